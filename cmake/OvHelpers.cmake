@@ -1,0 +1,41 @@
+# Helpers that give every library, test program, fuzz target and benchmark the same shape.
+
+# ov_add_library(<target> SOURCES <files...> DEPS <targets...>)
+# One static library per folder; code includes headers by their path from the top
+# ("platform/core/stream.h").
+function(ov_add_library target)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${target} STATIC ${A_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${A_DEPS})
+endfunction()
+
+# ov_add_test(<program> SOURCES <files...> DEPS <targets...>)
+# One GoogleTest program per library, run by CTest under the offscreen Qt platform.
+function(ov_add_test program)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${program} ${A_SOURCES})
+  target_link_libraries(${program} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${program} PRIVATE
+    OV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    OV_CORPUS="${PROJECT_SOURCE_DIR}/../shared/corpus")
+  add_test(NAME ${program} COMMAND ${program})
+  set_tests_properties(${program} PROPERTIES
+    TIMEOUT 900
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()
+
+# ov_add_fuzzer(<target> SOURCES <files...> DEPS <targets...>)  (only with -DOV_FUZZ=ON)
+function(ov_add_fuzzer target)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${A_SOURCES})
+  target_link_libraries(${target} PRIVATE ${A_DEPS})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
+# ov_add_benchmark(<program> SOURCES <files...> DEPS <targets...>)  (built, never run by CTest)
+function(ov_add_benchmark program)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${program} ${A_SOURCES})
+  target_link_libraries(${program} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
