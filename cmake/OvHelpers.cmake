@@ -5,6 +5,9 @@
 # ("platform/core/stream.h").
 function(ov_add_library target)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SOURCES)
+    return()  # a globbed folder that has no source yet
+  endif()
   add_library(${target} STATIC ${A_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${A_DEPS})
@@ -14,6 +17,9 @@ endfunction()
 # One GoogleTest program per library, run by CTest under the offscreen Qt platform.
 function(ov_add_test program)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SOURCES)
+    return()
+  endif()
   add_executable(${program} ${A_SOURCES})
   target_link_libraries(${program} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
   target_compile_definitions(${program} PRIVATE
