@@ -1,0 +1,31 @@
+// UTF-8 <-> UTF-16 conversion and locale-independent case mapping.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ov {
+
+// Each invalid or truncated sequence, overlong form, encoded surrogate or value above
+// U+10FFFF becomes one U+FFFD; any input is safe.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+// A lone surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view utf16);
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
+bool IsValidUtf8(std::string_view utf8);
+
+// Simple (one-to-one) Unicode case mapping of the Basic Multilingual Plane; the same
+// whatever the process locale is. Characters without a mapping come back unchanged.
+char16_t ToUpperChar(char16_t c);
+char16_t ToLowerChar(char16_t c);
+std::u16string ToUpper(std::u16string_view text);
+std::u16string ToLower(std::u16string_view text);
+// The same for UTF-8 text; invalid sequences become U+FFFD.
+std::string ToUpperUtf8(std::string_view utf8);
+std::string ToLowerUtf8(std::string_view utf8);
+// Case-insensitive equality of two UTF-8 strings ("ŻÓŁW" equals "żółw").
+bool SameTextUtf8(std::string_view a, std::string_view b);
+// Case-insensitive ordering: negative, zero or positive like strcmp, by upper-cased code points.
+int CompareTextUtf8(std::string_view a, std::string_view b);
+
+}  // namespace ov
