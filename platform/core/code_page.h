@@ -10,6 +10,8 @@ namespace ov {
 // The code page of the system's ANSI text (resolves to DefaultAnsiCodePage()).
 constexpr uint32_t CP_ACP = 0;
 constexpr uint32_t CP_UTF8 = 65001;
+// The font charset that means "the system's ANSI charset".
+constexpr uint8_t DEFAULT_CHARSET = 1;
 
 // 1250: the code page a Polish Windows desktop wrote its files in; CP_ACP means it.
 uint32_t DefaultAnsiCodePage();
@@ -28,7 +30,8 @@ bool IsDBCSLeadByte(uint32_t codePage, uint8_t byte);
 
 // Windows font charset to code page: 0 gives 1252, 1 the ANSI page, 2 (symbol) 0; unknown 1252.
 uint32_t CharsetToCodePage(uint8_t charset);
-// The reverse: the font charset of a code page (0, ANSI, for one without its own charset).
+// The reverse: the lowest charset of the code page; DEFAULT_CHARSET for a code page
+// without a charset of its own (CP_ACP included).
 uint8_t CodePageToCharset(uint32_t codePage);
 
 }  // namespace ov

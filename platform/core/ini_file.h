@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ov {
@@ -59,11 +60,13 @@ private:
     };
 
     void Parse(std::string_view text);
-    std::string Serialize() const;
+    static std::string Serialize(const std::vector<Section>& sections);
     // Writes the changed copy to disk, then takes it; on failure nothing changes.
     void Store(std::vector<Section> changed);
+    // The first section or key of that name; later duplicates are kept in the file but unused.
     const Section* FindSection(const std::string& name) const;
     static Section* FindSection(std::vector<Section>& sections, const std::string& name);
+    static Line* FindKey(Section& section, const std::string& key);
     const Line* FindKey(const std::string& section, const std::string& key) const;
 
     std::string fileName_;
