@@ -1,0 +1,252 @@
+// Tests of the memory, file and atomic file streams.
+#include "platform/core/atomic_file.h"
+#include "platform/core/exception.h"
+#include "platform/core/file_stream.h"
+#include "platform/core/memory_stream.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace ov {
+namespace {
+
+using test::ReadWholeFile;
+using test::TempFolder;
+using test::WriteWholeFile;
+
+// The same behaviour is asked of every stream kind.
+class AnyStream : public testing::TestWithParam<const char*> {
+protected:
+    std::unique_ptr<TStream> Make() {
+        const std::string kind = GetParam();
+        if (kind == "memory") return std::make_unique<TMemoryStream>();
+        if (kind == "file") return std::make_unique<TFileStream>(folder_.File("f.bin"), TFileMode::fmCreate);
+        return std::make_unique<TAtomicFileStream>(folder_.File("a.bin"));
+    }
+    TempFolder folder_;
+};
+
+TEST_P(AnyStream, SeekAndReadPastTheEnd) {
+    auto stream = Make();
+    stream->WriteBuffer("abcdef", 6);
+    EXPECT_EQ(stream->GetPosition(), 6);
+    EXPECT_EQ(stream->Seek(-2, soEnd), 4);
+    char buffer[8] = {};
+    EXPECT_EQ(stream->Read(buffer, 8), 2);
+    EXPECT_STREQ(buffer, "ef");
+    EXPECT_EQ(stream->Read(buffer, 8), 0);
+    EXPECT_EQ(stream->Seek(10, soBeginning), 10);  // past the end is allowed
+    EXPECT_EQ(stream->Read(buffer, 1), 0);
+    EXPECT_EQ(stream->GetSize(), 6);
+    EXPECT_THROW(stream->Seek(-1, soBeginning), EStreamError);
+    EXPECT_THROW(stream->Seek(-7, soEnd), EStreamError);
+    EXPECT_EQ(stream->Seek(-3, soCurrent), 7);
+}
+
+TEST_P(AnyStream, WritePastTheEndFillsWithZeros) {
+    auto stream = Make();
+    stream->WriteBuffer("ab", 2);
+    stream->SetPosition(4);
+    stream->WriteBuffer("c", 1);
+    EXPECT_EQ(stream->GetSize(), 5);
+    stream->SetPosition(0);
+    char buffer[5];
+    stream->ReadBuffer(buffer, 5);
+    EXPECT_EQ(std::string(buffer, 5), std::string("ab\0\0c", 5));
+}
+
+TEST_P(AnyStream, ReadBufferFailsShort) {
+    auto stream = Make();
+    stream->WriteBuffer("abc", 3);
+    stream->SetPosition(1);
+    char buffer[4];
+    try {
+        stream->ReadBuffer(buffer, 4);
+        FAIL() << "no EReadError";
+    } catch (const EReadError& e) {
+        EXPECT_NE(e.Message().find("expected 4 bytes, found 2"), std::string::npos) << e.Message();
+    }
+    EXPECT_THROW(stream->ReadBuffer(buffer, -1), EReadError);
+}
+
+TEST_P(AnyStream, SetSizeGrowsAndCuts) {
+    auto stream = Make();
+    stream->WriteBuffer("abcdef", 6);
+    stream->SetSize(3);
+    EXPECT_EQ(stream->GetSize(), 3);
+    EXPECT_EQ(stream->GetPosition(), 3);  // the position does not stay beyond the end
+    stream->SetSize(5);
+    stream->SetPosition(0);
+    char buffer[5];
+    stream->ReadBuffer(buffer, 5);
+    EXPECT_EQ(std::string(buffer, 5), std::string("abc\0\0", 5));
+}
+
+TEST_P(AnyStream, CopyFrom) {
+    TMemoryStream source;
+    source.WriteBuffer("0123456789", 10);
+    auto target = Make();
+    source.SetPosition(2);
+    EXPECT_EQ(target->CopyFrom(source, 3), 3);
+    EXPECT_EQ(source.GetPosition(), 5);
+    EXPECT_EQ(target->CopyFrom(source, 0), 10);  // 0 copies the whole source from its start
+    EXPECT_EQ(target->GetSize(), 13);
+    target->SetPosition(0);
+    char buffer[13];
+    target->ReadBuffer(buffer, 13);
+    EXPECT_EQ(std::string(buffer, 13), "2340123456789");
+    source.SetPosition(8);
+    EXPECT_THROW(target->CopyFrom(source, 3), EReadError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AnyStream, testing::Values("memory", "file", "atomic"));
+
+TEST(MemoryStream, MemoryBytesAndClear) {
+    TMemoryStream stream;
+    EXPECT_EQ(stream.Memory(), nullptr);
+    stream.WriteBuffer("xyz", 3);
+    EXPECT_EQ(std::memcmp(stream.Memory(), "xyz", 3), 0);
+    EXPECT_EQ(stream.Bytes().size(), 3u);
+    stream.Memory()[0] = 'X';
+    EXPECT_EQ(stream.Bytes()[0], 'X');
+    stream.Clear();
+    EXPECT_EQ(stream.GetSize(), 0);
+    EXPECT_EQ(stream.GetPosition(), 0);
+}
+
+TEST(MemoryStream, FilesAndStreams) {
+    TempFolder folder;
+    TMemoryStream stream;
+    stream.WriteBuffer("Zażółć", 10);
+    stream.SaveToFile(folder.File("m.txt"));
+    EXPECT_EQ(ReadWholeFile(folder.File("m.txt")), "Zażółć");
+
+    TMemoryStream loaded;
+    loaded.WriteBuffer("old content", 11);
+    loaded.LoadFromFile(folder.File("m.txt"));
+    EXPECT_EQ(loaded.GetSize(), 10);
+    EXPECT_EQ(loaded.GetPosition(), 0);
+
+    TMemoryStream copy;
+    loaded.SetPosition(4);
+    copy.LoadFromStream(loaded);  // the whole source, whatever its position
+    EXPECT_EQ(copy.GetSize(), 10);
+    copy.SetPosition(copy.GetSize());
+    loaded.SaveToStream(copy);
+    EXPECT_EQ(copy.GetSize(), 20);
+    EXPECT_THROW(loaded.LoadFromFile(folder.File("missing")), EFOpenError);
+}
+
+TEST(FileStream, Modes) {
+    TempFolder folder;
+    const std::string path = folder.File("modes.bin");
+    EXPECT_THROW(TFileStream(path, TFileMode::fmOpenRead), EFOpenError);
+    EXPECT_THROW(TFileStream(path, TFileMode::fmOpenWrite), EFOpenError);
+    {
+        TFileStream created(path, TFileMode::fmCreate);
+        created.WriteBuffer("hello", 5);
+        created.Flush();
+        EXPECT_EQ(created.FileName(), path);
+    }
+    {
+        TFileStream reader(path, TFileMode::fmOpenRead);
+        char buffer[5];
+        reader.ReadBuffer(buffer, 5);
+        EXPECT_EQ(std::string(buffer, 5), "hello");
+        EXPECT_THROW(reader.WriteBuffer("x", 1), EWriteError);
+    }
+    {
+        TFileStream writer(path, TFileMode::fmOpenWrite);
+        writer.WriteBuffer("J", 1);  // overwrites in place, keeps the rest
+        char buffer[1];
+        EXPECT_EQ(writer.Read(buffer, 1), 0);
+    }
+    EXPECT_EQ(ReadWholeFile(path), "Jello");
+    {
+        TFileStream both(path, TFileMode::fmOpenReadWrite);
+        both.Seek(0, soEnd);
+        both.WriteBuffer("!", 1);
+        both.SetPosition(0);
+        char buffer[6];
+        both.ReadBuffer(buffer, 6);
+        EXPECT_EQ(std::string(buffer, 6), "Jello!");
+    }
+    { TFileStream again(path, TFileMode::fmCreate); }  // fmCreate empties an existing file
+    EXPECT_EQ(ReadWholeFile(path), "");
+}
+
+TEST(FileStream, OpenErrorNamesThePathAndReason) {
+    TempFolder folder;
+    const std::string path = folder.File("nowhere/ż.txt");
+    try {
+        TFileStream stream(path, TFileMode::fmCreate);
+        FAIL() << "no EFOpenError";
+    } catch (const EFOpenError& e) {
+        EXPECT_NE(e.Message().find(path), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("No such file or directory"), std::string::npos) << e.Message();
+    }
+    EXPECT_THROW(TFileStream(folder.Path(), TFileMode::fmOpenRead), EFOpenError);  // a folder is no file
+}
+
+TEST(AtomicFile, CommitReplacesWhole) {
+    TempFolder folder;
+    const std::string path = folder.File("a.txt");
+    WriteWholeFile(path, "old");
+    {
+        TAtomicFileStream stream(path);
+        stream.WriteBuffer("new content", 11);
+        EXPECT_EQ(ReadWholeFile(path), "old");  // nothing visible before Commit
+        stream.Commit();
+        EXPECT_THROW(stream.Commit(), EWriteError);
+    }
+    EXPECT_EQ(ReadWholeFile(path), "new content");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+TEST(AtomicFile, DestroyedWithoutCommitLeavesTargetAndNoTemporary) {
+    TempFolder folder;
+    const std::string path = folder.File("a.txt");
+    WriteWholeFile(path, "old");
+    std::string temp;
+    {
+        TAtomicFileStream stream(path);
+        temp = stream.TempFileName();
+        stream.WriteBuffer("half", 4);
+        EXPECT_TRUE(std::filesystem::exists(temp));
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    EXPECT_EQ(ReadWholeFile(path), "old");
+}
+
+TEST(AtomicFile, FailedRenameKeepsOldFile) {
+    TempFolder folder;
+    // The target is a non-empty folder: the temporary file can be written but not renamed over it.
+    const std::string path = folder.File("target");
+    std::filesystem::create_directory(path);
+    WriteWholeFile(path + "/inside", "keep");
+    std::string temp;
+    {
+        TAtomicFileStream stream(path);
+        temp = stream.TempFileName();
+        stream.WriteBuffer("x", 1);
+        EXPECT_THROW(stream.Commit(), EWriteError);
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    EXPECT_EQ(ReadWholeFile(path + "/inside"), "keep");
+    EXPECT_THROW(WriteFileAtomically(folder.File("gone/x.txt"), "x"), EFOpenError);
+}
+
+TEST(AtomicFile, WriteFileAtomically) {
+    TempFolder folder;
+    const std::string path = folder.File("w.txt");
+    WriteFileAtomically(path, "first");
+    WriteFileAtomically(path, "second");
+    EXPECT_EQ(ReadWholeFile(path), "second");
+}
+
+}  // namespace
+}  // namespace ov
