@@ -122,7 +122,7 @@ public:
     TExcelVersion OpenReadBytes(std::vector<uint8_t> bytes);
     // Writing: records go as a plain record sequence into target (borrowed) from its position.
     void OpenWrite(TStream& target);
-    // Releases what is open; the decryption state is kept.
+    // Releases what is open and ends decrypting.
     void Close();
 
     // Receives the other elements of a compound document on OpenRead (borrowed; may be null).
@@ -174,9 +174,12 @@ public:
     void WriteWord(uint16_t value);
     void WriteByte(uint8_t value);
     void WriteBuffer(const void* buffer, int32_t count);  // raw bytes, never split
-    void Write(const void* buffer, int32_t count);        // split at the split limit
+    // Split at the split limit: the open record's length is patched to the limit and the rest
+    // goes into CONTINUE records, each declaring what is still left of the declared length.
+    void Write(const void* buffer, int32_t count);
     // First byte of s is the option flag (0 8-bit, 1 UTF-16); writes the character count
-    // byte then every byte of s; an empty s writes one 0 byte.
+    // byte then every byte of s; an empty s writes one 0 byte. More than 255 characters
+    // throw EXLSError.
     void WriteShortString(std::string_view s);
     // One record, split into CONTINUE records past 8224 bytes.
     void WriteRecord(uint16_t id, const void* data, int32_t length);
@@ -186,7 +189,6 @@ private:
     int32_t ReadRaw(void* buffer, int32_t count);
     int32_t ReadJoined(uint8_t* buffer, int32_t count);
     void DecryptRead(uint8_t* buffer, int32_t count);
-    void SkipKeyStream(int64_t offset, int64_t count);
     TExcelVersion OpenCompound();
     TExcelVersion OpenPlain();
     void KeepExtraElements(const TCompoundFile& file);
@@ -203,6 +205,7 @@ private:
     int64_t readInRecord_ = 0;    // data bytes read of the current record
     bool joining_ = false;
     int32_t splitLimit_ = 0;
+    int64_t declaredLength_ = 0;  // data length still declared by the open record's header
     uint16_t lastRecId_ = 0;      // id of the last non-CONTINUE record ReadRecord read; 0 none
     bool decrypting_ = false;
     std::unique_ptr<TXLSDecryptor> decryptor_;

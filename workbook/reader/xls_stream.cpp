@@ -1,0 +1,444 @@
+// TXLSStream: one view of a workbook's record sequence, from a plain file or a compound document.
+#include "workbook/reader/xls_stream.h"
+
+#include "platform/core/compound_file.h"
+#include "platform/core/file_stream.h"
+#include "platform/core/unicode.h"
+#include "workbook/reader/xls_encryption.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace ov::xls {
+
+namespace {
+
+constexpr const char* kNotWorkbook = "The file is not an Excel workbook";
+
+std::string Format(const char* format, auto... args)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+std::vector<uint8_t> ReadAll(TStream& source)
+{
+    source.Seek(0, soBeginning);
+    std::vector<uint8_t> bytes;
+    uint8_t block[65536];
+    for (;;) {
+        int64_t got = source.Read(block, sizeof block);
+        if (got <= 0) break;
+        bytes.insert(bytes.end(), block, block + got);
+    }
+    return bytes;
+}
+
+bool IsBof(uint16_t id)
+{
+    return id == BIFF_BOF_B2 || id == BIFF_BOF_B3 || id == BIFF_BOF_B4 || id == BIFF_BOF;
+}
+
+// Records an encrypted stream keeps in the clear (their key stream is still used up).
+bool IsClearRecord(uint16_t id)
+{
+    switch (id) {
+    case BIFF_FILEPASS:
+    case 0x00E1:  // INTERFACEHDR
+    case 0x0138:  // RRDHEAD
+    case 0x0194:  // USREXCL
+    case 0x0195:  // FILELOCK
+    case 0x0196:  // RRDINFO
+        return true;
+    default:
+        return IsBof(id);
+    }
+}
+
+constexpr uint16_t BIFF_BOUNDSHEET = 0x0085;  // its first 4 bytes (a stream offset) stay clear
+
+}  // namespace
+
+void TExtraObjects::Clear()
+{
+    Streams.clear();
+    Storages.clear();
+}
+
+TXLSStream::TXLSStream() = default;
+TXLSStream::~TXLSStream() = default;
+
+void TXLSStream::Close()
+{
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    position_ = 0;
+    target_ = nullptr;
+    writtenInRecord_ = 0;
+    headerPosition_ = -1;
+    declaredLength_ = 0;
+    recordLength_ = 0;
+    readInRecord_ = 0;
+    joining_ = false;
+    lastRecId_ = 0;
+    decrypting_ = false;
+    decryptor_.reset();
+}
+
+TExcelVersion TXLSStream::OpenRead(const std::string& fileNameUtf8)
+{
+    TFileStream file(fileNameUtf8, TFileMode::fmOpenRead);
+    return OpenReadBytes(ReadAll(file));
+}
+
+TExcelVersion TXLSStream::OpenRead(TStream& source) { return OpenReadBytes(ReadAll(source)); }
+
+TExcelVersion TXLSStream::OpenReadBytes(std::vector<uint8_t> bytes)
+{
+    Close();
+    if (extraObjects_) extraObjects_->Clear();
+    bytes_ = std::move(bytes);
+    try {
+        return TCompoundFile::IsCompoundFile(bytes_) ? OpenCompound() : OpenPlain();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+TExcelVersion TXLSStream::OpenPlain()
+{
+    // Plain record files are BIFF2-4: the first record must be their BOF. Anything else,
+    // BIFF5/8 records outside a compound document included, is no workbook we can read.
+    if (bytes_.size() < 4 || bytes_[0] != 0x09) throw EXLSNotWorkbook(kNotWorkbook);
+    switch (bytes_[1]) {
+    case 0x00:
+        return xvExcel21;
+    case 0x02:
+        return xvExcel30;
+    case 0x04:
+        return xvExcel40;
+    default:
+        throw EXLSNotWorkbook(kNotWorkbook);
+    }
+}
+
+TExcelVersion TXLSStream::OpenCompound()
+{
+    TCompoundFile file(std::move(bytes_));
+    bytes_.clear();
+    int32_t workbook = -1, book = -1;
+    for (int32_t c : file.Entry(TCompoundFile::RootEntry).Children) {
+        const TCompoundEntry& entry = file.Entry(c);
+        if (entry.Type != cetStream) continue;
+        std::u16string name = ToLower(entry.Name);
+        if (name == u"workbook" && workbook < 0) workbook = c;
+        else if (name == u"book" && book < 0) book = c;
+    }
+    if (workbook < 0 && book < 0) throw EXLSNotWorkbook(kNotWorkbook);
+    int32_t chosen = workbook >= 0 ? workbook : book;
+    if (keepExtraObjects_ && extraObjects_) KeepExtraElements(file);
+    bytes_ = file.ReadStream(chosen);
+    return workbook >= 0 ? xvExcel97 : xvExcel50;
+}
+
+void TXLSStream::KeepExtraElements(const TCompoundFile& file)
+{
+    // Every element but the workbook streams, storages with all they hold.
+    for (int32_t c : file.Entry(TCompoundFile::RootEntry).Children) {
+        const TCompoundEntry& entry = file.Entry(c);
+        std::u16string lower = ToLower(entry.Name);
+        if (entry.Type == cetStream) {
+            if (lower != u"workbook" && lower != u"book")
+                extraObjects_->Streams.push_back({entry.Name, file.ReadStream(c)});
+            continue;
+        }
+        TExtraStorage storage{entry.Name, {}, {}};
+        std::vector<std::pair<int32_t, std::u16string>> work = {{c, u""}};
+        while (!work.empty()) {
+            auto [index, prefix] = work.back();
+            work.pop_back();
+            for (int32_t inner : file.Entry(index).Children) {
+                const TCompoundEntry& element = file.Entry(inner);
+                std::u16string path = prefix + element.Name;
+                if (element.Type == cetStream) {
+                    storage.Streams.push_back({path, file.ReadStream(inner)});
+                } else {
+                    storage.Storages.push_back(path);
+                    work.push_back({inner, path + u"/"});
+                }
+            }
+        }
+        extraObjects_->Storages.push_back(std::move(storage));
+    }
+}
+
+int64_t TXLSStream::Size() const
+{
+    return target_ ? target_->GetSize() : static_cast<int64_t>(bytes_.size());
+}
+
+int64_t TXLSStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    int64_t current = target_ ? target_->GetPosition() : position_;
+    int64_t base = origin == soBeginning ? 0 : origin == soCurrent ? current : Size();
+    if (offset < -base) throw EXLSError(Format("Seek to %lld, before the start of the workbook stream",
+                                               static_cast<long long>(base + offset)));
+    if (target_) return target_->Seek(base + offset, soBeginning);
+    position_ = base + offset;
+    return position_;
+}
+
+int32_t TXLSStream::ReadRaw(void* buffer, int32_t count)
+{
+    int64_t left = static_cast<int64_t>(bytes_.size()) - position_;
+    int32_t n = static_cast<int32_t>(std::clamp<int64_t>(std::min<int64_t>(count, left), 0, INT32_MAX));
+    if (n > 0) std::memcpy(buffer, bytes_.data() + position_, n);
+    position_ += n;
+    return n;
+}
+
+void TXLSStream::DecryptRead(uint8_t* buffer, int32_t count)
+{
+    if (decrypting_ && count > 0) decryptor_->Decrypt(buffer, count, position_ - count);
+}
+
+int32_t TXLSStream::ReadHeader(TXLSRecordHeader& header)
+{
+    uint8_t raw[4];
+    int32_t n = ReadRaw(raw, 4);
+    if (n == 4) {
+        header.RecId = static_cast<uint16_t>(raw[0] | (raw[1] << 8));
+        header.Length = static_cast<uint16_t>(raw[2] | (raw[3] << 8));
+        recordLength_ = header.Length;
+        readInRecord_ = 0;
+    }
+    return n;
+}
+
+int32_t TXLSStream::Read(void* buffer, int32_t count)
+{
+    auto* out = static_cast<uint8_t*>(buffer);
+    if (joining_) return ReadJoined(out, count);
+    int32_t n = ReadRaw(out, count);
+    readInRecord_ += n;
+    DecryptRead(out, n);
+    return n;
+}
+
+int32_t TXLSStream::ReadJoined(uint8_t* buffer, int32_t count)
+{
+    // A record ends where its own length says; the data runs on in the next record, which
+    // must be a CONTINUE (or a drawing record that continues itself).
+    int32_t done = 0;
+    while (done < count) {
+        int64_t left = recordLength_ - readInRecord_;
+        if (left <= 0) {
+            int64_t at = position_;
+            TXLSRecordHeader next;
+            if (ReadHeader(next) < 4) break;
+            if (next.RecId != BIFF_CONTINUE && next.RecId != BIFF_MSODRAWINGGROUP &&
+                next.RecId != BIFF_GELFRAME) {
+                position_ = at;
+                throw EXLSError(Format("CONTINUE record is missing: found record 0x%04X at offset 0x%08llX",
+                                       next.RecId, static_cast<unsigned long long>(at)));
+            }
+            continue;
+        }
+        int32_t part = static_cast<int32_t>(std::min<int64_t>(count - done, left));
+        int32_t n = ReadRaw(buffer + done, part);
+        DecryptRead(buffer + done, n);
+        readInRecord_ += n;
+        done += n;
+        if (n < part) break;
+    }
+    return done;
+}
+
+int32_t TXLSStream::ReadClear(void* buffer, int32_t count)
+{
+    bool decrypting = decrypting_;
+    decrypting_ = false;
+    int32_t n = Read(buffer, count);
+    decrypting_ = decrypting;
+    return n;
+}
+
+int32_t TXLSStream::ReadClearSkip(void* buffer, int32_t count)
+{
+    // The key stream follows stream positions, so bytes read in the clear use it up as well.
+    return ReadClear(buffer, count);
+}
+
+uint16_t TXLSStream::PeekRecordId()
+{
+    if (static_cast<int64_t>(bytes_.size()) - position_ < 4) return 0;
+    return static_cast<uint16_t>(bytes_[position_] | (bytes_[position_ + 1] << 8));
+}
+
+void TXLSStream::BeginContinue() { joining_ = true; }
+
+void TXLSStream::EndContinue() { joining_ = false; }
+
+int32_t TXLSStream::ReadUnicodeString(int32_t len, std::u16string& text)
+{
+    text.clear();
+    uint8_t flag = 0;
+    if (Read(&flag, 1) < 1) return 0;
+    int32_t width = flag == 1 ? 2 : 1;
+    int32_t done = 1;
+    uint8_t chunk[512];
+    // Read in chunks so that a hostile length never sizes an allocation.
+    for (int32_t left = std::max(len, 0); left > 0;) {
+        int32_t want = std::min<int32_t>(left, sizeof chunk / 2) * width;
+        int32_t n = Read(chunk, want);
+        done += n;
+        for (int32_t i = 0; i + width <= n; i += width)
+            text.push_back(width == 2 ? static_cast<char16_t>(chunk[i] | (chunk[i + 1] << 8))
+                                      : static_cast<char16_t>(chunk[i]));
+        if (n < want) break;
+        left -= want / width;
+    }
+    return done;
+}
+
+bool TXLSStream::ReadRecord(TXLSRecord& record, bool joinContinue)
+{
+    record.Data.clear();
+    record.ContinueStarts.clear();
+    record.Offset = position_;
+    TXLSRecordHeader header;
+    if (ReadHeader(header) < 4) {
+        position_ = record.Offset;
+        return false;
+    }
+    record.RecId = header.RecId;
+    if (header.RecId == BIFF_CONTINUE && lastRecId_ == 0)
+        throw EXLSError(Format("CONTINUE record at offset 0x%08llX follows no record",
+                               static_cast<unsigned long long>(record.Offset)));
+    auto readData = [&](const TXLSRecordHeader& h, int64_t at) {
+        int64_t left = static_cast<int64_t>(bytes_.size()) - position_;
+        if (h.Length > left)
+            throw EXLSError(Format("Record 0x%04X at offset 0x%08llX: length %u runs past the end "
+                                   "of the stream (%lld bytes left)",
+                                   h.RecId, static_cast<unsigned long long>(at), h.Length,
+                                   static_cast<long long>(left)));
+        size_t start = record.Data.size();
+        record.Data.resize(start + h.Length);
+        uint8_t* data = record.Data.data() + start;
+        if (IsClearRecord(h.RecId)) {
+            ReadClearSkip(data, h.Length);
+        } else if (h.RecId == BIFF_BOUNDSHEET && h.Length >= 4) {
+            ReadClearSkip(data, 4);
+            Read(data + 4, h.Length - 4);
+        } else {
+            Read(data, h.Length);
+        }
+    };
+    readData(header, record.Offset);
+    if (header.RecId != BIFF_CONTINUE) lastRecId_ = header.RecId;
+    while (joinContinue && PeekRecordId() == BIFF_CONTINUE) {
+        int64_t at = position_;
+        ReadHeader(header);
+        record.ContinueStarts.push_back(static_cast<uint32_t>(record.Data.size()));
+        readData(header, at);
+    }
+    return true;
+}
+
+bool TXLSStream::CheckPassword(std::span<const uint8_t> filePass, std::u16string_view password)
+{
+    if (!decryptor_) decryptor_ = std::make_unique<TXLSDecryptor>();
+    return decryptor_->CheckPassword(filePass, password);
+}
+
+bool TXLSStream::StartDecrypt(std::span<const uint8_t> filePass, std::u16string_view password)
+{
+    if (!CheckPassword(filePass, password)) return false;
+    decrypting_ = true;
+    return true;
+}
+
+void TXLSStream::OpenWrite(TStream& target)
+{
+    Close();
+    target_ = &target;
+}
+
+void TXLSStream::WriteRaw(const void* buffer, int32_t count)
+{
+    if (!target_) throw EXLSError("The workbook stream is not open for writing");
+    if (count > 0) target_->WriteBuffer(buffer, count);
+}
+
+void TXLSStream::WriteHeader(uint16_t id, uint16_t length)
+{
+    if (!target_) throw EXLSError("The workbook stream is not open for writing");
+    headerPosition_ = target_->GetPosition();
+    uint8_t raw[4] = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8),
+                      static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8)};
+    WriteRaw(raw, 4);
+    writtenInRecord_ = 0;
+    declaredLength_ = length;
+}
+
+void TXLSStream::WriteWord(uint16_t value)
+{
+    uint8_t raw[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    Write(raw, 2);
+}
+
+void TXLSStream::WriteByte(uint8_t value) { Write(&value, 1); }
+
+void TXLSStream::WriteBuffer(const void* buffer, int32_t count) { WriteRaw(buffer, count); }
+
+void TXLSStream::Write(const void* buffer, int32_t count)
+{
+    auto* in = static_cast<const uint8_t*>(buffer);
+    while (splitLimit_ > 0 && headerPosition_ >= 0 && writtenInRecord_ + count > splitLimit_) {
+        int32_t first = static_cast<int32_t>(std::max<int64_t>(splitLimit_ - writtenInRecord_, 0));
+        WriteRaw(in, first);
+        in += first;
+        count -= first;
+        // Patch the open record to the limit; the rest of its declared length moves on.
+        int64_t end = target_->GetPosition();
+        uint8_t limit[2] = {static_cast<uint8_t>(splitLimit_), static_cast<uint8_t>(splitLimit_ >> 8)};
+        target_->Seek(headerPosition_ + 2, soBeginning);
+        target_->WriteBuffer(limit, 2);
+        target_->Seek(end, soBeginning);
+        int64_t rest = std::max<int64_t>(declaredLength_ - splitLimit_, 0);
+        WriteHeader(BIFF_CONTINUE, static_cast<uint16_t>(std::min<int64_t>(rest, splitLimit_)));
+        declaredLength_ = rest;
+    }
+    WriteRaw(in, count);
+    writtenInRecord_ += count;
+}
+
+void TXLSStream::WriteShortString(std::string_view s)
+{
+    if (s.empty()) {
+        WriteByte(0);
+        return;
+    }
+    size_t chars = s[0] == 1 ? (s.size() - 1) / 2 : s.size() - 1;
+    if (chars > 255) throw EXLSError(Format("A short string holds at most 255 characters, not %zu", chars));
+    WriteByte(static_cast<uint8_t>(chars));
+    Write(s.data(), static_cast<int32_t>(s.size()));
+}
+
+void TXLSStream::WriteRecord(uint16_t id, const void* data, int32_t length)
+{
+    auto* in = static_cast<const uint8_t*>(data);
+    int32_t piece = std::min(std::max(length, 0), XLS_MAX_RECORD_LENGTH_97);
+    WriteHeader(id, static_cast<uint16_t>(piece));
+    WriteRaw(in, piece);
+    for (int32_t done = piece; done < length; done += piece) {
+        piece = std::min(length - done, XLS_MAX_RECORD_LENGTH_97);
+        WriteHeader(BIFF_CONTINUE, static_cast<uint16_t>(piece));
+        WriteRaw(in + done, piece);
+    }
+}
+
+}  // namespace ov::xls
