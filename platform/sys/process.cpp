@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -17,10 +18,13 @@ namespace ov {
 namespace {
 
 // Processes that outlived their wait; reaped later so that none stays a zombie.
-std::vector<pid_t>& PendingProcesses()
+std::mutex pendingMutex;
+std::vector<pid_t> pendingProcesses;
+
+void AddPending(pid_t pid)
 {
-    static std::vector<pid_t> pending;
-    return pending;
+    const std::lock_guard<std::mutex> lock(pendingMutex);
+    pendingProcesses.push_back(pid);
 }
 
 void FillStatus(TProcessResult& result, int status)
@@ -53,7 +57,7 @@ void WaitFor(TProcessResult& result, int32_t timeoutMs)
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(20000));
     }
-    PendingProcesses().push_back(result.Pid);
+    AddPending(result.Pid);
 }
 
 std::string DisplayName(const std::vector<std::string>& args)
@@ -92,13 +96,14 @@ TProcessResult RunProcess(const std::vector<std::string>& args, int32_t timeoutM
     if (timeoutMs > 0)
         WaitFor(result, timeoutMs);
     else
-        PendingProcesses().push_back(result.Pid);
+        AddPending(result.Pid);
     return result;
 }
 
 int32_t ReapFinishedProcesses()
 {
-    std::vector<pid_t>& pending = PendingProcesses();
+    const std::lock_guard<std::mutex> lock(pendingMutex);
+    std::vector<pid_t>& pending = pendingProcesses;
     std::erase_if(pending, [](pid_t pid) {
         int status = 0;
         const pid_t done = waitpid(pid, &status, WNOHANG);
