@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -49,10 +50,22 @@ std::string CreateTempFile(const std::string& path) {
     throw EFOpenError("Cannot create file \"" + path + "\": " + std::strerror(error));
 }
 
+// The file a write must replace: a symbolic link is followed, so that the link stays a
+// link and its target gets the new content.
+std::string ResolveLinks(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return path;  // a dangling link is replaced like any file
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
 }  // namespace
 
 TAtomicFileStream::TAtomicFileStream(const std::string& pathUtf8)
-    : fileName_(pathUtf8), tempName_(CreateTempFile(pathUtf8)) {
+    : fileName_(pathUtf8), targetName_(ResolveLinks(pathUtf8)), tempName_(CreateTempFile(targetName_)) {
     try {
         file_ = std::make_unique<TFileStream>(tempName_, TFileMode::fmOpenReadWrite);
     } catch (...) {
@@ -82,13 +95,13 @@ void TAtomicFileStream::SetSize(int64_t size) { file_->SetSize(size); }
 void TAtomicFileStream::Commit() {
     if (committed_) throw EWriteError("File \"" + fileName_ + "\" was already written");
     file_->Flush();
-    if (::rename(tempName_.c_str(), fileName_.c_str()) != 0) {
+    if (::rename(tempName_.c_str(), targetName_.c_str()) != 0) {
         const int error = errno;
         throw EWriteError("Cannot write file \"" + fileName_ + "\": " + std::strerror(error));
     }
     committed_ = true;
     // Make the rename itself durable; a failure here no longer endangers the old content.
-    const int folder = ::open(FolderOf(fileName_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(FolderOf(targetName_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         (void)::fsync(folder);
         ::close(folder);

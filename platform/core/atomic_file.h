@@ -14,7 +14,8 @@ class TFileStream;
 
 // Writes into a new temporary file beside the target; Commit() flushes, syncs and renames
 // it over the target. Destroyed without Commit, the temporary file is removed and the
-// target is untouched.
+// target is untouched. The new file keeps the old one's permission bits; a target that is
+// a symbolic link stays one, the file it points to is replaced.
 class TAtomicFileStream : public TStream {
 public:
     // EFOpenError when the temporary file cannot be created.
@@ -34,6 +35,7 @@ public:
 
 private:
     std::string fileName_;
+    std::string targetName_;  // fileName_ with a symbolic link followed
     std::string tempName_;
     std::unique_ptr<TFileStream> file_;
     bool committed_ = false;

@@ -81,7 +81,8 @@ void CheckName(const std::string& name, bool isKey) {
 
 TIniFile::TIniFile(const std::string& pathUtf8) : fileName_(pathUtf8) {
     struct stat info {};
-    if (::stat(pathUtf8.c_str(), &info) != 0 && errno == ENOENT) return;  // no file is an empty store
+    if (::stat(pathUtf8.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))
+        return;  // no file is an empty store
     TMemoryStream stream;
     stream.LoadFromFile(pathUtf8);
     const auto bytes = stream.Bytes();

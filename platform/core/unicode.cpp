@@ -98,8 +98,11 @@ char32_t DecodeUtf16(std::u16string_view text, size_t& pos) {
 // The "C.UTF-8" locale, made once, so that case mapping does not follow the process locale.
 locale_t CaseLocale() {
     static const locale_t locale = [] {
-        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-        return l;
+        for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+            const locale_t l = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));
+            if (l != static_cast<locale_t>(nullptr)) return l;
+        }
+        return static_cast<locale_t>(nullptr);  // then only ASCII letters change case
     }();
     return locale;
 }

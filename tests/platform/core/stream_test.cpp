@@ -248,5 +248,19 @@ TEST(AtomicFile, WriteFileAtomically) {
     EXPECT_EQ(ReadWholeFile(path), "second");
 }
 
+TEST(AtomicFile, KeepsPermissionsAndSymbolicLinks) {
+    TempFolder folder;
+    const std::string real = folder.File("real.txt");
+    const std::string link = folder.File("link.txt");
+    WriteWholeFile(real, "old");
+    std::filesystem::permissions(real, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink(real, link);
+    WriteFileAtomically(link, "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadWholeFile(real), "new");
+    EXPECT_EQ(std::filesystem::status(real).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 }  // namespace
 }  // namespace ov
