@@ -1,0 +1,409 @@
+// TQtCanvas: drawing and measuring through QPainter.
+#include "platform/qt/qt_canvas.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPagedPaintDevice>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPalette>
+#include <QPolygonF>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gfx/graphics_error.h"
+#include "platform/qt/qt_convert.h"
+
+namespace ov {
+
+namespace {
+
+// Font sizes beyond this many device pixels are drawn at this size.
+constexpr int32_t kMaxFontPixels = 16384;
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+QString ToQString(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+}
+
+Qt::PenStyle ToQtPenStyle(TPenStyle s) {
+    switch (s) {
+        case psDash: return Qt::DashLine;
+        case psDot: return Qt::DotLine;
+        case psDashDot: return Qt::DashDotLine;
+        case psDashDotDot: return Qt::DashDotDotLine;
+        case psClear: return Qt::NoPen;
+        case psSolid:
+        case psInsideFrame: return Qt::SolidLine;
+    }
+    return Qt::SolidLine;
+}
+
+Qt::BrushStyle ToQtBrushStyle(TBrushStyle s) {
+    switch (s) {
+        case bsSolid: return Qt::SolidPattern;
+        case bsClear: return Qt::NoBrush;
+        case bsHorizontal: return Qt::HorPattern;
+        case bsVertical: return Qt::VerPattern;
+        case bsFDiagonal: return Qt::FDiagPattern;
+        case bsBDiagonal: return Qt::BDiagPattern;
+        case bsCross: return Qt::CrossPattern;
+        case bsDiagCross: return Qt::DiagCrossPattern;
+    }
+    return Qt::SolidPattern;
+}
+
+// Logical units per device pixel along each axis under a transform (at least a tiny amount).
+double UnitsPerPixel(double a, double b) {
+    double scale = std::sqrt(a * a + b * b);
+    return scale > 1e-9 ? 1.0 / scale : 1.0;
+}
+
+}  // namespace
+
+TQtCanvas::TQtCanvas(QPaintDevice& device, int32_t pixelsPerInchX, int32_t pixelsPerInchY)
+    : ownPainter_(std::make_unique<QPainter>()) {
+    if (!ownPainter_->begin(&device)) throw EGraphicsError("Cannot begin painting on the device");
+    painter_ = ownPainter_.get();
+    Init(pixelsPerInchX, pixelsPerInchY);
+}
+
+TQtCanvas::TQtCanvas(QPainter& painter, int32_t pixelsPerInchX, int32_t pixelsPerInchY)
+    : painter_(&painter) {
+    if (!painter.isActive()) throw EGraphicsError("The painter is not active");
+    Init(pixelsPerInchX, pixelsPerInchY);
+}
+
+TQtCanvas::~TQtCanvas() {
+    if (ownPainter_ && ownPainter_->isActive()) ownPainter_->end();
+}
+
+void TQtCanvas::Init(int32_t ppiX, int32_t ppiY) {
+    QPaintDevice* device = painter_->device();
+    ppiX_ = ppiX > 0 ? ppiX : std::max(1, device->logicalDpiX());
+    ppiY_ = ppiY > 0 ? ppiY : std::max(1, device->logicalDpiY());
+    Font().PixelsPerInch = ppiY_;
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+TSize TQtCanvas::DeviceSize() const {
+    return {painter_->device()->width(), painter_->device()->height()};
+}
+
+bool TQtCanvas::NewPage() {
+    auto* paged = dynamic_cast<QPagedPaintDevice*>(painter_->device());
+    return paged != nullptr && paged->newPage();
+}
+
+bool TQtCanvas::IsRaster() const {
+    return painter_->paintEngine() && painter_->paintEngine()->type() == QPaintEngine::Raster;
+}
+
+QColor TQtCanvas::ResolveColor(TColor c) const {
+    if (IsSystemColor(c) && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        const QPalette palette = QGuiApplication::palette();
+        switch (SystemColorIndex(c)) {
+            case 5: return palette.color(QPalette::Base);              // clWindow
+            case 8: return palette.color(QPalette::Text);              // clWindowText
+            case 13: return palette.color(QPalette::Highlight);        // clHighlight
+            case 14: return palette.color(QPalette::HighlightedText);  // clHighlightText
+            case 15: return palette.color(QPalette::Button);           // clBtnFace
+            case 16: return palette.color(QPalette::Mid);              // clBtnShadow
+            case 17: return palette.color(QPalette::Disabled, QPalette::Text);  // clGrayText
+            case 18: return palette.color(QPalette::ButtonText);       // clBtnText
+            case 20: return palette.color(QPalette::Light);            // clBtnHighlight
+            case 21: return palette.color(QPalette::Shadow);           // cl3DDkShadow
+            case 22: return palette.color(QPalette::Midlight);         // cl3DLight
+            case 23: return palette.color(QPalette::ToolTipText);      // clInfoText
+            case 24: return palette.color(QPalette::ToolTipBase);      // clInfoBk
+            default: break;
+        }
+    }
+    return ToQColor(c);
+}
+
+QFont TQtCanvas::ToQFont(const TFont& font) {
+    QFont q;
+    q.setFamilies({QString::fromStdString(font.Name)});
+    q.setBold(font.IsBold());
+    q.setItalic(font.IsItalic());
+    q.setUnderline((font.Style & fsUnderline) != 0);
+    q.setStrikeOut((font.Style & fsStrikeOut) != 0);
+    q.setKerning(false);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    int32_t em;
+    if (font.Height < 0) {
+        em = font.Height == INT32_MIN ? kMaxFontPixels : -font.Height;
+    } else if (font.Height > 0) {
+        // A cell height: find the character height whose ascent + descent fill it.
+        QFont reference = q;
+        reference.setPixelSize(1000);
+        QFontMetricsF fm(reference, painter_->device());
+        double cell = fm.ascent() + fm.descent();
+        em = cell > 0 ? int32_t(std::lround(font.Height * 1000.0 / cell)) : font.Height;
+    } else {
+        em = int32_t(std::lround(10.0 * ppiY_ / 72.0));
+    }
+    q.setPixelSize(std::clamp(em, 1, kMaxFontPixels));
+    return q;
+}
+
+TQtCanvas::FontEntry& TQtCanvas::CurrentFont() {
+    const TFont& wanted = State().Font;
+    if (font_ && font_->key == wanted) return *font_;
+    font_.emplace();
+    font_->key = wanted;
+    font_->font = ToQFont(wanted);
+    QFontMetricsF fm(font_->font, painter_->device());
+    TTextMetric& m = font_->metrics;
+    // Round outward so that every glyph's ink lies between ascent and descent.
+    m.tmAscent = int32_t(std::ceil(fm.ascent() - 1e-3));
+    m.tmDescent = int32_t(std::ceil(fm.descent() - 1e-3));
+    m.tmHeight = m.tmAscent + m.tmDescent;
+    m.tmInternalLeading = std::max(0, m.tmHeight - font_->font.pixelSize());
+    m.tmExternalLeading = std::max(0, int32_t(std::lround(fm.leading())));
+    m.tmAveCharWidth = int32_t(std::lround(fm.averageCharWidth()));
+    m.tmMaxCharWidth = int32_t(std::lround(fm.maxWidth()));
+    m.tmWeight = wanted.IsBold() ? 700 : 400;
+    m.tmItalic = wanted.IsItalic() ? 1 : 0;
+    const QString family = QFontInfo(font_->font).family();
+    if (wanted.Charset == SYMBOL_CHARSET ||
+        QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol)) {
+        m.tmCharSet = SYMBOL_CHARSET;
+    } else {
+        m.tmCharSet = wanted.Charset == DEFAULT_CHARSET ? ANSI_CHARSET : wanted.Charset;
+    }
+    return *font_;
+}
+
+int32_t TQtCanvas::Advance(FontEntry& entry, std::u16string_view character) {
+    if (character.empty() || character[0] < 32) return 0;
+    const bool single = character.size() == 1;
+    if (single) {
+        auto found = entry.widths.find(character[0]);
+        if (found != entry.widths.end()) return found->second;
+    }
+    QFontMetricsF fm(entry.font, painter_->device());
+    int32_t w = int32_t(std::lround(fm.horizontalAdvance(ToQString(character))));
+    if (single) entry.widths.emplace(character[0], w);
+    return w;
+}
+
+bool TQtCanvas::GetTextMetrics(TTextMetric& metrics) {
+    metrics = CurrentFont().metrics;
+    return true;
+}
+
+bool TQtCanvas::GetCharWidth(char16_t first, char16_t last, std::span<int32_t> widths) {
+    if (last < first || widths.size() < size_t(last - first) + 1) return false;
+    FontEntry& entry = CurrentFont();
+    for (uint32_t c = first; c <= last; ++c) {
+        const char16_t ch = char16_t(c);
+        // A lone surrogate has no glyph of its own.
+        widths[c - first] = IsHighSurrogate(ch) || IsLowSurrogate(ch)
+                                ? 0
+                                : Advance(entry, std::u16string_view(&ch, 1));
+    }
+    return true;
+}
+
+TSize TQtCanvas::GetTextExtentPoint(std::u16string_view text) {
+    FontEntry& entry = CurrentFont();
+    int64_t width = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        size_t n = IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
+        width += Advance(entry, text.substr(i, n));
+        i += n - 1;
+    }
+    return {int32_t(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX)), entry.metrics.tmHeight};
+}
+
+void TQtCanvas::SyncPainter(bool usePen, bool useBrush) {
+    const TCanvasState& s = State();
+    // The clip is kept in device pixels: set it with no transform in force.
+    painter_->setWorldTransform(QTransform());
+    if (s.Clip.IsClipped()) {
+        QRegion region;
+        for (const TRect& r : s.Clip.Rects()) region += ToQRect(r);
+        painter_->setClipRegion(region);
+    } else {
+        painter_->setClipping(false);
+    }
+    const TXForm toDevice = s.Mapping.ToDevice();
+    painter_->setWorldTransform(ToQTransform(toDevice));
+
+    if (usePen) {
+        QPen pen(ResolveColor(s.Pen.Color));
+        pen.setStyle(ToQtPenStyle(s.Pen.Style));
+        double unitsPerPixel = UnitsPerPixel(toDevice.eM11, toDevice.eM12);
+        if (s.Pen.Width <= 1 || s.Pen.Width < unitsPerPixel) {
+            pen.setWidth(0);  // the thinnest line the device draws
+            pen.setCapStyle(Qt::FlatCap);
+        } else {
+            pen.setWidthF(s.Pen.Width);
+            bool solid = s.Pen.Style == psSolid || s.Pen.Style == psInsideFrame;
+            pen.setCapStyle(solid ? Qt::RoundCap : Qt::FlatCap);
+            pen.setJoinStyle(solid ? Qt::RoundJoin : Qt::MiterJoin);
+        }
+        painter_->setPen(pen);
+    } else {
+        painter_->setPen(Qt::NoPen);
+    }
+    if (useBrush && s.Brush.Style != bsClear) {
+        painter_->setBrush(QBrush(ResolveColor(s.Brush.Color), ToQtBrushStyle(s.Brush.Style)));
+        const bool opaque = GetBkMode() == OPAQUE;
+        painter_->setBackgroundMode(opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+        painter_->setBackground(QBrush(ResolveColor(GetBkColor())));
+    } else {
+        painter_->setBrush(Qt::NoBrush);
+    }
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    if (usePen && IsRaster()) {
+        if (s.Pen.Mode == pmXor) mode = QPainter::RasterOp_SourceXorDestination;
+        if (s.Pen.Mode == pmNot) mode = QPainter::RasterOp_NotDestination;
+    }
+    painter_->setCompositionMode(mode);
+}
+
+QRectF TQtCanvas::ShapeRect(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
+    // An outline runs through the outermost pixels of the shape, whose right and bottom sides
+    // are excluded: one device pixel in from them.
+    const TXForm t = State().Mapping.ToDevice();
+    double dx = UnitsPerPixel(t.eM11, t.eM12);
+    double dy = UnitsPerPixel(t.eM21, t.eM22);
+    QRectF r(QPointF(std::min(left, right), std::min(top, bottom)),
+             QPointF(std::max(left, right), std::max(top, bottom)));
+    return r.adjusted(0, 0, -dx, -dy);
+}
+
+void TQtCanvas::LineTo(int32_t x, int32_t y) {
+    SyncPainter(true, false);
+    const TPoint from = State().PenPos;
+    if (State().Pen.Style != psClear) painter_->drawLine(QPointF(from.X, from.Y), QPointF(x, y));
+    TCanvas::MoveTo(x, y);
+}
+
+void TQtCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (State().Pen.Style == psClear) {
+        FillRect({left, top, right, bottom});
+        return;
+    }
+    SyncPainter(true, true);
+    painter_->drawRect(ShapeRect(left, top, right, bottom));
+}
+
+void TQtCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                          int32_t cornerWidth, int32_t cornerHeight) {
+    SyncPainter(true, true);
+    painter_->drawRoundedRect(ShapeRect(left, top, right, bottom), cornerWidth / 2.0,
+                              cornerHeight / 2.0, Qt::AbsoluteSize);
+}
+
+void TQtCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    SyncPainter(true, true);
+    painter_->drawEllipse(ShapeRect(left, top, right, bottom));
+}
+
+void TQtCanvas::Polygon(std::span<const TPoint> points) {
+    if (points.empty()) return;
+    SyncPainter(true, true);
+    QPolygonF polygon;
+    for (const TPoint& p : points) polygon << QPointF(p.X, p.Y);
+    painter_->drawPolygon(polygon, Qt::OddEvenFill);
+}
+
+void TQtCanvas::Polyline(std::span<const TPoint> points) {
+    if (points.size() < 2) return;
+    SyncPainter(true, false);
+    QPolygonF polyline;
+    for (const TPoint& p : points) polyline << QPointF(p.X, p.Y);
+    painter_->drawPolyline(polyline);
+}
+
+void TQtCanvas::FillRect(const TRect& r) {
+    if (State().Brush.Style == bsClear || r.IsEmpty()) return;
+    SyncPainter(false, true);
+    painter_->fillRect(ToQRectF(r), painter_->brush());
+}
+
+void TQtCanvas::FrameRect(const TRect& r) {
+    if (r.IsEmpty()) return;
+    SyncPainter(false, false);
+    const QColor color = ResolveColor(State().Brush.Color);
+    painter_->fillRect(QRectF(r.Left, r.Top, r.Width(), 1), color);
+    painter_->fillRect(QRectF(r.Left, r.Bottom - 1, r.Width(), 1), color);
+    painter_->fillRect(QRectF(r.Left, r.Top, 1, r.Height()), color);
+    painter_->fillRect(QRectF(r.Right - 1, r.Top, 1, r.Height()), color);
+}
+
+void TQtCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
+    SyncPainter(false, false);
+    // One device pixel where the logical point lands.
+    const TPoint d = State().Mapping.LPtoDP(TPoint{x, y});
+    painter_->setWorldTransform(QTransform());
+    painter_->fillRect(QRect(d.X, d.Y, 1, 1), ResolveColor(color));
+}
+
+void TQtCanvas::InvertRect(const TRect& r) {
+    if (r.IsEmpty() || !IsRaster()) return;  // only pixels can be inverted
+    SyncPainter(false, false);
+    painter_->setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter_->fillRect(ToQRectF(r), Qt::black);
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void TQtCanvas::Draw(int32_t x, int32_t y, const TBitmap& bitmap) {
+    StretchDraw(Bounds(x, y, bitmap.Width(), bitmap.Height()), bitmap);
+}
+
+void TQtCanvas::StretchDraw(const TRect& r, const TBitmap& bitmap) {
+    if (bitmap.Empty() || r.Width() == 0 || r.Height() == 0) return;
+    SyncPainter(false, false);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter_->drawImage(QRectF(r.Left, r.Top, r.Width(), r.Height()), ToQImage(bitmap));
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+void TQtCanvas::TextOut(int32_t x, int32_t y, std::u16string_view text) {
+    ExtTextOut(x, y, 0, nullptr, text, {});
+}
+
+void TQtCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect,
+                           std::u16string_view text, std::span<const int32_t> dx) {
+    FontEntry& entry = CurrentFont();
+    const TTextPlacement place = PlaceText(x, y, text, dx);
+    SyncPainter(false, false);
+    const QColor background = ResolveColor(GetBkColor());
+    if (rect && (options & ETO_OPAQUE) && !rect->IsEmpty()) {
+        painter_->fillRect(ToQRectF(*rect), background);
+    }
+    if (rect && (options & ETO_CLIPPED)) {
+        painter_->setClipRect(ToQRectF(*rect), Qt::IntersectClip);
+    }
+    if (GetBkMode() == OPAQUE && place.Width > 0) {
+        const double top = place.BaselineY - place.Metrics.tmAscent;
+        painter_->fillRect(QRectF(place.X, top, place.Width, place.Metrics.tmHeight), background);
+    }
+    painter_->setFont(entry.font);
+    painter_->setPen(ResolveColor(State().Font.Color));
+    double pos = place.X;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const double at = pos;
+        pos += place.Advances[i];
+        size_t n = IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
+        if (n == 2) pos += place.Advances[i + 1];
+        if (text[i] >= 32) {
+            painter_->drawText(QPointF(at, place.BaselineY), ToQString(text.substr(i, n)));
+        }
+        i += n - 1;
+    }
+}
+
+}  // namespace ov

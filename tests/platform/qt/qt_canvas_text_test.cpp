@@ -1,0 +1,205 @@
+// Tests of text on the Qt canvas: metrics from the real fonts, and ink where they say.
+#include "platform/qt/qt_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+
+#include <numeric>
+#include <vector>
+
+#include "tests/platform/qt/qt_test_support.h"
+
+namespace ov {
+namespace {
+
+using test::InkBox;
+using test::WhiteImage;
+
+class QtCanvasText : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { test::EnsureApplication(); }
+};
+
+class QtCanvasTextOutput : public ::testing::Test {
+protected:
+    void SetUp() override { test::EnsureApplication(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Faces, QtCanvasText, ::testing::Values("Arial", "Times New Roman"));
+
+TEST_P(QtCanvasText, MetricsAreConsistentForBothKindsOfHeight) {
+    QImage image = WhiteImage(10, 10);
+    TQtCanvas canvas(image);
+    canvas.Font().Name = GetParam();
+    ASSERT_TRUE(QFontInfo(canvas.ToQFont(canvas.Font())).family().startsWith("Liberation"))
+        << "fonts-liberation must be installed";
+    for (int32_t em : {10, 40, 100}) {
+        canvas.Font().Height = -em;
+        TTextMetric m;
+        ASSERT_TRUE(canvas.GetTextMetrics(m));
+        EXPECT_EQ(m.tmAscent + m.tmDescent, m.tmHeight);
+        EXPECT_EQ(m.tmHeight - m.tmInternalLeading, em) << "character height " << em;
+        EXPECT_GT(m.tmInternalLeading, 0);
+        EXPECT_GE(m.tmAscent, em * 8 / 10);
+        EXPECT_LE(m.tmAscent, em);
+        EXPECT_GT(m.tmDescent, em / 10);
+        EXPECT_GE(m.tmExternalLeading, 0);
+        EXPECT_GT(m.tmAveCharWidth, 0);
+        EXPECT_GT(m.tmMaxCharWidth, m.tmAveCharWidth);
+        EXPECT_EQ(m.tmCharSet, ANSI_CHARSET);
+
+        canvas.Font().Height = m.tmHeight;  // the same font asked for by its cell height
+        TTextMetric cell;
+        canvas.GetTextMetrics(cell);
+        EXPECT_NEAR(cell.tmHeight, m.tmHeight, 1);
+    }
+}
+
+TEST_P(QtCanvasText, WidthsAgreeWithExtentsAndVaryByCharacter) {
+    QImage image = WhiteImage(10, 10);
+    TQtCanvas canvas(image);
+    canvas.Font().Name = GetParam();
+    canvas.Font().Height = -40;
+    const std::u16string text = u"Zażółć gęślą jaźń";
+    int32_t sum = 0;
+    for (char16_t c : text) {
+        int32_t w = 0;
+        ASSERT_TRUE(canvas.GetCharWidth(c, c, std::span<int32_t>(&w, 1)));
+        EXPECT_GT(w, 0);
+        sum += w;
+    }
+    TSize extent = canvas.GetTextExtentPoint(text);
+    EXPECT_EQ(extent.cx, sum);
+    TTextMetric m;
+    canvas.GetTextMetrics(m);
+    EXPECT_EQ(extent.cy, m.tmHeight);
+    EXPECT_LT(canvas.TextWidth(u"i"), canvas.TextWidth(u"m"));
+    const int32_t regular = canvas.TextWidth(u"mmmm");
+    canvas.Font().Style = fsBold;
+    EXPECT_GT(canvas.TextWidth(u"mmmm"), regular);
+}
+
+// Polish text lands where the metrics say: inside the extent box, some ink in every
+// character's advance cell, accents above and ogonki below the plain letters.
+TEST_P(QtCanvasText, PolishTextInkLiesWhereTheMetricsSay) {
+    const std::u16string text = u"Zażółć gęślą jaźń";
+    const int32_t x0 = 10, baseline = 70;
+    QImage image = WhiteImage(800, 120);
+    std::vector<int32_t> advances(text.size());
+    TTextMetric m;
+    int32_t extent = 0;
+    {
+        TQtCanvas canvas(image);
+        canvas.Font().Name = GetParam();
+        canvas.Font().Height = -40;
+        canvas.Font().Color = clBlack;
+        canvas.Brush().Style = bsClear;
+        canvas.SetTextAlign(TA_LEFT | TA_BASELINE);
+        canvas.GetTextMetrics(m);
+        for (size_t i = 0; i < text.size(); ++i) {
+            canvas.GetCharWidth(text[i], text[i], std::span<int32_t>(&advances[i], 1));
+        }
+        extent = canvas.TextWidth(text);
+        canvas.TextOut(x0, baseline, text);
+    }
+    const TRect everything{0, 0, image.width(), image.height()};
+    const TRect ink = InkBox(image, everything);
+    const TRect box{x0, baseline - m.tmAscent, x0 + extent, baseline + m.tmDescent};
+    // Antialiasing may spill one pixel.
+    EXPECT_GE(ink.Left, box.Left - 1);
+    EXPECT_LE(ink.Right, box.Right + 1);
+    EXPECT_GE(ink.Top, box.Top);
+    EXPECT_LE(ink.Bottom, box.Bottom);
+
+    std::vector<TRect> cells;
+    int32_t x = x0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        cells.push_back({x, box.Top, x + advances[i], box.Bottom});
+        x += advances[i];
+        if (text[i] != u' ') {
+            EXPECT_FALSE(InkBox(image, cells[i]).IsEmpty()) << "no ink for character " << i;
+        }
+    }
+    auto inkOf = [&](size_t i) { return InkBox(image, cells[i]); };
+    const TRect plainA = inkOf(1);  // "a" of "Zażółć"
+    EXPECT_LE(plainA.Bottom, baseline + 1);
+    // Kreska and kropka reach well above the plain lower-case letters...
+    for (size_t accented : {2u, 3u, 5u, 9u, 15u, 16u}) {  // ż ó ć ś ź ń
+        EXPECT_LT(inkOf(accented).Top, plainA.Top - 4) << "character " << accented;
+    }
+    // ...and the ogonki of "ę" and "ą" hang below the baseline, within the descent.
+    for (size_t ogonek : {8u, 11u}) {
+        EXPECT_GT(inkOf(ogonek).Bottom, baseline + 3) << "character " << ogonek;
+        EXPECT_LE(inkOf(ogonek).Bottom, baseline + m.tmDescent);
+    }
+    // The capital with its dot reaches highest, still within the ascent.
+    EXPECT_LE(inkOf(0).Top, inkOf(1).Top);
+}
+
+TEST_F(QtCanvasTextOutput, GivenAdvancesPlaceEveryCharacter) {
+    QImage image = WhiteImage(200, 60);
+    int32_t ownWidth = 0;
+    {
+        TQtCanvas canvas(image);
+        canvas.Font().Height = -30;
+        canvas.Brush().Style = bsClear;
+        canvas.SetTextAlign(TA_BASELINE);
+        ownWidth = canvas.TextWidth(u"l");
+        const int32_t dx[] = {60, 10};
+        canvas.ExtTextOut(10, 40, 0, nullptr, u"ll", dx);
+    }
+    const TRect first = InkBox(image, {0, 0, 10 + ownWidth, 60});
+    const TRect gap = InkBox(image, {10 + ownWidth + 1, 0, 70, 60});
+    const TRect second = InkBox(image, {70, 0, 200, 60});
+    EXPECT_FALSE(first.IsEmpty());
+    EXPECT_TRUE(gap.IsEmpty()) << "ink between the characters at " << gap.Left;
+    EXPECT_FALSE(second.IsEmpty());
+    EXPECT_LT(second.Right, 70 + ownWidth + 1);
+}
+
+TEST_F(QtCanvasTextOutput, ExtTextOutFillsItsOpaqueRectangleAndClipsToIt) {
+    QImage image = WhiteImage(200, 80);
+    {
+        TQtCanvas canvas(image);
+        canvas.Font().Height = -40;
+        canvas.SetBkMode(TRANSPARENT);
+        canvas.SetBkColor(clRed);
+        canvas.SetTextAlign(TA_BASELINE);
+        const TRect rect{20, 10, 60, 50};
+        canvas.ExtTextOut(25, 45, ETO_OPAQUE | ETO_CLIPPED, &rect, u"WWWW", {});
+    }
+    auto isRed = [](QRgb p) { return p == qRgb(255, 0, 0); };
+    EXPECT_EQ(InkBox(image, {0, 0, 200, 80}, [](QRgb p) { return p != qRgb(255, 255, 255); }),
+              (TRect{20, 10, 60, 50}));
+    EXPECT_TRUE(isRed(image.pixel(20, 10)));
+    EXPECT_TRUE(isRed(image.pixel(59, 11)));
+    EXPECT_FALSE(InkBox(image, {20, 10, 60, 50}).IsEmpty());  // the text is there too
+}
+
+TEST_F(QtCanvasTextOutput, ASolidBrushGivesTextAnOpaqueCell) {
+    QImage image = WhiteImage(200, 80);
+    TRect cell;
+    {
+        TQtCanvas canvas(image);
+        canvas.Font().Height = -30;
+        canvas.Brush() = {clYellow, bsSolid};
+        canvas.SetTextAlign(TA_TOP);
+        TTextMetric m;
+        canvas.GetTextMetrics(m);
+        cell = {10, 20, 10 + canvas.TextWidth(u"ab"), 20 + m.tmHeight};
+        canvas.TextOut(10, 20, u"ab");
+        canvas.Brush().Style = bsClear;
+        canvas.TextOut(120, 20, u"ab");
+    }
+    auto notWhite = [](QRgb p) { return p != qRgb(255, 255, 255); };
+    EXPECT_EQ(InkBox(image, {0, 0, 110, 80}, notWhite), cell);
+    EXPECT_EQ(image.pixel(cell.Left, cell.Top), qRgb(255, 255, 0));
+    EXPECT_EQ(image.pixel(cell.Right - 1, cell.Bottom - 1), qRgb(255, 255, 0));
+    // With a clear brush only the glyphs are drawn.
+    EXPECT_FALSE(InkBox(image, {110, 0, 200, 80}, [](QRgb p) { return p == qRgb(255, 255, 0); })
+                     .Height() > 0);
+}
+
+}  // namespace
+}  // namespace ov
