@@ -131,9 +131,10 @@ std::string RuntimeFolder()
     std::string runtime = AbsoluteEnv("XDG_RUNTIME_DIR");
     if (!runtime.empty())
         return runtime;
-    // A folder of our own under /tmp: anyone may have made the name first, so it is
-    // accepted only when it is a real folder (not a link) of this user that others cannot enter.
-    runtime = "/tmp/orvella-" + std::to_string(getuid());
+    // A folder of our own in the temporary folder: anyone may have made the name first, so
+    // it is accepted only when it is a real folder (not a link) of this user that others
+    // cannot enter.
+    runtime = TempFolder() + "orvella-" + std::to_string(getuid());
     if (mkdir(runtime.c_str(), 0700) != 0 && errno != EEXIST)
         throw EOSError("Cannot create the folder \"" + runtime + "\": " + SysErrorMessage(errno), errno);
     struct stat st {};

@@ -32,8 +32,9 @@ std::string ProgramFolder();
 // $TMPDIR when it is an absolute path, else "/tmp"; always with a trailing "/".
 std::string TempFolder();
 // The user's private folder for sockets and locks: $XDG_RUNTIME_DIR when it is set and
-// absolute, else "/tmp/orvella-<uid>", created with mode 0700. EOSError when that folder
-// cannot be created or is not a real folder of this user closed to others.
+// absolute, else "orvella-<uid>" in the temporary folder, created with mode 0700.
+// EOSError when that folder cannot be created or is not a real folder of this user
+// closed to others.
 std::string RuntimeFolder();
 
 }  // namespace ov

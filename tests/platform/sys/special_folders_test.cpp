@@ -97,7 +97,9 @@ TEST_F(SpecialFoldersTest, RuntimeFolderWithoutXdgIsPrivateToTheUser)
         EXPECT_EQ(RuntimeFolder(), root_.string());
     }
     ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnv tmp("TMPDIR", root_.c_str());
     const std::string folder = RuntimeFolder();
+    EXPECT_EQ(folder, root_.string() + "/orvella-" + std::to_string(getuid()));
     struct stat st {};
     ASSERT_EQ(lstat(folder.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -108,10 +110,17 @@ TEST_F(SpecialFoldersTest, RuntimeFolderWithoutXdgIsPrivateToTheUser)
 TEST_F(SpecialFoldersTest, RuntimeFolderOpenToOthersIsRefused)
 {
     ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnv tmp("TMPDIR", root_.c_str());
     const std::string folder = RuntimeFolder();
     ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
     EXPECT_THROW(RuntimeFolder(), EOSError);
-    chmod(folder.c_str(), 0700);
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+    // A link in its place, even to a private folder of this user, is refused too.
+    fs::remove(folder);
+    fs::create_directory(root_ / "target");
+    fs::permissions(root_ / "target", fs::perms::owner_all);
+    fs::create_directory_symlink(root_ / "target", folder);
+    EXPECT_THROW(RuntimeFolder(), EOSError);
 }
 
 }  // namespace
