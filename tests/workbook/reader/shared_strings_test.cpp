@@ -1,0 +1,429 @@
+// Tests of the shared string table: SST records with CONTINUE records, and string entries.
+#include "workbook/reader/shared_strings.h"
+
+#include "platform/core/memory_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+namespace ov::xls {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct TTestString {
+    std::u16string Text;
+    bool Wide = false;
+    std::vector<std::pair<uint16_t, uint16_t>> Runs;  // first character, font
+    Bytes Extension;
+};
+
+// Writes an SST as a record and CONTINUE records. With a break position, the data is cut
+// there once (positions count the bytes of the uncut SST); a cut inside characters starts
+// the CONTINUE record with an option byte, and the rest of the characters follow in the
+// form that byte names.
+class TSSTBuilder {
+public:
+    explicit TSSTBuilder(size_t breakAt = SIZE_MAX, bool continueWide = false)
+        : breakAt_(breakAt), continueWide_(continueWide) {}
+
+    TXLSRecord Build(const std::vector<TTestString>& strings, uint32_t uniqueCount) {
+        Value(uint32_t(strings.size()) + 1, 4);
+        Value(uniqueCount, 4);
+        for (const TTestString& s : strings) {
+            Value(uint16_t(s.Text.size()), 2);
+            Value(uint8_t((s.Wide ? 1 : 0) | (s.Runs.empty() ? 0 : 8) |
+                          (s.Extension.empty() ? 0 : 4)), 1);
+            if (!s.Runs.empty())
+                Value(uint16_t(s.Runs.size()), 2);
+            if (!s.Extension.empty())
+                Value(uint32_t(s.Extension.size()), 4);
+            bool wide = s.Wide;
+            for (size_t i = 0; i < s.Text.size(); ++i) {
+                char16_t c = s.Text[i];
+                if (!broke_ && position_ == breakAt_) {
+                    Cut();
+                    wide = continueWide_ || std::any_of(s.Text.begin() + long(i), s.Text.end(),
+                                                        [](char16_t x) { return x > 255; });
+                    records_.back().push_back(wide ? 1 : 0);
+                }
+                records_.back().push_back(uint8_t(c & 0xFF));
+                if (wide)
+                    records_.back().push_back(uint8_t(c >> 8));
+                position_ += s.Wide ? 2 : 1;
+            }
+            for (auto [first, font] : s.Runs) {
+                Value(first, 2);
+                Value(font, 2);
+            }
+            for (uint8_t b : s.Extension)
+                Value(b, 1);
+        }
+        TXLSRecord record;
+        record.RecId = 0x00FC;
+        for (const Bytes& r : records_) {
+            if (!record.Data.empty() || &r != &records_.front())
+                record.ContinueStarts.push_back(uint32_t(record.Data.size()));
+            record.Data.insert(record.Data.end(), r.begin(), r.end());
+        }
+        return record;
+    }
+
+    bool Broke() const { return broke_; }
+
+private:
+    void Cut() {
+        records_.emplace_back();
+        broke_ = true;
+    }
+    void Value(uint32_t v, int size) {
+        for (int i = 0; i < size; ++i) {
+            if (!broke_ && position_ == breakAt_)
+                Cut();
+            records_.back().push_back(uint8_t(v >> (8 * i)));
+            ++position_;
+        }
+    }
+
+    std::vector<Bytes> records_{Bytes{}};
+    size_t breakAt_;
+    bool continueWide_;
+    size_t position_ = 0;
+    bool broke_ = false;
+};
+
+std::vector<TTestString> SampleStrings() {
+    return {
+        {u"Zażółć gęślą jaźń", true, {}, {}},
+        {u"abc", false, {}, {}},
+        {u"", false, {}, {}},
+        {u"Kwota \u00D7 2", false, {{0, 5}, {6, 6}}, {}},
+        {u"日本", true, {}, Bytes{1, 2, 3, 4, 5}},
+        {u"abc", false, {}, {}},
+        {u"tail", false, {{1, 0}}, Bytes{9}},
+    };
+}
+
+std::unique_ptr<TXFonts> SevenFonts() {
+    auto fonts = std::make_unique<TXFonts>();
+    fonts->Add();
+    fonts->Add();
+    return fonts;
+}
+
+void ExpectTexts(TSST2& sst, const std::vector<TTestString>& strings) {
+    ASSERT_EQ(sst.EntryCount(), int32_t(strings.size()));
+    for (size_t i = 0; i < strings.size(); ++i) {
+        const TSSTEntry* entry = sst.Entry(uint32_t(i));
+        EXPECT_EQ(sst.GetText(*entry), strings[i].Text) << i;
+        ASSERT_EQ(entry->Runs.size(), strings[i].Runs.size()) << i;
+        for (size_t r = 0; r < entry->Runs.size(); ++r) {
+            EXPECT_EQ(entry->Runs[r].FirstChar, strings[i].Runs[r].first);
+            EXPECT_EQ(entry->Runs[r].Font->Index, strings[i].Runs[r].second);
+        }
+        EXPECT_EQ(entry->ExtensionSize, strings[i].Extension.size());
+    }
+}
+
+TEST(SSTRecord, ReadsStringsOfEveryKindInOneRecord) {
+    auto fonts = SevenFonts();
+    TSST2 sst(fonts.get());
+    auto strings = SampleStrings();
+    sst.ReadSST(TSSTBuilder().Build(strings, uint32_t(strings.size())));
+    ExpectTexts(sst, strings);
+    EXPECT_EQ(sst.TotalCount(), strings.size() + 1);
+    // Both "abc" share one entry.
+    EXPECT_EQ(sst.Entry(1), sst.Entry(5));
+    EXPECT_EQ(sst.Count(), int64_t(strings.size()) - 1);
+    EXPECT_EQ(sst.Entry(0)->Kind, sstWide);
+    EXPECT_EQ(sst.Entry(1)->Kind, 0);
+    EXPECT_EQ(sst.Entry(1)->Index, 1u);
+    EXPECT_EQ(fonts->Items(5).UseCount, 1);
+    EXPECT_EQ(sst.RunPtr(*sst.Entry(3), 1).Font, &fonts->Items(6));
+}
+
+TEST(SSTRecord, EveryCutPositionReadsTheSameStrings) {
+    auto strings = SampleStrings();
+    size_t total = 0;
+    {
+        TSSTBuilder whole;
+        total = whole.Build(strings, uint32_t(strings.size())).Data.size();
+    }
+    for (bool continueWide : {false, true}) {
+        for (size_t cut = 0; cut <= total; ++cut) {
+            SCOPED_TRACE("cut at " + std::to_string(cut) + (continueWide ? " wide" : " 8-bit"));
+            TSSTBuilder builder(cut, continueWide);
+            TXLSRecord record = builder.Build(strings, uint32_t(strings.size()));
+            auto fonts = SevenFonts();
+            TSST2 sst(fonts.get());
+            sst.ReadSST(record);
+            ExpectTexts(sst, strings);
+        }
+    }
+}
+
+TEST(SSTRecord, SplitEightBitStringBecomesUtf16AndReReadsTheOptionByte) {
+    // 100 8-bit characters in the SST record, the last 50 in a CONTINUE record as UTF-16.
+    std::u16string text;
+    for (int i = 0; i < 150; ++i)
+        text += char16_t(i < 100 ? u'a' + i % 26 : 0x0100 + i);
+    TXLSRecord record;
+    record.Data = {1, 0, 0, 0, 1, 0, 0, 0, 150, 0, 0};
+    for (int i = 0; i < 100; ++i)
+        record.Data.push_back(uint8_t(text[size_t(i)]));
+    record.ContinueStarts.push_back(uint32_t(record.Data.size()));
+    record.Data.push_back(1);
+    for (int i = 100; i < 150; ++i) {
+        record.Data.push_back(uint8_t(text[size_t(i)] & 0xFF));
+        record.Data.push_back(uint8_t(text[size_t(i)] >> 8));
+    }
+    TXFonts fonts;
+    TSST2 sst(&fonts);
+    sst.ReadSST(record);
+    const TSSTEntry* entry = sst.Entry(0);
+    EXPECT_EQ(entry->Kind & sstWide, sstWide);
+    EXPECT_EQ(entry->CharCount, 150);
+    EXPECT_EQ(sst.GetText(*entry), text);
+}
+
+TEST(SSTRecord, DamagedRecordsGiveClearErrors) {
+    struct Case {
+        Bytes Data;
+        std::vector<uint32_t> Starts;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0x02, 'a'}, {}, "STT: Unhandled string type in Read (02)"},
+        {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0x10, 'a'}, {}, "STT: Unhandled string type in Read (10)"},
+        // Three strings announced, one present.
+        {{3, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 'a'}, {}, "CONTINUE record is missing in SST"},
+        // Characters past the end of the data.
+        {{1, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 'a', 'b'}, {}, "CONTINUE record is missing in SST"},
+        {{1, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 'a', 'b'}, {13}, "CONTINUE record is missing in SST"},
+        // An extension of 4 GB announced: refused before anything is allocated.
+        {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 4, 0xFF, 0xFF, 0xFF, 0xFF, 'a'}, {},
+         "CONTINUE record is missing in SST"},
+        // A run that names font 9 of 5.
+        {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 1, 0, 'a', 0, 0, 9, 0}, {},
+         "SST string 0: formatting run refers to font 9; the workbook has 5 fonts"},
+        // A UTF-16 character cut in two.
+        {{1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 'a', 0, 'b', 1, 0}, {14},
+         "SST string 0 is split inside a character"},
+        {{1, 0, 0, 0}, {}, "CONTINUE record is missing in SST"},
+    };
+    for (const Case& c : cases) {
+        TXFonts fonts;
+        TSST2 sst(&fonts);
+        TXLSRecord record;
+        record.Data = c.Data;
+        record.ContinueStarts = c.Starts;
+        try {
+            sst.ReadSST(record);
+            ADD_FAILURE() << "no exception for " << c.Message;
+        } catch (const EXLSError& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+        }
+    }
+}
+
+TEST(SSTRecord, HugeUniqueCountWithLittleDataFailsQuickly) {
+    TXFonts fonts;
+    TSST2 sst(&fonts);
+    TXLSRecord record;
+    record.Data = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 'a'};
+    EXPECT_THROW(sst.ReadSST(record), EXLSError);
+    EXPECT_EQ(sst.EntryCount(), 1);
+}
+
+TEST(SSTRecord, ZeroUniqueStringsReadsNothing) {
+    TXFonts fonts;
+    TSST2 sst(&fonts);
+    TXLSRecord record;
+    record.Data = {5, 0, 0, 0, 0, 0, 0, 0};
+    sst.ReadSST(record);
+    EXPECT_EQ(sst.EntryCount(), 0);
+    EXPECT_EQ(sst.TotalCount(), 5u);
+    try {
+        sst.Entry(0);
+        FAIL();
+    } catch (const EXLSError& e) {
+        EXPECT_EQ(e.Message(), "Shared string 0 expected; the SST holds 0");
+    }
+}
+
+TEST(SSTRecord, ReadsFromTheRecordStreamWithItsContinueRecords) {
+    auto strings = SampleStrings();
+    TXLSRecord built = TSSTBuilder(31, true).Build(strings, uint32_t(strings.size()));
+    ASSERT_EQ(built.ContinueStarts.size(), 1u);
+    uint16_t first = uint16_t(built.ContinueStarts[0]);
+    uint16_t second = uint16_t(built.Data.size() - first);
+    // A plain record sequence (the stream takes it by its first BOF); the stream does not
+    // look at the ids of the records that follow.
+    Bytes file = {0x09, 0x04, 0x06, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
+    file.push_back(0xFC);
+    file.push_back(0x00);
+    file.push_back(uint8_t(first));
+    file.push_back(uint8_t(first >> 8));
+    file.insert(file.end(), built.Data.begin(), built.Data.begin() + first);
+    file.insert(file.end(), {0x3C, 0x00, uint8_t(second), uint8_t(second >> 8)});
+    file.insert(file.end(), built.Data.begin() + first, built.Data.end());
+    file.insert(file.end(), {0x0A, 0x00, 0x00, 0x00});
+
+    // Read through the stream as the record reader would: header, then the table.
+    TXLSStream stream;
+    stream.OpenReadBytes(file);
+    TXLSRecordHeader header;
+    ASSERT_EQ(stream.ReadHeader(header), 4);
+    Bytes bof(header.Length);
+    stream.ReadClearSkip(bof.data(), header.Length);
+    ASSERT_EQ(stream.ReadHeader(header), 4);
+    ASSERT_EQ(header.RecId, 0x00FC);
+    auto fonts = SevenFonts();
+    TSST2 sst(fonts.get());
+    sst.ReadSST(stream, header.Length);
+    ExpectTexts(sst, strings);
+    EXPECT_EQ(stream.PeekRecordId(), 0x000A);
+}
+
+TEST(SharedStrings, AddStringPicksTheFormAndCountsReferences) {
+    TXFonts fonts;
+    TSST2 sst(&fonts);
+    TSSTEntry* a = sst.AddString(u"Łódź");
+    EXPECT_EQ(a->Kind, sstWide);
+    EXPECT_EQ(a->RefCount, 1u);
+    EXPECT_EQ(a->Index, kSSTIndexAdded);
+    TSSTEntry* b = sst.AddString(u"caf\u00E9");
+    EXPECT_EQ(b->Kind, 0);
+    EXPECT_EQ(sst.AddString(u"Łódź"), a);
+    EXPECT_EQ(a->RefCount, 2u);
+    EXPECT_EQ(sst.GetText(*a), u"Łódź");
+    EXPECT_EQ(sst.GetText(*b), u"caf\u00E9");
+    // The same bytes as 8-bit and as UTF-16 characters are different texts.
+    TSSTEntry* narrow = sst.AddString(u"ab");
+    auto wide = std::make_unique<TSSTEntry>();
+    wide->Kind = sstWide;
+    wide->CharCount = 1;
+    wide->Key = {'a', 'b'};
+    EXPECT_NE(sst.AddOrFind(std::move(wide)), narrow);
+    EXPECT_EQ(sst.Count(), 4);
+}
+
+TEST(SharedStrings, RunsAndTheirErrors) {
+    TXFonts fonts;
+    TSST2 sst(&fonts);
+    TSSTRun runs[] = {{0, &fonts.Items(1)}, {3, &fonts.Items(2)}};
+    TSSTEntry* formatted = sst.AddString(u"abcdef", runs);
+    EXPECT_EQ(formatted->Kind, sstRuns);
+    EXPECT_NE(formatted, sst.AddString(u"abcdef"));
+    EXPECT_EQ(sst.RunPtr(*formatted, 1).FirstChar, 3u);
+    EXPECT_EQ(fonts.Items(2).UseCount, 1);
+    try {
+        sst.RunPtr(*formatted, 2);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "FormatIndedx out of range");
+    }
+    try {
+        sst.RunPtr(*sst.AddString(u"x"), 0);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "String is not formatted");
+    }
+    TXFont stranger;
+    TSSTRun bad[] = {{0, &stranger}};
+    EXPECT_THROW(sst.AddString(u"y", bad), Exception);
+    EXPECT_THROW(sst.AddString(std::u16string(70000, u'a')), Exception);
+}
+
+TEST(SharedStrings, UnknownKindsCannotBeHashed) {
+    TSST2 sst(nullptr);
+    TSSTEntry entry;
+    entry.Kind = 0x02;
+    try {
+        sst.ItemSize(entry);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Unknown SST string type.");
+    }
+    try {
+        sst.ItemData(entry);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "STT: Unhandled string type.");
+    }
+}
+
+// Appends 4 bytes to prefix so that its hash becomes target (the hash is a CRC-32 without
+// final inversion, so its register can be steered through the table's unique top bytes).
+std::string ForgeHash(const std::string& prefix, uint32_t target) {
+    std::array<uint32_t, 256> table{};
+    std::array<uint8_t, 256> byTopByte{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[i] = c;
+        byTopByte[c >> 24] = uint8_t(i);
+    }
+    uint32_t reg = SSTHash(std::span(reinterpret_cast<const uint8_t*>(prefix.data()), prefix.size()));
+    std::array<uint8_t, 4> index{};
+    for (int i = 3; i >= 0; --i) {
+        index[size_t(i)] = byTopByte[target >> 24];
+        target = (target ^ table[index[size_t(i)]]) << 8;
+    }
+    std::string forged = prefix;
+    for (uint8_t k : index) {
+        forged += char(uint8_t(k ^ (reg & 0xFF)));
+        reg = table[k] ^ (reg >> 8);
+    }
+    return forged;
+}
+
+TEST(SharedStrings, FloodOfStringsWithOneHashStaysFindable) {
+    TSST2 sst(nullptr);
+    const int count = 5000;
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < count; ++i) {
+        std::string bytes = ForgeHash("flood " + std::to_string(i), 0x5EED1234);
+        texts.emplace_back(bytes.begin(), bytes.end());
+        for (char16_t& c : texts.back())
+            c = char16_t(uint8_t(c));
+    }
+    auto key = [](const std::u16string& t) {
+        Bytes b(t.begin(), t.end());
+        return SSTHash(b);
+    };
+    ASSERT_EQ(key(texts[0]), 0x5EED1234u);
+    ASSERT_EQ(key(texts[count - 1]), 0x5EED1234u);
+    std::vector<TSSTEntry*> entries;
+    for (const auto& t : texts)
+        entries.push_back(sst.AddString(t));
+    EXPECT_EQ(sst.Count(), count);
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(sst.AddString(texts[size_t(i)]), entries[size_t(i)]) << i;
+        EXPECT_EQ(sst.GetText(*entries[size_t(i)]), texts[size_t(i)]);
+    }
+}
+
+TEST(SharedStrings, ClearAndDropIndex) {
+    auto fonts = SevenFonts();
+    TSST2 sst(fonts.get());
+    auto strings = SampleStrings();
+    sst.BeginRead();
+    EXPECT_TRUE(sst.Reading());
+    sst.ReadSST(TSSTBuilder().Build(strings, uint32_t(strings.size())));
+    sst.EndRead();
+    EXPECT_FALSE(sst.Reading());
+    TSSTEntry* kept = sst.Entry(1);
+    sst.DropIndex();
+    EXPECT_EQ(sst.EntryCount(), 0);
+    EXPECT_EQ(sst.AddString(u"abc"), kept);
+    sst.Clear();
+    EXPECT_EQ(sst.Count(), 0);
+    EXPECT_EQ(sst.TotalCount(), 0u);
+}
+
+}  // namespace
+}  // namespace ov::xls
