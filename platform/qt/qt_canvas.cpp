@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPaintDevice>
@@ -157,30 +158,38 @@ QFont TQtCanvas::ToQFont(const TFont& font) {
 
 TQtCanvas::FontEntry& TQtCanvas::CurrentFont() {
     const TFont& wanted = State().Font;
-    if (font_ && font_->key == wanted) return *font_;
-    font_.emplace();
-    font_->key = wanted;
-    font_->font = ToQFont(wanted);
-    QFontMetricsF fm(font_->font, painter_->device());
-    TTextMetric& m = font_->metrics;
+    for (size_t i = 0; i < fonts_.size(); ++i) {
+        if (fonts_[i]->key == wanted) {
+            if (i > 0) std::rotate(fonts_.begin(), fonts_.begin() + i, fonts_.begin() + i + 1);
+            return *fonts_.front();
+        }
+    }
+    if (fonts_.size() >= kFontCacheSize) fonts_.pop_back();
+    auto entry = std::make_unique<FontEntry>();
+    entry->key = wanted;
+    entry->font = ToQFont(wanted);
+    entry->raw = QRawFont::fromFont(entry->font);
+    QFontMetricsF fm(entry->font, painter_->device());
+    TTextMetric& m = entry->metrics;
     // Round outward so that every glyph's ink lies between ascent and descent.
     m.tmAscent = int32_t(std::ceil(fm.ascent() - 1e-3));
     m.tmDescent = int32_t(std::ceil(fm.descent() - 1e-3));
     m.tmHeight = m.tmAscent + m.tmDescent;
-    m.tmInternalLeading = std::max(0, m.tmHeight - font_->font.pixelSize());
+    m.tmInternalLeading = std::max(0, m.tmHeight - entry->font.pixelSize());
     m.tmExternalLeading = std::max(0, int32_t(std::lround(fm.leading())));
     m.tmAveCharWidth = int32_t(std::lround(fm.averageCharWidth()));
     m.tmMaxCharWidth = int32_t(std::lround(fm.maxWidth()));
     m.tmWeight = wanted.IsBold() ? 700 : 400;
     m.tmItalic = wanted.IsItalic() ? 1 : 0;
-    const QString family = QFontInfo(font_->font).family();
+    const QString family = QFontInfo(entry->font).family();
     if (wanted.Charset == SYMBOL_CHARSET ||
         QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol)) {
         m.tmCharSet = SYMBOL_CHARSET;
     } else {
         m.tmCharSet = wanted.Charset == DEFAULT_CHARSET ? ANSI_CHARSET : wanted.Charset;
     }
-    return *font_;
+    fonts_.insert(fonts_.begin(), std::move(entry));
+    return *fonts_.front();
 }
 
 int32_t TQtCanvas::Advance(FontEntry& entry, std::u16string_view character) {
@@ -227,17 +236,24 @@ TSize TQtCanvas::GetTextExtentPoint(std::u16string_view text) {
 
 void TQtCanvas::SyncPainter(bool usePen, bool useBrush) {
     const TCanvasState& s = State();
-    // The clip is kept in device pixels: set it with no transform in force.
-    painter_->setWorldTransform(QTransform());
-    if (s.Clip.IsClipped()) {
-        QRegion region;
-        for (const TRect& r : s.Clip.Rects()) region += ToQRect(r);
-        painter_->setClipRegion(region);
-    } else {
-        painter_->setClipping(false);
-    }
     const TXForm toDevice = s.Mapping.ToDevice();
-    painter_->setWorldTransform(ToQTransform(toDevice));
+    if (!appliedClip_ || *appliedClip_ != s.Clip) {
+        // The clip is kept in device pixels: set it with no transform in force.
+        painter_->setWorldTransform(QTransform());
+        appliedTransform_.reset();
+        if (s.Clip.IsClipped()) {
+            QRegion region;
+            for (const TRect& r : s.Clip.Rects()) region += ToQRect(r);
+            painter_->setClipRegion(region);
+        } else {
+            painter_->setClipping(false);
+        }
+        appliedClip_ = s.Clip;
+    }
+    if (!appliedTransform_ || *appliedTransform_ != toDevice) {
+        painter_->setWorldTransform(ToQTransform(toDevice));
+        appliedTransform_ = toDevice;
+    }
 
     if (usePen) {
         QPen pen(ResolveColor(s.Pen.Color));
@@ -348,6 +364,7 @@ void TQtCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
     // One device pixel where the logical point lands.
     const TPoint d = State().Mapping.LPtoDP(TPoint{x, y});
     painter_->setWorldTransform(QTransform());
+    appliedTransform_.reset();
     painter_->fillRect(QRect(d.X, d.Y, 1, 1), ResolveColor(color));
 }
 
@@ -391,8 +408,41 @@ void TQtCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* 
         const double top = place.BaselineY - place.Metrics.tmAscent;
         painter_->fillRect(QRectF(place.X, top, place.Width, place.Metrics.tmHeight), background);
     }
-    painter_->setFont(entry.font);
     painter_->setPen(ResolveColor(State().Font.Color));
+    if (!DrawGlyphRun(entry, place, text)) {
+        painter_->setFont(entry.font);
+        DrawCharacters(place, text);
+    }
+    if (rect && (options & ETO_CLIPPED)) appliedClip_.reset();  // the text's own clip goes
+}
+
+bool TQtCanvas::DrawGlyphRun(FontEntry& entry, const TTextPlacement& place,
+                             std::u16string_view text) {
+    if (!entry.raw.isValid()) return false;
+    for (char16_t c : text) {
+        if (c < 32 || IsHighSurrogate(c) || IsLowSurrogate(c)) return false;
+    }
+    const QList<quint32> glyphs = entry.raw.glyphIndexesForString(ToQString(text));
+    if (glyphs.size() != qsizetype(text.size())) return false;
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    double x = 0;  // from the start of the run, which decorations measure from
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        if (glyphs[i] == 0) return false;  // not in this face: let the font fall back
+        positions.append(QPointF(x, 0));
+        x += place.Advances[size_t(i)];
+    }
+    QGlyphRun run;
+    run.setRawFont(entry.raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    run.setUnderline(entry.font.underline());
+    run.setStrikeOut(entry.font.strikeOut());
+    painter_->drawGlyphRun(QPointF(place.X, place.BaselineY), run);
+    return true;
+}
+
+void TQtCanvas::DrawCharacters(const TTextPlacement& place, std::u16string_view text) {
     double pos = place.X;
     for (size_t i = 0; i < text.size(); ++i) {
         const double at = pos;

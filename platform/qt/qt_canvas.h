@@ -3,10 +3,12 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QRawFont>
 
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/gfx/canvas.h"
 
@@ -21,7 +23,8 @@ namespace ov {
 // character by character at the canvas's own advances (the given ones, or the rounded
 // advances that GetCharWidth reports), so what is measured is what is drawn.
 // Control characters (below 32) take their place in the advances but draw nothing.
-// A QGuiApplication must exist while a TQtCanvas does.
+// A QGuiApplication must exist while a TQtCanvas does; while a canvas works on a painter it
+// takes care of that painter's transform, clip, pen, brush and font.
 class TQtCanvas : public TCanvas {
 public:
     // Begins painting on the device and ends when the canvas goes. The resolution is the
@@ -67,19 +70,26 @@ public:
     TSize GetTextExtentPoint(std::u16string_view text) override;
 
 private:
-    // The measured facts of one font description, kept while the font stays the same.
+    // The measured facts of one font description.
     struct FontEntry {
         TFont key;
         QFont font;
+        QRawFont raw;  // the same face and size, for drawing whole runs of glyphs
         TTextMetric metrics;
         std::unordered_map<char16_t, int32_t> widths;
     };
+    // Painters switch between a few fonts all the time; this many stay measured.
+    static constexpr size_t kFontCacheSize = 32;
 
     void Init(int32_t ppiX, int32_t ppiY);
     FontEntry& CurrentFont();
     int32_t Advance(FontEntry& entry, std::u16string_view character);
     // Brings the painter's transform, clip, pen and brush in line with the canvas state.
     void SyncPainter(bool usePen, bool useBrush);
+    // Draws the characters one by one (for text the face lacks glyphs for).
+    void DrawCharacters(const TTextPlacement& place, std::u16string_view text);
+    // Draws the text as one run of glyphs; false when the face lacks one of them.
+    bool DrawGlyphRun(FontEntry& entry, const TTextPlacement& place, std::u16string_view text);
     bool IsRaster() const;
     QRectF ShapeRect(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
 
@@ -87,7 +97,10 @@ private:
     QPainter* painter_ = nullptr;
     int32_t ppiX_ = 96;
     int32_t ppiY_ = 96;
-    std::optional<FontEntry> font_;
+    std::vector<std::unique_ptr<FontEntry>> fonts_;  // most recently used first
+    // What the painter was last given, so that unchanged state is not set again.
+    std::optional<TClipRegion> appliedClip_;
+    std::optional<TXForm> appliedTransform_;
 };
 
 }  // namespace ov

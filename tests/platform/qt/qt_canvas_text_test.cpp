@@ -201,5 +201,55 @@ TEST_F(QtCanvasTextOutput, ASolidBrushGivesTextAnOpaqueCell) {
                      .Height() > 0);
 }
 
+TEST_F(QtCanvasTextOutput, CharactersTheFaceLacksComeFromAFallbackInTheirCells) {
+    const std::u16string text = u"a\u2713b";  // the check mark is not in the face
+    QImage image = WhiteImage(200, 60);
+    std::vector<int32_t> advances(text.size());
+    {
+        TQtCanvas canvas(image);
+        canvas.Font().Height = -30;
+        canvas.Brush().Style = bsClear;
+        canvas.SetTextAlign(TA_BASELINE);
+        for (size_t i = 0; i < text.size(); ++i) {
+            canvas.GetCharWidth(text[i], text[i], std::span<int32_t>(&advances[i], 1));
+        }
+        EXPECT_GT(advances[1], 0);
+        const int32_t dx[] = {advances[0] + 10, advances[1] + 10, advances[2]};
+        canvas.ExtTextOut(10, 40, 0, nullptr, text, dx);
+    }
+    int32_t x = 10;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const TRect cell{x, 0, x + advances[i], 60};
+        EXPECT_FALSE(InkBox(image, cell).IsEmpty()) << "character " << i;
+        if (i < 2) {
+            EXPECT_TRUE(InkBox(image, {cell.Right + 1, 0, cell.Right + 9, 60}).IsEmpty())
+                << "gap after character " << i;
+        }
+        x += advances[i] + (i < 2 ? 10 : 0);
+    }
+}
+
+TEST_F(QtCanvasTextOutput, UnderlinedFontsDrawALineUnderTheWholeText) {
+    QImage image = WhiteImage(200, 60);
+    int32_t width = 0;
+    {
+        TQtCanvas canvas(image);
+        canvas.Font().Height = -30;
+        canvas.Font().Style = fsUnderline;
+        canvas.Brush().Style = bsClear;
+        canvas.SetTextAlign(TA_BASELINE);
+        width = canvas.TextWidth(u"a a");
+        canvas.TextOut(10, 30, u"a a");
+    }
+    // Some row below the baseline is inked across the space between the letters.
+    bool found = false;
+    for (int y = 31; y < 40 && !found; ++y) {
+        const TRect row = InkBox(image, {0, y, 200, y + 1});
+        found = row.Left <= 11 && row.Right >= 10 + width - 1 &&
+                InkBox(image, {10 + width / 2, y, 10 + width / 2 + 1, y + 1}).Height() == 1;
+    }
+    EXPECT_TRUE(found);
+}
+
 }  // namespace
 }  // namespace ov
