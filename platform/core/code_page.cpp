@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 namespace ov {
@@ -20,6 +19,7 @@ namespace {
 
 constexpr char16_t kNoChar = 0xFFFF;  // a byte sequence the code page does not define
 constexpr char16_t kReplacement = 0xFFFD;
+constexpr uint16_t kNoBytes = 0xFFFF;  // no code page here has 0xFF as a lead byte
 
 // Legend: {code page, glibc iconv name, lead byte ranges (first, last) of a double-byte page}.
 // The lead byte ranges are those Windows reports for the code page.
@@ -177,8 +177,9 @@ private:
     // A character's bytes are those the system encoder gives when they decode back to it
     // (its choice among duplicates), else the first sequence that decodes to it.
     void BuildEncoder(Iconv& encoder) {
+        encode_.assign(65536, kNoBytes);
         auto add = [&](char16_t c, uint16_t bytes) {
-            if (c == kNoChar || encode_.count(c)) return;
+            if (c == kNoChar || encode_[c] != kNoBytes) return;
             const char in[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
             char out[8];
             size_t outSize = 0;
@@ -188,7 +189,7 @@ private:
                                                                           static_cast<uint8_t>(out[1]));
                 if (DecodesTo(sys, c)) bytes = sys;
             }
-            encode_.emplace(c, bytes);
+            encode_[c] = bytes;
         };
         for (unsigned b = 0; b < 256; ++b)
             if (!lead_[b]) add(single_[b], static_cast<uint16_t>(b));
@@ -202,8 +203,8 @@ private:
 
     // The bytes of c (one byte, or lead byte << 8 | trail byte), or -1.
     int Lookup(char16_t c) const {
-        const auto it = encode_.find(c);
-        return it == encode_.end() ? -1 : it->second;
+        const uint16_t bytes = encode_[c];
+        return bytes == kNoBytes ? -1 : bytes;
     }
 
     bool usable_ = false;
@@ -211,7 +212,7 @@ private:
     std::array<bool, 256> lead_{};
     std::array<char16_t, 256> single_{};
     std::vector<char16_t> double_;  // indexed by lead * 256 + trail; empty for a single-byte page
-    std::unordered_map<char16_t, uint16_t> encode_;
+    std::vector<uint16_t> encode_;  // indexed by character; kNoBytes where the page lacks it
 };
 
 // The table of a supported code page, built on first use; nullptr when unsupported.

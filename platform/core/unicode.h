@@ -6,8 +6,10 @@
 
 namespace ov {
 
-// Each invalid or truncated sequence, overlong form, encoded surrogate or value above
-// U+10FFFF becomes one U+FFFD; any input is safe.
+// Invalid input becomes U+FFFD, as Unicode recommends ("maximal subparts"): a truncated
+// sequence gives one U+FFFD; every other byte that cannot start or continue a character
+// (overlong forms, encoded surrogates, values above U+10FFFF, 5- and 6-byte forms, stray
+// continuation bytes) gives one each. Any input is safe.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 // A lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view utf16);
