@@ -95,6 +95,41 @@ bool TCanvas::RestoreDC(int32_t level) {
     return true;
 }
 
+int32_t TCanvas::DrawText(const TRect& r, std::u16string_view text, uint32_t flags) {
+    std::u16string shown(text);
+    int32_t width = TextWidth(shown);
+    if ((flags & DT_END_ELLIPSIS) && width > r.Width()) {
+        // Drop characters (never half a surrogate pair) until the rest and "..." fit.
+        const std::u16string ellipsis = u"...";
+        while (!shown.empty()) {
+            shown.pop_back();
+            if (!shown.empty() && shown.back() >= 0xD800 && shown.back() <= 0xDBFF) shown.pop_back();
+            if (TextWidth(shown + ellipsis) <= r.Width()) break;
+        }
+        shown += ellipsis;
+        width = TextWidth(shown);
+    }
+    TTextMetric m;
+    GetTextMetrics(m);
+    int32_t x = r.Left;
+    if (flags & DT_RIGHT) {
+        x = r.Right - width;
+    } else if (flags & DT_CENTER) {
+        x = r.Left + (r.Width() - width) / 2;
+    }
+    int32_t y = r.Top;
+    if (flags & DT_BOTTOM) {
+        y = r.Bottom - m.tmHeight;
+    } else if (flags & DT_VCENTER) {
+        y = r.Top + (r.Height() - m.tmHeight) / 2;
+    }
+    const uint32_t oldAlign = state_.TextAlign;
+    if (oldAlign != (TA_LEFT | TA_TOP)) SetTextAlign(TA_LEFT | TA_TOP);
+    ExtTextOut(x, y, (flags & DT_NOCLIP) ? 0 : ETO_CLIPPED, &r, shown, {});
+    if (oldAlign != (TA_LEFT | TA_TOP)) SetTextAlign(oldAlign);
+    return m.tmHeight;
+}
+
 TTextPlacement TCanvas::PlaceText(int32_t x, int32_t y, std::u16string_view text,
                                   std::span<const int32_t> dx) {
     TTextPlacement p;

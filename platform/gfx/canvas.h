@@ -30,6 +30,17 @@ constexpr uint32_t TA_BASELINE = 24;
 constexpr uint32_t TA_HORIZONTAL_MASK = 6;
 constexpr uint32_t TA_VERTICAL_MASK = 24;
 
+// DrawText flags (single-line layout only).
+constexpr uint32_t DT_LEFT = 0;
+constexpr uint32_t DT_CENTER = 1;
+constexpr uint32_t DT_RIGHT = 2;
+constexpr uint32_t DT_TOP = 0;
+constexpr uint32_t DT_VCENTER = 4;
+constexpr uint32_t DT_BOTTOM = 8;
+constexpr uint32_t DT_SINGLELINE = 0x20;
+constexpr uint32_t DT_NOCLIP = 0x100;
+constexpr uint32_t DT_END_ELLIPSIS = 0x8000;
+
 // Background modes for text: TRANSPARENT leaves the cells behind the characters as they are,
 // OPAQUE fills them with the background colour.
 constexpr int32_t TRANSPARENT = 1;
@@ -127,6 +138,11 @@ public:
     virtual TSize GetTextExtentPoint(std::u16string_view text) = 0;
     int32_t TextWidth(std::u16string_view text) { return GetTextExtentPoint(text).cx; }
     int32_t TextHeight(std::u16string_view text) { return GetTextExtentPoint(text).cy; }
+
+    // One line of text placed in a rectangle by the DT_ flags and clipped to it (unless
+    // DT_NOCLIP); with DT_END_ELLIPSIS a text too wide loses characters at its end for "...".
+    // Line breaks are not interpreted. Answers the height of the text (tmHeight).
+    int32_t DrawText(const TRect& r, std::u16string_view text, uint32_t flags);
 
     virtual void SetTextAlign(uint32_t align);
     uint32_t GetTextAlign() const { return state_.TextAlign; }

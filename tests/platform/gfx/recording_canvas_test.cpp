@@ -162,6 +162,43 @@ TEST(RecordingCanvasLog, StateCallsAreLoggedAndRestoreBringsObjectsBack) {
               "LineTo 2,2\n");
 }
 
+TEST(RecordingCanvasLog, DrawTextPlacesOneLineInARectangle) {
+    struct Case {
+        uint32_t flags;
+        const char* expected;
+    };
+    // Height -10: tmHeight 12; "Wil" is 15 wide; the rectangle is 40 x 30.
+    const Case cases[] = {
+        {DT_LEFT | DT_TOP, "ExtTextOut 10,20 clipped 10,20,50,50 \"Wil\" []"},
+        {DT_CENTER | DT_VCENTER, "ExtTextOut 22,29 clipped 10,20,50,50 \"Wil\" []"},
+        {DT_RIGHT | DT_BOTTOM | DT_NOCLIP, "ExtTextOut 35,38 - 10,20,50,50 \"Wil\" []"},
+    };
+    for (const auto& c : cases) {
+        TRecordingCanvas canvas;
+        canvas.Font().Height = -10;
+        EXPECT_EQ(canvas.DrawText({10, 20, 50, 50}, u"Wil", c.flags), 12);
+        ASSERT_EQ(canvas.Log().size(), 2u);
+        EXPECT_EQ(canvas.Log()[1], c.expected);
+    }
+}
+
+TEST(RecordingCanvasLog, DrawTextShortensWithAnEllipsisAndKeepsTheAlignment) {
+    TRecordingCanvas canvas;
+    canvas.Font().Height = -10;
+    canvas.SetTextAlign(TA_BASELINE);
+    canvas.ClearLog();
+    // "..." is 9 wide: in 30 units there is room for "Zaż" (18) and not for "Zażó" (24).
+    canvas.DrawText({0, 0, 30, 12}, u"Zażółć", DT_END_ELLIPSIS | DT_SINGLELINE);
+    EXPECT_EQ(canvas.LogText(),
+              "SetTextAlign left|top\n"
+              "Font \"Arial\" -10 - charset 1 clWindowText\n"
+              "ExtTextOut 0,0 clipped 0,0,30,12 \"Zaż...\" []\n"
+              "SetTextAlign left|baseline\n");
+    canvas.ClearLog();
+    canvas.DrawText({0, 0, 30, 12}, u"Zaż", DT_END_ELLIPSIS);  // fits: unchanged
+    EXPECT_EQ(canvas.Log()[2], "ExtTextOut 0,0 clipped 0,0,30,12 \"Zaż\" []");
+}
+
 TEST(RecordingCanvasLog, ClearLogForgetsWhatWasSaid) {
     TRecordingCanvas canvas;
     canvas.LineTo(1, 1);
