@@ -14,6 +14,8 @@ TRect TTextPlacement::Cell() const {
 
 TCanvas::~TCanvas() = default;
 
+TColor TCanvas::ResolveColor(TColor c) const { return ColorToRGB(c); }
+
 void TCanvas::MoveTo(int32_t x, int32_t y) { state_.PenPos = {x, y}; }
 
 void TCanvas::SetTextAlign(uint32_t align) { state_.TextAlign = align; }

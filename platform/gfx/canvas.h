@@ -95,6 +95,9 @@ public:
     virtual int32_t PixelsPerInchX() const = 0;  // logical pixels per inch of the device
     virtual int32_t PixelsPerInchY() const = 0;
     virtual TSize DeviceSize() const = 0;        // device pixels
+    // A plain colour for any colour value, as this canvas draws it: system colours in the
+    // scheme the backend knows (by default that of ColorToRGB).
+    virtual TColor ResolveColor(TColor c) const;
 
     // ---- Lines and shapes (pen for outlines, brush for fills) ----
     virtual void MoveTo(int32_t x, int32_t y);

@@ -107,27 +107,31 @@ bool TQtCanvas::IsRaster() const {
     return painter_->paintEngine() && painter_->paintEngine()->type() == QPaintEngine::Raster;
 }
 
-QColor TQtCanvas::ResolveColor(TColor c) const {
+TColor TQtCanvas::ResolveColor(TColor c) const {
     if (IsSystemColor(c) && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         const QPalette palette = QGuiApplication::palette();
         switch (SystemColorIndex(c)) {
-            case 5: return palette.color(QPalette::Base);              // clWindow
-            case 8: return palette.color(QPalette::Text);              // clWindowText
-            case 13: return palette.color(QPalette::Highlight);        // clHighlight
-            case 14: return palette.color(QPalette::HighlightedText);  // clHighlightText
-            case 15: return palette.color(QPalette::Button);           // clBtnFace
-            case 16: return palette.color(QPalette::Mid);              // clBtnShadow
-            case 17: return palette.color(QPalette::Disabled, QPalette::Text);  // clGrayText
-            case 18: return palette.color(QPalette::ButtonText);       // clBtnText
-            case 20: return palette.color(QPalette::Light);            // clBtnHighlight
-            case 21: return palette.color(QPalette::Shadow);           // cl3DDkShadow
-            case 22: return palette.color(QPalette::Midlight);         // cl3DLight
-            case 23: return palette.color(QPalette::ToolTipText);      // clInfoText
-            case 24: return palette.color(QPalette::ToolTipBase);      // clInfoBk
+            case 5: return FromQColor(palette.color(QPalette::Base));              // clWindow
+            case 8: return FromQColor(palette.color(QPalette::Text));              // clWindowText
+            case 13: return FromQColor(palette.color(QPalette::Highlight));        // clHighlight
+            case 14: return FromQColor(palette.color(QPalette::HighlightedText));  // clHighlightText
+            case 15: return FromQColor(palette.color(QPalette::Button));           // clBtnFace
+            case 16: return FromQColor(palette.color(QPalette::Mid));              // clBtnShadow
+            case 17: return FromQColor(palette.color(QPalette::Disabled, QPalette::Text));  // clGrayText
+            case 18: return FromQColor(palette.color(QPalette::ButtonText));       // clBtnText
+            case 20: return FromQColor(palette.color(QPalette::Light));            // clBtnHighlight
+            case 21: return FromQColor(palette.color(QPalette::Shadow));           // cl3DDkShadow
+            case 22: return FromQColor(palette.color(QPalette::Midlight));         // cl3DLight
+            case 23: return FromQColor(palette.color(QPalette::ToolTipText));      // clInfoText
+            case 24: return FromQColor(palette.color(QPalette::ToolTipBase));      // clInfoBk
             default: break;
         }
     }
-    return ToQColor(c);
+    return TCanvas::ResolveColor(c);
+}
+
+QColor TQtCanvas::QtColor(TColor c) const {
+    return c == clNone ? QColor(Qt::transparent) : ToQColor(ResolveColor(c));
 }
 
 QFont TQtCanvas::ToQFont(const TFont& font) {
@@ -256,7 +260,7 @@ void TQtCanvas::SyncPainter(bool usePen, bool useBrush) {
     }
 
     if (usePen) {
-        QPen pen(ResolveColor(s.Pen.Color));
+        QPen pen(QtColor(s.Pen.Color));
         pen.setStyle(ToQtPenStyle(s.Pen.Style));
         double unitsPerPixel = UnitsPerPixel(toDevice.eM11, toDevice.eM12);
         if (s.Pen.Width <= 1 || s.Pen.Width < unitsPerPixel) {
@@ -273,10 +277,10 @@ void TQtCanvas::SyncPainter(bool usePen, bool useBrush) {
         painter_->setPen(Qt::NoPen);
     }
     if (useBrush && s.Brush.Style != bsClear) {
-        painter_->setBrush(QBrush(ResolveColor(s.Brush.Color), ToQtBrushStyle(s.Brush.Style)));
+        painter_->setBrush(QBrush(QtColor(s.Brush.Color), ToQtBrushStyle(s.Brush.Style)));
         const bool opaque = GetBkMode() == OPAQUE;
         painter_->setBackgroundMode(opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-        painter_->setBackground(QBrush(ResolveColor(GetBkColor())));
+        painter_->setBackground(QBrush(QtColor(GetBkColor())));
     } else {
         painter_->setBrush(Qt::NoBrush);
     }
@@ -296,7 +300,14 @@ QRectF TQtCanvas::ShapeRect(int32_t left, int32_t top, int32_t right, int32_t bo
     double dy = UnitsPerPixel(t.eM21, t.eM22);
     QRectF r(QPointF(std::min(left, right), std::min(top, bottom)),
              QPointF(std::max(left, right), std::max(top, bottom)));
-    return r.adjusted(0, 0, -dx, -dy);
+    r.adjust(0, 0, -dx, -dy);
+    // A wide pen is centred on the outline, except that an inside-frame pen stays inside.
+    const TPen& pen = State().Pen;
+    if (pen.Style == psInsideFrame && pen.Width > 1) {
+        const double half = (pen.Width - 1) / 2.0;
+        r.adjust(half, half, -half, -half);
+    }
+    return r;
 }
 
 void TQtCanvas::LineTo(int32_t x, int32_t y) {
@@ -352,7 +363,7 @@ void TQtCanvas::FillRect(const TRect& r) {
 void TQtCanvas::FrameRect(const TRect& r) {
     if (r.IsEmpty()) return;
     SyncPainter(false, false);
-    const QColor color = ResolveColor(State().Brush.Color);
+    const QColor color = QtColor(State().Brush.Color);
     painter_->fillRect(QRectF(r.Left, r.Top, r.Width(), 1), color);
     painter_->fillRect(QRectF(r.Left, r.Bottom - 1, r.Width(), 1), color);
     painter_->fillRect(QRectF(r.Left, r.Top, 1, r.Height()), color);
@@ -365,7 +376,7 @@ void TQtCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
     const TPoint d = State().Mapping.LPtoDP(TPoint{x, y});
     painter_->setWorldTransform(QTransform());
     appliedTransform_.reset();
-    painter_->fillRect(QRect(d.X, d.Y, 1, 1), ResolveColor(color));
+    painter_->fillRect(QRect(d.X, d.Y, 1, 1), QtColor(color));
 }
 
 void TQtCanvas::InvertRect(const TRect& r) {
@@ -397,7 +408,7 @@ void TQtCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* 
     FontEntry& entry = CurrentFont();
     const TTextPlacement place = PlaceText(x, y, text, dx);
     SyncPainter(false, false);
-    const QColor background = ResolveColor(GetBkColor());
+    const QColor background = QtColor(GetBkColor());
     if (rect && (options & ETO_OPAQUE) && !rect->IsEmpty()) {
         painter_->fillRect(ToQRectF(*rect), background);
     }
@@ -408,7 +419,7 @@ void TQtCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* 
         const double top = place.BaselineY - place.Metrics.tmAscent;
         painter_->fillRect(QRectF(place.X, top, place.Width, place.Metrics.tmHeight), background);
     }
-    painter_->setPen(ResolveColor(State().Font.Color));
+    painter_->setPen(QtColor(State().Font.Color));
     if (!DrawGlyphRun(entry, place, text)) {
         painter_->setFont(entry.font);
         DrawCharacters(place, text);

@@ -38,8 +38,10 @@ public:
     QPainter& Painter() { return *painter_; }
     // Starts a new page on a paged device (PDF, printer); false on any other device.
     bool NewPage();
-    // The colour as drawn: system colours from the application's palette where it has one.
-    QColor ResolveColor(TColor c) const;
+    // System colours come from the application's palette where it has one.
+    TColor ResolveColor(TColor c) const override;
+    // The colour as drawn; clNone is transparent.
+    QColor QtColor(TColor c) const;
     // The Qt font for a font description: face, styles and the height in device pixels
     // (a negative height is the character height, a positive one the cell height).
     QFont ToQFont(const TFont& font);

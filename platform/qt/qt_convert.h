@@ -29,7 +29,7 @@ inline QRectF ToQRectF(const TRect& r) {
 }
 inline TRect FromQRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
-// A plain colour; system colours take the classic scheme (use TQtCanvas::ResolveColor for
+// A plain colour; system colours take the classic scheme (TQtCanvas::QtColor takes
 // the desktop's own palette). clNone comes back as a transparent colour.
 inline QColor ToQColor(TColor c) {
     if (c == clNone) return QColor(Qt::transparent);

@@ -181,6 +181,7 @@ TEST(Colors, SpecialValuesResolveToPlainColours) {
     EXPECT_EQ(ColorToRGB(clSystemColor | 200), clBlack);
     EXPECT_EQ(ColorToRGB(clNone), clWhite);
     EXPECT_EQ(ColorToRGB(0x02123456u), 0x123456u);
+    EXPECT_EQ(TRecordingCanvas().ResolveColor(clHighlight), RGB(0x33, 0x99, 0xFF));
     EXPECT_EQ(ColorToString(clMaroon), "clMaroon");
     EXPECT_EQ(ColorToString(clHighlight), "clHighlight");
     EXPECT_EQ(ColorToString(0x0083DA76u), "$83DA76");

@@ -64,6 +64,22 @@ TEST_F(QtCanvasDrawing, RectanglesCoverTheirPixelsWithoutRightAndBottomSides) {
     EXPECT_EQ(image_.pixel(79, 75), qRgb(0, 0, 255));
 }
 
+TEST_F(QtCanvasDrawing, InsideFramePensKeepWideOutlinesWithinTheShape) {
+    {
+        TQtCanvas canvas(image_);
+        canvas.Brush().Style = bsClear;
+        canvas.Pen().Width = 6;
+        canvas.Rectangle(10, 10, 40, 40);
+        canvas.Pen().Style = psInsideFrame;
+        canvas.Rectangle(55, 55, 85, 85);
+    }
+    const TRect centred = InkBox(image_, {0, 0, 50, 50});
+    EXPECT_LT(centred.Left, 10);
+    EXPECT_GT(centred.Right, 40);
+    EXPECT_EQ(InkBox(image_, {50, 50, 100, 100}), (TRect{55, 55, 85, 85}));
+    EXPECT_TRUE(IsWhite(image_, 70, 70));
+}
+
 TEST_F(QtCanvasDrawing, PenWidthAndDashes) {
     {
         TQtCanvas canvas(image_);
