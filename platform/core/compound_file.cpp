@@ -41,12 +41,21 @@ std::string Format(const char* format, auto... args)
     throw ECompoundFileError("Compound file: " + message);
 }
 
-std::string NameOf(const TCompoundEntry& entry) { return "\"" + Utf16ToUtf8(entry.Name) + "\""; }
+std::string NameOf(const TCompoundEntry& entry)
+{
+    std::string name(1, '"');
+    name += Utf16ToUtf8(entry.Name);
+    name += '"';
+    return name;
+}
 
 std::vector<uint8_t> ReadWhole(TStream& source)
 {
+    // One read of the announced size, then whatever more the stream really has.
+    int64_t announced = std::max<int64_t>(source.GetSize(), 0);
     source.Seek(0, soBeginning);
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes(static_cast<size_t>(announced));
+    bytes.resize(static_cast<size_t>(std::max<int64_t>(source.Read(bytes.data(), announced), 0)));
     uint8_t block[65536];
     for (;;) {
         int64_t got = source.Read(block, sizeof block);
@@ -354,10 +363,19 @@ std::vector<uint8_t> TCompoundFile::ReadStream(std::string_view pathUtf8) const
 
 std::vector<uint8_t> TCompoundFile::ReadStream(int32_t index) const
 {
+    std::vector<uint8_t> data;
+    data.reserve(Entry(index).Size);
+    for (std::span<const uint8_t> piece : StreamPieces(index))
+        data.insert(data.end(), piece.begin(), piece.end());
+    return data;
+}
+
+std::vector<std::span<const uint8_t>> TCompoundFile::StreamPieces(int32_t index) const
+{
     const TCompoundEntry& entry = Entry(index);
     if (entry.Type != cetStream) Fail(NameOf(entry) + " is no stream");
-    std::vector<uint8_t> data;
-    if (entry.Size == 0) return data;
+    std::vector<std::span<const uint8_t>> pieces;
+    if (entry.Size == 0) return pieces;
     if (entry.Size > bytes_.size())
         Fail(Format("stream %s claims %llu bytes, more than the file's %zu",
                     NameOf(entry).c_str(), static_cast<unsigned long long>(entry.Size),
@@ -371,23 +389,26 @@ std::vector<uint8_t> TCompoundFile::ReadStream(int32_t index) const
         Fail(Format("stream %s holds %llu bytes, its chain only %zu sectors of %u",
                     NameOf(entry).c_str(), static_cast<unsigned long long>(entry.Size),
                     chain.size(), unit));
-    data.reserve(entry.Size);
+    uint64_t done = 0;
     for (uint32_t sector : chain) {
-        uint32_t part =
-            static_cast<uint32_t>(std::min<uint64_t>(unit, entry.Size - data.size()));
+        uint32_t part = static_cast<uint32_t>(std::min<uint64_t>(unit, entry.Size - done));
+        std::span<const uint8_t> bytes;
         if (mini) {
             uint64_t offset = static_cast<uint64_t>(sector) * kMiniSectorSize;
             if (offset + part > miniStream_.size())
                 Fail(Format("mini sector %u of stream %s lies beyond the mini stream (%zu bytes)",
                             sector, NameOf(entry).c_str(), miniStream_.size()));
-            data.insert(data.end(), miniStream_.begin() + offset,
-                        miniStream_.begin() + offset + part);
+            bytes = std::span<const uint8_t>(miniStream_.data() + offset, part);
         } else {
-            std::span<const uint8_t> bytes = Sector(sector, part);
-            data.insert(data.end(), bytes.begin(), bytes.end());
+            bytes = Sector(sector, part);
         }
+        if (!pieces.empty() && pieces.back().data() + pieces.back().size() == bytes.data())
+            pieces.back() = std::span<const uint8_t>(pieces.back().data(), pieces.back().size() + part);
+        else
+            pieces.push_back(bytes);
+        done += part;
     }
-    return data;
+    return pieces;
 }
 
 }  // namespace ov

@@ -62,6 +62,10 @@ public:
     std::vector<uint8_t> ReadStream(int32_t entry) const;
     // By path; ECompoundFileError naming the path when there is no such stream.
     std::vector<uint8_t> ReadStream(std::string_view pathUtf8) const;
+    // The content of a stream element without copying it: pieces of this object's memory
+    // in stream order, adjacent sectors joined, checked as ReadStream checks them. Valid as
+    // long as this object lives.
+    std::vector<std::span<const uint8_t>> StreamPieces(int32_t entry) const;
 
     uint32_t SectorSize() const { return sectorSize_; }
 

@@ -25,8 +25,11 @@ std::string Format(const char* format, auto... args)
 
 std::vector<uint8_t> ReadAll(TStream& source)
 {
+    // One read of the announced size, then whatever more the stream really has.
+    int64_t announced = std::max<int64_t>(source.GetSize(), 0);
     source.Seek(0, soBeginning);
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes(static_cast<size_t>(announced));
+    bytes.resize(static_cast<size_t>(std::max<int64_t>(source.Read(bytes.data(), announced), 0)));
     uint8_t block[65536];
     for (;;) {
         int64_t got = source.Read(block, sizeof block);
@@ -72,8 +75,12 @@ TXLSStream::~TXLSStream() = default;
 
 void TXLSStream::Close()
 {
+    pieces_.clear();
+    piece_ = 0;
+    compound_.reset();
     bytes_.clear();
     bytes_.shrink_to_fit();
+    size_ = 0;
     position_ = 0;
     target_ = nullptr;
     writtenInRecord_ = 0;
@@ -101,7 +108,9 @@ TExcelVersion TXLSStream::OpenReadBytes(std::vector<uint8_t> bytes)
     if (extraObjects_) extraObjects_->Clear();
     bytes_ = std::move(bytes);
     try {
-        return TCompoundFile::IsCompoundFile(bytes_) ? OpenCompound() : OpenPlain();
+        TExcelVersion version = TCompoundFile::IsCompoundFile(bytes_) ? OpenCompound() : OpenPlain();
+        for (const TPiece& piece : pieces_) size_ += static_cast<int64_t>(piece.Bytes.size());
+        return version;
     } catch (...) {
         Close();
         throw;
@@ -113,6 +122,7 @@ TExcelVersion TXLSStream::OpenPlain()
     // Plain record files are BIFF2-4: the first record must be their BOF. Anything else,
     // BIFF5/8 records outside a compound document included, is no workbook we can read.
     if (bytes_.size() < 4 || bytes_[0] != 0x09) throw EXLSNotWorkbook(kNotWorkbook);
+    pieces_.push_back({0, bytes_});
     switch (bytes_[1]) {
     case 0x00:
         return xvExcel21;
@@ -127,8 +137,9 @@ TExcelVersion TXLSStream::OpenPlain()
 
 TExcelVersion TXLSStream::OpenCompound()
 {
-    TCompoundFile file(std::move(bytes_));
+    compound_ = std::make_unique<TCompoundFile>(std::move(bytes_));
     bytes_.clear();
+    const TCompoundFile& file = *compound_;
     int32_t workbook = -1, book = -1;
     for (int32_t c : file.Entry(TCompoundFile::RootEntry).Children) {
         const TCompoundEntry& entry = file.Entry(c);
@@ -140,7 +151,11 @@ TExcelVersion TXLSStream::OpenCompound()
     if (workbook < 0 && book < 0) throw EXLSNotWorkbook(kNotWorkbook);
     int32_t chosen = workbook >= 0 ? workbook : book;
     if (keepExtraObjects_ && extraObjects_) KeepExtraElements(file);
-    bytes_ = file.ReadStream(chosen);
+    int64_t start = 0;
+    for (std::span<const uint8_t> piece : file.StreamPieces(chosen)) {
+        pieces_.push_back({start, piece});
+        start += static_cast<int64_t>(piece.size());
+    }
     return workbook >= 0 ? xvExcel97 : xvExcel50;
 }
 
@@ -177,7 +192,7 @@ void TXLSStream::KeepExtraElements(const TCompoundFile& file)
 
 int64_t TXLSStream::Size() const
 {
-    return target_ ? target_->GetSize() : static_cast<int64_t>(bytes_.size());
+    return target_ ? target_->GetSize() : size_;
 }
 
 int64_t TXLSStream::Seek(int64_t offset, TSeekOrigin origin)
@@ -191,11 +206,29 @@ int64_t TXLSStream::Seek(int64_t offset, TSeekOrigin origin)
     return position_;
 }
 
+void TXLSStream::CopyAt(int64_t at, uint8_t* buffer, int64_t count)
+{
+    // Reads go forward almost always: try the piece of the last read and the next one
+    // before searching.
+    while (count > 0) {
+        if (piece_ >= pieces_.size() || at < pieces_[piece_].Start) piece_ = 0;
+        while (at >= pieces_[piece_].Start + static_cast<int64_t>(pieces_[piece_].Bytes.size()))
+            ++piece_;
+        const TPiece& piece = pieces_[piece_];
+        int64_t offset = at - piece.Start;
+        int64_t take = std::min<int64_t>(count, static_cast<int64_t>(piece.Bytes.size()) - offset);
+        std::memcpy(buffer, piece.Bytes.data() + offset, static_cast<size_t>(take));
+        buffer += take;
+        at += take;
+        count -= take;
+    }
+}
+
 int32_t TXLSStream::ReadRaw(void* buffer, int32_t count)
 {
-    int64_t left = static_cast<int64_t>(bytes_.size()) - position_;
+    int64_t left = size_ - position_;
     int32_t n = static_cast<int32_t>(std::clamp<int64_t>(std::min<int64_t>(count, left), 0, INT32_MAX));
-    if (n > 0) std::memcpy(buffer, bytes_.data() + position_, n);
+    CopyAt(position_, static_cast<uint8_t*>(buffer), n);
     position_ += n;
     return n;
 }
@@ -274,8 +307,10 @@ int32_t TXLSStream::ReadClearSkip(void* buffer, int32_t count)
 
 uint16_t TXLSStream::PeekRecordId()
 {
-    if (static_cast<int64_t>(bytes_.size()) - position_ < 4) return 0;
-    return static_cast<uint16_t>(bytes_[position_] | (bytes_[position_ + 1] << 8));
+    if (size_ - position_ < 4) return 0;
+    uint8_t id[2];
+    CopyAt(position_, id, 2);
+    return static_cast<uint16_t>(id[0] | (id[1] << 8));
 }
 
 void TXLSStream::BeginContinue() { joining_ = true; }
@@ -319,7 +354,7 @@ bool TXLSStream::ReadRecord(TXLSRecord& record, bool joinContinue)
         throw EXLSError(Format("CONTINUE record at offset 0x%08llX follows no record",
                                static_cast<unsigned long long>(record.Offset)));
     auto readData = [&](const TXLSRecordHeader& h, int64_t at) {
-        int64_t left = static_cast<int64_t>(bytes_.size()) - position_;
+        int64_t left = size_ - position_;
         if (h.Length > left)
             throw EXLSError(Format("Record 0x%04X at offset 0x%08llX: length %u runs past the end "
                                    "of the stream (%lld bytes left)",

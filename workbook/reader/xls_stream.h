@@ -186,6 +186,13 @@ public:
     void SetSplitLimit(int32_t limit) { splitLimit_ = limit; }
 
 private:
+    // A run of the workbook stream's bytes in memory, starting at stream offset Start.
+    struct TPiece {
+        int64_t Start;
+        std::span<const uint8_t> Bytes;
+    };
+
+    void CopyAt(int64_t at, uint8_t* buffer, int64_t count);
     int32_t ReadRaw(void* buffer, int32_t count);
     int32_t ReadJoined(uint8_t* buffer, int32_t count);
     void DecryptRead(uint8_t* buffer, int32_t count);
@@ -194,7 +201,13 @@ private:
     void KeepExtraElements(const TCompoundFile& file);
     void WriteRaw(const void* buffer, int32_t count);
 
-    std::vector<uint8_t> bytes_;  // the whole file while opening, then the workbook stream
+    // The stream is read in place: from the plain file's bytes, or from the compound
+    // document's sectors, never copied whole.
+    std::vector<uint8_t> bytes_;
+    std::unique_ptr<TCompoundFile> compound_;
+    std::vector<TPiece> pieces_;
+    size_t piece_ = 0;  // the piece the last read ended in
+    int64_t size_ = 0;
     int64_t position_ = 0;
     TStream* target_ = nullptr;   // write side
     TExtraObjects* extraObjects_ = nullptr;
