@@ -1,0 +1,71 @@
+// The narrow interfaces through which the model reaches parts built on top of it: the undo
+// stack, the document data collection and the text block that owns a paragraph tree.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace ov {
+
+class TWPTextStyle;
+class TParagraph;
+struct TWPCharAttrRecord;
+
+// Records undo snapshots before a change. Implemented by the document data collection,
+// which keeps the undo stack; it decides which objects it records (only paragraphs).
+class IWPUndoRecorder {
+public:
+    virtual ~IWPUndoRecorder() = default;
+    // action 5 = attributes, 10 = structure; undoName indexes the undo names (meutNone + n).
+    virtual void RecordUndo(TWPTextStyle& object, int32_t action, int32_t undoName) = 0;
+};
+
+// A document data collection as its properties see it. Implemented by TWPRTFDataCollection.
+class IWPDataCollectionUser {
+public:
+    virtual ~IWPDataCollectionUser() = default;
+    // Sets the need-reformat flag and notifies the attached engines (code 1006).
+    virtual void RequestReformat() = 0;
+    // Visits every paragraph of every text block in document order.
+    virtual void ForEachParagraph(const std::function<void(TParagraph&)>& visit) = 0;
+    // Page width minus left and right margin of the document's page setup, in twips.
+    virtual int32_t AvailablePageWidth() const = 0;
+    // The document's default character attributes; False when it has none.
+    virtual bool DefaultCharAttr(TWPCharAttrRecord& /*record*/) const { return false; }
+};
+
+// The text block that owns a chain of top-level paragraphs. Implemented by TWPRTFDataBlock;
+// tests use a small stand-in. Everything but the first-paragraph link has a neutral default.
+class IWPParagraphOwner {
+public:
+    virtual ~IWPParagraphOwner() = default;
+    virtual TParagraph* FirstPar() const = 0;
+    virtual void SetFirstPar(TParagraph* par) = 0;
+    // Paragraph style number that paragraphs without a style of their own inherit (0 = none).
+    virtual int32_t DefaultParStyle() const { return 0; }
+    // First paragraph of the next block of the document that has one.
+    virtual TParagraph* NextBlockFirstPar() const { return nullptr; }
+    // Before a paragraph leaves the tree: forget cached references to it (last paragraph,
+    // saved paragraph, the cursor's caret and selection) and record the undo step.
+    virtual void ParagraphUnlinking(TParagraph& /*par*/) {}
+    // Before a paragraph is freed: move cursor markers that point into it onward.
+    virtual void ParagraphDestroying(TParagraph& /*par*/) {}
+    // Before a subtree's children are deleted: move cursor references into it to target.
+    virtual void MoveCursorRefsTo(TParagraph& /*subtree*/, TParagraph& /*target*/) {}
+    // Asks for a reformat of the whole block.
+    virtual void ReformatBlock() {}
+    // Page width minus margins of the section a paragraph lies in, in twips (0 = unknown).
+    virtual int32_t AvailablePageWidth(const TParagraph& /*par*/) const { return 0; }
+    // Default tab stop of the document's page setup, in twips (below 1 = unknown).
+    virtual int32_t DefaultTabStop() const { return 0; }
+    // The document option that keeps cells from inheriting their row's attributes.
+    virtual bool DontInheritCellAttr() const { return false; }
+    // The document's default character attributes; False when it has none.
+    virtual bool DefaultCharAttr(TWPCharAttrRecord& /*record*/) const { return false; }
+    // 1-based index of a custom tag name in the document's tag list, added when new (0 = none).
+    virtual int32_t HTMLTagIndex(const std::string& /*tag*/) { return 0; }
+    virtual std::string HTMLTagName(int32_t /*index*/) const { return std::string(); }
+};
+
+}  // namespace ov

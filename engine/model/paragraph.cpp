@@ -1,0 +1,397 @@
+// TParagraph: a node of a text block's paragraph tree (paragraph, table, row, cell or
+// container) with its 16-bit text and one character attribute word per character.
+#include "engine/model/paragraph.h"
+
+#include <set>
+
+#include "engine/model/model_hooks.h"
+#include "engine/model/rtf_props.h"
+#include "platform/core/exception.h"
+
+namespace ov {
+
+namespace {
+
+constexpr const char* kTypeNames[16] = {"div", "p", "li", "code", "tag", "com", "table", "tr",
+                                        "alevel", "blevel", "clevel", "group", "header", "data", "footer", "ol"};
+
+}  // namespace
+
+const char* ParagraphTypeName(uint8_t type) { return type < 16 ? kTypeNames[type] : ""; }
+
+std::unique_ptr<TCustomParagraphObj> TCustomParagraphObj::Clone() const {
+    std::unique_ptr<TCustomParagraphObj> copy = CreateSame(ID);
+    std::string state;
+    SaveToString(state);
+    copy->LoadFromString(state);
+    return copy;
+}
+
+TParagraph::TParagraph(IWPParagraphOwner* block, TWPRTFProps* props) : TWPTextStyle(props) {
+    SetOwnerLink(block);
+    state_ = (1ull << wpps::NeedsReformat) | (1ull << wpps::LinesInvalid);
+}
+
+TParagraph::~TParagraph() {
+    if (Owner()) Owner()->ParagraphDestroying(*this);
+    parObjects_.clear();
+    for (TParagraph* child = firstChild_; child;) {
+        TParagraph* next = child->next_;
+        delete child;
+        child = next;
+    }
+    firstChild_ = nullptr;
+}
+
+void TParagraph::SetParagraphType(uint8_t type) {
+    if (type != type_) state_ |= 1ull << wpps::NeedsReformat;
+    type_ = type;
+}
+
+void TParagraph::SetOwnerRecursive(IWPParagraphOwner* block, TWPRTFProps* props) {
+    SetOwnerLink(block);
+    SetPropsLink(props);
+    for (TParagraph* c = firstChild_; c; c = c->next_) c->SetOwnerRecursive(block, props);
+}
+
+// --- insertion ---
+
+bool TParagraph::IsDetachedChain(const TParagraph* par) {
+    return !par->prev_ && !par->parent_ && !(par->Owner() && par->Owner()->FirstPar() == par);
+}
+
+// A node may not be linked next to or under itself, one of its ancestors or one of its
+// descendants: the tree would close a loop and every walk over it would run forever.
+void TParagraph::RefuseCycle(const TParagraph* chain) const {
+    bool wholeChain = IsDetachedChain(chain);
+    for (const TParagraph* p = chain; p; p = wholeChain ? p->next_ : nullptr)
+        if (p == this || p->IsAncestorOf(this) || IsAncestorOf(p)) throw Exception("Circular reference!");
+}
+
+void TParagraph::AdoptChain(TParagraph* chain, TParagraph* parent) {
+    for (TParagraph* p = chain; p; p = p->next_) {
+        p->parent_ = parent;
+        p->SetOwnerRecursive(Owner(), RTFProps());
+    }
+}
+
+// Links a detached chain after anchor (anchor nil: in front of this node's children).
+void TParagraph::LinkChainAfter(TParagraph* anchor, TParagraph* chain) {
+    TParagraph* last = chain;
+    while (last->next_) last = last->next_;
+    TParagraph* follower = anchor ? anchor->next_ : firstChild_;
+    last->next_ = follower;
+    if (follower) follower->prev_ = last;
+    if (anchor) {
+        anchor->next_ = chain;
+        chain->prev_ = anchor;
+    } else {
+        firstChild_ = chain;
+        chain->prev_ = nullptr;
+    }
+}
+
+TParagraph* TParagraph::InsertNextPar(TParagraph* par) {
+    if (!par) throw Exception("Cannot assign <nil>!");
+    if (par == this) throw Exception("Circular reference!");
+    if (par->RTFProps() != RTFProps()) throw Exception("The paragraphs must not use different RTFDataProps!");
+    RefuseCycle(par);
+    if (next_ == par) return par;
+    if (!IsDetachedChain(par)) par->Unlink();
+    AdoptChain(par, parent_);
+    TParagraph* last = par;
+    while (last->next_) last = last->next_;
+    last->next_ = next_;
+    if (next_) next_->prev_ = last;
+    next_ = par;
+    par->prev_ = this;
+    return par;
+}
+
+TParagraph* TParagraph::InsertPrevPar(TParagraph* par) {
+    if (!par || par->RTFProps() != RTFProps()) throw Exception("wrong operation for prevpar");
+    if (par == this) throw Exception("Circular reference!");
+    RefuseCycle(par);
+    if (!IsDetachedChain(par)) par->Unlink();
+    AdoptChain(par, parent_);
+    TParagraph* last = par;
+    while (last->next_) last = last->next_;
+    TParagraph* before = prev_;
+    if (before) before->next_ = par;
+    else if (parent_) parent_->firstChild_ = par;
+    else if (Owner() && Owner()->FirstPar() == this) Owner()->SetFirstPar(par);
+    par->prev_ = before;
+    last->next_ = this;
+    prev_ = last;
+    return par;
+}
+
+TParagraph* TParagraph::InsertFirstChild(TParagraph* chain) {
+    if (!chain) {
+        if (Owner())
+            for (TParagraph* c = firstChild_; c; c = c->next_) Owner()->MoveCursorRefsTo(*c, *this);
+        while (firstChild_) firstChild_->DeleteParagraph();
+        return nullptr;
+    }
+    if (chain->RTFProps() != RTFProps()) throw Exception("The paragraphs must not use different RTFDataProps!");
+    RefuseCycle(chain);
+    if (!IsDetachedChain(chain)) chain->Unlink();
+    AdoptChain(chain, this);
+    LinkChainAfter(nullptr, chain);
+    return chain;
+}
+
+TParagraph* TParagraph::AppendChild(TParagraph* par) {
+    if (!par) par = new TParagraph(Owner(), RTFProps());
+    else {
+        if (par->RTFProps() != RTFProps()) throw Exception("The paragraphs must not use different RTFDataProps!");
+        RefuseCycle(par);
+        par->Unlink();
+    }
+    par->parent_ = this;
+    par->SetOwnerRecursive(Owner(), RTFProps());
+    TParagraph* last = LastChild();
+    if (last) {
+        last->next_ = par;
+        par->prev_ = last;
+    } else {
+        firstChild_ = par;
+    }
+    return par;
+}
+
+void TParagraph::InsertParChain(TParagraph*& chain) {
+    TParagraph* c = chain;
+    if (!c) return;
+    if (c->RTFProps() != RTFProps()) throw Exception("The paragraphs must not use different RTFDataProps!");
+    // Cut the chain from where it was: c and its following siblings.
+    bool wasFirst = !c->prev_ && !c->parent_ && c->Owner() && c->Owner()->FirstPar() == c;
+    TParagraph* oldPrev = c->prev_;
+    TParagraph* oldParent = c->parent_;
+    RefuseCycle(c);
+    if (oldPrev) oldPrev->next_ = nullptr;
+    else if (oldParent && oldParent->firstChild_ == c) oldParent->firstChild_ = nullptr;
+    else if (wasFirst) c->Owner()->SetFirstPar(nullptr);
+    c->prev_ = nullptr;
+    chain = nullptr;
+    if (IsCell()) {
+        if (firstChild_ && !firstChild_->next_ && firstChild_->IsEmpty()) firstChild_->DeleteParagraph();
+        AdoptChain(c, this);
+        LinkChainAfter(nullptr, c);
+    } else {
+        AdoptChain(c, parent_);
+        LinkChainAfter(this, c);
+    }
+}
+
+void TParagraph::Unlink() {
+    if (Owner()) Owner()->ParagraphUnlinking(*this);
+    if (prev_) prev_->next_ = next_;
+    else if (parent_) {
+        if (parent_->firstChild_ == this) parent_->firstChild_ = next_;
+    } else if (Owner() && Owner()->FirstPar() == this) {
+        Owner()->SetFirstPar(next_);
+    }
+    if (next_) next_->prev_ = prev_;
+    next_ = prev_ = parent_ = nullptr;
+}
+
+TParagraph* TParagraph::DetachChain() {
+    if (prev_) prev_->next_ = nullptr;
+    else if (parent_) parent_->firstChild_ = nullptr;
+    else if (Owner() && Owner()->FirstPar() == this) Owner()->SetFirstPar(nullptr);
+    prev_ = nullptr;
+    for (TParagraph* p = this; p; p = p->next_) p->parent_ = nullptr;
+    return this;
+}
+
+TParagraph* TParagraph::DeleteParagraph() {
+    TParagraph* result = next_ ? next_ : prev_ ? prev_ : parent_;
+    Unlink();
+    delete this;
+    return result;
+}
+
+// --- navigation ---
+
+TParagraph* TParagraph::LastSibling() {
+    TParagraph* p = this;
+    while (p->next_) p = p->next_;
+    return p;
+}
+
+TParagraph* TParagraph::FirstSibling() {
+    TParagraph* p = this;
+    while (p->prev_) p = p->prev_;
+    return p;
+}
+
+TParagraph* TParagraph::ChildByIndex(int32_t index) const {
+    TParagraph* c = firstChild_;
+    while (c && index-- > 0) c = c->next_;
+    return index < 0 ? nullptr : c;
+}
+
+int32_t TParagraph::SiblingIndex() const {
+    int32_t n = 0;
+    for (TParagraph* p = prev_; p; p = p->prev_) ++n;
+    return n;
+}
+
+TParagraph* TParagraph::LastChild() const {
+    TParagraph* c = firstChild_;
+    while (c && c->next_) c = c->next_;
+    return c;
+}
+
+int32_t TParagraph::ChildCount() const {
+    int32_t n = 0;
+    for (TParagraph* c = firstChild_; c; c = c->next_) ++n;
+    return n;
+}
+
+TParagraph* TParagraph::LastDescendant() {
+    TParagraph* p = this;
+    while (p->firstChild_) p = p->LastChild();
+    return p;
+}
+
+bool TParagraph::HasAncestor(const TParagraph* par) const {
+    if (!par) return false;
+    for (const TParagraph* p = parent_; p; p = p->parent_)
+        if (p == par) return true;
+    return false;
+}
+
+bool TParagraph::IsAncestorOf(const TParagraph* par) const { return par && par->HasAncestor(this); }
+
+TParagraph* TParagraph::NextInTree() const { return firstChild_ ? firstChild_ : NextAfterChildren(); }
+
+TParagraph* TParagraph::NextAfterChildren() const {
+    for (const TParagraph* p = this; p; p = p->parent_)
+        if (p->next_) return p->next_;
+    return nullptr;
+}
+
+TParagraph* TParagraph::PrevInTree() const { return prev_ ? prev_->LastDescendant() : parent_; }
+
+TParagraph* TParagraph::NextInTreeSkipCells() const {
+    if (firstChild_) return firstChild_;
+    for (const TParagraph* p = this; p; p = p->parent_) {
+        if (p->IsCell() && p->parent_) return p->parent_->NextAfterChildren();
+        if (p->next_) return p->next_;
+    }
+    return nullptr;
+}
+
+TParagraph* TParagraph::NextAcrossBlocks() const {
+    TParagraph* n = NextInTree();
+    if (!n && Owner()) n = Owner()->NextBlockFirstPar();
+    return n;
+}
+
+TParagraph* TParagraph::NextSiblingOrFirstChild() const {
+    return (IsCell() && firstChild_) ? firstChild_ : next_;
+}
+
+TParagraph* TParagraph::PrevSiblingOrCellParent() const {
+    if (IsCell()) return nullptr;
+    if (prev_) return prev_;
+    return (parent_ && parent_->IsCell()) ? parent_ : nullptr;
+}
+
+bool TParagraph::IsFirstInBlock() const {
+    if (!Owner()) return false;
+    const TParagraph* first = Owner()->FirstPar();
+    if (first == this) return true;
+    return IsCell() && !prev_ && parent_ && !parent_->prev_ && parent_->parent_ == first;
+}
+
+int32_t TParagraph::IndexInBlock() const {
+    int32_t n = 0;
+    for (const TParagraph* p = PrevInTree(); p; p = p->PrevInTree()) ++n;
+    return n;
+}
+
+int32_t TParagraph::TableNestingLevel() const {
+    int32_t n = 0;
+    for (const TParagraph* p = parent_; p; p = p->parent_)
+        if (p->type_ == wpptTable) ++n;
+    return n;
+}
+
+bool TParagraph::InCell() const {
+    for (const TParagraph* p = this; p; p = p->parent_)
+        if (p->IsCell()) return true;
+    return false;
+}
+
+// --- state ---
+
+bool TParagraph::IncludeState(int bit) {
+    if (bit < 0 || bit >= wpps::Count) return false;
+    bool changed = false;
+    uint64_t b = 1ull << bit;
+    for (TParagraph* p = this; p; p = (p->NextInTree() && IsAncestorOf(p->NextInTree())) ? p->NextInTree() : nullptr) {
+        if (!(p->state_ & b)) changed = true;
+        p->state_ |= b;
+    }
+    return changed;
+}
+
+bool TParagraph::ExcludeState(int bit) {
+    if (bit < 0 || bit >= wpps::Count) return false;
+    bool changed = false;
+    uint64_t b = 1ull << bit;
+    for (TParagraph* p = this; p; p = (p->NextInTree() && IsAncestorOf(p->NextInTree())) ? p->NextInTree() : nullptr) {
+        if (p->state_ & b) changed = true;
+        p->state_ &= ~b;
+    }
+    return changed;
+}
+
+void TParagraph::IncludeStates(uint64_t states) {
+    states &= (1ull << wpps::Count) - 1;
+    for (TParagraph* p = this; p; p = (p->NextInTree() && IsAncestorOf(p->NextInTree())) ? p->NextInTree() : nullptr)
+        p->state_ |= states;
+}
+
+bool TParagraph::HasState(int bit) const {
+    if (HasOwnState(bit)) return true;
+    for (TParagraph* c = firstChild_; c; c = c->next_)
+        if (c->HasOwnState(bit)) return true;
+    return false;
+}
+
+// --- invariants ---
+
+void TParagraph::CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* owner) const {
+    if (parent_ != expectedParent) throw Exception("Paragraph tree: a child's parent link is wrong");
+    if (Owner() != owner) throw Exception("Paragraph tree: a node refers to another block");
+    if (next_ && next_->prev_ != this) throw Exception("Paragraph tree: next/prev links disagree");
+    if (!charAttr_.empty() && charAttr_.size() != text_.size())
+        throw Exception("Paragraph tree: attribute words and characters differ in number");
+    if (firstChild_ && firstChild_->prev_) throw Exception("Paragraph tree: first child has a previous sibling");
+}
+
+void TParagraph::Check() const {
+    // Iterative walk over the subtree with a visited set, so that a broken tree is reported
+    // instead of looping.
+    std::set<const TParagraph*> seen;
+    std::vector<const TParagraph*> stack{this};
+    CheckNode(parent_, Owner());
+    while (!stack.empty()) {
+        const TParagraph* p = stack.back();
+        stack.pop_back();
+        if (!seen.insert(p).second) throw Exception("Paragraph tree: a node is reached twice");
+        std::set<const TParagraph*> siblings;
+        for (const TParagraph* c = p->firstChild_; c; c = c->next_) {
+            if (seen.count(c) || !siblings.insert(c).second) throw Exception("Paragraph tree: a child chain loops");
+            c->CheckNode(p, Owner());
+            if (c->RTFProps() != RTFProps()) throw Exception("Paragraph tree: a node uses other properties");
+            stack.push_back(c);
+        }
+    }
+}
+
+}  // namespace ov

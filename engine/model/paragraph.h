@@ -1,0 +1,254 @@
+// TParagraph: a node of a text block's paragraph tree (paragraph, table, row, cell or
+// container) with its 16-bit text and one character attribute word per character.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/model/text_style.h"
+
+namespace ov {
+
+class TWPRTFProps;
+class IWPParagraphOwner;
+
+// Paragraph types; the names are those of the engine's paragraph-type name table.
+enum TParagraphType : uint8_t {
+    wpptDiv = 0, wpptP, wpptLi, wpptCode, wpptTag, wpptCom, wpptTable, wpptRow, wpptALevel,
+    wpptBLevel, wpptCLevel, wpptGroup, wpptHeader, wpptData, wpptFooter, wpptOl,
+};
+const char* ParagraphTypeName(uint8_t type);
+
+// Bits of TParagraph::State (40 bits are used).
+namespace wpps {
+inline constexpr int PageBreak = 0;
+inline constexpr int NewSection = 1;
+inline constexpr int NeedsReformat = 4;
+inline constexpr int LinesInvalid = 5;
+inline constexpr int CursorMarker = 8;
+inline constexpr int IsCell = 10;
+inline constexpr int MergedLeft = 12;
+inline constexpr int MergeStart = 13;
+inline constexpr int MergedAbove = 14;
+inline constexpr int Header = 16;
+inline constexpr int Footer = 17;
+inline constexpr int RightToLeft = 21;
+inline constexpr int Placeholder = 26;
+inline constexpr int HasDeleted = 28;
+inline constexpr int NoSpanObjects = 36;
+inline constexpr int Count = 40;
+}  // namespace wpps
+
+// Per-character layout record written by measuring and line breaking.
+struct TWPCharLayout {
+    uint16_t Height = 0;
+    uint16_t Width = 0;
+    uint16_t Ascent = 0;
+    uint16_t Distance = 0;
+};
+
+// One laid-out line.
+struct TWPLineRecord {
+    int32_t Start = 0;
+    int32_t Length = 0;
+    uint16_t Page = 0;
+    uint16_t AvailWidth = 0;
+    uint16_t Height = 0;
+    uint16_t PageLineNr = 0;
+};
+
+class TParagraph;
+
+// A data object attached to a paragraph (ID 101 marks the data of a report band).
+class TCustomParagraphObj {
+public:
+    explicit TCustomParagraphObj(int32_t id) : ID(id) {}
+    virtual ~TCustomParagraphObj() = default;
+    virtual void SaveToString(std::string& text) const { text.clear(); }
+    virtual void LoadFromString(const std::string& /*text*/) {}
+    virtual void GetTypeName(std::string& name) const { name = "TCustomParagraphObj"; }
+    // A new object of the same class with the same ID and state (a save/load round trip).
+    std::unique_ptr<TCustomParagraphObj> Clone() const;
+
+    int32_t ID;
+    TParagraph* Paragraph = nullptr;
+
+protected:
+    virtual std::unique_ptr<TCustomParagraphObj> CreateSame(int32_t id) const {
+        return std::make_unique<TCustomParagraphObj>(id);
+    }
+};
+
+// Tells a position to step over when looking for the attribute word for typing.
+using TWPCharWordTest = std::function<bool(TParagraph& par, int32_t position, bool flag)>;
+
+// Ownership: a parent owns its children (the FirstChild chain) and the text block owns the
+// chain of top-level paragraphs; the links themselves are plain pointers. Invariants (see
+// Check): sibling links agree both ways, every child's Parent is the node whose chain holds
+// it, and no node lies in its own subtree.
+class TParagraph : public TWPTextStyle {
+public:
+    TParagraph(IWPParagraphOwner* block, TWPRTFProps* props);
+    ~TParagraph() override;
+
+    // --- links ---
+    uint8_t ParagraphType() const { return type_; }
+    void SetParagraphType(uint8_t type);
+    TParagraph* Next() const { return next_; }
+    TParagraph* Prev() const { return prev_; }
+    TParagraph* FirstChild() const { return firstChild_; }
+    TParagraph* Parent() const { return parent_; }
+    void SetOwnerRecursive(IWPParagraphOwner* block, TWPRTFProps* props);
+
+    TParagraph* InsertNextPar(TParagraph* par);
+    TParagraph* InsertPrevPar(TParagraph* par);
+    TParagraph* InsertFirstChild(TParagraph* chain);
+    TParagraph* AppendChild(TParagraph* par);
+    TParagraph* AddChild(TParagraph* par) { return AppendChild(par); }
+    void InsertParChain(TParagraph*& chain);
+    void Unlink();
+    TParagraph* DetachChain();
+    // Unlinks and frees this paragraph; returns the next sibling, else the previous, else
+    // the parent.
+    TParagraph* DeleteParagraph();
+
+    TParagraph* LastSibling();
+    TParagraph* FirstSibling();
+    TParagraph* ChildByIndex(int32_t index) const;
+    int32_t SiblingIndex() const;
+    TParagraph* LastChild() const;
+    int32_t ChildCount() const;
+    bool HasChildren() const { return firstChild_ != nullptr; }
+    TParagraph* LastDescendant();
+    bool HasAncestor(const TParagraph* par) const;
+    bool IsAncestorOf(const TParagraph* par) const;
+
+    TParagraph* NextInTree() const;
+    TParagraph* NextAfterChildren() const;
+    TParagraph* PrevInTree() const;
+    TParagraph* NextInTreeSkipCells() const;
+    TParagraph* NextAcrossBlocks() const;
+    TParagraph* NextSiblingOrFirstChild() const;
+    TParagraph* PrevSiblingOrCellParent() const;
+    bool IsFirstInBlock() const;
+    bool IsLastInBlock() const { return NextInTree() == nullptr; }
+    int32_t IndexInBlock() const;
+    int32_t TableNestingLevel() const;
+    bool IsCell() const { return HasOwnState(wpps::IsCell); }
+
+    // --- state ---
+    bool IncludeState(int bit);
+    bool ExcludeState(int bit);
+    void IncludeStates(uint64_t states);
+    bool HasState(int bit) const;
+    bool HasOwnState(int bit) const { return bit >= 0 && bit < wpps::Count && (state_ >> bit) & 1u; }
+    uint64_t State() const { return state_; }
+    void GetHTMLTagName(std::string& tag) const;
+    void SetHTMLTagName(const std::string& tag);
+    int32_t HTMLTagIndex() const { return htmlTagIndex_; }
+
+    // --- text ---
+    int32_t CharCount() const { return int32_t(text_.size()); }
+    int32_t Capacity() const { return int32_t(text_.capacity()); }
+    const std::u16string& Text() const { return text_; }
+    const std::vector<uint32_t>& CharAttr() const { return charAttr_; }
+    // Appends characters that all carry one attribute word (paragraph building; the editing
+    // operations live with the cursor).
+    void AppendText(std::u16string_view text, uint32_t attrWord);
+    void SetCharAttrAt(int32_t position, uint32_t word);
+    uint32_t CharAttrAt(int32_t position) const;
+    bool IsEmpty() const { return text_.empty() && !firstChild_; }
+    bool IsEmptyText(bool allowWhiteSpace) const;
+    bool HasVisibleContent(bool ignoreChildren) const;
+    char16_t GetCharCode(int32_t position) const;
+    bool IsSpaceAt(int32_t position) const;
+    bool IsLetterBelowAAt(int32_t position) const;
+    bool IsDelimiterAt(int32_t position) const;
+    bool IsPunctuationAt(int32_t position) const;
+    bool IsNumberAt(int32_t position) const;
+    char16_t LastChar(bool remove, char16_t def);
+    void GetAnsiText(std::string& text) const;
+    void CopyText(int32_t start, int32_t count, std::u16string& text) const;
+    void GetPlainText(bool withNumberText, std::u16string& text);
+    void GetTreeText(bool withNumbers, std::u16string& text);
+
+    // --- character attributes ---
+    uint32_t GetCharAttrIndexAt(int32_t position, const TWPCharWordTest& test = nullptr);
+    void GetCharAttrRecordAt(int32_t position, TWPCharAttrRecord& record, const TWPCharWordTest& test = nullptr);
+    uint32_t GetFirstCharAttr() const;
+    int32_t GetFontSizeAt(int32_t position);
+    bool GetShadingColors(int32_t& fgColor, int32_t& bgColor);
+    bool GetBorderGroupIndents(int32_t& rightIndent, int32_t& leftIndent);
+
+    // --- objects ---
+    uint16_t GetObjIndex(int32_t position) const;
+    void SetObjIndex(int32_t position, uint16_t index);
+    void AddParagraphObj(std::unique_ptr<TCustomParagraphObj> object);
+    TCustomParagraphObj* FindParagraphObj(int32_t id) const;
+
+    // --- numbering ---
+    void GetNumberText(TWPTextStyle*& numberingStyle, bool onlyOwnLevel, std::u16string& text);
+
+    // --- overrides of the attribute list ---
+    bool GetAttr(int32_t id, int32_t& value) override;
+    void SetOrDeleteAttr(int32_t id, int64_t value) override;
+    int32_t GetAvailableWidth() override;
+    void Reformat() override;
+
+    // Throws when a link, owner or count of this subtree breaks the tree's invariants.
+    void Check() const;
+
+    // Fields written by measuring, layout and the reformat.
+    int32_t MinWidth = 0;
+    int32_t MaxWidth = 0;
+    int32_t Width = 0;
+    std::vector<int32_t> CharXOffsets;
+    uint32_t MarkAttr = 0;
+    int32_t TextOffset = 0;
+    int32_t MeasuredWidth = 0;
+    int32_t Paddings[4] = {};
+    std::vector<std::string> ExtraLines;
+    uint16_t PairState = 0;
+    int32_t HotMark = 0;
+    int32_t NumberValue = 0;
+    int32_t SectionID = 0;
+    int32_t FirstPage = 0;
+    std::vector<TWPCharLayout> CharLayout;
+    uint16_t DefaultExtent = 0;
+    std::vector<TWPLineRecord> Lines;
+
+protected:
+    const char* StyleTagForLookup() const override { return InCell() ? "td" : "p"; }
+    int32_t DefaultTabWidth() const override;
+
+private:
+    bool InCell() const;
+    void LinkChainAfter(TParagraph* anchor, TParagraph* chain);
+    void RefuseCycle(const TParagraph* chain) const;
+    static bool IsDetachedChain(const TParagraph* par);
+    void AdoptChain(TParagraph* chain, TParagraph* parent);
+    uint32_t WordAtOrDefault(int32_t position) const;
+    void CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* owner) const;
+
+    uint8_t type_ = wpptDiv;
+    TParagraph* next_ = nullptr;
+    TParagraph* prev_ = nullptr;
+    TParagraph* firstChild_ = nullptr;
+    TParagraph* parent_ = nullptr;
+    int32_t htmlTagIndex_ = 0;
+    uint64_t state_ = 0;
+    std::u16string text_;
+    std::vector<uint32_t> charAttr_;
+    std::vector<uint16_t> objIndex_;
+    std::vector<std::unique_ptr<TCustomParagraphObj>> parObjects_;  // front = most recent
+};
+
+// Word delimiter test of the engine: control characters, blank, ASCII punctuation below "A",
+// "[", "\", "]", "{", "}", 128, and above 255 only 733 and the double quotation marks.
+bool IsWordDelimiterChar(char16_t c);
+
+}  // namespace ov

@@ -1,0 +1,453 @@
+// TParagraph: text queries, character attributes, inheritance through the tree, numbering.
+#include "engine/model/paragraph.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/model/attr_cache.h"
+#include "engine/model/model_hooks.h"
+#include "engine/model/number_styles.h"
+#include "engine/model/number_text.h"
+#include "engine/model/rtf_props.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+
+bool IsWordDelimiterChar(char16_t c) {
+    if (c > 255) return c == 733 || c == 8220 || c == 8221 || c == 8222;
+    if (c < 65) return !(c >= '0' && c <= '9');
+    return c == '[' || c == '\\' || c == ']' || c == '{' || c == '}' || c == 128;
+}
+
+void TParagraph::AppendText(std::u16string_view text, uint32_t attrWord) {
+    if (text.empty()) return;
+    if (charAttr_.empty() && attrWord != 0) charAttr_.assign(text_.size(), 0);
+    text_.append(text);
+    if (!charAttr_.empty()) charAttr_.resize(text_.size(), attrWord);
+    CharLayout.resize(text_.size());
+    IncludeState(wpps::NeedsReformat);
+}
+
+void TParagraph::SetCharAttrAt(int32_t position, uint32_t word) {
+    if (position < 0 || position >= CharCount()) return;
+    if (charAttr_.empty()) {
+        if (word == 0) return;
+        charAttr_.assign(text_.size(), 0);
+    }
+    charAttr_[size_t(position)] = word;
+    state_ |= 1ull << wpps::NeedsReformat;
+}
+
+uint32_t TParagraph::CharAttrAt(int32_t position) const {
+    if (position < 0 || size_t(position) >= charAttr_.size()) return 0;
+    return charAttr_[size_t(position)];
+}
+
+// --- text queries ---
+
+bool TParagraph::IsEmptyText(bool allowWhiteSpace) const {
+    if (firstChild_ && ((type_ >= wpptTable && type_ <= wpptBLevel) || type_ == wpptGroup)) return false;
+    for (char16_t c : text_) {
+        bool white = c == u'\t' || c == u'\n' || c == u' ';
+        if (!(allowWhiteSpace && white)) return false;
+    }
+    return true;
+}
+
+bool TParagraph::HasVisibleContent(bool ignoreChildren) const {
+    if (firstChild_ && !ignoreChildren) return true;
+    return std::any_of(text_.begin(), text_.end(), [](char16_t c) { return c > u' '; });
+}
+
+char16_t TParagraph::GetCharCode(int32_t position) const {
+    if (position == CharCount()) return 13;
+    if (position < 0 || position > CharCount()) return 0;
+    return text_[size_t(position)];
+}
+
+bool TParagraph::IsSpaceAt(int32_t position) const {
+    if (position < 0 || position >= CharCount()) return true;
+    char16_t c = text_[size_t(position)];
+    return c == u'\t' || c == u'\n' || c == u' ' || c == 160;
+}
+
+bool TParagraph::IsLetterBelowAAt(int32_t position) const {
+    if (position < 0 || position >= CharCount()) return true;
+    return text_[size_t(position)] < u'A';
+}
+
+bool TParagraph::IsDelimiterAt(int32_t position) const {
+    if (position < 0 || position >= CharCount()) return true;
+    return IsWordDelimiterChar(text_[size_t(position)]);
+}
+
+bool TParagraph::IsPunctuationAt(int32_t position) const {
+    if (position < 1 || position >= CharCount()) return false;
+    return std::u16string_view(u"!(),.:;?[]{}").find(text_[size_t(position)]) != std::u16string_view::npos;
+}
+
+bool TParagraph::IsNumberAt(int32_t position) const {
+    auto digit = [&](int32_t p) { return p >= 0 && p < CharCount() && text_[size_t(p)] >= u'0' && text_[size_t(p)] <= u'9'; };
+    if (position < 0 || position >= CharCount()) return false;
+    char16_t c = text_[size_t(position)];
+    if (digit(position)) return true;
+    if (c == u'+' || c == u'-') return digit(position + 1);
+    if (c == u'.' || c == u',') return digit(position - 1) && digit(position + 1);
+    return false;
+}
+
+char16_t TParagraph::LastChar(bool remove, char16_t def) {
+    if (text_.empty()) return def;
+    int32_t last = CharCount() - 1;
+    if (GetObjIndex(last) != 0) return def;
+    char16_t c = text_.back();
+    if (remove) {
+        text_.pop_back();
+        if (!charAttr_.empty()) charAttr_.pop_back();
+        if (CharLayout.size() > text_.size()) CharLayout.resize(text_.size());
+        if (objIndex_.size() > text_.size() + 1) objIndex_.resize(text_.size() + 1);
+    }
+    return c;
+}
+
+void TParagraph::GetAnsiText(std::string& text) const {
+    text.clear();
+    for (char16_t c : text_)
+        if ((c & 0xFF) >= 9) text.push_back(char(c & 0xFF));
+}
+
+void TParagraph::CopyText(int32_t start, int32_t count, std::u16string& text) const {
+    text.clear();
+    if (start < 0) {
+        count += start;
+        start = 0;
+    }
+    if (start >= CharCount() || count <= 0) return;
+    text = text_.substr(size_t(start), size_t(std::min(count, CharCount() - start)));
+}
+
+void TParagraph::GetPlainText(bool withNumberText, std::u16string& text) {
+    text.clear();
+    if (withNumberText) {
+        TWPTextStyle* numbering = nullptr;
+        GetNumberText(numbering, false, text);
+        if (!text.empty()) text.push_back(u' ');
+    }
+    for (int32_t i = 0; i < CharCount(); ++i)
+        if (GetObjIndex(i) == 0) text.push_back(text_[size_t(i)]);
+}
+
+void TParagraph::GetTreeText(bool withNumbers, std::u16string& text) {
+    GetPlainText(withNumbers, text);
+    if (!firstChild_) return;
+    bool first = true;
+    for (TParagraph* c = firstChild_; c; c = c->next_) {
+        if (!(first && type_ != wpptDiv && text.empty())) text += u"\r\n";
+        first = false;
+        std::u16string childText;
+        c->GetTreeText(withNumbers, childText);
+        text += childText;
+    }
+}
+
+// --- character attributes ---
+
+uint32_t TParagraph::WordAtOrDefault(int32_t position) const { return CharAttrAt(position); }
+
+uint32_t TParagraph::GetCharAttrIndexAt(int32_t position, const TWPCharWordTest& test) {
+    if (charAttr_.empty() && !text_.empty()) return 0;
+    int32_t count = CharCount();
+    position = std::clamp(position, 0, std::max(count - 1, 0));
+    if (test && count > 0) {
+        int32_t p = position;
+        if (test(*this, p, false) && p > 0) --p;
+        while (p < count && test(*this, p, false)) ++p;
+        if (p >= count) {
+            p = position;
+            while (p > 0 && test(*this, p, false)) --p;
+        }
+        position = p;
+    }
+    if (position > 0) {
+        bool white = text_[size_t(position)] <= 33;
+        bool prevWhite = text_[size_t(position - 1)] <= 33;
+        return (white && !prevWhite) ? WordAtOrDefault(position - 1) : WordAtOrDefault(position);
+    }
+    if (count > 0 && (!test || !test(*this, 0, false))) return WordAtOrDefault(0);
+    if (TParagraph* prev = PrevInTree()) {
+        if (prev->CharCount() > 0) return prev->CharAttrAt(prev->CharCount() - 1);
+        return prev->MarkAttr;
+    }
+    TParagraph* next = NextInTree();
+    if (next && next->CharCount() > 0) return next->CharAttrAt(0);
+    return 0;
+}
+
+void TParagraph::GetCharAttrRecordAt(int32_t position, TWPCharAttrRecord& record, const TWPCharWordTest& test) {
+    record = TWPCharAttrRecord();
+    if (!text_.empty() && charAttr_.empty()) {
+        if (Owner()) Owner()->DefaultCharAttr(record);
+        return;
+    }
+    uint32_t word = GetCharAttrIndexAt(position, test);
+    if (RTFProps()) RTFProps()->AttrCache().GetRecord(word, record);
+}
+
+uint32_t TParagraph::GetFirstCharAttr() const {
+    for (int32_t i = 0; i < CharCount(); ++i)
+        if (GetObjIndex(i) == 0) return CharAttrAt(i);
+    return MarkAttr;
+}
+
+int32_t TParagraph::GetFontSizeAt(int32_t position) {
+    TWPCharAttrRecord r;
+    if (RTFProps() && RTFProps()->AttrCache().GetRecord(CharAttrAt(position), r) && r.Has(WPAT::CharFontSize))
+        return r.Value(WPAT::CharFontSize);
+    return GetAttrDef(WPAT::CharFontSize, 1100);
+}
+
+bool TParagraph::GetShadingColors(int32_t& fgColor, int32_t& bgColor) {
+    fgColor = bgColor = 0;
+    bool fg = GetOwnAttr(WPAT::FGColor, fgColor), bg = GetOwnAttr(WPAT::BGColor, bgColor);
+    if (fg || bg) return true;
+    fg = TWPTextStyle::GetAttr(WPAT::FGColor, fgColor);
+    bg = TWPTextStyle::GetAttr(WPAT::BGColor, bgColor);
+    for (TParagraph* p = parent_; !fg && !bg && p && p->type_ != wpptGroup; p = p->parent_) {
+        fg = p->TWPTextStyle::GetAttr(WPAT::FGColor, fgColor);
+        bg = p->TWPTextStyle::GetAttr(WPAT::BGColor, bgColor);
+    }
+    return fg || bg;
+}
+
+bool TParagraph::GetBorderGroupIndents(int32_t& rightIndent, int32_t& leftIndent) {
+    rightIndent = leftIndent = 0;
+    int32_t flags;
+    if (type_ != wpptDiv || InCell() || !GetOwnAttr(WPAT::BorderFlags, flags) || flags == 0) return false;
+    rightIndent = leftIndent = std::numeric_limits<int32_t>::max();
+    auto take = [&](const TParagraph& p) {
+        rightIndent = std::min(rightIndent, p.GetOwnAttrDef(WPAT::IndentRight, 0));
+        int32_t left = p.GetOwnAttrDef(WPAT::IndentLeft, 0);
+        int32_t first = p.GetOwnAttrDef(WPAT::IndentFirst, 0);
+        int32_t effective = left < 1 ? 0 : left + std::min(first, 0);
+        leftIndent = std::min(leftIndent, effective);
+    };
+    auto done = [&] { return rightIndent < 1 && leftIndent < 1; };
+    take(*this);
+    if (!(flags & 0x400)) {
+        for (TParagraph* p = next_; p && !done() && p->type_ == wpptDiv && p->GetOwnAttrDef(WPAT::BorderFlags, 0) == flags; p = p->next_) {
+            take(*p);
+            if (p->GetOwnAttrDef(WPAT::BorderFlags, 0) & 0x400) break;
+        }
+    }
+    int32_t without = flags & ~0x400;
+    for (TParagraph* p = prev_; p && !done() && p->type_ == wpptDiv &&
+                                (p->GetOwnAttrDef(WPAT::BorderFlags, 0) & ~0x400) == without;
+         p = p->prev_)
+        take(*p);
+    return true;
+}
+
+// --- objects ---
+
+uint16_t TParagraph::GetObjIndex(int32_t position) const {
+    if (position < 0 || size_t(position) >= objIndex_.size()) return 0;
+    return objIndex_[size_t(position)];
+}
+
+void TParagraph::SetObjIndex(int32_t position, uint16_t index) {
+    if (position < 0) return;
+    if (size_t(position) >= objIndex_.size()) {
+        if (index == 0) return;
+        objIndex_.resize(std::max(size_t(position), text_.size()) + 1, 0);
+    }
+    objIndex_[size_t(position)] = index;
+    state_ |= 1ull << wpps::NeedsReformat;
+}
+
+void TParagraph::AddParagraphObj(std::unique_ptr<TCustomParagraphObj> object) {
+    if (!object) return;
+    object->Paragraph = this;
+    parObjects_.insert(parObjects_.begin(), std::move(object));
+}
+
+TCustomParagraphObj* TParagraph::FindParagraphObj(int32_t id) const {
+    for (const auto& o : parObjects_)
+        if (o->ID == id) return o.get();
+    return nullptr;
+}
+
+// --- tag names ---
+
+void TParagraph::SetHTMLTagName(const std::string& tag) {
+    htmlTagIndex_ = 0;
+    std::string t = ToLowerUtf8(tag);
+    auto setCell = [&](bool header) {
+        SetParagraphType(wpptDiv);
+        state_ |= 1ull << wpps::IsCell;
+        if (header) state_ |= 1ull << wpps::Header;
+        else state_ &= ~(1ull << wpps::Header);
+    };
+    if (tag.empty()) SetParagraphType(wpptDiv);
+    else if (t == "table") SetParagraphType(wpptTable);
+    else if (t == "tr") SetParagraphType(wpptRow);
+    else if (t == "td") setCell(false);
+    else if (t == "th") setCell(true);
+    else if (t == "rep_group") SetParagraphType(wpptGroup);
+    else if (t == "rep_header") SetParagraphType(wpptHeader);
+    else if (t == "rep_data") SetParagraphType(wpptData);
+    else if (t == "rep_footer") SetParagraphType(wpptFooter);
+    else if (t == "dir" || t == "ol" || t == "ul") SetParagraphType(wpptOl);
+    else if (t == "li") {
+        if (!IsCell()) SetParagraphType(wpptLi);
+    } else if (t == "code") SetParagraphType(wpptCode);
+    else {
+        SetParagraphType(wpptP);
+        htmlTagIndex_ = Owner() ? Owner()->HTMLTagIndex(tag) : 0;
+    }
+}
+
+void TParagraph::GetHTMLTagName(std::string& tag) const {
+    std::string custom = (htmlTagIndex_ > 0 && Owner()) ? Owner()->HTMLTagName(htmlTagIndex_) : std::string();
+    switch (type_) {
+    case wpptDiv:
+    case wpptP:
+    case wpptTag:
+        if (IsCell() && parent_ && parent_->type_ == wpptRow) tag = HasOwnState(wpps::Header) ? "th" : "td";
+        else tag = custom;
+        break;
+    case wpptLi: tag = "li"; break;
+    case wpptCode: tag = custom.empty() ? "CODE" : custom; break;
+    case wpptCom: tag = "COMMENT"; break;
+    case wpptTable: tag = "table"; break;
+    case wpptRow: tag = "tr"; break;
+    case wpptALevel:
+    case wpptBLevel:
+    case wpptCLevel: tag = custom.empty() ? Name() : custom; break;
+    case wpptGroup: tag = "REP_GROUP"; break;
+    case wpptHeader: tag = "REP_HEADER"; break;
+    case wpptData: tag = "REP_DATA"; break;
+    case wpptFooter: tag = "REP_FOOTER"; break;
+    case wpptOl: {
+        int32_t level;
+        bool outline;
+        TWPTextStyle* numbering = const_cast<TParagraph*>(this)->GetNumberingStyle(level, outline);
+        int32_t mode = const_cast<TParagraph*>(this)->GetAttrDef(WPAT::NumberMode, 0);
+        tag = !numbering ? "DIR" : (mode == 19 || mode == 24) ? "UL" : "OL";
+        break;
+    }
+    default: tag.clear();
+    }
+}
+
+// --- inheritance ---
+
+bool TParagraph::GetAttr(int32_t id, int32_t& value) {
+    if (TWPTextStyle::GetAttr(id, value)) return true;
+    TParagraph* from = parent_;
+    if (id == WPAT::Alignment) from = nullptr;
+    if (id == WPAT::ShadingType &&
+        (HasOwnAttr(WPAT::ShadingValue) || HasOwnAttr(WPAT::FGColor) || HasOwnAttr(WPAT::BGColor)))
+        from = nullptr;
+    if (from == this) {
+        parent_ = nullptr;  // a broken self-link is dropped rather than followed forever
+        return false;
+    }
+    if (from && from->type_ != wpptGroup) {
+        bool inherit = true;
+        if (IsCell()) {
+            if (Owner() && Owner()->DontInheritCellAttr()) inherit = false;
+            else if ((id >= 17 && id <= 23) || id == 29 || id == 30) inherit = false;
+        } else if (type_ == wpptTable && (id == 29 || id == 30)) {
+            inherit = false;
+        }
+        if (inherit && from->GetAttr(id, value)) return true;
+    }
+    if (StyleNumber() == 0 && Owner() && Owner()->DefaultParStyle() > 0) {
+        TWPTextStyle* style = StyleByNumber(Owner()->DefaultParStyle());
+        if (style && style != this) return style->GetAttr(id, value);
+    }
+    return false;
+}
+
+void TParagraph::SetOrDeleteAttr(int32_t id, int64_t value) {
+    int32_t inherited;
+    if (value == 0 && !(parent_ && parent_->GetAttr(id, inherited))) DeleteAttr(id);
+    else SetAttr(id, value);
+}
+
+int32_t TParagraph::GetAvailableWidth() {
+    for (TParagraph* p = this; p; p = p->parent_) {
+        if (!p->IsCell()) continue;
+        int32_t w;
+        if (p->GetOwnAttr(WPAT::COLWIDTH, w) && w > 0) return w;
+        break;
+    }
+    if (Owner()) {
+        int32_t w = Owner()->AvailablePageWidth(*this);
+        if (w > 0) return w;
+    }
+    return TWPTextStyle::GetAvailableWidth();
+}
+
+void TParagraph::Reformat() {
+    state_ |= 1ull << wpps::NeedsReformat;
+    if (Owner()) Owner()->ReformatBlock();
+}
+
+int32_t TParagraph::DefaultTabWidth() const {
+    int32_t dt = Owner() ? Owner()->DefaultTabStop() : 0;
+    return dt < 1 ? 360 : dt;
+}
+
+// --- numbering ---
+
+void TParagraph::GetNumberText(TWPTextStyle*& numberingStyle, bool onlyOwnLevel, std::u16string& text) {
+    text.clear();
+    numberingStyle = nullptr;
+    if (!RTFProps()) return;
+    TWPRTFNumberStyleCollection& numbers = RTFProps()->NumberStyles();
+    int32_t level = 0;
+    bool outline = false;
+    TWPRTFNumberingStyle* record = numbers.GetNumberingFor(*this, level, outline);
+    if (!record) return;
+    TWPTextStyle& style = record->TextStyle();
+    numberingStyle = &style;
+    std::u16string before, after, numberText;
+    std::u16string pattern;
+    if (style.GetStringAttr(WPAT::NumberTEXT, pattern)) {
+        // Characters 1..10 are level placeholders: text before the first one is the prefix,
+        // text after a placeholder the suffix.
+        size_t placeholder = pattern.find_first_of(u"\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A");
+        before = pattern.substr(0, placeholder);
+        if (placeholder != std::u16string::npos)
+            for (char16_t c : pattern.substr(placeholder))
+                if (c < 1 || c > 10) after.push_back(c);
+    } else {
+        style.GetStringAttr(WPAT::NumberTEXTB, before);
+        style.GetStringAttr(WPAT::NumberTEXTA, after);
+    }
+    FormatNumberByStyle(NumberValue, style.GetOwnAttrDef(WPAT::NumberMode, GetAttrDef(WPAT::NumberMode, 0)), numberText);
+    text = before + numberText + after;
+    if (onlyOwnLevel || level < 1 || record->Group < 1 || !record->UsePrev()) return;
+    numbers.SelectOutlineGroup(record->Group);
+    int32_t l = level;
+    for (TParagraph* p = PrevInTree(); p && l > 0;) {
+        if (!numbers.GetOutlineLevel(l)) {
+            --l;
+            continue;
+        }
+        int32_t pl = p->GetAttrDef(WPAT::NumberLevel, 0);
+        if (pl >= 1 && pl < l && p->NumberValue != 0) {
+            l = pl;
+            if (numbers.GetOutlineLevel(l)) {
+                TWPTextStyle* ignored;
+                std::u16string own;
+                p->GetNumberText(ignored, true, own);
+                text = own + text;
+            }
+        }
+        p = p->PrevInTree();
+    }
+}
+
+}  // namespace ov

@@ -1,0 +1,153 @@
+// TWPRTFStyleElement and TWPRTFStyleCollection: named paragraph styles looked up by number,
+// name, or tag and class.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/model/text_style.h"
+
+namespace ov {
+
+class TWPRTFProps;
+class TWPRTFStyleCollection;
+
+// Bits of TWPRTFStyleElement::Locked.
+enum TWPRTFStyleElementLock : uint8_t {
+    wpClearDoesNotDelete = 1,
+    wpLoadDoesNotOverride = 2,
+    wpAlwaysSaveInWPT = 4,
+};
+
+inline constexpr uint32_t kUsedByAll = 0xFFFFFFFFu;
+
+class TWPRTFStyleElement {
+public:
+    explicit TWPRTFStyleElement(TWPRTFStyleCollection& collection);
+    virtual ~TWPRTFStyleElement();
+    TWPRTFStyleElement(const TWPRTFStyleElement&) = delete;
+    TWPRTFStyleElement& operator=(const TWPRTFStyleElement&) = delete;
+
+    TWPRTFStyleCollection& Collection() const { return collection_; }
+    int32_t ID() const { return id_; }
+    void SetID(int32_t id) { id_ = id; }
+    uint8_t Locked = 0;
+    bool IsNumberingStyle = false;
+    int32_t Group = 0;
+    int32_t LevelInGroup = 0;
+    bool Used = false;
+
+    TWPTextStyle& TextStyle() { return *textStyle_; }
+    const TWPTextStyle& TextStyle() const { return *textStyle_; }
+    const std::string& Name() const { return name_; }
+    // Refused (with the text style's exception) when the name is locked.
+    void SetName(const std::string& name);
+    // Lower-case name without a leading "." and cut before the first blank.
+    const std::string& ClassKey() const { return classKey_; }
+    // The part after the first blank, upper case; empty without a blank.
+    const std::string& TagName() const { return tagName_; }
+    uint32_t UsedBy() const { return usedBy_; }
+    void SetUsedBy(uint32_t mask) { usedBy_ = mask; }
+
+    bool IsDefault() const;
+    void SetIsDefault(bool value);
+    std::string GetNextStyleName() const;
+    void SetNextStyleName(const std::string& name);
+    // Copies attributes and tab stops; name and number stay.
+    void SetTextStyle(const TWPTextStyle& source);
+    void Assign(const TWPRTFStyleElement& source);
+    // For every paragraph of the registered collections that uses this style: removes its
+    // own attributes that the style defines (when asked). Returns how many paragraphs use it.
+    int32_t UpdateUsingParagraphs(bool removeOwnAttributes);
+
+private:
+    TWPRTFStyleCollection& collection_;
+    int32_t id_ = 0;
+    std::unique_ptr<TWPTextStyle> textStyle_;
+    std::string name_;
+    std::string classKey_;
+    std::string tagName_;
+    uint32_t usedBy_ = 0;
+};
+
+class TWPRTFStyleCollection {
+public:
+    static constexpr int32_t kFirstNextNumber = 100;
+
+    explicit TWPRTFStyleCollection(TWPRTFProps* props);
+    virtual ~TWPRTFStyleCollection();
+    TWPRTFStyleCollection(const TWPRTFStyleCollection&) = delete;
+    TWPRTFStyleCollection& operator=(const TWPRTFStyleCollection&) = delete;
+
+    TWPRTFProps* RTFProps() const { return props_; }
+    int32_t Count() const { return int32_t(items_.size()); }
+    // EListError outside 0..Count()-1.
+    TWPRTFStyleElement* GetItem(int32_t index) const;
+    TWPRTFStyleElement* GetItemOrNil(int32_t index) const;
+    void Delete(int32_t index);
+    void Clear();
+    void SetUpdating(bool value);
+    bool Updating() const { return updating_; }
+
+    TWPRTFStyleElement* AddStyle(const std::string& name, uint32_t usedBy);
+    TWPTextStyle* AddStyleTextStyle(const std::string& name, uint32_t usedBy);
+    TWPRTFStyleElement* AddElement();
+
+    TWPRTFStyleElement* FindStyle(const std::string& name, const std::string& tag, uint32_t usedBy);
+    TWPTextStyle* FindTextStyle(const std::string& name, const std::string& tag, uint32_t usedBy);
+    TWPRTFStyleElement* FindStyleByNumber(int32_t number) const;
+    void GetStyleName(int32_t number, std::string& name) const;
+    TWPTextStyle* GetTextStyleByNumber(int32_t number);
+    int32_t GetNumberOfTextStyle(const TWPTextStyle* textStyle) const;
+    TWPRTFStyleElement* ElementOfTextStyle(const TWPTextStyle* textStyle) const;
+    TWPRTFStyleElement* FindStyleByName(const std::string& name) const;
+    int32_t FindStyleNumber(const std::string& name) const;
+    int32_t CopyStyleFrom(TWPRTFStyleElement* element);
+    // 0: number may be the base style; 1: no such style; 2: it would close a cycle.
+    int32_t CheckBaseStyle(const TWPTextStyle* textStyle, int32_t number) const;
+    int32_t GetStyleList(std::vector<std::string>& strings, bool withSpecialEntries,
+                         const std::string& selectName) const;
+    virtual void DeleteUnlockedUsedBy(uint32_t mask);
+    void Assign(const TWPRTFStyleCollection& source);
+    // After the styles were replaced: every paragraph of every registered collection whose
+    // style number is in oldStyles (number, name) gets the number of the style now bearing
+    // that name, 0 when there is none.
+    void RenumberParagraphs(const std::vector<std::pair<int32_t, std::string>>& oldStyles);
+    // Remembers (number, name) of every element, for RenumberParagraphs.
+    std::vector<std::pair<int32_t, std::string>> StyleNumbersAndNames() const;
+
+    int32_t DefaultStyle = -1;
+    int32_t NextNumber() const { return nextNumber_; }
+    int32_t LastFoundNumber() const { return lastFoundNumber_; }
+    int32_t LastFoundGroup() const { return lastFoundGroup_; }
+    // Throws when two elements share a number or an element's keys do not match its name.
+    void Check() const;
+
+protected:
+    virtual std::unique_ptr<TWPRTFStyleElement> CreateElement();
+    TWPRTFStyleElement* Append(std::unique_ptr<TWPRTFStyleElement> element);
+    void ElementGone(TWPRTFStyleElement* element);
+    int32_t TakeNextNumber() { return ++nextNumber_; }
+    std::vector<std::unique_ptr<TWPRTFStyleElement>> items_;
+
+private:
+    friend class TWPRTFStyleElement;
+    TWPRTFStyleElement* FindCandidate(const std::string& key, const std::string& tag, uint32_t usedBy,
+                                      bool firstWithTag, bool matchTagName) const;
+    void Found(TWPRTFStyleElement* element);
+
+    TWPRTFProps* props_;
+    int32_t nextNumber_ = kFirstNextNumber;
+    int32_t lastFoundNumber_ = 0;
+    int32_t lastFoundGroup_ = 0;
+    int32_t cachedNumber_ = 0;
+    int32_t cachedIndex_ = -1;
+    TWPRTFStyleElement* lastElement_ = nullptr;
+    std::vector<std::string> missCache_;
+    bool updating_ = false;
+};
+
+}  // namespace ov

@@ -1,0 +1,477 @@
+// TWPTextStyle: a packed attribute list with tab stops, base style and name, and every
+// operation on it; the base of paragraphs and the attribute set of a style.
+#include "engine/model/text_style.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/model/colour_text.h"
+#include "engine/model/model_hooks.h"
+#include "engine/model/number_styles.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/style_collection.h"
+#include "platform/core/exception.h"
+
+namespace ov {
+
+TWPTextStyle::TWPTextStyle(TWPRTFProps* props) : props_(props) {}
+
+TWPTextStyle::~TWPTextStyle() = default;
+
+void TWPTextStyle::SetNameLocked(bool locked) {
+    flags_ = locked ? uint16_t(flags_ | kNameLocked) : uint16_t(flags_ & ~kNameLocked);
+}
+
+void TWPTextStyle::RecordAttrUndo() {
+    if (props_ && props_->UndoOwner()) props_->UndoOwner()->RecordUndo(*this, 5, 4);
+}
+
+int32_t TWPTextStyle::FindEntry(int32_t id) const {
+    for (size_t i = attrs_.size(); i-- > 0;)
+        if (AttrEntryId(attrs_[i]) == id) return int32_t(i);
+    return -1;
+}
+
+bool TWPTextStyle::GetOwnAttr(int32_t id, int32_t& value) const {
+    int32_t i = FindEntry(id);
+    if (i < 0) return false;
+    value = AttrEntryValue(attrs_[size_t(i)]);
+    return true;
+}
+
+int32_t TWPTextStyle::GetOwnAttrDef(int32_t id, int32_t def) const {
+    int32_t v;
+    return GetOwnAttr(id, v) ? v : def;
+}
+
+bool TWPTextStyle::HasOwnAttr(int32_t id) const { return FindEntry(id) >= 0; }
+
+TWPTextStyle* TWPTextStyle::StyleByNumber(int32_t number) const {
+    if (number < 1 || !props_) return nullptr;
+    return props_->ParStyles().GetTextStyleByNumber(number);
+}
+
+bool TWPTextStyle::GetAttr(int32_t id, int32_t& value) {
+    if (GetOwnAttr(id, value)) return true;
+    TWPTextStyle* style = StyleByNumber(styleNumber_);
+    if (!style || style == this) return false;
+    for (int32_t budget = kStyleChainBudget; style && budget > 0; --budget) {
+        if (style->GetOwnAttr(id, value)) return true;
+        style = StyleByNumber(style->styleNumber_);
+    }
+    return false;
+}
+
+int32_t TWPTextStyle::GetAttrDef(int32_t id, int32_t def) {
+    int32_t v;
+    return GetAttr(id, v) ? v : def;
+}
+
+uint32_t TWPTextStyle::GetColorAttr(int32_t id) const {
+    int32_t index;
+    if (!GetOwnAttr(id, index) || !props_) return kUndefinedColor;
+    return props_->GetColor(index);
+}
+
+void TWPTextStyle::GetFontName(std::string& name) {
+    int32_t index;
+    name.clear();
+    if (props_ && GetAttr(WPAT::CharFont, index)) name = props_->GetFontName(index);
+}
+
+namespace {
+
+void RequireStringKind(int32_t id) {
+    if (id < kLastAttrId && AttrKind(id) != wpakString)
+        throw Exception(std::to_string(id) + " is is not a string property number!");
+}
+
+}  // namespace
+
+bool TWPTextStyle::GetStringAttr(int32_t id, std::u16string& text) const {
+    RequireStringKind(id);
+    int32_t index;
+    text.clear();
+    if (!GetOwnAttr(id, index)) return false;
+    GetStringValue(index, text);
+    return true;
+}
+
+int32_t TWPTextStyle::AddStringValue(const std::u16string& text) {
+    return props_ ? props_->AddString(text) : 0;
+}
+
+void TWPTextStyle::GetStringValue(int32_t index, std::u16string& text) const {
+    text = props_ ? props_->GetString(index) : std::u16string();
+}
+
+TThreeState TWPTextStyle::GetCharStyleState(uint32_t bits) const {
+    uint32_t on = uint32_t(GetOwnAttrDef(WPAT::CharStyleON, 0));
+    uint32_t mask = uint32_t(GetOwnAttrDef(WPAT::CharStyleMask, 0));
+    if ((mask & bits) == 0) return tsIgnore;
+    return (on & bits) == bits ? tsTRUE : tsFALSE;
+}
+
+bool TWPTextStyle::MergeCharStyles(uint32_t& styles, uint32_t& mask) const {
+    int32_t onValue, ownMask;
+    if (!GetOwnAttr(WPAT::CharStyleON, onValue)) return false;
+    uint32_t on = uint32_t(onValue) & ~mask;
+    uint32_t m;
+    if (GetOwnAttr(WPAT::CharStyleMask, ownMask)) {
+        m = uint32_t(ownMask);
+        on &= m;
+    } else {
+        m = on;
+    }
+    styles |= on;
+    mask |= m;
+    return true;
+}
+
+TWPTextStyle* TWPTextStyle::GetBaseStyle() {
+    if (styleNumber_ == 0 || !props_) return nullptr;
+    TWPTextStyle* base = props_->ParStyles().GetTextStyleByNumber(styleNumber_);
+    if (base == this) {
+        styleNumber_ = 0;
+        return nullptr;
+    }
+    return base;
+}
+
+TWPRTFStyleElement* TWPTextStyle::GetStyleElement() const {
+    if (!props_) return nullptr;
+    return props_->ParStyles().ElementOfTextStyle(this);
+}
+
+void TWPTextStyle::GetStyleName(std::string& name) const {
+    name.clear();
+    if (props_ && styleNumber_ > 0) props_->ParStyles().GetStyleName(styleNumber_, name);
+}
+
+TWPTextStyle* TWPTextStyle::GetNumberingStyle(int32_t& level, bool& isOutline) {
+    level = 0;
+    isOutline = false;
+    if (!props_) return nullptr;
+    TWPRTFNumberingStyle* n = props_->NumberStyles().GetNumberingFor(*this, level, isOutline);
+    return n ? &n->TextStyle() : nullptr;
+}
+
+int32_t TWPTextStyle::GetAvailableWidth() {
+    if (!props_ || props_->DataCollectionCount() == 0) return 2147483647;
+    return props_->GetDataCollection(0)->AvailablePageWidth();
+}
+
+// --- writing ---
+
+int32_t TWPTextStyle::SetAttr(int32_t id, int64_t value) {
+    RecordAttrUndo();
+    uint32_t entry = PackAttr(uint8_t(id), ClampAttrValue(value));
+    int32_t i = FindEntry(id);
+    if (i < 0) {
+        attrs_.push_back(entry);
+        Changed();
+        return 0;
+    }
+    uint32_t old = AttrEntryField(attrs_[size_t(i)]);
+    // The given value is compared with the unsigned field, so a negative value always
+    // rewrites the entry (and reports a change).
+    if (ClampAttrValue(value) != int64_t(old)) {
+        attrs_[size_t(i)] = entry;
+        Changed();
+        return int32_t(old);
+    }
+    return 0;
+}
+
+void TWPTextStyle::SetOrDeleteAttr(int32_t id, int64_t value) {
+    if (value == 0) DeleteAttr(id);
+    else SetAttr(id, value);
+}
+
+void TWPTextStyle::SetAttrBits(int32_t id, uint32_t bits) {
+    RecordAttrUndo();
+    int32_t i = FindEntry(id);
+    if (i < 0) attrs_.push_back((uint32_t(uint8_t(id)) << 24) | (bits & 0xFFFFFFu));
+    else attrs_[size_t(i)] |= bits & 0xFFFFFFu;
+    Changed();
+}
+
+void TWPTextStyle::ClearAttrBits(int32_t id, uint32_t bits) {
+    RecordAttrUndo();
+    int32_t i = FindEntry(id);
+    if (i < 0) return;
+    attrs_[size_t(i)] &= ~(bits & 0xFFFFFFu);
+    Changed();
+}
+
+void TWPTextStyle::IncAttr(int32_t id, int32_t delta, int32_t minimum) {
+    int64_t v = int64_t(GetOwnAttrDef(id, 0)) + delta;
+    if (v < minimum) v = minimum;
+    SetAttr(id, v);
+}
+
+void TWPTextStyle::SetColorAttr(int32_t id, uint32_t rgb) {
+    if (rgb == kUndefinedColor) {
+        DeleteAttr(id);
+        return;
+    }
+    int32_t index = 0;
+    if (props_) index = rgb == 0 ? props_->BlackIndex() : props_->ColorToIndex(rgb);
+    SetAttr(id, index);
+}
+
+void TWPTextStyle::SetColorAttrByName(int32_t id, std::string_view text) {
+    if (text.empty()) DeleteAttr(id);
+    else SetColorAttr(id, ColorFromText(text));
+}
+
+void TWPTextStyle::SetFontName(const std::string& name) {
+    if (name.empty() || !props_) {
+        DeleteAttr(WPAT::CharFont);
+        return;
+    }
+    SetAttr(WPAT::CharFont, props_->AddFontName(name));
+}
+
+void TWPTextStyle::SetStringAttr(int32_t id, const std::u16string& text) {
+    RequireStringKind(id);
+    SetAttr(id, AddStringValue(text));
+}
+
+void TWPTextStyle::RemoveEntryAt(size_t index) { attrs_.erase(attrs_.begin() + std::ptrdiff_t(index)); }
+
+void TWPTextStyle::DeleteAttr(int32_t id) {
+    RecordAttrUndo();
+    int32_t i = FindEntry(id);
+    if (i < 0) return;
+    RemoveEntryAt(size_t(i));
+    Changed();
+}
+
+void TWPTextStyle::DeleteAttrs(std::span<const uint8_t> ids) {
+    RecordAttrUndo();
+    size_t before = attrs_.size();
+    std::erase_if(attrs_, [&](uint32_t e) {
+        uint8_t id = AttrEntryId(e);
+        return id != 0 && std::find(ids.begin(), ids.end(), id) != ids.end();
+    });
+    if (attrs_.size() != before) Changed();
+}
+
+void TWPTextStyle::DeleteAttrRange(int32_t first, int32_t last) {
+    RecordAttrUndo();
+    std::erase_if(attrs_, [&](uint32_t e) { return AttrEntryId(e) >= first && AttrEntryId(e) <= last; });
+    Changed();
+}
+
+void TWPTextStyle::DeleteAttrGroups(bool paragraph, bool character, bool borders) {
+    RecordAttrUndo();
+    std::vector<uint8_t> ids;
+    if (paragraph)
+        for (int id = 17; id <= 94; ++id) ids.push_back(uint8_t(id));
+    if (character)
+        for (int id = 1; id <= 16; ++id) ids.push_back(uint8_t(id));
+    if (borders) {
+        for (const TWPBorderSide& s : kBorderSideTable) ids.push_back(s.typeId);
+        for (const TWPBorderSide& s : kBorderSideTable) ids.push_back(s.colorId);
+        for (const TWPBorderSide& s : kBorderSideTable) ids.push_back(s.widthId);
+        ids.insert(ids.end(), {WPAT::BorderFlags, WPAT::BorderWidth, WPAT::BorderType, WPAT::BorderColor});
+    }
+    DeleteAttrs(ids);
+}
+
+void TWPTextStyle::ClearCharAttributes(bool alsoParagraph) {
+    DeleteAttrRange(1, alsoParagraph ? 59 : 16);
+}
+
+void TWPTextStyle::Clear() {
+    attrs_.clear();
+    if (!sharedTabs_) tabs_.clear();
+}
+
+void TWPTextStyle::IncludeCharStyles(uint32_t bits) {
+    SetAttrBits(WPAT::CharStyleMask, bits);
+    SetAttrBits(WPAT::CharStyleON, bits);
+}
+
+void TWPTextStyle::ExcludeCharStyles(uint32_t bits) {
+    SetAttrBits(WPAT::CharStyleMask, bits);
+    ClearAttrBits(WPAT::CharStyleON, bits);
+}
+
+void TWPTextStyle::SetCharStyle(bool on, uint32_t bits) { SetCharStyleState(on ? tsTRUE : tsFALSE, bits); }
+
+void TWPTextStyle::SetCharStyleState(TThreeState state, uint32_t bits) {
+    switch (state) {
+    case tsIgnore:
+        ClearAttrBits(WPAT::CharStyleMask, bits);
+        ClearAttrBits(WPAT::CharStyleON, bits);
+        break;
+    case tsTRUE: IncludeCharStyles(bits); break;
+    case tsFALSE: ExcludeCharStyles(bits); break;
+    }
+}
+
+// --- list operations ---
+
+namespace {
+
+// A palette index of one document as the index of the same colour in another; 0 stays the
+// automatic colour. UnderlineColor holds the index + 1.
+int32_t RemapColour(TWPRTFProps& from, TWPRTFProps& to, uint8_t id, int32_t v) {
+    int32_t offset = id == WPAT::UnderlineColor ? 1 : 0;
+    if (v - offset <= 0) return v;
+    uint32_t rgb = from.GetColor(v - offset);
+    if (rgb == kUndefinedColor) return 0;
+    return (rgb == 0 ? to.BlackIndex() : to.ColorToIndex(rgb)) + offset;
+}
+
+}  // namespace
+
+void TWPTextStyle::AssignRemapped(const TWPTextStyle& source) {
+    // The source belongs to another document: font, colour and string values are indexes
+    // into its tables and are carried over by what they stand for.
+    attrs_.clear();
+    for (uint32_t e : source.attrs_) {
+        uint8_t id = AttrEntryId(e);
+        int32_t v = AttrEntryValue(e);
+        TWPAttrKind kind = AttrKind(id);
+        if (kind == wpakFont && id != 0) v = props_->AddFontName(source.props_->GetFontName(v));
+        else if (kind == wpakColor) v = RemapColour(*source.props_, *props_, id, v);
+        else if (kind == wpakString) v = props_->AddString(source.props_->GetString(v));
+        attrs_.push_back(PackAttr(id, v));
+    }
+    if (!sharedTabs_) tabs_ = source.tabs_;
+    Changed();
+}
+
+void TWPTextStyle::Assign(const TWPTextStyle* source) {
+    if (!source || source == this) return;
+    if (props_ && source->props_ && props_ != source->props_) {
+        AssignRemapped(*source);
+        return;
+    }
+    attrs_ = source->attrs_;
+    if (!sharedTabs_) tabs_ = source->tabs_;
+    Changed();
+}
+
+void TWPTextStyle::AssignTabs(const TWPTextStyle* source) {
+    if (source) tabs_ = source->tabs_;
+    else tabs_.clear();
+}
+
+void TWPTextStyle::CopyAttrRange(const TWPTextStyle* source, int32_t first, int32_t last) {
+    RecordAttrUndo();
+    std::vector<uint32_t> copy;
+    if (source) {
+        int32_t lo = std::max(first, 1);
+        for (uint32_t e : source->attrs_) {
+            if (copy.size() >= 256) break;
+            if (AttrEntryId(e) >= lo && AttrEntryId(e) <= last) copy.push_back(e);
+        }
+    }
+    attrs_ = std::move(copy);
+    Changed();
+}
+
+void TWPTextStyle::MergeAttrs(const TWPTextStyle* source, bool overwrite) { MergeAttrRange(source, overwrite, 255, 0); }
+
+void TWPTextStyle::MergeAttrRange(const TWPTextStyle* source, bool overwrite, int32_t last, int32_t first) {
+    RecordAttrUndo();
+    if (!source) return;
+    if (attrs_.empty() && first < 2 && last >= 255) {
+        Assign(source);
+        return;
+    }
+    for (uint32_t e : source->attrs_) {
+        uint8_t id = AttrEntryId(e);
+        if (id < first || id > last) continue;
+        int32_t i = FindEntry(id);
+        if (i < 0) attrs_.push_back(e);
+        else if (overwrite) attrs_[size_t(i)] = e;
+    }
+}
+
+void TWPTextStyle::RemoveEqualAttrs(const TWPTextStyle* other) {
+    if (!other || other->attrs_.empty()) return;
+    std::erase_if(attrs_, [&](uint32_t e) {
+        return std::find(other->attrs_.begin(), other->attrs_.end(), e) != other->attrs_.end();
+    });
+}
+
+void TWPTextStyle::IntersectAttrs(const TWPTextStyle* other) {
+    if (!other || other->attrs_.empty()) return;
+    std::erase_if(attrs_, [&](uint32_t e) {
+        return std::find(other->attrs_.begin(), other->attrs_.end(), e) == other->attrs_.end();
+    });
+}
+
+void TWPTextStyle::RemoveAttrsDefinedIn(const TWPTextStyle* other) {
+    if (!other || attrs_.empty() || other->attrs_.empty()) return;
+    RecordAttrUndo();
+    std::erase_if(attrs_, [&](uint32_t e) { return other->HasOwnAttr(AttrEntryId(e)); });
+}
+
+// --- styles ---
+
+void TWPTextStyle::SetStyleID(int32_t number) {
+    styleNumber_ = number;
+    CalcBorderHash();
+}
+
+void TWPTextStyle::SetBaseStyle(TWPTextStyle* styleTextStyle) {
+    if (!props_ || !styleTextStyle) {
+        styleNumber_ = 0;
+        return;
+    }
+    TWPRTFStyleCollection& styles = props_->ParStyles();
+    int32_t number = styles.GetNumberOfTextStyle(styleTextStyle);
+    styleNumber_ = styles.CheckBaseStyle(this, number) == 2 ? 0 : number;
+}
+
+void TWPTextStyle::SetStyleName(const std::string& name) {
+    if (name.empty() || !props_) {
+        styleNumber_ = 0;
+        return;
+    }
+    TWPRTFStyleCollection& styles = props_->ParStyles();
+    const char* tag = StyleTagForLookup();
+    TWPRTFStyleElement* e = styles.FindStyle(name, tag ? tag : "", kUsedByAll);
+    int32_t number = e ? e->ID() : 0;
+    styleNumber_ = (number != 0 && styles.CheckBaseStyle(this, number) == 2) ? 0 : number;
+}
+
+void TWPTextStyle::SetName(const std::string& name) {
+    if (flags_ & kNameLocked) throw Exception("Name cannot be modified");
+    name_ = name;
+}
+
+void TWPTextStyle::ApplyStyleID(int32_t number, bool clearPar, bool clearChar) {
+    TWPRTFStyleElement* e = (number > 0 && props_) ? props_->ParStyles().FindStyleByNumber(number) : nullptr;
+    ApplyStyle(e, clearPar, clearChar);
+}
+
+void TWPTextStyle::ApplyStyleName(const std::string& name, bool clearPar, bool clearChar) {
+    TWPRTFStyleElement* e = props_ ? props_->ParStyles().FindStyle(name, "", kUsedByAll) : nullptr;
+    ApplyStyle(e, clearPar, clearChar);
+}
+
+void TWPTextStyle::ApplyStyle(TWPRTFStyleElement* element, bool clearPar, bool clearChar) {
+    if (!element) {
+        styleNumber_ = 0;
+        return;
+    }
+    styleNumber_ = element->ID();
+    const TWPTextStyle& style = element->TextStyle();
+    if (attrs_.empty() || style.attrs_.empty() || (!clearPar && !clearChar)) return;
+    std::erase_if(attrs_, [&](uint32_t e) {
+        uint8_t id = AttrEntryId(e);
+        bool candidate = (clearChar && id >= 1 && id <= 15) || (clearPar && id >= 16);
+        return candidate && style.HasOwnAttr(id);
+    });
+}
+
+void TWPTextStyle::Changed() { flags_ |= kBorderHashStale; }
+
+}  // namespace ov

@@ -1,0 +1,211 @@
+// TWPTextStyle: a packed attribute list with tab stops, base style and name, and every
+// operation on it; the base of paragraphs and the attribute set of a style.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/model/attr_table.h"
+#include "engine/model/char_attr_record.h"
+
+namespace ov {
+
+class TWPRTFProps;
+class TWPRTFStyleElement;
+class IWPParagraphOwner;
+
+enum TTabKind : uint8_t { tkLeft = 0, tkRight = 1, tkCenter = 2, tkDecimal = 3, tkBarTab = 4 };
+enum TThreeState : uint8_t { tsIgnore = 0, tsTRUE = 1, tsFALSE = 2 };
+
+// Tab-stop entry: kind bits 0-2, fill 3-5, fill colour index 6-13, position + 14400 in 14-31.
+inline constexpr int32_t kTabPositionMin = -14400;
+inline constexpr int32_t kTabPositionMax = 247743;
+
+// Border sides 0..8: left, top, right, bottom, inner vertical, inner horizontal, the two
+// diagonals, bar. Bit 9 of Sides means that borders are present.
+inline constexpr int32_t kBorderSides = 9;
+inline constexpr uint16_t kBorderPresent = 1u << 9;
+struct TWPBorderRecord {
+    uint16_t Sides = 0;
+    int32_t Types[kBorderSides] = {};
+    int32_t Colors[kBorderSides] = {};  // palette indexes
+    int32_t Widths[kBorderSides] = {};
+    bool Uniform = false;
+    int32_t UniformType = 0;
+    int32_t UniformColor = 0;
+    int32_t UniformWidth = 0;
+};
+// Per side: BorderFlags bit, type ID, width ID, colour ID.
+struct TWPBorderSide {
+    uint16_t flag;
+    uint8_t typeId;
+    uint8_t widthId;
+    uint8_t colorId;
+};
+extern const TWPBorderSide kBorderSideTable[kBorderSides];
+
+// A queued paragraph operation (three operands and an opcode), applied by ApplyOperations.
+struct TWPParOperation {
+    int32_t A = 0;
+    int32_t B = 0;
+    int32_t C = 0;
+    uint8_t Code = 0;
+};
+
+class TWPTextStyle {
+public:
+    // Flag word values.
+    static constexpr uint16_t kNameLocked = 2;
+    static constexpr uint16_t kBorderHashStale = 8;
+    // Inheritance through base styles stops after this many links.
+    static constexpr int32_t kStyleChainBudget = 10;
+
+    explicit TWPTextStyle(TWPRTFProps* props);
+    virtual ~TWPTextStyle();
+    TWPTextStyle(const TWPTextStyle&) = delete;
+    TWPTextStyle& operator=(const TWPTextStyle&) = delete;
+
+    TWPRTFProps* RTFProps() const { return props_; }
+    IWPParagraphOwner* Owner() const { return owner_; }
+    int32_t StyleNumber() const { return styleNumber_; }
+    uint16_t FlagWord() const { return flags_; }
+    void SetNameLocked(bool locked);
+    // The tab list is shared with another object: Clear and Assign leave it alone.
+    void SetSharedTabs(bool shared) { sharedTabs_ = shared; }
+    const std::vector<uint32_t>& AttrList() const { return attrs_; }
+    const std::vector<uint32_t>& TabList() const { return tabs_; }
+    const std::string& Name() const { return name_; }
+
+    // Reading.
+    bool GetOwnAttr(int32_t id, int32_t& value) const;
+    int32_t GetOwnAttrDef(int32_t id, int32_t def) const;
+    bool HasOwnAttr(int32_t id) const;
+    virtual bool GetAttr(int32_t id, int32_t& value);
+    int32_t GetAttrDef(int32_t id, int32_t def);
+    uint32_t GetColorAttr(int32_t id) const;
+    void GetFontName(std::string& name);
+    bool GetStringAttr(int32_t id, std::u16string& text) const;
+    TThreeState GetCharStyleState(uint32_t bits) const;
+    bool MergeCharStyles(uint32_t& styles, uint32_t& mask) const;
+    bool MergeCharAttrsInto(TWPCharAttrRecord& record, bool withBaseStyles, bool overwrite);
+    bool GetCharAttrRecord(TWPCharAttrRecord& record, bool withBaseStyles, bool clearFirst);
+    TWPTextStyle* GetBaseStyle();
+    TWPRTFStyleElement* GetStyleElement() const;
+    void GetStyleName(std::string& name) const;
+    void GetName(std::string& name) const { name = name_; }
+    virtual TWPTextStyle* GetNumberingStyle(int32_t& level, bool& isOutline);
+    virtual int32_t GetAvailableWidth();
+
+    // Writing. Values that do not fit 24 bits are clamped.
+    int32_t SetAttr(int32_t id, int64_t value);
+    virtual void SetOrDeleteAttr(int32_t id, int64_t value);
+    void SetAttrBits(int32_t id, uint32_t bits);
+    void ClearAttrBits(int32_t id, uint32_t bits);
+    void IncAttr(int32_t id, int32_t delta, int32_t minimum);
+    void SetColorAttr(int32_t id, uint32_t rgb);
+    void SetColorAttrByName(int32_t id, std::string_view text);
+    void SetFontName(const std::string& name);
+    void SetStringAttr(int32_t id, const std::u16string& text);
+    int32_t AddStringValue(const std::u16string& text);
+    void GetStringValue(int32_t index, std::u16string& text) const;
+    void DeleteAttr(int32_t id);
+    void DeleteAttrs(std::span<const uint8_t> ids);
+    void DeleteAttrRange(int32_t first, int32_t last);
+    void DeleteAttrGroups(bool paragraph, bool character, bool borders);
+    virtual void ClearCharAttributes(bool alsoParagraph);
+    virtual void Clear();
+
+    void IncludeCharStyles(uint32_t bits);
+    void ExcludeCharStyles(uint32_t bits);
+    void SetCharStyle(bool on, uint32_t bits);
+    void SetCharStyleState(TThreeState state, uint32_t bits);
+
+    void Assign(const TWPTextStyle* source);
+    void AssignTabs(const TWPTextStyle* source);
+    void CopyAttrRange(const TWPTextStyle* source, int32_t first, int32_t last);
+    void MergeAttrs(const TWPTextStyle* source, bool overwrite);
+    void MergeAttrRange(const TWPTextStyle* source, bool overwrite, int32_t last, int32_t first);
+    virtual void RemoveEqualAttrs(const TWPTextStyle* other);
+    void IntersectAttrs(const TWPTextStyle* other);
+    void RemoveAttrsDefinedIn(const TWPTextStyle* other);
+
+    void SetStyleID(int32_t number);
+    void SetBaseStyle(TWPTextStyle* styleTextStyle);
+    void SetStyleName(const std::string& name);
+    void SetName(const std::string& name);
+    virtual void ApplyStyleID(int32_t number, bool clearPar, bool clearChar);
+    virtual void ApplyStyleName(const std::string& name, bool clearPar, bool clearChar);
+    virtual void ApplyStyle(TWPRTFStyleElement* element, bool clearPar, bool clearChar);
+
+    // Tab stops, positions in twips.
+    int32_t TabCount() const { return int32_t(tabs_.size()); }
+    void GetTab(int32_t index, int32_t& position, int32_t& colour, int32_t& fill, TTabKind& kind) const;
+    int32_t FindTab(int32_t position) const;
+    bool SameTabs(const TWPTextStyle* other) const;
+    int32_t FindNextTab(int32_t x, int32_t limit, int32_t defaultWidth, TTabKind& kind, int32_t& position);
+    int32_t FindPrevTab(int32_t x, int32_t& position, int32_t defaultWidth, TTabKind& kind) const;
+    int32_t FirstTabPosition();
+    void AddTab(int32_t position, TTabKind kind, int32_t colour, int32_t fill);
+    void SetTabEntry(int32_t position, uint32_t packed);
+    bool DeleteTab(int32_t position);
+    void MoveTab(int32_t oldPosition, int32_t newPosition);
+    void ClearTabs();
+    void SortTabs();
+
+    // Borders.
+    int32_t GetBorderWidth(int32_t side);
+    uint32_t GetBorderColor(int32_t side);
+    bool GetBorder(TWPBorderRecord& border, bool overwrite, bool clearFirst) const;
+    void SetBorder(const TWPBorderRecord& border);
+    bool SameBorderAs(const TWPTextStyle& other, int32_t flagMask) const;
+    uint16_t GetBorderHash();
+    uint16_t BorderHash() const { return borderHash_; }
+
+    // Applies queued operations in order; a negative count means all.
+    void ApplyOperations(std::span<const TWPParOperation> records, int32_t count);
+
+    virtual void Changed();
+    virtual void Reformat() {}
+    virtual void CalcBorderHash();
+
+protected:
+    // Style lookups from a paragraph are restricted to styles for "p" (or "td" in a cell).
+    virtual const char* StyleTagForLookup() const { return nullptr; }
+    // The default tab width of queued indent operations (360 when unknown).
+    virtual int32_t DefaultTabWidth() const { return 360; }
+    void SetOwnerLink(IWPParagraphOwner* owner) { owner_ = owner; }
+    void SetPropsLink(TWPRTFProps* props) { props_ = props; }
+    void SetStyleNumberRaw(int32_t number) { styleNumber_ = number; }
+    void RecordAttrUndo();
+    int32_t FindEntry(int32_t id) const;  // index from the end, -1 when absent
+    TWPTextStyle* StyleByNumber(int32_t number) const;
+    std::vector<uint32_t>& MutableAttrs() { return attrs_; }
+
+private:
+    void RemoveEntryAt(size_t index);
+    void ApplyOwnCharAttrs(TWPCharAttrRecord& record, bool overwrite, bool reduceMask, bool& stored) const;
+    std::vector<TWPTextStyle*> CollectBaseChain(bool withBlockDefault);
+    void AssignRemapped(const TWPTextStyle& source);
+    void ApplyIndentByTab(int32_t a, int32_t dt);
+    void ApplyHangingIndent(int32_t a, int32_t dt);
+    void StoreBorderGroup(const TWPBorderRecord& b, int group);
+
+    TWPRTFProps* props_;
+    IWPParagraphOwner* owner_ = nullptr;
+    int32_t styleNumber_ = 0;
+    uint16_t borderHash_ = 0;
+    uint16_t flags_ = kBorderHashStale;
+    std::vector<uint32_t> attrs_;
+    std::vector<uint32_t> tabs_;
+    std::string name_;
+    bool sharedTabs_ = false;
+};
+
+// Packs a tab stop; the position is clamped to kTabPositionMin..kTabPositionMax.
+uint32_t PackTab(int32_t position, uint32_t kindFillColour);
+int32_t TabEntryPosition(uint32_t entry);
+
+}  // namespace ov

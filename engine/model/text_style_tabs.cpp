@@ -1,0 +1,240 @@
+// TWPTextStyle: tab stops and the queued paragraph operations.
+#include "engine/model/text_style.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/model/rtf_props.h"
+
+namespace ov {
+
+uint32_t PackTab(int32_t position, uint32_t kindFillColour) {
+    int32_t p = std::clamp(position, kTabPositionMin, kTabPositionMax);
+    return (kindFillColour & 0x3FFFu) | (uint32_t(p - kTabPositionMin) << 14);
+}
+
+int32_t TabEntryPosition(uint32_t entry) { return int32_t(entry >> 14) + kTabPositionMin; }
+
+namespace {
+
+TTabKind EntryKind(uint32_t entry) { return TTabKind(entry & 7u); }
+bool IsTextStop(uint32_t entry) { return (entry & 7u) <= tkDecimal; }
+
+}  // namespace
+
+void TWPTextStyle::GetTab(int32_t index, int32_t& position, int32_t& colour, int32_t& fill, TTabKind& kind) const {
+    if (index < 0 || index >= TabCount()) {
+        position = colour = fill = 0;
+        kind = tkLeft;
+        return;
+    }
+    uint32_t e = tabs_[size_t(index)];
+    position = TabEntryPosition(e);
+    kind = EntryKind(e);
+    fill = int32_t((e >> 3) & 7u);
+    colour = int32_t((e >> 6) & 0xFFu);
+}
+
+int32_t TWPTextStyle::FindTab(int32_t position) const {
+    for (size_t i = 0; i < tabs_.size(); ++i)
+        if (TabEntryPosition(tabs_[i]) == position) return int32_t(i);
+    return -1;
+}
+
+bool TWPTextStyle::SameTabs(const TWPTextStyle* other) const {
+    if (!other) return tabs_.empty();
+    return tabs_ == other->tabs_;
+}
+
+void TWPTextStyle::AddTab(int32_t position, TTabKind kind, int32_t colour, int32_t fill) {
+    SetTabEntry(position, uint32_t(kind & 7) | (uint32_t(fill & 7) << 3) | (uint32_t(colour & 255) << 6));
+}
+
+void TWPTextStyle::SetTabEntry(int32_t position, uint32_t packed) {
+    uint32_t entry = PackTab(position, packed);
+    int32_t i = FindTab(TabEntryPosition(entry));
+    if (i >= 0) tabs_[size_t(i)] = entry;
+    else tabs_.push_back(entry);
+}
+
+bool TWPTextStyle::DeleteTab(int32_t position) {
+    int32_t i = FindTab(position);
+    if (i < 0) return false;
+    tabs_.erase(tabs_.begin() + i);
+    return true;
+}
+
+void TWPTextStyle::MoveTab(int32_t oldPosition, int32_t newPosition) {
+    int32_t i = FindTab(oldPosition);
+    if (i < 0) return;
+    uint32_t e = tabs_[size_t(i)];
+    DeleteTab(oldPosition);
+    SetTabEntry(newPosition, e & 0x3FFFu);
+}
+
+void TWPTextStyle::ClearTabs() { tabs_.clear(); }
+
+void TWPTextStyle::SortTabs() {
+    std::stable_sort(tabs_.begin(), tabs_.end(),
+                     [](uint32_t a, uint32_t b) { return TabEntryPosition(a) < TabEntryPosition(b); });
+}
+
+int32_t TWPTextStyle::FindNextTab(int32_t x, int32_t limit, int32_t defaultWidth, TTabKind& kind, int32_t& position) {
+    if (tabs_.empty()) {
+        if (TWPTextStyle* base = GetBaseStyle()) return base->FindNextTab(x, limit, defaultWidth, kind, position);
+    }
+    int32_t best = -1;
+    for (size_t i = 0; i < tabs_.size(); ++i) {
+        int32_t p = TabEntryPosition(tabs_[i]);
+        if (!IsTextStop(tabs_[i]) || p <= x || p >= limit) continue;
+        if (best < 0 || p < TabEntryPosition(tabs_[size_t(best)])) best = int32_t(i);
+    }
+    if (best >= 0) {
+        position = TabEntryPosition(tabs_[size_t(best)]);
+        kind = EntryKind(tabs_[size_t(best)]);
+        return best;
+    }
+    for (size_t i = 0; i < tabs_.size(); ++i) {
+        if (EntryKind(tabs_[i]) == tkRight && TabEntryPosition(tabs_[i]) >= limit) {
+            kind = tkRight;
+            position = limit;
+            return int32_t(i);
+        }
+    }
+    if (defaultWidth < 1) return -1;
+    int64_t p = ((int64_t(x) + defaultWidth + 1) / defaultWidth) * defaultWidth;
+    position = int32_t(std::min<int64_t>(p, std::numeric_limits<int32_t>::max()));
+    if (p < limit) {
+        kind = tkLeft;
+        return 10000;
+    }
+    return 0;
+}
+
+int32_t TWPTextStyle::FindPrevTab(int32_t x, int32_t& position, int32_t defaultWidth, TTabKind& kind) const {
+    int32_t best = -1;
+    bool anyTextStop = false;
+    for (size_t i = 0; i < tabs_.size(); ++i) {
+        if (!IsTextStop(tabs_[i])) continue;
+        anyTextStop = true;
+        int32_t p = TabEntryPosition(tabs_[i]);
+        if (p <= 0 || p >= x) continue;
+        if (best < 0 || p > TabEntryPosition(tabs_[size_t(best)])) best = int32_t(i);
+    }
+    if (defaultWidth < 1) {
+        if (best >= 0) {
+            position = TabEntryPosition(tabs_[size_t(best)]);
+            kind = EntryKind(tabs_[size_t(best)]);
+        }
+        return best;
+    }
+    int32_t d = ((x - 1) / defaultWidth) * defaultWidth;
+    if (best >= 0) {
+        int32_t p = TabEntryPosition(tabs_[size_t(best)]);
+        if (p >= d) {
+            position = p;
+            kind = EntryKind(tabs_[size_t(best)]);
+            return best;
+        }
+        position = d;
+        kind = tkLeft;
+        return 10000;
+    }
+    position = anyTextStop ? 0 : d;
+    kind = tkLeft;
+    return position >= 1 ? 10000 : -1;
+}
+
+int32_t TWPTextStyle::FirstTabPosition() {
+    TTabKind kind;
+    int32_t position = 0;
+    return FindNextTab(0, 65535, 0, kind, position) >= 0 ? position : 0;
+}
+
+// --- queued operations ---
+
+void TWPTextStyle::ApplyIndentByTab(int32_t a, int32_t dt) {
+    int32_t l0 = GetOwnAttrDef(WPAT::IndentLeft, 0);
+    int32_t l = l0;
+    TTabKind kind;
+    if (a < 0) {
+        FindPrevTab(l0, l, dt, kind);
+        if (std::abs(int64_t(l) - l0) > 3 * int64_t(dt)) l = l0 - dt;
+    } else {
+        FindNextTab(l0, std::numeric_limits<int32_t>::max(), dt, kind, l);
+        if (std::abs(int64_t(l) - l0) > 3 * int64_t(dt)) l = l0 + dt;
+        int64_t w = int64_t(GetAvailableWidth()) - GetAttrDef(WPAT::IndentRight, 0);
+        if (w - 360 < l) l = int32_t(std::max<int64_t>(w - 360, kAttrValueMin));
+    }
+    if (l > 0) SetAttr(WPAT::IndentLeft, l);
+    else DeleteAttr(WPAT::IndentLeft);
+    l = GetOwnAttrDef(WPAT::IndentLeft, 0);
+    int32_t f = GetOwnAttrDef(WPAT::IndentFirst, 0);
+    int32_t level = 0;
+    bool outline = false;
+    TWPTextStyle* numbering = GetNumberingStyle(level, outline);
+    if (f < 0 && l == 0) {
+        l = -f;
+    } else if (numbering && numbering->GetOwnAttrDef(WPAT::IndentLeft, dt) > l) {
+        l = numbering->GetOwnAttrDef(WPAT::IndentLeft, dt);
+        f = -l;
+        SetAttr(WPAT::IndentFirst, f);
+    }
+    if (l < 0) l = 0;
+    SetAttr(WPAT::IndentLeft, l);
+    if (f < 0 && l + f < 0) SetAttr(WPAT::IndentFirst, -l);
+}
+
+void TWPTextStyle::ApplyHangingIndent(int32_t a, int32_t dt) {
+    if (a > 0) dt = a;
+    int32_t l = GetOwnAttrDef(WPAT::IndentLeft, 0);
+    int32_t p = 0;
+    TTabKind kind;
+    FindPrevTab(l, p, dt, kind);
+    if (p != 0) {
+        SetAttr(WPAT::IndentFirst, int64_t(l) - p);
+        return;
+    }
+    FindNextTab(l, std::numeric_limits<int32_t>::max(), dt, kind, p);
+    if (std::abs(int64_t(l) - p) > 4 * int64_t(dt)) p = l + dt;
+    SetAttr(WPAT::IndentLeft, p);
+    SetAttr(WPAT::IndentFirst, int64_t(l) - p);
+}
+
+void TWPTextStyle::ApplyOperations(std::span<const TWPParOperation> records, int32_t count) {
+    size_t n = count < 0 ? records.size() : std::min(records.size(), size_t(count));
+    int32_t dt = DefaultTabWidth();
+    if (dt < 1) dt = 360;
+    for (size_t i = 0; i < n; ++i) {
+        const TWPParOperation& r = records[i];
+        uint8_t idC = uint8_t(r.C & 0xFF);
+        switch (r.Code) {
+        case 0: attrs_.clear(); break;
+        case 1: styleNumber_ = r.A; break;
+        case 2: SetAttr(idC, r.A); break;
+        case 3: DeleteAttr(idC); break;
+        case 4: SetAttrBits(idC, uint32_t(r.B)); break;
+        case 5: ClearAttrBits(idC, uint32_t(r.B)); break;
+        case 6:
+            if (r.B == WPAT::NumberLevel)
+                SetAttr(WPAT::NumberLevel, std::max<int64_t>(int64_t(GetAttrDef(WPAT::NumberLevel, 0)) + r.A, r.C));
+            else
+                IncAttr(uint8_t(r.B & 0xFF), r.A, r.C);
+            break;
+        case 14: ClearTabs(); break;
+        case 15: SetTabEntry(r.A, uint32_t(r.B)); break;
+        case 16: MoveTab(r.A, r.C); break;
+        case 17: DeleteTab(r.A); break;
+        case 18: ApplyStyleID(r.A, (r.B & 1) != 0, (r.B & 2) != 0); break;
+        case 21: ApplyIndentByTab(r.A, dt); break;
+        case 22: ApplyHangingIndent(r.A, dt); break;
+        case 23: DeleteAttrRange(17, 59); break;
+        case 24: DeleteAttrRange(1, 16); break;
+        case 25: RemoveAttrsDefinedIn(GetBaseStyle()); break;
+        default: break;  // character operations are applied by the character side
+        }
+    }
+}
+
+}  // namespace ov
