@@ -227,9 +227,10 @@ TParagraph* TParagraph::FirstSibling() {
 }
 
 TParagraph* TParagraph::ChildByIndex(int32_t index) const {
+    if (index < 0) return nullptr;
     TParagraph* c = firstChild_;
-    while (c && index-- > 0) c = c->next_;
-    return index < 0 ? nullptr : c;
+    for (; c && index > 0; --index) c = c->next_;
+    return c;
 }
 
 int32_t TParagraph::SiblingIndex() const {
