@@ -43,6 +43,10 @@ struct TFont {
     bool IsItalic() const { return (Style & fsItalic) != 0; }
 };
 
+// Control characters (U+0000..U+001F and U+007F..U+009F) have no glyph: canvases give them
+// no width and draw nothing for them.
+constexpr bool IsControlChar(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
 // The metrics of the canvas's current font, in logical units. tmHeight = tmAscent + tmDescent;
 // tmInternalLeading is the part of tmHeight above the character height (accent room);
 // tmExternalLeading is the extra space the font suggests between lines.

@@ -34,7 +34,10 @@ std::string Quoted(std::u16string_view text) {
 
 std::string Points(std::span<const TPoint> points) {
     std::string out;
-    for (const auto& p : points) out += " " + Pt(p.X, p.Y);
+    for (const auto& p : points) {
+        out += ' ';
+        out += Pt(p.X, p.Y);
+    }
     return out;
 }
 
@@ -93,7 +96,7 @@ int32_t EmOf(const TFont& font) {
 }
 
 int32_t TenthsOf(char16_t c) {
-    if (c < 32) return 0;
+    if (IsControlChar(c)) return 0;
     switch (c) {
         case u' ': case u'!': case u'\'': case u',': case u'.': case u':': case u';':
         case u'I': case u'i': case u'j': case u'l': case u'|':
@@ -239,7 +242,10 @@ void TRecordingCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const 
     if (options & ETO_OPAQUE) opts = "opaque";
     if (options & ETO_CLIPPED) opts += opts.empty() ? "clipped" : "|clipped";
     std::string advances = "[";
-    for (size_t i = 0; i < dx.size(); ++i) advances += (i ? "," : "") + Num(dx[i]);
+    for (size_t i = 0; i < dx.size(); ++i) {
+        if (i > 0) advances += ',';
+        advances += Num(dx[i]);
+    }
     advances += "]";
     Add("ExtTextOut " + Pt(x, y) + " " + (opts.empty() ? "-" : opts) + " " +
         (rect ? Rc(*rect) : "-") + " " + Quoted(text) + " " + advances);

@@ -16,7 +16,7 @@ namespace ov {
 //   tmDescent         = tmHeight / 5;  tmAscent = tmHeight - tmDescent
 //   tmInternalLeading = tmHeight - em;  tmExternalLeading = em / 10
 //   advance of a character = round_half_up(em * tenths * (bold ? 11 : 10) / 100) with tenths
-//     0 for control characters (below 32),
+//     0 for control characters (IsControlChar: U+0000..U+001F, U+007F..U+009F),
 //     3 for the narrow ones: space ! ' , . : ; I i j l |
 //     9 for the wide ones: M W m w
 //     6 for every other character (digits, other letters, Polish letters, symbols)

@@ -173,7 +173,8 @@ TQtCanvas::FontEntry& TQtCanvas::CurrentFont() {
     entry->key = wanted;
     entry->font = ToQFont(wanted);
     entry->raw = QRawFont::fromFont(entry->font);
-    QFontMetricsF fm(entry->font, painter_->device());
+    entry->fm.emplace(entry->font, painter_->device());
+    const QFontMetricsF& fm = *entry->fm;
     TTextMetric& m = entry->metrics;
     // Round outward so that every glyph's ink lies between ascent and descent.
     m.tmAscent = int32_t(std::ceil(fm.ascent() - 1e-3));
@@ -196,17 +197,40 @@ TQtCanvas::FontEntry& TQtCanvas::CurrentFont() {
     return *fonts_.front();
 }
 
-int32_t TQtCanvas::Advance(FontEntry& entry, std::u16string_view character) {
-    if (character.empty() || character[0] < 32) return 0;
-    const bool single = character.size() == 1;
-    if (single) {
-        auto found = entry.widths.find(character[0]);
-        if (found != entry.widths.end()) return found->second;
+void TQtCanvas::MeasureInto(FontEntry& entry, std::u16string_view characters) {
+    QString unknown;
+    for (char16_t c : characters) {
+        if (IsControlChar(c)) {
+            entry.widths.emplace(c, 0);
+        } else if (!IsHighSurrogate(c) && !IsLowSurrogate(c) && !entry.widths.contains(c) &&
+                   !unknown.contains(QChar(c))) {
+            unknown.append(QChar(c));
+        }
     }
-    QFontMetricsF fm(entry.font, painter_->device());
-    int32_t w = int32_t(std::lround(fm.horizontalAdvance(ToQString(character))));
-    if (single) entry.widths.emplace(character[0], w);
-    return w;
+    if (unknown.isEmpty()) return;
+    QList<quint32> glyphs;
+    QList<QPointF> advances;
+    if (entry.raw.isValid()) {
+        glyphs = entry.raw.glyphIndexesForString(unknown);
+        if (glyphs.size() == unknown.size()) advances = entry.raw.advancesForGlyphIndexes(glyphs);
+    }
+    for (qsizetype i = 0; i < unknown.size(); ++i) {
+        // A glyph of the face itself, or whatever the font falls back on.
+        const double w = i < advances.size() && glyphs[i] != 0
+                             ? advances[i].x()
+                             : entry.fm->horizontalAdvance(QString(unknown[i]));
+        entry.widths.emplace(unknown[i].unicode(), int32_t(std::lround(w)));
+    }
+}
+
+int32_t TQtCanvas::Advance(FontEntry& entry, std::u16string_view character) {
+    if (character.empty()) return 0;
+    if (character.size() == 1) {
+        MeasureInto(entry, character);
+        auto found = entry.widths.find(character[0]);
+        return found != entry.widths.end() ? found->second : 0;
+    }
+    return int32_t(std::lround(entry.fm->horizontalAdvance(ToQString(character))));
 }
 
 bool TQtCanvas::GetTextMetrics(TTextMetric& metrics) {
@@ -217,12 +241,13 @@ bool TQtCanvas::GetTextMetrics(TTextMetric& metrics) {
 bool TQtCanvas::GetCharWidth(char16_t first, char16_t last, std::span<int32_t> widths) {
     if (last < first || widths.size() < size_t(last - first) + 1) return false;
     FontEntry& entry = CurrentFont();
-    for (uint32_t c = first; c <= last; ++c) {
-        const char16_t ch = char16_t(c);
+    std::u16string range;
+    for (uint32_t c = first; c <= last; ++c) range += char16_t(c);
+    MeasureInto(entry, range);
+    for (size_t i = 0; i < range.size(); ++i) {
         // A lone surrogate has no glyph of its own.
-        widths[c - first] = IsHighSurrogate(ch) || IsLowSurrogate(ch)
-                                ? 0
-                                : Advance(entry, std::u16string_view(&ch, 1));
+        auto found = entry.widths.find(range[i]);
+        widths[i] = found != entry.widths.end() ? found->second : 0;
     }
     return true;
 }
@@ -431,7 +456,7 @@ bool TQtCanvas::DrawGlyphRun(FontEntry& entry, const TTextPlacement& place,
                              std::u16string_view text) {
     if (!entry.raw.isValid()) return false;
     for (char16_t c : text) {
-        if (c < 32 || IsHighSurrogate(c) || IsLowSurrogate(c)) return false;
+        if (IsControlChar(c) || IsHighSurrogate(c) || IsLowSurrogate(c)) return false;
     }
     const QList<quint32> glyphs = entry.raw.glyphIndexesForString(ToQString(text));
     if (glyphs.size() != qsizetype(text.size())) return false;
@@ -460,7 +485,7 @@ void TQtCanvas::DrawCharacters(const TTextPlacement& place, std::u16string_view 
         pos += place.Advances[i];
         size_t n = IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
         if (n == 2) pos += place.Advances[i + 1];
-        if (text[i] >= 32) {
+        if (!IsControlChar(text[i])) {
             painter_->drawText(QPointF(at, place.BaselineY), ToQString(text.substr(i, n)));
         }
         i += n - 1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRawFont>
 
@@ -22,7 +23,7 @@ namespace ov {
 // so that their figures repeat from run to run, and without kerning: text is placed
 // character by character at the canvas's own advances (the given ones, or the rounded
 // advances that GetCharWidth reports), so what is measured is what is drawn.
-// Control characters (below 32) take their place in the advances but draw nothing.
+// Control characters (IsControlChar) take their place in the advances but draw nothing.
 // A QGuiApplication must exist while a TQtCanvas does; while a canvas works on a painter it
 // takes care of that painter's transform, clip, pen, brush and font.
 class TQtCanvas : public TCanvas {
@@ -77,6 +78,7 @@ private:
         TFont key;
         QFont font;
         QRawFont raw;  // the same face and size, for drawing whole runs of glyphs
+        std::optional<QFontMetricsF> fm;  // on the canvas's device
         TTextMetric metrics;
         std::unordered_map<char16_t, int32_t> widths;
     };
@@ -86,6 +88,8 @@ private:
     void Init(int32_t ppiX, int32_t ppiY);
     FontEntry& CurrentFont();
     int32_t Advance(FontEntry& entry, std::u16string_view character);
+    // Measures the characters whose widths the entry does not know yet, all in one go.
+    void MeasureInto(FontEntry& entry, std::u16string_view characters);
     // Brings the painter's transform, clip, pen and brush in line with the canvas state.
     void SyncPainter(bool usePen, bool useBrush);
     // Draws the characters one by one (for text the face lacks glyphs for).

@@ -48,8 +48,8 @@ TEST(RecordingCanvasMetrics, CharsetIsReportedAsAFontWould) {
 TEST(RecordingCanvasMetrics, WidthsVaryByCharacterClass) {
     TRecordingCanvas canvas;
     canvas.Font().Height = -20;
-    const std::u16string text = u"il.mW aż\t";
-    std::array<int32_t, 9> expected = {6, 6, 6, 18, 18, 6, 12, 12, 0};
+    const std::u16string text = u"il.mW aż\t\u0085";
+    std::array<int32_t, 10> expected = {6, 6, 6, 18, 18, 6, 12, 12, 0, 0};
     for (size_t i = 0; i < text.size(); ++i) {
         int32_t w = -1;
         ASSERT_TRUE(canvas.GetCharWidth(text[i], text[i], std::span<int32_t>(&w, 1)));

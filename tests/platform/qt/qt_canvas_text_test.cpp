@@ -5,6 +5,7 @@
 
 #include <QFontInfo>
 
+#include <array>
 #include <numeric>
 #include <vector>
 
@@ -75,6 +76,13 @@ TEST_P(QtCanvasText, WidthsAgreeWithExtentsAndVaryByCharacter) {
     canvas.GetTextMetrics(m);
     EXPECT_EQ(extent.cy, m.tmHeight);
     EXPECT_LT(canvas.TextWidth(u"i"), canvas.TextWidth(u"m"));
+    // Control characters take no room; a whole range agrees with single characters.
+    std::array<int32_t, 256> table{};
+    ASSERT_TRUE(canvas.GetCharWidth(0, 255, table));
+    EXPECT_EQ(table[9], 0);
+    EXPECT_EQ(table[0x85], 0);
+    EXPECT_EQ(table[u'W'], canvas.TextWidth(u"W"));
+    EXPECT_EQ(table[0xF3], canvas.TextWidth(u"ó"));
     const int32_t regular = canvas.TextWidth(u"mmmm");
     canvas.Font().Style = fsBold;
     EXPECT_GT(canvas.TextWidth(u"mmmm"), regular);
