@@ -363,10 +363,13 @@ std::vector<uint8_t> TCompoundFile::ReadStream(std::string_view pathUtf8) const
 
 std::vector<uint8_t> TCompoundFile::ReadStream(int32_t index) const
 {
+    // The pieces are checked against the file before anything is allocated.
+    std::vector<std::span<const uint8_t>> pieces = StreamPieces(index);
+    size_t size = 0;
+    for (std::span<const uint8_t> piece : pieces) size += piece.size();
     std::vector<uint8_t> data;
-    data.reserve(Entry(index).Size);
-    for (std::span<const uint8_t> piece : StreamPieces(index))
-        data.insert(data.end(), piece.begin(), piece.end());
+    data.reserve(size);
+    for (std::span<const uint8_t> piece : pieces) data.insert(data.end(), piece.begin(), piece.end());
     return data;
 }
 

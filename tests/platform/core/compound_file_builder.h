@@ -33,9 +33,11 @@ inline uint32_t GetU32At(const std::vector<uint8_t>& b, size_t at)
 
 // Builds a version 3 (sectorShift 9) or 4 (sectorShift 12) document. Sectors are laid out as:
 // regular stream data, mini stream, mini FAT, directory, FAT. Siblings are chained through
-// their right links. Streams under 4096 bytes go into the mini stream.
+// their right links. Streams under 4096 bytes go into the mini stream. minFatSectors pads
+// the FAT with free sectors; past 109 FAT sectors the rest are listed in DIFAT sectors,
+// which follow the FAT.
 inline std::vector<uint8_t> BuildCompoundFile(const std::vector<TCfbNode>& rootChildren,
-                                              int sectorShift = 9)
+                                              int sectorShift = 9, uint32_t minFatSectors = 0)
 {
     const uint32_t S = 1u << sectorShift;
     const uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF;
@@ -107,11 +109,19 @@ inline std::vector<uint8_t> BuildCompoundFile(const std::vector<TCfbNode>& rootC
     uint32_t dirStart = place(dir, S, fat, nullptr);
 
     uint32_t perFat = S / 4;
-    uint32_t fatCount = 1;
-    while ((fat.size() + fatCount + perFat - 1) / perFat > fatCount) ++fatCount;
+    uint32_t fatCount = std::max<uint32_t>(minFatSectors, 1), difatCount = 0;
+    for (;;) {
+        difatCount = fatCount > 109 ? (fatCount - 109 + perFat - 2) / (perFat - 1) : 0;
+        uint32_t need = static_cast<uint32_t>((fat.size() + fatCount + difatCount + perFat - 1) / perFat);
+        if (need <= fatCount) break;
+        fatCount = need;
+    }
     uint32_t fatStart = static_cast<uint32_t>(fat.size());
     for (uint32_t i = 0; i < fatCount; ++i) fat.push_back(0xFFFFFFFD);
+    uint32_t difatStart = static_cast<uint32_t>(fat.size());
+    for (uint32_t i = 0; i < difatCount; ++i) fat.push_back(0xFFFFFFFC);
     while (fat.size() % perFat) fat.push_back(kFree);
+    fat.resize(static_cast<size_t>(fatCount) * perFat, kFree);
 
     std::vector<uint8_t> out(S, 0);
     const uint8_t sig[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
@@ -127,13 +137,22 @@ inline std::vector<uint8_t> BuildCompoundFile(const std::vector<TCfbNode>& rootC
     PutU32(out, 56, 4096);
     PutU32(out, 60, miniFatStart);
     PutU32(out, 64, miniFatCount);
-    PutU32(out, 68, kEnd);
-    PutU32(out, 72, 0);
+    PutU32(out, 68, difatCount ? difatStart : kEnd);
+    PutU32(out, 72, difatCount);
     for (uint32_t i = 0; i < 109; ++i) PutU32(out, 76 + 4 * i, i < fatCount ? fatStart + i : kFree);
     for (const auto& s : sectors) out.insert(out.end(), s.begin(), s.end());
     std::vector<uint8_t> fatBytes(fat.size() * 4);
     for (size_t i = 0; i < fat.size(); ++i) PutU32(fatBytes, 4 * i, fat[i]);
     out.insert(out.end(), fatBytes.begin(), fatBytes.end());
+    for (uint32_t d = 0; d < difatCount; ++d) {
+        std::vector<uint8_t> difat(S, 0xFF);
+        for (uint32_t i = 0; i + 1 < perFat; ++i) {
+            uint32_t index = 109 + d * (perFat - 1) + i;
+            PutU32(difat, 4 * i, index < fatCount ? fatStart + index : kFree);
+        }
+        PutU32(difat, S - 4, d + 1 < difatCount ? difatStart + d + 1 : kEnd);
+        out.insert(out.end(), difat.begin(), difat.end());
+    }
     return out;
 }
 

@@ -108,6 +108,46 @@ TEST(CompoundFile, ReadsFromAStreamAndRecognisesTheSignature)
     EXPECT_TRUE(TCompoundFile::IsCompoundFile(std::string(OV_CORPUS "/xls/merge_cells.xls")));
 }
 
+TEST(CompoundFile, ReadsAFatListedInDifatSectors)
+{
+    // 300 FAT sectors: 109 listed in the header, the rest in two DIFAT sectors.
+    for (int shift : {9, 12}) {
+        std::vector<uint8_t> bytes = BuildCompoundFile(SampleTree(), shift, shift == 9 ? 300 : 1100);
+        ASSERT_EQ(GetU32At(bytes, 72), shift == 9 ? 2u : 1u);
+        TCompoundFile file(bytes);
+        EXPECT_EQ(file.ReadStream("Workbook"), Pattern(5000, 1));
+        EXPECT_EQ(file.ReadStream("_VBA_PROJECT_CUR/VBA/dir"), Pattern(700, 3));
+    }
+}
+
+TEST(CompoundFile, DamagedDifatGivesAClearError)
+{
+    std::vector<uint8_t> good = BuildCompoundFile(SampleTree(), 9, 300);
+    uint32_t first = GetU32At(good, 68);
+    struct TCase {
+        std::function<void(std::vector<uint8_t>&)> Edit;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        {[&](auto& b) { PutU32(b, test::CfbSectorOffset(b, first) + 508, first); },
+         "the DIFAT chain loops at sector " + std::to_string(first)},
+        {[&](auto& b) { PutU32(b, 72, 1); }, "300 FAT sectors declared, the sector list holds 236"},
+        {[&](auto& b) { PutU32(b, 68, 9999); }, "DIFAT sector 9999 is out of range"},
+        {[&](auto& b) { PutU32(b, test::CfbSectorOffset(b, first) + 8, 0x10000); },
+         "FAT sector 65536 is out of range"},
+    };
+    for (const TCase& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        c.Edit(bytes);
+        try {
+            TCompoundFile file(bytes);
+            FAIL() << "no exception for " << c.Expected;
+        } catch (const ECompoundFileError& e) {
+            EXPECT_THAT(e.Message(), HasSubstr(c.Expected));
+        }
+    }
+}
+
 // Damaged documents: each edit of a good document must give its own clear error.
 struct TDamage {
     const char* Name;
@@ -139,8 +179,8 @@ const TDamage kDamages[] = {
     {"chain shorter than the stream",
      [](auto& b) { PutU32(b, CfbFatEntryOffset(b, WorkbookStart(b) + 2), 0xFFFFFFFE); },
      "stream \"Workbook\" holds 5000 bytes, its chain only 3 sectors of 512"},
-    {"stream size beyond the file", [](auto& b) { PutU32(b, CfbEntryOffset(b, 1) + 120, 90000000); },
-     "stream \"Workbook\" claims 90000000 bytes, more than the file's"},
+    {"stream size beyond the file", [](auto& b) { PutU32(b, CfbEntryOffset(b, 1) + 120, 4000000000u); },
+     "stream \"Workbook\" claims 4000000000 bytes, more than the file's"},
     {"directory cycle", [](auto& b) { PutU32(b, CfbEntryOffset(b, 2) + 72, 1); },
      "the directory has a cycle at entry 1"},
     {"directory points at the root", [](auto& b) { PutU32(b, CfbEntryOffset(b, 1) + 68, 0); },
