@@ -78,11 +78,16 @@ TQtCanvas::TQtCanvas(QPaintDevice& device, int32_t pixelsPerInchX, int32_t pixel
 TQtCanvas::TQtCanvas(QPainter& painter, int32_t pixelsPerInchX, int32_t pixelsPerInchY)
     : painter_(&painter) {
     if (!painter.isActive()) throw EGraphicsError("The painter is not active");
+    painter.save();  // its owner gets it back as it was
     Init(pixelsPerInchX, pixelsPerInchY);
 }
 
 TQtCanvas::~TQtCanvas() {
-    if (ownPainter_ && ownPainter_->isActive()) ownPainter_->end();
+    if (ownPainter_) {
+        if (ownPainter_->isActive()) ownPainter_->end();
+    } else if (painter_->isActive()) {
+        painter_->restore();
+    }
 }
 
 void TQtCanvas::Init(int32_t ppiX, int32_t ppiY) {

@@ -32,7 +32,8 @@ public:
     // device's logical resolution unless given (a QImage says 72 unless told otherwise).
     explicit TQtCanvas(QPaintDevice& device, int32_t pixelsPerInchX = 0,
                        int32_t pixelsPerInchY = 0);
-    // Paints through a painter that someone else began (and will end), e.g. in a paintEvent.
+    // Paints through a painter that someone else began (and will end), e.g. in a paintEvent;
+    // the painter's own settings come back when the canvas goes.
     explicit TQtCanvas(QPainter& painter, int32_t pixelsPerInchX = 0, int32_t pixelsPerInchY = 0);
     ~TQtCanvas() override;
 

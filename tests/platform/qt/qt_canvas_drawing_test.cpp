@@ -235,6 +235,28 @@ TEST_F(QtCanvasDrawing, ImagesAreNotPagedAndTellTheirSize) {
     EXPECT_EQ(canvas.Font().PixelsPerInch, 120);
 }
 
+TEST_F(QtCanvasDrawing, ABorrowedPainterGetsItsSettingsBack) {
+    QPainter painter(&image_);
+    painter.setPen(QColor(1, 2, 3));
+    painter.setClipRect(0, 0, 50, 50);
+    {
+        TQtCanvas canvas(painter);
+        canvas.Pen().Color = clRed;
+        canvas.SetMapMode(mmAnisotropic);
+        canvas.SetViewportExt(2, 2);
+        canvas.LineTo(10, 10);
+        canvas.RemoveClip();
+        canvas.Brush().Color = clBlue;
+        canvas.FillRect({30, 30, 35, 35});  // (60, 60, 70, 70) on the image
+    }
+    EXPECT_EQ(painter.pen().color(), QColor(1, 2, 3));
+    EXPECT_TRUE(painter.hasClipping());
+    EXPECT_TRUE(painter.worldTransform().isIdentity());
+    painter.end();
+    EXPECT_EQ(image_.pixel(65, 65), qRgb(0, 0, 255));  // outside the painter's old clip
+    EXPECT_EQ(image_.pixel(10, 10), qRgb(255, 0, 0));       // (5, 5) scaled by two
+}
+
 // A widget that paints through the canvas in its paint event.
 class CanvasWidget : public QWidget {
 protected:
