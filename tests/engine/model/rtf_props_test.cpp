@@ -1,0 +1,172 @@
+// Tests of the document properties: fonts, palette, string table, users, font cache.
+#include "engine/model/rtf_props.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/model/colour_text.h"
+#include "engine/model/number_styles.h"
+#include "engine/model/style_collection.h"
+#include "model_test_support.h"
+
+namespace ov {
+namespace {
+
+TEST(RtfProps, FontTable) {
+    TWPRTFProps props;
+    EXPECT_EQ(props.GetFontName(0), "Arial");
+    bool added = false;
+    int32_t t = props.AddFontNameEx(" Times New Roman , serif", added);
+    EXPECT_TRUE(added);
+    EXPECT_EQ(props.GetFontName(t), "Times New Roman");
+    EXPECT_EQ(props.AddFontNameEx("TIMES NEW ROMAN", added), t);
+    EXPECT_FALSE(added);
+    EXPECT_EQ(props.AddFontName("Łódź Sans"), props.AddFontName("łÓDŹ sans"));
+    EXPECT_EQ(props.GetFontName(-1), "");
+    EXPECT_EQ(props.GetFontName(props.FontCount()), "");
+    props.Reset("Verdana");
+    EXPECT_EQ(props.FontCount(), 2);  // and the bullet font of the default numbering styles
+    EXPECT_EQ(props.GetFontName(0), "Verdana");
+    EXPECT_EQ(props.GetFontName(1), "Wingdings");
+}
+
+TEST(RtfProps, SymbolFonts) {
+    TWPRTFProps props;
+    struct Case {
+        const char* name;
+        bool symbol;
+    };
+    for (Case c : {Case{"Symbol", true}, {"symbol", true}, {"Wingdings", true}, {"Wingdings 3", true},
+                   {"WINGDINGS2", true}, {"Webdings", true}, {"Symbolic", false}, {"Arial", false}, {"Wingding", false}})
+        EXPECT_EQ(props.IsSymbolFont(props.AddFontName(c.name)), c.symbol) << c.name;
+    EXPECT_FALSE(props.IsSymbolFont(999));
+    int32_t arial = props.AddFontName("Arial");
+    props.SetFontIsSymbol(arial, true);
+    EXPECT_TRUE(props.IsSymbolFont(arial));
+}
+
+TEST(RtfProps, Palette) {
+    TWPRTFProps props;
+    EXPECT_EQ(props.ColorToIndex(0), 0);
+    EXPECT_EQ(props.ColorToIndex(0xFFFFFF), 12);
+    EXPECT_EQ(props.ColorCount(), 16);
+    EXPECT_EQ(props.ColorToIndex(0x123456), 16);
+    EXPECT_EQ(props.ColorToIndex(0x123456), 16);
+    EXPECT_EQ(props.AddRGB(0x56, 0x34, 0x12), 16);
+    EXPECT_EQ(props.GetColor(1), 0x0000FFu);
+    EXPECT_EQ(props.GetColor(-1), kUndefinedColor);
+    EXPECT_EQ(props.GetColor(256), kUndefinedColor);
+    for (uint32_t c = 1; props.ColorCount() < 256; ++c) props.ColorToIndex(0x010000 + c);
+    EXPECT_EQ(props.ColorCount(), 256);
+    EXPECT_EQ(props.ColorToIndex(0xABCDEF), 256);
+    EXPECT_EQ(props.PaletteMax(), 355);
+    EXPECT_EQ(props.ColorToIndex(0xABCDEF), 256);
+    props.Reset();
+    EXPECT_EQ(props.PaletteMax(), 255);
+    EXPECT_EQ(props.ColorCount(), 16);
+}
+
+TEST(RtfProps, StringTable) {
+    TWPRTFProps props;
+    int32_t count = props.StringCount();  // the default numbering styles hold a few texts
+    EXPECT_EQ(props.AddString(u""), 0);
+    EXPECT_EQ(props.StringCount(), count);
+    int32_t upper = props.AddString(u"Zażółć");
+    EXPECT_EQ(upper, count);
+    EXPECT_EQ(props.AddString(u"zażółć"), count + 1);  // texts differing in case stay apart
+    EXPECT_EQ(props.AddString(u"Zażółć"), upper);
+    EXPECT_EQ(props.GetString(count + 1), u"zażółć");
+    EXPECT_EQ(props.GetString(0), u"");
+    EXPECT_EQ(props.GetString(999), u"");
+    EXPECT_EQ(props.AddAnsiString("Za\xBF\xF3\xB3\xE6"), upper);  // the same text in 1250
+    EXPECT_EQ(props.GetAnsiString(upper), "Za\xBF\xF3\xB3\xE6");
+}
+
+TEST(RtfProps, UsersAndTheirSlots) {
+    TWPRTFProps props;
+    std::vector<std::unique_ptr<test::TestCollection>> users;
+    for (int i = 0; i < 31; ++i) users.push_back(std::make_unique<test::TestCollection>(props));
+    EXPECT_EQ(props.RegisterDataCollection(users[3].get()), 1 << 3);  // already registered: same bit
+    test::TestCollection extra(props);  // the 32nd: no slot, but listed
+    EXPECT_EQ(props.DataCollectionCount(), 32);
+    EXPECT_EQ(props.RegisterDataCollection(&extra), 0);
+    props.RequestReformat();
+    EXPECT_EQ(extra.reformatRequests, 1);
+    EXPECT_EQ(users[0]->reformatRequests, 1);
+    users.erase(users.begin());
+    EXPECT_EQ(props.DataCollectionCount(), 31);
+}
+
+TEST(RtfProps, AssignCopiesTablesAndEmptiesTheCache) {
+    TWPRTFProps source;
+    int32_t font = source.AddFontName("Courier New");
+    source.ColorToIndex(0x112233);
+    int32_t text = source.AddString(u"tekst");
+    source.ParStyles().AddStyle("Cytat", kUsedByAll)->TextStyle().SetAttr(WPAT::IndentLeft, 567);
+    TWPRTFProps target;
+    TWPCharAttrRecord r;
+    r.Set(WPAT::CharFontSize, 1000);
+    target.AttrCache().AddRecord(r);
+    int32_t before = target.PropsNumber();
+    target.Assign(source);
+    EXPECT_NE(target.PropsNumber(), before);
+    EXPECT_EQ(target.GetFontName(font), "Courier New");
+    EXPECT_EQ(target.GetColor(16), 0x112233u);
+    EXPECT_EQ(target.GetString(text), u"tekst");
+    EXPECT_EQ(target.AttrCache().RecordCount(), 1);
+    ASSERT_NE(target.ParStyles().FindStyleByName("cytat"), nullptr);
+    EXPECT_EQ(target.ParStyles().FindStyleByName("cytat")->TextStyle().GetOwnAttrDef(WPAT::IndentLeft, 0), 567);
+    EXPECT_EQ(target.NumberStyles().Count(), source.NumberStyles().Count());
+}
+
+class Resolution : public IWPMeasureEnvironment {
+public:
+    int32_t ScreenResolution() const override { return 120; }
+    int32_t ReferenceResolutionX() const override { return 600; }
+    int32_t ReferenceResolutionY() const override { return 300; }
+};
+
+TEST(RtfProps, Resolution) {
+    TWPRTFProps props;
+    EXPECT_EQ(props.ResolutionX(), 96);
+    Resolution env;
+    props.SetEnvironment(&env);
+    props.UpdateResolution(false);
+    EXPECT_EQ(props.ResolutionX(), 600);
+    EXPECT_EQ(props.ResolutionY(), 300);
+    props.UpdateResolution(true);
+    EXPECT_EQ(props.ResolutionX(), 120);
+    EXPECT_TRUE(props.AlwaysScreenResolution());
+    EXPECT_EQ(props.NewNumber(), 1);
+    EXPECT_EQ(props.NewNumber(), 2);
+}
+
+class Key : public TWPCacheObject {
+public:
+    explicit Key(int k) : k_(k) {}
+    bool SameKey(const TWPCacheObject& other) const override {
+        auto* o = dynamic_cast<const Key*>(&other);
+        return o && o->k_ == k_;
+    }
+
+private:
+    int k_;
+};
+
+TEST(RtfProps, FontCacheFindsByKeyAndStampsUse) {
+    TWPCacheList& cache = TWPRTFProps().FontCache();  // a temporary is enough to see it exists
+    (void)cache;
+    TWPCacheList list;
+    list.Add(std::make_unique<Key>(1));
+    list.Add(std::make_unique<Key>(2));
+    list.Add(nullptr);
+    EXPECT_EQ(list.Count(), 2);
+    TWPCacheObject* one = list.Find(Key(1));
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->UseStamp, 3u);  // older than the counter: stamped anew
+    EXPECT_EQ(list.Find(Key(3)), nullptr);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+}
+
+}  // namespace
+}  // namespace ov

@@ -1,0 +1,296 @@
+// Tests of paragraph and numbering styles: lookups, inheritance, renumbering, numbering texts.
+#include <gtest/gtest.h>
+
+#include "engine/model/number_styles.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/style_collection.h"
+#include "model_test_support.h"
+#include "platform/core/exception.h"
+
+namespace ov {
+namespace {
+
+class StylesTest : public ::testing::Test {
+protected:
+    TWPRTFProps props;
+    TWPRTFStyleCollection& styles = props.ParStyles();
+    TWPRTFNumberStyleCollection& numbers = props.NumberStyles();
+};
+
+TEST_F(StylesTest, AddStyleFindsTheSameNameInAnyCase) {
+    TWPRTFStyleElement* a = styles.AddStyle("Nagłówek", kUsedByAll);
+    EXPECT_EQ(a->ID(), 101);
+    EXPECT_EQ(styles.AddStyle("  NAGŁÓWEK ", kUsedByAll), a);
+    TWPRTFStyleElement* b = styles.AddStyle("Tytuł rozdziału", kUsedByAll);
+    EXPECT_EQ(b->ID(), 102);
+    EXPECT_EQ(styles.AddStyle("tytuł ROZDZIAŁU", kUsedByAll), b);
+    EXPECT_EQ(styles.FindStyleNumber("nagłówek"), 101);
+    EXPECT_EQ(styles.FindStyleNumber(""), 0);
+    EXPECT_EQ(a->ClassKey(), "nagłówek");
+    EXPECT_EQ(b->ClassKey(), "tytuł");
+    EXPECT_EQ(b->TagName(), "ROZDZIAŁU");
+    styles.Check();
+    styles.Clear();
+    EXPECT_EQ(styles.AddStyle("Nowy", kUsedByAll)->ID(), 101);
+}
+
+TEST_F(StylesTest, FindStyleByTagAndClass) {
+    TWPRTFStyleElement* tagged = styles.AddStyle("p.intro", kUsedByAll);
+    TWPRTFStyleElement* untagged = styles.AddStyle(".intro", kUsedByAll);
+    TWPRTFStyleElement* spaced = styles.AddStyle("note H1", kUsedByAll);
+    struct Case {
+        const char* name;
+        const char* tag;
+        TWPRTFStyleElement* expected;
+    };
+    for (Case c : {Case{"intro", "P", tagged}, {"Intro", "p", tagged}, {"intro", "", untagged},
+                   {".intro", "", untagged}, {"note H1", "", spaced}, {"NOTE h1", "x", spaced},
+                   {"note", "H1", spaced}, {"note", "", nullptr}, {"", "", nullptr}, {"missing", "p", nullptr}}) {
+        EXPECT_EQ(styles.FindStyle(c.name, c.tag, kUsedByAll), c.expected) << c.name << "/" << c.tag;
+    }
+    EXPECT_EQ(styles.FindStyle("intro", "P", 0), nullptr);  // no shared use bit
+    EXPECT_EQ(styles.LastFoundNumber(), 0);
+}
+
+TEST_F(StylesTest, MissCacheAnswersRepeatedFailuresWhileUpdating) {
+    styles.SetUpdating(true);
+    EXPECT_EQ(styles.FindStyle("later", "", kUsedByAll), nullptr);
+    auto* e = styles.AddElement();  // appended without AddStyle, so the cache is not emptied
+    e->SetID(500);
+    e->SetUsedBy(kUsedByAll);
+    e->SetName("later");
+    EXPECT_EQ(styles.FindStyle("later", "", kUsedByAll), nullptr);
+    styles.SetUpdating(false);
+    EXPECT_EQ(styles.FindStyle("later", "", kUsedByAll), e);
+}
+
+TEST_F(StylesTest, CheckBaseStyleFindsCycles) {
+    TWPRTFStyleElement* a = styles.AddStyle("A", kUsedByAll);
+    TWPRTFStyleElement* b = styles.AddStyle("B", kUsedByAll);
+    b->TextStyle().SetStyleID(a->ID());
+    EXPECT_EQ(styles.CheckBaseStyle(&a->TextStyle(), b->ID()), 2);
+    EXPECT_EQ(styles.CheckBaseStyle(&a->TextStyle(), a->ID()), 2);
+    EXPECT_EQ(styles.CheckBaseStyle(&a->TextStyle(), 0), 0);
+    EXPECT_EQ(styles.CheckBaseStyle(&a->TextStyle(), 999), 1);
+    TWPTextStyle par(&props);
+    EXPECT_EQ(styles.CheckBaseStyle(&par, b->ID()), 0);
+}
+
+TEST_F(StylesTest, StyleListSortedWithSpecialEntries) {
+    styles.AddStyle("Żółty", kUsedByAll);
+    styles.AddStyle("akapit", kUsedByAll);
+    styles.AddStyle("Zwykły", kUsedByAll);
+    std::vector<std::string> list;
+    EXPECT_EQ(styles.GetStyleList(list, true, ""), 0);
+    EXPECT_EQ(list, (std::vector<std::string>{"<default>", "<Edit Style...>", "<New Style...>", "akapit", "Zwykły", "Żółty"}));
+    EXPECT_EQ(styles.GetStyleList(list, false, "ŻÓŁTY"), 2);
+    EXPECT_EQ(styles.GetStyleList(list, false, ""), -1);
+}
+
+TEST_F(StylesTest, NamesKeepEveryCharacterAndLockedNamesStay) {
+    TWPRTFStyleElement* e = styles.AddStyle("Σχόλιο – 注释 😀", kUsedByAll);
+    EXPECT_EQ(e->Name(), "Σχόλιο – 注释 😀");
+    EXPECT_EQ(styles.FindStyleByName("σχόλιο – 注释 😀"), e);
+    e->TextStyle().SetNameLocked(true);
+    EXPECT_THROW(e->SetName("Inna"), Exception);
+    EXPECT_EQ(e->Name(), "Σχόλιο – 注释 😀");
+    e->SetNextStyleName("Treść główna");
+    EXPECT_EQ(e->GetNextStyleName(), "Treść główna");
+    e->SetNextStyleName("");
+    EXPECT_EQ(e->GetNextStyleName(), "");
+}
+
+TEST_F(StylesTest, DefaultStyleAndDeletion) {
+    TWPRTFStyleElement* a = styles.AddStyle("A", 1);
+    TWPRTFStyleElement* b = styles.AddStyle("B", 2);
+    a->SetIsDefault(true);
+    EXPECT_TRUE(a->IsDefault());
+    b->SetIsDefault(false);
+    EXPECT_EQ(styles.DefaultStyle, a->ID());
+    b->Locked = wpClearDoesNotDelete;
+    styles.DeleteUnlockedUsedBy(3);
+    EXPECT_EQ(styles.Count(), 1);
+    EXPECT_EQ(styles.GetItem(0), b);
+    EXPECT_EQ(styles.DefaultStyle, -1);
+    EXPECT_THROW(styles.GetItem(1), EListError);
+    EXPECT_EQ(styles.GetItemOrNil(1), nullptr);
+}
+
+TEST_F(StylesTest, RenumberingKeepsParagraphsOnTheirStyles) {
+    test::TestCollection collection(props);
+    styles.AddStyle("Treść", kUsedByAll);
+    styles.AddStyle("Cytat", kUsedByAll);
+    styles.AddStyle("Usunięty", kUsedByAll);
+    TParagraph* p1 = collection.block.Add();
+    TParagraph* p2 = collection.block.Add();
+    TParagraph* p3 = collection.block.Add();
+    TParagraph* p4 = collection.block.Add();
+    p1->SetStyleID(styles.FindStyleNumber("Treść"));
+    p2->SetStyleID(styles.FindStyleNumber("Cytat"));
+    p3->SetStyleID(styles.FindStyleNumber("Usunięty"));
+    p4->SetStyleID(777);
+    auto before = styles.StyleNumbersAndNames();
+    styles.Clear();
+    styles.AddStyle("Cytat", kUsedByAll);  // now 101
+    styles.AddStyle("Treść", kUsedByAll);  // now 102
+    styles.RenumberParagraphs(before);
+    EXPECT_EQ(p1->StyleNumber(), 102);
+    EXPECT_EQ(p2->StyleNumber(), 101);
+    EXPECT_EQ(p3->StyleNumber(), 0);
+    EXPECT_EQ(p4->StyleNumber(), 0);
+}
+
+TEST_F(StylesTest, UpdateUsingParagraphsRemovesOverriddenAttributes) {
+    test::TestCollection collection(props);
+    TWPRTFStyleElement* e = styles.AddStyle("Wcięty", kUsedByAll);
+    e->TextStyle().SetAttr(WPAT::IndentLeft, 720);
+    TParagraph* p = collection.block.Add();
+    p->SetStyleID(e->ID());
+    p->SetAttr(WPAT::IndentLeft, 100);
+    p->SetAttr(WPAT::SpaceAfter, 100);
+    collection.block.Add();
+    EXPECT_EQ(e->UpdateUsingParagraphs(true), 1);
+    EXPECT_FALSE(p->HasOwnAttr(WPAT::IndentLeft));
+    EXPECT_TRUE(p->HasOwnAttr(WPAT::SpaceAfter));
+}
+
+TEST_F(StylesTest, CopyStyleFromAnotherDocumentBringsItsBase) {
+    TWPRTFProps otherProps;
+    TWPRTFStyleCollection& other = otherProps.ParStyles();
+    TWPRTFStyleElement* base = other.AddStyle("Podstawa", kUsedByAll);
+    base->TextStyle().SetFontName("Georgia");
+    TWPRTFStyleElement* derived = other.AddStyle("Pochodny", kUsedByAll);
+    derived->TextStyle().SetStyleID(base->ID());
+    derived->TextStyle().SetAttr(WPAT::SpaceBefore, 60);
+    derived->SetIsDefault(true);
+    int32_t number = styles.CopyStyleFrom(derived);
+    TWPRTFStyleElement* copy = styles.FindStyleByNumber(number);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Name(), "Pochodny");
+    EXPECT_TRUE(copy->IsDefault());
+    TWPTextStyle par(&props);
+    par.SetStyleID(number);
+    std::string font;
+    par.GetFontName(font);
+    EXPECT_EQ(font, "Georgia");
+    EXPECT_EQ(par.GetAttrDef(WPAT::SpaceBefore, 0), 60);
+    EXPECT_EQ(styles.CopyStyleFrom(derived), number);  // known by name now
+    EXPECT_EQ(styles.CopyStyleFrom(copy), number);
+    EXPECT_EQ(styles.CopyStyleFrom(nullptr), 0);
+}
+
+TEST_F(StylesTest, AssignCopiesStylesAndResolvesBasesByName) {
+    TWPRTFProps otherProps;
+    TWPRTFStyleCollection& other = otherProps.ParStyles();
+    TWPRTFStyleElement* base = other.AddStyle("Baza", kUsedByAll);
+    TWPRTFStyleElement* child = other.AddStyle("Dziecko", kUsedByAll);
+    child->TextStyle().SetBaseStyle(&base->TextStyle());
+    child->SetNextStyleName("Baza");
+    styles.Assign(other);
+    TWPRTFStyleElement* copy = styles.FindStyleByName("Dziecko");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->TextStyle().StyleNumber(), styles.FindStyleNumber("Baza"));
+    EXPECT_EQ(copy->GetNextStyleName(), "Baza");
+    styles.Check();
+}
+
+TEST_F(StylesTest, DefaultNumberingStyles) {
+    EXPECT_EQ(numbers.Count(), 13 + 3 + 9);
+    struct Case {
+        int32_t number;
+        TWPNumberStyle style;
+        std::u16string text;
+    };
+    for (const Case& c : {Case{1, wp_bullet, u"l"}, {3, wp_1, u"3."}, {4, wp_lg_i, u"III."}, {7, wp_a, u"c)"},
+                          {6, wp_lg_a, u"C)"}, {13, wp_01, u"03"}, {2, wp_circle, u""}}) {
+        auto* n = static_cast<TWPRTFNumberingStyle*>(numbers.FindStyleByNumber(c.number));
+        ASSERT_NE(n, nullptr) << c.number;
+        EXPECT_EQ(n->Style(), c.style) << c.number;
+        std::u16string text;
+        n->GetNumberString(3, text);
+        EXPECT_EQ(text, c.text) << c.number;
+    }
+    EXPECT_EQ(numbers.SelectOutlineGroup(1), 9);
+    EXPECT_EQ(numbers.GetOutlineLevel(5)->TextB(), u"(");
+    EXPECT_EQ(numbers.GetOutlineLevel(10), nullptr);
+    auto* first = static_cast<TWPRTFNumberingStyle*>(numbers.FindStyleByNumber(1));
+    first->Locked = wpClearDoesNotDelete;
+    numbers.CreateDefaultStyles(true);
+    EXPECT_EQ(numbers.Count(), 1);
+    first->Locked = 0;
+    numbers.CreateDefaultStyles(true);
+    EXPECT_EQ(numbers.Count(), 25);
+}
+
+TEST_F(StylesTest, NumberingPropertiesAndLookups) {
+    int32_t n = numbers.FindOrAddNumberStyle(wp_lg_i, u"", 0, 0, false, 12, 400, "Arial", u".");
+    EXPECT_EQ(numbers.FindOrAddNumberStyle(wp_lg_i, u"", 0, 0, false, 0, 0, "ARIAL", u"."), n);
+    EXPECT_NE(numbers.FindOrAddNumberStyle(wp_lg_i, u"", 0, 0, true, 0, 0, "Arial", u"."), n);
+    auto* style = static_cast<TWPRTFNumberingStyle*>(numbers.FindStyleByNumber(n));
+    EXPECT_EQ(style->Size(), 12);
+    EXPECT_EQ(style->Indent(), 400);
+    EXPECT_EQ(style->Font(), "Arial");
+    std::u16string text;
+    style->GetNumberString(3, text);
+    EXPECT_EQ(text, u"III.");
+    style->SetStyle(wp_none);
+    EXPECT_EQ(style->Style(), wp_none);
+    style->TextStyle().SetAttr(WPAT::NumberMode, 99);
+    EXPECT_EQ(style->Style(), wp_none);
+    EXPECT_EQ(StyleOfNumberMode(24), wp_bullet);
+    EXPECT_EQ(NumberModeOfStyle(wp_01), 23);
+
+    TWPRTFNumberingStyle* level3 = numbers.GetOrAddOutline(1, 3);
+    EXPECT_EQ(level3, numbers.FindNumberingStyle(numbers.GetOrAddOutline(1, 1)->ID(), 3));
+    EXPECT_EQ(numbers.GetOrAddOutline(0, 3), nullptr);
+    EXPECT_EQ(numbers.GetOrAddOutline(2, 12)->LevelInGroup, 9);
+    EXPECT_EQ(numbers.FindNumberingStyle(n, 0)->ID(), n);
+    EXPECT_EQ(numbers.FindNumberingStyle(-1, 2), numbers.GetOrAddOutline(1, 2));
+    EXPECT_EQ(numbers.FindNumberingStyle(4242, 0), nullptr);
+    EXPECT_EQ(numbers.GetOrAddByNumber(n)->ID(), n);
+    EXPECT_EQ(numbers.GetOrAddByNumber(600)->ID(), 600);
+}
+
+TEST_F(StylesTest, NumberingThroughParagraphStyleAndOutlineText) {
+    test::TestCollection collection(props);
+    TWPRTFNumberingStyle* l1 = numbers.GetOrAddOutline(3, 1);
+    l1->SetStyle(wp_1);
+    l1->SetTextA(u".");
+    TWPRTFNumberingStyle* l2 = numbers.GetOrAddOutline(3, 2);
+    l2->SetStyle(wp_a);
+    l2->SetTextA(u")");
+    l2->SetUsePrev(true);
+    TWPRTFStyleElement* heading = styles.AddStyle("Punkt", kUsedByAll);
+    heading->TextStyle().SetAttr(WPAT::NumberStyle, l1->ID());
+    heading->TextStyle().SetAttr(WPAT::NumberLevel, 1);
+    TParagraph* p1 = collection.block.Add();
+    p1->SetStyleID(heading->ID());
+    p1->NumberValue = 4;
+    TParagraph* p2 = collection.block.Add();
+    p2->SetStyleID(heading->ID());
+    p2->SetAttr(WPAT::NumberLevel, 2);
+    p2->NumberValue = 2;
+    int32_t level = 0;
+    bool outline = true;
+    EXPECT_EQ(numbers.GetNumberingFor(*p2, level, outline), l2);
+    EXPECT_EQ(level, 2);
+    EXPECT_FALSE(outline);
+    TWPTextStyle* numbering = nullptr;
+    std::u16string text;
+    p1->GetNumberText(numbering, false, text);
+    EXPECT_EQ(text, u"4.");
+    EXPECT_EQ(numbering, &l1->TextStyle());
+    p2->GetNumberText(numbering, true, text);
+    EXPECT_EQ(text, u"b)");
+    p2->GetNumberText(numbering, false, text);
+    EXPECT_EQ(text, u"4.b)");
+    std::string tag;
+    TParagraph* list = collection.block.Add();
+    list->SetHTMLTagName("ul");
+    list->GetHTMLTagName(tag);
+    EXPECT_EQ(tag, "DIR");
+}
+
+}  // namespace
+}  // namespace ov
