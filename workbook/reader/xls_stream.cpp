@@ -195,6 +195,8 @@ int64_t TXLSStream::Size() const
     return target_ ? target_->GetSize() : size_;
 }
 
+int64_t TXLSStream::Position() const { return target_ ? target_->GetPosition() : position_; }
+
 int64_t TXLSStream::Seek(int64_t offset, TSeekOrigin origin)
 {
     int64_t current = target_ ? target_->GetPosition() : position_;

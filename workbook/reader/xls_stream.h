@@ -132,7 +132,7 @@ public:
 
     // Byte size of the workbook stream or plain file.
     int64_t Size() const;
-    int64_t Position() const { return position_; }
+    int64_t Position() const;
     // Origin soBeginning/soCurrent/soEnd; a position before 0 throws EXLSError; beyond the
     // end is allowed (reads there read nothing).
     int64_t Seek(int64_t offset, TSeekOrigin origin);

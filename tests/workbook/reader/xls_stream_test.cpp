@@ -440,6 +440,7 @@ TEST(XLSStream, WriteRecordSplitsIntoContinueRecordsThatReadBack)
     std::vector<uint8_t> data = Filled(20000, 7);
     writer.WriteRecord(0x00FC, data.data(), static_cast<int32_t>(data.size()));
     writer.WriteRecord(0x000A, nullptr, 0);
+    EXPECT_EQ(writer.Position(), 20000 + 4 * 4);
     writer.Close();
 
     TXLSStream reader;
