@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "platform/gfx/graphics_error.h"
 
 namespace ov {
 
@@ -13,6 +16,13 @@ TRect TTextPlacement::Cell() const {
 }
 
 TCanvas::~TCanvas() = default;
+
+void TCanvas::CheckBufferSize(TSize size) {
+    if (size.cx < 0 || size.cy < 0 || int64_t(size.cx) * size.cy > TBitmap::kMaxPixels) {
+        throw EGraphicsError("Buffer size " + std::to_string(size.cx) + " x " +
+                             std::to_string(size.cy) + " is out of range");
+    }
+}
 
 TColor TCanvas::ResolveColor(TColor c) const { return ColorToRGB(c); }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -123,6 +124,16 @@ public:
     // ---- Pictures ----
     virtual void Draw(int32_t x, int32_t y, const TBitmap& bitmap) = 0;
     virtual void StretchDraw(const TRect& r, const TBitmap& bitmap) = 0;
+
+    // ---- Off-screen buffers ----
+    // A new canvas on an off-screen picture of the given size in device pixels, white, at this
+    // canvas's resolution, to paint now and copy onto this canvas later with CopyRect.
+    virtual std::unique_ptr<TCanvas> CreateBuffer(TSize size) = 0;
+    // Copies the device pixels sourceRect of source (a buffer that CreateBuffer made) onto
+    // dest of this canvas (logical units, stretched when the sizes differ).
+    virtual void CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) = 0;
+    // Throws EGraphicsError for a buffer size that is negative or beyond TBitmap::kMaxPixels.
+    static void CheckBufferSize(TSize size);
 
     // ---- Text ----
     // Draws at the reference point (x, y) placed by the text alignment, with the font's own

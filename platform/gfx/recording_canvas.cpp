@@ -230,6 +230,16 @@ void TRecordingCanvas::StretchDraw(const TRect& r, const TBitmap& bitmap) {
     Add("StretchDraw " + Rc(r) + " " + Num(bitmap.Width()) + "x" + Num(bitmap.Height()));
 }
 
+std::unique_ptr<TCanvas> TRecordingCanvas::CreateBuffer(TSize size) {
+    CheckBufferSize(size);
+    Add("CreateBuffer " + Num(size.cx) + "x" + Num(size.cy));
+    return std::make_unique<TRecordingCanvas>(ppiX_, ppiY_, size);
+}
+
+void TRecordingCanvas::CopyRect(const TRect& dest, TCanvas&, const TRect& sourceRect) {
+    Add("CopyRect " + Rc(dest) + " from " + Rc(sourceRect));
+}
+
 void TRecordingCanvas::TextOut(int32_t x, int32_t y, std::u16string_view text) {
     NoteFont();
     Add("TextOut " + Pt(x, y) + " " + Quoted(text));

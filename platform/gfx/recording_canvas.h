@@ -34,7 +34,8 @@ namespace ov {
 //   MoveTo 1,2 | LineTo 3,4 | Rectangle 0,0,10,10 | RoundRect 0,0,10,10,4,4
 //   Ellipse 0,0,10,10 | Polygon 0,0 10,0 5,5 | Polyline 0,0 10,0 | FillRect 0,0,10,10
 //   FrameRect 0,0,10,10 | SetPixel 1,2 clRed | InvertRect 0,0,5,5 | Draw 1,2 10x10
-//   StretchDraw 0,0,20,20 10x10 | TextOut 10,20 "abc"
+//   StretchDraw 0,0,20,20 10x10 | CreateBuffer 100x50 | CopyRect 0,0,10,10 from 5,5,15,15
+//   | TextOut 10,20 "abc"
 //   ExtTextOut 10,20 opaque|clipped 0,0,100,20 "abc" [6,6,6]  (options "-", rect "-" when
 //     none, the advances as given, "[]" for none) | GdiComment 30 bytes
 // Text is written as UTF-8 with " and \ escaped by a backslash. State calls are logged the
@@ -80,6 +81,9 @@ public:
     void InvertRect(const TRect& r) override;
     void Draw(int32_t x, int32_t y, const TBitmap& bitmap) override;
     void StretchDraw(const TRect& r, const TBitmap& bitmap) override;
+    // The buffer is a recording canvas of its own, with its own log.
+    std::unique_ptr<TCanvas> CreateBuffer(TSize size) override;
+    void CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) override;
 
     void TextOut(int32_t x, int32_t y, std::u16string_view text) override;
     void ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect,

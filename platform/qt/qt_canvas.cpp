@@ -18,6 +18,7 @@
 
 #include "platform/gfx/graphics_error.h"
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_image_canvas.h"
 
 namespace ov {
 
@@ -427,6 +428,23 @@ void TQtCanvas::StretchDraw(const TRect& r, const TBitmap& bitmap) {
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter_->drawImage(QRectF(r.Left, r.Top, r.Width(), r.Height()), ToQImage(bitmap));
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+std::unique_ptr<TCanvas> TQtCanvas::CreateBuffer(TSize size) {
+    return std::make_unique<TQtImageCanvas>(size, ppiX_, ppiY_);
+}
+
+void TQtCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
+    const QImage* image = nullptr;
+    if (auto* buffer = dynamic_cast<TQtImageCanvas*>(&source)) {
+        image = &buffer->Image();
+    } else if (auto* qtSource = dynamic_cast<TQtCanvas*>(&source)) {
+        image = dynamic_cast<const QImage*>(qtSource->Painter().device());
+    }
+    if (image == nullptr) throw EGraphicsError("Only pixels of an image canvas can be copied");
+    if (dest.IsEmpty() || sourceRect.IsEmpty()) return;
+    SyncPainter(false, false);
+    painter_->drawImage(ToQRectF(dest), *image, ToQRectF(sourceRect));
 }
 
 void TQtCanvas::TextOut(int32_t x, int32_t y, std::u16string_view text) {

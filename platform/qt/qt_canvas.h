@@ -65,6 +65,9 @@ public:
     void InvertRect(const TRect& r) override;
     void Draw(int32_t x, int32_t y, const TBitmap& bitmap) override;
     void StretchDraw(const TRect& r, const TBitmap& bitmap) override;
+    // A TQtImageCanvas; CopyRect takes one of those or any Qt canvas that paints on a QImage.
+    std::unique_ptr<TCanvas> CreateBuffer(TSize size) override;
+    void CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) override;
 
     void TextOut(int32_t x, int32_t y, std::u16string_view text) override;
     void ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect,

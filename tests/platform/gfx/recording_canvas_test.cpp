@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "platform/gfx/graphics_error.h"
+
 namespace ov {
 namespace {
 
@@ -197,6 +199,19 @@ TEST(RecordingCanvasLog, DrawTextShortensWithAnEllipsisAndKeepsTheAlignment) {
     canvas.ClearLog();
     canvas.DrawText({0, 0, 30, 12}, u"Zaż", DT_END_ELLIPSIS);  // fits: unchanged
     EXPECT_EQ(canvas.Log()[2], "ExtTextOut 0,0 clipped 0,0,30,12 \"Zaż\" []");
+}
+
+TEST(RecordingCanvasLog, BuffersKeepTheirOwnLog) {
+    TRecordingCanvas canvas(120, 120);
+    std::unique_ptr<TCanvas> buffer = canvas.CreateBuffer({100, 50});
+    buffer->FillRect({0, 0, 10, 10});
+    canvas.CopyRect({0, 0, 10, 10}, *buffer, {5, 5, 15, 15});
+    EXPECT_EQ(canvas.LogText(), "CreateBuffer 100x50\nCopyRect 0,0,10,10 from 5,5,15,15\n");
+    auto& recorded = dynamic_cast<TRecordingCanvas&>(*buffer);
+    EXPECT_EQ(recorded.LogText(), "Brush clWhite bsSolid\nFillRect 0,0,10,10\n");
+    EXPECT_EQ(recorded.DeviceSize(), (TSize{100, 50}));
+    EXPECT_EQ(recorded.PixelsPerInchY(), 120);
+    EXPECT_THROW(canvas.CreateBuffer({1 << 20, 1 << 20}), EGraphicsError);
 }
 
 TEST(RecordingCanvasLog, ClearLogForgetsWhatWasSaid) {

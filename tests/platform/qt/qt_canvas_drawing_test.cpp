@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "platform/gfx/graphics_error.h"
+#include "platform/gfx/recording_canvas.h"
 #include "tests/platform/qt/qt_test_support.h"
 
 namespace ov {
@@ -255,6 +257,28 @@ TEST_F(QtCanvasDrawing, ABorrowedPainterGetsItsSettingsBack) {
     painter.end();
     EXPECT_EQ(image_.pixel(65, 65), qRgb(0, 0, 255));  // outside the painter's old clip
     EXPECT_EQ(image_.pixel(10, 10), qRgb(255, 0, 0));       // (5, 5) scaled by two
+}
+
+TEST_F(QtCanvasDrawing, BuffersArePaintedOffScreenAndCopiedInParts) {
+    {
+        TQtCanvas canvas(image_);
+        std::unique_ptr<TCanvas> buffer = canvas.CreateBuffer({50, 50});
+        EXPECT_EQ(buffer->DeviceSize(), (TSize{50, 50}));
+        EXPECT_EQ(buffer->PixelsPerInchX(), canvas.PixelsPerInchX());
+        buffer->Brush().Color = clRed;
+        buffer->FillRect({10, 10, 20, 20});
+        EXPECT_TRUE(image_ == WhiteImage(100, 100));  // nothing on the screen yet
+        canvas.CopyRect({0, 0, 50, 50}, *buffer, {0, 0, 50, 50});
+        // A part of it, shifted as when the window scrolls inside the buffer.
+        canvas.CopyRect({60, 70, 70, 80}, *buffer, {10, 10, 20, 20});
+        TRecordingCanvas other;
+        EXPECT_THROW(canvas.CopyRect({0, 0, 5, 5}, other, {0, 0, 5, 5}), EGraphicsError);
+        EXPECT_THROW(canvas.CreateBuffer({-1, 5}), EGraphicsError);
+    }
+    auto notWhite = [](QRgb p) { return p != qRgb(255, 255, 255); };
+    EXPECT_EQ(InkBox(image_, {0, 0, 55, 55}, notWhite), (TRect{10, 10, 20, 20}));
+    EXPECT_EQ(InkBox(image_, {55, 55, 100, 100}, notWhite), (TRect{60, 70, 70, 80}));
+    EXPECT_EQ(image_.pixel(65, 75), qRgb(255, 0, 0));
 }
 
 // A widget that paints through the canvas in its paint event.
