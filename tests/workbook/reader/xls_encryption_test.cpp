@@ -199,6 +199,53 @@ TEST(XLSEncryption, BlockBoundariesInsideBofAndOtherRecordsAndSeeksBack)
               std::vector<uint8_t>(got[4].Data.begin() + 700, got[4].Data.begin() + 710));
 }
 
+TEST(XLSEncryption, KeyStreamAtAnyOffsetFollowsTheBlockRule)
+{
+    // Every slice, in any order, must be the key stream of those stream offsets: block b
+    // keyed by b, its key stream starting at the block's first byte.
+    std::vector<uint8_t> expected = KeyStream(BaseKey(u"klucz"), 5000);
+    TXLSDecryptor decryptor;
+    ASSERT_TRUE(decryptor.CheckPassword(FilePass(u"klucz"), u"klucz"));
+    struct TSlice {
+        int64_t Start, Count;
+    };
+    for (TSlice slice : {TSlice{0, 10}, TSlice{10, 1014}, TSlice{1020, 8}, TSlice{1000, 3000},
+                         TSlice{5, 1}, TSlice{2047, 2}, TSlice{4095, 905}, TSlice{3000, 0}}) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(slice.Count), 0);
+        decryptor.Decrypt(bytes.data(), slice.Count, slice.Start);
+        EXPECT_EQ(bytes, std::vector<uint8_t>(expected.begin() + slice.Start,
+                                              expected.begin() + slice.Start + slice.Count))
+            << slice.Start << "+" << slice.Count;
+    }
+    // Skipping moves the key stream on without touching anything.
+    decryptor.SkipKeyStream(100, 1000);
+    uint8_t next[30] = {};
+    decryptor.Decrypt(next, 30, 1100);
+    EXPECT_EQ(std::vector<uint8_t>(next, next + 30),
+              std::vector<uint8_t>(expected.begin() + 1100, expected.begin() + 1130));
+}
+
+TEST(XLSEncryption, ReadClearLeavesDataAsStored)
+{
+    std::vector<uint8_t> plain;
+    AddRecord(plain, BIFF_BOF, Filled(16, 1));
+    AddRecord(plain, 0x0031, Filled(40, 2));
+    AddRecord(plain, 0x0031, Filled(40, 3));
+    TXLSStream stream;
+    stream.OpenReadBytes(WithFilePass(plain, u"haslo"));
+    TXLSRecord record;
+    ASSERT_TRUE(stream.ReadRecord(record, false));
+    ASSERT_TRUE(stream.ReadRecord(record, false));
+    StartFilePassDecryption(stream, record.Data, xvExcel97, Giving(u"haslo"));
+    TXLSRecordHeader header;
+    ASSERT_EQ(stream.ReadHeader(header), 4);
+    std::vector<uint8_t> stored(40);
+    ASSERT_EQ(stream.ReadClear(stored.data(), 40), 40);
+    EXPECT_NE(stored, Filled(40, 2));
+    ASSERT_TRUE(stream.ReadRecord(record, false));
+    EXPECT_EQ(record.Data, Filled(40, 3));
+}
+
 struct TPasswordCase {
     const char* Name;
     std::u16string Encrypted;
