@@ -104,8 +104,9 @@ public:
     virtual void MoveTo(int32_t x, int32_t y);
     // A line from the pen position to (x, y), which is not drawn itself; then the pen is there.
     virtual void LineTo(int32_t x, int32_t y) = 0;
-    // Outline with the pen and fill with the brush; the outline runs along the inside of the
-    // pixels of (left, top) - (right, bottom) with its right and bottom sides excluded.
+    // Outline with the pen and fill with the brush; the outline runs through the outermost
+    // pixels of (left, top) - (right, bottom), whose right and bottom sides are excluded. With
+    // a clear pen the brush fills exactly those pixels.
     virtual void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
     virtual void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -118,7 +119,8 @@ public:
     virtual void FillRect(const TRect& r) = 0;
     virtual void FrameRect(const TRect& r) = 0;
     virtual void SetPixel(int32_t x, int32_t y, TColor color) = 0;
-    // Inverts every pixel of the rectangle; inverting twice restores the picture.
+    // Inverts every pixel of the rectangle; inverting twice restores the picture. Devices
+    // without pixels of their own (PDF files, printers) ignore it, as they ignore pen modes.
     virtual void InvertRect(const TRect& r) = 0;
 
     // ---- Pictures ----
