@@ -15,6 +15,7 @@ namespace ov::xls {
 namespace {
 
 constexpr const char* kNotWorkbook = "The file is not an Excel workbook";
+constexpr int32_t kMaxStorageDepth = 64;  // of kept storages; real documents nest a few levels
 
 std::string Format(const char* format, auto... args)
 {
@@ -170,19 +171,29 @@ void TXLSStream::KeepExtraElements(const TCompoundFile& file)
                 extraObjects_->Streams.push_back({entry.Name, file.ReadStream(c)});
             continue;
         }
+        // Paths grow with the depth: a bound on it keeps a hostile nesting from costing
+        // memory in the square of the element count.
+        struct TWork {
+            int32_t Index;
+            std::u16string Prefix;
+            int32_t Depth;
+        };
         TExtraStorage storage{entry.Name, {}, {}};
-        std::vector<std::pair<int32_t, std::u16string>> work = {{c, u""}};
+        std::vector<TWork> work = {{c, u"", 1}};
         while (!work.empty()) {
-            auto [index, prefix] = work.back();
+            TWork item = std::move(work.back());
             work.pop_back();
-            for (int32_t inner : file.Entry(index).Children) {
+            if (item.Depth > kMaxStorageDepth)
+                throw EXLSError(Format("Storage \"%s\" is nested deeper than %d levels",
+                                       Utf16ToUtf8(entry.Name).c_str(), kMaxStorageDepth));
+            for (int32_t inner : file.Entry(item.Index).Children) {
                 const TCompoundEntry& element = file.Entry(inner);
-                std::u16string path = prefix + element.Name;
+                std::u16string path = item.Prefix + element.Name;
                 if (element.Type == cetStream) {
                     storage.Streams.push_back({path, file.ReadStream(inner)});
                 } else {
                     storage.Storages.push_back(path);
-                    work.push_back({inner, path + u"/"});
+                    work.push_back({inner, path + u"/", item.Depth + 1});
                 }
             }
         }

@@ -178,6 +178,29 @@ TEST(XLSStream, KeepsTheOtherElementsOfTheDocument)
     EXPECT_TRUE(extra.Storages.empty());
 }
 
+TEST(XLSStream, RefusesToKeepStoragesNestedWithoutEnd)
+{
+    auto nested = [](int depth) {
+        TCfbNode inner{u"S", true, {}, {TCfbNode{u"x", false, Filled(3, 1), {}}}};
+        for (int i = 1; i < depth; ++i) inner = TCfbNode{u"S", true, {}, {inner}};
+        return Compound({TCfbNode{u"Workbook", false, SmallBiff8(1), {}}, inner});
+    };
+    TExtraObjects extra;
+    TXLSStream stream;
+    stream.SetExtraObjects(&extra);
+    EXPECT_EQ(stream.OpenReadBytes(nested(64)), xvExcel97);
+    ASSERT_EQ(extra.Storages.size(), 1u);
+    EXPECT_EQ(extra.Storages[0].Storages.size(), 63u);
+    try {
+        stream.OpenReadBytes(nested(65));
+        FAIL() << "opened";
+    } catch (const EXLSError& e) {
+        EXPECT_EQ(e.Message(), "Storage \"S\" is nested deeper than 64 levels");
+    }
+    stream.SetKeepExtraObjects(false);
+    EXPECT_EQ(stream.OpenReadBytes(nested(65)), xvExcel97);
+}
+
 // --- Inputs that are no workbook ------------------------------------------------------------
 
 struct TNotWorkbook {
