@@ -24,7 +24,9 @@ void TParagraph::AppendText(std::u16string_view text, uint32_t attrWord) {
     if (charAttr_.empty() && attrWord != 0) charAttr_.assign(text_.size(), 0);
     text_.append(text);
     if (!charAttr_.empty()) charAttr_.resize(text_.size(), attrWord);
-    CharLayout.resize(text_.size());
+    // Layout records stay empty until the measuring fills them; once present they follow
+    // the text (new characters with width 0).
+    if (!CharLayout.empty()) CharLayout.resize(text_.size());
     IncludeState(wpps::NeedsReformat);
 }
 
