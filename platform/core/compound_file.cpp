@@ -20,6 +20,11 @@ constexpr uint32_t kFreeSector = 0xFFFFFFFF;
 constexpr uint32_t kNoStream = 0xFFFFFFFF;
 constexpr uint32_t kEntrySize = 128;
 constexpr uint32_t kMiniSectorSize = 64;
+// Owners of chains other than streams' (whose owner is their entry index).
+constexpr int32_t kNoOwner = -1;
+constexpr int32_t kDirectoryOwner = -2;
+constexpr int32_t kMiniFatOwner = -3;
+constexpr int32_t kRootOwner = 0;
 
 uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -74,6 +79,7 @@ TCompoundFile::TCompoundFile(std::vector<uint8_t> bytes) : bytes_(std::move(byte
     ReadDirectory();
     ReadMiniStream();
     LinkTree();
+    ResolveStreams();
 }
 
 TCompoundFile::TCompoundFile(TStream& source) : TCompoundFile(ReadWhole(source)) {}
@@ -182,7 +188,8 @@ void TCompoundFile::ReadFat()
 }
 
 std::vector<uint32_t> TCompoundFile::Chain(uint32_t start, const std::vector<uint32_t>& table,
-                                           uint64_t limit, const char* what) const
+                                           uint64_t limit, const char* what,
+                                           std::vector<int32_t>& owner, int32_t id)
 {
     // A FAT chain may only name sectors present in the file, a mini FAT chain only mini
     // sectors inside the mini stream.
@@ -190,8 +197,8 @@ std::vector<uint32_t> TCompoundFile::Chain(uint32_t start, const std::vector<uin
     uint64_t present = mini ? (miniStream_.size() + kMiniSectorSize - 1) / kMiniSectorSize
                             : sectorCount_;
     uint64_t bound = std::min<uint64_t>(present, table.size());
+    if (owner.size() < table.size()) owner.resize(table.size(), kNoOwner);
     std::vector<uint32_t> chain;
-    std::vector<bool> seen(bound, false);
     uint32_t sector = start;
     while (sector != kEndOfChain && chain.size() < limit) {
         if (sector == kFreeSector)
@@ -200,8 +207,10 @@ std::vector<uint32_t> TCompoundFile::Chain(uint32_t start, const std::vector<uin
         if (sector >= bound)
             Fail(Format("the %s chain reaches sector %u, out of range: %llu sectors present",
                         what, sector, static_cast<unsigned long long>(bound)));
-        if (seen[sector]) Fail(Format("the %s chain loops at sector %u", what, sector));
-        seen[sector] = true;
+        if (owner[sector] == id) Fail(Format("the %s chain loops at sector %u", what, sector));
+        if (owner[sector] != kNoOwner)
+            Fail(Format("the %s chain reaches sector %u, which another chain uses", what, sector));
+        owner[sector] = id;
         chain.push_back(sector);
         sector = table[sector];
     }
@@ -210,7 +219,7 @@ std::vector<uint32_t> TCompoundFile::Chain(uint32_t start, const std::vector<uin
 
 void TCompoundFile::ReadDirectory()
 {
-    std::vector<uint32_t> chain = Chain(firstDirSector_, fat_, UINT64_MAX, "directory");
+    std::vector<uint32_t> chain = Chain(firstDirSector_, fat_, UINT64_MAX, "directory", fatOwner_, kDirectoryOwner);
     if (chain.empty()) Fail("the directory is empty");
     uint32_t perSector = sectorSize_ / kEntrySize;
     for (uint32_t sector : chain) {
@@ -250,7 +259,7 @@ void TCompoundFile::ReadMiniStream()
                     static_cast<unsigned long long>(root.Size), bytes_.size()));
     if (root.Size > 0) {
         uint64_t needed = (root.Size + sectorSize_ - 1) / sectorSize_;
-        std::vector<uint32_t> chain = Chain(root.StartSector, fat_, needed, "root");
+        std::vector<uint32_t> chain = Chain(root.StartSector, fat_, needed, "root", fatOwner_, kRootOwner);
         if (chain.size() < needed)
             Fail(Format("the mini stream holds %llu bytes, its chain only %zu sectors",
                         static_cast<unsigned long long>(root.Size), chain.size()));
@@ -263,7 +272,7 @@ void TCompoundFile::ReadMiniStream()
         }
     }
     if (firstMiniFatSector_ == kEndOfChain || firstMiniFatSector_ == kFreeSector) return;
-    std::vector<uint32_t> chain = Chain(firstMiniFatSector_, fat_, UINT64_MAX, "mini FAT");
+    std::vector<uint32_t> chain = Chain(firstMiniFatSector_, fat_, UINT64_MAX, "mini FAT", fatOwner_, kMiniFatOwner);
     for (uint32_t sector : chain) {
         const uint8_t* p = Sector(sector, sectorSize_).data();
         for (uint32_t i = 0; i < sectorSize_ / 4; ++i) miniFat_.push_back(GetU32(p + 4 * i));
@@ -373,12 +382,26 @@ std::vector<uint8_t> TCompoundFile::ReadStream(int32_t index) const
     return data;
 }
 
-std::vector<std::span<const uint8_t>> TCompoundFile::StreamPieces(int32_t index) const
+void TCompoundFile::ResolveStreams()
 {
-    const TCompoundEntry& entry = Entry(index);
-    if (entry.Type != cetStream) Fail(NameOf(entry) + " is no stream");
-    std::vector<std::span<const uint8_t>> pieces;
-    if (entry.Size == 0) return pieces;
+    chains_.resize(entries_.size());
+    chainErrors_.resize(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].Type == cetStream && entries_[i].Parent >= 0) {
+            try {
+                ResolveStream(static_cast<int32_t>(i));
+            } catch (const ECompoundFileError& e) {
+                // Kept for when the stream is asked for: a damaged element need not spoil
+                // the reading of the others.
+                chainErrors_[i] = e.Message();
+            }
+        }
+}
+
+void TCompoundFile::ResolveStream(int32_t index)
+{
+    const TCompoundEntry& entry = entries_[index];
+    if (entry.Size == 0) return;
     if (entry.Size > bytes_.size())
         Fail(Format("stream %s claims %llu bytes, more than the file's %zu",
                     NameOf(entry).c_str(), static_cast<unsigned long long>(entry.Size),
@@ -386,14 +409,24 @@ std::vector<std::span<const uint8_t>> TCompoundFile::StreamPieces(int32_t index)
     bool mini = entry.Size < miniCutoff_;
     uint32_t unit = mini ? kMiniSectorSize : sectorSize_;
     uint64_t needed = (entry.Size + unit - 1) / unit;
-    std::vector<uint32_t> chain =
-        Chain(entry.StartSector, mini ? miniFat_ : fat_, needed, mini ? "mini stream" : "FAT");
-    if (chain.size() < needed)
+    chains_[index] = Chain(entry.StartSector, mini ? miniFat_ : fat_, needed,
+                           mini ? "mini stream" : "FAT", mini ? miniOwner_ : fatOwner_, index);
+    if (chains_[index].size() < needed)
         Fail(Format("stream %s holds %llu bytes, its chain only %zu sectors of %u",
                     NameOf(entry).c_str(), static_cast<unsigned long long>(entry.Size),
-                    chain.size(), unit));
+                    chains_[index].size(), unit));
+}
+
+std::vector<std::span<const uint8_t>> TCompoundFile::StreamPieces(int32_t index) const
+{
+    const TCompoundEntry& entry = Entry(index);
+    if (entry.Type != cetStream) Fail(NameOf(entry) + " is no stream");
+    if (!chainErrors_[index].empty()) throw ECompoundFileError(chainErrors_[index]);
+    std::vector<std::span<const uint8_t>> pieces;
+    bool mini = entry.Size < miniCutoff_;
+    uint32_t unit = mini ? kMiniSectorSize : sectorSize_;
     uint64_t done = 0;
-    for (uint32_t sector : chain) {
+    for (uint32_t sector : chains_[index]) {
         uint32_t part = static_cast<uint32_t>(std::min<uint64_t>(unit, entry.Size - done));
         std::span<const uint8_t> bytes;
         if (mini) {

@@ -76,8 +76,14 @@ private:
     void ReadMiniStream();
     void LinkTree();
     void LinkSiblings(int32_t storage, uint32_t top, std::vector<bool>& seen);
+    void ResolveStreams();
+    void ResolveStream(int32_t index);
+    // Follows a chain for up to limit sectors. Every sector may belong to one chain only:
+    // owner (parallel to table) records which, so loops and chains running into each other
+    // are found, and all chains together never cost more than the table's size.
     std::vector<uint32_t> Chain(uint32_t start, const std::vector<uint32_t>& table,
-                                uint64_t limit, const char* what) const;
+                                uint64_t limit, const char* what, std::vector<int32_t>& owner,
+                                int32_t id);
     std::span<const uint8_t> Sector(uint32_t sector, uint32_t needed) const;
     void CheckSector(uint32_t sector, const char* what) const;
 
@@ -94,6 +100,9 @@ private:
     std::vector<uint32_t> miniFat_;
     std::vector<uint8_t> miniStream_;
     std::vector<TCompoundEntry> entries_;
+    std::vector<std::vector<uint32_t>> chains_;  // of each stream entry, found on construction
+    std::vector<std::string> chainErrors_;       // why a stream cannot be read; empty if it can
+    std::vector<int32_t> fatOwner_, miniOwner_;
     std::vector<uint32_t> left_, right_, child_;  // raw directory links, parallel to entries_
 };
 

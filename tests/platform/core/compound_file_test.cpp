@@ -231,6 +231,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompoundFileDamage, ::testing::ValuesIn(kDamages
                              return name;
                          });
 
+TEST(CompoundFile, StreamsSharingSectorsAreRefusedOneByOne)
+{
+    // The second stream's chain starts inside the first's: the first stays readable, the
+    // second is refused, and no amount of sharing makes the streams larger than the file.
+    std::vector<uint8_t> bytes = BuildCompoundFile(
+        {TCfbNode{u"A", false, Pattern(5000, 1), {}}, TCfbNode{u"B", false, Pattern(4100, 2), {}}});
+    PutU32(bytes, CfbEntryOffset(bytes, 2) + 116, 3);
+    TCompoundFile file(bytes);
+    EXPECT_EQ(file.ReadStream("A"), Pattern(5000, 1));
+    try {
+        file.ReadStream("B");
+        FAIL() << "read";
+    } catch (const ECompoundFileError& e) {
+        EXPECT_THAT(e.Message(), HasSubstr("the FAT chain reaches sector 3, which another chain uses"));
+    }
+}
+
 TEST(CompoundFile, EveryByteDamagedGivesADocumentOrAnError)
 {
     // Each byte in turn set to two hostile values: the reader must either read the document
