@@ -366,7 +366,12 @@ void TQtCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bott
 
 void TQtCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     SyncPainter(true, true);
-    painter_->drawEllipse(ShapeRect(left, top, right, bottom));
+    // Qt's aliased ellipse covers the pixels whose centres it holds: widen it by half a pixel
+    // so that it reaches the same outermost pixels as a rectangle.
+    const TXForm t = State().Mapping.ToDevice();
+    painter_->drawEllipse(ShapeRect(left, top, right, bottom)
+                              .adjusted(0, 0, UnitsPerPixel(t.eM11, t.eM12) / 2,
+                                        UnitsPerPixel(t.eM21, t.eM22) / 2));
 }
 
 void TQtCanvas::Polygon(std::span<const TPoint> points) {

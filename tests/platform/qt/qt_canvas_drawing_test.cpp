@@ -82,6 +82,49 @@ TEST_F(QtCanvasDrawing, InsideFramePensKeepWideOutlinesWithinTheShape) {
     EXPECT_TRUE(IsWhite(image_, 70, 70));
 }
 
+TEST_F(QtCanvasDrawing, ShapesStayWithinTheirBoundsAndFillAsAsked) {
+    {
+        TQtCanvas canvas(image_);
+        canvas.Brush() = {clRed, bsSolid};
+        canvas.Ellipse(10, 10, 30, 30);
+        canvas.RoundRect(40, 10, 60, 30, 8, 8);
+        const TPoint triangle[] = {{10, 40}, {30, 40}, {10, 60}};
+        canvas.Polygon(triangle);
+        const TPoint open[] = {{40, 40}, {60, 40}, {40, 60}};
+        canvas.Polyline(open);
+        canvas.Brush() = {clBlue, bsCross};
+        canvas.SetBkMode(TRANSPARENT);
+        canvas.FillRect({70, 70, 90, 90});
+        canvas.SetMapMode(mmAnisotropic);
+        canvas.SetViewportExt(4, 4);
+        canvas.SetPixel(20, 20, clLime);  // one device pixel, at (80, 80)
+    }
+    auto notWhite = [](QRgb p) { return p != qRgb(255, 255, 255); };
+    auto isRed = [](QRgb p) { return p == qRgb(255, 0, 0); };
+    EXPECT_EQ(InkBox(image_, {0, 0, 35, 35}, notWhite), (TRect{10, 10, 30, 30}));
+    EXPECT_TRUE(IsWhite(image_, 10, 10));        // the corner lies outside the ellipse
+    EXPECT_TRUE(isRed(image_.pixel(20, 20)));
+    EXPECT_EQ(InkBox(image_, {35, 0, 65, 35}, notWhite), (TRect{40, 10, 60, 30}));
+    EXPECT_TRUE(IsWhite(image_, 40, 10));        // rounded corner
+    EXPECT_TRUE(isRed(image_.pixel(15, 45)));    // inside the filled triangle
+    EXPECT_TRUE(IsWhite(image_, 45, 45));        // the open one is not filled
+    EXPECT_TRUE(IsInk(image_, 50, 40));
+    // A hatch leaves the gaps between its lines as they were.
+    int blue = 0, white = 0;
+    for (int y = 70; y < 90; ++y) {
+        for (int x = 70; x < 90; ++x) {
+            if (x == 80 && y == 80) continue;
+            blue += image_.pixel(x, y) == qRgb(0, 0, 255);
+            white += IsWhite(image_, x, y);
+        }
+    }
+    EXPECT_GT(blue, 20);
+    EXPECT_GT(white, 200);
+    EXPECT_EQ(blue + white, 399);
+    EXPECT_EQ(image_.pixel(80, 80), qRgb(0, 255, 0));
+    EXPECT_TRUE(IsWhite(image_, 81, 81) || image_.pixel(81, 81) == qRgb(0, 0, 255));
+}
+
 TEST_F(QtCanvasDrawing, PenWidthAndDashes) {
     {
         TQtCanvas canvas(image_);
