@@ -1,0 +1,2 @@
+# Fuzz targets of the document model: the routines that read text from outside files.
+ov_add_fuzzer(fuzz_model_text_routines SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_model_text_routines.cpp DEPS ov_model)
