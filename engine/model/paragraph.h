@@ -173,8 +173,9 @@ public:
     char16_t LastChar(bool remove, char16_t def);
     void GetAnsiText(std::string& text) const;
     void CopyText(int32_t start, int32_t count, std::u16string& text) const;
-    void GetPlainText(bool withNumberText, std::u16string& text);
-    void GetTreeText(bool withNumbers, std::u16string& text);
+    // A character that carries an object is left out, or written as "<img/>" when asked.
+    void GetPlainText(bool objectsAsTags, bool withNumberText, std::u16string& text);
+    void GetTreeText(bool objectsAsTags, bool withNumbers, std::u16string& text);
 
     // --- character attributes ---
     uint32_t GetCharAttrIndexAt(int32_t position, const TWPCharWordTest& test = nullptr);

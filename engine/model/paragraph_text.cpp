@@ -128,26 +128,28 @@ void TParagraph::CopyText(int32_t start, int32_t count, std::u16string& text) co
     text = text_.substr(size_t(start), size_t(std::min(count, CharCount() - start)));
 }
 
-void TParagraph::GetPlainText(bool withNumberText, std::u16string& text) {
+void TParagraph::GetPlainText(bool objectsAsTags, bool withNumberText, std::u16string& text) {
     text.clear();
     if (withNumberText) {
         TWPTextStyle* numbering = nullptr;
         GetNumberText(numbering, false, text);
         if (!text.empty()) text.push_back(u' ');
     }
-    for (int32_t i = 0; i < CharCount(); ++i)
+    for (int32_t i = 0; i < CharCount(); ++i) {
         if (GetObjIndex(i) == 0) text.push_back(text_[size_t(i)]);
+        else if (objectsAsTags) text += u"<img/>";
+    }
 }
 
-void TParagraph::GetTreeText(bool withNumbers, std::u16string& text) {
-    GetPlainText(withNumbers, text);
+void TParagraph::GetTreeText(bool objectsAsTags, bool withNumbers, std::u16string& text) {
+    GetPlainText(objectsAsTags, withNumbers, text);
     if (!firstChild_) return;
     bool first = true;
     for (TParagraph* c = firstChild_; c; c = c->next_) {
         if (!(first && type_ != wpptDiv && text.empty())) text += u"\r\n";
         first = false;
         std::u16string childText;
-        c->GetTreeText(withNumbers, childText);
+        c->GetTreeText(objectsAsTags, withNumbers, childText);
         text += childText;
     }
 }
@@ -176,12 +178,16 @@ uint32_t TParagraph::GetCharAttrIndexAt(int32_t position, const TWPCharWordTest&
         return (white && !prevWhite) ? WordAtOrDefault(position - 1) : WordAtOrDefault(position);
     }
     if (count > 0 && (!test || !test(*this, 0, false))) return WordAtOrDefault(0);
-    if (TParagraph* prev = PrevInTree()) {
-        if (prev->CharCount() > 0) return prev->CharAttrAt(prev->CharCount() - 1);
-        return prev->MarkAttr;
+    // The word at the end of the previous paragraph in tree order. Empty paragraphs pass the
+    // question on to theirs; the walk is a loop so that long runs of them cost no stack.
+    const TParagraph* earliest = this;
+    for (TParagraph* p = PrevInTree(); p; p = p->PrevInTree()) {
+        if (p->CharCount() > 0) return p->GetCharAttrIndexAt(p->CharCount(), nullptr);
+        earliest = p;
     }
-    TParagraph* next = NextInTree();
-    if (next && next->CharCount() > 0) return next->CharAttrAt(0);
+    TParagraph* next = earliest->NextInTree();
+    if (next == this && count > 0) return WordAtOrDefault(0);
+    if (next && next != this && next->CharCount() > 0) return next->CharAttrAt(0);
     return 0;
 }
 

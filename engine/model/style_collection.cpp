@@ -29,10 +29,7 @@ std::string Trim(const std::string& s) {
 // --- element ---
 
 TWPRTFStyleElement::TWPRTFStyleElement(TWPRTFStyleCollection& collection)
-    : collection_(collection), textStyle_(std::make_unique<TWPTextStyle>(collection.RTFProps())) {
-    IsNumberingStyle = collection.RTFProps() && &collection == static_cast<TWPRTFStyleCollection*>(
-                                                                     &collection.RTFProps()->NumberStyles());
-}
+    : collection_(collection), textStyle_(std::make_unique<TWPTextStyle>(collection.RTFProps())) {}
 
 TWPRTFStyleElement::~TWPRTFStyleElement() { collection_.ElementGone(this); }
 

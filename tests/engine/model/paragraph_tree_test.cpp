@@ -294,8 +294,55 @@ TEST_F(ParagraphTreeTest, TextQueries) {
     TParagraph* tree = Par("top");
     tree->AppendChild(Loose("one"));
     tree->AppendChild(Loose("two"));
-    tree->GetTreeText(false, t);
+    tree->GetTreeText(false, false, t);
     EXPECT_EQ(t, u"top\r\none\r\ntwo");
+}
+
+TEST_F(ParagraphTreeTest, ObjectsInPlainText) {
+    TParagraph* p = Par("a\x01" "b");
+    p->SetObjIndex(1, 1);
+    std::u16string t;
+    p->GetPlainText(false, false, t);
+    EXPECT_EQ(t, u"ab");
+    p->GetPlainText(true, false, t);
+    EXPECT_EQ(t, u"a<img/>b");
+    EXPECT_EQ(p->GetObjIndex(1), 1);
+    EXPECT_EQ(p->GetObjIndex(5), 0);
+    p->SetObjIndex(7, 0);  // nothing to clear beyond the array
+    EXPECT_EQ(p->GetObjIndex(7), 0);
+}
+
+TEST_F(ParagraphTreeTest, AttributeWordForTyping) {
+    TParagraph* first = Par("ab cd");
+    TParagraph* empty1 = Par("");
+    TParagraph* empty2 = Par("");
+    TParagraph* last = Par("xy");
+    for (int i = 0; i < 5; ++i) first->SetCharAttrAt(i, uint32_t(10 + i));
+    last->SetCharAttrAt(0, 20);
+    last->SetCharAttrAt(1, 21);
+    struct Case {
+        TParagraph* par;
+        int32_t position;
+        bool protectFirstTwo;
+        uint32_t word;
+    };
+    for (Case c : {Case{first, 2, false, 11},   // a blank after a letter takes the letter's word
+                   Case{first, 3, false, 13},   // a letter after a blank keeps its own
+                   Case{first, 99, false, 14},  // clipped to the last character
+                   Case{first, 0, true, 11},    // stepped over to the blank, which takes the word before it
+                   Case{last, 0, true, 14},     // protected at 0: the end of the previous text
+                   Case{empty2, 0, false, 14},  // empty: passed back over empty paragraphs
+                   Case{empty1, 0, false, 14}}) {
+        TWPCharWordTest test = nullptr;
+        if (c.protectFirstTwo) test = [](TParagraph&, int32_t pos, bool) { return pos < 2; };
+        if (c.par == last && c.protectFirstTwo) test = [](TParagraph&, int32_t, bool) { return true; };
+        EXPECT_EQ(c.par->GetCharAttrIndexAt(c.position, test), c.word) << c.position;
+    }
+    TParagraph* plain = Par("no words");
+    EXPECT_EQ(plain->GetCharAttrIndexAt(1), 0u);
+    first->Unlink();
+    delete first;
+    EXPECT_EQ(empty1->GetCharAttrIndexAt(0), 0u);  // next of the earliest empty one is empty
 }
 
 TEST_F(ParagraphTreeTest, ParagraphObjectsAndTheirClones) {

@@ -160,7 +160,7 @@ TEST_F(PolishDocumentTest, EveryParagraphAndCharacterInheritsWhatItShould) {
     }
     std::u16string all;
     TParagraph* first = collection.block.FirstPar();
-    first->GetPlainText(false, all);
+    first->GetPlainText(false, false, all);
     EXPECT_EQ(Utf16ToUtf8(all), kTitle);
     EXPECT_EQ(pars[2]->GetFontSizeAt(3), 1200);
     EXPECT_EQ(pars[1]->GetFontSizeAt(int32_t(Utf8ToUtf16(kBody1).find(u"zdrowie"))), 1400);
