@@ -373,6 +373,7 @@ void TParagraph::CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* 
     if (!charAttr_.empty() && charAttr_.size() != text_.size())
         throw Exception("Paragraph tree: attribute words and characters differ in number");
     if (firstChild_ && firstChild_->prev_) throw Exception("Paragraph tree: first child has a previous sibling");
+    TWPTextStyle::Check();
 }
 
 void TParagraph::Check() const {

@@ -474,4 +474,18 @@ void TWPTextStyle::ApplyStyle(TWPRTFStyleElement* element, bool clearPar, bool c
 
 void TWPTextStyle::Changed() { flags_ |= kBorderHashStale; }
 
+void TWPTextStyle::Check() const {
+    bool seen[256] = {};
+    for (uint32_t e : attrs_) {
+        uint8_t id = AttrEntryId(e);
+        if (id == 0) throw Exception("Attribute list: an entry has ID 0");
+        if (seen[id]) throw Exception("Attribute list: ID " + std::to_string(id) + " appears twice");
+        seen[id] = true;
+    }
+    for (size_t i = 0; i < tabs_.size(); ++i)
+        for (size_t k = i + 1; k < tabs_.size(); ++k)
+            if (TabEntryPosition(tabs_[i]) == TabEntryPosition(tabs_[k]))
+                throw Exception("Tab list: two stops at " + std::to_string(TabEntryPosition(tabs_[i])));
+}
+
 }  // namespace ov

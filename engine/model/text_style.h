@@ -167,6 +167,9 @@ public:
     // Applies queued operations in order; a negative count means all.
     void ApplyOperations(std::span<const TWPParOperation> records, int32_t count);
 
+    // Throws when an ID appears twice or is 0, or two tab stops share a position.
+    void Check() const;
+
     virtual void Changed();
     virtual void Reformat() {}
     virtual void CalcBorderHash();

@@ -175,7 +175,6 @@ void TWPTextStyle::ApplyOwnCharAttrs(TWPCharAttrRecord& r, bool overwrite, bool 
         if (id < 1 || id > 16) continue;
         if (id == WPAT::CharStyleMask) {
             mask = AttrEntryValue(e);
-
         } else if (id == WPAT::CharStyleON) {
             on = AttrEntryValue(e);
             hasOn = true;
@@ -184,7 +183,6 @@ void TWPTextStyle::ApplyOwnCharAttrs(TWPCharAttrRecord& r, bool overwrite, bool 
             stored = true;
         }
     }
-
     if (reduceMask) mask &= ~int32_t(r.Value(WPAT::CharStyleMask));
     if (mask == 0 || !hasOn || on == 0) return;
     r.Mask = uint16_t(r.Mask | (1u << (WPAT::CharStyleMask - 1)) | (1u << (WPAT::CharStyleON - 1)));

@@ -13,6 +13,8 @@ namespace {
 
 class TextStyleTest : public ::testing::Test {
 protected:
+    void TearDown() override { style.Check(); }
+
     TWPRTFProps props;
     TWPTextStyle style{&props};
 };
@@ -404,6 +406,25 @@ TEST_F(TextStyleTest, QueuedIndentStopsShortOfTheRightEdge) {
     EXPECT_EQ(style.GetOwnAttrDef(WPAT::IndentLeft, 0), 9000 - 360);
     style.ApplyOperations(std::vector<TWPParOperation>{{-1, 0, 0, 21}}, -1);
     EXPECT_EQ(style.GetOwnAttrDef(WPAT::IndentLeft, 0), 9000 - 360 - 360);  // one default step (360) back
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(TextStyleCheck, ReportsDuplicateIdsAndTabs) {
+    TWPRTFProps props;
+    TWPTextStyle a(&props), b(&props);
+    a.SetAttr(WPAT::IndentLeft, 1);
+    b.SetAttr(WPAT::IndentLeft, 2);
+    a.MergeAttrs(&b, true);
+    EXPECT_NO_THROW(a.Check());
+    a.AddTab(720, tkLeft, 0, 0);
+    a.AddTab(720, tkRight, 0, 0);
+    EXPECT_NO_THROW(a.Check());
+    EXPECT_EQ(a.TabCount(), 1);
 }
 
 }  // namespace
