@@ -265,11 +265,11 @@ TSSTEntry* TSST2::AddString(std::u16string_view text, std::span<const TSSTRun> r
 }
 
 TSSTEntry* TSST2::AddOrFind(std::unique_ptr<TSSTEntry> entry) {
-    if (TSSTEntry* existing = Find(*entry)) {
-        existing->RefCount++;
-        return existing;
-    }
-    return Insert(std::move(entry));
+    bool inserted = false;
+    TSSTEntry* result = Insert(std::move(entry), &inserted);
+    if (!inserted)
+        result->RefCount++;
+    return result;
 }
 
 TSSTEntry* TSST2::Entry(uint32_t sstIndex) const {
