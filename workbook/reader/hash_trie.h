@@ -69,32 +69,38 @@ public:
                 bucket->emplace(placed, std::move(item));
                 return placed;
             }
-            if (ChainLength(slot) < kChainLimit) {
-                TLink& link = links_.emplace_back(TLink{hash, slot.Chain(), std::move(item)});
-                slot.SetChain(&link);
+            TChain* chain = slot.Chain();
+            if (!chain) {
+                chain = &chains_.emplace_back();
+                slot.SetChain(chain);
+            }
+            if (chain->Count < kChainLimit) {
+                chain->Add(std::move(item), hash);
                 return placed;
             }
             if (node->Depth == kLastDepth) {
                 auto bucket = std::make_unique<TBucket>(TOrder{this});
-                for (TLink* link = slot.Chain(); link; link = link->Next) {
-                    const TItem* key = link->Item.get();
-                    bucket->emplace(key, std::move(link->Item));
+                for (auto& chained : chain->Items) {
+                    const TItem* key = chained.get();
+                    bucket->emplace(key, std::move(chained));
                 }
+                chain->Count = 0;
                 bucket->emplace(placed, std::move(item));
                 slot.SetBucket(bucket.release());
                 return placed;
             }
             // Split: the chained items move into a child one level deeper, and the new item
-            // goes on down into it.
+            // goes on down into it. The emptied chain stays in the arena unused.
             --count_;
             auto child = std::make_unique<TTreeItem>(node->Depth + 1);
-            for (TLink* link = slot.Chain(); link;) {
-                TLink* next = link->Next;
-                TSlot& target = child->Get(SlotOf(link->Hash, child->Depth));
-                link->Next = target.Chain();
-                target.SetChain(link);
-                link = next;
+            for (int i = 0; i < chain->Count; ++i) {
+                uint32_t chainedHash = chain->Hashes[size_t(i)];
+                TSlot& target = child->Get(SlotOf(chainedHash, child->Depth));
+                if (!target.Chain())
+                    target.SetChain(&chains_.emplace_back());
+                target.Chain()->Add(std::move(chain->Items[size_t(i)]), chainedHash);
             }
+            chain->Count = 0;
             slot.SetChild(child.release());
             node = slot.Child();
         }
@@ -104,7 +110,7 @@ public:
     // Frees every item.
     void Clear() {
         root_.reset();
-        links_.clear();
+        chains_.clear();
         count_ = 0;
     }
     // Calls f for every item (in no particular order).
@@ -131,22 +137,27 @@ private:
     using TBucket = std::map<const TItem*, std::unique_ptr<TItem>, TOrder>;
     struct TTreeItem;
 
-    // One chained item with its hash, which is compared first so that most candidates are
-    // rejected without touching the item. Links live in the trie's arena.
-    struct TLink {
-        uint32_t Hash;
-        TLink* Next;
-        std::unique_ptr<TItem> Item;
+    // The items of one slot with their hashes, which are compared first so that most
+    // candidates are rejected without touching the item. Chains live in the trie's arena.
+    struct TChain {
+        int Count = 0;
+        std::array<uint32_t, kChainLimit> Hashes{};
+        std::array<std::unique_ptr<TItem>, kChainLimit> Items;
+
+        void Add(std::unique_ptr<TItem> item, uint32_t hash) {
+            Hashes[size_t(Count)] = hash;
+            Items[size_t(Count++)] = std::move(item);
+        }
     };
 
     // A slot is empty, a chain, a child or a bucket: one pointer with the kind in its low
     // bits. The slot does not own what it points at; TTreeItem frees children and buckets.
     class TSlot {
     public:
-        TLink* Chain() const { return Kind() == kChain ? reinterpret_cast<TLink*>(bits_) : nullptr; }
+        TChain* Chain() const { return Kind() == kChain ? reinterpret_cast<TChain*>(bits_) : nullptr; }
         TTreeItem* Child() const { return Kind() == kChild ? Pointer<TTreeItem>() : nullptr; }
         TBucket* Bucket() const { return Kind() == kBucket ? Pointer<TBucket>() : nullptr; }
-        void SetChain(TLink* link) { bits_ = reinterpret_cast<uintptr_t>(link); }
+        void SetChain(TChain* chain) { bits_ = reinterpret_cast<uintptr_t>(chain); }
         void SetChild(TTreeItem* child) { bits_ = reinterpret_cast<uintptr_t>(child) | kChild; }
         void SetBucket(TBucket* bucket) { bits_ = reinterpret_cast<uintptr_t>(bucket) | kBucket; }
 
@@ -218,28 +229,23 @@ private:
 
     static uint8_t SlotOf(uint32_t hash, int depth) { return uint8_t(hash >> (8 * depth)); }
 
-    static int ChainLength(const TSlot& slot) {
-        int length = 0;
-        for (TLink* link = slot.Chain(); link; link = link->Next)
-            ++length;
-        return length;
-    }
-
     TItem* FindInSlot(const TSlot& slot, const TItem& item, uint32_t hash) const {
         if (TBucket* bucket = slot.Bucket()) {
             auto it = bucket->find(&item);
             return it == bucket->end() ? nullptr : it->second.get();
         }
-        for (TLink* link = slot.Chain(); link; link = link->Next)
-            if (link->Hash == hash && ItemsEqual(*link->Item, item))
-                return link->Item.get();
+        if (TChain* chain = slot.Chain())
+            for (int i = 0; i < chain->Count; ++i)
+                if (chain->Hashes[size_t(i)] == hash && ItemsEqual(*chain->Items[size_t(i)], item))
+                    return chain->Items[size_t(i)].get();
         return nullptr;
     }
 
     static void Visit(const TTreeItem& node, const std::function<void(TItem&)>& f) {
         node.ForEachSlot([&](const TSlot& slot) {
-            for (TLink* link = slot.Chain(); link; link = link->Next)
-                f(*link->Item);
+            if (TChain* chain = slot.Chain())
+                for (int i = 0; i < chain->Count; ++i)
+                    f(*chain->Items[size_t(i)]);
             if (TBucket* bucket = slot.Bucket())
                 for (const auto& entry : *bucket)
                     f(*entry.second);
@@ -258,7 +264,7 @@ private:
     }
 
     // Declared before the root, so that the root (and the buckets it frees) goes first.
-    std::deque<TLink> links_;
+    std::deque<TChain> chains_;
     std::unique_ptr<TTreeItem> root_;
     int64_t count_ = 0;
 };

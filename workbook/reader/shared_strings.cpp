@@ -85,15 +85,19 @@ private:
     mutable size_t record_ = 0;  // index of the first start at or after the position
 };
 
-void AppendWideBytes(std::vector<uint8_t>& key, char16_t c) {
-    key.push_back(uint8_t(c & 0xFF));
-    key.push_back(uint8_t(c >> 8));
+void AppendWideBytes(std::string& key, char16_t c) {
+    key.push_back(char(c & 0xFF));
+    key.push_back(char(c >> 8));
+}
+
+void AppendBytes(std::string& key, std::span<const uint8_t> bytes) {
+    key.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 // Characters split across records: each piece after the first starts with its own option
 // byte, and the whole string becomes UTF-16.
 void ReadSplitCharacters(TSSTCursor& cursor, uint16_t count, bool wide, uint32_t stringIndex,
-                         std::vector<uint8_t>& key) {
+                         std::string& key) {
     uint32_t done = 0;
     for (;;) {
         size_t charSize = wide ? 2 : 1;
@@ -132,7 +136,7 @@ std::unique_ptr<TSSTEntry> ReadSSTString(TSSTCursor& cursor, uint32_t stringInde
     entry->RefCount = 0;
     if (charBytes <= cursor.LeftInRecord()) {
         auto bytes = cursor.Bytes(charBytes);
-        entry->Key.assign(bytes.begin(), bytes.end());
+        AppendBytes(entry->Key, bytes);
     } else {
         entry->Kind |= sstWide;
         entry->Key.reserve(size_t(count) * 2);
@@ -143,7 +147,7 @@ std::unique_ptr<TSSTEntry> ReadSSTString(TSSTCursor& cursor, uint32_t stringInde
     entry->Runs.reserve(runCount);
     for (uint16_t i = 0; i < runCount; ++i) {
         auto run = cursor.Bytes(4);
-        entry->Key.insert(entry->Key.end(), run.begin(), run.end());
+        AppendBytes(entry->Key, run);
         uint16_t fontIndex = uint16_t(run[2] | (run[3] << 8));
         int32_t fontCount = fonts ? fonts->Count() : 0;
         if (fontIndex >= fontCount)
@@ -155,7 +159,7 @@ std::unique_ptr<TSSTEntry> ReadSSTString(TSSTCursor& cursor, uint32_t stringInde
         entry->Runs.push_back({uint32_t(run[0] | (run[1] << 8)), &font});
     }
     auto extension = cursor.Bytes(extensionSize);
-    entry->Key.insert(entry->Key.end(), extension.begin(), extension.end());
+    AppendBytes(entry->Key, extension);
     entry->ExtensionSize = extensionSize;
     return entry;
 }
@@ -178,7 +182,7 @@ size_t TSSTHashTrie::ItemSize(const TSSTEntry& entry) const {
 const uint8_t* TSSTHashTrie::ItemData(const TSSTEntry& entry) const {
     if (!IsKnownKind(entry.Kind))
         throw Exception("STT: Unhandled string type.");
-    return entry.Key.data();
+    return entry.KeyBytes().data();
 }
 
 uint32_t TSSTHashTrie::HashOf(const TSSTEntry& entry) const {
@@ -194,9 +198,8 @@ bool TSSTHashTrie::ItemsEqual(const TSSTEntry& a, const TSSTEntry& b) const {
 int TSSTHashTrie::ItemsCompare(const TSSTEntry& a, const TSSTEntry& b) const {
     if (a.Kind != b.Kind)
         return a.Kind < b.Kind ? -1 : 1;
-    if (a.Key == b.Key)
-        return 0;
-    return a.Key < b.Key ? -1 : 1;
+    int order = a.Key.compare(b.Key);  // bytes compared as unsigned
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
 TSST2::TSST2(TXFonts* fonts) : fonts_(fonts) {}
@@ -248,7 +251,7 @@ TSSTEntry* TSST2::AddString(std::u16string_view text, std::span<const TSSTRun> r
         if (wide)
             AppendWideBytes(entry->Key, c);
         else
-            entry->Key.push_back(uint8_t(c));
+            entry->Key.push_back(char(uint8_t(c)));
     }
     for (const TSSTRun& run : runs) {
         if (!fonts_ || !run.Font || run.Font->Index < 0 || run.Font->Index >= fonts_->Count() ||
@@ -256,8 +259,8 @@ TSSTEntry* TSST2::AddString(std::u16string_view text, std::span<const TSSTRun> r
             throw Exception("A formatting run refers to a font outside the workbook's fonts");
         run.Font->UseCount++;
         for (uint32_t v : {run.FirstChar & 0xFFFF, uint32_t(run.Font->Index)}) {
-            entry->Key.push_back(uint8_t(v & 0xFF));
-            entry->Key.push_back(uint8_t(v >> 8));
+            entry->Key.push_back(char(v & 0xFF));
+            entry->Key.push_back(char(v >> 8));
         }
         entry->Runs.push_back(run);
     }
@@ -280,7 +283,7 @@ TSSTEntry* TSST2::Entry(uint32_t sstIndex) const {
 }
 
 std::u16string TSST2::GetText(const TSSTEntry& entry) const {
-    auto chars = std::span(entry.Key).first(std::min(entry.CharBytes(), entry.Key.size()));
+    auto chars = entry.KeyBytes().first(std::min(entry.CharBytes(), entry.Key.size()));
     return (entry.Kind & sstWide) ? Utf16LEBytesToWide(chars) : WidenBytes(chars);
 }
 

@@ -37,7 +37,10 @@ struct TSSTEntry {
     uint32_t RefCount = 0;
     uint16_t CharCount = 0;
     uint8_t Kind = 0;
-    std::vector<uint8_t> Key;
+    std::string Key;  // bytes; short keys stay inside the entry
+    std::span<const uint8_t> KeyBytes() const {
+        return {reinterpret_cast<const uint8_t*>(Key.data()), Key.size()};
+    }
     std::vector<TSSTRun> Runs;
     uint32_t ExtensionSize = 0;
 
