@@ -1,0 +1,72 @@
+// Random sequences of tree operations (fixed seeds): every operation either succeeds or is
+// refused, and after each one the tree holds its invariants and every walk ends.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/model/paragraph.h"
+#include "model_test_support.h"
+#include "platform/core/exception.h"
+
+namespace ov {
+namespace {
+
+// Every node in tree order with its depth: equal signatures mean an unchanged structure.
+std::vector<std::pair<TParagraph*, int>> Signature(TParagraph* first) {
+    std::vector<std::pair<TParagraph*, int>> sig;
+    for (TParagraph* p = first; p; p = p->NextInTree()) {
+        int depth = 0;
+        for (TParagraph* q = p->Parent(); q; q = q->Parent()) ++depth;
+        sig.emplace_back(p, depth);
+    }
+    return sig;
+}
+
+std::vector<TParagraph*> AllInTree(TParagraph* first) {
+    std::vector<TParagraph*> all;
+    for (TParagraph* p = first; p; p = p->NextInTree()) all.push_back(p);
+    return all;
+}
+
+TEST(ParagraphTreeRandom, InvariantsHoldAfterEveryOperation) {
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        TWPRTFProps props;
+        test::TestBlock block(&props);
+        block.Add();
+        std::mt19937 rng(seed);
+        int refused = 0;
+        for (int step = 0; step < 400; ++step) {
+            std::vector<TParagraph*> all = AllInTree(block.FirstPar());
+            ASSERT_FALSE(all.empty());
+            TParagraph* a = all[rng() % all.size()];
+            TParagraph* b = all[rng() % all.size()];
+            auto before = Signature(block.FirstPar());
+            try {
+                switch (rng() % 7) {
+                case 0: a->InsertNextPar(new TParagraph(&block, &props)); break;
+                case 1: a->AppendChild(nullptr); break;
+                case 2: a->InsertNextPar(b); break;
+                case 3: a->InsertPrevPar(b); break;
+                case 4: a->AppendChild(b); break;
+                case 5: a->InsertFirstChild(b); break;
+                case 6:
+                    if (a->Parent() || a->Next() || a->Prev()) a->DeleteParagraph();  // keep one node
+                    break;
+                }
+            } catch (const Exception&) {
+                ++refused;  // a cycle was refused: nothing has changed
+                ASSERT_EQ(Signature(block.FirstPar()), before) << "seed " << seed;
+            }
+            for (TParagraph* p = block.FirstPar(); p; p = p->Next()) ASSERT_NO_THROW(p->Check()) << "seed " << seed;
+            ASSERT_LE(AllInTree(block.FirstPar()).size(), size_t(step) + 2);
+            for (TParagraph* p : AllInTree(block.FirstPar())) {
+                int32_t depth = 0;
+                for (TParagraph* q = p; q; q = q->Parent()) ASSERT_LT(++depth, 1000);
+            }
+        }
+        EXPECT_GT(refused, 0) << "seed " << seed;  // the sequences do try to close loops
+    }
+}
+
+}  // namespace
+}  // namespace ov
