@@ -3,6 +3,7 @@
 #include "engine/model/paragraph.h"
 
 #include <set>
+#include <vector>
 
 #include "engine/model/model_hooks.h"
 #include "engine/model/rtf_props.h"
@@ -35,12 +36,17 @@ TParagraph::TParagraph(IWPParagraphOwner* block, TWPRTFProps* props) : TWPTextSt
 TParagraph::~TParagraph() {
     if (Owner()) Owner()->ParagraphDestroying(*this);
     parObjects_.clear();
-    for (TParagraph* child = firstChild_; child;) {
-        TParagraph* next = child->next_;
-        delete child;
-        child = next;
-    }
+    // Children go first to last, level by level; each is emptied of its own children before
+    // it is deleted, so deeply nested tables cost no stack.
+    std::vector<TParagraph*> pending;
+    for (TParagraph* child = firstChild_; child; child = child->next_) pending.push_back(child);
     firstChild_ = nullptr;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        TParagraph* p = pending[i];
+        for (TParagraph* child = p->firstChild_; child; child = child->next_) pending.push_back(child);
+        p->firstChild_ = nullptr;
+        delete p;
+    }
 }
 
 void TParagraph::SetParagraphType(uint8_t type) {

@@ -228,6 +228,7 @@ protected:
 
 private:
     bool InCell() const;
+    TParagraph* InheritFrom(int32_t id);
     void LinkChainAfter(TParagraph* anchor, TParagraph* chain);
     void RefuseCycle(const TParagraph* chain) const;
     static bool IsDetachedChain(const TParagraph* par);

@@ -349,30 +349,40 @@ void TParagraph::GetHTMLTagName(std::string& tag) const {
 
 // --- inheritance ---
 
-bool TParagraph::GetAttr(int32_t id, int32_t& value) {
-    if (TWPTextStyle::GetAttr(id, value)) return true;
+// The parent a node inherits id from, or nil (rules of the tree, not of styles).
+TParagraph* TParagraph::InheritFrom(int32_t id) {
     TParagraph* from = parent_;
-    if (id == WPAT::Alignment) from = nullptr;
+    if (id == WPAT::Alignment) return nullptr;
     if (id == WPAT::ShadingType &&
         (HasOwnAttr(WPAT::ShadingValue) || HasOwnAttr(WPAT::FGColor) || HasOwnAttr(WPAT::BGColor)))
-        from = nullptr;
+        return nullptr;
     if (from == this) {
         parent_ = nullptr;  // a broken self-link is dropped rather than followed forever
-        return false;
+        return nullptr;
     }
-    if (from && from->type_ != wpptGroup) {
-        bool inherit = true;
-        if (IsCell()) {
-            if (Owner() && Owner()->DontInheritCellAttr()) inherit = false;
-            else if ((id >= 17 && id <= 23) || id == 29 || id == 30) inherit = false;
-        } else if (type_ == wpptTable && (id == 29 || id == 30)) {
-            inherit = false;
-        }
-        if (inherit && from->GetAttr(id, value)) return true;
+    if (!from || from->type_ == wpptGroup) return nullptr;
+    if (IsCell()) {
+        if (Owner() && Owner()->DontInheritCellAttr()) return nullptr;
+        if ((id >= 17 && id <= 23) || id == 29 || id == 30) return nullptr;
+    } else if (type_ == wpptTable && (id == 29 || id == 30)) {
+        return nullptr;
     }
-    if (StyleNumber() == 0 && Owner() && Owner()->DefaultParStyle() > 0) {
-        TWPTextStyle* style = StyleByNumber(Owner()->DefaultParStyle());
-        if (style && style != this) return style->GetAttr(id, value);
+    return from;
+}
+
+// Own attributes and styles, then the parent chain, then the block's default style. The
+// walk up the tree is a loop, so deep nesting costs no stack.
+bool TParagraph::GetAttr(int32_t id, int32_t& value) {
+    std::vector<TParagraph*> visited;
+    for (TParagraph* p = this; p; p = p->InheritFrom(id)) {
+        if (p->TWPTextStyle::GetAttr(id, value)) return true;
+        visited.push_back(p);
+    }
+    for (size_t i = visited.size(); i-- > 0;) {
+        TParagraph* p = visited[i];
+        if (p->StyleNumber() != 0 || !p->Owner() || p->Owner()->DefaultParStyle() <= 0) continue;
+        TWPTextStyle* style = p->StyleByNumber(p->Owner()->DefaultParStyle());
+        if (style && style != p) return style->GetAttr(id, value);
     }
     return false;
 }

@@ -253,6 +253,20 @@ TEST_F(ParagraphTreeTest, BlockDefaultStyleAnswersLast) {
     EXPECT_EQ(p->GetAttrDef(WPAT::SpaceAfter, 0), 0);
 }
 
+TEST_F(ParagraphTreeTest, DeepNestingInheritsAndFreesWithoutRecursion) {
+    TParagraph* top = Par("top");
+    top->SetAttr(WPAT::CharFontSize, 1300);
+    TParagraph* p = top;
+    for (int i = 0; i < 10000; ++i) p = p->AppendChild(nullptr);
+    EXPECT_EQ(p->GetAttrDef(WPAT::CharFontSize, 0), 1300);
+    EXPECT_EQ(p->GetAttrDef(WPAT::Alignment, -1), -1);
+    EXPECT_EQ(p->IndexInBlock(), 10000);
+    EXPECT_EQ(top->LastDescendant(), p);
+    top->Check();
+    top->DeleteParagraph();
+    EXPECT_EQ(block.FirstPar(), nullptr);
+}
+
 TEST_F(ParagraphTreeTest, SetOrDeleteKeepsAnExplicitZeroAgainstTheParent) {
     TParagraph* a = Par("a");
     TParagraph* child = a->AppendChild(Loose("c"));
