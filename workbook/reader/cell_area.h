@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -121,5 +122,8 @@ public:
     virtual void MoveAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
                            int32_t dCol, int32_t dRow) = 0;
 };
+
+// The collection of such items; it adds nothing of its own.
+using TCollectionMoveCopy = std::vector<std::unique_ptr<TCollectionItemMoveCopy>>;
 
 }  // namespace ov::xls
