@@ -73,6 +73,8 @@ private:
 };
 
 // Every tenth paragraph is a table of one row with two cells holding a paragraph each.
+// From 100k paragraphs on the tree outgrows the processor caches, which raises the cost per
+// paragraph once; 300k shows that it stays flat from there.
 void BM_ParagraphTree(benchmark::State& state) {
     const int64_t count = state.range(0);
     const std::u16string text = u"Zażółć gęślą jaźń, czyli ćwiczenie z polskich liter.";
@@ -106,7 +108,7 @@ void BM_ParagraphTree(benchmark::State& state) {
     }
     SetPerItem(state, count);
 }
-BENCHMARK(BM_ParagraphTree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParagraphTree)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ov
