@@ -159,8 +159,34 @@ void TXFonts::FinishRead() {
     fixedCount_ = Count();
 }
 
+namespace {
+
+// BIFF2 (0x0031) and BIFF3/BIFF4 (0x0231) fonts: height, option flags (bit 0 bold, bit 1
+// italic, bit 2 underline, bit 3 strike-out), a colour index from BIFF3 on, then the name as
+// a count byte and 8-bit characters. Family and character set are not stored.
+void ReadOldFontRecord(TBodyReader& reader, TExcelVersion version, TXFont& font) {
+    uint16_t height = reader.Word();
+    uint16_t options = reader.Word();
+    uint16_t color = version >= xvExcel30 ? reader.Word() : 8;
+    uint8_t nameLength = reader.Byte();
+    std::u16string name = WidenBytes(reader.Bytes(nameLength));
+    reader.Check();
+    font.Size20 = height;
+    font.Style = uint8_t((options & 1 ? fsBold : 0) | (options & 2 ? fsItalic : 0) |
+                         (options & 8 ? fsStrikeOut : 0));
+    font.Underline = options & 4 ? 1 : 0;
+    font.Color = color < 256 ? uint8_t(color) : 0;
+    font.Name = std::move(name);
+}
+
+}  // namespace
+
 void ReadFontRecord(std::span<const uint8_t> data, TExcelVersion version, TXFont& font) {
     TBodyReader reader(data, "FONT");
+    if (version < xvExcel50) {
+        ReadOldFontRecord(reader, version, font);
+        return;
+    }
     uint16_t height = reader.Word();
     uint16_t options = reader.Word();
     uint16_t color = reader.Word();

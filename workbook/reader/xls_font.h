@@ -99,7 +99,8 @@ private:
     int32_t fixedCount_ = 0;
 };
 
-// Reads a BIFF5 or BIFF8 FONT record into font. Damaged: EXLSError.
+// Reads a FONT record of any version into font (BIFF2-4 records keep no family or character
+// set; BIFF2 keeps its colour in another record). Damaged: EXLSError.
 void ReadFontRecord(std::span<const uint8_t> data, TExcelVersion version, TXFont& font);
 
 }  // namespace ov::xls

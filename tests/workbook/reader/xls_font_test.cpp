@@ -61,6 +61,31 @@ TEST(FontRecord, EveryTruncationGivesTheReadersErrorText) {
     }
 }
 
+TEST(FontRecord, ReadsTheOlderLayouts) {
+    // BIFF3/4: 12 pt, bold + underline + strike-out, colour 12, "Times".
+    const Bytes font3 = {0xF0, 0x00, 0x0D, 0x00, 0x0C, 0x00, 0x05, 'T', 'i', 'm', 'e', 's'};
+    TXFont font;
+    ReadFontRecord(font3, xvExcel30, font);
+    EXPECT_EQ(font.Name, u"Times");
+    EXPECT_EQ(font.Size20, 240);
+    EXPECT_EQ(font.Style, fsBold | fsStrikeOut);
+    EXPECT_EQ(font.Underline, 1);
+    EXPECT_EQ(font.Color, 12);
+    // BIFF2 has no colour field: italic "Arial" 10 pt keeps the default colour.
+    const Bytes font2 = {0xC8, 0x00, 0x02, 0x00, 0x05, 'A', 'r', 'i', 'a', 'l'};
+    TXFont font21;
+    ReadFontRecord(font2, xvExcel21, font21);
+    EXPECT_EQ(font21.Name, u"Arial");
+    EXPECT_EQ(font21.Style, fsItalic);
+    EXPECT_EQ(font21.Color, 8);
+    try {
+        ReadFontRecord(Bytes(font3.begin(), font3.end() - 1), xvExcel40, font);
+        FAIL();
+    } catch (const EXLSError& e) {
+        EXPECT_EQ(e.Message(), "FONT record: expected at least 12 bytes of data; found 11");
+    }
+}
+
 TEST(XFonts, StartsWithFiveFixedDefaults) {
     TXFonts fonts;
     ASSERT_EQ(fonts.Count(), 5);
