@@ -1,5 +1,4 @@
-// Fuzz target: the record parsers of the workbook model (FONT, XF, FORMAT, SST with its
-// CONTINUE records, MERGEDCELLS) fed from any bytes taken as a record sequence.
+// Fuzz target: the workbook model's record parsers fed from any bytes taken as records.
 #include "workbook/reader/cell_format.h"
 #include "workbook/reader/merged_cells.h"
 #include "workbook/reader/number_format.h"

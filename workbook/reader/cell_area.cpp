@@ -1,5 +1,4 @@
-// TCellArea and the area lists of sheets, validations and conditional formats: copy,
-// delete, clip, shift and move rectangular cell areas.
+// TCellArea and the area lists that copy, delete, clip, shift and move rectangular cell areas.
 #include "workbook/reader/cell_area.h"
 
 #include "platform/core/exception.h"

@@ -1,5 +1,4 @@
-// Record stores: the records of the workbook globals and of each sheet that the model keeps
-// as they are, in file order, with the default records a new workbook would have.
+// Record stores: the records of the workbook and its sheets kept as they are, in file order.
 #include "workbook/reader/record_store.h"
 
 #include <bit>

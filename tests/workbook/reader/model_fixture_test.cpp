@@ -1,5 +1,4 @@
-// Tests of the model's record parsers on real workbooks from tests/data/xls: fonts, cell
-// formats, number formats, shared strings and merged cells as their authors wrote them.
+// Tests of the model's record parsers on real workbooks from tests/data/xls.
 #include "workbook/reader/cell_format.h"
 #include "workbook/reader/cell_reference.h"
 #include "workbook/reader/merged_cells.h"
