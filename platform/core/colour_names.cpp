@@ -35,7 +35,15 @@ constexpr std::array<NamedColour, 16> kWebColours = {{
     {"maroon", RgbColour(0x80, 0x00, 0x00)}, {"yellow", RgbColour(0xFF, 0xFF, 0x00)},
 }};
 
-constexpr uint32_t kSystemBase = 0x80000000u;
+// System colours are 0xFF000000 plus the system's colour number; files written by older
+// programs also mark them with 0x80000000, which is read as the same colour.
+constexpr uint32_t kSystemBase = 0xFF000000u;
+constexpr uint32_t kOldSystemBase = 0x80000000u;
+
+bool IsSystemMarked(uint32_t colour) {
+    const uint32_t high = colour & 0xFF000000u;
+    return high == kSystemBase || high == kOldSystemBase;
+}
 
 // System colour indexes with the RGB values of the classic default desktop scheme.
 constexpr std::array<NamedColour, 31> kSystemColours = {{
@@ -89,10 +97,22 @@ std::optional<uint32_t> ColourIdentToValue(std::string_view ident) {
 }
 
 std::optional<uint32_t> ResolveSystemColour(uint32_t colour) {
-    if ((colour & 0xFF000000u) != kSystemBase) return colour;
+    if (!IsSystemMarked(colour)) return colour;
     uint32_t index = colour & 0xFFFFFFu;
     if (index >= kSystemColours.size() || kSystemColours[index].name.empty()) return std::nullopt;
     return kSystemColours[index].value;
+}
+
+std::optional<std::string_view> ColourIdentName(uint32_t colour) {
+    if (IsSystemMarked(colour)) {
+        const uint32_t index = colour & 0xFFFFFFu;
+        if (index < kSystemColours.size() && !kSystemColours[index].name.empty())
+            return kSystemColours[index].name;
+        return std::nullopt;
+    }
+    for (const NamedColour& c : kPlainIdents)
+        if (c.value == colour) return c.name;
+    return std::nullopt;
 }
 
 }  // namespace ov

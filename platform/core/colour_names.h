@@ -16,12 +16,17 @@ constexpr uint32_t RgbColour(uint8_t red, uint8_t green, uint8_t blue) {
 std::optional<uint32_t> WebColourByName(std::string_view name);
 
 // Identifiers such as "clRed" or "clBtnFace", compared without regard to ASCII case. Plain
-// colours give their RGB value; system colours give their 0x80000000-based constant; "clNone"
-// gives 0x1FFFFFFF and "clDefault" 0x20000000.
+// colours give their RGB value; system colours 0xFF000000 plus their number (clBtnFace is
+// 0xFF00000F); "clNone" gives 0x1FFFFFFF and "clDefault" 0x20000000.
 std::optional<uint32_t> ColourIdentToValue(std::string_view ident);
 
-// Resolves a system colour constant (0x80000000 | index) to the RGB value of the classic
-// default scheme; any other value comes back unchanged. An unknown index gives nothing.
+// Resolves a system colour (0xFF000000 | number, or the older 0x80000000 | number) to the RGB
+// value of the classic default scheme; any other value comes back unchanged. An unknown
+// number gives nothing.
 std::optional<uint32_t> ResolveSystemColour(uint32_t colour);
+
+// The "cl" identifier of a named plain colour, clNone, clDefault or a system colour (either
+// marking); nothing for any other value. The inverse of ColourIdentToValue.
+std::optional<std::string_view> ColourIdentName(uint32_t colour);
 
 }  // namespace ov

@@ -18,7 +18,7 @@ TEST(ColourText, ParsesEveryForm) {
     for (Case c : {Case{"#FF0000", 0x0000FF}, {"$000000FF", 0x0000FF}, {"#000000FF", 0x0000FF},
                    {"#00FF8040", 0xFF8040}, {"transparent", kUndefinedColor}, {"TRANSPARENT", kUndefinedColor},
                    {"", kUndefinedColor}, {"Red", 0x0000FF}, {"navy", 0x800000}, {"clRed", 0x0000FF},
-                   {"CLBLUE", 0xFF0000}, {"clBtnFace", 0x8000000F}, {"clNone", kUndefinedColor},
+                   {"CLBLUE", 0xFF0000}, {"clBtnFace", 0xFF00000F}, {"clNone", kUndefinedColor},
                    {"clNoSuchColour", kUndefinedColor}, {"cl12", kUndefinedColor}, {"#GG0000", kUndefinedColor},
                    {"#0000GG00", 0x00FF00}, {"#12345", kUndefinedColor}, {"purplish", kUndefinedColor}})
         EXPECT_EQ(ColorFromText(c.text), c.colour) << c.text;
