@@ -47,6 +47,13 @@ void TFormattedObject::SetFormatIndex(int32_t index) {
     Release(current);
 }
 
+void TFormattedObject::ReleaseFormat() {
+    TCellFormat& current = *format_;
+    format_ = &formats_->Items(kDefaultCellFormat);
+    if (&current != format_)
+        Release(current);
+}
+
 void TFormattedObject::SetFormat(const TCellFormat& copy) {
     TCellFormat& current = *format_;
     if (current.SameBody(copy))

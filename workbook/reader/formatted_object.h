@@ -28,6 +28,9 @@ public:
     // Points at the entry with that index (EListError when there is none), counting it, and
     // releases the current one.
     void SetFormatIndex(int32_t index);
+    // Gives up the use of the current entry (an owner that counts its objects calls this when
+    // one goes away) and points at the default cell format, which is never counted.
+    void ReleaseFormat();
 
     uint8_t GetFillPatternBackColor() const { return format_->GetFillPatternBackColor(); }
     void SetFillPatternBackColor(uint8_t v);

@@ -97,6 +97,22 @@ TEST(FormattedObject, UnusedEntryIsDeletedAndLaterEntriesMoveDown) {
     EXPECT_EQ(f.formats.Count(), 22);
 }
 
+TEST(FormattedObject, ReleaseFormatGivesUpTheEntry) {
+    Fixture f;
+    TCellObject a(f.formats, 15), b(f.formats, 15);
+    a.SetIndent(1);
+    b.SetIndent(1);
+    TCellFormat& shared = a.Format();
+    EXPECT_EQ(shared.UseCount, 2);
+    a.ReleaseFormat();
+    EXPECT_EQ(a.GetFormatIndex(), 15);
+    EXPECT_EQ(shared.UseCount, 1);
+    b.ReleaseFormat();
+    EXPECT_EQ(f.formats.Count(), 21);  // nobody uses it: deleted
+    b.ReleaseFormat();                 // on the default entry: nothing happens
+    EXPECT_EQ(f.formats.Items(15).UseCount, 0);
+}
+
 TEST(FormattedObject, SetFormatIndexTakesTheTargetBeforeReleasing) {
     Fixture f;
     TCellObject a(f.formats, 15), b(f.formats, 15);
