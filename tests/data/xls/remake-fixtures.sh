@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# Remakes the workbooks fixture_*.xls from a flat spreadsheet source this script writes
+# itself, with two real spreadsheet programs: LibreOffice Calc (BIFF8 and a
+# password-protected BIFF8) and Gnumeric (BIFF8 and BIFF5). Not run by the tests or CI.
+#
+# Debian packages: libreoffice-calc-nogui (or libreoffice-calc), python3-uno, gnumeric, python3.
+# Usage: tests/data/xls/remake-fixtures.sh   (writes into the folder of this script)
+#
+# The tests in tests/workbook/reader/fixture_*_test.cpp check the files against the values
+# written below: change both together.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# A profile of our own, so that a running office or the user's settings change nothing.
+profile="file://$work/profile"
+
+# --- The source: a flat ODF spreadsheet --------------------------------------------------
+# Sheet "Arkusz1":
+#   A1 "Zażółć gęślą jaźń"        Times New Roman 14 pt bold, red (#FF0000)
+#   A2, A3, A6 "Łódź"              repeated string, Courier New 12 pt italic, blue (#0000FF)
+#   A4 long UTF-16 string: "źdźbło 0001; " … "źdźbło 0700; " (9,100 characters)
+#   A5 long 8-bit string:  "ascii 00001 " … "ascii 00800 " (9,600 characters)
+#   A7 "Zwykły i pogrubiony"        "pogrubiony" (from character 9) in bold
+#   A8 "Kraków"                     Arial 8 pt bold italic, green (#008000)
+#   B1:C2 merged, "Scalone komórki"
+#   D1 1234.5 "0.00"   D2 1234.5 "#,##0"   D3 0.25 "0%"   D4 3.14159 "0.000"
+#   D5 1234.5 '#,##0.00" zł"'   D6 2024-02-29 "YYYY-MM-DD"
+# Default font: Arial 10 pt.
+/usr/bin/python3 - "$work/fixture.fods" <<'PY'
+import sys
+
+utf16_long = "".join("źdźbło %04d; " % i for i in range(1, 701))
+ascii_long = "".join("ascii %05d " % i for i in range(1, 801))
+
+def text_cell(text, style=None, extra=""):
+    s = ' table:style-name="%s"' % style if style else ""
+    return ('<table:table-cell office:value-type="string"%s%s><text:p>%s</text:p>'
+            '</table:table-cell>' % (s, extra, text))
+
+def number_cell(value, style):
+    return ('<table:table-cell table:style-name="%s" office:value-type="float" '
+            'office:value="%s"><text:p>%s</text:p></table:table-cell>' % (style, value, value))
+
+def date_cell(value, style):
+    return ('<table:table-cell table:style-name="%s" office:value-type="date" '
+            'office:date-value="%s"><text:p>%s</text:p></table:table-cell>' % (style, value, value))
+
+empty = "<table:table-cell/>"
+covered = "<table:covered-table-cell/>"
+rows = [
+    [text_cell("Zażółć gęślą jaźń", "ceRed"),
+     text_cell("Scalone komórki", None,
+               ' table:number-columns-spanned="2" table:number-rows-spanned="2"'),
+     covered, number_cell("1234.5", "ceFixed2")],
+    [text_cell("Łódź", "ceBlue"), covered, covered, number_cell("1234.5", "ceThousands")],
+    [text_cell("Łódź", "ceBlue"), empty, empty, number_cell("0.25", "cePercent")],
+    [text_cell(utf16_long), empty, empty, number_cell("3.14159", "ceFixed3")],
+    [text_cell(ascii_long), empty, empty, number_cell("1234.5", "ceZloty")],
+    [text_cell("Łódź", "ceBlue"), empty, empty, date_cell("2024-02-29", "ceDate")],
+    ['<table:table-cell office:value-type="string"><text:p>Zwykły i '
+     '<text:span text:style-name="T1">pogrubiony</text:span></text:p></table:table-cell>'],
+    [text_cell("Kraków", "ceGreen")],
+]
+body = "".join("<table:table-row>%s</table:table-row>\n" % "".join(r) for r in rows)
+
+doc = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:font-face-decls>
+ <style:font-face style:name="Arial" svg:font-family="Arial"/>
+ <style:font-face style:name="Times New Roman" svg:font-family="'Times New Roman'"/>
+ <style:font-face style:name="Courier New" svg:font-family="'Courier New'"/>
+</office:font-face-decls>
+<office:styles>
+ <style:default-style style:family="table-cell">
+  <style:text-properties style:font-name="Arial" fo:font-size="10pt"/>
+ </style:default-style>
+ <style:style style:name="Default" style:family="table-cell">
+  <style:text-properties style:font-name="Arial" fo:font-size="10pt"/>
+ </style:style>
+</office:styles>
+<office:automatic-styles>
+ <number:number-style style:name="N2">
+  <number:number number:decimal-places="2" number:min-integer-digits="1"/>
+ </number:number-style>
+ <number:number-style style:name="N3">
+  <number:number number:decimal-places="0" number:min-integer-digits="1" number:grouping="true"/>
+ </number:number-style>
+ <number:percentage-style style:name="N10">
+  <number:number number:decimal-places="0" number:min-integer-digits="1"/>
+  <number:text>%</number:text>
+ </number:percentage-style>
+ <number:number-style style:name="N100">
+  <number:number number:decimal-places="3" number:min-integer-digits="1"/>
+ </number:number-style>
+ <number:number-style style:name="N101">
+  <number:number number:decimal-places="2" number:min-integer-digits="1" number:grouping="true"/>
+  <number:text> zł</number:text>
+ </number:number-style>
+ <number:date-style style:name="N102">
+  <number:year number:style="long"/><number:text>-</number:text>
+  <number:month number:style="long"/><number:text>-</number:text>
+  <number:day number:style="long"/>
+ </number:date-style>
+ <style:style style:name="ceRed" style:family="table-cell" style:parent-style-name="Default">
+  <style:text-properties style:font-name="Times New Roman" fo:font-size="14pt"
+   fo:font-weight="bold" fo:color="#ff0000"/>
+ </style:style>
+ <style:style style:name="ceBlue" style:family="table-cell" style:parent-style-name="Default">
+  <style:text-properties style:font-name="Courier New" fo:font-size="12pt"
+   fo:font-style="italic" fo:color="#0000ff"/>
+ </style:style>
+ <style:style style:name="ceGreen" style:family="table-cell" style:parent-style-name="Default">
+  <style:text-properties style:font-name="Arial" fo:font-size="8pt" fo:font-weight="bold"
+   fo:font-style="italic" fo:color="#008000"/>
+ </style:style>
+ <style:style style:name="ceFixed2" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N2"/>
+ <style:style style:name="ceThousands" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N3"/>
+ <style:style style:name="cePercent" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N10"/>
+ <style:style style:name="ceFixed3" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N100"/>
+ <style:style style:name="ceZloty" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N101"/>
+ <style:style style:name="ceDate" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N102"/>
+ <style:style style:name="T1" style:family="text">
+  <style:text-properties fo:font-weight="bold"/>
+ </style:style>
+</office:automatic-styles>
+<office:body><office:spreadsheet>
+<table:table table:name="Arkusz1">
+<table:table-column table:number-columns-repeated="4"/>
+@ROWS@</table:table>
+</office:spreadsheet></office:body>
+</office:document>
+""".replace("@ROWS@", body)
+with open(sys.argv[1], "w", encoding="utf-8") as f:
+    f.write(doc)
+PY
+
+# --- LibreOffice: BIFF8, and an .ods for Gnumeric -----------------------------------------
+# (LibreOffice 7.4 reads BIFF5 but no longer writes it: its "MS Excel 95" filter is import-only.)
+convert() {  # extension:filter, output name
+    local out="$work/out-$2"
+    mkdir -p "$out"
+    soffice -env:UserInstallation="$profile" --headless --convert-to "$1" --outdir "$out" \
+        "$work/fixture.fods" >/dev/null
+    cp "$out"/fixture.* "$work/$2"
+}
+convert "xls:MS Excel 97" fixture_lo_biff8.xls
+convert "ods:calc8" fixture.ods
+
+# --- Gnumeric: BIFF8 and BIFF5 from the same workbook -------------------------------------
+ssconvert -T Gnumeric_Excel:excel_biff8 "$work/fixture.ods" "$work/fixture_gnumeric_biff8.xls" 2>/dev/null
+ssconvert -T Gnumeric_Excel:excel_biff7 "$work/fixture.ods" "$work/fixture_gnumeric_biff5.xls" 2>/dev/null
+
+# --- LibreOffice: BIFF8 stored with the password "password" -------------------------------
+soffice -env:UserInstallation="$profile" --headless --invisible --norestore \
+    --accept="pipe,name=orvella_fixtures_$$;urp;" >/dev/null 2>&1 &
+office=$!
+/usr/bin/python3 - "$work/fixture.fods" "$work/fixture_lo_biff8_password.xls" "orvella_fixtures_$$" <<'PY'
+import sys, time, uno
+from com.sun.star.beans import PropertyValue
+
+def prop(name, value):
+    p = PropertyValue()
+    p.Name, p.Value = name, value
+    return p
+
+source, target, pipe = sys.argv[1:4]
+resolver = uno.getComponentContext().ServiceManager.createInstanceWithContext(
+    "com.sun.star.bridge.UnoUrlResolver", uno.getComponentContext())
+for attempt in range(60):
+    try:
+        context = resolver.resolve(
+            "uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+        break
+    except Exception:
+        time.sleep(1)
+else:
+    sys.exit("the office did not start")
+desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(source), "_blank", 0,
+                                   (prop("Hidden", True),))
+doc.storeToURL(uno.systemPathToFileUrl(target),
+               (prop("FilterName", "MS Excel 97"), prop("Password", "password")))
+doc.close(True)
+try:
+    desktop.terminate()
+except Exception:
+    pass  # the bridge goes down with the office
+PY
+wait "$office" || true
+
+for f in fixture_lo_biff8.xls fixture_gnumeric_biff8.xls \
+         fixture_gnumeric_biff5.xls fixture_lo_biff8_password.xls; do
+    cp "$work/$f" "$here/$f"
+done
+ls -l "$here"/fixture_*.xls
