@@ -1,0 +1,54 @@
+// Format strings: the format name before the first "-" and the option words after it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ov {
+
+// The format name of a format string: the text before the first "-", a leading "." dropped
+// (so a file extension such as ".rtf" serves as a name). Letter case is kept.
+std::string FormatNameOf(std::string_view format);
+// An extension hint without its leading ".".
+std::string_view WithoutLeadingDot(std::string_view text);
+// Equality of ASCII letters without regard to case; other bytes compare exactly.
+bool SameAsciiText(std::string_view a, std::string_view b);
+
+// The option flags that every reader and writer carries. Options only ever set flags, so the
+// options of several calls accumulate. Each format says which flags it consults.
+struct TWPFormatOptions {
+    bool NoBinary = false;
+    bool NoVariables = false;
+    bool NoPageInfo = false;
+    bool NoDefaultFont = false;
+    bool OnlyBody = false;
+    bool WriteHeaderFooter = false;
+    bool IgnoreFonts = false;
+    bool IgnoreFontSize = false;
+    bool NoNumStyles = false;
+    bool NoStyles = false;
+    bool NoImages = false;
+    bool BaseText = false;
+    bool NoMergeFields = false;
+    bool NoBookmarks = false;
+    bool NoHyperlinks = false;
+    bool IgnoreKeepN = false;
+    bool NoStartTags = false;
+    bool NoAfsProtected = false;
+    bool IgnoreCollapsedPar = false;
+    bool AlwaysEmbed = false;
+    bool DontAddRTFVariables = false;
+    bool DontNestTable = false;
+    // Code page of 8-bit text; "-codepage" followed by digits sets it (0 without digits).
+    int32_t CodePage = 1252;
+    bool ClipboardOperation = false;
+
+    // Parses the options of a format string or of its option part: the text from the first
+    // "-" on, in lower case with "," appended (and before every further "-"), is searched for
+    // each option word. Most words end in "," and so match only as a whole option. Unknown
+    // words are ignored.
+    void SetOptions(std::string_view text);
+};
+
+}  // namespace ov

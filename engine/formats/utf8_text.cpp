@@ -1,0 +1,99 @@
+// Recognising UTF-8 input and turning it into 8-bit text of the system's code page.
+#include "engine/formats/utf8_text.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/core/code_page.h"
+#include "platform/core/exception.h"
+#include "platform/core/stream.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+
+namespace {
+
+bool StartsWithBom(const uint8_t* bytes, int64_t count) {
+    return count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+}
+
+bool IsContinuation(uint8_t b) { return b >= 0x80 && b <= 0xBF; }
+
+// Continuation bytes a lead byte needs and the range its first continuation byte must lie in
+// (which rules out overlong forms, surrogates and codes beyond U+10FFFF); need 0: no lead byte.
+struct LeadRule {
+    int32_t need;
+    uint8_t low;
+    uint8_t high;
+};
+
+LeadRule RuleOf(uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return {1, 0x80, 0xBF};
+    if (lead == 0xE0) return {2, 0xA0, 0xBF};
+    if (lead == 0xED) return {2, 0x80, 0x9F};
+    if (lead >= 0xE1 && lead <= 0xEF) return {2, 0x80, 0xBF};
+    if (lead == 0xF0) return {3, 0x90, 0xBF};
+    if (lead >= 0xF1 && lead <= 0xF3) return {3, 0x80, 0xBF};
+    if (lead == 0xF4) return {3, 0x80, 0x8F};
+    return {0, 0, 0};
+}
+
+}  // namespace
+
+bool IsUTF8Stream(TStream& stream) {
+    const int64_t position = stream.GetPosition();
+    const int64_t available = stream.GetSize() - position;
+    const int64_t n = std::min(kUTF8SampleSize, available);
+    if (n < 1) return false;
+    std::vector<uint8_t> bytes(size_t(n), 0);
+    const int64_t got = stream.Read(bytes.data(), n);
+    stream.SetPosition(position);
+    if (got < 1) return false;
+    const int64_t count = std::min(got, n);
+    if (StartsWithBom(bytes.data(), count)) return true;
+    const bool streamEndsHere = count == available;
+
+    bool sawSequence = false;
+    for (int64_t i = 0; i < count;) {
+        const uint8_t lead = bytes[size_t(i)];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const LeadRule rule = RuleOf(lead);
+        if (rule.need == 0) return false;
+        for (int32_t k = 1; k <= rule.need; ++k) {
+            if (i + k >= count) return !streamEndsHere;  // cut off by the sample, not the text
+            const uint8_t b = bytes[size_t(i + k)];
+            const bool fits = k == 1 ? b >= rule.low && b <= rule.high : IsContinuation(b);
+            if (!fits) return false;
+        }
+        // A continuation byte after a complete sequence is caught as a lead byte next.
+        sawSequence = true;
+        i += rule.need + 1;
+    }
+    return sawSequence;
+}
+
+void ConvertUTF8Stream(TStream* stream) {
+    if (stream == nullptr) return;
+    const int64_t size = stream->GetSize();
+    if (size <= 0) return;
+    if (size > std::numeric_limits<int32_t>::max())
+        throw EReadError("UTF-8 text of " + std::to_string(size) + " bytes is too large to convert");
+    std::string bytes(size_t(size), '\0');
+    stream->SetPosition(0);
+    stream->ReadBuffer(bytes.data(), size);
+    std::string_view text(bytes);
+    if (StartsWithBom(reinterpret_cast<const uint8_t*>(text.data()), int64_t(text.size())))
+        text.remove_prefix(3);
+    const std::string converted = Utf16ToCodePage(Utf8ToUtf16(text), DefaultAnsiCodePage());
+    stream->SetSize(0);
+    stream->SetPosition(0);
+    if (!converted.empty()) stream->WriteBuffer(converted.data(), int64_t(converted.size()));
+    stream->SetPosition(0);
+}
+
+}  // namespace ov
