@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 # A profile of our own, so that a running office or the user's settings change nothing.
 profile="file://$work/profile"
 
-# --- The source: a flat ODF spreadsheet --------------------------------------------------
+# --- The source: a flat ODF spreadsheet, and the same in Gnumeric's format ----------------
 # Sheet "Arkusz1":
 #   A1 "Zażółć gęślą jaźń"        Times New Roman 14 pt bold, red (#FF0000)
 #   A2, A3, A6 "Łódź"              repeated string, Courier New 12 pt italic, blue (#0000FF)
@@ -28,7 +28,7 @@ profile="file://$work/profile"
 #   D1 1234.5 "0.00"   D2 1234.5 "#,##0"   D3 0.25 "0%"   D4 3.14159 "0.000"
 #   D5 1234.5 '#,##0.00" zł"'   D6 2024-02-29 "YYYY-MM-DD"
 # Default font: Arial 10 pt.
-/usr/bin/python3 - "$work/fixture.fods" <<'PY'
+/usr/bin/python3 - "$work/fixture.fods" "$work/fixture.gnumeric" <<'PY'
 import sys
 
 utf16_long = "".join("źdźbło %04d; " % i for i in range(1, 701))
@@ -141,9 +141,49 @@ doc = """<?xml version="1.0" encoding="UTF-8"?>
 """.replace("@ROWS@", body)
 with open(sys.argv[1], "w", encoding="utf-8") as f:
     f.write(doc)
+
+# The same sheet in Gnumeric's own file format: its reader of flat ODF files mixes up the
+# italic attribute of cell styles, so Gnumeric gets a source it reads exactly.
+def style(fmt="General", font="Arial", size=10, bold=0, italic=0, fore="0:0:0"):
+    return ('<gnm:Style Format="%s" Fore="%s"><gnm:Font Unit="%d" Bold="%d" Italic="%d" '
+            'Underline="0" StrikeThrough="0" Script="0">%s</gnm:Font></gnm:Style>'
+            % (fmt.replace('"', "&quot;"), fore, size, bold, italic, font))
+
+red = style(font="Times New Roman", size=14, bold=1, fore="FFFF:0:0")
+blue = style(font="Courier New", size=12, italic=1, fore="0:0:FFFF")
+green = style(size=8, bold=1, italic=1, fore="0:8080:0")
+regions = [((0, 0, 255, 65535), style()), ((0, 0, 0, 0), red), ((0, 1, 0, 2), blue),
+           ((0, 5, 0, 5), blue), ((0, 7, 0, 7), green),
+           ((3, 0, 3, 0), style("0.00")), ((3, 1, 3, 1), style("#,##0")),
+           ((3, 2, 3, 2), style("0%")), ((3, 3, 3, 3), style("0.000")),
+           ((3, 4, 3, 4), style('#,##0.00" zł"')), ((3, 5, 3, 5), style("yyyy-mm-dd"))]
+cells = [(0, 0, 60, "Zażółć gęślą jaźń", ""), (0, 1, 60, "Scalone komórki", ""),
+         (1, 0, 60, "Łódź", ""), (2, 0, 60, "Łódź", ""), (3, 0, 60, utf16_long, ""),
+         (4, 0, 60, ascii_long, ""), (5, 0, 60, "Łódź", ""),
+         # Runs count UTF-8 bytes: "pogrubiony" is bytes 10 to 20.
+         (6, 0, 60, "Zwykły i pogrubiony", ' ValueFormat="@[bold=1:10:20]"'),
+         (7, 0, 60, "Kraków", ""),
+         (0, 3, 40, "1234.5", ""), (1, 3, 40, "1234.5", ""), (2, 3, 40, "0.25", ""),
+         (3, 3, 40, "3.14159", ""), (4, 3, 40, "1234.5", ""), (5, 3, 40, "45351", "")]
+gnumeric = ['<?xml version="1.0" encoding="UTF-8"?>',
+            '<gnm:Workbook xmlns:gnm="http://www.gnumeric.org/v10.dtd">',
+            '<gnm:SheetNameIndex><gnm:SheetName>Arkusz1</gnm:SheetName></gnm:SheetNameIndex>',
+            '<gnm:Sheets><gnm:Sheet><gnm:Name>Arkusz1</gnm:Name>',
+            '<gnm:MaxCol>3</gnm:MaxCol><gnm:MaxRow>7</gnm:MaxRow><gnm:Styles>']
+for (c1, r1, c2, r2), st in regions:
+    gnumeric.append('<gnm:StyleRegion startCol="%d" startRow="%d" endCol="%d" endRow="%d">%s'
+                    '</gnm:StyleRegion>' % (c1, r1, c2, r2, st))
+gnumeric.append('</gnm:Styles><gnm:Cells>')
+for row, col, kind, value, extra in cells:
+    gnumeric.append('<gnm:Cell Row="%d" Col="%d" ValueType="%d"%s>%s</gnm:Cell>'
+                    % (row, col, kind, extra, value))
+gnumeric.append('</gnm:Cells><gnm:MergedRegions><gnm:Merge>B1:C2</gnm:Merge></gnm:MergedRegions>')
+gnumeric.append('</gnm:Sheet></gnm:Sheets></gnm:Workbook>')
+with open(sys.argv[2], "w", encoding="utf-8") as f:
+    f.write("\n".join(gnumeric) + "\n")
 PY
 
-# --- LibreOffice: BIFF8, and an .ods for Gnumeric -----------------------------------------
+# --- LibreOffice: BIFF8 --------------------------------------------------------------------
 # (LibreOffice 7.4 reads BIFF5 but no longer writes it: its "MS Excel 95" filter is import-only.)
 convert() {  # extension:filter, output name
     local out="$work/out-$2"
@@ -153,11 +193,10 @@ convert() {  # extension:filter, output name
     cp "$out"/fixture.* "$work/$2"
 }
 convert "xls:MS Excel 97" fixture_lo_biff8.xls
-convert "ods:calc8" fixture.ods
 
 # --- Gnumeric: BIFF8 and BIFF5 from the same workbook -------------------------------------
-ssconvert -T Gnumeric_Excel:excel_biff8 "$work/fixture.ods" "$work/fixture_gnumeric_biff8.xls" 2>/dev/null
-ssconvert -T Gnumeric_Excel:excel_biff7 "$work/fixture.ods" "$work/fixture_gnumeric_biff5.xls" 2>/dev/null
+ssconvert -T Gnumeric_Excel:excel_biff8 "$work/fixture.gnumeric" "$work/fixture_gnumeric_biff8.xls" 2>/dev/null
+ssconvert -T Gnumeric_Excel:excel_biff7 "$work/fixture.gnumeric" "$work/fixture_gnumeric_biff5.xls" 2>/dev/null
 
 # --- LibreOffice: BIFF8 stored with the password "password" -------------------------------
 soffice -env:UserInstallation="$profile" --headless --invisible --norestore \
