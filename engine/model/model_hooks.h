@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ov {
 
@@ -33,6 +34,26 @@ public:
     virtual int32_t AvailablePageWidth() const = 0;
     // The document's default character attributes; False when it has none.
     virtual bool DefaultCharAttr(TWPCharAttrRecord& /*record*/) const { return false; }
+};
+
+// The document's further formatting options (FormatOptionsEx), by bit number.
+enum TWPFormatOptionEx : uint8_t {
+    wpDontAddExternalFontLeading = 0, wpfKeepTablesInTextArea, wpKeepTogetherAlwaysNewPage,
+    wpKeepTogetherAdjacentTables, wpDontUseTablePadding, wpfIgnoreVertAlignment, wpfKeepNUsesParImages,
+    wpDontIgnoreSpacebeforeOnTopOfPage, wpDontUseRowPadding, wpDontUseBorderPadding, wpDontInheritCellAttr,
+    wpDontUseSPANStyles, wpAlwaysContinueBorderAfterCR, wpNoDefaultParStyles, wpfAutoRestartSimpleNumbering,
+    wpfNestedNumberingInTableCells, wpfSimpleNumberingPriorityOverOutlines, wpfNoAutoDecTabInTable,
+    wpfNoTableHeaderRows, wpfNoTableFooterRows, wpfDisableJustifiedText, wpAllow_WPAT_NoWrap, wpfMixRTLText,
+    wpfStoreWPObjectsInRTFDataProps, wpCharEffectIsUserAttribute, wpfIgnoreTrailingEmptyParAtFooter,
+    wpfDontHideParAboveNestedTable, wpfDontCombineDifferentStylePars,
+};
+
+// A position marker of the document's cursor: a paragraph and a character position in it.
+// Text edits move the markers that point into the paragraph they change.
+struct TWPPositionMarker {
+    TParagraph* Par = nullptr;
+    int32_t Pos = 0;
+    int32_t Value = 0;
 };
 
 // The text block that owns a chain of top-level paragraphs. Implemented by TWPRTFDataBlock;
@@ -66,6 +87,13 @@ public:
     // 1-based index of a custom tag name in the document's tag list, added when new (0 = none).
     virtual int32_t HTMLTagIndex(const std::string& /*tag*/) { return 0; }
     virtual std::string HTMLTagName(int32_t /*index*/) const { return std::string(); }
+    // Whether the document has one of its further formatting options set.
+    virtual bool HasFormatOptionEx(TWPFormatOptionEx /*option*/) const { return false; }
+    // The block's undo switch: while on, paragraph edits record snapshots before they change.
+    virtual bool UndoRecording() const { return false; }
+    virtual void SetUndoRecording(bool /*on*/) {}
+    // The cursor's position markers (implemented by the cursor's document; nil when none).
+    virtual std::vector<TWPPositionMarker>* PositionMarkers() { return nullptr; }
 };
 
 }  // namespace ov

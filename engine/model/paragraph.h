@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/model/text_obj_base.h"
 #include "engine/model/text_style.h"
 
 namespace ov {
@@ -191,6 +192,66 @@ public:
     void AddParagraphObj(std::unique_ptr<TCustomParagraphObj> object);
     TCustomParagraphObj* FindParagraphObj(int32_t id) const;
 
+    // --- inline text objects (slot n-1 of TextObjects holds object index n; may be nil) ---
+    const std::vector<std::unique_ptr<TWPTextObjBase>>& TextObjects() const { return textObjects_; }
+    // Takes the object into a new slot and links it here; returns its 1-based index.
+    int32_t AttachObject(std::unique_ptr<TWPTextObjBase> object);
+    TWPTextObjBase* GetObjectByIndex(int32_t index) const;
+    TWPTextObjBase* ObjectAt(int32_t position) const;
+    bool HasObjectAt(int32_t position) const;
+    int32_t IndexOfObject(const TWPTextObjBase* object) const;
+    bool HasObjects() const;
+    // Frees every text object and the object indexes.
+    void ClearObjects();
+
+    // --- editing (paragraph_edit.cpp); positions are clipped to 0..CharCount ---
+    void EnsureCapacity(int32_t length);
+    void TrimCapacity();
+    bool EnsureCharAttrArray();
+    bool HasCharAttrArray() const { return !charAttr_.empty(); }
+    bool EnsureLayoutArray();
+    // Each returns the position after the inserted text.
+    int32_t InsertText(int32_t position, std::u16string_view text, uint32_t word);
+    void AppendChar(char16_t c, uint32_t word);
+    int32_t OverwriteText(int32_t position, std::u16string_view text, uint32_t word);
+    int32_t InsertTextWithAttrRec(int32_t position, std::u16string_view text, const TWPCharAttrRecord& record);
+    int32_t InsertTextObj(int32_t position, std::unique_ptr<TWPTextObjBase> object, uint32_t word,
+                          char16_t placeholder = 1);
+    int32_t InsertTextObjWithAttrRec(int32_t position, std::unique_ptr<TWPTextObjBase> object,
+                                     const TWPCharAttrRecord& record, char16_t placeholder = 1);
+    int32_t AppendTextObj(std::unique_ptr<TWPTextObjBase> object, uint32_t word);
+    int32_t InsertCharsFrom(int32_t position, const TParagraph& source, int32_t count);
+    void CopyCharTo(int32_t position, TParagraph& destination, int32_t destinationPosition) const;
+    void MoveChar(int32_t position, TParagraph& destination, int32_t destinationPosition);
+    void SetText(std::u16string_view text);
+    void AssignText(std::u16string_view text, uint32_t word);
+    // The 8-bit text is read in the system's code page.
+    void ReplaceText(int32_t position, int32_t length, std::string_view text);
+    void ReplaceTextW(int32_t position, int32_t length, std::u16string_view text);
+    bool DeleteChar(int32_t position);
+    bool DeleteChars(int32_t position, int32_t count);
+    bool DeleteMarkedChars();
+    void ClearText(bool alsoChildren);
+    void ClearParAttributes();
+    void DeleteObjectByIndex(int32_t index);
+    void FreeUnusedObjects();
+
+    // --- splitting, joining, copying (paragraph_split.cpp) ---
+    TParagraph* SplitAt(int32_t position, bool recordUndo);
+    bool JoinWithNext();
+    void AppendParagraphContent(TParagraph& source);
+    // Copies attributes, and with copyText the text, words and objects of another paragraph
+    // of the same document.
+    void AssignParagraph(const TParagraph& source, bool copyText);
+    TParagraph* CreateCopy(bool copyText, bool deep);
+    TParagraph* CopyChain(bool copyText, TParagraph* last);
+    void MoveDown();
+    void MoveUp();
+    void ClearCharAttributes(bool alsoOwn) override;
+    // Removes from the mark and every character the attributes that the style defines (and
+    // other does not); with onlyEqual only where the character's value equals the style's.
+    void RemoveStyleCharAttrs(TWPTextStyle* style, bool onlyEqual, TWPTextStyle* other);
+
     // --- numbering ---
     void GetNumberText(TWPTextStyle*& numberingStyle, bool onlyOwnLevel, std::u16string& text);
 
@@ -247,6 +308,14 @@ private:
     std::vector<uint32_t> charAttr_;
     std::vector<uint16_t> objIndex_;
     std::vector<std::unique_ptr<TCustomParagraphObj>> parObjects_;  // front = most recent
+    std::vector<std::unique_ptr<TWPTextObjBase>> textObjects_;
+
+    // paragraph_edit.cpp
+    void RecordUndo(int32_t action, int32_t undoName);
+    void ClearWordMarks(int32_t position);
+    void ShiftMarkers(int32_t from, int32_t delta, bool inclusive);
+    bool ObjectIndexUsed(int32_t index) const;
+    void ShiftLinesAfterDelete(int32_t position, int32_t count);
 };
 
 // Word delimiter test of the engine: control characters, blank, ASCII punctuation below "A",

@@ -21,9 +21,13 @@ bool IsWordDelimiterChar(char16_t c) {
 
 void TParagraph::AppendText(std::u16string_view text, uint32_t attrWord) {
     if (text.empty()) return;
-    if (charAttr_.empty() && attrWord != 0) charAttr_.assign(text_.size(), 0);
+    // No words means all words are 0: they are made once a character needs another.
+    bool words = !charAttr_.empty() || attrWord != 0;
     text_.append(text);
-    if (!charAttr_.empty()) charAttr_.resize(text_.size(), attrWord);
+    if (words) {
+        charAttr_.resize(text_.size() - text.size(), 0);
+        charAttr_.resize(text_.size(), attrWord);
+    }
     // Layout records stay empty until the measuring fills them; once present they follow
     // the text (new characters with width 0).
     if (!CharLayout.empty()) CharLayout.resize(text_.size());

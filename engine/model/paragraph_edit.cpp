@@ -1,0 +1,480 @@
+// TParagraph: inserting, overwriting, replacing and deleting characters with their attribute
+// words and inline text objects, keeping layout records, object indexes and cursor markers
+// in step with the text.
+#include "engine/model/paragraph.h"
+
+#include <algorithm>
+
+#include "engine/model/model_hooks.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/vcl_strings.h"
+#include "platform/core/code_page.h"
+#include "platform/core/exception.h"
+
+namespace ov {
+
+namespace {
+
+constexpr int32_t kUndoInput = meutInput - meutNone;
+constexpr int32_t kUndoDeleteText = meutDeleteText - meutNone;
+constexpr int32_t kUndoInsertField = meutInsertField - meutNone;
+
+// Turns the block's undo switch off for the life of an operation that calls others, so that
+// the whole operation is one undo step.
+class UndoPause {
+public:
+    explicit UndoPause(IWPParagraphOwner* owner) : owner_(owner), was_(owner && owner->UndoRecording()) {
+        if (was_) owner_->SetUndoRecording(false);
+    }
+    ~UndoPause() {
+        if (was_) owner_->SetUndoRecording(true);
+    }
+    UndoPause(const UndoPause&) = delete;
+    UndoPause& operator=(const UndoPause&) = delete;
+
+private:
+    IWPParagraphOwner* owner_;
+    bool was_;
+};
+
+}  // namespace
+
+// --- helpers ---
+
+void TParagraph::RecordUndo(int32_t action, int32_t undoName) {
+    if (!Owner() || !Owner()->UndoRecording() || !RTFProps() || !RTFProps()->UndoOwner()) return;
+    RTFProps()->UndoOwner()->RecordUndo(*this, action, undoName);
+}
+
+void TParagraph::ClearWordMarks(int32_t position) {
+    if (position >= 0 && size_t(position) < charAttr_.size()) charAttr_[size_t(position)] &= kCharClearWordMarks;
+}
+
+// Moves markers of this paragraph at (inclusive) or after position by delta, never below
+// position when delta is negative; markers inside a deleted range end at its start.
+void TParagraph::ShiftMarkers(int32_t from, int32_t delta, bool inclusive) {
+    if (!HasOwnState(wpps::CursorMarker)) return;
+    std::vector<TWPPositionMarker>* markers = Owner() ? Owner()->PositionMarkers() : nullptr;
+    bool any = false;
+    if (markers) {
+        for (TWPPositionMarker& m : *markers) {
+            if (m.Par != this) continue;
+            any = true;
+            if (m.Pos > from || (inclusive && m.Pos == from)) m.Pos = std::max(from, m.Pos + delta);
+            m.Pos = std::clamp(m.Pos, 0, CharCount() + std::max(delta, 0));
+        }
+    }
+    if (!any) ExcludeState(wpps::CursorMarker);
+}
+
+bool TParagraph::ObjectIndexUsed(int32_t index) const {
+    size_t n = std::min(objIndex_.size(), text_.size());
+    for (size_t i = 0; i < n; ++i)
+        if (objIndex_[i] == index) return true;
+    return false;
+}
+
+void TParagraph::ShiftLinesAfterDelete(int32_t position, int32_t count) {
+    for (TWPLineRecord& line : Lines) {
+        if (line.Start > position) line.Start = std::max(position, line.Start - count);
+        else if (position < line.Start + line.Length) line.Length = std::max(0, line.Length - count);
+    }
+}
+
+// --- objects ---
+
+int32_t TParagraph::AttachObject(std::unique_ptr<TWPTextObjBase> object) {
+    if (!object) return 0;
+    if (textObjects_.size() >= 0xFFFF) {
+        FreeUnusedObjects();
+        if (textObjects_.size() >= 0xFFFF) throw Exception("A paragraph cannot hold more than 65535 text objects");
+    }
+    object->ParentPar = this;
+    textObjects_.push_back(std::move(object));
+    return int32_t(textObjects_.size());
+}
+
+TWPTextObjBase* TParagraph::GetObjectByIndex(int32_t index) const {
+    if (index < 1 || size_t(index) > textObjects_.size()) return nullptr;
+    return textObjects_[size_t(index - 1)].get();
+}
+
+TWPTextObjBase* TParagraph::ObjectAt(int32_t position) const {
+    if (position < 0 || position >= CharCount()) return nullptr;
+    return GetObjectByIndex(GetObjIndex(position));
+}
+
+bool TParagraph::HasObjectAt(int32_t position) const { return ObjectAt(position) != nullptr; }
+
+int32_t TParagraph::IndexOfObject(const TWPTextObjBase* object) const {
+    if (!object) return -1;
+    for (int32_t i = 0; i < CharCount(); ++i)
+        if (ObjectAt(i) == object) return i;
+    return -1;
+}
+
+bool TParagraph::HasObjects() const {
+    return std::any_of(textObjects_.begin(), textObjects_.end(), [](const auto& o) { return o != nullptr; });
+}
+
+void TParagraph::ClearObjects() {
+    for (auto& o : textObjects_)
+        if (o) o->ParentPar = nullptr;
+    textObjects_.clear();
+    objIndex_.clear();
+}
+
+void TParagraph::DeleteObjectByIndex(int32_t index) {
+    if (index < 1) return;
+    RecordUndo(2, kUndoDeleteText);
+    if (size_t(index) <= textObjects_.size() && textObjects_[size_t(index - 1)]) {
+        textObjects_[size_t(index - 1)]->ParentPar = nullptr;
+        textObjects_[size_t(index - 1)].reset();
+    }
+    for (uint16_t& i : objIndex_)
+        if (i == index) i = 0;
+    size_t n = std::min(objIndex_.size(), text_.size());
+    for (size_t i = 0; i < n; ++i)
+        if (GetObjectByIndex(objIndex_[i])) return;
+    ClearObjects();
+}
+
+void TParagraph::FreeUnusedObjects() {
+    if (textObjects_.empty()) return;
+    for (auto& o : textObjects_)
+        if (o) o->Mode &= ~TWPTextObjBase::kInUse;
+    for (size_t i = text_.size(); i < objIndex_.size(); ++i) objIndex_[i] = 0;
+    bool any = false;
+    for (size_t i = 0; i < std::min(objIndex_.size(), text_.size()); ++i)
+        if (TWPTextObjBase* o = GetObjectByIndex(objIndex_[i])) {
+            o->Mode |= TWPTextObjBase::kInUse;
+            any = true;
+        }
+    if (!any) {
+        ClearObjects();
+        return;
+    }
+    for (auto& o : textObjects_)
+        if (o && !(o->Mode & TWPTextObjBase::kInUse)) {
+            o->ParentPar = nullptr;
+            o.reset();
+        }
+    for (auto& o : textObjects_)
+        if (o) o->Mode &= ~TWPTextObjBase::kInUse;
+    // Trailing free slots are no index's target; dropping them keeps the list short.
+    while (!textObjects_.empty() && !textObjects_.back()) textObjects_.pop_back();
+}
+
+// --- capacity ---
+
+void TParagraph::EnsureCapacity(int32_t length) {
+    if (length < 0 || length + 1 <= Capacity()) return;
+    text_.reserve(size_t(length) + 1);
+    if (!charAttr_.empty()) charAttr_.reserve(size_t(length) + 1);
+    if (!CharLayout.empty()) CharLayout.reserve(size_t(length) + 1);
+}
+
+void TParagraph::TrimCapacity() {
+    text_.shrink_to_fit();
+    charAttr_.shrink_to_fit();
+    CharLayout.shrink_to_fit();
+    if (objIndex_.size() > text_.size() + 1) objIndex_.resize(text_.size() + 1);
+    objIndex_.shrink_to_fit();
+}
+
+bool TParagraph::EnsureCharAttrArray() {
+    if (charAttr_.empty()) charAttr_.assign(text_.size(), 0);
+    return true;
+}
+
+bool TParagraph::EnsureLayoutArray() {
+    if (CharLayout.size() != text_.size()) {
+        CharLayout.resize(text_.size());
+        CharXOffsets.clear();
+    }
+    return true;
+}
+
+// --- inserting ---
+
+int32_t TParagraph::InsertText(int32_t position, std::u16string_view text, uint32_t word) {
+    RecordUndo(2, kUndoInput);
+    position = std::clamp(position, 0, CharCount());
+    size_t n = text.size();
+    size_t at = size_t(position);
+    ClearWordMarks(position - 1);
+    ClearWordMarks(position);
+    ClearWordMarks(position + 1);
+    if (objIndex_.size() > at) objIndex_.insert(objIndex_.begin() + ptrdiff_t(at), n, 0);
+    ShiftMarkers(position, int32_t(n), true);
+    if (!charAttr_.empty() || word != 0) {
+        charAttr_.resize(text_.size(), 0);  // no words stand for words of 0
+        charAttr_.insert(charAttr_.begin() + ptrdiff_t(at), n, word);
+    }
+    if (!CharLayout.empty()) CharLayout.insert(CharLayout.begin() + ptrdiff_t(at), n, TWPCharLayout{});
+    text_.insert(at, text);
+    IncludeState(wpps::NeedsReformat);
+    IncludeState(wpps::LinesInvalid);
+    return position + int32_t(n);
+}
+
+void TParagraph::AppendChar(char16_t c, uint32_t word) {
+    RecordUndo(2, kUndoInput);
+    if (CharCount() + 6 > Capacity()) EnsureCapacity(CharCount() + 6);
+    if (!charAttr_.empty() || word != 0) {
+        charAttr_.resize(text_.size(), 0);
+        charAttr_.push_back(word);
+    }
+    text_.push_back(c);
+    if (!CharLayout.empty()) CharLayout.emplace_back();
+    if (objIndex_.size() >= text_.size()) objIndex_[text_.size() - 1] = 0;
+    IncludeState(wpps::NeedsReformat);
+    IncludeState(wpps::LinesInvalid);
+}
+
+int32_t TParagraph::OverwriteText(int32_t position, std::u16string_view text, uint32_t word) {
+    RecordUndo(2, kUndoInput);
+    UndoPause pause(Owner());
+    position = std::clamp(position, 0, CharCount());
+    size_t i = 0;
+    bool objectGone = false;
+    for (; i < text.size() && position < CharCount(); ++i, ++position) {
+        text_[size_t(position)] = text[i];
+        SetCharAttrAt(position, word);
+        // The new character is plain text: the object that stood here is gone with it.
+        if (GetObjIndex(position) != 0) {
+            objIndex_[size_t(position)] = 0;
+            objectGone = true;
+        }
+    }
+    if (objectGone) FreeUnusedObjects();
+    IncludeState(wpps::NeedsReformat);
+    IncludeState(wpps::LinesInvalid);
+    if (i < text.size()) position = InsertText(position, text.substr(i), word);
+    return position;
+}
+
+int32_t TParagraph::InsertTextWithAttrRec(int32_t position, std::u16string_view text,
+                                          const TWPCharAttrRecord& record) {
+    uint32_t word = RTFProps() ? uint32_t(RTFProps()->AttrCache().AddRecord(record)) : 0;
+    return InsertText(position, text, word);
+}
+
+int32_t TParagraph::InsertTextObj(int32_t position, std::unique_ptr<TWPTextObjBase> object, uint32_t word,
+                                  char16_t placeholder) {
+    if (!object) return std::clamp(position, 0, CharCount());
+    int32_t after = InsertText(position, std::u16string_view(&placeholder, 1), word);
+    SetObjIndex(after - 1, uint16_t(AttachObject(std::move(object))));
+    return after;
+}
+
+int32_t TParagraph::InsertTextObjWithAttrRec(int32_t position, std::unique_ptr<TWPTextObjBase> object,
+                                             const TWPCharAttrRecord& record, char16_t placeholder) {
+    uint32_t word = RTFProps() ? uint32_t(RTFProps()->AttrCache().AddRecord(record)) : 0;
+    return InsertTextObj(position, std::move(object), word, placeholder);
+}
+
+int32_t TParagraph::AppendTextObj(std::unique_ptr<TWPTextObjBase> object, uint32_t word) {
+    return InsertTextObj(CharCount(), std::move(object), word, 1);
+}
+
+int32_t TParagraph::InsertCharsFrom(int32_t position, const TParagraph& source, int32_t count) {
+    RecordUndo(2, kUndoInput);
+    UndoPause pause(Owner());
+    position = std::clamp(position, 0, CharCount());
+    int32_t n = std::clamp(count, 0, source.CharCount());
+    if (&source == this) {
+        // Copy from a snapshot: inserting into the source would move what is still to be read.
+        TParagraph snapshot(nullptr, RTFProps());
+        for (int32_t i = 0; i < n; ++i) CopyCharTo(i, snapshot, i);
+        return InsertCharsFrom(position, snapshot, n);
+    }
+    for (int32_t i = 0; i < n; ++i) source.CopyCharTo(i, *this, position + i);
+    return position + n;
+}
+
+void TParagraph::CopyCharTo(int32_t position, TParagraph& destination, int32_t destinationPosition) const {
+    if (position < 0 || position >= CharCount()) return;
+    char16_t c = text_[size_t(position)];
+    int32_t after = destination.InsertText(destinationPosition, std::u16string_view(&c, 1), CharAttrAt(position));
+    if (const TWPTextObjBase* object = ObjectAt(position))
+        destination.SetObjIndex(after - 1, uint16_t(destination.AttachObject(object->Clone())));
+}
+
+void TParagraph::MoveChar(int32_t position, TParagraph& destination, int32_t destinationPosition) {
+    if (position < 0 || position >= CharCount()) return;
+    if (&destination != this) {
+        CopyCharTo(position, destination, destinationPosition);
+        DeleteChar(position);
+        return;
+    }
+    char16_t c = text_[size_t(position)];
+    uint32_t word = CharAttrAt(position);
+    uint16_t index = GetObjIndex(position);
+    if (index) objIndex_[size_t(position)] = 0;  // keeps DeleteChar from freeing the object
+    DeleteChar(position);
+    if (destinationPosition > position) destinationPosition = std::max(0, destinationPosition - 1);
+    int32_t after = InsertText(destinationPosition, std::u16string_view(&c, 1), word);
+    SetObjIndex(after - 1, index);
+}
+
+// --- replacing ---
+
+void TParagraph::SetText(std::u16string_view text) {
+    uint32_t word = !text_.empty() && CharAttrAt(0) >= 9 ? CharAttrAt(0) : MarkAttr;
+    // The old characters are gone, and so are the objects they carried.
+    ClearObjects();
+    text_.clear();
+    charAttr_.clear();
+    text_.reserve(text.size() + 1);
+    for (char16_t c : text)
+        if (c != 13) text_.push_back(c);
+    if (word != 0) charAttr_.assign(text_.size(), word);
+    CharLayout.clear();
+    CharXOffsets.clear();
+    ShiftMarkers(CharCount(), 0, false);
+    IncludeState(wpps::NeedsReformat);
+}
+
+void TParagraph::AssignText(std::u16string_view text, uint32_t word) {
+    ClearText(false);
+    text_.reserve(text.size() + 1);
+    for (char16_t c : text)
+        if (c != 13) text_.push_back(c);
+    if (word != 0) charAttr_.assign(text_.size(), word);
+    IncludeState(wpps::NeedsReformat);
+}
+
+void TParagraph::ReplaceText(int32_t position, int32_t length, std::string_view text) {
+    RecordUndo(2, kUndoInsertField);
+    UndoPause pause(Owner());
+    std::u16string wide = CodePageToUtf16(text, DefaultAnsiCodePage());
+    if (int32_t(wide.size()) != length) {
+        uint32_t word = CharAttrAt(position) & kCharClearWordMarks;
+        DeleteChars(position, length);
+        InsertText(position, wide, word);
+        IncludeState(wpps::LinesInvalid);
+    } else {
+        for (int32_t i = 0; i < length && position + i >= 0 && position + i < CharCount(); ++i) {
+            text_[size_t(position + i)] = wide[size_t(i)];
+            SetCharAttrAt(position + i, CharAttrAt(position + i) & kCharClearWordMarks);
+        }
+    }
+    IncludeState(wpps::NeedsReformat);
+}
+
+void TParagraph::ReplaceTextW(int32_t position, int32_t length, std::u16string_view text) {
+    UndoPause pause(Owner());
+    if (int32_t(text.size()) != length) {
+        uint32_t word = CharAttrAt(position);
+        DeleteChars(position, length);
+        InsertText(position, text, word);
+        IncludeState(wpps::LinesInvalid);
+    } else {
+        for (int32_t i = 0; i < length && position + i >= 0 && position + i < CharCount(); ++i)
+            text_[size_t(position + i)] = text[size_t(i)];
+    }
+    IncludeState(wpps::NeedsReformat);
+}
+
+// --- deleting ---
+
+bool TParagraph::DeleteChar(int32_t position) {
+    if (position < 0 || position >= CharCount()) return false;
+    RecordUndo(2, kUndoDeleteText);
+    ClearWordMarks(position - 1);
+    ClearWordMarks(position + 1);
+    ShiftMarkers(position, -1, false);
+    size_t at = size_t(position);
+    uint16_t index = GetObjIndex(position);
+    text_.erase(at, 1);
+    if (!charAttr_.empty()) charAttr_.erase(charAttr_.begin() + ptrdiff_t(at));
+    if (CharLayout.size() > at) CharLayout.erase(CharLayout.begin() + ptrdiff_t(at));
+    if (objIndex_.size() > at) objIndex_.erase(objIndex_.begin() + ptrdiff_t(at));
+    if (index != 0 && !ObjectIndexUsed(index)) DeleteObjectByIndex(index);
+    ShiftLinesAfterDelete(position, 1);
+    IncludeState(wpps::NeedsReformat);
+    return true;
+}
+
+bool TParagraph::DeleteChars(int32_t position, int32_t count) {
+    if (position < 0 || position >= CharCount() || count <= 0) return false;
+    RecordUndo(2, kUndoDeleteText);
+    UndoPause pause(Owner());
+    count = std::min(count, CharCount() - position);
+    size_t at = size_t(position), end = at + size_t(count);
+    text_.erase(at, size_t(count));
+    if (!charAttr_.empty()) charAttr_.erase(charAttr_.begin() + ptrdiff_t(at), charAttr_.begin() + ptrdiff_t(end));
+    if (CharLayout.size() > at)
+        CharLayout.erase(CharLayout.begin() + ptrdiff_t(at), CharLayout.begin() + ptrdiff_t(std::min(end, CharLayout.size())));
+    if (objIndex_.size() > at)
+        objIndex_.erase(objIndex_.begin() + ptrdiff_t(at), objIndex_.begin() + ptrdiff_t(std::min(end, objIndex_.size())));
+    IncludeState(wpps::LinesInvalid);
+    IncludeState(wpps::NeedsReformat);
+    ShiftMarkers(position, -count, false);
+    FreeUnusedObjects();
+    return true;
+}
+
+bool TParagraph::DeleteMarkedChars() {
+    if (charAttr_.empty()) return false;
+    std::vector<int32_t> removedBefore(text_.size() + 1, 0);  // removed characters before i
+    size_t kept = 0;
+    for (size_t i = 0; i < text_.size(); ++i) {
+        removedBefore[i + 1] = removedBefore[i] + ((charAttr_[i] & kCharDeleted) ? 1 : 0);
+        if (charAttr_[i] & kCharDeleted) continue;
+        text_[kept] = text_[i];
+        charAttr_[kept] = charAttr_[i];
+        if (i < CharLayout.size()) CharLayout[kept] = CharLayout[i];
+        if (kept < objIndex_.size()) objIndex_[kept] = i < objIndex_.size() ? objIndex_[i] : 0;
+        ++kept;
+    }
+    size_t old = text_.size();
+    if (kept == old) return false;
+    auto removedUpTo = [&](int32_t pos) { return removedBefore[size_t(std::clamp(pos, 0, int32_t(old)))]; };
+    if (HasOwnState(wpps::CursorMarker)) {
+        std::vector<TWPPositionMarker>* markers = Owner() ? Owner()->PositionMarkers() : nullptr;
+        bool any = false;
+        if (markers)
+            for (TWPPositionMarker& m : *markers)
+                if (m.Par == this) {
+                    any = true;
+                    m.Pos = std::max(0, m.Pos - removedUpTo(m.Pos));
+                }
+        if (!any) ExcludeState(wpps::CursorMarker);
+    }
+    for (TWPLineRecord& line : Lines) {
+        int32_t start = line.Start - removedUpTo(line.Start);
+        int32_t end = line.Start + line.Length;
+        line.Length = std::max(0, end - removedUpTo(end) - start);
+        line.Start = start;
+    }
+    text_.resize(kept);
+    charAttr_.resize(kept);
+    if (CharLayout.size() > kept) CharLayout.resize(kept);
+    if (objIndex_.size() > kept) objIndex_.resize(kept);
+    ExcludeState(wpps::HasDeleted);
+    FreeUnusedObjects();
+    IncludeState(wpps::NeedsReformat);
+    IncludeState(wpps::LinesInvalid);
+    return true;
+}
+
+void TParagraph::ClearText(bool alsoChildren) {
+    text_.clear();
+    charAttr_.clear();
+    ClearObjects();
+    CharLayout.clear();
+    CharXOffsets.clear();
+    ShiftMarkers(0, 0, false);
+    IncludeState(wpps::LinesInvalid);
+    if (alsoChildren) InsertFirstChild(nullptr);
+}
+
+void TParagraph::ClearParAttributes() {
+    bool had = !AttrList().empty() || TabCount() > 0;
+    TWPTextStyle::Clear();
+    if (had) IncludeState(wpps::NeedsReformat);
+}
+
+}  // namespace ov

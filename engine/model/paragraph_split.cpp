@@ -1,0 +1,378 @@
+// TParagraph: splitting a paragraph in two, joining two into one, copying paragraphs and
+// chains, moving a paragraph among its siblings and the attribute clean-up of style changes.
+#include "engine/model/paragraph.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/model/model_hooks.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/style_collection.h"
+#include "engine/model/vcl_strings.h"
+#include "platform/core/exception.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+
+namespace {
+
+constexpr int32_t kUndoAny = meutAny - meutNone;
+constexpr int32_t kUndoInput = meutInput - meutNone;
+constexpr int32_t kUndoDeleteText = meutDeleteText - meutNone;
+
+bool RecordsUndo(const TParagraph& par) {
+    return par.Owner() && par.Owner()->UndoRecording() && par.RTFProps() && par.RTFProps()->UndoOwner();
+}
+
+void Record(TParagraph& par, int32_t action, int32_t undoName) {
+    if (par.RTFProps() && par.RTFProps()->UndoOwner()) par.RTFProps()->UndoOwner()->RecordUndo(par, action, undoName);
+}
+
+// Saves the block's undo switch, turns it off, and restores it at the end of the scope.
+class UndoSwitchOff {
+public:
+    explicit UndoSwitchOff(IWPParagraphOwner* owner) : owner_(owner), was_(owner && owner->UndoRecording()) {
+        if (was_) owner_->SetUndoRecording(false);
+    }
+    ~UndoSwitchOff() {
+        if (was_) owner_->SetUndoRecording(true);
+    }
+    UndoSwitchOff(const UndoSwitchOff&) = delete;
+    UndoSwitchOff& operator=(const UndoSwitchOff&) = delete;
+    bool WasOn() const { return was_; }
+
+private:
+    IWPParagraphOwner* owner_;
+    bool was_;
+};
+
+bool IsTableOrRow(const TParagraph* p) {
+    return p->ParagraphType() == wpptTable || p->ParagraphType() == wpptRow;
+}
+
+bool HasOption(const TParagraph& par, TWPFormatOptionEx option) {
+    return par.Owner() && par.Owner()->HasFormatOptionEx(option);
+}
+
+}  // namespace
+
+// Moves the markers of source to this paragraph, adding offset to their positions.
+static void MoveMarkers(TParagraph& source, TParagraph& target, int32_t from, int32_t offset) {
+    if (!source.HasOwnState(wpps::CursorMarker) || !source.Owner()) return;
+    std::vector<TWPPositionMarker>* markers = source.Owner()->PositionMarkers();
+    if (!markers) return;
+    bool moved = false, left = false;
+    for (TWPPositionMarker& m : *markers) {
+        if (m.Par != &source) continue;
+        if (m.Pos >= from) {
+            m.Par = &target;
+            m.Pos = std::max(0, m.Pos + offset);
+            moved = true;
+        } else {
+            left = true;
+        }
+    }
+    if (moved) target.IncludeState(wpps::CursorMarker);
+    if (!left) source.ExcludeState(wpps::CursorMarker);
+}
+
+// The style number of a paragraph that a split at the end of this one starts.
+static int32_t NextStyleNumber(TParagraph& par) {
+    TWPRTFStyleElement* element = par.GetStyleElement();
+    std::string next = element ? element->GetNextStyleName() : std::string();
+    if (!next.empty() && par.RTFProps())
+        if (TWPRTFStyleElement* e = par.RTFProps()->ParStyles().FindStyleByName(next)) return e->ID();
+    if (HasOption(par, wpNoDefaultParStyles)) return 0;
+    int32_t def = par.Owner() ? par.Owner()->DefaultParStyle() : 0;
+    if (def > 0 && par.RTFProps() && !par.RTFProps()->ParStyles().FindStyleByNumber(def)) return par.StyleNumber();
+    return std::max(def, 0);
+}
+
+TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo) {
+    position = std::clamp(position, 0, CharCount());
+    bool record = RecordsUndo(*this) || recordUndo;
+    UndoSwitchOff pause(Owner());
+    if (record) Record(*this, 2, kUndoInput);
+
+    auto* par = new TParagraph(Owner(), RTFProps());
+    IncludeState(wpps::NeedsReformat);
+    par->IncludeState(wpps::NeedsReformat);
+    if (HasOwnState(wpps::RightToLeft)) par->IncludeState(wpps::RightToLeft);
+
+    if (IsCell()) {
+        InsertFirstChild(par);
+        par->CopyAttrRange(this, 1, 94);
+        par->AssignTabs(this);
+        par->FirstPage = FirstPage;
+    } else {
+        TParagraph* oldNext = next_;
+        bool band = type_ >= wpptGroup && type_ <= wpptFooter;
+        bool inside = position < CharCount();
+        bool sameBorders = oldNext && oldNext->GetOwnAttrDef(WPAT::BorderFlags, 0) == GetOwnAttrDef(WPAT::BorderFlags, 0);
+        InsertNextPar(par);
+        if (band) par->CopyAttrRange(this, 1, 16);
+        else if (HasOption(*this, wpAlwaysContinueBorderAfterCR) || inside || sameBorders) par->CopyAttrRange(this, 1, 94);
+        else par->CopyAttrRange(this, 1, 59);
+        if (position == 0) DeleteAttrRange(WPAT::ParProtected, WPAT::ParKeepN);
+        par->AssignTabs(this);
+        par->FirstPage = FirstPage;
+        for (int32_t id : {WPAT::USERPROPA, WPAT::USERPROPB, WPAT::ParID, WPAT::ParFlags}) {
+            int32_t value = 0;
+            if (GetOwnAttr(id, value)) par->SetAttr(id, value);
+        }
+        int32_t style = inside ? StyleNumber() : NextStyleNumber(*this);
+        if (style == 0 && !HasOption(*this, wpNoDefaultParStyles) && Owner()) style = std::max(Owner()->DefaultParStyle(), 0);
+        par->SetStyleID(style);
+    }
+
+    MoveMarkers(*this, *par, position, -position);
+    if (text_.empty()) par->MarkAttr = MarkAttr;
+    else if (position >= CharCount() - 1) par->MarkAttr = CharAttrAt(CharCount() - 1) & kCharIndexMask;
+
+    // The tail moves in one pass; each object it uses is cloned once into the new paragraph.
+    int32_t count = CharCount() - position;
+    if (count > 0) {
+        size_t at = size_t(position);
+        par->text_.assign(text_, at, size_t(count));
+        if (!charAttr_.empty()) par->charAttr_.assign(charAttr_.begin() + ptrdiff_t(at), charAttr_.end());
+        if (CharLayout.size() == text_.size()) par->CharLayout.assign(CharLayout.begin() + ptrdiff_t(at), CharLayout.end());
+        std::map<uint16_t, uint16_t> cloned;
+        for (size_t i = at; i < std::min(objIndex_.size(), text_.size()); ++i) {
+            uint16_t index = objIndex_[i];
+            TWPTextObjBase* object = GetObjectByIndex(index);
+            if (!object) continue;
+            auto found = cloned.find(index);
+            if (found == cloned.end())
+                found = cloned.emplace(index, uint16_t(par->AttachObject(object->Clone()))).first;
+            par->SetObjIndex(int32_t(i - at), found->second);
+            objIndex_[i] = 0;
+        }
+        text_.resize(at);
+        if (!charAttr_.empty()) charAttr_.resize(at);
+        if (CharLayout.size() > at) CharLayout.resize(at);
+        if (objIndex_.size() > at) objIndex_.resize(at);
+        IncludeState(wpps::LinesInvalid);
+        par->IncludeState(wpps::LinesInvalid);
+    }
+    FreeUnusedObjects();
+    par->FreeUnusedObjects();
+    TrimCapacity();
+    if (record) Record(*par, 9, kUndoInput);
+    return par;
+}
+
+bool TParagraph::JoinWithNext() {
+    bool nodeWithChildren = IsCell() || (type_ == wpptDiv && firstChild_);
+    TParagraph* other = nodeWithChildren ? firstChild_ : next_;
+    if (!other || IsTableOrRow(other)) return false;
+    if (!nodeWithChildren && HasOption(*this, wpfDontCombineDifferentStylePars) && other->StyleNumber() != StyleNumber())
+        return false;
+    UndoSwitchOff pause(Owner());
+    if (pause.WasOn()) {
+        Record(*this, 2, kUndoDeleteText);
+        Record(*other, 10, kUndoDeleteText);
+    }
+    MoveMarkers(*other, *this, 0, CharCount());
+    AppendParagraphContent(*other);
+    if (nodeWithChildren && other->firstChild_) {
+        // The child's own children take its place, in order.
+        TParagraph* chain = other->firstChild_;
+        other->firstChild_ = nullptr;
+        for (TParagraph* c = chain; c; c = c->next_) c->parent_ = nullptr;
+        other->InsertNextPar(chain);
+    }
+    other->DeleteParagraph();
+    return true;
+}
+
+void TParagraph::AppendParagraphContent(TParagraph& source) {
+    if (&source == this) return;
+    if (text_.empty()) MarkAttr = source.MarkAttr;
+    if (source.text_.empty()) return;
+    CharLayout.clear();
+    CharXOffsets.clear();
+    EnsureCapacity(CharCount() + source.CharCount() + 1);
+    size_t base = text_.size();
+    if (!source.charAttr_.empty() || !charAttr_.empty()) {
+        if (charAttr_.empty()) charAttr_.assign(base, 0);
+        if (source.charAttr_.empty()) charAttr_.resize(base + source.text_.size(), 0);
+        else charAttr_.insert(charAttr_.end(), source.charAttr_.begin(), source.charAttr_.end());
+    }
+    if (!source.objIndex_.empty() && source.HasObjects()) {
+        if (textObjects_.size() + source.textObjects_.size() > 0xFFFF) FreeUnusedObjects();
+        if (textObjects_.size() + source.textObjects_.size() > 0xFFFF)
+            throw Exception("A paragraph cannot hold more than 65535 text objects");
+        uint16_t shift = uint16_t(textObjects_.size());
+        objIndex_.resize(std::min(objIndex_.size(), base));
+        objIndex_.resize(base + source.text_.size() + 1, 0);
+        for (size_t i = 0; i < std::min(source.objIndex_.size(), source.text_.size()); ++i) {
+            if (source.objIndex_[i]) objIndex_[base + i] = uint16_t(source.objIndex_[i] + shift);
+            source.objIndex_[i] = 0;
+        }
+        for (auto& o : source.textObjects_) {
+            if (o) o->ParentPar = this;
+            textObjects_.push_back(std::move(o));
+        }
+        source.ClearObjects();
+    } else if (objIndex_.size() > base) {
+        objIndex_.resize(base);
+    }
+    text_ += source.text_;
+    IncludeState(wpps::NeedsReformat);
+    IncludeState(wpps::LinesInvalid);
+}
+
+void TParagraph::AssignParagraph(const TParagraph& source, bool copyText) {
+    if (&source == this) return;
+    if (RTFProps() != source.RTFProps()) throw Exception("The paragraphs must not use different RTFDataProps!");
+    TWPTextStyle::Assign(&source);
+    AssignTabs(&source);
+    SetStyleID(source.StyleNumber());
+    if (!copyText) {
+        MarkAttr = source.MarkAttr;
+        for (int32_t i = 0; i < source.CharCount(); ++i)
+            if (!source.ObjectAt(i)) {
+                MarkAttr = source.CharAttrAt(i);
+                break;
+            }
+        IncludeState(wpps::NeedsReformat);
+        return;
+    }
+    MarkAttr = source.MarkAttr;
+    parObjects_.clear();
+    for (auto it = source.parObjects_.rbegin(); it != source.parObjects_.rend(); ++it) AddParagraphObj((*it)->Clone());
+    ClearObjects();
+    text_ = source.text_;
+    charAttr_ = source.charAttr_;
+    objIndex_ = source.objIndex_;
+    CharLayout = source.CharLayout;
+    for (const auto& o : source.textObjects_) {
+        textObjects_.push_back(o ? o->Clone() : nullptr);
+        if (textObjects_.back()) textObjects_.back()->ParentPar = this;
+    }
+    CharXOffsets.clear();
+    Lines.clear();
+    ExtraLines = source.ExtraLines;
+    IncludeState(wpps::NeedsReformat);
+    IncludeState(wpps::LinesInvalid);
+}
+
+// A detached copy of this node with its subtree.
+static TParagraph* CopyNode(TParagraph& node, bool copyText) {
+    auto* copy = new TParagraph(node.Owner(), node.RTFProps());
+    copy->SetParagraphType(node.ParagraphType());
+    copy->IncludeStates(node.State() & ~(1ull << wpps::CursorMarker));
+    copy->AssignParagraph(node, copyText);
+    copy->MeasuredWidth = node.MeasuredWidth;
+    if (node.FirstChild()) copy->InsertFirstChild(node.FirstChild()->CopyChain(copyText, nullptr));
+    return copy;
+}
+
+TParagraph* TParagraph::CopyChain(bool copyText, TParagraph* last) {
+    TParagraph* first = nullptr;
+    TParagraph* tail = nullptr;
+    for (TParagraph* p = this; p; p = p->next_) {
+        TParagraph* copy = CopyNode(*p, copyText);
+        if (tail) tail->InsertNextPar(copy);
+        else first = copy;
+        tail = copy;
+        if (p == last) break;
+    }
+    return first;
+}
+
+TParagraph* TParagraph::CreateCopy(bool copyText, bool deep) {
+    if (parent_) parent_->IncludeState(wpps::NeedsReformat);
+    auto* copy = new TParagraph(Owner(), RTFProps());
+    copy->SetParagraphType(type_);
+    copy->MeasuredWidth = MeasuredWidth;
+    copy->IncludeStates(state_ & ~(1ull << wpps::CursorMarker));
+    copy->AssignParagraph(*this, copyText);
+    if (firstChild_ && (deep || type_ == wpptRow)) {
+        TParagraph* chain = nullptr;
+        if (type_ == wpptRow && !deep) {
+            // A row always gets its cells; only deep copies take the cells' contents.
+            TParagraph* tail = nullptr;
+            for (TParagraph* cell = firstChild_; cell; cell = cell->next_) {
+                auto* c = new TParagraph(Owner(), RTFProps());
+                c->SetParagraphType(cell->type_);
+                c->IncludeStates(cell->state_ & ~(1ull << wpps::CursorMarker));
+                c->AssignParagraph(*cell, copyText);
+                c->MeasuredWidth = cell->MeasuredWidth;
+                if (tail) tail->InsertNextPar(c);
+                else chain = c;
+                tail = c;
+            }
+        } else {
+            chain = firstChild_->CopyChain(copyText, nullptr);
+        }
+        copy->InsertFirstChild(chain);
+    }
+    InsertNextPar(copy);
+    return copy;
+}
+
+void TParagraph::MoveDown() {
+    if (!next_) return;
+    if (RecordsUndo(*this)) Record(*this, 12, kUndoAny);
+    next_->InsertNextPar(this);
+}
+
+void TParagraph::MoveUp() {
+    if (prev_) prev_->MoveDown();
+}
+
+void TParagraph::ClearCharAttributes(bool alsoOwn) {
+    if (alsoOwn) TWPTextStyle::ClearCharAttributes(false);
+    for (uint32_t& word : charAttr_) word &= kCharFlagMask;
+    MarkAttr = 0;
+    IncludeState(wpps::NeedsReformat);
+}
+
+void TParagraph::RemoveStyleCharAttrs(TWPTextStyle* style, bool onlyEqual, TWPTextStyle* other) {
+    if (!style || !RTFProps()) return;
+    TWPAttrCache& cache = RTFProps()->AttrCache();
+    auto applies = [&](int32_t id) { return style->HasOwnAttr(id) && !(other && other->HasOwnAttr(id)); };
+    int32_t white = -1;
+    uint32_t lastIn = 0xFFFFFFFFu, lastOut = 0;
+    auto clean = [&](uint32_t word) -> uint32_t {
+        uint32_t index = word & kCharIndexMask;
+        if (index == lastIn) return (word & kCharFlagMask) | lastOut;
+        TWPCharAttrRecord r;
+        cache.GetRecord(index, r);
+        auto remove = [&](int32_t id) { r.Mask = uint16_t(r.Mask & ~(1u << (id - 1))); r.Values[id - 1] = 0; };
+        for (int32_t id : {WPAT::CharFont, WPAT::CharCharset, WPAT::CharFontSize, WPAT::CharColor})
+            if (applies(id) && r.Has(id) && (!onlyEqual || r.Value(id) == uint16_t(style->GetOwnAttrDef(id, 0))))
+                remove(id);
+        if (applies(WPAT::CharBGColor)) {
+            if (!r.Has(WPAT::CharBGColor)) {
+                // Without its own background the character would show the style's: it gets
+                // white, as a palette entry.
+                if (!onlyEqual) {
+                    if (white < 0) white = RTFProps()->ColorToIndex(0xFFFFFF);
+                    r.Set(WPAT::CharBGColor, uint16_t(white));
+                }
+            } else if (!onlyEqual || r.Value(WPAT::CharBGColor) == uint16_t(style->GetOwnAttrDef(WPAT::CharBGColor, 0))) {
+                remove(WPAT::CharBGColor);
+            }
+        }
+        if (applies(WPAT::CharStyleMask) && r.Has(WPAT::CharStyleMask)) {
+            uint16_t bits = uint16_t(style->GetOwnAttrDef(WPAT::CharStyleMask, 0));
+            if (onlyEqual) bits &= uint16_t(style->GetOwnAttrDef(WPAT::CharStyleON, 0)) & r.Value(WPAT::CharStyleON);
+            r.Values[WPAT::CharStyleMask - 1] &= uint16_t(~bits);
+            r.Values[WPAT::CharStyleON - 1] &= uint16_t(~bits);
+            if (r.Value(WPAT::CharStyleMask) == 0) {
+                remove(WPAT::CharStyleMask);
+                remove(WPAT::CharStyleON);
+            }
+        }
+        lastIn = index;
+        lastOut = uint32_t(cache.AddRecord(r));
+        return (word & kCharFlagMask) | lastOut;
+    };
+    MarkAttr = clean(MarkAttr);
+    for (uint32_t& word : charAttr_) word = clean(word);
+    IncludeState(wpps::NeedsReformat);
+}
+
+}  // namespace ov
