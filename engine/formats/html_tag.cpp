@@ -235,13 +235,21 @@ void TWPCustomHTMLTag::ScanAttributes(IWPTagInput& input) {
         }
         if (c == '/' || c == '?') {
             const char mark = c;
-            have = input.ReadChar(c);
-            addNamed(name);
-            if (have && c == '>') {
+            char next;
+            const bool more = input.ReadChar(next);
+            if (more && next == '>') {
+                addNamed(name);
                 if (mark == '/') tagKind_ = wptagEmpty;
                 return;
             }
-            continue;  // the character after the mark starts the next attribute
+            if (more) input.PutBack(1);
+            // After "=" the mark starts an unquoted value (href=/index.html); otherwise the
+            // character after it starts the next attribute.
+            if (!hasValue) {
+                addNamed(name);
+                have = input.ReadChar(c);
+                continue;
+            }
         }
         if (c == '>') {
             addNamed(name);

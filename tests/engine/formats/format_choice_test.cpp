@@ -98,7 +98,7 @@ TEST_F(FormatChoiceTest, ContentBeyondTheFirst500BytesIsNotSeen) {
     stream.WriteBuffer(late.data(), int64_t(late.size()));
     stream.SetPosition(0);
     EXPECT_EQ(NameOf(GetReaderClass(env, &stream, "AUTO", "")), "TWPTextReader");
-    stream.SetPosition(3);  // sniffing starts at the stream's position: "{\\rtf" ends at byte 500
+    stream.SetPosition(3);  // sniffing starts at the stream's position: "{\rtf" ends at byte 500
     EXPECT_EQ(NameOf(GetReaderClass(env, &stream, "AUTO", "")), "TWPRTFReader");
     EXPECT_EQ(stream.GetPosition(), 3);
 }

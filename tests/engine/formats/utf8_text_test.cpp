@@ -1,0 +1,106 @@
+// Recognising UTF-8 input: a table of byte sequences, the sample window, and the conversion.
+#include "engine/formats/utf8_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/code_page.h"
+#include "platform/core/memory_stream.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+namespace {
+
+void Fill(TMemoryStream& stream, std::string_view bytes) {
+    if (!bytes.empty()) stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+    stream.SetPosition(0);
+}
+
+std::string Cp1250(std::u16string_view text) { return Utf16ToCodePage(text, 1250); }
+
+struct Utf8Case {
+    const char* what;
+    std::string bytes;
+    bool expected;
+};
+
+TEST(Utf8DetectTest, TableOfInputs) {
+    const Utf8Case cases[] = {
+        {"Polish text", Utf16ToUtf8(u"Zażółć gęślą jaźń. Łódź, Kraków."), true},
+        {"the same in 1250", Cp1250(u"Zażółć gęślą jaźń. Łódź, Kraków."), false},
+        // "Óś" in 1250 is 0xD3 0x9C, a valid two-byte sequence; the "ń" later is not.
+        {"1250 that starts like UTF-8", Cp1250(u"Óśmy dzień tygodnia"), false},
+        {"pure ASCII", "plain letters only", false},
+        {"empty", "", false},
+        {"two-byte sequence", "abc\xC3\xA9", true},
+        {"Latin-1 letter alone", "abc\xE9", false},
+        {"Latin-1 letter before ASCII", "abc\xE9z", false},
+        {"byte-order mark", "\xEF\xBB\xBF", true},
+        {"byte-order mark before junk", "\xEF\xBB\xBF\xFF\xFE", true},
+        {"encoded surrogate", "\xED\xA0\x80", false},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"highest code", "\xF4\x8F\xBF\xBF", true},
+        {"four-byte emoji", "\xF0\x9F\x98\x80", true},
+        {"overlong two-byte", "\xC0\xAF", false},
+        {"overlong three-byte", "\xE0\x80\xAF", false},
+        {"extra continuation byte", "\xC3\xA9\xA9", false},
+        {"lone continuation byte", "a\x80", false},
+        {"truncated at the end", "ok \xE2\x82", false},
+        {"truncated four-byte", "\xF0\x9F\x98", false},
+        {"lead byte 0xF5", "\xF5\x80\x80\x80", false},
+        {"valid, then broken", "\xC3\xA9 and \xC3", false},
+    };
+    for (const Utf8Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemoryStream stream;
+        Fill(stream, c.bytes);
+        EXPECT_EQ(IsUTF8Stream(stream), c.expected);
+        EXPECT_EQ(stream.GetPosition(), 0);
+    }
+}
+
+TEST(Utf8DetectTest, StartsAtThePositionAndLeavesIt) {
+    TMemoryStream stream;
+    Fill(stream, "\xE9 Latin-1 first, then \xC5\x82");
+    EXPECT_FALSE(IsUTF8Stream(stream));
+    stream.SetPosition(1);
+    EXPECT_TRUE(IsUTF8Stream(stream));
+    EXPECT_EQ(stream.GetPosition(), 1);
+    stream.SetPosition(stream.GetSize());
+    EXPECT_FALSE(IsUTF8Stream(stream));
+}
+
+TEST(Utf8DetectTest, OnlyTheSampleIsExamined) {
+    // A sequence cut by the end of the 16384-byte sample is no fault when the text goes on.
+    std::string text(kUTF8SampleSize - 1, 'a');
+    text += "\xC5\x82 and later \xFF";
+    TMemoryStream cut;
+    Fill(cut, text);
+    EXPECT_TRUE(IsUTF8Stream(cut));
+    std::string onlyAscii(kUTF8SampleSize, 'a');
+    onlyAscii += "\xC3\xA9";
+    TMemoryStream late;
+    Fill(late, onlyAscii);
+    EXPECT_FALSE(IsUTF8Stream(late));
+}
+
+TEST(Utf8ConvertTest, ConvertsToTheSystemCodePage) {
+    const std::u16string polish = u"Zażółć gęślą jaźń";
+    TMemoryStream stream;
+    Fill(stream, "\xEF\xBB\xBF" + Utf16ToUtf8(polish));
+    stream.SetPosition(5);
+    ConvertUTF8Stream(&stream);
+    EXPECT_EQ(stream.GetPosition(), 0);
+    const std::string expected = Utf16ToCodePage(polish, DefaultAnsiCodePage());
+    ASSERT_EQ(stream.GetSize(), int64_t(expected.size()));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Memory()), expected.size()), expected);
+
+    TMemoryStream empty;
+    ConvertUTF8Stream(&empty);
+    EXPECT_EQ(empty.GetSize(), 0);
+    ConvertUTF8Stream(nullptr);
+}
+
+}  // namespace
+}  // namespace ov
