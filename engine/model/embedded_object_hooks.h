@@ -1,0 +1,28 @@
+// IWPEmbeddedObject: what a text object needs of the picture or shape it shows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace ov {
+
+class TWPRTFProps;
+
+// An embedded object (image, shape, text box) held by an image text object. Implemented by
+// TWPObject and its image and shape classes, which also keep the document's object list;
+// text objects of one document share an object, text objects of different documents each
+// hold their own copy.
+class IWPEmbeddedObject {
+public:
+    virtual ~IWPEmbeddedObject() = default;
+    // The class name the object was registered under ("TWPOImage", "TWPORTFTextBox", ...).
+    virtual std::string ClassName() const = 0;
+    // The kind the object reports of itself (0 for a plain object).
+    virtual int32_t ObjectKind() const = 0;
+    virtual bool HasBitmapGraphic() const = 0;
+    // A copy of the same class for another document.
+    virtual std::shared_ptr<IWPEmbeddedObject> Clone(TWPRTFProps* document) const = 0;
+};
+
+}  // namespace ov
