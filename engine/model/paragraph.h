@@ -252,6 +252,33 @@ public:
     // other does not); with onlyEqual only where the character's value equals the style's.
     void RemoveStyleCharAttrs(TWPTextStyle* style, bool onlyEqual, TWPTextStyle* other);
 
+    // --- laid-out lines and positions (paragraph_lines.cpp); x in screen units ---
+    int32_t LineCount() const { return int32_t(Lines.size()); }
+    void EnsureLineCount(int32_t index);
+    void SetLineCount(int32_t count);
+    int32_t LastLineIndex() const { return Lines.empty() ? 0 : LineCount() - 1; }
+    bool LineIndexBeyondEnd(int32_t index) const { return index >= LineCount(); }
+    int32_t LineLength(int32_t line) const;
+    int32_t LineStart(int32_t line) const;
+    int32_t LineEnd(int32_t line) const;
+    int32_t LineOfPos(int32_t position, bool atLineEnd) const;
+    int32_t PosInLine(int32_t position) const;
+    int32_t PosOfColumnInLine(int32_t position, int32_t column) const;
+    int32_t XFromPos(int32_t line, int32_t positionInLine) const;
+    int32_t PosFromX(int32_t line, int32_t x, bool& onObject);
+    int32_t GetMaxCharExtent() const;
+    void SetCharXOffset(int32_t position, int32_t value, bool negative);
+    bool GetCharXOffset(int32_t position, int32_t& x, int32_t& height, int32_t& width) const;
+    // Sum of the line heights; a table sums its rows, a row takes its tallest cell.
+    int32_t CalcHeight() const;
+    int32_t GetTextOffset() const { return TextOffset; }
+    // Step one character forward or back, into the next or previous paragraph in tree order
+    // that has characters; False (and nothing but the clipping changed) at the end.
+    static bool GetNextCharPos(TParagraph*& par, int32_t& position);
+    static bool GetPrevCharPos(TParagraph*& par, int32_t& position);
+    // Whether the character belongs to right-to-left text.
+    bool IsRTLAt(int32_t position, bool def) const;
+
     // --- numbering ---
     void GetNumberText(TWPTextStyle*& numberingStyle, bool onlyOwnLevel, std::u16string& text);
 
