@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace ov {
 
 class TWPRTFProps;
 class TWPRTFStyleCollection;
+class TStringList;
 
 // Bits of TWPRTFStyleElement::Locked.
 enum TWPRTFStyleElementLock : uint8_t {
@@ -62,6 +64,8 @@ public:
     // For every paragraph of the registered collections that uses this style: removes its
     // own attributes that the style defines (when asked). Returns how many paragraphs use it.
     int32_t UpdateUsingParagraphs(bool removeOwnAttributes);
+    // Name, "=" and the DUDAZ text of the attributes (style_sheet_text.cpp).
+    std::string GetDisplayName() const;
 
 private:
     TWPRTFStyleCollection& collection_;
@@ -123,6 +127,16 @@ public:
     int32_t NextNumber() const { return nextNumber_; }
     int32_t LastFoundNumber() const { return lastFoundNumber_; }
     int32_t LastFoundGroup() const { return lastFoundGroup_; }
+    // The style sheet: one "name=declarations" line per named style, lines separated by CR LF,
+    // 8-bit text of code page 1252 with numeric references (style_sheet_text.cpp).
+    void GetDUDAZ(std::string& text) const;
+    // Only the props' ParStyles take a sheet. Without merge the styles are replaced and the
+    // paragraphs renumbered by name; base styles may name styles defined later in the sheet.
+    void SetDUDAZ(const TStringList& lines, bool merge, uint32_t usedBy);
+    void SetDUDAZText(std::string_view text, bool merge, uint32_t usedBy);
+    void SaveToFile(const std::string& fileName) const;
+    void LoadFromFile(const std::string& fileName, bool merge, uint32_t usedBy);
+
     // Throws when two elements share a number or an element's keys do not match its name.
     void Check() const;
 

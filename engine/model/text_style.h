@@ -16,6 +16,7 @@ namespace ov {
 class TWPRTFProps;
 class TWPRTFStyleElement;
 class IWPParagraphOwner;
+class TStringList;
 
 enum TTabKind : uint8_t { tkLeft = 0, tkRight = 1, tkCenter = 2, tkDecimal = 3, tkBarTab = 4 };
 enum TThreeState : uint8_t { tsIgnore = 0, tsTRUE = 1, tsFALSE = 2 };
@@ -163,6 +164,21 @@ public:
     bool SameBorderAs(const TWPTextStyle& other, int32_t flagMask) const;
     uint16_t GetBorderHash();
     uint16_t BorderHash() const { return borderHash_; }
+
+    // Attribute texts (dudaz_text.cpp). DUDAZ texts are 8-bit text of code page 1252 in which
+    // characters outside the page are numeric references ("&#261;").
+    void WriteDUDAZ(bool withNames, bool withCharAttrs, std::string& text, bool shortKeys, bool withTabs) const;
+    void GetDUDAZ(std::string& text) const { WriteDUDAZ(true, true, text, false, true); }
+    void GetBaseStyleDUDAZ(std::string& text) const;
+    // Replaces the attribute set by the declarations of text; element is the style being read.
+    void ParseDUDAZ(TWPRTFStyleElement* element, std::string_view text, bool shortKeys);
+    void SetDUDAZ(std::string_view text, bool shortKeys) { ParseDUDAZ(nullptr, text, shortKeys); }
+    // Option bits of the attribute strings ("key=value" lines).
+    static constexpr int32_t kasNames = 1, kasCharAttrs = 2, kasParAttrs = 4, kasBorders = 8, kasMoreParAttrs = 16,
+                             kasTabs = 32, kasNoDelete = 64, kasDefaultMarker = 128;
+    int32_t GetAttrStrings(TStringList& strings, int32_t options) const;
+    int32_t SetAttrStrings(const TStringList& strings, int32_t options, TWPRTFStyleElement* element);
+    void WriteHTMLCSS(bool withCharAttrs, bool lineBreak, bool withBorders, std::string& text);
 
     // Applies queued operations in order; a negative count means all.
     void ApplyOperations(std::span<const TWPParOperation> records, int32_t count);

@@ -1,0 +1,18 @@
+// Colour texts that the engine writes: attribute texts and HTML/CSS output.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ov {
+
+// The class library's colour text: an identifier such as "clRed" when the value has one,
+// else "$" and eight hexadecimal digits (blue, green, red from high to low). ColorFromText
+// reads both back.
+std::string ColorToText(uint32_t colour);
+
+// "transparent" for the undefined colour, the name of one of the sixteen HTML 4 colours,
+// else "#rrggbb" in lower-case hexadecimal (system colours resolved first).
+std::string ColorToHTML(uint32_t colour);
+
+}  // namespace ov
