@@ -69,6 +69,11 @@ void WPEngineShutdown() {
 
 TVOZadezBasicEnviroment* GlobalEnvironment() { return Globals().environment.get(); }
 
+TVOZadezBasicEnviroment* EnvironmentFor(IWPMeasureEnvironment* propsEnvironment) {
+    if (auto* named = dynamic_cast<TVOZadezBasicEnviroment*>(propsEnvironment)) return named;
+    return GlobalEnvironment();
+}
+
 char16_t SystemDecimalChar() { return Globals().decimalChar; }
 
 int32_t WPScreenResolution() { return Globals().screenResolution; }

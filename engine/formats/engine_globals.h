@@ -28,6 +28,10 @@ void WPEngineShutdown();
 
 // The global environment; nil before start-up and after shutdown.
 TVOZadezBasicEnviroment* GlobalEnvironment();
+// The environment whose registries a document's loads and saves use: the one its properties
+// name when that is a TVOZadezBasicEnviroment, else the global one (nil before start-up).
+// The document collection passes what its properties were given with SetEnvironment.
+TVOZadezBasicEnviroment* EnvironmentFor(IWPMeasureEnvironment* propsEnvironment);
 // The engine-wide lock, held around the creation of embedded objects by class name.
 std::recursive_mutex& WPEngineLock();
 // The system's decimal separator as the locale gives it at start-up ("." before start-up).

@@ -77,8 +77,18 @@ TEST(EngineGlobalsTest, StartupCreatesTheEnvironmentOnceAndShutdownFreesIt) {
     {
         std::lock_guard<std::recursive_mutex> hold(WPEngineLock());  // free after start-up
     }
+    TVOZadezBasicEnviroment own;
+    struct OtherMeasure final : IWPMeasureEnvironment {
+        int32_t ScreenResolution() const override { return 96; }
+        int32_t ReferenceResolutionX() const override { return 96; }
+        int32_t ReferenceResolutionY() const override { return 96; }
+    } other;
+    EXPECT_EQ(EnvironmentFor(&own), &own);
+    EXPECT_EQ(EnvironmentFor(&other), env);
+    EXPECT_EQ(EnvironmentFor(nullptr), env);
     WPEngineShutdown();
     EXPECT_EQ(GlobalEnvironment(), nullptr);
+    EXPECT_EQ(EnvironmentFor(nullptr), nullptr);
     WPEngineShutdown();
 }
 

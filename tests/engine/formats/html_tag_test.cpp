@@ -68,6 +68,47 @@ TEST(HtmlTagTest, RealFragments) {
     }
 }
 
+TEST(HtmlTagTest, ScansAWholeDocumentTagByTag) {
+    const std::string_view html =
+        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\r\n"
+        "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1250\">\r\n"
+        "<style><!-- p.MsoNormal {margin:0cm; font-size:12.0pt} --></style></head>\r\n"
+        "<body lang=PL><p class=MsoNormal>Za&#380;&oacute;&#322;&#263; g&#281;&#347;l&#261;<o:p></o:p></p>\r\n"
+        "<table border=1 cellpadding=0><tr><td nowrap valign=top>1 &lt; 2</td></tr></table>\r\n"
+        "<img src=\"obraz.png\" width=\"64\" height=48 alt='Łódź'/><br>\r\n"
+        "a < b and <?php echo 1 ?></body></html>";
+    std::vector<std::string> seen;
+    TWPStringTagInput input(html);
+    char c;
+    while (input.ReadChar(c)) {
+        if (c != '<') continue;
+        TWPCustomHTMLTag tag(input);
+        seen.push_back(std::to_string(tag.TagKind()) + tag.LowerName());
+        if (tag.NameIs("meta")) {
+            EXPECT_EQ(tag.GetAttr("http-equiv"), "");  // a name is letters only: "http" and "equiv"
+            EXPECT_EQ(tag.GetAttr("equiv"), "Content-Type");
+            EXPECT_EQ(tag.GetAttr("content"), "text/html; charset=windows-1250");
+        }
+        if (tag.NameIs("img")) {
+            EXPECT_EQ(tag.GetIntAttr("width", 0), 64);
+            EXPECT_EQ(tag.GetIntAttr("height", 0), 48);
+            EXPECT_EQ(tag.GetAttr("alt"), "Łódź");
+        }
+        if (tag.NameIs("td") && tag.TagKind() == wptagStart) {
+            EXPECT_TRUE(tag.HasAttr("nowrap"));
+        }
+        if (tag.TagKind() == wptagComment) {
+            EXPECT_EQ(tag.Values().at(0), " p.MsoNormal {margin:0cm; font-size:12.0pt} ");
+        }
+    }
+    const std::vector<std::string> expected = {
+        "2doctype", "2html", "2head", "2meta", "2style", "6", "3style", "3head",
+        "2body", "2p", "2o:p", "3o:p", "3p",
+        "2table", "2tr", "2td", "3td", "3tr", "3table",
+        "1img", "2br", "0", "5php", "3body", "3html"};
+    EXPECT_EQ(seen, expected);
+}
+
 TEST(HtmlTagTest, NameKeepsItsCaseAndLowerNameIsCompared) {
     TWPCustomHTMLTag tag = Scan("TaBle BORDER=1>");
     EXPECT_EQ(tag.Name(), "TaBle");
