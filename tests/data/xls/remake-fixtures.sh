@@ -12,7 +12,13 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+office=""
+cleanup() {
+    # The office runs in a session of its own: end it whole if the script stops early.
+    if [ -n "$office" ]; then kill -- "-$office" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
 # A profile of our own, so that a running office or the user's settings change nothing.
 profile="file://$work/profile"
 
@@ -199,7 +205,7 @@ ssconvert -T Gnumeric_Excel:excel_biff8 "$work/fixture.gnumeric" "$work/fixture_
 ssconvert -T Gnumeric_Excel:excel_biff7 "$work/fixture.gnumeric" "$work/fixture_gnumeric_biff5.xls" 2>/dev/null
 
 # --- LibreOffice: BIFF8 stored with the password "password" -------------------------------
-soffice -env:UserInstallation="$profile" --headless --invisible --norestore \
+setsid soffice -env:UserInstallation="$profile" --headless --invisible --norestore \
     --accept="pipe,name=orvella_fixtures_$$;urp;" >/dev/null 2>&1 &
 office=$!
 /usr/bin/python3 - "$work/fixture.fods" "$work/fixture_lo_biff8_password.xls" "orvella_fixtures_$$" <<'PY'
@@ -235,6 +241,7 @@ except Exception:
     pass  # the bridge goes down with the office
 PY
 wait "$office" || true
+office=""
 
 for f in fixture_lo_biff8.xls fixture_gnumeric_biff8.xls \
          fixture_gnumeric_biff5.xls fixture_lo_biff8_password.xls; do

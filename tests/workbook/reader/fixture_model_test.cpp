@@ -1,6 +1,5 @@
-// Tests of fonts, cell formats, number formats, shared strings and merged cells read from
-// workbooks that real spreadsheet programs wrote, against what those programs were told to
-// write (tests/data/xls/remake-fixtures.sh).
+// Tests of fonts, formats, shared strings and merged cells of real programs' workbooks.
+// Expected values are what tests/data/xls/remake-fixtures.sh told the programs to write.
 #include "workbook/reader/cell_format.h"
 #include "workbook/reader/flagged_string.h"
 #include "workbook/reader/merged_cells.h"

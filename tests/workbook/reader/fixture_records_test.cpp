@@ -1,5 +1,5 @@
-// Tests of the record stream on workbooks written by real spreadsheet programs: the record
-// sequences of BIFF8 and BIFF5 files, their workbook stream as a plain file, and RC4 decryption.
+// Tests of the record stream on workbooks written by real spreadsheet programs.
+// Record sequences of BIFF8 and BIFF5 files, their workbook stream as a plain file, RC4.
 #include "workbook/reader/xls_encryption.h"
 #include "workbook/reader/xls_stream.h"
 

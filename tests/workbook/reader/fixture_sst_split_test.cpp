@@ -1,5 +1,4 @@
-// Tests of shared strings split across CONTINUE records at every place a writer may split
-// them: the real SST records of the fixtures, re-split in the test and read back.
+// Tests of real SST records re-split across CONTINUE records at every place a writer may.
 #include "workbook/reader/shared_strings.h"
 #include "workbook/reader/xls_stream.h"
 
