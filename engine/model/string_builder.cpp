@@ -175,7 +175,9 @@ TWPStringBuilder::TPairKind TWPStringBuilder::ReadPair() {
     } else {
         size_t end = data_.find(';', pos);
         if (end == std::string::npos) end = data_.size();
-        value_ = data_.substr(pos, end - pos);
+        size_t last = end;
+        while (last > pos && uint8_t(data_[last - 1]) < 33) --last;  // blanks before the ";"
+        value_ = data_.substr(pos, last - pos);
         pos = end;
         if ((c >= '0' && c <= '9') || c == '-') {
             if (!TryParseInt32(value_, number_)) number_ = 0;  // malformed: 0, as everywhere

@@ -103,8 +103,8 @@ std::vector<Pair> ReadPairs(std::string_view text) {
 }
 
 TEST(StringBuilderTest, ReadPairKinds) {
-    auto pairs = ReadPairs("Tab:[[a [[b]] c]];W:5; name : \"x;y\" ;s:'q';c:clRed;bad:12x;neg:-7;end");
-    ASSERT_EQ(pairs.size(), 7u);
+    auto pairs = ReadPairs("Tab:[[a [[b]] c]];W:5; name : \"x;y\" ;s:'q';c:clRed;bad:12x;neg:-7;sp:12 ;end");
+    ASSERT_EQ(pairs.size(), 8u);
     EXPECT_EQ(pairs[0].kind, TWPStringBuilder::pkText);
     EXPECT_EQ(pairs[0].key, "Tab");
     EXPECT_EQ(pairs[0].value, "a [[b]] c");
@@ -119,6 +119,7 @@ TEST(StringBuilderTest, ReadPairKinds) {
     EXPECT_EQ(pairs[5].kind, TWPStringBuilder::pkNumber);
     EXPECT_EQ(pairs[5].number, 0);  // a malformed number is 0
     EXPECT_EQ(pairs[6].number, -7);
+    EXPECT_EQ(pairs[7].number, 12);  // blanks around a value are skipped
     EXPECT_TRUE(ReadPairs("").empty());
     TWPStringBuilder empty;
     EXPECT_FALSE(empty.StartPairs());

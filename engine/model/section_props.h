@@ -1,0 +1,165 @@
+// TWPRTFSectionProps: the page setup of one section in twips, each group of values either
+// its own or its parent's, with the section text that stores it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/model/page_sizes.h"
+
+namespace ov {
+
+class TWPRTFProps;
+class TTextHeader;
+
+// The document that owns page setup, as page setup sees it. Implemented by the document
+// data collection; tests use a small stand-in.
+class IWPSectionOwner {
+public:
+    static constexpr int32_t kNoBodyBlock = -2;
+    static constexpr int32_t kNotLaidOut = -1;
+
+    virtual ~IWPSectionOwner() = default;
+    // The document's properties (measuring resolutions); nullptr when it has none yet.
+    virtual TWPRTFProps* SectionRTFProps() const = 0;
+    // Page setup changed: mark the document for reformat and notify the engines (1006, 1000).
+    virtual void PageSetupChanged() = 0;
+    // Laid-out pages of the body whose section number is sectionId; kNoBodyBlock without a
+    // body block, kNotLaidOut while its page list is empty.
+    virtual int32_t BodyPagesOfSection(int32_t sectionId) const = 0;
+};
+
+// Bits of LocalFlags: the groups a section defines itself.
+enum TWPSectionGroup : uint8_t {
+    wpsecPaper = 1,          // paper size and orientation
+    wpsecMargins = 2,        // left, right, top, bottom, header, footer
+    wpsecDefaultTab = 4,
+    wpsecMarginMirror = 8,
+    wpsecPageNumbering = 16,
+    wpsecNewHeaders = 32,    // the section starts new headers and footers
+    wpsecResetOutline = 64,  // the section restarts outline numbering
+};
+
+class TWPRTFSectionProps {
+public:
+    // Paper width and height never exceed this.
+    static constexpr int32_t kMaxPaperSize = 14400000;
+    // Header and footer distances are raised to this when the pixel copies are computed.
+    static constexpr int32_t kMinHeaderDistance = 254;
+
+    explicit TWPRTFSectionProps(IWPSectionOwner* owner);
+    virtual ~TWPRTFSectionProps();
+    TWPRTFSectionProps(const TWPRTFSectionProps&) = delete;
+    TWPRTFSectionProps& operator=(const TWPRTFSectionProps&) = delete;
+
+    virtual void ResetToDefaults();
+    virtual void Assign(const TWPRTFSectionProps& source);
+
+    IWPSectionOwner* Owner() const { return owner_; }
+    void SetOwner(IWPSectionOwner* owner) { owner_ = owner; }
+    TWPRTFSectionProps* Parent() const { return parent_; }
+    void SetParent(TTextHeader* parent);
+    uint8_t LocalFlags() const { return localFlags_; }
+    // Ignored on an object that is its own parent.
+    void SetLocalFlags(uint8_t flags);
+
+    TWPPageSettings PageSize = wp_Custom;
+    int32_t PageCount = 0;
+    int32_t SectionID = 0;
+    // Every setter writes to the parent instead.
+    bool ForwardAll = false;
+    // Set by every signalled change; the editor control reads and clears it.
+    bool PageSetupChanged = false;
+
+    // Group 1. PageWidth is the page as shown: PaperHeight in landscape.
+    int32_t PageWidth() const;
+    void SetPageWidth(int32_t value);
+    int32_t PageHeight() const;
+    void SetPageHeight(int32_t value);
+    bool Landscape() const;
+    void SetLandscape(bool value);
+    void SetPageSize(TWPPageSettings size);
+    // Group 2.
+    int32_t LeftMargin() const;
+    void SetLeftMargin(int32_t value);
+    int32_t RightMargin() const;
+    void SetRightMargin(int32_t value);
+    int32_t TopMargin() const;
+    void SetTopMargin(int32_t value);
+    int32_t BottomMargin() const;
+    void SetBottomMargin(int32_t value);
+    int32_t MarginHeader() const;
+    void SetMarginHeader(int32_t value);
+    int32_t MarginFooter() const;
+    void SetMarginFooter(int32_t value);
+    // Group 4.
+    int32_t DefaultTabstop() const;
+    void SetDefaultTabstop(int32_t value);
+    // Group 8.
+    bool MarginMirror() const;
+    void SetMarginMirror(bool value);
+    // Group 16: 0 the field decides, 1 decimal, 2 lower-case roman, 3 upper-case roman.
+    uint8_t GetPageNumberingMode() const;
+
+    // The paper upright, as stored.
+    int32_t PaperWidth() const { return paperWidth_; }
+    int32_t PaperHeight() const { return paperHeight_; }
+
+    void BeginUpdate() { ++updateCount_; }
+    void EndUpdate();
+
+    int32_t CountPages();
+    void CalcScreenValues();
+
+    // Pixel copies at the measuring resolution.
+    int32_t PaperWidthPx() const { return paperWidthPx_; }
+    int32_t PaperHeightPx() const { return paperHeightPx_; }
+    int32_t LeftMarginPx() const { return leftPx_; }
+    int32_t RightMarginPx() const { return rightPx_; }
+    int32_t TopMarginPx() const { return topPx_; }
+    int32_t BottomMarginPx() const { return bottomPx_; }
+    int32_t MarginHeaderPx() const { return headerPx_; }
+    int32_t MarginFooterPx() const { return footerPx_; }
+    int32_t TextAreaWidthPx() const { return textWidthPx_; }
+    int32_t TextAreaHeightPx() const { return textHeightPx_; }
+
+    // The section text: "key:value;" pairs of the groups this object defines.
+    void GetAsString(std::string& text) const;
+    std::string GetAsString() const;
+    void SetAsString(std::string_view text);
+
+protected:
+    // Where a value of the group comes from: this object or its parent.
+    const TWPRTFSectionProps& Source(uint8_t group) const;
+    // The object a setter of the group writes to, nullptr when it writes here.
+    TWPRTFSectionProps* Forward(uint8_t group) const;
+    void Signal();
+    void CopyValuesFrom(const TWPRTFSectionProps& source);
+    void RecalcWhenOwned();
+    void ApplyTextLimits();
+
+    IWPSectionOwner* owner_;
+    TWPRTFSectionProps* parent_ = nullptr;
+    uint8_t localFlags_ = 0;
+    int32_t updateCount_ = 0;
+    bool pending_ = false;
+    int32_t paperWidth_ = 0;
+    int32_t paperHeight_ = 0;
+    int32_t leftMargin_ = 0;
+    int32_t rightMargin_ = 0;
+    int32_t topMargin_ = 0;
+    int32_t bottomMargin_ = 0;
+    int32_t defaultTabstop_ = 0;
+    int32_t marginHeader_ = 0;
+    int32_t marginFooter_ = 0;
+    bool landscape_ = false;
+    bool marginMirror_ = false;
+    uint8_t pageNumberingMode_ = 0;
+
+private:
+    int32_t paperWidthPx_ = 0, paperHeightPx_ = 0, leftPx_ = 0, rightPx_ = 0, topPx_ = 0, bottomPx_ = 0;
+    int32_t headerPx_ = 0, footerPx_ = 0, textWidthPx_ = 0, textHeightPx_ = 0;
+};
+
+}  // namespace ov
