@@ -76,6 +76,13 @@ static void MoveMarkers(TParagraph& source, TParagraph& target, int32_t from, in
     if (!left) source.ExcludeState(wpps::CursorMarker);
 }
 
+// The document's default paragraph style when that style exists, else 0.
+static int32_t DefaultParagraphStyle(const TParagraph& par) {
+    if (!par.RTFProps()) return 0;
+    TWPRTFStyleCollection& styles = par.RTFProps()->ParStyles();
+    return styles.DefaultStyle > 0 && styles.FindStyleByNumber(styles.DefaultStyle) ? styles.DefaultStyle : 0;
+}
+
 // The style number of a paragraph that a split at the end of this one starts.
 static int32_t NextStyleNumber(TParagraph& par) {
     TWPRTFStyleElement* element = par.GetStyleElement();
@@ -83,9 +90,8 @@ static int32_t NextStyleNumber(TParagraph& par) {
     if (!next.empty() && par.RTFProps())
         if (TWPRTFStyleElement* e = par.RTFProps()->ParStyles().FindStyleByName(next)) return e->ID();
     if (HasOption(par, wpNoDefaultParStyles)) return 0;
-    int32_t def = par.Owner() ? par.Owner()->DefaultParStyle() : 0;
-    if (def > 0 && par.RTFProps() && !par.RTFProps()->ParStyles().FindStyleByNumber(def)) return par.StyleNumber();
-    return std::max(def, 0);
+    int32_t def = DefaultParagraphStyle(par);
+    return def > 0 ? def : par.StyleNumber();
 }
 
 TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo) {
@@ -121,7 +127,7 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo) {
             if (GetOwnAttr(id, value)) par->SetAttr(id, value);
         }
         int32_t style = inside ? StyleNumber() : NextStyleNumber(*this);
-        if (style == 0 && !HasOption(*this, wpNoDefaultParStyles) && Owner()) style = std::max(Owner()->DefaultParStyle(), 0);
+        if (style == 0 && !HasOption(*this, wpNoDefaultParStyles)) style = DefaultParagraphStyle(*this);
         par->SetStyleID(style);
     }
 

@@ -1,0 +1,358 @@
+// TWPRTFDataBlock: the paragraphs of one text block, offsets and paths of paragraphs, block
+// kinds and ranges, and the header and footer choice for a page.
+#include "engine/model/text_block.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/strings_view.h"
+#include "engine/model/style_collection.h"
+#include "platform/core/exception.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+
+namespace {
+
+int32_t NextSerialNumber() {
+    static int32_t counter = 0;
+    return ++counter;
+}
+
+int32_t PrevSiblingCount(const TParagraph* p) {
+    int32_t n = 0;
+    for (const TParagraph* q = p->Prev(); q; q = q->Prev()) ++n;
+    return n;
+}
+
+}  // namespace
+
+const char* PagePropertyKindName(uint8_t kind) {
+    static const char* const names[] = {"Body", "Header", "Footer", "unused", "LoadedBody", "Deleted", "OwnerSelected"};
+    return kind < std::size(names) ? names[kind] : "";
+}
+
+const char* PagePropertyRangeName(uint8_t range) {
+    static const char* const names[] = {"all pages", "odd pages", "even pages", "first page only",
+                                        "last page only", "not on first or last pages", "not on last page",
+                                        "named", "disabled", "not on first page"};
+    return range < std::size(names) ? names[range] : "";
+}
+
+TWPRTFDataBlock::TWPRTFDataBlock(IWPBlockDocument* document)
+    : SerialNr(NextSerialNumber()), document_(document), props_(document ? document->Props() : nullptr) {
+    LoadGeneration = document ? document->BlockLoadGeneration() : 0;
+    strings_ = std::make_unique<TWPRtfStrings>(*this);
+}
+
+TWPRTFDataBlock::~TWPRTFDataBlock() {
+    if (document_) document_->NotifyEngines(1012, this);
+    Clear(true);
+}
+
+// --- the paragraph owner ---
+
+void TWPRTFDataBlock::SetFirstPar(TParagraph* par) { firstPar_ = par; }
+
+TParagraph* TWPRTFDataBlock::NextBlockFirstPar() const {
+    if (!document_) return nullptr;
+    std::vector<TWPRTFDataBlock*> blocks = document_->Blocks();
+    auto it = std::find(blocks.begin(), blocks.end(), this);
+    if (it == blocks.end()) return nullptr;
+    for (++it; it != blocks.end(); ++it)
+        if ((*it)->firstPar_) return (*it)->firstPar_;
+    return nullptr;
+}
+
+void TWPRTFDataBlock::ParagraphUnlinking(TParagraph& par) {
+    if (lastParCache_ == &par) lastParCache_ = nullptr;
+    if (document_) document_->ForgetParagraph(par);
+}
+
+// A marker may never point at a freed paragraph: it moves to the start of the block (or is
+// dropped, Par nil, when the block has none). During Clear the markers wait for the new
+// first paragraph.
+void TWPRTFDataBlock::ParagraphDestroying(TParagraph& par) {
+    if (lastParCache_ == &par) lastParCache_ = nullptr;
+    std::vector<TWPPositionMarker>* markers = PositionMarkers();
+    if (!markers) return;
+    for (TWPPositionMarker& m : *markers) {
+        if (m.Par != &par) continue;
+        m.Par = clearing_ ? nullptr : firstPar_;
+        m.Pos = 0;
+        if (m.Par) m.Par->IncludeState(wpps::CursorMarker);
+    }
+}
+
+void TWPRTFDataBlock::MoveCursorRefsTo(TParagraph& subtree, TParagraph& target) {
+    std::vector<TWPPositionMarker>* markers = PositionMarkers();
+    if (!markers) return;
+    for (TWPPositionMarker& m : *markers)
+        if (m.Par && (m.Par == &subtree || subtree.IsAncestorOf(m.Par))) {
+            m.Par = &target;
+            m.Pos = 0;
+            target.IncludeState(wpps::CursorMarker);
+        }
+}
+
+bool TWPRTFDataBlock::HasFormatOptionEx(TWPFormatOptionEx option) const {
+    return document_ && document_->HasFormatOptionEx(option);
+}
+
+std::vector<TWPPositionMarker>* TWPRTFDataBlock::PositionMarkers() {
+    return document_ ? document_->PositionMarkers() : nullptr;
+}
+
+// --- paragraphs ---
+
+void TWPRTFDataBlock::Clear(bool noParagraph) {
+    std::vector<TWPPositionMarker>* markers = PositionMarkers();
+    std::vector<size_t> pointedIn;  // markers into this block: they move to the new start
+    if (markers)
+        for (size_t i = 0; i < markers->size(); ++i)
+            if (TParagraph* p = (*markers)[i].Par; p && p->Owner() == this) pointedIn.push_back(i);
+    clearing_ = true;
+    TParagraph* fresh = nullptr;
+    if (!noParagraph) {
+        fresh = new TParagraph(this, props_);
+        if (firstPar_) fresh->CopyAttrRange(firstPar_, 1, 59);
+    }
+    while (firstPar_) firstPar_->DeleteParagraph();
+    lastParCache_ = nullptr;
+    firstPar_ = fresh;
+    LaidOutPages = -1;
+    clearing_ = false;
+    if (markers)
+        for (size_t i : pointedIn) {
+            (*markers)[i].Par = firstPar_;
+            (*markers)[i].Pos = 0;
+            if (firstPar_) firstPar_->IncludeState(wpps::CursorMarker);
+        }
+    ContentsChanged = true;
+    NeedReformat = true;
+    if (document_) document_->NotifyEngines(1031, this);
+}
+
+bool TWPRTFDataBlock::IsEmpty() const {
+    return !firstPar_ || (!firstPar_->Next() && firstPar_->CharCount() == 0 && !firstPar_->HasChildren());
+}
+
+TParagraph* TWPRTFDataBlock::GetFirstPar() {
+    if (firstPar_) return firstPar_;
+    auto* par = new TParagraph(this, props_);
+    if (kind_ == wpIsBody) {
+        if (document_) par->MarkAttr = document_->DefaultAttrWord();
+        if (!HasFormatOptionEx(wpNoDefaultParStyles) && props_) {
+            int32_t def = props_->ParStyles().DefaultStyle;
+            if (def > 0 && props_->ParStyles().FindStyleByNumber(def)) par->SetStyleID(def);
+        }
+    }
+    firstPar_ = par;
+    return par;
+}
+
+TParagraph* TWPRTFDataBlock::GetLastPar() {
+    TParagraph* c = lastParCache_;
+    if (document_ && document_->FastAppend() && c && c->Owner() == this && !c->Parent() && !c->Next() && c->Prev())
+        return c;
+    lastParCache_ = GetFirstPar()->LastSibling();
+    return lastParCache_;
+}
+
+TParagraph* TWPRTFDataBlock::AppendPar(bool noAttributes) {
+    if (!firstPar_) return GetFirstPar();
+    TParagraph* last = GetLastPar();
+    auto* par = new TParagraph(this, props_);
+    if (!noAttributes) par->AssignParagraph(*last, false);
+    last->InsertNextPar(par);
+    lastParCache_ = par;
+    return par;
+}
+
+TParagraph* TWPRTFDataBlock::AddParagraph(TParagraph* before, uint8_t type) {
+    auto* par = new TParagraph(this, props_);
+    par->SetParagraphType(type);
+    if (before) before->InsertPrevPar(par);
+    else if (firstPar_) GetLastPar()->InsertNextPar(par);
+    else firstPar_ = par;
+    return par;
+}
+
+TParagraph* TWPRTFDataBlock::AppendParagraphAfter(TParagraph* par, TParagraph* anchor) {
+    if (par) {
+        if (par->RTFProps() != props_) throw Exception("The paragraphs must not use different RTFDataProps!");
+        par->Unlink();
+        par->SetOwnerRecursive(this, props_);
+    } else {
+        par = new TParagraph(this, props_);
+    }
+    if (firstPar_) {
+        if (!anchor) anchor = GetLastPar();
+        if (anchor->HasOwnState(wpps::Placeholder) && anchor->CharCount() == 0 && !anchor->HasChildren()) {
+            // The new paragraph replaces the placeholder and takes over its page and section start.
+            if (anchor->HasOwnState(wpps::PageBreak)) par->IncludeState(wpps::PageBreak);
+            if (anchor->HasOwnState(wpps::NewSection)) {
+                par->IncludeState(wpps::NewSection);
+                par->SectionID = anchor->SectionID;
+            }
+            int32_t start = 0;
+            if (anchor->GetOwnAttr(WPAT::NumberStart, start)) par->SetAttr(WPAT::NumberStart, start);
+            anchor = anchor->DeleteParagraph();
+            lastParCache_ = anchor;
+            if (!anchor) par->ExcludeState(wpps::PageBreak);
+        }
+    }
+    if (firstPar_ && anchor) anchor->InsertNextPar(par);
+    else if (!firstPar_) firstPar_ = par;
+    return par;
+}
+
+int32_t TWPRTFDataBlock::ParPosToOffset(const TParagraph* par, int32_t position) const {
+    if (!par) return 0;
+    if (!firstPar_) return -1;
+    int32_t offset = 0;
+    for (const TParagraph* p = firstPar_; p; p = p->NextInTree()) {
+        if (p == par) return offset + position;
+        offset += p->CharCount() + 1;
+    }
+    return -1;
+}
+
+TParagraph* TWPRTFDataBlock::OffsetToParPos(int32_t offset, int32_t& position) const {
+    position = 0;
+    if (!firstPar_) return nullptr;
+    if (offset <= 0) return firstPar_;
+    if (offset == std::numeric_limits<int32_t>::max()) {
+        TParagraph* last = firstPar_->LastSibling();
+        if (!last->HasChildren()) {
+            position = last->CharCount();
+            return last;
+        }
+    }
+    TParagraph* p = firstPar_;
+    while (offset > p->CharCount()) {
+        TParagraph* next = p->NextInTree();
+        if (!next) break;
+        offset -= p->CharCount() + 1;
+        p = next;
+    }
+    position = std::min(offset, p->CharCount());
+    return p;
+}
+
+TParagraph* TWPRTFDataBlock::FindParagraphByName(const std::string& name, TParagraph* start) const {
+    for (TParagraph* p = start ? start : firstPar_; p; p = p->NextInTree())
+        if (SameTextUtf8(p->Name(), name)) return p;
+    return nullptr;
+}
+
+void TWPRTFDataBlock::GetParagraphPath(const TParagraph* par, int32_t& top, int32_t& child, int32_t& descendant) const {
+    top = child = descendant = 0;
+    if (!par) return;
+    const TParagraph* t = par;
+    while (t->Parent()) t = t->Parent();
+    top = 1 + PrevSiblingCount(t);
+    if (par == t) return;
+    const TParagraph* c = par;
+    while (c->Parent() != t) c = c->Parent();
+    child = 1 + PrevSiblingCount(c);
+    for (const TParagraph* p = c; p && p != par; p = p->NextInTree()) ++descendant;
+}
+
+TParagraph* TWPRTFDataBlock::ParagraphByPath(int32_t top, int32_t child, int32_t descendant) const {
+    if (top < 1) return nullptr;
+    TParagraph* t = firstPar_;
+    for (int32_t i = 1; t && i < top; ++i) t = t->Next();
+    if (!t || child <= 0) return t;
+    TParagraph* c = t->ChildByIndex(child - 1);
+    if (!c || descendant <= 0) return c;
+    if (!c->HasChildren()) return nullptr;
+    TParagraph* p = c;
+    for (int32_t i = 0; p && i < descendant; ++i) {
+        p = p->NextInTree();
+        if (p && !c->IsAncestorOf(p)) return nullptr;
+    }
+    return p;
+}
+
+// --- names, kind, pages ---
+
+int32_t TWPRTFDataBlock::FindNamedNumber(const std::string& name) const {
+    const auto& list = NameLists[ActiveNameList & 1];
+    auto find = [&](const std::string& key) -> const std::pair<std::string, int32_t>* {
+        for (const auto& entry : list)
+            if (SameTextUtf8(entry.first, key)) return &entry;
+        return nullptr;
+    };
+    const auto* found = find(name);
+    if (!found) {
+        size_t slash = name.find('\\');
+        if (slash != std::string::npos) {
+            std::string head = name.substr(0, slash);
+            while (!head.empty() && uint8_t(head.back()) <= ' ') head.pop_back();
+            found = find(head);
+        }
+    }
+    return found ? found->second : -1;
+}
+
+void TWPRTFDataBlock::SetKind(TWPPagePropertyKind kind) {
+    if (kind == wpIsBody && kind_ != wpIsBody && document_) {
+        for (TWPRTFDataBlock* b : document_->Blocks())
+            if (b != this && b->kind_ == wpIsBody && b->UsedForSectionID == 0 && b->Name.empty()) {
+                document_->DeleteBlock(*b);
+                break;
+            }
+        Range = wpraOnAllPages;
+    }
+    kind_ = kind;
+}
+
+int32_t TWPRTFDataBlock::PageCount() const {
+    if (kind_ != wpIsBody || LaidOutPages < 0) return 1;
+    return LaidOutPages;
+}
+
+// --- lookups over a document's blocks ---
+
+TWPRTFDataBlock* FindBlock(const std::vector<TWPRTFDataBlock*>& blocks, TWPPagePropertyKind kind,
+                           TWPPagePropertyRange range, const std::string& name, int32_t sectionID) {
+    for (TWPRTFDataBlock* b : blocks)
+        if (b->Kind() == kind && (kind == wpIsBody || b->Range == range) && b->UsedForSectionID == sectionID &&
+            (name == "*" || SameTextUtf8(b->Name, name)))
+            return b;
+    return nullptr;
+}
+
+TWPRTFDataBlock* FindHeaderFooterForPage(const std::vector<TWPRTFDataBlock*>& blocks, int32_t pageIndex,
+                                         TWPPagePropertyKind kind, bool isLastPage, int32_t sectionID) {
+    auto find = [&](TWPPagePropertyRange range) { return FindBlock(blocks, kind, range, "*", sectionID); };
+    bool even = (pageIndex + 1) % 2 == 0;
+    TWPRTFDataBlock* b = nullptr;
+    if (pageIndex == 0) {
+        b = find(wpraOnFirstPage);
+        if (!b && isLastPage) b = find(wpraOnLastPage);
+        if (!b) b = find(wpraOnOddPages);
+    } else {
+        b = find(isLastPage ? wpraOnLastPage : wpraNotOnFirstAndLastPages);
+    }
+    if (!b) b = find(even ? wpraOnEvenPages : wpraOnOddPages);
+    if (b) return b;
+    for (TWPRTFDataBlock* c : blocks) {
+        if (c->Kind() != kind || c->UsedForSectionID != sectionID) continue;
+        switch (c->Range) {
+        case wpraOnAllPages: return c;
+        case wpraOnOddPages: if (!even) return c; break;
+        case wpraOnEvenPages: if (even) return c; break;
+        case wpraOnFirstPage: if (pageIndex == 0) return c; break;
+        case wpraNotOnLastPage: if (!isLastPage) return c; break;
+        case wpraNotOnFirstPage: if (pageIndex > 0) return c; break;
+        default: break;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace ov

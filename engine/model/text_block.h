@@ -1,0 +1,147 @@
+// TWPRTFDataBlock: one text block of a document (body, header, footer, footnote text) that
+// owns a chain of top-level paragraphs; its kinds and page ranges, and the header and footer
+// choice for a page.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/model/model_hooks.h"
+
+namespace ov {
+
+class TParagraph;
+class TWPRTFProps;
+class TWPRTFDataBlock;
+class TWPRtfStrings;
+
+enum TWPPagePropertyKind : uint8_t {
+    wpIsBody = 0, wpIsHeader, wpIsFooter, wpIsFootnote, wpIsLoadedBody, wpIsDeleted, wpIsOwnerSelected,
+};
+enum TWPPagePropertyRange : uint8_t {
+    wpraOnAllPages = 0, wpraOnOddPages, wpraOnEvenPages, wpraOnFirstPage, wpraOnLastPage,
+    wpraNotOnFirstAndLastPages, wpraNotOnLastPage, wpraNamed, wpraIgnored, wpraNotOnFirstPage,
+};
+// The texts of the kind-name and range-name tables ("" outside them).
+const char* PagePropertyKindName(uint8_t kind);
+const char* PagePropertyRangeName(uint8_t range);
+
+// What a text block needs of the document that holds it. Implemented by the document data
+// collection (TWPRTFDataCollection); tests use a small stand-in.
+class IWPBlockDocument {
+public:
+    virtual ~IWPBlockDocument() = default;
+    virtual TWPRTFProps* Props() const = 0;
+    // The document's blocks in collection order.
+    virtual std::vector<TWPRTFDataBlock*> Blocks() const = 0;
+    // Removes a block of this document and frees it.
+    virtual void DeleteBlock(TWPRTFDataBlock& block) = 0;
+    // Tells the attached engines about a change (1031 block cleared, 1012 block destroyed).
+    virtual void NotifyEngines(int32_t /*code*/, TWPRTFDataBlock* /*block*/) {}
+    // The current default and writing attribute words of the document.
+    virtual uint32_t DefaultAttrWord() const { return 0; }
+    virtual uint32_t WritingAttrWord() const { return 0; }
+    // Fast appending (the last paragraph is cached) and the generation of a running block
+    // load (0 when none runs).
+    virtual bool FastAppend() const { return false; }
+    virtual int32_t BlockLoadGeneration() const { return 0; }
+    virtual bool HasFormatOptionEx(TWPFormatOptionEx /*option*/) const { return false; }
+    // The cursor's position markers; nil when the document has no cursor.
+    virtual std::vector<TWPPositionMarker>* PositionMarkers() { return nullptr; }
+    // Before a paragraph of the block leaves the tree: the cursor forgets its caret,
+    // selection and saved references to it.
+    virtual void ForgetParagraph(TParagraph& /*par*/) {}
+    virtual void ReformatAll(bool /*all*/) {}
+};
+
+class TWPRTFDataBlock : public IWPParagraphOwner {
+public:
+    explicit TWPRTFDataBlock(IWPBlockDocument* document);
+    ~TWPRTFDataBlock() override;
+    TWPRTFDataBlock(const TWPRTFDataBlock&) = delete;
+    TWPRTFDataBlock& operator=(const TWPRTFDataBlock&) = delete;
+
+    // --- the paragraph owner ---
+    TParagraph* FirstPar() const override { return firstPar_; }
+    void SetFirstPar(TParagraph* par) override;
+    int32_t DefaultParStyle() const override { return DefaultStyleNr; }
+    TParagraph* NextBlockFirstPar() const override;
+    void ParagraphUnlinking(TParagraph& par) override;
+    void ParagraphDestroying(TParagraph& par) override;
+    void MoveCursorRefsTo(TParagraph& subtree, TParagraph& target) override;
+    bool HasFormatOptionEx(TWPFormatOptionEx option) const override;
+    bool UndoRecording() const override { return RecordUndo; }
+    void SetUndoRecording(bool on) override { RecordUndo = on; }
+    std::vector<TWPPositionMarker>* PositionMarkers() override;
+
+    // --- paragraphs ---
+    // Frees every paragraph; without noParagraph a new empty one with the old first
+    // paragraph's attributes 1..59 stays. Markers into freed paragraphs move to it.
+    void Clear(bool noParagraph);
+    bool IsEmpty() const;
+    TParagraph* PeekFirstPar() const { return firstPar_; }
+    TParagraph* GetFirstPar();
+    TParagraph* GetLastPar();
+    TParagraph* AppendPar(bool noAttributes);
+    TParagraph* AddParagraph(TParagraph* before, uint8_t type);
+    TParagraph* AppendParagraphAfter(TParagraph* par, TParagraph* anchor);
+    // Offsets count every paragraph in tree order as CharCount + 1.
+    int32_t ParPosToOffset(const TParagraph* par, int32_t position) const;
+    TParagraph* OffsetToParPos(int32_t offset, int32_t& position) const;
+    TParagraph* FindParagraphByName(const std::string& name, TParagraph* start) const;
+    void GetParagraphPath(const TParagraph* par, int32_t& top, int32_t& child, int32_t& descendant) const;
+    TParagraph* ParagraphByPath(int32_t top, int32_t child, int32_t descendant) const;
+
+    // --- names, kind, pages ---
+    // Name lists that the field texts search; each entry carries a number.
+    std::vector<std::pair<std::string, int32_t>> NameLists[2];
+    uint8_t ActiveNameList = 0;
+    int32_t FindNamedNumber(const std::string& name) const;
+    TWPPagePropertyKind Kind() const { return kind_; }
+    void SetKind(TWPPagePropertyKind kind);
+    // 1 for a block that is not the body or has not been laid out.
+    int32_t PageCount() const;
+    void ReformatDone() {}
+
+    IWPBlockDocument* Document() const { return document_; }
+    TWPRTFProps* RTFProps() const { return props_; }
+    TWPRtfStrings& Strings() { return *strings_; }
+
+    bool NeedReformat = true;
+    bool PageSizeChanged = false;
+    bool RecordUndo = false;
+    int32_t UsedForSectionID = 0;
+    int32_t DefaultStyleNr = 0;
+    int32_t LoadGeneration = 0;
+    bool ContentsChanged = true;
+    const int32_t SerialNr;
+    std::string Name;
+    bool Readonly = false;
+    TWPPagePropertyRange Range = wpraIgnored;
+    // Pages laid out by the reformat (-1: no page list yet).
+    int32_t LaidOutPages = -1;
+    bool MergeDeletedStartPar = false;
+
+private:
+    IWPBlockDocument* document_;
+    TWPRTFProps* props_;
+    TWPPagePropertyKind kind_ = wpIsBody;
+    TParagraph* firstPar_ = nullptr;
+    TParagraph* lastParCache_ = nullptr;
+    bool clearing_ = false;
+    std::unique_ptr<TWPRtfStrings> strings_;
+};
+
+// The header or footer block (kind) for a page: first page, last page, odd and even pages,
+// then any block whose range fits; nil when none. Blocks of other sections are not used.
+TWPRTFDataBlock* FindHeaderFooterForPage(const std::vector<TWPRTFDataBlock*>& blocks, int32_t pageIndex,
+                                         TWPPagePropertyKind kind, bool isLastPage, int32_t sectionID);
+// The first block of the kind, range (any for the body), section and name ("*" any name).
+TWPRTFDataBlock* FindBlock(const std::vector<TWPRTFDataBlock*>& blocks, TWPPagePropertyKind kind,
+                           TWPPagePropertyRange range, const std::string& name, int32_t sectionID);
+
+}  // namespace ov

@@ -1,0 +1,235 @@
+// Tests of text blocks: paragraphs, offsets and paths, names, kinds and ranges, markers
+// across a clear, and the header and footer choice for every page of a document.
+#include "engine/model/text_block.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/model/paragraph.h"
+#include "text_block_support.h"
+
+namespace ov {
+namespace {
+
+using test::BlockDocument;
+
+class TextBlockTest : public ::testing::Test {
+protected:
+    BlockDocument doc;
+    TWPRTFDataBlock* body = doc.AddBlock(wpIsBody, wpraOnAllPages);
+};
+
+TEST_F(TextBlockTest, KindAndRangeNames) {
+    EXPECT_STREQ(PagePropertyKindName(wpIsBody), "Body");
+    EXPECT_STREQ(PagePropertyKindName(wpIsFootnote), "unused");
+    EXPECT_STREQ(PagePropertyKindName(wpIsOwnerSelected), "OwnerSelected");
+    EXPECT_STREQ(PagePropertyKindName(7), "");
+    EXPECT_STREQ(PagePropertyRangeName(wpraNotOnFirstAndLastPages), "not on first or last pages");
+    EXPECT_STREQ(PagePropertyRangeName(wpraIgnored), "disabled");
+    EXPECT_STREQ(PagePropertyRangeName(wpraNotOnFirstPage), "not on first page");
+    EXPECT_EQ(TWPRTFDataBlock(&doc).Range, wpraIgnored);
+}
+
+TEST_F(TextBlockTest, EmptinessAndFirstAndLastParagraphs) {
+    EXPECT_TRUE(body->IsEmpty());
+    EXPECT_EQ(body->PeekFirstPar(), nullptr);
+    TParagraph* first = body->GetFirstPar();
+    EXPECT_TRUE(body->IsEmpty());
+    first->SetParagraphType(wpptTable);
+    first->AppendChild(nullptr);
+    EXPECT_FALSE(body->IsEmpty());
+    TParagraph* second = body->AppendPar(false);
+    EXPECT_EQ(body->GetLastPar(), second);
+    TParagraph* front = body->AddParagraph(first, wpptDiv);
+    EXPECT_EQ(body->PeekFirstPar(), front);
+    EXPECT_EQ(body->AddParagraph(nullptr, wpptDiv)->Prev(), second);
+    EXPECT_EQ(TWPRTFDataBlock(&doc).GetLastPar()->Prev(), nullptr);  // made on demand
+}
+
+TEST_F(TextBlockTest, OffsetsCountEveryParagraphEndAsOneCharacter) {
+    TParagraph* a = BlockDocument::Par(*body, u"Ala m");
+    TParagraph* b = BlockDocument::Par(*body, u"a kota");
+    EXPECT_EQ(body->ParPosToOffset(b, 2), 8);
+    EXPECT_EQ(body->ParPosToOffset(nullptr, 2), 0);
+    TParagraph loose(body, &doc.props);
+    EXPECT_EQ(body->ParPosToOffset(&loose, 0), -1);
+    int32_t pos = -1;
+    EXPECT_EQ(body->OffsetToParPos(8, pos), b);
+    EXPECT_EQ(pos, 2);
+    EXPECT_EQ(body->OffsetToParPos(std::numeric_limits<int32_t>::max(), pos), b);
+    EXPECT_EQ(pos, 6);
+    EXPECT_EQ(body->OffsetToParPos(-4, pos), a);
+    EXPECT_EQ(pos, 0);
+    EXPECT_EQ(body->OffsetToParPos(5, pos), a);
+    EXPECT_EQ(pos, 5);
+    EXPECT_EQ(body->OffsetToParPos(500, pos), b);
+    EXPECT_EQ(pos, 6);
+    // Every position of the block maps back to itself.
+    for (int32_t off = 0; off <= 12; ++off) {
+        TParagraph* p = body->OffsetToParPos(off, pos);
+        EXPECT_EQ(body->ParPosToOffset(p, pos), off);
+    }
+    EXPECT_EQ(TWPRTFDataBlock(&doc).OffsetToParPos(3, pos), nullptr);
+}
+
+TEST_F(TextBlockTest, PathsLeadBackToEveryParagraph) {
+    BlockDocument::Par(*body, u"a");
+    TParagraph* table = body->AppendPar(true);
+    table->SetParagraphType(wpptTable);
+    for (int r = 0; r < 2; ++r) {
+        TParagraph* row = table->AppendChild(nullptr);
+        row->SetParagraphType(wpptRow);
+        for (int c = 0; c < 2; ++c) {
+            TParagraph* cell = row->AppendChild(nullptr);
+            cell->IncludeState(wpps::IsCell);
+            cell->AppendChild(nullptr)->AppendText(u"x", 0);
+        }
+    }
+    BlockDocument::Par(*body, u"b");
+    int checked = 0;
+    for (TParagraph* p = body->PeekFirstPar(); p; p = p->NextInTree(), ++checked) {
+        int32_t top, child, descendant;
+        body->GetParagraphPath(p, top, child, descendant);
+        EXPECT_EQ(body->ParagraphByPath(top, child, descendant), p) << top << "/" << child << "/" << descendant;
+    }
+    EXPECT_EQ(checked, 13);
+    int32_t top, child, descendant;
+    TParagraph* secondRowSecondCellText = table->ChildByIndex(1)->ChildByIndex(1)->FirstChild();
+    body->GetParagraphPath(secondRowSecondCellText, top, child, descendant);
+    EXPECT_EQ(top, 2);
+    EXPECT_EQ(child, 2);
+    EXPECT_EQ(descendant, 4);  // row, cell, its text, cell, its text
+    EXPECT_EQ(body->ParagraphByPath(2, 3, 0), nullptr);
+    EXPECT_EQ(body->ParagraphByPath(1, 1, 0), nullptr);
+    EXPECT_EQ(body->ParagraphByPath(2, 1, 9), nullptr);  // beyond the row's subtree
+}
+
+TEST_F(TextBlockTest, NamedParagraphsAndNumbers) {
+    BlockDocument::Par(*body, u"a");
+    TParagraph* b = BlockDocument::Par(*body, u"b");
+    b->SetName("Zażółć");
+    EXPECT_EQ(body->FindParagraphByName("ZAŻÓŁĆ", nullptr), b);
+    TParagraph* c = BlockDocument::Par(*body, u"c");
+    EXPECT_EQ(body->FindParagraphByName("zażółć", b), b);
+    EXPECT_EQ(body->FindParagraphByName("zażółć", c), nullptr);
+    body->NameLists[0] = {{"Rozdział", 4}, {"Tabela", 7}};
+    body->NameLists[1] = {{"Rysunek", 9}};
+    EXPECT_EQ(body->FindNamedNumber("rozdział"), 4);
+    EXPECT_EQ(body->FindNamedNumber("Tabela  \\* ARABIC"), 7);
+    EXPECT_EQ(body->FindNamedNumber("Rysunek"), -1);
+    body->ActiveNameList = 1;
+    EXPECT_EQ(body->FindNamedNumber("Rysunek"), 9);
+}
+
+TEST_F(TextBlockTest, KindBodyReplacesTheUnnamedBodyOfTheFirstSection) {
+    TWPRTFDataBlock* header = doc.AddBlock(wpIsHeader, wpraOnOddPages);
+    EXPECT_EQ(header->PageCount(), 1);
+    body->LaidOutPages = 3;
+    EXPECT_EQ(body->PageCount(), 3);
+    header->SetKind(wpIsBody);
+    ASSERT_EQ(doc.Blocks().size(), 1u);
+    EXPECT_EQ(doc.Blocks()[0], header);
+    EXPECT_EQ(header->Range, wpraOnAllPages);
+    EXPECT_NE(std::find(doc.notifications.begin(), doc.notifications.end(), 1012), doc.notifications.end());
+}
+
+TEST_F(TextBlockTest, NoMarkerPointsAtAFreedParagraph) {
+    TParagraph* a = BlockDocument::Par(*body, u"abc");
+    TParagraph* b = BlockDocument::Par(*body, u"def");
+    a->SetAttr(WPAT::IndentLeft, 720);
+    TWPRTFDataBlock* other = doc.AddBlock(wpIsHeader, wpraOnAllPages);
+    TParagraph* h = BlockDocument::Par(*other, u"nagłówek");
+    doc.markers = {{a, 2, 0}, {b, 3, 0}, {h, 1, 0}};
+    b->DeleteParagraph();
+    EXPECT_EQ(doc.markers[1].Par, a);
+    EXPECT_EQ(doc.markers[1].Pos, 0);
+    body->Clear(false);
+    TParagraph* fresh = body->PeekFirstPar();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetOwnAttrDef(WPAT::IndentLeft, 0), 720);
+    EXPECT_EQ(doc.markers[0].Par, fresh);
+    EXPECT_EQ(doc.markers[1].Par, fresh);
+    EXPECT_EQ(doc.markers[2].Par, h);  // another block's marker stays
+    EXPECT_EQ(doc.markers[2].Pos, 1);
+    EXPECT_EQ(doc.notifications.back(), 1031);
+    body->Clear(true);
+    EXPECT_EQ(body->PeekFirstPar(), nullptr);
+    EXPECT_EQ(doc.markers[0].Par, nullptr);
+}
+
+TEST_F(TextBlockTest, AppendingAfterAPlaceholderTakesItsPlace) {
+    BlockDocument::Par(*body, u"a");
+    TParagraph* placeholder = body->AppendPar(true);
+    placeholder->IncludeState(wpps::Placeholder);
+    placeholder->IncludeState(wpps::PageBreak);
+    placeholder->IncludeState(wpps::NewSection);
+    placeholder->SectionID = 2;
+    placeholder->SetAttr(WPAT::NumberStart, 5);
+    TParagraph* par = body->AppendParagraphAfter(nullptr, nullptr);
+    EXPECT_EQ(body->PeekFirstPar()->Next(), par);
+    EXPECT_EQ(par->Next(), nullptr);
+    EXPECT_TRUE(par->HasOwnState(wpps::PageBreak));
+    EXPECT_TRUE(par->HasOwnState(wpps::NewSection));
+    EXPECT_EQ(par->SectionID, 2);
+    EXPECT_EQ(par->GetOwnAttrDef(WPAT::NumberStart, 0), 5);
+    TWPRTFDataBlock* empty = doc.AddBlock(wpIsFooter, wpraOnAllPages);
+    TParagraph* only = empty->AppendParagraphAfter(nullptr, nullptr);
+    EXPECT_EQ(empty->PeekFirstPar(), only);
+}
+
+// A document of nine pages in two sections: pages 1-5 in section 1, 6-9 in section 2. Each
+// section has first, odd, even and last page headers; section 1 has a footer for all but the
+// first page, section 2 one for all pages.
+TEST_F(TextBlockTest, HeaderAndFooterForEveryPageOfTwoSections) {
+    struct Named {
+        const char* name;
+        TWPPagePropertyKind kind;
+        TWPPagePropertyRange range;
+        int32_t section;
+    } defs[] = {
+        {"H1 first", wpIsHeader, wpraOnFirstPage, 1}, {"H1 odd", wpIsHeader, wpraOnOddPages, 1},
+        {"H1 even", wpIsHeader, wpraOnEvenPages, 1},  {"H1 last", wpIsHeader, wpraOnLastPage, 1},
+        {"H2 first", wpIsHeader, wpraOnFirstPage, 2}, {"H2 odd", wpIsHeader, wpraOnOddPages, 2},
+        {"H2 even", wpIsHeader, wpraOnEvenPages, 2},  {"H2 last", wpIsHeader, wpraOnLastPage, 2},
+        {"F1 later", wpIsFooter, wpraNotOnFirstPage, 1}, {"F2 all", wpIsFooter, wpraOnAllPages, 2},
+    };
+    for (const Named& d : defs) doc.AddBlock(d.kind, d.range, d.section)->Name = d.name;
+    struct Page {
+        int32_t section;
+        const char* header;
+        const char* footer;
+    } pages[] = {
+        {1, "H1 first", nullptr}, {1, "H1 even", "F1 later"}, {1, "H1 odd", "F1 later"},
+        {1, "H1 even", "F1 later"}, {1, "H1 odd", "F1 later"}, {2, "H2 even", "F2 all"},
+        {2, "H2 odd", "F2 all"},    {2, "H2 even", "F2 all"}, {2, "H2 last", "F2 all"},
+    };
+    std::vector<TWPRTFDataBlock*> blocks = doc.Blocks();
+    auto name = [](TWPRTFDataBlock* b) { return b ? b->Name : std::string("(none)"); };
+    for (int32_t i = 0; i < 9; ++i) {
+        bool last = i == 8;
+        EXPECT_EQ(name(FindHeaderFooterForPage(blocks, i, wpIsHeader, last, pages[i].section)),
+                  pages[i].header ? pages[i].header : "(none)") << "page " << i + 1;
+        EXPECT_EQ(name(FindHeaderFooterForPage(blocks, i, wpIsFooter, last, pages[i].section)),
+                  pages[i].footer ? pages[i].footer : "(none)") << "page " << i + 1;
+    }
+    // A one-page document shows the first-page header; a section without headers none.
+    EXPECT_EQ(name(FindHeaderFooterForPage(blocks, 0, wpIsHeader, true, 1)), "H1 first");
+    EXPECT_EQ(name(FindHeaderFooterForPage(blocks, 3, wpIsHeader, false, 3)), "(none)");
+    EXPECT_EQ(FindBlock(blocks, wpIsBody, wpraNotOnFirstAndLastPages, "*", 0), body);
+    EXPECT_EQ(name(FindBlock(blocks, wpIsHeader, wpraOnOddPages, "h2 ODD", 2)), "H2 odd");
+    EXPECT_EQ(FindBlock(blocks, wpIsHeader, wpraOnOddPages, "", 2), nullptr);
+}
+
+TEST_F(TextBlockTest, OddAndEvenHeadersOnly) {
+    doc.AddBlock(wpIsHeader, wpraOnOddPages)->Name = "odd";
+    doc.AddBlock(wpIsHeader, wpraOnEvenPages)->Name = "even";
+    std::vector<TWPRTFDataBlock*> blocks = doc.Blocks();
+    EXPECT_EQ(FindHeaderFooterForPage(blocks, 0, wpIsHeader, false, 0)->Name, "odd");
+    EXPECT_EQ(FindHeaderFooterForPage(blocks, 1, wpIsHeader, false, 0)->Name, "even");
+    EXPECT_EQ(FindHeaderFooterForPage(blocks, 2, wpIsHeader, true, 0)->Name, "odd");
+}
+
+}  // namespace
+}  // namespace ov
