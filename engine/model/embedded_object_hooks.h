@@ -9,6 +9,17 @@ namespace ov {
 
 class TWPRTFProps;
 
+// A picture or control handed to the editor for insertion. Implemented over the graphic
+// classes of platform/gfx by the embedded-object layer (TWPObject).
+class IWPGraphic {
+public:
+    enum TKind : uint8_t { gkBitmap, gkMetafile, gkOther, gkControl };
+    virtual ~IWPGraphic() = default;
+    virtual TKind Kind() const = 0;
+    virtual int32_t PixelWidth() const = 0;
+    virtual int32_t PixelHeight() const = 0;
+};
+
 // An embedded object (image, shape, text box) held by an image text object. Implemented by
 // TWPObject and its image and shape classes, which also keep the document's object list;
 // text objects of one document share an object, text objects of different documents each

@@ -402,4 +402,14 @@ void TParagraph::Check() const {
     }
 }
 
+std::unique_ptr<TWPTextObjBase> TParagraph::ReleaseObject(int32_t index) {
+    if (index < 1 || size_t(index) > textObjects_.size() || !textObjects_[size_t(index - 1)]) return nullptr;
+    std::unique_ptr<TWPTextObjBase> object = std::move(textObjects_[size_t(index - 1)]);
+    object->ParentPar = nullptr;
+    for (uint16_t& i : objIndex_)
+        if (i == index) i = 0;
+    IncludeState(wpps::NeedsReformat);
+    return object;
+}
+
 }  // namespace ov

@@ -203,6 +203,9 @@ public:
     bool HasObjects() const;
     // Frees every text object and the object indexes.
     void ClearObjects();
+    // Empties the slot of a 1-based index and hands its object over, unlinked; the characters
+    // that referred to it lose the reference. Nil for an empty or missing slot.
+    std::unique_ptr<TWPTextObjBase> ReleaseObject(int32_t index);
 
     // --- editing (paragraph_edit.cpp); positions are clipped to 0..CharCount ---
     void EnsureCapacity(int32_t length);

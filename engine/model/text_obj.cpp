@@ -177,7 +177,10 @@ void TWPTextObj::SetHasStyle(bool on) {
         return;
     }
     if (!ParentPar) throw Exception("Textobject must be attached to paragraph!");
-    if (!style_) style_ = std::make_unique<TWPTextStyle>(ParentPar->RTFProps());
+    if (style_) return;
+    style_ = std::make_unique<TWPTextStyle>(ParentPar->RTFProps());
+    if (!pendingStyle_.empty()) style_->SetDUDAZ(pendingStyle_, false);
+    pendingStyle_.clear();
 }
 
 void TWPTextObj::SetHasExtra(bool on) {
@@ -196,6 +199,31 @@ int32_t TWPTextObj::Attach(TParagraph* paragraph) const {
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i].get() == this) return int32_t(i + 1);
     return 0;
+}
+
+std::unique_ptr<TWPTextObj> TWPTextObj::Detach() {
+    TParagraph* par = ParentPar;
+    if (!par) return nullptr;
+    // The engines hear of a removed object from the document; here the flag only goes.
+    Mode &= ~wpobjmode::Announced;
+    constexpr uint32_t kDeleteMark = 0x80000000u;
+    for (int32_t i = 0; i < par->CharCount(); ++i) {
+        if (par->ObjectAt(i) != this || par->GetCharCode(i) >= 8) continue;
+        par->SetCharAttrAt(i, par->CharAttrAt(i) | kDeleteMark);
+        par->IncludeState(wpps::HasDeleted);
+    }
+    std::unique_ptr<TWPTextObjBase> released = par->ReleaseObject(Attach(par));
+    return std::unique_ptr<TWPTextObj>(static_cast<TWPTextObj*>(released.release()));
+}
+
+TWPTextObj* InsertNewTextObj(TParagraph& par, int32_t position, uint8_t type, bool paired, bool endTag,
+                             uint32_t word) {
+    auto object = std::make_unique<TWPTextObj>();
+    object->ObjType = type;
+    if (paired) object->Mode = wpobjmode::Inline | (endTag ? wpobjmode::ClosingTag : wpobjmode::OpeningTag);
+    TWPTextObj* raw = object.get();
+    par.InsertTextObj(position, std::move(object), word, 1);
+    return raw;
 }
 
 // --- embedded object ---
@@ -251,6 +279,7 @@ void TWPTextObj::Assign(const TWPTextObj& source) {
     OnPaintObject = source.OnPaintObject;
     OnDestroy = source.OnDestroy;
     CopyStyleFrom(source, Props() ? Props() : (source.style_ ? source.style_->RTFProps() : nullptr));
+    pendingStyle_ = source.pendingStyle_;
     if (source.extra_) {
         SetHasExtra(true);
         *extra_ = *source.extra_;

@@ -110,7 +110,8 @@ public:
 
     // --- own attributes and extra values ---
     TWPTextStyle* Style() const { return style_.get(); }
-    // True creates the style on the paragraph's properties; throws without a paragraph.
+    // True creates the style on the paragraph's properties (with the attributes of a style
+    // text read while the object had no paragraph); throws without a paragraph.
     void SetHasStyle(bool on);
     TStringList* Extra() const { return extra_.get(); }
     void SetHasExtra(bool on);
@@ -121,6 +122,9 @@ public:
     // The 1-based index of this object in the paragraph's objects: its index when it is held
     // there, 0 when it belongs to another paragraph or to none. Throws for a nil paragraph.
     int32_t Attach(TParagraph* paragraph) const;
+    // Takes the object out of its paragraph: the placeholder characters that referred to it
+    // are marked for deletion and the paragraph for reformat. Nil when it was not attached.
+    std::unique_ptr<TWPTextObj> Detach();
 
     // --- embedded object ---
     const std::shared_ptr<IWPEmbeddedObject>& GetEmbeddedObject() const { return embedded_; }
@@ -170,6 +174,7 @@ private:
     TWPRTFProps* Props() const;
     TWPTextObj* FindPartner(bool forward) const;
     void CopyStyleFrom(const TWPTextObj& source, TWPRTFProps* props);
+    void ReadStyle(const std::string& text);
 
     uint8_t frame_ = 0;
     int32_t width_ = 0;
@@ -183,8 +188,15 @@ private:
     std::string params_;
     std::unique_ptr<TStringList> extra_;
     std::unique_ptr<TWPTextStyle> style_;
+    // A style text read before the object had a paragraph, kept until it can be parsed.
+    std::string pendingStyle_;
     std::shared_ptr<IWPEmbeddedObject> embedded_;
 };
+
+// Creates an object of the kind and places it at the position with placeholder character 1;
+// a paired object is an inline opening marker, or a closing one with endTag.
+TWPTextObj* InsertNewTextObj(TParagraph& par, int32_t position, uint8_t type, bool paired, bool endTag,
+                             uint32_t word);
 
 // True when the text object holds an embedded object that reports the kind.
 bool TextObjHasObjectKind(const TWPTextObj* object, int32_t kind);

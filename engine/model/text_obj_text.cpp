@@ -27,16 +27,8 @@ std::string EncodeQuoted(const std::string& utf8) {
 
 // A value between "[[" and "]]": brackets that would open or close a value (a "[" at the
 // start or after a "[", a "]" after a "]" or at the end) are written as references.
-std::string EncodeBracketed(const std::string& utf8) {
-    std::string text = Encode(utf8), out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '[' && (i == 0 || text[i - 1] == '[')) out += "&#91;";
-        else if (c == ']' && (i + 1 == text.size() || (i > 0 && text[i - 1] == ']'))) out += "&#93;";
-        else out += c;
-    }
-    return out;
-}
+std::string EscapeBrackets(const std::string& text);
+std::string EncodeBracketed(const std::string& utf8) { return EscapeBrackets(Encode(utf8)); }
 
 // Kinds that have no size: range markers and, by its name, the Unicode-character field.
 bool HasNoSize(const TWPTextObj& object) {
@@ -59,6 +51,25 @@ void AppendBracketed(TWPStringBuilder& out, const char* key, const std::string& 
     out.Append("]];");
 }
 
+// The bracket escaping alone, for a text that is already in the code page (a style text).
+std::string EscapeBrackets(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '[' && (i == 0 || text[i - 1] == '[')) out += "&#91;";
+        else if (c == ']' && (i + 1 == text.size() || (i > 0 && text[i - 1] == ']'))) out += "&#93;";
+        else out += c;
+    }
+    return out;
+}
+
+std::string UnescapeBrackets(std::string text) {
+    for (auto [from, to] : {std::pair<const char*, char>{"&#91;", '['}, {"&#93;", ']'}})
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
+            text.replace(at, 5, 1, to);
+    return text;
+}
+
 bool KeyIs(const std::string& key, const char* name) { return SameTextUtf8(key, name); }
 
 }  // namespace
@@ -71,6 +82,15 @@ void TWPTextObj::SaveToString(bool shortForm, std::string& text) const {
     if (!name_.empty()) AppendQuoted(out, "Name", name_);
     if (!ObjClass.empty() && !shortForm) AppendQuoted(out, "Class", ObjClass);
     if (!source_.empty()) AppendBracketed(out, "Source", source_);
+    if (!shortForm) {
+        std::string styleText = pendingStyle_;
+        if (style_) style_->WriteDUDAZ(true, true, styleText, false, true);
+        if (style_ || !styleText.empty()) {
+            out.Append("Style:[[");
+            out.Append(EscapeBrackets(styleText));
+            out.Append("]];");
+        }
+    }
     if (extra_) AppendBracketed(out, "Extra", extra_->GetCommaText());
     if (!params_.empty()) AppendBracketed(out, "Params", params_);
     if (IParam) out.AppendKeyInt("IParam", IParam);
@@ -86,6 +106,16 @@ void TWPTextObj::SaveToString(bool shortForm, std::string& text) const {
     out.GetString(text);
 }
 
+void TWPTextObj::ReadStyle(const std::string& text) {
+    if (!Props()) {
+        style_.reset();
+        pendingStyle_ = text;
+        return;
+    }
+    SetHasStyle(true);
+    style_->SetDUDAZ(text, false);
+}
+
 void TWPTextObj::LoadFromString(std::string_view text) {
     TWPStringBuilder in(int32_t(text.size()) + 1, kDescriptionCodePage);
     in.Append(text);
@@ -97,6 +127,7 @@ void TWPTextObj::LoadFromString(std::string_view text) {
         if (KeyIs(key, "Name")) name_ = Decode(value);
         else if (KeyIs(key, "Class")) ObjClass = Decode(value);
         else if (KeyIs(key, "Source")) source_ = Decode(value);
+        else if (KeyIs(key, "Style")) ReadStyle(UnescapeBrackets(value));
         else if (KeyIs(key, "Extra")) {
             SetHasExtra(true);
             extra_->SetCommaText(Decode(value));

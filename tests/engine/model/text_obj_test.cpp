@@ -522,5 +522,55 @@ TEST_F(TextObjTest, DestroyEventRunsOnceWithTheParagraph) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(TextObjTest, DetachMarksThePlaceholderAndHandsTheObjectOver) {
+    TParagraph* par = Par(u"ab");
+    TWPTextObj* object = Place(par, 1, wpobjBookmark, wpobjmode::Announced);
+    par->SetCharAttrAt(1, 5);
+    par->ExcludeState(wpps::NeedsReformat);
+    std::unique_ptr<TWPTextObj> owned = object->Detach();
+    ASSERT_EQ(owned.get(), object);
+    EXPECT_EQ(owned->ParentPar, nullptr);
+    EXPECT_EQ(owned->Mode, 0u);
+    EXPECT_EQ(par->CharAttrAt(1), 0x80000005u);
+    EXPECT_EQ(par->ObjectAt(1), nullptr);
+    EXPECT_TRUE(par->HasOwnState(wpps::NeedsReformat));
+    EXPECT_TRUE(par->DeleteMarkedChars());
+    EXPECT_EQ(par->Text(), u"ab");
+    EXPECT_EQ(owned->Detach(), nullptr);
+}
+
+TEST_F(TextObjTest, OwnStyleTravelsInTheDescription) {
+    TParagraph* par = Par(u"x");
+    TWPTextObj* source = Place(par, 0, wpobjSPANStyle);
+    source->SetHasStyle(true);
+    source->Style()->SetAttr(WPAT::CharFontSize, 1450);
+    source->Style()->SetFontName("Times [Nowy]]");
+    std::string text, brief;
+    source->SaveToString(false, text);
+    source->SaveToString(true, brief);
+    EXPECT_NE(text.find("Style:[["), std::string::npos);
+    EXPECT_EQ(brief.find("Style"), std::string::npos);
+
+    TWPTextObj* placed = Place(par, 0, wpobjCustom);
+    placed->LoadFromString(text);
+    ASSERT_NE(placed->Style(), nullptr);
+    EXPECT_EQ(placed->Style()->GetOwnAttrDef(WPAT::CharFontSize, 0), 1450);
+    std::string font;
+    placed->Style()->GetFontName(font);
+    EXPECT_EQ(font, "Times [Nowy]]");
+
+    // Read before it has a paragraph: kept as read, parsed once the object has one.
+    auto loose = std::make_unique<TWPTextObj>();
+    loose->LoadFromString(text);
+    EXPECT_EQ(loose->Style(), nullptr);
+    std::string again;
+    loose->SaveToString(false, again);
+    EXPECT_EQ(again, text);
+    TWPTextObj* later = loose.get();
+    par->InsertTextObj(0, std::move(loose), 0);
+    later->SetHasStyle(true);
+    EXPECT_EQ(later->Style()->GetOwnAttrDef(WPAT::CharFontSize, 0), 1450);
+}
+
 }  // namespace
 }  // namespace ov
