@@ -215,8 +215,8 @@ TEST(FixtureSSTSplit, ShortStringsSplitAtEveryOffset) {
 
 TEST(FixtureSSTSplit, LongStringsSplitAtEveryCharacter) {
     // Each long string with its neighbours, the program's own splits kept and more placed
-    // before every 61st character, in turn from every phase: together before every character.
-    constexpr size_t kPeriod = 61;
+    // before every 31st character, in turn from every phase: together before every character.
+    constexpr size_t kPeriod = 31;
     std::vector<TLogical> all = ParseSST(RealSST("fixture_lo_biff8.xls"));
     size_t tested = 0;
     for (size_t i = 0; i < all.size(); ++i) {
