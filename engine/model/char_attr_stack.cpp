@@ -2,8 +2,13 @@
 // format writers and painters track them.
 #include "engine/model/char_attr_stack.h"
 
+#include <algorithm>
+
+#include "engine/model/model_hooks.h"
+#include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/style_collection.h"
+#include "engine/model/text_obj.h"
 #include "engine/model/text_style.h"
 
 namespace ov {
@@ -40,7 +45,7 @@ TWPRTFStyleElement* FindTagStyle(TWPRTFProps& props, int32_t type, const std::st
 
 }  // namespace
 
-bool TWPCharAttrStack::PushTextObj(const IWPCharAttrTag* tag) {
+bool TWPCharAttrStack::PushTag(const IWPCharAttrTag* tag) {
     if (!tag) return false;
     TWPTextStyle* own = tag->TagAttributes();
     std::string styleName = tag->TagStyleName();
@@ -63,6 +68,50 @@ bool TWPCharAttrStack::PushTextObj(const IWPCharAttrTag* tag) {
     }
     if (tag->IsEndTag() && !ids_.empty() && ids_.back() == tag->TagIdentifier()) return Pop();
     return false;
+}
+
+namespace {
+
+class TextObjTag : public IWPCharAttrTag {
+public:
+    explicit TextObjTag(const TWPTextObj& object) : o_(object) {}
+    bool IsStartTag() const override { return (o_.Mode & wpobjmode::OpeningTag) != 0; }
+    bool IsEndTag() const override { return (o_.Mode & wpobjmode::ClosingTag) != 0; }
+    int32_t TagIdentifier() const override { return o_.Number; }
+    int32_t TagType() const override { return o_.ObjType; }
+    std::string TagStyleName() const override { return o_.ObjClass; }
+    TWPTextStyle* TagAttributes() const override { return o_.Style(); }
+    TWPRTFProps* TagProps() const override { return o_.ParentPar ? o_.ParentPar->RTFProps() : nullptr; }
+
+private:
+    const TWPTextObj& o_;
+};
+
+}  // namespace
+
+bool TWPCharAttrStack::PushTextObj(const TWPTextObj* object) {
+    if (!object) return false;
+    TextObjTag tag(*object);
+    return PushTag(&tag);
+}
+
+void InitCharAttrStack(TParagraph& par, TWPCharAttrStack& stack, int32_t upTo) {
+    stack.Clear();
+    if (IWPParagraphOwner* owner = par.Owner()) owner->DefaultCharAttr(stack.Current);
+    par.MergeCharAttrsInto(stack.Current, true, true);
+    if (par.HasOwnState(wpps::NoSpanObjects) || par.TextObjects().empty()) return;
+    if (par.Owner() && par.Owner()->HasFormatOptionEx(wpDontUseSPANStyles)) return;
+    // Every marker before the position is offered, so that a span closed before it is
+    // popped again; only a paragraph in which no object was taken is marked.
+    bool taken = false;
+    int32_t end = std::min(upTo, par.CharCount());
+    for (int32_t pos = 0; pos < end; ++pos) {
+        uint16_t index = par.GetObjIndex(pos);
+        if (index == 0 || size_t(index) > par.TextObjects().size()) continue;
+        auto* object = dynamic_cast<const TWPTextObj*>(par.TextObjects()[index - 1].get());
+        if (stack.PushTextObj(object)) taken = true;
+    }
+    if (!taken && end >= par.CharCount()) par.IncludeState(wpps::NoSpanObjects);
 }
 
 void TWPCharAttrStack::Clear() {

@@ -12,9 +12,11 @@ namespace ov {
 
 class TWPTextStyle;
 class TWPRTFProps;
+class TWPTextObj;
+class TParagraph;
 
-// A start or end tag of a text object as the stack sees it. Implemented by the text object
-// class (TWPTextObj); tests use a small stand-in.
+// A start or end tag of a text object as the stack sees it. PushTextObj presents a TWPTextObj
+// this way; tests use small stand-ins.
 class IWPCharAttrTag {
 public:
     virtual ~IWPCharAttrTag() = default;
@@ -49,7 +51,9 @@ public:
     bool Pop();
     // A start tag with attributes or a style name pushes and merges them into Current; the
     // end tag whose identifier is on top pops. False when nothing happened.
-    bool PushTextObj(const IWPCharAttrTag* tag);
+    bool PushTag(const IWPCharAttrTag* tag);
+    // The same for a text object: its pair number identifies it, its class names the style.
+    bool PushTextObj(const TWPTextObj* object);
     void Clear();
     // A style was applied or something is on the stack.
     bool IsActive() const { return applied_ || !records_.empty(); }
@@ -62,5 +66,12 @@ private:
     std::vector<int32_t> ids_;  // one text-object identifier per saved record
     bool applied_ = false;
 };
+
+// Sets the stack to the character attributes in force at position upTo of the paragraph: the
+// document's default record merged with the paragraph's own character attributes (with its
+// styles), then every span object before upTo offered to the stack. A paragraph found to
+// hold no span objects is marked (state bit 36) so that later calls skip the scan; whoever
+// adds an object to the paragraph clears that mark.
+void InitCharAttrStack(TParagraph& par, TWPCharAttrStack& stack, int32_t upTo);
 
 }  // namespace ov

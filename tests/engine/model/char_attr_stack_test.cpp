@@ -3,10 +3,13 @@
 
 #include "engine/model/char_attr_stack.h"
 #include "engine/model/colour_text.h"
+#include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/style_collection.h"
+#include "engine/model/text_obj.h"
 #include "engine/model/text_style.h"
 #include "engine/model/wp_font.h"
+#include "model_test_support.h"
 
 namespace ov {
 namespace {
@@ -66,7 +69,7 @@ TEST(CharAttrStackTest, NestedSpansApplyStylesAndOwnAttributes) {
     span.id = 7;
     span.style = "mocny";
     span.props = &props;
-    EXPECT_TRUE(s.PushTextObj(&span));
+    EXPECT_TRUE(s.PushTag(&span));
     EXPECT_EQ(s.Current.Value(WPAT::CharFontSize), 1400);
     EXPECT_EQ(s.Current.Value(WPAT::CharStyleON) & 1, 1);
 
@@ -76,18 +79,18 @@ TEST(CharAttrStackTest, NestedSpansApplyStylesAndOwnAttributes) {
     a.style = "łącze";  // no "a.łącze": found by the name alone
     a.props = &props;
     a.attrs = &own;
-    EXPECT_TRUE(s.PushTextObj(&a));
+    EXPECT_TRUE(s.PushTag(&a));
     EXPECT_EQ(s.Current.Value(WPAT::CharFontSize), 900);
     EXPECT_EQ(props.GetColor(s.Current.Value(WPAT::CharColor)), 0xFF0000u);
 
     Tag wrongEnd = EndOf(span);  // 7 is not on top
-    EXPECT_FALSE(s.PushTextObj(&wrongEnd));
+    EXPECT_FALSE(s.PushTag(&wrongEnd));
     EXPECT_EQ(s.Count(), 2);
     Tag endA = EndOf(a);
-    EXPECT_TRUE(s.PushTextObj(&endA));
+    EXPECT_TRUE(s.PushTag(&endA));
     EXPECT_EQ(s.Current.Value(WPAT::CharFontSize), 1400);
     Tag endSpan = EndOf(span);
-    EXPECT_TRUE(s.PushTextObj(&endSpan));
+    EXPECT_TRUE(s.PushTag(&endSpan));
     EXPECT_EQ(s.Current.Value(WPAT::CharFontSize), 1100);
     EXPECT_TRUE(s.IsActive());  // a style was applied
     s.Clear();
@@ -98,19 +101,61 @@ TEST(CharAttrStackTest, NestedSpansApplyStylesAndOwnAttributes) {
 TEST(CharAttrStackTest, TagsThatCarryNothing) {
     TWPRTFProps props;
     TWPCharAttrStack s;
-    EXPECT_FALSE(s.PushTextObj(nullptr));
+    EXPECT_FALSE(s.PushTag(nullptr));
     Tag bare;
-    EXPECT_FALSE(s.PushTextObj(&bare));  // no attributes, no style name
+    EXPECT_FALSE(s.PushTag(&bare));  // no attributes, no style name
     EXPECT_EQ(s.Count(), 0);
     Tag missing;
     missing.style = "brak";
     missing.props = &props;
-    EXPECT_FALSE(s.PushTextObj(&missing));  // pushed, but no style found
+    EXPECT_FALSE(s.PushTag(&missing));  // pushed, but no style found
     EXPECT_EQ(s.Count(), 1);
     EXPECT_FALSE(s.IsActive() && s.Count() == 0);
     Tag end = EndOf(missing);
-    EXPECT_TRUE(s.PushTextObj(&end));
+    EXPECT_TRUE(s.PushTag(&end));
     EXPECT_EQ(s.Count(), 0);
+}
+
+std::unique_ptr<TWPTextObj> Marker(uint8_t type, uint32_t mode, int32_t number, const char* cls) {
+    auto o = std::make_unique<TWPTextObj>();
+    o->SetObjType(type);
+    o->SetMode(mode);
+    o->SetNumber(number);
+    o->ObjClass = cls;
+    return o;
+}
+
+TEST(CharAttrStackTest, InitFromAParagraphWithSpans) {
+    TWPRTFProps props;
+    props.ParStyles().AddStyle("span.wyróżnienie", kUsedByAll)->TextStyle().SetAttr(WPAT::CharFontSize, 1600);
+    props.ParStyles().AddStyle("a.link", kUsedByAll)->TextStyle().SetAttr(WPAT::CharFontSize, 800);
+    test::TestBlock block(&props);
+    TParagraph* p = block.Add();
+    p->SetAttr(WPAT::CharFontSize, 1100);
+    p->InsertText(0, u"abcdef", 0);
+    // a [span b [link c link] d span] e f
+    p->InsertTextObj(1, Marker(wpobjSPANStyle, wpobjmode::OpeningTag, 1, "wyróżnienie"), 0);
+    p->InsertTextObj(3, Marker(wpobjHyperlink, wpobjmode::OpeningTag, 2, "link"), 0);
+    p->InsertTextObj(5, Marker(wpobjHyperlink, wpobjmode::ClosingTag, 2, "link"), 0);
+    p->InsertTextObj(7, Marker(wpobjSPANStyle, wpobjmode::ClosingTag, 1, "wyróżnienie"), 0);
+    ASSERT_EQ(p->CharCount(), 10);
+    const int32_t expected[11] = {1100, 1100, 1600, 1600, 800, 800, 1600, 1600, 1100, 1100, 1100};
+    for (int32_t pos = 0; pos <= 10; ++pos) {
+        TWPCharAttrStack s;
+        InitCharAttrStack(*p, s, pos);
+        EXPECT_EQ(s.Current.Value(WPAT::CharFontSize), expected[pos]) << "before position " << pos;
+    }
+    EXPECT_FALSE(p->HasOwnState(wpps::NoSpanObjects));
+
+    TParagraph* plain = block.Add();
+    plain->InsertText(0, u"xy", 0);
+    plain->InsertTextObj(1, Marker(wpobjMergeField, 0, 0, ""), 0);
+    TWPCharAttrStack s;
+    InitCharAttrStack(*plain, s, 1);
+    EXPECT_FALSE(plain->HasOwnState(wpps::NoSpanObjects)) << "the scan did not reach the end";
+    InitCharAttrStack(*plain, s, 99);
+    EXPECT_TRUE(plain->HasOwnState(wpps::NoSpanObjects));
+    EXPECT_FALSE(s.IsActive());
 }
 
 struct Writing : IWPWritingAttr {
