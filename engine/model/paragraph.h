@@ -165,6 +165,11 @@ public:
     bool IsEmpty() const { return text_.empty() && !firstChild_; }
     bool IsEmptyText(bool allowWhiteSpace) const;
     bool HasVisibleContent(bool ignoreChildren) const;
+    // Object type sets have bit n for kind n. Empty also when every character holds an
+    // object of an allowed kind, or is white space (with objects present: any code up to 32).
+    bool IsEmptyText(uint16_t allowedObjTypes, bool allowWhiteSpace) const;
+    // Visible also through a placeholder (code below 9) of an object whose kind is not in the set.
+    bool HasVisibleContent(uint16_t allowedObjTypes, bool ignoreChildren) const;
     char16_t GetCharCode(int32_t position) const;
     bool IsSpaceAt(int32_t position) const;
     bool IsLetterBelowAAt(int32_t position) const;
@@ -201,6 +206,8 @@ public:
     bool HasObjectAt(int32_t position) const;
     int32_t IndexOfObject(const TWPTextObjBase* object) const;
     bool HasObjects() const;
+    // An object whose kind is in the set (bit n for kind n).
+    bool HasObjects(uint16_t objTypes) const;
     // Frees every text object and the object indexes.
     void ClearObjects();
     // Empties the slot of a 1-based index and hands its object over, unlinked; the characters

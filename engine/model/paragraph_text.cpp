@@ -65,6 +65,42 @@ bool TParagraph::HasVisibleContent(bool ignoreChildren) const {
     return std::any_of(text_.begin(), text_.end(), [](char16_t c) { return c > u' '; });
 }
 
+namespace {
+bool TypeInSet(const TWPTextObjBase* object, uint16_t types) {
+    return object && object->ObjType < 16 && ((types >> object->ObjType) & 1u);
+}
+}  // namespace
+
+bool TParagraph::IsEmptyText(uint16_t allowedObjTypes, bool allowWhiteSpace) const {
+    if (firstChild_ && ((type_ >= wpptTable && type_ <= wpptBLevel) || type_ == wpptGroup)) return false;
+    bool withObjects = HasObjects();
+    for (int32_t i = 0; i < CharCount(); ++i) {
+        if (withObjects && TypeInSet(ObjectAt(i), allowedObjTypes)) continue;
+        char16_t c = text_[size_t(i)];
+        bool white = withObjects ? c <= u' ' : (c == u'\t' || c == u'\n' || c == u' ');
+        if (!(allowWhiteSpace && white)) return false;
+    }
+    return true;
+}
+
+bool TParagraph::HasVisibleContent(uint16_t allowedObjTypes, bool ignoreChildren) const {
+    if (firstChild_ && !ignoreChildren) return true;
+    for (int32_t i = 0; i < CharCount(); ++i) {
+        char16_t c = text_[size_t(i)];
+        if (c > u' ') return true;
+        if (c < 9) {
+            const TWPTextObjBase* object = ObjectAt(i);
+            if (object && !TypeInSet(object, allowedObjTypes)) return true;
+        }
+    }
+    return false;
+}
+
+bool TParagraph::HasObjects(uint16_t objTypes) const {
+    return std::any_of(textObjects_.begin(), textObjects_.end(),
+                       [objTypes](const auto& o) { return TypeInSet(o.get(), objTypes); });
+}
+
 char16_t TParagraph::GetCharCode(int32_t position) const {
     if (position == CharCount()) return 13;
     if (position < 0 || position > CharCount()) return 0;
