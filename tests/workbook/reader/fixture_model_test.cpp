@@ -309,6 +309,11 @@ TEST(FixtureModel, SharedStringsHoldEachTextOnce) {
         for (const auto& [where, cell] : book.Cells)
             if (cell.SSTIndex >= 0) used.insert(cell.SSTIndex);
         EXPECT_EQ(int32_t(used.size()), f.SharedStrings);
+        // LibreOffice counts every use in the table's header (Gnumeric writes the number of
+        // distinct texts there).
+        if (std::string(f.Name).starts_with("fixture_lo_")) {
+            EXPECT_EQ(book.SST->TotalCount(), 9u);
+        }
         // The three cells of the repeated text name one entry.
         int64_t lodz = book.Cells.at({1, 0}).SSTIndex;
         EXPECT_GE(lodz, 0);
