@@ -1,4 +1,4 @@
-// THashTrie: a 256-way trie of owned items keyed by a 32-bit hash, with a fallback bucket.
+// THashTrie: a 256-way trie of items keyed by a 32-bit hash, with a fallback bucket.
 #pragma once
 
 #include <algorithm>
@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace ov::xls {
 
@@ -16,7 +17,8 @@ namespace ov::xls {
 // level deeper. The last level (whose byte of the hash is the last one) cannot split: a
 // full chain there becomes a fallback bucket ordered by ItemsCompare, so that any number
 // of items sharing a whole hash still costs O(log n) per lookup and nothing recurses
-// without bound.
+// without bound. Items inserted one by one are owned by the trie; items added in bulk
+// (AddUnindexed) are borrowed from their owner and indexed on the first lookup.
 template <class TItem>
 class THashTrie {
 public:
@@ -28,8 +30,9 @@ public:
     THashTrie& operator=(const THashTrie&) = delete;
     virtual ~THashTrie() = default;
 
-    // The item in the trie equal to item, or null.
-    TItem* Find(const TItem& item) const {
+    // The item in the trie equal to item, or null. Indexes the items added unindexed first.
+    TItem* Find(const TItem& item) {
+        IndexPending();
         uint32_t hash = HashOf(item);
         const TTreeItem* node = root_.get();
         while (node) {
@@ -46,80 +49,49 @@ public:
     // Takes item unless an equal one is there; returns the item that is in the trie now
     // (item itself, or the equal one, in which case item is freed). inserted tells which.
     TItem* Insert(std::unique_ptr<TItem> item, bool* inserted = nullptr) {
-        uint32_t hash = HashOf(*item);
-        if (!root_)
-            root_ = std::make_unique<TTreeItem>(0);
-        TTreeItem* node = root_.get();
-        for (;;) {
-            TSlot& slot = node->Get(SlotOf(hash, node->Depth));
-            if (TTreeItem* child = slot.Child()) {
-                node = child;
-                continue;
-            }
-            if (TItem* existing = FindInSlot(slot, *item, hash)) {
-                if (inserted)
-                    *inserted = false;
-                return existing;
-            }
-            if (inserted)
-                *inserted = true;
-            ++count_;
-            TItem* placed = item.get();
-            if (TBucket* bucket = slot.Bucket()) {
-                bucket->emplace(placed, std::move(item));
-                return placed;
-            }
-            TChain* chain = slot.Chain();
-            if (!chain) {
-                chain = &chains_.emplace_back();
-                slot.SetChain(chain);
-            }
-            if (chain->Count < kChainLimit) {
-                chain->Add(std::move(item), hash);
-                return placed;
-            }
-            if (node->Depth == kLastDepth) {
-                auto bucket = std::make_unique<TBucket>(TOrder{this});
-                for (auto& chained : chain->Items) {
-                    const TItem* key = chained.get();
-                    bucket->emplace(key, std::move(chained));
-                }
-                chain->Count = 0;
-                bucket->emplace(placed, std::move(item));
-                slot.SetBucket(bucket.release());
-                return placed;
-            }
-            // Split: the chained items move into a child one level deeper, and the new item
-            // goes on down into it. The emptied chain stays in the arena unused.
-            --count_;
-            auto child = std::make_unique<TTreeItem>(node->Depth + 1);
-            for (int i = 0; i < chain->Count; ++i) {
-                uint32_t chainedHash = chain->Hashes[size_t(i)];
-                TSlot& target = child->Get(SlotOf(chainedHash, child->Depth));
-                if (!target.Chain())
-                    target.SetChain(&chains_.emplace_back());
-                target.Chain()->Add(std::move(chain->Items[size_t(i)]), chainedHash);
-            }
-            chain->Count = 0;
-            slot.SetChild(child.release());
-            node = slot.Child();
-        }
+        IndexPending();
+        TItem* placed = Place(*item, HashOf(*item));
+        if (inserted)
+            *inserted = placed == item.get();
+        if (placed == item.get())
+            owned_.push_back(std::move(item));
+        return placed;
     }
 
-    int64_t Count() const { return count_; }
-    // Frees every item.
+    // Adds borrowed items without indexing them yet: a table read in bulk is addressed by
+    // position, so the index is built only when something is first looked up or inserted.
+    // The caller vouches that each item equals no other item of the trie, and keeps it
+    // alive until Clear or the trie's end.
+    void AddUnindexed(TItem& item) { pending_.push_back(&item); }
+    void AddUnindexed(std::vector<TItem*> items) {
+        if (pending_.empty())
+            pending_ = std::move(items);
+        else
+            pending_.insert(pending_.end(), items.begin(), items.end());
+    }
+    int64_t UnindexedCount() const { return int64_t(pending_.size()); }
+
+    int64_t Count() const { return count_ + int64_t(pending_.size()); }
+    // Frees every owned item and forgets the borrowed ones.
     void Clear() {
         root_.reset();
         chains_.clear();
+        owned_.clear();
+        pending_.clear();
         count_ = 0;
     }
     // Calls f for every item (in no particular order).
     void ForEach(const std::function<void(TItem&)>& f) const {
         if (root_)
             Visit(*root_, f);
+        for (TItem* item : pending_)
+            f(*item);
     }
     // The deepest level in use (0 with only a root, -1 when empty); for tests of the split rule.
-    int Depth() const { return root_ ? DepthOf(*root_) : -1; }
+    int Depth() {
+        IndexPending();
+        return root_ ? DepthOf(*root_) : -1;
+    }
 
 protected:
     virtual uint32_t HashOf(const TItem& item) const = 0;
@@ -134,7 +106,7 @@ private:
             return Trie->ItemsCompare(*a, *b) < 0;
         }
     };
-    using TBucket = std::map<const TItem*, std::unique_ptr<TItem>, TOrder>;
+    using TBucket = std::set<TItem*, TOrder>;
     struct TTreeItem;
 
     // The items of one slot with their hashes, which are compared first so that most
@@ -142,13 +114,14 @@ private:
     struct TChain {
         int Count = 0;
         std::array<uint32_t, kChainLimit> Hashes{};
-        std::array<std::unique_ptr<TItem>, kChainLimit> Items;
+        std::array<TItem*, kChainLimit> Items{};
 
-        void Add(std::unique_ptr<TItem> item, uint32_t hash) {
+        void Add(TItem* item, uint32_t hash) {
             Hashes[size_t(Count)] = hash;
-            Items[size_t(Count++)] = std::move(item);
+            Items[size_t(Count++)] = item;
         }
     };
+
 
     // A slot is empty, a chain, a child or a bucket: one pointer with the kind in its low
     // bits. The slot does not own what it points at; TTreeItem frees children and buckets.
@@ -229,15 +202,77 @@ private:
 
     static uint8_t SlotOf(uint32_t hash, int depth) { return uint8_t(hash >> (8 * depth)); }
 
+    void IndexPending() {
+        for (TItem* item : pending_)
+            Place(*item, HashOf(*item));
+        if (pending_.capacity() > 1024)
+            pending_ = std::vector<TItem*>();  // a bulk list is not kept once indexed
+        else
+            pending_.clear();
+    }
+
+    // Puts item into the trie unless an equal one is there; returns the one that is there now.
+    TItem* Place(TItem& item, uint32_t hash) {
+        if (!root_)
+            root_ = std::make_unique<TTreeItem>(0);
+        TTreeItem* node = root_.get();
+        for (;;) {
+            TSlot& slot = node->Get(SlotOf(hash, node->Depth));
+            if (TTreeItem* child = slot.Child()) {
+                node = child;
+                continue;
+            }
+            if (TItem* existing = FindInSlot(slot, item, hash))
+                return existing;
+            if (TBucket* bucket = slot.Bucket()) {
+                bucket->insert(&item);
+                ++count_;
+                return &item;
+            }
+            TChain* chain = slot.Chain();
+            if (!chain) {
+                chain = &chains_.emplace_back();
+                slot.SetChain(chain);
+            }
+            if (chain->Count < kChainLimit) {
+                chain->Add(&item, hash);
+                ++count_;
+                return &item;
+            }
+            if (node->Depth == kLastDepth) {
+                auto bucket = std::make_unique<TBucket>(TOrder{this});
+                bucket->insert(chain->Items.begin(), chain->Items.begin() + chain->Count);
+                bucket->insert(&item);
+                chain->Count = 0;
+                slot.SetBucket(bucket.release());
+                ++count_;
+                return &item;
+            }
+            // Split: the chained items move into a child one level deeper, and the new item
+            // goes on down into it. The emptied chain stays in the arena unused.
+            auto child = std::make_unique<TTreeItem>(node->Depth + 1);
+            for (int i = 0; i < chain->Count; ++i) {
+                uint32_t chainedHash = chain->Hashes[size_t(i)];
+                TSlot& target = child->Get(SlotOf(chainedHash, child->Depth));
+                if (!target.Chain())
+                    target.SetChain(&chains_.emplace_back());
+                target.Chain()->Add(chain->Items[size_t(i)], chainedHash);
+            }
+            chain->Count = 0;
+            slot.SetChild(child.release());
+            node = slot.Child();
+        }
+    }
+
     TItem* FindInSlot(const TSlot& slot, const TItem& item, uint32_t hash) const {
         if (TBucket* bucket = slot.Bucket()) {
-            auto it = bucket->find(&item);
-            return it == bucket->end() ? nullptr : it->second.get();
+            auto it = bucket->find(const_cast<TItem*>(&item));
+            return it == bucket->end() ? nullptr : *it;
         }
         if (TChain* chain = slot.Chain())
             for (int i = 0; i < chain->Count; ++i)
                 if (chain->Hashes[size_t(i)] == hash && ItemsEqual(*chain->Items[size_t(i)], item))
-                    return chain->Items[size_t(i)].get();
+                    return chain->Items[size_t(i)];
         return nullptr;
     }
 
@@ -247,8 +282,8 @@ private:
                 for (int i = 0; i < chain->Count; ++i)
                     f(*chain->Items[size_t(i)]);
             if (TBucket* bucket = slot.Bucket())
-                for (const auto& entry : *bucket)
-                    f(*entry.second);
+                for (TItem* item : *bucket)
+                    f(*item);
             if (TTreeItem* child = slot.Child())
                 Visit(*child, f);
         });
@@ -263,10 +298,12 @@ private:
         return depth;
     }
 
-    // Declared before the root, so that the root (and the buckets it frees) goes first.
+    // Owned items are declared first, so that the index that points at them goes first.
+    std::vector<std::unique_ptr<TItem>> owned_;
     std::deque<TChain> chains_;
     std::unique_ptr<TTreeItem> root_;
-    int64_t count_ = 0;
+    std::vector<TItem*> pending_;  // borrowed items not yet in the index
+    int64_t count_ = 0;             // items in the index
 };
 
 }  // namespace ov::xls

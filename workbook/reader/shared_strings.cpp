@@ -6,24 +6,31 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <tuple>
+#include <cstring>
+#include <memory>
+#include <utility>
 
 namespace ov::xls {
 
 namespace {
 
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-    std::array<uint32_t, 256> table{};
+using TCrcTables = std::array<std::array<uint32_t, 256>, 8>;
+
+constexpr TCrcTables MakeCrcTables() {
+    TCrcTables tables{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
+        tables[0][i] = c;
     }
-    return table;
+    for (size_t t = 1; t < 8; ++t)
+        for (size_t i = 0; i < 256; ++i)
+            tables[t][i] = tables[0][tables[t - 1][i] & 0xFF] ^ (tables[t - 1][i] >> 8);
+    return tables;
 }
 
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
+constexpr TCrcTables kCrc = MakeCrcTables();
 
 bool IsKnownKind(uint8_t kind) {
     return (kind & ~(sstWide | sstExtension | sstRuns)) == 0;
@@ -37,8 +44,8 @@ const char* kMissingContinue = "CONTINUE record is missing in SST";
 // its own option byte.
 class TSSTCursor {
 public:
-    explicit TSSTCursor(const TXLSRecord& record)
-        : data_(record.Data), starts_(record.ContinueStarts) {}
+    TSSTCursor(std::span<const uint8_t> data, const std::vector<uint32_t>& starts)
+        : data_(data), starts_(starts) {}
 
     size_t Position() const { return position_; }
     size_t Left() const { return data_.size() - position_; }
@@ -58,7 +65,7 @@ public:
     std::span<const uint8_t> Bytes(size_t count) {
         if (count > Left())
             throw EXLSError(kMissingContinue);
-        auto bytes = std::span(data_).subspan(position_, count);
+        auto bytes = data_.subspan(position_, count);
         position_ += count;
         return bytes;
     }
@@ -79,7 +86,7 @@ private:
                                         : data_.size();
     }
 
-    const std::vector<uint8_t>& data_;
+    std::span<const uint8_t> data_;
     const std::vector<uint32_t>& starts_;
     size_t position_ = 0;
     mutable size_t record_ = 0;  // index of the first start at or after the position
@@ -90,22 +97,24 @@ void AppendWideBytes(std::string& key, char16_t c) {
     key.push_back(char(c >> 8));
 }
 
-void AppendBytes(std::string& key, std::span<const uint8_t> bytes) {
-    key.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
 // Characters split across records: each piece after the first starts with its own option
-// byte, and the whole string becomes UTF-16.
+// byte, and the whole string becomes UTF-16 (count * 2 bytes into out).
 void ReadSplitCharacters(TSSTCursor& cursor, uint16_t count, bool wide, uint32_t stringIndex,
-                         std::string& key) {
+                         char* out) {
     uint32_t done = 0;
     for (;;) {
         size_t charSize = wide ? 2 : 1;
         size_t take = std::min<size_t>(count - done, cursor.LeftInRecord() / charSize);
         auto bytes = cursor.Bytes(take * charSize);
-        for (size_t i = 0; i < take; ++i)
-            AppendWideBytes(key, wide ? char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8))
-                                      : char16_t(bytes[i]));
+        if (wide) {
+            std::memcpy(out, bytes.data(), bytes.size());
+            out += bytes.size();
+        } else {
+            for (uint8_t b : bytes) {
+                *out++ = char(b);
+                *out++ = 0;
+            }
+        }
         done += uint32_t(take);
         if (done == count)
             return;
@@ -117,9 +126,31 @@ void ReadSplitCharacters(TSSTCursor& cursor, uint16_t count, bool wide, uint32_t
     }
 }
 
-std::unique_ptr<TSSTEntry> ReadSSTString(TSSTCursor& cursor, uint32_t stringIndex,
-                                         TXFonts* fonts) {
-    auto entry = std::make_unique<TSSTEntry>();
+// Runs as character index and font index (4 bytes each); each takes one use of its font.
+void ReadRuns(std::span<const uint8_t> bytes, uint32_t stringIndex, TXFonts* fonts,
+              TSSTStore& store, TSSTEntry& entry) {
+    if (bytes.empty())
+        return;
+    entry.Runs = store.NewRuns(bytes.size() / 4);
+    int32_t fontCount = fonts ? fonts->Count() : 0;
+    for (size_t i = 0; i < bytes.size(); i += 4) {
+        uint16_t fontIndex = uint16_t(bytes[i + 2] | (bytes[i + 3] << 8));
+        if (fontIndex >= fontCount)
+            throw EXLSError("SST string " + std::to_string(stringIndex) + ": formatting run " +
+                            "refers to font " + std::to_string(fontIndex) +
+                            "; the workbook has " + std::to_string(fontCount) + " fonts");
+        TXFont& font = fonts->Items(fontIndex);
+        font.UseCount++;
+        entry.Runs[i / 4] = {uint32_t(bytes[i] | (bytes[i + 1] << 8)), &font};
+    }
+}
+
+// One string into an entry of store. Its key is the characters, runs and extension bytes
+// as they stand in the data, which are one piece unless the characters are split: kept
+// is true when the data lives as long as the store, and the key then views it in place;
+// else, and for split characters, the key is made in store.
+TSSTEntry& ReadSSTString(TSSTCursor& cursor, uint32_t stringIndex, TXFonts* fonts,
+                         TSSTStore& store, bool kept) {
     uint16_t count = uint16_t(cursor.Value(2));
     uint8_t option = uint8_t(cursor.Value(1));
     if (!IsKnownKind(option)) {
@@ -130,47 +161,148 @@ std::unique_ptr<TSSTEntry> ReadSSTString(TSSTCursor& cursor, uint32_t stringInde
     uint16_t runCount = (option & sstRuns) ? uint16_t(cursor.Value(2)) : 0;
     uint32_t extensionSize = (option & sstExtension) ? cursor.Value(4) : 0;
     size_t charBytes = (option & sstWide) ? size_t(count) * 2 : count;
-    entry->Kind = option;
-    entry->CharCount = count;
-    entry->Index = stringIndex;
-    entry->RefCount = 0;
+    size_t runBytes = size_t(runCount) * 4;
+    size_t tail = runBytes + extensionSize;
+    TSSTEntry& entry = store.NewEntry();
+    entry.Kind = option;
+    entry.CharCount = count;
+    entry.Index = stringIndex;
+    entry.RefCount = 0;
+    entry.ExtensionSize = extensionSize;
+    const char* key = nullptr;
+    size_t keySize = 0;
     if (charBytes <= cursor.LeftInRecord()) {
-        auto bytes = cursor.Bytes(charBytes);
-        AppendBytes(entry->Key, bytes);
+        auto chars = cursor.Bytes(charBytes);
+        if (tail > cursor.Left())
+            throw EXLSError(kMissingContinue);
+        auto after = cursor.Bytes(tail);
+        ReadRuns(after.first(runBytes), stringIndex, fonts, store, entry);
+        keySize = charBytes + tail;
+        if (kept) {
+            key = reinterpret_cast<const char*>(chars.data());
+        } else {
+            char* copy = store.NewBytes(keySize);
+            std::memcpy(copy, chars.data(), charBytes);
+            std::memcpy(copy + charBytes, after.data(), tail);
+            key = copy;
+        }
     } else {
-        entry->Kind |= sstWide;
-        entry->Key.reserve(size_t(count) * 2);
-        ReadSplitCharacters(cursor, count, option & sstWide, stringIndex, entry->Key);
+        // Nothing is sized from a count the data cannot hold.
+        if (tail > cursor.Left())
+            throw EXLSError(kMissingContinue);
+        entry.Kind |= sstWide;
+        keySize = size_t(count) * 2 + tail;
+        char* copy = store.NewBytes(keySize);
+        ReadSplitCharacters(cursor, count, option & sstWide, stringIndex, copy);
+        if (tail > cursor.Left())
+            throw EXLSError(kMissingContinue);
+        auto after = cursor.Bytes(tail);
+        std::memcpy(copy + size_t(count) * 2, after.data(), tail);
+        ReadRuns(after.first(runBytes), stringIndex, fonts, store, entry);
+        key = copy;
     }
-    if (size_t(runCount) * 4 + extensionSize > cursor.Left())
-        throw EXLSError(kMissingContinue);
-    entry->Runs.reserve(runCount);
-    for (uint16_t i = 0; i < runCount; ++i) {
-        auto run = cursor.Bytes(4);
-        AppendBytes(entry->Key, run);
-        uint16_t fontIndex = uint16_t(run[2] | (run[3] << 8));
-        int32_t fontCount = fonts ? fonts->Count() : 0;
-        if (fontIndex >= fontCount)
-            throw EXLSError("SST string " + std::to_string(stringIndex) + ": formatting run " +
-                            "refers to font " + std::to_string(fontIndex) +
-                            "; the workbook has " + std::to_string(fontCount) + " fonts");
-        TXFont& font = fonts->Items(fontIndex);
-        font.UseCount++;
-        entry->Runs.push_back({uint32_t(run[0] | (run[1] << 8)), &font});
-    }
-    auto extension = cursor.Bytes(extensionSize);
-    AppendBytes(entry->Key, extension);
-    entry->ExtensionSize = extensionSize;
+    if (keySize > UINT32_MAX)
+        throw EXLSError("SST string " + std::to_string(stringIndex) + " is longer than 4 GB");
+    entry.Key.View(key, uint32_t(keySize));
     return entry;
+}
+
+// Sorts values by their upper 32 bits, keeping the order of equal ones (radix sort: a
+// table of a million strings is sorted in a few passes over memory).
+void SortByUpperHalf(std::vector<uint64_t>& values) {
+    if (values.size() < 4096) {
+        std::stable_sort(values.begin(), values.end(),
+                         [](uint64_t a, uint64_t b) { return (a >> 32) < (b >> 32); });
+        return;
+    }
+    std::vector<uint64_t> sorted(values.size());
+    for (int shift : {32, 43, 54}) {
+        std::array<size_t, 2048> starts{};
+        for (uint64_t v : values)
+            ++starts[(v >> shift) & 2047];
+        size_t sum = 0;
+        for (size_t& start : starts)
+            sum += std::exchange(start, sum);
+        for (uint64_t v : values)
+            sorted[starts[(v >> shift) & 2047]++] = v;
+        values.swap(sorted);
+    }
 }
 
 }  // namespace
 
+// Eight bytes a step (each table i gives the effect of a byte followed by i zero bytes):
+// most keys are short, so the step has to be cheap to start and to end.
 uint32_t SSTHash(std::span<const uint8_t> bytes) {
     uint32_t crc = 0xFFFFFFFFu;
-    for (uint8_t b : bytes)
-        crc = kCrcTable[(crc ^ b) & 0xFF] ^ (crc >> 8);
+    const uint8_t* p = bytes.data();
+    size_t left = bytes.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        uint32_t low = crc ^ uint32_t(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24));
+        crc = kCrc[7][low & 0xFF] ^ kCrc[6][(low >> 8) & 0xFF] ^ kCrc[5][(low >> 16) & 0xFF] ^
+              kCrc[4][low >> 24] ^ kCrc[3][p[4]] ^ kCrc[2][p[5]] ^ kCrc[1][p[6]] ^ kCrc[0][p[7]];
+    }
+    for (; left > 0; ++p, --left)
+        crc = kCrc[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
     return crc;
+}
+
+void TSSTKey::Own(std::string_view bytes) {
+    if (bytes.size() > UINT32_MAX)
+        throw Exception("A string key of " + std::to_string(bytes.size()) + " bytes is too long");
+    char* copy = new char[bytes.size()];
+    std::memcpy(copy, bytes.data(), bytes.size());
+    Free();
+    data_ = copy;
+    size_ = uint32_t(bytes.size());
+    owned_ = true;
+}
+
+TSSTEntry& TSSTStore::NewEntry() {
+    if (entriesLeft_ == 0) {
+        entryBlocks_.push_back(std::make_unique<TSSTEntry[]>(kEntryBlock));
+        entriesLeft_ = kEntryBlock;
+    }
+    return entryBlocks_.back()[kEntryBlock - entriesLeft_--];
+}
+
+char* TSSTStore::NewBytes(size_t size) {
+    if (size > bytesLeft_ || !bytes_) {
+        size_t block = std::max(size, nextBlock_);
+        byteBlocks_.push_back(std::unique_ptr<char[]>(new char[block]));
+        bytes_ = byteBlocks_.back().get();
+        bytesLeft_ = block;
+        nextBlock_ = kByteBlock;
+    }
+    char* bytes = bytes_;
+    bytes_ += size;
+    bytesLeft_ -= size;
+    return bytes;
+}
+
+std::span<TSSTRun> TSSTStore::NewRuns(size_t count) {
+    // Runs hold pointers: room for them at the first suitably aligned byte.
+    size_t size = count * sizeof(TSSTRun) + alignof(TSSTRun);
+    char* bytes = NewBytes(size);
+    void* at = bytes;
+    std::align(alignof(TSSTRun), count * sizeof(TSSTRun), at, size);
+    auto* runs = static_cast<TSSTRun*>(at);
+    std::uninitialized_default_construct_n(runs, count);
+    return {runs, count};
+}
+
+std::span<const uint8_t> TSSTStore::Keep(std::vector<uint8_t> bytes) {
+    return kept_.emplace_back(std::move(bytes));
+}
+
+void TSSTStore::Clear() {
+    entryBlocks_.clear();
+    entriesLeft_ = 0;
+    byteBlocks_.clear();
+    kept_.clear();
+    bytes_ = nullptr;
+    bytesLeft_ = 0;
+    nextBlock_ = kByteBlock;
 }
 
 size_t TSSTHashTrie::ItemSize(const TSSTEntry& entry) const {
@@ -205,21 +337,15 @@ int TSSTHashTrie::ItemsCompare(const TSSTEntry& a, const TSSTEntry& b) const {
 TSST2::TSST2(TXFonts* fonts) : fonts_(fonts) {}
 
 void TSST2::ReadSST(const TXLSRecord& record) {
-    TSSTCursor cursor(record);
-    uint32_t total = cursor.Value(4);
-    uint32_t unique = cursor.Value(4);
-    totalCount_ = total;
-    // Every string takes at least 3 bytes: never reserve more than the data can hold.
-    byIndex_.reserve(byIndex_.size() + std::min<size_t>(unique, cursor.Left() / 3));
-    for (uint32_t i = 0; i < unique; ++i) {
-        cursor.NextRecord();  // a string begins at the start of a CONTINUE record: no option byte
-        byIndex_.push_back(AddOrFind(ReadSSTString(cursor, i, fonts_)));
-    }
+    ReadStrings(record.Data, record.ContinueStarts, false);
 }
 
 void TSST2::ReadSST(TXLSStream& stream, uint16_t recordLength) {
     TXLSRecord record;
     record.RecId = 0x00FC;
+    // Room for the whole rest of the stream (which is in memory already), so that joining
+    // the CONTINUE records never copies; pages not written are never touched.
+    record.Data.reserve(size_t(std::max<int64_t>(stream.Size() - stream.Position(), 0)));
     record.Data.resize(recordLength);
     if (stream.Read(record.Data.data(), recordLength) != recordLength)
         throw EXLSError("SST record: expected " + std::to_string(recordLength) +
@@ -234,37 +360,134 @@ void TSST2::ReadSST(TXLSStream& stream, uint16_t recordLength) {
             throw EXLSError("CONTINUE record: expected " + std::to_string(header.Length) +
                             " bytes of data; the stream ends before");
     }
-    ReadSST(record);
+    // The table keeps the data: the keys of its strings are read in place.
+    ReadStrings(store_.Keep(std::move(record.Data)), record.ContinueStarts, true);
 }
 
+void TSST2::ReadStrings(std::span<const uint8_t> data, const std::vector<uint32_t>& starts,
+                        bool kept) {
+    TSSTCursor cursor(data, starts);
+    uint32_t total = cursor.Value(4);
+    uint32_t unique = cursor.Value(4);
+    totalCount_ = total;
+    // Every string takes at least 3 bytes: never reserve more than the data can hold.
+    size_t room = std::min<size_t>(unique, cursor.Left() / 3);
+    size_t first = byIndex_.size();
+    byIndex_.reserve(first + room);
+    std::vector<uint64_t> read;  // hash and position of each string read
+    read.reserve(room);
+    if (!kept)
+        store_.ExpectBytes(cursor.Left());  // the keys take about the bytes of the strings
+    try {
+        for (uint32_t i = 0; i < unique; ++i) {
+            cursor.NextRecord();  // a string begins at the start of a CONTINUE record: no option byte
+            TSSTEntry& entry = ReadSSTString(cursor, i, fonts_, store_, kept);
+            read.push_back((uint64_t(SSTHash(entry.KeyBytes())) << 32) | i);
+            byIndex_.push_back(&entry);
+        }
+    } catch (...) {
+        ShareRepeats(first, read);  // the strings read so far stay usable
+        throw;
+    }
+    ShareRepeats(first, read);
+}
+
+// The entries read from byIndex_[first] on are distinct unless the file repeats a string;
+// read holds the hash and position (from first; also each entry's Index) of each. A repeat
+// shares the entry of its first position, which gains a reference, as adding it again
+// would. Only strings whose hash another one shares are compared: sorted by hash, with
+// positions in order within one hash. The first occurrences then join the trie unindexed;
+// when the trie already held entries, each string is looked up there as adding would.
+void TSST2::ShareRepeats(size_t first, std::vector<uint64_t>& read) {
+    if (Count() > 0) {
+        for (size_t i = first; i < byIndex_.size(); ++i) {
+            if (TSSTEntry* found = Find(*byIndex_[i])) {
+                found->RefCount++;
+                byIndex_[i] = found;
+            } else {
+                AddUnindexed(*byIndex_[i]);
+            }
+        }
+        return;
+    }
+    SortByUpperHalf(read);
+    auto entryOf = [&](uint64_t value) { return byIndex_[first + uint32_t(value)]; };
+    for (size_t at = 0; at < read.size();) {
+        size_t end = at + 1;
+        while (end < read.size() && (read[end] >> 32) == (read[at] >> 32))
+            ++end;
+        if (end - at > 1) {
+            std::stable_sort(read.begin() + long(at), read.begin() + long(end),
+                             [&](uint64_t a, uint64_t b) {
+                                 return ItemsCompare(*entryOf(a), *entryOf(b)) < 0;
+                             });
+            TSSTEntry* kept = nullptr;  // first entry of the current run of equal ones
+            for (size_t k = at; k < end; ++k) {
+                TSSTEntry*& slot = byIndex_[first + uint32_t(read[k])];
+                if (kept && ItemsEqual(*kept, *slot)) {
+                    kept->RefCount++;
+                    slot = kept;  // its Index now names an earlier position
+                } else {
+                    kept = slot;
+                }
+            }
+        }
+        at = end;
+    }
+    std::vector<TSSTEntry*> firsts;
+    firsts.reserve(byIndex_.size() - first);
+    for (size_t i = first; i < byIndex_.size(); ++i)
+        if (byIndex_[i]->Index == i - first)
+            firsts.push_back(byIndex_[i]);
+    AddUnindexed(std::move(firsts));
+}
+
+// The new entry lives in the table's storage, like those read from a file; only its key
+// is made before looking, in a buffer kept for the purpose.
 TSSTEntry* TSST2::AddString(std::u16string_view text, std::span<const TSSTRun> runs) {
     if (text.size() > 0xFFFF)
         throw Exception("A string of " + std::to_string(text.size()) +
                         " characters is longer than a cell can hold");
-    auto entry = std::make_unique<TSSTEntry>();
-    bool wide = std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 255; });
-    entry->Kind = uint8_t((wide ? sstWide : 0) | (runs.empty() ? 0 : sstRuns));
-    entry->CharCount = uint16_t(text.size());
-    entry->RefCount = 1;
-    entry->Index = kSSTIndexAdded;
-    for (char16_t c : text) {
-        if (wide)
-            AppendWideBytes(entry->Key, c);
-        else
-            entry->Key.push_back(char(uint8_t(c)));
-    }
-    for (const TSSTRun& run : runs) {
+    for (const TSSTRun& run : runs)
         if (!fonts_ || !run.Font || run.Font->Index < 0 || run.Font->Index >= fonts_->Count() ||
             &fonts_->Items(run.Font->Index) != run.Font)
             throw Exception("A formatting run refers to a font outside the workbook's fonts");
-        run.Font->UseCount++;
-        for (uint32_t v : {run.FirstChar & 0xFFFF, uint32_t(run.Font->Index)}) {
-            entry->Key.push_back(char(v & 0xFF));
-            entry->Key.push_back(char(v >> 8));
-        }
-        entry->Runs.push_back(run);
+    bool wide = std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 255; });
+    scratch_.clear();
+    for (char16_t c : text) {
+        if (wide)
+            AppendWideBytes(scratch_, c);
+        else
+            scratch_.push_back(char(uint8_t(c)));
     }
-    return AddOrFind(std::move(entry));
+    for (const TSSTRun& run : runs)
+        for (uint32_t v : {run.FirstChar & 0xFFFF, uint32_t(run.Font->Index)}) {
+            scratch_.push_back(char(v & 0xFF));
+            scratch_.push_back(char(v >> 8));
+        }
+    TSSTEntry probe;
+    probe.Kind = uint8_t((wide ? sstWide : 0) | (runs.empty() ? 0 : sstRuns));
+    probe.Key.View(scratch_.data(), uint32_t(scratch_.size()));
+    if (TSSTEntry* found = Find(probe)) {
+        found->RefCount++;
+        return found;
+    }
+    TSSTEntry& entry = store_.NewEntry();
+    entry.Kind = probe.Kind;
+    entry.CharCount = uint16_t(text.size());
+    entry.RefCount = 1;
+    entry.Index = kSSTIndexAdded;
+    char* key = store_.NewBytes(scratch_.size());
+    std::memcpy(key, scratch_.data(), scratch_.size());
+    entry.Key.View(key, uint32_t(scratch_.size()));
+    if (!runs.empty()) {
+        entry.Runs = store_.NewRuns(runs.size());
+        std::copy(runs.begin(), runs.end(), entry.Runs.begin());
+        for (const TSSTRun& run : runs)
+            run.Font->UseCount++;
+    }
+    AddUnindexed(entry);
+    return &entry;
 }
 
 TSSTEntry* TSST2::AddOrFind(std::unique_ptr<TSSTEntry> entry) {
@@ -298,6 +521,7 @@ const TSSTRun& TSST2::RunPtr(const TSSTEntry& entry, int32_t runIndex) const {
 void TSST2::Clear() {
     byIndex_.clear();
     THashTrie::Clear();
+    store_.Clear();
     totalCount_ = 0;
 }
 

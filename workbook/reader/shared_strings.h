@@ -1,11 +1,14 @@
 // TSST2: the workbook's shared string table, every distinct cell text once, in a hash trie.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "workbook/reader/hash_trie.h"
@@ -29,21 +32,84 @@ struct TSSTRun {
     TXFont* Font = nullptr;
 };
 
+// The bytes an entry is compared and hashed by. An entry made on its own owns them; an
+// entry of a table views them in the table's storage, which lives as long as the entry.
+// Copies always own their bytes.
+class TSSTKey {
+public:
+    TSSTKey() = default;
+    TSSTKey(const TSSTKey& other) { Own(other.view()); }
+    TSSTKey& operator=(const TSSTKey& other) {
+        if (this != &other)
+            Own(other.view());
+        return *this;
+    }
+    TSSTKey(TSSTKey&& other) noexcept { Take(other); }
+    TSSTKey& operator=(TSSTKey&& other) noexcept {
+        if (this != &other) {
+            Free();
+            Take(other);
+        }
+        return *this;
+    }
+    ~TSSTKey() { Free(); }
+
+    TSSTKey& operator=(std::string_view bytes) {
+        Own(bytes);
+        return *this;
+    }
+    TSSTKey& operator=(std::initializer_list<char> bytes) {
+        return *this = std::string_view(bytes.begin(), bytes.size());
+    }
+    // Views size bytes that outlive the key.
+    void View(const char* bytes, uint32_t size) {
+        Free();
+        data_ = bytes;
+        size_ = size;
+    }
+
+    const char* data() const { return data_ ? data_ : ""; }
+    size_t size() const { return size_; }
+    std::string_view view() const { return {data(), size_}; }
+    bool operator==(const TSSTKey& other) const { return view() == other.view(); }
+    int compare(const TSSTKey& other) const { return view().compare(other.view()); }
+
+private:
+    void Own(std::string_view bytes);
+    void Free() {
+        if (owned_)
+            delete[] data_;
+        data_ = nullptr;
+        size_ = 0;
+        owned_ = false;
+    }
+    void Take(TSSTKey& other) {
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        owned_ = std::exchange(other.owned_, false);
+    }
+
+    const char* data_ = nullptr;
+    uint32_t size_ = 0;
+    bool owned_ = false;
+};
+
 // One distinct string. Key is what entries are compared and hashed by: the characters
 // (1 or 2 bytes each), then each run as character index and font index (16 bits each, as
-// they were when the entry was made), then the extension bytes.
+// they were when the entry was made), then the extension bytes. The runs of an entry of a
+// table live in the table's storage. Entries are small, since a table may hold millions.
 struct TSSTEntry {
     uint32_t Index = kSSTIndexAdded;
     uint32_t RefCount = 0;
     uint16_t CharCount = 0;
     uint8_t Kind = 0;
-    std::string Key;  // bytes; short keys stay inside the entry
+    uint32_t ExtensionSize = 0;
+    TSSTKey Key;
+    std::span<TSSTRun> Runs;
+
     std::span<const uint8_t> KeyBytes() const {
         return {reinterpret_cast<const uint8_t*>(Key.data()), Key.size()};
     }
-    std::vector<TSSTRun> Runs;
-    uint32_t ExtensionSize = 0;
-
     size_t CharBytes() const { return (Kind & sstWide) ? size_t(CharCount) * 2 : CharCount; }
 };
 
@@ -65,13 +131,43 @@ protected:
     int ItemsCompare(const TSSTEntry& a, const TSSTEntry& b) const override;
 };
 
+// Where entries read from files and their key bytes live: in blocks, so that reading a
+// table costs no allocation per string. Nothing is freed before Clear.
+class TSSTStore {
+public:
+    TSSTEntry& NewEntry();
+    // size bytes that stay put until Clear.
+    char* NewBytes(size_t size);
+    std::span<TSSTRun> NewRuns(size_t count);
+    // Keeps bytes until Clear; the span stays valid as long.
+    std::span<const uint8_t> Keep(std::vector<uint8_t> bytes);
+    // The next block of bytes is made at least this large (the caller bounds it by the data
+    // it has in hand).
+    void ExpectBytes(size_t size) { nextBlock_ = std::max(nextBlock_, size); }
+    void Clear();
+
+private:
+    static constexpr size_t kEntryBlock = 4096;
+    static constexpr size_t kByteBlock = 256 * 1024;
+    std::vector<std::unique_ptr<TSSTEntry[]>> entryBlocks_;
+    size_t entriesLeft_ = 0;
+    std::vector<std::unique_ptr<char[]>> byteBlocks_;
+    std::vector<std::vector<uint8_t>> kept_;
+    char* bytes_ = nullptr;
+    size_t bytesLeft_ = 0;
+    size_t nextBlock_ = kByteBlock;
+};
+
 class TSST2 : public TSSTHashTrie {
 public:
     // fonts: the workbook's font list that formatting runs refer to (borrowed).
     explicit TSST2(TXFonts* fonts);
 
     // Reads an SST record (0x00FC) whose CONTINUE records are joined in record, with
-    // ContinueStarts marking where each began. Damaged: EXLSError / Exception.
+    // ContinueStarts marking where each began. Damaged: EXLSError / Exception (the strings
+    // before the damage stay). A string the file repeats shares the entry of its first
+    // position, which gains a reference. The entries read are indexed for lookup only when
+    // a string is first added or looked up.
     void ReadSST(const TXLSRecord& record);
     // The same from a stream positioned after the SST record's header: reads its data and
     // that of the CONTINUE records that follow.
@@ -103,7 +199,13 @@ public:
     uint32_t TotalCount() const { return totalCount_; }
 
 private:
+    void ReadStrings(std::span<const uint8_t> data, const std::vector<uint32_t>& starts,
+                     bool kept);
+    void ShareRepeats(size_t first, std::vector<uint64_t>& read);
+
     TXFonts* fonts_;
+    TSSTStore store_;
+    std::string scratch_;  // the key of a string being added
     std::vector<TSSTEntry*> byIndex_;
     uint32_t totalCount_ = 0;
     bool reading_ = false;
