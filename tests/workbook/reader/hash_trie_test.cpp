@@ -85,5 +85,40 @@ TEST(HashTrie, MixedHashesStayFindableThroughEverySplit) {
     EXPECT_EQ(trie.Find(TItem{hashes[0], 0}), nullptr);
 }
 
+TEST(HashTrie, ItemsAddedUnindexedAreCountedVisitedAndFound) {
+    TTestTrie trie;
+    TItem* owned = Add(trie, 0x42, -1);
+    // Borrowed items, many sharing their low byte, so that indexing them splits levels.
+    std::vector<TItem> items;
+    for (int i = 0; i < 2000; ++i)
+        items.push_back(TItem{uint32_t(0x42 | (i % 3 == 0 ? 0 : (i << 8))), i});
+    std::vector<TItem*> pointers;
+    for (TItem& item : items)
+        pointers.push_back(&item);
+    trie.AddUnindexed(std::move(pointers));
+    TItem last{0x43, 5000};
+    trie.AddUnindexed(last);
+    EXPECT_EQ(trie.Count(), 2002);
+    EXPECT_EQ(trie.UnindexedCount(), 2001);
+    std::set<int> seen;
+    trie.ForEach([&](TItem& item) { seen.insert(item.Value); });
+    EXPECT_EQ(seen.size(), 2002u);
+    // The first lookup indexes them all; each is found as itself.
+    for (TItem& item : items)
+        ASSERT_EQ(trie.Find(TItem{item.Hash, item.Value}), &item) << item.Value;
+    EXPECT_EQ(trie.UnindexedCount(), 0);
+    EXPECT_EQ(trie.Find(TItem{0x43, 5000}), &last);
+    EXPECT_EQ(trie.Find(TItem{0x42, -1}), owned);
+    EXPECT_GE(trie.Depth(), 1);
+    // Inserting an equal item gives back the borrowed one (and frees the new one).
+    bool inserted = true;
+    EXPECT_EQ(trie.Insert(std::make_unique<TItem>(TItem{items[7].Hash, 7}), &inserted), &items[7]);
+    EXPECT_FALSE(inserted);
+    EXPECT_EQ(trie.Count(), 2002);
+    trie.Clear();  // forgets the borrowed items, which stay their owner's
+    EXPECT_EQ(trie.Count(), 0);
+    EXPECT_EQ(trie.Find(TItem{items[7].Hash, 7}), nullptr);
+}
+
 }  // namespace
 }  // namespace ov::xls

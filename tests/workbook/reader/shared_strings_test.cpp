@@ -407,6 +407,132 @@ TEST(SharedStrings, FloodOfStringsWithOneHashStaysFindable) {
     }
 }
 
+// A plain record file holding the SST record of built (and its CONTINUE records).
+Bytes RecordFile(const TXLSRecord& built) {
+    Bytes file = {0x09, 0x04, 0x06, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
+    std::vector<size_t> cuts(built.ContinueStarts.begin(), built.ContinueStarts.end());
+    cuts.push_back(built.Data.size());
+    size_t from = 0;
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        uint16_t id = i == 0 ? 0x00FC : 0x003C;
+        uint16_t length = uint16_t(cuts[i] - from);
+        file.insert(file.end(), {uint8_t(id), uint8_t(id >> 8), uint8_t(length),
+                                 uint8_t(length >> 8)});
+        file.insert(file.end(), built.Data.begin() + long(from), built.Data.begin() + long(cuts[i]));
+        from = cuts[i];
+    }
+    file.insert(file.end(), {0x0A, 0x00, 0x00, 0x00});
+    return file;
+}
+
+// Reads built as the record reader would (through the stream) or as a joined record.
+void ReadBuilt(TSST2& sst, const TXLSRecord& built, bool throughStream) {
+    if (!throughStream) {
+        sst.ReadSST(built);
+        return;
+    }
+    TXLSStream stream;
+    stream.OpenReadBytes(RecordFile(built));
+    TXLSRecordHeader header;
+    ASSERT_EQ(stream.ReadHeader(header), 4);
+    Bytes bof(header.Length);
+    stream.ReadClearSkip(bof.data(), header.Length);
+    ASSERT_EQ(stream.ReadHeader(header), 4);
+    ASSERT_EQ(header.RecId, 0x00FC);
+    sst.ReadSST(stream, header.Length);
+    EXPECT_EQ(stream.PeekRecordId(), 0x000A);
+}
+
+// Thousands of strings (enough to be sorted in bulk), some distinct ones sharing one hash,
+// some repeated later in the file.
+std::vector<TTestString> ManyStrings() {
+    std::vector<TTestString> strings;
+    for (int i = 0; i < 5000; ++i) {
+        std::string bytes = (i % 50 == 0) ? ForgeHash("same " + std::to_string(i), 0xC0FFEE00)
+                                          : "text " + std::to_string(i);
+        TTestString s;
+        s.Text.assign(bytes.begin(), bytes.end());
+        for (char16_t& c : s.Text)
+            c = char16_t(uint8_t(c));
+        if (i % 7 == 0) {
+            s.Text += u"ł";
+            s.Wide = true;
+        }
+        strings.push_back(s);
+    }
+    for (int from : {3, 50, 100, 4999, 3, 50})
+        strings.push_back(strings[size_t(from)]);
+    return strings;
+}
+
+TEST(SSTRecord, EveryStringReadIsFoundAtItsFirstPosition) {
+    const auto strings = ManyStrings();
+    TXLSRecord built = TSSTBuilder(30000).Build(strings, uint32_t(strings.size()));
+    ASSERT_EQ(built.ContinueStarts.size(), 1u);
+    for (bool throughStream : {false, true}) {
+        SCOPED_TRACE(throughStream ? "stream" : "record");
+        TXFonts fonts;
+        TSST2 sst(&fonts);
+        ReadBuilt(sst, built, throughStream);
+        ExpectTexts(sst, strings);
+        EXPECT_EQ(sst.Count(), 5000);
+        std::vector<const TSSTEntry*> read;
+        for (size_t i = 0; i < strings.size(); ++i)
+            read.push_back(sst.Entry(uint32_t(i)));
+        // Repeats keep their positions and share the first one's entry.
+        for (size_t i = 5000; i < strings.size(); ++i) {
+            const TSSTEntry* entry = read[i];
+            EXPECT_EQ(sst.GetText(*entry), strings[i].Text);
+            EXPECT_EQ(entry, read[entry->Index]);
+            EXPECT_EQ(strings[entry->Index].Text, strings[i].Text);
+        }
+        EXPECT_EQ(read[3]->RefCount, 2u);
+        EXPECT_EQ(read[100]->RefCount, 1u);
+        // Adding any string read finds its entry (except the one the cut split: kept as
+        // UTF-16, it is another text than the 8-bit one added).
+        for (size_t i = 0; i < 5000; ++i) {
+            if ((read[i]->Kind & sstWide) != (strings[i].Wide ? sstWide : 0))
+                continue;
+            uint32_t before = read[i]->RefCount;
+            ASSERT_EQ(sst.AddString(strings[i].Text), read[i]) << i;
+            EXPECT_EQ(read[i]->RefCount, before + 1);
+            EXPECT_EQ(read[i]->Index, i);
+        }
+        EXPECT_EQ(sst.Count(), 5000);
+    }
+}
+
+TEST(SSTRecord, StringsAlreadyInTheTableAreSharedByTheStringsRead) {
+    for (bool throughStream : {false, true}) {
+        TXFonts fonts;
+        TSST2 sst(&fonts);
+        TSSTEntry* added = sst.AddString(u"abc");
+        std::vector<TTestString> strings = {{u"abc", false, {}, {}}, {u"x", false, {}, {}},
+                                            {u"abc", false, {}, {}}};
+        ReadBuilt(sst, TSSTBuilder().Build(strings, 3), throughStream);
+        EXPECT_EQ(sst.Entry(0), added);
+        EXPECT_EQ(sst.Entry(2), added);
+        EXPECT_EQ(added->RefCount, 3u);
+        EXPECT_EQ(added->Index, kSSTIndexAdded);
+        EXPECT_EQ(sst.Count(), 2);
+        EXPECT_EQ(sst.AddString(u"x"), sst.Entry(1));
+    }
+}
+
+TEST(SharedStrings, CopiedKeysOwnTheirBytes) {
+    TSSTKey copy;
+    {
+        TSST2 sst(nullptr);
+        auto strings = SampleStrings();
+        strings.resize(3);
+        ReadBuilt(sst, TSSTBuilder().Build(strings, 3), true);
+        copy = sst.Entry(1)->Key;
+        TSSTKey moved = TSSTKey(sst.Entry(0)->Key);
+        EXPECT_EQ(moved.size(), 2 * strings[0].Text.size());
+    }
+    EXPECT_EQ(copy.view(), "abc");
+}
+
 TEST(SharedStrings, ClearAndDropIndex) {
     auto fonts = SevenFonts();
     TSST2 sst(fonts.get());
