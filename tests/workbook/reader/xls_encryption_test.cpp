@@ -75,7 +75,7 @@ std::vector<uint8_t> KeyStream(const std::array<uint8_t, 5>& base, size_t length
 std::vector<uint8_t> FilePass(const std::u16string& password)
 {
     std::vector<uint8_t> data = {0x01, 0x00, 0x01, 0x00, 0x01, 0x00};
-    data.insert(data.end(), kSalt.begin(), kSalt.end());
+    for (uint8_t b : kSalt) data.push_back(b);  // insert() here trips a false -Warray-bounds in g++ 12
     std::vector<uint8_t> verifier = Filled(16, 0x33);
     TMD5Digest hash = TMD5::Digest(verifier);
     std::vector<uint8_t> key = KeyStream(BaseKey(password), 32);
