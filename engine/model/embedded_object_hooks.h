@@ -1,9 +1,10 @@
-// IWPEmbeddedObject: what a text object needs of the picture or shape it shows.
+// IWPEmbeddedObject, IWPGraphic, IWPObjectRegistry: what text objects need of embedded objects.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace ov {
 
@@ -34,6 +35,26 @@ public:
     virtual bool HasBitmapGraphic() const = 0;
     // A copy of the same class for another document.
     virtual std::shared_ptr<IWPEmbeddedObject> Clone(TWPRTFProps* document) const = 0;
+    // Size in twips.
+    virtual int32_t WidthTW() const = 0;
+    virtual int32_t HeightTW() const = 0;
+    virtual void SetSizeTW(int32_t width, int32_t height) = 0;
+    virtual std::string ObjName() const = 0;
+    virtual std::string StreamName() const = 0;
+    // Takes a copy of the graphic and its size.
+    virtual void SetGraphic(const IWPGraphic& graphic) = 0;
+    // Reads the object stream; autoName asks for a generated name. False when the bytes hold
+    // no object of this class.
+    virtual bool LoadFromObjectStream(std::string_view bytes, bool autoName) = 0;
+};
+
+// The registry of embedded-object classes. Implemented by the global environment, where
+// the image and shape classes register themselves.
+class IWPObjectRegistry {
+public:
+    virtual ~IWPObjectRegistry() = default;
+    // A new object of the class registered for a class, type or format name; nil when none is.
+    virtual std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string& name, TWPRTFProps* document) = 0;
 };
 
 }  // namespace ov

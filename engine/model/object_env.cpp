@@ -1,6 +1,7 @@
 // TWPObjectEnv: the editing operations on the text objects of one document.
 #include "engine/model/object_env.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/model/engine_tables.h"
@@ -158,9 +159,10 @@ bool TWPObjectEnv::CreateObjectForGraphic(bool keepSource, std::unique_ptr<IWPGr
                                           int32_t& width, std::shared_ptr<IWPEmbeddedObject>& object) {
     object.reset();
     if (!source) return false;
-    object = host_.CreateObjectForGraphic(ClassNameForGraphic(source->Kind()), *source);
+    object = host_.Registry().CreateObject(ClassNameForGraphic(source->Kind()), &host_.Props());
     // Without an object the caller keeps its graphic, whatever it asked for.
     if (!object) return false;
+    object->SetGraphic(*source);
     int32_t screen = host_.ScreenResolution();
     if (width == 0) width = MulDiv(source->PixelWidth(), kTwipsPerInch, screen);
     if (height == 0) height = MulDiv(source->PixelHeight(), kTwipsPerInch, screen);
@@ -212,6 +214,63 @@ TWPTextObj* TWPObjectEnv::InsertObject(std::shared_ptr<IWPEmbeddedObject> embedd
     }
     object->SetWidth(width);
     object->SetHeight(height);
+    TWPTextObj* raw = object.get();
+    int32_t after = par->InsertTextObj(position, std::move(object), host_.WritingAttrWord(), 1);
+    host_.SetCursor(*par, after);
+    host_.Notify(kNotifyReformat);
+    host_.Notify(kNotifyRepaint);
+    host_.Notify(kNotifyCursorMoved);
+    return raw;
+}
+
+TWPTextObj* TWPObjectEnv::InsertObjectByClassName(const std::string& className, int32_t width, int32_t position,
+                                                   TParagraph* par, int32_t kind, int32_t height) {
+    auto object = std::make_unique<TWPTextObj>();
+    if (className == "TWPOHorzLine") {
+        object->ObjType = wpobjHorizontalLine;
+        if (width > 0) object->SetWidth(width);
+        if (height > 0) object->SetHeight(height);
+    } else if (!className.empty() && className != "TWPTextObj") {
+        bool image = className == "TWPOJpgImage" || className == "TWPOGifImage";
+        std::shared_ptr<IWPEmbeddedObject> embedded =
+            host_.Registry().CreateObject(image ? "TWPOImage" : className, &host_.Props());
+        if (!embedded) return nullptr;
+        embedded->SetSizeTW(width, height);
+        object->SetEmbeddedObject(std::move(embedded));
+        object->ObjType = wpobjImage;
+        object->SetWidth(width);
+        object->SetHeight(height);
+    }
+    if (kind == 1) object->Mode |= wpobjmode::Inline | wpobjmode::OpeningTag;
+    else if (kind == 2) object->Mode |= wpobjmode::Inline | wpobjmode::ClosingTag;
+
+    UndoGroup group(host_);
+    bool atCursor = par == nullptr;
+    if (atCursor && (!host_.PrepareInsertion(par, position) || !par)) return nullptr;
+    TWPTextObj* raw = object.get();
+    int32_t after = par->InsertTextObj(std::clamp(position, 0, par->CharCount()), std::move(object),
+                                       host_.WritingAttrWord(), 1);
+    if (atCursor) host_.SetCursor(*par, after);
+    par->IncludeState(wpps::NeedsReformat);
+    host_.Notify(kNotifyReformat);
+    return raw;
+}
+
+TWPTextObj* TWPObjectEnv::InsertPositionedObject(std::shared_ptr<IWPEmbeddedObject> embedded) {
+    if (!embedded) return nullptr;
+    UndoGroup group(host_);
+    TParagraph* par = nullptr;
+    int32_t position = 0;
+    if (!host_.PrepareInsertion(par, position) || !par) return nullptr;
+    auto object = std::make_unique<TWPTextObj>();
+    object->SetWidth(embedded->WidthTW());
+    object->SetHeight(embedded->HeightTW());
+    object->SetName(embedded->ObjName());
+    object->SetSource(embedded->StreamName());
+    object->SetEmbeddedObject(std::move(embedded));
+    object->ObjType = wpobjImage;
+    object->SetWrap(4);
+    object->SetPositionMode(1);
     TWPTextObj* raw = object.get();
     int32_t after = par->InsertTextObj(position, std::move(object), host_.WritingAttrWord(), 1);
     host_.SetCursor(*par, after);

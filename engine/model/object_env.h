@@ -42,10 +42,8 @@ public:
     virtual int32_t ParagraphTopOnPage(const TParagraph& par, int32_t pageIndex) = 0;
     // Pixels per inch of the screen.
     virtual int32_t ScreenResolution() const = 0;
-    // An embedded object of the class registered for the name, holding a copy of the graphic;
-    // nil when no class is registered for it.
-    virtual std::shared_ptr<IWPEmbeddedObject> CreateObjectForGraphic(const std::string& className,
-                                                                      const IWPGraphic& graphic) = 0;
+    // The registry of embedded-object classes.
+    virtual IWPObjectRegistry& Registry() = 0;
     // Brackets a change so that it is undone as one step.
     virtual void BeginUndoGroup() {}
     virtual void EndUndoGroup() {}
@@ -93,6 +91,15 @@ public:
     // returned and the caller keeps its graphic.
     TWPTextObj* InsertGraphic(std::unique_ptr<IWPGraphic>& graphic, int32_t width, const std::string& sourceText,
                               const std::string& name, int32_t height);
+    // Inserts an object by class name at a position of a paragraph, or at the cursor when par
+    // is nil: "TWPOHorzLine" a horizontal line, "" or "TWPTextObj" a plain object, any other
+    // name an image of an embedded object of that class. kind 1 makes an opening marker, 2 a
+    // closing one. Nil when no class is registered for the name.
+    TWPTextObj* InsertObjectByClassName(const std::string& className, int32_t width, int32_t position,
+                                        TParagraph* par, int32_t kind, int32_t height);
+    // Inserts an image for the embedded object at the cursor, positioned relative to its
+    // paragraph; nil when there is no place for it.
+    TWPTextObj* InsertPositionedObject(std::shared_ptr<IWPEmbeddedObject> object);
     // Inserts a new object (paired: a marker, endTag: its closing one) at the cursor.
     TWPTextObj* InsertTextObjAtCursor(uint8_t type, bool paired, bool endTag);
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "engine/model/engine_tables.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "platform/core/exception.h"
@@ -233,6 +234,58 @@ void TWPTextObj::SetEmbeddedObject(std::shared_ptr<IWPEmbeddedObject> object) {
     if (!embedded_) return;
     if (ObjType == wpobjCustom && storedType_ < 0) ObjType = wpobjImage;
     if (embedded_->ClassName() == "TWPORTFTextBox") Mode |= wpobjmode::TextBox;
+}
+
+bool TWPTextObj::SetGraphic(IWPObjectRegistry& registry, const IWPGraphic& graphic) {
+    std::shared_ptr<IWPEmbeddedObject> object =
+        registry.CreateObject(graphic.Kind() == IWPGraphic::gkMetafile ? "WMF" : "BMP", Props());
+    if (!object) return false;
+    object->SetGraphic(graphic);
+    SetEmbeddedObject(object);
+    ObjType = wpobjImage;
+    storedType_ = -1;
+    width_ = object->WidthTW();
+    height_ = object->HeightTW();
+    MarkParagraph();
+    RequestReformat();
+    return true;
+}
+
+bool TWPTextObj::CreateEmbeddedObject(IWPObjectRegistry& registry, const std::string& className,
+                                      std::string_view bytes) {
+    std::shared_ptr<IWPEmbeddedObject> object = registry.CreateObject(className, Props());
+    if (!object || !object->LoadFromObjectStream(bytes, true)) return false;
+    SetEmbeddedObject(std::move(object));
+    return true;
+}
+
+bool TWPTextObj::LoadEmbeddedObject(IWPObjectRegistry& registry, const std::string& className,
+                                    std::string_view base64) {
+    return CreateEmbeddedObject(registry, className, DecodeBase64Text(base64));
+}
+
+std::string DecodeBase64Text(std::string_view text) {
+    std::string bytes;
+    uint32_t group = 0;
+    int digits = 0;
+    for (char c : text) {
+        int32_t value = Base64DigitValue(c);
+        if (value < 0) continue;
+        group = (group << 6) | uint32_t(value);
+        if (++digits == 4) {
+            bytes += char((group >> 16) & 0xFF);
+            bytes += char((group >> 8) & 0xFF);
+            bytes += char(group & 0xFF);
+            group = 0;
+            digits = 0;
+        }
+    }
+    if (digits == 2) bytes += char((group >> 4) & 0xFF);
+    if (digits == 3) {
+        bytes += char((group >> 10) & 0xFF);
+        bytes += char((group >> 2) & 0xFF);
+    }
+    return bytes;
 }
 
 bool TWPTextObj::IsImageWithObject() const { return ObjType == wpobjImage && embedded_; }

@@ -129,6 +129,14 @@ public:
     // --- embedded object ---
     const std::shared_ptr<IWPEmbeddedObject>& GetEmbeddedObject() const { return embedded_; }
     void SetEmbeddedObject(std::shared_ptr<IWPEmbeddedObject> object);
+    // Makes the object an image of a new embedded object ("WMF" for a metafile, else "BMP")
+    // that holds the graphic, with its size; False when no class is registered.
+    bool SetGraphic(IWPObjectRegistry& registry, const IWPGraphic& graphic);
+    // Creates an embedded object of the class, loads it from object-stream bytes (or from
+    // their base64 text) asking for an automatic name, and holds it. False when no class is
+    // registered or the bytes are no such object; the object is then left as it was.
+    bool CreateEmbeddedObject(IWPObjectRegistry& registry, const std::string& className, std::string_view bytes);
+    bool LoadEmbeddedObject(IWPObjectRegistry& registry, const std::string& className, std::string_view base64);
     // An image that holds an embedded object.
     bool IsImageWithObject() const;
     // An opening or closing marker that is not an image.
@@ -197,6 +205,10 @@ private:
 // a paired object is an inline opening marker, or a closing one with endTag.
 TWPTextObj* InsertNewTextObj(TParagraph& par, int32_t position, uint8_t type, bool paired, bool endTag,
                              uint32_t word);
+
+// Bytes of base64 text: characters outside the alphabet are skipped; a final group of two
+// or three digits gives one or two bytes.
+std::string DecodeBase64Text(std::string_view text);
 
 // True when the text object holds an embedded object that reports the kind.
 bool TextObjHasObjectKind(const TWPTextObj* object, int32_t kind);

@@ -27,7 +27,20 @@ struct FakeObject : IWPEmbeddedObject {
     int32_t ObjectKind() const override { return 0; }
     bool HasBitmapGraphic() const override { return cls == "BMP"; }
     std::shared_ptr<IWPEmbeddedObject> Clone(TWPRTFProps*) const override { return std::make_shared<FakeObject>(cls); }
+    int32_t WidthTW() const override { return width; }
+    int32_t HeightTW() const override { return height; }
+    void SetSizeTW(int32_t w, int32_t h) override {
+        width = w;
+        height = h;
+    }
+    std::string ObjName() const override { return name; }
+    std::string StreamName() const override { return stream; }
+    void SetGraphic(const IWPGraphic&) override { hasGraphic = true; }
+    bool LoadFromObjectStream(std::string_view, bool) override { return false; }
     std::string cls;
+    int32_t width = 0, height = 0;
+    std::string name, stream;
+    bool hasGraphic = false;
 };
 
 // Reference resolutions that differ, so that a mixed-up axis shows.
@@ -69,11 +82,16 @@ public:
     }
     int32_t ParagraphTopOnPage(const TParagraph& par, int32_t) override { return par.IndexInBlock() * 100; }
     int32_t ScreenResolution() const override { return 96; }
-    std::shared_ptr<IWPEmbeddedObject> CreateObjectForGraphic(const std::string& className, const IWPGraphic&) override {
-        requested.push_back(className);
-        if (!registered) return nullptr;
-        return std::make_shared<FakeObject>(className);
-    }
+    IWPObjectRegistry& Registry() override { return registry; }
+    struct : IWPObjectRegistry {
+        std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string& name, TWPRTFProps*) override {
+            requested.push_back(name);
+            if (!registered) return nullptr;
+            return std::make_shared<FakeObject>(name);
+        }
+        bool registered = true;
+        std::vector<std::string> requested;
+    } registry;
     void BeginUndoGroup() override { ++undoDepth; }
     void EndUndoGroup() override { --undoDepth; }
 
@@ -82,10 +100,8 @@ public:
     test::TestBlock block;
     TParagraph* cursorPar = nullptr;
     int32_t cursorPos = 0;
-    bool registered = true;
     int undoDepth = 0;
     std::vector<int32_t> notified;
-    std::vector<std::string> requested;
 };
 
 class ObjectEnvTest : public ::testing::Test {
@@ -161,7 +177,7 @@ TEST_F(ObjectEnvTest, MovingKeepsTheObjectItsWordAndPlaceholder) {
 TEST_F(ObjectEnvTest, PictureWithoutObjectStaysWithTheCallerAndNothingIsInserted) {
     TParagraph* par = Par(u"tekst");
     host.SetCursor(*par, 2);
-    host.registered = false;
+    host.registry.registered = false;
     for (bool keep : {false, true}) {
         env.KeepSourceGraphic = keep;
         std::unique_ptr<IWPGraphic> graphic = std::make_unique<FakeGraphic>(IWPGraphic::gkBitmap, 96, 48);
@@ -188,6 +204,7 @@ TEST_F(ObjectEnvTest, GraphicsBecomeObjectsOfTheirClassWithTheirSize) {
             int32_t height = 0, width = 0;
             ASSERT_TRUE(env.CreateObjectForGraphic(keep, graphic, height, width, object));
             EXPECT_EQ(object->ClassName(), c.cls);
+            EXPECT_TRUE(static_cast<FakeObject&>(*object).hasGraphic);
             EXPECT_EQ(width, 1440);
             EXPECT_EQ(height, 720);
             EXPECT_EQ(graphic != nullptr, keep);
@@ -312,6 +329,62 @@ TEST_F(ObjectEnvTest, ResizeAndPositionMode) {
     EXPECT_EQ(image->GetCharPos(), 0);  // a positioned object stands at its paragraph's start
     EXPECT_EQ(image->Wrap(), 0);
     EXPECT_EQ(par->Text(), std::u16string(u"\x01" u"abc"));
+}
+
+TEST_F(ObjectEnvTest, InsertByClassName) {
+    TParagraph* par = Par(u"ab");
+    host.SetCursor(*par, 2);
+    TWPTextObj* line = env.InsertObjectByClassName("TWPOHorzLine", 5000, 0, par, 0, -1);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->ObjType, wpobjHorizontalLine);
+    EXPECT_EQ(line->Width(), 5000);
+    EXPECT_EQ(line->Height(), 0);
+    EXPECT_EQ(line->GetCharPos(), 0);
+    EXPECT_EQ(host.cursorPos, 2);  // an explicit place leaves the cursor alone
+
+    TWPTextObj* plain = env.InsertObjectByClassName("", 10, 0, nullptr, 1, 10);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->ObjType, wpobjCustom);
+    EXPECT_EQ(plain->Mode, wpobjmode::Inline | wpobjmode::OpeningTag);
+    EXPECT_EQ(plain->GetCharPos(), 2);
+    EXPECT_EQ(par->CharAttrAt(2), 7u);
+    EXPECT_EQ(host.cursorPos, 3);
+
+    TWPTextObj* jpeg = env.InsertObjectByClassName("TWPOJpgImage", 300, 0, nullptr, 2, 200);
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_EQ(host.registry.requested.back(), "TWPOImage");
+    EXPECT_EQ(jpeg->ObjType, wpobjImage);
+    EXPECT_EQ(jpeg->Mode, wpobjmode::Inline | wpobjmode::ClosingTag);
+    EXPECT_EQ(jpeg->GetEmbeddedObject()->WidthTW(), 300);
+    EXPECT_EQ(jpeg->GetEmbeddedObject()->HeightTW(), 200);
+
+    env.InsertObjectByClassName("TWPOShape", 1, 0, nullptr, 0, 1);
+    EXPECT_EQ(host.registry.requested.back(), "TWPOShape");
+    host.registry.registered = false;
+    int32_t count = par->CharCount();
+    EXPECT_EQ(env.InsertObjectByClassName("TWPOShape", 1, 0, nullptr, 0, 1), nullptr);
+    EXPECT_EQ(par->CharCount(), count);
+}
+
+TEST_F(ObjectEnvTest, PositionedObjectTakesItsNamesAndSize) {
+    TParagraph* par = Par(u"ab");
+    auto embedded = std::make_shared<FakeObject>("TWPOImage");
+    embedded->SetSizeTW(700, 800);
+    embedded->name = "rysunek";
+    embedded->stream = "rysunek.png";
+    EXPECT_EQ(env.InsertPositionedObject(embedded), nullptr);  // no cursor
+    host.SetCursor(*par, 1);
+    TWPTextObj* image = env.InsertPositionedObject(embedded);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->ObjType, wpobjImage);
+    EXPECT_EQ(image->Width(), 700);
+    EXPECT_EQ(image->Height(), 800);
+    EXPECT_EQ(image->Name(), "rysunek");
+    EXPECT_EQ(image->Source(), "rysunek.png");
+    EXPECT_EQ(image->Wrap(), 4);
+    EXPECT_EQ(image->GetPositionMode(), 1);
+    EXPECT_EQ(host.cursorPos, 2);
+    EXPECT_EQ(host.notified, (std::vector<int32_t>{1006, 1000, 1007}));
 }
 
 }  // namespace

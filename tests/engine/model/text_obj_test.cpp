@@ -24,10 +24,56 @@ struct FakeEmbedded : IWPEmbeddedObject {
         copy->document = document;
         return copy;
     }
+    int32_t WidthTW() const override { return width; }
+    int32_t HeightTW() const override { return height; }
+    void SetSizeTW(int32_t w, int32_t h) override {
+        width = w;
+        height = h;
+    }
+    std::string ObjName() const override { return name; }
+    std::string StreamName() const override { return std::string(); }
+    void SetGraphic(const IWPGraphic& graphic) override {
+        width = graphic.PixelWidth() * 15;
+        height = graphic.PixelHeight() * 15;
+    }
+    // Accepts bytes that start with the class name and takes the rest as the object's name.
+    bool LoadFromObjectStream(std::string_view bytes, bool autoName) override {
+        if (bytes.substr(0, cls.size()) != cls) return false;
+        name = std::string(bytes.substr(cls.size()));
+        askedForName = autoName;
+        return true;
+    }
     std::string cls;
     int32_t kind;
     bool bitmap;
     TWPRTFProps* document = nullptr;
+    int32_t width = 0, height = 0;
+    std::string name;
+    bool askedForName = false;
+};
+
+struct FakeGraphic : IWPGraphic {
+    explicit FakeGraphic(TKind kind) : kind(kind) {}
+    TKind Kind() const override { return kind; }
+    int32_t PixelWidth() const override { return 10; }
+    int32_t PixelHeight() const override { return 20; }
+    TKind kind;
+};
+
+// Knows the classes it was given.
+struct FakeRegistry : IWPObjectRegistry {
+    std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string& name, TWPRTFProps* document) override {
+        asked.push_back(name);
+        for (const std::string& c : classes)
+            if (c == name) {
+                auto object = std::make_shared<FakeEmbedded>(name, 0, name == "BMP");
+                object->document = document;
+                return object;
+            }
+        return nullptr;
+    }
+    std::vector<std::string> classes;
+    std::vector<std::string> asked;
 };
 
 class TextObjTest : public ::testing::Test {
@@ -570,6 +616,48 @@ TEST_F(TextObjTest, OwnStyleTravelsInTheDescription) {
     par->InsertTextObj(0, std::move(loose), 0);
     later->SetHasStyle(true);
     EXPECT_EQ(later->Style()->GetOwnAttrDef(WPAT::CharFontSize, 0), 1450);
+}
+
+TEST_F(TextObjTest, GraphicsAndObjectStreamsThroughTheRegistry) {
+    FakeRegistry registry;
+    TParagraph* par = Par(u"x");
+    TWPTextObj* object = Place(par, 0, wpobjCustom);
+    EXPECT_FALSE(object->SetGraphic(registry, FakeGraphic(IWPGraphic::gkBitmap)));
+    EXPECT_FALSE(object->GetEmbeddedObject());
+    EXPECT_EQ(object->ObjType, wpobjCustom);
+
+    registry.classes = {"BMP", "WMF", "TWPOImage"};
+    par->ExcludeState(wpps::NeedsReformat);
+    ASSERT_TRUE(object->SetGraphic(registry, FakeGraphic(IWPGraphic::gkMetafile)));
+    EXPECT_EQ(object->GetEmbeddedObject()->ClassName(), "WMF");
+    EXPECT_EQ(object->ObjType, wpobjImage);
+    EXPECT_EQ(object->Width(), 150);
+    EXPECT_EQ(object->Height(), 300);
+    EXPECT_TRUE(par->HasOwnState(wpps::NeedsReformat));
+    ASSERT_TRUE(object->SetGraphic(registry, FakeGraphic(IWPGraphic::gkBitmap)));
+    EXPECT_EQ(object->GetEmbeddedObject()->ClassName(), "BMP");
+
+    auto previous = object->GetEmbeddedObject();
+    EXPECT_FALSE(object->CreateEmbeddedObject(registry, "TWPOShape", "TWPOShapeX"));
+    EXPECT_FALSE(object->CreateEmbeddedObject(registry, "TWPOImage", "other bytes"));
+    EXPECT_EQ(object->GetEmbeddedObject(), previous);
+    ASSERT_TRUE(object->CreateEmbeddedObject(registry, "TWPOImage", "TWPOImagełabędź"));
+    auto& loaded = static_cast<FakeEmbedded&>(*object->GetEmbeddedObject());
+    EXPECT_EQ(loaded.name, "łabędź");
+    EXPECT_TRUE(loaded.askedForName);
+    EXPECT_EQ(loaded.document, &props);
+
+    // "TWPOImagekot" in base64, with line breaks and padding among the digits.
+    ASSERT_TRUE(object->LoadEmbeddedObject(registry, "TWPOImage", "VFdQT0lt\r\nYWdla290=="));
+    EXPECT_EQ(static_cast<FakeEmbedded&>(*object->GetEmbeddedObject()).name, "kot");
+}
+
+TEST_F(TextObjTest, Base64TextDecodesPartialGroups) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"", ""}, {"TQ==", "M"}, {"TWE=", "Ma"}, {"TWFu", "Man"}, {"TW Fu\nTQ", "ManM"},
+        {"T", ""}, {"*T*W*F*u*", "Man"}, {"//8=", std::string("\xFF\xFF", 2)},
+    };
+    for (const auto& [text, bytes] : cases) EXPECT_EQ(DecodeBase64Text(text), bytes) << text;
 }
 
 }  // namespace
