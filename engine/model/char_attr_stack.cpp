@@ -2,9 +2,6 @@
 // format writers and painters track them.
 #include "engine/model/char_attr_stack.h"
 
-#include <algorithm>
-
-#include "engine/model/model_hooks.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/style_collection.h"
@@ -93,25 +90,6 @@ bool TWPCharAttrStack::PushTextObj(const TWPTextObj* object) {
     if (!object) return false;
     TextObjTag tag(*object);
     return PushTag(&tag);
-}
-
-void InitCharAttrStack(TParagraph& par, TWPCharAttrStack& stack, int32_t upTo) {
-    stack.Clear();
-    if (IWPParagraphOwner* owner = par.Owner()) owner->DefaultCharAttr(stack.Current);
-    par.MergeCharAttrsInto(stack.Current, true, true);
-    if (par.HasOwnState(wpps::NoSpanObjects) || par.TextObjects().empty()) return;
-    if (par.Owner() && par.Owner()->HasFormatOptionEx(wpDontUseSPANStyles)) return;
-    // Every marker before the position is offered, so that a span closed before it is
-    // popped again; only a paragraph in which no object was taken is marked.
-    bool taken = false;
-    int32_t end = std::min(upTo, par.CharCount());
-    for (int32_t pos = 0; pos < end; ++pos) {
-        uint16_t index = par.GetObjIndex(pos);
-        if (index == 0 || size_t(index) > par.TextObjects().size()) continue;
-        auto* object = dynamic_cast<const TWPTextObj*>(par.TextObjects()[index - 1].get());
-        if (stack.PushTextObj(object)) taken = true;
-    }
-    if (!taken && end >= par.CharCount()) par.IncludeState(wpps::NoSpanObjects);
 }
 
 void TWPCharAttrStack::Clear() {

@@ -13,7 +13,6 @@ namespace ov {
 class TWPTextStyle;
 class TWPRTFProps;
 class TWPTextObj;
-class TParagraph;
 
 // A start or end tag of a text object as the stack sees it. PushTextObj presents a TWPTextObj
 // this way; tests use small stand-ins.
@@ -66,12 +65,5 @@ private:
     std::vector<int32_t> ids_;  // one text-object identifier per saved record
     bool applied_ = false;
 };
-
-// Sets the stack to the character attributes in force at position upTo of the paragraph: the
-// document's default record merged with the paragraph's own character attributes (with its
-// styles), then every span object before upTo offered to the stack. A paragraph found to
-// hold no span objects is marked (state bit 36) so that later calls skip the scan; whoever
-// adds an object to the paragraph clears that mark.
-void InitCharAttrStack(TParagraph& par, TWPCharAttrStack& stack, int32_t upTo);
 
 }  // namespace ov

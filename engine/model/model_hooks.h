@@ -11,6 +11,7 @@ namespace ov {
 
 class TWPTextStyle;
 class TParagraph;
+class TWPRTFSectionProps;
 struct TWPCharAttrRecord;
 
 // Records undo snapshots before a change. Implemented by the document data collection,
@@ -87,6 +88,10 @@ public:
     // 1-based index of a custom tag name in the document's tag list, added when new (0 = none).
     virtual int32_t HTMLTagIndex(const std::string& /*tag*/) { return 0; }
     virtual std::string HTMLTagName(int32_t /*index*/) const { return std::string(); }
+    // The page setup of a section, created on demand; nullptr when there is no document.
+    virtual TWPRTFSectionProps* GetSectionProps(int32_t /*sectionId*/) { return nullptr; }
+    // Creates the page setup of a new section and returns its ID; 0 when there is no document.
+    virtual int32_t NewSection() { return 0; }
     // Whether the document has one of its further formatting options set.
     virtual bool HasFormatOptionEx(TWPFormatOptionEx /*option*/) const { return false; }
     // The block's undo switch: while on, paragraph edits record snapshots before they change.

@@ -16,6 +16,8 @@ namespace ov {
 
 class TWPRTFProps;
 class IWPParagraphOwner;
+class TWPCharAttrStack;
+class TWPRTFSectionProps;
 
 // Paragraph types; the names are those of the engine's paragraph-type name table.
 enum TParagraphType : uint8_t {
@@ -288,6 +290,17 @@ public:
     static bool GetPrevCharPos(TParagraph*& par, int32_t& position);
     // Whether the character belongs to right-to-left text.
     bool IsRTLAt(int32_t position, bool def) const;
+
+    // --- sections and span attributes (paragraph_sections.cpp) ---
+    // Creates the page setup of a new section in the document and starts it here; False
+    // when the paragraph belongs to no document.
+    bool StartNewSection();
+    // The page setup of the section this paragraph lies in: that of the nearest paragraph at
+    // or before it that starts a section; nullptr when none does (the document's own).
+    TWPRTFSectionProps* GetSectionProps() const;
+    // The character attributes in force before position upTo, spans included; a paragraph
+    // found to hold no span objects is marked (NoSpanObjects), and adding an object clears it.
+    void InitCharAttrStack(TWPCharAttrStack& stack, int32_t upTo);
 
     // --- numbering ---
     void GetNumberText(TWPTextStyle*& numberingStyle, bool onlyOwnLevel, std::u16string& text);

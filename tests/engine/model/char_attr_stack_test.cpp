@@ -142,7 +142,7 @@ TEST(CharAttrStackTest, InitFromAParagraphWithSpans) {
     const int32_t expected[11] = {1100, 1100, 1600, 1600, 800, 800, 1600, 1600, 1100, 1100, 1100};
     for (int32_t pos = 0; pos <= 10; ++pos) {
         TWPCharAttrStack s;
-        InitCharAttrStack(*p, s, pos);
+        p->InitCharAttrStack(s, pos);
         EXPECT_EQ(s.Current.Value(WPAT::CharFontSize), expected[pos]) << "before position " << pos;
     }
     EXPECT_FALSE(p->HasOwnState(wpps::NoSpanObjects));
@@ -151,9 +151,9 @@ TEST(CharAttrStackTest, InitFromAParagraphWithSpans) {
     plain->InsertText(0, u"xy", 0);
     plain->InsertTextObj(1, Marker(wpobjMergeField, 0, 0, ""), 0);
     TWPCharAttrStack s;
-    InitCharAttrStack(*plain, s, 1);
+    plain->InitCharAttrStack(s, 1);
     EXPECT_FALSE(plain->HasOwnState(wpps::NoSpanObjects)) << "the scan did not reach the end";
-    InitCharAttrStack(*plain, s, 99);
+    plain->InitCharAttrStack(s, 99);
     EXPECT_TRUE(plain->HasOwnState(wpps::NoSpanObjects));
     EXPECT_FALSE(s.IsActive());
 }

@@ -2,12 +2,15 @@
 // size table and the section text with its limits.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
+#include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/section_props.h"
 #include "engine/model/text_header.h"
+#include "model_test_support.h"
 
 namespace ov {
 namespace {
@@ -22,7 +25,7 @@ struct Owner : IWPSectionOwner {
 };
 
 // A section made as the document makes one: parent first, reset, then the owner.
-std::unique_ptr<TWPRTFSectionProps> NewSection(TTextHeader& header, Owner* owner, int32_t id) {
+std::unique_ptr<TWPRTFSectionProps> MakeSection(TTextHeader& header, Owner* owner, int32_t id) {
     auto s = std::make_unique<TWPRTFSectionProps>(nullptr);
     s->SectionID = id;
     s->SetParent(&header);
@@ -51,7 +54,7 @@ TEST(SectionPropsTest, NewHeaderDefaultsAndText) {
 
 TEST(SectionPropsTest, SectionTakesGroupsFromTheHeaderUntilItDefinesThem) {
     TTextHeader h(nullptr);
-    auto s = NewSection(h, nullptr, 3);
+    auto s = MakeSection(h, nullptr, 3);
     EXPECT_EQ(s->LocalFlags(), 0);
     EXPECT_EQ(s->GetAsString(), "");
     s->SetLeftMargin(500);  // passes to the header
@@ -114,14 +117,14 @@ TEST(SectionPropsTest, ResetFromLandscapeDefaults) {
     EXPECT_FALSE(h.Landscape());
     EXPECT_EQ(h.PageWidth(), 15840);
     EXPECT_EQ(h.PageHeight(), 12240);
-    auto s = NewSection(h, nullptr, 1);
+    auto s = MakeSection(h, nullptr, 1);
     s->SetLocalFlags(wpsecPaper);
     EXPECT_EQ(s->PageWidth(), 15840);
     EXPECT_FALSE(s->Landscape());
 
     TTextHeader turned(nullptr);
     turned.SetLandscape(true);
-    auto t = NewSection(turned, nullptr, 1);
+    auto t = MakeSection(turned, nullptr, 1);
     t->SetLocalFlags(wpsecPaper);
     EXPECT_EQ(t->PageWidth(), 15840);
     EXPECT_EQ(t->PageHeight(), 12240);
@@ -181,7 +184,7 @@ TEST(SectionPropsTest, PixelCopies) {
 TEST(SectionPropsTest, CountPagesKeepsTheCountBeforeTheFirstLayout) {
     Owner owner;
     TTextHeader h(nullptr);
-    auto s = NewSection(h, &owner, 2);
+    auto s = MakeSection(h, &owner, 2);
     EXPECT_EQ(s->CountPages(), 0);
     owner.pages = 4;
     EXPECT_EQ(s->CountPages(), 4);
@@ -194,7 +197,7 @@ TEST(SectionPropsTest, CountPagesKeepsTheCountBeforeTheFirstLayout) {
 
 TEST(SectionPropsTest, SectionTextReadsBack) {
     TTextHeader h(nullptr);
-    auto s = NewSection(h, nullptr, 1);
+    auto s = MakeSection(h, nullptr, 1);
     s->SetAsString("landscape:1;paperw:11906;paperh:16838;margr:700;margl:800;margt:900;margb:1000;"
                    "marg_header:300;marg_footer:400;deftabstop:360;marginmirror:1;pagenumberingmode:258;"
                    "selectnewhdr:1;resetoutlnum:1;");
@@ -206,7 +209,7 @@ TEST(SectionPropsTest, SectionTextReadsBack) {
     EXPECT_EQ(s->DefaultTabstop(), 360);
     EXPECT_TRUE(s->MarginMirror());
     EXPECT_EQ(s->GetPageNumberingMode(), 2) << "the low byte";
-    auto t = NewSection(h, nullptr, 2);
+    auto t = MakeSection(h, nullptr, 2);
     t->SetAsString(s->GetAsString());
     EXPECT_EQ(t->GetAsString(), s->GetAsString());
     t->SetAsString("resetoutlnum:0;deftabstop:100;");
@@ -215,7 +218,7 @@ TEST(SectionPropsTest, SectionTextReadsBack) {
 
 TEST(SectionPropsTest, SectionTextSkipsWhatItCannotUse) {
     TTextHeader h(nullptr);
-    auto s = NewSection(h, nullptr, 1);
+    auto s = MakeSection(h, nullptr, 1);
     s->SetAsString(" MARGL : 500 ; unknown:7;landscape:yes;margr:'9';");
     EXPECT_EQ(s->LocalFlags(), wpsecMargins);
     EXPECT_EQ(s->LeftMargin(), 500);
@@ -269,14 +272,60 @@ TEST(SectionPropsTest, Assign) {
     EXPECT_EQ(b.DefaultPageHeight, 20160);
     EXPECT_FALSE(b.PrintHeaderFooterInPageMargins);
 
-    auto s = NewSection(a, nullptr, 1);
+    auto s = MakeSection(a, nullptr, 1);
     s->SetAsString("margl:123;");
-    auto t = NewSection(a, &owner, 2);
+    auto t = MakeSection(a, &owner, 2);
     int32_t before = owner.changes;
     t->Assign(*s);
     EXPECT_EQ(t->LocalFlags(), wpsecMargins);
     EXPECT_EQ(t->LeftMargin(), 123);
     EXPECT_EQ(owner.changes, before + 1);
+}
+
+// A block whose document keeps a header and creates sections on demand.
+class SectionBlock : public test::TestBlock {
+public:
+    explicit SectionBlock(TWPRTFProps* props) : TestBlock(props), header(nullptr) {}
+    TWPRTFSectionProps* GetSectionProps(int32_t id) override {
+        if (id <= 0) return &header;
+        auto& s = sections[id];
+        if (!s) s = MakeSection(header, nullptr, id);
+        return s.get();
+    }
+    int32_t NewSection() override {
+        GetSectionProps(++counter);
+        return counter;
+    }
+    TTextHeader header;
+    std::map<int32_t, std::unique_ptr<TWPRTFSectionProps>> sections;
+    int32_t counter = 0;
+};
+
+TEST(SectionPropsTest, ParagraphsFindTheSectionTheyLieIn) {
+    TWPRTFProps props;
+    SectionBlock block(&props);
+    TParagraph* first = block.Add();
+    TParagraph* second = block.Add();
+    TParagraph* table = block.Add();
+    TParagraph* cell = new TParagraph(&block, &props);
+    table->AppendChild(cell);
+    TParagraph* last = block.Add();
+    EXPECT_EQ(last->GetSectionProps(), nullptr) << "no section started: the document's own";
+    ASSERT_TRUE(second->StartNewSection());
+    EXPECT_TRUE(second->HasOwnState(wpps::NewSection));
+    EXPECT_EQ(second->SectionID, 1);
+    TWPRTFSectionProps* one = block.sections[1].get();
+    EXPECT_EQ(first->GetSectionProps(), nullptr);
+    EXPECT_EQ(second->GetSectionProps(), one);
+    EXPECT_EQ(cell->GetSectionProps(), one);
+    ASSERT_TRUE(cell->StartNewSection());
+    EXPECT_EQ(last->GetSectionProps(), block.sections[2].get());
+    EXPECT_EQ(table->GetSectionProps(), one);
+
+    test::TestBlock noDocument(&props);
+    TParagraph* p = noDocument.Add();
+    EXPECT_FALSE(p->StartNewSection());
+    EXPECT_FALSE(p->HasOwnState(wpps::NewSection));
 }
 
 }  // namespace
