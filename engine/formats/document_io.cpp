@@ -1,0 +1,248 @@
+// Loading and saving a document through the registered readers and writers: the format
+// filters that the document collection calls, and the moving of loaded text into a block.
+#include "engine/formats/document_io.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/formats/engine_globals.h"
+#include "engine/formats/format_choice.h"
+#include "engine/formats/plain_text.h"
+#include "engine/formats/text_reader.h"
+#include "engine/formats/text_writer.h"
+#include "engine/formats/unicode_text.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/paragraph.h"
+#include "platform/core/exception.h"
+#include "platform/core/stream.h"
+
+namespace ov {
+
+namespace {
+
+constexpr int32_t kFirstParAttr = 1, kLastParAttr = 94;
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
+template <class T>
+std::unique_ptr<T> CreateAs(const TWPReaderWriterClass& cls, TWPRTFDataCollection& document) {
+    std::unique_ptr<TVOZadezReaderWriter> made = cls.Create(&document, document.Props());
+    T* typed = dynamic_cast<T*>(made.get());
+    if (typed == nullptr) throw Exception("The class " + cls.ClassName() + " does not make a reader or writer of text");
+    made.release();
+    return std::unique_ptr<T>(typed);
+}
+
+// Moves a detached chain of top-level paragraphs to the end of a block.
+void AppendChain(TWPRTFDataBlock& target, TParagraph* chain) {
+    if (chain == nullptr) return;
+    chain->DetachChain();
+    if (TParagraph* last = target.PeekFirstPar() ? target.GetLastPar() : nullptr) {
+        last->InsertNextPar(chain);
+    } else {
+        for (TParagraph* p = chain; p != nullptr; p = p->Next()) p->SetOwnerRecursive(&target, target.RTFProps());
+        target.SetFirstPar(chain);
+    }
+}
+
+}  // namespace
+
+TVOZadezBasicEnviroment& TWPFormatFilters::Environment(TWPRTFDataCollection& /*document*/) const {
+    TVOZadezBasicEnviroment* env = environment_ ? environment_ : GlobalEnvironment();
+    if (env == nullptr) throw Exception("The engine has not been started: no reader or writer is registered");
+    return *env;
+}
+
+const TWPReaderClass* TWPFormatFilters::GetReaderClass(TWPRTFDataCollection& document, TStream* stream,
+                                                       const std::string& format, const std::string& extension) {
+    return ov::GetReaderClass(Environment(document), stream, format, extension);
+}
+
+const TWPWriterClass* TWPFormatFilters::GetWriterClass(TWPRTFDataCollection& document, const std::string& format,
+                                                       const std::string& extension) {
+    return ov::GetWriterClass(Environment(document), format, extension);
+}
+
+TWPRTFDataBlock* RunReader(TWPRTFDataCollection& document, TStream& stream, TWPCustomTextReader& reader,
+                           bool onlyBody) {
+    reader.StartPosition = stream.GetPosition();
+    reader.OnlyBody = onlyBody;
+    reader.SectionProps = &document.Header();
+    return reader.Parse(stream);
+}
+
+TParagraph* InsertLoadedBlock(TWPRTFDataCollection& document, TWPRTFDataBlock& source, TWPRTFDataBlock& target,
+                              TParagraph* par, int32_t pos, int32_t& resultPos, bool insertAsParagraph,
+                              bool overwriteParAttr) {
+    resultPos = 0;
+    TParagraph* result = nullptr;
+    TParagraph* first = source.PeekFirstPar();
+    if (first == nullptr) {
+        document.DeleteBlock(source);
+        return nullptr;
+    }
+    if (par == nullptr && target.PeekFirstPar() != nullptr) {
+        par = target.GetLastPar();
+        pos = par->CharCount();
+    }
+    if (par == nullptr) {
+        // An empty target takes the loaded paragraphs as they are.
+        TParagraph* last = source.GetLastPar();
+        AppendChain(target, first);
+        resultPos = last->CharCount();
+        document.DeleteBlock(source);
+        return last;
+    }
+    pos = std::clamp(pos, 0, par->CharCount());
+    const bool single = first->Next() == nullptr && !first->HasChildren();
+    const bool emptyP = par->CharCount() == 0 && !par->IsCell();
+    if (insertAsParagraph && single && par->CharCount() > 0) {
+        TParagraph* after = pos >= par->CharCount() ? par : (par->SplitAt(pos, false), par);
+        first->DetachChain();
+        after->InsertNextPar(first);
+        result = first->Next();
+    } else if (single) {
+        par->InsertCharsFrom(pos, *first, first->CharCount());
+        if (emptyP || overwriteParAttr) par->CopyAttrRange(first, kFirstParAttr, kLastParAttr);
+        result = par;
+        resultPos = pos + first->CharCount();
+    } else {
+        // P is split at the position; the first loaded paragraph joins the first half, the
+        // last one the second half.
+        TParagraph* tail = par->SplitAt(pos, false);
+        if (emptyP || overwriteParAttr) par->CopyAttrRange(first, kFirstParAttr, kLastParAttr);
+        TParagraph* last = source.GetLastPar();
+        TParagraph* rest = first->Next();
+        const bool firstIsPlain = !first->HasChildren() && first->ParagraphType() == par->ParagraphType();
+        if (firstIsPlain) {
+            par->AppendParagraphContent(*first);
+            if (rest != nullptr) {
+                rest->DetachChain();
+                par->InsertNextPar(rest);
+            }
+        } else {
+            first->DetachChain();
+            par->InsertNextPar(first);
+        }
+        result = last;
+        resultPos = last->CharCount();
+        if (tail != nullptr && last->Next() == tail && last->ParagraphType() == tail->ParagraphType() &&
+            !last->HasChildren())
+            last->JoinWithNext();
+    }
+    document.DeleteBlock(source);
+    return result;
+}
+
+bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPLoadRequest& request) {
+    if (request.Stream == nullptr) throw Exception("No stream to load from");
+    TStream& stream = *request.Stream;
+    const std::string format = request.FormatString.empty() ? request.DefaultFormat : request.FormatString;
+    const TWPReaderClass* cls = GetReaderClass(document, &stream, format, request.ExtensionHint);
+    if (cls == nullptr) throw Exception("No reader class was found - please include unit ZUDE");
+    std::unique_ptr<TWPCustomTextReader> reader = CreateAs<TWPCustomTextReader>(*cls, document);
+    reader->SetOptions(request.FormatString);
+    if (!request.FileName.empty()) {
+        const std::filesystem::path path(request.FileName);
+        reader->LoadPath = path.parent_path().string();
+        reader->LoadName = path.filename().string();
+    }
+    reader->InsertParagraph = request.Insert ? request.InsertPoint.Par : nullptr;
+    if (!reader->FormatOptionsFixed) reader->FormatOptions = request.FormatOptions;
+    if (!reader->LoadOptionsFixed()) reader->LoadOptions = request.LoadOptions;
+    reader->ExtraOptions = request.ExtraOptions;
+
+    TWPRTFDataBlock* target = request.TargetBlock;
+    if (target == nullptr) target = document.FindBlock(wpIsBody, wpraOnAllPages, "", 0);
+    if (target != nullptr && !document.HasBlock(target)) throw Exception("The target block is not part of the document");
+    document.FireProgress(1, "");
+    const std::string options = LowerAscii(request.FormatString) + ",";
+    bool onlyBody = (target != nullptr && target->Kind() != wpIsBody) || request.Insert;
+    if (options.find("-complete,") != std::string::npos) onlyBody = false;
+    const bool overwriteParAttr = options.find("-overwriteparattr,") != std::string::npos;
+
+    document.BeginBlockLoad();
+    TWPRTFDataBlock* loaded = nullptr;
+    try {
+        loaded = RunReader(document, stream, *reader, onlyBody);
+    } catch (...) {
+        // Every block of this load goes again, so the document stays as it was.
+        document.CancelBlockLoad();
+        document.Notify(1006);
+        document.Notify(1000);
+        throw;
+    }
+    document.FireProgress(1, "Loaded");
+    bool ok = loaded != nullptr;
+    if (loaded == nullptr) {
+        document.CancelBlockLoad();
+    } else if (target == nullptr ||
+               (target->Kind() == wpIsBody && (!request.Insert || target->PeekFirstPar() == nullptr))) {
+        if (target != nullptr) document.DeleteBlock(*target);
+        loaded->SetKind(wpIsBody);
+        loaded->Range = wpraOnAllPages;
+        document.EndBlockLoad(true, false);
+        document.NotifyEngines(1015, loaded);
+    } else if (!request.Insert) {
+        target->Clear(false);
+        document.FireProgress(1, "inserting...");
+        int32_t resultPos = 0;
+        InsertLoadedBlock(document, *loaded, *target, target->GetFirstPar(), 0, resultPos, false, overwriteParAttr);
+        // The empty paragraph that Clear left behind.
+        if (TParagraph* last = target->GetLastPar(); last && last->CharCount() == 0 && last != target->PeekFirstPar())
+            last->DeleteParagraph();
+        document.EndBlockLoad(false, true);
+    } else {
+        document.FireProgress(1, "inserting...");
+        int32_t resultPos = 0;
+        InsertLoadedBlock(document, *loaded, *target, request.InsertPoint.Par, request.InsertPoint.Pos, resultPos,
+                          request.InsertAsParagraph, overwriteParAttr);
+        document.EndBlockLoad(false, true);
+    }
+    if (ok) document.Notify(1030);
+    document.Notify(1006);
+    document.Notify(1000);
+    return ok;
+}
+
+bool TWPFormatFilters::SaveToStream(TWPRTFDataCollection& document, const TWPSaveRequest& request,
+                                    const TWPSaveRange* selection) {
+    if (request.Stream == nullptr) return false;
+    TWPRTFDataBlock* block = request.Block;
+    if (block == nullptr) block = document.FindBlock(wpIsBody, wpraOnAllPages, "", 0);
+    if (block == nullptr) return false;
+    const TWPWriterClass* cls = GetWriterClass(document, request.FormatString, request.ExtensionHint);
+    if (cls == nullptr) throw EWPNoFormatClass("No writer fits the format \"" + request.FormatString + "\"");
+    std::unique_ptr<TWPCustomTextWriter> writer = CreateAs<TWPCustomTextWriter>(*cls, document);
+    writer->SetOptions(request.ExtensionHint);
+    writer->SetOptions(request.FormatString);
+    writer->SaveOptions = request.SaveOptions;
+    writer->SaveFlags = request.SaveFlags;
+    if (!request.FileName.empty()) {
+        const std::filesystem::path path(request.FileName);
+        writer->SavePath = path.parent_path().string();
+        writer->SaveName = path.filename().string();
+    }
+    if (selection == nullptr) return writer->WriteText(*request.Stream, *block, nullptr, nullptr, 0, 0);
+    writer->SelectionOnly = true;
+    writer->CellsSelected = selection->CellsSelected;
+    if (selection->StartPar == nullptr) return true;  // an empty selection writes nothing
+    return writer->WriteText(*request.Stream, *block, selection->StartPar, selection->EndPar, selection->StartPos,
+                             selection->EndPos);
+}
+
+void RegisterTextFormats(TVOZadezBasicEnviroment& environment) {
+    environment.RegisterReader({&TextReaderClass(), &UnicodeReaderClass()});
+    environment.RegisterWriter({&TextWriterClass(), &UnicodeWriterClass()});
+}
+
+void InstallFormatFilters() {
+    static TWPFormatFilters filters;
+    SetFormatFilters(&filters);
+}
+
+}  // namespace ov

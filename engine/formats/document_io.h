@@ -1,0 +1,49 @@
+// Loading and saving a document through the registered readers and writers: the format
+// filters that the document collection calls, and the moving of loaded text into a block.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/model/format_filters.h"
+
+namespace ov {
+
+class TParagraph;
+class TVOZadezBasicEnviroment;
+class TWPRTFDataBlock;
+class TWPCustomTextReader;
+
+class TWPFormatFilters : public IWPFormatFilters {
+public:
+    // environment nil: the environment of each document (normally the global one).
+    explicit TWPFormatFilters(TVOZadezBasicEnviroment* environment = nullptr) : environment_(environment) {}
+
+    const TWPReaderClass* GetReaderClass(TWPRTFDataCollection& document, TStream* stream, const std::string& format,
+                                         const std::string& extension) override;
+    const TWPWriterClass* GetWriterClass(TWPRTFDataCollection& document, const std::string& format,
+                                         const std::string& extension) override;
+    bool LoadFromStream(TWPRTFDataCollection& document, const TWPLoadRequest& request) override;
+    bool SaveToStream(TWPRTFDataCollection& document, const TWPSaveRequest& request,
+                      const TWPSaveRange* selection) override;
+
+private:
+    TVOZadezBasicEnviroment& Environment(TWPRTFDataCollection& document) const;
+    TVOZadezBasicEnviroment* environment_;
+};
+
+// Runs a reader over the stream into a new block of the document; the block, or nil.
+TWPRTFDataBlock* RunReader(TWPRTFDataCollection& document, TStream& stream, TWPCustomTextReader& reader,
+                           bool onlyBody);
+
+// Moves the paragraphs of the loaded block into target at (par, pos) and frees the loaded
+// block. Returns the paragraph where the caret belongs with its position in resultPos.
+TParagraph* InsertLoadedBlock(TWPRTFDataCollection& document, TWPRTFDataBlock& source, TWPRTFDataBlock& target,
+                              TParagraph* par, int32_t pos, int32_t& resultPos, bool insertAsParagraph,
+                              bool overwriteParAttr);
+
+// Registers the plain-text and Unicode-text readers and writers with the environment.
+void RegisterTextFormats(TVOZadezBasicEnviroment& environment);
+// Makes documents load and save through the filters of the global environment.
+void InstallFormatFilters();
+
+}  // namespace ov

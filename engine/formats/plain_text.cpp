@@ -1,0 +1,197 @@
+// The plain 8-bit text format: TWPTextReader and TWPTextWriter, one line per paragraph in a
+// code page chosen with "-codepage" (1252 by default; 65001 reads and writes UTF-8).
+#include "engine/formats/plain_text.h"
+
+#include <memory>
+
+#include "engine/formats/writer_output.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/paragraph.h"
+#include "platform/core/code_page.h"
+#include "platform/core/exception.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+
+namespace {
+
+// Format option bit that turns a form feed into a page break.
+constexpr uint32_t kFormFeedIsPageBreak = 1u << 21;
+// The paragraph attributes that inserted text takes from the paragraph it goes into.
+constexpr int32_t kFirstParAttr = 1, kLastParAttr = 94;
+
+template <class T>
+class ClassOf : public TWPReaderClass {
+public:
+    using TWPReaderClass::TWPReaderClass;
+    std::unique_ptr<TVOZadezReaderWriter> Create(TWPRTFDataCollection* c, TWPRTFProps* p) const override {
+        return std::make_unique<T>(c, p);
+    }
+};
+
+class TextWriterClassImpl : public TWPWriterClass {
+public:
+    using TWPWriterClass::TWPWriterClass;
+    std::unique_ptr<TVOZadezReaderWriter> Create(TWPRTFDataCollection* c, TWPRTFProps* p) const override {
+        return std::make_unique<TWPTextWriter>(c, p);
+    }
+};
+
+int32_t Utf8Length(uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 1;
+}
+
+}  // namespace
+
+const TWPReaderClass& TextReaderClass() {
+    static const ClassOf<TWPTextReader> instance("TWPTextReader", {"ANSI"});
+    return instance;
+}
+
+const TWPWriterClass& TextWriterClass() {
+    static const TextWriterClassImpl instance("TWPTextWriter", {"ANSI", "TXT"});
+    return instance;
+}
+
+// --- reading ---
+
+TParagraph* TWPTextReader::NewParagraph(int32_t capacity) {
+    utf8Pending_.clear();
+    utf8Need_ = 0;
+    TParagraph* par = TWPCustomTextReader::NewParagraph(capacity);
+    if (par != nullptr && InsertParagraph != nullptr)
+        par->CopyAttrRange(InsertParagraph, kFirstParAttr, kLastParAttr);
+    return par;
+}
+
+void TWPTextReader::AddUtf8Byte(uint8_t b) {
+    if (utf8Need_ > 0 && b >= 0x80 && b <= 0xBF) {
+        utf8Pending_.push_back(char(b));
+        if (int32_t(utf8Pending_.size()) < utf8Need_) return;
+    } else if (utf8Need_ > 0) {
+        // A broken sequence: what came so far becomes replacement characters.
+        for (char16_t c : Utf8ToUtf16(utf8Pending_)) AddChar(c);
+        utf8Pending_.clear();
+        utf8Need_ = 0;
+    }
+    if (utf8Need_ == 0) {
+        utf8Need_ = Utf8Length(b);
+        utf8Pending_.assign(1, char(b));
+        if (b >= 0x80 && utf8Need_ > 1) return;
+    }
+    for (char16_t c : Utf8ToUtf16(utf8Pending_)) AddChar(c);
+    utf8Pending_.clear();
+    utf8Need_ = 0;
+}
+
+TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream) {
+    TWPCustomTextReader::Parse(stream);
+    SelectBlock(wpIsBody, wpraOnAllPages, "");
+    NewParagraph(100);
+    TWPReaderInput& in = Input();
+    const bool utf8 = CodePage == int32_t(CP_UTF8);
+    try {
+        bool afterCR = false;
+        bool atStart = true;
+        for (int32_t c; (c = in.ReadChar()) >= 0;) {
+            if (atStart && utf8 && c == 0xEF) {
+                // A byte-order mark is no text.
+                atStart = false;
+                if (in.ReadChar() == 0xBB && in.ReadChar() == 0xBF) continue;
+                in.UnreadChars(3);
+                c = in.ReadChar();
+            }
+            atStart = false;
+            switch (c) {
+                case 12:
+                    if (FormatOptions & kFormFeedIsPageBreak) {
+                        if (CurrentParagraph()->CharCount() > 0) NewParagraph(100);
+                        CurrentParagraph()->IncludeState(wpps::PageBreak);
+                    }
+                    break;
+                case 13:
+                    NewParagraph(100);
+                    afterCR = true;
+                    break;
+                case 10:
+                    if (!afterCR) NewParagraph(100);
+                    break;
+                case 92:
+                    HandleBackslash(uint8_t(c));
+                    afterCR = false;
+                    break;
+                default:
+                    if (utf8) AddUtf8Byte(uint8_t(c));
+                    else AddCodePageChar(uint8_t(c), CodePage);
+                    afterCR = false;
+                    break;
+            }
+        }
+        if (utf8 && !utf8Pending_.empty()) AddUtf8Byte(0);  // flushes a cut-off sequence
+    } catch (const Exception&) {
+        // What was read so far stays; the loader sees the flag.
+        ReadError = true;
+    }
+    SyncStreamPosition();
+    return DefaultBlock();
+}
+
+// --- writing ---
+
+bool TWPTextWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /*style*/) {
+    const bool container = type == wpptTable || type == wpptRow || type == wpptALevel || type == wpptBLevel ||
+                           type == wpptGroup;
+    EndBeforeChildren = !container && HasFollowing(par);
+    return true;
+}
+
+bool TWPTextWriter::ParagraphEnd(TParagraph& /*par*/, uint8_t /*type*/, bool complete) {
+    return !complete || WriteString("\r\n");
+}
+
+bool TWPTextWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool start) {
+    if (start) return true;
+    // Cells of a row are separated by a tab; the row ends with a line break.
+    return WriteString(cell.Next() != nullptr ? std::string_view("\t") : std::string_view("\r\n"));
+}
+
+bool TWPTextWriter::WriteConverted(std::u16string_view text) {
+    const std::string bytes = Utf16ToCodePage(text, uint32_t(CodePage));
+    return WriteString(bytes);
+}
+
+bool TWPTextWriter::WriteChar(char16_t c) {
+    if (c < 256 && (CodePage == 1252 || CodePage < 0)) return WriteByte(uint8_t(c));
+    // Characters 0..255 of a paragraph are the code units of code page 1252.
+    if (c < 256) c = Windows1252ToUnicode(uint8_t(c));
+    if (c >= 0xD800 && c <= 0xDBFF) {
+        highSurrogate_ = c;
+        return true;
+    }
+    if (c >= 0xDC00 && c <= 0xDFFF && highSurrogate_ != 0) {
+        const char16_t pair[2] = {highSurrogate_, c};
+        highSurrogate_ = 0;
+        return WriteConverted(std::u16string_view(pair, 2));
+    }
+    highSurrogate_ = 0;
+    if (CodePage != 0 && !IsCodePageSupported(uint32_t(CodePage))) return WriteByte('?');
+    const bool singleByte = CodePage != int32_t(CP_UTF8) && CodePage != 932 && CodePage != 936 && CodePage != 949 &&
+                            CodePage != 950;
+    if (!singleByte) return WriteConverted(std::u16string_view(&c, 1));
+    if (tableCodePage_ != CodePage) {
+        byteOf_.assign(65536, -1);
+        tableCodePage_ = CodePage;
+    }
+    int16_t& b = byteOf_[c];
+    if (b == -1) {
+        const std::string bytes = Utf16ToCodePage(std::u16string_view(&c, 1), uint32_t(CodePage));
+        b = bytes.size() == 1 ? int16_t(uint8_t(bytes[0])) : int16_t(-2);
+    }
+    if (b >= 0) return WriteByte(uint8_t(b));
+    return WriteConverted(std::u16string_view(&c, 1));
+}
+
+}  // namespace ov

@@ -1,0 +1,50 @@
+// The plain 8-bit text format: TWPTextReader and TWPTextWriter, one line per paragraph in a
+// code page chosen with "-codepage" (1252 by default; 65001 reads and writes UTF-8).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/formats/text_reader.h"
+#include "engine/formats/text_writer.h"
+
+namespace ov {
+
+class TWPTextReader : public TWPCustomTextReader {
+public:
+    using TWPCustomTextReader::TWPCustomTextReader;
+    TWPRTFDataBlock* Parse(TStream& stream) override;
+    TParagraph* NewParagraph(int32_t capacity) override;
+
+protected:
+    // The reader's own handler of the backslash; the base appends it in code page 1252.
+    virtual void HandleBackslash(uint8_t b) { AddCodePageChar(b, 1252); }
+
+private:
+    void AddUtf8Byte(uint8_t b);
+    std::string utf8Pending_;
+    int32_t utf8Need_ = 0;
+};
+
+class TWPTextWriter : public TWPCustomTextWriter {
+public:
+    using TWPCustomTextWriter::TWPCustomTextWriter;
+    bool ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& style) override;
+    bool ParagraphEnd(TParagraph& par, uint8_t type, bool complete) override;
+    bool WriteCell(TParagraph& cell, TWPTextStyle& style, bool start) override;
+    bool WriteChar(char16_t c) override;
+
+private:
+    bool WriteConverted(std::u16string_view text);
+    // Byte of each character in a single-byte code page, found on first use: -1 not yet
+    // known, -2 more than one byte.
+    std::vector<int16_t> byteOf_;
+    int32_t tableCodePage_ = -1;
+    char16_t highSurrogate_ = 0;
+};
+
+const TWPReaderClass& TextReaderClass();
+const TWPWriterClass& TextWriterClass();
+
+}  // namespace ov

@@ -1,0 +1,203 @@
+// TWPCustomTextReader: the base of every format reader - the byte source, the building of the
+// paragraph tree in a text block, characters with code-page conversion, and block choice.
+#include "engine/formats/text_reader.h"
+
+#include <memory>
+
+#include "engine/model/data_collection.h"
+#include "engine/model/paragraph.h"
+#include "platform/core/code_page.h"
+#include "platform/core/stream.h"
+
+namespace ov {
+
+namespace {
+constexpr uint32_t kSoftHyphenBit = 1u << 24;
+constexpr uint32_t kAttrIndexMask = 0xFFFFFF;
+
+bool IsDoubleByteCodePage(int32_t cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
+}  // namespace
+
+TWPCustomTextReader::TWPCustomTextReader(TWPRTFDataCollection* collection, TWPRTFProps* props)
+    : TVOZadezReaderWriter(collection, props) {}
+
+TWPCustomTextReader::~TWPCustomTextReader() = default;
+
+TWPRTFDataBlock* TWPCustomTextReader::Parse(TStream& stream) {
+    PageBreakPending = false;
+    ReadError = false;
+    Strings().Clear();
+    input_.Start(stream, StartPosition);
+    currentBlock_ = nullptr;
+    defaultBlock_ = DataCollection()->AddBlock(wpIsLoadedBody, wpraIgnored, "");
+    currentPar_ = nullptr;
+    firstPar_ = nullptr;
+    nestingLevel_ = 0;
+    return defaultBlock_;
+}
+
+void TWPCustomTextReader::LinkNew(TParagraph* par) {
+    currentPar_ = par;
+    if (PageBreakPending) {
+        par->IncludeState(wpps::PageBreak);
+        PageBreakPending = false;
+    }
+    PendingChar = 0;
+    SoftHyphenMark = false;
+    leadPending_ = false;
+    if (firstPar_ == nullptr) firstPar_ = par;
+}
+
+TParagraph* TWPCustomTextReader::NewParagraph(int32_t capacity) {
+    if (currentBlock_ == nullptr) return nullptr;
+    if (currentPar_ != nullptr) currentPar_->TrimCapacity();
+    auto par = std::make_unique<TParagraph>(currentBlock_, RTFProps());
+    par->EnsureCapacity(capacity);
+    if (currentPar_ != nullptr) {
+        currentPar_->InsertNextPar(par.get());
+    } else if (currentBlock_->PeekFirstPar() != nullptr) {
+        currentBlock_->GetLastPar()->InsertNextPar(par.get());
+    } else {
+        currentBlock_->SetFirstPar(par.get());
+    }
+    TParagraph* p = par.release();
+    p->MarkAttr = CurrentAttrIndex & kAttrIndexMask;
+    LinkNew(p);
+    return p;
+}
+
+TParagraph* TWPCustomTextReader::NewChildParagraph(int32_t capacity) {
+    if (currentBlock_ == nullptr) return nullptr;
+    if (currentPar_ == nullptr) return NewParagraph(capacity);
+    currentPar_->TrimCapacity();
+    auto par = std::make_unique<TParagraph>(currentBlock_, RTFProps());
+    par->EnsureCapacity(capacity);
+    if (firstPar_ == nullptr) firstPar_ = par.get();
+    currentPar_->AppendChild(par.get());
+    ++nestingLevel_;
+    LinkNew(par.release());
+    return currentPar_;
+}
+
+bool TWPCustomTextReader::GoToParent() {
+    if (currentPar_ == nullptr || currentPar_->Parent() == nullptr) return false;
+    currentPar_ = currentPar_->Parent();
+    if (nestingLevel_ > 0) --nestingLevel_;
+    return true;
+}
+
+TParagraph* TWPCustomTextReader::CurrentParagraph() {
+    if (currentPar_ == nullptr) NewParagraph(100);
+    return currentPar_;
+}
+
+void TWPCustomTextReader::AddChar(char16_t c) {
+    if (currentPar_ == nullptr) return;
+    if (CollapseWhiteSpace && (c == 9 || c == 10 || c == 13 || c == 32)) {
+        PendingChar = u' ';
+        return;
+    }
+    uint32_t word = CurrentAttrIndex & kAttrIndexMask;
+    if (PendingChar != 0) {
+        currentPar_->AppendChar(PendingChar, word);
+        PendingChar = 0;
+    }
+    if (SoftHyphenMark) {
+        word |= kSoftHyphenBit;
+        SoftHyphenMark = false;
+    }
+    if (c != 0) currentPar_->AppendChar(c, word);
+}
+
+char16_t TWPCustomTextReader::SingleByteChar(uint8_t b, int32_t codePage) {
+    if (codePage != tableCodePage_) {
+        for (int i = 0; i < 256; ++i) {
+            const char byte = char(i);
+            const std::u16string u = CodePageToUtf16(std::string_view(&byte, 1), uint32_t(codePage));
+            table_[size_t(i)] = u.empty() ? char16_t(0xFFFD) : u[0];
+        }
+        tableCodePage_ = codePage;
+    }
+    return table_[b];
+}
+
+char16_t TWPCustomTextReader::ConvertPair(uint8_t lead, uint8_t trail, int32_t codePage) {
+    const char bytes[2] = {char(lead), char(trail)};
+    const std::u16string u = CodePageToUtf16(std::string_view(bytes, 2), uint32_t(codePage));
+    return u.empty() ? char16_t(0xFFFD) : u[0];
+}
+
+void TWPCustomTextReader::AddCodePageChar(uint8_t b, int32_t codePage) {
+    if (codePage == 0 || codePage == 1252 || codePage < 0) {
+        // Characters 0..255 of a paragraph stand for the bytes of code page 1252.
+        AddChar(char16_t(b));
+        return;
+    }
+    if (!IsDoubleByteCodePage(codePage)) {
+        if (!IsCodePageSupported(uint32_t(codePage))) {
+            AddChar(char16_t(b));
+            return;
+        }
+        AddChar(SingleByteChar(b, codePage));
+        if (PairMode) leadPending_ = false;
+        return;
+    }
+    if (leadPending_) {
+        leadPending_ = false;
+        AddChar(ConvertPair(pendingLead_, b, codePage));
+        return;
+    }
+    if (PairMode) {
+        if (b < 33) {
+            AddChar(char16_t(b));
+        } else {
+            pendingLead_ = b;
+            leadPending_ = true;
+        }
+        return;
+    }
+    bool lead = false;
+    if (codePage == 932) lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFD);
+    else if (codePage == 936) lead = b >= 0x80;
+    else lead = IsDBCSLeadByte(uint32_t(codePage), b);
+    if (lead) {
+        pendingLead_ = b;
+        leadPending_ = true;
+    } else {
+        const char byte = char(b);
+        const std::u16string u = CodePageToUtf16(std::string_view(&byte, 1), uint32_t(codePage));
+        AddChar(u.empty() ? char16_t(0xFFFD) : u[0]);
+    }
+}
+
+void TWPCustomTextReader::AddAnsiString(std::string_view text) {
+    for (char c : text) AddCodePageChar(uint8_t(c), CodePage);
+}
+
+bool TWPCustomTextReader::SelectBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range, const std::string& name) {
+    if (kind == wpIsBody) {
+        currentBlock_ = defaultBlock_;
+    } else if (OnlyBody) {
+        currentBlock_ = nullptr;
+    } else {
+        currentBlock_ = DataCollection()->GetOrAddBlock(kind, range, name);
+        currentBlock_->Clear(true);
+    }
+    currentPar_ = nullptr;
+    nestingLevel_ = 0;
+    return currentBlock_ != nullptr;
+}
+
+bool TWPCustomTextReader::SetCurrentBlock(TWPRTFDataBlock* block) {
+    currentBlock_ = block;
+    currentPar_ = nullptr;
+    nestingLevel_ = 0;
+    return block != nullptr;
+}
+
+void TWPCustomTextReader::SetLoadOptions(uint16_t options) {
+    LoadOptions = options;
+    loadOptionsFixed_ = true;
+}
+
+}  // namespace ov

@@ -1,0 +1,109 @@
+// TWPCustomTextReader: the base of every format reader - the byte source, the building of the
+// paragraph tree in a text block, characters with code-page conversion, and block choice.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/formats/reader_input.h"
+#include "engine/formats/reader_writer.h"
+#include "engine/model/text_block.h"
+
+namespace ov {
+
+class TParagraph;
+class TStream;
+class TWPRTFSectionProps;
+
+class TWPCustomTextReader : public TVOZadezReaderWriter {
+public:
+    TWPCustomTextReader(TWPRTFDataCollection* collection, TWPRTFProps* props);
+    ~TWPCustomTextReader() override;
+
+    // --- input ---
+    int32_t ReadChar() { return input_.ReadChar(); }
+    void UnreadChars(int32_t count) { input_.UnreadChars(count); }
+    int64_t ReadPosition() const { return input_.ReadPosition(); }
+    int32_t ReadWord() { return input_.ReadWord(); }
+    int32_t ReadInteger() { return input_.ReadInteger(); }
+    void ReadUntilChar(uint8_t delimiter, std::string& text) { input_.ReadUntilChar(delimiter, text); }
+    bool ReadHexByte(int32_t& value) { return input_.ReadHexByte(value); }
+    bool CopyToStream(TStream& target, int64_t count, bool skip) { return input_.CopyToStream(target, count, skip); }
+    void SyncStreamPosition() { input_.Sync(); }
+    TWPReaderInput& Input() { return input_; }
+
+    // --- output into the document ---
+    // Appends a paragraph after the current one (or at the end of the block) and makes it
+    // current; nil without a current block.
+    virtual TParagraph* NewParagraph(int32_t capacity);
+    TParagraph* NewChildParagraph(int32_t capacity);
+    bool GoToParent();
+    virtual TParagraph* CurrentParagraph();
+    TParagraph* PeekCurrentParagraph() const { return currentPar_; }
+    // Appends one character with the current attributes; 0 only flushes a pending character.
+    void AddChar(char16_t c);
+    // One byte of 8-bit text in a code page (0 and 1252: the byte's own number).
+    void AddCodePageChar(uint8_t b, int32_t codePage);
+    void AddAnsiString(std::string_view text);
+    // Chooses the block that receives text: kind 0 the default block; other kinds the
+    // document's block of that kind, range and name, emptied (none in only-body mode).
+    bool SelectBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range, const std::string& name);
+    bool SetCurrentBlock(TWPRTFDataBlock* block);
+    TWPRTFDataBlock* CurrentBlock() const { return currentBlock_; }
+    TWPRTFDataBlock* DefaultBlock() const { return defaultBlock_; }
+    TParagraph* FirstParagraph() const { return firstPar_; }
+    // Fixes the load options so that the loader keeps them.
+    void SetLoadOptions(uint16_t options);
+
+    // Prepares reading the stream into a new loaded-body block of the document and returns
+    // it. Formats override it, call it first and return the block they filled.
+    virtual TWPRTFDataBlock* Parse(TStream& stream);
+    // Only the RTF reader calls it, at the end of each header or footer group.
+    virtual void ReservedHook() {}
+
+    // Set by the loader.
+    int64_t StartPosition = 0;
+    bool OnlyBody = false;
+    TWPRTFSectionProps* SectionProps = nullptr;
+    TParagraph* InsertParagraph = nullptr;
+    uint32_t FormatOptions = 0;
+    uint16_t LoadOptions = 0;
+    uint32_t ExtraOptions = 0;
+    bool LoadOptionsFixed() const { return loadOptionsFixed_; }
+    bool FormatOptionsFixed = false;
+    std::string LoadPath, LoadName;
+    int64_t StreamSize() const { return input_.StreamSize(); }
+
+    // Reading state the formats use.
+    bool PairMode = false;
+    bool ReadError = false;
+    bool PageBreakPending = false;
+    bool SoftHyphenMark = false;
+    char16_t PendingChar = 0;
+    bool CollapseWhiteSpace = false;
+    // Attribute-cache index of the current character attributes (low 24 bits of each
+    // appended character's attribute word).
+    uint32_t CurrentAttrIndex = 0;
+    int32_t NestingLevel() const { return nestingLevel_; }
+
+private:
+    void LinkNew(TParagraph* par);
+    char16_t SingleByteChar(uint8_t b, int32_t codePage);
+    char16_t ConvertPair(uint8_t lead, uint8_t trail, int32_t codePage);
+
+    TWPReaderInput input_;
+    bool loadOptionsFixed_ = false;
+    int32_t nestingLevel_ = 0;
+    TWPRTFDataBlock* defaultBlock_ = nullptr;
+    TWPRTFDataBlock* currentBlock_ = nullptr;
+    TParagraph* currentPar_ = nullptr;
+    TParagraph* firstPar_ = nullptr;
+    uint8_t pendingLead_ = 0;
+    bool leadPending_ = false;
+    // Characters of the 256 bytes of the last single-byte code page used.
+    int32_t tableCodePage_ = -1;
+    std::array<char16_t, 256> table_{};
+};
+
+}  // namespace ov

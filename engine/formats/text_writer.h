@@ -1,0 +1,116 @@
+// TWPCustomTextWriter: the base of every format writer - the buffered output and the walk over
+// a text block (or a part of it) that calls the per-paragraph, per-character and per-table
+// operations each format overrides.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/formats/reader_writer.h"
+#include "engine/formats/writer_output.h"
+#include "engine/model/text_style.h"
+
+namespace ov {
+
+class TParagraph;
+class TStream;
+class TWPRTFDataBlock;
+class TWPTextObjBase;
+
+class TWPCustomTextWriter : public TVOZadezReaderWriter {
+public:
+    TWPCustomTextWriter(TWPRTFDataCollection* collection, TWPRTFProps* props);
+    ~TWPCustomTextWriter() override;
+
+    // --- output (False when the stream refused bytes) ---
+    bool WriteByte(uint8_t b) { return out_.WriteByte(b); }
+    virtual bool WriteString(std::string_view text) { return out_.WriteString(text); }
+    bool WriteInteger(int32_t value) { return out_.WriteInteger(value); }
+    bool WriteUnicodeChar(char16_t c) { return out_.WriteUnicodeChar(c); }
+    bool WriteEscapedChar(char16_t c) { return out_.WriteEscapedChar(c); }
+    bool WriteEscapedByte(uint8_t b) { return out_.WriteEscapedByte(b); }
+    bool WriteEscapedString(std::string_view text) { return out_.WriteEscapedString(text); }
+    bool WriteBase64(const TMemoryStream& data) { return out_.WriteBase64(data); }
+    bool WriteHexData(const TMemoryStream& data, int64_t offset) { return out_.WriteHexData(data, offset); }
+    bool WriteBinaryData(const TMemoryStream& data, bool asHex, int64_t offset) {
+        return out_.WriteBinaryData(data, asHex, offset);
+    }
+    bool Flush() { return out_.Flush(); }
+    int64_t GetPosition() { return out_.GetPosition(); }
+    void SetPosition(int64_t position) { out_.SetPosition(position); }
+    void SetTableLevel(int32_t level) { tableLevel_ = level; }
+    int32_t TableLevel() const { return tableLevel_; }
+    TWPWriterOutput& Output() { return out_; }
+
+    // --- the format's operations; the base answers True unless said otherwise ---
+    virtual bool WriteElements(int32_t sectionFilter);
+    virtual bool WriteBody();
+    virtual bool WriteHeader() { return true; }
+    // False: the base writes no block but the one given to WriteText.
+    virtual bool ElementStart(TWPRTFDataBlock& /*block*/) { return false; }
+    virtual bool ElementEnd(TWPRTFDataBlock& /*block*/) { return true; }
+    virtual bool WriteParagraphs();
+    virtual bool CharAttrChange(uint32_t /*attrIndex*/) { return true; }
+    virtual bool ParagraphStart(TParagraph& /*par*/, uint8_t /*type*/, TWPTextStyle& /*style*/) { return true; }
+    virtual bool ParagraphEnd(TParagraph& /*par*/, uint8_t /*type*/, bool /*complete*/) { return true; }
+    virtual bool ContainerEnd(TParagraph& /*par*/) { return true; }
+    virtual bool SoftHyphen() { return true; }
+    // One character of a paragraph; the base writes its low byte. False stops the paragraph.
+    virtual bool WriteChar(char16_t c) { return out_.WriteByte(uint8_t(c)); }
+    virtual bool WriteFooter() { return true; }
+    virtual bool WriteTextObject(TWPTextObjBase& /*object*/, TParagraph& /*par*/, int32_t /*position*/) { return true; }
+    virtual bool WriteTable(TParagraph& /*table*/, TWPTextStyle& /*style*/, bool /*start*/) { return true; }
+    virtual bool WriteRow(TParagraph& /*row*/, TWPTextStyle& /*style*/, bool /*start*/, bool /*partial*/) { return true; }
+    virtual bool WriteCell(TParagraph& /*cell*/, TWPTextStyle& /*style*/, bool /*start*/) { return true; }
+    virtual void Prepare() {}
+
+    // Writes the block (from startPar at startPos to endPar at endPos; without startPar the
+    // whole block) to the stream. True when nothing failed, every byte written included.
+    virtual bool WriteText(TStream& stream, TWPRTFDataBlock& block, TParagraph* startPar, TParagraph* endPar,
+                           int32_t startPos, int32_t endPos);
+
+    // Set by the format.
+    bool EndBeforeChildren = false;
+    bool Flat = false;
+    // Set by the saver.
+    bool SelectionOnly = false;
+    bool CellsSelected = false;
+    int32_t SectionFilter = -1;
+    uint32_t SaveOptions = 0;
+    uint16_t SaveFlags = 0;
+    std::string SavePath, SaveName;
+
+    bool AfterBody() const { return afterBody_; }
+    bool Failed() const { return failed_; }
+    TWPRTFDataBlock* CurrentBlock() const { return currentBlock_; }
+    TParagraph* CurrentParagraph() const { return currentPar_; }
+    bool FirstRun = false;
+
+protected:
+    // Writes one paragraph from a position; noChildren and plain as the traversal needs them.
+    bool WriteParagraph(TParagraph& par, int32_t startPos, bool noChildren, bool plain);
+    // Whether another paragraph follows in tree order (in the range being written).
+    static bool HasFollowing(const TParagraph& par);
+
+private:
+    void SetRange(TWPRTFDataBlock& block, TParagraph* startPar, TParagraph* endPar, int32_t startPos, int32_t endPos);
+
+    TWPWriterOutput out_;
+    TWPTextStyle workStyle_;
+    std::vector<TWPRTFDataBlock*> writtenBlocks_;
+    bool afterBody_ = false;
+    int32_t tableLevel_ = 0;
+    TParagraph* currentPar_ = nullptr;
+    TWPRTFDataBlock* currentBlock_ = nullptr;
+    TParagraph* startPar_ = nullptr;
+    TParagraph* endPar_ = nullptr;
+    int32_t startPos_ = 0;
+    int32_t endPos_ = 0;
+    uint32_t currentAttr_ = 0xFFFFFFFF;
+    bool endReached_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace ov

@@ -1,0 +1,100 @@
+// The Unicode text format: TWPUNITextReader and TWPUNITextWriter, 16-bit characters least
+// significant byte first, chosen only by name.
+#include "engine/formats/unicode_text.h"
+
+#include <memory>
+
+#include "engine/model/paragraph.h"
+#include "platform/core/exception.h"
+
+namespace ov {
+
+namespace {
+
+constexpr uint32_t kFormFeedIsPageBreak = 1u << 21;
+constexpr int32_t kByteOrderMark = 0xFEFF;
+
+class ReaderClass : public TWPReaderClass {
+public:
+    using TWPReaderClass::TWPReaderClass;
+    std::unique_ptr<TVOZadezReaderWriter> Create(TWPRTFDataCollection* c, TWPRTFProps* p) const override {
+        return std::make_unique<TWPUNITextReader>(c, p);
+    }
+};
+
+class WriterClass : public TWPWriterClass {
+public:
+    using TWPWriterClass::TWPWriterClass;
+    std::unique_ptr<TVOZadezReaderWriter> Create(TWPRTFDataCollection* c, TWPRTFProps* p) const override {
+        return std::make_unique<TWPUNITextWriter>(c, p);
+    }
+};
+
+}  // namespace
+
+const TWPReaderClass& UnicodeReaderClass() {
+    static const ReaderClass instance("TWPUNITextReader", {"UNICODE"});
+    return instance;
+}
+
+const TWPWriterClass& UnicodeWriterClass() {
+    static const WriterClass instance("TWPUNITextWriter", {"UNICODE", "UNI"});
+    return instance;
+}
+
+TWPRTFDataBlock* TWPUNITextReader::Parse(TStream& stream) {
+    TWPCustomTextReader::Parse(stream);
+    SelectBlock(wpIsBody, wpraOnAllPages, "");
+    NewParagraph(100);
+    try {
+        bool first = true;
+        bool afterCR = false;
+        for (int32_t unit; (unit = ReadWord()) >= 0; first = false) {
+            if (first && unit == kByteOrderMark) continue;
+            switch (unit) {
+                case 12:
+                    if (FormatOptions & kFormFeedIsPageBreak) {
+                        if (CurrentParagraph()->CharCount() > 0) NewParagraph(100);
+                        CurrentParagraph()->IncludeState(wpps::PageBreak);
+                    }
+                    afterCR = false;
+                    break;
+                case 13:
+                    NewParagraph(100);
+                    afterCR = true;
+                    break;
+                case 10:
+                    // A lone line feed ends a line too; after a carriage return it is part of it.
+                    if (!afterCR) NewParagraph(100);
+                    afterCR = false;
+                    break;
+                default:
+                    AddChar(char16_t(unit));
+                    afterCR = false;
+                    break;
+            }
+        }
+    } catch (const Exception&) {
+        ReadError = true;
+    }
+    SyncStreamPosition();
+    return DefaultBlock();
+}
+
+bool TWPUNITextWriter::WriteHeader() {
+    EndBeforeChildren = true;
+    return true;
+}
+
+bool TWPUNITextWriter::ParagraphEnd(TParagraph& par, uint8_t /*type*/, bool complete) {
+    if (!complete || !HasFollowing(par)) return true;
+    return WriteUnicodeChar(13) && WriteUnicodeChar(10);
+}
+
+bool TWPUNITextWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool start) {
+    if (start) return true;
+    if (cell.Next() != nullptr) return WriteUnicodeChar(9);
+    return WriteUnicodeChar(13) && WriteUnicodeChar(10);
+}
+
+}  // namespace ov

@@ -1,0 +1,301 @@
+// TWPRTFDataCollection: a whole document - its text blocks, page setup and sections,
+// variables, custom tag names and the engines that show it - with its load, save and clear.
+#include "engine/model/data_collection.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/exception.h"
+#include "platform/core/file_stream.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+
+namespace {
+IWPFormatFilters* gFormatFilters = nullptr;
+}  // namespace
+
+void SetFormatFilters(IWPFormatFilters* filters) { gFormatFilters = filters; }
+IWPFormatFilters* FormatFilters() { return gFormatFilters; }
+
+TWPRTFDataCollection::TWPRTFDataCollection(TWPRTFProps* props)
+    : ownProps_(props ? nullptr : std::make_unique<TWPRTFProps>()),
+      rtfProps_(props ? props : ownProps_.get()),
+      header_(std::make_unique<TTextHeader>(this)),
+      variables_(std::make_unique<TWPRTFExtraDataCollection>(this)) {}
+
+TWPRTFDataCollection::~TWPRTFDataCollection() {
+    // The engines are told about the clearing while the tag names still exist.
+    Clear(false, false);
+    engines_.clear();
+}
+
+// --- blocks ---
+
+std::vector<TWPRTFDataBlock*> TWPRTFDataCollection::Blocks() const {
+    std::vector<TWPRTFDataBlock*> result;
+    result.reserve(blocks_.size());
+    for (const auto& b : blocks_) result.push_back(b.get());
+    return result;
+}
+
+TWPRTFDataBlock* TWPRTFDataCollection::GetItem(int32_t index) const {
+    if (index < 0 || index >= Count()) throw Exception("Block index out of range: " + std::to_string(index));
+    return blocks_[size_t(index)].get();
+}
+
+bool TWPRTFDataCollection::HasBlock(const TWPRTFDataBlock* block) const {
+    return std::any_of(blocks_.begin(), blocks_.end(), [&](const auto& b) { return b.get() == block; });
+}
+
+void TWPRTFDataCollection::DeleteBlock(TWPRTFDataBlock& block) {
+    auto it = std::find_if(blocks_.begin(), blocks_.end(), [&](const auto& b) { return b.get() == &block; });
+    if (it == blocks_.end()) return;
+    if (defaultBody_ == &block) defaultBody_ = nullptr;
+    // Taken out of the list first, so that the block's destructor sees a consistent document.
+    std::unique_ptr<TWPRTFDataBlock> owned = std::move(*it);
+    blocks_.erase(it);
+    owned.reset();
+}
+
+TWPRTFDataBlock* TWPRTFDataCollection::AddBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range,
+                                                const std::string& name) {
+    blocks_.push_back(std::make_unique<TWPRTFDataBlock>(this));
+    TWPRTFDataBlock* block = blocks_.back().get();
+    block->SetKind(kind);  // a new body replaces the old one
+    block->Range = range;
+    block->Name = name;
+    NotifyEngines(1031, static_cast<void*>(block));
+    return block;
+}
+
+TWPRTFDataBlock* TWPRTFDataCollection::FindBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range,
+                                                 const std::string& name, int32_t sectionID) const {
+    return ov::FindBlock(Blocks(), kind, range, name, sectionID);
+}
+
+TWPRTFDataBlock* TWPRTFDataCollection::GetOrAddBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range,
+                                                     const std::string& name) {
+    TWPRTFDataBlock* block = FindBlock(kind, range, name, 0);
+    if (block == nullptr) {
+        block = AddBlock(kind, range, name);
+        ReformatAll(false);
+    }
+    if (kind == wpIsBody && range == wpraOnAllPages && name.empty()) defaultBody_ = block;
+    return block;
+}
+
+TWPRTFDataBlock* TWPRTFDataCollection::FindBlockByName(const std::string& name) const {
+    for (const auto& b : blocks_)
+        if (SameTextUtf8(b->Name, name)) return b.get();
+    return nullptr;
+}
+
+TParagraph* TWPRTFDataCollection::FirstParagraph() const {
+    for (const auto& b : blocks_)
+        if (b->FirstPar() != nullptr) return b->FirstPar();
+    return nullptr;
+}
+
+TWPRTFDataBlock* TWPRTFDataCollection::BodyBlock() {
+    if (defaultBody_ != nullptr && HasBlock(defaultBody_)) return defaultBody_;
+    return GetOrAddBlock(wpIsBody, wpraOnAllPages, "");
+}
+
+void TWPRTFDataCollection::BeginBlockLoad() {
+    blockLoading_ = true;
+    ++loadGeneration_;
+}
+
+void TWPRTFDataCollection::EndBlockLoad(bool removeReplaced, bool removeNew) {
+    if (!blockLoading_) return;
+    struct Done {
+        TWPRTFDataCollection* self;
+        ~Done() {
+            for (const auto& b : self->blocks_)
+                if (b->LoadGeneration == self->loadGeneration_) b->LoadGeneration = 0;
+            self->blockLoading_ = false;
+        }
+    } done{this};
+    if (!removeReplaced) return;
+    for (int32_t i = Count() - 1; i >= 0; --i) {
+        if (i >= Count()) continue;
+        TWPRTFDataBlock* b = blocks_[size_t(i)].get();
+        if ((b->Kind() != wpIsHeader && b->Kind() != wpIsFooter) || !b->Name.empty()) continue;
+        if (b->LoadGeneration != loadGeneration_ || removeNew) DeleteBlock(*b);
+    }
+}
+
+void TWPRTFDataCollection::CancelBlockLoad() {
+    if (!blockLoading_) return;
+    for (int32_t i = Count() - 1; i >= 0; --i)
+        if (i < Count() && blocks_[size_t(i)]->LoadGeneration == loadGeneration_) DeleteBlock(*blocks_[size_t(i)]);
+    blockLoading_ = false;
+}
+
+// --- engines ---
+
+void TWPRTFDataCollection::AttachEngine(IWPDocumentEngine* engine, bool attach) {
+    auto it = std::find(engines_.begin(), engines_.end(), engine);
+    if (attach && it == engines_.end() && engine != nullptr) engines_.push_back(engine);
+    if (!attach && it != engines_.end()) engines_.erase(it);
+}
+
+void TWPRTFDataCollection::NotifyEngines(int32_t code, void* param, IWPDocumentEngine* except) {
+    // A copy: an engine may detach itself while it is told.
+    const std::vector<IWPDocumentEngine*> engines = engines_;
+    for (IWPDocumentEngine* e : engines)
+        if (e != except) e->RTFDataNotify(code, param);
+}
+
+void TWPRTFDataCollection::ReformatAll(bool full) {
+    NeedReformat = true;
+    Notify(full ? 1024 : 1006);
+    Notify(1000);
+}
+
+void TWPRTFDataCollection::PageSetupChanged() {
+    NeedReformat = true;
+    Notify(1006);
+    Notify(1000);
+}
+
+int32_t TWPRTFDataCollection::BodyPagesOfSection(int32_t sectionId) const {
+    TWPRTFDataBlock* body = FindBlock(wpIsBody, wpraOnAllPages, "*", 0);
+    if (body == nullptr) return kNoBodyBlock;
+    if (body->LaidOutPages < 0) return kNotLaidOut;
+    (void)sectionId;  // pages are not yet kept per section
+    return body->LaidOutPages;
+}
+
+// --- sections ---
+
+TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProps(int32_t sectionID) {
+    if (sectionID <= 0) return header_.get();
+    for (const auto& s : sections_)
+        if (s->SectionID == sectionID) return s.get();
+    auto props = std::make_unique<TWPRTFSectionProps>(this);
+    props->SetParent(header_.get());
+    props->SectionID = sectionID;
+    // Keeps later AddSectionProps from handing out a number already in use.
+    sectionCounter_ = std::max(sectionCounter_, sectionID);
+    sections_.push_back(std::move(props));
+    return sections_.back().get();
+}
+
+TWPRTFSectionProps* TWPRTFDataCollection::AddSectionProps() {
+    int32_t id = sectionCounter_ + 1;
+    while (std::any_of(sections_.begin(), sections_.end(), [&](const auto& s) { return s->SectionID == id; })) ++id;
+    return GetSectionProps(id);
+}
+
+TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProperty(int32_t index) const {
+    if (index < 0 || index >= SectionPropertyCount())
+        throw Exception("Wrong index in GetSectionProperty!\r(Hint: Use GetSectionProps() with par.SectionID)");
+    return sections_[size_t(index)].get();
+}
+
+// --- tag names ---
+
+int32_t TWPRTFDataCollection::GetTagIndex(const std::string& tag) {
+    if (tag.empty()) return 0;
+    const std::string lower = ToLowerUtf8(tag);
+    auto it = std::find(tagNames_.begin(), tagNames_.end(), lower);
+    if (it != tagNames_.end()) return int32_t(it - tagNames_.begin()) + 1;
+    tagNames_.push_back(lower);
+    return int32_t(tagNames_.size());
+}
+
+std::string TWPRTFDataCollection::GetTagName(int32_t index) const {
+    if (index < 1 || index > int32_t(tagNames_.size())) return std::string();
+    return tagNames_[size_t(index - 1)];
+}
+
+// --- clear, load, save ---
+
+void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFProps* newProps) {
+    if (newProps != nullptr && !(resetProps && resetPageSetup))
+        throw Exception("When a new RTFProp object should be set all data must be deleted");
+    Notify(1013);
+    while (!blocks_.empty()) DeleteBlock(*blocks_.back());
+    defaultBody_ = nullptr;
+    sectionCounter_ = 0;
+    if (resetProps && !LockVariables) {
+        for (int32_t i = variables_->Count() - 1; i >= 0; --i) {
+            TWPRTFExtraDataItem* item = variables_->GetItem(i);
+            if (item->Options & wpxDoNotRemoveOnClear) {
+                if (!(item->Options & wpxDoNotClear)) item->Clear();
+            } else {
+                variables_->Delete(i);
+            }
+        }
+    }
+    if (newProps != nullptr && newProps != rtfProps_) {
+        rtfProps_ = newProps;
+        ownProps_.reset();
+    } else if (resetProps) {
+        rtfProps_->Reset();
+    }
+    if (resetPageSetup) header_->ResetToDefaults();
+    sections_.clear();
+    Notify(1014);
+}
+
+IWPFormatFilters& TWPRTFDataCollection::RequireFilters() const {
+    if (gFormatFilters == nullptr) throw Exception("No format filters are installed");
+    return *gFormatFilters;
+}
+
+const TWPReaderClass* TWPRTFDataCollection::GetReaderClass(TStream* stream, const std::string& format,
+                                                           const std::string& extension) {
+    return gFormatFilters ? gFormatFilters->GetReaderClass(*this, stream, format, extension) : nullptr;
+}
+
+const TWPWriterClass* TWPRTFDataCollection::GetWriterClass(const std::string& format, const std::string& extension) {
+    return gFormatFilters ? gFormatFilters->GetWriterClass(*this, format, extension) : nullptr;
+}
+
+bool TWPRTFDataCollection::LoadFromStream(const TWPLoadRequest& request) {
+    return RequireFilters().LoadFromStream(*this, request);
+}
+
+bool TWPRTFDataCollection::SaveToStream(const TWPSaveRequest& request) {
+    return RequireFilters().SaveToStream(*this, request, nullptr);
+}
+
+bool TWPRTFDataCollection::SaveSelectionToStream(const TWPSaveRequest& request, const TWPSaveRange& selection) {
+    return RequireFilters().SaveToStream(*this, request, &selection);
+}
+
+namespace {
+std::string ExtensionOf(const std::string& pathUtf8) {
+    return std::filesystem::path(pathUtf8).extension().string();
+}
+}  // namespace
+
+bool TWPRTFDataCollection::LoadFromFile(const std::string& pathUtf8, const std::string& format) {
+    TFileStream file(pathUtf8, TFileMode::fmOpenRead);
+    TWPLoadRequest request;
+    request.Stream = &file;
+    request.FormatString = format;
+    request.FileName = pathUtf8;
+    request.ExtensionHint = ExtensionOf(pathUtf8);
+    return LoadFromStream(request);
+}
+
+bool TWPRTFDataCollection::SaveToFile(const std::string& pathUtf8, const std::string& format) {
+    TAtomicFileStream file(pathUtf8);
+    TWPSaveRequest request;
+    request.Stream = &file;
+    request.FormatString = format;
+    request.FileName = pathUtf8;
+    request.ExtensionHint = ExtensionOf(pathUtf8);
+    if (!SaveToStream(request)) return false;  // the temporary file goes, the old file stays
+    file.Commit();
+    return true;
+}
+
+}  // namespace ov

@@ -1,0 +1,129 @@
+// TWPRTFDataCollection: a whole document - its text blocks, page setup and sections,
+// variables, custom tag names and the engines that show it - with its load, save and clear.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/model/format_filters.h"
+#include "engine/model/rtf_variables.h"
+#include "engine/model/section_props.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_header.h"
+
+namespace ov {
+
+class TWPRTFProps;
+
+// An engine that shows the document and is told about its changes.
+class IWPDocumentEngine {
+public:
+    virtual ~IWPDocumentEngine() = default;
+    virtual void RTFDataNotify(int32_t code, void* param) = 0;
+};
+
+class TWPRTFDataCollection : public IWPBlockDocument, public IWPSectionOwner {
+public:
+    // Borrows the properties; without them the document makes and owns its own.
+    explicit TWPRTFDataCollection(TWPRTFProps* props = nullptr);
+    ~TWPRTFDataCollection() override;
+    TWPRTFDataCollection(const TWPRTFDataCollection&) = delete;
+    TWPRTFDataCollection& operator=(const TWPRTFDataCollection&) = delete;
+
+    // --- IWPBlockDocument ---
+    TWPRTFProps* Props() const override { return rtfProps_; }
+    std::vector<TWPRTFDataBlock*> Blocks() const override;
+    // Removes a block of this document and frees it; a block of another document is ignored.
+    void DeleteBlock(TWPRTFDataBlock& block) override;
+    void NotifyEngines(int32_t code, TWPRTFDataBlock* block) override { NotifyEngines(code, static_cast<void*>(block)); }
+    bool FastAppend() const override { return fastAppend_; }
+    int32_t BlockLoadGeneration() const override { return blockLoading_ ? loadGeneration_ : 0; }
+
+    // --- IWPSectionOwner ---
+    TWPRTFProps* SectionRTFProps() const override { return rtfProps_; }
+    void PageSetupChanged() override;
+    int32_t BodyPagesOfSection(int32_t sectionId) const override;
+
+    // --- blocks ---
+    int32_t Count() const { return int32_t(blocks_.size()); }
+    TWPRTFDataBlock* GetItem(int32_t index) const;
+    TWPRTFDataBlock* AddBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range, const std::string& name);
+    TWPRTFDataBlock* GetOrAddBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range, const std::string& name);
+    TWPRTFDataBlock* FindBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range, const std::string& name,
+                               int32_t sectionID) const;
+    TWPRTFDataBlock* FindBlockByName(const std::string& name) const;
+    bool HasBlock(const TWPRTFDataBlock* block) const;
+    TParagraph* FirstParagraph() const;
+    // The body of section 0 (unnamed), made when missing.
+    TWPRTFDataBlock* BodyBlock();
+
+    // A block load: blocks made meanwhile carry its generation.
+    void BeginBlockLoad();
+    void EndBlockLoad(bool removeReplaced, bool removeNew);
+    void CancelBlockLoad();
+    bool BlockLoading() const { return blockLoading_; }
+
+    // --- engines ---
+    void AttachEngine(IWPDocumentEngine* engine, bool attach);
+    void NotifyEngines(int32_t code, void* param, IWPDocumentEngine* except = nullptr);
+    void Notify(int32_t code) { NotifyEngines(code, static_cast<void*>(nullptr)); }
+    void ReformatAll(bool full) override;
+    bool NeedReformat = false;
+
+    // --- sections and page setup ---
+    TTextHeader& Header() { return *header_; }
+    TWPRTFSectionProps* GetSectionProps(int32_t sectionID);
+    TWPRTFSectionProps* AddSectionProps();
+    TWPRTFSectionProps* GetSectionProperty(int32_t index) const;
+    int32_t SectionPropertyCount() const { return int32_t(sections_.size()); }
+    int32_t SectionCounter() const { return sectionCounter_; }
+
+    // --- variables and tag names ---
+    TWPRTFExtraDataCollection& RTFVariables() { return *variables_; }
+    // Locks the variables against Clear with reset properties.
+    bool LockVariables = false;
+    int32_t GetTagIndex(const std::string& tag);
+    std::string GetTagName(int32_t index) const;
+
+    // --- load, save, clear (through the format filters) ---
+    // Empties the document (see the body). newProps needs both resets: Exception otherwise.
+    void Clear(bool resetProps, bool resetPageSetup, TWPRTFProps* newProps = nullptr);
+    const TWPReaderClass* GetReaderClass(TStream* stream, const std::string& format, const std::string& extension);
+    const TWPWriterClass* GetWriterClass(const std::string& format, const std::string& extension);
+    bool LoadFromStream(const TWPLoadRequest& request);
+    bool SaveToStream(const TWPSaveRequest& request);
+    bool SaveSelectionToStream(const TWPSaveRequest& request, const TWPSaveRange& selection);
+    // Loads a whole file into the body; the extension is the format hint.
+    bool LoadFromFile(const std::string& pathUtf8, const std::string& format = "AUTO");
+    // Saves the body into a temporary file beside the target and renames it over the target
+    // only when every byte was written: a failed save leaves the old file as it was.
+    bool SaveToFile(const std::string& pathUtf8, const std::string& format = "AUTO");
+
+    // Progress of a load ("Loaded", "inserting..."); fired when assigned.
+    std::function<void(int32_t value, const std::string& text)> OnProgress;
+    void FireProgress(int32_t value, const std::string& text) {
+        if (OnProgress) OnProgress(value, text);
+    }
+
+private:
+    IWPFormatFilters& RequireFilters() const;
+
+    std::unique_ptr<TWPRTFProps> ownProps_;
+    TWPRTFProps* rtfProps_;
+    std::vector<std::unique_ptr<TWPRTFDataBlock>> blocks_;
+    std::unique_ptr<TTextHeader> header_;
+    std::vector<std::unique_ptr<TWPRTFSectionProps>> sections_;
+    int32_t sectionCounter_ = 0;
+    std::unique_ptr<TWPRTFExtraDataCollection> variables_;
+    std::vector<std::string> tagNames_;
+    std::vector<IWPDocumentEngine*> engines_;
+    TWPRTFDataBlock* defaultBody_ = nullptr;
+    bool blockLoading_ = false;
+    int32_t loadGeneration_ = 0;
+    bool fastAppend_ = false;
+};
+
+}  // namespace ov

@@ -1,0 +1,211 @@
+// Tests of the plain-text and Unicode-text formats loaded into and saved from a document:
+// line ends, code pages, byte-order marks, form feeds, tables, and a real code page 1250 file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/formats/document_io.h"
+#include "engine/formats/environment.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/paragraph.h"
+#include "platform/core/memory_stream.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+namespace {
+
+std::string Bytes(TMemoryStream& stream) {
+    return std::string(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class TextFormatsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTextFormats(env_);
+        SetFormatFilters(&filters_);
+    }
+    void TearDown() override { SetFormatFilters(nullptr); }
+
+    bool Load(const std::string& bytes, const std::string& format) {
+        TMemoryStream stream;
+        stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+        stream.SetPosition(0);
+        TWPLoadRequest request;
+        request.Stream = &stream;
+        request.FormatString = format;
+        return doc_.LoadFromStream(request);
+    }
+    std::string Save(const std::string& format) {
+        TMemoryStream stream;
+        TWPSaveRequest request;
+        request.Stream = &stream;
+        request.FormatString = format;
+        EXPECT_TRUE(doc_.SaveToStream(request));
+        return Bytes(stream);
+    }
+    // The body's paragraphs as UTF-8 lines.
+    std::vector<std::string> BodyLines() {
+        std::vector<std::string> lines;
+        TWPRTFDataBlock* body = doc_.FindBlock(wpIsBody, wpraOnAllPages, "", 0);
+        if (body == nullptr) return lines;
+        for (TParagraph* p = body->PeekFirstPar(); p != nullptr; p = p->NextInTree())
+            lines.push_back(Utf16ToUtf8(p->Text()));
+        return lines;
+    }
+
+    TVOZadezBasicEnviroment env_;
+    TWPFormatFilters filters_{&env_};
+    TWPRTFDataCollection doc_;
+};
+
+using TextLines = std::vector<std::string>;
+
+TEST_F(TextFormatsTest, EightBitLineEndsBecomeParagraphs) {
+    struct Case {
+        std::string bytes;
+        TextLines lines;
+    };
+    const Case cases[] = {
+        {"a\r\nb", {"a", "b"}},       {"a\nb", {"a", "b"}},       {"a\rb", {"a", "b"}},
+        {"a\r\n\nb", {"a", "b"}},     {"a\n\nb", {"a", "", "b"}}, {"a\r\nb\r\n", {"a", "b", ""}},
+        {"", {""}},                   {"x\\y", {"x\\y"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Load(c.bytes, "ANSI"));
+        EXPECT_EQ(BodyLines(), c.lines) << c.bytes;
+    }
+}
+
+TEST_F(TextFormatsTest, UnicodeLineEndsByteOrderMarkAndOddByte) {
+    struct Case {
+        std::u16string units;
+        bool oddByte;
+        TextLines lines;
+    };
+    const Case cases[] = {
+        {u"A\r\nB", false, {"A", "B"}},
+        {u"\uFEFFA\r\nB", false, {"A", "B"}},
+        {u"A\nB\rC", false, {"A", "B", "C"}},
+        {u"\u0105\u017C", true, {"ąż"}},
+        {u"A\uFEFF", false, {"A\uFEFF"}},
+    };
+    for (const Case& c : cases) {
+        std::string bytes;
+        for (char16_t u : c.units) {
+            bytes.push_back(char(u & 0xFF));
+            bytes.push_back(char(u >> 8));
+        }
+        if (c.oddByte) bytes.push_back('x');
+        ASSERT_TRUE(Load(bytes, "UNICODE"));
+        EXPECT_EQ(BodyLines(), c.lines);
+    }
+}
+
+TEST_F(TextFormatsTest, UnicodeRoundTripGivesTheSameBytesWithoutFinalLineEnd) {
+    const std::string bytes("A\0\r\0\n\0B\0", 8);
+    ASSERT_TRUE(Load(bytes, "UNICODE"));
+    EXPECT_EQ(BodyLines(), (TextLines{"A", "B"}));
+    EXPECT_EQ(Save("UNICODE"), bytes);
+    EXPECT_EQ(Save("UNI"), bytes);
+}
+
+TEST_F(TextFormatsTest, RealCodePage1250FileLoadsAsPolishTextAndSavesBackByteForByte) {
+    const std::string file = ReadFile(std::string(OV_TEST_DATA) + "/text/polish-cp1250.txt");
+    ASSERT_FALSE(file.empty());
+    ASSERT_TRUE(Load(file, "ANSI-codepage1250"));
+    const TextLines lines = BodyLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Zażółć gęślą jaźń.");
+    EXPECT_EQ(lines[2], "Źródło: Łódź, Świętokrzyskie, Ćmielów, Żywiec.");
+    EXPECT_EQ(Save("ANSI-codepage1250"), file);
+
+    // The same text through UTF-16 with and without a byte-order mark, and through UTF-8.
+    const std::string utf16 = Save("UNICODE");
+    ASSERT_TRUE(Load(utf16, "UNICODE"));
+    EXPECT_EQ(BodyLines(), lines);
+    ASSERT_TRUE(Load(std::string("\xFF\xFE", 2) + utf16, "UNICODE"));
+    EXPECT_EQ(BodyLines(), lines);
+    const std::string utf8 = Save("ANSI-codepage65001");
+    EXPECT_EQ(utf8, "Zażółć gęślą jaźń.\r\nPchnąć w tę łódź jeża lub ośm skrzyń fig.\r\n"
+                    "Źródło: Łódź, Świętokrzyskie, Ćmielów, Żywiec.");
+    ASSERT_TRUE(Load("\xEF\xBB\xBF" + utf8, "ANSI-codepage65001"));
+    EXPECT_EQ(BodyLines(), lines);
+    EXPECT_EQ(Save("ANSI-codepage1250"), file);
+}
+
+TEST_F(TextFormatsTest, CodePageBytesAndCharactersACodePageLacks) {
+    ASSERT_TRUE(Load("\xB9", "ANSI-codepage1250"));
+    EXPECT_EQ(BodyLines(), (TextLines{"ą"}));
+    EXPECT_EQ(Save("ANSI-codepage1250"), "\xB9");
+    // 1252 has no ą: its best-fit letter; an unknown code page gives "?", never nothing.
+    EXPECT_EQ(Save("ANSI"), "a");
+    EXPECT_EQ(Save("ANSI-codepage12345"), "?");
+    ASSERT_TRUE(Load("\xE2\x82\xAC\xF0\x9F\x98\x80 \xC3", "ANSI-codepage65001"));
+    EXPECT_EQ(BodyLines(), (TextLines{"€😀 \xEF\xBF\xBD"}));
+    EXPECT_EQ(Save("ANSI-codepage1250"), "\x80? ?");
+}
+
+TEST_F(TextFormatsTest, BytesOfCodePage1252AreKeptUnchanged) {
+    std::string all;
+    for (int b = 0x20; b <= 0xFF; ++b) all.push_back(char(b));
+    ASSERT_TRUE(Load(all, "ANSI"));
+    EXPECT_EQ(Save("ANSI"), all);
+    EXPECT_EQ(Save("TXT"), all);
+    // In UTF-16 the code units 0x80..0x9F are the characters of code page 1252.
+    const std::string utf16 = Save("UNICODE");
+    EXPECT_EQ(utf16.substr(2 * (0x80 - 0x20), 2), "\xAC\x20");
+}
+
+TEST_F(TextFormatsTest, FormFeedIsAPageBreakOnlyWithTheOption) {
+    ASSERT_TRUE(Load("a\fb", "ANSI"));
+    EXPECT_EQ(BodyLines(), (TextLines{"ab"}));
+    TMemoryStream stream;
+    stream.WriteBuffer("a\fb", 3);
+    stream.SetPosition(0);
+    TWPLoadRequest request;
+    request.Stream = &stream;
+    request.FormatString = "ANSI";
+    request.FormatOptions = 1u << 21;
+    ASSERT_TRUE(doc_.LoadFromStream(request));
+    EXPECT_EQ(BodyLines(), (TextLines{"a", "b"}));
+    TParagraph* second = doc_.FirstParagraph()->Next();
+    EXPECT_TRUE(second->HasOwnState(wpps::PageBreak));
+    EXPECT_FALSE(doc_.FirstParagraph()->HasOwnState(wpps::PageBreak));
+}
+
+TEST_F(TextFormatsTest, ThreeParagraphsGetTwoLineEnds) {
+    ASSERT_TRUE(Load("one\ntwo\nthree", "ANSI"));
+    EXPECT_EQ(Save("ANSI"), "one\r\ntwo\r\nthree");
+}
+
+TEST_F(TextFormatsTest, TableCellsAreSeparatedByTabsAndRowsEndWithALineBreak) {
+    ASSERT_TRUE(Load("before", "ANSI"));
+    TWPRTFDataBlock* body = doc_.FindBlock(wpIsBody, wpraOnAllPages, "", 0);
+    TParagraph* table = new TParagraph(body, doc_.Props());
+    table->SetParagraphType(wpptTable);
+    body->GetLastPar()->InsertNextPar(table);
+    for (const char16_t* rowText : {u"a|b", u"c|d"}) {
+        TParagraph* row = new TParagraph(body, doc_.Props());
+        row->SetParagraphType(wpptRow);
+        table->AppendChild(row);
+        for (int i = 0; i < 2; ++i) {
+            TParagraph* cell = new TParagraph(body, doc_.Props());
+            cell->IncludeState(wpps::IsCell);
+            cell->AppendText(std::u16string(1, rowText[i * 2]), 0);
+            row->AppendChild(cell);
+        }
+    }
+    EXPECT_EQ(Save("ANSI"), "before\r\na\tb\r\nc\td\r\n");
+    EXPECT_EQ(Save("UNICODE"), std::string("b\0e\0f\0o\0r\0e\0\r\0\n\0a\0\t\0b\0\r\0\n\0c\0\t\0d\0\r\0\n\0", 36));
+}
+
+}  // namespace
+}  // namespace ov
