@@ -111,6 +111,8 @@ public:
 private:
     IWPFormatFilters& RequireFilters() const;
 
+    // First: the page setup made below already notifies the engines.
+    std::vector<IWPDocumentEngine*> engines_;
     std::unique_ptr<TWPRTFProps> ownProps_;
     TWPRTFProps* rtfProps_;
     std::vector<std::unique_ptr<TWPRTFDataBlock>> blocks_;
@@ -119,7 +121,6 @@ private:
     int32_t sectionCounter_ = 0;
     std::unique_ptr<TWPRTFExtraDataCollection> variables_;
     std::vector<std::string> tagNames_;
-    std::vector<IWPDocumentEngine*> engines_;
     TWPRTFDataBlock* defaultBody_ = nullptr;
     bool blockLoading_ = false;
     int32_t loadGeneration_ = 0;

@@ -1,0 +1,269 @@
+// Tests of loading into and saving from a document: replacing and inserting, failed loads
+// that leave the document alone, selections, writer choice, and saves that fail.
+#include "engine/formats/document_io.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/formats/environment.h"
+#include "engine/formats/format_choice.h"
+#include "engine/formats/plain_text.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/paragraph.h"
+#include "platform/core/exception.h"
+#include "platform/core/memory_stream.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+namespace {
+
+// A reader that builds two paragraphs and a header, then fails.
+class BrokenReader : public TWPCustomTextReader {
+public:
+    using TWPCustomTextReader::TWPCustomTextReader;
+    TWPRTFDataBlock* Parse(TStream& stream) override {
+        TWPCustomTextReader::Parse(stream);
+        SelectBlock(wpIsBody, wpraOnAllPages, "");
+        AddAnsiString("half");
+        CurrentParagraph();
+        AddAnsiString("read");
+        SelectBlock(wpIsHeader, wpraOnAllPages, "");
+        NewParagraph(10);
+        throw Exception("Broken input at byte 4");
+    }
+};
+
+class BrokenReaderClass : public TWPReaderClass {
+public:
+    BrokenReaderClass() : TWPReaderClass("TBrokenReader", {"BROKEN"}) {}
+    std::unique_ptr<TVOZadezReaderWriter> Create(TWPRTFDataCollection* c, TWPRTFProps* p) const override {
+        return std::make_unique<BrokenReader>(c, p);
+    }
+};
+
+// A stream that refuses bytes after a limit.
+class FullStream : public TMemoryStream {
+public:
+    explicit FullStream(int64_t room) : room_(room) {}
+    int64_t Write(const void* buffer, int64_t count) override {
+        const int64_t n = std::min(count, room_);
+        room_ -= n;
+        return TMemoryStream::Write(buffer, n);
+    }
+
+private:
+    int64_t room_;
+};
+
+class DocumentIoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTextFormats(env_);
+        env_.RegisterReader({&broken_});
+        SetFormatFilters(&filters_);
+    }
+    void TearDown() override { SetFormatFilters(nullptr); }
+
+    TWPLoadRequest Request(TMemoryStream& stream, const std::string& bytes, const std::string& format) {
+        stream.Clear();
+        stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+        stream.SetPosition(0);
+        TWPLoadRequest request;
+        request.Stream = &stream;
+        request.FormatString = format;
+        return request;
+    }
+    bool Load(const std::string& bytes, const std::string& format = "ANSI") {
+        TMemoryStream stream;
+        return doc_.LoadFromStream(Request(stream, bytes, format));
+    }
+    bool Insert(const std::string& bytes, TParagraph* par, int32_t pos, bool asParagraph = false) {
+        TMemoryStream stream;
+        TWPLoadRequest request = Request(stream, bytes, "ANSI");
+        request.Insert = true;
+        request.InsertPoint = {par, pos};
+        request.InsertAsParagraph = asParagraph;
+        return doc_.LoadFromStream(request);
+    }
+    std::vector<std::string> BodyLines() {
+        std::vector<std::string> lines;
+        for (TParagraph* p = Body()->PeekFirstPar(); p != nullptr; p = p->NextInTree())
+            lines.push_back(Utf16ToUtf8(p->Text()));
+        return lines;
+    }
+    TWPRTFDataBlock* Body() { return doc_.FindBlock(wpIsBody, wpraOnAllPages, "", 0); }
+    TParagraph* Par(int32_t index) {
+        TParagraph* p = Body()->PeekFirstPar();
+        while (index-- > 0) p = p->Next();
+        return p;
+    }
+
+    BrokenReaderClass broken_;
+    TVOZadezBasicEnviroment env_;
+    TWPFormatFilters filters_{&env_};
+    TWPRTFDataCollection doc_;
+};
+
+using TextLines = std::vector<std::string>;
+
+TEST_F(DocumentIoTest, LoadingReplacesTheBodyAndAnnouncesIt) {
+    struct Engine : IWPDocumentEngine {
+        std::vector<int32_t> codes;
+        void RTFDataNotify(int32_t code, void*) override { codes.push_back(code); }
+    } engine;
+    ASSERT_TRUE(Load("old\nbody"));
+    TWPRTFDataBlock* old = Body();
+    doc_.AttachEngine(&engine, true);
+    ASSERT_TRUE(Load("new"));
+    EXPECT_EQ(BodyLines(), (TextLines{"new"}));
+    EXPECT_NE(Body(), old);
+    EXPECT_EQ(doc_.Count(), 1);
+    for (int32_t code : {1031, 1012, 1015, 1030, 1006, 1000})
+        EXPECT_NE(std::find(engine.codes.begin(), engine.codes.end(), code), engine.codes.end()) << code;
+    doc_.AttachEngine(&engine, false);
+}
+
+TEST_F(DocumentIoTest, InsertingPutsTextAtThePosition) {
+    struct Case {
+        const char* inserted;
+        int32_t par, pos;
+        bool asParagraph;
+        TextLines lines;
+    };
+    const Case cases[] = {
+        {"big ", 0, 6, false, {"Hello world", "end"}},
+        {"X\nY", 0, 6, false, {"Hello X", "Yworld", "end"}},
+        {"X\nY\nZ", 1, 3, false, {"Hello world", "endX", "Y", "Z"}},
+        {"P", 0, 6, true, {"Hello ", "P", "world", "end"}},
+        {"P", 0, 11, true, {"Hello world", "P", "end"}},
+        {"", 0, 3, false, {"Hello world", "end"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Load("Hello world\nend"));
+        ASSERT_TRUE(Insert(c.inserted, Par(c.par), c.pos, c.asParagraph)) << c.inserted;
+        TextLines expected = c.lines;
+        if (std::string(c.inserted) == "big ") expected[0] = "Hello big world";
+        EXPECT_EQ(BodyLines(), expected) << c.inserted;
+        EXPECT_EQ(doc_.Count(), 1) << "the loaded block is gone";
+        Body()->PeekFirstPar()->Check();
+    }
+}
+
+TEST_F(DocumentIoTest, AFailedLoadLeavesTheDocumentAsItWasAndSaysWhy) {
+    ASSERT_TRUE(Load("keep\nthis"));
+    TWPRTFDataBlock* body = Body();
+    TMemoryStream stream;
+    try {
+        doc_.LoadFromStream(Request(stream, "anything", "BROKEN"));
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Broken input at byte 4");
+    }
+    EXPECT_EQ(Body(), body);
+    EXPECT_EQ(BodyLines(), (TextLines{"keep", "this"}));
+    EXPECT_EQ(doc_.Count(), 1);
+    EXPECT_FALSE(doc_.BlockLoading());
+}
+
+TEST_F(DocumentIoTest, LoadingWithoutAReaderFails) {
+    TVOZadezBasicEnviroment empty;
+    TWPFormatFilters none(&empty);
+    SetFormatFilters(&none);
+    try {
+        Load("x", "AUTO");
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "No reader class was found - please include unit ZUDE");
+    }
+    EXPECT_EQ(doc_.Count(), 0);
+}
+
+TEST_F(DocumentIoTest, SavingASelectionWritesOnlyTheSelection) {
+    ASSERT_TRUE(Load("first line\nsecond line\nthird line"));
+    struct Case {
+        int32_t startPar, startPos, endPar, endPos;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {0, 6, 0, 9, "lin"},
+        {0, 6, 1, 6, "line\r\nsecond"},
+        {0, 6, 2, 5, "line\r\nsecond line\r\nthird"},
+        {1, 2, 1, 6, "cond"},
+        // A selection up to the end of a paragraph takes its end with it.
+        {1, 0, 1, 11, "second line\r\n"},
+    };
+    for (const Case& c : cases) {
+        TMemoryStream stream;
+        TWPSaveRequest request;
+        request.Stream = &stream;
+        request.FormatString = "ANSI";
+        TWPSaveRange range{Par(c.startPar), c.startPos, Par(c.endPar), c.endPos};
+        ASSERT_TRUE(doc_.SaveSelectionToStream(request, range));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.GetSize())), c.bytes);
+    }
+}
+
+TEST_F(DocumentIoTest, SavingInAFormatWithoutWriterIsAnErrorNotAnotherFormat) {
+    ASSERT_TRUE(Load("text"));
+    TMemoryStream stream;
+    TWPSaveRequest request;
+    request.Stream = &stream;
+    request.FormatString = "RTF";
+    EXPECT_THROW(doc_.SaveToStream(request), EWPNoFormatClass);
+    EXPECT_EQ(stream.GetSize(), 0);
+    // "AUTO" with an unknown extension falls back to plain text.
+    request.FormatString = "AUTO";
+    request.ExtensionHint = ".xyz";
+    EXPECT_TRUE(doc_.SaveToStream(request));
+    EXPECT_EQ(stream.GetSize(), 4);
+}
+
+TEST_F(DocumentIoTest, AWriteThatFailsFailsTheSaveAndLeavesTheOldFile) {
+    ASSERT_TRUE(Load(std::string(20000, 'x')));
+    FullStream stream(100);
+    TWPSaveRequest request;
+    request.Stream = &stream;
+    request.FormatString = "ANSI";
+    EXPECT_FALSE(doc_.SaveToStream(request));
+    FullStream almost(19999);
+    request.Stream = &almost;
+    EXPECT_FALSE(doc_.SaveToStream(request)) << "the final flush counts";
+
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ov_document_io_test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "saved.txt").string();
+    ASSERT_TRUE(Load("first"));
+    ASSERT_TRUE(doc_.SaveToFile(path, "ANSI"));
+    ASSERT_TRUE(Load("second"));
+    EXPECT_THROW(doc_.SaveToFile(path, "RTF"), EWPNoFormatClass);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "first");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    TWPRTFDataCollection other;
+    ASSERT_TRUE(other.LoadFromFile(path));
+    EXPECT_EQ(Utf16ToUtf8(other.FirstParagraph()->Text()), "first");
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(DocumentIoTest, LoadingIntoAHeaderFillsItAndKeepsTheBody) {
+    ASSERT_TRUE(Load("body"));
+    TWPRTFDataBlock* header = doc_.AddBlock(wpIsHeader, wpraOnAllPages, "");
+    header->GetFirstPar()->AppendText(u"old header", 0);
+    TMemoryStream stream;
+    TWPLoadRequest request = Request(stream, "new\nheader", "ANSI");
+    request.TargetBlock = header;
+    ASSERT_TRUE(doc_.LoadFromStream(request));
+    std::vector<std::string> lines;
+    for (TParagraph* p = header->PeekFirstPar(); p; p = p->Next()) lines.push_back(Utf16ToUtf8(p->Text()));
+    EXPECT_EQ(lines, (TextLines{"new", "header"}));
+    EXPECT_EQ(BodyLines(), (TextLines{"body"}));
+    EXPECT_EQ(doc_.Count(), 2);
+}
+
+}  // namespace
+}  // namespace ov
