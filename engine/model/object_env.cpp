@@ -180,6 +180,8 @@ TWPTextObj* TWPObjectEnv::InsertGraphic(std::unique_ptr<IWPGraphic>& graphic, in
 TWPTextObj* TWPObjectEnv::InsertObject(std::shared_ptr<IWPEmbeddedObject> embedded, int32_t width,
                                        const std::string& sourceText, const std::string& name, int32_t height) {
     if (!embedded) return nullptr;
+    if (width == 0) width = embedded->WidthTW();
+    if (height == 0) height = embedded->HeightTW();
     UndoGroup group(host_);
     // An image at the cursor lends its placement and its width; the new image keeps its own
     // proportions.

@@ -84,7 +84,8 @@ public:
     // the caller and the result is False.
     bool CreateObjectForGraphic(bool keepSource, std::unique_ptr<IWPGraphic>& source, int32_t& height,
                                 int32_t& width, std::shared_ptr<IWPEmbeddedObject>& object);
-    // Inserts an image at the cursor for an embedded object; nil when nothing was inserted.
+    // Inserts an image at the cursor for an embedded object (a size of 0 is the object's own);
+    // nil when nothing was inserted.
     TWPTextObj* InsertObject(std::shared_ptr<IWPEmbeddedObject> object, int32_t width, const std::string& sourceText,
                              const std::string& name, int32_t height);
     // The same for a graphic; when no object can be made for it nothing is inserted, nil is

@@ -265,6 +265,16 @@ TEST_F(ObjectEnvTest, PictureOverAnImageTakesItsPlacementAndWidthKeepingItsPropo
     EXPECT_EQ(image->Wrap(), 4);
     EXPECT_EQ(image->RelX(), 11);
     EXPECT_EQ(image->RelY(), 22);
+
+    // Elsewhere an object brings its own size.
+    host.SetCursor(*par, 0);
+    auto sized = std::make_shared<FakeObject>("EMF");
+    sized->SetSizeTW(640, 480);
+    TWPTextObj* own = env.InsertObject(sized, 0, "", "", 0);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->Width(), 640);
+    EXPECT_EQ(own->Height(), 480);
+    EXPECT_EQ(own->Wrap(), 0);
 }
 
 TEST_F(ObjectEnvTest, PairsAroundAPosition) {
