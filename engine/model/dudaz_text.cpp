@@ -245,7 +245,9 @@ private:
 
     void TextValue(std::string_view key, const std::u16string& value) {
         if (SameAscii(key, "name")) {
-            style_.SetName(Utf16ToUtf8(value));
+            // A style's name is kept by its element, which keeps its look-up keys in step.
+            if (element_ && &element_->TextStyle() == &style_) element_->SetName(Utf16ToUtf8(value));
+            else style_.SetName(Utf16ToUtf8(value));
             return;
         }
         if (SameAscii(key, "Style")) {

@@ -299,7 +299,8 @@ public:
     // or before it that starts a section; nullptr when none does (the document's own).
     TWPRTFSectionProps* GetSectionProps() const;
     // The character attributes in force before position upTo, spans included; a paragraph
-    // found to hold no span objects is marked (NoSpanObjects), and adding an object clears it.
+    // found to hold no span objects is marked (NoSpanObjects); the mark stands only while
+    // no marker object has been added since.
     void InitCharAttrStack(TWPCharAttrStack& stack, int32_t upTo);
 
     // --- numbering ---

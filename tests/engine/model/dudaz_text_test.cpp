@@ -291,6 +291,16 @@ TEST_F(DudazTextTest, StyleSheetRenumbersParagraphsAndMerges) {
     EXPECT_EQ(styles.FindStyleByName("D")->UsedBy(), 4u);
 }
 
+TEST_F(DudazTextTest, ANameDeclarationInASheetLineRenamesTheElement) {
+    styles.SetDUDAZText("A=Name:'Tre&#347;&#263;';IndentLeft:1;", false, kUsedByAll);
+    ASSERT_EQ(styles.Count(), 1);
+    TWPRTFStyleElement* e = styles.GetItem(0);
+    EXPECT_EQ(e->Name(), "Treść");
+    EXPECT_EQ(e->TextStyle().Name(), "Treść");
+    EXPECT_EQ(styles.FindStyle("treść", "", kUsedByAll), e);
+    styles.Check();
+}
+
 TEST_F(DudazTextTest, OnlyParStylesTakeASheet) {
     TWPRTFNumberStyleCollection& numbers = props.NumberStyles();
     int32_t before = numbers.Count();
