@@ -11,6 +11,7 @@ namespace ov {
 
 class TWPTextStyle;
 class TParagraph;
+class TWPTextObjBase;
 class TWPRTFSectionProps;
 struct TWPCharAttrRecord;
 
@@ -99,6 +100,9 @@ public:
     virtual void SetUndoRecording(bool /*on*/) {}
     // The cursor's position markers (implemented by the cursor's document; nil when none).
     virtual std::vector<TWPPositionMarker>* PositionMarkers() { return nullptr; }
+    // Before a text object leaves its paragraph: the cursor forgets it as its current object,
+    // and when the engines were told of it (announced), they hear that it is gone (1016).
+    virtual void TextObjectDetaching(TWPTextObjBase& /*object*/, bool /*announced*/) {}
 };
 
 }  // namespace ov

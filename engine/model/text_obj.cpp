@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "engine/model/engine_tables.h"
+#include "engine/model/model_hooks.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "platform/core/exception.h"
@@ -205,7 +206,7 @@ int32_t TWPTextObj::Attach(TParagraph* paragraph) const {
 std::unique_ptr<TWPTextObj> TWPTextObj::Detach() {
     TParagraph* par = ParentPar;
     if (!par) return nullptr;
-    // The engines hear of a removed object from the document; here the flag only goes.
+    if (IWPParagraphOwner* owner = par->Owner()) owner->TextObjectDetaching(*this, Mode & wpobjmode::Announced);
     Mode &= ~wpobjmode::Announced;
     constexpr uint32_t kDeleteMark = 0x80000000u;
     for (int32_t i = 0; i < par->CharCount(); ++i) {

@@ -568,8 +568,19 @@ TEST_F(TextObjTest, DestroyEventRunsOnceWithTheParagraph) {
     EXPECT_EQ(calls, 1);
 }
 
+// A block that records the objects that leave its paragraphs.
+struct DetachWatch : TestBlock {
+    using TestBlock::TestBlock;
+    void TextObjectDetaching(TWPTextObjBase& object, bool announced) override {
+        leaving.push_back({&object, announced});
+    }
+    std::vector<std::pair<TWPTextObjBase*, bool>> leaving;
+};
+
 TEST_F(TextObjTest, DetachMarksThePlaceholderAndHandsTheObjectOver) {
-    TParagraph* par = Par(u"ab");
+    DetachWatch watch(&props);
+    TParagraph* par = watch.Add();
+    par->InsertText(0, u"ab", 0);
     TWPTextObj* object = Place(par, 1, wpobjBookmark, wpobjmode::Announced);
     par->SetCharAttrAt(1, 5);
     par->ExcludeState(wpps::NeedsReformat);
@@ -583,6 +594,9 @@ TEST_F(TextObjTest, DetachMarksThePlaceholderAndHandsTheObjectOver) {
     EXPECT_TRUE(par->DeleteMarkedChars());
     EXPECT_EQ(par->Text(), u"ab");
     EXPECT_EQ(owned->Detach(), nullptr);
+    ASSERT_EQ(watch.leaving.size(), 1u);
+    EXPECT_EQ(watch.leaving[0].first, object);
+    EXPECT_TRUE(watch.leaving[0].second);
 }
 
 TEST_F(TextObjTest, OwnStyleTravelsInTheDescription) {
