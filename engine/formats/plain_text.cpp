@@ -92,6 +92,7 @@ TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream) {
     SelectBlock(wpIsBody, wpraOnAllPages, "");
     NewParagraph(100);
     TWPReaderInput& in = Input();
+    in.NoHistory = true;  // plain text never looks back
     const bool utf8 = CodePage == int32_t(CP_UTF8);
     try {
         bool afterCR = false;
@@ -165,6 +166,10 @@ bool TWPTextWriter::WriteConverted(std::u16string_view text) {
 
 bool TWPTextWriter::WriteChar(char16_t c) {
     if (c < 256 && (CodePage == 1252 || CodePage < 0)) return WriteByte(uint8_t(c));
+    if (tableCodePage_ == CodePage && highSurrogate_ == 0) {
+        const int16_t known = byteOf_[c < 256 ? Windows1252ToUnicode(uint8_t(c)) : c];
+        if (known >= 0) return WriteByte(uint8_t(known));
+    }
     // Characters 0..255 of a paragraph are the code units of code page 1252.
     if (c < 256) c = Windows1252ToUnicode(uint8_t(c));
     if (c >= 0xD800 && c <= 0xDBFF) {

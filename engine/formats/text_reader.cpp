@@ -29,6 +29,7 @@ TWPRTFDataBlock* TWPCustomTextReader::Parse(TStream& stream) {
     Strings().Clear();
     input_.Start(stream, StartPosition);
     currentBlock_ = nullptr;
+    run_.clear();
     defaultBlock_ = DataCollection()->AddBlock(wpIsLoadedBody, wpraIgnored, "");
     currentPar_ = nullptr;
     firstPar_ = nullptr;
@@ -48,11 +49,19 @@ void TWPCustomTextReader::LinkNew(TParagraph* par) {
     if (firstPar_ == nullptr) firstPar_ = par;
 }
 
+void TWPCustomTextReader::FlushChars() {
+    if (run_.empty()) return;
+    if (currentPar_ != nullptr) currentPar_->AppendText(run_, runWord_);
+    run_.clear();
+}
+
 TParagraph* TWPCustomTextReader::NewParagraph(int32_t capacity) {
+    FlushChars();
     if (currentBlock_ == nullptr) return nullptr;
-    if (currentPar_ != nullptr) currentPar_->TrimCapacity();
+    // The characters are collected in a run and arrive in one piece, so the paragraph needs
+    // neither reserved room (capacity) nor trimming afterwards.
+    (void)capacity;
     auto par = std::make_unique<TParagraph>(currentBlock_, RTFProps());
-    par->EnsureCapacity(capacity);
     if (currentPar_ != nullptr) {
         currentPar_->InsertNextPar(par.get());
     } else if (currentBlock_->PeekFirstPar() != nullptr) {
@@ -67,11 +76,11 @@ TParagraph* TWPCustomTextReader::NewParagraph(int32_t capacity) {
 }
 
 TParagraph* TWPCustomTextReader::NewChildParagraph(int32_t capacity) {
+    FlushChars();
     if (currentBlock_ == nullptr) return nullptr;
     if (currentPar_ == nullptr) return NewParagraph(capacity);
-    currentPar_->TrimCapacity();
+    (void)capacity;
     auto par = std::make_unique<TParagraph>(currentBlock_, RTFProps());
-    par->EnsureCapacity(capacity);
     if (firstPar_ == nullptr) firstPar_ = par.get();
     currentPar_->AppendChild(par.get());
     ++nestingLevel_;
@@ -80,6 +89,7 @@ TParagraph* TWPCustomTextReader::NewChildParagraph(int32_t capacity) {
 }
 
 bool TWPCustomTextReader::GoToParent() {
+    FlushChars();
     if (currentPar_ == nullptr || currentPar_->Parent() == nullptr) return false;
     currentPar_ = currentPar_->Parent();
     if (nestingLevel_ > 0) --nestingLevel_;
@@ -87,11 +97,12 @@ bool TWPCustomTextReader::GoToParent() {
 }
 
 TParagraph* TWPCustomTextReader::CurrentParagraph() {
+    FlushChars();
     if (currentPar_ == nullptr) NewParagraph(100);
     return currentPar_;
 }
 
-void TWPCustomTextReader::AddChar(char16_t c) {
+void TWPCustomTextReader::AddCharSlow(char16_t c) {
     if (currentPar_ == nullptr) return;
     if (CollapseWhiteSpace && (c == 9 || c == 10 || c == 13 || c == 32)) {
         PendingChar = u' ';
@@ -99,14 +110,14 @@ void TWPCustomTextReader::AddChar(char16_t c) {
     }
     uint32_t word = CurrentAttrIndex & kAttrIndexMask;
     if (PendingChar != 0) {
-        currentPar_->AppendChar(PendingChar, word);
+        Append(PendingChar, word);
         PendingChar = 0;
     }
     if (SoftHyphenMark) {
         word |= kSoftHyphenBit;
         SoftHyphenMark = false;
     }
-    if (c != 0) currentPar_->AppendChar(c, word);
+    if (c != 0) Append(c, word);
 }
 
 char16_t TWPCustomTextReader::SingleByteChar(uint8_t b, int32_t codePage) {
@@ -127,10 +138,15 @@ char16_t TWPCustomTextReader::ConvertPair(uint8_t lead, uint8_t trail, int32_t c
     return u.empty() ? char16_t(0xFFFD) : u[0];
 }
 
-void TWPCustomTextReader::AddCodePageChar(uint8_t b, int32_t codePage) {
+void TWPCustomTextReader::AddCodePageCharSlow(uint8_t b, int32_t codePage) {
     if (codePage == 0 || codePage == 1252 || codePage < 0) {
         // Characters 0..255 of a paragraph stand for the bytes of code page 1252.
         AddChar(char16_t(b));
+        return;
+    }
+    if (codePage == tableCodePage_) {
+        AddChar(table_[b]);
+        if (PairMode) leadPending_ = false;
         return;
     }
     if (!IsDoubleByteCodePage(codePage)) {
@@ -175,6 +191,7 @@ void TWPCustomTextReader::AddAnsiString(std::string_view text) {
 }
 
 bool TWPCustomTextReader::SelectBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range, const std::string& name) {
+    FlushChars();
     if (kind == wpIsBody) {
         currentBlock_ = defaultBlock_;
     } else if (OnlyBody) {
@@ -189,6 +206,7 @@ bool TWPCustomTextReader::SelectBlock(TWPPagePropertyKind kind, TWPPagePropertyR
 }
 
 bool TWPCustomTextReader::SetCurrentBlock(TWPRTFDataBlock* block) {
+    FlushChars();
     currentBlock_ = block;
     currentPar_ = nullptr;
     nestingLevel_ = 0;

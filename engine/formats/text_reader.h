@@ -30,7 +30,10 @@ public:
     void ReadUntilChar(uint8_t delimiter, std::string& text) { input_.ReadUntilChar(delimiter, text); }
     bool ReadHexByte(int32_t& value) { return input_.ReadHexByte(value); }
     bool CopyToStream(TStream& target, int64_t count, bool skip) { return input_.CopyToStream(target, count, skip); }
-    void SyncStreamPosition() { input_.Sync(); }
+    void SyncStreamPosition() {
+        FlushChars();
+        input_.Sync();
+    }
     TWPReaderInput& Input() { return input_; }
 
     // --- output into the document ---
@@ -40,11 +43,29 @@ public:
     TParagraph* NewChildParagraph(int32_t capacity);
     bool GoToParent();
     virtual TParagraph* CurrentParagraph();
-    TParagraph* PeekCurrentParagraph() const { return currentPar_; }
+    TParagraph* PeekCurrentParagraph() {
+        FlushChars();
+        return currentPar_;
+    }
+    // Moves the characters collected for the current paragraph into it. Everything that
+    // reads or changes the current paragraph calls it first.
+    void FlushChars();
     // Appends one character with the current attributes; 0 only flushes a pending character.
-    void AddChar(char16_t c);
+    void AddChar(char16_t c) {
+        // The common case - a plain character with the attributes of the run - stays inline.
+        if (currentPar_ != nullptr && c != 0 && !CollapseWhiteSpace && PendingChar == 0 && !SoftHyphenMark &&
+            (CurrentAttrIndex & 0xFFFFFF) == runWord_) {
+            run_.push_back(c);
+            return;
+        }
+        AddCharSlow(c);
+    }
     // One byte of 8-bit text in a code page (0 and 1252: the byte's own number).
-    void AddCodePageChar(uint8_t b, int32_t codePage);
+    void AddCodePageChar(uint8_t b, int32_t codePage) {
+        if (codePage == 1252 || codePage == 0) AddChar(char16_t(b));
+        else if (codePage == tableCodePage_ && !PairMode) AddChar(table_[b]);
+        else AddCodePageCharSlow(b, codePage);
+    }
     void AddAnsiString(std::string_view text);
     // Chooses the block that receives text: kind 0 the default block; other kinds the
     // document's block of that kind, range and name, emptied (none in only-body mode).
@@ -89,6 +110,13 @@ public:
 
 private:
     void LinkNew(TParagraph* par);
+    void AddCharSlow(char16_t c);
+    void AddCodePageCharSlow(uint8_t b, int32_t codePage);
+    void Append(char16_t c, uint32_t word) {
+        if (word != runWord_ && !run_.empty()) FlushChars();
+        runWord_ = word;
+        run_.push_back(c);
+    }
     char16_t SingleByteChar(uint8_t b, int32_t codePage);
     char16_t ConvertPair(uint8_t lead, uint8_t trail, int32_t codePage);
 
@@ -99,6 +127,10 @@ private:
     TWPRTFDataBlock* currentBlock_ = nullptr;
     TParagraph* currentPar_ = nullptr;
     TParagraph* firstPar_ = nullptr;
+    // Characters appended to the current paragraph but not yet moved into it, all with one
+    // attribute word: appending them as one run costs far less than one at a time.
+    std::u16string run_;
+    uint32_t runWord_ = 0;
     uint8_t pendingLead_ = 0;
     bool leadPending_ = false;
     // Characters of the 256 bytes of the last single-byte code page used.
