@@ -1,0 +1,172 @@
+// Tests of the document collection: blocks and block loads, sections, tag names, engines and
+// their notifications, and clearing.
+#include "engine/model/data_collection.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "platform/core/exception.h"
+
+namespace ov {
+namespace {
+
+struct RecordingEngine : IWPDocumentEngine {
+    std::vector<int32_t> codes;
+    void RTFDataNotify(int32_t code, void*) override { codes.push_back(code); }
+};
+
+TEST(DataCollectionTest, SectionNumbersAreNeverHandedOutTwice) {
+    TWPRTFDataCollection doc;
+    EXPECT_EQ(doc.GetSectionProps(0), &doc.Header());
+    EXPECT_EQ(doc.GetSectionProps(-5), &doc.Header());
+    EXPECT_EQ(doc.AddSectionProps()->SectionID, 1);
+    TWPRTFSectionProps* seven = doc.GetSectionProps(7);
+    EXPECT_EQ(seven->SectionID, 7);
+    EXPECT_EQ(seven->Parent(), &doc.Header());
+    EXPECT_EQ(doc.GetSectionProps(7), seven);
+    EXPECT_EQ(doc.AddSectionProps()->SectionID, 8);
+    EXPECT_EQ(doc.SectionPropertyCount(), 3);
+    try {
+        doc.GetSectionProperty(3);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Wrong index in GetSectionProperty!\r(Hint: Use GetSectionProps() with par.SectionID)");
+    }
+}
+
+TEST(DataCollectionTest, BlocksAreFoundByKindRangeNameAndSection) {
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* body = doc.AddBlock(wpIsBody, wpraOnAllPages, "");
+    TWPRTFDataBlock* odd = doc.AddBlock(wpIsHeader, wpraOnOddPages, "");
+    TWPRTFDataBlock* named = doc.AddBlock(wpIsHeader, wpraNamed, "Kopf");
+    EXPECT_EQ(doc.FindBlock(wpIsBody, wpraNotOnFirstAndLastPages, "*", 0), body);
+    EXPECT_EQ(doc.FindBlock(wpIsHeader, wpraOnOddPages, "", 0), odd);
+    EXPECT_EQ(doc.FindBlock(wpIsHeader, wpraNamed, "kopf", 0), named);
+    EXPECT_EQ(doc.FindBlock(wpIsHeader, wpraOnOddPages, "", 1), nullptr);
+    EXPECT_EQ(doc.FindBlockByName("KOPF"), named);
+    EXPECT_EQ(doc.GetOrAddBlock(wpIsHeader, wpraOnOddPages, ""), odd);
+    EXPECT_EQ(doc.Count(), 3);
+    // Bodies of other sections may exist beside the document's body.
+    doc.AddBlock(wpIsBody, wpraOnAllPages, "")->UsedForSectionID = 2;
+    EXPECT_EQ(doc.BodyBlock(), body);
+    TWPRTFDataCollection other;
+    TWPRTFDataBlock* foreign = other.AddBlock(wpIsBody, wpraOnAllPages, "");
+    doc.DeleteBlock(*foreign);
+    EXPECT_TRUE(other.HasBlock(foreign));
+    EXPECT_EQ(doc.GetItem(3)->UsedForSectionID, 2);
+    EXPECT_THROW(doc.GetItem(4), Exception);
+    EXPECT_THROW(doc.GetItem(-1), Exception);
+}
+
+TEST(DataCollectionTest, BlockLoadsRemoveReplacedOrNewHeadersOnlyWhenAsked) {
+    struct Case {
+        bool removeReplaced, removeNew, cancel;
+        bool oldStays, newStays, namedStays;
+    };
+    const Case cases[] = {
+        {false, true, false, true, true, true},
+        {true, false, false, false, true, true},
+        {true, true, false, false, false, true},
+        {false, false, true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        TWPRTFDataCollection doc;
+        TWPRTFDataBlock* old = doc.AddBlock(wpIsHeader, wpraOnAllPages, "");
+        TWPRTFDataBlock* named = doc.AddBlock(wpIsFooter, wpraNamed, "n");
+        doc.BeginBlockLoad();
+        TWPRTFDataBlock* made = doc.AddBlock(wpIsHeader, wpraOnAllPages, "");
+        EXPECT_NE(made->LoadGeneration, 0);
+        if (c.cancel) doc.CancelBlockLoad();
+        else doc.EndBlockLoad(c.removeReplaced, c.removeNew);
+        EXPECT_FALSE(doc.BlockLoading());
+        EXPECT_EQ(doc.HasBlock(old), c.oldStays);
+        EXPECT_EQ(doc.HasBlock(made), c.newStays);
+        EXPECT_EQ(doc.HasBlock(named), c.namedStays);
+        if (c.newStays) {
+            EXPECT_EQ(made->LoadGeneration, 0);
+        }
+    }
+}
+
+TEST(DataCollectionTest, EnginesAreListedOnceAndToldOfChanges) {
+    TWPRTFDataCollection doc;
+    RecordingEngine engine, other;
+    doc.AttachEngine(&engine, true);
+    doc.AttachEngine(&engine, true);
+    doc.AttachEngine(&other, true);
+    doc.NotifyEngines(1016, static_cast<void*>(nullptr), &other);
+    EXPECT_EQ(engine.codes, std::vector<int32_t>{1016});
+    EXPECT_TRUE(other.codes.empty());
+    doc.AttachEngine(&other, false);
+    engine.codes.clear();
+    doc.AddBlock(wpIsBody, wpraOnAllPages, "");
+    doc.Clear(false, false);
+    // Added, before clearing, the block going (and emptied), after clearing.
+    EXPECT_EQ(engine.codes, (std::vector<int32_t>{1031, 1013, 1012, 1031, 1014}));
+    EXPECT_TRUE(other.codes.empty());
+    doc.AttachEngine(&engine, false);
+}
+
+TEST(DataCollectionTest, TagNamesAreKeptInLowerCase) {
+    TWPRTFDataCollection doc;
+    EXPECT_EQ(doc.GetTagIndex(""), 0);
+    EXPECT_EQ(doc.GetTagIndex("Note"), 1);
+    EXPECT_EQ(doc.GetTagIndex("NOTE"), 1);
+    EXPECT_EQ(doc.GetTagIndex("aside"), 2);
+    EXPECT_EQ(doc.GetTagName(1), "note");
+    EXPECT_EQ(doc.GetTagName(0), "");
+    EXPECT_EQ(doc.GetTagName(3), "");
+}
+
+TEST(DataCollectionTest, ClearEmptiesTheDocumentAndKeepsMarkedVariables) {
+    TWPRTFDataCollection doc;
+    doc.AddBlock(wpIsBody, wpraOnAllPages, "")->GetFirstPar()->AppendText(u"text", 0);
+    doc.AddSectionProps();
+    doc.Header().DefaultPageWidth = 11000;
+    doc.RTFVariables().SetText("plain", "x");
+    doc.RTFVariables().SetText("kept", "y");
+    doc.RTFVariables().Find("kept", false)->Options |= wpxDoNotRemoveOnClear;
+    doc.RTFVariables().SetText("untouched", "z");
+    doc.RTFVariables().Find("untouched", false)->Options |= wpxDoNotRemoveOnClear | wpxDoNotClear;
+
+    doc.Clear(false, false);
+    EXPECT_EQ(doc.Count(), 0);
+    EXPECT_EQ(doc.RTFVariables().Count(), 3);
+    EXPECT_EQ(doc.AddSectionProps()->SectionID, 1) << "the section counter starts again";
+
+    doc.Clear(true, true);
+    ASSERT_EQ(doc.RTFVariables().Count(), 2);
+    EXPECT_EQ(doc.RTFVariables().Find("kept", false)->Text, "");
+    EXPECT_EQ(doc.RTFVariables().Find("untouched", false)->Text, "z");
+    EXPECT_EQ(doc.SectionPropertyCount(), 0);
+}
+
+TEST(DataCollectionTest, NewPropertiesNeedBothResets) {
+    TWPRTFDataCollection doc;
+    TWPRTFProps props;
+    for (auto [resetProps, resetPage] : {std::pair{true, false}, std::pair{false, true}, std::pair{false, false}}) {
+        try {
+            doc.Clear(resetProps, resetPage, &props);
+            FAIL();
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.what(), "When a new RTFProp object should be set all data must be deleted");
+        }
+    }
+    doc.Clear(true, true, &props);
+    EXPECT_EQ(doc.Props(), &props);
+    EXPECT_EQ(doc.AddBlock(wpIsBody, wpraOnAllPages, "")->RTFProps(), &props);
+}
+
+TEST(DataCollectionTest, LoadingAndSavingWithoutFiltersIsAnError) {
+    TWPRTFDataCollection doc;
+    SetFormatFilters(nullptr);
+    EXPECT_EQ(doc.GetReaderClass(nullptr, "AUTO", ""), nullptr);
+    EXPECT_THROW(doc.LoadFromStream(TWPLoadRequest{}), Exception);
+    EXPECT_THROW(doc.SaveToStream(TWPSaveRequest{}), Exception);
+}
+
+}  // namespace
+}  // namespace ov
