@@ -1,0 +1,178 @@
+// Tests of the reader and writer bases: building paragraphs and characters (collapsed white
+// space, soft hyphens, double-byte code pages, blocks) and the writer's walk over a block.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/formats/text_reader.h"
+#include "engine/formats/text_writer.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/text_obj_base.h"
+#include "platform/core/memory_stream.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+namespace {
+
+class ReaderBaseTest : public ::testing::Test {
+protected:
+    ReaderBaseTest() : reader_(&doc_, doc_.Props()) {
+        reader_.Parse(stream_);
+        reader_.SelectBlock(wpIsBody, wpraOnAllPages, "");
+    }
+    std::string Text() { return Utf16ToUtf8(reader_.CurrentParagraph()->Text()); }
+
+    TWPRTFDataCollection doc_;
+    TMemoryStream stream_;
+    TWPCustomTextReader reader_;
+};
+
+TEST_F(ReaderBaseTest, CurrentParagraphMakesTheFirstParagraphOfAnEmptyBlock) {
+    EXPECT_EQ(reader_.DefaultBlock()->PeekFirstPar(), nullptr);
+    TParagraph* par = reader_.CurrentParagraph();
+    EXPECT_EQ(reader_.DefaultBlock()->PeekFirstPar(), par);
+    EXPECT_EQ(reader_.FirstParagraph(), par);
+    EXPECT_EQ(reader_.DefaultBlock()->Kind(), wpIsLoadedBody);
+}
+
+TEST_F(ReaderBaseTest, CollapsedWhiteSpaceBecomesOneSpaceAndIsDroppedAtParagraphEnds) {
+    reader_.CurrentParagraph();
+    reader_.CollapseWhiteSpace = true;
+    for (char16_t c : std::u16string(u"a \t\r\n b  ")) reader_.AddChar(c);
+    EXPECT_EQ(Text(), "a b");
+    reader_.NewParagraph(100);
+    reader_.AddChar(u'c');
+    EXPECT_EQ(Text(), "c");
+}
+
+TEST_F(ReaderBaseTest, SoftHyphenMarkGoesToTheNextRealCharacter) {
+    TParagraph* par = reader_.CurrentParagraph();
+    reader_.CurrentAttrIndex = 5;
+    reader_.SoftHyphenMark = true;
+    reader_.AddChar(0);
+    reader_.AddChar(u'x');
+    reader_.SoftHyphenMark = true;
+    reader_.AddChar(u'y');
+    reader_.CurrentParagraph();
+    EXPECT_EQ(par->CharAttrAt(0), 5u);
+    EXPECT_EQ(par->CharAttrAt(1), 5u | (1u << 24));
+}
+
+TEST_F(ReaderBaseTest, CodePageCharacters) {
+    reader_.CurrentParagraph();
+    reader_.AddCodePageChar(0x82, 932);
+    reader_.AddCodePageChar(0xA0, 932);
+    reader_.AddCodePageChar(0xB9, 1250);
+    reader_.AddCodePageChar(0x80, 1252);
+    reader_.PairMode = true;
+    reader_.AddCodePageChar(0x20, 932);
+    EXPECT_EQ(reader_.CurrentParagraph()->Text(), std::u16string(u"\u3042\u0105\u0080 "));
+}
+
+TEST_F(ReaderBaseTest, ParagraphLevelsAndPageBreaks) {
+    TParagraph* top = reader_.CurrentParagraph();
+    TParagraph* child = reader_.NewChildParagraph(10);
+    EXPECT_EQ(child->Parent(), top);
+    EXPECT_EQ(reader_.NestingLevel(), 1);
+    EXPECT_TRUE(reader_.GoToParent());
+    EXPECT_FALSE(reader_.GoToParent());
+    EXPECT_EQ(reader_.NestingLevel(), 0);
+    reader_.PageBreakPending = true;
+    TParagraph* next = reader_.NewParagraph(10);
+    EXPECT_EQ(top->Next(), next);
+    EXPECT_TRUE(next->HasOwnState(wpps::PageBreak));
+    EXPECT_FALSE(reader_.PageBreakPending);
+}
+
+TEST_F(ReaderBaseTest, OtherBlocksAreFilledUnlessOnlyTheBodyIsRead) {
+    TWPRTFDataBlock* old = doc_.AddBlock(wpIsHeader, wpraOnOddPages, "");
+    old->GetFirstPar()->AppendText(u"old", 0);
+    EXPECT_TRUE(reader_.SelectBlock(wpIsHeader, wpraOnOddPages, ""));
+    EXPECT_EQ(reader_.CurrentBlock(), old);
+    EXPECT_EQ(old->PeekFirstPar(), nullptr);
+    reader_.OnlyBody = true;
+    EXPECT_FALSE(reader_.SelectBlock(wpIsFooter, wpraOnAllPages, ""));
+    EXPECT_EQ(reader_.NewParagraph(10), nullptr);
+    reader_.AddChar(u'x');  // dropped without a paragraph
+}
+
+// A writer that records the traversal's calls.
+class RecordingWriter : public TWPCustomTextWriter {
+public:
+    using TWPCustomTextWriter::TWPCustomTextWriter;
+    std::string log;
+    bool ParagraphStart(TParagraph& par, uint8_t, TWPTextStyle&) override {
+        log += "[" + Utf16ToUtf8(par.Text());
+        return true;
+    }
+    bool ParagraphEnd(TParagraph&, uint8_t, bool complete) override {
+        log += complete ? "]" : ")";
+        return true;
+    }
+    bool WriteChar(char16_t c) override {
+        log += char(c);
+        return true;
+    }
+    bool WriteTextObject(TWPTextObjBase& object, TParagraph&, int32_t) override {
+        log += "<" + std::to_string(object.ObjType) + ">";
+        return true;
+    }
+};
+
+class WriterBaseTest : public ::testing::Test {
+protected:
+    WriterBaseTest() : writer_(&doc_, doc_.Props()) {
+        block_ = doc_.AddBlock(wpIsBody, wpraOnAllPages, "");
+        a_ = block_->GetFirstPar();
+        a_->AppendText(u"a", 0);
+        TParagraph* child = new TParagraph(block_, doc_.Props());
+        child->AppendText(u"c", 0);
+        a_->AppendChild(child);
+        b_ = block_->AppendPar(true);
+        b_->AppendText(u"bb", 0);
+    }
+    std::string Write(TParagraph* start = nullptr, TParagraph* end = nullptr, int32_t s = 0, int32_t e = 0) {
+        writer_.log.clear();
+        EXPECT_TRUE(writer_.WriteText(stream_, *block_, start, end, s, e));
+        return writer_.log;
+    }
+
+    TWPRTFDataCollection doc_;
+    TMemoryStream stream_;
+    RecordingWriter writer_;
+    TWPRTFDataBlock* block_;
+    TParagraph* a_;
+    TParagraph* b_;
+};
+
+TEST_F(WriterBaseTest, ParagraphEndsComeBeforeChildrenOnlyWhenAskedAndAfterThemWhenFlat) {
+    EXPECT_EQ(Write(), "[aa[cc[bbbb");
+    writer_.EndBeforeChildren = true;
+    EXPECT_EQ(Write(), "[aa][cc][bbbb]");
+    writer_.EndBeforeChildren = false;
+    writer_.Flat = true;
+    EXPECT_EQ(Write(), "[aa[cc]][bbbb]");
+}
+
+TEST_F(WriterBaseTest, ASelectionEndingInsideAParagraphGetsNoEndThere) {
+    writer_.EndBeforeChildren = true;
+    EXPECT_EQ(Write(b_, b_, 0, 1), "[bbb");
+    EXPECT_EQ(Write(b_, b_, 1, 2), "[bbb]");
+}
+
+TEST_F(WriterBaseTest, FilteredTextObjectsDisappearWithTheirPlaceholders) {
+    for (uint8_t type : {1, 2, 3, 4}) {
+        auto object = std::make_unique<TWPTextObjBase>();
+        object->ObjType = type;
+        b_->AppendTextObj(std::move(object), 0);
+    }
+    EXPECT_EQ(Write(b_, nullptr, 0, 0), "[bb\x01\x01\x01\x01" "bb<1><2><3><4>");
+    writer_.NoMergeFields = writer_.NoHyperlinks = writer_.NoBookmarks = true;
+    EXPECT_EQ(Write(b_, nullptr, 0, 0), "[bb\x01\x01\x01\x01" "bb<4>");
+}
+
+}  // namespace
+}  // namespace ov
