@@ -209,3 +209,45 @@ TEST_F(TextFormatsTest, TableCellsAreSeparatedByTabsAndRowsEndWithALineBreak) {
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST_F(TextFormatsTest, TheTextClassesAreChosenByNameOptionsAndExtension) {
+    struct Case {
+        const char* format;
+        const char* extension;
+        const char* reader;
+        const char* writer;
+    };
+    const Case cases[] = {
+        {"ANSI-codepage1250", "", "TWPTextReader", "TWPTextWriter"},
+        {"ansi", "", "TWPTextReader", "TWPTextWriter"},
+        {"TXT", "", "TWPTextReader", "TWPTextWriter"},  // the reader by the extension fallback
+        {"UNICODE", "", "TWPUNITextReader", "TWPUNITextWriter"},
+        {"UNI", "", "TWPTextReader", "TWPUNITextWriter"},
+        {"AUTO", ".txt", "TWPTextReader", "TWPTextWriter"},
+        {"AUTO", ".xyz", "TWPTextReader", "TWPTextWriter"},
+        {"", "unicode", "TWPTextReader", ""},
+        {"RTF", "", "TWPTextReader", ""},  // reading falls back to plain text, writing never does
+    };
+    for (const Case& c : cases) {
+        TMemoryStream stream;
+        stream.WriteBuffer("plain text", 10);
+        stream.SetPosition(0);
+        const TWPReaderClass* reader = doc_.GetReaderClass(&stream, c.format, c.extension);
+        const TWPWriterClass* writer = doc_.GetWriterClass(c.format, c.extension);
+        EXPECT_EQ(reader ? reader->ClassName() : "", c.reader) << c.format << " " << c.extension;
+        EXPECT_EQ(writer ? writer->ClassName() : "", c.writer) << c.format << " " << c.extension;
+    }
+}
+
+TEST_F(TextFormatsTest, LoadingAFileChoosesTheReaderByItsExtension) {
+    const std::string path = std::string(OV_TEST_DATA) + "/text/polish-cp1250.txt";
+    ASSERT_TRUE(doc_.LoadFromFile(path, "AUTO-codepage1250"));
+    EXPECT_EQ(BodyLines().size(), 3u);
+    EXPECT_EQ(BodyLines()[1], "Pchnąć w tę łódź jeża lub ośm skrzyń fig.");
+}
+
+}  // namespace
+}  // namespace ov
