@@ -128,22 +128,7 @@ public:
         std::string_view key = Trim(line.substr(0, eq));
         std::string value(eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1));
         if (key.substr(0, 2) == "/*") return false;
-        if (options_ & TWPTextStyle::kasNames) {
-            if (SameAscii(key, "name")) {
-                style_.SetName(value);
-                return false;
-            }
-            if (SameAscii(key, "StyleBaseOn")) {
-                int32_t number = props_ ? props_->ParStyles().FindStyleNumber(value) : 0;
-                if (number > 0 && props_->ParStyles().CheckBaseStyle(&style_, number) == 0) style_.SetStyleID(number);
-                return false;
-            }
-            if (SameAscii(key, "StyleNextName")) {  // the next style, never the base style
-                if (value.empty()) style_.DeleteAttr(WPAT::NextStyleName);
-                else style_.SetStringAttr(WPAT::NextStyleName, Utf8ToUtf16(value));
-                return false;
-            }
-        }
+        if ((options_ & TWPTextStyle::kasNames) && NameLine(key, value)) return false;
         if (SameAscii(key, "IsDefault") || SameAscii(key, "IsDefaultStyle")) {
             if (element_ && value == "1") element_->SetIsDefault(true);
             return false;
@@ -182,6 +167,22 @@ public:
     }
 
 private:
+    // The name, base-style and next-style lines; True when the key was one of them.
+    bool NameLine(std::string_view key, const std::string& value) {
+        if (SameAscii(key, "name")) {
+            style_.SetName(value);
+        } else if (SameAscii(key, "StyleBaseOn")) {
+            int32_t number = props_ ? props_->ParStyles().FindStyleNumber(value) : 0;
+            if (number > 0 && props_->ParStyles().CheckBaseStyle(&style_, number) == 0) style_.SetStyleID(number);
+        } else if (SameAscii(key, "StyleNextName")) {  // the next style, never the base style
+            if (value.empty()) style_.DeleteAttr(WPAT::NextStyleName);
+            else style_.SetStringAttr(WPAT::NextStyleName, Utf8ToUtf16(value));
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     bool SetValue(int32_t id, int32_t value) {
         if (!InSelectedGroup(id, options_)) return false;
         style_.SetAttr(id, value);

@@ -44,11 +44,67 @@ std::string StringValue(const TWPRTFProps* props, int32_t index) {
     return props ? EncodeStyleText(props->GetString(index), 1252) : std::string();
 }
 
+// The declaration of one attribute entry (nothing for most IDs).
+void AppendEntryCss(std::string& out, const TWPRTFProps* props, uint8_t id, int32_t value, bool withCharAttrs,
+                    bool background) {
+    auto colour = [&](int32_t index) { return ColorToHTML(props ? props->GetColor(index) : kUndefinedColor); };
+    static const char* const kAlign[4] = {"left", "center", "right", "justify"};
+    static const char* const kVAlign[3] = {"top", "middle", "bottom"};
+    switch (id) {
+        case WPAT::CharFont:
+            if (withCharAttrs && props)
+                out += "font-family:'" + EncodeStyleText(Utf8ToUtf16(props->GetFontName(value)), 1252) + "';";
+            break;
+        case WPAT::CharFontSize:
+            if (withCharAttrs) out += "font-size:" + Fixed2(value / 100.0) + "pt;";
+            break;
+        case WPAT::CharStyleON:
+            if (!withCharAttrs) break;
+            if (value & 1) out += "font-weight:bold;";
+            if (value & 2) out += "font-style:italic;";
+            if (value & 4) out += "text-decoration:underline;";
+            break;
+        case WPAT::CharColor:
+            if (withCharAttrs) out += "color:" + colour(value) + ";";
+            break;
+        case WPAT::CharBGColor:
+            if (withCharAttrs && !background) out += "background-color:" + colour(value) + ";";
+            break;
+        case WPAT::IndentFirst: out += "text-indent:" + Inches(value) + ";"; break;
+        case WPAT::LineHeight:
+            if (value != 0) out += "line-height:" + std::to_string(value) + "%;";
+            break;
+        case WPAT::SpaceBetween:
+            if (value != 0) out += "line-height:" + Inches(std::abs(value)) + ";";
+            break;
+        case WPAT::Alignment:
+            if (value >= 0 && value <= 3) out += std::string("text-align:") + kAlign[value] + ";";
+            break;
+        case WPAT::VertAlignment:
+            if (value >= 0 && value <= 2) out += std::string("vertical-align:") + kVAlign[value] + ";";
+            break;
+        case WPAT::NextStyleName: out += "mso-style-next:'" + StringValue(props, value) + "';"; break;
+        case WPAT::UnresolvedBaseStyle: out += "mso-style-parent:'" + StringValue(props, value) + "';"; break;
+        default: break;
+    }
+}
+
+// The IDs that the margin, padding and border groups are made of.
+bool IsBoxId(uint8_t id) {
+    switch (id) {
+        case WPAT::IndentLeft: case WPAT::IndentRight: case WPAT::SpaceBefore: case WPAT::SpaceAfter:
+        case WPAT::PaddingLeft: case WPAT::PaddingRight: case WPAT::PaddingTop: case WPAT::PaddingBottom:
+        case WPAT::BorderFlags:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 void TWPTextStyle::WriteHTMLCSS(bool withCharAttrs, bool lineBreak, bool withBorders, std::string& text) {
     std::string out;
-    auto colour = [&](int32_t index) { return ColorToHTML(props_ ? props_->GetColor(index) : kUndefinedColor); };
     int32_t v;
     bool background = false;
     if (GetOwnAttr(WPAT::BGColor, v) || GetOwnAttr(WPAT::FGColor, v)) {
@@ -61,54 +117,12 @@ void TWPTextStyle::WriteHTMLCSS(bool withCharAttrs, bool lineBreak, bool withBor
     bool lastWrote = false;
     for (uint32_t e : attrs_) {
         uint8_t id = AttrEntryId(e);
-        int32_t value = AttrEntryValue(e);
         size_t before = out.size();
-        switch (id) {
-            case WPAT::CharFont:
-                if (withCharAttrs && props_) out += "font-family:'" + EncodeStyleText(Utf8ToUtf16(props_->GetFontName(value)), 1252) + "';";
-                break;
-            case WPAT::CharFontSize:
-                if (withCharAttrs) out += "font-size:" + Fixed2(value / 100.0) + "pt;";
-                break;
-            case WPAT::CharStyleON:
-                if (withCharAttrs) {
-                    if (value & 1) out += "font-weight:bold;";
-                    if (value & 2) out += "font-style:italic;";
-                    if (value & 4) out += "text-decoration:underline;";
-                }
-                break;
-            case WPAT::CharColor:
-                if (withCharAttrs) out += "color:" + colour(value) + ";";
-                break;
-            case WPAT::CharBGColor:
-                if (withCharAttrs && !background) out += "background-color:" + colour(value) + ";";
-                break;
-            case WPAT::IndentFirst: out += "text-indent:" + Inches(value) + ";"; break;
-            case WPAT::LineHeight:
-                if (value != 0) out += "line-height:" + std::to_string(value) + "%;";
-                break;
-            case WPAT::SpaceBetween:
-                if (value != 0) out += "line-height:" + Inches(std::abs(value)) + ";";
-                break;
-            case WPAT::Alignment: {
-                static const char* const kAlign[4] = {"left", "center", "right", "justify"};
-                if (value >= 0 && value <= 3) out += std::string("text-align:") + kAlign[value] + ";";
-                break;
-            }
-            case WPAT::VertAlignment: {
-                static const char* const kVAlign[3] = {"top", "middle", "bottom"};
-                if (value >= 0 && value <= 2) out += std::string("vertical-align:") + kVAlign[value] + ";";
-                break;
-            }
-            case WPAT::NextStyleName: out += "mso-style-next:'" + StringValue(props_, value) + "';"; break;
-            case WPAT::UnresolvedBaseStyle: out += "mso-style-parent:'" + StringValue(props_, value) + "';"; break;
-            case WPAT::IndentLeft: case WPAT::IndentRight: case WPAT::SpaceBefore: case WPAT::SpaceAfter:
-            case WPAT::PaddingLeft: case WPAT::PaddingRight: case WPAT::PaddingTop: case WPAT::PaddingBottom:
-            case WPAT::BorderFlags:
-                values[id] = value;
-                present[id] = true;
-                break;
-            default: break;
+        if (IsBoxId(id)) {
+            values[id] = AttrEntryValue(e);
+            present[id] = true;
+        } else {
+            AppendEntryCss(out, props_, id, AttrEntryValue(e), withCharAttrs, background);
         }
         lastWrote = out.size() != before;
     }
@@ -128,7 +142,7 @@ void TWPTextStyle::WriteHTMLCSS(bool withCharAttrs, bool lineBreak, bool withBor
             out += "border" + suffix + "-color:" + ColorToHTML(GetBorderColor(side)) + ";";
         };
         if ((flags & 15) == 15) {
-            group("", 1);
+            group("", 1);  // one group for all four sides, with the top side's width and colour
         } else {
             const char* suffix[4] = {"-left", "-top", "-right", "-bottom"};
             for (int side = 0; side < 4; ++side)
