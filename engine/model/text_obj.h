@@ -15,6 +15,8 @@
 
 namespace ov {
 
+class TCanvas;
+
 enum TWPTextObjType : uint8_t {
     wpobjCustom = 0, wpobjMergeField, wpobjHyperlink, wpobjBookmark, wpobjTextProtection, wpobjSPANStyle,
     wpobjCode, wpobjTextObject, wpobjReference, wpobjPageSize, wpobjPageProps, wpobjFootnote, wpobjImage,
@@ -58,7 +60,7 @@ class TWPTextObj : public TWPTextObjBase {
 public:
     using DestroyEvent = std::function<void(TWPTextObj& object)>;
     // Paints the object itself (canvas, resolutions, rectangle and baseline are the painter's).
-    using PaintEvent = std::function<void(TWPTextObj& object, void* canvas, int32_t resX, int32_t resY, int32_t x,
+    using PaintEvent = std::function<void(TWPTextObj& object, TCanvas& canvas, int32_t resX, int32_t resY, int32_t x,
                                           int32_t y, int32_t w, int32_t h, int32_t baseline)>;
     // Wrap value that the setters ignore.
     static constexpr uint8_t kWrapUnchanged = 5;

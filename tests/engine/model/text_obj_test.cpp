@@ -444,8 +444,11 @@ TEST_F(TextObjTest, CopiesShareTheEmbeddedObjectOnlyWithinOneDocument) {
     source->SetRelY(-40);
     source->SetWrap(3);
 
+    source->OnPaintObject = [](TWPTextObj&, TCanvas&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                               int32_t) {};
     TWPTextObj* sameDoc = Place(here, 2, wpobjCustom);
     sameDoc->Assign(*source);
+    EXPECT_TRUE(sameDoc->OnPaintObject);
     EXPECT_EQ(sameDoc->GetEmbeddedObject(), picture);
     EXPECT_EQ(sameDoc->ParentPar, here);
     ASSERT_NE(sameDoc->Style(), nullptr);
