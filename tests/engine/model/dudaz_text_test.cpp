@@ -2,7 +2,8 @@
 // sheet, attribute strings and HTML CSS.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
