@@ -4,8 +4,11 @@
 
 #include <memory>
 
+#include "engine/formats/html_tag.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/section_props.h"
+#include "engine/model/text_obj.h"
 #include "platform/core/code_page.h"
 #include "platform/core/stream.h"
 
@@ -216,6 +219,79 @@ bool TWPCustomTextReader::SetCurrentBlock(TWPRTFDataBlock* block) {
 void TWPCustomTextReader::SetLoadOptions(uint16_t options) {
     LoadOptions = options;
     loadOptionsFixed_ = true;
+}
+
+namespace {
+// A merge field name written in double quotes, doubled quotes standing for one.
+std::string Unquoted(const std::string& name) {
+    if (name.empty() || name[0] != '"') return name;
+    std::string result;
+    for (size_t i = 1; i < name.size(); ++i) {
+        if (name[i] == '"') {
+            if (i + 1 < name.size() && name[i + 1] == '"') ++i;
+            else break;
+        }
+        result.push_back(name[i]);
+    }
+    return result;
+}
+}  // namespace
+
+TWPTextObj* TWPCustomTextReader::AddTextObject(uint8_t kind, const std::string& name, const std::string& source,
+                                               bool paired, bool closing) {
+    FlushChars();
+    if (currentBlock_ == nullptr || currentPar_ == nullptr) return nullptr;
+    const uint32_t word = CurrentAttrIndex & kAttrIndexMask;
+    if (PendingChar != 0) {
+        currentPar_->AppendChar(PendingChar, word);
+        PendingChar = 0;
+    }
+    auto object = std::make_unique<TWPTextObj>();
+    object->SetName(kind == 1 ? Unquoted(name) : name);
+    object->SetSource(source);
+    object->SetObjType(kind);
+    const uint32_t mode = !paired ? 0 : closing ? 17 : 9;
+    object->SetMode(mode);
+    const char16_t placeholder = !paired ? 1 : closing ? 3 : 2;
+    TWPTextObj* result = object.get();
+    currentPar_->InsertTextObj(currentPar_->CharCount(), std::move(object), word, placeholder);
+    return result;
+}
+
+bool TWPCustomTextReader::SelectBlockFromTag(const TWPCustomHTMLTag& tag, TWPPagePropertyKind kind,
+                                             const std::string& name, bool alwaysNew) {
+    static const char* const kRangeWords[] = {"OnAllPages",  "OnOddPages", "OnEvenPages", "OnFirstPage",
+                                              "OnLastPage",  "NotOnFirstAndLastPages",     "NotOnLastPage",
+                                              "Named",       "Ignored",    "NotOnFirstPage"};
+    bool ok = true;
+    TWPPagePropertyRange range = wpraNamed;
+    std::string blockName = name;
+    if (name.empty()) {
+        const std::string word = tag.GetAttr("range");
+        range = wpraOnAllPages;
+        if (!word.empty()) {
+            range = wpraIgnored;
+            ok = false;
+            for (int i = 0; i < 10; ++i)
+                if (SameAsciiText(word, kRangeWords[i])) {
+                    range = TWPPagePropertyRange(i);
+                    ok = true;
+                    break;
+                }
+        }
+        blockName = tag.GetAttr("name");
+    }
+    const int32_t sectionID = SectionProps != nullptr ? SectionProps->SectionID : 0;
+    if (sectionID >= 1) {
+        SetCurrentBlock(DataCollection()->AddBlock(kind, range, blockName));
+        currentBlock_->UsedForSectionID = sectionID;
+    } else if (alwaysNew) {
+        SetCurrentBlock(DataCollection()->AddBlock(kind, range, blockName));
+    } else {
+        SelectBlock(kind, range, blockName);
+    }
+    if (currentBlock_ != nullptr && tag.GetIntAttr("readonly", 0) != 0) currentBlock_->Readonly = true;
+    return ok;
 }
 
 }  // namespace ov

@@ -14,7 +14,9 @@ namespace ov {
 
 class TParagraph;
 class TStream;
+class TWPCustomHTMLTag;
 class TWPRTFSectionProps;
+class TWPTextObj;
 
 class TWPCustomTextReader : public TVOZadezReaderWriter {
 public:
@@ -67,6 +69,15 @@ public:
         else AddCodePageCharSlow(b, codePage);
     }
     void AddAnsiString(std::string_view text);
+    // Appends an inline text object of the kind at the end of the current paragraph: not
+    // paired (placeholder 1), the opening (2) or the closing (3) object of a pair. The
+    // paragraph owns it. Nil without a current block or paragraph.
+    TWPTextObj* AddTextObject(uint8_t kind, const std::string& name, const std::string& source, bool paired,
+                              bool closing);
+    // Chooses the block from an element tag's "range", "name" and "readonly" attributes (or
+    // the given name, range Named); False when the range word is unknown.
+    bool SelectBlockFromTag(const TWPCustomHTMLTag& tag, TWPPagePropertyKind kind, const std::string& name,
+                            bool alwaysNew);
     // Chooses the block that receives text: kind 0 the default block; other kinds the
     // document's block of that kind, range and name, emptied (none in only-body mode).
     bool SelectBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range, const std::string& name);

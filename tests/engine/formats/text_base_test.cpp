@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/formats/html_tag.h"
 #include "engine/formats/text_reader.h"
 #include "engine/formats/text_writer.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/text_obj.h"
 #include "engine/model/text_obj_base.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
@@ -97,6 +99,52 @@ TEST_F(ReaderBaseTest, OtherBlocksAreFilledUnlessOnlyTheBodyIsRead) {
     EXPECT_FALSE(reader_.SelectBlock(wpIsFooter, wpraOnAllPages, ""));
     EXPECT_EQ(reader_.NewParagraph(10), nullptr);
     reader_.AddChar(u'x');  // dropped without a paragraph
+}
+
+TEST_F(ReaderBaseTest, TextObjectsGetPlaceholdersByPairingAndMergeFieldNamesAreUnquoted) {
+    EXPECT_EQ(reader_.AddTextObject(1, "x", "", false, false), nullptr) << "no paragraph yet";
+    TParagraph* par = reader_.CurrentParagraph();
+    reader_.AddChar(u'a');
+    TWPTextObj* field = reader_.AddTextObject(1, "\"Imi\"\"e\"", "src", false, false);
+    TWPTextObj* open = reader_.AddTextObject(2, "\"link\"", "", true, false);
+    TWPTextObj* close = reader_.AddTextObject(2, "", "", true, true);
+    reader_.AddChar(u'b');
+    reader_.CurrentParagraph();
+    EXPECT_EQ(par->Text(), std::u16string(u"a\x01\x02\x03" u"b"));
+    EXPECT_EQ(field->Name(), "Imi\"e");
+    EXPECT_EQ(field->Source(), "src");
+    EXPECT_EQ(open->Name(), "\"link\"");
+    EXPECT_EQ(field->Mode, 0u);
+    EXPECT_EQ(open->Mode, 9u);
+    EXPECT_EQ(close->Mode, 17u);
+    EXPECT_EQ(par->ObjectAt(2), open);
+}
+
+TEST_F(ReaderBaseTest, BlocksFromTagsByRangeWordAndName) {
+    struct Case {
+        const char* range;
+        bool ok;
+        TWPPagePropertyRange expected;
+    };
+    const Case cases[] = {
+        {"onoddpages", true, wpraOnOddPages}, {"", true, wpraOnAllPages}, {"nowhere", false, wpraIgnored},
+        {"NotOnFirstPage", true, wpraNotOnFirstPage},
+    };
+    for (const Case& c : cases) {
+        TWPCustomHTMLTag tag = TWPCustomHTMLTag::CreateTag("header", 2);
+        if (*c.range) tag.AddAttr("range", c.range);
+        tag.AddAttr("name", "h");
+        tag.AddAttr("readonly", "1");
+        EXPECT_EQ(reader_.SelectBlockFromTag(tag, wpIsHeader, "", false), c.ok) << c.range;
+        ASSERT_NE(reader_.CurrentBlock(), nullptr);
+        EXPECT_EQ(reader_.CurrentBlock()->Range, c.expected) << c.range;
+        EXPECT_EQ(reader_.CurrentBlock()->Name, "h");
+        EXPECT_TRUE(reader_.CurrentBlock()->Readonly);
+    }
+    TWPCustomHTMLTag plain = TWPCustomHTMLTag::CreateTag("footer", 2);
+    EXPECT_TRUE(reader_.SelectBlockFromTag(plain, wpIsFooter, "Given", true));
+    EXPECT_EQ(reader_.CurrentBlock()->Range, wpraNamed);
+    EXPECT_EQ(reader_.CurrentBlock()->Name, "Given");
 }
 
 // A writer that records the traversal's calls.
