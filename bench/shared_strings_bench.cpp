@@ -1,5 +1,8 @@
-// Benchmark: reading a 20 MB shared string table and adding many strings to the hash trie.
+// Benchmark: the worst case of a shared string table (20 MB of short distinct strings), and adding strings.
 #include "workbook/reader/shared_strings.h"
+
+#include "bench/compound_writer.h"
+#include "bench/sst_writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,48 +15,6 @@ namespace {
 
 using namespace ov::xls;
 
-constexpr size_t kRecordLimit = 8224;
-
-// Writes strings into an SST record and CONTINUE records of at most 8224 bytes, as a
-// spreadsheet writes them: a string header never crosses a record, characters that do go
-// on after an option byte.
-class TSSTWriter {
-public:
-    TSSTWriter() { record_.RecId = 0x00FC; }
-
-    void Header(uint32_t total, uint32_t unique) {
-        Put(total, 4);
-        Put(unique, 4);
-    }
-    void String(const std::u16string& text, bool wide) {
-        if (Left() < 3)
-            Cut();
-        Put(uint32_t(text.size()), 2);
-        Put(wide ? 1 : 0, 1);
-        for (char16_t c : text) {
-            if (Left() < (wide ? 2u : 1u)) {
-                Cut();
-                Put(wide ? 1 : 0, 1);
-            }
-            Put(c, wide ? 2 : 1);
-        }
-    }
-    const TXLSRecord& Record() const { return record_; }
-
-private:
-    size_t Left() const { return kRecordLimit - (record_.Data.size() - start_); }
-    void Cut() {
-        start_ = record_.Data.size();
-        record_.ContinueStarts.push_back(uint32_t(start_));
-    }
-    void Put(uint32_t v, int size) {
-        for (int i = 0; i < size; ++i)
-            record_.Data.push_back(uint8_t(v >> (8 * i)));
-    }
-    TXLSRecord record_;
-    size_t start_ = 0;
-};
-
 // Distinct cell texts of 4 to 43 characters; every eighth one Polish, in UTF-16.
 std::u16string Text(uint32_t i) {
     std::u16string text = (i % 8 == 0) ? u"Zażółć " : u"Item ";
@@ -63,33 +24,99 @@ std::u16string Text(uint32_t i) {
     return text;
 }
 
-TXLSRecord MakeSST(size_t bytes) {
-    std::vector<std::u16string> texts;
-    size_t size = 8;
-    for (uint32_t i = 0; size < bytes; ++i) {
-        texts.push_back(Text(i));
-        size += 3 + texts.back().size() * ((i % 8 == 0) ? 2 : 1);
-    }
-    TSSTWriter writer;
-    writer.Header(uint32_t(texts.size()) * 2, uint32_t(texts.size()));
-    for (uint32_t i = 0; i < texts.size(); ++i)
-        writer.String(texts[i], i % 8 == 0);
-    return writer.Record();
+// A workbook (compound document) whose stream is BOF, an SST of 20 MB of short strings, EOF.
+const std::vector<uint8_t>& ShortStringsFile() {
+    static const std::vector<uint8_t> file = [] {
+        const size_t bytes = 20 * 1024 * 1024;
+        std::vector<std::u16string> texts;
+        size_t size = 8;
+        for (uint32_t i = 0; size < bytes; ++i) {
+            texts.push_back(Text(i));
+            size += 3 + texts.back().size() * ((i % 8 == 0) ? 2 : 1);
+        }
+        ov::bench::TRecordWriter writer;
+        writer.Record(0x0809, {0x00, 0x06, 0x05, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        writer.BeginSST(uint32_t(texts.size()) * 2, uint32_t(texts.size()));
+        for (const auto& text : texts)
+            writer.String(text);
+        writer.EndSST();
+        writer.Record(0x000A, {});
+        return ov::bench::Compound(writer.Take());
+    }();
+    return file;
 }
 
+// The SST of that file as one joined record.
+TXLSRecord JoinedSST() {
+    TXLSStream stream;
+    stream.OpenReadBytes(ShortStringsFile());
+    TXLSRecord record;
+    while (stream.ReadRecord(record, true))
+        if (record.RecId == 0x00FC)
+            return record;
+    return record;
+}
+
+// Through the record stream, as the workbook reader reads it: the table keeps the
+// joined data and reads its strings in place.
+void BM_ReadSSTFromStream(benchmark::State& state) {
+    const std::vector<uint8_t>& file = ShortStringsFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<uint8_t> bytes = file;
+        state.ResumeTiming();
+        TXLSStream stream;
+        stream.OpenReadBytes(std::move(bytes));
+        auto sst = std::make_unique<TSST2>(nullptr);
+        TXLSRecordHeader header;
+        while (stream.ReadHeader(header) == 4) {
+            if (header.RecId == 0x00FC) {
+                sst->ReadSST(stream, header.Length);
+            } else {
+                std::vector<uint8_t> data(header.Length);
+                stream.Read(data.data(), header.Length);
+            }
+        }
+        benchmark::DoNotOptimize(sst->Count());
+        state.PauseTiming();  // freeing the table is not part of reading it
+        sst.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
+}
+BENCHMARK(BM_ReadSSTFromStream)->Unit(benchmark::kMillisecond);
+
+// From a record already joined (the keys are copied into the table).
 void BM_ReadSST(benchmark::State& state) {
-    TXLSRecord record = MakeSST(20 * 1024 * 1024);
+    TXLSRecord record = JoinedSST();
     for (auto _ : state) {
         auto sst = std::make_unique<TSST2>(nullptr);
         sst->ReadSST(record);
         benchmark::DoNotOptimize(sst->Count());
-        state.PauseTiming();  // freeing the table is not part of reading it
+        state.PauseTiming();
         sst.reset();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(record.Data.size()));
 }
 BENCHMARK(BM_ReadSST)->Unit(benchmark::kMillisecond);
+
+// The index is built on the first lookup after reading: its cost, once per table.
+void BM_FirstLookupAfterRead(benchmark::State& state) {
+    TXLSRecord record = JoinedSST();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto sst = std::make_unique<TSST2>(nullptr);
+        sst->ReadSST(record);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(sst->AddString(u"Łódź"));
+        state.PauseTiming();
+        sst.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 1);
+}
+BENCHMARK(BM_FirstLookupAfterRead)->Unit(benchmark::kMillisecond);
 
 void BM_AddStringHalfRepeated(benchmark::State& state) {
     std::vector<std::u16string> texts;
