@@ -2,6 +2,7 @@
 // filters that the document collection calls, and the moving of loaded text into a block.
 #include "engine/formats/document_io.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -68,11 +69,17 @@ const TWPWriterClass* TWPFormatFilters::GetWriterClass(TWPRTFDataCollection& doc
 }
 
 TWPRTFDataBlock* RunReader(TWPRTFDataCollection& document, TStream& stream, TWPCustomTextReader& reader,
-                           bool onlyBody) {
+                           bool onlyBody, const TWPAfterLoadCallback& callback) {
     reader.StartPosition = stream.GetPosition();
     reader.OnlyBody = onlyBody;
     reader.SectionProps = &document.Header();
-    return reader.Parse(stream);
+    bool handled = false;
+    if (document.BeforeLoadEvent) document.BeforeLoadEvent(stream, reader, onlyBody, handled);
+    if (handled) return nullptr;
+    TWPRTFDataBlock* block = reader.Parse(stream);
+    if (callback) callback(stream, reader, onlyBody, block);
+    else if (document.AfterLoadEvent) document.AfterLoadEvent(stream, reader, onlyBody, block);
+    return block;
 }
 
 TParagraph* InsertLoadedBlock(TWPRTFDataCollection& document, TWPRTFDataBlock& source, TWPRTFDataBlock& target,
@@ -227,10 +234,16 @@ bool TWPFormatFilters::SaveToStream(TWPRTFDataCollection& document, const TWPSav
         writer->SavePath = path.parent_path().string();
         writer->SaveName = path.filename().string();
     }
-    if (selection == nullptr) return writer->WriteText(*request.Stream, *block, nullptr, nullptr, 0, 0);
+    if (selection == nullptr) {
+        if (document.BeforeSaveEvent) document.BeforeSaveEvent(*writer, *request.Stream, *block, nullptr, nullptr, 0, 0);
+        return writer->WriteText(*request.Stream, *block, nullptr, nullptr, 0, 0);
+    }
     writer->SelectionOnly = true;
     writer->CellsSelected = selection->CellsSelected;
     if (selection->StartPar == nullptr) return true;  // an empty selection writes nothing
+    if (document.BeforeSaveEvent)
+        document.BeforeSaveEvent(*writer, *request.Stream, *block, selection->StartPar, selection->EndPar,
+                                 selection->StartPos, selection->EndPos);
     return writer->WriteText(*request.Stream, *block, selection->StartPar, selection->EndPar, selection->StartPos,
                              selection->EndPos);
 }
@@ -243,6 +256,14 @@ void RegisterTextFormats(TVOZadezBasicEnviroment& environment) {
 void InstallFormatFilters() {
     static TWPFormatFilters filters;
     SetFormatFilters(&filters);
+}
+
+void WPTextFormatsStartup() {
+    TVOZadezBasicEnviroment* env = GlobalEnvironment();
+    if (env == nullptr) throw Exception("The engine must be started before its formats");
+    const auto& readers = env->ReaderClasses();
+    if (std::find(readers.begin(), readers.end(), &TextReaderClass()) == readers.end()) RegisterTextFormats(*env);
+    InstallFormatFilters();
 }
 
 }  // namespace ov

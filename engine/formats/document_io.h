@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/model/format_filters.h"
 
@@ -31,9 +32,13 @@ private:
     TVOZadezBasicEnviroment* environment_;
 };
 
-// Runs a reader over the stream into a new block of the document; the block, or nil.
+// Runs a reader over the stream into a new block of the document; the block, or nil. The
+// document's BeforeLoadEvent may take the load over; then the callback, when given, else the
+// document's AfterLoadEvent sees the block and may replace it.
+using TWPAfterLoadCallback = std::function<void(TStream& stream, TWPCustomTextReader& reader, bool onlyBody,
+                                                TWPRTFDataBlock*& block)>;
 TWPRTFDataBlock* RunReader(TWPRTFDataCollection& document, TStream& stream, TWPCustomTextReader& reader,
-                           bool onlyBody);
+                           bool onlyBody, const TWPAfterLoadCallback& callback = nullptr);
 
 // Moves the paragraphs of the loaded block into target at (par, pos) and frees the loaded
 // block. Returns the paragraph where the caret belongs with its position in resultPos.
@@ -45,5 +50,8 @@ TParagraph* InsertLoadedBlock(TWPRTFDataCollection& document, TWPRTFDataBlock& s
 void RegisterTextFormats(TVOZadezBasicEnviroment& environment);
 // Makes documents load and save through the filters of the global environment.
 void InstallFormatFilters();
+// The text formats' start-up, after WPEngineStartup: registers them with the global
+// environment and installs the filters. A second call does nothing.
+void WPTextFormatsStartup();
 
 }  // namespace ov

@@ -17,6 +17,8 @@
 namespace ov {
 
 class TWPRTFProps;
+class TWPCustomTextReader;  // engine/formats: only handed through to the handlers
+class TWPCustomTextWriter;
 
 // An engine that shows the document and is told about its changes.
 class IWPDocumentEngine {
@@ -101,6 +103,15 @@ public:
     // Saves the body into a temporary file beside the target and renames it over the target
     // only when every byte was written: a failed save leaves the old file as it was.
     bool SaveToFile(const std::string& pathUtf8, const std::string& format = "AUTO");
+
+    // Optional handlers around loads and saves. BeforeLoadEvent may read the stream itself
+    // and set handled; AfterLoadEvent sees, and may replace, the block that was read.
+    std::function<void(TStream& stream, TWPCustomTextReader& reader, bool onlyBody, bool& handled)> BeforeLoadEvent;
+    std::function<void(TStream& stream, TWPCustomTextReader& reader, bool onlyBody, TWPRTFDataBlock*& block)>
+        AfterLoadEvent;
+    std::function<void(TWPCustomTextWriter& writer, TStream& stream, TWPRTFDataBlock& block, TParagraph* startPar,
+                       TParagraph* endPar, int32_t startPos, int32_t endPos)>
+        BeforeSaveEvent;
 
     // Progress of a load ("Loaded", "inserting..."); fired when assigned.
     std::function<void(int32_t value, const std::string& text)> OnProgress;

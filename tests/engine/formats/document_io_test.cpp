@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/formats/engine_globals.h"
 #include "engine/formats/environment.h"
 #include "engine/formats/format_choice.h"
 #include "engine/formats/plain_text.h"
@@ -263,6 +264,60 @@ TEST_F(DocumentIoTest, LoadingIntoAHeaderFillsItAndKeepsTheBody) {
     EXPECT_EQ(lines, (TextLines{"new", "header"}));
     EXPECT_EQ(BodyLines(), (TextLines{"body"}));
     EXPECT_EQ(doc_.Count(), 2);
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST_F(DocumentIoTest, LoadAndSaveHandlersSeeAndMayReplaceTheWork) {
+    int32_t saves = 0;
+    doc_.BeforeSaveEvent = [&](TWPCustomTextWriter& writer, TStream&, TWPRTFDataBlock& block, TParagraph* start,
+                               TParagraph*, int32_t, int32_t) {
+        ++saves;
+        EXPECT_EQ(&block, Body());
+        EXPECT_EQ(start == nullptr, !writer.SelectionOnly);
+    };
+    doc_.AfterLoadEvent = [&](TStream&, TWPCustomTextReader&, bool, TWPRTFDataBlock*& block) {
+        block->GetFirstPar()->AppendText(u"!", 0);
+    };
+    ASSERT_TRUE(Load("seen"));
+    EXPECT_EQ(BodyLines(), (TextLines{"seen!"}));
+    doc_.BeforeLoadEvent = [](TStream&, TWPCustomTextReader&, bool, bool& handled) { handled = true; };
+    EXPECT_FALSE(Load("taken over"));
+    EXPECT_EQ(BodyLines(), (TextLines{"seen!"}));
+    TMemoryStream stream;
+    TWPSaveRequest request;
+    request.Stream = &stream;
+    request.FormatString = "ANSI";
+    ASSERT_TRUE(doc_.SaveToStream(request));
+    ASSERT_TRUE(doc_.SaveSelectionToStream(request, TWPSaveRange{Par(0), 0, Par(0), 2}));
+    EXPECT_EQ(saves, 2);
+}
+
+TEST(TextFormatsStartupTest, TheGlobalEnvironmentLoadsAndSavesText) {
+    WPEngineStartup();
+    WPTextFormatsStartup();
+    WPTextFormatsStartup();
+    const auto& readers = GlobalEnvironment()->ReaderClasses();
+    EXPECT_EQ(std::count(readers.begin(), readers.end(), &TextReaderClass()), 1);
+    TWPRTFDataCollection doc;
+    TMemoryStream stream;
+    stream.WriteBuffer("a\nb", 3);
+    stream.SetPosition(0);
+    TWPLoadRequest request;
+    request.Stream = &stream;
+    ASSERT_TRUE(doc.LoadFromStream(request));
+    TMemoryStream out;
+    TWPSaveRequest save;
+    save.Stream = &out;
+    save.FormatString = "TXT";
+    ASSERT_TRUE(doc.SaveToStream(save));
+    EXPECT_EQ(out.GetSize(), 4);
+    SetFormatFilters(nullptr);
+    WPEngineShutdown();
 }
 
 }  // namespace
