@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace ov::xls {
@@ -259,11 +260,11 @@ void TSSTKey::Own(std::string_view bytes) {
 }
 
 TSSTEntry& TSSTStore::NewEntry() {
-    if (entriesLeft_ == 0) {
-        entryBlocks_.push_back(std::make_unique<TSSTEntry[]>(kEntryBlock));
-        entriesLeft_ = kEntryBlock;
+    if (entriesUsed_ == kEntryBlock) {
+        entryBlocks_.push_back(std::unique_ptr<TEntryRoom[]>(new TEntryRoom[kEntryBlock]));
+        entriesUsed_ = 0;
     }
-    return entryBlocks_.back()[kEntryBlock - entriesLeft_--];
+    return *new (entryBlocks_.back()[entriesUsed_++].Bytes) TSSTEntry();
 }
 
 char* TSSTStore::NewBytes(size_t size) {
@@ -296,8 +297,13 @@ std::span<const uint8_t> TSSTStore::Keep(std::vector<uint8_t> bytes) {
 }
 
 void TSSTStore::Clear() {
+    for (size_t b = 0; b < entryBlocks_.size(); ++b) {
+        size_t used = b + 1 < entryBlocks_.size() ? kEntryBlock : entriesUsed_;
+        for (size_t i = 0; i < used; ++i)
+            std::launder(reinterpret_cast<TSSTEntry*>(entryBlocks_[b][i].Bytes))->~TSSTEntry();
+    }
     entryBlocks_.clear();
-    entriesLeft_ = 0;
+    entriesUsed_ = kEntryBlock;
     byteBlocks_.clear();
     kept_.clear();
     bytes_ = nullptr;

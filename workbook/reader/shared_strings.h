@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -135,6 +136,11 @@ protected:
 // table costs no allocation per string. Nothing is freed before Clear.
 class TSSTStore {
 public:
+    TSSTStore() = default;
+    TSSTStore(const TSSTStore&) = delete;
+    TSSTStore& operator=(const TSSTStore&) = delete;
+    ~TSSTStore() { Clear(); }
+
     TSSTEntry& NewEntry();
     // size bytes that stay put until Clear.
     char* NewBytes(size_t size);
@@ -149,8 +155,13 @@ public:
 private:
     static constexpr size_t kEntryBlock = 4096;
     static constexpr size_t kByteBlock = 256 * 1024;
-    std::vector<std::unique_ptr<TSSTEntry[]>> entryBlocks_;
-    size_t entriesLeft_ = 0;
+    // Blocks of room for entries, each made in place when first handed out, so that a
+    // block's memory is written once.
+    struct TEntryRoom {
+        alignas(TSSTEntry) std::byte Bytes[sizeof(TSSTEntry)];
+    };
+    std::vector<std::unique_ptr<TEntryRoom[]>> entryBlocks_;
+    size_t entriesUsed_ = kEntryBlock;  // in the last block
     std::vector<std::unique_ptr<char[]>> byteBlocks_;
     std::vector<std::vector<uint8_t>> kept_;
     char* bytes_ = nullptr;
