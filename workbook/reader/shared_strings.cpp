@@ -216,17 +216,22 @@ void SortByUpperHalf(std::vector<uint64_t>& values) {
                          [](uint64_t a, uint64_t b) { return (a >> 32) < (b >> 32); });
         return;
     }
-    std::vector<uint64_t> sorted(values.size());
-    for (int shift : {32, 43, 54}) {
-        std::array<size_t, 2048> starts{};
-        for (uint64_t v : values)
-            ++starts[(v >> shift) & 2047];
+    // Four passes of a byte each, to and fro, so that the result ends where it began;
+    // the room for the other side is never written before it is filled.
+    size_t count = values.size();
+    std::unique_ptr<uint64_t[]> other(new uint64_t[count]);
+    uint64_t* from = values.data();
+    uint64_t* to = other.get();
+    for (int shift = 32; shift < 64; shift += 8) {
+        std::array<size_t, 256> starts{};
+        for (size_t i = 0; i < count; ++i)
+            ++starts[(from[i] >> shift) & 0xFF];
         size_t sum = 0;
         for (size_t& start : starts)
             sum += std::exchange(start, sum);
-        for (uint64_t v : values)
-            sorted[starts[(v >> shift) & 2047]++] = v;
-        values.swap(sorted);
+        for (size_t i = 0; i < count; ++i)
+            to[starts[(from[i] >> shift) & 0xFF]++] = from[i];
+        std::swap(from, to);
     }
 }
 
