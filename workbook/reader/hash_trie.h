@@ -50,6 +50,8 @@ public:
     // (item itself, or the equal one, in which case item is freed). inserted tells which.
     TItem* Insert(std::unique_ptr<TItem> item, bool* inserted = nullptr) {
         IndexPending();
+        if (owned_.size() == owned_.capacity())  // room first: once placed, keeping it cannot fail
+            owned_.reserve(owned_.size() * 2 + 16);
         TItem* placed = Place(*item, HashOf(*item));
         if (inserted)
             *inserted = placed == item.get();
