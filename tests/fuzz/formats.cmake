@@ -1,2 +1,3 @@
-# Fuzz targets of the format filters: the tag scanner and UTF-8 recognition over outside bytes.
+# Fuzz targets of the format filters: the tag scanner, UTF-8 recognition and the text readers over outside bytes.
 ov_add_fuzzer(fuzz_tag_scanner SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_tag_scanner.cpp DEPS ov_formats)
+ov_add_fuzzer(fuzz_text_readers SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_text_readers.cpp DEPS ov_formats)
