@@ -81,7 +81,4 @@ private:
     std::array<uint8_t, 3> last_{};
 };
 
-// The value of a hexadecimal digit, or -1.
-int32_t HexDigitValue(int32_t c);
-
 }  // namespace ov
