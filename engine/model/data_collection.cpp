@@ -270,6 +270,39 @@ bool TWPRTFDataCollection::SaveSelectionToStream(const TWPSaveRequest& request, 
     return RequireFilters().SaveToStream(*this, request, &selection);
 }
 
+std::unique_ptr<TWPTextStyle> TWPRTFDataCollection::CreateHTMLTagStyle(const std::string& tagName,
+                                                                      int32_t numberLevel) {
+    // Attribute IDs: CharFontSize (points * 100), IndentLeft, IndentRight, SpaceBefore,
+    // SpaceAfter (twips), NumberMode.
+    enum : int32_t { kFontSize = 3, kIndentLeft = 17, kIndentRight = 18, kSpaceBefore = 20, kSpaceAfter = 21,
+                     kNumberMode = 33 };
+    struct TagDefaults {
+        const char* tag;
+        int32_t spaceBefore, indentLeft, spaceAfter, fontSize, numberMode;
+        bool bold;
+    };
+    static constexpr TagDefaults kTable[] = {
+        {"p", 0, 0, 150, 900, -1, false},     {"h1", 75, 0, 0, 2400, -1, true},  {"h2", 75, 0, 75, 1800, -1, true},
+        {"h3", 75, 0, 75, 1800, -1, true},    {"h4", 75, 0, 0, 1200, -1, true},  {"h5", 75, 0, 0, 1000, -1, true},
+        {"h6", 75, 0, 0, 1000, -1, true},     {"ul", 0, 495, 0, -1, 24, false},  {"ol", 0, 495, 0, -1, 1, false},
+    };
+    auto style = std::make_unique<TWPTextStyle>(rtfProps_);
+    const std::string tag = ToLowerUtf8(tagName);
+    for (const TagDefaults& d : kTable) {
+        if (tag != d.tag) continue;
+        style->SetAttr(kSpaceBefore, d.spaceBefore);
+        style->SetAttr(kIndentLeft, d.indentLeft);
+        style->SetAttr(kIndentRight, 0);
+        style->SetAttr(kSpaceAfter, d.spaceAfter);
+        if (d.fontSize >= 0) style->SetAttr(kFontSize, d.fontSize);
+        if (d.numberMode >= 0) style->SetAttr(kNumberMode, d.numberMode);
+        if (d.bold) style->IncludeCharStyles(1);
+        break;
+    }
+    if (OnRequestStyle) OnRequestStyle(*rtfProps_, tagName, numberLevel, *style);
+    return style;
+}
+
 namespace {
 std::string ExtensionOf(const std::string& pathUtf8) {
     return std::filesystem::path(pathUtf8).extension().string();

@@ -13,6 +13,7 @@
 #include "engine/model/section_props.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_header.h"
+#include "engine/model/text_style.h"
 
 namespace ov {
 
@@ -112,6 +113,12 @@ public:
     std::function<void(TWPCustomTextWriter& writer, TStream& stream, TWPRTFDataBlock& block, TParagraph* startPar,
                        TParagraph* endPar, int32_t startPos, int32_t endPos)>
         BeforeSaveEvent;
+
+    // A new style (owned by the caller) with the default attributes of an HTML element: "p",
+    // "h1".."h6", "ul", "ol"; other tags an empty style. OnRequestStyle may then change it.
+    std::unique_ptr<TWPTextStyle> CreateHTMLTagStyle(const std::string& tagName, int32_t numberLevel);
+    std::function<void(TWPRTFProps& props, const std::string& styleName, int32_t numberLevel, TWPTextStyle& style)>
+        OnRequestStyle;
 
     // Progress of a load ("Loaded", "inserting..."); fired when assigned.
     std::function<void(int32_t value, const std::string& text)> OnProgress;

@@ -170,3 +170,36 @@ TEST(DataCollectionTest, LoadingAndSavingWithoutFiltersIsAnError) {
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(DataCollectionTest, HTMLTagStylesCarryTheElementDefaults) {
+    TWPRTFDataCollection doc;
+    struct Case {
+        const char* tag;
+        int32_t id, value;
+    };
+    const Case cases[] = {
+        {"P", 21, 150}, {"p", 3, 900}, {"h1", 3, 2400}, {"h3", 21, 75}, {"h6", 20, 75}, {"ul", 33, 24},
+        {"ol", 17, 495}, {"ol", 33, 1},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TWPTextStyle> style = doc.CreateHTMLTagStyle(c.tag, 0);
+        int32_t value = -1;
+        EXPECT_TRUE(style->GetOwnAttr(c.id, value)) << c.tag << " " << c.id;
+        EXPECT_EQ(value, c.value) << c.tag << " " << c.id;
+    }
+    int32_t unused = 0;
+    EXPECT_FALSE(doc.CreateHTMLTagStyle("li", 0)->GetOwnAttr(21, unused));
+    std::string asked;
+    doc.OnRequestStyle = [&](TWPRTFProps&, const std::string& name, int32_t level, TWPTextStyle& style) {
+        asked = name + std::to_string(level);
+        style.SetAttr(21, 7);
+    };
+    EXPECT_EQ(doc.CreateHTMLTagStyle("h2", 3)->GetOwnAttrDef(21, 0), 7);
+    EXPECT_EQ(asked, "h23");
+}
+
+}  // namespace
+}  // namespace ov
