@@ -1,2 +1,4 @@
-# Benchmarks of the document model: the character attribute cache and the paragraph tree.
-ov_add_benchmark(bench_model SOURCES ${CMAKE_CURRENT_LIST_DIR}/model_bench.cpp DEPS ov_model)
+# Benchmarks of the document model: the character attribute cache, the paragraph tree and
+# paragraph editing (typing at random places, splitting and joining).
+ov_add_benchmark(bench_model SOURCES ${CMAKE_CURRENT_LIST_DIR}/model_bench.cpp
+                 ${CMAKE_CURRENT_LIST_DIR}/paragraph_edit_bench.cpp DEPS ov_model)
