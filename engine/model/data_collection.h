@@ -120,6 +120,15 @@ public:
     std::function<void(TWPRTFProps& props, const std::string& styleName, int32_t numberLevel, TWPTextStyle& style)>
         OnRequestStyle;
 
+    // A linked text (a style sheet, say) that a reader asks for by URL: the first, then the
+    // second request handler may supply it; otherwise a "file:" URL or a path is read from
+    // disk, relative to loadPath. False (and loaded empty) when nothing was found.
+    using TRequestStringEvent = std::function<void(TWPCustomTextReader* reader, const std::string& loadPath,
+                                                   const std::string& url, std::string& loaded, bool& ok)>;
+    TRequestStringEvent OnRequestString[2];
+    bool LoadLinkedText(TWPCustomTextReader* reader, const std::string& loadPath, std::string& loaded,
+                        const std::string& url);
+
     // Progress of a load ("Loaded", "inserting..."); fired when assigned.
     std::function<void(int32_t value, const std::string& text)> OnProgress;
     void FireProgress(int32_t value, const std::string& text) {

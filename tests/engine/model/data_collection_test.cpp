@@ -203,3 +203,38 @@ TEST(DataCollectionTest, HTMLTagStylesCarryTheElementDefaults) {
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(DataCollectionTest, LinkedTextsComeFromTheHandlersOrFromFilesBesideTheDocument) {
+    TWPRTFDataCollection doc;
+    const std::string dir = std::string(OV_TEST_DATA) + "/text";
+    std::string loaded;
+    struct Case {
+        std::string url;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"polish-cp1250.txt", true},
+        {"file:///" + dir.substr(1) + "/polish-cp1250.txt", true},
+        {"FILE://" + dir + "/polish-cp1250.txt", true},
+        {"http://example.invalid/polish-cp1250.txt", false},
+        {"missing.txt", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(doc.LoadLinkedText(nullptr, dir, loaded, c.url), c.ok) << c.url;
+        EXPECT_EQ(loaded.size() > 100, c.ok) << c.url;
+    }
+    doc.OnRequestString[1] = [](TWPCustomTextReader*, const std::string&, const std::string& url, std::string& text,
+                                bool& ok) {
+        text = "from handler " + url;
+        ok = true;
+    };
+    EXPECT_TRUE(doc.LoadLinkedText(nullptr, dir, loaded, "x.css"));
+    EXPECT_EQ(loaded, "from handler x.css");
+}
+
+}  // namespace
+}  // namespace ov
