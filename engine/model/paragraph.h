@@ -260,9 +260,14 @@ public:
     void MoveDown();
     void MoveUp();
     void ClearCharAttributes(bool alsoOwn) override;
+    // Also removes the character attributes equal to other's from the mark and characters.
+    void RemoveEqualAttrs(const TWPTextStyle* other) override;
+    // With removeChar the old style's equal character attributes and then every character
+    // attribute that the new style defines leave the characters.
+    void ApplyStyle(TWPRTFStyleElement* element, bool removeEqualPar, bool removeChar) override;
     // Removes from the mark and every character the attributes that the style defines (and
     // other does not); with onlyEqual only where the character's value equals the style's.
-    void RemoveStyleCharAttrs(TWPTextStyle* style, bool onlyEqual, TWPTextStyle* other);
+    void RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual, const TWPTextStyle* other);
 
     // --- laid-out lines and positions (paragraph_lines.cpp); x in screen units ---
     int32_t LineCount() const { return int32_t(Lines.size()); }

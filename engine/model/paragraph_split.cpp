@@ -335,7 +335,24 @@ void TParagraph::ClearCharAttributes(bool alsoOwn) {
     IncludeState(wpps::NeedsReformat);
 }
 
-void TParagraph::RemoveStyleCharAttrs(TWPTextStyle* style, bool onlyEqual, TWPTextStyle* other) {
+void TParagraph::RemoveEqualAttrs(const TWPTextStyle* other) {
+    if (!other) return;
+    TWPTextStyle::RemoveEqualAttrs(other);
+    RemoveStyleCharAttrs(other, true, nullptr);
+}
+
+void TParagraph::ApplyStyle(TWPRTFStyleElement* element, bool removeEqualPar, bool removeChar) {
+    if (TWPTextStyle* old = GetBaseStyle()) {
+        if (removeEqualPar) TWPTextStyle::RemoveEqualAttrs(old);
+        if (removeChar) RemoveStyleCharAttrs(old, true, nullptr);
+    }
+    TWPTextStyle::ApplyStyle(element, removeEqualPar, removeChar);
+    if (removeChar && element) RemoveStyleCharAttrs(&element->TextStyle(), false, nullptr);
+    IncludeState(wpps::NeedsReformat);
+    IncludeState(wpps::LinesInvalid);
+}
+
+void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual, const TWPTextStyle* other) {
     if (!style || !RTFProps()) return;
     TWPAttrCache& cache = RTFProps()->AttrCache();
     auto applies = [&](int32_t id) { return style->HasOwnAttr(id) && !(other && other->HasOwnAttr(id)); };

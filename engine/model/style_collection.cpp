@@ -70,7 +70,7 @@ void TWPRTFStyleElement::Assign(const TWPRTFStyleElement& source) {
     if (&source != this) SetTextStyle(*source.textStyle_);
 }
 
-int32_t TWPRTFStyleElement::UpdateUsingParagraphs(bool removeOwnAttributes) {
+int32_t TWPRTFStyleElement::UpdateUsingParagraphs(bool removeOwnAttributes, bool removeCharAttributes) {
     TWPRTFProps* props = collection_.RTFProps();
     if (!props) return 0;
     int32_t count = 0;
@@ -79,6 +79,7 @@ int32_t TWPRTFStyleElement::UpdateUsingParagraphs(bool removeOwnAttributes) {
             if (par.StyleNumber() != id_) return;
             ++count;
             if (removeOwnAttributes) par.RemoveAttrsDefinedIn(textStyle_.get());
+            if (removeCharAttributes) par.RemoveStyleCharAttrs(textStyle_.get(), false, nullptr);
         });
     }
     return count;

@@ -62,8 +62,9 @@ public:
     void SetTextStyle(const TWPTextStyle& source);
     void Assign(const TWPRTFStyleElement& source);
     // For every paragraph of the registered collections that uses this style: removes its
-    // own attributes that the style defines (when asked). Returns how many paragraphs use it.
-    int32_t UpdateUsingParagraphs(bool removeOwnAttributes);
+    // own attributes that the style defines, and the character attributes that the style
+    // defines from its characters (each when asked). Returns how many paragraphs use it.
+    int32_t UpdateUsingParagraphs(bool removeOwnAttributes, bool removeCharAttributes = false);
     // Name, "=" and the DUDAZ text of the attributes (style_sheet_text.cpp).
     std::string GetDisplayName() const;
 
