@@ -119,13 +119,86 @@ bool TWPCustomTextWriter::WriteBody() {
 
 bool TWPCustomTextWriter::HasFollowing(const TParagraph& par) { return par.NextInTree() != nullptr; }
 
+namespace {
+// The innermost cell (a paragraph marked as cell whose parent is a row) that holds par.
+TParagraph* EnclosingCell(TParagraph* par) {
+    for (TParagraph* p = par; p != nullptr; p = p->Parent())
+        if (p->HasOwnState(wpps::IsCell) && p->Parent() != nullptr && p->Parent()->ParagraphType() == wpptRow)
+            return p;
+    return nullptr;
+}
+constexpr uint32_t kNoWidening = (1u << 23) | (1u << 24);
+}  // namespace
+
+bool TWPCustomTextWriter::OpenAncestor(TParagraph& par) {
+    const uint8_t type = par.ParagraphType();
+    if (!Flat && type == wpptTable) {
+        ++tableLevel_;
+        return WriteTable(par, workStyle_, true);
+    }
+    if (!Flat && type == wpptRow) return WriteRow(par, workStyle_, true, false);
+    if (Flat || type > wpptRow) return ParagraphStart(par, type, workStyle_);
+    return true;
+}
+
+void TWPCustomTextWriter::CloseAncestor(TParagraph& par) {
+    const uint8_t type = par.ParagraphType();
+    if (!Flat && type == wpptTable) {
+        WriteTable(par, workStyle_, false);
+        tableLevel_ = std::max(0, tableLevel_ - 1);
+    } else if (!Flat && type == wpptRow) {
+        WriteRow(par, workStyle_, false, false);
+    } else if (Flat || type > wpptRow) {
+        ParagraphEnd(par, type, false);
+    }
+}
+
 bool TWPCustomTextWriter::WriteParagraphs() {
     currentAttr_ = 0xFFFFFFFF;
     endReached_ = false;
     const bool sameStart = endPar_ != nullptr && endPar_ == startPar_;
+    const bool sameContainer =
+        startPar_ != nullptr && endPar_ != nullptr &&
+        (endPar_->Parent() == startPar_ ||
+         (startPar_->ParagraphType() == wpptDiv && startPar_->Parent() != nullptr &&
+          startPar_->Parent()->ParagraphType() == wpptDiv && startPar_->Parent() == endPar_->Parent()));
+    // A selection from one cell to another of the same table is written as whole rows.
+    TParagraph* outerTable = nullptr;
+    bool widened = false;
+    if (!sameStart && !sameContainer && startPar_ != nullptr && endPar_ != nullptr && !(SaveOptions & kNoWidening)) {
+        TParagraph* startCell = EnclosingCell(startPar_);
+        TParagraph* endCell = EnclosingCell(endPar_);
+        if (startCell != nullptr && endCell != nullptr && startCell->Parent()->Parent() != nullptr &&
+            startCell->Parent()->Parent() == endCell->Parent()->Parent()) {
+            outerTable = startCell->Parent()->Parent();
+            startPar_ = startCell->Parent();
+            startPos_ = 0;
+            endPar_ = endCell->Parent()->Next();
+            endPos_ = 0;
+            widened = true;
+        }
+    }
+    // Opens the start's ancestors, outermost first, when the range leaves its container.
+    std::vector<TParagraph*> opened;
+    if (startPar_ != nullptr && startPar_ != endPar_ && !sameStart && !sameContainer) {
+        for (TParagraph* a = startPar_->Parent(); a != nullptr; a = a->Parent()) {
+            opened.insert(opened.begin(), a);
+            if (a == outerTable) break;
+        }
+        for (TParagraph* a : opened) OpenAncestor(*a);
+    }
     TParagraph* par = startPar_;
     int32_t pos = startPos_;
+    if (sameContainer && endPar_->Parent() == startPar_) {
+        {
+            PlainCellScope scope(*startPar_);
+            WriteParagraph(*startPar_, startPos_, true, true);
+        }
+        par = startPar_->FirstChild();
+        pos = 0;
+    }
     while (par != nullptr && !endReached_) {
+        if (widened && par == endPar_) break;  // the row after the selection
         if (sameStart && par->HasOwnState(wpps::IsCell)) {
             PlainCellScope scope(*par);
             WriteParagraph(*par, pos, false, true);
@@ -136,6 +209,7 @@ bool TWPCustomTextWriter::WriteParagraphs() {
         if (par == endPar_) break;
         par = par->Next();
     }
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it) CloseAncestor(**it);
     return true;
 }
 
@@ -189,7 +263,9 @@ bool TWPCustomTextWriter::WriteParagraph(TParagraph& par, int32_t startPos, bool
     }
     int32_t end = par.CharCount();
     bool endHere = false;
-    if (!plain && &par == endPar_) {
+    // Also for a cell written as a plain paragraph: a selection inside one cell ends where
+    // the selection ends, not at the end of the cell.
+    if (&par == endPar_) {
         end = std::min(endPos_, end);
         endHere = true;
     }

@@ -95,6 +95,8 @@ protected:
     static bool HasFollowing(const TParagraph& par);
 
 private:
+    bool OpenAncestor(TParagraph& par);
+    void CloseAncestor(TParagraph& par);
     void SetRange(TWPRTFDataBlock& block, TParagraph* startPar, TParagraph* endPar, int32_t startPos, int32_t endPos);
 
     TWPWriterOutput out_;

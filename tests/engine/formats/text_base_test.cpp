@@ -164,6 +164,18 @@ public:
         log += char(c);
         return true;
     }
+    bool WriteTable(TParagraph&, TWPTextStyle&, bool start) override {
+        log += start ? "T(" : ")T";
+        return true;
+    }
+    bool WriteRow(TParagraph&, TWPTextStyle&, bool start, bool) override {
+        log += start ? "R(" : ")R";
+        return true;
+    }
+    bool WriteCell(TParagraph&, TWPTextStyle&, bool start) override {
+        log += start ? "C(" : ")C";
+        return true;
+    }
     bool WriteTextObject(TWPTextObjBase& object, TParagraph&, int32_t) override {
         log += "<" + std::to_string(object.ObjType) + ">";
         return true;
@@ -209,6 +221,45 @@ TEST_F(WriterBaseTest, ASelectionEndingInsideAParagraphGetsNoEndThere) {
     writer_.EndBeforeChildren = true;
     EXPECT_EQ(Write(b_, b_, 0, 1), "[bbb");
     EXPECT_EQ(Write(b_, b_, 1, 2), "[bbb]");
+}
+
+// A table of three rows of two cells after the two paragraphs; cells hold "11", "12", ...
+class TableWriterTest : public WriterBaseTest {
+protected:
+    TableWriterTest() {
+        TParagraph* table = new TParagraph(block_, doc_.Props());
+        table->SetParagraphType(wpptTable);
+        b_->InsertNextPar(table);
+        for (int r = 1; r <= 3; ++r) {
+            TParagraph* row = new TParagraph(block_, doc_.Props());
+            row->SetParagraphType(wpptRow);
+            table->AppendChild(row);
+            for (int c = 1; c <= 2; ++c) {
+                TParagraph* cell = new TParagraph(block_, doc_.Props());
+                cell->IncludeState(wpps::IsCell);
+                cell->AppendText(std::u16string{char16_t('0' + r), char16_t('0' + c)}, 0);
+                row->AppendChild(cell);
+                cells_.push_back(cell);
+            }
+        }
+        writer_.EndBeforeChildren = true;
+    }
+    std::vector<TParagraph*> cells_;
+};
+
+TEST_F(TableWriterTest, SelectionsAcrossCellsAreWidenedToWholeRowsUnlessTheOptionsForbidIt) {
+    EXPECT_EQ(Write(cells_[1], cells_[2], 1, 1), "T(R(C(11)CC(12)C)RR(C(21)CC(22)C)R)T");
+    writer_.SaveOptions = 1u << 23;
+    // Without widening only the start's own row is opened around the rest of its cells.
+    EXPECT_EQ(Write(cells_[1], cells_[2], 1, 1), "T(R(C(2)C)R)T");
+    writer_.SaveOptions = 0;
+    EXPECT_EQ(Write(cells_[4], nullptr, 0, 0).substr(0, 8), "T(R(C(31");
+}
+
+TEST_F(TableWriterTest, ASelectionInsideOneCellHasNoCellCalls) {
+    EXPECT_EQ(Write(cells_[3], cells_[3], 0, 1), "[222");
+    EXPECT_EQ(Write(cells_[3], cells_[3], 1, 2), "[222]");
+    EXPECT_TRUE(cells_[3]->HasOwnState(wpps::IsCell)) << "the cell bit comes back";
 }
 
 TEST_F(WriterBaseTest, FilteredTextObjectsDisappearWithTheirPlaceholders) {
