@@ -166,6 +166,8 @@ bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPL
     TWPRTFDataBlock* target = request.TargetBlock;
     if (target == nullptr) target = document.FindBlock(wpIsBody, wpraOnAllPages, "", 0);
     if (target != nullptr && !document.HasBlock(target)) throw Exception("The target block is not part of the document");
+    if (request.Insert && request.InsertPoint.Par != nullptr && request.InsertPoint.Par->Owner() != target)
+        throw Exception("The insertion point is not in the block to load into");
     document.FireProgress(1, "");
     const std::string options = LowerAscii(request.FormatString) + ",";
     bool onlyBody = (target != nullptr && target->Kind() != wpIsBody) || request.Insert;
@@ -199,9 +201,6 @@ bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPL
         document.FireProgress(1, "inserting...");
         int32_t resultPos = 0;
         InsertLoadedBlock(document, *loaded, *target, target->GetFirstPar(), 0, resultPos, false, overwriteParAttr);
-        // The empty paragraph that Clear left behind.
-        if (TParagraph* last = target->GetLastPar(); last && last->CharCount() == 0 && last != target->PeekFirstPar())
-            last->DeleteParagraph();
         document.EndBlockLoad(false, true);
     } else {
         document.FireProgress(1, "inserting...");

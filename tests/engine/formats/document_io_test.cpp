@@ -264,6 +264,20 @@ TEST_F(DocumentIoTest, LoadingIntoAHeaderFillsItAndKeepsTheBody) {
     EXPECT_EQ(lines, (TextLines{"new", "header"}));
     EXPECT_EQ(BodyLines(), (TextLines{"body"}));
     EXPECT_EQ(doc_.Count(), 2);
+    request = Request(stream, "last line ends\n", "ANSI");
+    request.TargetBlock = header;
+    ASSERT_TRUE(doc_.LoadFromStream(request));
+    lines.clear();
+    for (TParagraph* p = header->PeekFirstPar(); p; p = p->Next()) lines.push_back(Utf16ToUtf8(p->Text()));
+    EXPECT_EQ(lines, (TextLines{"last line ends", ""}));
+    // An insertion point in another block is refused before anything changes.
+    request = Request(stream, "x", "ANSI");
+    request.Insert = true;
+    request.InsertPoint = {Par(0), 0};
+    request.TargetBlock = header;
+    EXPECT_THROW(doc_.LoadFromStream(request), Exception);
+    EXPECT_EQ(BodyLines(), (TextLines{"body"}));
+    EXPECT_EQ(doc_.Count(), 2);
 }
 
 }  // namespace
