@@ -38,6 +38,14 @@ std::unique_ptr<T> CreateAs(const TWPReaderWriterClass& cls, TWPRTFDataCollectio
     return std::unique_ptr<T>(typed);
 }
 
+// A table of one row with one cell that holds its text itself.
+bool IsOneCellTable(const TParagraph& table) {
+    const TParagraph* row = table.FirstChild();
+    if (row == nullptr || row->Next() != nullptr || row->ParagraphType() != wpptRow) return false;
+    const TParagraph* cell = row->FirstChild();
+    return cell != nullptr && cell->Next() == nullptr && !cell->HasChildren();
+}
+
 // Moves a detached chain of top-level paragraphs to the end of a block.
 void AppendChain(TWPRTFDataBlock& target, TParagraph* chain) {
     if (chain == nullptr) return;
@@ -105,6 +113,23 @@ TParagraph* InsertLoadedBlock(TWPRTFDataCollection& document, TWPRTFDataBlock& s
         return last;
     }
     pos = std::clamp(pos, 0, par->CharCount());
+    const bool onlyTable = first->Next() == nullptr && first->ParagraphType() == wpptTable;
+    if (onlyTable && par->IsEmpty() && par->IsCell() && IsOneCellTable(*first)) {
+        // A one-cell table pasted into an empty cell gives only the cell's content.
+        TParagraph* cell = first->FirstChild()->FirstChild();
+        par->InsertCharsFrom(0, *cell, cell->CharCount());
+        resultPos = par->CharCount();
+        document.DeleteBlock(source);
+        return par;
+    }
+    if (onlyTable) {
+        // A table goes before the insertion paragraph, split first at the position.
+        if (pos > 0) par = par->SplitAt(pos, false);
+        first->DetachChain();
+        par->InsertPrevPar(first);
+        document.DeleteBlock(source);
+        return par;
+    }
     const bool single = first->Next() == nullptr && !first->HasChildren();
     const bool emptyP = par->CharCount() == 0 && !par->IsCell();
     if (insertAsParagraph && single && par->CharCount() > 0) {

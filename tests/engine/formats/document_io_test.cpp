@@ -336,3 +336,58 @@ TEST(TextFormatsStartupTest, TheGlobalEnvironmentLoadsAndSavesText) {
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+// A loaded block holding one table of rows x columns cells with texts "rc".
+TWPRTFDataBlock* LoadedTable(TWPRTFDataCollection& doc, int rows, int columns) {
+    TWPRTFDataBlock* block = doc.AddBlock(wpIsLoadedBody, wpraIgnored, "");
+    TParagraph* table = block->GetFirstPar();
+    table->SetParagraphType(wpptTable);
+    for (int r = 1; r <= rows; ++r) {
+        TParagraph* row = new TParagraph(block, doc.Props());
+        row->SetParagraphType(wpptRow);
+        table->AppendChild(row);
+        for (int c = 1; c <= columns; ++c) {
+            TParagraph* cell = new TParagraph(block, doc.Props());
+            cell->IncludeState(wpps::IsCell);
+            cell->AppendText(std::u16string{char16_t('0' + r), char16_t('0' + c)}, 0);
+            row->AppendChild(cell);
+        }
+    }
+    return block;
+}
+
+TEST_F(DocumentIoTest, APastedOneCellTableIntoAnEmptyCellGivesOnlyItsContent) {
+    ASSERT_TRUE(Load("x"));
+    TWPRTFDataBlock* target = LoadedTable(doc_, 1, 2);
+    TParagraph* emptyCell = target->GetFirstPar()->FirstChild()->LastChild();
+    emptyCell->ClearText(true);
+    int32_t resultPos = -1;
+    TParagraph* caret = InsertLoadedBlock(doc_, *LoadedTable(doc_, 1, 1), *target, emptyCell, 0, resultPos, false, false);
+    EXPECT_EQ(caret, emptyCell);
+    EXPECT_EQ(resultPos, 2);
+    EXPECT_EQ(emptyCell->Text(), u"11");
+    EXPECT_FALSE(emptyCell->HasChildren());
+    EXPECT_EQ(doc_.Count(), 2) << "the loaded block is gone";
+}
+
+TEST_F(DocumentIoTest, APastedTableGoesBeforeTheSecondHalfOfTheInsertionParagraph) {
+    for (int32_t pos : {0, 3}) {
+        ASSERT_TRUE(Load("abcdef\nnext"));
+        int32_t resultPos = -1;
+        TParagraph* caret = InsertLoadedBlock(doc_, *LoadedTable(doc_, 2, 2), *Body(), Par(0), pos, resultPos, false, false);
+        std::vector<std::string> lines;
+        for (TParagraph* p = Body()->PeekFirstPar(); p; p = p->Next())
+            lines.push_back(p->ParagraphType() == wpptTable ? "<table>" : Utf16ToUtf8(p->Text()));
+        if (pos == 0) EXPECT_EQ(lines, (TextLines{"<table>", "abcdef", "next"}));
+        else EXPECT_EQ(lines, (TextLines{"abc", "<table>", "def", "next"}));
+        EXPECT_EQ(Utf16ToUtf8(caret->Text()), pos == 0 ? "abcdef" : "def");
+        EXPECT_EQ(resultPos, 0);
+        Body()->PeekFirstPar()->Check();
+    }
+}
+
+}  // namespace
+}  // namespace ov
