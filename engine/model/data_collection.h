@@ -20,6 +20,7 @@ namespace ov {
 class TWPRTFProps;
 class TWPCustomTextReader;  // engine/formats: only handed through to the handlers
 class TWPCustomTextWriter;
+class TWPTextObj;
 
 // An engine that shows the document and is told about its changes.
 class IWPDocumentEngine {
@@ -128,6 +129,16 @@ public:
     TRequestStringEvent OnRequestString[2];
     bool LoadLinkedText(TWPCustomTextReader* reader, const std::string& loadPath, std::string& loaded,
                         const std::string& url);
+
+    // Lets the two image-saving handlers prepare an image before a writer writes it; when the
+    // first sets dontSave, the second is not asked.
+    using TPrepareImageForSavingEvent =
+        std::function<void(TWPCustomTextWriter* writer, TWPTextObj& object, bool& dontSave)>;
+    TPrepareImageForSavingEvent OnPrepareImageForSaving[2];
+    void FireWriteTextObject(TWPCustomTextWriter* writer, TWPTextObj& object, bool& dontSave) {
+        if (OnPrepareImageForSaving[0]) OnPrepareImageForSaving[0](writer, object, dontSave);
+        if (!dontSave && OnPrepareImageForSaving[1]) OnPrepareImageForSaving[1](writer, object, dontSave);
+    }
 
     // Progress of a load ("Loaded", "inserting..."); fired when assigned.
     std::function<void(int32_t value, const std::string& text)> OnProgress;

@@ -8,6 +8,7 @@
 
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/text_obj.h"
 #include "platform/core/exception.h"
 
 namespace ov {
@@ -234,6 +235,30 @@ TEST(DataCollectionTest, LinkedTextsComeFromTheHandlersOrFromFilesBesideTheDocum
     };
     EXPECT_TRUE(doc.LoadLinkedText(nullptr, dir, loaded, "x.css"));
     EXPECT_EQ(loaded, "from handler x.css");
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(DataCollectionTest, TheSecondImageHandlerIsAskedOnlyWhenTheFirstDoesNotRefuse) {
+    TWPRTFDataCollection doc;
+    TWPTextObj object;
+    std::string calls;
+    bool refuse = false;
+    doc.OnPrepareImageForSaving[0] = [&](TWPCustomTextWriter*, TWPTextObj&, bool& dontSave) {
+        calls += "1";
+        dontSave = refuse;
+    };
+    doc.OnPrepareImageForSaving[1] = [&](TWPCustomTextWriter*, TWPTextObj&, bool&) { calls += "2"; };
+    bool dontSave = false;
+    doc.FireWriteTextObject(nullptr, object, dontSave);
+    refuse = true;
+    doc.FireWriteTextObject(nullptr, object, dontSave);
+    EXPECT_EQ(calls, "121");
+    EXPECT_TRUE(dontSave);
 }
 
 }  // namespace
