@@ -301,6 +301,26 @@ TEST_F(ParagraphEditTest, AMarkerScanThatFindsNoneClearsTheFlag) {
     EXPECT_FALSE(p->HasOwnState(wpps::CursorMarker));
 }
 
+TEST_F(ParagraphEditTest, DeletionsKeepTheLineRecordsInStep) {
+    TParagraph* p = Par(u"abcd efgh ijk");
+    auto lines = [&] {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (const TWPLineRecord& r : p->Lines) out.push_back({r.Start, r.Length});
+        return out;
+    };
+    p->Lines = {TWPLineRecord{0, 5, 0, 0, 0, 0}, TWPLineRecord{5, 5, 0, 0, 0, 0}, TWPLineRecord{10, 3, 0, 0, 0, 0}};
+    EXPECT_TRUE(p->DeleteChar(6));
+    EXPECT_EQ(lines(), (std::vector<std::pair<int32_t, int32_t>>{{0, 5}, {5, 4}, {9, 3}}));
+    // Marked characters: "b", "d" in line 0, "i" starting line 2.
+    for (int32_t i : {1, 3, 9}) p->SetCharAttrAt(i, kCharDeleted);
+    p->IncludeState(wpps::HasDeleted);
+    EXPECT_TRUE(p->DeleteMarkedChars());
+    EXPECT_EQ(p->Text(), u"ac egh jk");
+    EXPECT_EQ(lines(), (std::vector<std::pair<int32_t, int32_t>>{{0, 3}, {3, 4}, {7, 2}}));
+    EXPECT_FALSE(p->HasOwnState(wpps::HasDeleted));
+    EXPECT_FALSE(p->DeleteMarkedChars());
+}
+
 TEST_F(ParagraphEditTest, DeletingAnObjectCharacterFreesItOnlyWhenUnused) {
     TParagraph* p = Par(u"ab");
     p->InsertTextObj(1, std::make_unique<NumberedObj>(4), 0, 1);
