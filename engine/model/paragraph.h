@@ -257,6 +257,9 @@ public:
     void AssignParagraph(const TParagraph& source, bool copyText);
     TParagraph* CreateCopy(bool copyText, bool deep);
     TParagraph* CopyChain(bool copyText, TParagraph* last);
+    // A detached deep copy owned by another block, perhaps of another document: words,
+    // fonts and colours are carried over, and the style by its name (added when missing).
+    TParagraph* CopyToBlock(IWPParagraphOwner* block, TWPRTFProps* props) const;
     void MoveDown();
     void MoveUp();
     void ClearCharAttributes(bool alsoOwn) override;

@@ -3,6 +3,8 @@
 #include "engine/model/paragraph.h"
 
 #include <algorithm>
+
+#include "engine/model/char_word_map.h"
 #include <map>
 
 #include "engine/model/model_hooks.h"
@@ -85,7 +87,7 @@ static int32_t DefaultParagraphStyle(const TParagraph& par) {
 
 // The style number of a paragraph that a split at the end of this one starts.
 static int32_t NextStyleNumber(TParagraph& par) {
-    TWPRTFStyleElement* element = par.GetStyleElement();
+    TWPRTFStyleElement* element = par.RTFProps() ? par.RTFProps()->ParStyles().FindStyleByNumber(par.StyleNumber()) : nullptr;
     std::string next = element ? element->GetNextStyleName() : std::string();
     if (!next.empty() && par.RTFProps())
         if (TWPRTFStyleElement* e = par.RTFProps()->ParStyles().FindStyleByName(next)) return e->ID();
@@ -230,10 +232,13 @@ void TParagraph::AppendParagraphContent(TParagraph& source) {
 
 void TParagraph::AssignParagraph(const TParagraph& source, bool copyText) {
     if (&source == this) return;
-    if (RTFProps() != source.RTFProps()) throw Exception("The paragraphs must not use different RTFDataProps!");
+    bool foreign = RTFProps() != source.RTFProps();
+    if (foreign && (!RTFProps() || !source.RTFProps()))
+        throw Exception("The paragraphs must not use different RTFDataProps!");
+    TWPCharWordMap map(source.RTFProps(), RTFProps());
     TWPTextStyle::Assign(&source);
     AssignTabs(&source);
-    SetStyleID(source.StyleNumber());
+    if (!foreign) SetStyleID(source.StyleNumber());
     if (!copyText) {
         MarkAttr = source.MarkAttr;
         for (int32_t i = 0; i < source.CharCount(); ++i)
@@ -241,15 +246,18 @@ void TParagraph::AssignParagraph(const TParagraph& source, bool copyText) {
                 MarkAttr = source.CharAttrAt(i);
                 break;
             }
+        MarkAttr = map(MarkAttr);
         IncludeState(wpps::NeedsReformat);
         return;
     }
-    MarkAttr = source.MarkAttr;
+    MarkAttr = map(source.MarkAttr);
     parObjects_.clear();
     for (auto it = source.parObjects_.rbegin(); it != source.parObjects_.rend(); ++it) AddParagraphObj((*it)->Clone());
     ClearObjects();
     text_ = source.text_;
     charAttr_ = source.charAttr_;
+    if (foreign)
+        for (uint32_t& word : charAttr_) word = map(word);
     objIndex_ = source.objIndex_;
     CharLayout = source.CharLayout;
     for (const auto& o : source.textObjects_) {
@@ -315,6 +323,31 @@ TParagraph* TParagraph::CreateCopy(bool copyText, bool deep) {
         copy->InsertFirstChild(chain);
     }
     InsertNextPar(copy);
+    return copy;
+}
+
+TParagraph* TParagraph::CopyToBlock(IWPParagraphOwner* block, TWPRTFProps* props) const {
+    auto* copy = new TParagraph(block, props);
+    copy->SetParagraphType(type_);
+    copy->IncludeStates(state_ & ~(1ull << wpps::CursorMarker));
+    copy->AssignParagraph(*this, true);
+    copy->MeasuredWidth = MeasuredWidth;
+    if (props != RTFProps() && props) {
+        TWPRTFStyleElement* element = RTFProps() ? RTFProps()->ParStyles().FindStyleByNumber(StyleNumber()) : nullptr;
+        int32_t number = 0;
+        if (element) {
+            TWPRTFStyleElement* found = props->ParStyles().FindStyleByName(element->Name());
+            number = found ? found->ID() : props->ParStyles().CopyStyleFrom(element);
+        }
+        copy->SetStyleID(number);
+    }
+    TParagraph* tail = nullptr;
+    for (const TParagraph* c = firstChild_; c; c = c->next_) {
+        TParagraph* child = c->CopyToBlock(block, props);
+        if (tail) tail->InsertNextPar(child);
+        else copy->InsertFirstChild(child);
+        tail = child;
+    }
     return copy;
 }
 

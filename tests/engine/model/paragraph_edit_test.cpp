@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/model/attr_cache.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/style_collection.h"
 #include "engine/model/vcl_strings.h"
 #include "paragraph_edit_support.h"
 
@@ -356,6 +358,23 @@ TEST_F(ParagraphEditTest, SplitAtEndKeepsBordersOnlyWhenTheNextParagraphHasThem)
     EXPECT_EQ(p->SplitAt(5, false)->GetOwnAttrDef(WPAT::BorderFlags, 0), 15);
 }
 
+TEST_F(ParagraphEditTest, SplitAtTheEndStartsTheNextStyle) {
+    TWPRTFStyleElement* heading = props.ParStyles().AddStyle("Nagłówek", kUsedByAll);
+    TWPRTFStyleElement* body = props.ParStyles().AddStyle("Tekst", kUsedByAll);
+    TWPRTFStyleElement* plain = props.ParStyles().AddStyle("Zwykły", kUsedByAll);
+    heading->SetNextStyleName("Tekst");
+    TParagraph* p = Par(u"Rozdział");
+    p->SetStyleID(heading->ID());
+    EXPECT_EQ(p->SplitAt(3, false)->StyleNumber(), heading->ID());
+    EXPECT_EQ(p->SplitAt(3, false)->StyleNumber(), body->ID());
+    TParagraph* q = Par(u"bez stylu");
+    EXPECT_EQ(q->SplitAt(9, false)->StyleNumber(), 0);
+    props.ParStyles().DefaultStyle = plain->ID();
+    EXPECT_EQ(q->SplitAt(9, false)->StyleNumber(), plain->ID());
+    block.options.insert(wpNoDefaultParStyles);
+    EXPECT_EQ(q->SplitAt(9, false)->StyleNumber(), 0);
+}
+
 TEST_F(ParagraphEditTest, SplitMovesObjectsAndTheirCopiesStayApart) {
     TParagraph* p = Par(std::u16string(600, u'x'));
     p->InsertTextObj(10, std::make_unique<NumberedObj>(1), 0, 1);
@@ -479,6 +498,42 @@ TEST_F(ParagraphEditTest, CopiesCloneTextObjectsAndChildren) {
     EXPECT_EQ(shallow->MarkAttr, 2u);
     EXPECT_EQ(shallow->FirstChild(), nullptr);
     EXPECT_EQ(NumberedObj::live, 2);
+}
+
+TEST_F(ParagraphEditTest, CopyToAnotherDocumentCarriesLooksAndTheStyle) {
+    TWPRTFStyleElement* quote = props.ParStyles().AddStyle("Cytat", kUsedByAll);
+    quote->TextStyle().SetAttr(WPAT::IndentLeft, 567);
+    TWPCharAttrRecord look;
+    look.Set(WPAT::CharFont, uint16_t(props.AddFontName("Garamond")));
+    look.Set(WPAT::CharColor, uint16_t(props.ColorToIndex(0x3366CC)));
+    look.Set(WPAT::CharFontSize, 1300);
+    TParagraph* p = Par(u"");
+    p->InsertTextWithAttrRec(0, u"żółw", look);
+    p->SetCharAttrAt(1, p->CharAttrAt(1) | kCharWordChecked);
+    p->AppendTextObj(std::make_unique<NumberedObj>(8), p->CharAttrAt(0));
+    p->SetStyleID(quote->ID());
+    p->AppendChild(new TParagraph(&block, &props))->AppendText(u"dziecko", 0);
+
+    TWPRTFProps otherProps;
+    otherProps.AddFontName("Arial");
+    EditBlock other(&otherProps);
+    TParagraph* copy = p->CopyToBlock(&other, &otherProps);
+    other.SetFirstPar(copy);
+    EXPECT_EQ(copy->Text(), u"żółw");
+    TWPCharAttrRecord r;
+    ASSERT_TRUE(otherProps.AttrCache().GetRecord(copy->CharAttrAt(0), r));
+    EXPECT_EQ(otherProps.GetFontName(r.Value(WPAT::CharFont)), "Garamond");
+    EXPECT_EQ(otherProps.GetColor(r.Value(WPAT::CharColor)), 0x3366CCu);
+    EXPECT_EQ(r.Value(WPAT::CharFontSize), 1300);
+    EXPECT_EQ(copy->CharAttrAt(1), copy->CharAttrAt(0) | kCharWordChecked);
+    EXPECT_EQ(ObjNumberAt(*copy, 4), 8);
+    TWPRTFStyleElement* copied = otherProps.ParStyles().FindStyleByNumber(copy->StyleNumber());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->Name(), "Cytat");
+    EXPECT_EQ(copied->TextStyle().GetOwnAttrDef(WPAT::IndentLeft, 0), 567);
+    ASSERT_NE(copy->FirstChild(), nullptr);
+    EXPECT_EQ(copy->FirstChild()->Text(), u"dziecko");
+    copy->Check();
 }
 
 TEST_F(ParagraphEditTest, MoveDownAndUpSwapSiblings) {
