@@ -8,6 +8,7 @@
 
 #include "engine/model/model_hooks.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/text_obj.h"
 
 namespace ov {
 
@@ -168,6 +169,15 @@ int32_t TParagraph::CalcHeight() const {
         return result;
     }
     for (const TWPLineRecord& line : Lines) result += line.Height;
+    // Objects placed as frames relative to the paragraph reach below its text.
+    int32_t resolution = RTFProps() ? RTFProps()->ResolutionY() : 96;
+    for (const auto& o : textObjects_) {
+        const auto* object = dynamic_cast<const TWPTextObj*>(o.get());
+        if (!object || !(object->Mode & wpobjmode::RelativeToPar)) continue;
+        int32_t extent = int32_t(int64_t(object->RelY() + object->Height()) * resolution / 1440);
+        if (object->Wrap() == 6) result += extent;
+        else if (Owner() && Owner()->HasFormatOptionEx(wpfKeepNUsesParImages)) result = std::max(result, extent);
+    }
     return result;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/model/text_obj.h"
 #include "model_test_support.h"
 
 namespace ov {
@@ -31,8 +32,17 @@ protected:
         return p;
     }
 
+    // A block whose document may have the option that lets frames raise the height.
+    struct Block : test::TestBlock {
+        using TestBlock::TestBlock;
+        bool HasFormatOptionEx(TWPFormatOptionEx option) const override {
+            return option == wpfKeepNUsesParImages && keepNUsesParImages;
+        }
+        bool keepNUsesParImages = false;
+    };
+
     TWPRTFProps props;
-    test::TestBlock block{&props};
+    Block block{&props};
 };
 
 TEST_F(ParagraphLinesTest, LineBoundsAndTheLineOfAPosition) {
@@ -126,6 +136,24 @@ TEST_F(ParagraphLinesTest, HeightsOfParagraphsTablesAndRows) {
     high->AppendChild(nullptr)->Lines.assign(3, TWPLineRecord{0, 0, 0, 0, 150, 0});
     EXPECT_EQ(row->CalcHeight(), 550);
     EXPECT_EQ(table->CalcHeight(), 550);
+}
+
+TEST_F(ParagraphLinesTest, FramesRelativeToTheParagraphAddToItsHeight) {
+    TParagraph* p = Laid(u"ab", {2});  // 200 high
+    auto frame = [&](int32_t relY, int32_t height, uint8_t wrap) {
+        auto o = std::make_unique<TWPTextObj>();
+        o->Mode |= wpobjmode::RelativeToPar;
+        o->SetRelY(relY);
+        o->SetHeight(height);
+        o->SetWrap(wrap);
+        p->AppendTextObj(std::move(o), 0);
+    };
+    frame(720, 720, 6);  // 1440 twips = 96 pixels, added
+    EXPECT_EQ(p->CalcHeight(), 296);
+    frame(0, 7200, 1);  // 480 pixels: counts only when asked
+    EXPECT_EQ(p->CalcHeight(), 296);
+    block.keepNUsesParImages = true;
+    EXPECT_EQ(p->CalcHeight(), 480);
 }
 
 TEST_F(ParagraphLinesTest, SteppingThroughCharactersAcrossParagraphs) {
