@@ -25,12 +25,28 @@ TWPRTFDataCollection::TWPRTFDataCollection(TWPRTFProps* props)
     : ownProps_(props ? nullptr : std::make_unique<TWPRTFProps>()),
       rtfProps_(props ? props : ownProps_.get()),
       header_(std::make_unique<TTextHeader>(this)),
-      variables_(std::make_unique<TWPRTFExtraDataCollection>(this)) {}
+      variables_(std::make_unique<TWPRTFExtraDataCollection>(this)) {
+    specialAttr_ = MakeDefaultCharacterAttrs(this);
+    for (auto& attr : specialAttr_)
+        attr->OnChange = [this](TCharacterAttr&, uint8_t, bool) {
+            NeedReformat = true;
+            Notify(1006);
+        };
+}
 
 TWPRTFDataCollection::~TWPRTFDataCollection() {
     // The engines are told about the clearing while the tag names still exist.
     Clear(false, false);
     engines_.clear();
+}
+
+TCharacterAttr& TWPRTFDataCollection::SpecialAttr(uint8_t index) const {
+    if (index >= wpsca::Count) throw Exception("Special text index out of range: " + std::to_string(index));
+    return *specialAttr_[index];
+}
+
+void TWPRTFDataCollection::TextObjectDetaching(TWPTextObjBase& object, bool announced) {
+    if (announced) NotifyEngines(1016, static_cast<void*>(&object));
 }
 
 // --- blocks ---

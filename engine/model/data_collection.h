@@ -11,6 +11,7 @@
 #include "engine/model/format_filters.h"
 #include "engine/model/rtf_variables.h"
 #include "engine/model/section_props.h"
+#include "engine/model/special_char_attr.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_header.h"
 #include "engine/model/text_style.h"
@@ -29,7 +30,7 @@ public:
     virtual void RTFDataNotify(int32_t code, void* param) = 0;
 };
 
-class TWPRTFDataCollection : public IWPBlockDocument, public IWPSectionOwner {
+class TWPRTFDataCollection : public IWPBlockDocument, public IWPSectionOwner, public IWPCharacterAttrOwner {
 public:
     // Borrows the properties; without them the document makes and owns its own.
     explicit TWPRTFDataCollection(TWPRTFProps* props = nullptr);
@@ -45,6 +46,9 @@ public:
     void NotifyEngines(int32_t code, TWPRTFDataBlock* block) override { NotifyEngines(code, static_cast<void*>(block)); }
     bool FastAppend() const override { return fastAppend_; }
     int32_t BlockLoadGeneration() const override { return blockLoading_ ? loadGeneration_ : 0; }
+    // An announced text object leaving its paragraph is news for the engines (1016).
+    void TextObjectDetaching(TWPTextObjBase& object, bool announced) override;
+    int32_t NewSection() override { return AddSectionProps()->SectionID; }
 
     // --- IWPSectionOwner ---
     TWPRTFProps* SectionRTFProps() const override { return rtfProps_; }
@@ -79,11 +83,16 @@ public:
 
     // --- sections and page setup ---
     TTextHeader& Header() { return *header_; }
-    TWPRTFSectionProps* GetSectionProps(int32_t sectionID);
+    TWPRTFSectionProps* GetSectionProps(int32_t sectionID) override;
     TWPRTFSectionProps* AddSectionProps();
     TWPRTFSectionProps* GetSectionProperty(int32_t index) const;
     int32_t SectionPropertyCount() const { return int32_t(sections_.size()); }
     int32_t SectionCounter() const { return sectionCounter_; }
+
+    // --- special text: hidden text, links, spans, bookmarks... (wpsca indexes) ---
+    TCharacterAttr& SpecialAttr(uint8_t index) const;
+    uint32_t HiddenMask() const override { return hiddenMask_; }
+    void SetHiddenMask(uint32_t mask) override { hiddenMask_ = mask; }
 
     // --- variables and tag names ---
     TWPRTFExtraDataCollection& RTFVariables() { return *variables_; }
@@ -151,6 +160,8 @@ private:
 
     // First: the page setup made below already notifies the engines.
     std::vector<IWPDocumentEngine*> engines_;
+    uint32_t hiddenMask_ = 0;
+    TCharacterAttrSet specialAttr_;
     std::unique_ptr<TWPRTFProps> ownProps_;
     TWPRTFProps* rtfProps_;
     std::vector<std::unique_ptr<TWPRTFDataBlock>> blocks_;

@@ -105,6 +105,16 @@ std::vector<TWPPositionMarker>* TWPRTFDataBlock::PositionMarkers() {
     return document_ ? document_->PositionMarkers() : nullptr;
 }
 
+void TWPRTFDataBlock::TextObjectDetaching(TWPTextObjBase& object, bool announced) {
+    if (document_) document_->TextObjectDetaching(object, announced);
+}
+
+TWPRTFSectionProps* TWPRTFDataBlock::GetSectionProps(int32_t sectionId) {
+    return document_ ? document_->GetSectionProps(sectionId) : nullptr;
+}
+
+int32_t TWPRTFDataBlock::NewSection() { return document_ ? document_->NewSection() : 0; }
+
 // --- paragraphs ---
 
 void TWPRTFDataBlock::Clear(bool noParagraph) {

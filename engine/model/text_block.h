@@ -56,6 +56,12 @@ public:
     // selection and saved references to it.
     virtual void ForgetParagraph(TParagraph& /*par*/) {}
     virtual void ReformatAll(bool /*all*/) {}
+    // A text object leaves its paragraph; announced: the engines were told of it.
+    virtual void TextObjectDetaching(TWPTextObjBase& /*object*/, bool /*announced*/) {}
+    // The page setup of a section, created on demand (0 or less: the document's own).
+    virtual TWPRTFSectionProps* GetSectionProps(int32_t /*sectionId*/) { return nullptr; }
+    // Creates the page setup of a new section and returns its ID.
+    virtual int32_t NewSection() { return 0; }
 };
 
 class TWPRTFDataBlock : public IWPParagraphOwner {
@@ -77,6 +83,9 @@ public:
     bool UndoRecording() const override { return RecordUndo; }
     void SetUndoRecording(bool on) override { RecordUndo = on; }
     std::vector<TWPPositionMarker>* PositionMarkers() override;
+    void TextObjectDetaching(TWPTextObjBase& object, bool announced) override;
+    TWPRTFSectionProps* GetSectionProps(int32_t sectionId) override;
+    int32_t NewSection() override;
 
     // --- paragraphs ---
     // Frees every paragraph; without noParagraph a new empty one with the old first
