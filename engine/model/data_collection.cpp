@@ -16,7 +16,43 @@ namespace ov {
 
 namespace {
 IWPFormatFilters* gFormatFilters = nullptr;
+// Stands in for a registry when the document was given none: no class is known.
+class TNoObjectRegistry : public IWPObjectRegistry {
+public:
+    std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string&, TWPRTFProps*) override { return nullptr; }
+};
 }  // namespace
+
+// The document as its object operations see it. The caret and the laid-out pages belong to
+// the cursor and the engines: without them there is no insertion point and no page position.
+class TWPRTFDataCollection::ObjectHost : public IWPObjectEnvHost {
+public:
+    explicit ObjectHost(TWPRTFDataCollection& doc) : doc_(doc) {}
+    TWPRTFProps& Props() override { return *doc_.Props(); }
+    void ForEachParagraph(const std::function<void(TParagraph&)>& visit) override { doc_.ForEachParagraph(visit); }
+    bool PrepareInsertion(TParagraph*& par, int32_t& position) override {
+        par = nullptr;
+        position = 0;
+        return false;
+    }
+    void SetCursor(TParagraph&, int32_t) override {}
+    uint32_t WritingAttrWord() override { return doc_.WritingAttrWord(); }
+    TWPTextObj* CursorObject() override { return nullptr; }
+    void Notify(int32_t code) override { doc_.Notify(code); }
+    TParagraph* ParagraphAtPageY(int32_t, int32_t, int32_t& parTop) override {
+        parTop = 0;
+        return nullptr;
+    }
+    int32_t ParagraphTopOnPage(const TParagraph&, int32_t) override { return 0; }
+    int32_t ScreenResolution() const override { return doc_.ScreenPixelsPerInch; }
+    IWPObjectRegistry& Registry() override {
+        static TNoObjectRegistry none;
+        return doc_.objectRegistry_ ? *doc_.objectRegistry_ : none;
+    }
+
+private:
+    TWPRTFDataCollection& doc_;
+};
 
 void SetFormatFilters(IWPFormatFilters* filters) { gFormatFilters = filters; }
 IWPFormatFilters* FormatFilters() { return gFormatFilters; }
@@ -25,7 +61,9 @@ TWPRTFDataCollection::TWPRTFDataCollection(TWPRTFProps* props)
     : ownProps_(props ? nullptr : std::make_unique<TWPRTFProps>()),
       rtfProps_(props ? props : ownProps_.get()),
       header_(std::make_unique<TTextHeader>(this)),
-      variables_(std::make_unique<TWPRTFExtraDataCollection>(this)) {
+      variables_(std::make_unique<TWPRTFExtraDataCollection>(this)),
+      objectHost_(std::make_unique<ObjectHost>(*this)),
+      objectEnv_(std::make_unique<TWPObjectEnv>(*objectHost_)) {
     specialAttr_ = MakeDefaultCharacterAttrs(this);
     for (auto& attr : specialAttr_)
         attr->OnChange = [this](TCharacterAttr&, uint8_t, bool) {
@@ -43,6 +81,11 @@ TWPRTFDataCollection::~TWPRTFDataCollection() {
 TCharacterAttr& TWPRTFDataCollection::SpecialAttr(uint8_t index) const {
     if (index >= wpsca::Count) throw Exception("Special text index out of range: " + std::to_string(index));
     return *specialAttr_[index];
+}
+
+void TWPRTFDataCollection::ForEachParagraph(const std::function<void(TParagraph&)>& visit) {
+    for (const auto& block : blocks_)
+        for (TParagraph* p = block->PeekFirstPar(); p; p = p->NextInTree()) visit(*p);
 }
 
 void TWPRTFDataCollection::TextObjectDetaching(TWPTextObjBase& object, bool announced) {

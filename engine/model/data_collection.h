@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/model/format_filters.h"
+#include "engine/model/object_env.h"
 #include "engine/model/rtf_variables.h"
 #include "engine/model/section_props.h"
 #include "engine/model/special_char_attr.h"
@@ -88,6 +89,19 @@ public:
     TWPRTFSectionProps* GetSectionProperty(int32_t index) const;
     int32_t SectionPropertyCount() const { return int32_t(sections_.size()); }
     int32_t SectionCounter() const { return sectionCounter_; }
+
+    // --- text objects ---
+    // The editing operations on the document's text objects. Until the document has a cursor
+    // and a layout, operations at the cursor or at a page position insert and find nothing.
+    TWPObjectEnv& GetObjectEnv() { return *objectEnv_; }
+    // The registry of embedded-object classes that the object operations use (borrowed; nil:
+    // none, so no embedded object can be made).
+    void SetObjectRegistry(IWPObjectRegistry* registry) { objectRegistry_ = registry; }
+    IWPObjectRegistry* ObjectRegistry() const { return objectRegistry_; }
+    // Pixels per inch of the display, set by the engine that shows the document.
+    int32_t ScreenPixelsPerInch = 96;
+    // Visits every paragraph of every block in collection order, each block in tree order.
+    void ForEachParagraph(const std::function<void(TParagraph&)>& visit);
 
     // --- special text: hidden text, links, spans, bookmarks... (wpsca indexes) ---
     TCharacterAttr& SpecialAttr(uint8_t index) const;
@@ -169,6 +183,10 @@ private:
     std::vector<std::unique_ptr<TWPRTFSectionProps>> sections_;
     int32_t sectionCounter_ = 0;
     std::unique_ptr<TWPRTFExtraDataCollection> variables_;
+    class ObjectHost;  // the document as the object operations see it
+    std::unique_ptr<ObjectHost> objectHost_;
+    std::unique_ptr<TWPObjectEnv> objectEnv_;
+    IWPObjectRegistry* objectRegistry_ = nullptr;
     std::vector<std::string> tagNames_;
     TWPRTFDataBlock* defaultBody_ = nullptr;
     bool blockLoading_ = false;

@@ -116,5 +116,33 @@ TEST(DocumentHooksTest, AParagraphFindsItsSectionThroughItsBlock) {
     EXPECT_EQ(loose.NewSection(), 0);
 }
 
+TEST(DocumentHooksTest, ObjectOperationsWorkOnTheDocumentsBlocks) {
+    TWPRTFDataCollection doc;
+    RecordingEngine engine;
+    doc.AttachEngine(&engine, true);
+    TParagraph* body = doc.BodyBlock()->GetFirstPar();
+    body->InsertText(0, u"treść", 0);
+    TParagraph* header = doc.AddBlock(wpIsHeader, wpraOnAllPages, "")->GetFirstPar();
+    header->InsertText(0, u"nagłówek", 0);
+    TWPObjectEnv& env = doc.GetObjectEnv();
+    engine.calls.clear();
+
+    TWPTextObj* line = env.InsertObjectByClassName("TWPOHorzLine", 1440, 2, body, 0, 20);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->ParentPar, body);
+    EXPECT_EQ(body->ObjectAt(2), line);
+    EXPECT_EQ(engine.Count(1006), 1);
+    ASSERT_NE(env.InsertObjectByClassName("", 0, 99, header, 1, 0), nullptr);  // clamped to the end
+    EXPECT_EQ(header->CharCount(), 9);
+    EXPECT_EQ(env.CollectTextObjects(), 2);
+    EXPECT_EQ(env.GetCollectedObject(0), line);
+
+    // No registry: no embedded object can be made. No cursor: nothing goes in at the cursor.
+    EXPECT_EQ(env.InsertObjectByClassName("TWPOImage", 100, 0, body, 0, 100), nullptr);
+    EXPECT_EQ(env.InsertTextObjAtCursor(wpobjBookmark, false, false), nullptr);
+    EXPECT_EQ(env.CollectTextObjects(), 2);
+    doc.AttachEngine(&engine, false);
+}
+
 }  // namespace
 }  // namespace ov
