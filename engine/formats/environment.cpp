@@ -2,6 +2,8 @@
 // classes, and the reference resolutions that documents measure with.
 #include "engine/formats/environment.h"
 
+#include "platform/core/unicode.h"
+
 #include <algorithm>
 
 namespace ov {
@@ -29,7 +31,7 @@ void RemoveEach(std::vector<const T*>& list, std::initializer_list<const T*> cla
 }  // namespace
 
 bool IWPObjectClass::SupportsFormat(std::string_view name) const {
-    return SameAsciiText(name, ClassName());
+    return SameAscii(name, ClassName());
 }
 
 const IWPObjectClass& WPObjectBaseClass() {
@@ -69,7 +71,7 @@ const IWPObjectClass* TVOZadezBasicEnviroment::FindObjectClass(TWPRTFDataCollect
         for (const IWPObjectClass* c : objectClasses_)  // the last that answers wins
             if (c != nullptr && c->SupportsFormat(name)) result = c;
     }
-    if (result == nullptr && SameAsciiText(name, "TWPObject")) result = &WPObjectBaseClass();
+    if (result == nullptr && SameAscii(name, "TWPObject")) result = &WPObjectBaseClass();
     return result;
 }
 

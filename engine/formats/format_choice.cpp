@@ -2,6 +2,8 @@
 // bytes of the stream, or by the file extension.
 #include "engine/formats/format_choice.h"
 
+#include "platform/core/unicode.h"
+
 #include <algorithm>
 #include <string>
 
@@ -20,9 +22,9 @@ const T* FirstSupporting(const std::vector<const T*>& classes, std::string_view 
 
 std::string_view ReaderNameOfExtension(std::string_view extension) {
     extension = WithoutLeadingDot(extension);
-    if (SameAsciiText(extension, "RTF") || SameAsciiText(extension, "DOC")) return "RTF";
-    if (SameAsciiText(extension, "HTM") || SameAsciiText(extension, "HTML")) return "HTML";
-    if (SameAsciiText(extension, "XML")) return "XML";
+    if (SameAscii(extension, "RTF") || SameAscii(extension, "DOC")) return "RTF";
+    if (SameAscii(extension, "HTM") || SameAscii(extension, "HTML")) return "HTML";
+    if (SameAscii(extension, "XML")) return "XML";
     return "ANSI";
 }
 
@@ -44,7 +46,7 @@ const TWPReaderClass* GetReaderClass(const TVOZadezBasicEnviroment& environment,
     const std::string sample = FormatSample(stream);
     const std::string name = FormatNameOf(format);
     const auto& readers = environment.ReaderClasses();
-    if (!name.empty() && !SameAsciiText(name, "AUTO"))
+    if (!name.empty() && !SameAscii(name, "AUTO"))
         if (const TWPReaderClass* c = FirstSupporting(readers, name)) return c;
     for (const TWPReaderClass* c : readers)
         if (c != nullptr && c->CanRead(sample)) return c;
@@ -55,9 +57,9 @@ const TWPWriterClass* GetWriterClass(const TVOZadezBasicEnviroment& environment,
                                      std::string_view format, std::string_view extension) {
     std::string name = FormatNameOf(format);
     extension = WithoutLeadingDot(extension);
-    const bool automatic = SameAsciiText(name, "AUTO");
+    const bool automatic = SameAscii(name, "AUTO");
     if (automatic) name = extension.empty() ? std::string("RTF") : std::string(extension);
-    if (SameAsciiText(name, "HTM")) name = "HTML";
+    if (SameAscii(name, "HTM")) name = "HTML";
     const auto& writers = environment.WriterClasses();
     if (const TWPWriterClass* c = FirstSupporting(writers, name)) return c;
     if (automatic) return FirstSupporting(writers, std::string_view("ANSI"));

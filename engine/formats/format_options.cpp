@@ -1,6 +1,8 @@
 // Format strings: the format name before the first "-" and the option words after it.
 #include "engine/formats/format_options.h"
 
+#include "platform/core/unicode.h"
+
 #include <array>
 #include <limits>
 
@@ -53,13 +55,6 @@ std::string_view WithoutLeadingDot(std::string_view text) {
 std::string FormatNameOf(std::string_view format) {
     format = WithoutLeadingDot(format);
     return std::string(format.substr(0, format.find('-')));
-}
-
-bool SameAsciiText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (AsciiLowerChar(a[i]) != AsciiLowerChar(b[i])) return false;
-    return true;
 }
 
 void TWPFormatOptions::SetOptions(std::string_view text) {

@@ -12,8 +12,6 @@ namespace ov {
 std::string FormatNameOf(std::string_view format);
 // An extension hint without its leading ".".
 std::string_view WithoutLeadingDot(std::string_view text);
-// Equality of ASCII letters without regard to case; other bytes compare exactly.
-bool SameAsciiText(std::string_view a, std::string_view b);
 
 // The option flags that every reader and writer carries. Options only ever set flags, so the
 // options of several calls accumulate. Each format says which flags it consults.

@@ -2,6 +2,8 @@
 // which the format registry knows reader and writer classes.
 #include "engine/formats/reader_writer.h"
 
+#include "platform/core/unicode.h"
+
 #include "platform/core/exception.h"
 
 namespace ov {
@@ -21,9 +23,9 @@ TWPReaderWriterClass::TWPReaderWriterClass(std::string className,
 TWPReaderWriterClass::~TWPReaderWriterClass() = default;
 
 bool TWPReaderWriterClass::SupportsFormat(std::string_view name) const {
-    if (SameAsciiText(name, className_)) return true;
+    if (SameAscii(name, className_)) return true;
     for (const std::string& word : formatWords_)
-        if (SameAsciiText(name, word)) return true;
+        if (SameAscii(name, word)) return true;
     return false;
 }
 

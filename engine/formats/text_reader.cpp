@@ -2,6 +2,8 @@
 // paragraph tree in a text block, characters with code-page conversion, and block choice.
 #include "engine/formats/text_reader.h"
 
+#include "platform/core/unicode.h"
+
 #include <memory>
 
 #include "engine/formats/html_tag.h"
@@ -273,7 +275,7 @@ bool TWPCustomTextReader::SelectBlockFromTag(const TWPCustomHTMLTag& tag, TWPPag
             range = wpraIgnored;
             ok = false;
             for (int i = 0; i < 10; ++i)
-                if (SameAsciiText(word, kRangeWords[i])) {
+                if (SameAscii(word, kRangeWords[i])) {
                     range = TWPPagePropertyRange(i);
                     ok = true;
                     break;

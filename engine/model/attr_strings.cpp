@@ -22,17 +22,6 @@ namespace {
 constexpr char kTabFillChars[8] = {0, '.', '*', '-', '_', '~', '=', '>'};
 constexpr const char* kTabKeys[5] = {"TabL=", "TabR=", "TabC=", "TabD=", "TabBar="};
 
-bool SameAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x + 32);
-        if (y >= 'A' && y <= 'Z') y = char(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // Whether the options select the group an ID belongs to (92..94 are in two groups).
 bool InSelectedGroup(int32_t id, int32_t options) {
     return ((options & TWPTextStyle::kasCharAttrs) && id >= 1 && id <= 16) ||

@@ -2,6 +2,8 @@
 // character attribute, and the packed 32-bit attribute entry.
 #include "engine/model/attr_table.h"
 
+#include "platform/core/unicode.h"
+
 namespace ov {
 
 namespace {
@@ -188,17 +190,6 @@ constexpr std::array<TWPCodeNameRec, kLastAttrId> kAttrTable = {{
     {178, "CellRes1", "cResA", 0, "reserved"},
     {179, "CellRes2", "cResB", 0, "reserved"},
 }};
-
-bool SameAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x + 32);
-        if (y >= 'A' && y <= 'Z') y = char(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
 
 }  // namespace
 

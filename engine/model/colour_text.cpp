@@ -1,23 +1,14 @@
 // Colour texts: parsing colour words and hex forms, and shading a colour towards white.
 #include "engine/model/colour_text.h"
 
+#include "platform/core/unicode.h"
+
 #include "engine/model/engine_tables.h"
 #include "platform/core/colour_names.h"
 
 namespace ov {
 
 namespace {
-
-bool SameAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x + 32);
-        if (y >= 'A' && y <= 'Z') y = char(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
 
 uint32_t Channel(std::string_view pair) { return HexPairToByte(pair[0], pair[1]); }
 

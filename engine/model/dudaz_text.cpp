@@ -22,17 +22,6 @@ constexpr uint32_t kDudazCodePage = 1252;
 constexpr int32_t kNoValue = -123456789;
 constexpr const char* kTabKeys[5] = {"TabL", "TabR", "TabC", "TabD", "TabBar"};
 
-bool SameAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x + 32);
-        if (y >= 'A' && y <= 'Z') y = char(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // A text value in single quotes. Characters outside the code page become numeric
 // references, and so does a single quote, so that the value always reads back whole.
 void AppendQuoted(TWPStringBuilder& b, std::u16string_view text) {

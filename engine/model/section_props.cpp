@@ -2,6 +2,8 @@
 // its own or its parent's, with the section text that stores it.
 #include "engine/model/section_props.h"
 
+#include "platform/core/unicode.h"
+
 #include <algorithm>
 
 #include "engine/model/engine_tables.h"
@@ -258,17 +260,6 @@ std::string TWPRTFSectionProps::GetAsString() const {
 }
 
 namespace {
-
-bool SameAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x + 32);
-        if (y >= 'A' && y <= 'Z') y = char(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
 
 std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && uint8_t(s.front()) < 33) s.remove_prefix(1);

@@ -1,20 +1,11 @@
 // Key lists: style texts ("IL:720;SB:120;") as string lists of "key=value" lines.
 #include "engine/model/style_key_lists.h"
 
+#include "platform/core/unicode.h"
+
 namespace ov {
 
 namespace {
-
-bool SameAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x + 32);
-        if (y >= 'A' && y <= 'Z') y = char(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
 
 std::string_view KeyOf(const std::string& line) {
     size_t eq = line.find('=');

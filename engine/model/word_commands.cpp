@@ -1,6 +1,8 @@
 // TWPWordCommands: the command text of a field split into its words and switches.
 #include "engine/model/word_commands.h"
 
+#include "platform/core/unicode.h"
+
 #include <charconv>
 
 #include "engine/model/string_builder.h"
@@ -8,17 +10,6 @@
 namespace ov {
 
 namespace {
-
-bool SameAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x + 32);
-        if (y >= 'A' && y <= 'Z') y = char(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
 
 size_t SkipControl(std::string_view s, size_t pos) {
     while (pos < s.size() && uint8_t(s[pos]) < 33) ++pos;

@@ -1,6 +1,8 @@
 // Colour names: the sixteen basic web colour keywords and the class library's "cl" identifiers.
 #include "platform/core/colour_names.h"
 
+#include "platform/core/unicode.h"
+
 #include <array>
 
 namespace ov {
@@ -11,17 +13,6 @@ struct NamedColour {
     std::string_view name;
     uint32_t value;
 };
-
-bool SameAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 // In the order the engine's colour table has always listed them.
 constexpr std::array<NamedColour, 16> kWebColours = {{

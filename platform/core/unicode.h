@@ -29,5 +29,8 @@ std::string ToLowerUtf8(std::string_view utf8);
 bool SameTextUtf8(std::string_view a, std::string_view b);
 // Case-insensitive ordering: negative, zero or positive like strcmp, by upper-cased code points.
 int CompareTextUtf8(std::string_view a, std::string_view b);
+// Equality ignoring the case of ASCII letters only: for keywords and names of file formats,
+// whose meaning must never depend on other letters or a locale.
+bool SameAscii(std::string_view a, std::string_view b);
 
 }  // namespace ov

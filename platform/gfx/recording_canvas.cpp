@@ -78,17 +78,6 @@ std::string AlignName(uint32_t align) {
     return h + "|" + v;
 }
 
-bool SameAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x + 32);
-        if (y >= 'A' && y <= 'Z') y = char(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 int32_t EmOf(const TFont& font) {
     if (font.Height < 0) return -font.Height;
     if (font.Height > 0) return font.Height - font.Height / 6;
