@@ -96,6 +96,30 @@ static int32_t NextStyleNumber(TParagraph& par) {
     return def > 0 ? def : par.StyleNumber();
 }
 
+// What the second half of a split (not in a cell) takes over from the first: attributes,
+// tab stops, user values and the style; a split at the very start moves the keep and
+// protection flags to the second half.
+static void InheritSplitAttrs(TParagraph& first, TParagraph& par, const TParagraph* oldNext, int32_t position) {
+    uint8_t type = first.ParagraphType();
+    bool band = type >= wpptGroup && type <= wpptFooter;
+    bool inside = position < first.CharCount();
+    bool sameBorders =
+        oldNext && oldNext->GetOwnAttrDef(WPAT::BorderFlags, 0) == first.GetOwnAttrDef(WPAT::BorderFlags, 0);
+    if (band) par.CopyAttrRange(&first, 1, 16);
+    else if (HasOption(first, wpAlwaysContinueBorderAfterCR) || inside || sameBorders) par.CopyAttrRange(&first, 1, 94);
+    else par.CopyAttrRange(&first, 1, 59);
+    if (position == 0) first.DeleteAttrRange(WPAT::ParProtected, WPAT::ParKeepN);
+    par.AssignTabs(&first);
+    par.FirstPage = first.FirstPage;
+    for (int32_t id : {WPAT::USERPROPA, WPAT::USERPROPB, WPAT::ParID, WPAT::ParFlags}) {
+        int32_t value = 0;
+        if (first.GetOwnAttr(id, value)) par.SetAttr(id, value);
+    }
+    int32_t style = inside ? first.StyleNumber() : NextStyleNumber(first);
+    if (style == 0 && !HasOption(first, wpNoDefaultParStyles)) style = DefaultParagraphStyle(first);
+    par.SetStyleID(style);
+}
+
 TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo) {
     position = std::clamp(position, 0, CharCount());
     bool record = RecordsUndo(*this) || recordUndo;
@@ -114,23 +138,8 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo) {
         par->FirstPage = FirstPage;
     } else {
         TParagraph* oldNext = next_;
-        bool band = type_ >= wpptGroup && type_ <= wpptFooter;
-        bool inside = position < CharCount();
-        bool sameBorders = oldNext && oldNext->GetOwnAttrDef(WPAT::BorderFlags, 0) == GetOwnAttrDef(WPAT::BorderFlags, 0);
         InsertNextPar(par);
-        if (band) par->CopyAttrRange(this, 1, 16);
-        else if (HasOption(*this, wpAlwaysContinueBorderAfterCR) || inside || sameBorders) par->CopyAttrRange(this, 1, 94);
-        else par->CopyAttrRange(this, 1, 59);
-        if (position == 0) DeleteAttrRange(WPAT::ParProtected, WPAT::ParKeepN);
-        par->AssignTabs(this);
-        par->FirstPage = FirstPage;
-        for (int32_t id : {WPAT::USERPROPA, WPAT::USERPROPB, WPAT::ParID, WPAT::ParFlags}) {
-            int32_t value = 0;
-            if (GetOwnAttr(id, value)) par->SetAttr(id, value);
-        }
-        int32_t style = inside ? StyleNumber() : NextStyleNumber(*this);
-        if (style == 0 && !HasOption(*this, wpNoDefaultParStyles)) style = DefaultParagraphStyle(*this);
-        par->SetStyleID(style);
+        InheritSplitAttrs(*this, *par, oldNext, position);
     }
 
     MoveMarkers(*this, *par, position, -position);
