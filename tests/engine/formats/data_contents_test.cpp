@@ -9,8 +9,10 @@
 
 #include "engine/formats/document_io.h"
 #include "engine/formats/environment.h"
+#include "engine/formats/text_reader.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
+#include "platform/core/exception.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 
@@ -20,6 +22,26 @@ namespace {
 struct RecordingEngine : IWPDocumentEngine {
     std::vector<std::pair<int32_t, void*>> calls;
     void RTFDataNotify(int32_t code, void* param) override { calls.push_back({code, param}); }
+};
+
+// A reader that reads one paragraph, then fails.
+class BrokenReader : public TWPCustomTextReader {
+public:
+    using TWPCustomTextReader::TWPCustomTextReader;
+    TWPRTFDataBlock* Parse(TStream& stream) override {
+        TWPCustomTextReader::Parse(stream);
+        SelectBlock(wpIsBody, wpraOnAllPages, "");
+        AddAnsiString("half");
+        throw Exception("Broken input at byte 4");
+    }
+};
+
+class BrokenReaderClass : public TWPReaderClass {
+public:
+    BrokenReaderClass() : TWPReaderClass("TBrokenReader", {"BROKEN"}) {}
+    std::unique_ptr<TVOZadezReaderWriter> Create(TWPRTFDataCollection* c, TWPRTFProps* p) const override {
+        return std::make_unique<BrokenReader>(c, p);
+    }
 };
 
 class DataContentsFormatsTest : public ::testing::Test {
@@ -139,6 +161,18 @@ TEST_F(DataContentsFormatsTest, AnEmptyBlockHasNoDataAndTheDefaultFormatWritesNo
     std::string text = "stale";
     contents.GetText(text);
     EXPECT_EQ(text, "");
+}
+
+TEST_F(DataContentsFormatsTest, AFailedReadLeavesTheBlockAsItWas) {
+    BrokenReaderClass broken;
+    env_.RegisterReader({&broken});
+    TWPRTFDataBlock* body = doc_.BodyBlock();
+    Fill(*body, {u"zostaje", u"bez zmian"});
+    TWPRTFDataContents contents(body);
+    contents.FormatName = "BROKEN";
+    EXPECT_THROW(contents.SetText("whatever"), Exception);
+    EXPECT_EQ(Lines(*body), (std::vector<std::string>{"zostaje", "bez zmian"}));
+    EXPECT_EQ(doc_.Count(), 1);
 }
 
 }  // namespace
