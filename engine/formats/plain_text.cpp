@@ -20,23 +20,6 @@ constexpr uint32_t kFormFeedIsPageBreak = 1u << 21;
 // The paragraph attributes that inserted text takes from the paragraph it goes into.
 constexpr int32_t kFirstParAttr = 1, kLastParAttr = 94;
 
-template <class T>
-class ClassOf : public TWPReaderClass {
-public:
-    using TWPReaderClass::TWPReaderClass;
-    std::unique_ptr<TVOZadezReaderWriter> Create(TWPRTFDataCollection* c, TWPRTFProps* p) const override {
-        return std::make_unique<T>(c, p);
-    }
-};
-
-class TextWriterClassImpl : public TWPWriterClass {
-public:
-    using TWPWriterClass::TWPWriterClass;
-    std::unique_ptr<TVOZadezReaderWriter> Create(TWPRTFDataCollection* c, TWPRTFProps* p) const override {
-        return std::make_unique<TWPTextWriter>(c, p);
-    }
-};
-
 int32_t Utf8Length(uint8_t lead) {
     if (lead >= 0xC2 && lead <= 0xDF) return 2;
     if (lead >= 0xE0 && lead <= 0xEF) return 3;
@@ -47,12 +30,12 @@ int32_t Utf8Length(uint8_t lead) {
 }  // namespace
 
 const TWPReaderClass& TextReaderClass() {
-    static const ClassOf<TWPTextReader> instance("TWPTextReader", {"ANSI"});
+    static const TWPClassOf<TWPReaderClass, TWPTextReader> instance("TWPTextReader", {"ANSI"});
     return instance;
 }
 
 const TWPWriterClass& TextWriterClass() {
-    static const TextWriterClassImpl instance("TWPTextWriter", {"ANSI", "TXT"});
+    static const TWPClassOf<TWPWriterClass, TWPTextWriter> instance("TWPTextWriter", {"ANSI", "TXT"});
     return instance;
 }
 

@@ -81,4 +81,15 @@ public:
     using TWPReaderWriterClass::TWPReaderWriterClass;
 };
 
+// The class entry of one reader (Base = TWPReaderClass) or writer (Base = TWPWriterClass) type
+// T that is made on a document and its properties.
+template <class Base, class T>
+class TWPClassOf : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<TVOZadezReaderWriter> Create(TWPRTFDataCollection* c, TWPRTFProps* p) const override {
+        return std::make_unique<T>(c, p);
+    }
+};
+
 }  // namespace ov

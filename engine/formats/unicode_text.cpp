@@ -14,31 +14,15 @@ namespace {
 constexpr uint32_t kFormFeedIsPageBreak = 1u << 21;
 constexpr int32_t kByteOrderMark = 0xFEFF;
 
-class ReaderClass : public TWPReaderClass {
-public:
-    using TWPReaderClass::TWPReaderClass;
-    std::unique_ptr<TVOZadezReaderWriter> Create(TWPRTFDataCollection* c, TWPRTFProps* p) const override {
-        return std::make_unique<TWPUNITextReader>(c, p);
-    }
-};
-
-class WriterClass : public TWPWriterClass {
-public:
-    using TWPWriterClass::TWPWriterClass;
-    std::unique_ptr<TVOZadezReaderWriter> Create(TWPRTFDataCollection* c, TWPRTFProps* p) const override {
-        return std::make_unique<TWPUNITextWriter>(c, p);
-    }
-};
-
 }  // namespace
 
 const TWPReaderClass& UnicodeReaderClass() {
-    static const ReaderClass instance("TWPUNITextReader", {"UNICODE"});
+    static const TWPClassOf<TWPReaderClass, TWPUNITextReader> instance("TWPUNITextReader", {"UNICODE"});
     return instance;
 }
 
 const TWPWriterClass& UnicodeWriterClass() {
-    static const WriterClass instance("TWPUNITextWriter", {"UNICODE", "UNI"});
+    static const TWPClassOf<TWPWriterClass, TWPUNITextWriter> instance("TWPUNITextWriter", {"UNICODE", "UNI"});
     return instance;
 }
 

@@ -54,22 +54,6 @@ std::string NameOf(const TCompoundEntry& entry)
     return name;
 }
 
-std::vector<uint8_t> ReadWhole(TStream& source)
-{
-    // One read of the announced size, then whatever more the stream really has.
-    int64_t announced = std::max<int64_t>(source.GetSize(), 0);
-    source.Seek(0, soBeginning);
-    std::vector<uint8_t> bytes(static_cast<size_t>(announced));
-    bytes.resize(static_cast<size_t>(std::max<int64_t>(source.Read(bytes.data(), announced), 0)));
-    uint8_t block[65536];
-    for (;;) {
-        int64_t got = source.Read(block, sizeof block);
-        if (got <= 0) break;
-        bytes.insert(bytes.end(), block, block + got);
-    }
-    return bytes;
-}
-
 }  // namespace
 
 TCompoundFile::TCompoundFile(std::vector<uint8_t> bytes) : bytes_(std::move(bytes))
@@ -82,7 +66,7 @@ TCompoundFile::TCompoundFile(std::vector<uint8_t> bytes) : bytes_(std::move(byte
     ResolveStreams();
 }
 
-TCompoundFile::TCompoundFile(TStream& source) : TCompoundFile(ReadWhole(source)) {}
+TCompoundFile::TCompoundFile(TStream& source) : TCompoundFile(ReadWholeStream(source)) {}
 
 bool TCompoundFile::IsCompoundFile(std::span<const uint8_t> bytes)
 {

@@ -56,4 +56,18 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
     return count;
 }
 
+std::vector<uint8_t> ReadWholeStream(TStream& source) {
+    int64_t announced = std::max<int64_t>(source.GetSize(), 0);
+    source.Seek(0, soBeginning);
+    std::vector<uint8_t> bytes(static_cast<size_t>(announced));
+    bytes.resize(static_cast<size_t>(std::max<int64_t>(source.Read(bytes.data(), announced), 0)));
+    uint8_t block[65536];
+    for (;;) {
+        int64_t got = source.Read(block, sizeof block);
+        if (got <= 0) break;
+        bytes.insert(bytes.end(), block, block + got);
+    }
+    return bytes;
+}
+
 }  // namespace ov

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace ov {
 
@@ -35,5 +36,9 @@ public:
     // start. Returns the bytes copied; EReadError when the source has fewer.
     int64_t CopyFrom(TStream& source, int64_t count);
 };
+
+// The whole content of a stream from its start: one read of the announced size, then whatever
+// more the stream really has (a stream may grow, or announce less than it holds).
+std::vector<uint8_t> ReadWholeStream(TStream& source);
 
 }  // namespace ov

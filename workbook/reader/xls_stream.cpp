@@ -24,22 +24,6 @@ std::string Format(const char* format, auto... args)
     return text;
 }
 
-std::vector<uint8_t> ReadAll(TStream& source)
-{
-    // One read of the announced size, then whatever more the stream really has.
-    int64_t announced = std::max<int64_t>(source.GetSize(), 0);
-    source.Seek(0, soBeginning);
-    std::vector<uint8_t> bytes(static_cast<size_t>(announced));
-    bytes.resize(static_cast<size_t>(std::max<int64_t>(source.Read(bytes.data(), announced), 0)));
-    uint8_t block[65536];
-    for (;;) {
-        int64_t got = source.Read(block, sizeof block);
-        if (got <= 0) break;
-        bytes.insert(bytes.end(), block, block + got);
-    }
-    return bytes;
-}
-
 bool IsBof(uint16_t id)
 {
     return id == BIFF_BOF_B2 || id == BIFF_BOF_B3 || id == BIFF_BOF_B4 || id == BIFF_BOF;
@@ -98,10 +82,10 @@ void TXLSStream::Close()
 TExcelVersion TXLSStream::OpenRead(const std::string& fileNameUtf8)
 {
     TFileStream file(fileNameUtf8, TFileMode::fmOpenRead);
-    return OpenReadBytes(ReadAll(file));
+    return OpenReadBytes(ReadWholeStream(file));
 }
 
-TExcelVersion TXLSStream::OpenRead(TStream& source) { return OpenReadBytes(ReadAll(source)); }
+TExcelVersion TXLSStream::OpenRead(TStream& source) { return OpenReadBytes(ReadWholeStream(source)); }
 
 TExcelVersion TXLSStream::OpenReadBytes(std::vector<uint8_t> bytes)
 {
