@@ -1,6 +1,8 @@
 // Helpers of the suite tests: a temporary folder, environment overrides and the Qt application.
 #pragma once
 
+#include "tests/platform/sys/scoped_env.h"
+
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
@@ -27,33 +29,6 @@ public:
 
 private:
     std::filesystem::path path_;
-};
-
-// Sets (or with nullptr clears) an environment variable and restores it at the end.
-class ScopedEnv {
-public:
-    ScopedEnv(std::string name, const char* value) : name_(std::move(name))
-    {
-        if (const char* old = std::getenv(name_.c_str()))
-            old_ = old;
-        if (value != nullptr)
-            setenv(name_.c_str(), value, 1);
-        else
-            unsetenv(name_.c_str());
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
 };
 
 // The one application object of the test program, made on first use (off screen).
