@@ -2,6 +2,7 @@
 #include "workbook/reader/xls_encryption.h"
 
 #include "platform/core/compound_file.h"
+#include "tests/workbook/reader/record_bytes.h"
 #include "tests/platform/core/compound_file_builder.h"
 #include "workbook/reader/md5.h"
 #include "workbook/reader/rc4.h"
@@ -17,21 +18,8 @@ namespace {
 using test::BuildCompoundFile;
 using test::TCfbNode;
 
-void AddRecord(std::vector<uint8_t>& out, uint16_t id, const std::vector<uint8_t>& data)
-{
-    out.push_back(static_cast<uint8_t>(id));
-    out.push_back(static_cast<uint8_t>(id >> 8));
-    out.push_back(static_cast<uint8_t>(data.size()));
-    out.push_back(static_cast<uint8_t>(data.size() >> 8));
-    out.insert(out.end(), data.begin(), data.end());
-}
-
-std::vector<uint8_t> Filled(size_t size, uint8_t seed)
-{
-    std::vector<uint8_t> data(size);
-    for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(seed + i * 29 + i / 256);
-    return data;
-}
+using test::AddRecord;
+using test::Filled;
 
 // --- An encryptor written here from the published scheme, independent of the reader ---
 

@@ -3,6 +3,7 @@
 
 #include "platform/core/compound_file.h"
 #include "platform/core/memory_stream.h"
+#include "tests/workbook/reader/record_bytes.h"
 #include "tests/platform/core/compound_file_builder.h"
 
 #include <gmock/gmock.h>
@@ -21,21 +22,8 @@ using test::PutU32;
 using test::TCfbNode;
 using ::testing::HasSubstr;
 
-void AddRecord(std::vector<uint8_t>& out, uint16_t id, const std::vector<uint8_t>& data)
-{
-    out.push_back(static_cast<uint8_t>(id));
-    out.push_back(static_cast<uint8_t>(id >> 8));
-    out.push_back(static_cast<uint8_t>(data.size()));
-    out.push_back(static_cast<uint8_t>(data.size() >> 8));
-    out.insert(out.end(), data.begin(), data.end());
-}
-
-std::vector<uint8_t> Filled(size_t size, uint8_t seed)
-{
-    std::vector<uint8_t> data(size);
-    for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(seed + i * 13 + i / 256);
-    return data;
-}
+using test::AddRecord;
+using test::Filled;
 
 // A small BIFF8 globals stream: BOF, one record, EOF.
 std::vector<uint8_t> SmallBiff8(uint8_t seed)
