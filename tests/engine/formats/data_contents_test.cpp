@@ -36,12 +36,8 @@ public:
     }
 };
 
-class BrokenReaderClass : public TWPReaderClass {
-public:
-    BrokenReaderClass() : TWPReaderClass("TBrokenReader", {"BROKEN"}) {}
-    std::unique_ptr<TVOZadezReaderWriter> Create(TWPRTFDataCollection* c, TWPRTFProps* p) const override {
-        return std::make_unique<BrokenReader>(c, p);
-    }
+struct BrokenReaderClass : TWPClassOf<TWPReaderClass, BrokenReader> {
+    BrokenReaderClass() : TWPClassOf("TBrokenReader", {"BROKEN"}) {}
 };
 
 class DataContentsFormatsTest : public ::testing::Test {

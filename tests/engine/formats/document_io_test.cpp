@@ -1,5 +1,6 @@
 // Tests of loading into and saving from a document: replacing and inserting, failed loads
 // that leave the document alone, selections, writer choice, and saves that fail.
+#include "tests/engine/formats/full_stream.h"
 #include "engine/formats/document_io.h"
 
 #include <gtest/gtest.h>
@@ -39,27 +40,11 @@ public:
     }
 };
 
-class BrokenReaderClass : public TWPReaderClass {
-public:
-    BrokenReaderClass() : TWPReaderClass("TBrokenReader", {"BROKEN"}) {}
-    std::unique_ptr<TVOZadezReaderWriter> Create(TWPRTFDataCollection* c, TWPRTFProps* p) const override {
-        return std::make_unique<BrokenReader>(c, p);
-    }
+struct BrokenReaderClass : TWPClassOf<TWPReaderClass, BrokenReader> {
+    BrokenReaderClass() : TWPClassOf("TBrokenReader", {"BROKEN"}) {}
 };
 
-// A stream that refuses bytes after a limit.
-class FullStream : public TMemoryStream {
-public:
-    explicit FullStream(int64_t room) : room_(room) {}
-    int64_t Write(const void* buffer, int64_t count) override {
-        const int64_t n = std::min(count, room_);
-        room_ -= n;
-        return TMemoryStream::Write(buffer, n);
-    }
-
-private:
-    int64_t room_;
-};
+using test::FullStream;
 
 class DocumentIoTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 // Tests of the writers' buffered output: the byte, number, character, escaping, base64 and
 // hexadecimal helpers, the buffer boundaries, failed writes and taking output back.
+#include "tests/engine/formats/full_stream.h"
 #include "engine/formats/writer_output.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +16,7 @@ std::string Content(TMemoryStream& stream) {
     return std::string(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
 }
 
-// A stream that accepts only a limited number of bytes.
-class FullStream : public TMemoryStream {
-public:
-    explicit FullStream(int64_t room) : room_(room) {}
-    int64_t Write(const void* buffer, int64_t count) override {
-        const int64_t n = std::min(count, room_);
-        room_ -= n;
-        return TMemoryStream::Write(buffer, n);
-    }
-
-private:
-    int64_t room_;
-};
+using test::FullStream;
 
 TEST(WriterOutputTest, TextHelpersWriteTheExpectedBytes) {
     struct Case {
