@@ -12,7 +12,8 @@
 
 namespace {
 
-void EnsureApplication() {
+void EnsureApplication()
+{
     static int argc = 1;
     static char name[] = "bench_canvas";
     static char* argv[] = {name, nullptr};
@@ -21,12 +22,13 @@ void EnsureApplication() {
 }
 
 // What measuring does once per font and resolution: metrics and the widths of 0..255.
-void BM_QtFontWidthTable(benchmark::State& state) {
+void BM_QtFontWidthTable(benchmark::State& state)
+{
     EnsureApplication();
     QImage image(10, 10, QImage::Format_RGB32);
     ov::TQtCanvas canvas(image, 600, 600);
     int32_t size = 8;
-    std::array<int32_t, 256> widths{};
+    std::array<int32_t, 256> widths {};
     for (auto _ : state) {
         canvas.Font().Height = -(size++ % 200 + 20);  // a new font every time
         ov::TTextMetric m;
@@ -38,7 +40,8 @@ void BM_QtFontWidthTable(benchmark::State& state) {
 BENCHMARK(BM_QtFontWidthTable);
 
 // Only the font set-up and its metrics.
-void BM_QtFontMetrics(benchmark::State& state) {
+void BM_QtFontMetrics(benchmark::State& state)
+{
     EnsureApplication();
     QImage image(10, 10, QImage::Format_RGB32);
     ov::TQtCanvas canvas(image, 600, 600);
@@ -53,7 +56,8 @@ void BM_QtFontMetrics(benchmark::State& state) {
 BENCHMARK(BM_QtFontMetrics);
 
 // What painting a line does: runs of 200 characters placed by their advances.
-void BM_QtTextRun200(benchmark::State& state) {
+void BM_QtTextRun200(benchmark::State& state)
+{
     EnsureApplication();
     QImage image(2000, 200, QImage::Format_RGB32);
     image.fill(Qt::white);

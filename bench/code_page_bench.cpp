@@ -9,7 +9,8 @@
 namespace {
 
 // About one megabyte of Polish prose with punctuation and line ends.
-const std::u16string& PolishText() {
+const std::u16string& PolishText()
+{
     static const std::u16string text = [] {
         const std::u16string sentence =
             u"Zażółć gęślą jaźń — „Pchnąć w tę łódź jeża lub ośm skrzyń fig”, rzekł Świętopełk.\r\n";
@@ -20,28 +21,32 @@ const std::u16string& PolishText() {
     return text;
 }
 
-void BM_Utf16To1250(benchmark::State& state) {
+void BM_Utf16To1250(benchmark::State& state)
+{
     const std::u16string& text = PolishText();
     for (auto _ : state) benchmark::DoNotOptimize(ov::Utf16ToCodePage(text, 1250));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size() * 2));
 }
 BENCHMARK(BM_Utf16To1250);
 
-void BM_1250ToUtf16(benchmark::State& state) {
+void BM_1250ToUtf16(benchmark::State& state)
+{
     const std::string bytes = ov::Utf16ToCodePage(PolishText(), 1250);
     for (auto _ : state) benchmark::DoNotOptimize(ov::CodePageToUtf16(bytes, 1250));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_1250ToUtf16);
 
-void BM_Utf16ToUtf8(benchmark::State& state) {
+void BM_Utf16ToUtf8(benchmark::State& state)
+{
     const std::u16string& text = PolishText();
     for (auto _ : state) benchmark::DoNotOptimize(ov::Utf16ToUtf8(text));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size() * 2));
 }
 BENCHMARK(BM_Utf16ToUtf8);
 
-void BM_Utf8ToUtf16(benchmark::State& state) {
+void BM_Utf8ToUtf16(benchmark::State& state)
+{
     const std::string bytes = ov::Utf16ToUtf8(PolishText());
     for (auto _ : state) benchmark::DoNotOptimize(ov::Utf8ToUtf16(bytes));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));

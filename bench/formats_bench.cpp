@@ -15,7 +15,8 @@ namespace {
 constexpr size_t kSize = 4 << 20;
 
 // Lines of 20 to 120 bytes with the Polish letters of code page 1250 among ASCII letters.
-std::string MakeText() {
+std::string MakeText()
+{
     static const char kLetters[] = "abcdefghijklmnoprstuwyz \xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF";
     std::string text;
     text.reserve(kSize);
@@ -33,15 +34,17 @@ std::string MakeText() {
 }
 
 struct Setup {
-    Setup() {
+    Setup()
+    {
         RegisterTextFormats(env);
         SetFormatFilters(&filters);
     }
     TVOZadezBasicEnviroment env;
-    TWPFormatFilters filters{&env};
+    TWPFormatFilters filters {&env};
 };
 
-void Load(TWPRTFDataCollection& doc, TMemoryStream& stream, const std::string& format) {
+void Load(TWPRTFDataCollection& doc, TMemoryStream& stream, const std::string& format)
+{
     stream.SetPosition(0);
     TWPLoadRequest request;
     request.Stream = &stream;
@@ -49,7 +52,8 @@ void Load(TWPRTFDataCollection& doc, TMemoryStream& stream, const std::string& f
     if (!doc.LoadFromStream(request)) throw std::runtime_error("load failed");
 }
 
-void BM_LoadText(benchmark::State& state, const char* format) {
+void BM_LoadText(benchmark::State& state, const char* format)
+{
     static Setup setup;
     const std::string text = MakeText();
     TMemoryStream stream;
@@ -59,7 +63,8 @@ void BM_LoadText(benchmark::State& state, const char* format) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
-void BM_SaveText(benchmark::State& state, const char* format) {
+void BM_SaveText(benchmark::State& state, const char* format)
+{
     static Setup setup;
     const std::string text = MakeText();
     TMemoryStream input;

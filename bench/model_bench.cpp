@@ -22,7 +22,8 @@ const bool kKeepHeap = [] {
     return true;
 }();
 
-void SetPerItem(benchmark::State& state, int64_t items) {
+void SetPerItem(benchmark::State& state, int64_t items)
+{
     state.SetItemsProcessed(state.iterations() * items);
     state.counters["per_item"] =
         benchmark::Counter(double(items), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -30,7 +31,8 @@ void SetPerItem(benchmark::State& state, int64_t items) {
 
 // Characters of one paragraph each get the word of one of `looks` looks; the looks change
 // every 7 characters, so the one-entry cache helps only within a run, as with real text.
-void BM_AttrCacheCharacters(benchmark::State& state) {
+void BM_AttrCacheCharacters(benchmark::State& state)
+{
     const int64_t chars = state.range(0);
     const int64_t looks = std::max<int64_t>(1, chars / 100);  // 1,000,000 characters: 10,000 looks
     for (auto _ : state) {
@@ -55,14 +57,18 @@ BENCHMARK(BM_AttrCacheCharacters)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(10000
 // A block that keeps its last top-level paragraph so that appending costs the same at any size.
 class BenchBlock : public IWPParagraphOwner {
 public:
-    ~BenchBlock() override {
+    ~BenchBlock() override
+    {
         while (first_) first_->DeleteParagraph();
     }
     TParagraph* FirstPar() const override { return first_; }
     void SetFirstPar(TParagraph* par) override { first_ = par; }
-    TParagraph* Append(TParagraph* par) {
-        if (!first_) first_ = par;
-        else last_->InsertNextPar(par);
+    TParagraph* Append(TParagraph* par)
+    {
+        if (!first_)
+            first_ = par;
+        else
+            last_->InsertNextPar(par);
         last_ = par;
         return par;
     }
@@ -75,7 +81,8 @@ private:
 // Every tenth paragraph is a table of one row with two cells holding a paragraph each.
 // From 100k paragraphs on the tree outgrows the processor caches, which raises the cost per
 // paragraph once; 300k shows that it stays flat from there.
-void BM_ParagraphTree(benchmark::State& state) {
+void BM_ParagraphTree(benchmark::State& state)
+{
     const int64_t count = state.range(0);
     const std::u16string text = u"Zażółć gęślą jaźń, czyli ćwiczenie z polskich liter.";
     for (auto _ : state) {

@@ -20,7 +20,7 @@ class BenchDocument : public IWPBlockDocument {
 public:
     TWPRTFProps* Props() const override { return &props; }
     std::vector<TWPRTFDataBlock*> Blocks() const override { return {}; }
-    void DeleteBlock(TWPRTFDataBlock&) override {}
+    void DeleteBlock(TWPRTFDataBlock&) override { }
     bool FastAppend() const override { return true; }  // as the readers load
     mutable TWPRTFProps props;
 };
@@ -28,7 +28,8 @@ public:
 // A body block of `paragraphs` paragraphs holding `chars` characters in all, and the list of
 // its paragraphs for picking one at random.
 struct Document {
-    Document(int64_t paragraphs, int64_t chars) : block(&doc) {
+    Document(int64_t paragraphs, int64_t chars) : block(&doc)
+    {
         std::u16string text(size_t(std::max<int64_t>(chars / paragraphs, 0)), u'x');
         for (int64_t i = 0; i < paragraphs; ++i) {
             TParagraph* p = i == 0 ? block.GetFirstPar() : block.AppendPar(true);
@@ -41,7 +42,8 @@ struct Document {
     std::vector<TParagraph*> pars;
 };
 
-void SetPerOp(benchmark::State& state, int64_t ops) {
+void SetPerOp(benchmark::State& state, int64_t ops)
+{
     state.SetItemsProcessed(state.iterations() * ops);
     state.counters["per_op"] =
         benchmark::Counter(double(ops), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -50,7 +52,8 @@ void SetPerOp(benchmark::State& state, int64_t ops) {
 // 100,000 characters typed one by one at random places of a document of range(0)
 // paragraphs that already holds range(1) characters; ns_20k .. ns_100k give the time per
 // character of each fifth of the typing.
-void BM_TypeAtRandomPlaces(benchmark::State& state) {
+void BM_TypeAtRandomPlaces(benchmark::State& state)
+{
     constexpr int64_t kTyped = 100000;
     constexpr int64_t kSlices = 5;
     double sliceNs[kSlices] = {};  // the time of each fifth of the typing, as the text grows
@@ -88,7 +91,8 @@ BENCHMARK(BM_TypeAtRandomPlaces)
 
 // 10,000 splits at random places, each joined back at once, in a document of range(0)
 // paragraphs of 40 characters.
-void BM_SplitAndJoin(benchmark::State& state) {
+void BM_SplitAndJoin(benchmark::State& state)
+{
     constexpr int64_t kPairs = 10000;
     auto d = std::make_unique<Document>(state.range(0), state.range(0) * 40);
     std::mt19937 rng(7);
@@ -105,7 +109,8 @@ BENCHMARK(BM_SplitAndJoin)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::
 
 // Splitting every paragraph of the document in two and joining them all again: the document
 // doubles its paragraph count on the way.
-void BM_SplitAllThenJoinAll(benchmark::State& state) {
+void BM_SplitAllThenJoinAll(benchmark::State& state)
+{
     for (auto _ : state) {
         state.PauseTiming();
         auto d = std::make_unique<Document>(state.range(0), state.range(0) * 40);

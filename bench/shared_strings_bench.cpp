@@ -16,7 +16,8 @@ namespace {
 using namespace ov::xls;
 
 // Distinct cell texts of 4 to 43 characters; every eighth one Polish, in UTF-16.
-std::u16string Text(uint32_t i) {
+std::u16string Text(uint32_t i)
+{
     std::u16string text = (i % 8 == 0) ? u"Zażółć " : u"Item ";
     std::string number = std::to_string(i * 2654435761u);
     text.append(number.begin(), number.end());
@@ -25,7 +26,8 @@ std::u16string Text(uint32_t i) {
 }
 
 // A workbook (compound document) whose stream is BOF, an SST of 20 MB of short strings, EOF.
-const std::vector<uint8_t>& ShortStringsFile() {
+const std::vector<uint8_t>& ShortStringsFile()
+{
     static const std::vector<uint8_t> file = [] {
         const size_t bytes = 20 * 1024 * 1024;
         std::vector<std::u16string> texts;
@@ -37,8 +39,7 @@ const std::vector<uint8_t>& ShortStringsFile() {
         ov::bench::TRecordWriter writer;
         writer.Record(0x0809, {0x00, 0x06, 0x05, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
         writer.BeginSST(uint32_t(texts.size()) * 2, uint32_t(texts.size()));
-        for (const auto& text : texts)
-            writer.String(text);
+        for (const auto& text : texts) writer.String(text);
         writer.EndSST();
         writer.Record(0x000A, {});
         return ov::bench::Compound(writer.Take());
@@ -47,19 +48,20 @@ const std::vector<uint8_t>& ShortStringsFile() {
 }
 
 // The SST of that file as one joined record.
-TXLSRecord JoinedSST() {
+TXLSRecord JoinedSST()
+{
     TXLSStream stream;
     stream.OpenReadBytes(ShortStringsFile());
     TXLSRecord record;
     while (stream.ReadRecord(record, true))
-        if (record.RecId == 0x00FC)
-            return record;
+        if (record.RecId == 0x00FC) return record;
     return record;
 }
 
 // Through the record stream, as the workbook reader reads it: the table keeps the
 // joined data and reads its strings in place.
-void BM_ReadSSTFromStream(benchmark::State& state) {
+void BM_ReadSSTFromStream(benchmark::State& state)
+{
     const std::vector<uint8_t>& file = ShortStringsFile();
     for (auto _ : state) {
         state.PauseTiming();
@@ -87,7 +89,8 @@ void BM_ReadSSTFromStream(benchmark::State& state) {
 BENCHMARK(BM_ReadSSTFromStream)->Unit(benchmark::kMillisecond);
 
 // From a record already joined (the keys are copied into the table).
-void BM_ReadSST(benchmark::State& state) {
+void BM_ReadSST(benchmark::State& state)
+{
     TXLSRecord record = JoinedSST();
     for (auto _ : state) {
         auto sst = std::make_unique<TSST2>(nullptr);
@@ -102,7 +105,8 @@ void BM_ReadSST(benchmark::State& state) {
 BENCHMARK(BM_ReadSST)->Unit(benchmark::kMillisecond);
 
 // The index is built on the first lookup after reading: its cost, once per table.
-void BM_FirstLookupAfterRead(benchmark::State& state) {
+void BM_FirstLookupAfterRead(benchmark::State& state)
+{
     TXLSRecord record = JoinedSST();
     for (auto _ : state) {
         state.PauseTiming();
@@ -118,14 +122,13 @@ void BM_FirstLookupAfterRead(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstLookupAfterRead)->Unit(benchmark::kMillisecond);
 
-void BM_AddStringHalfRepeated(benchmark::State& state) {
+void BM_AddStringHalfRepeated(benchmark::State& state)
+{
     std::vector<std::u16string> texts;
-    for (uint32_t i = 0; i < 200000; ++i)
-        texts.push_back(Text(i / 2));
+    for (uint32_t i = 0; i < 200000; ++i) texts.push_back(Text(i / 2));
     for (auto _ : state) {
         TSST2 sst(nullptr);
-        for (const auto& t : texts)
-            benchmark::DoNotOptimize(sst.AddString(t));
+        for (const auto& t : texts) benchmark::DoNotOptimize(sst.AddString(t));
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(texts.size()));
 }

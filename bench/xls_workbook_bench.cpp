@@ -22,35 +22,37 @@ using namespace ov::xls;
 using ov::bench::TRecordWriter;
 
 const char16_t* const kWords[] = {
-    u"faktura", u"zamówienie", u"dostawa", u"płatność", u"klient", u"umowa", u"rachunek",
-    u"przelew", u"gotówka", u"rabat", u"towar", u"usługa", u"magazyn", u"sprzedaż", u"zakup",
-    u"koszt", u"przychód", u"podatek", u"termin", u"zaliczka", u"korekta", u"reklamacja",
-    u"zwrot", u"wysyłka", u"kurier", u"paczka", u"paleta", u"kontener", u"hurtownia", u"sklep",
-    u"biuro", u"oddział", u"centrala", u"dział", u"kierownik", u"księgowość", u"kadry",
-    u"pensja", u"premia", u"urlop", u"delegacja", u"szkolenie", u"projekt", u"zadanie",
-    u"spotkanie", u"raport", u"budżet", u"plan", u"prognoza", u"wynik", u"zysk", u"strata",
-    u"bilans", u"aktywa", u"pasywa", u"kapitał", u"inwestycja", u"kredyt", u"pożyczka",
-    u"odsetki", u"rata", u"leasing", u"samochód", u"ciężarówka", u"paliwo", u"naprawa",
-    u"przegląd", u"ubezpieczenie", u"polisa", u"szkoda", u"odszkodowanie", u"gwarancja",
-    u"serwis", u"części", u"materiały", u"surowce", u"produkcja", u"linia", u"zmiana",
-    u"pracownik", u"brygada", u"jakość", u"kontrola", u"norma", u"certyfikat", u"audyt",
-    u"nowy", u"stary", u"pilny", u"zwykły", u"ważny", u"drobny", u"duży", u"mały", u"żółty",
-    u"zielony", u"czerwony", u"niebieski", u"szary", u"biały", u"czarny", u"długi", u"krótki",
-    u"ciężki", u"lekki", u"tani", u"drogi", u"zagraniczny", u"krajowy", u"miesięczny",
-    u"roczny", u"kwartalny", u"dzienny", u"zaległy", u"opłacony", u"wstrzymany", u"zamknięty",
-    u"otwarty", u"Warszawa", u"Kraków", u"Łódź", u"Wrocław", u"Poznań", u"Gdańsk", u"Szczecin",
-    u"Bydgoszcz", u"Lublin", u"Białystok", u"Katowice", u"Gdynia", u"Częstochowa", u"Radom",
-    u"Toruń", u"Kielce", u"Rzeszów", u"Gliwice", u"Zabrze", u"Olsztyn", u"Bielsko-Biała",
-    u"Anna", u"Katarzyna", u"Małgorzata", u"Agnieszka", u"Krzysztof", u"Andrzej", u"Piotr",
-    u"Tomasz", u"Paweł", u"Michał", u"Łukasz", u"Grzegorz", u"Wiśniewska", u"Kowalski",
-    u"Nowak", u"Wójcik", u"Kowalczyk", u"Kamiński", u"Lewandowska", u"Zieliński", u"Szymański",
-    u"Woźniak", u"Dąbrowski", u"Kozłowska", u"Jankowski", u"Mazur", u"Krawczyk", u"Piotrowski",
+    u"faktura",       u"zamówienie", u"dostawa",     u"płatność",    u"klient",        u"umowa",         u"rachunek",
+    u"przelew",       u"gotówka",    u"rabat",       u"towar",       u"usługa",        u"magazyn",       u"sprzedaż",
+    u"zakup",         u"koszt",      u"przychód",    u"podatek",     u"termin",        u"zaliczka",      u"korekta",
+    u"reklamacja",    u"zwrot",      u"wysyłka",     u"kurier",      u"paczka",        u"paleta",        u"kontener",
+    u"hurtownia",     u"sklep",      u"biuro",       u"oddział",     u"centrala",      u"dział",         u"kierownik",
+    u"księgowość",    u"kadry",      u"pensja",      u"premia",      u"urlop",         u"delegacja",     u"szkolenie",
+    u"projekt",       u"zadanie",    u"spotkanie",   u"raport",      u"budżet",        u"plan",          u"prognoza",
+    u"wynik",         u"zysk",       u"strata",      u"bilans",      u"aktywa",        u"pasywa",        u"kapitał",
+    u"inwestycja",    u"kredyt",     u"pożyczka",    u"odsetki",     u"rata",          u"leasing",       u"samochód",
+    u"ciężarówka",    u"paliwo",     u"naprawa",     u"przegląd",    u"ubezpieczenie", u"polisa",        u"szkoda",
+    u"odszkodowanie", u"gwarancja",  u"serwis",      u"części",      u"materiały",     u"surowce",       u"produkcja",
+    u"linia",         u"zmiana",     u"pracownik",   u"brygada",     u"jakość",        u"kontrola",      u"norma",
+    u"certyfikat",    u"audyt",      u"nowy",        u"stary",       u"pilny",         u"zwykły",        u"ważny",
+    u"drobny",        u"duży",       u"mały",        u"żółty",       u"zielony",       u"czerwony",      u"niebieski",
+    u"szary",         u"biały",      u"czarny",      u"długi",       u"krótki",        u"ciężki",        u"lekki",
+    u"tani",          u"drogi",      u"zagraniczny", u"krajowy",     u"miesięczny",    u"roczny",        u"kwartalny",
+    u"dzienny",       u"zaległy",    u"opłacony",    u"wstrzymany",  u"zamknięty",     u"otwarty",       u"Warszawa",
+    u"Kraków",        u"Łódź",       u"Wrocław",     u"Poznań",      u"Gdańsk",        u"Szczecin",      u"Bydgoszcz",
+    u"Lublin",        u"Białystok",  u"Katowice",    u"Gdynia",      u"Częstochowa",   u"Radom",         u"Toruń",
+    u"Kielce",        u"Rzeszów",    u"Gliwice",     u"Zabrze",      u"Olsztyn",       u"Bielsko-Biała", u"Anna",
+    u"Katarzyna",     u"Małgorzata", u"Agnieszka",   u"Krzysztof",   u"Andrzej",       u"Piotr",         u"Tomasz",
+    u"Paweł",         u"Michał",     u"Łukasz",      u"Grzegorz",    u"Wiśniewska",    u"Kowalski",      u"Nowak",
+    u"Wójcik",        u"Kowalczyk",  u"Kamiński",    u"Lewandowska", u"Zieliński",     u"Szymański",     u"Woźniak",
+    u"Dąbrowski",     u"Kozłowska",  u"Jankowski",   u"Mazur",       u"Krawczyk",      u"Piotrowski",
 };
 constexpr size_t kWordCount = sizeof(kWords) / sizeof(kWords[0]);
 
 // Cell texts of mixed lengths: single words, short phrases, numbered documents and
 // addresses, and now and then a long sentence.
-std::u16string Phrase(std::mt19937& random) {
+std::u16string Phrase(std::mt19937& random)
+{
     std::u16string text;
     auto word = [&] { text += kWords[random() % kWordCount]; };
     auto number = [&](uint32_t limit) {
@@ -100,42 +102,42 @@ struct TWorkbookFile {
     size_t Strings = 0;
 };
 
-std::vector<uint8_t> Data(std::initializer_list<uint32_t> words) {  // 16-bit fields
+std::vector<uint8_t> Data(std::initializer_list<uint32_t> words)
+{  // 16-bit fields
     std::vector<uint8_t> data;
-    for (uint32_t w : words)
-        TRecordWriter::Put(data, w, 2);
+    for (uint32_t w : words) TRecordWriter::Put(data, w, 2);
     return data;
 }
 
-void GlobalsHead(TRecordWriter& writer) {
+void GlobalsHead(TRecordWriter& writer)
+{
     writer.Record(0x0809, Data({0x0600, 0x0005, 0x2775, 0x07CD, 0xC0C1, 0, 0x0306, 0}));
-    writer.Record(0x0042, Data({1200}));                                  // CODEPAGE
+    writer.Record(0x0042, Data({1200}));  // CODEPAGE
     writer.Record(0x003D, Data({0, 0, 0x4000, 0x2000, 0x38, 0, 0, 1, 600}));  // WINDOW1
-    for (int i = 0; i < 5; ++i) {                                         // FONT
+    for (int i = 0; i < 5; ++i) {  // FONT
         std::vector<uint8_t> font = Data({200, 0, 0x7FFF, 400, 0, 0, 0});
         font.insert(font.end(), {5, 0, 'A', 'r', 'i', 'a', 'l'});
         writer.Record(0x0031, font);
     }
-    for (int i = 0; i < 21; ++i)                                          // XF
+    for (int i = 0; i < 21; ++i)  // XF
         writer.Record(0x00E0, std::vector<uint8_t>(20, uint8_t(i)));
-    writer.Record(0x0293, Data({0x8000, 0x00FF}));                        // STYLE
+    writer.Record(0x0293, Data({0x8000, 0x00FF}));  // STYLE
 }
 
 // Writes the workbook: globals with an SST of about sstBytes, then one sheet of rows of
 // cells until the stream is about totalBytes. Cells name each SST string once, and a few
 // hundred texts (categories, cities) again and again.
-TWorkbookFile MakeWorkbook(size_t totalBytes, size_t sstBytes) {
+TWorkbookFile MakeWorkbook(size_t totalBytes, size_t sstBytes)
+{
     std::mt19937 random(2024);
     std::vector<std::u16string> texts;
     std::unordered_set<std::u16string> seen;
     size_t size = 8;
     while (size < sstBytes) {
         std::u16string text = Phrase(random);
-        if (!seen.insert(text).second)
-            continue;
+        if (!seen.insert(text).second) continue;
         bool wide = false;
-        for (char16_t c : text)
-            wide |= c > 255;
+        for (char16_t c : text) wide |= c > 255;
         size += 3 + text.size() * (wide ? 2 : 1);
         texts.push_back(std::move(text));
     }
@@ -187,15 +189,15 @@ TWorkbookFile MakeWorkbook(size_t totalBytes, size_t sstBytes) {
             writer.Record(0x027E, rk);
         }
         label(6, uint32_t(next < texts.size() ? next++ : random() % common));
-        if (row % 32 == 31)
-            writer.Record(0x00D7, std::vector<uint8_t>(4 + 2 * 32, 0));  // DBCELL
+        if (row % 32 == 31) writer.Record(0x00D7, std::vector<uint8_t>(4 + 2 * 32, 0));  // DBCELL
     }
     writer.Record(0x000A, {});
     file.Bytes = ov::bench::Compound(writer.Take());
     return file;
 }
 
-const TWorkbookFile& Workbook() {
+const TWorkbookFile& Workbook()
+{
     static const TWorkbookFile file = MakeWorkbook(20 * 1024 * 1024, 9 * 1024 * 1024);
     return file;
 }
@@ -208,7 +210,8 @@ struct TReadTotals {
 // Reads every record as the workbook reader would: the SST into the table, every other
 // record's data into a buffer; string cells take a reference to their entry, numbers
 // are decoded.
-TReadTotals ReadWorkbook(TXLSStream& stream, TSST2& sst) {
+TReadTotals ReadWorkbook(TXLSStream& stream, TSST2& sst)
+{
     TReadTotals totals;
     std::array<uint8_t, 65535> data;
     TXLSRecordHeader header;
@@ -218,8 +221,7 @@ TReadTotals ReadWorkbook(TXLSStream& stream, TSST2& sst) {
             sst.ReadSST(stream, header.Length);
             continue;
         }
-        if (stream.Read(data.data(), header.Length) != header.Length)
-            throw EXLSError("record data expected");
+        if (stream.Read(data.data(), header.Length) != header.Length) throw EXLSError("record data expected");
         auto word = [&](size_t at) { return uint32_t(data[at] | (data[at + 1] << 8)); };
         switch (header.RecId) {
         case 0x00FD:
@@ -244,7 +246,8 @@ TReadTotals ReadWorkbook(TXLSStream& stream, TSST2& sst) {
     return totals;
 }
 
-void BM_ReadWorkbook(benchmark::State& state) {
+void BM_ReadWorkbook(benchmark::State& state)
+{
     const TWorkbookFile& file = Workbook();
     for (auto _ : state) {
         state.PauseTiming();

@@ -18,8 +18,7 @@ bool IsBlank(char c)
 std::string_view GetNextParam(std::string_view line, std::string& token)
 {
     token.clear();
-    if (const size_t nul = line.find('\0'); nul != std::string_view::npos)
-        line = line.substr(0, nul);
+    if (const size_t nul = line.find('\0'); nul != std::string_view::npos) line = line.substr(0, nul);
     size_t p = 0;
     for (;;) {
         if (p < line.size() && IsBlank(line[p]))
@@ -33,10 +32,8 @@ std::string_view GetNextParam(std::string_view line, std::string& token)
         const char c = line[p];
         if (c == '"') {
             ++p;
-            while (p < line.size() && line[p] != '"' && token.size() < kMaxParamLength)
-                token += line[p++];
-            if (p < line.size() && line[p] == '"')
-                ++p;
+            while (p < line.size() && line[p] != '"' && token.size() < kMaxParamLength) token += line[p++];
+            if (p < line.size() && line[p] == '"') ++p;
         } else if (static_cast<unsigned char>(c) < 33) {
             break;
         } else {
@@ -53,8 +50,7 @@ std::string BuildCommandLine(const std::vector<std::string>& args)
     for (const std::string& arg : args) {
         if (arg.find('"') != std::string::npos)
             throw Exception("A command-line argument cannot hold a double quote: " + arg);
-        if (!line.empty())
-            line += ' ';
+        if (!line.empty()) line += ' ';
         line += '"' + arg + '"';
     }
     return line;
@@ -67,8 +63,7 @@ TProcessResult RunCommand(const std::vector<std::string>& args, int32_t timeoutM
     } catch (const EOSError& e) {
         // Shown to the user: the command as one would type it and the system's reason.
         std::string shown;
-        for (const std::string& arg : args)
-            shown += (shown.empty() ? "" : " ") + arg;
+        for (const std::string& arg : args) shown += (shown.empty() ? "" : " ") + arg;
         throw EOSError("Nie można wykonać polecenia \"" + shown + "\". " + SysErrorMessage(e.ErrorCode()),
                        e.ErrorCode());
     }

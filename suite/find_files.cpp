@@ -28,12 +28,10 @@ std::vector<std::string> SortedEntries(const std::string& folder)
 {
     std::vector<std::string> names;
     DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr)
-        return names;
+    if (dir == nullptr) return names;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
+        if (name != "." && name != "..") names.push_back(name);
     }
     closedir(dir);
     std::sort(names.begin(), names.end());
@@ -47,17 +45,14 @@ bool Matches(const std::string& mask, const std::string& name)
 
 void SearchFolder(Search& search, std::string folder)
 {
-    struct stat st {};
-    if (stat(folder.c_str(), &st) != 0 || !search.visited.insert({st.st_dev, st.st_ino}).second)
-        return;
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
+    struct stat st { };
+    if (stat(folder.c_str(), &st) != 0 || !search.visited.insert({st.st_dev, st.st_ino}).second) return;
+    if (folder.empty() || folder.back() != '/') folder += '/';
     const std::vector<std::string> names = SortedEntries(folder);
     std::vector<std::string> subFolders;
     for (const std::string& name : names) {
         const std::string path = folder + name;
-        if (stat(path.c_str(), &st) != 0)
-            continue;  // e.g. a dangling link
+        if (stat(path.c_str(), &st) != 0) continue;  // e.g. a dangling link
         if (S_ISDIR(st.st_mode))
             subFolders.push_back(path);
         else if (S_ISREG(st.st_mode) && Matches(search.mask, name))
@@ -67,12 +62,10 @@ void SearchFolder(Search& search, std::string folder)
         search.stopped = true;
         return;
     }
-    if (!search.recurse)
-        return;
+    if (!search.recurse) return;
     for (const std::string& sub : subFolders) {
         SearchFolder(search, sub);
-        if (search.stopped)
-            return;
+        if (search.stopped) return;
     }
 }
 

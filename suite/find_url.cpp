@@ -63,8 +63,7 @@ constexpr uint8_t kAcceptBefore = 25;
 // letter beyond Latin-1 whose low byte happens to equal one of them, is an ordinary letter.
 int CharClass(char16_t c)
 {
-    if (c > 0x7F)
-        return 0;
+    if (c > 0x7F) return 0;
     const size_t at = kClassChars.find(static_cast<char>(c));
     return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
@@ -75,8 +74,7 @@ bool FindURL(std::u16string_view text, size_t startPos, size_t& urlStart, size_t
 {
     urlStart = startPos;
     urlEnd = startPos;
-    if (startPos >= text.size())
-        return false;
+    if (startPos >= text.size()) return false;
     uint8_t state = kStart;
     for (size_t i = startPos; i < text.size(); ++i) {
         state = kNextState[state][CharClass(text[i])];

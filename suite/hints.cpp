@@ -8,11 +8,9 @@ namespace ov {
 
 void FillHintsFromCaptions(QObject* owner)
 {
-    if (owner == nullptr)
-        return;
+    if (owner == nullptr) return;
     for (QAction* action : owner->findChildren<QAction*>()) {
-        if (!action->statusTip().isEmpty() || action->isSeparator())
-            continue;
+        if (!action->statusTip().isEmpty() || action->isSeparator()) continue;
         QString hint = action->text();
         hint.remove(QLatin1Char('&'));
         action->setStatusTip(hint);

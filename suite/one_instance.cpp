@@ -30,28 +30,23 @@ constexpr char kRefused = 0;
 
 void PutUint32(std::string& out, uint32_t value)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        out += static_cast<char>((value >> shift) & 0xFF);
+    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((value >> shift) & 0xFF);
 }
 
 uint32_t GetUint32(const char* bytes)
 {
     uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | static_cast<uint8_t>(bytes[i]);
+    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(bytes[i]);
     return value;
 }
 
 void RaiseMainWindow()
 {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
-        return;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<QMainWindow*>(widget);
-        if (window == nullptr || !window->isVisible())
-            continue;
-        if (window->isMinimized())
-            window->showNormal();
+        if (window == nullptr || !window->isVisible()) continue;
+        if (window->isMinimized()) window->showNormal();
         window->raise();
         window->activateWindow();
         return;
@@ -69,8 +64,7 @@ std::string EncodeCmdLineMessage(uint32_t paramCount, const std::string& cmdLine
     return message + cmdLine;
 }
 
-TOneInstance::TOneInstance(std::string title)
-    : OnActivate(RaiseMainWindow), title_(std::move(title))
+TOneInstance::TOneInstance(std::string title) : OnActivate(RaiseMainWindow), title_(std::move(title))
 {
 }
 
@@ -125,8 +119,7 @@ bool TOneInstance::ServeStart(const std::string& folder)
         return false;
     }
     QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
-        while (QLocalSocket* socket = server_->nextPendingConnection())
-            Accept(socket);
+        while (QLocalSocket* socket = server_->nextPendingConnection()) Accept(socket);
     });
     return true;
 }
@@ -145,14 +138,12 @@ void TOneInstance::Accept(QLocalSocket* socket)
         socket->abort();
         socket->deleteLater();
     });
-    if (socket->bytesAvailable() > 0)
-        ReadMessage(socket);
+    if (socket->bytesAvailable() > 0) ReadMessage(socket);
 }
 
 void TOneInstance::ReadMessage(QLocalSocket* socket)
 {
-    if (socket->property("ovDone").toBool() || socket->bytesAvailable() < kHeaderSize)
-        return;
+    if (socket->property("ovDone").toBool() || socket->bytesAvailable() < kHeaderSize) return;
     const QByteArray header = socket->peek(kHeaderSize);
     const uint32_t tag = GetUint32(header.constData());
     const uint32_t paramCount = GetUint32(header.constData() + 4);
@@ -162,8 +153,7 @@ void TOneInstance::ReadMessage(QLocalSocket* socket)
         socket->deleteLater();
         return;
     }
-    if (socket->bytesAvailable() < kHeaderSize + static_cast<qint64>(length))
-        return;
+    if (socket->bytesAvailable() < kHeaderSize + static_cast<qint64>(length)) return;
     socket->setProperty("ovDone", true);
     socket->read(kHeaderSize);
     const QByteArray line = socket->read(length);
@@ -175,20 +165,15 @@ void TOneInstance::ReadMessage(QLocalSocket* socket)
     const char reply = taken ? kTaken : kRefused;
     socket->write(&reply, 1);
     socket->flush();
-    if (socket->state() != QLocalSocket::ConnectedState)
-        return;
-    if (OnActivate)
-        OnActivate();
-    if (paramCount > 0 && taken)
-        OnParamLine(receivedCmdLine_);
+    if (socket->state() != QLocalSocket::ConnectedState) return;
+    if (OnActivate) OnActivate();
+    if (paramCount > 0 && taken) OnParamLine(receivedCmdLine_);
 }
 
-bool TOneInstance::HandOver(const std::string& serverPath, const std::vector<std::string>& args,
-                            int32_t timeoutMs)
+bool TOneInstance::HandOver(const std::string& serverPath, const std::vector<std::string>& args, int32_t timeoutMs)
 {
     std::vector<std::string> absolute;
-    for (size_t i = 0; i < args.size(); ++i)
-        absolute.push_back(i == 0 ? args[i] : AbsoluteFileName(args[i]));
+    for (size_t i = 0; i < args.size(); ++i) absolute.push_back(i == 0 ? args[i] : AbsoluteFileName(args[i]));
     std::string message;
     try {
         const uint32_t paramCount = args.empty() ? 0 : static_cast<uint32_t>(args.size() - 1);
@@ -203,23 +188,17 @@ bool TOneInstance::HandOver(const std::string& serverPath, const std::vector<std
     // deadline rather than giving up at once.
     for (;;) {
         socket.connectToServer(QString::fromStdString(serverPath));
-        if (socket.waitForConnected(static_cast<int>(deadline.remainingTime())))
-            break;
-        if (deadline.hasExpired())
-            return false;
+        if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) break;
+        if (deadline.hasExpired()) return false;
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(kConnectRetryMs, deadline.remainingTime())));
-        if (deadline.hasExpired())
-            return false;
+        if (deadline.hasExpired()) return false;
     }
-    if (!SocketPeerIsCurrentUser(static_cast<int>(socket.socketDescriptor())))
-        return false;
+    if (!SocketPeerIsCurrentUser(static_cast<int>(socket.socketDescriptor()))) return false;
     socket.write(message.data(), static_cast<qint64>(message.size()));
     while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
-            return false;
+        if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) return false;
     while (socket.bytesAvailable() < 1)
-        if (!socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            return false;
+        if (!socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) return false;
     char reply = kRefused;
     socket.read(&reply, 1);
     return reply == kTaken;

@@ -23,9 +23,9 @@ inline constexpr int32_t kHandOverTimeoutMs = 2000;
 inline constexpr uint32_t kMaxCmdLineBytes = 256 * 1024;
 
 enum TInstanceRole {
-    irFirst,       // the first instance: it serves later starts
+    irFirst,  // the first instance: it serves later starts
     irHandedOver,  // a second start whose command line the first instance took: end now
-    irAlone,       // a second start the first instance did not answer: carry on alone
+    irAlone,  // a second start the first instance did not answer: carry on alone
 };
 
 // The first start of a program takes a per-user lock (one atomic step) and listens on a

@@ -22,8 +22,7 @@ std::string JoinPath(const std::vector<std::string>& parts)
 {
     std::string path;
     for (const std::string& part : parts) {
-        if (part.empty())
-            continue;
+        if (part.empty()) continue;
         if (path.empty()) {
             path = part;
             continue;
@@ -42,8 +41,7 @@ std::string JoinPath(const std::vector<std::string>& parts)
 
 std::string GetFolderFilePath(int32_t csidl, const std::string& subFolder, const std::string& fileName)
 {
-    if (csidl == 0)
-        return JoinPath({ProgramFolder(), fileName});
+    if (csidl == 0) return JoinPath({ProgramFolder(), fileName});
     return JoinPath({SpecialFolderPath(csidl), subFolder, fileName});
 }
 
@@ -59,12 +57,10 @@ bool IsUNCPath(std::string_view path)
 
 std::string GetLongName(const std::string& path)
 {
-    struct stat st {};
-    if (path.empty() || lstat(path.c_str(), &st) != 0)
-        return {};
+    struct stat st { };
+    if (path.empty() || lstat(path.c_str(), &st) != 0) return {};
     std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/')
-        trimmed.pop_back();
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
     return trimmed.substr(trimmed.rfind('/') + 1);
 }
 
@@ -75,12 +71,10 @@ std::string ExpandLongPath(const std::string& path)
 
 std::string AbsoluteFileName(const std::string& path)
 {
-    if (path.empty() || path.front() == '/')
-        return path;
+    if (path.empty() || path.front() == '/') return path;
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
-    if (error)
-        return path;
+    if (error) return path;
     return (current / path).lexically_normal().string();
 }
 

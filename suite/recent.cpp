@@ -17,7 +17,7 @@ namespace {
 
 bool FileExists(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return stat(path.c_str(), &st) == 0;
 }
 
@@ -41,8 +41,7 @@ TRecent::TRecent(QMenu* menu, const std::string& fileName)
 
 TRecent::~TRecent()
 {
-    if (menu_)
-        qDeleteAll(menu_->actions());  // their clicks would reach this list
+    if (menu_) qDeleteAll(menu_->actions());  // their clicks would reach this list
     try {
         Save();
     } catch (...) {
@@ -52,8 +51,7 @@ TRecent::~TRecent()
 
 void TRecent::Load()
 {
-    if (!FileExists(fileName_))
-        return;
+    if (!FileExists(fileName_)) return;
     try {
         list_.LoadFromFile(fileName_);
     } catch (const std::exception&) {
@@ -69,11 +67,9 @@ void TRecent::Save() const
 void TRecent::AddFile(const std::string& fileName)
 {
     const int32_t at = list_.IndexOf(fileName);
-    if (at >= 0)
-        list_.Delete(at);
+    if (at >= 0) list_.Delete(at);
     list_.Insert(0, fileName);
-    while (list_.Count() > MaxCount)
-        list_.Delete(list_.Count() - 1);
+    while (list_.Count() > MaxCount) list_.Delete(list_.Count() - 1);
     BuildMenu();
 }
 
@@ -85,14 +81,11 @@ void TRecent::ClearList()
 
 void TRecent::OpenEntry(const std::string& fileName)
 {
-    if (!OnOpen)
-        return;
+    if (!OnOpen) return;
     const int32_t at = list_.IndexOf(fileName);
-    if (at < 0)
-        return;
+    if (at < 0) return;
     if (!FileExists(fileName)) {
-        if (OnMessage)
-            OnMessage("Wskazany plik nie istnieje.");
+        if (OnMessage) OnMessage("Wskazany plik nie istnieje.");
         list_.Delete(list_.IndexOf(fileName));
         BuildMenu();
         return;
@@ -112,8 +105,7 @@ const std::string& TRecent::FileName() const
 
 void TRecent::BuildMenu()
 {
-    if (menu_ == nullptr)
-        return;
+    if (menu_ == nullptr) return;
     // An entry may be rebuilding the menu from inside its own click, so the old actions
     // are only detached here and deleted once the click is over.
     for (QAction* action : menu_->actions()) {

@@ -12,8 +12,7 @@ std::string SettingsFileName = "Talvo.sto";
 
 std::string SettingsFilePath()
 {
-    if (!SettingsFileName.empty() && SettingsFileName.front() == '/')
-        return SettingsFileName;
+    if (!SettingsFileName.empty() && SettingsFileName.front() == '/') return SettingsFileName;
     return GetSettingsPath(CSIDL_APPDATA, SettingsFileName);
 }
 
@@ -42,8 +41,7 @@ bool StoreReadBool(const std::string& ident, const std::string& section, bool de
     return TIniFile(SettingsFilePath()).ReadBool(section, ident, defaultValue);
 }
 
-int32_t StoreReadInteger(const std::string& ident, const std::string& section, int32_t defaultValue,
-                         bool nonNegative)
+int32_t StoreReadInteger(const std::string& ident, const std::string& section, int32_t defaultValue, bool nonNegative)
 {
     const int32_t value = TIniFile(SettingsFilePath()).ReadInteger(section, ident, defaultValue);
     return nonNegative && value < 0 ? 0 : value;
@@ -56,14 +54,11 @@ void StoreWriteStruct(const void* buffer, int32_t size, const std::string& ident
     TIniFile(SettingsFilePath()).WriteBlock(section, ident, std::span<const uint8_t>(bytes, count));
 }
 
-std::optional<std::vector<uint8_t>> StoreReadStruct(int32_t size, const std::string& ident,
-                                                    const std::string& section)
+std::optional<std::vector<uint8_t>> StoreReadStruct(int32_t size, const std::string& ident, const std::string& section)
 {
-    if (size < 0)
-        return std::nullopt;
+    if (size < 0) return std::nullopt;
     std::optional<std::vector<uint8_t>> block = TIniFile(SettingsFilePath()).ReadBlock(section, ident);
-    if (!block || block->size() != static_cast<size_t>(size))
-        return std::nullopt;
+    if (!block || block->size() != static_cast<size_t>(size)) return std::nullopt;
     return block;
 }
 

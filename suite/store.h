@@ -28,15 +28,13 @@ void StoreWriteBool(bool value, const std::string& ident, const std::string& sec
 std::string StoreReadString(const std::string& ident, const std::string& section, const std::string& defaultValue);
 bool StoreReadBool(const std::string& ident, const std::string& section, bool defaultValue);
 // With nonNegative set, a negative stored value reads as 0.
-int32_t StoreReadInteger(const std::string& ident, const std::string& section, int32_t defaultValue,
-                         bool nonNegative);
+int32_t StoreReadInteger(const std::string& ident, const std::string& section, int32_t defaultValue, bool nonNegative);
 
 // A block of bytes in the hexadecimal form with a checksum. A failed write is reported
 // by the exception, never dropped.
 void StoreWriteStruct(const void* buffer, int32_t size, const std::string& ident, const std::string& section);
 // The block of exactly Size bytes; empty when the key is missing, the block is damaged or
 // its length is not Size.
-std::optional<std::vector<uint8_t>> StoreReadStruct(int32_t size, const std::string& ident,
-                                                    const std::string& section);
+std::optional<std::vector<uint8_t>> StoreReadStruct(int32_t size, const std::string& ident, const std::string& section);
 
 }  // namespace ov

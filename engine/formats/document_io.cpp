@@ -23,14 +23,15 @@ namespace {
 
 constexpr int32_t kFirstParAttr = 1, kLastParAttr = 94;
 
-std::string LowerAscii(std::string text) {
+std::string LowerAscii(std::string text)
+{
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return text;
 }
 
-template <class T>
-std::unique_ptr<T> CreateAs(const TWPReaderWriterClass& cls, TWPRTFDataCollection& document) {
+template <class T> std::unique_ptr<T> CreateAs(const TWPReaderWriterClass& cls, TWPRTFDataCollection& document)
+{
     std::unique_ptr<TVOZadezReaderWriter> made = cls.Create(&document, document.Props());
     T* typed = dynamic_cast<T*>(made.get());
     if (typed == nullptr) throw Exception("The class " + cls.ClassName() + " does not make a reader or writer of text");
@@ -39,7 +40,8 @@ std::unique_ptr<T> CreateAs(const TWPReaderWriterClass& cls, TWPRTFDataCollectio
 }
 
 // A table of one row with one cell that holds its text itself.
-bool IsOneCellTable(const TParagraph& table) {
+bool IsOneCellTable(const TParagraph& table)
+{
     const TParagraph* row = table.FirstChild();
     if (row == nullptr || row->Next() != nullptr || row->ParagraphType() != wpptRow) return false;
     const TParagraph* cell = row->FirstChild();
@@ -47,7 +49,8 @@ bool IsOneCellTable(const TParagraph& table) {
 }
 
 // Moves a detached chain of top-level paragraphs to the end of a block.
-void AppendChain(TWPRTFDataBlock& target, TParagraph* chain) {
+void AppendChain(TWPRTFDataBlock& target, TParagraph* chain)
+{
     if (chain == nullptr) return;
     chain->DetachChain();
     if (TParagraph* last = target.PeekFirstPar() ? target.GetLastPar() : nullptr) {
@@ -60,24 +63,28 @@ void AppendChain(TWPRTFDataBlock& target, TParagraph* chain) {
 
 }  // namespace
 
-TVOZadezBasicEnviroment& TWPFormatFilters::Environment(TWPRTFDataCollection& /*document*/) const {
+TVOZadezBasicEnviroment& TWPFormatFilters::Environment(TWPRTFDataCollection& /*document*/) const
+{
     TVOZadezBasicEnviroment* env = environment_ ? environment_ : GlobalEnvironment();
     if (env == nullptr) throw Exception("The engine has not been started: no reader or writer is registered");
     return *env;
 }
 
 const TWPReaderClass* TWPFormatFilters::GetReaderClass(TWPRTFDataCollection& document, TStream* stream,
-                                                       const std::string& format, const std::string& extension) {
+                                                       const std::string& format, const std::string& extension)
+{
     return ov::GetReaderClass(Environment(document), stream, format, extension);
 }
 
 const TWPWriterClass* TWPFormatFilters::GetWriterClass(TWPRTFDataCollection& document, const std::string& format,
-                                                       const std::string& extension) {
+                                                       const std::string& extension)
+{
     return ov::GetWriterClass(Environment(document), format, extension);
 }
 
-TWPRTFDataBlock* RunReader(TWPRTFDataCollection& document, TStream& stream, TWPCustomTextReader& reader,
-                           bool onlyBody, const TWPAfterLoadCallback& callback) {
+TWPRTFDataBlock* RunReader(TWPRTFDataCollection& document, TStream& stream, TWPCustomTextReader& reader, bool onlyBody,
+                           const TWPAfterLoadCallback& callback)
+{
     reader.StartPosition = stream.GetPosition();
     reader.OnlyBody = onlyBody;
     reader.SectionProps = &document.Header();
@@ -85,14 +92,17 @@ TWPRTFDataBlock* RunReader(TWPRTFDataCollection& document, TStream& stream, TWPC
     if (document.BeforeLoadEvent) document.BeforeLoadEvent(stream, reader, onlyBody, handled);
     if (handled) return nullptr;
     TWPRTFDataBlock* block = reader.Parse(stream);
-    if (callback) callback(stream, reader, onlyBody, block);
-    else if (document.AfterLoadEvent) document.AfterLoadEvent(stream, reader, onlyBody, block);
+    if (callback)
+        callback(stream, reader, onlyBody, block);
+    else if (document.AfterLoadEvent)
+        document.AfterLoadEvent(stream, reader, onlyBody, block);
     return block;
 }
 
 TParagraph* InsertLoadedBlock(TWPRTFDataCollection& document, TWPRTFDataBlock& source, TWPRTFDataBlock& target,
                               TParagraph* par, int32_t pos, int32_t& resultPos, bool insertAsParagraph,
-                              bool overwriteParAttr) {
+                              bool overwriteParAttr)
+{
     resultPos = 0;
     TParagraph* result = nullptr;
     TParagraph* first = source.PeekFirstPar();
@@ -170,7 +180,8 @@ TParagraph* InsertLoadedBlock(TWPRTFDataCollection& document, TWPRTFDataBlock& s
     return result;
 }
 
-bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPLoadRequest& request) {
+bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPLoadRequest& request)
+{
     if (request.Stream == nullptr) throw Exception("No stream to load from");
     TStream& stream = *request.Stream;
     const std::string format = request.FormatString.empty() ? request.DefaultFormat : request.FormatString;
@@ -190,7 +201,8 @@ bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPL
 
     TWPRTFDataBlock* target = request.TargetBlock;
     if (target == nullptr) target = document.FindBlock(wpIsBody, wpraOnAllPages, "", 0);
-    if (target != nullptr && !document.HasBlock(target)) throw Exception("The target block is not part of the document");
+    if (target != nullptr && !document.HasBlock(target))
+        throw Exception("The target block is not part of the document");
     if (request.Insert && request.InsertPoint.Par != nullptr && request.InsertPoint.Par->Owner() != target)
         throw Exception("The insertion point is not in the block to load into");
     document.FireProgress(1, "");
@@ -241,7 +253,8 @@ bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPL
 }
 
 bool TWPFormatFilters::SaveToStream(TWPRTFDataCollection& document, const TWPSaveRequest& request,
-                                    const TWPSaveRange* selection) {
+                                    const TWPSaveRange* selection)
+{
     if (request.Stream == nullptr) return false;
     TWPRTFDataBlock* block = request.Block;
     if (block == nullptr) block = document.FindBlock(wpIsBody, wpraOnAllPages, "", 0);
@@ -259,7 +272,8 @@ bool TWPFormatFilters::SaveToStream(TWPRTFDataCollection& document, const TWPSav
         writer->SaveName = path.filename().string();
     }
     if (selection == nullptr) {
-        if (document.BeforeSaveEvent) document.BeforeSaveEvent(*writer, *request.Stream, *block, nullptr, nullptr, 0, 0);
+        if (document.BeforeSaveEvent)
+            document.BeforeSaveEvent(*writer, *request.Stream, *block, nullptr, nullptr, 0, 0);
         return writer->WriteText(*request.Stream, *block, nullptr, nullptr, 0, 0);
     }
     writer->SelectionOnly = true;
@@ -272,17 +286,20 @@ bool TWPFormatFilters::SaveToStream(TWPRTFDataCollection& document, const TWPSav
                              selection->EndPos);
 }
 
-void RegisterTextFormats(TVOZadezBasicEnviroment& environment) {
+void RegisterTextFormats(TVOZadezBasicEnviroment& environment)
+{
     environment.RegisterReader({&TextReaderClass(), &UnicodeReaderClass()});
     environment.RegisterWriter({&TextWriterClass(), &UnicodeWriterClass()});
 }
 
-void InstallFormatFilters() {
+void InstallFormatFilters()
+{
     static TWPFormatFilters filters;
     SetFormatFilters(&filters);
 }
 
-void WPTextFormatsStartup() {
+void WPTextFormatsStartup()
+{
     TVOZadezBasicEnviroment* env = GlobalEnvironment();
     if (env == nullptr) throw Exception("The engine must be started before its formats");
     const auto& readers = env->ReaderClasses();

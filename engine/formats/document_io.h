@@ -17,7 +17,7 @@ class TWPCustomTextReader;
 class TWPFormatFilters : public IWPFormatFilters {
 public:
     // environment nil: the environment of each document (normally the global one).
-    explicit TWPFormatFilters(TVOZadezBasicEnviroment* environment = nullptr) : environment_(environment) {}
+    explicit TWPFormatFilters(TVOZadezBasicEnviroment* environment = nullptr) : environment_(environment) { }
 
     const TWPReaderClass* GetReaderClass(TWPRTFDataCollection& document, TStream* stream, const std::string& format,
                                          const std::string& extension) override;
@@ -35,10 +35,10 @@ private:
 // Runs a reader over the stream into a new block of the document; the block, or nil. The
 // document's BeforeLoadEvent may take the load over; then the callback, when given, else the
 // document's AfterLoadEvent sees the block and may replace it.
-using TWPAfterLoadCallback = std::function<void(TStream& stream, TWPCustomTextReader& reader, bool onlyBody,
-                                                TWPRTFDataBlock*& block)>;
-TWPRTFDataBlock* RunReader(TWPRTFDataCollection& document, TStream& stream, TWPCustomTextReader& reader,
-                           bool onlyBody, const TWPAfterLoadCallback& callback = nullptr);
+using TWPAfterLoadCallback =
+    std::function<void(TStream& stream, TWPCustomTextReader& reader, bool onlyBody, TWPRTFDataBlock*& block)>;
+TWPRTFDataBlock* RunReader(TWPRTFDataCollection& document, TStream& stream, TWPCustomTextReader& reader, bool onlyBody,
+                           const TWPAfterLoadCallback& callback = nullptr);
 
 // Moves the paragraphs of the loaded block into target at (par, pos) and frees the loaded
 // block. Returns the paragraph where the caret belongs with its position in resultPos.

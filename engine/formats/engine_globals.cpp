@@ -23,12 +23,14 @@ struct EngineGlobals {
     int32_t screenResolution = 96;
 };
 
-EngineGlobals& Globals() {
+EngineGlobals& Globals()
+{
     static EngineGlobals globals;
     return globals;
 }
 
-char16_t LocaleDecimalChar() {
+char16_t LocaleDecimalChar()
+{
     const std::lconv* conv = std::localeconv();
     if (conv == nullptr || conv->decimal_point == nullptr) return u'.';
     unsigned char c = static_cast<unsigned char>(conv->decimal_point[0]);
@@ -37,17 +39,20 @@ char16_t LocaleDecimalChar() {
 
 }  // namespace
 
-std::recursive_mutex& WPEngineLock() {
+std::recursive_mutex& WPEngineLock()
+{
     static std::recursive_mutex lock;
     return lock;
 }
 
-const IWPObjectClass& TempSaveTextObjHelperClass() {
+const IWPObjectClass& TempSaveTextObjHelperClass()
+{
     static const TWPTempSaveTextObjHelperClass helper;
     return helper;
 }
 
-void WPEngineStartup(int32_t screenResolution) {
+void WPEngineStartup(int32_t screenResolution)
+{
     std::lock_guard<std::recursive_mutex> hold(WPEngineLock());
     EngineGlobals& g = Globals();
     if (g.started) return;
@@ -58,7 +63,8 @@ void WPEngineStartup(int32_t screenResolution) {
     g.environment->RegisterObjectClass({&TempSaveTextObjHelperClass()});
 }
 
-void WPEngineShutdown() {
+void WPEngineShutdown()
+{
     std::lock_guard<std::recursive_mutex> hold(WPEngineLock());
     EngineGlobals& g = Globals();
     if (!g.started) return;
@@ -67,18 +73,29 @@ void WPEngineShutdown() {
     g.started = false;
 }
 
-TVOZadezBasicEnviroment* GlobalEnvironment() { return Globals().environment.get(); }
+TVOZadezBasicEnviroment* GlobalEnvironment()
+{
+    return Globals().environment.get();
+}
 
-TVOZadezBasicEnviroment* EnvironmentFor(IWPMeasureEnvironment* propsEnvironment) {
+TVOZadezBasicEnviroment* EnvironmentFor(IWPMeasureEnvironment* propsEnvironment)
+{
     if (auto* named = dynamic_cast<TVOZadezBasicEnviroment*>(propsEnvironment)) return named;
     return GlobalEnvironment();
 }
 
-char16_t SystemDecimalChar() { return Globals().decimalChar; }
+char16_t SystemDecimalChar()
+{
+    return Globals().decimalChar;
+}
 
-int32_t WPScreenResolution() { return Globals().screenResolution; }
+int32_t WPScreenResolution()
+{
+    return Globals().screenResolution;
+}
 
-std::string FormatFixedNumber(double value, int32_t decimals) {
+std::string FormatFixedNumber(double value, int32_t decimals)
+{
     if (!std::isfinite(value)) return "0";
     if (decimals < 0) decimals = 0;
     if (decimals > 15) decimals = 15;

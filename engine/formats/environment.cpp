@@ -15,13 +15,13 @@ public:
     std::string_view ClassName() const override { return "TWPObject"; }
 };
 
-template <typename T>
-void AppendAll(std::vector<const T*>& list, std::initializer_list<const T*> classes) {
+template <typename T> void AppendAll(std::vector<const T*>& list, std::initializer_list<const T*> classes)
+{
     list.insert(list.end(), classes.begin(), classes.end());
 }
 
-template <typename T>
-void RemoveEach(std::vector<const T*>& list, std::initializer_list<const T*> classes) {
+template <typename T> void RemoveEach(std::vector<const T*>& list, std::initializer_list<const T*> classes)
+{
     for (const T* c : classes) {
         auto it = std::find(list.begin(), list.end(), c);
         if (it != list.end()) list.erase(it);
@@ -30,40 +30,49 @@ void RemoveEach(std::vector<const T*>& list, std::initializer_list<const T*> cla
 
 }  // namespace
 
-bool IWPObjectClass::SupportsFormat(std::string_view name) const {
+bool IWPObjectClass::SupportsFormat(std::string_view name) const
+{
     return SameAscii(name, ClassName());
 }
 
-const IWPObjectClass& WPObjectBaseClass() {
+const IWPObjectClass& WPObjectBaseClass()
+{
     static const TWPObjectBase base;
     return base;
 }
 
 TVOZadezBasicEnviroment::TVOZadezBasicEnviroment(int32_t screenResolution)
-    : screenResolution_(screenResolution > 0 ? screenResolution : 96) {}
+    : screenResolution_(screenResolution > 0 ? screenResolution : 96)
+{
+}
 
-void TVOZadezBasicEnviroment::RegisterReader(std::initializer_list<const TWPReaderClass*> classes) {
+void TVOZadezBasicEnviroment::RegisterReader(std::initializer_list<const TWPReaderClass*> classes)
+{
     AppendAll(readerClasses_, classes);
 }
 
-void TVOZadezBasicEnviroment::RegisterWriter(std::initializer_list<const TWPWriterClass*> classes) {
+void TVOZadezBasicEnviroment::RegisterWriter(std::initializer_list<const TWPWriterClass*> classes)
+{
     AppendAll(writerClasses_, classes);
 }
 
-void TVOZadezBasicEnviroment::RegisterObjectClass(std::initializer_list<const IWPObjectClass*> classes) {
+void TVOZadezBasicEnviroment::RegisterObjectClass(std::initializer_list<const IWPObjectClass*> classes)
+{
     AppendAll(objectClasses_, classes);
 }
 
-void TVOZadezBasicEnviroment::UnregisterReader(std::initializer_list<const TWPReaderClass*> classes) {
+void TVOZadezBasicEnviroment::UnregisterReader(std::initializer_list<const TWPReaderClass*> classes)
+{
     RemoveEach(readerClasses_, classes);
 }
 
-void TVOZadezBasicEnviroment::UnregisterObjectClass(std::initializer_list<const IWPObjectClass*> classes) {
+void TVOZadezBasicEnviroment::UnregisterObjectClass(std::initializer_list<const IWPObjectClass*> classes)
+{
     RemoveEach(objectClasses_, classes);
 }
 
-const IWPObjectClass* TVOZadezBasicEnviroment::FindObjectClass(TWPRTFDataCollection* data,
-                                                               std::string_view name) const {
+const IWPObjectClass* TVOZadezBasicEnviroment::FindObjectClass(TWPRTFDataCollection* data, std::string_view name) const
+{
     name = WithoutLeadingDot(name);
     const IWPObjectClass* result = nullptr;
     if (OnCreateObject) OnCreateObject(data, std::string(name), result);
@@ -75,7 +84,8 @@ const IWPObjectClass* TVOZadezBasicEnviroment::FindObjectClass(TWPRTFDataCollect
     return result;
 }
 
-bool TVOZadezBasicEnviroment::Assign(const TVOZadezBasicEnviroment* source) {
+bool TVOZadezBasicEnviroment::Assign(const TVOZadezBasicEnviroment* source)
+{
     if (source == nullptr) return false;
     if (source == this) return true;
     readerClasses_ = source->readerClasses_;
@@ -86,7 +96,8 @@ bool TVOZadezBasicEnviroment::Assign(const TVOZadezBasicEnviroment* source) {
     return true;
 }
 
-void TVOZadezBasicEnviroment::Loaded() {
+void TVOZadezBasicEnviroment::Loaded()
+{
     if (OnCreate) OnCreate();
 }
 

@@ -31,8 +31,7 @@ const IWPObjectClass& WPObjectBaseClass();
 class TVOZadezBasicEnviroment : public IWPMeasureEnvironment {
 public:
     // May supply the object class before the registry is searched; newClass starts as nil.
-    using TCreateObjectEvent = std::function<void(TWPRTFDataCollection* data,
-                                                  const std::string& fileExtension,
+    using TCreateObjectEvent = std::function<void(TWPRTFDataCollection* data, const std::string& fileExtension,
                                                   const IWPObjectClass*& newClass)>;
     using TNotifyEvent = std::function<void()>;
 
@@ -56,8 +55,7 @@ public:
     // The object class for a class, type or file-extension name (a leading "." dropped):
     // OnCreateObject first, then the last registered class that supports the name, then the
     // base class for the name "TWPObject"; nil otherwise.
-    virtual const IWPObjectClass* FindObjectClass(TWPRTFDataCollection* data,
-                                                  std::string_view name) const;
+    virtual const IWPObjectClass* FindObjectClass(TWPRTFDataCollection* data, std::string_view name) const;
 
     // Reference resolutions; the base answers the screen resolution for all four. The editor
     // environment answers its measured values.

@@ -13,14 +13,15 @@ namespace ov {
 
 namespace {
 
-template <typename T>
-const T* FirstSupporting(const std::vector<const T*>& classes, std::string_view name) {
+template <typename T> const T* FirstSupporting(const std::vector<const T*>& classes, std::string_view name)
+{
     for (const T* c : classes)
         if (c != nullptr && c->SupportsFormat(name)) return c;
     return nullptr;
 }
 
-std::string_view ReaderNameOfExtension(std::string_view extension) {
+std::string_view ReaderNameOfExtension(std::string_view extension)
+{
     extension = WithoutLeadingDot(extension);
     if (SameAscii(extension, "RTF") || SameAscii(extension, "DOC")) return "RTF";
     if (SameAscii(extension, "HTM") || SameAscii(extension, "HTML")) return "HTML";
@@ -30,7 +31,8 @@ std::string_view ReaderNameOfExtension(std::string_view extension) {
 
 }  // namespace
 
-std::string FormatSample(TStream* stream) {
+std::string FormatSample(TStream* stream)
+{
     std::string sample(size_t(kFormatSampleSize), '\0');
     if (stream == nullptr) return sample;
     int64_t position = stream->GetPosition();
@@ -42,7 +44,8 @@ std::string FormatSample(TStream* stream) {
 }
 
 const TWPReaderClass* GetReaderClass(const TVOZadezBasicEnviroment& environment, TStream* stream,
-                                     std::string_view format, std::string_view extension) {
+                                     std::string_view format, std::string_view extension)
+{
     const std::string sample = FormatSample(stream);
     const std::string name = FormatNameOf(format);
     const auto& readers = environment.ReaderClasses();
@@ -53,8 +56,9 @@ const TWPReaderClass* GetReaderClass(const TVOZadezBasicEnviroment& environment,
     return FirstSupporting(readers, ReaderNameOfExtension(extension));
 }
 
-const TWPWriterClass* GetWriterClass(const TVOZadezBasicEnviroment& environment,
-                                     std::string_view format, std::string_view extension) {
+const TWPWriterClass* GetWriterClass(const TVOZadezBasicEnviroment& environment, std::string_view format,
+                                     std::string_view extension)
+{
     std::string name = FormatNameOf(format);
     extension = WithoutLeadingDot(extension);
     const bool automatic = SameAscii(name, "AUTO");
@@ -66,16 +70,17 @@ const TWPWriterClass* GetWriterClass(const TVOZadezBasicEnviroment& environment,
     return nullptr;
 }
 
-const TWPReaderClass& RequireReaderClass(const TVOZadezBasicEnviroment& environment,
-                                         TStream* stream, std::string_view format,
-                                         std::string_view extension) {
+const TWPReaderClass& RequireReaderClass(const TVOZadezBasicEnviroment& environment, TStream* stream,
+                                         std::string_view format, std::string_view extension)
+{
     const TWPReaderClass* c = GetReaderClass(environment, stream, format, extension);
     if (c == nullptr) throw EWPNoFormatClass("No reader class was found - please include unit ZUDE");
     return *c;
 }
 
-const TWPWriterClass& RequireWriterClass(const TVOZadezBasicEnviroment& environment,
-                                         std::string_view format, std::string_view extension) {
+const TWPWriterClass& RequireWriterClass(const TVOZadezBasicEnviroment& environment, std::string_view format,
+                                         std::string_view extension)
+{
     const TWPWriterClass* c = GetWriterClass(environment, format, extension);
     if (c == nullptr)
         throw EWPNoFormatClass("No writer class was found for the format \"" + std::string(format) +

@@ -38,14 +38,13 @@ const TWPReaderClass* GetReaderClass(const TVOZadezBasicEnviroment& environment,
 // The writer class for a save: the format name, for "AUTO" the extension hint ("RTF" without
 // one), "HTM" read as "HTML"; for "AUTO" a hint that no writer accepts falls back to "ANSI".
 // Nil when none fits: a save never writes in a format it was not asked for.
-const TWPWriterClass* GetWriterClass(const TVOZadezBasicEnviroment& environment,
-                                     std::string_view format, std::string_view extension);
+const TWPWriterClass* GetWriterClass(const TVOZadezBasicEnviroment& environment, std::string_view format,
+                                     std::string_view extension);
 
 // As above, but raise EWPNoFormatClass with a message naming the format when none fits.
-const TWPReaderClass& RequireReaderClass(const TVOZadezBasicEnviroment& environment,
-                                         TStream* stream, std::string_view format,
-                                         std::string_view extension);
-const TWPWriterClass& RequireWriterClass(const TVOZadezBasicEnviroment& environment,
+const TWPReaderClass& RequireReaderClass(const TVOZadezBasicEnviroment& environment, TStream* stream,
                                          std::string_view format, std::string_view extension);
+const TWPWriterClass& RequireWriterClass(const TVOZadezBasicEnviroment& environment, std::string_view format,
+                                         std::string_view extension);
 
 }  // namespace ov

@@ -10,7 +10,10 @@ namespace ov {
 
 namespace {
 
-char AsciiLowerChar(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char AsciiLowerChar(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 
 struct OptionWord {
     std::string_view word;  // lower case; a trailing "," makes it match a whole option only
@@ -47,17 +50,20 @@ constexpr std::array<OptionWord, 23> kOptionWords = {{
 
 }  // namespace
 
-std::string_view WithoutLeadingDot(std::string_view text) {
+std::string_view WithoutLeadingDot(std::string_view text)
+{
     if (!text.empty() && text.front() == '.') text.remove_prefix(1);
     return text;
 }
 
-std::string FormatNameOf(std::string_view format) {
+std::string FormatNameOf(std::string_view format)
+{
     format = WithoutLeadingDot(format);
     return std::string(format.substr(0, format.find('-')));
 }
 
-void TWPFormatOptions::SetOptions(std::string_view text) {
+void TWPFormatOptions::SetOptions(std::string_view text)
+{
     size_t dash = text.find('-');
     if (dash == std::string_view::npos) return;
     std::string options;

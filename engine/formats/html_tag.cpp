@@ -10,26 +10,44 @@ namespace ov {
 
 namespace {
 
-bool IsBlank(char c) { return uint8_t(c) >= 1 && uint8_t(c) <= 32; }
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsNameChar(char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '#' || c == '.' || c == ':' || c == '_'; }
-bool IsQuote(char c) { return c == '"' || c == '\''; }
+bool IsBlank(char c)
+{
+    return uint8_t(c) >= 1 && uint8_t(c) <= 32;
+}
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsNameChar(char c)
+{
+    return IsAsciiLetter(c) || IsDigit(c) || c == '#' || c == '.' || c == ':' || c == '_';
+}
+bool IsQuote(char c)
+{
+    return c == '"' || c == '\'';
+}
 
-std::string AsciiLower(std::string_view s) {
+std::string AsciiLower(std::string_view s)
+{
     std::string r(s);
     for (char& c : r)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return r;
 }
 
-std::string_view StripQuotes(std::string_view value, int32_t perEnd) {
+std::string_view StripQuotes(std::string_view value, int32_t perEnd)
+{
     for (int32_t i = 0; i < perEnd && !value.empty() && IsQuote(value.front()); ++i) value.remove_prefix(1);
     for (int32_t i = 0; i < perEnd && !value.empty() && IsQuote(value.back()); ++i) value.remove_suffix(1);
     return value;
 }
 
-bool ParseInt32(std::string_view text, int32_t& value) {
+bool ParseInt32(std::string_view text, int32_t& value)
+{
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
@@ -50,7 +68,8 @@ bool ParseInt32(std::string_view text, int32_t& value) {
 
 // Reads a double-bracket value after its opening "[[" up to the matching "]]". Inner "[[" and
 // "]]" nest and stay in the value; in a run of three or more "]" the last two close.
-std::string ReadBracketValue(IWPTagInput& input) {
+std::string ReadBracketValue(IWPTagInput& input)
+{
     std::string value;
     int32_t depth = 1;
     char c;
@@ -89,7 +108,8 @@ std::string ReadBracketValue(IWPTagInput& input) {
 
 // Appends one character code as UTF-16. Codes 128 to 159 are read as Windows-1252, as
 // browsers read them; surrogates and codes beyond Unicode become U+FFFD.
-void AppendCode(std::u16string& out, int32_t code) {
+void AppendCode(std::u16string& out, int32_t code)
+{
     if (code >= 128 && code <= 159) {
         std::u16string wide;
         StringToWideCP(1252, std::string(1, char(code)), wide);
@@ -106,7 +126,8 @@ void AppendCode(std::u16string& out, int32_t code) {
 }
 
 // A numeric reference whose value is zero ("#0", "#x00"): it stands for nothing.
-bool IsZeroReference(std::string_view name) {
+bool IsZeroReference(std::string_view name)
+{
     if (name.size() < 2 || name[0] != '#') return false;
     name.remove_prefix(1);
     if (name[0] == 'x' || name[0] == 'X') name.remove_prefix(1);
@@ -120,18 +141,21 @@ constexpr size_t kMaxEntityName = 32;
 
 }  // namespace
 
-bool TWPStringTagInput::ReadChar(char& c) {
+bool TWPStringTagInput::ReadChar(char& c)
+{
     if (position_ >= text_.size()) return false;
     c = text_[position_++];
     return true;
 }
 
-void TWPStringTagInput::PutBack(int32_t count) {
+void TWPStringTagInput::PutBack(int32_t count)
+{
     if (count <= 0) return;
     position_ = size_t(count) >= position_ ? 0 : position_ - size_t(count);
 }
 
-TWPCustomHTMLTag::TWPCustomHTMLTag(IWPTagInput& input) {
+TWPCustomHTMLTag::TWPCustomHTMLTag(IWPTagInput& input)
+{
     char c;
     if (!input.ReadChar(c)) return;  // "<" at the end of the input
     if (c == '!')
@@ -140,7 +164,8 @@ TWPCustomHTMLTag::TWPCustomHTMLTag(IWPTagInput& input) {
         ScanNameAndAttributes(input, c, 0);
 }
 
-TWPCustomHTMLTag TWPCustomHTMLTag::CreateTag(std::string_view name, uint8_t kind) {
+TWPCustomHTMLTag TWPCustomHTMLTag::CreateTag(std::string_view name, uint8_t kind)
+{
     TWPCustomHTMLTag tag;
     tag.name_ = std::string(name);
     tag.lowerName_ = AsciiLower(name);
@@ -148,7 +173,8 @@ TWPCustomHTMLTag TWPCustomHTMLTag::CreateTag(std::string_view name, uint8_t kind
     return tag;
 }
 
-void TWPCustomHTMLTag::ScanAfterBang(IWPTagInput& input) {
+void TWPCustomHTMLTag::ScanAfterBang(IWPTagInput& input)
+{
     char c2;
     if (!input.ReadChar(c2)) {
         input.PutBack(1);  // the "!" is text
@@ -168,7 +194,8 @@ void TWPCustomHTMLTag::ScanAfterBang(IWPTagInput& input) {
     ScanNameAndAttributes(input, c2, 1);  // "<!DOCTYPE ...>" reads like a start tag
 }
 
-void TWPCustomHTMLTag::ScanNameAndAttributes(IWPTagInput& input, char first, int32_t prefixRead) {
+void TWPCustomHTMLTag::ScanNameAndAttributes(IWPTagInput& input, char first, int32_t prefixRead)
+{
     // prefixRead: characters before first that go back to the input when this is no tag.
     int32_t putBack = prefixRead;
     char c = first;
@@ -206,7 +233,8 @@ void TWPCustomHTMLTag::ScanNameAndAttributes(IWPTagInput& input, char first, int
     // Otherwise the tag ends here; a ">" is simply consumed.
 }
 
-void TWPCustomHTMLTag::ScanAttributes(IWPTagInput& input) {
+void TWPCustomHTMLTag::ScanAttributes(IWPTagInput& input)
+{
     // Invariant at the top of the loop: c is the current character, already read.
     char c;
     bool have = input.ReadChar(c);
@@ -301,7 +329,8 @@ void TWPCustomHTMLTag::ScanAttributes(IWPTagInput& input) {
     }
 }
 
-void TWPCustomHTMLTag::ScanBracketSection(IWPTagInput& input) {
+void TWPCustomHTMLTag::ScanBracketSection(IWPTagInput& input)
+{
     tagKind_ = wptagComment;
     values_.emplace_back("[");
     char c;
@@ -309,7 +338,8 @@ void TWPCustomHTMLTag::ScanBracketSection(IWPTagInput& input) {
         if (values_.size() < kMaxBracketLines) values_.emplace_back(1, c);
 }
 
-void TWPCustomHTMLTag::ScanComment(IWPTagInput& input) {
+void TWPCustomHTMLTag::ScanComment(IWPTagInput& input)
+{
     tagKind_ = wptagComment;
     std::string text;
     char c;
@@ -324,50 +354,61 @@ void TWPCustomHTMLTag::ScanComment(IWPTagInput& input) {
         values_.push_back(text.substr(at, kCommentLineLength));
 }
 
-int32_t TWPCustomHTMLTag::IndexOfAttr(std::string_view name) const {
+int32_t TWPCustomHTMLTag::IndexOfAttr(std::string_view name) const
+{
     const std::string lower = AsciiLower(name);
     for (size_t i = 0; i < attrNames_.size(); ++i)
         if (attrNames_[i] == lower) return int32_t(i);
     return -1;
 }
 
-bool TWPCustomHTMLTag::HasAttr(std::string_view name) const { return IndexOfAttr(name) >= 0; }
+bool TWPCustomHTMLTag::HasAttr(std::string_view name) const
+{
+    return IndexOfAttr(name) >= 0;
+}
 
-bool TWPCustomHTMLTag::AttrName(int32_t index, std::string& name) const {
+bool TWPCustomHTMLTag::AttrName(int32_t index, std::string& name) const
+{
     if (index < 0 || index >= AttrCount()) return false;
     name = attrNames_[size_t(index)];
     return true;
 }
 
-std::string TWPCustomHTMLTag::GetAttr(std::string_view name, std::string_view defaultValue) const {
+std::string TWPCustomHTMLTag::GetAttr(std::string_view name, std::string_view defaultValue) const
+{
     const int32_t i = IndexOfAttr(name);
     if (i < 0) return std::string(defaultValue);
     return std::string(StripQuotes(values_[size_t(i)], 1));
 }
 
-int32_t TWPCustomHTMLTag::GetIntAttrByIndex(int32_t index, int32_t defaultValue) const {
+int32_t TWPCustomHTMLTag::GetIntAttrByIndex(int32_t index, int32_t defaultValue) const
+{
     if (index < 0 || index >= AttrCount()) return defaultValue;
     int32_t value = defaultValue;
     return ParseInt32(StripQuotes(values_[size_t(index)], 2), value) ? value : defaultValue;
 }
 
-int32_t TWPCustomHTMLTag::GetIntAttr(std::string_view name, int32_t defaultValue) const {
+int32_t TWPCustomHTMLTag::GetIntAttr(std::string_view name, int32_t defaultValue) const
+{
     return GetIntAttrByIndex(IndexOfAttr(name), defaultValue);
 }
 
 std::u16string TWPCustomHTMLTag::GetDecodedAttr(std::string_view name, std::u16string_view defaultValue,
-                                                uint32_t codePage) const {
+                                                uint32_t codePage) const
+{
     const int32_t i = IndexOfAttr(name);
     if (i < 0) return std::u16string(defaultValue);
     return DecodeHTMLAttrValue(StripQuotes(values_[size_t(i)], 1), codePage);
 }
 
-void TWPCustomHTMLTag::AddAttr(std::string_view name, std::string_view value) {
+void TWPCustomHTMLTag::AddAttr(std::string_view name, std::string_view value)
+{
     attrNames_.push_back(AsciiLower(name));
     values_.emplace_back(value);
 }
 
-std::u16string DecodeHTMLAttrValue(std::string_view value, uint32_t codePage) {
+std::u16string DecodeHTMLAttrValue(std::string_view value, uint32_t codePage)
+{
     std::u16string out;
     std::string bytes;  // plain bytes waiting for conversion from the code page
     auto flush = [&] {
@@ -382,8 +423,7 @@ std::u16string DecodeHTMLAttrValue(std::string_view value, uint32_t codePage) {
         const char c = value[i];
         if (c == '&') {
             const size_t semicolon = value.find(';', i + 1);
-            if (semicolon != std::string_view::npos && semicolon > i + 1 &&
-                semicolon - i - 1 <= kMaxEntityName) {
+            if (semicolon != std::string_view::npos && semicolon > i + 1 && semicolon - i - 1 <= kMaxEntityName) {
                 const std::string_view entity = value.substr(i + 1, semicolon - i - 1);
                 const int32_t code = DecodeHTMLEntity(entity);
                 if (code > 0 || IsZeroReference(entity)) {

@@ -24,7 +24,7 @@ public:
 // A tag input over bytes in memory. Stepping back stops at the start.
 class TWPStringTagInput final : public IWPTagInput {
 public:
-    explicit TWPStringTagInput(std::string_view text) : text_(text) {}
+    explicit TWPStringTagInput(std::string_view text) : text_(text) { }
     bool ReadChar(char& c) override;
     void PutBack(int32_t count) override;
     size_t Position() const { return position_; }
@@ -35,12 +35,12 @@ private:
 };
 
 enum : uint8_t {
-    wptagNone = 0,          // not a tag: the reader treats the "<" as text
-    wptagEmpty = 1,         // an empty element, closed by "/>"
+    wptagNone = 0,  // not a tag: the reader treats the "<" as text
+    wptagEmpty = 1,  // an empty element, closed by "/>"
     wptagStart = 2,
-    wptagEnd = 3,           // "</name>"
-    wptagProcessing = 5,    // "<?name ...?>"
-    wptagComment = 6,       // "<!-- ... -->" or "<![...>"
+    wptagEnd = 3,  // "</name>"
+    wptagProcessing = 5,  // "<?name ...?>"
+    wptagComment = 6,  // "<!-- ... -->" or "<![...>"
 };
 
 class TWPCustomHTMLTag {

@@ -20,7 +20,8 @@ constexpr uint32_t kFormFeedIsPageBreak = 1u << 21;
 // The paragraph attributes that inserted text takes from the paragraph it goes into.
 constexpr int32_t kFirstParAttr = 1, kLastParAttr = 94;
 
-int32_t Utf8Length(uint8_t lead) {
+int32_t Utf8Length(uint8_t lead)
+{
     if (lead >= 0xC2 && lead <= 0xDF) return 2;
     if (lead >= 0xE0 && lead <= 0xEF) return 3;
     if (lead >= 0xF0 && lead <= 0xF4) return 4;
@@ -29,28 +30,31 @@ int32_t Utf8Length(uint8_t lead) {
 
 }  // namespace
 
-const TWPReaderClass& TextReaderClass() {
+const TWPReaderClass& TextReaderClass()
+{
     static const TWPClassOf<TWPReaderClass, TWPTextReader> instance("TWPTextReader", {"ANSI"});
     return instance;
 }
 
-const TWPWriterClass& TextWriterClass() {
+const TWPWriterClass& TextWriterClass()
+{
     static const TWPClassOf<TWPWriterClass, TWPTextWriter> instance("TWPTextWriter", {"ANSI", "TXT"});
     return instance;
 }
 
 // --- reading ---
 
-TParagraph* TWPTextReader::NewParagraph(int32_t capacity) {
+TParagraph* TWPTextReader::NewParagraph(int32_t capacity)
+{
     utf8Pending_.clear();
     utf8Need_ = 0;
     TParagraph* par = TWPCustomTextReader::NewParagraph(capacity);
-    if (par != nullptr && InsertParagraph != nullptr)
-        par->CopyAttrRange(InsertParagraph, kFirstParAttr, kLastParAttr);
+    if (par != nullptr && InsertParagraph != nullptr) par->CopyAttrRange(InsertParagraph, kFirstParAttr, kLastParAttr);
     return par;
 }
 
-void TWPTextReader::AddUtf8Byte(uint8_t b) {
+void TWPTextReader::AddUtf8Byte(uint8_t b)
+{
     if (utf8Need_ > 0 && b >= 0x80 && b <= 0xBF) {
         utf8Pending_.push_back(char(b));
         if (int32_t(utf8Pending_.size()) < utf8Need_) return;
@@ -70,7 +74,8 @@ void TWPTextReader::AddUtf8Byte(uint8_t b) {
     utf8Need_ = 0;
 }
 
-TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream) {
+TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream)
+{
     TWPCustomTextReader::Parse(stream);
     SelectBlock(wpIsBody, wpraOnAllPages, "");
     NewParagraph(100);
@@ -90,28 +95,30 @@ TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream) {
             }
             atStart = false;
             switch (c) {
-                case 12:
-                    if (FormatOptions & kFormFeedIsPageBreak) {
-                        if (CurrentParagraph()->CharCount() > 0) NewParagraph(100);
-                        CurrentParagraph()->IncludeState(wpps::PageBreak);
-                    }
-                    break;
-                case 13:
-                    NewParagraph(100);
-                    afterCR = true;
-                    break;
-                case 10:
-                    if (!afterCR) NewParagraph(100);
-                    break;
-                case 92:
-                    HandleBackslash(uint8_t(c));
-                    afterCR = false;
-                    break;
-                default:
-                    if (utf8) AddUtf8Byte(uint8_t(c));
-                    else AddCodePageChar(uint8_t(c), CodePage);
-                    afterCR = false;
-                    break;
+            case 12:
+                if (FormatOptions & kFormFeedIsPageBreak) {
+                    if (CurrentParagraph()->CharCount() > 0) NewParagraph(100);
+                    CurrentParagraph()->IncludeState(wpps::PageBreak);
+                }
+                break;
+            case 13:
+                NewParagraph(100);
+                afterCR = true;
+                break;
+            case 10:
+                if (!afterCR) NewParagraph(100);
+                break;
+            case 92:
+                HandleBackslash(uint8_t(c));
+                afterCR = false;
+                break;
+            default:
+                if (utf8)
+                    AddUtf8Byte(uint8_t(c));
+                else
+                    AddCodePageChar(uint8_t(c), CodePage);
+                afterCR = false;
+                break;
             }
         }
         if (utf8 && !utf8Pending_.empty()) AddUtf8Byte(0);  // flushes a cut-off sequence
@@ -125,29 +132,34 @@ TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream) {
 
 // --- writing ---
 
-bool TWPTextWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /*style*/) {
-    const bool container = type == wpptTable || type == wpptRow || type == wpptALevel || type == wpptBLevel ||
-                           type == wpptGroup;
+bool TWPTextWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /*style*/)
+{
+    const bool container =
+        type == wpptTable || type == wpptRow || type == wpptALevel || type == wpptBLevel || type == wpptGroup;
     EndBeforeChildren = !container && HasFollowing(par);
     return true;
 }
 
-bool TWPTextWriter::ParagraphEnd(TParagraph& /*par*/, uint8_t /*type*/, bool complete) {
+bool TWPTextWriter::ParagraphEnd(TParagraph& /*par*/, uint8_t /*type*/, bool complete)
+{
     return !complete || WriteString("\r\n");
 }
 
-bool TWPTextWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool start) {
+bool TWPTextWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool start)
+{
     if (start) return true;
     // Cells of a row are separated by a tab; the row ends with a line break.
     return WriteString(cell.Next() != nullptr ? std::string_view("\t") : std::string_view("\r\n"));
 }
 
-bool TWPTextWriter::WriteConverted(std::u16string_view text) {
+bool TWPTextWriter::WriteConverted(std::u16string_view text)
+{
     const std::string bytes = Utf16ToCodePage(text, uint32_t(CodePage));
     return WriteString(bytes);
 }
 
-bool TWPTextWriter::WriteChar(char16_t c) {
+bool TWPTextWriter::WriteChar(char16_t c)
+{
     if (c < 256 && (CodePage == 1252 || CodePage < 0)) return WriteByte(uint8_t(c));
     if (tableCodePage_ == CodePage && highSurrogate_ == 0) {
         const int16_t known = byteOf_[c < 256 ? Windows1252ToUnicode(uint8_t(c)) : c];
@@ -166,8 +178,8 @@ bool TWPTextWriter::WriteChar(char16_t c) {
     }
     highSurrogate_ = 0;
     if (CodePage != 0 && !IsCodePageSupported(uint32_t(CodePage))) return WriteByte('?');
-    const bool singleByte = CodePage != int32_t(CP_UTF8) && CodePage != 932 && CodePage != 936 && CodePage != 949 &&
-                            CodePage != 950;
+    const bool singleByte =
+        CodePage != int32_t(CP_UTF8) && CodePage != 932 && CodePage != 936 && CodePage != 949 && CodePage != 950;
     if (!singleByte) return WriteConverted(std::u16string_view(&c, 1));
     if (tableCodePage_ != CodePage) {
         byteOf_.assign(65536, -1);

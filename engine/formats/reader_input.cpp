@@ -11,7 +11,8 @@ namespace ov {
 
 namespace {
 // The value of a hexadecimal digit byte, or -1 (also for the end of input).
-int32_t HexValue(int32_t c) {
+int32_t HexValue(int32_t c)
+{
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -19,7 +20,8 @@ int32_t HexValue(int32_t c) {
 }
 }  // namespace
 
-void TWPReaderInput::Start(TStream& stream, int64_t startPosition) {
+void TWPReaderInput::Start(TStream& stream, int64_t startPosition)
+{
     stream_ = &stream;
     streamSize_ = stream.GetSize();
     startPosition = std::clamp<int64_t>(startPosition, 0, streamSize_);
@@ -40,7 +42,8 @@ void TWPReaderInput::Start(TStream& stream, int64_t startPosition) {
     }
 }
 
-void TWPReaderInput::Sync() {
+void TWPReaderInput::Sync()
+{
     bufCount_ = 0;
     bufIndex_ = 0;
     memory_ = nullptr;
@@ -48,7 +51,8 @@ void TWPReaderInput::Sync() {
     stream_ = nullptr;
 }
 
-int32_t TWPReaderInput::Refill() {
+int32_t TWPReaderInput::Refill()
+{
     if (stream_ == nullptr) return -1;
     bufBase_ = stream_->GetPosition();
     bufCount_ = int32_t(stream_->Read(buffer_.data(), kBufferSize));
@@ -60,7 +64,8 @@ int32_t TWPReaderInput::Refill() {
     return buffer_[size_t(bufIndex_++)];
 }
 
-void TWPReaderInput::UnreadChars(int32_t count) {
+void TWPReaderInput::UnreadChars(int32_t count)
+{
     if (count < 1) return;
     if (memory_ != nullptr) {
         // Clamped: moving before the start of the memory would read outside it.
@@ -77,13 +82,15 @@ void TWPReaderInput::UnreadChars(int32_t count) {
     }
 }
 
-int64_t TWPReaderInput::ReadPosition() const {
+int64_t TWPReaderInput::ReadPosition() const
+{
     if (memory_ != nullptr) return memPos_;
     if (bufCount_ > 0) return bufBase_ + bufIndex_;
     return stream_ != nullptr ? stream_->GetPosition() : 0;
 }
 
-int32_t TWPReaderInput::ReadWord() {
+int32_t TWPReaderInput::ReadWord()
+{
     const int32_t low = ReadChar();
     if (low < 0) return -1;
     const int32_t high = ReadChar();
@@ -91,7 +98,8 @@ int32_t TWPReaderInput::ReadWord() {
     return low | (high << 8);
 }
 
-int32_t TWPReaderInput::ReadInteger() {
+int32_t TWPReaderInput::ReadInteger()
+{
     bool negative = false;
     bool digits = false;
     int32_t counted = 0;
@@ -114,7 +122,8 @@ int32_t TWPReaderInput::ReadInteger() {
     return negative ? -value : value;
 }
 
-void TWPReaderInput::ReadUntilChar(uint8_t delimiter, std::string& text) {
+void TWPReaderInput::ReadUntilChar(uint8_t delimiter, std::string& text)
+{
     text.clear();
     int32_t read = 0;
     for (;;) {
@@ -130,7 +139,8 @@ void TWPReaderInput::ReadUntilChar(uint8_t delimiter, std::string& text) {
     }
 }
 
-bool TWPReaderInput::ReadHexByte(int32_t& value) {
+bool TWPReaderInput::ReadHexByte(int32_t& value)
+{
     const int32_t first = ReadChar();
     const int32_t high = HexValue(first);
     if (high < 0) {
@@ -147,11 +157,12 @@ bool TWPReaderInput::ReadHexByte(int32_t& value) {
     return true;
 }
 
-bool TWPReaderInput::CopyToStream(TStream& target, int64_t count, bool skip) {
+bool TWPReaderInput::CopyToStream(TStream& target, int64_t count, bool skip)
+{
     if (skip || count <= 0) {
         // Skipping still consumes the bytes so that the reader continues after them.
         if (skip) {
-            for (int64_t i = 0; i < count && ReadChar() >= 0; ++i) {}
+            for (int64_t i = 0; i < count && ReadChar() >= 0; ++i) { }
         }
         return !skip;
     }

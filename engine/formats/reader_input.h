@@ -28,7 +28,8 @@ public:
     int64_t StreamSize() const { return streamSize_; }
 
     // The next byte (0..255), or -1 at the end of the input (also before Start).
-    int32_t ReadChar() {
+    int32_t ReadChar()
+    {
         int32_t c;
         if (memory_ != nullptr) {
             c = memPos_ < memSize_ ? memory_[memPos_++] : -1;
@@ -74,11 +75,11 @@ private:
     const uint8_t* memory_ = nullptr;  // borrowed from a memory stream; nil in buffered mode
     int64_t memPos_ = 0;
     int64_t memSize_ = 0;
-    std::array<uint8_t, kBufferSize> buffer_{};
+    std::array<uint8_t, kBufferSize> buffer_ {};
     int32_t bufCount_ = 0;
     int32_t bufIndex_ = 0;
     int64_t bufBase_ = 0;  // stream position of buffer_[0]
-    std::array<uint8_t, 3> last_{};
+    std::array<uint8_t, 3> last_ {};
 };
 
 }  // namespace ov

@@ -9,26 +9,31 @@
 namespace ov {
 
 TVOZadezReaderWriter::TVOZadezReaderWriter(TWPRTFDataCollection* collection, TWPRTFProps* props)
-    : dataCollection_(collection), rtfProps_(props) {
-    if (collection == nullptr || props == nullptr)
-        throw Exception("We neeed a DataCollection and RTFProperties");
+    : dataCollection_(collection), rtfProps_(props)
+{
+    if (collection == nullptr || props == nullptr) throw Exception("We neeed a DataCollection and RTFProperties");
 }
 
 TVOZadezReaderWriter::~TVOZadezReaderWriter() = default;
 
-TWPReaderWriterClass::TWPReaderWriterClass(std::string className,
-                                           std::vector<std::string> formatWords)
-    : className_(std::move(className)), formatWords_(std::move(formatWords)) {}
+TWPReaderWriterClass::TWPReaderWriterClass(std::string className, std::vector<std::string> formatWords)
+    : className_(std::move(className)), formatWords_(std::move(formatWords))
+{
+}
 
 TWPReaderWriterClass::~TWPReaderWriterClass() = default;
 
-bool TWPReaderWriterClass::SupportsFormat(std::string_view name) const {
+bool TWPReaderWriterClass::SupportsFormat(std::string_view name) const
+{
     if (SameAscii(name, className_)) return true;
     for (const std::string& word : formatWords_)
         if (SameAscii(name, word)) return true;
     return false;
 }
 
-bool TWPReaderWriterClass::CanRead(std::string_view /*sample*/) const { return false; }
+bool TWPReaderWriterClass::CanRead(std::string_view /*sample*/) const
+{
+    return false;
+}
 
 }  // namespace ov

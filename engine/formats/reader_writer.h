@@ -41,7 +41,7 @@ public:
 
 private:
     TWPRTFDataCollection* dataCollection_;  // borrowed
-    TWPRTFProps* rtfProps_;                 // borrowed
+    TWPRTFProps* rtfProps_;  // borrowed
     TStringList strings_;
 };
 
@@ -83,11 +83,11 @@ public:
 
 // The class entry of one reader (Base = TWPReaderClass) or writer (Base = TWPWriterClass) type
 // T that is made on a document and its properties.
-template <class Base, class T>
-class TWPClassOf : public Base {
+template <class Base, class T> class TWPClassOf : public Base {
 public:
     using Base::Base;
-    std::unique_ptr<TVOZadezReaderWriter> Create(TWPRTFDataCollection* c, TWPRTFProps* p) const override {
+    std::unique_ptr<TVOZadezReaderWriter> Create(TWPRTFDataCollection* c, TWPRTFProps* p) const override
+    {
         return std::make_unique<T>(c, p);
     }
 };

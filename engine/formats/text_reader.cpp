@@ -20,15 +20,21 @@ namespace {
 constexpr uint32_t kSoftHyphenBit = 1u << 24;
 constexpr uint32_t kAttrIndexMask = 0xFFFFFF;
 
-bool IsDoubleByteCodePage(int32_t cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
+bool IsDoubleByteCodePage(int32_t cp)
+{
+    return cp == 932 || cp == 936 || cp == 949 || cp == 950;
+}
 }  // namespace
 
 TWPCustomTextReader::TWPCustomTextReader(TWPRTFDataCollection* collection, TWPRTFProps* props)
-    : TVOZadezReaderWriter(collection, props) {}
+    : TVOZadezReaderWriter(collection, props)
+{
+}
 
 TWPCustomTextReader::~TWPCustomTextReader() = default;
 
-TWPRTFDataBlock* TWPCustomTextReader::Parse(TStream& stream) {
+TWPRTFDataBlock* TWPCustomTextReader::Parse(TStream& stream)
+{
     PageBreakPending = false;
     ReadError = false;
     Strings().Clear();
@@ -42,7 +48,8 @@ TWPRTFDataBlock* TWPCustomTextReader::Parse(TStream& stream) {
     return defaultBlock_;
 }
 
-void TWPCustomTextReader::LinkNew(TParagraph* par) {
+void TWPCustomTextReader::LinkNew(TParagraph* par)
+{
     currentPar_ = par;
     if (PageBreakPending) {
         par->IncludeState(wpps::PageBreak);
@@ -54,13 +61,15 @@ void TWPCustomTextReader::LinkNew(TParagraph* par) {
     if (firstPar_ == nullptr) firstPar_ = par;
 }
 
-void TWPCustomTextReader::FlushChars() {
+void TWPCustomTextReader::FlushChars()
+{
     if (run_.empty()) return;
     if (currentPar_ != nullptr) currentPar_->AppendText(run_, runWord_);
     run_.clear();
 }
 
-TParagraph* TWPCustomTextReader::NewParagraph(int32_t capacity) {
+TParagraph* TWPCustomTextReader::NewParagraph(int32_t capacity)
+{
     FlushChars();
     if (currentBlock_ == nullptr) return nullptr;
     // The characters are collected in a run and arrive in one piece, so the paragraph needs
@@ -80,7 +89,8 @@ TParagraph* TWPCustomTextReader::NewParagraph(int32_t capacity) {
     return p;
 }
 
-TParagraph* TWPCustomTextReader::NewChildParagraph(int32_t capacity) {
+TParagraph* TWPCustomTextReader::NewChildParagraph(int32_t capacity)
+{
     FlushChars();
     if (currentBlock_ == nullptr) return nullptr;
     if (currentPar_ == nullptr) return NewParagraph(capacity);
@@ -93,7 +103,8 @@ TParagraph* TWPCustomTextReader::NewChildParagraph(int32_t capacity) {
     return currentPar_;
 }
 
-bool TWPCustomTextReader::GoToParent() {
+bool TWPCustomTextReader::GoToParent()
+{
     FlushChars();
     if (currentPar_ == nullptr || currentPar_->Parent() == nullptr) return false;
     currentPar_ = currentPar_->Parent();
@@ -101,13 +112,15 @@ bool TWPCustomTextReader::GoToParent() {
     return true;
 }
 
-TParagraph* TWPCustomTextReader::CurrentParagraph() {
+TParagraph* TWPCustomTextReader::CurrentParagraph()
+{
     FlushChars();
     if (currentPar_ == nullptr) NewParagraph(100);
     return currentPar_;
 }
 
-void TWPCustomTextReader::AddCharSlow(char16_t c) {
+void TWPCustomTextReader::AddCharSlow(char16_t c)
+{
     if (currentPar_ == nullptr) return;
     if (CollapseWhiteSpace && (c == 9 || c == 10 || c == 13 || c == 32)) {
         PendingChar = u' ';
@@ -125,7 +138,8 @@ void TWPCustomTextReader::AddCharSlow(char16_t c) {
     if (c != 0) Append(c, word);
 }
 
-char16_t TWPCustomTextReader::SingleByteChar(uint8_t b, int32_t codePage) {
+char16_t TWPCustomTextReader::SingleByteChar(uint8_t b, int32_t codePage)
+{
     if (codePage != tableCodePage_) {
         for (int i = 0; i < 256; ++i) {
             const char byte = char(i);
@@ -137,13 +151,15 @@ char16_t TWPCustomTextReader::SingleByteChar(uint8_t b, int32_t codePage) {
     return table_[b];
 }
 
-char16_t TWPCustomTextReader::ConvertPair(uint8_t lead, uint8_t trail, int32_t codePage) {
+char16_t TWPCustomTextReader::ConvertPair(uint8_t lead, uint8_t trail, int32_t codePage)
+{
     const char bytes[2] = {char(lead), char(trail)};
     const std::u16string u = CodePageToUtf16(std::string_view(bytes, 2), uint32_t(codePage));
     return u.empty() ? char16_t(0xFFFD) : u[0];
 }
 
-void TWPCustomTextReader::AddCodePageCharSlow(uint8_t b, int32_t codePage) {
+void TWPCustomTextReader::AddCodePageCharSlow(uint8_t b, int32_t codePage)
+{
     if (codePage == 0 || codePage == 1252 || codePage < 0) {
         // Characters 0..255 of a paragraph stand for the bytes of code page 1252.
         AddChar(char16_t(b));
@@ -178,9 +194,12 @@ void TWPCustomTextReader::AddCodePageCharSlow(uint8_t b, int32_t codePage) {
         return;
     }
     bool lead = false;
-    if (codePage == 932) lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFD);
-    else if (codePage == 936) lead = b >= 0x80;
-    else lead = IsDBCSLeadByte(uint32_t(codePage), b);
+    if (codePage == 932)
+        lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFD);
+    else if (codePage == 936)
+        lead = b >= 0x80;
+    else
+        lead = IsDBCSLeadByte(uint32_t(codePage), b);
     if (lead) {
         pendingLead_ = b;
         leadPending_ = true;
@@ -191,11 +210,13 @@ void TWPCustomTextReader::AddCodePageCharSlow(uint8_t b, int32_t codePage) {
     }
 }
 
-void TWPCustomTextReader::AddAnsiString(std::string_view text) {
+void TWPCustomTextReader::AddAnsiString(std::string_view text)
+{
     for (char c : text) AddCodePageChar(uint8_t(c), CodePage);
 }
 
-bool TWPCustomTextReader::SelectBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range, const std::string& name) {
+bool TWPCustomTextReader::SelectBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range, const std::string& name)
+{
     FlushChars();
     if (kind == wpIsBody) {
         currentBlock_ = defaultBlock_;
@@ -210,7 +231,8 @@ bool TWPCustomTextReader::SelectBlock(TWPPagePropertyKind kind, TWPPagePropertyR
     return currentBlock_ != nullptr;
 }
 
-bool TWPCustomTextReader::SetCurrentBlock(TWPRTFDataBlock* block) {
+bool TWPCustomTextReader::SetCurrentBlock(TWPRTFDataBlock* block)
+{
     FlushChars();
     currentBlock_ = block;
     currentPar_ = nullptr;
@@ -218,20 +240,24 @@ bool TWPCustomTextReader::SetCurrentBlock(TWPRTFDataBlock* block) {
     return block != nullptr;
 }
 
-void TWPCustomTextReader::SetLoadOptions(uint16_t options) {
+void TWPCustomTextReader::SetLoadOptions(uint16_t options)
+{
     LoadOptions = options;
     loadOptionsFixed_ = true;
 }
 
 namespace {
 // A merge field name written in double quotes, doubled quotes standing for one.
-std::string Unquoted(const std::string& name) {
+std::string Unquoted(const std::string& name)
+{
     if (name.empty() || name[0] != '"') return name;
     std::string result;
     for (size_t i = 1; i < name.size(); ++i) {
         if (name[i] == '"') {
-            if (i + 1 < name.size() && name[i + 1] == '"') ++i;
-            else break;
+            if (i + 1 < name.size() && name[i + 1] == '"')
+                ++i;
+            else
+                break;
         }
         result.push_back(name[i]);
     }
@@ -240,7 +266,8 @@ std::string Unquoted(const std::string& name) {
 }  // namespace
 
 TWPTextObj* TWPCustomTextReader::AddTextObject(uint8_t kind, const std::string& name, const std::string& source,
-                                               bool paired, bool closing) {
+                                               bool paired, bool closing)
+{
     FlushChars();
     if (currentBlock_ == nullptr || currentPar_ == nullptr) return nullptr;
     const uint32_t word = CurrentAttrIndex & kAttrIndexMask;
@@ -261,10 +288,11 @@ TWPTextObj* TWPCustomTextReader::AddTextObject(uint8_t kind, const std::string& 
 }
 
 bool TWPCustomTextReader::SelectBlockFromTag(const TWPCustomHTMLTag& tag, TWPPagePropertyKind kind,
-                                             const std::string& name, bool alwaysNew) {
-    static const char* const kRangeWords[] = {"OnAllPages",  "OnOddPages", "OnEvenPages", "OnFirstPage",
-                                              "OnLastPage",  "NotOnFirstAndLastPages",     "NotOnLastPage",
-                                              "Named",       "Ignored",    "NotOnFirstPage"};
+                                             const std::string& name, bool alwaysNew)
+{
+    static const char* const kRangeWords[] = {
+        "OnAllPages",    "OnOddPages", "OnEvenPages", "OnFirstPage",   "OnLastPage", "NotOnFirstAndLastPages",
+        "NotOnLastPage", "Named",      "Ignored",     "NotOnFirstPage"};
     bool ok = true;
     TWPPagePropertyRange range = wpraNamed;
     std::string blockName = name;

@@ -32,7 +32,8 @@ public:
     void ReadUntilChar(uint8_t delimiter, std::string& text) { input_.ReadUntilChar(delimiter, text); }
     bool ReadHexByte(int32_t& value) { return input_.ReadHexByte(value); }
     bool CopyToStream(TStream& target, int64_t count, bool skip) { return input_.CopyToStream(target, count, skip); }
-    void SyncStreamPosition() {
+    void SyncStreamPosition()
+    {
         FlushChars();
         input_.Sync();
     }
@@ -45,7 +46,8 @@ public:
     TParagraph* NewChildParagraph(int32_t capacity);
     bool GoToParent();
     virtual TParagraph* CurrentParagraph();
-    TParagraph* PeekCurrentParagraph() {
+    TParagraph* PeekCurrentParagraph()
+    {
         FlushChars();
         return currentPar_;
     }
@@ -53,7 +55,8 @@ public:
     // reads or changes the current paragraph calls it first.
     void FlushChars();
     // Appends one character with the current attributes; 0 only flushes a pending character.
-    void AddChar(char16_t c) {
+    void AddChar(char16_t c)
+    {
         // The common case - a plain character with the attributes of the run - stays inline.
         if (currentPar_ != nullptr && c != 0 && !CollapseWhiteSpace && PendingChar == 0 && !SoftHyphenMark &&
             (CurrentAttrIndex & 0xFFFFFF) == runWord_) {
@@ -63,10 +66,14 @@ public:
         AddCharSlow(c);
     }
     // One byte of 8-bit text in a code page (0 and 1252: the byte's own number).
-    void AddCodePageChar(uint8_t b, int32_t codePage) {
-        if (codePage == 1252 || codePage == 0) AddChar(char16_t(b));
-        else if (codePage == tableCodePage_ && !PairMode) AddChar(table_[b]);
-        else AddCodePageCharSlow(b, codePage);
+    void AddCodePageChar(uint8_t b, int32_t codePage)
+    {
+        if (codePage == 1252 || codePage == 0)
+            AddChar(char16_t(b));
+        else if (codePage == tableCodePage_ && !PairMode)
+            AddChar(table_[b]);
+        else
+            AddCodePageCharSlow(b, codePage);
     }
     void AddAnsiString(std::string_view text);
     // Appends an inline text object of the kind at the end of the current paragraph: not
@@ -92,7 +99,7 @@ public:
     // it. Formats override it, call it first and return the block they filled.
     virtual TWPRTFDataBlock* Parse(TStream& stream);
     // Only the RTF reader calls it, at the end of each header or footer group.
-    virtual void ReservedHook() {}
+    virtual void ReservedHook() { }
 
     // Set by the loader.
     int64_t StartPosition = 0;
@@ -123,7 +130,8 @@ private:
     void LinkNew(TParagraph* par);
     void AddCharSlow(char16_t c);
     void AddCodePageCharSlow(uint8_t b, int32_t codePage);
-    void Append(char16_t c, uint32_t word) {
+    void Append(char16_t c, uint32_t word)
+    {
         if (word != runWord_ && !run_.empty()) FlushChars();
         runWord_ = word;
         run_.push_back(c);
@@ -146,7 +154,7 @@ private:
     bool leadPending_ = false;
     // Characters of the 256 bytes of the last single-byte code page used.
     int32_t tableCodePage_ = -1;
-    std::array<char16_t, 256> table_{};
+    std::array<char16_t, 256> table_ {};
 };
 
 }  // namespace ov

@@ -20,12 +20,14 @@ constexpr int32_t kBorderFlagsAttr = 90;
 // puts both back afterwards, also when writing raises.
 class PlainCellScope {
 public:
-    explicit PlainCellScope(TParagraph& par) : par_(par), wasCell_(par.HasOwnState(wpps::IsCell)) {
+    explicit PlainCellScope(TParagraph& par) : par_(par), wasCell_(par.HasOwnState(wpps::IsCell))
+    {
         hadBorders_ = par.GetOwnAttr(kBorderFlagsAttr, borders_) && borders_ != 0;
         par_.ExcludeState(wpps::IsCell);
         if (hadBorders_) par_.DeleteAttr(kBorderFlagsAttr);
     }
-    ~PlainCellScope() {
+    ~PlainCellScope()
+    {
         if (wasCell_) par_.IncludeState(wpps::IsCell);
         if (hadBorders_) par_.SetOrDeleteAttr(kBorderFlagsAttr, borders_);
     }
@@ -41,12 +43,15 @@ private:
 }  // namespace
 
 TWPCustomTextWriter::TWPCustomTextWriter(TWPRTFDataCollection* collection, TWPRTFProps* props)
-    : TVOZadezReaderWriter(collection, props), workStyle_(props) {}
+    : TVOZadezReaderWriter(collection, props), workStyle_(props)
+{
+}
 
 TWPCustomTextWriter::~TWPCustomTextWriter() = default;
 
-void TWPCustomTextWriter::SetRange(TWPRTFDataBlock& block, TParagraph* startPar, TParagraph* endPar,
-                                   int32_t startPos, int32_t endPos) {
+void TWPCustomTextWriter::SetRange(TWPRTFDataBlock& block, TParagraph* startPar, TParagraph* endPar, int32_t startPos,
+                                   int32_t endPos)
+{
     if (startPar != nullptr) {
         startPar_ = startPar;
         endPar_ = endPar;
@@ -60,15 +65,16 @@ void TWPCustomTextWriter::SetRange(TWPRTFDataBlock& block, TParagraph* startPar,
     }
 }
 
-bool TWPCustomTextWriter::WriteText(TStream& stream, TWPRTFDataBlock& block, TParagraph* startPar,
-                                    TParagraph* endPar, int32_t startPos, int32_t endPos) {
+bool TWPCustomTextWriter::WriteText(TStream& stream, TWPRTFDataBlock& block, TParagraph* startPar, TParagraph* endPar,
+                                    int32_t startPos, int32_t endPos)
+{
     out_.SetStream(&stream);
     failed_ = false;
     workStyle_.Clear();
     struct ClearWritten {
         std::vector<TWPRTFDataBlock*>& list;
         ~ClearWritten() { list.clear(); }
-    } clearWritten{writtenBlocks_};
+    } clearWritten {writtenBlocks_};
     currentBlock_ = &block;
     Prepare();
     currentBlock_ = nullptr;
@@ -93,7 +99,8 @@ bool TWPCustomTextWriter::WriteText(TStream& stream, TWPRTFDataBlock& block, TPa
     return !failed_;
 }
 
-bool TWPCustomTextWriter::WriteElements(int32_t sectionFilter) {
+bool TWPCustomTextWriter::WriteElements(int32_t sectionFilter)
+{
     for (TWPRTFDataBlock* block : DataCollection()->Blocks()) {
         if (block->Kind() == wpIsDeleted) continue;
         if (sectionFilter >= 0 && block->UsedForSectionID != sectionFilter) continue;
@@ -112,25 +119,30 @@ bool TWPCustomTextWriter::WriteElements(int32_t sectionFilter) {
     return true;
 }
 
-bool TWPCustomTextWriter::WriteBody() {
+bool TWPCustomTextWriter::WriteBody()
+{
     if (!WriteParagraphs()) failed_ = true;
     return !failed_;
 }
 
-bool TWPCustomTextWriter::HasFollowing(const TParagraph& par) { return par.NextInTree() != nullptr; }
+bool TWPCustomTextWriter::HasFollowing(const TParagraph& par)
+{
+    return par.NextInTree() != nullptr;
+}
 
 namespace {
 // The innermost cell (a paragraph marked as cell whose parent is a row) that holds par.
-TParagraph* EnclosingCell(TParagraph* par) {
+TParagraph* EnclosingCell(TParagraph* par)
+{
     for (TParagraph* p = par; p != nullptr; p = p->Parent())
-        if (p->HasOwnState(wpps::IsCell) && p->Parent() != nullptr && p->Parent()->ParagraphType() == wpptRow)
-            return p;
+        if (p->HasOwnState(wpps::IsCell) && p->Parent() != nullptr && p->Parent()->ParagraphType() == wpptRow) return p;
     return nullptr;
 }
 constexpr uint32_t kNoWidening = (1u << 23) | (1u << 24);
 }  // namespace
 
-bool TWPCustomTextWriter::OpenAncestor(TParagraph& par) {
+bool TWPCustomTextWriter::OpenAncestor(TParagraph& par)
+{
     const uint8_t type = par.ParagraphType();
     if (!Flat && type == wpptTable) {
         ++tableLevel_;
@@ -141,7 +153,8 @@ bool TWPCustomTextWriter::OpenAncestor(TParagraph& par) {
     return true;
 }
 
-void TWPCustomTextWriter::CloseAncestor(TParagraph& par) {
+void TWPCustomTextWriter::CloseAncestor(TParagraph& par)
+{
     const uint8_t type = par.ParagraphType();
     if (!Flat && type == wpptTable) {
         WriteTable(par, workStyle_, false);
@@ -153,12 +166,12 @@ void TWPCustomTextWriter::CloseAncestor(TParagraph& par) {
     }
 }
 
-bool TWPCustomTextWriter::WriteParagraphs() {
+bool TWPCustomTextWriter::WriteParagraphs()
+{
     currentAttr_ = 0xFFFFFFFF;
     endReached_ = false;
     const bool sameStart = endPar_ != nullptr && endPar_ == startPar_;
-    const bool sameContainer =
-        startPar_ != nullptr && endPar_ != nullptr &&
+    const bool sameContainer = startPar_ != nullptr && endPar_ != nullptr &&
         (endPar_->Parent() == startPar_ ||
          (startPar_->ParagraphType() == wpptDiv && startPar_->Parent() != nullptr &&
           startPar_->Parent()->ParagraphType() == wpptDiv && startPar_->Parent() == endPar_->Parent()));
@@ -213,10 +226,11 @@ bool TWPCustomTextWriter::WriteParagraphs() {
     return true;
 }
 
-bool TWPCustomTextWriter::WriteParagraph(TParagraph& par, int32_t startPos, bool noChildren, bool plain) {
+bool TWPCustomTextWriter::WriteParagraph(TParagraph& par, int32_t startPos, bool noChildren, bool plain)
+{
     const uint8_t type = par.ParagraphType();
     const bool isCell = !noChildren && par.HasOwnState(wpps::IsCell) && type == wpptDiv && par.Parent() != nullptr &&
-                        par.Parent()->ParagraphType() == wpptRow;
+        par.Parent()->ParagraphType() == wpptRow;
     auto writeChildren = [&] {
         for (TParagraph* child = par.FirstChild(); child != nullptr && !endReached_; child = child->Next()) {
             WriteParagraph(*child, 0, false, false);
@@ -246,17 +260,18 @@ bool TWPCustomTextWriter::WriteParagraph(TParagraph& par, int32_t startPos, bool
     struct CellEnd {
         TWPCustomTextWriter* self;
         TParagraph* cell;
-        ~CellEnd() {
+        ~CellEnd()
+        {
             if (cell) self->WriteCell(*cell, self->workStyle_, false);
         }
-    } cellEnd{this, nullptr};
+    } cellEnd {this, nullptr};
     if (isCell && !Flat) {
         WriteCell(par, workStyle_, true);
         cellEnd.cell = &par;
     }
     bool started = false;
     const bool skipStart = isCell && !Flat &&
-                           (!par.HasChildren() || (par.CharCount() == 0 && par.FirstChild()->ParagraphType() == wpptTable));
+        (!par.HasChildren() || (par.CharCount() == 0 && par.FirstChild()->ParagraphType() == wpptTable));
     if (!skipStart) {
         started = true;
         ParagraphStart(par, type, workStyle_);
@@ -283,7 +298,7 @@ bool TWPCustomTextWriter::WriteParagraph(TParagraph& par, int32_t startPos, bool
         if (hasObjects && par.HasObjectAt(i)) {
             if (TWPTextObjBase* obj = par.ObjectAt(i)) {
                 const bool skip = (obj->ObjType == 1 && NoMergeFields) || (obj->ObjType == 2 && NoHyperlinks) ||
-                                  (obj->ObjType == 3 && NoBookmarks);
+                    (obj->ObjType == 3 && NoBookmarks);
                 if (!skip) WriteTextObject(*obj, par, i);
             }
             continue;

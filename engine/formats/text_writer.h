@@ -34,7 +34,8 @@ public:
     bool WriteEscapedString(std::string_view text) { return out_.WriteEscapedString(text); }
     bool WriteBase64(const TMemoryStream& data) { return out_.WriteBase64(data); }
     bool WriteHexData(const TMemoryStream& data, int64_t offset) { return out_.WriteHexData(data, offset); }
-    bool WriteBinaryData(const TMemoryStream& data, bool asHex, int64_t offset) {
+    bool WriteBinaryData(const TMemoryStream& data, bool asHex, int64_t offset)
+    {
         return out_.WriteBinaryData(data, asHex, offset);
     }
     bool Flush() { return out_.Flush(); }
@@ -62,9 +63,12 @@ public:
     virtual bool WriteFooter() { return true; }
     virtual bool WriteTextObject(TWPTextObjBase& /*object*/, TParagraph& /*par*/, int32_t /*position*/) { return true; }
     virtual bool WriteTable(TParagraph& /*table*/, TWPTextStyle& /*style*/, bool /*start*/) { return true; }
-    virtual bool WriteRow(TParagraph& /*row*/, TWPTextStyle& /*style*/, bool /*start*/, bool /*partial*/) { return true; }
+    virtual bool WriteRow(TParagraph& /*row*/, TWPTextStyle& /*style*/, bool /*start*/, bool /*partial*/)
+    {
+        return true;
+    }
     virtual bool WriteCell(TParagraph& /*cell*/, TWPTextStyle& /*style*/, bool /*start*/) { return true; }
-    virtual void Prepare() {}
+    virtual void Prepare() { }
 
     // Writes the block (from startPar at startPos to endPar at endPos; without startPar the
     // whole block) to the stream. True when nothing failed, every byte written included.

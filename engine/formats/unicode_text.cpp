@@ -16,17 +16,20 @@ constexpr int32_t kByteOrderMark = 0xFEFF;
 
 }  // namespace
 
-const TWPReaderClass& UnicodeReaderClass() {
+const TWPReaderClass& UnicodeReaderClass()
+{
     static const TWPClassOf<TWPReaderClass, TWPUNITextReader> instance("TWPUNITextReader", {"UNICODE"});
     return instance;
 }
 
-const TWPWriterClass& UnicodeWriterClass() {
+const TWPWriterClass& UnicodeWriterClass()
+{
     static const TWPClassOf<TWPWriterClass, TWPUNITextWriter> instance("TWPUNITextWriter", {"UNICODE", "UNI"});
     return instance;
 }
 
-TWPRTFDataBlock* TWPUNITextReader::Parse(TStream& stream) {
+TWPRTFDataBlock* TWPUNITextReader::Parse(TStream& stream)
+{
     TWPCustomTextReader::Parse(stream);
     SelectBlock(wpIsBody, wpraOnAllPages, "");
     NewParagraph(100);
@@ -36,26 +39,26 @@ TWPRTFDataBlock* TWPUNITextReader::Parse(TStream& stream) {
         for (int32_t unit; (unit = ReadWord()) >= 0; first = false) {
             if (first && unit == kByteOrderMark) continue;
             switch (unit) {
-                case 12:
-                    if (FormatOptions & kFormFeedIsPageBreak) {
-                        if (CurrentParagraph()->CharCount() > 0) NewParagraph(100);
-                        CurrentParagraph()->IncludeState(wpps::PageBreak);
-                    }
-                    afterCR = false;
-                    break;
-                case 13:
-                    NewParagraph(100);
-                    afterCR = true;
-                    break;
-                case 10:
-                    // A lone line feed ends a line too; after a carriage return it is part of it.
-                    if (!afterCR) NewParagraph(100);
-                    afterCR = false;
-                    break;
-                default:
-                    AddChar(char16_t(unit));
-                    afterCR = false;
-                    break;
+            case 12:
+                if (FormatOptions & kFormFeedIsPageBreak) {
+                    if (CurrentParagraph()->CharCount() > 0) NewParagraph(100);
+                    CurrentParagraph()->IncludeState(wpps::PageBreak);
+                }
+                afterCR = false;
+                break;
+            case 13:
+                NewParagraph(100);
+                afterCR = true;
+                break;
+            case 10:
+                // A lone line feed ends a line too; after a carriage return it is part of it.
+                if (!afterCR) NewParagraph(100);
+                afterCR = false;
+                break;
+            default:
+                AddChar(char16_t(unit));
+                afterCR = false;
+                break;
             }
         }
     } catch (const Exception&) {
@@ -65,17 +68,20 @@ TWPRTFDataBlock* TWPUNITextReader::Parse(TStream& stream) {
     return DefaultBlock();
 }
 
-bool TWPUNITextWriter::WriteHeader() {
+bool TWPUNITextWriter::WriteHeader()
+{
     EndBeforeChildren = true;
     return true;
 }
 
-bool TWPUNITextWriter::ParagraphEnd(TParagraph& par, uint8_t /*type*/, bool complete) {
+bool TWPUNITextWriter::ParagraphEnd(TParagraph& par, uint8_t /*type*/, bool complete)
+{
     if (!complete || !HasFollowing(par)) return true;
     return WriteUnicodeChar(13) && WriteUnicodeChar(10);
 }
 
-bool TWPUNITextWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool start) {
+bool TWPUNITextWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool start)
+{
     if (start) return true;
     if (cell.Next() != nullptr) return WriteUnicodeChar(9);
     return WriteUnicodeChar(13) && WriteUnicodeChar(10);

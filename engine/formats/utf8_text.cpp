@@ -15,11 +15,15 @@ namespace ov {
 
 namespace {
 
-bool StartsWithBom(const uint8_t* bytes, int64_t count) {
+bool StartsWithBom(const uint8_t* bytes, int64_t count)
+{
     return count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
 }
 
-bool IsContinuation(uint8_t b) { return b >= 0x80 && b <= 0xBF; }
+bool IsContinuation(uint8_t b)
+{
+    return b >= 0x80 && b <= 0xBF;
+}
 
 // Continuation bytes a lead byte needs and the range its first continuation byte must lie in
 // (which rules out overlong forms, surrogates and codes beyond U+10FFFF); need 0: no lead byte.
@@ -29,7 +33,8 @@ struct LeadRule {
     uint8_t high;
 };
 
-LeadRule RuleOf(uint8_t lead) {
+LeadRule RuleOf(uint8_t lead)
+{
     if (lead >= 0xC2 && lead <= 0xDF) return {1, 0x80, 0xBF};
     if (lead == 0xE0) return {2, 0xA0, 0xBF};
     if (lead == 0xED) return {2, 0x80, 0x9F};
@@ -42,7 +47,8 @@ LeadRule RuleOf(uint8_t lead) {
 
 }  // namespace
 
-bool IsUTF8Stream(TStream& stream) {
+bool IsUTF8Stream(TStream& stream)
+{
     const int64_t position = stream.GetPosition();
     const int64_t available = stream.GetSize() - position;
     const int64_t n = std::min(kUTF8SampleSize, available);
@@ -77,7 +83,8 @@ bool IsUTF8Stream(TStream& stream) {
     return sawSequence;
 }
 
-void ConvertUTF8Stream(TStream* stream) {
+void ConvertUTF8Stream(TStream* stream)
+{
     if (stream == nullptr) return;
     const int64_t size = stream->GetSize();
     if (size <= 0) return;
@@ -87,8 +94,7 @@ void ConvertUTF8Stream(TStream* stream) {
     stream->SetPosition(0);
     stream->ReadBuffer(bytes.data(), size);
     std::string_view text(bytes);
-    if (StartsWithBom(reinterpret_cast<const uint8_t*>(text.data()), int64_t(text.size())))
-        text.remove_prefix(3);
+    if (StartsWithBom(reinterpret_cast<const uint8_t*>(text.data()), int64_t(text.size()))) text.remove_prefix(3);
     const std::string converted = Utf16ToCodePage(Utf8ToUtf16(text), DefaultAnsiCodePage());
     stream->SetSize(0);
     stream->SetPosition(0);

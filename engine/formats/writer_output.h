@@ -26,7 +26,8 @@ public:
     void SetStream(TStream* stream);
     TStream* Stream() const { return stream_; }
 
-    bool WriteByte(uint8_t b) {
+    bool WriteByte(uint8_t b)
+    {
         if (count_ >= kBufferSize - 4 && !Flush()) return false;
         buffer_[size_t(count_++)] = b;
         return true;
@@ -59,7 +60,7 @@ private:
     bool Reserve(int32_t bytes) { return count_ + bytes <= kBufferSize - 4 || Flush(); }
 
     TStream* stream_ = nullptr;  // borrowed
-    std::array<uint8_t, kBufferSize> buffer_{};
+    std::array<uint8_t, kBufferSize> buffer_ {};
     int32_t count_ = 0;
     bool failed_ = false;
 };

@@ -19,7 +19,8 @@ namespace {
 
 constexpr uint16_t kStyleBits = (1u << (WPAT::CharStyleMask - 1)) | (1u << (WPAT::CharStyleON - 1));
 
-uint16_t ValueHash(const TWPCharAttrRecord& r) {
+uint16_t ValueHash(const TWPCharAttrRecord& r)
+{
     uint8_t bytes[32];
     for (int i = 0; i < 16; ++i) {
         bytes[2 * i] = uint8_t(r.Values[i]);
@@ -31,9 +32,12 @@ uint16_t ValueHash(const TWPCharAttrRecord& r) {
 }  // namespace
 
 TWPAttrCache::TWPAttrCache(int32_t maxRecords)
-    : maxRecords_(std::clamp(maxRecords, 1, kMaxRecords)), records_(size_t(kCapacityStep) + 1) {}
+    : maxRecords_(std::clamp(maxRecords, 1, kMaxRecords)), records_(size_t(kCapacityStep) + 1)
+{
+}
 
-void TWPAttrCache::Clear() {
+void TWPAttrCache::Clear()
+{
     records_.assign(size_t(kCapacityStep) + 1, TWPCharAttrRecord());
     records_.shrink_to_fit();
     recordCount_ = 1;
@@ -43,13 +47,15 @@ void TWPAttrCache::Clear() {
     index_.clear();
 }
 
-uint64_t TWPAttrCache::KeyHash(const TWPCharAttrRecord& r) {
+uint64_t TWPAttrCache::KeyHash(const TWPCharAttrRecord& r)
+{
     uint64_t h = 1469598103934665603ull ^ r.Mask;
     for (uint16_t v : r.Values) h = (h ^ v) * 1099511628211ull;
     return h;
 }
 
-int32_t TWPAttrCache::AddRecord(const TWPCharAttrRecord& record) {
+int32_t TWPAttrCache::AddRecord(const TWPCharAttrRecord& record)
+{
     if (record.Mask == 0) return 0;
     if (hasLastRecord_ && lastRecord_.SameAs(record)) return lastIndex_;
     uint64_t key = KeyHash(record);
@@ -82,7 +88,8 @@ int32_t TWPAttrCache::AddRecord(const TWPCharAttrRecord& record) {
     return index;
 }
 
-bool TWPAttrCache::GetRecord(uint32_t word, TWPCharAttrRecord& record) const {
+bool TWPAttrCache::GetRecord(uint32_t word, TWPCharAttrRecord& record) const
+{
     uint32_t index = word & kCharIndexMask;
     record = TWPCharAttrRecord();
     if (index == 0) return true;
@@ -92,7 +99,8 @@ bool TWPAttrCache::GetRecord(uint32_t word, TWPCharAttrRecord& record) const {
 }
 
 bool TWPAttrCache::MergeRecord(const TWPCharAttrRecord& base, const TWPCharAttrRecord& c,
-                               TWPCharAttrRecord& result) const {
+                               TWPCharAttrRecord& result) const
+{
     result = base;
     if (c.Mask == 0) return false;
     for (int id = 1; id <= 16; ++id) {
@@ -109,7 +117,8 @@ bool TWPAttrCache::MergeRecord(const TWPCharAttrRecord& base, const TWPCharAttrR
     return true;
 }
 
-bool TWPAttrCache::MergeCharAttr(const TWPCharAttrRecord& base, uint32_t word, TWPCharAttrRecord& result) const {
+bool TWPAttrCache::MergeCharAttr(const TWPCharAttrRecord& base, uint32_t word, TWPCharAttrRecord& result) const
+{
     uint32_t index = word & kCharIndexMask;
     if (!ValidIndex(index)) {
         result = base;
@@ -118,7 +127,8 @@ bool TWPAttrCache::MergeCharAttr(const TWPCharAttrRecord& base, uint32_t word, T
     return MergeRecord(base, records_[index], result);
 }
 
-void TWPAttrCache::IntersectRecord(TWPCharAttrRecord& a, uint32_t word) const {
+void TWPAttrCache::IntersectRecord(TWPCharAttrRecord& a, uint32_t word) const
+{
     uint32_t index = word & kCharIndexMask;
     if (!ValidIndex(index)) return;
     const TWPCharAttrRecord& c = records_[index];
@@ -136,7 +146,8 @@ void TWPAttrCache::IntersectRecord(TWPCharAttrRecord& a, uint32_t word) const {
     on &= mask;
 }
 
-uint32_t TWPAttrCache::SetRecordValue(uint32_t word, int32_t id, int32_t value) {
+uint32_t TWPAttrCache::SetRecordValue(uint32_t word, int32_t id, int32_t value)
+{
     TWPCharAttrRecord r;
     GetRecord(word, r);
     if (id >= 1 && id <= 16) {
@@ -150,7 +161,8 @@ uint32_t TWPAttrCache::SetRecordValue(uint32_t word, int32_t id, int32_t value) 
     return (word & kCharFlagMask) | uint32_t(AddRecord(r));
 }
 
-void TWPAttrCache::Check() const {
+void TWPAttrCache::Check() const
+{
     if (recordCount_ < 1 || recordCount_ > capacity_ + 1 || records_.size() != size_t(capacity_) + 1)
         throw Exception("Attribute cache: count " + std::to_string(recordCount_) + " does not fit capacity " +
                         std::to_string(capacity_));
@@ -162,8 +174,8 @@ void TWPAttrCache::Check() const {
         auto [first, last] = index_.equal_range(KeyHash(r));
         for (auto it = first; it != last; ++it)
             if (it->second != i && records_[size_t(it->second)].SameAs(r))
-                throw Exception("Attribute cache: records " + std::to_string(i) + " and " +
-                                std::to_string(it->second) + " are equal");
+                throw Exception("Attribute cache: records " + std::to_string(i) + " and " + std::to_string(it->second) +
+                                " are equal");
     }
 }
 
@@ -173,9 +185,10 @@ namespace {
 
 class FontPairList {
 public:
-    FontPairList(TWPRTFProps& props, std::vector<TWPFontCharset>& list) : props_(props), list_(list) {}
+    FontPairList(TWPRTFProps& props, std::vector<TWPFontCharset>& list) : props_(props), list_(list) { }
 
-    int32_t IndexOf(int32_t font, int32_t charset) {
+    int32_t IndexOf(int32_t font, int32_t charset)
+    {
         if (font == lastFont_ && charset == lastCharset_) return lastAnswer_;
         std::string name = props_.GetFontName(font);
         lastFont_ = font;
@@ -187,7 +200,8 @@ public:
         }
         return lastAnswer_;
     }
-    int32_t Find(const std::string& name, int32_t charset) const {
+    int32_t Find(const std::string& name, int32_t charset) const
+    {
         for (size_t i = 0; i < list_.size(); ++i)
             if (list_[i].Charset == charset && SameTextUtf8(list_[i].Name, name)) return int32_t(i);
         return -1;
@@ -199,7 +213,8 @@ private:
     int32_t lastFont_ = -1, lastCharset_ = -1, lastAnswer_ = -1;
 };
 
-void NoteFontCharset(TWPRTFProps& props, const TWPTextStyle& style) {
+void NoteFontCharset(TWPRTFProps& props, const TWPTextStyle& style)
+{
     int32_t font;
     if (!style.GetOwnAttr(WPAT::CharFont, font)) return;
     TWPRTFFont* f = props.GetFont(font);
@@ -212,7 +227,8 @@ void NoteFontCharset(TWPRTFProps& props, const TWPTextStyle& style) {
 }  // namespace
 
 void TWPAttrCache::GetFontCharsetList(IWPDataCollectionUser& collection, std::vector<TWPFontCharset>* list,
-                                      std::vector<int32_t>& map) {
+                                      std::vector<int32_t>& map)
+{
     if (!list || map.size() < size_t(recordCount_) + 1 || !props_)
         throw Exception("Wrong parameters for GetFontCharsetList!");
     list->clear();
@@ -230,15 +246,19 @@ void TWPAttrCache::GetFontCharsetList(IWPDataCollectionUser& collection, std::ve
     for (int32_t i = 1; i < recordCount_; ++i) {
         const TWPCharAttrRecord& r = records_[size_t(i)];
         int32_t charset = r.Has(WPAT::CharCharset) ? r.Value(WPAT::CharCharset) : 1;
-        if (!r.Has(WPAT::CharFont)) map[size_t(i)] = -1;
-        else if (r.Value(WPAT::CharFont) == defFont && (charset == 1 || charset == defCharset)) map[size_t(i)] = defAnswer;
-        else map[size_t(i)] = pairs.IndexOf(r.Value(WPAT::CharFont), charset);
+        if (!r.Has(WPAT::CharFont))
+            map[size_t(i)] = -1;
+        else if (r.Value(WPAT::CharFont) == defFont && (charset == 1 || charset == defCharset))
+            map[size_t(i)] = defAnswer;
+        else
+            map[size_t(i)] = pairs.IndexOf(r.Value(WPAT::CharFont), charset);
     }
     for (int32_t f = 0; f < props_->FontCount(); ++f) props_->GetFont(f)->CharsetCount = 0;
     collection.ForEachParagraph([&](TParagraph& par) {
         if (par.ParagraphType() == 0) NoteFontCharset(*props_, par);
     });
-    for (int32_t i = 0; i < props_->ParStyles().Count(); ++i) NoteFontCharset(*props_, props_->ParStyles().GetItem(i)->TextStyle());
+    for (int32_t i = 0; i < props_->ParStyles().Count(); ++i)
+        NoteFontCharset(*props_, props_->ParStyles().GetItem(i)->TextStyle());
     for (int32_t i = 0; i < props_->NumberStyles().Count(); ++i)
         NoteFontCharset(*props_, props_->NumberStyles().GetItem(i)->TextStyle());
     for (int32_t f = 0; f < props_->FontCount(); ++f) {
@@ -248,21 +268,26 @@ void TWPAttrCache::GetFontCharsetList(IWPDataCollectionUser& collection, std::ve
     }
 }
 
-int32_t TWPCharAttrInterface::AddCharAttr(const TWPCharAttrRecord& record) {
+int32_t TWPCharAttrInterface::AddCharAttr(const TWPCharAttrRecord& record)
+{
     return props_->AttrCache().AddRecord(record);
 }
 
-bool TWPCharAttrInterface::GetCharAttr(uint32_t word, TWPCharAttrRecord& record) const {
+bool TWPCharAttrInterface::GetCharAttr(uint32_t word, TWPCharAttrRecord& record) const
+{
     return props_->AttrCache().GetRecord(word, record);
 }
 
-void TWPCharAttrInterface::SetStyleBits(TWPCharAttrRecord& r, uint32_t bits, uint32_t onBits) {
+void TWPCharAttrInterface::SetStyleBits(TWPCharAttrRecord& r, uint32_t bits, uint32_t onBits)
+{
     uint16_t& mask = r.Values[WPAT::CharStyleMask - 1];
     uint16_t& on = r.Values[WPAT::CharStyleON - 1];
     mask = uint16_t(mask | bits);
     on = uint16_t((on & ~bits) | (onBits & bits));
-    if (mask == 0) r.Mask = uint16_t(r.Mask & ~kStyleBits);
-    else r.Mask |= kStyleBits;
+    if (mask == 0)
+        r.Mask = uint16_t(r.Mask & ~kStyleBits);
+    else
+        r.Mask |= kStyleBits;
 }
 
 }  // namespace ov

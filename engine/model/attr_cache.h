@@ -97,7 +97,7 @@ private:
 // The record operations bound to one document's properties.
 class TWPCharAttrInterface {
 public:
-    explicit TWPCharAttrInterface(TWPRTFProps* props) : props_(props) {}
+    explicit TWPCharAttrInterface(TWPRTFProps* props) : props_(props) { }
     int32_t AddCharAttr(const TWPCharAttrRecord& record);
     bool GetCharAttr(uint32_t word, TWPCharAttrRecord& record) const;
     // Decides the given style bits: those in onBits on, the others off.

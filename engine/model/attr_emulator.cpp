@@ -6,7 +6,8 @@
 
 namespace ov {
 
-void TWPTAttrEmulator::GetFontName(std::string& name) const {
+void TWPTAttrEmulator::GetFontName(std::string& name) const
+{
     name.clear();
     if (Owner == nullptr || !Owner->GetFontName(name)) name.clear();
 }

@@ -12,7 +12,7 @@ class IWPWritingAttr;
 class TWPTAttrEmulator {
 public:
     // The owner is borrowed; nil answers as an owner without attributes.
-    explicit TWPTAttrEmulator(IWPWritingAttr* owner) : Owner(owner) {}
+    explicit TWPTAttrEmulator(IWPWritingAttr* owner) : Owner(owner) { }
 
     IWPWritingAttr* Owner;
 

@@ -23,31 +23,36 @@ constexpr char kTabFillChars[8] = {0, '.', '*', '-', '_', '~', '=', '>'};
 constexpr const char* kTabKeys[5] = {"TabL=", "TabR=", "TabC=", "TabD=", "TabBar="};
 
 // Whether the options select the group an ID belongs to (92..94 are in two groups).
-bool InSelectedGroup(int32_t id, int32_t options) {
+bool InSelectedGroup(int32_t id, int32_t options)
+{
     return ((options & TWPTextStyle::kasCharAttrs) && id >= 1 && id <= 16) ||
-           ((options & TWPTextStyle::kasParAttrs) && id >= 17 && id <= 59) ||
-           ((options & TWPTextStyle::kasBorders) && id >= 60 && id <= 94) ||
-           ((options & TWPTextStyle::kasMoreParAttrs) && id >= 92 && id <= 161);
+        ((options & TWPTextStyle::kasParAttrs) && id >= 17 && id <= 59) ||
+        ((options & TWPTextStyle::kasBorders) && id >= 60 && id <= 94) ||
+        ((options & TWPTextStyle::kasMoreParAttrs) && id >= 92 && id <= 161);
 }
 
-bool IsColourId(int32_t id) {
+bool IsColourId(int32_t id)
+{
     const TWPCodeNameRec* info = AttrInfo(id);
     return info && (info->kind == wpakColor || info->name.find("Color") != std::string_view::npos);
 }
 
 // Palette index 0 (the automatic colour) is written as the number 0 and read back as such.
-std::string ColourValueText(const TWPRTFProps* props, int32_t index) {
+std::string ColourValueText(const TWPRTFProps* props, int32_t index)
+{
     if (!props || index == 0) return std::to_string(index);
     return ColorToText(props->GetColor(index));
 }
 
-std::string_view Trim(std::string_view s) {
+std::string_view Trim(std::string_view s)
+{
     while (!s.empty() && uint8_t(s.front()) <= ' ') s.remove_prefix(1);
     while (!s.empty() && uint8_t(s.back()) <= ' ') s.remove_suffix(1);
     return s;
 }
 
-int32_t IntOrZero(std::string_view text) {
+int32_t IntOrZero(std::string_view text)
+{
     int32_t v;
     return TryParseInt32(Trim(text), v) ? v : 0;
 }
@@ -58,16 +63,17 @@ struct KeyAlias {
     uint8_t id;
 };
 constexpr KeyAlias kAliases[] = {
-    {"BrdWidth", WPAT::BorderWidth}, {"BrdLines", WPAT::BorderFlags}, {"BrdColor", WPAT::BorderColor},
+    {"BrdWidth", WPAT::BorderWidth}, {"BrdLines", WPAT::BorderFlags},    {"BrdColor", WPAT::BorderColor},
     {"Align", WPAT::Alignment},      {"VertAlign", WPAT::VertAlignment}, {"Color", WPAT::BGColor},
-    {"Shading", WPAT::ShadingValue}, {"FontColor", WPAT::CharColor},  {"FontBGColor", WPAT::CharBGColor},
-    {"Number", WPAT::NumberMode},    {"NumLevel", WPAT::NumberLevel}, {"IsOutline", WPAT::ParIsOutline},
+    {"Shading", WPAT::ShadingValue}, {"FontColor", WPAT::CharColor},     {"FontBGColor", WPAT::CharBGColor},
+    {"Number", WPAT::NumberMode},    {"NumLevel", WPAT::NumberLevel},    {"IsOutline", WPAT::ParIsOutline},
     {"KeepTogther", WPAT::ParKeep},  {"KeepWithNext", WPAT::ParKeepN},
 };
 
 }  // namespace
 
-int32_t TWPTextStyle::GetAttrStrings(TStringList& strings, int32_t options) const {
+int32_t TWPTextStyle::GetAttrStrings(TStringList& strings, int32_t options) const
+{
     if (options & kasNames) {
         if (!name_.empty()) strings.Add("Name=" + name_);
         std::string baseName;
@@ -82,10 +88,14 @@ int32_t TWPTextStyle::GetAttrStrings(TStringList& strings, int32_t options) cons
         int32_t v = AttrEntryValue(e);
         if (!InSelectedGroup(id, options)) continue;
         std::string value;
-        if (id == WPAT::CharFont && props_) value = props_->GetFontName(v);
-        else if (id >= WPAT::NumberTEXTB && id <= WPAT::NumberTEXT && props_) value = Utf16ToUtf8(props_->GetString(v));
-        else if (IsColourId(id)) value = ColourValueText(props_, v);
-        else value = std::to_string(v);
+        if (id == WPAT::CharFont && props_)
+            value = props_->GetFontName(v);
+        else if (id >= WPAT::NumberTEXTB && id <= WPAT::NumberTEXT && props_)
+            value = Utf16ToUtf8(props_->GetString(v));
+        else if (IsColourId(id))
+            value = ColourValueText(props_, v);
+        else
+            value = std::to_string(v);
         strings.Add(std::string(AttrInfo(id)->name) + "=" + value);
         ++added;
     }
@@ -109,10 +119,13 @@ namespace {
 class AttrStringsReader {
 public:
     AttrStringsReader(TWPTextStyle& style, int32_t options, TWPRTFStyleElement* element)
-        : style_(style), props_(style.RTFProps()), options_(options), element_(element) {}
+        : style_(style), props_(style.RTFProps()), options_(options), element_(element)
+    {
+    }
 
     // True when the line set an attribute.
-    bool Line(std::string_view line) {
+    bool Line(std::string_view line)
+    {
         size_t eq = line.find('=');
         std::string_view key = Trim(line.substr(0, eq));
         std::string value(eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1));
@@ -128,8 +141,8 @@ public:
             return true;
         }
         if (SameAscii(key, "Size")) return SetValue(WPAT::CharFontSize, PointsTimes100(value));
-        for (auto [name, bit] : {std::pair{"Bold", 1u}, {"Italic", 2u}, {"Underlined", 4u}, {"Underline", 4u},
-                                 {"Strikeout", 8u}}) {
+        for (auto [name, bit] :
+             {std::pair {"Bold", 1u}, {"Italic", 2u}, {"Underlined", 4u}, {"Underline", 4u}, {"Strikeout", 8u}}) {
             if (SameAscii(key, name)) {
                 style_.SetCharStyleState(IntOrZero(value) >= 1 ? tsTRUE : tsFALSE, bit);
                 return true;
@@ -143,8 +156,10 @@ public:
         if (id == 0 || !InSelectedGroup(id, options_)) return false;
         if (IsColourId(id)) {
             std::string_view v = Trim(value);
-            if (!v.empty() && ((v[0] >= '0' && v[0] <= '9') || v[0] == '-')) style_.SetAttr(id, IntOrZero(v));
-            else style_.SetColorAttrByName(id, v);
+            if (!v.empty() && ((v[0] >= '0' && v[0] <= '9') || v[0] == '-'))
+                style_.SetAttr(id, IntOrZero(v));
+            else
+                style_.SetColorAttrByName(id, v);
             return true;
         }
         if (AttrKind(id) == wpakString) {
@@ -157,29 +172,34 @@ public:
 
 private:
     // The name, base-style and next-style lines; True when the key was one of them.
-    bool NameLine(std::string_view key, const std::string& value) {
+    bool NameLine(std::string_view key, const std::string& value)
+    {
         if (SameAscii(key, "name")) {
             style_.SetName(value);
         } else if (SameAscii(key, "StyleBaseOn")) {
             int32_t number = props_ ? props_->ParStyles().FindStyleNumber(value) : 0;
             if (number > 0 && props_->ParStyles().CheckBaseStyle(&style_, number) == 0) style_.SetStyleID(number);
         } else if (SameAscii(key, "StyleNextName")) {  // the next style, never the base style
-            if (value.empty()) style_.DeleteAttr(WPAT::NextStyleName);
-            else style_.SetStringAttr(WPAT::NextStyleName, Utf8ToUtf16(value));
+            if (value.empty())
+                style_.DeleteAttr(WPAT::NextStyleName);
+            else
+                style_.SetStringAttr(WPAT::NextStyleName, Utf8ToUtf16(value));
         } else {
             return false;
         }
         return true;
     }
 
-    bool SetValue(int32_t id, int32_t value) {
+    bool SetValue(int32_t id, int32_t value)
+    {
         if (!InSelectedGroup(id, options_)) return false;
         style_.SetAttr(id, value);
         return true;
     }
 
     // "12" or "10.5" points as hundredths; 0 when it is no number.
-    static int32_t PointsTimes100(std::string_view text) {
+    static int32_t PointsTimes100(std::string_view text)
+    {
         text = Trim(text);
         double v = 0;
         auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
@@ -195,7 +215,8 @@ private:
 
 }  // namespace
 
-int32_t TWPTextStyle::SetAttrStrings(const TStringList& strings, int32_t options, TWPRTFStyleElement* element) {
+int32_t TWPTextStyle::SetAttrStrings(const TStringList& strings, int32_t options, TWPRTFStyleElement* element)
+{
     if (!(options & kasNoDelete)) {
         if (options & kasCharAttrs) DeleteAttrRange(1, 16);
         if (options & kasParAttrs) DeleteAttrRange(17, 59);

@@ -45,7 +45,8 @@ constexpr std::array<TWPCodeNameRec, kLastAttrId> kAttrTable = {{
     {33, "NumberMode", "NMOD", 0, "numbering mode (decimal, roman, ...)"},
     {34, "NumberTEXTB", "NTB", 8, "text before the number (string index; obsolete)"},
     {35, "NumberTEXTA", "NTA", 8, "text after the number (string index; obsolete)"},
-    {36, "NumberTEXT", "NT", 8, "number text: characters 1..10 are level placeholders, the rest is literal text (string index)"},
+    {36, "NumberTEXT", "NT", 8,
+     "number text: characters 1..10 are level placeholders, the rest is literal text (string index)"},
     {37, "Number_STARTAT", "NST", 0, "start value when first in its level"},
     {38, "Number_ALIGN", "NA", 0, "number alignment: 0 left, 1 centre, 2 right"},
     {39, "Number_SPACE", "NSP", 0, "minimum distance from the number's right edge to the text"},
@@ -99,7 +100,8 @@ constexpr std::array<TWPCodeNameRec, kLastAttrId> kAttrTable = {{
     {87, "BorderType", "brT", 0, "line type of all sides"},
     {88, "BorderWidth", "brW", 0, "width of all sides"},
     {89, "BorderColor", "brC", 7, "colour of all sides"},
-    {90, "BorderFlags", "brFL", 0, "border sides switched on (bit set, see BorderFlags below); no border shows without it"},
+    {90, "BorderFlags", "brFL", 0,
+     "border sides switched on (bit set, see BorderFlags below); no border shows without it"},
     {91, "PaddingAll", "Pall", 0, "padding of all sides (the single sides override it)"},
     {92, "ParProtected", "ParProtect", 0, "paragraph protected against editing"},
     {93, "ParKeep", "ParKeep", 0, "keep the paragraph together"},
@@ -111,7 +113,8 @@ constexpr std::array<TWPCodeNameRec, kLastAttrId> kAttrTable = {{
     {99, "paresH", "resH", 0, "reserved"},
     {100, "paresI", "resI", 0, "reserved"},
     {101, "paresJ", "resJ", 0, "reserved"},
-    {102, "Box_HPositionMode", "bxHM", 0, "horizontal position mode of a box (normal, relative, absolute, fixed on page, alignment)"},
+    {102, "Box_HPositionMode", "bxHM", 0,
+     "horizontal position mode of a box (normal, relative, absolute, fixed on page, alignment)"},
     {103, "Box_VPositionMode", "bxVM", 0, "vertical position mode of a box"},
     {104, "BoxWidth", "bxW", 0, "box or table width"},
     {105, "BoxHeight", "bxH", 0, "box height"},
@@ -143,7 +146,8 @@ constexpr std::array<TWPCodeNameRec, kLastAttrId> kAttrTable = {{
     {131, "BANDPAR_1", "BANDPAR_1", 0, "report band parameter 1"},
     {132, "BANDPAR_2", "BANDPAR_2", 0, "report band parameter 2"},
     {133, "BANDPAR_STR", "BANDPAR_STR", 8, "report band parameter text"},
-    {134, "CounterReset", "CounterReset", 0, "counter reset: low word counter ID (0 = the current numbering style), high word value"},
+    {134, "CounterReset", "CounterReset", 0,
+     "counter reset: low word counter ID (0 = the current numbering style), high word value"},
     {135, "CounterID", "CounterID", 0, "counter identifier"},
     {136, "CounterIncrement", "CounterIncrement", 0, "counter increment"},
     {137, "ContentBefore", "ContentBefore", 0, "generated content before"},
@@ -193,24 +197,28 @@ constexpr std::array<TWPCodeNameRec, kLastAttrId> kAttrTable = {{
 
 }  // namespace
 
-const TWPCodeNameRec* AttrInfo(int32_t id) {
+const TWPCodeNameRec* AttrInfo(int32_t id)
+{
     if (id < 1 || id > kLastAttrId) return nullptr;
     return &kAttrTable[size_t(id - 1)];
 }
 
-TWPAttrKind AttrKind(int32_t id) {
+TWPAttrKind AttrKind(int32_t id)
+{
     if (id == WPAT::NextStyleName || id == WPAT::UnresolvedBaseStyle) return wpakString;
     const TWPCodeNameRec* rec = AttrInfo(id);
     return rec ? TWPAttrKind(rec->kind) : wpakInteger;
 }
 
-int32_t AttrIdByName(std::string_view name) {
+int32_t AttrIdByName(std::string_view name)
+{
     for (const TWPCodeNameRec& rec : kAttrTable)
         if (SameAscii(rec.name, name)) return rec.id;
     return 0;
 }
 
-int32_t AttrIdByKey(std::string_view key) {
+int32_t AttrIdByKey(std::string_view key)
+{
     for (size_t i = kAttrTable.size(); i-- > 0;)
         if (kAttrTable[i].key == key) return kAttrTable[i].id;
     return 0;

@@ -16,17 +16,17 @@ enum TWPAttrKind : uint8_t {
     wpakBits = 2,
     wpakPercent = 3,
     wpakFontSize = 4,  // points x 100
-    wpakFont = 5,      // index into the font table
+    wpakFont = 5,  // index into the font table
     wpakCharset = 6,
-    wpakColor = 7,     // index into the palette
-    wpakString = 8,    // index into the string table
+    wpakColor = 7,  // index into the palette
+    wpakString = 8,  // index into the string table
 };
 
 struct TWPCodeNameRec {
     uint8_t id;
     std::string_view name;  // compared without regard to case
-    std::string_view key;   // compared exactly
-    uint8_t kind;           // TWPAttrKind
+    std::string_view key;  // compared exactly
+    uint8_t kind;  // TWPAttrKind
     std::string_view description;
 };
 
@@ -233,15 +233,24 @@ inline constexpr int32_t kAttrValueMin = -8388608;
 inline constexpr int32_t kAttrValueMax = 8388607;
 
 // Values that do not fit 24 bits are clamped where they enter, never wrapped.
-constexpr int32_t ClampAttrValue(int64_t value) {
+constexpr int32_t ClampAttrValue(int64_t value)
+{
     return value < kAttrValueMin ? kAttrValueMin : value > kAttrValueMax ? kAttrValueMax : int32_t(value);
 }
-constexpr uint32_t PackAttr(uint8_t id, int32_t value) {
+constexpr uint32_t PackAttr(uint8_t id, int32_t value)
+{
     return (uint32_t(id) << 24) | (uint32_t(ClampAttrValue(value)) & 0xFFFFFFu);
 }
-constexpr uint8_t AttrEntryId(uint32_t entry) { return uint8_t(entry >> 24); }
-constexpr uint32_t AttrEntryField(uint32_t entry) { return entry & 0xFFFFFFu; }
-constexpr int32_t AttrEntryValue(uint32_t entry) {
+constexpr uint8_t AttrEntryId(uint32_t entry)
+{
+    return uint8_t(entry >> 24);
+}
+constexpr uint32_t AttrEntryField(uint32_t entry)
+{
+    return entry & 0xFFFFFFu;
+}
+constexpr int32_t AttrEntryValue(uint32_t entry)
+{
     uint32_t field = entry & 0xFFFFFFu;
     return (field & 0x800000u) ? int32_t(field) - 0x1000000 : int32_t(field);
 }

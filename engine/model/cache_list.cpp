@@ -3,7 +3,8 @@
 
 namespace ov {
 
-TWPCacheObject* TWPCacheList::Find(const TWPCacheObject& key) {
+TWPCacheObject* TWPCacheList::Find(const TWPCacheObject& key)
+{
     for (auto& entry : entries_) {
         if (!entry->SameKey(key)) continue;
         if (entry->UseStamp < counter_) entry->UseStamp = ++counter_;
@@ -12,7 +13,8 @@ TWPCacheObject* TWPCacheList::Find(const TWPCacheObject& key) {
     return nullptr;
 }
 
-void TWPCacheList::Add(std::unique_ptr<TWPCacheObject> entry) {
+void TWPCacheList::Add(std::unique_ptr<TWPCacheObject> entry)
+{
     if (!entry) return;
     entry->UseStamp = ++counter_;
     entries_.push_back(std::move(entry));

@@ -10,7 +10,8 @@
 
 namespace ov {
 
-void TWPCharAttrStack::PushWithId(int32_t id) {
+void TWPCharAttrStack::PushWithId(int32_t id)
+{
     if (records_.size() == records_.capacity()) {
         records_.reserve(records_.size() + 10);
         ids_.reserve(ids_.size() + 10);
@@ -19,7 +20,8 @@ void TWPCharAttrStack::PushWithId(int32_t id) {
     ids_.push_back(id);
 }
 
-bool TWPCharAttrStack::Pop() {
+bool TWPCharAttrStack::Pop()
+{
     if (records_.empty()) return false;
     Current = records_.back();
     records_.pop_back();
@@ -29,7 +31,8 @@ bool TWPCharAttrStack::Pop() {
 
 namespace {
 
-TWPRTFStyleElement* FindTagStyle(TWPRTFProps& props, int32_t type, const std::string& name) {
+TWPRTFStyleElement* FindTagStyle(TWPRTFProps& props, int32_t type, const std::string& name)
+{
     TWPRTFStyleCollection& styles = props.ParStyles();
     TWPRTFStyleElement* found = nullptr;
     if (type == TWPCharAttrStack::kTypeHyperlink || type == TWPCharAttrStack::kTypeBookmark) {
@@ -42,7 +45,8 @@ TWPRTFStyleElement* FindTagStyle(TWPRTFProps& props, int32_t type, const std::st
 
 }  // namespace
 
-bool TWPCharAttrStack::PushTag(const IWPCharAttrTag* tag) {
+bool TWPCharAttrStack::PushTag(const IWPCharAttrTag* tag)
+{
     if (!tag) return false;
     TWPTextStyle* own = tag->TagAttributes();
     std::string styleName = tag->TagStyleName();
@@ -71,7 +75,7 @@ namespace {
 
 class TextObjTag : public IWPCharAttrTag {
 public:
-    explicit TextObjTag(const TWPTextObj& object) : o_(object) {}
+    explicit TextObjTag(const TWPTextObj& object) : o_(object) { }
     bool IsStartTag() const override { return (o_.Mode & wpobjmode::OpeningTag) != 0; }
     bool IsEndTag() const override { return (o_.Mode & wpobjmode::ClosingTag) != 0; }
     int32_t TagIdentifier() const override { return o_.Number; }
@@ -86,13 +90,15 @@ private:
 
 }  // namespace
 
-bool TWPCharAttrStack::PushTextObj(const TWPTextObj* object) {
+bool TWPCharAttrStack::PushTextObj(const TWPTextObj* object)
+{
     if (!object) return false;
     TextObjTag tag(*object);
     return PushTag(&tag);
 }
 
-void TWPCharAttrStack::Clear() {
+void TWPCharAttrStack::Clear()
+{
     records_.clear();
     ids_.clear();
     Current = TWPCharAttrRecord();

@@ -7,13 +7,15 @@
 
 namespace ov {
 
-uint32_t TWPCharWordMap::operator()(uint32_t word) {
+uint32_t TWPCharWordMap::operator()(uint32_t word)
+{
     uint32_t index = word & kCharIndexMask;
     if (from_ == to_ || !from_ || !to_ || index == 0) return word;
     if (index == lastIn_) return (word & kCharFlagMask) | lastOut_;  // runs of equal words
     TWPCharAttrRecord r;
     from_->AttrCache().GetRecord(index, r);
-    if (r.Has(WPAT::CharFont)) r.Set(WPAT::CharFont, uint16_t(to_->AddFontName(from_->GetFontName(r.Value(WPAT::CharFont)))));
+    if (r.Has(WPAT::CharFont))
+        r.Set(WPAT::CharFont, uint16_t(to_->AddFontName(from_->GetFontName(r.Value(WPAT::CharFont)))));
     for (int32_t id : {WPAT::CharColor, WPAT::CharBGColor})
         if (r.Has(id) && r.Value(id) != 0) r.Set(id, uint16_t(to_->ColorToIndex(from_->GetColor(r.Value(id)))));
     lastIn_ = index;

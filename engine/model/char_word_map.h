@@ -11,7 +11,7 @@ class TWPRTFProps;
 class TWPCharWordMap {
 public:
     // The same properties on both sides map every word to itself.
-    TWPCharWordMap(TWPRTFProps* from, TWPRTFProps* to) : from_(from), to_(to) {}
+    TWPCharWordMap(TWPRTFProps* from, TWPRTFProps* to) : from_(from), to_(to) { }
     // The word with its record index re-made in the target cache; flag bits and a word of
     // 0 stay as they are.
     uint32_t operator()(uint32_t word);

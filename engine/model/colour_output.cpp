@@ -14,20 +14,22 @@ namespace {
 
 // In the order in which a colour is matched; the values come from the colour-name table.
 constexpr std::string_view kHtmlColourNames[16] = {
-    "aqua", "navy", "black", "blue", "olive", "purple", "fuchsia", "red",
-    "gray", "silver", "green", "teal", "lime", "white", "maroon", "yellow",
+    "aqua", "navy",   "black", "blue", "olive", "purple", "fuchsia", "red",
+    "gray", "silver", "green", "teal", "lime",  "white",  "maroon",  "yellow",
 };
 
 }  // namespace
 
-std::string ColorToText(uint32_t colour) {
+std::string ColorToText(uint32_t colour)
+{
     if (auto name = ColourIdentName(colour)) return std::string(*name);
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "$%08X", unsigned(colour));
     return buffer;
 }
 
-std::string ColorToHTML(uint32_t colour) {
+std::string ColorToHTML(uint32_t colour)
+{
     if (colour == kUndefinedColor) return "transparent";
     for (std::string_view name : kHtmlColourNames)
         if (WebColourByName(name) == colour) return std::string(name);

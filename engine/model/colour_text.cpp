@@ -10,11 +10,15 @@ namespace ov {
 
 namespace {
 
-uint32_t Channel(std::string_view pair) { return HexPairToByte(pair[0], pair[1]); }
+uint32_t Channel(std::string_view pair)
+{
+    return HexPairToByte(pair[0], pair[1]);
+}
 
 }  // namespace
 
-uint32_t ColorFromText(std::string_view text) {
+uint32_t ColorFromText(std::string_view text)
+{
     if (text.empty() || SameAscii(text, "transparent")) return kUndefinedColor;
     if (text.size() > 2 && (text[0] == 'c' || text[0] == 'C') && (text[1] == 'l' || text[1] == 'L')) {
         // An identifier such as clRed; a word that is none is no colour rather than an error.
@@ -33,7 +37,8 @@ uint32_t ColorFromText(std::string_view text) {
     return kUndefinedColor;
 }
 
-uint32_t ShadeColor(uint32_t rgb, int32_t percent) {
+uint32_t ShadeColor(uint32_t rgb, int32_t percent)
+{
     if (percent < 0) percent = 0;
     if (percent > 100) percent = 100;
     if (rgb == 0xFFFFFF) return rgb;

@@ -27,25 +27,28 @@ public:
 // the cursor and the engines: without them there is no insertion point and no page position.
 class TWPRTFDataCollection::ObjectHost : public IWPObjectEnvHost {
 public:
-    explicit ObjectHost(TWPRTFDataCollection& doc) : doc_(doc) {}
+    explicit ObjectHost(TWPRTFDataCollection& doc) : doc_(doc) { }
     TWPRTFProps& Props() override { return *doc_.Props(); }
     void ForEachParagraph(const std::function<void(TParagraph&)>& visit) override { doc_.ForEachParagraph(visit); }
-    bool PrepareInsertion(TParagraph*& par, int32_t& position) override {
+    bool PrepareInsertion(TParagraph*& par, int32_t& position) override
+    {
         par = nullptr;
         position = 0;
         return false;
     }
-    void SetCursor(TParagraph&, int32_t) override {}
+    void SetCursor(TParagraph&, int32_t) override { }
     uint32_t WritingAttrWord() override { return doc_.WritingAttrWord(); }
     TWPTextObj* CursorObject() override { return nullptr; }
     void Notify(int32_t code) override { doc_.Notify(code); }
-    TParagraph* ParagraphAtPageY(int32_t, int32_t, int32_t& parTop) override {
+    TParagraph* ParagraphAtPageY(int32_t, int32_t, int32_t& parTop) override
+    {
         parTop = 0;
         return nullptr;
     }
     int32_t ParagraphTopOnPage(const TParagraph&, int32_t) override { return 0; }
     int32_t ScreenResolution() const override { return doc_.ScreenPixelsPerInch; }
-    IWPObjectRegistry& Registry() override {
+    IWPObjectRegistry& Registry() override
+    {
         static TNoObjectRegistry none;
         return doc_.objectRegistry_ ? *doc_.objectRegistry_ : none;
     }
@@ -54,8 +57,14 @@ private:
     TWPRTFDataCollection& doc_;
 };
 
-void SetFormatFilters(IWPFormatFilters* filters) { gFormatFilters = filters; }
-IWPFormatFilters* FormatFilters() { return gFormatFilters; }
+void SetFormatFilters(IWPFormatFilters* filters)
+{
+    gFormatFilters = filters;
+}
+IWPFormatFilters* FormatFilters()
+{
+    return gFormatFilters;
+}
 
 TWPRTFDataCollection::TWPRTFDataCollection(TWPRTFProps* props)
     : ownProps_(props ? nullptr : std::make_unique<TWPRTFProps>()),
@@ -63,7 +72,8 @@ TWPRTFDataCollection::TWPRTFDataCollection(TWPRTFProps* props)
       header_(std::make_unique<TTextHeader>(this)),
       variables_(std::make_unique<TWPRTFExtraDataCollection>(this)),
       objectHost_(std::make_unique<ObjectHost>(*this)),
-      objectEnv_(std::make_unique<TWPObjectEnv>(*objectHost_)) {
+      objectEnv_(std::make_unique<TWPObjectEnv>(*objectHost_))
+{
     specialAttr_ = MakeDefaultCharacterAttrs(this);
     for (auto& attr : specialAttr_)
         attr->OnChange = [this](TCharacterAttr&, uint8_t, bool) {
@@ -72,45 +82,53 @@ TWPRTFDataCollection::TWPRTFDataCollection(TWPRTFProps* props)
         };
 }
 
-TWPRTFDataCollection::~TWPRTFDataCollection() {
+TWPRTFDataCollection::~TWPRTFDataCollection()
+{
     // The engines are told about the clearing while the tag names still exist.
     Clear(false, false);
     engines_.clear();
 }
 
-TCharacterAttr& TWPRTFDataCollection::SpecialAttr(uint8_t index) const {
+TCharacterAttr& TWPRTFDataCollection::SpecialAttr(uint8_t index) const
+{
     if (index >= wpsca::Count) throw Exception("Special text index out of range: " + std::to_string(index));
     return *specialAttr_[index];
 }
 
-void TWPRTFDataCollection::ForEachParagraph(const std::function<void(TParagraph&)>& visit) {
+void TWPRTFDataCollection::ForEachParagraph(const std::function<void(TParagraph&)>& visit)
+{
     for (const auto& block : blocks_)
         for (TParagraph* p = block->PeekFirstPar(); p; p = p->NextInTree()) visit(*p);
 }
 
-void TWPRTFDataCollection::TextObjectDetaching(TWPTextObjBase& object, bool announced) {
+void TWPRTFDataCollection::TextObjectDetaching(TWPTextObjBase& object, bool announced)
+{
     if (announced) NotifyEngines(1016, static_cast<void*>(&object));
 }
 
 // --- blocks ---
 
-std::vector<TWPRTFDataBlock*> TWPRTFDataCollection::Blocks() const {
+std::vector<TWPRTFDataBlock*> TWPRTFDataCollection::Blocks() const
+{
     std::vector<TWPRTFDataBlock*> result;
     result.reserve(blocks_.size());
     for (const auto& b : blocks_) result.push_back(b.get());
     return result;
 }
 
-TWPRTFDataBlock* TWPRTFDataCollection::GetItem(int32_t index) const {
+TWPRTFDataBlock* TWPRTFDataCollection::GetItem(int32_t index) const
+{
     if (index < 0 || index >= Count()) throw Exception("Block index out of range: " + std::to_string(index));
     return blocks_[size_t(index)].get();
 }
 
-bool TWPRTFDataCollection::HasBlock(const TWPRTFDataBlock* block) const {
+bool TWPRTFDataCollection::HasBlock(const TWPRTFDataBlock* block) const
+{
     return std::any_of(blocks_.begin(), blocks_.end(), [&](const auto& b) { return b.get() == block; });
 }
 
-void TWPRTFDataCollection::DeleteBlock(TWPRTFDataBlock& block) {
+void TWPRTFDataCollection::DeleteBlock(TWPRTFDataBlock& block)
+{
     auto it = std::find_if(blocks_.begin(), blocks_.end(), [&](const auto& b) { return b.get() == &block; });
     if (it == blocks_.end()) return;
     if (defaultBody_ == &block) defaultBody_ = nullptr;
@@ -121,7 +139,8 @@ void TWPRTFDataCollection::DeleteBlock(TWPRTFDataBlock& block) {
 }
 
 TWPRTFDataBlock* TWPRTFDataCollection::AddBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range,
-                                                const std::string& name) {
+                                                const std::string& name)
+{
     blocks_.push_back(std::make_unique<TWPRTFDataBlock>(this));
     TWPRTFDataBlock* block = blocks_.back().get();
     block->SetKind(kind);  // a new body replaces the old one
@@ -132,12 +151,14 @@ TWPRTFDataBlock* TWPRTFDataCollection::AddBlock(TWPPagePropertyKind kind, TWPPag
 }
 
 TWPRTFDataBlock* TWPRTFDataCollection::FindBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range,
-                                                 const std::string& name, int32_t sectionID) const {
+                                                 const std::string& name, int32_t sectionID) const
+{
     return ov::FindBlock(Blocks(), kind, range, name, sectionID);
 }
 
 TWPRTFDataBlock* TWPRTFDataCollection::GetOrAddBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range,
-                                                     const std::string& name) {
+                                                     const std::string& name)
+{
     TWPRTFDataBlock* block = FindBlock(kind, range, name, 0);
     if (block == nullptr) {
         block = AddBlock(kind, range, name);
@@ -147,38 +168,44 @@ TWPRTFDataBlock* TWPRTFDataCollection::GetOrAddBlock(TWPPagePropertyKind kind, T
     return block;
 }
 
-TWPRTFDataBlock* TWPRTFDataCollection::FindBlockByName(const std::string& name) const {
+TWPRTFDataBlock* TWPRTFDataCollection::FindBlockByName(const std::string& name) const
+{
     for (const auto& b : blocks_)
         if (SameTextUtf8(b->Name, name)) return b.get();
     return nullptr;
 }
 
-TParagraph* TWPRTFDataCollection::FirstParagraph() const {
+TParagraph* TWPRTFDataCollection::FirstParagraph() const
+{
     for (const auto& b : blocks_)
         if (b->FirstPar() != nullptr) return b->FirstPar();
     return nullptr;
 }
 
-TWPRTFDataBlock* TWPRTFDataCollection::BodyBlock() {
+TWPRTFDataBlock* TWPRTFDataCollection::BodyBlock()
+{
     if (defaultBody_ != nullptr && HasBlock(defaultBody_)) return defaultBody_;
     return GetOrAddBlock(wpIsBody, wpraOnAllPages, "");
 }
 
-void TWPRTFDataCollection::BeginBlockLoad() {
+void TWPRTFDataCollection::BeginBlockLoad()
+{
     blockLoading_ = true;
     ++loadGeneration_;
 }
 
-void TWPRTFDataCollection::EndBlockLoad(bool removeReplaced, bool removeNew) {
+void TWPRTFDataCollection::EndBlockLoad(bool removeReplaced, bool removeNew)
+{
     if (!blockLoading_) return;
     struct Done {
         TWPRTFDataCollection* self;
-        ~Done() {
+        ~Done()
+        {
             for (const auto& b : self->blocks_)
                 if (b->LoadGeneration == self->loadGeneration_) b->LoadGeneration = 0;
             self->blockLoading_ = false;
         }
-    } done{this};
+    } done {this};
     if (!removeReplaced) return;
     for (int32_t i = Count() - 1; i >= 0; --i) {
         if (i >= Count()) continue;
@@ -188,7 +215,8 @@ void TWPRTFDataCollection::EndBlockLoad(bool removeReplaced, bool removeNew) {
     }
 }
 
-void TWPRTFDataCollection::CancelBlockLoad() {
+void TWPRTFDataCollection::CancelBlockLoad()
+{
     if (!blockLoading_) return;
     for (int32_t i = Count() - 1; i >= 0; --i)
         if (i < Count() && blocks_[size_t(i)]->LoadGeneration == loadGeneration_) DeleteBlock(*blocks_[size_t(i)]);
@@ -197,32 +225,37 @@ void TWPRTFDataCollection::CancelBlockLoad() {
 
 // --- engines ---
 
-void TWPRTFDataCollection::AttachEngine(IWPDocumentEngine* engine, bool attach) {
+void TWPRTFDataCollection::AttachEngine(IWPDocumentEngine* engine, bool attach)
+{
     auto it = std::find(engines_.begin(), engines_.end(), engine);
     if (attach && it == engines_.end() && engine != nullptr) engines_.push_back(engine);
     if (!attach && it != engines_.end()) engines_.erase(it);
 }
 
-void TWPRTFDataCollection::NotifyEngines(int32_t code, void* param, IWPDocumentEngine* except) {
+void TWPRTFDataCollection::NotifyEngines(int32_t code, void* param, IWPDocumentEngine* except)
+{
     // A copy: an engine may detach itself while it is told.
     const std::vector<IWPDocumentEngine*> engines = engines_;
     for (IWPDocumentEngine* e : engines)
         if (e != except) e->RTFDataNotify(code, param);
 }
 
-void TWPRTFDataCollection::ReformatAll(bool full) {
+void TWPRTFDataCollection::ReformatAll(bool full)
+{
     NeedReformat = true;
     Notify(full ? 1024 : 1006);
     Notify(1000);
 }
 
-void TWPRTFDataCollection::PageSetupChanged() {
+void TWPRTFDataCollection::PageSetupChanged()
+{
     NeedReformat = true;
     Notify(1006);
     Notify(1000);
 }
 
-int32_t TWPRTFDataCollection::BodyPagesOfSection(int32_t sectionId) const {
+int32_t TWPRTFDataCollection::BodyPagesOfSection(int32_t sectionId) const
+{
     TWPRTFDataBlock* body = FindBlock(wpIsBody, wpraOnAllPages, "*", 0);
     if (body == nullptr) return kNoBodyBlock;
     if (body->LaidOutPages < 0) return kNotLaidOut;
@@ -232,7 +265,8 @@ int32_t TWPRTFDataCollection::BodyPagesOfSection(int32_t sectionId) const {
 
 // --- sections ---
 
-TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProps(int32_t sectionID) {
+TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProps(int32_t sectionID)
+{
     if (sectionID <= 0) return header_.get();
     for (const auto& s : sections_)
         if (s->SectionID == sectionID) return s.get();
@@ -245,13 +279,15 @@ TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProps(int32_t sectionID) {
     return sections_.back().get();
 }
 
-TWPRTFSectionProps* TWPRTFDataCollection::AddSectionProps() {
+TWPRTFSectionProps* TWPRTFDataCollection::AddSectionProps()
+{
     int32_t id = sectionCounter_ + 1;
     while (std::any_of(sections_.begin(), sections_.end(), [&](const auto& s) { return s->SectionID == id; })) ++id;
     return GetSectionProps(id);
 }
 
-TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProperty(int32_t index) const {
+TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProperty(int32_t index) const
+{
     if (index < 0 || index >= SectionPropertyCount())
         throw Exception("Wrong index in GetSectionProperty!\r(Hint: Use GetSectionProps() with par.SectionID)");
     return sections_[size_t(index)].get();
@@ -259,7 +295,8 @@ TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProperty(int32_t index) cons
 
 // --- tag names ---
 
-int32_t TWPRTFDataCollection::GetTagIndex(const std::string& tag) {
+int32_t TWPRTFDataCollection::GetTagIndex(const std::string& tag)
+{
     if (tag.empty()) return 0;
     const std::string lower = ToLowerUtf8(tag);
     auto it = std::find(tagNames_.begin(), tagNames_.end(), lower);
@@ -268,14 +305,16 @@ int32_t TWPRTFDataCollection::GetTagIndex(const std::string& tag) {
     return int32_t(tagNames_.size());
 }
 
-std::string TWPRTFDataCollection::GetTagName(int32_t index) const {
+std::string TWPRTFDataCollection::GetTagName(int32_t index) const
+{
     if (index < 1 || index > int32_t(tagNames_.size())) return std::string();
     return tagNames_[size_t(index - 1)];
 }
 
 // --- clear, load, save ---
 
-void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFProps* newProps) {
+void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFProps* newProps)
+{
     if (newProps != nullptr && !(resetProps && resetPageSetup))
         throw Exception("When a new RTFProp object should be set all data must be deleted");
     Notify(1013);
@@ -303,47 +342,59 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
     Notify(1014);
 }
 
-IWPFormatFilters& TWPRTFDataCollection::RequireFilters() const {
+IWPFormatFilters& TWPRTFDataCollection::RequireFilters() const
+{
     if (gFormatFilters == nullptr) throw Exception("No format filters are installed");
     return *gFormatFilters;
 }
 
 const TWPReaderClass* TWPRTFDataCollection::GetReaderClass(TStream* stream, const std::string& format,
-                                                           const std::string& extension) {
+                                                           const std::string& extension)
+{
     return gFormatFilters ? gFormatFilters->GetReaderClass(*this, stream, format, extension) : nullptr;
 }
 
-const TWPWriterClass* TWPRTFDataCollection::GetWriterClass(const std::string& format, const std::string& extension) {
+const TWPWriterClass* TWPRTFDataCollection::GetWriterClass(const std::string& format, const std::string& extension)
+{
     return gFormatFilters ? gFormatFilters->GetWriterClass(*this, format, extension) : nullptr;
 }
 
-bool TWPRTFDataCollection::LoadFromStream(const TWPLoadRequest& request) {
+bool TWPRTFDataCollection::LoadFromStream(const TWPLoadRequest& request)
+{
     return RequireFilters().LoadFromStream(*this, request);
 }
 
-bool TWPRTFDataCollection::SaveToStream(const TWPSaveRequest& request) {
+bool TWPRTFDataCollection::SaveToStream(const TWPSaveRequest& request)
+{
     return RequireFilters().SaveToStream(*this, request, nullptr);
 }
 
-bool TWPRTFDataCollection::SaveSelectionToStream(const TWPSaveRequest& request, const TWPSaveRange& selection) {
+bool TWPRTFDataCollection::SaveSelectionToStream(const TWPSaveRequest& request, const TWPSaveRange& selection)
+{
     return RequireFilters().SaveToStream(*this, request, &selection);
 }
 
-std::unique_ptr<TWPTextStyle> TWPRTFDataCollection::CreateHTMLTagStyle(const std::string& tagName,
-                                                                      int32_t numberLevel) {
+std::unique_ptr<TWPTextStyle> TWPRTFDataCollection::CreateHTMLTagStyle(const std::string& tagName, int32_t numberLevel)
+{
     // Attribute IDs: CharFontSize (points * 100), IndentLeft, IndentRight, SpaceBefore,
     // SpaceAfter (twips), NumberMode.
-    enum : int32_t { kFontSize = 3, kIndentLeft = 17, kIndentRight = 18, kSpaceBefore = 20, kSpaceAfter = 21,
-                     kNumberMode = 33 };
+    enum : int32_t {
+        kFontSize = 3,
+        kIndentLeft = 17,
+        kIndentRight = 18,
+        kSpaceBefore = 20,
+        kSpaceAfter = 21,
+        kNumberMode = 33
+    };
     struct TagDefaults {
         const char* tag;
         int32_t spaceBefore, indentLeft, spaceAfter, fontSize, numberMode;
         bool bold;
     };
     static constexpr TagDefaults kTable[] = {
-        {"p", 0, 0, 150, 900, -1, false},     {"h1", 75, 0, 0, 2400, -1, true},  {"h2", 75, 0, 75, 1800, -1, true},
-        {"h3", 75, 0, 75, 1800, -1, true},    {"h4", 75, 0, 0, 1200, -1, true},  {"h5", 75, 0, 0, 1000, -1, true},
-        {"h6", 75, 0, 0, 1000, -1, true},     {"ul", 0, 495, 0, -1, 24, false},  {"ol", 0, 495, 0, -1, 1, false},
+        {"p", 0, 0, 150, 900, -1, false},  {"h1", 75, 0, 0, 2400, -1, true}, {"h2", 75, 0, 75, 1800, -1, true},
+        {"h3", 75, 0, 75, 1800, -1, true}, {"h4", 75, 0, 0, 1200, -1, true}, {"h5", 75, 0, 0, 1000, -1, true},
+        {"h6", 75, 0, 0, 1000, -1, true},  {"ul", 0, 495, 0, -1, 24, false}, {"ol", 0, 495, 0, -1, 1, false},
     };
     auto style = std::make_unique<TWPTextStyle>(rtfProps_);
     const std::string tag = ToLowerUtf8(tagName);
@@ -362,8 +413,9 @@ std::unique_ptr<TWPTextStyle> TWPRTFDataCollection::CreateHTMLTagStyle(const std
     return style;
 }
 
-bool TWPRTFDataCollection::LoadLinkedText(TWPCustomTextReader* reader, const std::string& loadPath,
-                                          std::string& loaded, const std::string& url) {
+bool TWPRTFDataCollection::LoadLinkedText(TWPCustomTextReader* reader, const std::string& loadPath, std::string& loaded,
+                                          const std::string& url)
+{
     loaded.clear();
     for (const TRequestStringEvent& handler : OnRequestString) {
         bool ok = false;
@@ -397,12 +449,14 @@ bool TWPRTFDataCollection::LoadLinkedText(TWPCustomTextReader* reader, const std
 }
 
 namespace {
-std::string ExtensionOf(const std::string& pathUtf8) {
+std::string ExtensionOf(const std::string& pathUtf8)
+{
     return std::filesystem::path(pathUtf8).extension().string();
 }
 }  // namespace
 
-bool TWPRTFDataCollection::LoadFromFile(const std::string& pathUtf8, const std::string& format) {
+bool TWPRTFDataCollection::LoadFromFile(const std::string& pathUtf8, const std::string& format)
+{
     TFileStream file(pathUtf8, TFileMode::fmOpenRead);
     TWPLoadRequest request;
     request.Stream = &file;
@@ -412,7 +466,8 @@ bool TWPRTFDataCollection::LoadFromFile(const std::string& pathUtf8, const std::
     return LoadFromStream(request);
 }
 
-bool TWPRTFDataCollection::SaveToFile(const std::string& pathUtf8, const std::string& format) {
+bool TWPRTFDataCollection::SaveToFile(const std::string& pathUtf8, const std::string& format)
+{
     TAtomicFileStream file(pathUtf8);
     TWPSaveRequest request;
     request.Stream = &file;

@@ -44,7 +44,10 @@ public:
     std::vector<TWPRTFDataBlock*> Blocks() const override;
     // Removes a block of this document and frees it; a block of another document is ignored.
     void DeleteBlock(TWPRTFDataBlock& block) override;
-    void NotifyEngines(int32_t code, TWPRTFDataBlock* block) override { NotifyEngines(code, static_cast<void*>(block)); }
+    void NotifyEngines(int32_t code, TWPRTFDataBlock* block) override
+    {
+        NotifyEngines(code, static_cast<void*>(block));
+    }
     bool FastAppend() const override { return fastAppend_; }
     int32_t BlockLoadGeneration() const override { return blockLoading_ ? loadGeneration_ : 0; }
     // An announced text object leaving its paragraph is news for the engines (1016).
@@ -158,14 +161,16 @@ public:
     using TPrepareImageForSavingEvent =
         std::function<void(TWPCustomTextWriter* writer, TWPTextObj& object, bool& dontSave)>;
     TPrepareImageForSavingEvent OnPrepareImageForSaving[2];
-    void FireWriteTextObject(TWPCustomTextWriter* writer, TWPTextObj& object, bool& dontSave) {
+    void FireWriteTextObject(TWPCustomTextWriter* writer, TWPTextObj& object, bool& dontSave)
+    {
         if (OnPrepareImageForSaving[0]) OnPrepareImageForSaving[0](writer, object, dontSave);
         if (!dontSave && OnPrepareImageForSaving[1]) OnPrepareImageForSaving[1](writer, object, dontSave);
     }
 
     // Progress of a load ("Loaded", "inserting..."); fired when assigned.
     std::function<void(int32_t value, const std::string& text)> OnProgress;
-    void FireProgress(int32_t value, const std::string& text) {
+    void FireProgress(int32_t value, const std::string& text)
+    {
         if (OnProgress) OnProgress(value, text);
     }
 

@@ -11,11 +11,15 @@ namespace ov {
 
 // --- TWPRTFDataContents ---
 
-TWPRTFDataCollection* TWPRTFDataContents::Collection() const {
+TWPRTFDataCollection* TWPRTFDataContents::Collection() const
+{
     return Block ? dynamic_cast<TWPRTFDataCollection*>(Block->Document()) : nullptr;
 }
 
-bool TWPRTFDataContents::HasData() const { return Block != nullptr && !Block->IsEmpty(); }
+bool TWPRTFDataContents::HasData() const
+{
+    return Block != nullptr && !Block->IsEmpty();
+}
 
 // The reader is the one of FormatName when there is one, else the one the bytes suggest: a
 // text written in a format without a signature (Unicode text) reads back the same.
@@ -23,7 +27,8 @@ bool TWPRTFDataContents::HasData() const { return Block != nullptr && !Block->Is
 // attribute words stay valid), and only a complete result replaces the block's paragraphs: a
 // reader that fails half way leaves the block as it was, and the block itself is never
 // replaced, so this contents object keeps pointing at a live block.
-bool TWPRTFDataContents::LoadFromStream(TStream& stream) {
+bool TWPRTFDataContents::LoadFromStream(TStream& stream)
+{
     TWPRTFDataCollection* doc = Collection();
     if (doc == nullptr || FormatFilters() == nullptr) return false;
     const std::string format = FormatName.empty() ? std::string("AUTO") : FormatName;
@@ -51,7 +56,8 @@ bool TWPRTFDataContents::LoadFromStream(TStream& stream) {
     return true;
 }
 
-bool TWPRTFDataContents::SaveToStream(TStream& stream, const std::string& format) {
+bool TWPRTFDataContents::SaveToStream(TStream& stream, const std::string& format)
+{
     TWPRTFDataCollection* doc = Collection();
     if (doc == nullptr || FormatFilters() == nullptr) return false;
     const std::string name = format.empty() ? FormatName : format;
@@ -63,7 +69,8 @@ bool TWPRTFDataContents::SaveToStream(TStream& stream, const std::string& format
     return doc->SaveToStream(request);
 }
 
-void TWPRTFDataContents::GetAsString(const std::string& format, std::string& text) {
+void TWPRTFDataContents::GetAsString(const std::string& format, std::string& text)
+{
     TMemoryStream stream;
     text.clear();
     if (SaveToStream(stream, format) && stream.GetSize() > 0) {
@@ -72,14 +79,16 @@ void TWPRTFDataContents::GetAsString(const std::string& format, std::string& tex
     }
 }
 
-void TWPRTFDataContents::SetText(const std::string& text) {
+void TWPRTFDataContents::SetText(const std::string& text)
+{
     TMemoryStream stream;
     stream.WriteBuffer(text.data(), int64_t(text.size()));
     stream.SetPosition(0);
     LoadFromStream(stream);
 }
 
-void TWPRTFDataContents::Assign(TWPRTFDataBlock* source) {
+void TWPRTFDataContents::Assign(TWPRTFDataBlock* source)
+{
     if (source == nullptr) {
         if (Block) Block->Clear(true);
         return;
@@ -90,7 +99,8 @@ void TWPRTFDataContents::Assign(TWPRTFDataBlock* source) {
     Assign(contents);
 }
 
-void TWPRTFDataContents::Assign(TWPRTFDataContents& source) {
+void TWPRTFDataContents::Assign(TWPRTFDataContents& source)
+{
     if (&source == this) return;
     FormatName = source.FormatName;
     std::string text;
@@ -98,71 +108,91 @@ void TWPRTFDataContents::Assign(TWPRTFDataContents& source) {
     SetText(text);
 }
 
-void TWPRTFDataContents::Assign(const TWPRTFBlobContents& source) {
+void TWPRTFDataContents::Assign(const TWPRTFBlobContents& source)
+{
     FormatName = source.FormatName;
     SetText(source.GetText());
 }
 
 // --- TWPRTFBlobContents ---
 
-void TWPRTFBlobContents::LoadFromStream(TStream* source) {
+void TWPRTFBlobContents::LoadFromStream(TStream* source)
+{
     stream_.Clear();
     if (source) stream_.LoadFromStream(*source);
 }
 
-void TWPRTFBlobContents::SaveToStream(TStream& target) { stream_.SaveToStream(target); }
+void TWPRTFBlobContents::SaveToStream(TStream& target)
+{
+    stream_.SaveToStream(target);
+}
 
-void TWPRTFBlobContents::LoadFromFile(const std::string& pathUtf8) { stream_.LoadFromFile(pathUtf8); }
+void TWPRTFBlobContents::LoadFromFile(const std::string& pathUtf8)
+{
+    stream_.LoadFromFile(pathUtf8);
+}
 
-void TWPRTFBlobContents::SaveToFile(const std::string& pathUtf8) { stream_.SaveToFile(pathUtf8); }
+void TWPRTFBlobContents::SaveToFile(const std::string& pathUtf8)
+{
+    stream_.SaveToFile(pathUtf8);
+}
 
-void TWPRTFBlobContents::Clear(bool doClear) {
+void TWPRTFBlobContents::Clear(bool doClear)
+{
     if (doClear) stream_.Clear();
 }
 
-std::string TWPRTFBlobContents::GetText() const {
+std::string TWPRTFBlobContents::GetText() const
+{
     auto bytes = stream_.Bytes();
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-void TWPRTFBlobContents::SetText(const std::string& text) {
+void TWPRTFBlobContents::SetText(const std::string& text)
+{
     stream_.Clear();
     stream_.WriteBuffer(text.data(), int64_t(text.size()));
     stream_.SetPosition(0);
 }
 
-void TWPRTFBlobContents::Assign(IWPContentsEngine& engine) {
+void TWPRTFBlobContents::Assign(IWPContentsEngine& engine)
+{
     FormatName = engine.SaveFormat();
     stream_.Clear();
     engine.SaveToStream(stream_, "");
     stream_.SetPosition(0);
 }
 
-void TWPRTFBlobContents::Assign(TWPRTFDataContents& source) {
+void TWPRTFBlobContents::Assign(TWPRTFDataContents& source)
+{
     FormatName = source.FormatName;
     std::string text;
     source.GetText(text);
     SetText(text);
 }
 
-void TWPRTFBlobContents::Assign(const TWPRTFBlobContents& source) {
+void TWPRTFBlobContents::Assign(const TWPRTFBlobContents& source)
+{
     if (&source == this) return;
     FormatName = source.FormatName;
     SetText(source.GetText());
 }
 
-void TWPRTFBlobContents::RequireOwner() const {
+void TWPRTFBlobContents::RequireOwner() const
+{
     if (Owner == nullptr) throw Exception("Apply cannot be used for this RTFText object!");
 }
 
-void TWPRTFBlobContents::Apply() {
+void TWPRTFBlobContents::Apply()
+{
     if (IsEmpty()) return;
     RequireOwner();
     stream_.SetPosition(0);
     Owner->LoadFromStream(stream_, "AUTO");
 }
 
-void TWPRTFBlobContents::ApplyAsNewText() {
+void TWPRTFBlobContents::ApplyAsNewText()
+{
     if (IsEmpty()) return;
     RequireOwner();
     Owner->Document().Clear(true, true);

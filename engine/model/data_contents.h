@@ -32,7 +32,7 @@ class TWPRTFBlobContents;
 // The text of one block in a file format: read and written through the block's document.
 class TWPRTFDataContents {
 public:
-    explicit TWPRTFDataContents(TWPRTFDataBlock* block) : Block(block) {}
+    explicit TWPRTFDataContents(TWPRTFDataBlock* block) : Block(block) { }
     virtual ~TWPRTFDataContents() = default;
 
     TWPRTFDataBlock* Block;
@@ -63,7 +63,7 @@ private:
 // A text kept as bytes in a memory stream until it is applied to its owning engine.
 class TWPRTFBlobContents {
 public:
-    explicit TWPRTFBlobContents(IWPContentsEngine* owner) : Owner(owner) {}
+    explicit TWPRTFBlobContents(IWPContentsEngine* owner) : Owner(owner) { }
     virtual ~TWPRTFBlobContents() = default;
     TWPRTFBlobContents(const TWPRTFBlobContents&) = delete;
     TWPRTFBlobContents& operator=(const TWPRTFBlobContents&) = delete;

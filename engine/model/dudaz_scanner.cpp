@@ -5,11 +5,13 @@ namespace ov::DUDAZ {
 
 namespace {
 
-bool IsAsciiAlnum(char c) {
+bool IsAsciiAlnum(char c)
+{
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-std::string_view TrimControl(std::string_view s) {
+std::string_view TrimControl(std::string_view s)
+{
     while (!s.empty() && uint8_t(s.front()) < 33) s.remove_prefix(1);
     while (!s.empty() && uint8_t(s.back()) < 33) s.remove_suffix(1);
     return s;
@@ -17,8 +19,9 @@ std::string_view TrimControl(std::string_view s) {
 
 }  // namespace
 
-bool SplitSelector(std::string_view selector, std::string& prefix, std::string& id,
-                   std::string& className, std::string& name) {
+bool SplitSelector(std::string_view selector, std::string& prefix, std::string& id, std::string& className,
+                   std::string& name)
+{
     prefix.clear();
     id.clear();
     className.clear();
@@ -51,9 +54,12 @@ namespace {
 class RuleScanner {
 public:
     RuleScanner(std::string_view css, std::vector<std::string>* strings, const RuleCallback& callback)
-        : css_(css), strings_(strings), callback_(callback) {}
+        : css_(css), strings_(strings), callback_(callback)
+    {
+    }
 
-    bool Run() {
+    bool Run()
+    {
         if (strings_) strings_->clear();
         SkipBlanks();
         if (css_.size() - pos_ > 3 && css_[pos_] == '<' && (css_[pos_ + 1] == '!' || css_[pos_ + 2] == '!')) {
@@ -80,17 +86,20 @@ public:
     }
 
 private:
-    void SkipBlanks() {
+    void SkipBlanks()
+    {
         while (pos_ < css_.size() && uint8_t(css_[pos_]) < 33) ++pos_;
     }
     bool StartsWith(std::string_view s) const { return css_.substr(pos_, s.size()) == s; }
 
-    void Comment(char mark, const std::string& text) {
+    void Comment(char mark, const std::string& text)
+    {
         if (callback_) callback_(nullptr, text, true);
         if (strings_) strings_->push_back(std::string(1, mark) + text);
     }
 
-    void SkipCommentInRule() {
+    void SkipCommentInRule()
+    {
         if (StartsWith("//")) {
             size_t end = css_.find('\n', pos_);
             pos_ = end == std::string_view::npos ? css_.size() : end + 1;
@@ -100,7 +109,8 @@ private:
         }
     }
 
-    void Rule() {
+    void Rule()
+    {
         std::string selector, declarations;
         bool inBraces = false;
         char quote = 0;
@@ -158,7 +168,8 @@ private:
 
 }  // namespace
 
-bool ScanRules(std::string_view css, std::vector<std::string>* strings, const RuleCallback& callback) {
+bool ScanRules(std::string_view css, std::vector<std::string>* strings, const RuleCallback& callback)
+{
     return RuleScanner(css, strings, callback).Run();
 }
 

@@ -10,8 +10,8 @@ namespace ov::DUDAZ {
 
 // Splits "prefix:name.class#id" into its parts; False when the prefix holds "." or "#" or a
 // part holds anything but ASCII letters and digits.
-bool SplitSelector(std::string_view selector, std::string& prefix, std::string& id,
-                   std::string& className, std::string& name);
+bool SplitSelector(std::string_view selector, std::string& prefix, std::string& id, std::string& className,
+                   std::string& name);
 
 // Called per selector of each rule with its declarations, and per comment with selector nullptr.
 using RuleCallback = std::function<void(const std::string* selector, const std::string& text, bool isComment)>;

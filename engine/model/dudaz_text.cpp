@@ -24,26 +24,36 @@ constexpr const char* kTabKeys[5] = {"TabL", "TabR", "TabC", "TabD", "TabBar"};
 
 // A text value in single quotes. Characters outside the code page become numeric
 // references, and so does a single quote, so that the value always reads back whole.
-void AppendQuoted(TWPStringBuilder& b, std::u16string_view text) {
+void AppendQuoted(TWPStringBuilder& b, std::u16string_view text)
+{
     b.AppendChar('\'');
     std::string bytes = EncodeStyleText(text, kDudazCodePage);
     for (char c : bytes) {
-        if (c == '\'') b.Append("&#39;");
-        else b.AppendChar(uint8_t(c));
+        if (c == '\'')
+            b.Append("&#39;");
+        else
+            b.AppendChar(uint8_t(c));
     }
     b.AppendChar('\'');
 }
 
-void AppendQuotedUtf8(TWPStringBuilder& b, const std::string& text) { AppendQuoted(b, Utf8ToUtf16(text)); }
+void AppendQuotedUtf8(TWPStringBuilder& b, const std::string& text)
+{
+    AppendQuoted(b, Utf8ToUtf16(text));
+}
 
 // Palette index 0 (the automatic colour) is written as the number 0 so that it reads back
 // as index 0 rather than as the black of another index.
-void AppendColour(TWPStringBuilder& b, const TWPRTFProps* props, int32_t index) {
-    if (!props || index == 0) b.AppendInt(index);
-    else b.Append(ColorToText(props->GetColor(index)));
+void AppendColour(TWPStringBuilder& b, const TWPRTFProps* props, int32_t index)
+{
+    if (!props || index == 0)
+        b.AppendInt(index);
+    else
+        b.Append(ColorToText(props->GetColor(index)));
 }
 
-void AppendEntry(TWPStringBuilder& b, const TWPRTFProps* props, uint8_t id, int32_t value, bool shortKeys) {
+void AppendEntry(TWPStringBuilder& b, const TWPRTFProps* props, uint8_t id, int32_t value, bool shortKeys)
+{
     const TWPCodeNameRec* info = AttrInfo(id);
     if (id == WPAT::NumberTEXT && props) {
         b.Append("NumberTextW:");
@@ -68,7 +78,8 @@ void AppendEntry(TWPStringBuilder& b, const TWPRTFProps* props, uint8_t id, int3
 }  // namespace
 
 void TWPTextStyle::WriteDUDAZ(bool withNames, bool withCharAttrs, std::string& text, bool shortKeys,
-                              bool withTabs) const {
+                              bool withTabs) const
+{
     TWPStringBuilder b(500, kDudazCodePage);
     std::u16string s;
     if (withNames) {
@@ -129,10 +140,13 @@ void TWPTextStyle::WriteDUDAZ(bool withNames, bool withCharAttrs, std::string& t
     b.GetString(text);
 }
 
-void TWPTextStyle::GetBaseStyleDUDAZ(std::string& text) const {
+void TWPTextStyle::GetBaseStyleDUDAZ(std::string& text) const
+{
     TWPTextStyle* base = StyleByNumber(styleNumber_);
-    if (base && base != this) base->GetDUDAZ(text);
-    else text.clear();
+    if (base && base != this)
+        base->GetDUDAZ(text);
+    else
+        text.clear();
 }
 
 namespace {
@@ -140,9 +154,12 @@ namespace {
 class DudazParser {
 public:
     DudazParser(TWPTextStyle& style, TWPRTFStyleElement* element, bool shortKeys)
-        : style_(style), props_(style.RTFProps()), element_(element), shortKeys_(shortKeys) {}
+        : style_(style), props_(style.RTFProps()), element_(element), shortKeys_(shortKeys)
+    {
+    }
 
-    void Run(std::string_view text) {
+    void Run(std::string_view text)
+    {
         size_t pos = 0;
         auto skip = [&] {
             while (pos < text.size() && uint8_t(text[pos]) < 33) ++pos;
@@ -164,8 +181,10 @@ public:
                 size_t end = text.find(';', pos);
                 if (end == std::string_view::npos) end = text.size();
                 std::string_view value = text.substr(pos, end - pos);
-                if ((c >= '0' && c <= '9') || c == '-') NumberValue(key, value);
-                else ColourValue(key, value);
+                if ((c >= '0' && c <= '9') || c == '-')
+                    NumberValue(key, value);
+                else
+                    ColourValue(key, value);
                 pos = end;
             }
             skip();
@@ -174,26 +193,30 @@ public:
     }
 
 private:
-    int32_t Lookup(std::string_view key) const {
+    int32_t Lookup(std::string_view key) const
+    {
         if (shortKeys_)
             if (int32_t id = AttrIdByKey(key)) return id;
         return AttrIdByName(key);
     }
 
     // "P" followed by a digit 1-9 and digits: the attribute ID itself (1..255).
-    static int32_t NumericId(std::string_view key) {
+    static int32_t NumericId(std::string_view key)
+    {
         if (key.size() < 2 || key[0] != 'P' || key[1] < '1' || key[1] > '9') return 0;
         int32_t id;
         if (!TryParseInt32(key.substr(1), id) || id > 255) return 0;
         return id;
     }
 
-    int32_t PaletteIndex(uint32_t rgb) const {
+    int32_t PaletteIndex(uint32_t rgb) const
+    {
         if (!props_ || rgb == kUndefinedColor) return 0;
         return rgb == 0 ? props_->BlackIndex() : props_->ColorToIndex(rgb);
     }
 
-    void NumberValue(std::string_view key, std::string_view text) {
+    void NumberValue(std::string_view key, std::string_view text)
+    {
         int32_t value;
         if (!TryParseInt32(text, value) || value == kNoValue) return;
         if (int32_t id = NumericId(key)) {
@@ -219,12 +242,16 @@ private:
             return;
         }
         if (!element_ || value < 1) return;
-        if (SameAscii(key, "Default")) element_->SetIsDefault(true);
-        else if (SameAscii(key, "NoClear")) element_->Locked |= wpClearDoesNotDelete;
-        else if (SameAscii(key, "NoOverride")) element_->Locked |= wpLoadDoesNotOverride;
+        if (SameAscii(key, "Default"))
+            element_->SetIsDefault(true);
+        else if (SameAscii(key, "NoClear"))
+            element_->Locked |= wpClearDoesNotDelete;
+        else if (SameAscii(key, "NoOverride"))
+            element_->Locked |= wpLoadDoesNotOverride;
     }
 
-    void ColourValue(std::string_view key, std::string_view text) {
+    void ColourValue(std::string_view key, std::string_view text)
+    {
         if (SameAscii(key, "TabFillColor")) {
             colour_ = PaletteIndex(ColorFromText(text));
             return;
@@ -232,11 +259,14 @@ private:
         if (int32_t id = Lookup(key)) style_.SetColorAttrByName(id, text);
     }
 
-    void TextValue(std::string_view key, const std::u16string& value) {
+    void TextValue(std::string_view key, const std::u16string& value)
+    {
         if (SameAscii(key, "name")) {
             // A style's name is kept by its element, which keeps its look-up keys in step.
-            if (element_ && &element_->TextStyle() == &style_) element_->SetName(Utf16ToUtf8(value));
-            else style_.SetName(Utf16ToUtf8(value));
+            if (element_ && &element_->TextStyle() == &style_)
+                element_->SetName(Utf16ToUtf8(value));
+            else
+                style_.SetName(Utf16ToUtf8(value));
             return;
         }
         if (SameAscii(key, "Style")) {
@@ -272,7 +302,8 @@ private:
 
 }  // namespace
 
-void TWPTextStyle::ParseDUDAZ(TWPRTFStyleElement* element, std::string_view text, bool shortKeys) {
+void TWPTextStyle::ParseDUDAZ(TWPRTFStyleElement* element, std::string_view text, bool shortKeys)
+{
     Clear();
     DudazParser(*this, element, shortKeys).Run(text);
 }

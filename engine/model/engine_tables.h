@@ -45,8 +45,8 @@ uint8_t HexPairToByte(char high, char low);
 // Converts up to pairCount digit pairs of source (from sourceOffset) into dest (from
 // destOffset), stopping at the first pair that is not hexadecimal or at the end of either
 // buffer. Returns the number of bytes written.
-int32_t HexPairsToBytes(std::string_view source, int32_t sourceOffset, std::span<uint8_t> dest,
-                        int32_t pairCount, int32_t destOffset);
+int32_t HexPairsToBytes(std::string_view source, int32_t sourceOffset, std::span<uint8_t> dest, int32_t pairCount,
+                        int32_t destOffset);
 // Replaces the stream's hexadecimal text by its bytes; True when every pair converted.
 bool HexTextToStream(TMemoryStream& stream);
 

@@ -28,7 +28,7 @@ struct TWPLoadRequest {
     std::string FormatString;
     // A single loaded paragraph becomes a paragraph of its own at the insertion point.
     bool InsertAsParagraph = false;
-    std::string FileName;       // UTF-8 path of the file being loaded, when known
+    std::string FileName;  // UTF-8 path of the file being loaded, when known
     std::string ExtensionHint;  // ".txt", "RTF", ...
     std::string DefaultFormat = "AUTO";
     uint32_t FormatOptions = 0;

@@ -16,16 +16,21 @@ namespace ov {
 namespace {
 
 // Two decimals with "." whatever the locale.
-std::string Fixed2(double value) {
+std::string Fixed2(double value)
+{
     char buffer[64];
     auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
     return ec == std::errc() ? std::string(buffer, ptr) : std::string("0.00");
 }
 
-std::string Inches(int32_t twips) { return Fixed2(twips / 1440.0) + "in"; }
+std::string Inches(int32_t twips)
+{
+    return Fixed2(twips / 1440.0) + "in";
+}
 
 // margin or padding from the four sides (left, right, top, bottom; nullptr when absent).
-void AppendBox(std::string& out, const char* name, const int32_t* side[4]) {
+void AppendBox(std::string& out, const char* name, const int32_t* side[4])
+{
     const int32_t *l = side[0], *r = side[1], *t = side[2], *b = side[3];
     std::string n = name;
     if (!l || !r || !t || !b) {
@@ -33,77 +38,96 @@ void AppendBox(std::string& out, const char* name, const int32_t* side[4]) {
         for (int i = 0; i < 4; ++i)
             if (side[i]) out += n + suffix[i] + Inches(*side[i]) + ";";
     } else if (*l == *r && *t == *b) {
-        if (*t == *l) out += n + ":" + Inches(*t) + ";";
-        else out += n + ":" + Inches(*t) + " " + Inches(*l) + ";";
+        if (*t == *l)
+            out += n + ":" + Inches(*t) + ";";
+        else
+            out += n + ":" + Inches(*t) + " " + Inches(*l) + ";";
     } else {
         out += n + ":" + Inches(*t) + " " + Inches(*r) + " " + Inches(*b) + " " + Inches(*l) + ";";
     }
 }
 
-std::string StringValue(const TWPRTFProps* props, int32_t index) {
+std::string StringValue(const TWPRTFProps* props, int32_t index)
+{
     return props ? EncodeStyleText(props->GetString(index), 1252) : std::string();
 }
 
 // The declaration of one attribute entry (nothing for most IDs).
 void AppendEntryCss(std::string& out, const TWPRTFProps* props, uint8_t id, int32_t value, bool withCharAttrs,
-                    bool background) {
+                    bool background)
+{
     auto colour = [&](int32_t index) { return ColorToHTML(props ? props->GetColor(index) : kUndefinedColor); };
     static const char* const kAlign[4] = {"left", "center", "right", "justify"};
     static const char* const kVAlign[3] = {"top", "middle", "bottom"};
     switch (id) {
-        case WPAT::CharFont:
-            if (withCharAttrs && props)
-                out += "font-family:'" + EncodeStyleText(Utf8ToUtf16(props->GetFontName(value)), 1252) + "';";
-            break;
-        case WPAT::CharFontSize:
-            if (withCharAttrs) out += "font-size:" + Fixed2(value / 100.0) + "pt;";
-            break;
-        case WPAT::CharStyleON:
-            if (!withCharAttrs) break;
-            if (value & 1) out += "font-weight:bold;";
-            if (value & 2) out += "font-style:italic;";
-            if (value & 4) out += "text-decoration:underline;";
-            break;
-        case WPAT::CharColor:
-            if (withCharAttrs) out += "color:" + colour(value) + ";";
-            break;
-        case WPAT::CharBGColor:
-            if (withCharAttrs && !background) out += "background-color:" + colour(value) + ";";
-            break;
-        case WPAT::IndentFirst: out += "text-indent:" + Inches(value) + ";"; break;
-        case WPAT::LineHeight:
-            if (value != 0) out += "line-height:" + std::to_string(value) + "%;";
-            break;
-        case WPAT::SpaceBetween:
-            if (value != 0) out += "line-height:" + Inches(std::abs(value)) + ";";
-            break;
-        case WPAT::Alignment:
-            if (value >= 0 && value <= 3) out += std::string("text-align:") + kAlign[value] + ";";
-            break;
-        case WPAT::VertAlignment:
-            if (value >= 0 && value <= 2) out += std::string("vertical-align:") + kVAlign[value] + ";";
-            break;
-        case WPAT::NextStyleName: out += "mso-style-next:'" + StringValue(props, value) + "';"; break;
-        case WPAT::UnresolvedBaseStyle: out += "mso-style-parent:'" + StringValue(props, value) + "';"; break;
-        default: break;
+    case WPAT::CharFont:
+        if (withCharAttrs && props)
+            out += "font-family:'" + EncodeStyleText(Utf8ToUtf16(props->GetFontName(value)), 1252) + "';";
+        break;
+    case WPAT::CharFontSize:
+        if (withCharAttrs) out += "font-size:" + Fixed2(value / 100.0) + "pt;";
+        break;
+    case WPAT::CharStyleON:
+        if (!withCharAttrs) break;
+        if (value & 1) out += "font-weight:bold;";
+        if (value & 2) out += "font-style:italic;";
+        if (value & 4) out += "text-decoration:underline;";
+        break;
+    case WPAT::CharColor:
+        if (withCharAttrs) out += "color:" + colour(value) + ";";
+        break;
+    case WPAT::CharBGColor:
+        if (withCharAttrs && !background) out += "background-color:" + colour(value) + ";";
+        break;
+    case WPAT::IndentFirst:
+        out += "text-indent:" + Inches(value) + ";";
+        break;
+    case WPAT::LineHeight:
+        if (value != 0) out += "line-height:" + std::to_string(value) + "%;";
+        break;
+    case WPAT::SpaceBetween:
+        if (value != 0) out += "line-height:" + Inches(std::abs(value)) + ";";
+        break;
+    case WPAT::Alignment:
+        if (value >= 0 && value <= 3) out += std::string("text-align:") + kAlign[value] + ";";
+        break;
+    case WPAT::VertAlignment:
+        if (value >= 0 && value <= 2) out += std::string("vertical-align:") + kVAlign[value] + ";";
+        break;
+    case WPAT::NextStyleName:
+        out += "mso-style-next:'" + StringValue(props, value) + "';";
+        break;
+    case WPAT::UnresolvedBaseStyle:
+        out += "mso-style-parent:'" + StringValue(props, value) + "';";
+        break;
+    default:
+        break;
     }
 }
 
 // The IDs that the margin, padding and border groups are made of.
-bool IsBoxId(uint8_t id) {
+bool IsBoxId(uint8_t id)
+{
     switch (id) {
-        case WPAT::IndentLeft: case WPAT::IndentRight: case WPAT::SpaceBefore: case WPAT::SpaceAfter:
-        case WPAT::PaddingLeft: case WPAT::PaddingRight: case WPAT::PaddingTop: case WPAT::PaddingBottom:
-        case WPAT::BorderFlags:
-            return true;
-        default:
-            return false;
+    case WPAT::IndentLeft:
+    case WPAT::IndentRight:
+    case WPAT::SpaceBefore:
+    case WPAT::SpaceAfter:
+    case WPAT::PaddingLeft:
+    case WPAT::PaddingRight:
+    case WPAT::PaddingTop:
+    case WPAT::PaddingBottom:
+    case WPAT::BorderFlags:
+        return true;
+    default:
+        return false;
     }
 }
 
 }  // namespace
 
-void TWPTextStyle::WriteHTMLCSS(bool withCharAttrs, bool lineBreak, bool withBorders, std::string& text) {
+void TWPTextStyle::WriteHTMLCSS(bool withCharAttrs, bool lineBreak, bool withBorders, std::string& text)
+{
     std::string out;
     int32_t v;
     bool background = false;
@@ -128,17 +152,21 @@ void TWPTextStyle::WriteHTMLCSS(bool withCharAttrs, bool lineBreak, bool withBor
     }
     if (lineBreak && lastWrote) out += "\r\n";
     auto at = [&](uint8_t id) -> const int32_t* { return present[id] ? &values[id] : nullptr; };
-    const int32_t* margin[4] = {at(WPAT::IndentLeft), at(WPAT::IndentRight), at(WPAT::SpaceBefore), at(WPAT::SpaceAfter)};
+    const int32_t* margin[4] = {at(WPAT::IndentLeft), at(WPAT::IndentRight), at(WPAT::SpaceBefore),
+                                at(WPAT::SpaceAfter)};
     AppendBox(out, "margin", margin);
-    const int32_t* padding[4] = {at(WPAT::PaddingLeft), at(WPAT::PaddingRight), at(WPAT::PaddingTop), at(WPAT::PaddingBottom)};
+    const int32_t* padding[4] = {at(WPAT::PaddingLeft), at(WPAT::PaddingRight), at(WPAT::PaddingTop),
+                                 at(WPAT::PaddingBottom)};
     AppendBox(out, "padding", padding);
     int32_t flags = GetOwnAttrDef(WPAT::BorderFlags, 0);
     if (withBorders && flags != 0) {
         auto group = [&](const std::string& suffix, int32_t side) {
             out += "border" + suffix + "-style:solid;";
             int32_t w = GetBorderWidth(side);
-            if (w >= 15) out += "border" + suffix + "-width:" + Inches(w) + ";";
-            else out += "border" + suffix + "-width:1px;";
+            if (w >= 15)
+                out += "border" + suffix + "-width:" + Inches(w) + ";";
+            else
+                out += "border" + suffix + "-width:1px;";
             out += "border" + suffix + "-color:" + ColorToHTML(GetBorderColor(side)) + ";";
         };
         if ((flags & 15) == 15) {

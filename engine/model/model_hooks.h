@@ -40,14 +40,34 @@ public:
 
 // The document's further formatting options (FormatOptionsEx), by bit number.
 enum TWPFormatOptionEx : uint8_t {
-    wpDontAddExternalFontLeading = 0, wpfKeepTablesInTextArea, wpKeepTogetherAlwaysNewPage,
-    wpKeepTogetherAdjacentTables, wpDontUseTablePadding, wpfIgnoreVertAlignment, wpfKeepNUsesParImages,
-    wpDontIgnoreSpacebeforeOnTopOfPage, wpDontUseRowPadding, wpDontUseBorderPadding, wpDontInheritCellAttr,
-    wpDontUseSPANStyles, wpAlwaysContinueBorderAfterCR, wpNoDefaultParStyles, wpfAutoRestartSimpleNumbering,
-    wpfNestedNumberingInTableCells, wpfSimpleNumberingPriorityOverOutlines, wpfNoAutoDecTabInTable,
-    wpfNoTableHeaderRows, wpfNoTableFooterRows, wpfDisableJustifiedText, wpAllow_WPAT_NoWrap, wpfMixRTLText,
-    wpfStoreWPObjectsInRTFDataProps, wpCharEffectIsUserAttribute, wpfIgnoreTrailingEmptyParAtFooter,
-    wpfDontHideParAboveNestedTable, wpfDontCombineDifferentStylePars,
+    wpDontAddExternalFontLeading = 0,
+    wpfKeepTablesInTextArea,
+    wpKeepTogetherAlwaysNewPage,
+    wpKeepTogetherAdjacentTables,
+    wpDontUseTablePadding,
+    wpfIgnoreVertAlignment,
+    wpfKeepNUsesParImages,
+    wpDontIgnoreSpacebeforeOnTopOfPage,
+    wpDontUseRowPadding,
+    wpDontUseBorderPadding,
+    wpDontInheritCellAttr,
+    wpDontUseSPANStyles,
+    wpAlwaysContinueBorderAfterCR,
+    wpNoDefaultParStyles,
+    wpfAutoRestartSimpleNumbering,
+    wpfNestedNumberingInTableCells,
+    wpfSimpleNumberingPriorityOverOutlines,
+    wpfNoAutoDecTabInTable,
+    wpfNoTableHeaderRows,
+    wpfNoTableFooterRows,
+    wpfDisableJustifiedText,
+    wpAllow_WPAT_NoWrap,
+    wpfMixRTLText,
+    wpfStoreWPObjectsInRTFDataProps,
+    wpCharEffectIsUserAttribute,
+    wpfIgnoreTrailingEmptyParAtFooter,
+    wpfDontHideParAboveNestedTable,
+    wpfDontCombineDifferentStylePars,
 };
 
 // A position marker of the document's cursor: a paragraph and a character position in it.
@@ -71,13 +91,13 @@ public:
     virtual TParagraph* NextBlockFirstPar() const { return nullptr; }
     // Before a paragraph leaves the tree: forget cached references to it (last paragraph,
     // saved paragraph, the cursor's caret and selection) and record the undo step.
-    virtual void ParagraphUnlinking(TParagraph& /*par*/) {}
+    virtual void ParagraphUnlinking(TParagraph& /*par*/) { }
     // Before a paragraph is freed: move cursor markers that point into it onward.
-    virtual void ParagraphDestroying(TParagraph& /*par*/) {}
+    virtual void ParagraphDestroying(TParagraph& /*par*/) { }
     // Before a subtree's children are deleted: move cursor references into it to target.
-    virtual void MoveCursorRefsTo(TParagraph& /*subtree*/, TParagraph& /*target*/) {}
+    virtual void MoveCursorRefsTo(TParagraph& /*subtree*/, TParagraph& /*target*/) { }
     // Asks for a reformat of the whole block.
-    virtual void ReformatBlock() {}
+    virtual void ReformatBlock() { }
     // Page width minus margins of the section a paragraph lies in, in twips (0 = unknown).
     virtual int32_t AvailablePageWidth(const TParagraph& /*par*/) const { return 0; }
     // Default tab stop of the document's page setup, in twips (below 1 = unknown).
@@ -97,12 +117,12 @@ public:
     virtual bool HasFormatOptionEx(TWPFormatOptionEx /*option*/) const { return false; }
     // The block's undo switch: while on, paragraph edits record snapshots before they change.
     virtual bool UndoRecording() const { return false; }
-    virtual void SetUndoRecording(bool /*on*/) {}
+    virtual void SetUndoRecording(bool /*on*/) { }
     // The cursor's position markers (implemented by the cursor's document; nil when none).
     virtual std::vector<TWPPositionMarker>* PositionMarkers() { return nullptr; }
     // Before a text object leaves its paragraph: the cursor forgets it as its current object,
     // and when the engines were told of it (announced), they hear that it is gone (1016).
-    virtual void TextObjectDetaching(TWPTextObjBase& /*object*/, bool /*announced*/) {}
+    virtual void TextObjectDetaching(TWPTextObjBase& /*object*/, bool /*announced*/) { }
 };
 
 }  // namespace ov

@@ -18,9 +18,13 @@ constexpr int32_t kOutlineFlag = 2048;
 
 }  // namespace
 
-int32_t NumberModeOfStyle(TWPNumberStyle style) { return style < kModes.size() ? kModes[style] : 0; }
+int32_t NumberModeOfStyle(TWPNumberStyle style)
+{
+    return style < kModes.size() ? kModes[style] : 0;
+}
 
-TWPNumberStyle StyleOfNumberMode(int32_t mode) {
+TWPNumberStyle StyleOfNumberMode(int32_t mode)
+{
     if (mode < 1 || mode > 24) return wp_none;
     for (size_t i = 1; i < kModes.size(); ++i)
         if (kModes[i] == mode) return TWPNumberStyle(i);
@@ -29,65 +33,113 @@ TWPNumberStyle StyleOfNumberMode(int32_t mode) {
 
 // --- numbering style ---
 
-TWPRTFNumberingStyle::TWPRTFNumberingStyle(TWPRTFStyleCollection& collection) : TWPRTFStyleElement(collection) {
+TWPRTFNumberingStyle::TWPRTFNumberingStyle(TWPRTFStyleCollection& collection) : TWPRTFStyleElement(collection)
+{
     IsNumberingStyle = true;
 }
 
-TWPNumberStyle TWPRTFNumberingStyle::Style() const {
+TWPNumberStyle TWPRTFNumberingStyle::Style() const
+{
     int32_t mode;
     return TextStyle().GetOwnAttr(WPAT::NumberMode, mode) ? StyleOfNumberMode(mode) : wp_none;
 }
 
-void TWPRTFNumberingStyle::SetStyle(TWPNumberStyle style) {
-    if (style == wp_none) TextStyle().DeleteAttr(WPAT::NumberMode);
-    else TextStyle().SetAttr(WPAT::NumberMode, NumberModeOfStyle(style));
+void TWPRTFNumberingStyle::SetStyle(TWPNumberStyle style)
+{
+    if (style == wp_none)
+        TextStyle().DeleteAttr(WPAT::NumberMode);
+    else
+        TextStyle().SetAttr(WPAT::NumberMode, NumberModeOfStyle(style));
 }
 
-std::u16string TWPRTFNumberingStyle::TextB() const {
+std::u16string TWPRTFNumberingStyle::TextB() const
+{
     std::u16string text;
     TextStyle().GetStringAttr(WPAT::NumberTEXTB, text);
     return text;
 }
 
-void TWPRTFNumberingStyle::SetTextB(const std::u16string& text) {
-    if (text.empty()) TextStyle().DeleteAttr(WPAT::NumberTEXTB);
-    else TextStyle().SetStringAttr(WPAT::NumberTEXTB, text);
+void TWPRTFNumberingStyle::SetTextB(const std::u16string& text)
+{
+    if (text.empty())
+        TextStyle().DeleteAttr(WPAT::NumberTEXTB);
+    else
+        TextStyle().SetStringAttr(WPAT::NumberTEXTB, text);
 }
 
-std::u16string TWPRTFNumberingStyle::TextA() const {
+std::u16string TWPRTFNumberingStyle::TextA() const
+{
     std::u16string text;
     TextStyle().GetStringAttr(WPAT::NumberTEXTA, text);
     return text;
 }
 
-void TWPRTFNumberingStyle::SetTextA(const std::u16string& text) {
-    if (text.empty()) TextStyle().DeleteAttr(WPAT::NumberTEXTA);
-    else TextStyle().SetStringAttr(WPAT::NumberTEXTA, text);
+void TWPRTFNumberingStyle::SetTextA(const std::u16string& text)
+{
+    if (text.empty())
+        TextStyle().DeleteAttr(WPAT::NumberTEXTA);
+    else
+        TextStyle().SetStringAttr(WPAT::NumberTEXTA, text);
 }
 
-std::string TWPRTFNumberingStyle::Font() {
+std::string TWPRTFNumberingStyle::Font()
+{
     std::string name;
     TextStyle().GetFontName(name);
     return name;
 }
 
-void TWPRTFNumberingStyle::SetFont(const std::string& name) { TextStyle().SetFontName(name); }
-int32_t TWPRTFNumberingStyle::Size() const { return TextStyle().GetOwnAttrDef(WPAT::CharFontSize, 0) / 100; }
-void TWPRTFNumberingStyle::SetSize(int32_t points) { TextStyle().SetAttr(WPAT::CharFontSize, int64_t(points) * 100); }
-int32_t TWPRTFNumberingStyle::Indent() const { return TextStyle().GetOwnAttrDef(WPAT::NumberINDENT, 0); }
-void TWPRTFNumberingStyle::SetIndent(int32_t twips) { TextStyle().SetAttr(WPAT::NumberINDENT, twips); }
-int32_t TWPRTFNumberingStyle::IndentFirst() const { return TextStyle().GetOwnAttrDef(WPAT::IndentFirst, 0); }
-void TWPRTFNumberingStyle::SetIndentFirst(int32_t twips) { TextStyle().SetAttr(WPAT::IndentFirst, twips); }
-int32_t TWPRTFNumberingStyle::IndentLeft() const { return TextStyle().GetOwnAttrDef(WPAT::IndentLeft, 0); }
-void TWPRTFNumberingStyle::SetIndentLeft(int32_t twips) { TextStyle().SetAttr(WPAT::IndentLeft, twips); }
-bool TWPRTFNumberingStyle::UsePrev() const { return (TextStyle().GetOwnAttrDef(WPAT::NumberFLAGS, 0) & kUsePrevFlag) != 0; }
-
-void TWPRTFNumberingStyle::SetUsePrev(bool value) {
-    if (value) TextStyle().SetAttrBits(WPAT::NumberFLAGS, kUsePrevFlag);
-    else TextStyle().ClearAttrBits(WPAT::NumberFLAGS, kUsePrevFlag);
+void TWPRTFNumberingStyle::SetFont(const std::string& name)
+{
+    TextStyle().SetFontName(name);
+}
+int32_t TWPRTFNumberingStyle::Size() const
+{
+    return TextStyle().GetOwnAttrDef(WPAT::CharFontSize, 0) / 100;
+}
+void TWPRTFNumberingStyle::SetSize(int32_t points)
+{
+    TextStyle().SetAttr(WPAT::CharFontSize, int64_t(points) * 100);
+}
+int32_t TWPRTFNumberingStyle::Indent() const
+{
+    return TextStyle().GetOwnAttrDef(WPAT::NumberINDENT, 0);
+}
+void TWPRTFNumberingStyle::SetIndent(int32_t twips)
+{
+    TextStyle().SetAttr(WPAT::NumberINDENT, twips);
+}
+int32_t TWPRTFNumberingStyle::IndentFirst() const
+{
+    return TextStyle().GetOwnAttrDef(WPAT::IndentFirst, 0);
+}
+void TWPRTFNumberingStyle::SetIndentFirst(int32_t twips)
+{
+    TextStyle().SetAttr(WPAT::IndentFirst, twips);
+}
+int32_t TWPRTFNumberingStyle::IndentLeft() const
+{
+    return TextStyle().GetOwnAttrDef(WPAT::IndentLeft, 0);
+}
+void TWPRTFNumberingStyle::SetIndentLeft(int32_t twips)
+{
+    TextStyle().SetAttr(WPAT::IndentLeft, twips);
+}
+bool TWPRTFNumberingStyle::UsePrev() const
+{
+    return (TextStyle().GetOwnAttrDef(WPAT::NumberFLAGS, 0) & kUsePrevFlag) != 0;
 }
 
-void TWPRTFNumberingStyle::GetNumberString(int32_t number, std::u16string& text) const {
+void TWPRTFNumberingStyle::SetUsePrev(bool value)
+{
+    if (value)
+        TextStyle().SetAttrBits(WPAT::NumberFLAGS, kUsePrevFlag);
+    else
+        TextStyle().ClearAttrBits(WPAT::NumberFLAGS, kUsePrevFlag);
+}
+
+void TWPRTFNumberingStyle::GetNumberString(int32_t number, std::u16string& text) const
+{
     std::u16string digits;
     FormatNumberByStyle(number, TextStyle().GetOwnAttrDef(WPAT::NumberMode, 0), digits);
     text = TextB() + digits + TextA();
@@ -95,15 +147,18 @@ void TWPRTFNumberingStyle::GetNumberString(int32_t number, std::u16string& text)
 
 // --- collection ---
 
-std::unique_ptr<TWPRTFStyleElement> TWPRTFNumberStyleCollection::CreateElement() {
+std::unique_ptr<TWPRTFStyleElement> TWPRTFNumberStyleCollection::CreateElement()
+{
     return std::make_unique<TWPRTFNumberingStyle>(*this);
 }
 
-TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::Item(int32_t index) const {
+TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::Item(int32_t index) const
+{
     return static_cast<TWPRTFNumberingStyle*>(GetItem(index));
 }
 
-TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::GetOrAddByNumber(int32_t number) {
+TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::GetOrAddByNumber(int32_t number)
+{
     if (number > 0)
         if (TWPRTFStyleElement* e = FindStyleByNumber(number)) return static_cast<TWPRTFNumberingStyle*>(e);
     auto* e = static_cast<TWPRTFNumberingStyle*>(AddElement());
@@ -115,7 +170,8 @@ TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::GetOrAddByNumber(int32_t numb
 int32_t TWPRTFNumberStyleCollection::FindOrAddNumberStyle(TWPNumberStyle style, const std::u16string& textB,
                                                           int32_t levelInGroup, int32_t group, bool usePrev,
                                                           int32_t size, int32_t indent, const std::string& font,
-                                                          const std::u16string& textA) {
+                                                          const std::u16string& textA)
+{
     for (int32_t i = 0; i < Count(); ++i) {
         TWPRTFNumberingStyle* n = Item(i);
         if (n->Style() == style && n->UsePrev() == usePrev && n->Group == group && n->LevelInGroup == levelInGroup &&
@@ -136,7 +192,8 @@ int32_t TWPRTFNumberStyleCollection::FindOrAddNumberStyle(TWPNumberStyle style, 
     return n->ID();
 }
 
-TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::GetOrAddOutline(int32_t group, int32_t level) {
+TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::GetOrAddOutline(int32_t group, int32_t level)
+{
     if (group < 1) return nullptr;
     if (level < 1 || level > 9) level = 9;
     for (int32_t i = 0; i < Count(); ++i)
@@ -148,7 +205,8 @@ TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::GetOrAddOutline(int32_t group
     return n;
 }
 
-TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::FindNumberingStyle(int32_t number, int32_t level) const {
+TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::FindNumberingStyle(int32_t number, int32_t level) const
+{
     int32_t group = 0;
     if (level > 0) {
         bool found = false;
@@ -170,7 +228,8 @@ TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::FindNumberingStyle(int32_t nu
 }
 
 TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::GetNumberingFor(TWPTextStyle& textStyle, int32_t& level,
-                                                                   bool& isOutline) {
+                                                                   bool& isOutline)
+{
     int32_t number = 0;
     level = 0;
     TWPTextStyle* base = textStyle.GetBaseStyle();
@@ -185,7 +244,8 @@ TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::GetNumberingFor(TWPTextStyle&
     return number >= 1 ? FindNumberingStyle(number, level) : nullptr;
 }
 
-int32_t TWPRTFNumberStyleCollection::SelectOutlineGroup(int32_t group) {
+int32_t TWPRTFNumberStyleCollection::SelectOutlineGroup(int32_t group)
+{
     for (auto& slot : outlineLevels_) slot = nullptr;
     int32_t stored = 0;
     for (int32_t i = 0; i < Count(); ++i) {
@@ -199,11 +259,13 @@ int32_t TWPRTFNumberStyleCollection::SelectOutlineGroup(int32_t group) {
     return stored;
 }
 
-TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::GetOutlineLevel(int32_t level) const {
+TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::GetOutlineLevel(int32_t level) const
+{
     return (level >= 1 && level <= 9) ? outlineLevels_[level - 1] : nullptr;
 }
 
-void TWPRTFNumberStyleCollection::ClearUnlocked() {
+void TWPRTFNumberStyleCollection::ClearUnlocked()
+{
     for (auto& slot : outlineLevels_) slot = nullptr;
     for (int32_t i = Count() - 1; i >= 0; --i)
         if (!(GetItem(i)->Locked & wpClearDoesNotDelete)) Delete(i);
@@ -211,7 +273,8 @@ void TWPRTFNumberStyleCollection::ClearUnlocked() {
 
 TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::AddNumbering(TWPNumberStyle style, int32_t indent,
                                                                 const std::u16string& textB,
-                                                                const std::u16string& textA) {
+                                                                const std::u16string& textA)
+{
     auto* n = static_cast<TWPRTFNumberingStyle*>(AddStyle("", kUsedByAll));
     n->SetStyle(style);
     n->SetIndent(indent);
@@ -220,7 +283,8 @@ TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::AddNumbering(TWPNumberStyle s
     return n;
 }
 
-void TWPRTFNumberStyleCollection::CreateDefaultStyles(bool keepExisting) {
+void TWPRTFNumberStyleCollection::CreateDefaultStyles(bool keepExisting)
+{
     ClearUnlocked();
     if (keepExisting && Count() > 0) return;
     for (int32_t number = 1; number <= 13; ++number) {
@@ -250,7 +314,7 @@ void TWPRTFNumberStyleCollection::CreateDefaultStyles(bool keepExisting) {
         const char16_t* after;
     };
     static constexpr Level kOutline[9] = {
-        {wp_lg_i, u"", u"."}, {wp_lg_a, u"", u"."}, {wp_1, u"", u"."}, {wp_a, u"", u")"}, {wp_i, u"(", u")"},
+        {wp_lg_i, u"", u"."}, {wp_lg_a, u"", u"."}, {wp_1, u"", u"."},  {wp_a, u"", u")"},  {wp_i, u"(", u")"},
         {wp_a, u"(", u")"},   {wp_1, u"(", u")"},   {wp_1, u"(", u")"}, {wp_1, u"(", u")"},
     };
     for (int32_t level = 1; level <= 9; ++level) {

@@ -10,8 +10,20 @@
 namespace ov {
 
 enum TWPNumberStyle : uint8_t {
-    wp_none, wp_bullet, wp_circle, wp_1, wp_lg_i, wp_i, wp_lg_a, wp_a, wp_1st, wp_One,
-    wp_First, wp_unicode, wp_char, wp_01,
+    wp_none,
+    wp_bullet,
+    wp_circle,
+    wp_1,
+    wp_lg_i,
+    wp_i,
+    wp_lg_a,
+    wp_a,
+    wp_1st,
+    wp_One,
+    wp_First,
+    wp_unicode,
+    wp_char,
+    wp_01,
 };
 
 // NumberMode value stored for a style (0 for wp_none), and the style of a stored value.
@@ -54,13 +66,13 @@ public:
     static constexpr const char* kDefaultBulletFont = "Wingdings";
     static constexpr int32_t kDefaultIndent = 360;
 
-    explicit TWPRTFNumberStyleCollection(TWPRTFProps* props) : TWPRTFStyleCollection(props) {}
+    explicit TWPRTFNumberStyleCollection(TWPRTFProps* props) : TWPRTFStyleCollection(props) { }
 
     TWPRTFNumberingStyle* Item(int32_t index) const;
     TWPRTFNumberingStyle* GetOrAddByNumber(int32_t number);
-    int32_t FindOrAddNumberStyle(TWPNumberStyle style, const std::u16string& textB, int32_t levelInGroup,
-                                 int32_t group, bool usePrev, int32_t size, int32_t indent,
-                                 const std::string& font, const std::u16string& textA);
+    int32_t FindOrAddNumberStyle(TWPNumberStyle style, const std::u16string& textB, int32_t levelInGroup, int32_t group,
+                                 bool usePrev, int32_t size, int32_t indent, const std::string& font,
+                                 const std::u16string& textA);
     TWPRTFNumberingStyle* GetOrAddOutline(int32_t group, int32_t level);
     TWPRTFNumberingStyle* FindNumberingStyle(int32_t number, int32_t level) const;
     TWPRTFNumberingStyle* GetNumberingFor(TWPTextStyle& textStyle, int32_t& level, bool& isOutline);

@@ -30,21 +30,27 @@ private:
     IWPObjectEnvHost& host_;
 };
 
-TWPTextObj* TextObjAt(const TParagraph& par, int32_t position) {
+TWPTextObj* TextObjAt(const TParagraph& par, int32_t position)
+{
     return dynamic_cast<TWPTextObj*>(par.ObjectAt(position));
 }
 
-const char* ClassNameForGraphic(IWPGraphic::TKind kind) {
+const char* ClassNameForGraphic(IWPGraphic::TKind kind)
+{
     switch (kind) {
-        case IWPGraphic::gkBitmap: return "BMP";
-        case IWPGraphic::gkMetafile: return "EMF";
-        default: return "TWPObject";
+    case IWPGraphic::gkBitmap:
+        return "BMP";
+    case IWPGraphic::gkMetafile:
+        return "EMF";
+    default:
+        return "TWPObject";
     }
 }
 
 }  // namespace
 
-int32_t TWPObjectEnv::CollectTextObjects() {
+int32_t TWPObjectEnv::CollectTextObjects()
+{
     collected_.clear();
     host_.ForEachParagraph([this](TParagraph& par) {
         if (!par.HasObjects()) return;
@@ -54,13 +60,14 @@ int32_t TWPObjectEnv::CollectTextObjects() {
     return int32_t(collected_.size());
 }
 
-TWPTextObj* TWPObjectEnv::GetCollectedObject(int32_t index) const {
+TWPTextObj* TWPObjectEnv::GetCollectedObject(int32_t index) const
+{
     return index >= 0 && size_t(index) < collected_.size() ? collected_[size_t(index)] : nullptr;
 }
 
-TWPTextObj* TWPObjectEnv::FindEnclosingPair(TParagraph* par, int32_t position, TParagraph*& startPar,
-                                            int32_t& startPos, TParagraph*& endPar, int32_t& endPos,
-                                            uint16_t types) {
+TWPTextObj* TWPObjectEnv::FindEnclosingPair(TParagraph* par, int32_t position, TParagraph*& startPar, int32_t& startPos,
+                                            TParagraph*& endPar, int32_t& endPos, uint16_t types)
+{
     startPar = endPar = nullptr;
     startPos = endPos = -1;
     TParagraph* p = par;
@@ -68,7 +75,8 @@ TWPTextObj* TWPObjectEnv::FindEnclosingPair(TParagraph* par, int32_t position, T
     while (p) {
         for (int32_t i = std::min(pos, p->CharCount() - 1); i >= 0; --i) {
             TWPTextObj* open = TextObjAt(*p, i);
-            if (!open || !(open->Mode & wpobjmode::OpeningTag) || open->ObjType >= 16 || !((types >> open->ObjType) & 1))
+            if (!open || !(open->Mode & wpobjmode::OpeningTag) || open->ObjType >= 16 ||
+                !((types >> open->ObjType) & 1))
                 continue;
             TWPTextObj* close = open->GetClosingPartner();
             if (!close) continue;
@@ -76,7 +84,8 @@ TWPTextObj* TWPObjectEnv::FindEnclosingPair(TParagraph* par, int32_t position, T
             TParagraph* cp = close->ParentPar;
             int32_t cpos = close->GetCharPos();
             bool after = false;
-            if (cp == par) after = cpos >= position;
+            if (cp == par)
+                after = cpos >= position;
             else
                 for (TParagraph* q = par; q && !after; q = q->NextInTree()) after = q == cp;
             if (!after) continue;
@@ -92,25 +101,29 @@ TWPTextObj* TWPObjectEnv::FindEnclosingPair(TParagraph* par, int32_t position, T
     return nullptr;
 }
 
-bool TWPObjectEnv::FindMatchingMarker(TParagraph*& par, int32_t& position) {
+bool TWPObjectEnv::FindMatchingMarker(TParagraph*& par, int32_t& position)
+{
     if (!par) return false;
     TWPTextObj* object = TextObjAt(*par, position);
     if (!object) return false;
-    TWPTextObj* partner = (object->Mode & wpobjmode::OpeningTag) ? object->GetClosingPartner() : object->GetOpeningPartner();
+    TWPTextObj* partner =
+        (object->Mode & wpobjmode::OpeningTag) ? object->GetClosingPartner() : object->GetOpeningPartner();
     if (!partner) return false;
     par = partner->ParentPar;
     position = partner->GetCharPos();
     return true;
 }
 
-void TWPObjectEnv::ResizeTextObject(TWPTextObj& object, int32_t width, int32_t height) {
+void TWPObjectEnv::ResizeTextObject(TWPTextObj& object, int32_t width, int32_t height)
+{
     if (object.Width() == width && object.Height() == height) return;
     UndoGroup group(host_);
     object.SetWidth(width);
     object.SetHeight(height);
 }
 
-bool TWPObjectEnv::MoveTextObject(TWPTextObj& object, TParagraph* par, int32_t position) {
+bool TWPObjectEnv::MoveTextObject(TWPTextObj& object, TParagraph* par, int32_t position)
+{
     TParagraph* from = object.ParentPar;
     int32_t at = object.GetCharPos();
     if (!from || at < 0) return false;
@@ -131,10 +144,13 @@ bool TWPObjectEnv::MoveTextObject(TWPTextObj& object, TParagraph* par, int32_t p
 }
 
 bool TWPObjectEnv::MoveObjectToPagePos(TWPTextObj& object, TParagraph* par, uint8_t wrap, int32_t y, int32_t x,
-                                       int32_t pageIndex) {
+                                       int32_t pageIndex)
+{
     int32_t parTop = 0;
-    if (par) parTop = host_.ParagraphTopOnPage(*par, pageIndex);
-    else par = host_.ParagraphAtPageY(pageIndex, y, parTop);
+    if (par)
+        parTop = host_.ParagraphTopOnPage(*par, pageIndex);
+    else
+        par = host_.ParagraphAtPageY(pageIndex, y, parTop);
     if (!par) return false;
     UndoGroup group(host_);
     if (object.ParentPar != par && !MoveTextObject(object, par, 0)) return false;
@@ -147,7 +163,8 @@ bool TWPObjectEnv::MoveObjectToPagePos(TWPTextObj& object, TParagraph* par, uint
     return true;
 }
 
-void TWPObjectEnv::SetObjectPositionMode(TWPTextObj& object, int32_t mode, uint8_t wrap) {
+void TWPObjectEnv::SetObjectPositionMode(TWPTextObj& object, int32_t mode, uint8_t wrap)
+{
     UndoGroup group(host_);
     object.SetWrap(wrap);
     if (object.GetPositionMode() == 0 && mode != 0 && !(object.Mode & wpobjmode::Inline))
@@ -156,7 +173,8 @@ void TWPObjectEnv::SetObjectPositionMode(TWPTextObj& object, int32_t mode, uint8
 }
 
 bool TWPObjectEnv::CreateObjectForGraphic(bool keepSource, std::unique_ptr<IWPGraphic>& source, int32_t& height,
-                                          int32_t& width, std::shared_ptr<IWPEmbeddedObject>& object) {
+                                          int32_t& width, std::shared_ptr<IWPEmbeddedObject>& object)
+{
     object.reset();
     if (!source) return false;
     object = host_.Registry().CreateObject(ClassNameForGraphic(source->Kind()), &host_.Props());
@@ -171,14 +189,16 @@ bool TWPObjectEnv::CreateObjectForGraphic(bool keepSource, std::unique_ptr<IWPGr
 }
 
 TWPTextObj* TWPObjectEnv::InsertGraphic(std::unique_ptr<IWPGraphic>& graphic, int32_t width,
-                                        const std::string& sourceText, const std::string& name, int32_t height) {
+                                        const std::string& sourceText, const std::string& name, int32_t height)
+{
     std::shared_ptr<IWPEmbeddedObject> object;
     if (!CreateObjectForGraphic(KeepSourceGraphic, graphic, height, width, object)) return nullptr;
     return InsertObject(std::move(object), width, sourceText, name, height);
 }
 
 TWPTextObj* TWPObjectEnv::InsertObject(std::shared_ptr<IWPEmbeddedObject> embedded, int32_t width,
-                                       const std::string& sourceText, const std::string& name, int32_t height) {
+                                       const std::string& sourceText, const std::string& name, int32_t height)
+{
     if (!embedded) return nullptr;
     if (width == 0) width = embedded->WidthTW();
     if (height == 0) height = embedded->HeightTW();
@@ -226,7 +246,8 @@ TWPTextObj* TWPObjectEnv::InsertObject(std::shared_ptr<IWPEmbeddedObject> embedd
 }
 
 TWPTextObj* TWPObjectEnv::InsertObjectByClassName(const std::string& className, int32_t width, int32_t position,
-                                                   TParagraph* par, int32_t kind, int32_t height) {
+                                                  TParagraph* par, int32_t kind, int32_t height)
+{
     auto object = std::make_unique<TWPTextObj>();
     if (className == "TWPOHorzLine") {
         object->ObjType = wpobjHorizontalLine;
@@ -243,22 +264,25 @@ TWPTextObj* TWPObjectEnv::InsertObjectByClassName(const std::string& className, 
         object->SetWidth(width);
         object->SetHeight(height);
     }
-    if (kind == 1) object->Mode |= wpobjmode::Inline | wpobjmode::OpeningTag;
-    else if (kind == 2) object->Mode |= wpobjmode::Inline | wpobjmode::ClosingTag;
+    if (kind == 1)
+        object->Mode |= wpobjmode::Inline | wpobjmode::OpeningTag;
+    else if (kind == 2)
+        object->Mode |= wpobjmode::Inline | wpobjmode::ClosingTag;
 
     UndoGroup group(host_);
     bool atCursor = par == nullptr;
     if (atCursor && (!host_.PrepareInsertion(par, position) || !par)) return nullptr;
     TWPTextObj* raw = object.get();
-    int32_t after = par->InsertTextObj(std::clamp(position, 0, par->CharCount()), std::move(object),
-                                       host_.WritingAttrWord(), 1);
+    int32_t after =
+        par->InsertTextObj(std::clamp(position, 0, par->CharCount()), std::move(object), host_.WritingAttrWord(), 1);
     if (atCursor) host_.SetCursor(*par, after);
     par->IncludeState(wpps::NeedsReformat);
     host_.Notify(kNotifyReformat);
     return raw;
 }
 
-TWPTextObj* TWPObjectEnv::InsertPositionedObject(std::shared_ptr<IWPEmbeddedObject> embedded) {
+TWPTextObj* TWPObjectEnv::InsertPositionedObject(std::shared_ptr<IWPEmbeddedObject> embedded)
+{
     if (!embedded) return nullptr;
     UndoGroup group(host_);
     TParagraph* par = nullptr;
@@ -282,7 +306,8 @@ TWPTextObj* TWPObjectEnv::InsertPositionedObject(std::shared_ptr<IWPEmbeddedObje
     return raw;
 }
 
-TWPTextObj* TWPObjectEnv::InsertTextObjAtCursor(uint8_t type, bool paired, bool endTag) {
+TWPTextObj* TWPObjectEnv::InsertTextObjAtCursor(uint8_t type, bool paired, bool endTag)
+{
     UndoGroup group(host_);
     TParagraph* par = nullptr;
     int32_t position = 0;

@@ -45,13 +45,13 @@ public:
     // The registry of embedded-object classes.
     virtual IWPObjectRegistry& Registry() = 0;
     // Brackets a change so that it is undone as one step.
-    virtual void BeginUndoGroup() {}
-    virtual void EndUndoGroup() {}
+    virtual void BeginUndoGroup() { }
+    virtual void EndUndoGroup() { }
 };
 
 class TWPObjectEnv {
 public:
-    explicit TWPObjectEnv(IWPObjectEnvHost& host) : host_(host) {}
+    explicit TWPObjectEnv(IWPObjectEnvHost& host) : host_(host) { }
 
     // Defaults of inserted objects.
     bool KeepSourceGraphic = false;
@@ -82,8 +82,8 @@ public:
     // Wraps a graphic in a new embedded object; a size of 0 is taken from the graphic (twips).
     // The source is freed unless keepSource is set; when no object can be made it stays with
     // the caller and the result is False.
-    bool CreateObjectForGraphic(bool keepSource, std::unique_ptr<IWPGraphic>& source, int32_t& height,
-                                int32_t& width, std::shared_ptr<IWPEmbeddedObject>& object);
+    bool CreateObjectForGraphic(bool keepSource, std::unique_ptr<IWPGraphic>& source, int32_t& height, int32_t& width,
+                                std::shared_ptr<IWPEmbeddedObject>& object);
     // Inserts an image at the cursor for an embedded object (a size of 0 is the object's own);
     // nil when nothing was inserted.
     TWPTextObj* InsertObject(std::shared_ptr<IWPEmbeddedObject> object, int32_t width, const std::string& sourceText,
@@ -96,8 +96,8 @@ public:
     // is nil: "TWPOHorzLine" a horizontal line, "" or "TWPTextObj" a plain object, any other
     // name an image of an embedded object of that class. kind 1 makes an opening marker, 2 a
     // closing one. Nil when no class is registered for the name.
-    TWPTextObj* InsertObjectByClassName(const std::string& className, int32_t width, int32_t position,
-                                        TParagraph* par, int32_t kind, int32_t height);
+    TWPTextObj* InsertObjectByClassName(const std::string& className, int32_t width, int32_t position, TParagraph* par,
+                                        int32_t kind, int32_t height);
     // Inserts an image for the embedded object at the cursor, positioned relative to its
     // paragraph; nil when there is no place for it.
     TWPTextObj* InsertPositionedObject(std::shared_ptr<IWPEmbeddedObject> object);

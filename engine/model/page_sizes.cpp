@@ -5,7 +5,8 @@
 
 namespace ov {
 
-bool PageSizeTwips(TWPPageSettings size, int32_t& width, int32_t& height) {
+bool PageSizeTwips(TWPPageSettings size, int32_t& width, int32_t& height)
+{
     if (size >= kPageSizeCount) return false;
     const TWPPageSizeRec& r = kPageSizes[size];
     // The single-precision values are converted as they are stored (29.7 cm gives 16838).

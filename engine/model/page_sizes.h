@@ -7,7 +7,16 @@
 namespace ov {
 
 enum TWPPageSettings : uint8_t {
-    wp_Custom, wp_Letter, wp_Legal, wp_Executive, wp_DinA1, wp_DinA2, wp_DinA3, wp_DinA4, wp_DinA5, wp_DinA6,
+    wp_Custom,
+    wp_Letter,
+    wp_Legal,
+    wp_Executive,
+    wp_DinA1,
+    wp_DinA2,
+    wp_DinA3,
+    wp_DinA4,
+    wp_DinA5,
+    wp_DinA6,
 };
 inline constexpr int32_t kPageSizeCount = 10;
 

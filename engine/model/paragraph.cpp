@@ -13,14 +13,18 @@ namespace ov {
 
 namespace {
 
-constexpr const char* kTypeNames[16] = {"div", "p", "li", "code", "tag", "com", "table", "tr",
+constexpr const char* kTypeNames[16] = {"div",    "p",      "li",     "code",  "tag",    "com",  "table",  "tr",
                                         "alevel", "blevel", "clevel", "group", "header", "data", "footer", "ol"};
 
 }  // namespace
 
-const char* ParagraphTypeName(uint8_t type) { return type < 16 ? kTypeNames[type] : ""; }
+const char* ParagraphTypeName(uint8_t type)
+{
+    return type < 16 ? kTypeNames[type] : "";
+}
 
-std::unique_ptr<TCustomParagraphObj> TCustomParagraphObj::Clone() const {
+std::unique_ptr<TCustomParagraphObj> TCustomParagraphObj::Clone() const
+{
     std::unique_ptr<TCustomParagraphObj> copy = CreateSame(ID);
     std::string state;
     SaveToString(state);
@@ -28,12 +32,14 @@ std::unique_ptr<TCustomParagraphObj> TCustomParagraphObj::Clone() const {
     return copy;
 }
 
-TParagraph::TParagraph(IWPParagraphOwner* block, TWPRTFProps* props) : TWPTextStyle(props) {
+TParagraph::TParagraph(IWPParagraphOwner* block, TWPRTFProps* props) : TWPTextStyle(props)
+{
     SetOwnerLink(block);
     state_ = (1ull << wpps::NeedsReformat) | (1ull << wpps::LinesInvalid);
 }
 
-TParagraph::~TParagraph() {
+TParagraph::~TParagraph()
+{
     if (Owner()) Owner()->ParagraphDestroying(*this);
     parObjects_.clear();
     // Children go first to last, level by level; each is emptied of its own children before
@@ -49,12 +55,14 @@ TParagraph::~TParagraph() {
     }
 }
 
-void TParagraph::SetParagraphType(uint8_t type) {
+void TParagraph::SetParagraphType(uint8_t type)
+{
     if (type != type_) state_ |= 1ull << wpps::NeedsReformat;
     type_ = type;
 }
 
-void TParagraph::SetOwnerRecursive(IWPParagraphOwner* block, TWPRTFProps* props) {
+void TParagraph::SetOwnerRecursive(IWPParagraphOwner* block, TWPRTFProps* props)
+{
     SetOwnerLink(block);
     SetPropsLink(props);
     for (TParagraph* c = firstChild_; c; c = c->next_) c->SetOwnerRecursive(block, props);
@@ -62,19 +70,22 @@ void TParagraph::SetOwnerRecursive(IWPParagraphOwner* block, TWPRTFProps* props)
 
 // --- insertion ---
 
-bool TParagraph::IsDetachedChain(const TParagraph* par) {
+bool TParagraph::IsDetachedChain(const TParagraph* par)
+{
     return !par->prev_ && !par->parent_ && !(par->Owner() && par->Owner()->FirstPar() == par);
 }
 
 // A node may not be linked next to or under itself, one of its ancestors or one of its
 // descendants: the tree would close a loop and every walk over it would run forever.
-void TParagraph::RefuseCycle(const TParagraph* chain) const {
+void TParagraph::RefuseCycle(const TParagraph* chain) const
+{
     bool wholeChain = IsDetachedChain(chain);
     for (const TParagraph* p = chain; p; p = wholeChain ? p->next_ : nullptr)
         if (p == this || p->IsAncestorOf(this) || IsAncestorOf(p)) throw Exception("Circular reference!");
 }
 
-void TParagraph::AdoptChain(TParagraph* chain, TParagraph* parent) {
+void TParagraph::AdoptChain(TParagraph* chain, TParagraph* parent)
+{
     for (TParagraph* p = chain; p; p = p->next_) {
         p->parent_ = parent;
         p->SetOwnerRecursive(Owner(), RTFProps());
@@ -82,7 +93,8 @@ void TParagraph::AdoptChain(TParagraph* chain, TParagraph* parent) {
 }
 
 // Links a detached chain after anchor (anchor nil: in front of this node's children).
-void TParagraph::LinkChainAfter(TParagraph* anchor, TParagraph* chain) {
+void TParagraph::LinkChainAfter(TParagraph* anchor, TParagraph* chain)
+{
     TParagraph* last = chain;
     while (last->next_) last = last->next_;
     TParagraph* follower = anchor ? anchor->next_ : firstChild_;
@@ -97,7 +109,8 @@ void TParagraph::LinkChainAfter(TParagraph* anchor, TParagraph* chain) {
     }
 }
 
-TParagraph* TParagraph::InsertNextPar(TParagraph* par) {
+TParagraph* TParagraph::InsertNextPar(TParagraph* par)
+{
     if (!par) throw Exception("Cannot assign <nil>!");
     if (par == this) throw Exception("Circular reference!");
     if (par->RTFProps() != RTFProps()) throw Exception("The paragraphs must not use different RTFDataProps!");
@@ -114,7 +127,8 @@ TParagraph* TParagraph::InsertNextPar(TParagraph* par) {
     return par;
 }
 
-TParagraph* TParagraph::InsertPrevPar(TParagraph* par) {
+TParagraph* TParagraph::InsertPrevPar(TParagraph* par)
+{
     if (!par || par->RTFProps() != RTFProps()) throw Exception("wrong operation for prevpar");
     if (par == this) throw Exception("Circular reference!");
     RefuseCycle(par);
@@ -123,16 +137,20 @@ TParagraph* TParagraph::InsertPrevPar(TParagraph* par) {
     TParagraph* last = par;
     while (last->next_) last = last->next_;
     TParagraph* before = prev_;
-    if (before) before->next_ = par;
-    else if (parent_) parent_->firstChild_ = par;
-    else if (Owner() && Owner()->FirstPar() == this) Owner()->SetFirstPar(par);
+    if (before)
+        before->next_ = par;
+    else if (parent_)
+        parent_->firstChild_ = par;
+    else if (Owner() && Owner()->FirstPar() == this)
+        Owner()->SetFirstPar(par);
     par->prev_ = before;
     last->next_ = this;
     prev_ = last;
     return par;
 }
 
-TParagraph* TParagraph::InsertFirstChild(TParagraph* chain) {
+TParagraph* TParagraph::InsertFirstChild(TParagraph* chain)
+{
     if (!chain) {
         if (Owner())
             for (TParagraph* c = firstChild_; c; c = c->next_) Owner()->MoveCursorRefsTo(*c, *this);
@@ -147,8 +165,10 @@ TParagraph* TParagraph::InsertFirstChild(TParagraph* chain) {
     return chain;
 }
 
-TParagraph* TParagraph::AppendChild(TParagraph* par) {
-    if (!par) par = new TParagraph(Owner(), RTFProps());
+TParagraph* TParagraph::AppendChild(TParagraph* par)
+{
+    if (!par)
+        par = new TParagraph(Owner(), RTFProps());
     else {
         if (par->RTFProps() != RTFProps()) throw Exception("The paragraphs must not use different RTFDataProps!");
         RefuseCycle(par);
@@ -166,7 +186,8 @@ TParagraph* TParagraph::AppendChild(TParagraph* par) {
     return par;
 }
 
-void TParagraph::InsertParChain(TParagraph*& chain) {
+void TParagraph::InsertParChain(TParagraph*& chain)
+{
     TParagraph* c = chain;
     if (!c) return;
     if (c->RTFProps() != RTFProps()) throw Exception("The paragraphs must not use different RTFDataProps!");
@@ -175,9 +196,12 @@ void TParagraph::InsertParChain(TParagraph*& chain) {
     TParagraph* oldPrev = c->prev_;
     TParagraph* oldParent = c->parent_;
     RefuseCycle(c);
-    if (oldPrev) oldPrev->next_ = nullptr;
-    else if (oldParent && oldParent->firstChild_ == c) oldParent->firstChild_ = nullptr;
-    else if (wasFirst) c->Owner()->SetFirstPar(nullptr);
+    if (oldPrev)
+        oldPrev->next_ = nullptr;
+    else if (oldParent && oldParent->firstChild_ == c)
+        oldParent->firstChild_ = nullptr;
+    else if (wasFirst)
+        c->Owner()->SetFirstPar(nullptr);
     c->prev_ = nullptr;
     chain = nullptr;
     if (IsCell()) {
@@ -190,9 +214,11 @@ void TParagraph::InsertParChain(TParagraph*& chain) {
     }
 }
 
-void TParagraph::Unlink() {
+void TParagraph::Unlink()
+{
     if (Owner()) Owner()->ParagraphUnlinking(*this);
-    if (prev_) prev_->next_ = next_;
+    if (prev_)
+        prev_->next_ = next_;
     else if (parent_) {
         if (parent_->firstChild_ == this) parent_->firstChild_ = next_;
     } else if (Owner() && Owner()->FirstPar() == this) {
@@ -202,16 +228,21 @@ void TParagraph::Unlink() {
     next_ = prev_ = parent_ = nullptr;
 }
 
-TParagraph* TParagraph::DetachChain() {
-    if (prev_) prev_->next_ = nullptr;
-    else if (parent_) parent_->firstChild_ = nullptr;
-    else if (Owner() && Owner()->FirstPar() == this) Owner()->SetFirstPar(nullptr);
+TParagraph* TParagraph::DetachChain()
+{
+    if (prev_)
+        prev_->next_ = nullptr;
+    else if (parent_)
+        parent_->firstChild_ = nullptr;
+    else if (Owner() && Owner()->FirstPar() == this)
+        Owner()->SetFirstPar(nullptr);
     prev_ = nullptr;
     for (TParagraph* p = this; p; p = p->next_) p->parent_ = nullptr;
     return this;
 }
 
-TParagraph* TParagraph::DeleteParagraph() {
+TParagraph* TParagraph::DeleteParagraph()
+{
     TParagraph* result = next_ ? next_ : prev_ ? prev_ : parent_;
     Unlink();
     delete this;
@@ -220,69 +251,88 @@ TParagraph* TParagraph::DeleteParagraph() {
 
 // --- navigation ---
 
-TParagraph* TParagraph::LastSibling() {
+TParagraph* TParagraph::LastSibling()
+{
     TParagraph* p = this;
     while (p->next_) p = p->next_;
     return p;
 }
 
-TParagraph* TParagraph::FirstSibling() {
+TParagraph* TParagraph::FirstSibling()
+{
     TParagraph* p = this;
     while (p->prev_) p = p->prev_;
     return p;
 }
 
-TParagraph* TParagraph::ChildByIndex(int32_t index) const {
+TParagraph* TParagraph::ChildByIndex(int32_t index) const
+{
     if (index < 0) return nullptr;
     TParagraph* c = firstChild_;
     for (; c && index > 0; --index) c = c->next_;
     return c;
 }
 
-int32_t TParagraph::SiblingIndex() const {
+int32_t TParagraph::SiblingIndex() const
+{
     int32_t n = 0;
     for (TParagraph* p = prev_; p; p = p->prev_) ++n;
     return n;
 }
 
-TParagraph* TParagraph::LastChild() const {
+TParagraph* TParagraph::LastChild() const
+{
     TParagraph* c = firstChild_;
     while (c && c->next_) c = c->next_;
     return c;
 }
 
-int32_t TParagraph::ChildCount() const {
+int32_t TParagraph::ChildCount() const
+{
     int32_t n = 0;
     for (TParagraph* c = firstChild_; c; c = c->next_) ++n;
     return n;
 }
 
-TParagraph* TParagraph::LastDescendant() {
+TParagraph* TParagraph::LastDescendant()
+{
     TParagraph* p = this;
     while (p->firstChild_) p = p->LastChild();
     return p;
 }
 
-bool TParagraph::HasAncestor(const TParagraph* par) const {
+bool TParagraph::HasAncestor(const TParagraph* par) const
+{
     if (!par) return false;
     for (const TParagraph* p = parent_; p; p = p->parent_)
         if (p == par) return true;
     return false;
 }
 
-bool TParagraph::IsAncestorOf(const TParagraph* par) const { return par && par->HasAncestor(this); }
+bool TParagraph::IsAncestorOf(const TParagraph* par) const
+{
+    return par && par->HasAncestor(this);
+}
 
-TParagraph* TParagraph::NextInTree() const { return firstChild_ ? firstChild_ : NextAfterChildren(); }
+TParagraph* TParagraph::NextInTree() const
+{
+    return firstChild_ ? firstChild_ : NextAfterChildren();
+}
 
-TParagraph* TParagraph::NextAfterChildren() const {
+TParagraph* TParagraph::NextAfterChildren() const
+{
     for (const TParagraph* p = this; p; p = p->parent_)
         if (p->next_) return p->next_;
     return nullptr;
 }
 
-TParagraph* TParagraph::PrevInTree() const { return prev_ ? prev_->LastDescendant() : parent_; }
+TParagraph* TParagraph::PrevInTree() const
+{
+    return prev_ ? prev_->LastDescendant() : parent_;
+}
 
-TParagraph* TParagraph::NextInTreeSkipCells() const {
+TParagraph* TParagraph::NextInTreeSkipCells() const
+{
     if (firstChild_) return firstChild_;
     for (const TParagraph* p = this; p; p = p->parent_) {
         if (p->IsCell() && p->parent_) return p->parent_->NextAfterChildren();
@@ -291,43 +341,50 @@ TParagraph* TParagraph::NextInTreeSkipCells() const {
     return nullptr;
 }
 
-TParagraph* TParagraph::NextAcrossBlocks() const {
+TParagraph* TParagraph::NextAcrossBlocks() const
+{
     TParagraph* n = NextInTree();
     if (!n && Owner()) n = Owner()->NextBlockFirstPar();
     return n;
 }
 
-TParagraph* TParagraph::NextSiblingOrFirstChild() const {
+TParagraph* TParagraph::NextSiblingOrFirstChild() const
+{
     return (IsCell() && firstChild_) ? firstChild_ : next_;
 }
 
-TParagraph* TParagraph::PrevSiblingOrCellParent() const {
+TParagraph* TParagraph::PrevSiblingOrCellParent() const
+{
     if (IsCell()) return nullptr;
     if (prev_) return prev_;
     return (parent_ && parent_->IsCell()) ? parent_ : nullptr;
 }
 
-bool TParagraph::IsFirstInBlock() const {
+bool TParagraph::IsFirstInBlock() const
+{
     if (!Owner()) return false;
     const TParagraph* first = Owner()->FirstPar();
     if (first == this) return true;
     return IsCell() && !prev_ && parent_ && !parent_->prev_ && parent_->parent_ == first;
 }
 
-int32_t TParagraph::IndexInBlock() const {
+int32_t TParagraph::IndexInBlock() const
+{
     int32_t n = 0;
     for (const TParagraph* p = PrevInTree(); p; p = p->PrevInTree()) ++n;
     return n;
 }
 
-int32_t TParagraph::TableNestingLevel() const {
+int32_t TParagraph::TableNestingLevel() const
+{
     int32_t n = 0;
     for (const TParagraph* p = parent_; p; p = p->parent_)
         if (p->type_ == wpptTable) ++n;
     return n;
 }
 
-bool TParagraph::InCell() const {
+bool TParagraph::InCell() const
+{
     for (const TParagraph* p = this; p; p = p->parent_)
         if (p->IsCell()) return true;
     return false;
@@ -335,7 +392,8 @@ bool TParagraph::InCell() const {
 
 // --- state ---
 
-bool TParagraph::IncludeState(int bit) {
+bool TParagraph::IncludeState(int bit)
+{
     if (bit < 0 || bit >= wpps::Count) return false;
     bool changed = false;
     uint64_t b = 1ull << bit;
@@ -346,7 +404,8 @@ bool TParagraph::IncludeState(int bit) {
     return changed;
 }
 
-bool TParagraph::ExcludeState(int bit) {
+bool TParagraph::ExcludeState(int bit)
+{
     if (bit < 0 || bit >= wpps::Count) return false;
     bool changed = false;
     uint64_t b = 1ull << bit;
@@ -357,13 +416,15 @@ bool TParagraph::ExcludeState(int bit) {
     return changed;
 }
 
-void TParagraph::IncludeStates(uint64_t states) {
+void TParagraph::IncludeStates(uint64_t states)
+{
     states &= (1ull << wpps::Count) - 1;
     for (TParagraph* p = this; p; p = (p->NextInTree() && IsAncestorOf(p->NextInTree())) ? p->NextInTree() : nullptr)
         p->state_ |= states;
 }
 
-bool TParagraph::HasState(int bit) const {
+bool TParagraph::HasState(int bit) const
+{
     if (HasOwnState(bit)) return true;
     for (TParagraph* c = firstChild_; c; c = c->next_)
         if (c->HasOwnState(bit)) return true;
@@ -372,7 +433,8 @@ bool TParagraph::HasState(int bit) const {
 
 // --- invariants ---
 
-void TParagraph::CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* owner) const {
+void TParagraph::CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* owner) const
+{
     if (parent_ != expectedParent) throw Exception("Paragraph tree: a child's parent link is wrong");
     if (Owner() != owner) throw Exception("Paragraph tree: a node refers to another block");
     if (next_ && next_->prev_ != this) throw Exception("Paragraph tree: next/prev links disagree");
@@ -382,11 +444,12 @@ void TParagraph::CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* 
     TWPTextStyle::Check();
 }
 
-void TParagraph::Check() const {
+void TParagraph::Check() const
+{
     // Iterative walk over the subtree with a visited set, so that a broken tree is reported
     // instead of looping.
     std::set<const TParagraph*> seen;
-    std::vector<const TParagraph*> stack{this};
+    std::vector<const TParagraph*> stack {this};
     CheckNode(parent_, Owner());
     while (!stack.empty()) {
         const TParagraph* p = stack.back();
@@ -402,7 +465,8 @@ void TParagraph::Check() const {
     }
 }
 
-std::unique_ptr<TWPTextObjBase> TParagraph::ReleaseObject(int32_t index) {
+std::unique_ptr<TWPTextObjBase> TParagraph::ReleaseObject(int32_t index)
+{
     if (index < 1 || size_t(index) > textObjects_.size() || !textObjects_[size_t(index - 1)]) return nullptr;
     std::unique_ptr<TWPTextObjBase> object = std::move(textObjects_[size_t(index - 1)]);
     object->ParentPar = nullptr;

@@ -21,8 +21,22 @@ class TWPRTFSectionProps;
 
 // Paragraph types; the names are those of the engine's paragraph-type name table.
 enum TParagraphType : uint8_t {
-    wpptDiv = 0, wpptP, wpptLi, wpptCode, wpptTag, wpptCom, wpptTable, wpptRow, wpptALevel,
-    wpptBLevel, wpptCLevel, wpptGroup, wpptHeader, wpptData, wpptFooter, wpptOl,
+    wpptDiv = 0,
+    wpptP,
+    wpptLi,
+    wpptCode,
+    wpptTag,
+    wpptCom,
+    wpptTable,
+    wpptRow,
+    wpptALevel,
+    wpptBLevel,
+    wpptCLevel,
+    wpptGroup,
+    wpptHeader,
+    wpptData,
+    wpptFooter,
+    wpptOl,
 };
 const char* ParagraphTypeName(uint8_t type);
 
@@ -69,10 +83,10 @@ class TParagraph;
 // A data object attached to a paragraph (ID 101 marks the data of a report band).
 class TCustomParagraphObj {
 public:
-    explicit TCustomParagraphObj(int32_t id) : ID(id) {}
+    explicit TCustomParagraphObj(int32_t id) : ID(id) { }
     virtual ~TCustomParagraphObj() = default;
     virtual void SaveToString(std::string& text) const { text.clear(); }
-    virtual void LoadFromString(const std::string& /*text*/) {}
+    virtual void LoadFromString(const std::string& /*text*/) { }
     virtual void GetTypeName(std::string& name) const { name = "TCustomParagraphObj"; }
     // A new object of the same class with the same ID and state (a save/load round trip).
     std::unique_ptr<TCustomParagraphObj> Clone() const;
@@ -81,7 +95,8 @@ public:
     TParagraph* Paragraph = nullptr;
 
 protected:
-    virtual std::unique_ptr<TCustomParagraphObj> CreateSame(int32_t id) const {
+    virtual std::unique_ptr<TCustomParagraphObj> CreateSame(int32_t id) const
+    {
         return std::make_unique<TCustomParagraphObj>(id);
     }
 };

@@ -23,10 +23,12 @@ constexpr int32_t kUndoInsertField = meutInsertField - meutNone;
 // the whole operation is one undo step.
 class UndoPause {
 public:
-    explicit UndoPause(IWPParagraphOwner* owner) : owner_(owner), was_(owner && owner->UndoRecording()) {
+    explicit UndoPause(IWPParagraphOwner* owner) : owner_(owner), was_(owner && owner->UndoRecording())
+    {
         if (was_) owner_->SetUndoRecording(false);
     }
-    ~UndoPause() {
+    ~UndoPause()
+    {
         if (was_) owner_->SetUndoRecording(true);
     }
     UndoPause(const UndoPause&) = delete;
@@ -41,18 +43,21 @@ private:
 
 // --- helpers ---
 
-void TParagraph::RecordUndo(int32_t action, int32_t undoName) {
+void TParagraph::RecordUndo(int32_t action, int32_t undoName)
+{
     if (!Owner() || !Owner()->UndoRecording() || !RTFProps() || !RTFProps()->UndoOwner()) return;
     RTFProps()->UndoOwner()->RecordUndo(*this, action, undoName);
 }
 
-void TParagraph::ClearWordMarks(int32_t position) {
+void TParagraph::ClearWordMarks(int32_t position)
+{
     if (position >= 0 && size_t(position) < charAttr_.size()) charAttr_[size_t(position)] &= kCharClearWordMarks;
 }
 
 // Moves markers of this paragraph at (inclusive) or after position by delta, never below
 // position when delta is negative; markers inside a deleted range end at its start.
-void TParagraph::ShiftMarkers(int32_t from, int32_t delta, bool inclusive) {
+void TParagraph::ShiftMarkers(int32_t from, int32_t delta, bool inclusive)
+{
     if (!HasOwnState(wpps::CursorMarker)) return;
     std::vector<TWPPositionMarker>* markers = Owner() ? Owner()->PositionMarkers() : nullptr;
     bool any = false;
@@ -67,23 +72,28 @@ void TParagraph::ShiftMarkers(int32_t from, int32_t delta, bool inclusive) {
     if (!any) ExcludeState(wpps::CursorMarker);
 }
 
-bool TParagraph::ObjectIndexUsed(int32_t index) const {
+bool TParagraph::ObjectIndexUsed(int32_t index) const
+{
     size_t n = std::min(objIndex_.size(), text_.size());
     for (size_t i = 0; i < n; ++i)
         if (objIndex_[i] == index) return true;
     return false;
 }
 
-void TParagraph::ShiftLinesAfterDelete(int32_t position, int32_t count) {
+void TParagraph::ShiftLinesAfterDelete(int32_t position, int32_t count)
+{
     for (TWPLineRecord& line : Lines) {
-        if (line.Start > position) line.Start = std::max(position, line.Start - count);
-        else if (position < line.Start + line.Length) line.Length = std::max(0, line.Length - count);
+        if (line.Start > position)
+            line.Start = std::max(position, line.Start - count);
+        else if (position < line.Start + line.Length)
+            line.Length = std::max(0, line.Length - count);
     }
 }
 
 // --- objects ---
 
-int32_t TParagraph::AttachObject(std::unique_ptr<TWPTextObjBase> object) {
+int32_t TParagraph::AttachObject(std::unique_ptr<TWPTextObjBase> object)
+{
     if (!object) return 0;
     if (textObjects_.size() >= 0xFFFF) {
         FreeUnusedObjects();
@@ -94,37 +104,46 @@ int32_t TParagraph::AttachObject(std::unique_ptr<TWPTextObjBase> object) {
     return int32_t(textObjects_.size());
 }
 
-TWPTextObjBase* TParagraph::GetObjectByIndex(int32_t index) const {
+TWPTextObjBase* TParagraph::GetObjectByIndex(int32_t index) const
+{
     if (index < 1 || size_t(index) > textObjects_.size()) return nullptr;
     return textObjects_[size_t(index - 1)].get();
 }
 
-TWPTextObjBase* TParagraph::ObjectAt(int32_t position) const {
+TWPTextObjBase* TParagraph::ObjectAt(int32_t position) const
+{
     if (position < 0 || position >= CharCount()) return nullptr;
     return GetObjectByIndex(GetObjIndex(position));
 }
 
-bool TParagraph::HasObjectAt(int32_t position) const { return ObjectAt(position) != nullptr; }
+bool TParagraph::HasObjectAt(int32_t position) const
+{
+    return ObjectAt(position) != nullptr;
+}
 
-int32_t TParagraph::IndexOfObject(const TWPTextObjBase* object) const {
+int32_t TParagraph::IndexOfObject(const TWPTextObjBase* object) const
+{
     if (!object) return -1;
     for (int32_t i = 0; i < CharCount(); ++i)
         if (ObjectAt(i) == object) return i;
     return -1;
 }
 
-bool TParagraph::HasObjects() const {
+bool TParagraph::HasObjects() const
+{
     return std::any_of(textObjects_.begin(), textObjects_.end(), [](const auto& o) { return o != nullptr; });
 }
 
-void TParagraph::ClearObjects() {
+void TParagraph::ClearObjects()
+{
     for (auto& o : textObjects_)
         if (o) o->ParentPar = nullptr;
     textObjects_.clear();
     objIndex_.clear();
 }
 
-void TParagraph::DeleteObjectByIndex(int32_t index) {
+void TParagraph::DeleteObjectByIndex(int32_t index)
+{
     if (index < 1) return;
     RecordUndo(2, kUndoDeleteText);
     if (size_t(index) <= textObjects_.size() && textObjects_[size_t(index - 1)]) {
@@ -139,7 +158,8 @@ void TParagraph::DeleteObjectByIndex(int32_t index) {
     ClearObjects();
 }
 
-void TParagraph::FreeUnusedObjects() {
+void TParagraph::FreeUnusedObjects()
+{
     if (textObjects_.empty()) return;
     for (auto& o : textObjects_)
         if (o) o->Mode &= ~TWPTextObjBase::kInUse;
@@ -167,14 +187,16 @@ void TParagraph::FreeUnusedObjects() {
 
 // --- capacity ---
 
-void TParagraph::EnsureCapacity(int32_t length) {
+void TParagraph::EnsureCapacity(int32_t length)
+{
     if (length < 0 || length + 1 <= Capacity()) return;
     text_.reserve(size_t(length) + 1);
     if (!charAttr_.empty()) charAttr_.reserve(size_t(length) + 1);
     if (!CharLayout.empty()) CharLayout.reserve(size_t(length) + 1);
 }
 
-void TParagraph::TrimCapacity() {
+void TParagraph::TrimCapacity()
+{
     text_.shrink_to_fit();
     charAttr_.shrink_to_fit();
     CharLayout.shrink_to_fit();
@@ -182,12 +204,14 @@ void TParagraph::TrimCapacity() {
     objIndex_.shrink_to_fit();
 }
 
-bool TParagraph::EnsureCharAttrArray() {
+bool TParagraph::EnsureCharAttrArray()
+{
     if (charAttr_.empty()) charAttr_.assign(text_.size(), 0);
     return true;
 }
 
-bool TParagraph::EnsureLayoutArray() {
+bool TParagraph::EnsureLayoutArray()
+{
     if (CharLayout.size() != text_.size()) {
         CharLayout.resize(text_.size());
         CharXOffsets.clear();
@@ -197,7 +221,8 @@ bool TParagraph::EnsureLayoutArray() {
 
 // --- inserting ---
 
-int32_t TParagraph::InsertText(int32_t position, std::u16string_view text, uint32_t word) {
+int32_t TParagraph::InsertText(int32_t position, std::u16string_view text, uint32_t word)
+{
     RecordUndo(2, kUndoInput);
     position = std::clamp(position, 0, CharCount());
     size_t n = text.size();
@@ -211,14 +236,15 @@ int32_t TParagraph::InsertText(int32_t position, std::u16string_view text, uint3
         charAttr_.resize(text_.size(), 0);  // no words stand for words of 0
         charAttr_.insert(charAttr_.begin() + ptrdiff_t(at), n, word);
     }
-    if (!CharLayout.empty()) CharLayout.insert(CharLayout.begin() + ptrdiff_t(at), n, TWPCharLayout{});
+    if (!CharLayout.empty()) CharLayout.insert(CharLayout.begin() + ptrdiff_t(at), n, TWPCharLayout {});
     text_.insert(at, text);
     IncludeState(wpps::NeedsReformat);
     IncludeState(wpps::LinesInvalid);
     return position + int32_t(n);
 }
 
-void TParagraph::AppendChar(char16_t c, uint32_t word) {
+void TParagraph::AppendChar(char16_t c, uint32_t word)
+{
     RecordUndo(2, kUndoInput);
     if (CharCount() + 6 > Capacity()) EnsureCapacity(CharCount() + 6);
     if (!charAttr_.empty() || word != 0) {
@@ -232,7 +258,8 @@ void TParagraph::AppendChar(char16_t c, uint32_t word) {
     IncludeState(wpps::LinesInvalid);
 }
 
-int32_t TParagraph::OverwriteText(int32_t position, std::u16string_view text, uint32_t word) {
+int32_t TParagraph::OverwriteText(int32_t position, std::u16string_view text, uint32_t word)
+{
     RecordUndo(2, kUndoInput);
     UndoPause pause(Owner());
     position = std::clamp(position, 0, CharCount());
@@ -254,14 +281,15 @@ int32_t TParagraph::OverwriteText(int32_t position, std::u16string_view text, ui
     return position;
 }
 
-int32_t TParagraph::InsertTextWithAttrRec(int32_t position, std::u16string_view text,
-                                          const TWPCharAttrRecord& record) {
+int32_t TParagraph::InsertTextWithAttrRec(int32_t position, std::u16string_view text, const TWPCharAttrRecord& record)
+{
     uint32_t word = RTFProps() ? uint32_t(RTFProps()->AttrCache().AddRecord(record)) : 0;
     return InsertText(position, text, word);
 }
 
 int32_t TParagraph::InsertTextObj(int32_t position, std::unique_ptr<TWPTextObjBase> object, uint32_t word,
-                                  char16_t placeholder) {
+                                  char16_t placeholder)
+{
     if (!object) return std::clamp(position, 0, CharCount());
     int32_t after = InsertText(position, std::u16string_view(&placeholder, 1), word);
     SetObjIndex(after - 1, uint16_t(AttachObject(std::move(object))));
@@ -269,16 +297,19 @@ int32_t TParagraph::InsertTextObj(int32_t position, std::unique_ptr<TWPTextObjBa
 }
 
 int32_t TParagraph::InsertTextObjWithAttrRec(int32_t position, std::unique_ptr<TWPTextObjBase> object,
-                                             const TWPCharAttrRecord& record, char16_t placeholder) {
+                                             const TWPCharAttrRecord& record, char16_t placeholder)
+{
     uint32_t word = RTFProps() ? uint32_t(RTFProps()->AttrCache().AddRecord(record)) : 0;
     return InsertTextObj(position, std::move(object), word, placeholder);
 }
 
-int32_t TParagraph::AppendTextObj(std::unique_ptr<TWPTextObjBase> object, uint32_t word) {
+int32_t TParagraph::AppendTextObj(std::unique_ptr<TWPTextObjBase> object, uint32_t word)
+{
     return InsertTextObj(CharCount(), std::move(object), word, 1);
 }
 
-int32_t TParagraph::InsertCharsFrom(int32_t position, const TParagraph& source, int32_t count) {
+int32_t TParagraph::InsertCharsFrom(int32_t position, const TParagraph& source, int32_t count)
+{
     RecordUndo(2, kUndoInput);
     UndoPause pause(Owner());
     position = std::clamp(position, 0, CharCount());
@@ -293,7 +324,8 @@ int32_t TParagraph::InsertCharsFrom(int32_t position, const TParagraph& source, 
     return position + n;
 }
 
-void TParagraph::CopyCharTo(int32_t position, TParagraph& destination, int32_t destinationPosition) const {
+void TParagraph::CopyCharTo(int32_t position, TParagraph& destination, int32_t destinationPosition) const
+{
     if (position < 0 || position >= CharCount()) return;
     char16_t c = text_[size_t(position)];
     int32_t after = destination.InsertText(destinationPosition, std::u16string_view(&c, 1), CharAttrAt(position));
@@ -301,7 +333,8 @@ void TParagraph::CopyCharTo(int32_t position, TParagraph& destination, int32_t d
         destination.SetObjIndex(after - 1, uint16_t(destination.AttachObject(object->Clone())));
 }
 
-void TParagraph::MoveChar(int32_t position, TParagraph& destination, int32_t destinationPosition) {
+void TParagraph::MoveChar(int32_t position, TParagraph& destination, int32_t destinationPosition)
+{
     if (position < 0 || position >= CharCount()) return;
     if (&destination != this) {
         CopyCharTo(position, destination, destinationPosition);
@@ -320,7 +353,8 @@ void TParagraph::MoveChar(int32_t position, TParagraph& destination, int32_t des
 
 // --- replacing ---
 
-void TParagraph::SetText(std::u16string_view text) {
+void TParagraph::SetText(std::u16string_view text)
+{
     uint32_t word = !text_.empty() && CharAttrAt(0) >= 9 ? CharAttrAt(0) : MarkAttr;
     // The old characters are gone, and so are the objects they carried.
     ClearObjects();
@@ -336,7 +370,8 @@ void TParagraph::SetText(std::u16string_view text) {
     IncludeState(wpps::NeedsReformat);
 }
 
-void TParagraph::AssignText(std::u16string_view text, uint32_t word) {
+void TParagraph::AssignText(std::u16string_view text, uint32_t word)
+{
     ClearText(false);
     text_.reserve(text.size() + 1);
     for (char16_t c : text)
@@ -345,7 +380,8 @@ void TParagraph::AssignText(std::u16string_view text, uint32_t word) {
     IncludeState(wpps::NeedsReformat);
 }
 
-void TParagraph::ReplaceText(int32_t position, int32_t length, std::string_view text) {
+void TParagraph::ReplaceText(int32_t position, int32_t length, std::string_view text)
+{
     RecordUndo(2, kUndoInsertField);
     UndoPause pause(Owner());
     std::u16string wide = CodePageToUtf16(text, DefaultAnsiCodePage());
@@ -363,7 +399,8 @@ void TParagraph::ReplaceText(int32_t position, int32_t length, std::string_view 
     IncludeState(wpps::NeedsReformat);
 }
 
-void TParagraph::ReplaceTextW(int32_t position, int32_t length, std::u16string_view text) {
+void TParagraph::ReplaceTextW(int32_t position, int32_t length, std::u16string_view text)
+{
     UndoPause pause(Owner());
     if (int32_t(text.size()) != length) {
         uint32_t word = CharAttrAt(position);
@@ -379,7 +416,8 @@ void TParagraph::ReplaceTextW(int32_t position, int32_t length, std::u16string_v
 
 // --- deleting ---
 
-bool TParagraph::DeleteChar(int32_t position) {
+bool TParagraph::DeleteChar(int32_t position)
+{
     if (position < 0 || position >= CharCount()) return false;
     RecordUndo(2, kUndoDeleteText);
     ClearWordMarks(position - 1);
@@ -397,7 +435,8 @@ bool TParagraph::DeleteChar(int32_t position) {
     return true;
 }
 
-bool TParagraph::DeleteChars(int32_t position, int32_t count) {
+bool TParagraph::DeleteChars(int32_t position, int32_t count)
+{
     if (position < 0 || position >= CharCount() || count <= 0) return false;
     RecordUndo(2, kUndoDeleteText);
     UndoPause pause(Owner());
@@ -406,9 +445,11 @@ bool TParagraph::DeleteChars(int32_t position, int32_t count) {
     text_.erase(at, size_t(count));
     if (!charAttr_.empty()) charAttr_.erase(charAttr_.begin() + ptrdiff_t(at), charAttr_.begin() + ptrdiff_t(end));
     if (CharLayout.size() > at)
-        CharLayout.erase(CharLayout.begin() + ptrdiff_t(at), CharLayout.begin() + ptrdiff_t(std::min(end, CharLayout.size())));
+        CharLayout.erase(CharLayout.begin() + ptrdiff_t(at),
+                         CharLayout.begin() + ptrdiff_t(std::min(end, CharLayout.size())));
     if (objIndex_.size() > at)
-        objIndex_.erase(objIndex_.begin() + ptrdiff_t(at), objIndex_.begin() + ptrdiff_t(std::min(end, objIndex_.size())));
+        objIndex_.erase(objIndex_.begin() + ptrdiff_t(at),
+                        objIndex_.begin() + ptrdiff_t(std::min(end, objIndex_.size())));
     IncludeState(wpps::LinesInvalid);
     IncludeState(wpps::NeedsReformat);
     ShiftMarkers(position, -count, false);
@@ -416,7 +457,8 @@ bool TParagraph::DeleteChars(int32_t position, int32_t count) {
     return true;
 }
 
-bool TParagraph::DeleteMarkedChars() {
+bool TParagraph::DeleteMarkedChars()
+{
     if (charAttr_.empty()) return false;
     std::vector<int32_t> removedBefore(text_.size() + 1, 0);  // removed characters before i
     size_t kept = 0;
@@ -460,7 +502,8 @@ bool TParagraph::DeleteMarkedChars() {
     return true;
 }
 
-void TParagraph::ClearText(bool alsoChildren) {
+void TParagraph::ClearText(bool alsoChildren)
+{
     text_.clear();
     charAttr_.clear();
     ClearObjects();
@@ -471,7 +514,8 @@ void TParagraph::ClearText(bool alsoChildren) {
     if (alsoChildren) InsertFirstChild(nullptr);
 }
 
-void TParagraph::ClearParAttributes() {
+void TParagraph::ClearParAttributes()
+{
     bool had = !AttrList().empty() || TabCount() > 0;
     TWPTextStyle::Clear();
     if (had) IncludeState(wpps::NeedsReformat);

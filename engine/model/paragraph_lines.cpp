@@ -17,22 +17,31 @@ namespace {
 // An entry of CharXOffsets that holds no offset.
 constexpr int32_t kNoXOffset = 16777215;
 
-bool IsHebrewOrArabic(char16_t c) { return (c >= 1456 && c <= 1524) || (c >= 1548 && c <= 1616); }
+bool IsHebrewOrArabic(char16_t c)
+{
+    return (c >= 1456 && c <= 1524) || (c >= 1548 && c <= 1616);
+}
 
 }  // namespace
 
-void TParagraph::EnsureLineCount(int32_t index) {
+void TParagraph::EnsureLineCount(int32_t index)
+{
     if (index >= 0 && index >= LineCount()) Lines.resize(size_t(index) + 1);
 }
 
-void TParagraph::SetLineCount(int32_t count) { Lines.resize(size_t(std::max(count, 0))); }
+void TParagraph::SetLineCount(int32_t count)
+{
+    Lines.resize(size_t(std::max(count, 0)));
+}
 
-int32_t TParagraph::LineLength(int32_t line) const {
+int32_t TParagraph::LineLength(int32_t line) const
+{
     if (line < 0 || line >= LineCount()) return 0;
     return Lines[size_t(line)].Length;
 }
 
-int32_t TParagraph::LineStart(int32_t line) const {
+int32_t TParagraph::LineStart(int32_t line) const
+{
     if (HasOwnState(wpps::LinesInvalid) || line <= 0 || Lines.empty()) return 0;
     int32_t start = Lines[size_t(std::min(line, LastLineIndex()))].Start;
     // A last line that starts at a final line feed starts after it.
@@ -40,13 +49,15 @@ int32_t TParagraph::LineStart(int32_t line) const {
     return start;
 }
 
-int32_t TParagraph::LineEnd(int32_t line) const {
+int32_t TParagraph::LineEnd(int32_t line) const
+{
     if (HasOwnState(wpps::LinesInvalid) || Lines.empty()) return 0;
     const TWPLineRecord& r = Lines[size_t(std::clamp(line, 0, LastLineIndex()))];
     return std::min(r.Start + r.Length - 1, CharCount() - 1);
 }
 
-int32_t TParagraph::LineOfPos(int32_t position, bool atLineEnd) const {
+int32_t TParagraph::LineOfPos(int32_t position, bool atLineEnd) const
+{
     if (Lines.empty()) return 0;
     if (position == CharCount() - 1 && position != 0 && text_[size_t(position)] == u'\n' && Lines.size() >= 2)
         return LineCount() - 2;
@@ -58,16 +69,21 @@ int32_t TParagraph::LineOfPos(int32_t position, bool atLineEnd) const {
     return LastLineIndex();
 }
 
-int32_t TParagraph::PosInLine(int32_t position) const { return position - LineStart(LineOfPos(position, false)); }
+int32_t TParagraph::PosInLine(int32_t position) const
+{
+    return position - LineStart(LineOfPos(position, false));
+}
 
-int32_t TParagraph::PosOfColumnInLine(int32_t position, int32_t column) const {
+int32_t TParagraph::PosOfColumnInLine(int32_t position, int32_t column) const
+{
     int32_t line = LineOfPos(position, false);
     int32_t start = LineStart(line);
     int32_t result = std::clamp(start + column, start, start + std::max(LineLength(line), 0));
     return std::clamp(result, 0, CharCount());
 }
 
-int32_t TParagraph::XFromPos(int32_t line, int32_t positionInLine) const {
+int32_t TParagraph::XFromPos(int32_t line, int32_t positionInLine) const
+{
     if (Lines.empty() || CharLayout.empty() || text_.empty()) return 0;
     const TWPLineRecord& r = Lines[size_t(std::clamp(line, 0, LastLineIndex()))];
     int32_t start = std::clamp(r.Start, 0, CharCount() - 1);
@@ -84,7 +100,8 @@ int32_t TParagraph::XFromPos(int32_t line, int32_t positionInLine) const {
     return sum;
 }
 
-int32_t TParagraph::PosFromX(int32_t line, int32_t x, bool& onObject) {
+int32_t TParagraph::PosFromX(int32_t line, int32_t x, bool& onObject)
+{
     if (HasOwnState(wpps::LinesInvalid)) return 0;
     if (Lines.empty() || line < 0 || int32_t(CharLayout.size()) < CharCount()) return 0;
     const TWPLineRecord& r = Lines[size_t(std::min(line, LastLineIndex()))];
@@ -125,7 +142,8 @@ int32_t TParagraph::PosFromX(int32_t line, int32_t x, bool& onObject) {
     return i;
 }
 
-int32_t TParagraph::GetMaxCharExtent() const {
+int32_t TParagraph::GetMaxCharExtent() const
+{
     if (CharCount() < 2) return DefaultExtent;
     int32_t result = 0;
     size_t n = std::min(CharLayout.size(), text_.size());
@@ -133,13 +151,15 @@ int32_t TParagraph::GetMaxCharExtent() const {
     return result;
 }
 
-void TParagraph::SetCharXOffset(int32_t position, int32_t value, bool negative) {
+void TParagraph::SetCharXOffset(int32_t position, int32_t value, bool negative)
+{
     if (position < 0 || position >= CharCount()) return;
     if (int32_t(CharXOffsets.size()) < CharCount()) CharXOffsets.resize(text_.size(), kNoXOffset);
     CharXOffsets[size_t(position)] = negative ? -value : value;
 }
 
-bool TParagraph::GetCharXOffset(int32_t position, int32_t& x, int32_t& height, int32_t& width) const {
+bool TParagraph::GetCharXOffset(int32_t position, int32_t& x, int32_t& height, int32_t& width) const
+{
     if (position < 0 || position >= CharCount() || size_t(position) >= CharXOffsets.size()) return false;
     int32_t v = CharXOffsets[size_t(position)];
     if (v == kNoXOffset) return false;
@@ -153,7 +173,8 @@ bool TParagraph::GetCharXOffset(int32_t position, int32_t& x, int32_t& height, i
     return true;
 }
 
-int32_t TParagraph::CalcHeight() const {
+int32_t TParagraph::CalcHeight() const
+{
     int32_t result = 0;
     if (type_ == wpptTable) {
         for (const TParagraph* row = firstChild_; row; row = row->next_) result += row->CalcHeight();
@@ -175,13 +196,16 @@ int32_t TParagraph::CalcHeight() const {
         const auto* object = dynamic_cast<const TWPTextObj*>(o.get());
         if (!object || !(object->Mode & wpobjmode::RelativeToPar)) continue;
         int32_t extent = int32_t(int64_t(object->RelY() + object->Height()) * resolution / 1440);
-        if (object->Wrap() == 6) result += extent;
-        else if (Owner() && Owner()->HasFormatOptionEx(wpfKeepNUsesParImages)) result = std::max(result, extent);
+        if (object->Wrap() == 6)
+            result += extent;
+        else if (Owner() && Owner()->HasFormatOptionEx(wpfKeepNUsesParImages))
+            result = std::max(result, extent);
     }
     return result;
 }
 
-bool TParagraph::GetNextCharPos(TParagraph*& par, int32_t& position) {
+bool TParagraph::GetNextCharPos(TParagraph*& par, int32_t& position)
+{
     if (!par) return false;
     position = std::clamp(position, 0, par->CharCount());
     if (position + 1 < par->CharCount()) {
@@ -197,7 +221,8 @@ bool TParagraph::GetNextCharPos(TParagraph*& par, int32_t& position) {
     return false;
 }
 
-bool TParagraph::GetPrevCharPos(TParagraph*& par, int32_t& position) {
+bool TParagraph::GetPrevCharPos(TParagraph*& par, int32_t& position)
+{
     if (!par) return false;
     position = std::clamp(position, 0, par->CharCount());
     if (position > 0) {
@@ -213,7 +238,8 @@ bool TParagraph::GetPrevCharPos(TParagraph*& par, int32_t& position) {
     return false;
 }
 
-bool TParagraph::IsRTLAt(int32_t position, bool def) const {
+bool TParagraph::IsRTLAt(int32_t position, bool def) const
+{
     bool inside = position >= 0 && position < CharCount();
     if (HasOwnState(wpps::RightToLeft) && !(Owner() && Owner()->HasFormatOptionEx(wpfMixRTLText))) {
         if (!inside) return true;

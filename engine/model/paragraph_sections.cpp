@@ -9,7 +9,8 @@
 
 namespace ov {
 
-bool TParagraph::StartNewSection() {
+bool TParagraph::StartNewSection()
+{
     int32_t id = Owner() ? Owner()->NewSection() : 0;
     if (id <= 0) return false;
     SectionID = id;
@@ -17,7 +18,8 @@ bool TParagraph::StartNewSection() {
     return true;
 }
 
-TWPRTFSectionProps* TParagraph::GetSectionProps() const {
+TWPRTFSectionProps* TParagraph::GetSectionProps() const
+{
     for (const TParagraph* p = this; p; p = p->PrevInTree()) {
         if (p->HasOwnState(wpps::NewSection) && p->SectionID > 0)
             return p->Owner() ? p->Owner()->GetSectionProps(p->SectionID) : nullptr;
@@ -27,13 +29,15 @@ TWPRTFSectionProps* TParagraph::GetSectionProps() const {
 
 namespace {
 
-bool IsMarker(const TWPTextObjBase* object) {
+bool IsMarker(const TWPTextObjBase* object)
+{
     return object && (object->Mode & (wpobjmode::OpeningTag | wpobjmode::ClosingTag)) != 0;
 }
 
 }  // namespace
 
-void TParagraph::InitCharAttrStack(TWPCharAttrStack& stack, int32_t upTo) {
+void TParagraph::InitCharAttrStack(TWPCharAttrStack& stack, int32_t upTo)
+{
     stack.Clear();
     if (Owner()) Owner()->DefaultCharAttr(stack.Current);
     MergeCharAttrsInto(stack.Current, true, true);

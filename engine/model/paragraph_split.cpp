@@ -22,21 +22,25 @@ constexpr int32_t kUndoAny = meutAny - meutNone;
 constexpr int32_t kUndoInput = meutInput - meutNone;
 constexpr int32_t kUndoDeleteText = meutDeleteText - meutNone;
 
-bool RecordsUndo(const TParagraph& par) {
+bool RecordsUndo(const TParagraph& par)
+{
     return par.Owner() && par.Owner()->UndoRecording() && par.RTFProps() && par.RTFProps()->UndoOwner();
 }
 
-void Record(TParagraph& par, int32_t action, int32_t undoName) {
+void Record(TParagraph& par, int32_t action, int32_t undoName)
+{
     if (par.RTFProps() && par.RTFProps()->UndoOwner()) par.RTFProps()->UndoOwner()->RecordUndo(par, action, undoName);
 }
 
 // Saves the block's undo switch, turns it off, and restores it at the end of the scope.
 class UndoSwitchOff {
 public:
-    explicit UndoSwitchOff(IWPParagraphOwner* owner) : owner_(owner), was_(owner && owner->UndoRecording()) {
+    explicit UndoSwitchOff(IWPParagraphOwner* owner) : owner_(owner), was_(owner && owner->UndoRecording())
+    {
         if (was_) owner_->SetUndoRecording(false);
     }
-    ~UndoSwitchOff() {
+    ~UndoSwitchOff()
+    {
         if (was_) owner_->SetUndoRecording(true);
     }
     UndoSwitchOff(const UndoSwitchOff&) = delete;
@@ -48,18 +52,21 @@ private:
     bool was_;
 };
 
-bool IsTableOrRow(const TParagraph* p) {
+bool IsTableOrRow(const TParagraph* p)
+{
     return p->ParagraphType() == wpptTable || p->ParagraphType() == wpptRow;
 }
 
-bool HasOption(const TParagraph& par, TWPFormatOptionEx option) {
+bool HasOption(const TParagraph& par, TWPFormatOptionEx option)
+{
     return par.Owner() && par.Owner()->HasFormatOptionEx(option);
 }
 
 }  // namespace
 
 // Moves the markers of source to this paragraph, adding offset to their positions.
-static void MoveMarkers(TParagraph& source, TParagraph& target, int32_t from, int32_t offset) {
+static void MoveMarkers(TParagraph& source, TParagraph& target, int32_t from, int32_t offset)
+{
     if (!source.HasOwnState(wpps::CursorMarker) || !source.Owner()) return;
     std::vector<TWPPositionMarker>* markers = source.Owner()->PositionMarkers();
     if (!markers) return;
@@ -79,15 +86,18 @@ static void MoveMarkers(TParagraph& source, TParagraph& target, int32_t from, in
 }
 
 // The document's default paragraph style when that style exists, else 0.
-static int32_t DefaultParagraphStyle(const TParagraph& par) {
+static int32_t DefaultParagraphStyle(const TParagraph& par)
+{
     if (!par.RTFProps()) return 0;
     TWPRTFStyleCollection& styles = par.RTFProps()->ParStyles();
     return styles.DefaultStyle > 0 && styles.FindStyleByNumber(styles.DefaultStyle) ? styles.DefaultStyle : 0;
 }
 
 // The style number of a paragraph that a split at the end of this one starts.
-static int32_t NextStyleNumber(TParagraph& par) {
-    TWPRTFStyleElement* element = par.RTFProps() ? par.RTFProps()->ParStyles().FindStyleByNumber(par.StyleNumber()) : nullptr;
+static int32_t NextStyleNumber(TParagraph& par)
+{
+    TWPRTFStyleElement* element =
+        par.RTFProps() ? par.RTFProps()->ParStyles().FindStyleByNumber(par.StyleNumber()) : nullptr;
     std::string next = element ? element->GetNextStyleName() : std::string();
     if (!next.empty() && par.RTFProps())
         if (TWPRTFStyleElement* e = par.RTFProps()->ParStyles().FindStyleByName(next)) return e->ID();
@@ -99,15 +109,19 @@ static int32_t NextStyleNumber(TParagraph& par) {
 // What the second half of a split (not in a cell) takes over from the first: attributes,
 // tab stops, user values and the style; a split at the very start moves the keep and
 // protection flags to the second half.
-static void InheritSplitAttrs(TParagraph& first, TParagraph& par, const TParagraph* oldNext, int32_t position) {
+static void InheritSplitAttrs(TParagraph& first, TParagraph& par, const TParagraph* oldNext, int32_t position)
+{
     uint8_t type = first.ParagraphType();
     bool band = type >= wpptGroup && type <= wpptFooter;
     bool inside = position < first.CharCount();
     bool sameBorders =
         oldNext && oldNext->GetOwnAttrDef(WPAT::BorderFlags, 0) == first.GetOwnAttrDef(WPAT::BorderFlags, 0);
-    if (band) par.CopyAttrRange(&first, 1, 16);
-    else if (HasOption(first, wpAlwaysContinueBorderAfterCR) || inside || sameBorders) par.CopyAttrRange(&first, 1, 94);
-    else par.CopyAttrRange(&first, 1, 59);
+    if (band)
+        par.CopyAttrRange(&first, 1, 16);
+    else if (HasOption(first, wpAlwaysContinueBorderAfterCR) || inside || sameBorders)
+        par.CopyAttrRange(&first, 1, 94);
+    else
+        par.CopyAttrRange(&first, 1, 59);
     if (position == 0) first.DeleteAttrRange(WPAT::ParProtected, WPAT::ParKeepN);
     par.AssignTabs(&first);
     par.FirstPage = first.FirstPage;
@@ -120,7 +134,8 @@ static void InheritSplitAttrs(TParagraph& first, TParagraph& par, const TParagra
     par.SetStyleID(style);
 }
 
-TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo) {
+TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
+{
     position = std::clamp(position, 0, CharCount());
     bool record = RecordsUndo(*this) || recordUndo;
     UndoSwitchOff pause(Owner());
@@ -143,8 +158,10 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo) {
     }
 
     MoveMarkers(*this, *par, position, -position);
-    if (text_.empty()) par->MarkAttr = MarkAttr;
-    else if (position >= CharCount() - 1) par->MarkAttr = CharAttrAt(CharCount() - 1) & kCharIndexMask;
+    if (text_.empty())
+        par->MarkAttr = MarkAttr;
+    else if (position >= CharCount() - 1)
+        par->MarkAttr = CharAttrAt(CharCount() - 1) & kCharIndexMask;
 
     // The tail moves in one pass; each object it uses is cloned once into the new paragraph.
     int32_t count = CharCount() - position;
@@ -152,7 +169,8 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo) {
         size_t at = size_t(position);
         par->text_.assign(text_, at, size_t(count));
         if (!charAttr_.empty()) par->charAttr_.assign(charAttr_.begin() + ptrdiff_t(at), charAttr_.end());
-        if (CharLayout.size() == text_.size()) par->CharLayout.assign(CharLayout.begin() + ptrdiff_t(at), CharLayout.end());
+        if (CharLayout.size() == text_.size())
+            par->CharLayout.assign(CharLayout.begin() + ptrdiff_t(at), CharLayout.end());
         std::map<uint16_t, uint16_t> cloned;
         for (size_t i = at; i < std::min(objIndex_.size(), text_.size()); ++i) {
             uint16_t index = objIndex_[i];
@@ -178,11 +196,13 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo) {
     return par;
 }
 
-bool TParagraph::JoinWithNext() {
+bool TParagraph::JoinWithNext()
+{
     bool nodeWithChildren = IsCell() || (type_ == wpptDiv && firstChild_);
     TParagraph* other = nodeWithChildren ? firstChild_ : next_;
     if (!other || IsTableOrRow(other)) return false;
-    if (!nodeWithChildren && HasOption(*this, wpfDontCombineDifferentStylePars) && other->StyleNumber() != StyleNumber())
+    if (!nodeWithChildren && HasOption(*this, wpfDontCombineDifferentStylePars) &&
+        other->StyleNumber() != StyleNumber())
         return false;
     UndoSwitchOff pause(Owner());
     if (pause.WasOn()) {
@@ -202,7 +222,8 @@ bool TParagraph::JoinWithNext() {
     return true;
 }
 
-void TParagraph::AppendParagraphContent(TParagraph& source) {
+void TParagraph::AppendParagraphContent(TParagraph& source)
+{
     if (&source == this) return;
     if (text_.empty()) MarkAttr = source.MarkAttr;
     if (source.text_.empty()) return;
@@ -212,8 +233,10 @@ void TParagraph::AppendParagraphContent(TParagraph& source) {
     size_t base = text_.size();
     if (!source.charAttr_.empty() || !charAttr_.empty()) {
         if (charAttr_.empty()) charAttr_.assign(base, 0);
-        if (source.charAttr_.empty()) charAttr_.resize(base + source.text_.size(), 0);
-        else charAttr_.insert(charAttr_.end(), source.charAttr_.begin(), source.charAttr_.end());
+        if (source.charAttr_.empty())
+            charAttr_.resize(base + source.text_.size(), 0);
+        else
+            charAttr_.insert(charAttr_.end(), source.charAttr_.begin(), source.charAttr_.end());
     }
     if (!source.objIndex_.empty() && source.HasObjects()) {
         if (textObjects_.size() + source.textObjects_.size() > 0xFFFF) FreeUnusedObjects();
@@ -239,7 +262,8 @@ void TParagraph::AppendParagraphContent(TParagraph& source) {
     IncludeState(wpps::LinesInvalid);
 }
 
-void TParagraph::AssignParagraph(const TParagraph& source, bool copyText) {
+void TParagraph::AssignParagraph(const TParagraph& source, bool copyText)
+{
     if (&source == this) return;
     bool foreign = RTFProps() != source.RTFProps();
     if (foreign && (!RTFProps() || !source.RTFProps()))
@@ -281,7 +305,8 @@ void TParagraph::AssignParagraph(const TParagraph& source, bool copyText) {
 }
 
 // A detached copy of this node with its subtree.
-static TParagraph* CopyNode(TParagraph& node, bool copyText) {
+static TParagraph* CopyNode(TParagraph& node, bool copyText)
+{
     auto* copy = new TParagraph(node.Owner(), node.RTFProps());
     copy->SetParagraphType(node.ParagraphType());
     copy->IncludeStates(node.State() & ~(1ull << wpps::CursorMarker));
@@ -291,20 +316,24 @@ static TParagraph* CopyNode(TParagraph& node, bool copyText) {
     return copy;
 }
 
-TParagraph* TParagraph::CopyChain(bool copyText, TParagraph* last) {
+TParagraph* TParagraph::CopyChain(bool copyText, TParagraph* last)
+{
     TParagraph* first = nullptr;
     TParagraph* tail = nullptr;
     for (TParagraph* p = this; p; p = p->next_) {
         TParagraph* copy = CopyNode(*p, copyText);
-        if (tail) tail->InsertNextPar(copy);
-        else first = copy;
+        if (tail)
+            tail->InsertNextPar(copy);
+        else
+            first = copy;
         tail = copy;
         if (p == last) break;
     }
     return first;
 }
 
-TParagraph* TParagraph::CreateCopy(bool copyText, bool deep) {
+TParagraph* TParagraph::CreateCopy(bool copyText, bool deep)
+{
     if (parent_) parent_->IncludeState(wpps::NeedsReformat);
     auto* copy = new TParagraph(Owner(), RTFProps());
     copy->SetParagraphType(type_);
@@ -322,8 +351,10 @@ TParagraph* TParagraph::CreateCopy(bool copyText, bool deep) {
                 c->IncludeStates(cell->state_ & ~(1ull << wpps::CursorMarker));
                 c->AssignParagraph(*cell, copyText);
                 c->MeasuredWidth = cell->MeasuredWidth;
-                if (tail) tail->InsertNextPar(c);
-                else chain = c;
+                if (tail)
+                    tail->InsertNextPar(c);
+                else
+                    chain = c;
                 tail = c;
             }
         } else {
@@ -335,7 +366,8 @@ TParagraph* TParagraph::CreateCopy(bool copyText, bool deep) {
     return copy;
 }
 
-TParagraph* TParagraph::CopyToBlock(IWPParagraphOwner* block, TWPRTFProps* props) const {
+TParagraph* TParagraph::CopyToBlock(IWPParagraphOwner* block, TWPRTFProps* props) const
+{
     auto* copy = new TParagraph(block, props);
     copy->SetParagraphType(type_);
     copy->IncludeStates(state_ & ~(1ull << wpps::CursorMarker));
@@ -353,37 +385,44 @@ TParagraph* TParagraph::CopyToBlock(IWPParagraphOwner* block, TWPRTFProps* props
     TParagraph* tail = nullptr;
     for (const TParagraph* c = firstChild_; c; c = c->next_) {
         TParagraph* child = c->CopyToBlock(block, props);
-        if (tail) tail->InsertNextPar(child);
-        else copy->InsertFirstChild(child);
+        if (tail)
+            tail->InsertNextPar(child);
+        else
+            copy->InsertFirstChild(child);
         tail = child;
     }
     return copy;
 }
 
-void TParagraph::MoveDown() {
+void TParagraph::MoveDown()
+{
     if (!next_) return;
     if (RecordsUndo(*this)) Record(*this, 12, kUndoAny);
     next_->InsertNextPar(this);
 }
 
-void TParagraph::MoveUp() {
+void TParagraph::MoveUp()
+{
     if (prev_) prev_->MoveDown();
 }
 
-void TParagraph::ClearCharAttributes(bool alsoOwn) {
+void TParagraph::ClearCharAttributes(bool alsoOwn)
+{
     if (alsoOwn) TWPTextStyle::ClearCharAttributes(false);
     for (uint32_t& word : charAttr_) word &= kCharFlagMask;
     MarkAttr = 0;
     IncludeState(wpps::NeedsReformat);
 }
 
-void TParagraph::RemoveEqualAttrs(const TWPTextStyle* other) {
+void TParagraph::RemoveEqualAttrs(const TWPTextStyle* other)
+{
     if (!other) return;
     TWPTextStyle::RemoveEqualAttrs(other);
     RemoveStyleCharAttrs(other, true, nullptr);
 }
 
-void TParagraph::ApplyStyle(TWPRTFStyleElement* element, bool removeEqualPar, bool removeChar) {
+void TParagraph::ApplyStyle(TWPRTFStyleElement* element, bool removeEqualPar, bool removeChar)
+{
     if (TWPTextStyle* old = GetBaseStyle()) {
         if (removeEqualPar) TWPTextStyle::RemoveEqualAttrs(old);
         if (removeChar) RemoveStyleCharAttrs(old, true, nullptr);
@@ -394,7 +433,8 @@ void TParagraph::ApplyStyle(TWPRTFStyleElement* element, bool removeEqualPar, bo
     IncludeState(wpps::LinesInvalid);
 }
 
-void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual, const TWPTextStyle* other) {
+void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual, const TWPTextStyle* other)
+{
     if (!style || !RTFProps()) return;
     TWPAttrCache& cache = RTFProps()->AttrCache();
     auto applies = [&](int32_t id) { return style->HasOwnAttr(id) && !(other && other->HasOwnAttr(id)); };
@@ -405,7 +445,10 @@ void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual,
         if (index == lastIn) return (word & kCharFlagMask) | lastOut;
         TWPCharAttrRecord r;
         cache.GetRecord(index, r);
-        auto remove = [&](int32_t id) { r.Mask = uint16_t(r.Mask & ~(1u << (id - 1))); r.Values[id - 1] = 0; };
+        auto remove = [&](int32_t id) {
+            r.Mask = uint16_t(r.Mask & ~(1u << (id - 1)));
+            r.Values[id - 1] = 0;
+        };
         for (int32_t id : {WPAT::CharFont, WPAT::CharCharset, WPAT::CharFontSize, WPAT::CharColor})
             if (applies(id) && r.Has(id) && (!onlyEqual || r.Value(id) == uint16_t(style->GetOwnAttrDef(id, 0))))
                 remove(id);
@@ -417,7 +460,8 @@ void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual,
                     if (white < 0) white = RTFProps()->ColorToIndex(0xFFFFFF);
                     r.Set(WPAT::CharBGColor, uint16_t(white));
                 }
-            } else if (!onlyEqual || r.Value(WPAT::CharBGColor) == uint16_t(style->GetOwnAttrDef(WPAT::CharBGColor, 0))) {
+            } else if (!onlyEqual ||
+                       r.Value(WPAT::CharBGColor) == uint16_t(style->GetOwnAttrDef(WPAT::CharBGColor, 0))) {
                 remove(WPAT::CharBGColor);
             }
         }

@@ -13,13 +13,15 @@
 
 namespace ov {
 
-bool IsWordDelimiterChar(char16_t c) {
+bool IsWordDelimiterChar(char16_t c)
+{
     if (c > 255) return c == 733 || c == 8220 || c == 8221 || c == 8222;
     if (c < 65) return !(c >= '0' && c <= '9');
     return c == '[' || c == '\\' || c == ']' || c == '{' || c == '}' || c == 128;
 }
 
-void TParagraph::AppendText(std::u16string_view text, uint32_t attrWord) {
+void TParagraph::AppendText(std::u16string_view text, uint32_t attrWord)
+{
     if (text.empty()) return;
     // No words means all words are 0: they are made once a character needs another.
     bool words = !charAttr_.empty() || attrWord != 0;
@@ -34,7 +36,8 @@ void TParagraph::AppendText(std::u16string_view text, uint32_t attrWord) {
     IncludeState(wpps::NeedsReformat);
 }
 
-void TParagraph::SetCharAttrAt(int32_t position, uint32_t word) {
+void TParagraph::SetCharAttrAt(int32_t position, uint32_t word)
+{
     if (position < 0 || position >= CharCount()) return;
     if (charAttr_.empty()) {
         if (word == 0) return;
@@ -44,14 +47,16 @@ void TParagraph::SetCharAttrAt(int32_t position, uint32_t word) {
     state_ |= 1ull << wpps::NeedsReformat;
 }
 
-uint32_t TParagraph::CharAttrAt(int32_t position) const {
+uint32_t TParagraph::CharAttrAt(int32_t position) const
+{
     if (position < 0 || size_t(position) >= charAttr_.size()) return 0;
     return charAttr_[size_t(position)];
 }
 
 // --- text queries ---
 
-bool TParagraph::IsEmptyText(bool allowWhiteSpace) const {
+bool TParagraph::IsEmptyText(bool allowWhiteSpace) const
+{
     if (firstChild_ && ((type_ >= wpptTable && type_ <= wpptBLevel) || type_ == wpptGroup)) return false;
     for (char16_t c : text_) {
         bool white = c == u'\t' || c == u'\n' || c == u' ';
@@ -60,18 +65,21 @@ bool TParagraph::IsEmptyText(bool allowWhiteSpace) const {
     return true;
 }
 
-bool TParagraph::HasVisibleContent(bool ignoreChildren) const {
+bool TParagraph::HasVisibleContent(bool ignoreChildren) const
+{
     if (firstChild_ && !ignoreChildren) return true;
     return std::any_of(text_.begin(), text_.end(), [](char16_t c) { return c > u' '; });
 }
 
 namespace {
-bool TypeInSet(const TWPTextObjBase* object, uint16_t types) {
+bool TypeInSet(const TWPTextObjBase* object, uint16_t types)
+{
     return object && object->ObjType < 16 && ((types >> object->ObjType) & 1u);
 }
 }  // namespace
 
-bool TParagraph::IsEmptyText(uint16_t allowedObjTypes, bool allowWhiteSpace) const {
+bool TParagraph::IsEmptyText(uint16_t allowedObjTypes, bool allowWhiteSpace) const
+{
     if (firstChild_ && ((type_ >= wpptTable && type_ <= wpptBLevel) || type_ == wpptGroup)) return false;
     bool withObjects = HasObjects();
     for (int32_t i = 0; i < CharCount(); ++i) {
@@ -83,7 +91,8 @@ bool TParagraph::IsEmptyText(uint16_t allowedObjTypes, bool allowWhiteSpace) con
     return true;
 }
 
-bool TParagraph::HasVisibleContent(uint16_t allowedObjTypes, bool ignoreChildren) const {
+bool TParagraph::HasVisibleContent(uint16_t allowedObjTypes, bool ignoreChildren) const
+{
     if (firstChild_ && !ignoreChildren) return true;
     for (int32_t i = 0; i < CharCount(); ++i) {
         char16_t c = text_[size_t(i)];
@@ -96,40 +105,49 @@ bool TParagraph::HasVisibleContent(uint16_t allowedObjTypes, bool ignoreChildren
     return false;
 }
 
-bool TParagraph::HasObjects(uint16_t objTypes) const {
+bool TParagraph::HasObjects(uint16_t objTypes) const
+{
     return std::any_of(textObjects_.begin(), textObjects_.end(),
                        [objTypes](const auto& o) { return TypeInSet(o.get(), objTypes); });
 }
 
-char16_t TParagraph::GetCharCode(int32_t position) const {
+char16_t TParagraph::GetCharCode(int32_t position) const
+{
     if (position == CharCount()) return 13;
     if (position < 0 || position > CharCount()) return 0;
     return text_[size_t(position)];
 }
 
-bool TParagraph::IsSpaceAt(int32_t position) const {
+bool TParagraph::IsSpaceAt(int32_t position) const
+{
     if (position < 0 || position >= CharCount()) return true;
     char16_t c = text_[size_t(position)];
     return c == u'\t' || c == u'\n' || c == u' ' || c == 160;
 }
 
-bool TParagraph::IsLetterBelowAAt(int32_t position) const {
+bool TParagraph::IsLetterBelowAAt(int32_t position) const
+{
     if (position < 0 || position >= CharCount()) return true;
     return text_[size_t(position)] < u'A';
 }
 
-bool TParagraph::IsDelimiterAt(int32_t position) const {
+bool TParagraph::IsDelimiterAt(int32_t position) const
+{
     if (position < 0 || position >= CharCount()) return true;
     return IsWordDelimiterChar(text_[size_t(position)]);
 }
 
-bool TParagraph::IsPunctuationAt(int32_t position) const {
+bool TParagraph::IsPunctuationAt(int32_t position) const
+{
     if (position < 1 || position >= CharCount()) return false;
     return std::u16string_view(u"!(),.:;?[]{}").find(text_[size_t(position)]) != std::u16string_view::npos;
 }
 
-bool TParagraph::IsNumberAt(int32_t position) const {
-    auto digit = [&](int32_t p) { return p >= 0 && p < CharCount() && text_[size_t(p)] >= u'0' && text_[size_t(p)] <= u'9'; };
+bool TParagraph::IsNumberAt(int32_t position) const
+{
+    auto digit = [&](int32_t p) {
+        return p >= 0 && p < CharCount() && text_[size_t(p)] >= u'0' && text_[size_t(p)] <= u'9';
+    };
     if (position < 0 || position >= CharCount()) return false;
     char16_t c = text_[size_t(position)];
     if (digit(position)) return true;
@@ -138,7 +156,8 @@ bool TParagraph::IsNumberAt(int32_t position) const {
     return false;
 }
 
-char16_t TParagraph::LastChar(bool remove, char16_t def) {
+char16_t TParagraph::LastChar(bool remove, char16_t def)
+{
     if (text_.empty()) return def;
     int32_t last = CharCount() - 1;
     if (GetObjIndex(last) != 0) return def;
@@ -152,13 +171,15 @@ char16_t TParagraph::LastChar(bool remove, char16_t def) {
     return c;
 }
 
-void TParagraph::GetAnsiText(std::string& text) const {
+void TParagraph::GetAnsiText(std::string& text) const
+{
     text.clear();
     for (char16_t c : text_)
         if ((c & 0xFF) >= 9) text.push_back(char(c & 0xFF));
 }
 
-void TParagraph::CopyText(int32_t start, int32_t count, std::u16string& text) const {
+void TParagraph::CopyText(int32_t start, int32_t count, std::u16string& text) const
+{
     text.clear();
     if (start < 0) {
         count += start;
@@ -168,7 +189,8 @@ void TParagraph::CopyText(int32_t start, int32_t count, std::u16string& text) co
     text = text_.substr(size_t(start), size_t(std::min(count, CharCount() - start)));
 }
 
-void TParagraph::GetPlainText(bool objectsAsTags, bool withNumberText, std::u16string& text) {
+void TParagraph::GetPlainText(bool objectsAsTags, bool withNumberText, std::u16string& text)
+{
     text.clear();
     if (withNumberText) {
         TWPTextStyle* numbering = nullptr;
@@ -176,12 +198,15 @@ void TParagraph::GetPlainText(bool objectsAsTags, bool withNumberText, std::u16s
         if (!text.empty()) text.push_back(u' ');
     }
     for (int32_t i = 0; i < CharCount(); ++i) {
-        if (GetObjIndex(i) == 0) text.push_back(text_[size_t(i)]);
-        else if (objectsAsTags) text += u"<img/>";
+        if (GetObjIndex(i) == 0)
+            text.push_back(text_[size_t(i)]);
+        else if (objectsAsTags)
+            text += u"<img/>";
     }
 }
 
-void TParagraph::GetTreeText(bool objectsAsTags, bool withNumbers, std::u16string& text) {
+void TParagraph::GetTreeText(bool objectsAsTags, bool withNumbers, std::u16string& text)
+{
     GetPlainText(objectsAsTags, withNumbers, text);
     if (!firstChild_) return;
     bool first = true;
@@ -196,9 +221,13 @@ void TParagraph::GetTreeText(bool objectsAsTags, bool withNumbers, std::u16strin
 
 // --- character attributes ---
 
-uint32_t TParagraph::WordAtOrDefault(int32_t position) const { return CharAttrAt(position); }
+uint32_t TParagraph::WordAtOrDefault(int32_t position) const
+{
+    return CharAttrAt(position);
+}
 
-uint32_t TParagraph::GetCharAttrIndexAt(int32_t position, const TWPCharWordTest& test) {
+uint32_t TParagraph::GetCharAttrIndexAt(int32_t position, const TWPCharWordTest& test)
+{
     if (charAttr_.empty() && !text_.empty()) return 0;
     int32_t count = CharCount();
     position = std::clamp(position, 0, std::max(count - 1, 0));
@@ -231,7 +260,8 @@ uint32_t TParagraph::GetCharAttrIndexAt(int32_t position, const TWPCharWordTest&
     return 0;
 }
 
-void TParagraph::GetCharAttrRecordAt(int32_t position, TWPCharAttrRecord& record, const TWPCharWordTest& test) {
+void TParagraph::GetCharAttrRecordAt(int32_t position, TWPCharAttrRecord& record, const TWPCharWordTest& test)
+{
     record = TWPCharAttrRecord();
     if (!text_.empty() && charAttr_.empty()) {
         if (Owner()) Owner()->DefaultCharAttr(record);
@@ -241,20 +271,23 @@ void TParagraph::GetCharAttrRecordAt(int32_t position, TWPCharAttrRecord& record
     if (RTFProps()) RTFProps()->AttrCache().GetRecord(word, record);
 }
 
-uint32_t TParagraph::GetFirstCharAttr() const {
+uint32_t TParagraph::GetFirstCharAttr() const
+{
     for (int32_t i = 0; i < CharCount(); ++i)
         if (GetObjIndex(i) == 0) return CharAttrAt(i);
     return MarkAttr;
 }
 
-int32_t TParagraph::GetFontSizeAt(int32_t position) {
+int32_t TParagraph::GetFontSizeAt(int32_t position)
+{
     TWPCharAttrRecord r;
     if (RTFProps() && RTFProps()->AttrCache().GetRecord(CharAttrAt(position), r) && r.Has(WPAT::CharFontSize))
         return r.Value(WPAT::CharFontSize);
     return GetAttrDef(WPAT::CharFontSize, 1100);
 }
 
-bool TParagraph::GetShadingColors(int32_t& fgColor, int32_t& bgColor) {
+bool TParagraph::GetShadingColors(int32_t& fgColor, int32_t& bgColor)
+{
     fgColor = bgColor = 0;
     bool fg = GetOwnAttr(WPAT::FGColor, fgColor), bg = GetOwnAttr(WPAT::BGColor, bgColor);
     if (fg || bg) return true;
@@ -267,7 +300,8 @@ bool TParagraph::GetShadingColors(int32_t& fgColor, int32_t& bgColor) {
     return fg || bg;
 }
 
-bool TParagraph::GetBorderGroupIndents(int32_t& rightIndent, int32_t& leftIndent) {
+bool TParagraph::GetBorderGroupIndents(int32_t& rightIndent, int32_t& leftIndent)
+{
     rightIndent = leftIndent = 0;
     int32_t flags;
     if (type_ != wpptDiv || InCell() || !GetOwnAttr(WPAT::BorderFlags, flags) || flags == 0) return false;
@@ -282,14 +316,15 @@ bool TParagraph::GetBorderGroupIndents(int32_t& rightIndent, int32_t& leftIndent
     auto done = [&] { return rightIndent < 1 && leftIndent < 1; };
     take(*this);
     if (!(flags & 0x400)) {
-        for (TParagraph* p = next_; p && !done() && p->type_ == wpptDiv && p->GetOwnAttrDef(WPAT::BorderFlags, 0) == flags; p = p->next_) {
+        for (TParagraph* p = next_;
+             p && !done() && p->type_ == wpptDiv && p->GetOwnAttrDef(WPAT::BorderFlags, 0) == flags; p = p->next_) {
             take(*p);
             if (p->GetOwnAttrDef(WPAT::BorderFlags, 0) & 0x400) break;
         }
     }
     int32_t without = flags & ~0x400;
-    for (TParagraph* p = prev_; p && !done() && p->type_ == wpptDiv &&
-                                (p->GetOwnAttrDef(WPAT::BorderFlags, 0) & ~0x400) == without;
+    for (TParagraph* p = prev_;
+         p && !done() && p->type_ == wpptDiv && (p->GetOwnAttrDef(WPAT::BorderFlags, 0) & ~0x400) == without;
          p = p->prev_)
         take(*p);
     return true;
@@ -297,12 +332,14 @@ bool TParagraph::GetBorderGroupIndents(int32_t& rightIndent, int32_t& leftIndent
 
 // --- objects ---
 
-uint16_t TParagraph::GetObjIndex(int32_t position) const {
+uint16_t TParagraph::GetObjIndex(int32_t position) const
+{
     if (position < 0 || size_t(position) >= objIndex_.size()) return 0;
     return objIndex_[size_t(position)];
 }
 
-void TParagraph::SetObjIndex(int32_t position, uint16_t index) {
+void TParagraph::SetObjIndex(int32_t position, uint16_t index)
+{
     if (position < 0) return;
     if (size_t(position) >= objIndex_.size()) {
         if (index == 0) return;
@@ -312,13 +349,15 @@ void TParagraph::SetObjIndex(int32_t position, uint16_t index) {
     state_ |= 1ull << wpps::NeedsReformat;
 }
 
-void TParagraph::AddParagraphObj(std::unique_ptr<TCustomParagraphObj> object) {
+void TParagraph::AddParagraphObj(std::unique_ptr<TCustomParagraphObj> object)
+{
     if (!object) return;
     object->Paragraph = this;
     parObjects_.insert(parObjects_.begin(), std::move(object));
 }
 
-TCustomParagraphObj* TParagraph::FindParagraphObj(int32_t id) const {
+TCustomParagraphObj* TParagraph::FindParagraphObj(int32_t id) const
+{
     for (const auto& o : parObjects_)
         if (o->ID == id) return o.get();
     return nullptr;
@@ -326,55 +365,92 @@ TCustomParagraphObj* TParagraph::FindParagraphObj(int32_t id) const {
 
 // --- tag names ---
 
-void TParagraph::SetHTMLTagName(const std::string& tag) {
+void TParagraph::SetHTMLTagName(const std::string& tag)
+{
     htmlTagIndex_ = 0;
     std::string t = ToLowerUtf8(tag);
     auto setCell = [&](bool header) {
         SetParagraphType(wpptDiv);
         state_ |= 1ull << wpps::IsCell;
-        if (header) state_ |= 1ull << wpps::Header;
-        else state_ &= ~(1ull << wpps::Header);
+        if (header)
+            state_ |= 1ull << wpps::Header;
+        else
+            state_ &= ~(1ull << wpps::Header);
     };
-    if (tag.empty()) SetParagraphType(wpptDiv);
-    else if (t == "table") SetParagraphType(wpptTable);
-    else if (t == "tr") SetParagraphType(wpptRow);
-    else if (t == "td") setCell(false);
-    else if (t == "th") setCell(true);
-    else if (t == "rep_group") SetParagraphType(wpptGroup);
-    else if (t == "rep_header") SetParagraphType(wpptHeader);
-    else if (t == "rep_data") SetParagraphType(wpptData);
-    else if (t == "rep_footer") SetParagraphType(wpptFooter);
-    else if (t == "dir" || t == "ol" || t == "ul") SetParagraphType(wpptOl);
+    if (tag.empty())
+        SetParagraphType(wpptDiv);
+    else if (t == "table")
+        SetParagraphType(wpptTable);
+    else if (t == "tr")
+        SetParagraphType(wpptRow);
+    else if (t == "td")
+        setCell(false);
+    else if (t == "th")
+        setCell(true);
+    else if (t == "rep_group")
+        SetParagraphType(wpptGroup);
+    else if (t == "rep_header")
+        SetParagraphType(wpptHeader);
+    else if (t == "rep_data")
+        SetParagraphType(wpptData);
+    else if (t == "rep_footer")
+        SetParagraphType(wpptFooter);
+    else if (t == "dir" || t == "ol" || t == "ul")
+        SetParagraphType(wpptOl);
     else if (t == "li") {
         if (!IsCell()) SetParagraphType(wpptLi);
-    } else if (t == "code") SetParagraphType(wpptCode);
+    } else if (t == "code")
+        SetParagraphType(wpptCode);
     else {
         SetParagraphType(wpptP);
         htmlTagIndex_ = Owner() ? Owner()->HTMLTagIndex(tag) : 0;
     }
 }
 
-void TParagraph::GetHTMLTagName(std::string& tag) const {
+void TParagraph::GetHTMLTagName(std::string& tag) const
+{
     std::string custom = (htmlTagIndex_ > 0 && Owner()) ? Owner()->HTMLTagName(htmlTagIndex_) : std::string();
     switch (type_) {
     case wpptDiv:
     case wpptP:
     case wpptTag:
-        if (IsCell() && parent_ && parent_->type_ == wpptRow) tag = HasOwnState(wpps::Header) ? "th" : "td";
-        else tag = custom;
+        if (IsCell() && parent_ && parent_->type_ == wpptRow)
+            tag = HasOwnState(wpps::Header) ? "th" : "td";
+        else
+            tag = custom;
         break;
-    case wpptLi: tag = "li"; break;
-    case wpptCode: tag = custom.empty() ? "CODE" : custom; break;
-    case wpptCom: tag = "COMMENT"; break;
-    case wpptTable: tag = "table"; break;
-    case wpptRow: tag = "tr"; break;
+    case wpptLi:
+        tag = "li";
+        break;
+    case wpptCode:
+        tag = custom.empty() ? "CODE" : custom;
+        break;
+    case wpptCom:
+        tag = "COMMENT";
+        break;
+    case wpptTable:
+        tag = "table";
+        break;
+    case wpptRow:
+        tag = "tr";
+        break;
     case wpptALevel:
     case wpptBLevel:
-    case wpptCLevel: tag = custom.empty() ? Name() : custom; break;
-    case wpptGroup: tag = "REP_GROUP"; break;
-    case wpptHeader: tag = "REP_HEADER"; break;
-    case wpptData: tag = "REP_DATA"; break;
-    case wpptFooter: tag = "REP_FOOTER"; break;
+    case wpptCLevel:
+        tag = custom.empty() ? Name() : custom;
+        break;
+    case wpptGroup:
+        tag = "REP_GROUP";
+        break;
+    case wpptHeader:
+        tag = "REP_HEADER";
+        break;
+    case wpptData:
+        tag = "REP_DATA";
+        break;
+    case wpptFooter:
+        tag = "REP_FOOTER";
+        break;
     case wpptOl: {
         int32_t level;
         bool outline;
@@ -383,14 +459,16 @@ void TParagraph::GetHTMLTagName(std::string& tag) const {
         tag = !numbering ? "DIR" : (mode == 19 || mode == 24) ? "UL" : "OL";
         break;
     }
-    default: tag.clear();
+    default:
+        tag.clear();
     }
 }
 
 // --- inheritance ---
 
 // The parent a node inherits id from, or nil (rules of the tree, not of styles).
-TParagraph* TParagraph::InheritFrom(int32_t id) {
+TParagraph* TParagraph::InheritFrom(int32_t id)
+{
     TParagraph* from = parent_;
     if (id == WPAT::Alignment) return nullptr;
     if (id == WPAT::ShadingType &&
@@ -412,7 +490,8 @@ TParagraph* TParagraph::InheritFrom(int32_t id) {
 
 // Own attributes and styles, then the parent chain, then the block's default style. The
 // walk up the tree is a loop, so deep nesting costs no stack.
-bool TParagraph::GetAttr(int32_t id, int32_t& value) {
+bool TParagraph::GetAttr(int32_t id, int32_t& value)
+{
     std::vector<TParagraph*> visited;
     for (TParagraph* p = this; p; p = p->InheritFrom(id)) {
         if (p->TWPTextStyle::GetAttr(id, value)) return true;
@@ -427,13 +506,17 @@ bool TParagraph::GetAttr(int32_t id, int32_t& value) {
     return false;
 }
 
-void TParagraph::SetOrDeleteAttr(int32_t id, int64_t value) {
+void TParagraph::SetOrDeleteAttr(int32_t id, int64_t value)
+{
     int32_t inherited;
-    if (value == 0 && !(parent_ && parent_->GetAttr(id, inherited))) DeleteAttr(id);
-    else SetAttr(id, value);
+    if (value == 0 && !(parent_ && parent_->GetAttr(id, inherited)))
+        DeleteAttr(id);
+    else
+        SetAttr(id, value);
 }
 
-int32_t TParagraph::GetAvailableWidth() {
+int32_t TParagraph::GetAvailableWidth()
+{
     for (TParagraph* p = this; p; p = p->parent_) {
         if (!p->IsCell()) continue;
         int32_t w;
@@ -447,19 +530,22 @@ int32_t TParagraph::GetAvailableWidth() {
     return TWPTextStyle::GetAvailableWidth();
 }
 
-void TParagraph::Reformat() {
+void TParagraph::Reformat()
+{
     state_ |= 1ull << wpps::NeedsReformat;
     if (Owner()) Owner()->ReformatBlock();
 }
 
-int32_t TParagraph::DefaultTabWidth() const {
+int32_t TParagraph::DefaultTabWidth() const
+{
     int32_t dt = Owner() ? Owner()->DefaultTabStop() : 0;
     return dt < 1 ? 360 : dt;
 }
 
 // --- numbering ---
 
-void TParagraph::GetNumberText(TWPTextStyle*& numberingStyle, bool onlyOwnLevel, std::u16string& text) {
+void TParagraph::GetNumberText(TWPTextStyle*& numberingStyle, bool onlyOwnLevel, std::u16string& text)
+{
     text.clear();
     numberingStyle = nullptr;
     if (!RTFProps()) return;
@@ -484,7 +570,8 @@ void TParagraph::GetNumberText(TWPTextStyle*& numberingStyle, bool onlyOwnLevel,
         style.GetStringAttr(WPAT::NumberTEXTB, before);
         style.GetStringAttr(WPAT::NumberTEXTA, after);
     }
-    FormatNumberByStyle(NumberValue, style.GetOwnAttrDef(WPAT::NumberMode, GetAttrDef(WPAT::NumberMode, 0)), numberText);
+    FormatNumberByStyle(NumberValue, style.GetOwnAttrDef(WPAT::NumberMode, GetAttrDef(WPAT::NumberMode, 0)),
+                        numberText);
     text = before + numberText + after;
     if (onlyOwnLevel || level < 1 || record->Group < 1 || !record->UsePrev()) return;
     numbers.SelectOutlineGroup(record->Group);

@@ -10,11 +10,15 @@ namespace ov {
 
 namespace {
 
-bool EndsControlWord(char c) { return uint8_t(c) < 33 || c == '\\' || c == '{' || c == '}'; }
+bool EndsControlWord(char c)
+{
+    return uint8_t(c) < 33 || c == '\\' || c == '{' || c == '}';
+}
 
-bool IsSkippedDestination(std::string_view word) {
-    static constexpr std::array<std::string_view, 7> kWords = {
-        "fonttbl", "*", "footnote", "field", "pict", "footer", "header"};
+bool IsSkippedDestination(std::string_view word)
+{
+    static constexpr std::array<std::string_view, 7> kWords = {"fonttbl", "*",      "footnote", "field",
+                                                               "pict",    "footer", "header"};
     for (std::string_view w : kWords)
         if (w == word) return true;
     return false;
@@ -24,9 +28,10 @@ bool IsSkippedDestination(std::string_view word) {
 // input cannot exhaust the call stack). Hidden text is not restored at a group's end.
 class PlainTextScanner {
 public:
-    PlainTextScanner(std::string_view in, std::string& out) : in_(in), out_(out) {}
+    PlainTextScanner(std::string_view in, std::string& out) : in_(in), out_(out) { }
 
-    void Run() {
+    void Run()
+    {
         skip_.push_back(false);
         while (pos_ < in_.size()) {
             char c = in_[pos_++];
@@ -37,7 +42,10 @@ public:
                 if (skip_.size() == 1) return;  // the outermost level ends everything
                 skip_.pop_back();
             } else if (c == '\\') {
-                if (skip_.back()) SkippedControl(); else Control();
+                if (skip_.back())
+                    SkippedControl();
+                else
+                    Control();
             } else if (!skip_.back() && !hidden_) {
                 Character(c);
             }
@@ -45,7 +53,8 @@ public:
     }
 
 private:
-    void Character(char c) {
+    void Character(char c)
+    {
         if (c == '\r' || c == '\n') {
             pendingBlank_ = true;
         } else if (uint8_t(c) >= 32) {
@@ -55,7 +64,8 @@ private:
         }
     }
 
-    void Control() {
+    void Control()
+    {
         if (pos_ < in_.size() && in_[pos_] == '\'') {
             ++pos_;
             if (pos_ + 2 <= in_.size()) {
@@ -92,7 +102,8 @@ private:
 
     // Inside a skipped group only binary data matters: "\binN" is followed by N bytes that
     // may contain braces.
-    void SkippedControl() {
+    void SkippedControl()
+    {
         if (in_.substr(pos_, 3) != "bin") return;
         size_t p = pos_ + 3;
         uint64_t n = 0;
@@ -116,7 +127,8 @@ private:
 
 }  // namespace
 
-void RTFToPlainText(std::string_view rtfText, std::string& text) {
+void RTFToPlainText(std::string_view rtfText, std::string& text)
+{
     text.clear();
     PlainTextScanner(rtfText, text).Run();
 }

@@ -17,8 +17,9 @@ namespace ov {
 namespace {
 
 // Stamps that let font-dependent caches notice a replaced font table.
-int32_t NextPropsNumber() {
-    static std::atomic<int32_t> counter{0};
+int32_t NextPropsNumber()
+{
+    static std::atomic<int32_t> counter {0};
     return ++counter;
 }
 
@@ -27,25 +28,28 @@ constexpr uint32_t kDefaultPalette[16] = {
     0x00FF00, 0xFFFF00, 0x808000, 0x800000, 0xFFFFFF, 0xC0C0C0, 0x808080, 0x000000,
 };
 
-std::string_view TrimBlanks(std::string_view s) {
+std::string_view TrimBlanks(std::string_view s)
+{
     while (!s.empty() && uint8_t(s.front()) <= ' ') s.remove_prefix(1);
     while (!s.empty() && uint8_t(s.back()) <= ' ') s.remove_suffix(1);
     return s;
 }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
+{
     return text.size() >= prefix.size() && SameTextUtf8(text.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace
 
-std::string& TWPRTFProps::DefaultFontName() {
+std::string& TWPRTFProps::DefaultFontName()
+{
     static std::string name = "Arial";
     return name;
 }
 
-TWPRTFProps::TWPRTFProps(int32_t maxCacheRecords)
-    : attrCache_(maxCacheRecords), charAttrInterface_(this) {
+TWPRTFProps::TWPRTFProps(int32_t maxCacheRecords) : attrCache_(maxCacheRecords), charAttrInterface_(this)
+{
     strings_.push_back(std::u16string());
     attrCache_.SetProps(this);
     parStyles_ = std::make_unique<TWPRTFStyleCollection>(this);
@@ -53,13 +57,15 @@ TWPRTFProps::TWPRTFProps(int32_t maxCacheRecords)
     Reset();
 }
 
-TWPRTFProps::~TWPRTFProps() {
+TWPRTFProps::~TWPRTFProps()
+{
     // Styles first: their text styles still refer to these props while they go.
     numberStyles_.reset();
     parStyles_.reset();
 }
 
-void TWPRTFProps::ResetPalette() {
+void TWPRTFProps::ResetPalette()
+{
     paletteMax_ = kInitialPaletteMax;
     blackIndex_ = 15;
     palette_.assign(size_t(paletteMax_) + 1, kUndefinedColor);
@@ -70,7 +76,8 @@ void TWPRTFProps::ResetPalette() {
     }
 }
 
-void TWPRTFProps::Reset(const std::string& defaultFontName) {
+void TWPRTFProps::Reset(const std::string& defaultFontName)
+{
     propsNumber_ = NextPropsNumber();
     fonts_.clear();
     AddFontName(defaultFontName.empty() ? DefaultFontName() : defaultFontName);
@@ -79,7 +86,8 @@ void TWPRTFProps::Reset(const std::string& defaultFontName) {
     UpdateResolution(false);
 }
 
-void TWPRTFProps::Assign(const TWPRTFProps& source) {
+void TWPRTFProps::Assign(const TWPRTFProps& source)
+{
     if (&source == this) return;
     fonts_.clear();
     for (const auto& f : source.fonts_) {
@@ -104,12 +112,14 @@ void TWPRTFProps::Assign(const TWPRTFProps& source) {
 
 // --- fonts ---
 
-int32_t TWPRTFProps::AddFontName(std::string_view name) {
+int32_t TWPRTFProps::AddFontName(std::string_view name)
+{
     bool added;
     return AddFontNameEx(name, added);
 }
 
-int32_t TWPRTFProps::AddFontNameEx(std::string_view name, bool& added) {
+int32_t TWPRTFProps::AddFontNameEx(std::string_view name, bool& added)
+{
     added = false;
     size_t comma = name.find(',');
     if (comma != std::string_view::npos) name = name.substr(0, comma);
@@ -130,39 +140,45 @@ int32_t TWPRTFProps::AddFontNameEx(std::string_view name, bool& added) {
     return int32_t(fonts_.size()) - 1;
 }
 
-std::string TWPRTFProps::GetFontName(int32_t index) const {
+std::string TWPRTFProps::GetFontName(int32_t index) const
+{
     if (index < 0 || index >= FontCount()) return std::string();
     return fonts_[size_t(index)]->Name;
 }
 
-TWPRTFFont* TWPRTFProps::GetFont(int32_t index) {
+TWPRTFFont* TWPRTFProps::GetFont(int32_t index)
+{
     if (index < 0 || index >= FontCount()) return nullptr;
     return fonts_[size_t(index)].get();
 }
 
-bool TWPRTFProps::IsSymbolFont(int32_t index) {
+bool TWPRTFProps::IsSymbolFont(int32_t index)
+{
     TWPRTFFont* f = GetFont(index);
     if (!f) return false;
     if (f->SymbolState == 0) {
         bool symbol = SameTextUtf8(f->Name, "Symbol") || StartsWithIgnoringCase(f->Name, "Wingdings") ||
-                      SameTextUtf8(f->Name, "Webdings");
+            SameTextUtf8(f->Name, "Webdings");
         f->SymbolState = symbol ? 1 : 2;
     }
     return f->SymbolState == 1;
 }
 
-void TWPRTFProps::SetFontIsSymbol(int32_t index, bool isSymbol) {
+void TWPRTFProps::SetFontIsSymbol(int32_t index, bool isSymbol)
+{
     if (TWPRTFFont* f = GetFont(index)) f->SymbolState = isSymbol ? 1 : 2;
 }
 
 // --- colours ---
 
-uint32_t TWPRTFProps::GetColor(int32_t index) const {
+uint32_t TWPRTFProps::GetColor(int32_t index) const
+{
     if (index < 0 || index > paletteMax_) return kUndefinedColor;
     return palette_[size_t(index)];
 }
 
-bool TWPRTFProps::FindColor(uint32_t color, int32_t& index) {
+bool TWPRTFProps::FindColor(uint32_t color, int32_t& index)
+{
     if (color == 0) {
         index = 0;
         return true;
@@ -190,16 +206,19 @@ bool TWPRTFProps::FindColor(uint32_t color, int32_t& index) {
     return true;
 }
 
-int32_t TWPRTFProps::ColorToIndex(uint32_t color) {
+int32_t TWPRTFProps::ColorToIndex(uint32_t color)
+{
     int32_t index = 0;
     return FindColor(color, index) ? index : 0;
 }
 
-int32_t TWPRTFProps::AddRGB(uint8_t red, uint8_t green, uint8_t blue) {
+int32_t TWPRTFProps::AddRGB(uint8_t red, uint8_t green, uint8_t blue)
+{
     return ColorToIndex(uint32_t(red) | (uint32_t(green) << 8) | (uint32_t(blue) << 16));
 }
 
-int32_t TWPRTFProps::ColorCount() const {
+int32_t TWPRTFProps::ColorCount() const
+{
     for (int32_t i = paletteMax_; i >= 0; --i)
         if (paletteUsed_[size_t(i)]) return i + 1;
     return 0;
@@ -207,7 +226,8 @@ int32_t TWPRTFProps::ColorCount() const {
 
 // --- string table ---
 
-int32_t TWPRTFProps::AddString(const std::u16string& text) {
+int32_t TWPRTFProps::AddString(const std::u16string& text)
+{
     if (text.empty()) return 0;
     for (size_t i = 1; i < strings_.size(); ++i)
         if (strings_[i] == text) return int32_t(i);
@@ -215,18 +235,21 @@ int32_t TWPRTFProps::AddString(const std::u16string& text) {
     return int32_t(strings_.size()) - 1;
 }
 
-int32_t TWPRTFProps::AddAnsiString(std::string_view text) {
+int32_t TWPRTFProps::AddAnsiString(std::string_view text)
+{
     std::u16string wide;
     StringToWideCP(DefaultAnsiCodePage(), text, wide);
     return AddString(wide);
 }
 
-std::u16string TWPRTFProps::GetString(int32_t index) const {
+std::u16string TWPRTFProps::GetString(int32_t index) const
+{
     if (index < 1 || index >= StringCount()) return std::u16string();
     return strings_[size_t(index)];
 }
 
-std::string TWPRTFProps::GetAnsiString(int32_t index) const {
+std::string TWPRTFProps::GetAnsiString(int32_t index) const
+{
     std::string text;
     WideToStringCP(DefaultAnsiCodePage(), GetString(index), text);
     return text;
@@ -234,7 +257,8 @@ std::string TWPRTFProps::GetAnsiString(int32_t index) const {
 
 // --- users ---
 
-int32_t TWPRTFProps::RegisterDataCollection(IWPDataCollectionUser* collection) {
+int32_t TWPRTFProps::RegisterDataCollection(IWPDataCollectionUser* collection)
+{
     if (!collection) return 0;
     if (std::find(collections_.begin(), collections_.end(), collection) == collections_.end())
         collections_.push_back(collection);
@@ -249,22 +273,26 @@ int32_t TWPRTFProps::RegisterDataCollection(IWPDataCollectionUser* collection) {
     return 0;
 }
 
-void TWPRTFProps::UnregisterDataCollection(IWPDataCollectionUser* collection) {
+void TWPRTFProps::UnregisterDataCollection(IWPDataCollectionUser* collection)
+{
     std::erase(collections_, collection);
     for (auto& slot : slots_)
         if (slot == collection) slot = nullptr;
 }
 
-IWPDataCollectionUser* TWPRTFProps::GetDataCollection(int32_t index) const {
+IWPDataCollectionUser* TWPRTFProps::GetDataCollection(int32_t index) const
+{
     if (index < 0 || index >= DataCollectionCount()) return nullptr;
     return collections_[size_t(index)];
 }
 
-void TWPRTFProps::RequestReformat() {
+void TWPRTFProps::RequestReformat()
+{
     for (IWPDataCollectionUser* c : collections_) c->RequestReformat();
 }
 
-void TWPRTFProps::UpdateResolution(bool alwaysScreen) {
+void TWPRTFProps::UpdateResolution(bool alwaysScreen)
+{
     alwaysScreen_ = alwaysScreen;
     if (!environment_) {
         resolutionX_ = resolutionY_ = 96;

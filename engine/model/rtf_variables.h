@@ -60,7 +60,7 @@ private:
 class TWPRTFExtraDataCollection {
 public:
     // owner is reported by GetOwner and never used otherwise.
-    explicit TWPRTFExtraDataCollection(void* owner = nullptr) : owner_(owner) {}
+    explicit TWPRTFExtraDataCollection(void* owner = nullptr) : owner_(owner) { }
     TWPRTFExtraDataCollection(const TWPRTFExtraDataCollection&) = delete;
     TWPRTFExtraDataCollection& operator=(const TWPRTFExtraDataCollection&) = delete;
 

@@ -13,28 +13,37 @@
 
 namespace ov {
 
-TWPRTFSectionProps::TWPRTFSectionProps(IWPSectionOwner* owner) : owner_(owner) {}
+TWPRTFSectionProps::TWPRTFSectionProps(IWPSectionOwner* owner) : owner_(owner)
+{
+}
 
 TWPRTFSectionProps::~TWPRTFSectionProps() = default;
 
-void TWPRTFSectionProps::SetParent(TTextHeader* parent) { parent_ = parent; }
+void TWPRTFSectionProps::SetParent(TTextHeader* parent)
+{
+    parent_ = parent;
+}
 
-void TWPRTFSectionProps::SetLocalFlags(uint8_t flags) {
+void TWPRTFSectionProps::SetLocalFlags(uint8_t flags)
+{
     if (parent_ != this) localFlags_ = flags;
 }
 
-const TWPRTFSectionProps& TWPRTFSectionProps::Source(uint8_t group) const {
+const TWPRTFSectionProps& TWPRTFSectionProps::Source(uint8_t group) const
+{
     if (!parent_ || parent_ == this || (localFlags_ & group)) return *this;
     return *parent_;
 }
 
-TWPRTFSectionProps* TWPRTFSectionProps::Forward(uint8_t group) const {
+TWPRTFSectionProps* TWPRTFSectionProps::Forward(uint8_t group) const
+{
     if (!parent_ || parent_ == this) return nullptr;
     if (ForwardAll || !(localFlags_ & group)) return parent_;
     return nullptr;
 }
 
-void TWPRTFSectionProps::Signal() {
+void TWPRTFSectionProps::Signal()
+{
     if (updateCount_ > 0) {
         pending_ = true;
         return;
@@ -43,7 +52,8 @@ void TWPRTFSectionProps::Signal() {
     CalcScreenValues();
 }
 
-void TWPRTFSectionProps::EndUpdate() {
+void TWPRTFSectionProps::EndUpdate()
+{
     if (updateCount_ > 0) --updateCount_;
     if (pending_) {
         pending_ = false;
@@ -53,19 +63,22 @@ void TWPRTFSectionProps::EndUpdate() {
 
 // --- grouped values ---
 
-int32_t TWPRTFSectionProps::PageWidth() const {
+int32_t TWPRTFSectionProps::PageWidth() const
+{
     const TWPRTFSectionProps& s = Source(wpsecPaper);
     if (&s != this) return s.PageWidth();
     return landscape_ ? paperHeight_ : paperWidth_;
 }
 
-int32_t TWPRTFSectionProps::PageHeight() const {
+int32_t TWPRTFSectionProps::PageHeight() const
+{
     const TWPRTFSectionProps& s = Source(wpsecPaper);
     if (&s != this) return s.PageHeight();
     return landscape_ ? paperWidth_ : paperHeight_;
 }
 
-bool TWPRTFSectionProps::Landscape() const {
+bool TWPRTFSectionProps::Landscape() const
+{
     const TWPRTFSectionProps& s = Source(wpsecPaper);
     return &s != this ? s.Landscape() : landscape_;
 }
@@ -73,30 +86,37 @@ bool TWPRTFSectionProps::Landscape() const {
 namespace {
 
 // Paper sizes are positive and at most kMaxPaperSize.
-int32_t PaperLimit(int32_t value) { return std::clamp(value, 1, TWPRTFSectionProps::kMaxPaperSize); }
+int32_t PaperLimit(int32_t value)
+{
+    return std::clamp(value, 1, TWPRTFSectionProps::kMaxPaperSize);
+}
 
 }  // namespace
 
-void TWPRTFSectionProps::SetPageWidth(int32_t value) {
+void TWPRTFSectionProps::SetPageWidth(int32_t value)
+{
     if (TWPRTFSectionProps* p = Forward(wpsecPaper)) return p->SetPageWidth(value);
     (landscape_ ? paperHeight_ : paperWidth_) = PaperLimit(value);
     Signal();
 }
 
-void TWPRTFSectionProps::SetPageHeight(int32_t value) {
+void TWPRTFSectionProps::SetPageHeight(int32_t value)
+{
     if (TWPRTFSectionProps* p = Forward(wpsecPaper)) return p->SetPageHeight(value);
     (landscape_ ? paperWidth_ : paperHeight_) = PaperLimit(value);
     Signal();
 }
 
-void TWPRTFSectionProps::SetLandscape(bool value) {
+void TWPRTFSectionProps::SetLandscape(bool value)
+{
     if (TWPRTFSectionProps* p = Forward(wpsecPaper)) return p->SetLandscape(value);
     if (landscape_ == value) return;
     landscape_ = value;
     Signal();
 }
 
-void TWPRTFSectionProps::SetPageSize(TWPPageSettings size) {
+void TWPRTFSectionProps::SetPageSize(TWPPageSettings size)
+{
     if (TWPRTFSectionProps* p = Forward(wpsecPaper)) return p->SetPageSize(size);
     int32_t width, height;
     if (size != wp_Custom && PageSizeTwips(size, width, height)) {
@@ -106,15 +126,17 @@ void TWPRTFSectionProps::SetPageSize(TWPPageSettings size) {
     PageSize = size;
 }
 
-#define OV_SECTION_VALUE(Name, field, group, signal)                              \
-    int32_t TWPRTFSectionProps::Name() const {                                    \
-        const TWPRTFSectionProps& s = Source(group);                              \
-        return &s != this ? s.Name() : field;                                     \
-    }                                                                             \
-    void TWPRTFSectionProps::Set##Name(int32_t value) {                          \
-        if (TWPRTFSectionProps* p = Forward(group)) return p->Set##Name(value);  \
-        field = value;                                                            \
-        if (signal) Signal();                                                     \
+#define OV_SECTION_VALUE(Name, field, group, signal)                                                                   \
+    int32_t TWPRTFSectionProps::Name() const                                                                           \
+    {                                                                                                                  \
+        const TWPRTFSectionProps& s = Source(group);                                                                   \
+        return &s != this ? s.Name() : field;                                                                          \
+    }                                                                                                                  \
+    void TWPRTFSectionProps::Set##Name(int32_t value)                                                                  \
+    {                                                                                                                  \
+        if (TWPRTFSectionProps* p = Forward(group)) return p->Set##Name(value);                                        \
+        field = value;                                                                                                 \
+        if (signal) Signal();                                                                                          \
     }
 
 OV_SECTION_VALUE(LeftMargin, leftMargin_, wpsecMargins, true)
@@ -125,41 +147,48 @@ OV_SECTION_VALUE(MarginHeader, marginHeader_, wpsecMargins, false)
 OV_SECTION_VALUE(MarginFooter, marginFooter_, wpsecMargins, false)
 #undef OV_SECTION_VALUE
 
-int32_t TWPRTFSectionProps::DefaultTabstop() const {
+int32_t TWPRTFSectionProps::DefaultTabstop() const
+{
     const TWPRTFSectionProps& s = Source(wpsecDefaultTab);
     return &s != this ? s.DefaultTabstop() : defaultTabstop_;
 }
 
-void TWPRTFSectionProps::SetDefaultTabstop(int32_t value) {
+void TWPRTFSectionProps::SetDefaultTabstop(int32_t value)
+{
     if (TWPRTFSectionProps* p = Forward(wpsecDefaultTab)) return p->SetDefaultTabstop(value);
     if (defaultTabstop_ == value) return;
     defaultTabstop_ = value;
     if (owner_) Signal();
 }
 
-bool TWPRTFSectionProps::MarginMirror() const {
+bool TWPRTFSectionProps::MarginMirror() const
+{
     const TWPRTFSectionProps& s = Source(wpsecMarginMirror);
     return &s != this ? s.MarginMirror() : marginMirror_;
 }
 
-void TWPRTFSectionProps::SetMarginMirror(bool value) {
+void TWPRTFSectionProps::SetMarginMirror(bool value)
+{
     if (TWPRTFSectionProps* p = Forward(wpsecMarginMirror)) return p->SetMarginMirror(value);
     marginMirror_ = value;
     Signal();
 }
 
-uint8_t TWPRTFSectionProps::GetPageNumberingMode() const {
+uint8_t TWPRTFSectionProps::GetPageNumberingMode() const
+{
     const TWPRTFSectionProps& s = Source(wpsecPageNumbering);
     return &s != this ? s.GetPageNumberingMode() : pageNumberingMode_;
 }
 
 // --- whole objects ---
 
-void TWPRTFSectionProps::RecalcWhenOwned() {
+void TWPRTFSectionProps::RecalcWhenOwned()
+{
     if (owner_ && owner_->SectionRTFProps()) Signal();
 }
 
-void TWPRTFSectionProps::ResetToDefaults() {
+void TWPRTFSectionProps::ResetToDefaults()
+{
     localFlags_ = 0;
     if (parent_ && parent_ != this) {
         paperWidth_ = parent_->PageWidth();  // the parent's page as shown, already turned
@@ -177,7 +206,8 @@ void TWPRTFSectionProps::ResetToDefaults() {
     RecalcWhenOwned();
 }
 
-void TWPRTFSectionProps::CopyValuesFrom(const TWPRTFSectionProps& source) {
+void TWPRTFSectionProps::CopyValuesFrom(const TWPRTFSectionProps& source)
+{
     paperWidth_ = source.paperWidth_;
     paperHeight_ = source.paperHeight_;
     leftMargin_ = source.leftMargin_;
@@ -192,22 +222,27 @@ void TWPRTFSectionProps::CopyValuesFrom(const TWPRTFSectionProps& source) {
     pageNumberingMode_ = source.pageNumberingMode_;
 }
 
-void TWPRTFSectionProps::Assign(const TWPRTFSectionProps& source) {
+void TWPRTFSectionProps::Assign(const TWPRTFSectionProps& source)
+{
     if (&source == this) return;
     CopyValuesFrom(source);
     Signal();
     localFlags_ = source.localFlags_;
 }
 
-int32_t TWPRTFSectionProps::CountPages() {
+int32_t TWPRTFSectionProps::CountPages()
+{
     if (!owner_) return PageCount = 0;
     int32_t count = owner_->BodyPagesOfSection(SectionID);
-    if (count == IWPSectionOwner::kNoBodyBlock) PageCount = 0;
-    else if (count >= 0) PageCount = count;  // before the first layout the old count stays
+    if (count == IWPSectionOwner::kNoBodyBlock)
+        PageCount = 0;
+    else if (count >= 0)
+        PageCount = count;  // before the first layout the old count stays
     return PageCount;
 }
 
-void TWPRTFSectionProps::CalcScreenValues() {
+void TWPRTFSectionProps::CalcScreenValues()
+{
     TWPRTFProps* props = owner_ ? owner_->SectionRTFProps() : nullptr;
     if (!props) return;
     int32_t resX = props->ResolutionX(), resY = props->ResolutionY();
@@ -229,7 +264,8 @@ void TWPRTFSectionProps::CalcScreenValues() {
 
 // --- section text ---
 
-void TWPRTFSectionProps::GetAsString(std::string& text) const {
+void TWPRTFSectionProps::GetAsString(std::string& text) const
+{
     TWPStringBuilder b(200, 1252);
     auto has = [&](uint8_t group) { return !parent_ || (localFlags_ & group); };
     if (has(wpsecPaper)) {
@@ -253,7 +289,8 @@ void TWPRTFSectionProps::GetAsString(std::string& text) const {
     b.GetString(text);
 }
 
-std::string TWPRTFSectionProps::GetAsString() const {
+std::string TWPRTFSectionProps::GetAsString() const
+{
     std::string text;
     GetAsString(text);
     return text;
@@ -261,7 +298,8 @@ std::string TWPRTFSectionProps::GetAsString() const {
 
 namespace {
 
-std::string_view TrimBlanks(std::string_view s) {
+std::string_view TrimBlanks(std::string_view s)
+{
     while (!s.empty() && uint8_t(s.front()) < 33) s.remove_prefix(1);
     while (!s.empty() && uint8_t(s.back()) < 33) s.remove_suffix(1);
     return s;
@@ -269,7 +307,8 @@ std::string_view TrimBlanks(std::string_view s) {
 
 }  // namespace
 
-void TWPRTFSectionProps::SetAsString(std::string_view text) {
+void TWPRTFSectionProps::SetAsString(std::string_view text)
+{
     localFlags_ = 0;
     TWPStringBuilder b(int32_t(std::min<size_t>(text.size(), 1u << 20)), 1252);
     b.Append(text);
@@ -281,10 +320,14 @@ void TWPRTFSectionProps::SetAsString(std::string_view text) {
         bool paper;  // a paper size: positive and at most kMaxPaperSize, else ignored
     };
     const Key keys[] = {
-        {"paperw", &paperWidth_, wpsecPaper, true},     {"paperh", &paperHeight_, wpsecPaper, true},
-        {"margr", &rightMargin_, wpsecMargins, false},  {"margl", &leftMargin_, wpsecMargins, false},
-        {"margt", &topMargin_, wpsecMargins, false},    {"margb", &bottomMargin_, wpsecMargins, false},
-        {"marg_header", &marginHeader_, wpsecMargins, false}, {"marg_footer", &marginFooter_, wpsecMargins, false},
+        {"paperw", &paperWidth_, wpsecPaper, true},
+        {"paperh", &paperHeight_, wpsecPaper, true},
+        {"margr", &rightMargin_, wpsecMargins, false},
+        {"margl", &leftMargin_, wpsecMargins, false},
+        {"margt", &topMargin_, wpsecMargins, false},
+        {"margb", &bottomMargin_, wpsecMargins, false},
+        {"marg_header", &marginHeader_, wpsecMargins, false},
+        {"marg_footer", &marginFooter_, wpsecMargins, false},
         {"deftabstop", &defaultTabstop_, wpsecDefaultTab, false},
     };
     for (auto kind = b.ReadPair(); kind != TWPStringBuilder::pkEnd; kind = b.ReadPair()) {
@@ -318,7 +361,8 @@ void TWPRTFSectionProps::SetAsString(std::string_view text) {
     ApplyTextLimits();
 }
 
-void TWPRTFSectionProps::ApplyTextLimits() {
+void TWPRTFSectionProps::ApplyTextLimits()
+{
     // Margins read from a file must leave a text area; when they do not, the pair of them
     // is cut down evenly so that 100 twips remain, as a reset keeps for the defaults.
     auto fit = [](int32_t& a, int32_t& b, int32_t size) {

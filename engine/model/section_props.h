@@ -32,12 +32,12 @@ public:
 
 // Bits of LocalFlags: the groups a section defines itself.
 enum TWPSectionGroup : uint8_t {
-    wpsecPaper = 1,          // paper size and orientation
-    wpsecMargins = 2,        // left, right, top, bottom, header, footer
+    wpsecPaper = 1,  // paper size and orientation
+    wpsecMargins = 2,  // left, right, top, bottom, header, footer
     wpsecDefaultTab = 4,
     wpsecMarginMirror = 8,
     wpsecPageNumbering = 16,
-    wpsecNewHeaders = 32,    // the section starts new headers and footers
+    wpsecNewHeaders = 32,  // the section starts new headers and footers
     wpsecResetOutline = 64,  // the section restarts outline numbering
 };
 

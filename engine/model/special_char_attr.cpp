@@ -3,18 +3,23 @@
 
 namespace ov {
 
-TCharacterAttr::TCharacterAttr(IWPCharacterAttrOwner* owner, uint8_t index) : owner_(owner), index_(index) {}
+TCharacterAttr::TCharacterAttr(IWPCharacterAttrOwner* owner, uint8_t index) : owner_(owner), index_(index)
+{
+}
 
-void TCharacterAttr::Notify(bool reformat) {
+void TCharacterAttr::Notify(bool reformat)
+{
     if (OnChange) OnChange(*this, index_, reformat);
 }
 
-bool TCharacterAttr::Hidden() const {
+bool TCharacterAttr::Hidden() const
+{
     if (!owner_ || index_ >= wpsca::HiddenMaskBits) return false;
     return (owner_->HiddenMask() >> index_) & 1u;
 }
 
-void TCharacterAttr::SetHidden(bool value) {
+void TCharacterAttr::SetHidden(bool value)
+{
     if (!owner_ || index_ >= wpsca::HiddenMaskBits || Hidden() == value) return;
     uint32_t mask = owner_->HiddenMask();
     uint32_t bit = 1u << index_;
@@ -22,55 +27,66 @@ void TCharacterAttr::SetHidden(bool value) {
     Notify(true);
 }
 
-void TCharacterAttr::SetDoubleUnderline(bool value) {
+void TCharacterAttr::SetDoubleUnderline(bool value)
+{
     if (doubleUnderline_ == value) return;
     doubleUnderline_ = value;
     if (value) underline_ = tsTRUE;
     Notify(false);
 }
 
-void TCharacterAttr::SetUseUnderlineColor(bool value) {
+void TCharacterAttr::SetUseUnderlineColor(bool value)
+{
     if (useUnderlineColor_ == value) return;
     useUnderlineColor_ = value;
     // The colour shows only on underlined text, so there is nothing to repaint otherwise.
     if (underline_ == tsTRUE) Notify(false);
 }
 
-void TCharacterAttr::SetTextColor(TColor value) {
+void TCharacterAttr::SetTextColor(TColor value)
+{
     if (textColor_ == value) return;
     textColor_ = value;
     if (TiesCodeColour()) codeTextColor_ = value;
     Notify(false);
 }
 
-void TCharacterAttr::SetCodeTextColor(TColor value) {
+void TCharacterAttr::SetCodeTextColor(TColor value)
+{
     codeTextColor_ = value;
     if (TiesCodeColour()) textColor_ = value;
 }
 
-void TCharacterAttr::SetHotUnderlineColor(TColor value) {
+void TCharacterAttr::SetHotUnderlineColor(TColor value)
+{
     hotUnderlineColor_ = value;
     HotStyleIsActive = true;
 }
 
-void TCharacterAttr::SetHotBackgroundColor(TColor value) {
+void TCharacterAttr::SetHotBackgroundColor(TColor value)
+{
     hotBackgroundColor_ = value;
     HotStyleIsActive = true;
 }
 
-void TCharacterAttr::SetHotTextColor(TColor value) {
+void TCharacterAttr::SetHotTextColor(TColor value)
+{
     hotTextColor_ = value;
     HotStyleIsActive = true;
 }
 
-void TCharacterAttr::SetHotEffect(TWPTextEffect value) {
+void TCharacterAttr::SetHotEffect(TWPTextEffect value)
+{
     hotEffect_ = value;
-    if (value == wpeffPopup) hotEffectColor_ = clBtnFace;
-    else if (value == wpeffOutline) hotEffectColor_ = clYellow;
+    if (value == wpeffPopup)
+        hotEffectColor_ = clBtnFace;
+    else if (value == wpeffOutline)
+        hotEffectColor_ = clYellow;
     if (value != wpeffNone) HotStyleIsActive = true;
 }
 
-void TCharacterAttr::AssignBasicAttrs(const TCharacterAttr& source) {
+void TCharacterAttr::AssignBasicAttrs(const TCharacterAttr& source)
+{
     if (&source == this) return;
     SetBold(source.bold_);
     SetItalic(source.italic_);
@@ -88,7 +104,8 @@ void TCharacterAttr::AssignBasicAttrs(const TCharacterAttr& source) {
     AlsoUseForPrintout = source.AlsoUseForPrintout;
 }
 
-void TCharacterAttr::Assign(const TCharacterAttr& source) {
+void TCharacterAttr::Assign(const TCharacterAttr& source)
+{
     if (&source == this) return;
     AssignBasicAttrs(source);
     hotUnderlineColor_ = source.hotUnderlineColor_;
@@ -103,7 +120,8 @@ void TCharacterAttr::Assign(const TCharacterAttr& source) {
 
 namespace {
 
-void SetCodeTexts(TCharacterAttr& attr, const char* opening, const char* closing, const char* single) {
+void SetCodeTexts(TCharacterAttr& attr, const char* opening, const char* closing, const char* single)
+{
     attr.CodeOpeningText = opening;
     attr.CodeClosingText = closing;
     attr.CodeSingleText = single;
@@ -111,12 +129,15 @@ void SetCodeTexts(TCharacterAttr& attr, const char* opening, const char* closing
 
 }  // namespace
 
-TCharacterAttrSet MakeDefaultCharacterAttrs(IWPCharacterAttrOwner* owner) {
+TCharacterAttrSet MakeDefaultCharacterAttrs(IWPCharacterAttrOwner* owner)
+{
     TCharacterAttrSet set;
     for (uint8_t i = 0; i < wpsca::Count; ++i) {
         bool tags = i == wpsca::InsertPoint || i == wpsca::Hyperlink || i == wpsca::SPANObject || i == wpsca::Bookmark;
-        if (tags) set[i] = std::make_unique<TCharacterAttrTags>(owner, i);
-        else set[i] = std::make_unique<TCharacterAttr>(owner, i);
+        if (tags)
+            set[i] = std::make_unique<TCharacterAttrTags>(owner, i);
+        else
+            set[i] = std::make_unique<TCharacterAttr>(owner, i);
     }
     set[wpsca::HiddenText]->SetHidden(true);
     set[wpsca::Superscript]->SetSuperScript(tsTRUE);

@@ -17,16 +17,16 @@ enum TWPTextEffect : uint8_t { wpeffNone = 0, wpeffPopup, wpeffOutline };
 // Index of each kind of special text; the document owns one attribute object per index.
 namespace wpsca {
 inline constexpr uint8_t HiddenText = 0;
-inline constexpr uint8_t Superscript = 1;      // not published by the editor
+inline constexpr uint8_t Superscript = 1;  // not published by the editor
 inline constexpr uint8_t InsertPoint = 2;
 inline constexpr uint8_t Hyperlink = 3;
 inline constexpr uint8_t SPANObject = 4;
 inline constexpr uint8_t AutomaticText = 5;
 inline constexpr uint8_t ProtectedText = 6;
 inline constexpr uint8_t Bookmark = 7;
-inline constexpr uint8_t GreenText = 8;        // not published by the editor
-inline constexpr uint8_t StrikeOutText = 9;    // not published by the editor
-inline constexpr uint8_t HighlightedText = 10; // not published by the editor
+inline constexpr uint8_t GreenText = 8;  // not published by the editor
+inline constexpr uint8_t StrikeOutText = 9;  // not published by the editor
+inline constexpr uint8_t HighlightedText = 10;  // not published by the editor
 inline constexpr uint8_t FieldObject = 11;
 inline constexpr uint8_t Count = 12;
 // Only these indexes have a bit in the owner's hidden mask.
@@ -131,8 +131,8 @@ private:
     // Kinds whose text colour and code text colour go together.
     bool TiesCodeColour() const { return index_ == 1 || index_ == 2 || index_ == 11; }
     void Notify(bool reformat);
-    template <typename T>
-    void Store(T& field, T value, bool reformat) {
+    template <typename T> void Store(T& field, T value, bool reformat)
+    {
         if (field == value) return;
         field = value;
         Notify(reformat);

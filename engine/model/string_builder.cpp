@@ -10,7 +10,8 @@
 
 namespace ov {
 
-bool TryParseInt32(std::string_view text, int32_t& value) {
+bool TryParseInt32(std::string_view text, int32_t& value)
+{
     size_t i = 0;
     bool negative = false;
     if (i < text.size() && text[i] == '-') {
@@ -31,11 +32,13 @@ bool TryParseInt32(std::string_view text, int32_t& value) {
 }
 
 TWPStringBuilder::TWPStringBuilder(int32_t capacity, uint32_t codePage)
-    : codePage_(codePage), capacity_(capacity < 1 ? 255 : capacity) {
+    : codePage_(codePage), capacity_(capacity < 1 ? 255 : capacity)
+{
     data_.reserve(size_t(capacity_));
 }
 
-void TWPStringBuilder::Grow(int32_t count) {
+void TWPStringBuilder::Grow(int32_t count)
+{
     if (count > 0 && int64_t(data_.size()) + count >= capacity_) {
         capacity_ = int32_t(int64_t(data_.size()) + count + 255);
         data_.reserve(size_t(capacity_));
@@ -43,7 +46,8 @@ void TWPStringBuilder::Grow(int32_t count) {
     modified_ = true;
 }
 
-void TWPStringBuilder::Clear(uint32_t codePage) {
+void TWPStringBuilder::Clear(uint32_t codePage)
+{
     data_.clear();
     readPos_ = 0;
     pairPos_ = 0;
@@ -51,7 +55,8 @@ void TWPStringBuilder::Clear(uint32_t codePage) {
     if (codePage != 0) codePage_ = codePage;
 }
 
-void TWPStringBuilder::GetTrimmedUnquoted(std::string& text) const {
+void TWPStringBuilder::GetTrimmedUnquoted(std::string& text) const
+{
     std::string_view s = data_;
     while (!s.empty() && uint8_t(s.front()) < 33) s.remove_prefix(1);
     while (!s.empty() && uint8_t(s.back()) < 33) s.remove_suffix(1);
@@ -62,18 +67,21 @@ void TWPStringBuilder::GetTrimmedUnquoted(std::string& text) const {
     text = s;
 }
 
-void TWPStringBuilder::CopyText(int32_t start, int32_t count, std::string& text) const {
+void TWPStringBuilder::CopyText(int32_t start, int32_t count, std::string& text) const
+{
     text.clear();
     if (start < 0 || count <= 0 || size_t(start) >= data_.size()) return;
     text = data_.substr(size_t(start), size_t(count));
 }
 
-size_t TWPStringBuilder::SkipControl(size_t pos) const {
+size_t TWPStringBuilder::SkipControl(size_t pos) const
+{
     while (pos < data_.size() && uint8_t(data_[pos]) < 33) ++pos;
     return pos;
 }
 
-void TWPStringBuilder::GetFirstWord(std::string& text) {
+void TWPStringBuilder::GetFirstWord(std::string& text)
+{
     size_t start = SkipControl(0);
     size_t end = start;
     while (end < data_.size() && uint8_t(data_[end]) >= 33) ++end;
@@ -81,7 +89,8 @@ void TWPStringBuilder::GetFirstWord(std::string& text) {
     readPos_ = int32_t(end);
 }
 
-void TWPStringBuilder::ReadWord(std::string& text) {
+void TWPStringBuilder::ReadWord(std::string& text)
+{
     size_t pos = SkipControl(size_t(readPos_));
     size_t start = pos, end;
     if (pos < data_.size() && data_[pos] == '"') {
@@ -96,7 +105,8 @@ void TWPStringBuilder::ReadWord(std::string& text) {
     readPos_ = int32_t(std::min(end + 1, data_.size()));
 }
 
-void TWPStringBuilder::ReadQuoted(std::string& text) {
+void TWPStringBuilder::ReadQuoted(std::string& text)
+{
     size_t pos = SkipControl(size_t(readPos_));
     if (pos < data_.size() && data_[pos] == '"') {
         while (pos < data_.size() && data_[pos] == '"') ++pos;
@@ -111,18 +121,21 @@ void TWPStringBuilder::ReadQuoted(std::string& text) {
     ReadWord(text);
 }
 
-void TWPStringBuilder::ReadRest(std::string& text) {
+void TWPStringBuilder::ReadRest(std::string& text)
+{
     size_t pos = SkipControl(size_t(readPos_));
     text = data_.substr(std::min(pos, data_.size()));
     readPos_ = int32_t(data_.size());
 }
 
-bool TWPStringBuilder::StartPairs() {
+bool TWPStringBuilder::StartPairs()
+{
     pairPos_ = 0;
     return !data_.empty();
 }
 
-void TWPStringBuilder::ReadBracketed(size_t& pos) {
+void TWPStringBuilder::ReadBracketed(size_t& pos)
+{
     // pos is just behind the opening "[[". Nested "[[" ... "]]" stay part of the value.
     int32_t level = 1;
     while (pos < data_.size()) {
@@ -145,7 +158,8 @@ void TWPStringBuilder::ReadBracketed(size_t& pos) {
     }
 }
 
-TWPStringBuilder::TPairKind TWPStringBuilder::ReadPair() {
+TWPStringBuilder::TPairKind TWPStringBuilder::ReadPair()
+{
     key_.clear();
     value_.clear();
     colour_ = 0;
@@ -191,33 +205,39 @@ TWPStringBuilder::TPairKind TWPStringBuilder::ReadPair() {
     return kind;
 }
 
-void TWPStringBuilder::AppendChar(uint8_t byte) {
+void TWPStringBuilder::AppendChar(uint8_t byte)
+{
     Grow(1);
     data_.push_back(char(byte));
 }
 
-void TWPStringBuilder::Append(std::string_view text) {
+void TWPStringBuilder::Append(std::string_view text)
+{
     Grow(int32_t(text.size()));
     data_.append(text);
 }
 
-void TWPStringBuilder::AppendWide(std::u16string_view text) {
+void TWPStringBuilder::AppendWide(std::u16string_view text)
+{
     std::string bytes;
     WideToStringCP(codePage_, text, bytes);
     Append(bytes);
 }
 
-void TWPStringBuilder::AppendNoDoubleQuotes(std::string_view text) {
+void TWPStringBuilder::AppendNoDoubleQuotes(std::string_view text)
+{
     for (char c : text)
         if (c != '"') AppendChar(uint8_t(c));
 }
 
-void TWPStringBuilder::AppendNoQuotes(std::string_view text) {
+void TWPStringBuilder::AppendNoQuotes(std::string_view text)
+{
     for (char c : text)
         if (c != '\'') AppendChar(uint8_t(c));
 }
 
-void TWPStringBuilder::AppendBracketSafe(std::string_view text) {
+void TWPStringBuilder::AppendBracketSafe(std::string_view text)
+{
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if ((c == '[' && (i == 0 || text[i - 1] == '[')) || (c == ']' && i > 0 && text[i - 1] == ']')) AppendChar(' ');
@@ -226,9 +246,13 @@ void TWPStringBuilder::AppendBracketSafe(std::string_view text) {
     if (!text.empty() && text.back() == ']') AppendChar(' ');
 }
 
-void TWPStringBuilder::AppendInt(int64_t value) { Append(std::to_string(value)); }
+void TWPStringBuilder::AppendInt(int64_t value)
+{
+    Append(std::to_string(value));
+}
 
-void TWPStringBuilder::AppendKeyInt(std::string_view key, int64_t value) {
+void TWPStringBuilder::AppendKeyInt(std::string_view key, int64_t value)
+{
     Append(key);
     AppendChar(':');
     AppendInt(value);

@@ -9,35 +9,43 @@
 
 namespace ov {
 
-TParagraph* TWPRtfStrings::GetParagraph(int32_t index) const {
+TParagraph* TWPRtfStrings::GetParagraph(int32_t index) const
+{
     TParagraph* p = index >= 0 ? block_.PeekFirstPar() : nullptr;
     for (int32_t i = 0; p && i < index; ++i) p = p->Next();
     if (!p) throw Exception("Wrong Index");
     return p;
 }
 
-std::string TWPRtfStrings::Get(int32_t index) const { return Utf16ToUtf8(GetParagraph(index)->Text()); }
+std::string TWPRtfStrings::Get(int32_t index) const
+{
+    return Utf16ToUtf8(GetParagraph(index)->Text());
+}
 
-int32_t TWPRtfStrings::Count() const {
+int32_t TWPRtfStrings::Count() const
+{
     int32_t n = 0;
     for (TParagraph* p = block_.PeekFirstPar(); p; p = p->Next()) ++n;
     return n;
 }
 
-void TWPRtfStrings::Put(int32_t index, const std::string& text) {
+void TWPRtfStrings::Put(int32_t index, const std::string& text)
+{
     TParagraph* p = GetParagraph(index);
     if (p->ParagraphType() != wpptTable && p->ParagraphType() != wpptRow)
         p->AssignText(Utf8ToUtf16(text), block_.Document() ? block_.Document()->WritingAttrWord() : 0);
     Changed();
 }
 
-TParagraph* TWPRtfStrings::NewParagraph(const std::string& text) {
+TParagraph* TWPRtfStrings::NewParagraph(const std::string& text)
+{
     auto* par = new TParagraph(&block_, block_.RTFProps());
     par->AssignText(Utf8ToUtf16(text), block_.Document() ? block_.Document()->WritingAttrWord() : 0);
     return par;
 }
 
-void TWPRtfStrings::Insert(int32_t index, const std::string& text) {
+void TWPRtfStrings::Insert(int32_t index, const std::string& text)
+{
     TParagraph* par = NewParagraph(text);
     TParagraph* first = block_.PeekFirstPar();
     if (!first) {
@@ -45,22 +53,28 @@ void TWPRtfStrings::Insert(int32_t index, const std::string& text) {
     } else {
         TParagraph* at = first;
         for (int32_t i = 0; at && i < index; ++i) at = at->Next();
-        if (at) at->InsertPrevPar(par);
-        else first->LastSibling()->InsertNextPar(par);
+        if (at)
+            at->InsertPrevPar(par);
+        else
+            first->LastSibling()->InsertNextPar(par);
     }
     Changed();
 }
 
-int32_t TWPRtfStrings::Add(const std::string& text) {
+int32_t TWPRtfStrings::Add(const std::string& text)
+{
     int32_t index = Count();
     TParagraph* par = NewParagraph(text);
-    if (TParagraph* first = block_.PeekFirstPar()) first->LastSibling()->InsertNextPar(par);
-    else block_.SetFirstPar(par);
+    if (TParagraph* first = block_.PeekFirstPar())
+        first->LastSibling()->InsertNextPar(par);
+    else
+        block_.SetFirstPar(par);
     Changed();
     return index;
 }
 
-void TWPRtfStrings::AddStrings(const TStringList& lines) {
+void TWPRtfStrings::AddStrings(const TStringList& lines)
+{
     if (lines.Count() == 0) return;
     bool was = updating_;
     updating_ = true;
@@ -69,19 +83,25 @@ void TWPRtfStrings::AddStrings(const TStringList& lines) {
     Changed();
 }
 
-void TWPRtfStrings::Delete(int32_t index) {
+void TWPRtfStrings::Delete(int32_t index)
+{
     if (!block_.PeekFirstPar()) return;
     GetParagraph(index)->DeleteParagraph();
 }
 
-void TWPRtfStrings::Clear() { block_.Clear(true); }
+void TWPRtfStrings::Clear()
+{
+    block_.Clear(true);
+}
 
-void TWPRtfStrings::SetUpdateState(bool updating) {
+void TWPRtfStrings::SetUpdateState(bool updating)
+{
     updating_ = updating;
     if (!updating) Changed();
 }
 
-void TWPRtfStrings::Changed() {
+void TWPRtfStrings::Changed()
+{
     if (!updating_ && block_.Document()) block_.Document()->ReformatAll(false);
 }
 

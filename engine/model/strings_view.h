@@ -15,7 +15,7 @@ class TStringList;
 // without loss. New paragraphs carry the document's writing attribute word.
 class TWPRtfStrings {
 public:
-    explicit TWPRtfStrings(TWPRTFDataBlock& block) : block_(block) {}
+    explicit TWPRtfStrings(TWPRTFDataBlock& block) : block_(block) { }
     TWPRtfStrings(const TWPRtfStrings&) = delete;
     TWPRtfStrings& operator=(const TWPRtfStrings&) = delete;
 

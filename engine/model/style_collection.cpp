@@ -17,7 +17,8 @@ namespace ov {
 
 namespace {
 
-std::string Trim(const std::string& s) {
+std::string Trim(const std::string& s)
+{
     size_t a = 0, b = s.size();
     while (a < b && uint8_t(s[a]) <= ' ') ++a;
     while (b > a && uint8_t(s[b - 1]) <= ' ') --b;
@@ -29,11 +30,17 @@ std::string Trim(const std::string& s) {
 // --- element ---
 
 TWPRTFStyleElement::TWPRTFStyleElement(TWPRTFStyleCollection& collection)
-    : collection_(collection), textStyle_(std::make_unique<TWPTextStyle>(collection.RTFProps())) {}
+    : collection_(collection), textStyle_(std::make_unique<TWPTextStyle>(collection.RTFProps()))
+{
+}
 
-TWPRTFStyleElement::~TWPRTFStyleElement() { collection_.ElementGone(this); }
+TWPRTFStyleElement::~TWPRTFStyleElement()
+{
+    collection_.ElementGone(this);
+}
 
-void TWPRTFStyleElement::SetName(const std::string& name) {
+void TWPRTFStyleElement::SetName(const std::string& name)
+{
     textStyle_->SetName(name);
     name_ = name;
     size_t blank = name.find(' ');
@@ -43,34 +50,47 @@ void TWPRTFStyleElement::SetName(const std::string& name) {
     tagName_ = blank == std::string::npos ? std::string() : ToUpperUtf8(name.substr(blank + 1));
 }
 
-bool TWPRTFStyleElement::IsDefault() const { return collection_.DefaultStyle == id_; }
-
-void TWPRTFStyleElement::SetIsDefault(bool value) {
-    if (value) collection_.DefaultStyle = id_;
-    else if (IsDefault()) collection_.DefaultStyle = -1;
+bool TWPRTFStyleElement::IsDefault() const
+{
+    return collection_.DefaultStyle == id_;
 }
 
-std::string TWPRTFStyleElement::GetNextStyleName() const {
+void TWPRTFStyleElement::SetIsDefault(bool value)
+{
+    if (value)
+        collection_.DefaultStyle = id_;
+    else if (IsDefault())
+        collection_.DefaultStyle = -1;
+}
+
+std::string TWPRTFStyleElement::GetNextStyleName() const
+{
     std::u16string text;
     textStyle_->GetStringAttr(WPAT::NextStyleName, text);
     return Utf16ToUtf8(text);
 }
 
-void TWPRTFStyleElement::SetNextStyleName(const std::string& name) {
-    if (name.empty()) textStyle_->DeleteAttr(WPAT::NextStyleName);
-    else textStyle_->SetStringAttr(WPAT::NextStyleName, Utf8ToUtf16(name));
+void TWPRTFStyleElement::SetNextStyleName(const std::string& name)
+{
+    if (name.empty())
+        textStyle_->DeleteAttr(WPAT::NextStyleName);
+    else
+        textStyle_->SetStringAttr(WPAT::NextStyleName, Utf8ToUtf16(name));
 }
 
-void TWPRTFStyleElement::SetTextStyle(const TWPTextStyle& source) {
+void TWPRTFStyleElement::SetTextStyle(const TWPTextStyle& source)
+{
     textStyle_->Assign(&source);
     textStyle_->AssignTabs(&source);
 }
 
-void TWPRTFStyleElement::Assign(const TWPRTFStyleElement& source) {
+void TWPRTFStyleElement::Assign(const TWPRTFStyleElement& source)
+{
     if (&source != this) SetTextStyle(*source.textStyle_);
 }
 
-int32_t TWPRTFStyleElement::UpdateUsingParagraphs(bool removeOwnAttributes, bool removeCharAttributes) {
+int32_t TWPRTFStyleElement::UpdateUsingParagraphs(bool removeOwnAttributes, bool removeCharAttributes)
+{
     TWPRTFProps* props = collection_.RTFProps();
     if (!props) return 0;
     int32_t count = 0;
@@ -87,56 +107,67 @@ int32_t TWPRTFStyleElement::UpdateUsingParagraphs(bool removeOwnAttributes, bool
 
 // --- collection ---
 
-TWPRTFStyleCollection::TWPRTFStyleCollection(TWPRTFProps* props) : props_(props) {}
+TWPRTFStyleCollection::TWPRTFStyleCollection(TWPRTFProps* props) : props_(props)
+{
+}
 
-TWPRTFStyleCollection::~TWPRTFStyleCollection() {
+TWPRTFStyleCollection::~TWPRTFStyleCollection()
+{
     while (!items_.empty()) items_.pop_back();
 }
 
-std::unique_ptr<TWPRTFStyleElement> TWPRTFStyleCollection::CreateElement() {
+std::unique_ptr<TWPRTFStyleElement> TWPRTFStyleCollection::CreateElement()
+{
     return std::make_unique<TWPRTFStyleElement>(*this);
 }
 
-TWPRTFStyleElement* TWPRTFStyleCollection::Append(std::unique_ptr<TWPRTFStyleElement> element) {
+TWPRTFStyleElement* TWPRTFStyleCollection::Append(std::unique_ptr<TWPRTFStyleElement> element)
+{
     items_.push_back(std::move(element));
     return items_.back().get();
 }
 
-void TWPRTFStyleCollection::ElementGone(TWPRTFStyleElement* element) {
+void TWPRTFStyleCollection::ElementGone(TWPRTFStyleElement* element)
+{
     if (lastElement_ == element) lastElement_ = nullptr;
     cachedNumber_ = 0;
     cachedIndex_ = -1;
 }
 
-TWPRTFStyleElement* TWPRTFStyleCollection::GetItem(int32_t index) const {
-    if (index < 0 || index >= Count())
-        throw EListError("Style index out of range (" + std::to_string(index) + ")");
+TWPRTFStyleElement* TWPRTFStyleCollection::GetItem(int32_t index) const
+{
+    if (index < 0 || index >= Count()) throw EListError("Style index out of range (" + std::to_string(index) + ")");
     return items_[size_t(index)].get();
 }
 
-TWPRTFStyleElement* TWPRTFStyleCollection::GetItemOrNil(int32_t index) const {
+TWPRTFStyleElement* TWPRTFStyleCollection::GetItemOrNil(int32_t index) const
+{
     return (index >= 0 && index < Count()) ? items_[size_t(index)].get() : nullptr;
 }
 
-void TWPRTFStyleCollection::Delete(int32_t index) {
+void TWPRTFStyleCollection::Delete(int32_t index)
+{
     GetItem(index);
     items_.erase(items_.begin() + index);
     missCache_.clear();
 }
 
-void TWPRTFStyleCollection::Clear() {
+void TWPRTFStyleCollection::Clear()
+{
     while (!items_.empty()) items_.pop_back();
     nextNumber_ = kFirstNextNumber;
     lastElement_ = nullptr;
     missCache_.clear();
 }
 
-void TWPRTFStyleCollection::SetUpdating(bool value) {
+void TWPRTFStyleCollection::SetUpdating(bool value)
+{
     updating_ = value;
     if (!value) missCache_.clear();
 }
 
-TWPRTFStyleElement* TWPRTFStyleCollection::AddStyle(const std::string& name, uint32_t usedBy) {
+TWPRTFStyleElement* TWPRTFStyleCollection::AddStyle(const std::string& name, uint32_t usedBy)
+{
     std::string trimmed = Trim(name);
     missCache_.clear();
     TWPRTFStyleElement* e = trimmed.empty() ? nullptr : FindStyle(trimmed, "", usedBy);
@@ -151,15 +182,19 @@ TWPRTFStyleElement* TWPRTFStyleCollection::AddStyle(const std::string& name, uin
     return e;
 }
 
-TWPTextStyle* TWPRTFStyleCollection::AddStyleTextStyle(const std::string& name, uint32_t usedBy) {
+TWPTextStyle* TWPRTFStyleCollection::AddStyleTextStyle(const std::string& name, uint32_t usedBy)
+{
     return &AddStyle(name, usedBy)->TextStyle();
 }
 
-TWPRTFStyleElement* TWPRTFStyleCollection::AddElement() { return Append(CreateElement()); }
+TWPRTFStyleElement* TWPRTFStyleCollection::AddElement()
+{
+    return Append(CreateElement());
+}
 
 TWPRTFStyleElement* TWPRTFStyleCollection::FindCandidate(const std::string& key, const std::string& tag,
-                                                         uint32_t usedBy, bool firstWithTag,
-                                                         bool matchTagName) const {
+                                                         uint32_t usedBy, bool firstWithTag, bool matchTagName) const
+{
     TWPRTFStyleElement* lastUntagged = nullptr;
     for (const auto& e : items_) {
         if (!(e->UsedBy() & usedBy) || e->ClassKey() != key) continue;
@@ -169,12 +204,14 @@ TWPRTFStyleElement* TWPRTFStyleCollection::FindCandidate(const std::string& key,
     return lastUntagged;
 }
 
-void TWPRTFStyleCollection::Found(TWPRTFStyleElement* element) {
+void TWPRTFStyleCollection::Found(TWPRTFStyleElement* element)
+{
     lastFoundNumber_ = element ? element->ID() : 0;
     lastFoundGroup_ = element ? element->Group : 0;
 }
 
-TWPRTFStyleElement* TWPRTFStyleCollection::FindStyle(const std::string& name, const std::string& tag, uint32_t usedBy) {
+TWPRTFStyleElement* TWPRTFStyleCollection::FindStyle(const std::string& name, const std::string& tag, uint32_t usedBy)
+{
     std::string missKey = name + "&" + tag;
     if (updating_ && std::find(missCache_.begin(), missCache_.end(), missKey) != missCache_.end()) return nullptr;
     TWPRTFStyleElement* result = nullptr;
@@ -200,23 +237,27 @@ TWPRTFStyleElement* TWPRTFStyleCollection::FindStyle(const std::string& name, co
     return result;
 }
 
-TWPTextStyle* TWPRTFStyleCollection::FindTextStyle(const std::string& name, const std::string& tag, uint32_t usedBy) {
+TWPTextStyle* TWPRTFStyleCollection::FindTextStyle(const std::string& name, const std::string& tag, uint32_t usedBy)
+{
     TWPRTFStyleElement* e = FindStyle(name, tag, usedBy);
     return e ? &e->TextStyle() : nullptr;
 }
 
-TWPRTFStyleElement* TWPRTFStyleCollection::FindStyleByNumber(int32_t number) const {
+TWPRTFStyleElement* TWPRTFStyleCollection::FindStyleByNumber(int32_t number) const
+{
     for (const auto& e : items_)
         if (e->ID() == number) return e.get();
     return nullptr;
 }
 
-void TWPRTFStyleCollection::GetStyleName(int32_t number, std::string& name) const {
+void TWPRTFStyleCollection::GetStyleName(int32_t number, std::string& name) const
+{
     TWPRTFStyleElement* e = FindStyleByNumber(number);
     name = e ? e->Name() : std::string();
 }
 
-TWPTextStyle* TWPRTFStyleCollection::GetTextStyleByNumber(int32_t number) {
+TWPTextStyle* TWPRTFStyleCollection::GetTextStyleByNumber(int32_t number)
+{
     if (number == cachedNumber_ && cachedIndex_ >= 0 && cachedIndex_ < Count() &&
         items_[size_t(cachedIndex_)]->ID() == number)
         return &items_[size_t(cachedIndex_)]->TextStyle();
@@ -230,34 +271,39 @@ TWPTextStyle* TWPRTFStyleCollection::GetTextStyleByNumber(int32_t number) {
     return nullptr;
 }
 
-TWPRTFStyleElement* TWPRTFStyleCollection::ElementOfTextStyle(const TWPTextStyle* textStyle) const {
+TWPRTFStyleElement* TWPRTFStyleCollection::ElementOfTextStyle(const TWPTextStyle* textStyle) const
+{
     for (const auto& e : items_)
         if (&e->TextStyle() == textStyle) return e.get();
     return nullptr;
 }
 
-int32_t TWPRTFStyleCollection::GetNumberOfTextStyle(const TWPTextStyle* textStyle) const {
+int32_t TWPRTFStyleCollection::GetNumberOfTextStyle(const TWPTextStyle* textStyle) const
+{
     TWPRTFStyleElement* e = ElementOfTextStyle(textStyle);
     return e ? e->ID() : 0;
 }
 
-TWPRTFStyleElement* TWPRTFStyleCollection::FindStyleByName(const std::string& name) const {
+TWPRTFStyleElement* TWPRTFStyleCollection::FindStyleByName(const std::string& name) const
+{
     for (const auto& e : items_)
         if (SameTextUtf8(e->Name(), name)) return e.get();
     return nullptr;
 }
 
-int32_t TWPRTFStyleCollection::FindStyleNumber(const std::string& name) const {
+int32_t TWPRTFStyleCollection::FindStyleNumber(const std::string& name) const
+{
     if (name.empty()) return 0;
     TWPRTFStyleElement* e = FindStyleByName(name);
     return e ? e->ID() : 0;
 }
 
-int32_t TWPRTFStyleCollection::CopyStyleFrom(TWPRTFStyleElement* element) {
+int32_t TWPRTFStyleCollection::CopyStyleFrom(TWPRTFStyleElement* element)
+{
     if (!element) return 0;
     if (&element->Collection() == this) return element->ID();
     // Copy the base chain first, outermost last; a loop in the source chain ends the copy.
-    std::vector<TWPRTFStyleElement*> chain{element};
+    std::vector<TWPRTFStyleElement*> chain {element};
     for (TWPRTFStyleElement* e = element;;) {
         TWPRTFStyleElement* base = element->Collection().FindStyleByNumber(e->TextStyle().StyleNumber());
         if (!base || std::find(chain.begin(), chain.end(), base) != chain.end()) break;
@@ -284,7 +330,8 @@ int32_t TWPRTFStyleCollection::CopyStyleFrom(TWPRTFStyleElement* element) {
     return baseNumber;
 }
 
-int32_t TWPRTFStyleCollection::CheckBaseStyle(const TWPTextStyle* textStyle, int32_t number) const {
+int32_t TWPRTFStyleCollection::CheckBaseStyle(const TWPTextStyle* textStyle, int32_t number) const
+{
     if (number == 0) return 0;
     TWPRTFStyleElement* e = FindStyleByNumber(number);
     if (!e) return 1;
@@ -300,7 +347,8 @@ int32_t TWPRTFStyleCollection::CheckBaseStyle(const TWPTextStyle* textStyle, int
 }
 
 int32_t TWPRTFStyleCollection::GetStyleList(std::vector<std::string>& strings, bool withSpecialEntries,
-                                            const std::string& selectName) const {
+                                            const std::string& selectName) const
+{
     strings.clear();
     if (withSpecialEntries) {
         strings.push_back(VCLString(meUndefinedStyle));
@@ -319,7 +367,8 @@ int32_t TWPRTFStyleCollection::GetStyleList(std::vector<std::string>& strings, b
     return -1;
 }
 
-void TWPRTFStyleCollection::DeleteUnlockedUsedBy(uint32_t mask) {
+void TWPRTFStyleCollection::DeleteUnlockedUsedBy(uint32_t mask)
+{
     for (int32_t i = Count() - 1; i >= 0; --i) {
         TWPRTFStyleElement* e = items_[size_t(i)].get();
         if ((e->Locked & wpClearDoesNotDelete) || !(e->UsedBy() & mask)) continue;
@@ -328,7 +377,8 @@ void TWPRTFStyleCollection::DeleteUnlockedUsedBy(uint32_t mask) {
     }
 }
 
-void TWPRTFStyleCollection::Assign(const TWPRTFStyleCollection& source) {
+void TWPRTFStyleCollection::Assign(const TWPRTFStyleCollection& source)
+{
     if (&source == this) return;
     missCache_.clear();
     Clear();
@@ -363,13 +413,15 @@ void TWPRTFStyleCollection::Assign(const TWPRTFStyleCollection& source) {
     lastElement_ = nullptr;
 }
 
-std::vector<std::pair<int32_t, std::string>> TWPRTFStyleCollection::StyleNumbersAndNames() const {
+std::vector<std::pair<int32_t, std::string>> TWPRTFStyleCollection::StyleNumbersAndNames() const
+{
     std::vector<std::pair<int32_t, std::string>> result;
     for (const auto& e : items_) result.emplace_back(e->ID(), e->Name());
     return result;
 }
 
-void TWPRTFStyleCollection::RenumberParagraphs(const std::vector<std::pair<int32_t, std::string>>& oldStyles) {
+void TWPRTFStyleCollection::RenumberParagraphs(const std::vector<std::pair<int32_t, std::string>>& oldStyles)
+{
     if (!props_) return;
     for (int32_t i = 0; i < props_->DataCollectionCount(); ++i) {
         props_->GetDataCollection(i)->ForEachParagraph([&](TParagraph& par) {
@@ -386,7 +438,8 @@ void TWPRTFStyleCollection::RenumberParagraphs(const std::vector<std::pair<int32
     }
 }
 
-void TWPRTFStyleCollection::Check() const {
+void TWPRTFStyleCollection::Check() const
+{
     std::set<int32_t> numbers;
     for (const auto& e : items_) {
         if (e->ID() != 0 && !numbers.insert(e->ID()).second)

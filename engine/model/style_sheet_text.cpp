@@ -22,17 +22,21 @@ constexpr int64_t kMaxSheetFileSize = 16 * 1024 * 1024;
 
 // A line name in the sheet's code page; "=" would end the name early, so it becomes a
 // numeric reference like every character the code page lacks.
-std::string EncodeLineName(const std::string& name) {
+std::string EncodeLineName(const std::string& name)
+{
     std::string out;
     for (char c : EncodeStyleText(Utf8ToUtf16(name), kSheetCodePage)) {
-        if (c == '=') out += "&#61;";
-        else out += c;
+        if (c == '=')
+            out += "&#61;";
+        else
+            out += c;
     }
     return out;
 }
 
 // The element's attributes with its base and next style but without its own name.
-std::string DeclarationsWithoutName(const TWPRTFStyleElement& element, TWPRTFProps* props) {
+std::string DeclarationsWithoutName(const TWPRTFStyleElement& element, TWPRTFProps* props)
+{
     TWPTextStyle copy(props);
     copy.Assign(&element.TextStyle());
     copy.SetStyleID(element.TextStyle().StyleNumber());
@@ -43,13 +47,15 @@ std::string DeclarationsWithoutName(const TWPRTFStyleElement& element, TWPRTFPro
 
 }  // namespace
 
-std::string TWPRTFStyleElement::GetDisplayName() const {
+std::string TWPRTFStyleElement::GetDisplayName() const
+{
     std::string text;
     textStyle_->GetDUDAZ(text);
     return name_ + "=" + Utf16ToUtf8(DecodeStyleText(text, kSheetCodePage));
 }
 
-void TWPRTFStyleCollection::GetDUDAZ(std::string& text) const {
+void TWPRTFStyleCollection::GetDUDAZ(std::string& text) const
+{
     text.clear();
     for (const auto& e : items_) {
         if (e->Name().empty()) continue;
@@ -62,7 +68,8 @@ void TWPRTFStyleCollection::GetDUDAZ(std::string& text) const {
     }
 }
 
-void TWPRTFStyleCollection::SetDUDAZ(const TStringList& lines, bool merge, uint32_t usedBy) {
+void TWPRTFStyleCollection::SetDUDAZ(const TStringList& lines, bool merge, uint32_t usedBy)
+{
     if (!props_ || &props_->ParStyles() != this) throw Exception("SetDUDAZ may only be used with \"ParStyles\"");
     std::vector<std::pair<int32_t, std::string>> oldStyles;
     if (!merge) {
@@ -98,20 +105,23 @@ void TWPRTFStyleCollection::SetDUDAZ(const TStringList& lines, bool merge, uint3
     props_->RequestReformat();
 }
 
-void TWPRTFStyleCollection::SetDUDAZText(std::string_view text, bool merge, uint32_t usedBy) {
+void TWPRTFStyleCollection::SetDUDAZText(std::string_view text, bool merge, uint32_t usedBy)
+{
     TStringList lines;
     lines.SetText(text);
     SetDUDAZ(lines, merge, usedBy);
 }
 
-void TWPRTFStyleCollection::SaveToFile(const std::string& fileName) const {
+void TWPRTFStyleCollection::SaveToFile(const std::string& fileName) const
+{
     std::string text;
     GetDUDAZ(text);
     TFileStream file(fileName, TFileMode::fmCreate);
     file.WriteBuffer(text.data(), int64_t(text.size()));
 }
 
-void TWPRTFStyleCollection::LoadFromFile(const std::string& fileName, bool merge, uint32_t usedBy) {
+void TWPRTFStyleCollection::LoadFromFile(const std::string& fileName, bool merge, uint32_t usedBy)
+{
     TFileStream file(fileName, TFileMode::fmOpenRead);
     int64_t size = file.GetSize();
     if (size > kMaxSheetFileSize)

@@ -8,22 +8,33 @@ namespace ov {
 
 namespace {
 
-bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHigh(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLow(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 // The byte(s) of one character when the code page holds exactly that character.
-bool ExactBytes(char16_t c, uint32_t codePage, std::string& bytes) {
+bool ExactBytes(char16_t c, uint32_t codePage, std::string& bytes)
+{
     std::u16string one(1, c), back;
     WideToStringCP(codePage, one, bytes);
     StringToWideCP(codePage, bytes, back);
     return back == one;
 }
 
-void AppendReference(std::string& out, uint32_t codePoint) { out += "&#" + std::to_string(codePoint) + ";"; }
+void AppendReference(std::string& out, uint32_t codePoint)
+{
+    out += "&#" + std::to_string(codePoint) + ";";
+}
 
 }  // namespace
 
-std::string EncodeStyleText(std::u16string_view text, uint32_t codePage) {
+std::string EncodeStyleText(std::u16string_view text, uint32_t codePage)
+{
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
@@ -37,14 +48,18 @@ std::string EncodeStyleText(std::u16string_view text, uint32_t codePage) {
             continue;
         }
         std::string bytes;
-        if (c != u'?' && !(IsHigh(c) || IsLow(c)) && ExactBytes(c, codePage, bytes)) out += bytes;
-        else if (c == u'?') out += '?';
-        else AppendReference(out, c);
+        if (c != u'?' && !(IsHigh(c) || IsLow(c)) && ExactBytes(c, codePage, bytes))
+            out += bytes;
+        else if (c == u'?')
+            out += '?';
+        else
+            AppendReference(out, c);
     }
     return out;
 }
 
-std::u16string DecodeStyleText(std::string_view bytes, uint32_t codePage) {
+std::u16string DecodeStyleText(std::string_view bytes, uint32_t codePage)
+{
     std::u16string out;
     size_t plainStart = 0;
     auto flushPlain = [&](size_t end) {
@@ -56,8 +71,10 @@ std::u16string DecodeStyleText(std::string_view bytes, uint32_t codePage) {
         if (bytes[i] != '&' || bytes[i + 1] != '#') continue;
         size_t j = i + 2;
         uint32_t value = 0;
-        while (j < bytes.size() && j < i + 10 && bytes[j] >= '0' && bytes[j] <= '9') value = value * 10 + uint32_t(bytes[j++] - '0');
-        if (j == i + 2 || j >= bytes.size() || bytes[j] != ';' || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        while (j < bytes.size() && j < i + 10 && bytes[j] >= '0' && bytes[j] <= '9')
+            value = value * 10 + uint32_t(bytes[j++] - '0');
+        if (j == i + 2 || j >= bytes.size() || bytes[j] != ';' || value > 0x10FFFF ||
+            (value >= 0xD800 && value <= 0xDFFF))
             continue;
         flushPlain(i);
         if (value >= 0x10000) {

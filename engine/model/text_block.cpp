@@ -16,12 +16,14 @@ namespace ov {
 
 namespace {
 
-int32_t NextSerialNumber() {
+int32_t NextSerialNumber()
+{
     static int32_t counter = 0;
     return ++counter;
 }
 
-int32_t PrevSiblingCount(const TParagraph* p) {
+int32_t PrevSiblingCount(const TParagraph* p)
+{
     int32_t n = 0;
     for (const TParagraph* q = p->Prev(); q; q = q->Prev()) ++n;
     return n;
@@ -29,34 +31,43 @@ int32_t PrevSiblingCount(const TParagraph* p) {
 
 }  // namespace
 
-const char* PagePropertyKindName(uint8_t kind) {
+const char* PagePropertyKindName(uint8_t kind)
+{
     static const char* const names[] = {"Body", "Header", "Footer", "unused", "LoadedBody", "Deleted", "OwnerSelected"};
     return kind < std::size(names) ? names[kind] : "";
 }
 
-const char* PagePropertyRangeName(uint8_t range) {
-    static const char* const names[] = {"all pages", "odd pages", "even pages", "first page only",
-                                        "last page only", "not on first or last pages", "not on last page",
-                                        "named", "disabled", "not on first page"};
+const char* PagePropertyRangeName(uint8_t range)
+{
+    static const char* const names[] = {"all pages",        "odd pages",      "even pages",
+                                        "first page only",  "last page only", "not on first or last pages",
+                                        "not on last page", "named",          "disabled",
+                                        "not on first page"};
     return range < std::size(names) ? names[range] : "";
 }
 
 TWPRTFDataBlock::TWPRTFDataBlock(IWPBlockDocument* document)
-    : SerialNr(NextSerialNumber()), document_(document), props_(document ? document->Props() : nullptr) {
+    : SerialNr(NextSerialNumber()), document_(document), props_(document ? document->Props() : nullptr)
+{
     LoadGeneration = document ? document->BlockLoadGeneration() : 0;
     strings_ = std::make_unique<TWPRtfStrings>(*this);
 }
 
-TWPRTFDataBlock::~TWPRTFDataBlock() {
+TWPRTFDataBlock::~TWPRTFDataBlock()
+{
     if (document_) document_->NotifyEngines(1012, this);
     Clear(true);
 }
 
 // --- the paragraph owner ---
 
-void TWPRTFDataBlock::SetFirstPar(TParagraph* par) { firstPar_ = par; }
+void TWPRTFDataBlock::SetFirstPar(TParagraph* par)
+{
+    firstPar_ = par;
+}
 
-TParagraph* TWPRTFDataBlock::NextBlockFirstPar() const {
+TParagraph* TWPRTFDataBlock::NextBlockFirstPar() const
+{
     if (!document_) return nullptr;
     std::vector<TWPRTFDataBlock*> blocks = document_->Blocks();
     auto it = std::find(blocks.begin(), blocks.end(), this);
@@ -66,7 +77,8 @@ TParagraph* TWPRTFDataBlock::NextBlockFirstPar() const {
     return nullptr;
 }
 
-void TWPRTFDataBlock::ParagraphUnlinking(TParagraph& par) {
+void TWPRTFDataBlock::ParagraphUnlinking(TParagraph& par)
+{
     if (lastParCache_ == &par) lastParCache_ = nullptr;
     if (document_) document_->ForgetParagraph(par);
 }
@@ -74,7 +86,8 @@ void TWPRTFDataBlock::ParagraphUnlinking(TParagraph& par) {
 // A marker may never point at a freed paragraph: it moves to the start of the block (or is
 // dropped, Par nil, when the block has none). During Clear the markers wait for the new
 // first paragraph.
-void TWPRTFDataBlock::ParagraphDestroying(TParagraph& par) {
+void TWPRTFDataBlock::ParagraphDestroying(TParagraph& par)
+{
     if (lastParCache_ == &par) lastParCache_ = nullptr;
     std::vector<TWPPositionMarker>* markers = PositionMarkers();
     if (!markers) return;
@@ -86,7 +99,8 @@ void TWPRTFDataBlock::ParagraphDestroying(TParagraph& par) {
     }
 }
 
-void TWPRTFDataBlock::MoveCursorRefsTo(TParagraph& subtree, TParagraph& target) {
+void TWPRTFDataBlock::MoveCursorRefsTo(TParagraph& subtree, TParagraph& target)
+{
     std::vector<TWPPositionMarker>* markers = PositionMarkers();
     if (!markers) return;
     for (TWPPositionMarker& m : *markers)
@@ -97,27 +111,35 @@ void TWPRTFDataBlock::MoveCursorRefsTo(TParagraph& subtree, TParagraph& target) 
         }
 }
 
-bool TWPRTFDataBlock::HasFormatOptionEx(TWPFormatOptionEx option) const {
+bool TWPRTFDataBlock::HasFormatOptionEx(TWPFormatOptionEx option) const
+{
     return document_ && document_->HasFormatOptionEx(option);
 }
 
-std::vector<TWPPositionMarker>* TWPRTFDataBlock::PositionMarkers() {
+std::vector<TWPPositionMarker>* TWPRTFDataBlock::PositionMarkers()
+{
     return document_ ? document_->PositionMarkers() : nullptr;
 }
 
-void TWPRTFDataBlock::TextObjectDetaching(TWPTextObjBase& object, bool announced) {
+void TWPRTFDataBlock::TextObjectDetaching(TWPTextObjBase& object, bool announced)
+{
     if (document_) document_->TextObjectDetaching(object, announced);
 }
 
-TWPRTFSectionProps* TWPRTFDataBlock::GetSectionProps(int32_t sectionId) {
+TWPRTFSectionProps* TWPRTFDataBlock::GetSectionProps(int32_t sectionId)
+{
     return document_ ? document_->GetSectionProps(sectionId) : nullptr;
 }
 
-int32_t TWPRTFDataBlock::NewSection() { return document_ ? document_->NewSection() : 0; }
+int32_t TWPRTFDataBlock::NewSection()
+{
+    return document_ ? document_->NewSection() : 0;
+}
 
 // --- paragraphs ---
 
-void TWPRTFDataBlock::Clear(bool noParagraph) {
+void TWPRTFDataBlock::Clear(bool noParagraph)
+{
     std::vector<TWPPositionMarker>* markers = PositionMarkers();
     std::vector<size_t> pointedIn;  // markers into this block: they move to the new start
     if (markers)
@@ -145,11 +167,13 @@ void TWPRTFDataBlock::Clear(bool noParagraph) {
     if (document_) document_->NotifyEngines(1031, this);
 }
 
-bool TWPRTFDataBlock::IsEmpty() const {
+bool TWPRTFDataBlock::IsEmpty() const
+{
     return !firstPar_ || (!firstPar_->Next() && firstPar_->CharCount() == 0 && !firstPar_->HasChildren());
 }
 
-TParagraph* TWPRTFDataBlock::GetFirstPar() {
+TParagraph* TWPRTFDataBlock::GetFirstPar()
+{
     if (firstPar_) return firstPar_;
     auto* par = new TParagraph(this, props_);
     if (kind_ == wpIsBody) {
@@ -163,7 +187,8 @@ TParagraph* TWPRTFDataBlock::GetFirstPar() {
     return par;
 }
 
-TParagraph* TWPRTFDataBlock::GetLastPar() {
+TParagraph* TWPRTFDataBlock::GetLastPar()
+{
     TParagraph* c = lastParCache_;
     if (document_ && document_->FastAppend() && c && c->Owner() == this && !c->Parent() && !c->Next() && c->Prev())
         return c;
@@ -171,7 +196,8 @@ TParagraph* TWPRTFDataBlock::GetLastPar() {
     return lastParCache_;
 }
 
-TParagraph* TWPRTFDataBlock::AppendPar(bool noAttributes) {
+TParagraph* TWPRTFDataBlock::AppendPar(bool noAttributes)
+{
     if (!firstPar_) return GetFirstPar();
     TParagraph* last = GetLastPar();
     auto* par = new TParagraph(this, props_);
@@ -181,16 +207,21 @@ TParagraph* TWPRTFDataBlock::AppendPar(bool noAttributes) {
     return par;
 }
 
-TParagraph* TWPRTFDataBlock::AddParagraph(TParagraph* before, uint8_t type) {
+TParagraph* TWPRTFDataBlock::AddParagraph(TParagraph* before, uint8_t type)
+{
     auto* par = new TParagraph(this, props_);
     par->SetParagraphType(type);
-    if (before) before->InsertPrevPar(par);
-    else if (firstPar_) GetLastPar()->InsertNextPar(par);
-    else firstPar_ = par;
+    if (before)
+        before->InsertPrevPar(par);
+    else if (firstPar_)
+        GetLastPar()->InsertNextPar(par);
+    else
+        firstPar_ = par;
     return par;
 }
 
-TParagraph* TWPRTFDataBlock::AppendParagraphAfter(TParagraph* par, TParagraph* anchor) {
+TParagraph* TWPRTFDataBlock::AppendParagraphAfter(TParagraph* par, TParagraph* anchor)
+{
     if (par) {
         if (par->RTFProps() != props_) throw Exception("The paragraphs must not use different RTFDataProps!");
         par->Unlink();
@@ -214,12 +245,15 @@ TParagraph* TWPRTFDataBlock::AppendParagraphAfter(TParagraph* par, TParagraph* a
             if (!anchor) par->ExcludeState(wpps::PageBreak);
         }
     }
-    if (firstPar_ && anchor) anchor->InsertNextPar(par);
-    else if (!firstPar_) firstPar_ = par;
+    if (firstPar_ && anchor)
+        anchor->InsertNextPar(par);
+    else if (!firstPar_)
+        firstPar_ = par;
     return par;
 }
 
-int32_t TWPRTFDataBlock::ParPosToOffset(const TParagraph* par, int32_t position) const {
+int32_t TWPRTFDataBlock::ParPosToOffset(const TParagraph* par, int32_t position) const
+{
     if (!par) return 0;
     if (!firstPar_) return -1;
     int32_t offset = 0;
@@ -230,7 +264,8 @@ int32_t TWPRTFDataBlock::ParPosToOffset(const TParagraph* par, int32_t position)
     return -1;
 }
 
-TParagraph* TWPRTFDataBlock::OffsetToParPos(int32_t offset, int32_t& position) const {
+TParagraph* TWPRTFDataBlock::OffsetToParPos(int32_t offset, int32_t& position) const
+{
     position = 0;
     if (!firstPar_) return nullptr;
     if (offset <= 0) return firstPar_;
@@ -252,13 +287,15 @@ TParagraph* TWPRTFDataBlock::OffsetToParPos(int32_t offset, int32_t& position) c
     return p;
 }
 
-TParagraph* TWPRTFDataBlock::FindParagraphByName(const std::string& name, TParagraph* start) const {
+TParagraph* TWPRTFDataBlock::FindParagraphByName(const std::string& name, TParagraph* start) const
+{
     for (TParagraph* p = start ? start : firstPar_; p; p = p->NextInTree())
         if (SameTextUtf8(p->Name(), name)) return p;
     return nullptr;
 }
 
-void TWPRTFDataBlock::GetParagraphPath(const TParagraph* par, int32_t& top, int32_t& child, int32_t& descendant) const {
+void TWPRTFDataBlock::GetParagraphPath(const TParagraph* par, int32_t& top, int32_t& child, int32_t& descendant) const
+{
     top = child = descendant = 0;
     if (!par) return;
     const TParagraph* t = par;
@@ -271,7 +308,8 @@ void TWPRTFDataBlock::GetParagraphPath(const TParagraph* par, int32_t& top, int3
     for (const TParagraph* p = c; p && p != par; p = p->NextInTree()) ++descendant;
 }
 
-TParagraph* TWPRTFDataBlock::ParagraphByPath(int32_t top, int32_t child, int32_t descendant) const {
+TParagraph* TWPRTFDataBlock::ParagraphByPath(int32_t top, int32_t child, int32_t descendant) const
+{
     if (top < 1) return nullptr;
     TParagraph* t = firstPar_;
     for (int32_t i = 1; t && i < top; ++i) t = t->Next();
@@ -289,7 +327,8 @@ TParagraph* TWPRTFDataBlock::ParagraphByPath(int32_t top, int32_t child, int32_t
 
 // --- names, kind, pages ---
 
-int32_t TWPRTFDataBlock::FindNamedNumber(const std::string& name) const {
+int32_t TWPRTFDataBlock::FindNamedNumber(const std::string& name) const
+{
     const auto& list = NameLists[ActiveNameList & 1];
     auto find = [&](const std::string& key) -> const std::pair<std::string, int32_t>* {
         for (const auto& entry : list)
@@ -308,7 +347,8 @@ int32_t TWPRTFDataBlock::FindNamedNumber(const std::string& name) const {
     return found ? found->second : -1;
 }
 
-void TWPRTFDataBlock::SetKind(TWPPagePropertyKind kind) {
+void TWPRTFDataBlock::SetKind(TWPPagePropertyKind kind)
+{
     if (kind == wpIsBody && kind_ != wpIsBody && document_) {
         for (TWPRTFDataBlock* b : document_->Blocks())
             if (b != this && b->kind_ == wpIsBody && b->UsedForSectionID == 0 && b->Name.empty()) {
@@ -320,7 +360,8 @@ void TWPRTFDataBlock::SetKind(TWPPagePropertyKind kind) {
     kind_ = kind;
 }
 
-int32_t TWPRTFDataBlock::PageCount() const {
+int32_t TWPRTFDataBlock::PageCount() const
+{
     if (kind_ != wpIsBody || LaidOutPages < 0) return 1;
     return LaidOutPages;
 }
@@ -328,7 +369,8 @@ int32_t TWPRTFDataBlock::PageCount() const {
 // --- lookups over a document's blocks ---
 
 TWPRTFDataBlock* FindBlock(const std::vector<TWPRTFDataBlock*>& blocks, TWPPagePropertyKind kind,
-                           TWPPagePropertyRange range, const std::string& name, int32_t sectionID) {
+                           TWPPagePropertyRange range, const std::string& name, int32_t sectionID)
+{
     for (TWPRTFDataBlock* b : blocks)
         if (b->Kind() == kind && (kind == wpIsBody || b->Range == range) && b->UsedForSectionID == sectionID &&
             (name == "*" || SameTextUtf8(b->Name, name)))
@@ -337,7 +379,8 @@ TWPRTFDataBlock* FindBlock(const std::vector<TWPRTFDataBlock*>& blocks, TWPPageP
 }
 
 TWPRTFDataBlock* FindHeaderFooterForPage(const std::vector<TWPRTFDataBlock*>& blocks, int32_t pageIndex,
-                                         TWPPagePropertyKind kind, bool isLastPage, int32_t sectionID) {
+                                         TWPPagePropertyKind kind, bool isLastPage, int32_t sectionID)
+{
     auto find = [&](TWPPagePropertyRange range) { return FindBlock(blocks, kind, range, "*", sectionID); };
     bool even = (pageIndex + 1) % 2 == 0;
     TWPRTFDataBlock* b = nullptr;
@@ -353,13 +396,25 @@ TWPRTFDataBlock* FindHeaderFooterForPage(const std::vector<TWPRTFDataBlock*>& bl
     for (TWPRTFDataBlock* c : blocks) {
         if (c->Kind() != kind || c->UsedForSectionID != sectionID) continue;
         switch (c->Range) {
-        case wpraOnAllPages: return c;
-        case wpraOnOddPages: if (!even) return c; break;
-        case wpraOnEvenPages: if (even) return c; break;
-        case wpraOnFirstPage: if (pageIndex == 0) return c; break;
-        case wpraNotOnLastPage: if (!isLastPage) return c; break;
-        case wpraNotOnFirstPage: if (pageIndex > 0) return c; break;
-        default: break;
+        case wpraOnAllPages:
+            return c;
+        case wpraOnOddPages:
+            if (!even) return c;
+            break;
+        case wpraOnEvenPages:
+            if (even) return c;
+            break;
+        case wpraOnFirstPage:
+            if (pageIndex == 0) return c;
+            break;
+        case wpraNotOnLastPage:
+            if (!isLastPage) return c;
+            break;
+        case wpraNotOnFirstPage:
+            if (pageIndex > 0) return c;
+            break;
+        default:
+            break;
         }
     }
     return nullptr;

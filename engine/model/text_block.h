@@ -20,11 +20,25 @@ class TWPRTFDataBlock;
 class TWPRtfStrings;
 
 enum TWPPagePropertyKind : uint8_t {
-    wpIsBody = 0, wpIsHeader, wpIsFooter, wpIsFootnote, wpIsLoadedBody, wpIsDeleted, wpIsOwnerSelected,
+    wpIsBody = 0,
+    wpIsHeader,
+    wpIsFooter,
+    wpIsFootnote,
+    wpIsLoadedBody,
+    wpIsDeleted,
+    wpIsOwnerSelected,
 };
 enum TWPPagePropertyRange : uint8_t {
-    wpraOnAllPages = 0, wpraOnOddPages, wpraOnEvenPages, wpraOnFirstPage, wpraOnLastPage,
-    wpraNotOnFirstAndLastPages, wpraNotOnLastPage, wpraNamed, wpraIgnored, wpraNotOnFirstPage,
+    wpraOnAllPages = 0,
+    wpraOnOddPages,
+    wpraOnEvenPages,
+    wpraOnFirstPage,
+    wpraOnLastPage,
+    wpraNotOnFirstAndLastPages,
+    wpraNotOnLastPage,
+    wpraNamed,
+    wpraIgnored,
+    wpraNotOnFirstPage,
 };
 // The texts of the kind-name and range-name tables ("" outside them).
 const char* PagePropertyKindName(uint8_t kind);
@@ -41,7 +55,7 @@ public:
     // Removes a block of this document and frees it.
     virtual void DeleteBlock(TWPRTFDataBlock& block) = 0;
     // Tells the attached engines about a change (1031 block cleared, 1012 block destroyed).
-    virtual void NotifyEngines(int32_t /*code*/, TWPRTFDataBlock* /*block*/) {}
+    virtual void NotifyEngines(int32_t /*code*/, TWPRTFDataBlock* /*block*/) { }
     // The current default and writing attribute words of the document.
     virtual uint32_t DefaultAttrWord() const { return 0; }
     virtual uint32_t WritingAttrWord() const { return 0; }
@@ -54,10 +68,10 @@ public:
     virtual std::vector<TWPPositionMarker>* PositionMarkers() { return nullptr; }
     // Before a paragraph of the block leaves the tree: the cursor forgets its caret,
     // selection and saved references to it.
-    virtual void ForgetParagraph(TParagraph& /*par*/) {}
-    virtual void ReformatAll(bool /*all*/) {}
+    virtual void ForgetParagraph(TParagraph& /*par*/) { }
+    virtual void ReformatAll(bool /*all*/) { }
     // A text object leaves its paragraph; announced: the engines were told of it.
-    virtual void TextObjectDetaching(TWPTextObjBase& /*object*/, bool /*announced*/) {}
+    virtual void TextObjectDetaching(TWPTextObjBase& /*object*/, bool /*announced*/) { }
     // The page setup of a section, created on demand (0 or less: the document's own).
     virtual TWPRTFSectionProps* GetSectionProps(int32_t /*sectionId*/) { return nullptr; }
     // Creates the page setup of a new section and returns its ID.
@@ -114,7 +128,7 @@ public:
     void SetKind(TWPPagePropertyKind kind);
     // 1 for a block that is not the body or has not been laid out.
     int32_t PageCount() const;
-    void ReformatDone() {}
+    void ReformatDone() { }
 
     IWPBlockDocument* Document() const { return document_; }
     TWPRTFProps* RTFProps() const { return props_; }

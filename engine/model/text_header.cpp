@@ -7,13 +7,15 @@
 
 namespace ov {
 
-TTextHeader::TTextHeader(IWPSectionOwner* owner) : TWPRTFSectionProps(owner) {
+TTextHeader::TTextHeader(IWPSectionOwner* owner) : TWPRTFSectionProps(owner)
+{
     parent_ = this;
     ResetToDefaults();
     SetDefaultTabstop(720);
 }
 
-void TTextHeader::ResetToDefaults() {
+void TTextHeader::ResetToDefaults()
+{
     BeginUpdate();
     localFlags_ = wpsecPaper | wpsecMargins | wpsecDefaultTab | wpsecMarginMirror;
     DefaultPageWidth = std::max(DefaultPageWidth, DefaultLeftMargin + DefaultRightMargin + 100);
@@ -36,7 +38,8 @@ void TTextHeader::ResetToDefaults() {
     EndUpdate();
 }
 
-void TTextHeader::SetDefaultPageSize(TWPPageSettings size) {
+void TTextHeader::SetDefaultPageSize(TWPPageSettings size)
+{
     int32_t width, height;
     if (size != wp_Custom && PageSizeTwips(size, width, height)) {
         DefaultPageWidth = width;
@@ -45,7 +48,8 @@ void TTextHeader::SetDefaultPageSize(TWPPageSettings size) {
     defaultPageSize_ = size;
 }
 
-void TTextHeader::Assign(const TWPRTFSectionProps& source) {
+void TTextHeader::Assign(const TWPRTFSectionProps& source)
+{
     const auto* header = dynamic_cast<const TTextHeader*>(&source);
     if (!header) {
         TWPRTFSectionProps::Assign(source);

@@ -16,8 +16,8 @@ namespace ov {
 namespace {
 
 constexpr const char* kTypeNames[kTextObjTypeCount] = {
-    "Custom", "MergeField", "Hyperlink", "Bookmark", "TextProtection", "SPAN", "CustomCode",
-    "TextField", "Reference", "PageSize", "PageProps", "Footnote", "Image", "HorizontalLine",
+    "Custom",    "MergeField", "Hyperlink", "Bookmark",  "TextProtection", "SPAN",  "CustomCode",
+    "TextField", "Reference",  "PageSize",  "PageProps", "Footnote",       "Image", "HorizontalLine",
 };
 
 // Mode flag and the value it has in the description text.
@@ -26,154 +26,189 @@ struct ModeStore {
     uint32_t stored;
 };
 constexpr ModeStore kModeStore[] = {
-    {1, 1},        {8, 2},         {16, 4},        {64, 8},         {128, 16},       {2, 32},
-    {4, 64},       {256, 128},     {512, 256},     {1024, 512},     {2048, 1024},    {16384, 2048},
-    {4096, 4096},  {8192, 8192},   {32768, 16384}, {65536, 32768},  {131072, 65536}, {524288, 131072},
+    {1, 1},       {8, 2},       {16, 4},        {64, 8},        {128, 16},       {2, 32},
+    {4, 64},      {256, 128},   {512, 256},     {1024, 512},    {2048, 1024},    {16384, 2048},
+    {4096, 4096}, {8192, 8192}, {32768, 16384}, {65536, 32768}, {131072, 65536}, {524288, 131072},
 };
 
 constexpr int32_t kPositionModeInline = 0;
 
-std::atomic<int32_t> gNumberCounter{0};
+std::atomic<int32_t> gNumberCounter {0};
 
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b) { return ToUpper(a) == ToUpper(b); }
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b)
+{
+    return ToUpper(a) == ToUpper(b);
+}
 
 // Ignoring case; a "*" stands for at least one character.
-bool PatternMatches(const std::string& textUtf8, std::string_view patternUtf8) {
+bool PatternMatches(const std::string& textUtf8, std::string_view patternUtf8)
+{
     std::u16string text = Utf8ToUtf16(textUtf8), pattern = Utf8ToUtf16(patternUtf8);
     size_t star = pattern.find(u'*');
     if (star == std::u16string::npos) return EqualsNoCase(text, pattern);
     if (text.size() < pattern.size()) return false;
     size_t suffix = pattern.size() - star - 1;
     return EqualsNoCase(std::u16string_view(text).substr(0, star), std::u16string_view(pattern).substr(0, star)) &&
-           EqualsNoCase(std::u16string_view(text).substr(text.size() - suffix),
-                        std::u16string_view(pattern).substr(star + 1));
+        EqualsNoCase(std::u16string_view(text).substr(text.size() - suffix),
+                     std::u16string_view(pattern).substr(star + 1));
 }
 
-TWPTextObj* TextObjAt(const TParagraph& par, int32_t position) {
+TWPTextObj* TextObjAt(const TParagraph& par, int32_t position)
+{
     return dynamic_cast<TWPTextObj*>(par.ObjectAt(position));
 }
 
 }  // namespace
 
-const char* TextObjTypeName(int32_t type) {
+const char* TextObjTypeName(int32_t type)
+{
     return type >= 0 && type < kTextObjTypeCount ? kTypeNames[type] : kTypeNames[wpobjCustom];
 }
 
-uint32_t ModeToStored(uint32_t mode) {
+uint32_t ModeToStored(uint32_t mode)
+{
     uint32_t stored = 0;
     for (const ModeStore& m : kModeStore)
         if (mode & m.flag) stored |= m.stored;
     return stored;
 }
 
-uint32_t StoredToMode(uint32_t stored) {
+uint32_t StoredToMode(uint32_t stored)
+{
     uint32_t mode = 0;
     for (const ModeStore& m : kModeStore)
         if (stored & m.stored) mode |= m.flag;
     return mode;
 }
 
-TWPTextObj::~TWPTextObj() {
+TWPTextObj::~TWPTextObj()
+{
     if (OnDestroy) OnDestroy(*this);
 }
 
 // --- kind, flags, size ---
 
-void TWPTextObj::SetObjType(uint8_t type) {
+void TWPTextObj::SetObjType(uint8_t type)
+{
     ObjType = type < kTextObjTypeCount ? type : uint8_t(wpobjCustom);
     storedType_ = type < kTextObjTypeCount ? -1 : type;
     if (ObjType == wpobjTextProtection && !(Mode & wpobjmode::NoProtection)) Mode |= wpobjmode::Protected;
 }
 
-void TWPTextObj::SetMode(uint32_t mode) {
+void TWPTextObj::SetMode(uint32_t mode)
+{
     constexpr uint32_t position = wpobjmode::RelativeToPar | wpobjmode::RelativeToPage;
     bool moved = (mode & position) != (Mode & position);
     Mode = mode;
     if (moved) MarkParagraph();
 }
 
-int32_t TWPTextObj::GetPositionMode() const {
+int32_t TWPTextObj::GetPositionMode() const
+{
     if (Mode & wpobjmode::Inline) return kPositionModeInline;
     if (Mode & wpobjmode::RelativeToPage) return 2;
     if (Mode & wpobjmode::RelativeToPar) return 1;
     return kPositionModeInline;
 }
 
-void TWPTextObj::SetPositionMode(int32_t mode) {
+void TWPTextObj::SetPositionMode(int32_t mode)
+{
     if (Mode & wpobjmode::Inline) return;
     Mode &= ~(wpobjmode::RelativeToPar | wpobjmode::RelativeToPage);
-    if (mode == 1) Mode |= wpobjmode::RelativeToPar;
-    else if (mode == 2) Mode |= wpobjmode::RelativeToPage;
+    if (mode == 1)
+        Mode |= wpobjmode::RelativeToPar;
+    else if (mode == 2)
+        Mode |= wpobjmode::RelativeToPage;
     MarkParagraph();
     RequestReformat();
 }
 
-void TWPTextObj::SetFrame(uint8_t frame) {
+void TWPTextObj::SetFrame(uint8_t frame)
+{
     if (frame_ == frame) return;
     frame_ = frame;
     MarkParagraph();
 }
 
-void TWPTextObj::SetWidth(int32_t value) {
+void TWPTextObj::SetWidth(int32_t value)
+{
     if (width_ == value) return;
     width_ = value;
     MarkParagraph();
 }
 
-void TWPTextObj::SetHeight(int32_t value) {
+void TWPTextObj::SetHeight(int32_t value)
+{
     if (height_ == value) return;
     height_ = value;
     MarkParagraph();
 }
 
-void TWPTextObj::SetRelX(int32_t value) {
+void TWPTextObj::SetRelX(int32_t value)
+{
     if (relX_ == value) return;
     relX_ = value;
     MarkParagraph();
 }
 
-void TWPTextObj::SetRelY(int32_t value) {
+void TWPTextObj::SetRelY(int32_t value)
+{
     if (relY_ == value) return;
     relY_ = value;
     MarkParagraph();
 }
 
-void TWPTextObj::SetWrap(uint8_t value) {
+void TWPTextObj::SetWrap(uint8_t value)
+{
     if (value == kWrapUnchanged || wrap_ == value) return;
     wrap_ = value;
     MarkParagraph();
 }
 
-void TWPTextObj::MarkParagraph() {
+void TWPTextObj::MarkParagraph()
+{
     if (ParentPar) ParentPar->IncludeState(wpps::NeedsReformat);
 }
 
-void TWPTextObj::RequestReformat() {
+void TWPTextObj::RequestReformat()
+{
     if (TWPRTFProps* props = Props()) props->RequestReformat();
 }
 
-TWPRTFProps* TWPTextObj::Props() const { return ParentPar ? ParentPar->RTFProps() : nullptr; }
+TWPRTFProps* TWPTextObj::Props() const
+{
+    return ParentPar ? ParentPar->RTFProps() : nullptr;
+}
 
 // --- names ---
 
-std::string TWPTextObj::GetSource() const {
+std::string TWPTextObj::GetSource() const
+{
     if (Mode & wpobjmode::SourceIsEmbeddedText) return Utf16ToUtf8(GetEmbeddedText());
     return source_;
 }
 
-std::string TWPTextObj::GetSafeName() const {
+std::string TWPTextObj::GetSafeName() const
+{
     std::string safe = name_;
     for (char& c : safe)
         if (uint8_t(c) < 33) c = '_';
     return safe;
 }
 
-bool TWPTextObj::NameMatches(std::string_view pattern) const { return PatternMatches(name_, pattern); }
-bool TWPTextObj::SourceMatches(std::string_view pattern) const { return PatternMatches(GetSource(), pattern); }
+bool TWPTextObj::NameMatches(std::string_view pattern) const
+{
+    return PatternMatches(name_, pattern);
+}
+bool TWPTextObj::SourceMatches(std::string_view pattern) const
+{
+    return PatternMatches(GetSource(), pattern);
+}
 
 // --- style and extra ---
 
-void TWPTextObj::SetHasStyle(bool on) {
+void TWPTextObj::SetHasStyle(bool on)
+{
     if (!on) {
         style_.reset();
         return;
@@ -185,16 +220,23 @@ void TWPTextObj::SetHasStyle(bool on) {
     pendingStyle_.clear();
 }
 
-void TWPTextObj::SetHasExtra(bool on) {
-    if (!on) extra_.reset();
-    else if (!extra_) extra_ = std::make_unique<TStringList>();
+void TWPTextObj::SetHasExtra(bool on)
+{
+    if (!on)
+        extra_.reset();
+    else if (!extra_)
+        extra_ = std::make_unique<TStringList>();
 }
 
 // --- paragraph ---
 
-int32_t TWPTextObj::GetCharPos() const { return ParentPar ? ParentPar->IndexOfObject(this) : -1; }
+int32_t TWPTextObj::GetCharPos() const
+{
+    return ParentPar ? ParentPar->IndexOfObject(this) : -1;
+}
 
-int32_t TWPTextObj::Attach(TParagraph* paragraph) const {
+int32_t TWPTextObj::Attach(TParagraph* paragraph) const
+{
     if (!paragraph) throw Exception("par=nil in TWPTextObj.Attach()");
     if (ParentPar != paragraph) return 0;
     const auto& slots = paragraph->TextObjects();
@@ -203,7 +245,8 @@ int32_t TWPTextObj::Attach(TParagraph* paragraph) const {
     return 0;
 }
 
-std::unique_ptr<TWPTextObj> TWPTextObj::Detach() {
+std::unique_ptr<TWPTextObj> TWPTextObj::Detach()
+{
     TParagraph* par = ParentPar;
     if (!par) return nullptr;
     if (IWPParagraphOwner* owner = par->Owner()) owner->TextObjectDetaching(*this, Mode & wpobjmode::Announced);
@@ -218,8 +261,8 @@ std::unique_ptr<TWPTextObj> TWPTextObj::Detach() {
     return std::unique_ptr<TWPTextObj>(static_cast<TWPTextObj*>(released.release()));
 }
 
-TWPTextObj* InsertNewTextObj(TParagraph& par, int32_t position, uint8_t type, bool paired, bool endTag,
-                             uint32_t word) {
+TWPTextObj* InsertNewTextObj(TParagraph& par, int32_t position, uint8_t type, bool paired, bool endTag, uint32_t word)
+{
     auto object = std::make_unique<TWPTextObj>();
     object->ObjType = type;
     if (paired) object->Mode = wpobjmode::Inline | (endTag ? wpobjmode::ClosingTag : wpobjmode::OpeningTag);
@@ -230,14 +273,16 @@ TWPTextObj* InsertNewTextObj(TParagraph& par, int32_t position, uint8_t type, bo
 
 // --- embedded object ---
 
-void TWPTextObj::SetEmbeddedObject(std::shared_ptr<IWPEmbeddedObject> object) {
+void TWPTextObj::SetEmbeddedObject(std::shared_ptr<IWPEmbeddedObject> object)
+{
     embedded_ = std::move(object);
     if (!embedded_) return;
     if (ObjType == wpobjCustom && storedType_ < 0) ObjType = wpobjImage;
     if (embedded_->ClassName() == "TWPORTFTextBox") Mode |= wpobjmode::TextBox;
 }
 
-bool TWPTextObj::SetGraphic(IWPObjectRegistry& registry, const IWPGraphic& graphic) {
+bool TWPTextObj::SetGraphic(IWPObjectRegistry& registry, const IWPGraphic& graphic)
+{
     std::shared_ptr<IWPEmbeddedObject> object =
         registry.CreateObject(graphic.Kind() == IWPGraphic::gkMetafile ? "WMF" : "BMP", Props());
     if (!object) return false;
@@ -252,20 +297,21 @@ bool TWPTextObj::SetGraphic(IWPObjectRegistry& registry, const IWPGraphic& graph
     return true;
 }
 
-bool TWPTextObj::CreateEmbeddedObject(IWPObjectRegistry& registry, const std::string& className,
-                                      std::string_view bytes) {
+bool TWPTextObj::CreateEmbeddedObject(IWPObjectRegistry& registry, const std::string& className, std::string_view bytes)
+{
     std::shared_ptr<IWPEmbeddedObject> object = registry.CreateObject(className, Props());
     if (!object || !object->LoadFromObjectStream(bytes, true)) return false;
     SetEmbeddedObject(std::move(object));
     return true;
 }
 
-bool TWPTextObj::LoadEmbeddedObject(IWPObjectRegistry& registry, const std::string& className,
-                                    std::string_view base64) {
+bool TWPTextObj::LoadEmbeddedObject(IWPObjectRegistry& registry, const std::string& className, std::string_view base64)
+{
     return CreateEmbeddedObject(registry, className, DecodeBase64Text(base64));
 }
 
-std::string DecodeBase64Text(std::string_view text) {
+std::string DecodeBase64Text(std::string_view text)
+{
     std::string bytes;
     uint32_t group = 0;
     int digits = 0;
@@ -289,21 +335,30 @@ std::string DecodeBase64Text(std::string_view text) {
     return bytes;
 }
 
-bool TWPTextObj::IsImageWithObject() const { return ObjType == wpobjImage && embedded_; }
+bool TWPTextObj::IsImageWithObject() const
+{
+    return ObjType == wpobjImage && embedded_;
+}
 
-bool TWPTextObj::IsMarkerNotImage() const {
+bool TWPTextObj::IsMarkerNotImage() const
+{
     return ObjType != wpobjImage && (Mode & (wpobjmode::OpeningTag | wpobjmode::ClosingTag));
 }
 
-bool TWPTextObj::HasBitmapGraphic() const { return IsImageWithObject() && embedded_->HasBitmapGraphic(); }
+bool TWPTextObj::HasBitmapGraphic() const
+{
+    return IsImageWithObject() && embedded_->HasBitmapGraphic();
+}
 
-bool TextObjHasObjectKind(const TWPTextObj* object, int32_t kind) {
+bool TextObjHasObjectKind(const TWPTextObj* object, int32_t kind)
+{
     return object && object->GetEmbeddedObject() && object->GetEmbeddedObject()->ObjectKind() == kind;
 }
 
 // --- copying ---
 
-void TWPTextObj::CopyStyleFrom(const TWPTextObj& source, TWPRTFProps* props) {
+void TWPTextObj::CopyStyleFrom(const TWPTextObj& source, TWPRTFProps* props)
+{
     if (!source.style_ || !props) {
         style_.reset();
         return;
@@ -312,7 +367,8 @@ void TWPTextObj::CopyStyleFrom(const TWPTextObj& source, TWPRTFProps* props) {
     style_->Assign(source.style_.get());
 }
 
-void TWPTextObj::Assign(const TWPTextObj& source) {
+void TWPTextObj::Assign(const TWPTextObj& source)
+{
     if (&source == this) return;
     ObjType = source.ObjType;
     storedType_ = source.storedType_;
@@ -342,16 +398,22 @@ void TWPTextObj::Assign(const TWPTextObj& source) {
     }
     // One document shares its embedded objects; another document gets its own copy.
     TWPRTFProps* here = Props();
-    if (!source.embedded_ || !here || here == source.Props()) embedded_ = source.embedded_;
-    else embedded_ = source.embedded_->Clone(here);
+    if (!source.embedded_ || !here || here == source.Props())
+        embedded_ = source.embedded_;
+    else
+        embedded_ = source.embedded_->Clone(here);
 }
 
-void TWPTextObj::AssignObject(const TWPTextObjBase& source) {
-    if (const auto* object = dynamic_cast<const TWPTextObj*>(&source)) Assign(*object);
-    else TWPTextObjBase::AssignObject(source);
+void TWPTextObj::AssignObject(const TWPTextObjBase& source)
+{
+    if (const auto* object = dynamic_cast<const TWPTextObj*>(&source))
+        Assign(*object);
+    else
+        TWPTextObjBase::AssignObject(source);
 }
 
-std::unique_ptr<TWPTextObj> TWPTextObj::CloneFor(TParagraph* paragraph) const {
+std::unique_ptr<TWPTextObj> TWPTextObj::CloneFor(TParagraph* paragraph) const
+{
     auto copy = std::make_unique<TWPTextObj>();
     copy->ParentPar = paragraph;
     copy->Assign(*this);
@@ -362,22 +424,36 @@ std::unique_ptr<TWPTextObj> TWPTextObj::CloneFor(TParagraph* paragraph) const {
 
 // --- pairs ---
 
-void TWPTextObj::NewNumber() { Number = ++gNumberCounter; }
+void TWPTextObj::NewNumber()
+{
+    Number = ++gNumberCounter;
+}
 
-void TWPTextObj::UpdatePairStateBits(uint16_t& state, bool opening, bool closing) const {
+void TWPTextObj::UpdatePairStateBits(uint16_t& state, bool opening, bool closing) const
+{
     uint16_t bit = 0;
     switch (ObjType) {
-        case wpobjMergeField: bit = 32; break;
-        case wpobjHyperlink: bit = 8; break;
-        case wpobjBookmark: bit = 128; break;
-        case wpobjTextProtection: bit = 64; break;
-        default: return;
+    case wpobjMergeField:
+        bit = 32;
+        break;
+    case wpobjHyperlink:
+        bit = 8;
+        break;
+    case wpobjBookmark:
+        bit = 128;
+        break;
+    case wpobjTextProtection:
+        bit = 64;
+        break;
+    default:
+        return;
     }
     if (opening && (Mode & wpobjmode::OpeningTag)) state |= bit;
     if (closing && (Mode & wpobjmode::ClosingTag)) state &= uint16_t(~bit);
 }
 
-TWPTextObj* TWPTextObj::FindPartner(bool forward) const {
+TWPTextObj* TWPTextObj::FindPartner(bool forward) const
+{
     int32_t pos = GetCharPos();
     if (pos < 0) return nullptr;
     const uint32_t same = forward ? wpobjmode::OpeningTag : wpobjmode::ClosingTag;
@@ -395,8 +471,10 @@ TWPTextObj* TWPTextObj::FindPartner(bool forward) const {
                     continue;
                 }
                 if (o->ObjType != ObjType) continue;
-                if (o->Mode & same) ++depth;
-                else if ((o->Mode & other) && --depth == 0) return o;
+                if (o->Mode & same)
+                    ++depth;
+                else if ((o->Mode & other) && --depth == 0)
+                    return o;
             }
         }
         par = forward ? par->NextInTree() : par->PrevInTree();
@@ -405,15 +483,18 @@ TWPTextObj* TWPTextObj::FindPartner(bool forward) const {
     return nullptr;
 }
 
-TWPTextObj* TWPTextObj::GetClosingPartner() const {
+TWPTextObj* TWPTextObj::GetClosingPartner() const
+{
     return (Mode & wpobjmode::OpeningTag) ? FindPartner(true) : nullptr;
 }
 
-TWPTextObj* TWPTextObj::GetOpeningPartner() const {
+TWPTextObj* TWPTextObj::GetOpeningPartner() const
+{
     return (Mode & wpobjmode::ClosingTag) ? FindPartner(false) : nullptr;
 }
 
-std::u16string TWPTextObj::GetEmbeddedText() const {
+std::u16string TWPTextObj::GetEmbeddedText() const
+{
     const TWPTextObj* opening = this;
     const TWPTextObj* closing = GetClosingPartner();
     if (!closing) {

@@ -18,8 +18,19 @@ namespace ov {
 class TCanvas;
 
 enum TWPTextObjType : uint8_t {
-    wpobjCustom = 0, wpobjMergeField, wpobjHyperlink, wpobjBookmark, wpobjTextProtection, wpobjSPANStyle,
-    wpobjCode, wpobjTextObject, wpobjReference, wpobjPageSize, wpobjPageProps, wpobjFootnote, wpobjImage,
+    wpobjCustom = 0,
+    wpobjMergeField,
+    wpobjHyperlink,
+    wpobjBookmark,
+    wpobjTextProtection,
+    wpobjSPANStyle,
+    wpobjCode,
+    wpobjTextObject,
+    wpobjReference,
+    wpobjPageSize,
+    wpobjPageProps,
+    wpobjFootnote,
+    wpobjImage,
     wpobjHorizontalLine,
 };
 inline constexpr int32_t kTextObjTypeCount = 14;
@@ -28,26 +39,26 @@ const char* TextObjTypeName(int32_t type);
 
 // Bits of TWPTextObj::Mode.
 namespace wpobjmode {
-inline constexpr uint32_t Inline = 1;             // stays inline; the position mode is fixed
+inline constexpr uint32_t Inline = 1;  // stays inline; the position mode is fixed
 inline constexpr uint32_t Kept2 = 2;
 inline constexpr uint32_t Kept4 = 4;
-inline constexpr uint32_t OpeningTag = 8;         // opening marker of a pair
-inline constexpr uint32_t ClosingTag = 16;        // closing marker of a pair
+inline constexpr uint32_t OpeningTag = 8;  // opening marker of a pair
+inline constexpr uint32_t ClosingTag = 16;  // closing marker of a pair
 inline constexpr uint32_t RelativeToPar = 64;
 inline constexpr uint32_t RelativeToPage = 128;
-inline constexpr uint32_t NoProtection = 256;     // a text-protection object that does not protect
+inline constexpr uint32_t NoProtection = 256;  // a text-protection object that does not protect
 inline constexpr uint32_t Protected = 512;
 inline constexpr uint32_t ShapePos3 = 1024;
 inline constexpr uint32_t ShapePos2 = 2048;
 inline constexpr uint32_t ShapePos1 = 4096;
 inline constexpr uint32_t Kept8192 = 8192;
-inline constexpr uint32_t AutoName = 16384;       // the embedded object gets a name when loaded
+inline constexpr uint32_t AutoName = 16384;  // the embedded object gets a name when loaded
 inline constexpr uint32_t Kept32768 = 32768;
 inline constexpr uint32_t Kept65536 = 65536;
-inline constexpr uint32_t TextBox = 131072;       // the embedded object is a text box
+inline constexpr uint32_t TextBox = 131072;  // the embedded object is a text box
 inline constexpr uint32_t SourceIsEmbeddedText = 262144;
 inline constexpr uint32_t Kept524288 = 524288;
-inline constexpr uint32_t Announced = 2097152;    // the engines were told about the object
+inline constexpr uint32_t Announced = 2097152;  // the engines were told about the object
 inline constexpr uint32_t PaintAsCell = 4194304;
 }  // namespace wpobjmode
 
@@ -205,8 +216,7 @@ private:
 
 // Creates an object of the kind and places it at the position with placeholder character 1;
 // a paired object is an inline opening marker, or a closing one with endTag.
-TWPTextObj* InsertNewTextObj(TParagraph& par, int32_t position, uint8_t type, bool paired, bool endTag,
-                             uint32_t word);
+TWPTextObj* InsertNewTextObj(TParagraph& par, int32_t position, uint8_t type, bool paired, bool endTag, uint32_t word);
 
 // Bytes of base64 text: characters outside the alphabet are skipped; a final group of two
 // or three digits gives one or two bytes.

@@ -21,19 +21,21 @@ public:
     TWPTextObjBase& operator=(const TWPTextObjBase&) = delete;
 
     // A new object of the same class with this object's properties and no paragraph.
-    std::unique_ptr<TWPTextObjBase> Clone() const {
+    std::unique_ptr<TWPTextObjBase> Clone() const
+    {
         std::unique_ptr<TWPTextObjBase> copy = CreateSame();
         copy->AssignObject(*this);
         return copy;
     }
     // Takes the source's properties (not its paragraph). Derived classes extend it.
-    virtual void AssignObject(const TWPTextObjBase& source) {
+    virtual void AssignObject(const TWPTextObjBase& source)
+    {
         ObjType = source.ObjType;
         Mode = source.Mode & ~kInUse;
     }
 
-    uint8_t ObjType = 0;          // the object kind (0 custom, 1 merge field, ...)
-    uint32_t Mode = 0;            // flag set of the object
+    uint8_t ObjType = 0;  // the object kind (0 custom, 1 merge field, ...)
+    uint32_t Mode = 0;  // flag set of the object
     TParagraph* ParentPar = nullptr;  // the paragraph that owns the object
 
 protected:

@@ -11,16 +11,25 @@ namespace {
 
 constexpr uint32_t kDescriptionCodePage = 1252;
 // The text in the description's code page; characters the page lacks become "&#N;".
-std::string Encode(const std::string& utf8) { return EncodeStyleText(Utf8ToUtf16(utf8), kDescriptionCodePage); }
-std::string Decode(const std::string& bytes) { return Utf16ToUtf8(DecodeStyleText(bytes, kDescriptionCodePage)); }
+std::string Encode(const std::string& utf8)
+{
+    return EncodeStyleText(Utf8ToUtf16(utf8), kDescriptionCodePage);
+}
+std::string Decode(const std::string& bytes)
+{
+    return Utf16ToUtf8(DecodeStyleText(bytes, kDescriptionCodePage));
+}
 
 // A value between double quotes: a quote inside it is written as a reference so that the
 // value reads back whole.
-std::string EncodeQuoted(const std::string& utf8) {
+std::string EncodeQuoted(const std::string& utf8)
+{
     std::string out;
     for (char c : Encode(utf8)) {
-        if (c == '"') out += "&#34;";
-        else out += c;
+        if (c == '"')
+            out += "&#34;";
+        else
+            out += c;
     }
     return out;
 }
@@ -28,23 +37,29 @@ std::string EncodeQuoted(const std::string& utf8) {
 // A value between "[[" and "]]": brackets that would open or close a value (a "[" at the
 // start or after a "[", a "]" after a "]" or at the end) are written as references.
 std::string EscapeBrackets(const std::string& text);
-std::string EncodeBracketed(const std::string& utf8) { return EscapeBrackets(Encode(utf8)); }
-
-// Kinds that have no size: range markers and, by its name, the Unicode-character field.
-bool HasNoSize(const TWPTextObj& object) {
-    uint8_t type = object.ObjType;
-    return (type >= wpobjMergeField && type <= wpobjSPANStyle) ||
-           (type == wpobjTextObject && object.Name() == "UNICODEC");
+std::string EncodeBracketed(const std::string& utf8)
+{
+    return EscapeBrackets(Encode(utf8));
 }
 
-void AppendQuoted(TWPStringBuilder& out, const char* key, const std::string& value) {
+// Kinds that have no size: range markers and, by its name, the Unicode-character field.
+bool HasNoSize(const TWPTextObj& object)
+{
+    uint8_t type = object.ObjType;
+    return (type >= wpobjMergeField && type <= wpobjSPANStyle) ||
+        (type == wpobjTextObject && object.Name() == "UNICODEC");
+}
+
+void AppendQuoted(TWPStringBuilder& out, const char* key, const std::string& value)
+{
     out.Append(key);
     out.Append(":\"");
     out.Append(EncodeQuoted(value));
     out.Append("\";");
 }
 
-void AppendBracketed(TWPStringBuilder& out, const char* key, const std::string& value) {
+void AppendBracketed(TWPStringBuilder& out, const char* key, const std::string& value)
+{
     out.Append(key);
     out.Append(":[[");
     out.Append(EncodeBracketed(value));
@@ -52,29 +67,38 @@ void AppendBracketed(TWPStringBuilder& out, const char* key, const std::string& 
 }
 
 // The bracket escaping alone, for a text that is already in the code page (a style text).
-std::string EscapeBrackets(const std::string& text) {
+std::string EscapeBrackets(const std::string& text)
+{
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (c == '[' && (i == 0 || text[i - 1] == '[')) out += "&#91;";
-        else if (c == ']' && (i + 1 == text.size() || (i > 0 && text[i - 1] == ']'))) out += "&#93;";
-        else out += c;
+        if (c == '[' && (i == 0 || text[i - 1] == '['))
+            out += "&#91;";
+        else if (c == ']' && (i + 1 == text.size() || (i > 0 && text[i - 1] == ']')))
+            out += "&#93;";
+        else
+            out += c;
     }
     return out;
 }
 
-std::string UnescapeBrackets(std::string text) {
-    for (auto [from, to] : {std::pair<const char*, char>{"&#91;", '['}, {"&#93;", ']'}})
+std::string UnescapeBrackets(std::string text)
+{
+    for (auto [from, to] : {std::pair<const char*, char> {"&#91;", '['}, {"&#93;", ']'}})
         for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
             text.replace(at, 5, 1, to);
     return text;
 }
 
-bool KeyIs(const std::string& key, const char* name) { return SameTextUtf8(key, name); }
+bool KeyIs(const std::string& key, const char* name)
+{
+    return SameTextUtf8(key, name);
+}
 
 }  // namespace
 
-void TWPTextObj::SaveToString(bool shortForm, std::string& text) const {
+void TWPTextObj::SaveToString(bool shortForm, std::string& text) const
+{
     TWPStringBuilder out(255, kDescriptionCodePage);
     out.AppendKeyInt("Type", StoredType());
     if (uint32_t stored = ModeToStored(Mode)) out.AppendKeyInt("Mode", stored);
@@ -106,7 +130,8 @@ void TWPTextObj::SaveToString(bool shortForm, std::string& text) const {
     out.GetString(text);
 }
 
-void TWPTextObj::ReadStyle(const std::string& text) {
+void TWPTextObj::ReadStyle(const std::string& text)
+{
     if (!Props()) {
         style_.reset();
         pendingStyle_ = text;
@@ -116,7 +141,8 @@ void TWPTextObj::ReadStyle(const std::string& text) {
     style_->SetDUDAZ(text, false);
 }
 
-void TWPTextObj::LoadFromString(std::string_view text) {
+void TWPTextObj::LoadFromString(std::string_view text)
+{
     TWPStringBuilder in(int32_t(text.size()) + 1, kDescriptionCodePage);
     in.Append(text);
     if (!in.StartPairs()) return;
@@ -124,28 +150,42 @@ void TWPTextObj::LoadFromString(std::string_view text) {
         const std::string& key = in.PairKey();
         const std::string& value = in.PairValue();
         int32_t number = kind == TWPStringBuilder::pkNumber ? in.PairNumber() : 0;
-        if (KeyIs(key, "Name")) name_ = Decode(value);
-        else if (KeyIs(key, "Class")) ObjClass = Decode(value);
-        else if (KeyIs(key, "Source")) source_ = Decode(value);
-        else if (KeyIs(key, "Style")) ReadStyle(UnescapeBrackets(value));
+        if (KeyIs(key, "Name"))
+            name_ = Decode(value);
+        else if (KeyIs(key, "Class"))
+            ObjClass = Decode(value);
+        else if (KeyIs(key, "Source"))
+            source_ = Decode(value);
+        else if (KeyIs(key, "Style"))
+            ReadStyle(UnescapeBrackets(value));
         else if (KeyIs(key, "Extra")) {
             SetHasExtra(true);
             extra_->SetCommaText(Decode(value));
-        } else if (KeyIs(key, "Params")) params_ = Decode(value);
+        } else if (KeyIs(key, "Params"))
+            params_ = Decode(value);
         else if (KeyIs(key, "Type")) {
             // A kind this program does not know behaves as a custom object and is kept for writing.
             bool known = number >= 0 && number < kTextObjTypeCount;
             ObjType = known ? uint8_t(number) : uint8_t(wpobjCustom);
             storedType_ = known ? -1 : number;
-        } else if (KeyIs(key, "Wrap")) wrap_ = uint8_t(number & 0xFF);
-        else if (KeyIs(key, "RelX")) relX_ = number;
-        else if (KeyIs(key, "RelY")) relY_ = number;
-        else if (KeyIs(key, "Width")) width_ = number;
-        else if (KeyIs(key, "Height")) height_ = number;
-        else if (KeyIs(key, "IParam")) IParam = number;
-        else if (KeyIs(key, "CParam")) CParam = number;
-        else if (KeyIs(key, "Mode")) Mode = StoredToMode(uint32_t(number));
-        else if (KeyIs(key, "Frame")) frame_ = uint8_t(number);
+        } else if (KeyIs(key, "Wrap"))
+            wrap_ = uint8_t(number & 0xFF);
+        else if (KeyIs(key, "RelX"))
+            relX_ = number;
+        else if (KeyIs(key, "RelY"))
+            relY_ = number;
+        else if (KeyIs(key, "Width"))
+            width_ = number;
+        else if (KeyIs(key, "Height"))
+            height_ = number;
+        else if (KeyIs(key, "IParam"))
+            IParam = number;
+        else if (KeyIs(key, "CParam"))
+            CParam = number;
+        else if (KeyIs(key, "Mode"))
+            Mode = StoredToMode(uint32_t(number));
+        else if (KeyIs(key, "Frame"))
+            frame_ = uint8_t(number);
     }
 }
 

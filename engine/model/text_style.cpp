@@ -14,44 +14,56 @@
 
 namespace ov {
 
-TWPTextStyle::TWPTextStyle(TWPRTFProps* props) : props_(props) {}
+TWPTextStyle::TWPTextStyle(TWPRTFProps* props) : props_(props)
+{
+}
 
 TWPTextStyle::~TWPTextStyle() = default;
 
-void TWPTextStyle::SetNameLocked(bool locked) {
+void TWPTextStyle::SetNameLocked(bool locked)
+{
     flags_ = locked ? uint16_t(flags_ | kNameLocked) : uint16_t(flags_ & ~kNameLocked);
 }
 
-void TWPTextStyle::RecordAttrUndo() {
+void TWPTextStyle::RecordAttrUndo()
+{
     if (props_ && props_->UndoOwner()) props_->UndoOwner()->RecordUndo(*this, 5, 4);
 }
 
-int32_t TWPTextStyle::FindEntry(int32_t id) const {
+int32_t TWPTextStyle::FindEntry(int32_t id) const
+{
     for (size_t i = attrs_.size(); i-- > 0;)
         if (AttrEntryId(attrs_[i]) == id) return int32_t(i);
     return -1;
 }
 
-bool TWPTextStyle::GetOwnAttr(int32_t id, int32_t& value) const {
+bool TWPTextStyle::GetOwnAttr(int32_t id, int32_t& value) const
+{
     int32_t i = FindEntry(id);
     if (i < 0) return false;
     value = AttrEntryValue(attrs_[size_t(i)]);
     return true;
 }
 
-int32_t TWPTextStyle::GetOwnAttrDef(int32_t id, int32_t def) const {
+int32_t TWPTextStyle::GetOwnAttrDef(int32_t id, int32_t def) const
+{
     int32_t v;
     return GetOwnAttr(id, v) ? v : def;
 }
 
-bool TWPTextStyle::HasOwnAttr(int32_t id) const { return FindEntry(id) >= 0; }
+bool TWPTextStyle::HasOwnAttr(int32_t id) const
+{
+    return FindEntry(id) >= 0;
+}
 
-TWPTextStyle* TWPTextStyle::StyleByNumber(int32_t number) const {
+TWPTextStyle* TWPTextStyle::StyleByNumber(int32_t number) const
+{
     if (number < 1 || !props_) return nullptr;
     return props_->ParStyles().GetTextStyleByNumber(number);
 }
 
-bool TWPTextStyle::GetAttr(int32_t id, int32_t& value) {
+bool TWPTextStyle::GetAttr(int32_t id, int32_t& value)
+{
     if (GetOwnAttr(id, value)) return true;
     TWPTextStyle* style = StyleByNumber(styleNumber_);
     if (!style || style == this) return false;
@@ -62,18 +74,21 @@ bool TWPTextStyle::GetAttr(int32_t id, int32_t& value) {
     return false;
 }
 
-int32_t TWPTextStyle::GetAttrDef(int32_t id, int32_t def) {
+int32_t TWPTextStyle::GetAttrDef(int32_t id, int32_t def)
+{
     int32_t v;
     return GetAttr(id, v) ? v : def;
 }
 
-uint32_t TWPTextStyle::GetColorAttr(int32_t id) const {
+uint32_t TWPTextStyle::GetColorAttr(int32_t id) const
+{
     int32_t index;
     if (!GetOwnAttr(id, index) || !props_) return kUndefinedColor;
     return props_->GetColor(index);
 }
 
-void TWPTextStyle::GetFontName(std::string& name) {
+void TWPTextStyle::GetFontName(std::string& name)
+{
     int32_t index;
     name.clear();
     if (props_ && GetAttr(WPAT::CharFont, index)) name = props_->GetFontName(index);
@@ -81,14 +96,16 @@ void TWPTextStyle::GetFontName(std::string& name) {
 
 namespace {
 
-void RequireStringKind(int32_t id) {
+void RequireStringKind(int32_t id)
+{
     if (id < kLastAttrId && AttrKind(id) != wpakString)
         throw Exception(std::to_string(id) + " is is not a string property number!");
 }
 
 }  // namespace
 
-bool TWPTextStyle::GetStringAttr(int32_t id, std::u16string& text) const {
+bool TWPTextStyle::GetStringAttr(int32_t id, std::u16string& text) const
+{
     RequireStringKind(id);
     int32_t index;
     text.clear();
@@ -97,22 +114,26 @@ bool TWPTextStyle::GetStringAttr(int32_t id, std::u16string& text) const {
     return true;
 }
 
-int32_t TWPTextStyle::AddStringValue(const std::u16string& text) {
+int32_t TWPTextStyle::AddStringValue(const std::u16string& text)
+{
     return props_ ? props_->AddString(text) : 0;
 }
 
-void TWPTextStyle::GetStringValue(int32_t index, std::u16string& text) const {
+void TWPTextStyle::GetStringValue(int32_t index, std::u16string& text) const
+{
     text = props_ ? props_->GetString(index) : std::u16string();
 }
 
-TThreeState TWPTextStyle::GetCharStyleState(uint32_t bits) const {
+TThreeState TWPTextStyle::GetCharStyleState(uint32_t bits) const
+{
     uint32_t on = uint32_t(GetOwnAttrDef(WPAT::CharStyleON, 0));
     uint32_t mask = uint32_t(GetOwnAttrDef(WPAT::CharStyleMask, 0));
     if ((mask & bits) == 0) return tsIgnore;
     return (on & bits) == bits ? tsTRUE : tsFALSE;
 }
 
-bool TWPTextStyle::MergeCharStyles(uint32_t& styles, uint32_t& mask) const {
+bool TWPTextStyle::MergeCharStyles(uint32_t& styles, uint32_t& mask) const
+{
     int32_t onValue, ownMask;
     if (!GetOwnAttr(WPAT::CharStyleON, onValue)) return false;
     uint32_t on = uint32_t(onValue) & ~mask;
@@ -128,7 +149,8 @@ bool TWPTextStyle::MergeCharStyles(uint32_t& styles, uint32_t& mask) const {
     return true;
 }
 
-TWPTextStyle* TWPTextStyle::GetBaseStyle() {
+TWPTextStyle* TWPTextStyle::GetBaseStyle()
+{
     if (styleNumber_ == 0 || !props_) return nullptr;
     TWPTextStyle* base = props_->ParStyles().GetTextStyleByNumber(styleNumber_);
     if (base == this) {
@@ -138,17 +160,20 @@ TWPTextStyle* TWPTextStyle::GetBaseStyle() {
     return base;
 }
 
-TWPRTFStyleElement* TWPTextStyle::GetStyleElement() const {
+TWPRTFStyleElement* TWPTextStyle::GetStyleElement() const
+{
     if (!props_) return nullptr;
     return props_->ParStyles().ElementOfTextStyle(this);
 }
 
-void TWPTextStyle::GetStyleName(std::string& name) const {
+void TWPTextStyle::GetStyleName(std::string& name) const
+{
     name.clear();
     if (props_ && styleNumber_ > 0) props_->ParStyles().GetStyleName(styleNumber_, name);
 }
 
-TWPTextStyle* TWPTextStyle::GetNumberingStyle(int32_t& level, bool& isOutline) {
+TWPTextStyle* TWPTextStyle::GetNumberingStyle(int32_t& level, bool& isOutline)
+{
     level = 0;
     isOutline = false;
     if (!props_) return nullptr;
@@ -156,14 +181,16 @@ TWPTextStyle* TWPTextStyle::GetNumberingStyle(int32_t& level, bool& isOutline) {
     return n ? &n->TextStyle() : nullptr;
 }
 
-int32_t TWPTextStyle::GetAvailableWidth() {
+int32_t TWPTextStyle::GetAvailableWidth()
+{
     if (!props_ || props_->DataCollectionCount() == 0) return 2147483647;
     return props_->GetDataCollection(0)->AvailablePageWidth();
 }
 
 // --- writing ---
 
-int32_t TWPTextStyle::SetAttr(int32_t id, int64_t value) {
+int32_t TWPTextStyle::SetAttr(int32_t id, int64_t value)
+{
     RecordAttrUndo();
     uint32_t entry = PackAttr(uint8_t(id), ClampAttrValue(value));
     int32_t i = FindEntry(id);
@@ -183,20 +210,27 @@ int32_t TWPTextStyle::SetAttr(int32_t id, int64_t value) {
     return 0;
 }
 
-void TWPTextStyle::SetOrDeleteAttr(int32_t id, int64_t value) {
-    if (value == 0) DeleteAttr(id);
-    else SetAttr(id, value);
+void TWPTextStyle::SetOrDeleteAttr(int32_t id, int64_t value)
+{
+    if (value == 0)
+        DeleteAttr(id);
+    else
+        SetAttr(id, value);
 }
 
-void TWPTextStyle::SetAttrBits(int32_t id, uint32_t bits) {
+void TWPTextStyle::SetAttrBits(int32_t id, uint32_t bits)
+{
     RecordAttrUndo();
     int32_t i = FindEntry(id);
-    if (i < 0) attrs_.push_back((uint32_t(uint8_t(id)) << 24) | (bits & 0xFFFFFFu));
-    else attrs_[size_t(i)] |= bits & 0xFFFFFFu;
+    if (i < 0)
+        attrs_.push_back((uint32_t(uint8_t(id)) << 24) | (bits & 0xFFFFFFu));
+    else
+        attrs_[size_t(i)] |= bits & 0xFFFFFFu;
     Changed();
 }
 
-void TWPTextStyle::ClearAttrBits(int32_t id, uint32_t bits) {
+void TWPTextStyle::ClearAttrBits(int32_t id, uint32_t bits)
+{
     RecordAttrUndo();
     int32_t i = FindEntry(id);
     if (i < 0) return;
@@ -204,13 +238,15 @@ void TWPTextStyle::ClearAttrBits(int32_t id, uint32_t bits) {
     Changed();
 }
 
-void TWPTextStyle::IncAttr(int32_t id, int32_t delta, int32_t minimum) {
+void TWPTextStyle::IncAttr(int32_t id, int32_t delta, int32_t minimum)
+{
     int64_t v = int64_t(GetOwnAttrDef(id, 0)) + delta;
     if (v < minimum) v = minimum;
     SetAttr(id, v);
 }
 
-void TWPTextStyle::SetColorAttr(int32_t id, uint32_t rgb) {
+void TWPTextStyle::SetColorAttr(int32_t id, uint32_t rgb)
+{
     if (rgb == kUndefinedColor) {
         DeleteAttr(id);
         return;
@@ -220,12 +256,16 @@ void TWPTextStyle::SetColorAttr(int32_t id, uint32_t rgb) {
     SetAttr(id, index);
 }
 
-void TWPTextStyle::SetColorAttrByName(int32_t id, std::string_view text) {
-    if (text.empty()) DeleteAttr(id);
-    else SetColorAttr(id, ColorFromText(text));
+void TWPTextStyle::SetColorAttrByName(int32_t id, std::string_view text)
+{
+    if (text.empty())
+        DeleteAttr(id);
+    else
+        SetColorAttr(id, ColorFromText(text));
 }
 
-void TWPTextStyle::SetFontName(const std::string& name) {
+void TWPTextStyle::SetFontName(const std::string& name)
+{
     if (name.empty() || !props_) {
         DeleteAttr(WPAT::CharFont);
         return;
@@ -233,14 +273,19 @@ void TWPTextStyle::SetFontName(const std::string& name) {
     SetAttr(WPAT::CharFont, props_->AddFontName(name));
 }
 
-void TWPTextStyle::SetStringAttr(int32_t id, const std::u16string& text) {
+void TWPTextStyle::SetStringAttr(int32_t id, const std::u16string& text)
+{
     RequireStringKind(id);
     SetAttr(id, AddStringValue(text));
 }
 
-void TWPTextStyle::RemoveEntryAt(size_t index) { attrs_.erase(attrs_.begin() + std::ptrdiff_t(index)); }
+void TWPTextStyle::RemoveEntryAt(size_t index)
+{
+    attrs_.erase(attrs_.begin() + std::ptrdiff_t(index));
+}
 
-void TWPTextStyle::DeleteAttr(int32_t id) {
+void TWPTextStyle::DeleteAttr(int32_t id)
+{
     RecordAttrUndo();
     int32_t i = FindEntry(id);
     if (i < 0) return;
@@ -248,7 +293,8 @@ void TWPTextStyle::DeleteAttr(int32_t id) {
     Changed();
 }
 
-void TWPTextStyle::DeleteAttrs(std::span<const uint8_t> ids) {
+void TWPTextStyle::DeleteAttrs(std::span<const uint8_t> ids)
+{
     RecordAttrUndo();
     size_t before = attrs_.size();
     std::erase_if(attrs_, [&](uint32_t e) {
@@ -258,13 +304,15 @@ void TWPTextStyle::DeleteAttrs(std::span<const uint8_t> ids) {
     if (attrs_.size() != before) Changed();
 }
 
-void TWPTextStyle::DeleteAttrRange(int32_t first, int32_t last) {
+void TWPTextStyle::DeleteAttrRange(int32_t first, int32_t last)
+{
     RecordAttrUndo();
     std::erase_if(attrs_, [&](uint32_t e) { return AttrEntryId(e) >= first && AttrEntryId(e) <= last; });
     Changed();
 }
 
-void TWPTextStyle::DeleteAttrGroups(bool paragraph, bool character, bool borders) {
+void TWPTextStyle::DeleteAttrGroups(bool paragraph, bool character, bool borders)
+{
     RecordAttrUndo();
     std::vector<uint8_t> ids;
     if (paragraph)
@@ -280,35 +328,47 @@ void TWPTextStyle::DeleteAttrGroups(bool paragraph, bool character, bool borders
     DeleteAttrs(ids);
 }
 
-void TWPTextStyle::ClearCharAttributes(bool alsoParagraph) {
+void TWPTextStyle::ClearCharAttributes(bool alsoParagraph)
+{
     DeleteAttrRange(1, alsoParagraph ? 59 : 16);
 }
 
-void TWPTextStyle::Clear() {
+void TWPTextStyle::Clear()
+{
     attrs_.clear();
     if (!sharedTabs_) tabs_.clear();
 }
 
-void TWPTextStyle::IncludeCharStyles(uint32_t bits) {
+void TWPTextStyle::IncludeCharStyles(uint32_t bits)
+{
     SetAttrBits(WPAT::CharStyleMask, bits);
     SetAttrBits(WPAT::CharStyleON, bits);
 }
 
-void TWPTextStyle::ExcludeCharStyles(uint32_t bits) {
+void TWPTextStyle::ExcludeCharStyles(uint32_t bits)
+{
     SetAttrBits(WPAT::CharStyleMask, bits);
     ClearAttrBits(WPAT::CharStyleON, bits);
 }
 
-void TWPTextStyle::SetCharStyle(bool on, uint32_t bits) { SetCharStyleState(on ? tsTRUE : tsFALSE, bits); }
+void TWPTextStyle::SetCharStyle(bool on, uint32_t bits)
+{
+    SetCharStyleState(on ? tsTRUE : tsFALSE, bits);
+}
 
-void TWPTextStyle::SetCharStyleState(TThreeState state, uint32_t bits) {
+void TWPTextStyle::SetCharStyleState(TThreeState state, uint32_t bits)
+{
     switch (state) {
     case tsIgnore:
         ClearAttrBits(WPAT::CharStyleMask, bits);
         ClearAttrBits(WPAT::CharStyleON, bits);
         break;
-    case tsTRUE: IncludeCharStyles(bits); break;
-    case tsFALSE: ExcludeCharStyles(bits); break;
+    case tsTRUE:
+        IncludeCharStyles(bits);
+        break;
+    case tsFALSE:
+        ExcludeCharStyles(bits);
+        break;
     }
 }
 
@@ -318,7 +378,8 @@ namespace {
 
 // A palette index of one document as the index of the same colour in another; 0 stays the
 // automatic colour. UnderlineColor holds the index + 1.
-int32_t RemapColour(TWPRTFProps& from, TWPRTFProps& to, uint8_t id, int32_t v) {
+int32_t RemapColour(TWPRTFProps& from, TWPRTFProps& to, uint8_t id, int32_t v)
+{
     int32_t offset = id == WPAT::UnderlineColor ? 1 : 0;
     if (v - offset <= 0) return v;
     uint32_t rgb = from.GetColor(v - offset);
@@ -328,7 +389,8 @@ int32_t RemapColour(TWPRTFProps& from, TWPRTFProps& to, uint8_t id, int32_t v) {
 
 }  // namespace
 
-void TWPTextStyle::AssignRemapped(const TWPTextStyle& source) {
+void TWPTextStyle::AssignRemapped(const TWPTextStyle& source)
+{
     // The source belongs to another document: font, colour and string values are indexes
     // into its tables and are carried over by what they stand for.
     attrs_.clear();
@@ -336,16 +398,20 @@ void TWPTextStyle::AssignRemapped(const TWPTextStyle& source) {
         uint8_t id = AttrEntryId(e);
         int32_t v = AttrEntryValue(e);
         TWPAttrKind kind = AttrKind(id);
-        if (kind == wpakFont && id != 0) v = props_->AddFontName(source.props_->GetFontName(v));
-        else if (kind == wpakColor) v = RemapColour(*source.props_, *props_, id, v);
-        else if (kind == wpakString) v = props_->AddString(source.props_->GetString(v));
+        if (kind == wpakFont && id != 0)
+            v = props_->AddFontName(source.props_->GetFontName(v));
+        else if (kind == wpakColor)
+            v = RemapColour(*source.props_, *props_, id, v);
+        else if (kind == wpakString)
+            v = props_->AddString(source.props_->GetString(v));
         attrs_.push_back(PackAttr(id, v));
     }
     if (!sharedTabs_) tabs_ = source.tabs_;
     Changed();
 }
 
-void TWPTextStyle::Assign(const TWPTextStyle* source) {
+void TWPTextStyle::Assign(const TWPTextStyle* source)
+{
     if (!source || source == this) return;
     if (props_ && source->props_ && props_ != source->props_) {
         AssignRemapped(*source);
@@ -356,12 +422,16 @@ void TWPTextStyle::Assign(const TWPTextStyle* source) {
     Changed();
 }
 
-void TWPTextStyle::AssignTabs(const TWPTextStyle* source) {
-    if (source) tabs_ = source->tabs_;
-    else tabs_.clear();
+void TWPTextStyle::AssignTabs(const TWPTextStyle* source)
+{
+    if (source)
+        tabs_ = source->tabs_;
+    else
+        tabs_.clear();
 }
 
-void TWPTextStyle::CopyAttrRange(const TWPTextStyle* source, int32_t first, int32_t last) {
+void TWPTextStyle::CopyAttrRange(const TWPTextStyle* source, int32_t first, int32_t last)
+{
     RecordAttrUndo();
     std::vector<uint32_t> copy;
     if (source) {
@@ -375,9 +445,13 @@ void TWPTextStyle::CopyAttrRange(const TWPTextStyle* source, int32_t first, int3
     Changed();
 }
 
-void TWPTextStyle::MergeAttrs(const TWPTextStyle* source, bool overwrite) { MergeAttrRange(source, overwrite, 255, 0); }
+void TWPTextStyle::MergeAttrs(const TWPTextStyle* source, bool overwrite)
+{
+    MergeAttrRange(source, overwrite, 255, 0);
+}
 
-void TWPTextStyle::MergeAttrRange(const TWPTextStyle* source, bool overwrite, int32_t last, int32_t first) {
+void TWPTextStyle::MergeAttrRange(const TWPTextStyle* source, bool overwrite, int32_t last, int32_t first)
+{
     RecordAttrUndo();
     if (!source) return;
     if (attrs_.empty() && first < 2 && last >= 255) {
@@ -388,26 +462,31 @@ void TWPTextStyle::MergeAttrRange(const TWPTextStyle* source, bool overwrite, in
         uint8_t id = AttrEntryId(e);
         if (id < first || id > last) continue;
         int32_t i = FindEntry(id);
-        if (i < 0) attrs_.push_back(e);
-        else if (overwrite) attrs_[size_t(i)] = e;
+        if (i < 0)
+            attrs_.push_back(e);
+        else if (overwrite)
+            attrs_[size_t(i)] = e;
     }
 }
 
-void TWPTextStyle::RemoveEqualAttrs(const TWPTextStyle* other) {
+void TWPTextStyle::RemoveEqualAttrs(const TWPTextStyle* other)
+{
     if (!other || other->attrs_.empty()) return;
     std::erase_if(attrs_, [&](uint32_t e) {
         return std::find(other->attrs_.begin(), other->attrs_.end(), e) != other->attrs_.end();
     });
 }
 
-void TWPTextStyle::IntersectAttrs(const TWPTextStyle* other) {
+void TWPTextStyle::IntersectAttrs(const TWPTextStyle* other)
+{
     if (!other || other->attrs_.empty()) return;
     std::erase_if(attrs_, [&](uint32_t e) {
         return std::find(other->attrs_.begin(), other->attrs_.end(), e) == other->attrs_.end();
     });
 }
 
-void TWPTextStyle::RemoveAttrsDefinedIn(const TWPTextStyle* other) {
+void TWPTextStyle::RemoveAttrsDefinedIn(const TWPTextStyle* other)
+{
     if (!other || attrs_.empty() || other->attrs_.empty()) return;
     RecordAttrUndo();
     std::erase_if(attrs_, [&](uint32_t e) { return other->HasOwnAttr(AttrEntryId(e)); });
@@ -415,12 +494,14 @@ void TWPTextStyle::RemoveAttrsDefinedIn(const TWPTextStyle* other) {
 
 // --- styles ---
 
-void TWPTextStyle::SetStyleID(int32_t number) {
+void TWPTextStyle::SetStyleID(int32_t number)
+{
     styleNumber_ = number;
     CalcBorderHash();
 }
 
-void TWPTextStyle::SetBaseStyle(TWPTextStyle* styleTextStyle) {
+void TWPTextStyle::SetBaseStyle(TWPTextStyle* styleTextStyle)
+{
     if (!props_ || !styleTextStyle) {
         styleNumber_ = 0;
         return;
@@ -430,7 +511,8 @@ void TWPTextStyle::SetBaseStyle(TWPTextStyle* styleTextStyle) {
     styleNumber_ = styles.CheckBaseStyle(this, number) == 2 ? 0 : number;
 }
 
-void TWPTextStyle::SetStyleName(const std::string& name) {
+void TWPTextStyle::SetStyleName(const std::string& name)
+{
     if (name.empty() || !props_) {
         styleNumber_ = 0;
         return;
@@ -442,22 +524,26 @@ void TWPTextStyle::SetStyleName(const std::string& name) {
     styleNumber_ = (number != 0 && styles.CheckBaseStyle(this, number) == 2) ? 0 : number;
 }
 
-void TWPTextStyle::SetName(const std::string& name) {
+void TWPTextStyle::SetName(const std::string& name)
+{
     if (flags_ & kNameLocked) throw Exception("Name cannot be modified");
     name_ = name;
 }
 
-void TWPTextStyle::ApplyStyleID(int32_t number, bool clearPar, bool clearChar) {
+void TWPTextStyle::ApplyStyleID(int32_t number, bool clearPar, bool clearChar)
+{
     TWPRTFStyleElement* e = (number > 0 && props_) ? props_->ParStyles().FindStyleByNumber(number) : nullptr;
     ApplyStyle(e, clearPar, clearChar);
 }
 
-void TWPTextStyle::ApplyStyleName(const std::string& name, bool clearPar, bool clearChar) {
+void TWPTextStyle::ApplyStyleName(const std::string& name, bool clearPar, bool clearChar)
+{
     TWPRTFStyleElement* e = props_ ? props_->ParStyles().FindStyle(name, "", kUsedByAll) : nullptr;
     ApplyStyle(e, clearPar, clearChar);
 }
 
-void TWPTextStyle::ApplyStyle(TWPRTFStyleElement* element, bool clearPar, bool clearChar) {
+void TWPTextStyle::ApplyStyle(TWPRTFStyleElement* element, bool clearPar, bool clearChar)
+{
     if (!element) {
         styleNumber_ = 0;
         return;
@@ -472,9 +558,13 @@ void TWPTextStyle::ApplyStyle(TWPRTFStyleElement* element, bool clearPar, bool c
     });
 }
 
-void TWPTextStyle::Changed() { flags_ |= kBorderHashStale; }
+void TWPTextStyle::Changed()
+{
+    flags_ |= kBorderHashStale;
+}
 
-void TWPTextStyle::Check() const {
+void TWPTextStyle::Check() const
+{
     bool seen[256] = {};
     for (uint32_t e : attrs_) {
         uint8_t id = AttrEntryId(e);

@@ -187,7 +187,7 @@ public:
     void Check() const;
 
     virtual void Changed();
-    virtual void Reformat() {}
+    virtual void Reformat() { }
     virtual void CalcBorderHash();
 
 protected:

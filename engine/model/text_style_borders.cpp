@@ -12,20 +12,23 @@
 namespace ov {
 
 const TWPBorderSide kBorderSideTable[kBorderSides] = {
-    {1, 60, 66, 72},     // left
-    {2, 61, 67, 73},     // top
-    {4, 62, 68, 74},     // right
-    {8, 63, 69, 75},     // bottom
-    {128, 81, 82, 83},   // inner vertical lines
-    {256, 78, 79, 80},   // inner horizontal lines
-    {16, 64, 70, 76},    // diagonal top-left to bottom-right
-    {32, 65, 71, 77},    // diagonal top-right to bottom-left
-    {64, 84, 85, 86},    // bar
+    {1, 60, 66, 72},  // left
+    {2, 61, 67, 73},  // top
+    {4, 62, 68, 74},  // right
+    {8, 63, 69, 75},  // bottom
+    {128, 81, 82, 83},  // inner vertical lines
+    {256, 78, 79, 80},  // inner horizontal lines
+    {16, 64, 70, 76},  // diagonal top-left to bottom-right
+    {32, 65, 71, 77},  // diagonal top-right to bottom-left
+    {64, 84, 85, 86},  // bar
 };
 
 namespace {
 
-bool ValidSide(int32_t side) { return side >= 0 && side < kBorderSides; }
+bool ValidSide(int32_t side)
+{
+    return side >= 0 && side < kBorderSides;
+}
 
 // The three attribute groups of a border: types, colours and widths.
 struct BorderGroup {
@@ -42,7 +45,8 @@ constexpr BorderGroup kGroups[3] = {
 
 }  // namespace
 
-int32_t TWPTextStyle::GetBorderWidth(int32_t side) {
+int32_t TWPTextStyle::GetBorderWidth(int32_t side)
+{
     int32_t flags;
     if (!ValidSide(side) || !GetAttr(WPAT::BorderFlags, flags) || !(flags & kBorderSideTable[side].flag)) return -1;
     int32_t w;
@@ -50,7 +54,8 @@ int32_t TWPTextStyle::GetBorderWidth(int32_t side) {
     return w <= 10 ? 0 : w;
 }
 
-uint32_t TWPTextStyle::GetBorderColor(int32_t side) {
+uint32_t TWPTextStyle::GetBorderColor(int32_t side)
+{
     int32_t flags;
     if (!ValidSide(side) || !GetAttr(WPAT::BorderFlags, flags) || !(flags & kBorderSideTable[side].flag))
         return kUndefinedColor;
@@ -60,7 +65,8 @@ uint32_t TWPTextStyle::GetBorderColor(int32_t side) {
     return RTFProps()->GetColor(c);
 }
 
-bool TWPTextStyle::GetBorder(TWPBorderRecord& b, bool overwrite, bool clearFirst) const {
+bool TWPTextStyle::GetBorder(TWPBorderRecord& b, bool overwrite, bool clearFirst) const
+{
     if (clearFirst) b = TWPBorderRecord();
     int32_t flags = GetOwnAttrDef(WPAT::BorderFlags, 0);
     if (flags != 0) {
@@ -88,7 +94,8 @@ bool TWPTextStyle::GetBorder(TWPBorderRecord& b, bool overwrite, bool clearFirst
     return (b.Sides & kBorderPresent) != 0;
 }
 
-void TWPTextStyle::StoreBorderGroup(const TWPBorderRecord& b, int group) {
+void TWPTextStyle::StoreBorderGroup(const TWPBorderRecord& b, int group)
+{
     const BorderGroup& g = kGroups[group];
     bool uniform = b.Uniform;
     int32_t value = b.*g.uniform;
@@ -109,13 +116,16 @@ void TWPTextStyle::StoreBorderGroup(const TWPBorderRecord& b, int group) {
     }
     for (int32_t s = 0; s < kBorderSides; ++s) {
         uint8_t id = kBorderSideTable[s].*g.sideId;
-        if (b.Sides & (1u << s)) SetOrDeleteAttr(id, (b.*g.sides)[s]);
-        else DeleteAttr(id);
+        if (b.Sides & (1u << s))
+            SetOrDeleteAttr(id, (b.*g.sides)[s]);
+        else
+            DeleteAttr(id);
     }
     DeleteAttr(g.uniformId);
 }
 
-void TWPTextStyle::SetBorder(const TWPBorderRecord& b) {
+void TWPTextStyle::SetBorder(const TWPBorderRecord& b)
+{
     int32_t flags = 0;
     if (b.Sides & kBorderPresent)
         for (int32_t s = 0; s < kBorderSides; ++s)
@@ -131,18 +141,20 @@ void TWPTextStyle::SetBorder(const TWPBorderRecord& b) {
     for (int group = 0; group < 3; ++group) StoreBorderGroup(b, group);
 }
 
-bool TWPTextStyle::SameBorderAs(const TWPTextStyle& other, int32_t flagMask) const {
+bool TWPTextStyle::SameBorderAs(const TWPTextStyle& other, int32_t flagMask) const
+{
     auto own = [](const TWPTextStyle& t, int32_t id) { return t.GetOwnAttrDef(id, 0); };
     int32_t flags = own(*this, WPAT::BorderFlags);
     if ((flags & flagMask) != flagMask || flags != own(other, WPAT::BorderFlags)) return false;
     int32_t top = own(*this, WPAT::BorderWidthT), bottom = own(*this, WPAT::BorderWidthB);
     int32_t otherTop = own(other, WPAT::BorderWidthT), otherBottom = own(other, WPAT::BorderWidthB);
     return top == otherTop && bottom == otherBottom && top == otherBottom && bottom == otherTop &&
-           own(*this, WPAT::BorderWidth) == own(other, WPAT::BorderWidth) &&
-           own(*this, WPAT::BorderColor) == own(other, WPAT::BorderColor);
+        own(*this, WPAT::BorderWidth) == own(other, WPAT::BorderWidth) &&
+        own(*this, WPAT::BorderColor) == own(other, WPAT::BorderColor);
 }
 
-void TWPTextStyle::CalcBorderHash() {
+void TWPTextStyle::CalcBorderHash()
+{
     uint32_t words[4] = {};
     const uint8_t ids[4] = {WPAT::BorderFlags, WPAT::IndentLeft, WPAT::IndentRight, WPAT::IndentFirst};
     for (int i = 0; i < 4; ++i) {
@@ -160,14 +172,16 @@ void TWPTextStyle::CalcBorderHash() {
     flags_ &= uint16_t(~kBorderHashStale);
 }
 
-uint16_t TWPTextStyle::GetBorderHash() {
+uint16_t TWPTextStyle::GetBorderHash()
+{
     CalcBorderHash();
     return borderHash_;
 }
 
 // --- character attribute records ---
 
-void TWPTextStyle::ApplyOwnCharAttrs(TWPCharAttrRecord& r, bool overwrite, bool reduceMask, bool& stored) const {
+void TWPTextStyle::ApplyOwnCharAttrs(TWPCharAttrRecord& r, bool overwrite, bool reduceMask, bool& stored) const
+{
     int32_t mask = 0, on = 0;
     bool hasOn = false;
     for (uint32_t e : attrs_) {
@@ -191,7 +205,8 @@ void TWPTextStyle::ApplyOwnCharAttrs(TWPCharAttrRecord& r, bool overwrite, bool 
     stored = true;
 }
 
-std::vector<TWPTextStyle*> TWPTextStyle::CollectBaseChain(bool withBlockDefault) {
+std::vector<TWPTextStyle*> TWPTextStyle::CollectBaseChain(bool withBlockDefault)
+{
     std::vector<TWPTextStyle*> chain;
     TWPTextStyle* current = this;
     for (;;) {
@@ -213,7 +228,8 @@ std::vector<TWPTextStyle*> TWPTextStyle::CollectBaseChain(bool withBlockDefault)
     return chain;
 }
 
-bool TWPTextStyle::MergeCharAttrsInto(TWPCharAttrRecord& record, bool withBaseStyles, bool overwrite) {
+bool TWPTextStyle::MergeCharAttrsInto(TWPCharAttrRecord& record, bool withBaseStyles, bool overwrite)
+{
     bool stored = false;
     if (withBaseStyles) {
         std::vector<TWPTextStyle*> chain = CollectBaseChain(false);
@@ -223,7 +239,8 @@ bool TWPTextStyle::MergeCharAttrsInto(TWPCharAttrRecord& record, bool withBaseSt
     return stored;
 }
 
-bool TWPTextStyle::GetCharAttrRecord(TWPCharAttrRecord& record, bool withBaseStyles, bool clearFirst) {
+bool TWPTextStyle::GetCharAttrRecord(TWPCharAttrRecord& record, bool withBaseStyles, bool clearFirst)
+{
     if (clearFirst) record = TWPCharAttrRecord();
     bool stored = false;
     if (withBaseStyles) {
@@ -235,4 +252,3 @@ bool TWPTextStyle::GetCharAttrRecord(TWPCharAttrRecord& record, bool withBaseSty
 }
 
 }  // namespace ov
-

@@ -9,21 +9,32 @@
 
 namespace ov {
 
-uint32_t PackTab(int32_t position, uint32_t kindFillColour) {
+uint32_t PackTab(int32_t position, uint32_t kindFillColour)
+{
     int32_t p = std::clamp(position, kTabPositionMin, kTabPositionMax);
     return (kindFillColour & 0x3FFFu) | (uint32_t(p - kTabPositionMin) << 14);
 }
 
-int32_t TabEntryPosition(uint32_t entry) { return int32_t(entry >> 14) + kTabPositionMin; }
+int32_t TabEntryPosition(uint32_t entry)
+{
+    return int32_t(entry >> 14) + kTabPositionMin;
+}
 
 namespace {
 
-TTabKind EntryKind(uint32_t entry) { return TTabKind(entry & 7u); }
-bool IsTextStop(uint32_t entry) { return (entry & 7u) <= tkDecimal; }
+TTabKind EntryKind(uint32_t entry)
+{
+    return TTabKind(entry & 7u);
+}
+bool IsTextStop(uint32_t entry)
+{
+    return (entry & 7u) <= tkDecimal;
+}
 
 }  // namespace
 
-void TWPTextStyle::GetTab(int32_t index, int32_t& position, int32_t& colour, int32_t& fill, TTabKind& kind) const {
+void TWPTextStyle::GetTab(int32_t index, int32_t& position, int32_t& colour, int32_t& fill, TTabKind& kind) const
+{
     if (index < 0 || index >= TabCount()) {
         position = colour = fill = 0;
         kind = tkLeft;
@@ -36,36 +47,44 @@ void TWPTextStyle::GetTab(int32_t index, int32_t& position, int32_t& colour, int
     colour = int32_t((e >> 6) & 0xFFu);
 }
 
-int32_t TWPTextStyle::FindTab(int32_t position) const {
+int32_t TWPTextStyle::FindTab(int32_t position) const
+{
     for (size_t i = 0; i < tabs_.size(); ++i)
         if (TabEntryPosition(tabs_[i]) == position) return int32_t(i);
     return -1;
 }
 
-bool TWPTextStyle::SameTabs(const TWPTextStyle* other) const {
+bool TWPTextStyle::SameTabs(const TWPTextStyle* other) const
+{
     if (!other) return tabs_.empty();
     return tabs_ == other->tabs_;
 }
 
-void TWPTextStyle::AddTab(int32_t position, TTabKind kind, int32_t colour, int32_t fill) {
+void TWPTextStyle::AddTab(int32_t position, TTabKind kind, int32_t colour, int32_t fill)
+{
     SetTabEntry(position, uint32_t(kind & 7) | (uint32_t(fill & 7) << 3) | (uint32_t(colour & 255) << 6));
 }
 
-void TWPTextStyle::SetTabEntry(int32_t position, uint32_t packed) {
+void TWPTextStyle::SetTabEntry(int32_t position, uint32_t packed)
+{
     uint32_t entry = PackTab(position, packed);
     int32_t i = FindTab(TabEntryPosition(entry));
-    if (i >= 0) tabs_[size_t(i)] = entry;
-    else tabs_.push_back(entry);
+    if (i >= 0)
+        tabs_[size_t(i)] = entry;
+    else
+        tabs_.push_back(entry);
 }
 
-bool TWPTextStyle::DeleteTab(int32_t position) {
+bool TWPTextStyle::DeleteTab(int32_t position)
+{
     int32_t i = FindTab(position);
     if (i < 0) return false;
     tabs_.erase(tabs_.begin() + i);
     return true;
 }
 
-void TWPTextStyle::MoveTab(int32_t oldPosition, int32_t newPosition) {
+void TWPTextStyle::MoveTab(int32_t oldPosition, int32_t newPosition)
+{
     int32_t i = FindTab(oldPosition);
     if (i < 0) return;
     uint32_t e = tabs_[size_t(i)];
@@ -73,14 +92,19 @@ void TWPTextStyle::MoveTab(int32_t oldPosition, int32_t newPosition) {
     SetTabEntry(newPosition, e & 0x3FFFu);
 }
 
-void TWPTextStyle::ClearTabs() { tabs_.clear(); }
+void TWPTextStyle::ClearTabs()
+{
+    tabs_.clear();
+}
 
-void TWPTextStyle::SortTabs() {
+void TWPTextStyle::SortTabs()
+{
     std::stable_sort(tabs_.begin(), tabs_.end(),
                      [](uint32_t a, uint32_t b) { return TabEntryPosition(a) < TabEntryPosition(b); });
 }
 
-int32_t TWPTextStyle::FindNextTab(int32_t x, int32_t limit, int32_t defaultWidth, TTabKind& kind, int32_t& position) {
+int32_t TWPTextStyle::FindNextTab(int32_t x, int32_t limit, int32_t defaultWidth, TTabKind& kind, int32_t& position)
+{
     if (tabs_.empty()) {
         if (TWPTextStyle* base = GetBaseStyle()) return base->FindNextTab(x, limit, defaultWidth, kind, position);
     }
@@ -112,7 +136,8 @@ int32_t TWPTextStyle::FindNextTab(int32_t x, int32_t limit, int32_t defaultWidth
     return 0;
 }
 
-int32_t TWPTextStyle::FindPrevTab(int32_t x, int32_t& position, int32_t defaultWidth, TTabKind& kind) const {
+int32_t TWPTextStyle::FindPrevTab(int32_t x, int32_t& position, int32_t defaultWidth, TTabKind& kind) const
+{
     int32_t best = -1;
     bool anyTextStop = false;
     for (size_t i = 0; i < tabs_.size(); ++i) {
@@ -146,7 +171,8 @@ int32_t TWPTextStyle::FindPrevTab(int32_t x, int32_t& position, int32_t defaultW
     return position >= 1 ? 10000 : -1;
 }
 
-int32_t TWPTextStyle::FirstTabPosition() {
+int32_t TWPTextStyle::FirstTabPosition()
+{
     TTabKind kind;
     int32_t position = 0;
     return FindNextTab(0, 65535, 0, kind, position) >= 0 ? position : 0;
@@ -154,7 +180,8 @@ int32_t TWPTextStyle::FirstTabPosition() {
 
 // --- queued operations ---
 
-void TWPTextStyle::ApplyIndentByTab(int32_t a, int32_t dt) {
+void TWPTextStyle::ApplyIndentByTab(int32_t a, int32_t dt)
+{
     int32_t l0 = GetOwnAttrDef(WPAT::IndentLeft, 0);
     int32_t l = l0;
     TTabKind kind;
@@ -167,8 +194,10 @@ void TWPTextStyle::ApplyIndentByTab(int32_t a, int32_t dt) {
         int64_t w = int64_t(GetAvailableWidth()) - GetAttrDef(WPAT::IndentRight, 0);
         if (w - 360 < l) l = int32_t(std::max<int64_t>(w - 360, kAttrValueMin));
     }
-    if (l > 0) SetAttr(WPAT::IndentLeft, l);
-    else DeleteAttr(WPAT::IndentLeft);
+    if (l > 0)
+        SetAttr(WPAT::IndentLeft, l);
+    else
+        DeleteAttr(WPAT::IndentLeft);
     l = GetOwnAttrDef(WPAT::IndentLeft, 0);
     int32_t f = GetOwnAttrDef(WPAT::IndentFirst, 0);
     int32_t level = 0;
@@ -186,7 +215,8 @@ void TWPTextStyle::ApplyIndentByTab(int32_t a, int32_t dt) {
     if (f < 0 && l + f < 0) SetAttr(WPAT::IndentFirst, -l);
 }
 
-void TWPTextStyle::ApplyHangingIndent(int32_t a, int32_t dt) {
+void TWPTextStyle::ApplyHangingIndent(int32_t a, int32_t dt)
+{
     if (a > 0) dt = a;
     int32_t l = GetOwnAttrDef(WPAT::IndentLeft, 0);
     int32_t p = 0;
@@ -202,7 +232,8 @@ void TWPTextStyle::ApplyHangingIndent(int32_t a, int32_t dt) {
     SetAttr(WPAT::IndentFirst, int64_t(l) - p);
 }
 
-void TWPTextStyle::ApplyOperations(std::span<const TWPParOperation> records, int32_t count) {
+void TWPTextStyle::ApplyOperations(std::span<const TWPParOperation> records, int32_t count)
+{
     size_t n = count < 0 ? records.size() : std::min(records.size(), size_t(count));
     int32_t dt = DefaultTabWidth();
     if (dt < 1) dt = 360;
@@ -210,29 +241,62 @@ void TWPTextStyle::ApplyOperations(std::span<const TWPParOperation> records, int
         const TWPParOperation& r = records[i];
         uint8_t idC = uint8_t(r.C & 0xFF);
         switch (r.Code) {
-        case 0: attrs_.clear(); break;
-        case 1: styleNumber_ = r.A; break;
-        case 2: SetAttr(idC, r.A); break;
-        case 3: DeleteAttr(idC); break;
-        case 4: SetAttrBits(idC, uint32_t(r.B)); break;
-        case 5: ClearAttrBits(idC, uint32_t(r.B)); break;
+        case 0:
+            attrs_.clear();
+            break;
+        case 1:
+            styleNumber_ = r.A;
+            break;
+        case 2:
+            SetAttr(idC, r.A);
+            break;
+        case 3:
+            DeleteAttr(idC);
+            break;
+        case 4:
+            SetAttrBits(idC, uint32_t(r.B));
+            break;
+        case 5:
+            ClearAttrBits(idC, uint32_t(r.B));
+            break;
         case 6:
             if (r.B == WPAT::NumberLevel)
                 SetAttr(WPAT::NumberLevel, std::max<int64_t>(int64_t(GetAttrDef(WPAT::NumberLevel, 0)) + r.A, r.C));
             else
                 IncAttr(uint8_t(r.B & 0xFF), r.A, r.C);
             break;
-        case 14: ClearTabs(); break;
-        case 15: SetTabEntry(r.A, uint32_t(r.B)); break;
-        case 16: MoveTab(r.A, r.C); break;
-        case 17: DeleteTab(r.A); break;
-        case 18: ApplyStyleID(r.A, (r.B & 1) != 0, (r.B & 2) != 0); break;
-        case 21: ApplyIndentByTab(r.A, dt); break;
-        case 22: ApplyHangingIndent(r.A, dt); break;
-        case 23: DeleteAttrRange(17, 59); break;
-        case 24: DeleteAttrRange(1, 16); break;
-        case 25: RemoveAttrsDefinedIn(GetBaseStyle()); break;
-        default: break;  // character operations are applied by the character side
+        case 14:
+            ClearTabs();
+            break;
+        case 15:
+            SetTabEntry(r.A, uint32_t(r.B));
+            break;
+        case 16:
+            MoveTab(r.A, r.C);
+            break;
+        case 17:
+            DeleteTab(r.A);
+            break;
+        case 18:
+            ApplyStyleID(r.A, (r.B & 1) != 0, (r.B & 2) != 0);
+            break;
+        case 21:
+            ApplyIndentByTab(r.A, dt);
+            break;
+        case 22:
+            ApplyHangingIndent(r.A, dt);
+            break;
+        case 23:
+            DeleteAttrRange(17, 59);
+            break;
+        case 24:
+            DeleteAttrRange(1, 16);
+            break;
+        case 25:
+            RemoveAttrsDefinedIn(GetBaseStyle());
+            break;
+        default:
+            break;  // character operations are applied by the character side
         }
     }
 }

@@ -20,7 +20,8 @@ constexpr std::array<std::string_view, kVCLStringCount> kDefaults = {
     "XML files (*.xml)|*.XML",
     "Stylesheets files (*.sty,*.css)|*.STY;*.CSS",
     "All files (*.*)|*.*",
-    "RTF files (*.rtf)|*.RTF|HTML files (*.htm,*.html)|*.HTM;*.HTML|Text files (*.txt)|*.TXT|VOZadez Files (*.WPT)|*.WPT|All files (*.*)|*.*",
+    "RTF files (*.rtf)|*.RTF|HTML files (*.htm,*.html)|*.HTM;*.HTML|Text files (*.txt)|*.TXT|VOZadez Files "
+    "(*.WPT)|*.WPT|All files (*.*)|*.*",
     "Do you want to abort operation?",
     "Ready",
     "reading ...",
@@ -125,7 +126,8 @@ constexpr std::array<std::string_view, kVCLStringCount> kDefaults = {
 };
 
 // Written from the user-interface thread only (the localization store); read by the engine.
-std::array<std::string, kVCLStringCount>& Table() {
+std::array<std::string, kVCLStringCount>& Table()
+{
     static std::array<std::string, kVCLStringCount> table = [] {
         std::array<std::string, kVCLStringCount> t;
         for (int32_t i = 0; i < kVCLStringCount; ++i) t[i] = std::string(kDefaults[i]);
@@ -134,25 +136,32 @@ std::array<std::string, kVCLStringCount>& Table() {
     return table;
 }
 
-bool InRange(TWPVCLString index) { return index >= 0 && index < kVCLStringCount; }
+bool InRange(TWPVCLString index)
+{
+    return index >= 0 && index < kVCLStringCount;
+}
 
 }  // namespace
 
-void GetVCLString(TWPVCLString index, std::string& text) {
+void GetVCLString(TWPVCLString index, std::string& text)
+{
     text = InRange(index) ? Table()[index] : std::string();
 }
 
-std::string VCLString(TWPVCLString index) {
+std::string VCLString(TWPVCLString index)
+{
     std::string text;
     GetVCLString(index, text);
     return text;
 }
 
-void SetVCLString(TWPVCLString index, const std::string& text) {
+void SetVCLString(TWPVCLString index, const std::string& text)
+{
     if (InRange(index)) Table()[index] = text;
 }
 
-void ResetVCLStrings() {
+void ResetVCLStrings()
+{
     for (int32_t i = 0; i < kVCLStringCount; ++i) Table()[i] = std::string(kDefaults[i]);
 }
 

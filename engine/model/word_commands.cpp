@@ -11,19 +11,22 @@ namespace ov {
 
 namespace {
 
-size_t SkipControl(std::string_view s, size_t pos) {
+size_t SkipControl(std::string_view s, size_t pos)
+{
     while (pos < s.size() && uint8_t(s[pos]) < 33) ++pos;
     return pos;
 }
 
-size_t RunEnd(std::string_view s, size_t pos) {
+size_t RunEnd(std::string_view s, size_t pos)
+{
     while (pos < s.size() && uint8_t(s[pos]) >= 33) ++pos;
     return pos;
 }
 
 }  // namespace
 
-TWPWordCommands::TWPWordCommands(std::string_view text) {
+TWPWordCommands::TWPWordCommands(std::string_view text)
+{
     size_t pos = SkipControl(text, 0);
     while (pos < text.size()) {
         std::string name, value;
@@ -57,7 +60,8 @@ TWPWordCommands::TWPWordCommands(std::string_view text) {
     }
 }
 
-void TWPWordCommands::GetValue(const std::string& name, std::string& value) const {
+void TWPWordCommands::GetValue(const std::string& name, std::string& value) const
+{
     value.clear();
     for (int32_t i = 0; i < Count(); ++i) {
         const std::string& line = Get(i);
@@ -70,7 +74,8 @@ void TWPWordCommands::GetValue(const std::string& name, std::string& value) cons
     }
 }
 
-double TWPWordCommands::GetFloatValue(const std::string& name) const {
+double TWPWordCommands::GetFloatValue(const std::string& name) const
+{
     std::string value;
     GetValue(name, value);
     double result = 0;
@@ -80,7 +85,8 @@ double TWPWordCommands::GetFloatValue(const std::string& name) const {
     return result;
 }
 
-void TWPWordCommands::GetNumberParam(std::u16string& text) const {
+void TWPWordCommands::GetNumberParam(std::u16string& text) const
+{
     text.clear();
     for (int32_t i = 0; i < Count(); ++i) {
         const std::string& line = Get(i);

@@ -17,7 +17,8 @@ namespace ov {
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
+std::string FolderOf(const std::string& path)
+{
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
@@ -25,13 +26,14 @@ std::string FolderOf(const std::string& path) {
 }
 
 // Creates a new, empty file beside path with a name no one else uses; returns its name.
-std::string CreateTempFile(const std::string& path) {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
+std::string CreateTempFile(const std::string& path)
+{
+    static thread_local std::mt19937_64 random {std::random_device {}()};
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     // A new file gets the target's permissions, or the usual ones for a new file.
-    struct stat info {};
+    struct stat info { };
     const bool exists = ::stat(path.c_str(), &info) == 0;
     int error = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -52,8 +54,9 @@ std::string CreateTempFile(const std::string& path) {
 
 // The file a write must replace: a symbolic link is followed, so that the link stays a
 // link and its target gets the new content.
-std::string ResolveLinks(const std::string& path) {
-    struct stat info {};
+std::string ResolveLinks(const std::string& path)
+{
+    struct stat info { };
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
     char* real = ::realpath(path.c_str(), nullptr);
     if (real == nullptr) return path;  // a dangling link is replaced like any file
@@ -65,7 +68,8 @@ std::string ResolveLinks(const std::string& path) {
 }  // namespace
 
 TAtomicFileStream::TAtomicFileStream(const std::string& pathUtf8)
-    : fileName_(pathUtf8), targetName_(ResolveLinks(pathUtf8)), tempName_(CreateTempFile(targetName_)) {
+    : fileName_(pathUtf8), targetName_(ResolveLinks(pathUtf8)), tempName_(CreateTempFile(targetName_))
+{
     try {
         file_ = std::make_unique<TFileStream>(tempName_, TFileMode::fmOpenReadWrite);
     } catch (...) {
@@ -74,25 +78,40 @@ TAtomicFileStream::TAtomicFileStream(const std::string& pathUtf8)
     }
 }
 
-TAtomicFileStream::~TAtomicFileStream() {
+TAtomicFileStream::~TAtomicFileStream()
+{
     file_.reset();
     if (!committed_) ::unlink(tempName_.c_str());
 }
 
-int64_t TAtomicFileStream::Read(void* buffer, int64_t count) { return file_->Read(buffer, count); }
+int64_t TAtomicFileStream::Read(void* buffer, int64_t count)
+{
+    return file_->Read(buffer, count);
+}
 
-int64_t TAtomicFileStream::Write(const void* buffer, int64_t count) {
+int64_t TAtomicFileStream::Write(const void* buffer, int64_t count)
+{
     if (committed_) return 0;
     return file_->Write(buffer, count);
 }
 
-int64_t TAtomicFileStream::Seek(int64_t offset, TSeekOrigin origin) { return file_->Seek(offset, origin); }
+int64_t TAtomicFileStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    return file_->Seek(offset, origin);
+}
 
-int64_t TAtomicFileStream::GetSize() { return file_->GetSize(); }
+int64_t TAtomicFileStream::GetSize()
+{
+    return file_->GetSize();
+}
 
-void TAtomicFileStream::SetSize(int64_t size) { file_->SetSize(size); }
+void TAtomicFileStream::SetSize(int64_t size)
+{
+    file_->SetSize(size);
+}
 
-void TAtomicFileStream::Commit() {
+void TAtomicFileStream::Commit()
+{
     if (committed_) throw EWriteError("File \"" + fileName_ + "\" was already written");
     file_->Flush();
     if (::rename(tempName_.c_str(), targetName_.c_str()) != 0) {
@@ -108,11 +127,18 @@ void TAtomicFileStream::Commit() {
     }
 }
 
-const std::string& TAtomicFileStream::FileName() const { return fileName_; }
+const std::string& TAtomicFileStream::FileName() const
+{
+    return fileName_;
+}
 
-const std::string& TAtomicFileStream::TempFileName() const { return tempName_; }
+const std::string& TAtomicFileStream::TempFileName() const
+{
+    return tempName_;
+}
 
-void WriteFileAtomically(const std::string& pathUtf8, std::string_view bytes) {
+void WriteFileAtomically(const std::string& pathUtf8, std::string_view bytes)
+{
     TAtomicFileStream file(pathUtf8);
     file.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
     file.Commit();

@@ -29,29 +29,41 @@ struct CodePageInfo {
     std::array<std::pair<uint8_t, uint8_t>, 2> leadRanges;
 };
 constexpr CodePageInfo kCodePages[] = {
-    {874, "WINDOWS-874", {}},  {932, "WINDOWS-31J", {{{0x81, 0x9F}, {0xE0, 0xFC}}}},
-    {936, "CP936", {{{0x81, 0xFE}}}}, {949, "CP949", {{{0x81, 0xFE}}}},
-    {950, "CP950", {{{0x81, 0xFE}}}}, {1250, "CP1250", {}},
-    {1251, "CP1251", {}},      {1252, "CP1252", {}},
-    {1253, "CP1253", {}},      {1254, "CP1254", {}},
-    {1255, "CP1255", {}},      {1256, "CP1256", {}},
-    {1257, "CP1257", {}},      {1258, "CP1258", {}},
+    {874, "WINDOWS-874", {}},
+    {932, "WINDOWS-31J", {{{0x81, 0x9F}, {0xE0, 0xFC}}}},
+    {936, "CP936", {{{0x81, 0xFE}}}},
+    {949, "CP949", {{{0x81, 0xFE}}}},
+    {950, "CP950", {{{0x81, 0xFE}}}},
+    {1250, "CP1250", {}},
+    {1251, "CP1251", {}},
+    {1252, "CP1252", {}},
+    {1253, "CP1253", {}},
+    {1254, "CP1254", {}},
+    {1255, "CP1255", {}},
+    {1256, "CP1256", {}},
+    {1257, "CP1257", {}},
+    {1258, "CP1258", {}},
     {10000, "MACINTOSH", {}},
 };
 
-const CodePageInfo* FindInfo(uint32_t codePage) {
+const CodePageInfo* FindInfo(uint32_t codePage)
+{
     for (const CodePageInfo& info : kCodePages)
         if (info.codePage == codePage) return &info;
     return nullptr;
 }
 
-uint32_t Resolve(uint32_t codePage) { return codePage == CP_ACP ? DefaultAnsiCodePage() : codePage; }
+uint32_t Resolve(uint32_t codePage)
+{
+    return codePage == CP_ACP ? DefaultAnsiCodePage() : codePage;
+}
 
 // One iconv descriptor, closed on destruction.
 class Iconv {
 public:
-    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Iconv() {
+    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) { }
+    ~Iconv()
+    {
         if (ok()) iconv_close(cd_);
     }
     Iconv(const Iconv&) = delete;
@@ -59,13 +71,13 @@ public:
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
     // Converts the whole input, state reset before and flushed after; false on any failure.
-    bool Convert(const char* in, size_t inSize, char* out, size_t outCapacity, size_t& outSize) {
+    bool Convert(const char* in, size_t inSize, char* out, size_t outCapacity, size_t& outSize)
+    {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char* inPtr = const_cast<char*>(in);
         char* outPtr = out;
         size_t outLeft = outCapacity;
-        if (iconv(cd_, &inPtr, &inSize, &outPtr, &outLeft) == static_cast<size_t>(-1) || inSize != 0)
-            return false;
+        if (iconv(cd_, &inPtr, &inSize, &outPtr, &outLeft) == static_cast<size_t>(-1) || inSize != 0) return false;
         if (iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1)) return false;
         outSize = outCapacity - outLeft;
         return true;
@@ -80,7 +92,8 @@ private:
 // system converter (1255, 1258) merges characters the way Windows does not.
 class CodePageTable {
 public:
-    explicit CodePageTable(const CodePageInfo& info) {
+    explicit CodePageTable(const CodePageInfo& info)
+    {
         for (const auto& [first, last] : info.leadRanges)
             for (unsigned b = first; b <= last && last != 0; ++b) lead_[b] = dbcs_ = true;
         Iconv decoder("UTF-16LE", info.iconvName);
@@ -100,7 +113,8 @@ public:
 
     bool usable() const { return usable_; }
 
-    std::u16string Decode(std::string_view bytes) const {
+    std::u16string Decode(std::string_view bytes) const
+    {
         std::u16string out;
         out.reserve(bytes.size());
         for (size_t i = 0; i < bytes.size(); ++i) {
@@ -126,7 +140,8 @@ public:
         return out;
     }
 
-    std::string Encode(std::u16string_view text, bool& usedDefault) const {
+    std::string Encode(std::u16string_view text, bool& usedDefault) const
+    {
         std::string out;
         out.reserve(text.size());
         for (size_t i = 0; i < text.size(); ++i) {
@@ -156,14 +171,16 @@ public:
     }
 
 private:
-    static char16_t DecodeOne(Iconv& decoder, const char* bytes, size_t size) {
+    static char16_t DecodeOne(Iconv& decoder, const char* bytes, size_t size)
+    {
         char out[8];
         size_t outSize = 0;
         if (!decoder.Convert(bytes, size, out, sizeof out, outSize) || outSize != 2) return kNoChar;
         return static_cast<char16_t>(static_cast<uint8_t>(out[0]) | (static_cast<uint8_t>(out[1]) << 8));
     }
 
-    void BuildDoubleBytes(Iconv& decoder) {
+    void BuildDoubleBytes(Iconv& decoder)
+    {
         double_.assign(65536, kNoChar);
         for (unsigned b = 0; b < 256; ++b) {
             if (!lead_[b]) continue;
@@ -176,7 +193,8 @@ private:
 
     // A character's bytes are those the system encoder gives when they decode back to it
     // (its choice among duplicates), else the first sequence that decodes to it.
-    void BuildEncoder(Iconv& encoder) {
+    void BuildEncoder(Iconv& encoder)
+    {
         encode_.assign(65536, kNoBytes);
         auto add = [&](char16_t c, uint16_t bytes) {
             if (c == kNoChar || encode_[c] != kNoBytes) return;
@@ -184,9 +202,9 @@ private:
             char out[8];
             size_t outSize = 0;
             if (encoder.Convert(in, 2, out, sizeof out, outSize) && outSize >= 1 && outSize <= 2) {
-                const uint16_t sys = outSize == 1 ? static_cast<uint8_t>(out[0])
-                                                  : static_cast<uint16_t>((static_cast<uint8_t>(out[0]) << 8) |
-                                                                          static_cast<uint8_t>(out[1]));
+                const uint16_t sys = outSize == 1
+                    ? static_cast<uint8_t>(out[0])
+                    : static_cast<uint16_t>((static_cast<uint8_t>(out[0]) << 8) | static_cast<uint8_t>(out[1]));
                 if (DecodesTo(sys, c)) bytes = sys;
             }
             encode_[c] = bytes;
@@ -196,27 +214,30 @@ private:
         for (unsigned i = 0; i < double_.size(); ++i) add(double_[i], static_cast<uint16_t>(i));
     }
 
-    bool DecodesTo(uint16_t bytes, char16_t c) const {
+    bool DecodesTo(uint16_t bytes, char16_t c) const
+    {
         if (bytes <= 0xFF) return !lead_[bytes] && single_[bytes] == c;
         return dbcs_ && lead_[bytes >> 8] && double_[bytes] == c;
     }
 
     // The bytes of c (one byte, or lead byte << 8 | trail byte), or -1.
-    int Lookup(char16_t c) const {
+    int Lookup(char16_t c) const
+    {
         const uint16_t bytes = encode_[c];
         return bytes == kNoBytes ? -1 : bytes;
     }
 
     bool usable_ = false;
     bool dbcs_ = false;  // a double-byte code page
-    std::array<bool, 256> lead_{};
-    std::array<char16_t, 256> single_{};
+    std::array<bool, 256> lead_ {};
+    std::array<char16_t, 256> single_ {};
     std::vector<char16_t> double_;  // indexed by lead * 256 + trail; empty for a single-byte page
     std::vector<uint16_t> encode_;  // indexed by character; kNoBytes where the page lacks it
 };
 
 // The table of a supported code page, built on first use; nullptr when unsupported.
-const CodePageTable* TableFor(uint32_t codePage) {
+const CodePageTable* TableFor(uint32_t codePage)
+{
     static std::mutex mutex;
     static std::map<uint32_t, std::unique_ptr<CodePageTable>> tables;
     const CodePageInfo* info = FindInfo(codePage);
@@ -227,7 +248,8 @@ const CodePageTable* TableFor(uint32_t codePage) {
     return table->usable() ? table.get() : nullptr;
 }
 
-const CodePageTable& RequireTable(uint32_t codePage) {
+const CodePageTable& RequireTable(uint32_t codePage)
+{
     const CodePageTable* table = TableFor(codePage);
     if (table == nullptr) throw EEncodingError("Unsupported code page " + std::to_string(codePage));
     return *table;
@@ -235,24 +257,28 @@ const CodePageTable& RequireTable(uint32_t codePage) {
 
 // Legend: {Windows font charset, code page}; the first row of a code page is its charset.
 constexpr std::pair<uint8_t, uint32_t> kCharsets[] = {
-    {0, 1252},   {77, 10000}, {128, 932},  {129, 949},  {134, 936},  {136, 950},
-    {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257},
-    {204, 1251}, {222, 874},  {238, 1250},
+    {0, 1252},   {77, 10000}, {128, 932},  {129, 949},  {134, 936},  {136, 950}, {161, 1253}, {162, 1254},
+    {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874}, {238, 1250},
 };
 
 constexpr uint8_t kSymbolCharset = 2;
 
 }  // namespace
 
-uint32_t DefaultAnsiCodePage() { return 1250; }
+uint32_t DefaultAnsiCodePage()
+{
+    return 1250;
+}
 
-std::u16string CodePageToUtf16(std::string_view bytes, uint32_t codePage) {
+std::u16string CodePageToUtf16(std::string_view bytes, uint32_t codePage)
+{
     codePage = Resolve(codePage);
     if (codePage == CP_UTF8) return Utf8ToUtf16(bytes);
     return RequireTable(codePage).Decode(bytes);
 }
 
-std::string Utf16ToCodePage(std::u16string_view text, uint32_t codePage, bool* usedDefault) {
+std::string Utf16ToCodePage(std::u16string_view text, uint32_t codePage, bool* usedDefault)
+{
     codePage = Resolve(codePage);
     bool used = false;
     std::string out;
@@ -265,12 +291,14 @@ std::string Utf16ToCodePage(std::u16string_view text, uint32_t codePage, bool* u
     return out;
 }
 
-bool IsCodePageSupported(uint32_t codePage) {
+bool IsCodePageSupported(uint32_t codePage)
+{
     codePage = Resolve(codePage);
     return codePage == CP_UTF8 || TableFor(codePage) != nullptr;
 }
 
-bool IsDBCSLeadByte(uint32_t codePage, uint8_t byte) {
+bool IsDBCSLeadByte(uint32_t codePage, uint8_t byte)
+{
     const CodePageInfo* info = FindInfo(Resolve(codePage));
     if (info == nullptr) return false;
     for (const auto& [first, last] : info->leadRanges)
@@ -278,7 +306,8 @@ bool IsDBCSLeadByte(uint32_t codePage, uint8_t byte) {
     return false;
 }
 
-uint32_t CharsetToCodePage(uint8_t charset) {
+uint32_t CharsetToCodePage(uint8_t charset)
+{
     if (charset == DEFAULT_CHARSET) return DefaultAnsiCodePage();
     if (charset == kSymbolCharset) return 0;
     for (const auto& [cs, codePage] : kCharsets)
@@ -286,7 +315,8 @@ uint32_t CharsetToCodePage(uint8_t charset) {
     return 1252;
 }
 
-uint8_t CodePageToCharset(uint32_t codePage) {
+uint8_t CodePageToCharset(uint32_t codePage)
+{
     for (const auto& [cs, page] : kCharsets)
         if (page == codePage) return cs;
     return DEFAULT_CHARSET;

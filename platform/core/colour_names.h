@@ -8,7 +8,8 @@
 namespace ov {
 
 // A colour is 32 bits with red in the low byte, green in the next and blue in the third.
-constexpr uint32_t RgbColour(uint8_t red, uint8_t green, uint8_t blue) {
+constexpr uint32_t RgbColour(uint8_t red, uint8_t green, uint8_t blue)
+{
     return uint32_t(red) | (uint32_t(green) << 8) | (uint32_t(blue) << 16);
 }
 

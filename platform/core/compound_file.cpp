@@ -26,12 +26,15 @@ constexpr int32_t kDirectoryOwner = -2;
 constexpr int32_t kMiniFatOwner = -3;
 constexpr int32_t kRootOwner = 0;
 
-uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t GetU16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 uint32_t GetU32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+        (static_cast<uint32_t>(p[3]) << 24);
 }
 
 std::string Format(const char* format, auto... args)
@@ -66,12 +69,13 @@ TCompoundFile::TCompoundFile(std::vector<uint8_t> bytes) : bytes_(std::move(byte
     ResolveStreams();
 }
 
-TCompoundFile::TCompoundFile(TStream& source) : TCompoundFile(ReadWholeStream(source)) {}
+TCompoundFile::TCompoundFile(TStream& source) : TCompoundFile(ReadWholeStream(source))
+{
+}
 
 bool TCompoundFile::IsCompoundFile(std::span<const uint8_t> bytes)
 {
-    return bytes.size() >= sizeof kSignature &&
-           std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin());
+    return bytes.size() >= sizeof kSignature && std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin());
 }
 
 bool TCompoundFile::IsCompoundFile(const std::string& pathUtf8)
@@ -89,24 +93,20 @@ bool TCompoundFile::IsCompoundFile(const std::string& pathUtf8)
 void TCompoundFile::ReadHeader()
 {
     if (bytes_.size() < kHeaderSize)
-        Fail(Format("the header is truncated: expected %u bytes, found %zu", kHeaderSize,
-                    bytes_.size()));
+        Fail(Format("the header is truncated: expected %u bytes, found %zu", kHeaderSize, bytes_.size()));
     if (!IsCompoundFile(bytes_)) Fail("the signature is missing: not a compound document");
     const uint8_t* h = bytes_.data();
     uint16_t byteOrder = GetU16(h + 28);
     if (byteOrder != 0xFFFE) Fail(Format("byte order mark 0x%04X, expected 0xFFFE", byteOrder));
     uint16_t sectorShift = GetU16(h + 30);
-    if (sectorShift != 9 && sectorShift != 12)
-        Fail(Format("sector shift %u, expected 9 or 12", sectorShift));
+    if (sectorShift != 9 && sectorShift != 12) Fail(Format("sector shift %u, expected 9 or 12", sectorShift));
     uint16_t miniShift = GetU16(h + 32);
     if (miniShift != 6) Fail(Format("mini sector shift %u, expected 6", miniShift));
     sectorSize_ = 1u << sectorShift;
     if (bytes_.size() < sectorSize_)
-        Fail(Format("the header sector is truncated: expected %u bytes, found %zu", sectorSize_,
-                    bytes_.size()));
+        Fail(Format("the header sector is truncated: expected %u bytes, found %zu", sectorSize_, bytes_.size()));
     sectorCount_ = static_cast<uint32_t>(
-        std::min<uint64_t>((bytes_.size() - sectorSize_ + sectorSize_ - 1) / sectorSize_,
-                           0xFFFFFFF0u));
+        std::min<uint64_t>((bytes_.size() - sectorSize_ + sectorSize_ - 1) / sectorSize_, 0xFFFFFFF0u));
     fatSectors_ = GetU32(h + 44);
     firstDirSector_ = GetU32(h + 48);
     miniCutoff_ = GetU32(h + 56);
@@ -115,18 +115,15 @@ void TCompoundFile::ReadHeader()
     difatSectors_ = GetU32(h + 72);
     if (miniCutoff_ != 4096) Fail(Format("mini stream cutoff %u, expected 4096", miniCutoff_));
     if (fatSectors_ == 0 || fatSectors_ > sectorCount_)
-        Fail(Format("%u FAT sectors declared, the file holds %u sectors", fatSectors_,
-                    sectorCount_));
+        Fail(Format("%u FAT sectors declared, the file holds %u sectors", fatSectors_, sectorCount_));
     if (difatSectors_ > sectorCount_)
-        Fail(Format("%u DIFAT sectors declared, the file holds %u sectors", difatSectors_,
-                    sectorCount_));
+        Fail(Format("%u DIFAT sectors declared, the file holds %u sectors", difatSectors_, sectorCount_));
 }
 
 void TCompoundFile::CheckSector(uint32_t sector, const char* what) const
 {
     if (sector >= sectorCount_)
-        Fail(Format("%s sector %u is out of range: the file holds %u sectors", what, sector,
-                    sectorCount_));
+        Fail(Format("%s sector %u is out of range: the file holds %u sectors", what, sector, sectorCount_));
 }
 
 std::span<const uint8_t> TCompoundFile::Sector(uint32_t sector, uint32_t needed) const
@@ -134,8 +131,7 @@ std::span<const uint8_t> TCompoundFile::Sector(uint32_t sector, uint32_t needed)
     CheckSector(sector, "data");
     uint64_t offset = (static_cast<uint64_t>(sector) + 1) * sectorSize_;
     if (offset + needed > bytes_.size())
-        Fail(Format("sector %u lies beyond the end of the file (%zu bytes)", sector,
-                    bytes_.size()));
+        Fail(Format("sector %u lies beyond the end of the file (%zu bytes)", sector, bytes_.size()));
     return std::span<const uint8_t>(bytes_.data() + offset, needed);
 }
 
@@ -152,8 +148,7 @@ void TCompoundFile::ReadFat()
     std::vector<bool> seen(sectorCount_, false);
     for (uint32_t n = 0; fatSectorList.size() < fatSectors_; ++n) {
         if (n >= difatSectors_ || difat == kEndOfChain || difat == kFreeSector)
-            Fail(Format("%u FAT sectors declared, the sector list holds %zu", fatSectors_,
-                        fatSectorList.size()));
+            Fail(Format("%u FAT sectors declared, the sector list holds %zu", fatSectors_, fatSectorList.size()));
         CheckSector(difat, "DIFAT");
         if (seen[difat]) Fail(Format("the DIFAT chain loops at sector %u", difat));
         seen[difat] = true;
@@ -171,26 +166,23 @@ void TCompoundFile::ReadFat()
     }
 }
 
-std::vector<uint32_t> TCompoundFile::Chain(uint32_t start, const std::vector<uint32_t>& table,
-                                           uint64_t limit, const char* what,
-                                           std::vector<int32_t>& owner, int32_t id)
+std::vector<uint32_t> TCompoundFile::Chain(uint32_t start, const std::vector<uint32_t>& table, uint64_t limit,
+                                           const char* what, std::vector<int32_t>& owner, int32_t id)
 {
     // A FAT chain may only name sectors present in the file, a mini FAT chain only mini
     // sectors inside the mini stream.
     bool mini = &table == &miniFat_;
-    uint64_t present = mini ? (miniStream_.size() + kMiniSectorSize - 1) / kMiniSectorSize
-                            : sectorCount_;
+    uint64_t present = mini ? (miniStream_.size() + kMiniSectorSize - 1) / kMiniSectorSize : sectorCount_;
     uint64_t bound = std::min<uint64_t>(present, table.size());
     if (owner.size() < table.size()) owner.resize(table.size(), kNoOwner);
     std::vector<uint32_t> chain;
     uint32_t sector = start;
     while (sector != kEndOfChain && chain.size() < limit) {
         if (sector == kFreeSector)
-            Fail(Format("the %s chain runs into a free sector after %zu sectors", what,
-                        chain.size()));
+            Fail(Format("the %s chain runs into a free sector after %zu sectors", what, chain.size()));
         if (sector >= bound)
-            Fail(Format("the %s chain reaches sector %u, out of range: %llu sectors present",
-                        what, sector, static_cast<unsigned long long>(bound)));
+            Fail(Format("the %s chain reaches sector %u, out of range: %llu sectors present", what, sector,
+                        static_cast<unsigned long long>(bound)));
         if (owner[sector] == id) Fail(Format("the %s chain loops at sector %u", what, sector));
         if (owner[sector] != kNoOwner)
             Fail(Format("the %s chain reaches sector %u, which another chain uses", what, sector));
@@ -218,8 +210,8 @@ void TCompoundFile::ReadDirectory()
             }
             uint8_t type = p[66];
             entry.Type = (type == cetStorage || type == cetStream || type == cetRoot)
-                             ? static_cast<TCompoundEntryType>(type)
-                             : cetUnknown;
+                ? static_cast<TCompoundEntryType>(type)
+                : cetUnknown;
             entry.StartSector = GetU32(p + 116);
             entry.Size = GetU32(p + 120);
             // 512-byte-sector files may carry garbage in the size's high half.
@@ -231,8 +223,7 @@ void TCompoundFile::ReadDirectory()
         }
     }
     if (entries_[0].Type != cetRoot)
-        Fail(Format("directory entry 0 has type %u, expected the root (5)",
-                    static_cast<unsigned>(entries_[0].Type)));
+        Fail(Format("directory entry 0 has type %u, expected the root (5)", static_cast<unsigned>(entries_[0].Type)));
 }
 
 void TCompoundFile::ReadMiniStream()
@@ -249,8 +240,7 @@ void TCompoundFile::ReadMiniStream()
                         static_cast<unsigned long long>(root.Size), chain.size()));
         miniStream_.reserve(root.Size);
         for (uint32_t sector : chain) {
-            uint32_t part = static_cast<uint32_t>(
-                std::min<uint64_t>(sectorSize_, root.Size - miniStream_.size()));
+            uint32_t part = static_cast<uint32_t>(std::min<uint64_t>(sectorSize_, root.Size - miniStream_.size()));
             std::span<const uint8_t> data = Sector(sector, part);
             miniStream_.insert(miniStream_.end(), data.begin(), data.end());
         }
@@ -287,8 +277,8 @@ void TCompoundFile::LinkSiblings(int32_t storage, uint32_t top, std::vector<bool
     auto descend = [&](uint32_t index, uint32_t from) {
         while (index != kNoStream) {
             if (index >= entries_.size())
-                Fail(Format("directory entry %u links to entry %u, beyond the %zu entries", from,
-                            index, entries_.size()));
+                Fail(Format("directory entry %u links to entry %u, beyond the %zu entries", from, index,
+                            entries_.size()));
             if (seen[index]) Fail(Format("the directory has a cycle at entry %u", index));
             seen[index] = true;
             stack.push_back(index);
@@ -315,8 +305,7 @@ void TCompoundFile::LinkSiblings(int32_t storage, uint32_t top, std::vector<bool
 const TCompoundEntry& TCompoundFile::Entry(int32_t index) const
 {
     if (index < 0 || index >= EntryCount())
-        throw EListError(Format("Compound file entry index %d out of range (0..%d)", index,
-                                EntryCount() - 1));
+        throw EListError(Format("Compound file entry index %d out of range (0..%d)", index, EntryCount() - 1));
     return entries_[index];
 }
 
@@ -349,8 +338,7 @@ int32_t TCompoundFile::FindPath(std::string_view pathUtf8) const
 std::vector<uint8_t> TCompoundFile::ReadStream(std::string_view pathUtf8) const
 {
     int32_t index = FindPath(pathUtf8);
-    if (index < 0 || entries_[index].Type != cetStream)
-        Fail("there is no stream \"" + std::string(pathUtf8) + "\"");
+    if (index < 0 || entries_[index].Type != cetStream) Fail("there is no stream \"" + std::string(pathUtf8) + "\"");
     return ReadStream(index);
 }
 
@@ -387,18 +375,16 @@ void TCompoundFile::ResolveStream(int32_t index)
     const TCompoundEntry& entry = entries_[index];
     if (entry.Size == 0) return;
     if (entry.Size > bytes_.size())
-        Fail(Format("stream %s claims %llu bytes, more than the file's %zu",
-                    NameOf(entry).c_str(), static_cast<unsigned long long>(entry.Size),
-                    bytes_.size()));
+        Fail(Format("stream %s claims %llu bytes, more than the file's %zu", NameOf(entry).c_str(),
+                    static_cast<unsigned long long>(entry.Size), bytes_.size()));
     bool mini = entry.Size < miniCutoff_;
     uint32_t unit = mini ? kMiniSectorSize : sectorSize_;
     uint64_t needed = (entry.Size + unit - 1) / unit;
-    chains_[index] = Chain(entry.StartSector, mini ? miniFat_ : fat_, needed,
-                           mini ? "mini stream" : "FAT", mini ? miniOwner_ : fatOwner_, index);
+    chains_[index] = Chain(entry.StartSector, mini ? miniFat_ : fat_, needed, mini ? "mini stream" : "FAT",
+                           mini ? miniOwner_ : fatOwner_, index);
     if (chains_[index].size() < needed)
-        Fail(Format("stream %s holds %llu bytes, its chain only %zu sectors of %u",
-                    NameOf(entry).c_str(), static_cast<unsigned long long>(entry.Size),
-                    chains_[index].size(), unit));
+        Fail(Format("stream %s holds %llu bytes, its chain only %zu sectors of %u", NameOf(entry).c_str(),
+                    static_cast<unsigned long long>(entry.Size), chains_[index].size(), unit));
 }
 
 std::vector<std::span<const uint8_t>> TCompoundFile::StreamPieces(int32_t index) const
@@ -416,8 +402,8 @@ std::vector<std::span<const uint8_t>> TCompoundFile::StreamPieces(int32_t index)
         if (mini) {
             uint64_t offset = static_cast<uint64_t>(sector) * kMiniSectorSize;
             if (offset + part > miniStream_.size())
-                Fail(Format("mini sector %u of stream %s lies beyond the mini stream (%zu bytes)",
-                            sector, NameOf(entry).c_str(), miniStream_.size()));
+                Fail(Format("mini sector %u of stream %s lies beyond the mini stream (%zu bytes)", sector,
+                            NameOf(entry).c_str(), miniStream_.size()));
             bytes = std::span<const uint8_t>(miniStream_.data() + offset, part);
         } else {
             bytes = Sector(sector, part);

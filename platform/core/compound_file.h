@@ -30,7 +30,7 @@ struct TCompoundEntry {
     TCompoundEntryType Type = cetUnknown;
     uint32_t StartSector = 0;
     uint64_t Size = 0;
-    int32_t Parent = -1;            // the storage holding it; -1 for the root
+    int32_t Parent = -1;  // the storage holding it; -1 for the root
     std::vector<int32_t> Children;  // storages and streams inside a storage, in directory order
 };
 
@@ -81,9 +81,8 @@ private:
     // Follows a chain for up to limit sectors. Every sector may belong to one chain only:
     // owner (parallel to table) records which, so loops and chains running into each other
     // are found, and all chains together never cost more than the table's size.
-    std::vector<uint32_t> Chain(uint32_t start, const std::vector<uint32_t>& table,
-                                uint64_t limit, const char* what, std::vector<int32_t>& owner,
-                                int32_t id);
+    std::vector<uint32_t> Chain(uint32_t start, const std::vector<uint32_t>& table, uint64_t limit, const char* what,
+                                std::vector<int32_t>& owner, int32_t id);
     std::span<const uint8_t> Sector(uint32_t sector, uint32_t needed) const;
     void CheckSector(uint32_t sector, const char* what) const;
 
@@ -101,7 +100,7 @@ private:
     std::vector<uint8_t> miniStream_;
     std::vector<TCompoundEntry> entries_;
     std::vector<std::vector<uint32_t>> chains_;  // of each stream entry, found on construction
-    std::vector<std::string> chainErrors_;       // why a stream cannot be read; empty if it can
+    std::vector<std::string> chainErrors_;  // why a stream cannot be read; empty if it can
     std::vector<int32_t> fatOwner_, miniOwner_;
     std::vector<uint32_t> left_, right_, child_;  // raw directory links, parallel to entries_
 };

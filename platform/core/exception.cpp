@@ -5,10 +5,18 @@
 
 namespace ov {
 
-Exception::Exception(std::string messageUtf8) : message_(std::move(messageUtf8)) {}
+Exception::Exception(std::string messageUtf8) : message_(std::move(messageUtf8))
+{
+}
 
-const char* Exception::what() const noexcept { return message_.c_str(); }
+const char* Exception::what() const noexcept
+{
+    return message_.c_str();
+}
 
-const std::string& Exception::Message() const noexcept { return message_; }
+const std::string& Exception::Message() const noexcept
+{
+    return message_;
+}
 
 }  // namespace ov

@@ -9,9 +9,9 @@
 namespace ov {
 
 enum class TFileMode {
-    fmCreate,         // creates the file, or empties an existing one; read and write
-    fmOpenRead,       // an existing file, read only
-    fmOpenWrite,      // an existing file, write only
+    fmCreate,  // creates the file, or empties an existing one; read and write
+    fmOpenRead,  // an existing file, read only
+    fmOpenWrite,  // an existing file, write only
     fmOpenReadWrite,  // an existing file, read and write
 };
 

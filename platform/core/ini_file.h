@@ -19,8 +19,7 @@ class TIniFile {
 public:
     explicit TIniFile(const std::string& pathUtf8);
 
-    std::string ReadString(const std::string& section, const std::string& key,
-                           const std::string& defaultValue) const;
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     // Decimal, or hexadecimal after "0x" or "$"; a malformed or out-of-range value gives the default.
     int32_t ReadInteger(const std::string& section, const std::string& key, int32_t defaultValue) const;
@@ -49,7 +48,7 @@ public:
 private:
     // One line of the file as the store keeps it: a comment or blank line keeps its text.
     struct Line {
-        std::string key;    // empty for a comment or blank line
+        std::string key;  // empty for a comment or blank line
         std::string value;  // the value, or the whole text of a comment or blank line
         bool isEntry = false;
     };

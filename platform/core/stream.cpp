@@ -11,18 +11,26 @@ namespace ov {
 
 TStream::~TStream() = default;
 
-int64_t TStream::GetSize() {
+int64_t TStream::GetSize()
+{
     const int64_t position = Seek(0, soCurrent);
     const int64_t size = Seek(0, soEnd);
     Seek(position, soBeginning);
     return size;
 }
 
-int64_t TStream::GetPosition() { return Seek(0, soCurrent); }
+int64_t TStream::GetPosition()
+{
+    return Seek(0, soCurrent);
+}
 
-void TStream::SetPosition(int64_t position) { Seek(position, soBeginning); }
+void TStream::SetPosition(int64_t position)
+{
+    Seek(position, soBeginning);
+}
 
-void TStream::ReadBuffer(void* buffer, int64_t count) {
+void TStream::ReadBuffer(void* buffer, int64_t count)
+{
     if (count < 0) throw EReadError("Stream read error: negative count " + std::to_string(count));
     const int64_t got = count == 0 ? 0 : Read(buffer, count);
     if (got != count)
@@ -30,15 +38,17 @@ void TStream::ReadBuffer(void* buffer, int64_t count) {
                          std::to_string(got));
 }
 
-void TStream::WriteBuffer(const void* buffer, int64_t count) {
+void TStream::WriteBuffer(const void* buffer, int64_t count)
+{
     if (count < 0) throw EWriteError("Stream write error: negative count " + std::to_string(count));
     const int64_t put = count == 0 ? 0 : Write(buffer, count);
     if (put != count)
-        throw EWriteError("Stream write error: wrote " + std::to_string(put) + " of " +
-                          std::to_string(count) + " bytes");
+        throw EWriteError("Stream write error: wrote " + std::to_string(put) + " of " + std::to_string(count) +
+                          " bytes");
 }
 
-int64_t TStream::CopyFrom(TStream& source, int64_t count) {
+int64_t TStream::CopyFrom(TStream& source, int64_t count)
+{
     if (count < 0) throw EReadError("Stream read error: negative count " + std::to_string(count));
     if (count == 0) {
         source.SetPosition(0);
@@ -56,7 +66,8 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
     return count;
 }
 
-std::vector<uint8_t> ReadWholeStream(TStream& source) {
+std::vector<uint8_t> ReadWholeStream(TStream& source)
+{
     int64_t announced = std::max<int64_t>(source.GetSize(), 0);
     source.Seek(0, soBeginning);
     std::vector<uint8_t> bytes(static_cast<size_t>(announced));

@@ -18,7 +18,7 @@
 namespace ov {
 
 // ExtTextOut options.
-constexpr uint32_t ETO_OPAQUE = 2;   // fill the rectangle with the background colour first
+constexpr uint32_t ETO_OPAQUE = 2;  // fill the rectangle with the background colour first
 constexpr uint32_t ETO_CLIPPED = 4;  // draw nothing outside the rectangle
 
 // Text alignment: where the reference point of TextOut and ExtTextOut lies on the text.
@@ -67,12 +67,12 @@ struct TCanvasState {
 
 // Where a piece of text lands: the left end of its baseline and one advance per UTF-16 unit.
 struct TTextPlacement {
-    double X = 0;         // left edge of the first character
+    double X = 0;  // left edge of the first character
     double BaselineY = 0;
     std::vector<int32_t> Advances;
-    int32_t Width = 0;    // sum of the advances
+    int32_t Width = 0;  // sum of the advances
     TTextMetric Metrics;
-    TRect Cell() const;   // (X, baseline - ascent, X + Width, baseline + descent)
+    TRect Cell() const;  // (X, baseline - ascent, X + Width, baseline + descent)
 };
 
 // A surface to measure and draw on. All coordinates are logical units (see geometry.h) and
@@ -95,7 +95,7 @@ public:
     // ---- Device ----
     virtual int32_t PixelsPerInchX() const = 0;  // logical pixels per inch of the device
     virtual int32_t PixelsPerInchY() const = 0;
-    virtual TSize DeviceSize() const = 0;        // device pixels
+    virtual TSize DeviceSize() const = 0;  // device pixels
     // A plain colour for any colour value, as this canvas draws it: system colours in the
     // scheme the backend knows (by default that of ColorToRGB).
     virtual TColor ResolveColor(TColor c) const;
@@ -109,11 +109,11 @@ public:
     // a clear pen the brush fills exactly those pixels.
     virtual void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
-    virtual void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                           int32_t cornerWidth, int32_t cornerHeight) = 0;
+    virtual void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerWidth,
+                           int32_t cornerHeight) = 0;
     virtual void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
     void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
-    virtual void Polygon(std::span<const TPoint> points) = 0;   // closed, filled
+    virtual void Polygon(std::span<const TPoint> points) = 0;  // closed, filled
     virtual void Polyline(std::span<const TPoint> points) = 0;  // open, not filled
     // Fill with the brush, no outline. FrameRect: a one-unit frame in the brush colour.
     virtual void FillRect(const TRect& r) = 0;
@@ -145,8 +145,8 @@ public:
     // advances; a dx shorter than the text is completed with them). ETO_OPAQUE fills rect with
     // the background colour first; ETO_CLIPPED clips the text to rect. rect may be null when
     // neither option is given.
-    virtual void ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect,
-                            std::u16string_view text, std::span<const int32_t> dx) = 0;
+    virtual void ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,
+                            std::span<const int32_t> dx) = 0;
     virtual bool GetTextMetrics(TTextMetric& metrics) = 0;
     // The advance of each character first..last into widths (which must hold them all).
     virtual bool GetCharWidth(char16_t first, char16_t last, std::span<int32_t> widths) = 0;
@@ -198,8 +198,7 @@ public:
 
 protected:
     // Where the text of TextOut/ExtTextOut lands under the current font and alignment.
-    TTextPlacement PlaceText(int32_t x, int32_t y, std::u16string_view text,
-                             std::span<const int32_t> dx);
+    TTextPlacement PlaceText(int32_t x, int32_t y, std::u16string_view text, std::span<const int32_t> dx);
     TCanvasState& MutableState() { return state_; }
 
 private:

@@ -8,9 +8,13 @@ namespace ov {
 
 namespace {
 
-int32_t RoundToInt(double v) { return int32_t(std::lround(v)); }
+int32_t RoundToInt(double v)
+{
+    return int32_t(std::lround(v));
+}
 
-TRect MapRect(const TXForm& t, const TRect& r) {
+TRect MapRect(const TXForm& t, const TRect& r)
+{
     double x[4], y[4];
     t.Apply(r.Left, r.Top, x[0], y[0]);
     t.Apply(r.Right, r.Top, x[1], y[1]);
@@ -22,7 +26,8 @@ TRect MapRect(const TXForm& t, const TRect& r) {
 
 }  // namespace
 
-TXForm TXForm::Then(const TXForm& n) const {
+TXForm TXForm::Then(const TXForm& n) const
+{
     TXForm r;
     r.eM11 = eM11 * n.eM11 + eM12 * n.eM21;
     r.eM12 = eM11 * n.eM12 + eM12 * n.eM22;
@@ -33,12 +38,14 @@ TXForm TXForm::Then(const TXForm& n) const {
     return r;
 }
 
-void TXForm::Apply(double x, double y, double& outX, double& outY) const {
+void TXForm::Apply(double x, double y, double& outX, double& outY) const
+{
     outX = x * eM11 + y * eM21 + eDx;
     outY = x * eM12 + y * eM22 + eDy;
 }
 
-TXForm TXForm::Inverse() const {
+TXForm TXForm::Inverse() const
+{
     double det = eM11 * eM22 - eM12 * eM21;
     if (det == 0.0) return {};
     TXForm r;
@@ -51,7 +58,8 @@ TXForm TXForm::Inverse() const {
     return r;
 }
 
-TXForm TCanvasMapping::ToDevice() const {
+TXForm TCanvasMapping::ToDevice() const
+{
     TXForm page;
     double sx = 1.0, sy = 1.0;
     if (MapMode == mmAnisotropic && WindowExt.cx != 0 && WindowExt.cy != 0) {
@@ -65,20 +73,28 @@ TXForm TCanvasMapping::ToDevice() const {
     return World.Then(page);
 }
 
-TPoint TCanvasMapping::LPtoDP(TPoint p) const {
+TPoint TCanvasMapping::LPtoDP(TPoint p) const
+{
     double x, y;
     ToDevice().Apply(p.X, p.Y, x, y);
     return {RoundToInt(x), RoundToInt(y)};
 }
 
-TPoint TCanvasMapping::DPtoLP(TPoint p) const {
+TPoint TCanvasMapping::DPtoLP(TPoint p) const
+{
     double x, y;
     ToDevice().Inverse().Apply(p.X, p.Y, x, y);
     return {RoundToInt(x), RoundToInt(y)};
 }
 
-TRect TCanvasMapping::LPtoDP(const TRect& r) const { return MapRect(ToDevice(), r); }
+TRect TCanvasMapping::LPtoDP(const TRect& r) const
+{
+    return MapRect(ToDevice(), r);
+}
 
-TRect TCanvasMapping::DPtoLP(const TRect& r) const { return MapRect(ToDevice().Inverse(), r); }
+TRect TCanvasMapping::DPtoLP(const TRect& r) const
+{
+    return MapRect(ToDevice().Inverse(), r);
+}
 
 }  // namespace ov

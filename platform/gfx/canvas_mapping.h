@@ -9,7 +9,7 @@
 namespace ov {
 
 enum TMapMode : uint8_t {
-    mmText,        // one logical unit is one device pixel; only the origins apply
+    mmText,  // one logical unit is one device pixel; only the origins apply
     mmAnisotropic  // window extent logical units span viewport extent device pixels, per axis
 };
 
@@ -23,7 +23,7 @@ struct TXForm {
     double eDy = 0.0;
 
     bool operator==(const TXForm&) const = default;
-    bool IsIdentity() const { return *this == TXForm{}; }
+    bool IsIdentity() const { return *this == TXForm {}; }
     // First this, then next.
     TXForm Then(const TXForm& next) const;
     void Apply(double x, double y, double& outX, double& outY) const;
@@ -38,9 +38,9 @@ struct TXForm {
 struct TCanvasMapping {
     TMapMode MapMode = mmText;
     TPoint WindowOrg;
-    TSize WindowExt{1, 1};
+    TSize WindowExt {1, 1};
     TPoint ViewportOrg;
-    TSize ViewportExt{1, 1};
+    TSize ViewportExt {1, 1};
     TXForm World;
 
     bool operator==(const TCanvasMapping&) const = default;

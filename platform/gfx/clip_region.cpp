@@ -3,25 +3,29 @@
 
 namespace ov {
 
-TRect TClipRegion::Bounds() const {
+TRect TClipRegion::Bounds() const
+{
     if (!clipped_) return kEverywhere;
     TRect b;
     for (const auto& r : rects_) b = b.Union(r);
     return b;
 }
 
-void TClipRegion::Reset() {
+void TClipRegion::Reset()
+{
     clipped_ = false;
     rects_.clear();
 }
 
-void TClipRegion::Set(const TRect& r) {
+void TClipRegion::Set(const TRect& r)
+{
     clipped_ = true;
     rects_.clear();
     if (!r.IsEmpty()) rects_.push_back(r);
 }
 
-void TClipRegion::Intersect(const TRect& r) {
+void TClipRegion::Intersect(const TRect& r)
+{
     if (!clipped_) {
         Set(r);
         return;
@@ -34,7 +38,8 @@ void TClipRegion::Intersect(const TRect& r) {
     rects_ = std::move(kept);
 }
 
-void TClipRegion::Exclude(const TRect& r) {
+void TClipRegion::Exclude(const TRect& r)
+{
     if (r.IsEmpty()) return;
     if (!clipped_) Set(kEverywhere);
     std::vector<TRect> kept;
@@ -59,7 +64,8 @@ void TClipRegion::Exclude(const TRect& r) {
     rects_ = std::move(kept);
 }
 
-bool TClipRegion::Contains(TPoint p) const {
+bool TClipRegion::Contains(TPoint p) const
+{
     if (!clipped_) return true;
     for (const auto& r : rects_) {
         if (r.Contains(p)) return true;

@@ -14,17 +14,17 @@ namespace ov {
 class TClipRegion {
 public:
     // The stand-in for "everywhere" when a rectangle is cut out of an unclipped region.
-    static constexpr TRect kEverywhere{-(1 << 29), -(1 << 29), 1 << 29, 1 << 29};
+    static constexpr TRect kEverywhere {-(1 << 29), -(1 << 29), 1 << 29, 1 << 29};
 
     bool IsClipped() const { return clipped_; }
     const std::vector<TRect>& Rects() const { return rects_; }
     // The bounding box; kEverywhere without clipping.
     TRect Bounds() const;
 
-    void Reset();                    // no clipping
-    void Set(const TRect& r);        // exactly r
+    void Reset();  // no clipping
+    void Set(const TRect& r);  // exactly r
     void Intersect(const TRect& r);  // keep only what lies inside r
-    void Exclude(const TRect& r);    // cut r out
+    void Exclude(const TRect& r);  // cut r out
     bool Contains(TPoint p) const;
 
     bool operator==(const TClipRegion&) const = default;

@@ -8,13 +8,15 @@
 
 namespace ov {
 
-TColor ColorToRGB(TColor c) {
+TColor ColorToRGB(TColor c)
+{
     if (IsSystemColor(c)) return ResolveSystemColour(c).value_or(clBlack);
     if (c == clNone || c == clDefault) return clWhite;
     return c & 0xFFFFFFu;
 }
 
-std::string ColorToString(TColor c) {
+std::string ColorToString(TColor c)
+{
     if (auto name = ColourIdentName(c)) return std::string(*name);
     char buffer[16];
     if ((c & 0xFF000000u) == 0) {

@@ -13,12 +13,22 @@ namespace ov {
 //   clDefault   (0x20000000) the backend's default for the use at hand.
 using TColor = uint32_t;
 
-constexpr TColor RGB(uint8_t red, uint8_t green, uint8_t blue) {
+constexpr TColor RGB(uint8_t red, uint8_t green, uint8_t blue)
+{
     return TColor(red) | (TColor(green) << 8) | (TColor(blue) << 16);
 }
-constexpr uint8_t GetRValue(TColor c) { return uint8_t(c & 0xFF); }
-constexpr uint8_t GetGValue(TColor c) { return uint8_t((c >> 8) & 0xFF); }
-constexpr uint8_t GetBValue(TColor c) { return uint8_t((c >> 16) & 0xFF); }
+constexpr uint8_t GetRValue(TColor c)
+{
+    return uint8_t(c & 0xFF);
+}
+constexpr uint8_t GetGValue(TColor c)
+{
+    return uint8_t((c >> 8) & 0xFF);
+}
+constexpr uint8_t GetBValue(TColor c)
+{
+    return uint8_t((c >> 16) & 0xFF);
+}
 
 // The sixteen standard colours.
 constexpr TColor clBlack = 0x000000;
@@ -70,12 +80,16 @@ constexpr TColor clInfoText = clSystemColor | 23;
 constexpr TColor clInfoBk = clSystemColor | 24;
 
 // True for a system colour (either marking of the high byte).
-constexpr bool IsSystemColor(TColor c) {
+constexpr bool IsSystemColor(TColor c)
+{
     return (c & 0xFF000000u) == 0xFF000000u || (c & 0xFF000000u) == 0x80000000u;
 }
 
 // The system colour number of a system colour (the low byte).
-constexpr uint32_t SystemColorIndex(TColor c) { return c & 0xFFu; }
+constexpr uint32_t SystemColorIndex(TColor c)
+{
+    return c & 0xFFu;
+}
 
 // A plain 0x00BBGGRR colour: system colours resolve to the classic default desktop scheme
 // (an unknown number gives black), clNone and clDefault give white; plain colours lose any

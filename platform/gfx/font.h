@@ -26,8 +26,8 @@ constexpr TFontStyles fsStrikeOut = 8;
 // (ascent + descent), 0 the backend's default size. Size is in points and converts through
 // PixelsPerInch, which the canvas that owns the font sets to its vertical resolution.
 struct TFont {
-    std::string Name = "Arial";   // UTF-8 face name
-    int32_t Height = -13;         // 10 points at 96 pixels per inch
+    std::string Name = "Arial";  // UTF-8 face name
+    int32_t Height = -13;  // 10 points at 96 pixels per inch
     TFontStyles Style = 0;
     uint8_t Charset = DEFAULT_CHARSET;
     TColor Color = clWindowText;  // the text colour
@@ -45,7 +45,10 @@ struct TFont {
 
 // Control characters (U+0000..U+001F and U+007F..U+009F) have no glyph: canvases give them
 // no width and draw nothing for them.
-constexpr bool IsControlChar(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+constexpr bool IsControlChar(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
 
 // The metrics of the canvas's current font, in logical units. tmHeight = tmAscent + tmDescent;
 // tmInternalLeading is the part of tmHeight above the character height (accent room);

@@ -17,7 +17,7 @@ struct TPoint {
     int32_t Y = 0;
 
     constexpr TPoint() = default;
-    constexpr TPoint(int32_t x, int32_t y) : X(x), Y(y) {}
+    constexpr TPoint(int32_t x, int32_t y) : X(x), Y(y) { }
     constexpr bool operator==(const TPoint&) const = default;
 };
 
@@ -26,7 +26,7 @@ struct TSize {
     int32_t cy = 0;  // height
 
     constexpr TSize() = default;
-    constexpr TSize(int32_t width, int32_t height) : cx(width), cy(height) {}
+    constexpr TSize(int32_t width, int32_t height) : cx(width), cy(height) { }
     constexpr bool operator==(const TSize&) const = default;
 };
 
@@ -41,35 +41,34 @@ struct TRect {
 
     constexpr TRect() = default;
     constexpr TRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
-        : Left(left), Top(top), Right(right), Bottom(bottom) {}
+        : Left(left), Top(top), Right(right), Bottom(bottom)
+    {
+    }
     constexpr bool operator==(const TRect&) const = default;
 
     constexpr int32_t Width() const { return Right - Left; }
     constexpr int32_t Height() const { return Bottom - Top; }
     constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-    constexpr bool Contains(TPoint p) const {
-        return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom;
-    }
-    constexpr TRect Offset(int32_t dx, int32_t dy) const {
-        return {Left + dx, Top + dy, Right + dx, Bottom + dy};
-    }
+    constexpr bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
+    constexpr TRect Offset(int32_t dx, int32_t dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
     // The common part of two rectangles; empty rectangles come back as (0, 0, 0, 0).
-    constexpr TRect Intersect(const TRect& o) const {
-        TRect r{std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right),
-                std::min(Bottom, o.Bottom)};
-        return r.IsEmpty() ? TRect{} : r;
+    constexpr TRect Intersect(const TRect& o) const
+    {
+        TRect r {std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right), std::min(Bottom, o.Bottom)};
+        return r.IsEmpty() ? TRect {} : r;
     }
     // The smallest rectangle holding both; an empty one adds nothing.
-    constexpr TRect Union(const TRect& o) const {
-        if (IsEmpty()) return o.IsEmpty() ? TRect{} : o;
+    constexpr TRect Union(const TRect& o) const
+    {
+        if (IsEmpty()) return o.IsEmpty() ? TRect {} : o;
         if (o.IsEmpty()) return *this;
-        return {std::min(Left, o.Left), std::min(Top, o.Top), std::max(Right, o.Right),
-                std::max(Bottom, o.Bottom)};
+        return {std::min(Left, o.Left), std::min(Top, o.Top), std::max(Right, o.Right), std::max(Bottom, o.Bottom)};
     }
 };
 
 // A rectangle from its top-left corner and size.
-constexpr TRect Bounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+constexpr TRect Bounds(int32_t left, int32_t top, int32_t width, int32_t height)
+{
     return {left, top, left + width, top + height};
 }
 

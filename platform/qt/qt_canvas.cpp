@@ -27,42 +27,66 @@ namespace {
 // Font sizes beyond this many device pixels are drawn at this size.
 constexpr int32_t kMaxFontPixels = 16384;
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
-QString ToQString(std::u16string_view text) {
+QString ToQString(std::u16string_view text)
+{
     return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
 }
 
-Qt::PenStyle ToQtPenStyle(TPenStyle s) {
+Qt::PenStyle ToQtPenStyle(TPenStyle s)
+{
     switch (s) {
-        case psDash: return Qt::DashLine;
-        case psDot: return Qt::DotLine;
-        case psDashDot: return Qt::DashDotLine;
-        case psDashDotDot: return Qt::DashDotDotLine;
-        case psClear: return Qt::NoPen;
-        case psSolid:
-        case psInsideFrame: return Qt::SolidLine;
+    case psDash:
+        return Qt::DashLine;
+    case psDot:
+        return Qt::DotLine;
+    case psDashDot:
+        return Qt::DashDotLine;
+    case psDashDotDot:
+        return Qt::DashDotDotLine;
+    case psClear:
+        return Qt::NoPen;
+    case psSolid:
+    case psInsideFrame:
+        return Qt::SolidLine;
     }
     return Qt::SolidLine;
 }
 
-Qt::BrushStyle ToQtBrushStyle(TBrushStyle s) {
+Qt::BrushStyle ToQtBrushStyle(TBrushStyle s)
+{
     switch (s) {
-        case bsSolid: return Qt::SolidPattern;
-        case bsClear: return Qt::NoBrush;
-        case bsHorizontal: return Qt::HorPattern;
-        case bsVertical: return Qt::VerPattern;
-        case bsFDiagonal: return Qt::FDiagPattern;
-        case bsBDiagonal: return Qt::BDiagPattern;
-        case bsCross: return Qt::CrossPattern;
-        case bsDiagCross: return Qt::DiagCrossPattern;
+    case bsSolid:
+        return Qt::SolidPattern;
+    case bsClear:
+        return Qt::NoBrush;
+    case bsHorizontal:
+        return Qt::HorPattern;
+    case bsVertical:
+        return Qt::VerPattern;
+    case bsFDiagonal:
+        return Qt::FDiagPattern;
+    case bsBDiagonal:
+        return Qt::BDiagPattern;
+    case bsCross:
+        return Qt::CrossPattern;
+    case bsDiagCross:
+        return Qt::DiagCrossPattern;
     }
     return Qt::SolidPattern;
 }
 
 // Logical units per device pixel along each axis under a transform (at least a tiny amount).
-double UnitsPerPixel(double a, double b) {
+double UnitsPerPixel(double a, double b)
+{
     double scale = std::sqrt(a * a + b * b);
     return scale > 1e-9 ? 1.0 / scale : 1.0;
 }
@@ -70,20 +94,22 @@ double UnitsPerPixel(double a, double b) {
 }  // namespace
 
 TQtCanvas::TQtCanvas(QPaintDevice& device, int32_t pixelsPerInchX, int32_t pixelsPerInchY)
-    : ownPainter_(std::make_unique<QPainter>()) {
+    : ownPainter_(std::make_unique<QPainter>())
+{
     if (!ownPainter_->begin(&device)) throw EGraphicsError("Cannot begin painting on the device");
     painter_ = ownPainter_.get();
     Init(pixelsPerInchX, pixelsPerInchY);
 }
 
-TQtCanvas::TQtCanvas(QPainter& painter, int32_t pixelsPerInchX, int32_t pixelsPerInchY)
-    : painter_(&painter) {
+TQtCanvas::TQtCanvas(QPainter& painter, int32_t pixelsPerInchX, int32_t pixelsPerInchY) : painter_(&painter)
+{
     if (!painter.isActive()) throw EGraphicsError("The painter is not active");
     painter.save();  // its owner gets it back as it was
     Init(pixelsPerInchX, pixelsPerInchY);
 }
 
-TQtCanvas::~TQtCanvas() {
+TQtCanvas::~TQtCanvas()
+{
     if (ownPainter_) {
         if (ownPainter_->isActive()) ownPainter_->end();
     } else if (painter_->isActive()) {
@@ -91,7 +117,8 @@ TQtCanvas::~TQtCanvas() {
     }
 }
 
-void TQtCanvas::Init(int32_t ppiX, int32_t ppiY) {
+void TQtCanvas::Init(int32_t ppiX, int32_t ppiY)
+{
     QPaintDevice* device = painter_->device();
     ppiX_ = ppiX > 0 ? ppiX : std::max(1, device->logicalDpiX());
     ppiY_ = ppiY > 0 ? ppiY : std::max(1, device->logicalDpiY());
@@ -100,47 +127,67 @@ void TQtCanvas::Init(int32_t ppiX, int32_t ppiY) {
     painter_->setRenderHint(QPainter::TextAntialiasing, true);
 }
 
-TSize TQtCanvas::DeviceSize() const {
+TSize TQtCanvas::DeviceSize() const
+{
     return {painter_->device()->width(), painter_->device()->height()};
 }
 
-bool TQtCanvas::NewPage() {
+bool TQtCanvas::NewPage()
+{
     auto* paged = dynamic_cast<QPagedPaintDevice*>(painter_->device());
     return paged != nullptr && paged->newPage();
 }
 
-bool TQtCanvas::IsRaster() const {
+bool TQtCanvas::IsRaster() const
+{
     return painter_->paintEngine() && painter_->paintEngine()->type() == QPaintEngine::Raster;
 }
 
-TColor TQtCanvas::ResolveColor(TColor c) const {
+TColor TQtCanvas::ResolveColor(TColor c) const
+{
     if (IsSystemColor(c) && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         const QPalette palette = QGuiApplication::palette();
         switch (SystemColorIndex(c)) {
-            case 5: return FromQColor(palette.color(QPalette::Base));              // clWindow
-            case 8: return FromQColor(palette.color(QPalette::Text));              // clWindowText
-            case 13: return FromQColor(palette.color(QPalette::Highlight));        // clHighlight
-            case 14: return FromQColor(palette.color(QPalette::HighlightedText));  // clHighlightText
-            case 15: return FromQColor(palette.color(QPalette::Button));           // clBtnFace
-            case 16: return FromQColor(palette.color(QPalette::Mid));              // clBtnShadow
-            case 17: return FromQColor(palette.color(QPalette::Disabled, QPalette::Text));  // clGrayText
-            case 18: return FromQColor(palette.color(QPalette::ButtonText));       // clBtnText
-            case 20: return FromQColor(palette.color(QPalette::Light));            // clBtnHighlight
-            case 21: return FromQColor(palette.color(QPalette::Shadow));           // cl3DDkShadow
-            case 22: return FromQColor(palette.color(QPalette::Midlight));         // cl3DLight
-            case 23: return FromQColor(palette.color(QPalette::ToolTipText));      // clInfoText
-            case 24: return FromQColor(palette.color(QPalette::ToolTipBase));      // clInfoBk
-            default: break;
+        case 5:
+            return FromQColor(palette.color(QPalette::Base));  // clWindow
+        case 8:
+            return FromQColor(palette.color(QPalette::Text));  // clWindowText
+        case 13:
+            return FromQColor(palette.color(QPalette::Highlight));  // clHighlight
+        case 14:
+            return FromQColor(palette.color(QPalette::HighlightedText));  // clHighlightText
+        case 15:
+            return FromQColor(palette.color(QPalette::Button));  // clBtnFace
+        case 16:
+            return FromQColor(palette.color(QPalette::Mid));  // clBtnShadow
+        case 17:
+            return FromQColor(palette.color(QPalette::Disabled, QPalette::Text));  // clGrayText
+        case 18:
+            return FromQColor(palette.color(QPalette::ButtonText));  // clBtnText
+        case 20:
+            return FromQColor(palette.color(QPalette::Light));  // clBtnHighlight
+        case 21:
+            return FromQColor(palette.color(QPalette::Shadow));  // cl3DDkShadow
+        case 22:
+            return FromQColor(palette.color(QPalette::Midlight));  // cl3DLight
+        case 23:
+            return FromQColor(palette.color(QPalette::ToolTipText));  // clInfoText
+        case 24:
+            return FromQColor(palette.color(QPalette::ToolTipBase));  // clInfoBk
+        default:
+            break;
         }
     }
     return TCanvas::ResolveColor(c);
 }
 
-QColor TQtCanvas::QtColor(TColor c) const {
+QColor TQtCanvas::QtColor(TColor c) const
+{
     return c == clNone ? QColor(Qt::transparent) : ToQColor(ResolveColor(c));
 }
 
-QFont TQtCanvas::ToQFont(const TFont& font) {
+QFont TQtCanvas::ToQFont(const TFont& font)
+{
     QFont q;
     q.setFamilies({QString::fromStdString(font.Name)});
     q.setBold(font.IsBold());
@@ -166,7 +213,8 @@ QFont TQtCanvas::ToQFont(const TFont& font) {
     return q;
 }
 
-TQtCanvas::FontEntry& TQtCanvas::CurrentFont() {
+TQtCanvas::FontEntry& TQtCanvas::CurrentFont()
+{
     const TFont& wanted = State().Font;
     for (size_t i = 0; i < fonts_.size(); ++i) {
         if (fonts_[i]->key == wanted) {
@@ -193,8 +241,7 @@ TQtCanvas::FontEntry& TQtCanvas::CurrentFont() {
     m.tmWeight = wanted.IsBold() ? 700 : 400;
     m.tmItalic = wanted.IsItalic() ? 1 : 0;
     const QString family = QFontInfo(entry->font).family();
-    if (wanted.Charset == SYMBOL_CHARSET ||
-        QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol)) {
+    if (wanted.Charset == SYMBOL_CHARSET || QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol)) {
         m.tmCharSet = SYMBOL_CHARSET;
     } else {
         m.tmCharSet = wanted.Charset == DEFAULT_CHARSET ? ANSI_CHARSET : wanted.Charset;
@@ -203,7 +250,8 @@ TQtCanvas::FontEntry& TQtCanvas::CurrentFont() {
     return *fonts_.front();
 }
 
-void TQtCanvas::MeasureInto(FontEntry& entry, std::u16string_view characters) {
+void TQtCanvas::MeasureInto(FontEntry& entry, std::u16string_view characters)
+{
     QString unknown;
     for (char16_t c : characters) {
         if (IsControlChar(c)) {
@@ -222,14 +270,14 @@ void TQtCanvas::MeasureInto(FontEntry& entry, std::u16string_view characters) {
     }
     for (qsizetype i = 0; i < unknown.size(); ++i) {
         // A glyph of the face itself, or whatever the font falls back on.
-        const double w = i < advances.size() && glyphs[i] != 0
-                             ? advances[i].x()
-                             : entry.fm->horizontalAdvance(QString(unknown[i]));
+        const double w =
+            i < advances.size() && glyphs[i] != 0 ? advances[i].x() : entry.fm->horizontalAdvance(QString(unknown[i]));
         entry.widths.emplace(unknown[i].unicode(), int32_t(std::lround(w)));
     }
 }
 
-int32_t TQtCanvas::Advance(FontEntry& entry, std::u16string_view character) {
+int32_t TQtCanvas::Advance(FontEntry& entry, std::u16string_view character)
+{
     if (character.empty()) return 0;
     if (character.size() == 1) {
         MeasureInto(entry, character);
@@ -239,12 +287,14 @@ int32_t TQtCanvas::Advance(FontEntry& entry, std::u16string_view character) {
     return int32_t(std::lround(entry.fm->horizontalAdvance(ToQString(character))));
 }
 
-bool TQtCanvas::GetTextMetrics(TTextMetric& metrics) {
+bool TQtCanvas::GetTextMetrics(TTextMetric& metrics)
+{
     metrics = CurrentFont().metrics;
     return true;
 }
 
-bool TQtCanvas::GetCharWidth(char16_t first, char16_t last, std::span<int32_t> widths) {
+bool TQtCanvas::GetCharWidth(char16_t first, char16_t last, std::span<int32_t> widths)
+{
     if (last < first || widths.size() < size_t(last - first) + 1) return false;
     FontEntry& entry = CurrentFont();
     std::u16string range;
@@ -258,7 +308,8 @@ bool TQtCanvas::GetCharWidth(char16_t first, char16_t last, std::span<int32_t> w
     return true;
 }
 
-TSize TQtCanvas::GetTextExtentPoint(std::u16string_view text) {
+TSize TQtCanvas::GetTextExtentPoint(std::u16string_view text)
+{
     FontEntry& entry = CurrentFont();
     int64_t width = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -269,7 +320,8 @@ TSize TQtCanvas::GetTextExtentPoint(std::u16string_view text) {
     return {int32_t(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX)), entry.metrics.tmHeight};
 }
 
-void TQtCanvas::SyncPainter(bool usePen, bool useBrush) {
+void TQtCanvas::SyncPainter(bool usePen, bool useBrush)
+{
     const TCanvasState& s = State();
     const TXForm toDevice = s.Mapping.ToDevice();
     if (!appliedClip_ || *appliedClip_ != s.Clip) {
@@ -323,7 +375,8 @@ void TQtCanvas::SyncPainter(bool usePen, bool useBrush) {
     painter_->setCompositionMode(mode);
 }
 
-QRectF TQtCanvas::ShapeRect(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
+QRectF TQtCanvas::ShapeRect(int32_t left, int32_t top, int32_t right, int32_t bottom) const
+{
     // An outline runs through the outermost pixels of the shape, whose right and bottom sides
     // are excluded: one device pixel in from them.
     const TXForm t = State().Mapping.ToDevice();
@@ -341,14 +394,16 @@ QRectF TQtCanvas::ShapeRect(int32_t left, int32_t top, int32_t right, int32_t bo
     return r;
 }
 
-void TQtCanvas::LineTo(int32_t x, int32_t y) {
+void TQtCanvas::LineTo(int32_t x, int32_t y)
+{
     SyncPainter(true, false);
     const TPoint from = State().PenPos;
     if (State().Pen.Style != psClear) painter_->drawLine(QPointF(from.X, from.Y), QPointF(x, y));
     TCanvas::MoveTo(x, y);
 }
 
-void TQtCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+void TQtCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
     if (State().Pen.Style == psClear) {
         FillRect({left, top, right, bottom});
         return;
@@ -357,24 +412,26 @@ void TQtCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bott
     painter_->drawRect(ShapeRect(left, top, right, bottom));
 }
 
-void TQtCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                          int32_t cornerWidth, int32_t cornerHeight) {
+void TQtCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerWidth,
+                          int32_t cornerHeight)
+{
     SyncPainter(true, true);
-    painter_->drawRoundedRect(ShapeRect(left, top, right, bottom), cornerWidth / 2.0,
-                              cornerHeight / 2.0, Qt::AbsoluteSize);
+    painter_->drawRoundedRect(ShapeRect(left, top, right, bottom), cornerWidth / 2.0, cornerHeight / 2.0,
+                              Qt::AbsoluteSize);
 }
 
-void TQtCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+void TQtCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
     SyncPainter(true, true);
     // Qt's aliased ellipse covers the pixels whose centres it holds: widen it by half a pixel
     // so that it reaches the same outermost pixels as a rectangle.
     const TXForm t = State().Mapping.ToDevice();
     painter_->drawEllipse(ShapeRect(left, top, right, bottom)
-                              .adjusted(0, 0, UnitsPerPixel(t.eM11, t.eM12) / 2,
-                                        UnitsPerPixel(t.eM21, t.eM22) / 2));
+                              .adjusted(0, 0, UnitsPerPixel(t.eM11, t.eM12) / 2, UnitsPerPixel(t.eM21, t.eM22) / 2));
 }
 
-void TQtCanvas::Polygon(std::span<const TPoint> points) {
+void TQtCanvas::Polygon(std::span<const TPoint> points)
+{
     if (points.empty()) return;
     SyncPainter(true, true);
     QPolygonF polygon;
@@ -382,7 +439,8 @@ void TQtCanvas::Polygon(std::span<const TPoint> points) {
     painter_->drawPolygon(polygon, Qt::OddEvenFill);
 }
 
-void TQtCanvas::Polyline(std::span<const TPoint> points) {
+void TQtCanvas::Polyline(std::span<const TPoint> points)
+{
     if (points.size() < 2) return;
     SyncPainter(true, false);
     QPolygonF polyline;
@@ -390,13 +448,15 @@ void TQtCanvas::Polyline(std::span<const TPoint> points) {
     painter_->drawPolyline(polyline);
 }
 
-void TQtCanvas::FillRect(const TRect& r) {
+void TQtCanvas::FillRect(const TRect& r)
+{
     if (State().Brush.Style == bsClear || r.IsEmpty()) return;
     SyncPainter(false, true);
     painter_->fillRect(ToQRectF(r), painter_->brush());
 }
 
-void TQtCanvas::FrameRect(const TRect& r) {
+void TQtCanvas::FrameRect(const TRect& r)
+{
     if (r.IsEmpty()) return;
     SyncPainter(false, false);
     const QColor color = QtColor(State().Brush.Color);
@@ -406,16 +466,18 @@ void TQtCanvas::FrameRect(const TRect& r) {
     painter_->fillRect(QRectF(r.Right - 1, r.Top, 1, r.Height()), color);
 }
 
-void TQtCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
+void TQtCanvas::SetPixel(int32_t x, int32_t y, TColor color)
+{
     SyncPainter(false, false);
     // One device pixel where the logical point lands.
-    const TPoint d = State().Mapping.LPtoDP(TPoint{x, y});
+    const TPoint d = State().Mapping.LPtoDP(TPoint {x, y});
     painter_->setWorldTransform(QTransform());
     appliedTransform_.reset();
     painter_->fillRect(QRect(d.X, d.Y, 1, 1), QtColor(color));
 }
 
-void TQtCanvas::InvertRect(const TRect& r) {
+void TQtCanvas::InvertRect(const TRect& r)
+{
     if (r.IsEmpty() || !IsRaster()) return;  // only pixels can be inverted
     SyncPainter(false, false);
     painter_->setCompositionMode(QPainter::RasterOp_NotDestination);
@@ -423,11 +485,13 @@ void TQtCanvas::InvertRect(const TRect& r) {
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-void TQtCanvas::Draw(int32_t x, int32_t y, const TBitmap& bitmap) {
+void TQtCanvas::Draw(int32_t x, int32_t y, const TBitmap& bitmap)
+{
     StretchDraw(Bounds(x, y, bitmap.Width(), bitmap.Height()), bitmap);
 }
 
-void TQtCanvas::StretchDraw(const TRect& r, const TBitmap& bitmap) {
+void TQtCanvas::StretchDraw(const TRect& r, const TBitmap& bitmap)
+{
     if (bitmap.Empty() || r.Width() == 0 || r.Height() == 0) return;
     SyncPainter(false, false);
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -435,11 +499,13 @@ void TQtCanvas::StretchDraw(const TRect& r, const TBitmap& bitmap) {
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
-std::unique_ptr<TCanvas> TQtCanvas::CreateBuffer(TSize size) {
+std::unique_ptr<TCanvas> TQtCanvas::CreateBuffer(TSize size)
+{
     return std::make_unique<TQtImageCanvas>(size, ppiX_, ppiY_);
 }
 
-void TQtCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
+void TQtCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect)
+{
     const QImage* image = nullptr;
     if (auto* buffer = dynamic_cast<TQtImageCanvas*>(&source)) {
         image = &buffer->Image();
@@ -452,12 +518,14 @@ void TQtCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& source
     painter_->drawImage(ToQRectF(dest), *image, ToQRectF(sourceRect));
 }
 
-void TQtCanvas::TextOut(int32_t x, int32_t y, std::u16string_view text) {
+void TQtCanvas::TextOut(int32_t x, int32_t y, std::u16string_view text)
+{
     ExtTextOut(x, y, 0, nullptr, text, {});
 }
 
-void TQtCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect,
-                           std::u16string_view text, std::span<const int32_t> dx) {
+void TQtCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,
+                           std::span<const int32_t> dx)
+{
     FontEntry& entry = CurrentFont();
     const TTextPlacement place = PlaceText(x, y, text, dx);
     SyncPainter(false, false);
@@ -480,8 +548,8 @@ void TQtCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* 
     if (rect && (options & ETO_CLIPPED)) appliedClip_.reset();  // the text's own clip goes
 }
 
-bool TQtCanvas::DrawGlyphRun(FontEntry& entry, const TTextPlacement& place,
-                             std::u16string_view text) {
+bool TQtCanvas::DrawGlyphRun(FontEntry& entry, const TTextPlacement& place, std::u16string_view text)
+{
     if (!entry.raw.isValid()) return false;
     for (char16_t c : text) {
         if (IsControlChar(c) || IsHighSurrogate(c) || IsLowSurrogate(c)) return false;
@@ -506,7 +574,8 @@ bool TQtCanvas::DrawGlyphRun(FontEntry& entry, const TTextPlacement& place,
     return true;
 }
 
-void TQtCanvas::DrawCharacters(const TTextPlacement& place, std::u16string_view text) {
+void TQtCanvas::DrawCharacters(const TTextPlacement& place, std::u16string_view text)
+{
     double pos = place.X;
     for (size_t i = 0; i < text.size(); ++i) {
         const double at = pos;

@@ -30,8 +30,7 @@ class TQtCanvas : public TCanvas {
 public:
     // Begins painting on the device and ends when the canvas goes. The resolution is the
     // device's logical resolution unless given (a QImage says 72 unless told otherwise).
-    explicit TQtCanvas(QPaintDevice& device, int32_t pixelsPerInchX = 0,
-                       int32_t pixelsPerInchY = 0);
+    explicit TQtCanvas(QPaintDevice& device, int32_t pixelsPerInchX = 0, int32_t pixelsPerInchY = 0);
     // Paints through a painter that someone else began (and will end), e.g. in a paintEvent;
     // the painter's own settings come back when the canvas goes.
     explicit TQtCanvas(QPainter& painter, int32_t pixelsPerInchX = 0, int32_t pixelsPerInchY = 0);
@@ -70,8 +69,8 @@ public:
     void CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) override;
 
     void TextOut(int32_t x, int32_t y, std::u16string_view text) override;
-    void ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect,
-                    std::u16string_view text, std::span<const int32_t> dx) override;
+    void ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,
+                    std::span<const int32_t> dx) override;
     bool GetTextMetrics(TTextMetric& metrics) override;
     bool GetCharWidth(char16_t first, char16_t last, std::span<int32_t> widths) override;
     TSize GetTextExtentPoint(std::u16string_view text) override;

@@ -16,34 +16,59 @@
 
 namespace ov {
 
-inline QPoint ToQPoint(TPoint p) { return {p.X, p.Y}; }
-inline TPoint FromQPoint(QPoint p) { return {p.x(), p.y()}; }
-inline QSize ToQSize(TSize s) { return {s.cx, s.cy}; }
-inline TSize FromQSize(QSize s) { return {s.width(), s.height()}; }
+inline QPoint ToQPoint(TPoint p)
+{
+    return {p.X, p.Y};
+}
+inline TPoint FromQPoint(QPoint p)
+{
+    return {p.x(), p.y()};
+}
+inline QSize ToQSize(TSize s)
+{
+    return {s.cx, s.cy};
+}
+inline TSize FromQSize(QSize s)
+{
+    return {s.width(), s.height()};
+}
 
 // Both kinds of rectangle exclude their right and bottom sides when they stand for pixels:
 // QRect(x, y, w, h) covers x .. x + w - 1 like TRect(x, y, x + w, y + h).
-inline QRect ToQRect(const TRect& r) { return {r.Left, r.Top, r.Width(), r.Height()}; }
-inline QRectF ToQRectF(const TRect& r) {
+inline QRect ToQRect(const TRect& r)
+{
+    return {r.Left, r.Top, r.Width(), r.Height()};
+}
+inline QRectF ToQRectF(const TRect& r)
+{
     return {double(r.Left), double(r.Top), double(r.Width()), double(r.Height())};
 }
-inline TRect FromQRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+inline TRect FromQRect(const QRect& r)
+{
+    return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
 
 // A plain colour; system colours take the classic scheme (TQtCanvas::QtColor takes
 // the desktop's own palette). clNone comes back as a transparent colour.
-inline QColor ToQColor(TColor c) {
+inline QColor ToQColor(TColor c)
+{
     if (c == clNone) return QColor(Qt::transparent);
     TColor rgb = ColorToRGB(c);
     return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
-inline TColor FromQColor(const QColor& c) { return RGB(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())); }
+inline TColor FromQColor(const QColor& c)
+{
+    return RGB(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
+}
 
-inline QTransform ToQTransform(const TXForm& x) {
+inline QTransform ToQTransform(const TXForm& x)
+{
     return QTransform(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
 }
 
 // An opaque 32-bit image with the bitmap's pixels.
-inline QImage ToQImage(const TBitmap& bitmap) {
+inline QImage ToQImage(const TBitmap& bitmap)
+{
     QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
     for (int32_t y = 0; y < bitmap.Height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));

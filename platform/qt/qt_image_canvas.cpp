@@ -7,7 +7,8 @@ namespace ov {
 
 namespace {
 
-QImage MakeImage(TSize size, int32_t ppiX, int32_t ppiY) {
+QImage MakeImage(TSize size, int32_t ppiX, int32_t ppiY)
+{
     TCanvas::CheckBufferSize(size);
     QImage image(std::max(size.cx, 1), std::max(size.cy, 1), QImage::Format_RGB32);
     image.setDotsPerMeterX(int(std::lround(std::max(ppiX, 1) / 0.0254)));
@@ -19,7 +20,9 @@ QImage MakeImage(TSize size, int32_t ppiX, int32_t ppiY) {
 }  // namespace
 
 TQtImageCanvas::TQtImageCanvas(TSize size, int32_t pixelsPerInchX, int32_t pixelsPerInchY)
-    : TQtImageHolder{MakeImage(size, pixelsPerInchX, pixelsPerInchY)},
-      TQtCanvas(HeldImage, pixelsPerInchX, pixelsPerInchY) {}
+    : TQtImageHolder {MakeImage(size, pixelsPerInchX, pixelsPerInchY)},
+      TQtCanvas(HeldImage, pixelsPerInchX, pixelsPerInchY)
+{
+}
 
 }  // namespace ov

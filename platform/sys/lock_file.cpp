@@ -10,12 +10,10 @@
 
 namespace ov {
 
-TLockFile::TLockFile(std::string pathUtf8)
-    : fileName_(std::move(pathUtf8))
+TLockFile::TLockFile(std::string pathUtf8) : fileName_(std::move(pathUtf8))
 {
     fd_ = open(fileName_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0)
-        throw EOSError("Cannot open the lock file \"" + fileName_ + "\": " + SysErrorMessage(errno), errno);
+    if (fd_ < 0) throw EOSError("Cannot open the lock file \"" + fileName_ + "\": " + SysErrorMessage(errno), errno);
 }
 
 TLockFile::~TLockFile()
@@ -25,11 +23,9 @@ TLockFile::~TLockFile()
 
 bool TLockFile::TryAcquire()
 {
-    if (held_)
-        return true;
+    if (held_) return true;
     int result;
-    do
-        result = flock(fd_, LOCK_EX | LOCK_NB);
+    do result = flock(fd_, LOCK_EX | LOCK_NB);
     while (result != 0 && errno == EINTR);
     if (result != 0 && errno != EWOULDBLOCK)
         throw EOSError("Cannot lock \"" + fileName_ + "\": " + SysErrorMessage(errno), errno);
@@ -39,8 +35,7 @@ bool TLockFile::TryAcquire()
 
 void TLockFile::Release()
 {
-    if (held_)
-        flock(fd_, LOCK_UN);
+    if (held_) flock(fd_, LOCK_UN);
     held_ = false;
 }
 

@@ -5,8 +5,7 @@
 
 namespace ov {
 
-EOSError::EOSError(std::string messageUtf8, int errorCode)
-    : Exception(std::move(messageUtf8)), errorCode_(errorCode)
+EOSError::EOSError(std::string messageUtf8, int errorCode) : Exception(std::move(messageUtf8)), errorCode_(errorCode)
 {
 }
 

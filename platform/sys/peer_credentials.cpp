@@ -10,8 +10,8 @@ std::optional<uint32_t> SocketPeerUserId(int socketFd)
 {
     ucred credentials {};
     socklen_t length = sizeof credentials;
-    if (socketFd < 0 || getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0
-        || length != sizeof credentials)
+    if (socketFd < 0 || getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+        length != sizeof credentials)
         return std::nullopt;
     return credentials.uid;
 }

@@ -50,10 +50,8 @@ void WaitFor(TProcessResult& result, int32_t timeoutMs)
             FillStatus(result, status);
             return;
         }
-        if (done < 0 && errno != EINTR)
-            return;  // someone else reaped it; its exit code is lost
-        if (Clock::now() >= deadline)
-            break;
+        if (done < 0 && errno != EINTR) return;  // someone else reaped it; its exit code is lost
+        if (Clock::now() >= deadline) break;
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(20000));
     }
@@ -70,12 +68,10 @@ std::string DisplayName(const std::vector<std::string>& args)
 TProcessResult RunProcess(const std::vector<std::string>& args, int32_t timeoutMs)
 {
     ReapFinishedProcesses();
-    if (args.empty())
-        throw EOSError("No program to run", EINVAL);
+    if (args.empty()) throw EOSError("No program to run", EINVAL);
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -90,8 +86,7 @@ TProcessResult RunProcess(const std::vector<std::string>& args, int32_t timeoutM
     const int error = posix_spawnp(&result.Pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (error != 0)
-        throw EOSError("Cannot start \"" + DisplayName(args) + "\": " + SysErrorMessage(error), error);
+    if (error != 0) throw EOSError("Cannot start \"" + DisplayName(args) + "\": " + SysErrorMessage(error), error);
 
     if (timeoutMs > 0)
         WaitFor(result, timeoutMs);

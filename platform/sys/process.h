@@ -10,9 +10,9 @@ namespace ov {
 
 struct TProcessResult {
     pid_t Pid = 0;
-    bool Finished = false;   // the process ended within the time waited
-    int32_t ExitCode = -1;   // its exit code when it ended normally, else -1
-    int32_t Signal = 0;      // the signal that ended it, else 0
+    bool Finished = false;  // the process ended within the time waited
+    int32_t ExitCode = -1;  // its exit code when it ended normally, else -1
+    int32_t Signal = 0;  // the signal that ended it, else 0
 };
 
 // Starts args[0] (searched in PATH when it holds no "/") with args as its argument list,

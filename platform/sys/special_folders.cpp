@@ -18,14 +18,13 @@ namespace {
 std::string AbsoluteEnv(const char* name)
 {
     const char* value = std::getenv(name);
-    if (value == nullptr || value[0] != '/')
-        return {};
+    if (value == nullptr || value[0] != '/') return {};
     return value;
 }
 
 bool IsFolder(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -42,14 +41,11 @@ std::string DocumentsFromUserDirs()
     const std::string prefix = "XDG_DOCUMENTS_DIR=\"";
     std::string line;
     while (std::getline(file, line)) {
-        if (line.compare(0, prefix.size(), prefix) != 0)
-            continue;
+        if (line.compare(0, prefix.size(), prefix) != 0) continue;
         const size_t end = line.find('"', prefix.size());
-        if (end == std::string::npos)
-            return {};
+        if (end == std::string::npos) return {};
         std::string value = line.substr(prefix.size(), end - prefix.size());
-        if (value.compare(0, 5, "$HOME") == 0)
-            value = HomeFolder() + value.substr(5);
+        if (value.compare(0, 5, "$HOME") == 0) value = HomeFolder() + value.substr(5);
         return value.empty() || value[0] != '/' ? std::string() : value;
     }
     return {};
@@ -60,8 +56,7 @@ std::string DocumentsFromUserDirs()
 std::string HomeFolder()
 {
     std::string home = AbsoluteEnv("HOME");
-    if (!home.empty())
-        return home;
+    if (!home.empty()) return home;
     const passwd* entry = getpwuid(getuid());
     return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "/";
 }
@@ -75,8 +70,7 @@ std::string AppDataFolder()
 std::string DocumentsFolder()
 {
     std::string documents = AbsoluteEnv("XDG_DOCUMENTS_DIR");
-    if (documents.empty())
-        documents = DocumentsFromUserDirs();
+    if (documents.empty()) documents = DocumentsFromUserDirs();
     return IsFolder(documents) ? documents : HomeFolder();
 }
 
@@ -111,33 +105,29 @@ std::string ProgramFolder()
 {
     const std::string folder = FolderOf(ExecutablePath());
     const std::string buildTree = OV_BUILD_TREE;
-    if (folder == buildTree || folder.compare(0, buildTree.size() + 1, buildTree + "/") == 0)
-        return OV_SOURCE_DATA;
+    if (folder == buildTree || folder.compare(0, buildTree.size() + 1, buildTree + "/") == 0) return OV_SOURCE_DATA;
     return folder;
 }
 
 std::string TempFolder()
 {
     std::string temp = AbsoluteEnv("TMPDIR");
-    if (temp.empty())
-        temp = "/tmp";
-    if (temp.back() != '/')
-        temp += '/';
+    if (temp.empty()) temp = "/tmp";
+    if (temp.back() != '/') temp += '/';
     return temp;
 }
 
 std::string RuntimeFolder()
 {
     std::string runtime = AbsoluteEnv("XDG_RUNTIME_DIR");
-    if (!runtime.empty())
-        return runtime;
+    if (!runtime.empty()) return runtime;
     // A folder of our own in the temporary folder: anyone may have made the name first, so
     // it is accepted only when it is a real folder (not a link) of this user that others
     // cannot enter.
     runtime = TempFolder() + "orvella-" + std::to_string(getuid());
     if (mkdir(runtime.c_str(), 0700) != 0 && errno != EEXIST)
         throw EOSError("Cannot create the folder \"" + runtime + "\": " + SysErrorMessage(errno), errno);
-    struct stat st {};
+    struct stat st { };
     if (lstat(runtime.c_str(), &st) != 0)
         throw EOSError("Cannot examine the folder \"" + runtime + "\": " + SysErrorMessage(errno), errno);
     if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)

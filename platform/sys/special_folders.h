@@ -8,8 +8,8 @@
 namespace ov {
 
 // Folder numbers as the callers name them.
-constexpr int32_t CSIDL_PERSONAL = 5;   // the user's documents
-constexpr int32_t CSIDL_APPDATA = 26;   // the per-user application-data folder
+constexpr int32_t CSIDL_PERSONAL = 5;  // the user's documents
+constexpr int32_t CSIDL_APPDATA = 26;  // the per-user application-data folder
 
 // The user's home folder: $HOME, else the password database's entry.
 std::string HomeFolder();

@@ -12,8 +12,7 @@ namespace ov {
 std::string CreateTempFile(const std::string& folder, const std::string& prefix)
 {
     std::string path = folder;
-    if (path.empty() || path.back() != '/')
-        path += '/';
+    if (path.empty() || path.back() != '/') path += '/';
     path += prefix.substr(0, 3) + "XXXXXX.tmp";
     const int fd = mkstemps(path.data(), 4);
     if (fd < 0)

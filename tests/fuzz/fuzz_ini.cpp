@@ -8,7 +8,8 @@
 #include <string>
 #include <unistd.h>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     static const std::string path = "/tmp/ov_fuzz_ini_" + std::to_string(::getpid()) + ".ini";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return 0;

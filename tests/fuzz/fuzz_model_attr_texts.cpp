@@ -13,7 +13,8 @@
 #include "engine/model/word_commands.h"
 #include "platform/core/string_list.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     ov::TWPRTFProps props;
     ov::TWPTextStyle style(&props);

@@ -12,7 +12,8 @@
 #include "engine/model/rtf_plain_text.h"
 #include "engine/model/style_text_codec.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::string text;
     ov::RTFToPlainText(input, text);

@@ -10,7 +10,8 @@
 #include "engine/formats/utf8_text.h"
 #include "platform/core/memory_stream.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     // Read like a markup reader: text up to each "<", then a tag; what is no tag is text.
     ov::TWPStringTagInput tags(input);

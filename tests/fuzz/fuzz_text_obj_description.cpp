@@ -8,7 +8,8 @@
 
 #include "engine/model/text_obj.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     ov::TWPTextObj first;
     first.LoadFromString(input);

@@ -15,13 +15,15 @@
 
 namespace {
 
-std::vector<std::u16string> Paragraphs(ov::TWPRTFDataCollection& doc) {
+std::vector<std::u16string> Paragraphs(ov::TWPRTFDataCollection& doc)
+{
     std::vector<std::u16string> result;
     for (ov::TParagraph* p = doc.FirstParagraph(); p != nullptr; p = p->NextInTree()) result.push_back(p->Text());
     return result;
 }
 
-void Load(ov::TWPRTFDataCollection& doc, const uint8_t* data, size_t size, const char* format) {
+void Load(ov::TWPRTFDataCollection& doc, const uint8_t* data, size_t size, const char* format)
+{
     ov::TMemoryStream stream;
     if (size > 0) stream.WriteBuffer(data, int64_t(size));
     stream.SetPosition(0);
@@ -33,7 +35,8 @@ void Load(ov::TWPRTFDataCollection& doc, const uint8_t* data, size_t size, const
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     static ov::TVOZadezBasicEnviroment env;
     static ov::TWPFormatFilters filters(&env);
     static bool ready = false;

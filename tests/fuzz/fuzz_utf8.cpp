@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::u16string wide = ov::Utf8ToUtf16(input);
     const std::string back = ov::Utf16ToUtf8(wide);

@@ -15,12 +15,13 @@ using namespace ov::xls;
 
 struct TModel {
     TXFonts fonts;
-    TCellFormats formats{&fonts};
-    TSST2 sst{&fonts};
+    TCellFormats formats {&fonts};
+    TSST2 sst {&fonts};
     TMergedCells merged;
 };
 
-void Handle(TModel& model, const TXLSRecord& record, TExcelVersion version) {
+void Handle(TModel& model, const TXLSRecord& record, TExcelVersion version)
+{
     switch (record.RecId) {
     case 0x0031: {
         TXFont& font = model.fonts.Add();
@@ -39,8 +40,7 @@ void Handle(TModel& model, const TXLSRecord& record, TExcelVersion version) {
     }
     case 0x00FC:
         model.sst.ReadSST(record);
-        for (int32_t i = 0; i < model.sst.EntryCount(); ++i)
-            model.sst.GetText(*model.sst.Entry(uint32_t(i)));
+        for (int32_t i = 0; i < model.sst.EntryCount(); ++i) model.sst.GetText(*model.sst.Entry(uint32_t(i)));
         break;
     case 0x00E5:
         ReadMergedCellsRecord(record.Data, model.merged);
@@ -53,9 +53,9 @@ void Handle(TModel& model, const TXLSRecord& record, TExcelVersion version) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1)
-        return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1) return 0;
     TExcelVersion version = data[0] & 1 ? xvExcel97 : xvExcel50;
     TModel model;
     size_t pos = 1;
@@ -76,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             records.push_back({id, int64_t(pos), std::vector<uint8_t>(body, body + length), {}});
         }
-        for (const TXLSRecord& record : records)
-            Handle(model, record, version);
+        for (const TXLSRecord& record : records) Handle(model, record, version);
         model.formats.FinishRead();
     } catch (const ov::Exception&) {
         // A damaged record is a clean failure.

@@ -29,8 +29,7 @@ TEST(GetNextParamTest, SplitsTokensAsTheProgramsReadThem)
         std::string_view rest = c.line;
         for (std::string token;;) {
             rest = GetNextParam(rest, token);
-            if (token.empty())
-                break;
+            if (token.empty()) break;
             tokens.push_back(token);
         }
         EXPECT_EQ(tokens, c.tokens) << c.line;
@@ -63,8 +62,7 @@ TEST(BuildCommandLineTest, SplitsBackIntoTheSameArguments)
     const std::string line = BuildCommandLine(args);
     std::vector<std::string> back;
     std::string_view rest = line;
-    for (std::string token; rest = GetNextParam(rest, token), !token.empty();)
-        back.push_back(token);
+    for (std::string token; rest = GetNextParam(rest, token), !token.empty();) back.push_back(token);
     EXPECT_EQ(back, args);
     EXPECT_THROW(BuildCommandLine({"lirna", "a\"b"}), Exception);
 }

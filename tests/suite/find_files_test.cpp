@@ -16,8 +16,7 @@ using test::TempFolder;
 std::vector<std::string> Names(const TStringList& list, const fs::path& root)
 {
     std::vector<std::string> names;
-    for (int32_t i = 0; i < list.Count(); ++i)
-        names.push_back(fs::path(list[i]).lexically_relative(root).string());
+    for (int32_t i = 0; i < list.Count(); ++i) names.push_back(fs::path(list[i]).lexically_relative(root).string());
     return names;
 }
 
@@ -53,7 +52,8 @@ TEST_F(FindFilesTest, CallbackIsAskedAfterEachFolderAndCanStop)
 {
     TStringList files;
     int calls = 0;
-    FindFilesRecursive(root_.Path().string(), files, "*.rtf", [&] { return ++calls < 2; }, true);
+    FindFilesRecursive(
+        root_.Path().string(), files, "*.rtf", [&] { return ++calls < 2; }, true);
     // The top folder, then "sub", whose files are in but whose sub-folders are not searched.
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(Names(files, root_.Path()), (std::vector<std::string> {"a.RTF", "b.rtf", "sub/c.rtf"}));

@@ -41,14 +41,13 @@ TEST(FindURLTest, FindsAddressesInSentences)
         {"ftp.talvo.pl, www.talvo.pl. Koniec", {"ftp.talvo.pl", "www.talvo.pl"}},
         {"Kropka i tabulator: www.talvo.pl.\tKoniec", {}},  // only a blank ends after a dot
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(AllAddresses(c.sentence), c.addresses) << c.sentence;
+    for (const auto& c : cases) EXPECT_EQ(AllAddresses(c.sentence), c.addresses) << c.sentence;
 }
 
 TEST(FindURLTest, RejectsWhatIsNoAddress)
 {
     const char* const sentences[] = {
-        "Strona WWW.TALVO.PL jest nowa.",       // capital prefix letters are ordinary letters
+        "Strona WWW.TALVO.PL jest nowa.",  // capital prefix letters are ordinary letters
         "Adres na końcu tekstu: www.talvo.pl",  // nothing ends it
         "Serwis www.talvo nie ma kropki dalej.",
         "Z portem http://www.talvo.pl:8080/ nie.",
@@ -58,8 +57,7 @@ TEST(FindURLTest, RejectsWhatIsNoAddress)
         "Litera spoza Latin-1: aŀtalvo.pl tu.",  // U+0140 is a letter, not "@"
         "",
     };
-    for (const char* sentence : sentences)
-        EXPECT_EQ(AllAddresses(sentence), std::vector<std::string> {}) << sentence;
+    for (const char* sentence : sentences) EXPECT_EQ(AllAddresses(sentence), std::vector<std::string> {}) << sentence;
 }
 
 TEST(FindURLTest, PositionsAreZeroBasedAndStartWhereAsked)

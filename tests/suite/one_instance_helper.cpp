@@ -26,11 +26,9 @@ void Say(const std::string& text)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc < 3)
-        return 2;
+    if (argc < 3) return 2;
     std::vector<std::string> args = {argv[0]};
-    for (int i = 3; i < argc; ++i)
-        args.push_back(argv[i]);
+    for (int i = 3; i < argc; ++i) args.push_back(argv[i]);
 
     ov::TOneInstance instance(argv[1]);
     instance.OnActivate = [] { Say("ACTIVATED"); };

@@ -49,13 +49,11 @@ protected:
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime_.Path().string()));
-        if (!takesLines)
-            environment.insert("OV_HELPER_NO_PARAMLINE", "1");
+        if (!takesLines) environment.insert("OV_HELPER_NO_PARAMLINE", "1");
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(QString::fromStdString(documents_));
         QStringList arguments = {QString::fromStdString(title.empty() ? title_ : title), QString::number(timeoutMs)};
-        for (const std::string& param : params)
-            arguments << QString::fromStdString(param);
+        for (const std::string& param : params) arguments << QString::fromStdString(param);
         process->start(OV_ONE_INSTANCE_HELPER, arguments);
         EXPECT_TRUE(process->waitForStarted(kWaitMs));
         processes_.push_back(std::move(process));
@@ -91,8 +89,7 @@ protected:
     {
         std::vector<std::string> tokens;
         std::string_view rest = line;
-        for (std::string token; rest = GetNextParam(rest, token), !token.empty();)
-            tokens.push_back(token);
+        for (std::string token; rest = GetNextParam(rest, token), !token.empty();) tokens.push_back(token);
         return tokens;
     }
 
@@ -144,8 +141,7 @@ TEST_F(OneInstanceTest, AStoppedFirstInstanceDoesNotSwallowTheFile)
     QProcess& third = Start({"nowy.rtf"}, kWaitMs);
     EXPECT_EQ(Finish(third), 0);
     std::string line;
-    while ((line = NextLine(first)) == "ACTIVATED") {
-    }
+    while ((line = NextLine(first)) == "ACTIVATED") { }
     EXPECT_EQ(Tokens(line.substr(5)).back(), documents_ + "/nowy.rtf");
 }
 
@@ -197,7 +193,8 @@ TEST_F(OneInstanceTest, MalformedMessagesAreDroppedAndServingGoesOn)
     instance.OnActivate = nullptr;
     instance.OnParamLine = [&](const std::string& line) { lines.push_back(line); };
     ASSERT_EQ(instance.Start({"program"}), irFirst);
-    const QString server = QString::fromStdString(runtime_ / ("Talvo Unique Message Name" + title_ + "-" + std::to_string(getuid())));
+    const QString server =
+        QString::fromStdString(runtime_ / ("Talvo Unique Message Name" + title_ + "-" + std::to_string(getuid())));
 
     // Each is answered by closing the connection without a reply.
     const std::string badTag = std::string("\x04\x04\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00x", 13);

@@ -30,8 +30,7 @@ TEST(JoinPathTest, PutsExactlyOneSlashBetweenNonEmptyParts)
         {{"/a/", "Talvo Software/Orvella", "Zażółć.ini"}, "/a/Talvo Software/Orvella/Zażółć.ini"},
         {{}, ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(JoinPath(c.parts), c.joined);
+    for (const auto& c : cases) EXPECT_EQ(JoinPath(c.parts), c.joined);
 }
 
 TEST(SettingsPathTest, PerUserFolderLiesUnderApplicationData)

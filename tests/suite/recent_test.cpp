@@ -19,8 +19,7 @@ using test::TempFolder;
 std::vector<std::string> Entries(const TRecent& recent)
 {
     std::vector<std::string> names;
-    for (int32_t i = 0; i < recent.Files().Count(); ++i)
-        names.push_back(recent.Files()[i]);
+    for (int32_t i = 0; i < recent.Files().Count(); ++i) names.push_back(recent.Files()[i]);
     return names;
 }
 
@@ -43,8 +42,7 @@ std::string ReadWholeFile(const std::string& path)
 QAction* ActionCaptioned(QMenu& menu, const QString& caption)
 {
     for (QAction* action : menu.actions())
-        if (action->text() == caption)
-            return action;
+        if (action->text() == caption) return action;
     return nullptr;
 }
 
@@ -73,16 +71,16 @@ TEST_F(RecentTest, NewestFirstAndAReopenedNameMovesUpWithoutDuplicate)
     EXPECT_EQ(Entries(recent), (std::vector<std::string> {"/DOK/A.RTF", "/dok/c.rtf", "/dok/b.rtf"}));
     recent.AddFile("/dok/b.rtf");
     EXPECT_EQ(Entries(recent), (std::vector<std::string> {"/dok/b.rtf", "/DOK/A.RTF", "/dok/c.rtf"}));
-    EXPECT_EQ(Captions(menu_), (std::vector<QString> {"/dok/b.rtf", "/DOK/A.RTF", "/dok/c.rtf", "-",
-                                                      QString::fromUtf8("Wyczyść listę")}));
+    EXPECT_EQ(
+        Captions(menu_),
+        (std::vector<QString> {"/dok/b.rtf", "/DOK/A.RTF", "/dok/c.rtf", "-", QString::fromUtf8("Wyczyść listę")}));
     EXPECT_TRUE(menu_.menuAction()->isVisible());
 }
 
 TEST_F(RecentTest, NeverMoreThanFifteenTheOldestGoes)
 {
     TRecent recent(&menu_, ListFile());
-    for (int i = 1; i <= 16; ++i)
-        recent.AddFile("/dok/plik" + std::to_string(i) + ".rtf");
+    for (int i = 1; i <= 16; ++i) recent.AddFile("/dok/plik" + std::to_string(i) + ".rtf");
     ASSERT_EQ(recent.Files().Count(), TRecent::MaxCount);
     EXPECT_EQ(recent.Files()[0], "/dok/plik16.rtf");
     EXPECT_EQ(recent.Files()[14], "/dok/plik2.rtf");
@@ -100,7 +98,8 @@ TEST_F(RecentTest, ListFileIsOnePathPerLineNewestFirstAndLoadsBack)
     EXPECT_EQ(ReadWholeFile(ListFile()), "/home/ala/Moje dokumenty/zażółć & co.rtf\r\n/dok/stary.rtf\r\n");
     QMenu other;
     TRecent again(&other, ListFile());
-    EXPECT_EQ(Entries(again), (std::vector<std::string> {"/home/ala/Moje dokumenty/zażółć & co.rtf", "/dok/stary.rtf"}));
+    EXPECT_EQ(Entries(again),
+              (std::vector<std::string> {"/home/ala/Moje dokumenty/zażółć & co.rtf", "/dok/stary.rtf"}));
     // A "&" in a path is shown, not taken as a shortcut mark.
     EXPECT_EQ(other.actions()[0]->text(), QString::fromUtf8("/home/ala/Moje dokumenty/zażółć && co.rtf"));
 }

@@ -62,13 +62,11 @@ public:
     // True when any area overlaps the rectangle.
     bool Intersects(int32_t col1, int32_t row1, int32_t col2, int32_t row2) const;
 
-    virtual void CopyAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
-                           int32_t dCol, int32_t dRow);
+    virtual void CopyAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol, int32_t dRow);
     virtual void DeleteArea(int32_t col1, int32_t row1, int32_t col2, int32_t row2) = 0;
     virtual void ClipToArea(int32_t col1, int32_t row1, int32_t col2, int32_t row2) = 0;
     virtual void OffsetAreas(int32_t dCol, int32_t dRow) = 0;
-    virtual void MoveAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
-                           int32_t dCol, int32_t dRow) = 0;
+    virtual void MoveAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol, int32_t dRow) = 0;
 
 protected:
     bool AddRect(const TAreaRect& rect) { return AddArea(rect.Col1, rect.Row1, rect.Col2, rect.Row2); }
@@ -79,13 +77,11 @@ protected:
 // Areas that may be split and joined (validations, conditional formats).
 class TCellAreas : public TBaseCellAreas {
 public:
-    void CopyAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol,
-                   int32_t dRow) override;
+    void CopyAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol, int32_t dRow) override;
     void DeleteArea(int32_t col1, int32_t row1, int32_t col2, int32_t row2) override;
     void ClipToArea(int32_t col1, int32_t row1, int32_t col2, int32_t row2) override;
     void OffsetAreas(int32_t dCol, int32_t dRow) override;
-    void MoveAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol,
-                   int32_t dRow) override;
+    void MoveAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol, int32_t dRow) override;
 
 private:
     // Grows an area that piece continues (same columns and adjacent or overlapping rows, or
@@ -101,10 +97,9 @@ private:
 class TSolidCellAreas : public TBaseCellAreas {
 public:
     void DeleteArea(int32_t col1, int32_t row1, int32_t col2, int32_t row2) override;
-    void ClipToArea(int32_t, int32_t, int32_t, int32_t) override {}
-    void OffsetAreas(int32_t, int32_t) override {}
-    void MoveAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol,
-                   int32_t dRow) override;
+    void ClipToArea(int32_t, int32_t, int32_t, int32_t) override { }
+    void OffsetAreas(int32_t, int32_t) override { }
+    void MoveAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol, int32_t dRow) override;
 };
 
 // Base of the sheet's validations and conditional formats: each forwards the area
@@ -113,13 +108,11 @@ class TCollectionItemMoveCopy {
 public:
     virtual ~TCollectionItemMoveCopy() = default;
     virtual bool Intersects(int32_t col1, int32_t row1, int32_t col2, int32_t row2) const = 0;
-    virtual void CopyAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
-                           int32_t dCol, int32_t dRow) = 0;
+    virtual void CopyAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol, int32_t dRow) = 0;
     virtual void DeleteArea(int32_t col1, int32_t row1, int32_t col2, int32_t row2) = 0;
     virtual void ClipToArea(int32_t col1, int32_t row1, int32_t col2, int32_t row2) = 0;
     virtual void OffsetAreas(int32_t dCol, int32_t dRow) = 0;
-    virtual void MoveAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
-                           int32_t dCol, int32_t dRow) = 0;
+    virtual void MoveAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol, int32_t dRow) = 0;
 };
 
 // The collection of such items; it adds nothing of its own.

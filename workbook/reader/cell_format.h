@@ -124,7 +124,7 @@ private:
     void UpdateAlignmentFlag();
 
     TCellFormats* owner_;
-    TXFBody body_{};
+    TXFBody body_ {};
 };
 
 // The cell formats of a workbook by index; the first DefaultCount() entries are never

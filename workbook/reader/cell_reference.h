@@ -20,16 +20,15 @@ std::u16string ColumnText(int32_t col);
 // gives "$AB$1".
 std::u16string CellRefText(int32_t col, int32_t row, bool colAbs, bool rowAbs);
 // The two corners joined by ":".
-std::u16string AreaRefText(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
-                           bool col1Abs, bool row1Abs, bool col2Abs, bool row2Abs);
+std::u16string AreaRefText(int32_t col1, int32_t row1, int32_t col2, int32_t row2, bool col1Abs, bool row1Abs,
+                           bool col2Abs, bool row2Abs);
 
 // Parses "[$]letters[$]digits" (upper-case letters, column at most IV, row 1..65536) into
 // coordinates counted from 0. Anything else gives false and leaves the outputs undefined.
-bool ParseCellRef(std::u16string_view text, int32_t& col, int32_t& row, bool& colAbs,
-                  bool& rowAbs);
+bool ParseCellRef(std::u16string_view text, int32_t& col, int32_t& row, bool& colAbs, bool& rowAbs);
 // Splits at the first ":"; both halves must parse.
-bool ParseAreaRef(std::u16string_view text, int32_t& col1, int32_t& row1, int32_t& col2,
-                  int32_t& row2, bool& col1Abs, bool& row1Abs, bool& col2Abs, bool& row2Abs);
+bool ParseAreaRef(std::u16string_view text, int32_t& col1, int32_t& row1, int32_t& col2, int32_t& row2, bool& col1Abs,
+                  bool& row1Abs, bool& col2Abs, bool& row2Abs);
 
 // False when the area lies wholly outside the sheet (first column > 255, first row >
 // 65535, last column or row < 0); otherwise clamps it into the sheet and gives true.

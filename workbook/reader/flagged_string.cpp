@@ -10,31 +10,32 @@ namespace {
 
 // The byte count of count characters after the option byte; throws when the source
 // holds fewer.
-size_t CheckedStringBytes(std::span<const uint8_t> source, uint32_t count, bool wide) {
-    if (source.empty())
-        throw Exception("String expected; found no option byte");
+size_t CheckedStringBytes(std::span<const uint8_t> source, uint32_t count, bool wide)
+{
+    if (source.empty()) throw Exception("String expected; found no option byte");
     size_t bytes = wide ? size_t(count) * 2 : size_t(count);
     if (bytes > source.size() - 1)
-        throw Exception("String of " + std::to_string(count) + " characters needs " +
-                        std::to_string(bytes) + " bytes; found " +
-                        std::to_string(source.size() - 1));
+        throw Exception("String of " + std::to_string(count) + " characters needs " + std::to_string(bytes) +
+                        " bytes; found " + std::to_string(source.size() - 1));
     return bytes;
 }
 
 }  // namespace
 
-std::u16string WidenBytes(std::span<const uint8_t> bytes) {
+std::u16string WidenBytes(std::span<const uint8_t> bytes)
+{
     return std::u16string(bytes.begin(), bytes.end());
 }
 
-std::u16string Utf16LEBytesToWide(std::span<const uint8_t> bytes) {
+std::u16string Utf16LEBytesToWide(std::span<const uint8_t> bytes)
+{
     std::u16string text(bytes.size() / 2, u'\0');
-    for (size_t i = 0; i < text.size(); ++i)
-        text[i] = char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    for (size_t i = 0; i < text.size(); ++i) text[i] = char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     return text;
 }
 
-std::string MakeFlaggedString(std::span<const uint8_t> source, uint32_t count) {
+std::string MakeFlaggedString(std::span<const uint8_t> source, uint32_t count)
+{
     bool wide = !source.empty() && source[0] != 0;
     size_t bytes = CheckedStringBytes(source, count, wide);
     std::string flagged(1, wide ? '\x01' : '\x00');
@@ -42,14 +43,16 @@ std::string MakeFlaggedString(std::span<const uint8_t> source, uint32_t count) {
     return flagged;
 }
 
-std::u16string ReadFlaggedString(std::span<const uint8_t> source, uint32_t count) {
+std::u16string ReadFlaggedString(std::span<const uint8_t> source, uint32_t count)
+{
     bool wide = !source.empty() && source[0] == 1;
     size_t bytes = CheckedStringBytes(source, count, wide);
     auto chars = source.subspan(1, bytes);
     return wide ? Utf16LEBytesToWide(chars) : WidenBytes(chars);
 }
 
-std::string WideToFlagged(std::u16string_view text) {
+std::string WideToFlagged(std::u16string_view text)
+{
     std::string flagged(1, '\x01');
     flagged.reserve(1 + text.size() * 2);
     for (char16_t c : text) {
@@ -59,9 +62,9 @@ std::string WideToFlagged(std::u16string_view text) {
     return flagged;
 }
 
-std::u16string FlaggedToWide(std::string_view flagged) {
-    if (flagged.empty())
-        return {};
+std::u16string FlaggedToWide(std::string_view flagged)
+{
+    if (flagged.empty()) return {};
     auto bytes = std::span(reinterpret_cast<const uint8_t*>(flagged.data()), flagged.size());
     switch (bytes[0]) {
     case 0:
@@ -73,25 +76,28 @@ std::u16string FlaggedToWide(std::string_view flagged) {
     }
 }
 
-std::u16string ZeroTerminatedToWide(std::span<const uint8_t> source, uint32_t byteCount) {
+std::u16string ZeroTerminatedToWide(std::span<const uint8_t> source, uint32_t byteCount)
+{
     if (byteCount > source.size())
         throw Exception("Text of " + std::to_string(byteCount) + " bytes expected; found " +
                         std::to_string(source.size()));
-    if (byteCount < 2)
-        return {};
+    if (byteCount < 2) return {};
     return Utf16LEBytesToWide(source.first(byteCount - 2));
 }
 
-std::u16string WideUpperToString(std::u16string_view text) {
+std::u16string WideUpperToString(std::u16string_view text)
+{
     return ToUpper(text);
 }
 
-int32_t CharPos(char16_t c, std::u16string_view text) {
+int32_t CharPos(char16_t c, std::u16string_view text)
+{
     size_t pos = text.find(c);
     return pos == std::u16string_view::npos ? -1 : int32_t(pos + 1);
 }
 
-uint16_t NameHash(std::span<const uint8_t> bytes) {
+uint16_t NameHash(std::span<const uint8_t> bytes)
+{
     uint16_t hash = 0;
     for (uint8_t b : bytes) {
         hash = uint16_t((hash << 5) | (hash >> 11));

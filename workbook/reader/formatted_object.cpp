@@ -9,11 +9,13 @@ namespace {
 
 constexpr int32_t kDefaultCellFormat = 15;
 
-bool Counted(const TCellFormats& formats, const TCellFormat& entry) {
+bool Counted(const TCellFormats& formats, const TCellFormat& entry)
+{
     return entry.Index >= formats.DefaultCount();
 }
 
-bool FontCounted(const TXFonts& fonts, const TXFont& font) {
+bool FontCounted(const TXFonts& fonts, const TXFont& font)
+{
     return !font.NeverEqual && font.Index >= fonts.FixedCount();
 }
 
@@ -21,43 +23,43 @@ bool FontCounted(const TXFonts& fonts, const TXFont& font) {
 
 TFormattedObject::TFormattedObject(TCellFormats& formats, int32_t formatIndex)
     : formats_(&formats),
-      format_(&formats.Items(formatIndex >= 0 && formatIndex < formats.Count()
-                                 ? formatIndex
-                                 : kDefaultCellFormat)) {}
-
-void TFormattedObject::Release(TCellFormat& entry) {
-    if (Counted(*formats_, entry) && --entry.UseCount < 1)
-        formats_->Delete(entry.Index);
+      format_(&formats.Items(formatIndex >= 0 && formatIndex < formats.Count() ? formatIndex : kDefaultCellFormat))
+{
 }
 
-void TFormattedObject::PointAt(TCellFormat& entry) {
+void TFormattedObject::Release(TCellFormat& entry)
+{
+    if (Counted(*formats_, entry) && --entry.UseCount < 1) formats_->Delete(entry.Index);
+}
+
+void TFormattedObject::PointAt(TCellFormat& entry)
+{
     format_ = &entry;
-    if (Counted(*formats_, entry))
-        ++entry.UseCount;
+    if (Counted(*formats_, entry)) ++entry.UseCount;
 }
 
-void TFormattedObject::SetFormatIndex(int32_t index) {
+void TFormattedObject::SetFormatIndex(int32_t index)
+{
     // The target is taken before the current entry is released, because releasing may
     // delete an entry and renumber those after it.
     TCellFormat& target = formats_->Items(index);
-    if (&target == format_)
-        return;
+    if (&target == format_) return;
     TCellFormat& current = *format_;
     PointAt(target);
     Release(current);
 }
 
-void TFormattedObject::ReleaseFormat() {
+void TFormattedObject::ReleaseFormat()
+{
     TCellFormat& current = *format_;
     format_ = &formats_->Items(kDefaultCellFormat);
-    if (&current != format_)
-        Release(current);
+    if (&current != format_) Release(current);
 }
 
-void TFormattedObject::SetFormat(const TCellFormat& copy) {
+void TFormattedObject::SetFormat(const TCellFormat& copy)
+{
     TCellFormat& current = *format_;
-    if (current.SameBody(copy))
-        return;
+    if (current.SameBody(copy)) return;
     Release(current);
     int32_t found = formats_->Find(copy);
     if (found >= 0) {
@@ -70,11 +72,11 @@ void TFormattedObject::SetFormat(const TCellFormat& copy) {
     moved_ = true;
 }
 
-void TFormattedObject::SetFont(const TXFont& copy) {
+void TFormattedObject::SetFont(const TXFont& copy)
+{
     TXFonts& fonts = *formats_->Fonts();
     TXFont& old = format_->Font();
-    if (FontCounted(fonts, old))
-        --old.UseCount;
+    if (FontCounted(fonts, old)) --old.UseCount;
     int32_t found = fonts.Find(copy);
     if (found < 0) {
         TXFont& added = fonts.Add();
@@ -97,15 +99,14 @@ void TFormattedObject::SetFont(const TXFont& copy) {
             fonts.Delete(f);
             for (int32_t i = 0; i < formats_->Count(); ++i) {
                 TCellFormat& e = formats_->Items(i);
-                if (e.GetFontIndex() > f)
-                    e.SetFontIndex(uint16_t(e.GetFontIndex() - 1));
+                if (e.GetFontIndex() > f) e.SetFontIndex(uint16_t(e.GetFontIndex() - 1));
             }
         }
     }
 }
 
-void TFormattedObject::ChangeByte(uint8_t value, uint8_t (TCellFormat::*get)() const,
-                                  void (TCellFormat::*set)(uint8_t)) {
+void TFormattedObject::ChangeByte(uint8_t value, uint8_t (TCellFormat::*get)() const, void (TCellFormat::*set)(uint8_t))
+{
     moved_ = false;
     if ((format_->*get)() != value) {
         auto copy = format_->MakeDetachedCopy();
@@ -115,74 +116,94 @@ void TFormattedObject::ChangeByte(uint8_t value, uint8_t (TCellFormat::*get)() c
     PropertySet(moved_);
 }
 
-void TFormattedObject::ChangeFont(const std::function<bool(TXFont&)>& change) {
+void TFormattedObject::ChangeFont(const std::function<bool(TXFont&)>& change)
+{
     moved_ = false;
     TXFont copy;
     copy.AssignAttributes(format_->Font());
-    if (change(copy))
-        SetFont(copy);
+    if (change(copy)) SetFont(copy);
     PropertySet(moved_);
 }
 
-void TFormattedObject::SetFillPatternBackColor(uint8_t v) {
+void TFormattedObject::SetFillPatternBackColor(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetFillPatternBackColor, &TCellFormat::SetFillPatternBackColor);
 }
-void TFormattedObject::SetFillPatternForeColor(uint8_t v) {
+void TFormattedObject::SetFillPatternForeColor(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetFillPatternForeColor, &TCellFormat::SetFillPatternForeColor);
 }
-void TFormattedObject::SetBorderBottomColor(uint8_t v) {
+void TFormattedObject::SetBorderBottomColor(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetBorderBottomColor, &TCellFormat::SetBorderBottomColor);
 }
-void TFormattedObject::SetBorderBottomStyle(uint8_t v) {
+void TFormattedObject::SetBorderBottomStyle(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetBorderBottomStyle, &TCellFormat::SetBorderBottomStyle);
 }
-void TFormattedObject::SetBorderDiagColor(uint8_t v) {
+void TFormattedObject::SetBorderDiagColor(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetBorderDiagColor, &TCellFormat::SetBorderDiagColor);
 }
-void TFormattedObject::SetBorderDiagLines(uint8_t v) {
+void TFormattedObject::SetBorderDiagLines(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetBorderDiagLines, &TCellFormat::SetBorderDiagLines);
 }
-void TFormattedObject::SetBorderDiagStyle(uint8_t v) {
+void TFormattedObject::SetBorderDiagStyle(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetBorderDiagStyle, &TCellFormat::SetBorderDiagStyle);
 }
-void TFormattedObject::SetBorderLeftColor(uint8_t v) {
+void TFormattedObject::SetBorderLeftColor(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetBorderLeftColor, &TCellFormat::SetBorderLeftColor);
 }
-void TFormattedObject::SetBorderLeftStyle(uint8_t v) {
+void TFormattedObject::SetBorderLeftStyle(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetBorderLeftStyle, &TCellFormat::SetBorderLeftStyle);
 }
-void TFormattedObject::SetBorderRightColor(uint8_t v) {
+void TFormattedObject::SetBorderRightColor(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetBorderRightColor, &TCellFormat::SetBorderRightColor);
 }
-void TFormattedObject::SetBorderRightStyle(uint8_t v) {
+void TFormattedObject::SetBorderRightStyle(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetBorderRightStyle, &TCellFormat::SetBorderRightStyle);
 }
-void TFormattedObject::SetBorderTopColor(uint8_t v) {
+void TFormattedObject::SetBorderTopColor(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetBorderTopColor, &TCellFormat::SetBorderTopColor);
 }
-void TFormattedObject::SetBorderTopStyle(uint8_t v) {
+void TFormattedObject::SetBorderTopStyle(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetBorderTopStyle, &TCellFormat::SetBorderTopStyle);
 }
-void TFormattedObject::SetFormatOptions(uint8_t v) {
+void TFormattedObject::SetFormatOptions(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetFormatOptions, &TCellFormat::SetFormatOptions);
 }
-void TFormattedObject::SetIndent(uint8_t v) {
+void TFormattedObject::SetIndent(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetIndent, &TCellFormat::SetIndent);
 }
-void TFormattedObject::SetProtection(uint8_t v) {
+void TFormattedObject::SetProtection(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetProtection, &TCellFormat::SetProtection);
 }
-void TFormattedObject::SetHorizAlignment(uint8_t v) {
+void TFormattedObject::SetHorizAlignment(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetHorizAlignment, &TCellFormat::SetHorizAlignment);
 }
-void TFormattedObject::SetVertAlignment(uint8_t v) {
+void TFormattedObject::SetVertAlignment(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetVertAlignment, &TCellFormat::SetVertAlignment);
 }
-void TFormattedObject::SetFillPattern(uint8_t v) {
+void TFormattedObject::SetFillPattern(uint8_t v)
+{
     ChangeByte(v, &TCellFormat::GetFillPattern, &TCellFormat::SetFillPattern);
 }
 
-void TFormattedObject::SetRotation(int32_t v) {
+void TFormattedObject::SetRotation(int32_t v)
+{
     moved_ = false;
     if (int16_t(format_->GetRotation()) != int16_t(v)) {
         auto copy = format_->MakeDetachedCopy();
@@ -192,7 +213,8 @@ void TFormattedObject::SetRotation(int32_t v) {
     PropertySet(moved_);
 }
 
-void TFormattedObject::SetNumberFormat(const std::u16string& v) {
+void TFormattedObject::SetNumberFormat(const std::u16string& v)
+{
     moved_ = false;
     if (format_->GetNumberFormat() != v) {
         auto copy = format_->MakeDetachedCopy();
@@ -202,41 +224,50 @@ void TFormattedObject::SetNumberFormat(const std::u16string& v) {
     PropertySet(moved_);
 }
 
-void TFormattedObject::SetFontCharset(uint8_t v) {
+void TFormattedObject::SetFontCharset(uint8_t v)
+{
     ChangeFont([v](TXFont& f) { return std::exchange(f.Charset, v) != v; });
 }
-void TFormattedObject::SetFontColor(uint8_t v) {
+void TFormattedObject::SetFontColor(uint8_t v)
+{
     ChangeFont([v](TXFont& f) { return std::exchange(f.Color, v) != v; });
 }
-void TFormattedObject::SetFontFamily(uint8_t v) {
+void TFormattedObject::SetFontFamily(uint8_t v)
+{
     ChangeFont([v](TXFont& f) { return std::exchange(f.Family, v) != v; });
 }
-void TFormattedObject::SetFontName(const std::u16string& v) {
+void TFormattedObject::SetFontName(const std::u16string& v)
+{
     ChangeFont([&v](TXFont& f) { return std::exchange(f.Name, v) != v; });
 }
-void TFormattedObject::SetFontSize(int32_t v) {
+void TFormattedObject::SetFontSize(int32_t v)
+{
     ChangeFont([v](TXFont& f) {
         int32_t before = f.Size20;
         f.SetSize(v);
         return f.Size20 != before;
     });
 }
-void TFormattedObject::SetFontSize20(int32_t v) {
+void TFormattedObject::SetFontSize20(int32_t v)
+{
     ChangeFont([v](TXFont& f) { return std::exchange(f.Size20, v) != v; });
 }
-void TFormattedObject::SetFontSubSuperScript(uint8_t v) {
+void TFormattedObject::SetFontSubSuperScript(uint8_t v)
+{
     ChangeFont([v](TXFont& f) { return std::exchange(f.SubSuperScript, v) != v; });
 }
-void TFormattedObject::SetFontUnderline(uint8_t v) {
+void TFormattedObject::SetFontUnderline(uint8_t v)
+{
     ChangeFont([v](TXFont& f) { return std::exchange(f.Underline, v) != v; });
 }
-void TFormattedObject::SetFontStyle(uint8_t v) {
+void TFormattedObject::SetFontStyle(uint8_t v)
+{
     ChangeFont([v](TXFont& f) { return std::exchange(f.Style, v) != v; });
 }
 
-void TFormattedObjectNotify::PropertySet(bool entryChanged) {
-    if (entryChanged && OnFormatChange)
-        OnFormatChange(Format(), GetIndex());
+void TFormattedObjectNotify::PropertySet(bool entryChanged)
+{
+    if (entryChanged && OnFormatChange) OnFormatChange(Format(), GetIndex());
     Changed();
 }
 

@@ -108,8 +108,7 @@ protected:
 private:
     void Release(TCellFormat& entry);
     void PointAt(TCellFormat& entry);
-    void ChangeByte(uint8_t value, uint8_t (TCellFormat::*get)() const,
-                    void (TCellFormat::*set)(uint8_t));
+    void ChangeByte(uint8_t value, uint8_t (TCellFormat::*get)() const, void (TCellFormat::*set)(uint8_t));
     void ChangeFont(const std::function<bool(TXFont&)>& change);
 
     TCellFormats* formats_;
@@ -126,7 +125,7 @@ public:
     std::function<void(TCellFormat&, int32_t)> OnFormatChange;
 
     virtual int32_t GetIndex() const = 0;
-    virtual void Changed() {}
+    virtual void Changed() { }
 
 protected:
     void PropertySet(bool entryChanged) override;

@@ -32,33 +32,39 @@ constexpr const char16_t* kUnknownErrorText = u"#???";
 
 }  // namespace
 
-void TFormulaValue::SetFloat(double value) {
+void TFormulaValue::SetFloat(double value)
+{
     Kind = fvFloat;
     Float = value;
 }
 
-void TFormulaValue::SetBoolean(bool value) {
+void TFormulaValue::SetBoolean(bool value)
+{
     Kind = fvBoolean;
     Boolean = value;
 }
 
-void TFormulaValue::SetError(uint8_t errorNumber) {
+void TFormulaValue::SetError(uint8_t errorNumber)
+{
     Kind = fvError;
     Error = errorNumber;
 }
 
-void TFormulaValue::SetString(std::u16string value) {
+void TFormulaValue::SetString(std::u16string value)
+{
     Kind = fvString;
     String = std::move(value);
 }
 
-void TFormulaValue::SetRef(uint16_t col, uint16_t row) {
+void TFormulaValue::SetRef(uint16_t col, uint16_t row)
+{
     Kind = fvRef;
     Col1 = col;
     Row1 = row;
 }
 
-void TFormulaValue::SetArea(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2) {
+void TFormulaValue::SetArea(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2)
+{
     Kind = fvArea;
     Col1 = col1;
     Row1 = row1;
@@ -66,35 +72,39 @@ void TFormulaValue::SetArea(uint16_t col1, uint16_t row1, uint16_t col2, uint16_
     Row2 = row2;
 }
 
-void TFormulaValue::SetRef3D(uint16_t col, uint16_t row, uint16_t sheet) {
+void TFormulaValue::SetRef3D(uint16_t col, uint16_t row, uint16_t sheet)
+{
     SetRef(col, row);
     Kind = fvRef3D;
     Sheet = sheet;
 }
 
-void TFormulaValue::SetArea3D(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2,
-                              uint16_t sheet) {
+void TFormulaValue::SetArea3D(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t sheet)
+{
     SetArea(col1, row1, col2, row2);
     Kind = fvArea3D;
     Sheet = sheet;
 }
 
-void TFormulaValue::SetEmpty() {
+void TFormulaValue::SetEmpty()
+{
     Kind = fvEmpty;
 }
 
-double FormulaValueToFloat(const TFormulaValue& value) {
+double FormulaValueToFloat(const TFormulaValue& value)
+{
     return value.Kind == fvFloat ? value.Float : 0.0;
 }
 
-std::u16string FormulaValueToString(const TFormulaValue& value) {
+std::u16string FormulaValueToString(const TFormulaValue& value)
+{
     return value.Kind == fvString ? value.String : std::u16string();
 }
 
-bool CompareFormulaValues(const TFormulaValue& a, const TFormulaValue& b, double& difference) {
+bool CompareFormulaValues(const TFormulaValue& a, const TFormulaValue& b, double& difference)
+{
     difference = 0.0;
-    if (a.Kind != b.Kind)
-        return false;
+    if (a.Kind != b.Kind) return false;
     switch (a.Kind) {
     case fvFloat:
         difference = a.Float - b.Float;
@@ -120,35 +130,36 @@ bool CompareFormulaValues(const TFormulaValue& a, const TFormulaValue& b, double
     return false;
 }
 
-int64_t FormulaValueCellCount(const TFormulaValue& value) {
-    if (value.Kind != fvArea && value.Kind != fvArea3D)
-        return 1;
+int64_t FormulaValueCellCount(const TFormulaValue& value)
+{
+    if (value.Kind != fvArea && value.Kind != fvArea3D) return 1;
     int64_t cols = int64_t(value.Col2) - value.Col1 + 1;
     int64_t rows = int64_t(value.Row2) - value.Row1 + 1;
     return cols * rows;
 }
 
-uint8_t ErrorCodeToNumber(uint8_t biffCode) {
+uint8_t ErrorCodeToNumber(uint8_t biffCode)
+{
     for (size_t i = 1; i < kErrors.size(); ++i)
-        if (kErrors[i].Code == biffCode)
-            return uint8_t(i);
+        if (kErrors[i].Code == biffCode) return uint8_t(i);
     return errNone;
 }
 
-uint8_t ErrorNumberToCode(uint8_t errorNumber) {
-    if (errorNumber == errNone || errorNumber >= kErrors.size())
-        return 0;
+uint8_t ErrorNumberToCode(uint8_t errorNumber)
+{
+    if (errorNumber == errNone || errorNumber >= kErrors.size()) return 0;
     return kErrors[errorNumber].Code;
 }
 
-std::u16string ErrorCodeToText(uint8_t biffCode) {
+std::u16string ErrorCodeToText(uint8_t biffCode)
+{
     uint8_t number = ErrorCodeToNumber(biffCode);
     return number == errNone ? kUnknownErrorText : kErrors[number].Text;
 }
 
-std::u16string ErrorNumberToText(uint8_t errorNumber) {
-    if (errorNumber >= kErrors.size())
-        return kUnknownErrorText;
+std::u16string ErrorNumberToText(uint8_t errorNumber)
+{
+    if (errorNumber >= kErrors.size()) return kUnknownErrorText;
     return kErrors[errorNumber].Text;
 }
 

@@ -86,7 +86,6 @@ std::u16string ErrorNumberToText(uint8_t errorNumber);
 // tries them.
 inline constexpr std::string_view kPictureFileFilter =
     "Picture files|*.wmf;*.emf;*.pic;*.jpg;*.jpeg;*.png;*.bmp|All files (*.*)|*.*";
-inline constexpr std::string_view kPictureExtensions[] = {"wmf", "emf", "pic", "jpg",
-                                                          "jpeg", "png", "bmp"};
+inline constexpr std::string_view kPictureExtensions[] = {"wmf", "emf", "pic", "jpg", "jpeg", "png", "bmp"};
 
 }  // namespace ov::xls

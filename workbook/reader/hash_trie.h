@@ -19,8 +19,7 @@ namespace ov::xls {
 // of items sharing a whole hash still costs O(log n) per lookup and nothing recurses
 // without bound. Items inserted one by one are owned by the trie; items added in bulk
 // (AddUnindexed) are borrowed from their owner and indexed on the first lookup.
-template <class TItem>
-class THashTrie {
+template <class TItem> class THashTrie {
 public:
     static constexpr int kChainLimit = 8;
     static constexpr int kLastDepth = 3;
@@ -31,7 +30,8 @@ public:
     virtual ~THashTrie() = default;
 
     // The item in the trie equal to item, or null. Indexes the items added unindexed first.
-    TItem* Find(const TItem& item) {
+    TItem* Find(const TItem& item)
+    {
         IndexPending();
         uint32_t hash = HashOf(item);
         const TTreeItem* node = root_.get();
@@ -48,15 +48,14 @@ public:
 
     // Takes item unless an equal one is there; returns the item that is in the trie now
     // (item itself, or the equal one, in which case item is freed). inserted tells which.
-    TItem* Insert(std::unique_ptr<TItem> item, bool* inserted = nullptr) {
+    TItem* Insert(std::unique_ptr<TItem> item, bool* inserted = nullptr)
+    {
         IndexPending();
         if (owned_.size() == owned_.capacity())  // room first: once placed, keeping it cannot fail
             owned_.reserve(owned_.size() * 2 + 16);
         TItem* placed = Place(*item, HashOf(*item));
-        if (inserted)
-            *inserted = placed == item.get();
-        if (placed == item.get())
-            owned_.push_back(std::move(item));
+        if (inserted) *inserted = placed == item.get();
+        if (placed == item.get()) owned_.push_back(std::move(item));
         return placed;
     }
 
@@ -65,7 +64,8 @@ public:
     // The caller vouches that each item equals no other item of the trie, and keeps it
     // alive until Clear or the trie's end.
     void AddUnindexed(TItem& item) { pending_.push_back(&item); }
-    void AddUnindexed(std::vector<TItem*> items) {
+    void AddUnindexed(std::vector<TItem*> items)
+    {
         if (pending_.empty())
             pending_ = std::move(items);
         else
@@ -75,7 +75,8 @@ public:
 
     int64_t Count() const { return count_ + int64_t(pending_.size()); }
     // Frees every owned item and forgets the borrowed ones.
-    void Clear() {
+    void Clear()
+    {
         root_.reset();
         chains_.clear();
         owned_.clear();
@@ -83,14 +84,14 @@ public:
         count_ = 0;
     }
     // Calls f for every item (in no particular order).
-    void ForEach(const std::function<void(TItem&)>& f) const {
-        if (root_)
-            Visit(*root_, f);
-        for (TItem* item : pending_)
-            f(*item);
+    void ForEach(const std::function<void(TItem&)>& f) const
+    {
+        if (root_) Visit(*root_, f);
+        for (TItem* item : pending_) f(*item);
     }
     // The deepest level in use (0 with only a root, -1 when empty); for tests of the split rule.
-    int Depth() {
+    int Depth()
+    {
         IndexPending();
         return root_ ? DepthOf(*root_) : -1;
     }
@@ -104,9 +105,7 @@ protected:
 private:
     struct TOrder {
         const THashTrie* Trie;
-        bool operator()(const TItem* a, const TItem* b) const {
-            return Trie->ItemsCompare(*a, *b) < 0;
-        }
+        bool operator()(const TItem* a, const TItem* b) const { return Trie->ItemsCompare(*a, *b) < 0; }
     };
     using TBucket = std::set<TItem*, TOrder>;
     struct TTreeItem;
@@ -115,15 +114,15 @@ private:
     // candidates are rejected without touching the item. Chains live in the trie's arena.
     struct TChain {
         int Count = 0;
-        std::array<uint32_t, kChainLimit> Hashes{};
-        std::array<TItem*, kChainLimit> Items{};
+        std::array<uint32_t, kChainLimit> Hashes {};
+        std::array<TItem*, kChainLimit> Items {};
 
-        void Add(TItem* item, uint32_t hash) {
+        void Add(TItem* item, uint32_t hash)
+        {
             Hashes[size_t(Count)] = hash;
             Items[size_t(Count++)] = item;
         }
     };
-
 
     // A slot is empty, a chain, a child or a bucket: one pointer with the kind in its low
     // bits. The slot does not own what it points at; TTreeItem frees children and buckets.
@@ -139,8 +138,7 @@ private:
     private:
         static constexpr uintptr_t kChain = 0, kChild = 1, kBucket = 2, kMask = 3;
         uintptr_t Kind() const { return bits_ & kMask; }
-        template <class T>
-        T* Pointer() const { return reinterpret_cast<T*>(bits_ & ~kMask); }
+        template <class T> T* Pointer() const { return reinterpret_cast<T*>(bits_ & ~kMask); }
         uintptr_t bits_ = 0;
     };
 
@@ -150,63 +148,59 @@ private:
     struct TTreeItem {
         static constexpr size_t kListed = 16;
 
-        explicit TTreeItem(int depth) : Depth(depth) {}
+        explicit TTreeItem(int depth) : Depth(depth) { }
         TTreeItem(const TTreeItem&) = delete;
         TTreeItem& operator=(const TTreeItem&) = delete;
-        ~TTreeItem() {
+        ~TTreeItem()
+        {
             ForEachSlot([](const TSlot& slot) {
                 delete slot.Child();
                 delete slot.Bucket();
             });
         }
 
-        TSlot Find(uint8_t key) const {
-            if (Table)
-                return (*Table)[key];
+        TSlot Find(uint8_t key) const
+        {
+            if (Table) return (*Table)[key];
             for (size_t i = 0; i < Used; ++i)
-                if (Keys[i] == key)
-                    return Listed[i];
+                if (Keys[i] == key) return Listed[i];
             return TSlot();
         }
-        TSlot& Get(uint8_t key) {
-            if (Table)
-                return (*Table)[key];
+        TSlot& Get(uint8_t key)
+        {
+            if (Table) return (*Table)[key];
             for (size_t i = 0; i < Used; ++i)
-                if (Keys[i] == key)
-                    return Listed[i];
+                if (Keys[i] == key) return Listed[i];
             if (Used < kListed) {
                 Keys[Used] = key;
                 return Listed[Used++];
             }
             Table = std::make_unique<std::array<TSlot, 256>>();
-            for (size_t i = 0; i < Used; ++i)
-                (*Table)[Keys[i]] = Listed[i];
+            for (size_t i = 0; i < Used; ++i) (*Table)[Keys[i]] = Listed[i];
             Used = 0;
             return (*Table)[key];
         }
-        template <class F>
-        void ForEachSlot(F f) const {
+        template <class F> void ForEachSlot(F f) const
+        {
             if (Table) {
-                for (const TSlot& slot : *Table)
-                    f(slot);
+                for (const TSlot& slot : *Table) f(slot);
             } else {
-                for (size_t i = 0; i < Used; ++i)
-                    f(Listed[i]);
+                for (size_t i = 0; i < Used; ++i) f(Listed[i]);
             }
         }
 
         int Depth;
         size_t Used = 0;
-        std::array<uint8_t, kListed> Keys{};
-        std::array<TSlot, kListed> Listed{};
+        std::array<uint8_t, kListed> Keys {};
+        std::array<TSlot, kListed> Listed {};
         std::unique_ptr<std::array<TSlot, 256>> Table;
     };
 
     static uint8_t SlotOf(uint32_t hash, int depth) { return uint8_t(hash >> (8 * depth)); }
 
-    void IndexPending() {
-        for (TItem* item : pending_)
-            Place(*item, HashOf(*item));
+    void IndexPending()
+    {
+        for (TItem* item : pending_) Place(*item, HashOf(*item));
         if (pending_.capacity() > 1024)
             pending_ = std::vector<TItem*>();  // a bulk list is not kept once indexed
         else
@@ -214,9 +208,9 @@ private:
     }
 
     // Puts item into the trie unless an equal one is there; returns the one that is there now.
-    TItem* Place(TItem& item, uint32_t hash) {
-        if (!root_)
-            root_ = std::make_unique<TTreeItem>(0);
+    TItem* Place(TItem& item, uint32_t hash)
+    {
+        if (!root_) root_ = std::make_unique<TTreeItem>(0);
         TTreeItem* node = root_.get();
         for (;;) {
             TSlot& slot = node->Get(SlotOf(hash, node->Depth));
@@ -224,8 +218,7 @@ private:
                 node = child;
                 continue;
             }
-            if (TItem* existing = FindInSlot(slot, item, hash))
-                return existing;
+            if (TItem* existing = FindInSlot(slot, item, hash)) return existing;
             if (TBucket* bucket = slot.Bucket()) {
                 bucket->insert(&item);
                 ++count_;
@@ -242,7 +235,7 @@ private:
                 return &item;
             }
             if (node->Depth == kLastDepth) {
-                auto bucket = std::make_unique<TBucket>(TOrder{this});
+                auto bucket = std::make_unique<TBucket>(TOrder {this});
                 bucket->insert(chain->Items.begin(), chain->Items.begin() + chain->Count);
                 bucket->insert(&item);
                 chain->Count = 0;
@@ -256,8 +249,7 @@ private:
             for (int i = 0; i < chain->Count; ++i) {
                 uint32_t chainedHash = chain->Hashes[size_t(i)];
                 TSlot& target = child->Get(SlotOf(chainedHash, child->Depth));
-                if (!target.Chain())
-                    target.SetChain(&chains_.emplace_back());
+                if (!target.Chain()) target.SetChain(&chains_.emplace_back());
                 target.Chain()->Add(chain->Items[size_t(i)], chainedHash);
             }
             chain->Count = 0;
@@ -266,7 +258,8 @@ private:
         }
     }
 
-    TItem* FindInSlot(const TSlot& slot, const TItem& item, uint32_t hash) const {
+    TItem* FindInSlot(const TSlot& slot, const TItem& item, uint32_t hash) const
+    {
         if (TBucket* bucket = slot.Bucket()) {
             auto it = bucket->find(const_cast<TItem*>(&item));
             return it == bucket->end() ? nullptr : *it;
@@ -278,24 +271,22 @@ private:
         return nullptr;
     }
 
-    static void Visit(const TTreeItem& node, const std::function<void(TItem&)>& f) {
+    static void Visit(const TTreeItem& node, const std::function<void(TItem&)>& f)
+    {
         node.ForEachSlot([&](const TSlot& slot) {
             if (TChain* chain = slot.Chain())
-                for (int i = 0; i < chain->Count; ++i)
-                    f(*chain->Items[size_t(i)]);
+                for (int i = 0; i < chain->Count; ++i) f(*chain->Items[size_t(i)]);
             if (TBucket* bucket = slot.Bucket())
-                for (TItem* item : *bucket)
-                    f(*item);
-            if (TTreeItem* child = slot.Child())
-                Visit(*child, f);
+                for (TItem* item : *bucket) f(*item);
+            if (TTreeItem* child = slot.Child()) Visit(*child, f);
         });
     }
 
-    static int DepthOf(const TTreeItem& node) {
+    static int DepthOf(const TTreeItem& node)
+    {
         int depth = node.Depth;
         node.ForEachSlot([&](const TSlot& slot) {
-            if (TTreeItem* child = slot.Child())
-                depth = std::max(depth, DepthOf(*child));
+            if (TTreeItem* child = slot.Child()) depth = std::max(depth, DepthOf(*child));
         });
         return depth;
     }
@@ -305,7 +296,7 @@ private:
     std::deque<TChain> chains_;
     std::unique_ptr<TTreeItem> root_;
     std::vector<TItem*> pending_;  // borrowed items not yet in the index
-    int64_t count_ = 0;             // items in the index
+    int64_t count_ = 0;  // items in the index
 };
 
 }  // namespace ov::xls

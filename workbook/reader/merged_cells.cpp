@@ -7,27 +7,26 @@
 
 namespace ov::xls {
 
-void TMergedCells::CopyAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
-                             int32_t dCol, int32_t dRow) {
-    TAreaRect source{col1, row1, col2, row2};
+void TMergedCells::CopyAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol, int32_t dRow)
+{
+    TAreaRect source {col1, row1, col2, row2};
     std::vector<TAreaRect> copies;
     for (const TCellArea& area : areas_) {
         TAreaRect overlap;
-        if (IntersectArea(area.Rect(), source, overlap))
-            copies.push_back(area.Rect().Shifted(dCol, dRow));
+        if (IntersectArea(area.Rect(), source, overlap)) copies.push_back(area.Rect().Shifted(dCol, dRow));
     }
-    for (const TAreaRect& copy : copies)
-        AddRect(copy);
+    for (const TAreaRect& copy : copies) AddRect(copy);
 }
 
-TAreaRect TMergedCells::CellMergedBounds(int32_t col, int32_t row) const {
+TAreaRect TMergedCells::CellMergedBounds(int32_t col, int32_t row) const
+{
     for (const TCellArea& area : areas_)
-        if (col >= area.Col1 && col <= area.Col2 && row >= area.Row1 && row <= area.Row2)
-            return area.Rect();
+        if (col >= area.Col1 && col <= area.Col2 && row >= area.Row1 && row <= area.Row2) return area.Rect();
     return {col, row, col, row};
 }
 
-void ReadMergedCellsRecord(std::span<const uint8_t> data, TMergedCells& cells) {
+void ReadMergedCellsRecord(std::span<const uint8_t> data, TMergedCells& cells)
+{
     TBodyReader reader(data, "MERGEDCELLS");
     uint16_t count = reader.Word();
     reader.Check();

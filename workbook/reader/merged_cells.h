@@ -12,8 +12,7 @@ class TMergedCells : public TSolidCellAreas {
 public:
     // Every merged area that overlaps the source is copied whole, shifted and clamped into
     // the sheet; nothing at the destination is removed.
-    void CopyAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol,
-                   int32_t dRow) override;
+    void CopyAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol, int32_t dRow) override;
     // The merged area holding the cell, or the cell itself when none does.
     TAreaRect CellMergedBounds(int32_t col, int32_t row) const;
 };

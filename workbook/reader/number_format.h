@@ -17,9 +17,9 @@ inline constexpr int32_t kLastBuiltInNumberFormat = 49;
 inline constexpr size_t kMaxNumberFormatLength = 255;
 
 struct TNumberFormat {
-    uint16_t Hash = 0;      // NameHash of the text's UTF-16LE bytes
+    uint16_t Hash = 0;  // NameHash of the text's UTF-16LE bytes
     std::u16string Text;
-    int32_t Index = 0;      // the format number cell formats refer to
+    int32_t Index = 0;  // the format number cell formats refer to
     int32_t RefCount = -1;  // -1: a built-in format no cell refers to
 };
 
@@ -64,7 +64,6 @@ private:
 
 // A FORMAT record (0x041E): the index at offset 0, then the text (BIFF8: 16-bit count,
 // option byte, characters; earlier: count byte, 8-bit characters). Damaged: EXLSError.
-void ReadFormatRecord(std::span<const uint8_t> data, TExcelVersion version, int32_t& index,
-                      std::u16string& text);
+void ReadFormatRecord(std::span<const uint8_t> data, TExcelVersion version, int32_t& index, std::u16string& text);
 
 }  // namespace ov::xls

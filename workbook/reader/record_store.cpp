@@ -8,7 +8,8 @@ namespace ov::xls {
 
 namespace {
 
-std::string HexText(const char* format, uint16_t id) {
+std::string HexText(const char* format, uint16_t id)
+{
     char text[80];
     std::snprintf(text, sizeof text, format, unsigned(id));
     return text;
@@ -20,98 +21,101 @@ public:
     TDataBuilder& W(uint16_t v) { return Put(v, 2); }
     TDataBuilder& D(uint32_t v) { return Put(v, 4); }
     TDataBuilder& B(uint8_t v) { return Put(v, 1); }
-    TDataBuilder& F(double v) {
+    TDataBuilder& F(double v)
+    {
         uint64_t bits = std::bit_cast<uint64_t>(v);
         Put(uint32_t(bits), 4);
         return Put(uint32_t(bits >> 32), 4);
     }
-    TDataBuilder& Zeros(size_t n) {
+    TDataBuilder& Zeros(size_t n)
+    {
         data_.insert(data_.end(), n, 0);
         return *this;
     }
     TRecordBlock Record(uint16_t id) const { return {id, data_}; }
 
 private:
-    TDataBuilder& Put(uint32_t v, int size) {
-        for (int i = 0; i < size; ++i)
-            data_.push_back(uint8_t(v >> (8 * i)));
+    TDataBuilder& Put(uint32_t v, int size)
+    {
+        for (int i = 0; i < size; ++i) data_.push_back(uint8_t(v >> (8 * i)));
         return *this;
     }
     std::vector<uint8_t> data_;
 };
 
-TRecordBlock Word(uint16_t id, uint16_t value) {
+TRecordBlock Word(uint16_t id, uint16_t value)
+{
     return TDataBuilder().W(value).Record(id);
 }
 
-TRecordBlock Empty(uint16_t id) {
+TRecordBlock Empty(uint16_t id)
+{
     return {id, {}};
 }
 
-TRecordBlock Bof(uint16_t type) {
-    return TDataBuilder().W(0x0600).W(type).W(6319).W(1997).D(0x000080C9).D(0x00000106)
-        .Record(0x0809);
+TRecordBlock Bof(uint16_t type)
+{
+    return TDataBuilder().W(0x0600).W(type).W(6319).W(1997).D(0x000080C9).D(0x00000106).Record(0x0809);
 }
 
 }  // namespace
 
-std::vector<uint8_t> MakeWriteAccessData(std::u16string_view userName) {
+std::vector<uint8_t> MakeWriteAccessData(std::u16string_view userName)
+{
     std::u16string_view name = userName.substr(0, 109);
     std::vector<uint8_t> data = {uint8_t(name.size()), 0, 0};
-    for (char16_t c : name)
-        data.push_back(c < 256 ? uint8_t(c) : uint8_t('?'));
+    for (char16_t c : name) data.push_back(c < 256 ? uint8_t(c) : uint8_t('?'));
     data.resize(112, 0x20);
     return data;
 }
 
-TRecordBlock& TBaseRecordStorage::Items(int32_t index) {
-    if (index < 0 || index >= Count())
-        throw EListError("Record index out of bounds (" + std::to_string(index) + ")");
+TRecordBlock& TBaseRecordStorage::Items(int32_t index)
+{
+    if (index < 0 || index >= Count()) throw EListError("Record index out of bounds (" + std::to_string(index) + ")");
     return *records_[size_t(index)];
 }
 
-const TRecordBlock& TBaseRecordStorage::Items(int32_t index) const {
+const TRecordBlock& TBaseRecordStorage::Items(int32_t index) const
+{
     return const_cast<TBaseRecordStorage*>(this)->Items(index);
 }
 
-void TBaseRecordStorage::AddRecord(uint16_t recId, std::span<const uint8_t> data) {
+void TBaseRecordStorage::AddRecord(uint16_t recId, std::span<const uint8_t> data)
+{
     if (data.size() > 0xFFFF)
-        throw Exception("Record data of " + std::to_string(data.size()) +
-                        " bytes does not fit in one record");
-    records_.push_back(
-        std::make_unique<TRecordBlock>(TRecordBlock{recId, {data.begin(), data.end()}}));
+        throw Exception("Record data of " + std::to_string(data.size()) + " bytes does not fit in one record");
+    records_.push_back(std::make_unique<TRecordBlock>(TRecordBlock {recId, {data.begin(), data.end()}}));
 }
 
-void TBaseRecordStorage::WriteRecord(int32_t index, TXLSStream& stream) const {
+void TBaseRecordStorage::WriteRecord(int32_t index, TXLSStream& stream) const
+{
     const TRecordBlock& block = Items(index);
-    if (block.RecId >= kFirstPlaceholderId && block.Data.empty())
-        return;
+    if (block.RecId >= kFirstPlaceholderId && block.Data.empty()) return;
     uint16_t length = uint16_t(block.Data.size());
-    uint8_t header[4] = {uint8_t(block.RecId), uint8_t(block.RecId >> 8), uint8_t(length),
-                         uint8_t(length >> 8)};
+    uint8_t header[4] = {uint8_t(block.RecId), uint8_t(block.RecId >> 8), uint8_t(length), uint8_t(length >> 8)};
     stream.Write(header, 4);
-    if (length)
-        stream.Write(block.Data.data(), length);
+    if (length) stream.Write(block.Data.data(), length);
 }
 
-void TBaseRecordStorage::WriteAll(TXLSStream& stream) const {
-    for (int32_t i = 0; i < Count(); ++i)
-        WriteRecord(i, stream);
+void TBaseRecordStorage::WriteAll(TXLSStream& stream) const
+{
+    for (int32_t i = 0; i < Count(); ++i) WriteRecord(i, stream);
 }
 
-int64_t TBaseRecordStorage::TotalSize() const {
+int64_t TBaseRecordStorage::TotalSize() const
+{
     int64_t total = 0;
-    for (const auto& block : records_)
-        total += int64_t(block->Data.size()) + 4;
+    for (const auto& block : records_) total += int64_t(block->Data.size()) + 4;
     return total;
 }
 
-void TBaseRecordStorage::CopyTo(TBaseRecordStorage& other) const {
-    for (const auto& block : records_)
-        other.AddRecord(block->RecId, block->Data);
+void TBaseRecordStorage::CopyTo(TBaseRecordStorage& other) const
+{
+    for (const auto& block : records_) other.AddRecord(block->RecId, block->Data);
 }
 
-void TRecordStorageDefault::SetDefaults() {
+void TRecordStorageDefault::SetDefaults()
+{
     Clear();
     template_.clear();
     placed_.clear();
@@ -121,138 +125,135 @@ void TRecordStorageDefault::SetDefaults() {
     }
 }
 
-void TRecordStorageDefault::Place(uint16_t recId, std::span<const uint8_t> data) {
+void TRecordStorageDefault::Place(uint16_t recId, std::span<const uint8_t> data)
+{
     if (TRecordBlock* placed = placed_[recId]) {
-        if (placed->Data.size() != data.size())
-            throw Exception("Size missmatch on default record");
+        if (placed->Data.size() != data.size()) throw Exception("Size missmatch on default record");
         placed->Data.assign(data.begin(), data.end());
         return;
     }
     size_t k = 0;
-    while (k < template_.size() && !(template_[k] && template_[k]->RecId == recId))
-        ++k;
-    if (k == template_.size())
-        throw Exception(HexText("Excpected default record %.4X not found.", recId));
+    while (k < template_.size() && !(template_[k] && template_[k]->RecId == recId)) ++k;
+    if (k == template_.size()) throw Exception(HexText("Excpected default record %.4X not found.", recId));
     for (size_t i = 0; i <= k; ++i) {
-        if (!template_[i])
-            continue;
-        if (i == k)
-            template_[i]->Data.assign(data.begin(), data.end());
+        if (!template_[i]) continue;
+        if (i == k) template_[i]->Data.assign(data.begin(), data.end());
         records_.push_back(std::move(template_[i]));
         RecordPlaced(*records_.back());
     }
 }
 
-void TRecordStorageDefault::SetDefaultRecord(uint16_t recId, std::span<const uint8_t> data) {
-    if (recId >= kFirstPlaceholderId || !placed_.count(recId))
-        throw Exception(HexText(UnknownDefaultText(), recId));
+void TRecordStorageDefault::SetDefaultRecord(uint16_t recId, std::span<const uint8_t> data)
+{
+    if (recId >= kFirstPlaceholderId || !placed_.count(recId)) throw Exception(HexText(UnknownDefaultText(), recId));
     if (data.size() > 0xFFFF)
-        throw Exception("Record data of " + std::to_string(data.size()) +
-                        " bytes does not fit in one record");
+        throw Exception("Record data of " + std::to_string(data.size()) + " bytes does not fit in one record");
     Place(recId, data);
 }
 
-void TRecordStorageDefault::SetPlaceholder(uint16_t code) {
+void TRecordStorageDefault::SetPlaceholder(uint16_t code)
+{
     if (code < kFirstPlaceholderId || !placed_.count(code))
         throw Exception(HexText("[int] Unknown int. default record %.4X", code));
     Place(code, {});
 }
 
-void TRecordStorageDefault::RecordPlaced(TRecordBlock& block) {
+void TRecordStorageDefault::RecordPlaced(TRecordBlock& block)
+{
     auto it = placed_.find(block.RecId);
-    if (it == placed_.end())
-        throw Exception(HexText("[int] Unknown move default record %.4X", block.RecId));
+    if (it == placed_.end()) throw Exception(HexText("[int] Unknown move default record %.4X", block.RecId));
     it->second = &block;
 }
 
-TRecordBlock* TRecordStorageDefault::DefaultRecord(uint16_t recId) {
+TRecordBlock* TRecordStorageDefault::DefaultRecord(uint16_t recId)
+{
     auto it = placed_.find(recId);
-    if (it == placed_.end())
-        return nullptr;
-    if (it->second)
-        return it->second;
+    if (it == placed_.end()) return nullptr;
+    if (it->second) return it->second;
     for (auto& block : template_)
-        if (block && block->RecId == recId)
-            return block.get();
+        if (block && block->RecId == recId) return block.get();
     return nullptr;
 }
 
-const TRecordBlock* TRecordStorageDefault::DefaultRecord(uint16_t recId) const {
+const TRecordBlock* TRecordStorageDefault::DefaultRecord(uint16_t recId) const
+{
     return const_cast<TRecordStorageDefault*>(this)->DefaultRecord(recId);
 }
 
-std::span<uint8_t> TRecordStorageDefault::Field(uint16_t recId, size_t offset, size_t size) {
+std::span<uint8_t> TRecordStorageDefault::Field(uint16_t recId, size_t offset, size_t size)
+{
     TRecordBlock* block = DefaultRecord(recId);
-    if (!block)
-        throw EXLSError(HexText("Record %.4X is not a default record of this store", recId));
+    if (!block) throw EXLSError(HexText("Record %.4X is not a default record of this store", recId));
     if (offset > block->Data.size() || size > block->Data.size() - offset)
-        throw EXLSError(HexText("Record %.4X", recId) + ": expected at least " +
-                        std::to_string(offset + size) + " bytes of data; found " +
-                        std::to_string(block->Data.size()));
+        throw EXLSError(HexText("Record %.4X", recId) + ": expected at least " + std::to_string(offset + size) +
+                        " bytes of data; found " + std::to_string(block->Data.size()));
     return std::span(block->Data).subspan(offset, size);
 }
 
-uint16_t TRecordStorageDefault::GetWord(uint16_t recId, size_t offset) const {
+uint16_t TRecordStorageDefault::GetWord(uint16_t recId, size_t offset) const
+{
     auto f = const_cast<TRecordStorageDefault*>(this)->Field(recId, offset, 2);
     return uint16_t(f[0] | (f[1] << 8));
 }
 
-void TRecordStorageDefault::SetWord(uint16_t recId, size_t offset, uint16_t value) {
+void TRecordStorageDefault::SetWord(uint16_t recId, size_t offset, uint16_t value)
+{
     auto f = Field(recId, offset, 2);
     f[0] = uint8_t(value);
     f[1] = uint8_t(value >> 8);
 }
 
-uint32_t TRecordStorageDefault::GetDWord(uint16_t recId, size_t offset) const {
+uint32_t TRecordStorageDefault::GetDWord(uint16_t recId, size_t offset) const
+{
     auto f = const_cast<TRecordStorageDefault*>(this)->Field(recId, offset, 4);
-    return uint32_t(f[0]) | (uint32_t(f[1]) << 8) | (uint32_t(f[2]) << 16) |
-           (uint32_t(f[3]) << 24);
+    return uint32_t(f[0]) | (uint32_t(f[1]) << 8) | (uint32_t(f[2]) << 16) | (uint32_t(f[3]) << 24);
 }
 
-double TRecordStorageDefault::GetDouble(uint16_t recId, size_t offset) const {
+double TRecordStorageDefault::GetDouble(uint16_t recId, size_t offset) const
+{
     uint64_t bits = GetDWord(recId, offset) | (uint64_t(GetDWord(recId, offset + 4)) << 32);
     return std::bit_cast<double>(bits);
 }
 
-void TRecordStorageDefault::SetDouble(uint16_t recId, size_t offset, double value) {
+void TRecordStorageDefault::SetDouble(uint16_t recId, size_t offset, double value)
+{
     auto f = Field(recId, offset, 8);
     uint64_t bits = std::bit_cast<uint64_t>(value);
-    for (size_t i = 0; i < 8; ++i)
-        f[i] = uint8_t(bits >> (8 * i));
+    for (size_t i = 0; i < 8; ++i) f[i] = uint8_t(bits >> (8 * i));
 }
 
-int32_t TRecordStorageDefault::TemplateCount() const {
+int32_t TRecordStorageDefault::TemplateCount() const
+{
     int32_t count = 0;
-    for (const auto& block : template_)
-        count += block ? 1 : 0;
+    for (const auto& block : template_) count += block ? 1 : 0;
     return count;
 }
 
-TRecordStorageGlobals::TRecordStorageGlobals(std::u16string userName)
-    : userName_(std::move(userName)) {
+TRecordStorageGlobals::TRecordStorageGlobals(std::u16string userName) : userName_(std::move(userName))
+{
     SetDefaults();
 }
 
-std::vector<TRecordBlock> TRecordStorageGlobals::MakeTemplate() const {
+std::vector<TRecordBlock> TRecordStorageGlobals::MakeTemplate() const
+{
     return {
         Bof(0x0005),
         {0x005C, MakeWriteAccessData(userName_)},  // WRITEACCESS
-        Word(0x0042, 1200),                        // CODEPAGE
-        Word(0x0161, 0),                           // DSF
-        Empty(0x013D),                             // TABID
-        Word(0x009C, 14),                          // FNGROUPCOUNT
-        Word(0x0019, 0),                           // WINDOWPROTECT
-        Word(0x0012, 0),                           // PROTECT
-        Word(0x0013, 0),                           // PASSWORD
-        Word(0x01AF, 0),                           // PROT4REV
-        TDataBuilder().W(100).W(100).W(10000).W(7000).W(0x0038).W(0).W(0).W(1).W(600)
-            .Record(0x003D),                       // WINDOW1
-        Word(0x0040, 0),                           // BACKUP
-        Word(0x008D, 0),                           // HIDEOBJ
-        Word(0x0022, 0),                           // DATEMODE
-        Word(0x000E, 1),                           // PRECISION
-        Word(0x01B7, 0),                           // REFRESHALL
-        Word(0x00DA, 0),                           // BOOKBOOL
+        Word(0x0042, 1200),  // CODEPAGE
+        Word(0x0161, 0),  // DSF
+        Empty(0x013D),  // TABID
+        Word(0x009C, 14),  // FNGROUPCOUNT
+        Word(0x0019, 0),  // WINDOWPROTECT
+        Word(0x0012, 0),  // PROTECT
+        Word(0x0013, 0),  // PASSWORD
+        Word(0x01AF, 0),  // PROT4REV
+        TDataBuilder().W(100).W(100).W(10000).W(7000).W(0x0038).W(0).W(0).W(1).W(600).Record(0x003D),  // WINDOW1
+        Word(0x0040, 0),  // BACKUP
+        Word(0x008D, 0),  // HIDEOBJ
+        Word(0x0022, 0),  // DATEMODE
+        Word(0x000E, 1),  // PRECISION
+        Word(0x01B7, 0),  // REFRESHALL
+        Word(0x00DA, 0),  // BOOKBOOL
         Empty(phFonts),
         Empty(phSheetList),
         TDataBuilder().W(1).W(46).Record(0x008C),  // COUNTRY
@@ -260,45 +261,46 @@ std::vector<TRecordBlock> TRecordStorageGlobals::MakeTemplate() const {
         Empty(phNames),
         Empty(phDrawingGroup),
         Empty(phSharedStrings),
-        Empty(0x000A),                             // EOF
+        Empty(0x000A),  // EOF
     };
 }
 
-TRecordStorageSheet::TRecordStorageSheet() {
+TRecordStorageSheet::TRecordStorageSheet()
+{
     SetDefaults();
 }
 
-std::vector<TRecordBlock> TRecordStorageSheet::MakeTemplate() const {
+std::vector<TRecordBlock> TRecordStorageSheet::MakeTemplate() const
+{
     return {
         Bof(0x0010),
-        Word(0x000D, 1),                           // CALCMODE
-        Word(0x000C, 100),                         // CALCCOUNT
-        Word(0x000F, 1),                           // REFMODE
-        Word(0x0011, 0),                           // ITERATION
-        TDataBuilder().F(0.001).Record(0x0010),    // DELTA
-        Word(0x005F, 1),                           // SAVERECALC
-        Word(0x002A, 0),                           // PRINTHEADERS
-        Word(0x002B, 0),                           // PRINTGRIDLINES
-        Word(0x0082, 1),                           // GRIDSET
+        Word(0x000D, 1),  // CALCMODE
+        Word(0x000C, 100),  // CALCCOUNT
+        Word(0x000F, 1),  // REFMODE
+        Word(0x0011, 0),  // ITERATION
+        TDataBuilder().F(0.001).Record(0x0010),  // DELTA
+        Word(0x005F, 1),  // SAVERECALC
+        Word(0x002A, 0),  // PRINTHEADERS
+        Word(0x002B, 0),  // PRINTGRIDLINES
+        Word(0x0082, 1),  // GRIDSET
         TDataBuilder().W(0).W(0).W(0).W(0).Record(0x0080),  // GUTS
-        TDataBuilder().W(0).W(255).Record(0x0225),          // DEFAULTROWHEIGHT
-        Word(0x0081, 0x04C1),                      // WSBOOL
+        TDataBuilder().W(0).W(255).Record(0x0225),  // DEFAULTROWHEIGHT
+        Word(0x0081, 0x04C1),  // WSBOOL
         Empty(phPageBreaks),
         Empty(phHeaderFooter),
         Empty(phMargins),
-        Word(0x0083, 0),                           // HCENTER
-        Word(0x0084, 0),                           // VCENTER
-        TDataBuilder().W(0).W(100).W(1).W(1).W(1).W(0x06B6).W(600).W(600).F(0.5).F(0.5).W(0)
-            .Record(0x00A1),                       // SETUP
-        Word(0x0012, 0),                           // PROTECT
-        Word(0x0055, 8),                           // DEFCOLWIDTH
+        Word(0x0083, 0),  // HCENTER
+        Word(0x0084, 0),  // VCENTER
+        TDataBuilder().W(0).W(100).W(1).W(1).W(1).W(0x06B6).W(600).W(600).F(0.5).F(0.5).W(0).Record(0x00A1),  // SETUP
+        Word(0x0012, 0),  // PROTECT
+        Word(0x0055, 8),  // DEFCOLWIDTH
         Empty(phColumns),
         Empty(phUnused),
-        TDataBuilder().Zeros(14).Record(0x0200),   // DIMENSIONS
+        TDataBuilder().Zeros(14).Record(0x0200),  // DIMENSIONS
         TDataBuilder().W(0x04B6).W(0).W(0).W(64).Zeros(10).Record(0x023E),  // WINDOW2
         Empty(phDrawing),
         TDataBuilder().B(3).W(1).W(1).W(0).W(1).W(1).W(1).B(1).B(1).Record(0x001D),  // SELECTION
-        Empty(0x000A),                             // EOF
+        Empty(0x000A),  // EOF
     };
 }
 

@@ -23,9 +23,9 @@ struct TRecordBlock {
 inline constexpr uint16_t kFirstPlaceholderId = 0x8001;
 
 // Place-holders of the workbook store.
-inline constexpr uint16_t phFonts = 0x8001;        // fonts, formats and cell formats
+inline constexpr uint16_t phFonts = 0x8001;  // fonts, formats and cell formats
 inline constexpr uint16_t phSheetList = 0x8002;
-inline constexpr uint16_t phNames = 0x8003;        // names and external references
+inline constexpr uint16_t phNames = 0x8003;  // names and external references
 inline constexpr uint16_t phDrawingGroup = 0x8004;
 inline constexpr uint16_t phSharedStrings = 0x8005;
 // Place-holders of a sheet store.
@@ -34,7 +34,7 @@ inline constexpr uint16_t phHeaderFooter = 0x8102;
 inline constexpr uint16_t phMargins = 0x8103;
 inline constexpr uint16_t phColumns = 0x8104;
 inline constexpr uint16_t phUnused = 0x8105;
-inline constexpr uint16_t phDrawing = 0x8106;      // drawing, notes and merged cells
+inline constexpr uint16_t phDrawing = 0x8106;  // drawing, notes and merged cells
 
 // An ordered list of owned records.
 class TBaseRecordStorage {
@@ -71,7 +71,7 @@ class TRecordStorageDefault : public TBaseRecordStorage {
 public:
     // Rebuilds the template and empties the list.
     virtual void SetDefaults();
-    virtual void AfterRead() {}
+    virtual void AfterRead() { }
     // A record of the template's ids with the file's data. An id outside the template:
     // Exception "[int] Unknown default record %.4X".
     virtual void SetDefaultRecord(uint16_t recId, std::span<const uint8_t> data);
@@ -110,7 +110,7 @@ private:
     std::span<uint8_t> Field(uint16_t recId, size_t offset, size_t size);
 
     std::vector<std::unique_ptr<TRecordBlock>> template_;  // emptied slots are null
-    std::map<uint16_t, TRecordBlock*> placed_;             // one field per template id
+    std::map<uint16_t, TRecordBlock*> placed_;  // one field per template id
 };
 
 // The workbook globals' store.

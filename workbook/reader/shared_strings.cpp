@@ -17,23 +17,23 @@ namespace {
 
 using TCrcTables = std::array<std::array<uint32_t, 256>, 8>;
 
-constexpr TCrcTables MakeCrcTables() {
-    TCrcTables tables{};
+constexpr TCrcTables MakeCrcTables()
+{
+    TCrcTables tables {};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
         tables[0][i] = c;
     }
     for (size_t t = 1; t < 8; ++t)
-        for (size_t i = 0; i < 256; ++i)
-            tables[t][i] = tables[0][tables[t - 1][i] & 0xFF] ^ (tables[t - 1][i] >> 8);
+        for (size_t i = 0; i < 256; ++i) tables[t][i] = tables[0][tables[t - 1][i] & 0xFF] ^ (tables[t - 1][i] >> 8);
     return tables;
 }
 
 constexpr TCrcTables kCrc = MakeCrcTables();
 
-bool IsKnownKind(uint8_t kind) {
+bool IsKnownKind(uint8_t kind)
+{
     return (kind & ~(sstWide | sstExtension | sstRuns)) == 0;
 }
 
@@ -45,8 +45,7 @@ const char* kMissingContinue = "CONTINUE record is missing in SST";
 // its own option byte.
 class TSSTCursor {
 public:
-    TSSTCursor(std::span<const uint8_t> data, const std::vector<uint32_t>& starts)
-        : data_(data), starts_(starts) {}
+    TSSTCursor(std::span<const uint8_t> data, const std::vector<uint32_t>& starts) : data_(data), starts_(starts) { }
 
     size_t Position() const { return position_; }
     size_t Left() const { return data_.size() - position_; }
@@ -55,36 +54,35 @@ public:
     bool AtEnd() const { return position_ >= data_.size(); }
 
     // At the end of a record: steps into the next one (skipping empty ones).
-    void NextRecord() {
+    void NextRecord()
+    {
         while (LeftInRecord() == 0) {
-            if (AtEnd())
-                throw EXLSError(kMissingContinue);
+            if (AtEnd()) throw EXLSError(kMissingContinue);
             ++record_;
         }
     }
 
-    std::span<const uint8_t> Bytes(size_t count) {
-        if (count > Left())
-            throw EXLSError(kMissingContinue);
+    std::span<const uint8_t> Bytes(size_t count)
+    {
+        if (count > Left()) throw EXLSError(kMissingContinue);
         auto bytes = data_.subspan(position_, count);
         position_ += count;
         return bytes;
     }
-    uint32_t Value(size_t size) {
+    uint32_t Value(size_t size)
+    {
         auto bytes = Bytes(size);
         uint32_t value = 0;
-        for (size_t i = size; i-- > 0;)
-            value = (value << 8) | bytes[i];
+        for (size_t i = size; i-- > 0;) value = (value << 8) | bytes[i];
         return value;
     }
 
 private:
-    size_t RecordEnd() const {
+    size_t RecordEnd() const
+    {
         // The record the position is in ends where the next CONTINUE record begins.
-        while (record_ < starts_.size() && starts_[record_] < position_)
-            ++record_;
-        return record_ < starts_.size() ? std::min<size_t>(starts_[record_], data_.size())
-                                        : data_.size();
+        while (record_ < starts_.size() && starts_[record_] < position_) ++record_;
+        return record_ < starts_.size() ? std::min<size_t>(starts_[record_], data_.size()) : data_.size();
     }
 
     std::span<const uint8_t> data_;
@@ -93,15 +91,16 @@ private:
     mutable size_t record_ = 0;  // index of the first start at or after the position
 };
 
-void AppendWideBytes(std::string& key, char16_t c) {
+void AppendWideBytes(std::string& key, char16_t c)
+{
     key.push_back(char(c & 0xFF));
     key.push_back(char(c >> 8));
 }
 
 // Characters split across records: each piece after the first starts with its own option
 // byte, and the whole string becomes UTF-16 (count * 2 bytes into out).
-void ReadSplitCharacters(TSSTCursor& cursor, uint16_t count, bool wide, uint32_t stringIndex,
-                         char* out) {
+void ReadSplitCharacters(TSSTCursor& cursor, uint16_t count, bool wide, uint32_t stringIndex, char* out)
+{
     uint32_t done = 0;
     for (;;) {
         size_t charSize = wide ? 2 : 1;
@@ -117,29 +116,25 @@ void ReadSplitCharacters(TSSTCursor& cursor, uint16_t count, bool wide, uint32_t
             }
         }
         done += uint32_t(take);
-        if (done == count)
-            return;
+        if (done == count) return;
         if (cursor.LeftInRecord() != 0)
-            throw EXLSError("SST string " + std::to_string(stringIndex) +
-                            " is split inside a character");
+            throw EXLSError("SST string " + std::to_string(stringIndex) + " is split inside a character");
         cursor.NextRecord();
         wide = cursor.Value(1) & 1;  // the piece's own option byte
     }
 }
 
 // Runs as character index and font index (4 bytes each); each takes one use of its font.
-void ReadRuns(std::span<const uint8_t> bytes, uint32_t stringIndex, TXFonts* fonts,
-              TSSTStore& store, TSSTEntry& entry) {
-    if (bytes.empty())
-        return;
+void ReadRuns(std::span<const uint8_t> bytes, uint32_t stringIndex, TXFonts* fonts, TSSTStore& store, TSSTEntry& entry)
+{
+    if (bytes.empty()) return;
     entry.Runs = store.NewRuns(bytes.size() / 4);
     int32_t fontCount = fonts ? fonts->Count() : 0;
     for (size_t i = 0; i < bytes.size(); i += 4) {
         uint16_t fontIndex = uint16_t(bytes[i + 2] | (bytes[i + 3] << 8));
         if (fontIndex >= fontCount)
-            throw EXLSError("SST string " + std::to_string(stringIndex) + ": formatting run " +
-                            "refers to font " + std::to_string(fontIndex) +
-                            "; the workbook has " + std::to_string(fontCount) + " fonts");
+            throw EXLSError("SST string " + std::to_string(stringIndex) + ": formatting run " + "refers to font " +
+                            std::to_string(fontIndex) + "; the workbook has " + std::to_string(fontCount) + " fonts");
         TXFont& font = fonts->Items(fontIndex);
         font.UseCount++;
         entry.Runs[i / 4] = {uint32_t(bytes[i] | (bytes[i + 1] << 8)), &font};
@@ -150,8 +145,8 @@ void ReadRuns(std::span<const uint8_t> bytes, uint32_t stringIndex, TXFonts* fon
 // as they stand in the data, which are one piece unless the characters are split: kept
 // is true when the data lives as long as the store, and the key then views it in place;
 // else, and for split characters, the key is made in store.
-TSSTEntry& ReadSSTString(TSSTCursor& cursor, uint32_t stringIndex, TXFonts* fonts,
-                         TSSTStore& store, bool kept) {
+TSSTEntry& ReadSSTString(TSSTCursor& cursor, uint32_t stringIndex, TXFonts* fonts, TSSTStore& store, bool kept)
+{
     uint16_t count = uint16_t(cursor.Value(2));
     uint8_t option = uint8_t(cursor.Value(1));
     if (!IsKnownKind(option)) {
@@ -174,8 +169,7 @@ TSSTEntry& ReadSSTString(TSSTCursor& cursor, uint32_t stringIndex, TXFonts* font
     size_t keySize = 0;
     if (charBytes <= cursor.LeftInRecord()) {
         auto chars = cursor.Bytes(charBytes);
-        if (tail > cursor.Left())
-            throw EXLSError(kMissingContinue);
+        if (tail > cursor.Left()) throw EXLSError(kMissingContinue);
         auto after = cursor.Bytes(tail);
         ReadRuns(after.first(runBytes), stringIndex, fonts, store, entry);
         keySize = charBytes + tail;
@@ -189,31 +183,28 @@ TSSTEntry& ReadSSTString(TSSTCursor& cursor, uint32_t stringIndex, TXFonts* font
         }
     } else {
         // Nothing is sized from a count the data cannot hold.
-        if (tail > cursor.Left())
-            throw EXLSError(kMissingContinue);
+        if (tail > cursor.Left()) throw EXLSError(kMissingContinue);
         entry.Kind |= sstWide;
         keySize = size_t(count) * 2 + tail;
         char* copy = store.NewBytes(keySize);
         ReadSplitCharacters(cursor, count, option & sstWide, stringIndex, copy);
-        if (tail > cursor.Left())
-            throw EXLSError(kMissingContinue);
+        if (tail > cursor.Left()) throw EXLSError(kMissingContinue);
         auto after = cursor.Bytes(tail);
         std::memcpy(copy + size_t(count) * 2, after.data(), tail);
         ReadRuns(after.first(runBytes), stringIndex, fonts, store, entry);
         key = copy;
     }
-    if (keySize > UINT32_MAX)
-        throw EXLSError("SST string " + std::to_string(stringIndex) + " is longer than 4 GB");
+    if (keySize > UINT32_MAX) throw EXLSError("SST string " + std::to_string(stringIndex) + " is longer than 4 GB");
     entry.Key.View(key, uint32_t(keySize));
     return entry;
 }
 
 // Sorts values by their upper 32 bits, keeping the order of equal ones (radix sort: a
 // table of a million strings is sorted in a few passes over memory).
-void SortByUpperHalf(std::vector<uint64_t>& values) {
+void SortByUpperHalf(std::vector<uint64_t>& values)
+{
     if (values.size() < 4096) {
-        std::stable_sort(values.begin(), values.end(),
-                         [](uint64_t a, uint64_t b) { return (a >> 32) < (b >> 32); });
+        std::stable_sort(values.begin(), values.end(), [](uint64_t a, uint64_t b) { return (a >> 32) < (b >> 32); });
         return;
     }
     // Four passes of a byte each, to and fro, so that the result ends where it began;
@@ -223,14 +214,11 @@ void SortByUpperHalf(std::vector<uint64_t>& values) {
     uint64_t* from = values.data();
     uint64_t* to = other.get();
     for (int shift = 32; shift < 64; shift += 8) {
-        std::array<size_t, 256> starts{};
-        for (size_t i = 0; i < count; ++i)
-            ++starts[(from[i] >> shift) & 0xFF];
+        std::array<size_t, 256> starts {};
+        for (size_t i = 0; i < count; ++i) ++starts[(from[i] >> shift) & 0xFF];
         size_t sum = 0;
-        for (size_t& start : starts)
-            sum += std::exchange(start, sum);
-        for (size_t i = 0; i < count; ++i)
-            to[starts[(from[i] >> shift) & 0xFF]++] = from[i];
+        for (size_t& start : starts) sum += std::exchange(start, sum);
+        for (size_t i = 0; i < count; ++i) to[starts[(from[i] >> shift) & 0xFF]++] = from[i];
         std::swap(from, to);
     }
 }
@@ -239,21 +227,22 @@ void SortByUpperHalf(std::vector<uint64_t>& values) {
 
 // Eight bytes a step (each table i gives the effect of a byte followed by i zero bytes):
 // most keys are short, so the step has to be cheap to start and to end.
-uint32_t SSTHash(std::span<const uint8_t> bytes) {
+uint32_t SSTHash(std::span<const uint8_t> bytes)
+{
     uint32_t crc = 0xFFFFFFFFu;
     const uint8_t* p = bytes.data();
     size_t left = bytes.size();
     for (; left >= 8; p += 8, left -= 8) {
         uint32_t low = crc ^ uint32_t(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24));
-        crc = kCrc[7][low & 0xFF] ^ kCrc[6][(low >> 8) & 0xFF] ^ kCrc[5][(low >> 16) & 0xFF] ^
-              kCrc[4][low >> 24] ^ kCrc[3][p[4]] ^ kCrc[2][p[5]] ^ kCrc[1][p[6]] ^ kCrc[0][p[7]];
+        crc = kCrc[7][low & 0xFF] ^ kCrc[6][(low >> 8) & 0xFF] ^ kCrc[5][(low >> 16) & 0xFF] ^ kCrc[4][low >> 24] ^
+            kCrc[3][p[4]] ^ kCrc[2][p[5]] ^ kCrc[1][p[6]] ^ kCrc[0][p[7]];
     }
-    for (; left > 0; ++p, --left)
-        crc = kCrc[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
+    for (; left > 0; ++p, --left) crc = kCrc[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
     return crc;
 }
 
-void TSSTKey::Own(std::string_view bytes) {
+void TSSTKey::Own(std::string_view bytes)
+{
     if (bytes.size() > UINT32_MAX)
         throw Exception("A string key of " + std::to_string(bytes.size()) + " bytes is too long");
     char* copy = new char[bytes.size()];
@@ -264,7 +253,8 @@ void TSSTKey::Own(std::string_view bytes) {
     owned_ = true;
 }
 
-TSSTEntry& TSSTStore::NewEntry() {
+TSSTEntry& TSSTStore::NewEntry()
+{
     if (entriesUsed_ == kEntryBlock) {
         entryBlocks_.push_back(std::unique_ptr<TEntryRoom[]>(new TEntryRoom[kEntryBlock]));
         entriesUsed_ = 0;
@@ -272,7 +262,8 @@ TSSTEntry& TSSTStore::NewEntry() {
     return *new (entryBlocks_.back()[entriesUsed_++].Bytes) TSSTEntry();
 }
 
-char* TSSTStore::NewBytes(size_t size) {
+char* TSSTStore::NewBytes(size_t size)
+{
     if (size > bytesLeft_ || !bytes_) {
         size_t block = std::max(size, nextBlock_);
         byteBlocks_.push_back(std::unique_ptr<char[]>(new char[block]));
@@ -286,7 +277,8 @@ char* TSSTStore::NewBytes(size_t size) {
     return bytes;
 }
 
-std::span<TSSTRun> TSSTStore::NewRuns(size_t count) {
+std::span<TSSTRun> TSSTStore::NewRuns(size_t count)
+{
     // Runs hold pointers: room for them at the first suitably aligned byte.
     size_t size = count * sizeof(TSSTRun) + alignof(TSSTRun);
     char* bytes = NewBytes(size);
@@ -297,11 +289,13 @@ std::span<TSSTRun> TSSTStore::NewRuns(size_t count) {
     return {runs, count};
 }
 
-std::span<const uint8_t> TSSTStore::Keep(std::vector<uint8_t> bytes) {
+std::span<const uint8_t> TSSTStore::Keep(std::vector<uint8_t> bytes)
+{
     return kept_.emplace_back(std::move(bytes));
 }
 
-void TSSTStore::Clear() {
+void TSSTStore::Clear()
+{
     for (size_t b = 0; b < entryBlocks_.size(); ++b) {
         size_t used = b + 1 < entryBlocks_.size() ? kEntryBlock : entriesUsed_;
         for (size_t i = 0; i < used; ++i)
@@ -316,42 +310,48 @@ void TSSTStore::Clear() {
     nextBlock_ = kByteBlock;
 }
 
-size_t TSSTHashTrie::ItemSize(const TSSTEntry& entry) const {
-    if (!IsKnownKind(entry.Kind))
-        throw Exception("Unknown SST string type.");
+size_t TSSTHashTrie::ItemSize(const TSSTEntry& entry) const
+{
+    if (!IsKnownKind(entry.Kind)) throw Exception("Unknown SST string type.");
     return entry.Key.size();
 }
 
-const uint8_t* TSSTHashTrie::ItemData(const TSSTEntry& entry) const {
-    if (!IsKnownKind(entry.Kind))
-        throw Exception("STT: Unhandled string type.");
+const uint8_t* TSSTHashTrie::ItemData(const TSSTEntry& entry) const
+{
+    if (!IsKnownKind(entry.Kind)) throw Exception("STT: Unhandled string type.");
     return entry.KeyBytes().data();
 }
 
-uint32_t TSSTHashTrie::HashOf(const TSSTEntry& entry) const {
+uint32_t TSSTHashTrie::HashOf(const TSSTEntry& entry) const
+{
     return SSTHash(std::span(ItemData(entry), ItemSize(entry)));
 }
 
 // The kind is part of the comparison: the same bytes as 8-bit and as UTF-16 characters
 // are different texts.
-bool TSSTHashTrie::ItemsEqual(const TSSTEntry& a, const TSSTEntry& b) const {
+bool TSSTHashTrie::ItemsEqual(const TSSTEntry& a, const TSSTEntry& b) const
+{
     return a.Kind == b.Kind && a.Key == b.Key;
 }
 
-int TSSTHashTrie::ItemsCompare(const TSSTEntry& a, const TSSTEntry& b) const {
-    if (a.Kind != b.Kind)
-        return a.Kind < b.Kind ? -1 : 1;
+int TSSTHashTrie::ItemsCompare(const TSSTEntry& a, const TSSTEntry& b) const
+{
+    if (a.Kind != b.Kind) return a.Kind < b.Kind ? -1 : 1;
     int order = a.Key.compare(b.Key);  // bytes compared as unsigned
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-TSST2::TSST2(TXFonts* fonts) : fonts_(fonts) {}
+TSST2::TSST2(TXFonts* fonts) : fonts_(fonts)
+{
+}
 
-void TSST2::ReadSST(const TXLSRecord& record) {
+void TSST2::ReadSST(const TXLSRecord& record)
+{
     ReadStrings(record.Data, record.ContinueStarts, false);
 }
 
-void TSST2::ReadSST(TXLSStream& stream, uint16_t recordLength) {
+void TSST2::ReadSST(TXLSStream& stream, uint16_t recordLength)
+{
     TXLSRecord record;
     record.RecId = 0x00FC;
     // Room for the whole rest of the stream (which is in memory already), so that joining
@@ -375,8 +375,8 @@ void TSST2::ReadSST(TXLSStream& stream, uint16_t recordLength) {
     ReadStrings(store_.Keep(std::move(record.Data)), record.ContinueStarts, true);
 }
 
-void TSST2::ReadStrings(std::span<const uint8_t> data, const std::vector<uint32_t>& starts,
-                        bool kept) {
+void TSST2::ReadStrings(std::span<const uint8_t> data, const std::vector<uint32_t>& starts, bool kept)
+{
     TSSTCursor cursor(data, starts);
     uint32_t total = cursor.Value(4);
     uint32_t unique = cursor.Value(4);
@@ -387,8 +387,7 @@ void TSST2::ReadStrings(std::span<const uint8_t> data, const std::vector<uint32_
     byIndex_.reserve(first + room);
     std::vector<uint64_t> read;  // hash and position of each string read
     read.reserve(room);
-    if (!kept)
-        store_.ExpectBytes(cursor.Left());  // the keys take about the bytes of the strings
+    if (!kept) store_.ExpectBytes(cursor.Left());  // the keys take about the bytes of the strings
     try {
         for (uint32_t i = 0; i < unique; ++i) {
             cursor.NextRecord();  // a string begins at the start of a CONTINUE record: no option byte
@@ -409,7 +408,8 @@ void TSST2::ReadStrings(std::span<const uint8_t> data, const std::vector<uint32_
 // would. Only strings whose hash another one shares are compared: sorted by hash, with
 // positions in order within one hash. The first occurrences then join the trie unindexed;
 // when the trie already held entries, each string is looked up there as adding would.
-void TSST2::ShareRepeats(size_t first, std::vector<uint64_t>& read) {
+void TSST2::ShareRepeats(size_t first, std::vector<uint64_t>& read)
+{
     if (Count() > 0) {
         for (size_t i = first; i < byIndex_.size(); ++i) {
             if (TSSTEntry* found = Find(*byIndex_[i])) {
@@ -425,13 +425,10 @@ void TSST2::ShareRepeats(size_t first, std::vector<uint64_t>& read) {
     auto entryOf = [&](uint64_t value) { return byIndex_[first + uint32_t(value)]; };
     for (size_t at = 0; at < read.size();) {
         size_t end = at + 1;
-        while (end < read.size() && (read[end] >> 32) == (read[at] >> 32))
-            ++end;
+        while (end < read.size() && (read[end] >> 32) == (read[at] >> 32)) ++end;
         if (end - at > 1) {
             std::stable_sort(read.begin() + long(at), read.begin() + long(end),
-                             [&](uint64_t a, uint64_t b) {
-                                 return ItemsCompare(*entryOf(a), *entryOf(b)) < 0;
-                             });
+                             [&](uint64_t a, uint64_t b) { return ItemsCompare(*entryOf(a), *entryOf(b)) < 0; });
             TSSTEntry* kept = nullptr;  // first entry of the current run of equal ones
             for (size_t k = at; k < end; ++k) {
                 TSSTEntry*& slot = byIndex_[first + uint32_t(read[k])];
@@ -448,17 +445,16 @@ void TSST2::ShareRepeats(size_t first, std::vector<uint64_t>& read) {
     std::vector<TSSTEntry*> firsts;
     firsts.reserve(byIndex_.size() - first);
     for (size_t i = first; i < byIndex_.size(); ++i)
-        if (byIndex_[i]->Index == i - first)
-            firsts.push_back(byIndex_[i]);
+        if (byIndex_[i]->Index == i - first) firsts.push_back(byIndex_[i]);
     AddUnindexed(std::move(firsts));
 }
 
 // The new entry lives in the table's storage, like those read from a file; only its key
 // is made before looking, in a buffer kept for the purpose.
-TSSTEntry* TSST2::AddString(std::u16string_view text, std::span<const TSSTRun> runs) {
+TSSTEntry* TSST2::AddString(std::u16string_view text, std::span<const TSSTRun> runs)
+{
     if (text.size() > 0xFFFF)
-        throw Exception("A string of " + std::to_string(text.size()) +
-                        " characters is longer than a cell can hold");
+        throw Exception("A string of " + std::to_string(text.size()) + " characters is longer than a cell can hold");
     for (const TSSTRun& run : runs)
         if (!fonts_ || !run.Font || run.Font->Index < 0 || run.Font->Index >= fonts_->Count() ||
             &fonts_->Items(run.Font->Index) != run.Font)
@@ -494,42 +490,43 @@ TSSTEntry* TSST2::AddString(std::u16string_view text, std::span<const TSSTRun> r
     if (!runs.empty()) {
         entry.Runs = store_.NewRuns(runs.size());
         std::copy(runs.begin(), runs.end(), entry.Runs.begin());
-        for (const TSSTRun& run : runs)
-            run.Font->UseCount++;
+        for (const TSSTRun& run : runs) run.Font->UseCount++;
     }
     AddUnindexed(entry);
     return &entry;
 }
 
-TSSTEntry* TSST2::AddOrFind(std::unique_ptr<TSSTEntry> entry) {
+TSSTEntry* TSST2::AddOrFind(std::unique_ptr<TSSTEntry> entry)
+{
     bool inserted = false;
     TSSTEntry* result = Insert(std::move(entry), &inserted);
-    if (!inserted)
-        result->RefCount++;
+    if (!inserted) result->RefCount++;
     return result;
 }
 
-TSSTEntry* TSST2::Entry(uint32_t sstIndex) const {
+TSSTEntry* TSST2::Entry(uint32_t sstIndex) const
+{
     if (sstIndex >= byIndex_.size())
         throw EXLSError("Shared string " + std::to_string(sstIndex) + " expected; the SST holds " +
                         std::to_string(byIndex_.size()));
     return byIndex_[sstIndex];
 }
 
-std::u16string TSST2::GetText(const TSSTEntry& entry) const {
+std::u16string TSST2::GetText(const TSSTEntry& entry) const
+{
     auto chars = entry.KeyBytes().first(std::min(entry.CharBytes(), entry.Key.size()));
     return (entry.Kind & sstWide) ? Utf16LEBytesToWide(chars) : WidenBytes(chars);
 }
 
-const TSSTRun& TSST2::RunPtr(const TSSTEntry& entry, int32_t runIndex) const {
-    if (!(entry.Kind & sstRuns))
-        throw Exception("String is not formatted");
-    if (runIndex < 0 || size_t(runIndex) >= entry.Runs.size())
-        throw Exception("FormatIndedx out of range");
+const TSSTRun& TSST2::RunPtr(const TSSTEntry& entry, int32_t runIndex) const
+{
+    if (!(entry.Kind & sstRuns)) throw Exception("String is not formatted");
+    if (runIndex < 0 || size_t(runIndex) >= entry.Runs.size()) throw Exception("FormatIndedx out of range");
     return entry.Runs[size_t(runIndex)];
 }
 
-void TSST2::Clear() {
+void TSST2::Clear()
+{
     byIndex_.clear();
     THashTrie::Clear();
     store_.Clear();

@@ -19,9 +19,9 @@
 namespace ov::xls {
 
 // Option flags of a BIFF8 string, which are the kind of an entry.
-inline constexpr uint8_t sstWide = 0x01;       // UTF-16 characters, else 8-bit
+inline constexpr uint8_t sstWide = 0x01;  // UTF-16 characters, else 8-bit
 inline constexpr uint8_t sstExtension = 0x04;  // Far-East extension data follows
-inline constexpr uint8_t sstRuns = 0x08;       // formatting runs follow
+inline constexpr uint8_t sstRuns = 0x08;  // formatting runs follow
 
 // Index of entries added after reading.
 inline constexpr uint32_t kSSTIndexAdded = 65535;
@@ -40,13 +40,14 @@ class TSSTKey {
 public:
     TSSTKey() = default;
     TSSTKey(const TSSTKey& other) { Own(other.view()); }
-    TSSTKey& operator=(const TSSTKey& other) {
-        if (this != &other)
-            Own(other.view());
+    TSSTKey& operator=(const TSSTKey& other)
+    {
+        if (this != &other) Own(other.view());
         return *this;
     }
     TSSTKey(TSSTKey&& other) noexcept { Take(other); }
-    TSSTKey& operator=(TSSTKey&& other) noexcept {
+    TSSTKey& operator=(TSSTKey&& other) noexcept
+    {
         if (this != &other) {
             Free();
             Take(other);
@@ -55,15 +56,18 @@ public:
     }
     ~TSSTKey() { Free(); }
 
-    TSSTKey& operator=(std::string_view bytes) {
+    TSSTKey& operator=(std::string_view bytes)
+    {
         Own(bytes);
         return *this;
     }
-    TSSTKey& operator=(std::initializer_list<char> bytes) {
+    TSSTKey& operator=(std::initializer_list<char> bytes)
+    {
         return *this = std::string_view(bytes.begin(), bytes.size());
     }
     // Views size bytes that outlive the key.
-    void View(const char* bytes, uint32_t size) {
+    void View(const char* bytes, uint32_t size)
+    {
         Free();
         data_ = bytes;
         size_ = size;
@@ -77,14 +81,15 @@ public:
 
 private:
     void Own(std::string_view bytes);
-    void Free() {
-        if (owned_)
-            delete[] data_;
+    void Free()
+    {
+        if (owned_) delete[] data_;
         data_ = nullptr;
         size_ = 0;
         owned_ = false;
     }
-    void Take(TSSTKey& other) {
+    void Take(TSSTKey& other)
+    {
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
         owned_ = std::exchange(other.owned_, false);
@@ -108,9 +113,7 @@ struct TSSTEntry {
     TSSTKey Key;
     std::span<TSSTRun> Runs;
 
-    std::span<const uint8_t> KeyBytes() const {
-        return {reinterpret_cast<const uint8_t*>(Key.data()), Key.size()};
-    }
+    std::span<const uint8_t> KeyBytes() const { return {reinterpret_cast<const uint8_t*>(Key.data()), Key.size()}; }
     size_t CharBytes() const { return (Kind & sstWide) ? size_t(CharCount) * 2 : CharCount; }
 };
 
@@ -210,8 +213,7 @@ public:
     uint32_t TotalCount() const { return totalCount_; }
 
 private:
-    void ReadStrings(std::span<const uint8_t> data, const std::vector<uint32_t>& starts,
-                     bool kept);
+    void ReadStrings(std::span<const uint8_t> data, const std::vector<uint32_t>& starts, bool kept);
     void ShareRepeats(size_t first, std::vector<uint64_t>& read);
 
     TXFonts* fonts_;

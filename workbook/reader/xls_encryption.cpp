@@ -26,8 +26,7 @@ TFilePassKind GetFilePassKind(std::span<const uint8_t> filePass, TExcelVersion v
         return fpkXor;
     case 1:
         // Version 1.1 is the plain RC4 header; CryptoAPI headers carry 2.2, 3.2 or 4.2.
-        if (filePass.size() >= 6 && Word(filePass, 2) == 1 && Word(filePass, 4) == 1)
-            return fpkRC4;
+        if (filePass.size() >= 6 && Word(filePass, 2) == 1 && Word(filePass, 4) == 1) return fpkRC4;
         return fpkRC4CryptoAPI;
     default:
         return fpkUnknown;
@@ -81,7 +80,10 @@ void TXLSDecryptor::MoveTo(int64_t offset)
     keyOffset_ = offset;
 }
 
-void TXLSDecryptor::SkipKeyStream(int64_t offset, int64_t count) { MoveTo(offset + count); }
+void TXLSDecryptor::SkipKeyStream(int64_t offset, int64_t count)
+{
+    MoveTo(offset + count);
+}
 
 void TXLSDecryptor::Decrypt(uint8_t* buffer, int64_t count, int64_t start)
 {
@@ -97,23 +99,21 @@ void TXLSDecryptor::Decrypt(uint8_t* buffer, int64_t count, int64_t start)
     }
 }
 
-void StartFilePassDecryption(TXLSStream& stream, std::span<const uint8_t> filePass,
-                             TExcelVersion version, const TPasswordEvent& onPassword)
+void StartFilePassDecryption(TXLSStream& stream, std::span<const uint8_t> filePass, TExcelVersion version,
+                             const TPasswordEvent& onPassword)
 {
     switch (GetFilePassKind(filePass, version)) {
     case fpkXor:
         throw EXLSUnsupportedEncryption("File encrypted with non-standard key. French?");
     case fpkRC4CryptoAPI:
-        throw EXLSUnsupportedEncryption(
-            "Can not read file, unsupported type of encryption (RC4 CryptoAPI).");
+        throw EXLSUnsupportedEncryption("Can not read file, unsupported type of encryption (RC4 CryptoAPI).");
     case fpkUnknown:
         throw EXLSUnsupportedEncryption("Can not read file, unknown type of encryption.");
     case fpkRC4:
         break;
     }
     if (filePass.size() < static_cast<size_t>(FILEPASS_RC4_LENGTH))
-        throw EXLSError("FILEPASS record too short: expected 54 bytes, found " +
-                        std::to_string(filePass.size()));
+        throw EXLSError("FILEPASS record too short: expected 54 bytes, found " + std::to_string(filePass.size()));
     if (!onPassword) throw EXLSPasswordError("File is encrypted. Password required.");
     std::u16string password;
     onPassword(password);

@@ -18,10 +18,10 @@ constexpr int32_t FILEPASS_RC4_LENGTH = 54;
 constexpr int64_t XLS_RC4_BLOCK_SIZE = 1024;
 
 enum TFilePassKind {
-    fpkXor,            // XOR obfuscation (every BIFF5 FILEPASS, type 0 in BIFF8)
-    fpkRC4,            // 40-bit RC4 with MD5 key derivation, version 1.1: what we decrypt
-    fpkRC4CryptoAPI,   // RC4 through the CryptoAPI (type 1, another version)
-    fpkUnknown,        // any other type word
+    fpkXor,  // XOR obfuscation (every BIFF5 FILEPASS, type 0 in BIFF8)
+    fpkRC4,  // 40-bit RC4 with MD5 key derivation, version 1.1: what we decrypt
+    fpkRC4CryptoAPI,  // RC4 through the CryptoAPI (type 1, another version)
+    fpkUnknown,  // any other type word
 };
 
 // Classifies FILEPASS data; BIFF5 and older have only XOR obfuscation.
@@ -45,9 +45,9 @@ public:
 private:
     void MoveTo(int64_t offset);
 
-    std::array<uint8_t, 5> baseKey_{};
+    std::array<uint8_t, 5> baseKey_ {};
     TRC4State rc4_;
-    int64_t block_ = -1;     // block the RC4 state is keyed for; -1 none
+    int64_t block_ = -1;  // block the RC4 state is keyed for; -1 none
     int64_t keyOffset_ = 0;  // stream offset the key stream stands at
 };
 
@@ -57,7 +57,7 @@ using TPasswordEvent = std::function<void(std::u16string& password)>;
 // What the reader does on meeting FILEPASS: refuses what it cannot decrypt
 // (EXLSUnsupportedEncryption), asks for the password (EXLSPasswordError when there is no
 // one to ask, none is given, or it is wrong) and switches the stream to decrypting.
-void StartFilePassDecryption(TXLSStream& stream, std::span<const uint8_t> filePass,
-                             TExcelVersion version, const TPasswordEvent& onPassword);
+void StartFilePassDecryption(TXLSStream& stream, std::span<const uint8_t> filePass, TExcelVersion version,
+                             const TPasswordEvent& onPassword);
 
 }  // namespace ov::xls

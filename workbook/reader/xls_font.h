@@ -38,13 +38,13 @@ public:
     std::u16string Name = u"Arial";
     uint8_t Charset = 0;
     uint8_t Family = 2;
-    uint8_t Color = 8;      // palette index
-    int32_t Size20 = 200;   // height in twentieths of a point
-    uint8_t Style = 0;      // fsBold, fsItalic, fsStrikeOut
+    uint8_t Color = 8;  // palette index
+    int32_t Size20 = 200;  // height in twentieths of a point
+    uint8_t Style = 0;  // fsBold, fsItalic, fsStrikeOut
     uint8_t SubSuperScript = 0;
     uint8_t Underline = 0;  // 0 none, 1 single, 2 and more other kinds
 
-    int32_t Index = -1;     // position in its list; -1 when detached
+    int32_t Index = -1;  // position in its list; -1 when detached
     int32_t UseCount = 0;
     bool NeverEqual = false;
 

@@ -25,7 +25,7 @@ public:
     void SetPalette(int32_t index, TColorRef color);
 
 private:
-    std::array<TColorRef, kPaletteSize> colors_{};
+    std::array<TColorRef, kPaletteSize> colors_ {};
 };
 
 // The index when below 65, else 64.

@@ -85,7 +85,10 @@ TExcelVersion TXLSStream::OpenRead(const std::string& fileNameUtf8)
     return OpenReadBytes(ReadWholeStream(file));
 }
 
-TExcelVersion TXLSStream::OpenRead(TStream& source) { return OpenReadBytes(ReadWholeStream(source)); }
+TExcelVersion TXLSStream::OpenRead(TStream& source)
+{
+    return OpenReadBytes(ReadWholeStream(source));
+}
 
 TExcelVersion TXLSStream::OpenReadBytes(std::vector<uint8_t> bytes)
 {
@@ -130,8 +133,10 @@ TExcelVersion TXLSStream::OpenCompound()
         const TCompoundEntry& entry = file.Entry(c);
         if (entry.Type != cetStream) continue;
         std::u16string name = ToLower(entry.Name);
-        if (name == u"workbook" && workbook < 0) workbook = c;
-        else if (name == u"book" && book < 0) book = c;
+        if (name == u"workbook" && workbook < 0)
+            workbook = c;
+        else if (name == u"book" && book < 0)
+            book = c;
     }
     if (workbook < 0 && book < 0) throw EXLSNotWorkbook(kNotWorkbook);
     int32_t chosen = workbook >= 0 ? workbook : book;
@@ -162,7 +167,7 @@ void TXLSStream::KeepExtraElements(const TCompoundFile& file)
             std::u16string Prefix;
             int32_t Depth;
         };
-        TExtraStorage storage{entry.Name, {}, {}};
+        TExtraStorage storage {entry.Name, {}, {}};
         std::vector<TWork> work = {{c, u"", 1}};
         while (!work.empty()) {
             TWork item = std::move(work.back());
@@ -190,14 +195,18 @@ int64_t TXLSStream::Size() const
     return target_ ? target_->GetSize() : size_;
 }
 
-int64_t TXLSStream::Position() const { return target_ ? target_->GetPosition() : position_; }
+int64_t TXLSStream::Position() const
+{
+    return target_ ? target_->GetPosition() : position_;
+}
 
 int64_t TXLSStream::Seek(int64_t offset, TSeekOrigin origin)
 {
     int64_t current = target_ ? target_->GetPosition() : position_;
     int64_t base = origin == soBeginning ? 0 : origin == soCurrent ? current : Size();
-    if (offset < -base) throw EXLSError(Format("Seek to %lld, before the start of the workbook stream",
-                                               static_cast<long long>(base + offset)));
+    if (offset < -base)
+        throw EXLSError(
+            Format("Seek to %lld, before the start of the workbook stream", static_cast<long long>(base + offset)));
     if (target_) return target_->Seek(base + offset, soBeginning);
     position_ = base + offset;
     return position_;
@@ -209,8 +218,7 @@ void TXLSStream::CopyAt(int64_t at, uint8_t* buffer, int64_t count)
     // before searching.
     while (count > 0) {
         if (piece_ >= pieces_.size() || at < pieces_[piece_].Start) piece_ = 0;
-        while (at >= pieces_[piece_].Start + static_cast<int64_t>(pieces_[piece_].Bytes.size()))
-            ++piece_;
+        while (at >= pieces_[piece_].Start + static_cast<int64_t>(pieces_[piece_].Bytes.size())) ++piece_;
         const TPiece& piece = pieces_[piece_];
         int64_t offset = at - piece.Start;
         int64_t take = std::min<int64_t>(count, static_cast<int64_t>(piece.Bytes.size()) - offset);
@@ -269,11 +277,10 @@ int32_t TXLSStream::ReadJoined(uint8_t* buffer, int32_t count)
             int64_t at = position_;
             TXLSRecordHeader next;
             if (ReadHeader(next) < 4) break;
-            if (next.RecId != BIFF_CONTINUE && next.RecId != BIFF_MSODRAWINGGROUP &&
-                next.RecId != BIFF_GELFRAME) {
+            if (next.RecId != BIFF_CONTINUE && next.RecId != BIFF_MSODRAWINGGROUP && next.RecId != BIFF_GELFRAME) {
                 position_ = at;
-                throw EXLSError(Format("CONTINUE record is missing: found record 0x%04X at offset 0x%08llX",
-                                       next.RecId, static_cast<unsigned long long>(at)));
+                throw EXLSError(Format("CONTINUE record is missing: found record 0x%04X at offset 0x%08llX", next.RecId,
+                                       static_cast<unsigned long long>(at)));
             }
             continue;
         }
@@ -310,9 +317,15 @@ uint16_t TXLSStream::PeekRecordId()
     return static_cast<uint16_t>(id[0] | (id[1] << 8));
 }
 
-void TXLSStream::BeginContinue() { joining_ = true; }
+void TXLSStream::BeginContinue()
+{
+    joining_ = true;
+}
 
-void TXLSStream::EndContinue() { joining_ = false; }
+void TXLSStream::EndContinue()
+{
+    joining_ = false;
+}
 
 int32_t TXLSStream::ReadUnicodeString(int32_t len, std::u16string& text)
 {
@@ -409,8 +422,8 @@ void TXLSStream::WriteHeader(uint16_t id, uint16_t length)
 {
     if (!target_) throw EXLSError("The workbook stream is not open for writing");
     headerPosition_ = target_->GetPosition();
-    uint8_t raw[4] = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8),
-                      static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8)};
+    uint8_t raw[4] = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(length),
+                      static_cast<uint8_t>(length >> 8)};
     WriteRaw(raw, 4);
     writtenInRecord_ = 0;
     declaredLength_ = length;
@@ -422,9 +435,15 @@ void TXLSStream::WriteWord(uint16_t value)
     Write(raw, 2);
 }
 
-void TXLSStream::WriteByte(uint8_t value) { Write(&value, 1); }
+void TXLSStream::WriteByte(uint8_t value)
+{
+    Write(&value, 1);
+}
 
-void TXLSStream::WriteBuffer(const void* buffer, int32_t count) { WriteRaw(buffer, count); }
+void TXLSStream::WriteBuffer(const void* buffer, int32_t count)
+{
+    WriteRaw(buffer, count);
+}
 
 void TXLSStream::Write(const void* buffer, int32_t count)
 {

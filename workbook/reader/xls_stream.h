@@ -74,7 +74,7 @@ struct TXLSRecordHeader {
 // One whole record as ReadRecord delivers it.
 struct TXLSRecord {
     uint16_t RecId = 0;
-    int64_t Offset = 0;         // stream position of the record's header
+    int64_t Offset = 0;  // stream position of the record's header
     std::vector<uint8_t> Data;  // the record's data, followed by its CONTINUE data when joined
     // Where in Data each joined CONTINUE record's data starts (strings re-read their option
     // byte there); empty when nothing was joined.
@@ -90,8 +90,8 @@ struct TExtraStream {
 
 struct TExtraStorage {
     std::u16string Name;
-    std::vector<TExtraStream> Streams;    // every stream below it, by path relative to it
-    std::vector<std::u16string> Storages; // every storage below it, by relative path
+    std::vector<TExtraStream> Streams;  // every stream below it, by path relative to it
+    std::vector<std::u16string> Storages;  // every storage below it, by relative path
 };
 
 struct TExtraObjects {
@@ -209,17 +209,17 @@ private:
     size_t piece_ = 0;  // the piece the last read ended in
     int64_t size_ = 0;
     int64_t position_ = 0;
-    TStream* target_ = nullptr;   // write side
+    TStream* target_ = nullptr;  // write side
     TExtraObjects* extraObjects_ = nullptr;
     bool keepExtraObjects_ = true;
     int64_t writtenInRecord_ = 0;
     int64_t headerPosition_ = -1;
-    int64_t recordLength_ = 0;    // data length of the current record (from its header)
-    int64_t readInRecord_ = 0;    // data bytes read of the current record
+    int64_t recordLength_ = 0;  // data length of the current record (from its header)
+    int64_t readInRecord_ = 0;  // data bytes read of the current record
     bool joining_ = false;
     int32_t splitLimit_ = 0;
     int64_t declaredLength_ = 0;  // data length still declared by the open record's header
-    uint16_t lastRecId_ = 0;      // id of the last non-CONTINUE record ReadRecord read; 0 none
+    uint16_t lastRecId_ = 0;  // id of the last non-CONTINUE record ReadRecord read; 0 none
     bool decrypting_ = false;
     std::unique_ptr<TXLSDecryptor> decryptor_;
 };

@@ -28,7 +28,8 @@ struct RecordingEngine : IWPDocumentEngine {
 class BrokenReader : public TWPCustomTextReader {
 public:
     using TWPCustomTextReader::TWPCustomTextReader;
-    TWPRTFDataBlock* Parse(TStream& stream) override {
+    TWPRTFDataBlock* Parse(TStream& stream) override
+    {
         TWPCustomTextReader::Parse(stream);
         SelectBlock(wpIsBody, wpraOnAllPages, "");
         AddAnsiString("half");
@@ -37,18 +38,20 @@ public:
 };
 
 struct BrokenReaderClass : TWPClassOf<TWPReaderClass, BrokenReader> {
-    BrokenReaderClass() : TWPClassOf("TBrokenReader", {"BROKEN"}) {}
+    BrokenReaderClass() : TWPClassOf("TBrokenReader", {"BROKEN"}) { }
 };
 
 class DataContentsFormatsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         RegisterTextFormats(env_);
         SetFormatFilters(&filters_);
     }
     void TearDown() override { SetFormatFilters(nullptr); }
 
-    static std::vector<std::string> Lines(TWPRTFDataBlock& block) {
+    static std::vector<std::string> Lines(TWPRTFDataBlock& block)
+    {
         std::vector<std::string> lines;
         for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
             EXPECT_EQ(p->Owner(), &block);
@@ -56,17 +59,19 @@ protected:
         }
         return lines;
     }
-    static void Fill(TWPRTFDataBlock& block, const std::vector<std::u16string>& lines) {
+    static void Fill(TWPRTFDataBlock& block, const std::vector<std::u16string>& lines)
+    {
         block.Clear(true);
         for (const auto& line : lines) block.AppendPar(false)->InsertText(0, line, 0);
     }
 
     TVOZadezBasicEnviroment env_;
-    TWPFormatFilters filters_{&env_};
+    TWPFormatFilters filters_ {&env_};
     TWPRTFDataCollection doc_;
 };
 
-TEST_F(DataContentsFormatsTest, TextIsWrittenAndReadBackInEachFormat) {
+TEST_F(DataContentsFormatsTest, TextIsWrittenAndReadBackInEachFormat)
+{
     struct Case {
         const char* format;
         std::string bytes;  // what the block becomes in that format
@@ -90,14 +95,15 @@ TEST_F(DataContentsFormatsTest, TextIsWrittenAndReadBackInEachFormat) {
     }
 }
 
-TEST_F(DataContentsFormatsTest, LoadingReplacesTheBlocksParagraphsAndTellsTheEngines) {
+TEST_F(DataContentsFormatsTest, LoadingReplacesTheBlocksParagraphsAndTellsTheEngines)
+{
     TWPRTFDataBlock* body = doc_.BodyBlock();
     Fill(*body, {u"stary", u"tekst", u"tu"});
     RecordingEngine engine;
     doc_.AttachEngine(&engine, true);
     TWPRTFDataContents contents(body);
     contents.SetText("Zdanie pierwsze\r\nZdanie drugie");
-    EXPECT_EQ(Lines(*body), (std::vector<std::string>{"Zdanie pierwsze", "Zdanie drugie"}));
+    EXPECT_EQ(Lines(*body), (std::vector<std::string> {"Zdanie pierwsze", "Zdanie drugie"}));
     EXPECT_EQ(doc_.BodyBlock(), body);
     bool told = false;
     for (const auto& call : engine.calls) told = told || (call.first == 1030 && call.second == body);
@@ -113,7 +119,8 @@ TEST_F(DataContentsFormatsTest, LoadingReplacesTheBlocksParagraphsAndTellsTheEng
     EXPECT_EQ(ansi, "");
 }
 
-TEST_F(DataContentsFormatsTest, AssignCopiesTextBetweenBlocksAndBlobs) {
+TEST_F(DataContentsFormatsTest, AssignCopiesTextBetweenBlocksAndBlobs)
+{
     TWPRTFDataBlock* body = doc_.BodyBlock();
     Fill(*body, {u"Gęś", u"żółta"});
     TWPRTFDataBlock* footer = doc_.AddBlock(wpIsFooter, wpraOnAllPages, "");
@@ -122,7 +129,7 @@ TEST_F(DataContentsFormatsTest, AssignCopiesTextBetweenBlocksAndBlobs) {
     TWPRTFDataContents target(footer);
     target.Assign(source);
     EXPECT_EQ(target.FormatName, "UNICODE");
-    EXPECT_EQ(Lines(*footer), (std::vector<std::string>{"Gęś", "żółta"}));
+    EXPECT_EQ(Lines(*footer), (std::vector<std::string> {"Gęś", "żółta"}));
 
     TWPRTFBlobContents blob(nullptr);
     blob.Assign(source);
@@ -134,20 +141,21 @@ TEST_F(DataContentsFormatsTest, AssignCopiesTextBetweenBlocksAndBlobs) {
     TWPRTFDataBlock* other = doc_.AddBlock(wpIsHeader, wpraOnOddPages, "");
     TWPRTFDataContents fromBlob(other);
     fromBlob.Assign(blob);
-    EXPECT_EQ(Lines(*other), (std::vector<std::string>{"Gęś", "żółta"}));
+    EXPECT_EQ(Lines(*other), (std::vector<std::string> {"Gęś", "żółta"}));
 
     TWPRTFDataBlock* last = doc_.AddBlock(wpIsHeader, wpraOnEvenPages, "");
     TWPRTFDataContents fromBlock(last);
     // The format name carries its options: Polish letters need the Central European page.
     fromBlock.FormatName = "ANSI-codepage1250";
     fromBlock.Assign(footer);
-    EXPECT_EQ(Lines(*last), (std::vector<std::string>{"Gęś", "żółta"}));
+    EXPECT_EQ(Lines(*last), (std::vector<std::string> {"Gęś", "żółta"}));
     std::string bytes;
     fromBlock.GetText(bytes);
     EXPECT_EQ(bytes, "G\xEA\x9C\r\n\xBF\xF3\xB3ta");
 }
 
-TEST_F(DataContentsFormatsTest, AnEmptyBlockHasNoDataAndTheDefaultFormatWritesNothing) {
+TEST_F(DataContentsFormatsTest, AnEmptyBlockHasNoDataAndTheDefaultFormatWritesNothing)
+{
     TWPRTFDataBlock* header = doc_.AddBlock(wpIsHeader, wpraOnAllPages, "");
     TWPRTFDataContents contents(header);
     EXPECT_FALSE(contents.HasData());
@@ -159,7 +167,8 @@ TEST_F(DataContentsFormatsTest, AnEmptyBlockHasNoDataAndTheDefaultFormatWritesNo
     EXPECT_EQ(text, "");
 }
 
-TEST_F(DataContentsFormatsTest, AFailedReadLeavesTheBlockAsItWas) {
+TEST_F(DataContentsFormatsTest, AFailedReadLeavesTheBlockAsItWas)
+{
     BrokenReaderClass broken;
     env_.RegisterReader({&broken});
     TWPRTFDataBlock* body = doc_.BodyBlock();
@@ -167,7 +176,7 @@ TEST_F(DataContentsFormatsTest, AFailedReadLeavesTheBlockAsItWas) {
     TWPRTFDataContents contents(body);
     contents.FormatName = "BROKEN";
     EXPECT_THROW(contents.SetText("whatever"), Exception);
-    EXPECT_EQ(Lines(*body), (std::vector<std::string>{"zostaje", "bez zmian"}));
+    EXPECT_EQ(Lines(*body), (std::vector<std::string> {"zostaje", "bez zmian"}));
     EXPECT_EQ(doc_.Count(), 1);
 }
 

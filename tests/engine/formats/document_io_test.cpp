@@ -28,7 +28,8 @@ namespace {
 class BrokenReader : public TWPCustomTextReader {
 public:
     using TWPCustomTextReader::TWPCustomTextReader;
-    TWPRTFDataBlock* Parse(TStream& stream) override {
+    TWPRTFDataBlock* Parse(TStream& stream) override
+    {
         TWPCustomTextReader::Parse(stream);
         SelectBlock(wpIsBody, wpraOnAllPages, "");
         AddAnsiString("half");
@@ -41,21 +42,23 @@ public:
 };
 
 struct BrokenReaderClass : TWPClassOf<TWPReaderClass, BrokenReader> {
-    BrokenReaderClass() : TWPClassOf("TBrokenReader", {"BROKEN"}) {}
+    BrokenReaderClass() : TWPClassOf("TBrokenReader", {"BROKEN"}) { }
 };
 
 using test::FullStream;
 
 class DocumentIoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         RegisterTextFormats(env_);
         env_.RegisterReader({&broken_});
         SetFormatFilters(&filters_);
     }
     void TearDown() override { SetFormatFilters(nullptr); }
 
-    TWPLoadRequest Request(TMemoryStream& stream, const std::string& bytes, const std::string& format) {
+    TWPLoadRequest Request(TMemoryStream& stream, const std::string& bytes, const std::string& format)
+    {
         stream.Clear();
         stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
         stream.SetPosition(0);
@@ -64,11 +67,13 @@ protected:
         request.FormatString = format;
         return request;
     }
-    bool Load(const std::string& bytes, const std::string& format = "ANSI") {
+    bool Load(const std::string& bytes, const std::string& format = "ANSI")
+    {
         TMemoryStream stream;
         return doc_.LoadFromStream(Request(stream, bytes, format));
     }
-    bool Insert(const std::string& bytes, TParagraph* par, int32_t pos, bool asParagraph = false) {
+    bool Insert(const std::string& bytes, TParagraph* par, int32_t pos, bool asParagraph = false)
+    {
         TMemoryStream stream;
         TWPLoadRequest request = Request(stream, bytes, "ANSI");
         request.Insert = true;
@@ -76,14 +81,16 @@ protected:
         request.InsertAsParagraph = asParagraph;
         return doc_.LoadFromStream(request);
     }
-    std::vector<std::string> BodyLines() {
+    std::vector<std::string> BodyLines()
+    {
         std::vector<std::string> lines;
         for (TParagraph* p = Body()->PeekFirstPar(); p != nullptr; p = p->NextInTree())
             lines.push_back(Utf16ToUtf8(p->Text()));
         return lines;
     }
     TWPRTFDataBlock* Body() { return doc_.FindBlock(wpIsBody, wpraOnAllPages, "", 0); }
-    TParagraph* Par(int32_t index) {
+    TParagraph* Par(int32_t index)
+    {
         TParagraph* p = Body()->PeekFirstPar();
         while (index-- > 0) p = p->Next();
         return p;
@@ -91,13 +98,14 @@ protected:
 
     BrokenReaderClass broken_;
     TVOZadezBasicEnviroment env_;
-    TWPFormatFilters filters_{&env_};
+    TWPFormatFilters filters_ {&env_};
     TWPRTFDataCollection doc_;
 };
 
 using TextLines = std::vector<std::string>;
 
-TEST_F(DocumentIoTest, LoadingReplacesTheBodyAndAnnouncesIt) {
+TEST_F(DocumentIoTest, LoadingReplacesTheBodyAndAnnouncesIt)
+{
     struct Engine : IWPDocumentEngine {
         std::vector<int32_t> codes;
         void RTFDataNotify(int32_t code, void*) override { codes.push_back(code); }
@@ -106,7 +114,7 @@ TEST_F(DocumentIoTest, LoadingReplacesTheBodyAndAnnouncesIt) {
     TWPRTFDataBlock* old = Body();
     doc_.AttachEngine(&engine, true);
     ASSERT_TRUE(Load("new"));
-    EXPECT_EQ(BodyLines(), (TextLines{"new"}));
+    EXPECT_EQ(BodyLines(), (TextLines {"new"}));
     EXPECT_NE(Body(), old);
     EXPECT_EQ(doc_.Count(), 1);
     for (int32_t code : {1031, 1012, 1015, 1030, 1006, 1000})
@@ -114,7 +122,8 @@ TEST_F(DocumentIoTest, LoadingReplacesTheBodyAndAnnouncesIt) {
     doc_.AttachEngine(&engine, false);
 }
 
-TEST_F(DocumentIoTest, InsertingPutsTextAtThePosition) {
+TEST_F(DocumentIoTest, InsertingPutsTextAtThePosition)
+{
     struct Case {
         const char* inserted;
         int32_t par, pos;
@@ -140,7 +149,8 @@ TEST_F(DocumentIoTest, InsertingPutsTextAtThePosition) {
     }
 }
 
-TEST_F(DocumentIoTest, AFailedLoadLeavesTheDocumentAsItWasAndSaysWhy) {
+TEST_F(DocumentIoTest, AFailedLoadLeavesTheDocumentAsItWasAndSaysWhy)
+{
     ASSERT_TRUE(Load("keep\nthis"));
     TWPRTFDataBlock* body = Body();
     TMemoryStream stream;
@@ -151,12 +161,13 @@ TEST_F(DocumentIoTest, AFailedLoadLeavesTheDocumentAsItWasAndSaysWhy) {
         EXPECT_STREQ(e.what(), "Broken input at byte 4");
     }
     EXPECT_EQ(Body(), body);
-    EXPECT_EQ(BodyLines(), (TextLines{"keep", "this"}));
+    EXPECT_EQ(BodyLines(), (TextLines {"keep", "this"}));
     EXPECT_EQ(doc_.Count(), 1);
     EXPECT_FALSE(doc_.BlockLoading());
 }
 
-TEST_F(DocumentIoTest, LoadingWithoutAReaderFails) {
+TEST_F(DocumentIoTest, LoadingWithoutAReaderFails)
+{
     TVOZadezBasicEnviroment empty;
     TWPFormatFilters none(&empty);
     SetFormatFilters(&none);
@@ -169,7 +180,8 @@ TEST_F(DocumentIoTest, LoadingWithoutAReaderFails) {
     EXPECT_EQ(doc_.Count(), 0);
 }
 
-TEST_F(DocumentIoTest, SavingASelectionWritesOnlyTheSelection) {
+TEST_F(DocumentIoTest, SavingASelectionWritesOnlyTheSelection)
+{
     ASSERT_TRUE(Load("first line\nsecond line\nthird line"));
     struct Case {
         int32_t startPar, startPos, endPar, endPos;
@@ -188,13 +200,14 @@ TEST_F(DocumentIoTest, SavingASelectionWritesOnlyTheSelection) {
         TWPSaveRequest request;
         request.Stream = &stream;
         request.FormatString = "ANSI";
-        TWPSaveRange range{Par(c.startPar), c.startPos, Par(c.endPar), c.endPos};
+        TWPSaveRange range {Par(c.startPar), c.startPos, Par(c.endPar), c.endPos};
         ASSERT_TRUE(doc_.SaveSelectionToStream(request, range));
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.GetSize())), c.bytes);
     }
 }
 
-TEST_F(DocumentIoTest, SavingInAFormatWithoutWriterIsAnErrorNotAnotherFormat) {
+TEST_F(DocumentIoTest, SavingInAFormatWithoutWriterIsAnErrorNotAnotherFormat)
+{
     ASSERT_TRUE(Load("text"));
     TMemoryStream stream;
     TWPSaveRequest request;
@@ -209,7 +222,8 @@ TEST_F(DocumentIoTest, SavingInAFormatWithoutWriterIsAnErrorNotAnotherFormat) {
     EXPECT_EQ(stream.GetSize(), 4);
 }
 
-TEST_F(DocumentIoTest, AWriteThatFailsFailsTheSaveAndLeavesTheOldFile) {
+TEST_F(DocumentIoTest, AWriteThatFailsFailsTheSaveAndLeavesTheOldFile)
+{
     ASSERT_TRUE(Load(std::string(20000, 'x')));
     FullStream stream(100);
     TWPSaveRequest request;
@@ -236,7 +250,8 @@ TEST_F(DocumentIoTest, AWriteThatFailsFailsTheSaveAndLeavesTheOldFile) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(DocumentIoTest, LoadingIntoAHeaderFillsItAndKeepsTheBody) {
+TEST_F(DocumentIoTest, LoadingIntoAHeaderFillsItAndKeepsTheBody)
+{
     ASSERT_TRUE(Load("body"));
     TWPRTFDataBlock* header = doc_.AddBlock(wpIsHeader, wpraOnAllPages, "");
     header->GetFirstPar()->AppendText(u"old header", 0);
@@ -246,22 +261,22 @@ TEST_F(DocumentIoTest, LoadingIntoAHeaderFillsItAndKeepsTheBody) {
     ASSERT_TRUE(doc_.LoadFromStream(request));
     std::vector<std::string> lines;
     for (TParagraph* p = header->PeekFirstPar(); p; p = p->Next()) lines.push_back(Utf16ToUtf8(p->Text()));
-    EXPECT_EQ(lines, (TextLines{"new", "header"}));
-    EXPECT_EQ(BodyLines(), (TextLines{"body"}));
+    EXPECT_EQ(lines, (TextLines {"new", "header"}));
+    EXPECT_EQ(BodyLines(), (TextLines {"body"}));
     EXPECT_EQ(doc_.Count(), 2);
     request = Request(stream, "last line ends\n", "ANSI");
     request.TargetBlock = header;
     ASSERT_TRUE(doc_.LoadFromStream(request));
     lines.clear();
     for (TParagraph* p = header->PeekFirstPar(); p; p = p->Next()) lines.push_back(Utf16ToUtf8(p->Text()));
-    EXPECT_EQ(lines, (TextLines{"last line ends", ""}));
+    EXPECT_EQ(lines, (TextLines {"last line ends", ""}));
     // An insertion point in another block is refused before anything changes.
     request = Request(stream, "x", "ANSI");
     request.Insert = true;
     request.InsertPoint = {Par(0), 0};
     request.TargetBlock = header;
     EXPECT_THROW(doc_.LoadFromStream(request), Exception);
-    EXPECT_EQ(BodyLines(), (TextLines{"body"}));
+    EXPECT_EQ(BodyLines(), (TextLines {"body"}));
     EXPECT_EQ(doc_.Count(), 2);
 }
 
@@ -271,7 +286,8 @@ TEST_F(DocumentIoTest, LoadingIntoAHeaderFillsItAndKeepsTheBody) {
 namespace ov {
 namespace {
 
-TEST_F(DocumentIoTest, LoadAndSaveHandlersSeeAndMayReplaceTheWork) {
+TEST_F(DocumentIoTest, LoadAndSaveHandlersSeeAndMayReplaceTheWork)
+{
     int32_t saves = 0;
     doc_.BeforeSaveEvent = [&](TWPCustomTextWriter& writer, TStream&, TWPRTFDataBlock& block, TParagraph* start,
                                TParagraph*, int32_t, int32_t) {
@@ -283,20 +299,21 @@ TEST_F(DocumentIoTest, LoadAndSaveHandlersSeeAndMayReplaceTheWork) {
         block->GetFirstPar()->AppendText(u"!", 0);
     };
     ASSERT_TRUE(Load("seen"));
-    EXPECT_EQ(BodyLines(), (TextLines{"seen!"}));
+    EXPECT_EQ(BodyLines(), (TextLines {"seen!"}));
     doc_.BeforeLoadEvent = [](TStream&, TWPCustomTextReader&, bool, bool& handled) { handled = true; };
     EXPECT_FALSE(Load("taken over"));
-    EXPECT_EQ(BodyLines(), (TextLines{"seen!"}));
+    EXPECT_EQ(BodyLines(), (TextLines {"seen!"}));
     TMemoryStream stream;
     TWPSaveRequest request;
     request.Stream = &stream;
     request.FormatString = "ANSI";
     ASSERT_TRUE(doc_.SaveToStream(request));
-    ASSERT_TRUE(doc_.SaveSelectionToStream(request, TWPSaveRange{Par(0), 0, Par(0), 2}));
+    ASSERT_TRUE(doc_.SaveSelectionToStream(request, TWPSaveRange {Par(0), 0, Par(0), 2}));
     EXPECT_EQ(saves, 2);
 }
 
-TEST(TextFormatsStartupTest, TheGlobalEnvironmentLoadsAndSavesText) {
+TEST(TextFormatsStartupTest, TheGlobalEnvironmentLoadsAndSavesText)
+{
     WPEngineStartup();
     WPTextFormatsStartup();
     WPTextFormatsStartup();
@@ -326,7 +343,8 @@ namespace ov {
 namespace {
 
 // A loaded block holding one table of rows x columns cells with texts "rc".
-TWPRTFDataBlock* LoadedTable(TWPRTFDataCollection& doc, int rows, int columns) {
+TWPRTFDataBlock* LoadedTable(TWPRTFDataCollection& doc, int rows, int columns)
+{
     TWPRTFDataBlock* block = doc.AddBlock(wpIsLoadedBody, wpraIgnored, "");
     TParagraph* table = block->GetFirstPar();
     table->SetParagraphType(wpptTable);
@@ -337,20 +355,22 @@ TWPRTFDataBlock* LoadedTable(TWPRTFDataCollection& doc, int rows, int columns) {
         for (int c = 1; c <= columns; ++c) {
             TParagraph* cell = new TParagraph(block, doc.Props());
             cell->IncludeState(wpps::IsCell);
-            cell->AppendText(std::u16string{char16_t('0' + r), char16_t('0' + c)}, 0);
+            cell->AppendText(std::u16string {char16_t('0' + r), char16_t('0' + c)}, 0);
             row->AppendChild(cell);
         }
     }
     return block;
 }
 
-TEST_F(DocumentIoTest, APastedOneCellTableIntoAnEmptyCellGivesOnlyItsContent) {
+TEST_F(DocumentIoTest, APastedOneCellTableIntoAnEmptyCellGivesOnlyItsContent)
+{
     ASSERT_TRUE(Load("x"));
     TWPRTFDataBlock* target = LoadedTable(doc_, 1, 2);
     TParagraph* emptyCell = target->GetFirstPar()->FirstChild()->LastChild();
     emptyCell->ClearText(true);
     int32_t resultPos = -1;
-    TParagraph* caret = InsertLoadedBlock(doc_, *LoadedTable(doc_, 1, 1), *target, emptyCell, 0, resultPos, false, false);
+    TParagraph* caret =
+        InsertLoadedBlock(doc_, *LoadedTable(doc_, 1, 1), *target, emptyCell, 0, resultPos, false, false);
     EXPECT_EQ(caret, emptyCell);
     EXPECT_EQ(resultPos, 2);
     EXPECT_EQ(emptyCell->Text(), u"11");
@@ -358,16 +378,20 @@ TEST_F(DocumentIoTest, APastedOneCellTableIntoAnEmptyCellGivesOnlyItsContent) {
     EXPECT_EQ(doc_.Count(), 2) << "the loaded block is gone";
 }
 
-TEST_F(DocumentIoTest, APastedTableGoesBeforeTheSecondHalfOfTheInsertionParagraph) {
+TEST_F(DocumentIoTest, APastedTableGoesBeforeTheSecondHalfOfTheInsertionParagraph)
+{
     for (int32_t pos : {0, 3}) {
         ASSERT_TRUE(Load("abcdef\nnext"));
         int32_t resultPos = -1;
-        TParagraph* caret = InsertLoadedBlock(doc_, *LoadedTable(doc_, 2, 2), *Body(), Par(0), pos, resultPos, false, false);
+        TParagraph* caret =
+            InsertLoadedBlock(doc_, *LoadedTable(doc_, 2, 2), *Body(), Par(0), pos, resultPos, false, false);
         std::vector<std::string> lines;
         for (TParagraph* p = Body()->PeekFirstPar(); p; p = p->Next())
             lines.push_back(p->ParagraphType() == wpptTable ? "<table>" : Utf16ToUtf8(p->Text()));
-        if (pos == 0) EXPECT_EQ(lines, (TextLines{"<table>", "abcdef", "next"}));
-        else EXPECT_EQ(lines, (TextLines{"abc", "<table>", "def", "next"}));
+        if (pos == 0)
+            EXPECT_EQ(lines, (TextLines {"<table>", "abcdef", "next"}));
+        else
+            EXPECT_EQ(lines, (TextLines {"abc", "<table>", "def", "next"}));
         EXPECT_EQ(Utf16ToUtf8(caret->Text()), pos == 0 ? "abcdef" : "def");
         EXPECT_EQ(resultPos, 0);
         Body()->PeekFirstPar()->Check();

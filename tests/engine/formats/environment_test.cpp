@@ -10,9 +10,10 @@ namespace {
 
 class FakeObjectClass final : public IWPObjectClass {
 public:
-    FakeObjectClass(std::string name, std::string format) : name_(std::move(name)), format_(std::move(format)) {}
+    FakeObjectClass(std::string name, std::string format) : name_(std::move(name)), format_(std::move(format)) { }
     std::string_view ClassName() const override { return name_; }
-    bool SupportsFormat(std::string_view name) const override {
+    bool SupportsFormat(std::string_view name) const override
+    {
         return IWPObjectClass::SupportsFormat(name) || name == format_;
     }
 
@@ -20,7 +21,8 @@ private:
     std::string name_, format_;
 };
 
-TEST(EnvironmentTest, FindObjectClassTakesTheLastThatAnswers) {
+TEST(EnvironmentTest, FindObjectClassTakesTheLastThatAnswers)
+{
     const FakeObjectClass png1("TWPOImage", "png"), png2("TWPOOtherImage", "png"), shape("TWPOShape", "shp");
     TVOZadezBasicEnviroment env;
     env.RegisterObjectClass({&png1, &shape, &png2});
@@ -33,7 +35,8 @@ TEST(EnvironmentTest, FindObjectClassTakesTheLastThatAnswers) {
     EXPECT_EQ(env.FindObjectClass(nullptr, "png"), &png1);
 }
 
-TEST(EnvironmentTest, OnCreateObjectAnswersFirst) {
+TEST(EnvironmentTest, OnCreateObjectAnswersFirst)
+{
     const FakeObjectClass png("TWPOImage", "png"), custom("TWPOCustom", "");
     TVOZadezBasicEnviroment env;
     env.RegisterObjectClass({&png});
@@ -47,7 +50,8 @@ TEST(EnvironmentTest, OnCreateObjectAnswersFirst) {
     EXPECT_EQ(env.FindObjectClass(nullptr, "TWPOImage"), &png);  // the handler left it nil
 }
 
-TEST(EnvironmentTest, AssignCopiesListsAndEvents) {
+TEST(EnvironmentTest, AssignCopiesListsAndEvents)
+{
     const FakeObjectClass shape("TWPOShape", "shp");
     TVOZadezBasicEnviroment source(120), target;
     source.RegisterObjectClass({&shape});
@@ -63,7 +67,8 @@ TEST(EnvironmentTest, AssignCopiesListsAndEvents) {
     EXPECT_EQ(target.GetScreenResY(), 96);
 }
 
-TEST(EngineGlobalsTest, StartupCreatesTheEnvironmentOnceAndShutdownFreesIt) {
+TEST(EngineGlobalsTest, StartupCreatesTheEnvironmentOnceAndShutdownFreesIt)
+{
     ASSERT_EQ(GlobalEnvironment(), nullptr);
     WPEngineStartup(144);
     TVOZadezBasicEnviroment* env = GlobalEnvironment();
@@ -92,14 +97,15 @@ TEST(EngineGlobalsTest, StartupCreatesTheEnvironmentOnceAndShutdownFreesIt) {
     WPEngineShutdown();
 }
 
-TEST(EngineGlobalsTest, FixedNumbersIgnoreTheLocale) {
+TEST(EngineGlobalsTest, FixedNumbersIgnoreTheLocale)
+{
     const struct {
         double value;
         int32_t decimals;
         const char* text;
     } cases[] = {
-        {1.5, 2, "1.5"}, {2.0, 2, "2"}, {-0.25, 4, "-0.25"}, {-0.0001, 2, "0"},
-        {1234567.125, 3, "1234567.125"}, {1e300, 0, nullptr}, {0.1, 20, "0.1"},
+        {1.5, 2, "1.5"},     {2.0, 2, "2"},    {-0.25, 4, "-0.25"}, {-0.0001, 2, "0"}, {1234567.125, 3, "1234567.125"},
+        {1e300, 0, nullptr}, {0.1, 20, "0.1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

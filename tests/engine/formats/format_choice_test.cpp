@@ -14,17 +14,17 @@ namespace {
 
 // Reader and writer classes that stand for the real formats in the registry: the same names,
 // format words and recognition of their first bytes.
-template <typename Base>
-class FakeClass final : public Base {
+template <typename Base> class FakeClass final : public Base {
 public:
     FakeClass(std::string name, std::vector<std::string> words, std::string magic = {})
-        : Base(std::move(name), std::move(words)), magic_(std::move(magic)) {}
-    bool CanRead(std::string_view sample) const override {
+        : Base(std::move(name), std::move(words)), magic_(std::move(magic))
+    {
+    }
+    bool CanRead(std::string_view sample) const override
+    {
         return !magic_.empty() && sample.find(magic_) != std::string_view::npos;
     }
-    std::unique_ptr<TVOZadezReaderWriter> Create(TWPRTFDataCollection*, TWPRTFProps*) const override {
-        return nullptr;
-    }
+    std::unique_ptr<TVOZadezReaderWriter> Create(TWPRTFDataCollection*, TWPRTFProps*) const override { return nullptr; }
 
 private:
     std::string magic_;
@@ -43,14 +43,18 @@ const FakeClass<TWPWriterClass> kNativeWriter("TVOZADEZWriter", {"VOZADEZ", "WPT
 
 class FormatChoiceTest : public ::testing::Test {
 protected:
-    FormatChoiceTest() {
+    FormatChoiceTest()
+    {
         env.RegisterReader({&kTextReader, &kRtfReader, &kHtmlReader, &kUniReader, &kNativeReader});
         env.RegisterWriter({&kTextWriter, &kRtfWriter, &kHtmlWriter, &kUniWriter, &kNativeWriter});
     }
     TVOZadezBasicEnviroment env;
 };
 
-std::string NameOf(const TWPReaderWriterClass* c) { return c ? c->ClassName() : "nil"; }
+std::string NameOf(const TWPReaderWriterClass* c)
+{
+    return c ? c->ClassName() : "nil";
+}
 
 struct ReaderCase {
     const char* bytes;  // nullptr: no stream
@@ -59,7 +63,8 @@ struct ReaderCase {
     const char* expected;
 };
 
-TEST_F(FormatChoiceTest, ReaderByNameContentAndExtension) {
+TEST_F(FormatChoiceTest, ReaderByNameContentAndExtension)
+{
     const ReaderCase cases[] = {
         {"plain", "ANSI-codepage1250", "", "TWPTextReader"},
         {"plain", "ansi", "", "TWPTextReader"},
@@ -91,7 +96,8 @@ TEST_F(FormatChoiceTest, ReaderByNameContentAndExtension) {
     }
 }
 
-TEST_F(FormatChoiceTest, ContentBeyondTheFirst500BytesIsNotSeen) {
+TEST_F(FormatChoiceTest, ContentBeyondTheFirst500BytesIsNotSeen)
+{
     std::string late(498, ' ');
     late += "{\\rtf1";
     TMemoryStream stream;
@@ -103,7 +109,8 @@ TEST_F(FormatChoiceTest, ContentBeyondTheFirst500BytesIsNotSeen) {
     EXPECT_EQ(stream.GetPosition(), 3);
 }
 
-TEST_F(FormatChoiceTest, ShortStreamIsSampledAsZeroFilled500Bytes) {
+TEST_F(FormatChoiceTest, ShortStreamIsSampledAsZeroFilled500Bytes)
+{
     TMemoryStream stream;
     stream.WriteBuffer("0123456789", 10);
     stream.SetPosition(3);
@@ -120,7 +127,8 @@ struct WriterCase {
     const char* expected;
 };
 
-TEST_F(FormatChoiceTest, WriterByNameAndExtension) {
+TEST_F(FormatChoiceTest, WriterByNameAndExtension)
+{
     const WriterCase cases[] = {
         {"ANSI-codepage1250", "", "TWPTextWriter"},
         {"TXT", "", "TWPTextWriter"},
@@ -134,7 +142,7 @@ TEST_F(FormatChoiceTest, WriterByNameAndExtension) {
         {"Auto", "TXT", "TWPTextWriter"},
         {"AUTO-nostyles,", "rtf", "TWPRTFWriter"},
         {"AUTO", ".pdf", "TWPTextWriter"},  // no writer for the hint: plain text
-        {"PDF", "rtf", "nil"},              // a named format never falls back
+        {"PDF", "rtf", "nil"},  // a named format never falls back
         {"", "rtf", "nil"},
     };
     for (const WriterCase& c : cases) {
@@ -143,7 +151,8 @@ TEST_F(FormatChoiceTest, WriterByNameAndExtension) {
     }
 }
 
-TEST_F(FormatChoiceTest, NoFittingWriterIsAClearErrorNotAnotherFormat) {
+TEST_F(FormatChoiceTest, NoFittingWriterIsAClearErrorNotAnotherFormat)
+{
     TVOZadezBasicEnviroment onlyRtf;
     onlyRtf.RegisterWriter({&kRtfWriter, &kNativeWriter});
     // AUTO with a hint nobody writes and no plain-text writer: nothing, not the last writer.
@@ -158,14 +167,16 @@ TEST_F(FormatChoiceTest, NoFittingWriterIsAClearErrorNotAnotherFormat) {
     EXPECT_EQ(&RequireWriterClass(onlyRtf, "AUTO", ""), &kRtfWriter);
 }
 
-TEST_F(FormatChoiceTest, NoReaderIsAnError) {
+TEST_F(FormatChoiceTest, NoReaderIsAnError)
+{
     TVOZadezBasicEnviroment empty;
     EXPECT_EQ(GetReaderClass(empty, nullptr, "RTF", "rtf"), nullptr);
     EXPECT_THROW(RequireReaderClass(empty, nullptr, "AUTO", ""), EWPNoFormatClass);
     EXPECT_EQ(&RequireReaderClass(env, nullptr, "AUTO", "doc"), &kRtfReader);
 }
 
-TEST_F(FormatChoiceTest, RegistrationOrderIsSearchOrder) {
+TEST_F(FormatChoiceTest, RegistrationOrderIsSearchOrder)
+{
     const FakeClass<TWPReaderClass> second("TWPOtherRTFReader", {"RTF"}, "{\\rtf");
     env.RegisterReader({&second});
     EXPECT_EQ(GetReaderClass(env, nullptr, "RTF", ""), &kRtfReader);
@@ -175,7 +186,8 @@ TEST_F(FormatChoiceTest, RegistrationOrderIsSearchOrder) {
     EXPECT_EQ(GetReaderClass(env, nullptr, "RTF", ""), &kTextReader);  // by extension: ANSI
 }
 
-TEST(FormatNameTest, NameIsTheTextBeforeTheFirstDash) {
+TEST(FormatNameTest, NameIsTheTextBeforeTheFirstDash)
+{
     EXPECT_EQ(FormatNameOf("ANSI-codepage1250"), "ANSI");
     EXPECT_EQ(FormatNameOf(".rtf"), "rtf");
     EXPECT_EQ(FormatNameOf("-nostyles,"), "");
@@ -186,11 +198,12 @@ TEST(FormatNameTest, NameIsTheTextBeforeTheFirstDash) {
 struct OptionCase {
     const char* text;
     bool TWPFormatOptions::*flag;  // a flag that must be set, or nullptr
-    int32_t flagsSet;              // how many flags are set in all
+    int32_t flagsSet;  // how many flags are set in all
     int32_t codePage;
 };
 
-TEST(FormatOptionsTest, OptionWordsSetTheirFlags) {
+TEST(FormatOptionsTest, OptionWordsSetTheirFlags)
+{
     const OptionCase cases[] = {
         {"ANSI-CODEPAGE1250", nullptr, 0, 1250},
         {"ANSI-codepage1250-onlybody", &TWPFormatOptions::OnlyBody, 1, 1250},
@@ -215,16 +228,29 @@ TEST(FormatOptionsTest, OptionWordsSetTheirFlags) {
         o.SetOptions(c.text);
         EXPECT_EQ(o.CodePage, c.codePage);
         int32_t set = 0;
-        for (bool TWPFormatOptions::*f :
-             {&TWPFormatOptions::NoBinary, &TWPFormatOptions::NoVariables, &TWPFormatOptions::NoPageInfo,
-              &TWPFormatOptions::NoDefaultFont, &TWPFormatOptions::OnlyBody, &TWPFormatOptions::WriteHeaderFooter,
-              &TWPFormatOptions::IgnoreFonts, &TWPFormatOptions::IgnoreFontSize, &TWPFormatOptions::NoNumStyles,
-              &TWPFormatOptions::NoStyles, &TWPFormatOptions::NoImages, &TWPFormatOptions::BaseText,
-              &TWPFormatOptions::NoMergeFields, &TWPFormatOptions::NoBookmarks, &TWPFormatOptions::NoHyperlinks,
-              &TWPFormatOptions::IgnoreKeepN, &TWPFormatOptions::NoStartTags, &TWPFormatOptions::NoAfsProtected,
-              &TWPFormatOptions::IgnoreCollapsedPar, &TWPFormatOptions::AlwaysEmbed,
-              &TWPFormatOptions::DontAddRTFVariables, &TWPFormatOptions::DontNestTable,
-              &TWPFormatOptions::ClipboardOperation})
+        for (bool TWPFormatOptions::*f : {&TWPFormatOptions::NoBinary,
+                                          &TWPFormatOptions::NoVariables,
+                                          &TWPFormatOptions::NoPageInfo,
+                                          &TWPFormatOptions::NoDefaultFont,
+                                          &TWPFormatOptions::OnlyBody,
+                                          &TWPFormatOptions::WriteHeaderFooter,
+                                          &TWPFormatOptions::IgnoreFonts,
+                                          &TWPFormatOptions::IgnoreFontSize,
+                                          &TWPFormatOptions::NoNumStyles,
+                                          &TWPFormatOptions::NoStyles,
+                                          &TWPFormatOptions::NoImages,
+                                          &TWPFormatOptions::BaseText,
+                                          &TWPFormatOptions::NoMergeFields,
+                                          &TWPFormatOptions::NoBookmarks,
+                                          &TWPFormatOptions::NoHyperlinks,
+                                          &TWPFormatOptions::IgnoreKeepN,
+                                          &TWPFormatOptions::NoStartTags,
+                                          &TWPFormatOptions::NoAfsProtected,
+                                          &TWPFormatOptions::IgnoreCollapsedPar,
+                                          &TWPFormatOptions::AlwaysEmbed,
+                                          &TWPFormatOptions::DontAddRTFVariables,
+                                          &TWPFormatOptions::DontNestTable,
+                                          &TWPFormatOptions::ClipboardOperation})
             set += o.*f ? 1 : 0;
         if (c.flag) {
             EXPECT_TRUE(o.*c.flag);
@@ -233,7 +259,8 @@ TEST(FormatOptionsTest, OptionWordsSetTheirFlags) {
     }
 }
 
-TEST(FormatOptionsTest, OptionsOfSeveralCallsAccumulate) {
+TEST(FormatOptionsTest, OptionsOfSeveralCallsAccumulate)
+{
     TWPFormatOptions o;
     o.SetOptions("-noimages,");
     o.SetOptions("RTF-nobinary,");
@@ -242,7 +269,8 @@ TEST(FormatOptionsTest, OptionsOfSeveralCallsAccumulate) {
     EXPECT_TRUE(o.NoBinary);
 }
 
-TEST(ReaderWriterTest, NeedsADocument) {
+TEST(ReaderWriterTest, NeedsADocument)
+{
     EXPECT_THROW(TVOZadezReaderWriter(nullptr, nullptr), Exception);
 }
 

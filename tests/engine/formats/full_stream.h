@@ -10,8 +10,9 @@ namespace ov::test {
 
 class FullStream : public TMemoryStream {
 public:
-    explicit FullStream(int64_t room) : room_(room) {}
-    int64_t Write(const void* buffer, int64_t count) override {
+    explicit FullStream(int64_t room) : room_(room) { }
+    int64_t Write(const void* buffer, int64_t count) override
+    {
         const int64_t n = std::min(count, room_);
         room_ -= n;
         return TMemoryStream::Write(buffer, n);

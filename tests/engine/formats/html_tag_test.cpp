@@ -11,7 +11,8 @@ namespace ov {
 namespace {
 
 // Scans one tag from the text after its "<"; rest receives what the input still holds.
-TWPCustomHTMLTag Scan(std::string_view afterLt, std::string* rest = nullptr) {
+TWPCustomHTMLTag Scan(std::string_view afterLt, std::string* rest = nullptr)
+{
     TWPStringTagInput input(afterLt);
     TWPCustomHTMLTag tag(input);
     if (rest) *rest = std::string(afterLt.substr(input.Position()));
@@ -20,7 +21,8 @@ TWPCustomHTMLTag Scan(std::string_view afterLt, std::string* rest = nullptr) {
 
 using Attrs = std::vector<std::pair<std::string, std::string>>;
 
-Attrs AttrsOf(const TWPCustomHTMLTag& tag) {
+Attrs AttrsOf(const TWPCustomHTMLTag& tag)
+{
     Attrs a;
     for (int32_t i = 0; i < tag.AttrCount(); ++i) a.emplace_back(tag.AttrNames()[size_t(i)], tag.Values()[size_t(i)]);
     return a;
@@ -30,27 +32,38 @@ struct TagCase {
     const char* input;  // the text after "<"
     uint8_t kind;
     const char* lowerName;
-    Attrs attrs;        // names and value lines as scanned
-    const char* rest;   // what follows the tag in the input
+    Attrs attrs;  // names and value lines as scanned
+    const char* rest;  // what follows the tag in the input
 };
 
-TEST(HtmlTagTest, RealFragments) {
+TEST(HtmlTagTest, RealFragments)
+{
     const TagCase cases[] = {
         {"td nowrap class=x>text", wptagStart, "td", {{"nowrap", ""}, {"class", "x"}}, "text"},
         {"A HREF=\"http://example.org/a b\">link", wptagStart, "a", {{"href", "\"http://example.org/a b\""}}, "link"},
-        {"img src='p.png' alt=\"a > b\" width=10>", wptagStart, "img",
-         {{"src", "'p.png'"}, {"alt", "\"a > b\""}, {"width", "10"}}, ""},
+        {"img src='p.png' alt=\"a > b\" width=10>",
+         wptagStart,
+         "img",
+         {{"src", "'p.png'"}, {"alt", "\"a > b\""}, {"width", "10"}},
+         ""},
         {"br/>x", wptagEmpty, "br", {}, "x"},
         {"br>x", wptagStart, "br", {}, "x"},
         {"br />", wptagEmpty, "br", {}, ""},
         {"hr size=2/>", wptagEmpty, "hr", {{"size", "2"}}, ""},
         {"a href=/p/q/>", wptagEmpty, "a", {{"href", "/p/q"}}, ""},
         {"/p>after", wptagEnd, "p", {}, "after"},
-        {"?xml version=\"1.0\" encoding=\"utf-8\"?>\n", wptagProcessing, "xml",
-         {{"version", "\"1.0\""}, {"encoding", "\"utf-8\""}}, "\n"},
+        {"?xml version=\"1.0\" encoding=\"utf-8\"?>\n",
+         wptagProcessing,
+         "xml",
+         {{"version", "\"1.0\""}, {"encoding", "\"utf-8\""}},
+         "\n"},
         {"!DOCTYPE html>", wptagStart, "doctype", {{"html", ""}}, ""},
         {"o:p>", wptagStart, "o:p", {}, ""},
-        {"p class = \"MsoNormal\"  align=center >", wptagStart, "p", {{"class", "\"MsoNormal\""}, {"align", "center"}}, ""},
+        {"p class = \"MsoNormal\"  align=center >",
+         wptagStart,
+         "p",
+         {{"class", "\"MsoNormal\""}, {"align", "center"}},
+         ""},
         {"input checked disabled>", wptagStart, "input", {{"checked", ""}, {"disabled", ""}}, ""},
         {"x a=[[v > \"q\" [[in]] ]]>", wptagStart, "x", {{"a", "v > \"q\" [[in]] "}}, ""},
         {"x a=[[v]]]>", wptagStart, "x", {{"a", "v]"}}, ""},
@@ -68,7 +81,8 @@ TEST(HtmlTagTest, RealFragments) {
     }
 }
 
-TEST(HtmlTagTest, ScansAWholeDocumentTagByTag) {
+TEST(HtmlTagTest, ScansAWholeDocumentTagByTag)
+{
     const std::string_view html =
         "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\r\n"
         "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1250\">\r\n"
@@ -101,15 +115,15 @@ TEST(HtmlTagTest, ScansAWholeDocumentTagByTag) {
             EXPECT_EQ(tag.Values().at(0), " p.MsoNormal {margin:0cm; font-size:12.0pt} ");
         }
     }
-    const std::vector<std::string> expected = {
-        "2doctype", "2html", "2head", "2meta", "2style", "6", "3style", "3head",
-        "2body", "2p", "2o:p", "3o:p", "3p",
-        "2table", "2tr", "2td", "3td", "3tr", "3table",
-        "1img", "2br", "0", "5php", "3body", "3html"};
+    const std::vector<std::string> expected = {"2doctype", "2html", "2head", "2meta", "2style", "6",    "3style",
+                                               "3head",    "2body", "2p",    "2o:p",  "3o:p",   "3p",   "2table",
+                                               "2tr",      "2td",   "3td",   "3tr",   "3table", "1img", "2br",
+                                               "0",        "5php",  "3body", "3html"};
     EXPECT_EQ(seen, expected);
 }
 
-TEST(HtmlTagTest, NameKeepsItsCaseAndLowerNameIsCompared) {
+TEST(HtmlTagTest, NameKeepsItsCaseAndLowerNameIsCompared)
+{
     TWPCustomHTMLTag tag = Scan("TaBle BORDER=1>");
     EXPECT_EQ(tag.Name(), "TaBle");
     EXPECT_TRUE(tag.NameIs("table"));
@@ -122,14 +136,15 @@ TEST(HtmlTagTest, NameKeepsItsCaseAndLowerNameIsCompared) {
     EXPECT_FALSE(tag.AttrName(-1, name));
 }
 
-TEST(HtmlTagTest, CommentsAndBracketSections) {
+TEST(HtmlTagTest, CommentsAndBracketSections)
+{
     TWPCustomHTMLTag c = Scan("!--ab-->tail");
     EXPECT_EQ(c.TagKind(), wptagComment);
-    EXPECT_EQ(c.Values(), std::vector<std::string>{"ab"});
+    EXPECT_EQ(c.Values(), std::vector<std::string> {"ab"});
 
     std::string rest;
     TWPCustomHTMLTag dashes = Scan("!-- a -- b -> c --->x", &rest);
-    EXPECT_EQ(dashes.Values(), std::vector<std::string>{" a -- b -> c -"});
+    EXPECT_EQ(dashes.Values(), std::vector<std::string> {" a -- b -> c -"});
     EXPECT_EQ(rest, "x");
 
     std::string longText(2500, 'c');
@@ -140,7 +155,7 @@ TEST(HtmlTagTest, CommentsAndBracketSections) {
 
     TWPCustomHTMLTag unterminated = Scan("!-- open to the end");
     EXPECT_EQ(unterminated.TagKind(), wptagComment);
-    EXPECT_EQ(unterminated.Values(), std::vector<std::string>{" open to the end"});
+    EXPECT_EQ(unterminated.Values(), std::vector<std::string> {" open to the end"});
 
     TWPCustomHTMLTag section = Scan("![if !supportLists]>rest", &rest);
     EXPECT_EQ(section.TagKind(), wptagComment);
@@ -150,13 +165,14 @@ TEST(HtmlTagTest, CommentsAndBracketSections) {
     EXPECT_EQ(rest, "rest");
 }
 
-TEST(HtmlTagTest, WhatIsNotATagGoesBackToTheInput) {
+TEST(HtmlTagTest, WhatIsNotATagGoesBackToTheInput)
+{
     const std::string longName(51, 'n');
     const struct {
         std::string input;
         std::string rest;
     } cases[] = {
-        {" a>", " a>"},               // "<" followed by a space
+        {" a>", " a>"},  // "<" followed by a space
         {longName + ">", longName + ">"},
         {"/" + longName + ">", "/" + longName + ">"},
         {"!" + longName, "!" + longName},
@@ -177,7 +193,8 @@ TEST(HtmlTagTest, WhatIsNotATagGoesBackToTheInput) {
     EXPECT_EQ(fifty.TagKind(), wptagStart);
 }
 
-TEST(HtmlTagTest, BrokenTagsAtTheEndOfInputStop) {
+TEST(HtmlTagTest, BrokenTagsAtTheEndOfInputStop)
+{
     // Every prefix of real tags ends without reading past the end or hanging.
     const std::string full[] = {
         "a href=\"x.html\" title='t' nowrap/>",
@@ -206,7 +223,8 @@ TEST(HtmlTagTest, BrokenTagsAtTheEndOfInputStop) {
     EXPECT_EQ(bracket.GetAttr("v"), "never closed");
 }
 
-TEST(HtmlTagTest, StrayCharactersInAttributesNeverStall) {
+TEST(HtmlTagTest, StrayCharactersInAttributesNeverStall)
+{
     std::string rest;
     TWPCustomHTMLTag tag = Scan("p \"'`=%/?x a=1 [b >after", &rest);
     EXPECT_EQ(tag.TagKind(), wptagStart);
@@ -216,7 +234,8 @@ TEST(HtmlTagTest, StrayCharactersInAttributesNeverStall) {
     EXPECT_EQ(zero.AttrCount(), 1);  // a zero byte ends the tag
 }
 
-TEST(HtmlTagTest, AttributeValuesWithoutQuotesAndAsIntegers) {
+TEST(HtmlTagTest, AttributeValuesWithoutQuotesAndAsIntegers)
+{
     TWPCustomHTMLTag tag = Scan("input readonly=1 size='\"12\"' maxlength='x' value=-7 big=99999999999 nowrap>");
     EXPECT_EQ(tag.GetIntAttr("readonly", -1), 1);
     EXPECT_EQ(tag.GetIntAttr("size", -1), 12);
@@ -236,22 +255,25 @@ struct DecodeCase {
     std::u16string expected;
 };
 
-TEST(HtmlTagTest, DecodedValuesAreTheRightCharacters) {
+TEST(HtmlTagTest, DecodedValuesAreTheRightCharacters)
+{
     const DecodeCase cases[] = {
         {"a%20b", u"a b"},
         {"Tom &amp; Jerry", u"Tom & Jerry"},
-        {"&euro;5", u"\u20AC" u"5"},
+        {"&euro;5",
+         u"\u20AC"
+         u"5"},
         {"it&#8217;s", u"it\u2019s"},
         {"&#x1F600;", u"\U0001F600"},
         {"a&#0;b", u"ab"},
         {"a%00b", u"ab"},
-        {"&#150;", u"\u2013"},      // Windows-1252 code, as browsers read it
+        {"&#150;", u"\u2013"},  // Windows-1252 code, as browsers read it
         {"&ndash;", u"\u2013"},
         {"&eacute;t&eacute;", u"\u00E9t\u00E9"},
         {"&nosuch; & x;", u"&nosuch; & x;"},
         {"&#xD800;", u"\uFFFD"},
         {"&#zz;", u"&#zz;"},
-        {"100%%", u"100%%"},       // a "%" among the last two characters stays
+        {"100%%", u"100%%"},  // a "%" among the last two characters stays
         {"5%%x", u"5%x"},
         {"%zz1", u"zz1"},
         {"%4", u"%4"},
@@ -269,7 +291,8 @@ TEST(HtmlTagTest, DecodedValuesAreTheRightCharacters) {
     EXPECT_EQ(quoted.GetDecodedAttr("none", u"d"), u"d");
 }
 
-TEST(HtmlTagTest, CreatedTagsHoldAddedAttributes) {
+TEST(HtmlTagTest, CreatedTagsHoldAddedAttributes)
+{
     TWPCustomHTMLTag tag = TWPCustomHTMLTag::CreateTag("B", wptagStart);
     EXPECT_EQ(tag.LowerName(), "b");
     EXPECT_EQ(tag.AttrCount(), 0);

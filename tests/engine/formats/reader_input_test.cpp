@@ -16,19 +16,21 @@ namespace {
 // A stream that is not a memory stream, so that the reader uses its buffer.
 class PlainStream : public TStream {
 public:
-    explicit PlainStream(std::string bytes) : bytes_(std::move(bytes)) {}
-    int64_t Read(void* buffer, int64_t count) override {
+    explicit PlainStream(std::string bytes) : bytes_(std::move(bytes)) { }
+    int64_t Read(void* buffer, int64_t count) override
+    {
         const int64_t n = std::max<int64_t>(0, std::min<int64_t>(count, int64_t(bytes_.size()) - pos_));
         std::copy_n(bytes_.data() + pos_, n, static_cast<char*>(buffer));
         pos_ += n;
         return n;
     }
     int64_t Write(const void*, int64_t) override { return 0; }
-    int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override
+    {
         pos_ = origin == soBeginning ? offset : origin == soCurrent ? pos_ + offset : int64_t(bytes_.size()) + offset;
         return pos_;
     }
-    void SetSize(int64_t) override {}
+    void SetSize(int64_t) override { }
 
 private:
     std::string bytes_;
@@ -38,7 +40,8 @@ private:
 // Runs every case in both modes.
 class ReaderInputTest : public ::testing::TestWithParam<bool> {
 protected:
-    TWPReaderInput& Open(const std::string& bytes, int64_t start = 0) {
+    TWPReaderInput& Open(const std::string& bytes, int64_t start = 0)
+    {
         if (GetParam()) {
             auto memory = std::make_unique<TMemoryStream>();
             memory->WriteBuffer(bytes.data(), int64_t(bytes.size()));
@@ -50,7 +53,8 @@ protected:
         EXPECT_EQ(input_.MemoryMode(), GetParam());
         return input_;
     }
-    std::string Rest() {
+    std::string Rest()
+    {
         std::string rest;
         for (int32_t c; (c = input_.ReadChar()) >= 0;) rest.push_back(char(c));
         return rest;
@@ -60,7 +64,8 @@ protected:
     TWPReaderInput input_;
 };
 
-TEST_P(ReaderInputTest, ReadsFromTheStartPositionToTheEndAndKeepsTheLastBytes) {
+TEST_P(ReaderInputTest, ReadsFromTheStartPositionToTheEndAndKeepsTheLastBytes)
+{
     TWPReaderInput& in = Open("xyABC", 2);
     EXPECT_EQ(in.ReadPosition(), 2);
     EXPECT_EQ(Rest(), "ABC");
@@ -70,7 +75,8 @@ TEST_P(ReaderInputTest, ReadsFromTheStartPositionToTheEndAndKeepsTheLastBytes) {
     EXPECT_EQ(in.LastByte(2), 'C');
 }
 
-TEST_P(ReaderInputTest, UnreadGoesBackAcrossBufferBoundaries) {
+TEST_P(ReaderInputTest, UnreadGoesBackAcrossBufferBoundaries)
+{
     std::string bytes(20000, 'a');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char('a' + i % 26);
     TWPReaderInput& in = Open(bytes);
@@ -83,23 +89,24 @@ TEST_P(ReaderInputTest, UnreadGoesBackAcrossBufferBoundaries) {
     EXPECT_EQ(in.ReadChar(), 'a' + 8101 % 26);
 }
 
-TEST_P(ReaderInputTest, UnreadNeverGoesBeforeTheStart) {
+TEST_P(ReaderInputTest, UnreadNeverGoesBeforeTheStart)
+{
     TWPReaderInput& in = Open("AB");
     in.ReadChar();
     in.UnreadChars(50);
     EXPECT_EQ(Rest(), "AB");
 }
 
-TEST_P(ReaderInputTest, ReadIntegerCases) {
+TEST_P(ReaderInputTest, ReadIntegerCases)
+{
     struct Case {
         const char* input;
         int32_t value;
         const char* rest;
     };
     const Case cases[] = {
-        {"-12 ", -12, " "},          {"12-5", 12, "-5"},   {"--7", 7, ""},
-        {"1234567890123x", 123456789, "x"}, {"abc", 0, "abc"}, {"-x", 0, "x"},
-        {"", 0, ""},
+        {"-12 ", -12, " "}, {"12-5", 12, "-5"}, {"--7", 7, ""}, {"1234567890123x", 123456789, "x"},
+        {"abc", 0, "abc"},  {"-x", 0, "x"},     {"", 0, ""},
     };
     for (const Case& c : cases) {
         TWPReaderInput& in = Open(c.input);
@@ -108,18 +115,16 @@ TEST_P(ReaderInputTest, ReadIntegerCases) {
     }
 }
 
-TEST_P(ReaderInputTest, ReadUntilCharStopsAtLineEndsAndPutsEverythingBack) {
+TEST_P(ReaderInputTest, ReadUntilCharStopsAtLineEndsAndPutsEverythingBack)
+{
     struct Case {
         std::string input;
         const char* text;
         const char* rest;
     };
     const Case cases[] = {
-        {"name;rest", "name", "rest"},
-        {"na\rme;", "", "na\rme;"},
-        {"na\nme;", "", "na\nme;"},
-        {std::string("na\0me;", 6), "", ""},
-        {"name", "", "name"},
+        {"name;rest", "name", "rest"},       {"na\rme;", "", "na\rme;"}, {"na\nme;", "", "na\nme;"},
+        {std::string("na\0me;", 6), "", ""}, {"name", "", "name"},
     };
     for (const Case& c : cases) {
         TWPReaderInput& in = Open(c.input);
@@ -132,7 +137,8 @@ TEST_P(ReaderInputTest, ReadUntilCharStopsAtLineEndsAndPutsEverythingBack) {
     }
 }
 
-TEST_P(ReaderInputTest, ReadHexByteCases) {
+TEST_P(ReaderInputTest, ReadHexByteCases)
+{
     struct Case {
         const char* input;
         bool ok;
@@ -153,13 +159,15 @@ TEST_P(ReaderInputTest, ReadHexByteCases) {
     }
 }
 
-TEST_P(ReaderInputTest, ReadWordIsLeastSignificantFirst) {
+TEST_P(ReaderInputTest, ReadWordIsLeastSignificantFirst)
+{
     TWPReaderInput& in = Open("\x41\x01\x42");
     EXPECT_EQ(in.ReadWord(), 0x0141);
     EXPECT_EQ(in.ReadWord(), -1);
 }
 
-TEST_P(ReaderInputTest, CopyToStreamCopiesAtMostWhatRemains) {
+TEST_P(ReaderInputTest, CopyToStreamCopiesAtMostWhatRemains)
+{
     TWPReaderInput& in = Open("0123456789");
     in.ReadChar();
     TMemoryStream target;

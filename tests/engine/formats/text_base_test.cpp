@@ -21,7 +21,8 @@ namespace {
 
 class ReaderBaseTest : public ::testing::Test {
 protected:
-    ReaderBaseTest() : reader_(&doc_, doc_.Props()) {
+    ReaderBaseTest() : reader_(&doc_, doc_.Props())
+    {
         reader_.Parse(stream_);
         reader_.SelectBlock(wpIsBody, wpraOnAllPages, "");
     }
@@ -32,7 +33,8 @@ protected:
     TWPCustomTextReader reader_;
 };
 
-TEST_F(ReaderBaseTest, CurrentParagraphMakesTheFirstParagraphOfAnEmptyBlock) {
+TEST_F(ReaderBaseTest, CurrentParagraphMakesTheFirstParagraphOfAnEmptyBlock)
+{
     EXPECT_EQ(reader_.DefaultBlock()->PeekFirstPar(), nullptr);
     TParagraph* par = reader_.CurrentParagraph();
     EXPECT_EQ(reader_.DefaultBlock()->PeekFirstPar(), par);
@@ -40,7 +42,8 @@ TEST_F(ReaderBaseTest, CurrentParagraphMakesTheFirstParagraphOfAnEmptyBlock) {
     EXPECT_EQ(reader_.DefaultBlock()->Kind(), wpIsLoadedBody);
 }
 
-TEST_F(ReaderBaseTest, CollapsedWhiteSpaceBecomesOneSpaceAndIsDroppedAtParagraphEnds) {
+TEST_F(ReaderBaseTest, CollapsedWhiteSpaceBecomesOneSpaceAndIsDroppedAtParagraphEnds)
+{
     reader_.CurrentParagraph();
     reader_.CollapseWhiteSpace = true;
     for (char16_t c : std::u16string(u"a \t\r\n b  ")) reader_.AddChar(c);
@@ -50,7 +53,8 @@ TEST_F(ReaderBaseTest, CollapsedWhiteSpaceBecomesOneSpaceAndIsDroppedAtParagraph
     EXPECT_EQ(Text(), "c");
 }
 
-TEST_F(ReaderBaseTest, SoftHyphenMarkGoesToTheNextRealCharacter) {
+TEST_F(ReaderBaseTest, SoftHyphenMarkGoesToTheNextRealCharacter)
+{
     TParagraph* par = reader_.CurrentParagraph();
     reader_.CurrentAttrIndex = 5;
     reader_.SoftHyphenMark = true;
@@ -63,7 +67,8 @@ TEST_F(ReaderBaseTest, SoftHyphenMarkGoesToTheNextRealCharacter) {
     EXPECT_EQ(par->CharAttrAt(1), 5u | (1u << 24));
 }
 
-TEST_F(ReaderBaseTest, CodePageCharacters) {
+TEST_F(ReaderBaseTest, CodePageCharacters)
+{
     reader_.CurrentParagraph();
     reader_.AddCodePageChar(0x82, 932);
     reader_.AddCodePageChar(0xA0, 932);
@@ -74,7 +79,8 @@ TEST_F(ReaderBaseTest, CodePageCharacters) {
     EXPECT_EQ(reader_.CurrentParagraph()->Text(), std::u16string(u"\u3042\u0105\u0080 "));
 }
 
-TEST_F(ReaderBaseTest, ParagraphLevelsAndPageBreaks) {
+TEST_F(ReaderBaseTest, ParagraphLevelsAndPageBreaks)
+{
     TParagraph* top = reader_.CurrentParagraph();
     TParagraph* child = reader_.NewChildParagraph(10);
     EXPECT_EQ(child->Parent(), top);
@@ -89,7 +95,8 @@ TEST_F(ReaderBaseTest, ParagraphLevelsAndPageBreaks) {
     EXPECT_FALSE(reader_.PageBreakPending);
 }
 
-TEST_F(ReaderBaseTest, OtherBlocksAreFilledUnlessOnlyTheBodyIsRead) {
+TEST_F(ReaderBaseTest, OtherBlocksAreFilledUnlessOnlyTheBodyIsRead)
+{
     TWPRTFDataBlock* old = doc_.AddBlock(wpIsHeader, wpraOnOddPages, "");
     old->GetFirstPar()->AppendText(u"old", 0);
     EXPECT_TRUE(reader_.SelectBlock(wpIsHeader, wpraOnOddPages, ""));
@@ -101,7 +108,8 @@ TEST_F(ReaderBaseTest, OtherBlocksAreFilledUnlessOnlyTheBodyIsRead) {
     reader_.AddChar(u'x');  // dropped without a paragraph
 }
 
-TEST_F(ReaderBaseTest, TextObjectsGetPlaceholdersByPairingAndMergeFieldNamesAreUnquoted) {
+TEST_F(ReaderBaseTest, TextObjectsGetPlaceholdersByPairingAndMergeFieldNamesAreUnquoted)
+{
     EXPECT_EQ(reader_.AddTextObject(1, "x", "", false, false), nullptr) << "no paragraph yet";
     TParagraph* par = reader_.CurrentParagraph();
     reader_.AddChar(u'a');
@@ -110,7 +118,9 @@ TEST_F(ReaderBaseTest, TextObjectsGetPlaceholdersByPairingAndMergeFieldNamesAreU
     TWPTextObj* close = reader_.AddTextObject(2, "", "", true, true);
     reader_.AddChar(u'b');
     reader_.CurrentParagraph();
-    EXPECT_EQ(par->Text(), std::u16string(u"a\x01\x02\x03" u"b"));
+    EXPECT_EQ(par->Text(),
+              std::u16string(u"a\x01\x02\x03"
+                             u"b"));
     EXPECT_EQ(field->Name(), "Imi\"e");
     EXPECT_EQ(field->Source(), "src");
     EXPECT_EQ(open->Name(), "\"link\"");
@@ -120,14 +130,17 @@ TEST_F(ReaderBaseTest, TextObjectsGetPlaceholdersByPairingAndMergeFieldNamesAreU
     EXPECT_EQ(par->ObjectAt(2), open);
 }
 
-TEST_F(ReaderBaseTest, BlocksFromTagsByRangeWordAndName) {
+TEST_F(ReaderBaseTest, BlocksFromTagsByRangeWordAndName)
+{
     struct Case {
         const char* range;
         bool ok;
         TWPPagePropertyRange expected;
     };
     const Case cases[] = {
-        {"onoddpages", true, wpraOnOddPages}, {"", true, wpraOnAllPages}, {"nowhere", false, wpraIgnored},
+        {"onoddpages", true, wpraOnOddPages},
+        {"", true, wpraOnAllPages},
+        {"nowhere", false, wpraIgnored},
         {"NotOnFirstPage", true, wpraNotOnFirstPage},
     };
     for (const Case& c : cases) {
@@ -152,31 +165,38 @@ class RecordingWriter : public TWPCustomTextWriter {
 public:
     using TWPCustomTextWriter::TWPCustomTextWriter;
     std::string log;
-    bool ParagraphStart(TParagraph& par, uint8_t, TWPTextStyle&) override {
+    bool ParagraphStart(TParagraph& par, uint8_t, TWPTextStyle&) override
+    {
         log += "[" + Utf16ToUtf8(par.Text());
         return true;
     }
-    bool ParagraphEnd(TParagraph&, uint8_t, bool complete) override {
+    bool ParagraphEnd(TParagraph&, uint8_t, bool complete) override
+    {
         log += complete ? "]" : ")";
         return true;
     }
-    bool WriteChar(char16_t c) override {
+    bool WriteChar(char16_t c) override
+    {
         log += char(c);
         return true;
     }
-    bool WriteTable(TParagraph&, TWPTextStyle&, bool start) override {
+    bool WriteTable(TParagraph&, TWPTextStyle&, bool start) override
+    {
         log += start ? "T(" : ")T";
         return true;
     }
-    bool WriteRow(TParagraph&, TWPTextStyle&, bool start, bool) override {
+    bool WriteRow(TParagraph&, TWPTextStyle&, bool start, bool) override
+    {
         log += start ? "R(" : ")R";
         return true;
     }
-    bool WriteCell(TParagraph&, TWPTextStyle&, bool start) override {
+    bool WriteCell(TParagraph&, TWPTextStyle&, bool start) override
+    {
         log += start ? "C(" : ")C";
         return true;
     }
-    bool WriteTextObject(TWPTextObjBase& object, TParagraph&, int32_t) override {
+    bool WriteTextObject(TWPTextObjBase& object, TParagraph&, int32_t) override
+    {
         log += "<" + std::to_string(object.ObjType) + ">";
         return true;
     }
@@ -184,7 +204,8 @@ public:
 
 class WriterBaseTest : public ::testing::Test {
 protected:
-    WriterBaseTest() : writer_(&doc_, doc_.Props()) {
+    WriterBaseTest() : writer_(&doc_, doc_.Props())
+    {
         block_ = doc_.AddBlock(wpIsBody, wpraOnAllPages, "");
         a_ = block_->GetFirstPar();
         a_->AppendText(u"a", 0);
@@ -194,7 +215,8 @@ protected:
         b_ = block_->AppendPar(true);
         b_->AppendText(u"bb", 0);
     }
-    std::string Write(TParagraph* start = nullptr, TParagraph* end = nullptr, int32_t s = 0, int32_t e = 0) {
+    std::string Write(TParagraph* start = nullptr, TParagraph* end = nullptr, int32_t s = 0, int32_t e = 0)
+    {
         writer_.log.clear();
         EXPECT_TRUE(writer_.WriteText(stream_, *block_, start, end, s, e));
         return writer_.log;
@@ -208,7 +230,8 @@ protected:
     TParagraph* b_;
 };
 
-TEST_F(WriterBaseTest, ParagraphEndsComeBeforeChildrenOnlyWhenAskedAndAfterThemWhenFlat) {
+TEST_F(WriterBaseTest, ParagraphEndsComeBeforeChildrenOnlyWhenAskedAndAfterThemWhenFlat)
+{
     EXPECT_EQ(Write(), "[aa[cc[bbbb");
     writer_.EndBeforeChildren = true;
     EXPECT_EQ(Write(), "[aa][cc][bbbb]");
@@ -217,7 +240,8 @@ TEST_F(WriterBaseTest, ParagraphEndsComeBeforeChildrenOnlyWhenAskedAndAfterThemW
     EXPECT_EQ(Write(), "[aa[cc]][bbbb]");
 }
 
-TEST_F(WriterBaseTest, ASelectionEndingInsideAParagraphGetsNoEndThere) {
+TEST_F(WriterBaseTest, ASelectionEndingInsideAParagraphGetsNoEndThere)
+{
     writer_.EndBeforeChildren = true;
     EXPECT_EQ(Write(b_, b_, 0, 1), "[bbb");
     EXPECT_EQ(Write(b_, b_, 1, 2), "[bbb]");
@@ -226,7 +250,8 @@ TEST_F(WriterBaseTest, ASelectionEndingInsideAParagraphGetsNoEndThere) {
 // A table of three rows of two cells after the two paragraphs; cells hold "11", "12", ...
 class TableWriterTest : public WriterBaseTest {
 protected:
-    TableWriterTest() {
+    TableWriterTest()
+    {
         TParagraph* table = new TParagraph(block_, doc_.Props());
         table->SetParagraphType(wpptTable);
         b_->InsertNextPar(table);
@@ -237,7 +262,7 @@ protected:
             for (int c = 1; c <= 2; ++c) {
                 TParagraph* cell = new TParagraph(block_, doc_.Props());
                 cell->IncludeState(wpps::IsCell);
-                cell->AppendText(std::u16string{char16_t('0' + r), char16_t('0' + c)}, 0);
+                cell->AppendText(std::u16string {char16_t('0' + r), char16_t('0' + c)}, 0);
                 row->AppendChild(cell);
                 cells_.push_back(cell);
             }
@@ -247,7 +272,8 @@ protected:
     std::vector<TParagraph*> cells_;
 };
 
-TEST_F(TableWriterTest, SelectionsAcrossCellsAreWidenedToWholeRowsUnlessTheOptionsForbidIt) {
+TEST_F(TableWriterTest, SelectionsAcrossCellsAreWidenedToWholeRowsUnlessTheOptionsForbidIt)
+{
     EXPECT_EQ(Write(cells_[1], cells_[2], 1, 1), "T(R(C(11)CC(12)C)RR(C(21)CC(22)C)R)T");
     writer_.SaveOptions = 1u << 23;
     // Without widening only the start's own row is opened around the rest of its cells.
@@ -256,21 +282,27 @@ TEST_F(TableWriterTest, SelectionsAcrossCellsAreWidenedToWholeRowsUnlessTheOptio
     EXPECT_EQ(Write(cells_[4], nullptr, 0, 0).substr(0, 8), "T(R(C(31");
 }
 
-TEST_F(TableWriterTest, ASelectionInsideOneCellHasNoCellCalls) {
+TEST_F(TableWriterTest, ASelectionInsideOneCellHasNoCellCalls)
+{
     EXPECT_EQ(Write(cells_[3], cells_[3], 0, 1), "[222");
     EXPECT_EQ(Write(cells_[3], cells_[3], 1, 2), "[222]");
     EXPECT_TRUE(cells_[3]->HasOwnState(wpps::IsCell)) << "the cell bit comes back";
 }
 
-TEST_F(WriterBaseTest, FilteredTextObjectsDisappearWithTheirPlaceholders) {
+TEST_F(WriterBaseTest, FilteredTextObjectsDisappearWithTheirPlaceholders)
+{
     for (uint8_t type : {1, 2, 3, 4}) {
         auto object = std::make_unique<TWPTextObjBase>();
         object->ObjType = type;
         b_->AppendTextObj(std::move(object), 0);
     }
-    EXPECT_EQ(Write(b_, nullptr, 0, 0), "[bb\x01\x01\x01\x01" "bb<1><2><3><4>");
+    EXPECT_EQ(Write(b_, nullptr, 0, 0),
+              "[bb\x01\x01\x01\x01"
+              "bb<1><2><3><4>");
     writer_.NoMergeFields = writer_.NoHyperlinks = writer_.NoBookmarks = true;
-    EXPECT_EQ(Write(b_, nullptr, 0, 0), "[bb\x01\x01\x01\x01" "bb<4>");
+    EXPECT_EQ(Write(b_, nullptr, 0, 0),
+              "[bb\x01\x01\x01\x01"
+              "bb<4>");
 }
 
 }  // namespace

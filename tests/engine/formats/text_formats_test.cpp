@@ -17,24 +17,28 @@
 namespace ov {
 namespace {
 
-std::string Bytes(TMemoryStream& stream) {
+std::string Bytes(TMemoryStream& stream)
+{
     return std::string(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
 }
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class TextFormatsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         RegisterTextFormats(env_);
         SetFormatFilters(&filters_);
     }
     void TearDown() override { SetFormatFilters(nullptr); }
 
-    bool Load(const std::string& bytes, const std::string& format) {
+    bool Load(const std::string& bytes, const std::string& format)
+    {
         TMemoryStream stream;
         stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
         stream.SetPosition(0);
@@ -43,7 +47,8 @@ protected:
         request.FormatString = format;
         return doc_.LoadFromStream(request);
     }
-    std::string Save(const std::string& format) {
+    std::string Save(const std::string& format)
+    {
         TMemoryStream stream;
         TWPSaveRequest request;
         request.Stream = &stream;
@@ -52,7 +57,8 @@ protected:
         return Bytes(stream);
     }
     // The body's paragraphs as UTF-8 lines.
-    std::vector<std::string> BodyLines() {
+    std::vector<std::string> BodyLines()
+    {
         std::vector<std::string> lines;
         TWPRTFDataBlock* body = doc_.FindBlock(wpIsBody, wpraOnAllPages, "", 0);
         if (body == nullptr) return lines;
@@ -62,21 +68,21 @@ protected:
     }
 
     TVOZadezBasicEnviroment env_;
-    TWPFormatFilters filters_{&env_};
+    TWPFormatFilters filters_ {&env_};
     TWPRTFDataCollection doc_;
 };
 
 using TextLines = std::vector<std::string>;
 
-TEST_F(TextFormatsTest, EightBitLineEndsBecomeParagraphs) {
+TEST_F(TextFormatsTest, EightBitLineEndsBecomeParagraphs)
+{
     struct Case {
         std::string bytes;
         TextLines lines;
     };
     const Case cases[] = {
-        {"a\r\nb", {"a", "b"}},       {"a\nb", {"a", "b"}},       {"a\rb", {"a", "b"}},
-        {"a\r\n\nb", {"a", "b"}},     {"a\n\nb", {"a", "", "b"}}, {"a\r\nb\r\n", {"a", "b", ""}},
-        {"", {""}},                   {"x\\y", {"x\\y"}},
+        {"a\r\nb", {"a", "b"}},     {"a\nb", {"a", "b"}},           {"a\rb", {"a", "b"}}, {"a\r\n\nb", {"a", "b"}},
+        {"a\n\nb", {"a", "", "b"}}, {"a\r\nb\r\n", {"a", "b", ""}}, {"", {""}},           {"x\\y", {"x\\y"}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Load(c.bytes, "ANSI"));
@@ -84,18 +90,16 @@ TEST_F(TextFormatsTest, EightBitLineEndsBecomeParagraphs) {
     }
 }
 
-TEST_F(TextFormatsTest, UnicodeLineEndsByteOrderMarkAndOddByte) {
+TEST_F(TextFormatsTest, UnicodeLineEndsByteOrderMarkAndOddByte)
+{
     struct Case {
         std::u16string units;
         bool oddByte;
         TextLines lines;
     };
     const Case cases[] = {
-        {u"A\r\nB", false, {"A", "B"}},
-        {u"\uFEFFA\r\nB", false, {"A", "B"}},
-        {u"A\nB\rC", false, {"A", "B", "C"}},
-        {u"\u0105\u017C", true, {"ąż"}},
-        {u"A\uFEFF", false, {"A\uFEFF"}},
+        {u"A\r\nB", false, {"A", "B"}},  {u"\uFEFFA\r\nB", false, {"A", "B"}}, {u"A\nB\rC", false, {"A", "B", "C"}},
+        {u"\u0105\u017C", true, {"ąż"}}, {u"A\uFEFF", false, {"A\uFEFF"}},
     };
     for (const Case& c : cases) {
         std::string bytes;
@@ -109,15 +113,17 @@ TEST_F(TextFormatsTest, UnicodeLineEndsByteOrderMarkAndOddByte) {
     }
 }
 
-TEST_F(TextFormatsTest, UnicodeRoundTripGivesTheSameBytesWithoutFinalLineEnd) {
+TEST_F(TextFormatsTest, UnicodeRoundTripGivesTheSameBytesWithoutFinalLineEnd)
+{
     const std::string bytes("A\0\r\0\n\0B\0", 8);
     ASSERT_TRUE(Load(bytes, "UNICODE"));
-    EXPECT_EQ(BodyLines(), (TextLines{"A", "B"}));
+    EXPECT_EQ(BodyLines(), (TextLines {"A", "B"}));
     EXPECT_EQ(Save("UNICODE"), bytes);
     EXPECT_EQ(Save("UNI"), bytes);
 }
 
-TEST_F(TextFormatsTest, RealCodePage1250FileLoadsAsPolishTextAndSavesBackByteForByte) {
+TEST_F(TextFormatsTest, RealCodePage1250FileLoadsAsPolishTextAndSavesBackByteForByte)
+{
     const std::string file = ReadFile(std::string(OV_TEST_DATA) + "/text/polish-cp1250.txt");
     ASSERT_FALSE(file.empty());
     ASSERT_TRUE(Load(file, "ANSI-codepage1250"));
@@ -134,26 +140,29 @@ TEST_F(TextFormatsTest, RealCodePage1250FileLoadsAsPolishTextAndSavesBackByteFor
     ASSERT_TRUE(Load(std::string("\xFF\xFE", 2) + utf16, "UNICODE"));
     EXPECT_EQ(BodyLines(), lines);
     const std::string utf8 = Save("ANSI-codepage65001");
-    EXPECT_EQ(utf8, "Zażółć gęślą jaźń.\r\nPchnąć w tę łódź jeża lub ośm skrzyń fig.\r\n"
-                    "Źródło: Łódź, Świętokrzyskie, Ćmielów, Żywiec.");
+    EXPECT_EQ(utf8,
+              "Zażółć gęślą jaźń.\r\nPchnąć w tę łódź jeża lub ośm skrzyń fig.\r\n"
+              "Źródło: Łódź, Świętokrzyskie, Ćmielów, Żywiec.");
     ASSERT_TRUE(Load("\xEF\xBB\xBF" + utf8, "ANSI-codepage65001"));
     EXPECT_EQ(BodyLines(), lines);
     EXPECT_EQ(Save("ANSI-codepage1250"), file);
 }
 
-TEST_F(TextFormatsTest, CodePageBytesAndCharactersACodePageLacks) {
+TEST_F(TextFormatsTest, CodePageBytesAndCharactersACodePageLacks)
+{
     ASSERT_TRUE(Load("\xB9", "ANSI-codepage1250"));
-    EXPECT_EQ(BodyLines(), (TextLines{"ą"}));
+    EXPECT_EQ(BodyLines(), (TextLines {"ą"}));
     EXPECT_EQ(Save("ANSI-codepage1250"), "\xB9");
     // 1252 has no ą: its best-fit letter; an unknown code page gives "?", never nothing.
     EXPECT_EQ(Save("ANSI"), "a");
     EXPECT_EQ(Save("ANSI-codepage12345"), "?");
     ASSERT_TRUE(Load("\xE2\x82\xAC\xF0\x9F\x98\x80 \xC3", "ANSI-codepage65001"));
-    EXPECT_EQ(BodyLines(), (TextLines{"€😀 \xEF\xBF\xBD"}));
+    EXPECT_EQ(BodyLines(), (TextLines {"€😀 \xEF\xBF\xBD"}));
     EXPECT_EQ(Save("ANSI-codepage1250"), "\x80? ?");
 }
 
-TEST_F(TextFormatsTest, BytesOfCodePage1252AreKeptUnchanged) {
+TEST_F(TextFormatsTest, BytesOfCodePage1252AreKeptUnchanged)
+{
     std::string all;
     for (int b = 0x20; b <= 0xFF; ++b) all.push_back(char(b));
     ASSERT_TRUE(Load(all, "ANSI"));
@@ -164,9 +173,10 @@ TEST_F(TextFormatsTest, BytesOfCodePage1252AreKeptUnchanged) {
     EXPECT_EQ(utf16.substr(2 * (0x80 - 0x20), 2), "\xAC\x20");
 }
 
-TEST_F(TextFormatsTest, FormFeedIsAPageBreakOnlyWithTheOption) {
+TEST_F(TextFormatsTest, FormFeedIsAPageBreakOnlyWithTheOption)
+{
     ASSERT_TRUE(Load("a\fb", "ANSI"));
-    EXPECT_EQ(BodyLines(), (TextLines{"ab"}));
+    EXPECT_EQ(BodyLines(), (TextLines {"ab"}));
     TMemoryStream stream;
     stream.WriteBuffer("a\fb", 3);
     stream.SetPosition(0);
@@ -175,18 +185,20 @@ TEST_F(TextFormatsTest, FormFeedIsAPageBreakOnlyWithTheOption) {
     request.FormatString = "ANSI";
     request.FormatOptions = 1u << 21;
     ASSERT_TRUE(doc_.LoadFromStream(request));
-    EXPECT_EQ(BodyLines(), (TextLines{"a", "b"}));
+    EXPECT_EQ(BodyLines(), (TextLines {"a", "b"}));
     TParagraph* second = doc_.FirstParagraph()->Next();
     EXPECT_TRUE(second->HasOwnState(wpps::PageBreak));
     EXPECT_FALSE(doc_.FirstParagraph()->HasOwnState(wpps::PageBreak));
 }
 
-TEST_F(TextFormatsTest, ThreeParagraphsGetTwoLineEnds) {
+TEST_F(TextFormatsTest, ThreeParagraphsGetTwoLineEnds)
+{
     ASSERT_TRUE(Load("one\ntwo\nthree", "ANSI"));
     EXPECT_EQ(Save("ANSI"), "one\r\ntwo\r\nthree");
 }
 
-TEST_F(TextFormatsTest, TableCellsAreSeparatedByTabsAndRowsEndWithALineBreak) {
+TEST_F(TextFormatsTest, TableCellsAreSeparatedByTabsAndRowsEndWithALineBreak)
+{
     ASSERT_TRUE(Load("before", "ANSI"));
     TWPRTFDataBlock* body = doc_.FindBlock(wpIsBody, wpraOnAllPages, "", 0);
     TParagraph* table = new TParagraph(body, doc_.Props());
@@ -213,7 +225,8 @@ TEST_F(TextFormatsTest, TableCellsAreSeparatedByTabsAndRowsEndWithALineBreak) {
 namespace ov {
 namespace {
 
-TEST_F(TextFormatsTest, TheTextClassesAreChosenByNameOptionsAndExtension) {
+TEST_F(TextFormatsTest, TheTextClassesAreChosenByNameOptionsAndExtension)
+{
     struct Case {
         const char* format;
         const char* extension;
@@ -242,7 +255,8 @@ TEST_F(TextFormatsTest, TheTextClassesAreChosenByNameOptionsAndExtension) {
     }
 }
 
-TEST_F(TextFormatsTest, LoadingAFileChoosesTheReaderByItsExtension) {
+TEST_F(TextFormatsTest, LoadingAFileChoosesTheReaderByItsExtension)
+{
     const std::string path = std::string(OV_TEST_DATA) + "/text/polish-cp1250.txt";
     ASSERT_TRUE(doc_.LoadFromFile(path, "AUTO-codepage1250"));
     EXPECT_EQ(BodyLines().size(), 3u);

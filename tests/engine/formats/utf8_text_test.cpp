@@ -12,12 +12,16 @@
 namespace ov {
 namespace {
 
-void Fill(TMemoryStream& stream, std::string_view bytes) {
+void Fill(TMemoryStream& stream, std::string_view bytes)
+{
     if (!bytes.empty()) stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
     stream.SetPosition(0);
 }
 
-std::string Cp1250(std::u16string_view text) { return Utf16ToCodePage(text, 1250); }
+std::string Cp1250(std::u16string_view text)
+{
+    return Utf16ToCodePage(text, 1250);
+}
 
 struct Utf8Case {
     const char* what;
@@ -25,7 +29,8 @@ struct Utf8Case {
     bool expected;
 };
 
-TEST(Utf8DetectTest, TableOfInputs) {
+TEST(Utf8DetectTest, TableOfInputs)
+{
     const Utf8Case cases[] = {
         {"Polish text", Utf16ToUtf8(u"Zażółć gęślą jaźń. Łódź, Kraków."), true},
         {"the same in 1250", Cp1250(u"Zażółć gęślą jaźń. Łódź, Kraków."), false},
@@ -60,7 +65,8 @@ TEST(Utf8DetectTest, TableOfInputs) {
     }
 }
 
-TEST(Utf8DetectTest, StartsAtThePositionAndLeavesIt) {
+TEST(Utf8DetectTest, StartsAtThePositionAndLeavesIt)
+{
     TMemoryStream stream;
     Fill(stream, "\xE9 Latin-1 first, then \xC5\x82");
     EXPECT_FALSE(IsUTF8Stream(stream));
@@ -71,7 +77,8 @@ TEST(Utf8DetectTest, StartsAtThePositionAndLeavesIt) {
     EXPECT_FALSE(IsUTF8Stream(stream));
 }
 
-TEST(Utf8DetectTest, OnlyTheSampleIsExamined) {
+TEST(Utf8DetectTest, OnlyTheSampleIsExamined)
+{
     // A sequence cut by the end of the 16384-byte sample is no fault when the text goes on.
     std::string text(kUTF8SampleSize - 1, 'a');
     text += "\xC5\x82 and later \xFF";
@@ -85,7 +92,8 @@ TEST(Utf8DetectTest, OnlyTheSampleIsExamined) {
     EXPECT_FALSE(IsUTF8Stream(late));
 }
 
-TEST(Utf8ConvertTest, ConvertsToTheSystemCodePage) {
+TEST(Utf8ConvertTest, ConvertsToTheSystemCodePage)
+{
     const std::u16string polish = u"Zażółć gęślą jaźń";
     TMemoryStream stream;
     Fill(stream, "\xEF\xBB\xBF" + Utf16ToUtf8(polish));

@@ -12,13 +12,15 @@
 namespace ov {
 namespace {
 
-std::string Content(TMemoryStream& stream) {
+std::string Content(TMemoryStream& stream)
+{
     return std::string(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
 }
 
 using test::FullStream;
 
-TEST(WriterOutputTest, TextHelpersWriteTheExpectedBytes) {
+TEST(WriterOutputTest, TextHelpersWriteTheExpectedBytes)
+{
     struct Case {
         const char* name;
         std::function<void(TWPWriterOutput&)> write;
@@ -29,11 +31,19 @@ TEST(WriterOutputTest, TextHelpersWriteTheExpectedBytes) {
         {"unicode euro", [](TWPWriterOutput& o) { o.WriteUnicodeChar(0x80); }, std::string("\xAC\x20", 2)},
         {"unicode A", [](TWPWriterOutput& o) { o.WriteUnicodeChar(u'A'); }, std::string("A\0", 2)},
         {"unicode undefined", [](TWPWriterOutput& o) { o.WriteUnicodeChar(0x81); }, std::string("\x81\0", 2)},
-        {"unicode big-endian", [](TWPWriterOutput& o) { o.BigEndian = true; o.WriteUnicodeChar(u'A'); },
+        {"unicode big-endian",
+         [](TWPWriterOutput& o) {
+             o.BigEndian = true;
+             o.WriteUnicodeChar(u'A');
+         },
          std::string("\0A", 2)},
         {"escaped apostrophe", [](TWPWriterOutput& o) { o.WriteEscapedChar(u'\''); }, "&#39;"},
         {"escaped U+0100", [](TWPWriterOutput& o) { o.WriteEscapedChar(0x100); }, "&#256;"},
-        {"escaped markup", [](TWPWriterOutput& o) { for (char16_t c : u"<>&\u00A0\u00E9") if (c) o.WriteEscapedChar(c); },
+        {"escaped markup",
+         [](TWPWriterOutput& o) {
+             for (char16_t c : u"<>&\u00A0\u00E9")
+                 if (c) o.WriteEscapedChar(c);
+         },
          "&lt;&gt;&amp;&nbsp;\xE9"},
         {"escaped string", [](TWPWriterOutput& o) { o.WriteEscapedString("5% \"x\"\t\xA0"); },
          "5&#37; &#34;x&#34;&#9;&nbsp;"},
@@ -48,7 +58,8 @@ TEST(WriterOutputTest, TextHelpersWriteTheExpectedBytes) {
     }
 }
 
-TEST(WriterOutputTest, Base64AlwaysGivesFourCharactersAndBreaksLinesAfterThirtyGroups) {
+TEST(WriterOutputTest, Base64AlwaysGivesFourCharactersAndBreaksLinesAfterThirtyGroups)
+{
     struct Case {
         std::string data;
         std::string text;
@@ -76,7 +87,8 @@ TEST(WriterOutputTest, Base64AlwaysGivesFourCharactersAndBreaksLinesAfterThirtyG
     }
 }
 
-TEST(WriterOutputTest, HexAndBinaryDataStartAtTheOffset) {
+TEST(WriterOutputTest, HexAndBinaryDataStartAtTheOffset)
+{
     TMemoryStream data, stream;
     data.WriteBuffer("\x01\xAB\xFF", 3);
     TWPWriterOutput out;
@@ -88,7 +100,8 @@ TEST(WriterOutputTest, HexAndBinaryDataStartAtTheOffset) {
     EXPECT_EQ(Content(stream), "abff\xFF");
 }
 
-TEST(WriterOutputTest, LongAndManySmallWritesArriveInOrder) {
+TEST(WriterOutputTest, LongAndManySmallWritesArriveInOrder)
+{
     TMemoryStream stream;
     TWPWriterOutput out;
     out.SetStream(&stream);
@@ -108,7 +121,8 @@ TEST(WriterOutputTest, LongAndManySmallWritesArriveInOrder) {
     EXPECT_EQ(Content(stream), expected);
 }
 
-TEST(WriterOutputTest, AFailedWriteIsReportedAndRemembered) {
+TEST(WriterOutputTest, AFailedWriteIsReportedAndRemembered)
+{
     FullStream stream(100);
     TWPWriterOutput out;
     out.SetStream(&stream);
@@ -118,7 +132,8 @@ TEST(WriterOutputTest, AFailedWriteIsReportedAndRemembered) {
     EXPECT_TRUE(out.WriteFailed());
 }
 
-TEST(WriterOutputTest, SetPositionTakesBackWhatFollowsIt) {
+TEST(WriterOutputTest, SetPositionTakesBackWhatFollowsIt)
+{
     TMemoryStream stream;
     TWPWriterOutput out;
     out.SetStream(&stream);

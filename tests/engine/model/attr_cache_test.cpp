@@ -10,7 +10,8 @@
 namespace ov {
 namespace {
 
-TWPCharAttrRecord Rec(std::initializer_list<std::pair<int, uint16_t>> values) {
+TWPCharAttrRecord Rec(std::initializer_list<std::pair<int, uint16_t>> values)
+{
     TWPCharAttrRecord r;
     for (auto [id, v] : values) r.Set(id, v);
     return r;
@@ -19,7 +20,8 @@ TWPCharAttrRecord Rec(std::initializer_list<std::pair<int, uint16_t>> values) {
 constexpr uint16_t kBold = 1u << afsBold;
 constexpr uint16_t kItalic = 1u << afsItalic;
 
-TEST(AttrCache, DeduplicatesAndKeepsIndexesStable) {
+TEST(AttrCache, DeduplicatesAndKeepsIndexesStable)
+{
     TWPAttrCache cache;
     EXPECT_EQ(cache.AddRecord(TWPCharAttrRecord()), 0);
     int32_t a = cache.AddRecord(Rec({{WPAT::CharFontSize, 1100}}));
@@ -42,7 +44,8 @@ TEST(AttrCache, DeduplicatesAndKeepsIndexesStable) {
     cache.Check();
 }
 
-TEST(AttrCache, GrowsInStepsOfAThousandKeepingIndexes) {
+TEST(AttrCache, GrowsInStepsOfAThousandKeepingIndexes)
+{
     TWPAttrCache cache;
     for (int i = 1; i <= 1000; ++i) ASSERT_EQ(cache.AddRecord(Rec({{WPAT::CharColor, uint16_t(i)}})), i);
     EXPECT_EQ(cache.Capacity(), 1000);
@@ -61,7 +64,8 @@ TEST(AttrCache, GrowsInStepsOfAThousandKeepingIndexes) {
     EXPECT_EQ(cache.AddRecord(Rec({{WPAT::CharColor, 1001}})), 1);
 }
 
-TEST(AttrCache, RefusesARecordBeyondItsLimit) {
+TEST(AttrCache, RefusesARecordBeyondItsLimit)
+{
     // The real limit is 2^24 - 1 records (the index field of a character word); a smaller
     // limit shows the same refusal without millions of records.
     TWPAttrCache cache(5);
@@ -74,7 +78,8 @@ TEST(AttrCache, RefusesARecordBeyondItsLimit) {
     cache.Check();
 }
 
-TEST(AttrCache, SetRecordValueKeepsFlagBits) {
+TEST(AttrCache, SetRecordValueKeepsFlagBits)
+{
     TWPAttrCache cache;
     uint32_t word = kCharDeleted | kCharHyphenPoint;
     uint32_t w1 = cache.SetRecordValue(word, WPAT::CharFontSize, 1400);
@@ -88,7 +93,8 @@ TEST(AttrCache, SetRecordValueKeepsFlagBits) {
     EXPECT_EQ(w4, word);  // no attribute left: index 0, flags kept
 }
 
-TEST(AttrCache, MergeRecordTable) {
+TEST(AttrCache, MergeRecordTable)
+{
     TWPAttrCache cache;
     struct Case {
         const char* what;
@@ -121,10 +127,11 @@ TEST(AttrCache, MergeRecordTable) {
     EXPECT_TRUE(merged.SameAs(base));
 }
 
-TEST(AttrCache, IntersectKeepsOnlyWhatAllShare) {
+TEST(AttrCache, IntersectKeepsOnlyWhatAllShare)
+{
     TWPAttrCache cache;
-    uint32_t boldOn = uint32_t(cache.AddRecord(
-        Rec({{WPAT::CharStyleMask, kBold | kItalic}, {WPAT::CharStyleON, kBold | kItalic}, {WPAT::CharFontSize, 1100}})));
+    uint32_t boldOn = uint32_t(cache.AddRecord(Rec(
+        {{WPAT::CharStyleMask, kBold | kItalic}, {WPAT::CharStyleON, kBold | kItalic}, {WPAT::CharFontSize, 1100}})));
     uint32_t boldOff = uint32_t(cache.AddRecord(
         Rec({{WPAT::CharStyleMask, kBold | kItalic}, {WPAT::CharStyleON, kItalic}, {WPAT::CharFontSize, 1200}})));
     TWPCharAttrRecord acc;
@@ -138,7 +145,8 @@ TEST(AttrCache, IntersectKeepsOnlyWhatAllShare) {
     EXPECT_TRUE(acc.SameAs(before));
 }
 
-TEST(AttrCache, StyleBitsThroughTheInterface) {
+TEST(AttrCache, StyleBitsThroughTheInterface)
+{
     TWPCharAttrRecord r;
     TWPCharAttrInterface::SetStyleBits(r, kBold | kItalic, kBold);
     EXPECT_TRUE(r.Has(WPAT::CharStyleMask));
@@ -152,7 +160,8 @@ public:
     using TestCollection::TestCollection;
 };
 
-TEST(AttrCache, FontCharsetListForTheWriter) {
+TEST(AttrCache, FontCharsetListForTheWriter)
+{
     TWPRTFProps props;
     FontListCollection collection(props);
     int32_t arial = props.AddFontName("Arial");

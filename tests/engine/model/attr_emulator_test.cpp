@@ -12,11 +12,12 @@ namespace {
 class FakeWritingAttr : public IWPWritingAttr {
 public:
     void SetFontName(const std::string& name) override { fontName = name; }
-    void SetFontSize(float) override {}
-    void SetColor(uint32_t) override {}
-    void SetBKColor(uint32_t) override {}
-    void SetStyle(uint32_t) override {}
-    bool GetFontName(std::string& name) override {
+    void SetFontSize(float) override { }
+    void SetColor(uint32_t) override { }
+    void SetBKColor(uint32_t) override { }
+    void SetStyle(uint32_t) override { }
+    bool GetFontName(std::string& name) override
+    {
         name = fontName;
         return !fontName.empty();
     }
@@ -27,7 +28,8 @@ public:
     std::string fontName;
 };
 
-TEST(AttrEmulatorTest, ReadsTheOwnersFontName) {
+TEST(AttrEmulatorTest, ReadsTheOwnersFontName)
+{
     FakeWritingAttr attr;
     TWPTAttrEmulator emulator(&attr);
     std::string name = "stale";

@@ -6,7 +6,8 @@
 namespace ov {
 namespace {
 
-TEST(AttrTable, EveryIdHasItsRow) {
+TEST(AttrTable, EveryIdHasItsRow)
+{
     for (int32_t id = 1; id <= kLastAttrId; ++id) {
         const TWPCodeNameRec* rec = AttrInfo(id);
         ASSERT_NE(rec, nullptr) << id;
@@ -18,18 +19,24 @@ TEST(AttrTable, EveryIdHasItsRow) {
     EXPECT_EQ(AttrInfo(180), nullptr);
 }
 
-TEST(AttrTable, LongAndShortNames) {
+TEST(AttrTable, LongAndShortNames)
+{
     struct Case {
         int32_t id;
         const char* name;
         const char* key;
         TWPAttrKind kind;
     };
-    for (Case c : {Case{1, "CharFont", "cF", wpakFont}, {3, "CharFontSize", "cS", wpakFontSize},
-                   {8, "CharColor", "cC", wpakColor}, {17, "IndentLeft", "IL", wpakTwips},
-                   {36, "NumberTEXT", "NT", wpakString}, {42, "NumberFONTColor", "NFC", wpakFontSize},
-                   {69, "BorderWidthB", "brEB", wpakInteger}, {90, "BorderFlags", "brFL", wpakInteger},
-                   {142, "LINENUM_START ", "LINENUM_START", wpakInteger}, {175, "COLWIDTH_PC", "clWpc", wpakPercent},
+    for (Case c : {Case {1, "CharFont", "cF", wpakFont},
+                   {3, "CharFontSize", "cS", wpakFontSize},
+                   {8, "CharColor", "cC", wpakColor},
+                   {17, "IndentLeft", "IL", wpakTwips},
+                   {36, "NumberTEXT", "NT", wpakString},
+                   {42, "NumberFONTColor", "NFC", wpakFontSize},
+                   {69, "BorderWidthB", "brEB", wpakInteger},
+                   {90, "BorderFlags", "brFL", wpakInteger},
+                   {142, "LINENUM_START ", "LINENUM_START", wpakInteger},
+                   {175, "COLWIDTH_PC", "clWpc", wpakPercent},
                    {179, "CellRes2", "cResB", wpakInteger}}) {
         const TWPCodeNameRec* rec = AttrInfo(c.id);
         EXPECT_EQ(rec->name, c.name) << c.id;
@@ -40,7 +47,8 @@ TEST(AttrTable, LongAndShortNames) {
     EXPECT_EQ(AttrKind(WPAT::UnresolvedBaseStyle), wpakString);
 }
 
-TEST(AttrTable, LookupByNameIgnoresCaseAndByKeyDoesNot) {
+TEST(AttrTable, LookupByNameIgnoresCaseAndByKeyDoesNot)
+{
     EXPECT_EQ(AttrIdByName("indentleft"), 17);
     EXPECT_EQ(AttrIdByName("CHARFONT"), 1);
     EXPECT_EQ(AttrIdByName("LINENUM_START"), 0);  // the stored name ends in a blank
@@ -51,13 +59,21 @@ TEST(AttrTable, LookupByNameIgnoresCaseAndByKeyDoesNot) {
     EXPECT_EQ(AttrIdByKey("nothing"), 0);
 }
 
-TEST(AttrTable, PackedEntryClampsInsteadOfWrapping) {
+TEST(AttrTable, PackedEntryClampsInsteadOfWrapping)
+{
     struct Case {
         int64_t value;
         int32_t stored;
     };
-    for (Case c : {Case{0, 0}, {-1, -1}, {8388607, 8388607}, {-8388608, -8388608}, {8388608, 8388607},
-                   {-8388609, -8388608}, {16777215, 8388607}, {int64_t(1) << 40, 8388607}, {-(int64_t(1) << 40), -8388608}}) {
+    for (Case c : {Case {0, 0},
+                   {-1, -1},
+                   {8388607, 8388607},
+                   {-8388608, -8388608},
+                   {8388608, 8388607},
+                   {-8388609, -8388608},
+                   {16777215, 8388607},
+                   {int64_t(1) << 40, 8388607},
+                   {-(int64_t(1) << 40), -8388608}}) {
         uint32_t e = PackAttr(17, ClampAttrValue(c.value));
         EXPECT_EQ(AttrEntryId(e), 17);
         EXPECT_EQ(AttrEntryValue(e), c.stored) << c.value;

@@ -30,13 +30,15 @@ struct Tag : IWPCharAttrTag {
     TWPRTFProps* TagProps() const override { return props; }
 };
 
-Tag EndOf(const Tag& start) {
+Tag EndOf(const Tag& start)
+{
     Tag t = start;
     t.start = false;
     return t;
 }
 
-TEST(CharAttrStackTest, PushAndPopRestoreTheCurrentRecord) {
+TEST(CharAttrStackTest, PushAndPopRestoreTheCurrentRecord)
+{
     TWPCharAttrStack s;
     EXPECT_FALSE(s.Pop());
     EXPECT_FALSE(s.IsActive());
@@ -53,7 +55,8 @@ TEST(CharAttrStackTest, PushAndPopRestoreTheCurrentRecord) {
     EXPECT_FALSE(s.IsActive());
 }
 
-TEST(CharAttrStackTest, NestedSpansApplyStylesAndOwnAttributes) {
+TEST(CharAttrStackTest, NestedSpansApplyStylesAndOwnAttributes)
+{
     TWPRTFProps props;
     TWPRTFStyleElement* strong = props.ParStyles().AddStyle("span.mocny", kUsedByAll);
     strong->TextStyle().SetAttr(WPAT::CharFontSize, 1400);
@@ -98,7 +101,8 @@ TEST(CharAttrStackTest, NestedSpansApplyStylesAndOwnAttributes) {
     EXPECT_EQ(s.Current.Mask, 0);
 }
 
-TEST(CharAttrStackTest, TagsThatCarryNothing) {
+TEST(CharAttrStackTest, TagsThatCarryNothing)
+{
     TWPRTFProps props;
     TWPCharAttrStack s;
     EXPECT_FALSE(s.PushTag(nullptr));
@@ -116,7 +120,8 @@ TEST(CharAttrStackTest, TagsThatCarryNothing) {
     EXPECT_EQ(s.Count(), 0);
 }
 
-std::unique_ptr<TWPTextObj> Marker(uint8_t type, uint32_t mode, int32_t number, const char* cls) {
+std::unique_ptr<TWPTextObj> Marker(uint8_t type, uint32_t mode, int32_t number, const char* cls)
+{
     auto o = std::make_unique<TWPTextObj>();
     o->SetObjType(type);
     o->SetMode(mode);
@@ -125,7 +130,8 @@ std::unique_ptr<TWPTextObj> Marker(uint8_t type, uint32_t mode, int32_t number, 
     return o;
 }
 
-TEST(CharAttrStackTest, InitFromAParagraphWithSpans) {
+TEST(CharAttrStackTest, InitFromAParagraphWithSpans)
+{
     TWPRTFProps props;
     props.ParStyles().AddStyle("span.wyróżnienie", kUsedByAll)->TextStyle().SetAttr(WPAT::CharFontSize, 1600);
     props.ParStyles().AddStyle("a.link", kUsedByAll)->TextStyle().SetAttr(WPAT::CharFontSize, 800);
@@ -175,7 +181,8 @@ struct Writing : IWPWritingAttr {
     bool GetStyle(uint32_t& s) override { return answers && (s = style, true); }
 };
 
-TEST(WPFontTest, UnboundFontKeepsValuesButNoStyle) {
+TEST(WPFontTest, UnboundFontKeepsValuesButNoStyle)
+{
     TWPFont f;
     EXPECT_EQ(f.Name(), "Arial");
     EXPECT_FLOAT_EQ(f.Size(), 11);
@@ -192,7 +199,8 @@ TEST(WPFontTest, UnboundFontKeepsValuesButNoStyle) {
     EXPECT_EQ(plain.Name, "Arial");
 }
 
-TEST(WPFontTest, BoundFontForwardsToTheWritingAttributes) {
+TEST(WPFontTest, BoundFontForwardsToTheWritingAttributes)
+{
     Writing w;
     TWPFont f;
     f.Bind(&w);
@@ -206,7 +214,7 @@ TEST(WPFontTest, BoundFontForwardsToTheWritingAttributes) {
     EXPECT_EQ(f.Name(), "Times New Roman");
     EXPECT_EQ(f.Style(), 0u);
 
-    TWPPlainFont plain{"Courier", 0x00FF00, 9, 1 | 8 | 16};
+    TWPPlainFont plain {"Courier", 0x00FF00, 9, 1 | 8 | 16};
     TWPFont g;
     g.Bind(&w);
     g.Assign(plain);

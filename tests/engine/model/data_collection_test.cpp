@@ -19,7 +19,8 @@ struct RecordingEngine : IWPDocumentEngine {
     void RTFDataNotify(int32_t code, void*) override { codes.push_back(code); }
 };
 
-TEST(DataCollectionTest, SectionNumbersAreNeverHandedOutTwice) {
+TEST(DataCollectionTest, SectionNumbersAreNeverHandedOutTwice)
+{
     TWPRTFDataCollection doc;
     EXPECT_EQ(doc.GetSectionProps(0), &doc.Header());
     EXPECT_EQ(doc.GetSectionProps(-5), &doc.Header());
@@ -38,7 +39,8 @@ TEST(DataCollectionTest, SectionNumbersAreNeverHandedOutTwice) {
     }
 }
 
-TEST(DataCollectionTest, BlocksAreFoundByKindRangeNameAndSection) {
+TEST(DataCollectionTest, BlocksAreFoundByKindRangeNameAndSection)
+{
     TWPRTFDataCollection doc;
     TWPRTFDataBlock* body = doc.AddBlock(wpIsBody, wpraOnAllPages, "");
     TWPRTFDataBlock* odd = doc.AddBlock(wpIsHeader, wpraOnOddPages, "");
@@ -62,7 +64,8 @@ TEST(DataCollectionTest, BlocksAreFoundByKindRangeNameAndSection) {
     EXPECT_THROW(doc.GetItem(-1), Exception);
 }
 
-TEST(DataCollectionTest, BlockLoadsRemoveReplacedOrNewHeadersOnlyWhenAsked) {
+TEST(DataCollectionTest, BlockLoadsRemoveReplacedOrNewHeadersOnlyWhenAsked)
+{
     struct Case {
         bool removeReplaced, removeNew, cancel;
         bool oldStays, newStays, namedStays;
@@ -80,8 +83,10 @@ TEST(DataCollectionTest, BlockLoadsRemoveReplacedOrNewHeadersOnlyWhenAsked) {
         doc.BeginBlockLoad();
         TWPRTFDataBlock* made = doc.AddBlock(wpIsHeader, wpraOnAllPages, "");
         EXPECT_NE(made->LoadGeneration, 0);
-        if (c.cancel) doc.CancelBlockLoad();
-        else doc.EndBlockLoad(c.removeReplaced, c.removeNew);
+        if (c.cancel)
+            doc.CancelBlockLoad();
+        else
+            doc.EndBlockLoad(c.removeReplaced, c.removeNew);
         EXPECT_FALSE(doc.BlockLoading());
         EXPECT_EQ(doc.HasBlock(old), c.oldStays);
         EXPECT_EQ(doc.HasBlock(made), c.newStays);
@@ -92,26 +97,28 @@ TEST(DataCollectionTest, BlockLoadsRemoveReplacedOrNewHeadersOnlyWhenAsked) {
     }
 }
 
-TEST(DataCollectionTest, EnginesAreListedOnceAndToldOfChanges) {
+TEST(DataCollectionTest, EnginesAreListedOnceAndToldOfChanges)
+{
     TWPRTFDataCollection doc;
     RecordingEngine engine, other;
     doc.AttachEngine(&engine, true);
     doc.AttachEngine(&engine, true);
     doc.AttachEngine(&other, true);
     doc.NotifyEngines(1016, static_cast<void*>(nullptr), &other);
-    EXPECT_EQ(engine.codes, std::vector<int32_t>{1016});
+    EXPECT_EQ(engine.codes, std::vector<int32_t> {1016});
     EXPECT_TRUE(other.codes.empty());
     doc.AttachEngine(&other, false);
     engine.codes.clear();
     doc.AddBlock(wpIsBody, wpraOnAllPages, "");
     doc.Clear(false, false);
     // Added, before clearing, the block going (and emptied), after clearing.
-    EXPECT_EQ(engine.codes, (std::vector<int32_t>{1031, 1013, 1012, 1031, 1014}));
+    EXPECT_EQ(engine.codes, (std::vector<int32_t> {1031, 1013, 1012, 1031, 1014}));
     EXPECT_TRUE(other.codes.empty());
     doc.AttachEngine(&engine, false);
 }
 
-TEST(DataCollectionTest, TagNamesAreKeptInLowerCase) {
+TEST(DataCollectionTest, TagNamesAreKeptInLowerCase)
+{
     TWPRTFDataCollection doc;
     EXPECT_EQ(doc.GetTagIndex(""), 0);
     EXPECT_EQ(doc.GetTagIndex("Note"), 1);
@@ -122,7 +129,8 @@ TEST(DataCollectionTest, TagNamesAreKeptInLowerCase) {
     EXPECT_EQ(doc.GetTagName(3), "");
 }
 
-TEST(DataCollectionTest, ClearEmptiesTheDocumentAndKeepsMarkedVariables) {
+TEST(DataCollectionTest, ClearEmptiesTheDocumentAndKeepsMarkedVariables)
+{
     TWPRTFDataCollection doc;
     doc.AddBlock(wpIsBody, wpraOnAllPages, "")->GetFirstPar()->AppendText(u"text", 0);
     doc.AddSectionProps();
@@ -145,10 +153,11 @@ TEST(DataCollectionTest, ClearEmptiesTheDocumentAndKeepsMarkedVariables) {
     EXPECT_EQ(doc.SectionPropertyCount(), 0);
 }
 
-TEST(DataCollectionTest, NewPropertiesNeedBothResets) {
+TEST(DataCollectionTest, NewPropertiesNeedBothResets)
+{
     TWPRTFDataCollection doc;
     TWPRTFProps props;
-    for (auto [resetProps, resetPage] : {std::pair{true, false}, std::pair{false, true}, std::pair{false, false}}) {
+    for (auto [resetProps, resetPage] : {std::pair {true, false}, std::pair {false, true}, std::pair {false, false}}) {
         try {
             doc.Clear(resetProps, resetPage, &props);
             FAIL();
@@ -161,12 +170,13 @@ TEST(DataCollectionTest, NewPropertiesNeedBothResets) {
     EXPECT_EQ(doc.AddBlock(wpIsBody, wpraOnAllPages, "")->RTFProps(), &props);
 }
 
-TEST(DataCollectionTest, LoadingAndSavingWithoutFiltersIsAnError) {
+TEST(DataCollectionTest, LoadingAndSavingWithoutFiltersIsAnError)
+{
     TWPRTFDataCollection doc;
     SetFormatFilters(nullptr);
     EXPECT_EQ(doc.GetReaderClass(nullptr, "AUTO", ""), nullptr);
-    EXPECT_THROW(doc.LoadFromStream(TWPLoadRequest{}), Exception);
-    EXPECT_THROW(doc.SaveToStream(TWPSaveRequest{}), Exception);
+    EXPECT_THROW(doc.LoadFromStream(TWPLoadRequest {}), Exception);
+    EXPECT_THROW(doc.SaveToStream(TWPSaveRequest {}), Exception);
 }
 
 }  // namespace
@@ -175,15 +185,16 @@ TEST(DataCollectionTest, LoadingAndSavingWithoutFiltersIsAnError) {
 namespace ov {
 namespace {
 
-TEST(DataCollectionTest, HTMLTagStylesCarryTheElementDefaults) {
+TEST(DataCollectionTest, HTMLTagStylesCarryTheElementDefaults)
+{
     TWPRTFDataCollection doc;
     struct Case {
         const char* tag;
         int32_t id, value;
     };
     const Case cases[] = {
-        {"P", 21, 150}, {"p", 3, 900}, {"h1", 3, 2400}, {"h3", 21, 75}, {"h6", 20, 75}, {"ul", 33, 24},
-        {"ol", 17, 495}, {"ol", 33, 1},
+        {"P", 21, 150}, {"p", 3, 900},  {"h1", 3, 2400}, {"h3", 21, 75},
+        {"h6", 20, 75}, {"ul", 33, 24}, {"ol", 17, 495}, {"ol", 33, 1},
     };
     for (const Case& c : cases) {
         std::unique_ptr<TWPTextStyle> style = doc.CreateHTMLTagStyle(c.tag, 0);
@@ -208,7 +219,8 @@ TEST(DataCollectionTest, HTMLTagStylesCarryTheElementDefaults) {
 namespace ov {
 namespace {
 
-TEST(DataCollectionTest, LinkedTextsComeFromTheHandlersOrFromFilesBesideTheDocument) {
+TEST(DataCollectionTest, LinkedTextsComeFromTheHandlersOrFromFilesBesideTheDocument)
+{
     TWPRTFDataCollection doc;
     const std::string dir = std::string(OV_TEST_DATA) + "/text";
     std::string loaded;
@@ -243,7 +255,8 @@ TEST(DataCollectionTest, LinkedTextsComeFromTheHandlersOrFromFilesBesideTheDocum
 namespace ov {
 namespace {
 
-TEST(DataCollectionTest, TheSecondImageHandlerIsAskedOnlyWhenTheFirstDoesNotRefuse) {
+TEST(DataCollectionTest, TheSecondImageHandlerIsAskedOnlyWhenTheFirstDoesNotRefuse)
+{
     TWPRTFDataCollection doc;
     TWPTextObj object;
     std::string calls;

@@ -15,7 +15,8 @@
 namespace ov {
 namespace {
 
-std::string Bytes(TMemoryStream& stream) {
+std::string Bytes(TMemoryStream& stream)
+{
     auto bytes = stream.Bytes();
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
@@ -24,12 +25,14 @@ std::string Bytes(TMemoryStream& stream) {
 class FakeEngine : public IWPContentsEngine {
 public:
     std::string SaveFormat() const override { return "ANSI"; }
-    bool SaveToStream(TStream& stream, const std::string& format) override {
+    bool SaveToStream(TStream& stream, const std::string& format) override
+    {
         savedWith.push_back(format);
         stream.WriteBuffer(text.data(), int64_t(text.size()));
         return true;
     }
-    bool LoadFromStream(TStream& stream, const std::string& format) override {
+    bool LoadFromStream(TStream& stream, const std::string& format) override
+    {
         loadedFormats.push_back(format);
         std::string bytes(size_t(stream.GetSize() - stream.GetPosition()), '\0');
         stream.ReadBuffer(bytes.data(), int64_t(bytes.size()));
@@ -45,7 +48,8 @@ public:
     std::vector<int32_t> blocksWhenLoading;
 };
 
-TEST(BlobContentsTest, AssignTakesTheEnginesTextAndFormat) {
+TEST(BlobContentsTest, AssignTakesTheEnginesTextAndFormat)
+{
     FakeEngine engine;
     TWPRTFBlobContents blob(&engine);
     EXPECT_TRUE(blob.IsEmpty());
@@ -55,7 +59,7 @@ TEST(BlobContentsTest, AssignTakesTheEnginesTextAndFormat) {
     blob.Assign(engine);
     EXPECT_EQ(blob.FormatName, "ANSI");
     EXPECT_EQ(blob.GetText(), "Zażółć");
-    EXPECT_EQ(engine.savedWith, std::vector<std::string>{""});
+    EXPECT_EQ(engine.savedWith, std::vector<std::string> {""});
 
     TWPRTFBlobContents copy(nullptr);
     copy.Assign(blob);
@@ -69,7 +73,8 @@ TEST(BlobContentsTest, AssignTakesTheEnginesTextAndFormat) {
     EXPECT_TRUE(copy.IsEmpty());
 }
 
-TEST(BlobContentsTest, StreamsAndFilesCarryTheBytes) {
+TEST(BlobContentsTest, StreamsAndFilesCarryTheBytes)
+{
     TWPRTFBlobContents blob(nullptr);
     TMemoryStream source;
     source.WriteBuffer("abc\0def", 7);
@@ -91,7 +96,8 @@ TEST(BlobContentsTest, StreamsAndFilesCarryTheBytes) {
     EXPECT_TRUE(blob.IsEmpty());
 }
 
-TEST(BlobContentsTest, ApplyNeedsAnOwnerOnlyWhenThereIsText) {
+TEST(BlobContentsTest, ApplyNeedsAnOwnerOnlyWhenThereIsText)
+{
     TWPRTFBlobContents blob(nullptr);
     EXPECT_NO_THROW(blob.Apply());
     EXPECT_NO_THROW(blob.ApplyAsNewText());
@@ -106,7 +112,8 @@ TEST(BlobContentsTest, ApplyNeedsAnOwnerOnlyWhenThereIsText) {
     }
 }
 
-TEST(BlobContentsTest, ApplyLoadsIntoTheOwnerAndAsNewTextEmptiesItsDocumentFirst) {
+TEST(BlobContentsTest, ApplyLoadsIntoTheOwnerAndAsNewTextEmptiesItsDocumentFirst)
+{
     FakeEngine engine;
     engine.doc.AddBlock(wpIsHeader, wpraOnAllPages, "");
     TWPRTFBlobContents blob(&engine);
@@ -114,12 +121,13 @@ TEST(BlobContentsTest, ApplyLoadsIntoTheOwnerAndAsNewTextEmptiesItsDocumentFirst
     blob.Apply();
     blob.Apply();  // rewound each time
     blob.ApplyAsNewText();
-    EXPECT_EQ(engine.loadedFormats, (std::vector<std::string>{"AUTO", "AUTO", "AUTO-novariables,"}));
-    EXPECT_EQ(engine.loaded, (std::vector<std::string>{"Pierwszy", "Pierwszy", "Pierwszy"}));
-    EXPECT_EQ(engine.blocksWhenLoading, (std::vector<int32_t>{1, 1, 0}));
+    EXPECT_EQ(engine.loadedFormats, (std::vector<std::string> {"AUTO", "AUTO", "AUTO-novariables,"}));
+    EXPECT_EQ(engine.loaded, (std::vector<std::string> {"Pierwszy", "Pierwszy", "Pierwszy"}));
+    EXPECT_EQ(engine.blocksWhenLoading, (std::vector<int32_t> {1, 1, 0}));
 }
 
-TEST(DataContentsTest, WithoutFiltersOrBlockNothingIsReadOrWritten) {
+TEST(DataContentsTest, WithoutFiltersOrBlockNothingIsReadOrWritten)
+{
     TWPRTFDataCollection doc;
     TWPRTFDataBlock* body = doc.BodyBlock();
     body->GetFirstPar()->InsertText(0, u"zostaje", 0);

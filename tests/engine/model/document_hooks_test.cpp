@@ -18,14 +18,16 @@ namespace {
 struct RecordingEngine : IWPDocumentEngine {
     std::vector<std::pair<int32_t, void*>> calls;
     void RTFDataNotify(int32_t code, void* param) override { calls.push_back({code, param}); }
-    int32_t Count(int32_t code) const {
+    int32_t Count(int32_t code) const
+    {
         int32_t n = 0;
         for (const auto& c : calls) n += c.first == code;
         return n;
     }
 };
 
-TEST(DocumentHooksTest, SpecialTextSetsHaveTheirDefaults) {
+TEST(DocumentHooksTest, SpecialTextSetsHaveTheirDefaults)
+{
     TWPRTFDataCollection doc;
     EXPECT_TRUE(doc.SpecialAttr(wpsca::HiddenText).Hidden());
     EXPECT_EQ(doc.HiddenMask(), 1u);
@@ -50,7 +52,8 @@ TEST(DocumentHooksTest, SpecialTextSetsHaveTheirDefaults) {
     EXPECT_THROW(doc.SpecialAttr(wpsca::Count), Exception);
 }
 
-TEST(DocumentHooksTest, ChangingASpecialTextSetAsksForAReformat) {
+TEST(DocumentHooksTest, ChangingASpecialTextSetAsksForAReformat)
+{
     TWPRTFDataCollection doc;
     RecordingEngine engine;
     doc.AttachEngine(&engine, true);
@@ -65,7 +68,8 @@ TEST(DocumentHooksTest, ChangingASpecialTextSetAsksForAReformat) {
     doc.AttachEngine(&engine, false);
 }
 
-TEST(DocumentHooksTest, OnlyAnAnnouncedObjectLeavingItsParagraphIsNews) {
+TEST(DocumentHooksTest, OnlyAnAnnouncedObjectLeavingItsParagraphIsNews)
+{
     TWPRTFDataCollection doc;
     RecordingEngine engine;
     doc.AttachEngine(&engine, true);
@@ -75,7 +79,7 @@ TEST(DocumentHooksTest, OnlyAnAnnouncedObjectLeavingItsParagraphIsNews) {
         uint32_t mode;
         int32_t expected;
     };
-    for (const Case& c : {Case{wpobjmode::Announced, 1}, Case{0, 0}}) {
+    for (const Case& c : {Case {wpobjmode::Announced, 1}, Case {0, 0}}) {
         engine.calls.clear();
         auto owned = std::make_unique<TWPTextObj>();
         TWPTextObj* object = owned.get();
@@ -94,7 +98,8 @@ TEST(DocumentHooksTest, OnlyAnAnnouncedObjectLeavingItsParagraphIsNews) {
     doc.AttachEngine(&engine, false);
 }
 
-TEST(DocumentHooksTest, AParagraphFindsItsSectionThroughItsBlock) {
+TEST(DocumentHooksTest, AParagraphFindsItsSectionThroughItsBlock)
+{
     TWPRTFDataCollection doc;
     TWPRTFDataBlock* body = doc.BodyBlock();
     TParagraph* first = body->GetFirstPar();
@@ -116,7 +121,8 @@ TEST(DocumentHooksTest, AParagraphFindsItsSectionThroughItsBlock) {
     EXPECT_EQ(loose.NewSection(), 0);
 }
 
-TEST(DocumentHooksTest, ObjectOperationsWorkOnTheDocumentsBlocks) {
+TEST(DocumentHooksTest, ObjectOperationsWorkOnTheDocumentsBlocks)
+{
     TWPRTFDataCollection doc;
     RecordingEngine engine;
     doc.AttachEngine(&engine, true);

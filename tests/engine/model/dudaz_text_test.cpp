@@ -27,24 +27,28 @@ protected:
     TWPRTFProps props;
     TWPRTFStyleCollection& styles = props.ParStyles();
 
-    std::string Write(const TWPTextStyle& s, bool shortKeys = false) {
+    std::string Write(const TWPTextStyle& s, bool shortKeys = false)
+    {
         std::string text;
         s.WriteDUDAZ(true, true, text, shortKeys, true);
         return text;
     }
-    std::vector<uint32_t> Parsed(std::string_view text, bool shortKeys) {
+    std::vector<uint32_t> Parsed(std::string_view text, bool shortKeys)
+    {
         TWPTextStyle s(&props);
         s.SetDUDAZ(text, shortKeys);
         return s.AttrList();
     }
-    std::u16string StringOf(const TWPTextStyle& s, int32_t id) {
+    std::u16string StringOf(const TWPTextStyle& s, int32_t id)
+    {
         std::u16string text;
         s.GetStringAttr(id, text);
         return text;
     }
 };
 
-TEST_F(DudazTextTest, WritesTheDocumentedExample) {
+TEST_F(DudazTextTest, WritesTheDocumentedExample)
+{
     styles.AddStyle("Normal", kUsedByAll);
     TWPTextStyle s(&props);
     s.SetName("Body");
@@ -64,7 +68,8 @@ struct RoundTripCase {
     std::function<void(TWPTextStyle&)> build;
 };
 
-TEST_F(DudazTextTest, AttributeSetsReadBackToTheSameAttributes) {
+TEST_F(DudazTextTest, AttributeSetsReadBackToTheSameAttributes)
+{
     styles.AddStyle("Treść główna", kUsedByAll);
     styles.AddStyle("Cytat 'w cudzysłowie' \"podwójnym\"", kUsedByAll);
     const std::vector<RoundTripCase> cases = {
@@ -137,7 +142,8 @@ TEST_F(DudazTextTest, AttributeSetsReadBackToTheSameAttributes) {
     }
 }
 
-TEST_F(DudazTextTest, ParserCases) {
+TEST_F(DudazTextTest, ParserCases)
+{
     int32_t red = props.ColorToIndex(0x0000FF);
     struct Case {
         const char* text;
@@ -170,7 +176,8 @@ TEST_F(DudazTextTest, ParserCases) {
     }
 }
 
-TEST_F(DudazTextTest, ParsingReplacesTheWholeSetAndTabs) {
+TEST_F(DudazTextTest, ParsingReplacesTheWholeSetAndTabs)
+{
     TWPTextStyle s(&props);
     s.SetAttr(WPAT::IndentRight, 5);
     s.AddTab(100, tkLeft, 0, 0);
@@ -188,7 +195,8 @@ TEST_F(DudazTextTest, ParsingReplacesTheWholeSetAndTabs) {
     EXPECT_EQ(s.TabCount(), 0);
 }
 
-TEST_F(DudazTextTest, StyleAndNextDeclarations) {
+TEST_F(DudazTextTest, StyleAndNextDeclarations)
+{
     TWPRTFStyleElement* normal = styles.AddStyle("Normalny", kUsedByAll);
     TWPTextStyle s(&props);
     s.SetDUDAZ("Style:'Brakuj&#261;cy';", false);
@@ -210,13 +218,15 @@ TEST_F(DudazTextTest, StyleAndNextDeclarations) {
     EXPECT_EQ(normal->TextStyle().StyleNumber(), 0);
 }
 
-TEST_F(DudazTextTest, LockedNameRefusesTheNameDeclaration) {
+TEST_F(DudazTextTest, LockedNameRefusesTheNameDeclaration)
+{
     TWPTextStyle s(&props);
     s.SetNameLocked(true);
     EXPECT_THROW(s.SetDUDAZ("Name:'Inna';", false), Exception);
 }
 
-TEST_F(DudazTextTest, GetBaseStyleDUDAZ) {
+TEST_F(DudazTextTest, GetBaseStyleDUDAZ)
+{
     TWPRTFStyleElement* base = styles.AddStyle("Baza", kUsedByAll);
     base->TextStyle().SetAttr(WPAT::SpaceAfter, 240);
     TWPTextStyle s(&props);
@@ -230,7 +240,8 @@ TEST_F(DudazTextTest, GetBaseStyleDUDAZ) {
 
 // --- the style sheet ---
 
-TEST_F(DudazTextTest, StyleSheetReadsBackWithForwardBaseReferences) {
+TEST_F(DudazTextTest, StyleSheetReadsBackWithForwardBaseReferences)
+{
     TWPRTFStyleElement* child = styles.AddStyle("Podtytuł", kUsedByAll);
     TWPRTFStyleElement* parent = styles.AddStyle("Tytuł = główny", kUsedByAll);
     parent->TextStyle().SetAttr(WPAT::CharFontSize, 2000);
@@ -244,8 +255,11 @@ TEST_F(DudazTextTest, StyleSheetReadsBackWithForwardBaseReferences) {
     std::string sheet;
     styles.GetDUDAZ(sheet);
     EXPECT_EQ(sheet,
-              "Podtytu&#322;=Style:'Tytu&#322; = g&#322;\xF3" "wny';Next:'Tytu&#322; = g&#322;\xF3" "wny';IndentLeft:360;\r\n"
-              "Tytu&#322; &#61; g&#322;\xF3" "wny=Default:1;NoClear:1;NoOverride:1;CharFontSize:2000;")
+              "Podtytu&#322;=Style:'Tytu&#322; = g&#322;\xF3"
+              "wny';Next:'Tytu&#322; = g&#322;\xF3"
+              "wny';IndentLeft:360;\r\n"
+              "Tytu&#322; &#61; g&#322;\xF3"
+              "wny=Default:1;NoClear:1;NoOverride:1;CharFontSize:2000;")
         << "code page 1252 with references for the rest";
 
     TWPRTFProps other;
@@ -268,7 +282,8 @@ TEST_F(DudazTextTest, StyleSheetReadsBackWithForwardBaseReferences) {
     read.Check();
 }
 
-TEST_F(DudazTextTest, StyleSheetRenumbersParagraphsAndMerges) {
+TEST_F(DudazTextTest, StyleSheetRenumbersParagraphsAndMerges)
+{
     test::TestCollection doc(props);
     TWPRTFStyleElement* a = styles.AddStyle("A", kUsedByAll);
     TWPRTFStyleElement* b = styles.AddStyle("B", kUsedByAll);
@@ -292,7 +307,8 @@ TEST_F(DudazTextTest, StyleSheetRenumbersParagraphsAndMerges) {
     EXPECT_EQ(styles.FindStyleByName("D")->UsedBy(), 4u);
 }
 
-TEST_F(DudazTextTest, ANameDeclarationInASheetLineRenamesTheElement) {
+TEST_F(DudazTextTest, ANameDeclarationInASheetLineRenamesTheElement)
+{
     styles.SetDUDAZText("A=Name:'Tre&#347;&#263;';IndentLeft:1;", false, kUsedByAll);
     ASSERT_EQ(styles.Count(), 1);
     TWPRTFStyleElement* e = styles.GetItem(0);
@@ -302,7 +318,8 @@ TEST_F(DudazTextTest, ANameDeclarationInASheetLineRenamesTheElement) {
     styles.Check();
 }
 
-TEST_F(DudazTextTest, OnlyParStylesTakeASheet) {
+TEST_F(DudazTextTest, OnlyParStylesTakeASheet)
+{
     TWPRTFNumberStyleCollection& numbers = props.NumberStyles();
     int32_t before = numbers.Count();
     try {
@@ -314,11 +331,13 @@ TEST_F(DudazTextTest, OnlyParStylesTakeASheet) {
     EXPECT_EQ(numbers.Count(), before);
 }
 
-TEST_F(DudazTextTest, StyleSheetFilesAndDisplayName) {
+TEST_F(DudazTextTest, StyleSheetFilesAndDisplayName)
+{
     TWPRTFStyleElement* e = styles.AddStyle("Wcięcie", kUsedByAll);
     e->TextStyle().SetAttr(WPAT::IndentLeft, 720);
     EXPECT_EQ(e->GetDisplayName(), "Wcięcie=Name:'Wcięcie';IndentLeft:720;");
-    std::string path = (std::filesystem::temp_directory_path() / ("ov_sheet_" + std::to_string(::getpid()) + ".sty")).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("ov_sheet_" + std::to_string(::getpid()) + ".sty")).string();
     styles.SaveToFile(path);
     TWPRTFProps other;
     other.ParStyles().LoadFromFile(path, false, kUsedByAll);
@@ -331,7 +350,8 @@ TEST_F(DudazTextTest, StyleSheetFilesAndDisplayName) {
 
 // --- attribute strings ---
 
-TEST_F(DudazTextTest, AttributeStringsWriteAndReadBack) {
+TEST_F(DudazTextTest, AttributeStringsWriteAndReadBack)
+{
     styles.AddStyle("Bazowy", kUsedByAll);
     TWPTextStyle s(&props);
     s.SetName("Lista punktów");
@@ -349,10 +369,10 @@ TEST_F(DudazTextTest, AttributeStringsWriteAndReadBack) {
     EXPECT_EQ(s.GetAttrStrings(lines, 1 | 2 | 4 | 8 | 16 | 32 | 128), 9);
     std::vector<std::string> got;
     for (int32_t i = 0; i < lines.Count(); ++i) got.push_back(lines[i]);
-    EXPECT_EQ(got, (std::vector<std::string>{"Name=Lista punktów", "StyleBaseOn=Bazowy", "IsDefault=1",
-                                             "CharFont=Czcionka", "CharFontSize=1100", "CharColor=clRed",
-                                             "NumberTEXTB=• ", "IndentLeft=720", "BorderFlags=3", "ParKeepN=1",
-                                             "ParIsOutline=1", "TabD=1440*@clBlue"}))
+    EXPECT_EQ(got,
+              (std::vector<std::string> {"Name=Lista punktów", "StyleBaseOn=Bazowy", "IsDefault=1", "CharFont=Czcionka",
+                                         "CharFontSize=1100", "CharColor=clRed", "NumberTEXTB=• ", "IndentLeft=720",
+                                         "BorderFlags=3", "ParKeepN=1", "ParIsOutline=1", "TabD=1440*@clBlue"}))
         << "ID 94 is in two selected groups and still gives one line";
 
     TWPRTFStyleElement* target = styles.AddStyle("Cel", kUsedByAll);
@@ -369,13 +389,14 @@ TEST_F(DudazTextTest, AttributeStringsWriteAndReadBack) {
     EXPECT_EQ(back.Name(), "Cel") << "names only with option 1";
 }
 
-TEST_F(DudazTextTest, AttributeStringsReaderKeys) {
+TEST_F(DudazTextTest, AttributeStringsReaderKeys)
+{
     TWPRTFStyleElement* next = styles.AddStyle("Następny", kUsedByAll);
     TWPTextStyle s(&props);
     TStringList lines;
-    for (const char* l : {"/* komentarz=1", "name=Nowa", "StyleNextName=Następny", "Size=10.5", "Bold=1", "Italic=0",
-                          "Underline=1", "Align=2", "BrdColor=#00ff00", "Color=clYellow", "KeepTogther=1",
-                          "Tabs=1", "NumLevel=zły", "Unknown=5"})
+    for (const char* l :
+         {"/* komentarz=1", "name=Nowa", "StyleNextName=Następny", "Size=10.5", "Bold=1", "Italic=0", "Underline=1",
+          "Align=2", "BrdColor=#00ff00", "Color=clYellow", "KeepTogther=1", "Tabs=1", "NumLevel=zły", "Unknown=5"})
         lines.Add(l);
     int32_t set = s.SetAttrStrings(lines, 1 | 2 | 4 | 8 | 16, nullptr);
     EXPECT_EQ(set, 9);
@@ -396,7 +417,8 @@ TEST_F(DudazTextTest, AttributeStringsReaderKeys) {
 
 // --- HTML CSS ---
 
-TEST_F(DudazTextTest, HtmlCss) {
+TEST_F(DudazTextTest, HtmlCss)
+{
     struct Case {
         const char* label;
         std::function<void(TWPTextStyle&)> build;
@@ -406,7 +428,8 @@ TEST_F(DudazTextTest, HtmlCss) {
     const std::vector<Case> cases = {
         {"four equal margins",
          [](TWPTextStyle& s) {
-             for (uint8_t id : {WPAT::IndentLeft, WPAT::IndentRight, WPAT::SpaceBefore, WPAT::SpaceAfter}) s.SetAttr(id, 1440);
+             for (uint8_t id : {WPAT::IndentLeft, WPAT::IndentRight, WPAT::SpaceBefore, WPAT::SpaceAfter})
+                 s.SetAttr(id, 1440);
          },
          true, false, "margin:1.00in;"},
         {"two pairs of margins",
@@ -479,8 +502,7 @@ TEST_F(DudazTextTest, HtmlCss) {
          true, true,
          "border-left-style:solid;border-left-width:0.02in;border-left-color:black;"
          "border-bottom-style:solid;border-bottom-width:0.02in;border-bottom-color:black;"},
-        {"borders not asked for",
-         [](TWPTextStyle& s) { s.SetAttr(WPAT::BorderFlags, 15); }, true, false, ""},
+        {"borders not asked for", [](TWPTextStyle& s) { s.SetAttr(WPAT::BorderFlags, 15); }, true, false, ""},
     };
     for (const Case& c : cases) {
         TWPTextStyle s(&props);
@@ -491,7 +513,8 @@ TEST_F(DudazTextTest, HtmlCss) {
     }
 }
 
-TEST_F(DudazTextTest, HtmlCssLineBreakAndStyleNames) {
+TEST_F(DudazTextTest, HtmlCssLineBreakAndStyleNames)
+{
     TWPTextStyle s(&props);
     s.SetStringAttr(WPAT::UnresolvedBaseStyle, u"Rodzic");
     s.SetStringAttr(WPAT::NextStyleName, u"Następca");

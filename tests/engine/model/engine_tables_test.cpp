@@ -8,27 +8,39 @@
 namespace ov {
 namespace {
 
-TEST(EngineTables, CharsetToCodePageTable) {
+TEST(EngineTables, CharsetToCodePageTable)
+{
     struct Case {
         int32_t charset;
         uint32_t page;
     };
-    for (Case c : {Case{0, 1252}, {1, 1252}, {2, 1252}, {255, 1252}, {238, 1250}, {300, 1252}, {-1, 1252},
-                   {128, 932}, {204, 1251}, {222, 874}, {186, 1257}}) {
+    for (Case c : {Case {0, 1252},
+                   {1, 1252},
+                   {2, 1252},
+                   {255, 1252},
+                   {238, 1250},
+                   {300, 1252},
+                   {-1, 1252},
+                   {128, 932},
+                   {204, 1251},
+                   {222, 874},
+                   {186, 1257}}) {
         EXPECT_EQ(wptables::CharsetToCodePage(c.charset), c.page) << c.charset;
     }
 }
 
-TEST(EngineTables, CodePageToCharsetTable) {
+TEST(EngineTables, CodePageToCharsetTable)
+{
     struct Case {
         uint32_t page;
         int32_t charset;
     };
-    for (Case c : {Case{1250, 238}, {1252, 0}, {437, -1}, {0, -1}, {1251, 204}, {950, 136}})
+    for (Case c : {Case {1250, 238}, {1252, 0}, {437, -1}, {0, -1}, {1251, 204}, {950, 136}})
         EXPECT_EQ(wptables::CodePageToCharset(c.page), c.charset) << c.page;
 }
 
-TEST(EngineTables, CodePageTextRoundTripsPolish) {
+TEST(EngineTables, CodePageTextRoundTripsPolish)
+{
     std::u16string wide;
     StringToWideCP(1250, "\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF", wide);  // ąćęłńóśźż in 1250
     EXPECT_EQ(wide, u"ąćęłńóśźż");
@@ -37,34 +49,61 @@ TEST(EngineTables, CodePageTextRoundTripsPolish) {
     EXPECT_EQ(bytes, "Za\xBF\xF3\xB3\xE6");
 }
 
-TEST(EngineTables, CodePageZeroKeepsBytesAndLowBytes) {
+TEST(EngineTables, CodePageZeroKeepsBytesAndLowBytes)
+{
     std::u16string wide;
-    StringToWideCP(0, "\xB9" "a", wide);
+    StringToWideCP(0,
+                   "\xB9"
+                   "a",
+                   wide);
     EXPECT_EQ(wide, std::u16string(u"\u00B9a"));
     std::string bytes;
     WideToStringCP(0, u"\u0105a", bytes);  // ą keeps its low byte 0x05
-    EXPECT_EQ(bytes, std::string("\x05" "a"));
+    EXPECT_EQ(bytes,
+              std::string("\x05"
+                          "a"));
 }
 
-TEST(EngineTables, CharactersOutsideThePageBecomeQuestionMarksOrBestFit) {
+TEST(EngineTables, CharactersOutsideThePageBecomeQuestionMarksOrBestFit)
+{
     std::string bytes;
     WideToStringCP(1250, u"\u4E2D", bytes);
     EXPECT_EQ(bytes, "?");
 }
 
-TEST(EngineTables, DecodeHTMLEntityCases) {
+TEST(EngineTables, DecodeHTMLEntityCases)
+{
     struct Case {
         const char* name;
         int32_t code;
     };
-    for (Case c : {Case{"#233", 233}, {"#x41", 65}, {"#X4a", 74}, {"#12a", 0}, {"#", 0}, {"#x", 0},
-                   {"#1114111", 0x10FFFF}, {"#1114112", -1}, {"#x110000", -1}, {"#99999999999999999999", -1},
-                   {"AElig", 198}, {"AELIG", 198}, {"aelig", 230}, {"euro", 128}, {"8364", 128}, {"nbsp", 160},
-                   {"yuml", 255}, {"copy", 169}, {"trade", 153}, {"frasl", 47}, {"nosuch", -1}, {"", -1}})
+    for (Case c : {Case {"#233", 233},
+                   {"#x41", 65},
+                   {"#X4a", 74},
+                   {"#12a", 0},
+                   {"#", 0},
+                   {"#x", 0},
+                   {"#1114111", 0x10FFFF},
+                   {"#1114112", -1},
+                   {"#x110000", -1},
+                   {"#99999999999999999999", -1},
+                   {"AElig", 198},
+                   {"AELIG", 198},
+                   {"aelig", 230},
+                   {"euro", 128},
+                   {"8364", 128},
+                   {"nbsp", 160},
+                   {"yuml", 255},
+                   {"copy", 169},
+                   {"trade", 153},
+                   {"frasl", 47},
+                   {"nosuch", -1},
+                   {"", -1}})
         EXPECT_EQ(DecodeHTMLEntity(c.name), c.code) << c.name;
 }
 
-TEST(EngineTables, HexPairs) {
+TEST(EngineTables, HexPairs)
+{
     EXPECT_EQ(HexPairToByte('4', 'a'), 0x4A);
     EXPECT_EQ(HexPairToByte('F', 'f'), 0xFF);
     EXPECT_EQ(HexPairToByte('g', '0'), 255);
@@ -76,7 +115,8 @@ TEST(EngineTables, HexPairs) {
     EXPECT_EQ(HexPairsToBytes("0102", -1, dest, 1, 0), 0);
 }
 
-TEST(EngineTables, HexTextToStreamReplacesContent) {
+TEST(EngineTables, HexTextToStreamReplacesContent)
+{
     TMemoryStream s;
     s.WriteBuffer("48692", 5);
     EXPECT_TRUE(HexTextToStream(s));
@@ -90,7 +130,8 @@ TEST(EngineTables, HexTextToStreamReplacesContent) {
     EXPECT_EQ(bad.GetSize(), 1);
 }
 
-TEST(EngineTables, Base64Digits) {
+TEST(EngineTables, Base64Digits)
+{
     EXPECT_EQ(Base64DigitValue('A'), 0);
     EXPECT_EQ(Base64DigitValue('z'), 51);
     EXPECT_EQ(Base64DigitValue('9'), 61);
@@ -98,12 +139,14 @@ TEST(EngineTables, Base64Digits) {
     EXPECT_EQ(Base64DigitValue('='), -1);
 }
 
-TEST(EngineTables, HashBytes16) {
+TEST(EngineTables, HashBytes16)
+{
     EXPECT_EQ(HashBytes16("abc", 3), 0x8822);
     EXPECT_EQ(HashBytes16("a", 1), 0x61);
 }
 
-TEST(EngineTables, UnitConversions) {
+TEST(EngineTables, UnitConversions)
+{
     EXPECT_EQ(CmToTwips(1.0), 567);
     EXPECT_EQ(InchToTwips(1.0), 1440);
     EXPECT_EQ(InchToTwips(0.5 / 1440.0), 0);  // half a twip rounds to the even 0
@@ -113,7 +156,8 @@ TEST(EngineTables, UnitConversions) {
     EXPECT_NEAR(TwipsToCm(567), 1.0001, 1e-4);
 }
 
-TEST(EngineTables, ScaleToFit) {
+TEST(EngineTables, ScaleToFit)
+{
     int32_t w = 200, h = 100;
     EXPECT_FLOAT_EQ(ScaleToFit(w, h, 100, 100), 2.0f);
     EXPECT_EQ(w, 100);
@@ -127,14 +171,16 @@ TEST(EngineTables, ScaleToFit) {
     EXPECT_EQ(h, 5);
 }
 
-TEST(EngineTables, UpperCaseChar) {
+TEST(EngineTables, UpperCaseChar)
+{
     EXPECT_EQ(UpperCaseChar(u'a', false), u'A');
     EXPECT_EQ(UpperCaseChar(u'\u00e9', false), u'\u00e9');
     EXPECT_EQ(UpperCaseChar(u'\u00e9', true), u'\u00c9');
     EXPECT_EQ(UpperCaseChar(u'ł', false), u'Ł');
 }
 
-TEST(EngineTables, MulDivRoundsHalvesAwayFromZero) {
+TEST(EngineTables, MulDivRoundsHalvesAwayFromZero)
+{
     EXPECT_EQ(MulDiv(50, 255, 100), 128);
     EXPECT_EQ(MulDiv(-50, 255, 100), -128);
     EXPECT_EQ(MulDiv(1, 1, 0), -1);

@@ -13,8 +13,9 @@ namespace ov::test {
 // A text block that owns a chain of top-level paragraphs.
 class TestBlock : public IWPParagraphOwner {
 public:
-    explicit TestBlock(TWPRTFProps* props) : props_(props) {}
-    ~TestBlock() override {
+    explicit TestBlock(TWPRTFProps* props) : props_(props) { }
+    ~TestBlock() override
+    {
         while (first_) first_->DeleteParagraph();
     }
     TParagraph* FirstPar() const override { return first_; }
@@ -26,13 +27,17 @@ public:
     void ParagraphUnlinking(TParagraph& par) override { unlinked.push_back(&par); }
 
     // Appends a new top-level paragraph.
-    TParagraph* Add() {
+    TParagraph* Add()
+    {
         auto* par = new TParagraph(this, props_);
-        if (!first_) first_ = par;
-        else first_->LastSibling()->InsertNextPar(par);
+        if (!first_)
+            first_ = par;
+        else
+            first_->LastSibling()->InsertNextPar(par);
         return par;
     }
-    void ForEach(const std::function<void(TParagraph&)>& visit) {
+    void ForEach(const std::function<void(TParagraph&)>& visit)
+    {
         for (TParagraph* p = first_; p; p = p->NextInTree()) visit(*p);
     }
 
@@ -68,7 +73,8 @@ public:
 // Counts undo snapshots.
 class UndoSpy : public IWPUndoRecorder {
 public:
-    void RecordUndo(TWPTextStyle& object, int32_t action, int32_t undoName) override {
+    void RecordUndo(TWPTextStyle& object, int32_t action, int32_t undoName) override
+    {
         calls.push_back({&object, action, undoName});
     }
     struct Call {

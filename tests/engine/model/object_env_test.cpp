@@ -13,7 +13,7 @@ namespace ov {
 namespace {
 
 struct FakeGraphic : IWPGraphic {
-    FakeGraphic(TKind kind, int32_t w, int32_t h) : kind(kind), w(w), h(h) {}
+    FakeGraphic(TKind kind, int32_t w, int32_t h) : kind(kind), w(w), h(h) { }
     TKind Kind() const override { return kind; }
     int32_t PixelWidth() const override { return w; }
     int32_t PixelHeight() const override { return h; }
@@ -22,14 +22,15 @@ struct FakeGraphic : IWPGraphic {
 };
 
 struct FakeObject : IWPEmbeddedObject {
-    explicit FakeObject(std::string cls) : cls(std::move(cls)) {}
+    explicit FakeObject(std::string cls) : cls(std::move(cls)) { }
     std::string ClassName() const override { return cls; }
     int32_t ObjectKind() const override { return 0; }
     bool HasBitmapGraphic() const override { return cls == "BMP"; }
     std::shared_ptr<IWPEmbeddedObject> Clone(TWPRTFProps*) const override { return std::make_shared<FakeObject>(cls); }
     int32_t WidthTW() const override { return width; }
     int32_t HeightTW() const override { return height; }
-    void SetSizeTW(int32_t w, int32_t h) override {
+    void SetSizeTW(int32_t w, int32_t h) override
+    {
         width = w;
         height = h;
     }
@@ -53,25 +54,32 @@ struct Resolutions : IWPMeasureEnvironment {
 // A document of one block with a cursor and a layout of one paragraph per 100 pixels.
 class FakeHost : public IWPObjectEnvHost {
 public:
-    FakeHost() : block(&props) {
+    FakeHost() : block(&props)
+    {
         props.SetEnvironment(&resolutions);
         props.UpdateResolution(false);
     }
     TWPRTFProps& Props() override { return props; }
     void ForEachParagraph(const std::function<void(TParagraph&)>& visit) override { block.ForEach(visit); }
-    bool PrepareInsertion(TParagraph*& par, int32_t& position) override {
+    bool PrepareInsertion(TParagraph*& par, int32_t& position) override
+    {
         par = cursorPar;
         position = cursorPos;
         return par != nullptr;
     }
-    void SetCursor(TParagraph& par, int32_t position) override {
+    void SetCursor(TParagraph& par, int32_t position) override
+    {
         cursorPar = &par;
         cursorPos = position;
     }
     uint32_t WritingAttrWord() override { return 7; }
-    TWPTextObj* CursorObject() override { return cursorPar ? dynamic_cast<TWPTextObj*>(cursorPar->ObjectAt(cursorPos)) : nullptr; }
+    TWPTextObj* CursorObject() override
+    {
+        return cursorPar ? dynamic_cast<TWPTextObj*>(cursorPar->ObjectAt(cursorPos)) : nullptr;
+    }
     void Notify(int32_t code) override { notified.push_back(code); }
-    TParagraph* ParagraphAtPageY(int32_t, int32_t y, int32_t& parTop) override {
+    TParagraph* ParagraphAtPageY(int32_t, int32_t y, int32_t& parTop) override
+    {
         int32_t index = 0;
         for (TParagraph* p = block.FirstPar(); p; p = p->NextInTree(), ++index)
             if (y < (index + 1) * 100 || !p->NextInTree()) {
@@ -84,7 +92,8 @@ public:
     int32_t ScreenResolution() const override { return 96; }
     IWPObjectRegistry& Registry() override { return registry; }
     struct : IWPObjectRegistry {
-        std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string& name, TWPRTFProps*) override {
+        std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string& name, TWPRTFProps*) override
+        {
             requested.push_back(name);
             if (!registered) return nullptr;
             return std::make_shared<FakeObject>(name);
@@ -106,12 +115,14 @@ public:
 
 class ObjectEnvTest : public ::testing::Test {
 protected:
-    TParagraph* Par(std::u16string_view text) {
+    TParagraph* Par(std::u16string_view text)
+    {
         TParagraph* par = host.block.Add();
         par->InsertText(0, text, 0);
         return par;
     }
-    TWPTextObj* Place(TParagraph* par, int32_t position, uint8_t type, uint32_t mode = 0) {
+    TWPTextObj* Place(TParagraph* par, int32_t position, uint8_t type, uint32_t mode = 0)
+    {
         auto object = std::make_unique<TWPTextObj>();
         object->ObjType = type;
         object->Mode = mode;
@@ -121,10 +132,11 @@ protected:
     }
 
     FakeHost host;
-    TWPObjectEnv env{host};
+    TWPObjectEnv env {host};
 };
 
-TEST_F(ObjectEnvTest, PagePositionsConvertEachAxisWithItsOwnResolution) {
+TEST_F(ObjectEnvTest, PagePositionsConvertEachAxisWithItsOwnResolution)
+{
     Par(u"first");
     TParagraph* second = Par(u"second");
     TWPTextObj* image = Place(second, 0, wpobjImage);
@@ -144,7 +156,8 @@ TEST_F(ObjectEnvTest, PagePositionsConvertEachAxisWithItsOwnResolution) {
     EXPECT_EQ(host.undoDepth, 0);
 }
 
-TEST_F(ObjectEnvTest, PlacingOnAPageMovesTheObjectIntoTheParagraphThere) {
+TEST_F(ObjectEnvTest, PlacingOnAPageMovesTheObjectIntoTheParagraphThere)
+{
     TParagraph* first = Par(u"ab");
     TParagraph* second = Par(u"cd");
     TWPTextObj* image = Place(first, 1, wpobjImage);
@@ -157,7 +170,8 @@ TEST_F(ObjectEnvTest, PlacingOnAPageMovesTheObjectIntoTheParagraphThere) {
     EXPECT_EQ(image->Name(), "obraz");
 }
 
-TEST_F(ObjectEnvTest, MovingKeepsTheObjectItsWordAndPlaceholder) {
+TEST_F(ObjectEnvTest, MovingKeepsTheObjectItsWordAndPlaceholder)
+{
     TParagraph* first = Par(u"abc");
     TParagraph* second = Par(u"xyz");
     TWPTextObj* note = Place(first, 1, wpobjFootnote);
@@ -174,7 +188,8 @@ TEST_F(ObjectEnvTest, MovingKeepsTheObjectItsWordAndPlaceholder) {
     EXPECT_TRUE(first->HasOwnState(wpps::NeedsReformat));
 }
 
-TEST_F(ObjectEnvTest, PictureWithoutObjectStaysWithTheCallerAndNothingIsInserted) {
+TEST_F(ObjectEnvTest, PictureWithoutObjectStaysWithTheCallerAndNothingIsInserted)
+{
     TParagraph* par = Par(u"tekst");
     host.SetCursor(*par, 2);
     host.registry.registered = false;
@@ -190,13 +205,16 @@ TEST_F(ObjectEnvTest, PictureWithoutObjectStaysWithTheCallerAndNothingIsInserted
     EXPECT_TRUE(host.notified.empty());
 }
 
-TEST_F(ObjectEnvTest, GraphicsBecomeObjectsOfTheirClassWithTheirSize) {
+TEST_F(ObjectEnvTest, GraphicsBecomeObjectsOfTheirClassWithTheirSize)
+{
     struct Case {
         IWPGraphic::TKind kind;
         const char* cls;
     };
-    const Case cases[] = {{IWPGraphic::gkBitmap, "BMP"}, {IWPGraphic::gkMetafile, "EMF"},
-                          {IWPGraphic::gkOther, "TWPObject"}, {IWPGraphic::gkControl, "TWPObject"}};
+    const Case cases[] = {{IWPGraphic::gkBitmap, "BMP"},
+                          {IWPGraphic::gkMetafile, "EMF"},
+                          {IWPGraphic::gkOther, "TWPObject"},
+                          {IWPGraphic::gkControl, "TWPObject"}};
     for (const Case& c : cases) {
         for (bool keep : {false, true}) {
             std::unique_ptr<IWPGraphic> graphic = std::make_unique<FakeGraphic>(c.kind, 96, 48);
@@ -218,7 +236,8 @@ TEST_F(ObjectEnvTest, GraphicsBecomeObjectsOfTheirClassWithTheirSize) {
     EXPECT_EQ(height, 100);
 }
 
-TEST_F(ObjectEnvTest, InsertedPictureTakesTheDefaultsAndMovesTheCursor) {
+TEST_F(ObjectEnvTest, InsertedPictureTakesTheDefaultsAndMovesTheCursor)
+{
     TParagraph* par = Par(u"ab");
     host.SetCursor(*par, 1);
     env.DefaultWrap = 2;
@@ -242,10 +261,11 @@ TEST_F(ObjectEnvTest, InsertedPictureTakesTheDefaultsAndMovesTheCursor) {
     EXPECT_EQ(image->Name(), "żółw");
     EXPECT_EQ(image->Source(), "c:/obrazy/żółw.bmp");
     EXPECT_EQ(host.cursorPos, 2);
-    EXPECT_EQ(host.notified, (std::vector<int32_t>{1006, 1000, 1007}));
+    EXPECT_EQ(host.notified, (std::vector<int32_t> {1006, 1000, 1007}));
 }
 
-TEST_F(ObjectEnvTest, PictureOverAnImageTakesItsPlacementAndWidthKeepingItsProportions) {
+TEST_F(ObjectEnvTest, PictureOverAnImageTakesItsPlacementAndWidthKeepingItsProportions)
+{
     TParagraph* par = Par(u"ab");
     TWPTextObj* old = Place(par, 1, wpobjImage, wpobjmode::RelativeToPage | wpobjmode::Kept8192);
     old->SetEmbeddedObject(std::make_shared<FakeObject>("BMP"));
@@ -277,7 +297,8 @@ TEST_F(ObjectEnvTest, PictureOverAnImageTakesItsPlacementAndWidthKeepingItsPropo
     EXPECT_EQ(own->Wrap(), 0);
 }
 
-TEST_F(ObjectEnvTest, PairsAroundAPosition) {
+TEST_F(ObjectEnvTest, PairsAroundAPosition)
+{
     // x [link y [mark z ] w ] v   (link and mark are hyperlink and bookmark pairs)
     TParagraph* par = Par(u"xyzwv");
     TWPTextObj* linkOpen = Place(par, 1, wpobjHyperlink, wpobjmode::OpeningTag);
@@ -308,7 +329,8 @@ TEST_F(ObjectEnvTest, PairsAroundAPosition) {
     EXPECT_EQ(linkClose->GetOpeningPartner(), linkOpen);
 }
 
-TEST_F(ObjectEnvTest, CollectsEveryObjectAndInsertsMarkersAtTheCursor) {
+TEST_F(ObjectEnvTest, CollectsEveryObjectAndInsertsMarkersAtTheCursor)
+{
     TParagraph* first = Par(u"ab");
     TParagraph* second = Par(u"cd");
     host.SetCursor(*first, 1);
@@ -328,7 +350,8 @@ TEST_F(ObjectEnvTest, CollectsEveryObjectAndInsertsMarkersAtTheCursor) {
     EXPECT_EQ(env.GetCollectedObject(3), nullptr);
 }
 
-TEST_F(ObjectEnvTest, ResizeAndPositionMode) {
+TEST_F(ObjectEnvTest, ResizeAndPositionMode)
+{
     TParagraph* par = Par(u"abc");
     TWPTextObj* image = Place(par, 2, wpobjImage);
     env.ResizeTextObject(*image, 10, 20);
@@ -338,10 +361,13 @@ TEST_F(ObjectEnvTest, ResizeAndPositionMode) {
     EXPECT_EQ(image->GetPositionMode(), 2);
     EXPECT_EQ(image->GetCharPos(), 0);  // a positioned object stands at its paragraph's start
     EXPECT_EQ(image->Wrap(), 0);
-    EXPECT_EQ(par->Text(), std::u16string(u"\x01" u"abc"));
+    EXPECT_EQ(par->Text(),
+              std::u16string(u"\x01"
+                             u"abc"));
 }
 
-TEST_F(ObjectEnvTest, InsertByClassName) {
+TEST_F(ObjectEnvTest, InsertByClassName)
+{
     TParagraph* par = Par(u"ab");
     host.SetCursor(*par, 2);
     TWPTextObj* line = env.InsertObjectByClassName("TWPOHorzLine", 5000, 0, par, 0, -1);
@@ -376,7 +402,8 @@ TEST_F(ObjectEnvTest, InsertByClassName) {
     EXPECT_EQ(par->CharCount(), count);
 }
 
-TEST_F(ObjectEnvTest, PositionedObjectTakesItsNamesAndSize) {
+TEST_F(ObjectEnvTest, PositionedObjectTakesItsNamesAndSize)
+{
     TParagraph* par = Par(u"ab");
     auto embedded = std::make_shared<FakeObject>("TWPOImage");
     embedded->SetSizeTW(700, 800);
@@ -394,7 +421,7 @@ TEST_F(ObjectEnvTest, PositionedObjectTakesItsNamesAndSize) {
     EXPECT_EQ(image->Wrap(), 4);
     EXPECT_EQ(image->GetPositionMode(), 1);
     EXPECT_EQ(host.cursorPos, 2);
-    EXPECT_EQ(host.notified, (std::vector<int32_t>{1006, 1000, 1007}));
+    EXPECT_EQ(host.notified, (std::vector<int32_t> {1006, 1000, 1007}));
 }
 
 }  // namespace

@@ -18,12 +18,14 @@ public:
     void SetUndoRecording(bool on) override { recording = on; }
     std::vector<TWPPositionMarker>* PositionMarkers() override { return &markers; }
     bool HasFormatOptionEx(TWPFormatOptionEx option) const override { return options.count(option) > 0; }
-    void ParagraphDestroying(TParagraph& par) override {
+    void ParagraphDestroying(TParagraph& par) override
+    {
         for (auto& m : markers)
             if (m.Par == &par) m.Par = nullptr;
     }
     // Adds a marker and flags its paragraph; returns its index.
-    size_t Mark(TParagraph* par, int32_t pos) {
+    size_t Mark(TParagraph* par, int32_t pos)
+    {
         par->IncludeState(wpps::CursorMarker);
         markers.push_back({par, pos, 0});
         return markers.size() - 1;
@@ -39,7 +41,8 @@ class NumberedObj : public TWPTextObjBase {
 public:
     explicit NumberedObj(int32_t number = 0) : Number(number) { ++live; }
     ~NumberedObj() override { --live; }
-    void AssignObject(const TWPTextObjBase& source) override {
+    void AssignObject(const TWPTextObjBase& source) override
+    {
         TWPTextObjBase::AssignObject(source);
         Number = static_cast<const NumberedObj&>(source).Number;
     }
@@ -51,7 +54,8 @@ protected:
 };
 
 // The number of the object at a position, 0 without one.
-inline int32_t ObjNumberAt(const TParagraph& par, int32_t pos) {
+inline int32_t ObjNumberAt(const TParagraph& par, int32_t pos)
+{
     const auto* o = static_cast<const NumberedObj*>(par.ObjectAt(pos));
     return o ? o->Number : 0;
 }

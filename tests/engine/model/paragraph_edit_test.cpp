@@ -36,32 +36,36 @@ struct RefMarker {
 
 class ParagraphEditTest : public ::testing::Test {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         while (block.FirstPar()) block.FirstPar()->DeleteParagraph();
         EXPECT_EQ(NumberedObj::live, 0) << "text objects leaked or freed twice";
     }
-    TParagraph* Par(std::u16string_view text, uint32_t word = 0) {
+    TParagraph* Par(std::u16string_view text, uint32_t word = 0)
+    {
         TParagraph* p = block.Add();
         p->AppendText(text, word);
         return p;
     }
-    std::vector<TParagraph*> Pars() {
+    std::vector<TParagraph*> Pars()
+    {
         std::vector<TParagraph*> out;
         for (TParagraph* p = block.FirstPar(); p; p = p->Next()) out.push_back(p);
         return out;
     }
 
     TWPRTFProps props;
-    EditBlock block{&props};
+    EditBlock block {&props};
 };
 
 // --- the scripted sequence ---
 
 class EditScript {
 public:
-    EditScript(EditBlock& block, uint32_t seed) : block_(block), rng_(seed) {}
+    EditScript(EditBlock& block, uint32_t seed) : block_(block), rng_(seed) { }
 
-    void Run(int steps) {
+    void Run(int steps)
+    {
         TParagraph* first = block_.Add();
         ref_.push_back({});
         (void)first;
@@ -74,19 +78,23 @@ public:
 
 private:
     int32_t Rand(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng_); }
-    std::vector<TParagraph*> Pars() {
+    std::vector<TParagraph*> Pars()
+    {
         std::vector<TParagraph*> out;
         for (TParagraph* p = block_.FirstPar(); p; p = p->Next()) out.push_back(p);
         return out;
     }
-    uint32_t RandomWord() {
+    uint32_t RandomWord()
+    {
         static const uint32_t flags[] = {0, 0, kCharWordChecked, kCharWordWrong | kCharHyphenPoint, kCharWordMark2};
         return uint32_t(Rand(0, 3)) | flags[Rand(0, 4)];
     }
-    static void ClearMark(RefPar& p, int32_t i) {
+    static void ClearMark(RefPar& p, int32_t i)
+    {
         if (i >= 0 && i < int32_t(p.size())) p[size_t(i)].word &= kCharClearWordMarks;
     }
-    void RefInsert(size_t pi, int32_t pos, const std::u16string& s, uint32_t word, int32_t obj) {
+    void RefInsert(size_t pi, int32_t pos, const std::u16string& s, uint32_t word, int32_t obj)
+    {
         RefPar& p = ref_[pi];
         ClearMark(p, pos - 1);
         ClearMark(p, pos);
@@ -97,20 +105,23 @@ private:
         for (RefMarker& m : markers_)
             if (m.par == pi && m.pos >= pos) m.pos += int32_t(s.size());
     }
-    void RefDelete(size_t pi, int32_t pos, int32_t count) {
+    void RefDelete(size_t pi, int32_t pos, int32_t count)
+    {
         RefPar& p = ref_[pi];
         p.erase(p.begin() + pos, p.begin() + pos + count);
         for (RefMarker& m : markers_)
             if (m.par == pi && m.pos > pos) m.pos = std::max(pos, m.pos - count);
     }
-    std::u16string RandomText() {
+    std::u16string RandomText()
+    {
         std::u16string s;
         int n = Rand(1, 4);
         for (int i = 0; i < n; ++i) s.push_back(char16_t(u"abcąęłźż "[Rand(0, 8)]));
         return s;
     }
 
-    void Step() {
+    void Step()
+    {
         std::vector<TParagraph*> pars = Pars();
         size_t pi = size_t(Rand(0, int32_t(pars.size()) - 1));
         TParagraph* par = pars[pi];
@@ -165,8 +176,10 @@ private:
             ref.erase(ref.begin() + pos, ref.end());
             ref_.insert(ref_.begin() + ptrdiff_t(pi) + 1, rest);
             for (RefMarker& m : markers_) {
-                if (m.par > pi) ++m.par;
-                else if (m.par == pi && m.pos >= pos) m = {pi + 1, m.pos - pos};
+                if (m.par > pi)
+                    ++m.par;
+                else if (m.par == pi && m.pos >= pos)
+                    m = {pi + 1, m.pos - pos};
             }
             break;
         }
@@ -174,8 +187,10 @@ private:
             if (pi + 1 >= pars.size()) return;
             ASSERT_TRUE(par->JoinWithNext());
             for (RefMarker& m : markers_) {
-                if (m.par == pi + 1) m = {pi, m.pos + n};
-                else if (m.par > pi + 1) --m.par;
+                if (m.par == pi + 1)
+                    m = {pi, m.pos + n};
+                else if (m.par > pi + 1)
+                    --m.par;
             }
             ref.insert(ref.end(), ref_[pi + 1].begin(), ref_[pi + 1].end());
             ref_.erase(ref_.begin() + ptrdiff_t(pi) + 1);
@@ -223,7 +238,8 @@ private:
         }
     }
 
-    void Compare(int step) {
+    void Compare(int step)
+    {
         std::vector<TParagraph*> pars = Pars();
         ASSERT_EQ(pars.size(), ref_.size()) << "step " << step;
         int32_t referenced = 0;
@@ -234,8 +250,10 @@ private:
             ASSERT_EQ(par->CharCount(), int32_t(ref.size())) << "step " << step << " paragraph " << pi;
             for (size_t i = 0; i < ref.size(); ++i) {
                 ASSERT_EQ(par->Text()[i], ref[i].c) << "step " << step << " paragraph " << pi << " char " << i;
-                ASSERT_EQ(par->CharAttrAt(int32_t(i)), ref[i].word) << "step " << step << " paragraph " << pi << " char " << i;
-                ASSERT_EQ(ObjNumberAt(*par, int32_t(i)), ref[i].obj) << "step " << step << " paragraph " << pi << " char " << i;
+                ASSERT_EQ(par->CharAttrAt(int32_t(i)), ref[i].word)
+                    << "step " << step << " paragraph " << pi << " char " << i;
+                ASSERT_EQ(ObjNumberAt(*par, int32_t(i)), ref[i].obj)
+                    << "step " << step << " paragraph " << pi << " char " << i;
                 if (ref[i].obj) ++referenced;
             }
             for (const auto& o : par->TextObjects())
@@ -258,7 +276,8 @@ private:
     int32_t objects_ = 0;
 };
 
-TEST_F(ParagraphEditTest, LongScriptMatchesThePlainModelAfterEveryStep) {
+TEST_F(ParagraphEditTest, LongScriptMatchesThePlainModelAfterEveryStep)
+{
     for (uint32_t seed : {1u, 7u, 2026u}) {
         SCOPED_TRACE(seed);
         EditScript(block, seed).Run(3000);
@@ -269,20 +288,22 @@ TEST_F(ParagraphEditTest, LongScriptMatchesThePlainModelAfterEveryStep) {
 
 // --- edge cases ---
 
-TEST_F(ParagraphEditTest, InsertClearsNeighbourMarksAndMovesMarkers) {
+TEST_F(ParagraphEditTest, InsertClearsNeighbourMarksAndMovesMarkers)
+{
     TParagraph* p = Par(u"abcdef");
     for (int32_t i = 0; i < 6; ++i) p->SetCharAttrAt(i, 5 | kCharWordChecked | kCharWordWrong);
     size_t at3 = block.Mark(p, 3), at2 = block.Mark(p, 2);
     EXPECT_EQ(p->InsertText(3, u"xy", 7), 5);
     EXPECT_EQ(p->Text(), u"abcxydef");
     const uint32_t marked = 5 | kCharWordChecked | kCharWordWrong;
-    const std::vector<uint32_t> expected{marked, marked, 5, 7, 7, 5, 5, marked};
+    const std::vector<uint32_t> expected {marked, marked, 5, 7, 7, 5, 5, marked};
     EXPECT_EQ(p->CharAttr(), expected);
     EXPECT_EQ(block.markers[at3].Pos, 5);
     EXPECT_EQ(block.markers[at2].Pos, 2);
 }
 
-TEST_F(ParagraphEditTest, DeleteCharsMovesMarkersInsideToTheStart) {
+TEST_F(ParagraphEditTest, DeleteCharsMovesMarkersInsideToTheStart)
+{
     TParagraph* p = Par(u"0123456789");
     std::vector<size_t> m;
     for (int32_t pos : {1, 2, 3, 4, 5, 6, 9}) m.push_back(block.Mark(p, pos));
@@ -290,40 +311,43 @@ TEST_F(ParagraphEditTest, DeleteCharsMovesMarkersInsideToTheStart) {
     EXPECT_EQ(p->Text(), u"016789");
     std::vector<int32_t> got;
     for (size_t i : m) got.push_back(block.markers[i].Pos);
-    EXPECT_EQ(got, (std::vector<int32_t>{1, 2, 2, 2, 2, 2, 5}));
+    EXPECT_EQ(got, (std::vector<int32_t> {1, 2, 2, 2, 2, 2, 5}));
     EXPECT_FALSE(p->DeleteChars(6, 1));
     EXPECT_TRUE(p->DeleteChars(4, 100));
     EXPECT_EQ(p->Text(), u"0167");
 }
 
-TEST_F(ParagraphEditTest, AMarkerScanThatFindsNoneClearsTheFlag) {
+TEST_F(ParagraphEditTest, AMarkerScanThatFindsNoneClearsTheFlag)
+{
     TParagraph* p = Par(u"abc");
     p->IncludeState(wpps::CursorMarker);
     p->InsertText(0, u"x", 0);
     EXPECT_FALSE(p->HasOwnState(wpps::CursorMarker));
 }
 
-TEST_F(ParagraphEditTest, DeletionsKeepTheLineRecordsInStep) {
+TEST_F(ParagraphEditTest, DeletionsKeepTheLineRecordsInStep)
+{
     TParagraph* p = Par(u"abcd efgh ijk");
     auto lines = [&] {
         std::vector<std::pair<int32_t, int32_t>> out;
         for (const TWPLineRecord& r : p->Lines) out.push_back({r.Start, r.Length});
         return out;
     };
-    p->Lines = {TWPLineRecord{0, 5, 0, 0, 0, 0}, TWPLineRecord{5, 5, 0, 0, 0, 0}, TWPLineRecord{10, 3, 0, 0, 0, 0}};
+    p->Lines = {TWPLineRecord {0, 5, 0, 0, 0, 0}, TWPLineRecord {5, 5, 0, 0, 0, 0}, TWPLineRecord {10, 3, 0, 0, 0, 0}};
     EXPECT_TRUE(p->DeleteChar(6));
-    EXPECT_EQ(lines(), (std::vector<std::pair<int32_t, int32_t>>{{0, 5}, {5, 4}, {9, 3}}));
+    EXPECT_EQ(lines(), (std::vector<std::pair<int32_t, int32_t>> {{0, 5}, {5, 4}, {9, 3}}));
     // Marked characters: "b", "d" in line 0, "i" starting line 2.
     for (int32_t i : {1, 3, 9}) p->SetCharAttrAt(i, kCharDeleted);
     p->IncludeState(wpps::HasDeleted);
     EXPECT_TRUE(p->DeleteMarkedChars());
     EXPECT_EQ(p->Text(), u"ac egh jk");
-    EXPECT_EQ(lines(), (std::vector<std::pair<int32_t, int32_t>>{{0, 3}, {3, 4}, {7, 2}}));
+    EXPECT_EQ(lines(), (std::vector<std::pair<int32_t, int32_t>> {{0, 3}, {3, 4}, {7, 2}}));
     EXPECT_FALSE(p->HasOwnState(wpps::HasDeleted));
     EXPECT_FALSE(p->DeleteMarkedChars());
 }
 
-TEST_F(ParagraphEditTest, DeletingAnObjectCharacterFreesItOnlyWhenUnused) {
+TEST_F(ParagraphEditTest, DeletingAnObjectCharacterFreesItOnlyWhenUnused)
+{
     TParagraph* p = Par(u"ab");
     p->InsertTextObj(1, std::make_unique<NumberedObj>(4), 0, 1);
     p->SetObjIndex(2, p->GetObjIndex(1));  // "b" refers to the same object
@@ -335,7 +359,8 @@ TEST_F(ParagraphEditTest, DeletingAnObjectCharacterFreesItOnlyWhenUnused) {
     EXPECT_FALSE(p->HasObjects());
 }
 
-TEST_F(ParagraphEditTest, SplitAtStartLeavesProtectionOnTheSecondParagraphOnly) {
+TEST_F(ParagraphEditTest, SplitAtStartLeavesProtectionOnTheSecondParagraphOnly)
+{
     TParagraph* p = Par(u"chroniony");
     p->SetAttr(WPAT::ParProtected, 1);
     p->SetAttr(WPAT::ParKeep, 1);
@@ -350,7 +375,8 @@ TEST_F(ParagraphEditTest, SplitAtStartLeavesProtectionOnTheSecondParagraphOnly) 
     EXPECT_EQ(p->GetOwnAttrDef(WPAT::IndentLeft, 0), 360);
 }
 
-TEST_F(ParagraphEditTest, SplitAtEndKeepsBordersOnlyWhenTheNextParagraphHasThem) {
+TEST_F(ParagraphEditTest, SplitAtEndKeepsBordersOnlyWhenTheNextParagraphHasThem)
+{
     TParagraph* p = Par(u"ramka");
     p->SetAttr(WPAT::BorderFlags, 15);
     EXPECT_FALSE(p->SplitAt(5, false)->HasOwnAttr(WPAT::BorderFlags));
@@ -358,7 +384,8 @@ TEST_F(ParagraphEditTest, SplitAtEndKeepsBordersOnlyWhenTheNextParagraphHasThem)
     EXPECT_EQ(p->SplitAt(5, false)->GetOwnAttrDef(WPAT::BorderFlags, 0), 15);
 }
 
-TEST_F(ParagraphEditTest, SplitAtTheEndStartsTheNextStyle) {
+TEST_F(ParagraphEditTest, SplitAtTheEndStartsTheNextStyle)
+{
     TWPRTFStyleElement* heading = props.ParStyles().AddStyle("Nagłówek", kUsedByAll);
     TWPRTFStyleElement* body = props.ParStyles().AddStyle("Tekst", kUsedByAll);
     TWPRTFStyleElement* plain = props.ParStyles().AddStyle("Zwykły", kUsedByAll);
@@ -375,7 +402,8 @@ TEST_F(ParagraphEditTest, SplitAtTheEndStartsTheNextStyle) {
     EXPECT_EQ(q->SplitAt(9, false)->StyleNumber(), 0);
 }
 
-TEST_F(ParagraphEditTest, SplitMovesObjectsAndTheirCopiesStayApart) {
+TEST_F(ParagraphEditTest, SplitMovesObjectsAndTheirCopiesStayApart)
+{
     TParagraph* p = Par(std::u16string(600, u'x'));
     p->InsertTextObj(10, std::make_unique<NumberedObj>(1), 0, 1);
     p->InsertTextObj(550, std::make_unique<NumberedObj>(2), 0, 1);
@@ -389,7 +417,8 @@ TEST_F(ParagraphEditTest, SplitMovesObjectsAndTheirCopiesStayApart) {
     EXPECT_EQ(NumberedObj::live, 2);
 }
 
-TEST_F(ParagraphEditTest, JoinRefusesTablesAndDifferentStylesWhenAsked) {
+TEST_F(ParagraphEditTest, JoinRefusesTablesAndDifferentStylesWhenAsked)
+{
     TParagraph* p = Par(u"a");
     TParagraph* t = Par(u"");
     t->SetParagraphType(wpptTable);
@@ -405,7 +434,8 @@ TEST_F(ParagraphEditTest, JoinRefusesTablesAndDifferentStylesWhenAsked) {
     EXPECT_EQ(t->Text(), u"b");
 }
 
-TEST_F(ParagraphEditTest, ReplaceTextOfEqualLengthKeepsObjectsAndCacheIndexes) {
+TEST_F(ParagraphEditTest, ReplaceTextOfEqualLengthKeepsObjectsAndCacheIndexes)
+{
     TParagraph* p = Par(u"abc", 3 | kCharWordWrong);
     p->InsertTextObj(1, std::make_unique<NumberedObj>(9), 4 | kCharWordChecked, 1);
     p->ReplaceText(0, 2, "xy");
@@ -418,7 +448,8 @@ TEST_F(ParagraphEditTest, ReplaceTextOfEqualLengthKeepsObjectsAndCacheIndexes) {
     EXPECT_EQ(p->CharAttrAt(2), 3u);
 }
 
-TEST_F(ParagraphEditTest, EditsRecordOneUndoStepEach) {
+TEST_F(ParagraphEditTest, EditsRecordOneUndoStepEach)
+{
     test::UndoSpy spy;
     props.SetUndoOwner(&spy);
     TParagraph* p = Par(u"abcdef");
@@ -447,21 +478,23 @@ TEST_F(ParagraphEditTest, EditsRecordOneUndoStepEach) {
     props.SetUndoOwner(nullptr);
 }
 
-TEST_F(ParagraphEditTest, SetTextAndAssignTextDropCarriageReturnsAndObjects) {
+TEST_F(ParagraphEditTest, SetTextAndAssignTextDropCarriageReturnsAndObjects)
+{
     TParagraph* p = Par(u"ab", 12);
     p->AppendTextObj(std::make_unique<NumberedObj>(1), 12);
     size_t m = block.Mark(p, 3);
     p->SetText(u"x\ry");
     EXPECT_EQ(p->Text(), u"xy");
-    EXPECT_EQ(p->CharAttr(), (std::vector<uint32_t>{12, 12}));
+    EXPECT_EQ(p->CharAttr(), (std::vector<uint32_t> {12, 12}));
     EXPECT_EQ(NumberedObj::live, 0);
     EXPECT_EQ(block.markers[m].Pos, 2);  // no marker beyond the text
     p->AssignText(u"\r\rz", 5);
     EXPECT_EQ(p->Text(), u"z");
-    EXPECT_EQ(p->CharAttr(), (std::vector<uint32_t>{5}));
+    EXPECT_EQ(p->CharAttr(), (std::vector<uint32_t> {5}));
 }
 
-TEST_F(ParagraphEditTest, MoveCharKeepsTheObjectWithinAndAcrossParagraphs) {
+TEST_F(ParagraphEditTest, MoveCharKeepsTheObjectWithinAndAcrossParagraphs)
+{
     TParagraph* p = Par(u"abc");
     TParagraph* q = Par(u"12");
     p->InsertTextObj(0, std::make_unique<NumberedObj>(3), 6, 1);
@@ -470,18 +503,25 @@ TEST_F(ParagraphEditTest, MoveCharKeepsTheObjectWithinAndAcrossParagraphs) {
     EXPECT_EQ(ObjNumberAt(*p, 3), 3);
     p->MoveChar(3, *q, 1);
     EXPECT_EQ(p->Text(), u"abc");
-    EXPECT_EQ(q->Text(), u"1\x01" u"2");
+    EXPECT_EQ(q->Text(),
+              u"1\x01"
+              u"2");
     EXPECT_EQ(ObjNumberAt(*q, 1), 3);
     EXPECT_EQ(q->CharAttrAt(1), 6u);
     EXPECT_EQ(NumberedObj::live, 1);
     EXPECT_EQ(p->InsertCharsFrom(1, *q, 10), 4);
-    EXPECT_EQ(p->Text(), u"a1\x01" u"2bc");
+    EXPECT_EQ(p->Text(),
+              u"a1\x01"
+              u"2bc");
     EXPECT_EQ(NumberedObj::live, 2);
     EXPECT_EQ(p->InsertCharsFrom(0, *p, 2), 2);
-    EXPECT_EQ(p->Text(), u"a1a1\x01" u"2bc");
+    EXPECT_EQ(p->Text(),
+              u"a1a1\x01"
+              u"2bc");
 }
 
-TEST_F(ParagraphEditTest, CopiesCloneTextObjectsAndChildren) {
+TEST_F(ParagraphEditTest, CopiesCloneTextObjectsAndChildren)
+{
     TParagraph* p = Par(u"abc", 2);
     p->AppendTextObj(std::make_unique<NumberedObj>(5), 2);
     p->AppendChild(new TParagraph(&block, &props))->AppendText(u"child", 0);
@@ -500,7 +540,8 @@ TEST_F(ParagraphEditTest, CopiesCloneTextObjectsAndChildren) {
     EXPECT_EQ(NumberedObj::live, 2);
 }
 
-TEST_F(ParagraphEditTest, CopyToAnotherDocumentCarriesLooksAndTheStyle) {
+TEST_F(ParagraphEditTest, CopyToAnotherDocumentCarriesLooksAndTheStyle)
+{
     TWPRTFStyleElement* quote = props.ParStyles().AddStyle("Cytat", kUsedByAll);
     quote->TextStyle().SetAttr(WPAT::IndentLeft, 567);
     TWPCharAttrRecord look;
@@ -536,7 +577,8 @@ TEST_F(ParagraphEditTest, CopyToAnotherDocumentCarriesLooksAndTheStyle) {
     copy->Check();
 }
 
-TEST_F(ParagraphEditTest, MoveDownAndUpSwapSiblings) {
+TEST_F(ParagraphEditTest, MoveDownAndUpSwapSiblings)
+{
     TParagraph* a = Par(u"a");
     TParagraph* b = Par(u"b");
     a->MoveDown();
@@ -547,12 +589,13 @@ TEST_F(ParagraphEditTest, MoveDownAndUpSwapSiblings) {
     a->Check();
 }
 
-TEST_F(ParagraphEditTest, ClearCharAttributesKeepsOnlyTheFlagBits) {
+TEST_F(ParagraphEditTest, ClearCharAttributesKeepsOnlyTheFlagBits)
+{
     TParagraph* p = Par(u"ab", 7 | kCharWordChecked);
     p->MarkAttr = 7;
     p->SetAttr(WPAT::CharFontSize, 1200);
     p->ClearCharAttributes(true);
-    EXPECT_EQ(p->CharAttr(), (std::vector<uint32_t>{kCharWordChecked, kCharWordChecked}));
+    EXPECT_EQ(p->CharAttr(), (std::vector<uint32_t> {kCharWordChecked, kCharWordChecked}));
     EXPECT_EQ(p->MarkAttr, 0u);
     EXPECT_FALSE(p->HasOwnAttr(WPAT::CharFontSize));
 }

@@ -13,7 +13,8 @@ class ParagraphLinesTest : public ::testing::Test {
 protected:
     // A paragraph laid out in lines of the given lengths; every character is 30 wide and
     // the first of each line stands at shift.
-    TParagraph* Laid(std::u16string_view text, std::initializer_list<int32_t> lengths, int32_t shift = 0) {
+    TParagraph* Laid(std::u16string_view text, std::initializer_list<int32_t> lengths, int32_t shift = 0)
+    {
         TParagraph* p = block.Add();
         p->AppendText(text, 0);
         p->EnsureLayoutArray();
@@ -35,17 +36,19 @@ protected:
     // A block whose document may have the option that lets frames raise the height.
     struct Block : test::TestBlock {
         using TestBlock::TestBlock;
-        bool HasFormatOptionEx(TWPFormatOptionEx option) const override {
+        bool HasFormatOptionEx(TWPFormatOptionEx option) const override
+        {
             return option == wpfKeepNUsesParImages && keepNUsesParImages;
         }
         bool keepNUsesParImages = false;
     };
 
     TWPRTFProps props;
-    Block block{&props};
+    Block block {&props};
 };
 
-TEST_F(ParagraphLinesTest, LineBoundsAndTheLineOfAPosition) {
+TEST_F(ParagraphLinesTest, LineBoundsAndTheLineOfAPosition)
+{
     TParagraph* p = Laid(u"abcd efgh ij", {5, 5, 2});
     EXPECT_EQ(p->LineCount(), 3);
     EXPECT_EQ(p->LineStart(1), 5);
@@ -66,13 +69,15 @@ TEST_F(ParagraphLinesTest, LineBoundsAndTheLineOfAPosition) {
     EXPECT_EQ(p->LineStart(1), 0);
 }
 
-TEST_F(ParagraphLinesTest, AFinalLineFeedStartsTheLastLineAfterIt) {
+TEST_F(ParagraphLinesTest, AFinalLineFeedStartsTheLastLineAfterIt)
+{
     TParagraph* p = Laid(u"ab\n", {2, 1});
     EXPECT_EQ(p->LineStart(1), 3);
     EXPECT_EQ(p->LineOfPos(2, false), 0);
 }
 
-TEST_F(ParagraphLinesTest, XOfAPositionSumsTheDistances) {
+TEST_F(ParagraphLinesTest, XOfAPositionSumsTheDistances)
+{
     TParagraph* p = Laid(u"abcdef", {3, 3}, 100);
     p->SetAttr(WPAT::Alignment, 1);
     EXPECT_EQ(p->XFromPos(0, 0), 100);  // the alignment shift of the first character
@@ -80,12 +85,13 @@ TEST_F(ParagraphLinesTest, XOfAPositionSumsTheDistances) {
     EXPECT_EQ(p->XFromPos(0, 3), 190);  // end of the line: after the last character
     EXPECT_EQ(p->XFromPos(1, 1), 130);
     EXPECT_EQ(p->XFromPos(9, 1), 130);  // clipped to the last line
-    EXPECT_EQ(p->XFromPos(0, 9), 0);    // beyond the layout records
+    EXPECT_EQ(p->XFromPos(0, 9), 0);  // beyond the layout records
     p->SetCharXOffset(1, 400, false);
     EXPECT_EQ(p->XFromPos(0, 1), 400);
 }
 
-TEST_F(ParagraphLinesTest, PositionUnderAnX) {
+TEST_F(ParagraphLinesTest, PositionUnderAnX)
+{
     TParagraph* p = Laid(u"abcdef", {6}, 100);
     bool on = false;
     EXPECT_EQ(p->PosFromX(0, 125, on), 1);
@@ -103,7 +109,8 @@ TEST_F(ParagraphLinesTest, PositionUnderAnX) {
     EXPECT_EQ(p->PosFromX(0, 155, on), 0);
 }
 
-TEST_F(ParagraphLinesTest, RightToLeftOffsetsFindTheCharacter) {
+TEST_F(ParagraphLinesTest, RightToLeftOffsetsFindTheCharacter)
+{
     TParagraph* p = Laid(u"\u05D0\u05D1\u05D2", {3});
     p->IncludeState(wpps::RightToLeft);
     p->SetCharXOffset(0, 300, true);
@@ -119,7 +126,8 @@ TEST_F(ParagraphLinesTest, RightToLeftOffsetsFindTheCharacter) {
     EXPECT_FALSE(p->GetCharXOffset(2, x, h, w));
 }
 
-TEST_F(ParagraphLinesTest, HeightsOfParagraphsTablesAndRows) {
+TEST_F(ParagraphLinesTest, HeightsOfParagraphsTablesAndRows)
+{
     TParagraph* p = Laid(u"abcdef", {3, 3});
     EXPECT_EQ(p->CalcHeight(), 400);
     EXPECT_EQ(p->GetMaxCharExtent(), 100);
@@ -133,12 +141,13 @@ TEST_F(ParagraphLinesTest, HeightsOfParagraphsTablesAndRows) {
     low->Lines[0].Height = 300;
     high->Lines.resize(1);
     high->Lines[0].Height = 100;
-    high->AppendChild(nullptr)->Lines.assign(3, TWPLineRecord{0, 0, 0, 0, 150, 0});
+    high->AppendChild(nullptr)->Lines.assign(3, TWPLineRecord {0, 0, 0, 0, 150, 0});
     EXPECT_EQ(row->CalcHeight(), 550);
     EXPECT_EQ(table->CalcHeight(), 550);
 }
 
-TEST_F(ParagraphLinesTest, FramesRelativeToTheParagraphAddToItsHeight) {
+TEST_F(ParagraphLinesTest, FramesRelativeToTheParagraphAddToItsHeight)
+{
     TParagraph* p = Laid(u"ab", {2});  // 200 high
     auto frame = [&](int32_t relY, int32_t height, uint8_t wrap) {
         auto o = std::make_unique<TWPTextObj>();
@@ -156,7 +165,8 @@ TEST_F(ParagraphLinesTest, FramesRelativeToTheParagraphAddToItsHeight) {
     EXPECT_EQ(p->CalcHeight(), 480);
 }
 
-TEST_F(ParagraphLinesTest, SteppingThroughCharactersAcrossParagraphs) {
+TEST_F(ParagraphLinesTest, SteppingThroughCharactersAcrossParagraphs)
+{
     TParagraph* a = Laid(u"ab", {2});
     block.Add();  // empty: skipped
     TParagraph* c = Laid(u"c", {1});
@@ -176,7 +186,8 @@ TEST_F(ParagraphLinesTest, SteppingThroughCharactersAcrossParagraphs) {
     EXPECT_EQ(pos, 1);
 }
 
-TEST_F(ParagraphLinesTest, RightToLeftTest) {
+TEST_F(ParagraphLinesTest, RightToLeftTest)
+{
     TParagraph* p = block.Add();
     p->AppendText(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD ala ma, kota 12", 0);
     struct Case {
@@ -184,12 +195,12 @@ TEST_F(ParagraphLinesTest, RightToLeftTest) {
         bool def;
         bool rtl;
     } cases[] = {
-        {0, false, true},    // Hebrew letter
-        {4, false, true},    // space between Hebrew words
+        {0, false, true},  // Hebrew letter
+        {4, false, true},  // space between Hebrew words
         {13, false, false},  // space between Latin words
         {15, false, false},  // Latin letter
-        {16, true, false},   // comma after Latin text
-        {99, true, true},    // outside: the default
+        {16, true, false},  // comma after Latin text
+        {99, true, true},  // outside: the default
         {99, false, false},
     };
     for (const Case& c : cases) EXPECT_EQ(p->IsRTLAt(c.pos, c.def), c.rtl) << c.pos;

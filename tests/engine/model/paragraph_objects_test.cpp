@@ -10,7 +10,8 @@
 namespace ov {
 namespace {
 
-constexpr uint16_t Set(std::initializer_list<int> kinds) {
+constexpr uint16_t Set(std::initializer_list<int> kinds)
+{
     uint16_t set = 0;
     for (int k : kinds) set = uint16_t(set | (1u << k));
     return set;
@@ -19,7 +20,8 @@ constexpr uint16_t Set(std::initializer_list<int> kinds) {
 class ParagraphObjectsTest : public ::testing::Test {
 protected:
     // Text in which "@" stands for an object of the next kind in kinds.
-    TParagraph* Make(std::u16string_view text, std::initializer_list<uint8_t> kinds) {
+    TParagraph* Make(std::u16string_view text, std::initializer_list<uint8_t> kinds)
+    {
         TParagraph* par = block.Add();
         auto kind = kinds.begin();
         for (char16_t c : text) {
@@ -35,10 +37,11 @@ protected:
     }
 
     TWPRTFProps props;
-    test::TestBlock block{&props};
+    test::TestBlock block {&props};
 };
 
-TEST_F(ParagraphObjectsTest, EmptyTextAllowsObjectsOfTheGivenKinds) {
+TEST_F(ParagraphObjectsTest, EmptyTextAllowsObjectsOfTheGivenKinds)
+{
     struct Case {
         const char16_t* text;
         std::initializer_list<uint8_t> kinds;
@@ -64,7 +67,8 @@ TEST_F(ParagraphObjectsTest, EmptyTextAllowsObjectsOfTheGivenKinds) {
     }
 }
 
-TEST_F(ParagraphObjectsTest, VisibleContentThroughObjectsOutsideTheSet) {
+TEST_F(ParagraphObjectsTest, VisibleContentThroughObjectsOutsideTheSet)
+{
     TParagraph* marks = Make(u" @ @", {wpobjBookmark, wpobjHyperlink});
     EXPECT_FALSE(marks->HasVisibleContent(Set({wpobjBookmark, wpobjHyperlink}), false));
     EXPECT_TRUE(marks->HasVisibleContent(Set({wpobjBookmark}), false));
@@ -77,7 +81,8 @@ TEST_F(ParagraphObjectsTest, VisibleContentThroughObjectsOutsideTheSet) {
     EXPECT_FALSE(parent->HasVisibleContent(0, true));
 }
 
-TEST_F(ParagraphObjectsTest, HasObjectsOfKinds) {
+TEST_F(ParagraphObjectsTest, HasObjectsOfKinds)
+{
     TParagraph* par = Make(u"a@b@", {wpobjFootnote, wpobjImage});
     EXPECT_TRUE(par->HasObjects());
     EXPECT_TRUE(par->HasObjects(Set({wpobjImage})));

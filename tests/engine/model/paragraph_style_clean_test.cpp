@@ -13,23 +13,26 @@ namespace {
 class ParagraphStyleCleanTest : public ::testing::Test {
 protected:
     // The word of a look with the given attributes (id, value pairs).
-    uint32_t Word(std::initializer_list<std::pair<int32_t, uint16_t>> values) {
+    uint32_t Word(std::initializer_list<std::pair<int32_t, uint16_t>> values)
+    {
         TWPCharAttrRecord r;
         for (auto [id, v] : values) r.Set(id, v);
         return uint32_t(props.AttrCache().AddRecord(r));
     }
-    TWPCharAttrRecord Record(uint32_t word) {
+    TWPCharAttrRecord Record(uint32_t word)
+    {
         TWPCharAttrRecord r;
         props.AttrCache().GetRecord(word, r);
         return r;
     }
 
     TWPRTFProps props;
-    test::TestCollection collection{props};
+    test::TestCollection collection {props};
     TWPRTFStyleElement* style = props.ParStyles().AddStyle("Cytat", kUsedByAll);
 };
 
-TEST_F(ParagraphStyleCleanTest, RemovesWhatTheStyleDefinesOrOnlyEqualValues) {
+TEST_F(ParagraphStyleCleanTest, RemovesWhatTheStyleDefinesOrOnlyEqualValues)
+{
     TWPTextStyle& s = style->TextStyle();
     s.SetAttr(WPAT::CharFontSize, 1200);
     s.SetAttr(WPAT::CharColor, 4);
@@ -37,14 +40,15 @@ TEST_F(ParagraphStyleCleanTest, RemovesWhatTheStyleDefinesOrOnlyEqualValues) {
     TParagraph* p = collection.block.Add();
     uint32_t same = Word({{WPAT::CharFontSize, 1200}, {WPAT::CharColor, 5}, {WPAT::CharFont, 2}});
     p->AppendText(u"ab", same | kCharWordChecked);
-    p->AppendText(u"c", Word({{WPAT::CharStyleMask, StyleBit(afsItalic) | StyleBit(afsBold)},
-                              {WPAT::CharStyleON, StyleBit(afsItalic) | StyleBit(afsBold)}}));
+    p->AppendText(u"c",
+                  Word({{WPAT::CharStyleMask, StyleBit(afsItalic) | StyleBit(afsBold)},
+                        {WPAT::CharStyleON, StyleBit(afsItalic) | StyleBit(afsBold)}}));
 
     p->RemoveStyleCharAttrs(&s, true, nullptr);
     TWPCharAttrRecord a = Record(p->CharAttrAt(0));
     EXPECT_FALSE(a.Has(WPAT::CharFontSize));  // equal: removed
-    EXPECT_EQ(a.Value(WPAT::CharColor), 5);   // differs: kept
-    EXPECT_EQ(a.Value(WPAT::CharFont), 2);    // not in the style
+    EXPECT_EQ(a.Value(WPAT::CharColor), 5);  // differs: kept
+    EXPECT_EQ(a.Value(WPAT::CharFont), 2);  // not in the style
     EXPECT_EQ(p->CharAttrAt(0) & kCharFlagMask, kCharWordChecked);
     EXPECT_EQ(p->CharAttrAt(0), p->CharAttrAt(1));
     TWPCharAttrRecord c = Record(p->CharAttrAt(2));
@@ -60,7 +64,8 @@ TEST_F(ParagraphStyleCleanTest, RemovesWhatTheStyleDefinesOrOnlyEqualValues) {
     EXPECT_EQ(Record(p->CharAttrAt(0)).Value(WPAT::CharFont), 2);
 }
 
-TEST_F(ParagraphStyleCleanTest, ABackgroundRemovedFromCharactersWithoutOneBecomesWhite) {
+TEST_F(ParagraphStyleCleanTest, ABackgroundRemovedFromCharactersWithoutOneBecomesWhite)
+{
     style->TextStyle().SetAttr(WPAT::CharBGColor, 6);
     TParagraph* p = collection.block.Add();
     p->AppendText(u"x", Word({{WPAT::CharBGColor, 6}}));
@@ -72,7 +77,8 @@ TEST_F(ParagraphStyleCleanTest, ABackgroundRemovedFromCharactersWithoutOneBecome
     EXPECT_EQ(props.GetColor(y.Value(WPAT::CharBGColor)), 0xFFFFFFu);  // a palette entry, not RGB
 }
 
-TEST_F(ParagraphStyleCleanTest, EditingAStyleCleansTheCharactersOfItsParagraphs) {
+TEST_F(ParagraphStyleCleanTest, EditingAStyleCleansTheCharactersOfItsParagraphs)
+{
     style->TextStyle().SetAttr(WPAT::CharFontSize, 1400);
     TParagraph* user = collection.block.Add();
     TParagraph* other = collection.block.Add();
@@ -85,7 +91,8 @@ TEST_F(ParagraphStyleCleanTest, EditingAStyleCleansTheCharactersOfItsParagraphs)
     EXPECT_EQ(other->CharAttrAt(0), big);
 }
 
-TEST_F(ParagraphStyleCleanTest, ApplyingAStyleDropsTheOldStylesEqualAttributes) {
+TEST_F(ParagraphStyleCleanTest, ApplyingAStyleDropsTheOldStylesEqualAttributes)
+{
     TWPRTFStyleElement* next = props.ParStyles().AddStyle("Zwykły", kUsedByAll);
     style->TextStyle().SetAttr(WPAT::CharColor, 3);
     next->TextStyle().SetAttr(WPAT::CharFontSize, 900);

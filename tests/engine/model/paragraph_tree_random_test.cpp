@@ -12,7 +12,8 @@ namespace ov {
 namespace {
 
 // Every node in tree order with its depth: equal signatures mean an unchanged structure.
-std::vector<std::pair<TParagraph*, int>> Signature(TParagraph* first) {
+std::vector<std::pair<TParagraph*, int>> Signature(TParagraph* first)
+{
     std::vector<std::pair<TParagraph*, int>> sig;
     for (TParagraph* p = first; p; p = p->NextInTree()) {
         int depth = 0;
@@ -22,13 +23,15 @@ std::vector<std::pair<TParagraph*, int>> Signature(TParagraph* first) {
     return sig;
 }
 
-std::vector<TParagraph*> AllInTree(TParagraph* first) {
+std::vector<TParagraph*> AllInTree(TParagraph* first)
+{
     std::vector<TParagraph*> all;
     for (TParagraph* p = first; p; p = p->NextInTree()) all.push_back(p);
     return all;
 }
 
-TEST(ParagraphTreeRandom, InvariantsHoldAfterEveryOperation) {
+TEST(ParagraphTreeRandom, InvariantsHoldAfterEveryOperation)
+{
     for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
         TWPRTFProps props;
         test::TestBlock block(&props);
@@ -43,12 +46,24 @@ TEST(ParagraphTreeRandom, InvariantsHoldAfterEveryOperation) {
             auto before = Signature(block.FirstPar());
             try {
                 switch (rng() % 7) {
-                case 0: a->InsertNextPar(new TParagraph(&block, &props)); break;
-                case 1: a->AppendChild(nullptr); break;
-                case 2: a->InsertNextPar(b); break;
-                case 3: a->InsertPrevPar(b); break;
-                case 4: a->AppendChild(b); break;
-                case 5: a->InsertFirstChild(b); break;
+                case 0:
+                    a->InsertNextPar(new TParagraph(&block, &props));
+                    break;
+                case 1:
+                    a->AppendChild(nullptr);
+                    break;
+                case 2:
+                    a->InsertNextPar(b);
+                    break;
+                case 3:
+                    a->InsertPrevPar(b);
+                    break;
+                case 4:
+                    a->AppendChild(b);
+                    break;
+                case 5:
+                    a->InsertFirstChild(b);
+                    break;
                 case 6:
                     if (a->Parent() || a->Next() || a->Prev()) a->DeleteParagraph();  // keep one node
                     break;

@@ -13,31 +13,36 @@ namespace {
 class ParagraphTreeTest : public ::testing::Test {
 protected:
     // Text of every paragraph in tree order, each followed by "|".
-    std::string Walk() const {
+    std::string Walk() const
+    {
         std::string out;
         for (TParagraph* p = block.FirstPar(); p; p = p->NextInTree()) out += Utf(p) + "|";
         return out;
     }
     static std::string Utf(const TParagraph* p) { return std::string(p->Text().begin(), p->Text().end()); }
-    TParagraph* Par(const char* text) {
+    TParagraph* Par(const char* text)
+    {
         TParagraph* p = block.Add();
         p->AppendText(std::u16string(text, text + strlen(text)), 0);
         return p;
     }
-    TParagraph* Loose(const char* text) {
+    TParagraph* Loose(const char* text)
+    {
         auto* p = new TParagraph(&block, &props);
         p->AppendText(std::u16string(text, text + strlen(text)), 0);
         return p;
     }
-    void CheckAll() {
+    void CheckAll()
+    {
         for (TParagraph* p = block.FirstPar(); p; p = p->Next()) p->Check();
     }
 
     TWPRTFProps props;
-    test::TestBlock block{&props};
+    test::TestBlock block {&props};
 };
 
-TEST_F(ParagraphTreeTest, InsertMoveDelete) {
+TEST_F(ParagraphTreeTest, InsertMoveDelete)
+{
     TParagraph* a = Par("a");
     TParagraph* c = Par("c");
     a->InsertNextPar(Loose("b"));
@@ -67,7 +72,8 @@ TEST_F(ParagraphTreeTest, InsertMoveDelete) {
     CheckAll();
 }
 
-TEST_F(ParagraphTreeTest, InsertPrevParBeforeTheFirstMovesTheBlockStart) {
+TEST_F(ParagraphTreeTest, InsertPrevParBeforeTheFirstMovesTheBlockStart)
+{
     TParagraph* a = Par("a");
     TParagraph* z = a->InsertPrevPar(Loose("z"));
     EXPECT_EQ(block.FirstPar(), z);
@@ -75,7 +81,8 @@ TEST_F(ParagraphTreeTest, InsertPrevParBeforeTheFirstMovesTheBlockStart) {
     CheckAll();
 }
 
-TEST_F(ParagraphTreeTest, DetachedChainsAreInsertedWhole) {
+TEST_F(ParagraphTreeTest, DetachedChainsAreInsertedWhole)
+{
     TParagraph* a = Par("a");
     Par("d");
     TParagraph* chain = Loose("b");
@@ -92,7 +99,8 @@ TEST_F(ParagraphTreeTest, DetachedChainsAreInsertedWhole) {
     delete holder;
 }
 
-TEST_F(ParagraphTreeTest, InsertionFaultsAreRefusedAndChangeNothing) {
+TEST_F(ParagraphTreeTest, InsertionFaultsAreRefusedAndChangeNothing)
+{
     TParagraph* a = Par("a");
     TParagraph* child = a->AppendChild(Loose("child"));
     TParagraph* grandchild = child->AppendChild(Loose("grand"));
@@ -128,7 +136,8 @@ TEST_F(ParagraphTreeTest, InsertionFaultsAreRefusedAndChangeNothing) {
     }
 }
 
-TEST_F(ParagraphTreeTest, WalksAndPositions) {
+TEST_F(ParagraphTreeTest, WalksAndPositions)
+{
     TParagraph* a = Par("a");
     TParagraph* table = Par("");
     table->SetHTMLTagName("table");
@@ -167,7 +176,8 @@ TEST_F(ParagraphTreeTest, WalksAndPositions) {
     CheckAll();
 }
 
-TEST_F(ParagraphTreeTest, InsertParChainIntoACellReplacesItsEmptyParagraph) {
+TEST_F(ParagraphTreeTest, InsertParChainIntoACellReplacesItsEmptyParagraph)
+{
     TParagraph* cell = Par("");
     cell->SetHTMLTagName("td");
     cell->AppendChild(nullptr);
@@ -182,7 +192,8 @@ TEST_F(ParagraphTreeTest, InsertParChainIntoACellReplacesItsEmptyParagraph) {
     CheckAll();
 }
 
-TEST_F(ParagraphTreeTest, StatesAndTheirSubtrees) {
+TEST_F(ParagraphTreeTest, StatesAndTheirSubtrees)
+{
     TParagraph* a = Par("a");
     TParagraph* child = a->AppendChild(Loose("c"));
     a->ExcludeState(wpps::NeedsReformat);
@@ -203,7 +214,8 @@ TEST_F(ParagraphTreeTest, StatesAndTheirSubtrees) {
     EXPECT_TRUE(a->HasOwnState(wpps::NeedsReformat));
 }
 
-TEST_F(ParagraphTreeTest, InheritanceExceptions) {
+TEST_F(ParagraphTreeTest, InheritanceExceptions)
+{
     TParagraph* table = Par("");
     table->SetHTMLTagName("table");
     TParagraph* row = table->AppendChild(nullptr);
@@ -219,8 +231,12 @@ TEST_F(ParagraphTreeTest, InheritanceExceptions) {
         int32_t id;
         int32_t expected;
     };
-    for (Case c : {Case{cell, WPAT::IndentLeft, -1}, {cell, WPAT::CharFontSize, 1200}, {cell, WPAT::Alignment, -1},
-                   {text, WPAT::CharFontSize, 1200}, {text, WPAT::Alignment, -1}, {text, WPAT::IndentLeft, -1}})
+    for (Case c : {Case {cell, WPAT::IndentLeft, -1},
+                   {cell, WPAT::CharFontSize, 1200},
+                   {cell, WPAT::Alignment, -1},
+                   {text, WPAT::CharFontSize, 1200},
+                   {text, WPAT::Alignment, -1},
+                   {text, WPAT::IndentLeft, -1}})
         EXPECT_EQ(c.par->GetAttrDef(c.id, -1), c.expected) << c.id;
     cell->SetAttr(WPAT::IndentLeft, 100);
     EXPECT_EQ(cell->GetAttrDef(WPAT::IndentLeft, -1), 100);
@@ -242,7 +258,8 @@ TEST_F(ParagraphTreeTest, InheritanceExceptions) {
     EXPECT_EQ(inner->GetAttrDef(WPAT::ShadingType, -1), -1);
 }
 
-TEST_F(ParagraphTreeTest, BlockDefaultStyleAnswersLast) {
+TEST_F(ParagraphTreeTest, BlockDefaultStyleAnswersLast)
+{
     TWPRTFStyleElement* normal = props.ParStyles().AddStyle("Normalny", kUsedByAll);
     normal->TextStyle().SetAttr(WPAT::SpaceAfter, 120);
     block.defaultStyle = normal->ID();
@@ -253,7 +270,8 @@ TEST_F(ParagraphTreeTest, BlockDefaultStyleAnswersLast) {
     EXPECT_EQ(p->GetAttrDef(WPAT::SpaceAfter, 0), 0);
 }
 
-TEST_F(ParagraphTreeTest, DeepNestingInheritsAndFreesWithoutRecursion) {
+TEST_F(ParagraphTreeTest, DeepNestingInheritsAndFreesWithoutRecursion)
+{
     TParagraph* top = Par("top");
     top->SetAttr(WPAT::CharFontSize, 1300);
     TParagraph* p = top;
@@ -267,7 +285,8 @@ TEST_F(ParagraphTreeTest, DeepNestingInheritsAndFreesWithoutRecursion) {
     EXPECT_EQ(block.FirstPar(), nullptr);
 }
 
-TEST_F(ParagraphTreeTest, SetOrDeleteKeepsAnExplicitZeroAgainstTheParent) {
+TEST_F(ParagraphTreeTest, SetOrDeleteKeepsAnExplicitZeroAgainstTheParent)
+{
     TParagraph* a = Par("a");
     TParagraph* child = a->AppendChild(Loose("c"));
     a->SetAttr(WPAT::SpaceBefore, 100);
@@ -277,12 +296,13 @@ TEST_F(ParagraphTreeTest, SetOrDeleteKeepsAnExplicitZeroAgainstTheParent) {
     EXPECT_FALSE(child->HasOwnAttr(WPAT::SpaceAfter));
 }
 
-TEST_F(ParagraphTreeTest, TextQueries) {
+TEST_F(ParagraphTreeTest, TextQueries)
+{
     TParagraph* p = Par("ab 1,5 x,y -2!");
     EXPECT_EQ(p->GetCharCode(p->CharCount()), 13);
     EXPECT_EQ(p->GetCharCode(p->CharCount() + 1), 0);
     EXPECT_EQ(p->GetCharCode(-1), 0);
-    EXPECT_TRUE(p->IsNumberAt(4));   // comma between digits
+    EXPECT_TRUE(p->IsNumberAt(4));  // comma between digits
     EXPECT_FALSE(p->IsNumberAt(8));  // comma after a letter
     EXPECT_TRUE(p->IsNumberAt(11));  // minus before a digit
     EXPECT_TRUE(p->IsSpaceAt(2));
@@ -312,8 +332,10 @@ TEST_F(ParagraphTreeTest, TextQueries) {
     EXPECT_EQ(t, u"top\r\none\r\ntwo");
 }
 
-TEST_F(ParagraphTreeTest, ObjectsInPlainText) {
-    TParagraph* p = Par("a\x01" "b");
+TEST_F(ParagraphTreeTest, ObjectsInPlainText)
+{
+    TParagraph* p = Par("a\x01"
+                        "b");
     p->SetObjIndex(1, 1);
     std::u16string t;
     p->GetPlainText(false, false, t);
@@ -326,7 +348,8 @@ TEST_F(ParagraphTreeTest, ObjectsInPlainText) {
     EXPECT_EQ(p->GetObjIndex(7), 0);
 }
 
-TEST_F(ParagraphTreeTest, AttributeWordForTyping) {
+TEST_F(ParagraphTreeTest, AttributeWordForTyping)
+{
     TParagraph* first = Par("ab cd");
     TParagraph* empty1 = Par("");
     TParagraph* empty2 = Par("");
@@ -340,13 +363,13 @@ TEST_F(ParagraphTreeTest, AttributeWordForTyping) {
         bool protectFirstTwo;
         uint32_t word;
     };
-    for (Case c : {Case{first, 2, false, 11},   // a blank after a letter takes the letter's word
-                   Case{first, 3, false, 13},   // a letter after a blank keeps its own
-                   Case{first, 99, false, 14},  // clipped to the last character
-                   Case{first, 0, true, 11},    // stepped over to the blank, which takes the word before it
-                   Case{last, 0, true, 14},     // protected at 0: the end of the previous text
-                   Case{empty2, 0, false, 14},  // empty: passed back over empty paragraphs
-                   Case{empty1, 0, false, 14}}) {
+    for (Case c : {Case {first, 2, false, 11},  // a blank after a letter takes the letter's word
+                   Case {first, 3, false, 13},  // a letter after a blank keeps its own
+                   Case {first, 99, false, 14},  // clipped to the last character
+                   Case {first, 0, true, 11},  // stepped over to the blank, which takes the word before it
+                   Case {last, 0, true, 14},  // protected at 0: the end of the previous text
+                   Case {empty2, 0, false, 14},  // empty: passed back over empty paragraphs
+                   Case {empty1, 0, false, 14}}) {
         TWPCharWordTest test = nullptr;
         if (c.protectFirstTwo) test = [](TParagraph&, int32_t pos, bool) { return pos < 2; };
         if (c.par == last && c.protectFirstTwo) test = [](TParagraph&, int32_t, bool) { return true; };
@@ -359,7 +382,8 @@ TEST_F(ParagraphTreeTest, AttributeWordForTyping) {
     EXPECT_EQ(empty1->GetCharAttrIndexAt(0), 0u);  // next of the earliest empty one is empty
 }
 
-TEST_F(ParagraphTreeTest, ParagraphObjectsAndTheirClones) {
+TEST_F(ParagraphTreeTest, ParagraphObjectsAndTheirClones)
+{
     class Band : public TCustomParagraphObj {
     public:
         using TCustomParagraphObj::TCustomParagraphObj;
@@ -368,7 +392,10 @@ TEST_F(ParagraphTreeTest, ParagraphObjectsAndTheirClones) {
         std::string state;
 
     protected:
-        std::unique_ptr<TCustomParagraphObj> CreateSame(int32_t id) const override { return std::make_unique<Band>(id); }
+        std::unique_ptr<TCustomParagraphObj> CreateSame(int32_t id) const override
+        {
+            return std::make_unique<Band>(id);
+        }
     };
     TParagraph* p = Par("p");
     auto band = std::make_unique<Band>(101);

@@ -17,16 +17,15 @@ constexpr uint16_t kItalic = 1u << afsItalic;
 
 // The opening of a poem published in 1834 (in the public domain).
 const char* const kTitle = "Pan Tadeusz, czyli ostatni zajazd na Litwie";
-const char* const kBody1 =
-    "Litwo! Ojczyzno moja! ty jesteś jak zdrowie: Ile cię trzeba cenić, ten tylko się dowie, "
-    "Kto cię stracił. Dziś piękność twą w całej ozdobie Widzę i opisuję, bo tęsknię po tobie.";
+const char* const kBody1 = "Litwo! Ojczyzno moja! ty jesteś jak zdrowie: Ile cię trzeba cenić, ten tylko się dowie, "
+                           "Kto cię stracił. Dziś piękność twą w całej ozdobie Widzę i opisuję, bo tęsknię po tobie.";
 const char* const kQuote =
     "Panno święta, co Jasnej bronisz Częstochowy I w Ostrej świecisz Bramie! Ty, co gród zamkowy "
     "Nowogródzki ochraniasz z jego wiernym ludem!";
-const char* const kBody2 =
-    "Tymczasem przenoś moją duszę utęsknioną Do tych pagórków leśnych, do tych łąk zielonych, "
-    "Szeroko nad błękitnym Niemnem rozciągnionych.";
-const char* const kPlain = "Śród takich pól przed laty, nad brzegiem ruczaju, Na pagórku niewielkim, we brzozowym gaju.";
+const char* const kBody2 = "Tymczasem przenoś moją duszę utęsknioną Do tych pagórków leśnych, do tych łąk zielonych, "
+                           "Szeroko nad błękitnym Niemnem rozciągnionych.";
+const char* const kPlain =
+    "Śród takich pól przed laty, nad brzegiem ruczaju, Na pagórku niewielkim, we brzozowym gaju.";
 
 // What one paragraph must show.
 struct ParagraphExpectation {
@@ -47,7 +46,8 @@ struct CharRun {
 
 class PolishDocumentTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TWPRTFStyleElement* title = styles.AddStyle("Tytuł", kUsedByAll);
         title->TextStyle().SetFontName("Georgia");
         title->TextStyle().SetAttr(WPAT::CharFontSize, 1800);
@@ -68,10 +68,11 @@ protected:
 
     TWPRTFProps props;
     TWPRTFStyleCollection& styles = props.ParStyles();
-    test::TestCollection collection{props};
+    test::TestCollection collection {props};
 };
 
-TEST_F(PolishDocumentTest, EveryParagraphAndCharacterInheritsWhatItShould) {
+TEST_F(PolishDocumentTest, EveryParagraphAndCharacterInheritsWhatItShould)
+{
     const std::vector<ParagraphExpectation> paragraphs = {
         {kTitle, "Tytuł", 1, 0, 0, 240, "Georgia", 1800, true, false},
         {kBody1, "Treść główna", 0, 0, 360, 120, "Times New Roman", 1200, false, false},
@@ -90,8 +91,8 @@ TEST_F(PolishDocumentTest, EveryParagraphAndCharacterInheritsWhatItShould) {
     underlined.Set(WPAT::UnderlineMode, 1);
     underlined.Set(WPAT::CharFont, uint16_t(props.AddFontName("Courier New")));
     const std::vector<CharRun> runs = {
-        {1, "Ojczyzno", boldLook}, {1, "zdrowie", redLarge}, {2, "Częstochowy", notItalic},
-        {3, "Niemnem", underlined}, {0, "Litwie", redLarge}, {4, "brzozowym", boldLook},
+        {1, "Ojczyzno", boldLook},  {1, "zdrowie", redLarge}, {2, "Częstochowy", notItalic},
+        {3, "Niemnem", underlined}, {0, "Litwie", redLarge},  {4, "brzozowym", boldLook},
     };
 
     std::vector<TParagraph*> pars;

@@ -11,7 +11,8 @@
 namespace ov {
 namespace {
 
-TEST(RtfProps, FontTable) {
+TEST(RtfProps, FontTable)
+{
     TWPRTFProps props;
     EXPECT_EQ(props.GetFontName(0), "Arial");
     bool added = false;
@@ -29,14 +30,22 @@ TEST(RtfProps, FontTable) {
     EXPECT_EQ(props.GetFontName(1), "Wingdings");
 }
 
-TEST(RtfProps, SymbolFonts) {
+TEST(RtfProps, SymbolFonts)
+{
     TWPRTFProps props;
     struct Case {
         const char* name;
         bool symbol;
     };
-    for (Case c : {Case{"Symbol", true}, {"symbol", true}, {"Wingdings", true}, {"Wingdings 3", true},
-                   {"WINGDINGS2", true}, {"Webdings", true}, {"Symbolic", false}, {"Arial", false}, {"Wingding", false}})
+    for (Case c : {Case {"Symbol", true},
+                   {"symbol", true},
+                   {"Wingdings", true},
+                   {"Wingdings 3", true},
+                   {"WINGDINGS2", true},
+                   {"Webdings", true},
+                   {"Symbolic", false},
+                   {"Arial", false},
+                   {"Wingding", false}})
         EXPECT_EQ(props.IsSymbolFont(props.AddFontName(c.name)), c.symbol) << c.name;
     EXPECT_FALSE(props.IsSymbolFont(999));
     int32_t arial = props.AddFontName("Arial");
@@ -44,7 +53,8 @@ TEST(RtfProps, SymbolFonts) {
     EXPECT_TRUE(props.IsSymbolFont(arial));
 }
 
-TEST(RtfProps, Palette) {
+TEST(RtfProps, Palette)
+{
     TWPRTFProps props;
     EXPECT_EQ(props.ColorToIndex(0), 0);
     EXPECT_EQ(props.ColorToIndex(0xFFFFFF), 12);
@@ -65,7 +75,8 @@ TEST(RtfProps, Palette) {
     EXPECT_EQ(props.ColorCount(), 16);
 }
 
-TEST(RtfProps, StringTable) {
+TEST(RtfProps, StringTable)
+{
     TWPRTFProps props;
     int32_t count = props.StringCount();  // the default numbering styles hold a few texts
     EXPECT_EQ(props.AddString(u""), 0);
@@ -81,7 +92,8 @@ TEST(RtfProps, StringTable) {
     EXPECT_EQ(props.GetAnsiString(upper), "Za\xBF\xF3\xB3\xE6");
 }
 
-TEST(RtfProps, UsersAndTheirSlots) {
+TEST(RtfProps, UsersAndTheirSlots)
+{
     TWPRTFProps props;
     std::vector<std::unique_ptr<test::TestCollection>> users;
     for (int i = 0; i < 31; ++i) users.push_back(std::make_unique<test::TestCollection>(props));
@@ -96,7 +108,8 @@ TEST(RtfProps, UsersAndTheirSlots) {
     EXPECT_EQ(props.DataCollectionCount(), 31);
 }
 
-TEST(RtfProps, AssignCopiesTablesAndEmptiesTheCache) {
+TEST(RtfProps, AssignCopiesTablesAndEmptiesTheCache)
+{
     TWPRTFProps source;
     int32_t font = source.AddFontName("Courier New");
     source.ColorToIndex(0x112233);
@@ -125,7 +138,8 @@ public:
     int32_t ReferenceResolutionY() const override { return 300; }
 };
 
-TEST(RtfProps, Resolution) {
+TEST(RtfProps, Resolution)
+{
     TWPRTFProps props;
     EXPECT_EQ(props.ResolutionX(), 96);
     Resolution env;
@@ -142,8 +156,9 @@ TEST(RtfProps, Resolution) {
 
 class Key : public TWPCacheObject {
 public:
-    explicit Key(int k) : k_(k) {}
-    bool SameKey(const TWPCacheObject& other) const override {
+    explicit Key(int k) : k_(k) { }
+    bool SameKey(const TWPCacheObject& other) const override
+    {
         auto* o = dynamic_cast<const Key*>(&other);
         return o && o->k_ == k_;
     }
@@ -152,7 +167,8 @@ private:
     int k_;
 };
 
-TEST(RtfProps, FontCacheFindsByKeyAndStampsUse) {
+TEST(RtfProps, FontCacheFindsByKeyAndStampsUse)
+{
     TWPCacheList& cache = TWPRTFProps().FontCache();  // a temporary is enough to see it exists
     (void)cache;
     TWPCacheList list;

@@ -7,7 +7,8 @@
 namespace ov {
 namespace {
 
-TEST(RTFVariablesTest, TextAndBinaryItemsShareNames) {
+TEST(RTFVariablesTest, TextAndBinaryItemsShareNames)
+{
     TWPRTFExtraDataCollection c;
     TWPRTFExtraDataItem* bin = c.GetOrAddBinary("Dane");
     EXPECT_TRUE(bin->IsBinary());
@@ -29,7 +30,8 @@ TEST(RTFVariablesTest, TextAndBinaryItemsShareNames) {
     EXPECT_EQ(c.Count(), 4);
 }
 
-TEST(RTFVariablesTest, SetTextNeverAddsAnEmptyItem) {
+TEST(RTFVariablesTest, SetTextNeverAddsAnEmptyItem)
+{
     TWPRTFExtraDataCollection c;
     c.SetText("Autor", "");
     EXPECT_EQ(c.Count(), 0);
@@ -43,7 +45,8 @@ TEST(RTFVariablesTest, SetTextNeverAddsAnEmptyItem) {
     EXPECT_EQ(value, "");
 }
 
-TEST(RTFVariablesTest, SetTextAppend) {
+TEST(RTFVariablesTest, SetTextAppend)
+{
     TWPRTFExtraDataCollection c;
     c.SetTextAppend("Uwagi", "", false);
     ASSERT_EQ(c.Count(), 1) << "appending adds the item even for an empty text";
@@ -54,7 +57,8 @@ TEST(RTFVariablesTest, SetTextAppend) {
     EXPECT_EQ(c.GetItem(0)->Text, "trzy");
 }
 
-TEST(RTFVariablesTest, ItemsClearAndAssign) {
+TEST(RTFVariablesTest, ItemsClearAndAssign)
+{
     TWPRTFExtraDataCollection c(&c);
     EXPECT_EQ(c.GetOwner(), &c);
     TWPRTFExtraDataItem* item = c.Add();
@@ -85,12 +89,12 @@ TEST(RTFVariablesTest, ItemsClearAndAssign) {
     EXPECT_EQ(c.Count(), 0);
 }
 
-TEST(RTFVariablesTest, StandardNames) {
+TEST(RTFVariablesTest, StandardNames)
+{
     for (const char* n : {"Title", "subject", "AUTHOR", "Keywords", "Operator", "DocComm", "Generator", "Manager",
                           "Company", "Category", "hlinkbase"})
         EXPECT_TRUE(TWPRTFExtraDataItem::IsStandardName(n)) << n;
-    for (const char* n : {"", "Tytuł", "Titles", "Comments"})
-        EXPECT_FALSE(TWPRTFExtraDataItem::IsStandardName(n)) << n;
+    for (const char* n : {"", "Tytuł", "Titles", "Comments"}) EXPECT_FALSE(TWPRTFExtraDataItem::IsStandardName(n)) << n;
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ struct Owner : IWPSectionOwner {
 };
 
 // A section made as the document makes one: parent first, reset, then the owner.
-std::unique_ptr<TWPRTFSectionProps> MakeSection(TTextHeader& header, Owner* owner, int32_t id) {
+std::unique_ptr<TWPRTFSectionProps> MakeSection(TTextHeader& header, Owner* owner, int32_t id)
+{
     auto s = std::make_unique<TWPRTFSectionProps>(nullptr);
     s->SectionID = id;
     s->SetParent(&header);
@@ -34,7 +35,8 @@ std::unique_ptr<TWPRTFSectionProps> MakeSection(TTextHeader& header, Owner* owne
     return s;
 }
 
-TEST(SectionPropsTest, NewHeaderDefaultsAndText) {
+TEST(SectionPropsTest, NewHeaderDefaultsAndText)
+{
     TTextHeader h(nullptr);
     EXPECT_EQ(h.LocalFlags(), 15);
     EXPECT_EQ(h.Parent(), &h);
@@ -52,7 +54,8 @@ TEST(SectionPropsTest, NewHeaderDefaultsAndText) {
     EXPECT_EQ(h.LocalFlags(), 15);
 }
 
-TEST(SectionPropsTest, SectionTakesGroupsFromTheHeaderUntilItDefinesThem) {
+TEST(SectionPropsTest, SectionTakesGroupsFromTheHeaderUntilItDefinesThem)
+{
     TTextHeader h(nullptr);
     auto s = MakeSection(h, nullptr, 3);
     EXPECT_EQ(s->LocalFlags(), 0);
@@ -75,7 +78,8 @@ TEST(SectionPropsTest, SectionTakesGroupsFromTheHeaderUntilItDefinesThem) {
     EXPECT_EQ(s->GetAsString(), "margr:1880;margl:900;margt:1440;margb:1440;marg_header:720;marg_footer:720;");
 }
 
-TEST(SectionPropsTest, LandscapeTurnsThePageNotThePaper) {
+TEST(SectionPropsTest, LandscapeTurnsThePageNotThePaper)
+{
     TTextHeader h(nullptr);
     h.SetPageSize(wp_DinA4);
     EXPECT_EQ(h.PageSize, wp_DinA4);
@@ -92,7 +96,8 @@ TEST(SectionPropsTest, LandscapeTurnsThePageNotThePaper) {
     EXPECT_EQ(h.PaperWidth(), 15840);
 }
 
-TEST(SectionPropsTest, PageSizeTable) {
+TEST(SectionPropsTest, PageSizeTable)
+{
     const int32_t expected[kPageSizeCount][2] = {{11906, 16441}, {12240, 15840}, {12240, 20160}, {10440, 15120},
                                                  {33676, 47622}, {23811, 33676}, {16838, 23811}, {11906, 16838},
                                                  {8391, 11906},  {5953, 8391}};
@@ -110,7 +115,8 @@ TEST(SectionPropsTest, PageSizeTable) {
     EXPECT_EQ(header.DefaultPageSize(), wp_DinA5);
 }
 
-TEST(SectionPropsTest, ResetFromLandscapeDefaults) {
+TEST(SectionPropsTest, ResetFromLandscapeDefaults)
+{
     TTextHeader h(nullptr);
     h.DefaultLandscape = true;
     h.ResetToDefaults();
@@ -137,7 +143,8 @@ TEST(SectionPropsTest, ResetFromLandscapeDefaults) {
     EXPECT_EQ(narrow.PageWidth(), 3860);
 }
 
-TEST(SectionPropsTest, ChangesAreSignalledOnceOutsideUpdates) {
+TEST(SectionPropsTest, ChangesAreSignalledOnceOutsideUpdates)
+{
     TWPRTFProps props;
     Owner owner;
     owner.props = &props;
@@ -164,7 +171,8 @@ TEST(SectionPropsTest, ChangesAreSignalledOnceOutsideUpdates) {
     EXPECT_EQ(h.MarginHeader(), 254) << "raised when the pixel copies are computed";
 }
 
-TEST(SectionPropsTest, PixelCopies) {
+TEST(SectionPropsTest, PixelCopies)
+{
     TWPRTFProps props;  // 96 dots per inch without an environment
     Owner owner;
     owner.props = &props;
@@ -181,7 +189,8 @@ TEST(SectionPropsTest, PixelCopies) {
     EXPECT_EQ(unowned.LeftMarginPx(), 0);
 }
 
-TEST(SectionPropsTest, CountPagesKeepsTheCountBeforeTheFirstLayout) {
+TEST(SectionPropsTest, CountPagesKeepsTheCountBeforeTheFirstLayout)
+{
     Owner owner;
     TTextHeader h(nullptr);
     auto s = MakeSection(h, &owner, 2);
@@ -195,7 +204,8 @@ TEST(SectionPropsTest, CountPagesKeepsTheCountBeforeTheFirstLayout) {
     EXPECT_EQ(s->CountPages(), 0);
 }
 
-TEST(SectionPropsTest, SectionTextReadsBack) {
+TEST(SectionPropsTest, SectionTextReadsBack)
+{
     TTextHeader h(nullptr);
     auto s = MakeSection(h, nullptr, 1);
     s->SetAsString("landscape:1;paperw:11906;paperh:16838;margr:700;margl:800;margt:900;margb:1000;"
@@ -216,7 +226,8 @@ TEST(SectionPropsTest, SectionTextReadsBack) {
     EXPECT_EQ(t->LocalFlags(), wpsecDefaultTab);
 }
 
-TEST(SectionPropsTest, SectionTextSkipsWhatItCannotUse) {
+TEST(SectionPropsTest, SectionTextSkipsWhatItCannotUse)
+{
     TTextHeader h(nullptr);
     auto s = MakeSection(h, nullptr, 1);
     s->SetAsString(" MARGL : 500 ; unknown:7;landscape:yes;margr:'9';");
@@ -231,7 +242,8 @@ struct LimitCase {
     int32_t paperW, paperH, left, right, top, bottom;
 };
 
-TEST(SectionPropsTest, SectionTextGoesThroughTheLimits) {
+TEST(SectionPropsTest, SectionTextGoesThroughTheLimits)
+{
     const LimitCase cases[] = {
         {"paperw:0;paperh:-5;", 12240, 15840, 1880, 1880, 1440, 1440},
         {"paperw:99999999;paperh:2000;", 14400000, 2000, 1880, 1880, 950, 950},
@@ -253,7 +265,8 @@ TEST(SectionPropsTest, SectionTextGoesThroughTheLimits) {
     }
 }
 
-TEST(SectionPropsTest, Assign) {
+TEST(SectionPropsTest, Assign)
+{
     TWPRTFProps props;
     Owner owner;
     owner.props = &props;
@@ -285,14 +298,16 @@ TEST(SectionPropsTest, Assign) {
 // A block whose document keeps a header and creates sections on demand.
 class SectionBlock : public test::TestBlock {
 public:
-    explicit SectionBlock(TWPRTFProps* props) : TestBlock(props), header(nullptr) {}
-    TWPRTFSectionProps* GetSectionProps(int32_t id) override {
+    explicit SectionBlock(TWPRTFProps* props) : TestBlock(props), header(nullptr) { }
+    TWPRTFSectionProps* GetSectionProps(int32_t id) override
+    {
         if (id <= 0) return &header;
         auto& s = sections[id];
         if (!s) s = MakeSection(header, nullptr, id);
         return s.get();
     }
-    int32_t NewSection() override {
+    int32_t NewSection() override
+    {
         GetSectionProps(++counter);
         return counter;
     }
@@ -301,7 +316,8 @@ public:
     int32_t counter = 0;
 };
 
-TEST(SectionPropsTest, ParagraphsFindTheSectionTheyLieIn) {
+TEST(SectionPropsTest, ParagraphsFindTheSectionTheyLieIn)
+{
     TWPRTFProps props;
     SectionBlock block(&props);
     TParagraph* first = block.Add();

@@ -21,12 +21,14 @@ struct EventLog {
         bool reformat;
     };
     std::vector<Call> calls;
-    void Watch(TCharacterAttr& attr) {
+    void Watch(TCharacterAttr& attr)
+    {
         attr.OnChange = [this](TCharacterAttr&, uint8_t index, bool reformat) { calls.push_back({index, reformat}); };
     }
 };
 
-TEST(SpecialCharAttrTest, CreatedNeutralButForPrintout) {
+TEST(SpecialCharAttrTest, CreatedNeutralButForPrintout)
+{
     TCharacterAttr attr(nullptr, 5);
     EXPECT_EQ(attr.Index(), 5);
     EXPECT_TRUE(attr.AlsoUseForPrintout);
@@ -44,7 +46,8 @@ struct SetterCase {
     bool reformat;
 };
 
-TEST(SpecialCharAttrTest, SettersReportOnceWithTheirReformatFlag) {
+TEST(SpecialCharAttrTest, SettersReportOnceWithTheirReformatFlag)
+{
     const SetterCase cases[] = {
         {"Bold", [](TCharacterAttr& a) { a.SetBold(tsTRUE); }, true},
         {"Italic", [](TCharacterAttr& a) { a.SetItalic(tsFALSE); }, true},
@@ -75,7 +78,8 @@ TEST(SpecialCharAttrTest, SettersReportOnceWithTheirReformatFlag) {
     }
 }
 
-TEST(SpecialCharAttrTest, UnderlineColourFlagReportsOnlyOnUnderlinedText) {
+TEST(SpecialCharAttrTest, UnderlineColourFlagReportsOnlyOnUnderlinedText)
+{
     TCharacterAttr attr(nullptr, 3);
     EventLog log;
     log.Watch(attr);
@@ -88,7 +92,8 @@ TEST(SpecialCharAttrTest, UnderlineColourFlagReportsOnlyOnUnderlinedText) {
     EXPECT_FALSE(log.calls[1].reformat);
 }
 
-TEST(SpecialCharAttrTest, HiddenLivesInTheOwnersMask) {
+TEST(SpecialCharAttrTest, HiddenLivesInTheOwnersMask)
+{
     MaskOwner owner;
     owner.mask = 0x80000000u;
     TCharacterAttr low(&owner, 0), mid(&owner, 15), high(&owner, 20), orphan(nullptr, 0);
@@ -105,7 +110,8 @@ TEST(SpecialCharAttrTest, HiddenLivesInTheOwnersMask) {
     EXPECT_EQ(owner.mask, 0x80008000u);
 }
 
-TEST(SpecialCharAttrTest, DoubleUnderlineTurnsUnderlineOnButNotOff) {
+TEST(SpecialCharAttrTest, DoubleUnderlineTurnsUnderlineOnButNotOff)
+{
     TCharacterAttr attr(nullptr, 3);
     attr.SetUnderline(tsFALSE);
     attr.SetDoubleUnderline(true);
@@ -114,7 +120,8 @@ TEST(SpecialCharAttrTest, DoubleUnderlineTurnsUnderlineOnButNotOff) {
     EXPECT_EQ(attr.Underline(), tsTRUE);
 }
 
-TEST(SpecialCharAttrTest, TextAndCodeColourGoTogetherForFieldKinds) {
+TEST(SpecialCharAttrTest, TextAndCodeColourGoTogetherForFieldKinds)
+{
     for (uint8_t index = 0; index < 14; ++index) {
         SCOPED_TRACE(int(index));
         bool tied = index == 1 || index == 2 || index == 11;
@@ -129,7 +136,8 @@ TEST(SpecialCharAttrTest, TextAndCodeColourGoTogetherForFieldKinds) {
     }
 }
 
-TEST(SpecialCharAttrTest, HotColoursAndEffectsActivateTheHotStyle) {
+TEST(SpecialCharAttrTest, HotColoursAndEffectsActivateTheHotStyle)
+{
     struct Case {
         const char* name;
         std::function<void(TCharacterAttr&)> set;
@@ -153,7 +161,8 @@ TEST(SpecialCharAttrTest, HotColoursAndEffectsActivateTheHotStyle) {
     }
 }
 
-TEST(SpecialCharAttrTest, AssignCopiesBasicAndHotAttributesOnly) {
+TEST(SpecialCharAttrTest, AssignCopiesBasicAndHotAttributesOnly)
+{
     MaskOwner owner;
     TCharacterAttr source(&owner, 0), target(&owner, 3);
     source.SetBold(tsTRUE);
@@ -207,7 +216,8 @@ TEST(SpecialCharAttrTest, AssignCopiesBasicAndHotAttributesOnly) {
     EXPECT_TRUE(target.CodeOpeningText.empty());
 }
 
-TEST(SpecialCharAttrTest, AssignFromItselfChangesNothing) {
+TEST(SpecialCharAttrTest, AssignFromItselfChangesNothing)
+{
     TCharacterAttr attr(nullptr, 3);
     attr.SetBold(tsTRUE);
     EventLog log;
@@ -217,7 +227,8 @@ TEST(SpecialCharAttrTest, AssignFromItselfChangesNothing) {
     EXPECT_TRUE(log.calls.empty());
 }
 
-TEST(SpecialCharAttrTest, DocumentDefaults) {
+TEST(SpecialCharAttrTest, DocumentDefaults)
+{
     MaskOwner owner;
     TCharacterAttrSet set = MakeDefaultCharacterAttrs(&owner);
     for (uint8_t i = 0; i < wpsca::Count; ++i) {

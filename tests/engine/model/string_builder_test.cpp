@@ -11,13 +11,15 @@
 namespace ov {
 namespace {
 
-std::string BuilderText(std::string_view text) {
+std::string BuilderText(std::string_view text)
+{
     TWPStringBuilder b(0, 1252);
     b.Append(text);
     return b.GetString();
 }
 
-TEST(StringBuilderTest, GrowsPastItsCapacityAndClears) {
+TEST(StringBuilderTest, GrowsPastItsCapacityAndClears)
+{
     TWPStringBuilder b(0, 1250);
     EXPECT_EQ(b.Capacity(), 255);
     EXPECT_FALSE(b.Modified());
@@ -34,7 +36,8 @@ TEST(StringBuilderTest, GrowsPastItsCapacityAndClears) {
     EXPECT_EQ(b.GetString(), "");
 }
 
-TEST(StringBuilderTest, AppendsNumbersKeysAndConvertedText) {
+TEST(StringBuilderTest, AppendsNumbersKeysAndConvertedText)
+{
     TWPStringBuilder b(10, 1250);
     b.AppendInt(-1230);
     b.AppendKeyInt("W", 0);
@@ -51,7 +54,8 @@ TEST(StringBuilderTest, AppendsNumbersKeysAndConvertedText) {
     EXPECT_EQ(part, "");
 }
 
-TEST(StringBuilderTest, ReadsWordsQuotedTextAndTheRest) {
+TEST(StringBuilderTest, ReadsWordsQuotedTextAndTheRest)
+{
     TWPStringBuilder b(0, 1252);
     b.Append("  first \"two words\" \"\"\"deep\"\"\" last one ");
     std::string w;
@@ -70,8 +74,9 @@ TEST(StringBuilderTest, ReadsWordsQuotedTextAndTheRest) {
     EXPECT_EQ(w, "");
 }
 
-TEST(StringBuilderTest, TrimmedUnquoted) {
-    for (auto [in, out] : std::vector<std::pair<std::string, std::string>>{
+TEST(StringBuilderTest, TrimmedUnquoted)
+{
+    for (auto [in, out] : std::vector<std::pair<std::string, std::string>> {
              {"  \"abc\" \r\n", "abc"}, {"plain ", "plain"}, {"\"\"x\"\"", "x"}, {"", ""}, {"a\"b\"", "a\"b\""}}) {
         TWPStringBuilder b;
         b.Append(in);
@@ -89,7 +94,8 @@ struct Pair {
     uint32_t colour;
 };
 
-std::vector<Pair> ReadPairs(std::string_view text) {
+std::vector<Pair> ReadPairs(std::string_view text)
+{
     TWPStringBuilder b;
     b.Append(text);
     std::vector<Pair> pairs;
@@ -102,7 +108,8 @@ std::vector<Pair> ReadPairs(std::string_view text) {
     return pairs;
 }
 
-TEST(StringBuilderTest, ReadPairKinds) {
+TEST(StringBuilderTest, ReadPairKinds)
+{
     auto pairs = ReadPairs("Tab:[[a [[b]] c]];W:5; name : \"x;y\" ;s:'q';c:clRed;bad:12x;neg:-7;sp:12 ;end");
     ASSERT_EQ(pairs.size(), 8u);
     EXPECT_EQ(pairs[0].kind, TWPStringBuilder::pkText);
@@ -125,7 +132,8 @@ TEST(StringBuilderTest, ReadPairKinds) {
     EXPECT_FALSE(empty.StartPairs());
 }
 
-TEST(StringBuilderTest, UnclosedValuesRunToTheEnd) {
+TEST(StringBuilderTest, UnclosedValuesRunToTheEnd)
+{
     auto pairs = ReadPairs("a:'open;b:1;");
     ASSERT_EQ(pairs.size(), 1u);
     EXPECT_EQ(pairs[0].value, "open;b:1;");
@@ -134,7 +142,8 @@ TEST(StringBuilderTest, UnclosedValuesRunToTheEnd) {
     EXPECT_EQ(pairs[0].value, "x [[y]] z");
 }
 
-TEST(StringBuilderTest, BracketSafeTextSurvivesInsideABracketedValue) {
+TEST(StringBuilderTest, BracketSafeTextSurvivesInsideABracketedValue)
+{
     EXPECT_EQ(BuilderText("x"), "x");
     TWPStringBuilder b;
     b.AppendBracketSafe("[[x]]");
@@ -154,7 +163,8 @@ TEST(StringBuilderTest, BracketSafeTextSurvivesInsideABracketedValue) {
     }
 }
 
-TEST(StringBuilderTest, TryParseInt32) {
+TEST(StringBuilderTest, TryParseInt32)
+{
     int32_t v = 99;
     EXPECT_TRUE(TryParseInt32("-2147483648", v));
     EXPECT_EQ(v, INT32_MIN);
@@ -164,7 +174,8 @@ TEST(StringBuilderTest, TryParseInt32) {
         EXPECT_FALSE(TryParseInt32(bad, v)) << bad;
 }
 
-TEST(WordCommandsTest, SplitsWordsAndSwitches) {
+TEST(WordCommandsTest, SplitsWordsAndSwitches)
+{
     TWPWordCommands c(" DATE \\@ \"dd MMMM yyyy\" \\* MERGEFORMAT \\h \\o 12 ");
     ASSERT_EQ(c.Count(), 5);
     EXPECT_EQ(c[0], "DATE");
@@ -185,7 +196,8 @@ TEST(WordCommandsTest, SplitsWordsAndSwitches) {
     EXPECT_EQ(page[1], "*=MERGEFORMAT");
 }
 
-TEST(WordCommandsTest, NumbersNeverThrow) {
+TEST(WordCommandsTest, NumbersNeverThrow)
+{
     TWPWordCommands c("SYMBOL 0 abc 261 \\f \"Symbol\" \\s 10.5 \\w zły");
     EXPECT_DOUBLE_EQ(c.GetFloatValue("s"), 10.5);
     EXPECT_DOUBLE_EQ(c.GetFloatValue("w"), 0);

@@ -16,7 +16,8 @@ using test::BlockDocument;
 
 class StringsViewTest : public ::testing::Test {
 protected:
-    std::vector<std::string> Lines() {
+    std::vector<std::string> Lines()
+    {
         std::vector<std::string> out;
         for (int32_t i = 0; i < view.Count(); ++i) out.push_back(view.Get(i));
         return out;
@@ -27,7 +28,8 @@ protected:
     TWPRtfStrings& view = body->Strings();
 };
 
-TEST_F(StringsViewTest, ARealTextFileReadsBackLineByLineThroughEdits) {
+TEST_F(StringsViewTest, ARealTextFileReadsBackLineByLineThroughEdits)
+{
     TStringList file;
     file.LoadFromFile(std::string(OV_TEST_DATA) + "/model/apache-2.0.txt");
     ASSERT_GT(file.Count(), 150);
@@ -69,7 +71,8 @@ TEST_F(StringsViewTest, ARealTextFileReadsBackLineByLineThroughEdits) {
     body->PeekFirstPar()->Check();
 }
 
-TEST_F(StringsViewTest, IndexesOfInsertAddAndGet) {
+TEST_F(StringsViewTest, IndexesOfInsertAddAndGet)
+{
     EXPECT_EQ(view.Add("a"), 0);
     view.Add("b");
     EXPECT_EQ(view.Add("c"), 2);
@@ -82,12 +85,12 @@ TEST_F(StringsViewTest, IndexesOfInsertAddAndGet) {
         Exception);
     EXPECT_THROW(view.Get(-1), Exception);
     view.Insert(1, "x");
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"a", "x", "b", "c"}));
+    EXPECT_EQ(Lines(), (std::vector<std::string> {"a", "x", "b", "c"}));
     view.Insert(9, "z");
     view.Insert(0, "0");
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"0", "a", "x", "b", "c", "z"}));
+    EXPECT_EQ(Lines(), (std::vector<std::string> {"0", "a", "x", "b", "c", "z"}));
     view.Delete(2);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"0", "a", "b", "c", "z"}));
+    EXPECT_EQ(Lines(), (std::vector<std::string> {"0", "a", "b", "c", "z"}));
     view.Put(0, "jeden\rdwa");
     EXPECT_EQ(view.Get(0), "jedendwa");  // carriage returns are dropped
     view.Clear();
@@ -95,10 +98,11 @@ TEST_F(StringsViewTest, IndexesOfInsertAddAndGet) {
     EXPECT_EQ(body->PeekFirstPar(), nullptr);
     view.Delete(0);  // nothing to delete
     view.Insert(4, "only");
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"only"}));
+    EXPECT_EQ(Lines(), (std::vector<std::string> {"only"}));
 }
 
-TEST_F(StringsViewTest, PutOnATableChangesNothingButAsksForAReformat) {
+TEST_F(StringsViewTest, PutOnATableChangesNothingButAsksForAReformat)
+{
     view.Add("a");
     view.GetParagraph(0)->SetParagraphType(wpptTable);
     int32_t before = doc.reformats;
@@ -107,7 +111,8 @@ TEST_F(StringsViewTest, PutOnATableChangesNothingButAsksForAReformat) {
     EXPECT_EQ(doc.reformats, before + 1);
 }
 
-TEST(ParagraphListTest, WalkForwardAndBack) {
+TEST(ParagraphListTest, WalkForwardAndBack)
+{
     TWPRTFProps props;
     TParagraph a(nullptr, &props), b(nullptr, &props);
     TWPParagraphList list;
@@ -124,7 +129,7 @@ TEST(ParagraphListTest, WalkForwardAndBack) {
     EXPECT_EQ(list.Current(), &a);
     std::vector<TParagraph*> walked;
     for (list.Index = 0; list.Current(); list.Next()) walked.push_back(list.Current());
-    EXPECT_EQ(walked, (std::vector<TParagraph*>{&a, &b}));
+    EXPECT_EQ(walked, (std::vector<TParagraph*> {&a, &b}));
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ protected:
     TWPRTFNumberStyleCollection& numbers = props.NumberStyles();
 };
 
-TEST_F(StylesTest, AddStyleFindsTheSameNameInAnyCase) {
+TEST_F(StylesTest, AddStyleFindsTheSameNameInAnyCase)
+{
     TWPRTFStyleElement* a = styles.AddStyle("Nagłówek", kUsedByAll);
     EXPECT_EQ(a->ID(), 101);
     EXPECT_EQ(styles.AddStyle("  NAGŁÓWEK ", kUsedByAll), a);
@@ -35,7 +36,8 @@ TEST_F(StylesTest, AddStyleFindsTheSameNameInAnyCase) {
     EXPECT_EQ(styles.AddStyle("Nowy", kUsedByAll)->ID(), 101);
 }
 
-TEST_F(StylesTest, FindStyleByTagAndClass) {
+TEST_F(StylesTest, FindStyleByTagAndClass)
+{
     TWPRTFStyleElement* tagged = styles.AddStyle("p.intro", kUsedByAll);
     TWPRTFStyleElement* untagged = styles.AddStyle(".intro", kUsedByAll);
     TWPRTFStyleElement* spaced = styles.AddStyle("note H1", kUsedByAll);
@@ -44,16 +46,24 @@ TEST_F(StylesTest, FindStyleByTagAndClass) {
         const char* tag;
         TWPRTFStyleElement* expected;
     };
-    for (Case c : {Case{"intro", "P", tagged}, {"Intro", "p", tagged}, {"intro", "", untagged},
-                   {".intro", "", untagged}, {"note H1", "", spaced}, {"NOTE h1", "x", spaced},
-                   {"note", "H1", spaced}, {"note", "", nullptr}, {"", "", nullptr}, {"missing", "p", nullptr}}) {
+    for (Case c : {Case {"intro", "P", tagged},
+                   {"Intro", "p", tagged},
+                   {"intro", "", untagged},
+                   {".intro", "", untagged},
+                   {"note H1", "", spaced},
+                   {"NOTE h1", "x", spaced},
+                   {"note", "H1", spaced},
+                   {"note", "", nullptr},
+                   {"", "", nullptr},
+                   {"missing", "p", nullptr}}) {
         EXPECT_EQ(styles.FindStyle(c.name, c.tag, kUsedByAll), c.expected) << c.name << "/" << c.tag;
     }
     EXPECT_EQ(styles.FindStyle("intro", "P", 0), nullptr);  // no shared use bit
     EXPECT_EQ(styles.LastFoundNumber(), 0);
 }
 
-TEST_F(StylesTest, MissCacheAnswersRepeatedFailuresWhileUpdating) {
+TEST_F(StylesTest, MissCacheAnswersRepeatedFailuresWhileUpdating)
+{
     styles.SetUpdating(true);
     EXPECT_EQ(styles.FindStyle("later", "", kUsedByAll), nullptr);
     auto* e = styles.AddElement();  // appended without AddStyle, so the cache is not emptied
@@ -65,7 +75,8 @@ TEST_F(StylesTest, MissCacheAnswersRepeatedFailuresWhileUpdating) {
     EXPECT_EQ(styles.FindStyle("later", "", kUsedByAll), e);
 }
 
-TEST_F(StylesTest, CheckBaseStyleFindsCycles) {
+TEST_F(StylesTest, CheckBaseStyleFindsCycles)
+{
     TWPRTFStyleElement* a = styles.AddStyle("A", kUsedByAll);
     TWPRTFStyleElement* b = styles.AddStyle("B", kUsedByAll);
     b->TextStyle().SetStyleID(a->ID());
@@ -77,18 +88,22 @@ TEST_F(StylesTest, CheckBaseStyleFindsCycles) {
     EXPECT_EQ(styles.CheckBaseStyle(&par, b->ID()), 0);
 }
 
-TEST_F(StylesTest, StyleListSortedWithSpecialEntries) {
+TEST_F(StylesTest, StyleListSortedWithSpecialEntries)
+{
     styles.AddStyle("Żółty", kUsedByAll);
     styles.AddStyle("akapit", kUsedByAll);
     styles.AddStyle("Zwykły", kUsedByAll);
     std::vector<std::string> list;
     EXPECT_EQ(styles.GetStyleList(list, true, ""), 0);
-    EXPECT_EQ(list, (std::vector<std::string>{"<default>", "<Edit Style...>", "<New Style...>", "akapit", "Zwykły", "Żółty"}));
+    EXPECT_EQ(
+        list,
+        (std::vector<std::string> {"<default>", "<Edit Style...>", "<New Style...>", "akapit", "Zwykły", "Żółty"}));
     EXPECT_EQ(styles.GetStyleList(list, false, "ŻÓŁTY"), 2);
     EXPECT_EQ(styles.GetStyleList(list, false, ""), -1);
 }
 
-TEST_F(StylesTest, NamesKeepEveryCharacterAndLockedNamesStay) {
+TEST_F(StylesTest, NamesKeepEveryCharacterAndLockedNamesStay)
+{
     TWPRTFStyleElement* e = styles.AddStyle("Σχόλιο – 注释 😀", kUsedByAll);
     EXPECT_EQ(e->Name(), "Σχόλιο – 注释 😀");
     EXPECT_EQ(styles.FindStyleByName("σχόλιο – 注释 😀"), e);
@@ -101,7 +116,8 @@ TEST_F(StylesTest, NamesKeepEveryCharacterAndLockedNamesStay) {
     EXPECT_EQ(e->GetNextStyleName(), "");
 }
 
-TEST_F(StylesTest, DefaultStyleAndDeletion) {
+TEST_F(StylesTest, DefaultStyleAndDeletion)
+{
     TWPRTFStyleElement* a = styles.AddStyle("A", 1);
     TWPRTFStyleElement* b = styles.AddStyle("B", 2);
     a->SetIsDefault(true);
@@ -117,7 +133,8 @@ TEST_F(StylesTest, DefaultStyleAndDeletion) {
     EXPECT_EQ(styles.GetItemOrNil(1), nullptr);
 }
 
-TEST_F(StylesTest, RenumberingKeepsParagraphsOnTheirStyles) {
+TEST_F(StylesTest, RenumberingKeepsParagraphsOnTheirStyles)
+{
     test::TestCollection collection(props);
     styles.AddStyle("Treść", kUsedByAll);
     styles.AddStyle("Cytat", kUsedByAll);
@@ -141,7 +158,8 @@ TEST_F(StylesTest, RenumberingKeepsParagraphsOnTheirStyles) {
     EXPECT_EQ(p4->StyleNumber(), 0);
 }
 
-TEST_F(StylesTest, UpdateUsingParagraphsRemovesOverriddenAttributes) {
+TEST_F(StylesTest, UpdateUsingParagraphsRemovesOverriddenAttributes)
+{
     test::TestCollection collection(props);
     TWPRTFStyleElement* e = styles.AddStyle("Wcięty", kUsedByAll);
     e->TextStyle().SetAttr(WPAT::IndentLeft, 720);
@@ -155,7 +173,8 @@ TEST_F(StylesTest, UpdateUsingParagraphsRemovesOverriddenAttributes) {
     EXPECT_TRUE(p->HasOwnAttr(WPAT::SpaceAfter));
 }
 
-TEST_F(StylesTest, CopyStyleFromAnotherDocumentBringsItsBase) {
+TEST_F(StylesTest, CopyStyleFromAnotherDocumentBringsItsBase)
+{
     TWPRTFProps otherProps;
     TWPRTFStyleCollection& other = otherProps.ParStyles();
     TWPRTFStyleElement* base = other.AddStyle("Podstawa", kUsedByAll);
@@ -180,7 +199,8 @@ TEST_F(StylesTest, CopyStyleFromAnotherDocumentBringsItsBase) {
     EXPECT_EQ(styles.CopyStyleFrom(nullptr), 0);
 }
 
-TEST_F(StylesTest, AssignCopiesStylesAndResolvesBasesByName) {
+TEST_F(StylesTest, AssignCopiesStylesAndResolvesBasesByName)
+{
     TWPRTFProps otherProps;
     TWPRTFStyleCollection& other = otherProps.ParStyles();
     TWPRTFStyleElement* base = other.AddStyle("Baza", kUsedByAll);
@@ -195,15 +215,21 @@ TEST_F(StylesTest, AssignCopiesStylesAndResolvesBasesByName) {
     styles.Check();
 }
 
-TEST_F(StylesTest, DefaultNumberingStyles) {
+TEST_F(StylesTest, DefaultNumberingStyles)
+{
     EXPECT_EQ(numbers.Count(), 13 + 3 + 9);
     struct Case {
         int32_t number;
         TWPNumberStyle style;
         std::u16string text;
     };
-    for (const Case& c : {Case{1, wp_bullet, u"l"}, {3, wp_1, u"3."}, {4, wp_lg_i, u"III."}, {7, wp_a, u"c)"},
-                          {6, wp_lg_a, u"C)"}, {13, wp_01, u"03"}, {2, wp_circle, u""}}) {
+    for (const Case& c : {Case {1, wp_bullet, u"l"},
+                          {3, wp_1, u"3."},
+                          {4, wp_lg_i, u"III."},
+                          {7, wp_a, u"c)"},
+                          {6, wp_lg_a, u"C)"},
+                          {13, wp_01, u"03"},
+                          {2, wp_circle, u""}}) {
         auto* n = static_cast<TWPRTFNumberingStyle*>(numbers.FindStyleByNumber(c.number));
         ASSERT_NE(n, nullptr) << c.number;
         EXPECT_EQ(n->Style(), c.style) << c.number;
@@ -223,7 +249,8 @@ TEST_F(StylesTest, DefaultNumberingStyles) {
     EXPECT_EQ(numbers.Count(), 25);
 }
 
-TEST_F(StylesTest, NumberingPropertiesAndLookups) {
+TEST_F(StylesTest, NumberingPropertiesAndLookups)
+{
     int32_t n = numbers.FindOrAddNumberStyle(wp_lg_i, u"", 0, 0, false, 12, 400, "Arial", u".");
     EXPECT_EQ(numbers.FindOrAddNumberStyle(wp_lg_i, u"", 0, 0, false, 0, 0, "ARIAL", u"."), n);
     EXPECT_NE(numbers.FindOrAddNumberStyle(wp_lg_i, u"", 0, 0, true, 0, 0, "Arial", u"."), n);
@@ -252,7 +279,8 @@ TEST_F(StylesTest, NumberingPropertiesAndLookups) {
     EXPECT_EQ(numbers.GetOrAddByNumber(600)->ID(), 600);
 }
 
-TEST_F(StylesTest, NumberingThroughParagraphStyleAndOutlineText) {
+TEST_F(StylesTest, NumberingThroughParagraphStyleAndOutlineText)
+{
     test::TestCollection collection(props);
     TWPRTFNumberingStyle* l1 = numbers.GetOrAddOutline(3, 1);
     l1->SetStyle(wp_1);

@@ -13,16 +13,19 @@ namespace ov::test {
 
 class BlockDocument : public IWPBlockDocument {
 public:
-    ~BlockDocument() override {
+    ~BlockDocument() override
+    {
         while (!blocks_.empty()) blocks_.pop_back();
     }
     TWPRTFProps* Props() const override { return &props; }
-    std::vector<TWPRTFDataBlock*> Blocks() const override {
+    std::vector<TWPRTFDataBlock*> Blocks() const override
+    {
         std::vector<TWPRTFDataBlock*> out;
         for (const auto& b : blocks_) out.push_back(b.get());
         return out;
     }
-    void DeleteBlock(TWPRTFDataBlock& block) override {
+    void DeleteBlock(TWPRTFDataBlock& block) override
+    {
         std::erase_if(blocks_, [&](const auto& b) { return b.get() == &block; });
     }
     void NotifyEngines(int32_t code, TWPRTFDataBlock*) override { notifications.push_back(code); }
@@ -30,7 +33,8 @@ public:
     std::vector<TWPPositionMarker>* PositionMarkers() override { return &markers; }
     void ReformatAll(bool) override { ++reformats; }
 
-    TWPRTFDataBlock* AddBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range, int32_t section = 0) {
+    TWPRTFDataBlock* AddBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range, int32_t section = 0)
+    {
         blocks_.push_back(std::make_unique<TWPRTFDataBlock>(this));
         TWPRTFDataBlock* b = blocks_.back().get();
         b->SetKind(kind);
@@ -39,7 +43,8 @@ public:
         return b;
     }
     // Appends a top-level paragraph with the text.
-    static TParagraph* Par(TWPRTFDataBlock& block, std::u16string_view text) {
+    static TParagraph* Par(TWPRTFDataBlock& block, std::u16string_view text)
+    {
         TParagraph* p = block.PeekFirstPar() ? block.AppendPar(true) : block.GetFirstPar();
         p->AppendText(text, 0);
         return p;

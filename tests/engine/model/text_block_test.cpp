@@ -21,7 +21,8 @@ protected:
     TWPRTFDataBlock* body = doc.AddBlock(wpIsBody, wpraOnAllPages);
 };
 
-TEST_F(TextBlockTest, KindAndRangeNames) {
+TEST_F(TextBlockTest, KindAndRangeNames)
+{
     EXPECT_STREQ(PagePropertyKindName(wpIsBody), "Body");
     EXPECT_STREQ(PagePropertyKindName(wpIsFootnote), "unused");
     EXPECT_STREQ(PagePropertyKindName(wpIsOwnerSelected), "OwnerSelected");
@@ -32,7 +33,8 @@ TEST_F(TextBlockTest, KindAndRangeNames) {
     EXPECT_EQ(TWPRTFDataBlock(&doc).Range, wpraIgnored);
 }
 
-TEST_F(TextBlockTest, EmptinessAndFirstAndLastParagraphs) {
+TEST_F(TextBlockTest, EmptinessAndFirstAndLastParagraphs)
+{
     EXPECT_TRUE(body->IsEmpty());
     EXPECT_EQ(body->PeekFirstPar(), nullptr);
     TParagraph* first = body->GetFirstPar();
@@ -48,7 +50,8 @@ TEST_F(TextBlockTest, EmptinessAndFirstAndLastParagraphs) {
     EXPECT_EQ(TWPRTFDataBlock(&doc).GetLastPar()->Prev(), nullptr);  // made on demand
 }
 
-TEST_F(TextBlockTest, OffsetsCountEveryParagraphEndAsOneCharacter) {
+TEST_F(TextBlockTest, OffsetsCountEveryParagraphEndAsOneCharacter)
+{
     TParagraph* a = BlockDocument::Par(*body, u"Ala m");
     TParagraph* b = BlockDocument::Par(*body, u"a kota");
     EXPECT_EQ(body->ParPosToOffset(b, 2), 8);
@@ -74,7 +77,8 @@ TEST_F(TextBlockTest, OffsetsCountEveryParagraphEndAsOneCharacter) {
     EXPECT_EQ(TWPRTFDataBlock(&doc).OffsetToParPos(3, pos), nullptr);
 }
 
-TEST_F(TextBlockTest, PathsLeadBackToEveryParagraph) {
+TEST_F(TextBlockTest, PathsLeadBackToEveryParagraph)
+{
     BlockDocument::Par(*body, u"a");
     TParagraph* table = body->AppendPar(true);
     table->SetParagraphType(wpptTable);
@@ -106,7 +110,8 @@ TEST_F(TextBlockTest, PathsLeadBackToEveryParagraph) {
     EXPECT_EQ(body->ParagraphByPath(2, 1, 9), nullptr);  // beyond the row's subtree
 }
 
-TEST_F(TextBlockTest, NamedParagraphsAndNumbers) {
+TEST_F(TextBlockTest, NamedParagraphsAndNumbers)
+{
     BlockDocument::Par(*body, u"a");
     TParagraph* b = BlockDocument::Par(*body, u"b");
     b->SetName("Zażółć");
@@ -123,7 +128,8 @@ TEST_F(TextBlockTest, NamedParagraphsAndNumbers) {
     EXPECT_EQ(body->FindNamedNumber("Rysunek"), 9);
 }
 
-TEST_F(TextBlockTest, KindBodyReplacesTheUnnamedBodyOfTheFirstSection) {
+TEST_F(TextBlockTest, KindBodyReplacesTheUnnamedBodyOfTheFirstSection)
+{
     TWPRTFDataBlock* header = doc.AddBlock(wpIsHeader, wpraOnOddPages);
     EXPECT_EQ(header->PageCount(), 1);
     body->LaidOutPages = 3;
@@ -135,7 +141,8 @@ TEST_F(TextBlockTest, KindBodyReplacesTheUnnamedBodyOfTheFirstSection) {
     EXPECT_NE(std::find(doc.notifications.begin(), doc.notifications.end(), 1012), doc.notifications.end());
 }
 
-TEST_F(TextBlockTest, NoMarkerPointsAtAFreedParagraph) {
+TEST_F(TextBlockTest, NoMarkerPointsAtAFreedParagraph)
+{
     TParagraph* a = BlockDocument::Par(*body, u"abc");
     TParagraph* b = BlockDocument::Par(*body, u"def");
     a->SetAttr(WPAT::IndentLeft, 720);
@@ -159,7 +166,8 @@ TEST_F(TextBlockTest, NoMarkerPointsAtAFreedParagraph) {
     EXPECT_EQ(doc.markers[0].Par, nullptr);
 }
 
-TEST_F(TextBlockTest, AppendingAfterAPlaceholderTakesItsPlace) {
+TEST_F(TextBlockTest, AppendingAfterAPlaceholderTakesItsPlace)
+{
     BlockDocument::Par(*body, u"a");
     TParagraph* placeholder = body->AppendPar(true);
     placeholder->IncludeState(wpps::Placeholder);
@@ -182,17 +190,18 @@ TEST_F(TextBlockTest, AppendingAfterAPlaceholderTakesItsPlace) {
 // A document of nine pages in two sections: pages 1-5 in section 1, 6-9 in section 2. Each
 // section has first, odd, even and last page headers; section 1 has a footer for all but the
 // first page, section 2 one for all pages.
-TEST_F(TextBlockTest, HeaderAndFooterForEveryPageOfTwoSections) {
+TEST_F(TextBlockTest, HeaderAndFooterForEveryPageOfTwoSections)
+{
     struct Named {
         const char* name;
         TWPPagePropertyKind kind;
         TWPPagePropertyRange range;
         int32_t section;
     } defs[] = {
-        {"H1 first", wpIsHeader, wpraOnFirstPage, 1}, {"H1 odd", wpIsHeader, wpraOnOddPages, 1},
-        {"H1 even", wpIsHeader, wpraOnEvenPages, 1},  {"H1 last", wpIsHeader, wpraOnLastPage, 1},
-        {"H2 first", wpIsHeader, wpraOnFirstPage, 2}, {"H2 odd", wpIsHeader, wpraOnOddPages, 2},
-        {"H2 even", wpIsHeader, wpraOnEvenPages, 2},  {"H2 last", wpIsHeader, wpraOnLastPage, 2},
+        {"H1 first", wpIsHeader, wpraOnFirstPage, 1},    {"H1 odd", wpIsHeader, wpraOnOddPages, 1},
+        {"H1 even", wpIsHeader, wpraOnEvenPages, 1},     {"H1 last", wpIsHeader, wpraOnLastPage, 1},
+        {"H2 first", wpIsHeader, wpraOnFirstPage, 2},    {"H2 odd", wpIsHeader, wpraOnOddPages, 2},
+        {"H2 even", wpIsHeader, wpraOnEvenPages, 2},     {"H2 last", wpIsHeader, wpraOnLastPage, 2},
         {"F1 later", wpIsFooter, wpraNotOnFirstPage, 1}, {"F2 all", wpIsFooter, wpraOnAllPages, 2},
     };
     for (const Named& d : defs) doc.AddBlock(d.kind, d.range, d.section)->Name = d.name;
@@ -201,18 +210,20 @@ TEST_F(TextBlockTest, HeaderAndFooterForEveryPageOfTwoSections) {
         const char* header;
         const char* footer;
     } pages[] = {
-        {1, "H1 first", nullptr}, {1, "H1 even", "F1 later"}, {1, "H1 odd", "F1 later"},
-        {1, "H1 even", "F1 later"}, {1, "H1 odd", "F1 later"}, {2, "H2 even", "F2 all"},
-        {2, "H2 odd", "F2 all"},    {2, "H2 even", "F2 all"}, {2, "H2 last", "F2 all"},
+        {1, "H1 first", nullptr},   {1, "H1 even", "F1 later"}, {1, "H1 odd", "F1 later"},
+        {1, "H1 even", "F1 later"}, {1, "H1 odd", "F1 later"},  {2, "H2 even", "F2 all"},
+        {2, "H2 odd", "F2 all"},    {2, "H2 even", "F2 all"},   {2, "H2 last", "F2 all"},
     };
     std::vector<TWPRTFDataBlock*> blocks = doc.Blocks();
     auto name = [](TWPRTFDataBlock* b) { return b ? b->Name : std::string("(none)"); };
     for (int32_t i = 0; i < 9; ++i) {
         bool last = i == 8;
         EXPECT_EQ(name(FindHeaderFooterForPage(blocks, i, wpIsHeader, last, pages[i].section)),
-                  pages[i].header ? pages[i].header : "(none)") << "page " << i + 1;
+                  pages[i].header ? pages[i].header : "(none)")
+            << "page " << i + 1;
         EXPECT_EQ(name(FindHeaderFooterForPage(blocks, i, wpIsFooter, last, pages[i].section)),
-                  pages[i].footer ? pages[i].footer : "(none)") << "page " << i + 1;
+                  pages[i].footer ? pages[i].footer : "(none)")
+            << "page " << i + 1;
     }
     // A one-page document shows the first-page header; a section without headers none.
     EXPECT_EQ(name(FindHeaderFooterForPage(blocks, 0, wpIsHeader, true, 1)), "H1 first");
@@ -222,7 +233,8 @@ TEST_F(TextBlockTest, HeaderAndFooterForEveryPageOfTwoSections) {
     EXPECT_EQ(FindBlock(blocks, wpIsHeader, wpraOnOddPages, "", 2), nullptr);
 }
 
-TEST_F(TextBlockTest, OddAndEvenHeadersOnly) {
+TEST_F(TextBlockTest, OddAndEvenHeadersOnly)
+{
     doc.AddBlock(wpIsHeader, wpraOnOddPages)->Name = "odd";
     doc.AddBlock(wpIsHeader, wpraOnEvenPages)->Name = "even";
     std::vector<TWPRTFDataBlock*> blocks = doc.Blocks();

@@ -9,7 +9,8 @@
 namespace ov {
 namespace {
 
-TEST(TextObjListTest, GrowsByFiftyAndAnswersTheLastObject) {
+TEST(TextObjListTest, GrowsByFiftyAndAnswersTheLastObject)
+{
     TWPTextObjList list;
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.Capacity(), 20);
@@ -23,7 +24,8 @@ TEST(TextObjListTest, GrowsByFiftyAndAnswersTheLastObject) {
     EXPECT_EQ(list.GetTag(3), 0);
 }
 
-TEST(TextObjListTest, DeleteMovesTagsWithTheirEntries) {
+TEST(TextObjListTest, DeleteMovesTagsWithTheirEntries)
+{
     TWPTextObjList list;
     TWPTextObj a, b, c, d;
     for (TWPTextObj* o : {&a, &b, &c, &d}) list.Add(o);
@@ -39,7 +41,8 @@ TEST(TextObjListTest, DeleteMovesTagsWithTheirEntries) {
     EXPECT_EQ(list.Last(), &c);
 }
 
-TEST(TextObjListTest, IndexOutsideTheListIsRefused) {
+TEST(TextObjListTest, IndexOutsideTheListIsRefused)
+{
     TWPTextObjList list;
     TWPTextObj a;
     list.Add(&a);

@@ -15,29 +15,33 @@ using test::TestBlock;
 
 // An embedded object that reports a fixed class, kind and graphic.
 struct FakeEmbedded : IWPEmbeddedObject {
-    FakeEmbedded(std::string cls, int32_t kind, bool bitmap) : cls(std::move(cls)), kind(kind), bitmap(bitmap) {}
+    FakeEmbedded(std::string cls, int32_t kind, bool bitmap) : cls(std::move(cls)), kind(kind), bitmap(bitmap) { }
     std::string ClassName() const override { return cls; }
     int32_t ObjectKind() const override { return kind; }
     bool HasBitmapGraphic() const override { return bitmap; }
-    std::shared_ptr<IWPEmbeddedObject> Clone(TWPRTFProps* document) const override {
+    std::shared_ptr<IWPEmbeddedObject> Clone(TWPRTFProps* document) const override
+    {
         auto copy = std::make_shared<FakeEmbedded>(cls, kind, bitmap);
         copy->document = document;
         return copy;
     }
     int32_t WidthTW() const override { return width; }
     int32_t HeightTW() const override { return height; }
-    void SetSizeTW(int32_t w, int32_t h) override {
+    void SetSizeTW(int32_t w, int32_t h) override
+    {
         width = w;
         height = h;
     }
     std::string ObjName() const override { return name; }
     std::string StreamName() const override { return std::string(); }
-    void SetGraphic(const IWPGraphic& graphic) override {
+    void SetGraphic(const IWPGraphic& graphic) override
+    {
         width = graphic.PixelWidth() * 15;
         height = graphic.PixelHeight() * 15;
     }
     // Accepts bytes that start with the class name and takes the rest as the object's name.
-    bool LoadFromObjectStream(std::string_view bytes, bool autoName) override {
+    bool LoadFromObjectStream(std::string_view bytes, bool autoName) override
+    {
         if (bytes.substr(0, cls.size()) != cls) return false;
         name = std::string(bytes.substr(cls.size()));
         askedForName = autoName;
@@ -53,7 +57,7 @@ struct FakeEmbedded : IWPEmbeddedObject {
 };
 
 struct FakeGraphic : IWPGraphic {
-    explicit FakeGraphic(TKind kind) : kind(kind) {}
+    explicit FakeGraphic(TKind kind) : kind(kind) { }
     TKind Kind() const override { return kind; }
     int32_t PixelWidth() const override { return 10; }
     int32_t PixelHeight() const override { return 20; }
@@ -62,7 +66,8 @@ struct FakeGraphic : IWPGraphic {
 
 // Knows the classes it was given.
 struct FakeRegistry : IWPObjectRegistry {
-    std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string& name, TWPRTFProps* document) override {
+    std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string& name, TWPRTFProps* document) override
+    {
         asked.push_back(name);
         for (const std::string& c : classes)
             if (c == name) {
@@ -79,7 +84,8 @@ struct FakeRegistry : IWPObjectRegistry {
 class TextObjTest : public ::testing::Test {
 protected:
     // Places a new object at the position of a paragraph and returns it.
-    TWPTextObj* Place(TParagraph* par, int32_t position, uint8_t type, uint32_t mode = 0, int32_t number = 0) {
+    TWPTextObj* Place(TParagraph* par, int32_t position, uint8_t type, uint32_t mode = 0, int32_t number = 0)
+    {
         auto object = std::make_unique<TWPTextObj>();
         object->ObjType = type;
         object->Mode = mode;
@@ -88,14 +94,15 @@ protected:
         par->InsertTextObj(position, std::move(object), 0);
         return raw;
     }
-    TParagraph* Par(std::u16string_view text) {
+    TParagraph* Par(std::u16string_view text)
+    {
         TParagraph* par = block.Add();
         par->InsertText(0, text, 0);
         return par;
     }
 
     TWPRTFProps props;
-    TestBlock block{&props};
+    TestBlock block {&props};
 };
 
 // --- description text ---
@@ -106,22 +113,36 @@ struct DescriptionCase {
 };
 
 // Every kind with the same values: markers (kinds 1 to 5) write no size, position or wrap.
-TEST_F(TextObjTest, EveryKindDescribedAndReadBack) {
+TEST_F(TextObjTest, EveryKindDescribedAndReadBack)
+{
     const DescriptionCase cases[] = {
-        {wpobjCustom, "Type:0;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;Width:100;Height:50;RelX:-3;Wrap:2;"},
+        {wpobjCustom,
+         "Type:0;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;Width:100;Height:50;RelX:-3;Wrap:2;"},
         {wpobjMergeField, "Type:1;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;"},
         {wpobjHyperlink, "Type:2;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;"},
         {wpobjBookmark, "Type:3;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;"},
         {wpobjTextProtection, "Type:4;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;"},
         {wpobjSPANStyle, "Type:5;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;"},
-        {wpobjCode, "Type:6;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;Width:100;Height:50;RelX:-3;Wrap:2;"},
-        {wpobjTextObject, "Type:7;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;Width:100;Height:50;RelX:-3;Wrap:2;"},
-        {wpobjReference, "Type:8;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;Width:100;Height:50;RelX:-3;Wrap:2;"},
-        {wpobjPageSize, "Type:9;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;Width:100;Height:50;RelX:-3;Wrap:2;"},
-        {wpobjPageProps, "Type:10;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;Width:100;Height:50;RelX:-3;Wrap:2;"},
-        {wpobjFootnote, "Type:11;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;Width:100;Height:50;RelX:-3;Wrap:2;"},
-        {wpobjImage, "Type:12;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;Width:100;Height:50;RelX:-3;Wrap:2;"},
-        {wpobjHorizontalLine, "Type:13;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;Width:100;Height:50;RelX:-3;Wrap:2;"},
+        {wpobjCode,
+         "Type:6;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;Width:100;Height:50;RelX:-3;Wrap:2;"},
+        {wpobjTextObject,
+         "Type:7;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;Width:100;Height:50;RelX:-3;Wrap:2;"},
+        {wpobjReference,
+         "Type:8;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;Width:100;Height:50;RelX:-3;Wrap:2;"},
+        {wpobjPageSize,
+         "Type:9;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;Width:100;Height:50;RelX:-3;Wrap:2;"},
+        {wpobjPageProps,
+         "Type:10;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;Width:100;Height:50;RelX:-3;Wrap:"
+         "2;"},
+        {wpobjFootnote,
+         "Type:11;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;Width:100;Height:50;RelX:-3;Wrap:"
+         "2;"},
+        {wpobjImage,
+         "Type:12;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;Width:100;Height:50;RelX:-3;Wrap:"
+         "2;"},
+        {wpobjHorizontalLine,
+         "Type:13;Mode:2;Name:\"n\";Class:\"c\";Source:[[s]];Params:[[p]];IParam:7;Width:100;Height:50;RelX:-3;Wrap:"
+         "2;"},
     };
     ASSERT_EQ(std::size(cases), size_t(kTextObjTypeCount));
     for (const DescriptionCase& c : cases) {
@@ -157,7 +178,8 @@ TEST_F(TextObjTest, EveryKindDescribedAndReadBack) {
     }
 }
 
-TEST_F(TextObjTest, ImageWritesItsSizeEvenWhenZeroAndUnicodeFieldNone) {
+TEST_F(TextObjTest, ImageWritesItsSizeEvenWhenZeroAndUnicodeFieldNone)
+{
     TWPTextObj image, unicodeField, otherField;
     image.ObjType = wpobjImage;
     unicodeField.ObjType = wpobjTextObject;
@@ -173,7 +195,8 @@ TEST_F(TextObjTest, ImageWritesItsSizeEvenWhenZeroAndUnicodeFieldNone) {
     EXPECT_EQ(text, "Type:7;Name:\"PAGE\";Width:0;Height:0;Wrap:0;");
 }
 
-TEST_F(TextObjTest, ShortFormLeavesOutTheClassAndEmbeddedObjectIsMarked) {
+TEST_F(TextObjTest, ShortFormLeavesOutTheClassAndEmbeddedObjectIsMarked)
+{
     TWPTextObj object;
     object.ObjType = wpobjImage;
     object.ObjClass = "TWPOImage";
@@ -186,11 +209,12 @@ TEST_F(TextObjTest, ShortFormLeavesOutTheClassAndEmbeddedObjectIsMarked) {
     EXPECT_EQ(brief, "Type:12;CParam:-2;Width:0;Height:0;Wrap:0;Object:1;");
 }
 
-TEST_F(TextObjTest, ModeFlagsAndTheirStoredValues) {
+TEST_F(TextObjTest, ModeFlagsAndTheirStoredValues)
+{
     const std::pair<uint32_t, uint32_t> table[] = {
-        {1, 1},         {8, 2},         {16, 4},         {64, 8},          {128, 16},      {2, 32},
-        {4, 64},        {256, 128},     {512, 256},      {1024, 512},      {2048, 1024},   {16384, 2048},
-        {4096, 4096},   {8192, 8192},   {32768, 16384},  {65536, 32768},   {131072, 65536}, {524288, 131072},
+        {1, 1},       {8, 2},       {16, 4},        {64, 8},        {128, 16},       {2, 32},
+        {4, 64},      {256, 128},   {512, 256},     {1024, 512},    {2048, 1024},    {16384, 2048},
+        {4096, 4096}, {8192, 8192}, {32768, 16384}, {65536, 32768}, {131072, 65536}, {524288, 131072},
     };
     uint32_t all = 0, allStored = 0;
     for (auto [flag, stored] : table) {
@@ -211,7 +235,8 @@ TEST_F(TextObjTest, ModeFlagsAndTheirStoredValues) {
     EXPECT_EQ(object.Mode, wpobjmode::OpeningTag);
 }
 
-TEST_F(TextObjTest, UnknownTypeActsAsCustomAndIsWrittenBackAsRead) {
+TEST_F(TextObjTest, UnknownTypeActsAsCustomAndIsWrittenBackAsRead)
+{
     TWPTextObj object;
     object.LoadFromString("Type:42;Name:\"x\";Width:5;Height:6;Wrap:1;");
     EXPECT_EQ(object.ObjType, wpobjCustom);
@@ -228,17 +253,11 @@ TEST_F(TextObjTest, UnknownTypeActsAsCustomAndIsWrittenBackAsRead) {
     EXPECT_EQ(copy.StoredType(), wpobjBookmark);
 }
 
-TEST_F(TextObjTest, DescriptionKeepsEveryCharacter) {
+TEST_F(TextObjTest, DescriptionKeepsEveryCharacter)
+{
     const char* values[] = {
-        "Zażółć gęślą jaźń",
-        "cudzysłów \" w środku",
-        "[[nawiasy]] i ]]] oraz [[[",
-        "[",
-        "]",
-        "a]]",
-        "euro € i emoji 😀, przecinek",
-        "&#65; zostaje tekstem",
-        "średnik; dwukropek: i 'apostrof'",
+        "Zażółć gęślą jaźń",           "cudzysłów \" w środku", "[[nawiasy]] i ]]] oraz [[[",       "[", "]", "a]]",
+        "euro € i emoji 😀, przecinek", "&#65; zostaje tekstem", "średnik; dwukropek: i 'apostrof'",
     };
     for (const char* value : values) {
         SCOPED_TRACE(value);
@@ -268,9 +287,12 @@ TEST_F(TextObjTest, DescriptionKeepsEveryCharacter) {
     }
 }
 
-TEST_F(TextObjTest, ReadingIgnoresKeyCaseAndSkipsUnknownKeys) {
+TEST_F(TextObjTest, ReadingIgnoresKeyCaseAndSkipsUnknownKeys)
+{
     TWPTextObj object;
-    object.LoadFromString("type:11; NAME:\"fn\";object:77;Colour:red;wrap:258;relx:4;RELY:-5;frame:9;width:10;height:20;iparam:1;cparam:2;");
+    object.LoadFromString(
+        "type:11; "
+        "NAME:\"fn\";object:77;Colour:red;wrap:258;relx:4;RELY:-5;frame:9;width:10;height:20;iparam:1;cparam:2;");
     EXPECT_EQ(object.ObjType, wpobjFootnote);
     EXPECT_EQ(object.Name(), "fn");
     EXPECT_EQ(object.Wrap(), 2);  // the low byte
@@ -286,17 +308,25 @@ TEST_F(TextObjTest, ReadingIgnoresKeyCaseAndSkipsUnknownKeys) {
 
 // --- properties ---
 
-TEST_F(TextObjTest, NamePatterns) {
+TEST_F(TextObjTest, NamePatterns)
+{
     struct Case {
         const char* name;
         const char* pattern;
         bool match;
     };
     const Case cases[] = {
-        {"Nazwisko", "nazwisko", true},   {"Nazwisko", "nazwisk", false},  {"Adres_Ulica", "adres*ulica", true},
-        {"AdresUlica", "adres*ulica", false}, {"Adres1Ulica", "ADRES*", true}, {"Adres", "adres*", false},
-        {"Żółw", "żół*", true},           {"x", "*", true},                {"", "*", false},
-        {"abc", "*c", true},             {"abc", "*b", false},
+        {"Nazwisko", "nazwisko", true},
+        {"Nazwisko", "nazwisk", false},
+        {"Adres_Ulica", "adres*ulica", true},
+        {"AdresUlica", "adres*ulica", false},
+        {"Adres1Ulica", "ADRES*", true},
+        {"Adres", "adres*", false},
+        {"Żółw", "żół*", true},
+        {"x", "*", true},
+        {"", "*", false},
+        {"abc", "*c", true},
+        {"abc", "*b", false},
     };
     for (const Case& c : cases) {
         TWPTextObj object;
@@ -307,13 +337,15 @@ TEST_F(TextObjTest, NamePatterns) {
     }
 }
 
-TEST_F(TextObjTest, SafeNameReplacesControlsAndBlanks) {
+TEST_F(TextObjTest, SafeNameReplacesControlsAndBlanks)
+{
     TWPTextObj object;
     object.SetName("moja zakładka\t1");
     EXPECT_EQ(object.GetSafeName(), "moja_zakładka_1");
 }
 
-TEST_F(TextObjTest, SettersMarkTheParagraphOnlyOnChange) {
+TEST_F(TextObjTest, SettersMarkTheParagraphOnlyOnChange)
+{
     TParagraph* par = Par(u"ab");
     TWPTextObj* object = Place(par, 1, wpobjImage);
     object->SetWidth(10);
@@ -324,8 +356,8 @@ TEST_F(TextObjTest, SettersMarkTheParagraphOnlyOnChange) {
     EXPECT_FALSE(par->HasOwnState(wpps::NeedsReformat));
     EXPECT_EQ(object->Wrap(), 0);
     const std::function<void()> changes[] = {
-        [&] { object->SetHeight(3); }, [&] { object->SetRelX(3); },  [&] { object->SetRelY(3); },
-        [&] { object->SetFrame(4); },  [&] { object->SetWrap(1); },  [&] { object->SetMode(wpobjmode::RelativeToPage); },
+        [&] { object->SetHeight(3); }, [&] { object->SetRelX(3); }, [&] { object->SetRelY(3); },
+        [&] { object->SetFrame(4); },  [&] { object->SetWrap(1); }, [&] { object->SetMode(wpobjmode::RelativeToPage); },
     };
     for (const auto& change : changes) {
         par->ExcludeState(wpps::NeedsReformat);
@@ -334,7 +366,8 @@ TEST_F(TextObjTest, SettersMarkTheParagraphOnlyOnChange) {
     }
 }
 
-TEST_F(TextObjTest, PositionMode) {
+TEST_F(TextObjTest, PositionMode)
+{
     TWPTextObj object;
     EXPECT_EQ(object.GetPositionMode(), 0);
     object.SetPositionMode(2);
@@ -350,7 +383,8 @@ TEST_F(TextObjTest, PositionMode) {
     EXPECT_EQ(object.Mode, wpobjmode::Inline | wpobjmode::RelativeToPage);
 }
 
-TEST_F(TextObjTest, TextProtectionProtectsUnlessTold) {
+TEST_F(TextObjTest, TextProtectionProtectsUnlessTold)
+{
     TWPTextObj protecting, open;
     protecting.SetObjType(wpobjTextProtection);
     EXPECT_EQ(protecting.Mode, wpobjmode::Protected);
@@ -359,7 +393,8 @@ TEST_F(TextObjTest, TextProtectionProtectsUnlessTold) {
     EXPECT_EQ(open.Mode, wpobjmode::NoProtection);
 }
 
-TEST_F(TextObjTest, StyleNeedsAParagraphAndExtraComesAndGoes) {
+TEST_F(TextObjTest, StyleNeedsAParagraphAndExtraComesAndGoes)
+{
     TWPTextObj loose;
     try {
         loose.SetHasStyle(true);
@@ -379,7 +414,8 @@ TEST_F(TextObjTest, StyleNeedsAParagraphAndExtraComesAndGoes) {
     EXPECT_EQ(loose.Extra(), nullptr);
 }
 
-TEST_F(TextObjTest, AttachAnswersTheIndexOnlyInItsOwnParagraph) {
+TEST_F(TextObjTest, AttachAnswersTheIndexOnlyInItsOwnParagraph)
+{
     TParagraph* first = Par(u"ab");
     TParagraph* second = Par(u"cd");
     Place(first, 0, wpobjBookmark);
@@ -400,7 +436,8 @@ TEST_F(TextObjTest, AttachAnswersTheIndexOnlyInItsOwnParagraph) {
 
 // --- embedded objects and copies ---
 
-TEST_F(TextObjTest, EmbeddedObjectMakesAnImageAndReportsItsKind) {
+TEST_F(TextObjTest, EmbeddedObjectMakesAnImageAndReportsItsKind)
+{
     TWPTextObj object;
     EXPECT_FALSE(TextObjHasObjectKind(&object, 0));
     object.SetEmbeddedObject(std::make_shared<FakeEmbedded>("TWPORTFTextBox", 3, false));
@@ -428,7 +465,8 @@ TEST_F(TextObjTest, EmbeddedObjectMakesAnImageAndReportsItsKind) {
     EXPECT_FALSE(picture.IsMarkerNotImage());
 }
 
-TEST_F(TextObjTest, CopiesShareTheEmbeddedObjectOnlyWithinOneDocument) {
+TEST_F(TextObjTest, CopiesShareTheEmbeddedObjectOnlyWithinOneDocument)
+{
     TWPRTFProps otherProps;
     TestBlock otherBlock(&otherProps);
     TParagraph* here = Par(u"ab");
@@ -444,8 +482,7 @@ TEST_F(TextObjTest, CopiesShareTheEmbeddedObjectOnlyWithinOneDocument) {
     source->SetRelY(-40);
     source->SetWrap(3);
 
-    source->OnPaintObject = [](TWPTextObj&, TCanvas&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                               int32_t) {};
+    source->OnPaintObject = [](TWPTextObj&, TCanvas&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {};
     TWPTextObj* sameDoc = Place(here, 2, wpobjCustom);
     sameDoc->Assign(*source);
     EXPECT_TRUE(sameDoc->OnPaintObject);
@@ -476,7 +513,8 @@ TEST_F(TextObjTest, CopiesShareTheEmbeddedObjectOnlyWithinOneDocument) {
     EXPECT_NE(withStyle->Style(), nullptr);
 }
 
-TEST_F(TextObjTest, ParagraphCopiesKeepTheWholeObject) {
+TEST_F(TextObjTest, ParagraphCopiesKeepTheWholeObject)
+{
     TParagraph* here = Par(u"ab");
     TWPTextObj* source = Place(here, 1, wpobjFootnote);
     source->SetName("przypis");
@@ -493,7 +531,8 @@ TEST_F(TextObjTest, ParagraphCopiesKeepTheWholeObject) {
 
 // --- pairs ---
 
-TEST_F(TextObjTest, NumbersComeFromOneCounter) {
+TEST_F(TextObjTest, NumbersComeFromOneCounter)
+{
     TWPTextObj a, b;
     a.NewNumber();
     b.NewNumber();
@@ -501,7 +540,8 @@ TEST_F(TextObjTest, NumbersComeFromOneCounter) {
     EXPECT_GT(b.Number, a.Number);
 }
 
-TEST_F(TextObjTest, ClosingMarkerFindsItsPartnerAcrossNestedPairs) {
+TEST_F(TextObjTest, ClosingMarkerFindsItsPartnerAcrossNestedPairs)
+{
     // [o1 x [o2 y ] z] over two paragraphs, then one more pair; all hyperlinks without number.
     TParagraph* first = Par(u"xy");
     TParagraph* second = Par(u"zw");
@@ -520,7 +560,8 @@ TEST_F(TextObjTest, ClosingMarkerFindsItsPartnerAcrossNestedPairs) {
     EXPECT_EQ(close2->GetEmbeddedText(), u"y\r\n");
 }
 
-TEST_F(TextObjTest, NumberedMarkersPairByNumber) {
+TEST_F(TextObjTest, NumberedMarkersPairByNumber)
+{
     TParagraph* par = Par(u"abc");
     TWPTextObj* openA = Place(par, 0, wpobjBookmark, wpobjmode::OpeningTag, 5);
     TWPTextObj* openB = Place(par, 2, wpobjBookmark, wpobjmode::OpeningTag, 6);
@@ -534,12 +575,13 @@ TEST_F(TextObjTest, NumberedMarkersPairByNumber) {
     EXPECT_EQ(openA->GetSource(), "ab");
 }
 
-TEST_F(TextObjTest, PairStateBitsByKind) {
+TEST_F(TextObjTest, PairStateBitsByKind)
+{
     struct Case {
         uint8_t type;
         uint16_t bit;
     };
-    const Case cases[] = {{wpobjMergeField, 32}, {wpobjHyperlink, 8}, {wpobjBookmark, 128},
+    const Case cases[] = {{wpobjMergeField, 32},     {wpobjHyperlink, 8}, {wpobjBookmark, 128},
                           {wpobjTextProtection, 64}, {wpobjSPANStyle, 0}, {wpobjImage, 0}};
     for (const Case& c : cases) {
         TWPTextObj opening, closing;
@@ -558,7 +600,8 @@ TEST_F(TextObjTest, PairStateBitsByKind) {
     }
 }
 
-TEST_F(TextObjTest, DestroyEventRunsOnceWithTheParagraph) {
+TEST_F(TextObjTest, DestroyEventRunsOnceWithTheParagraph)
+{
     int calls = 0;
     {
         TWPRTFProps localProps;
@@ -574,13 +617,15 @@ TEST_F(TextObjTest, DestroyEventRunsOnceWithTheParagraph) {
 // A block that records the objects that leave its paragraphs.
 struct DetachWatch : TestBlock {
     using TestBlock::TestBlock;
-    void TextObjectDetaching(TWPTextObjBase& object, bool announced) override {
+    void TextObjectDetaching(TWPTextObjBase& object, bool announced) override
+    {
         leaving.push_back({&object, announced});
     }
     std::vector<std::pair<TWPTextObjBase*, bool>> leaving;
 };
 
-TEST_F(TextObjTest, DetachMarksThePlaceholderAndHandsTheObjectOver) {
+TEST_F(TextObjTest, DetachMarksThePlaceholderAndHandsTheObjectOver)
+{
     DetachWatch watch(&props);
     TParagraph* par = watch.Add();
     par->InsertText(0, u"ab", 0);
@@ -602,7 +647,8 @@ TEST_F(TextObjTest, DetachMarksThePlaceholderAndHandsTheObjectOver) {
     EXPECT_TRUE(watch.leaving[0].second);
 }
 
-TEST_F(TextObjTest, OwnStyleTravelsInTheDescription) {
+TEST_F(TextObjTest, OwnStyleTravelsInTheDescription)
+{
     TParagraph* par = Par(u"x");
     TWPTextObj* source = Place(par, 0, wpobjSPANStyle);
     source->SetHasStyle(true);
@@ -635,7 +681,8 @@ TEST_F(TextObjTest, OwnStyleTravelsInTheDescription) {
     EXPECT_EQ(later->Style()->GetOwnAttrDef(WPAT::CharFontSize, 0), 1450);
 }
 
-TEST_F(TextObjTest, GraphicsAndObjectStreamsThroughTheRegistry) {
+TEST_F(TextObjTest, GraphicsAndObjectStreamsThroughTheRegistry)
+{
     FakeRegistry registry;
     TParagraph* par = Par(u"x");
     TWPTextObj* object = Place(par, 0, wpobjCustom);
@@ -669,10 +716,17 @@ TEST_F(TextObjTest, GraphicsAndObjectStreamsThroughTheRegistry) {
     EXPECT_EQ(static_cast<FakeEmbedded&>(*object->GetEmbeddedObject()).name, "kot");
 }
 
-TEST_F(TextObjTest, Base64TextDecodesPartialGroups) {
+TEST_F(TextObjTest, Base64TextDecodesPartialGroups)
+{
     const std::pair<const char*, std::string> cases[] = {
-        {"", ""}, {"TQ==", "M"}, {"TWE=", "Ma"}, {"TWFu", "Man"}, {"TW Fu\nTQ", "ManM"},
-        {"T", ""}, {"*T*W*F*u*", "Man"}, {"//8=", std::string("\xFF\xFF", 2)},
+        {"", ""},
+        {"TQ==", "M"},
+        {"TWE=", "Ma"},
+        {"TWFu", "Man"},
+        {"TW Fu\nTQ", "ManM"},
+        {"T", ""},
+        {"*T*W*F*u*", "Man"},
+        {"//8=", std::string("\xFF\xFF", 2)},
     };
     for (const auto& [text, bytes] : cases) EXPECT_EQ(DecodeBase64Text(text), bytes) << text;
 }

@@ -10,59 +10,92 @@
 namespace ov {
 namespace {
 
-TEST(ColourText, ParsesEveryForm) {
+TEST(ColourText, ParsesEveryForm)
+{
     struct Case {
         const char* text;
         uint32_t colour;
     };
-    for (Case c : {Case{"#FF0000", 0x0000FF}, {"$000000FF", 0x0000FF}, {"#000000FF", 0x0000FF},
-                   {"#00FF8040", 0xFF8040}, {"transparent", kUndefinedColor}, {"TRANSPARENT", kUndefinedColor},
-                   {"", kUndefinedColor}, {"Red", 0x0000FF}, {"navy", 0x800000}, {"clRed", 0x0000FF},
-                   {"CLBLUE", 0xFF0000}, {"clBtnFace", 0xFF00000F}, {"clNone", kUndefinedColor},
-                   {"clNoSuchColour", kUndefinedColor}, {"cl12", kUndefinedColor}, {"#GG0000", kUndefinedColor},
-                   {"#0000GG00", 0x00FF00}, {"#12345", kUndefinedColor}, {"purplish", kUndefinedColor}})
+    for (Case c : {Case {"#FF0000", 0x0000FF},
+                   {"$000000FF", 0x0000FF},
+                   {"#000000FF", 0x0000FF},
+                   {"#00FF8040", 0xFF8040},
+                   {"transparent", kUndefinedColor},
+                   {"TRANSPARENT", kUndefinedColor},
+                   {"", kUndefinedColor},
+                   {"Red", 0x0000FF},
+                   {"navy", 0x800000},
+                   {"clRed", 0x0000FF},
+                   {"CLBLUE", 0xFF0000},
+                   {"clBtnFace", 0xFF00000F},
+                   {"clNone", kUndefinedColor},
+                   {"clNoSuchColour", kUndefinedColor},
+                   {"cl12", kUndefinedColor},
+                   {"#GG0000", kUndefinedColor},
+                   {"#0000GG00", 0x00FF00},
+                   {"#12345", kUndefinedColor},
+                   {"purplish", kUndefinedColor}})
         EXPECT_EQ(ColorFromText(c.text), c.colour) << c.text;
 }
 
-TEST(ColourText, ShadeColor) {
+TEST(ColourText, ShadeColor)
+{
     EXPECT_EQ(ShadeColor(0x000000, 50), 0x7F7F7Fu);
     EXPECT_EQ(ShadeColor(0xFFFFFF, 10), 0xFFFFFFu);
     EXPECT_EQ(ShadeColor(0x0000FF, 100), 0x0000FFu);
     EXPECT_EQ(ShadeColor(0x0000FF, 0), 0xFFFFFFu);
     EXPECT_EQ(ShadeColor(0x0000FF, 250), 0x0000FFu);  // clamped to 100
-    EXPECT_EQ(ShadeColor(0x0000FF, -3), 0xFFFFFFu);   // clamped to 0
+    EXPECT_EQ(ShadeColor(0x0000FF, -3), 0xFFFFFFu);  // clamped to 0
     EXPECT_EQ(ShadeColor(0x80000005, 50), 0xFFFFFFu);  // window colour (white) resolved first
     EXPECT_EQ(ShadeColor(kUndefinedColor, 50), kUndefinedColor);
 }
 
-TEST(NumberText, FormatNumberByStyleTable) {
+TEST(NumberText, FormatNumberByStyleTable)
+{
     struct Case {
         int32_t value;
         int32_t style;
         std::u16string text;
     };
-    for (const Case& c : {Case{52, 5, u"az"}, {53, 4, u"BA"}, {1994, 2, u"MCMXCIV"}, {1994, 3, u"mcmxciv"},
-                          {7, 23, u"07"}, {12, 23, u"012"}, {7, 6, u""}, {7, 0, u""}, {7, 25, u""}, {1, 5, u"a"},
-                          {26, 4, u"Z"}, {27, 5, u"aa"}, {702, 5, u"zz"}, {703, 5, u"a"}, {0, 5, u""},
-                          {4000, 2, u"MMMM"}, {0, 2, u""}, {-3, 1, u"-3"}, {42, 1, u"42"}}) {
+    for (const Case& c : {Case {52, 5, u"az"},
+                          {53, 4, u"BA"},
+                          {1994, 2, u"MCMXCIV"},
+                          {1994, 3, u"mcmxciv"},
+                          {7, 23, u"07"},
+                          {12, 23, u"012"},
+                          {7, 6, u""},
+                          {7, 0, u""},
+                          {7, 25, u""},
+                          {1, 5, u"a"},
+                          {26, 4, u"Z"},
+                          {27, 5, u"aa"},
+                          {702, 5, u"zz"},
+                          {703, 5, u"a"},
+                          {0, 5, u""},
+                          {4000, 2, u"MMMM"},
+                          {0, 2, u""},
+                          {-3, 1, u"-3"},
+                          {42, 1, u"42"}}) {
         std::u16string text = u"old";
         FormatNumberByStyle(c.value, c.style, text);
         EXPECT_EQ(text, c.text) << c.value << " in style " << c.style;
     }
 }
 
-TEST(NumberText, IntToRomanAppends) {
+TEST(NumberText, IntToRomanAppends)
+{
     std::u16string text = u"(";
     IntToRoman(14, true, text);
     EXPECT_EQ(text, u"(xiv");
 }
 
-TEST(RtfPlainText, ExtractsVisibleText) {
+TEST(RtfPlainText, ExtractsVisibleText)
+{
     struct Case {
         const char* rtf;
         const char* text;
     };
-    for (Case c : {Case{"{\\rtf1{\\fonttbl{\\f0 Arial;}}Hello\\par World}", "Hello\r\nWorld"},
+    for (Case c : {Case {"{\\rtf1{\\fonttbl{\\f0 Arial;}}Hello\\par World}", "Hello\r\nWorld"},
                    {"{\\rtf1 a\\line b}", "a\nb"},
                    {"{\\rtf1 x{\\*\\generator Foo;}y}", "xy"},
                    {"{\\rtf1 \\'e9t\\'00\\'zz}", "\xE9t"},
@@ -80,7 +113,8 @@ TEST(RtfPlainText, ExtractsVisibleText) {
     }
 }
 
-TEST(RtfPlainText, DeepNestingDoesNotExhaustTheStack) {
+TEST(RtfPlainText, DeepNestingDoesNotExhaustTheStack)
+{
     std::string rtf(200000, '{');
     rtf += "x";
     std::string text;
@@ -88,7 +122,8 @@ TEST(RtfPlainText, DeepNestingDoesNotExhaustTheStack) {
     EXPECT_EQ(text, "x");
 }
 
-TEST(DudazScanner, SplitSelectorTable) {
+TEST(DudazScanner, SplitSelectorTable)
+{
     struct Case {
         const char* selector;
         bool ok;
@@ -97,8 +132,10 @@ TEST(DudazScanner, SplitSelectorTable) {
         const char* cls;
         const char* name;
     };
-    for (Case c : {Case{" p.intro#first ", true, "", "first", "intro", "p"}, {"a:hover", true, "a", "", "", "hover"},
-                   {".x.y", true, "", "", "y", ""}, {"a.b:c", false, "a.b", "", "", "c"},
+    for (Case c : {Case {" p.intro#first ", true, "", "first", "intro", "p"},
+                   {"a:hover", true, "a", "", "", "hover"},
+                   {".x.y", true, "", "", "y", ""},
+                   {"a.b:c", false, "a.b", "", "", "c"},
                    {"p.in-tro", false, "", "", "in-tro", "p"}}) {
         std::string prefix, id, cls, name;
         EXPECT_EQ(DUDAZ::SplitSelector(c.selector, prefix, id, cls, name), c.ok) << c.selector;
@@ -109,7 +146,8 @@ TEST(DudazScanner, SplitSelectorTable) {
     }
 }
 
-TEST(DudazScanner, ScanRulesAfterHtmlCommentOpener) {
+TEST(DudazScanner, ScanRulesAfterHtmlCommentOpener)
+{
     std::vector<std::string> selectors, declarations;
     std::vector<std::string> lines;
     bool ok = DUDAZ::ScanRules("<!-- p, h1 { color:red } -->", &lines,
@@ -119,21 +157,23 @@ TEST(DudazScanner, ScanRulesAfterHtmlCommentOpener) {
                                    declarations.push_back(text);
                                });
     EXPECT_TRUE(ok);
-    EXPECT_EQ(selectors, (std::vector<std::string>{"p", "h1"}));
-    EXPECT_EQ(declarations, (std::vector<std::string>{"color:red", "color:red"}));
+    EXPECT_EQ(selectors, (std::vector<std::string> {"p", "h1"}));
+    EXPECT_EQ(declarations, (std::vector<std::string> {"color:red", "color:red"}));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "#p,h1=color:red");
 }
 
-TEST(DudazScanner, CommentsQuotesAndFaults) {
+TEST(DudazScanner, CommentsQuotesAndFaults)
+{
     std::vector<std::string> lines;
     EXPECT_TRUE(DUDAZ::ScanRules("/* note */ p { font-family:'A B' /* x */ } // end\n", &lines, nullptr));
-    EXPECT_EQ(lines, (std::vector<std::string>{"* note ", "#p=font-family:'A B'", "/ end"}));
+    EXPECT_EQ(lines, (std::vector<std::string> {"* note ", "#p=font-family:'A B'", "/ end"}));
     EXPECT_FALSE(DUDAZ::ScanRules("p { content:'open\n }", &lines, nullptr));
     EXPECT_FALSE(DUDAZ::ScanRules("p { a:1 { b:2 }", &lines, nullptr));
 }
 
-TEST(VclStrings, DefaultsAndReplacement) {
+TEST(VclStrings, DefaultsAndReplacement)
+{
     EXPECT_EQ(VCLString(meTkCenter), "Center");
     EXPECT_EQ(VCLString(meTkRight), "Right");
     EXPECT_EQ(VCLString(meUnitCm), "Cm");

@@ -16,10 +16,11 @@ protected:
     void TearDown() override { style.Check(); }
 
     TWPRTFProps props;
-    TWPTextStyle style{&props};
+    TWPTextStyle style {&props};
 };
 
-TEST_F(TextStyleTest, SetAttrClampsAndReportsOldField) {
+TEST_F(TextStyleTest, SetAttrClampsAndReportsOldField)
+{
     EXPECT_EQ(style.SetAttr(WPAT::IndentLeft, 8388608), 0);
     EXPECT_EQ(style.GetOwnAttrDef(WPAT::IndentLeft, 0), 8388607);  // clamped, not wrapped to -8388608
     EXPECT_EQ(style.SetAttr(WPAT::IndentLeft, -1), 8388607);
@@ -30,7 +31,8 @@ TEST_F(TextStyleTest, SetAttrClampsAndReportsOldField) {
     EXPECT_EQ(style.GetOwnAttrDef(WPAT::IndentLeft, 0), -8388608);
 }
 
-TEST_F(TextStyleTest, ChangedOnlyWhenSomethingChanged) {
+TEST_F(TextStyleTest, ChangedOnlyWhenSomethingChanged)
+{
     style.CalcBorderHash();
     ASSERT_FALSE(style.FlagWord() & TWPTextStyle::kBorderHashStale);
     style.SetAttr(WPAT::SpaceAfter, 120);
@@ -44,7 +46,8 @@ TEST_F(TextStyleTest, ChangedOnlyWhenSomethingChanged) {
     EXPECT_TRUE(style.FlagWord() & TWPTextStyle::kBorderHashStale);
 }
 
-TEST_F(TextStyleTest, EveryChangeRequestRecordsAnUndoSnapshot) {
+TEST_F(TextStyleTest, EveryChangeRequestRecordsAnUndoSnapshot)
+{
     test::UndoSpy spy;
     props.SetUndoOwner(&spy);
     style.SetAttr(WPAT::IndentLeft, 1);
@@ -58,7 +61,8 @@ TEST_F(TextStyleTest, EveryChangeRequestRecordsAnUndoSnapshot) {
     props.SetUndoOwner(nullptr);
 }
 
-TEST_F(TextStyleTest, BitsAndDeletion) {
+TEST_F(TextStyleTest, BitsAndDeletion)
+{
     style.SetAttrBits(WPAT::ParFlags, 0x5);
     style.ClearAttrBits(WPAT::ParFlags, 0x5);
     int32_t v = -1;
@@ -70,7 +74,7 @@ TEST_F(TextStyleTest, BitsAndDeletion) {
     style.SetAttr(WPAT::CharFontSize, 1200);
     style.SetAttr(WPAT::IndentRight, 2);
     style.DeleteAttr(WPAT::CharFontSize);
-    EXPECT_EQ(style.AttrList(), (std::vector<uint32_t>{0x7F000000u, 0x11000001u, 0x12000002u}));
+    EXPECT_EQ(style.AttrList(), (std::vector<uint32_t> {0x7F000000u, 0x11000001u, 0x12000002u}));
     style.DeleteAttrRange(17, 18);
     EXPECT_EQ(style.AttrList().size(), 1u);
     style.IncAttr(WPAT::NumberLevel, -3, 1);
@@ -80,7 +84,8 @@ TEST_F(TextStyleTest, BitsAndDeletion) {
     EXPECT_EQ(AttrEntryId(style.AttrList()[0]), WPAT::ParFlags);
 }
 
-TEST_F(TextStyleTest, InheritanceThroughBaseStyles) {
+TEST_F(TextStyleTest, InheritanceThroughBaseStyles)
+{
     TWPRTFStyleCollection& styles = props.ParStyles();
     TWPRTFStyleElement* a = styles.AddStyle("A", kUsedByAll);
     TWPRTFStyleElement* b = styles.AddStyle("B", kUsedByAll);
@@ -96,7 +101,8 @@ TEST_F(TextStyleTest, InheritanceThroughBaseStyles) {
     EXPECT_EQ(a->TextStyle().StyleNumber(), 0);
 }
 
-TEST_F(TextStyleTest, ChainOfMoreThanTenStylesStops) {
+TEST_F(TextStyleTest, ChainOfMoreThanTenStylesStops)
+{
     TWPRTFStyleCollection& styles = props.ParStyles();
     std::vector<TWPRTFStyleElement*> chain;
     for (int i = 0; i < 13; ++i) {
@@ -108,17 +114,19 @@ TEST_F(TextStyleTest, ChainOfMoreThanTenStylesStops) {
     TWPTextStyle par(&props);
     par.SetStyleID(chain[12]->ID());
     EXPECT_EQ(par.GetAttrDef(WPAT::SpaceBefore, 0), 30);  // ten links away
-    EXPECT_EQ(par.GetAttrDef(WPAT::SpaceAfter, 0), 0);    // twelve links away: not reached
+    EXPECT_EQ(par.GetAttrDef(WPAT::SpaceAfter, 0), 0);  // twelve links away: not reached
 }
 
-TEST_F(TextStyleTest, SelfBaseIsDropped) {
+TEST_F(TextStyleTest, SelfBaseIsDropped)
+{
     TWPRTFStyleElement* e = props.ParStyles().AddStyle("Self", kUsedByAll);
     e->TextStyle().SetStyleID(e->ID());
     EXPECT_EQ(e->TextStyle().GetBaseStyle(), nullptr);
     EXPECT_EQ(e->TextStyle().StyleNumber(), 0);
 }
 
-TEST_F(TextStyleTest, StringAttributes) {
+TEST_F(TextStyleTest, StringAttributes)
+{
     try {
         style.SetStringAttr(WPAT::IndentLeft, u"x");
         FAIL();
@@ -133,14 +141,16 @@ TEST_F(TextStyleTest, StringAttributes) {
     EXPECT_GE(style.GetOwnAttrDef(WPAT::NumberTEXT, 0), 1);
 }
 
-TEST_F(TextStyleTest, LockedNameRefusesChange) {
+TEST_F(TextStyleTest, LockedNameRefusesChange)
+{
     style.SetName("Treść");
     style.SetNameLocked(true);
     EXPECT_THROW(style.SetName("Inna"), Exception);
     EXPECT_EQ(style.Name(), "Treść");
 }
 
-TEST_F(TextStyleTest, ColoursGoThroughThePalette) {
+TEST_F(TextStyleTest, ColoursGoThroughThePalette)
+{
     style.SetColorAttr(WPAT::CharColor, 0);
     EXPECT_EQ(style.GetOwnAttrDef(WPAT::CharColor, -1), 15);  // explicit black
     style.SetColorAttrByName(WPAT::CharBGColor, "#00FF00");
@@ -150,7 +160,8 @@ TEST_F(TextStyleTest, ColoursGoThroughThePalette) {
     EXPECT_EQ(style.GetColorAttr(WPAT::CharBGColor), 0x1FFFFFFFu);
 }
 
-TEST_F(TextStyleTest, ThreeStateCharacterStyles) {
+TEST_F(TextStyleTest, ThreeStateCharacterStyles)
+{
     style.SetCharStyleState(tsTRUE, StyleBit(afsBold));
     style.SetCharStyleState(tsFALSE, StyleBit(afsItalic));
     EXPECT_EQ(style.GetCharStyleState(StyleBit(afsBold)), tsTRUE);
@@ -171,7 +182,8 @@ struct TabCase {
     TTabKind kind;
 };
 
-TEST_F(TextStyleTest, FindNextTabTable) {
+TEST_F(TextStyleTest, FindNextTabTable)
+{
     const int32_t kMax = 2147483647;
     std::vector<TabCase> cases = {
         {{}, 719, kMax, 720, 10000, 1440, tkLeft},
@@ -193,7 +205,8 @@ TEST_F(TextStyleTest, FindNextTabTable) {
     }
 }
 
-TEST_F(TextStyleTest, FindPrevTabTable) {
+TEST_F(TextStyleTest, FindPrevTabTable)
+{
     std::vector<TabCase> cases = {
         {{}, 1000, 0, 720, 10000, 720, tkLeft},
         {{{900, tkRight}}, 1000, 0, 720, 0, 900, tkRight},
@@ -215,7 +228,8 @@ TEST_F(TextStyleTest, FindPrevTabTable) {
     }
 }
 
-TEST_F(TextStyleTest, TabEntriesPackAndClamp) {
+TEST_F(TextStyleTest, TabEntriesPackAndClamp)
+{
     style.AddTab(-14400, tkRight, 7, 2);
     EXPECT_EQ(style.TabList()[0] >> 14, 0u);
     int32_t pos, colour, fill;
@@ -244,7 +258,8 @@ TEST_F(TextStyleTest, TabEntriesPackAndClamp) {
     EXPECT_TRUE(style.SameTabs(&other));
 }
 
-TEST_F(TextStyleTest, BorderWidthsAndColours) {
+TEST_F(TextStyleTest, BorderWidthsAndColours)
+{
     style.SetAttr(WPAT::BorderFlags, 1 | 2);
     style.SetAttr(WPAT::BorderWidthL, 10);
     style.SetAttr(WPAT::BorderWidthT, 11);
@@ -257,7 +272,8 @@ TEST_F(TextStyleTest, BorderWidthsAndColours) {
     EXPECT_EQ(style.GetBorderColor(3), 0x1FFFFFFFu);
 }
 
-TEST_F(TextStyleTest, SetBorderUniformAndMixed) {
+TEST_F(TextStyleTest, SetBorderUniformAndMixed)
+{
     TWPBorderRecord b;
     b.Sides = kBorderPresent | 0xF;
     for (int s = 0; s < 4; ++s) b.Types[s] = 1;
@@ -279,7 +295,8 @@ TEST_F(TextStyleTest, SetBorderUniformAndMixed) {
     EXPECT_TRUE(style.AttrList().empty());
 }
 
-TEST_F(TextStyleTest, BorderHashJoinsEqualBoxes) {
+TEST_F(TextStyleTest, BorderHashJoinsEqualBoxes)
+{
     TWPTextStyle other(&props);
     for (TWPTextStyle* s : {&style, &other}) {
         s->SetAttr(WPAT::BorderFlags, 15);
@@ -294,7 +311,8 @@ TEST_F(TextStyleTest, BorderHashJoinsEqualBoxes) {
     EXPECT_EQ(other.GetBorderHash(), 0);  // no side among the low seven bits
 }
 
-TEST_F(TextStyleTest, ApplyStyleClearsOnlyWhatItIsAskedTo) {
+TEST_F(TextStyleTest, ApplyStyleClearsOnlyWhatItIsAskedTo)
+{
     TWPRTFStyleElement* e = props.ParStyles().AddStyle("Nagłówek", kUsedByAll);
     e->TextStyle().SetAttr(WPAT::CharFontSize, 1600);
     e->TextStyle().SetAttr(WPAT::CharStyleSheet, 3);
@@ -314,7 +332,8 @@ TEST_F(TextStyleTest, ApplyStyleClearsOnlyWhatItIsAskedTo) {
     EXPECT_EQ(style.StyleNumber(), 0);
 }
 
-TEST_F(TextStyleTest, ListComparisons) {
+TEST_F(TextStyleTest, ListComparisons)
+{
     TWPTextStyle other(&props);
     style.SetAttr(17, 1);
     style.SetAttr(18, 2);
@@ -324,22 +343,23 @@ TEST_F(TextStyleTest, ListComparisons) {
     TWPTextStyle copy(&props);
     copy.Assign(&style);
     copy.RemoveEqualAttrs(&other);
-    EXPECT_EQ(copy.AttrList(), (std::vector<uint32_t>{PackAttr(17, 1), PackAttr(19, 3)}));
+    EXPECT_EQ(copy.AttrList(), (std::vector<uint32_t> {PackAttr(17, 1), PackAttr(19, 3)}));
     copy.Assign(&style);
     copy.IntersectAttrs(&other);
-    EXPECT_EQ(copy.AttrList(), (std::vector<uint32_t>{PackAttr(18, 2)}));
+    EXPECT_EQ(copy.AttrList(), (std::vector<uint32_t> {PackAttr(18, 2)}));
     copy.Assign(&style);
     copy.RemoveAttrsDefinedIn(&other);
-    EXPECT_EQ(copy.AttrList(), (std::vector<uint32_t>{PackAttr(17, 1)}));
+    EXPECT_EQ(copy.AttrList(), (std::vector<uint32_t> {PackAttr(17, 1)}));
     copy.MergeAttrs(&other, false);
-    EXPECT_EQ(copy.AttrList(), (std::vector<uint32_t>{PackAttr(17, 1), PackAttr(18, 2), PackAttr(19, 4)}));
+    EXPECT_EQ(copy.AttrList(), (std::vector<uint32_t> {PackAttr(17, 1), PackAttr(18, 2), PackAttr(19, 4)}));
     copy.CopyAttrRange(&style, 18, 19);
-    EXPECT_EQ(copy.AttrList(), (std::vector<uint32_t>{PackAttr(18, 2), PackAttr(19, 3)}));
+    EXPECT_EQ(copy.AttrList(), (std::vector<uint32_t> {PackAttr(18, 2), PackAttr(19, 3)}));
     copy.MergeAttrRange(&other, true, 19, 19);
     EXPECT_EQ(copy.GetOwnAttrDef(19, 0), 4);
 }
 
-TEST_F(TextStyleTest, AssignAcrossDocumentsKeepsMeaning) {
+TEST_F(TextStyleTest, AssignAcrossDocumentsKeepsMeaning)
+{
     TWPRTFProps otherProps;
     otherProps.AddFontName("Courier New");
     TWPTextStyle source(&otherProps);
@@ -356,7 +376,8 @@ TEST_F(TextStyleTest, AssignAcrossDocumentsKeepsMeaning) {
     EXPECT_EQ(text, u"§ \x01");
 }
 
-TEST_F(TextStyleTest, CharacterRecordsWithBaseStyles) {
+TEST_F(TextStyleTest, CharacterRecordsWithBaseStyles)
+{
     TWPRTFStyleElement* base = props.ParStyles().AddStyle("Base", kUsedByAll);
     base->TextStyle().SetAttr(WPAT::CharFontSize, 1100);
     base->TextStyle().SetAttr(WPAT::CharFont, 0);
@@ -378,13 +399,19 @@ TEST_F(TextStyleTest, CharacterRecordsWithBaseStyles) {
     EXPECT_TRUE(m.Has(WPAT::CharFont));
 }
 
-TEST_F(TextStyleTest, QueuedOperations) {
+TEST_F(TextStyleTest, QueuedOperations)
+{
     TWPRTFStyleElement* e = props.ParStyles().AddStyle("X", kUsedByAll);
     e->TextStyle().SetAttr(WPAT::SpaceAfter, 7);
     std::vector<TWPParOperation> ops = {
-        {100, 0, WPAT::IndentRight, 2},  {0x3, 0, WPAT::ParFlags, 0}, {0, 0x6, WPAT::ParFlags, 4},
-        {0, 0x2, WPAT::ParFlags, 5},     {2, WPAT::NumberLevel, 1, 6}, {1440, 0, 0, 15},
-        {e->ID(), 0, 0, 18},             {0, 0, 0, 99},
+        {100, 0, WPAT::IndentRight, 2},
+        {0x3, 0, WPAT::ParFlags, 0},
+        {0, 0x6, WPAT::ParFlags, 4},
+        {0, 0x2, WPAT::ParFlags, 5},
+        {2, WPAT::NumberLevel, 1, 6},
+        {1440, 0, 0, 15},
+        {e->ID(), 0, 0, 18},
+        {0, 0, 0, 99},
     };
     ops[1].Code = 2;
     style.ApplyOperations(ops, -1);
@@ -393,18 +420,19 @@ TEST_F(TextStyleTest, QueuedOperations) {
     EXPECT_EQ(style.GetOwnAttrDef(WPAT::NumberLevel, 0), 2);
     EXPECT_EQ(style.FindTab(1440), 0);
     EXPECT_EQ(style.StyleNumber(), e->ID());
-    style.ApplyOperations(std::vector<TWPParOperation>{{0, 0, 0, 23}, {0, 0, 0, 14}}, 1);
+    style.ApplyOperations(std::vector<TWPParOperation> {{0, 0, 0, 23}, {0, 0, 0, 14}}, 1);
     EXPECT_FALSE(style.HasOwnAttr(WPAT::IndentRight));
     EXPECT_EQ(style.TabCount(), 1);  // the count limited the run to one record
 }
 
-TEST_F(TextStyleTest, QueuedIndentStopsShortOfTheRightEdge) {
+TEST_F(TextStyleTest, QueuedIndentStopsShortOfTheRightEdge)
+{
     test::TestCollection collection(props);  // page width less margins: 9000
     style.AddTab(8800, tkLeft, 0, 0);
     style.SetAttr(WPAT::IndentLeft, 8000);
-    style.ApplyOperations(std::vector<TWPParOperation>{{1, 0, 0, 21}}, -1);
+    style.ApplyOperations(std::vector<TWPParOperation> {{1, 0, 0, 21}}, -1);
     EXPECT_EQ(style.GetOwnAttrDef(WPAT::IndentLeft, 0), 9000 - 360);
-    style.ApplyOperations(std::vector<TWPParOperation>{{-1, 0, 0, 21}}, -1);
+    style.ApplyOperations(std::vector<TWPParOperation> {{-1, 0, 0, 21}}, -1);
     EXPECT_EQ(style.GetOwnAttrDef(WPAT::IndentLeft, 0), 9000 - 360 - 360);  // one default step (360) back
 }
 
@@ -414,7 +442,8 @@ TEST_F(TextStyleTest, QueuedIndentStopsShortOfTheRightEdge) {
 namespace ov {
 namespace {
 
-TEST(TextStyleCheck, ReportsDuplicateIdsAndTabs) {
+TEST(TextStyleCheck, ReportsDuplicateIdsAndTabs)
+{
     TWPRTFProps props;
     TWPTextStyle a(&props), b(&props);
     a.SetAttr(WPAT::IndentLeft, 1);

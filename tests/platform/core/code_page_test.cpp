@@ -11,7 +11,8 @@ namespace {
 
 const std::u16string kPolish = u"Zażółć gęślą jaźń ZAŻÓŁĆ GĘŚLĄ JAŹŃ";
 
-TEST(CodePage, PolishRoundTripIn1250) {
+TEST(CodePage, PolishRoundTripIn1250)
+{
     bool usedDefault = true;
     const std::string bytes = Utf16ToCodePage(kPolish, 1250, &usedDefault);
     EXPECT_FALSE(usedDefault);
@@ -24,7 +25,8 @@ TEST(CodePage, PolishRoundTripIn1250) {
     EXPECT_EQ(CodePageToUtf16(bytes, CP_ACP), kPolish);
 }
 
-TEST(CodePage, EveryByteOf1252RoundTrips) {
+TEST(CodePage, EveryByteOf1252RoundTrips)
+{
     std::string all;
     for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
     const std::u16string text = CodePageToUtf16(all, 1252);
@@ -37,7 +39,8 @@ TEST(CodePage, EveryByteOf1252RoundTrips) {
     EXPECT_FALSE(usedDefault);
 }
 
-TEST(CodePage, EverySingleBytePageRoundTrips) {
+TEST(CodePage, EverySingleBytePageRoundTrips)
+{
     for (const uint32_t codePage : {874u, 1250u, 1251u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u, 10000u}) {
         std::string all;
         for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
@@ -47,7 +50,8 @@ TEST(CodePage, EverySingleBytePageRoundTrips) {
     }
 }
 
-TEST(CodePage, CombiningPagesDecodeBytePerCharacter) {
+TEST(CodePage, CombiningPagesDecodeBytePerCharacter)
+{
     // 1258 has combining tone marks; Windows does not merge them into the letter before.
     EXPECT_EQ(CodePageToUtf16("a\xEC", 1258), std::u16string(u"a\u0301"));
 }
@@ -59,9 +63,10 @@ struct BestFitCase {
     bool usedDefault;
 };
 
-class BestFit : public testing::TestWithParam<BestFitCase> {};
+class BestFit : public testing::TestWithParam<BestFitCase> { };
 
-TEST_P(BestFit, GivesPlainLetterOrQuestionMark) {
+TEST_P(BestFit, GivesPlainLetterOrQuestionMark)
+{
     const BestFitCase& c = GetParam();
     bool usedDefault = !c.usedDefault;
     EXPECT_EQ(Utf16ToCodePage(c.text, c.codePage, &usedDefault), c.expected);
@@ -70,20 +75,23 @@ TEST_P(BestFit, GivesPlainLetterOrQuestionMark) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BestFit,
-    testing::Values(
-        BestFitCase{u"Zażółć gęślą jaźń", 1252, "Zaz\xF3lc gesla jazn", false},  // ó is in 1252
-        BestFitCase{u"ŁĄKA", 1252, "LAKA", false},
-        BestFitCase{u"Àà", 1250, "Aa", false},                         // grave accents are not in 1250
-        BestFitCase{u"„x” – y", 874, "\"x\x94 \x96 y", false},        // 874 lacks the low quote
-        BestFitCase{u"‘a’ — b", 10000, "\xD4" "a\xD5 \xD1 b", false},
-        BestFitCase{u"‛a‟", 1252, "'a\"", false},                     // quotes 1252 lacks
-        BestFitCase{u"ＡＢ１", 1250, "AB1", false},                    // full-width forms
-        BestFitCase{u"日本", 1250, "??", true},
-        BestFitCase{u"ą\U0001F600", 1250, "\xB9?", true},               // one '?' per surrogate pair
-        BestFitCase{std::u16string(u"x\xD800y"), 1252, "x?y", true},    // a lone surrogate
-        BestFitCase{u"Ж", 1252, "?", true}));
+    testing::Values(BestFitCase {u"Zażółć gęślą jaźń", 1252, "Zaz\xF3lc gesla jazn", false},  // ó is in 1252
+                    BestFitCase {u"ŁĄKA", 1252, "LAKA", false},
+                    BestFitCase {u"Àà", 1250, "Aa", false},  // grave accents are not in 1250
+                    BestFitCase {u"„x” – y", 874, "\"x\x94 \x96 y", false},  // 874 lacks the low quote
+                    BestFitCase {u"‘a’ — b", 10000,
+                                 "\xD4"
+                                 "a\xD5 \xD1 b",
+                                 false},
+                    BestFitCase {u"‛a‟", 1252, "'a\"", false},  // quotes 1252 lacks
+                    BestFitCase {u"ＡＢ１", 1250, "AB1", false},  // full-width forms
+                    BestFitCase {u"日本", 1250, "??", true},
+                    BestFitCase {u"ą\U0001F600", 1250, "\xB9?", true},  // one '?' per surrogate pair
+                    BestFitCase {std::u16string(u"x\xD800y"), 1252, "x?y", true},  // a lone surrogate
+                    BestFitCase {u"Ж", 1252, "?", true}));
 
-TEST(CodePage, DoubleByteLeadBytesOf932) {
+TEST(CodePage, DoubleByteLeadBytesOf932)
+{
     for (int b = 0; b < 256; ++b) {
         const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
         EXPECT_EQ(IsDBCSLeadByte(932, static_cast<uint8_t>(b)), lead) << b;
@@ -93,7 +101,8 @@ TEST(CodePage, DoubleByteLeadBytesOf932) {
     EXPECT_FALSE(IsDBCSLeadByte(949, 0x80));
 }
 
-TEST(CodePage, DoubleBytePagesRoundTrip) {
+TEST(CodePage, DoubleBytePagesRoundTrip)
+{
     const std::u16string japanese = u"日本語のテキスト ｶﾀｶﾅ";
     const std::string bytes = Utf16ToCodePage(japanese, 932);
     EXPECT_EQ(bytes.substr(0, 4), "\x93\xFA\x96\x7B");
@@ -103,34 +112,40 @@ TEST(CodePage, DoubleBytePagesRoundTrip) {
     EXPECT_EQ(CodePageToUtf16(Utf16ToCodePage(u"中文", 950), 950), u"中文");
 }
 
-TEST(CodePage, DamagedDoubleByteText) {
+TEST(CodePage, DamagedDoubleByteText)
+{
     // A lead byte cut off at the end, and one followed by a byte that cannot trail it.
     EXPECT_EQ(CodePageToUtf16("a\x93", 932), u"a\uFFFD");
-    EXPECT_EQ(CodePageToUtf16("\x93\x0A" "b", 932), u"\uFFFD\nb");
+    EXPECT_EQ(CodePageToUtf16("\x93\x0A"
+                              "b",
+                              932),
+              u"\uFFFD\nb");
 }
 
-TEST(CodePage, Utf8IsACodePageToo) {
+TEST(CodePage, Utf8IsACodePageToo)
+{
     bool usedDefault = true;
     EXPECT_EQ(Utf16ToCodePage(u"łódź", CP_UTF8, &usedDefault), "łódź");
     EXPECT_FALSE(usedDefault);
     EXPECT_EQ(CodePageToUtf16("\xC5\x82\xFF", CP_UTF8), u"ł\uFFFD");
 }
 
-TEST(CodePage, SupportedPages) {
-    for (const uint32_t codePage :
-         {0u, 874u, 932u, 936u, 949u, 950u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u,
-          10000u, 65001u})
+TEST(CodePage, SupportedPages)
+{
+    for (const uint32_t codePage : {0u, 874u, 932u, 936u, 949u, 950u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u,
+                                    1257u, 1258u, 10000u, 65001u})
         EXPECT_TRUE(IsCodePageSupported(codePage)) << codePage;
     EXPECT_FALSE(IsCodePageSupported(12345));
     EXPECT_THROW(CodePageToUtf16("a", 12345), EEncodingError);
     EXPECT_THROW(Utf16ToCodePage(u"a", 12345), EEncodingError);
 }
 
-TEST(CodePage, Charsets) {
-    const std::pair<uint8_t, uint32_t> table[] = {
-        {0, 1252},   {1, 1250},   {2, 0},      {77, 10000}, {128, 932}, {129, 949}, {134, 936},
-        {136, 950},  {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257},
-        {204, 1251}, {222, 874},  {238, 1250}, {255, 1252}, {100, 1252}};
+TEST(CodePage, Charsets)
+{
+    const std::pair<uint8_t, uint32_t> table[] = {{0, 1252},   {1, 1250},   {2, 0},      {77, 10000}, {128, 932},
+                                                  {129, 949},  {134, 936},  {136, 950},  {161, 1253}, {162, 1254},
+                                                  {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251},
+                                                  {222, 874},  {238, 1250}, {255, 1252}, {100, 1252}};
     for (const auto& [charset, codePage] : table) EXPECT_EQ(CharsetToCodePage(charset), codePage) << int(charset);
     EXPECT_EQ(CodePageToCharset(1250), 238);
     EXPECT_EQ(CodePageToCharset(1252), 0);

@@ -6,7 +6,8 @@
 namespace ov {
 namespace {
 
-TEST(ColourNames, WebKeywordsIgnoreCase) {
+TEST(ColourNames, WebKeywordsIgnoreCase)
+{
     EXPECT_EQ(WebColourByName("Red"), RgbColour(255, 0, 0));
     EXPECT_EQ(WebColourByName("AQUA"), RgbColour(0, 255, 255));
     EXPECT_EQ(WebColourByName("gray"), RgbColour(128, 128, 128));
@@ -14,7 +15,8 @@ TEST(ColourNames, WebKeywordsIgnoreCase) {
     EXPECT_FALSE(WebColourByName("").has_value());
 }
 
-TEST(ColourNames, Identifiers) {
+TEST(ColourNames, Identifiers)
+{
     EXPECT_EQ(ColourIdentToValue("clRed"), RgbColour(255, 0, 0));
     EXPECT_EQ(ColourIdentToValue("CLMONEYGREEN"), RgbColour(0xC0, 0xDC, 0xC0));
     EXPECT_EQ(ColourIdentToValue("clWindow"), 0xFF000005u);
@@ -22,14 +24,16 @@ TEST(ColourNames, Identifiers) {
     EXPECT_FALSE(ColourIdentToValue("clUnknown").has_value());
 }
 
-TEST(ColourNames, SystemColoursResolve) {
+TEST(ColourNames, SystemColoursResolve)
+{
     EXPECT_EQ(ResolveSystemColour(0x80000005u), RgbColour(255, 255, 255));
     EXPECT_EQ(ResolveSystemColour(0x123456u), 0x123456u);
     EXPECT_FALSE(ResolveSystemColour(0xFF000019u).has_value());
     EXPECT_FALSE(ResolveSystemColour(0x800000FFu).has_value());
 }
 
-TEST(ColourNames, NamesReadBackToTheirValues) {
+TEST(ColourNames, NamesReadBackToTheirValues)
+{
     for (const char* ident : {"clRed", "clMoneyGreen", "clNone", "clDefault", "clWindow", "clBtnFace", "clInfoBk"}) {
         const auto value = ColourIdentToValue(ident);
         ASSERT_TRUE(value.has_value()) << ident;

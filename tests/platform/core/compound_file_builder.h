@@ -36,8 +36,8 @@ inline uint32_t GetU32At(const std::vector<uint8_t>& b, size_t at)
 // their right links. Streams under 4096 bytes go into the mini stream. minFatSectors pads
 // the FAT with free sectors; past 109 FAT sectors the rest are listed in DIFAT sectors,
 // which follow the FAT.
-inline std::vector<uint8_t> BuildCompoundFile(const std::vector<TCfbNode>& rootChildren,
-                                              int sectorShift = 9, uint32_t minFatSectors = 0)
+inline std::vector<uint8_t> BuildCompoundFile(const std::vector<TCfbNode>& rootChildren, int sectorShift = 9,
+                                              uint32_t minFatSectors = 0)
 {
     const uint32_t S = 1u << sectorShift;
     const uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF;
@@ -45,15 +45,17 @@ inline std::vector<uint8_t> BuildCompoundFile(const std::vector<TCfbNode>& rootC
         const TCfbNode* node;
         uint32_t left = kFree, right = kFree, child = kFree, start = kEnd;
     };
-    std::vector<Flat> flat(1, Flat{nullptr});
+    std::vector<Flat> flat(1, Flat {nullptr});
     // Entries in pre-order; each storage's children chained by right links.
     auto add = [&](auto& self, const std::vector<TCfbNode>& children, size_t parent) -> void {
         uint32_t previous = kFree;
         for (const TCfbNode& child : children) {
             uint32_t index = static_cast<uint32_t>(flat.size());
-            flat.push_back(Flat{&child});
-            if (previous == kFree) flat[parent].child = index;
-            else flat[previous].right = index;
+            flat.push_back(Flat {&child});
+            if (previous == kFree)
+                flat[parent].child = index;
+            else
+                flat[previous].right = index;
             previous = index;
             if (child.Storage) self(self, child.Children, index);
         }
@@ -62,8 +64,8 @@ inline std::vector<uint8_t> BuildCompoundFile(const std::vector<TCfbNode>& rootC
 
     std::vector<uint32_t> fat;
     std::vector<std::vector<uint8_t>> sectors;
-    auto place = [&](const std::vector<uint8_t>& data, uint32_t unit,
-                     std::vector<uint32_t>& table, std::vector<uint8_t>* into) -> uint32_t {
+    auto place = [&](const std::vector<uint8_t>& data, uint32_t unit, std::vector<uint32_t>& table,
+                     std::vector<uint8_t>* into) -> uint32_t {
         if (data.empty()) return kEnd;
         uint32_t count = static_cast<uint32_t>((data.size() + unit - 1) / unit);
         uint32_t first = static_cast<uint32_t>(table.size());
@@ -72,16 +74,17 @@ inline std::vector<uint8_t> BuildCompoundFile(const std::vector<TCfbNode>& rootC
             std::vector<uint8_t> piece(unit, 0);
             size_t n = std::min<size_t>(unit, data.size() - i * unit);
             std::copy_n(data.begin() + i * unit, n, piece.begin());
-            if (into) into->insert(into->end(), piece.begin(), piece.end());
-            else sectors.push_back(piece);
+            if (into)
+                into->insert(into->end(), piece.begin(), piece.end());
+            else
+                sectors.push_back(piece);
         }
         return first;
     };
     std::vector<uint8_t> mini;
     std::vector<uint32_t> miniFat;
     for (Flat& f : flat)
-        if (f.node && !f.node->Storage && f.node->Data.size() >= 4096)
-            f.start = place(f.node->Data, S, fat, nullptr);
+        if (f.node && !f.node->Storage && f.node->Data.size() >= 4096) f.start = place(f.node->Data, S, fat, nullptr);
     for (Flat& f : flat)
         if (f.node && !f.node->Storage && !f.node->Data.empty() && f.node->Data.size() < 4096)
             f.start = place(f.node->Data, 64, miniFat, &mini);

@@ -31,15 +31,14 @@ std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
 // "_VBA_PROJECT_CUR" holding "PROJECT" and a storage "VBA" with "dir", and an empty stream.
 std::vector<TCfbNode> SampleTree()
 {
-    TCfbNode vba{u"VBA", true, {}, {TCfbNode{u"dir", false, Pattern(700, 3), {}}}};
-    TCfbNode project{u"_VBA_PROJECT_CUR", true, {},
-                     {TCfbNode{u"PROJECT", false, Pattern(90, 4), {}}, vba}};
-    return {TCfbNode{u"Workbook", false, Pattern(5000, 1), {}},
-            TCfbNode{u"\x05SummaryInformation", false, Pattern(300, 2), {}}, project,
-            TCfbNode{u"Empty", false, {}, {}}};
+    TCfbNode vba {u"VBA", true, {}, {TCfbNode {u"dir", false, Pattern(700, 3), {}}}};
+    TCfbNode project {u"_VBA_PROJECT_CUR", true, {}, {TCfbNode {u"PROJECT", false, Pattern(90, 4), {}}, vba}};
+    return {TCfbNode {u"Workbook", false, Pattern(5000, 1), {}},
+            TCfbNode {u"\x05SummaryInformation", false, Pattern(300, 2), {}}, project,
+            TCfbNode {u"Empty", false, {}, {}}};
 }
 
-class CompoundFileSectorSize : public ::testing::TestWithParam<int> {};
+class CompoundFileSectorSize : public ::testing::TestWithParam<int> { };
 
 TEST_P(CompoundFileSectorSize, ReadsStreamsStoragesAndTheMiniStream)
 {
@@ -49,8 +48,7 @@ TEST_P(CompoundFileSectorSize, ReadsStreamsStoragesAndTheMiniStream)
     ASSERT_EQ(root.Children.size(), 4u);
     std::vector<std::u16string> names;
     for (int32_t c : root.Children) names.push_back(file.Entry(c).Name);
-    EXPECT_THAT(names, ::testing::ElementsAre(u"Workbook", u"\x05SummaryInformation",
-                                              u"_VBA_PROJECT_CUR", u"Empty"));
+    EXPECT_THAT(names, ::testing::ElementsAre(u"Workbook", u"\x05SummaryInformation", u"_VBA_PROJECT_CUR", u"Empty"));
 
     EXPECT_EQ(file.ReadStream("Workbook"), Pattern(5000, 1));
     EXPECT_EQ(file.ReadStream("\x05SummaryInformation"), Pattern(300, 2));
@@ -71,8 +69,8 @@ TEST(CompoundFile, StreamsAtTheMiniStreamCutoffAndAcrossSectors)
 {
     // 4095 bytes lives in the mini stream, 4096 in regular sectors; odd sizes end mid-sector.
     for (size_t size : {1u, 63u, 64u, 65u, 4095u, 4096u, 4097u, 9999u}) {
-        TCompoundFile file(BuildCompoundFile({TCfbNode{u"S", false, Pattern(size, 9), {}},
-                                              TCfbNode{u"T", false, Pattern(100, 8), {}}}));
+        TCompoundFile file(BuildCompoundFile(
+            {TCfbNode {u"S", false, Pattern(size, 9), {}}, TCfbNode {u"T", false, Pattern(100, 8), {}}}));
         EXPECT_EQ(file.ReadStream("S"), Pattern(size, 9)) << size;
         EXPECT_EQ(file.ReadStream("T"), Pattern(100, 8)) << size;
     }
@@ -103,7 +101,7 @@ TEST(CompoundFile, ReadsFromAStreamAndRecognisesTheSignature)
     TCompoundFile file(stream);
     EXPECT_EQ(file.ReadStream("Workbook"), Pattern(5000, 1));
     EXPECT_TRUE(TCompoundFile::IsCompoundFile(bytes));
-    EXPECT_FALSE(TCompoundFile::IsCompoundFile(std::vector<uint8_t>{0xD0, 0xCF, 0x11}));
+    EXPECT_FALSE(TCompoundFile::IsCompoundFile(std::vector<uint8_t> {0xD0, 0xCF, 0x11}));
     EXPECT_FALSE(TCompoundFile::IsCompoundFile(std::string("/nonexistent/file.xls")));
     EXPECT_TRUE(TCompoundFile::IsCompoundFile(std::string(OV_CORPUS "/xls/merge_cells.xls")));
 }
@@ -133,8 +131,7 @@ TEST(CompoundFile, DamagedDifatGivesAClearError)
          "the DIFAT chain loops at sector " + std::to_string(first)},
         {[&](auto& b) { PutU32(b, 72, 1); }, "300 FAT sectors declared, the sector list holds 236"},
         {[&](auto& b) { PutU32(b, 68, 9999); }, "DIFAT sector 9999 is out of range"},
-        {[&](auto& b) { PutU32(b, test::CfbSectorOffset(b, first) + 8, 0x10000); },
-         "FAT sector 65536 is out of range"},
+        {[&](auto& b) { PutU32(b, test::CfbSectorOffset(b, first) + 8, 0x10000); }, "FAT sector 65536 is out of range"},
     };
     for (const TCase& c : cases) {
         std::vector<uint8_t> bytes = good;
@@ -155,26 +152,24 @@ struct TDamage {
     const char* Expected;
 };
 
-uint32_t WorkbookStart(const std::vector<uint8_t>& b) { return GetU32At(b, CfbEntryOffset(b, 1) + 116); }
+uint32_t WorkbookStart(const std::vector<uint8_t>& b)
+{
+    return GetU32At(b, CfbEntryOffset(b, 1) + 116);
+}
 
 const TDamage kDamages[] = {
-    {"truncated header", [](auto& b) { b.resize(300); },
-     "header is truncated: expected 512 bytes, found 300"},
+    {"truncated header", [](auto& b) { b.resize(300); }, "header is truncated: expected 512 bytes, found 300"},
     {"empty input", [](auto& b) { b.clear(); }, "header is truncated: expected 512 bytes, found 0"},
     {"no signature", [](auto& b) { b[0] = 'P'; }, "signature is missing"},
     {"bad byte order", [](auto& b) { b[28] = 0; }, "byte order mark 0xFF00, expected 0xFFFE"},
     {"bad sector shift", [](auto& b) { b[30] = 10; }, "sector shift 10, expected 9 or 12"},
-    {"too many FAT sectors", [](auto& b) { PutU32(b, 44, 5000); },
-     "5000 FAT sectors declared, the file holds"},
-    {"FAT sector out of range", [](auto& b) { PutU32(b, 76, 900); },
-     "FAT sector 900 is out of range"},
+    {"too many FAT sectors", [](auto& b) { PutU32(b, 44, 5000); }, "5000 FAT sectors declared, the file holds"},
+    {"FAT sector out of range", [](auto& b) { PutU32(b, 76, 900); }, "FAT sector 900 is out of range"},
     {"FAT loop", [](auto& b) { PutU32(b, CfbFatEntryOffset(b, WorkbookStart(b) + 3), WorkbookStart(b)); },
      "the FAT chain loops at sector 0"},
-    {"sector out of range",
-     [](auto& b) { PutU32(b, CfbFatEntryOffset(b, WorkbookStart(b) + 1), 100); },
+    {"sector out of range", [](auto& b) { PutU32(b, CfbFatEntryOffset(b, WorkbookStart(b) + 1), 100); },
      "the FAT chain reaches sector 100, out of range: 17 sectors present"},
-    {"chain beyond the FAT",
-     [](auto& b) { PutU32(b, CfbFatEntryOffset(b, WorkbookStart(b) + 1), 0x7FFFFFFF); },
+    {"chain beyond the FAT", [](auto& b) { PutU32(b, CfbFatEntryOffset(b, WorkbookStart(b) + 1), 0x7FFFFFFF); },
      "the FAT chain reaches sector 2147483647, out of range"},
     {"chain shorter than the stream",
      [](auto& b) { PutU32(b, CfbFatEntryOffset(b, WorkbookStart(b) + 2), 0xFFFFFFFE); },
@@ -189,24 +184,23 @@ const TDamage kDamages[] = {
      "directory entry 1 links to entry 4000, beyond the"},
     {"unused entry linked", [](auto& b) { b[CfbEntryOffset(b, 2) + 66] = 0; },
      "directory entry 2 of type 0 is linked into a storage"},
-    {"chain into a free sector",
-     [](auto& b) { PutU32(b, CfbFatEntryOffset(b, WorkbookStart(b) + 4), 0xFFFFFFFF); },
+    {"chain into a free sector", [](auto& b) { PutU32(b, CfbFatEntryOffset(b, WorkbookStart(b) + 4), 0xFFFFFFFF); },
      "the FAT chain runs into a free sector after 5 sectors"},
     {"no root", [](auto& b) { b[CfbEntryOffset(b, 0) + 66] = 1; },
      "directory entry 0 has type 1, expected the root (5)"},
-    {"directory loop", [](auto& b) {
+    {"directory loop",
+     [](auto& b) {
          uint32_t dir = GetU32At(b, 48);
          PutU32(b, CfbFatEntryOffset(b, dir), dir);
      },
      "the directory chain loops at sector"},
     {"mini stream beyond the file", [](auto& b) { PutU32(b, CfbEntryOffset(b, 0) + 120, 70000000); },
      "the mini stream claims 70000000 bytes"},
-    {"mini chain out of range",
-     [](auto& b) { PutU32(b, CfbEntryOffset(b, 2) + 116, 5000); },
+    {"mini chain out of range", [](auto& b) { PutU32(b, CfbEntryOffset(b, 2) + 116, 5000); },
      "the mini stream chain reaches sector 5000, out of range: 18 sectors present"},
 };
 
-class CompoundFileDamage : public ::testing::TestWithParam<TDamage> {};
+class CompoundFileDamage : public ::testing::TestWithParam<TDamage> { };
 
 TEST_P(CompoundFileDamage, GivesAClearError)
 {
@@ -223,20 +217,19 @@ TEST_P(CompoundFileDamage, GivesAClearError)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CompoundFileDamage, ::testing::ValuesIn(kDamages),
-                         [](const auto& info) {
-                             std::string name = info.param.Name;
-                             for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, CompoundFileDamage, ::testing::ValuesIn(kDamages), [](const auto& info) {
+    std::string name = info.param.Name;
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+});
 
 TEST(CompoundFile, StreamsSharingSectorsAreRefusedOneByOne)
 {
     // The second stream's chain starts inside the first's: the first stays readable, the
     // second is refused, and no amount of sharing makes the streams larger than the file.
-    std::vector<uint8_t> bytes = BuildCompoundFile(
-        {TCfbNode{u"A", false, Pattern(5000, 1), {}}, TCfbNode{u"B", false, Pattern(4100, 2), {}}});
+    std::vector<uint8_t> bytes =
+        BuildCompoundFile({TCfbNode {u"A", false, Pattern(5000, 1), {}}, TCfbNode {u"B", false, Pattern(4100, 2), {}}});
     PutU32(bytes, CfbEntryOffset(bytes, 2) + 116, 3);
     TCompoundFile file(bytes);
     EXPECT_EQ(file.ReadStream("A"), Pattern(5000, 1));
@@ -253,10 +246,10 @@ TEST(CompoundFile, EveryByteDamagedGivesADocumentOrAnError)
     // Each byte in turn set to two hostile values: the reader must either read the document
     // or throw its own error, never crash, hang or read outside the bytes (sanitizers watch).
     std::vector<uint8_t> good = BuildCompoundFile(
-        {TCfbNode{u"Workbook", false, Pattern(4200, 1), {}}, TCfbNode{u"Small", false, Pattern(130, 2), {}}});
+        {TCfbNode {u"Workbook", false, Pattern(4200, 1), {}}, TCfbNode {u"Small", false, Pattern(130, 2), {}}});
     int opened = 0;
     for (size_t i = 0; i < good.size(); ++i) {
-        for (uint8_t value : {uint8_t{0xFF}, uint8_t{0x01}}) {
+        for (uint8_t value : {uint8_t {0xFF}, uint8_t {0x01}}) {
             std::vector<uint8_t> bytes = good;
             bytes[i] = value;
             try {

@@ -20,7 +20,8 @@ using test::WriteWholeFile;
 
 const std::string kPolish = "Zażółć gęślą jaźń";
 
-TEST(IniFile, MissingFileIsEmpty) {
+TEST(IniFile, MissingFileIsEmpty)
+{
     TempFolder folder;
     TIniFile ini(folder.File("none.ini"));
     EXPECT_EQ(ini.ReadString("A", "b", "default"), "default");
@@ -28,7 +29,8 @@ TEST(IniFile, MissingFileIsEmpty) {
     EXPECT_FALSE(std::filesystem::exists(ini.FileName()));
 }
 
-TEST(IniFile, RoundTripWithPolishValues) {
+TEST(IniFile, RoundTripWithPolishValues)
+{
     TempFolder folder;
     const std::string path = folder.File("ustawienia.ini");
     {
@@ -38,25 +40,25 @@ TEST(IniFile, RoundTripWithPolishValues) {
         ini.WriteBool("Opcje", "Włączone", true);
         ini.WriteString("Opcje", "Pusty", "");
     }
-    EXPECT_EQ(ReadWholeFile(path),
-              "[Główne]\nTytuł=" + kPolish + "\nLiczba=-42\n[Opcje]\nWłączone=1\nPusty=\n");
+    EXPECT_EQ(ReadWholeFile(path), "[Główne]\nTytuł=" + kPolish + "\nLiczba=-42\n[Opcje]\nWłączone=1\nPusty=\n");
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("Główne", "Tytuł", ""), kPolish);
     EXPECT_EQ(ini.ReadInteger("Główne", "Liczba", 0), -42);
     EXPECT_TRUE(ini.ReadBool("Opcje", "Włączone", false));
     EXPECT_TRUE(ini.ValueExists("Opcje", "Pusty"));
     EXPECT_EQ(ini.ReadString("Opcje", "Pusty", "x"), "");
-    EXPECT_EQ(ini.ReadSections(), (Strings{"Główne", "Opcje"}));
-    EXPECT_EQ(ini.ReadSection("Główne"), (Strings{"Tytuł", "Liczba"}));
-    EXPECT_EQ(ini.ReadSectionValues("Główne"), (Strings{"Tytuł=" + kPolish, "Liczba=-42"}));
+    EXPECT_EQ(ini.ReadSections(), (Strings {"Główne", "Opcje"}));
+    EXPECT_EQ(ini.ReadSection("Główne"), (Strings {"Tytuł", "Liczba"}));
+    EXPECT_EQ(ini.ReadSectionValues("Główne"), (Strings {"Tytuł=" + kPolish, "Liczba=-42"}));
 }
 
-TEST(IniFile, NamesAreCaseInsensitivePolishToo) {
+TEST(IniFile, NamesAreCaseInsensitivePolishToo)
+{
     TempFolder folder;
     TIniFile ini(folder.File("a.ini"));
     ini.WriteString("Źródła", "Żółw", "1");
     ini.WriteString("ŹRÓDŁA", "ŻÓŁW", "2");  // the same key
-    EXPECT_EQ(ini.ReadSection("źródła"), (Strings{"Żółw"}));
+    EXPECT_EQ(ini.ReadSection("źródła"), (Strings {"Żółw"}));
     EXPECT_EQ(ini.ReadString("źródła", "żółw", ""), "2");
     EXPECT_TRUE(ini.SectionExists("ŹróDŁA"));
     EXPECT_FALSE(ini.SectionExists("Zrodla"));
@@ -67,7 +69,8 @@ TEST(IniFile, NamesAreCaseInsensitivePolishToo) {
     EXPECT_EQ(ReadWholeFile(ini.FileName()), "");
 }
 
-TEST(IniFile, ReadsCrLfKeepsCommentsAndOrder) {
+TEST(IniFile, ReadsCrLfKeepsCommentsAndOrder)
+{
     TempFolder folder;
     const std::string path = folder.File("c.ini");
     WriteWholeFile(path,
@@ -75,7 +78,7 @@ TEST(IniFile, ReadsCrLfKeepsCommentsAndOrder) {
                    "; uwaga\r\nbez znaku\r\n\r\n[Druga]\r\nx=1\r\n");
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("sekcja", "KLUCZ", ""), "wartość z odstępem");
-    EXPECT_EQ(ini.ReadSection("Sekcja"), (Strings{"klucz"}));
+    EXPECT_EQ(ini.ReadSection("Sekcja"), (Strings {"klucz"}));
     ini.WriteString("Sekcja", "nowy", "n");
     ini.WriteString("Trzecia", "y", "2");
     EXPECT_EQ(ReadWholeFile(path),
@@ -88,12 +91,23 @@ struct IntegerCase {
     int32_t expected;
 };
 
-TEST(IniFile, IntegersAndBooleans) {
+TEST(IniFile, IntegersAndBooleans)
+{
     const IntegerCase cases[] = {
-        {"12", 12},         {" -7 ", -7},       {"0x1F", 31},        {"$ff", 255},
-        {"$FFFFFFFF", -1},  {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
-        {"2147483648", 99}, {"12abc", 99},      {"", 99},            {"0x", 99},
-        {"$123456789", 99}, {"abc", 99},        {"--1", 99},
+        {"12", 12},
+        {" -7 ", -7},
+        {"0x1F", 31},
+        {"$ff", 255},
+        {"$FFFFFFFF", -1},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", 99},
+        {"12abc", 99},
+        {"", 99},
+        {"0x", 99},
+        {"$123456789", 99},
+        {"abc", 99},
+        {"--1", 99},
     };
     TempFolder folder;
     TIniFile ini(folder.File("n.ini"));
@@ -112,7 +126,8 @@ TEST(IniFile, IntegersAndBooleans) {
     EXPECT_EQ(ini.ReadString("N", "b", ""), "0");
 }
 
-TEST(IniFile, BlocksReadBackAndDamagedOnesAreAbsent) {
+TEST(IniFile, BlocksReadBackAndDamagedOnesAreAbsent)
+{
     TempFolder folder;
     TIniFile ini(folder.File("b.ini"));
     const std::vector<uint8_t> bytes = {0x01, 0xAB, 0xFF, 0x00, 0x7E};
@@ -120,7 +135,7 @@ TEST(IniFile, BlocksReadBackAndDamagedOnesAreAbsent) {
     EXPECT_EQ(ini.ReadString("Blok", "dane", ""), "01ABFF007E29");  // checksum 0x229 mod 256
     EXPECT_EQ(ini.ReadBlock("Blok", "dane"), bytes);
     ini.WriteBlock("Blok", "pusty", {});
-    EXPECT_EQ(ini.ReadBlock("Blok", "pusty"), std::vector<uint8_t>{});
+    EXPECT_EQ(ini.ReadBlock("Blok", "pusty"), std::vector<uint8_t> {});
     EXPECT_EQ(ini.ReadBlock("Blok", "brak"), std::nullopt);
     for (const char* damaged : {"01ABFF007E28", "01ABFF007E2", "01ABFG007E29", "", "2", "01ABFF007E"}) {
         ini.WriteString("Blok", "zły", damaged);
@@ -128,12 +143,13 @@ TEST(IniFile, BlocksReadBackAndDamagedOnesAreAbsent) {
     }
 }
 
-TEST(IniFile, ValuesCannotInjectLinesAndBadNamesAreRefused) {
+TEST(IniFile, ValuesCannotInjectLinesAndBadNamesAreRefused)
+{
     TempFolder folder;
     TIniFile ini(folder.File("i.ini"));
     ini.WriteString("A", "k", "x\n[B]\nk2=y");
     TIniFile back(ini.FileName());
-    EXPECT_EQ(back.ReadSections(), (Strings{"A"}));
+    EXPECT_EQ(back.ReadSections(), (Strings {"A"}));
     EXPECT_EQ(back.ReadString("A", "k", ""), "x [B] k2=y");
     EXPECT_THROW(ini.WriteString("A", "k=v", "1"), EWriteError);
     EXPECT_THROW(ini.WriteString("A", "", "1"), EWriteError);
@@ -142,7 +158,8 @@ TEST(IniFile, ValuesCannotInjectLinesAndBadNamesAreRefused) {
 }
 
 // The folder of the file is replaced by a plain file: the temporary file cannot be made.
-TEST(IniFile, InterruptedWriteWhenFolderIsReplaced) {
+TEST(IniFile, InterruptedWriteWhenFolderIsReplaced)
+{
     TempFolder root;
     const std::string folder = root.File("conf");
     std::filesystem::create_directory(folder);
@@ -165,13 +182,14 @@ TEST(IniFile, InterruptedWriteWhenFolderIsReplaced) {
 }
 
 // The disk fills up while the new content is written (a file size limit stands in for it).
-TEST(IniFile, InterruptedWriteWhenDiskIsFull) {
+TEST(IniFile, InterruptedWriteWhenDiskIsFull)
+{
     TempFolder folder;
     TIniFile ini(folder.File("full.ini"));
     ini.WriteString("S", "k", kPolish);
     const std::string before = ReadWholeFile(ini.FileName());
 
-    rlimit saved{};
+    rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;

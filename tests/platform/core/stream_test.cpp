@@ -21,7 +21,8 @@ using test::WriteWholeFile;
 // The same behaviour is asked of every stream kind.
 class AnyStream : public testing::TestWithParam<const char*> {
 protected:
-    std::unique_ptr<TStream> Make() {
+    std::unique_ptr<TStream> Make()
+    {
         const std::string kind = GetParam();
         if (kind == "memory") return std::make_unique<TMemoryStream>();
         if (kind == "file") return std::make_unique<TFileStream>(folder_.File("f.bin"), TFileMode::fmCreate);
@@ -30,7 +31,8 @@ protected:
     TempFolder folder_;
 };
 
-TEST_P(AnyStream, SeekAndReadPastTheEnd) {
+TEST_P(AnyStream, SeekAndReadPastTheEnd)
+{
     auto stream = Make();
     stream->WriteBuffer("abcdef", 6);
     EXPECT_EQ(stream->GetPosition(), 6);
@@ -47,7 +49,8 @@ TEST_P(AnyStream, SeekAndReadPastTheEnd) {
     EXPECT_EQ(stream->Seek(-3, soCurrent), 7);
 }
 
-TEST_P(AnyStream, WritePastTheEndFillsWithZeros) {
+TEST_P(AnyStream, WritePastTheEndFillsWithZeros)
+{
     auto stream = Make();
     stream->WriteBuffer("ab", 2);
     stream->SetPosition(4);
@@ -59,7 +62,8 @@ TEST_P(AnyStream, WritePastTheEndFillsWithZeros) {
     EXPECT_EQ(std::string(buffer, 5), std::string("ab\0\0c", 5));
 }
 
-TEST_P(AnyStream, ReadBufferFailsShort) {
+TEST_P(AnyStream, ReadBufferFailsShort)
+{
     auto stream = Make();
     stream->WriteBuffer("abc", 3);
     stream->SetPosition(1);
@@ -73,7 +77,8 @@ TEST_P(AnyStream, ReadBufferFailsShort) {
     EXPECT_THROW(stream->ReadBuffer(buffer, -1), EReadError);
 }
 
-TEST_P(AnyStream, SetSizeGrowsAndCuts) {
+TEST_P(AnyStream, SetSizeGrowsAndCuts)
+{
     auto stream = Make();
     stream->WriteBuffer("abcdef", 6);
     stream->SetSize(3);
@@ -86,7 +91,8 @@ TEST_P(AnyStream, SetSizeGrowsAndCuts) {
     EXPECT_EQ(std::string(buffer, 5), std::string("abc\0\0", 5));
 }
 
-TEST_P(AnyStream, CopyFrom) {
+TEST_P(AnyStream, CopyFrom)
+{
     TMemoryStream source;
     source.WriteBuffer("0123456789", 10);
     auto target = Make();
@@ -105,7 +111,8 @@ TEST_P(AnyStream, CopyFrom) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AnyStream, testing::Values("memory", "file", "atomic"));
 
-TEST(MemoryStream, MemoryBytesAndClear) {
+TEST(MemoryStream, MemoryBytesAndClear)
+{
     TMemoryStream stream;
     EXPECT_EQ(stream.Memory(), nullptr);
     stream.WriteBuffer("xyz", 3);
@@ -118,7 +125,8 @@ TEST(MemoryStream, MemoryBytesAndClear) {
     EXPECT_EQ(stream.GetPosition(), 0);
 }
 
-TEST(MemoryStream, FilesAndStreams) {
+TEST(MemoryStream, FilesAndStreams)
+{
     TempFolder folder;
     TMemoryStream stream;
     stream.WriteBuffer("Zażółć", 10);
@@ -141,7 +149,8 @@ TEST(MemoryStream, FilesAndStreams) {
     EXPECT_THROW(loaded.LoadFromFile(folder.File("missing")), EFOpenError);
 }
 
-TEST(FileStream, Modes) {
+TEST(FileStream, Modes)
+{
     TempFolder folder;
     const std::string path = folder.File("modes.bin");
     EXPECT_THROW(TFileStream(path, TFileMode::fmOpenRead), EFOpenError);
@@ -175,11 +184,14 @@ TEST(FileStream, Modes) {
         both.ReadBuffer(buffer, 6);
         EXPECT_EQ(std::string(buffer, 6), "Jello!");
     }
-    { TFileStream again(path, TFileMode::fmCreate); }  // fmCreate empties an existing file
+    {
+        TFileStream again(path, TFileMode::fmCreate);
+    }  // fmCreate empties an existing file
     EXPECT_EQ(ReadWholeFile(path), "");
 }
 
-TEST(FileStream, OpenErrorNamesThePathAndReason) {
+TEST(FileStream, OpenErrorNamesThePathAndReason)
+{
     TempFolder folder;
     const std::string path = folder.File("nowhere/ż.txt");
     try {
@@ -192,7 +204,8 @@ TEST(FileStream, OpenErrorNamesThePathAndReason) {
     EXPECT_THROW(TFileStream(folder.Path(), TFileMode::fmOpenRead), EFOpenError);  // a folder is no file
 }
 
-TEST(AtomicFile, CommitReplacesWhole) {
+TEST(AtomicFile, CommitReplacesWhole)
+{
     TempFolder folder;
     const std::string path = folder.File("a.txt");
     WriteWholeFile(path, "old");
@@ -207,7 +220,8 @@ TEST(AtomicFile, CommitReplacesWhole) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
-TEST(AtomicFile, DestroyedWithoutCommitLeavesTargetAndNoTemporary) {
+TEST(AtomicFile, DestroyedWithoutCommitLeavesTargetAndNoTemporary)
+{
     TempFolder folder;
     const std::string path = folder.File("a.txt");
     WriteWholeFile(path, "old");
@@ -222,7 +236,8 @@ TEST(AtomicFile, DestroyedWithoutCommitLeavesTargetAndNoTemporary) {
     EXPECT_EQ(ReadWholeFile(path), "old");
 }
 
-TEST(AtomicFile, FailedRenameKeepsOldFile) {
+TEST(AtomicFile, FailedRenameKeepsOldFile)
+{
     TempFolder folder;
     // The target is a non-empty folder: the temporary file can be written but not renamed over it.
     const std::string path = folder.File("target");
@@ -240,7 +255,8 @@ TEST(AtomicFile, FailedRenameKeepsOldFile) {
     EXPECT_THROW(WriteFileAtomically(folder.File("gone/x.txt"), "x"), EFOpenError);
 }
 
-TEST(AtomicFile, WriteFileAtomically) {
+TEST(AtomicFile, WriteFileAtomically)
+{
     TempFolder folder;
     const std::string path = folder.File("w.txt");
     WriteFileAtomically(path, "first");
@@ -248,7 +264,8 @@ TEST(AtomicFile, WriteFileAtomically) {
     EXPECT_EQ(ReadWholeFile(path), "second");
 }
 
-TEST(AtomicFile, KeepsPermissionsAndSymbolicLinks) {
+TEST(AtomicFile, KeepsPermissionsAndSymbolicLinks)
+{
     TempFolder folder;
     const std::string real = folder.File("real.txt");
     const std::string link = folder.File("link.txt");

@@ -10,7 +10,8 @@
 namespace ov {
 namespace {
 
-std::vector<std::string> Items(const TStringList& list) {
+std::vector<std::string> Items(const TStringList& list)
+{
     std::vector<std::string> items;
     for (int32_t i = 0; i < list.Count(); ++i) items.push_back(list[i]);
     return items;
@@ -18,32 +19,34 @@ std::vector<std::string> Items(const TStringList& list) {
 
 using Strings = std::vector<std::string>;
 
-TEST(StringList, EditingKeepsObjects) {
+TEST(StringList, EditingKeepsObjects)
+{
     TStringList list;
     int a = 1, b = 2;
     EXPECT_EQ(list.Add("one"), 0);
     EXPECT_EQ(list.AddObject("two", &a), 1);
     list.Insert(0, "zero");
     list.PutObject(0, &b);
-    EXPECT_EQ(Items(list), (Strings{"zero", "one", "two"}));
+    EXPECT_EQ(Items(list), (Strings {"zero", "one", "two"}));
     EXPECT_EQ(list.GetObject(0), &b);
     EXPECT_EQ(list.GetObject(2), &a);
     list.Move(0, 2);
-    EXPECT_EQ(Items(list), (Strings{"one", "two", "zero"}));
+    EXPECT_EQ(Items(list), (Strings {"one", "two", "zero"}));
     EXPECT_EQ(list.GetObject(2), &b);
     list.Exchange(0, 1);
-    EXPECT_EQ(Items(list), (Strings{"two", "one", "zero"}));
+    EXPECT_EQ(Items(list), (Strings {"two", "one", "zero"}));
     EXPECT_EQ(list.GetObject(0), &a);
     list.Put(1, "jeden");
     list.Delete(2);
-    EXPECT_EQ(Items(list), (Strings{"two", "jeden"}));
+    EXPECT_EQ(Items(list), (Strings {"two", "jeden"}));
     list.Insert(2, "end");  // inserting at Count() appends
     EXPECT_EQ(list.Count(), 3);
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
 }
 
-TEST(StringList, BadIndexThrows) {
+TEST(StringList, BadIndexThrows)
+{
     TStringList list;
     list.Add("a");
     EXPECT_THROW(list.Get(1), EListError);
@@ -58,7 +61,8 @@ TEST(StringList, BadIndexThrows) {
     EXPECT_THROW(list.Names(3), EListError);
 }
 
-TEST(StringList, NameValuePairs) {
+TEST(StringList, NameValuePairs)
+{
     TStringList list;
     list.SetText("Kolor=czerwony\nrozmiar=12=b\nbez równości\nŻółw=tak\n");
     EXPECT_EQ(list.Names(0), "Kolor");
@@ -77,18 +81,20 @@ TEST(StringList, NameValuePairs) {
     EXPECT_EQ(list.Count(), 4);
 }
 
-TEST(StringList, TextSplitsAtEveryLineEnd) {
+TEST(StringList, TextSplitsAtEveryLineEnd)
+{
     TStringList list;
     list.SetText("a\r\nb\rc\nd\n\ne");
-    EXPECT_EQ(Items(list), (Strings{"a", "b", "c", "d", "", "e"}));
+    EXPECT_EQ(Items(list), (Strings {"a", "b", "c", "d", "", "e"}));
     EXPECT_EQ(list.GetText(), "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n");
     list.SetText("\r\n");
-    EXPECT_EQ(Items(list), (Strings{""}));
+    EXPECT_EQ(Items(list), (Strings {""}));
     list.SetText("");
     EXPECT_EQ(list.Count(), 0);
 }
 
-TEST(StringList, CommaTextRoundTrip) {
+TEST(StringList, CommaTextRoundTrip)
+{
     TStringList list;
     for (const char* s : {"plain", "with space", "a,b", "say \"hi\"", "", "łódź"}) list.Add(s);
     const std::string text = list.GetCommaText();
@@ -97,15 +103,16 @@ TEST(StringList, CommaTextRoundTrip) {
     back.SetCommaText(text);
     EXPECT_EQ(Items(back), Items(list));
     back.SetCommaText("a b, c ,\"d e\",");
-    EXPECT_EQ(Items(back), (Strings{"a", "b", "c", "d e", ""}));
+    EXPECT_EQ(Items(back), (Strings {"a", "b", "c", "d e", ""}));
 }
 
-TEST(StringList, SortedFindAndDuplicates) {
+TEST(StringList, SortedFindAndDuplicates)
+{
     TStringList list;
     for (const char* s : {"żuraw", "Zebra", "auto", "Łąka", "lis"}) list.Add(s);
     list.SetSorted(true);
     // Upper-cased code points order: AUTO, LIS, ZEBRA, ŁĄKA (U+0141), ŻURAW (U+017B).
-    EXPECT_EQ(Items(list), (Strings{"auto", "lis", "Zebra", "Łąka", "żuraw"}));
+    EXPECT_EQ(Items(list), (Strings {"auto", "lis", "Zebra", "Łąka", "żuraw"}));
     int32_t index = -1;
     EXPECT_TRUE(list.Find("ŁĄKA", index));
     EXPECT_EQ(index, 3);
@@ -123,7 +130,8 @@ TEST(StringList, SortedFindAndDuplicates) {
     EXPECT_EQ(list.IndexOf("ŻURAW"), 6);
 }
 
-TEST(StringList, CaseSensitiveComparison) {
+TEST(StringList, CaseSensitiveComparison)
+{
     TStringList list;
     list.Add("Abc");
     EXPECT_EQ(list.IndexOf("aBC"), 0);
@@ -131,16 +139,17 @@ TEST(StringList, CaseSensitiveComparison) {
     EXPECT_EQ(list.IndexOf("aBC"), -1);
     list.Add("abc");
     list.SetSorted(true);
-    EXPECT_EQ(Items(list), (Strings{"Abc", "abc"}));
+    EXPECT_EQ(Items(list), (Strings {"Abc", "abc"}));
 }
 
-TEST(StringList, FilesAndStreams) {
+TEST(StringList, FilesAndStreams)
+{
     test::TempFolder folder;
     const std::string path = folder.File("lista.txt");
     test::WriteWholeFile(path, "\xEF\xBB\xBFpierwszy\r\nZażółć gęślą jaźń\n");
     TStringList list;
     list.LoadFromFile(path);
-    EXPECT_EQ(Items(list), (Strings{"pierwszy", "Zażółć gęślą jaźń"}));
+    EXPECT_EQ(Items(list), (Strings {"pierwszy", "Zażółć gęślą jaźń"}));
     list.SaveToFile(path);
     EXPECT_EQ(test::ReadWholeFile(path), "pierwszy\r\nZażółć gęślą jaźń\r\n");
 

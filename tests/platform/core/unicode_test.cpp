@@ -10,7 +10,8 @@ namespace {
 
 const std::string kPolish = "Zażółć gęślą jaźń";
 
-TEST(Utf8, PolishAndSupplementaryRoundTrip) {
+TEST(Utf8, PolishAndSupplementaryRoundTrip)
+{
     const std::string text = kPolish + " \xF0\x9F\x98\x80 \xE2\x82\xAC";  // an emoji and the euro sign
     const std::u16string wide = Utf8ToUtf16(text);
     EXPECT_EQ(wide.substr(0, 4), u"Zażó");
@@ -25,9 +26,10 @@ struct MalformedCase {
     std::u16string expected;
 };
 
-class Utf8Malformed : public testing::TestWithParam<MalformedCase> {};
+class Utf8Malformed : public testing::TestWithParam<MalformedCase> { };
 
-TEST_P(Utf8Malformed, GivesReplacementCharacters) {
+TEST_P(Utf8Malformed, GivesReplacementCharacters)
+{
     const MalformedCase& c = GetParam();
     EXPECT_EQ(Utf8ToUtf16(c.bytes), c.expected) << c.name;
     EXPECT_FALSE(IsValidUtf8(c.bytes)) << c.name;
@@ -35,38 +37,43 @@ TEST_P(Utf8Malformed, GivesReplacementCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Utf8Malformed,
-    testing::Values(
-        MalformedCase{"truncated two-byte at end", "a\xC5", u"a\uFFFD"},
-        MalformedCase{"truncated three-byte then ASCII", "\xE2\x82x", u"\uFFFDx"},
-        MalformedCase{"truncated four-byte", "\xF0\x9F\x98", u"\uFFFD"},
-        MalformedCase{"lone continuation bytes", "\x80\xBF", u"\uFFFD\uFFFD"},
-        MalformedCase{"overlong slash C0 AF", "\xC0\xAF", u"\uFFFD\uFFFD"},
-        MalformedCase{"overlong three-byte NUL", "\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD"},
-        MalformedCase{"overlong four-byte", "\xF0\x80\x80\xAF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-        MalformedCase{"encoded high surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
-        MalformedCase{"encoded low surrogate", "\xED\xBF\xBFz", u"\uFFFD\uFFFD\uFFFDz"},
-        MalformedCase{"invalid bytes FE FF", "\xFE\xFF", u"\uFFFD\uFFFD"},
-        MalformedCase{"five-byte form", "\xF8\x88\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
-        MalformedCase{"six-byte form", "\xFC\x84\x80\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
-        MalformedCase{"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-        MalformedCase{"F5 lead", "\xF5\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-        MalformedCase{"bad byte between good text", "\xC5\xBC\xFF\xC5\x82", u"\u017C\uFFFD\u0142"}),
+    testing::Values(MalformedCase {"truncated two-byte at end", "a\xC5", u"a\uFFFD"},
+                    MalformedCase {"truncated three-byte then ASCII", "\xE2\x82x", u"\uFFFDx"},
+                    MalformedCase {"truncated four-byte", "\xF0\x9F\x98", u"\uFFFD"},
+                    MalformedCase {"lone continuation bytes", "\x80\xBF", u"\uFFFD\uFFFD"},
+                    MalformedCase {"overlong slash C0 AF", "\xC0\xAF", u"\uFFFD\uFFFD"},
+                    MalformedCase {"overlong three-byte NUL", "\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD"},
+                    MalformedCase {"overlong four-byte", "\xF0\x80\x80\xAF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+                    MalformedCase {"encoded high surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+                    MalformedCase {"encoded low surrogate", "\xED\xBF\xBFz", u"\uFFFD\uFFFD\uFFFDz"},
+                    MalformedCase {"invalid bytes FE FF", "\xFE\xFF", u"\uFFFD\uFFFD"},
+                    MalformedCase {"five-byte form", "\xF8\x88\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+                    MalformedCase {"six-byte form", "\xFC\x84\x80\x80\x80\x80",
+                                   u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+                    MalformedCase {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+                    MalformedCase {"F5 lead", "\xF5\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+                    MalformedCase {"bad byte between good text", "\xC5\xBC\xFF\xC5\x82", u"\u017C\uFFFD\u0142"}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return "Case" + std::to_string(info.index); });
 
-TEST(Utf8, RealReplacementCharacterAndLimitsAreValid) {
+TEST(Utf8, RealReplacementCharacterAndLimitsAreValid)
+{
     EXPECT_TRUE(IsValidUtf8("\xEF\xBF\xBD"));
     EXPECT_TRUE(IsValidUtf8("\xF4\x8F\xBF\xBF"));  // U+10FFFF
-    EXPECT_TRUE(IsValidUtf8("\xED\x9F\xBF"));      // U+D7FF, just below the surrogates
+    EXPECT_TRUE(IsValidUtf8("\xED\x9F\xBF"));  // U+D7FF, just below the surrogates
     EXPECT_EQ(Utf8ToUtf16("\xF4\x8F\xBF\xBF"), std::u16string(u"\xDBFF\xDFFF"));
     EXPECT_TRUE(IsValidUtf8(std::string("a\0b", 3)));
 }
 
-TEST(Utf16, LoneSurrogatesBecomeReplacement) {
+TEST(Utf16, LoneSurrogatesBecomeReplacement)
+{
     const std::u16string lone = {u'a', 0xD800, u'b', 0xDC00, 0xD83D};
-    EXPECT_EQ(Utf16ToUtf8(lone), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(Utf16ToUtf8(lone),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
-TEST(CaseMapping, PolishLettersBothWays) {
+TEST(CaseMapping, PolishLettersBothWays)
+{
     EXPECT_EQ(ToUpperUtf8(kPolish), "ZAŻÓŁĆ GĘŚLĄ JAŹŃ");
     EXPECT_EQ(ToLowerUtf8("ZAŻÓŁĆ GĘŚLĄ JAŹŃ"), "zażółć gęślą jaźń");
     EXPECT_EQ(ToUpper(u"ąćęłńóśźż"), u"ĄĆĘŁŃÓŚŹŻ");
@@ -77,13 +84,15 @@ TEST(CaseMapping, PolishLettersBothWays) {
     EXPECT_EQ(ToUpperChar(0xD800), 0xD800);  // surrogates are left alone
 }
 
-TEST(CaseMapping, SimpleMappingKeepsLength) {
+TEST(CaseMapping, SimpleMappingKeepsLength)
+{
     // "ß" has only a full (two-letter) upper case; the simple mapping leaves it.
     EXPECT_EQ(ToUpper(u"ß"), u"ß");
     EXPECT_EQ(ToUpper(u"\xD83D\xDE00"), std::u16string(u"\xD83D\xDE00"));
 }
 
-TEST(CaseMapping, DoesNotFollowTheProcessLocale) {
+TEST(CaseMapping, DoesNotFollowTheProcessLocale)
+{
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     std::setlocale(LC_ALL, "C");
     EXPECT_EQ(ToUpperUtf8("żółw"), "ŻÓŁW");
@@ -91,7 +100,8 @@ TEST(CaseMapping, DoesNotFollowTheProcessLocale) {
     std::setlocale(LC_ALL, saved.c_str());
 }
 
-TEST(SameText, ComparesIgnoringCase) {
+TEST(SameText, ComparesIgnoringCase)
+{
     EXPECT_TRUE(SameTextUtf8("Zażółć", "ZAŻÓŁĆ"));
     EXPECT_TRUE(SameTextUtf8("", ""));
     EXPECT_FALSE(SameTextUtf8("Zażółć", "Zazolc"));

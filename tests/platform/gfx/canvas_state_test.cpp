@@ -10,7 +10,8 @@
 namespace ov {
 namespace {
 
-TEST(CanvasBackground, FollowsTheBrushUntilSetExplicitly) {
+TEST(CanvasBackground, FollowsTheBrushUntilSetExplicitly)
+{
     TRecordingCanvas canvas;
     canvas.Brush() = {clYellow, bsSolid};
     EXPECT_EQ(canvas.GetBkMode(), OPAQUE);
@@ -27,12 +28,13 @@ TEST(CanvasBackground, FollowsTheBrushUntilSetExplicitly) {
     EXPECT_EQ(canvas.GetBkColor(), clLime);
 }
 
-TEST(CanvasClip, IntersectAndExcludeWorkInDevicePixels) {
+TEST(CanvasClip, IntersectAndExcludeWorkInDevicePixels)
+{
     TRecordingCanvas canvas(96, 96, {200, 100});
-    EXPECT_EQ(canvas.ClipRect(), (TRect{0, 0, 200, 100}));
+    EXPECT_EQ(canvas.ClipRect(), (TRect {0, 0, 200, 100}));
     canvas.IntersectClipRect({10, 10, 50, 50});
     canvas.IntersectClipRect({30, 0, 100, 40});
-    EXPECT_EQ(canvas.ClipRect(), (TRect{30, 10, 50, 40}));
+    EXPECT_EQ(canvas.ClipRect(), (TRect {30, 10, 50, 40}));
     canvas.ExcludeClipRect({35, 15, 40, 20});
     const auto& clip = canvas.State().Clip;
     EXPECT_FALSE(clip.Contains({36, 16}));
@@ -44,7 +46,8 @@ TEST(CanvasClip, IntersectAndExcludeWorkInDevicePixels) {
     EXPECT_FALSE(canvas.State().Clip.IsClipped());
 }
 
-TEST(CanvasClip, ExcludeWithoutClipCutsAHoleOutOfEverything) {
+TEST(CanvasClip, ExcludeWithoutClipCutsAHoleOutOfEverything)
+{
     TClipRegion region;
     region.Exclude({0, 0, 10, 10});
     EXPECT_TRUE(region.IsClipped());
@@ -60,44 +63,48 @@ TEST(CanvasClip, ExcludeWithoutClipCutsAHoleOutOfEverything) {
     }
 }
 
-TEST(CanvasClip, ClipRectsFollowTheMappingInForceWhenSet) {
+TEST(CanvasClip, ClipRectsFollowTheMappingInForceWhenSet)
+{
     TRecordingCanvas canvas(96, 96, {1000, 1000});
     canvas.SetMapMode(mmAnisotropic);
     canvas.SetWindowExt(600, 600);
     canvas.SetViewportExt(96, 96);
     canvas.SetViewportOrg(10, 20);
     canvas.IntersectClipRect({0, 0, 600, 300});
-    EXPECT_EQ(canvas.State().Clip.Bounds(), (TRect{10, 20, 106, 68}));
-    EXPECT_EQ(canvas.ClipRect(), (TRect{0, 0, 600, 300}));
+    EXPECT_EQ(canvas.State().Clip.Bounds(), (TRect {10, 20, 106, 68}));
+    EXPECT_EQ(canvas.ClipRect(), (TRect {0, 0, 600, 300}));
 }
 
-TEST(CanvasMapping, AnisotropicMappingAndWorldTransformCompose) {
+TEST(CanvasMapping, AnisotropicMappingAndWorldTransformCompose)
+{
     TCanvasMapping m;
-    EXPECT_EQ(m.LPtoDP(TPoint{7, 9}), (TPoint{7, 9}));
+    EXPECT_EQ(m.LPtoDP(TPoint {7, 9}), (TPoint {7, 9}));
     m.WindowOrg = {100, 0};
     m.ViewportOrg = {5, 5};
     m.WindowExt = {600, 300};
     m.ViewportExt = {96, 96};
-    EXPECT_EQ(m.LPtoDP(TPoint{700, 300}), (TPoint{700 - 100 + 5, 300 + 5}));  // text mode
+    EXPECT_EQ(m.LPtoDP(TPoint {700, 300}), (TPoint {700 - 100 + 5, 300 + 5}));  // text mode
     m.MapMode = mmAnisotropic;
-    EXPECT_EQ(m.LPtoDP(TPoint{700, 300}), (TPoint{5 + 96, 5 + 96}));
-    EXPECT_EQ(m.DPtoLP(TPoint{101, 101}), (TPoint{700, 300}));
+    EXPECT_EQ(m.LPtoDP(TPoint {700, 300}), (TPoint {5 + 96, 5 + 96}));
+    EXPECT_EQ(m.DPtoLP(TPoint {101, 101}), (TPoint {700, 300}));
     // A world transform that turns the page by 180 degrees inside a 50 x 50 box.
     TCanvasMapping turned;
     turned.World = {-1, 0, 0, -1, 50, 50};
-    EXPECT_EQ(turned.LPtoDP(TPoint{10, 0}), (TPoint{40, 50}));
-    EXPECT_EQ(turned.LPtoDP(TRect{0, 0, 10, 20}), (TRect{40, 30, 50, 50}));
+    EXPECT_EQ(turned.LPtoDP(TPoint {10, 0}), (TPoint {40, 50}));
+    EXPECT_EQ(turned.LPtoDP(TRect {0, 0, 10, 20}), (TRect {40, 30, 50, 50}));
 }
 
-TEST(CanvasMapping, ZeroExtentsAreRefused) {
+TEST(CanvasMapping, ZeroExtentsAreRefused)
+{
     TRecordingCanvas canvas;
     canvas.SetWindowExt(0, 5);
     canvas.SetViewportExt(5, 0);
-    EXPECT_EQ(canvas.Mapping().WindowExt, (TSize{1, 1}));
-    EXPECT_EQ(canvas.Mapping().ViewportExt, (TSize{1, 1}));
+    EXPECT_EQ(canvas.Mapping().WindowExt, (TSize {1, 1}));
+    EXPECT_EQ(canvas.Mapping().ViewportExt, (TSize {1, 1}));
 }
 
-TEST(CanvasSaveRestore, RestoresEveryPartOfTheState) {
+TEST(CanvasSaveRestore, RestoresEveryPartOfTheState)
+{
     TRecordingCanvas canvas;
     canvas.Font().Name = "Tahoma";
     canvas.SetTextAlign(TA_BASELINE);
@@ -119,10 +126,10 @@ TEST(CanvasSaveRestore, RestoresEveryPartOfTheState) {
     EXPECT_EQ(canvas.Font().Name, "Tahoma");
     EXPECT_EQ(canvas.Pen().Color, clBlack);
     EXPECT_EQ(canvas.Brush().Style, bsSolid);
-    EXPECT_EQ(canvas.State().PenPos, (TPoint{0, 0}));
+    EXPECT_EQ(canvas.State().PenPos, (TPoint {0, 0}));
     EXPECT_EQ(canvas.GetTextAlign(), TA_BASELINE);
     EXPECT_FALSE(canvas.State().Clip.IsClipped());
-    EXPECT_EQ(canvas.Mapping(), TCanvasMapping{});
+    EXPECT_EQ(canvas.Mapping(), TCanvasMapping {});
     // The later level went with the earlier one; nothing is left to restore.
     EXPECT_FALSE(canvas.RestoreDC(second));
     EXPECT_FALSE(canvas.RestoreDC(-1));
@@ -135,16 +142,16 @@ public:
     using TRecordingCanvas::PlaceText;
 };
 
-TEST(CanvasTextPlacement, AlignmentMovesTheReferencePoint) {
+TEST(CanvasTextPlacement, AlignmentMovesTheReferencePoint)
+{
     struct Case {
         uint32_t align;
         double x, baseline;
     };
     // Font height -10: ascent 10, descent 2; "mi" is 9 + 3 = 12 wide.
     const Case cases[] = {
-        {TA_LEFT | TA_TOP, 100, 60},      {TA_LEFT | TA_BASELINE, 100, 50},
-        {TA_LEFT | TA_BOTTOM, 100, 48},   {TA_RIGHT | TA_BASELINE, 88, 50},
-        {TA_CENTER | TA_BASELINE, 94, 50},
+        {TA_LEFT | TA_TOP, 100, 60},      {TA_LEFT | TA_BASELINE, 100, 50},  {TA_LEFT | TA_BOTTOM, 100, 48},
+        {TA_RIGHT | TA_BASELINE, 88, 50}, {TA_CENTER | TA_BASELINE, 94, 50},
     };
     for (const auto& c : cases) {
         PlacementCanvas canvas;
@@ -157,19 +164,21 @@ TEST(CanvasTextPlacement, AlignmentMovesTheReferencePoint) {
     }
 }
 
-TEST(CanvasTextPlacement, GivenAdvancesWinAndShortListsAreCompleted) {
+TEST(CanvasTextPlacement, GivenAdvancesWinAndShortListsAreCompleted)
+{
     PlacementCanvas canvas;
     canvas.Font().Height = -10;
     const int32_t dx[] = {20};
     TTextPlacement p = canvas.PlaceText(0, 0, u"mil", dx);
-    EXPECT_EQ(p.Advances, (std::vector<int32_t>{20, 3, 3}));
+    EXPECT_EQ(p.Advances, (std::vector<int32_t> {20, 3, 3}));
     EXPECT_EQ(p.Width, 26);
     TTextPlacement pair = canvas.PlaceText(0, 0, u"\U0001F600i", {});
-    EXPECT_EQ(pair.Advances, (std::vector<int32_t>{6, 0, 3}));
-    EXPECT_EQ(p.Cell(), (TRect{0, 0, 26, 12}));  // top-aligned: the cell hangs from y
+    EXPECT_EQ(pair.Advances, (std::vector<int32_t> {6, 0, 3}));
+    EXPECT_EQ(p.Cell(), (TRect {0, 0, 26, 12}));  // top-aligned: the cell hangs from y
 }
 
-TEST(Colors, SpecialValuesResolveToPlainColours) {
+TEST(Colors, SpecialValuesResolveToPlainColours)
+{
     EXPECT_EQ(RGB(1, 2, 3), 0x030201u);
     EXPECT_EQ(GetRValue(clRed), 255);
     EXPECT_EQ(GetBValue(clBlue), 255);
@@ -188,7 +197,8 @@ TEST(Colors, SpecialValuesResolveToPlainColours) {
     EXPECT_EQ(ColorToString(clSystemColor | 99), "$FF000063");
 }
 
-TEST(Bitmaps, SizeIsCheckedAndPixelsOutsideAreIgnored) {
+TEST(Bitmaps, SizeIsCheckedAndPixelsOutsideAreIgnored)
+{
     TBitmap b(3, 2);
     EXPECT_EQ(b.Pixel(2, 1), clWhite);
     b.SetPixel(2, 1, clRed);

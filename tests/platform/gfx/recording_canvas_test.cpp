@@ -16,7 +16,8 @@ struct MetricCase {
     TTextMetric expected;  // height, ascent, descent, internal, external, ave, max, weight
 };
 
-TEST(RecordingCanvasMetrics, FollowTheDocumentedRules) {
+TEST(RecordingCanvasMetrics, FollowTheDocumentedRules)
+{
     const MetricCase cases[] = {
         {-10, 0, {12, 10, 2, 2, 1, 6, 9, 400, 0, ANSI_CHARSET}},
         {-20, 0, {24, 20, 4, 4, 2, 12, 18, 400, 0, ANSI_CHARSET}},
@@ -36,7 +37,8 @@ TEST(RecordingCanvasMetrics, FollowTheDocumentedRules) {
     }
 }
 
-TEST(RecordingCanvasMetrics, CharsetIsReportedAsAFontWould) {
+TEST(RecordingCanvasMetrics, CharsetIsReportedAsAFontWould)
+{
     TRecordingCanvas canvas;
     TTextMetric m;
     canvas.Font().Charset = EASTEUROPE_CHARSET;
@@ -47,7 +49,8 @@ TEST(RecordingCanvasMetrics, CharsetIsReportedAsAFontWould) {
     EXPECT_EQ(m.tmCharSet, SYMBOL_CHARSET);
 }
 
-TEST(RecordingCanvasMetrics, WidthsVaryByCharacterClass) {
+TEST(RecordingCanvasMetrics, WidthsVaryByCharacterClass)
+{
     TRecordingCanvas canvas;
     canvas.Font().Height = -20;
     const std::u16string text = u"il.mW aż\t\u0085";
@@ -57,30 +60,33 @@ TEST(RecordingCanvasMetrics, WidthsVaryByCharacterClass) {
         ASSERT_TRUE(canvas.GetCharWidth(text[i], text[i], std::span<int32_t>(&w, 1)));
         EXPECT_EQ(w, expected[i]) << "character " << i;
     }
-    std::array<int32_t, 3> range{};
+    std::array<int32_t, 3> range {};
     ASSERT_TRUE(canvas.GetCharWidth(u'k', u'm', range));
-    EXPECT_EQ(range, (std::array<int32_t, 3>{12, 6, 18}));
+    EXPECT_EQ(range, (std::array<int32_t, 3> {12, 6, 18}));
     EXPECT_FALSE(canvas.GetCharWidth(u'k', u'm', std::span<int32_t>(range.data(), 2)));
 }
 
-TEST(RecordingCanvasMetrics, ExtentIsTheSumOfTheAdvances) {
+TEST(RecordingCanvasMetrics, ExtentIsTheSumOfTheAdvances)
+{
     TRecordingCanvas canvas;
     canvas.Font().Height = -10;
-    EXPECT_EQ(canvas.GetTextExtentPoint(u"Wil"), (TSize{15, 12}));
+    EXPECT_EQ(canvas.GetTextExtentPoint(u"Wil"), (TSize {15, 12}));
     EXPECT_EQ(canvas.TextWidth(u"Zażółć"), 36);
     EXPECT_EQ(canvas.TextWidth(u"a\U0001F600b"), 18);  // the pair counts once
     canvas.Font().Style = fsBold;
     EXPECT_EQ(canvas.TextWidth(u"mmm"), 30);
 }
 
-TEST(RecordingCanvasMetrics, SizeConvertsThroughTheCanvasResolution) {
+TEST(RecordingCanvasMetrics, SizeConvertsThroughTheCanvasResolution)
+{
     TRecordingCanvas canvas(600, 600);
     canvas.Font().SetSize(12);
     EXPECT_EQ(canvas.Font().Height, -100);
     EXPECT_EQ(canvas.Font().Size(), 12);
 }
 
-TEST(RecordingCanvasLog, DrawingCallsAreLoggedWithTheObjectsTheyUse) {
+TEST(RecordingCanvasLog, DrawingCallsAreLoggedWithTheObjectsTheyUse)
+{
     TRecordingCanvas canvas;
     canvas.Pen().Color = clRed;
     canvas.MoveTo(1, 2);
@@ -116,7 +122,8 @@ TEST(RecordingCanvasLog, DrawingCallsAreLoggedWithTheObjectsTheyUse) {
               "GdiComment 30 bytes\n");
 }
 
-TEST(RecordingCanvasLog, TextCallsShowFontTextAndAdvances) {
+TEST(RecordingCanvasLog, TextCallsShowFontTextAndAdvances)
+{
     TRecordingCanvas canvas;
     canvas.Font().Name = "Times New Roman";
     canvas.Font().Height = -16;
@@ -124,7 +131,7 @@ TEST(RecordingCanvasLog, TextCallsShowFontTextAndAdvances) {
     canvas.Font().Color = clNavy;
     canvas.SetTextAlign(TA_BASELINE | TA_RIGHT);
     canvas.TextOut(10, 20, u"Zażółć \"x\"");
-    const TRect box{0, 0, 100, 20};
+    const TRect box {0, 0, 100, 20};
     const int32_t dx[] = {7, 8};
     canvas.ExtTextOut(5, 6, ETO_OPAQUE | ETO_CLIPPED, &box, u"ab", dx);
     canvas.Font().Style = 0;
@@ -138,7 +145,8 @@ TEST(RecordingCanvasLog, TextCallsShowFontTextAndAdvances) {
               "ExtTextOut 5,6 - - \"c\" []\n");
 }
 
-TEST(RecordingCanvasLog, StateCallsAreLoggedAndRestoreBringsObjectsBack) {
+TEST(RecordingCanvasLog, StateCallsAreLoggedAndRestoreBringsObjectsBack)
+{
     TRecordingCanvas canvas;
     canvas.SetMapMode(mmAnisotropic);
     canvas.SetWindowExt(600, 600);
@@ -164,7 +172,8 @@ TEST(RecordingCanvasLog, StateCallsAreLoggedAndRestoreBringsObjectsBack) {
               "LineTo 2,2\n");
 }
 
-TEST(RecordingCanvasLog, DrawTextPlacesOneLineInARectangle) {
+TEST(RecordingCanvasLog, DrawTextPlacesOneLineInARectangle)
+{
     struct Case {
         uint32_t flags;
         const char* expected;
@@ -184,7 +193,8 @@ TEST(RecordingCanvasLog, DrawTextPlacesOneLineInARectangle) {
     }
 }
 
-TEST(RecordingCanvasLog, DrawTextShortensWithAnEllipsisAndKeepsTheAlignment) {
+TEST(RecordingCanvasLog, DrawTextShortensWithAnEllipsisAndKeepsTheAlignment)
+{
     TRecordingCanvas canvas;
     canvas.Font().Height = -10;
     canvas.SetTextAlign(TA_BASELINE);
@@ -201,7 +211,8 @@ TEST(RecordingCanvasLog, DrawTextShortensWithAnEllipsisAndKeepsTheAlignment) {
     EXPECT_EQ(canvas.Log()[2], "ExtTextOut 0,0 clipped 0,0,30,12 \"Zaż\" []");
 }
 
-TEST(RecordingCanvasLog, BuffersKeepTheirOwnLog) {
+TEST(RecordingCanvasLog, BuffersKeepTheirOwnLog)
+{
     TRecordingCanvas canvas(120, 120);
     std::unique_ptr<TCanvas> buffer = canvas.CreateBuffer({100, 50});
     buffer->FillRect({0, 0, 10, 10});
@@ -209,12 +220,13 @@ TEST(RecordingCanvasLog, BuffersKeepTheirOwnLog) {
     EXPECT_EQ(canvas.LogText(), "CreateBuffer 100x50\nCopyRect 0,0,10,10 from 5,5,15,15\n");
     auto& recorded = dynamic_cast<TRecordingCanvas&>(*buffer);
     EXPECT_EQ(recorded.LogText(), "Brush clWhite bsSolid\nFillRect 0,0,10,10\n");
-    EXPECT_EQ(recorded.DeviceSize(), (TSize{100, 50}));
+    EXPECT_EQ(recorded.DeviceSize(), (TSize {100, 50}));
     EXPECT_EQ(recorded.PixelsPerInchY(), 120);
     EXPECT_THROW(canvas.CreateBuffer({1 << 20, 1 << 20}), EGraphicsError);
 }
 
-TEST(RecordingCanvasLog, ClearLogForgetsWhatWasSaid) {
+TEST(RecordingCanvasLog, ClearLogForgetsWhatWasSaid)
+{
     TRecordingCanvas canvas;
     canvas.LineTo(1, 1);
     canvas.ClearLog();

@@ -27,7 +27,8 @@ protected:
     QImage image_ = WhiteImage(100, 100);
 };
 
-TEST_F(QtCanvasDrawing, LinesLeaveOutTheirLastPixel) {
+TEST_F(QtCanvasDrawing, LinesLeaveOutTheirLastPixel)
+{
     {
         TQtCanvas canvas(image_);
         canvas.MoveTo(10, 10);
@@ -40,10 +41,11 @@ TEST_F(QtCanvasDrawing, LinesLeaveOutTheirLastPixel) {
     EXPECT_TRUE(IsInk(image_, 20, 29));
     EXPECT_TRUE(IsWhite(image_, 20, 30));
     EXPECT_TRUE(IsWhite(image_, 9, 10));
-    EXPECT_EQ(InkBox(image_, {0, 0, 100, 100}), (TRect{10, 10, 21, 30}));
+    EXPECT_EQ(InkBox(image_, {0, 0, 100, 100}), (TRect {10, 10, 21, 30}));
 }
 
-TEST_F(QtCanvasDrawing, RectanglesCoverTheirPixelsWithoutRightAndBottomSides) {
+TEST_F(QtCanvasDrawing, RectanglesCoverTheirPixelsWithoutRightAndBottomSides)
+{
     {
         TQtCanvas canvas(image_);
         canvas.Brush() = {clRed, bsSolid};
@@ -55,18 +57,19 @@ TEST_F(QtCanvasDrawing, RectanglesCoverTheirPixelsWithoutRightAndBottomSides) {
         canvas.FrameRect({70, 70, 80, 80});
     }
     auto notWhite = [](QRgb p) { return p != qRgb(255, 255, 255); };
-    EXPECT_EQ(InkBox(image_, {0, 0, 25, 25}, notWhite), (TRect{10, 10, 20, 20}));
+    EXPECT_EQ(InkBox(image_, {0, 0, 25, 25}, notWhite), (TRect {10, 10, 20, 20}));
     EXPECT_TRUE(IsInk(image_, 10, 10));
     EXPECT_TRUE(IsInk(image_, 19, 19));
     EXPECT_EQ(image_.pixel(15, 15), qRgb(255, 0, 0));
-    EXPECT_EQ(InkBox(image_, {25, 25, 45, 45}, notWhite), (TRect{30, 30, 40, 35}));
-    EXPECT_EQ(InkBox(image_, {45, 45, 65, 65}, notWhite), (TRect{50, 50, 60, 60}));
-    EXPECT_EQ(InkBox(image_, {65, 65, 100, 100}, notWhite), (TRect{70, 70, 80, 80}));
+    EXPECT_EQ(InkBox(image_, {25, 25, 45, 45}, notWhite), (TRect {30, 30, 40, 35}));
+    EXPECT_EQ(InkBox(image_, {45, 45, 65, 65}, notWhite), (TRect {50, 50, 60, 60}));
+    EXPECT_EQ(InkBox(image_, {65, 65, 100, 100}, notWhite), (TRect {70, 70, 80, 80}));
     EXPECT_TRUE(IsWhite(image_, 75, 75));
     EXPECT_EQ(image_.pixel(79, 75), qRgb(0, 0, 255));
 }
 
-TEST_F(QtCanvasDrawing, InsideFramePensKeepWideOutlinesWithinTheShape) {
+TEST_F(QtCanvasDrawing, InsideFramePensKeepWideOutlinesWithinTheShape)
+{
     {
         TQtCanvas canvas(image_);
         canvas.Brush().Style = bsClear;
@@ -78,11 +81,12 @@ TEST_F(QtCanvasDrawing, InsideFramePensKeepWideOutlinesWithinTheShape) {
     const TRect centred = InkBox(image_, {0, 0, 50, 50});
     EXPECT_LT(centred.Left, 10);
     EXPECT_GT(centred.Right, 40);
-    EXPECT_EQ(InkBox(image_, {50, 50, 100, 100}), (TRect{55, 55, 85, 85}));
+    EXPECT_EQ(InkBox(image_, {50, 50, 100, 100}), (TRect {55, 55, 85, 85}));
     EXPECT_TRUE(IsWhite(image_, 70, 70));
 }
 
-TEST_F(QtCanvasDrawing, ShapesStayWithinTheirBoundsAndFillAsAsked) {
+TEST_F(QtCanvasDrawing, ShapesStayWithinTheirBoundsAndFillAsAsked)
+{
     {
         TQtCanvas canvas(image_);
         canvas.Brush() = {clRed, bsSolid};
@@ -101,13 +105,13 @@ TEST_F(QtCanvasDrawing, ShapesStayWithinTheirBoundsAndFillAsAsked) {
     }
     auto notWhite = [](QRgb p) { return p != qRgb(255, 255, 255); };
     auto isRed = [](QRgb p) { return p == qRgb(255, 0, 0); };
-    EXPECT_EQ(InkBox(image_, {0, 0, 35, 35}, notWhite), (TRect{10, 10, 30, 30}));
-    EXPECT_TRUE(IsWhite(image_, 10, 10));        // the corner lies outside the ellipse
+    EXPECT_EQ(InkBox(image_, {0, 0, 35, 35}, notWhite), (TRect {10, 10, 30, 30}));
+    EXPECT_TRUE(IsWhite(image_, 10, 10));  // the corner lies outside the ellipse
     EXPECT_TRUE(isRed(image_.pixel(20, 20)));
-    EXPECT_EQ(InkBox(image_, {35, 0, 65, 35}, notWhite), (TRect{40, 10, 60, 30}));
-    EXPECT_TRUE(IsWhite(image_, 40, 10));        // rounded corner
-    EXPECT_TRUE(isRed(image_.pixel(15, 45)));    // inside the filled triangle
-    EXPECT_TRUE(IsWhite(image_, 45, 45));        // the open one is not filled
+    EXPECT_EQ(InkBox(image_, {35, 0, 65, 35}, notWhite), (TRect {40, 10, 60, 30}));
+    EXPECT_TRUE(IsWhite(image_, 40, 10));  // rounded corner
+    EXPECT_TRUE(isRed(image_.pixel(15, 45)));  // inside the filled triangle
+    EXPECT_TRUE(IsWhite(image_, 45, 45));  // the open one is not filled
     EXPECT_TRUE(IsInk(image_, 50, 40));
     // A hatch leaves the gaps between its lines as they were.
     int blue = 0, white = 0;
@@ -125,7 +129,8 @@ TEST_F(QtCanvasDrawing, ShapesStayWithinTheirBoundsAndFillAsAsked) {
     EXPECT_TRUE(IsWhite(image_, 81, 81) || image_.pixel(81, 81) == qRgb(0, 0, 255));
 }
 
-TEST_F(QtCanvasDrawing, PenWidthAndDashes) {
+TEST_F(QtCanvasDrawing, PenWidthAndDashes)
+{
     {
         TQtCanvas canvas(image_);
         canvas.Pen().Width = 5;
@@ -139,14 +144,14 @@ TEST_F(QtCanvasDrawing, PenWidthAndDashes) {
         canvas.LineTo(100, 70);
     }
     // Five rows thick around y = 20.
-    EXPECT_EQ(InkBox(image_, {40, 0, 41, 40}), (TRect{40, 18, 41, 23}));
+    EXPECT_EQ(InkBox(image_, {40, 0, 41, 40}), (TRect {40, 18, 41, 23}));
     auto runs = [&](int y) {
         int changes = 0, inked = 0;
         for (int x = 0; x < 99; ++x) {
             inked += IsInk(image_, x, y);
             changes += IsInk(image_, x, y) != IsInk(image_, x + 1, y);
         }
-        return std::pair{changes, inked};
+        return std::pair {changes, inked};
     };
     auto [dashChanges, dashInk] = runs(50);
     auto [dotChanges, dotInk] = runs(70);
@@ -157,7 +162,8 @@ TEST_F(QtCanvasDrawing, PenWidthAndDashes) {
     EXPECT_LT(dotInk, dashInk);
 }
 
-TEST_F(QtCanvasDrawing, ClippingKeepsPaintInsideAndOutOfExcludedParts) {
+TEST_F(QtCanvasDrawing, ClippingKeepsPaintInsideAndOutOfExcludedParts)
+{
     {
         TQtCanvas canvas(image_);
         canvas.IntersectClipRect({10, 10, 50, 50});
@@ -167,14 +173,15 @@ TEST_F(QtCanvasDrawing, ClippingKeepsPaintInsideAndOutOfExcludedParts) {
         canvas.MoveTo(0, 40);
         canvas.LineTo(100, 40);
     }
-    EXPECT_EQ(InkBox(image_, {0, 0, 100, 100}), (TRect{10, 10, 50, 50}));
+    EXPECT_EQ(InkBox(image_, {0, 0, 100, 100}), (TRect {10, 10, 50, 50}));
     EXPECT_TRUE(IsWhite(image_, 20, 20));
     EXPECT_TRUE(IsWhite(image_, 29, 29));
     EXPECT_TRUE(IsInk(image_, 30, 29));
     EXPECT_TRUE(IsInk(image_, 19, 25));
 }
 
-TEST_F(QtCanvasDrawing, SaveAndRestoreBringBackClipPenAndMapping) {
+TEST_F(QtCanvasDrawing, SaveAndRestoreBringBackClipPenAndMapping)
+{
     {
         TQtCanvas canvas(image_);
         int32_t level = canvas.SaveDC();
@@ -191,11 +198,12 @@ TEST_F(QtCanvasDrawing, SaveAndRestoreBringBackClipPenAndMapping) {
     }
     EXPECT_EQ(image_.pixel(49, 49), qRgb(255, 255, 255));  // the brush is white again
     EXPECT_TRUE(IsWhite(image_, 50, 50));
-    EXPECT_EQ(image_.pixel(49, 60), qRgb(0, 0, 0));        // a black line, not clipped
+    EXPECT_EQ(image_.pixel(49, 60), qRgb(0, 0, 0));  // a black line, not clipped
     EXPECT_TRUE(IsWhite(image_, 50, 60));
 }
 
-TEST_F(QtCanvasDrawing, MappingScalesLayoutUnitsToDevicePixels) {
+TEST_F(QtCanvasDrawing, MappingScalesLayoutUnitsToDevicePixels)
+{
     {
         TQtCanvas canvas(image_);
         // A page laid out at 600 pixels per inch, shown at 96, moved by (5, 5).
@@ -208,10 +216,11 @@ TEST_F(QtCanvasDrawing, MappingScalesLayoutUnitsToDevicePixels) {
         canvas.IntersectClipRect({0, 0, 600, 100});
         canvas.FillRect({0, 200, 600, 600});  // clipped away entirely
     }
-    EXPECT_EQ(InkBox(image_, {0, 0, 100, 100}), (TRect{5, 5, 53, 29}));
+    EXPECT_EQ(InkBox(image_, {0, 0, 100, 100}), (TRect {5, 5, 53, 29}));
 }
 
-TEST_F(QtCanvasDrawing, XorPenAndInvertRectUndoThemselves) {
+TEST_F(QtCanvasDrawing, XorPenAndInvertRectUndoThemselves)
+{
     image_.fill(qRgb(10, 200, 30));
     const QImage before = image_.copy();
     {
@@ -232,7 +241,8 @@ TEST_F(QtCanvasDrawing, XorPenAndInvertRectUndoThemselves) {
     EXPECT_EQ(image_, before);
 }
 
-TEST_F(QtCanvasDrawing, StretchDrawScalesABitmap) {
+TEST_F(QtCanvasDrawing, StretchDrawScalesABitmap)
+{
     TBitmap bitmap(2, 1);
     bitmap.SetPixel(0, 0, clRed);
     bitmap.SetPixel(1, 0, clBlue);
@@ -242,13 +252,14 @@ TEST_F(QtCanvasDrawing, StretchDrawScalesABitmap) {
         canvas.Draw(60, 60, bitmap);
     }
     auto notWhite = [](QRgb p) { return p != qRgb(255, 255, 255); };
-    EXPECT_EQ(InkBox(image_, {0, 0, 55, 55}, notWhite), (TRect{10, 10, 50, 30}));
+    EXPECT_EQ(InkBox(image_, {0, 0, 55, 55}, notWhite), (TRect {10, 10, 50, 30}));
     EXPECT_EQ(qRed(image_.pixel(12, 20)), 255);
     EXPECT_EQ(qBlue(image_.pixel(47, 20)), 255);
-    EXPECT_EQ(InkBox(image_, {55, 55, 100, 100}, notWhite), (TRect{60, 60, 62, 61}));
+    EXPECT_EQ(InkBox(image_, {55, 55, 100, 100}, notWhite), (TRect {60, 60, 62, 61}));
 }
 
-TEST_F(QtCanvasDrawing, PdfFilesGetOnePagePerNewPage) {
+TEST_F(QtCanvasDrawing, PdfFilesGetOnePagePerNewPage)
+{
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("zażółć.pdf");
@@ -267,20 +278,22 @@ TEST_F(QtCanvasDrawing, PdfFilesGetOnePagePerNewPage) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
-                  bytes.count("/Type /Page/") + bytes.count("/Type /Page "),
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page/") +
+                  bytes.count("/Type /Page "),
               2);
 }
 
-TEST_F(QtCanvasDrawing, ImagesAreNotPagedAndTellTheirSize) {
+TEST_F(QtCanvasDrawing, ImagesAreNotPagedAndTellTheirSize)
+{
     TQtCanvas canvas(image_, 120, 120);
     EXPECT_FALSE(canvas.NewPage());
-    EXPECT_EQ(canvas.DeviceSize(), (TSize{100, 100}));
+    EXPECT_EQ(canvas.DeviceSize(), (TSize {100, 100}));
     EXPECT_EQ(canvas.PixelsPerInchX(), 120);
     EXPECT_EQ(canvas.Font().PixelsPerInch, 120);
 }
 
-TEST_F(QtCanvasDrawing, ABorrowedPainterGetsItsSettingsBack) {
+TEST_F(QtCanvasDrawing, ABorrowedPainterGetsItsSettingsBack)
+{
     QPainter painter(&image_);
     painter.setPen(QColor(1, 2, 3));
     painter.setClipRect(0, 0, 50, 50);
@@ -299,14 +312,15 @@ TEST_F(QtCanvasDrawing, ABorrowedPainterGetsItsSettingsBack) {
     EXPECT_TRUE(painter.worldTransform().isIdentity());
     painter.end();
     EXPECT_EQ(image_.pixel(65, 65), qRgb(0, 0, 255));  // outside the painter's old clip
-    EXPECT_EQ(image_.pixel(10, 10), qRgb(255, 0, 0));       // (5, 5) scaled by two
+    EXPECT_EQ(image_.pixel(10, 10), qRgb(255, 0, 0));  // (5, 5) scaled by two
 }
 
-TEST_F(QtCanvasDrawing, BuffersArePaintedOffScreenAndCopiedInParts) {
+TEST_F(QtCanvasDrawing, BuffersArePaintedOffScreenAndCopiedInParts)
+{
     {
         TQtCanvas canvas(image_);
         std::unique_ptr<TCanvas> buffer = canvas.CreateBuffer({50, 50});
-        EXPECT_EQ(buffer->DeviceSize(), (TSize{50, 50}));
+        EXPECT_EQ(buffer->DeviceSize(), (TSize {50, 50}));
         EXPECT_EQ(buffer->PixelsPerInchX(), canvas.PixelsPerInchX());
         buffer->Brush().Color = clRed;
         buffer->FillRect({10, 10, 20, 20});
@@ -319,22 +333,24 @@ TEST_F(QtCanvasDrawing, BuffersArePaintedOffScreenAndCopiedInParts) {
         EXPECT_THROW(canvas.CreateBuffer({-1, 5}), EGraphicsError);
     }
     auto notWhite = [](QRgb p) { return p != qRgb(255, 255, 255); };
-    EXPECT_EQ(InkBox(image_, {0, 0, 55, 55}, notWhite), (TRect{10, 10, 20, 20}));
-    EXPECT_EQ(InkBox(image_, {55, 55, 100, 100}, notWhite), (TRect{60, 70, 70, 80}));
+    EXPECT_EQ(InkBox(image_, {0, 0, 55, 55}, notWhite), (TRect {10, 10, 20, 20}));
+    EXPECT_EQ(InkBox(image_, {55, 55, 100, 100}, notWhite), (TRect {60, 70, 70, 80}));
     EXPECT_EQ(image_.pixel(65, 75), qRgb(255, 0, 0));
 }
 
 // A widget that paints through the canvas in its paint event.
 class CanvasWidget : public QWidget {
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent*) override
+    {
         TQtCanvas canvas(*this);
         canvas.Brush().Color = clNavy;
         canvas.FillRect({5, 5, 15, 15});
     }
 };
 
-TEST_F(QtCanvasDrawing, WidgetsPaintThroughTheCanvas) {
+TEST_F(QtCanvasDrawing, WidgetsPaintThroughTheCanvas)
+{
     CanvasWidget widget;
     widget.resize(40, 40);
     const QImage shot = widget.grab().toImage();

@@ -29,7 +29,8 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Faces, QtCanvasText, ::testing::Values("Arial", "Times New Roman"));
 
-TEST_P(QtCanvasText, MetricsAreConsistentForBothKindsOfHeight) {
+TEST_P(QtCanvasText, MetricsAreConsistentForBothKindsOfHeight)
+{
     QImage image = WhiteImage(10, 10);
     TQtCanvas canvas(image);
     canvas.Font().Name = GetParam();
@@ -57,7 +58,8 @@ TEST_P(QtCanvasText, MetricsAreConsistentForBothKindsOfHeight) {
     }
 }
 
-TEST_P(QtCanvasText, WidthsAgreeWithExtentsAndVaryByCharacter) {
+TEST_P(QtCanvasText, WidthsAgreeWithExtentsAndVaryByCharacter)
+{
     QImage image = WhiteImage(10, 10);
     TQtCanvas canvas(image);
     canvas.Font().Name = GetParam();
@@ -77,7 +79,7 @@ TEST_P(QtCanvasText, WidthsAgreeWithExtentsAndVaryByCharacter) {
     EXPECT_EQ(extent.cy, m.tmHeight);
     EXPECT_LT(canvas.TextWidth(u"i"), canvas.TextWidth(u"m"));
     // Control characters take no room; a whole range agrees with single characters.
-    std::array<int32_t, 256> table{};
+    std::array<int32_t, 256> table {};
     ASSERT_TRUE(canvas.GetCharWidth(0, 255, table));
     EXPECT_EQ(table[9], 0);
     EXPECT_EQ(table[0x85], 0);
@@ -90,7 +92,8 @@ TEST_P(QtCanvasText, WidthsAgreeWithExtentsAndVaryByCharacter) {
 
 // Polish text lands where the metrics say: inside the extent box, some ink in every
 // character's advance cell, accents above and ogonki below the plain letters.
-TEST_P(QtCanvasText, PolishTextInkLiesWhereTheMetricsSay) {
+TEST_P(QtCanvasText, PolishTextInkLiesWhereTheMetricsSay)
+{
     const std::u16string text = u"Zażółć gęślą jaźń";
     const int32_t x0 = 10, baseline = 70;
     QImage image = WhiteImage(800, 120);
@@ -111,9 +114,9 @@ TEST_P(QtCanvasText, PolishTextInkLiesWhereTheMetricsSay) {
         extent = canvas.TextWidth(text);
         canvas.TextOut(x0, baseline, text);
     }
-    const TRect everything{0, 0, image.width(), image.height()};
+    const TRect everything {0, 0, image.width(), image.height()};
     const TRect ink = InkBox(image, everything);
-    const TRect box{x0, baseline - m.tmAscent, x0 + extent, baseline + m.tmDescent};
+    const TRect box {x0, baseline - m.tmAscent, x0 + extent, baseline + m.tmDescent};
     // Antialiasing may spill one pixel.
     EXPECT_GE(ink.Left, box.Left - 1);
     EXPECT_LE(ink.Right, box.Right + 1);
@@ -145,7 +148,8 @@ TEST_P(QtCanvasText, PolishTextInkLiesWhereTheMetricsSay) {
     EXPECT_LE(inkOf(0).Top, inkOf(1).Top);
 }
 
-TEST_F(QtCanvasTextOutput, GivenAdvancesPlaceEveryCharacter) {
+TEST_F(QtCanvasTextOutput, GivenAdvancesPlaceEveryCharacter)
+{
     QImage image = WhiteImage(200, 60);
     int32_t ownWidth = 0;
     {
@@ -166,7 +170,8 @@ TEST_F(QtCanvasTextOutput, GivenAdvancesPlaceEveryCharacter) {
     EXPECT_LT(second.Right, 70 + ownWidth + 1);
 }
 
-TEST_F(QtCanvasTextOutput, ExtTextOutFillsItsOpaqueRectangleAndClipsToIt) {
+TEST_F(QtCanvasTextOutput, ExtTextOutFillsItsOpaqueRectangleAndClipsToIt)
+{
     QImage image = WhiteImage(200, 80);
     {
         TQtCanvas canvas(image);
@@ -174,18 +179,19 @@ TEST_F(QtCanvasTextOutput, ExtTextOutFillsItsOpaqueRectangleAndClipsToIt) {
         canvas.SetBkMode(TRANSPARENT);
         canvas.SetBkColor(clRed);
         canvas.SetTextAlign(TA_BASELINE);
-        const TRect rect{20, 10, 60, 50};
+        const TRect rect {20, 10, 60, 50};
         canvas.ExtTextOut(25, 45, ETO_OPAQUE | ETO_CLIPPED, &rect, u"WWWW", {});
     }
     auto isRed = [](QRgb p) { return p == qRgb(255, 0, 0); };
     EXPECT_EQ(InkBox(image, {0, 0, 200, 80}, [](QRgb p) { return p != qRgb(255, 255, 255); }),
-              (TRect{20, 10, 60, 50}));
+              (TRect {20, 10, 60, 50}));
     EXPECT_TRUE(isRed(image.pixel(20, 10)));
     EXPECT_TRUE(isRed(image.pixel(59, 11)));
     EXPECT_FALSE(InkBox(image, {20, 10, 60, 50}).IsEmpty());  // the text is there too
 }
 
-TEST_F(QtCanvasTextOutput, ASolidBrushGivesTextAnOpaqueCell) {
+TEST_F(QtCanvasTextOutput, ASolidBrushGivesTextAnOpaqueCell)
+{
     QImage image = WhiteImage(200, 80);
     TRect cell;
     {
@@ -205,11 +211,11 @@ TEST_F(QtCanvasTextOutput, ASolidBrushGivesTextAnOpaqueCell) {
     EXPECT_EQ(image.pixel(cell.Left, cell.Top), qRgb(255, 255, 0));
     EXPECT_EQ(image.pixel(cell.Right - 1, cell.Bottom - 1), qRgb(255, 255, 0));
     // With a clear brush only the glyphs are drawn.
-    EXPECT_FALSE(InkBox(image, {110, 0, 200, 80}, [](QRgb p) { return p == qRgb(255, 255, 0); })
-                     .Height() > 0);
+    EXPECT_FALSE(InkBox(image, {110, 0, 200, 80}, [](QRgb p) { return p == qRgb(255, 255, 0); }).Height() > 0);
 }
 
-TEST_F(QtCanvasTextOutput, CharactersTheFaceLacksComeFromAFallbackInTheirCells) {
+TEST_F(QtCanvasTextOutput, CharactersTheFaceLacksComeFromAFallbackInTheirCells)
+{
     const std::u16string text = u"a\u2713b";  // the check mark is not in the face
     QImage image = WhiteImage(200, 60);
     std::vector<int32_t> advances(text.size());
@@ -227,7 +233,7 @@ TEST_F(QtCanvasTextOutput, CharactersTheFaceLacksComeFromAFallbackInTheirCells) 
     }
     int32_t x = 10;
     for (size_t i = 0; i < text.size(); ++i) {
-        const TRect cell{x, 0, x + advances[i], 60};
+        const TRect cell {x, 0, x + advances[i], 60};
         EXPECT_FALSE(InkBox(image, cell).IsEmpty()) << "character " << i;
         if (i < 2) {
             EXPECT_TRUE(InkBox(image, {cell.Right + 1, 0, cell.Right + 9, 60}).IsEmpty())
@@ -237,7 +243,8 @@ TEST_F(QtCanvasTextOutput, CharactersTheFaceLacksComeFromAFallbackInTheirCells) 
     }
 }
 
-TEST_F(QtCanvasTextOutput, UnderlinedFontsDrawALineUnderTheWholeText) {
+TEST_F(QtCanvasTextOutput, UnderlinedFontsDrawALineUnderTheWholeText)
+{
     QImage image = WhiteImage(200, 60);
     int32_t width = 0;
     {
@@ -254,7 +261,7 @@ TEST_F(QtCanvasTextOutput, UnderlinedFontsDrawALineUnderTheWholeText) {
     for (int y = 31; y < 40 && !found; ++y) {
         const TRect row = InkBox(image, {0, y, 200, y + 1});
         found = row.Left <= 11 && row.Right >= 10 + width - 1 &&
-                InkBox(image, {10 + width / 2, y, 10 + width / 2 + 1, y + 1}).Height() == 1;
+            InkBox(image, {10 + width / 2, y, 10 + width / 2 + 1, y + 1}).Height() == 1;
     }
     EXPECT_TRUE(found);
 }

@@ -11,7 +11,8 @@
 namespace ov::test {
 
 // The application that fonts and widgets need; made once, kept for the whole run.
-inline void EnsureApplication() {
+inline void EnsureApplication()
+{
     static int argc = 1;
     static char name[] = "test_platform_qt";
     static char* argv[] = {name, nullptr};
@@ -20,7 +21,8 @@ inline void EnsureApplication() {
 }
 
 // A white image at 96 pixels per inch.
-inline QImage WhiteImage(int width, int height) {
+inline QImage WhiteImage(int width, int height)
+{
     QImage image(width, height, QImage::Format_RGB32);
     image.setDotsPerMeterX(3780);
     image.setDotsPerMeterY(3780);
@@ -28,12 +30,20 @@ inline QImage WhiteImage(int width, int height) {
     return image;
 }
 
-inline bool IsInk(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 160; }
-inline bool IsWhite(const QImage& image, int x, int y) { return image.pixel(x, y) == qRgb(255, 255, 255); }
+inline bool IsInk(const QImage& image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 160;
+}
+inline bool IsWhite(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) == qRgb(255, 255, 255);
+}
 
 // The bounding box of the pixels inside area that pass the test; empty when there are none.
-inline TRect InkBox(const QImage& image, const TRect& area,
-                    const std::function<bool(QRgb)>& test = [](QRgb p) { return qGray(p) < 160; }) {
+inline TRect InkBox(
+    const QImage& image, const TRect& area,
+    const std::function<bool(QRgb)>& test = [](QRgb p) { return qGray(p) < 160; })
+{
     TRect box;
     bool any = false;
     for (int y = std::max(area.Top, 0); y < std::min(area.Bottom, image.height()); ++y) {

@@ -43,7 +43,7 @@ TEST_F(LockFileTest, OnlyOneHolderAtATimeUntilReleased)
     }
     // The second holder's end released its lock.
     EXPECT_TRUE(first.TryAcquire());
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

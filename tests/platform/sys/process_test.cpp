@@ -47,8 +47,7 @@ TEST(RunProcessTest, ArgumentsReachTheProgramUnchangedWithoutAShell)
     EXPECT_EQ(result.ExitCode, 0);
     std::ifstream file(out);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
     EXPECT_EQ(lines, texts);
     fs::remove(out);
 }
@@ -75,8 +74,7 @@ TEST(RunProcessTest, AProcessOutlivingTheWaitKeepsRunningAndIsReapedLater)
     EXPECT_GE(ReapFinishedProcesses(), 1);
     ASSERT_EQ(kill(result.Pid, SIGKILL), 0);
     // Once ended, a later reap collects it, so no zombie stays behind.
-    while (kill(result.Pid, 0) == 0 && ReapFinishedProcesses() > 0)
-        usleep(1000);
+    while (kill(result.Pid, 0) == 0 && ReapFinishedProcesses() > 0) usleep(1000);
     EXPECT_EQ(ReapFinishedProcesses(), 0);
     EXPECT_NE(kill(result.Pid, 0), 0);
 }

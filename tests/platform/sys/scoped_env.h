@@ -12,8 +12,7 @@ public:
     // A null value clears the variable.
     ScopedEnv(std::string name, const char* value) : name_(std::move(name))
     {
-        if (const char* old = std::getenv(name_.c_str()))
-            old_ = old;
+        if (const char* old = std::getenv(name_.c_str())) old_ = old;
         if (value != nullptr)
             setenv(name_.c_str(), value, 1);
         else

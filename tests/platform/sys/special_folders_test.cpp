@@ -100,7 +100,7 @@ TEST_F(SpecialFoldersTest, RuntimeFolderWithoutXdgIsPrivateToTheUser)
     ScopedEnv tmp("TMPDIR", root_.c_str());
     const std::string folder = RuntimeFolder();
     EXPECT_EQ(folder, root_.string() + "/orvella-" + std::to_string(getuid()));
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(lstat(folder.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_uid, getuid());

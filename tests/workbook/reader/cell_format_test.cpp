@@ -10,7 +10,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-TEST(CellFormat, NewFormatDefaults) {
+TEST(CellFormat, NewFormatDefaults)
+{
     TCellFormat format(nullptr);
     EXPECT_EQ(format.GetFontIndex(), 0);
     EXPECT_EQ(format.GetProtection(), cpLocked);
@@ -25,7 +26,8 @@ TEST(CellFormat, NewFormatDefaults) {
     EXPECT_EQ(format.GetNumberFormat(), u"");
 }
 
-TEST(CellFormat, ForeColourGivesSolidFillOnBackColourNine) {
+TEST(CellFormat, ForeColourGivesSolidFillOnBackColourNine)
+{
     TCellFormat format(nullptr);
     format.SetFillPatternForeColor(10);
     EXPECT_EQ(format.GetFillPattern(), 1);
@@ -37,16 +39,16 @@ TEST(CellFormat, ForeColourGivesSolidFillOnBackColourNine) {
     EXPECT_FALSE(format.GetUsedAttributes() & xfUsedPattern);
 }
 
-TEST(CellFormat, RotationTable) {
+TEST(CellFormat, RotationTable)
+{
     struct Case {
         int32_t Set;
         uint8_t Stored;
         int32_t Read;
     };
     const Case cases[] = {
-        {0, 0, 0},       {45, 45, 45},     {90, 90, 90},     {91, 90, 90},
-        {254, 90, 90},   {255, 255, 255},  {300, 255, 255},  {-1, 91, -1},
-        {-45, 135, -45}, {-90, 180, -90},  {-91, 180, -90},
+        {0, 0, 0},       {45, 45, 45}, {90, 90, 90},    {91, 90, 90},    {254, 90, 90},   {255, 255, 255},
+        {300, 255, 255}, {-1, 91, -1}, {-45, 135, -45}, {-90, 180, -90}, {-91, 180, -90},
     };
     for (const Case& c : cases) {
         TCellFormat format(nullptr);
@@ -56,7 +58,8 @@ TEST(CellFormat, RotationTable) {
     }
 }
 
-TEST(CellFormat, BorderAndAlignmentSettersKeepTheirUsedFlags) {
+TEST(CellFormat, BorderAndAlignmentSettersKeepTheirUsedFlags)
+{
     TCellFormat format(nullptr);
     EXPECT_FALSE(format.GetUsedAttributes() & xfUsedBorder);
     format.SetBorderTopStyle(2);
@@ -78,7 +81,8 @@ TEST(CellFormat, BorderAndAlignmentSettersKeepTheirUsedFlags) {
     EXPECT_TRUE(format.GetUsedAttributes() & xfUsedAlignment);
 }
 
-TEST(CellFormat, FieldsDoNotOverlap) {
+TEST(CellFormat, FieldsDoNotOverlap)
+{
     // Every setter writes only its own bits: set each to its maximum and read all back.
     TCellFormat format(nullptr);
     format.Body().fill(0);
@@ -114,7 +118,8 @@ TEST(CellFormat, FieldsDoNotOverlap) {
     EXPECT_EQ(format.Field(18, 0, 16), 0u);
 }
 
-TEST(CellFormat, NumberFormatTextGoesThroughTheOwnersList) {
+TEST(CellFormat, NumberFormatTextGoesThroughTheOwnersList)
+{
     TXFonts fonts;
     TCellFormats formats(&fonts);
     TCellFormat& format = formats.Add();
@@ -141,7 +146,8 @@ TEST(CellFormat, NumberFormatTextGoesThroughTheOwnersList) {
     }
 }
 
-TEST(CellFormats, DefaultRecords) {
+TEST(CellFormats, DefaultRecords)
+{
     TXFonts fonts;
     TCellFormats formats(&fonts);
     ASSERT_EQ(formats.Count(), 21);
@@ -151,9 +157,8 @@ TEST(CellFormats, DefaultRecords) {
         uint16_t Font, Format, Protection;
         uint8_t Used;
     };
-    const Case cases[] = {{0, 0, 0, 0xFFF5, 0},     {1, 1, 0, 0xFFF5, 0xF4},
-                          {4, 2, 0, 0xFFF5, 0xF4},  {14, 0, 0, 0xFFF5, 0xF4},
-                          {15, 0, 0, 0x0001, 0},    {16, 0, 42, 0xFFF5, 0},
+    const Case cases[] = {{0, 0, 0, 0xFFF5, 0},     {1, 1, 0, 0xFFF5, 0xF4}, {4, 2, 0, 0xFFF5, 0xF4},
+                          {14, 0, 0, 0xFFF5, 0xF4}, {15, 0, 0, 0x0001, 0},   {16, 0, 42, 0xFFF5, 0},
                           {20, 0, 9, 0xFFF5, 0}};
     for (const Case& c : cases) {
         const TCellFormat& f = formats.Items(c.Index);
@@ -172,7 +177,8 @@ TEST(CellFormats, DefaultRecords) {
     }
 }
 
-TEST(CellFormats, FindDeleteAndPinning) {
+TEST(CellFormats, FindDeleteAndPinning)
+{
     TXFonts fonts;
     TCellFormats formats(&fonts);
     TCellFormat& a = formats.Add();
@@ -194,7 +200,8 @@ TEST(CellFormats, FindDeleteAndPinning) {
     EXPECT_EQ(formats.NumberFormats().Count(), 0);
 }
 
-TEST(CellFormats, FinishReadRefusesFontIndexesBeyondTheFonts) {
+TEST(CellFormats, FinishReadRefusesFontIndexesBeyondTheFonts)
+{
     TXFonts fonts;
     TCellFormats formats(&fonts);
     formats.Add().SetFontIndex(5);
@@ -214,7 +221,8 @@ TEST(CellFormats, FinishReadRefusesFontIndexesBeyondTheFonts) {
 const Bytes kXF8 = {0x06, 0x00, 0xA4, 0x00, 0x01, 0x00, 0x0A, 0x87, 0x12, 0x74,
                     0x01, 0x20, 0x0A, 0x05, 0x0C, 0x05, 0x00, 0x04, 0x0A, 0x04};
 
-TEST(XFRecord, Biff8BodyIsTakenAsItIs) {
+TEST(XFRecord, Biff8BodyIsTakenAsItIs)
+{
     TCellFormat format(nullptr);
     ReadXFRecord(kXF8, xvExcel97, format);
     EXPECT_EQ(format.GetFontIndex(), 6);
@@ -235,7 +243,8 @@ TEST(XFRecord, Biff8BodyIsTakenAsItIs) {
     EXPECT_EQ(format.GetFillPatternBackColor(), 8);
 }
 
-TEST(XFRecord, Biff5LayoutMovesIntoTheVersion8Places) {
+TEST(XFRecord, Biff5LayoutMovesIntoTheVersion8Places)
+{
     // font 3, format 2, protection 1; alignment word: right (3), wrap, vertical centre (1),
     // orientation 2 (-> rotation 90), used flags 0x3C (-> 0xF0); fill dword: fore 10,
     // back 9, pattern 2, bottom style 5, bottom colour 12; borders dword: top 1, left 2,
@@ -245,8 +254,7 @@ TEST(XFRecord, Biff5LayoutMovesIntoTheVersion8Places) {
     uint32_t borders = 1 | (2 << 3) | (3 << 6) | (13 << 9) | (14 << 16) | (15u << 23);
     Bytes data = {3, 0, 2, 0, 1, 0, uint8_t(alignment), uint8_t(alignment >> 8)};
     for (uint32_t v : {fill, borders})
-        for (int i = 0; i < 4; ++i)
-            data.push_back(uint8_t(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) data.push_back(uint8_t(v >> (8 * i)));
     TCellFormat format(nullptr);
     ReadXFRecord(data, xvExcel50, format);
     EXPECT_EQ(format.GetFontIndex(), 3);
@@ -276,7 +284,8 @@ TEST(XFRecord, Biff5LayoutMovesIntoTheVersion8Places) {
     }
 }
 
-TEST(XFRecord, TruncatedRecordsFailAndLeaveTheFormat) {
+TEST(XFRecord, TruncatedRecordsFailAndLeaveTheFormat)
+{
     struct Case {
         size_t Length;
         TExcelVersion Version;

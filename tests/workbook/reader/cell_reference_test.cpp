@@ -6,26 +6,31 @@
 namespace ov::xls {
 namespace {
 
-TEST(CellReference, TextOfCells) {
+TEST(CellReference, TextOfCells)
+{
     struct Case {
         int32_t Col, Row;
         bool ColAbs, RowAbs;
         const char16_t* Text;
     };
     const Case cases[] = {
-        {0, 0, false, false, u"A1"},      {25, 9, false, false, u"Z10"},
-        {26, 0, false, false, u"AA1"},    {27, 0, true, true, u"$AB$1"},
-        {51, 2, true, false, u"$AZ3"},    {52, 2, false, true, u"BA$3"},
+        {0, 0, false, false, u"A1"},
+        {25, 9, false, false, u"Z10"},
+        {26, 0, false, false, u"AA1"},
+        {27, 0, true, true, u"$AB$1"},
+        {51, 2, true, false, u"$AZ3"},
+        {52, 2, false, true, u"BA$3"},
         {255, 65535, false, false, u"IV65536"},  // last cell of a BIFF8 sheet
-        {255, 16383, true, true, u"$IV$16384"},   // last cell of a BIFF5 sheet
-        {701, 0, false, false, u"ZZ1"},   {702, 0, false, false, u"AAA1"},
+        {255, 16383, true, true, u"$IV$16384"},  // last cell of a BIFF5 sheet
+        {701, 0, false, false, u"ZZ1"},
+        {702, 0, false, false, u"AAA1"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CellRefText(c.Col, c.Row, c.ColAbs, c.RowAbs), c.Text);
+    for (const Case& c : cases) EXPECT_EQ(CellRefText(c.Col, c.Row, c.ColAbs, c.RowAbs), c.Text);
     EXPECT_EQ(AreaRefText(0, 0, 255, 65535, true, true, false, false), u"$A$1:IV65536");
 }
 
-TEST(CellReference, ParseTable) {
+TEST(CellReference, ParseTable)
+{
     struct Case {
         const char16_t* Text;
         bool Ok;
@@ -69,7 +74,8 @@ TEST(CellReference, ParseTable) {
     }
 }
 
-TEST(CellReference, EveryColumnRoundTrips) {
+TEST(CellReference, EveryColumnRoundTrips)
+{
     for (int32_t col = 0; col <= kMaxColumn; ++col) {
         int32_t c, r;
         bool ca, ra;
@@ -79,7 +85,8 @@ TEST(CellReference, EveryColumnRoundTrips) {
     }
 }
 
-TEST(CellReference, ParseArea) {
+TEST(CellReference, ParseArea)
+{
     int32_t c1, r1, c2, r2;
     bool a1, a2, a3, a4;
     ASSERT_TRUE(ParseAreaRef(u"$A$1:IV65536", c1, r1, c2, r2, a1, a2, a3, a4));
@@ -93,7 +100,8 @@ TEST(CellReference, ParseArea) {
     EXPECT_FALSE(ParseAreaRef(u"A1:", c1, r1, c2, r2, a1, a2, a3, a4));
 }
 
-TEST(CellReference, ClampAreaTable) {
+TEST(CellReference, ClampAreaTable)
+{
     struct Case {
         int32_t C1, R1, C2, R2;
         bool Inside;
@@ -120,7 +128,8 @@ TEST(CellReference, ClampAreaTable) {
     }
 }
 
-TEST(CellReference, CellKeyKeepsColumnInLowByte) {
+TEST(CellReference, CellKeyKeepsColumnInLowByte)
+{
     EXPECT_EQ(MakeCellKey(0, 0), 0u);
     EXPECT_EQ(MakeCellKey(255, 65535), 0xFFFFFFu);
     EXPECT_EQ(MakeCellKey(3, 2), 2u * 256 + 3);

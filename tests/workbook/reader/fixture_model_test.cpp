@@ -24,7 +24,8 @@ namespace {
 
 // --- What the fixtures were made from ----------------------------------------------------
 
-std::u16string Utf16Long() {
+std::u16string Utf16Long()
+{
     std::u16string text;
     char digits[8];
     for (int i = 1; i <= 700; ++i) {
@@ -36,7 +37,8 @@ std::u16string Utf16Long() {
     return text;
 }
 
-std::u16string AsciiLong() {
+std::u16string AsciiLong()
+{
     std::u16string text;
     char part[16];
     for (int i = 1; i <= 800; ++i) {
@@ -54,7 +56,7 @@ struct TToldFont {
     bool Bold, Italic;
     TColorRef Color;
 };
-const TToldFont kPlain{u"Arial", 200, false, false, kBlack};
+const TToldFont kPlain {u"Arial", 200, false, false, kBlack};
 
 struct TToldCell {
     int32_t Row, Col;
@@ -64,10 +66,11 @@ struct TToldCell {
     const char16_t* Format;  // number format; null for text cells
 };
 
-std::vector<TToldCell> ToldCells() {
-    const TToldFont red{u"Times New Roman", 280, true, false, kRed};
-    const TToldFont blue{u"Courier New", 240, false, true, kBlue};
-    const TToldFont green{u"Arial", 160, true, true, kGreen};
+std::vector<TToldCell> ToldCells()
+{
+    const TToldFont red {u"Times New Roman", 280, true, false, kRed};
+    const TToldFont blue {u"Courier New", 240, false, true, kBlue};
+    const TToldFont green {u"Arial", 160, true, true, kGreen};
     return {
         {0, 0, u"Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 ja\u017A\u0144", 0, red, nullptr},
         {1, 0, u"\u0141\u00F3d\u017A", 0, blue, nullptr},
@@ -90,7 +93,8 @@ constexpr uint32_t kBoldFrom = 9;
 
 // A version-5 file keeps 8-bit text in its code page (here Western): every character
 // outside it became "?".
-std::u16string InCodePage(const std::u16string& text, bool eightBit) {
+std::u16string InCodePage(const std::u16string& text, bool eightBit)
+{
     std::u16string out = text;
     if (eightBit)
         for (char16_t& c : out)
@@ -99,7 +103,8 @@ std::u16string InCodePage(const std::u16string& text, bool eightBit) {
 }
 
 // Number format texts as the programs spell them: quotes and escapes dropped, lower case.
-std::u16string FormatKey(std::u16string_view text) {
+std::u16string FormatKey(std::u16string_view text)
+{
     std::u16string key;
     for (char16_t c : text) {
         if (c == u'"' || c == u'\\') continue;
@@ -110,9 +115,16 @@ std::u16string FormatKey(std::u16string_view text) {
 
 // --- Reading the records into the model --------------------------------------------------
 
-uint16_t U16(const std::vector<uint8_t>& d, size_t at) { return uint16_t(d.at(at) | d.at(at + 1) << 8); }
-uint32_t U32(const std::vector<uint8_t>& d, size_t at) { return U16(d, at) | uint32_t(U16(d, at + 2)) << 16; }
-double F64(const std::vector<uint8_t>& d, size_t at) {
+uint16_t U16(const std::vector<uint8_t>& d, size_t at)
+{
+    return uint16_t(d.at(at) | d.at(at + 1) << 8);
+}
+uint32_t U32(const std::vector<uint8_t>& d, size_t at)
+{
+    return U16(d, at) | uint32_t(U16(d, at + 2)) << 16;
+}
+double F64(const std::vector<uint8_t>& d, size_t at)
+{
     uint64_t bits = U32(d, at) | uint64_t(U32(d, at + 4)) << 32;
     double value;
     std::memcpy(&value, &bits, sizeof value);
@@ -123,7 +135,7 @@ struct TCell {
     uint16_t XF = 0;
     bool IsText = false;
     int64_t SSTIndex = -1;  // LABELSST cells
-    std::u16string Text;    // LABEL and RSTRING cells
+    std::u16string Text;  // LABEL and RSTRING cells
     double Number = 0;
     std::vector<std::pair<uint32_t, uint16_t>> Runs;  // RSTRING: first character, font
 };
@@ -137,7 +149,8 @@ struct TBook {
     TMergedCells Merged;
     std::map<std::pair<int32_t, int32_t>, TCell> Cells;
 
-    TBook(const std::string& name, const std::u16string& password) {
+    TBook(const std::string& name, const std::u16string& password)
+    {
         Fonts.Clear();
         Formats = std::make_unique<TCellFormats>(&Fonts);
         Formats->Clear();
@@ -148,8 +161,7 @@ struct TBook {
         TXLSRecord record;
         while (stream.ReadRecord(record, true)) {
             if (record.RecId == BIFF_FILEPASS)
-                StartFilePassDecryption(stream, record.Data, Version,
-                                        [&](std::u16string& p) { p = password; });
+                StartFilePassDecryption(stream, record.Data, Version, [&](std::u16string& p) { p = password; });
             else
                 Handle(record);
         }
@@ -157,8 +169,8 @@ struct TBook {
         Fonts.FinishRead();
     }
 
-    std::u16string CellString(const std::vector<uint8_t>& d, size_t at, uint16_t count,
-                              size_t& end) const {
+    std::u16string CellString(const std::vector<uint8_t>& d, size_t at, uint16_t count, size_t& end) const
+    {
         if (Version == xvExcel97) {
             std::span<const uint8_t> rest(d.data() + at, d.size() - at);
             end = at + 1 + size_t(count) * ((d.at(at) & 1) ? 2 : 1);
@@ -168,7 +180,8 @@ struct TBook {
         return WidenBytes(std::span<const uint8_t>(d.data() + at, count));
     }
 
-    void Handle(const TXLSRecord& r) {
+    void Handle(const TXLSRecord& r)
+    {
         const std::vector<uint8_t>& d = r.Data;
         auto cell = [&]() -> TCell& {
             TCell& c = Cells[{U16(d, 0), U16(d, 2)}];
@@ -182,8 +195,7 @@ struct TBook {
             break;
         case 0x0092:  // PALETTE: colours from index 8 on, red, green, blue, unused
             for (uint16_t i = 0; i < U16(d, 0); ++i)
-                Palette.SetPalette(8 + i, d.at(2 + 4 * i) | d.at(3 + 4 * i) << 8 |
-                                              d.at(4 + 4 * i) << 16);
+                Palette.SetPalette(8 + i, d.at(2 + 4 * i) | d.at(3 + 4 * i) << 8 | d.at(4 + 4 * i) << 16);
             break;
         case 0x00E0:
             ReadXFRecord(d, Version, Formats->Add());
@@ -207,7 +219,7 @@ struct TBook {
             c.SSTIndex = U32(d, 6);
             break;
         }
-        case 0x0204:    // LABEL
+        case 0x0204:  // LABEL
         case 0x00D6: {  // RSTRING: a LABEL followed by its formatting runs
             TCell& c = cell();
             c.IsText = true;
@@ -218,8 +230,8 @@ struct TBook {
                 size_t count = wide ? U16(d, end) : d.at(end);
                 size_t at = end + (wide ? 2 : 1);
                 for (size_t i = 0; i < count; ++i, at += wide ? 4 : 2)
-                    c.Runs.push_back(wide ? std::pair<uint32_t, uint16_t>{U16(d, at), U16(d, at + 2)}
-                                          : std::pair<uint32_t, uint16_t>{d.at(at), d.at(at + 1)});
+                    c.Runs.push_back(wide ? std::pair<uint32_t, uint16_t> {U16(d, at), U16(d, at + 2)}
+                                          : std::pair<uint32_t, uint16_t> {d.at(at), d.at(at + 1)});
             }
             break;
         }
@@ -241,7 +253,8 @@ struct TBook {
         }
     }
 
-    std::u16string Text(const TCell& c) const {
+    std::u16string Text(const TCell& c) const
+    {
         return c.SSTIndex >= 0 ? SST->GetText(*SST->Entry(uint32_t(c.SSTIndex))) : c.Text;
     }
 };
@@ -251,7 +264,7 @@ struct TFixture {
     const char16_t* Password;
     TExcelVersion Version;
     int32_t SharedStrings;  // distinct texts in the shared string table; 0 without one
-    bool RichInSST;         // the formatted string is a shared string, else an RSTRING cell
+    bool RichInSST;  // the formatted string is a shared string, else an RSTRING cell
 };
 
 const TFixture kFixtures[] = {
@@ -261,7 +274,8 @@ const TFixture kFixtures[] = {
     {"fixture_gnumeric_biff5.xls", u"", xvExcel50, 0, false},
 };
 
-TEST(FixtureModel, CellTextsFontsAndNumberFormatsAreTheOnesTold) {
+TEST(FixtureModel, CellTextsFontsAndNumberFormatsAreTheOnesTold)
+{
     for (const TFixture& f : kFixtures) {
         SCOPED_TRACE(f.Name);
         TBook book(f.Name, f.Password);
@@ -290,8 +304,7 @@ TEST(FixtureModel, CellTextsFontsAndNumberFormatsAreTheOnesTold) {
             EXPECT_EQ(PaletteColor(book.Palette, font.Color), told.Font.Color);
 
             if (told.Format != nullptr) {
-                EXPECT_TRUE(FormatKey(book.Formats->NumberFormats().Text(
-                                format.GetNumberFormatIndex())) ==
+                EXPECT_TRUE(FormatKey(book.Formats->NumberFormats().Text(format.GetNumberFormatIndex())) ==
                             FormatKey(InCodePage(told.Format, eightBit)))
                     << "number format " << format.GetNumberFormatIndex();
             }
@@ -299,7 +312,8 @@ TEST(FixtureModel, CellTextsFontsAndNumberFormatsAreTheOnesTold) {
     }
 }
 
-TEST(FixtureModel, SharedStringsHoldEachTextOnce) {
+TEST(FixtureModel, SharedStringsHoldEachTextOnce)
+{
     for (const TFixture& f : kFixtures) {
         if (f.SharedStrings == 0) continue;
         SCOPED_TRACE(f.Name);
@@ -328,7 +342,8 @@ TEST(FixtureModel, SharedStringsHoldEachTextOnce) {
     }
 }
 
-TEST(FixtureModel, FormattedStringKeepsItsBoldRun) {
+TEST(FixtureModel, FormattedStringKeepsItsBoldRun)
+{
     for (const TFixture& f : kFixtures) {
         SCOPED_TRACE(f.Name);
         TBook book(f.Name, f.Password);
@@ -342,11 +357,9 @@ TEST(FixtureModel, FormattedStringKeepsItsBoldRun) {
             const TSSTEntry& entry = *book.SST->Entry(uint32_t(cell.SSTIndex));
             EXPECT_NE(entry.Kind & sstRuns, 0);
             for (int32_t i = 0; i < int32_t(entry.Runs.size()); ++i)
-                runs.emplace_back(book.SST->RunPtr(entry, i).FirstChar,
-                                  book.SST->RunPtr(entry, i).Font);
+                runs.emplace_back(book.SST->RunPtr(entry, i).FirstChar, book.SST->RunPtr(entry, i).Font);
         } else {
-            for (const auto& [first, font] : cell.Runs)
-                runs.emplace_back(first, &book.Fonts.Items(font));
+            for (const auto& [first, font] : cell.Runs) runs.emplace_back(first, &book.Fonts.Items(font));
         }
         // Programs may also open with a run of the plain font at character 0.
         auto fontAt = [&](uint32_t ch) {
@@ -366,17 +379,17 @@ TEST(FixtureModel, FormattedStringKeepsItsBoldRun) {
     }
 }
 
-TEST(FixtureModel, MergedAreaIsTheOneTold) {
+TEST(FixtureModel, MergedAreaIsTheOneTold)
+{
     for (const TFixture& f : kFixtures) {
         SCOPED_TRACE(f.Name);
         TBook book(f.Name, f.Password);
         ASSERT_EQ(book.Merged.Count(), 1);
         // B1:C2: every cell of it gives the whole area, cells beside it only themselves.
         for (int32_t col : {1, 2})
-            for (int32_t row : {0, 1})
-                EXPECT_EQ(book.Merged.CellMergedBounds(col, row), (TAreaRect{1, 0, 2, 1}));
-        EXPECT_EQ(book.Merged.CellMergedBounds(3, 1), (TAreaRect{3, 1, 3, 1}));
-        EXPECT_EQ(book.Merged.CellMergedBounds(1, 2), (TAreaRect{1, 2, 1, 2}));
+            for (int32_t row : {0, 1}) EXPECT_EQ(book.Merged.CellMergedBounds(col, row), (TAreaRect {1, 0, 2, 1}));
+        EXPECT_EQ(book.Merged.CellMergedBounds(3, 1), (TAreaRect {3, 1, 3, 1}));
+        EXPECT_EQ(book.Merged.CellMergedBounds(1, 2), (TAreaRect {1, 2, 1, 2}));
     }
 }
 

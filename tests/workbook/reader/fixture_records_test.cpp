@@ -20,26 +20,31 @@ constexpr uint16_t kSST = 0x00FC;
 constexpr uint16_t kLabel = 0x0204;
 constexpr uint16_t kEOF = 0x000A;
 
-std::string FixturePath(const char* name) { return std::string(OV_TEST_DATA) + "/xls/" + name; }
-
-uint32_t U32(const std::vector<uint8_t>& data, size_t at) {
-    return uint32_t(data.at(at)) | uint32_t(data.at(at + 1)) << 8 |
-           uint32_t(data.at(at + 2)) << 16 | uint32_t(data.at(at + 3)) << 24;
+std::string FixturePath(const char* name)
+{
+    return std::string(OV_TEST_DATA) + "/xls/" + name;
 }
-uint16_t U16(const std::vector<uint8_t>& data, size_t at) {
+
+uint32_t U32(const std::vector<uint8_t>& data, size_t at)
+{
+    return uint32_t(data.at(at)) | uint32_t(data.at(at + 1)) << 8 | uint32_t(data.at(at + 2)) << 16 |
+        uint32_t(data.at(at + 3)) << 24;
+}
+uint16_t U16(const std::vector<uint8_t>& data, size_t at)
+{
     return uint16_t(data.at(at) | data.at(at + 1) << 8);
 }
 
 // Every record of an opened stream; a FILEPASS record switches decryption on with password.
 std::vector<TXLSRecord> ReadAll(TXLSStream& stream, TExcelVersion version, bool join,
-                                const std::u16string& password = u"") {
+                                const std::u16string& password = u"")
+{
     std::vector<TXLSRecord> records;
     TXLSRecord record;
     while (stream.ReadRecord(record, join)) {
         records.push_back(record);
         if (record.RecId == BIFF_FILEPASS)
-            StartFilePassDecryption(stream, record.Data, version,
-                                    [&](std::u16string& p) { p = password; });
+            StartFilePassDecryption(stream, record.Data, version, [&](std::u16string& p) { p = password; });
     }
     return records;
 }
@@ -47,22 +52,22 @@ std::vector<TXLSRecord> ReadAll(TXLSStream& stream, TExcelVersion version, bool 
 struct TFixture {
     const char* Name;
     TExcelVersion Version;
-    uint16_t BofVersion;       // version word of the BOF records
-    int32_t MaxRecordLength;   // longest record the writer may make
-    uint16_t SplitRecord;      // the record whose long data goes on in CONTINUE records
+    uint16_t BofVersion;  // version word of the BOF records
+    int32_t MaxRecordLength;  // longest record the writer may make
+    uint16_t SplitRecord;  // the record whose long data goes on in CONTINUE records
     const char16_t* Password;  // empty when the file is not encrypted
 };
 
 const TFixture kFixtures[] = {
     {"fixture_lo_biff8.xls", xvExcel97, 0x0600, XLS_MAX_RECORD_LENGTH_97, kSST, u""},
-    {"fixture_lo_biff8_password.xls", xvExcel97, 0x0600, XLS_MAX_RECORD_LENGTH_97, kSST,
-     u"password"},
+    {"fixture_lo_biff8_password.xls", xvExcel97, 0x0600, XLS_MAX_RECORD_LENGTH_97, kSST, u"password"},
     {"fixture_gnumeric_biff8.xls", xvExcel97, 0x0600, XLS_MAX_RECORD_LENGTH_97, kSST, u""},
     // BIFF5 has no shared strings: the two long texts are LABEL records with CONTINUE records.
     {"fixture_gnumeric_biff5.xls", xvExcel50, 0x0500, XLS_MAX_RECORD_LENGTH_50, kLabel, u""},
 };
 
-TEST(FixtureRecords, SequencesOfEveryFixture) {
+TEST(FixtureRecords, SequencesOfEveryFixture)
+{
     for (const TFixture& f : kFixtures) {
         SCOPED_TRACE(f.Name);
         TXLSStream stream;
@@ -132,7 +137,8 @@ TEST(FixtureRecords, SequencesOfEveryFixture) {
 }
 
 // The bytes of a record file read by walking its headers, independently of the stream.
-std::vector<TXLSRecord> WalkRecords(const std::vector<uint8_t>& bytes) {
+std::vector<TXLSRecord> WalkRecords(const std::vector<uint8_t>& bytes)
+{
     std::vector<TXLSRecord> records;
     size_t at = 0;
     while (at + 4 <= bytes.size()) {
@@ -149,14 +155,14 @@ std::vector<TXLSRecord> WalkRecords(const std::vector<uint8_t>& bytes) {
     return records;
 }
 
-TEST(FixtureRecords, WorkbookStreamAsAPlainFile) {
+TEST(FixtureRecords, WorkbookStreamAsAPlainFile)
+{
     struct Case {
         const char* Name;
         const char* Stream;
     };
-    for (const Case& c : {Case{"fixture_lo_biff8.xls", "Workbook"},
-                          Case{"fixture_gnumeric_biff8.xls", "Workbook"},
-                          Case{"fixture_gnumeric_biff5.xls", "Book"}}) {
+    for (const Case& c : {Case {"fixture_lo_biff8.xls", "Workbook"}, Case {"fixture_gnumeric_biff8.xls", "Workbook"},
+                          Case {"fixture_gnumeric_biff5.xls", "Book"}}) {
         SCOPED_TRACE(c.Name);
         std::string whole = test::ReadWholeFile(FixturePath(c.Name));
         TCompoundFile file(std::vector<uint8_t>(whole.begin(), whole.end()));
@@ -188,7 +194,8 @@ TEST(FixtureRecords, WorkbookStreamAsAPlainFile) {
     }
 }
 
-TEST(FixtureRecords, EncryptedFileDecryptsToTheRecordsOfThePlainOne) {
+TEST(FixtureRecords, EncryptedFileDecryptsToTheRecordsOfThePlainOne)
+{
     // Both were stored by the same program from the same source; the encrypted one has a
     // FILEPASS record more, so its stream positions lie 58 bytes further on.
     TXLSStream plainStream, cryptStream;
@@ -216,8 +223,7 @@ TEST(FixtureRecords, EncryptedFileDecryptsToTheRecordsOfThePlainOne) {
             // a reserved word.
             for (size_t at = 2; at + 8 <= expected.size(); at += 8) {
                 EXPECT_EQ(U32(crypt[i].Data, at), U32(expected, at) + kShift);
-                std::copy_n(crypt[i].Data.begin() + std::ptrdiff_t(at), 4,
-                            expected.begin() + std::ptrdiff_t(at));
+                std::copy_n(crypt[i].Data.begin() + std::ptrdiff_t(at), 4, expected.begin() + std::ptrdiff_t(at));
             }
         }
         EXPECT_EQ(crypt[i].Data, expected) << std::hex << plain[i].RecId;
@@ -225,7 +231,8 @@ TEST(FixtureRecords, EncryptedFileDecryptsToTheRecordsOfThePlainOne) {
     }
 }
 
-TEST(FixtureRecords, EncryptedFileRefusesAWrongOrMissingPassword) {
+TEST(FixtureRecords, EncryptedFileRefusesAWrongOrMissingPassword)
+{
     TXLSStream stream;
     ASSERT_EQ(stream.OpenRead(FixturePath("fixture_lo_biff8_password.xls")), xvExcel97);
     TXLSRecord bof, filePass;
@@ -235,15 +242,12 @@ TEST(FixtureRecords, EncryptedFileRefusesAWrongOrMissingPassword) {
     for (const char16_t* wrong : {u"Password", u"passwort", u"password ", u"pass"}) {
         SCOPED_TRACE(std::string(wrong, wrong + std::char_traits<char16_t>::length(wrong)));
         EXPECT_FALSE(stream.CheckPassword(filePass.Data, wrong));
-        EXPECT_THROW(StartFilePassDecryption(stream, filePass.Data, xvExcel97,
-                                             [&](std::u16string& p) { p = wrong; }),
+        EXPECT_THROW(StartFilePassDecryption(stream, filePass.Data, xvExcel97, [&](std::u16string& p) { p = wrong; }),
                      EXLSPasswordError);
         EXPECT_FALSE(stream.Decrypting());
     }
-    EXPECT_THROW(StartFilePassDecryption(stream, filePass.Data, xvExcel97, {}),
-                 EXLSPasswordError);
-    EXPECT_THROW(StartFilePassDecryption(stream, filePass.Data, xvExcel97,
-                                         [](std::u16string& p) { p.clear(); }),
+    EXPECT_THROW(StartFilePassDecryption(stream, filePass.Data, xvExcel97, {}), EXLSPasswordError);
+    EXPECT_THROW(StartFilePassDecryption(stream, filePass.Data, xvExcel97, [](std::u16string& p) { p.clear(); }),
                  EXLSPasswordError);
     EXPECT_FALSE(stream.Decrypting());
     EXPECT_TRUE(stream.CheckPassword(filePass.Data, u"password"));
@@ -257,7 +261,7 @@ TEST(FixtureRecords, EncryptedFileRefusesAWrongOrMissingPassword) {
         sawFont = true;
         ASSERT_GE(record.Data.size(), 26u);
         EXPECT_NE(std::vector<uint8_t>(record.Data.begin() + 16, record.Data.begin() + 26),
-                  (std::vector<uint8_t>{'A', 0, 'r', 0, 'i', 0, 'a', 0, 'l', 0}));
+                  (std::vector<uint8_t> {'A', 0, 'r', 0, 'i', 0, 'a', 0, 'l', 0}));
     }
     EXPECT_TRUE(sawFont);
 }

@@ -25,21 +25,26 @@ struct TLogical {
     uint32_t ExtensionSize = 0;
     std::vector<uint8_t> Tail;  // the runs (4 bytes each), then the extension bytes
 
-    size_t HeaderSize() const {
-        return 3 + ((Option & sstRuns) ? 2 : 0) + ((Option & sstExtension) ? 4 : 0);
-    }
+    size_t HeaderSize() const { return 3 + ((Option & sstRuns) ? 2 : 0) + ((Option & sstExtension) ? 4 : 0); }
     // Units where a split may fall: 0 before the header (between strings), 1 + k before
     // character k (the new record then starts with an option byte), 1 + count + j before
     // tail byte j.
     size_t Units() const { return 1 + Chars.size() + Tail.size(); }
 };
 
-uint16_t U16(const std::vector<uint8_t>& d, size_t at) { return uint16_t(d.at(at) | d.at(at + 1) << 8); }
-uint32_t U32(const std::vector<uint8_t>& d, size_t at) { return U16(d, at) | uint32_t(U16(d, at + 2)) << 16; }
+uint16_t U16(const std::vector<uint8_t>& d, size_t at)
+{
+    return uint16_t(d.at(at) | d.at(at + 1) << 8);
+}
+uint32_t U32(const std::vector<uint8_t>& d, size_t at)
+{
+    return U16(d, at) | uint32_t(U16(d, at + 2)) << 16;
+}
 
 // Reads the strings of a joined SST record on its own terms, to have something to re-split
 // that does not depend on the reader under test.
-std::vector<TLogical> ParseSST(const TXLSRecord& record) {
+std::vector<TLogical> ParseSST(const TXLSRecord& record)
+{
     const std::vector<uint8_t>& d = record.Data;
     const std::set<uint32_t> starts(record.ContinueStarts.begin(), record.ContinueStarts.end());
     std::vector<TLogical> strings(U32(d, 4));
@@ -48,8 +53,14 @@ std::vector<TLogical> ParseSST(const TXLSRecord& record) {
         uint16_t count = U16(d, at);
         s.Option = d.at(at + 2);
         at += 3;
-        if (s.Option & sstRuns) { s.RunCount = U16(d, at); at += 2; }
-        if (s.Option & sstExtension) { s.ExtensionSize = U32(d, at); at += 4; }
+        if (s.Option & sstRuns) {
+            s.RunCount = U16(d, at);
+            at += 2;
+        }
+        if (s.Option & sstExtension) {
+            s.ExtensionSize = U32(d, at);
+            at += 4;
+        }
         bool wide = s.Option & sstWide;
         for (uint16_t k = 0; k < count; ++k) {
             if (starts.count(uint32_t(at))) wide = d.at(at++) & sstWide;
@@ -78,9 +89,10 @@ struct TSplit {
 // split of our choosing.
 class TSSTWriter {
 public:
-    TSSTWriter(size_t limit, std::optional<TSplit> split) : limit_(limit), split_(split) {}
+    TSSTWriter(size_t limit, std::optional<TSplit> split) : limit_(limit), split_(split) { }
 
-    TXLSRecord Write(const std::vector<TLogical>& strings) {
+    TXLSRecord Write(const std::vector<TLogical>& strings)
+    {
         record_ = {};
         record_.RecId = kSST;
         Put32(uint32_t(strings.size() + 3));  // total uses: any count at least the unique one
@@ -90,24 +102,34 @@ public:
     }
 
 private:
-    bool SplitHere(size_t string, size_t unit) const {
+    bool SplitHere(size_t string, size_t unit) const
+    {
         if (!split_ || split_->String != string) return false;
         return split_->Period ? unit % split_->Period == split_->Unit : unit == split_->Unit;
     }
     size_t Room() const { return limit_ - (record_.Data.size() - pieceStart_); }
-    void NewRecord() {
+    void NewRecord()
+    {
         pieceStart_ = record_.Data.size();
         record_.ContinueStarts.push_back(uint32_t(pieceStart_));
     }
     void Put(uint8_t b) { record_.Data.push_back(b); }
-    void Put16(uint16_t v) { Put(uint8_t(v)); Put(uint8_t(v >> 8)); }
-    void Put32(uint32_t v) { Put16(uint16_t(v)); Put16(uint16_t(v >> 16)); }
+    void Put16(uint16_t v)
+    {
+        Put(uint8_t(v));
+        Put(uint8_t(v >> 8));
+    }
+    void Put32(uint32_t v)
+    {
+        Put16(uint16_t(v));
+        Put16(uint16_t(v >> 16));
+    }
     void PutChar(char16_t c, bool wide) { wide ? Put16(c) : Put(uint8_t(c)); }
 
-    void WriteString(size_t index, const TLogical& s) {
+    void WriteString(size_t index, const TLogical& s)
+    {
         bool wide = s.Option & sstWide;
-        if ((SplitHere(index, 0) && record_.Data.size() > pieceStart_) || Room() < s.HeaderSize())
-            NewRecord();
+        if ((SplitHere(index, 0) && record_.Data.size() > pieceStart_) || Room() < s.HeaderSize()) NewRecord();
         Put16(uint16_t(s.Chars.size()));
         Put(s.Option);
         if (s.Option & sstRuns) Put16(s.RunCount);
@@ -142,11 +164,15 @@ private:
 // Fonts enough for the run font indexes of the fixtures.
 struct TFonts {
     TXFonts Fonts;
-    TFonts() { while (Fonts.Count() < 16) Fonts.Add(); }
+    TFonts()
+    {
+        while (Fonts.Count() < 16) Fonts.Add();
+    }
 };
 
 // Reads record and checks every string against what was written.
-void ExpectReadsAs(const TXLSRecord& record, const std::vector<TLogical>& strings) {
+void ExpectReadsAs(const TXLSRecord& record, const std::vector<TLogical>& strings)
+{
     TFonts fonts;
     TSST2 sst(&fonts.Fonts);
     sst.ReadSST(record);
@@ -166,7 +192,8 @@ void ExpectReadsAs(const TXLSRecord& record, const std::vector<TLogical>& string
 }
 
 // The SST of a fixture, as read (joined) from the file.
-TXLSRecord RealSST(const char* name) {
+TXLSRecord RealSST(const char* name)
+{
     TXLSStream stream;
     stream.OpenRead(std::string(OV_TEST_DATA) + "/xls/" + name);
     TXLSRecord record;
@@ -178,7 +205,8 @@ TXLSRecord RealSST(const char* name) {
 
 const char* const kFixtures[] = {"fixture_lo_biff8.xls", "fixture_gnumeric_biff8.xls"};
 
-TEST(FixtureSSTSplit, OwnParseAndWriterAgreeWithTheRealRecord) {
+TEST(FixtureSSTSplit, OwnParseAndWriterAgreeWithTheRealRecord)
+{
     for (const char* name : kFixtures) {
         SCOPED_TRACE(name);
         TXLSRecord real = RealSST(name);
@@ -195,7 +223,8 @@ TEST(FixtureSSTSplit, OwnParseAndWriterAgreeWithTheRealRecord) {
     }
 }
 
-TEST(FixtureSSTSplit, ShortStringsSplitAtEveryOffset) {
+TEST(FixtureSSTSplit, ShortStringsSplitAtEveryOffset)
+{
     for (const char* name : kFixtures) {
         SCOPED_TRACE(name);
         std::vector<TLogical> strings = ParseSST(RealSST(name));
@@ -204,16 +233,15 @@ TEST(FixtureSSTSplit, ShortStringsSplitAtEveryOffset) {
         for (size_t i = 0; i < strings.size(); ++i)
             for (size_t u = 0; u < strings[i].Units(); ++u)
                 for (bool other : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << "string " << i << " unit " << u
-                                                    << (other ? " other width" : ""));
-                    ExpectReadsAs(TSSTWriter(XLS_MAX_RECORD_LENGTH_97, TSplit{i, u, other})
-                                      .Write(strings),
-                                  strings);
+                    SCOPED_TRACE(testing::Message()
+                                 << "string " << i << " unit " << u << (other ? " other width" : ""));
+                    ExpectReadsAs(TSSTWriter(XLS_MAX_RECORD_LENGTH_97, TSplit {i, u, other}).Write(strings), strings);
                 }
     }
 }
 
-TEST(FixtureSSTSplit, LongStringsSplitAtEveryCharacter) {
+TEST(FixtureSSTSplit, LongStringsSplitAtEveryCharacter)
+{
     // Each long string with its neighbours, the program's own splits kept and more placed
     // before every 31st character, in turn from every phase: together before every character.
     constexpr size_t kPeriod = 31;
@@ -227,11 +255,10 @@ TEST(FixtureSSTSplit, LongStringsSplitAtEveryCharacter) {
         size_t at = i == 0 ? 0 : 1;
         for (size_t phase = 0; phase < kPeriod; ++phase)
             for (bool other : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "string " << i << " phase " << phase
-                                                << (other ? " other width" : ""));
-                TXLSRecord record = TSSTWriter(XLS_MAX_RECORD_LENGTH_97,
-                                               TSplit{at, phase, other, kPeriod})
-                                        .Write(strings);
+                SCOPED_TRACE(testing::Message()
+                             << "string " << i << " phase " << phase << (other ? " other width" : ""));
+                TXLSRecord record =
+                    TSSTWriter(XLS_MAX_RECORD_LENGTH_97, TSplit {at, phase, other, kPeriod}).Write(strings);
                 EXPECT_GT(record.ContinueStarts.size(), all[i].Chars.size() / kPeriod);
                 ExpectReadsAs(record, strings);
                 if (HasFatalFailure()) return;
@@ -242,7 +269,8 @@ TEST(FixtureSSTSplit, LongStringsSplitAtEveryCharacter) {
 
 // The same through the stream: a compound document whose workbook stream holds the SST as
 // real records, read joined and read from the stream.
-TEST(FixtureSSTSplit, SplitRecordsReadThroughTheStream) {
+TEST(FixtureSSTSplit, SplitRecordsReadThroughTheStream)
+{
     std::vector<TLogical> strings = ParseSST(RealSST("fixture_lo_biff8.xls"));
     std::erase_if(strings, [](const TLogical& s) { return s.Chars.size() > 1000; });
     // Records of 9 bytes split every string many times; with full records one split more
@@ -250,16 +278,14 @@ TEST(FixtureSSTSplit, SplitRecordsReadThroughTheStream) {
     std::vector<std::pair<size_t, std::optional<TSplit>>> cases = {{9, std::nullopt}};
     for (size_t i = 0; i < strings.size(); ++i)
         for (size_t u = 0; u < strings[i].Units(); ++u)
-            cases.push_back({XLS_MAX_RECORD_LENGTH_97, TSplit{i, u, true}});
+            cases.push_back({XLS_MAX_RECORD_LENGTH_97, TSplit {i, u, true}});
     for (const auto& [limit, split] : cases) {
-        SCOPED_TRACE(testing::Message() << "limit " << limit << " string "
-                                        << (split ? split->String : 0) << " unit "
+        SCOPED_TRACE(testing::Message() << "limit " << limit << " string " << (split ? split->String : 0) << " unit "
                                         << (split ? split->Unit : 0));
         TXLSRecord sst = TSSTWriter(limit, split).Write(strings);
         std::vector<uint8_t> stream;
         auto add = [&](uint16_t id, const uint8_t* data, size_t size) {
-            stream.insert(stream.end(), {uint8_t(id), uint8_t(id >> 8), uint8_t(size),
-                                         uint8_t(size >> 8)});
+            stream.insert(stream.end(), {uint8_t(id), uint8_t(id >> 8), uint8_t(size), uint8_t(size >> 8)});
             stream.insert(stream.end(), data, data + size);
         };
         const uint8_t bof[16] = {0x00, 0x06, 0x05, 0x00};
@@ -272,8 +298,7 @@ TEST(FixtureSSTSplit, SplitRecordsReadThroughTheStream) {
             from = ends[p];
         }
         add(0x000A, nullptr, 0);
-        std::vector<uint8_t> file =
-            test::BuildCompoundFile({test::TCfbNode{u"Workbook", false, stream, {}}});
+        std::vector<uint8_t> file = test::BuildCompoundFile({test::TCfbNode {u"Workbook", false, stream, {}}});
 
         TXLSStream joined;
         ASSERT_EQ(joined.OpenReadBytes(file), xvExcel97);

@@ -16,8 +16,7 @@ public:
 
 class TColumnObject : public TFormattedObjectNotify {
 public:
-    TColumnObject(TCellFormats& formats, int32_t column)
-        : TFormattedObjectNotify(formats, 15), column_(column) {}
+    TColumnObject(TCellFormats& formats, int32_t column) : TFormattedObjectNotify(formats, 15), column_(column) { }
     int32_t GetIndex() const override { return column_; }
     void Changed() override { ++changed; }
     int changed = 0;
@@ -29,10 +28,11 @@ private:
 // A workbook-like setup: 5 fixed fonts and 21 default formats.
 struct Fixture {
     TXFonts fonts;
-    TCellFormats formats{&fonts};
+    TCellFormats formats {&fonts};
 };
 
-TEST(FormattedObject, CreationTakesTheIndexOrTheDefaultCellFormat) {
+TEST(FormattedObject, CreationTakesTheIndexOrTheDefaultCellFormat)
+{
     Fixture f;
     TCellObject a(f.formats, 3);
     EXPECT_EQ(a.GetFormatIndex(), 3);
@@ -43,7 +43,8 @@ TEST(FormattedObject, CreationTakesTheIndexOrTheDefaultCellFormat) {
     EXPECT_EQ(f.formats.Items(15).UseCount, 0);
 }
 
-TEST(FormattedObject, SettingTheCurrentValueChangesNothing) {
+TEST(FormattedObject, SettingTheCurrentValueChangesNothing)
+{
     Fixture f;
     TCellObject cell(f.formats, 15);
     cell.SetBorderTopStyle(2);
@@ -59,7 +60,8 @@ TEST(FormattedObject, SettingTheCurrentValueChangesNothing) {
     EXPECT_EQ(f.fonts.Count(), 5);
 }
 
-TEST(FormattedObject, EqualFormatsShareOneEntryAndARedFontMovesOnlyOneCell) {
+TEST(FormattedObject, EqualFormatsShareOneEntryAndARedFontMovesOnlyOneCell)
+{
     Fixture f;
     TCellObject a(f.formats, 15), b(f.formats, 15);
     a.SetHorizAlignment(2);
@@ -83,7 +85,8 @@ TEST(FormattedObject, EqualFormatsShareOneEntryAndARedFontMovesOnlyOneCell) {
     EXPECT_EQ(f.fonts.Count(), 6);
 }
 
-TEST(FormattedObject, UnusedEntryIsDeletedAndLaterEntriesMoveDown) {
+TEST(FormattedObject, UnusedEntryIsDeletedAndLaterEntriesMoveDown)
+{
     Fixture f;
     TCellObject a(f.formats, 15), b(f.formats, 15);
     a.SetIndent(1);  // entry 21
@@ -97,7 +100,8 @@ TEST(FormattedObject, UnusedEntryIsDeletedAndLaterEntriesMoveDown) {
     EXPECT_EQ(f.formats.Count(), 22);
 }
 
-TEST(FormattedObject, ReleaseFormatGivesUpTheEntry) {
+TEST(FormattedObject, ReleaseFormatGivesUpTheEntry)
+{
     Fixture f;
     TCellObject a(f.formats, 15), b(f.formats, 15);
     a.SetIndent(1);
@@ -109,11 +113,12 @@ TEST(FormattedObject, ReleaseFormatGivesUpTheEntry) {
     EXPECT_EQ(shared.UseCount, 1);
     b.ReleaseFormat();
     EXPECT_EQ(f.formats.Count(), 21);  // nobody uses it: deleted
-    b.ReleaseFormat();                 // on the default entry: nothing happens
+    b.ReleaseFormat();  // on the default entry: nothing happens
     EXPECT_EQ(f.formats.Items(15).UseCount, 0);
 }
 
-TEST(FormattedObject, SetFormatIndexTakesTheTargetBeforeReleasing) {
+TEST(FormattedObject, SetFormatIndexTakesTheTargetBeforeReleasing)
+{
     Fixture f;
     TCellObject a(f.formats, 15), b(f.formats, 15);
     a.SetIndent(1);  // 21
@@ -126,7 +131,8 @@ TEST(FormattedObject, SetFormatIndexTakesTheTargetBeforeReleasing) {
     EXPECT_THROW(a.SetFormatIndex(99), EListError);
 }
 
-TEST(FormattedObject, FormatsReadFromAFileAreNeverDeleted) {
+TEST(FormattedObject, FormatsReadFromAFileAreNeverDeleted)
+{
     Fixture f;
     // A file brings entry 21, which cells created from records use without counting.
     f.formats.Add().SetIndent(5);
@@ -139,21 +145,23 @@ TEST(FormattedObject, FormatsReadFromAFileAreNeverDeleted) {
     EXPECT_EQ(c.GetIndent(), 5);
 }
 
-TEST(FormattedObject, LastUserOfAFontDeletesItAndRenumbersEntries) {
+TEST(FormattedObject, LastUserOfAFontDeletesItAndRenumbersEntries)
+{
     Fixture f;
     TCellObject a(f.formats, 15), b(f.formats, 15);
     a.SetFontName(u"Courier");  // font 5, entry 21
-    b.SetFontName(u"Tahoma");   // font 6, entry 22
+    b.SetFontName(u"Tahoma");  // font 6, entry 22
     ASSERT_EQ(f.fonts.Count(), 7);
     EXPECT_EQ(b.Format().GetFontIndex(), 6);
-    a.SetFontName(u"Arial");    // font 5 unused: deleted; entry of b renumbered to font 5
+    a.SetFontName(u"Arial");  // font 5 unused: deleted; entry of b renumbered to font 5
     EXPECT_EQ(f.fonts.Count(), 6);
     EXPECT_EQ(b.Format().GetFontIndex(), 5);
     EXPECT_EQ(b.GetFontName(), u"Tahoma");
     EXPECT_EQ(a.GetFormatIndex(), 15);
 }
 
-TEST(FormattedObject, FontStillReferencedByAnEntryIsKept) {
+TEST(FormattedObject, FontStillReferencedByAnEntryIsKept)
+{
     Fixture f;
     TCellObject a(f.formats, 15);
     a.SetFontName(u"Courier");  // font 5, entry 21
@@ -164,7 +172,8 @@ TEST(FormattedObject, FontStillReferencedByAnEntryIsKept) {
     EXPECT_EQ(b.GetFontName(), u"Courier");
 }
 
-TEST(FormattedObject, FontSizeFollowsTheSizeRule) {
+TEST(FormattedObject, FontSizeFollowsTheSizeRule)
+{
     Fixture f;
     TCellObject a(f.formats, 15);
     a.SetFontSize(12);
@@ -187,7 +196,8 @@ TEST(FormattedObject, FontSizeFollowsTheSizeRule) {
     EXPECT_EQ(font.Size20, 240);
 }
 
-TEST(FormattedObject, RefusedNumberFormatLeavesTheObjectInPlace) {
+TEST(FormattedObject, RefusedNumberFormatLeavesTheObjectInPlace)
+{
     Fixture f;
     TCellObject a(f.formats, 15);
     a.SetNumberFormat(u"0.0");
@@ -197,30 +207,44 @@ TEST(FormattedObject, RefusedNumberFormatLeavesTheObjectInPlace) {
     EXPECT_EQ(a.GetNumberFormat(), u"0.0");
 }
 
-TEST(FormattedObjectNotify, EveryPropertyChangeReportsTheColumn) {
+TEST(FormattedObjectNotify, EveryPropertyChangeReportsTheColumn)
+{
     Fixture f;
     TColumnObject column(f.formats, 7);
     std::vector<std::pair<int32_t, int32_t>> reports;
-    column.OnFormatChange = [&](TCellFormat& entry, int32_t index) {
-        reports.push_back({entry.Index, index});
-    };
+    column.OnFormatChange = [&](TCellFormat& entry, int32_t index) { reports.push_back({entry.Index, index}); };
     using Setter = std::function<void()>;
     const Setter setters[] = {
-        [&] { column.SetFillPatternBackColor(12); }, [&] { column.SetFillPatternForeColor(13); },
-        [&] { column.SetBorderBottomColor(10); },    [&] { column.SetBorderBottomStyle(1); },
-        [&] { column.SetBorderDiagColor(11); },      [&] { column.SetBorderDiagLines(2); },
-        [&] { column.SetBorderDiagStyle(3); },       [&] { column.SetBorderLeftColor(12); },
-        [&] { column.SetBorderLeftStyle(4); },       [&] { column.SetBorderRightColor(13); },
-        [&] { column.SetBorderRightStyle(5); },      [&] { column.SetBorderTopColor(14); },
-        [&] { column.SetBorderTopStyle(6); },        [&] { column.SetFormatOptions(foWrap); },
-        [&] { column.SetIndent(2); },                [&] { column.SetNumberFormat(u"0.0"); },
-        [&] { column.SetProtection(cpHidden); },     [&] { column.SetRotation(45); },
-        [&] { column.SetHorizAlignment(3); },        [&] { column.SetVertAlignment(1); },
-        [&] { column.SetFillPattern(3); },           [&] { column.SetFontCharset(238); },
-        [&] { column.SetFontColor(10); },            [&] { column.SetFontFamily(3); },
-        [&] { column.SetFontName(u"Courier"); },     [&] { column.SetFontSize(14); },
-        [&] { column.SetFontSize20(300); },          [&] { column.SetFontSubSuperScript(1); },
-        [&] { column.SetFontUnderline(2); },         [&] { column.SetFontStyle(fsItalic); },
+        [&] { column.SetFillPatternBackColor(12); },
+        [&] { column.SetFillPatternForeColor(13); },
+        [&] { column.SetBorderBottomColor(10); },
+        [&] { column.SetBorderBottomStyle(1); },
+        [&] { column.SetBorderDiagColor(11); },
+        [&] { column.SetBorderDiagLines(2); },
+        [&] { column.SetBorderDiagStyle(3); },
+        [&] { column.SetBorderLeftColor(12); },
+        [&] { column.SetBorderLeftStyle(4); },
+        [&] { column.SetBorderRightColor(13); },
+        [&] { column.SetBorderRightStyle(5); },
+        [&] { column.SetBorderTopColor(14); },
+        [&] { column.SetBorderTopStyle(6); },
+        [&] { column.SetFormatOptions(foWrap); },
+        [&] { column.SetIndent(2); },
+        [&] { column.SetNumberFormat(u"0.0"); },
+        [&] { column.SetProtection(cpHidden); },
+        [&] { column.SetRotation(45); },
+        [&] { column.SetHorizAlignment(3); },
+        [&] { column.SetVertAlignment(1); },
+        [&] { column.SetFillPattern(3); },
+        [&] { column.SetFontCharset(238); },
+        [&] { column.SetFontColor(10); },
+        [&] { column.SetFontFamily(3); },
+        [&] { column.SetFontName(u"Courier"); },
+        [&] { column.SetFontSize(14); },
+        [&] { column.SetFontSize20(300); },
+        [&] { column.SetFontSubSuperScript(1); },
+        [&] { column.SetFontUnderline(2); },
+        [&] { column.SetFontStyle(fsItalic); },
     };
     for (size_t i = 0; i < std::size(setters); ++i) {
         reports.clear();

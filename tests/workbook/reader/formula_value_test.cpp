@@ -11,16 +11,16 @@
 namespace ov::xls {
 namespace {
 
-TEST(ErrorCodes, EveryCodeMapsToItsNumberAndText) {
+TEST(ErrorCodes, EveryCodeMapsToItsNumberAndText)
+{
     struct Case {
         uint8_t Code;
         uint8_t Number;
         const char16_t* Text;
     };
     const Case cases[] = {
-        {0x00, errNull, u"#NULL!"}, {0x07, errDiv0, u"#DIV/0!"}, {0x0F, errValue, u"#VALUE!"},
-        {0x17, errRef, u"#REF!"},   {0x1D, errName, u"#NAME?"},  {0x24, errNum, u"#NUM!"},
-        {0x2A, errNA, u"#N/A"},
+        {0x00, errNull, u"#NULL!"}, {0x07, errDiv0, u"#DIV/0!"}, {0x0F, errValue, u"#VALUE!"}, {0x17, errRef, u"#REF!"},
+        {0x1D, errName, u"#NAME?"}, {0x24, errNum, u"#NUM!"},    {0x2A, errNA, u"#N/A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.Code));
@@ -31,7 +31,8 @@ TEST(ErrorCodes, EveryCodeMapsToItsNumberAndText) {
     }
 }
 
-TEST(ErrorCodes, UnknownCodesGiveNoNumberAndQuestionMarks) {
+TEST(ErrorCodes, UnknownCodesGiveNoNumberAndQuestionMarks)
+{
     for (uint8_t code : {0x01, 0x2B, 0x0E, 0xFF}) {
         EXPECT_EQ(ErrorCodeToNumber(code), errNone);
         EXPECT_EQ(ErrorCodeToText(code), u"#???");
@@ -40,7 +41,8 @@ TEST(ErrorCodes, UnknownCodesGiveNoNumberAndQuestionMarks) {
     EXPECT_EQ(ErrorNumberToText(8), u"#???");
 }
 
-TEST(FormulaValue, SettersStoreKindAndValue) {
+TEST(FormulaValue, SettersStoreKindAndValue)
+{
     TFormulaValue v;
     EXPECT_EQ(v.Kind, fvFloat);
     v.SetString(u"abc");
@@ -60,22 +62,44 @@ TEST(FormulaValue, SettersStoreKindAndValue) {
     EXPECT_EQ(FormulaValueCellCount(v), 256 * 65536);
 }
 
-TEST(FormulaValue, CompareTableOfKinds) {
-    auto f = [](double x) { TFormulaValue v; v.SetFloat(x); return v; };
-    auto b = [](bool x) { TFormulaValue v; v.SetBoolean(x); return v; };
-    auto s = [](const char16_t* x) { TFormulaValue v; v.SetString(x); return v; };
-    auto e = [](uint8_t x) { TFormulaValue v; v.SetError(x); return v; };
+TEST(FormulaValue, CompareTableOfKinds)
+{
+    auto f = [](double x) {
+        TFormulaValue v;
+        v.SetFloat(x);
+        return v;
+    };
+    auto b = [](bool x) {
+        TFormulaValue v;
+        v.SetBoolean(x);
+        return v;
+    };
+    auto s = [](const char16_t* x) {
+        TFormulaValue v;
+        v.SetString(x);
+        return v;
+    };
+    auto e = [](uint8_t x) {
+        TFormulaValue v;
+        v.SetError(x);
+        return v;
+    };
     struct Case {
         TFormulaValue A, B;
         bool Comparable;
         double Difference;
     };
     const Case cases[] = {
-        {f(5), f(3), true, 2},          {b(true), b(true), true, 0},
-        {b(true), b(false), true, 1},   {b(false), b(true), true, -1},
-        {s(u"abc"), s(u"ABC"), true, 0}, {s(u"abd"), s(u"ABC"), true, 1},
-        {s(u"żółw"), s(u"ŻÓŁW"), true, 0}, {s(u"a"), s(u"b"), true, -1},
-        {f(1), s(u"1"), false, 0},      {e(errNA), e(errNA), false, 0},
+        {f(5), f(3), true, 2},
+        {b(true), b(true), true, 0},
+        {b(true), b(false), true, 1},
+        {b(false), b(true), true, -1},
+        {s(u"abc"), s(u"ABC"), true, 0},
+        {s(u"abd"), s(u"ABC"), true, 1},
+        {s(u"żółw"), s(u"ŻÓŁW"), true, 0},
+        {s(u"a"), s(u"b"), true, -1},
+        {f(1), s(u"1"), false, 0},
+        {e(errNA), e(errNA), false, 0},
         {f(1), b(true), false, 0},
     };
     for (const Case& c : cases) {
@@ -87,7 +111,8 @@ TEST(FormulaValue, CompareTableOfKinds) {
     }
 }
 
-TEST(FormulaValue, ComparingReferencesFails) {
+TEST(FormulaValue, ComparingReferencesFails)
+{
     TFormulaValue a, b;
     a.SetRef(1, 1);
     b.SetRef(1, 1);
@@ -100,7 +125,8 @@ TEST(FormulaValue, ComparingReferencesFails) {
     }
 }
 
-TEST(RKNumber, DecodesAllFourForms) {
+TEST(RKNumber, DecodesAllFourForms)
+{
     auto doubleRK = [](double value) {
         uint64_t bits;
         std::memcpy(&bits, &value, 8);
@@ -120,8 +146,7 @@ TEST(RKNumber, DecodesAllFourForms) {
         {0, 0},
         {0x7FFFFFFEu, 536870911},
     };
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(DecodeRK(c.RK), c.Value) << std::hex << c.RK;
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(DecodeRK(c.RK), c.Value) << std::hex << c.RK;
 }
 
 }  // namespace

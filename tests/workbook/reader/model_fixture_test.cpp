@@ -23,7 +23,8 @@ struct TModel {
     TMergedCells Merged;
     std::map<int32_t, std::u16string> FormatTexts;
 
-    explicit TModel(const std::string& name) {
+    explicit TModel(const std::string& name)
+    {
         Fonts.Clear();
         Formats = std::make_unique<TCellFormats>(&Fonts);
         Formats->Clear();
@@ -32,23 +33,21 @@ struct TModel {
         TXLSStream stream;
         Version = stream.OpenRead(std::string(OV_TEST_DATA) + "/xls/" + name);
         TXLSRecord record;
-        while (stream.ReadRecord(record, true))
-            Handle(record);
+        while (stream.ReadRecord(record, true)) Handle(record);
         Formats->FinishRead();
         Fonts.FinishRead();
     }
 
-    void Handle(const TXLSRecord& record) {
+    void Handle(const TXLSRecord& record)
+    {
         switch (record.RecId) {
         case 0x0031:
         case 0x0231:
             ReadFontRecord(record.Data, Version, Fonts.Add());
-            if (Fonts.Count() == 4)
-                Fonts.Add();  // files leave font 4 out
+            if (Fonts.Count() == 4) Fonts.Add();  // files leave font 4 out
             break;
         case 0x00E0:
-            if (Version >= xvExcel50)
-                ReadXFRecord(record.Data, Version, Formats->Add());
+            if (Version >= xvExcel50) ReadXFRecord(record.Data, Version, Formats->Add());
             break;
         case 0x041E: {
             int32_t index;
@@ -70,7 +69,8 @@ struct TModel {
     }
 };
 
-TEST(ModelFixtures, MergedAreasAreTheOnesTheirCellsName) {
+TEST(ModelFixtures, MergedAreasAreTheOnesTheirCellsName)
+{
     // The first three merged areas hold their own reference as text; C3 stands alone; two
     // more areas hold the sentences.
     TModel model("merge_cells.xls");
@@ -82,13 +82,14 @@ TEST(ModelFixtures, MergedAreasAreTheOnesTheirCellsName) {
                   AreaRefText(a.Col1, a.Row1, a.Col2, a.Row2, false, false, false, false));
     }
     EXPECT_EQ(model.SST->GetText(*model.SST->Entry(3)), u"C3");
-    EXPECT_EQ(model.Merged.CellMergedBounds(2, 2), (TAreaRect{2, 2, 2, 2}));
-    EXPECT_EQ(model.Merged.CellMergedBounds(3, 1), (TAreaRect{3, 0, 3, 1}));  // D1:D2
-    EXPECT_EQ(model.Merged.CellMergedBounds(1, 3), (TAreaRect{0, 3, 1, 3}));  // A4:B4
+    EXPECT_EQ(model.Merged.CellMergedBounds(2, 2), (TAreaRect {2, 2, 2, 2}));
+    EXPECT_EQ(model.Merged.CellMergedBounds(3, 1), (TAreaRect {3, 0, 3, 1}));  // D1:D2
+    EXPECT_EQ(model.Merged.CellMergedBounds(1, 3), (TAreaRect {0, 3, 1, 3}));  // A4:B4
     EXPECT_EQ(model.SST->GetText(*model.SST->Entry(5)), u"\u2026 are merged separately");
 }
 
-TEST(ModelFixtures, NumberFormatsOfBiff8AndBiff5) {
+TEST(ModelFixtures, NumberFormatsOfBiff8AndBiff5)
+{
     for (const char* name : {"number_format.xls", "biff5_number_format.xls"}) {
         SCOPED_TRACE(name);
         TModel model(name);
@@ -111,13 +112,14 @@ TEST(ModelFixtures, NumberFormatsOfBiff8AndBiff5) {
     EXPECT_EQ(biff5.FormatTexts[170], u"0;[Red]0");
 }
 
-TEST(ModelFixtures, FontsOfEveryRecordVersion) {
+TEST(ModelFixtures, FontsOfEveryRecordVersion)
+{
     struct Case {
         const char* Name;
         TExcelVersion Version;
     };
-    for (const Case& c : {Case{"crlf_CRLFX5_2.XLS", xvExcel21}, Case{"crlf_CRLFX5_3.XLS", xvExcel30},
-                          Case{"crlf_CRLFX5_4.XLS", xvExcel40}}) {
+    for (const Case& c : {Case {"crlf_CRLFX5_2.XLS", xvExcel21}, Case {"crlf_CRLFX5_3.XLS", xvExcel30},
+                          Case {"crlf_CRLFX5_4.XLS", xvExcel40}}) {
         SCOPED_TRACE(c.Name);
         TModel model(c.Name);
         EXPECT_EQ(model.Version, c.Version);
@@ -132,7 +134,8 @@ TEST(ModelFixtures, FontsOfEveryRecordVersion) {
     }
 }
 
-TEST(ModelFixtures, StringsOfAWorkbookWithErrors) {
+TEST(ModelFixtures, StringsOfAWorkbookWithErrors)
+{
     TModel model("ErrorTypes.xls");
     EXPECT_EQ(model.SST->EntryCount(), 39);
     EXPECT_EQ(model.SST->GetText(*model.SST->Entry(2)), u"Error");

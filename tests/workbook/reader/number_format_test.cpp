@@ -10,7 +10,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-TEST(NumberFormats, BuiltInsWhereThePublishedTextsDiffer) {
+TEST(NumberFormats, BuiltInsWhereThePublishedTextsDiffer)
+{
     struct Case {
         int32_t Index;
         const char16_t* Text;
@@ -21,7 +22,9 @@ TEST(NumberFormats, BuiltInsWhereThePublishedTextsDiffer) {
         {6, u"\"$\"#,##0_);[Red](\"$\"#,##0)"},
         {7, u"\"$\"#,##0.00_);(\"$\"#,##0.00)"},
         {8, u"\"$\"#,##0.00_);[Red](\"$\"#,##0.00)"},
-        {13, u"# ?" u"?/??"},
+        {13,
+         u"# ?"
+         u"?/??"},
         {14, u"m/d/yy"},
         {15, u"d-mmm-yy"},
         {17, u"mmm-yy"},
@@ -41,7 +44,8 @@ TEST(NumberFormats, BuiltInsWhereThePublishedTextsDiffer) {
     EXPECT_EQ(formats.Find(50), nullptr);
 }
 
-TEST(NumberFormats, AddOrFindCountsAndNumbersAfterTheHighest) {
+TEST(NumberFormats, AddOrFindCountsAndNumbersAfterTheHighest)
+{
     TNumberFormats formats;
     EXPECT_EQ(formats.AddOrFind(u"0.000"), 50);
     EXPECT_EQ(formats.AddOrFind(u"0.000"), 50);
@@ -55,7 +59,8 @@ TEST(NumberFormats, AddOrFindCountsAndNumbersAfterTheHighest) {
     EXPECT_EQ(formats.Find(51), nullptr);
 }
 
-TEST(NumberFormats, AddWithIndexReplacesOrInsertsSorted) {
+TEST(NumberFormats, AddWithIndexReplacesOrInsertsSorted)
+{
     TNumberFormats formats;
     formats.AddWithIndex(u"b", 170, 2);
     formats.AddWithIndex(u"a", 165, 0);
@@ -64,12 +69,12 @@ TEST(NumberFormats, AddWithIndexReplacesOrInsertsSorted) {
     EXPECT_EQ(formats.Find(170)->RefCount, 5);
     formats.AddWithIndex(u"General", 0, 4);  // negative count is set, not added
     EXPECT_EQ(formats.Find(0)->RefCount, 4);
-    for (int32_t i = 1; i < formats.Count(); ++i)
-        EXPECT_LT(formats.Items(i - 1).Index, formats.Items(i).Index);
+    for (int32_t i = 1; i < formats.Count(); ++i) EXPECT_LT(formats.Items(i - 1).Index, formats.Items(i).Index);
     EXPECT_EQ(formats.AddOrFind(u"c"), 170);
 }
 
-TEST(NumberFormats, ReleaseDeletesAtZeroAndUnknownIndexesFail) {
+TEST(NumberFormats, ReleaseDeletesAtZeroAndUnknownIndexesFail)
+{
     TNumberFormats formats;
     int32_t index = formats.AddOrFind(u"0.0");
     formats.AddRef(index);
@@ -88,34 +93,35 @@ TEST(NumberFormats, ReleaseDeletesAtZeroAndUnknownIndexesFail) {
     EXPECT_NE(formats.Find(3), nullptr);
 }
 
-TEST(FormatRecord, ReadsEachVersionsLayout) {
+TEST(FormatRecord, ReadsEachVersionsLayout)
+{
     int32_t index;
     std::u16string text;
-    ReadFormatRecord(Bytes{0xA4, 0, 3, 0, 0, '0', '.', '0'}, xvExcel97, index, text);
+    ReadFormatRecord(Bytes {0xA4, 0, 3, 0, 0, '0', '.', '0'}, xvExcel97, index, text);
     EXPECT_EQ(index, 164);
     EXPECT_EQ(text, u"0.0");
-    ReadFormatRecord(Bytes{0xA5, 0, 2, 0, 1, 0x7A, 0x01, 'z', 0}, xvExcel97, index, text);
+    ReadFormatRecord(Bytes {0xA5, 0, 2, 0, 1, 0x7A, 0x01, 'z', 0}, xvExcel97, index, text);
     EXPECT_EQ(index, 165);
     EXPECT_EQ(text, u"\u017Az");
-    ReadFormatRecord(Bytes{0x32, 0, 2, 'h', 'h'}, xvExcel50, index, text);
+    ReadFormatRecord(Bytes {0x32, 0, 2, 'h', 'h'}, xvExcel50, index, text);
     EXPECT_EQ(index, 50);
     EXPECT_EQ(text, u"hh");
 }
 
-TEST(FormatRecord, TruncatedRecordsGiveTheReadersErrorText) {
+TEST(FormatRecord, TruncatedRecordsGiveTheReadersErrorText)
+{
     struct Case {
         Bytes Data;
         TExcelVersion Version;
         const char* Message;
     };
     const Case cases[] = {
-        {Bytes{0xA4}, xvExcel97, "FORMAT record: expected at least 2 bytes of data; found 1"},
-        {Bytes{0xA4, 0, 3}, xvExcel97, "FORMAT record: expected at least 4 bytes of data; found 3"},
-        {Bytes{0xA4, 0, 3, 0, 0, '0'}, xvExcel97,
-         "FORMAT record: String of 3 characters needs 3 bytes; found 1"},
-        {Bytes{0xA4, 0, 2, 0, 1, 'a', 0, 'b'}, xvExcel97,
+        {Bytes {0xA4}, xvExcel97, "FORMAT record: expected at least 2 bytes of data; found 1"},
+        {Bytes {0xA4, 0, 3}, xvExcel97, "FORMAT record: expected at least 4 bytes of data; found 3"},
+        {Bytes {0xA4, 0, 3, 0, 0, '0'}, xvExcel97, "FORMAT record: String of 3 characters needs 3 bytes; found 1"},
+        {Bytes {0xA4, 0, 2, 0, 1, 'a', 0, 'b'}, xvExcel97,
          "FORMAT record: String of 2 characters needs 4 bytes; found 3"},
-        {Bytes{0x32, 0, 5, 'h'}, xvExcel50, "FORMAT record: expected at least 8 bytes of data; found 4"},
+        {Bytes {0x32, 0, 5, 'h'}, xvExcel50, "FORMAT record: expected at least 8 bytes of data; found 4"},
     };
     for (const Case& c : cases) {
         int32_t index;

@@ -10,14 +10,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::vector<uint16_t> Ids(const TBaseRecordStorage& store) {
+std::vector<uint16_t> Ids(const TBaseRecordStorage& store)
+{
     std::vector<uint16_t> ids;
-    for (int32_t i = 0; i < store.Count(); ++i)
-        ids.push_back(store.Items(i).RecId);
+    for (int32_t i = 0; i < store.Count(); ++i) ids.push_back(store.Items(i).RecId);
     return ids;
 }
 
-void ExpectMessage(const std::function<void()>& f, const std::string& message) {
+void ExpectMessage(const std::function<void()>& f, const std::string& message)
+{
     try {
         f();
         ADD_FAILURE() << "no exception; expected " << message;
@@ -26,7 +27,8 @@ void ExpectMessage(const std::function<void()>& f, const std::string& message) {
     }
 }
 
-TEST(RecordStore, SheetRecordsBeforeTheFirstPlacedOneAreFilledIn) {
+TEST(RecordStore, SheetRecordsBeforeTheFirstPlacedOneAreFilledIn)
+{
     TRecordStorageSheet sheet;
     EXPECT_EQ(sheet.Count(), 0);
     EXPECT_EQ(sheet.TemplateCount(), 28);
@@ -35,13 +37,11 @@ TEST(RecordStore, SheetRecordsBeforeTheFirstPlacedOneAreFilledIn) {
     sheet.SetDefaultRecord(0x0809, bof);
     Bytes dimensions(14, 1);
     sheet.SetDefaultRecord(0x0200, dimensions);
-    sheet.AddRecord(0x0208, Bytes{1, 2});  // a ROW record kept between two placements
+    sheet.AddRecord(0x0208, Bytes {1, 2});  // a ROW record kept between two placements
     sheet.SetDefaultRecord(0x023E, Bytes(18, 2));
-    std::vector<uint16_t> expected = {0x0809, 0x000D, 0x000C, 0x000F, 0x0011, 0x0010,
-                                      0x005F, 0x002A, 0x002B, 0x0082, 0x0080, 0x0225,
-                                      0x0081, 0x8101, 0x8102, 0x8103, 0x0083, 0x0084,
-                                      0x00A1, 0x0012, 0x0055, 0x8104, 0x8105, 0x0200,
-                                      0x0208, 0x023E};
+    std::vector<uint16_t> expected = {0x0809, 0x000D, 0x000C, 0x000F, 0x0011, 0x0010, 0x005F, 0x002A, 0x002B,
+                                      0x0082, 0x0080, 0x0225, 0x0081, 0x8101, 0x8102, 0x8103, 0x0083, 0x0084,
+                                      0x00A1, 0x0012, 0x0055, 0x8104, 0x8105, 0x0200, 0x0208, 0x023E};
     EXPECT_EQ(Ids(sheet), expected);
     EXPECT_EQ(sheet.Items(23).Data, dimensions);
     EXPECT_EQ(sheet.TemplateCount(), 3);  // place-holder 8106, SELECTION, EOF
@@ -50,28 +50,26 @@ TEST(RecordStore, SheetRecordsBeforeTheFirstPlacedOneAreFilledIn) {
     EXPECT_FALSE(sheet.IsPlaced(0x001D));
 }
 
-TEST(RecordStore, SecondRecordReplacesDataOfTheSameLengthOnly) {
+TEST(RecordStore, SecondRecordReplacesDataOfTheSameLengthOnly)
+{
     TRecordStorageSheet sheet;
     sheet.SetDefaultRecord(0x023E, Bytes(18, 2));
     sheet.SetDefaultRecord(0x023E, Bytes(18, 7));
     EXPECT_EQ(sheet.DefaultRecord(0x023E)->Data, Bytes(18, 7));
     EXPECT_EQ(sheet.Count(), 25);
-    ExpectMessage([&] { sheet.SetDefaultRecord(0x023E, Bytes(10, 7)); },
-                  "Size missmatch on default record");
+    ExpectMessage([&] { sheet.SetDefaultRecord(0x023E, Bytes(10, 7)); }, "Size missmatch on default record");
 }
 
-TEST(RecordStore, UnknownIdsAndPlaceholders) {
+TEST(RecordStore, UnknownIdsAndPlaceholders)
+{
     TRecordStorageSheet sheet;
     ExpectMessage([&] { sheet.SetPlaceholder(0x8107); }, "[int] Unknown int. default record 8107");
     ExpectMessage([&] { sheet.SetPlaceholder(0x8001); }, "[int] Unknown int. default record 8001");
-    ExpectMessage([&] { sheet.SetDefaultRecord(0x0042, Bytes{0xE4, 0x04}); },
-                  "[int] Unknown default record 0042");
+    ExpectMessage([&] { sheet.SetDefaultRecord(0x0042, Bytes {0xE4, 0x04}); }, "[int] Unknown default record 0042");
     TRecordStorageGlobals globals;
-    ExpectMessage([&] { globals.SetDefaultRecord(0x8001, {}); },
-                  "[int] Unknown default record 8001");
-    ExpectMessage([&] { globals.SetPlaceholder(0x8101); },
-                  "[int] Unknown int. default record 8101");
-    TRecordBlock stray{0x0208, {}};
+    ExpectMessage([&] { globals.SetDefaultRecord(0x8001, {}); }, "[int] Unknown default record 8001");
+    ExpectMessage([&] { globals.SetPlaceholder(0x8101); }, "[int] Unknown int. default record 8101");
+    TRecordBlock stray {0x0208, {}};
     ExpectMessage([&] { globals.RecordPlaced(stray); }, "[int] Unknown move default record 0208");
     globals.SetPlaceholder(phFonts);
     globals.SetPlaceholder(phFonts);  // again: nothing moves
@@ -79,7 +77,8 @@ TEST(RecordStore, UnknownIdsAndPlaceholders) {
     EXPECT_EQ(globals.Items(17).RecId, phFonts);
 }
 
-TEST(RecordStore, WorkbookDefaults) {
+TEST(RecordStore, WorkbookDefaults)
+{
     TRecordStorageGlobals globals(u"Anna Żak");
     EXPECT_EQ(globals.GetWord(0x0809, 0), 0x0600);
     EXPECT_EQ(globals.GetWord(0x0809, 2), 0x0005);
@@ -108,7 +107,8 @@ TEST(RecordStore, WorkbookDefaults) {
     EXPECT_EQ(MakeWriteAccessData(std::u16string(200, u'x'))[0], 109);
 }
 
-TEST(RecordStore, SheetDefaults) {
+TEST(RecordStore, SheetDefaults)
+{
     TRecordStorageSheet sheet;
     EXPECT_EQ(sheet.GetWord(0x0809, 2), 0x0010);
     EXPECT_DOUBLE_EQ(sheet.GetDouble(0x0010, 0), 0.001);
@@ -126,9 +126,10 @@ TEST(RecordStore, SheetDefaults) {
     EXPECT_DOUBLE_EQ(sheet.GetDouble(0x0010, 0), 0.25);
 }
 
-TEST(RecordStore, ShortRecordsFromAFileAreReadSafely) {
+TEST(RecordStore, ShortRecordsFromAFileAreReadSafely)
+{
     TRecordStorageSheet sheet;
-    sheet.SetDefaultRecord(0x000C, Bytes{7});  // a CALCCOUNT of one byte
+    sheet.SetDefaultRecord(0x000C, Bytes {7});  // a CALCCOUNT of one byte
     try {
         sheet.GetWord(0x000C);
         FAIL();
@@ -139,7 +140,8 @@ TEST(RecordStore, ShortRecordsFromAFileAreReadSafely) {
     EXPECT_THROW(sheet.GetWord(0x0042), EXLSError);  // not a sheet record
 }
 
-TEST(RecordStore, TotalSizeCopyAndWrite) {
+TEST(RecordStore, TotalSizeCopyAndWrite)
+{
     TBaseRecordStorage store;
     store.AddRecord(0x0809, Bytes(16, 0));
     store.AddRecord(0x000A, {});
@@ -153,7 +155,7 @@ TEST(RecordStore, TotalSizeCopyAndWrite) {
     TXLSStream stream;
     stream.OpenWrite(target);
     TRecordStorageSheet sheet;
-    sheet.SetDefaultRecord(0x0225, Bytes{0, 0, 0x2C, 0x01});
+    sheet.SetDefaultRecord(0x0225, Bytes {0, 0, 0x2C, 0x01});
     sheet.WriteAll(stream);
     stream.Close();
     // BOF .. DEFAULTROWHEIGHT: 12 records, of which none is a place-holder.
@@ -165,7 +167,8 @@ TEST(RecordStore, TotalSizeCopyAndWrite) {
     EXPECT_EQ(bytes[bytes.size() - 1], 0x01);
 }
 
-TEST(RecordStore, SetDefaultsStartsOver) {
+TEST(RecordStore, SetDefaultsStartsOver)
+{
     TRecordStorageGlobals globals;
     globals.SetPlaceholder(phSharedStrings);
     EXPECT_EQ(globals.Count(), 24);

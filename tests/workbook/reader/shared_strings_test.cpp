@@ -27,39 +27,37 @@ struct TTestString {
 class TSSTBuilder {
 public:
     explicit TSSTBuilder(size_t breakAt = SIZE_MAX, bool continueWide = false)
-        : breakAt_(breakAt), continueWide_(continueWide) {}
+        : breakAt_(breakAt), continueWide_(continueWide)
+    {
+    }
 
-    TXLSRecord Build(const std::vector<TTestString>& strings, uint32_t uniqueCount) {
+    TXLSRecord Build(const std::vector<TTestString>& strings, uint32_t uniqueCount)
+    {
         Value(uint32_t(strings.size()) + 1, 4);
         Value(uniqueCount, 4);
         for (const TTestString& s : strings) {
             Value(uint16_t(s.Text.size()), 2);
-            Value(uint8_t((s.Wide ? 1 : 0) | (s.Runs.empty() ? 0 : 8) |
-                          (s.Extension.empty() ? 0 : 4)), 1);
-            if (!s.Runs.empty())
-                Value(uint16_t(s.Runs.size()), 2);
-            if (!s.Extension.empty())
-                Value(uint32_t(s.Extension.size()), 4);
+            Value(uint8_t((s.Wide ? 1 : 0) | (s.Runs.empty() ? 0 : 8) | (s.Extension.empty() ? 0 : 4)), 1);
+            if (!s.Runs.empty()) Value(uint16_t(s.Runs.size()), 2);
+            if (!s.Extension.empty()) Value(uint32_t(s.Extension.size()), 4);
             bool wide = s.Wide;
             for (size_t i = 0; i < s.Text.size(); ++i) {
                 char16_t c = s.Text[i];
                 if (!broke_ && position_ == breakAt_) {
                     Cut();
-                    wide = continueWide_ || std::any_of(s.Text.begin() + long(i), s.Text.end(),
-                                                        [](char16_t x) { return x > 255; });
+                    wide = continueWide_ ||
+                        std::any_of(s.Text.begin() + long(i), s.Text.end(), [](char16_t x) { return x > 255; });
                     records_.back().push_back(wide ? 1 : 0);
                 }
                 records_.back().push_back(uint8_t(c & 0xFF));
-                if (wide)
-                    records_.back().push_back(uint8_t(c >> 8));
+                if (wide) records_.back().push_back(uint8_t(c >> 8));
                 position_ += s.Wide ? 2 : 1;
             }
             for (auto [first, font] : s.Runs) {
                 Value(first, 2);
                 Value(font, 2);
             }
-            for (uint8_t b : s.Extension)
-                Value(b, 1);
+            for (uint8_t b : s.Extension) Value(b, 1);
         }
         TXLSRecord record;
         record.RecId = 0x00FC;
@@ -74,46 +72,50 @@ public:
     bool Broke() const { return broke_; }
 
 private:
-    void Cut() {
+    void Cut()
+    {
         records_.emplace_back();
         broke_ = true;
     }
-    void Value(uint32_t v, int size) {
+    void Value(uint32_t v, int size)
+    {
         for (int i = 0; i < size; ++i) {
-            if (!broke_ && position_ == breakAt_)
-                Cut();
+            if (!broke_ && position_ == breakAt_) Cut();
             records_.back().push_back(uint8_t(v >> (8 * i)));
             ++position_;
         }
     }
 
-    std::vector<Bytes> records_{Bytes{}};
+    std::vector<Bytes> records_ {Bytes {}};
     size_t breakAt_;
     bool continueWide_;
     size_t position_ = 0;
     bool broke_ = false;
 };
 
-std::vector<TTestString> SampleStrings() {
+std::vector<TTestString> SampleStrings()
+{
     return {
         {u"Zażółć gęślą jaźń", true, {}, {}},
         {u"abc", false, {}, {}},
         {u"", false, {}, {}},
         {u"Kwota \u00D7 2", false, {{0, 5}, {6, 6}}, {}},
-        {u"日本", true, {}, Bytes{1, 2, 3, 4, 5}},
+        {u"日本", true, {}, Bytes {1, 2, 3, 4, 5}},
         {u"abc", false, {}, {}},
-        {u"tail", false, {{1, 0}}, Bytes{9}},
+        {u"tail", false, {{1, 0}}, Bytes {9}},
     };
 }
 
-std::unique_ptr<TXFonts> SevenFonts() {
+std::unique_ptr<TXFonts> SevenFonts()
+{
     auto fonts = std::make_unique<TXFonts>();
     fonts->Add();
     fonts->Add();
     return fonts;
 }
 
-void ExpectTexts(TSST2& sst, const std::vector<TTestString>& strings) {
+void ExpectTexts(TSST2& sst, const std::vector<TTestString>& strings)
+{
     ASSERT_EQ(sst.EntryCount(), int32_t(strings.size()));
     for (size_t i = 0; i < strings.size(); ++i) {
         const TSSTEntry* entry = sst.Entry(uint32_t(i));
@@ -127,7 +129,8 @@ void ExpectTexts(TSST2& sst, const std::vector<TTestString>& strings) {
     }
 }
 
-TEST(SSTRecord, ReadsStringsOfEveryKindInOneRecord) {
+TEST(SSTRecord, ReadsStringsOfEveryKindInOneRecord)
+{
     auto fonts = SevenFonts();
     TSST2 sst(fonts.get());
     auto strings = SampleStrings();
@@ -144,7 +147,8 @@ TEST(SSTRecord, ReadsStringsOfEveryKindInOneRecord) {
     EXPECT_EQ(sst.RunPtr(*sst.Entry(3), 1).Font, &fonts->Items(6));
 }
 
-TEST(SSTRecord, EveryCutPositionReadsTheSameStrings) {
+TEST(SSTRecord, EveryCutPositionReadsTheSameStrings)
+{
     auto strings = SampleStrings();
     size_t total = 0;
     {
@@ -164,15 +168,14 @@ TEST(SSTRecord, EveryCutPositionReadsTheSameStrings) {
     }
 }
 
-TEST(SSTRecord, SplitEightBitStringBecomesUtf16AndReReadsTheOptionByte) {
+TEST(SSTRecord, SplitEightBitStringBecomesUtf16AndReReadsTheOptionByte)
+{
     // 100 8-bit characters in the SST record, the last 50 in a CONTINUE record as UTF-16.
     std::u16string text;
-    for (int i = 0; i < 150; ++i)
-        text += char16_t(i < 100 ? u'a' + i % 26 : 0x0100 + i);
+    for (int i = 0; i < 150; ++i) text += char16_t(i < 100 ? u'a' + i % 26 : 0x0100 + i);
     TXLSRecord record;
     record.Data = {1, 0, 0, 0, 1, 0, 0, 0, 150, 0, 0};
-    for (int i = 0; i < 100; ++i)
-        record.Data.push_back(uint8_t(text[size_t(i)]));
+    for (int i = 0; i < 100; ++i) record.Data.push_back(uint8_t(text[size_t(i)]));
     record.ContinueStarts.push_back(uint32_t(record.Data.size()));
     record.Data.push_back(1);
     for (int i = 100; i < 150; ++i) {
@@ -188,7 +191,8 @@ TEST(SSTRecord, SplitEightBitStringBecomesUtf16AndReReadsTheOptionByte) {
     EXPECT_EQ(sst.GetText(*entry), text);
 }
 
-TEST(SSTRecord, DamagedRecordsGiveClearErrors) {
+TEST(SSTRecord, DamagedRecordsGiveClearErrors)
+{
     struct Case {
         Bytes Data;
         std::vector<uint32_t> Starts;
@@ -203,14 +207,13 @@ TEST(SSTRecord, DamagedRecordsGiveClearErrors) {
         {{1, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 'a', 'b'}, {}, "CONTINUE record is missing in SST"},
         {{1, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 'a', 'b'}, {13}, "CONTINUE record is missing in SST"},
         // An extension of 4 GB announced: refused before anything is allocated.
-        {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 4, 0xFF, 0xFF, 0xFF, 0xFF, 'a'}, {},
-         "CONTINUE record is missing in SST"},
+        {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 4, 0xFF, 0xFF, 0xFF, 0xFF, 'a'}, {}, "CONTINUE record is missing in SST"},
         // A run that names font 9 of 5.
-        {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 1, 0, 'a', 0, 0, 9, 0}, {},
+        {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 1, 0, 'a', 0, 0, 9, 0},
+         {},
          "SST string 0: formatting run refers to font 9; the workbook has 5 fonts"},
         // A UTF-16 character cut in two.
-        {{1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 'a', 0, 'b', 1, 0}, {14},
-         "SST string 0 is split inside a character"},
+        {{1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 'a', 0, 'b', 1, 0}, {14}, "SST string 0 is split inside a character"},
         {{1, 0, 0, 0}, {}, "CONTINUE record is missing in SST"},
     };
     for (const Case& c : cases) {
@@ -228,7 +231,8 @@ TEST(SSTRecord, DamagedRecordsGiveClearErrors) {
     }
 }
 
-TEST(SSTRecord, HugeUniqueCountWithLittleDataFailsQuickly) {
+TEST(SSTRecord, HugeUniqueCountWithLittleDataFailsQuickly)
+{
     TXFonts fonts;
     TSST2 sst(&fonts);
     TXLSRecord record;
@@ -237,7 +241,8 @@ TEST(SSTRecord, HugeUniqueCountWithLittleDataFailsQuickly) {
     EXPECT_EQ(sst.EntryCount(), 1);
 }
 
-TEST(SSTRecord, ZeroUniqueStringsReadsNothing) {
+TEST(SSTRecord, ZeroUniqueStringsReadsNothing)
+{
     TXFonts fonts;
     TSST2 sst(&fonts);
     TXLSRecord record;
@@ -253,7 +258,8 @@ TEST(SSTRecord, ZeroUniqueStringsReadsNothing) {
     }
 }
 
-TEST(SSTRecord, ReadsFromTheRecordStreamWithItsContinueRecords) {
+TEST(SSTRecord, ReadsFromTheRecordStreamWithItsContinueRecords)
+{
     auto strings = SampleStrings();
     TXLSRecord built = TSSTBuilder(31, true).Build(strings, uint32_t(strings.size()));
     ASSERT_EQ(built.ContinueStarts.size(), 1u);
@@ -287,7 +293,8 @@ TEST(SSTRecord, ReadsFromTheRecordStreamWithItsContinueRecords) {
     EXPECT_EQ(stream.PeekRecordId(), 0x000A);
 }
 
-TEST(SharedStrings, AddStringPicksTheFormAndCountsReferences) {
+TEST(SharedStrings, AddStringPicksTheFormAndCountsReferences)
+{
     TXFonts fonts;
     TSST2 sst(&fonts);
     TSSTEntry* a = sst.AddString(u"Łódź");
@@ -310,7 +317,8 @@ TEST(SharedStrings, AddStringPicksTheFormAndCountsReferences) {
     EXPECT_EQ(sst.Count(), 4);
 }
 
-TEST(SharedStrings, RunsAndTheirErrors) {
+TEST(SharedStrings, RunsAndTheirErrors)
+{
     TXFonts fonts;
     TSST2 sst(&fonts);
     TSSTRun runs[] = {{0, &fonts.Items(1)}, {3, &fonts.Items(2)}};
@@ -337,7 +345,8 @@ TEST(SharedStrings, RunsAndTheirErrors) {
     EXPECT_THROW(sst.AddString(std::u16string(70000, u'a')), Exception);
 }
 
-TEST(SharedStrings, UnknownKindsCannotBeHashed) {
+TEST(SharedStrings, UnknownKindsCannotBeHashed)
+{
     TSST2 sst(nullptr);
     TSSTEntry entry;
     entry.Kind = 0x02;
@@ -357,18 +366,18 @@ TEST(SharedStrings, UnknownKindsCannotBeHashed) {
 
 // Appends 4 bytes to prefix so that its hash becomes target (the hash is a CRC-32 without
 // final inversion, so its register can be steered through the table's unique top bytes).
-std::string ForgeHash(const std::string& prefix, uint32_t target) {
-    std::array<uint32_t, 256> table{};
-    std::array<uint8_t, 256> byTopByte{};
+std::string ForgeHash(const std::string& prefix, uint32_t target)
+{
+    std::array<uint32_t, 256> table {};
+    std::array<uint8_t, 256> byTopByte {};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
         table[i] = c;
         byTopByte[c >> 24] = uint8_t(i);
     }
     uint32_t reg = SSTHash(std::span(reinterpret_cast<const uint8_t*>(prefix.data()), prefix.size()));
-    std::array<uint8_t, 4> index{};
+    std::array<uint8_t, 4> index {};
     for (int i = 3; i >= 0; --i) {
         index[size_t(i)] = byTopByte[target >> 24];
         target = (target ^ table[index[size_t(i)]]) << 8;
@@ -381,15 +390,15 @@ std::string ForgeHash(const std::string& prefix, uint32_t target) {
     return forged;
 }
 
-TEST(SharedStrings, FloodOfStringsWithOneHashStaysFindable) {
+TEST(SharedStrings, FloodOfStringsWithOneHashStaysFindable)
+{
     TSST2 sst(nullptr);
     const int count = 5000;
     std::vector<std::u16string> texts;
     for (int i = 0; i < count; ++i) {
         std::string bytes = ForgeHash("flood " + std::to_string(i), 0x5EED1234);
         texts.emplace_back(bytes.begin(), bytes.end());
-        for (char16_t& c : texts.back())
-            c = char16_t(uint8_t(c));
+        for (char16_t& c : texts.back()) c = char16_t(uint8_t(c));
     }
     auto key = [](const std::u16string& t) {
         Bytes b(t.begin(), t.end());
@@ -398,8 +407,7 @@ TEST(SharedStrings, FloodOfStringsWithOneHashStaysFindable) {
     ASSERT_EQ(key(texts[0]), 0x5EED1234u);
     ASSERT_EQ(key(texts[count - 1]), 0x5EED1234u);
     std::vector<TSSTEntry*> entries;
-    for (const auto& t : texts)
-        entries.push_back(sst.AddString(t));
+    for (const auto& t : texts) entries.push_back(sst.AddString(t));
     EXPECT_EQ(sst.Count(), count);
     for (int i = 0; i < count; ++i) {
         ASSERT_EQ(sst.AddString(texts[size_t(i)]), entries[size_t(i)]) << i;
@@ -408,7 +416,8 @@ TEST(SharedStrings, FloodOfStringsWithOneHashStaysFindable) {
 }
 
 // A plain record file holding the SST record of built (and its CONTINUE records).
-Bytes RecordFile(const TXLSRecord& built) {
+Bytes RecordFile(const TXLSRecord& built)
+{
     Bytes file = {0x09, 0x04, 0x06, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
     std::vector<size_t> cuts(built.ContinueStarts.begin(), built.ContinueStarts.end());
     cuts.push_back(built.Data.size());
@@ -416,8 +425,7 @@ Bytes RecordFile(const TXLSRecord& built) {
     for (size_t i = 0; i < cuts.size(); ++i) {
         uint16_t id = i == 0 ? 0x00FC : 0x003C;
         uint16_t length = uint16_t(cuts[i] - from);
-        file.insert(file.end(), {uint8_t(id), uint8_t(id >> 8), uint8_t(length),
-                                 uint8_t(length >> 8)});
+        file.insert(file.end(), {uint8_t(id), uint8_t(id >> 8), uint8_t(length), uint8_t(length >> 8)});
         file.insert(file.end(), built.Data.begin() + long(from), built.Data.begin() + long(cuts[i]));
         from = cuts[i];
     }
@@ -426,7 +434,8 @@ Bytes RecordFile(const TXLSRecord& built) {
 }
 
 // Reads built as the record reader would (through the stream) or as a joined record.
-void ReadBuilt(TSST2& sst, const TXLSRecord& built, bool throughStream) {
+void ReadBuilt(TSST2& sst, const TXLSRecord& built, bool throughStream)
+{
     if (!throughStream) {
         sst.ReadSST(built);
         return;
@@ -445,27 +454,27 @@ void ReadBuilt(TSST2& sst, const TXLSRecord& built, bool throughStream) {
 
 // Thousands of strings (enough to be sorted in bulk), some distinct ones sharing one hash,
 // some repeated later in the file.
-std::vector<TTestString> ManyStrings() {
+std::vector<TTestString> ManyStrings()
+{
     std::vector<TTestString> strings;
     for (int i = 0; i < 5000; ++i) {
-        std::string bytes = (i % 50 == 0) ? ForgeHash("same " + std::to_string(i), 0xC0FFEE00)
-                                          : "text " + std::to_string(i);
+        std::string bytes =
+            (i % 50 == 0) ? ForgeHash("same " + std::to_string(i), 0xC0FFEE00) : "text " + std::to_string(i);
         TTestString s;
         s.Text.assign(bytes.begin(), bytes.end());
-        for (char16_t& c : s.Text)
-            c = char16_t(uint8_t(c));
+        for (char16_t& c : s.Text) c = char16_t(uint8_t(c));
         if (i % 7 == 0) {
             s.Text += u"ł";
             s.Wide = true;
         }
         strings.push_back(s);
     }
-    for (int from : {3, 50, 100, 4999, 3, 50})
-        strings.push_back(strings[size_t(from)]);
+    for (int from : {3, 50, 100, 4999, 3, 50}) strings.push_back(strings[size_t(from)]);
     return strings;
 }
 
-TEST(SSTRecord, EveryStringReadIsFoundAtItsFirstPosition) {
+TEST(SSTRecord, EveryStringReadIsFoundAtItsFirstPosition)
+{
     const auto strings = ManyStrings();
     TXLSRecord built = TSSTBuilder(30000).Build(strings, uint32_t(strings.size()));
     ASSERT_EQ(built.ContinueStarts.size(), 1u);
@@ -477,8 +486,7 @@ TEST(SSTRecord, EveryStringReadIsFoundAtItsFirstPosition) {
         ExpectTexts(sst, strings);
         EXPECT_EQ(sst.Count(), 5000);
         std::vector<const TSSTEntry*> read;
-        for (size_t i = 0; i < strings.size(); ++i)
-            read.push_back(sst.Entry(uint32_t(i)));
+        for (size_t i = 0; i < strings.size(); ++i) read.push_back(sst.Entry(uint32_t(i)));
         // Repeats keep their positions and share the first one's entry.
         for (size_t i = 5000; i < strings.size(); ++i) {
             const TSSTEntry* entry = read[i];
@@ -491,8 +499,7 @@ TEST(SSTRecord, EveryStringReadIsFoundAtItsFirstPosition) {
         // Adding any string read finds its entry (except the one the cut split: kept as
         // UTF-16, it is another text than the 8-bit one added).
         for (size_t i = 0; i < 5000; ++i) {
-            if ((read[i]->Kind & sstWide) != (strings[i].Wide ? sstWide : 0))
-                continue;
+            if ((read[i]->Kind & sstWide) != (strings[i].Wide ? sstWide : 0)) continue;
             uint32_t before = read[i]->RefCount;
             ASSERT_EQ(sst.AddString(strings[i].Text), read[i]) << i;
             EXPECT_EQ(read[i]->RefCount, before + 1);
@@ -502,13 +509,13 @@ TEST(SSTRecord, EveryStringReadIsFoundAtItsFirstPosition) {
     }
 }
 
-TEST(SSTRecord, StringsAlreadyInTheTableAreSharedByTheStringsRead) {
+TEST(SSTRecord, StringsAlreadyInTheTableAreSharedByTheStringsRead)
+{
     for (bool throughStream : {false, true}) {
         TXFonts fonts;
         TSST2 sst(&fonts);
         TSSTEntry* added = sst.AddString(u"abc");
-        std::vector<TTestString> strings = {{u"abc", false, {}, {}}, {u"x", false, {}, {}},
-                                            {u"abc", false, {}, {}}};
+        std::vector<TTestString> strings = {{u"abc", false, {}, {}}, {u"x", false, {}, {}}, {u"abc", false, {}, {}}};
         ReadBuilt(sst, TSSTBuilder().Build(strings, 3), throughStream);
         EXPECT_EQ(sst.Entry(0), added);
         EXPECT_EQ(sst.Entry(2), added);
@@ -519,7 +526,8 @@ TEST(SSTRecord, StringsAlreadyInTheTableAreSharedByTheStringsRead) {
     }
 }
 
-TEST(SharedStrings, CopiedKeysOwnTheirBytes) {
+TEST(SharedStrings, CopiedKeysOwnTheirBytes)
+{
     TSSTKey copy;
     {
         TSST2 sst(nullptr);
@@ -533,7 +541,8 @@ TEST(SharedStrings, CopiedKeysOwnTheirBytes) {
     EXPECT_EQ(copy.view(), "abc");
 }
 
-TEST(SharedStrings, ClearAndDropIndex) {
+TEST(SharedStrings, ClearAndDropIndex)
+{
     auto fonts = SevenFonts();
     TSST2 sst(fonts.get());
     auto strings = SampleStrings();

@@ -49,9 +49,15 @@ std::vector<uint8_t> KeyStream(const std::array<uint8_t, 5>& base, size_t length
 {
     std::vector<uint8_t> stream(length, 0);
     for (size_t block = 0; block * 1024 < length; ++block) {
-        uint8_t material[9] = {base[0], base[1], base[2], base[3], base[4],
-                               static_cast<uint8_t>(block), static_cast<uint8_t>(block >> 8),
-                               static_cast<uint8_t>(block >> 16), static_cast<uint8_t>(block >> 24)};
+        uint8_t material[9] = {base[0],
+                               base[1],
+                               base[2],
+                               base[3],
+                               base[4],
+                               static_cast<uint8_t>(block),
+                               static_cast<uint8_t>(block >> 8),
+                               static_cast<uint8_t>(block >> 16),
+                               static_cast<uint8_t>(block >> 24)};
         TMD5Digest key = TMD5::Digest(material);
         TRC4State state;
         RC4Init(key.data(), 16, state);
@@ -80,8 +86,8 @@ std::vector<uint8_t> Encrypt(std::vector<uint8_t> s, size_t from, const std::u16
     for (size_t at = from; at + 4 <= s.size();) {
         uint16_t id = static_cast<uint16_t>(s[at] | (s[at + 1] << 8));
         size_t next = std::min(s.size(), at + 4 + (s[at + 2] | (s[at + 3] << 8)));
-        bool clear = id == 0x0809 || id == 0x002F || id == 0x00E1 || id == 0x0138 ||
-                     id == 0x0194 || id == 0x0195 || id == 0x0196;
+        bool clear = id == 0x0809 || id == 0x002F || id == 0x00E1 || id == 0x0138 || id == 0x0194 || id == 0x0195 ||
+            id == 0x0196;
         size_t start = at + 4 + (id == 0x0085 ? 4 : 0);
         if (!clear)
             for (size_t i = start; i < next; ++i) s[i] ^= key[i];
@@ -128,7 +134,7 @@ std::vector<uint8_t> WithFilePass(const std::vector<uint8_t>& plain, const std::
     AddRecord(s, BIFF_FILEPASS, FilePass(password));
     size_t from = s.size();
     s.insert(s.end(), plain.begin() + bofEnd, plain.end());
-    return BuildCompoundFile({TCfbNode{u"Workbook", false, Encrypt(s, from, password), {}}});
+    return BuildCompoundFile({TCfbNode {u"Workbook", false, Encrypt(s, from, password), {}}});
 }
 
 // --- Tests ----------------------------------------------------------------------------------
@@ -138,7 +144,7 @@ TEST(XLSEncryption, DecryptsAnEncryptedCopyOfARealWorkbook)
     // A round trip: merge_cells.xls re-encrypted here, read back record for record.
     std::vector<uint8_t> plain = LoadWorkbookStream("merge_cells.xls");
     TXLSStream expected;
-    expected.OpenReadBytes(BuildCompoundFile({TCfbNode{u"Workbook", false, plain, {}}}));
+    expected.OpenReadBytes(BuildCompoundFile({TCfbNode {u"Workbook", false, plain, {}}}));
     std::vector<TXLSRecord> want = AllRecords(expected, nullptr);
 
     TXLSStream stream;
@@ -197,12 +203,12 @@ TEST(XLSEncryption, KeyStreamAtAnyOffsetFollowsTheBlockRule)
     struct TSlice {
         int64_t Start, Count;
     };
-    for (TSlice slice : {TSlice{0, 10}, TSlice{10, 1014}, TSlice{1020, 8}, TSlice{1000, 3000},
-                         TSlice{5, 1}, TSlice{2047, 2}, TSlice{4095, 905}, TSlice{3000, 0}}) {
+    for (TSlice slice : {TSlice {0, 10}, TSlice {10, 1014}, TSlice {1020, 8}, TSlice {1000, 3000}, TSlice {5, 1},
+                         TSlice {2047, 2}, TSlice {4095, 905}, TSlice {3000, 0}}) {
         std::vector<uint8_t> bytes(static_cast<size_t>(slice.Count), 0);
         decryptor.Decrypt(bytes.data(), slice.Count, slice.Start);
-        EXPECT_EQ(bytes, std::vector<uint8_t>(expected.begin() + slice.Start,
-                                              expected.begin() + slice.Start + slice.Count))
+        EXPECT_EQ(bytes,
+                  std::vector<uint8_t>(expected.begin() + slice.Start, expected.begin() + slice.Start + slice.Count))
             << slice.Start << "+" << slice.Count;
     }
     // Skipping moves the key stream on without touching anything.
@@ -251,11 +257,11 @@ const TPasswordCase kPasswords[] = {
     {"polish", u"zażółć gęślą jaźń", true, u"zażółć gęślą jaźń", nullptr},
     {"long_uses_31_characters", u"0123456789012345678901234567890123456789", true,
      u"0123456789012345678901234567890-anything", nullptr},
-    {"long_cut_short", u"0123456789012345678901234567890123456789", true,
-     u"012345678901234567890123456789", "Invalid password"},
+    {"long_cut_short", u"0123456789012345678901234567890123456789", true, u"012345678901234567890123456789",
+     "Invalid password"},
 };
 
-class XLSEncryptionPassword : public ::testing::TestWithParam<TPasswordCase> {};
+class XLSEncryptionPassword : public ::testing::TestWithParam<TPasswordCase> { };
 
 TEST_P(XLSEncryptionPassword, IsCheckedAgainstTheVerifier)
 {
@@ -306,20 +312,17 @@ std::vector<uint8_t> Header(uint16_t type, uint16_t major, uint16_t minor, size_
 
 const TFilePassCase kFilePasses[] = {
     {"xor", Header(0, 0, 0, 6), xvExcel97, fpkXor, "File encrypted with non-standard key. French?"},
-    {"biff5_xor_key_1", {0x01, 0x00, 0x34, 0x12}, xvExcel50, fpkXor,
-     "File encrypted with non-standard key. French?"},
+    {"biff5_xor_key_1", {0x01, 0x00, 0x34, 0x12}, xvExcel50, fpkXor, "File encrypted with non-standard key. French?"},
     {"cryptoapi_2_2", Header(1, 2, 2, 200), xvExcel97, fpkRC4CryptoAPI,
      "Can not read file, unsupported type of encryption (RC4 CryptoAPI)."},
     {"cryptoapi_4_2", Header(1, 4, 2, 200), xvExcel97, fpkRC4CryptoAPI,
      "Can not read file, unsupported type of encryption (RC4 CryptoAPI)."},
-    {"unknown_type", Header(7, 1, 1), xvExcel97, fpkUnknown,
-     "Can not read file, unknown type of encryption."},
+    {"unknown_type", Header(7, 1, 1), xvExcel97, fpkUnknown, "Can not read file, unknown type of encryption."},
     {"empty", {}, xvExcel97, fpkUnknown, "Can not read file, unknown type of encryption."},
-    {"rc4_too_short", Header(1, 1, 1, 40), xvExcel97, fpkRC4,
-     "FILEPASS record too short: expected 54 bytes, found 40"},
+    {"rc4_too_short", Header(1, 1, 1, 40), xvExcel97, fpkRC4, "FILEPASS record too short: expected 54 bytes, found 40"},
 };
 
-class XLSEncryptionFilePass : public ::testing::TestWithParam<TFilePassCase> {};
+class XLSEncryptionFilePass : public ::testing::TestWithParam<TFilePassCase> { };
 
 TEST_P(XLSEncryptionFilePass, RefusesWhatItCannotDecrypt)
 {
@@ -345,10 +348,9 @@ TEST(XLSEncryption, RealEncryptedFilesAreReportedAsUnsupported)
         const char* Name;
         const char* Error;
     };
-    for (TCase c : {TCase{"password_2002_128_strong.xls",
-                          "Can not read file, unsupported type of encryption (RC4 CryptoAPI)."},
-                    TCase{"biff5_password_2002_40_xor.xls",
-                          "File encrypted with non-standard key. French?"}}) {
+    for (TCase c :
+         {TCase {"password_2002_128_strong.xls", "Can not read file, unsupported type of encryption (RC4 CryptoAPI)."},
+          TCase {"biff5_password_2002_40_xor.xls", "File encrypted with non-standard key. French?"}}) {
         TXLSStream stream;
         TExcelVersion version = stream.OpenRead(std::string(OV_TEST_DATA "/xls/") + c.Name);
         try {

@@ -15,10 +15,11 @@ using Bytes = std::vector<uint8_t>;
 const Bytes kFont8 = {0xF0, 0x00, 0x0A, 0x00, 0x0A, 0x00, 0xBC, 0x02, 0x01, 0x00, 0x02, 0x02,
                       0xEE, 0x00, 0x04, 0x01, 0x41, 0x01, 0xF3, 0x00, 0x64, 0x00, 0x7A, 0x01};
 // A BIFF5 FONT record: 10 pt, automatic colour 0x7FFF, normal weight, name "Arial".
-const Bytes kFont5 = {0xC8, 0x00, 0x00, 0x00, 0xFF, 0x7F, 0x90, 0x01, 0x00, 0x00, 0x00, 0x02,
-                      0x00, 0x00, 0x05, 'A',  'r',  'i',  'a',  'l'};
+const Bytes kFont5 = {0xC8, 0x00, 0x00, 0x00, 0xFF, 0x7F, 0x90, 0x01, 0x00, 0x00,
+                      0x00, 0x02, 0x00, 0x00, 0x05, 'A',  'r',  'i',  'a',  'l'};
 
-TEST(FontRecord, ReadsBiff8AndBiff5Layouts) {
+TEST(FontRecord, ReadsBiff8AndBiff5Layouts)
+{
     TXFont font;
     ReadFontRecord(kFont8, xvExcel97, font);
     EXPECT_EQ(font.Name, u"\u0141\u00F3dź");
@@ -39,7 +40,8 @@ TEST(FontRecord, ReadsBiff8AndBiff5Layouts) {
     EXPECT_EQ(font.Charset, 0);
 }
 
-TEST(FontRecord, EveryTruncationGivesTheReadersErrorText) {
+TEST(FontRecord, EveryTruncationGivesTheReadersErrorText)
+{
     for (size_t length = 0; length < kFont8.size(); ++length) {
         Bytes cut(kFont8.begin(), kFont8.begin() + length);
         TXFont font;
@@ -61,7 +63,8 @@ TEST(FontRecord, EveryTruncationGivesTheReadersErrorText) {
     }
 }
 
-TEST(FontRecord, ReadsTheOlderLayouts) {
+TEST(FontRecord, ReadsTheOlderLayouts)
+{
     // BIFF3/4: 12 pt, bold + underline + strike-out, colour 12, "Times".
     const Bytes font3 = {0xF0, 0x00, 0x0D, 0x00, 0x0C, 0x00, 0x05, 'T', 'i', 'm', 'e', 's'};
     TXFont font;
@@ -86,7 +89,8 @@ TEST(FontRecord, ReadsTheOlderLayouts) {
     }
 }
 
-TEST(XFonts, StartsWithFiveFixedDefaults) {
+TEST(XFonts, StartsWithFiveFixedDefaults)
+{
     TXFonts fonts;
     ASSERT_EQ(fonts.Count(), 5);
     EXPECT_EQ(fonts.FixedCount(), 5);
@@ -99,7 +103,8 @@ TEST(XFonts, StartsWithFiveFixedDefaults) {
     EXPECT_THROW(fonts.Items(5), EListError);
 }
 
-TEST(XFonts, FindComparesNameWithoutCaseAndTheWholeBlock) {
+TEST(XFonts, FindComparesNameWithoutCaseAndTheWholeBlock)
+{
     TXFonts fonts;
     TXFont font;
     font.Name = u"TIMES New Roman";
@@ -113,7 +118,8 @@ TEST(XFonts, FindComparesNameWithoutCaseAndTheWholeBlock) {
     EXPECT_EQ(fonts.Find(font), -1);
 }
 
-TEST(XFonts, ScreenFontsDifferingInColourAreTwoFonts) {
+TEST(XFonts, ScreenFontsDifferingInColourAreTwoFonts)
+{
     TXLSPalette palette;
     TXFonts fonts;
     TScreenFont screen;
@@ -133,21 +139,21 @@ TEST(XFonts, ScreenFontsDifferingInColourAreTwoFonts) {
     EXPECT_EQ(fonts.Items(other).Color, NearestPaletteIndex(palette, 0x123456));
 }
 
-TEST(XFonts, ScreenColourMap) {
+TEST(XFonts, ScreenColourMap)
+{
     TXLSPalette palette;
     struct Case {
         TColorRef Color;
         int32_t Index;
     };
-    const Case cases[] = {{0x000000, 8},  {0x000080, 16}, {0x0000FF, 10}, {0x008000, 17},
-                          {0x008080, 19}, {0x00FF00, 11}, {0x00FFFF, 13}, {0x800000, 18},
-                          {0x800080, 36}, {0x808000, 49}, {0x808080, 55}, {0xC0C0C0, 22},
-                          {0xFF0000, 12}, {0xFF00FF, 33}, {0xFFFF00, 15}};
-    for (const Case& c : cases)
-        EXPECT_EQ(ScreenColorToIndex(c.Color, palette), c.Index) << std::hex << c.Color;
+    const Case cases[] = {{0x000000, 8},  {0x000080, 16}, {0x0000FF, 10}, {0x008000, 17}, {0x008080, 19},
+                          {0x00FF00, 11}, {0x00FFFF, 13}, {0x800000, 18}, {0x800080, 36}, {0x808000, 49},
+                          {0x808080, 55}, {0xC0C0C0, 22}, {0xFF0000, 12}, {0xFF00FF, 33}, {0xFFFF00, 15}};
+    for (const Case& c : cases) EXPECT_EQ(ScreenColorToIndex(c.Color, palette), c.Index) << std::hex << c.Color;
 }
 
-TEST(XFonts, DeleteRenumbersLaterFonts) {
+TEST(XFonts, DeleteRenumbersLaterFonts)
+{
     TXFonts fonts;
     fonts.Add();
     fonts.Add().Name = u"Last";
@@ -163,7 +169,8 @@ TEST(XFonts, DeleteRenumbersLaterFonts) {
     EXPECT_EQ(fonts.FixedCount(), 2);
 }
 
-TEST(XFonts, SizeSetterIgnoresValuesBelowOne) {
+TEST(XFonts, SizeSetterIgnoresValuesBelowOne)
+{
     TXFont font;
     font.SetSize(14);
     EXPECT_EQ(font.Size20, 280);

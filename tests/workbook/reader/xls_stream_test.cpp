@@ -35,7 +35,10 @@ std::vector<uint8_t> SmallBiff8(uint8_t seed)
     return s;
 }
 
-std::vector<uint8_t> Compound(std::vector<TCfbNode> nodes) { return BuildCompoundFile(nodes); }
+std::vector<uint8_t> Compound(std::vector<TCfbNode> nodes)
+{
+    return BuildCompoundFile(nodes);
+}
 
 // --- Real files -------------------------------------------------------------------------
 
@@ -66,7 +69,7 @@ const TCorpusFile kCorpus[] = {
     {"xlrd_ragged.xls", xvExcel97, BIFF_BOF, 0x0600},
 };
 
-class XLSStreamCorpus : public ::testing::TestWithParam<TCorpusFile> {};
+class XLSStreamCorpus : public ::testing::TestWithParam<TCorpusFile> { };
 
 TEST_P(XLSStreamCorpus, OpensAndYieldsBalancedRecords)
 {
@@ -98,13 +101,12 @@ TEST_P(XLSStreamCorpus, OpensAndYieldsBalancedRecords)
     EXPECT_LE(lastEnd, stream.Size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, XLSStreamCorpus, ::testing::ValuesIn(kCorpus),
-                         [](const auto& info) {
-                             std::string name = info.param.Name;
-                             for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, XLSStreamCorpus, ::testing::ValuesIn(kCorpus), [](const auto& info) {
+    std::string name = info.param.Name;
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+});
 
 TEST(XLSStream, OpensFromAStreamAsFromTheFile)
 {
@@ -122,27 +124,24 @@ TEST(XLSStream, WorkbookWinsOverBookAndNamesMatchInAnyCase)
 {
     TXLSStream stream;
     TXLSRecord record;
-    std::vector<uint8_t> both = Compound({TCfbNode{u"Book", false, SmallBiff8(5), {}},
-                                          TCfbNode{u"Workbook", false, SmallBiff8(8), {}}});
+    std::vector<uint8_t> both =
+        Compound({TCfbNode {u"Book", false, SmallBiff8(5), {}}, TCfbNode {u"Workbook", false, SmallBiff8(8), {}}});
     EXPECT_EQ(stream.OpenReadBytes(both), xvExcel97);
     ASSERT_TRUE(stream.ReadRecord(record, false));
     ASSERT_TRUE(stream.ReadRecord(record, false));
     EXPECT_EQ(record.Data[0], 8);
 
-    EXPECT_EQ(stream.OpenReadBytes(Compound({TCfbNode{u"WORKBOOK", false, SmallBiff8(1), {}}})),
-              xvExcel97);
-    EXPECT_EQ(stream.OpenReadBytes(Compound({TCfbNode{u"BOOK", false, SmallBiff8(1), {}}})),
-              xvExcel50);
+    EXPECT_EQ(stream.OpenReadBytes(Compound({TCfbNode {u"WORKBOOK", false, SmallBiff8(1), {}}})), xvExcel97);
+    EXPECT_EQ(stream.OpenReadBytes(Compound({TCfbNode {u"BOOK", false, SmallBiff8(1), {}}})), xvExcel50);
     EXPECT_EQ(stream.Size(), static_cast<int64_t>(SmallBiff8(1).size()));
 }
 
 TEST(XLSStream, KeepsTheOtherElementsOfTheDocument)
 {
-    TCfbNode vba{u"VBA", true, {}, {TCfbNode{u"dir", false, Filled(40, 3), {}}}};
-    TCfbNode macros{u"_VBA_PROJECT_CUR", true, {}, {TCfbNode{u"PROJECT", false, Filled(20, 4), {}}, vba}};
-    std::vector<uint8_t> file = Compound({TCfbNode{u"Workbook", false, SmallBiff8(1), {}},
-                                          TCfbNode{u"\x05SummaryInformation", false, Filled(50, 2), {}},
-                                          macros});
+    TCfbNode vba {u"VBA", true, {}, {TCfbNode {u"dir", false, Filled(40, 3), {}}}};
+    TCfbNode macros {u"_VBA_PROJECT_CUR", true, {}, {TCfbNode {u"PROJECT", false, Filled(20, 4), {}}, vba}};
+    std::vector<uint8_t> file = Compound({TCfbNode {u"Workbook", false, SmallBiff8(1), {}},
+                                          TCfbNode {u"\x05SummaryInformation", false, Filled(50, 2), {}}, macros});
     TExtraObjects extra;
     TXLSStream stream;
     stream.SetExtraObjects(&extra);
@@ -169,9 +168,9 @@ TEST(XLSStream, KeepsTheOtherElementsOfTheDocument)
 TEST(XLSStream, RefusesToKeepStoragesNestedWithoutEnd)
 {
     auto nested = [](int depth) {
-        TCfbNode inner{u"S", true, {}, {TCfbNode{u"x", false, Filled(3, 1), {}}}};
-        for (int i = 1; i < depth; ++i) inner = TCfbNode{u"S", true, {}, {inner}};
-        return Compound({TCfbNode{u"Workbook", false, SmallBiff8(1), {}}, inner});
+        TCfbNode inner {u"S", true, {}, {TCfbNode {u"x", false, Filled(3, 1), {}}}};
+        for (int i = 1; i < depth; ++i) inner = TCfbNode {u"S", true, {}, {inner}};
+        return Compound({TCfbNode {u"Workbook", false, SmallBiff8(1), {}}, inner});
     };
     TExtraObjects extra;
     TXLSStream stream;
@@ -196,7 +195,10 @@ struct TNotWorkbook {
     std::vector<uint8_t> Bytes;
 };
 
-std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> Text(const std::string& s)
+{
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 std::vector<uint8_t> PlainBiff8()
 {
@@ -210,11 +212,11 @@ const TNotWorkbook kNotWorkbooks[] = {
     {"text", Text("Name;Value\r\nA;1\r\n")},
     {"tab_text", Text("\tcolumn\r\n")},
     {"plain_biff8", PlainBiff8()},
-    {"compound_without_workbook", Compound({TCfbNode{u"WordDocument", false, Filled(600, 1), {}}})},
-    {"workbook_as_storage", Compound({TCfbNode{u"Workbook", true, {}, {TCfbNode{u"x", false, Filled(9, 1), {}}}}})},
+    {"compound_without_workbook", Compound({TCfbNode {u"WordDocument", false, Filled(600, 1), {}}})},
+    {"workbook_as_storage", Compound({TCfbNode {u"Workbook", true, {}, {TCfbNode {u"x", false, Filled(9, 1), {}}}}})},
 };
 
-class XLSStreamNotWorkbook : public ::testing::TestWithParam<TNotWorkbook> {};
+class XLSStreamNotWorkbook : public ::testing::TestWithParam<TNotWorkbook> { };
 
 TEST_P(XLSStreamNotWorkbook, IsRejectedClearly)
 {
@@ -252,16 +254,21 @@ std::vector<uint8_t> BigWorkbook()
     AddRecord(s, BIFF_BOF, {0x00, 0x06, 0x05, 0x00});
     for (int i = 0; i < 20; ++i) AddRecord(s, 0x00FC, Filled(290, static_cast<uint8_t>(i)));
     AddRecord(s, 0x000A, {});
-    return Compound({TCfbNode{u"Workbook", false, s, {}}});
+    return Compound({TCfbNode {u"Workbook", false, s, {}}});
 }
 
 std::vector<uint8_t> WorkbookOf(std::vector<uint8_t> records)
 {
-    return Compound({TCfbNode{u"Workbook", false, std::move(records), {}}});
+    return Compound({TCfbNode {u"Workbook", false, std::move(records), {}}});
 }
 
 const TDamaged kDamaged[] = {
-    {"truncated_header", [] { auto b = BigWorkbook(); b.resize(200); return b; },
+    {"truncated_header",
+     [] {
+         auto b = BigWorkbook();
+         b.resize(200);
+         return b;
+     },
      "Compound file: the header is truncated: expected 512 bytes, found 200"},
     {"fat_loop",
      [] {
@@ -310,7 +317,7 @@ const TDamaged kDamaged[] = {
      "CONTINUE record at offset 0x00000000 follows no record"},
 };
 
-class XLSStreamDamaged : public ::testing::TestWithParam<TDamaged> {};
+class XLSStreamDamaged : public ::testing::TestWithParam<TDamaged> { };
 
 TEST_P(XLSStreamDamaged, GivesItsClearError)
 {
@@ -318,8 +325,7 @@ TEST_P(XLSStreamDamaged, GivesItsClearError)
     try {
         stream.OpenReadBytes(GetParam().Make());
         TXLSRecord record;
-        while (stream.ReadRecord(record, true)) {
-        }
+        while (stream.ReadRecord(record, true)) { }
         FAIL() << "read to the end";
     } catch (const Exception& e) {
         EXPECT_THAT(e.Message(), HasSubstr(GetParam().Expected));
@@ -339,9 +345,9 @@ TEST(XLSStream, JoinsDrawingDataAcrossContinueRecordsByTheirRealLengths)
         bool Joins;
     };
     // A full 8224-byte record and a short one are both switched at their own end.
-    for (TCase c : {TCase{8224, 100, BIFF_CONTINUE, true}, TCase{100, 50, BIFF_CONTINUE, true},
-                    TCase{300, 40, BIFF_MSODRAWINGGROUP, true}, TCase{8224, 100, 0x0042, false},
-                    TCase{10, 5, 0x0042, false}}) {
+    for (TCase c : {TCase {8224, 100, BIFF_CONTINUE, true}, TCase {100, 50, BIFF_CONTINUE, true},
+                    TCase {300, 40, BIFF_MSODRAWINGGROUP, true}, TCase {8224, 100, 0x0042, false},
+                    TCase {10, 5, 0x0042, false}}) {
         std::vector<uint8_t> first = Filled(c.First, 1), second = Filled(c.Second, 2);
         std::vector<uint8_t> s;
         AddRecord(s, BIFF_MSODRAWINGGROUP, first);
@@ -353,8 +359,7 @@ TEST(XLSStream, JoinsDrawingDataAcrossContinueRecordsByTheirRealLengths)
         stream.BeginContinue();
         std::vector<uint8_t> data(c.First + c.Second);
         if (c.Joins) {
-            EXPECT_EQ(stream.Read(data.data(), static_cast<int32_t>(data.size())),
-                      static_cast<int32_t>(data.size()));
+            EXPECT_EQ(stream.Read(data.data(), static_cast<int32_t>(data.size())), static_cast<int32_t>(data.size()));
             std::vector<uint8_t> expected = first;
             expected.insert(expected.end(), second.begin(), second.end());
             EXPECT_EQ(data, expected) << c.First;
@@ -459,10 +464,10 @@ TEST(XLSStream, WriteRecordSplitsIntoContinueRecordsThatReadBack)
     std::vector<std::pair<uint16_t, size_t>> pieces;
     TXLSRecord record;
     while (reader.ReadRecord(record, false)) pieces.push_back({record.RecId, record.Data.size()});
-    EXPECT_THAT(pieces, ::testing::ElementsAre(std::pair<uint16_t, size_t>{0x00FC, 8224},
-                                               std::pair<uint16_t, size_t>{BIFF_CONTINUE, 8224},
-                                               std::pair<uint16_t, size_t>{BIFF_CONTINUE, 3552},
-                                               std::pair<uint16_t, size_t>{0x000A, 0}));
+    EXPECT_THAT(pieces,
+                ::testing::ElementsAre(
+                    std::pair<uint16_t, size_t> {0x00FC, 8224}, std::pair<uint16_t, size_t> {BIFF_CONTINUE, 8224},
+                    std::pair<uint16_t, size_t> {BIFF_CONTINUE, 3552}, std::pair<uint16_t, size_t> {0x000A, 0}));
     reader.Seek(0, soBeginning);
     ASSERT_TRUE(reader.ReadRecord(record, true));
     EXPECT_EQ(record.Data, data);
@@ -502,9 +507,11 @@ TEST(XLSStream, WriteShortString)
     writer.OpenWrite(target);
     writer.WriteShortString("");
     writer.WriteShortString(std::string("\0ab", 3));
-    writer.WriteShortString(std::string("\x01" "A\0B\0", 5));
+    writer.WriteShortString(std::string("\x01"
+                                        "A\0B\0",
+                                        5));
     EXPECT_EQ(std::vector<uint8_t>(target.Bytes().begin(), target.Bytes().end()),
-              (std::vector<uint8_t>{0, 2, 0, 'a', 'b', 2, 1, 'A', 0, 'B', 0}));
+              (std::vector<uint8_t> {0, 2, 0, 'a', 'b', 2, 1, 'A', 0, 'B', 0}));
     EXPECT_THROW(writer.WriteShortString(std::string(300, 'x')), EXLSError);
     TXLSStream closed;
     EXPECT_THROW(closed.WriteHeader(1, 0), EXLSError);
