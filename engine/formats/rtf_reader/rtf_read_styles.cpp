@@ -1,0 +1,72 @@
+// What the RTF reader collects from the style sheet and the list tables.
+#include "engine/formats/rtf_reader/rtf_read_styles.h"
+
+namespace ov {
+
+TWPRTFReadStyleEntry& TWPRTFReadStyleSheet::Add(TWPRTFProps* props)
+{
+    entries_.push_back(std::make_unique<TWPRTFReadStyleEntry>(props));
+    current_ = entries_.back().get();
+    return *current_;
+}
+
+TWPRTFReadStyleEntry* TWPRTFReadStyleSheet::Find(int32_t number)
+{
+    auto it = byNumber_.find(number);
+    if (it != byNumber_.end()) return entries_[size_t(it->second)].get();
+    if (number >= 0 && number < Count()) return entries_[size_t(number)].get();
+    return nullptr;
+}
+
+void TWPRTFReadStyleSheet::SetNumber(TWPRTFReadStyleEntry& entry, int32_t number, bool isCharStyle)
+{
+    entry.Number = number;
+    entry.HasNumber = true;
+    entry.IsCharStyle = isCharStyle;
+    for (size_t i = entries_.size(); i-- > 0;) {
+        if (entries_[i].get() != &entry) continue;
+        byNumber_.emplace(number, int32_t(i));
+        break;
+    }
+}
+
+TWPRTFReadList& TWPRTFReadLists::AddList()
+{
+    lists_.push_back(std::make_unique<TWPRTFReadList>());
+    return *lists_.back();
+}
+
+TWPRTFReadOverride& TWPRTFReadLists::AddOverride()
+{
+    overrides_.emplace_back();
+    return overrides_.back();
+}
+
+void TWPRTFReadLists::IndexOverrides()
+{
+    for (; indexedOverrides_ < overrides_.size(); ++indexedOverrides_) {
+        const TWPRTFReadOverride& o = overrides_[indexedOverrides_];
+        if (o.HasNumber) overrideByNumber_.emplace(o.Number, int32_t(indexedOverrides_));
+    }
+    for (; indexedLists_ < lists_.size(); ++indexedLists_)
+        listById_.emplace(lists_[indexedLists_]->Id, lists_[indexedLists_].get());
+}
+
+TWPRTFReadOverride* TWPRTFReadLists::FindOverride(int32_t number)
+{
+    IndexOverrides();
+    auto it = overrideByNumber_.find(number);
+    if (it != overrideByNumber_.end()) return &overrides_[size_t(it->second)];
+    if (number >= 1 && number <= int32_t(overrides_.size()) && !overrides_[size_t(number - 1)].HasNumber)
+        return &overrides_[size_t(number - 1)];
+    return nullptr;
+}
+
+TWPRTFReadList* TWPRTFReadLists::FindList(int32_t id)
+{
+    IndexOverrides();
+    auto it = listById_.find(id);
+    return it != listById_.end() ? it->second : nullptr;
+}
+
+}  // namespace ov

@@ -1,0 +1,117 @@
+// What the RTF reader collects from the font table, the style sheet, the list tables and the
+// old-style numbering groups before it turns them into the document's fonts and styles.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/model/text_style.h"
+
+namespace ov {
+
+class TWPRTFStyleElement;
+
+// One entry of the font table as the reader maps it.
+struct TWPRTFReadFont {
+    int32_t Index = 0;  // in the document's font list
+    int32_t Charset = 0;
+    int32_t CodePage = 0;  // 0: the default text code page; -1: bytes unchanged (symbol)
+};
+
+// One style sheet entry.
+struct TWPRTFReadStyleEntry {
+    explicit TWPRTFReadStyleEntry(TWPRTFProps* props) : Attrs(std::make_unique<TWPTextStyle>(props)) { }
+    std::unique_ptr<TWPTextStyle> Attrs;
+    int32_t Number = 0;
+    bool HasNumber = false;
+    bool IsCharStyle = false;
+    int32_t BasedOn = -1;
+    int32_t Next = -1;
+    bool IsDefault = false;
+    std::u16string Name;
+    TWPRTFStyleElement* Element = nullptr;  // the document style once created
+    int32_t StyleId = 0;
+    bool Created = false;
+    bool Dropped = false;  // an entry of a kind not read (its group was skipped)
+};
+
+// TWPRTFReadStyleSheet: the entries in the order read, found by their number.
+class TWPRTFReadStyleSheet {
+public:
+    TWPRTFReadStyleEntry& Add(TWPRTFProps* props);
+    int32_t Count() const { return int32_t(entries_.size()); }
+    TWPRTFReadStyleEntry& Entry(int32_t index) { return *entries_[size_t(index)]; }
+    // The entry with the number, else the entry at that position, else nil.
+    TWPRTFReadStyleEntry* Find(int32_t number);
+    // Records the number of an entry (the first entry with a number keeps it).
+    void SetNumber(TWPRTFReadStyleEntry& entry, int32_t number, bool isCharStyle);
+    TWPRTFReadStyleEntry* Current() { return current_; }
+    void SetCurrent(TWPRTFReadStyleEntry* entry) { current_ = entry; }
+    // Entries before this one have had their style created.
+    int32_t CreatedUpTo = 0;
+
+private:
+    std::vector<std::unique_ptr<TWPRTFReadStyleEntry>> entries_;
+    std::unordered_map<int32_t, int32_t> byNumber_;
+    TWPRTFReadStyleEntry* current_ = nullptr;
+};
+
+// One list definition of the list table.
+struct TWPRTFReadList {
+    int32_t Id = 0;
+    std::u16string Name;
+    std::vector<std::unique_ptr<TWPTextStyle>> Levels;  // at most 9
+    int32_t NumberStyleId = 0;  // of level 1, 0 until made
+    int32_t Uses = 0;
+};
+
+// One list override: the list it names.
+struct TWPRTFReadOverride {
+    int32_t ListId = 0;
+    int32_t Number = 0;  // its \ls number
+    bool HasNumber = false;
+};
+
+// The list table and the list override table.
+class TWPRTFReadLists {
+public:
+    static constexpr int32_t kMaxLevels = 9;
+    TWPRTFReadList& AddList();
+    TWPRTFReadList* CurrentList() { return lists_.empty() ? nullptr : lists_.back().get(); }
+    TWPRTFReadOverride& AddOverride();
+    TWPRTFReadOverride* CurrentOverride() { return overrides_.empty() ? nullptr : &overrides_.back(); }
+    // The override that \ls N names: by its own number, else by position (1-based).
+    TWPRTFReadOverride* FindOverride(int32_t number);
+    TWPRTFReadList* FindList(int32_t id);
+    // Called when the override table ends: indexes overrides and lists.
+    void IndexOverrides();
+    // The level style being read (nil outside a level).
+    TWPTextStyle* Level = nullptr;
+
+private:
+    std::vector<std::unique_ptr<TWPRTFReadList>> lists_;
+    std::vector<TWPRTFReadOverride> overrides_;
+    std::unordered_map<int32_t, int32_t> overrideByNumber_;
+    std::unordered_map<int32_t, TWPRTFReadList*> listById_;
+    size_t indexedOverrides_ = 0;
+    size_t indexedLists_ = 0;
+};
+
+// A "pn" group's numbering description.
+struct TWPRTFReadPn {
+    void Clear() { *this = TWPRTFReadPn(); }
+    bool Active = false;
+    int32_t Level = 0;
+    int32_t Type = 0;  // the type word's value, 0 without one
+    int32_t Indent = 0;
+    int32_t Font = -1;  // RTF font number
+    int32_t Size = 0;
+    int32_t Start = -1;
+    int32_t Flags = 0;
+    std::u16string TextBefore, TextAfter;
+};
+
+}  // namespace ov

@@ -1,0 +1,747 @@
+// TWPRTFReader: the scanner and the parse loop - control words and their parameters, groups
+// and their state, destinations, code pages, Unicode characters and binary data.
+#include "engine/formats/rtf_reader/rtf_reader.h"
+
+#include <algorithm>
+
+#include "engine/formats/environment.h"
+#include "engine/formats/plain_text.h"
+#include "engine/model/attr_cache.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "platform/core/code_page.h"
+#include "platform/core/exception.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+
+namespace {
+
+// Destination handler numbers.
+namespace dest {
+constexpr int32_t Field = 9, FieldResult = 17, ParName = 13, CellName = 15, CellCommand = 16, FontTable = 18,
+                  ColorTable = 19, StyleSheet = 35, ListTable = 37, List = 38, ListName = 39, ListLevel = 40,
+                  ListOverrideTable = 41, ListOverride = 42, LevelText = 43, ListText = 46, Pn = 47, PnTextAfter = 48,
+                  PnTextBefore = 49, PnText = 50, PnSectionLevel = 51, Upr = 77, Ud = 78;
+}  // namespace dest
+
+// Property handler numbers of the scanner itself.
+constexpr int32_t kBin = 1, kAnsiCodePage = 542, kUnicodeSkip = 543, kUnicode = 544;
+
+bool IsLetter(int32_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsDigit(int32_t c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Words whose table value is a plain character stand for typographic characters in text.
+char16_t SpecialChar(const TWPRTFTagParams& row)
+{
+    if (row.Name == "lquote") return u'\u2018';
+    if (row.Name == "rquote") return u'\u2019';
+    if (row.Name == "ldblquote") return u'\u201C';
+    if (row.Name == "rdblquote") return u'\u201D';
+    if (row.Name == "enspace") return u'\u2002';
+    if (row.Name == "emspace") return u'\u2003';
+    return char16_t(row.Id);
+}
+
+std::string LowerOptions(std::string_view text)
+{
+    std::string options;
+    size_t dash = text.find('-');
+    if (dash == std::string_view::npos) return options;
+    for (char c : text.substr(dash)) {
+        if (c == '-' && !options.empty() && options.back() != ',') options.push_back(',');
+        options.push_back((c >= 'A' && c <= 'Z') ? char(c + 32) : c);
+    }
+    options.push_back(',');
+    return options;
+}
+
+}  // namespace
+
+const TWPReaderClass& RTFReaderClass()
+{
+    class Entry : public TWPClassOf<TWPReaderClass, TWPRTFReader> {
+    public:
+        using TWPClassOf::TWPClassOf;
+        bool CanRead(std::string_view sample) const override { return sample.substr(0, 5) == "{\\rtf"; }
+    };
+    static const Entry instance("TWPRTFReader", {"RTF", "DOC"});
+    return instance;
+}
+
+void RegisterRTFReader(TVOZadezBasicEnviroment& environment)
+{
+    const auto& readers = environment.ReaderClasses();
+    if (std::find(readers.begin(), readers.end(), &RTFReaderClass()) == readers.end())
+        environment.RegisterReader({&RTFReaderClass()});
+}
+
+TWPRTFReader::TWPRTFReader(TWPRTFDataCollection* collection, TWPRTFProps* props)
+    : TWPCustomTextReader(collection, props), chars_(collection)
+{
+    chars_.Props = props;
+}
+
+TWPRTFReader::~TWPRTFReader() = default;
+
+void TWPRTFReader::SetOptions(std::string_view text)
+{
+    TWPCustomTextReader::SetOptions(text);
+    const std::string o = LowerOptions(text);
+    auto has = [&](std::string_view word) { return o.find(word) != std::string::npos; };
+    IgnoreRowMerge |= has("-ignorerowmerge,");
+    DontFixAttr |= has("-dontfixattr,");
+    IgnoreRowHeight |= has("-ignorerowheight,");
+    OnlyUsedStyles |= has("-onlyusedstyles,");
+    DontOverwriteStyles |= has("-dontoverwritestyles,");
+    IgnoreTableWidth |= has("-ignoretablewidth,");
+    IgnoreTableSetTags |= has("-ignoretablesetags,");
+    NoCharStyles |= has("-nocharstyles,");
+    IgnoreFontStyles |= has("-ignorefontstyles,");
+}
+
+void TWPRTFReader::Note(const std::string& text)
+{
+    if (DataCollection() != nullptr) DataCollection()->FireProgress(kRepairNote, text);
+}
+
+TWPRTFReaderGroup& TWPRTFReader::PushGroup()
+{
+    if (spareGroups_.empty()) {
+        groups_.push_back(std::make_unique<TWPRTFReaderGroup>(RTFProps()));
+    } else {
+        groups_.push_back(std::move(spareGroups_.back()));
+        spareGroups_.pop_back();
+    }
+    return *groups_.back();
+}
+
+TWPRTFDataBlock* TWPRTFReader::Parse(TStream& stream)
+{
+    TWPCustomTextReader::Parse(stream);
+    index_ = std::make_unique<TWPRTFTagIndex>();
+    colors_.assign(size_t(kMaxColors) + 1, 0);
+    codePage_ = defaultCodePage_ = 1250;
+    if (IgnoreFonts) chars_.SetCharAttrIndex(CurrentAttrIndex);
+    startChars_ = chars_.Record;
+    TWPRTFReaderGroup& outer = PushGroup();
+    outer.CodePage = codePage_;
+    SelectBlock(wpIsBody, wpraOnAllPages, "");
+    Input().NoHistory = true;  // nothing here looks back at the bytes read
+    try {
+        ParseLoop();
+        FinishText();
+    } catch (const std::exception&) {
+        Note("RTF Read error at position " + std::to_string(ReadPosition()));
+        ReadError = true;
+        groups_.clear();
+        index_.reset();
+        SyncStreamPosition();
+        throw;
+    }
+    SyncStreamPosition();
+    groups_.clear();
+    spareGroups_.clear();
+    index_.reset();
+    return DefaultBlock();
+}
+
+void TWPRTFReader::ParseLoop()
+{
+    for (;;) {
+        const int32_t c = ReadChar();
+        if (c < 0) return;
+        switch (c) {
+        case '\\':
+            if (!ReadControl()) return;
+            break;
+        case '{':
+            OpenGroup();
+            break;
+        case '}':
+            CloseGroup();
+            break;
+        case 0:
+            if (ClipboardOperation) return;
+            break;
+        default:
+            // Line ends and other control characters carry no meaning in RTF text.
+            if (c >= 32) TextByte(uint8_t(c));
+        }
+    }
+}
+
+bool TWPRTFReader::ReadControl()
+{
+    const int32_t c = ReadChar();
+    if (c < 0) return false;
+    if (IsLetter(c) || IsDigit(c)) return ReadControlWord(c, false);
+    switch (c) {
+    case '\\':
+    case '{':
+    case '}':
+        TextByte(uint8_t(c));
+        break;
+    case '~':
+        TextChar(160);
+        break;
+    case '_':
+        TextChar(45);
+        break;
+    case '-':
+        if (Group().Dest == wprdText && overflowDepth_ == 0) SoftHyphenMark = true;
+        break;
+    case '\'': {
+        int32_t value = 0;
+        if (ReadHexByte(value))
+            TextByte(uint8_t(value));
+        else
+            TextByte('\'');
+        break;
+    }
+    case '*':
+        return ReadStarred();
+    case '\r':
+    case '\n':
+        // A backslash before a line end is a paragraph end (written so by several programs).
+        HandleWord(index_->Lookup("par"), false, 0, false);
+        break;
+    default:
+        if (c >= 33) UnreadChars(1);
+    }
+    return true;
+}
+
+bool TWPRTFReader::ReadStarred()
+{
+    int32_t c;
+    do {
+        c = ReadChar();
+    } while (c >= 0 && c <= 32);
+    if (c != '\\') {
+        if (c >= 0) UnreadChars(1);
+        BeginSkipped(false);
+        return c >= 0;
+    }
+    c = ReadChar();
+    if (c < 0) return false;
+    if (!IsLetter(c)) {
+        UnreadChars(1);
+        BeginSkipped(false);
+        return true;
+    }
+    return ReadControlWord(c, true);
+}
+
+bool TWPRTFReader::ReadControlWord(int32_t c, bool afterStar)
+{
+    char word[TWPRTFTagIndex::kMaxWordLength];
+    int32_t length = 0;
+    while (IsLetter(c) && length < TWPRTFTagIndex::kMaxWordLength) {
+        word[length++] = char(c | 0x20);
+        c = ReadChar();
+    }
+    bool hasParam = false;
+    int32_t param = 0;
+    if (c == '-' || IsDigit(c)) {
+        UnreadChars(1);
+        param = ReadInteger();
+        hasParam = true;
+        c = ReadChar();
+    }
+    if (c < 0 && length > 0 && !hasParam) return false;  // the input ends inside the word
+    if (c >= 33) UnreadChars(1);
+    const std::string_view name(word, size_t(length));
+    const TWPRTFTagParams* row = index_->Lookup(name);
+    if (afterStar) {
+        if (row != nullptr && row->Kind == wptkDestination) {
+            HandleWord(row, true, hasParam ? param : 0, true);
+        } else if (name == "cs" && Group().IsStyleEntry) {
+            HandleWord(row, hasParam, param, true);
+        } else {
+            BeginSkipped(false);
+        }
+    } else if (row != nullptr) {
+        HandleWord(row, hasParam, param, false);
+    }
+    return c >= 0;
+}
+
+void TWPRTFReader::HandleWord(const TWPRTFTagParams* row, bool hasParam, int32_t param, bool /*afterStar*/)
+{
+    if (row == nullptr) return;
+    const int32_t value = RTFTagValue(*row, hasParam, param);
+    TWPRTFReaderGroup& g = Group();
+    if (overflowDepth_ > 0 || g.Dest == wprdSkip) {
+        // Binary data must be stepped over even where nothing is read, or its bytes would
+        // break the group structure. Destinations still begin inside a skipped group.
+        if (row->Kind == wptkProperty && row->Id == kBin) ReadBinary(value);
+        if (overflowDepth_ == 0 && row->Kind == wptkDestination && !g.SkipAll) BeginDestination(row->Id, value);
+        return;
+    }
+    switch (row->Kind) {
+    case wptkSpecialChar:
+        TextChar(SpecialChar(*row));
+        return;
+    case wptkDestination:
+        BeginDestination(row->Id, value);
+        return;
+    default:
+        break;
+    }
+    switch (row->Id) {
+    case kBin:
+        ReadBinary(value);
+        return;
+    case kUnicode:
+        ReadUnicode(value);
+        return;
+    case kUnicodeSkip:
+        g.UnicodeSkip = std::max(0, value);
+        return;
+    case kAnsiCodePage:
+        // The code page of text in fonts without a character set of their own.
+        if (value > 0 && value != 1250 && IsCodePageSupported(uint32_t(value))) {
+            defaultCodePage_ = value;
+            if (codePage_ == 1250) codePage_ = value;
+        }
+        return;
+    default:
+        break;
+    }
+    lastPropertyId_ = row->Id;
+    try {
+        HandleProperty(row->Id, value, hasParam);
+    } catch (const Exception& e) {
+        // A property that cannot be applied loses its effect; the text goes on.
+        Note(std::string("RTF property \\") + std::string(row->Name) + " ignored: " + e.what());
+    }
+}
+
+void TWPRTFReader::HandleProperty(int32_t id, int32_t value, bool hasParam)
+{
+    if (id <= 25 || id == 569 || id == 574 || id == 583 || id == 584 || id == 501)
+        HandleCharWord(id, value, hasParam);
+    else if (id <= 76 || (id >= 316 && id <= 326) || id == 568)
+        HandleParagraphWord(id, value, hasParam);
+    else if (id >= 500 && id <= 511)
+        HandleStyleWord(id, value, hasParam);
+    else if (id == 585)
+        HandleStyleWord(id, value, hasParam);
+    else if (id >= 512 && id <= 532)
+        HandleListWord(id, value, hasParam);
+    else if (id >= 533 && id <= 540)
+        HandlePnWord(id, value);
+    else if (id == 545)
+        deff_ = value;
+}
+
+void TWPRTFReader::ReadUnicode(int32_t value)
+{
+    // The parameter is a signed 16-bit number: negative values stand for 32768-65535.
+    const char16_t c = char16_t(uint32_t(value) & 0xFFFF);
+    if (c != 0) TextChar(c);
+    SkipUnicodeFallback();
+}
+
+void TWPRTFReader::SkipUnicodeFallback()
+{
+    for (int32_t left = Group().UnicodeSkip; left > 0;) {
+        const int32_t c = ReadChar();
+        if (c < 0) return;
+        if (c == '{' || c == '}') {
+            UnreadChars(1);
+            return;
+        }
+        if (c < 32) continue;
+        if (c == '\\') {
+            const int32_t next = ReadChar();
+            if (next == '\'') {
+                int32_t value = 0;
+                ReadHexByte(value);
+                --left;
+                continue;
+            }
+            // Any other control word ends the fallback and is read again.
+            UnreadChars(next < 0 ? 1 : 2);
+            return;
+        }
+        --left;
+    }
+}
+
+void TWPRTFReader::ReadBinary(int32_t count)
+{
+    if (count <= 0) return;
+    // Never more than the input holds; nothing is sized from the count.
+    const int64_t left = StreamSize() - ReadPosition();
+    const int64_t n = std::min<int64_t>(count, std::max<int64_t>(left, 0));
+    for (int64_t i = 0; i < n; ++i)
+        if (ReadChar() < 0) return;
+}
+
+void TWPRTFReader::BeginSkipped(bool all)
+{
+    TWPRTFReaderGroup& g = Group();
+    g.Dest = wprdSkip;
+    if (all) g.SkipAll = true;
+}
+
+void TWPRTFReader::BeginDestination(int32_t id, int32_t value)
+{
+    TWPRTFReaderGroup& g = Group();
+    const bool noLists = NoNumStyles || (FormatOptions & kSkipLists);
+    switch (id) {
+    case dest::Field:
+    case dest::FieldResult:
+        // The shown result of a field is read as text.
+        return;
+    case dest::ParName:
+        g.Dest = wprdParName;
+        destText_.clear();
+        return;
+    case dest::CellName:
+        g.Dest = wprdCellName;
+        destText_.clear();
+        return;
+    case dest::CellCommand:
+        g.Dest = wprdCellCommand;
+        destText_.clear();
+        return;
+    case dest::FontTable:
+        g.Dest = wprdFontTable;
+        fontNumber_ = -1;
+        fontName_.clear();
+        return;
+    case dest::ColorTable:
+        g.Dest = wprdColorTable;
+        colorCount_ = 0;
+        red_ = green_ = blue_ = 0;
+        return;
+    case dest::StyleSheet:
+        if (NoStyles || (FormatOptions & kSkipStyleSheet)) break;
+        g.Dest = wprdStyleSheet;
+        return;
+    case dest::ListTable:
+        if (noLists) break;
+        g.Dest = wprdListTable;
+        return;
+    case dest::List:
+        if (g.Dest != wprdListTable) break;
+        lists_.AddList();
+        g.Dest = wprdList;
+        return;
+    case dest::ListName:
+        if (g.Dest != wprdList) break;
+        g.Dest = wprdListName;
+        destText_.clear();
+        return;
+    case dest::ListLevel: {
+        TWPRTFReadList* list = lists_.CurrentList();
+        if (g.Dest != wprdList || list == nullptr || int32_t(list->Levels.size()) >= TWPRTFReadLists::kMaxLevels) break;
+        list->Levels.push_back(std::make_unique<TWPTextStyle>(RTFProps()));
+        lists_.Level = list->Levels.back().get();
+        g.Dest = wprdListLevel;
+        return;
+    }
+    case dest::LevelText:
+        if (g.Dest != wprdListLevel) break;
+        g.Dest = wprdLevelText;
+        levelText_.clear();
+        return;
+    case dest::ListOverrideTable:
+        if (noLists) break;
+        g.Dest = wprdListOverrideTable;
+        return;
+    case dest::ListOverride:
+        if (g.Dest != wprdListOverrideTable) break;
+        lists_.AddOverride();
+        g.Dest = wprdListOverride;
+        return;
+    case dest::ListText:
+        if (FormatOptions & kListTextAsText) return;
+        break;
+    case dest::PnText:
+        if ((FormatOptions & kListTextAsText) || NoNumStyles) return;
+        break;
+    case dest::Pn:
+        if (FormatOptions & kIgnoreOldNumbering) break;
+        pn_.Clear();
+        pn_.Active = true;
+        g.Dest = wprdPn;
+        return;
+    case dest::PnTextAfter:
+    case dest::PnTextBefore:
+        if (g.Dest != wprdPn) break;
+        g.Dest = id == dest::PnTextAfter ? wprdPnTextAfter : wprdPnTextBefore;
+        destText_.clear();
+        return;
+    case dest::PnSectionLevel:
+        if (FormatOptions & kSkipPnSecLvl) break;
+        g.Dest = wprdPnSectionLevel;
+        pnSectionLevel_ = value;
+        pnSectionStyle_ = std::make_unique<TWPTextStyle>(RTFProps());
+        pn_.Clear();
+        return;
+    case dest::Upr:
+        // {\upr{8-bit text}{\*\ud{Unicode text}}}: only the Unicode half is read.
+        g.UprDest = g.Dest;
+        g.Dest = wprdSkip;
+        return;
+    case dest::Ud:
+        g.Dest = g.UprDest;
+        return;
+    default:
+        // Tables, pictures, fields, footnotes, bookmarks, headers, footers and document
+        // information are not read yet: nothing inside them reaches the body.
+        BeginSkipped(true);
+        return;
+    }
+    BeginSkipped(false);
+}
+
+void TWPRTFReader::OpenGroup()
+{
+    if (overflowDepth_ > 0 || int32_t(groups_.size()) >= kMaxGroupDepth) {
+        if (overflowDepth_ == 0) Note("RTF groups nested too deep; their content is skipped");
+        ++overflowDepth_;
+        return;
+    }
+    TWPRTFReaderGroup& parent = Group();
+    parent.SavedChars = chars_.Record;
+    parent.SavedIndex = chars_.CachedIndex;
+    parent.SavedIndexValid = chars_.CachedIndexValid;
+    parent.CodePage = codePage_;
+    if (!pendingPar_ && par_ != nullptr && parent.Dest == wprdText) {
+        parent.ParAttrs.Assign(par_);
+        parent.ParAttrs.DeleteAttr(WPAT::ParProtected);
+        parent.StyleNumber = par_->StyleNumber();
+    }
+    TWPRTFReaderGroup& g = PushGroup();
+    TWPRTFReaderGroup& p = *groups_[groups_.size() - 2];
+    g.ParAttrs.Assign(&p.ParAttrs);
+    g.StyleNumber = p.StyleNumber;
+    g.Dest = p.Dest;
+    g.UprDest = p.UprDest;
+    g.SkipAll = p.SkipAll;
+    g.RightToLeft = p.RightToLeft;
+    g.KeepNRead = false;
+    g.KeepNInherited = p.KeepNRead;
+    g.StyleEntryStarted = p.StyleEntryStarted;
+    g.IsStyleEntry = false;
+    g.CodePage = codePage_;
+    g.UnicodeSkip = p.UnicodeSkip;
+    if (g.Dest == wprdStyleSheet && !p.StyleEntryStarted) {
+        styleSheet_.Add(RTFProps());
+        destText_.clear();
+        g.StyleEntryStarted = true;
+        g.IsStyleEntry = true;
+    }
+}
+
+void TWPRTFReader::CloseGroup()
+{
+    if (overflowDepth_ > 0) {
+        --overflowDepth_;
+        return;
+    }
+    if (groups_.size() <= 1) return;  // an unbalanced "}" is ignored
+    TWPRTFReaderGroup& closing = Group();
+    TWPRTFReaderGroup& parent = *groups_[groups_.size() - 2];
+    if (closing.Dest == wprdFontTable && fontNumber_ >= 0) FontTableEntryEnd();
+    const uint8_t closingDest = closing.Dest;
+    const bool destinationEnds = closing.Dest != parent.Dest;
+    const bool styleEntry = closing.IsStyleEntry;
+    spareGroups_.push_back(std::move(groups_.back()));
+    groups_.pop_back();
+    chars_.Record = parent.SavedChars;
+    chars_.CachedIndex = parent.SavedIndex;
+    chars_.CachedIndexValid = parent.SavedIndexValid;
+    codePage_ = parent.CodePage;
+    // What a destination leaves behind goes to the group around it.
+    if (destinationEnds)
+        EndDestination(closingDest, styleEntry);
+    else if (styleEntry)
+        StyleEntryEnd();
+    const bool keepsParAttrs = closingDest == wprdPn || closingDest == wprdParName || closingDest == wprdCellName ||
+        closingDest == wprdCellCommand;
+    if (!keepsParAttrs && par_ != nullptr) pendingPar_ = true;
+}
+
+void TWPRTFReader::EndDestination(uint8_t closingDest, bool styleEntry)
+{
+    switch (closingDest) {
+    case wprdSkip:
+        // A style sheet entry of a kind this reader does not read (table styles).
+        if (styleEntry && styleSheet_.Current() != nullptr) styleSheet_.Current()->Dropped = true;
+        break;
+    case wprdParName:
+        if (par_ != nullptr) par_->SetName(Utf16ToUtf8(destText_));
+        break;
+    case wprdCellName:
+    case wprdCellCommand:
+        if (par_ != nullptr)
+            par_->SetStringAttr(closingDest == wprdCellName ? WPAT::PAR_NAME : WPAT::PAR_COMMAND, destText_);
+        if (closingDest == wprdCellCommand) pendingPar_ = false;
+        break;
+    case wprdListName:
+        if (TWPRTFReadList* list = lists_.CurrentList()) list->Name = destText_;
+        break;
+    case wprdListLevel:
+        lists_.Level = nullptr;
+        break;
+    case wprdLevelText:
+        if (lists_.Level != nullptr) {
+            std::u16string text = levelText_;
+            if (!text.empty() && text.back() == u';') text.pop_back();
+            if (!text.empty()) text.erase(0, 1);  // the first character is the length
+            lists_.Level->SetStringAttr(WPAT::NumberTEXT, text);
+        }
+        break;
+    case wprdListOverrideTable:
+        lists_.IndexOverrides();
+        break;
+    case wprdPn:
+        PnGroupEnd();
+        break;
+    case wprdPnTextAfter:
+        pn_.TextAfter = destText_;
+        break;
+    case wprdPnTextBefore:
+        pn_.TextBefore = destText_;
+        break;
+    case wprdPnSectionLevel:
+        PnSectionLevelEnd();
+        break;
+    default:
+        break;
+    }
+}
+
+// --- characters ---
+
+int32_t TWPRTFReader::TextCodePage() const
+{
+    return codePage_ == 0 ? defaultCodePage_ : codePage_;
+}
+
+void TWPRTFReader::TextByte(uint8_t b)
+{
+    if (overflowDepth_ > 0) return;
+    switch (Group().Dest) {
+    case wprdText:
+        InsertByte(b);
+        return;
+    case wprdFontTable:
+        FontTableByte(b);
+        return;
+    case wprdColorTable:
+        if (b == ';') ColorTableSemicolon();
+        return;
+    case wprdParName:
+    case wprdCellName:
+    case wprdCellCommand:
+    case wprdStyleSheet:
+    case wprdListName:
+    case wprdPnTextAfter:
+    case wprdPnTextBefore:
+        CollectByte(destText_, b, TextCodePage());
+        return;
+    case wprdLevelText:
+        CollectByte(levelText_, b, TextCodePage());
+        return;
+    default:
+        // Tables of lists and numbering carry no text of their own.
+        return;
+    }
+}
+
+void TWPRTFReader::TextChar(char16_t c)
+{
+    if (overflowDepth_ > 0) return;
+    switch (Group().Dest) {
+    case wprdText:
+        InsertChar(c);
+        return;
+    case wprdFontTable:
+        fontName_.push_back(c);
+        return;
+    case wprdParName:
+    case wprdCellName:
+    case wprdCellCommand:
+    case wprdStyleSheet:
+    case wprdListName:
+    case wprdPnTextAfter:
+    case wprdPnTextBefore:
+        destText_.push_back(c);
+        return;
+    case wprdLevelText:
+        levelText_.push_back(c);
+        return;
+    default:
+        return;
+    }
+}
+
+void TWPRTFReader::InsertByte(uint8_t b)
+{
+    if (par_ == nullptr || pendingPar_ || pageBreakPending_) ApplyPending();
+    CurrentAttrIndex = chars_.GetCharAttrIndex();
+    const int32_t cp = TextCodePage();
+    if (cp < 0)
+        AddChar(char16_t(b));  // a symbol font's bytes stay as they are
+    else
+        AddCodePageChar(b, cp);
+}
+
+void TWPRTFReader::InsertChar(char16_t c)
+{
+    if (par_ == nullptr || pendingPar_ || pageBreakPending_) ApplyPending();
+    CurrentAttrIndex = chars_.GetCharAttrIndex();
+    AddChar(c);
+}
+
+void TWPRTFReader::CollectByte(std::u16string& text, uint8_t b, int32_t codePage)
+{
+    if (codePage < 0 || codePage == 1252 || b < 0x80) {
+        text.push_back(codePage == 1252 && b >= 0x80 ? CodePageToUtf16(std::string(1, char(b)), 1252)[0] : char16_t(b));
+        return;
+    }
+    if (collectLead_ != 0) {
+        const char pair[2] = {char(collectLead_), char(b)};
+        collectLead_ = 0;
+        const std::u16string s = CodePageToUtf16(std::string_view(pair, 2), uint32_t(codePage));
+        text.append(s.empty() ? u"?" : s);
+        return;
+    }
+    if (IsDBCSLeadByte(uint32_t(codePage), b)) {
+        collectLead_ = b;
+        return;
+    }
+    const std::u16string s = CodePageToUtf16(std::string(1, char(b)), uint32_t(codePage));
+    text.append(s.empty() ? std::u16string(1, char16_t(b)) : s);
+}
+
+int32_t TWPRTFReader::CodePageOfCharset(int32_t charset, int32_t& storedCharset) const
+{
+    storedCharset = charset;
+    if (charset == 2) return -1;  // symbol: bytes unchanged
+    if (charset >= 3) {
+        const uint32_t cp = CharsetToCodePage(uint8_t(std::min(charset, 255)));
+        if (cp != 0 && IsCodePageSupported(cp)) return int32_t(cp);
+    }
+    // No character set, the default ones, or one this platform cannot convert: the
+    // document's code page.
+    storedCharset = CodePageToCharset(uint32_t(defaultCodePage_));
+    return defaultCodePage_;
+}
+
+}  // namespace ov

@@ -1,0 +1,232 @@
+// TWPRTFReader: reads RTF into a document - the scanner, groups and destinations, code pages
+// and Unicode, character and paragraph formatting, fonts, colours, the style sheet and lists.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/formats/rtf_reader/rtf_control_words.h"
+#include "engine/formats/rtf_reader/rtf_read_styles.h"
+#include "engine/formats/text_reader.h"
+#include "engine/model/stored_char_attr.h"
+#include "engine/model/text_style.h"
+
+namespace ov {
+
+class TVOZadezBasicEnviroment;
+
+// Where the characters of a group go (the destination state of the group).
+enum TWPRTFDest : uint8_t {
+    wprdText = 0,
+    wprdSkip = 1,
+    wprdFontTable = 5,
+    wprdColorTable = 6,
+    wprdParName = 15,
+    wprdCellName = 16,
+    wprdCellCommand = 17,
+    wprdStyleSheet = 19,
+    wprdListTable = 20,
+    wprdList = 21,
+    wprdListName = 22,
+    wprdListLevel = 23,
+    wprdListOverride = 24,
+    wprdListOverrideTable = 25,
+    wprdLevelText = 26,
+    wprdPn = 28,
+    wprdPnTextAfter = 29,
+    wprdPnTextBefore = 30,
+    wprdPnSectionLevel = 31,
+    wprdMergePar = 45,
+};
+
+// The state one open group carries (TWPRTFReaderStack).
+struct TWPRTFReaderGroup {
+    explicit TWPRTFReaderGroup(TWPRTFProps* props) : ParAttrs(props) { }
+
+    TWPTextStyle ParAttrs;  // paragraph attributes and tab stops of the group
+    int32_t StyleNumber = 0;  // paragraph style (document style ID)
+    // The character attributes in force when a child group opened.
+    TWPCharAttrRecord SavedChars;
+    uint32_t SavedIndex = 0;
+    bool SavedIndexValid = true;
+    uint8_t Dest = wprdText;
+    bool SkipAll = false;
+    bool RightToLeft = false;
+    bool KeepNRead = false;
+    bool KeepNInherited = false;
+    bool StyleEntryStarted = false;
+    bool IsStyleEntry = false;
+    uint8_t UprDest = wprdText;  // where an "upr" group found its text going
+    int32_t CodePage = 0;
+    int32_t UnicodeSkip = 1;
+};
+
+class TWPRTFReader : public TWPCustomTextReader {
+public:
+    // Groups nested deeper are counted, not stacked; their content is skipped.
+    static constexpr int32_t kMaxGroupDepth = 1000;
+    static constexpr int32_t kMaxTabStops = 256;
+    static constexpr int32_t kMaxColors = 1024;
+    static constexpr int32_t kMaxFontNumber = 2047;
+    static constexpr int32_t kMaxStoredFontNumber = 999;
+    // Format option bits this part of the reader tests.
+    static constexpr uint32_t kFontTableNotStored = 1u << 7, kIgnoreFontSize = 1u << 8, kSkipStyleSheet = 1u << 11,
+                              kKeepExistingStyles = 1u << 13, kOnlyUsedStyles = 1u << 14, kSkipLists = 1u << 15,
+                              kSkipPnSecLvl = 1u << 16, kIgnoreOldNumbering = 1u << 17, kListTextAsText = 1u << 18,
+                              kNoAttrCleanup = 1u << 19, kIgnoreCharStyles = 1u << 20;
+    // Value of the progress event that carries a repair note.
+    static constexpr int32_t kRepairNote = 20;
+
+    TWPRTFReader(TWPRTFDataCollection* collection, TWPRTFProps* props);
+    ~TWPRTFReader() override;
+
+    void SetOptions(std::string_view text) override;
+    TWPRTFDataBlock* Parse(TStream& stream) override;
+    TParagraph* CurrentParagraph() override;
+
+    // Whether a font of exactly this full name is installed; none set: no font is.
+    void SetFontInstalledTest(std::function<bool(const std::string&)> test) { fontInstalled_ = std::move(test); }
+
+    // Reader options.
+    bool IgnoreRowMerge = false, DontFixAttr = false, IgnoreRowHeight = false, OnlyUsedStyles = false,
+         DontOverwriteStyles = false, IgnoreTableWidth = false, IgnoreTableSetTags = false, NoCharStyles = false,
+         IgnoreFontStyles = false;
+
+private:
+    // --- scanner and groups (rtf_reader.cpp) ---
+    void ParseLoop();
+    // Each returns False when the input ends.
+    bool ReadControl();
+    bool ReadStarred();
+    bool ReadControlWord(int32_t first, bool afterStar);
+    void HandleWord(const TWPRTFTagParams* row, bool hasParam, int32_t param, bool afterStar);
+    void HandleProperty(int32_t id, int32_t value, bool hasParam);
+    void ReadUnicode(int32_t value);
+    void SkipUnicodeFallback();
+    void ReadBinary(int32_t count);
+    void OpenGroup();
+    void CloseGroup();
+    TWPRTFReaderGroup& PushGroup();
+    TWPRTFReaderGroup& Group() { return *groups_.back(); }
+    void BeginDestination(int32_t id, int32_t value);
+    // A skipped destination; all: nothing inside begins a destination of its own either.
+    void BeginSkipped(bool all);
+    void EndDestination(uint8_t closingDest, bool styleEntry);
+    void Note(const std::string& text);
+
+    // --- characters (rtf_reader.cpp) ---
+    // A byte of text, decoded by the code page in force, and a character as it is.
+    void TextByte(uint8_t b);
+    void TextChar(char16_t c);
+    void InsertByte(uint8_t b);
+    void InsertChar(char16_t c);
+    // Collected texts are 16-bit: bytes are decoded by the code page in force.
+    void CollectByte(std::u16string& text, uint8_t b, int32_t codePage);
+    int32_t TextCodePage() const;
+    // The code page of a font's character set (-1: bytes unchanged) and the charset to store.
+    int32_t CodePageOfCharset(int32_t charset, int32_t& storedCharset) const;
+
+    // --- paragraphs (rtf_reader_paragraph.cpp) ---
+    void ApplyPending();
+    void TakeGroupAttrs(TParagraph& par);
+    void HandleParagraphWord(int32_t id, int32_t value, bool hasParam);
+    void EndParagraph(bool groupTakesAttrs);
+    void PageBreak();
+    TWPTextStyle* GroupStyle();
+    void SetParAttr(int32_t id, int32_t value, bool styleAware);
+    void DeleteParAttr(int32_t id);
+    void Pard();
+    void ApplyLineSpacing();
+    void HandleBorderWord(int32_t id, int32_t value);
+    void AddTabStop(int32_t position, bool bar);
+    void FinishText();
+    void CleanUpAttributes();
+
+    // --- characters, fonts, colours (rtf_reader_chars.cpp) ---
+    void HandleCharWord(int32_t id, int32_t value, bool hasParam);
+    void SetCharAttr(int32_t id, int32_t value);
+    void SetCharStyle(TOneWrtStyle style, int32_t value);
+    void Plain();
+    void SelectFont(int32_t number);
+    void FontTableByte(uint8_t b);
+    void FontTableEntryEnd();
+    void ColorTableBlue();
+    void ColorTableSemicolon();
+    int32_t ColorIndex(int32_t number) const;
+
+    // --- style sheet and lists (rtf_reader_styles.cpp) ---
+    void HandleStyleWord(int32_t id, int32_t value, bool hasParam);
+    void HandleListWord(int32_t id, int32_t value, bool hasParam);
+    void HandlePnWord(int32_t id, int32_t value);
+    void StyleEntryEnd();
+    void CreateStyles();
+    int32_t StyleIdOf(int32_t rtfNumber);
+    int32_t CreateStyle(TWPRTFReadStyleEntry& entry);
+    void FinishStyleSheet();
+    int32_t ListNumberStyle(TWPRTFReadList& list);
+    void PnGroupEnd();
+    void PnSectionLevelEnd();
+    // The style the character and paragraph words write into while a style sheet entry, a
+    // list level or a numbering level is read; nil otherwise.
+    TWPTextStyle* DefiningStyle();
+
+    std::function<bool(const std::string&)> fontInstalled_;
+    std::unique_ptr<TWPRTFTagIndex> index_;
+    std::vector<std::unique_ptr<TWPRTFReaderGroup>> groups_;
+    std::vector<std::unique_ptr<TWPRTFReaderGroup>> spareGroups_;
+    int32_t overflowDepth_ = 0;  // groups beyond kMaxGroupDepth still open
+    TWPStoredCharAttrInterface chars_;
+    TWPCharAttrRecord startChars_;
+    int32_t codePage_ = 1250;  // in force for text; 0: the default one
+    int32_t defaultCodePage_ = 1250;  // of \ansicpg when convertible, else 1250
+    uint8_t collectLead_ = 0;  // a lead byte waiting in a collected text
+    TParagraph* par_ = nullptr;  // the current paragraph
+    bool pendingPar_ = false;  // the group's attributes wait for the current paragraph
+    bool pageBreakPending_ = false;
+    bool ignoreNextPar_ = false;
+    int32_t pendingNumberStart_ = -1;
+    int32_t lastPropertyId_ = 0;
+    // Collected texts of the destinations.
+    std::u16string destText_;
+    std::u16string levelText_;
+    std::u16string fontName_;
+    // Font table.
+    int32_t fontNumber_ = -1;
+    int32_t fontCharset_ = -1;
+    int32_t deff_ = 0;
+    TWPRTFReadFont defaultFont_;
+    bool hasDefaultFont_ = false;
+    std::unordered_map<int32_t, TWPRTFReadFont> fonts_;
+    // Colour table: entry N of the document's palette indexes.
+    std::vector<int32_t> colors_;
+    int32_t colorCount_ = 0;
+    uint8_t red_ = 0, green_ = 0, blue_ = 0;
+    // Border side being set (-1 none) and the pending tab stop.
+    int32_t borderSide_ = -1;
+    int32_t tabKind_ = 0, tabFill_ = 0, tabColor_ = 0;
+    int32_t spaceLine_ = 0;
+    bool lineMultiple_ = false;
+    bool haveSpaceLine_ = false;
+    // Style sheet, lists and old-style numbering.
+    TWPRTFReadStyleSheet styleSheet_;
+    std::unordered_map<int32_t, TWPTextStyle*> styleById_;
+    std::unordered_map<int32_t, TWPTextStyle*> entryAttrsById_;
+    TWPRTFReadLists lists_;
+    int32_t nextNumberGroup_ = 0;
+    TWPRTFReadPn pn_;
+    std::unique_ptr<TWPTextStyle> pnSectionStyle_;
+    int32_t pnSectionLevel_ = 0;
+    int32_t pnSectionGroup_ = 0;
+    int32_t pnSectionStyles_[10] = {};
+    bool oldNumberingRead_ = false;
+};
+
+const TWPReaderClass& RTFReaderClass();
+// Registers the RTF reader with the environment (after the plain-text reader when present).
+void RegisterRTFReader(TVOZadezBasicEnviroment& environment);
+
+}  // namespace ov

@@ -1,0 +1,463 @@
+// TWPRTFReader: paragraph formatting, paragraph ends and breaks, the pending paragraph
+// attributes, and the clean-up of attributes at the end of the text.
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/formats/rtf_reader/rtf_reader.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/style_collection.h"
+#include "engine/model/text_block.h"
+
+namespace ov {
+
+namespace {
+
+// Paragraph property handler numbers.
+namespace pw {
+constexpr int32_t Pard = 26, IndentLeft = 27, IndentRight = 28, IndentFirst = 29, Align = 30, VertAlign = 31,
+                  SpaceBefore = 32, SpaceLine = 33, LineMultiple = 34, SpaceAfter = 35, Keep = 36, KeepNext = 37,
+                  ParFlag = 38, TabKind = 39, TabFill = 40, TabColor = 41, Tab = 42, BarTab = 43, Dash = 44,
+                  FootnoteChar = 45, Shading = 46, PatternBack = 47, PatternFore = 48, ShadingType = 49, Box = 58,
+                  Side = 59, BorderKind = 63, BorderWidth = 64, BorderColor = 65, BorderSpace = 66, CellFormat = 67,
+                  MaxPar = 69, NoWrap = 70, ParId = 73, ParHide = 74, ParFlags = 76, PageBreakBefore = 316, Page = 317,
+                  Par = 318, RightToLeft = 321, IgnorePar = 326, Outline = 568;
+}  // namespace pw
+
+// A border side as the side words number it: flag bit, type, width and colour attributes,
+// and the padding attribute.
+struct BorderSide {
+    uint16_t flag;
+    uint8_t type, width, color, padding;
+};
+constexpr BorderSide kSides[] = {
+    {1, WPAT::BorderTypeL, WPAT::BorderWidthL, WPAT::BorderColorL, WPAT::PaddingLeft},
+    {2, WPAT::BorderTypeT, WPAT::BorderWidthT, WPAT::BorderColorT, WPAT::PaddingTop},
+    {4, WPAT::BorderTypeR, WPAT::BorderWidthR, WPAT::BorderColorR, WPAT::PaddingRight},
+    {8, WPAT::BorderTypeB, WPAT::BorderWidthB, WPAT::BorderColorB, WPAT::PaddingBottom},
+    {128, WPAT::BorderTypeV, WPAT::BorderWidthV, WPAT::BorderColorV, 0},
+    {256, WPAT::BorderTypeH, WPAT::BorderWidthH, WPAT::BorderColorH, 0},
+    {16, WPAT::BorderTypeDiaTLBR, WPAT::BorderWidthDiaTLBR, WPAT::BorderColorDiaTLBR, 0},
+    {32, WPAT::BorderTypeDiaTRBL, WPAT::BorderWidthDiaTRBL, WPAT::BorderColorDiaTRBL, 0},
+    {64, WPAT::BorderTypeBar, WPAT::BorderWidthBar, WPAT::BorderColorBar, 0},
+    {512, WPAT::BorderType, WPAT::BorderWidth, WPAT::BorderColor, WPAT::PaddingAll},
+};
+constexpr int32_t kBoxSide = 9;
+// Codes the dash and bullet fields carry (the writers rely on 2013 and 2014).
+constexpr int32_t kDashCodes[] = {0, 2013, 2014, 8226};
+
+bool IsTableOrRow(const TParagraph* par)
+{
+    return par != nullptr && (par->ParagraphType() == wpptTable || par->ParagraphType() == wpptRow);
+}
+
+}  // namespace
+
+TParagraph* TWPRTFReader::CurrentParagraph()
+{
+    ApplyPending();
+    return par_;
+}
+
+void TWPRTFReader::TakeGroupAttrs(TParagraph& par)
+{
+    TWPRTFReaderGroup& g = Group();
+    par.Assign(&g.ParAttrs);
+    par.SetStyleID(g.StyleNumber);
+    if (g.RightToLeft)
+        par.IncludeState(wpps::RightToLeft);
+    else
+        par.ExcludeState(wpps::RightToLeft);
+}
+
+void TWPRTFReader::ApplyPending()
+{
+    if (groups_.empty()) return;
+    if (par_ == nullptr) {
+        CurrentAttrIndex = chars_.GetCharAttrIndex();
+        par_ = NewParagraph(100);
+        if (par_ == nullptr) return;
+        TakeGroupAttrs(*par_);
+        pendingPar_ = false;
+    } else if (pendingPar_) {
+        if (!IsTableOrRow(par_)) TakeGroupAttrs(*par_);
+        pendingPar_ = false;
+    }
+    if (pageBreakPending_) {
+        par_->IncludeState(wpps::PageBreak);
+        pageBreakPending_ = false;
+    }
+    if (pendingNumberStart_ >= 0) {
+        par_->SetAttr(WPAT::NumberStart, pendingNumberStart_);
+        pendingNumberStart_ = -1;
+    }
+}
+
+void TWPRTFReader::EndParagraph(bool groupTakesAttrs)
+{
+    CurrentAttrIndex = chars_.GetCharAttrIndex();
+    ApplyPending();
+    if (par_ == nullptr) return;
+    TWPRTFReaderGroup& g = Group();
+    FlushChars();
+    par_->MarkAttr = CurrentAttrIndex & kCharIndexMask;
+    if (groupTakesAttrs) {
+        g.ParAttrs.MergeAttrs(par_, true);
+        g.ParAttrs.AssignTabs(par_);
+        g.StyleNumber = par_->StyleNumber();
+    }
+    g.ParAttrs.DeleteAttr(WPAT::NumberStart);
+    TParagraph* next = NewParagraph(100);
+    if (next == nullptr) return;
+    par_ = next;
+    TakeGroupAttrs(*par_);
+    par_->DeleteAttr(WPAT::ParID);
+    par_->DeleteAttr(WPAT::ParFlags);
+    pendingPar_ = false;
+}
+
+TWPTextStyle* TWPRTFReader::GroupStyle()
+{
+    const int32_t number = Group().StyleNumber;
+    if (number == 0) return nullptr;
+    auto it = styleById_.find(number);
+    return it != styleById_.end() ? it->second : RTFProps()->ParStyles().GetTextStyleByNumber(number);
+}
+
+void TWPRTFReader::SetParAttr(int32_t id, int32_t value, bool styleAware)
+{
+    if (TWPTextStyle* style = DefiningStyle()) {
+        style->SetAttr(id, value);
+        return;
+    }
+    TWPRTFReaderGroup& g = Group();
+    TParagraph* par = IsTableOrRow(par_) ? nullptr : par_;
+    bool set = !styleAware;
+    if (styleAware) {
+        // Against a style that sets another value, 0 must be stored; otherwise 0 means none.
+        int32_t own = 0;
+        TWPTextStyle* style = GroupStyle();
+        set = style != nullptr && (!style->GetOwnAttr(id, own) || own != value);
+    }
+    if (set) {
+        if (par != nullptr) par->SetAttr(id, value);
+        g.ParAttrs.SetAttr(id, value);
+    } else {
+        if (par != nullptr) par->SetOrDeleteAttr(id, value);
+        g.ParAttrs.SetOrDeleteAttr(id, value);
+    }
+}
+
+void TWPRTFReader::DeleteParAttr(int32_t id)
+{
+    if (TWPTextStyle* style = DefiningStyle()) {
+        style->DeleteAttr(id);
+        return;
+    }
+    if (par_ != nullptr && !IsTableOrRow(par_)) par_->DeleteAttr(id);
+    Group().ParAttrs.DeleteAttr(id);
+}
+
+void TWPRTFReader::Pard()
+{
+    if (DefiningStyle() != nullptr) return;
+    auto reset = [](TWPTextStyle& s) {
+        s.DeleteAttrGroups(true, true, true);
+        s.ClearTabs();
+        for (uint8_t id : {WPAT::ParProtected, WPAT::ParIsOutline, WPAT::ParKeepN, WPAT::NoWrap}) s.DeleteAttr(id);
+    };
+    if (par_ != nullptr && !IsTableOrRow(par_)) {
+        reset(*par_);
+        par_->SetStyleID(0);
+    }
+    TWPRTFReaderGroup& g = Group();
+    reset(g.ParAttrs);
+    g.StyleNumber = 0;
+    haveSpaceLine_ = lineMultiple_ = false;
+    borderSide_ = -1;
+}
+
+void TWPRTFReader::AddTabStop(int32_t position, bool bar)
+{
+    const TTabKind kind = bar ? tkBarTab : TTabKind(tabKind_);
+    auto add = [&](TWPTextStyle& s) {
+        // A paragraph holds a bounded number of tab stops; further ones are ignored.
+        if (s.TabCount() < kMaxTabStops || s.FindTab(position) >= 0) s.AddTab(position, kind, tabColor_, tabFill_);
+    };
+    if (TWPTextStyle* style = DefiningStyle()) {
+        add(*style);
+    } else {
+        if (par_ != nullptr && !IsTableOrRow(par_)) add(*par_);
+        add(Group().ParAttrs);
+    }
+    tabKind_ = tabFill_ = tabColor_ = 0;
+}
+
+void TWPRTFReader::ApplyLineSpacing()
+{
+    if (!haveSpaceLine_) return;
+    const int32_t n = spaceLine_ == 1000 ? 0 : spaceLine_;
+    if (lineMultiple_) {
+        const int32_t percent = int32_t((std::abs(int64_t(n)) * 100 + 120) / 240);
+        DeleteParAttr(WPAT::SpaceBetween);
+        if (DefiningStyle() != nullptr && n == 240)
+            DeleteParAttr(WPAT::LineHeight);
+        else
+            SetParAttr(WPAT::LineHeight, percent, true);
+    } else {
+        DeleteParAttr(WPAT::LineHeight);
+        SetParAttr(WPAT::SpaceBetween, n, true);
+    }
+}
+
+void TWPRTFReader::HandleBorderWord(int32_t id, int32_t value)
+{
+    if (id == pw::Box) {
+        borderSide_ = kBoxSide;
+        return;
+    }
+    if (id == pw::Side) {
+        borderSide_ = std::clamp(value, 0, 8);
+        return;
+    }
+    if (borderSide_ < 0) return;
+    const BorderSide& side = kSides[borderSide_];
+    TWPTextStyle* target = DefiningStyle();
+    auto apply = [&](int32_t attr, int32_t v) {
+        if (target != nullptr) {
+            target->SetAttr(attr, v);
+            return;
+        }
+        if (par_ != nullptr && !IsTableOrRow(par_)) par_->SetAttr(attr, v);
+        Group().ParAttrs.SetAttr(attr, v);
+    };
+    auto setBits = [&](int32_t attr, uint32_t bits) {
+        if (target != nullptr) {
+            target->SetAttrBits(attr, bits);
+            return;
+        }
+        if (par_ != nullptr && !IsTableOrRow(par_)) par_->SetAttrBits(attr, bits);
+        Group().ParAttrs.SetAttrBits(attr, bits);
+    };
+    switch (id) {
+    case pw::BorderKind:
+        if (value == 1) return;  // no border
+        setBits(WPAT::BorderFlags, side.flag);
+        if (value != 0) apply(side.type, value);
+        return;
+    case pw::BorderWidth:
+        if (value > 0) apply(side.width, std::min(value, 75));
+        return;
+    case pw::BorderColor:
+        if (value != 0) apply(side.color, ColorIndex(value));
+        return;
+    case pw::BorderSpace:
+        if (value != 0 && side.padding != 0) apply(side.padding, value);
+        return;
+    default:
+        return;
+    }
+}
+
+void TWPRTFReader::HandleParagraphWord(int32_t id, int32_t value, bool /*hasParam*/)
+{
+    switch (id) {
+    case pw::Pard:
+        Pard();
+        return;
+    case pw::IndentLeft:
+        SetParAttr(WPAT::IndentLeft, value, false);
+        return;
+    case pw::IndentRight:
+        SetParAttr(WPAT::IndentRight, value, false);
+        return;
+    case pw::IndentFirst:
+        SetParAttr(WPAT::IndentFirst, value, false);
+        return;
+    case pw::SpaceBefore:
+        SetParAttr(WPAT::SpaceBefore, std::max(value, 0), true);
+        return;
+    case pw::SpaceAfter:
+        SetParAttr(WPAT::SpaceAfter, std::max(value, 0), true);
+        return;
+    case pw::SpaceLine:
+        spaceLine_ = value;
+        haveSpaceLine_ = true;
+        ApplyLineSpacing();
+        return;
+    case pw::LineMultiple:
+        lineMultiple_ = value == 1;
+        ApplyLineSpacing();
+        return;
+    case pw::Align:
+        if (IsTableOrRow(par_) && DefiningStyle() == nullptr)
+            Group().ParAttrs.SetOrDeleteAttr(WPAT::Alignment, value);
+        else
+            SetParAttr(WPAT::Alignment, value, true);
+        return;
+    case pw::VertAlign:
+        SetParAttr(WPAT::VertAlignment, value, true);
+        return;
+    case pw::Keep:
+        SetParAttr(WPAT::ParKeep, 1, true);
+        return;
+    case pw::KeepNext:
+        if (IgnoreKeepN) return;
+        SetParAttr(WPAT::ParKeepN, 1, true);
+        Group().KeepNRead = true;
+        return;
+    case pw::ParFlag:
+        if (value == 2) SetParAttr(WPAT::ParProtected, 1, false);
+        return;
+    case pw::TabKind:
+        tabKind_ = value == 1 ? tkRight : value == 2 ? tkCenter : tkDecimal;
+        return;
+    case pw::TabFill:
+        tabFill_ = value;
+        return;
+    case pw::TabColor:
+        tabColor_ = ColorIndex(value);
+        return;
+    case pw::Tab:
+    case pw::BarTab:
+        AddTabStop(value, id == pw::BarTab);
+        return;
+    case pw::Dash:
+        // The dashes and the bullet as characters; the codes the writers use become the
+        // real dash characters here.
+        if (value >= 1 && value <= 3) {
+            const int32_t code = kDashCodes[value];
+            TextChar(code == 2013 ? u'\u2013' : code == 2014 ? u'\u2014' : char16_t(code));
+        }
+        return;
+    case pw::FootnoteChar:
+        TextChar(u'#');
+        return;
+    case pw::Shading: {
+        int32_t v = int32_t(std::abs(int64_t(value)) / 100);
+        if (v == 0 && value != 0) v = 1;
+        SetParAttr(WPAT::ShadingValue, std::min(v, 100), true);
+        return;
+    }
+    case pw::PatternBack:
+    case pw::PatternFore: {
+        const int32_t index = ColorIndex(value);
+        SetParAttr(id == pw::PatternBack ? WPAT::BGColor : WPAT::FGColor, index == 0 ? RTFProps()->BlackIndex() : index,
+                   true);
+        return;
+    }
+    case pw::ShadingType:
+        SetParAttr(WPAT::ShadingType, value < 0 ? 2 : value, true);
+        return;
+    case pw::Box:
+    case pw::Side:
+    case pw::BorderKind:
+    case pw::BorderWidth:
+    case pw::BorderColor:
+    case pw::BorderSpace:
+        HandleBorderWord(id, value);
+        return;
+    case pw::CellFormat:
+        if (par_ != nullptr) par_->SetAttr(WPAT::PAR_FORMAT, value);
+        return;
+    case pw::MaxPar:
+        if (par_ != nullptr) par_->SetAttr(WPAT::paresK, value);
+        return;
+    case pw::ParId:
+        if (par_ != nullptr) par_->SetAttr(WPAT::ParID, value);
+        return;
+    case pw::ParFlags:
+        if (par_ != nullptr) par_->SetAttr(WPAT::ParFlags, value);
+        return;
+    case pw::NoWrap:
+        SetParAttr(WPAT::NoWrap, 1, true);
+        return;
+    case pw::ParHide:
+        // The hidden-paragraph state is not part of this model yet; the word is read.
+        return;
+    case pw::Par:
+        if (ignoreNextPar_) {
+            ignoreNextPar_ = false;
+            return;
+        }
+        EndParagraph(true);
+        return;
+    case pw::Page:
+        PageBreak();
+        return;
+    case pw::PageBreakBefore:
+        if (par_ != nullptr) par_->IncludeState(wpps::PageBreak);
+        return;
+    case pw::RightToLeft:
+        Group().RightToLeft = value == 1;
+        return;
+    case pw::IgnorePar:
+        ignoreNextPar_ = true;
+        return;
+    case pw::Outline:
+        if (value > 0)
+            SetParAttr(WPAT::ParIsOutline, value, false);
+        else
+            DeleteParAttr(WPAT::ParIsOutline);
+        return;
+    default:
+        return;
+    }
+}
+
+void TWPRTFReader::PageBreak()
+{
+    if (ignoreNextPar_) {
+        pageBreakPending_ = true;
+        return;
+    }
+    ApplyPending();
+    if (par_ == nullptr) return;
+    FlushChars();
+    if (par_->CharCount() == 0 && !par_->HasChildren()) {
+        par_->IncludeState(wpps::PageBreak);
+        return;
+    }
+    EndParagraph(false);
+    if (par_ != nullptr) par_->IncludeState(wpps::PageBreak);
+}
+
+void TWPRTFReader::FinishText()
+{
+    FlushChars();
+    // A last paragraph end leaves an empty paragraph that is no part of the text.
+    if (par_ != nullptr && lastPropertyId_ == pw::Par && par_->CharCount() == 0 && !par_->HasChildren() &&
+        par_->ParagraphType() == wpptDiv && par_->Prev() != nullptr) {
+        TParagraph* gone = par_;
+        par_ = nullptr;
+        gone->DeleteParagraph();
+    }
+    FinishStyleSheet();
+    if (!DontFixAttr && !(FormatOptions & kNoAttrCleanup)) CleanUpAttributes();
+    for (TParagraph* p = FirstParagraph(); p != nullptr; p = p->NextInTree()) p->TrimCapacity();
+}
+
+void TWPRTFReader::CleanUpAttributes()
+{
+    // Paragraphs drop what their style already says.
+    for (TParagraph* p = FirstParagraph(); p != nullptr; p = p->NextInTree()) {
+        const int32_t number = p->StyleNumber();
+        if (number == 0) continue;
+        if (IsTableOrRow(p)) {
+            p->SetStyleID(0);
+            continue;
+        }
+        TWPTextStyle* style = nullptr;
+        if (DontOverwriteStyles || (FormatOptions & kKeepExistingStyles)) {
+            auto it = entryAttrsById_.find(number);
+            if (it != entryAttrsById_.end()) style = it->second;
+        }
+        if (style == nullptr) {
+            auto it = styleById_.find(number);
+            style = it != styleById_.end() ? it->second : RTFProps()->ParStyles().GetTextStyleByNumber(number);
+        }
+        if (style != nullptr) p->RemoveEqualAttrs(style);
+    }
+}
+
+}  // namespace ov

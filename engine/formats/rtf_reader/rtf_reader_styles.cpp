@@ -1,0 +1,390 @@
+// TWPRTFReader: the style sheet, the list tables and the old-style paragraph numbering.
+#include <algorithm>
+#include <string>
+
+#include "engine/formats/rtf_reader/rtf_reader.h"
+#include "engine/model/number_styles.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/style_collection.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+
+namespace {
+
+namespace sw {
+constexpr int32_t Style = 500, CharStyle = 501, BasedOn = 506, Next = 507, Default = 585;
+}  // namespace sw
+
+namespace lw {
+constexpr int32_t ListId = 512, StartAt = 518, NumberFormat = 519, Justify = 520, Old = 521, Prev = 522,
+                  PrevSpace = 523, Indent = 524, Space = 525, Follow = 526, Legal = 527, NoRestart = 528,
+                  Override = 531, Level = 532;
+}  // namespace lw
+
+namespace pnw {
+constexpr int32_t Level = 533, Type = 534, Indent = 535, Font = 536, Size = 537, Flags = 538, Start = 539,
+                  Continue = 540;
+constexpr int32_t kBodyLevel = 10;
+}  // namespace pnw
+
+// NumberMode of a list level's number format (decimal, roman and letters, ordinals, bullet).
+int32_t ModeOfLevelFormat(int32_t format)
+{
+    if (format >= 0 && format <= 7) return format + 1;
+    if (format == 22) return NumberModeOfStyle(wp_01);
+    if (format == 23) return NumberModeOfStyle(wp_bullet);
+    if (format == 255) return 0;
+    return NumberModeOfStyle(wp_1);
+}
+
+std::u16string WithoutTrailingBlanks(std::u16string s)
+{
+    while (!s.empty() && s.back() <= u' ') s.pop_back();
+    size_t a = 0;
+    while (a < s.size() && s[a] <= u' ') ++a;
+    return s.substr(a);
+}
+
+}  // namespace
+
+TWPTextStyle* TWPRTFReader::DefiningStyle()
+{
+    switch (Group().Dest) {
+    case wprdStyleSheet:
+        return Group().StyleEntryStarted && styleSheet_.Current() != nullptr ? styleSheet_.Current()->Attrs.get()
+                                                                             : nullptr;
+    case wprdListLevel:
+        return lists_.Level;
+    case wprdPnSectionLevel:
+        return pnSectionStyle_.get();
+    default:
+        return nullptr;
+    }
+}
+
+void TWPRTFReader::HandleStyleWord(int32_t id, int32_t value, bool /*hasParam*/)
+{
+    TWPRTFReaderGroup& g = Group();
+    TWPRTFReadStyleEntry* entry = g.Dest == wprdStyleSheet && g.StyleEntryStarted ? styleSheet_.Current() : nullptr;
+    if (entry != nullptr) {
+        switch (id) {
+        case sw::Style:
+        case sw::CharStyle:
+            styleSheet_.SetNumber(*entry, value, id == sw::CharStyle);
+            return;
+        case sw::BasedOn:
+            // Style 0 is the usual base ("Normal"), so 0 counts as a base.
+            if (value >= 0) entry->BasedOn = value;
+            return;
+        case sw::Next:
+            if (value >= 0) entry->Next = value;
+            return;
+        case sw::Default:
+            entry->IsDefault = value > 0;
+            return;
+        default:
+            return;
+        }
+    }
+    if (g.Dest != wprdText) return;
+    if (id == sw::Style) {
+        const int32_t styleId = value == 0 ? 0 : StyleIdOf(value);
+        g.StyleNumber = styleId;
+        if (par_ != nullptr && par_->ParagraphType() != wpptTable && par_->ParagraphType() != wpptRow)
+            par_->SetStyleID(styleId);
+    } else if (id == sw::CharStyle) {
+        if (NoCharStyles || (FormatOptions & kIgnoreCharStyles)) return;
+        const int32_t styleId = StyleIdOf(value);
+        chars_.SetAttr(WPAT::CharStyleSheet, styleId > 0 ? styleId : -1);
+    }
+}
+
+void TWPRTFReader::StyleEntryEnd()
+{
+    TWPRTFReadStyleEntry* entry = styleSheet_.Current();
+    if (entry == nullptr) return;
+    std::u16string name = destText_;
+    while (!name.empty() && (name.back() == u';' || name.back() <= u' ')) name.pop_back();
+    entry->Name = WithoutTrailingBlanks(name);
+    destText_.clear();
+    if (!OnlyUsedStyles && !(FormatOptions & kOnlyUsedStyles)) CreateStyles();
+}
+
+void TWPRTFReader::CreateStyles()
+{
+    // Only the entries not created before: the styles come out the same, the work stays linear.
+    for (; styleSheet_.CreatedUpTo < styleSheet_.Count(); ++styleSheet_.CreatedUpTo)
+        CreateStyle(styleSheet_.Entry(styleSheet_.CreatedUpTo));
+}
+
+int32_t TWPRTFReader::StyleIdOf(int32_t rtfNumber)
+{
+    TWPRTFReadStyleEntry* entry = styleSheet_.Find(rtfNumber);
+    return entry != nullptr ? CreateStyle(*entry) : 0;
+}
+
+int32_t TWPRTFReader::CreateStyle(TWPRTFReadStyleEntry& entry)
+{
+    if (entry.Created || entry.Dropped) return entry.StyleId;
+    entry.Created = true;
+    TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
+    const std::string name = Utf16ToUtf8(entry.Name);
+    TWPRTFStyleElement* element = name.empty() ? nullptr : styles.FindStyleByName(name);
+    const bool keep = element != nullptr && (DontOverwriteStyles || (FormatOptions & kKeepExistingStyles));
+    if (element == nullptr) element = styles.AddStyle(name, kUsedByAll);
+    if (!keep) element->TextStyle().Assign(entry.Attrs.get());
+    entry.Element = element;
+    entry.StyleId = element->ID();
+    styleById_[entry.StyleId] = &element->TextStyle();
+    entryAttrsById_[entry.StyleId] = entry.Attrs.get();
+    return entry.StyleId;
+}
+
+void TWPRTFReader::FinishStyleSheet()
+{
+    for (int32_t i = 0; i < styleSheet_.Count(); ++i) {
+        TWPRTFReadStyleEntry& entry = styleSheet_.Entry(i);
+        if (entry.Element == nullptr) continue;
+        if (entry.Next >= 0)
+            if (TWPRTFReadStyleEntry* next = styleSheet_.Find(entry.Next); next != nullptr && next->Element != nullptr)
+                entry.Element->SetNextStyleName(next->Element->Name());
+        if (entry.BasedOn >= 0)
+            if (TWPRTFReadStyleEntry* base = styleSheet_.Find(entry.BasedOn); base != nullptr &&
+                base->Element != nullptr && base->Element != entry.Element &&
+                base->Element->Name() != entry.Element->Name())
+                entry.Element->TextStyle().SetBaseStyle(&base->Element->TextStyle());
+        if (entry.IsDefault) entry.Element->SetIsDefault(true);
+    }
+}
+
+// --- lists ---
+
+int32_t TWPRTFReader::ListNumberStyle(TWPRTFReadList& list)
+{
+    if (list.NumberStyleId != 0 || list.Levels.empty()) return list.NumberStyleId;
+    TWPRTFNumberStyleCollection& numbers = RTFProps()->NumberStyles();
+    int32_t group = 0;
+    if (list.Levels.size() >= 2) {
+        if (nextNumberGroup_ == 0) {
+            for (int32_t i = 0; i < numbers.Count(); ++i)
+                nextNumberGroup_ = std::max(nextNumberGroup_, numbers.Item(i)->Group);
+            ++nextNumberGroup_;
+        }
+        group = nextNumberGroup_++;
+    }
+    for (size_t i = 0; i < list.Levels.size(); ++i) {
+        const int32_t level = int32_t(i) + 1;
+        TWPRTFNumberingStyle* style = group != 0 ? numbers.GetOrAddOutline(group, level)
+                                                 : static_cast<TWPRTFNumberingStyle*>(numbers.AddStyle("", kUsedByAll));
+        style->TextStyle().Assign(list.Levels[i].get());
+        if (group != 0) {
+            style->TextStyle().SetAttr(WPAT::NumberLevel, level);
+            style->Group = group;
+            style->LevelInGroup = level;
+        }
+        style->SetName("Outline_" + std::to_string(level));
+        if (level == 1) list.NumberStyleId = style->ID();
+    }
+    return list.NumberStyleId;
+}
+
+void TWPRTFReader::HandleListWord(int32_t id, int32_t value, bool /*hasParam*/)
+{
+    TWPRTFReaderGroup& g = Group();
+    if (g.Dest == wprdList && id == lw::ListId) {
+        if (TWPRTFReadList* list = lists_.CurrentList()) list->Id = value;
+        return;
+    }
+    if (g.Dest == wprdListOverride) {
+        TWPRTFReadOverride* o = lists_.CurrentOverride();
+        if (o == nullptr) return;
+        if (id == lw::ListId) {
+            o->ListId = value;
+            if (TWPRTFReadList* list = lists_.FindList(value)) ++list->Uses;
+        } else if (id == lw::Override) {
+            o->Number = value;
+            o->HasNumber = true;
+        }
+        return;
+    }
+    if (g.Dest == wprdListLevel && lists_.Level != nullptr) {
+        TWPTextStyle& level = *lists_.Level;
+        auto flag = [&](int32_t bit, bool on) {
+            if (on) level.SetAttrBits(WPAT::NumberFLAGS, uint32_t(bit));
+        };
+        switch (id) {
+        case lw::StartAt:
+            level.SetAttr(WPAT::Number_STARTAT, value);
+            return;
+        case lw::NumberFormat:
+            if (const int32_t mode = ModeOfLevelFormat(value); mode != 0)
+                level.SetAttr(WPAT::NumberMode, mode);
+            else
+                level.DeleteAttr(WPAT::NumberMode);
+            return;
+        case lw::Justify:
+            level.SetAttr(WPAT::Number_ALIGN, value);
+            return;
+        case lw::Indent:
+            level.SetAttr(WPAT::NumberINDENT, value);
+            return;
+        case lw::Space:
+            level.SetAttr(WPAT::Number_SPACE, value);
+            return;
+        case lw::Old:
+            flag(1, value != 0);
+            return;
+        case lw::Prev:
+            flag(2, value != 0);
+            return;
+        case lw::PrevSpace:
+            flag(4, value != 0);
+            return;
+        case lw::Follow:
+            flag(value == 0 ? 8 : 16, value == 0 || value == 1);
+            return;
+        case lw::Legal:
+            flag(32, value != 0);
+            return;
+        case lw::NoRestart:
+            flag(64, value != 0);
+            return;
+        default:
+            return;
+        }
+    }
+    if (g.Dest != wprdText && DefiningStyle() == nullptr) return;
+    if (id == lw::Override) {
+        if (value == 0) {
+            DeleteParAttr(WPAT::NumberStyle);
+            return;
+        }
+        TWPRTFReadOverride* o = lists_.FindOverride(value);
+        TWPRTFReadList* list = o != nullptr ? lists_.FindList(o->ListId) : nullptr;
+        if (list == nullptr) return;  // an override the table does not hold
+        const int32_t styleId = ListNumberStyle(*list);
+        if (styleId == 0) return;
+        SetParAttr(WPAT::NumberStyle, styleId, false);
+        if (DefiningStyle() == nullptr && !oldNumberingRead_) DeleteParAttr(WPAT::NumberFLAGS);
+        if (!Group().ParAttrs.HasOwnAttr(WPAT::NumberLevel)) SetParAttr(WPAT::NumberLevel, 1, false);
+    } else if (id == lw::Level) {
+        if (value >= 0 && value <= 8) SetParAttr(WPAT::NumberLevel, value + 1, false);
+    }
+}
+
+// --- old-style numbering ---
+
+void TWPRTFReader::HandlePnWord(int32_t id, int32_t value)
+{
+    if (FormatOptions & kIgnoreOldNumbering) return;
+    const uint8_t d = Group().Dest;
+    if (d == wprdPn || d == wprdPnSectionLevel) {
+        switch (id) {
+        case pnw::Level:
+            pn_.Level = value == pnw::kBodyLevel ? 0 : std::clamp(value, 0, 9);
+            return;
+        case pnw::Type:
+            pn_.Type = value;
+            return;
+        case pnw::Indent:
+            pn_.Indent = value;
+            return;
+        case pnw::Font:
+            pn_.Font = value;
+            if (auto it = fonts_.find(value); it != fonts_.end()) codePage_ = it->second.CodePage;
+            return;
+        case pnw::Size:
+            pn_.Size = value;
+            return;
+        case pnw::Flags:
+        case pnw::Continue:
+            pn_.Flags |= value;
+            return;
+        case pnw::Start:
+            pn_.Start = value;
+            return;
+        default:
+            return;
+        }
+    }
+    if (d != wprdText && DefiningStyle() == nullptr) return;
+    switch (id) {
+    case pnw::Level:
+        if (value >= 1 && value <= 9) {
+            SetParAttr(WPAT::NumberStyle, pnSectionStyles_[value], false);
+            SetParAttr(WPAT::NumberLevel, value, false);
+            if (DefiningStyle() == nullptr) DeleteParAttr(WPAT::NumberFLAGS);
+        }
+        return;
+    case pnw::Type:
+        SetParAttr(WPAT::NumberMode, value, false);
+        return;
+    case pnw::Indent:
+        SetParAttr(WPAT::NumberINDENT, value, false);
+        return;
+    case pnw::Font:
+        if (auto it = fonts_.find(value); it != fonts_.end()) SetParAttr(WPAT::NumberFONT, it->second.Index, false);
+        return;
+    case pnw::Size:
+        SetParAttr(WPAT::NumberFONTSIZE, value, false);
+        return;
+    case pnw::Flags:
+    case pnw::Continue:
+        if (TWPTextStyle* s = DefiningStyle())
+            s->SetAttrBits(WPAT::NumberFLAGS, uint32_t(value));
+        else if (par_ != nullptr)
+            par_->SetAttrBits(WPAT::NumberFLAGS, uint32_t(value));
+        return;
+    case pnw::Start:
+        if (TWPTextStyle* s = DefiningStyle())
+            s->SetAttr(WPAT::Number_STARTAT, value);
+        else
+            pendingNumberStart_ = value;
+        return;
+    default:
+        return;
+    }
+}
+
+void TWPRTFReader::PnGroupEnd()
+{
+    oldNumberingRead_ = true;
+    const TWPNumberStyle style = StyleOfNumberMode(pn_.Type);
+    if (style == wp_none) return;
+    std::string font;
+    if (auto it = fonts_.find(pn_.Font); it != fonts_.end()) font = RTFProps()->GetFontName(it->second.Index);
+    const int32_t id = RTFProps()->NumberStyles().FindOrAddNumberStyle(
+        style, pn_.TextBefore, 0, 0, (pn_.Flags & 2) != 0, pn_.Size / 2, pn_.Indent, font, pn_.TextAfter);
+    // The closing group is still on the stack: the words write into its parent's view.
+    SetParAttr(WPAT::NumberStyle, id, false);
+    if (pn_.Level > 0) SetParAttr(WPAT::NumberLevel, pn_.Level, false);
+    pn_.Active = false;
+}
+
+void TWPRTFReader::PnSectionLevelEnd()
+{
+    const int32_t level = pnSectionLevel_;
+    if (level < 1 || level > 9 || pnSectionStyle_ == nullptr) return;
+    TWPRTFNumberStyleCollection& numbers = RTFProps()->NumberStyles();
+    if (pnSectionGroup_ == 0) {
+        for (int32_t i = 0; i < numbers.Count(); ++i)
+            pnSectionGroup_ = std::max(pnSectionGroup_, numbers.Item(i)->Group);
+        pnSectionGroup_ = std::max(pnSectionGroup_ + 1, nextNumberGroup_);
+        nextNumberGroup_ = pnSectionGroup_ + 1;
+    }
+    auto* style = static_cast<TWPRTFNumberingStyle*>(numbers.AddStyle("pnlvl" + std::to_string(level), kUsedByAll));
+    style->TextStyle().Assign(pnSectionStyle_.get());
+    style->SetStyle(StyleOfNumberMode(pn_.Type));
+    if (!pn_.TextBefore.empty()) style->SetTextB(pn_.TextBefore);
+    if (!pn_.TextAfter.empty()) style->SetTextA(pn_.TextAfter);
+    if (pn_.Indent != 0) style->SetIndent(pn_.Indent);
+    style->Group = pnSectionGroup_;
+    style->LevelInGroup = level;
+    style->TextStyle().SetAttr(WPAT::NumberLevel, level - 1);
+    pnSectionStyles_[level] = style->ID();
+    pnSectionStyle_.reset();
+}
+
+}  // namespace ov
