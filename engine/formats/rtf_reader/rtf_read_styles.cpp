@@ -33,23 +33,26 @@ void TWPRTFReadStyleSheet::SetNumber(TWPRTFReadStyleEntry& entry, int32_t number
 TWPRTFReadList& TWPRTFReadLists::AddList()
 {
     lists_.push_back(std::make_unique<TWPRTFReadList>());
+    dirty_ = true;
     return *lists_.back();
 }
 
 TWPRTFReadOverride& TWPRTFReadLists::AddOverride()
 {
     overrides_.emplace_back();
+    dirty_ = true;
     return overrides_.back();
 }
 
 void TWPRTFReadLists::IndexOverrides()
 {
-    for (; indexedOverrides_ < overrides_.size(); ++indexedOverrides_) {
-        const TWPRTFReadOverride& o = overrides_[indexedOverrides_];
-        if (o.HasNumber) overrideByNumber_.emplace(o.Number, int32_t(indexedOverrides_));
-    }
-    for (; indexedLists_ < lists_.size(); ++indexedLists_)
-        listById_.emplace(lists_[indexedLists_]->Id, lists_[indexedLists_].get());
+    if (!dirty_) return;
+    dirty_ = false;
+    overrideByNumber_.clear();
+    listById_.clear();
+    for (size_t i = 0; i < overrides_.size(); ++i)
+        if (overrides_[i].HasNumber) overrideByNumber_.emplace(overrides_[i].Number, int32_t(i));
+    for (const auto& list : lists_) listById_.emplace(list->Id, list.get());
 }
 
 TWPRTFReadOverride* TWPRTFReadLists::FindOverride(int32_t number)

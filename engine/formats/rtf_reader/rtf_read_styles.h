@@ -86,8 +86,10 @@ public:
     // The override that \ls N names: by its own number, else by position (1-based).
     TWPRTFReadOverride* FindOverride(int32_t number);
     TWPRTFReadList* FindList(int32_t id);
-    // Called when the override table ends: indexes overrides and lists.
+    // Indexes overrides and lists again after a change.
     void IndexOverrides();
+    // A list id or an override number was read.
+    void Changed() { dirty_ = true; }
     // The level style being read (nil outside a level).
     TWPTextStyle* Level = nullptr;
 
@@ -96,8 +98,7 @@ private:
     std::vector<TWPRTFReadOverride> overrides_;
     std::unordered_map<int32_t, int32_t> overrideByNumber_;
     std::unordered_map<int32_t, TWPRTFReadList*> listById_;
-    size_t indexedOverrides_ = 0;
-    size_t indexedLists_ = 0;
+    bool dirty_ = false;
 };
 
 // A "pn" group's numbering description.

@@ -84,8 +84,21 @@ void RegisterRTFReader(TVOZadezBasicEnviroment& environment)
         environment.RegisterReader({&RTFReaderClass()});
 }
 
+namespace {
+TWPRTFReader::TFontInstalledTest& DefaultFontInstalledTest()
+{
+    static TWPRTFReader::TFontInstalledTest test;
+    return test;
+}
+}  // namespace
+
+void TWPRTFReader::SetDefaultFontInstalledTest(TFontInstalledTest test)
+{
+    DefaultFontInstalledTest() = std::move(test);
+}
+
 TWPRTFReader::TWPRTFReader(TWPRTFDataCollection* collection, TWPRTFProps* props)
-    : TWPCustomTextReader(collection, props), chars_(collection)
+    : TWPCustomTextReader(collection, props), fontInstalled_(DefaultFontInstalledTest()), chars_(collection)
 {
     chars_.Props = props;
 }

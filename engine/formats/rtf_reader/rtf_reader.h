@@ -88,8 +88,11 @@ public:
     TWPRTFDataBlock* Parse(TStream& stream) override;
     TParagraph* CurrentParagraph() override;
 
-    // Whether a font of exactly this full name is installed; none set: no font is.
-    void SetFontInstalledTest(std::function<bool(const std::string&)> test) { fontInstalled_ = std::move(test); }
+    // Whether a font of exactly this full name is installed. Readers start with the one set
+    // for the process (the program sets the platform's font lookup); none: no font is.
+    using TFontInstalledTest = std::function<bool(const std::string&)>;
+    void SetFontInstalledTest(TFontInstalledTest test) { fontInstalled_ = std::move(test); }
+    static void SetDefaultFontInstalledTest(TFontInstalledTest test);
 
     // Reader options.
     bool IgnoreRowMerge = false, DontFixAttr = false, IgnoreRowHeight = false, OnlyUsedStyles = false,
@@ -136,6 +139,7 @@ private:
     void HandleParagraphWord(int32_t id, int32_t value, bool hasParam);
     void EndParagraph(bool groupTakesAttrs);
     void PageBreak();
+    void InsertCharField(int32_t code);
     TWPTextStyle* GroupStyle();
     void SetParAttr(int32_t id, int32_t value, bool styleAware);
     void DeleteParAttr(int32_t id);
@@ -174,7 +178,7 @@ private:
     // list level or a numbering level is read; nil otherwise.
     TWPTextStyle* DefiningStyle();
 
-    std::function<bool(const std::string&)> fontInstalled_;
+    TFontInstalledTest fontInstalled_;
     std::unique_ptr<TWPRTFTagIndex> index_;
     std::vector<std::unique_ptr<TWPRTFReaderGroup>> groups_;
     std::vector<std::unique_ptr<TWPRTFReaderGroup>> spareGroups_;

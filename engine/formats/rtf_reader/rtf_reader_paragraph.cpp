@@ -8,6 +8,7 @@
 #include "engine/model/rtf_props.h"
 #include "engine/model/style_collection.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
 
 namespace ov {
 
@@ -43,7 +44,7 @@ constexpr BorderSide kSides[] = {
     {512, WPAT::BorderType, WPAT::BorderWidth, WPAT::BorderColor, WPAT::PaddingAll},
 };
 constexpr int32_t kBoxSide = 9;
-// Codes the dash and bullet fields carry (the writers rely on 2013 and 2014).
+// Codes of the dash and bullet character fields.
 constexpr int32_t kDashCodes[] = {0, 2013, 2014, 8226};
 
 bool IsTableOrRow(const TParagraph* par)
@@ -323,12 +324,7 @@ void TWPRTFReader::HandleParagraphWord(int32_t id, int32_t value, bool /*hasPara
         AddTabStop(value, id == pw::BarTab);
         return;
     case pw::Dash:
-        // The dashes and the bullet as characters; the codes the writers use become the
-        // real dash characters here.
-        if (value >= 1 && value <= 3) {
-            const int32_t code = kDashCodes[value];
-            TextChar(code == 2013 ? u'\u2013' : code == 2014 ? u'\u2014' : char16_t(code));
-        }
+        if (value >= 1 && value <= 3) InsertCharField(kDashCodes[value]);
         return;
     case pw::FootnoteChar:
         TextChar(u'#');
@@ -403,6 +399,18 @@ void TWPRTFReader::HandleParagraphWord(int32_t id, int32_t value, bool /*hasPara
     default:
         return;
     }
+}
+
+void TWPRTFReader::InsertCharField(int32_t code)
+{
+    // The dashes keep the codes 2013 and 2014 that the writers turn back into their words.
+    if (Group().Dest != wprdText || overflowDepth_ > 0) {
+        TextChar(code == 2013 ? u'\u2013' : code == 2014 ? u'\u2014' : char16_t(code));
+        return;
+    }
+    ApplyPending();
+    CurrentAttrIndex = chars_.GetCharAttrIndex();
+    if (TWPTextObj* object = AddTextObject(wpobjTextObject, "UNICODEC", "", false, false)) object->CParam = code;
 }
 
 void TWPRTFReader::PageBreak()

@@ -195,6 +195,7 @@ void TWPRTFReader::HandleListWord(int32_t id, int32_t value, bool /*hasParam*/)
     TWPRTFReaderGroup& g = Group();
     if (g.Dest == wprdList && id == lw::ListId) {
         if (TWPRTFReadList* list = lists_.CurrentList()) list->Id = value;
+        lists_.Changed();
         return;
     }
     if (g.Dest == wprdListOverride) {
@@ -206,6 +207,7 @@ void TWPRTFReader::HandleListWord(int32_t id, int32_t value, bool /*hasParam*/)
         } else if (id == lw::Override) {
             o->Number = value;
             o->HasNumber = true;
+            lists_.Changed();
         }
         return;
     }

@@ -1,0 +1,248 @@
+// The canonical dump of a document that the format tests compare.
+#include "document_dump.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "engine/model/attr_cache.h"
+#include "engine/model/attr_table.h"
+#include "engine/model/char_attr_record.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/number_styles.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/style_collection.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
+#include "platform/core/unicode.h"
+
+namespace ov::test {
+
+namespace {
+
+constexpr const char* kStyleNames[] = {"bold",    "italic",  "underline", "strike",    "super",
+                                       "sub",     "hidden",  "caps",      "smallcaps", "lower",
+                                       "noproof", "dstrike", "button",    "protected", "user"};
+
+std::string Hex(uint32_t rgb)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+    return text;
+}
+
+std::string Quoted(std::u16string_view text)
+{
+    std::string out = "\"";
+    for (char16_t c : text) {
+        if (c == u'"' || c == u'\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c == u'\t') {
+            out += "\\t";
+        } else if (c == u'\n') {
+            out += "\\n";
+        } else if (c < 32) {
+            char code[16];
+            std::snprintf(code, sizeof code, "\\x%02X", unsigned(c));
+            out += code;
+        } else {
+            out += Utf16ToUtf8(std::u16string_view(&c, 1));
+        }
+    }
+    return out + "\"";
+}
+
+std::string NumberStyleText(TWPRTFProps& props, int32_t id)
+{
+    TWPRTFStyleCollection& numbers = props.NumberStyles();
+    TWPRTFStyleElement* e = numbers.FindStyleByNumber(id);
+    if (e == nullptr) return "none";
+    std::string text = "{";
+    if (e->Group != 0) text += "group level=" + std::to_string(e->LevelInGroup) + " ";
+    text += DumpAttrs(e->TextStyle(), props) + "}";
+    return text;
+}
+
+// One attribute value, by the kind of its ID, with names for fonts, colours and styles.
+std::string ValueText(TWPRTFProps& props, int32_t id, int32_t value)
+{
+    if (id == WPAT::NumberStyle) return NumberStyleText(props, value);
+    if (id == WPAT::CharStyleSheet) {
+        std::string name;
+        props.ParStyles().GetStyleName(value, name);
+        return "\"" + name + "\"";
+    }
+    switch (AttrKind(id)) {
+    case wpakFont:
+        return "'" + props.GetFontName(value) + "'";
+    case wpakColor:
+        return value == 0 ? "auto" : Hex(props.GetColor(value));
+    case wpakString:
+        return Quoted(props.GetString(value));
+    default:
+        return std::to_string(value);
+    }
+}
+
+std::string StyleBits(uint32_t mask, uint32_t on)
+{
+    std::string text;
+    for (int bit = 0; bit < 15; ++bit) {
+        if (!(mask & (1u << bit))) continue;
+        if (!text.empty()) text += ',';
+        text += ((on >> bit) & 1) ? "+" : "-";
+        text += kStyleNames[bit];
+    }
+    return text;
+}
+
+std::string AttrName(int32_t id)
+{
+    const TWPCodeNameRec* info = AttrInfo(id);
+    return info != nullptr ? std::string(info->name) : "A" + std::to_string(id);
+}
+
+}  // namespace
+
+std::u16string ParagraphText(const TParagraph& par)
+{
+    std::u16string text;
+    for (int32_t i = 0; i < par.CharCount(); ++i) {
+        const char16_t c = par.Text()[size_t(i)];
+        if (c <= 3 && par.HasObjectAt(i)) {
+            const auto* object = dynamic_cast<const TWPTextObj*>(par.ObjectAt(i));
+            if (object != nullptr && object->ObjType == wpobjTextObject && object->Name() == "UNICODEC") {
+                // The dashes are stored with the codes 2013 and 2014 that the writers use.
+                const int32_t code = object->CParam;
+                text += code == 2013 ? u'\u2013' : code == 2014 ? u'\u2014' : char16_t(code);
+            } else {
+                text += u'\uFFFC';
+            }
+            continue;
+        }
+        text += c;
+    }
+    return text;
+}
+
+std::string DumpAttrs(const TWPTextStyle& style, TWPRTFProps& props)
+{
+    std::string text;
+    int32_t styleMask = -1, styleOn = 0;
+    for (int32_t id = 1; id <= kLastAttrId; ++id) {
+        int32_t value = 0;
+        if (!style.GetOwnAttr(id, value)) continue;
+        if (id == WPAT::CharStyleMask) {
+            styleMask = value;
+            continue;
+        }
+        if (id == WPAT::CharStyleON) {
+            styleOn = value;
+            if (styleMask < 0) styleMask = value;
+            continue;
+        }
+        if (!text.empty()) text += ' ';
+        text += AttrName(id) + "=" + ValueText(props, id, value);
+    }
+    if (styleMask > 0)
+        text += std::string(text.empty() ? "" : " ") + "Styles=" + StyleBits(uint32_t(styleMask), uint32_t(styleOn));
+    if (style.TabCount() > 0) {
+        text += std::string(text.empty() ? "" : " ") + "Tabs=";
+        for (int32_t i = 0; i < style.TabCount(); ++i) {
+            int32_t position = 0, colour = 0, fill = 0;
+            TTabKind kind = tkLeft;
+            style.GetTab(i, position, colour, fill, kind);
+            if (i > 0) text += ',';
+            text += std::to_string(position) + "LRCDB"[kind];
+            if (fill != 0) text += "." + std::to_string(fill);
+        }
+    }
+    return text;
+}
+
+std::string DumpCharAttrs(TWPRTFProps& props, uint32_t word)
+{
+    TWPCharAttrRecord record;
+    props.AttrCache().GetRecord(word & kCharIndexMask, record);
+    std::string text;
+    for (int32_t id = 1; id <= 16; ++id) {
+        if (!record.Has(id) || id == WPAT::CharStyleMask || id == WPAT::CharStyleON) continue;
+        if (!text.empty()) text += ' ';
+        text += AttrName(id) + "=" + ValueText(props, id, record.Value(id));
+    }
+    const uint32_t mask = record.Has(WPAT::CharStyleMask) ? record.Value(WPAT::CharStyleMask) : 0;
+    if (mask != 0) {
+        if (!text.empty()) text += ' ';
+        text += "Styles=" + StyleBits(mask, record.Value(WPAT::CharStyleON));
+    }
+    return text;
+}
+
+std::string DumpParagraph(TParagraph& par)
+{
+    TWPRTFProps& props = *par.RTFProps();
+    std::string text = std::string("P ") + ParagraphTypeName(par.ParagraphType());
+    if (par.StyleNumber() != 0) {
+        std::string name;
+        props.ParStyles().GetStyleName(par.StyleNumber(), name);
+        text += " style=\"" + name + "\"";
+    }
+    if (par.HasOwnState(wpps::PageBreak)) text += " pagebreak";
+    if (par.HasOwnState(wpps::RightToLeft)) text += " rtl";
+    const std::string attrs = DumpAttrs(par, props);
+    if (!attrs.empty()) text += " " + attrs;
+    text += "\n";
+    const std::u16string chars = ParagraphText(par);
+    for (size_t start = 0; start < chars.size();) {
+        const uint32_t word = par.CharAttrAt(int32_t(start)) & kCharIndexMask;
+        size_t end = start + 1;
+        while (end < chars.size() && (par.CharAttrAt(int32_t(end)) & kCharIndexMask) == word) ++end;
+        text += "  " + Quoted(std::u16string_view(chars).substr(start, end - start));
+        const std::string charAttrs = DumpCharAttrs(props, word);
+        if (!charAttrs.empty()) text += " " + charAttrs;
+        text += "\n";
+        start = end;
+    }
+    return text;
+}
+
+std::string DumpBlock(TWPRTFDataBlock& block)
+{
+    std::string text =
+        std::string("Block ") + PagePropertyKindName(block.Kind()) + " " + PagePropertyRangeName(block.Range);
+    if (!block.Name.empty()) text += " \"" + block.Name + "\"";
+    text += "\n";
+    for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) text += DumpParagraph(*p);
+    return text;
+}
+
+std::string DumpStyles(TWPRTFProps& props)
+{
+    std::string text;
+    TWPRTFStyleCollection& styles = props.ParStyles();
+    for (int32_t i = 0; i < styles.Count(); ++i) {
+        TWPRTFStyleElement* e = styles.GetItem(i);
+        text += "Style \"" + e->Name() + "\"";
+        if (e->TextStyle().StyleNumber() != 0) {
+            std::string base;
+            styles.GetStyleName(e->TextStyle().StyleNumber(), base);
+            text += " base=\"" + base + "\"";
+        }
+        if (!e->GetNextStyleName().empty()) text += " next=\"" + e->GetNextStyleName() + "\"";
+        if (e->IsDefault()) text += " default";
+        const std::string attrs = DumpAttrs(e->TextStyle(), props);
+        if (!attrs.empty()) text += " " + attrs;
+        text += "\n";
+    }
+    return text;
+}
+
+std::string DumpDocument(TWPRTFDataCollection& document)
+{
+    std::string text;
+    for (TWPRTFDataBlock* block : document.Blocks()) text += DumpBlock(*block);
+    return text + DumpStyles(*document.Props());
+}
+
+}  // namespace ov::test

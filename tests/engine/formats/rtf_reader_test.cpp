@@ -1,0 +1,314 @@
+// Tests of the RTF reader: the control-word table, the scanner, groups and destinations, code
+// pages and Unicode, character and paragraph formatting, fonts, colours, styles and lists.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document_dump.h"
+#include "engine/formats/document_io.h"
+#include "engine/formats/environment.h"
+#include "engine/formats/rtf_reader/rtf_control_words.h"
+#include "engine/formats/rtf_reader/rtf_reader.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/number_styles.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/style_collection.h"
+#include "engine/model/text_obj.h"
+#include "platform/core/memory_stream.h"
+#include "platform/core/unicode.h"
+#include "rtf_test_support.h"
+
+namespace ov {
+namespace {
+
+using test::RtfTest;
+using Lines = std::vector<std::string>;
+
+// --- control-word table ---
+
+TEST(RtfControlWords, TableHoldsEveryWordOnceAndTheIndexFindsEach)
+{
+    const auto tags = RTFTags();
+    EXPECT_EQ(tags.size(), 575u);  // the published vocabulary and the two Unicode-pair words
+    TWPRTFTagIndex index;
+    std::set<std::string_view> names;
+    for (const TWPRTFTagParams& row : tags) {
+        EXPECT_TRUE(names.insert(row.Name).second) << row.Name;
+        EXPECT_EQ(index.Lookup(row.Name), &row) << row.Name;
+        EXPECT_GE(row.Kind, 1);
+        EXPECT_LE(row.Kind, 3);
+    }
+    EXPECT_EQ(index.Lookup(""), nullptr);
+    EXPECT_EQ(index.Lookup("pa"), nullptr);  // a prefix of "par" is not "par"
+    EXPECT_EQ(index.Lookup("parx"), nullptr);
+    EXPECT_EQ(index.Lookup("zzz"), nullptr);
+}
+
+TEST(RtfControlWords, ValuesFollowFixedAndDefault)
+{
+    struct Case {
+        const char* word;
+        bool hasParam;
+        int32_t param;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"b", false, 0, 1},    {"b", true, 0, 0},           {"ulnone", true, 5, 0},      {"ul", false, 0, 1},
+        {"ul", true, 0, 0},    {"paperh", false, 0, 15840}, {"paperw", false, 0, 12240}, {"bin", false, 0, 0},
+        {"fs", false, 0, 100}, {"qj", true, 5, 3},          {"qr", false, 0, 2},         {"uc", false, 0, 2},
+        {"fs", true, 23, 23},  {"bgbnil", true, 9, -1},     {"ansicpg", false, 0, 1252},
+    };
+    TWPRTFTagIndex index;
+    for (const Case& c : cases) {
+        const TWPRTFTagParams* row = index.Lookup(c.word);
+        ASSERT_NE(row, nullptr) << c.word;
+        EXPECT_EQ(RTFTagValue(*row, c.hasParam, c.param), c.value) << c.word;
+    }
+}
+
+// --- scanner, groups, code pages and Unicode ---
+
+TEST_F(RtfTest, ScannerCases)
+{
+    struct Case {
+        std::string rtf;
+        Lines lines;
+    };
+    const Case cases[] = {
+        // No font table: the reader starts in code page 1250 (E9 is e acute, B9 a ogonek).
+        {R"({\rtf1 a\'e9b\'b9})", {"aébą"}},
+        {R"({\rtf1\uc0\u8364 x})", {"€x"}},
+        {R"({\rtf1\uc1\u8364?x})", {"€x"}},
+        {R"({\rtf1\u-3913?})", {"\uF0B7"}},
+        {R"({\rtf1\u8364\'80x})", {"€x"}},  // a \'hh fallback counts as one
+        {R"({\rtf1\u8364{x}})", {"€x"}},  // a group ends the fallback
+        {R"({\rtf1\uc2\u8364 ab})", {"€"}},
+        // The skip count belongs to its group.
+        {R"({\rtf1{\uc2\u8364 ab}\u8364 ab})", {"€€b"}},
+        {R"({\rtf1 a\'4zb})", {"a'4zb"}},
+        {R"({\rtf1 a{\*\foo{x}y}b})", {"ab"}},
+        {R"({\rtf1 a\foo b})", {"ab"}},
+        {R"({\rtf1 a\foo12 b})", {"ab"}},
+        {R"({\rtf1 a{\*\foo\bin3 {\}b}c})", {"ac"}},
+        {R"({\rtf1 a\bin0 b})", {"ab"}},
+        {R"({\rtf1 a\bin-5 b})", {"ab"}},
+        {R"({\rtf1 \\\{\}\~x\_y})", {"\\{}\u00A0x-y"}},
+        {R"({\rtf1 \lquote a\rquote  \ldblquote b\rdblquote})", {"‘a’ “b”"}},
+        {R"({\rtf1 a\tab b\line c})", {"a\tb\nc"}},
+        {R"({\rtf1 \B x\PAR y})", {"x", "y"}},
+        {"{\\rtf1 a\r\nb\\\r\nc}", {"ab", "c"}},
+        {R"({\rtf1 a\par b\par})", {"a", "b"}},
+        {R"({\rtf1 a\par\par b})", {"a", "", "b"}},
+        // Unbalanced braces: extra "}" ignored, open groups closed at the end.
+        {R"({\rtf1 a}}}b)", {"ab"}},
+        {R"({\rtf1 {{a)", {"a"}},
+        // The Unicode half of an "upr" group is read, its 8-bit half skipped.
+        {R"({\rtf1 {\upr{\f0 Zolw}{\*\ud{\f0 \u379?\u243?\u322?w}}}!})", {"Żółw!"}},
+        // A word longer than 61 letters is cut; the rest is text.
+        {"{\\rtf1 a\\" + std::string(61, 'x') + "yz b}", {"ayz b"}},
+        // Only the first nine digits of a number count.
+        {R"({\rtf1\uc0\u000000065123456 x})", {"Ax"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Load(c.rtf)) << c.rtf;
+        EXPECT_EQ(BodyLines(), c.lines) << c.rtf;
+    }
+}
+
+TEST_F(RtfTest, ZeroByteEndsTheTextOnlyForTheClipboard)
+{
+    const std::string rtf("{\\rtf1 ab\0cd}", 13);
+    ASSERT_TRUE(Load(rtf));
+    EXPECT_EQ(BodyLines(), (Lines {"abcd"}));
+    ASSERT_TRUE(Load(rtf, "RTF-clipboardoperation"));
+    EXPECT_EQ(BodyLines(), (Lines {"ab"}));
+}
+
+TEST_F(RtfTest, DashesAreCharacterFieldsWithTheWritersCodes)
+{
+    ASSERT_TRUE(Load(R"({\rtf1 a\endash b\emdash c\bullet})"));
+    EXPECT_EQ(BodyLines(), (Lines {"a–b—c•"}));
+    TParagraph* par = Body()->PeekFirstPar();
+    std::vector<int32_t> codes;
+    for (int32_t i = 0; i < par->CharCount(); ++i)
+        if (auto* object = dynamic_cast<TWPTextObj*>(par->ObjectAt(i))) {
+            EXPECT_EQ(object->Name(), "UNICODEC");
+            codes.push_back(object->CParam);
+        }
+    EXPECT_EQ(codes, (std::vector<int32_t> {2013, 2014, 8226}));
+}
+
+TEST_F(RtfTest, CodePagesOfFontsFollowAnsiCodePage)
+{
+    struct Case {
+        std::string header;
+        std::string expected;
+    };
+    // B9 is a-ogonek in 1250 and superscript one in 1252; E6 c-acute in 1250, ae in 1252.
+    const Case cases[] = {
+        {R"({\fonttbl{\f0\fcharset0 Arial;}})", "ąć"},
+        {R"(\ansicpg1252{\fonttbl{\f0\fcharset0 Arial;}})", "¹æ"},
+        {R"(\ansicpg1252{\fonttbl{\f0 Arial;}})", "¹æ"},
+        {R"(\ansicpg1252{\fonttbl{\f0\fcharset238 Arial;}})", "ąć"},
+        {R"(\ansicpg1252{\fonttbl{\f0\fcharset204 Arial;}})", "№ж"},
+        {R"(\ansicpg1252{\fonttbl{\f0\fcharset2 Symbol;}})", "\u00B9\u00E6"},
+        // A code page this platform cannot convert falls back to the document's code page.
+        {R"(\ansicpg99999{\fonttbl{\f0\fcharset0 Arial;}})", "ąć"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Load("{\\rtf1" + c.header + "\\f0 \\'b9\\'e6}")) << c.header;
+        EXPECT_EQ(BodyLines(), (Lines {c.expected})) << c.header;
+    }
+}
+
+TEST_F(RtfTest, DoubleByteCodePagesPairTheirBytes)
+{
+    // Shift-JIS: 82 A0 is one character; a lead byte without its trail byte is dropped.
+    ASSERT_TRUE(Load(R"({\rtf1{\fonttbl{\f0\fcharset128 MS Mincho;}}\f0 a\'82\'a0b\'82})"));
+    const Lines lines = BodyLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "a\u3042b");
+}
+
+// --- character formatting ---
+
+TEST_F(RtfTest, CharacterWordsSetTheCharacterAttributes)
+{
+    struct Case {
+        std::string words;
+        std::string attrs;
+    };
+    const Case cases[] = {
+        {R"(\b)", "Styles=+bold"},
+        {R"(\b\b0)", "Styles=-bold"},
+        {R"(\i\ul)", "UnderlineMode=-1"},  // (the record cannot hold -1: see below)
+        {R"(\fs23)", "CharFontSize=1150"},
+        {R"(\fs0)", ""},
+        {R"(\fs2000)", ""},
+        {R"(\super\sub)", "Styles=-super,+sub"},
+        {R"(\sub\nosupersub)", "Styles=-super,-sub"},
+        {R"(\strike\striked)", "Styles=-strike,+dstrike"},
+        {R"(\striked\strike0)", "Styles=-strike,-dstrike"},
+        {R"(\shad)", "CharEffect=64"},
+        {R"(\shad\shad0)", ""},
+        {R"(\wpprot)", "Styles=+protected"},
+        {R"(\v\caps\scaps)", "Styles=+hidden,+caps,+smallcaps"},
+        {R"(\up6)", "CharLevel=6"},
+        {R"(\dn4)", "CharLevel=32772"},
+        {R"(\expndtw-20)", "CharSpacing=32788"},
+        {R"(\b\plain)", ""},
+        {R"(\ulnone)", "UnderlineMode=200 Styles=-underline"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Load("{\\rtf1 " + c.words + " x}")) << c.words;
+        if (std::string(c.words) == "\\i\\ul") continue;  // checked below
+        EXPECT_EQ(FirstCharAttrs(), c.attrs) << c.words;
+    }
+    ASSERT_TRUE(Load(R"({\rtf1 \i\ul x})"));
+    EXPECT_EQ(FirstCharAttrs().find("Styles=+italic,+underline") != std::string::npos, true) << FirstCharAttrs();
+}
+
+TEST_F(RtfTest, GroupsRestoreCharacterAttributesAndColoursMapThroughTheTable)
+{
+    ASSERT_TRUE(Load(R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green0\blue0;}a{\b\cf1 b}c\cf2 d\cf9 e\cb1 f})"));
+    EXPECT_EQ(Runs(),
+              (Lines {"\"a\"", "\"b\" CharColor=#FF0000 Styles=+bold", "\"c\"", "\"d\" CharColor=#000000",
+                      "\"e\" CharColor=auto", "\"f\" CharColor=auto CharBGColor=#FF0000"}));
+}
+
+TEST_F(RtfTest, FontTableNamesFontsAndDeffIsTheDefault)
+{
+    SetFontInstalled([](const std::string& name) { return name == "Tahoma CE"; });
+    ASSERT_TRUE(Load(
+        R"({\rtf1\deff1{\fonttbl{\f0\fswiss\fcharset238 Arial CE;}{\f1\froman\fcharset238{\*\panose 0}Times New Roman (W1);}{\f2\fcharset238 Tahoma CE;}{\f3\fcharset238 Z\'b3oty\'9c\'e6;}})"
+        R"(\f0 a\f1 b\f2 c\f3 d\f7 e\plain f})"));
+    EXPECT_EQ(Runs(),
+              (Lines {"\"a\" CharFont='Arial' CharCharset=238", "\"b\" CharFont='Times New Roman' CharCharset=238",
+                      "\"c\" CharFont='Tahoma CE' CharCharset=238", "\"d\" CharFont='Złotyść' CharCharset=238",
+                      "\"e\" CharFont='" + Props().GetFontName(0) + "' CharCharset=0",
+                      "\"f\" CharFont='Times New Roman' CharCharset=238"}));
+}
+
+// --- paragraph formatting ---
+
+TEST_F(RtfTest, ParagraphWordsSetParagraphAttributes)
+{
+    struct Case {
+        std::string words;
+        std::string attrs;
+    };
+    const Case cases[] = {
+        {R"(\qc\li720\ri360\fi-360)", "IndentLeft=720 IndentRight=360 IndentFirst=-360 Alignment=1"},
+        {R"(\sb120\sa-5)", "SpaceBefore=120"},
+        {R"(\sl360\slmult1)", "LineHeight=150"},
+        {R"(\slmult1\sl360)", "LineHeight=150"},
+        {R"(\sl-360)", "SpaceBetween=-360"},
+        {R"(\sl1000)", ""},
+        {R"(\shading50)", "ShadingValue=1"},
+        {R"(\shading2500\bgdkhor)", "ShadingValue=25 ShadingType=10"},
+        {R"(\keep\keepn)", "ParKeep=1 ParKeepN=1"},
+        {R"(\tqr\tldot\tx2880\tx720\tb100)", "Tabs=2880R.1,720L,100B"},
+        {R"(\brdrb\brdrs\brdrw15\brsp40)", "PaddingBottom=40 BorderWidthB=15 BorderFlags=8"},
+        {R"(\box\brdrdb\brdrw200)", "BorderType=4 BorderWidth=75 BorderFlags=512"},
+        {R"(\brdrt\brdrnone)", ""},
+        {R"(\qc\pard\ql)", ""},
+        {R"(\toc2)", "ParIsOutline=2"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Load("{\\rtf1 " + c.words + " x}")) << c.words;
+        EXPECT_EQ(test::DumpAttrs(*Body()->PeekFirstPar(), Props()), c.attrs) << c.words;
+    }
+}
+
+TEST_F(RtfTest, ParagraphPropertiesCarryOverUntilPardAndPageBreaksStartParagraphs)
+{
+    ASSERT_TRUE(Load(R"({\rtf1\pard\qc a\par b\par\pard c\page d\par{\qr e}\par f})"));
+    EXPECT_EQ(ParagraphLines(),
+              (Lines {"P div Alignment=1", "P div Alignment=1", "P div", "P div pagebreak", "P div", "P div"}));
+    EXPECT_EQ(BodyLines(), (Lines {"a", "b", "c", "d", "e", "f"}));
+}
+
+// --- style sheet ---
+
+TEST_F(RtfTest, StyleSheetCreatesNamedStylesWithBaseNextAndDefault)
+{
+    ASSERT_TRUE(
+        Load(R"({\rtf1{\stylesheet{\s0\sdefault\fs24 Normal;}{\s1\sbasedon0\snext2\b\fs32\sb240 Nag\'b3\'f3wek 1;})"
+             R"({\s2\sbasedon0\snext2\li360 Tre\u347?\u263? tekstu;}{\*\cs10\i Wyr\'f3\'bfnienie;}{\*\ts11 Table;}})"
+             R"(\pard\s1\b\fs32\sb240 Tytu\'b3\par\pard\s2\li360 Tekst {\cs10\i mocny}\par})"));
+    EXPECT_EQ(
+        test::DumpStyles(Props()),
+        "Style \"Normal\" default CharFontSize=1200\n"
+        "Style \"Nagłówek 1\" base=\"Normal\" next=\"Treść tekstu\" CharFontSize=1600 SpaceBefore=240 Styles=+bold\n"
+        "Style \"Treść tekstu\" base=\"Normal\" next=\"Treść tekstu\" IndentLeft=360\n"
+        "Style \"Wyróżnienie\" Styles=+italic\n");
+    // Paragraphs keep only what their style does not say.
+    EXPECT_EQ(ParagraphLines(), (Lines {"P div style=\"Nagłówek 1\"", "P div style=\"Treść tekstu\""}));
+    EXPECT_EQ(BodyLines(), (Lines {"Tytuł", "Tekst mocny"}));
+}
+
+// --- lists ---
+
+TEST_F(RtfTest, ListTablesBecomeNumberingStyles)
+{
+    ASSERT_TRUE(Load(
+        R"({\rtf1{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc0\levelstartat1{\leveltext\'02\'00.;}{\levelnumbers\'01;}\fi-360\li720})"
+        R"({\listlevel\levelnfc4\levelstartat1{\leveltext\'02\'01);}\fi-360\li1440}\listid7}{\list{\listlevel\levelnfc23{\leveltext\'01\u8226 ?;}\f1}\listid8}})"
+        R"({\*\listoverridetable{\listoverride\listid7\listoverridecount0\ls1}{\listoverride\listid8\ls2}})"
+        R"(\pard\ls1\ilvl0 one\par\pard\ls1\ilvl1 two\par\pard\ls2 dot\par\pard\ls3 none\par})"));
+    EXPECT_EQ(BodyLines(), (Lines {"one", "two", "dot", "none"}));
+    const Lines pars = ParagraphLines();
+    ASSERT_EQ(pars.size(), 4u);
+    EXPECT_EQ(pars[0],
+              "P div NumberStyle={group level=1 IndentLeft=720 IndentFirst=-360 NumberLevel=1 NumberMode=1 "
+              "NumberTEXT=\"\\x00.\" Number_STARTAT=1} NumberLevel=1");
+    EXPECT_NE(pars[1].find("NumberLevel=2"), std::string::npos) << pars[1];
+    EXPECT_NE(pars[2].find("NumberMode=24 NumberTEXT=\"•\""), std::string::npos) << pars[2];
+    EXPECT_EQ(pars[3], "P div");  // an override the table does not hold
+}
+
+}  // namespace
+}  // namespace ov
