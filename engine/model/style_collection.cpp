@@ -171,15 +171,18 @@ TWPRTFStyleElement* TWPRTFStyleCollection::AddStyle(const std::string& name, uin
     std::string trimmed = Trim(name);
     missCache_.clear();
     TWPRTFStyleElement* e = trimmed.empty() ? nullptr : FindStyle(trimmed, "", usedBy);
-    if (!e) {
-        auto element = CreateElement();
-        element->SetID(TakeNextNumber());
-        element->SetUsedBy(usedBy);
-        element->SetName(trimmed);
-        e = Append(std::move(element));
-    }
-    lastElement_ = e;
-    return e;
+    return e ? (lastElement_ = e) : AddNewStyle(trimmed, usedBy);
+}
+
+TWPRTFStyleElement* TWPRTFStyleCollection::AddNewStyle(const std::string& name, uint32_t usedBy)
+{
+    missCache_.clear();
+    auto element = CreateElement();
+    element->SetID(TakeNextNumber());
+    element->SetUsedBy(usedBy);
+    element->SetName(Trim(name));
+    lastElement_ = Append(std::move(element));
+    return lastElement_;
 }
 
 TWPTextStyle* TWPRTFStyleCollection::AddStyleTextStyle(const std::string& name, uint32_t usedBy)

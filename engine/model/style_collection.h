@@ -98,6 +98,8 @@ public:
     bool Updating() const { return updating_; }
 
     TWPRTFStyleElement* AddStyle(const std::string& name, uint32_t usedBy);
+    // A new style of the name without looking for one (for callers that keep their own index).
+    TWPRTFStyleElement* AddNewStyle(const std::string& name, uint32_t usedBy);
     TWPTextStyle* AddStyleTextStyle(const std::string& name, uint32_t usedBy);
     TWPRTFStyleElement* AddElement();
 

@@ -33,31 +33,32 @@ void TWPRTFReadStyleSheet::SetNumber(TWPRTFReadStyleEntry& entry, int32_t number
 TWPRTFReadList& TWPRTFReadLists::AddList()
 {
     lists_.push_back(std::make_unique<TWPRTFReadList>());
-    dirty_ = true;
     return *lists_.back();
 }
 
 TWPRTFReadOverride& TWPRTFReadLists::AddOverride()
 {
     overrides_.emplace_back();
-    dirty_ = true;
     return overrides_.back();
 }
 
-void TWPRTFReadLists::IndexOverrides()
+void TWPRTFReadLists::SetListId(int32_t id)
 {
-    if (!dirty_) return;
-    dirty_ = false;
-    overrideByNumber_.clear();
-    listById_.clear();
-    for (size_t i = 0; i < overrides_.size(); ++i)
-        if (overrides_[i].HasNumber) overrideByNumber_.emplace(overrides_[i].Number, int32_t(i));
-    for (const auto& list : lists_) listById_.emplace(list->Id, list.get());
+    if (lists_.empty()) return;
+    lists_.back()->Id = id;
+    listById_.emplace(id, lists_.back().get());
+}
+
+void TWPRTFReadLists::SetOverrideNumber(int32_t number)
+{
+    if (overrides_.empty()) return;
+    overrides_.back().Number = number;
+    overrides_.back().HasNumber = true;
+    overrideByNumber_.emplace(number, int32_t(overrides_.size()) - 1);
 }
 
 TWPRTFReadOverride* TWPRTFReadLists::FindOverride(int32_t number)
 {
-    IndexOverrides();
     auto it = overrideByNumber_.find(number);
     if (it != overrideByNumber_.end()) return &overrides_[size_t(it->second)];
     if (number >= 1 && number <= int32_t(overrides_.size()) && !overrides_[size_t(number - 1)].HasNumber)
@@ -67,7 +68,6 @@ TWPRTFReadOverride* TWPRTFReadLists::FindOverride(int32_t number)
 
 TWPRTFReadList* TWPRTFReadLists::FindList(int32_t id)
 {
-    IndexOverrides();
     auto it = listById_.find(id);
     return it != listById_.end() ? it->second : nullptr;
 }

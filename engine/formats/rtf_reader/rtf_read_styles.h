@@ -65,7 +65,6 @@ struct TWPRTFReadList {
     std::u16string Name;
     std::vector<std::unique_ptr<TWPTextStyle>> Levels;  // at most 9
     int32_t NumberStyleId = 0;  // of level 1, 0 until made
-    int32_t Uses = 0;
 };
 
 // One list override: the list it names.
@@ -86,10 +85,10 @@ public:
     // The override that \ls N names: by its own number, else by position (1-based).
     TWPRTFReadOverride* FindOverride(int32_t number);
     TWPRTFReadList* FindList(int32_t id);
-    // Indexes overrides and lists again after a change.
-    void IndexOverrides();
-    // A list id or an override number was read.
-    void Changed() { dirty_ = true; }
+    // The id of the last list and the number of the last override (the first of a number
+    // or id is the one found).
+    void SetListId(int32_t id);
+    void SetOverrideNumber(int32_t number);
     // The level style being read (nil outside a level).
     TWPTextStyle* Level = nullptr;
 
@@ -98,7 +97,6 @@ private:
     std::vector<TWPRTFReadOverride> overrides_;
     std::unordered_map<int32_t, int32_t> overrideByNumber_;
     std::unordered_map<int32_t, TWPRTFReadList*> listById_;
-    bool dirty_ = false;
 };
 
 // A "pn" group's numbering description.

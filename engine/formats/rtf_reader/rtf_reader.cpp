@@ -619,9 +619,6 @@ void TWPRTFReader::EndDestination(uint8_t closingDest, bool styleEntry)
             lists_.Level->SetStringAttr(WPAT::NumberTEXT, text);
         }
         break;
-    case wprdListOverrideTable:
-        lists_.IndexOverrides();
-        break;
     case wprdPn:
         PnGroupEnd();
         break;

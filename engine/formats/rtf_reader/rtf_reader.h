@@ -18,6 +18,7 @@
 namespace ov {
 
 class TVOZadezBasicEnviroment;
+class TWPRTFStyleElement;
 
 // Where the characters of a group go (the destination state of the group).
 enum TWPRTFDest : uint8_t {
@@ -171,6 +172,8 @@ private:
     int32_t StyleIdOf(int32_t rtfNumber);
     int32_t CreateStyle(TWPRTFReadStyleEntry& entry);
     void FinishStyleSheet();
+    TWPRTFStyleElement* FindDocumentStyle(const std::string& name);
+    bool BaseWouldLoop(const TWPRTFReadStyleEntry& entry, TWPRTFReadStyleEntry* base);
     int32_t ListNumberStyle(TWPRTFReadList& list);
     void PnGroupEnd();
     void PnSectionLevelEnd();
@@ -219,6 +222,8 @@ private:
     TWPRTFReadStyleSheet styleSheet_;
     std::unordered_map<int32_t, TWPTextStyle*> styleById_;
     std::unordered_map<int32_t, TWPTextStyle*> entryAttrsById_;
+    std::unordered_map<std::string, TWPRTFStyleElement*> styleByName_;  // lower-case names
+    int32_t indexedStyles_ = 0;
     TWPRTFReadLists lists_;
     int32_t nextNumberGroup_ = 0;
     TWPRTFReadPn pn_;

@@ -125,21 +125,42 @@ int32_t TWPRTFReader::StyleIdOf(int32_t rtfNumber)
     return entry != nullptr ? CreateStyle(*entry) : 0;
 }
 
+TWPRTFStyleElement* TWPRTFReader::FindDocumentStyle(const std::string& name)
+{
+    TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
+    // The document's styles are found through an index of their names, so that a long style
+    // sheet costs no search through all styles per entry.
+    for (; indexedStyles_ < styles.Count(); ++indexedStyles_) {
+        TWPRTFStyleElement* e = styles.GetItem(indexedStyles_);
+        styleByName_.emplace(ToLowerUtf8(e->Name()), e);
+    }
+    auto it = styleByName_.find(ToLowerUtf8(name));
+    return it != styleByName_.end() ? it->second : nullptr;
+}
+
 int32_t TWPRTFReader::CreateStyle(TWPRTFReadStyleEntry& entry)
 {
     if (entry.Created || entry.Dropped) return entry.StyleId;
     entry.Created = true;
-    TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
     const std::string name = Utf16ToUtf8(entry.Name);
-    TWPRTFStyleElement* element = name.empty() ? nullptr : styles.FindStyleByName(name);
+    TWPRTFStyleElement* element = name.empty() ? nullptr : FindDocumentStyle(name);
     const bool keep = element != nullptr && (DontOverwriteStyles || (FormatOptions & kKeepExistingStyles));
-    if (element == nullptr) element = styles.AddStyle(name, kUsedByAll);
+    if (element == nullptr) element = RTFProps()->ParStyles().AddNewStyle(name, kUsedByAll);
     if (!keep) element->TextStyle().Assign(entry.Attrs.get());
     entry.Element = element;
     entry.StyleId = element->ID();
     styleById_[entry.StyleId] = &element->TextStyle();
     entryAttrsById_[entry.StyleId] = entry.Attrs.get();
     return entry.StyleId;
+}
+
+bool TWPRTFReader::BaseWouldLoop(const TWPRTFReadStyleEntry& entry, TWPRTFReadStyleEntry* base)
+{
+    for (int32_t step = 0; base != nullptr && step <= TWPTextStyle::kStyleChainBudget; ++step) {
+        if (base->Element == entry.Element) return true;
+        base = base->BasedOn >= 0 ? styleSheet_.Find(base->BasedOn) : nullptr;
+    }
+    return base != nullptr;
 }
 
 void TWPRTFReader::FinishStyleSheet()
@@ -153,8 +174,8 @@ void TWPRTFReader::FinishStyleSheet()
         if (entry.BasedOn >= 0)
             if (TWPRTFReadStyleEntry* base = styleSheet_.Find(entry.BasedOn); base != nullptr &&
                 base->Element != nullptr && base->Element != entry.Element &&
-                base->Element->Name() != entry.Element->Name())
-                entry.Element->TextStyle().SetBaseStyle(&base->Element->TextStyle());
+                base->Element->Name() != entry.Element->Name() && !BaseWouldLoop(entry, base))
+                entry.Element->TextStyle().SetStyleID(base->StyleId);
         if (entry.IsDefault) entry.Element->SetIsDefault(true);
     }
 }
@@ -194,21 +215,16 @@ void TWPRTFReader::HandleListWord(int32_t id, int32_t value, bool /*hasParam*/)
 {
     TWPRTFReaderGroup& g = Group();
     if (g.Dest == wprdList && id == lw::ListId) {
-        if (TWPRTFReadList* list = lists_.CurrentList()) list->Id = value;
-        lists_.Changed();
+        lists_.SetListId(value);
         return;
     }
     if (g.Dest == wprdListOverride) {
         TWPRTFReadOverride* o = lists_.CurrentOverride();
         if (o == nullptr) return;
-        if (id == lw::ListId) {
+        if (id == lw::ListId)
             o->ListId = value;
-            if (TWPRTFReadList* list = lists_.FindList(value)) ++list->Uses;
-        } else if (id == lw::Override) {
-            o->Number = value;
-            o->HasNumber = true;
-            lists_.Changed();
-        }
+        else if (id == lw::Override)
+            lists_.SetOverrideNumber(value);
         return;
     }
     if (g.Dest == wprdListLevel && lists_.Level != nullptr) {

@@ -1,0 +1,121 @@
+// Damaged and hostile RTF: every input ends in a document or a clear error, with bounded work.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/model/number_styles.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/style_collection.h"
+#include "platform/core/exception.h"
+#include "rtf_test_support.h"
+
+namespace ov {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class RtfHostileTest : public test::RtfTest {
+protected:
+    // Loads; a failure must carry a message. True when a document resulted.
+    bool LoadSafely(const std::string& bytes)
+    {
+        try {
+            return Load(bytes);
+        } catch (const Exception& e) {
+            EXPECT_NE(std::string(e.what()), "");
+            return false;
+        }
+    }
+};
+
+// A document that uses every part of the reader.
+const std::string kRich =
+    R"({\rtf1\ansi\ansicpg1250\deff0{\fonttbl{\f0\froman\fcharset238 Times New Roman;}{\f1\fswiss\fcharset0 Arial;}})"
+    R"({\colortbl;\red255\green0\blue0;\red0\green0\blue255;})"
+    R"({\stylesheet{\s0\sdefault\f0\fs24 Normal;}{\s1\sbasedon0\snext0\b\fs32 Nag\'b3\'f3wek 1;}{\*\cs10\i Wyr\'f3\'bfnienie;}})"
+    R"({\*\listtable{\list{\listlevel\levelnfc0{\leveltext\'02\'00.;}\li720\fi-360}{\listlevel\levelnfc4{\leveltext\'02\'01);}\li1440}\listid1}})"
+    R"({\*\listoverridetable{\listoverride\listid1\ls1}})"
+    R"({\info{\title Tytu\'b3}}\pard\s1 Za\'bf\'f3\'b3\'e6 g\'ea\'9cl\'b9 ja\'9f\'f1\par)"
+    R"(\pard\ls1\ilvl0\qj\li720\tx1440\tqr\tldot\tx5000 {\b pogrubione} {\cf1\i kursywa}\tab \u8364?\par)"
+    R"(\pard\ls1\ilvl1\box\brdrs\brdrw10 {\upr{x}{\*\ud{\u379?}}}{\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}\par)"
+    R"({\*\bkmkstart a}{\pict\pngblip\bin4 {}\\}\page koniec\par})";
+
+TEST_F(RtfHostileTest, RichDocumentCutAnywhereStillLoads)
+{
+    ASSERT_TRUE(LoadSafely(kRich));
+    EXPECT_EQ(BodyLines(), (Lines {"Zażółć gęślą jaźń", "pogrubione kursywa\t€", "Żlink", "koniec"}));
+    for (size_t cut = 0; cut < kRich.size(); cut += 3) LoadSafely(kRich.substr(0, cut));
+}
+
+TEST_F(RtfHostileTest, DeepNestingIsCountedNotStacked)
+{
+    std::string deep = "{\\rtf1 a";
+    deep.append(1000000, '{');
+    deep += "x\\b\\bin3 }}}";
+    deep.append(1000000, '}');
+    deep += "b}";
+    ASSERT_TRUE(LoadSafely(deep));
+    // Text inside groups nested past the limit is skipped; the braces still pair.
+    EXPECT_EQ(BodyLines(), (Lines {"ab"}));
+
+    ASSERT_TRUE(LoadSafely("{\\rtf1 a" + std::string(1000000, '{')));
+    EXPECT_EQ(BodyLines(), (Lines {"a"}));
+    ASSERT_TRUE(LoadSafely("{\\rtf1 a" + std::string(1000000, '}') + "b"));
+    EXPECT_EQ(BodyLines(), (Lines {"ab"}));
+}
+
+TEST_F(RtfHostileTest, HugeNumbersAndIndexesAreBounded)
+{
+    struct Case {
+        std::string rtf;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {R"({\rtf1 a\bin999999999 xyz)", {"a"}},
+        {R"({\rtf1 a\bin-999999999 b})", {"ab"}},
+        {"{\\rtf1 a\\" + std::string(100, 'q') + " b}", {"a" + std::string(39, 'q') + " b"}},
+        {R"({\rtf1\fs123456789012 a\li999999999999 b\cf99999 c\f99999 d\cb-5 e\ls99 f\ilvl20 g\s999 h\cs77 i})",
+         {"abcdefghi"}},
+        {R"({\rtf1\u99999999999 a\uc-5\u65 b\uc999999999\u66 cde})", {"\uC9FFAbB"}},
+        {R"({\rtf1{\*\listtable{\list{\listlevel{\leveltext}}{\listlevel{\leveltext;}}\listid1}}{\*\listoverridetable{\listoverride\listid1\ls1}}\ls1 a})",
+         {"a"}},
+        {R"({\rtf1{\fonttbl{\f99999 Big;}{\f-1 Neg;}{\f1)" + std::string(400, 'n') + R"(;}}\f1 a})", {"a"}},
+        {R"({\rtf1{\colortbl;\red999\green-5\blue300;}\cf1 a})", {"a"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(LoadSafely(c.rtf)) << c.rtf.substr(0, 80);
+        EXPECT_EQ(BodyLines(), c.lines) << c.rtf.substr(0, 80);
+    }
+    // The clamped values that reach the model.
+    ASSERT_TRUE(LoadSafely(R"({\rtf1\li999999999 a})"));
+    int32_t indent = 0;
+    ASSERT_TRUE(Body()->PeekFirstPar()->GetOwnAttr(WPAT::IndentLeft, indent));
+    EXPECT_EQ(indent, kAttrValueMax);
+}
+
+TEST_F(RtfHostileTest, ManyStylesOverridesAndTabStopsStayLinear)
+{
+    std::string rtf = "{\\rtf1{\\stylesheet";
+    for (int i = 0; i < 100000; ++i)
+        rtf += "{\\s" + std::to_string(i) + "\\fs" + std::to_string(20 + i % 10) + " S" + std::to_string(i) + ";}";
+    rtf += "}{\\*\\listtable{\\list{\\listlevel{\\leveltext\\'01\\'00;}}\\listid1}}{\\*\\listoverridetable";
+    for (int i = 1; i <= 100000; ++i) rtf += "{\\listoverride\\listid1\\ls" + std::to_string(i) + "}";
+    rtf += "}\\pard\\s99999\\ls100000";
+    for (int i = 0; i < 100000; ++i) rtf += "\\tx" + std::to_string(i * 3);
+    rtf += " a}";
+    ASSERT_TRUE(LoadSafely(rtf));
+    TParagraph* par = Body()->PeekFirstPar();
+    ASSERT_NE(par, nullptr);
+    EXPECT_EQ(par->TabCount(), TWPRTFReader::kMaxTabStops);
+    EXPECT_EQ(Props().ParStyles().Count(), 100000);
+    std::string name;
+    Props().ParStyles().GetStyleName(par->StyleNumber(), name);
+    EXPECT_EQ(name, "S99999");
+    int32_t numberStyle = 0;
+    EXPECT_TRUE(par->GetOwnAttr(WPAT::NumberStyle, numberStyle));
+}
+
+}  // namespace
+}  // namespace ov
