@@ -72,8 +72,6 @@ public:
     static constexpr int32_t kMaxGroupDepth = 1000;
     static constexpr int32_t kMaxTabStops = 256;
     static constexpr int32_t kMaxColors = 1024;
-    static constexpr int32_t kMaxFontNumber = 2047;
-    static constexpr int32_t kMaxStoredFontNumber = 999;
     // Format option bits this part of the reader tests.
     static constexpr uint32_t kFontTableNotStored = 1u << 7, kIgnoreFontSize = 1u << 8, kSkipStyleSheet = 1u << 11,
                               kKeepExistingStyles = 1u << 13, kOnlyUsedStyles = 1u << 14, kSkipLists = 1u << 15,

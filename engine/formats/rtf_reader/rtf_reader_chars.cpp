@@ -76,7 +76,8 @@ void TWPRTFReader::Plain()
 
 void TWPRTFReader::SelectFont(int32_t number)
 {
-    if (IgnoreFonts || number < 0 || number > kMaxFontNumber) return;
+    // Font numbers are found through a map, so any number is fine (theme fonts are 31500 and up).
+    if (IgnoreFonts || number < 0) return;
     auto it = fonts_.find(number);
     // A font number the table does not hold finds an empty entry.
     const TWPRTFReadFont font = it != fonts_.end() ? it->second : TWPRTFReadFont();
@@ -241,7 +242,7 @@ void TWPRTFReader::FontTableEntryEnd()
     std::u16string name = fontName_;
     fontName_.clear();
     fontNumber_ = -1;
-    if (number < 0 || number > kMaxStoredFontNumber || IgnoreFonts || (FormatOptions & kFontTableNotStored)) return;
+    if (number < 0 || IgnoreFonts || (FormatOptions & kFontTableNotStored)) return;
     // "Name (alternative)" and "Name$..." carry the name before the mark.
     name = Trimmed(name.substr(0, name.find(u'(')));
     name = Trimmed(name.substr(0, name.find(u'$')));
