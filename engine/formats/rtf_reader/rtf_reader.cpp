@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/formats/engine_globals.h"
 #include "engine/formats/environment.h"
-#include "engine/formats/plain_text.h"
 #include "engine/model/attr_cache.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
@@ -95,6 +95,14 @@ TWPRTFReader::TFontInstalledTest& DefaultFontInstalledTest()
 void TWPRTFReader::SetDefaultFontInstalledTest(TFontInstalledTest test)
 {
     DefaultFontInstalledTest() = std::move(test);
+}
+
+void WPRTFReaderStartup(TWPRTFReader::TFontInstalledTest fontInstalled)
+{
+    TVOZadezBasicEnviroment* env = GlobalEnvironment();
+    if (env == nullptr) throw Exception("The engine must be started before its formats");
+    RegisterRTFReader(*env);
+    TWPRTFReader::SetDefaultFontInstalledTest(std::move(fontInstalled));
 }
 
 TWPRTFReader::TWPRTFReader(TWPRTFDataCollection* collection, TWPRTFProps* props)

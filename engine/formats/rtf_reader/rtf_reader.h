@@ -233,7 +233,10 @@ private:
 };
 
 const TWPReaderClass& RTFReaderClass();
-// Registers the RTF reader with the environment (after the plain-text reader when present).
+// Registers the RTF reader with the environment (once).
 void RegisterRTFReader(TVOZadezBasicEnviroment& environment);
+// The RTF reader's start-up, after the text formats': registers it with the global environment
+// and gives every reader the installed-font lookup (the program passes the platform's).
+void WPRTFReaderStartup(TWPRTFReader::TFontInstalledTest fontInstalled);
 
 }  // namespace ov

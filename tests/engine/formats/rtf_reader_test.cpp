@@ -2,12 +2,14 @@
 // pages and Unicode, character and paragraph formatting, fonts, colours, styles and lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "document_dump.h"
 #include "engine/formats/document_io.h"
+#include "engine/formats/engine_globals.h"
 #include "engine/formats/environment.h"
 #include "engine/formats/rtf_reader/rtf_control_words.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
@@ -308,6 +310,42 @@ TEST_F(RtfTest, ListTablesBecomeNumberingStyles)
     EXPECT_NE(pars[1].find("NumberLevel=2"), std::string::npos) << pars[1];
     EXPECT_NE(pars[2].find("NumberMode=24 NumberTEXT=\"•\""), std::string::npos) << pars[2];
     EXPECT_EQ(pars[3], "P div");  // an override the table does not hold
+}
+
+TEST(RtfReaderStartupTest, TheGlobalEnvironmentChoosesTheReaderByContentWithTheFontLookup)
+{
+    WPEngineStartup();
+    WPTextFormatsStartup();
+    std::vector<std::string> asked;
+    WPRTFReaderStartup([&asked](const std::string& name) {
+        asked.push_back(name);
+        return true;
+    });
+    WPRTFReaderStartup([&asked](const std::string& name) {
+        asked.push_back(name);
+        return true;
+    });
+    const auto& readers = GlobalEnvironment()->ReaderClasses();
+    EXPECT_EQ(std::count(readers.begin(), readers.end(), &RTFReaderClass()), 1);
+    TWPRTFDataCollection doc;
+    TMemoryStream stream;
+    const std::string rtf = R"({\rtf1{\fonttbl{\f0\fcharset238 Arial CE;}}\f0 Zak\'b3ad})";
+    stream.WriteBuffer(rtf.data(), int64_t(rtf.size()));
+    stream.SetPosition(0);
+    TWPLoadRequest request;
+    request.Stream = &stream;
+    request.ExtensionHint = ".txt";  // the content decides
+    ASSERT_TRUE(doc.LoadFromStream(request));
+    TWPRTFDataBlock* body = doc.FindBlock(wpIsBody, wpraOnAllPages, "", 0);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(Utf16ToUtf8(body->PeekFirstPar()->Text()), "Zakład");
+    EXPECT_EQ(asked, (std::vector<std::string> {"Arial CE"}));
+    // The lookup said the full name is installed, so the " CE" name stays.
+    EXPECT_EQ(test::DumpCharAttrs(*doc.Props(), body->PeekFirstPar()->CharAttrAt(0)),
+              "CharFont='Arial CE' CharCharset=238");
+    TWPRTFReader::SetDefaultFontInstalledTest(nullptr);
+    SetFormatFilters(nullptr);
+    WPEngineShutdown();
 }
 
 }  // namespace

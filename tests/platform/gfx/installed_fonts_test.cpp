@@ -13,10 +13,9 @@ TEST(InstalledFonts, FamilyAndFullNamesMatchExactly)
         bool installed;
     };
     const Case cases[] = {
-        {"Liberation Sans", true},       {"Liberation Serif Bold", true},  // full name
-        {"liberation sans", false},      {"LiberationSans", false},        // exact, not loose
-        {"Liberation Sans CE", false},   {"No Such Font Family 123", false},
-        {"", false},
+        {"Liberation Sans", true},     {"Liberation Serif Bold", true},  // full name
+        {"liberation sans", false},    {"LiberationSans", false},  // exact, not loose
+        {"Liberation Sans CE", false}, {"No Such Font Family 123", false}, {"", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsFontInstalled(c.name), c.installed) << c.name;
