@@ -1,2 +1,4 @@
 # Benchmarks of the format filters: loading and saving a 4 MB plain-text document.
 ov_add_benchmark(bench_formats SOURCES ${CMAKE_CURRENT_LIST_DIR}/formats_bench.cpp DEPS ov_formats)
+# Loading RTF documents of 0.5 to 10 MB and hostile RTF.
+ov_add_benchmark(bench_rtf_reader SOURCES ${CMAKE_CURRENT_LIST_DIR}/rtf_reader_bench.cpp DEPS ov_formats)
