@@ -22,25 +22,25 @@ std::string Header()
 {
     std::string h = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl";
     const char* const fonts[] = {"\\froman\\fcharset238 Times New Roman", "\\fswiss\\fcharset238 Arial",
-                                 "\\fmodern\\fcharset238 Courier New", "\\fnil\\fcharset2 Symbol",
-                                 "\\froman\\fcharset0 Georgia", "\\fswiss\\fcharset238 Verdana"};
+                                 "\\fmodern\\fcharset238 Courier New",    "\\fnil\\fcharset2 Symbol",
+                                 "\\froman\\fcharset0 Georgia",           "\\fswiss\\fcharset238 Verdana"};
     for (int i = 0; i < 6; ++i) h += "{\\f" + std::to_string(i) + fonts[i] + ";}";
     h += "}{\\colortbl;";
     for (int i = 0; i < 16; ++i)
         h += "\\red" + std::to_string(i * 16) + "\\green" + std::to_string(255 - i * 16) + "\\blue" +
-             std::to_string(i * 7) + ";";
+            std::to_string(i * 7) + ";";
     h += "}{\\stylesheet{\\s0\\f0\\fs22 Normal;}";
     for (int i = 1; i <= 9; ++i)
         h += "{\\s" + std::to_string(i) + "\\sbasedon0\\snext0\\b\\fs" + std::to_string(40 - 2 * i) +
-             "\\sb240\\sa120\\keepn Nag\\'b3\\'f3wek " + std::to_string(i) + ";}";
+            "\\sb240\\sa120\\keepn Nag\\'b3\\'f3wek " + std::to_string(i) + ";}";
     h += "{\\s10\\sbasedon0\\snext10\\li360\\sa120 Tre\\u347?\\u263? tekstu;}{\\*\\cs11\\i\\cf2 Wyr\\'f3\\'bfnienie;}}";
     h += "{\\*\\listtable";
     for (int list = 1; list <= 3; ++list) {
         h += "{\\list\\listtemplateid" + std::to_string(list);
         for (int level = 0; level < 9; ++level)
             h += "{\\listlevel\\levelnfc" + std::to_string(list == 1 ? 23 : level % 5) +
-                 "\\levelstartat1{\\leveltext\\'02\\'0" + std::to_string(level) + ".;}{\\levelnumbers\\'01;}\\fi-360\\li" +
-                 std::to_string(720 * (level + 1)) + "}";
+                "\\levelstartat1{\\leveltext\\'02\\'0" + std::to_string(level) +
+                ".;}{\\levelnumbers\\'01;}\\fi-360\\li" + std::to_string(720 * (level + 1)) + "}";
         h += "\\listid" + std::to_string(list) + "}";
     }
     h += "}{\\*\\listoverridetable";
@@ -54,12 +54,15 @@ std::string MakeDocument(size_t size)
 {
     std::string rtf = Header();
     static const char* const kParagraphs[] = {
-        "\\pard\\plain\\s10\\f0\\fs22 Zdzis\\'b3aw pcha\\u322?\\'b3 w t\\'ea \\u322?\\u243?d\\u378? je\\'bfa {\\b lub o\\'9cm} "
+        "\\pard\\plain\\s10\\f0\\fs22 Zdzis\\'b3aw pcha\\u322?\\'b3 w t\\'ea \\u322?\\u243?d\\u378? je\\'bfa {\\b lub "
+        "o\\'9cm} "
         "skrzy\\u324? fig, {\\i\\cf3 za\\'bf\\'f3\\'b3\\'e6 g\\u281?\\u347?l\\u261? ja\\u378?\\u324?} i {\\cs11 "
         "\\u378?d\\u378?b\\u322?o}.\\par\n",
         "\\pard\\plain\\s1 Rozdzia\\'b3 pierwszy: \\'8cwi\\'ea\\'bfo\\u347?\\u263?\\par\n",
-        "\\pard\\plain\\ls1\\ilvl0\\f1\\fs20 punkt listy z {\\ul podkre\\'9cleniem} i {\\strike przekre\\'9bleniem}\\par\n",
-        "\\pard\\plain\\ls2\\ilvl1\\qj\\li1440\\tx2880\\tqr\\tldot\\tx6000 numer\\tab drugi poziom\\tab {\\super 2}\\par\n",
+        "\\pard\\plain\\ls1\\ilvl0\\f1\\fs20 punkt listy z {\\ul podkre\\'9cleniem} i {\\strike "
+        "przekre\\'9bleniem}\\par\n",
+        "\\pard\\plain\\ls2\\ilvl1\\qj\\li1440\\tx2880\\tqr\\tldot\\tx6000 numer\\tab drugi poziom\\tab {\\super "
+        "2}\\par\n",
         "\\pard\\plain\\qc\\sb120\\sa120\\sl360\\slmult1{\\f2\\fs18\\cf5 kod(\\'b9, \\'e6);} {\\f3 \\'b7}\\par\n",
     };
     for (size_t i = 0; rtf.size() < size; ++i) rtf += kParagraphs[i % 5];
@@ -96,7 +99,7 @@ void BM_LoadRtf(benchmark::State& state)
     for (auto _ : state) Load(rtf);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rtf.size()));
 }
-BENCHMARK(BM_LoadRtf)->Arg(5)->Arg(10)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRtf)->Arg(5)->Arg(10)->Arg(20)->Arg(50)->Arg(100)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 // Peak resident memory while a 5 MB document loads, as a multiple of its size (run it alone:
 // the peak of a process only grows).
@@ -126,7 +129,8 @@ std::string MakeHostile(int kind)
     case 1:  // a style sheet of many entries
         rtf += "{\\stylesheet";
         for (int i = 0; rtf.size() < size; ++i)
-            rtf += "{\\s" + std::to_string(i) + "\\sbasedon" + std::to_string(i / 2) + "\\fs20 S" + std::to_string(i) + ";}";
+            rtf += "{\\s" + std::to_string(i) + "\\sbasedon" + std::to_string(i / 2) + "\\fs20 S" + std::to_string(i) +
+                ";}";
         rtf += "}";
         break;
     case 2:  // many tab stops and list overrides
