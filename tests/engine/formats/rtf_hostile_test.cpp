@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/model/attr_cache.h"
 #include "engine/model/number_styles.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
@@ -115,6 +116,39 @@ TEST_F(RtfHostileTest, ManyStylesOverridesAndTabStopsStayLinear)
     EXPECT_EQ(name, "S99999");
     int32_t numberStyle = 0;
     EXPECT_TRUE(par->GetOwnAttr(WPAT::NumberStyle, numberStyle));
+}
+
+TEST(RtfReadFailureTest, AFailureInsideTheTextLeavesTheDocumentAsItWasWithANote)
+{
+    // An attribute cache that holds only a few looks fails on the tenth one.
+    TWPRTFProps props(8);
+    TWPRTFDataCollection doc(&props);
+    TVOZadezBasicEnviroment env;
+    RegisterRTFReader(env);
+    TWPFormatFilters filters(&env);
+    SetFormatFilters(&filters);
+    std::vector<std::string> notes;
+    doc.OnProgress = [&notes](int32_t value, const std::string& text) {
+        if (value == TWPRTFReader::kRepairNote) notes.push_back(text);
+    };
+    auto load = [&doc](const std::string& rtf) {
+        TMemoryStream stream;
+        stream.WriteBuffer(rtf.data(), int64_t(rtf.size()));
+        stream.SetPosition(0);
+        TWPLoadRequest request;
+        request.Stream = &stream;
+        return doc.LoadFromStream(request);
+    };
+    ASSERT_TRUE(load(R"({\rtf1 first})"));
+    std::string rtf = R"({\rtf1 )";
+    for (int i = 1; i <= 20; ++i) rtf += "{\\fs" + std::to_string(i * 2) + " x}";
+    EXPECT_THROW(load(rtf + "}"), EWPAttrCacheFull);
+    TWPRTFDataBlock* body = doc.FindBlock(wpIsBody, wpraOnAllPages, "", 0);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(Utf16ToUtf8(body->PeekFirstPar()->Text()), "first");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].rfind("RTF Read error at position ", 0), 0u) << notes[0];
+    SetFormatFilters(nullptr);
 }
 
 }  // namespace
