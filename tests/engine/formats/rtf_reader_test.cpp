@@ -15,6 +15,7 @@
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/number_styles.h"
+#include "engine/model/text_block.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/style_collection.h"
@@ -186,7 +187,7 @@ TEST_F(RtfTest, CharacterWordsSetTheCharacterAttributes)
     const Case cases[] = {
         {R"(\b)", "Styles=+bold"},
         {R"(\b\b0)", "Styles=-bold"},
-        {R"(\i\ul)", "UnderlineMode=-1"},  // (the record cannot hold -1: see below)
+        {R"(\i\ul)", "Styles=+italic,+underline"},
         {R"(\fs23)", "CharFontSize=1150"},
         {R"(\fs0)", ""},
         {R"(\fs2000)", ""},
@@ -206,11 +207,8 @@ TEST_F(RtfTest, CharacterWordsSetTheCharacterAttributes)
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Load("{\\rtf1 " + c.words + " x}")) << c.words;
-        if (std::string(c.words) == "\\i\\ul") continue;  // checked below
         EXPECT_EQ(FirstCharAttrs(), c.attrs) << c.words;
     }
-    ASSERT_TRUE(Load(R"({\rtf1 \i\ul x})"));
-    EXPECT_EQ(FirstCharAttrs().find("Styles=+italic,+underline") != std::string::npos, true) << FirstCharAttrs();
 }
 
 TEST_F(RtfTest, GroupsRestoreCharacterAttributesAndColoursMapThroughTheTable)
@@ -290,6 +288,70 @@ TEST_F(RtfTest, StyleSheetCreatesNamedStylesWithBaseNextAndDefault)
     // Paragraphs keep only what their style does not say.
     EXPECT_EQ(ParagraphLines(), (Lines {"P div style=\"Nagłówek 1\"", "P div style=\"Treść tekstu\""}));
     EXPECT_EQ(BodyLines(), (Lines {"Tytuł", "Tekst mocny"}));
+}
+
+TEST_F(RtfTest, ReaderOptionsLeaveOutWhatTheyName)
+{
+    const std::string rtf =
+        R"({\rtf1{\fonttbl{\f1\fcharset238 Arial;}}{\stylesheet{\s1\b Mocny;}{\s2 Nieu\'bfywany;}{\*\cs3\i Ch;}})"
+        R"(\s1\f1\fs30\b0{\cs3 x}\ul y})";
+    struct Case {
+        const char* format;
+        std::string styles;
+        std::string runs;
+    };
+    const Case cases[] = {
+        {"RTF", "Mocny,Nieużywany,Ch,",
+         "CharFont CharCharset CharFontSize CharStyleSheet Styles|CharFont CharCharset CharFontSize Styles|"},
+        {"RTF-nostyles", "", "CharFont CharCharset CharFontSize Styles|CharFont CharCharset CharFontSize Styles|"},
+        {"RTF-onlyusedstyles", "Mocny,Ch,",
+         "CharFont CharCharset CharFontSize CharStyleSheet Styles|CharFont CharCharset CharFontSize Styles|"},
+        {"RTF-nocharstyles", "Mocny,Nieużywany,Ch,",
+         "CharFont CharCharset CharFontSize Styles|CharFont CharCharset CharFontSize Styles|"},
+        {"RTF-ignorefonts-ignorefontsize", "Mocny,Nieużywany,Ch,", "CharStyleSheet Styles|Styles|"},
+        {"RTF-ignorefontstyles", "Mocny,Nieużywany,Ch,",
+         "CharFont CharCharset CharFontSize CharStyleSheet|CharFont CharCharset CharFontSize|"},
+    };
+    for (const Case& c : cases) {
+        TWPRTFDataCollection doc;
+        TMemoryStream stream;
+        stream.WriteBuffer(rtf.data(), int64_t(rtf.size()));
+        stream.SetPosition(0);
+        TWPLoadRequest request;
+        request.Stream = &stream;
+        request.FormatString = c.format;
+        ASSERT_TRUE(doc.LoadFromStream(request)) << c.format;
+        std::string styles;
+        for (int32_t i = 0; i < doc.Props()->ParStyles().Count(); ++i)
+            styles += doc.Props()->ParStyles().GetItem(i)->Name() + ",";
+        EXPECT_EQ(styles, c.styles) << c.format;
+        // Which character attributes each run carries.
+        std::string runs;
+        TParagraph* par = doc.FindBlock(wpIsBody, wpraOnAllPages, "", 0)->PeekFirstPar();
+        for (int32_t i = 0; i < par->CharCount(); ++i) {
+            std::string names;
+            for (const std::string& item : {std::string(test::DumpCharAttrs(*doc.Props(), par->CharAttrAt(i)))}) {
+                std::string word;
+                for (size_t at = 0; at <= item.size(); ++at) {
+                    if (at == item.size() || item[at] == ' ') {
+                        if (!word.empty()) names += (names.empty() ? "" : " ") + word.substr(0, word.find('='));
+                        word.clear();
+                    } else {
+                        word += item[at];
+                    }
+                }
+            }
+            runs += names + "|";
+        }
+        EXPECT_EQ(runs, c.runs) << c.format;
+    }
+}
+
+TEST_F(RtfTest, StyleSheetEntryWithoutNameGivesAStyleWithAnEmptyName)
+{
+    ASSERT_TRUE(Load(R"({\rtf1{\stylesheet{\s5\qc;}}\s5 x})"));
+    EXPECT_EQ(test::DumpStyles(Props()), "Style \"\" Alignment=1\n");
+    EXPECT_EQ(ParagraphLines(), (Lines {"P div style=\"\""}));
 }
 
 // --- lists ---
