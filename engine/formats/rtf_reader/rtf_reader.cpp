@@ -233,7 +233,7 @@ bool TWPRTFReader::ReadControl()
     case '\r':
     case '\n':
         // A backslash before a line end is a paragraph end (written so by several programs).
-        HandleWord(index_->Lookup("par"), false, 0, false);
+        HandleWord(index_->Lookup("par"), false, 0);
         break;
     default:
         if (c >= 33) UnreadChars(1);
@@ -284,19 +284,19 @@ bool TWPRTFReader::ReadControlWord(int32_t c, bool afterStar)
     const TWPRTFTagParams* row = index_->Lookup(name);
     if (afterStar) {
         if (row != nullptr && row->Kind == wptkDestination) {
-            HandleWord(row, true, hasParam ? param : 0, true);
+            HandleWord(row, true, hasParam ? param : 0);
         } else if (name == "cs" && Group().IsStyleEntry) {
-            HandleWord(row, hasParam, param, true);
+            HandleWord(row, hasParam, param);
         } else {
             BeginSkipped(false);
         }
     } else if (row != nullptr) {
-        HandleWord(row, hasParam, param, false);
+        HandleWord(row, hasParam, param);
     }
     return c >= 0;
 }
 
-void TWPRTFReader::HandleWord(const TWPRTFTagParams* row, bool hasParam, int32_t param, bool /*afterStar*/)
+void TWPRTFReader::HandleWord(const TWPRTFTagParams* row, bool hasParam, int32_t param)
 {
     if (row == nullptr) return;
     const int32_t value = RTFTagValue(*row, hasParam, param);

@@ -105,7 +105,7 @@ private:
     bool ReadControl();
     bool ReadStarred();
     bool ReadControlWord(int32_t first, bool afterStar);
-    void HandleWord(const TWPRTFTagParams* row, bool hasParam, int32_t param, bool afterStar);
+    void HandleWord(const TWPRTFTagParams* row, bool hasParam, int32_t param);
     void HandleProperty(int32_t id, int32_t value, bool hasParam);
     void ReadUnicode(int32_t value);
     void SkipUnicodeFallback();
