@@ -307,5 +307,33 @@ TEST_F(RtfFixturesTest, CorpusFilesWithTablesFieldsFootnotesAndPicturesLoad)
     }
 }
 
+TEST_F(RtfFixturesTest, ParagraphFormatsOfTheLibreOfficeDocumentMatchItsSource)
+{
+    // The values of lo_text.fodt in twips (1.27 cm = 720, 0.5 cm = 283, 3 cm = 1701, ...).
+    ASSERT_TRUE(Load(ReadFile(std::string(OV_TEST_DATA) + "/rtf/lo_text.rtf")));
+    const Lines pars = ParagraphLines();
+    ASSERT_EQ(pars.size(), 27u);
+    EXPECT_EQ(pars[6], "P div Alignment=1");
+    EXPECT_EQ(pars[7], "P div Alignment=2");
+    EXPECT_EQ(pars[8], "P div IndentLeft=720 IndentRight=360 IndentFirst=283 Alignment=3");
+    EXPECT_EQ(pars[9], "P div SpaceBefore=200 SpaceAfter=400 LineHeight=150");
+    EXPECT_EQ(pars[10], "P div SpaceBetween=400");  // at least 20 pt
+    // Left, centred with dots, right with a line, decimal.
+    EXPECT_EQ(pars[11], "P div Tabs=1701L,4535C.1,6803R.4,8504D");
+    EXPECT_EQ(pars[12],
+              "P div BGColor=#DDDDDD BorderType=7 BorderWidth=1 BorderColor=#000000 BorderFlags=512 "
+              "PaddingAll=57");
+    EXPECT_EQ(pars[13], "P div BorderTypeB=4 BorderWidthB=10 BorderColorB=#0000FF BorderFlags=8 ParKeepN=1");
+    EXPECT_EQ(pars[26], "P div pagebreak");
+    // The three-level list: one numbering group, levels 1 to 3.
+    for (int level = 1; level <= 3; ++level) {
+        EXPECT_NE(pars[size_t(17 + level)].find("NumberMode=1 NumberTEXT=\"\\x00.\""), std::string::npos);
+        EXPECT_TRUE(pars[size_t(17 + level)].ends_with("NumberLevel=" + std::to_string(level)));
+    }
+    EXPECT_NE(pars[16].find("NumberMode=24 NumberTEXT=\"•\""), std::string::npos);  // bullets
+    EXPECT_NE(pars[24].find("NumberMode=2 "), std::string::npos);  // upper roman
+    EXPECT_NE(pars[25].find("NumberMode=5 NumberTEXT=\"\\x00)\""), std::string::npos);  // lower letters
+}
+
 }  // namespace
 }  // namespace ov
