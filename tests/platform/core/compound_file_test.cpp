@@ -103,7 +103,7 @@ TEST(CompoundFile, ReadsFromAStreamAndRecognisesTheSignature)
     EXPECT_TRUE(TCompoundFile::IsCompoundFile(bytes));
     EXPECT_FALSE(TCompoundFile::IsCompoundFile(std::vector<uint8_t> {0xD0, 0xCF, 0x11}));
     EXPECT_FALSE(TCompoundFile::IsCompoundFile(std::string("/nonexistent/file.xls")));
-    EXPECT_TRUE(TCompoundFile::IsCompoundFile(std::string(OV_CORPUS "/xls/merge_cells.xls")));
+    EXPECT_TRUE(TCompoundFile::IsCompoundFile(std::string(OV_TEST_DATA "/xls/merge_cells.xls")));
 }
 
 TEST(CompoundFile, ReadsAFatListedInDifatSectors)
