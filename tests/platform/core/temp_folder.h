@@ -1,6 +1,7 @@
 // TempFolder: a fresh folder for a test's files, removed with everything in it afterwards.
 #pragma once
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,7 +17,10 @@ public:
     TempFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "ov_core_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+        // Without its folder a test would write beside the root ("/" + name): stop it instead.
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::system_error(errno, std::generic_category(), "cannot make a folder for the test");
+        path_ = pattern;
     }
     ~TempFolder()
     {
