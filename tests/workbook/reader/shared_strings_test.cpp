@@ -2,6 +2,7 @@
 #include "workbook/reader/shared_strings.h"
 
 #include "platform/core/memory_stream.h"
+#include "tests/workbook/reader/record_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -431,6 +432,51 @@ Bytes RecordFile(const TXLSRecord& built)
     }
     file.insert(file.end(), {0x0A, 0x00, 0x00, 0x00});
     return file;
+}
+
+TEST(SSTRecord, HoldsRoomForItsOwnRecordsOnlyWhenReadFromTheStream)
+{
+    // A small table split over CONTINUE records, then 8 MB of other records (the sheets of a
+    // large workbook): the table must not hold room for what follows it.
+    auto strings = SampleStrings();
+    TXLSRecord built = TSSTBuilder(31, true).Build(strings, uint32_t(strings.size()));
+    Bytes file = RecordFile(built);
+    file.resize(file.size() - 4);  // without its EOF
+    const Bytes label(8000, 'x');
+    for (int i = 0; i < 1000; ++i) test::AddRecord(file, BIFF_LABEL, label);
+    test::AddRecord(file, BIFF_EOF, {});
+
+    TXLSStream stream;
+    stream.OpenReadBytes(file);
+    TXLSRecordHeader header;
+    ASSERT_EQ(stream.ReadHeader(header), 4);
+    stream.Seek(header.Length, soCurrent);
+    ASSERT_EQ(stream.ReadHeader(header), 4);
+    ASSERT_EQ(header.RecId, BIFF_SST);
+    EXPECT_EQ(stream.ContinuedLength(header.Length), int64_t(built.Data.size()));
+    auto fonts = SevenFonts();
+    TSST2 sst(fonts.get());
+    size_t before = sst.HeldBytes();
+    sst.ReadSST(stream, header.Length);
+    ExpectTexts(sst, strings);
+    EXPECT_EQ(stream.PeekRecordId(), BIFF_LABEL);
+    EXPECT_LT(sst.HeldBytes() - before, size_t(1) << 20);
+}
+
+TEST(SSTRecord, ContinuedLengthStopsAtTheEndOfTheStream)
+{
+    // A CONTINUE record whose length runs past the end counts only the bytes there are.
+    Bytes file = {0x09, 0x04, 0x06, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
+    test::AddRecord(file, BIFF_SST, Bytes(10, 1));
+    test::AddRecord(file, BIFF_CONTINUE, Bytes(6, 2));
+    file.insert(file.end(), {0x3C, 0x00, 0x00, 0x10, 1, 2, 3});
+    TXLSStream stream;
+    stream.OpenReadBytes(file);
+    stream.Seek(14, soBeginning);
+    EXPECT_EQ(stream.ContinuedLength(10), 10 + 6 + 3);
+    EXPECT_EQ(stream.Position(), 14);
+    stream.Seek(14, soBeginning);
+    EXPECT_EQ(stream.ContinuedLength(0x4000), int64_t(file.size()) - 14);
 }
 
 // Reads built as the record reader would (through the stream) or as a joined record.

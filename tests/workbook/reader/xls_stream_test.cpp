@@ -306,7 +306,7 @@ const TDamaged kDamaged[] = {
          s.insert(s.end(), {0x31, 0x00, 0x20, 0x00, 1, 2, 3});  // FONT claiming 32 bytes
          return WorkbookOf(s);
      },
-     "Record 0x0031 at offset 0x0000000E: length 32 runs past the end of the stream (3 bytes left)"},
+     "Record 0x0031 FONT at offset 0x0000000E: length 32 runs past the end of the stream (3 bytes left)"},
     {"continue_after_nothing",
      [] {
          std::vector<uint8_t> s;
