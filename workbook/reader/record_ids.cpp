@@ -126,6 +126,7 @@ constexpr TXLSRecordName kNames[] = {
     {BIFF_WINDOW2, "WINDOW2"},
     {BIFF_XF_B3, "XF"},
     {BIFF_RK, "RK"},
+    {BIFF_STYLE, "STYLE"},
     {BIFF_FORMULA_B4, "FORMULA"},
     {BIFF_BOF_B4, "BOF"},
     {BIFF_FORMAT, "FORMAT"},

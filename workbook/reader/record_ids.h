@@ -125,6 +125,7 @@ constexpr uint16_t BIFF_DEFAULTROWHEIGHT = 0x0225;
 constexpr uint16_t BIFF_FONT_B3 = 0x0231;
 constexpr uint16_t BIFF_WINDOW2 = 0x023E;
 constexpr uint16_t BIFF_XF_B3 = 0x0243;
+constexpr uint16_t BIFF_STYLE = 0x0293;
 constexpr uint16_t BIFF_RK = 0x027E;
 constexpr uint16_t BIFF_FORMULA_B4 = 0x0406;
 constexpr uint16_t BIFF_BOF_B4 = 0x0409;
