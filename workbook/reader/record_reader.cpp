@@ -28,7 +28,16 @@ void TXLSRecordReader::ReadRecords(TXLSStream& stream, TExcelVersion version)
 {
     version_ = version;
     TXLSRecord record;
-    while (stream.ReadRecord(record, true)) {
+    for (;;) {
+        // The shared string table reads itself from the stream and keeps the data it read
+        // (its keys point into it), so its records are not copied into a record first.
+        if (stream.PeekRecordId() == BIFF_SST) {
+            TXLSRecordHeader header;
+            stream.ReadHeader(header);
+            target_.SST.ReadSST(stream, header.Length);
+            continue;
+        }
+        if (!stream.ReadRecord(record, true)) break;
         if (record.RecId == BIFF_FILEPASS) {
             StartFilePassDecryption(stream, record.Data, version_, OnPassword);
             continue;

@@ -61,7 +61,7 @@ public:
             for (uint8_t b : s.Extension) Value(b, 1);
         }
         TXLSRecord record;
-        record.RecId = 0x00FC;
+        record.RecId = BIFF_SST;
         for (const Bytes& r : records_) {
             if (!record.Data.empty() || &r != &records_.front())
                 record.ContinueStarts.push_back(uint32_t(record.Data.size()));
@@ -286,12 +286,12 @@ TEST(SSTRecord, ReadsFromTheRecordStreamWithItsContinueRecords)
     Bytes bof(header.Length);
     stream.ReadClearSkip(bof.data(), header.Length);
     ASSERT_EQ(stream.ReadHeader(header), 4);
-    ASSERT_EQ(header.RecId, 0x00FC);
+    ASSERT_EQ(header.RecId, BIFF_SST);
     auto fonts = SevenFonts();
     TSST2 sst(fonts.get());
     sst.ReadSST(stream, header.Length);
     ExpectTexts(sst, strings);
-    EXPECT_EQ(stream.PeekRecordId(), 0x000A);
+    EXPECT_EQ(stream.PeekRecordId(), BIFF_EOF);
 }
 
 TEST(SharedStrings, AddStringPicksTheFormAndCountsReferences)
@@ -424,7 +424,7 @@ Bytes RecordFile(const TXLSRecord& built)
     cuts.push_back(built.Data.size());
     size_t from = 0;
     for (size_t i = 0; i < cuts.size(); ++i) {
-        uint16_t id = i == 0 ? 0x00FC : 0x003C;
+        uint16_t id = i == 0 ? BIFF_SST : BIFF_CONTINUE;
         uint16_t length = uint16_t(cuts[i] - from);
         file.insert(file.end(), {uint8_t(id), uint8_t(id >> 8), uint8_t(length), uint8_t(length >> 8)});
         file.insert(file.end(), built.Data.begin() + long(from), built.Data.begin() + long(cuts[i]));
@@ -493,9 +493,9 @@ void ReadBuilt(TSST2& sst, const TXLSRecord& built, bool throughStream)
     Bytes bof(header.Length);
     stream.ReadClearSkip(bof.data(), header.Length);
     ASSERT_EQ(stream.ReadHeader(header), 4);
-    ASSERT_EQ(header.RecId, 0x00FC);
+    ASSERT_EQ(header.RecId, BIFF_SST);
     sst.ReadSST(stream, header.Length);
-    EXPECT_EQ(stream.PeekRecordId(), 0x000A);
+    EXPECT_EQ(stream.PeekRecordId(), BIFF_EOF);
 }
 
 // Thousands of strings (enough to be sorted in bulk), some distinct ones sharing one hash,
