@@ -199,6 +199,21 @@ TEST(FileStream, OpenErrorNamesThePathAndReason)
     EXPECT_THROW(TFileStream(folder.Path(), TFileMode::fmOpenRead), EFOpenError);  // a folder is no file
 }
 
+TEST(FileStream, ADeviceErrorWhileReadingIsAnErrorNotTheEnd)
+{
+    // The kernel answers a read of the unmapped first page of the process's own memory with
+    // an input/output error: a real device error, on every Linux.
+    TFileStream stream("/proc/self/mem", TFileMode::fmOpenRead);
+    char buffer[16];
+    try {
+        stream.Read(buffer, sizeof buffer);
+        FAIL() << "no EReadError";
+    } catch (const EReadError& e) {
+        EXPECT_NE(e.Message().find("/proc/self/mem"), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("Input/output error"), std::string::npos) << e.Message();
+    }
+}
+
 TEST(AtomicFile, CommitReplacesWhole)
 {
     TempFolder folder;
