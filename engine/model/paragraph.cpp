@@ -118,11 +118,13 @@ void TParagraph::RefuseCycle(const TParagraph* chain) const
         if (p == this || p->IsAncestorOf(this) || IsAncestorOf(p)) throw Exception("Circular reference!");
 }
 
+// A subtree shares its node's block and properties (Check holds every tree to that), so only
+// a node that comes from elsewhere needs its subtree walked.
 void TParagraph::AdoptChain(TParagraph* chain, TParagraph* parent)
 {
     for (TParagraph* p = chain; p; p = p->next_) {
         p->parent_ = parent;
-        p->SetOwnerRecursive(Owner(), RTFProps());
+        if (p->Owner() != Owner() || p->RTFProps() != RTFProps()) p->SetOwnerRecursive(Owner(), RTFProps());
     }
 }
 

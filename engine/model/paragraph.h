@@ -60,9 +60,10 @@ inline constexpr int NoSpanObjects = 36;
 inline constexpr int Count = 40;
 }  // namespace wpps
 
-// Per-character layout record written by measuring and line breaking. Lengths are screen
-// pixels at the document's resolution (TWPRTFDataCollection::ScreenPixelsPerInch, 96 unless
-// the engine that shows the document sets another), never twips.
+// Per-character layout record written by measuring and line breaking. Lengths are layout
+// pixels at the measuring resolution of the document's properties (TWPRTFProps::ResolutionX
+// for widths and distances, ResolutionY for heights; 96 per inch until the layout sets
+// another), never twips.
 struct TWPCharLayout {
     uint16_t Height = 0;  // pixels: the extent of the character's line box
     uint16_t Width = 0;  // pixels: the advance (the stretch of a tab)
@@ -70,7 +71,7 @@ struct TWPCharLayout {
     uint16_t Distance = 0;  // pixels: from the start of the previous character of the line
 };
 
-// One laid-out line; lengths in screen pixels as in TWPCharLayout.
+// One laid-out line; lengths in layout pixels as in TWPCharLayout.
 struct TWPLineRecord {
     int32_t Start = 0;  // characters: the first character of the line
     int32_t Length = 0;  // characters, a closing line feed or break included
@@ -353,8 +354,8 @@ public:
     // Throws when a link, owner or count of this subtree breaks the tree's invariants.
     void Check() const;
 
-    // Fields written by measuring, layout and the reformat. "Pixels" are screen pixels at the
-    // document's resolution, as in TWPCharLayout.
+    // Fields written by measuring, layout and the reformat. "Pixels" are layout pixels at the
+    // measuring resolution, as in TWPCharLayout.
     int32_t MinWidth = 0;  // pixels: smallest width found by measuring
     int32_t MaxWidth = 0;  // pixels: largest width found by measuring
     int32_t Width = 0;  // pixels: width given by the layout; of a cell its column width

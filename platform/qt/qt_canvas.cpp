@@ -186,7 +186,7 @@ QColor TQtCanvas::QtColor(TColor c) const
     return c == clNone ? QColor(Qt::transparent) : ToQColor(ResolveColor(c));
 }
 
-QFont TQtCanvas::ToQFont(const TFont& font)
+QFont TQtCanvas::ToQFont(const TFont& font) const
 {
     QFont q;
     q.setFamilies({QString::fromStdString(font.Name)});

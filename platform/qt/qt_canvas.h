@@ -45,7 +45,7 @@ public:
     QColor QtColor(TColor c) const;
     // The Qt font for a font description: face, styles and the height in device pixels
     // (a negative height is the character height, a positive one the cell height).
-    QFont ToQFont(const TFont& font);
+    QFont ToQFont(const TFont& font) const;
 
     int32_t PixelsPerInchX() const override { return ppiX_; }
     int32_t PixelsPerInchY() const override { return ppiY_; }
