@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/model/embedded_object_hooks.h"
+#include "engine/model/rtf_data_notify.h"
 
 namespace ov {
 
@@ -33,8 +34,8 @@ public:
     virtual uint32_t WritingAttrWord() = 0;
     // The text object at the cursor; nil when there is none.
     virtual TWPTextObj* CursorObject() = 0;
-    // Sends an engine notification (1000 repaint, 1006 reformat, 1007 cursor moved).
-    virtual void Notify(int32_t code) = 0;
+    // Sends an engine notification (repaint, reformat, caret moved).
+    virtual void Notify(TWPNotifyCode code) = 0;
     // The body paragraph at pixel y of a page (the last page when the index lies beyond the
     // pages) and the y of its top there, in pixels; nil when there is no layout.
     virtual TParagraph* ParagraphAtPageY(int32_t pageIndex, int32_t y, int32_t& parTop) = 0;

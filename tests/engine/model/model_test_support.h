@@ -1,11 +1,15 @@
-// Stand-ins for the parts built on the model (text block, data collection, undo stack).
+// Stand-ins for the parts built on the model (text block, data collection, undo stack) and
+// an engine that records what a document tells it.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "engine/model/char_attr_record.h"
 #include "engine/model/model_hooks.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/rtf_data_notify.h"
 #include "engine/model/rtf_props.h"
 
 namespace ov::test {
@@ -25,6 +29,23 @@ public:
     int32_t DefaultTabStop() const override { return defaultTab; }
     bool DontInheritCellAttr() const override { return dontInheritCellAttr; }
     void ParagraphUnlinking(TParagraph& par) override { unlinked.push_back(&par); }
+    void ReformatBlock() override { ++reformatRequests; }
+    bool DefaultCharAttr(TWPCharAttrRecord& record) const override
+    {
+        record = defaultCharAttr;
+        return defaultCharAttr.Mask != 0;
+    }
+    int32_t HTMLTagIndex(const std::string& tag) override
+    {
+        for (size_t i = 0; i < tags.size(); ++i)
+            if (tags[i] == tag) return int32_t(i) + 1;
+        tags.push_back(tag);
+        return int32_t(tags.size());
+    }
+    std::string HTMLTagName(int32_t index) const override
+    {
+        return index >= 1 && index <= int32_t(tags.size()) ? tags[size_t(index - 1)] : std::string();
+    }
 
     // Appends a new top-level paragraph.
     TParagraph* Add()
@@ -45,6 +66,9 @@ public:
     int32_t pageWidth = 9000;
     int32_t defaultTab = 720;
     bool dontInheritCellAttr = false;
+    TWPCharAttrRecord defaultCharAttr;
+    std::vector<std::string> tags;
+    int32_t reformatRequests = 0;
     std::vector<TParagraph*> unlinked;
 
 private:
@@ -60,6 +84,7 @@ public:
     void RequestReformat() override { ++reformatRequests; }
     void ForEachParagraph(const std::function<void(TParagraph&)>& visit) override { block.ForEach(visit); }
     int32_t AvailablePageWidth() const override { return 9000; }
+    bool DefaultCharAttr(TWPCharAttrRecord&) const override { return false; }
 
     int32_t reformatRequests = 0;
 
@@ -82,6 +107,29 @@ public:
         int32_t action;
         int32_t undoName;
     };
+    std::vector<Call> calls;
+};
+
+// An engine that keeps every notification it is sent, in order.
+struct RecordingEngine : IWPDocumentEngine {
+    struct Call {
+        int32_t code;
+        TWPNotifyParam param;
+    };
+    void RTFDataNotify(TWPNotifyCode code, const TWPNotifyParam& param) override { calls.push_back({code, param}); }
+    int32_t Count(int32_t code) const
+    {
+        int32_t n = 0;
+        for (const Call& c : calls) n += c.code == code;
+        return n;
+    }
+    std::vector<int32_t> Codes() const
+    {
+        std::vector<int32_t> codes;
+        for (const Call& c : calls) codes.push_back(c.code);
+        return codes;
+    }
+    bool Told(int32_t code) const { return Count(code) > 0; }
     std::vector<Call> calls;
 };
 

@@ -77,7 +77,7 @@ public:
     {
         return cursorPar ? dynamic_cast<TWPTextObj*>(cursorPar->ObjectAt(cursorPos)) : nullptr;
     }
-    void Notify(int32_t code) override { notified.push_back(code); }
+    void Notify(TWPNotifyCode code) override { notified.push_back(code); }
     TParagraph* ParagraphAtPageY(int32_t, int32_t y, int32_t& parTop) override
     {
         int32_t index = 0;
