@@ -11,6 +11,7 @@
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_data_notify.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/wp_font.h"
 
 namespace ov::test {
 
@@ -93,6 +94,26 @@ private:
 
 public:
     TestBlock block;
+};
+
+// Writing attributes that answer with their fields, or with nothing while answers is off.
+struct WritingAttr : IWPWritingAttr {
+    std::string name = "Verdana";
+    float size = 12;
+    uint32_t colour = 0x0000FF, bk = 0x00FF00, style = 5;
+    int32_t charset = -1;  // none
+    bool answers = true;
+    void SetFontName(const std::string& n) override { name = n; }
+    void SetFontSize(float p) override { size = p; }
+    void SetColor(uint32_t c) override { colour = c; }
+    void SetBKColor(uint32_t c) override { bk = c; }
+    void SetStyle(uint32_t s) override { style = s; }
+    bool GetFontName(std::string& n) override { return answers && (n = name, true); }
+    bool GetFontSize(float& p) override { return answers && (p = size, true); }
+    bool GetColor(uint32_t& c) override { return answers && (c = colour, true); }
+    bool GetBKColor(uint32_t& c) override { return answers && (c = bk, true); }
+    bool GetStyle(uint32_t& s) override { return answers && (s = style, true); }
+    bool GetCharset(int32_t& c) override { return answers && charset >= 0 && (c = charset, true); }
 };
 
 // Counts undo snapshots.
