@@ -7,6 +7,7 @@
 #include "engine/model/number_styles.h"
 #include "engine/model/style_collection.h"
 #include "model_test_support.h"
+#include "object_test_support.h"
 
 namespace ov {
 namespace {
@@ -131,18 +132,11 @@ TEST(RtfProps, AssignCopiesTablesAndEmptiesTheCache)
     EXPECT_EQ(target.NumberStyles().Count(), source.NumberStyles().Count());
 }
 
-class Resolution : public IWPMeasureEnvironment {
-public:
-    int32_t ScreenResolution() const override { return 120; }
-    int32_t ReferenceResolutionX() const override { return 600; }
-    int32_t ReferenceResolutionY() const override { return 300; }
-};
-
 TEST(RtfProps, Resolution)
 {
     TWPRTFProps props;
     EXPECT_EQ(props.ResolutionX(), 96);
-    Resolution env;
+    test::FakeResolutions env {120, 600, 300};
     props.SetEnvironment(&env);
     props.UpdateResolution(false);
     EXPECT_EQ(props.ResolutionX(), 600);
