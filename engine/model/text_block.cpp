@@ -144,9 +144,12 @@ void TWPRTFDataBlock::ReformatBlock()
     NeedReformat = true;
 }
 
+// The section is that of the nearest paragraph before that starts one; only that paragraph
+// carries the section's number.
 int32_t TWPRTFDataBlock::AvailablePageWidth(const TParagraph& par) const
 {
-    TWPRTFSectionProps* section = document_ ? document_->GetSectionProps(par.SectionID) : nullptr;
+    TWPRTFSectionProps* section = par.GetSectionProps();
+    if (!section && document_) section = document_->GetSectionProps(0);
     if (!section) return 0;
     return section->PageWidth() - section->LeftMargin() - section->RightMargin();
 }

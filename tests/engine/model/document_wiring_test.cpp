@@ -145,6 +145,7 @@ TEST_F(DocumentWiringTest, WidthsComeFromThePageSetupOfTheParagraphsSection)
     section->SetLeftMargin(1000);
     section->SetRightMargin(500);
     EXPECT_EQ(second->GetAvailableWidth(), 12240 - 1000 - 500);
+    EXPECT_EQ(Par(u"trzeci")->GetAvailableWidth(), 12240 - 1000 - 500);  // still in the section
     EXPECT_EQ(first->GetAvailableWidth(), 12240 - 1880 - 1880);
 }
 
