@@ -1,5 +1,5 @@
-// Stand-ins for the parts built on the model (text block, data collection, undo stack) and
-// an engine that records what a document tells it.
+// Test helpers of the model: a stand-in paragraph owner and undo stack, a real document set up
+// for tests, writing attributes, and an engine that records what a document tells it.
 #pragma once
 
 #include <functional>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/model/char_attr_record.h"
+#include "engine/model/data_collection.h"
 #include "engine/model/model_hooks.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_data_notify.h"
@@ -77,23 +78,29 @@ private:
     TParagraph* first_ = nullptr;
 };
 
-// A data collection of one block, registered with its properties while it lives.
-class TestCollection : public IWPDataCollectionUser {
+// A real document on borrowed properties (which must outlive it): a page of 9000 twips
+// between the margins, a body block to append paragraphs to, and a count of the reformat
+// requests that reach its engines.
+class TestCollection : public IWPDocumentEngine {
 public:
-    explicit TestCollection(TWPRTFProps& props) : props_(props), block(&props) { props_.RegisterDataCollection(this); }
-    ~TestCollection() override { props_.UnregisterDataCollection(this); }
-    void RequestReformat() override { ++reformatRequests; }
-    void ForEachParagraph(const std::function<void(TParagraph&)>& visit) override { block.ForEach(visit); }
-    int32_t AvailablePageWidth() const override { return 9000; }
-    bool DefaultCharAttr(TWPCharAttrRecord&) const override { return false; }
+    explicit TestCollection(TWPRTFProps& props) : doc(&props), block(*doc.BodyBlock())
+    {
+        doc.Header().SetPageWidth(12000);
+        doc.Header().SetLeftMargin(1500);
+        doc.Header().SetRightMargin(1500);
+        doc.AttachEngine(this, true);
+    }
+    ~TestCollection() override { doc.AttachEngine(this, false); }
+    void RTFDataNotify(TWPNotifyCode code, const TWPNotifyParam&) override
+    {
+        if (code == wpnReformat) ++reformatRequests;
+    }
+    // Appends a new top-level paragraph to the body.
+    TParagraph* Add() { return block.PeekFirstPar() ? block.AppendPar(true) : block.GetFirstPar(); }
 
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock& block;
     int32_t reformatRequests = 0;
-
-private:
-    TWPRTFProps& props_;
-
-public:
-    TestBlock block;
 };
 
 // Writing attributes that answer with their fields, or with nothing while answers is off.

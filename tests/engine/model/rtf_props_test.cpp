@@ -98,10 +98,10 @@ TEST(RtfProps, UsersAndTheirSlots)
     TWPRTFProps props;
     std::vector<std::unique_ptr<test::TestCollection>> users;
     for (int i = 0; i < 31; ++i) users.push_back(std::make_unique<test::TestCollection>(props));
-    EXPECT_EQ(props.RegisterDataCollection(users[3].get()), 1 << 3);  // already registered: same bit
+    EXPECT_EQ(props.RegisterDataCollection(&users[3]->doc), 1 << 3);  // already registered: same bit
     test::TestCollection extra(props);  // the 32nd: no slot, but listed
     EXPECT_EQ(props.DataCollectionCount(), 32);
-    EXPECT_EQ(props.RegisterDataCollection(&extra), 0);
+    EXPECT_EQ(props.RegisterDataCollection(&extra.doc), 0);
     props.RequestReformat();
     EXPECT_EQ(extra.reformatRequests, 1);
     EXPECT_EQ(users[0]->reformatRequests, 1);
