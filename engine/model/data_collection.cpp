@@ -108,6 +108,12 @@ bool TWPRTFDataCollection::DefaultCharAttr(TWPCharAttrRecord& record) const
     return true;
 }
 
+uint32_t TWPRTFDataCollection::DefaultAttrWord() const
+{
+    if (DefaultAttr.Mask == 0) return 0;
+    return uint32_t(rtfProps_->AttrCache().AddRecord(DefaultAttr));
+}
+
 void TWPRTFDataCollection::RequestReformat()
 {
     NeedReformat = true;

@@ -56,6 +56,8 @@ public:
     int32_t NewSection() override { return AddSectionProps()->SectionID; }
     bool HasFormatOptionEx(TWPFormatOptionEx option) const override { return (FormatOptionsEx >> option) & 1u; }
     bool DefaultCharAttr(TWPCharAttrRecord& record) const override;
+    // The attribute word of DefaultAttr in the properties' cache (0 while it is empty).
+    uint32_t DefaultAttrWord() const override;
 
     // --- IWPDataCollectionUser ---
     void RequestReformat() override;

@@ -190,6 +190,13 @@ TEST_F(DocumentWiringTest, TextWithoutAttributesHasTheDocumentsDefaultLook)
     par->GetCharAttrRecordAt(0, record, TWPCharWordTest());
     EXPECT_TRUE(record.Has(WPAT::CharFontSize));
     EXPECT_EQ(record.Value(WPAT::CharFontSize), 1100);
+
+    // A new body starts with the default look as the look of its empty first paragraph.
+    doc.Clear(false, false);
+    TParagraph* fresh = doc.BodyBlock()->GetFirstPar();
+    ASSERT_NE(fresh->MarkAttr, 0u);
+    doc.Props()->AttrCache().GetRecord(fresh->MarkAttr, record);
+    EXPECT_EQ(record.Value(WPAT::CharFontSize), 1100);
 }
 
 TEST_F(DocumentWiringTest, AParagraphsReformatMarksItsBlock)
