@@ -73,6 +73,9 @@ public:
     bool DefaultCharAttr(TWPCharAttrRecord&) const override { return false; }
     int32_t HTMLTagIndex(const std::string&) override { return 0; }
     std::string HTMLTagName(int32_t) const override { return std::string(); }
+    TWPRTFSectionProps* GetSectionProps(int32_t) override { return nullptr; }
+    int32_t NewSection() override { return 0; }
+    bool HasFormatOptionEx(TWPFormatOptionEx) const override { return false; }
     TParagraph* Append(TParagraph* par)
     {
         if (!first_)

@@ -80,8 +80,9 @@ struct TWPPositionMarker {
 
 // The text block that owns a chain of top-level paragraphs. Implemented by TWPRTFDataBlock;
 // tests use a small stand-in. What only the document can answer (page width, default tab,
-// options, tag names, default attributes, reformat) is pure, so that an owner cannot forget
-// it; the rest has a neutral default for owners without a cursor.
+// options, sections, tag names, default attributes, reformat) is pure, so that an owner cannot
+// forget it; what belongs to the cursor and the undo stack has a neutral default for owners
+// without them.
 class IWPParagraphOwner {
 public:
     virtual ~IWPParagraphOwner() = default;
@@ -112,11 +113,11 @@ public:
     virtual int32_t HTMLTagIndex(const std::string& tag) = 0;
     virtual std::string HTMLTagName(int32_t index) const = 0;
     // The page setup of a section, created on demand; nullptr when there is no document.
-    virtual TWPRTFSectionProps* GetSectionProps(int32_t /*sectionId*/) { return nullptr; }
+    virtual TWPRTFSectionProps* GetSectionProps(int32_t sectionId) = 0;
     // Creates the page setup of a new section and returns its ID; 0 when there is no document.
-    virtual int32_t NewSection() { return 0; }
+    virtual int32_t NewSection() = 0;
     // Whether the document has one of its further formatting options set.
-    virtual bool HasFormatOptionEx(TWPFormatOptionEx /*option*/) const { return false; }
+    virtual bool HasFormatOptionEx(TWPFormatOptionEx option) const = 0;
     // The block's undo switch: while on, paragraph edits record snapshots before they change.
     virtual bool UndoRecording() const { return false; }
     virtual void SetUndoRecording(bool /*on*/) { }

@@ -59,8 +59,8 @@ public:
     virtual void DeleteBlock(TWPRTFDataBlock& block) = 0;
     // Tells the attached engines about a change of a block (block cleared, block destroyed).
     virtual void NotifyEngines(TWPNotifyCode code, TWPRTFDataBlock* block) = 0;
-    // The current default and writing attribute words of the document.
-    virtual uint32_t DefaultAttrWord() const { return 0; }
+    // The current default attribute word of the document, and the cursor's writing word.
+    virtual uint32_t DefaultAttrWord() const = 0;
     virtual uint32_t WritingAttrWord() const { return 0; }
     // The document's default character attributes; False when it has none.
     virtual bool DefaultCharAttr(TWPCharAttrRecord& record) const = 0;

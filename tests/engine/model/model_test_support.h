@@ -32,6 +32,10 @@ public:
     bool DontInheritCellAttr() const override { return dontInheritCellAttr; }
     void ParagraphUnlinking(TParagraph& par) override { unlinked.push_back(&par); }
     void ReformatBlock() override { ++reformatRequests; }
+    // No document: no sections and no options.
+    TWPRTFSectionProps* GetSectionProps(int32_t) override { return nullptr; }
+    int32_t NewSection() override { return 0; }
+    bool HasFormatOptionEx(TWPFormatOptionEx) const override { return false; }
     bool DefaultCharAttr(TWPCharAttrRecord& record) const override
     {
         record = defaultCharAttr;

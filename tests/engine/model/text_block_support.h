@@ -30,6 +30,7 @@ public:
         std::erase_if(blocks_, [&](const auto& b) { return b.get() == &block; });
     }
     void NotifyEngines(TWPNotifyCode code, TWPRTFDataBlock*) override { notifications.push_back(code); }
+    uint32_t DefaultAttrWord() const override { return 0; }
     uint32_t WritingAttrWord() const override { return writingAttr; }
     bool DefaultCharAttr(TWPCharAttrRecord&) const override { return false; }
     bool HasFormatOptionEx(TWPFormatOptionEx) const override { return false; }
