@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,12 +13,8 @@
 
 namespace ov::test {
 
-inline std::vector<uint8_t> ReadPictureFixture(const std::string& name)
-{
-    std::ifstream in(std::string(OV_TEST_DATA) + "/pictures/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "missing fixture " << name;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// The bytes of tests/data/pictures/<name>; a missing file fails the test.
+std::vector<uint8_t> ReadPictureFixture(const std::string& name);
 
 // The largest difference of one colour channel between the image and raw RGB (or RGBA) bytes
 // of the same size; 256 when the sizes differ.
