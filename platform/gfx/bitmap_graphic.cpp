@@ -245,6 +245,23 @@ std::vector<uint8_t> EncodeBMP24(const TRasterImage& image, int32_t pixelsPerInc
     return out;
 }
 
+std::vector<uint8_t> DIBToBMPFile(std::span<const uint8_t> dib)
+{
+    const TDIBInfo d = ReadDIBInfo(dib);
+    if (d.ImageSize > dib.size() - d.InfoSize) Fail("the pixels are cut off");
+    const uint64_t fileSize = kFileHeaderSize + uint64_t(dib.size());
+    if (fileSize > UINT32_MAX) Fail("the bitmap is too large for a file");
+    std::vector<uint8_t> file;
+    file.reserve(size_t(fileSize));
+    auto u32 = [&](uint64_t v) {
+        for (int k = 0; k < 4; ++k) file.push_back(uint8_t(v >> (8 * k)));
+    };
+    file.push_back('B'), file.push_back('M');
+    u32(fileSize), u32(0), u32(kFileHeaderSize + d.InfoSize);
+    file.insert(file.end(), dib.begin(), dib.end());
+    return file;
+}
+
 void TBitmapGraphic::Assign(const TRasterImage& image)
 {
     TRasterImage copy = image;

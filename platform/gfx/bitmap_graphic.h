@@ -50,6 +50,9 @@ struct TDIBInfo {
 };
 TDIBInfo ReadDIBInfo(std::span<const uint8_t> info);
 TRasterImage DecodeDIB(std::span<const uint8_t> info, std::span<const uint8_t> bits);
+// A BMP file of a device-independent bitmap (info header, palette or masks, bits), as rich
+// text carries one; EInvalidGraphic when the header is damaged or the bits are cut off.
+std::vector<uint8_t> DIBToBMPFile(std::span<const uint8_t> dib);
 // A 24-bit BMP file of the pixels, bottom-up, with the given resolution (0: none).
 std::vector<uint8_t> EncodeBMP24(const TRasterImage& image, int32_t pixelsPerInch = 96);
 

@@ -133,6 +133,13 @@ void TMetafile::SetMMSize(int32_t width, int32_t height)
     SetSize(MMToPixels(mmWidth_), MMToPixels(mmHeight_));
 }
 
+std::span<const uint8_t> TMetafile::WindowsMetafileBits() const
+{
+    constexpr size_t kPlaceableSize = 22;
+    std::span<const uint8_t> data(Data());
+    return Placeable() ? data.subspan(kPlaceableSize) : data;
+}
+
 TRasterImage TMetafile::DecodePixels() const
 {
     throw EGraphicsError("A metafile has no pixels of its own; it is painted onto a canvas");

@@ -36,6 +36,8 @@ public:
     void SetMMSize(int32_t width, int32_t height);
 
     const std::vector<TMetafileRecord>& Records() const { return records_; }
+    // A WMF's bytes without the placeable header (how rich text stores one); an EMF's bytes.
+    std::span<const uint8_t> WindowsMetafileBits() const;
 
     // WMF: the placeable header's box (logical units) and units per inch; Inch() is 0
     // without a placeable header. The object table size from the WMF header.
