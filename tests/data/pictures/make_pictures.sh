@@ -3,8 +3,8 @@
 # (headless). Not run by the tests or CI; run it by hand after changing it and commit what it
 # writes. Needs: imagemagick, libreoffice-draw, fonts-liberation.
 #   picture.*        one small picture (37 x 23, odd width so that rows need padding) as JPEG
-#                    (colour and grey), PNG with alpha, GIF with a transparent colour, BMP of 1,
-#                    8 and 24 bits
+#                    (colour, grey, progressive), PNG with alpha, GIF with a transparent colour
+#                    and interlaced, BMP of 1, 4, 8 (also run-length compressed) and 24 bits
 #   *.rgb            ImageMagick's reading of each: raw 8-bit RGB, rows from the top
 #   picture_alpha.rgba  the PNG's pixels with alpha
 #   picture_q75.rgb  the 24-bit picture compressed by ImageMagick at JPEG quality 75, read back
@@ -29,9 +29,14 @@ convert "$work/base.png" -colors 64 -transparent white picture_transparent.gif
 convert "$work/base.png" -colorspace Gray -threshold 50% -type bilevel BMP3:picture_1.bmp
 convert "$work/base.png" -colors 200 -type palette BMP3:picture_8.bmp
 convert "$work/base.png" -type truecolor BMP3:picture_24.bmp
+convert "$work/base.png" -colors 16 BMP3:picture_4.bmp
+convert "$work/base.png" -colors 200 -type palette -compress RLE BMP3:picture_rle8.bmp
+convert "$work/base.png" -interlace JPEG -quality 90 picture_progressive.jpg
+convert "$work/base.png" -colors 64 -interlace GIF picture_interlaced.gif
 
 for f in picture.jpg picture_grey.jpg picture_alpha.png picture_transparent.gif \
-  picture_1.bmp picture_8.bmp picture_24.bmp; do
+  picture_1.bmp picture_8.bmp picture_24.bmp picture_4.bmp picture_rle8.bmp picture_progressive.jpg \
+  picture_interlaced.gif; do
   convert "$f" -alpha off -depth 8 "rgb:${f%.*}.rgb"
 done
 convert picture_alpha.png -depth 8 rgba:picture_alpha.rgba

@@ -37,6 +37,10 @@ const FixtureCase kFixtures[] = {
     {"picture_1.bmp", "BMP", "picture_1.rgb", 0},
     {"picture_8.bmp", "BMP", "picture_8.rgb", 0},
     {"picture_24.bmp", "BMP", "picture_24.rgb", 0},
+    {"picture_4.bmp", "BMP", "picture_4.rgb", 0},
+    {"picture_rle8.bmp", "BMP", "picture_rle8.rgb", 0},
+    {"picture_progressive.jpg", "JPG", "picture_progressive.rgb", 2},
+    {"picture_interlaced.gif", "GIF", "picture_interlaced.rgb", 0},
 };
 
 TEST(PictureFixtures, DecodeToImageMagicksPixelsAndSaveTheirOwnBytes)
