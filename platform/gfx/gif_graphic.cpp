@@ -68,7 +68,7 @@ void TGIFGraphic::ReadHeader()
 {
     TGifFile gif(Data());
     if (gif->SWidth <= 0 || gif->SHeight <= 0) Fail("the picture has no size");
-    TRasterImage::CheckSize(gif->SWidth, gif->SHeight);
+    TRasterImage::CheckClaim(gif->SWidth, gif->SHeight, Data().size());
     SetSize(gif->SWidth, gif->SHeight);
 }
 

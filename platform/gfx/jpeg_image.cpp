@@ -151,7 +151,7 @@ void TJPEGImage::ReadHeader()
     TJpegError err;
     THeaderFields h;
     if (!ReadJpegHeader(Data(), err, h)) throw EInvalidGraphic(std::string("Damaged JPEG picture: ") + err.message);
-    TRasterImage::CheckSize(h.width, h.height);
+    TRasterImage::CheckClaim(h.width, h.height, Data().size());
     grayscale_ = h.gray;
     SetSize(h.width, h.height);
     if (h.densityUnit == 1) SetResolution(h.densityX, h.densityY);

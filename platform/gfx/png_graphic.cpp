@@ -38,7 +38,7 @@ void TPNGGraphic::ReadHeader()
     if (data.size() < 8 || std::memcmp(data.data(), kSignature, 8) != 0) Fail("the signature is missing");
     TPngReader reader;
     if (!png_image_begin_read_from_memory(&reader.image, data.data(), data.size())) Fail(reader.image.message);
-    TRasterImage::CheckSize(reader.image.width, reader.image.height);
+    TRasterImage::CheckClaim(reader.image.width, reader.image.height, data.size());
     SetSize(int32_t(reader.image.width), int32_t(reader.image.height));
     // The resolution: walk the chunks before the first image data for pHYs.
     TByteReader r(data);

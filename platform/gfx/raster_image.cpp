@@ -17,6 +17,15 @@ void TRasterImage::CheckSize(int64_t width, int64_t height)
     }
 }
 
+void TRasterImage::CheckClaim(int64_t width, int64_t height, uint64_t dataSize)
+{
+    CheckSize(width, height);
+    if (uint64_t(width) * uint64_t(height) > dataSize * uint64_t(kMaxPixelsPerByte)) {
+        throw EInvalidGraphic("A picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                              " pixels cannot be in " + std::to_string(dataSize) + " bytes");
+    }
+}
+
 TRasterImage::TRasterImage(int32_t width, int32_t height)
 {
     CheckSize(width, height);

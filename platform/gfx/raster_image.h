@@ -37,6 +37,11 @@ public:
 
     // EInvalidGraphic unless width * height pixels are allowed.
     static void CheckSize(int64_t width, int64_t height);
+    // EInvalidGraphic when compressed data of dataSize bytes claims more pixels than any such
+    // file can hold: deflate, LZW and JPEG all stay far below kMaxPixelsPerByte, so a damaged
+    // header cannot make a tiny file allocate a huge picture.
+    static void CheckClaim(int64_t width, int64_t height, uint64_t dataSize);
+    static constexpr int64_t kMaxPixelsPerByte = 16384;
 
 private:
     int32_t width_ = 0;

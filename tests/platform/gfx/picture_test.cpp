@@ -244,6 +244,20 @@ std::vector<uint8_t> Patched(std::vector<uint8_t> bytes, size_t at, std::initial
     return bytes;
 }
 
+// The JPEG with its frame header's size replaced.
+std::vector<uint8_t> JpegWithSize(std::vector<uint8_t> bytes, uint16_t width, uint16_t height)
+{
+    for (size_t i = 2; i + 9 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
+            bytes[i + 5] = uint8_t(height >> 8), bytes[i + 6] = uint8_t(height);
+            bytes[i + 7] = uint8_t(width >> 8), bytes[i + 8] = uint8_t(width);
+            return bytes;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return bytes;
+}
+
 struct DamagedCase {
     const char* name;
     const char* format;
@@ -271,6 +285,9 @@ TEST(DamagedPictures, FailWithAClearError)
         {"PNG without signature", "PNG", Patched(png, 1, {'X'}), "signature"},
         // The width in IHDR set to 0x7FFF0000.
         {"PNG claiming a huge picture", "PNG", Patched(png, 16, {0x7F, 0xFF, 0, 0}), "Damaged PNG picture"},
+        // Sizes we would decode (10000 x 10000), but not from files this small.
+        {"GIF claiming a huge picture", "GIF", Patched(gif, 6, {0x10, 0x27, 0x10, 0x27}), "cannot be in 526 bytes"},
+        {"JPEG claiming a huge picture", "JPG", JpegWithSize(jpg, 10000, 10000), "cannot be in"},
         {"GIF cut in half", "GIF", Cut(gif, gif.size() / 2), "Damaged GIF picture"},
         {"not a GIF", "GIF", Cut(png, 40), "Damaged GIF picture"},
         {"metafile with nothing", "WMF", std::vector<uint8_t>(10), "Damaged metafile"},
