@@ -39,7 +39,8 @@ constexpr const char16_t* kBuiltInFormats[50] = {
     u"0.00%",
     u"0.00E+00",
     u"?/?",
-    u"# ??/??",
+    u"# ?"
+    "?/??",  // split so that no trigraph is seen
     u"DD.MM.YY",
     u"DD. MMM YY",
     u"DD. MMM",

@@ -5,6 +5,8 @@
 #
 # Debian packages: libreoffice-calc-nogui (or libreoffice-calc), python3-uno, gnumeric, python3.
 # Usage: tests/data/xls/remake-fixtures.sh   (writes into the folder of this script)
+#        tests/data/xls/remake-fixtures.sh recmodel   (only the record model's recmodel_*.xls,
+#        which need python3-xlwt, python3-xlrd and gnumeric, not the office)
 #
 # The tests in tests/workbook/reader/fixture_*_test.cpp check the files against the values
 # written below: change both together.
@@ -21,6 +23,129 @@ cleanup() {
 trap cleanup EXIT
 # A profile of our own, so that a running office or the user's settings change nothing.
 profile="file://$work/profile"
+
+# The record model's workbooks (tests/workbook/adapter/*fixture*_test.cpp check them), each
+# with the python3-xlrd dump of it (xlrd-dump.py) as a second, independent expectation; the
+# corpus's version-8 workbooks get such a dump too.
+recmodel_fixtures() {
+# --- python3-xlwt: the record model's workbook with an exact record layout ---------------
+/usr/bin/python3 - "$work/recmodel_xlwt.xls" "$work/picture.bmp" <<'PYEOF'
+import struct, sys
+import xlwt
+
+target, bmp_path = sys.argv[1:3]
+# A 3x2 24-bit bitmap: rows bottom-up, each padded to 4 bytes.
+pixels = [[(0, 0, 255), (0, 255, 0), (255, 0, 0)], [(255, 255, 255), (0, 0, 0), (128, 128, 128)]]
+rows = b""
+for row in pixels:
+    line = b"".join(bytes(p) for p in row)
+    rows += line + b"\0" * ((4 - len(line) % 4) % 4)
+info = struct.pack("<IiiHHIIiiII", 40, 3, 2, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+with open(bmp_path, "wb") as f:
+    f.write(b"BM" + struct.pack("<IHHI", 14 + len(info) + len(rows), 0, 0, 54) + info + rows)
+
+book = xlwt.Workbook(encoding="utf-8")
+book.set_colour_RGB(0x28, 0x12, 0x34, 0x56)          # palette position 32 (colour index 40)
+sheet = book.add_sheet("Przychody")
+sheet2 = book.add_sheet("Scalone ąę")
+
+# Column A: strings
+red = xlwt.easyxf("font: name Times New Roman, height 280, bold on, colour red")
+sheet.write(0, 0, "Zażółć gęślą jaźń", red)
+for r in (1, 2, 3):
+    sheet.write(r, 0, "Łódź")
+sheet.write(4, 0, "".join("źdźbło %04d; " % i for i in range(1, 701)))
+sheet.write(5, 0, "".join("ascii %05d " % i for i in range(1, 801)))
+sheet.write_rich_text(6, 0, ["Zwykły i ", ("pogrubiony", xlwt.easyfont("bold on"))])
+# Column B: numbers (RK and NUMBER)
+for r, v in enumerate([1, 0.01, -5, 1234.5, 3.14159265358979, 1e10, -0.25]):
+    sheet.write(r, 1, v)
+# Column C: formatted blanks (one MULBLANK run) in row 0; booleans in rows 1-2
+grey = xlwt.easyxf("pattern: pattern solid, fore_colour gray25")
+sheet.write(0, 2, None, grey)
+sheet.write(0, 3, None, grey)
+sheet.write(0, 4, None, grey)
+sheet.write(1, 2, True)
+sheet.write(2, 2, False)
+# Column D, rows 1-7: the seven errors
+for r, code in enumerate([0x00, 0x07, 0x0F, 0x17, 0x1D, 0x24, 0x2A], start=1):
+    sheet.row(r).set_cell_error(3, code)
+# Column E: formulas
+sheet.write(1, 4, xlwt.Formula("B1+B2"))
+sheet.write(2, 4, xlwt.Formula('"Ala"&"ma"'))
+# Column F: number formats, built-in and custom, on 1234.5
+formats = ["0.00", "#,##0", "0%", "0.000", '#,##0.00" zł"', "YYYY-MM-DD", "General"]
+for r, f in enumerate(formats):
+    sheet.write(r, 5, 1234.5, xlwt.easyxf(num_format_str=f))
+# Column G: font styles
+fonts = ["italic on", "underline single", "underline double", "struck_out on", "escapement superscript",
+         "escapement subscript", "bold on, colour blue", "name Courier New, height 240, colour green"]
+for r, f in enumerate(fonts):
+    sheet.write(r, 6, "Tekst %d" % r, xlwt.easyxf("font: " + f))
+# Column H: border styles 1-13 with colours
+for style in range(1, 14):
+    sheet.write(style - 1, 7, style, xlwt.easyxf(
+        "borders: left %d, right %d, top %d, bottom %d, left_colour red, right_colour blue, "
+        "top_colour green, bottom_colour 0x28" % (style, style, style, style)))
+# Column I: fill patterns 1-18 with foreground and background colours
+for pattern in range(1, 19):
+    fill = xlwt.easyxf("pattern: pattern solid, fore_colour yellow, back_colour 0x28")
+    fill.pattern.pattern = pattern
+    sheet.write(pattern - 1, 8, pattern, fill)
+# Column J: alignment
+aligns = ["horz left", "horz center", "horz right", "horz filled", "horz justified", "horz centre_across_selection",
+          "vert top", "vert center", "vert bottom", "vert justified", "wrap on", "shrink_to_fit on", "indent 3"]
+for r, a in enumerate(aligns):
+    sheet.write(r, 9, "W", xlwt.easyxf("align: " + a))
+# Widths and heights
+sheet.col(0).width = 5000
+sheet.col(1).width = 3000
+sheet.col(11).hidden = True
+sheet.row(0).height = 600
+sheet.row(0).height_mismatch = True
+sheet.row(20).hidden = True
+sheet.write(20, 0, "ukryty")
+# Page settings
+# xlwt's own setters cannot take non-ASCII text under Python 3: set the fields it writes from.
+sheet._Worksheet__header_str = "&CNagłówek – strona &P"
+sheet._Worksheet__footer_str = "&LStopka żółta"
+sheet.left_margin = 0.5
+sheet.right_margin = 0.6
+sheet.top_margin = 0.7
+sheet.bottom_margin = 0.8
+sheet.header_margin = 0.3
+sheet.footer_margin = 0.35
+sheet.portrait = False
+sheet.paper_size_code = 9
+sheet.print_scaling = 85
+sheet.fit_width_to_pages = 2
+sheet.fit_height_to_pages = 3
+sheet.fit_num_pages = 1
+sheet.print_centered_horz = True
+sheet.print_centered_vert = True
+sheet.print_grid = True
+sheet.print_headers = True
+sheet.copies_num = 2
+sheet.horz_page_breaks = [(5, 0, 255), (10, 0, 255)]
+sheet.insert_bitmap(bmp_path, 30, 2)
+sheet.insert_bitmap(bmp_path, 32, 4)
+# Second sheet: 1,100 merged ranges of two cells each, and its grid lines off
+for r in range(1100):
+    sheet2.write_merge(r, r, 0, 1, "Scalone %d" % r)
+sheet2.show_grid = False
+book.save(target)
+PYEOF
+cp "$work/recmodel_xlwt.xls" "$work/picture.bmp" "$here/"
+for f in recmodel_*.xls 1904_1904.xls ErrorTypes.xls RkNumber.xls defined_names_simple.xls \
+         fixture_gnumeric_biff8.xls fixture_lo_biff8.xls formulae_test_simple.xls merge_cells.xls \
+         number_format.xls xlrd_Formate.xls xlrd_ragged.xls; do
+    /usr/bin/python3 "$here/xlrd-dump.py" "$here/$f" > "$here/$f.xlrd.txt"
+done
+}
+if [ "${1:-}" = "recmodel" ]; then
+    recmodel_fixtures
+    exit 0
+fi
 
 # --- The source: a flat ODF spreadsheet, and the same in Gnumeric's format ----------------
 # Sheet "Arkusz1":
@@ -248,3 +373,5 @@ for f in fixture_lo_biff8.xls fixture_gnumeric_biff8.xls \
     cp "$work/$f" "$here/$f"
 done
 ls -l "$here"/fixture_*.xls
+
+recmodel_fixtures
