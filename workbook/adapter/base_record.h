@@ -31,6 +31,8 @@ enum : uint16_t {
     xrPRINTHEADERS = 0x002A,
     xrPRINTGRIDLINES = 0x002B,
     xrFILEPASS = 0x002F,
+    xrRSTRING = 0x00D6,
+    xrLABEL = 0x0204,
     xrFONT = 0x0031,
     xrCONTINUE = 0x003C,
     xrWINDOW1 = 0x003D,

@@ -2,6 +2,8 @@
 #include "workbook/adapter/cell_records.h"
 
 #include "platform/core/stream.h"
+#include "workbook/adapter/excel_string.h"
+#include "workbook/adapter/excel_string.h"
 #include "workbook/adapter/formula_walker.h"
 #include "workbook/adapter/rec_error.h"
 
@@ -77,6 +79,30 @@ TNumberRecord::TNumberRecord(uint16_t id, std::vector<uint8_t> data) : TCellReco
 TRKRecord::TRKRecord(uint16_t id, std::vector<uint8_t> data) : TCellRecord(id, std::move(data))
 {
     RequireSize(10);
+}
+
+TLabelRecord::TLabelRecord(uint16_t id, std::vector<uint8_t> data) : TCellRecord(id, std::move(data))
+{
+    RequireSize(9);
+}
+
+TVariant TLabelRecord::GetValue() const
+{
+    const TBaseRecord* record = this;
+    size_t position = 6;
+    return TExcelString(2, record, position).Value();
+}
+
+TLabelRecord::TLabelRecord(uint16_t id, std::vector<uint8_t> data) : TCellRecord(id, std::move(data))
+{
+    RequireSize(9);
+}
+
+TVariant TLabelRecord::GetValue() const
+{
+    const TBaseRecord* record = this;
+    size_t position = 6;
+    return TExcelString(2, record, position).Value();
 }
 
 TTableRecord::TTableRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))

@@ -40,6 +40,13 @@ public:
     TVariant GetValue() const override { return DecodeRK(LongWord(6)); }
 };
 
+// LABEL and RSTRING: a text stored in the cell itself, as some writers do in version 8 too.
+class TLabelRecord : public TCellRecord {
+public:
+    TLabelRecord(uint16_t id, std::vector<uint8_t> data);
+    TVariant GetValue() const override;
+};
+
 class TTableRecord : public TBaseRecord {
 public:
     TTableRecord(uint16_t id, std::vector<uint8_t> data);

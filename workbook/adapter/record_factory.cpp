@@ -119,6 +119,8 @@ std::unique_ptr<TBaseRecord> MakeRecord(uint16_t id, std::vector<uint8_t> data)
         return Make<TDValRecord>(id, data);
     case xrTXO:
         return Make<TTXORecord>(id, data);
+    case xrLABEL:
+    case xrRSTRING: return Make<TLabelRecord>(id, data);
     case xrBLANK:
         return Make<TBlankRecord>(id, data);
     case xrNUMBER:

@@ -6,7 +6,7 @@
 #   cell    <row> <col> <kind: n|s|b|e|blank> <value> <xf>     (0-based; numbers with repr())
 #   format  <xf> <number-format text>                          (custom formats only, index >= 164)
 #   colwidth <col> <width>                                     (columns with a COLINFO)
-#   rowheight <row> <height> <custom 0|1>                      (rows with a ROW record)
+#   rowheight <row> <height> <set by hand 0|1>                 (rows with a ROW record)
 #   merge   <first row> <last row> <first col> <last col>      (inclusive)
 import sys
 import xlrd
@@ -44,7 +44,7 @@ for index in range(book.nsheets):
     for c, info in sorted(sheet.colinfo_map.items()):
         out.append("colwidth\t%d\t%d" % (c, info.width))
     for r, info in sorted(sheet.rowinfo_map.items()):
-        out.append("rowheight\t%d\t%d\t%d" % (r, info.height, 1 if info.has_default_height == 0 else 0))
+        out.append("rowheight\t%d\t%d\t%d" % (r, info.height, info.height_mismatch))
     for rlo, rhi, clo, chi in sheet.merged_cells:
         out.append("merge\t%d\t%d\t%d\t%d" % (rlo, rhi - 1, clo, chi - 1))
 sys.stdout.write("\n".join(dict.fromkeys(out)) + "\n")
