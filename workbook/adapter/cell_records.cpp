@@ -3,7 +3,6 @@
 
 #include "platform/core/stream.h"
 #include "workbook/adapter/excel_string.h"
-#include "workbook/adapter/excel_string.h"
 #include "workbook/adapter/formula_walker.h"
 #include "workbook/adapter/rec_error.h"
 
@@ -79,18 +78,6 @@ TNumberRecord::TNumberRecord(uint16_t id, std::vector<uint8_t> data) : TCellReco
 TRKRecord::TRKRecord(uint16_t id, std::vector<uint8_t> data) : TCellRecord(id, std::move(data))
 {
     RequireSize(10);
-}
-
-TLabelRecord::TLabelRecord(uint16_t id, std::vector<uint8_t> data) : TCellRecord(id, std::move(data))
-{
-    RequireSize(9);
-}
-
-TVariant TLabelRecord::GetValue() const
-{
-    const TBaseRecord* record = this;
-    size_t position = 6;
-    return TExcelString(2, record, position).Value();
 }
 
 TLabelRecord::TLabelRecord(uint16_t id, std::vector<uint8_t> data) : TCellRecord(id, std::move(data))
