@@ -221,18 +221,15 @@ void ReadRecordChars(const TBaseRecord*& record, size_t& position, std::string& 
         if (position == size) {
             record = record->Continue();
             if (!record) RaiseRec(rmReadingRecord);
-            if (charsRead > 0) {
-                // Split inside the characters: the continuation restates the character width,
-                // and a narrow string that goes on wide is widened as a whole.
-                if (record->DataSize() < 1) RaiseRec(rmReadingRecord);
-                pieceFlags = record->Data()[0];
-                position = 1;
-                if ((pieceFlags & 1) && !(stringFlags & 1)) {
-                    for (uint32_t i = 0; i < charsRead; ++i) wide[i] = static_cast<uint8_t>(narrow[i]);
-                    stringFlags |= 1;
-                }
-            } else {
-                position = 0;
+            // Characters going on in a continuation: it restates their width in its first byte
+            // (also when the split falls just before the first character), and a narrow string
+            // that goes on wide is widened as a whole.
+            if (record->DataSize() < 1) RaiseRec(rmReadingRecord);
+            pieceFlags = record->Data()[0];
+            position = 1;
+            if ((pieceFlags & 1) && !(stringFlags & 1)) {
+                for (uint32_t i = 0; i < charsRead; ++i) wide[i] = static_cast<uint8_t>(narrow[i]);
+                stringFlags |= 1;
             }
             continue;
         }

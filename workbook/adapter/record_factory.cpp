@@ -120,7 +120,8 @@ std::unique_ptr<TBaseRecord> MakeRecord(uint16_t id, std::vector<uint8_t> data)
     case xrTXO:
         return Make<TTXORecord>(id, data);
     case xrLABEL:
-    case xrRSTRING: return Make<TLabelRecord>(id, data);
+    case xrRSTRING:
+        return Make<TLabelRecord>(id, data);
     case xrBLANK:
         return Make<TBlankRecord>(id, data);
     case xrNUMBER:

@@ -48,7 +48,7 @@ int32_t SheetByName(TXLSFile& file, const std::u16string& name)
     return 0;
 }
 
-class CorpusAgainstXlrd : public ::testing::TestWithParam<const char*> {};
+class CorpusAgainstXlrd : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(CorpusAgainstXlrd, ReadsWhatXlrdReads)
 {
@@ -141,7 +141,7 @@ struct TRefusal {
     const char* Message;
 };
 
-class Refusals : public ::testing::TestWithParam<TRefusal> {};
+class Refusals : public ::testing::TestWithParam<TRefusal> { };
 
 TEST_P(Refusals, EndInTheirMessage)
 {
@@ -165,16 +165,16 @@ TEST_P(Refusals, EndInTheirMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Refusals,
-    ::testing::Values(TRefusal{"biff5_RkNumber.xls", 65205, "Can't open Stream \"Workbook\""},
-                      TRefusal{"biff5_merge_cells.xls", 65205, "Can't open Stream \"Workbook\""},
-                      TRefusal{"biff5_number_format.xls", 65205, "Can't open Stream \"Workbook\""},
-                      TRefusal{"fixture_gnumeric_biff5.xls", 65205, "Can't open Stream \"Workbook\""},
-                      TRefusal{"password_2002_128_strong.xls", 65183, "File is password protected"},
-                      TRefusal{"fixture_lo_biff8_password.xls", 65183, "File is password protected"},
-                      TRefusal{"crlf_CRLFX5_2.XLS", 65201, "The file \"%s\" is invalid"},
-                      TRefusal{"crlf_CRLFX5_3.XLS", 65201, "The file \"%s\" is invalid"},
-                      TRefusal{"crlf_CRLFX5_4.XLS", 65201, "The file \"%s\" is invalid"},
-                      TRefusal{"no_such_file.xls", 0, "Can't find the file \"%s\""}));
+    ::testing::Values(TRefusal {"biff5_RkNumber.xls", 65205, "Can't open Stream \"Workbook\""},
+                      TRefusal {"biff5_merge_cells.xls", 65205, "Can't open Stream \"Workbook\""},
+                      TRefusal {"biff5_number_format.xls", 65205, "Can't open Stream \"Workbook\""},
+                      TRefusal {"fixture_gnumeric_biff5.xls", 65205, "Can't open Stream \"Workbook\""},
+                      TRefusal {"password_2002_128_strong.xls", 65183, "File is password protected"},
+                      TRefusal {"fixture_lo_biff8_password.xls", 65183, "File is password protected"},
+                      TRefusal {"crlf_CRLFX5_2.XLS", 65201, "The file \"%s\" is invalid"},
+                      TRefusal {"crlf_CRLFX5_3.XLS", 65201, "The file \"%s\" is invalid"},
+                      TRefusal {"crlf_CRLFX5_4.XLS", 65201, "The file \"%s\" is invalid"},
+                      TRefusal {"no_such_file.xls", 0, "Can't find the file \"%s\""}));
 
 }  // namespace
 }  // namespace ov::xlsrec

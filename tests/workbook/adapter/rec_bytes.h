@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/memory_stream.h"
+#include "workbook/adapter/rec_error.h"
 #include "workbook/adapter/workbook.h"
 
 #include <cstdint>
