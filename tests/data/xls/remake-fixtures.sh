@@ -6,7 +6,7 @@
 # Debian packages: libreoffice-calc-nogui (or libreoffice-calc), python3-uno, gnumeric, python3.
 # Usage: tests/data/xls/remake-fixtures.sh   (writes into the folder of this script)
 #        tests/data/xls/remake-fixtures.sh recmodel   (only the record model's recmodel_*.xls,
-#        which need python3-xlwt, python3-xlrd and gnumeric, not the office)
+#        which need python3-xlwt, python3-xlrd, python3-pil and libreoffice-calc-nogui)
 #
 # The tests in tests/workbook/reader/fixture_*_test.cpp check the files against the values
 # written below: change both together.
@@ -136,6 +136,126 @@ sheet2.show_grid = False
 book.save(target)
 PYEOF
 cp "$work/recmodel_xlwt.xls" "$work/picture.bmp" "$here/"
+
+# --- LibreOffice Calc: comments, pictures, shared and array formulas, names, page settings --
+# Sheet "Arkusz ąę": A1:A5 = 1..5 (A1 a short comment, A2 a long one of 5,040 characters),
+# B1:B5 = A*2+A copied down (one shared formula), C1:C2 the array formula {=A1:A2&"x"},
+# D1 ="Ala"&" ma kota", D2 =1>0, D3 =1/0; pictures: picture.png at H1 and at K5 (the same image
+# twice), picture.jpg at H5; header "Nagłówek – żółty" (centre), footer "Stopka źdźbła" (left),
+# landscape, grid and headings printed. Sheet "Drugi": A1 "Druga strona".
+# Names: "Zakres" = 'Arkusz ąę'!A1:B5, "Drugi_zakres" = Drugi!A1:C3.
+/usr/bin/python3 - "$work" <<'PYEOF'
+import base64, io, sys
+from PIL import Image
+
+out_dir = sys.argv[1]
+# Two small images of our own: a PNG and a JPEG.
+png = Image.new("RGB", (24, 16))
+for x in range(24):
+    for y in range(16):
+        png.putpixel((x, y), (x * 10, y * 15, 128))
+buf = io.BytesIO(); png.save(buf, format="PNG"); png_bytes = buf.getvalue()
+jpg = Image.new("RGB", (32, 20), (200, 40, 40))
+for x in range(0, 32, 4):
+    for y in range(20):
+        jpg.putpixel((x, y), (20, 200, 20))
+buf = io.BytesIO(); jpg.save(buf, format="JPEG", quality=90); jpg_bytes = buf.getvalue()
+open(out_dir + "/picture.png", "wb").write(png_bytes)
+open(out_dir + "/picture.jpg", "wb").write(jpg_bytes)
+
+long_comment = "".join("Długi komentarz %04d – zażółć gęślą jaźń. " % i for i in range(1, 121))
+
+def frame(name, data, mime, x, y, w, h, end):
+    return ('<draw:frame draw:name="%s" draw:z-index="0" svg:width="%s" svg:height="%s" svg:x="%s" svg:y="%s" '
+            'table:end-cell-address="%s" table:end-x="0cm" table:end-y="0cm">'
+            '<draw:image loext:mime-type="%s"><office:binary-data>%s</office:binary-data></draw:image></draw:frame>'
+            % (name, w, h, x, y, end, mime, base64.b64encode(data).decode()))
+
+def note(text):
+    paras = "".join("<text:p>%s</text:p>" % p for p in text.split("\n"))
+    return '<office:annotation><dc:creator>Orvella</dc:creator>%s</office:annotation>' % paras
+
+def num(v, extra=""):
+    return '<table:table-cell office:value-type="float" office:value="%s"%s><text:p>%s</text:p></table:table-cell>' % (v, extra, v)
+
+def fml(f, vtype, value, extra="", inner=""):
+    attr = {"float": 'office:value="%s"' % value, "string": 'office:string-value="%s"' % value,
+            "boolean": 'office:boolean-value="%s"' % value}[vtype]
+    return ('<table:table-cell table:formula="%s" office:value-type="%s" %s%s>%s<text:p>%s</text:p></table:table-cell>'
+            % (f, vtype, attr, extra, inner, value))
+
+E = "<table:table-cell/>"
+rows = []
+# A1:A5 numbers (A1, A2 with comments), B1:B5 copies of one relative formula =A1*2 (a shared formula)
+for r in range(1, 6):
+    inner = note("Krótka notatka") if r == 1 else (note(long_comment) if r == 2 else "")
+    a = '<table:table-cell office:value-type="float" office:value="%d">%s<text:p>%d</text:p></table:table-cell>' % (r, inner, r)
+    b = fml("of:=[.A%d]*2+[.A%d]" % (r, r), "float", r * 3)
+    if r == 1:
+        c = fml('of:=[.A1:.A2]&amp;&quot;x&quot;', "string", "1x",
+                ' table:number-matrix-columns-spanned="1" table:number-matrix-rows-spanned="2"')
+        d = fml('of:=&quot;Ala&quot;&amp;&quot; ma kota&quot;', "string", "Ala ma kota")
+    elif r == 2:
+        c = '<table:table-cell office:value-type="string" office:string-value="2x"><text:p>2x</text:p></table:table-cell>'
+        d = fml("of:=1&gt;0", "boolean", "true")
+    elif r == 3:
+        c = E
+        d = '<table:table-cell table:formula="of:=1/0" office:value-type="float" office:value="0"><text:p>#DIV/0!</text:p></table:table-cell>'
+    else:
+        c = E
+        d = E
+    rows.append([a, b, c, d])
+body = "".join("<table:table-row>%s</table:table-row>" % "".join(r) for r in rows)
+shapes = ("<table:shapes>" + frame("Obraz PNG", png_bytes, "image/png", "9cm", "0.5cm", "2cm", "1.3cm", "Arkusz ąę.H4")
+          + frame("Obraz JPEG", jpg_bytes, "image/jpeg", "9cm", "5cm", "2.5cm", "1.6cm", "Arkusz ąę.H12")
+          + frame("Obraz PNG 2", png_bytes, "image/png", "14cm", "5cm", "2cm", "1.3cm", "Arkusz ąę.K12")
+          + "</table:shapes>")
+
+doc = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:dc="http://purl.org/dc/elements/1.1/"
+ xmlns:loext="urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+ <style:page-layout style:name="pm1">
+  <style:page-layout-properties fo:page-width="29.7cm" fo:page-height="21cm" style:print-orientation="landscape"
+   fo:margin-top="2cm" fo:margin-bottom="2.5cm" fo:margin-left="1.5cm" fo:margin-right="1cm"
+   style:print="grid headers" style:scale-to="80%" table:centering="horizontal"/>
+ </style:page-layout>
+</office:automatic-styles>
+<office:master-styles>
+ <style:master-page style:name="Default" style:page-layout-name="pm1">
+  <style:header><style:region-center><text:p>Nagłówek – żółty</text:p></style:region-center></style:header>
+  <style:footer><style:region-left><text:p>Stopka źdźbła</text:p></style:region-left></style:footer>
+ </style:master-page>
+</office:master-styles>
+<office:body><office:spreadsheet>
+<table:table table:name="Arkusz ąę">@SHAPES@
+<table:table-column table:number-columns-repeated="4"/>
+@ROWS@</table:table>
+<table:table table:name="Drugi"><table:table-column/><table:table-row>
+<table:table-cell office:value-type="string"><text:p>Druga strona</text:p></table:table-cell></table:table-row></table:table>
+<table:named-expressions>
+ <table:named-range table:name="Zakres" table:base-cell-address="$'Arkusz ąę'.$A$1" table:cell-range-address="$'Arkusz ąę'.$A$1:.$B$5"/>
+ <table:named-range table:name="Drugi_zakres" table:base-cell-address="$Drugi.$A$1" table:cell-range-address="$Drugi.$A$1:.$C$3"/>
+</table:named-expressions>
+</office:spreadsheet></office:body>
+</office:document>
+""".replace("@ROWS@", body).replace("@SHAPES@", shapes)
+open(out_dir + "/recmodel_lo.fods", "w", encoding="utf-8").write(doc)
+PYEOF
+mkdir -p "$work/out-lo"
+soffice -env:UserInstallation="$profile" --headless --convert-to "xls:MS Excel 97" --outdir "$work/out-lo" \
+    "$work/recmodel_lo.fods" >/dev/null
+cp "$work/out-lo/recmodel_lo.xls" "$work/picture.png" "$work/picture.jpg" "$here/"
+
 for f in recmodel_*.xls 1904_1904.xls ErrorTypes.xls RkNumber.xls defined_names_simple.xls \
          fixture_gnumeric_biff8.xls fixture_lo_biff8.xls formulae_test_simple.xls merge_cells.xls \
          number_format.xls xlrd_Formate.xls xlrd_ragged.xls; do

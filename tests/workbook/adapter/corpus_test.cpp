@@ -123,8 +123,8 @@ TEST_P(CorpusAgainstXlrd, ReadsWhatXlrdReads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Version8, CorpusAgainstXlrd,
-                         ::testing::Values("recmodel_xlwt.xls", "1904_1904.xls", "ErrorTypes.xls", "RkNumber.xls",
-                                           "defined_names_simple.xls", "fixture_gnumeric_biff8.xls",
+                         ::testing::Values("recmodel_xlwt.xls", "recmodel_lo.xls", "1904_1904.xls", "ErrorTypes.xls",
+                                           "RkNumber.xls", "defined_names_simple.xls", "fixture_gnumeric_biff8.xls",
                                            "fixture_lo_biff8.xls", "formulae_test_simple.xls", "merge_cells.xls",
                                            "number_format.xls", "xlrd_Formate.xls", "xlrd_ragged.xls"),
                          [](const auto& info) {
