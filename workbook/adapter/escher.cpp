@@ -48,28 +48,30 @@ public:
         held_.push_back(std::move(first));
     }
 
-    std::unique_ptr<TEscherContainerRecord> LoadGroup(TDrawingGroup& group)
+    void LoadGroup(TDrawingGroup& group)
     {
         group_ = &group;
-        return Load();
+        Load(group.root_);
     }
 
-    std::unique_ptr<TEscherContainerRecord> LoadSheet(TDrawing& drawing)
+    void LoadSheet(TDrawing& drawing)
     {
         drawing_ = &drawing;
         group_ = drawing.group_;
-        return Load();
+        Load(drawing.root_);
     }
 
 private:
-    std::unique_ptr<TEscherContainerRecord> Load()
+    // The root goes to its owner first: the caches point into the tree, so a load that fails
+    // half-way leaves them pointing at records that are still there.
+    void Load(std::unique_ptr<TEscherContainerRecord>& owner)
     {
         uint8_t header[8];
         Read(header, 8);
         if ((GetWord(header, 0) & 0x0F) != 0x0F) RaiseRec(rmFileInvalid);
-        auto root = std::make_unique<TEscherContainerRecord>(GetWord(header, 0), GetWord(header, 2),
-                                                             GetLongWord(header, 4), nullptr);
-        std::vector<TEscherContainerRecord*> stack {root.get()};
+        owner = std::make_unique<TEscherContainerRecord>(GetWord(header, 0), GetWord(header, 2), GetLongWord(header, 4),
+                                                         nullptr);
+        std::vector<TEscherContainerRecord*> stack{owner.get()};
         while (!stack.empty()) {
             TEscherContainerRecord* top = stack.back();
             if (top->LoadedDataSize == top->TotalDataSize()) {
@@ -93,7 +95,6 @@ private:
                 top->LoadedDataSize += 8ull + size;
             }
         }
-        return root;
     }
 
     void RegisterContainer(TEscherContainerRecord& container)
@@ -322,7 +323,7 @@ void TDrawingGroup::LoadFromStream(TStream& stream, std::unique_ptr<TBaseRecord>
 {
     if (root_) RaiseRec(rmFileInvalid);
     TEscherLoader loader(stream, std::move(first), xrMSODRAWINGGROUP, nullptr);
-    root_ = loader.LoadGroup(*this);
+    loader.LoadGroup(*this);
 }
 
 void TDrawingGroup::Clear()
@@ -343,7 +344,7 @@ void TDrawing::LoadFromStream(TStream& stream, std::unique_ptr<TBaseRecord> firs
 {
     if (root_) RaiseRec(rmFileInvalid);
     TEscherLoader loader(stream, std::move(first), xrMSODRAWING, &sst);
-    root_ = loader.LoadSheet(*this);
+    loader.LoadSheet(*this);
     std::stable_sort(shapeCache_.begin(), shapeCache_.end(),
                      [](const TEscherDataRecord* a, const TEscherDataRecord* b) {
                          uint32_t x = a->Data.size() >= 4 ? GetLongWord(a->Data.data(), 0) : 0;

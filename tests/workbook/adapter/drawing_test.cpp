@@ -271,8 +271,9 @@ TEST(Drawing, DamagedTreesEndInTheirMessages)
 {
     TNode deep = Atom(0xF00A, TBody().D(1).D(0).Bytes);
     for (int i = 0; i < 70; ++i) deep = Box(0xF004, {deep});
-    TNode okGroup = Group({});
-    TNode drawing = SheetDrawing({PictureShape(1025, 0, 1)});
+    // A picture shape is taken in before the load fails: nothing may point into a freed tree.
+    TNode okGroup = Group({Entry(6, 0xF01E, 0x6E0, kPng)});
+    TNode drawing = SheetDrawing({PictureShape(1025, 1, 1)});
     std::vector<uint8_t> whole = Bytes(drawing);
     struct {
         const char* What;
