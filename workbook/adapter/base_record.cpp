@@ -10,7 +10,7 @@
 
 namespace ov::xlsrec {
 
-TBaseRecord::TBaseRecord(uint16_t id, std::vector<uint8_t> data) : data_(std::move(data)), id_(id)
+TBaseRecord::TBaseRecord(uint16_t id, TRecordBody data) : data_(std::move(data)), id_(id)
 {
 }
 
@@ -90,54 +90,54 @@ std::u16string TStringRecord::Text() const
     return TExcelString(2, record, position).Value();
 }
 
-TBaseRowColRecord::TBaseRowColRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TBaseRowColRecord::TBaseRowColRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(4);
 }
 
-TCellRecord::TCellRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRowColRecord(id, std::move(data))
+TCellRecord::TCellRecord(uint16_t id, TRecordBody data) : TBaseRowColRecord(id, std::move(data))
 {
     RequireSize(6);
 }
 
 TCellRecord::TCellRecord(uint16_t id, uint16_t size, uint16_t row, uint16_t column, uint16_t xf)
-    : TBaseRowColRecord(id, std::vector<uint8_t>(std::max<uint16_t>(size, 6), 0))
+    : TBaseRowColRecord(id, TRecordBody(std::max<size_t>(size, 6)))
 {
     SetRow(row);
     SetColumn(column);
     SetXF(xf);
 }
 
-TBOFRecord::TBOFRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TBOFRecord::TBOFRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     // The version word comes first: anything but version 8 stops here, before a short body can.
     if (data_.size() < 2 || Word(0) != 0x0600) RaiseRec(rmInvalidVersion);
     RequireSize(4);
 }
 
-TObjRecord::TObjRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TObjRecord::TObjRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(2);
     if (FirstKind() == 0x15) RequireSize(8);
 }
 
-TTXORecord::TTXORecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TTXORecord::TTXORecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(14);
 }
 
-TSSTRecord::TSSTRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TSSTRecord::TSSTRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(8);
 }
 
-TBoundSheetRecord::TBoundSheetRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TBoundSheetRecord::TBoundSheetRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(8);
 }
 
 TBoundSheetRecord::TBoundSheetRecord(uint16_t options, const std::u16string& name)
-    : TBaseRecord(xrBOUNDSHEET, std::vector<uint8_t>(6, 0))
+    : TBaseRecord(xrBOUNDSHEET, TRecordBody(6))
 {
     SetWord(data_.data(), 4, options);
     SetSheetName(name);

@@ -2,9 +2,11 @@
 #pragma once
 #include "workbook/adapter/buffer_helpers.h"
 #include "workbook/adapter/cell_value.h"
+#include "workbook/adapter/record_body.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -91,7 +93,7 @@ class TContinueRecord;
 // are walked, copied and freed in loops.
 class TBaseRecord {
 public:
-    TBaseRecord(uint16_t id, std::vector<uint8_t> data);
+    TBaseRecord(uint16_t id, TRecordBody data);
     TBaseRecord(const TBaseRecord&) = delete;
     TBaseRecord& operator=(const TBaseRecord&) = delete;
     virtual ~TBaseRecord();
@@ -107,9 +109,9 @@ public:
     uint16_t DataSize() const { return static_cast<uint16_t>(data_.size()); }
     const uint8_t* Data() const { return data_.data(); }
     uint8_t* Data() { return data_.data(); }
-    const std::vector<uint8_t>& Body() const { return data_; }
+    std::span<const uint8_t> Body() const { return {data_.data(), data_.size()}; }
     // Replaces the body (its size must stay below 65536).
-    void SetBody(std::vector<uint8_t> data) { data_ = std::move(data); }
+    void SetBody(TRecordBody data) { data_ = std::move(data); }
 
     TContinueRecord* Continue() const { return continue_.get(); }
     // 65184 when the record has one already.
@@ -125,7 +127,7 @@ protected:
     // Copies the CONTINUE chain of this record onto copy.
     void CloneContinueInto(TBaseRecord& copy) const;
 
-    std::vector<uint8_t> data_;
+    TRecordBody data_;
 
 private:
     uint16_t id_;
@@ -134,7 +136,7 @@ private:
 
 class TContinueRecord : public TBaseRecord {
 public:
-    explicit TContinueRecord(std::vector<uint8_t> data) : TBaseRecord(xrCONTINUE, std::move(data)) { }
+    explicit TContinueRecord(TRecordBody data) : TBaseRecord(xrCONTINUE, std::move(data)) { }
 };
 
 // A record the model drops: it writes nothing and counts nothing.
@@ -158,7 +160,7 @@ public:
 // A record whose body starts with a row and a column word.
 class TBaseRowColRecord : public TBaseRecord {
 public:
-    TBaseRowColRecord(uint16_t id, std::vector<uint8_t> data);
+    TBaseRowColRecord(uint16_t id, TRecordBody data);
     uint16_t Row() const { return Word(0); }
     uint16_t Column() const { return Word(2); }
     void SetRow(uint16_t row) { SetWord(data_.data(), 0, row); }
@@ -168,7 +170,7 @@ public:
 // A record that stands for one cell: row, column and XF.
 class TCellRecord : public TBaseRowColRecord {
 public:
-    TCellRecord(uint16_t id, std::vector<uint8_t> data);
+    TCellRecord(uint16_t id, TRecordBody data);
     // A zero-filled body of that size with the row, column and XF filled in.
     TCellRecord(uint16_t id, uint16_t size, uint16_t row, uint16_t column, uint16_t xf);
     virtual TVariant GetValue() const { return {}; }
@@ -179,7 +181,7 @@ public:
 class TBOFRecord : public TBaseRecord {
 public:
     // 65213 unless the version word is that of version 8.
-    TBOFRecord(uint16_t id, std::vector<uint8_t> data);
+    TBOFRecord(uint16_t id, TRecordBody data);
     uint16_t BofType() const { return Word(2); }
 };
 
@@ -191,7 +193,7 @@ public:
 // OBJ: the kind of its first sub-record and, for common object data, the object type.
 class TObjRecord : public TBaseRecord {
 public:
-    TObjRecord(uint16_t id, std::vector<uint8_t> data);
+    TObjRecord(uint16_t id, TRecordBody data);
     uint16_t FirstKind() const { return Word(0); }
     uint16_t ObjType() const { return FirstKind() == 0x15 ? Word(4) : 0; }
     uint16_t ObjId() const { return FirstKind() == 0x15 ? Word(6) : 0; }
@@ -199,7 +201,7 @@ public:
 
 class TTXORecord : public TBaseRecord {
 public:
-    TTXORecord(uint16_t id, std::vector<uint8_t> data);
+    TTXORecord(uint16_t id, TRecordBody data);
     uint16_t TextLength() const { return Word(10); }
 };
 
@@ -219,14 +221,14 @@ public:
 
 class TSSTRecord : public TBaseRecord {
 public:
-    TSSTRecord(uint16_t id, std::vector<uint8_t> data);
+    TSSTRecord(uint16_t id, TRecordBody data);
     uint32_t UniqueCount() const { return LongWord(4); }
 };
 
 // BOUNDSHEET: stream position of the sheet's BOF, option word, name.
 class TBoundSheetRecord : public TBaseRecord {
 public:
-    TBoundSheetRecord(uint16_t id, std::vector<uint8_t> data);
+    TBoundSheetRecord(uint16_t id, TRecordBody data);
     TBoundSheetRecord(uint16_t options, const std::u16string& name);
     uint32_t StreamPosition() const { return LongWord(0); }
     void SetStreamPosition(uint32_t position) { SetLongWord(data_.data(), 0, position); }
@@ -277,6 +279,6 @@ void ReadRecordChars(const TBaseRecord*& record, size_t& position, std::string& 
 std::unique_ptr<TBaseRecord> CreateRecord(TStream& stream, uint32_t header);
 
 // A record of that identifier and body, of the class that identifier has.
-std::unique_ptr<TBaseRecord> MakeRecord(uint16_t id, std::vector<uint8_t> data);
+std::unique_ptr<TBaseRecord> MakeRecord(uint16_t id, TRecordBody data);
 
 }  // namespace ov::xlsrec

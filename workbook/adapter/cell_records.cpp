@@ -59,7 +59,7 @@ std::u16string ErrorCodeText(uint8_t code)
     }
 }
 
-TBoolErrRecord::TBoolErrRecord(uint16_t id, std::vector<uint8_t> data) : TCellRecord(id, std::move(data))
+TBoolErrRecord::TBoolErrRecord(uint16_t id, TRecordBody data) : TCellRecord(id, std::move(data))
 {
     RequireSize(8);
 }
@@ -70,17 +70,17 @@ TVariant TBoolErrRecord::GetValue() const
     return ErrorCodeText(data_[6]);
 }
 
-TNumberRecord::TNumberRecord(uint16_t id, std::vector<uint8_t> data) : TCellRecord(id, std::move(data))
+TNumberRecord::TNumberRecord(uint16_t id, TRecordBody data) : TCellRecord(id, std::move(data))
 {
     RequireSize(14);
 }
 
-TRKRecord::TRKRecord(uint16_t id, std::vector<uint8_t> data) : TCellRecord(id, std::move(data))
+TRKRecord::TRKRecord(uint16_t id, TRecordBody data) : TCellRecord(id, std::move(data))
 {
     RequireSize(10);
 }
 
-TLabelRecord::TLabelRecord(uint16_t id, std::vector<uint8_t> data) : TCellRecord(id, std::move(data))
+TLabelRecord::TLabelRecord(uint16_t id, TRecordBody data) : TCellRecord(id, std::move(data))
 {
     RequireSize(9);
 }
@@ -92,22 +92,22 @@ TVariant TLabelRecord::GetValue() const
     return TExcelString(2, record, position).Value();
 }
 
-TTableRecord::TTableRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TTableRecord::TTableRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(4);
 }
 
-TArrayRecord::TArrayRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TArrayRecord::TArrayRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(6);
 }
 
-TShrFmlaRecord::TShrFmlaRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TShrFmlaRecord::TShrFmlaRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(10);
 }
 
-TFormulaRecord::TFormulaRecord(uint16_t id, std::vector<uint8_t> data) : TCellRecord(id, std::move(data))
+TFormulaRecord::TFormulaRecord(uint16_t id, TRecordBody data) : TCellRecord(id, std::move(data))
 {
     RequireSize(22);
     uint8_t* d = data_.data();
@@ -159,7 +159,8 @@ std::optional<uint32_t> TFormulaRecord::SharedFormulaKey() const
 void TFormulaRecord::UseSharedFormula(const TShrFmlaRecord& shared)
 {
     std::vector<uint8_t> body(data_.begin(), data_.begin() + 20);
-    body.insert(body.end(), shared.Body().begin() + 8, shared.Body().end());
+    std::span<const uint8_t> tokens = shared.Body().subspan(8);
+    body.insert(body.end(), tokens.begin(), tokens.end());
     if (body.size() > 65535) RaiseRec(rmFileInvalid);
     data_ = std::move(body);
     size_t end = std::min<size_t>(22 + Word(20), data_.size());
@@ -170,7 +171,7 @@ void TFormulaRecord::UseSharedFormula(const TShrFmlaRecord& shared)
     }
 }
 
-TMulBlankRecord::TMulBlankRecord(uint16_t id, std::vector<uint8_t> data) : TMultipleValueRecord(id, std::move(data))
+TMulBlankRecord::TMulBlankRecord(uint16_t id, TRecordBody data) : TMultipleValueRecord(id, std::move(data))
 {
     RequireSize(6);
 }
@@ -188,7 +189,7 @@ std::unique_ptr<TCellRecord> TMulBlankRecord::ExtractOneRecord()
     return cell;
 }
 
-TMulRKRecord::TMulRKRecord(uint16_t id, std::vector<uint8_t> data) : TMultipleValueRecord(id, std::move(data))
+TMulRKRecord::TMulRKRecord(uint16_t id, TRecordBody data) : TMultipleValueRecord(id, std::move(data))
 {
     RequireSize(6);
 }
@@ -200,7 +201,7 @@ bool TMulRKRecord::Eof() const
 
 std::unique_ptr<TCellRecord> TMulRKRecord::ExtractOneRecord()
 {
-    std::vector<uint8_t> body(10);
+    TRecordBody body(10);
     SetWord(body.data(), 0, Row());
     SetWord(body.data(), 2, static_cast<uint16_t>(Word(2) + position_));
     std::memcpy(body.data() + 4, data_.data() + 4 + 6 * position_, 6);
@@ -208,13 +209,13 @@ std::unique_ptr<TCellRecord> TMulRKRecord::ExtractOneRecord()
     return std::make_unique<TRKRecord>(xrRK, std::move(body));
 }
 
-TRowRecord::TRowRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRowColRecord(id, std::move(data))
+TRowRecord::TRowRecord(uint16_t id, TRecordBody data) : TBaseRowColRecord(id, std::move(data))
 {
     RequireSize(16);
     SetWord(data_.data(), 8, 0);
 }
 
-TRowRecord::TRowRecord(uint16_t row) : TBaseRowColRecord(xrROW, std::vector<uint8_t>(16, 0))
+TRowRecord::TRowRecord(uint16_t row) : TBaseRowColRecord(xrROW, TRecordBody(16))
 {
     SetRow(row);
     SetHeight(255);
@@ -225,7 +226,7 @@ void TRowRecord::SetCustomHeight(bool custom)
     data_[12] = static_cast<uint8_t>(custom ? data_[12] | 0x40 : data_[12] & ~0x40);
 }
 
-TColInfoRecord::TColInfoRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TColInfoRecord::TColInfoRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(10);
 }

@@ -24,44 +24,44 @@ public:
 
 class TBoolErrRecord : public TCellRecord {
 public:
-    TBoolErrRecord(uint16_t id, std::vector<uint8_t> data);
+    TBoolErrRecord(uint16_t id, TRecordBody data);
     TVariant GetValue() const override;
 };
 
 class TNumberRecord : public TCellRecord {
 public:
-    TNumberRecord(uint16_t id, std::vector<uint8_t> data);
+    TNumberRecord(uint16_t id, TRecordBody data);
     TVariant GetValue() const override { return GetDouble(data_.data(), 6); }
 };
 
 class TRKRecord : public TCellRecord {
 public:
-    TRKRecord(uint16_t id, std::vector<uint8_t> data);
+    TRKRecord(uint16_t id, TRecordBody data);
     TVariant GetValue() const override { return DecodeRK(LongWord(6)); }
 };
 
 // LABEL and RSTRING: a text stored in the cell itself, as some writers do in version 8 too.
 class TLabelRecord : public TCellRecord {
 public:
-    TLabelRecord(uint16_t id, std::vector<uint8_t> data);
+    TLabelRecord(uint16_t id, TRecordBody data);
     TVariant GetValue() const override;
 };
 
 class TTableRecord : public TBaseRecord {
 public:
-    TTableRecord(uint16_t id, std::vector<uint8_t> data);
+    TTableRecord(uint16_t id, TRecordBody data);
 };
 
 // ARRAY: the range and tokens of an array formula; it travels with the FORMULA before it.
 class TArrayRecord : public TBaseRecord {
 public:
-    TArrayRecord(uint16_t id, std::vector<uint8_t> data);
+    TArrayRecord(uint16_t id, TRecordBody data);
 };
 
 // SHRFMLA: keyed by its first row (low word) and first column (high word).
 class TShrFmlaRecord : public TBaseRecord {
 public:
-    TShrFmlaRecord(uint16_t id, std::vector<uint8_t> data);
+    TShrFmlaRecord(uint16_t id, TRecordBody data);
     uint32_t Key() const { return Word(0) | (static_cast<uint32_t>(data_[4]) << 16); }
 };
 
@@ -69,7 +69,7 @@ public:
 // recalculation; a TABLE or ARRAY that followed it is held with it.
 class TFormulaRecord : public TCellRecord {
 public:
-    TFormulaRecord(uint16_t id, std::vector<uint8_t> data);
+    TFormulaRecord(uint16_t id, TRecordBody data);
     std::unique_ptr<TBaseRecord> Clone() const override;
     TVariant GetValue() const override { return Value; }
     void SaveToStream(TStream& stream) const override;
@@ -106,14 +106,14 @@ protected:
 
 class TMulBlankRecord : public TMultipleValueRecord {
 public:
-    TMulBlankRecord(uint16_t id, std::vector<uint8_t> data);
+    TMulBlankRecord(uint16_t id, TRecordBody data);
     bool Eof() const override;
     std::unique_ptr<TCellRecord> ExtractOneRecord() override;
 };
 
 class TMulRKRecord : public TMultipleValueRecord {
 public:
-    TMulRKRecord(uint16_t id, std::vector<uint8_t> data);
+    TMulRKRecord(uint16_t id, TRecordBody data);
     bool Eof() const override;
     std::unique_ptr<TCellRecord> ExtractOneRecord() override;
 };
@@ -121,7 +121,7 @@ public:
 // ROW: height in twips, option byte (bit 6 height set by hand, bit 7 row formatted), row XF.
 class TRowRecord : public TBaseRowColRecord {
 public:
-    TRowRecord(uint16_t id, std::vector<uint8_t> data);
+    TRowRecord(uint16_t id, TRecordBody data);
     // A standard ROW for a row that has none.
     explicit TRowRecord(uint16_t row);
     uint16_t Height() const { return Word(6); }
@@ -136,7 +136,7 @@ public:
 
 class TColInfoRecord : public TBaseRecord {
 public:
-    TColInfoRecord(uint16_t id, std::vector<uint8_t> data);
+    TColInfoRecord(uint16_t id, TRecordBody data);
     uint16_t FirstColumn() const { return Word(0); }
     uint16_t LastColumn() const { return Word(2); }
     uint16_t Width() const { return Word(4); }

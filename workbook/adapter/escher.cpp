@@ -279,7 +279,7 @@ TMsObj::TMsObj(std::unique_ptr<TBaseRecord> obj, TStream& stream, TSST& sst)
         chart_ = std::make_unique<TChart>(nullptr);
         chart_->LoadFromStream(stream, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord*>(bof.release())), sst);
     }
-    const std::vector<uint8_t>& body = obj_->Body();
+    std::span<const uint8_t> body = obj_->Body();
     for (size_t at = 0; at + 4 <= body.size();) {
         uint16_t kind = GetWord(body.data(), at), length = GetWord(body.data(), at + 2);
         if (kind == 0 || at + 4 + length > body.size()) break;

@@ -185,7 +185,7 @@ void TSST::Pack()
     std::erase_if(items_, [](const auto& entry) { return entry->RefCount < 1; });
 }
 
-TLabelSSTRecord::TLabelSSTRecord(uint16_t id, std::vector<uint8_t> data) : TCellRecord(id, std::move(data))
+TLabelSSTRecord::TLabelSSTRecord(uint16_t id, TRecordBody data) : TCellRecord(id, std::move(data))
 {
     RequireSize(10);
 }

@@ -75,7 +75,7 @@ private:
 // LABELSST: row, column, XF and the index of its string in the table.
 class TLabelSSTRecord : public TCellRecord {
 public:
-    TLabelSSTRecord(uint16_t id, std::vector<uint8_t> data);
+    TLabelSSTRecord(uint16_t id, TRecordBody data);
     ~TLabelSSTRecord() override;
     std::unique_ptr<TBaseRecord> Clone() const override;
     // Takes the string of the stored index (65203 when the table has none) and counts a reference.

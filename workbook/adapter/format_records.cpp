@@ -111,7 +111,7 @@ std::u16string ReadStringField(const TBaseRecord& record, uint32_t count, size_t
     return wide;
 }
 
-TXFRecord::TXFRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TXFRecord::TXFRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(20);
 }
@@ -129,7 +129,7 @@ TXFProtection TXFRecord::GetProtection() const
     return p;
 }
 
-TFontRecord::TFontRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TFontRecord::TFontRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(16);
 }
@@ -166,7 +166,7 @@ std::u16string TFontRecord::Name() const
     return ReadStringField(*this, data_[14], 15);
 }
 
-TFormatRecord::TFormatRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TFormatRecord::TFormatRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(5);
 }
@@ -176,14 +176,14 @@ std::u16string TFormatRecord::FormatText() const
     return ReadStringField(*this, Word(2), 4);
 }
 
-TPaletteRecord::TPaletteRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TPaletteRecord::TPaletteRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(2);
     // Only the colours the body really holds count.
     count_ = static_cast<int32_t>(std::min<size_t>(Word(0), (data_.size() - 2) / 4));
 }
 
-TPaletteRecord::TPaletteRecord() : TBaseRecord(xrPALETTE, std::vector<uint8_t>(226, 0))
+TPaletteRecord::TPaletteRecord() : TBaseRecord(xrPALETTE, TRecordBody(226))
 {
     count_ = 56;
     SetWord(data_.data(), 0, 56);

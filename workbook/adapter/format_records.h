@@ -28,7 +28,7 @@ struct TXFProtection {
 
 class TXFRecord : public TBaseRecord {
 public:
-    TXFRecord(uint16_t id, std::vector<uint8_t> data);
+    TXFRecord(uint16_t id, TRecordBody data);
     uint16_t FontIndex() const { return Word(0); }
     uint16_t FormatIndex() const { return Word(2); }
     TXFProtection GetProtection() const;
@@ -51,7 +51,7 @@ public:
 
 class TFontRecord : public TBaseRecord {
 public:
-    TFontRecord(uint16_t id, std::vector<uint8_t> data);
+    TFontRecord(uint16_t id, TRecordBody data);
     uint16_t Height() const { return Word(0); }
     int32_t ColorIndex() const { return static_cast<int32_t>(Word(4)) - 8; }
     // 1 bold (weight exactly 700), 2 italic, 4 strike-out, 8 superscript, 16 subscript.
@@ -63,7 +63,7 @@ public:
 
 class TFormatRecord : public TBaseRecord {
 public:
-    TFormatRecord(uint16_t id, std::vector<uint8_t> data);
+    TFormatRecord(uint16_t id, TRecordBody data);
     uint16_t FormatIndex() const { return Word(0); }
     std::u16string FormatText() const;
 };
@@ -75,7 +75,7 @@ public:
 
 class TPaletteRecord : public TBaseRecord {
 public:
-    TPaletteRecord(uint16_t id, std::vector<uint8_t> data);
+    TPaletteRecord(uint16_t id, TRecordBody data);
     // The default palette: 56 colours.
     TPaletteRecord();
     int32_t Count() const { return count_; }

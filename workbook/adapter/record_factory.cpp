@@ -19,21 +19,21 @@ public:
     using TBaseRecord::TBaseRecord;
 };
 
-template <class T> std::unique_ptr<TBaseRecord> Make(uint16_t id, std::vector<uint8_t>& data)
+template <class T> std::unique_ptr<TBaseRecord> Make(uint16_t id, TRecordBody& data)
 {
     return std::make_unique<T>(id, std::move(data));
 }
 
-std::vector<uint8_t> ReadBody(TStream& stream, uint16_t size)
+TRecordBody ReadBody(TStream& stream, uint16_t size)
 {
-    std::vector<uint8_t> data(size);
+    TRecordBody data(size);
     if (size > 0 && stream.Read(data.data(), size) != size) RaiseRec(rmFileInvalid);
     return data;
 }
 
 }  // namespace
 
-std::unique_ptr<TBaseRecord> MakeRecord(uint16_t id, std::vector<uint8_t> data)
+std::unique_ptr<TBaseRecord> MakeRecord(uint16_t id, TRecordBody data)
 {
     switch (id) {
     case xrFORMULA:

@@ -14,32 +14,32 @@ std::u16string THeaderFooterRecord::Text() const
     return TExcelString(2, record, position).Value();
 }
 
-TFlagRecord::TFlagRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TFlagRecord::TFlagRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(2);
 }
 
-TMarginRecord::TMarginRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TMarginRecord::TMarginRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(8);
 }
 
-TSetupRecord::TSetupRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TSetupRecord::TSetupRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(34);
 }
 
-TWSBoolRecord::TWSBoolRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TWSBoolRecord::TWSBoolRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(2);
 }
 
-TDefRowHeightRecord::TDefRowHeightRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TDefRowHeightRecord::TDefRowHeightRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(4);
 }
 
-TDefColWidthRecord::TDefColWidthRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TDefColWidthRecord::TDefColWidthRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(2);
 }
@@ -85,7 +85,7 @@ std::optional<TPrinterSettings> TPLSRecord::PrinterSettings() const
     return s;
 }
 
-TWindow2Record::TWindow2Record(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TWindow2Record::TWindow2Record(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(2);
 }
@@ -104,22 +104,22 @@ void TWindow2Record::SetOption(uint16_t bit, bool on)
     SetWord(data_.data(), 0, static_cast<uint16_t>(on ? options | bit : options & ~bit));
 }
 
-TNoteRecord::TNoteRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRowColRecord(id, std::move(data))
+TNoteRecord::TNoteRecord(uint16_t id, TRecordBody data) : TBaseRowColRecord(id, std::move(data))
 {
     RequireSize(8);
 }
 
-TCondFmtRecord::TCondFmtRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TCondFmtRecord::TCondFmtRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(14);
 }
 
-TCFRecord::TCFRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TCFRecord::TCFRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(6);
 }
 
-TChartAIRecord::TChartAIRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TChartAIRecord::TChartAIRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(8);
 }

@@ -28,7 +28,7 @@ public:
 // HCENTER, VCENTER, PRINTGRIDLINES, PRINTHEADERS, GRIDSET: set when the word at 0 is 1.
 class TFlagRecord : public TBaseRecord {
 public:
-    TFlagRecord(uint16_t id, std::vector<uint8_t> data);
+    TFlagRecord(uint16_t id, TRecordBody data);
     bool Value() const { return Word(0) == 1; }
 };
 using THCenterRecord = TFlagRecord;
@@ -40,13 +40,13 @@ using TGridSetRecord = TFlagRecord;
 // LEFTMARGIN, RIGHTMARGIN, TOPMARGIN, BOTTOMMARGIN: inches.
 class TMarginRecord : public TBaseRecord {
 public:
-    TMarginRecord(uint16_t id, std::vector<uint8_t> data);
+    TMarginRecord(uint16_t id, TRecordBody data);
     double Value() const { return GetDouble(data_.data(), 0); }
 };
 
 class TSetupRecord : public TBaseRecord {
 public:
-    TSetupRecord(uint16_t id, std::vector<uint8_t> data);
+    TSetupRecord(uint16_t id, TRecordBody data);
     uint16_t PaperSize() const { return Word(0); }
     uint16_t Scale() const { return Word(2); }
     uint16_t PageStart() const { return Word(4); }
@@ -62,19 +62,19 @@ public:
 
 class TWSBoolRecord : public TBaseRecord {
 public:
-    TWSBoolRecord(uint16_t id, std::vector<uint8_t> data);
+    TWSBoolRecord(uint16_t id, TRecordBody data);
     bool FitToPage() const { return (data_[1] & 1) != 0; }
 };
 
 class TDefRowHeightRecord : public TBaseRecord {
 public:
-    TDefRowHeightRecord(uint16_t id, std::vector<uint8_t> data);
+    TDefRowHeightRecord(uint16_t id, TRecordBody data);
     uint16_t Height() const { return Word(2); }
 };
 
 class TDefColWidthRecord : public TBaseRecord {
 public:
-    TDefColWidthRecord(uint16_t id, std::vector<uint8_t> data);
+    TDefColWidthRecord(uint16_t id, TRecordBody data);
     uint16_t Width() const { return Word(0); }
 };
 
@@ -89,7 +89,7 @@ public:
 // WINDOW2: bit 1 grid lines, bit 2 headings, bit 9 selected.
 class TWindow2Record : public TBaseRecord {
 public:
-    TWindow2Record(uint16_t id, std::vector<uint8_t> data);
+    TWindow2Record(uint16_t id, TRecordBody data);
     std::unique_ptr<TBaseRecord> Clone() const override;
     uint16_t Options() const { return Word(0); }
     void SetOption(uint16_t bit, bool on);
@@ -98,23 +98,23 @@ public:
 // NOTE: row, column, options, object id.
 class TNoteRecord : public TBaseRowColRecord {
 public:
-    TNoteRecord(uint16_t id, std::vector<uint8_t> data);
+    TNoteRecord(uint16_t id, TRecordBody data);
     uint16_t ObjId() const { return Word(6); }
 };
 
 class TCondFmtRecord : public TBaseRecord {
 public:
-    TCondFmtRecord(uint16_t id, std::vector<uint8_t> data);
+    TCondFmtRecord(uint16_t id, TRecordBody data);
 };
 
 class TCFRecord : public TBaseRecord {
 public:
-    TCFRecord(uint16_t id, std::vector<uint8_t> data);
+    TCFRecord(uint16_t id, TRecordBody data);
 };
 
 class TChartAIRecord : public TBaseRecord {
 public:
-    TChartAIRecord(uint16_t id, std::vector<uint8_t> data);
+    TChartAIRecord(uint16_t id, TRecordBody data);
 };
 
 }  // namespace ov::xlsrec

@@ -7,7 +7,7 @@
 
 namespace ov::xlsrec {
 
-TWindow1Record::TWindow1Record(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TWindow1Record::TWindow1Record(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(16);
 }
@@ -19,12 +19,12 @@ void TWindow1Record::SetActiveSheet(uint16_t index)
     SetWord(data_.data(), 14, 1);
 }
 
-TExternSheetRecord::TExternSheetRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TExternSheetRecord::TExternSheetRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(2);
 }
 
-TNameRecord::TNameRecord(uint16_t id, std::vector<uint8_t> data) : TBaseRecord(id, std::move(data))
+TNameRecord::TNameRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(15);
 }

@@ -16,7 +16,7 @@ namespace ov::xlsrec {
 
 class TWindow1Record : public TBaseRecord {
 public:
-    TWindow1Record(uint16_t id, std::vector<uint8_t> data);
+    TWindow1Record(uint16_t id, TRecordBody data);
     uint16_t ActiveSheet() const { return Word(10); }
     // Also makes the first tab visible and one tab selected.
     void SetActiveSheet(uint16_t index);
@@ -31,7 +31,7 @@ public:
 
 class TExternSheetRecord : public TBaseRecord {
 public:
-    TExternSheetRecord(uint16_t id, std::vector<uint8_t> data);
+    TExternSheetRecord(uint16_t id, TRecordBody data);
 };
 
 class TReferences;
@@ -39,7 +39,7 @@ class TReferences;
 // NAME: its text, its sheet and, when its formula is one 3-D area, that area.
 class TNameRecord : public TBaseRecord {
 public:
-    TNameRecord(uint16_t id, std::vector<uint8_t> data);
+    TNameRecord(uint16_t id, TRecordBody data);
     std::u16string Name() const;
     // 65535 for a global name.
     uint16_t SheetIndex() const { return static_cast<uint16_t>(Word(8) - 1); }
