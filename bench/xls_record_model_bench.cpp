@@ -47,7 +47,20 @@ std::vector<uint8_t> Workbook(int64_t cells)
     const uint32_t strings = 5000;
     TRecordWriter w;
     w.Record(0x0809, Le({{0x0600, 2}, {5, 2}, {0, 4}, {0, 4}, {0, 4}}));
-    w.Record(0x0031, Le({{200, 2}, {0, 2}, {0x7FFF, 2}, {400, 2}, {0, 2}, {0, 4}, {5, 1}, {0, 1}, {'A', 1}, {'r', 1}, {'i', 1}, {'a', 1}, {'l', 1}}));
+    w.Record(0x0031,
+             Le({{200, 2},
+                 {0, 2},
+                 {0x7FFF, 2},
+                 {400, 2},
+                 {0, 2},
+                 {0, 4},
+                 {5, 1},
+                 {0, 1},
+                 {'A', 1},
+                 {'r', 1},
+                 {'i', 1},
+                 {'a', 1},
+                 {'l', 1}}));
     for (int i = 0; i < 16; ++i) w.Record(0x00E0, std::vector<uint8_t>(20, 0));
     std::vector<uint8_t> sheet = Le({{0, 4}, {0, 2}, {6, 1}, {0, 1}});
     for (char c : std::string("Arkusz")) sheet.push_back(static_cast<uint8_t>(c));

@@ -14,8 +14,7 @@ using namespace ov::xlsrec;
 
 // Each call may fail on its own (a picture that is no picture, a damaged comment): that is a
 // clean failure of that call only.
-template <class F>
-void Try(F&& call)
+template <class F> void Try(F&& call)
 {
     try {
         call();
@@ -34,7 +33,8 @@ void ReadSheet(TXLSFile& file)
             file.GetRowFormat(row);
             file.IsEmptyRow(row);
             file.GetRangeColCount(row);
-            for (int32_t i = 0; i < file.ColIndexCount(row) && i < 300; ++i) file.ColIndex(row, file.ColByIndex(row, i));
+            for (int32_t i = 0; i < file.ColIndexCount(row) && i < 300; ++i)
+                file.ColIndex(row, file.ColByIndex(row, i));
             for (int32_t n = 0; n < file.GetCommentsCount(row); ++n) file.GetComment(row, n);
         });
         for (int32_t col = 1; col <= cols && col <= 256; ++col) {

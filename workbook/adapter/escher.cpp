@@ -71,7 +71,7 @@ private:
         if ((GetWord(header, 0) & 0x0F) != 0x0F) RaiseRec(rmFileInvalid);
         owner = std::make_unique<TEscherContainerRecord>(GetWord(header, 0), GetWord(header, 2), GetLongWord(header, 4),
                                                          nullptr);
-        std::vector<TEscherContainerRecord*> stack{owner.get()};
+        std::vector<TEscherContainerRecord*> stack {owner.get()};
         while (!stack.empty()) {
             TEscherContainerRecord* top = stack.back();
             if (top->LoadedDataSize == top->TotalDataSize()) {
@@ -355,10 +355,13 @@ void TDrawing::LoadFromStream(TStream& stream, std::unique_ptr<TBaseRecord> firs
 
 TEscherClientDataRecord* TDrawing::FindObjId(uint16_t objId) const
 {
-    for (TEscherClientDataRecord* record : objCache_) {
-        if (record->ClientData && record->ClientData->ObjId() == objId) return record;
+    // Every note looks its object up: an index keeps a sheet of many notes linear.
+    for (; objIndexed_ < objCache_.size(); ++objIndexed_) {
+        TEscherClientDataRecord* record = objCache_[objIndexed_];
+        if (record->ClientData) objIndex_.emplace(record->ClientData->ObjId(), record);
     }
-    return nullptr;
+    auto it = objIndex_.find(objId);
+    return it == objIndex_.end() ? nullptr : it->second;
 }
 
 const TEscherOPTRecord& TDrawing::Opt(int32_t index) const

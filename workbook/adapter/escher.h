@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,9 @@ private:
     std::vector<TEscherDataRecord*> shapeCache_;
     std::vector<TEscherClientDataRecord*> objCache_;
     std::vector<TEscherOPTRecord*> optCache_;
+    // Object id to client data, made on the first lookup (the first of equal ids wins).
+    mutable std::unordered_map<uint16_t, TEscherClientDataRecord*> objIndex_;
+    mutable size_t objIndexed_ = 0;
 };
 
 }  // namespace ov::xlsrec

@@ -22,9 +22,9 @@ public:
         resize(size);
         if (size > 0) std::memcpy(data(), bytes, size);
     }
-    TRecordBody(const std::vector<uint8_t>& bytes) : TRecordBody(bytes.data(), bytes.size()) {}
-    TRecordBody(std::span<const uint8_t> bytes) : TRecordBody(bytes.data(), bytes.size()) {}
-    TRecordBody(const TRecordBody& other) : TRecordBody(other.data(), other.size()) {}
+    TRecordBody(const std::vector<uint8_t>& bytes) : TRecordBody(bytes.data(), bytes.size()) { }
+    TRecordBody(std::span<const uint8_t> bytes) : TRecordBody(bytes.data(), bytes.size()) { }
+    TRecordBody(const TRecordBody& other) : TRecordBody(other.data(), other.size()) { }
     TRecordBody(TRecordBody&& other) noexcept { *this = std::move(other); }
     TRecordBody& operator=(const TRecordBody& other)
     {

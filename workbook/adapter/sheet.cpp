@@ -77,12 +77,27 @@ TCondFmt::TCondFmt(std::unique_ptr<TBaseRecord> record, TStream& stream) : CondF
     }
 }
 
-void TPageBreakList::Insert(const TPageBreak& entry)
+void TPageBreakList::SortIfNeeded() const
 {
-    auto it = std::lower_bound(items_.begin(), items_.end(), entry.Row,
-                               [](const TPageBreak& b, uint16_t row) { return b.Row < row; });
-    if (it != items_.end() && it->Row == entry.Row) return;
-    items_.insert(it, entry);
+    if (sorted_) return;
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const TPageBreak& x, const TPageBreak& y) { return x.Row < y.Row; });
+    items_.erase(std::unique(items_.begin(), items_.end(),
+                             [](const TPageBreak& x, const TPageBreak& y) { return x.Row == y.Row; }),
+                 items_.end());
+    sorted_ = true;
+}
+
+int32_t TPageBreakList::Count() const
+{
+    SortIfNeeded();
+    return static_cast<int32_t>(items_.size());
+}
+
+const TPageBreak& TPageBreakList::operator[](size_t index) const
+{
+    SortIfNeeded();
+    return items_[index];
 }
 
 void TPageBreakList::AddRecord(const TBaseRecord& record)
@@ -94,7 +109,8 @@ void TPageBreakList::AddRecord(const TBaseRecord& record)
     uint16_t count = GetWord(field, 0);
     for (uint16_t i = 0; i < count; ++i) {
         ReadRecordBytes(piece, position, 6, field);
-        Insert({GetWord(field, 0), GetWord(field, 2), GetWord(field, 4)});
+        items_.push_back({GetWord(field, 0), GetWord(field, 2), GetWord(field, 4)});
+        sorted_ = false;
     }
 }
 

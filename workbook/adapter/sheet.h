@@ -81,17 +81,20 @@ struct TPageBreak {
     uint16_t Row = 0, FirstCol = 0, LastCol = 0;
 };
 
-// Sorted by row, one break per row.
+// Sorted by row, one break per row (the first one read wins).
 class TPageBreakList {
 public:
     // Merges a HORIZONTALPAGEBREAKS record; duplicates are dropped.
     void AddRecord(const TBaseRecord& record);
-    int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-    const TPageBreak& operator[](size_t index) const { return items_[index]; }
+    int32_t Count() const;
+    const TPageBreak& operator[](size_t index) const;
 
 private:
-    void Insert(const TPageBreak& entry);
-    std::vector<TPageBreak> items_;
+    // Breaks are sorted once when first asked for, so that many records in any order cost
+    // no more than one sort.
+    void SortIfNeeded() const;
+    mutable std::vector<TPageBreak> items_;
+    mutable bool sorted_ = true;
 };
 
 // Print settings of a worksheet as its records left them.

@@ -195,6 +195,30 @@ TEST(WorkbookSections, SharedFormulasBecomeTheCellsOwn)
     EXPECT_EQ(member->DataSize(), 27);
 }
 
+TEST(WorkbookSections, ArrayFormulaWithAStringResult)
+{
+    TBody formula;
+    formula.W(0).W(2).W(15).B(0).B(0).Zeros(4).W(0xFFFF).W(0).D(0).W(5).B(0x01).W(0).W(2);
+    TStreamBytes cells;
+    cells.Add(0x0006, formula).Add(0x0221, TBody().W(0).W(1).B(2).B(2).Zeros(6).W(0));
+    cells.Add(0x0207, TBody().Str16(u"tekst ąę"));
+    cells.Add(0x0006, Formula(1, 2, TBody().B(0x01).W(0).W(2).Bytes));
+    TStreamBytes bytes;
+    bytes.Globals({u"A"}).Append(Worksheet(cells));
+    auto stream = StreamOf(bytes.Bytes);
+    TXLSAdapter adapter;
+    TXLSFile file(&adapter);
+    file.OpenWorkbookStream(*stream);
+    file.SetActiveSheet(1);
+    TXlsCellValue first = file.GetCellValueX(1, 3);
+    EXPECT_TRUE(first.IsFormula);
+    EXPECT_EQ(std::get<std::u16string>(first.Value), u"tekst ąę");
+    // The range record stands for no cell: the sheet ends at column 3 in both rows.
+    EXPECT_EQ(file.GetMaxCol(), 3);
+    EXPECT_EQ(file.ColIndexCount(1), 1);
+    EXPECT_TRUE(file.GetCellValueX(2, 3).IsFormula);
+}
+
 TEST(FormulaWalker, TokenSizesAndUnsupportedTokens)
 {
     struct {
