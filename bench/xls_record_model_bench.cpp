@@ -167,7 +167,7 @@ void BM_OpenAndReadTwentyMegabytes(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * size);
     state.counters["file_MB"] = static_cast<double>(size) / 1e6;
 }
-BENCHMARK(BM_OpenAndReadTwentyMegabytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndReadTwentyMegabytes)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The cost per cell as the workbook grows: items per second should stay flat.
 void BM_OpenAndReadCells(benchmark::State& state)
@@ -177,6 +177,6 @@ void BM_OpenAndReadCells(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(OpenAndReadAll(path));
     state.SetItemsProcessed(state.iterations() * cells);
 }
-BENCHMARK(BM_OpenAndReadCells)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndReadCells)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

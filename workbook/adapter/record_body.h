@@ -1,16 +1,15 @@
 // TRecordBody: the bytes of one record; short bodies (most cells) live inside the object.
 #pragma once
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <span>
 #include <vector>
 
 namespace ov::xlsrec {
 
 // Most records of a large sheet are cells of 6 to 16 bytes: keeping those in place saves an
-// allocation per cell. Longer bodies go to the heap. New bytes are zero.
+// allocation per cell, and the whole body costs 24 bytes of the record. Longer bodies go to
+// the heap. Bodies never pass 65535 bytes; new bytes are zero.
 class TRecordBody {
 public:
     static constexpr size_t kInline = 16;
@@ -25,23 +24,25 @@ public:
     TRecordBody(const std::vector<uint8_t>& bytes) : TRecordBody(bytes.data(), bytes.size()) { }
     TRecordBody(std::span<const uint8_t> bytes) : TRecordBody(bytes.data(), bytes.size()) { }
     TRecordBody(const TRecordBody& other) : TRecordBody(other.data(), other.size()) { }
-    TRecordBody(TRecordBody&& other) noexcept { *this = std::move(other); }
-    TRecordBody& operator=(const TRecordBody& other)
+    TRecordBody(TRecordBody&& other) noexcept : storage_(other.storage_), size_(other.size_), onHeap_(other.onHeap_)
     {
-        if (this != &other) *this = TRecordBody(other);
-        return *this;
-    }
-    TRecordBody& operator=(TRecordBody&& other) noexcept
-    {
-        size_ = other.size_;
-        heap_ = std::move(other.heap_);
-        std::memcpy(inline_, other.inline_, kInline);
         other.size_ = 0;
+        other.onHeap_ = false;
+    }
+    TRecordBody& operator=(TRecordBody other) noexcept
+    {
+        Release();
+        storage_ = other.storage_;
+        size_ = other.size_;
+        onHeap_ = other.onHeap_;
+        other.size_ = 0;
+        other.onHeap_ = false;
         return *this;
     }
+    ~TRecordBody() { Release(); }
 
-    uint8_t* data() { return heap_ ? heap_.get() : inline_; }
-    const uint8_t* data() const { return heap_ ? heap_.get() : inline_; }
+    uint8_t* data() { return onHeap_ ? storage_.Heap : storage_.Inline; }
+    const uint8_t* data() const { return onHeap_ ? storage_.Heap : storage_.Inline; }
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     uint8_t& operator[](size_t index) { return data()[index]; }
@@ -51,27 +52,33 @@ public:
     // Keeps the bytes that fit; new ones are zero.
     void resize(size_t size)
     {
-        if (size <= kInline && !heap_) {
-            if (size > size_) std::memset(inline_ + size_, 0, size - size_);
-        } else if (size > capacity()) {
-            std::unique_ptr<uint8_t[]> bigger(new uint8_t[size]);
-            std::memcpy(bigger.get(), data(), size_);
-            std::memset(bigger.get() + size_, 0, size - size_);
-            heap_ = std::move(bigger);
-            capacity_ = size;
-        } else if (size > size_) {
-            std::memset(data() + size_, 0, size - size_);
+        if (size > Capacity()) {
+            auto* bigger = new uint8_t[size];
+            std::memcpy(bigger, data(), size_);
+            Release();
+            storage_.Heap = bigger;
+            onHeap_ = true;
+            capacity_ = static_cast<uint32_t>(size);
         }
-        size_ = size;
+        if (size > size_) std::memset(data() + size_, 0, size - size_);
+        size_ = static_cast<uint32_t>(size);
     }
 
 private:
-    size_t capacity() const { return heap_ ? capacity_ : kInline; }
+    size_t Capacity() const { return onHeap_ ? capacity_ : kInline; }
+    void Release()
+    {
+        if (onHeap_) delete[] storage_.Heap;
+        onHeap_ = false;
+    }
 
-    std::unique_ptr<uint8_t[]> heap_;
-    size_t size_ = 0;
-    size_t capacity_ = 0;
-    uint8_t inline_[kInline] = {};
+    union TStorage {
+        uint8_t* Heap;
+        uint8_t Inline[kInline];
+    } storage_ = {};
+    uint32_t size_ = 0;
+    uint32_t capacity_ : 31 = 0;
+    bool onHeap_ : 1 = false;
 };
 
 }  // namespace ov::xlsrec
