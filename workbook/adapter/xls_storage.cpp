@@ -31,16 +31,25 @@ void TXlsStorageList::LoadFrom(const std::string& pathUtf8)
     Clear();
     if (!TCompoundFile::IsCompoundFile(pathUtf8)) RaiseRec(rmInvalidFile, pathUtf8.c_str());
     TFileStream file(pathUtf8, TFileMode::fmOpenRead);
-    TCompoundFile compound(file);
-    Load(compound);
+    try {
+        TCompoundFile compound(file);
+        Load(compound);
+    } catch (const ECompoundFileError&) {
+        RaiseRec(rmCantReadFile, pathUtf8.c_str());
+    }
 }
 
 void TXlsStorageList::LoadFromBytes(std::vector<uint8_t> bytes, const std::string& nameUtf8)
 {
     Clear();
     if (!TCompoundFile::IsCompoundFile(bytes)) RaiseRec(rmInvalidFile, nameUtf8.c_str());
-    TCompoundFile compound(std::move(bytes));
-    Load(compound);
+    try {
+        TCompoundFile compound(std::move(bytes));
+        Load(compound);
+    } catch (const ECompoundFileError&) {
+        // The document's structure is damaged: its elements cannot be listed or read.
+        RaiseRec(rmCantReadFile, nameUtf8.c_str());
+    }
 }
 
 void TXlsStorageList::Load(const TCompoundFile& file)

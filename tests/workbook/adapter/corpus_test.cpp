@@ -5,6 +5,9 @@
 #include "workbook/adapter/rec_error.h"
 #include "workbook/adapter/workbook.h"
 #include "workbook/adapter/xls_adapter.h"
+#include "workbook/adapter/xls_storage.h"
+#include "platform/core/memory_stream.h"
+#include "tests/workbook/adapter/rec_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +178,30 @@ INSTANTIATE_TEST_SUITE_P(
                       TRefusal {"crlf_CRLFX5_3.XLS", 65201, "The file \"%s\" is invalid"},
                       TRefusal {"crlf_CRLFX5_4.XLS", 65201, "The file \"%s\" is invalid"},
                       TRefusal {"no_such_file.xls", 0, "Can't find the file \"%s\""}));
+
+TEST(Storage, DamagedCompoundDocumentAndBareStreams)
+{
+    TMemoryStream file;
+    file.LoadFromFile(kData + "recmodel_lo.xls");
+    std::vector<uint8_t> bytes(file.Bytes().begin(), file.Bytes().begin() + 1536);
+    TXLSAdapter adapter;
+    TXLSFile cut(&adapter);
+    try {
+        cut.OpenCompoundBytes(bytes);
+        FAIL();
+    } catch (const EXlsRecError& e) {
+        EXPECT_EQ(e.Code(), rmCantReadFile);
+        EXPECT_STREQ(e.what(), "Can't read file \"memory\"");
+    }
+    // The whole document from memory reads as the file does.
+    TXLSFile whole(&adapter);
+    whole.OpenCompoundBytes(std::vector<uint8_t>(file.Bytes().begin(), file.Bytes().end()));
+    EXPECT_EQ(whole.GetSheetCount(), 2);
+    TXlsStorageList list;
+    list.LoadFrom(kData + "recmodel_lo.xls");
+    EXPECT_GT(list.GetStream(u"WORKBOOK").GetSize(), 0);  // found in any letter case
+    EXPECT_EQ(test::FailureCode([&] { list.GetStream(u"Book"); }), rmCantOpenStream);
+}
 
 }  // namespace
 }  // namespace ov::xlsrec
