@@ -88,6 +88,7 @@ enum : uint16_t {
 };
 
 class TContinueRecord;
+class TCellRecord;
 
 // One record: identifier, body and the CONTINUE records that follow it. Chains of any length
 // are walked, copied and freed in loops.
@@ -104,6 +105,9 @@ public:
     // Bytes written: headers included, CONTINUE chain included.
     virtual int64_t TotalSize() const;
     virtual int64_t TotalSizeNoHeaders() const;
+    // The kinds the section loaders sort records by, asked without a cast per record.
+    virtual bool IsIgnored() const { return false; }
+    virtual TCellRecord* AsCell() { return nullptr; }
 
     uint16_t Id() const { return id_; }
     uint16_t DataSize() const { return static_cast<uint16_t>(data_.size()); }
@@ -143,6 +147,7 @@ public:
 class TIgnoreRecord : public TBaseRecord {
 public:
     using TBaseRecord::TBaseRecord;
+    bool IsIgnored() const override { return true; }
     void SaveToStream(TStream&) const override { }
     int64_t TotalSize() const override { return 0; }
 };
@@ -174,6 +179,7 @@ public:
     // A zero-filled body of that size with the row, column and XF filled in.
     TCellRecord(uint16_t id, uint16_t size, uint16_t row, uint16_t column, uint16_t xf);
     virtual TVariant GetValue() const { return {}; }
+    TCellRecord* AsCell() override { return this; }
     uint16_t XF() const { return Word(4); }
     void SetXF(uint16_t xf) { SetWord(data_.data(), 4, xf); }
 };

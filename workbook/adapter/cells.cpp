@@ -9,16 +9,17 @@ namespace ov::xlsrec {
 
 void TCellRecordList::Add(std::unique_ptr<TCellRecord> record)
 {
-    if (!items_.empty() && items_.back()->Column() >= record->Column()) sorted_ = false;
+    uint16_t column = record->Column();
+    if (!items_.empty() && items_.back().Column >= column) sorted_ = false;
     totalSize_ += record->TotalSize();
-    items_.push_back(std::move(record));
+    items_.push_back({column, std::move(record)});
 }
 
 void TCellRecordList::SortIfNeeded() const
 {
     if (sorted_) return;
     std::stable_sort(items_.begin(), items_.end(),
-                     [](const auto& a, const auto& b) { return a->Column() < b->Column(); });
+                     [](const TEntry& a, const TEntry& b) { return a.Column < b.Column; });
     sorted_ = true;
 }
 
@@ -26,14 +27,14 @@ TCellRecord* TCellRecordList::Find(uint16_t column) const
 {
     SortIfNeeded();
     auto it = std::lower_bound(items_.begin(), items_.end(), column,
-                               [](const auto& record, uint16_t c) { return record->Column() < c; });
-    return it != items_.end() && (*it)->Column() == column ? it->get() : nullptr;
+                               [](const TEntry& entry, uint16_t c) { return entry.Column < c; });
+    return it != items_.end() && it->Column == column ? it->Record.get() : nullptr;
 }
 
 TCellRecord* TCellRecordList::Sorted(size_t index) const
 {
     SortIfNeeded();
-    return items_[index].get();
+    return items_[index].Record.get();
 }
 
 int32_t TRowRecordList::AddRecord(std::unique_ptr<TRowRecord> row)

@@ -17,21 +17,27 @@ struct TXlsCellValue {
     bool IsFormula = false;
 };
 
-// The cell records of one row; sorted by column the first time it is searched.
+// The cell records of one row; sorted by column the first time it is searched. Each entry keeps
+// its column beside the record, so a search reads one compact array.
 class TCellRecordList {
 public:
     void Add(std::unique_ptr<TCellRecord> record);
     // The record of that column, or null (halving search).
     TCellRecord* Find(uint16_t column) const;
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-    TCellRecord* operator[](size_t index) const { return items_[index].get(); }
+    // In the order filed.
+    TCellRecord* operator[](size_t index) const { return items_[index].Record.get(); }
     // In column order (sorts first).
     TCellRecord* Sorted(size_t index) const;
     int64_t TotalSize() const { return totalSize_; }
 
 private:
+    struct TEntry {
+        uint16_t Column;
+        std::unique_ptr<TCellRecord> Record;
+    };
     void SortIfNeeded() const;
-    mutable std::vector<std::unique_ptr<TCellRecord>> items_;
+    mutable std::vector<TEntry> items_;
     mutable bool sorted_ = true;
     int64_t totalSize_ = 0;
 };

@@ -230,8 +230,8 @@ void TWorkSheet::LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof
         if (id == xrLABELSST) static_cast<TLabelSSTRecord&>(*record).AttachToSST(sst);
 
         if (id == xrBOF) RaiseRec(rmFileInvalid);
-        if (dynamic_cast<TIgnoreRecord*>(record.get())) continue;
-        if (auto* cell = dynamic_cast<TCellRecord*>(record.get())) {
+        if (record->IsIgnored()) continue;
+        if (TCellRecord* cell = record->AsCell()) {
             if (id == xrFORMULA) lastFormula = static_cast<TFormulaRecord*>(cell);
             uint16_t row = cell->Row();
             Cells.AddCell(Take<TCellRecord>(record), row);
@@ -363,7 +363,7 @@ void TChart::LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof, TS
         std::unique_ptr<TBaseRecord> record = NextSectionRecord(stream);
         uint16_t id = record->Id();
         if (id == xrBOF) RaiseRec(rmFileInvalid);
-        if (dynamic_cast<TIgnoreRecord*>(record.get())) continue;
+        if (record->IsIgnored()) continue;
         if (id == xrWINDOW2) Window2 = static_cast<TWindow2Record*>(record.get());
         if (id == xrLABELSST) static_cast<TLabelSSTRecord&>(*record).AttachToSST(sst);
         if (id == xrEOF) {

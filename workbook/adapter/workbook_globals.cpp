@@ -171,7 +171,7 @@ void TWorkbookGlobals::LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecor
         if (id == xrPALETTE) Palette = static_cast<TPaletteRecord*>(record.get());
 
         if (id == xrBOF) RaiseRec(rmFileInvalid);
-        if (dynamic_cast<TIgnoreRecord*>(record.get())) continue;
+        if (record->IsIgnored()) continue;
         switch (id) {
         case xrBOUNDSHEET: {
             auto sheet = std::unique_ptr<TBoundSheetRecord>(static_cast<TBoundSheetRecord*>(record.release()));
