@@ -130,13 +130,4 @@ template <class F> int32_t FailureCode(F&& action)
     return 0;
 }
 
-inline std::string Utf8(const std::u16string& text);
-
 }  // namespace ov::test
-
-#include "platform/core/unicode.h"
-
-inline std::string ov::test::Utf8(const std::u16string& text)
-{
-    return ov::Utf16ToUtf8(text);
-}
