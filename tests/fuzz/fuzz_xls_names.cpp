@@ -1,4 +1,4 @@
-// Fuzz target: NAME, SUPBOOK, EXTERNSHEET, EXTERNNAME and CRN record data of any bytes, then the
+// Fuzz target: NAME, SUPBOOK, EXTERNSHEET, EXTERNNAME (BIFF5 and BIFF8) and CRN record data of any bytes, then the
 // lookups and values over what was read.
 #include "workbook/reader/external_names.h"
 #include "workbook/reader/internal_names.h"
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The first byte chooses the record; the others always have a book to add to.
     try {
         ext.ReadSupBook(std::vector<uint8_t> {2, 0, 1, 0, 0, 'a', 1, 0, 0, 'x', 1, 0, 0, 'y'});
-        switch (data[0] % 6) {
+        switch (data[0] % 8) {
         case 0:
             names.ReadName(body, xvExcel97, 1250);
             break;
@@ -45,7 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             names.Item(i).FormulaText();
             names.FindName(u"x");
         }
-        for (int32_t b = 0; b < ext.SupBookCount(); ++b) ext.BookText(b);
+        for (int32_t b = 0; b < ext.SupBookCount(); ++b) {
+            ext.BookText(b);
+            try {
+                ext.ExternName5Text(b + 1, 1);
+            } catch (const ov::Exception&) {
+            }
+        }
         for (int32_t e = 0; e < ext.ExtSheetCount() && e < 64; ++e) {
             try {
                 ext.ExternSheetText(e, -1);

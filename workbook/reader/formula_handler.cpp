@@ -1,5 +1,6 @@
 #include "workbook/reader/formula_handler.h"
 
+#include "platform/core/exception.h"
 #include "workbook/reader/cell_reference.h"
 
 namespace ov::xls {
@@ -43,8 +44,13 @@ std::u16string TFormulaHandler::LookupText(uint8_t kind, int32_t a, int32_t b, i
 {
     switch (kind) {
     case lkName:
-    case lkExternName5:
         return internalNames_.Item(b - 1).FormulaText();
+    case lkExternName5:
+        // Such a token names an add-in function or another document's name, never one of the
+        // workbook's own names.
+        if (externalNames_.SupBookCount() == 0)
+            throw Exception("The formula names an external name, but the file lists no external references");
+        return externalNames_.ExternName5Text(a, b);
     case lkExternSheet: {
         const TExtSheet& entry = externalNames_.ExtSheet(a);
         const TSupBook& book = externalNames_.SupBook(entry.Book);

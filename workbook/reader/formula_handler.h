@@ -55,8 +55,10 @@ public:
     std::u16string DecodeFormulaAt(std::span<const uint8_t> data, size_t length, int32_t sheetIndex, int32_t col,
                                    int32_t row);
 
-    // Answers the decoder: kinds 0 and 1 the defined name B - 1 (EListError outside the
-    // list); kind 2 the external sheet or name A; kinds 3 and 4 a sheet's name.
+    // Answers the decoder: kind 0 the defined name B - 1 (EListError outside the list);
+    // kind 1 the BIFF5 external name B of EXTERNSHEET A (read with ReadExternSheet5 and
+    // ReadExternName5); kind 2 the BIFF8 external sheet or name A; kind 3 a sheet's name;
+    // kind 4 the cell (C, D).
     std::u16string LookupText(uint8_t kind, int32_t a, int32_t b, int32_t c, int32_t d) override;
 
     // For the formula encoder: the 0-based index of a defined name, -1 when absent.

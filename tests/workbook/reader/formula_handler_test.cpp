@@ -115,6 +115,34 @@ TEST_F(FormulaHandlerTest, Biff5SheetsAndNamesInTheFilesCodePage)
     for (const auto& [tokens, expected] : cases) EXPECT_EQ(Text(tokens), expected);
 }
 
+TEST_F(FormulaHandlerTest, Biff5ExternalNamesComeFromTheirExternSheet)
+{
+    handler.SetVersion(xvExcel50);
+    handler.SetCodePage(1250);
+    const auto nameX = [](int16_t externSheet, uint16_t name) {
+        return Bytes {0x39} + W(static_cast<uint16_t>(externSheet)) + Bytes(8, 0) + W(name) + Bytes(12, 0);
+    };
+    const Bytes call = nameX(-1, 1) + Bytes {0x44} + W(0xC000) + Bytes {0} + Int(1) + Bytes {0x22, 3, 0xFF, 0};
+    EXPECT_THAT(test::ThrownMessage<Exception>([&] { Text(call); }), HasSubstr("no external references"));
+
+    TExternalNames& ext = handler.ExternalNames();
+    ext.ReadExternSheet5(Bytes {1, 0x03}, handler.CodePage());
+    ext.ReadExternName5(W(0) + W(0) + W(0) + Bytes {7} + Ascii("EOMONTH") + W(0), handler.CodePage());
+    ext.ReadExternSheet5(Bytes {12, 1, 1, 'C', 'd', 'i', 'r', 3, 'b', '.', 'x', 'l', 's'}, handler.CodePage());
+    ext.ReadExternName5(W(0) + W(0) + W(0) + Bytes {4} + Ascii("Kurs") + W(0), handler.CodePage());
+    ext.ReadExternName5(W(0) + W(0) + W(0) + Bytes {4, 'S', 'u', 'm', 0xB9}, handler.CodePage());
+
+    EXPECT_EQ(Text(call), u"EOMONTH(A1,1)");
+    EXPECT_EQ(Text(nameX(2, 1)), u"'C:\\dir\\b.xls'!Kurs");
+    EXPECT_EQ(Text(nameX(2, 2)), u"'C:\\dir\\b.xls'!Sumą");
+    EXPECT_THAT(test::ThrownMessage<EListError>([&] { Text(nameX(3, 1)); }), HasSubstr("out of bounds"));
+    EXPECT_THAT(test::ThrownMessage<EListError>([&] { Text(nameX(1, 2)); }), HasSubstr("out of bounds"));
+    EXPECT_THAT(test::ThrownMessage<EXLSError>([&] {
+                    ext.ReadExternName5(W(0) + W(0) + W(0) + Bytes {9, 'a'}, 1250);
+                }),
+                HasSubstr("EXTERNNAME"));
+}
+
 TEST_F(FormulaHandlerTest, FormulasWithoutACellResolveAgainstMinusOne)
 {
     const Bytes tokens = Ref8(0x2C, 1, 0xC002) + Ref8(0x2C, 0, 0x8000) + Bytes {0x03};
