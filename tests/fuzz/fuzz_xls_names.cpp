@@ -33,6 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 4:
             ext.ReadExternName(body);
             break;
+        case 5:
+            ext.ReadExternSheet5(body, 1250);
+            break;
+        case 6:
+            ext.ReadExternName5(body, 1250);
+            break;
         default:
             ext.AddCRN(data[0] % 3, body);
             break;
