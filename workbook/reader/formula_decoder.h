@@ -46,7 +46,8 @@ struct TFormulaTextEnv {
 // references (sheet names quoted where a formula needs it), strings with doubled quotes and
 // array constants ({1,2;3,4}) come out as a formula can be typed. Throws Exception for a
 // token or extra data running past the bytes, too few arguments for a function ("Function
-// arguments missing") and for a formula that only points at a shared or array formula.
+// arguments missing") and for a formula that only points at a shared or array formula or a
+// data table.
 // Malformed arithmetic gives "<Val missing>" in place of the missing operand; an unknown
 // token id ends the text with "Unknown ptg[XX]".
 std::u16string DecodeFormulaTokens(TExcelVersion version, std::span<const uint8_t> data, size_t length,

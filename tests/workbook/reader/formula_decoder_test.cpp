@@ -127,14 +127,14 @@ TEST(FormulaDecoder, Biff8Tokens)
          -1,
          -1,
          u"-5%++2"},
-        {"union and range",
+        {"union, range and intersection",
          xvExcel97,
          Area8(0x25, 0, 1, 0, 1) + Ref8(0x24, 4, 0xC002) + Bytes {0x10} + Ref8(0x24, 0, 0xC000) +
              Ref8(0x24, 1, 0xC001) + Bytes {0x11, 0x0F},
          {},
          -1,
          -1,
-         u"Unknown ptg[0F]"},
+         u"$A$1:$B$2,C5 A1:B2"},
         {"union",
          xvExcel97,
          Area8(0x25, 0, 1, 0, 1) + Ref8(0x24, 4, 0xC002) + Bytes {0x10, 0x15},
@@ -212,15 +212,16 @@ TEST(FormulaDecoder, Biff8Tokens)
          u"RAND()"},
         {"missing operand", xvExcel97, Int(1) + Bytes {0x03}, {}, -1, -1, u"<Val missing>"},
         {"unary on nothing", xvExcel97, Bytes {0x13}, {}, -1, -1, u"<Val missing>"},
-        {"unknown token ends the text",
+        {"unknown token ends the text", xvExcel97, Int(1) + Bytes {0x3E} + Int(2), {}, -1, -1, u"Unknown ptg[3E]"},
+        {"id above the array class", xvExcel97, Int(1) + Bytes {0x80}, {}, -1, -1, u"Unknown ptg[80]"},
+        {"unknown extended token goes on", xvExcel97, Bytes {0x18, 0x99} + Int(3), {}, -1, -1, u"3"},
+        {"memory tokens of errors and relative areas make no text",
          xvExcel97,
-         Int(1) + Bytes {0x02, 1, 2, 3, 4} + Int(2),
+         Bytes {0x27, 0, 0, 0, 0} + W(3) + Int(4) + Bytes {0x2E} + W(3) + Int(5) + Bytes {0x0F},
          {},
          -1,
          -1,
-         u"Unknown ptg[02]"},
-        {"id above the array class", xvExcel97, Int(1) + Bytes {0x80}, {}, -1, -1, u"Unknown ptg[80]"},
-        {"unknown extended token goes on", xvExcel97, Bytes {0x18, 0x99} + Int(3), {}, -1, -1, u"3"},
+         u"4 5"},
         {"known extended tokens make no text", xvExcel97, Int(3) + Bytes {0x18, 0x01, 0, 0, 0, 0}, {}, -1, -1, u"3"},
         {"names without a lookup", xvExcel97, Bytes {0x23} + W(1) + W(0), {}, -1, -1, u"[EXTERNNAME]"},
         {"3-D reference without a lookup",
@@ -338,6 +339,7 @@ TEST(FormulaDecoder, DamagedFormulasEndInAnError)
         {"unused number asks for 255", xvExcel97, Int(1) + Func8(217), {}, "Function arguments missing"},
         {"name taken from no argument", xvExcel97, FuncVar8(0, 255), {}, "Function arguments missing"},
         {"pointer to a shared formula", xvExcel97, Bytes {0x01} + W(0) + W(0), {}, "shared or array formula"},
+        {"data table cell", xvExcel97, Bytes {0x02} + W(0) + W(0), {}, "data table"},
         {"cell token cut", xvExcel97, Bytes {0x24, 0, 0}, {}, "runs past the end"},
         {"string cut", xvExcel97, Bytes {0x17, 5, 0, 'a'}, {}, "runs past the end"},
         {"wide string cut", xvExcel97, Bytes {0x17, 2, 1, 'a', 0, 'b'}, {}, "runs past the end"},
@@ -385,7 +387,7 @@ TEST(ConvertSharedFormula, StepsOverEveryOtherTokenAndRefusesUnknownOnes)
     // Strings, attributes with a jump table, functions, 3-D references, names and the tokens
     // inside a memory area's sub-expression.
     Bytes tokens = Bytes {0x17, 2, 1} + W(u'a') + W(u'b') + Bytes {0x19, 0x04, 1, 0} + W(0) + W(0) + Func8(24) +
-        Bytes {0x3A} + W(0) + W(0) + W(0xC000) + Bytes {0x23} + W(1) + W(0) + Bytes {0x29} + W(5) +
+        Bytes {0x3A} + W(0) + W(0) + W(0xC000) + Bytes {0x23} + W(1) + W(0) + Bytes {0x0F, 0x29} + W(5) +
         Ref8(0x2C, 1, 0xC001);
     ConvertSharedFormula(xvExcel97, tokens, tokens.size(), 3, 3);
     EXPECT_EQ(Bytes(tokens.end() - 5, tokens.end()), Ref8(0x24, 4, 0xC004));
