@@ -255,8 +255,7 @@ void TExternalNames::ReadExternSheet5(std::span<const uint8_t> data, uint32_t co
     std::span<const uint8_t> bytes = reader.Bytes(count);
     reader.Check();
     auto book = std::make_unique<TSupBook>();
-    book->Name = WideToFlagged(
-        CodePageToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), codePage));
+    book->Name = WideToFlagged(ByteStringToWide(bytes, codePage));
     books_.push_back(std::move(book));
 }
 
@@ -278,8 +277,7 @@ void TExternalNames::ReadExternName5(std::span<const uint8_t> data, uint32_t cod
         name = std::make_unique<TExtNameDDE>();
     name->Options = options;
     name->Field2 = field2;
-    name->Name = WideToFlagged(
-        CodePageToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), codePage));
+    name->Name = WideToFlagged(ByteStringToWide(bytes, codePage));
     std::span<const uint8_t> rest = reader.Bytes(reader.Remaining());
     name->Rest.assign(rest.begin(), rest.end());
     books_.back()->Names.push_back(std::move(name));

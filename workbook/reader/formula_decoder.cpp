@@ -3,6 +3,7 @@
 #include "platform/core/code_page.h"
 #include "platform/core/exception.h"
 #include "workbook/reader/excel_functions.h"
+#include "workbook/reader/flagged_string.h"
 #include "workbook/reader/formula_value.h"
 
 #include <cstdio>
@@ -318,9 +319,7 @@ public:
             } else {
                 size_t chars = Byte();
                 const uint8_t* p = Take(chars);
-                if (text)
-                    AppendQuoted(*text,
-                                 CodePageToUtf16(std::string_view(reinterpret_cast<const char*>(p), chars), codePage));
+                if (text) AppendQuoted(*text, ByteStringToWide(std::span<const uint8_t>(p, chars), codePage));
             }
             return true;
         }
@@ -601,8 +600,7 @@ bool TDecoder::Token()
         } else {
             size = 2 + chars;
             q = Need(size);
-            AppendQuoted(text,
-                         CodePageToUtf16(std::string_view(reinterpret_cast<const char*>(q + 2), chars), codePage_));
+            AppendQuoted(text, ByteStringToWide(std::span<const uint8_t>(q + 2, chars), codePage_));
         }
         Push(std::move(text));
         break;
@@ -890,6 +888,12 @@ size_t FormulaArrayDataSize(TExcelVersion version, std::span<const uint8_t> data
         pos += size;
     }
     return extra.Position() - length;
+}
+
+std::u16string ByteStringToWide(std::span<const uint8_t> bytes, uint32_t codePage)
+{
+    if (!IsCodePageSupported(codePage)) return WidenBytes(bytes);
+    return CodePageToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), codePage);
 }
 
 std::u16string QuoteSheetName(std::u16string_view name)

@@ -65,6 +65,10 @@ void ConvertSharedFormula(TExcelVersion version, std::span<uint8_t> tokens, size
 // ConvertSharedFormula does, and Exception when the extra data runs past data's end.
 size_t FormulaArrayDataSize(TExcelVersion version, std::span<const uint8_t> data, size_t length);
 
+// An 8-bit text of a BIFF2-5 file in its code page; bytes of a code page this system cannot
+// decode (1200, which some writers name in BIFF5 files) are widened one by one.
+std::u16string ByteStringToWide(std::span<const uint8_t> bytes, uint32_t codePage);
+
 // The sheet name as a formula writes it before "!": quoted, with quotes doubled, when it is
 // empty, holds anything but letters, digits, "_" and ".", starts with a digit or "." or reads
 // as a cell reference.

@@ -1,5 +1,6 @@
 #include "workbook/reader/formula_handler.h"
 
+#include "platform/core/code_page.h"
 #include "platform/core/exception.h"
 #include "workbook/reader/cell_reference.h"
 
@@ -15,7 +16,9 @@ void TFormulaHandler::Clear()
 
 uint32_t TFormulaHandler::CodePage() const
 {
-    return codePage_ ? codePage_ : settings_.AnsiCodePage;
+    // A CODEPAGE record naming no 8-bit code page (1200 in some BIFF5 writers' files) leaves
+    // the 8-bit texts in the settings' one.
+    return codePage_ && IsCodePageSupported(codePage_) ? codePage_ : settings_.AnsiCodePage;
 }
 
 std::u16string TFormulaHandler::DecodeFormula(std::span<const uint8_t> data, size_t length)

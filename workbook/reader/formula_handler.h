@@ -35,7 +35,8 @@ public:
     void Clear();
     void SetVersion(TExcelVersion version) { version_ = version; }
     TExcelVersion Version() const { return version_; }
-    // The code page of the file's 8-bit texts (its CODEPAGE record); 0: the settings' one.
+    // The code page of the file's 8-bit texts (its CODEPAGE record); 0, or a code page that
+    // is no 8-bit one this system decodes: the settings' one.
     void SetCodePage(uint32_t codePage) { codePage_ = codePage; }
     uint32_t CodePage() const;
     void SetFormatSettings(const TFormatSettings& settings) { settings_ = settings; }
