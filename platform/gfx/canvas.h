@@ -14,6 +14,7 @@
 #include "platform/gfx/font.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/pen_brush.h"
+#include "platform/gfx/raster_image.h"
 
 namespace ov {
 
@@ -126,6 +127,10 @@ public:
     // ---- Pictures ----
     virtual void Draw(int32_t x, int32_t y, const TBitmap& bitmap) = 0;
     virtual void StretchDraw(const TRect& r, const TBitmap& bitmap) = 0;
+    // Copies the pixels source of image (clipped to it) stretched into dest, blending by
+    // alpha. This default blends over white and hands the result to StretchDraw; backends that
+    // can blend over what is drawn override it.
+    virtual void StretchDrawImage(const TRect& dest, const TRasterImage& image, const TRect& source);
 
     // ---- Off-screen buffers ----
     // A new canvas on an off-screen picture of the given size in device pixels, white, at this
@@ -147,7 +152,7 @@ public:
     // neither option is given.
     virtual void ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,
                             std::span<const int32_t> dx) = 0;
-    virtual bool GetTextMetrics(TTextMetric& metrics) = 0;
+    virtual bool GetTextMetrics(TTextMetric& metrics) const = 0;
     // The advance of each character first..last into widths (which must hold them all).
     virtual bool GetCharWidth(char16_t first, char16_t last, std::span<int32_t> widths) = 0;
     // Width: the sum of the characters' advances (no kerning); height: tmHeight.

@@ -186,7 +186,7 @@ QColor TQtCanvas::QtColor(TColor c) const
     return c == clNone ? QColor(Qt::transparent) : ToQColor(ResolveColor(c));
 }
 
-QFont TQtCanvas::ToQFont(const TFont& font)
+QFont TQtCanvas::ToQFont(const TFont& font) const
 {
     QFont q;
     q.setFamilies({QString::fromStdString(font.Name)});
@@ -213,7 +213,7 @@ QFont TQtCanvas::ToQFont(const TFont& font)
     return q;
 }
 
-TQtCanvas::FontEntry& TQtCanvas::CurrentFont()
+TQtCanvas::FontEntry& TQtCanvas::CurrentFont() const
 {
     const TFont& wanted = State().Font;
     for (size_t i = 0; i < fonts_.size(); ++i) {
@@ -287,7 +287,7 @@ int32_t TQtCanvas::Advance(FontEntry& entry, std::u16string_view character)
     return int32_t(std::lround(entry.fm->horizontalAdvance(ToQString(character))));
 }
 
-bool TQtCanvas::GetTextMetrics(TTextMetric& metrics)
+bool TQtCanvas::GetTextMetrics(TTextMetric& metrics) const
 {
     metrics = CurrentFont().metrics;
     return true;
@@ -496,6 +496,21 @@ void TQtCanvas::StretchDraw(const TRect& r, const TBitmap& bitmap)
     SyncPainter(false, false);
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter_->drawImage(QRectF(r.Left, r.Top, r.Width(), r.Height()), ToQImage(bitmap));
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+void TQtCanvas::StretchDrawImage(const TRect& dest, const TRasterImage& image, const TRect& source)
+{
+    const TRect part = source.Intersect({0, 0, image.Width(), image.Height()});
+    if (part.IsEmpty() || dest.Width() == 0 || dest.Height() == 0) return;
+    // Our 0xAARRGGBB words are what QImage calls ARGB32 (straight alpha); the image only
+    // borrows the pixels for this call.
+    const QImage pixels(reinterpret_cast<const uchar*>(image.Pixels().data()), image.Width(), image.Height(),
+                        qsizetype(image.Width()) * 4, QImage::Format_ARGB32);
+    SyncPainter(false, false);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter_->drawImage(QRectF(dest.Left, dest.Top, dest.Width(), dest.Height()), pixels,
+                        QRectF(part.Left, part.Top, part.Width(), part.Height()));
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
