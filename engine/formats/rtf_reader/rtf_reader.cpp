@@ -58,7 +58,7 @@ std::string LowerOptions(std::string_view text)
     if (dash == std::string_view::npos) return options;
     for (char c : text.substr(dash)) {
         if (c == '-' && !options.empty() && options.back() != ',') options.push_back(',');
-        options.push_back((c >= 'A' && c <= 'Z') ? char(c + 32) : c);
+        options.push_back(LowerAsciiChar(c));
     }
     options.push_back(',');
     return options;
@@ -162,7 +162,6 @@ TWPRTFDataBlock* TWPRTFReader::Parse(TStream& stream)
         FinishText();
     } catch (const std::exception&) {
         Note("RTF Read error at position " + std::to_string(ReadPosition()));
-        ReadError = true;
         groups_.clear();
         index_.reset();
         SyncStreamPosition();
