@@ -154,6 +154,7 @@ constexpr uint16_t kProgressStep = 100;
 constexpr size_t kWriteAccessSize = 112;
 constexpr uint8_t kTokenExp = 0x01;  // the formula is part of a shared or array formula
 constexpr uint16_t kFormulaShared = 0x0008;
+constexpr uint32_t kCodePageUtf16 = 1200;
 
 bool IsBof(uint16_t id)
 {
@@ -330,8 +331,11 @@ void TXLSRecordReader::Mark(uint16_t placeholder)
 std::u16string TXLSRecordReader::Text8(std::span<const uint8_t> bytes) const
 {
     if (version_ >= xvExcel97) return WidenBytes(bytes);
+    // Some writers mark a BIFF5 file as UTF-16: its texts are then UTF-16 and their counts
+    // count bytes.
+    if (codePage_ == kCodePageUtf16) return Utf16LEBytesToWide(bytes);
     uint32_t codePage = codePage_;
-    if (codePage == 0 || codePage == 1200 || !IsCodePageSupported(codePage))
+    if (codePage == 0 || !IsCodePageSupported(codePage))
         codePage = owner_->FormulaHandler().FormatSettings().AnsiCodePage;
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return CodePageToUtf16(text, codePage);
@@ -1067,8 +1071,8 @@ void TXLSRecordReader::ReadCodePage(const TXLSRecord& record)
     // Older writers mark Windows Latin 1 as 0x8001 and the Macintosh character set as 0x8000;
     // 367 is plain ASCII. A code page we cannot convert leaves the settings' one in force.
     codePage_ = codePage == 0x8001 ? 1252 : codePage == 0x8000 ? 10000 : codePage == 367 ? 20127 : codePage;
-    if (!IsCodePageSupported(codePage_)) codePage_ = 0;
-    owner_->FormulaHandler().SetCodePage(version_ >= xvExcel97 ? 0 : codePage_);
+    if (codePage_ != kCodePageUtf16 && !IsCodePageSupported(codePage_)) codePage_ = 0;
+    owner_->FormulaHandler().SetCodePage(version_ >= xvExcel97 || codePage_ == kCodePageUtf16 ? 0 : codePage_);
     if (version_ >= xvExcel50) owner_->Store().SetDefaultRecord(BIFF_CODEPAGE, record.Data);
 }
 
