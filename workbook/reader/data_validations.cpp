@@ -16,13 +16,17 @@ constexpr uint16_t kMaxDVAreas = 4096;
 
 std::u16string ReadDVString(TBodyReader& body)
 {
+    // The option byte is there even for an empty text; an empty text is also written as the
+    // one character 0.
     uint16_t count = body.Word();
-    if (count == 0) return {};
     uint8_t option = body.Byte();
+    body.Check();
     if (option != 0 && option != 1) body.Fail("Unhandled string in DV");
     std::span<const uint8_t> bytes = body.Bytes(option ? size_t(count) * 2 : count);
     body.Check();
-    return option ? Utf16LEBytesToWide(bytes) : WidenBytes(bytes);
+    std::u16string text = option ? Utf16LEBytesToWide(bytes) : WidenBytes(bytes);
+    if (text == std::u16string(1, u'\0')) text.clear();
+    return text;
 }
 
 std::vector<uint8_t> ReadDVFormula(TBodyReader& body)

@@ -643,6 +643,8 @@ bool TXLSRecordReader::HandleWorkbookRecord(const TXLSRecord& record)
         CurrentSheet().ConditionalFormats().ReadCONDFMT(*stream_, d);
         return true;
     case BIFF_DVAL:
+        // Its texts are BIFF8 strings: an older file's validations stay in the store as read.
+        if (!biff8) return false;
         CurrentSheet().Validations().ReadDVAL(*stream_, d);
         return true;
     case BIFF_HLINK:
