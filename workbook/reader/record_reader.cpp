@@ -1034,7 +1034,12 @@ void TXLSRecordReader::ReadDimensions(const TXLSRecord& record)
             wide[i * 2 + 1] = uint8_t(fields[i] >> 8);
         }
     }
-    SetDefault(BIFF_DIMENSIONS, wide);
+    // Before BIFF5 the sheet's records may come before INDEX switches the store: the used
+    // range belongs to the sheet all the same.
+    if (HasSheet())
+        CurrentSheet().Store().SetDefaultRecord(BIFF_DIMENSIONS, wide);
+    else
+        SetDefault(BIFF_DIMENSIONS, wide);
 }
 
 void TXLSRecordReader::ReadWindow2(const TXLSRecord& record)

@@ -138,6 +138,9 @@ void TXLSWorkbook::ReadFrom(TStream* source)
 void TXLSWorkbook::FinishRead()
 {
     sheets_->SST().EndRead();
+    // A file without fonts (BIFF2-4 writers may leave them out) gets the default ones, which
+    // its cell formats then refer to.
+    if (fonts_.Count() == 0) fonts_.Reset();
     formats_.FinishRead();
     fonts_.FinishRead();
     defaultFormat_ = formats_.Count() >= 16 ? 15 : 0;

@@ -386,7 +386,7 @@ doc = """<?xml version="1.0" encoding="UTF-8"?>
  <style:style style:name="ceWhole" style:family="table-cell" style:parent-style-name="Default" table:content-validation-name="val2"/>
  <style:style style:name="ceCond" style:family="table-cell" style:parent-style-name="Default">
   <style:map style:condition="cell-content()&gt;5" style:apply-style-name="Dobry" style:base-cell-address="Dane.B16"/>
-  <style:map style:condition="cell-content-is-between(0;2)" style:apply-style-name="Zly" style:base-cell-address="Dane.B16"/>
+  <style:map style:condition="cell-content-is-between(0,2)" style:apply-style-name="Zly" style:base-cell-address="Dane.B16"/>
  </style:style>
  <style:style style:name="coDefault" style:family="table-column"><style:table-column-properties style:column-width="2.258cm"/></style:style>
  <style:style style:name="coWide" style:family="table-column"><style:table-column-properties style:column-width="5cm"/></style:style>
