@@ -1,5 +1,6 @@
 #include "workbook/reader/external_names.h"
 
+#include "platform/core/code_page.h"
 #include "platform/core/exception.h"
 #include "workbook/reader/body_reader.h"
 #include "workbook/reader/flagged_string.h"
@@ -245,6 +246,53 @@ void TExternalNames::ReadExternName(std::span<const uint8_t> data)
 {
     if (books_.empty()) throw Exception("No SUPBOOK for EXTERNNAME");
     books_.back()->Names.push_back(TExtName::Read(data));
+}
+
+void TExternalNames::ReadExternSheet5(std::span<const uint8_t> data, uint32_t codePage)
+{
+    TBodyReader reader(data, "EXTERNSHEET");
+    size_t count = reader.Byte();
+    std::span<const uint8_t> bytes = reader.Bytes(count);
+    reader.Check();
+    auto book = std::make_unique<TSupBook>();
+    book->Name = WideToFlagged(ByteStringToWide(bytes, codePage));
+    books_.push_back(std::move(book));
+}
+
+void TExternalNames::ReadExternName5(std::span<const uint8_t> data, uint32_t codePage)
+{
+    if (books_.empty()) throw Exception("No EXTERNSHEET for EXTERNNAME");
+    TBodyReader reader(data, "EXTERNNAME");
+    uint16_t options = reader.Word();
+    uint32_t field2 = reader.DWord();
+    size_t count = reader.Byte();
+    std::span<const uint8_t> bytes = reader.Bytes(count);
+    reader.Check();
+    std::unique_ptr<TExtName> name;
+    if (options < 2)
+        name = std::make_unique<TExtNameName>();
+    else if (options & 0x0010)
+        name = std::make_unique<TExtNameOLE>();
+    else
+        name = std::make_unique<TExtNameDDE>();
+    name->Options = options;
+    name->Field2 = field2;
+    name->Name = WideToFlagged(ByteStringToWide(bytes, codePage));
+    std::span<const uint8_t> rest = reader.Bytes(reader.Remaining());
+    name->Rest.assign(rest.begin(), rest.end());
+    books_.back()->Names.push_back(std::move(name));
+}
+
+std::u16string TExternalNames::ExternName5Text(int32_t externSheet, int32_t nameIndex) const
+{
+    const int32_t index = (externSheet < 0 ? -externSheet : externSheet) - 1;
+    const TSupBook& book = SupBook(index);
+    if (nameIndex < 1 || static_cast<size_t>(nameIndex) > book.Names.size()) ThrowIndex(nameIndex - 1);
+    std::u16string name = book.Names[static_cast<size_t>(nameIndex - 1)]->NameText();
+    // Only an encoded document name (starting with 0x01) names another file.
+    std::u16string encoded = FlaggedToWide(book.Name);
+    if (encoded.empty() || encoded[0] != 0x01) return name;
+    return QuotedPrefix(PathText(book.Name)) + name;
 }
 
 void TExternalNames::AddCRN(int32_t sheetIndex, std::span<const uint8_t> data)

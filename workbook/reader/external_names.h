@@ -103,6 +103,11 @@ public:
     void ReadExternSheet(std::span<const uint8_t> data);
     // Appends to the last supporting book; Exception "No SUPBOOK for EXTERNNAME" without one.
     void ReadExternName(std::span<const uint8_t> data);
+    // BIFF5 keeps its links as one EXTERNSHEET record per document or sheet, each followed by
+    // its EXTERNNAME records, with 8-bit texts in codePage; they become books of their own,
+    // in the order read, named by the record's encoded text.
+    void ReadExternSheet5(std::span<const uint8_t> data, uint32_t codePage);
+    void ReadExternName5(std::span<const uint8_t> data, uint32_t codePage);
     // Exception "No SUPBOOK for CRN" without a book, "Invalid SUPBOOK Sheet Index" for a
     // sheet the last book does not have.
     void AddCRN(int32_t sheetIndex, std::span<const uint8_t> data);
@@ -135,6 +140,10 @@ public:
     // ("'C:\dir\[file.xls]Sheet1'!"), else the external name (nameIndex 1-based) after its
     // book's text (an add-in's name alone). EListError for an index outside a list.
     std::u16string ExternSheetText(int32_t entry, int32_t nameIndex) const;
+    // A BIFF5 external name: name nameIndex (1-based) after the EXTERNSHEET record externSheet
+    // (1-based, either sign); another document's name after its quoted path. EListError for
+    // an index outside a list.
+    std::u16string ExternName5Text(int32_t externSheet, int32_t nameIndex) const;
     // The value of an external name: the cached cell value for a name that is a 3-D cell
     // reference, else the name as a string. Exceptions as their texts say.
     TFormulaValue GetExternValue(int32_t entry, int32_t nameIndex) const;

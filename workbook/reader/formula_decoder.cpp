@@ -3,6 +3,7 @@
 #include "platform/core/code_page.h"
 #include "platform/core/exception.h"
 #include "workbook/reader/excel_functions.h"
+#include "workbook/reader/flagged_string.h"
 #include "workbook/reader/formula_value.h"
 
 #include <cstdio>
@@ -153,6 +154,7 @@ size_t FixedTokenSize(TExcelVersion version, uint8_t base)
     case 0x0C:
     case 0x0D:
     case 0x0E:
+    case 0x0F:
     case 0x10:
     case 0x11:
     case 0x12:
@@ -317,9 +319,7 @@ public:
             } else {
                 size_t chars = Byte();
                 const uint8_t* p = Take(chars);
-                if (text)
-                    AppendQuoted(*text,
-                                 CodePageToUtf16(std::string_view(reinterpret_cast<const char*>(p), chars), codePage));
+                if (text) AppendQuoted(*text, ByteStringToWide(std::span<const uint8_t>(p, chars), codePage));
             }
             return true;
         }
@@ -529,11 +529,12 @@ bool TDecoder::Token()
 {
     const uint8_t id = tokens_[pos_];
     if (id == 0x00) return false;
+    // A cell of a shared or array formula, or of a data table, holds only a pointer to the
+    // formula of its range: the text is that formula's, which the caller must find.
     if (id == 0x01) throw Exception("The formula refers to a shared or array formula that the file does not hold");
+    if (id == 0x02) throw Exception("The cell belongs to a data table, whose formula has no text of its own");
     const uint8_t base = id < 0x80 ? BaseId(id) : 0xFF;
-    // Tables and the memory tokens of errors and relative areas have sizes, but no text.
-    const bool known = base != 0xFF && base != 0x02 && base != 0x27 && base != 0x28 && base != 0x2E && base != 0x2F;
-    size_t size = known ? FixedTokenSize(version_, base) : 0;
+    size_t size = base != 0xFF ? FixedTokenSize(version_, base) : 0;
     const uint8_t* p = nullptr;
     if (size > 0) p = Need(size) + 1;
     auto unknown = [&]() {
@@ -556,6 +557,10 @@ bool TDecoder::Token()
     case 0x0D:
     case 0x0E:
         Binary(kOperators[base - 0x03]);
+        break;
+    case 0x0F:
+        // Intersection: the operands separated by a space, as it is typed.
+        Binary(u" ");
         break;
     case 0x10:
         Binary(std::u16string_view(&settings_.ListSeparator, 1));
@@ -595,8 +600,7 @@ bool TDecoder::Token()
         } else {
             size = 2 + chars;
             q = Need(size);
-            AppendQuoted(text,
-                         CodePageToUtf16(std::string_view(reinterpret_cast<const char*>(q + 2), chars), codePage_));
+            AppendQuoted(text, ByteStringToWide(std::span<const uint8_t>(q + 2, chars), codePage_));
         }
         Push(std::move(text));
         break;
@@ -736,7 +740,12 @@ bool TDecoder::Token()
     case 0x26:
         if (b8()) extra_.SkipMemArea();
         break;
+    case 0x27:
+    case 0x28:
     case 0x29:
+    case 0x2E:
+    case 0x2F:
+        // The tokens of the sub-expression follow; they make the text.
         break;
     case 0x2A:
     case 0x2B:
@@ -879,6 +888,12 @@ size_t FormulaArrayDataSize(TExcelVersion version, std::span<const uint8_t> data
         pos += size;
     }
     return extra.Position() - length;
+}
+
+std::u16string ByteStringToWide(std::span<const uint8_t> bytes, uint32_t codePage)
+{
+    if (!IsCodePageSupported(codePage)) return WidenBytes(bytes);
+    return CodePageToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), codePage);
 }
 
 std::u16string QuoteSheetName(std::u16string_view name)

@@ -46,7 +46,8 @@ struct TFormulaTextEnv {
 // references (sheet names quoted where a formula needs it), strings with doubled quotes and
 // array constants ({1,2;3,4}) come out as a formula can be typed. Throws Exception for a
 // token or extra data running past the bytes, too few arguments for a function ("Function
-// arguments missing") and for a formula that only points at a shared or array formula.
+// arguments missing") and for a formula that only points at a shared or array formula or a
+// data table.
 // Malformed arithmetic gives "<Val missing>" in place of the missing operand; an unknown
 // token id ends the text with "Unknown ptg[XX]".
 std::u16string DecodeFormulaTokens(TExcelVersion version, std::span<const uint8_t> data, size_t length,
@@ -63,6 +64,10 @@ void ConvertSharedFormula(TExcelVersion version, std::span<uint8_t> tokens, size
 // array data[0, length) of a formula of that version; reads that data within data. Throws as
 // ConvertSharedFormula does, and Exception when the extra data runs past data's end.
 size_t FormulaArrayDataSize(TExcelVersion version, std::span<const uint8_t> data, size_t length);
+
+// An 8-bit text of a BIFF2-5 file in its code page; bytes of a code page this system cannot
+// decode (1200, which some writers name in BIFF5 files) are widened one by one.
+std::u16string ByteStringToWide(std::span<const uint8_t> bytes, uint32_t codePage);
 
 // The sheet name as a formula writes it before "!": quoted, with quotes doubled, when it is
 // empty, holds anything but letters, digits, "_" and ".", starts with a digit or "." or reads

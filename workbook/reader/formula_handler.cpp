@@ -1,5 +1,7 @@
 #include "workbook/reader/formula_handler.h"
 
+#include "platform/core/code_page.h"
+#include "platform/core/exception.h"
 #include "workbook/reader/cell_reference.h"
 
 namespace ov::xls {
@@ -14,7 +16,9 @@ void TFormulaHandler::Clear()
 
 uint32_t TFormulaHandler::CodePage() const
 {
-    return codePage_ ? codePage_ : settings_.AnsiCodePage;
+    // A CODEPAGE record naming no 8-bit code page (1200 in some BIFF5 writers' files) leaves
+    // the 8-bit texts in the settings' one.
+    return codePage_ && IsCodePageSupported(codePage_) ? codePage_ : settings_.AnsiCodePage;
 }
 
 std::u16string TFormulaHandler::DecodeFormula(std::span<const uint8_t> data, size_t length)
@@ -43,8 +47,13 @@ std::u16string TFormulaHandler::LookupText(uint8_t kind, int32_t a, int32_t b, i
 {
     switch (kind) {
     case lkName:
-    case lkExternName5:
         return internalNames_.Item(b - 1).FormulaText();
+    case lkExternName5:
+        // Such a token names an add-in function or another document's name, never one of the
+        // workbook's own names.
+        if (externalNames_.SupBookCount() == 0)
+            throw Exception("The formula names an external name, but the file lists no external references");
+        return externalNames_.ExternName5Text(a, b);
     case lkExternSheet: {
         const TExtSheet& entry = externalNames_.ExtSheet(a);
         const TSupBook& book = externalNames_.SupBook(entry.Book);

@@ -35,7 +35,8 @@ public:
     void Clear();
     void SetVersion(TExcelVersion version) { version_ = version; }
     TExcelVersion Version() const { return version_; }
-    // The code page of the file's 8-bit texts (its CODEPAGE record); 0: the settings' one.
+    // The code page of the file's 8-bit texts (its CODEPAGE record); 0, or a code page that
+    // is no 8-bit one this system decodes: the settings' one.
     void SetCodePage(uint32_t codePage) { codePage_ = codePage; }
     uint32_t CodePage() const;
     void SetFormatSettings(const TFormatSettings& settings) { settings_ = settings; }
@@ -55,8 +56,10 @@ public:
     std::u16string DecodeFormulaAt(std::span<const uint8_t> data, size_t length, int32_t sheetIndex, int32_t col,
                                    int32_t row);
 
-    // Answers the decoder: kinds 0 and 1 the defined name B - 1 (EListError outside the
-    // list); kind 2 the external sheet or name A; kinds 3 and 4 a sheet's name.
+    // Answers the decoder: kind 0 the defined name B - 1 (EListError outside the list);
+    // kind 1 the BIFF5 external name B of EXTERNSHEET A (read with ReadExternSheet5 and
+    // ReadExternName5); kind 2 the BIFF8 external sheet or name A; kind 3 a sheet's name;
+    // kind 4 the cell (C, D).
     std::u16string LookupText(uint8_t kind, int32_t a, int32_t b, int32_t c, int32_t d) override;
 
     // For the formula encoder: the 0-based index of a defined name, -1 when absent.

@@ -28,7 +28,7 @@ std::u16string ReadText(TBodyReader& reader, size_t count, bool biff8, uint32_t 
     if (count == 0) return {};
     if (biff8) return ReadUnicodeChars(reader, count);
     std::span<const uint8_t> bytes = reader.Bytes(count);
-    return CodePageToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), codePage);
+    return ByteStringToWide(bytes, codePage);
 }
 
 [[noreturn]] void ThrowIndex(int32_t index)
