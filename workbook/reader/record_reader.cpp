@@ -331,11 +331,17 @@ void TXLSRecordReader::Mark(uint16_t placeholder)
 std::u16string TXLSRecordReader::Text8(std::span<const uint8_t> bytes) const
 {
     if (version_ >= xvExcel97) return WidenBytes(bytes);
-    // Some writers mark a BIFF5 file as UTF-16: its texts are then UTF-16 and their counts
-    // count bytes.
-    if (codePage_ == kCodePageUtf16) return Utf16LEBytesToWide(bytes);
+    // A BIFF5 file marked as UTF-16 (Gnumeric writes them) holds texts of ASCII characters
+    // as 8-bit characters and others as UTF-16, their counts counting bytes; nothing but the
+    // bytes tells which. UTF-16 it is when every second byte lies below 0x20, which no
+    // printable 8-bit text does.
+    if (codePage_ == kCodePageUtf16) {
+        bool wide = !bytes.empty() && bytes.size() % 2 == 0;
+        for (size_t i = 1; wide && i < bytes.size(); i += 2) wide = bytes[i] < 0x20;
+        if (wide) return Utf16LEBytesToWide(bytes);
+    }
     uint32_t codePage = codePage_;
-    if (codePage == 0 || !IsCodePageSupported(codePage))
+    if (codePage == 0 || codePage == kCodePageUtf16 || !IsCodePageSupported(codePage))
         codePage = owner_->FormulaHandler().FormatSettings().AnsiCodePage;
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return CodePageToUtf16(text, codePage);
@@ -502,21 +508,27 @@ bool TXLSRecordReader::HandleWorkbookRecord(const TXLSRecord& record)
         ReadHeaderFooter(record);
         return true;
     case BIFF_EXTERNSHEET:
-        if (!biff8) return false;
+        if (!biff5) return false;
         Mark(phNames);
-        owner_->FormulaHandler().ExternalNames().ReadExternSheet(d);
+        if (biff8)
+            owner_->FormulaHandler().ExternalNames().ReadExternSheet(d);
+        else
+            owner_->FormulaHandler().ExternalNames().ReadExternSheet5(d, owner_->FormulaHandler().CodePage());
         return true;
     case BIFF_NAME:
     case BIFF_NAME_B3:
         if (!biff5) return false;
         Mark(phNames);
-        owner_->FormulaHandler().InternalNames().ReadName(d, version_, codePage_);
+        owner_->FormulaHandler().InternalNames().ReadName(d, version_, owner_->FormulaHandler().CodePage());
         return true;
     case BIFF_EXTERNNAME:
     case BIFF_EXTERNNAME_B3:
-        if (!biff8) return false;
+        if (!biff5) return false;
         Mark(phNames);
-        owner_->FormulaHandler().ExternalNames().ReadExternName(d);
+        if (biff8)
+            owner_->FormulaHandler().ExternalNames().ReadExternName(d);
+        else
+            owner_->FormulaHandler().ExternalNames().ReadExternName5(d, owner_->FormulaHandler().CodePage());
         return true;
     case BIFF_SUPBOOK:
         if (!biff8) return false;

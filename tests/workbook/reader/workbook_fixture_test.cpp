@@ -379,6 +379,10 @@ TEST(WorkbookCsv, EveryFixtureAndCorpusFileReadsAsLibreOfficeReadsIt)
             fs::path csv = fs::path(DataPath("csv")) / (stem + "-" + Utf16ToUtf8(sheet.Name()) + ".csv");
             // LibreOffice names the CSV of a lone sheet of an old file after the file.
             if (!fs::exists(csv)) csv = fs::path(DataPath("csv")) / (stem + "-" + stem + ".csv");
+            // It reads the UTF-16 sheet names of a BIFF5 file marked as UTF-16 as 8-bit texts,
+            // which end at the first zero byte: after the first character.
+            if (!fs::exists(csv) && book.GetVersion() == xvExcel50)
+                csv = fs::path(DataPath("csv")) / (stem + "-" + Utf16ToUtf8(sheet.Name().substr(0, 1)) + ".csv");
             ASSERT_TRUE(fs::exists(csv)) << csv;
             auto rows = ReadCsv(csv);
             for (size_t r = 0; r < rows.size(); ++r)
