@@ -99,7 +99,13 @@ bool TXLSRecordReader::HandleRecord(const TXLSRecord& record)
 
 void TXLSRecordReader::ReadFont(const TXLSRecord& record)
 {
-    ReadFontRecord(record.Data, version_, target_.Fonts.Add());
+    TXFont& font = target_.Fonts.Add();
+    ReadFontRecord(record.Data, version_, font);
+    // Before BIFF8 the name is in the file's code page (the record was checked just above).
+    if (owner_ && version_ < xvExcel97) {
+        size_t at = version_ >= xvExcel50 ? 14 : version_ >= xvExcel30 ? 6 : 4;
+        font.Name = Text8(std::span<const uint8_t>(record.Data).subspan(at + 1, record.Data[at]));
+    }
     // Files leave font index 4 out (their fifth FONT record is font 5): an empty font takes
     // its place, so that the font indexes of cell formats and text runs stay right.
     if (target_.Fonts.Count() == 4) target_.Fonts.Add();
@@ -119,6 +125,8 @@ void TXLSRecordReader::ReadNumberFormat(const TXLSRecord& record)
     int32_t index = 0;
     std::u16string text;
     ReadFormatRecord(record.Data, version_, index, text);
+    // Before BIFF8 the text is in the file's code page (the record was checked just above).
+    if (owner_ && version_ < xvExcel97) text = Text8(std::span<const uint8_t>(record.Data).subspan(3, record.Data[2]));
     target_.Formats.NumberFormats().AddWithIndex(text, index, 0);
 }
 

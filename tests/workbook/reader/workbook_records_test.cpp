@@ -426,7 +426,7 @@ TEST(WorkbookRecords, Biff2CellsDimensionsAndCodePage)
     std::vector<uint8_t> f;
     test::AddRecord(f, BIFF_BOF_B2, TBytes().W(0x0002).W(0x0010));
     test::AddRecord(f, BIFF_CODEPAGE, TBytes().W(1251));
-    test::AddRecord(f, BIFF_FONT, TBytes().W(200).W(0).B(5).S("Arial"));
+    test::AddRecord(f, BIFF_FONT, TBytes().W(200).W(0).B(5).S("\xC0rial"));  // Аrial
     test::AddRecord(f, BIFF_DATEMODE, TBytes().W(1));
     test::AddRecord(f, BIFF_DIMENSIONS_B2, TBytes().W(0).W(3).W(0).W(3));
     test::AddRecord(f, BIFF_INTEGER_B2, TBytes().W(0).W(0).B(0).B(0).B(0).W(42));
@@ -448,11 +448,28 @@ TEST(WorkbookRecords, Biff2CellsDimensionsAndCodePage)
     EXPECT_EQ(s.GetFloat(0, 0), 42.0);
     EXPECT_EQ(s.GetFloat(1, 0), 1.5);
     EXPECT_EQ(s.GetCellText(0, 1), u"Дам");
+    EXPECT_EQ(book.Font()->Name, u"Аrial");
     EXPECT_EQ(s.GetCellType(1, 1), ckBlank);
     EXPECT_EQ(s.GetCellText(0, 2), u"TRUE");
     EXPECT_EQ(s.GetCellText(1, 2), u"#REF!");
     EXPECT_EQ(s.GetLastCol(), 2);
     EXPECT_EQ(s.GetLastRow(), 2);
+}
+
+TEST(WorkbookRecords, Biff4FormatTextsInTheirCodePage)
+{
+    std::vector<uint8_t> f;
+    test::AddRecord(f, BIFF_BOF_B4, TBytes().W(0x0000).W(0x0010).W(0).W(0));
+    test::AddRecord(f, BIFF_CODEPAGE, TBytes().W(1253));
+    test::AddRecord(f, BIFF_FORMAT, TBytes().W(164).B(6).S("0.00\x80\xC1"));  // 0.00€Α
+    test::AddRecord(f, BIFF_EOF, {});
+    TMemoryStream stream;
+    stream.Write(f.data(), int64_t(f.size()));
+    stream.Seek(0, soBeginning);
+    TXLSWorkbook book;
+    book.Read(stream);
+    EXPECT_EQ(book.GetVersion(), xvExcel40);
+    EXPECT_EQ(book.CellFormats().NumberFormats().Text(164), u"0.00€Α");
 }
 
 }  // namespace
