@@ -292,7 +292,8 @@ const TWorkbookOnDisk& WorkbookOnDisk(int64_t megabytes)
     if (found != files.end()) return found->second;
     TWorkbookFile file = MakeWorkbook(size_t(megabytes) * 1024 * 1024, size_t(megabytes) * 1024 * 1024 * 4 / 5);
     TWorkbookOnDisk disk;
-    disk.Path = (std::filesystem::temp_directory_path() / ("ov_bench_book_" + std::to_string(megabytes) + ".xls")).string();
+    disk.Path =
+        (std::filesystem::temp_directory_path() / ("ov_bench_book_" + std::to_string(megabytes) + ".xls")).string();
     ov::TFileStream out(disk.Path, ov::TFileMode::fmCreate);
     out.WriteBuffer(file.Bytes.data(), int64_t(file.Bytes.size()));
     disk.Bytes = file.Bytes.size();
@@ -326,8 +327,8 @@ void BM_WorkbookReadAndValues(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(disk.Bytes));
     state.counters["cells"] = double(cells);
-    state.counters["ns_per_cell"] =
-        benchmark::Counter(double(cells) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_cell"] = benchmark::Counter(double(cells) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WorkbookReadAndValues)->Arg(5)->Arg(10)->Arg(20)->Arg(22)->Unit(benchmark::kMillisecond);
 

@@ -5,3 +5,5 @@ ov_add_fuzzer(fuzz_xls_stream SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_xls_stream.
 # The whole read into the workbook component; the first input byte chooses a plain file or
 # records placed in a compound document.
 ov_add_fuzzer(fuzz_xls_workbook SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_xls_workbook.cpp DEPS ov_xls_reader)
+# The parsers of validation, hyperlink and conditional-format records; the first byte picks one.
+ov_add_fuzzer(fuzz_xls_sheet_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_xls_sheet_records.cpp DEPS ov_xls_reader)

@@ -9,8 +9,8 @@ constexpr size_t kArrayTokensAt = 14;
 
 }  // namespace
 
-TCell::TCell(TCellFormats& formats, int32_t formatIndex, uint32_t key) :
-    TFormattedObject(formats, formatIndex), key_(key)
+TCell::TCell(TCellFormats& formats, int32_t formatIndex, uint32_t key)
+    : TFormattedObject(formats, formatIndex), key_(key)
 {
     CountFormatUse();
 }
@@ -25,8 +25,8 @@ std::unique_ptr<TCell> TBlankCell::MakeCopy() const
     return std::make_unique<TBlankCell>(Formats(), GetFormatIndex(), Key());
 }
 
-TFloatCell::TFloatCell(TCellFormats& formats, int32_t formatIndex, uint32_t key, double value) :
-    TCell(formats, formatIndex, key), Value(value)
+TFloatCell::TFloatCell(TCellFormats& formats, int32_t formatIndex, uint32_t key, double value)
+    : TCell(formats, formatIndex, key), Value(value)
 {
 }
 
@@ -35,8 +35,8 @@ std::unique_ptr<TCell> TFloatCell::MakeCopy() const
     return std::make_unique<TFloatCell>(Formats(), GetFormatIndex(), Key(), Value);
 }
 
-TStringCell::TStringCell(TCellFormats& formats, int32_t formatIndex, uint32_t key, TSSTEntry* entry) :
-    TCell(formats, formatIndex, key), entry_(entry)
+TStringCell::TStringCell(TCellFormats& formats, int32_t formatIndex, uint32_t key, TSSTEntry* entry)
+    : TCell(formats, formatIndex, key), entry_(entry)
 {
 }
 
@@ -52,8 +52,8 @@ std::unique_ptr<TCell> TStringCell::MakeCopy() const
     return std::make_unique<TStringCell>(Formats(), GetFormatIndex(), Key(), entry_);
 }
 
-TBooleanCell::TBooleanCell(TCellFormats& formats, int32_t formatIndex, uint32_t key, bool value) :
-    TCell(formats, formatIndex, key), Value(value)
+TBooleanCell::TBooleanCell(TCellFormats& formats, int32_t formatIndex, uint32_t key, bool value)
+    : TCell(formats, formatIndex, key), Value(value)
 {
 }
 
@@ -62,8 +62,8 @@ std::unique_ptr<TCell> TBooleanCell::MakeCopy() const
     return std::make_unique<TBooleanCell>(Formats(), GetFormatIndex(), Key(), Value);
 }
 
-TErrorCell::TErrorCell(TCellFormats& formats, int32_t formatIndex, uint32_t key, uint8_t errorNumber) :
-    TCell(formats, formatIndex, key), ErrorNumber(errorNumber)
+TErrorCell::TErrorCell(TCellFormats& formats, int32_t formatIndex, uint32_t key, uint8_t errorNumber)
+    : TCell(formats, formatIndex, key), ErrorNumber(errorNumber)
 {
 }
 
@@ -72,14 +72,14 @@ std::unique_ptr<TCell> TErrorCell::MakeCopy() const
     return std::make_unique<TErrorCell>(Formats(), GetFormatIndex(), Key(), ErrorNumber);
 }
 
-TFormulaCell::TFormulaCell(TCellFormats& formats, int32_t formatIndex, uint32_t key, TFormulaBytes formula) :
-    TCell(formats, formatIndex, key), formula_(std::move(formula))
+TFormulaCell::TFormulaCell(TCellFormats& formats, int32_t formatIndex, uint32_t key, TFormulaBytes formula)
+    : TCell(formats, formatIndex, key), formula_(std::move(formula))
 {
 }
 
-TNumberFormulaCell::TNumberFormulaCell(TCellFormats& formats, int32_t formatIndex, uint32_t key,
-                                       TFormulaBytes formula, double value) :
-    TFormulaCell(formats, formatIndex, key, std::move(formula)), Value(value)
+TNumberFormulaCell::TNumberFormulaCell(TCellFormats& formats, int32_t formatIndex, uint32_t key, TFormulaBytes formula,
+                                       double value)
+    : TFormulaCell(formats, formatIndex, key, std::move(formula)), Value(value)
 {
 }
 
@@ -88,9 +88,9 @@ std::unique_ptr<TCell> TNumberFormulaCell::MakeCopy() const
     return std::make_unique<TNumberFormulaCell>(Formats(), GetFormatIndex(), Key(), Formula(), Value);
 }
 
-TStringFormulaCell::TStringFormulaCell(TCellFormats& formats, int32_t formatIndex, uint32_t key,
-                                       TFormulaBytes formula, std::u16string value) :
-    TFormulaCell(formats, formatIndex, key, std::move(formula)), Value(std::move(value))
+TStringFormulaCell::TStringFormulaCell(TCellFormats& formats, int32_t formatIndex, uint32_t key, TFormulaBytes formula,
+                                       std::u16string value)
+    : TFormulaCell(formats, formatIndex, key, std::move(formula)), Value(std::move(value))
 {
 }
 
@@ -100,8 +100,8 @@ std::unique_ptr<TCell> TStringFormulaCell::MakeCopy() const
 }
 
 TBooleanFormulaCell::TBooleanFormulaCell(TCellFormats& formats, int32_t formatIndex, uint32_t key,
-                                         TFormulaBytes formula, bool value) :
-    TFormulaCell(formats, formatIndex, key, std::move(formula)), Value(value)
+                                         TFormulaBytes formula, bool value)
+    : TFormulaCell(formats, formatIndex, key, std::move(formula)), Value(value)
 {
 }
 
@@ -110,9 +110,9 @@ std::unique_ptr<TCell> TBooleanFormulaCell::MakeCopy() const
     return std::make_unique<TBooleanFormulaCell>(Formats(), GetFormatIndex(), Key(), Formula(), Value);
 }
 
-TErrorFormulaCell::TErrorFormulaCell(TCellFormats& formats, int32_t formatIndex, uint32_t key,
-                                     TFormulaBytes formula, uint8_t errorNumber) :
-    TFormulaCell(formats, formatIndex, key, std::move(formula)), ErrorNumber(errorNumber)
+TErrorFormulaCell::TErrorFormulaCell(TCellFormats& formats, int32_t formatIndex, uint32_t key, TFormulaBytes formula,
+                                     uint8_t errorNumber)
+    : TFormulaCell(formats, formatIndex, key, std::move(formula)), ErrorNumber(errorNumber)
 {
 }
 
@@ -121,13 +121,12 @@ std::unique_ptr<TCell> TErrorFormulaCell::MakeCopy() const
     return std::make_unique<TErrorFormulaCell>(Formats(), GetFormatIndex(), Key(), Formula(), ErrorNumber);
 }
 
-TArrayFormulaCell::TArrayFormulaCell(TCellFormats& formats, int32_t formatIndex, uint32_t key,
-                                     TFormulaBytes formula, double value, std::vector<uint8_t> arrayRecord,
-                                     bool member) :
-    TFormulaCell(formats, formatIndex, key, std::move(formula)),
-    Value(value),
-    arrayRecord_(std::move(arrayRecord)),
-    member_(member)
+TArrayFormulaCell::TArrayFormulaCell(TCellFormats& formats, int32_t formatIndex, uint32_t key, TFormulaBytes formula,
+                                     double value, std::vector<uint8_t> arrayRecord, bool member)
+    : TFormulaCell(formats, formatIndex, key, std::move(formula)),
+      Value(value),
+      arrayRecord_(std::move(arrayRecord)),
+      member_(member)
 {
 }
 

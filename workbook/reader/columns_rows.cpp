@@ -7,8 +7,8 @@
 
 namespace ov::xls {
 
-TXLSColumn::TXLSColumn(TCellFormats& formats, int32_t formatIndex, int32_t index) :
-    TFormattedObjectNotify(formats, formatIndex), Index(index)
+TXLSColumn::TXLSColumn(TCellFormats& formats, int32_t formatIndex, int32_t index)
+    : TFormattedObjectNotify(formats, formatIndex), Index(index)
 {
     CountFormatUse();
 }
@@ -52,8 +52,8 @@ void TXLSColumns::ClearRange(int32_t first, int32_t last)
     }
 }
 
-TXLSRow::TXLSRow(TCellFormats& formats, int32_t formatIndex, int32_t row) :
-    TFormattedObjectNotify(formats, formatIndex), Row(row)
+TXLSRow::TXLSRow(TCellFormats& formats, int32_t formatIndex, int32_t row)
+    : TFormattedObjectNotify(formats, formatIndex), Row(row)
 {
     CountFormatUse();
     if (GetFormatIndex() != 15) Options = 0x0080;

@@ -34,10 +34,10 @@ TXLSRecordReader::TXLSRecordReader(TXLSReadTarget target) : target_(target)
 {
 }
 
-TXLSRecordReader::TXLSRecordReader(TXLSWorkbook& owner) :
-    noSheetMerged_(std::make_unique<TMergedCells>()),
-    target_ {owner.Fonts(), owner.CellFormats(), owner.Sheets().SST(), owner.Palette(), *noSheetMerged_},
-    owner_(&owner)
+TXLSRecordReader::TXLSRecordReader(TXLSWorkbook& owner)
+    : noSheetMerged_(std::make_unique<TMergedCells>()),
+      target_ {owner.Fonts(), owner.CellFormats(), owner.Sheets().SST(), owner.Palette(), *noSheetMerged_},
+      owner_(&owner)
 {
 }
 
@@ -206,8 +206,7 @@ void TXLSRecordReader::ReadRecords(TStream* source)
     sheetNames_.clear();
     stream.SetExtraObjects(&owner_->ExtraObjects());
     stream.SetKeepExtraObjects(owner_->PreserveMacros);
-    TExcelVersion version =
-        source ? stream.OpenRead(*source) : stream.OpenRead(Utf16ToUtf8(owner_->Filename));
+    TExcelVersion version = source ? stream.OpenRead(*source) : stream.OpenRead(Utf16ToUtf8(owner_->Filename));
     owner_->SetVersion(version);
     version_ = version;
     store_ = &owner_->Store();
@@ -562,10 +561,10 @@ bool TXLSRecordReader::HandleWorkbookRecord(const TXLSRecord& record)
         body.Check();
         Mark(phMargins);
         TPrintSettings& print = CurrentSheet().PrintSettings();
-        (id == BIFF_LEFTMARGIN    ? print.MarginLeft
-         : id == BIFF_RIGHTMARGIN ? print.MarginRight
-         : id == BIFF_TOPMARGIN   ? print.MarginTop
-                                  : print.MarginBottom) = margin;
+        (id == BIFF_LEFTMARGIN        ? print.MarginLeft
+             : id == BIFF_RIGHTMARGIN ? print.MarginRight
+             : id == BIFF_TOPMARGIN   ? print.MarginTop
+                                      : print.MarginBottom) = margin;
         return true;
     }
     case BIFF_WINDOW1:

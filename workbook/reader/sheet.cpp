@@ -22,15 +22,15 @@ bool SameNameIgnoringCase(std::u16string_view a, std::u16string_view b)
 
 }  // namespace
 
-TSheet::TSheet(TSheets& owner, TSheetKind kind, int32_t id) :
-    owner_(owner),
-    kind_(kind),
-    printSettings_(store_),
-    columns_(owner.Owner().CellFormats()),
-    rows_(owner.Owner().CellFormats()),
-    selection_(store_),
-    validations_(owner.Owner().FormulaHandler()),
-    conditionalFormats_(owner.Owner().FormulaHandler())
+TSheet::TSheet(TSheets& owner, TSheetKind kind, int32_t id)
+    : owner_(owner),
+      kind_(kind),
+      printSettings_(store_),
+      columns_(owner.Owner().CellFormats()),
+      rows_(owner.Owner().CellFormats()),
+      selection_(store_),
+      validations_(owner.Owner().FormulaHandler()),
+      conditionalFormats_(owner.Owner().FormulaHandler())
 {
     std::string number = std::to_string(id + 1);
     name_ = u"Sheet" + std::u16string(number.begin(), number.end());
@@ -65,8 +65,8 @@ void TSheet::SetName(const std::u16string& name)
 
 TWorkspaceOptions TSheet::GetWorkspaceOptions() const
 {
-    constexpr uint16_t kMapped = woShowAutoBreaks | woApplyStyles | woRowSumsBelow | woColSumsRight | woFitToPage |
-                                 woOutlineSymbols;
+    constexpr uint16_t kMapped =
+        woShowAutoBreaks | woApplyStyles | woRowSumsBelow | woColSumsRight | woFitToPage | woOutlineSymbols;
     return store_.GetWord(BIFF_WSBOOL) & kMapped;
 }
 

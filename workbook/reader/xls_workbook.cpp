@@ -147,10 +147,17 @@ void TXLSWorkbook::FinishRead()
     if (sheets_->Count() > 0) {
         TRecordStorageSheet& first = sheets_->GetItem(0).Store();
         switch (first.GetWord(BIFF_CALCMODE)) {
-        case 0: options_.CalcMode = cmManual; break;
-        case 1: options_.CalcMode = cmAutomatic; break;
-        case 0xFFFF: options_.CalcMode = cmAutoExTables; break;
-        default: break;
+        case 0:
+            options_.CalcMode = cmManual;
+            break;
+        case 1:
+            options_.CalcMode = cmAutomatic;
+            break;
+        case 0xFFFF:
+            options_.CalcMode = cmAutoExTables;
+            break;
+        default:
+            break;
         }
         options_.SetCalcCount(first.GetWord(BIFF_CALCCOUNT));
         options_.Delta = first.GetDouble(BIFF_DELTA, 0);

@@ -19,8 +19,8 @@
 namespace ov::xls {
 namespace {
 
-using ::testing::HasSubstr;
 using test::ThrownMessage;
+using ::testing::HasSubstr;
 
 std::string DataPath(const std::string& name)
 {
@@ -54,11 +54,10 @@ protected:
     TXLSWorkbook book;
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, BookFixtures, ::testing::ValuesIn(kBooks),
-                         [](const auto& info) {
-                             std::string name = info.param.Name;
-                             return name.substr(13, name.size() - 17);
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, BookFixtures, ::testing::ValuesIn(kBooks), [](const auto& info) {
+    std::string name = info.param.Name;
+    return name.substr(13, name.size() - 17);
+});
 
 TEST_P(BookFixtures, SheetsAndSettings)
 {
@@ -403,8 +402,7 @@ TEST(WorkbookFixtures, PasswordComesThroughOnPassword)
 {
     TXLSWorkbook book;
     book.Filename = Utf8ToUtf16(DataPath("fixture_lo_biff8_password.xls"));
-    EXPECT_THAT(ThrownMessage<EXLSPasswordError>([&] { book.Read(); }),
-                HasSubstr("Error on reading record # "));
+    EXPECT_THAT(ThrownMessage<EXLSPasswordError>([&] { book.Read(); }), HasSubstr("Error on reading record # "));
     book.OnPassword = [](std::u16string& password) { password = u"password"; };
     book.Read();
     EXPECT_EQ(book.GetSheet(0).GetCellText(0, 0), u"Zażółć gęślą jaźń");

@@ -18,10 +18,10 @@
 namespace ov::xls {
 namespace {
 
+using test::ThrownMessage;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-using test::ThrownMessage;
 
 // Record data built field by field, little-endian.
 struct TBytes {
@@ -204,8 +204,8 @@ TEST(WorkbookRecords, SharedFormulaIsMadeAbsoluteForEachCell)
     // B1:B3 share "A<row>*2" (a relative reference one column to the left).
     const std::vector<uint8_t> shared = {0x2C, 0x00, 0x00, 0xFF, 0xC0, 0x1E, 0x02, 0x00, 0x05};
     b.Add(BIFF_FORMULA, Formula(0, 1, NumberResult(2), 0x0008, {0x01, 0x00, 0x00, 0x01, 0x00}));
-    b.Add(BIFF_SHRFMLA, TBytes().W(0).W(2).B(1).B(1).W(0).W(uint16_t(shared.size())).S(
-                            std::string(shared.begin(), shared.end())));
+    b.Add(BIFF_SHRFMLA,
+          TBytes().W(0).W(2).B(1).B(1).W(0).W(uint16_t(shared.size())).S(std::string(shared.begin(), shared.end())));
     b.Add(BIFF_FORMULA, Formula(1, 1, NumberResult(4), 0x0008, {0x01, 0x00, 0x00, 0x01, 0x00}));
     b.Add(BIFF_FORMULA, Formula(2, 1, NumberResult(6), 0x0008, {0x01, 0x00, 0x00, 0x01, 0x00}));
     b.EndSheet();
@@ -338,14 +338,9 @@ TEST(WorkbookRecords, DamageEndsInTheReadersErrorText)
         {"id with bit 15", [](TBook& b) { b.Add(0x8123, {}); }, "Bad record in file"},
         {"field past the record", [](TBook& b) { b.Add(BIFF_NUMBER, Cell(0, 0).W(1)); },
          "NUMBER record: expected at least 10 bytes of data; found 8"},
-        {"LABELSST past the table",
-         [](TBook& b) {
-             b.Add(BIFF_LABELSST, Cell(0, 0).D(3));
-         },
-         "3"},
+        {"LABELSST past the table", [](TBook& b) { b.Add(BIFF_LABELSST, Cell(0, 0).D(3)); }, "3"},
         {"token length past the formula",
-         [](TBook& b) { b.Add(BIFF_FORMULA, Cell(0, 0).F(1).W(0).D(0).W(50).B(0x24)); },
-         "runs past the record"},
+         [](TBook& b) { b.Add(BIFF_FORMULA, Cell(0, 0).F(1).W(0).D(0).W(50).B(0x24)); }, "runs past the record"},
         {"SHRFMLA in place of STRING",
          [](TBook& b) {
              b.Add(BIFF_FORMULA, Formula(0, 0, TypedResult(0), 0, kRefA1));
