@@ -338,7 +338,8 @@ TEST(WorkbookRecords, DamageEndsInTheReadersErrorText)
         {"id with bit 15", [](TBook& b) { b.Add(0x8123, {}); }, "Bad record in file"},
         {"field past the record", [](TBook& b) { b.Add(BIFF_NUMBER, Cell(0, 0).W(1)); },
          "NUMBER record: expected at least 10 bytes of data; found 8"},
-        {"LABELSST past the table", [](TBook& b) { b.Add(BIFF_LABELSST, Cell(0, 0).D(3)); }, "3"},
+        {"LABELSST past the table", [](TBook& b) { b.Add(BIFF_LABELSST, Cell(0, 0).D(3)); },
+         "Shared string 3 expected; the SST holds 0"},
         {"token length past the formula",
          [](TBook& b) { b.Add(BIFF_FORMULA, Cell(0, 0).F(1).W(0).D(0).W(50).B(0x24)); }, "runs past the record"},
         {"SHRFMLA in place of STRING",
@@ -368,6 +369,29 @@ TEST(WorkbookRecords, DamageEndsInTheReadersErrorText)
         EXPECT_THAT(message, StartsWith("Error on reading record # "));
         EXPECT_THAT(message, HasSubstr(c.Message));
     }
+}
+
+TEST(WorkbookRecords, HyperlinkTakesTheTooltipAfterIt)
+{
+    const uint8_t url[16] = {0xE0, 0xC9, 0xEA, 0x79, 0xF9, 0xBA, 0xCE, 0x11,
+                             0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B};
+    TBytes link = TBytes().W(3).W(3).W(0).W(0).Zeros(20).D(0x03);
+    link.Data.insert(link.Data.end(), url, url + 16);
+    link.D(8).W(u'a').W(u'.').W(u'p').W(0);
+    TBook b;
+    b.EndGlobals().BeginSheet();
+    b.Add(BIFF_HLINK, link);
+    b.Add(BIFF_HLINKTOOLTIP, TBytes().W(BIFF_HLINKTOOLTIP).W(3).W(3).W(0).W(0).W(u'D').W(u'a').W(0));
+    b.Add(BIFF_NUMBER, Cell(0, 0).F(1));
+    b.EndSheet();
+    TXLSWorkbook book;
+    b.ReadInto(book);
+    TSheet& s = book.GetSheet(0);
+    ASSERT_EQ(s.Hyperlinks().Count(), 1);
+    EXPECT_EQ(s.Hyperlinks().Items(0).HyperlinkType, hltURL);
+    EXPECT_EQ(s.Hyperlinks().Items(0).Address, u"a.p");
+    EXPECT_EQ(s.Hyperlinks().Items(0).ToolTip, u"Da");
+    EXPECT_EQ(s.GetFloat(0, 0), 1.0);
 }
 
 TEST(WorkbookRecords, CrnRecordsFollowTheirXct)
