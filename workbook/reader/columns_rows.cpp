@@ -34,6 +34,7 @@ void TXLSColumns::ReadColInfo(std::span<const uint8_t> data)
         column->UserSet = options & 0x0002;
         column->OutlineLevel = uint8_t((options >> 8) & 7);
         column->Collapsed = options & 0x1000;
+        column->OnFormatChange = OnFormatChange;
         columns_[size_t(col)] = std::move(column);
     }
 }
@@ -81,6 +82,7 @@ void TXLSRows::ReadRow(std::span<const uint8_t> data)
     object->LastCol1 = lastCol1;
     object->Height = height;
     object->Options = options;
+    object->OnFormatChange = OnFormatChange;
     rows_.push_back(std::move(object));
 }
 

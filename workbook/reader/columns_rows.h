@@ -4,6 +4,7 @@
 #include "workbook/reader/formatted_object.h"
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -38,6 +39,8 @@ public:
     // Exception "Invalid columns" for a range outside 0..255 or reversed.
     void ClearRange(int32_t first, int32_t last);
     void Clear() { ClearRange(0, 255); }
+    // Given to every column made: told when a column moves to another format.
+    std::function<void(TCellFormat&, int32_t)> OnFormatChange;
 
 private:
     TCellFormats& formats_;
@@ -72,6 +75,8 @@ public:
     int32_t Count() const { return int32_t(rows_.size()); }
     TXLSRow& Items(int32_t index) { return *rows_.at(size_t(index)); }
     void Clear() { rows_.clear(); }
+    // Given to every row made: told when a row moves to another format.
+    std::function<void(TCellFormat&, int32_t)> OnFormatChange;
 
 private:
     TCellFormats& formats_;

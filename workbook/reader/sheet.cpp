@@ -36,6 +36,9 @@ TSheet::TSheet(TSheets& owner, TSheetKind kind, int32_t id)
     name_ = u"Sheet" + std::u16string(number.begin(), number.end());
     printSettings_.SetPaperSize(owner.Owner().DefaultPaperSize());
     printSettings_.Clear();
+    // A column's or row's new format is passed on to its cells.
+    columns_.OnFormatChange = [this](TCellFormat& format, int32_t col) { ApplyFormatToColumn(col, format.Index); };
+    rows_.OnFormatChange = [this](TCellFormat& format, int32_t row) { ApplyFormatToRow(row, format.Index); };
 }
 
 TSheet::~TSheet()

@@ -133,6 +133,19 @@ TEST(Sheets, ColumnsRowsAndUsedRange)
     EXPECT_EQ(s.GetLastCol(), 0);
     EXPECT_EQ(s.GetLastRow(), 0);
     EXPECT_EQ(s.GetEffectiveFormat(3, 3), 15);
+    // A column's new format reaches the cells of the used range.
+    std::vector<uint8_t> dimensions = {0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 4, 0, 0, 0};  // rows 0-4, columns 0-3
+    s.Store().SetDefaultRecord(BIFF_DIMENSIONS, dimensions);
+    s.AddFloat(2, 1, 1, 15);
+    s.AddFloat(2, 7, 1, 15);
+    std::vector<uint8_t> column2 = {2, 0, 2, 0, 0, 9, 15, 0, 0, 0};
+    s.Columns().ReadColInfo(column2);
+    s.Columns().Column(2)->SetFillPattern(1);
+    int32_t format = s.Columns().Column(2)->GetFormatIndex();
+    EXPECT_NE(format, 15);
+    EXPECT_EQ(s.GetCell(2, 1)->GetFormatIndex(), format);
+    EXPECT_EQ(s.GetCell(2, 7)->GetFormatIndex(), 15);  // below the used rows
+    EXPECT_EQ(s.GetEffectiveFormat(2, 20), format);
 }
 
 TEST(Sheets, PrintSettingsOfANewSheet)

@@ -136,6 +136,7 @@ const TFormulaCase kFormulas[] = {
     {"F13", ckNumberFormula, u"DATEDIF(D1;D2;\"d\")", u"1"},
     {"F14", ckNumberFormula, u"'Q1 Sprzedaż'!A1*2", u"200"},
     {"F15", ckNumberFormula, u"SUM(Ukryty!A1:A2)", u"30"},
+    {"F16", ckNumberFormula, u"SUM(B1:B2 B2:B3)", u"1234,5678"},
     {"F18", ckNumberFormula, u"Stawka*2", u"0,2"},
     {"F19", ckArrayFormula, u"SUM(B1:B3*2)", u"2457,1356"},
     {"F20", ckNumberFormula, u"SUM({1;2|3;4})", u"10"},

@@ -67,7 +67,8 @@ public:
         for (int i = 0; i < 21; ++i) Add(BIFF_XF, TBytes().W(0).W(0).W(i < 15 ? 0xFFF5 : 0x0001).Zeros(14));
         for (int i = 0; i < sheetCount; ++i) {
             std::string name = "S" + std::to_string(i + 1);
-            Add(BIFF_BOUNDSHEET, TBytes().D(0).B(0).B(0).B(uint8_t(name.size())).B(0).S(name));
+            // The third sheet is very hidden.
+            Add(BIFF_BOUNDSHEET, TBytes().D(0).B(i == 2 ? 2 : 0).B(0).B(uint8_t(name.size())).B(0).S(name));
         }
     }
     TBook& Add(uint16_t id, const std::vector<uint8_t>& data)
@@ -277,6 +278,8 @@ TEST(WorkbookRecords, ReadingStopsAfterTheLastSheet)
     ASSERT_EQ(book.Sheets().Count(), 3);
     EXPECT_EQ(book.GetSheet(2).GetFloat(0, 0), 2.0);
     EXPECT_EQ(book.GetSheet(2).Name(), u"S3");
+    EXPECT_EQ(book.GetSheet(2).Hidden, hsVeryHidden);
+    EXPECT_EQ(book.GetSheet(1).Hidden, hsVisible);
 }
 
 TEST(WorkbookRecords, CustomViewsLongRecordsAndChartsLeaveNoCells)
