@@ -193,6 +193,9 @@ TSheet& TXLSRecordReader::CurrentSheet()
 {
     if (currentSheet_ < 0 || currentSheet_ >= owner_->Sheets().Count())
         throw EXLSError("a sheet's record stands outside every sheet");
+    // Cells, columns and rows name formats by the file's indexes: a cell replaced by another
+    // must not delete a format and shift the indexes of those after it.
+    if (target_.Formats.DefaultCount() != target_.Formats.Count()) target_.Formats.PinAll();
     return owner_->Sheets().GetItem(currentSheet_);
 }
 

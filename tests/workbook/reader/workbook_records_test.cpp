@@ -408,6 +408,26 @@ TEST(WorkbookRecords, CrnRecordsFollowTheirXct)
     EXPECT_THAT(message, EndsWith("CRN record missing"));
 }
 
+TEST(WorkbookRecords, ACellReplacedWhileReadingKeepsTheFormatIndexesOfLaterCells)
+{
+    TBook b;  // formats 0-20
+    b.Add(BIFF_XF, TBytes().W(0).W(1).W(1).Zeros(14));  // 21
+    b.Add(BIFF_XF, TBytes().W(0).W(2).W(1).Zeros(14));  // 22
+    b.EndGlobals().BeginSheet();
+    b.Add(BIFF_NUMBER, TBytes().W(0).W(0).W(21).F(1));
+    b.Add(BIFF_NUMBER, TBytes().W(0).W(0).W(15).F(2));  // the same cell again
+    b.Add(BIFF_NUMBER, TBytes().W(1).W(0).W(22).F(3));
+    b.EndSheet();
+    TXLSWorkbook book;
+    b.ReadInto(book);
+    TSheet& s = book.GetSheet(0);
+    EXPECT_EQ(s.GetFloat(0, 0), 2.0);
+    EXPECT_EQ(s.GetCell(0, 0)->GetFormatIndex(), 21);  // taken over from the first
+    EXPECT_EQ(s.GetCell(0, 1)->GetFormatIndex(), 22);
+    EXPECT_EQ(s.GetCell(0, 1)->Format().GetNumberFormatIndex(), 2);
+    EXPECT_EQ(book.CellFormats().Count(), 23);
+}
+
 TEST(WorkbookRecords, CellsOutsideTheSheetAreSkipped)
 {
     TBook b;
