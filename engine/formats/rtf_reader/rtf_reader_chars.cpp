@@ -62,16 +62,16 @@ void TWPRTFReader::SetCharStyle(TOneWrtStyle style, int32_t value)
 
 void TWPRTFReader::Plain()
 {
-    if (DefiningStyle() == nullptr) {
-        chars_.SetRecord(startChars_);
-        chars_.CachedIndexValid = false;
-    }
+    // Inside a style definition only the default font is set, and on the current attributes,
+    // not on the style (whose group ends before any text).
+    const bool defining = DefiningStyle() != nullptr;
+    if (!defining) chars_.SetRecord(startChars_);
     // The default font is the one the font table names as "deff".
     if (!IgnoreFonts && hasDefaultFont_) {
-        SetCharAttr(WPAT::CharFont, defaultFont_.Index);
-        SetCharAttr(WPAT::CharCharset, defaultFont_.Charset);
+        chars_.SetAttr(WPAT::CharFont, defaultFont_.Index);
+        chars_.SetAttr(WPAT::CharCharset, defaultFont_.Charset);
     }
-    if (DefiningStyle() == nullptr) codePage_ = hasDefaultFont_ ? defaultFont_.CodePage : 0;
+    if (!defining) codePage_ = hasDefaultFont_ ? defaultFont_.CodePage : 0;
 }
 
 void TWPRTFReader::SelectFont(int32_t number)
