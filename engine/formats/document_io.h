@@ -26,6 +26,9 @@ public:
     bool LoadFromStream(TWPRTFDataCollection& document, const TWPLoadRequest& request) override;
     bool SaveToStream(TWPRTFDataCollection& document, const TWPSaveRequest& request,
                       const TWPSaveRange* selection) override;
+    // Through the rules of engine/formats/linked_files.h.
+    bool ReadLinkedFile(TWPCustomTextReader* reader, const std::string& url, TWPLinkedFileKind kind,
+                        std::string& bytes) override;
 
 private:
     TVOZadezBasicEnviroment& Environment(TWPRTFDataCollection& document) const;
