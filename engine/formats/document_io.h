@@ -53,8 +53,8 @@ TParagraph* InsertLoadedBlock(TWPRTFDataCollection& document, TWPRTFDataBlock& s
 void RegisterTextFormats(TVOZadezBasicEnviroment& environment);
 // Makes documents load and save through the filters of the global environment.
 void InstallFormatFilters();
-// The text formats' start-up, after WPEngineStartup: registers them with the global
-// environment and installs the filters. A second call does nothing.
+// The text formats' start-up, after WPEngineStartup: registers them and the HTML reader with
+// the global environment and installs the filters. A second call does nothing.
 void WPTextFormatsStartup();
 
 }  // namespace ov
