@@ -524,10 +524,12 @@ bool TWPHTMLReader::HandleBBCode(std::string_view text, std::optional<TWPCustomH
         {"b", "k", kBold}, {"i", "", kItalic}, {"u", "", kUnderline}, {"s", "", kStrikeOut}};
     for (const StyleCode& s : kStyles) {
         if (code == s.on || (!s.on2.empty() && code == s.on2)) {
+            FlushPendingSpace();
             IncludeStyle(s.bit);
             return true;
         }
         if (code == "/" + std::string(s.on) || (!s.on2.empty() && code == "/" + std::string(s.on2))) {
+            FlushPendingSpace();
             ExcludeStyle(s.bit);
             return true;
         }
@@ -719,7 +721,7 @@ void TWPHTMLReader::ApplyElementStyle(TWPTextStyle& target, const std::string& t
     }
     names.push_back(tagName);
     for (const std::string& n : names) {
-        TWPRTFStyleElement* style = styles.FindStyle(n, "", 0);
+        TWPRTFStyleElement* style = styles.FindStyle(n, "", kUsedByAll);
         if (style == nullptr) continue;
         target.SetStyleID(style->ID());
         if (style->TextStyle().HasOwnAttr(WPAT::BorderFlags))
@@ -763,14 +765,14 @@ void TWPHTMLReader::ApplyElementAttributes(const TWPCustomHTMLTag& tag, TWPTextS
     const std::string upperTag = ToUpperUtf8(tag.Name());
     if (tag.HasAttr("class")) {
         const std::string c = tag.GetAttr("class");
-        TWPTextStyle* base = styles.FindTextStyle(c, upperTag, 0);
-        if (base == nullptr) base = styles.FindTextStyle(c, "", 0);
-        if (base == nullptr) base = styles.FindTextStyle(upperTag, "", 0);
+        TWPTextStyle* base = styles.FindTextStyle(c, upperTag, kUsedByAll);
+        if (base == nullptr) base = styles.FindTextStyle(c, "", kUsedByAll);
+        if (base == nullptr) base = styles.FindTextStyle(upperTag, "", kUsedByAll);
         if (base != p) p->SetBaseStyle(base);
     } else if (tag.HasAttr("id")) {
         const std::string i = tag.GetAttr("id");
-        TWPTextStyle* base = styles.FindTextStyle(upperTag + "#" + i, i, 0);
-        if (base == nullptr) base = styles.FindTextStyle(i, "", 0);
+        TWPTextStyle* base = styles.FindTextStyle(upperTag + "#" + i, i, kUsedByAll);
+        if (base == nullptr) base = styles.FindTextStyle(i, "", kUsedByAll);
         if (base != p) p->SetBaseStyle(base);
     }
 }
@@ -884,8 +886,8 @@ void TWPHTMLReader::ApplyStyleSheet(std::string_view sheet)
         if (rule.IsComment || rule.Selector.empty()) continue;
         std::string name = rule.Selector;
         while (name.size() > 2 && name.rfind("..", 0) == 0) name.erase(0, 1);
-        TWPTextStyle* style = styles.FindTextStyle(name, "", 0);
-        if (style == nullptr) style = styles.AddStyleTextStyle(name, 0);
+        TWPTextStyle* style = styles.FindTextStyle(name, "", kUsedByAll);
+        if (style == nullptr) style = styles.AddStyleTextStyle(name, kUsedByAll);
         if (style != nullptr) rule.ApplyToStyle(*style, *RTFProps(), 0);
     }
 }
@@ -1125,7 +1127,8 @@ void TWPHTMLReader::HandleDivStart(const TWPCustomHTMLTag& tag)
     TParagraph* current = PeekCurrentParagraph();
     paragraphPending_ =
         !(current != nullptr && current->CharCount() == 0 && !current->HasChildren() && (current->IsCell() || fresh_));
-    fresh_ = false;
+    // An empty paragraph that the block reuses stays free for the first block inside it.
+    fresh_ = fresh_ && !paragraphPending_;
     ApplyElementStyle(*style, tag.Name(), tag.GetAttr("class"), tag.GetAttr("id"));
     ApplyElementAttributes(tag, style.get(), false);
     divStyles_.push_back(std::move(style));
@@ -1182,7 +1185,7 @@ void TWPHTMLReader::HandleFontStart(const TWPCustomHTMLTag& tag)
     FlushPendingSpace();
     TWPRTFProps& props = *RTFProps();
     if (tag.HasAttr("class")) {
-        if (TWPTextStyle* style = props.ParStyles().FindTextStyle(tag.GetAttr("class"), "", 0)) {
+        if (TWPTextStyle* style = props.ParStyles().FindTextStyle(tag.GetAttr("class"), "", kUsedByAll)) {
             TWPCharAttrRecord record;
             if (style->GetCharAttrRecord(record, true, true)) attrs_ = record;
         }
