@@ -683,8 +683,8 @@ bool TWPHTMLReader::CanHoldText()
 
 void TWPHTMLReader::EnsureParagraph()
 {
+    if (!paragraphPending_ && HasCurrentParagraph()) return;
     TParagraph* par = PeekCurrentParagraph();
-    if (!paragraphPending_ && par != nullptr) return;
     paragraphPending_ = false;
     par = par != nullptr && par->IsCell() ? NewChildParagraph(100) : NewParagraph(100);
     if (par == nullptr) return;

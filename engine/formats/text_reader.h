@@ -51,6 +51,8 @@ public:
     static constexpr int32_t kMaxNestingLevel = 10000;
     bool GoToParent();
     virtual TParagraph* CurrentParagraph();
+    // Whether there is a current paragraph; unlike the peek it leaves collected characters be.
+    bool HasCurrentParagraph() const { return currentPar_ != nullptr; }
     TParagraph* PeekCurrentParagraph()
     {
         FlushChars();

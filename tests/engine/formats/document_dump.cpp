@@ -76,14 +76,19 @@ std::string DumpParagraph(const TParagraph& par, TWPRTFProps& props, int32_t dep
         line += Utf16ToUtf8(run);
         run.clear();
     };
+    uint32_t word = 0;
     for (int32_t i = 0; i < int32_t(text.size()); ++i) {
-        TWPCharAttrRecord record;
-        props.AttrCache().GetRecord(par.CharAttrAt(i), record);
-        const std::string now = Look(record, props);
-        if (now != look) {
-            flush();
-            line += now;
-            look = now;
+        // A look is described only where the attribute word changes.
+        if (i == 0 || par.CharAttrAt(i) != word) {
+            word = par.CharAttrAt(i);
+            TWPCharAttrRecord record;
+            props.AttrCache().GetRecord(word, record);
+            const std::string now = Look(record, props);
+            if (now != look) {
+                flush();
+                line += now;
+                look = now;
+            }
         }
         if (TWPTextObjBase* base = par.ObjectAt(i)) {
             flush();

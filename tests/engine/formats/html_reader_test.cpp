@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/formats/document_io.h"
@@ -17,6 +18,7 @@
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 #include "tests/engine/formats/document_dump.h"
+#include "tests/platform/core/temp_folder.h"
 
 namespace ov {
 namespace {
@@ -325,6 +327,46 @@ TEST(HTMLReaderTest, HostileInputEndsInBoundedTime)
     for (int i = 0; i < 1000; ++i) closes += "<i>";
     for (int i = 0; i < 100000; ++i) closes += "</b><p>";
     EXPECT_NO_THROW(Dump(closes));
+}
+
+TEST(HTMLReaderTest, NamedFilesAreReadOnlyInsideTheDocumentsFolder)
+{
+    test::TempFolder tmp("htmlfiles");
+    std::filesystem::create_directories(tmp.Path() / "doc");
+    test::WriteWholeFile(tmp / "doc/a.css", ".in { font-weight: bold }");
+    test::WriteWholeFile(tmp / "secret.css", ".out { font-weight: bold }");
+    const std::string links = "<link rel=stylesheet href=a.css><link rel=stylesheet href=../secret.css>"
+                              "<link rel=stylesheet href=\"" +
+        (tmp.Path() / "secret.css").string() + "\"><link rel=StyleSheet href=\"file://" +
+        (tmp.Path() / "secret.css").string() +
+        "\"><link rel=stylesheet href=\"/etc/passwd\">"
+        "<img src=\"/etc/passwd\"><img src=\"../secret.css\"><p>x";
+    test::WriteWholeFile(tmp / "doc/page.html", links);
+    struct Case {
+        std::string format;
+        bool inside;
+    };
+    const Case cases[] = {{"HTML-localfiles", true}, {"HTML", false}, {"HTML-localfiles-clipboardoperation", false}};
+    for (const Case& c : cases) {
+        TWPRTFDataCollection doc;
+        TWPFormatFilters filters;
+        SetFormatFilters(&filters);
+        TWPHTMLReader reader(&doc, doc.Props());
+        reader.SetOptions(c.format);
+        reader.LoadPath = (tmp.Path() / "doc").string();
+        TMemoryStream stream;
+        stream.WriteBuffer(links.data(), int64_t(links.size()));
+        stream.SetPosition(0);
+        TWPRTFDataBlock* block = RunReader(doc, stream, reader, false);
+        SetFormatFilters(nullptr);
+        ASSERT_NE(block, nullptr);
+        TWPRTFStyleCollection& styles = doc.Props()->ParStyles();
+        EXPECT_EQ(styles.FindStyle(".in", "", kUsedByAll) != nullptr, c.inside) << c.format;
+        EXPECT_EQ(styles.FindStyle(".out", "", kUsedByAll), nullptr) << c.format;
+        // The pictures not read keep their objects and sources.
+        const std::string dump = test::DumpBlock(*block, *doc.Props());
+        EXPECT_NE(dump.find("<Image |/etc/passwd><Image |../secret.css>"), std::string::npos) << dump;
+    }
 }
 
 }  // namespace
