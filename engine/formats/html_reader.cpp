@@ -620,6 +620,8 @@ void TWPHTMLReader::OpenTag(TWPCustomHTMLTag tag)
             for (size_t i = open_.size(); i-- > 0;) {
                 const std::string& n = open_[i].tag.LowerName();
                 if (IsOneOf(n, {"tr", "ul", "ol", "div", "table", "td", "th"})) break;
+                // Only a new item closes an item: a p or heading inside it is its text.
+                if (n == "li" && name != "li") break;
                 if (IsBlockName(n)) {
                     CloseDownTo(i);
                     break;
@@ -671,7 +673,17 @@ void TWPHTMLReader::CloseDownTo(size_t index)
 
 std::string TWPHTMLReader::Attr(const TWPCustomHTMLTag& tag, std::string_view name) const
 {
-    // Values reach the model as UTF-8 with their references decoded.
+    // Values reach the model as UTF-8 with their references decoded; a "%" is no escape
+    // outside URLs ("line-height: 100%").
+    std::string value = tag.GetAttr(name);
+    std::string escaped;
+    escaped.reserve(value.size());
+    for (char c : value) escaped += c == '%' ? std::string("%25") : std::string(1, c);
+    return Utf16ToUtf8(DecodeHTMLAttrValue(escaped, CP_UTF8));
+}
+
+std::string TWPHTMLReader::UrlAttr(const TWPCustomHTMLTag& tag, std::string_view name) const
+{
     return Utf16ToUtf8(tag.GetDecodedAttr(name, {}, CP_UTF8));
 }
 
@@ -872,7 +884,7 @@ void TWPHTMLReader::HandleLink(const TWPCustomHTMLTag& tag)
 {
     if ((LoadOptions & kNoLinks) || !SameAscii(tag.GetAttr("rel"), "stylesheet")) return;
     std::string sheet;
-    if (!DataCollection()->LoadLinkedText(this, LoadPath, sheet, Attr(tag, "href"))) return;
+    if (!DataCollection()->LoadLinkedText(this, LoadPath, sheet, UrlAttr(tag, "href"))) return;
     ApplyStyleSheet(sheet);
 }
 
@@ -911,7 +923,7 @@ void TWPHTMLReader::HandleImage(const TWPCustomHTMLTag& tag)
 {
     if (NoImages || inHead_ || skipText_) return;
     untouched_ = nullptr;
-    const std::string source = Attr(tag, "src");
+    const std::string source = UrlAttr(tag, "src");
     EnsureParagraph();
     FlushPendingSpace();
     TWPTextObj* image = AddTextObject(wpobjImage, Attr(tag, "alt"), source, false, false);
@@ -1083,6 +1095,15 @@ void TWPHTMLReader::HandleBlockStart(const TWPCustomHTMLTag& tag)
     paragraphPending_ = false;
     TParagraph* current = PeekCurrentParagraph();
     TParagraph* par = current;
+    if (name != "li" && current != nullptr && current == listItem_ && current->CharCount() == 0 &&
+        !current->HasChildren()) {
+        // The first block of a list item is the item's own paragraph ("<li><p>text").
+        ApplyElementAttributes(tag, nullptr, false);
+        fresh_ = false;
+        pendingSpace_ = false;
+        suppressWhiteSpace_ = true;
+        return;
+    }
     if (current != nullptr && current->IsCell()) {
         par = NewChildParagraph(100);
     } else if (!fresh_ || current == nullptr) {
@@ -1093,6 +1114,7 @@ void TWPHTMLReader::HandleBlockStart(const TWPCustomHTMLTag& tag)
     par->SetHTMLTagName(name);
     ApplyElementStyle(*par, tag.Name(), tag.GetAttr("class"), tag.GetAttr("id"));
     ApplyElementAttributes(tag, nullptr, false);
+    listItem_ = name == "li" ? par : nullptr;
     if (name == "li") {
         par->SetAttr(WPAT::IndentLeft, (orderedDepth_ + bulletDepth_) * kListIndent);
         par->SetAttr(WPAT::IndentFirst, -kListIndent);
@@ -1190,7 +1212,6 @@ void TWPHTMLReader::HandleFontStart(const TWPCustomHTMLTag& tag)
             if (style->GetCharAttrRecord(record, true, true)) attrs_ = record;
         }
     }
-    if (tagRule_) tagRule_->ApplyToCharAttrs(attrs_, props);
     const std::string size = tag.GetAttr("size");
     if (!size.empty()) {
         const size_t pt = size.find("pt");
@@ -1215,6 +1236,8 @@ void TWPHTMLReader::HandleFontStart(const TWPCustomHTMLTag& tag)
         const std::string face = Attr(tag, "face");
         if (!face.empty()) attrs_.Set(WPAT::CharFont, uint16_t(std::clamp(props.AddFontName(face), 0, 0xFFFF)));
     }
+    // The style attribute overrides the older attributes, as in a browser.
+    if (tagRule_) tagRule_->ApplyToCharAttrs(attrs_, props);
     UpdateAttrs();
 }
 
@@ -1223,8 +1246,9 @@ void TWPHTMLReader::HandleAnchorStart(const TWPCustomHTMLTag& tag)
     const bool bookmark = tag.HasAttr("name");
     EnsureParagraph();
     FlushPendingSpace();
-    TWPTextObj* object = bookmark ? AddTextObject(wpobjBookmark, Attr(tag, "name"), Attr(tag, "title"), true, false)
-                                  : AddTextObject(wpobjHyperlink, Attr(tag, "title"), Attr(tag, "href"), true, false);
+    TWPTextObj* object = bookmark
+        ? AddTextObject(wpobjBookmark, Attr(tag, "name"), Attr(tag, "title"), true, false)
+        : AddTextObject(wpobjHyperlink, Attr(tag, "title"), UrlAttr(tag, "href"), true, false);
     if (object == nullptr) return;
     object->NewNumber();
     openLinks_.push_back(object);

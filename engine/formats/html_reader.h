@@ -101,7 +101,9 @@ private:
     void ApplyElementStyle(TWPTextStyle& target, const std::string& tagName, const std::string& className,
                            const std::string& id);
     void ApplyElementAttributes(const TWPCustomHTMLTag& tag, TWPTextStyle* target, bool noAlign);
+    // An attribute with its character references decoded; UrlAttr also decodes "%" escapes.
     std::string Attr(const TWPCustomHTMLTag& tag, std::string_view name) const;
+    std::string UrlAttr(const TWPCustomHTMLTag& tag, std::string_view name) const;
     void SetObjectClass(TWPTextObj& object, const TWPCustomHTMLTag& tag) const;
 
     // --- writing attributes ---
@@ -132,6 +134,7 @@ private:
     TWPTextObj* openTextObject_ = nullptr;
     TWPTextObj* lastImage_ = nullptr;
     TParagraph* untouched_ = nullptr;
+    TParagraph* listItem_ = nullptr;  // the paragraph of the last li element
     int32_t openMergeField_ = 0;
 
     TWPCharAttrRecord attrs_;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/formats/document_io.h"
 #include "engine/model/data_collection.h"
@@ -14,6 +15,8 @@
 #include "engine/model/rtf_props.h"
 #include "engine/model/rtf_variables.h"
 #include "engine/model/style_collection.h"
+#include "engine/model/attr_table.h"
+#include "engine/model/text_style.h"
 #include "engine/model/text_obj.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
@@ -366,6 +369,102 @@ TEST(HTMLReaderTest, NamedFilesAreReadOnlyInsideTheDocumentsFolder)
         // The pictures not read keep their objects and sources.
         const std::string dump = test::DumpBlock(*block, *doc.Props());
         EXPECT_NE(dump.find("<Image |/etc/passwd><Image |../secret.css>"), std::string::npos) << dump;
+    }
+}
+
+std::string Fixture(const std::string& name)
+{
+    return test::ReadWholeFile(std::string(OV_TEST_DATA) + "/html/" + name);
+}
+
+std::string Trimmed(std::string line)
+{
+    while (!line.empty() && (uint8_t(line.back()) <= 32)) line.pop_back();
+    size_t start = 0;
+    while (start < line.size() && uint8_t(line[start]) <= 32) ++start;
+    return line.substr(start);
+}
+
+// LibreOffice's text export: one line per paragraph, list items after their bullet or
+// number; empty lines dropped.
+std::vector<std::string> ExpectedLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string rest = text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text;
+    size_t start = 0;
+    while (start < rest.size()) {
+        size_t end = rest.find('\n', start);
+        if (end == std::string::npos) end = rest.size();
+        std::string line = Trimmed(rest.substr(start, end - start));
+        for (const std::string bullet : {"• ", "◦ "})
+            if (line.rfind(bullet, 0) == 0) line = line.substr(bullet.size());
+        if (line.size() > 2 && line[0] >= '1' && line[0] <= '9' && line[1] == '.' && line[2] == ' ')
+            line = line.substr(3);
+        if (!line.empty()) lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The reader's paragraphs with text, trimmed, without object placeholders.
+std::vector<std::string> ReadLines(const std::string& html)
+{
+    Reading r;
+    Read(r, html);
+    std::vector<std::string> lines;
+    const std::string text = test::DumpText(*r.block);
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        const std::string line = Trimmed(text.substr(start, end - start));
+        if (!line.empty()) lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST(HTMLFixtureTest, TextsAreThoseOfLibreOfficesExport)
+{
+    for (const std::string name : {"libreoffice", "pandoc"})
+        EXPECT_EQ(ReadLines(Fixture(name + ".html")), ExpectedLines(Fixture(name + ".txt"))) << name;
+}
+
+TEST(HTMLFixtureTest, LibreOfficesDocumentKeepsItsFormatting)
+{
+    Reading r;
+    Read(r, Fixture("libreoffice.html"));
+    const std::string lines[] = {
+        "h1 style=h1.western:Nagłówek pierwszy",
+        "h2 style=h2.western:Nagłówek drugi",
+        "p style=p 29=1 128=1 22=100 21=0:Akapit wyśrodkowany",
+        "p style=p 29=2 128=1 22=100 21=0:Akapit do prawej",
+        "p style=p 22=100 21=0:Tekst {B}pogrubiony{}, {I}pochylony{}, {U}podkreślony{}, {S}przekreślony{}, "
+        "H{sub}2{}O i m{sup}2{}.",
+        "p style=p 22=100 21=0:Kroje: {font=Courier New size=14pt color=#C9211E}Courier czerwony 14{} i "
+        "{font=Arial size=9pt color=#2A6099}Arial niebieski 9{}.",
+        "li 17=360 19=-360 31=1 22=100 21=0:Punkt pierwszy",
+        "li 17=720 19=-360 31=1 22=100 21=0:Punkt zagnieżdżony",
+        "<Hyperlink |https://example.org/strona?a=1&b=2>strony przykładowej</Hyperlink>",
+        "<Bookmark kotwica|></Bookmark>",
+    };
+    for (const std::string& line : lines) EXPECT_NE(r.dump.find(line), std::string::npos) << line << "\n" << r.dump;
+    // The style sheet's rules became paragraph styles.
+    TWPTextStyle* heading = r.doc.Props()->ParStyles().FindTextStyle("h1.western", "", kUsedByAll);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->GetOwnAttrDef(WPAT::CharFontSize, 0), 1800);
+}
+
+TEST(HTMLFixtureTest, EveryCharacterSetCopyGivesTheSamePolishText)
+{
+    Reading utf8;
+    Read(utf8, Fixture("charset-utf-8.html"));
+    const std::string expected = test::DumpText(*utf8.block);
+    EXPECT_NE(expected.find("Zażółć gęślą jaźń ZAŻÓŁĆ GĘŚLĄ JAŹŃ\nŹdźbło, pięść, Łódź."), std::string::npos)
+        << expected;
+    for (const char* name : {"charset-iso-8859-2.html", "charset-windows-1250.html", "charset-none.html"}) {
+        Reading r;
+        Read(r, Fixture(name));
+        EXPECT_EQ(test::DumpText(*r.block), expected) << name;
     }
 }
 

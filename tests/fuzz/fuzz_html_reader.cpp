@@ -1,0 +1,79 @@
+// Fuzz target: the HTML reader loads any bytes, with options chosen by the first byte, into a
+// well-formed paragraph tree without failing, reading no file; the text it read, written as
+// plain paragraphs of HTML, reads back to the same text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "engine/formats/document_io.h"
+#include "engine/formats/html_reader.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/text_block.h"
+#include "platform/core/memory_stream.h"
+#include "platform/core/unicode.h"
+
+namespace {
+
+ov::TWPRTFDataBlock* Read(ov::TWPRTFDataCollection& doc, const std::string& bytes, const std::string& options,
+                          uint16_t loadOptions)
+{
+    ov::TWPHTMLReader reader(&doc, doc.Props());
+    reader.SetOptions(options);
+    reader.LoadOptions = loadOptions;
+    ov::TMemoryStream stream;
+    if (!bytes.empty()) stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+    stream.SetPosition(0);
+    return ov::RunReader(doc, stream, reader, false);
+}
+
+// Letters and digits of the text only: what survives any markup unchanged.
+std::u16string Words(ov::TWPRTFDataBlock* block)
+{
+    std::u16string words;
+    for (ov::TParagraph* p = block ? block->PeekFirstPar() : nullptr; p != nullptr; p = p->NextInTree()) {
+        p->Check();
+        for (char16_t c : p->Text())
+            if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) words.push_back(c);
+        words.push_back(u' ');
+    }
+    return words;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0) return 0;
+    static const char* const kOptions[] = {"HTML",
+                                           "HTML-usebbcodes",
+                                           "HTML-usecr",
+                                           "HTML-ignorehtml",
+                                           "HTML-nospanobjects",
+                                           "HTML-usebbcodes-usecr",
+                                           "HTML-localfiles",
+                                           "HTML-onlybody"};
+    const std::string options = kOptions[data[0] & 7];
+    const uint16_t loadOptions = uint16_t((data[0] >> 3) * 32);
+    const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    ov::TWPRTFDataCollection doc;
+    ov::TWPRTFDataBlock* block = Read(doc, bytes, options, loadOptions);
+    if (block == nullptr) std::abort();
+    // The letters and digits read come back when written as plain paragraphs.
+    std::string html = "<html><body>";
+    for (ov::TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+        std::u16string plain;
+        for (char16_t c : p->Text())
+            if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) plain.push_back(c);
+        html += "<p>" + ov::Utf16ToUtf8(plain) + "</p>";
+    }
+    ov::TWPRTFDataCollection again;
+    std::u16string first, second;
+    for (char16_t c : Words(block))
+        if (c != u' ') first.push_back(c);
+    for (char16_t c : Words(Read(again, html, "HTML", 0)))
+        if (c != u' ') second.push_back(c);
+    if (first != second) std::abort();
+    return 0;
+}
