@@ -495,6 +495,8 @@ namespace {
 // The atoms of a value. rgb() and url() are one atom each up to their ")", whatever they hold.
 void SplitAtoms(std::string_view v, std::vector<TWPCSSParserAtom>& atoms)
 {
+    // A declaration without a value has no atoms.
+    if (TrimBlanks(v).empty()) return;
     bool split = false;
     for (char c : v)
         if (c == ',' || IsBlank(c)) split = true;

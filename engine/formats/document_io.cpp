@@ -9,6 +9,7 @@
 #include "engine/formats/engine_globals.h"
 #include "engine/formats/format_choice.h"
 #include "engine/formats/html_reader.h"
+#include "engine/formats/html_writer.h"
 #include "engine/formats/linked_files.h"
 #include "engine/formats/plain_text.h"
 #include "engine/formats/text_reader.h"
@@ -309,8 +310,10 @@ void WPTextFormatsStartup()
     if (env == nullptr) throw Exception("The engine must be started before its formats");
     const auto& readers = env->ReaderClasses();
     if (std::find(readers.begin(), readers.end(), &TextReaderClass()) == readers.end()) RegisterTextFormats(*env);
-    if (std::find(readers.begin(), readers.end(), &HTMLReaderClass()) == readers.end())
+    if (std::find(readers.begin(), readers.end(), &HTMLReaderClass()) == readers.end()) {
         env->RegisterReader({&HTMLReaderClass()});
+        env->RegisterWriter({&HTMLWriterClass()});
+    }
     InstallFormatFilters();
 }
 

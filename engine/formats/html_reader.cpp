@@ -964,6 +964,7 @@ void TWPHTMLReader::HandleHorizontalLine(const TWPCustomHTMLTag& tag)
         par = NewParagraph(100);
     }
     if (par == nullptr) return;
+    fresh_ = false;
     par->DeleteAttr(WPAT::Alignment);
     TWPTextObj* line = AddTextObject(wpobjHorizontalLine, "", "", false, false);
     if (line == nullptr) return;

@@ -200,6 +200,8 @@ TEST(CSSDeclarationsTest, AtomsCommentsAndQuotes)
         {"a: b: c", "0 9:b:|9:c", false},
         {"nocolon", "0 ", true},
         {";;", "0 ", true},  // an empty declaration is kept
+        {"color:", "44 ", true},  // no value, no atoms
+        {"color: ;", "44 ", true},
         {"x", "", true},  // only the last character is left
         {"", "", true},
     };

@@ -1,6 +1,7 @@
 // The canonical text of a document's paragraphs for format tests.
 #include "tests/engine/formats/document_dump.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -57,8 +58,11 @@ std::string DumpParagraph(const TParagraph& par, TWPRTFProps& props, int32_t dep
         props.ParStyles().GetStyleName(par.StyleNumber(), style);
         line += " style=" + style;
     }
-    for (uint32_t entry : par.AttrList()) {
-        const int32_t id = AttrEntryId(entry);
+    // By id: the order in which a reader set them is no part of the document.
+    std::vector<int32_t> ids;
+    for (uint32_t entry : par.AttrList()) ids.push_back(AttrEntryId(entry));
+    std::sort(ids.begin(), ids.end());
+    for (const int32_t id : ids) {
         const int32_t value = par.GetOwnAttrDef(id, 0);
         std::string shown = std::to_string(value);
         if (AttrKind(id) == wpakColor)

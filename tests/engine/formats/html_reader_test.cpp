@@ -190,12 +190,12 @@ TEST(HTMLReaderTest, ImplicitClosing)
     };
     const Case cases[] = {
         // Two p in a row: the second closes the first.
-        {"<p>a<p>b", "p 20=0 17=0 18=0 21=150 3=900:a\np 20=0 17=0 18=0 21=150 3=900:b\n"},
+        {"<p>a<p>b", "p 3=900 17=0 18=0 20=0 21=150:a\np 3=900 17=0 18=0 20=0 21=150:b\n"},
         // A p in a div inside a p does not close the outer p; the closing div closes what is open inside.
-        {"<p>a<div><p>b</div>c", "p 20=0 17=0 18=0 21=150 3=900:a\np 20=0 17=0 18=0 21=150 3=900:b\ndiv:c\n"},
+        {"<p>a<div><p>b</div>c", "p 3=900 17=0 18=0 20=0 21=150:a\np 3=900 17=0 18=0 20=0 21=150:b\ndiv:c\n"},
         {"a</b>b", "div:ab\n"},  // a closing tag without partner is ignored
         {"<i>a<b>b</i>c", "div:{I}a{B I}b{}c\n"},  // closing i closes the b inside it
-        {"<h2>t<p>x", "h2 20=75 17=0 18=0 21=75 3=1800 6=1 7=1:t\np 20=0 17=0 18=0 21=150 3=900:x\n"},
+        {"<h2>t<p>x", "h2 3=1800 6=1 7=1 17=0 18=0 20=75 21=75:t\np 3=900 17=0 18=0 20=0 21=150:x\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(Dump(c.html), c.dump) << c.html;
 }
@@ -238,8 +238,8 @@ TEST(HTMLReaderTest, BodyElements)
          "div:\n  blockquote:abc\ndiv:d\n  blockquote:e\n"},
         {"<hr width=\"50%\" size=2>", "div:<HorizontalLine |>\n"},
         {"<img src=\"a%20b.png\" alt=\"Pic\" width=96 height=48 align=right>", "div:<Image Pic|a b.png>\n"},
-        {"<p style=\"text-align:center; margin-left:1in\">c</p>", "p 20=0 17=1440 18=0 21=150 3=900 29=1:c\n"},
-        {"<p class=note>n</p>", "p 20=0 17=0 18=0 21=150 3=900:n\n"},  // no such style: the tag's defaults
+        {"<p style=\"text-align:center; margin-left:1in\">c</p>", "p 3=900 17=1440 18=0 20=0 21=150 29=1:c\n"},
+        {"<p class=note>n</p>", "p 3=900 17=0 18=0 20=0 21=150:n\n"},  // no such style: the tag's defaults
         {"<center>c</center>d", "div 29=1:c\ndiv:d\n"},
         {"<mergefield name=Name>x</mergefield>", "div:<MergeField Name|>x</MergeField>\n"},
     };
@@ -436,14 +436,14 @@ TEST(HTMLFixtureTest, LibreOfficesDocumentKeepsItsFormatting)
     const std::string lines[] = {
         "h1 style=h1.western:Nagłówek pierwszy",
         "h2 style=h2.western:Nagłówek drugi",
-        "p style=p 29=1 128=1 22=100 21=0:Akapit wyśrodkowany",
-        "p style=p 29=2 128=1 22=100 21=0:Akapit do prawej",
-        "p style=p 22=100 21=0:Tekst {B}pogrubiony{}, {I}pochylony{}, {U}podkreślony{}, {S}przekreślony{}, "
+        "p style=p 21=0 22=100 29=1 128=1:Akapit wyśrodkowany",
+        "p style=p 21=0 22=100 29=2 128=1:Akapit do prawej",
+        "p style=p 21=0 22=100:Tekst {B}pogrubiony{}, {I}pochylony{}, {U}podkreślony{}, {S}przekreślony{}, "
         "H{sub}2{}O i m{sup}2{}.",
-        "p style=p 22=100 21=0:Kroje: {font=Courier New size=14pt color=#C9211E}Courier czerwony 14{} i "
+        "p style=p 21=0 22=100:Kroje: {font=Courier New size=14pt color=#C9211E}Courier czerwony 14{} i "
         "{font=Arial size=9pt color=#2A6099}Arial niebieski 9{}.",
-        "li 17=360 19=-360 31=1 22=100 21=0:Punkt pierwszy",
-        "li 17=720 19=-360 31=1 22=100 21=0:Punkt zagnieżdżony",
+        "li 17=360 19=-360 21=0 22=100 31=1:Punkt pierwszy",
+        "li 17=720 19=-360 21=0 22=100 31=1:Punkt zagnieżdżony",
         "<Hyperlink |https://example.org/strona?a=1&b=2>strony przykładowej</Hyperlink>",
         "<Bookmark kotwica|></Bookmark>",
     };
