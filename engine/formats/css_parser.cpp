@@ -451,8 +451,12 @@ std::string TWPCSSParserAtom::AsCSSText() const
         return std::to_string(RoundToInt(value_)) + "%";
     case wpcaInteger:
         return NumberText(std::trunc(value_));
-    case wpcaNumber:
-        return NumberText(value_);
+    case wpcaNumber: {
+        // A decimal point keeps the number a number with decimals when read again.
+        std::string text = NumberText(value_);
+        if (text.find('.') == std::string::npos) text += ".0";
+        return text;
+    }
     case wpcaIdent:
         return text_;
     case wpcaString:

@@ -1,6 +1,6 @@
 // Fuzz target: the HTML reader loads any bytes, with options chosen by the first byte, into a
-// well-formed paragraph tree without failing, reading no file; the text it read, written as
-// plain paragraphs of HTML, reads back to the same text.
+// well-formed paragraph tree without failing; what it read, written by the HTML writer and
+// read again, holds the same letters and digits.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,8 +8,10 @@
 
 #include "engine/formats/document_io.h"
 #include "engine/formats/html_reader.h"
+#include "engine/formats/html_writer.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/text_obj.h"
 #include "engine/model/text_block.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
@@ -36,7 +38,6 @@ std::u16string Words(ov::TWPRTFDataBlock* block)
         p->Check();
         for (char16_t c : p->Text())
             if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) words.push_back(c);
-        words.push_back(u' ');
     }
     return words;
 }
@@ -60,20 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ov::TWPRTFDataCollection doc;
     ov::TWPRTFDataBlock* block = Read(doc, bytes, options, loadOptions);
     if (block == nullptr) std::abort();
-    // The letters and digits read come back when written as plain paragraphs.
-    std::string html = "<html><body>";
-    for (ov::TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
-        std::u16string plain;
-        for (char16_t c : p->Text())
-            if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) plain.push_back(c);
-        html += "<p>" + ov::Utf16ToUtf8(plain) + "</p>";
-    }
+    // What was read, written as HTML, reads back to the same letters and digits (HTML code
+    // that a document carries on purpose is written as it stands, so it is left out).
+    for (ov::TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->NextInTree())
+        for (const auto& object : p->TextObjects()) {
+            const auto* textObject = dynamic_cast<const ov::TWPTextObj*>(object.get());
+            if (textObject != nullptr && textObject->ObjType == ov::wpobjTextObject) return 0;
+        }
+    ov::TWPHTMLWriter writer(&doc, doc.Props());
+    ov::TMemoryStream written;
+    if (!writer.WriteText(written, *block, nullptr, nullptr, 0, 0)) std::abort();
+    const auto out = written.Bytes();
     ov::TWPRTFDataCollection again;
-    std::u16string first, second;
-    for (char16_t c : Words(block))
-        if (c != u' ') first.push_back(c);
-    for (char16_t c : Words(Read(again, html, "HTML", 0)))
-        if (c != u' ') second.push_back(c);
-    if (first != second) std::abort();
+    if (Words(block) != Words(Read(again, std::string(out.begin(), out.end()), "HTML", 0))) std::abort();
     return 0;
 }

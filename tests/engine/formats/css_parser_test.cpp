@@ -75,6 +75,7 @@ TEST(CSSAtomTest, Conversions)
         {"0.5in", 720, "720", "0.5in"},
         {"1.5", 2160, "1.5", "1.5"},  // numbers without unit are inches
         {"2", 2880, "2", "2"},
+        {"2.", 2880, "2", "2.0"},  // the point stays, so the text reads back as the same kind
         {"0.025pt", 0, "0", "0.025pt"},  // half a twip goes to the even neighbour
         {"0.075pt", 2, "2", "0.075pt"},
         {"50.4%", 0, "50.4%", "50%"},
