@@ -435,6 +435,8 @@ void TWPHTMLReader::TextChar(char16_t c)
     EnsureParagraph();
     if (pendingSpace_) FlushPendingSpace();
     AddChar(c);
+    textPar_ = UnflushedParagraph();
+    lastAdded_ = c;
 }
 
 void TWPHTMLReader::ReadReference()
@@ -474,7 +476,7 @@ void TWPHTMLReader::ReadReference()
     while (pos_ < text_.size() && name.size() < kMaxEntityName &&
            (IsAsciiLetter(text_[pos_]) || IsAsciiDigit(text_[pos_]))) {
         name.push_back(text_[pos_++]);
-        const int32_t code = IsAsciiDigit(name[0]) ? -1 : DecodeHTMLEntity(name);
+        const int32_t code = IsAsciiDigit(name[0]) ? -1 : EntityCode(name);
         if (code > 0) {
             if (pos_ < text_.size() && text_[pos_] == ';') ++pos_;
             TextChar(char16_t(FromWindows1252(code)));
@@ -483,6 +485,16 @@ void TWPHTMLReader::ReadReference()
     }
     TextChar(u'&');
     for (char c : name) TextChar(char16_t(c));
+}
+
+int32_t TWPHTMLReader::EntityCode(const std::string& name)
+{
+    // The names a document uses repeat; the engine's table is searched once for each.
+    const auto found = entityCodes_.find(name);
+    if (found != entityCodes_.end()) return found->second;
+    const int32_t code = DecodeHTMLEntity(name);
+    if (entityCodes_.size() < kMaxRememberedEntities) entityCodes_.emplace(name, code);
+    return code;
 }
 
 bool TWPHTMLReader::ReadBBCode()
@@ -706,6 +718,9 @@ void TWPHTMLReader::EnsureParagraph()
 
 bool TWPHTMLReader::ParagraphEmptyForSpace()
 {
+    // Text added since the paragraph became current decides without looking into it, so that
+    // a space costs no move of the collected characters.
+    if (textPar_ != nullptr && textPar_ == UnflushedParagraph()) return lastAdded_ == u'\n';
     TParagraph* par = PeekCurrentParagraph();
     if (par == nullptr) return true;
     // No space at the start of a line either.
@@ -848,7 +863,7 @@ void TWPHTMLReader::HandleEmpty(const TWPCustomHTMLTag& tag)
     } else if (name == "hr") {
         HandleHorizontalLine(tag);
     } else if (name == "meta") {
-        HandleMeta(tag);
+        // The character set was decided from the whole input before reading.
     } else if (name == "link") {
         HandleLink(tag);
     } else if (name == "pagenr" || name == "pagecount") {
@@ -869,15 +884,11 @@ void TWPHTMLReader::HandleLineBreak()
     if (!CanHoldText() || inHead_ || skipText_) return;
     EnsureParagraph();
     AddChar(u'\n');
+    textPar_ = UnflushedParagraph();
+    lastAdded_ = u'\n';
     pendingSpace_ = false;
     suppressWhiteSpace_ = true;
     untouched_ = nullptr;
-}
-
-void TWPHTMLReader::HandleMeta(const TWPCustomHTMLTag& tag)
-{
-    // The character set was decided from the whole input before reading (DetectHTMLCodePage).
-    (void)tag;
 }
 
 void TWPHTMLReader::HandleLink(const TWPCustomHTMLTag& tag)

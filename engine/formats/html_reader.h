@@ -64,6 +64,7 @@ private:
     void TextByte(uint8_t c);
     void TextChar(char16_t c);
     void ReadReference();
+    int32_t EntityCode(const std::string& name);
     void RawByte();
     bool ReadBBCode();
     void ProcessTag(TWPCustomHTMLTag tag);
@@ -88,7 +89,6 @@ private:
     void HandleImage(const TWPCustomHTMLTag& tag);
     void HandleHorizontalLine(const TWPCustomHTMLTag& tag);
     void HandleLineBreak();
-    void HandleMeta(const TWPCustomHTMLTag& tag);
     void HandleLink(const TWPCustomHTMLTag& tag);
     void EndCollecting();
     void ApplyStyleSheet(std::string_view sheet);
@@ -135,6 +135,10 @@ private:
     TWPTextObj* lastImage_ = nullptr;
     TParagraph* untouched_ = nullptr;
     TParagraph* listItem_ = nullptr;  // the paragraph of the last li element
+    TParagraph* textPar_ = nullptr;  // the paragraph that text was last added to
+    char16_t lastAdded_ = 0;  // and its last character
+    static constexpr size_t kMaxRememberedEntities = 4096;
+    std::unordered_map<std::string, int32_t> entityCodes_;
     int32_t openMergeField_ = 0;
 
     TWPCharAttrRecord attrs_;
