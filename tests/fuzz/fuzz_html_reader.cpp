@@ -34,8 +34,9 @@ ov::TWPRTFDataBlock* Read(ov::TWPRTFDataCollection& doc, const std::string& byte
 std::u16string Words(ov::TWPRTFDataBlock* block)
 {
     std::u16string words;
+    // Each top-level paragraph checks its whole subtree.
+    for (ov::TParagraph* p = block ? block->PeekFirstPar() : nullptr; p != nullptr; p = p->Next()) p->Check();
     for (ov::TParagraph* p = block ? block->PeekFirstPar() : nullptr; p != nullptr; p = p->NextInTree()) {
-        p->Check();
         for (char16_t c : p->Text())
             if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) words.push_back(c);
     }
