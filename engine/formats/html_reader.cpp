@@ -19,6 +19,7 @@
 #include "engine/model/text_obj.h"
 #include "engine/model/text_style.h"
 #include "platform/core/code_page.h"
+#include "platform/core/memory_stream.h"
 #include "platform/core/stream.h"
 #include "platform/core/unicode.h"
 
@@ -291,7 +292,13 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
     // The whole input is taken at once: its character set is decided from all of it, and the
     // loop then reads UTF-8 text with random access.
     std::string bytes;
-    for (int32_t c; (c = ReadChar()) >= 0;) bytes.push_back(char(c));
+    if (const auto* memory = dynamic_cast<const TMemoryStream*>(&stream)) {
+        const std::span<const uint8_t> all = memory->Bytes();
+        const size_t start = size_t(std::clamp<int64_t>(StartPosition, 0, int64_t(all.size())));
+        bytes.assign(reinterpret_cast<const char*>(all.data()) + start, all.size() - start);
+    } else {
+        for (int32_t c; (c = ReadChar()) >= 0;) bytes.push_back(char(c));
+    }
     SyncStreamPosition();
     inputCodePage_ = DetectHTMLCodePage(bytes);
     text_ = InputAsUtf8(std::move(bytes), inputCodePage_);
