@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/formats/document_io.h"
+#include "engine/formats/engine_globals.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/number_styles.h"
 #include "engine/model/paragraph.h"
@@ -370,6 +371,26 @@ TEST(HTMLReaderTest, NamedFilesAreReadOnlyInsideTheDocumentsFolder)
         const std::string dump = test::DumpBlock(*block, *doc.Props());
         EXPECT_NE(dump.find("<Image |/etc/passwd><Image |../secret.css>"), std::string::npos) << dump;
     }
+}
+
+TEST(HTMLReaderTest, LoadingAFileFollowsItsStyleSheetOnlyWhenAsked)
+{
+    test::TempFolder tmp("htmlload");
+    test::WriteWholeFile(tmp / "a.css", ".in { font-weight: bold }");
+    test::WriteWholeFile(tmp / "page.html", "<link rel=stylesheet href=a.css><p class=in>x</p>");
+    WPEngineStartup();
+    WPTextFormatsStartup();
+    struct Case {
+        std::string format;
+        bool styled;
+    };
+    for (const Case& c : {Case {"HTML-localfiles", true}, Case {"AUTO", false}, Case {"HTML", false}}) {
+        TWPRTFDataCollection doc;
+        ASSERT_TRUE(doc.LoadFromFile(tmp / "page.html", c.format)) << c.format;
+        EXPECT_EQ(doc.Props()->ParStyles().FindStyle(".in", "", kUsedByAll) != nullptr, c.styled) << c.format;
+    }
+    SetFormatFilters(nullptr);
+    WPEngineShutdown();
 }
 
 std::string Fixture(const std::string& name)
