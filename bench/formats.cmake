@@ -1,4 +1,5 @@
-# Benchmarks of the format filters: loading and saving a 4 MB plain-text document.
+# Benchmarks of the format filters: loading and saving a 4 MB plain-text document; loading HTML;
+# loading RTF documents of 0.5 to 10 MB and hostile RTF.
 ov_add_benchmark(bench_formats SOURCES ${CMAKE_CURRENT_LIST_DIR}/formats_bench.cpp DEPS ov_formats)
-# Loading RTF documents of 0.5 to 10 MB and hostile RTF.
+ov_add_benchmark(bench_html SOURCES ${CMAKE_CURRENT_LIST_DIR}/html_bench.cpp DEPS ov_formats)
 ov_add_benchmark(bench_rtf_reader SOURCES ${CMAKE_CURRENT_LIST_DIR}/rtf_reader_bench.cpp DEPS ov_formats)

@@ -95,6 +95,8 @@ public:
     bool FirstRun = false;
 
 protected:
+    // The next character reports its attributes to CharAttrChange whatever they are.
+    void ResetCurrentAttr() { currentAttr_ = 0xFFFFFFFF; }
     // Writes one paragraph from a position; noChildren and plain as the traversal needs them.
     bool WriteParagraph(TParagraph& par, int32_t startPos, bool noChildren, bool plain);
     // Whether another paragraph follows in tree order (in the range being written).

@@ -460,30 +460,9 @@ bool TWPRTFDataCollection::LoadLinkedText(TWPCustomTextReader* reader, const std
         if (handler) handler(reader, loadPath, url, loaded, ok);
         if (ok) return true;
     }
-    if (url.empty()) return false;
-    std::string name = url;
-    for (const char* prefix : {"file:////", "file:///", "file://"}) {
-        const std::string p(prefix);
-        if (name.size() >= p.size() && SameTextUtf8(name.substr(0, p.size()), p)) {
-            // "file:///home/x" names the absolute path "/home/x".
-            name = (p == "file://" ? "" : "/") + name.substr(p.size());
-            break;
-        }
-    }
-    // Resolved against the load path instead of changing the process's current folder.
-    std::filesystem::path path(name);
-    if (path.is_relative() && !loadPath.empty()) path = std::filesystem::path(loadPath) / path;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    try {
-        TFileStream file(path.string(), TFileMode::fmOpenRead);
-        loaded.resize(size_t(file.GetSize()));
-        if (!loaded.empty()) file.ReadBuffer(loaded.data(), int64_t(loaded.size()));
-    } catch (const Exception&) {
-        loaded.clear();
-        return false;
-    }
-    return true;
+    // Whether the engine itself may open the file is the format filters' decision.
+    if (url.empty() || gFormatFilters == nullptr) return false;
+    return gFormatFilters->ReadLinkedFile(reader, url, wplfText, loaded);
 }
 
 namespace {

@@ -169,8 +169,9 @@ public:
         OnRequestStyle;
 
     // A linked text (a style sheet, say) that a reader asks for by URL: the first, then the
-    // second request handler may supply it; otherwise a "file:" URL or a path is read from
-    // disk, relative to loadPath. False (and loaded empty) when nothing was found.
+    // second request handler may supply it; otherwise the format filters read the file when
+    // their rules for files named by a document allow it. False (and loaded empty) when
+    // nothing was found.
     using TRequestStringEvent = std::function<void(TWPCustomTextReader* reader, const std::string& loadPath,
                                                    const std::string& url, std::string& loaded, bool& ok)>;
     TRequestStringEvent OnRequestString[2];

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document_dump.h"
+#include "tests/engine/formats/document_dump.h"
 #include "engine/formats/document_io.h"
 #include "engine/formats/engine_globals.h"
 #include "engine/formats/environment.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document_dump.h"
+#include "tests/engine/formats/document_dump.h"
 #include "engine/formats/document_io.h"
 #include "engine/formats/environment.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
@@ -62,7 +62,7 @@ protected:
         std::vector<std::string> lines;
         if (TWPRTFDataBlock* body = Body())
             for (TParagraph* p = body->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
-                const std::string dump = DumpParagraph(*p);
+                const std::string dump = DumpParagraphByName(*p);
                 lines.push_back(dump.substr(0, dump.find('\n')));
             }
         return lines;
@@ -73,7 +73,7 @@ protected:
         std::vector<std::string> lines;
         if (TWPRTFDataBlock* body = Body())
             for (TParagraph* p = body->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
-                std::istringstream dump(DumpParagraph(*p));
+                std::istringstream dump(DumpParagraphByName(*p));
                 std::string line;
                 std::getline(dump, line);
                 while (std::getline(dump, line)) lines.push_back(line.substr(2));
