@@ -159,13 +159,6 @@ constexpr const char* kStyleNames[] = {"bold",    "italic",  "underline", "strik
                                        "sub",     "hidden",  "caps",      "smallcaps", "lower",
                                        "noproof", "dstrike", "button",    "protected", "user"};
 
-std::string Hex(uint32_t rgb)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-    return text;
-}
-
 std::string Quoted(std::u16string_view text)
 {
     std::string out = "\"";
