@@ -207,14 +207,17 @@ TEST(CSSToCharAttrsTest, EachPropertyMapping)
         rule.ParseDeclarations(c.declarations);
         rule.ApplyToCharAttrs(record, props);
         EXPECT_EQ(record.Mask, c.mask) << c.declarations;
-        if (record.Has(WPAT::CharFont))
+        if (record.Has(WPAT::CharFont)) {
             EXPECT_EQ(props.GetFontName(record.Value(WPAT::CharFont)).empty(), false) << c.declarations;
+        }
         EXPECT_EQ(record.Value(WPAT::CharFontSize), c.size) << c.declarations;
         EXPECT_EQ(record.Value(WPAT::CharStyleON), c.styleOn) << c.declarations;
-        if (record.Has(WPAT::CharColor))
+        if (record.Has(WPAT::CharColor)) {
             EXPECT_EQ(props.GetColor(record.Value(WPAT::CharColor)), c.colour) << c.declarations;
-        if (record.Has(WPAT::CharBGColor))
+        }
+        if (record.Has(WPAT::CharBGColor)) {
             EXPECT_EQ(props.GetColor(record.Value(WPAT::CharBGColor)), c.background) << c.declarations;
+        }
         EXPECT_EQ(record.Has(WPAT::CharStyleMask), false) << c.declarations;
     }
     TWPRTFProps props;
