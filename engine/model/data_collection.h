@@ -121,6 +121,9 @@ public:
     void SetObjectCursor(IWPObjectCursor* cursor) { objectCursor_ = cursor; }
     IWPObjectCursor* ObjectCursor() const { return objectCursor_; }
     void SetObjectLayout(IWPObjectLayout* layout) { objectLayout_ = layout; }
+    // The cursor that table edits tell of split cells and ask about undo (borrowed; nil: none).
+    void SetTableCursor(IWPTableCursor* cursor) { tableCursor_ = cursor; }
+    IWPTableCursor* TableCursor() const override { return tableCursor_; }
     IWPObjectLayout* ObjectLayout() const { return objectLayout_; }
     // Pixels per inch of the display, set by the engine that shows the document.
     int32_t ScreenPixelsPerInch = 96;
@@ -215,6 +218,7 @@ private:
     IWPObjectRegistry* objectRegistry_ = nullptr;
     IWPObjectCursor* objectCursor_ = nullptr;
     IWPObjectLayout* objectLayout_ = nullptr;
+    IWPTableCursor* tableCursor_ = nullptr;
     std::vector<std::string> tagNames_;
     TWPRTFDataBlock* defaultBody_ = nullptr;
     bool blockLoading_ = false;
