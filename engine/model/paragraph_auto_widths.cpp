@@ -106,6 +106,37 @@ int32_t TParagraph::CalcTableAutoWidths(IWPParagraphMeasure& measure, int32_t wi
         return c;
     };
 
+    // The cells outside merge runs do not depend on the columns before them: they are
+    // measured first, row by row, which walks the paragraphs in memory order.
+    struct Measured {
+        int32_t Min = 0;
+        int32_t Max = 0;
+        bool Fixed = false;
+    };
+    std::vector<Measured> measured(size_t(rows) * size_t(cols));
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < cols; ++c) {
+            TParagraph* cell = grid.GetCell(r, c);
+            if (!cell || (grid.GetFlags(r, c) & (wprc::RunFirst | wprc::RunContinued))) continue;
+            Measured& m = measured[size_t(r) * size_t(cols) + size_t(c)];
+            int32_t avail = usable;
+            int32_t v = 0;
+            if (cell->GetOwnAttr(WPAT::COLWIDTH, v)) {
+                // A table without a width of its own (an automatic nested one) takes the
+                // fixed widths of its cells as they are.
+                avail = usable > 0 ? std::min(usable, TwipsToScreen(v)) : TwipsToScreen(v);
+                m.Fixed = true;
+            } else if (!parent_ && cell->GetOwnAttr(WPAT::COLWIDTH_PC, v)) {
+                int32_t w = int32_t(int64_t(usable) * v / percentTotal);
+                if (w <= usable) {
+                    avail = w;
+                    m.Fixed = true;
+                }
+            }
+            if (m.Fixed) m.Min = avail;
+            cell->CalcAutoWidthsAt(measure, avail, m.Fixed, m.Min, m.Max, depth + 1);
+        }
+
     for (int32_t c = 0; c < cols; ++c) {
         int32_t edge = 0;
         for (int32_t r = 0; r < rows; ++r) {
@@ -116,22 +147,10 @@ int32_t TParagraph::CalcTableAutoWidths(IWPParagraphMeasure& measure, int32_t wi
             int32_t startCol = c - 1;
             bool fixed = false;
             if (!(flags & (wprc::RunFirst | wprc::RunContinued))) {
-                int32_t avail = usable;
-                int32_t v = 0;
-                if (cell->GetOwnAttr(WPAT::COLWIDTH, v)) {
-                    // A table without a width of its own (an automatic nested one) takes
-                    // the fixed widths of its cells as they are.
-                    avail = usable > 0 ? std::min(usable, TwipsToScreen(v)) : TwipsToScreen(v);
-                    fixed = true;
-                } else if (!parent_ && cell->GetOwnAttr(WPAT::COLWIDTH_PC, v)) {
-                    int32_t w = int32_t(int64_t(usable) * v / percentTotal);
-                    if (w <= usable) {
-                        avail = w;
-                        fixed = true;
-                    }
-                }
-                if (fixed) cellMin = avail;
-                cell->CalcAutoWidthsAt(measure, avail, fixed, cellMin, cellMax, depth + 1);
+                const Measured& m = measured[size_t(r) * size_t(cols) + size_t(c)];
+                cellMin = m.Min;
+                cellMax = m.Max;
+                fixed = m.Fixed;
             } else if (flags & wprc::RunLast) {
                 int32_t first = runStart(r, c);
                 startCol = first - 1;
@@ -167,6 +186,8 @@ int32_t TParagraph::CalcTableAutoWidths(IWPParagraphMeasure& measure, int32_t wi
             Width = tableMin;
             SetAttr(WPAT::BoxWidth, ScreenToTwips(tableMin));
         }
+        // Its columns are what they are: the room to share is the table's own width.
+        usable = Width;
     }
     if (!setWidth) return Width;
 

@@ -456,8 +456,7 @@ void TParagraph::MergeCellWithNext(bool markOnly)
     int32_t w1 = OwnOrLaidOutWidth(*cell);
     int32_t w2 = OwnOrLaidOutWidth(*next);
     int32_t p2 = next->GetOwnAttrDef(WPAT::COLWIDTH_PC, 0);
-    int32_t mergeCount =
-        cell->GetOwnAttrDef(kMergedColumnsAttr, 0) + next->GetOwnAttrDef(kMergedColumnsAttr, 0) + 1;
+    int32_t mergeCount = cell->GetOwnAttrDef(kMergedColumnsAttr, 0) + next->GetOwnAttrDef(kMergedColumnsAttr, 0) + 1;
     int32_t pixels = cell->Width + next->Width;
     if (next->IsEmpty()) {
         next->DeleteParagraph();

@@ -8,8 +8,7 @@ namespace ov {
 
 TWPRowColArray::TWPRowColArray(TParagraph* table) : Table(table)
 {
-    if (!table || table->ParagraphType() != wpptTable)
-        throw Exception("TWPRowColArray can only be used with tables.");
+    if (!table || table->ParagraphType() != wpptTable) throw Exception("TWPRowColArray can only be used with tables.");
     Build();
 }
 
