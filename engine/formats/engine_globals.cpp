@@ -14,6 +14,10 @@ namespace {
 class TWPTempSaveTextObjHelperClass final : public IWPObjectClass {
 public:
     std::string_view ClassName() const override { return "TWPTempSaveTextObjHelper"; }
+    std::shared_ptr<TWPObject> Create(TWPRTFDataCollection* document) const override
+    {
+        return std::make_shared<TWPTempSaveTextObjHelper>(document);
+    }
 };
 
 struct EngineGlobals {

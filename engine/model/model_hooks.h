@@ -13,6 +13,7 @@ class TWPTextStyle;
 class TParagraph;
 class TWPTextObjBase;
 class TWPRTFSectionProps;
+class TWPRTFDataCollection;
 struct TWPCharAttrRecord;
 
 // Records undo snapshots before a change. Implemented by the document data collection,
@@ -145,6 +146,8 @@ public:
     virtual std::vector<TWPPositionMarker>* PositionMarkers() { return nullptr; }
     // The cursor as table edits see it; nil when the document has none.
     virtual IWPTableCursor* TableCursor() const { return nullptr; }
+    // The document the block belongs to; nil for a block outside a document.
+    virtual TWPRTFDataCollection* DataCollection() const { return nullptr; }
     // Before a text object leaves its paragraph: the cursor forgets it as its current object,
     // and when the engines were told of it (announced), they hear that it is gone (1016).
     virtual void TextObjectDetaching(TWPTextObjBase& /*object*/, bool /*announced*/) { }
