@@ -82,6 +82,12 @@ void TWPObject::Assign(const TWPObject& source)
 void TWPObject::SaveToStream(std::string& out) const
 {
     TWPPropertyWriter writer(out);
+    WriteProperties(writer);
+    writer.WriteListEnd();
+}
+
+void TWPObject::WriteProperties(TWPPropertyWriter& writer) const
+{
     writer.WriteString("StreamName", streamName_);
     writer.WriteString("Extra", Extra);
     writer.WriteString("CustomHTMLWriteAttribute", CustomHTMLWriteAttribute);
@@ -91,43 +97,45 @@ void TWPObject::SaveToStream(std::string& out) const
     writer.WriteInteger("WidthTW", widthTW_);
     writer.WriteInteger("HeightTW", heightTW_);
     if (WriteRTFMode != wobAutomatic) writer.WriteIdent("WriteRTFMode", kWriteRTFModeNames[WriteRTFMode]);
-    writer.WriteListEnd();
 }
 
 void TWPObject::LoadFromStream(std::string_view bytes, size_t& position)
 {
     TWPPropertyReader reader(bytes, position);
     std::string name;
-    while (reader.NextProperty(name)) {
-        TWPPropertyValue v = reader.ReadValue();
-        // A value of another type than the property's is skipped, like an unknown property.
-        auto integer = [&](int32_t& field) {
-            if (v.IsInteger()) field = int32_t(std::clamp<int64_t>(v.Integer, INT32_MIN, INT32_MAX));
-        };
-        auto text = [&](std::string& field) {
-            if (v.IsText()) field = v.Text;
-        };
-        if (SameAscii(name, "StreamName"))
-            text(streamName_);
-        else if (SameAscii(name, "Extra"))
-            text(Extra);
-        else if (SameAscii(name, "CustomHTMLWriteAttribute"))
-            text(CustomHTMLWriteAttribute);
-        else if (SameAscii(name, "ObjName"))
-            text(objName_);
-        else if (SameAscii(name, "ObjTag"))
-            integer(ObjTag);
-        else if (SameAscii(name, "UsePageWidth") && (v.Type == vaTrue || v.Type == vaFalse))
-            UsePageWidth = v.Type == vaTrue;
-        else if (SameAscii(name, "WidthTW"))
-            integer(widthTW_);
-        else if (SameAscii(name, "HeightTW"))
-            integer(heightTW_);
-        else if (SameAscii(name, "WriteRTFMode") && v.Type == vaIdent)
+    while (reader.NextProperty(name)) ReadProperty(name, reader.ReadValue());
+    position = reader.Position();
+}
+
+bool TWPObject::ReadProperty(const std::string& name, const TWPPropertyValue& v)
+{
+    // A value of another type than the property's is skipped, like an unknown property.
+    auto integer = [&](int32_t& field) {
+        if (v.IsInteger()) field = int32_t(std::clamp<int64_t>(v.Integer, INT32_MIN, INT32_MAX));
+        return true;
+    };
+    auto text = [&](std::string& field) {
+        if (v.IsText()) field = v.Text;
+        return true;
+    };
+    if (SameAscii(name, "StreamName")) return text(streamName_);
+    if (SameAscii(name, "Extra")) return text(Extra);
+    if (SameAscii(name, "CustomHTMLWriteAttribute")) return text(CustomHTMLWriteAttribute);
+    if (SameAscii(name, "ObjName")) return text(objName_);
+    if (SameAscii(name, "ObjTag")) return integer(ObjTag);
+    if (SameAscii(name, "WidthTW")) return integer(widthTW_);
+    if (SameAscii(name, "HeightTW")) return integer(heightTW_);
+    if (SameAscii(name, "UsePageWidth")) {
+        if (v.Type == vaTrue || v.Type == vaFalse) UsePageWidth = v.Type == vaTrue;
+        return true;
+    }
+    if (SameAscii(name, "WriteRTFMode")) {
+        if (v.Type == vaIdent)
             for (int i = 0; i < 4; ++i)
                 if (SameAscii(v.Text, kWriteRTFModeNames[i])) WriteRTFMode = TWPObjectWriteRTFMode(i);
+        return true;
     }
-    position = reader.Position();
+    return false;
 }
 
 // --- sizes and files ---
@@ -185,17 +193,18 @@ bool TWPObject::LoadFromFile(const std::string& fileName)
     return result;
 }
 
-std::string TWPObject::SaveToFileUnique(const std::string& /*folder*/, const std::string& /*name*/, int32_t /*number*/)
+std::string TWPObject::SaveToFileUnique(const std::string& /*folder*/, const std::string& /*name*/,
+                                        const std::string& /*numberFormat*/)
 {
     return std::string();
 }
 
-std::string TWPObject::SaveToFileName(const std::string& fileName, int32_t number)
+std::string TWPObject::SaveToFileName(const std::string& fileName, const std::string& numberFormat)
 {
     size_t slash = fileName.find_last_of("/\\");
     std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-    return SaveToFileUnique(folder, name, number);
+    return SaveToFileUnique(folder, name, numberFormat);
 }
 
 void TWPObject::AssignAutoName()
@@ -271,8 +280,8 @@ bool TWPObject::LoadFromObjectStream(std::string_view bytes, bool autoName)
         LoadFromStream(bytes, position);
         if (autoName) AssignAutoName();
         LoadDataAfterProperties(bytes, position);
-    } catch (const EReadError&) {
-        // A damaged stream: what was read stays, the object holds no data.
+    } catch (const Exception&) {
+        // A damaged stream or picture: what was read stays, the object holds no data.
         return false;
     }
     return true;

@@ -14,21 +14,48 @@ namespace ov {
 
 class TWPRTFDataCollection;
 class TCanvas;
+class TWPTextObj;
+class TWPPropertyWriter;
+struct TWPPropertyValue;
 struct TRect;
 
 enum TWPObjectWriteRTFMode : uint8_t { wobAutomatic, wobOnlyStandard, wobOnlyRTF, wobBoth };
 
-// Where an object writes itself as RTF. Implemented by the RTF writer (TWPCustomTextWriter).
+// Where an object writes itself as RTF. Implemented by the format writers
+// (TWPCustomTextWriter); every call answers False when the output refused bytes.
 class IWPRTFOutput {
 public:
     virtual ~IWPRTFOutput() = default;
-    virtual void WriteString(std::string_view bytes) = 0;
-    virtual void WriteInteger(int32_t value) = 0;
-    // The bytes raw or as lower-case hexadecimal pairs; False when they could not be written.
-    virtual bool WriteBinaryData(std::string_view bytes, bool asHex) = 0;
-    // The writer's option that asks for the data of linked pictures.
-    virtual bool AlwaysEmbed() const = 0;
+    virtual bool WriteString(std::string_view bytes) = 0;
+    virtual bool WriteInteger(int32_t value) = 0;
+    // The bytes raw or as lower-case hexadecimal pairs without separators.
+    virtual bool WriteBinaryBytes(std::string_view bytes, bool asHex) = 0;
+    // The writer's option to store the data of linked pictures ("-alwaysembed,").
+    virtual bool EmbedsLinkedImages() const = 0;
 };
+
+// The picture record that the RTF reader fills while it reads a picture group; the image
+// object makes its picture from it.
+struct TWPReadPictData {
+    enum TKind : uint8_t { pkNone, pkWMF, pkEMF, pkDIB, pkDDB, pkJPEG, pkPNG };
+    TKind Kind = pkNone;
+    std::string Data;  // the picture's bytes as read
+    std::string Name;  // a linked file (INCLUDEPICTURE); empty for data
+    int32_t MapMode = 0;  // of a Windows metafile
+    int32_t PicW = 0, PicH = 0;  // pixels, or hundredths of a millimetre for a metafile
+    int32_t GoalW = 0, GoalH = 0;  // twips
+    int32_t ScaleX = 100, ScaleY = 100;  // percent
+    int32_t CropL = 0, CropT = 0, CropR = 0, CropB = 0;  // twips
+    int32_t BitsPerPixel = 0, Planes = 1, WidthBytes = 0;  // of a bitmap
+    void Clear() { *this = TWPReadPictData(); }
+};
+
+// Modes of painting an object (TWPTextObjectPaintModes).
+namespace wppaintobj {
+inline constexpr uint32_t InEditor = 1;
+inline constexpr uint32_t InInactiveLayer = 2;
+inline constexpr uint32_t DestIsPDF = 4;
+}  // namespace wppaintobj
 
 // Object stream: marker 0x0E11 (2 bytes), L = class name length + 1 (2 bytes), the class
 // name (at most 98 characters) and a zero byte, the published properties in the binary
@@ -81,14 +108,21 @@ public:
     virtual void AfterSave() { }
     // The published properties in the binary property form, ended by a zero byte. Reading
     // skips what it does not know; EReadError when the bytes end inside the list.
-    virtual void LoadFromStream(std::string_view bytes, size_t& position);
-    virtual void SaveToStream(std::string& out) const;
+    void LoadFromStream(std::string_view bytes, size_t& position);
+    void SaveToStream(std::string& out) const;
+    // The class's own properties; a class adds its own to those of its base. ReadProperty
+    // answers False for a name it does not know.
+    virtual void WriteProperties(TWPPropertyWriter& writer) const;
+    virtual bool ReadProperty(const std::string& name, const TWPPropertyValue& value);
     // The class, type or format names the class handles: its class name, ignoring case.
     virtual bool SupportsFormat(std::string_view name) const;
     // A new object of the same class for the document.
     virtual std::shared_ptr<TWPObject> CreateSame(TWPRTFDataCollection* document) const;
     virtual void ConvertToJPEG() { }
-    virtual void Paint(TCanvas& /*canvas*/, const TRect& /*rect*/) { }
+    // Draws the object into the rectangle (logical units of the canvas).
+    virtual void Paint(TCanvas& /*canvas*/, const TRect& /*rect*/, uint32_t /*modes*/, const TWPTextObj* /*textObject*/)
+    {
+    }
     virtual void SetPainterFlag(bool on) { PainterFlag = on; }
     virtual bool IsPicture() const { return false; }
     // The graphic data as the object stream holds it after the format code.
@@ -96,11 +130,18 @@ public:
     virtual bool SaveGraphicToStream(std::string& /*out*/) const { return false; }
     // The size of the graphic in pixels; False without one.
     virtual bool GetGraphicPixelSize(int32_t& /*width*/, int32_t& /*height*/) const { return false; }
-    // Saves the picture into the folder under a new name made from name and number; the
-    // name of the file written, empty when nothing was.
-    virtual std::string SaveToFileUnique(const std::string& folder, const std::string& name, int32_t number);
-    virtual bool LoadFromRTFData() { return false; }
-    virtual void WriteRTF(IWPRTFOutput& /*output*/, int32_t /*options*/) { }
+    // Saves the picture into the folder under a new name made from the name and a counter
+    // formatted by numberFormat; the path of the file written, empty when nothing was.
+    virtual std::string SaveToFileUnique(const std::string& folder, const std::string& name,
+                                         const std::string& numberFormat);
+    virtual bool LoadFromRTFData(const TWPReadPictData& /*data*/) { return false; }
+    // Writes the object as RTF for its text object (which may be nil); saveOptions are the
+    // writer's save option word. False when nothing was written.
+    virtual bool WriteRTF(IWPRTFOutput& /*output*/, const TWPTextObj* /*textObject*/, bool /*binary*/,
+                          uint32_t /*saveOptions*/)
+    {
+        return false;
+    }
 
     // --- operations ---
     // Copies the properties and the graphic data of another object through the object's
@@ -113,7 +154,7 @@ public:
     // Reads a picture file: the format name is the file's extension. A size of 0 is taken
     // from the graphic.
     bool LoadFromFile(const std::string& fileName);
-    std::string SaveToFileName(const std::string& fileName, int32_t number);
+    std::string SaveToFileName(const std::string& fileName, const std::string& numberFormat);
     // "_AUTO_" and the document's next counter value not used as a text block name.
     void AssignAutoName();
     // writerEmbeds: the writer asks for the data of linked pictures.
