@@ -293,12 +293,10 @@ std::string TWPOImage::SaveToFileUnique(const std::string& folder, const std::st
     size_t dot = base.find_last_of('.');
     if (dot != std::string::npos && dot > 0) base.erase(dot);
     if (base == "." || base == "..") base.clear();
-    std::string previous;
+    // Every counter gives another name (see FormatFileCounter); a file is created only when
+    // none of that name exists, so nothing is ever overwritten.
     for (int32_t counter = 1; counter <= kMaxFileCounter; ++counter) {
         std::string path = dir + base + FormatFileCounter(numberFormat, counter) + "." + extension;
-        // A format that gives the same name for every number finds no free one: never overwrite.
-        if (path == previous) return std::string();
-        previous = path;
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (errno == EEXIST) continue;
