@@ -241,11 +241,14 @@ bool TWPOImage::SaveGraphicToStream(std::string& out) const
         return false;
     }
     if (dynamic_cast<const TPNGGraphic*>(g) && FormatName == "PNG" && !kept_.empty()) {
+        out.reserve(out.size() + kept_.size());
         out += kept_;
         return true;
     }
     if (dynamic_cast<const TJPEGImage*>(g) || g->IsMetafile() || dynamic_cast<const TBitmapGraphic*>(g)) {
-        out += FromBytes(g->Data());
+        // Exactly the room needed: large pictures are not copied twice or over-allocated.
+        out.reserve(out.size() + g->Data().size());
+        out.append(reinterpret_cast<const char*>(g->Data().data()), g->Data().size());
         return true;
     }
     // PNG without kept data, GIF: as a bitmap of the same pixels.
