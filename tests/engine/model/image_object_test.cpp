@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -202,6 +203,12 @@ TEST(ImageObjectTest, RTFPictureGroupsReadBackToTheSamePictures)
         EXPECT_EQ(Word(rtf, "picwgoal"), 2880);
         EXPECT_EQ(Word(rtf, "pichgoal"), 1440);
         EXPECT_EQ(rtf.back(), '}');
+        // tests/data/pictures/check_rtf_pictures.sh asks for the groups as small documents
+        // to open them in another program; the test itself reads nothing from there.
+        if (const char* folder = std::getenv("OV_RTF_PICTURE_DIR")) {
+            std::ofstream doc(std::string(folder) + "/" + k.file + ".rtf", std::ios::binary);
+            doc << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard " << rtf << "\\par}";
+        }
         size_t dataStart = rtf.find("\r\n") + 2;
         std::string data = Unhex(std::string_view(rtf).substr(dataStart, rtf.size() - 1 - dataStart));
 
