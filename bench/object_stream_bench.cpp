@@ -102,7 +102,7 @@ void BM_ObjectStreamPNG(benchmark::State& state)
 {
     RoundTrip(state, true);
 }
-BENCHMARK(BM_ObjectStreamJPEG)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjectStreamJPEG)->Arg(1)->Arg(4)->Arg(8)->Arg(12)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjectStreamPNG)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 void BM_DecodePicture(benchmark::State& state)
