@@ -5,6 +5,7 @@
 #include "engine/model/paragraph.h"
 #include "engine/model/row_col_array.h"
 #include "engine/model/table_row_style.h"
+#include "engine/model/vcl_strings.h"
 #include "platform/core/exception.h"
 #include "table_support.h"
 
@@ -278,6 +279,44 @@ TEST_F(ParagraphTableTest, MergingMarksOrMovesTheNextCell)
     x->MergeCellWithNext(false);  // no next cell: nothing
     EXPECT_EQ(t->FirstRow()->ChildCount(), 3);
     block->GetFirstPar()->Check();
+}
+
+// Records what the table edits ask the undo stack to keep.
+struct RecordingUndo : IWPUndoRecorder {
+    void RecordUndo(TWPTextStyle& object, int32_t action, int32_t undoName) override
+    {
+        records.push_back({&object, action, undoName});
+    }
+    struct Record {
+        TWPTextStyle* object;
+        int32_t action, name;
+    };
+    std::vector<Record> records;
+};
+
+TEST_F(ParagraphTableTest, MergingRecordsTheRowOnceWhenTheCursorAsksForUndo)
+{
+    TParagraph* t = BuildTable(First(), {{"a", "b"}});
+    RecordingUndo undo;
+    doc.props.SetUndoOwner(&undo);
+    block->RecordUndo = true;
+    // Structure steps (action 4) only: attribute changes record their own steps.
+    auto structureSteps = [&] {
+        std::vector<RecordingUndo::Record> steps;
+        for (const auto& r : undo.records)
+            if (r.action == 4) steps.push_back(r);
+        return steps;
+    };
+    t->FirstCell()->MergeCellWithNext(false);
+    EXPECT_TRUE(structureSteps().empty());  // the cursor's engine does not ask for undo
+    doc.undo = true;
+    TParagraph* t2 = BuildTable(block->FirstPar(), {{"c", "d"}});
+    t2->FirstCell()->MergeCellWithNext(false);
+    ASSERT_EQ(structureSteps().size(), 1u);
+    EXPECT_EQ(structureSteps()[0].object, t2->FirstRow());
+    EXPECT_EQ(structureSteps()[0].name, meutAny - meutNone);
+    EXPECT_TRUE(block->RecordUndo);  // switched on again
+    doc.props.SetUndoOwner(nullptr);
 }
 
 TEST_F(ParagraphTableTest, SplittingARunOfFour)
