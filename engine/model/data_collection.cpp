@@ -19,7 +19,10 @@ IWPFormatFilters* gFormatFilters = nullptr;
 // Stands in for a registry when the document was given none: no class is known.
 class TNoObjectRegistry : public IWPObjectRegistry {
 public:
-    std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string&, TWPRTFProps*) override { return nullptr; }
+    std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string&, TWPRTFDataCollection*) override
+    {
+        return nullptr;
+    }
 };
 }  // namespace
 
@@ -30,6 +33,7 @@ class TWPRTFDataCollection::ObjectHost : public IWPObjectEnvHost {
 public:
     explicit ObjectHost(TWPRTFDataCollection& doc) : doc_(doc) { }
     TWPRTFProps& Props() override { return *doc_.Props(); }
+    TWPRTFDataCollection* Document() override { return &doc_; }
     void ForEachParagraph(const std::function<void(TParagraph&)>& visit) override { doc_.ForEachParagraph(visit); }
     bool PrepareInsertion(TParagraph*& par, int32_t& position) override
     {
