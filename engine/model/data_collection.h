@@ -84,6 +84,11 @@ public:
     void Notify(int32_t code) { NotifyEngines(code, static_cast<void*>(nullptr)); }
     void ReformatAll(bool full) override;
     bool NeedReformat = false;
+    // The engine that lays the document out: the first attached one (nil when none).
+    IWPDocumentEngine* GetActiveEngine() const { return engines_.empty() ? nullptr : engines_.front(); }
+    // Format options and the other settings and run state of the layout.
+    TWPDocumentLayout Layout;
+    bool HasFormatOptionEx(TWPFormatOptionEx option) const override { return (Layout.FormatOptionsEx >> option) & 1u; }
 
     // --- sections and page setup ---
     TTextHeader& Header() { return *header_; }

@@ -68,14 +68,14 @@ struct TWPCharLayout {
     uint16_t Distance = 0;
 };
 
-// One laid-out line.
+// One laid-out line. All fields are 32 bits wide: long documents and tall lines never wrap.
 struct TWPLineRecord {
     int32_t Start = 0;
     int32_t Length = 0;
-    uint16_t Page = 0;
-    uint16_t AvailWidth = 0;
-    uint16_t Height = 0;
-    uint16_t PageLineNr = 0;
+    int32_t Page = 0;
+    int32_t AvailWidth = 0;
+    int32_t Height = 0;
+    int32_t PageLineNr = 0;
 };
 
 class TParagraph;
@@ -307,6 +307,9 @@ public:
     // Sum of the line heights; a table sums its rows, a row takes its tallest cell.
     int32_t CalcHeight() const;
     int32_t GetTextOffset() const { return TextOffset; }
+    // The index of the block's page that holds a line (paragraph_pages.cpp); FirstPage when
+    // the block has no laid-out pages or none holds it.
+    int32_t GetPageIndexOfLine(int32_t line) const;
     // Step one character forward or back, into the next or previous paragraph in tree order
     // that has characters; False (and nothing but the clipping changed) at the end.
     static bool GetNextCharPos(TParagraph*& par, int32_t& position);
@@ -355,6 +358,7 @@ public:
     int32_t FirstPage = 0;
     std::vector<TWPCharLayout> CharLayout;
     uint16_t DefaultExtent = 0;
+    uint16_t DefaultAscent = 0;
     std::vector<TWPLineRecord> Lines;
 
 protected:
