@@ -327,12 +327,24 @@ void TWPReformatRun::UpdateNumbering(TParagraph& par, TWPTextStyle* style, int32
     par.NumberValue = number;
 }
 
+int32_t TWPReformatRun::EstimatedHeight(TParagraph& par)
+{
+    // The height of the last layout; a paragraph not laid out yet counts one line of its font,
+    // so that the first layout already keeps paragraphs together.
+    if (par.LineCount() > 0 || par.ParagraphType() == wpptTable || par.ParagraphType() == wpptRow)
+        return par.CalcHeight();
+    if (par.HasOwnState(wpps::NeedsReformat)) {
+        engine_.InitializePar(block_, par, 0, par.CharCount() - 1);
+    }
+    return par.DefaultExtent;
+}
+
 bool TWPReformatRun::KeepWithNextFails(TParagraph& par, const TWPLayoutState& st)
 {
-    int32_t sum = st.PendingSpace + par.CalcHeight();
+    int32_t sum = st.PendingSpace + EstimatedHeight(par);
     const int32_t colHeight = Page(st).Columns[0].Height;
     for (TParagraph* p = par.NextInTree(); p; p = p->NextInTree()) {
-        sum += p->CalcHeight();
+        sum += EstimatedHeight(*p);
         if (p->GetAttrDef(WPAT::ParKeepN, 0) == 0 || sum > colHeight) break;
     }
     if (sum > colHeight) {
