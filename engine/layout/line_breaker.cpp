@@ -124,6 +124,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
     while (i < count && !stop_) {
         const bool first = lineNr == 0;
         ++st.LineCounter;
+        if (forcedBreakAt > 0 && i == forcedBreakAt) NewPage(st);
         int32_t sb = first ? spaceBefore() + topPadding : 0;
         if (!fits(st.PendingSpace + sb + par.DefaultExtent)) {
             NewPage(st);
@@ -213,8 +214,10 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                         cl.Height = Clamp16(oh);
                         obj->UpdatePairStateBits(pair, true, true);
                     } else {
+                        // A floating object takes no room in its line.
                         w = 0;
                         cl.Width = 0;
+                        cl.Height = 0;
                         const int32_t top = ColumnTop(st) + st.Y;
                         if (obj->Mode & wpobjmode::RelativeToPage) {
                             const int32_t rx = MulDiv(obj->RelX(), xRes_, 1440), ry = MulDiv(obj->RelY(), yRes_, 1440);
@@ -377,6 +380,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         ++lineNr;
     }
     st.PendingSpace = m.SpaceAfter;
+    par.ExcludeState(wpps::LinesInvalid);
 }
 
 }  // namespace ov

@@ -483,10 +483,11 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t lev
             if (l.Page + restartPage_ == st.PageIndex) ++onLast;
         }
         const int32_t lines = par.LineCount();
+        const int32_t secondLast = lines >= 2 ? par.Lines[size_t(lines - 2)].Start : 0;
         bool moveWhole = keep && st.PageIndex > startPage;
         bool pullSecondLast = false;
         if (!moveWhole && widows && lines >= 2 && onFirst == 1) moveWhole = true;
-        if (!moveWhole && orphans && lines >= 2 && onLast == 1 && lines >= 2) pullSecondLast = true;
+        if (!moveWhole && orphans && lines >= 2 && onLast == 1 && secondLast > 0) pullSecondLast = true;
         if (!moveWhole && !pullSecondLast) break;
         if (++steps_ > kStepLimit) throw Exception("Problem in Text");
         // Take the paragraph back and lay it out again.
@@ -499,8 +500,7 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t lev
             NewPage(st);
             forcedBreakAt = -1;
         } else {
-            forcedBreakAt = par.LineStart(lines - 2);
-            if (forcedBreakAt <= 0) break;
+            forcedBreakAt = secondLast;
         }
     }
     currentPar_ = nullptr;
