@@ -37,11 +37,11 @@ const std::vector<uint8_t>& ShortStringsFile()
             size += 3 + texts.back().size() * ((i % 8 == 0) ? 2 : 1);
         }
         ov::bench::TRecordWriter writer;
-        writer.Record(0x0809, {0x00, 0x06, 0x05, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        writer.Record(BIFF_BOF, {0x00, 0x06, 0x05, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
         writer.BeginSST(uint32_t(texts.size()) * 2, uint32_t(texts.size()));
         for (const auto& text : texts) writer.String(text);
         writer.EndSST();
-        writer.Record(0x000A, {});
+        writer.Record(BIFF_EOF, {});
         return ov::bench::Compound(writer.Take());
     }();
     return file;
@@ -54,7 +54,7 @@ TXLSRecord JoinedSST()
     stream.OpenReadBytes(ShortStringsFile());
     TXLSRecord record;
     while (stream.ReadRecord(record, true))
-        if (record.RecId == 0x00FC) return record;
+        if (record.RecId == BIFF_SST) return record;
     return record;
 }
 
@@ -72,7 +72,7 @@ void BM_ReadSSTFromStream(benchmark::State& state)
         auto sst = std::make_unique<TSST2>(nullptr);
         TXLSRecordHeader header;
         while (stream.ReadHeader(header) == 4) {
-            if (header.RecId == 0x00FC) {
+            if (header.RecId == BIFF_SST) {
                 sst->ReadSST(stream, header.Length);
             } else {
                 std::vector<uint8_t> data(header.Length);

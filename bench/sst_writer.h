@@ -1,6 +1,8 @@
 // TRecordWriter: BIFF8 records for benchmarks, shared strings split into CONTINUE records as a spreadsheet writes them.
 #pragma once
 
+#include "workbook/reader/record_ids.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -56,7 +58,7 @@ public:
     void EndSST()
     {
         Cut();
-        for (size_t i = 0; i < records_.size(); ++i) Record(i == 0 ? 0x00FC : 0x003C, records_[i]);
+        for (size_t i = 0; i < records_.size(); ++i) Record(i == 0 ? xls::BIFF_SST : xls::BIFF_CONTINUE, records_[i]);
         records_.clear();
     }
 

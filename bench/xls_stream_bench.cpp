@@ -15,6 +15,7 @@
 namespace {
 
 using ov::bench::Compound;
+using namespace ov::xls;
 
 void AddRecord(std::vector<uint8_t>& out, uint16_t id, size_t length, uint8_t seed)
 {
@@ -31,16 +32,16 @@ const std::vector<uint8_t>& Workbook()
 {
     static const std::vector<uint8_t> file = [] {
         std::vector<uint8_t> s;
-        AddRecord(s, 0x0809, 16, 0);
+        AddRecord(s, BIFF_BOF, 16, 0);
         for (uint32_t n = 0; s.size() < 20u * 1024 * 1024; ++n) {
             if (n % 500 == 0) {
-                AddRecord(s, 0x00FC, 8224, 1);
-                AddRecord(s, 0x003C, 3000, 2);
+                AddRecord(s, BIFF_SST, 8224, 1);
+                AddRecord(s, BIFF_CONTINUE, 3000, 2);
             } else {
-                AddRecord(s, n % 3 ? 0x0203 : 0x00FD, n % 3 ? 14 : 10, static_cast<uint8_t>(n));
+                AddRecord(s, n % 3 ? BIFF_NUMBER : BIFF_LABELSST, n % 3 ? 14 : 10, static_cast<uint8_t>(n));
             }
         }
-        AddRecord(s, 0x000A, 0, 0);
+        AddRecord(s, BIFF_EOF, 0, 0);
         return Compound(s);
     }();
     return file;

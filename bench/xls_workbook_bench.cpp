@@ -111,17 +111,17 @@ std::vector<uint8_t> Data(std::initializer_list<uint32_t> words)
 
 void GlobalsHead(TRecordWriter& writer)
 {
-    writer.Record(0x0809, Data({0x0600, 0x0005, 0x2775, 0x07CD, 0xC0C1, 0, 0x0306, 0}));
-    writer.Record(0x0042, Data({1200}));  // CODEPAGE
-    writer.Record(0x003D, Data({0, 0, 0x4000, 0x2000, 0x38, 0, 0, 1, 600}));  // WINDOW1
+    writer.Record(BIFF_BOF, Data({0x0600, 0x0005, 0x2775, 0x07CD, 0xC0C1, 0, 0x0306, 0}));
+    writer.Record(BIFF_CODEPAGE, Data({1200}));
+    writer.Record(BIFF_WINDOW1, Data({0, 0, 0x4000, 0x2000, 0x38, 0, 0, 1, 600}));
     for (int i = 0; i < 5; ++i) {  // FONT
         std::vector<uint8_t> font = Data({200, 0, 0x7FFF, 400, 0, 0, 0});
         font.insert(font.end(), {5, 0, 'A', 'r', 'i', 'a', 'l'});
-        writer.Record(0x0031, font);
+        writer.Record(BIFF_FONT, font);
     }
     for (int i = 0; i < 21; ++i)  // XF
-        writer.Record(0x00E0, std::vector<uint8_t>(20, uint8_t(i)));
-    writer.Record(0x0293, Data({0x8000, 0x00FF}));  // STYLE
+        writer.Record(BIFF_XF, std::vector<uint8_t>(20, uint8_t(i)));
+    writer.Record(BIFF_STYLE, Data({0x8000, 0x00FF}));
 }
 
 // Writes the workbook: globals with an SST of about sstBytes, then one sheet of rows of
@@ -146,7 +146,7 @@ TWorkbookFile MakeWorkbook(size_t totalBytes, size_t sstBytes)
     GlobalsHead(writer);
     std::vector<uint8_t> sheet = Data({0, 0, 0, 0, 0});  // BOUNDSHEET: offset patched never read
     sheet.insert(sheet.end(), {6, 0, 'A', 'r', 'k', 'u', 's', 'z'});
-    writer.Record(0x0085, sheet);
+    writer.Record(BIFF_BOUNDSHEET, sheet);
     writer.BeginSST(uint32_t(texts.size() * 3), uint32_t(texts.size()));
     size_t before = writer.Size();
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -159,21 +159,21 @@ TWorkbookFile MakeWorkbook(size_t totalBytes, size_t sstBytes)
     TWorkbookFile file;
     file.SSTBytes = writer.Size() - before;
     file.Strings = texts.size();
-    writer.Record(0x00FF, std::vector<uint8_t>(2 + 8 * ((texts.size() + 7) / 8), 0));  // EXTSST
-    writer.Record(0x000A, {});
+    writer.Record(BIFF_EXTSST, std::vector<uint8_t>(2 + 8 * ((texts.size() + 7) / 8), 0));
+    writer.Record(BIFF_EOF, {});
 
-    writer.Record(0x0809, Data({0x0600, 0x0010, 0x2775, 0x07CD, 0xC0C1, 0, 0x0306, 0}));
-    writer.Record(0x0200, std::vector<uint8_t>(14, 0));  // DIMENSIONS
-    writer.Record(0x023E, Data({0x06B6, 0, 0, 0x40, 0, 0, 0, 0, 0}));  // WINDOW2
+    writer.Record(BIFF_BOF, Data({0x0600, 0x0010, 0x2775, 0x07CD, 0xC0C1, 0, 0x0306, 0}));
+    writer.Record(BIFF_DIMENSIONS, std::vector<uint8_t>(14, 0));
+    writer.Record(BIFF_WINDOW2, Data({0x06B6, 0, 0, 0x40, 0, 0, 0, 0, 0}));
     size_t next = 0;  // SST strings not yet in a cell
     for (uint32_t row = 0; writer.Size() < totalBytes; ++row) {
         if (row % 32 == 0)
             for (uint32_t r = row; r < row + 32; ++r)
-                writer.Record(0x0208, Data({r & 0xFFFF, 0, 8, 300, 0, 0, 0x0100, 0x0F}));
+                writer.Record(BIFF_ROW, Data({r & 0xFFFF, 0, 8, 300, 0, 0, 0x0100, 0x0F}));
         auto label = [&](uint16_t col, uint32_t index) {
             std::vector<uint8_t> cell = Data({row & 0xFFFF, col, 15});
             TRecordWriter::Put(cell, index, 4);
-            writer.Record(0x00FD, cell);
+            writer.Record(BIFF_LABELSST, cell);
         };
         label(0, uint32_t(next < texts.size() ? next++ : random() % texts.size()));
         label(1, uint32_t(random() % common));
@@ -182,16 +182,16 @@ TWorkbookFile MakeWorkbook(size_t totalBytes, size_t sstBytes)
         uint8_t raw[8];
         std::memcpy(raw, &value, 8);
         number.insert(number.end(), raw, raw + 8);
-        writer.Record(0x0203, number);
+        writer.Record(BIFF_NUMBER, number);
         for (uint16_t col = 3; col < 6; ++col) {
             std::vector<uint8_t> rk = Data({row & 0xFFFF, col, 15});
             TRecordWriter::Put(rk, ((random() % 100000) << 2) | 2, 4);  // integer RK
-            writer.Record(0x027E, rk);
+            writer.Record(BIFF_RK, rk);
         }
         label(6, uint32_t(next < texts.size() ? next++ : random() % common));
-        if (row % 32 == 31) writer.Record(0x00D7, std::vector<uint8_t>(4 + 2 * 32, 0));  // DBCELL
+        if (row % 32 == 31) writer.Record(BIFF_DBCELL, std::vector<uint8_t>(4 + 2 * 32, 0));
     }
-    writer.Record(0x000A, {});
+    writer.Record(BIFF_EOF, {});
     file.Bytes = ov::bench::Compound(writer.Take());
     return file;
 }
@@ -217,24 +217,24 @@ TReadTotals ReadWorkbook(TXLSStream& stream, TSST2& sst)
     TXLSRecordHeader header;
     sst.BeginRead();
     while (stream.ReadHeader(header) == 4) {
-        if (header.RecId == 0x00FC) {
+        if (header.RecId == BIFF_SST) {
             sst.ReadSST(stream, header.Length);
             continue;
         }
         if (stream.Read(data.data(), header.Length) != header.Length) throw EXLSError("record data expected");
         auto word = [&](size_t at) { return uint32_t(data[at] | (data[at + 1] << 8)); };
         switch (header.RecId) {
-        case 0x00FD:
+        case BIFF_LABELSST:
             sst.Entry(word(6) | (word(8) << 16))->RefCount++;
             ++totals.Labels;
             break;
-        case 0x0203: {
+        case BIFF_NUMBER: {
             double value;
             std::memcpy(&value, data.data() + 6, 8);
             totals.Sum += value;
             break;
         }
-        case 0x027E:
+        case BIFF_RK:
             totals.Sum += DecodeRK(word(6) | (word(8) << 16));
             break;
         default:

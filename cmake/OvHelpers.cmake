@@ -22,9 +22,8 @@ function(ov_add_test program)
   endif()
   add_executable(${program} ${A_SOURCES})
   target_link_libraries(${program} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${program} PRIVATE
-    OV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-    OV_CORPUS="${PROJECT_SOURCE_DIR}/../shared/corpus")
+  # Tests read only files inside the repository, so that a bare clone runs them.
+  target_compile_definitions(${program} PRIVATE OV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   add_test(NAME ${program} COMMAND ${program})
   set_tests_properties(${program} PROPERTIES
     TIMEOUT 900

@@ -12,23 +12,16 @@
 #include "engine/formats/text_reader.h"
 #include "engine/formats/text_writer.h"
 #include "engine/formats/unicode_text.h"
+#include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
 #include "platform/core/exception.h"
 #include "platform/core/stream.h"
+#include "platform/core/unicode.h"
 
 namespace ov {
 
 namespace {
-
-constexpr int32_t kFirstParAttr = 1, kLastParAttr = 94;
-
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
-}
 
 template <class T> std::unique_ptr<T> CreateAs(const TWPReaderWriterClass& cls, TWPRTFDataCollection& document)
 {
@@ -149,14 +142,14 @@ TParagraph* InsertLoadedBlock(TWPRTFDataCollection& document, TWPRTFDataBlock& s
         result = first->Next();
     } else if (single) {
         par->InsertCharsFrom(pos, *first, first->CharCount());
-        if (emptyP || overwriteParAttr) par->CopyAttrRange(first, kFirstParAttr, kLastParAttr);
+        if (emptyP || overwriteParAttr) par->CopyAttrRange(first, kFirstPassedOnAttr, kLastPassedOnAttr);
         result = par;
         resultPos = pos + first->CharCount();
     } else {
         // P is split at the position; the first loaded paragraph joins the first half, the
         // last one the second half.
         TParagraph* tail = par->SplitAt(pos, false);
-        if (emptyP || overwriteParAttr) par->CopyAttrRange(first, kFirstParAttr, kLastParAttr);
+        if (emptyP || overwriteParAttr) par->CopyAttrRange(first, kFirstPassedOnAttr, kLastPassedOnAttr);
         TParagraph* last = source.GetLastPar();
         TParagraph* rest = first->Next();
         const bool firstIsPlain = !first->HasChildren() && first->ParagraphType() == par->ParagraphType();

@@ -10,11 +10,6 @@ namespace ov {
 
 namespace {
 
-char AsciiLowerChar(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 struct OptionWord {
     std::string_view word;  // lower case; a trailing "," makes it match a whole option only
     bool TWPFormatOptions::*flag;
@@ -72,7 +67,7 @@ void TWPFormatOptions::SetOptions(std::string_view text)
     // like "-onlybody,-nostyles,".
     for (char c : text.substr(dash)) {
         if (c == '-' && !options.empty() && options.back() != ',') options.push_back(',');
-        options.push_back(AsciiLowerChar(c));
+        options.push_back(LowerAsciiChar(c));
     }
     options.push_back(',');
 

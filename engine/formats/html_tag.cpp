@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/model/engine_tables.h"
+#include "platform/core/unicode.h"
 
 namespace ov {
 
@@ -29,14 +30,6 @@ bool IsNameChar(char c)
 bool IsQuote(char c)
 {
     return c == '"' || c == '\'';
-}
-
-std::string AsciiLower(std::string_view s)
-{
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return r;
 }
 
 std::string_view StripQuotes(std::string_view value, int32_t perEnd)
@@ -168,7 +161,7 @@ TWPCustomHTMLTag TWPCustomHTMLTag::CreateTag(std::string_view name, uint8_t kind
 {
     TWPCustomHTMLTag tag;
     tag.name_ = std::string(name);
-    tag.lowerName_ = AsciiLower(name);
+    tag.lowerName_ = LowerAscii(name);
     tag.tagKind_ = kind;
     return tag;
 }
@@ -223,7 +216,7 @@ void TWPCustomHTMLTag::ScanNameAndAttributes(IWPTagInput& input, char first, int
         return;
     }
     name_ = name;
-    lowerName_ = AsciiLower(name);
+    lowerName_ = LowerAscii(name);
     if (!have) return;  // the end of the input ends the tag
     if (c == '/') {
         tagKind_ = wptagEmpty;
@@ -356,7 +349,7 @@ void TWPCustomHTMLTag::ScanComment(IWPTagInput& input)
 
 int32_t TWPCustomHTMLTag::IndexOfAttr(std::string_view name) const
 {
-    const std::string lower = AsciiLower(name);
+    const std::string lower = LowerAscii(name);
     for (size_t i = 0; i < attrNames_.size(); ++i)
         if (attrNames_[i] == lower) return int32_t(i);
     return -1;
@@ -403,7 +396,7 @@ std::u16string TWPCustomHTMLTag::GetDecodedAttr(std::string_view name, std::u16s
 
 void TWPCustomHTMLTag::AddAttr(std::string_view name, std::string_view value)
 {
-    attrNames_.push_back(AsciiLower(name));
+    attrNames_.push_back(LowerAscii(name));
     values_.emplace_back(value);
 }
 

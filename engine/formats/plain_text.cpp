@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "engine/formats/writer_output.h"
+#include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
+#include "engine/model/format_filters.h"
 #include "engine/model/paragraph.h"
 #include "platform/core/code_page.h"
 #include "platform/core/exception.h"
@@ -14,11 +16,6 @@
 namespace ov {
 
 namespace {
-
-// Format option bit that turns a form feed into a page break.
-constexpr uint32_t kFormFeedIsPageBreak = 1u << 21;
-// The paragraph attributes that inserted text takes from the paragraph it goes into.
-constexpr int32_t kFirstParAttr = 1, kLastParAttr = 94;
 
 int32_t Utf8Length(uint8_t lead)
 {
@@ -49,7 +46,8 @@ TParagraph* TWPTextReader::NewParagraph(int32_t capacity)
     utf8Pending_.clear();
     utf8Need_ = 0;
     TParagraph* par = TWPCustomTextReader::NewParagraph(capacity);
-    if (par != nullptr && InsertParagraph != nullptr) par->CopyAttrRange(InsertParagraph, kFirstParAttr, kLastParAttr);
+    if (par != nullptr && InsertParagraph != nullptr)
+        par->CopyAttrRange(InsertParagraph, kFirstPassedOnAttr, kLastPassedOnAttr);
     return par;
 }
 
@@ -82,50 +80,46 @@ TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream)
     TWPReaderInput& in = Input();
     in.NoHistory = true;  // plain text never looks back
     const bool utf8 = CodePage == int32_t(CP_UTF8);
-    try {
-        bool afterCR = false;
-        bool atStart = true;
-        for (int32_t c; (c = in.ReadChar()) >= 0;) {
-            if (atStart && utf8 && c == 0xEF) {
-                // A byte-order mark is no text.
-                atStart = false;
-                if (in.ReadChar() == 0xBB && in.ReadChar() == 0xBF) continue;
-                in.UnreadChars(3);
-                c = in.ReadChar();
-            }
+    // A read error of the stream leaves through here: the loader then rolls the load back.
+    bool afterCR = false;
+    bool atStart = true;
+    for (int32_t c; (c = in.ReadChar()) >= 0;) {
+        if (atStart && utf8 && c == 0xEF) {
+            // A byte-order mark is no text.
             atStart = false;
-            switch (c) {
-            case 12:
-                if (FormatOptions & kFormFeedIsPageBreak) {
-                    if (CurrentParagraph()->CharCount() > 0) NewParagraph(100);
-                    CurrentParagraph()->IncludeState(wpps::PageBreak);
-                }
-                break;
-            case 13:
-                NewParagraph(100);
-                afterCR = true;
-                break;
-            case 10:
-                if (!afterCR) NewParagraph(100);
-                break;
-            case 92:
-                HandleBackslash(uint8_t(c));
-                afterCR = false;
-                break;
-            default:
-                if (utf8)
-                    AddUtf8Byte(uint8_t(c));
-                else
-                    AddCodePageChar(uint8_t(c), CodePage);
-                afterCR = false;
-                break;
-            }
+            if (in.ReadChar() == 0xBB && in.ReadChar() == 0xBF) continue;
+            in.UnreadChars(3);
+            c = in.ReadChar();
         }
-        if (utf8 && !utf8Pending_.empty()) AddUtf8Byte(0);  // flushes a cut-off sequence
-    } catch (const Exception&) {
-        // What was read so far stays; the loader sees the flag.
-        ReadError = true;
+        atStart = false;
+        switch (c) {
+        case 12:
+            if (FormatOptions & kFormFeedIsPageBreak) {
+                if (CurrentParagraph()->CharCount() > 0) NewParagraph(100);
+                CurrentParagraph()->IncludeState(wpps::PageBreak);
+            }
+            break;
+        case 13:
+            NewParagraph(100);
+            afterCR = true;
+            break;
+        case 10:
+            if (!afterCR) NewParagraph(100);
+            break;
+        case 92:
+            HandleBackslash(uint8_t(c));
+            afterCR = false;
+            break;
+        default:
+            if (utf8)
+                AddUtf8Byte(uint8_t(c));
+            else
+                AddCodePageChar(uint8_t(c), CodePage);
+            afterCR = false;
+            break;
+        }
     }
+    if (utf8 && !utf8Pending_.empty()) AddUtf8Byte(0);  // flushes a cut-off sequence
     SyncStreamPosition();
     return DefaultBlock();
 }

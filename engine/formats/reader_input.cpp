@@ -6,19 +6,9 @@
 
 #include "platform/core/memory_stream.h"
 #include "platform/core/stream.h"
+#include "platform/core/unicode.h"
 
 namespace ov {
-
-namespace {
-// The value of a hexadecimal digit byte, or -1 (also for the end of input).
-int32_t HexValue(int32_t c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-}  // namespace
 
 void TWPReaderInput::Start(TStream& stream, int64_t startPosition)
 {
@@ -142,13 +132,13 @@ void TWPReaderInput::ReadUntilChar(uint8_t delimiter, std::string& text)
 bool TWPReaderInput::ReadHexByte(int32_t& value)
 {
     const int32_t first = ReadChar();
-    const int32_t high = HexValue(first);
+    const int32_t high = HexDigitValue(first);
     if (high < 0) {
         if (first >= 0) UnreadChars(1);
         return false;
     }
     const int32_t second = ReadChar();
-    const int32_t low = HexValue(second);
+    const int32_t low = HexDigitValue(second);
     if (low < 0) {
         UnreadChars(second >= 0 ? 2 : 1);
         return false;

@@ -12,14 +12,12 @@
 #include "engine/model/section_props.h"
 #include "engine/model/text_obj.h"
 #include "platform/core/code_page.h"
+#include "platform/core/exception.h"
 #include "platform/core/stream.h"
 
 namespace ov {
 
 namespace {
-constexpr uint32_t kSoftHyphenBit = 1u << 24;
-constexpr uint32_t kAttrIndexMask = 0xFFFFFF;
-
 bool IsDoubleByteCodePage(int32_t cp)
 {
     return cp == 932 || cp == 936 || cp == 949 || cp == 950;
@@ -36,7 +34,6 @@ TWPCustomTextReader::~TWPCustomTextReader() = default;
 TWPRTFDataBlock* TWPCustomTextReader::Parse(TStream& stream)
 {
     PageBreakPending = false;
-    ReadError = false;
     Strings().Clear();
     input_.Start(stream, StartPosition);
     currentBlock_ = nullptr;
@@ -84,7 +81,7 @@ TParagraph* TWPCustomTextReader::NewParagraph(int32_t capacity)
         currentBlock_->SetFirstPar(par.get());
     }
     TParagraph* p = par.release();
-    p->MarkAttr = CurrentAttrIndex & kAttrIndexMask;
+    p->MarkAttr = CurrentAttrIndex & kCharIndexMask;
     LinkNew(p);
     return p;
 }
@@ -95,12 +92,14 @@ TParagraph* TWPCustomTextReader::NewChildParagraph(int32_t capacity)
     if (currentBlock_ == nullptr) return nullptr;
     if (currentPar_ == nullptr) return NewParagraph(capacity);
     (void)capacity;
-    auto par = std::make_unique<TParagraph>(currentBlock_, RTFProps());
-    if (firstPar_ == nullptr) firstPar_ = par.get();
-    currentPar_->AppendChild(par.get());
+    if (nestingLevel_ >= kMaxNestingLevel)
+        throw EReadError("The text nests paragraphs more than " + std::to_string(kMaxNestingLevel) + " levels deep");
+    // A new paragraph cannot be an ancestor: appended as new, it skips the cycle check, which
+    // walks all the ancestors.
+    TParagraph* par = currentPar_->AppendChild(nullptr);
     ++nestingLevel_;
-    LinkNew(par.release());
-    return currentPar_;
+    LinkNew(par);
+    return par;
 }
 
 bool TWPCustomTextReader::GoToParent()
@@ -126,13 +125,13 @@ void TWPCustomTextReader::AddCharSlow(char16_t c)
         PendingChar = u' ';
         return;
     }
-    uint32_t word = CurrentAttrIndex & kAttrIndexMask;
+    uint32_t word = CurrentAttrIndex & kCharIndexMask;
     if (PendingChar != 0) {
         Append(PendingChar, word);
         PendingChar = 0;
     }
     if (SoftHyphenMark) {
-        word |= kSoftHyphenBit;
+        word |= kCharHyphenPoint;
         SoftHyphenMark = false;
     }
     if (c != 0) Append(c, word);
@@ -270,7 +269,7 @@ TWPTextObj* TWPCustomTextReader::AddTextObject(uint8_t kind, const std::string& 
 {
     FlushChars();
     if (currentBlock_ == nullptr || currentPar_ == nullptr) return nullptr;
-    const uint32_t word = CurrentAttrIndex & kAttrIndexMask;
+    const uint32_t word = CurrentAttrIndex & kCharIndexMask;
     if (PendingChar != 0) {
         currentPar_->AppendChar(PendingChar, word);
         PendingChar = 0;

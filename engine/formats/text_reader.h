@@ -8,6 +8,7 @@
 
 #include "engine/formats/reader_input.h"
 #include "engine/formats/reader_writer.h"
+#include "engine/model/attr_cache.h"
 #include "engine/model/text_block.h"
 
 namespace ov {
@@ -43,7 +44,11 @@ public:
     // Appends a paragraph after the current one (or at the end of the block) and makes it
     // current; nil without a current block.
     virtual TParagraph* NewParagraph(int32_t capacity);
+    // Appends a child to the current paragraph and makes it current. Input nesting deeper
+    // than kMaxNestingLevel fails the read (EReadError): no real document comes near it, and
+    // a crafted one must not make a tree that later work on it cannot afford.
     TParagraph* NewChildParagraph(int32_t capacity);
+    static constexpr int32_t kMaxNestingLevel = 10000;
     bool GoToParent();
     virtual TParagraph* CurrentParagraph();
     TParagraph* PeekCurrentParagraph()
@@ -59,7 +64,7 @@ public:
     {
         // The common case - a plain character with the attributes of the run - stays inline.
         if (currentPar_ != nullptr && c != 0 && !CollapseWhiteSpace && PendingChar == 0 && !SoftHyphenMark &&
-            (CurrentAttrIndex & 0xFFFFFF) == runWord_) {
+            (CurrentAttrIndex & kCharIndexMask) == runWord_) {
             run_.push_back(c);
             return;
         }
@@ -116,7 +121,6 @@ public:
 
     // Reading state the formats use.
     bool PairMode = false;
-    bool ReadError = false;
     bool PageBreakPending = false;
     bool SoftHyphenMark = false;
     char16_t PendingChar = 0;

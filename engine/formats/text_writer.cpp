@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "engine/model/attr_cache.h"
+#include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_obj_base.h"
@@ -12,9 +14,6 @@
 namespace ov {
 
 namespace {
-constexpr uint32_t kSoftHyphenBit = 1u << 24;
-constexpr uint32_t kAttrIndexMask = 0xFFFFFF;
-constexpr int32_t kBorderFlagsAttr = 90;
 
 // Clears the cell bit and the own border flags of a cell written as a plain paragraph, and
 // puts both back afterwards, also when writing raises.
@@ -22,14 +21,14 @@ class PlainCellScope {
 public:
     explicit PlainCellScope(TParagraph& par) : par_(par), wasCell_(par.HasOwnState(wpps::IsCell))
     {
-        hadBorders_ = par.GetOwnAttr(kBorderFlagsAttr, borders_) && borders_ != 0;
+        hadBorders_ = par.GetOwnAttr(WPAT::BorderFlags, borders_) && borders_ != 0;
         par_.ExcludeState(wpps::IsCell);
-        if (hadBorders_) par_.DeleteAttr(kBorderFlagsAttr);
+        if (hadBorders_) par_.DeleteAttr(WPAT::BorderFlags);
     }
     ~PlainCellScope()
     {
         if (wasCell_) par_.IncludeState(wpps::IsCell);
-        if (hadBorders_) par_.SetOrDeleteAttr(kBorderFlagsAttr, borders_);
+        if (hadBorders_) par_.SetOrDeleteAttr(WPAT::BorderFlags, borders_);
     }
     PlainCellScope(const PlainCellScope&) = delete;
     PlainCellScope& operator=(const PlainCellScope&) = delete;
@@ -195,9 +194,10 @@ bool TWPCustomTextWriter::WriteParagraphs()
     std::vector<TParagraph*> opened;
     if (startPar_ != nullptr && startPar_ != endPar_ && !sameStart && !sameContainer) {
         for (TParagraph* a = startPar_->Parent(); a != nullptr; a = a->Parent()) {
-            opened.insert(opened.begin(), a);
+            opened.push_back(a);
             if (a == outerTable) break;
         }
+        std::reverse(opened.begin(), opened.end());
         for (TParagraph* a : opened) OpenAncestor(*a);
     }
     TParagraph* par = startPar_;
@@ -226,52 +226,66 @@ bool TWPCustomTextWriter::WriteParagraphs()
     return true;
 }
 
+// What is left to write of a paragraph once its children are written.
+struct TWPCustomTextWriter::Frame {
+    enum Close : uint8_t { kTable, kRow, kContainer, kFlatEnd, kNothing };
+    TParagraph* par;
+    TParagraph* nextChild;  // nil: no child left to write
+    Close close;
+    bool cellEnd;  // a cell: WriteCell ends it
+    bool levelSet;  // a row that set the table level itself
+    bool complete;
+};
+
 bool TWPCustomTextWriter::WriteParagraph(TParagraph& par, int32_t startPos, bool noChildren, bool plain)
 {
-    const uint8_t type = par.ParagraphType();
-    const bool isCell = !noChildren && par.HasOwnState(wpps::IsCell) && type == wpptDiv && par.Parent() != nullptr &&
-        par.Parent()->ParagraphType() == wpptRow;
-    auto writeChildren = [&] {
-        for (TParagraph* child = par.FirstChild(); child != nullptr && !endReached_; child = child->Next()) {
-            WriteParagraph(*child, 0, false, false);
-            if (child == endPar_) break;
+    // The tree is as deep as the document made it: it is walked with a stack of our own.
+    std::vector<Frame> stack;
+    EnterParagraph(par, startPos, noChildren, plain, stack);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        TParagraph* child = endReached_ ? nullptr : top.nextChild;
+        if (child != nullptr) {
+            top.nextChild = child == endPar_ ? nullptr : child->Next();
+            EnterParagraph(*child, 0, false, false, stack);
+            continue;
         }
-    };
+        const Frame done = top;
+        stack.pop_back();
+        LeaveParagraph(done);
+    }
+    return true;
+}
+
+void TWPCustomTextWriter::EnterParagraph(TParagraph& par, int32_t startPos, bool noChildren, bool plain,
+                                         std::vector<Frame>& stack)
+{
+    const uint8_t type = par.ParagraphType();
     if (!plain && !Flat && type == wpptTable) {
         ++tableLevel_;
-        if (WriteTable(par, workStyle_, true)) {
-            writeChildren();
-            WriteTable(par, workStyle_, false);
-        }
-        tableLevel_ = std::max(0, tableLevel_ - 1);
-        return true;
+        if (WriteTable(par, workStyle_, true))
+            stack.push_back({&par, par.FirstChild(), Frame::kTable, false, false, true});
+        else
+            tableLevel_ = std::max(0, tableLevel_ - 1);
+        return;
     }
     if (!plain && !Flat && type == wpptRow) {
-        if (!par.HasChildren()) return true;
+        if (!par.HasChildren()) return;
         const bool levelSet = tableLevel_ == 0;
         if (levelSet) tableLevel_ = 1;
-        if (WriteRow(par, workStyle_, true, false)) {
-            writeChildren();
-            WriteRow(par, workStyle_, false, false);
-        }
-        if (levelSet) tableLevel_ = 0;
-        return true;
+        if (WriteRow(par, workStyle_, true, false))
+            stack.push_back({&par, par.FirstChild(), Frame::kRow, false, levelSet, true});
+        else if (levelSet)
+            tableLevel_ = 0;
+        return;
     }
-    struct CellEnd {
-        TWPCustomTextWriter* self;
-        TParagraph* cell;
-        ~CellEnd()
-        {
-            if (cell) self->WriteCell(*cell, self->workStyle_, false);
-        }
-    } cellEnd {this, nullptr};
-    if (isCell && !Flat) {
-        WriteCell(par, workStyle_, true);
-        cellEnd.cell = &par;
-    }
+    const bool isCell = !noChildren && par.HasOwnState(wpps::IsCell) && type == wpptDiv && par.Parent() != nullptr &&
+        par.Parent()->ParagraphType() == wpptRow;
+    const bool cellEnd = isCell && !Flat;
+    if (cellEnd) WriteCell(par, workStyle_, true);
     bool started = false;
-    const bool skipStart = isCell && !Flat &&
-        (!par.HasChildren() || (par.CharCount() == 0 && par.FirstChild()->ParagraphType() == wpptTable));
+    const bool skipStart =
+        cellEnd && (!par.HasChildren() || (par.CharCount() == 0 && par.FirstChild()->ParagraphType() == wpptTable));
     if (!skipStart) {
         started = true;
         ParagraphStart(par, type, workStyle_);
@@ -291,8 +305,8 @@ bool TWPCustomTextWriter::WriteParagraph(TParagraph& par, int32_t startPos, bool
     const bool hasObjects = par.HasObjects();
     for (int32_t i = std::max(0, startPos); i < end; ++i) {
         const uint32_t word = hasWords ? par.CharAttr()[size_t(i)] : 0;
-        if (hasWords && (word & kAttrIndexMask) != currentAttr_) {
-            currentAttr_ = word & kAttrIndexMask;
+        if (hasWords && (word & kCharIndexMask) != currentAttr_) {
+            currentAttr_ = word & kCharIndexMask;
             CharAttrChange(currentAttr_);
         }
         if (hasObjects && par.HasObjectAt(i)) {
@@ -305,26 +319,49 @@ bool TWPCustomTextWriter::WriteParagraph(TParagraph& par, int32_t startPos, bool
         }
         const char16_t c = text[size_t(i)];
         if (c == 0) continue;
-        if (word & kSoftHyphenBit) SoftHyphen();
+        if (word & kCharHyphenPoint) SoftHyphen();
         if (!WriteChar(c)) break;
     }
     currentPar_ = nullptr;
     if (endHere) {
         endReached_ = true;
         if (endPos_ >= par.CharCount()) ParagraphEnd(par, type, true);
-        return true;
+        if (cellEnd) WriteCell(par, workStyle_, false);
+        return;
     }
     if (type == wpptALevel || type == wpptBLevel || type == wpptGroup) {
         ParagraphEnd(par, type, true);
-        writeChildren();
-        ContainerEnd(par);
-        return true;
+        stack.push_back({&par, par.FirstChild(), Frame::kContainer, cellEnd, false, true});
+        return;
     }
     const bool complete = &par != endPar_;
     if (started && EndBeforeChildren && !Flat) ParagraphEnd(par, type, complete);
-    if (!noChildren) writeChildren();
-    if (Flat) ParagraphEnd(par, type, complete);
-    return true;
+    stack.push_back({&par, noChildren ? nullptr : par.FirstChild(), Flat ? Frame::kFlatEnd : Frame::kNothing, cellEnd,
+                     false, complete});
+}
+
+void TWPCustomTextWriter::LeaveParagraph(const Frame& frame)
+{
+    TParagraph& par = *frame.par;
+    switch (frame.close) {
+    case Frame::kTable:
+        WriteTable(par, workStyle_, false);
+        tableLevel_ = std::max(0, tableLevel_ - 1);
+        return;
+    case Frame::kRow:
+        WriteRow(par, workStyle_, false, false);
+        if (frame.levelSet) tableLevel_ = 0;
+        return;
+    case Frame::kContainer:
+        ContainerEnd(par);
+        break;
+    case Frame::kFlatEnd:
+        ParagraphEnd(par, par.ParagraphType(), frame.complete);
+        break;
+    case Frame::kNothing:
+        break;
+    }
+    if (frame.cellEnd) WriteCell(par, workStyle_, false);
 }
 
 }  // namespace ov

@@ -58,8 +58,10 @@ public:
     virtual bool ParagraphEnd(TParagraph& /*par*/, uint8_t /*type*/, bool /*complete*/) { return true; }
     virtual bool ContainerEnd(TParagraph& /*par*/) { return true; }
     virtual bool SoftHyphen() { return true; }
-    // One character of a paragraph; the base writes its low byte. False stops the paragraph.
-    virtual bool WriteChar(char16_t c) { return out_.WriteByte(uint8_t(c)); }
+    // One character of a paragraph. Every format writes characters its own way (a code page,
+    // 16-bit units, escapes), so there is no default that could lose text. False stops the
+    // paragraph.
+    virtual bool WriteChar(char16_t c) = 0;
     virtual bool WriteFooter() { return true; }
     virtual bool WriteTextObject(TWPTextObjBase& /*object*/, TParagraph& /*par*/, int32_t /*position*/) { return true; }
     virtual bool WriteTable(TParagraph& /*table*/, TWPTextStyle& /*style*/, bool /*start*/) { return true; }
@@ -99,6 +101,12 @@ protected:
     static bool HasFollowing(const TParagraph& par);
 
 private:
+    struct Frame;
+    // Writes what comes of par before its children; pushes par's frame when its children or
+    // its end are still to be written.
+    void EnterParagraph(TParagraph& par, int32_t startPos, bool noChildren, bool plain, std::vector<Frame>& stack);
+    // Writes what comes of a paragraph after its children.
+    void LeaveParagraph(const Frame& frame);
     bool OpenAncestor(TParagraph& par);
     void CloseAncestor(TParagraph& par);
     void SetRange(TWPRTFDataBlock& block, TParagraph* startPar, TParagraph* endPar, int32_t startPos, int32_t endPos);

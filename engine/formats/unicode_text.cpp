@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/model/format_filters.h"
 #include "engine/model/paragraph.h"
 #include "platform/core/exception.h"
 
@@ -11,7 +12,6 @@ namespace ov {
 
 namespace {
 
-constexpr uint32_t kFormFeedIsPageBreak = 1u << 21;
 constexpr int32_t kByteOrderMark = 0xFEFF;
 
 }  // namespace
@@ -33,36 +33,32 @@ TWPRTFDataBlock* TWPUNITextReader::Parse(TStream& stream)
     TWPCustomTextReader::Parse(stream);
     SelectBlock(wpIsBody, wpraOnAllPages, "");
     NewParagraph(100);
-    try {
-        bool first = true;
-        bool afterCR = false;
-        for (int32_t unit; (unit = ReadWord()) >= 0; first = false) {
-            if (first && unit == kByteOrderMark) continue;
-            switch (unit) {
-            case 12:
-                if (FormatOptions & kFormFeedIsPageBreak) {
-                    if (CurrentParagraph()->CharCount() > 0) NewParagraph(100);
-                    CurrentParagraph()->IncludeState(wpps::PageBreak);
-                }
-                afterCR = false;
-                break;
-            case 13:
-                NewParagraph(100);
-                afterCR = true;
-                break;
-            case 10:
-                // A lone line feed ends a line too; after a carriage return it is part of it.
-                if (!afterCR) NewParagraph(100);
-                afterCR = false;
-                break;
-            default:
-                AddChar(char16_t(unit));
-                afterCR = false;
-                break;
+    bool first = true;
+    bool afterCR = false;
+    for (int32_t unit; (unit = ReadWord()) >= 0; first = false) {
+        if (first && unit == kByteOrderMark) continue;
+        switch (unit) {
+        case 12:
+            if (FormatOptions & kFormFeedIsPageBreak) {
+                if (CurrentParagraph()->CharCount() > 0) NewParagraph(100);
+                CurrentParagraph()->IncludeState(wpps::PageBreak);
             }
+            afterCR = false;
+            break;
+        case 13:
+            NewParagraph(100);
+            afterCR = true;
+            break;
+        case 10:
+            // A lone line feed ends a line too; after a carriage return it is part of it.
+            if (!afterCR) NewParagraph(100);
+            afterCR = false;
+            break;
+        default:
+            AddChar(char16_t(unit));
+            afterCR = false;
+            break;
         }
-    } catch (const Exception&) {
-        ReadError = true;
     }
     SyncStreamPosition();
     return DefaultBlock();

@@ -8,6 +8,7 @@
 
 #include "platform/core/memory_stream.h"
 #include "platform/core/stream.h"
+#include "platform/core/unicode.h"
 
 namespace ov {
 
@@ -19,7 +20,6 @@ constexpr char16_t k1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 }  // namespace
@@ -137,8 +137,8 @@ bool TWPWriterOutput::WriteHexData(const TMemoryStream& data, int64_t offset)
     const std::span<const uint8_t> bytes = data.Bytes();
     for (size_t i = size_t(std::max<int64_t>(offset, 0)); i < bytes.size(); ++i) {
         if (!Reserve(2)) return false;
-        buffer_[size_t(count_++)] = uint8_t(kHexDigits[bytes[i] >> 4]);
-        buffer_[size_t(count_++)] = uint8_t(kHexDigits[bytes[i] & 15]);
+        buffer_[size_t(count_++)] = uint8_t(kHexDigitsLower[bytes[i] >> 4]);
+        buffer_[size_t(count_++)] = uint8_t(kHexDigitsLower[bytes[i] & 15]);
     }
     return true;
 }

@@ -219,6 +219,11 @@ inline constexpr uint8_t NextStyleName = 181;
 inline constexpr uint8_t UnresolvedBaseStyle = 182;
 }  // namespace WPAT
 
+// The attributes that a paragraph passes on to text split off it or inserted into it: the
+// character attributes and the paragraph's own up to keep-with-next.
+inline constexpr uint8_t kFirstPassedOnAttr = WPAT::CharFont;
+inline constexpr uint8_t kLastPassedOnAttr = WPAT::ParKeepN;
+
 // The row of an ID 1..179, nullptr for any other.
 const TWPCodeNameRec* AttrInfo(int32_t id);
 // Kind of an ID; 181 and 182 count as strings, unknown IDs as plain integers.

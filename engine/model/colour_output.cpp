@@ -7,6 +7,7 @@
 #include "engine/model/colour_text.h"
 #include "engine/model/engine_tables.h"
 #include "platform/core/colour_names.h"
+#include "platform/core/unicode.h"
 
 namespace ov {
 

@@ -114,14 +114,6 @@ const std::vector<Entity>& EntityTable()
     return table;
 }
 
-std::string AsciiLower(std::string_view s)
-{
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return r;
-}
-
 // Numeric character reference after "#": decimal, or hexadecimal after "x"/"X".
 int32_t DecodeNumericReference(std::string_view digits)
 {
@@ -149,17 +141,9 @@ int32_t DecodeHTMLEntity(std::string_view name)
     if (!name.empty() && name[0] == '#') return DecodeNumericReference(name.substr(1));
     for (const Entity& e : EntityTable())
         if (e.name == name) return e.code;
-    std::string lower = AsciiLower(name);
+    std::string lower = LowerAscii(name);
     for (const Entity& e : EntityTable())
-        if (AsciiLower(e.name) == lower) return e.code;
-    return -1;
-}
-
-int32_t HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (LowerAscii(e.name) == lower) return e.code;
     return -1;
 }
 

@@ -33,12 +33,8 @@ void WideToStringCP(uint32_t codePage, std::u16string_view wideText, std::string
 // unknown.
 int32_t DecodeHTMLEntity(std::string_view name);
 
-// Value of a hexadecimal digit, -1 for any other byte.
-int32_t HexDigitValue(char c);
 // Value of a standard base64 digit (RFC 4648), -1 for any other byte.
 int32_t Base64DigitValue(char c);
-// Lower-case digits used for writing hexadecimal.
-inline constexpr std::string_view kHexDigitsLower = "0123456789abcdef";
 
 // Byte of two hex digits; 255 when either is no hex digit.
 uint8_t HexPairToByte(char high, char low);

@@ -21,6 +21,9 @@ struct TWPInsertPoint {
     int32_t Pos = 0;
 };
 
+// Bit of a load's format options: a form feed in text starts a new page instead of vanishing.
+inline constexpr uint32_t kFormFeedIsPageBreak = 1u << 21;
+
 struct TWPLoadRequest {
     TStream* Stream = nullptr;
     // Insert at the insertion point instead of replacing the target's text.
@@ -31,7 +34,7 @@ struct TWPLoadRequest {
     std::string FileName;  // UTF-8 path of the file being loaded, when known
     std::string ExtensionHint;  // ".txt", "RTF", ...
     std::string DefaultFormat = "AUTO";
-    uint32_t FormatOptions = 0;
+    uint32_t FormatOptions = 0;  // kFormFeedIsPageBreak
     uint16_t LoadOptions = 0;
     uint32_t ExtraOptions = 0;
     // The block to load into; nil: the body (made when there is none).

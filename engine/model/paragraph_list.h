@@ -1,6 +1,7 @@
 // TWPParagraphList: a list of borrowed paragraph references with its own iteration index.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -119,7 +119,7 @@ static void InheritSplitAttrs(TParagraph& first, TParagraph& par, const TParagra
     if (band)
         par.CopyAttrRange(&first, 1, 16);
     else if (HasOption(first, wpAlwaysContinueBorderAfterCR) || inside || sameBorders)
-        par.CopyAttrRange(&first, 1, 94);
+        par.CopyAttrRange(&first, kFirstPassedOnAttr, kLastPassedOnAttr);
     else
         par.CopyAttrRange(&first, 1, 59);
     if (position == 0) first.DeleteAttrRange(WPAT::ParProtected, WPAT::ParKeepN);
@@ -148,7 +148,7 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
 
     if (IsCell()) {
         InsertFirstChild(par);
-        par->CopyAttrRange(this, 1, 94);
+        par->CopyAttrRange(this, kFirstPassedOnAttr, kLastPassedOnAttr);
         par->AssignTabs(this);
         par->FirstPage = FirstPage;
     } else {

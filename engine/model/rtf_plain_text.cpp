@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/model/engine_tables.h"
+#include "platform/core/unicode.h"
 
 namespace ov {
 

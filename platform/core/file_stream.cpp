@@ -64,6 +64,9 @@ int64_t TFileStream::Read(void* buffer, int64_t count)
     while (done < count) {
         const ssize_t n = ::read(fd_, bytes + done, static_cast<size_t>(count - done));
         if (n < 0 && errno == EINTR) continue;
+        // A failing device is no end of file: what follows would silently be missing. A file
+        // opened only for writing reads nothing, as before.
+        if (n < 0 && errno != EBADF) throw EReadError("Cannot read file \"" + fileName_ + "\": " + Reason(errno));
         if (n <= 0) break;
         done += n;
     }

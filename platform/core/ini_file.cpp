@@ -26,14 +26,6 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // Parses a decimal integer, or a hexadecimal one after "0x" or "$" (up to 8 digits, taken
 // as the 32-bit pattern, so "$FFFFFFFF" is -1); an optional "-" or "+" comes first.
 std::optional<int32_t> ParseInteger(std::string_view s)
@@ -55,7 +47,7 @@ std::optional<int32_t> ParseInteger(std::string_view s)
     if (s.empty() || (base == 16 && s.size() > 8)) return std::nullopt;
     int64_t value = 0;
     for (const char c : s) {
-        const int digit = base == 16 ? HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        const int digit = base == 16 ? HexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
         if (digit < 0) return std::nullopt;
         value = value * base + digit;
         if (base == 10 && value > int64_t {INT32_MAX} + 1) return std::nullopt;
@@ -244,7 +236,7 @@ std::optional<std::vector<uint8_t>> TIniFile::ReadBlock(const std::string& secti
     std::vector<uint8_t> bytes;
     bytes.reserve(text.size() / 2);
     for (size_t i = 0; i < text.size(); i += 2) {
-        const int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
+        const int high = HexDigitValue(text[i]), low = HexDigitValue(text[i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         bytes.push_back(static_cast<uint8_t>(high * 16 + low));
     }

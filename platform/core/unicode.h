@@ -1,6 +1,7 @@
 // UTF-8 <-> UTF-16 conversion and locale-independent case mapping.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,13 @@ int CompareTextUtf8(std::string_view a, std::string_view b);
 // Equality ignoring the case of ASCII letters only: for keywords and names of file formats,
 // whose meaning must never depend on other letters or a locale.
 bool SameAscii(std::string_view a, std::string_view b);
+// The text with the ASCII letters A-Z made lower case; every other byte unchanged.
+char LowerAsciiChar(char c);
+std::string LowerAscii(std::string_view text);
+// The value of an ASCII hexadecimal digit of either case; -1 for anything else (a byte
+// value of -1, the end of input, included).
+int32_t HexDigitValue(int32_t c);
+// Lower-case digits used for writing hexadecimal.
+inline constexpr std::string_view kHexDigitsLower = "0123456789abcdef";
 
 }  // namespace ov

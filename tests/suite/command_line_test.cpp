@@ -2,6 +2,7 @@
 #include "suite/command_line.h"
 
 #include "platform/sys/os_error.h"
+#include "tests/support/thrown_message.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -69,13 +70,10 @@ TEST(BuildCommandLineTest, SplitsBackIntoTheSameArguments)
 
 TEST(RunCommandTest, ReportsAProgramThatCannotStartInPolish)
 {
-    try {
-        RunCommand({"/brak/pdftotext", "-enc", "UTF-8", "a b.pdf"}, 1000);
-        FAIL() << "no exception";
-    } catch (const EOSError& e) {
-        EXPECT_EQ(e.Message(),
-                  "Nie można wykonać polecenia \"/brak/pdftotext -enc UTF-8 a b.pdf\". " + SysErrorMessage(ENOENT));
-    }
+    EXPECT_EQ(test::ThrownMessage<EOSError>([] {
+                  RunCommand({"/brak/pdftotext", "-enc", "UTF-8", "a b.pdf"}, 1000);
+              }),
+              "Nie można wykonać polecenia \"/brak/pdftotext -enc UTF-8 a b.pdf\". " + SysErrorMessage(ENOENT));
 }
 
 TEST(RunCommandTest, WaitsForTheProgramOrLeavesItRunning)

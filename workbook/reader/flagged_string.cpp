@@ -20,6 +20,13 @@ size_t CheckedStringBytes(std::span<const uint8_t> source, uint32_t count, bool 
     return bytes;
 }
 
+// Only option byte 1 announces UTF-16; any other byte is read as 8-bit characters, by
+// every reader of flagged strings alike.
+bool IsWideOption(std::span<const uint8_t> source)
+{
+    return !source.empty() && source[0] == 1;
+}
+
 }  // namespace
 
 std::u16string WidenBytes(std::span<const uint8_t> bytes)
@@ -36,7 +43,7 @@ std::u16string Utf16LEBytesToWide(std::span<const uint8_t> bytes)
 
 std::string MakeFlaggedString(std::span<const uint8_t> source, uint32_t count)
 {
-    bool wide = !source.empty() && source[0] != 0;
+    bool wide = IsWideOption(source);
     size_t bytes = CheckedStringBytes(source, count, wide);
     std::string flagged(1, wide ? '\x01' : '\x00');
     flagged.append(reinterpret_cast<const char*>(source.data() + 1), bytes);
@@ -45,7 +52,7 @@ std::string MakeFlaggedString(std::span<const uint8_t> source, uint32_t count)
 
 std::u16string ReadFlaggedString(std::span<const uint8_t> source, uint32_t count)
 {
-    bool wide = !source.empty() && source[0] == 1;
+    bool wide = IsWideOption(source);
     size_t bytes = CheckedStringBytes(source, count, wide);
     auto chars = source.subspan(1, bytes);
     return wide ? Utf16LEBytesToWide(chars) : WidenBytes(chars);

@@ -11,9 +11,9 @@ namespace ov::xls {
 // A flagged string is a byte string whose first byte is the option byte (0: 8-bit
 // characters follow, 1: UTF-16LE characters follow).
 
-// From source = option byte and characters: option byte non-zero gives 1 followed by
-// 2 * count bytes of UTF-16, else 0 followed by count 8-bit characters. Too few source
-// bytes: Exception.
+// From source = option byte and characters: option byte 1 gives 1 followed by 2 * count
+// bytes of UTF-16, any other 0 followed by count 8-bit characters (as ReadFlaggedString
+// reads them). Too few source bytes: Exception.
 std::string MakeFlaggedString(std::span<const uint8_t> source, uint32_t count);
 // From source = option byte and characters: option byte 1 reads count UTF-16 characters,
 // any other count bytes widened one by one. Too few source bytes: Exception.

@@ -53,9 +53,13 @@ TRecordBlock Empty(uint16_t id)
     return {id, {}};
 }
 
+// Substream types of a BOF record.
+constexpr uint16_t kBofGlobals = 0x0005;
+constexpr uint16_t kBofWorksheet = 0x0010;
+
 TRecordBlock Bof(uint16_t type)
 {
-    return TDataBuilder().W(0x0600).W(type).W(6319).W(1997).D(0x000080C9).D(0x00000106).Record(0x0809);
+    return TDataBuilder().W(0x0600).W(type).W(6319).W(1997).D(0x000080C9).D(0x00000106).Record(BIFF_BOF);
 }
 
 }  // namespace
@@ -183,9 +187,9 @@ const TRecordBlock* TRecordStorageDefault::DefaultRecord(uint16_t recId) const
 std::span<uint8_t> TRecordStorageDefault::Field(uint16_t recId, size_t offset, size_t size)
 {
     TRecordBlock* block = DefaultRecord(recId);
-    if (!block) throw EXLSError(HexText("Record %.4X is not a default record of this store", recId));
+    if (!block) throw EXLSError("Record " + XLSRecordText(recId) + " is not a default record of this store");
     if (offset > block->Data.size() || size > block->Data.size() - offset)
-        throw EXLSError(HexText("Record %.4X", recId) + ": expected at least " + std::to_string(offset + size) +
+        throw EXLSError("Record " + XLSRecordText(recId) + ": expected at least " + std::to_string(offset + size) +
                         " bytes of data; found " + std::to_string(block->Data.size()));
     return std::span(block->Data).subspan(offset, size);
 }
@@ -237,31 +241,32 @@ TRecordStorageGlobals::TRecordStorageGlobals(std::u16string userName) : userName
 std::vector<TRecordBlock> TRecordStorageGlobals::MakeTemplate() const
 {
     return {
-        Bof(0x0005),
-        {0x005C, MakeWriteAccessData(userName_)},  // WRITEACCESS
-        Word(0x0042, 1200),  // CODEPAGE
-        Word(0x0161, 0),  // DSF
-        Empty(0x013D),  // TABID
-        Word(0x009C, 14),  // FNGROUPCOUNT
-        Word(0x0019, 0),  // WINDOWPROTECT
-        Word(0x0012, 0),  // PROTECT
-        Word(0x0013, 0),  // PASSWORD
-        Word(0x01AF, 0),  // PROT4REV
-        TDataBuilder().W(100).W(100).W(10000).W(7000).W(0x0038).W(0).W(0).W(1).W(600).Record(0x003D),  // WINDOW1
-        Word(0x0040, 0),  // BACKUP
-        Word(0x008D, 0),  // HIDEOBJ
-        Word(0x0022, 0),  // DATEMODE
-        Word(0x000E, 1),  // PRECISION
-        Word(0x01B7, 0),  // REFRESHALL
-        Word(0x00DA, 0),  // BOOKBOOL
+        Bof(kBofGlobals),
+        {BIFF_WRITEACCESS, MakeWriteAccessData(userName_)},
+        Word(BIFF_CODEPAGE, 1200),
+        Word(BIFF_DSF, 0),
+        Empty(BIFF_TABID),
+        Word(BIFF_FNGROUPCOUNT, 14),
+        Word(BIFF_WINDOWPROTECT, 0),
+        Word(BIFF_PROTECT, 0),
+        Word(BIFF_PASSWORD, 0),
+        Word(BIFF_PROT4REV, 0),
+        TDataBuilder().W(100).W(100).W(10000).W(7000).W(0x0038).W(0).W(0).W(1).W(600).Record(BIFF_WINDOW1),
+        Word(BIFF_BACKUP, 0),
+        Word(BIFF_HIDEOBJ, 0),
+        Word(BIFF_DATEMODE, 0),
+        Word(BIFF_PRECISION, 1),
+        Word(BIFF_REFRESHALL, 0),
+        Word(BIFF_BOOKBOOL, 0),
         Empty(phFonts),
         Empty(phSheetList),
-        TDataBuilder().W(1).W(46).Record(0x008C),  // COUNTRY
-        TDataBuilder().W(0x01C1).W(0).D(0x00FFFFFF).Record(0x01C1),  // RECALCID
+        TDataBuilder().W(1).W(46).Record(BIFF_COUNTRY),
+        // The record repeats its own id, then a reserved word and the calculation engine's id.
+        TDataBuilder().W(BIFF_RECALCID).W(0).D(0x00FFFFFF).Record(BIFF_RECALCID),
         Empty(phNames),
         Empty(phDrawingGroup),
         Empty(phSharedStrings),
-        Empty(0x000A),  // EOF
+        Empty(BIFF_EOF),
     };
 }
 
@@ -273,34 +278,34 @@ TRecordStorageSheet::TRecordStorageSheet()
 std::vector<TRecordBlock> TRecordStorageSheet::MakeTemplate() const
 {
     return {
-        Bof(0x0010),
-        Word(0x000D, 1),  // CALCMODE
-        Word(0x000C, 100),  // CALCCOUNT
-        Word(0x000F, 1),  // REFMODE
-        Word(0x0011, 0),  // ITERATION
-        TDataBuilder().F(0.001).Record(0x0010),  // DELTA
-        Word(0x005F, 1),  // SAVERECALC
-        Word(0x002A, 0),  // PRINTHEADERS
-        Word(0x002B, 0),  // PRINTGRIDLINES
-        Word(0x0082, 1),  // GRIDSET
-        TDataBuilder().W(0).W(0).W(0).W(0).Record(0x0080),  // GUTS
-        TDataBuilder().W(0).W(255).Record(0x0225),  // DEFAULTROWHEIGHT
-        Word(0x0081, 0x04C1),  // WSBOOL
+        Bof(kBofWorksheet),
+        Word(BIFF_CALCMODE, 1),
+        Word(BIFF_CALCCOUNT, 100),
+        Word(BIFF_REFMODE, 1),
+        Word(BIFF_ITERATION, 0),
+        TDataBuilder().F(0.001).Record(BIFF_DELTA),
+        Word(BIFF_SAVERECALC, 1),
+        Word(BIFF_PRINTHEADERS, 0),
+        Word(BIFF_PRINTGRIDLINES, 0),
+        Word(BIFF_GRIDSET, 1),
+        TDataBuilder().W(0).W(0).W(0).W(0).Record(BIFF_GUTS),
+        TDataBuilder().W(0).W(255).Record(BIFF_DEFAULTROWHEIGHT),
+        Word(BIFF_WSBOOL, 0x04C1),
         Empty(phPageBreaks),
         Empty(phHeaderFooter),
         Empty(phMargins),
-        Word(0x0083, 0),  // HCENTER
-        Word(0x0084, 0),  // VCENTER
-        TDataBuilder().W(0).W(100).W(1).W(1).W(1).W(0x06B6).W(600).W(600).F(0.5).F(0.5).W(0).Record(0x00A1),  // SETUP
-        Word(0x0012, 0),  // PROTECT
-        Word(0x0055, 8),  // DEFCOLWIDTH
+        Word(BIFF_HCENTER, 0),
+        Word(BIFF_VCENTER, 0),
+        TDataBuilder().W(0).W(100).W(1).W(1).W(1).W(0x06B6).W(600).W(600).F(0.5).F(0.5).W(0).Record(BIFF_SETUP),
+        Word(BIFF_PROTECT, 0),
+        Word(BIFF_DEFCOLWIDTH, 8),
         Empty(phColumns),
         Empty(phUnused),
-        TDataBuilder().Zeros(14).Record(0x0200),  // DIMENSIONS
-        TDataBuilder().W(0x04B6).W(0).W(0).W(64).Zeros(10).Record(0x023E),  // WINDOW2
+        TDataBuilder().Zeros(14).Record(BIFF_DIMENSIONS),
+        TDataBuilder().W(0x04B6).W(0).W(0).W(64).Zeros(10).Record(BIFF_WINDOW2),
         Empty(phDrawing),
-        TDataBuilder().B(3).W(1).W(1).W(0).W(1).W(1).W(1).B(1).B(1).Record(0x001D),  // SELECTION
-        Empty(0x000A),  // EOF
+        TDataBuilder().B(3).W(1).W(1).W(0).W(1).W(1).W(1).B(1).B(1).Record(BIFF_SELECTION),
+        Empty(BIFF_EOF),
     };
 }
 

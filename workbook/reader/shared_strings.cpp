@@ -267,6 +267,7 @@ char* TSSTStore::NewBytes(size_t size)
     if (size > bytesLeft_ || !bytes_) {
         size_t block = std::max(size, nextBlock_);
         byteBlocks_.push_back(std::unique_ptr<char[]>(new char[block]));
+        blockBytes_ += block;
         bytes_ = byteBlocks_.back().get();
         bytesLeft_ = block;
         nextBlock_ = kByteBlock;
@@ -294,6 +295,13 @@ std::span<const uint8_t> TSSTStore::Keep(std::vector<uint8_t> bytes)
     return kept_.emplace_back(std::move(bytes));
 }
 
+size_t TSSTStore::HeldBytes() const
+{
+    size_t held = entryBlocks_.size() * kEntryBlock * sizeof(TEntryRoom) + blockBytes_;
+    for (const auto& bytes : kept_) held += bytes.capacity();
+    return held;
+}
+
 void TSSTStore::Clear()
 {
     for (size_t b = 0; b < entryBlocks_.size(); ++b) {
@@ -304,6 +312,7 @@ void TSSTStore::Clear()
     entryBlocks_.clear();
     entriesUsed_ = kEntryBlock;
     byteBlocks_.clear();
+    blockBytes_ = 0;
     kept_.clear();
     bytes_ = nullptr;
     bytesLeft_ = 0;
@@ -353,10 +362,9 @@ void TSST2::ReadSST(const TXLSRecord& record)
 void TSST2::ReadSST(TXLSStream& stream, uint16_t recordLength)
 {
     TXLSRecord record;
-    record.RecId = 0x00FC;
-    // Room for the whole rest of the stream (which is in memory already), so that joining
-    // the CONTINUE records never copies; pages not written are never touched.
-    record.Data.reserve(size_t(std::max<int64_t>(stream.Size() - stream.Position(), 0)));
+    record.RecId = BIFF_SST;
+    // Room for the record and its CONTINUE records, so that joining them never copies.
+    record.Data.reserve(size_t(stream.ContinuedLength(recordLength)));
     record.Data.resize(recordLength);
     if (stream.Read(record.Data.data(), recordLength) != recordLength)
         throw EXLSError("SST record: expected " + std::to_string(recordLength) +

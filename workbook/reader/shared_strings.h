@@ -154,6 +154,8 @@ public:
     // it has in hand).
     void ExpectBytes(size_t size) { nextBlock_ = std::max(nextBlock_, size); }
     void Clear();
+    // The memory the store holds for entries, bytes and kept data.
+    size_t HeldBytes() const;
 
 private:
     static constexpr size_t kEntryBlock = 4096;
@@ -167,6 +169,7 @@ private:
     size_t entriesUsed_ = kEntryBlock;  // in the last block
     std::vector<std::unique_ptr<char[]>> byteBlocks_;
     std::vector<std::vector<uint8_t>> kept_;
+    size_t blockBytes_ = 0;  // the sizes of the byte blocks
     char* bytes_ = nullptr;
     size_t bytesLeft_ = 0;
     size_t nextBlock_ = kByteBlock;
@@ -211,6 +214,8 @@ public:
     // Frees every entry.
     void Clear();
     uint32_t TotalCount() const { return totalCount_; }
+    // The memory the table holds for its entries and their texts.
+    size_t HeldBytes() const { return store_.HeldBytes(); }
 
 private:
     void ReadStrings(std::span<const uint8_t> data, const std::vector<uint32_t>& starts, bool kept);

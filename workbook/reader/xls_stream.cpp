@@ -34,18 +34,16 @@ bool IsClearRecord(uint16_t id)
 {
     switch (id) {
     case BIFF_FILEPASS:
-    case 0x00E1:  // INTERFACEHDR
-    case 0x0138:  // RRDHEAD
-    case 0x0194:  // USREXCL
-    case 0x0195:  // FILELOCK
-    case 0x0196:  // RRDINFO
+    case BIFF_INTERFACEHDR:
+    case BIFF_RRDHEAD:
+    case BIFF_USREXCL:
+    case BIFF_FILELOCK:
+    case BIFF_RRDINFO:
         return true;
     default:
         return IsBof(id);
     }
 }
-
-constexpr uint16_t BIFF_BOUNDSHEET = 0x0085;  // its first 4 bytes (a stream offset) stay clear
 
 }  // namespace
 
@@ -279,8 +277,8 @@ int32_t TXLSStream::ReadJoined(uint8_t* buffer, int32_t count)
             if (ReadHeader(next) < 4) break;
             if (next.RecId != BIFF_CONTINUE && next.RecId != BIFF_MSODRAWINGGROUP && next.RecId != BIFF_GELFRAME) {
                 position_ = at;
-                throw EXLSError(Format("CONTINUE record is missing: found record 0x%04X at offset 0x%08llX", next.RecId,
-                                       static_cast<unsigned long long>(at)));
+                throw EXLSError(Format("CONTINUE record is missing: found record %s at offset 0x%08llX",
+                                       XLSRecordText(next.RecId).c_str(), static_cast<unsigned long long>(at)));
             }
             continue;
         }
@@ -315,6 +313,22 @@ uint16_t TXLSStream::PeekRecordId()
     uint8_t id[2];
     CopyAt(position_, id, 2);
     return static_cast<uint16_t>(id[0] | (id[1] << 8));
+}
+
+int64_t TXLSStream::ContinuedLength(uint16_t recordLength)
+{
+    // Headers are never encrypted, so they are read straight from the bytes.
+    int64_t at = std::min<int64_t>(position_ + recordLength, size_);
+    int64_t total = at - std::min(position_, size_);
+    while (size_ - at >= 4) {
+        uint8_t header[4];
+        CopyAt(at, header, 4);
+        if ((header[0] | (header[1] << 8)) != BIFF_CONTINUE) break;
+        int64_t length = std::min<int64_t>(header[2] | (header[3] << 8), size_ - at - 4);
+        total += length;
+        at += 4 + length;
+    }
+    return total;
 }
 
 void TXLSStream::BeginContinue()
@@ -366,9 +380,9 @@ bool TXLSStream::ReadRecord(TXLSRecord& record, bool joinContinue)
     auto readData = [&](const TXLSRecordHeader& h, int64_t at) {
         int64_t left = size_ - position_;
         if (h.Length > left)
-            throw EXLSError(Format("Record 0x%04X at offset 0x%08llX: length %u runs past the end "
+            throw EXLSError(Format("Record %s at offset 0x%08llX: length %u runs past the end "
                                    "of the stream (%lld bytes left)",
-                                   h.RecId, static_cast<unsigned long long>(at), h.Length,
+                                   XLSRecordText(h.RecId).c_str(), static_cast<unsigned long long>(at), h.Length,
                                    static_cast<long long>(left)));
         size_t start = record.Data.size();
         record.Data.resize(start + h.Length);
@@ -376,6 +390,7 @@ bool TXLSStream::ReadRecord(TXLSRecord& record, bool joinContinue)
         if (IsClearRecord(h.RecId)) {
             ReadClearSkip(data, h.Length);
         } else if (h.RecId == BIFF_BOUNDSHEET && h.Length >= 4) {
+            // Its first 4 bytes (a stream offset) stay clear.
             ReadClearSkip(data, 4);
             Read(data + 4, h.Length - 4);
         } else {

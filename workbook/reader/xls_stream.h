@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/core/exception.h"
 #include "platform/core/stream.h"
+#include "workbook/reader/record_ids.h"
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -25,16 +26,6 @@ enum TExcelVersion : uint8_t {
     xvExcel50 = 5,
     xvExcel97 = 6,
 };
-
-// Record ids the stream itself has to know.
-constexpr uint16_t BIFF_FILEPASS = 0x002F;
-constexpr uint16_t BIFF_CONTINUE = 0x003C;
-constexpr uint16_t BIFF_MSODRAWINGGROUP = 0x00EB;
-constexpr uint16_t BIFF_GELFRAME = 0x1066;
-constexpr uint16_t BIFF_BOF_B2 = 0x0009;  // every BOF has 0x09 in its low byte
-constexpr uint16_t BIFF_BOF_B3 = 0x0209;
-constexpr uint16_t BIFF_BOF_B4 = 0x0409;
-constexpr uint16_t BIFF_BOF = 0x0809;  // BIFF5 and BIFF8
 
 // Longest record data a version writes; longer data goes on in CONTINUE records.
 constexpr int32_t XLS_MAX_RECORD_LENGTH_50 = 2080;
@@ -149,6 +140,10 @@ public:
     int32_t ReadClearSkip(void* buffer, int32_t count);
     // The next record's id without moving; 0 when fewer than 4 bytes remain.
     uint16_t PeekRecordId();
+    // The data bytes of the record whose data starts at the current position (length from its
+    // header) and of the CONTINUE records right after it, from their headers, without moving.
+    // Nothing past the end of the stream is counted.
+    int64_t ContinuedLength(uint16_t recordLength);
     // Joining of CONTINUE records by Read: on/off. Records are switched at their real end.
     void BeginContinue();
     void EndContinue();

@@ -1,6 +1,5 @@
 // Tests of loading into and saving from a document: replacing and inserting, failed loads
 // that leave the document alone, selections, writer choice, and saves that fail.
-#include "tests/engine/formats/full_stream.h"
 #include "engine/formats/document_io.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +19,8 @@
 #include "platform/core/exception.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
+#include "tests/engine/formats/failing_read_stream.h"
+#include "tests/engine/formats/full_stream.h"
 
 namespace ov {
 namespace {
@@ -45,6 +46,33 @@ struct BrokenReaderClass : TWPClassOf<TWPReaderClass, BrokenReader> {
     BrokenReaderClass() : TWPClassOf("TBrokenReader", {"BROKEN"}) { }
 };
 
+// A reader of a tiny nesting language: ">" opens a child paragraph, "<" goes back to the
+// parent, every other byte is text.
+class NestingReader : public TWPCustomTextReader {
+public:
+    using TWPCustomTextReader::TWPCustomTextReader;
+    TWPRTFDataBlock* Parse(TStream& stream) override
+    {
+        TWPCustomTextReader::Parse(stream);
+        SelectBlock(wpIsBody, wpraOnAllPages, "");
+        NewParagraph(10);
+        for (int32_t c; (c = ReadChar()) >= 0;) {
+            if (c == '>')
+                NewChildParagraph(10);
+            else if (c == '<')
+                GoToParent();
+            else
+                AddChar(char16_t(c));
+        }
+        SyncStreamPosition();
+        return DefaultBlock();
+    }
+};
+
+struct NestingReaderClass : TWPClassOf<TWPReaderClass, NestingReader> {
+    NestingReaderClass() : TWPClassOf("TNestingReader", {"NESTED"}) { }
+};
+
 using test::FullStream;
 
 class DocumentIoTest : public ::testing::Test {
@@ -52,7 +80,7 @@ protected:
     void SetUp() override
     {
         RegisterTextFormats(env_);
-        env_.RegisterReader({&broken_});
+        env_.RegisterReader({&broken_, &nesting_});
         SetFormatFilters(&filters_);
     }
     void TearDown() override { SetFormatFilters(nullptr); }
@@ -97,6 +125,7 @@ protected:
     }
 
     BrokenReaderClass broken_;
+    NestingReaderClass nesting_;
     TVOZadezBasicEnviroment env_;
     TWPFormatFilters filters_ {&env_};
     TWPRTFDataCollection doc_;
@@ -164,6 +193,68 @@ TEST_F(DocumentIoTest, AFailedLoadLeavesTheDocumentAsItWasAndSaysWhy)
     EXPECT_EQ(BodyLines(), (TextLines {"keep", "this"}));
     EXPECT_EQ(doc_.Count(), 1);
     EXPECT_FALSE(doc_.BlockLoading());
+}
+
+TEST_F(DocumentIoTest, AStreamThatFailsWhileReadFailsTheLoadOfEveryReader)
+{
+    // Lines of text beyond the first buffer of the input, so the failure comes mid-file.
+    std::string text;
+    while (text.size() < 20000) text += "line of text\r\n";
+    TVOZadezBasicEnviroment textFormats;
+    RegisterTextFormats(textFormats);
+    ASSERT_FALSE(textFormats.ReaderClasses().empty());
+    for (const TWPReaderClass* cls : textFormats.ReaderClasses()) {
+        for (const bool insert : {false, true}) {
+            SCOPED_TRACE(cls->ClassName() + (insert ? " inserting" : " replacing"));
+            ASSERT_TRUE(Load("keep\nthis"));
+            TWPRTFDataBlock* body = Body();
+            test::FailingReadStream stream(text, 8192 + 100);
+            TWPLoadRequest request;
+            request.Stream = &stream;
+            request.FormatString = cls->ClassName();
+            request.Insert = insert;
+            request.InsertPoint = {Par(0), 2};
+            try {
+                doc_.LoadFromStream(request);
+                ADD_FAILURE() << "a failed read loaded as success";
+            } catch (const EReadError& e) {
+                EXPECT_STREQ(e.what(), test::FailingReadStream::kMessage);
+            }
+            EXPECT_EQ(Body(), body);
+            EXPECT_EQ(BodyLines(), (TextLines {"keep", "this"}));
+            EXPECT_EQ(doc_.Count(), 1);
+            EXPECT_FALSE(doc_.BlockLoading());
+        }
+    }
+}
+
+TEST_F(DocumentIoTest, NestingUpToTheLimitLoadsAndDeeperFailsTheLoad)
+{
+    ASSERT_TRUE(Load(">a>b<c<d", "NESTED"));
+    TParagraph* top = Par(0);
+    ASSERT_NE(top->FirstChild(), nullptr);
+    EXPECT_EQ(top->FirstChild()->Text(), u"ac");
+    EXPECT_EQ(top->FirstChild()->FirstChild()->Text(), u"b");
+    EXPECT_EQ(Par(0)->Text(), u"d");
+
+    const int32_t limit = TWPCustomTextReader::kMaxNestingLevel;
+    // Going back up frees a level again: only the depth counts, not the number of children.
+    ASSERT_TRUE(Load(std::string(size_t(limit - 1), '>') + "<>><>" + "deepest", "NESTED"));
+    TParagraph* deepest = Par(0)->LastDescendant();
+    EXPECT_EQ(deepest->Text(), u"deepest");
+    int32_t depth = 0;
+    for (TParagraph* p = deepest; p->Parent() != nullptr; p = p->Parent()) ++depth;
+    EXPECT_EQ(depth, limit);
+
+    ASSERT_TRUE(Load("keep"));
+    try {
+        Load(std::string(size_t(limit + 1), '>'), "NESTED");
+        FAIL() << "no exception";
+    } catch (const EReadError& e) {
+        EXPECT_STREQ(e.what(), "The text nests paragraphs more than 10000 levels deep");
+    }
+    EXPECT_EQ(BodyLines(), (TextLines {"keep"}));
+    EXPECT_EQ(doc_.Count(), 1);
 }
 
 TEST_F(DocumentIoTest, LoadingWithoutAReaderFails)

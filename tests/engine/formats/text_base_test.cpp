@@ -180,6 +180,11 @@ public:
         log += char(c);
         return true;
     }
+    bool ContainerEnd(TParagraph&) override
+    {
+        log += "/L";
+        return true;
+    }
     bool WriteTable(TParagraph&, TWPTextStyle&, bool start) override
     {
         log += start ? "T(" : ")T";
@@ -287,6 +292,36 @@ TEST_F(TableWriterTest, ASelectionInsideOneCellHasNoCellCalls)
     EXPECT_EQ(Write(cells_[3], cells_[3], 0, 1), "[222");
     EXPECT_EQ(Write(cells_[3], cells_[3], 1, 2), "[222]");
     EXPECT_TRUE(cells_[3]->HasOwnState(wpps::IsCell)) << "the cell bit comes back";
+}
+
+// Cell "12" holds a table of one cell "n" besides its text; after the table comes a level
+// container "L" with a child "m".
+class NestedTableWriterTest : public TableWriterTest {
+protected:
+    NestedTableWriterTest()
+    {
+        TParagraph* table = cells_[1]->AppendChild(nullptr);
+        table->SetParagraphType(wpptTable);
+        TParagraph* row = table->AppendChild(nullptr);
+        row->SetParagraphType(wpptRow);
+        nested_ = row->AppendChild(nullptr);
+        nested_->IncludeState(wpps::IsCell);
+        nested_->AppendText(u"n", 0);
+        TParagraph* level = block_->AppendPar(true);
+        level->SetParagraphType(wpptALevel);
+        level->AppendText(u"L", 0);
+        level->AppendChild(nullptr)->AppendText(u"m", 0);
+    }
+    TParagraph* nested_;
+};
+
+TEST_F(NestedTableWriterTest, NestedTablesAndContainersAreOpenedAndClosedInTreeOrder)
+{
+    EXPECT_EQ(Write(), "[aa][cc][bbbb]T(R(C(11)CC([1212]T(R(C(n)C)R)T)C)RR(C(21)CC(22)C)RR(C(31)CC(32)C)R)T[LL][mm]/L");
+    // A selection ending in the nested cell closes everything it opened, innermost first.
+    EXPECT_EQ(Write(cells_[0], nested_, 0, 1), "T(R(C(11)CC([1212]T(R(C(n])C)R)T)C)R)T");
+    writer_.Flat = true;
+    EXPECT_EQ(Write(), "[aa[cc]][bbbb][[[1111][1212[[[nn]]]]][[2121][2222]][[3131][3232]]][LL][mm]/L");
 }
 
 TEST_F(WriterBaseTest, FilteredTextObjectsDisappearWithTheirPlaceholders)

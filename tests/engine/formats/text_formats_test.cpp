@@ -219,6 +219,31 @@ TEST_F(TextFormatsTest, TableCellsAreSeparatedByTabsAndRowsEndWithALineBreak)
     EXPECT_EQ(Save("UNICODE"), std::string("b\0e\0f\0o\0r\0e\0\r\0\n\0a\0\t\0b\0\r\0\n\0c\0\t\0d\0\r\0\n\0", 36));
 }
 
+TEST_F(TextFormatsTest, ATreeOfAHundredThousandLevelsSavesAsOneLineEachAndLoadsBack)
+{
+    constexpr int32_t kDepth = 100000;
+    ASSERT_TRUE(Load("top", "ANSI"));
+    TParagraph* p = doc_.FindBlock(wpIsBody, wpraOnAllPages, "", 0)->GetFirstPar();
+    // Only the ends of the chain hold text: the order of the levels between them is the
+    // nested-table writer tests' subject, the depth is this one's.
+    for (int32_t level = 1; level <= kDepth; ++level) p = p->AppendChild(nullptr);
+    p->AppendText(u"leaf", 0);
+    std::string ansi = "top", unicode("t\0o\0p\0", 6);
+    for (int32_t level = 1; level <= kDepth; ++level) {
+        ansi += "\r\n";
+        unicode += std::string("\r\0\n\0", 4);
+    }
+    ansi += "leaf";
+    unicode += std::string("l\0e\0a\0f\0", 8);
+    EXPECT_EQ(Save("ANSI"), ansi);
+    EXPECT_EQ(Save("UNICODE"), unicode);
+    ASSERT_TRUE(Load(ansi, "ANSI"));
+    const std::vector<std::string> lines = BodyLines();
+    ASSERT_EQ(lines.size(), size_t(kDepth + 1));
+    EXPECT_EQ(lines.front(), "top");
+    EXPECT_EQ(lines.back(), "leaf");
+}
+
 }  // namespace
 }  // namespace ov
 

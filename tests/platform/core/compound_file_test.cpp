@@ -3,6 +3,7 @@
 
 #include "platform/core/memory_stream.h"
 #include "tests/platform/core/compound_file_builder.h"
+#include "tests/support/thrown_message.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ using test::CfbFatEntryOffset;
 using test::GetU32At;
 using test::PutU32;
 using test::TCfbNode;
+using ::testing::AllOf;
 using ::testing::HasSubstr;
 
 std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
@@ -83,12 +85,8 @@ TEST(CompoundFile, FindsNamesInAnyLetterCaseAndReportsMissingOnes)
     EXPECT_EQ(file.FindPath("_vba_project_cur/vba/DIR"), file.FindPath("_VBA_PROJECT_CUR/VBA/dir"));
     EXPECT_EQ(file.FindPath("Book"), -1);
     EXPECT_EQ(file.FindPath("Workbook/inside"), -1);
-    try {
-        file.ReadStream("Book");
-        FAIL() << "no exception";
-    } catch (const ECompoundFileError& e) {
-        EXPECT_THAT(e.Message(), HasSubstr("there is no stream \"Book\""));
-    }
+    EXPECT_THAT(test::ThrownMessage<ECompoundFileError>([&] { file.ReadStream("Book"); }),
+                HasSubstr("there is no stream \"Book\""));
     EXPECT_THROW(file.ReadStream("_VBA_PROJECT_CUR"), ECompoundFileError);
     EXPECT_THROW(file.Entry(99), EListError);
 }
@@ -103,7 +101,7 @@ TEST(CompoundFile, ReadsFromAStreamAndRecognisesTheSignature)
     EXPECT_TRUE(TCompoundFile::IsCompoundFile(bytes));
     EXPECT_FALSE(TCompoundFile::IsCompoundFile(std::vector<uint8_t> {0xD0, 0xCF, 0x11}));
     EXPECT_FALSE(TCompoundFile::IsCompoundFile(std::string("/nonexistent/file.xls")));
-    EXPECT_TRUE(TCompoundFile::IsCompoundFile(std::string(OV_CORPUS "/xls/merge_cells.xls")));
+    EXPECT_TRUE(TCompoundFile::IsCompoundFile(std::string(OV_TEST_DATA "/xls/merge_cells.xls")));
 }
 
 TEST(CompoundFile, ReadsAFatListedInDifatSectors)
@@ -136,12 +134,7 @@ TEST(CompoundFile, DamagedDifatGivesAClearError)
     for (const TCase& c : cases) {
         std::vector<uint8_t> bytes = good;
         c.Edit(bytes);
-        try {
-            TCompoundFile file(bytes);
-            FAIL() << "no exception for " << c.Expected;
-        } catch (const ECompoundFileError& e) {
-            EXPECT_THAT(e.Message(), HasSubstr(c.Expected));
-        }
+        EXPECT_THAT(test::ThrownMessage<ECompoundFileError>([&] { TCompoundFile file(bytes); }), HasSubstr(c.Expected));
     }
 }
 
@@ -206,15 +199,12 @@ TEST_P(CompoundFileDamage, GivesAClearError)
 {
     std::vector<uint8_t> bytes = BuildCompoundFile(SampleTree());
     GetParam().Edit(bytes);
-    try {
+    const std::string message = test::ThrownMessage<ECompoundFileError>([&] {
         TCompoundFile file(bytes);
         for (int32_t i = 0; i < file.EntryCount(); ++i)
             if (file.Entry(i).Type == cetStream) file.ReadStream(i);
-        FAIL() << "no exception";
-    } catch (const ECompoundFileError& e) {
-        EXPECT_THAT(e.Message(), HasSubstr(GetParam().Expected));
-        EXPECT_THAT(e.Message(), ::testing::StartsWith("Compound file: "));
-    }
+    });
+    EXPECT_THAT(message, AllOf(::testing::StartsWith("Compound file: "), HasSubstr(GetParam().Expected)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CompoundFileDamage, ::testing::ValuesIn(kDamages), [](const auto& info) {
@@ -233,12 +223,8 @@ TEST(CompoundFile, StreamsSharingSectorsAreRefusedOneByOne)
     PutU32(bytes, CfbEntryOffset(bytes, 2) + 116, 3);
     TCompoundFile file(bytes);
     EXPECT_EQ(file.ReadStream("A"), Pattern(5000, 1));
-    try {
-        file.ReadStream("B");
-        FAIL() << "read";
-    } catch (const ECompoundFileError& e) {
-        EXPECT_THAT(e.Message(), HasSubstr("the FAT chain reaches sector 3, which another chain uses"));
-    }
+    EXPECT_THAT(test::ThrownMessage<ECompoundFileError>([&] { file.ReadStream("B"); }),
+                HasSubstr("the FAT chain reaches sector 3, which another chain uses"));
 }
 
 TEST(CompoundFile, EveryByteDamagedGivesADocumentOrAnError)

@@ -4,7 +4,9 @@
 #include "platform/core/file_stream.h"
 #include "platform/core/memory_stream.h"
 #include "temp_folder.h"
+#include "tests/support/thrown_message.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,6 +19,8 @@ namespace {
 using test::ReadWholeFile;
 using test::TempFolder;
 using test::WriteWholeFile;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
 
 // The same behaviour is asked of every stream kind.
 class AnyStream : public testing::TestWithParam<const char*> {
@@ -68,12 +72,8 @@ TEST_P(AnyStream, ReadBufferFailsShort)
     stream->WriteBuffer("abc", 3);
     stream->SetPosition(1);
     char buffer[4];
-    try {
-        stream->ReadBuffer(buffer, 4);
-        FAIL() << "no EReadError";
-    } catch (const EReadError& e) {
-        EXPECT_NE(e.Message().find("expected 4 bytes, found 2"), std::string::npos) << e.Message();
-    }
+    EXPECT_THAT(test::ThrownMessage<EReadError>([&] { stream->ReadBuffer(buffer, 4); }),
+                HasSubstr("expected 4 bytes, found 2"));
     EXPECT_THROW(stream->ReadBuffer(buffer, -1), EReadError);
 }
 
@@ -194,14 +194,24 @@ TEST(FileStream, OpenErrorNamesThePathAndReason)
 {
     TempFolder folder;
     const std::string path = folder.File("nowhere/ż.txt");
-    try {
-        TFileStream stream(path, TFileMode::fmCreate);
-        FAIL() << "no EFOpenError";
-    } catch (const EFOpenError& e) {
-        EXPECT_NE(e.Message().find(path), std::string::npos) << e.Message();
-        EXPECT_NE(e.Message().find("No such file or directory"), std::string::npos) << e.Message();
-    }
+    EXPECT_THAT(test::ThrownMessage<EFOpenError>([&] { TFileStream stream(path, TFileMode::fmCreate); }),
+                AllOf(HasSubstr(path), HasSubstr("No such file or directory")));
     EXPECT_THROW(TFileStream(folder.Path(), TFileMode::fmOpenRead), EFOpenError);  // a folder is no file
+}
+
+TEST(FileStream, ADeviceErrorWhileReadingIsAnErrorNotTheEnd)
+{
+    // The kernel answers a read of the unmapped first page of the process's own memory with
+    // an input/output error: a real device error, on every Linux.
+    TFileStream stream("/proc/self/mem", TFileMode::fmOpenRead);
+    char buffer[16];
+    try {
+        stream.Read(buffer, sizeof buffer);
+        FAIL() << "no EReadError";
+    } catch (const EReadError& e) {
+        EXPECT_NE(e.Message().find("/proc/self/mem"), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("Input/output error"), std::string::npos) << e.Message();
+    }
 }
 
 TEST(AtomicFile, CommitReplacesWhole)

@@ -1,6 +1,8 @@
-// TempFolder: a fresh folder for a test's files, removed with everything in it afterwards.
+// TempFolder: a fresh folder for a test's files, removed with everything in it afterwards; shared
+// by the tests of every library.
 #pragma once
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,12 +13,16 @@
 
 namespace ov::test {
 
+// The tag goes into the folder's name, so that a folder left by a crashed test shows whose it was.
 class TempFolder {
 public:
-    TempFolder()
+    explicit TempFolder(const std::string& tag = "core")
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ov_core_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+        std::string pattern = (std::filesystem::temp_directory_path() / ("ov_" + tag + "_XXXXXX")).string();
+        // Without its folder a test would write beside the root ("/" + name): stop it instead.
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::system_error(errno, std::generic_category(), "cannot make a folder for the test");
+        path_ = pattern;
     }
     ~TempFolder()
     {
@@ -26,11 +32,12 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    const std::filesystem::path& Path() const { return path_; }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    std::string operator/(const std::string& name) const { return File(name); }
 
 private:
-    std::string path_;
+    std::filesystem::path path_;
 };
 
 inline std::string ReadWholeFile(const std::string& path)

@@ -111,5 +111,22 @@ TEST(SameText, ComparesIgnoringCase)
     EXPECT_EQ(CompareTextUtf8("Łódź", "ŁÓDŹ"), 0);
 }
 
+TEST(AsciiHelpers, OnlyAsciiLettersChangeCaseAndOnlyHexDigitsHaveValues)
+{
+    // Bytes of UTF-8 letters and of code-page letters stay as they are: keywords and format
+    // names never match through them.
+    EXPECT_EQ(LowerAscii("RTF-Codepage=1250,ŻÓŁW\xC0"), "rtf-codepage=1250,ŻÓŁw\xC0");
+    EXPECT_EQ(LowerAscii(""), "");
+    EXPECT_TRUE(SameAscii("-OnlyBody", "-onlybody"));
+    EXPECT_FALSE(SameAscii("ŻÓŁW", "żółw"));
+    const struct {
+        int32_t c;
+        int32_t value;
+    } cases[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'F', 15}, {'f', 15},  {'g', -1},       {'G', -1},
+                 {'/', -1}, {':', -1}, {'@', -1}, {-1, -1},  {0xC6, -1}, {char(0xE6), -1}};
+    for (const auto& c : cases) EXPECT_EQ(HexDigitValue(c.c), c.value) << c.c;
+    EXPECT_EQ(kHexDigitsLower[HexDigitValue('b')], 'b');
+}
+
 }  // namespace
 }  // namespace ov

@@ -3,6 +3,7 @@
 #include "workbook/reader/cell_format.h"
 #include "workbook/reader/flagged_string.h"
 #include "workbook/reader/merged_cells.h"
+#include "workbook/reader/record_reader.h"
 #include "workbook/reader/rk_number.h"
 #include "workbook/reader/shared_strings.h"
 #include "workbook/reader/xls_encryption.h"
@@ -158,15 +159,10 @@ struct TBook {
         SST = std::make_unique<TSST2>(&Fonts);
         TXLSStream stream;
         Version = stream.OpenRead(std::string(OV_TEST_DATA) + "/xls/" + name);
-        TXLSRecord record;
-        while (stream.ReadRecord(record, true)) {
-            if (record.RecId == BIFF_FILEPASS)
-                StartFilePassDecryption(stream, record.Data, Version, [&](std::u16string& p) { p = password; });
-            else
-                Handle(record);
-        }
-        Formats->FinishRead();
-        Fonts.FinishRead();
+        TXLSRecordReader reader({Fonts, *Formats, *SST, Palette, Merged});
+        reader.OnPassword = [&](std::u16string& p) { p = password; };
+        reader.OnOtherRecord = [this](const TXLSRecord& record) { HandleCell(record); };
+        reader.ReadRecords(stream, Version);
     }
 
     std::u16string CellString(const std::vector<uint8_t>& d, size_t at, uint16_t count, size_t& end) const
@@ -180,7 +176,8 @@ struct TBook {
         return WidenBytes(std::span<const uint8_t>(d.data() + at, count));
     }
 
-    void Handle(const TXLSRecord& r)
+    // The cells, which the model does not hold yet.
+    void HandleCell(const TXLSRecord& r)
     {
         const std::vector<uint8_t>& d = r.Data;
         auto cell = [&]() -> TCell& {
@@ -189,43 +186,19 @@ struct TBook {
             return c;
         };
         switch (r.RecId) {
-        case 0x0031:
-            ReadFontRecord(d, Version, Fonts.Add());
-            if (Fonts.Count() == 4) Fonts.Add();  // font index 4 is never written
-            break;
-        case 0x0092:  // PALETTE: colours from index 8 on, red, green, blue, unused
-            for (uint16_t i = 0; i < U16(d, 0); ++i)
-                Palette.SetPalette(8 + i, d.at(2 + 4 * i) | d.at(3 + 4 * i) << 8 | d.at(4 + 4 * i) << 16);
-            break;
-        case 0x00E0:
-            ReadXFRecord(d, Version, Formats->Add());
-            break;
-        case 0x041E: {
-            int32_t index;
-            std::u16string text;
-            ReadFormatRecord(d, Version, index, text);
-            Formats->NumberFormats().AddWithIndex(text, index, 0);
-            break;
-        }
-        case 0x00FC:
-            SST->ReadSST(r);
-            break;
-        case 0x00E5:
-            ReadMergedCellsRecord(d, Merged);
-            break;
-        case 0x00FD: {  // LABELSST
+        case BIFF_LABELSST: {
             TCell& c = cell();
             c.IsText = true;
             c.SSTIndex = U32(d, 6);
             break;
         }
-        case 0x0204:  // LABEL
-        case 0x00D6: {  // RSTRING: a LABEL followed by its formatting runs
+        case BIFF_LABEL:
+        case BIFF_RSTRING: {  // a LABEL followed by its formatting runs
             TCell& c = cell();
             c.IsText = true;
             size_t end = 0;
             c.Text = CellString(d, 8, U16(d, 6), end);
-            if (r.RecId == 0x00D6) {
+            if (r.RecId == BIFF_RSTRING) {
                 bool wide = Version == xvExcel97;
                 size_t count = wide ? U16(d, end) : d.at(end);
                 size_t at = end + (wide ? 2 : 1);
@@ -235,13 +208,13 @@ struct TBook {
             }
             break;
         }
-        case 0x0203:  // NUMBER
+        case BIFF_NUMBER:
             cell().Number = F64(d, 6);
             break;
-        case 0x027E:  // RK
+        case BIFF_RK:
             cell().Number = DecodeRK(U32(d, 6));
             break;
-        case 0x00BD:  // MULRK: row, first column, (XF, RK) per column, last column
+        case BIFF_MULRK:  // row, first column, (XF, RK) per column, last column
             for (size_t at = 4, col = U16(d, 2); at + 6 <= d.size() - 2; at += 6, ++col) {
                 TCell& c = Cells[{U16(d, 0), int32_t(col)}];
                 c.XF = U16(d, at);

@@ -14,12 +14,6 @@
 namespace ov::xls {
 namespace {
 
-constexpr uint16_t kBoundSheet = 0x0085;
-constexpr uint16_t kExtSST = 0x00FF;
-constexpr uint16_t kSST = 0x00FC;
-constexpr uint16_t kLabel = 0x0204;
-constexpr uint16_t kEOF = 0x000A;
-
 std::string FixturePath(const char* name)
 {
     return std::string(OV_TEST_DATA) + "/xls/" + name;
@@ -59,11 +53,11 @@ struct TFixture {
 };
 
 const TFixture kFixtures[] = {
-    {"fixture_lo_biff8.xls", xvExcel97, 0x0600, XLS_MAX_RECORD_LENGTH_97, kSST, u""},
-    {"fixture_lo_biff8_password.xls", xvExcel97, 0x0600, XLS_MAX_RECORD_LENGTH_97, kSST, u"password"},
-    {"fixture_gnumeric_biff8.xls", xvExcel97, 0x0600, XLS_MAX_RECORD_LENGTH_97, kSST, u""},
+    {"fixture_lo_biff8.xls", xvExcel97, 0x0600, XLS_MAX_RECORD_LENGTH_97, BIFF_SST, u""},
+    {"fixture_lo_biff8_password.xls", xvExcel97, 0x0600, XLS_MAX_RECORD_LENGTH_97, BIFF_SST, u"password"},
+    {"fixture_gnumeric_biff8.xls", xvExcel97, 0x0600, XLS_MAX_RECORD_LENGTH_97, BIFF_SST, u""},
     // BIFF5 has no shared strings: the two long texts are LABEL records with CONTINUE records.
-    {"fixture_gnumeric_biff5.xls", xvExcel50, 0x0500, XLS_MAX_RECORD_LENGTH_50, kLabel, u""},
+    {"fixture_gnumeric_biff5.xls", xvExcel50, 0x0500, XLS_MAX_RECORD_LENGTH_50, BIFF_LABEL, u""},
 };
 
 TEST(FixtureRecords, SequencesOfEveryFixture)
@@ -103,12 +97,12 @@ TEST(FixtureRecords, SequencesOfEveryFixture)
         ASSERT_EQ(bofs.size(), 2u);
         EXPECT_EQ(bofs[0], 0);
         EXPECT_EQ(U16(records.front().Data, 2), 0x0005);
-        EXPECT_EQ(records.back().RecId, kEOF);
+        EXPECT_EQ(records.back().RecId, BIFF_EOF);
         // The sheet's entry in the globals gives the stream offset of the sheet's BOF; in the
         // encrypted file that offset is encrypted too, so this also checks the decryption.
         int32_t sheets = 0;
         for (const TXLSRecord& r : records)
-            if (r.RecId == kBoundSheet) {
+            if (r.RecId == BIFF_BOUNDSHEET) {
                 EXPECT_EQ(int64_t(U32(r.Data, 0)), bofs[1]);
                 ++sheets;
             }
@@ -215,10 +209,10 @@ TEST(FixtureRecords, EncryptedFileDecryptsToTheRecordsOfThePlainOne)
         ASSERT_EQ(crypt[i].Data.size(), plain[i].Data.size());
         EXPECT_EQ(crypt[i].Offset, plain[i].Offset + (i == 0 ? 0 : kShift));
         std::vector<uint8_t> expected = plain[i].Data;
-        if (plain[i].RecId == kBoundSheet) {
+        if (plain[i].RecId == BIFF_BOUNDSHEET) {
             EXPECT_EQ(U32(crypt[i].Data, 0), U32(expected, 0) + kShift);
             std::copy_n(crypt[i].Data.begin(), 4, expected.begin());
-        } else if (plain[i].RecId == kExtSST) {
+        } else if (plain[i].RecId == BIFF_EXTSST) {
             // Per bucket: stream position of a string (4 bytes), its offset in its record and
             // a reserved word.
             for (size_t at = 2; at + 8 <= expected.size(); at += 8) {
@@ -256,8 +250,8 @@ TEST(FixtureRecords, EncryptedFileRefusesAWrongOrMissingPassword)
     // are stored in the clear) but their data is no font name.
     TXLSRecord record;
     bool sawFont = false;
-    while (stream.ReadRecord(record, true) && record.RecId != kEOF) {
-        if (record.RecId != 0x0031) continue;
+    while (stream.ReadRecord(record, true) && record.RecId != BIFF_EOF) {
+        if (record.RecId != BIFF_FONT) continue;
         sawFont = true;
         ASSERT_GE(record.Data.size(), 26u);
         EXPECT_NE(std::vector<uint8_t>(record.Data.begin() + 16, record.Data.begin() + 26),

@@ -15,8 +15,6 @@
 namespace ov::xls {
 namespace {
 
-constexpr uint16_t kSST = 0x00FC;
-
 // One string of an SST as its writer stores it, apart from where records end.
 struct TLogical {
     uint8_t Option = 0;  // flags of the string's header (wide, runs, extension)
@@ -94,7 +92,7 @@ public:
     TXLSRecord Write(const std::vector<TLogical>& strings)
     {
         record_ = {};
-        record_.RecId = kSST;
+        record_.RecId = BIFF_SST;
         Put32(uint32_t(strings.size() + 3));  // total uses: any count at least the unique one
         Put32(uint32_t(strings.size()));
         for (size_t i = 0; i < strings.size(); ++i) WriteString(i, strings[i]);
@@ -198,7 +196,7 @@ TXLSRecord RealSST(const char* name)
     stream.OpenRead(std::string(OV_TEST_DATA) + "/xls/" + name);
     TXLSRecord record;
     while (stream.ReadRecord(record, true))
-        if (record.RecId == kSST) return record;
+        if (record.RecId == BIFF_SST) return record;
     ADD_FAILURE() << "no SST in " << name;
     return {};
 }
@@ -294,10 +292,10 @@ TEST(FixtureSSTSplit, SplitRecordsReadThroughTheStream)
         ends.push_back(uint32_t(sst.Data.size()));
         uint32_t from = 0;
         for (size_t p = 0; p < ends.size(); ++p) {
-            add(p == 0 ? kSST : BIFF_CONTINUE, sst.Data.data() + from, ends[p] - from);
+            add(p == 0 ? BIFF_SST : BIFF_CONTINUE, sst.Data.data() + from, ends[p] - from);
             from = ends[p];
         }
-        add(0x000A, nullptr, 0);
+        add(BIFF_EOF, nullptr, 0);
         std::vector<uint8_t> file = test::BuildCompoundFile({test::TCfbNode {u"Workbook", false, stream, {}}});
 
         TXLSStream joined;
@@ -305,7 +303,7 @@ TEST(FixtureSSTSplit, SplitRecordsReadThroughTheStream)
         TXLSRecord record;
         ASSERT_TRUE(joined.ReadRecord(record, true));
         ASSERT_TRUE(joined.ReadRecord(record, true));
-        ASSERT_EQ(record.RecId, kSST);
+        ASSERT_EQ(record.RecId, BIFF_SST);
         EXPECT_EQ(record.ContinueStarts, sst.ContinueStarts);
         ExpectReadsAs(record, strings);
 
@@ -321,7 +319,7 @@ TEST(FixtureSSTSplit, SplitRecordsReadThroughTheStream)
         ASSERT_EQ(table.EntryCount(), int32_t(strings.size()));
         for (size_t s = 0; s < strings.size(); ++s)
             EXPECT_TRUE(table.GetText(*table.Entry(uint32_t(s))) == strings[s].Chars);
-        EXPECT_EQ(direct.PeekRecordId(), 0x000A);
+        EXPECT_EQ(direct.PeekRecordId(), BIFF_EOF);
         if (HasFailure()) return;
     }
 }

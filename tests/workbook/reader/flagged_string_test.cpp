@@ -65,6 +65,18 @@ TEST(FlaggedString, MakeWideAndFlaggedToWideRoundTrip)
               u"a");  // odd byte dropped
 }
 
+TEST(FlaggedString, MadeAndReadFormsAgreeOnEveryOptionByte)
+{
+    // Whatever the option byte, the kept form reads back as the text read directly.
+    for (uint8_t option : {0, 1, 2, 4, 5, 8, 9, 0xFF}) {
+        SCOPED_TRACE(int(option));
+        const Bytes source {option, 'a', 0x05, 'b', 0x01};
+        std::u16string direct = ReadFlaggedString(source, 2);
+        EXPECT_EQ(FlaggedToWide(MakeFlaggedString(source, 2)), direct);
+        EXPECT_EQ(direct, option == 1 ? u"\u0561\u0162" : u"a\u0005");
+    }
+}
+
 TEST(FlaggedString, ZeroTerminatedDropsTheTerminator)
 {
     Bytes bytes {'H', 0, 'i', 0, 0, 0};

@@ -2,26 +2,27 @@
 #include "workbook/reader/cell_format.h"
 #include "workbook/reader/cell_reference.h"
 #include "workbook/reader/merged_cells.h"
+#include "workbook/reader/record_reader.h"
 #include "workbook/reader/shared_strings.h"
+#include "workbook/reader/xls_palette.h"
 #include "workbook/reader/xls_stream.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
 namespace ov::xls {
 namespace {
 
-// The parts of the model the records of one file fill, read the way the record reader does.
+// The parts of the model the records of one file fill, read by the record reader.
 struct TModel {
     TExcelVersion Version = xvNone;
     TXFonts Fonts;
     std::unique_ptr<TCellFormats> Formats;
     std::unique_ptr<TSST2> SST;
+    TXLSPalette Palette;
     TMergedCells Merged;
-    std::map<int32_t, std::u16string> FormatTexts;
 
     explicit TModel(const std::string& name)
     {
@@ -32,41 +33,11 @@ struct TModel {
         SST = std::make_unique<TSST2>(&Fonts);
         TXLSStream stream;
         Version = stream.OpenRead(std::string(OV_TEST_DATA) + "/xls/" + name);
-        TXLSRecord record;
-        while (stream.ReadRecord(record, true)) Handle(record);
-        Formats->FinishRead();
-        Fonts.FinishRead();
+        TXLSRecordReader reader({Fonts, *Formats, *SST, Palette, Merged});
+        reader.ReadRecords(stream, Version);
     }
 
-    void Handle(const TXLSRecord& record)
-    {
-        switch (record.RecId) {
-        case 0x0031:
-        case 0x0231:
-            ReadFontRecord(record.Data, Version, Fonts.Add());
-            if (Fonts.Count() == 4) Fonts.Add();  // files leave font 4 out
-            break;
-        case 0x00E0:
-            if (Version >= xvExcel50) ReadXFRecord(record.Data, Version, Formats->Add());
-            break;
-        case 0x041E: {
-            int32_t index;
-            std::u16string text;
-            ReadFormatRecord(record.Data, Version, index, text);
-            Formats->NumberFormats().AddWithIndex(text, index, 0);
-            FormatTexts[index] = text;
-            break;
-        }
-        case 0x00FC:
-            SST->ReadSST(record);
-            break;
-        case 0x00E5:
-            ReadMergedCellsRecord(record.Data, Merged);
-            break;
-        default:
-            break;
-        }
-    }
+    std::u16string FormatText(int32_t index) const { return Formats->NumberFormats().Text(index); }
 };
 
 TEST(ModelFixtures, MergedAreasAreTheOnesTheirCellsName)
@@ -94,9 +65,9 @@ TEST(ModelFixtures, NumberFormatsOfBiff8AndBiff5)
         SCOPED_TRACE(name);
         TModel model(name);
         // The currency formats the file writes at 5-8 are those of the built-in table.
-        EXPECT_EQ(model.FormatTexts[5], u"\"$\"#,##0_);\\(\"$\"#,##0\\)");
-        EXPECT_EQ(model.FormatTexts[43], u"_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)");
-        EXPECT_EQ(model.FormatTexts[164].empty(), false);
+        EXPECT_EQ(model.FormatText(5), u"\"$\"#,##0_);\\(\"$\"#,##0\\)");
+        EXPECT_EQ(model.FormatText(43), u"_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)");
+        EXPECT_EQ(model.FormatText(164).empty(), false);
         // Every cell format names a number format the list knows.
         for (int32_t i = 0; i < model.Formats->Count(); ++i) {
             int32_t index = model.Formats->Items(i).GetNumberFormatIndex();
@@ -106,10 +77,10 @@ TEST(ModelFixtures, NumberFormatsOfBiff8AndBiff5)
         EXPECT_EQ(model.Fonts.Items(0).Size20, 240);
     }
     TModel biff8("number_format.xls");
-    EXPECT_EQ(biff8.FormatTexts[165], u"[$-409]dddd\\,\\ mmmm\\ d\\,\\ yy");
+    EXPECT_EQ(biff8.FormatText(165), u"[$-409]dddd\\,\\ mmmm\\ d\\,\\ yy");
     EXPECT_EQ(biff8.SST->EntryCount(), 53);
     TModel biff5("biff5_number_format.xls");
-    EXPECT_EQ(biff5.FormatTexts[170], u"0;[Red]0");
+    EXPECT_EQ(biff5.FormatText(170), u"0;[Red]0");
 }
 
 TEST(ModelFixtures, FontsOfEveryRecordVersion)

@@ -2,6 +2,7 @@
 #include "workbook/reader/shared_strings.h"
 
 #include "platform/core/memory_stream.h"
+#include "tests/workbook/reader/record_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ public:
             for (uint8_t b : s.Extension) Value(b, 1);
         }
         TXLSRecord record;
-        record.RecId = 0x00FC;
+        record.RecId = BIFF_SST;
         for (const Bytes& r : records_) {
             if (!record.Data.empty() || &r != &records_.front())
                 record.ContinueStarts.push_back(uint32_t(record.Data.size()));
@@ -285,12 +286,12 @@ TEST(SSTRecord, ReadsFromTheRecordStreamWithItsContinueRecords)
     Bytes bof(header.Length);
     stream.ReadClearSkip(bof.data(), header.Length);
     ASSERT_EQ(stream.ReadHeader(header), 4);
-    ASSERT_EQ(header.RecId, 0x00FC);
+    ASSERT_EQ(header.RecId, BIFF_SST);
     auto fonts = SevenFonts();
     TSST2 sst(fonts.get());
     sst.ReadSST(stream, header.Length);
     ExpectTexts(sst, strings);
-    EXPECT_EQ(stream.PeekRecordId(), 0x000A);
+    EXPECT_EQ(stream.PeekRecordId(), BIFF_EOF);
 }
 
 TEST(SharedStrings, AddStringPicksTheFormAndCountsReferences)
@@ -423,7 +424,7 @@ Bytes RecordFile(const TXLSRecord& built)
     cuts.push_back(built.Data.size());
     size_t from = 0;
     for (size_t i = 0; i < cuts.size(); ++i) {
-        uint16_t id = i == 0 ? 0x00FC : 0x003C;
+        uint16_t id = i == 0 ? BIFF_SST : BIFF_CONTINUE;
         uint16_t length = uint16_t(cuts[i] - from);
         file.insert(file.end(), {uint8_t(id), uint8_t(id >> 8), uint8_t(length), uint8_t(length >> 8)});
         file.insert(file.end(), built.Data.begin() + long(from), built.Data.begin() + long(cuts[i]));
@@ -431,6 +432,51 @@ Bytes RecordFile(const TXLSRecord& built)
     }
     file.insert(file.end(), {0x0A, 0x00, 0x00, 0x00});
     return file;
+}
+
+TEST(SSTRecord, HoldsRoomForItsOwnRecordsOnlyWhenReadFromTheStream)
+{
+    // A small table split over CONTINUE records, then 8 MB of other records (the sheets of a
+    // large workbook): the table must not hold room for what follows it.
+    auto strings = SampleStrings();
+    TXLSRecord built = TSSTBuilder(31, true).Build(strings, uint32_t(strings.size()));
+    Bytes file = RecordFile(built);
+    file.resize(file.size() - 4);  // without its EOF
+    const Bytes label(8000, 'x');
+    for (int i = 0; i < 1000; ++i) test::AddRecord(file, BIFF_LABEL, label);
+    test::AddRecord(file, BIFF_EOF, {});
+
+    TXLSStream stream;
+    stream.OpenReadBytes(file);
+    TXLSRecordHeader header;
+    ASSERT_EQ(stream.ReadHeader(header), 4);
+    stream.Seek(header.Length, soCurrent);
+    ASSERT_EQ(stream.ReadHeader(header), 4);
+    ASSERT_EQ(header.RecId, BIFF_SST);
+    EXPECT_EQ(stream.ContinuedLength(header.Length), int64_t(built.Data.size()));
+    auto fonts = SevenFonts();
+    TSST2 sst(fonts.get());
+    size_t before = sst.HeldBytes();
+    sst.ReadSST(stream, header.Length);
+    ExpectTexts(sst, strings);
+    EXPECT_EQ(stream.PeekRecordId(), BIFF_LABEL);
+    EXPECT_LT(sst.HeldBytes() - before, size_t(1) << 20);
+}
+
+TEST(SSTRecord, ContinuedLengthStopsAtTheEndOfTheStream)
+{
+    // A CONTINUE record whose length runs past the end counts only the bytes there are.
+    Bytes file = {0x09, 0x04, 0x06, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
+    test::AddRecord(file, BIFF_SST, Bytes(10, 1));
+    test::AddRecord(file, BIFF_CONTINUE, Bytes(6, 2));
+    file.insert(file.end(), {0x3C, 0x00, 0x00, 0x10, 1, 2, 3});
+    TXLSStream stream;
+    stream.OpenReadBytes(file);
+    stream.Seek(14, soBeginning);
+    EXPECT_EQ(stream.ContinuedLength(10), 10 + 6 + 3);
+    EXPECT_EQ(stream.Position(), 14);
+    stream.Seek(14, soBeginning);
+    EXPECT_EQ(stream.ContinuedLength(0x4000), int64_t(file.size()) - 14);
 }
 
 // Reads built as the record reader would (through the stream) or as a joined record.
@@ -447,9 +493,9 @@ void ReadBuilt(TSST2& sst, const TXLSRecord& built, bool throughStream)
     Bytes bof(header.Length);
     stream.ReadClearSkip(bof.data(), header.Length);
     ASSERT_EQ(stream.ReadHeader(header), 4);
-    ASSERT_EQ(header.RecId, 0x00FC);
+    ASSERT_EQ(header.RecId, BIFF_SST);
     sst.ReadSST(stream, header.Length);
-    EXPECT_EQ(stream.PeekRecordId(), 0x000A);
+    EXPECT_EQ(stream.PeekRecordId(), BIFF_EOF);
 }
 
 // Thousands of strings (enough to be sorted in bulk), some distinct ones sharing one hash,

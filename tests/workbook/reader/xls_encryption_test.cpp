@@ -86,9 +86,9 @@ std::vector<uint8_t> Encrypt(std::vector<uint8_t> s, size_t from, const std::u16
     for (size_t at = from; at + 4 <= s.size();) {
         uint16_t id = static_cast<uint16_t>(s[at] | (s[at + 1] << 8));
         size_t next = std::min(s.size(), at + 4 + (s[at + 2] | (s[at + 3] << 8)));
-        bool clear = id == 0x0809 || id == 0x002F || id == 0x00E1 || id == 0x0138 || id == 0x0194 || id == 0x0195 ||
-            id == 0x0196;
-        size_t start = at + 4 + (id == 0x0085 ? 4 : 0);
+        bool clear = id == BIFF_BOF || id == BIFF_FILEPASS || id == BIFF_INTERFACEHDR || id == BIFF_RRDHEAD ||
+            id == BIFF_USREXCL || id == BIFF_FILELOCK || id == BIFF_RRDINFO;
+        size_t start = at + 4 + (id == BIFF_BOUNDSHEET ? 4 : 0);
         if (!clear)
             for (size_t i = start; i < next; ++i) s[i] ^= key[i];
         at = next;
@@ -167,11 +167,11 @@ TEST(XLSEncryption, BlockBoundariesInsideBofAndOtherRecordsAndSeeksBack)
     std::vector<uint8_t> plain;
     AddRecord(plain, BIFF_BOF, Filled(16, 1));
     // FILEPASS (58 bytes) comes next, so this record ends where the next BOF's data crosses 1024.
-    AddRecord(plain, 0x00FC, Filled(1016 - 20 - 58 - 4, 2));
+    AddRecord(plain, BIFF_SST, Filled(1016 - 20 - 58 - 4, 2));
     AddRecord(plain, BIFF_BOF, Filled(16, 3));
-    AddRecord(plain, 0x0085, Filled(12, 4));  // BOUNDSHEET: stream offset kept in the clear
-    AddRecord(plain, 0x00FC, Filled(1500, 5));
-    AddRecord(plain, 0x000A, {});
+    AddRecord(plain, BIFF_BOUNDSHEET, Filled(12, 4));  // BOUNDSHEET: stream offset kept in the clear
+    AddRecord(plain, BIFF_SST, Filled(1500, 5));
+    AddRecord(plain, BIFF_EOF, {});
     TXLSStream stream;
     stream.OpenReadBytes(WithFilePass(plain, u"secret"));
     std::vector<TXLSRecord> got = AllRecords(stream, Giving(u"secret"));
@@ -223,8 +223,8 @@ TEST(XLSEncryption, ReadClearLeavesDataAsStored)
 {
     std::vector<uint8_t> plain;
     AddRecord(plain, BIFF_BOF, Filled(16, 1));
-    AddRecord(plain, 0x0031, Filled(40, 2));
-    AddRecord(plain, 0x0031, Filled(40, 3));
+    AddRecord(plain, BIFF_FONT, Filled(40, 2));
+    AddRecord(plain, BIFF_FONT, Filled(40, 3));
     TXLSStream stream;
     stream.OpenReadBytes(WithFilePass(plain, u"haslo"));
     TXLSRecord record;
@@ -268,8 +268,8 @@ TEST_P(XLSEncryptionPassword, IsCheckedAgainstTheVerifier)
     const TPasswordCase& c = GetParam();
     std::vector<uint8_t> plain;
     AddRecord(plain, BIFF_BOF, Filled(16, 1));
-    AddRecord(plain, 0x0031, Filled(40, 2));
-    AddRecord(plain, 0x000A, {});
+    AddRecord(plain, BIFF_FONT, Filled(40, 2));
+    AddRecord(plain, BIFF_EOF, {});
     TXLSStream stream;
     stream.OpenReadBytes(WithFilePass(plain, c.Encrypted));
     TPasswordEvent handler = c.HasHandler ? Giving(c.Given) : TPasswordEvent();

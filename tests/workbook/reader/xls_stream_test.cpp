@@ -30,8 +30,8 @@ std::vector<uint8_t> SmallBiff8(uint8_t seed)
 {
     std::vector<uint8_t> s;
     AddRecord(s, BIFF_BOF, {0x00, 0x06, 0x05, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    AddRecord(s, 0x0042, {seed, 0x04});
-    AddRecord(s, 0x000A, {});
+    AddRecord(s, BIFF_CODEPAGE, {seed, 0x04});
+    AddRecord(s, BIFF_EOF, {});
     return s;
 }
 
@@ -90,7 +90,7 @@ TEST_P(XLSStreamCorpus, OpensAndYieldsBalancedRecords)
     while (stream.ReadRecord(record, false)) {
         ++records;
         if ((record.RecId & 0xFF) == 0x09 && record.RecId < 0x1000) ++bofs;
-        if (record.RecId == 0x000A) {
+        if (record.RecId == BIFF_EOF) {
             ++eofs;
             lastEnd = stream.Position();
         }
@@ -252,8 +252,8 @@ std::vector<uint8_t> BigWorkbook()
     // 6000 bytes of records: the workbook stream lives in regular sectors 0-11.
     std::vector<uint8_t> s;
     AddRecord(s, BIFF_BOF, {0x00, 0x06, 0x05, 0x00});
-    for (int i = 0; i < 20; ++i) AddRecord(s, 0x00FC, Filled(290, static_cast<uint8_t>(i)));
-    AddRecord(s, 0x000A, {});
+    for (int i = 0; i < 20; ++i) AddRecord(s, BIFF_SST, Filled(290, static_cast<uint8_t>(i)));
+    AddRecord(s, BIFF_EOF, {});
     return Compound({TCfbNode {u"Workbook", false, s, {}}});
 }
 
@@ -302,11 +302,11 @@ const TDamaged kDamaged[] = {
      [] {
          std::vector<uint8_t> s;
          AddRecord(s, BIFF_BOF, {0x00, 0x06, 0x05, 0x00});
-         AddRecord(s, 0x0042, {1, 2});
+         AddRecord(s, BIFF_CODEPAGE, {1, 2});
          s.insert(s.end(), {0x31, 0x00, 0x20, 0x00, 1, 2, 3});  // FONT claiming 32 bytes
          return WorkbookOf(s);
      },
-     "Record 0x0031 at offset 0x0000000E: length 32 runs past the end of the stream (3 bytes left)"},
+     "Record 0x0031 FONT at offset 0x0000000E: length 32 runs past the end of the stream (3 bytes left)"},
     {"continue_after_nothing",
      [] {
          std::vector<uint8_t> s;
@@ -346,8 +346,8 @@ TEST(XLSStream, JoinsDrawingDataAcrossContinueRecordsByTheirRealLengths)
     };
     // A full 8224-byte record and a short one are both switched at their own end.
     for (TCase c : {TCase {8224, 100, BIFF_CONTINUE, true}, TCase {100, 50, BIFF_CONTINUE, true},
-                    TCase {300, 40, BIFF_MSODRAWINGGROUP, true}, TCase {8224, 100, 0x0042, false},
-                    TCase {10, 5, 0x0042, false}}) {
+                    TCase {300, 40, BIFF_MSODRAWINGGROUP, true}, TCase {8224, 100, BIFF_CODEPAGE, false},
+                    TCase {10, 5, BIFF_CODEPAGE, false}}) {
         std::vector<uint8_t> first = Filled(c.First, 1), second = Filled(c.Second, 2);
         std::vector<uint8_t> s;
         AddRecord(s, BIFF_MSODRAWINGGROUP, first);
@@ -381,23 +381,23 @@ TEST(XLSStream, ReadRecordJoinsContinuesAndNotesWhereEachStarts)
 {
     std::vector<uint8_t> s;
     AddRecord(s, BIFF_BOF, {0x00, 0x06, 0x05, 0x00});
-    AddRecord(s, 0x00FC, Filled(30, 1));
+    AddRecord(s, BIFF_SST, Filled(30, 1));
     AddRecord(s, BIFF_CONTINUE, Filled(20, 2));
     AddRecord(s, BIFF_CONTINUE, {});
     AddRecord(s, BIFF_CONTINUE, Filled(5, 3));
-    AddRecord(s, 0x000A, {});
+    AddRecord(s, BIFF_EOF, {});
     TXLSStream stream;
     stream.OpenReadBytes(WorkbookOf(s));
     TXLSRecord record;
     ASSERT_TRUE(stream.ReadRecord(record, true));
     ASSERT_TRUE(stream.ReadRecord(record, true));
-    EXPECT_EQ(record.RecId, 0x00FC);
+    EXPECT_EQ(record.RecId, BIFF_SST);
     EXPECT_EQ(record.Offset, 8);
     EXPECT_EQ(record.Data.size(), 55u);
     EXPECT_THAT(record.ContinueStarts, ::testing::ElementsAre(30u, 50u, 50u));
     EXPECT_EQ(std::vector<uint8_t>(record.Data.begin() + 50, record.Data.end()), Filled(5, 3));
     ASSERT_TRUE(stream.ReadRecord(record, true));
-    EXPECT_EQ(record.RecId, 0x000A);
+    EXPECT_EQ(record.RecId, BIFF_EOF);
     EXPECT_FALSE(stream.ReadRecord(record, true));
 
     // Without joining, the CONTINUE records come one by one.
@@ -419,7 +419,7 @@ TEST(XLSStream, PeekAndSeek)
     EXPECT_EQ(stream.PeekRecordId(), 0);
     EXPECT_EQ(stream.Position(), end);
     EXPECT_EQ(stream.Seek(-4, soCurrent), end - 4);
-    EXPECT_EQ(stream.PeekRecordId(), 0x000A);
+    EXPECT_EQ(stream.PeekRecordId(), BIFF_EOF);
     TXLSRecordHeader header;
     EXPECT_EQ(stream.Seek(-2, soEnd), end - 2);
     EXPECT_EQ(stream.ReadHeader(header), 2);  // fewer than 4: the end of the records
@@ -454,8 +454,8 @@ TEST(XLSStream, WriteRecordSplitsIntoContinueRecordsThatReadBack)
     TXLSStream writer;
     writer.OpenWrite(target);
     std::vector<uint8_t> data = Filled(20000, 7);
-    writer.WriteRecord(0x00FC, data.data(), static_cast<int32_t>(data.size()));
-    writer.WriteRecord(0x000A, nullptr, 0);
+    writer.WriteRecord(BIFF_SST, data.data(), static_cast<int32_t>(data.size()));
+    writer.WriteRecord(BIFF_EOF, nullptr, 0);
     EXPECT_EQ(writer.Position(), 20000 + 4 * 4);
     writer.Close();
 
@@ -466,8 +466,8 @@ TEST(XLSStream, WriteRecordSplitsIntoContinueRecordsThatReadBack)
     while (reader.ReadRecord(record, false)) pieces.push_back({record.RecId, record.Data.size()});
     EXPECT_THAT(pieces,
                 ::testing::ElementsAre(
-                    std::pair<uint16_t, size_t> {0x00FC, 8224}, std::pair<uint16_t, size_t> {BIFF_CONTINUE, 8224},
-                    std::pair<uint16_t, size_t> {BIFF_CONTINUE, 3552}, std::pair<uint16_t, size_t> {0x000A, 0}));
+                    std::pair<uint16_t, size_t> {BIFF_SST, 8224}, std::pair<uint16_t, size_t> {BIFF_CONTINUE, 8224},
+                    std::pair<uint16_t, size_t> {BIFF_CONTINUE, 3552}, std::pair<uint16_t, size_t> {BIFF_EOF, 0}));
     reader.Seek(0, soBeginning);
     ASSERT_TRUE(reader.ReadRecord(record, true));
     EXPECT_EQ(record.Data, data);
@@ -479,25 +479,25 @@ TEST(XLSStream, WriteWithASplitLimitKeepsTheRecordsWellFormed)
     TXLSStream writer;
     writer.OpenWrite(target);
     writer.SetSplitLimit(10);
-    writer.WriteHeader(0x00FC, 25);
+    writer.WriteHeader(BIFF_SST, 25);
     writer.WriteWord(0x0201);
     std::vector<uint8_t> rest = Filled(23, 3);
     writer.Write(rest.data(), 23);
     writer.SetSplitLimit(0);
-    writer.WriteHeader(0x000A, 0);
+    writer.WriteHeader(BIFF_EOF, 0);
     std::vector<uint8_t> bytes(target.Bytes().begin(), target.Bytes().end());
 
     TXLSStream reader;
     reader.OpenReadBytes(WorkbookOf(bytes));
     TXLSRecord record;
     ASSERT_TRUE(reader.ReadRecord(record, true));
-    EXPECT_EQ(record.RecId, 0x00FC);
+    EXPECT_EQ(record.RecId, BIFF_SST);
     EXPECT_THAT(record.ContinueStarts, ::testing::ElementsAre(10u, 20u));
     std::vector<uint8_t> expected = {0x01, 0x02};
     expected.insert(expected.end(), rest.begin(), rest.end());
     EXPECT_EQ(record.Data, expected);
     ASSERT_TRUE(reader.ReadRecord(record, true));
-    EXPECT_EQ(record.RecId, 0x000A);
+    EXPECT_EQ(record.RecId, BIFF_EOF);
 }
 
 TEST(XLSStream, WriteShortString)
