@@ -148,7 +148,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                     continue;
                 }
                 if (r == 3) x0 = xx;
-                int32_t right = rightLimit;
+                int32_t right = x0;  // in: where the line starts; out: where it must end
                 if (Page(st).FindFreeRight(right, rightLimit, top, par.DefaultExtent) == 3 && right > x0) {
                     par.IncludeState(kStateWrapsImage);
                     rightLimit = right;

@@ -120,6 +120,8 @@ public:
     // Image avoidance for the line breaker: 0 no image, 1 images beside, 2 blocked, 3 moved.
     int32_t FindFreeLeft(int32_t leftLimit, int32_t& x, int32_t rightLimit, int32_t bandTop, int32_t need,
                          int32_t bandHeight) const;
+    // right comes in as the start of the line piece and goes out as its end when an image
+    // stands in the way (result 3).
     int32_t FindFreeRight(int32_t& right, int32_t limit, int32_t bandTop, int32_t bandHeight) const;
 
     bool ForcedBreak = false;
