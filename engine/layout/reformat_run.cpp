@@ -231,7 +231,6 @@ void TWPReformatRun::NewPage(TWPLayoutState& st)
     st.PendingSpace = 0;
     st.ColumnIndex = 0;
     st.FreshPage = true;
-    if (st.Width != st.StartWidth) st.Width = page.Columns[0].Width;
     lastPage_ = std::max(lastPage_, st.PageIndex);
     newPageGuard_ = false;
 }

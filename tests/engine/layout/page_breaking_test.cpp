@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/model/engine_tables.h"
+#include "engine/model/number_styles.h"
 #include "layout_test_support.h"
 
 namespace ov {
@@ -304,6 +305,45 @@ TEST(ReformatDriverTest, APartialRunTurnsFullAfterAParagraphWasFreed)
     d.body->Reformat(0, 1);  // the last pages pointed at the freed paragraph
     for (auto& page : d.Pages().Pages)
         for (int32_t i = 0; i < page->LineCount; ++i) EXPECT_NE(page->Lines[size_t(i)].Paragraph, victim);
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(NumberingTest, ListNumbersCountAndRestartAndCarryIntoPartialRuns)
+{
+    test::LayoutDoc d;
+    const int32_t list = d.doc->Props()->NumberStyles().FindOrAddNumberStyle(wp_1, u"", 0, 0, false, 0, 360, "", u".");
+    ASSERT_GT(list, 0);
+    std::vector<TParagraph*> items;
+    for (int i = 0; i < 120; ++i) {
+        TParagraph* p = d.Par(test::Words(30, u"punkt"));
+        p->SetAttr(WPAT::NumberStyle, list);
+        items.push_back(p);
+    }
+    items[60]->SetAttr(WPAT::NumberStart, 100);
+    d.Layout();
+    EXPECT_EQ(items[0]->NumberValue, 1);
+    EXPECT_EQ(items[2]->NumberValue, 3);
+    EXPECT_EQ(items[60]->NumberValue, 100);
+    EXPECT_EQ(items[61]->NumberValue, 101);
+    EXPECT_EQ(items[119]->NumberValue, 159);
+    // The hanging number: the text starts at the raised left indent (360 twips, 150 pixels).
+    EXPECT_EQ(d.LineOf(items[0], 0).TextX, 150);
+    EXPECT_EQ(d.LineOf(items[0], 1).TextX, 150);
+
+    const int32_t page = items[90]->GetPageIndexOfLine(0);
+    ASSERT_GT(page, 3);
+    items[90]->InsertText(0, u"x", 0);
+    d.body->Reformat(page - 1, page + 3);
+    const std::string partial = DumpBlockPages(*d.body);
+    EXPECT_EQ(items[90]->NumberValue, 130);
+    d.engine->ReformatAll(false, false);
+    EXPECT_EQ(partial, DumpBlockPages(*d.body));
+    EXPECT_EQ(items[90]->NumberValue, 130);
 }
 
 }  // namespace
