@@ -328,12 +328,14 @@ void TWPBlockLayoutImpl::FinishRun(TWPRTFDataBlock& block, int32_t lastPage)
     bp.LaidOutGeneration = block.TreeChanges;
     block.LaidOutPages = int32_t(bp.Pages.size());
     block.NeedReformat = false;
-    if (auto* doc = DocumentOf(block); doc && doc->Layout.Has(wpfCenterOnPageVert)) CenterPages(bp);
+    if (auto* doc = DocumentOf(block); doc && doc->Layout.Has(wpfCenterOnPageVert))
+        CenterPages(bp, 0, int32_t(bp.Pages.size()));
 }
 
-void TWPBlockLayoutImpl::CenterPages(TWPBlockPages& bp)
+void TWPBlockLayoutImpl::CenterPages(TWPBlockPages& bp, int32_t from, int32_t to)
 {
-    for (auto& page : bp.Pages) {
+    for (int32_t k = std::max(0, from); k < std::min(to, int32_t(bp.Pages.size())); ++k) {
+        TWPVirtPage* page = bp.Pages[size_t(k)].get();
         if (page->LineCount == 0) continue;
         int32_t t = INT32_MAX, b = INT32_MIN;
         for (int32_t i = 0; i < page->LineCount; ++i) {
@@ -386,6 +388,8 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
     }
     const int32_t newLast = run.LastPage();
     bool swapNames = false;
+    // The pages laid out again are centred as a full run centres them.
+    if (doc.Layout.Has(wpfCenterOnPageVert)) CenterPages(bp, restart, run.Completed() ? newLast + 1 : newLast);
     if (run.Completed()) {
         // The run reached the end of the document: the new pages are the whole layout.
         bp.Pages.resize(size_t(newLast) + 1);

@@ -81,7 +81,7 @@ private:
     bool RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection& doc, TWPRTFEnginePaint& engine, int32_t startPage,
                     int32_t stopPage);
     void FinishRun(TWPRTFDataBlock& block, int32_t lastPage);
-    static void CenterPages(TWPBlockPages& bp);
+    static void CenterPages(TWPBlockPages& bp, int32_t from, int32_t to);
 };
 
 // Registers the layout with the model (done by every paint engine's constructor).

@@ -20,10 +20,7 @@ namespace ov {
 
 namespace {
 
-constexpr int kStateWrapsImage = 29;
-constexpr int kStateHyphenated = 30;
 constexpr int kStateNoSpacing = 27;
-constexpr int kStateNoHyphenation = 22;
 constexpr int kStateRepeated = 9;
 constexpr int kStateRestartPageNumbers = 2;
 constexpr int32_t kStepLimit = 1000000;
@@ -125,6 +122,8 @@ void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t
         parStartCarry_.Names = block_.NameLists[block_.ActiveNameList ^ 1];
         SaveCarry(st.PageIndex, st);
         if (start) Page(st).FirstParagraph = start;
+        // A run that restarts at a page its paragraph's break began marks it as the break did.
+        if (start && st.PageIndex > 0 && start->HasOwnState(wpps::PageBreak)) Page(st).ForcedBreak = true;
     }
     completed_ = false;
     ReformatParagraphs(start, st, 0);

@@ -3,6 +3,7 @@
 // failing; after an edit a partial reformat gives the pages a full reformat gives.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -92,12 +93,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TWPBlockPages& pages = PagesOf(*body);
     if (pages.Pages.empty()) return 0;
     TParagraph* middle = body->PeekFirstPar();
+    if (!middle) return 0;
     for (int i = int(size % 7); i > 0 && middle->NextInTree(); --i) middle = middle->NextInTree();
     middle->InsertText(0, u"xy z", 0);
     const int32_t page = middle->GetPageIndexOfLine(0);
     body->Reformat(std::max(0, page - 1), page + 3);
     const std::string partial = DumpBlockPages(*body);
     engine.ReformatAll(false, false);
-    if (partial != DumpBlockPages(*body)) std::abort();
+    const std::string full = DumpBlockPages(*body);
+    if (partial != full) {
+        std::fprintf(stderr, "partial:\n%s\nfull:\n%s\n", partial.c_str(), full.c_str());
+        std::abort();
+    }
     return 0;
 }
