@@ -139,10 +139,61 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
         int32_t X, Width;
     };
     std::vector<Frame> frames;
+    // A chain of keep-with-next paragraphs and the paragraph after it, laid out from a saved
+    // point: when it crossed to the next page but fits on one, it is laid out again from the
+    // top of that page. It is decided from this layout alone, so that any run gives the same.
+    struct KeepChain {
+        TParagraph* First = nullptr;
+        TWPLayoutState State;
+        int32_t Lines = 0, Images = 0, LastPage = 0;
+        TWPNumberingCounters Numbering;
+        size_t Names = 0;
+        uint16_t BorderHash = 0;
+    };
+    std::unique_ptr<KeepChain> chain;
+    const bool keepN = body_ && level == 0 && !doc_.Layout.Has(wpfIgnoreKeepN) && st.BottomReserve >= -99000;
+    auto endChain = [&](TParagraph* last) {
+        // True when the chain was taken back and is to be laid out again on a new page.
+        if (!chain) return false;
+        std::unique_ptr<KeepChain> c = std::move(chain);
+        if (st.PageIndex == c->State.PageIndex || stop_) return false;
+        int32_t height = c->State.PendingSpace;
+        for (TParagraph* q = c->First; q; q = q->Next()) {
+            height += q->CalcHeight();
+            if (q == last) break;
+        }
+        if (height > Page(st).Columns[0].Height) return false;  // taller than a page: laid out as it is
+        if (++steps_ > kStepLimit) throw Exception("Problem in Text");
+        st = c->State;
+        Page(st).SetLineCount(c->Lines);
+        Page(st).SetImageCount(c->Images);
+        numbering_ = c->Numbering;
+        lastPage_ = c->LastPage;
+        lastBorderHash_ = c->BorderHash;
+        block_.NameLists[block_.ActiveNameList ^ 1].resize(c->Names);
+        currentPar_ = c->First;
+        parStarted_ = false;
+        parStartCarry_.Numbering = numbering_;
+        parStartCarry_.SectionID = doc_.Layout.CurrentSectionID;
+        parStartCarry_.RestartPage = restartPage_;
+        parStartCarry_.LineCounter = st.LineCounter;
+        parStartCarry_.Names = block_.NameLists[block_.ActiveNameList ^ 1];
+        NewPage(st);
+        keepMarker_ = st.PageIndex;
+        return true;
+    };
     TParagraph* p = first;
+    TParagraph* previous = nullptr;
     while (!stop_) {
         if (!p) {
             if (frames.empty()) {
+                if (chain) {
+                    TParagraph* restart = chain->First;
+                    if (endChain(previous)) {
+                        p = restart;
+                        continue;
+                    }
+                }
                 completed_ = level == 0;
                 break;
             }
@@ -162,9 +213,29 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
             Page(st).FirstParagraph = p;
         }
         EnterSection(*p, st);
+        const bool kept = keepN && level == 0 && p->GetAttrDef(WPAT::ParKeepN, 0) != 0;
+        if (kept && !chain && st.Y > 0 && keepMarker_ != st.PageIndex) {
+            chain = std::make_unique<KeepChain>();
+            chain->First = p;
+            chain->State = st;
+            chain->Lines = Page(st).LineCount;
+            chain->Images = Page(st).ImageCount();
+            chain->LastPage = lastPage_;
+            chain->Numbering = numbering_;
+            chain->Names = block_.NameLists[block_.ActiveNameList ^ 1].size();
+            chain->BorderHash = lastBorderHash_;
+        }
         const bool container = p->ParagraphType() == wpptTable || p->ParagraphType() == wpptRow || p->HasChildren();
         if (p->CharCount() > 0 || !container) LayoutText(*p, st, level);
         lastPage_ = std::max(lastPage_, st.PageIndex);
+        if (chain && !kept && level == 0) {
+            TParagraph* restart = chain->First;
+            if (endChain(p)) {
+                p = restart;
+                continue;
+            }
+        }
+        previous = p;
         if (p->HasChildren()) {
             // Tables are laid out as an outline until they have a layout of their own: each
             // level of nesting indents its text.
@@ -325,33 +396,6 @@ void TWPReformatRun::UpdateNumbering(TParagraph& par, TWPTextStyle* style, int32
     par.NumberValue = number;
 }
 
-int32_t TWPReformatRun::EstimatedHeight(TParagraph& par)
-{
-    // The height of the last layout; a paragraph not laid out yet counts one line of its font,
-    // so that the first layout already keeps paragraphs together.
-    if (par.LineCount() > 0 || par.ParagraphType() == wpptTable || par.ParagraphType() == wpptRow)
-        return par.CalcHeight();
-    if (par.HasOwnState(wpps::NeedsReformat)) {
-        engine_.InitializePar(block_, par, 0, par.CharCount() - 1);
-    }
-    return par.DefaultExtent;
-}
-
-bool TWPReformatRun::KeepWithNextFails(TParagraph& par, const TWPLayoutState& st)
-{
-    int32_t sum = st.PendingSpace + EstimatedHeight(par);
-    const int32_t colHeight = Page(st).Columns[0].Height;
-    for (TParagraph* p = par.NextInTree(); p; p = p->NextInTree()) {
-        sum += EstimatedHeight(*p);
-        if (p->GetAttrDef(WPAT::ParKeepN, 0) == 0 || sum > colHeight) break;
-    }
-    if (sum > colHeight) {
-        keepMarker_ = st.PageIndex;
-        return false;
-    }
-    return ColumnTop(st) + st.Y + sum > ColumnBottom(st) - 2 * pixelUnit_;
-}
-
 void TWPReformatRun::FinishLine(TParagraph& par, TWPLayoutState& st, const Metrics& m, int32_t lineNr, int32_t start,
                                 int32_t end, int32_t x, int32_t textX, int32_t width, int32_t spaceAbove, int32_t extra,
                                 uint32_t flags, bool firstLine, int32_t fixedHeight)
@@ -422,7 +466,7 @@ void TWPReformatRun::FinishLine(TParagraph& par, TWPLayoutState& st, const Metri
     lastPage_ = std::max(lastPage_, st.PageIndex);
 }
 
-void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t level)
+void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*level*/)
 {
     if (++steps_ > kStepLimit) throw Exception("Problem in Text");
     currentPar_ = &par;
@@ -457,18 +501,14 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t lev
     par.FirstPage = st.PageIndex - restartPage_;
 
     const bool limited = st.BottomReserve >= -99000 && body_;
-    // Keep with next, checked before the paragraph starts.
-    if (limited && level == 0 && !doc_.Layout.Has(wpfIgnoreKeepN) && par.GetAttrDef(WPAT::ParKeepN, 0) != 0 &&
-        keepMarker_ != st.PageIndex && st.Y > 0 && KeepWithNextFails(par, st)) {
-        NewPage(st);
-        keepMarker_ = st.PageIndex;
-    }
     const bool keep = !doc_.Layout.Has(wpfIgnoreKeep) && par.GetAttrDef(WPAT::ParKeep, 0) != 0;
     const bool widows = doc_.Layout.Has(wpfAvoidWidows), orphans = doc_.Layout.Has(wpfAvoidOrphans);
     const bool snapshot = limited && (keep || widows || orphans);
     const TWPLayoutState saved = st;
     const int32_t savedLines = Page(st).LineCount, savedImages = Page(st).ImageCount();
     const TWPNumberingCounters savedNumbering = numbering_;
+    const int32_t savedLastPage = lastPage_;
+    const size_t savedNames = block_.NameLists[block_.ActiveNameList ^ 1].size();
     int32_t forcedBreakAt = -1;
     for (int attempt = 0; attempt < 3; ++attempt) {
         LayoutLines(par, st, m, alignment, continuesBox, forcedBreakAt);
@@ -493,6 +533,8 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t lev
         Page(st).SetLineCount(savedLines);
         Page(st).SetImageCount(savedImages);
         numbering_ = savedNumbering;
+        lastPage_ = savedLastPage;
+        block_.NameLists[block_.ActiveNameList ^ 1].resize(savedNames);
         parStarted_ = false;
         if (moveWhole) {
             NewPage(st);

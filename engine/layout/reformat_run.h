@@ -55,8 +55,6 @@ private:
                      int32_t lineStartBase, bool firstTab, bool& breakable);
     void ReadParagraphMetrics(TParagraph& par, TWPTextStyle* numbering, Metrics& m) const;
     void UpdateNumbering(TParagraph& par, TWPTextStyle* style, int32_t level);
-    bool KeepWithNextFails(TParagraph& par, const TWPLayoutState& st);
-    int32_t EstimatedHeight(TParagraph& par);
     void FinishLine(TParagraph& par, TWPLayoutState& st, const Metrics& m, int32_t lineNr, int32_t start, int32_t end,
                     int32_t x, int32_t textX, int32_t width, int32_t spaceAbove, int32_t extra, uint32_t flags,
                     bool firstLine, int32_t fixedHeight);
