@@ -88,6 +88,18 @@ void TWPRTFEnginePaint::SetResizing(int32_t percent)
     ReformatAll(false, false);
 }
 
+int32_t TWPRTFEnginePaint::GetResolutionX()
+{
+    if (ResolutionX != 0 || !HasData()) return ResolutionX;
+    return RTFData()->Props()->ResolutionX();
+}
+
+int32_t TWPRTFEnginePaint::GetResolutionY()
+{
+    if (ResolutionY != 0 || !HasData()) return ResolutionY;
+    return RTFData()->Props()->ResolutionY();
+}
+
 void TWPRTFEnginePaint::UpdateKeyboardCodePage()
 {
     KeyboardCodePage = AnsiCodePageOfLanguage(CurrentInputLanguage());

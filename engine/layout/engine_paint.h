@@ -88,8 +88,9 @@ public:
     void SetupCanvasFont(const TWPFontKey& key, TCanvas& canvas);
     // Makes the metrics of the working key available in FontCache (see the cache rules).
     const TWPFontCacheObject& SelectFont(TCanvas& canvas);
-    int32_t GetResolutionX() const { return ResolutionX; }
-    int32_t GetResolutionY() const { return ResolutionY; }
+    // The layout resolution: the engine's own when set, else the document's.
+    int32_t GetResolutionX();
+    int32_t GetResolutionY();
     void SetResizing(int32_t percent);
     // The ANSI code page of the keyboard's input language.
     void UpdateKeyboardCodePage();

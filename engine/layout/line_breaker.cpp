@@ -120,6 +120,55 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
     const bool noWrap = doc_.HasFormatOptionEx(wpAllow_WPAT_NoWrap) && par.GetAttrDef(WPAT::NoWrap, 0) != 0;
     uint16_t pair = par.PairState;
     const int32_t need = std::max(1, xRes_ / 10);
+    const int32_t textWidth = rightLimitBase - (frameLeft + m.Pad[0]);
+    // The size of an inline object, written into its layout record; every object is sized
+    // before the first line so that what a tab sees ahead of it never comes from an earlier
+    // layout.
+    auto sizeObject = [&](int32_t j, TWPTextObj& obj, int32_t x, int32_t rightLimit) {
+        TWPCharLayout& cl = par.CharLayout[size_t(j)];
+        const int32_t colHeight = Page(st).Columns[0].Height;
+        int32_t ow = cl.Width, oh = cl.Height;
+        if (obj.ObjType == wpobjTextObject || obj.ObjType == wpobjReference) {
+            TWPTextObj* paintObject = &obj;
+            bool handled = false;
+            std::u16string fieldText;
+            ow = oh = 0;
+            engine_.GetTextObjectText(par, j, st.PageIndex, &Page(st), ow, oh, paintObject, nullptr,
+                                      doc_.Layout.CurrentSectionID, handled, fieldText);
+            if (oh == 0) oh = cl.Height;
+        } else if (obj.ObjType == wpobjImage) {
+            ow = MulDiv(obj.Width(), xRes_, 1440);
+            oh = MulDiv(obj.Height(), yRes_, 1440);
+            cl.Ascent = 0;
+        }
+        if (obj.ObjType == wpobjHorizontalLine) {
+            ow = std::max(0, rightLimit - x);
+            oh = std::max(oh, 3);
+        }
+        if (ow >= textWidth - pixelUnit_ || oh >= colHeight - pixelUnit_) {
+            if (obj.ObjType == wpobjHorizontalLine) {
+                ow = std::max(0, textWidth - 2 * pixelUnit_);
+            } else if (ow > 0 && oh > 0) {
+                ScaleToFit(ow, oh, std::max(1, textWidth - pixelUnit_), std::max(1, colHeight - pixelUnit_));
+            }
+            oh = std::max(oh, 3);
+        }
+        cl.Width = Clamp16(std::max(0, ow));
+        cl.Height = Clamp16(oh);
+        return int32_t(cl.Width);
+    };
+    if (par.HasObjects()) {
+        for (int32_t j = 0; j < count; ++j) {
+            if (par.GetObjIndex(j) == 0) continue;
+            auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(j));
+            if (!obj) continue;
+            if (obj->Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage)) {
+                par.CharLayout[size_t(j)].Width = par.CharLayout[size_t(j)].Height = 0;
+            } else {
+                sizeObject(j, *obj, lineStartBase, rightLimitBase);
+            }
+        }
+    }
     int32_t i = 0, lineNr = 0;
     while (i < count && !stop_) {
         const bool first = lineNr == 0;
@@ -169,8 +218,6 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         bool firstTab = true;
         int32_t imageAdvance = 0;
         const int32_t lineTopRel = st.Y;
-        const int32_t textWidth = rightLimitBase - (frameLeft + m.Pad[0]);
-        const int32_t colHeight = Page(st).Columns[0].Height;
         while (j < count) {
             const char16_t c = text[size_t(j)];
             TWPCharLayout& cl = par.CharLayout[size_t(j)];
@@ -182,36 +229,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                         names.emplace_back(obj->GetSafeName(), int32_t(names.size()));
                     }
                     if (!(obj->Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage))) {
-                        int32_t ow = w, oh = cl.Height;
-                        if (obj->ObjType == wpobjTextObject || obj->ObjType == wpobjReference) {
-                            TWPTextObj* paintObject = obj;
-                            bool handled = false;
-                            std::u16string fieldText;
-                            ow = oh = 0;
-                            engine_.GetTextObjectText(par, j, st.PageIndex, &Page(st), ow, oh, paintObject, nullptr,
-                                                      doc_.Layout.CurrentSectionID, handled, fieldText);
-                            if (oh == 0) oh = cl.Height;
-                        } else if (obj->ObjType == wpobjImage) {
-                            ow = MulDiv(obj->Width(), xRes_, 1440);
-                            oh = MulDiv(obj->Height(), yRes_, 1440);
-                            cl.Ascent = 0;
-                        }
-                        if (obj->ObjType == wpobjHorizontalLine) {
-                            ow = std::max(0, rightLimit - x);
-                            oh = std::max(oh, 3);
-                        }
-                        if (ow >= textWidth - pixelUnit_ || oh >= colHeight - pixelUnit_) {
-                            if (obj->ObjType == wpobjHorizontalLine) {
-                                ow = std::max(0, textWidth - 2 * pixelUnit_);
-                            } else if (ow > 0 && oh > 0) {
-                                ScaleToFit(ow, oh, std::max(1, textWidth - pixelUnit_),
-                                           std::max(1, colHeight - pixelUnit_));
-                            }
-                            oh = std::max(oh, 3);
-                        }
-                        w = std::max(0, ow);
-                        cl.Width = Clamp16(w);
-                        cl.Height = Clamp16(oh);
+                        w = sizeObject(j, *obj, x, rightLimit);
                         obj->UpdatePairStateBits(pair, true, true);
                     } else {
                         // A floating object takes no room in its line.

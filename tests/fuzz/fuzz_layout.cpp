@@ -98,9 +98,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     middle->InsertText(0, u"xy z", 0);
     const int32_t page = middle->GetPageIndexOfLine(0);
     body->Reformat(std::max(0, page - 1), page + 3);
-    const std::string partial = DumpBlockPages(*body);
+    std::string partial = DumpBlockPages(*body);
+    if (std::getenv("OV_FUZZ_CHARS"))
+        for (TParagraph* q = body->PeekFirstPar(); q; q = q->NextInTree()) {
+            partial += "chars";
+            for (int32_t i = 0; i < q->CharCount(); ++i)
+                partial += " " + std::to_string(int(q->Text()[size_t(i)])) + ":" +
+                    std::to_string(q->CharLayout[size_t(i)].Width) + "x" +
+                    std::to_string(q->CharLayout[size_t(i)].Height);
+            partial += "\n";
+        }
     engine.ReformatAll(false, false);
-    const std::string full = DumpBlockPages(*body);
+    std::string full = DumpBlockPages(*body);
+    if (std::getenv("OV_FUZZ_CHARS"))
+        for (TParagraph* q = body->PeekFirstPar(); q; q = q->NextInTree()) {
+            full += "chars";
+            for (int32_t i = 0; i < q->CharCount(); ++i)
+                full += " " + std::to_string(int(q->Text()[size_t(i)])) + ":" +
+                    std::to_string(q->CharLayout[size_t(i)].Width) + "x" +
+                    std::to_string(q->CharLayout[size_t(i)].Height);
+            full += "\n";
+        }
     if (partial != full) {
         std::fprintf(stderr, "partial:\n%s\nfull:\n%s\n", partial.c_str(), full.c_str());
         std::abort();
