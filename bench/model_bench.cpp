@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <string>
+
 #include "engine/model/attr_cache.h"
 #include "engine/model/model_hooks.h"
 #include "engine/model/paragraph.h"
@@ -54,7 +56,8 @@ void BM_AttrCacheCharacters(benchmark::State& state)
 }
 BENCHMARK(BM_AttrCacheCharacters)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// A block that keeps its last top-level paragraph so that appending costs the same at any size.
+// A block that keeps its last top-level paragraph so that appending costs the same at any size;
+// it has no document, so it answers the document's questions with "unknown".
 class BenchBlock : public IWPParagraphOwner {
 public:
     ~BenchBlock() override
@@ -63,6 +66,16 @@ public:
     }
     TParagraph* FirstPar() const override { return first_; }
     void SetFirstPar(TParagraph* par) override { first_ = par; }
+    void ReformatBlock() override { }
+    int32_t AvailablePageWidth(const TParagraph&) const override { return 0; }
+    int32_t DefaultTabStop() const override { return 0; }
+    bool DontInheritCellAttr() const override { return false; }
+    bool DefaultCharAttr(TWPCharAttrRecord&) const override { return false; }
+    int32_t HTMLTagIndex(const std::string&) override { return 0; }
+    std::string HTMLTagName(int32_t) const override { return std::string(); }
+    TWPRTFSectionProps* GetSectionProps(int32_t) override { return nullptr; }
+    int32_t NewSection() override { return 0; }
+    bool HasFormatOptionEx(TWPFormatOptionEx) const override { return false; }
     TParagraph* Append(TParagraph* par)
     {
         if (!first_)

@@ -22,6 +22,16 @@ public:
     std::vector<TWPRTFDataBlock*> Blocks() const override { return {}; }
     void DeleteBlock(TWPRTFDataBlock&) override { }
     bool FastAppend() const override { return true; }  // as the readers load
+    void NotifyEngines(TWPNotifyCode, TWPRTFDataBlock*) override { }
+    bool DefaultCharAttr(TWPCharAttrRecord&) const override { return false; }
+    uint32_t DefaultAttrWord() const override { return 0; }
+    bool HasFormatOptionEx(TWPFormatOptionEx) const override { return false; }
+    int32_t GetTagIndex(const std::string&) override { return 0; }
+    std::string GetTagName(int32_t) const override { return std::string(); }
+    void ReformatAll(bool) override { }
+    void TextObjectDetaching(TWPTextObjBase&, bool) override { }
+    TWPRTFSectionProps* GetSectionProps(int32_t) override { return nullptr; }
+    int32_t NewSection() override { return 0; }
     mutable TWPRTFProps props;
 };
 

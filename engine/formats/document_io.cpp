@@ -211,8 +211,8 @@ bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPL
     } catch (...) {
         // Every block of this load goes again, so the document stays as it was.
         document.CancelBlockLoad();
-        document.Notify(1006);
-        document.Notify(1000);
+        document.Notify(wpnReformat);
+        document.Notify(wpnRepaint);
         throw;
     }
     document.FireProgress(1, "Loaded");
@@ -225,7 +225,7 @@ bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPL
         loaded->SetKind(wpIsBody);
         loaded->Range = wpraOnAllPages;
         document.EndBlockLoad(true, false);
-        document.NotifyEngines(1015, loaded);
+        document.NotifyEngines(wpnDocumentLoaded, loaded);
     } else if (!request.Insert) {
         target->Clear(false);
         document.FireProgress(1, "inserting...");
@@ -239,9 +239,9 @@ bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPL
                           request.InsertAsParagraph, overwriteParAttr);
         document.EndBlockLoad(false, true);
     }
-    if (ok) document.Notify(1030);
-    document.Notify(1006);
-    document.Notify(1000);
+    if (ok) document.Notify(wpnContentsLoaded);
+    document.Notify(wpnReformat);
+    document.Notify(wpnRepaint);
     return ok;
 }
 

@@ -107,11 +107,11 @@ void TWPRTFEngineBasis::SetActiveText(TWPRTFDataBlock* block)
     activeText_ = block;
     TWPRTFDataCollection* doc = RTFData();
     if (block) {
-        doc->Notify(1006);
+        doc->Notify(wpnReformat);
         ActiveTextKind = block->Kind();
         ActiveTextRange = block->Range;
     }
-    doc->NotifyEngines(1021, this, this);
+    doc->NotifyEngines(wpnActiveTextChanged, TWPNotifyParam(), this);
 }
 
 TParagraph* TWPRTFEngineBasis::ActiveTextFirstPar() const
@@ -295,14 +295,13 @@ void TWPRTFEngineBasis::SetViewOptions(uint32_t options)
     PaintCacheValid = false;
 }
 
-void TWPRTFEngineBasis::RTFDataNotify(int32_t code, void* param)
+void TWPRTFEngineBasis::RTFDataNotify(TWPNotifyCode code, const TWPNotifyParam&)
 {
-    (void)param;
-    if (code == 1000) {
+    if (code == wpnRepaint) {
         Repaint();
-    } else if (code == 1014) {
+    } else if (code == wpnAfterClear) {
         if (activeText_ && HasData() && !RTFData()->HasBlock(activeText_)) SetActiveText(nullptr);
-    } else if (code == 1015) {
+    } else if (code == wpnDocumentLoaded) {
         if (ActiveTextKind == wpIsBody) SetActiveText(BodyText());
     }
 }

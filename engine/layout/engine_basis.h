@@ -140,7 +140,7 @@ public:
     bool ContainsProtectedText(TParagraph* par, bool onlyMarked);
 
     // --- notifications and layout hooks ---
-    void RTFDataNotify(int32_t code, void* param) override;
+    void RTFDataNotify(TWPNotifyCode code, const TWPNotifyParam& param) override;
     virtual void Repaint() { }
     virtual bool IsBlockDisplayed(TWPRTFDataBlock* /*block*/) { return false; }
     virtual void InitializePar(TWPRTFDataBlock& block, TParagraph& par, int32_t fromPos, int32_t toPos);

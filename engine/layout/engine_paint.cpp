@@ -117,32 +117,32 @@ void TWPRTFEnginePaint::ReformatAll(bool initAll, bool recheckWords)
         // The block keeps the pages laid out so far; the failure is news, not a crash.
         doc->FireProgress(12, e.what());
     }
-    doc->Notify(1002);
-    doc->Notify(1003);
+    doc->Notify(wpnBuildPageTable);
+    doc->Notify(wpnArrangePages);
 }
 
-void TWPRTFEnginePaint::RTFDataNotify(int32_t code, void* param)
+void TWPRTFEnginePaint::RTFDataNotify(TWPNotifyCode code, const TWPNotifyParam& param)
 {
     TWPRTFEngineBasis::RTFDataNotify(code, param);
-    if (code == 1029) ReformatAll(false, false);
+    if (code == wpnReformatNow) ReformatAll(false, false);
     if (OnNotify) OnNotify(*this, code, param);
     switch (code) {
-    case 1006:
+    case wpnReformat:
         ReformatAll(false, false);
         break;
-    case 1009:
+    case wpnActivateBody:
         SetActiveText(BodyText());
         break;
-    case 1012:
-        if (param == ActiveText()) ForgetActiveText();
+    case wpnBlockDestroying:
+        if (param.Block() && param.Block() == ActiveText()) ForgetActiveText();
         break;
-    case 1018:
-        if (param) MeasurePage(*static_cast<TWPMeasurePageParam*>(param));
+    case wpnMeasurePage:
+        if (param.MeasurePage()) MeasurePage(*param.MeasurePage());
         break;
-    case 1020:
+    case wpnActiveBlockChanged:
         PaintCacheValid = false;
         break;
-    case 1024:
+    case wpnReformatAll:
         ReformatAll(true, false);
         break;
     default:

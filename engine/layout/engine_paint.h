@@ -22,19 +22,6 @@ class TCanvas;
 class TWPCharAttrStack;
 class TWPVirtPage;
 
-// The page size that notification 1018 lets an engine change (twips).
-struct TWPMeasurePageParam {
-    int32_t PageNumber = 0;
-    int32_t PageWidth = 0;
-    int32_t PageHeight = 0;
-    int32_t LeftMargin = 0;
-    int32_t TopMargin = 0;
-    int32_t RightMargin = 0;
-    int32_t BottomMargin = 0;
-    bool UseValues = false;  // the values are to be taken
-    bool Changed = false;  // the page counts as changed
-};
-
 enum TWPAutoZoom : uint8_t { wpAutoZoomOff = 0, wpAutoZoomWidth, wpAutoZoomFullPage, wpAutoZoomAdjustColumnCount };
 inline constexpr int32_t wplayFullLayout = 7;
 
@@ -76,7 +63,7 @@ public:
     virtual void GetFontNameSubstitute(const std::string& name, std::string& result) const;
 
     // --- notifications ---
-    void RTFDataNotify(int32_t code, void* param) override;
+    void RTFDataNotify(TWPNotifyCode code, const TWPNotifyParam& param) override;
     bool IsBlockDisplayed(TWPRTFDataBlock* block) override;
     void ReleaseRTFData() override;
     void ReformatAll(bool initAll, bool recheckWords) override;
@@ -129,7 +116,7 @@ public:
                        int32_t currentTextWidthTw, int32_t currentTextCharCount, TParagraph* par, int32_t pos,
                        TWPTextObj* fieldObject)>
         OnEditFieldGetSize;
-    std::function<void(TWPRTFEnginePaint& sender, int32_t& code, void* param)> OnNotify;
+    std::function<void(TWPRTFEnginePaint& sender, TWPNotifyCode& code, const TWPNotifyParam& param)> OnNotify;
     // The clock of DATE and TIME fields (the system clock by default).
     std::function<std::time_t()> Clock;
 

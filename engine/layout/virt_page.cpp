@@ -47,7 +47,7 @@ void TWPVirtPage::Initialize(int32_t pageNo, int32_t resX, int32_t resY, int32_t
 {
     if (TWPRTFDataCollection* doc = DocumentOf(Block); doc && pageNo >= 1) {
         TWPMeasurePageParam param {pageNo, width, height, left, top, right, bottom, false, false};
-        doc->NotifyEngines(1018, &param);
+        doc->NotifyEngines(wpnMeasurePage, TWPNotifyParam(&param));
         if (param.UseValues) {
             width = param.PageWidth, height = param.PageHeight;
             left = param.LeftMargin, top = param.TopMargin, right = param.RightMargin, bottom = param.BottomMargin;

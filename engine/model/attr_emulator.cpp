@@ -12,4 +12,11 @@ void TWPTAttrEmulator::GetFontName(std::string& name) const
     if (Owner == nullptr || !Owner->GetFontName(name)) name.clear();
 }
 
+int32_t TWPTAttrEmulator::GetCharset() const
+{
+    int32_t charset = 0;
+    if (Owner == nullptr || !Owner->GetCharset(charset)) return 0;
+    return charset;
+}
+
 }  // namespace ov

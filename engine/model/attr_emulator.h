@@ -18,9 +18,8 @@ public:
 
     // The font name of the owner's writing attributes; empty when there is none.
     void GetFontName(std::string& name) const;
-    // The charset of the writing attributes; 0 when none is known. The writing attributes
-    // carry no charset of their own, so the answer is 0 until they do.
-    int32_t GetCharset() const { return 0; }
+    // The charset of the owner's writing attributes; 0 when none is known.
+    int32_t GetCharset() const;
 };
 
 }  // namespace ov

@@ -78,7 +78,6 @@ using TWPHyphenateEvent = std::function<void(TWPRTFDataBlock& block, TParagraph&
 // What the layout reads and keeps of a document beside its blocks.
 struct TWPDocumentLayout {
     uint32_t FormatOptions = 0;
-    uint32_t FormatOptionsEx = 0;
     // Update bracket: nothing is laid out while it is above 0.
     int32_t UpdateLevel = 0;
     // Set by typed input, cleared when a reader runs.

@@ -24,7 +24,8 @@ public:
 }  // namespace
 
 // The document as its object operations see it. The caret and the laid-out pages belong to
-// the cursor and the engines: without them there is no insertion point and no page position.
+// the cursor and the layout that plug into the document: without them there is no insertion
+// point and no page position.
 class TWPRTFDataCollection::ObjectHost : public IWPObjectEnvHost {
 public:
     explicit ObjectHost(TWPRTFDataCollection& doc) : doc_(doc) { }
@@ -34,18 +35,27 @@ public:
     {
         par = nullptr;
         position = 0;
-        return false;
+        return doc_.objectCursor_ && doc_.objectCursor_->PrepareInsertion(par, position);
     }
-    void SetCursor(TParagraph&, int32_t) override { }
-    uint32_t WritingAttrWord() override { return doc_.WritingAttrWord(); }
-    TWPTextObj* CursorObject() override { return nullptr; }
-    void Notify(int32_t code) override { doc_.Notify(code); }
-    TParagraph* ParagraphAtPageY(int32_t, int32_t, int32_t& parTop) override
+    void SetCursor(TParagraph& par, int32_t position) override
+    {
+        if (doc_.objectCursor_) doc_.objectCursor_->SetCursor(par, position);
+    }
+    uint32_t WritingAttrWord() override
+    {
+        return doc_.objectCursor_ ? doc_.objectCursor_->WritingAttrWord() : doc_.WritingAttrWord();
+    }
+    TWPTextObj* CursorObject() override { return doc_.objectCursor_ ? doc_.objectCursor_->CursorObject() : nullptr; }
+    void Notify(TWPNotifyCode code) override { doc_.Notify(code); }
+    TParagraph* ParagraphAtPageY(int32_t pageIndex, int32_t y, int32_t& parTop) override
     {
         parTop = 0;
-        return nullptr;
+        return doc_.objectLayout_ ? doc_.objectLayout_->ParagraphAtPageY(pageIndex, y, parTop) : nullptr;
     }
-    int32_t ParagraphTopOnPage(const TParagraph&, int32_t) override { return 0; }
+    int32_t ParagraphTopOnPage(const TParagraph& par, int32_t pageIndex) override
+    {
+        return doc_.objectLayout_ ? doc_.objectLayout_->ParagraphTopOnPage(par, pageIndex) : 0;
+    }
     int32_t ScreenResolution() const override { return doc_.ScreenPixelsPerInch; }
     IWPObjectRegistry& Registry() override
     {
@@ -78,8 +88,9 @@ TWPRTFDataCollection::TWPRTFDataCollection(TWPRTFProps* props)
     for (auto& attr : specialAttr_)
         attr->OnChange = [this](TCharacterAttr&, uint8_t, bool) {
             NeedReformat = true;
-            Notify(1006);
+            Notify(wpnReformat);
         };
+    rtfProps_->RegisterDataCollection(this);
 }
 
 TWPRTFDataCollection::~TWPRTFDataCollection()
@@ -87,6 +98,31 @@ TWPRTFDataCollection::~TWPRTFDataCollection()
     // The engines are told about the clearing while the tag names still exist.
     Clear(false, false);
     engines_.clear();
+    rtfProps_->UnregisterDataCollection(this);
+}
+
+bool TWPRTFDataCollection::DefaultCharAttr(TWPCharAttrRecord& record) const
+{
+    if (DefaultAttr.Mask == 0) return false;
+    record = DefaultAttr;
+    return true;
+}
+
+uint32_t TWPRTFDataCollection::DefaultAttrWord() const
+{
+    if (DefaultAttr.Mask == 0) return 0;
+    return uint32_t(rtfProps_->AttrCache().AddRecord(DefaultAttr));
+}
+
+void TWPRTFDataCollection::RequestReformat()
+{
+    NeedReformat = true;
+    Notify(wpnReformat);
+}
+
+int32_t TWPRTFDataCollection::AvailablePageWidth() const
+{
+    return header_->PageWidth() - header_->LeftMargin() - header_->RightMargin();
 }
 
 TCharacterAttr& TWPRTFDataCollection::SpecialAttr(uint8_t index) const
@@ -103,7 +139,7 @@ void TWPRTFDataCollection::ForEachParagraph(const std::function<void(TParagraph&
 
 void TWPRTFDataCollection::TextObjectDetaching(TWPTextObjBase& object, bool announced)
 {
-    if (announced) NotifyEngines(1016, static_cast<void*>(&object));
+    if (announced) NotifyEngines(wpnTextObjectChanged, TWPNotifyParam(&object));
 }
 
 // --- blocks ---
@@ -146,7 +182,7 @@ TWPRTFDataBlock* TWPRTFDataCollection::AddBlock(TWPPagePropertyKind kind, TWPPag
     block->SetKind(kind);  // a new body replaces the old one
     block->Range = range;
     block->Name = name;
-    NotifyEngines(1031, static_cast<void*>(block));
+    NotifyEngines(wpnBlockAddedOrCleared, TWPNotifyParam(block));
     return block;
 }
 
@@ -232,7 +268,7 @@ void TWPRTFDataCollection::AttachEngine(IWPDocumentEngine* engine, bool attach)
     if (!attach && it != engines_.end()) engines_.erase(it);
 }
 
-void TWPRTFDataCollection::NotifyEngines(int32_t code, void* param, IWPDocumentEngine* except)
+void TWPRTFDataCollection::NotifyEngines(TWPNotifyCode code, const TWPNotifyParam& param, IWPDocumentEngine* except)
 {
     // A copy: an engine may detach itself while it is told.
     const std::vector<IWPDocumentEngine*> engines = engines_;
@@ -243,15 +279,15 @@ void TWPRTFDataCollection::NotifyEngines(int32_t code, void* param, IWPDocumentE
 void TWPRTFDataCollection::ReformatAll(bool full)
 {
     NeedReformat = true;
-    Notify(full ? 1024 : 1006);
-    Notify(1000);
+    Notify(full ? wpnReformatAll : wpnReformat);
+    Notify(wpnRepaint);
 }
 
 void TWPRTFDataCollection::PageSetupChanged()
 {
     NeedReformat = true;
-    Notify(1006);
-    Notify(1000);
+    Notify(wpnReformat);
+    Notify(wpnRepaint);
 }
 
 int32_t TWPRTFDataCollection::BodyPagesOfSection(int32_t sectionId) const
@@ -317,7 +353,7 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
 {
     if (newProps != nullptr && !(resetProps && resetPageSetup))
         throw Exception("When a new RTFProp object should be set all data must be deleted");
-    Notify(1013);
+    Notify(wpnBeforeClear);
     while (!blocks_.empty()) DeleteBlock(*blocks_.back());
     defaultBody_ = nullptr;
     sectionCounter_ = 0;
@@ -332,14 +368,16 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
         }
     }
     if (newProps != nullptr && newProps != rtfProps_) {
+        rtfProps_->UnregisterDataCollection(this);
         rtfProps_ = newProps;
         ownProps_.reset();
+        rtfProps_->RegisterDataCollection(this);
     } else if (resetProps) {
         rtfProps_->Reset();
     }
     if (resetPageSetup) header_->ResetToDefaults();
     sections_.clear();
-    Notify(1014);
+    Notify(wpnAfterClear);
 }
 
 IWPFormatFilters& TWPRTFDataCollection::RequireFilters() const

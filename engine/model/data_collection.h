@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/model/char_attr_record.h"
 #include "engine/model/format_filters.h"
+#include "engine/model/model_hooks.h"
 #include "engine/model/object_env.h"
+#include "engine/model/rtf_data_notify.h"
 #include "engine/model/rtf_variables.h"
 #include "engine/model/section_props.h"
 #include "engine/model/special_char_attr.h"
@@ -24,16 +27,14 @@ class TWPCustomTextReader;  // engine/formats: only handed through to the handle
 class TWPCustomTextWriter;
 class TWPTextObj;
 
-// An engine that shows the document and is told about its changes.
-class IWPDocumentEngine {
+class TWPRTFDataCollection : public IWPBlockDocument,
+                             public IWPSectionOwner,
+                             public IWPCharacterAttrOwner,
+                             public IWPDataCollectionUser {
 public:
-    virtual ~IWPDocumentEngine() = default;
-    virtual void RTFDataNotify(int32_t code, void* param) = 0;
-};
-
-class TWPRTFDataCollection : public IWPBlockDocument, public IWPSectionOwner, public IWPCharacterAttrOwner {
-public:
-    // Borrows the properties; without them the document makes and owns its own.
+    // Borrows the properties; without them the document makes and owns its own. The document
+    // registers with its properties while it lives, so that style and page changes of the
+    // properties reach its paragraphs.
     explicit TWPRTFDataCollection(TWPRTFProps* props = nullptr);
     ~TWPRTFDataCollection() override;
     TWPRTFDataCollection(const TWPRTFDataCollection&) = delete;
@@ -44,15 +45,29 @@ public:
     std::vector<TWPRTFDataBlock*> Blocks() const override;
     // Removes a block of this document and frees it; a block of another document is ignored.
     void DeleteBlock(TWPRTFDataBlock& block) override;
-    void NotifyEngines(int32_t code, TWPRTFDataBlock* block) override
+    void NotifyEngines(TWPNotifyCode code, TWPRTFDataBlock* block) override
     {
-        NotifyEngines(code, static_cast<void*>(block));
+        NotifyEngines(code, TWPNotifyParam(block));
     }
     bool FastAppend() const override { return fastAppend_; }
     int32_t BlockLoadGeneration() const override { return blockLoading_ ? loadGeneration_ : 0; }
     // An announced text object leaving its paragraph is news for the engines (1016).
     void TextObjectDetaching(TWPTextObjBase& object, bool announced) override;
     int32_t NewSection() override { return AddSectionProps()->SectionID; }
+    bool HasFormatOptionEx(TWPFormatOptionEx option) const override { return (FormatOptionsEx >> option) & 1u; }
+    bool DefaultCharAttr(TWPCharAttrRecord& record) const override;
+    // The attribute word of DefaultAttr in the properties' cache (0 while it is empty).
+    uint32_t DefaultAttrWord() const override;
+
+    // --- IWPDataCollectionUser ---
+    void RequestReformat() override;
+    // Page width minus left and right margin of the document's page setup, in twips.
+    int32_t AvailablePageWidth() const override;
+
+    // The further formatting options, bit n = TWPFormatOptionEx n; empty after creation.
+    uint32_t FormatOptionsEx = 0;
+    // The default character attributes of the document; none while its mask is empty.
+    TWPCharAttrRecord DefaultAttr;
 
     // --- IWPSectionOwner ---
     TWPRTFProps* SectionRTFProps() const override { return rtfProps_; }
@@ -80,15 +95,14 @@ public:
 
     // --- engines ---
     void AttachEngine(IWPDocumentEngine* engine, bool attach);
-    void NotifyEngines(int32_t code, void* param, IWPDocumentEngine* except = nullptr);
-    void Notify(int32_t code) { NotifyEngines(code, static_cast<void*>(nullptr)); }
+    void NotifyEngines(TWPNotifyCode code, const TWPNotifyParam& param, IWPDocumentEngine* except = nullptr);
+    void Notify(TWPNotifyCode code) { NotifyEngines(code, TWPNotifyParam()); }
     void ReformatAll(bool full) override;
     bool NeedReformat = false;
     // The engine that lays the document out: the first attached one (nil when none).
     IWPDocumentEngine* GetActiveEngine() const { return engines_.empty() ? nullptr : engines_.front(); }
-    // Format options and the other settings and run state of the layout.
+    // Format options (FormatOptions) and the other settings and run state of the layout.
     TWPDocumentLayout Layout;
-    bool HasFormatOptionEx(TWPFormatOptionEx option) const override { return (Layout.FormatOptionsEx >> option) & 1u; }
 
     // --- sections and page setup ---
     TTextHeader& Header() { return *header_; }
@@ -106,10 +120,16 @@ public:
     // none, so no embedded object can be made).
     void SetObjectRegistry(IWPObjectRegistry* registry) { objectRegistry_ = registry; }
     IWPObjectRegistry* ObjectRegistry() const { return objectRegistry_; }
+    // The cursor and the layout that the object operations use (borrowed; nil: none, so there
+    // is no insertion point and no page position).
+    void SetObjectCursor(IWPObjectCursor* cursor) { objectCursor_ = cursor; }
+    IWPObjectCursor* ObjectCursor() const { return objectCursor_; }
+    void SetObjectLayout(IWPObjectLayout* layout) { objectLayout_ = layout; }
+    IWPObjectLayout* ObjectLayout() const { return objectLayout_; }
     // Pixels per inch of the display, set by the engine that shows the document.
     int32_t ScreenPixelsPerInch = 96;
     // Visits every paragraph of every block in collection order, each block in tree order.
-    void ForEachParagraph(const std::function<void(TParagraph&)>& visit);
+    void ForEachParagraph(const std::function<void(TParagraph&)>& visit) override;
 
     // --- special text: hidden text, links, spans, bookmarks... (wpsca indexes) ---
     TCharacterAttr& SpecialAttr(uint8_t index) const;
@@ -120,8 +140,8 @@ public:
     TWPRTFExtraDataCollection& RTFVariables() { return *variables_; }
     // Locks the variables against Clear with reset properties.
     bool LockVariables = false;
-    int32_t GetTagIndex(const std::string& tag);
-    std::string GetTagName(int32_t index) const;
+    int32_t GetTagIndex(const std::string& tag) override;
+    std::string GetTagName(int32_t index) const override;
 
     // --- load, save, clear (through the format filters) ---
     // Empties the document (see the body). newProps needs both resets: Exception otherwise.
@@ -197,6 +217,8 @@ private:
     std::unique_ptr<ObjectHost> objectHost_;
     std::unique_ptr<TWPObjectEnv> objectEnv_;
     IWPObjectRegistry* objectRegistry_ = nullptr;
+    IWPObjectCursor* objectCursor_ = nullptr;
+    IWPObjectLayout* objectLayout_ = nullptr;
     std::vector<std::string> tagNames_;
     TWPRTFDataBlock* defaultBody_ = nullptr;
     bool blockLoading_ = false;

@@ -51,7 +51,7 @@ bool TWPRTFDataContents::LoadFromStream(TStream& stream)
         for (TParagraph* p = chain; p; p = p->Next()) p->SetOwnerRecursive(Block, Block->RTFProps());
         Block->SetFirstPar(chain);
     }
-    doc->NotifyEngines(1030, Block);
+    doc->NotifyEngines(wpnContentsLoaded, Block);
     doc->ReformatAll(false);
     return true;
 }

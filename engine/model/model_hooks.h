@@ -35,7 +35,7 @@ public:
     // Page width minus left and right margin of the document's page setup, in twips.
     virtual int32_t AvailablePageWidth() const = 0;
     // The document's default character attributes; False when it has none.
-    virtual bool DefaultCharAttr(TWPCharAttrRecord& /*record*/) const { return false; }
+    virtual bool DefaultCharAttr(TWPCharAttrRecord& record) const = 0;
 };
 
 // The document's further formatting options (FormatOptionsEx), by bit number.
@@ -79,7 +79,10 @@ struct TWPPositionMarker {
 };
 
 // The text block that owns a chain of top-level paragraphs. Implemented by TWPRTFDataBlock;
-// tests use a small stand-in. Everything but the first-paragraph link has a neutral default.
+// tests use a small stand-in. What only the document can answer (page width, default tab,
+// options, sections, tag names, default attributes, reformat) is pure, so that an owner cannot
+// forget it; what belongs to the cursor and the undo stack has a neutral default for owners
+// without them.
 class IWPParagraphOwner {
 public:
     virtual ~IWPParagraphOwner() = default;
@@ -97,24 +100,24 @@ public:
     // Before a subtree's children are deleted: move cursor references into it to target.
     virtual void MoveCursorRefsTo(TParagraph& /*subtree*/, TParagraph& /*target*/) { }
     // Asks for a reformat of the whole block.
-    virtual void ReformatBlock() { }
+    virtual void ReformatBlock() = 0;
     // Page width minus margins of the section a paragraph lies in, in twips (0 = unknown).
-    virtual int32_t AvailablePageWidth(const TParagraph& /*par*/) const { return 0; }
+    virtual int32_t AvailablePageWidth(const TParagraph& par) const = 0;
     // Default tab stop of the document's page setup, in twips (below 1 = unknown).
-    virtual int32_t DefaultTabStop() const { return 0; }
+    virtual int32_t DefaultTabStop() const = 0;
     // The document option that keeps cells from inheriting their row's attributes.
-    virtual bool DontInheritCellAttr() const { return false; }
+    virtual bool DontInheritCellAttr() const = 0;
     // The document's default character attributes; False when it has none.
-    virtual bool DefaultCharAttr(TWPCharAttrRecord& /*record*/) const { return false; }
+    virtual bool DefaultCharAttr(TWPCharAttrRecord& record) const = 0;
     // 1-based index of a custom tag name in the document's tag list, added when new (0 = none).
-    virtual int32_t HTMLTagIndex(const std::string& /*tag*/) { return 0; }
-    virtual std::string HTMLTagName(int32_t /*index*/) const { return std::string(); }
+    virtual int32_t HTMLTagIndex(const std::string& tag) = 0;
+    virtual std::string HTMLTagName(int32_t index) const = 0;
     // The page setup of a section, created on demand; nullptr when there is no document.
-    virtual TWPRTFSectionProps* GetSectionProps(int32_t /*sectionId*/) { return nullptr; }
+    virtual TWPRTFSectionProps* GetSectionProps(int32_t sectionId) = 0;
     // Creates the page setup of a new section and returns its ID; 0 when there is no document.
-    virtual int32_t NewSection() { return 0; }
+    virtual int32_t NewSection() = 0;
     // Whether the document has one of its further formatting options set.
-    virtual bool HasFormatOptionEx(TWPFormatOptionEx /*option*/) const { return false; }
+    virtual bool HasFormatOptionEx(TWPFormatOptionEx option) const = 0;
     // The block's undo switch: while on, paragraph edits record snapshots before they change.
     virtual bool UndoRecording() const { return false; }
     virtual void SetUndoRecording(bool /*on*/) { }

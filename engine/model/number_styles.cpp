@@ -227,12 +227,12 @@ TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::FindNumberingStyle(int32_t nu
     return nullptr;
 }
 
-TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::GetNumberingFor(TWPTextStyle& textStyle, int32_t& level,
+TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::GetNumberingFor(const TWPTextStyle& textStyle, int32_t& level,
                                                                    bool& isOutline)
 {
     int32_t number = 0;
     level = 0;
-    TWPTextStyle* base = textStyle.GetBaseStyle();
+    const TWPTextStyle* base = textStyle.GetBaseStyle();
     if (base && base->GetOwnAttr(WPAT::NumberStyle, number)) {
         if (!textStyle.GetOwnAttr(WPAT::NumberLevel, level)) level = base->GetOwnAttrDef(WPAT::NumberLevel, 0);
     } else if (textStyle.GetOwnAttr(WPAT::NumberStyle, number)) {

@@ -75,7 +75,7 @@ public:
                                  const std::u16string& textA);
     TWPRTFNumberingStyle* GetOrAddOutline(int32_t group, int32_t level);
     TWPRTFNumberingStyle* FindNumberingStyle(int32_t number, int32_t level) const;
-    TWPRTFNumberingStyle* GetNumberingFor(TWPTextStyle& textStyle, int32_t& level, bool& isOutline);
+    TWPRTFNumberingStyle* GetNumberingFor(const TWPTextStyle& textStyle, int32_t& level, bool& isOutline);
     int32_t SelectOutlineGroup(int32_t group);
     TWPRTFNumberingStyle* GetOutlineLevel(int32_t level) const;
     void ClearUnlocked();

@@ -14,9 +14,6 @@ namespace ov {
 namespace {
 
 constexpr int32_t kTwipsPerInch = 1440;
-constexpr int32_t kNotifyRepaint = 1000;
-constexpr int32_t kNotifyReformat = 1006;
-constexpr int32_t kNotifyCursorMoved = 1007;
 
 // Runs the undo group's end however the change leaves.
 class UndoGroup {
@@ -239,9 +236,9 @@ TWPTextObj* TWPObjectEnv::InsertObject(std::shared_ptr<IWPEmbeddedObject> embedd
     TWPTextObj* raw = object.get();
     int32_t after = par->InsertTextObj(position, std::move(object), host_.WritingAttrWord(), 1);
     host_.SetCursor(*par, after);
-    host_.Notify(kNotifyReformat);
-    host_.Notify(kNotifyRepaint);
-    host_.Notify(kNotifyCursorMoved);
+    host_.Notify(wpnReformat);
+    host_.Notify(wpnRepaint);
+    host_.Notify(wpnCaretMoved);
     return raw;
 }
 
@@ -277,7 +274,7 @@ TWPTextObj* TWPObjectEnv::InsertObjectByClassName(const std::string& className, 
         par->InsertTextObj(std::clamp(position, 0, par->CharCount()), std::move(object), host_.WritingAttrWord(), 1);
     if (atCursor) host_.SetCursor(*par, after);
     par->IncludeState(wpps::NeedsReformat);
-    host_.Notify(kNotifyReformat);
+    host_.Notify(wpnReformat);
     return raw;
 }
 
@@ -300,9 +297,9 @@ TWPTextObj* TWPObjectEnv::InsertPositionedObject(std::shared_ptr<IWPEmbeddedObje
     TWPTextObj* raw = object.get();
     int32_t after = par->InsertTextObj(position, std::move(object), host_.WritingAttrWord(), 1);
     host_.SetCursor(*par, after);
-    host_.Notify(kNotifyReformat);
-    host_.Notify(kNotifyRepaint);
-    host_.Notify(kNotifyCursorMoved);
+    host_.Notify(wpnReformat);
+    host_.Notify(wpnRepaint);
+    host_.Notify(wpnCaretMoved);
     return raw;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/model/embedded_object_hooks.h"
+#include "engine/model/rtf_data_notify.h"
 
 namespace ov {
 
@@ -17,8 +18,8 @@ class TWPRTFProps;
 class TWPTextObj;
 
 // What the object environment needs of its document: the cursor, the laid-out pages and the
-// registry of embedded-object classes. Implemented by TWPRTFDataCollection with its cursor and
-// engines.
+// registry of embedded-object classes. Implemented by TWPRTFDataCollection, which asks the
+// cursor and the layout plugged into it (below).
 class IWPObjectEnvHost {
 public:
     virtual ~IWPObjectEnvHost() = default;
@@ -33,8 +34,8 @@ public:
     virtual uint32_t WritingAttrWord() = 0;
     // The text object at the cursor; nil when there is none.
     virtual TWPTextObj* CursorObject() = 0;
-    // Sends an engine notification (1000 repaint, 1006 reformat, 1007 cursor moved).
-    virtual void Notify(int32_t code) = 0;
+    // Sends an engine notification (repaint, reformat, caret moved).
+    virtual void Notify(TWPNotifyCode code) = 0;
     // The body paragraph at pixel y of a page (the last page when the index lies beyond the
     // pages) and the y of its top there, in pixels; nil when there is no layout.
     virtual TParagraph* ParagraphAtPageY(int32_t pageIndex, int32_t y, int32_t& parTop) = 0;
@@ -47,6 +48,33 @@ public:
     // Brackets a change so that it is undone as one step.
     virtual void BeginUndoGroup() { }
     virtual void EndUndoGroup() { }
+};
+
+// The cursor as the object operations see it; the cursor plugs in through
+// TWPRTFDataCollection::SetObjectCursor.
+class IWPObjectCursor {
+public:
+    virtual ~IWPObjectCursor() = default;
+    // Deletes the selection and answers the caret's paragraph and position; False when the
+    // caret has no paragraph.
+    virtual bool PrepareInsertion(TParagraph*& par, int32_t& position) = 0;
+    virtual void SetCursor(TParagraph& par, int32_t position) = 0;
+    // The attribute word the cursor writes with.
+    virtual uint32_t WritingAttrWord() = 0;
+    // The text object at the caret; nil when there is none.
+    virtual TWPTextObj* CursorObject() = 0;
+};
+
+// The laid-out pages as the object operations see them; the layout plugs in through
+// TWPRTFDataCollection::SetObjectLayout. Positions are pixels at the screen resolution.
+class IWPObjectLayout {
+public:
+    virtual ~IWPObjectLayout() = default;
+    // The body paragraph at y of a page (the last page when the index lies beyond the pages)
+    // and the y of its top there; nil when nothing is laid out there.
+    virtual TParagraph* ParagraphAtPageY(int32_t pageIndex, int32_t y, int32_t& parTop) = 0;
+    // The top of a paragraph on a page.
+    virtual int32_t ParagraphTopOnPage(const TParagraph& par, int32_t pageIndex) = 0;
 };
 
 class TWPObjectEnv {

@@ -61,11 +61,45 @@ void TParagraph::SetParagraphType(uint8_t type)
     type_ = type;
 }
 
+// Walks with its own stack, so that depth costs no call stack; a paragraph without children
+// (the common case) needs no stack at all.
+template <class Visit> void TParagraph::ForEachInSubtree(Visit visit)
+{
+    if (!firstChild_) {
+        visit(*this);
+        return;
+    }
+    std::vector<TParagraph*> pending {this};
+    while (!pending.empty()) {
+        TParagraph* p = pending.back();
+        pending.pop_back();
+        visit(*p);
+        for (TParagraph* c = p->firstChild_; c; c = c->next_) pending.push_back(c);
+    }
+}
+
 void TParagraph::SetOwnerRecursive(IWPParagraphOwner* block, TWPRTFProps* props)
 {
-    SetOwnerLink(block);
-    SetPropsLink(props);
-    for (TParagraph* c = firstChild_; c; c = c->next_) c->SetOwnerRecursive(block, props);
+    ForEachInSubtree([&](TParagraph& p) {
+        p.SetOwnerLink(block);
+        p.SetPropsLink(props);
+    });
+}
+
+void TParagraphChainDeleter::operator()(TParagraph* chain) const
+{
+    TParagraph::DeleteChain(chain);
+}
+
+void TParagraph::DeleteChain(TParagraph* chain)
+{
+    while (chain) {
+        TParagraph* next = chain->next_;
+        chain->next_ = nullptr;
+        if (next) next->prev_ = nullptr;
+        delete chain;
+        chain = next;
+    }
 }
 
 // --- insertion ---
@@ -84,11 +118,13 @@ void TParagraph::RefuseCycle(const TParagraph* chain) const
         if (p == this || p->IsAncestorOf(this) || IsAncestorOf(p)) throw Exception("Circular reference!");
 }
 
+// A subtree shares its node's block and properties (Check holds every tree to that), so only
+// a node that comes from elsewhere needs its subtree walked.
 void TParagraph::AdoptChain(TParagraph* chain, TParagraph* parent)
 {
     for (TParagraph* p = chain; p; p = p->next_) {
         p->parent_ = parent;
-        p->SetOwnerRecursive(Owner(), RTFProps());
+        if (p->Owner() != Owner() || p->RTFProps() != RTFProps()) p->SetOwnerRecursive(Owner(), RTFProps());
     }
 }
 
@@ -172,17 +208,10 @@ TParagraph* TParagraph::AppendChild(TParagraph* par)
     else {
         if (par->RTFProps() != RTFProps()) throw Exception("The paragraphs must not use different RTFDataProps!");
         RefuseCycle(par);
-        par->Unlink();
+        if (!IsDetachedChain(par)) par->Unlink();
     }
-    par->parent_ = this;
-    par->SetOwnerRecursive(Owner(), RTFProps());
-    TParagraph* last = LastChild();
-    if (last) {
-        last->next_ = par;
-        par->prev_ = last;
-    } else {
-        firstChild_ = par;
-    }
+    AdoptChain(par, this);
+    LinkChainAfter(LastChild(), par);
     return par;
 }
 
@@ -397,10 +426,10 @@ bool TParagraph::IncludeState(int bit)
     if (bit < 0 || bit >= wpps::Count) return false;
     bool changed = false;
     uint64_t b = 1ull << bit;
-    for (TParagraph* p = this; p; p = (p->NextInTree() && IsAncestorOf(p->NextInTree())) ? p->NextInTree() : nullptr) {
-        if (!(p->state_ & b)) changed = true;
-        p->state_ |= b;
-    }
+    ForEachInSubtree([&](TParagraph& p) {
+        if (!(p.state_ & b)) changed = true;
+        p.state_ |= b;
+    });
     return changed;
 }
 
@@ -409,18 +438,17 @@ bool TParagraph::ExcludeState(int bit)
     if (bit < 0 || bit >= wpps::Count) return false;
     bool changed = false;
     uint64_t b = 1ull << bit;
-    for (TParagraph* p = this; p; p = (p->NextInTree() && IsAncestorOf(p->NextInTree())) ? p->NextInTree() : nullptr) {
-        if (p->state_ & b) changed = true;
-        p->state_ &= ~b;
-    }
+    ForEachInSubtree([&](TParagraph& p) {
+        if (p.state_ & b) changed = true;
+        p.state_ &= ~b;
+    });
     return changed;
 }
 
 void TParagraph::IncludeStates(uint64_t states)
 {
     states &= (1ull << wpps::Count) - 1;
-    for (TParagraph* p = this; p; p = (p->NextInTree() && IsAncestorOf(p->NextInTree())) ? p->NextInTree() : nullptr)
-        p->state_ |= states;
+    ForEachInSubtree([&](TParagraph& p) { p.state_ |= states; });
 }
 
 bool TParagraph::HasState(int bit) const

@@ -60,25 +60,36 @@ inline constexpr int NoSpanObjects = 36;
 inline constexpr int Count = 40;
 }  // namespace wpps
 
-// Per-character layout record written by measuring and line breaking.
+// Per-character layout record written by measuring and line breaking. Lengths are layout
+// pixels at the measuring resolution of the document's properties (TWPRTFProps::ResolutionX
+// for widths and distances, ResolutionY for heights; 96 per inch until the layout sets
+// another), never twips.
 struct TWPCharLayout {
-    uint16_t Height = 0;
-    uint16_t Width = 0;
-    uint16_t Ascent = 0;
-    uint16_t Distance = 0;
+    uint16_t Height = 0;  // pixels: the extent of the character's line box
+    uint16_t Width = 0;  // pixels: the advance (the stretch of a tab)
+    uint16_t Ascent = 0;  // pixels: top of the character box to its baseline
+    uint16_t Distance = 0;  // pixels: from the start of the previous character of the line
 };
 
-// One laid-out line. All fields are 32 bits wide: long documents and tall lines never wrap.
+// One laid-out line; lengths in layout pixels as in TWPCharLayout. All fields are 32 bits
+// wide: long documents and tall lines never wrap.
 struct TWPLineRecord {
-    int32_t Start = 0;
-    int32_t Length = 0;
-    int32_t Page = 0;
-    int32_t AvailWidth = 0;
-    int32_t Height = 0;
-    int32_t PageLineNr = 0;
+    int32_t Start = 0;  // characters: the first character of the line
+    int32_t Length = 0;  // characters, a closing line feed or break included
+    int32_t Page = 0;  // page index since the page numbering last restarted
+    int32_t AvailWidth = 0;  // pixels: usable width of the line box, 0 when the text reached the right limit
+    int32_t Height = 0;  // pixels: the line height
+    int32_t PageLineNr = 0;  // 1-based page line that shows this line; 0 until it is placed
 };
 
 class TParagraph;
+
+// Owns a detached chain of paragraphs (the head and its following siblings) until it is
+// linked into a tree and released.
+struct TParagraphChainDeleter {
+    void operator()(TParagraph* chain) const;
+};
+using TParagraphChainPtr = std::unique_ptr<TParagraph, TParagraphChainDeleter>;
 
 // A data object attached to a paragraph (ID 101 marks the data of a report band).
 class TCustomParagraphObj {
@@ -102,7 +113,7 @@ protected:
 };
 
 // Tells a position to step over when looking for the attribute word for typing.
-using TWPCharWordTest = std::function<bool(TParagraph& par, int32_t position, bool flag)>;
+using TWPCharWordTest = std::function<bool(const TParagraph& par, int32_t position, bool flag)>;
 
 // Ownership: a parent owns its children (the FirstChild chain) and the text block owns the
 // chain of top-level paragraphs; the links themselves are plain pointers. Invariants (see
@@ -125,6 +136,8 @@ public:
     TParagraph* InsertNextPar(TParagraph* par);
     TParagraph* InsertPrevPar(TParagraph* par);
     TParagraph* InsertFirstChild(TParagraph* chain);
+    // Appends par after the last child; a detached chain comes whole. Nil appends a new
+    // empty paragraph.
     TParagraph* AppendChild(TParagraph* par);
     TParagraph* AddChild(TParagraph* par) { return AppendChild(par); }
     void InsertParChain(TParagraph*& chain);
@@ -197,14 +210,14 @@ public:
     void GetAnsiText(std::string& text) const;
     void CopyText(int32_t start, int32_t count, std::u16string& text) const;
     // A character that carries an object is left out, or written as "<img/>" when asked.
-    void GetPlainText(bool objectsAsTags, bool withNumberText, std::u16string& text);
-    void GetTreeText(bool objectsAsTags, bool withNumbers, std::u16string& text);
+    void GetPlainText(bool objectsAsTags, bool withNumberText, std::u16string& text) const;
+    void GetTreeText(bool objectsAsTags, bool withNumbers, std::u16string& text) const;
 
     // --- character attributes ---
-    uint32_t GetCharAttrIndexAt(int32_t position, const TWPCharWordTest& test = nullptr);
-    void GetCharAttrRecordAt(int32_t position, TWPCharAttrRecord& record, const TWPCharWordTest& test = nullptr);
+    uint32_t GetCharAttrIndexAt(int32_t position, const TWPCharWordTest& test = nullptr) const;
+    void GetCharAttrRecordAt(int32_t position, TWPCharAttrRecord& record, const TWPCharWordTest& test = nullptr) const;
     uint32_t GetFirstCharAttr() const;
-    int32_t GetFontSizeAt(int32_t position);
+    int32_t GetFontSizeAt(int32_t position) const;
     bool GetShadingColors(int32_t& fgColor, int32_t& bgColor);
     bool GetBorderGroupIndents(int32_t& rightIndent, int32_t& leftIndent);
 
@@ -271,10 +284,14 @@ public:
     // of the same document.
     void AssignParagraph(const TParagraph& source, bool copyText);
     TParagraph* CreateCopy(bool copyText, bool deep);
+    // A detached deep copy of this paragraph and its following siblings up to last (nil: to
+    // the end of the chain). The walk keeps its own stack, so depth costs no call stack.
     TParagraph* CopyChain(bool copyText, TParagraph* last);
     // A detached deep copy owned by another block, perhaps of another document: words,
     // fonts and colours are carried over, and the style by its name (added when missing).
     TParagraph* CopyToBlock(IWPParagraphOwner* block, TWPRTFProps* props) const;
+    // Frees a detached chain: every paragraph from chain on, each with its subtree.
+    static void DeleteChain(TParagraph* chain);
     void MoveDown();
     void MoveUp();
     void ClearCharAttributes(bool alsoOwn) override;
@@ -330,26 +347,27 @@ public:
     void InitCharAttrStack(TWPCharAttrStack& stack, int32_t upTo);
 
     // --- numbering ---
-    void GetNumberText(TWPTextStyle*& numberingStyle, bool onlyOwnLevel, std::u16string& text);
+    void GetNumberText(TWPTextStyle*& numberingStyle, bool onlyOwnLevel, std::u16string& text) const;
 
     // --- overrides of the attribute list ---
-    bool GetAttr(int32_t id, int32_t& value) override;
+    bool GetAttr(int32_t id, int32_t& value) const override;
     void SetOrDeleteAttr(int32_t id, int64_t value) override;
-    int32_t GetAvailableWidth() override;
+    int32_t GetAvailableWidth() const override;
     void Reformat() override;
 
     // Throws when a link, owner or count of this subtree breaks the tree's invariants.
     void Check() const;
 
-    // Fields written by measuring, layout and the reformat.
-    int32_t MinWidth = 0;
-    int32_t MaxWidth = 0;
-    int32_t Width = 0;
-    std::vector<int32_t> CharXOffsets;
+    // Fields written by measuring, layout and the reformat. "Pixels" are layout pixels at the
+    // measuring resolution, as in TWPCharLayout.
+    int32_t MinWidth = 0;  // pixels: smallest width found by measuring
+    int32_t MaxWidth = 0;  // pixels: largest width found by measuring
+    int32_t Width = 0;  // pixels: width given by the layout; of a cell its column width
+    std::vector<int32_t> CharXOffsets;  // pixels per character; 0xFFFFFF unset, negative from the right
     uint32_t MarkAttr = 0;
-    int32_t TextOffset = 0;
-    int32_t MeasuredWidth = 0;
-    int32_t Paddings[4] = {};
+    int32_t TextOffset = 0;  // characters before this paragraph in the block
+    int32_t MeasuredWidth = 0;  // twips: width measured for a cell or table
+    int32_t Paddings[4] = {};  // pixels: left, top, right, bottom
     std::vector<std::string> ExtraLines;
     uint16_t PairState = 0;
     int32_t HotMark = 0;
@@ -357,8 +375,8 @@ public:
     int32_t SectionID = 0;
     int32_t FirstPage = 0;
     std::vector<TWPCharLayout> CharLayout;
-    uint16_t DefaultExtent = 0;
-    uint16_t DefaultAscent = 0;
+    uint16_t DefaultExtent = 0;  // pixels: the extent when there are no layout records
+    uint16_t DefaultAscent = 0;  // pixels: the ascent that goes with DefaultExtent
     std::vector<TWPLineRecord> Lines;
 
 protected:
@@ -367,11 +385,19 @@ protected:
 
 private:
     bool InCell() const;
-    TParagraph* InheritFrom(int32_t id);
+    const TParagraph* InheritFrom(int32_t id) const;
     void LinkChainAfter(TParagraph* anchor, TParagraph* chain);
     void RefuseCycle(const TParagraph* chain) const;
     static bool IsDetachedChain(const TParagraph* par);
     void AdoptChain(TParagraph* chain, TParagraph* parent);
+    // Calls visit for this node and every descendant, parents before children.
+    template <class Visit> void ForEachInSubtree(Visit visit);
+    // A copy of this node alone (no links, no children) for the given block and properties.
+    std::unique_ptr<TParagraph> CopyAlone(IWPParagraphOwner* block, TWPRTFProps* props, bool copyText) const;
+    // Copies the chain from first to last (nil: its end) with every subtree; copyOne makes
+    // each node. Whatever was built is freed when copyOne throws.
+    static TParagraph* CopyTrees(const TParagraph* first, const TParagraph* last,
+                                 const std::function<std::unique_ptr<TParagraph>(const TParagraph&)>& copyOne);
     uint32_t WordAtOrDefault(int32_t position) const;
     void CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* owner) const;
 

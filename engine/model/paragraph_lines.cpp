@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/model/model_hooks.h"
 #include "engine/model/rtf_props.h"
@@ -173,35 +175,69 @@ bool TParagraph::GetCharXOffset(int32_t position, int32_t& x, int32_t& height, i
     return true;
 }
 
-int32_t TParagraph::CalcHeight() const
+namespace {
+
+// The height of a paragraph that is no table and no row: its lines, and frames placed
+// relative to it that reach below them.
+int32_t OwnHeight(const TParagraph& par)
 {
     int32_t result = 0;
-    if (type_ == wpptTable) {
-        for (const TParagraph* row = firstChild_; row; row = row->next_) result += row->CalcHeight();
-        return result;
-    }
-    if (type_ == wpptRow) {
-        for (const TParagraph* cell = firstChild_; cell; cell = cell->next_) {
-            int32_t h = 0;
-            for (const TWPLineRecord& line : cell->Lines) h += line.Height;
-            for (const TParagraph* c = cell->firstChild_; c; c = c->next_) h += c->CalcHeight();
-            result = std::max(result, h);
-        }
-        return result;
-    }
-    for (const TWPLineRecord& line : Lines) result += line.Height;
+    for (const TWPLineRecord& line : par.Lines) result += line.Height;
     // Objects placed as frames relative to the paragraph reach below its text.
-    int32_t resolution = RTFProps() ? RTFProps()->ResolutionY() : 96;
-    for (const auto& o : textObjects_) {
+    int32_t resolution = par.RTFProps() ? par.RTFProps()->ResolutionY() : 96;
+    for (const auto& o : par.TextObjects()) {
         const auto* object = dynamic_cast<const TWPTextObj*>(o.get());
         if (!object || !(object->Mode & wpobjmode::RelativeToPar)) continue;
         int32_t extent = int32_t(int64_t(object->RelY() + object->Height()) * resolution / 1440);
         if (object->Wrap() == 6)
             result += extent;
-        else if (Owner() && Owner()->HasFormatOptionEx(wpfKeepNUsesParImages))
+        else if (par.Owner() && par.Owner()->HasFormatOptionEx(wpfKeepNUsesParImages))
             result = std::max(result, extent);
     }
     return result;
+}
+
+}  // namespace
+
+// A table sums its rows, a row takes its tallest cell (the cell's lines and its children),
+// anything else its own height. Nested tables are walked with an explicit stack: the nodes
+// are listed parents first, and their heights worked out in the reverse order, so every
+// part is known before the node that sums it.
+int32_t TParagraph::CalcHeight() const
+{
+    if (type_ != wpptTable && type_ != wpptRow) return OwnHeight(*this);
+    std::vector<const TParagraph*> order;
+    std::vector<const TParagraph*> pending {this};
+    while (!pending.empty()) {
+        const TParagraph* p = pending.back();
+        pending.pop_back();
+        order.push_back(p);
+        if (p->type_ == wpptTable) {
+            for (const TParagraph* row = p->firstChild_; row; row = row->next_) pending.push_back(row);
+        } else if (p->type_ == wpptRow) {
+            for (const TParagraph* cell = p->firstChild_; cell; cell = cell->next_)
+                for (const TParagraph* c = cell->firstChild_; c; c = c->next_) pending.push_back(c);
+        }
+    }
+    std::unordered_map<const TParagraph*, int32_t> heights;
+    for (size_t i = order.size(); i-- > 0;) {
+        const TParagraph* p = order[i];
+        int32_t result = 0;
+        if (p->type_ == wpptTable) {
+            for (const TParagraph* row = p->firstChild_; row; row = row->next_) result += heights[row];
+        } else if (p->type_ == wpptRow) {
+            for (const TParagraph* cell = p->firstChild_; cell; cell = cell->next_) {
+                int32_t h = 0;
+                for (const TWPLineRecord& line : cell->Lines) h += line.Height;
+                for (const TParagraph* c = cell->firstChild_; c; c = c->next_) h += heights[c];
+                result = std::max(result, h);
+            }
+        } else {
+            result = OwnHeight(*p);
+        }
+        heights[p] = result;
+    }
+    return heights[this];
 }
 
 bool TParagraph::GetNextCharPos(TParagraph*& par, int32_t& position)

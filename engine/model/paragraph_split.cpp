@@ -304,94 +304,117 @@ void TParagraph::AssignParagraph(const TParagraph& source, bool copyText)
     IncludeState(wpps::LinesInvalid);
 }
 
-// A detached copy of this node with its subtree.
-static TParagraph* CopyNode(TParagraph& node, bool copyText)
+std::unique_ptr<TParagraph> TParagraph::CopyAlone(IWPParagraphOwner* block, TWPRTFProps* props, bool copyText) const
 {
-    auto* copy = new TParagraph(node.Owner(), node.RTFProps());
-    copy->SetParagraphType(node.ParagraphType());
-    copy->IncludeStates(node.State() & ~(1ull << wpps::CursorMarker));
-    copy->AssignParagraph(node, copyText);
-    copy->MeasuredWidth = node.MeasuredWidth;
-    if (node.FirstChild()) copy->InsertFirstChild(node.FirstChild()->CopyChain(copyText, nullptr));
+    auto copy = std::make_unique<TParagraph>(block, props);
+    copy->SetParagraphType(type_);
+    copy->IncludeStates(state_ & ~(1ull << wpps::CursorMarker));
+    copy->AssignParagraph(*this, copyText);
+    copy->MeasuredWidth = MeasuredWidth;
     return copy;
+}
+
+// Each copy is linked into the result as soon as it is made, so the result owns everything
+// built so far; the links are set directly because every copy already has its block and
+// properties, and nothing needs to be re-walked.
+TParagraph* TParagraph::CopyTrees(const TParagraph* first, const TParagraph* last,
+                                  const std::function<std::unique_ptr<TParagraph>(const TParagraph&)>& copyOne)
+{
+    struct Pending {
+        const TParagraph* source;
+        TParagraph* copy;
+    };
+    std::vector<Pending> pending;
+    TParagraphChainPtr result;
+    TParagraph* tail = nullptr;
+    for (const TParagraph* p = first; p; p = p->next_) {
+        TParagraph* copy = copyOne(*p).release();
+        if (tail) {
+            tail->next_ = copy;
+            copy->prev_ = tail;
+        } else {
+            result.reset(copy);
+        }
+        tail = copy;
+        pending.push_back({p, copy});
+        if (p == last) break;
+    }
+    while (!pending.empty()) {
+        Pending node = pending.back();
+        pending.pop_back();
+        TParagraph* childTail = nullptr;
+        for (const TParagraph* c = node.source->firstChild_; c; c = c->next_) {
+            TParagraph* child = copyOne(*c).release();
+            child->parent_ = node.copy;
+            if (childTail) {
+                childTail->next_ = child;
+                child->prev_ = childTail;
+            } else {
+                node.copy->firstChild_ = child;
+            }
+            childTail = child;
+            pending.push_back({c, child});
+        }
+    }
+    return result.release();
 }
 
 TParagraph* TParagraph::CopyChain(bool copyText, TParagraph* last)
 {
-    TParagraph* first = nullptr;
-    TParagraph* tail = nullptr;
-    for (TParagraph* p = this; p; p = p->next_) {
-        TParagraph* copy = CopyNode(*p, copyText);
-        if (tail)
-            tail->InsertNextPar(copy);
-        else
-            first = copy;
-        tail = copy;
-        if (p == last) break;
-    }
-    return first;
+    return CopyTrees(this, last, [&](const TParagraph& p) { return p.CopyAlone(p.Owner(), p.RTFProps(), copyText); });
 }
 
 TParagraph* TParagraph::CreateCopy(bool copyText, bool deep)
 {
     if (parent_) parent_->IncludeState(wpps::NeedsReformat);
-    auto* copy = new TParagraph(Owner(), RTFProps());
-    copy->SetParagraphType(type_);
-    copy->MeasuredWidth = MeasuredWidth;
-    copy->IncludeStates(state_ & ~(1ull << wpps::CursorMarker));
-    copy->AssignParagraph(*this, copyText);
+    std::unique_ptr<TParagraph> copy = CopyAlone(Owner(), RTFProps(), copyText);
     if (firstChild_ && (deep || type_ == wpptRow)) {
-        TParagraph* chain = nullptr;
+        TParagraphChainPtr chain;
         if (type_ == wpptRow && !deep) {
             // A row always gets its cells; only deep copies take the cells' contents.
             TParagraph* tail = nullptr;
             for (TParagraph* cell = firstChild_; cell; cell = cell->next_) {
-                auto* c = new TParagraph(Owner(), RTFProps());
-                c->SetParagraphType(cell->type_);
-                c->IncludeStates(cell->state_ & ~(1ull << wpps::CursorMarker));
-                c->AssignParagraph(*cell, copyText);
-                c->MeasuredWidth = cell->MeasuredWidth;
-                if (tail)
-                    tail->InsertNextPar(c);
-                else
-                    chain = c;
+                TParagraph* c = cell->CopyAlone(Owner(), RTFProps(), copyText).release();
+                if (tail) {
+                    tail->next_ = c;
+                    c->prev_ = tail;
+                } else {
+                    chain.reset(c);
+                }
                 tail = c;
             }
         } else {
-            chain = firstChild_->CopyChain(copyText, nullptr);
+            chain.reset(firstChild_->CopyChain(copyText, nullptr));
         }
-        copy->InsertFirstChild(chain);
+        copy->InsertFirstChild(chain.release());
     }
-    InsertNextPar(copy);
-    return copy;
+    InsertNextPar(copy.get());
+    return copy.release();
 }
 
 TParagraph* TParagraph::CopyToBlock(IWPParagraphOwner* block, TWPRTFProps* props) const
 {
-    auto* copy = new TParagraph(block, props);
-    copy->SetParagraphType(type_);
-    copy->IncludeStates(state_ & ~(1ull << wpps::CursorMarker));
-    copy->AssignParagraph(*this, true);
-    copy->MeasuredWidth = MeasuredWidth;
-    if (props != RTFProps() && props) {
-        TWPRTFStyleElement* element = RTFProps() ? RTFProps()->ParStyles().FindStyleByNumber(StyleNumber()) : nullptr;
-        int32_t number = 0;
+    // The style number of each source style in the target, looked up once per style.
+    std::vector<std::pair<int32_t, int32_t>> styleNumbers;
+    auto targetStyle = [&](int32_t number) {
+        for (const auto& [from, to] : styleNumbers)
+            if (from == number) return to;
+        TWPRTFStyleElement* element = RTFProps() ? RTFProps()->ParStyles().FindStyleByNumber(number) : nullptr;
+        int32_t to = 0;
         if (element) {
             TWPRTFStyleElement* found = props->ParStyles().FindStyleByName(element->Name());
-            number = found ? found->ID() : props->ParStyles().CopyStyleFrom(element);
+            to = found ? found->ID() : props->ParStyles().CopyStyleFrom(element);
         }
-        copy->SetStyleID(number);
-    }
-    TParagraph* tail = nullptr;
-    for (const TParagraph* c = firstChild_; c; c = c->next_) {
-        TParagraph* child = c->CopyToBlock(block, props);
-        if (tail)
-            tail->InsertNextPar(child);
-        else
-            copy->InsertFirstChild(child);
-        tail = child;
-    }
-    return copy;
+        styleNumbers.emplace_back(number, to);
+        return to;
+    };
+    auto copyOne = [&](const TParagraph& p) {
+        std::unique_ptr<TParagraph> copy = p.CopyAlone(block, props, true);
+        if (props != RTFProps() && props) copy->SetStyleID(targetStyle(p.StyleNumber()));
+        return copy;
+    };
+    // Only this paragraph: its following siblings stay behind.
+    return CopyTrees(this, this, copyOne);
 }
 
 void TParagraph::MoveDown()

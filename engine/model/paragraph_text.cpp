@@ -189,7 +189,7 @@ void TParagraph::CopyText(int32_t start, int32_t count, std::u16string& text) co
     text = text_.substr(size_t(start), size_t(std::min(count, CharCount() - start)));
 }
 
-void TParagraph::GetPlainText(bool objectsAsTags, bool withNumberText, std::u16string& text)
+void TParagraph::GetPlainText(bool objectsAsTags, bool withNumberText, std::u16string& text) const
 {
     text.clear();
     if (withNumberText) {
@@ -205,17 +205,29 @@ void TParagraph::GetPlainText(bool objectsAsTags, bool withNumberText, std::u16s
     }
 }
 
-void TParagraph::GetTreeText(bool objectsAsTags, bool withNumbers, std::u16string& text)
+// Each paragraph's text follows a line break, except the first child of a paragraph that is
+// no "div" and has no text of its own. The walk keeps its own stack, so depth costs no call
+// stack.
+void TParagraph::GetTreeText(bool objectsAsTags, bool withNumbers, std::u16string& text) const
 {
-    GetPlainText(objectsAsTags, withNumbers, text);
-    if (!firstChild_) return;
-    bool first = true;
-    for (TParagraph* c = firstChild_; c; c = c->next_) {
-        if (!(first && type_ != wpptDiv && text.empty())) text += u"\r\n";
-        first = false;
-        std::u16string childText;
-        c->GetTreeText(objectsAsTags, withNumbers, childText);
-        text += childText;
+    struct Pending {
+        const TParagraph* par;
+        bool breakBefore;
+    };
+    text.clear();
+    std::vector<Pending> pending {{this, false}};
+    std::u16string own;
+    while (!pending.empty()) {
+        Pending next = pending.back();
+        pending.pop_back();
+        if (next.breakBefore) text += u"\r\n";
+        next.par->GetPlainText(objectsAsTags, withNumbers, own);
+        text += own;
+        const TParagraph* last = next.par->LastChild();
+        for (const TParagraph* c = last; c; c = c->prev_) {
+            bool first = c == next.par->firstChild_;
+            pending.push_back({c, !(first && next.par->type_ != wpptDiv && own.empty())});
+        }
     }
 }
 
@@ -226,7 +238,7 @@ uint32_t TParagraph::WordAtOrDefault(int32_t position) const
     return CharAttrAt(position);
 }
 
-uint32_t TParagraph::GetCharAttrIndexAt(int32_t position, const TWPCharWordTest& test)
+uint32_t TParagraph::GetCharAttrIndexAt(int32_t position, const TWPCharWordTest& test) const
 {
     if (charAttr_.empty() && !text_.empty()) return 0;
     int32_t count = CharCount();
@@ -260,7 +272,7 @@ uint32_t TParagraph::GetCharAttrIndexAt(int32_t position, const TWPCharWordTest&
     return 0;
 }
 
-void TParagraph::GetCharAttrRecordAt(int32_t position, TWPCharAttrRecord& record, const TWPCharWordTest& test)
+void TParagraph::GetCharAttrRecordAt(int32_t position, TWPCharAttrRecord& record, const TWPCharWordTest& test) const
 {
     record = TWPCharAttrRecord();
     if (!text_.empty() && charAttr_.empty()) {
@@ -278,7 +290,7 @@ uint32_t TParagraph::GetFirstCharAttr() const
     return MarkAttr;
 }
 
-int32_t TParagraph::GetFontSizeAt(int32_t position)
+int32_t TParagraph::GetFontSizeAt(int32_t position) const
 {
     TWPCharAttrRecord r;
     if (RTFProps() && RTFProps()->AttrCache().GetRecord(CharAttrAt(position), r) && r.Has(WPAT::CharFontSize))
@@ -454,8 +466,8 @@ void TParagraph::GetHTMLTagName(std::string& tag) const
     case wpptOl: {
         int32_t level;
         bool outline;
-        TWPTextStyle* numbering = const_cast<TParagraph*>(this)->GetNumberingStyle(level, outline);
-        int32_t mode = const_cast<TParagraph*>(this)->GetAttrDef(WPAT::NumberMode, 0);
+        TWPTextStyle* numbering = GetNumberingStyle(level, outline);
+        int32_t mode = GetAttrDef(WPAT::NumberMode, 0);
         tag = !numbering ? "DIR" : (mode == 19 || mode == 24) ? "UL" : "OL";
         break;
     }
@@ -467,17 +479,14 @@ void TParagraph::GetHTMLTagName(std::string& tag) const
 // --- inheritance ---
 
 // The parent a node inherits id from, or nil (rules of the tree, not of styles).
-TParagraph* TParagraph::InheritFrom(int32_t id)
+const TParagraph* TParagraph::InheritFrom(int32_t id) const
 {
-    TParagraph* from = parent_;
+    const TParagraph* from = parent_;
     if (id == WPAT::Alignment) return nullptr;
     if (id == WPAT::ShadingType &&
         (HasOwnAttr(WPAT::ShadingValue) || HasOwnAttr(WPAT::FGColor) || HasOwnAttr(WPAT::BGColor)))
         return nullptr;
-    if (from == this) {
-        parent_ = nullptr;  // a broken self-link is dropped rather than followed forever
-        return nullptr;
-    }
+    if (from == this) return nullptr;  // a broken self-link is not followed forever
     if (!from || from->type_ == wpptGroup) return nullptr;
     if (IsCell()) {
         if (Owner() && Owner()->DontInheritCellAttr()) return nullptr;
@@ -488,22 +497,19 @@ TParagraph* TParagraph::InheritFrom(int32_t id)
     return from;
 }
 
-// Own attributes and styles, then the parent chain, then the block's default style. The
-// walk up the tree is a loop, so deep nesting costs no stack.
-bool TParagraph::GetAttr(int32_t id, int32_t& value)
+// Own attributes and styles, then the parent chain, then the block's default style, which
+// the outermost paragraph without a style of its own brings. The walk up the tree is a loop,
+// so deep nesting costs no stack, and it keeps no list, so a read allocates nothing.
+bool TParagraph::GetAttr(int32_t id, int32_t& value) const
 {
-    std::vector<TParagraph*> visited;
-    for (TParagraph* p = this; p; p = p->InheritFrom(id)) {
+    const TParagraph* unstyled = nullptr;
+    for (const TParagraph* p = this; p; p = p->InheritFrom(id)) {
         if (p->TWPTextStyle::GetAttr(id, value)) return true;
-        visited.push_back(p);
+        if (p->StyleNumber() == 0 && p->Owner() && p->Owner()->DefaultParStyle() > 0) unstyled = p;
     }
-    for (size_t i = visited.size(); i-- > 0;) {
-        TParagraph* p = visited[i];
-        if (p->StyleNumber() != 0 || !p->Owner() || p->Owner()->DefaultParStyle() <= 0) continue;
-        TWPTextStyle* style = p->StyleByNumber(p->Owner()->DefaultParStyle());
-        if (style && style != p) return style->GetAttr(id, value);
-    }
-    return false;
+    if (!unstyled) return false;
+    const TWPTextStyle* style = unstyled->StyleByNumber(unstyled->Owner()->DefaultParStyle());
+    return style && style != unstyled && style->GetAttr(id, value);
 }
 
 void TParagraph::SetOrDeleteAttr(int32_t id, int64_t value)
@@ -515,9 +521,9 @@ void TParagraph::SetOrDeleteAttr(int32_t id, int64_t value)
         SetAttr(id, value);
 }
 
-int32_t TParagraph::GetAvailableWidth()
+int32_t TParagraph::GetAvailableWidth() const
 {
-    for (TParagraph* p = this; p; p = p->parent_) {
+    for (const TParagraph* p = this; p; p = p->parent_) {
         if (!p->IsCell()) continue;
         int32_t w;
         if (p->GetOwnAttr(WPAT::COLWIDTH, w) && w > 0) return w;
@@ -544,7 +550,7 @@ int32_t TParagraph::DefaultTabWidth() const
 
 // --- numbering ---
 
-void TParagraph::GetNumberText(TWPTextStyle*& numberingStyle, bool onlyOwnLevel, std::u16string& text)
+void TParagraph::GetNumberText(TWPTextStyle*& numberingStyle, bool onlyOwnLevel, std::u16string& text) const
 {
     text.clear();
     numberingStyle = nullptr;

@@ -7,6 +7,7 @@
 
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/section_props.h"
 #include "engine/model/strings_view.h"
 #include "engine/model/style_collection.h"
 #include "platform/core/exception.h"
@@ -55,7 +56,7 @@ TWPRTFDataBlock::TWPRTFDataBlock(IWPBlockDocument* document)
 
 TWPRTFDataBlock::~TWPRTFDataBlock()
 {
-    if (document_) document_->NotifyEngines(1012, this);
+    if (document_) document_->NotifyEngines(wpnBlockDestroying, this);
     Clear(true);
 }
 
@@ -138,6 +139,49 @@ int32_t TWPRTFDataBlock::NewSection()
     return document_ ? document_->NewSection() : 0;
 }
 
+// Until the block is laid out by a layout pass of its own, asking for a reformat marks it as
+// needing one; the layout clears the flag when it has run.
+void TWPRTFDataBlock::ReformatBlock()
+{
+    NeedReformat = true;
+}
+
+// The section is that of the nearest paragraph before that starts one; only that paragraph
+// carries the section's number.
+int32_t TWPRTFDataBlock::AvailablePageWidth(const TParagraph& par) const
+{
+    TWPRTFSectionProps* section = par.GetSectionProps();
+    if (!section && document_) section = document_->GetSectionProps(0);
+    if (!section) return 0;
+    return section->PageWidth() - section->LeftMargin() - section->RightMargin();
+}
+
+int32_t TWPRTFDataBlock::DefaultTabStop() const
+{
+    TWPRTFSectionProps* setup = document_ ? document_->GetSectionProps(0) : nullptr;
+    return setup ? setup->DefaultTabstop() : 0;
+}
+
+bool TWPRTFDataBlock::DontInheritCellAttr() const
+{
+    return HasFormatOptionEx(wpDontInheritCellAttr);
+}
+
+bool TWPRTFDataBlock::DefaultCharAttr(TWPCharAttrRecord& record) const
+{
+    return document_ && document_->DefaultCharAttr(record);
+}
+
+int32_t TWPRTFDataBlock::HTMLTagIndex(const std::string& tag)
+{
+    return document_ ? document_->GetTagIndex(tag) : 0;
+}
+
+std::string TWPRTFDataBlock::HTMLTagName(int32_t index) const
+{
+    return document_ ? document_->GetTagName(index) : std::string();
+}
+
 // --- paragraphs ---
 
 void TWPRTFDataBlock::Clear(bool noParagraph)
@@ -166,7 +210,7 @@ void TWPRTFDataBlock::Clear(bool noParagraph)
         }
     ContentsChanged = true;
     NeedReformat = true;
-    if (document_) document_->NotifyEngines(1031, this);
+    if (document_) document_->NotifyEngines(wpnBlockAddedOrCleared, this);
 }
 
 bool TWPRTFDataBlock::IsEmpty() const

@@ -12,6 +12,7 @@
 
 #include "engine/model/block_layout.h"
 #include "engine/model/model_hooks.h"
+#include "engine/model/rtf_data_notify.h"
 
 namespace ov {
 
@@ -46,7 +47,9 @@ const char* PagePropertyKindName(uint8_t kind);
 const char* PagePropertyRangeName(uint8_t range);
 
 // What a text block needs of the document that holds it. Implemented by the document data
-// collection (TWPRTFDataCollection); tests use a small stand-in.
+// collection (TWPRTFDataCollection); tests use a small stand-in. What a document must answer
+// is pure; what belongs to the cursor, which a document may not have yet, has a neutral
+// default.
 class IWPBlockDocument {
 public:
     virtual ~IWPBlockDocument() = default;
@@ -55,28 +58,33 @@ public:
     virtual std::vector<TWPRTFDataBlock*> Blocks() const = 0;
     // Removes a block of this document and frees it.
     virtual void DeleteBlock(TWPRTFDataBlock& block) = 0;
-    // Tells the attached engines about a change (1031 block cleared, 1012 block destroyed).
-    virtual void NotifyEngines(int32_t /*code*/, TWPRTFDataBlock* /*block*/) { }
-    // The current default and writing attribute words of the document.
-    virtual uint32_t DefaultAttrWord() const { return 0; }
+    // Tells the attached engines about a change of a block (block cleared, block destroyed).
+    virtual void NotifyEngines(TWPNotifyCode code, TWPRTFDataBlock* block) = 0;
+    // The current default attribute word of the document, and the cursor's writing word.
+    virtual uint32_t DefaultAttrWord() const = 0;
     virtual uint32_t WritingAttrWord() const { return 0; }
+    // The document's default character attributes; False when it has none.
+    virtual bool DefaultCharAttr(TWPCharAttrRecord& record) const = 0;
     // Fast appending (the last paragraph is cached) and the generation of a running block
     // load (0 when none runs).
     virtual bool FastAppend() const { return false; }
     virtual int32_t BlockLoadGeneration() const { return 0; }
-    virtual bool HasFormatOptionEx(TWPFormatOptionEx /*option*/) const { return false; }
+    virtual bool HasFormatOptionEx(TWPFormatOptionEx option) const = 0;
+    // 1-based index of a custom tag name in the document's tag list, added when new (0 = none).
+    virtual int32_t GetTagIndex(const std::string& tag) = 0;
+    virtual std::string GetTagName(int32_t index) const = 0;
     // The cursor's position markers; nil when the document has no cursor.
     virtual std::vector<TWPPositionMarker>* PositionMarkers() { return nullptr; }
     // Before a paragraph of the block leaves the tree: the cursor forgets its caret,
     // selection and saved references to it.
     virtual void ForgetParagraph(TParagraph& /*par*/) { }
-    virtual void ReformatAll(bool /*all*/) { }
+    virtual void ReformatAll(bool all) = 0;
     // A text object leaves its paragraph; announced: the engines were told of it.
-    virtual void TextObjectDetaching(TWPTextObjBase& /*object*/, bool /*announced*/) { }
+    virtual void TextObjectDetaching(TWPTextObjBase& object, bool announced) = 0;
     // The page setup of a section, created on demand (0 or less: the document's own).
-    virtual TWPRTFSectionProps* GetSectionProps(int32_t /*sectionId*/) { return nullptr; }
+    virtual TWPRTFSectionProps* GetSectionProps(int32_t sectionId) = 0;
     // Creates the page setup of a new section and returns its ID.
-    virtual int32_t NewSection() { return 0; }
+    virtual int32_t NewSection() = 0;
 };
 
 class TWPRTFDataBlock : public IWPParagraphOwner {
@@ -101,6 +109,13 @@ public:
     void TextObjectDetaching(TWPTextObjBase& object, bool announced) override;
     TWPRTFSectionProps* GetSectionProps(int32_t sectionId) override;
     int32_t NewSection() override;
+    void ReformatBlock() override;
+    int32_t AvailablePageWidth(const TParagraph& par) const override;
+    int32_t DefaultTabStop() const override;
+    bool DontInheritCellAttr() const override;
+    bool DefaultCharAttr(TWPCharAttrRecord& record) const override;
+    int32_t HTMLTagIndex(const std::string& tag) override;
+    std::string HTMLTagName(int32_t index) const override;
 
     // --- paragraphs ---
     // Frees every paragraph; without noParagraph a new empty one with the old first

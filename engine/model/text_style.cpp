@@ -62,7 +62,7 @@ TWPTextStyle* TWPTextStyle::StyleByNumber(int32_t number) const
     return props_->ParStyles().GetTextStyleByNumber(number);
 }
 
-bool TWPTextStyle::GetAttr(int32_t id, int32_t& value)
+bool TWPTextStyle::GetAttr(int32_t id, int32_t& value) const
 {
     if (GetOwnAttr(id, value)) return true;
     TWPTextStyle* style = StyleByNumber(styleNumber_);
@@ -74,7 +74,7 @@ bool TWPTextStyle::GetAttr(int32_t id, int32_t& value)
     return false;
 }
 
-int32_t TWPTextStyle::GetAttrDef(int32_t id, int32_t def)
+int32_t TWPTextStyle::GetAttrDef(int32_t id, int32_t def) const
 {
     int32_t v;
     return GetAttr(id, v) ? v : def;
@@ -87,7 +87,7 @@ uint32_t TWPTextStyle::GetColorAttr(int32_t id) const
     return props_->GetColor(index);
 }
 
-void TWPTextStyle::GetFontName(std::string& name)
+void TWPTextStyle::GetFontName(std::string& name) const
 {
     int32_t index;
     name.clear();
@@ -160,6 +160,12 @@ TWPTextStyle* TWPTextStyle::GetBaseStyle()
     return base;
 }
 
+const TWPTextStyle* TWPTextStyle::GetBaseStyle() const
+{
+    const TWPTextStyle* base = StyleByNumber(styleNumber_);
+    return base == this ? nullptr : base;
+}
+
 TWPRTFStyleElement* TWPTextStyle::GetStyleElement() const
 {
     if (!props_) return nullptr;
@@ -172,7 +178,7 @@ void TWPTextStyle::GetStyleName(std::string& name) const
     if (props_ && styleNumber_ > 0) props_->ParStyles().GetStyleName(styleNumber_, name);
 }
 
-TWPTextStyle* TWPTextStyle::GetNumberingStyle(int32_t& level, bool& isOutline)
+TWPTextStyle* TWPTextStyle::GetNumberingStyle(int32_t& level, bool& isOutline) const
 {
     level = 0;
     isOutline = false;
@@ -181,7 +187,7 @@ TWPTextStyle* TWPTextStyle::GetNumberingStyle(int32_t& level, bool& isOutline)
     return n ? &n->TextStyle() : nullptr;
 }
 
-int32_t TWPTextStyle::GetAvailableWidth()
+int32_t TWPTextStyle::GetAvailableWidth() const
 {
     if (!props_ || props_->DataCollectionCount() == 0) return 2147483647;
     return props_->GetDataCollection(0)->AvailablePageWidth();

@@ -84,21 +84,26 @@ public:
     bool GetOwnAttr(int32_t id, int32_t& value) const;
     int32_t GetOwnAttrDef(int32_t id, int32_t def) const;
     bool HasOwnAttr(int32_t id) const;
-    virtual bool GetAttr(int32_t id, int32_t& value);
-    int32_t GetAttrDef(int32_t id, int32_t def);
+    // Own attributes, then the base styles. Reads allocate nothing (layout asks often).
+    virtual bool GetAttr(int32_t id, int32_t& value) const;
+    int32_t GetAttrDef(int32_t id, int32_t def) const;
     uint32_t GetColorAttr(int32_t id) const;
-    void GetFontName(std::string& name);
+    void GetFontName(std::string& name) const;
     bool GetStringAttr(int32_t id, std::u16string& text) const;
     TThreeState GetCharStyleState(uint32_t bits) const;
     bool MergeCharStyles(uint32_t& styles, uint32_t& mask) const;
     bool MergeCharAttrsInto(TWPCharAttrRecord& record, bool withBaseStyles, bool overwrite);
     bool GetCharAttrRecord(TWPCharAttrRecord& record, bool withBaseStyles, bool clearFirst);
+    // The base style; a style that names itself as its base loses that link.
     TWPTextStyle* GetBaseStyle();
+    // The base style for reading; a style named as its own base counts as none.
+    const TWPTextStyle* GetBaseStyle() const;
     TWPRTFStyleElement* GetStyleElement() const;
     void GetStyleName(std::string& name) const;
     void GetName(std::string& name) const { name = name_; }
-    virtual TWPTextStyle* GetNumberingStyle(int32_t& level, bool& isOutline);
-    virtual int32_t GetAvailableWidth();
+    virtual TWPTextStyle* GetNumberingStyle(int32_t& level, bool& isOutline) const;
+    // Twips.
+    virtual int32_t GetAvailableWidth() const;
 
     // Writing. Values that do not fit 24 bits are clamped.
     int32_t SetAttr(int32_t id, int64_t value);

@@ -105,22 +105,28 @@ void TWPTextStyle::SortTabs()
 
 int32_t TWPTextStyle::FindNextTab(int32_t x, int32_t limit, int32_t defaultWidth, TTabKind& kind, int32_t& position)
 {
-    if (tabs_.empty()) {
-        if (TWPTextStyle* base = GetBaseStyle()) return base->FindNextTab(x, limit, defaultWidth, kind, position);
+    // Without tab stops of its own a style uses its base style's, up the chain as far as
+    // attribute reads go, so that base styles naming each other end the search.
+    TWPTextStyle* source = this;
+    for (int32_t budget = kStyleChainBudget; source->tabs_.empty() && budget > 0; --budget) {
+        TWPTextStyle* base = source->GetBaseStyle();
+        if (!base) break;
+        source = base;
     }
+    const std::vector<uint32_t>& tabs = source->tabs_;
     int32_t best = -1;
-    for (size_t i = 0; i < tabs_.size(); ++i) {
-        int32_t p = TabEntryPosition(tabs_[i]);
-        if (!IsTextStop(tabs_[i]) || p <= x || p >= limit) continue;
-        if (best < 0 || p < TabEntryPosition(tabs_[size_t(best)])) best = int32_t(i);
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        int32_t p = TabEntryPosition(tabs[i]);
+        if (!IsTextStop(tabs[i]) || p <= x || p >= limit) continue;
+        if (best < 0 || p < TabEntryPosition(tabs[size_t(best)])) best = int32_t(i);
     }
     if (best >= 0) {
-        position = TabEntryPosition(tabs_[size_t(best)]);
-        kind = EntryKind(tabs_[size_t(best)]);
+        position = TabEntryPosition(tabs[size_t(best)]);
+        kind = EntryKind(tabs[size_t(best)]);
         return best;
     }
-    for (size_t i = 0; i < tabs_.size(); ++i) {
-        if (EntryKind(tabs_[i]) == tkRight && TabEntryPosition(tabs_[i]) >= limit) {
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        if (EntryKind(tabs[i]) == tkRight && TabEntryPosition(tabs[i]) >= limit) {
             kind = tkRight;
             position = limit;
             return int32_t(i);

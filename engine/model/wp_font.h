@@ -23,6 +23,8 @@ public:
     virtual bool GetColor(uint32_t& colour) = 0;
     virtual bool GetBKColor(uint32_t& colour) = 0;
     virtual bool GetStyle(uint32_t& styleBits) = 0;
+    // The character set of the writing attributes (CharCharset); False when they have none.
+    virtual bool GetCharset(int32_t& charset) = 0;
 };
 
 // A font of the drawing layer as far as TWPFont copies it (style bits: bold 1, italic 2,

@@ -100,7 +100,7 @@ int64_t TAtomicFileStream::Seek(int64_t offset, TSeekOrigin origin)
     return file_->Seek(offset, origin);
 }
 
-int64_t TAtomicFileStream::GetSize()
+int64_t TAtomicFileStream::GetSize() const
 {
     return file_->GetSize();
 }

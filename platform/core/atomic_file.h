@@ -25,7 +25,7 @@ public:
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-    int64_t GetSize() override;
+    int64_t GetSize() const override;
     void SetSize(int64_t size) override;
 
     // EWriteError on any failure; the old file is then untouched. Only once.

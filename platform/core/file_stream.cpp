@@ -94,7 +94,7 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
     return position;
 }
 
-int64_t TFileStream::GetSize()
+int64_t TFileStream::GetSize() const
 {
     struct stat info { };
     if (::fstat(fd_, &info) != 0) throw EStreamError("Cannot read the size of \"" + fileName_ + "\": " + Reason(errno));

@@ -44,7 +44,7 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
     return position_;
 }
 
-int64_t TMemoryStream::GetSize()
+int64_t TMemoryStream::GetSize() const
 {
     return static_cast<int64_t>(data_.size());
 }

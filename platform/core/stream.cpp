@@ -11,14 +11,6 @@ namespace ov {
 
 TStream::~TStream() = default;
 
-int64_t TStream::GetSize()
-{
-    const int64_t position = Seek(0, soCurrent);
-    const int64_t size = Seek(0, soEnd);
-    Seek(position, soBeginning);
-    return size;
-}
-
 int64_t TStream::GetPosition()
 {
     return Seek(0, soCurrent);

@@ -23,7 +23,8 @@ public:
     virtual int64_t Write(const void* buffer, int64_t count) = 0;
     // Returns the new position.
     virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
-    virtual int64_t GetSize();
+    // The size in bytes; asking moves nothing, so a reader may ask at any time.
+    virtual int64_t GetSize() const = 0;
     virtual void SetSize(int64_t size) = 0;
 
     int64_t GetPosition();

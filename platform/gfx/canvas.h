@@ -147,7 +147,7 @@ public:
     // neither option is given.
     virtual void ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,
                             std::span<const int32_t> dx) = 0;
-    virtual bool GetTextMetrics(TTextMetric& metrics) = 0;
+    virtual bool GetTextMetrics(TTextMetric& metrics) const = 0;
     // The advance of each character first..last into widths (which must hold them all).
     virtual bool GetCharWidth(char16_t first, char16_t last, std::span<int32_t> widths) = 0;
     // Width: the sum of the characters' advances (no kerning); height: tmHeight.

@@ -345,7 +345,7 @@ TTextMetric TRecordingCanvas::MetricsOf(const TFont& font)
     return m;
 }
 
-bool TRecordingCanvas::GetTextMetrics(TTextMetric& metrics)
+bool TRecordingCanvas::GetTextMetrics(TTextMetric& metrics) const
 {
     metrics = MetricsOf(State().Font);
     return true;

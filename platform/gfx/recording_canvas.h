@@ -88,7 +88,7 @@ public:
     void TextOut(int32_t x, int32_t y, std::u16string_view text) override;
     void ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,
                     std::span<const int32_t> dx) override;
-    bool GetTextMetrics(TTextMetric& metrics) override;
+    bool GetTextMetrics(TTextMetric& metrics) const override;
     bool GetCharWidth(char16_t first, char16_t last, std::span<int32_t> widths) override;
     TSize GetTextExtentPoint(std::u16string_view text) override;
 

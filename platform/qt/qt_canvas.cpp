@@ -186,7 +186,7 @@ QColor TQtCanvas::QtColor(TColor c) const
     return c == clNone ? QColor(Qt::transparent) : ToQColor(ResolveColor(c));
 }
 
-QFont TQtCanvas::ToQFont(const TFont& font)
+QFont TQtCanvas::ToQFont(const TFont& font) const
 {
     QFont q;
     q.setFamilies({QString::fromStdString(font.Name)});
@@ -213,7 +213,7 @@ QFont TQtCanvas::ToQFont(const TFont& font)
     return q;
 }
 
-TQtCanvas::FontEntry& TQtCanvas::CurrentFont()
+TQtCanvas::FontEntry& TQtCanvas::CurrentFont() const
 {
     const TFont& wanted = State().Font;
     for (size_t i = 0; i < fonts_.size(); ++i) {
@@ -287,7 +287,7 @@ int32_t TQtCanvas::Advance(FontEntry& entry, std::u16string_view character)
     return int32_t(std::lround(entry.fm->horizontalAdvance(ToQString(character))));
 }
 
-bool TQtCanvas::GetTextMetrics(TTextMetric& metrics)
+bool TQtCanvas::GetTextMetrics(TTextMetric& metrics) const
 {
     metrics = CurrentFont().metrics;
     return true;

@@ -45,7 +45,7 @@ public:
     QColor QtColor(TColor c) const;
     // The Qt font for a font description: face, styles and the height in device pixels
     // (a negative height is the character height, a positive one the cell height).
-    QFont ToQFont(const TFont& font);
+    QFont ToQFont(const TFont& font) const;
 
     int32_t PixelsPerInchX() const override { return ppiX_; }
     int32_t PixelsPerInchY() const override { return ppiY_; }
@@ -71,7 +71,7 @@ public:
     void TextOut(int32_t x, int32_t y, std::u16string_view text) override;
     void ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,
                     std::span<const int32_t> dx) override;
-    bool GetTextMetrics(TTextMetric& metrics) override;
+    bool GetTextMetrics(TTextMetric& metrics) const override;
     bool GetCharWidth(char16_t first, char16_t last, std::span<int32_t> widths) override;
     TSize GetTextExtentPoint(std::u16string_view text) override;
 
@@ -89,7 +89,8 @@ private:
     static constexpr size_t kFontCacheSize = 32;
 
     void Init(int32_t ppiX, int32_t ppiY);
-    FontEntry& CurrentFont();
+    // The entry of the current font, made on first use (the cache changes, the canvas does not).
+    FontEntry& CurrentFont() const;
     int32_t Advance(FontEntry& entry, std::u16string_view character);
     // Measures the characters whose widths the entry does not know yet, all in one go.
     void MeasureInto(FontEntry& entry, std::u16string_view characters);
@@ -106,7 +107,7 @@ private:
     QPainter* painter_ = nullptr;
     int32_t ppiX_ = 96;
     int32_t ppiY_ = 96;
-    std::vector<std::unique_ptr<FontEntry>> fonts_;  // most recently used first
+    mutable std::vector<std::unique_ptr<FontEntry>> fonts_;  // most recently used first
     // What the painter was last given, so that unchanged state is not set again.
     std::optional<TClipRegion> appliedClip_;
     std::optional<TXForm> appliedTransform_;

@@ -15,14 +15,12 @@
 #include "platform/core/exception.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
+#include "tests/engine/model/model_test_support.h"
 
 namespace ov {
 namespace {
 
-struct RecordingEngine : IWPDocumentEngine {
-    std::vector<std::pair<int32_t, void*>> calls;
-    void RTFDataNotify(int32_t code, void* param) override { calls.push_back({code, param}); }
-};
+using test::RecordingEngine;
 
 // A reader that reads one paragraph, then fails.
 class BrokenReader : public TWPCustomTextReader {
@@ -106,7 +104,7 @@ TEST_F(DataContentsFormatsTest, LoadingReplacesTheBlocksParagraphsAndTellsTheEng
     EXPECT_EQ(Lines(*body), (std::vector<std::string> {"Zdanie pierwsze", "Zdanie drugie"}));
     EXPECT_EQ(doc_.BodyBlock(), body);
     bool told = false;
-    for (const auto& call : engine.calls) told = told || (call.first == 1030 && call.second == body);
+    for (const auto& call : engine.calls) told = told || (call.code == 1030 && call.param.Block() == body);
     EXPECT_TRUE(told);
     doc_.AttachEngine(&engine, false);
 

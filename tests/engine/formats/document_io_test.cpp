@@ -21,6 +21,7 @@
 #include "platform/core/unicode.h"
 #include "tests/engine/formats/failing_read_stream.h"
 #include "tests/engine/formats/full_stream.h"
+#include "tests/engine/model/model_test_support.h"
 
 namespace ov {
 namespace {
@@ -135,10 +136,7 @@ using TextLines = std::vector<std::string>;
 
 TEST_F(DocumentIoTest, LoadingReplacesTheBodyAndAnnouncesIt)
 {
-    struct Engine : IWPDocumentEngine {
-        std::vector<int32_t> codes;
-        void RTFDataNotify(int32_t code, void*) override { codes.push_back(code); }
-    } engine;
+    test::RecordingEngine engine;
     ASSERT_TRUE(Load("old\nbody"));
     TWPRTFDataBlock* old = Body();
     doc_.AttachEngine(&engine, true);
@@ -146,8 +144,7 @@ TEST_F(DocumentIoTest, LoadingReplacesTheBodyAndAnnouncesIt)
     EXPECT_EQ(BodyLines(), (TextLines {"new"}));
     EXPECT_NE(Body(), old);
     EXPECT_EQ(doc_.Count(), 1);
-    for (int32_t code : {1031, 1012, 1015, 1030, 1006, 1000})
-        EXPECT_NE(std::find(engine.codes.begin(), engine.codes.end(), code), engine.codes.end()) << code;
+    for (int32_t code : {1031, 1012, 1015, 1030, 1006, 1000}) EXPECT_TRUE(engine.Told(code)) << code;
     doc_.AttachEngine(&engine, false);
 }
 

@@ -39,6 +39,7 @@ public:
         return position_;
     }
     void SetSize(int64_t) override { throw EWriteError("The stream is read-only"); }
+    int64_t GetSize() const override { return int64_t(bytes_.size()); }
 
 private:
     std::string bytes_;

@@ -30,6 +30,7 @@ public:
         pos_ = origin == soBeginning ? offset : origin == soCurrent ? pos_ + offset : int64_t(bytes_.size()) + offset;
         return pos_;
     }
+    int64_t GetSize() const override { return int64_t(bytes_.size()); }
     void SetSize(int64_t) override { }
 
 private:

@@ -182,7 +182,7 @@ TEST(PaintEngineTest, WrapToWindowPagesFollowTheEditorWidth)
         int fired = 0;
         e.OnMeasureTextPage = [&](TWPRTFEnginePaint&, TWPMeasurePageParam&) { ++fired; };
         TWPMeasurePageParam param {1, 12240, 15840, 1880, 1440, 1880, 1440, false, false};
-        e.RTFData()->NotifyEngines(1018, &param);
+        e.RTFData()->NotifyEngines(wpnMeasurePage, TWPNotifyParam(&param));
         EXPECT_EQ(param.PageWidth, c.width) << c.visible;
         EXPECT_EQ(param.LeftMargin, c.left);
         EXPECT_EQ(param.UseValues, c.zoom == wpAutoZoomOff);
@@ -195,13 +195,13 @@ TEST(PaintEngineTest, HostThatClearsTheCodeSuppressesTheEngineReaction)
     LayoutDoc d;
     d.Par(u"Ala ma kota");
     std::vector<int32_t> seen;
-    d.engine->OnNotify = [&](TWPRTFEnginePaint&, int32_t& code, void*) {
+    d.engine->OnNotify = [&](TWPRTFEnginePaint&, TWPNotifyCode& code, const TWPNotifyParam&) {
         seen.push_back(code);
-        if (code == 1006) code = 0;
+        if (code == wpnReformat) code = TWPNotifyCode(0);
     };
     d.engine->SetActiveText(d.body);  // asks for 1006, which the host takes over
     EXPECT_EQ(d.PageCount(), 0);
-    d.doc->Notify(1024);
+    d.doc->Notify(wpnReformatAll);
     EXPECT_EQ(d.PageCount(), 1);
     EXPECT_NE(std::find(seen.begin(), seen.end(), 1006), seen.end());
 }

@@ -155,15 +155,10 @@ TEST(AttrCache, StyleBitsThroughTheInterface)
     EXPECT_EQ(props.CharAttrInterface().AddCharAttr(r), props.CharAttrInterface().AddCharAttr(r));
 }
 
-class FontListCollection : public test::TestCollection {
-public:
-    using TestCollection::TestCollection;
-};
-
 TEST(AttrCache, FontCharsetListForTheWriter)
 {
     TWPRTFProps props;
-    FontListCollection collection(props);
+    test::TestCollection collection(props);
     int32_t arial = props.AddFontName("Arial");
     int32_t times = props.AddFontName("Times New Roman");
     TWPAttrCache& cache = props.AttrCache();
@@ -172,7 +167,7 @@ TEST(AttrCache, FontCharsetListForTheWriter)
     int32_t timesEe = cache.AddRecord(Rec({{WPAT::CharFont, uint16_t(times)}, {WPAT::CharCharset, 238}}));
     std::vector<int32_t> map(size_t(cache.RecordCount()) + 1, 99);
     std::vector<TWPFontCharset> list;
-    cache.GetFontCharsetList(collection, &list, map);
+    cache.GetFontCharsetList(collection.doc, &list, map);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].Name, "Arial");
     EXPECT_EQ(list[2].Name, "Wingdings");  // the default bullet styles use it
@@ -181,8 +176,8 @@ TEST(AttrCache, FontCharsetListForTheWriter)
     EXPECT_EQ(map[size_t(timesEe)], 1);
     EXPECT_EQ(list[1].Charset, 238);
     std::vector<int32_t> shortMap(2);
-    EXPECT_THROW(cache.GetFontCharsetList(collection, &list, shortMap), Exception);
-    EXPECT_THROW(cache.GetFontCharsetList(collection, nullptr, map), Exception);
+    EXPECT_THROW(cache.GetFontCharsetList(collection.doc, &list, shortMap), Exception);
+    EXPECT_THROW(cache.GetFontCharsetList(collection.doc, nullptr, map), Exception);
 }
 
 }  // namespace

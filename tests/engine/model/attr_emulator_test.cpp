@@ -4,41 +4,28 @@
 #include <gtest/gtest.h>
 
 #include "engine/model/wp_font.h"
+#include "model_test_support.h"
 
 namespace ov {
 namespace {
 
-// Writing attributes that know a font name or not.
-class FakeWritingAttr : public IWPWritingAttr {
-public:
-    void SetFontName(const std::string& name) override { fontName = name; }
-    void SetFontSize(float) override { }
-    void SetColor(uint32_t) override { }
-    void SetBKColor(uint32_t) override { }
-    void SetStyle(uint32_t) override { }
-    bool GetFontName(std::string& name) override
-    {
-        name = fontName;
-        return !fontName.empty();
-    }
-    bool GetFontSize(float&) override { return false; }
-    bool GetColor(uint32_t&) override { return false; }
-    bool GetBKColor(uint32_t&) override { return false; }
-    bool GetStyle(uint32_t&) override { return false; }
-    std::string fontName;
-};
-
-TEST(AttrEmulatorTest, ReadsTheOwnersFontName)
+TEST(AttrEmulatorTest, ReadsTheOwnersFontNameAndCharset)
 {
-    FakeWritingAttr attr;
+    test::WritingAttr attr;
+    attr.answers = false;
     TWPTAttrEmulator emulator(&attr);
     std::string name = "stale";
     emulator.GetFontName(name);
     EXPECT_EQ(name, "");
-    attr.SetFontName("Times Nowy Róman");
+    EXPECT_EQ(emulator.GetCharset(), 0);
+
+    attr.answers = true;
+    attr.name = "Times Nowy Róman";
     emulator.GetFontName(name);
     EXPECT_EQ(name, "Times Nowy Róman");
-    EXPECT_EQ(emulator.GetCharset(), 0);
+    EXPECT_EQ(emulator.GetCharset(), 0);  // the attributes name no charset
+    attr.charset = 238;  // Central European
+    EXPECT_EQ(emulator.GetCharset(), 238);
 
     TWPTAttrEmulator orphan(nullptr);
     orphan.GetFontName(name);

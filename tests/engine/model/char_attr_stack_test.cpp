@@ -164,22 +164,7 @@ TEST(CharAttrStackTest, InitFromAParagraphWithSpans)
     EXPECT_FALSE(s.IsActive());
 }
 
-struct Writing : IWPWritingAttr {
-    std::string name = "Verdana";
-    float size = 12;
-    uint32_t colour = 0x0000FF, bk = 0x00FF00, style = 5;
-    bool answers = true;
-    void SetFontName(const std::string& n) override { name = n; }
-    void SetFontSize(float p) override { size = p; }
-    void SetColor(uint32_t c) override { colour = c; }
-    void SetBKColor(uint32_t c) override { bk = c; }
-    void SetStyle(uint32_t s) override { style = s; }
-    bool GetFontName(std::string& n) override { return answers && (n = name, true); }
-    bool GetFontSize(float& p) override { return answers && (p = size, true); }
-    bool GetColor(uint32_t& c) override { return answers && (c = colour, true); }
-    bool GetBKColor(uint32_t& c) override { return answers && (c = bk, true); }
-    bool GetStyle(uint32_t& s) override { return answers && (s = style, true); }
-};
+using Writing = test::WritingAttr;
 
 TEST(WPFontTest, UnboundFontKeepsValuesButNoStyle)
 {

@@ -10,14 +10,12 @@
 #include "engine/model/rtf_props.h"
 #include "engine/model/text_obj.h"
 #include "platform/core/exception.h"
+#include "tests/engine/model/model_test_support.h"
 
 namespace ov {
 namespace {
 
-struct RecordingEngine : IWPDocumentEngine {
-    std::vector<int32_t> codes;
-    void RTFDataNotify(int32_t code, void*) override { codes.push_back(code); }
-};
+using test::RecordingEngine;
 
 TEST(DataCollectionTest, SectionNumbersAreNeverHandedOutTwice)
 {
@@ -104,16 +102,16 @@ TEST(DataCollectionTest, EnginesAreListedOnceAndToldOfChanges)
     doc.AttachEngine(&engine, true);
     doc.AttachEngine(&engine, true);
     doc.AttachEngine(&other, true);
-    doc.NotifyEngines(1016, static_cast<void*>(nullptr), &other);
-    EXPECT_EQ(engine.codes, std::vector<int32_t> {1016});
-    EXPECT_TRUE(other.codes.empty());
+    doc.NotifyEngines(wpnTextObjectChanged, nullptr, &other);
+    EXPECT_EQ(engine.Codes(), std::vector<int32_t> {1016});
+    EXPECT_TRUE(other.calls.empty());
     doc.AttachEngine(&other, false);
-    engine.codes.clear();
+    engine.calls.clear();
     doc.AddBlock(wpIsBody, wpraOnAllPages, "");
     doc.Clear(false, false);
     // Added, before clearing, the block going (and emptied), after clearing.
-    EXPECT_EQ(engine.codes, (std::vector<int32_t> {1031, 1013, 1012, 1031, 1014}));
-    EXPECT_TRUE(other.codes.empty());
+    EXPECT_EQ(engine.Codes(), (std::vector<int32_t> {1031, 1013, 1012, 1031, 1014}));
+    EXPECT_TRUE(other.calls.empty());
     doc.AttachEngine(&engine, false);
 }
 
@@ -155,8 +153,8 @@ TEST(DataCollectionTest, ClearEmptiesTheDocumentAndKeepsMarkedVariables)
 
 TEST(DataCollectionTest, NewPropertiesNeedBothResets)
 {
+    TWPRTFProps props;  // borrowed: it outlives the document
     TWPRTFDataCollection doc;
-    TWPRTFProps props;
     for (auto [resetProps, resetPage] : {std::pair {true, false}, std::pair {false, true}, std::pair {false, false}}) {
         try {
             doc.Clear(resetProps, resetPage, &props);

@@ -11,20 +11,12 @@
 #include "engine/model/paragraph.h"
 #include "engine/model/text_obj.h"
 #include "platform/core/exception.h"
+#include "tests/engine/model/model_test_support.h"
 
 namespace ov {
 namespace {
 
-struct RecordingEngine : IWPDocumentEngine {
-    std::vector<std::pair<int32_t, void*>> calls;
-    void RTFDataNotify(int32_t code, void* param) override { calls.push_back({code, param}); }
-    int32_t Count(int32_t code) const
-    {
-        int32_t n = 0;
-        for (const auto& c : calls) n += c.first == code;
-        return n;
-    }
-};
+using test::RecordingEngine;
 
 TEST(DocumentHooksTest, SpecialTextSetsHaveTheirDefaults)
 {
@@ -59,10 +51,10 @@ TEST(DocumentHooksTest, ChangingASpecialTextSetAsksForAReformat)
     doc.AttachEngine(&engine, true);
     doc.NeedReformat = false;
     doc.SpecialAttr(wpsca::Hyperlink).SetUnderline(tsTRUE);  // unchanged: no news
-    EXPECT_EQ(engine.Count(1006), 0);
+    EXPECT_EQ(engine.Count(wpnReformat), 0);
     doc.SpecialAttr(wpsca::Hyperlink).SetUnderline(tsFALSE);
     doc.SpecialAttr(wpsca::ProtectedText).SetHidden(true);
-    EXPECT_EQ(engine.Count(1006), 2);
+    EXPECT_EQ(engine.Count(wpnReformat), 2);
     EXPECT_TRUE(doc.NeedReformat);
     EXPECT_EQ(doc.HiddenMask(), 1u | (1u << wpsca::ProtectedText));
     doc.AttachEngine(&engine, false);
@@ -88,9 +80,9 @@ TEST(DocumentHooksTest, OnlyAnAnnouncedObjectLeavingItsParagraphIsNews)
         par->InsertTextObj(1, std::move(owned), 0);
         std::unique_ptr<TWPTextObj> back = object->Detach();
         ASSERT_EQ(back.get(), object);
-        EXPECT_EQ(engine.Count(1016), c.expected) << "mode " << c.mode;
+        EXPECT_EQ(engine.Count(wpnTextObjectChanged), c.expected) << "mode " << c.mode;
         if (c.expected) {
-            EXPECT_EQ(engine.calls.back().second, static_cast<void*>(static_cast<TWPTextObjBase*>(object)));
+            EXPECT_EQ(engine.calls.back().param.TextObject(), object);
         }
         par->DeleteMarkedChars();
     }
@@ -137,7 +129,7 @@ TEST(DocumentHooksTest, ObjectOperationsWorkOnTheDocumentsBlocks)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->ParentPar, body);
     EXPECT_EQ(body->ObjectAt(2), line);
-    EXPECT_EQ(engine.Count(1006), 1);
+    EXPECT_EQ(engine.Count(wpnReformat), 1);
     ASSERT_NE(env.InsertObjectByClassName("", 0, 99, header, 1, 0), nullptr);  // clamped to the end
     EXPECT_EQ(header->CharCount(), 9);
     EXPECT_EQ(env.CollectTextObjects(), 2);

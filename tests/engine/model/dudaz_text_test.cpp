@@ -287,8 +287,8 @@ TEST_F(DudazTextTest, StyleSheetRenumbersParagraphsAndMerges)
     test::TestCollection doc(props);
     TWPRTFStyleElement* a = styles.AddStyle("A", kUsedByAll);
     TWPRTFStyleElement* b = styles.AddStyle("B", kUsedByAll);
-    TParagraph* pa = doc.block.Add();
-    TParagraph* pb = doc.block.Add();
+    TParagraph* pa = doc.Add();
+    TParagraph* pb = doc.Add();
     pa->SetStyleID(a->ID());
     pb->SetStyleID(b->ID());
     styles.SetDUDAZText("B=SpaceAfter:1;\r\nC=SpaceAfter:2;", false, kUsedByAll);

@@ -8,54 +8,20 @@
 #include "engine/model/rtf_props.h"
 #include "engine/model/text_obj.h"
 #include "model_test_support.h"
+#include "object_test_support.h"
 
 namespace ov {
 namespace {
 
-struct FakeGraphic : IWPGraphic {
-    FakeGraphic(TKind kind, int32_t w, int32_t h) : kind(kind), w(w), h(h) { }
-    TKind Kind() const override { return kind; }
-    int32_t PixelWidth() const override { return w; }
-    int32_t PixelHeight() const override { return h; }
-    TKind kind;
-    int32_t w, h;
-};
-
-struct FakeObject : IWPEmbeddedObject {
-    explicit FakeObject(std::string cls) : cls(std::move(cls)) { }
-    std::string ClassName() const override { return cls; }
-    int32_t ObjectKind() const override { return 0; }
-    bool HasBitmapGraphic() const override { return cls == "BMP"; }
-    std::shared_ptr<IWPEmbeddedObject> Clone(TWPRTFProps*) const override { return std::make_shared<FakeObject>(cls); }
-    int32_t WidthTW() const override { return width; }
-    int32_t HeightTW() const override { return height; }
-    void SetSizeTW(int32_t w, int32_t h) override
-    {
-        width = w;
-        height = h;
-    }
-    std::string ObjName() const override { return name; }
-    std::string StreamName() const override { return stream; }
-    void SetGraphic(const IWPGraphic&) override { hasGraphic = true; }
-    bool LoadFromObjectStream(std::string_view, bool) override { return false; }
-    std::string cls;
-    int32_t width = 0, height = 0;
-    std::string name, stream;
-    bool hasGraphic = false;
-};
-
-// Reference resolutions that differ, so that a mixed-up axis shows.
-struct Resolutions : IWPMeasureEnvironment {
-    int32_t ScreenResolution() const override { return 96; }
-    int32_t ReferenceResolutionX() const override { return 96; }
-    int32_t ReferenceResolutionY() const override { return 192; }
-};
+using test::FakeEmbedded;
+using test::FakeGraphic;
 
 // A document of one block with a cursor and a layout of one paragraph per 100 pixels.
 class FakeHost : public IWPObjectEnvHost {
 public:
     FakeHost() : block(&props)
     {
+        registry.knowsAll = true;
         props.SetEnvironment(&resolutions);
         props.UpdateResolution(false);
     }
@@ -77,7 +43,7 @@ public:
     {
         return cursorPar ? dynamic_cast<TWPTextObj*>(cursorPar->ObjectAt(cursorPos)) : nullptr;
     }
-    void Notify(int32_t code) override { notified.push_back(code); }
+    void Notify(TWPNotifyCode code) override { notified.push_back(code); }
     TParagraph* ParagraphAtPageY(int32_t, int32_t y, int32_t& parTop) override
     {
         int32_t index = 0;
@@ -91,20 +57,12 @@ public:
     int32_t ParagraphTopOnPage(const TParagraph& par, int32_t) override { return par.IndexInBlock() * 100; }
     int32_t ScreenResolution() const override { return 96; }
     IWPObjectRegistry& Registry() override { return registry; }
-    struct : IWPObjectRegistry {
-        std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string& name, TWPRTFProps*) override
-        {
-            requested.push_back(name);
-            if (!registered) return nullptr;
-            return std::make_shared<FakeObject>(name);
-        }
-        bool registered = true;
-        std::vector<std::string> requested;
-    } registry;
     void BeginUndoGroup() override { ++undoDepth; }
     void EndUndoGroup() override { --undoDepth; }
 
-    Resolutions resolutions;
+    // Reference resolutions that differ, so that a mixed-up axis shows.
+    test::FakeResolutions resolutions {96, 96, 192};
+    test::FakeRegistry registry;
     TWPRTFProps props;
     test::TestBlock block;
     TParagraph* cursorPar = nullptr;
@@ -192,7 +150,7 @@ TEST_F(ObjectEnvTest, PictureWithoutObjectStaysWithTheCallerAndNothingIsInserted
 {
     TParagraph* par = Par(u"tekst");
     host.SetCursor(*par, 2);
-    host.registry.registered = false;
+    host.registry.knowsAll = false;
     for (bool keep : {false, true}) {
         env.KeepSourceGraphic = keep;
         std::unique_ptr<IWPGraphic> graphic = std::make_unique<FakeGraphic>(IWPGraphic::gkBitmap, 96, 48);
@@ -222,7 +180,7 @@ TEST_F(ObjectEnvTest, GraphicsBecomeObjectsOfTheirClassWithTheirSize)
             int32_t height = 0, width = 0;
             ASSERT_TRUE(env.CreateObjectForGraphic(keep, graphic, height, width, object));
             EXPECT_EQ(object->ClassName(), c.cls);
-            EXPECT_TRUE(static_cast<FakeObject&>(*object).hasGraphic);
+            EXPECT_TRUE(static_cast<FakeEmbedded&>(*object).hasGraphic);
             EXPECT_EQ(width, 1440);
             EXPECT_EQ(height, 720);
             EXPECT_EQ(graphic != nullptr, keep);
@@ -268,7 +226,7 @@ TEST_F(ObjectEnvTest, PictureOverAnImageTakesItsPlacementAndWidthKeepingItsPropo
 {
     TParagraph* par = Par(u"ab");
     TWPTextObj* old = Place(par, 1, wpobjImage, wpobjmode::RelativeToPage | wpobjmode::Kept8192);
-    old->SetEmbeddedObject(std::make_shared<FakeObject>("BMP"));
+    old->SetEmbeddedObject(std::make_shared<FakeEmbedded>("BMP"));
     old->SetWidth(2000);
     old->SetHeight(999);
     old->SetWrap(4);
@@ -276,7 +234,7 @@ TEST_F(ObjectEnvTest, PictureOverAnImageTakesItsPlacementAndWidthKeepingItsPropo
     old->SetRelY(22);
     old->SetFrame(5);
     host.SetCursor(*par, 1);
-    TWPTextObj* image = env.InsertObject(std::make_shared<FakeObject>("EMF"), 400, "", "", 300);
+    TWPTextObj* image = env.InsertObject(std::make_shared<FakeEmbedded>("EMF"), 400, "", "", 300);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->Width(), 2000);
     EXPECT_EQ(image->Height(), 1500);
@@ -288,7 +246,7 @@ TEST_F(ObjectEnvTest, PictureOverAnImageTakesItsPlacementAndWidthKeepingItsPropo
 
     // Elsewhere an object brings its own size.
     host.SetCursor(*par, 0);
-    auto sized = std::make_shared<FakeObject>("EMF");
+    auto sized = std::make_shared<FakeEmbedded>("EMF");
     sized->SetSizeTW(640, 480);
     TWPTextObj* own = env.InsertObject(sized, 0, "", "", 0);
     ASSERT_NE(own, nullptr);
@@ -388,15 +346,15 @@ TEST_F(ObjectEnvTest, InsertByClassName)
 
     TWPTextObj* jpeg = env.InsertObjectByClassName("TWPOJpgImage", 300, 0, nullptr, 2, 200);
     ASSERT_NE(jpeg, nullptr);
-    EXPECT_EQ(host.registry.requested.back(), "TWPOImage");
+    EXPECT_EQ(host.registry.asked.back(), "TWPOImage");
     EXPECT_EQ(jpeg->ObjType, wpobjImage);
     EXPECT_EQ(jpeg->Mode, wpobjmode::Inline | wpobjmode::ClosingTag);
     EXPECT_EQ(jpeg->GetEmbeddedObject()->WidthTW(), 300);
     EXPECT_EQ(jpeg->GetEmbeddedObject()->HeightTW(), 200);
 
     env.InsertObjectByClassName("TWPOShape", 1, 0, nullptr, 0, 1);
-    EXPECT_EQ(host.registry.requested.back(), "TWPOShape");
-    host.registry.registered = false;
+    EXPECT_EQ(host.registry.asked.back(), "TWPOShape");
+    host.registry.knowsAll = false;
     int32_t count = par->CharCount();
     EXPECT_EQ(env.InsertObjectByClassName("TWPOShape", 1, 0, nullptr, 0, 1), nullptr);
     EXPECT_EQ(par->CharCount(), count);
@@ -405,7 +363,7 @@ TEST_F(ObjectEnvTest, InsertByClassName)
 TEST_F(ObjectEnvTest, PositionedObjectTakesItsNamesAndSize)
 {
     TParagraph* par = Par(u"ab");
-    auto embedded = std::make_shared<FakeObject>("TWPOImage");
+    auto embedded = std::make_shared<FakeEmbedded>("TWPOImage");
     embedded->SetSizeTW(700, 800);
     embedded->name = "rysunek";
     embedded->stream = "rysunek.png";

@@ -146,6 +146,23 @@ TEST_F(ParagraphLinesTest, HeightsOfParagraphsTablesAndRows)
     EXPECT_EQ(table->CalcHeight(), 550);
 }
 
+TEST_F(ParagraphLinesTest, DeeplyNestedTablesSumWithoutRecursion)
+{
+    // Each cell holds a line of 10 and, but for the innermost, a nested table.
+    constexpr int kLevels = 30000;
+    TParagraph* outer = block.Add();
+    TParagraph* table = outer;
+    for (int level = 0; level < kLevels; ++level) {
+        table->SetParagraphType(wpptTable);
+        TParagraph* row = table->AppendChild(nullptr);
+        row->SetParagraphType(wpptRow);
+        TParagraph* cell = row->AppendChild(nullptr);
+        cell->Lines.assign(1, TWPLineRecord {0, 0, 0, 0, 10, 0});
+        if (level + 1 < kLevels) table = cell->AppendChild(nullptr);
+    }
+    EXPECT_EQ(outer->CalcHeight(), 10 * kLevels);
+}
+
 TEST_F(ParagraphLinesTest, FramesRelativeToTheParagraphAddToItsHeight)
 {
     TParagraph* p = Laid(u"ab", {2});  // 200 high

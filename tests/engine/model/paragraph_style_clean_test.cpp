@@ -37,7 +37,7 @@ TEST_F(ParagraphStyleCleanTest, RemovesWhatTheStyleDefinesOrOnlyEqualValues)
     s.SetAttr(WPAT::CharFontSize, 1200);
     s.SetAttr(WPAT::CharColor, 4);
     s.IncludeCharStyles(StyleBit(afsItalic));
-    TParagraph* p = collection.block.Add();
+    TParagraph* p = collection.Add();
     uint32_t same = Word({{WPAT::CharFontSize, 1200}, {WPAT::CharColor, 5}, {WPAT::CharFont, 2}});
     p->AppendText(u"ab", same | kCharWordChecked);
     p->AppendText(u"c",
@@ -67,7 +67,7 @@ TEST_F(ParagraphStyleCleanTest, RemovesWhatTheStyleDefinesOrOnlyEqualValues)
 TEST_F(ParagraphStyleCleanTest, ABackgroundRemovedFromCharactersWithoutOneBecomesWhite)
 {
     style->TextStyle().SetAttr(WPAT::CharBGColor, 6);
-    TParagraph* p = collection.block.Add();
+    TParagraph* p = collection.Add();
     p->AppendText(u"x", Word({{WPAT::CharBGColor, 6}}));
     p->AppendText(u"y", 0);
     p->RemoveStyleCharAttrs(&style->TextStyle(), false, nullptr);
@@ -80,8 +80,8 @@ TEST_F(ParagraphStyleCleanTest, ABackgroundRemovedFromCharactersWithoutOneBecome
 TEST_F(ParagraphStyleCleanTest, EditingAStyleCleansTheCharactersOfItsParagraphs)
 {
     style->TextStyle().SetAttr(WPAT::CharFontSize, 1400);
-    TParagraph* user = collection.block.Add();
-    TParagraph* other = collection.block.Add();
+    TParagraph* user = collection.Add();
+    TParagraph* other = collection.Add();
     uint32_t big = Word({{WPAT::CharFontSize, 1000}});
     user->AppendText(u"ab", big);
     other->AppendText(u"cd", big);
@@ -96,7 +96,7 @@ TEST_F(ParagraphStyleCleanTest, ApplyingAStyleDropsTheOldStylesEqualAttributes)
     TWPRTFStyleElement* next = props.ParStyles().AddStyle("Zwykły", kUsedByAll);
     style->TextStyle().SetAttr(WPAT::CharColor, 3);
     next->TextStyle().SetAttr(WPAT::CharFontSize, 900);
-    TParagraph* p = collection.block.Add();
+    TParagraph* p = collection.Add();
     p->SetStyleID(style->ID());
     p->AppendText(u"a", Word({{WPAT::CharColor, 3}, {WPAT::CharFontSize, 1100}, {WPAT::CharFont, 1}}));
     p->ApplyStyle(next, false, true);

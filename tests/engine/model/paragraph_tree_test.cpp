@@ -275,10 +275,10 @@ TEST_F(ParagraphTreeTest, DeepNestingInheritsAndFreesWithoutRecursion)
     TParagraph* top = Par("top");
     top->SetAttr(WPAT::CharFontSize, 1300);
     TParagraph* p = top;
-    for (int i = 0; i < 10000; ++i) p = p->AppendChild(nullptr);
+    for (int i = 0; i < 100000; ++i) p = p->AppendChild(nullptr);
     EXPECT_EQ(p->GetAttrDef(WPAT::CharFontSize, 0), 1300);
     EXPECT_EQ(p->GetAttrDef(WPAT::Alignment, -1), -1);
-    EXPECT_EQ(p->IndexInBlock(), 10000);
+    EXPECT_EQ(p->IndexInBlock(), 100000);
     EXPECT_EQ(top->LastDescendant(), p);
     top->Check();
     top->DeleteParagraph();
@@ -371,8 +371,8 @@ TEST_F(ParagraphTreeTest, AttributeWordForTyping)
                    Case {empty2, 0, false, 14},  // empty: passed back over empty paragraphs
                    Case {empty1, 0, false, 14}}) {
         TWPCharWordTest test = nullptr;
-        if (c.protectFirstTwo) test = [](TParagraph&, int32_t pos, bool) { return pos < 2; };
-        if (c.par == last && c.protectFirstTwo) test = [](TParagraph&, int32_t, bool) { return true; };
+        if (c.protectFirstTwo) test = [](const TParagraph&, int32_t pos, bool) { return pos < 2; };
+        if (c.par == last && c.protectFirstTwo) test = [](const TParagraph&, int32_t, bool) { return true; };
         EXPECT_EQ(c.par->GetCharAttrIndexAt(c.position, test), c.word) << c.position;
     }
     TParagraph* plain = Par("no words");

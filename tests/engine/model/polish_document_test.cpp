@@ -63,7 +63,7 @@ protected:
         quote->TextStyle().SetBaseStyle(&body->TextStyle());
         quote->TextStyle().IncludeCharStyles(kItalic);
         quote->TextStyle().SetAttr(WPAT::IndentLeft, 720);
-        collection.block.defaultStyle = body->ID();
+        collection.block.DefaultStyleNr = body->ID();
     }
 
     TWPRTFProps props;
@@ -97,7 +97,7 @@ TEST_F(PolishDocumentTest, EveryParagraphAndCharacterInheritsWhatItShould)
 
     std::vector<TParagraph*> pars;
     for (const ParagraphExpectation& e : paragraphs) {
-        TParagraph* p = collection.block.Add();
+        TParagraph* p = collection.Add();
         p->AppendText(Utf8ToUtf16(e.text), 0);
         if (*e.style) p->SetStyleName(e.style);
         pars.push_back(p);

@@ -7,6 +7,7 @@
 #include "engine/model/number_styles.h"
 #include "engine/model/style_collection.h"
 #include "model_test_support.h"
+#include "object_test_support.h"
 
 namespace ov {
 namespace {
@@ -97,10 +98,10 @@ TEST(RtfProps, UsersAndTheirSlots)
     TWPRTFProps props;
     std::vector<std::unique_ptr<test::TestCollection>> users;
     for (int i = 0; i < 31; ++i) users.push_back(std::make_unique<test::TestCollection>(props));
-    EXPECT_EQ(props.RegisterDataCollection(users[3].get()), 1 << 3);  // already registered: same bit
+    EXPECT_EQ(props.RegisterDataCollection(&users[3]->doc), 1 << 3);  // already registered: same bit
     test::TestCollection extra(props);  // the 32nd: no slot, but listed
     EXPECT_EQ(props.DataCollectionCount(), 32);
-    EXPECT_EQ(props.RegisterDataCollection(&extra), 0);
+    EXPECT_EQ(props.RegisterDataCollection(&extra.doc), 0);
     props.RequestReformat();
     EXPECT_EQ(extra.reformatRequests, 1);
     EXPECT_EQ(users[0]->reformatRequests, 1);
@@ -131,18 +132,11 @@ TEST(RtfProps, AssignCopiesTablesAndEmptiesTheCache)
     EXPECT_EQ(target.NumberStyles().Count(), source.NumberStyles().Count());
 }
 
-class Resolution : public IWPMeasureEnvironment {
-public:
-    int32_t ScreenResolution() const override { return 120; }
-    int32_t ReferenceResolutionX() const override { return 600; }
-    int32_t ReferenceResolutionY() const override { return 300; }
-};
-
 TEST(RtfProps, Resolution)
 {
     TWPRTFProps props;
     EXPECT_EQ(props.ResolutionX(), 96);
-    Resolution env;
+    test::FakeResolutions env {120, 600, 300};
     props.SetEnvironment(&env);
     props.UpdateResolution(false);
     EXPECT_EQ(props.ResolutionX(), 600);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/model/paragraph.h"
@@ -28,10 +29,18 @@ public:
     {
         std::erase_if(blocks_, [&](const auto& b) { return b.get() == &block; });
     }
-    void NotifyEngines(int32_t code, TWPRTFDataBlock*) override { notifications.push_back(code); }
+    void NotifyEngines(TWPNotifyCode code, TWPRTFDataBlock*) override { notifications.push_back(code); }
+    uint32_t DefaultAttrWord() const override { return 0; }
     uint32_t WritingAttrWord() const override { return writingAttr; }
+    bool DefaultCharAttr(TWPCharAttrRecord&) const override { return false; }
+    bool HasFormatOptionEx(TWPFormatOptionEx) const override { return false; }
+    int32_t GetTagIndex(const std::string&) override { return 0; }
+    std::string GetTagName(int32_t) const override { return std::string(); }
     std::vector<TWPPositionMarker>* PositionMarkers() override { return &markers; }
     void ReformatAll(bool) override { ++reformats; }
+    void TextObjectDetaching(TWPTextObjBase&, bool) override { }
+    TWPRTFSectionProps* GetSectionProps(int32_t) override { return nullptr; }
+    int32_t NewSection() override { return 0; }
 
     TWPRTFDataBlock* AddBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range, int32_t section = 0)
     {

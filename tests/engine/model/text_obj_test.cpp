@@ -6,6 +6,7 @@
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "model_test_support.h"
+#include "object_test_support.h"
 #include "platform/core/exception.h"
 
 namespace ov {
@@ -13,73 +14,9 @@ namespace {
 
 using test::TestBlock;
 
-// An embedded object that reports a fixed class, kind and graphic.
-struct FakeEmbedded : IWPEmbeddedObject {
-    FakeEmbedded(std::string cls, int32_t kind, bool bitmap) : cls(std::move(cls)), kind(kind), bitmap(bitmap) { }
-    std::string ClassName() const override { return cls; }
-    int32_t ObjectKind() const override { return kind; }
-    bool HasBitmapGraphic() const override { return bitmap; }
-    std::shared_ptr<IWPEmbeddedObject> Clone(TWPRTFProps* document) const override
-    {
-        auto copy = std::make_shared<FakeEmbedded>(cls, kind, bitmap);
-        copy->document = document;
-        return copy;
-    }
-    int32_t WidthTW() const override { return width; }
-    int32_t HeightTW() const override { return height; }
-    void SetSizeTW(int32_t w, int32_t h) override
-    {
-        width = w;
-        height = h;
-    }
-    std::string ObjName() const override { return name; }
-    std::string StreamName() const override { return std::string(); }
-    void SetGraphic(const IWPGraphic& graphic) override
-    {
-        width = graphic.PixelWidth() * 15;
-        height = graphic.PixelHeight() * 15;
-    }
-    // Accepts bytes that start with the class name and takes the rest as the object's name.
-    bool LoadFromObjectStream(std::string_view bytes, bool autoName) override
-    {
-        if (bytes.substr(0, cls.size()) != cls) return false;
-        name = std::string(bytes.substr(cls.size()));
-        askedForName = autoName;
-        return true;
-    }
-    std::string cls;
-    int32_t kind;
-    bool bitmap;
-    TWPRTFProps* document = nullptr;
-    int32_t width = 0, height = 0;
-    std::string name;
-    bool askedForName = false;
-};
-
-struct FakeGraphic : IWPGraphic {
-    explicit FakeGraphic(TKind kind) : kind(kind) { }
-    TKind Kind() const override { return kind; }
-    int32_t PixelWidth() const override { return 10; }
-    int32_t PixelHeight() const override { return 20; }
-    TKind kind;
-};
-
-// Knows the classes it was given.
-struct FakeRegistry : IWPObjectRegistry {
-    std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string& name, TWPRTFProps* document) override
-    {
-        asked.push_back(name);
-        for (const std::string& c : classes)
-            if (c == name) {
-                auto object = std::make_shared<FakeEmbedded>(name, 0, name == "BMP");
-                object->document = document;
-                return object;
-            }
-        return nullptr;
-    }
-    std::vector<std::string> classes;
-    std::vector<std::string> asked;
-};
+using test::FakeEmbedded;
+using test::FakeGraphic;
+using test::FakeRegistry;
 
 class TextObjTest : public ::testing::Test {
 protected:

@@ -182,6 +182,27 @@ struct TabCase {
     TTabKind kind;
 };
 
+TEST_F(TextStyleTest, FindNextTabUsesBaseStylesAndSurvivesALoopInTheirChain)
+{
+    TWPRTFStyleElement* a = props.ParStyles().AddStyle("A", kUsedByAll);
+    TWPRTFStyleElement* b = props.ParStyles().AddStyle("B", kUsedByAll);
+    TWPRTFStyleElement* withTabs = props.ParStyles().AddStyle("Tabs", kUsedByAll);
+    withTabs->TextStyle().AddTab(2000, tkRight, 0, 0);
+    b->TextStyle().SetStyleID(withTabs->ID());
+    style.SetStyleID(a->ID());
+    a->TextStyle().SetStyleID(b->ID());
+    TTabKind kind = tkLeft;
+    int32_t position = 0;
+    EXPECT_EQ(style.FindNextTab(100, 2147483647, 720, kind, position), 0);
+    EXPECT_EQ(position, 2000);
+    EXPECT_EQ(kind, tkRight);
+    // A and B now name each other: the search ends at the default stops.
+    b->TextStyle().SetStyleID(a->ID());
+    EXPECT_EQ(style.FindNextTab(100, 2147483647, 720, kind, position), 10000);
+    EXPECT_EQ(position, 720);
+    EXPECT_EQ(kind, tkLeft);
+}
+
 TEST_F(TextStyleTest, FindNextTabTable)
 {
     const int32_t kMax = 2147483647;
