@@ -19,6 +19,7 @@ TWPRTFEngineBasis::~TWPRTFEngineBasis()
 {
     TWPRTFDataCollection* doc = AssignedRTFData ? AssignedRTFData : OwnRTFData.get();
     if (Attached && doc) doc->AttachEngine(this, false);
+    // (A derived engine has left the document in its own destructor.)
     OwnRTFData.reset();
     OwnRTFProps.reset();
 }
@@ -50,6 +51,7 @@ TWPRTFDataCollection* TWPRTFEngineBasis::RTFData()
     if (result && !Attached) {
         Attached = true;
         result->AttachEngine(this, true);
+        Attaching(*result, true);
     }
     return result;
 }
@@ -71,16 +73,19 @@ void TWPRTFEngineBasis::AssignRTFData(TWPRTFDataCollection* collection, TWPRTFPr
     if (collection) {
         collection->AttachEngine(this, true);
         Attached = true;
+        Attaching(*collection, true);
     }
 }
 
 void TWPRTFEngineBasis::ReleaseRTFData()
 {
     if (AssignedRTFData) {
+        Attaching(*AssignedRTFData, false);
         AssignedRTFData->AttachEngine(this, false);
         AssignedRTFData = nullptr;
         Attached = false;
     } else if (OwnRTFData) {
+        Attaching(*OwnRTFData, false);
         OwnRTFData->AttachEngine(this, false);
         OwnRTFData.reset();
         Attached = false;

@@ -196,6 +196,8 @@ public:
 protected:
     // Paddings and events, the part of the preparation that every engine shares.
     void InitializeParBasis(TWPRTFDataBlock& block, TParagraph& par);
+    // The engine was registered with a document or leaves it.
+    virtual void Attaching(TWPRTFDataCollection& /*doc*/, bool /*attach*/) { }
     // The active text's block is being freed: forget it without telling anyone.
     void ForgetActiveText() { activeText_ = nullptr; }
     std::unique_ptr<TWPRTFDataCollection> OwnRTFData;

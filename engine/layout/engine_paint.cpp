@@ -8,6 +8,7 @@
 #include "engine/layout/block_pages.h"
 #include "engine/layout/paint_lock.h"
 #include "engine/layout/virt_page.h"
+#include "engine/model/engine_tables.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/text_block.h"
@@ -32,6 +33,52 @@ TWPRTFEnginePaint::TWPRTFEnginePaint()
 TWPRTFEnginePaint::~TWPRTFEnginePaint()
 {
     ClearPageBuffers();
+    TWPRTFDataCollection* doc = AssignedRTFData ? AssignedRTFData : OwnRTFData.get();
+    if (Attached && doc) Attaching(*doc, false);
+}
+
+void TWPRTFEnginePaint::Attaching(TWPRTFDataCollection& doc, bool attach)
+{
+    if (attach && !doc.ObjectLayout()) doc.SetObjectLayout(&objectLayout_);
+    if (!attach && doc.ObjectLayout() == &objectLayout_) doc.SetObjectLayout(nullptr);
+}
+
+TWPVirtPage* TWPEngineObjectLayout::PageAt(int32_t pageIndex)
+{
+    if (!engine_.HasData()) return nullptr;
+    TWPRTFDataBlock* body = engine_.BodyText();
+    const TWPBlockPages* pages = PeekPagesOf(*body);
+    if (!pages || pages->Pages.empty()) return nullptr;
+    pageIndex = std::clamp(pageIndex, 0, int32_t(pages->Pages.size()) - 1);
+    return pages->Pages[size_t(pageIndex)].get();
+}
+
+TParagraph* TWPEngineObjectLayout::ParagraphAtPageY(int32_t pageIndex, int32_t y, int32_t& parTop)
+{
+    parTop = 0;
+    TWPVirtPage* page = PageAt(pageIndex);
+    if (!page || page->ResY <= 0) return nullptr;
+    const int32_t screen = std::max(1, engine_.ScreenResolution);
+    int32_t lineY = -1;
+    TParagraph* par = page->GetLastParagraph(MulDiv(y, page->ResY, screen), lineY, true);
+    if (!par) {
+        int32_t pos = 0;
+        par = page->GetFirstParagraph(pos, true);
+        if (!par) return nullptr;
+        lineY = page->Lines[size_t(page->FirstTextLineIndex())].Y;
+    }
+    parTop = MulDiv(lineY, screen, page->ResY);
+    return par;
+}
+
+int32_t TWPEngineObjectLayout::ParagraphTopOnPage(const TParagraph& par, int32_t pageIndex)
+{
+    TWPVirtPage* page = PageAt(pageIndex);
+    if (!page || page->ResY <= 0) return 0;
+    int32_t top = INT32_MAX;
+    for (int32_t i = 0; i < page->LineCount; ++i)
+        if (page->Lines[size_t(i)].Paragraph == &par) top = std::min(top, page->Lines[size_t(i)].Y);
+    return top == INT32_MAX ? 0 : MulDiv(top, std::max(1, engine_.ScreenResolution), page->ResY);
 }
 
 void TWPRTFEnginePaint::EnterPaintLock()

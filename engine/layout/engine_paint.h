@@ -52,6 +52,20 @@ struct TWPPrintPageInfo {
     int32_t PageCount = 0;
 };
 
+class TWPRTFEnginePaint;
+
+// The laid-out body pages as the document's object operations see them (screen pixels).
+class TWPEngineObjectLayout : public IWPObjectLayout {
+public:
+    explicit TWPEngineObjectLayout(TWPRTFEnginePaint& engine) : engine_(engine) { }
+    TParagraph* ParagraphAtPageY(int32_t pageIndex, int32_t y, int32_t& parTop) override;
+    int32_t ParagraphTopOnPage(const TParagraph& par, int32_t pageIndex) override;
+
+private:
+    TWPVirtPage* PageAt(int32_t pageIndex);
+    TWPRTFEnginePaint& engine_;
+};
+
 class TWPRTFEnginePaint : public TWPRTFEngineBasis {
 public:
     TWPRTFEnginePaint();
@@ -158,8 +172,12 @@ public:
     TWPCharAttrRecord CurrentCharAttr;
     int32_t LastAttrIndex = -1;
 
+protected:
+    void Attaching(TWPRTFDataCollection& doc, bool attach) override;
+
 private:
     void MeasurePage(TWPMeasurePageParam& param);
+    TWPEngineObjectLayout objectLayout_ {*this};
     void MeasureParagraph(TWPRTFDataBlock& block, TParagraph& par, int32_t fromPos, int32_t toPos);
     bool canvasFontSet_ = false;
 };

@@ -250,3 +250,27 @@ TEST(PaintEngineTest, LayoutFailuresReachTheProgressEventNotTheCaller)
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(PaintEngineTest, ObjectOperationsFindParagraphsOnTheLaidOutPages)
+{
+    test::LayoutDoc d;
+    TParagraph* a = d.Par(u"pierwszy");
+    TParagraph* b = d.Par(u"drugi");
+    d.Layout();
+    IWPObjectLayout* layout = d.doc->ObjectLayout();
+    ASSERT_NE(layout, nullptr);
+    // The second paragraph's top is 719 pixels at 600 dpi: 115 at the screen's 96.
+    int32_t top = -1;
+    EXPECT_EQ(layout->ParagraphAtPageY(0, 116, top), b);
+    EXPECT_EQ(top, 115);
+    EXPECT_EQ(layout->ParagraphAtPageY(5, 100, top), a);  // beyond the pages: the last page
+    EXPECT_EQ(top, 96);
+    EXPECT_EQ(layout->ParagraphTopOnPage(*b, 0), 115);
+    d.engine.reset();
+}
+
+}  // namespace
+}  // namespace ov
