@@ -149,6 +149,8 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
         TWPNumberingCounters Numbering;
         size_t Names = 0;
         uint16_t BorderHash = 0;
+        bool OutlineOnly = true;  // only outline headings, no keep-with-next paragraph
+        int32_t OutlineLines = 2;
     };
     std::unique_ptr<KeepChain> chain;
     const bool keepN = body_ && level == 0 && !doc_.Layout.Has(wpfIgnoreKeepN) && st.BottomReserve >= -99000;
@@ -157,11 +159,20 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
         if (!chain) return false;
         std::unique_ptr<KeepChain> c = std::move(chain);
         if (st.PageIndex == c->State.PageIndex || stop_) return false;
+        // The chain's paragraphs count whole; after an outline heading only the first lines
+        // of the paragraph that follows it count.
         int32_t height = c->State.PendingSpace;
+        bool crossed = false;
         for (TParagraph* q = c->First; q; q = q->Next()) {
-            height += q->CalcHeight();
+            const int32_t counted =
+                (q == last && c->OutlineOnly) ? std::min(q->LineCount(), c->OutlineLines) : q->LineCount();
+            for (int32_t i = 0; i < counted; ++i) {
+                height += q->Lines[size_t(i)].Height;
+                crossed = crossed || q->Lines[size_t(i)].Page + restartPage_ != c->State.PageIndex;
+            }
             if (q == last) break;
         }
+        if (!crossed) return false;
         if (height > Page(st).Columns[0].Height) return false;  // taller than a page: laid out as it is
         if (++steps_ > kStepLimit) throw Exception("Problem in Text");
         st = c->State;
@@ -213,9 +224,16 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
             Page(st).FirstParagraph = p;
         }
         EnterSection(*p, st);
-        const bool kept = keepN && level == 0 && p->GetAttrDef(WPAT::ParKeepN, 0) != 0;
-        if (kept && !chain && st.Y > 0 && keepMarker_ != st.PageIndex) {
+        const bool keepNext = keepN && level == 0 && p->GetAttrDef(WPAT::ParKeepN, 0) != 0;
+        const bool outlineHeading = body_ && level == 0 && doc_.Layout.Has(wpfKeepOutlineWithNext) &&
+            st.BottomReserve >= -99000 && p->GetAttrDef(WPAT::ParIsOutline, 0) != 0;
+        // Paragraphs without visible content after an outline heading stay in its chain.
+        const bool kept = keepNext || outlineHeading || (chain && chain->OutlineOnly && !p->HasVisibleContent(false));
+        if (chain && keepNext) chain->OutlineOnly = false;
+        if ((keepNext || outlineHeading) && !chain && st.Y > 0 && keepMarker_ != st.PageIndex) {
             chain = std::make_unique<KeepChain>();
+            chain->OutlineOnly = !keepNext;
+            chain->OutlineLines = std::max(1, doc_.Layout.OutlineKeepLines);
             chain->First = p;
             chain->State = st;
             chain->Lines = Page(st).LineCount;

@@ -348,3 +348,67 @@ TEST(NumberingTest, ListNumbersCountAndRestartAndCarryIntoPartialRuns)
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(PageBreakingTest, OutlineHeadingKeepsWithTheFirstLinesOfTheNextText)
+{
+    struct Case {
+        int before;
+        bool option;
+        int headingPage;
+        int textPage;
+    };
+    // A heading and a paragraph of three lines after some one-line paragraphs.
+    const Case cases[] = {
+        {44, false, 0, 1},  // the heading alone at the foot of page 1
+        {44, true, 1, 1},  // moves to the text
+        {42, true, 0, 0},  // with two lines of its text on the page it stays
+    };
+    for (const Case& c : cases) {
+        test::LayoutDoc d;
+        if (c.option) d.doc->Layout.FormatOptions |= 1u << wpfKeepOutlineWithNext;
+        for (int i = 0; i < c.before; ++i) d.Par(u"x");
+        TParagraph* heading = d.Par(u"Rozdzia\u0142 1");
+        heading->SetAttr(WPAT::ParIsOutline, 1);
+        TParagraph* text = d.Par(std::u16string(150, u'a'));
+        d.Layout();
+        EXPECT_EQ(d.PageOfLine(heading, 0), c.headingPage) << c.before << " " << c.option;
+        EXPECT_EQ(d.PageOfLine(text, 0), c.textPage) << c.before << " " << c.option;
+        if (c.headingPage == c.textPage) EXPECT_EQ(d.LineOf(text, 0).Y, d.LineOf(heading, 0).Y + 119);
+    }
+}
+
+TEST(LineBreakingTest, CharactersPerLineAndNoWrap)
+{
+    test::LayoutDoc d;
+    TParagraph* limited = d.Par(u"abcdefghij");
+    limited->SetAttr(WPAT::paresK, 4);
+    d.doc->FormatOptionsEx |= 1u << wpAllow_WPAT_NoWrap;
+    TParagraph* nowrap = d.Par(std::u16string(100, u'a'));
+    nowrap->SetAttr(WPAT::NoWrap, 1);
+    d.Layout();
+    ASSERT_EQ(limited->LineCount(), 3);
+    EXPECT_EQ(limited->Lines[0].Length, 4);
+    EXPECT_EQ(limited->Lines[2].Length, 2);
+    EXPECT_EQ(nowrap->LineCount(), 1);
+}
+
+TEST(EngineBasisProtectionTest, ContainedProtectedTextIsFoundInChildren)
+{
+    test::LayoutDoc d;
+    TParagraph* table = d.Par(u"");
+    auto* row = new TParagraph(d.body, d.doc->Props());
+    table->AppendChild(row);
+    auto* cell = new TParagraph(d.body, d.doc->Props());
+    row->AppendChild(cell);
+    cell->AppendText(u"abc", d.Word(0, StyleBit(afsProtected)));
+    d.engine->ProtectedProp = ProtectBit(ppProtected);
+    EXPECT_TRUE(d.engine->ContainsProtectedText(table, false));
+    d.engine->ProtectedProp = 0;
+    EXPECT_FALSE(d.engine->ContainsProtectedText(table, false));
+}
+
+}  // namespace
+}  // namespace ov
