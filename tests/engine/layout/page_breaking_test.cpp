@@ -376,7 +376,9 @@ TEST(PageBreakingTest, OutlineHeadingKeepsWithTheFirstLinesOfTheNextText)
         d.Layout();
         EXPECT_EQ(d.PageOfLine(heading, 0), c.headingPage) << c.before << " " << c.option;
         EXPECT_EQ(d.PageOfLine(text, 0), c.textPage) << c.before << " " << c.option;
-        if (c.headingPage == c.textPage) EXPECT_EQ(d.LineOf(text, 0).Y, d.LineOf(heading, 0).Y + 119);
+        if (c.headingPage == c.textPage) {
+            EXPECT_EQ(d.LineOf(text, 0).Y, d.LineOf(heading, 0).Y + 119);
+        }
     }
 }
 
