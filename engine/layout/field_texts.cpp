@@ -218,7 +218,8 @@ void TWPRTFEnginePaint::GetTextObjectText(TParagraph& par, int32_t pos, int32_t 
         } else if (name == "SYMBOL") {
             std::u16string code;
             commands.GetNumberParam(code);
-            text = code;
+            const bool lone = code.size() == 1 && code[0] >= 0xD800 && code[0] <= 0xDFFF;
+            if (!lone) text = code;
             if (!measuring) {
                 std::string font;
                 commands.GetValue("f", font);

@@ -179,13 +179,8 @@ const TWPFontCacheObject& TWPRTFEnginePaint::SelectFont(TCanvas& canvas)
 
 void TWPRTFEnginePaint::InitializePar(TWPRTFDataBlock& block, TParagraph& par, int32_t fromPos, int32_t toPos)
 {
-    if (par.HasOwnState(wpps::RightToLeft)) {
-        // This engine lays all text out left to right; a right alignment that only came with
-        // the direction goes with it.
-        par.ExcludeState(wpps::RightToLeft);
-        int32_t a = 0;
-        if (par.GetOwnAttr(WPAT::Alignment, a) && a == 2) par.DeleteAttr(WPAT::Alignment);
-    }
+    // A right-to-left paragraph keeps its mark and its alignment: measuring never changes the
+    // document. The line breaker lays it out left to right without that alignment.
     par.ExcludeState(31);
     par.ExcludeState(wpps::NoSpanObjects);
     TWPRTFDataCollection* doc = RTFData();

@@ -23,6 +23,7 @@ namespace {
 constexpr int kStateNoSpacing = 27;
 constexpr int kStateRepeated = 9;
 constexpr int kStateRestartPageNumbers = 2;
+// Bounds the retries of keep rules in one run (not the paragraphs: any number lays out).
 constexpr int32_t kStepLimit = 1000000;
 
 bool InCell(const TParagraph& par)
@@ -486,7 +487,6 @@ void TWPReformatRun::FinishLine(TParagraph& par, TWPLayoutState& st, const Metri
 
 void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*level*/)
 {
-    if (++steps_ > kStepLimit) throw Exception("Problem in Text");
     currentPar_ = &par;
     parStarted_ = false;
     parStartCarry_.Numbering = numbering_;
@@ -509,6 +509,10 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
     m.Pad[3] += st.PaddingBottom;
     const bool outline = doc_.Layout.Has(wpfXMLOutlineMode);
     int32_t alignment = par.GetAttrDef(WPAT::Alignment, 0);
+    int32_t own = 0;
+    // All text is laid out left to right; the right alignment of a right-to-left paragraph
+    // belongs to its direction and is left out.
+    if (par.HasOwnState(wpps::RightToLeft) && par.GetOwnAttr(WPAT::Alignment, own) && own == 2) alignment = 0;
     if (alignment == 3 && doc_.HasFormatOptionEx(wpfDisableJustifiedText)) alignment = 0;
     if (outline) alignment = 0;
     UpdateNumbering(par, num, numberLevel);

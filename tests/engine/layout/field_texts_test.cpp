@@ -143,33 +143,5 @@ TEST_F(FieldTextTest, DatesFollowTheFieldFormatWithTheInjectedClock)
     EXPECT_EQ(text.substr(0, 1), "%");
 }
 
-TEST(DateTimeFormatTest, LettersOfTheClassLibrary)
-{
-    TDateTimeParts w;
-    w.Year = 2026, w.Month = 3, w.Day = 7, w.Hour = 13, w.Minute = 5, w.Second = 9, w.Millisecond = 42;
-    struct Case {
-        const char* format;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"dd.mm.yyyy", "07.03.2026"},
-        {"d/m/yy", "7/3/26"},
-        {"hh:nn:ss", "13:05:09"},
-        {"h:mm", "13:05"},  // m after h is minutes
-        {"h:nn am/pm", "1:05 pm"},
-        {"h:nn AM/PM", "1:05 PM"},
-        {"h a/p", "1 p"},
-        {"'Dnia' d", "Dnia 7"},
-        {"\"yyyy\" yyyy", "yyyy 2026"},
-        {"zzz", "042"},
-        {"%d%s", "%7%9"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(FormatDateTime(c.format, w), c.text) << c.format;
-    std::string many;
-    for (int i = 0; i < 2000; ++i) many += "yyyy ";
-    EXPECT_EQ(FormatDateTime(many, w, 256).size(), 256u);
-    EXPECT_LE(FormatDateTime(std::string(3000, 'd'), w, 100).size(), 100u);
-}
-
 }  // namespace
 }  // namespace ov

@@ -97,15 +97,19 @@ TEST(MeasureTest, LetterSpacingIsSharedOutWithoutAddingUpRoundingErrors)
     }
 }
 
-TEST(MeasureTest, RightToLeftParagraphLosesItsMarkAndItsRightAlignment)
+TEST(MeasureTest, RightToLeftParagraphKeepsItsMarkAndIsLaidOutLeftToRight)
 {
     LayoutDoc d;
     TParagraph* p = d.Par(u"abc");
     p->IncludeState(wpps::RightToLeft);
     p->SetAttr(WPAT::Alignment, 2);
-    Measure(d, p);
-    EXPECT_FALSE(p->HasOwnState(wpps::RightToLeft));
-    EXPECT_FALSE(p->HasOwnAttr(WPAT::Alignment));
+    TParagraph* right = d.Par(u"abc");
+    right->SetAttr(WPAT::Alignment, 2);
+    d.Layout();
+    EXPECT_TRUE(p->HasOwnState(wpps::RightToLeft));
+    EXPECT_EQ(p->GetOwnAttrDef(WPAT::Alignment, 0), 2);
+    EXPECT_EQ(p->CharLayout[0].Distance, 0);  // left to right, without the right alignment
+    EXPECT_EQ(right->CharLayout[0].Distance, 3534 - 165);
 }
 
 TEST(MeasureTest, EmptyParagraphsTakeTheMarkFontAndAnEmptyTableCellNone)
