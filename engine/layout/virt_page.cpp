@@ -413,4 +413,95 @@ int32_t TWPVirtPage::FindFreeRight(int32_t& right, int32_t limit, int32_t bandTo
     return result;
 }
 
+int32_t TWPVirtPage::HitTestTableBorder(int32_t x, int32_t y, int32_t& code, bool /*mode*/, uint32_t options) const
+{
+    const int32_t t = std::max(2, ResX / 20), h = t / 2;
+    // A fixed pixel allowance of the engine below the pointer.
+    constexpr int32_t kBelow = 17;
+    code = 0;
+    TWPRTFDataCollection* doc = DocumentOf(Block);
+    const bool rowsFixed =
+        doc && doc->Layout.Has(wpfIgnoreMinimumRowheight) && doc->Layout.Has(wpfIgnoreMaximumRowheight);
+    for (int32_t i = LineCount - 1; i >= 0; --i) {
+        const TWPVirtPageLine& rec = Lines[size_t(i)];
+        if ((rec.Flags & wpvl::Repeated) || !(rec.Flags & wpvl::Frame) || !rec.Paragraph || !rec.Paragraph->IsCell())
+            continue;
+        const TParagraph* cell = rec.Paragraph;
+        const TParagraph* row = cell->Parent();
+        const int32_t l = rec.X, r = rec.X + rec.Width, top = rec.Y, b = rec.Y + rec.Height;
+        if (top <= y && y <= b && l - t < x && x <= l && !cell->Prev()) {
+            if (!(options & 1)) continue;
+            code = wphit::LeftEdge;
+            return i;
+        }
+        if (top <= y && y <= b && r - h <= x && x <= r + h) {
+            if (!cell->Next()) {
+                if (!(options & 1)) continue;
+                code = wphit::RightEdge;
+                return i;
+            }
+            if (!(options & 4)) continue;
+            code = wphit::RowEnd;
+            return i;
+        }
+        if (b - t < y + kBelow && y + kBelow <= b + h && l < x && x < l + 2 * t) {
+            code = wphit::Corner;
+            return i;
+        }
+        if ((options & 8) && !rowsFixed) {
+            if (b - h <= y + kBelow && y + kBelow <= b + h && l < x && x < r) {
+                code = wphit::RowBottom | ((row && !row->Next()) ? wphit::LastRow : 0);
+                return i;
+            }
+            if (top - t <= y && y <= top + t && l < x && x < r && row && !row->Prev()) {
+                code = wphit::TableTop;
+                return i;
+            }
+        }
+    }
+    return -1;
+}
+
+void TWPVirtPage::FireLinePaintEvent(void* sender, TWPRTFEngineBasis* engine, const TWPVirtPagePaintEvent& event,
+                                     bool inDesk, int32_t pageIndex, TCanvas* canvas, int32_t dx, int32_t dy,
+                                     bool boxPass)
+{
+    if (!event || LineCount == 0) return;
+    std::vector<std::unique_ptr<TWPVirtPagePaintParam>> runs;
+    auto rect = [&](const TWPVirtPageLine& l) {
+        return TRect {l.X + dx, l.Y + dy, l.X + dx + l.Width, l.Y + dy + l.Height};
+    };
+    for (int32_t i = 0; i < LineCount; ++i) {
+        const TWPVirtPageLine& line = Lines[size_t(i)];
+        if (!line.Paragraph || ((line.Flags & wpvl::Box) != 0) != boxPass) continue;
+        TWPVirtPagePaintParam* taken = nullptr;
+        for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+            TWPVirtPagePaintParam& p = **it;
+            if (p.EndBeforeParagraph == line.Paragraph) p.Finished = true;
+            if ((!p.Finished && (p.EndParagraph || p.EndBeforeParagraph)) || p.Paragraph == line.Paragraph) {
+                taken = &p;
+                break;
+            }
+        }
+        if (!taken) {
+            runs.push_back(std::make_unique<TWPVirtPagePaintParam>());
+            taken = runs.back().get();
+            taken->InPaintDesktop = inDesk;
+            taken->Canvas = canvas;
+            taken->Page = this;
+            taken->PageIndex = pageIndex;
+            taken->FirstParagraph = line.Paragraph;
+            taken->FirstRect = rect(line);
+        }
+        taken->Line = line;
+        taken->LineRect = rect(line);
+        taken->LineNr = line.LineNr;
+        taken->Paragraph = line.Paragraph;
+        event(sender, engine, *taken, false);
+        if (taken->EndParagraph == line.Paragraph) taken->Finished = true;
+    }
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it)
+        if ((*it)->WantEndCall) event(sender, engine, **it, true);
+}
+
 }  // namespace ov

@@ -5,12 +5,17 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/gfx/geometry.h"
+
 namespace ov {
 
+class TCanvas;
 class TParagraph;
+class TWPRTFEngineBasis;
 class TWPRTFDataBlock;
 class TWPTextObj;
 class TWPVirtPage;
@@ -76,6 +81,35 @@ public:
     uint8_t WrapFlags = 0;
 };
 
+// Handed to the custom line-paint events; one parameter follows a run of lines, normally the
+// lines of one paragraph.
+class TWPVirtPagePaintParam {
+public:
+    TWPVirtPageLine Line;
+    TCanvas* Canvas = nullptr;
+    TParagraph* Paragraph = nullptr;
+    TParagraph* FirstParagraph = nullptr;
+    TParagraph* EndParagraph = nullptr;  // set by the handler: finished after this paragraph's line
+    TParagraph* EndBeforeParagraph = nullptr;  // set by the handler: finished before its line
+    bool Finished = false;
+    int32_t LineNr = 0;
+    TWPVirtPage* Page = nullptr;
+    int32_t PageIndex = 0;
+    TRect LineRect;
+    TRect FirstRect;
+    bool InPaintDesktop = false;
+    int32_t Tag = 0;
+    bool WantEndCall = false;  // set by the handler: one more call after the page's lines
+};
+using TWPVirtPagePaintEvent =
+    std::function<void(void* sender, TWPRTFEngineBasis* engine, TWPVirtPagePaintParam& param, bool endOfPageRun)>;
+
+// Codes of HitTestTableBorder.
+namespace wphit {
+inline constexpr int32_t RowEnd = 0x2, RowBottom = 0x8, Corner = 0x10, LastRow = 0x800, LeftEdge = 0x801,
+                         RightEdge = 0x802, TableTop = 0x804;
+}
+
 class TWPVirtPage {
 public:
     explicit TWPVirtPage(TWPRTFDataBlock* block);
@@ -123,6 +157,13 @@ public:
     // right comes in as the start of the line piece and goes out as its end when an image
     // stands in the way (result 3).
     int32_t FindFreeRight(int32_t& right, int32_t limit, int32_t bandTop, int32_t bandHeight) const;
+    // The cell frame record whose border is at the point, with the kind of border in code;
+    // options: bit 0 table resizing, bit 2 column resizing, bit 3 row resizing. -1: none.
+    int32_t HitTestTableBorder(int32_t x, int32_t y, int32_t& code, bool mode, uint32_t options) const;
+    // Calls the event for the lines of the page whose box flag equals boxPass, grouping them
+    // into runs as the handler asks (see TWPVirtPagePaintParam).
+    void FireLinePaintEvent(void* sender, TWPRTFEngineBasis* engine, const TWPVirtPagePaintEvent& event, bool inDesk,
+                            int32_t pageIndex, TCanvas* canvas, int32_t dx, int32_t dy, bool boxPass);
 
     bool ForcedBreak = false;
     TWPRTFDataBlock* Block;

@@ -207,3 +207,108 @@ TEST(VirtPageTest, PlacementsOfHeadersAndFooters)
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+class TableBorderTest : public ::testing::Test {
+protected:
+    test::LayoutDoc d;
+    TParagraph* table = d.Par(u"");
+    TParagraph* rows[2] = {};
+    TParagraph* cells[2][2] = {};
+    TWPVirtPage page {d.body};
+
+    void SetUp() override
+    {
+        table->SetParagraphType(wpptTable);
+        for (int r = 0; r < 2; ++r) {
+            rows[r] = new TParagraph(d.body, d.doc->Props());
+            rows[r]->SetParagraphType(wpptRow);
+            table->AppendChild(rows[r]);
+            for (int c = 0; c < 2; ++c) {
+                cells[r][c] = new TParagraph(d.body, d.doc->Props());
+                cells[r][c]->IncludeState(wpps::IsCell);
+                rows[r]->AppendChild(cells[r][c]);
+            }
+        }
+        page.Initialize(-1, 600, 600, 12240, 15840, 0, 0, 0, 0);
+        // Cells of 1000 x 200 pixels from (100, 100).
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) {
+                TWPVirtPageLine l;
+                l.Paragraph = cells[r][c];
+                l.Flags = 0x13;
+                l.X = 100 + 1000 * c;
+                l.Y = 100 + 200 * r;
+                l.Width = 1000;
+                l.Height = 200;
+                page.AddLine(l);
+            }
+    }
+};
+
+TEST_F(TableBorderTest, BordersEdgesAndCornersOfCells)
+{
+    // At 600 dpi the tolerance is 30 pixels, half of it 15; 17 is added to y for the bottoms.
+    struct Case {
+        int32_t x, y;
+        uint32_t options;
+        int32_t code;
+        int32_t record;
+    };
+    const Case cases[] = {
+        {90, 150, 1, wphit::LeftEdge, 0},  // the table's left edge
+        {90, 150, 0, 0, -1},  // without table resizing
+        {2105, 150, 1, wphit::RightEdge, 1},  // the table's right edge
+        {1100, 150, 4, wphit::RowEnd, 0},  // between two cells with column resizing
+        {500, 283, 8, wphit::RowBottom, 0},  // the first row's bottom (283 + 17 = 300)
+        {500, 483, 8, wphit::RowBottom | wphit::LastRow, 2},
+        {500, 95, 8, wphit::TableTop, 0},
+        {110, 283, 0, wphit::Corner, 0},
+        {500, 150, 15, 0, -1},  // inside a cell
+    };
+    for (const Case& c : cases) {
+        int32_t code = -1;
+        const int32_t record = page.HitTestTableBorder(c.x, c.y, code, true, c.options);
+        EXPECT_EQ(code, c.code) << c.x << "," << c.y;
+        EXPECT_EQ(record, c.record) << c.x << "," << c.y;
+    }
+    TWPVirtPage low(d.body);
+    low.Initialize(-1, 30, 30, 12240, 15840, 0, 0, 0, 0);  // 30 dpi still uses 2 pixels
+    low.AddLine(page.Lines[0]);
+    int32_t code = 0;
+    EXPECT_EQ(low.HitTestTableBorder(99, 150, code, true, 1), 0);
+    EXPECT_EQ(low.HitTestTableBorder(97, 150, code, true, 1), -1);
+}
+
+TEST(LinePaintEventTest, RunsFollowTheHandlersWishes)
+{
+    test::LayoutDoc d;
+    TParagraph* a = d.Par(std::u16string(100, u'a'));
+    TParagraph* b = d.Par(std::u16string(100, u'b'));
+    TParagraph* c = d.Par(u"c");
+    d.Layout();
+    TWPVirtPage& page = d.Page(0);
+    std::vector<std::string> calls;
+    auto event = [&](void*, TWPRTFEngineBasis* engine, TWPVirtPagePaintParam& p, bool end) {
+        EXPECT_EQ(engine, d.engine.get());
+        const std::string name = p.FirstParagraph == a ? "A" : p.FirstParagraph == b ? "B" : "C";
+        calls.push_back(name + (end ? " end" : " " + std::to_string(p.LineNr)));
+        if (p.FirstParagraph == a && !end) {
+            p.EndParagraph = b;  // one run for a and b
+            p.WantEndCall = true;
+        }
+        EXPECT_EQ(p.LineRect.Left, p.Line.X + 10);
+        EXPECT_EQ(p.LineRect.Top, p.Line.Y + 20);
+    };
+    page.FireLinePaintEvent(nullptr, d.engine.get(), event, false, 0, nullptr, 10, 20, false);
+    EXPECT_EQ(calls, (std::vector<std::string> {"A 0", "A 1", "A 0", "A 1", "C 0", "A end"}));
+    calls.clear();
+    page.FireLinePaintEvent(nullptr, d.engine.get(), event, false, 0, nullptr, 10, 20, true);  // no box lines
+    EXPECT_TRUE(calls.empty());
+    (void)c;
+}
+
+}  // namespace
+}  // namespace ov
