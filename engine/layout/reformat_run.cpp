@@ -3,6 +3,8 @@
 #include "engine/layout/reformat_run.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <clocale>
 #include <cmath>
 
@@ -526,16 +528,23 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
     const bool keep = !doc_.Layout.Has(wpfIgnoreKeep) && par.GetAttrDef(WPAT::ParKeep, 0) != 0;
     const bool widows = doc_.Layout.Has(wpfAvoidWidows), orphans = doc_.Layout.Has(wpfAvoidOrphans);
     const bool snapshot = limited && (keep || widows || orphans);
-    const TWPLayoutState saved = st;
-    const int32_t savedLines = Page(st).LineCount, savedImages = Page(st).ImageCount();
-    const TWPNumberingCounters savedNumbering = numbering_;
-    const int32_t savedLastPage = lastPage_;
-    const size_t savedNames = block_.NameLists[block_.ActiveNameList ^ 1].size();
+    // The point the paragraph is laid out from again when a rule takes it back; each rule
+    // takes it back at most once. A paragraph whose first line starts a page is not moved, so
+    // that a run that starts at that page decides as this one does.
+    TWPLayoutState saved = st;
+    int32_t savedLines = Page(st).LineCount, savedImages = Page(st).ImageCount();
+    TWPNumberingCounters savedNumbering = numbering_;
+    int32_t savedLastPage = lastPage_;
+    size_t savedNames = block_.NameLists[block_.ActiveNameList ^ 1].size();
     int32_t forcedBreakAt = -1;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    bool moved = false, pulled = false;
+    for (int attempt = 0; attempt < 4; ++attempt) {
         LayoutLines(par, st, m, alignment, continuesBox, forcedBreakAt);
-        if (!snapshot || attempt > 0 || stop_) break;
-        const int32_t startPage = saved.PageIndex;
+        if (!snapshot || stop_ || par.Lines.empty()) break;
+        // The page of the first line counts, not the page the paragraph was begun on: a first
+        // line that did not fit there started the paragraph on the next page.
+        const int32_t startPage = par.Lines[0].Page + restartPage_;
+        const bool atTop = par.Lines[0].PageLineNr == 1;
         if (st.PageIndex != startPage + 1 && !(keep && st.PageIndex > startPage)) break;
         int32_t onFirst = 0, onLast = 0;
         for (const TWPLineRecord& l : par.Lines) {
@@ -544,10 +553,9 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
         }
         const int32_t lines = par.LineCount();
         const int32_t secondLast = lines >= 2 ? par.Lines[size_t(lines - 2)].Start : 0;
-        bool moveWhole = keep && st.PageIndex > startPage;
-        bool pullSecondLast = false;
-        if (!moveWhole && widows && lines >= 2 && onFirst == 1) moveWhole = true;
-        if (!moveWhole && orphans && lines >= 2 && onLast == 1 && secondLast > 0) pullSecondLast = true;
+        bool moveWhole =
+            !moved && !atTop && ((keep && st.PageIndex > startPage) || (widows && lines >= 2 && onFirst == 1));
+        const bool pullSecondLast = !moveWhole && !pulled && orphans && lines >= 2 && onLast == 1 && secondLast > 0;
         if (!moveWhole && !pullSecondLast) break;
         if (++steps_ > kStepLimit) throw Exception("Problem in Text");
         // Take the paragraph back and lay it out again.
@@ -559,9 +567,15 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
         block_.NameLists[block_.ActiveNameList ^ 1].resize(savedNames);
         parStarted_ = false;
         if (moveWhole) {
+            moved = true;
             NewPage(st);
             forcedBreakAt = -1;
+            saved = st;
+            savedLines = Page(st).LineCount;
+            savedImages = Page(st).ImageCount();
+            savedLastPage = lastPage_;
         } else {
+            pulled = true;
             forcedBreakAt = secondLast;
         }
     }

@@ -101,6 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string partial = DumpBlockPages(*body);
     if (std::getenv("OV_FUZZ_CHARS"))
         for (TParagraph* q = body->PeekFirstPar(); q; q = q->NextInTree()) {
+            partial += "attrs keep " + std::to_string(q->GetAttrDef(WPAT::ParKeep, 0)) + " keepn " +
+                std::to_string(q->GetAttrDef(WPAT::ParKeepN, 0)) + " break " +
+                std::to_string(q->HasOwnState(wpps::PageBreak)) + " options " +
+                std::to_string(doc->Layout.FormatOptions) + "\n";
             partial += "chars";
             for (int32_t i = 0; i < q->CharCount(); ++i)
                 partial += " " + std::to_string(int(q->Text()[size_t(i)])) + ":" +
