@@ -239,4 +239,11 @@ TTextPlacement TCanvas::PlaceText(int32_t x, int32_t y, std::u16string_view text
     return p;
 }
 
+void TCanvas::StretchDrawImage(const TRect& dest, const TRasterImage& image, const TRect& source)
+{
+    if (dest.Width() == 0 || dest.Height() == 0 || source.Intersect({0, 0, image.Width(), image.Height()}).IsEmpty())
+        return;
+    StretchDraw(dest, image.ToBitmap(clWhite, source));
+}
+
 }  // namespace ov

@@ -14,6 +14,7 @@
 #include "platform/gfx/font.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/pen_brush.h"
+#include "platform/gfx/raster_image.h"
 
 namespace ov {
 
@@ -126,6 +127,10 @@ public:
     // ---- Pictures ----
     virtual void Draw(int32_t x, int32_t y, const TBitmap& bitmap) = 0;
     virtual void StretchDraw(const TRect& r, const TBitmap& bitmap) = 0;
+    // Copies the pixels source of image (clipped to it) stretched into dest, blending by
+    // alpha. This default blends over white and hands the result to StretchDraw; backends that
+    // can blend over what is drawn override it.
+    virtual void StretchDrawImage(const TRect& dest, const TRasterImage& image, const TRect& source);
 
     // ---- Off-screen buffers ----
     // A new canvas on an off-screen picture of the given size in device pixels, white, at this

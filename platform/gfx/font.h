@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/code_page.h"  // DEFAULT_CHARSET, the one definition both layers use
 #include "platform/gfx/color.h"
 
 namespace ov {
 
 // Font character sets, as documents and the font tables store them.
 constexpr uint8_t ANSI_CHARSET = 0;
-constexpr uint8_t DEFAULT_CHARSET = 1;
 constexpr uint8_t SYMBOL_CHARSET = 2;
 constexpr uint8_t EASTEUROPE_CHARSET = 238;
 

@@ -10,4 +10,11 @@ public:
     using Exception::Exception;
 };
 
+// Picture data that cannot be read: a damaged or unsupported file, or one claiming a picture
+// larger than we decode.
+class EInvalidGraphic : public EGraphicsError {
+public:
+    using EGraphicsError::EGraphicsError;
+};
+
 }  // namespace ov

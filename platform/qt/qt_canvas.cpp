@@ -499,6 +499,21 @@ void TQtCanvas::StretchDraw(const TRect& r, const TBitmap& bitmap)
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
+void TQtCanvas::StretchDrawImage(const TRect& dest, const TRasterImage& image, const TRect& source)
+{
+    const TRect part = source.Intersect({0, 0, image.Width(), image.Height()});
+    if (part.IsEmpty() || dest.Width() == 0 || dest.Height() == 0) return;
+    // Our 0xAARRGGBB words are what QImage calls ARGB32 (straight alpha); the image only
+    // borrows the pixels for this call.
+    const QImage pixels(reinterpret_cast<const uchar*>(image.Pixels().data()), image.Width(), image.Height(),
+                        qsizetype(image.Width()) * 4, QImage::Format_ARGB32);
+    SyncPainter(false, false);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter_->drawImage(QRectF(dest.Left, dest.Top, dest.Width(), dest.Height()), pixels,
+                        QRectF(part.Left, part.Top, part.Width(), part.Height()));
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
 std::unique_ptr<TCanvas> TQtCanvas::CreateBuffer(TSize size)
 {
     return std::make_unique<TQtImageCanvas>(size, ppiX_, ppiY_);

@@ -64,6 +64,8 @@ public:
     void InvertRect(const TRect& r) override;
     void Draw(int32_t x, int32_t y, const TBitmap& bitmap) override;
     void StretchDraw(const TRect& r, const TBitmap& bitmap) override;
+    // Blends by alpha over what is drawn.
+    void StretchDrawImage(const TRect& dest, const TRasterImage& image, const TRect& source) override;
     // A TQtImageCanvas; CopyRect takes one of those or any Qt canvas that paints on a QImage.
     std::unique_ptr<TCanvas> CreateBuffer(TSize size) override;
     void CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) override;

@@ -5,6 +5,8 @@
 #
 # Debian packages: libreoffice-calc-nogui (or libreoffice-calc), python3-uno, gnumeric, python3.
 # Usage: tests/data/xls/remake-fixtures.sh   (writes into the folder of this script)
+#        tests/data/xls/remake-fixtures.sh recmodel   (only the record model's recmodel_*.xls,
+#        which need python3-xlwt, python3-xlrd, python3-pil and libreoffice-calc-nogui)
 #
 # The tests in tests/workbook/reader/fixture_*_test.cpp check the files against the values
 # written below: change both together.
@@ -21,6 +23,249 @@ cleanup() {
 trap cleanup EXIT
 # A profile of our own, so that a running office or the user's settings change nothing.
 profile="file://$work/profile"
+
+# The record model's workbooks (tests/workbook/adapter/*fixture*_test.cpp check them), each
+# with the python3-xlrd dump of it (xlrd-dump.py) as a second, independent expectation; the
+# corpus's version-8 workbooks get such a dump too.
+recmodel_fixtures() {
+# --- python3-xlwt: the record model's workbook with an exact record layout ---------------
+/usr/bin/python3 - "$work/recmodel_xlwt.xls" "$work/picture.bmp" <<'PYEOF'
+import struct, sys
+import xlwt
+
+target, bmp_path = sys.argv[1:3]
+# A 3x2 24-bit bitmap: rows bottom-up, each padded to 4 bytes.
+pixels = [[(0, 0, 255), (0, 255, 0), (255, 0, 0)], [(255, 255, 255), (0, 0, 0), (128, 128, 128)]]
+rows = b""
+for row in pixels:
+    line = b"".join(bytes(p) for p in row)
+    rows += line + b"\0" * ((4 - len(line) % 4) % 4)
+info = struct.pack("<IiiHHIIiiII", 40, 3, 2, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+with open(bmp_path, "wb") as f:
+    f.write(b"BM" + struct.pack("<IHHI", 14 + len(info) + len(rows), 0, 0, 54) + info + rows)
+
+book = xlwt.Workbook(encoding="utf-8")
+book.set_colour_RGB(0x28, 0x12, 0x34, 0x56)          # palette position 32 (colour index 40)
+sheet = book.add_sheet("Przychody")
+sheet2 = book.add_sheet("Scalone ąę")
+
+# Column A: strings
+red = xlwt.easyxf("font: name Times New Roman, height 280, bold on, colour red")
+sheet.write(0, 0, "Zażółć gęślą jaźń", red)
+for r in (1, 2, 3):
+    sheet.write(r, 0, "Łódź")
+sheet.write(4, 0, "".join("źdźbło %04d; " % i for i in range(1, 701)))
+sheet.write(5, 0, "".join("ascii %05d " % i for i in range(1, 801)))
+sheet.write_rich_text(6, 0, ["Zwykły i ", ("pogrubiony", xlwt.easyfont("bold on"))])
+# Column B: numbers (RK and NUMBER)
+for r, v in enumerate([1, 0.01, -5, 1234.5, 3.14159265358979, 1e10, -0.25]):
+    sheet.write(r, 1, v)
+# Column C: formatted blanks (one MULBLANK run) in row 0; booleans in rows 1-2
+grey = xlwt.easyxf("pattern: pattern solid, fore_colour gray25")
+sheet.write(0, 2, None, grey)
+sheet.write(0, 3, None, grey)
+sheet.write(0, 4, None, grey)
+sheet.write(1, 2, True)
+sheet.write(2, 2, False)
+# Column D, rows 1-7: the seven errors
+for r, code in enumerate([0x00, 0x07, 0x0F, 0x17, 0x1D, 0x24, 0x2A], start=1):
+    sheet.row(r).set_cell_error(3, code)
+# Column E: formulas
+sheet.write(1, 4, xlwt.Formula("B1+B2"))
+sheet.write(2, 4, xlwt.Formula('"Ala"&"ma"'))
+# Column F: number formats, built-in and custom, on 1234.5
+formats = ["0.00", "#,##0", "0%", "0.000", '#,##0.00" zł"', "YYYY-MM-DD", "General"]
+for r, f in enumerate(formats):
+    sheet.write(r, 5, 1234.5, xlwt.easyxf(num_format_str=f))
+# Column G: font styles
+fonts = ["italic on", "underline single", "underline double", "struck_out on", "escapement superscript",
+         "escapement subscript", "bold on, colour blue", "name Courier New, height 240, colour green"]
+for r, f in enumerate(fonts):
+    sheet.write(r, 6, "Tekst %d" % r, xlwt.easyxf("font: " + f))
+# Column H: border styles 1-13 with colours
+for style in range(1, 14):
+    sheet.write(style - 1, 7, style, xlwt.easyxf(
+        "borders: left %d, right %d, top %d, bottom %d, left_colour red, right_colour blue, "
+        "top_colour green, bottom_colour 0x28" % (style, style, style, style)))
+# Column I: fill patterns 1-18 with foreground and background colours
+for pattern in range(1, 19):
+    fill = xlwt.easyxf("pattern: pattern solid, fore_colour yellow, back_colour 0x28")
+    fill.pattern.pattern = pattern
+    sheet.write(pattern - 1, 8, pattern, fill)
+# Column J: alignment
+aligns = ["horz left", "horz center", "horz right", "horz filled", "horz justified", "horz centre_across_selection",
+          "vert top", "vert center", "vert bottom", "vert justified", "wrap on", "shrink_to_fit on", "indent 3"]
+for r, a in enumerate(aligns):
+    sheet.write(r, 9, "W", xlwt.easyxf("align: " + a))
+# Widths and heights
+sheet.col(0).width = 5000
+sheet.col(1).width = 3000
+sheet.col(11).hidden = True
+sheet.row(0).height = 600
+sheet.row(0).height_mismatch = True
+sheet.row(20).hidden = True
+sheet.write(20, 0, "ukryty")
+# Page settings
+# xlwt's own setters cannot take non-ASCII text under Python 3: set the fields it writes from.
+sheet._Worksheet__header_str = "&CNagłówek – strona &P"
+sheet._Worksheet__footer_str = "&LStopka żółta"
+sheet.left_margin = 0.5
+sheet.right_margin = 0.6
+sheet.top_margin = 0.7
+sheet.bottom_margin = 0.8
+sheet.header_margin = 0.3
+sheet.footer_margin = 0.35
+sheet.portrait = False
+sheet.paper_size_code = 9
+sheet.print_scaling = 85
+sheet.fit_width_to_pages = 2
+sheet.fit_height_to_pages = 3
+sheet.fit_num_pages = 1
+sheet.print_centered_horz = True
+sheet.print_centered_vert = True
+sheet.print_grid = True
+sheet.print_headers = True
+sheet.copies_num = 2
+sheet.horz_page_breaks = [(5, 0, 255), (10, 0, 255)]
+sheet.insert_bitmap(bmp_path, 30, 2)
+sheet.insert_bitmap(bmp_path, 32, 4)
+# Second sheet: 1,100 merged ranges of two cells each, and its grid lines off
+for r in range(1100):
+    sheet2.write_merge(r, r, 0, 1, "Scalone %d" % r)
+sheet2.show_grid = False
+book.save(target)
+PYEOF
+cp "$work/recmodel_xlwt.xls" "$work/picture.bmp" "$here/"
+
+# --- LibreOffice Calc: comments, pictures, shared and array formulas, names, page settings --
+# Sheet "Arkusz ąę": A1:A5 = 1..5 (A1 a short comment, A2 a long one of 5,040 characters),
+# B1:B5 = A*2+A copied down (one shared formula), C1:C2 the array formula {=A1:A2&"x"},
+# D1 ="Ala"&" ma kota", D2 =1>0, D3 =1/0; pictures: picture.png at H1 and at K5 (the same image
+# twice), picture.jpg at H5; header "Nagłówek – żółty" (centre), footer "Stopka źdźbła" (left),
+# landscape, grid and headings printed. Sheet "Drugi": A1 "Druga strona".
+# Names: "Zakres" = 'Arkusz ąę'!A1:B5, "Drugi_zakres" = Drugi!A1:C3.
+/usr/bin/python3 - "$work" <<'PYEOF'
+import base64, io, sys
+from PIL import Image
+
+out_dir = sys.argv[1]
+# Two small images of our own: a PNG and a JPEG.
+png = Image.new("RGB", (24, 16))
+for x in range(24):
+    for y in range(16):
+        png.putpixel((x, y), (x * 10, y * 15, 128))
+buf = io.BytesIO(); png.save(buf, format="PNG"); png_bytes = buf.getvalue()
+jpg = Image.new("RGB", (32, 20), (200, 40, 40))
+for x in range(0, 32, 4):
+    for y in range(20):
+        jpg.putpixel((x, y), (20, 200, 20))
+buf = io.BytesIO(); jpg.save(buf, format="JPEG", quality=90); jpg_bytes = buf.getvalue()
+open(out_dir + "/picture.png", "wb").write(png_bytes)
+open(out_dir + "/picture.jpg", "wb").write(jpg_bytes)
+
+long_comment = "".join("Długi komentarz %04d – zażółć gęślą jaźń. " % i for i in range(1, 121))
+
+def frame(name, data, mime, x, y, w, h, end):
+    return ('<draw:frame draw:name="%s" draw:z-index="0" svg:width="%s" svg:height="%s" svg:x="%s" svg:y="%s" '
+            'table:end-cell-address="%s" table:end-x="0cm" table:end-y="0cm">'
+            '<draw:image loext:mime-type="%s"><office:binary-data>%s</office:binary-data></draw:image></draw:frame>'
+            % (name, w, h, x, y, end, mime, base64.b64encode(data).decode()))
+
+def note(text):
+    paras = "".join("<text:p>%s</text:p>" % p for p in text.split("\n"))
+    return '<office:annotation><dc:creator>Orvella</dc:creator>%s</office:annotation>' % paras
+
+def num(v, extra=""):
+    return '<table:table-cell office:value-type="float" office:value="%s"%s><text:p>%s</text:p></table:table-cell>' % (v, extra, v)
+
+def fml(f, vtype, value, extra="", inner=""):
+    attr = {"float": 'office:value="%s"' % value, "string": 'office:string-value="%s"' % value,
+            "boolean": 'office:boolean-value="%s"' % value}[vtype]
+    return ('<table:table-cell table:formula="%s" office:value-type="%s" %s%s>%s<text:p>%s</text:p></table:table-cell>'
+            % (f, vtype, attr, extra, inner, value))
+
+E = "<table:table-cell/>"
+rows = []
+# A1:A5 numbers (A1, A2 with comments), B1:B5 copies of one relative formula =A1*2 (a shared formula)
+for r in range(1, 6):
+    inner = note("Krótka notatka") if r == 1 else (note(long_comment) if r == 2 else "")
+    a = '<table:table-cell office:value-type="float" office:value="%d">%s<text:p>%d</text:p></table:table-cell>' % (r, inner, r)
+    b = fml("of:=[.A%d]*2+[.A%d]" % (r, r), "float", r * 3)
+    if r == 1:
+        c = fml('of:=[.A1:.A2]&amp;&quot;x&quot;', "string", "1x",
+                ' table:number-matrix-columns-spanned="1" table:number-matrix-rows-spanned="2"')
+        d = fml('of:=&quot;Ala&quot;&amp;&quot; ma kota&quot;', "string", "Ala ma kota")
+    elif r == 2:
+        c = '<table:table-cell office:value-type="string" office:string-value="2x"><text:p>2x</text:p></table:table-cell>'
+        d = fml("of:=1&gt;0", "boolean", "true")
+    elif r == 3:
+        c = E
+        d = '<table:table-cell table:formula="of:=1/0" office:value-type="float" office:value="0"><text:p>#DIV/0!</text:p></table:table-cell>'
+    else:
+        c = E
+        d = E
+    rows.append([a, b, c, d])
+body = "".join("<table:table-row>%s</table:table-row>" % "".join(r) for r in rows)
+shapes = ("<table:shapes>" + frame("Obraz PNG", png_bytes, "image/png", "9cm", "0.5cm", "2cm", "1.3cm", "Arkusz ąę.H4")
+          + frame("Obraz JPEG", jpg_bytes, "image/jpeg", "9cm", "5cm", "2.5cm", "1.6cm", "Arkusz ąę.H12")
+          + frame("Obraz PNG 2", png_bytes, "image/png", "14cm", "5cm", "2cm", "1.3cm", "Arkusz ąę.K12")
+          + "</table:shapes>")
+
+doc = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:dc="http://purl.org/dc/elements/1.1/"
+ xmlns:loext="urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+ <style:page-layout style:name="pm1">
+  <style:page-layout-properties fo:page-width="29.7cm" fo:page-height="21cm" style:print-orientation="landscape"
+   fo:margin-top="2cm" fo:margin-bottom="2.5cm" fo:margin-left="1.5cm" fo:margin-right="1cm"
+   style:print="grid headers" style:scale-to="80%" table:centering="horizontal"/>
+ </style:page-layout>
+</office:automatic-styles>
+<office:master-styles>
+ <style:master-page style:name="Default" style:page-layout-name="pm1">
+  <style:header><style:region-center><text:p>Nagłówek – żółty</text:p></style:region-center></style:header>
+  <style:footer><style:region-left><text:p>Stopka źdźbła</text:p></style:region-left></style:footer>
+ </style:master-page>
+</office:master-styles>
+<office:body><office:spreadsheet>
+<table:table table:name="Arkusz ąę">@SHAPES@
+<table:table-column table:number-columns-repeated="4"/>
+@ROWS@</table:table>
+<table:table table:name="Drugi"><table:table-column/><table:table-row>
+<table:table-cell office:value-type="string"><text:p>Druga strona</text:p></table:table-cell></table:table-row></table:table>
+<table:named-expressions>
+ <table:named-range table:name="Zakres" table:base-cell-address="$'Arkusz ąę'.$A$1" table:cell-range-address="$'Arkusz ąę'.$A$1:.$B$5"/>
+ <table:named-range table:name="Drugi_zakres" table:base-cell-address="$Drugi.$A$1" table:cell-range-address="$Drugi.$A$1:.$C$3"/>
+</table:named-expressions>
+</office:spreadsheet></office:body>
+</office:document>
+""".replace("@ROWS@", body).replace("@SHAPES@", shapes)
+open(out_dir + "/recmodel_lo.fods", "w", encoding="utf-8").write(doc)
+PYEOF
+mkdir -p "$work/out-lo"
+soffice -env:UserInstallation="$profile" --headless --convert-to "xls:MS Excel 97" --outdir "$work/out-lo" \
+    "$work/recmodel_lo.fods" >/dev/null
+cp "$work/out-lo/recmodel_lo.xls" "$work/picture.png" "$work/picture.jpg" "$here/"
+
+for f in recmodel_*.xls 1904_1904.xls ErrorTypes.xls RkNumber.xls defined_names_simple.xls \
+         fixture_gnumeric_biff8.xls fixture_lo_biff8.xls formulae_test_simple.xls merge_cells.xls \
+         number_format.xls xlrd_Formate.xls xlrd_ragged.xls; do
+    /usr/bin/python3 "$here/xlrd-dump.py" "$here/$f" > "$here/$f.xlrd.txt"
+done
+}
+if [ "${1:-}" = "recmodel" ]; then
+    recmodel_fixtures
+    exit 0
+fi
 
 # --- The source: a flat ODF spreadsheet, and the same in Gnumeric's format ----------------
 # Sheet "Arkusz1":
@@ -248,3 +493,5 @@ for f in fixture_lo_biff8.xls fixture_gnumeric_biff8.xls \
     cp "$work/$f" "$here/$f"
 done
 ls -l "$here"/fixture_*.xls
+
+recmodel_fixtures
