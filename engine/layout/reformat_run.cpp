@@ -3,8 +3,6 @@
 #include "engine/layout/reformat_run.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <clocale>
 #include <cmath>
 
@@ -161,7 +159,8 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
         // True when the chain was taken back and is to be laid out again on a new page.
         if (!chain) return false;
         std::unique_ptr<KeepChain> c = std::move(chain);
-        if (st.PageIndex == c->State.PageIndex || stop_) return false;
+        // A chain that starts a page gains nothing by moving.
+        if (st.PageIndex == c->State.PageIndex || stop_ || c->State.Y == 0) return false;
         // The chain's paragraphs count whole; after an outline heading only the first lines
         // of the paragraph that follows it count.
         int32_t height = c->State.PendingSpace;
@@ -193,7 +192,6 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
         parStartCarry_.LineCounter = st.LineCounter;
         parStartCarry_.Names = block_.NameLists[block_.ActiveNameList ^ 1];
         NewPage(st);
-        keepMarker_ = st.PageIndex;
         return true;
     };
     TParagraph* p = first;
@@ -233,7 +231,12 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
         // Paragraphs without visible content after an outline heading stay in its chain.
         const bool kept = keepNext || outlineHeading || (chain && chain->OutlineOnly && !p->HasVisibleContent(false));
         if (chain && keepNext) chain->OutlineOnly = false;
-        if ((keepNext || outlineHeading) && !chain && st.Y > 0 && keepMarker_ != st.PageIndex) {
+        // A chain is the whole run of keep-with-next paragraphs: it begins at one whose
+        // predecessor does not keep with it, so that where it begins never depends on where an
+        // earlier chain was decided (a run that restarts inside a chain lays it out as it lies).
+        const TParagraph* before = p->Prev();
+        const bool chainStart = outlineHeading || !before || before->GetAttrDef(WPAT::ParKeepN, 0) == 0;
+        if ((keepNext || outlineHeading) && !chain && chainStart) {
             chain = std::make_unique<KeepChain>();
             chain->OutlineOnly = !keepNext;
             chain->OutlineLines = std::max(1, doc_.Layout.OutlineKeepLines);

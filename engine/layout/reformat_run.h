@@ -79,7 +79,6 @@ private:
     bool stop_ = false;
     bool completed_ = false;
     bool newPageGuard_ = false;
-    int32_t keepMarker_ = -1;
     int32_t emptyPages_ = 0;
     int32_t lastPage_ = 0;
     int32_t steps_ = 100;
