@@ -217,7 +217,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         bool lastHyphenPoint = false, lastHard = false, hyphenEnd = false, lfEnd = false, overflow = false;
         bool firstTab = true;
         int32_t imageAdvance = 0;
-        const int32_t lineTopRel = st.Y;
+        std::vector<std::pair<int32_t, int32_t>> floating;  // character and x of floating objects
         while (j < count) {
             const char16_t c = text[size_t(j)];
             TWPCharLayout& cl = par.CharLayout[size_t(j)];
@@ -236,22 +236,8 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                         w = 0;
                         cl.Width = 0;
                         cl.Height = 0;
-                        const int32_t top = ColumnTop(st) + st.Y;
-                        if (obj->Mode & wpobjmode::RelativeToPage) {
-                            const int32_t rx = MulDiv(obj->RelX(), xRes_, 1440), ry = MulDiv(obj->RelY(), yRes_, 1440);
-                            const int32_t rw = MulDiv(obj->Width(), xRes_, 1440),
-                                          rh = MulDiv(obj->Height(), yRes_, 1440);
-                            const int32_t index = Page(st).AddImageRect(obj, rx, ry, rw, rh, 0);
-                            TWPVirtPageImage* image = Page(st).GetImage(index);
-                            image->Anchor = x;
-                            image->YOffset = top;
-                            image->Page = &Page(st);
-                            image->WrapFlags = Page(st).ClassifyImageWrap(*obj, rx, rw);
-                        } else if (!Page(st).FindObjectImage(obj)) {
-                            Page(st).AddObjectImage(obj, x, top);
-                            if (obj->Wrap() == 6)
-                                imageAdvance = std::max(imageAdvance, MulDiv(obj->RelY() + obj->Height(), yRes_, 1440));
-                        }
+                        // Placed once the line's page is known (a line that does not fit moves on).
+                        floating.emplace_back(j, x);
                     }
                 }
             }
@@ -390,10 +376,31 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             if (stop_) break;
             if (first) sb = spaceBefore() + topPadding;
         }
+        const int32_t placedTop = st.Y;
+        for (const auto& [at, ax] : floating) {
+            if (at >= end) continue;  // the next line's
+            auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(at));
+            if (!obj) continue;
+            TWPVirtPage& page = Page(st);
+            const int32_t top = ColumnTop(st) + st.Y;
+            if (obj->Mode & wpobjmode::RelativeToPage) {
+                const int32_t rx = MulDiv(obj->RelX(), xRes_, 1440), ry = MulDiv(obj->RelY(), yRes_, 1440);
+                const int32_t rw = MulDiv(obj->Width(), xRes_, 1440), rh = MulDiv(obj->Height(), yRes_, 1440);
+                TWPVirtPageImage* image = page.GetImage(page.AddImageRect(obj, rx, ry, rw, rh, 0));
+                image->Anchor = ax;
+                image->YOffset = top;
+                image->Page = &page;
+                image->WrapFlags = page.ClassifyImageWrap(*obj, rx, rw);
+            } else if (!page.FindObjectImage(obj)) {
+                page.AddObjectImage(obj, ax, top);
+                if (obj->Wrap() == 6)
+                    imageAdvance = std::max(imageAdvance, MulDiv(obj->RelY() + obj->Height(), yRes_, 1440));
+            }
+        }
         parStarted_ = true;
         FinishLine(par, st, m, lineNr, i, end, frameLeft, x0 - frameLeft, frameWidth, sb, lastLine ? m.Pad[3] : 0,
                    flags, first, -1);
-        if (imageAdvance > 0) st.Y = std::max(st.Y, lineTopRel + imageAdvance);
+        if (imageAdvance > 0) st.Y = std::max(st.Y, placedTop + imageAdvance);
         i = end;
         ++lineNr;
     }
