@@ -8,6 +8,9 @@
 
 #include "engine/formats/engine_globals.h"
 #include "engine/formats/format_choice.h"
+#include "engine/formats/html_reader.h"
+#include "engine/formats/html_writer.h"
+#include "engine/formats/linked_files.h"
 #include "engine/formats/plain_text.h"
 #include "engine/formats/text_reader.h"
 #include "engine/formats/text_writer.h"
@@ -173,6 +176,12 @@ TParagraph* InsertLoadedBlock(TWPRTFDataCollection& document, TWPRTFDataBlock& s
     return result;
 }
 
+bool TWPFormatFilters::ReadLinkedFile(TWPCustomTextReader* reader, const std::string& url, TWPLinkedFileKind kind,
+                                      std::string& bytes)
+{
+    return ov::ReadLinkedFile(reader, url, kind, bytes);
+}
+
 bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPLoadRequest& request)
 {
     if (request.Stream == nullptr) throw Exception("No stream to load from");
@@ -183,7 +192,11 @@ bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPL
     std::unique_ptr<TWPCustomTextReader> reader = CreateAs<TWPCustomTextReader>(*cls, document);
     reader->SetOptions(request.FormatString);
     if (!request.FileName.empty()) {
-        const std::filesystem::path path(request.FileName);
+        // The folder is made absolute, so that the files it names stay found even when the
+        // current folder changes during the load.
+        std::error_code error;
+        std::filesystem::path path = std::filesystem::absolute(request.FileName, error);
+        if (error) path = request.FileName;
         reader->LoadPath = path.parent_path().string();
         reader->LoadName = path.filename().string();
     }
@@ -297,6 +310,10 @@ void WPTextFormatsStartup()
     if (env == nullptr) throw Exception("The engine must be started before its formats");
     const auto& readers = env->ReaderClasses();
     if (std::find(readers.begin(), readers.end(), &TextReaderClass()) == readers.end()) RegisterTextFormats(*env);
+    if (std::find(readers.begin(), readers.end(), &HTMLReaderClass()) == readers.end()) {
+        env->RegisterReader({&HTMLReaderClass()});
+        env->RegisterWriter({&HTMLWriterClass()});
+    }
     InstallFormatFilters();
 }
 

@@ -26,6 +26,9 @@ public:
     bool LoadFromStream(TWPRTFDataCollection& document, const TWPLoadRequest& request) override;
     bool SaveToStream(TWPRTFDataCollection& document, const TWPSaveRequest& request,
                       const TWPSaveRange* selection) override;
+    // Through the rules of engine/formats/linked_files.h.
+    bool ReadLinkedFile(TWPCustomTextReader* reader, const std::string& url, TWPLinkedFileKind kind,
+                        std::string& bytes) override;
 
 private:
     TVOZadezBasicEnviroment& Environment(TWPRTFDataCollection& document) const;
@@ -50,8 +53,8 @@ TParagraph* InsertLoadedBlock(TWPRTFDataCollection& document, TWPRTFDataBlock& s
 void RegisterTextFormats(TVOZadezBasicEnviroment& environment);
 // Makes documents load and save through the filters of the global environment.
 void InstallFormatFilters();
-// The text formats' start-up, after WPEngineStartup: registers them with the global
-// environment and installs the filters. A second call does nothing.
+// The text formats' start-up, after WPEngineStartup: registers them and the HTML reader with
+// the global environment and installs the filters. A second call does nothing.
 void WPTextFormatsStartup();
 
 }  // namespace ov

@@ -2,6 +2,9 @@
 // registries, the system decimal character, the screen resolution and fixed constants.
 #include "engine/formats/engine_globals.h"
 
+#include "engine/model/image_object.h"
+#include "engine/model/shape_object.h"
+
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -14,6 +17,10 @@ namespace {
 class TWPTempSaveTextObjHelperClass final : public IWPObjectClass {
 public:
     std::string_view ClassName() const override { return "TWPTempSaveTextObjHelper"; }
+    std::shared_ptr<TWPObject> Create(TWPRTFDataCollection* document) const override
+    {
+        return std::make_shared<TWPTempSaveTextObjHelper>(document);
+    }
 };
 
 struct EngineGlobals {
@@ -45,6 +52,38 @@ std::recursive_mutex& WPEngineLock()
     return lock;
 }
 
+// The picture and shape classes that every document can hold.
+class TWPOImageClass final : public IWPObjectClass {
+public:
+    std::string_view ClassName() const override { return "TWPOImage"; }
+    bool SupportsFormat(std::string_view name) const override { return TWPOImage::SupportsFormatName(name); }
+    std::shared_ptr<TWPObject> Create(TWPRTFDataCollection* document) const override
+    {
+        return std::make_shared<TWPOImage>(document);
+    }
+};
+
+class TWPOShapeClass final : public IWPObjectClass {
+public:
+    std::string_view ClassName() const override { return "TWPOShape"; }
+    std::shared_ptr<TWPObject> Create(TWPRTFDataCollection* document) const override
+    {
+        return std::make_shared<TWPOShape>(document);
+    }
+};
+
+const IWPObjectClass& ImageObjectClass()
+{
+    static const TWPOImageClass image;
+    return image;
+}
+
+const IWPObjectClass& ShapeObjectClass()
+{
+    static const TWPOShapeClass shape;
+    return shape;
+}
+
 const IWPObjectClass& TempSaveTextObjHelperClass()
 {
     static const TWPTempSaveTextObjHelperClass helper;
@@ -60,7 +99,7 @@ void WPEngineStartup(int32_t screenResolution)
     g.decimalChar = LocaleDecimalChar();
     g.screenResolution = screenResolution > 0 ? screenResolution : 96;
     g.environment = std::make_unique<TVOZadezBasicEnviroment>(g.screenResolution);
-    g.environment->RegisterObjectClass({&TempSaveTextObjHelperClass()});
+    g.environment->RegisterObjectClass({&TempSaveTextObjHelperClass(), &ImageObjectClass(), &ShapeObjectClass()});
 }
 
 void WPEngineShutdown()
@@ -68,7 +107,8 @@ void WPEngineShutdown()
     std::lock_guard<std::recursive_mutex> hold(WPEngineLock());
     EngineGlobals& g = Globals();
     if (!g.started) return;
-    if (g.environment) g.environment->UnregisterObjectClass({&TempSaveTextObjHelperClass()});
+    if (g.environment)
+        g.environment->UnregisterObjectClass({&TempSaveTextObjHelperClass(), &ImageObjectClass(), &ShapeObjectClass()});
     g.environment.reset();
     g.started = false;
 }

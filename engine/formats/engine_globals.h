@@ -41,6 +41,10 @@ int32_t WPScreenResolution();
 
 // The carrier object class that lets writers store a text object's data as an object.
 const IWPObjectClass& TempSaveTextObjHelperClass();
+// The picture class (also for the names "WMF", "EMF", "BMP", "GIF", "PNG", "JPG", "JPEG") and
+// the shape class, registered at start-up.
+const IWPObjectClass& ImageObjectClass();
+const IWPObjectClass& ShapeObjectClass();
 
 // A number written into a file independently of the user's locale: "." as decimal separator,
 // no thousands separator, at most the given count of decimals, trailing zeros dropped.

@@ -13,6 +13,10 @@ namespace {
 class TWPObjectBase final : public IWPObjectClass {
 public:
     std::string_view ClassName() const override { return "TWPObject"; }
+    std::shared_ptr<TWPObject> Create(TWPRTFDataCollection* document) const override
+    {
+        return std::make_shared<TWPObject>(document);
+    }
 };
 
 template <typename T> void AppendAll(std::vector<const T*>& list, std::initializer_list<const T*> classes)

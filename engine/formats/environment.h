@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/formats/reader_writer.h"
+#include "engine/model/embedded_object_hooks.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/wp_object.h"
 
 namespace ov {
 
@@ -23,12 +26,14 @@ public:
     // Whether the class handles a class, type or format name. The base: the class name,
     // ignoring ASCII case.
     virtual bool SupportsFormat(std::string_view name) const;
+    // A new object of the class belonging to the document (which may be nil).
+    virtual std::shared_ptr<TWPObject> Create(TWPRTFDataCollection* document) const = 0;
 };
 
 // The base object class, found by its own name when no registered class answers.
 const IWPObjectClass& WPObjectBaseClass();
 
-class TVOZadezBasicEnviroment : public IWPMeasureEnvironment {
+class TVOZadezBasicEnviroment : public IWPMeasureEnvironment, public IWPObjectRegistry {
 public:
     // May supply the object class before the registry is searched; newClass starts as nil.
     using TCreateObjectEvent = std::function<void(TWPRTFDataCollection* data, const std::string& fileExtension,
@@ -68,6 +73,10 @@ public:
     int32_t ScreenResolution() const override { return GetScreenResY(); }
     int32_t ReferenceResolutionX() const override { return GetScreenResX(); }
     int32_t ReferenceResolutionY() const override { return GetScreenResY(); }
+
+    // IWPObjectRegistry: an object of the class registered here for the name, made as
+    // CreateObjectByClassName makes it.
+    std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string& name, TWPRTFDataCollection* document) override;
 
     // Takes copies of the source's three lists and its OnCreate and OnCreateObject; False
     // (and nothing changed) when there is no source.

@@ -17,7 +17,7 @@ struct OptionWord {
 
 // Option words and the flags they set. Three words carry no "," and so also match as the
 // start of a longer word; stored files and callers rely on that.
-constexpr std::array<OptionWord, 23> kOptionWords = {{
+constexpr std::array<OptionWord, 24> kOptionWords = {{
     {"-onlybody,", &TWPFormatOptions::OnlyBody},
     {"-writeheaderfooter,", &TWPFormatOptions::WriteHeaderFooter},
     {"-ignorefonts,", &TWPFormatOptions::IgnoreFonts},
@@ -41,6 +41,7 @@ constexpr std::array<OptionWord, 23> kOptionWords = {{
     {"-nostarttags", &TWPFormatOptions::NoStartTags},
     {"-noafsprotected", &TWPFormatOptions::NoAfsProtected},
     {"-dontnesttable,", &TWPFormatOptions::DontNestTable},
+    {"-localfiles,", &TWPFormatOptions::LocalFiles},
 }};
 
 }  // namespace

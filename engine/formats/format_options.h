@@ -41,6 +41,8 @@ struct TWPFormatOptions {
     // Code page of 8-bit text; "-codepage" followed by digits sets it (0 without digits).
     int32_t CodePage = 1252;
     bool ClipboardOperation = false;
+    // The engine may open files that the document names (see linked_files.h); off unless asked.
+    bool LocalFiles = false;
 
     // Parses the options of a format string or of its option part: the text from the first
     // "-" on, in lower case with "," appended (and before every further "-"), is searched for

@@ -51,6 +51,10 @@ public:
     static constexpr int32_t kMaxNestingLevel = 10000;
     bool GoToParent();
     virtual TParagraph* CurrentParagraph();
+    // Whether there is a current paragraph; unlike the peek it leaves collected characters be.
+    bool HasCurrentParagraph() const { return currentPar_ != nullptr; }
+    // The current paragraph without moving collected characters into it: for identity only.
+    TParagraph* UnflushedParagraph() const { return currentPar_; }
     TParagraph* PeekCurrentParagraph()
     {
         FlushChars();

@@ -48,6 +48,23 @@ TWPCustomTextWriter::TWPCustomTextWriter(TWPRTFDataCollection* collection, TWPRT
 
 TWPCustomTextWriter::~TWPCustomTextWriter() = default;
 
+bool TWPCustomTextWriter::WriteBinaryBytes(std::string_view bytes, bool asHex)
+{
+    if (!asHex) return WriteString(bytes);
+    static const char kDigits[] = "0123456789abcdef";
+    std::string chunk;
+    chunk.reserve(8192);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        chunk.push_back(kDigits[uint8_t(bytes[i]) >> 4]);
+        chunk.push_back(kDigits[uint8_t(bytes[i]) & 15]);
+        if (chunk.size() >= 8192 || i + 1 == bytes.size()) {
+            if (!WriteString(chunk)) return false;
+            chunk.clear();
+        }
+    }
+    return true;
+}
+
 void TWPCustomTextWriter::SetRange(TWPRTFDataBlock& block, TParagraph* startPar, TParagraph* endPar, int32_t startPos,
                                    int32_t endPos)
 {

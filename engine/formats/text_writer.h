@@ -11,6 +11,7 @@
 #include "engine/formats/reader_writer.h"
 #include "engine/formats/writer_output.h"
 #include "engine/model/text_style.h"
+#include "engine/model/wp_object.h"
 
 namespace ov {
 
@@ -19,15 +20,18 @@ class TStream;
 class TWPRTFDataBlock;
 class TWPTextObjBase;
 
-class TWPCustomTextWriter : public TVOZadezReaderWriter {
+// Embedded objects write their RTF through it (IWPRTFOutput).
+class TWPCustomTextWriter : public TVOZadezReaderWriter, public IWPRTFOutput {
 public:
     TWPCustomTextWriter(TWPRTFDataCollection* collection, TWPRTFProps* props);
     ~TWPCustomTextWriter() override;
 
     // --- output (False when the stream refused bytes) ---
     bool WriteByte(uint8_t b) { return out_.WriteByte(b); }
-    virtual bool WriteString(std::string_view text) { return out_.WriteString(text); }
-    bool WriteInteger(int32_t value) { return out_.WriteInteger(value); }
+    bool WriteString(std::string_view text) override { return out_.WriteString(text); }
+    bool WriteInteger(int32_t value) override { return out_.WriteInteger(value); }
+    bool WriteBinaryBytes(std::string_view bytes, bool asHex) override;
+    bool EmbedsLinkedImages() const override { return AlwaysEmbed; }
     bool WriteUnicodeChar(char16_t c) { return out_.WriteUnicodeChar(c); }
     bool WriteEscapedChar(char16_t c) { return out_.WriteEscapedChar(c); }
     bool WriteEscapedByte(uint8_t b) { return out_.WriteEscapedByte(b); }
@@ -95,6 +99,8 @@ public:
     bool FirstRun = false;
 
 protected:
+    // The next character reports its attributes to CharAttrChange whatever they are.
+    void ResetCurrentAttr() { currentAttr_ = 0xFFFFFFFF; }
     // Writes one paragraph from a position; noChildren and plain as the traversal needs them.
     bool WriteParagraph(TParagraph& par, int32_t startPos, bool noChildren, bool plain);
     // Whether another paragraph follows in tree order (in the range being written).

@@ -15,4 +15,9 @@ std::string ColorToText(uint32_t colour);
 // else "#rrggbb" in lower-case hexadecimal (system colours resolved first).
 std::string ColorToHTML(uint32_t colour);
 
+// A number with two decimals and "." as decimal point, whatever the locale.
+std::string FloatToCSS(double value);
+// Twips as inches with two decimals and "in": 720 gives "0.50in".
+std::string TwipsToCSSInches(int32_t twips);
+
 }  // namespace ov

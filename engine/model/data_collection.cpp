@@ -19,7 +19,10 @@ IWPFormatFilters* gFormatFilters = nullptr;
 // Stands in for a registry when the document was given none: no class is known.
 class TNoObjectRegistry : public IWPObjectRegistry {
 public:
-    std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string&, TWPRTFProps*) override { return nullptr; }
+    std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string&, TWPRTFDataCollection*) override
+    {
+        return nullptr;
+    }
 };
 }  // namespace
 
@@ -30,6 +33,7 @@ class TWPRTFDataCollection::ObjectHost : public IWPObjectEnvHost {
 public:
     explicit ObjectHost(TWPRTFDataCollection& doc) : doc_(doc) { }
     TWPRTFProps& Props() override { return *doc_.Props(); }
+    TWPRTFDataCollection* Document() override { return &doc_; }
     void ForEachParagraph(const std::function<void(TParagraph&)>& visit) override { doc_.ForEachParagraph(visit); }
     bool PrepareInsertion(TParagraph*& par, int32_t& position) override
     {
@@ -460,30 +464,9 @@ bool TWPRTFDataCollection::LoadLinkedText(TWPCustomTextReader* reader, const std
         if (handler) handler(reader, loadPath, url, loaded, ok);
         if (ok) return true;
     }
-    if (url.empty()) return false;
-    std::string name = url;
-    for (const char* prefix : {"file:////", "file:///", "file://"}) {
-        const std::string p(prefix);
-        if (name.size() >= p.size() && SameTextUtf8(name.substr(0, p.size()), p)) {
-            // "file:///home/x" names the absolute path "/home/x".
-            name = (p == "file://" ? "" : "/") + name.substr(p.size());
-            break;
-        }
-    }
-    // Resolved against the load path instead of changing the process's current folder.
-    std::filesystem::path path(name);
-    if (path.is_relative() && !loadPath.empty()) path = std::filesystem::path(loadPath) / path;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    try {
-        TFileStream file(path.string(), TFileMode::fmOpenRead);
-        loaded.resize(size_t(file.GetSize()));
-        if (!loaded.empty()) file.ReadBuffer(loaded.data(), int64_t(loaded.size()));
-    } catch (const Exception&) {
-        loaded.clear();
-        return false;
-    }
-    return true;
+    // Whether the engine itself may open the file is the format filters' decision.
+    if (url.empty() || gFormatFilters == nullptr) return false;
+    return gFormatFilters->ReadLinkedFile(reader, url, wplfText, loaded);
 }
 
 namespace {

@@ -26,6 +26,7 @@ class TWPRTFProps;
 class TWPCustomTextReader;  // engine/formats: only handed through to the handlers
 class TWPCustomTextWriter;
 class TWPTextObj;
+class TWPObject;
 
 class TWPRTFDataCollection : public IWPBlockDocument,
                              public IWPSectionOwner,
@@ -125,9 +126,25 @@ public:
     void SetObjectCursor(IWPObjectCursor* cursor) { objectCursor_ = cursor; }
     IWPObjectCursor* ObjectCursor() const { return objectCursor_; }
     void SetObjectLayout(IWPObjectLayout* layout) { objectLayout_ = layout; }
+    // The cursor that table edits tell of split cells and ask about undo (borrowed; nil: none).
+    void SetTableCursor(IWPTableCursor* cursor) { tableCursor_ = cursor; }
+    IWPTableCursor* TableCursor() const override { return tableCursor_; }
+    TWPRTFDataCollection* DataCollection() const override { return const_cast<TWPRTFDataCollection*>(this); }
     IWPObjectLayout* ObjectLayout() const { return objectLayout_; }
     // Pixels per inch of the display, set by the engine that shows the document.
     int32_t ScreenPixelsPerInch = 96;
+
+    // --- embedded objects ---
+    // Asked for the data of an object that names it by StreamName and was stored without it;
+    // sets loaded when it supplied the data.
+    std::function<void(TWPObject& object, const std::string& streamName, bool& loaded)> OnRequestObjectData;
+    // Objects that link to their data by name are stored with the data all the same.
+    bool EmbedLinkedObjects = false;
+    // The last number given to an automatic object name ("_AUTO_" and the number).
+    int32_t ObjectNameCounter = 0;
+    // The PDF export running and the last number under which it received a picture.
+    int32_t PDFExportNumber = 0;
+    int32_t PDFImageNumber = 0;
     // Visits every paragraph of every block in collection order, each block in tree order.
     void ForEachParagraph(const std::function<void(TParagraph&)>& visit) override;
 
@@ -173,8 +190,9 @@ public:
         OnRequestStyle;
 
     // A linked text (a style sheet, say) that a reader asks for by URL: the first, then the
-    // second request handler may supply it; otherwise a "file:" URL or a path is read from
-    // disk, relative to loadPath. False (and loaded empty) when nothing was found.
+    // second request handler may supply it; otherwise the format filters read the file when
+    // their rules for files named by a document allow it. False (and loaded empty) when
+    // nothing was found.
     using TRequestStringEvent = std::function<void(TWPCustomTextReader* reader, const std::string& loadPath,
                                                    const std::string& url, std::string& loaded, bool& ok)>;
     TRequestStringEvent OnRequestString[2];
@@ -219,6 +237,7 @@ private:
     IWPObjectRegistry* objectRegistry_ = nullptr;
     IWPObjectCursor* objectCursor_ = nullptr;
     IWPObjectLayout* objectLayout_ = nullptr;
+    IWPTableCursor* tableCursor_ = nullptr;
     std::vector<std::string> tagNames_;
     TWPRTFDataBlock* defaultBody_ = nullptr;
     bool blockLoading_ = false;

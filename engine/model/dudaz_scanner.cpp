@@ -53,8 +53,8 @@ namespace {
 
 class RuleScanner {
 public:
-    RuleScanner(std::string_view css, std::vector<std::string>* strings, const RuleCallback& callback)
-        : css_(css), strings_(strings), callback_(callback)
+    RuleScanner(std::string_view css, std::vector<std::string>* strings, const RuleCallback& callback, bool keepBlanks)
+        : css_(css), strings_(strings), callback_(callback), keepBlanks_(keepBlanks)
     {
     }
 
@@ -142,16 +142,17 @@ private:
                 ++pos_;
                 break;
             } else {
-                if (uint8_t(c) >= 33) target.push_back(c);
+                if (uint8_t(c) >= 33 || keepBlanks_) target.push_back(c);
                 ++pos_;
             }
         }
-        if (declarations.empty()) return;
+        if (TrimControl(declarations).empty()) return;
         if (strings_) strings_->push_back("#" + selector + "=" + declarations);
         if (!callback_) return;
         std::string rest = selector;
         for (size_t comma = rest.find(','); comma != std::string::npos; comma = rest.find(',')) {
             std::string part = rest.substr(0, comma);
+            if (keepBlanks_) part = std::string(TrimControl(part));
             callback_(&part, declarations, false);
             rest = rest.substr(comma + 1, 255);
         }
@@ -162,15 +163,16 @@ private:
     std::string_view css_;
     std::vector<std::string>* strings_;
     const RuleCallback& callback_;
+    bool keepBlanks_;
     size_t pos_ = 0;
     bool ok_ = true;
 };
 
 }  // namespace
 
-bool ScanRules(std::string_view css, std::vector<std::string>* strings, const RuleCallback& callback)
+bool ScanRules(std::string_view css, std::vector<std::string>* strings, const RuleCallback& callback, bool keepBlanks)
 {
-    return RuleScanner(css, strings, callback).Run();
+    return RuleScanner(css, strings, callback, keepBlanks).Run();
 }
 
 }  // namespace ov::DUDAZ

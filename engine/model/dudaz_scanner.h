@@ -18,7 +18,10 @@ using RuleCallback = std::function<void(const std::string* selector, const std::
 
 // Scans a style sheet: comments give "*text" or "/text" lines, rules "#selector=declarations"
 // lines in strings (when given, cleared first). False when a quote was left open at a line
-// end or a "{" was nested inside a rule.
-bool ScanRules(std::string_view css, std::vector<std::string>* strings, const RuleCallback& callback);
+// end or a "{" was nested inside a rule. Blanks outside quotes are dropped from selectors and
+// declarations unless keepBlanks is set (CSS, where "1px solid red" holds three values); then
+// each selector of a list is trimmed.
+bool ScanRules(std::string_view css, std::vector<std::string>* strings, const RuleCallback& callback,
+               bool keepBlanks = false);
 
 }  // namespace ov::DUDAZ

@@ -8,7 +8,7 @@
 
 namespace ov {
 
-class TWPRTFProps;
+class TWPRTFDataCollection;
 
 // A picture or control handed to the editor for insertion. Implemented over the graphic
 // classes of platform/gfx by the embedded-object layer (TWPObject).
@@ -33,8 +33,8 @@ public:
     // The kind the object reports of itself (0 for a plain object).
     virtual int32_t ObjectKind() const = 0;
     virtual bool HasBitmapGraphic() const = 0;
-    // A copy of the same class for another document.
-    virtual std::shared_ptr<IWPEmbeddedObject> Clone(TWPRTFProps* document) const = 0;
+    // A copy of the same class for another document (nil: a copy without a document).
+    virtual std::shared_ptr<IWPEmbeddedObject> Clone(TWPRTFDataCollection* document) const = 0;
     // Size in twips.
     virtual int32_t WidthTW() const = 0;
     virtual int32_t HeightTW() const = 0;
@@ -53,8 +53,10 @@ public:
 class IWPObjectRegistry {
 public:
     virtual ~IWPObjectRegistry() = default;
-    // A new object of the class registered for a class, type or format name; nil when none is.
-    virtual std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string& name, TWPRTFProps* document) = 0;
+    // A new object of the class registered for a class, type or format name, belonging to the
+    // document (which may be nil); nil when no class is registered or the class fails.
+    virtual std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string& name,
+                                                            TWPRTFDataCollection* document) = 0;
 };
 
 }  // namespace ov

@@ -13,6 +13,7 @@ class TWPRTFDataBlock;
 class TWPRTFDataCollection;
 class TWPReaderClass;  // engine/formats: only handed through as a reference
 class TWPWriterClass;
+class TWPCustomTextReader;  // engine/formats: only handed through
 
 // Where a load puts its text when it inserts: a paragraph of the target block and a character
 // position in it. Without a paragraph the end of the target's last paragraph is used.
@@ -62,6 +63,9 @@ struct TWPSaveRequest {
     std::string FileName;  // UTF-8 path of the target file, when known
 };
 
+// What a file that a document names holds; it decides how large a file may be read.
+enum TWPLinkedFileKind : uint8_t { wplfText, wplfPicture };
+
 class IWPFormatFilters {
 public:
     virtual ~IWPFormatFilters() = default;
@@ -75,6 +79,16 @@ public:
     virtual bool LoadFromStream(TWPRTFDataCollection& document, const TWPLoadRequest& request) = 0;
     virtual bool SaveToStream(TWPRTFDataCollection& document, const TWPSaveRequest& request,
                               const TWPSaveRange* selection) = 0;
+    // Reads a file that the document being read names (a style sheet, a linked text, a
+    // picture) when the filters' rules for such files allow it; False (bytes empty) otherwise.
+    // Without filters no such file is read.
+    virtual bool ReadLinkedFile(TWPCustomTextReader* reader, const std::string& url, TWPLinkedFileKind kind,
+                                std::string& bytes)
+    {
+        (void)reader, (void)url, (void)kind;
+        bytes.clear();
+        return false;
+    }
 };
 
 // The filters that documents use; set once at start-up by the formats (nil: none).

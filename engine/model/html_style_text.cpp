@@ -13,20 +13,19 @@
 
 namespace ov {
 
-namespace {
-
-// Two decimals with "." whatever the locale.
-std::string Fixed2(double value)
+std::string FloatToCSS(double value)
 {
     char buffer[64];
     auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
     return ec == std::errc() ? std::string(buffer, ptr) : std::string("0.00");
 }
 
-std::string Inches(int32_t twips)
+std::string TwipsToCSSInches(int32_t twips)
 {
-    return Fixed2(twips / 1440.0) + "in";
+    return FloatToCSS(twips / 1440.0) + "in";
 }
+
+namespace {
 
 // margin or padding from the four sides (left, right, top, bottom; nullptr when absent).
 void AppendBox(std::string& out, const char* name, const int32_t* side[4])
@@ -36,14 +35,15 @@ void AppendBox(std::string& out, const char* name, const int32_t* side[4])
     if (!l || !r || !t || !b) {
         const char* suffix[4] = {"-left:", "-right:", "-top:", "-bottom:"};
         for (int i = 0; i < 4; ++i)
-            if (side[i]) out += n + suffix[i] + Inches(*side[i]) + ";";
+            if (side[i]) out += n + suffix[i] + TwipsToCSSInches(*side[i]) + ";";
     } else if (*l == *r && *t == *b) {
         if (*t == *l)
-            out += n + ":" + Inches(*t) + ";";
+            out += n + ":" + TwipsToCSSInches(*t) + ";";
         else
-            out += n + ":" + Inches(*t) + " " + Inches(*l) + ";";
+            out += n + ":" + TwipsToCSSInches(*t) + " " + TwipsToCSSInches(*l) + ";";
     } else {
-        out += n + ":" + Inches(*t) + " " + Inches(*r) + " " + Inches(*b) + " " + Inches(*l) + ";";
+        out += n + ":" + TwipsToCSSInches(*t) + " " + TwipsToCSSInches(*r) + " " + TwipsToCSSInches(*b) + " " +
+            TwipsToCSSInches(*l) + ";";
     }
 }
 
@@ -65,7 +65,7 @@ void AppendEntryCss(std::string& out, const TWPRTFProps* props, uint8_t id, int3
             out += "font-family:'" + EncodeStyleText(Utf8ToUtf16(props->GetFontName(value)), 1252) + "';";
         break;
     case WPAT::CharFontSize:
-        if (withCharAttrs) out += "font-size:" + Fixed2(value / 100.0) + "pt;";
+        if (withCharAttrs) out += "font-size:" + FloatToCSS(value / 100.0) + "pt;";
         break;
     case WPAT::CharStyleON:
         if (!withCharAttrs) break;
@@ -80,13 +80,13 @@ void AppendEntryCss(std::string& out, const TWPRTFProps* props, uint8_t id, int3
         if (withCharAttrs && !background) out += "background-color:" + colour(value) + ";";
         break;
     case WPAT::IndentFirst:
-        out += "text-indent:" + Inches(value) + ";";
+        out += "text-indent:" + TwipsToCSSInches(value) + ";";
         break;
     case WPAT::LineHeight:
         if (value != 0) out += "line-height:" + std::to_string(value) + "%;";
         break;
     case WPAT::SpaceBetween:
-        if (value != 0) out += "line-height:" + Inches(std::abs(value)) + ";";
+        if (value != 0) out += "line-height:" + TwipsToCSSInches(std::abs(value)) + ";";
         break;
     case WPAT::Alignment:
         if (value >= 0 && value <= 3) out += std::string("text-align:") + kAlign[value] + ";";
@@ -164,7 +164,7 @@ void TWPTextStyle::WriteHTMLCSS(bool withCharAttrs, bool lineBreak, bool withBor
             out += "border" + suffix + "-style:solid;";
             int32_t w = GetBorderWidth(side);
             if (w >= 15)
-                out += "border" + suffix + "-width:" + Inches(w) + ";";
+                out += "border" + suffix + "-width:" + TwipsToCSSInches(w) + ";";
             else
                 out += "border" + suffix + "-width:1px;";
             out += "border" + suffix + "-color:" + ColorToHTML(GetBorderColor(side)) + ";";

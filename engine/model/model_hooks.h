@@ -13,6 +13,7 @@ class TWPTextStyle;
 class TParagraph;
 class TWPTextObjBase;
 class TWPRTFSectionProps;
+class TWPRTFDataCollection;
 struct TWPCharAttrRecord;
 
 // Records undo snapshots before a change. Implemented by the document data collection,
@@ -78,6 +79,26 @@ struct TWPPositionMarker {
     int32_t Value = 0;
 };
 
+// Measures a paragraph with unlimited width for the automatic column widths; ends in
+// TParagraph::SetMinMaxWidth. Implemented by the layout's paragraph measuring.
+class IWPParagraphMeasure {
+public:
+    virtual ~IWPParagraphMeasure() = default;
+    virtual void MeasureUnlimited(TParagraph& par) = 0;
+};
+
+// What table edits need of the cursor; the cursor plugs in through
+// TWPRTFDataCollection::SetTableCursor.
+class IWPTableCursor {
+public:
+    virtual ~IWPTableCursor() = default;
+    // Whether the cursor's engine records undo steps (its edit option to do so).
+    virtual bool UndoActive() const = 0;
+    // A split added newCell beside the selected oldCell: one selected cell more, and the
+    // selection's end paragraph moves to newCell when it was oldCell.
+    virtual void SelectedCellSplit(TParagraph& oldCell, TParagraph& newCell) = 0;
+};
+
 // The text block that owns a chain of top-level paragraphs. Implemented by TWPRTFDataBlock;
 // tests use a small stand-in. What only the document can answer (page width, default tab,
 // options, sections, tag names, default attributes, reformat) is pure, so that an owner cannot
@@ -123,6 +144,10 @@ public:
     virtual void SetUndoRecording(bool /*on*/) { }
     // The cursor's position markers (implemented by the cursor's document; nil when none).
     virtual std::vector<TWPPositionMarker>* PositionMarkers() { return nullptr; }
+    // The cursor as table edits see it; nil when the document has none.
+    virtual IWPTableCursor* TableCursor() const { return nullptr; }
+    // The document the block belongs to; nil for a block outside a document.
+    virtual TWPRTFDataCollection* DataCollection() const { return nullptr; }
     // Before a text object leaves its paragraph: the cursor forgets it as its current object,
     // and when the engines were told of it (announced), they hear that it is gone (1016).
     virtual void TextObjectDetaching(TWPTextObjBase& /*object*/, bool /*announced*/) { }

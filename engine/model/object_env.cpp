@@ -174,7 +174,7 @@ bool TWPObjectEnv::CreateObjectForGraphic(bool keepSource, std::unique_ptr<IWPGr
 {
     object.reset();
     if (!source) return false;
-    object = host_.Registry().CreateObject(ClassNameForGraphic(source->Kind()), &host_.Props());
+    object = host_.Registry().CreateObject(ClassNameForGraphic(source->Kind()), host_.Document());
     // Without an object the caller keeps its graphic, whatever it asked for.
     if (!object) return false;
     object->SetGraphic(*source);
@@ -253,7 +253,7 @@ TWPTextObj* TWPObjectEnv::InsertObjectByClassName(const std::string& className, 
     } else if (!className.empty() && className != "TWPTextObj") {
         bool image = className == "TWPOJpgImage" || className == "TWPOGifImage";
         std::shared_ptr<IWPEmbeddedObject> embedded =
-            host_.Registry().CreateObject(image ? "TWPOImage" : className, &host_.Props());
+            host_.Registry().CreateObject(image ? "TWPOImage" : className, host_.Document());
         if (!embedded) return nullptr;
         embedded->SetSizeTW(width, height);
         object->SetEmbeddedObject(std::move(embedded));

@@ -15,6 +15,7 @@ namespace ov {
 
 class TParagraph;
 class TWPRTFProps;
+class TWPRTFDataCollection;
 class TWPTextObj;
 
 // What the object environment needs of its document: the cursor, the laid-out pages and the
@@ -24,6 +25,8 @@ class IWPObjectEnvHost {
 public:
     virtual ~IWPObjectEnvHost() = default;
     virtual TWPRTFProps& Props() = 0;
+    // The document that new embedded objects belong to; nil when there is none.
+    virtual TWPRTFDataCollection* Document() { return nullptr; }
     // Visits every paragraph of every text block.
     virtual void ForEachParagraph(const std::function<void(TParagraph&)>& visit) = 0;
     // Deletes the selection and answers the cursor's paragraph and position; False when the

@@ -18,6 +18,8 @@ class TWPRTFProps;
 class IWPParagraphOwner;
 class TWPCharAttrStack;
 class TWPRTFSectionProps;
+class TWPTableRowStyle;
+class IWPParagraphMeasure;
 
 // Paragraph types; the names are those of the engine's paragraph-type name table.
 enum TParagraphType : uint8_t {
@@ -46,13 +48,17 @@ inline constexpr int PageBreak = 0;
 inline constexpr int NewSection = 1;
 inline constexpr int NeedsReformat = 4;
 inline constexpr int LinesInvalid = 5;
+inline constexpr int Selected = 6;  // set with SelectedMark on a cell that a split adds to a selection
+inline constexpr int SelectedMark = 7;
 inline constexpr int CursorMarker = 8;
 inline constexpr int IsCell = 10;
 inline constexpr int MergedLeft = 12;
-inline constexpr int MergeStart = 13;
+inline constexpr int MergeStart = 13;  // of a cell
+inline constexpr int WidthsFromOtherRow = 13;  // of a row
 inline constexpr int MergedAbove = 14;
 inline constexpr int Header = 16;
 inline constexpr int Footer = 17;
+inline constexpr int WidthsFixed = 20;  // of a table: column widths fixed from measuring
 inline constexpr int RightToLeft = 21;
 inline constexpr int Placeholder = 26;
 inline constexpr int HasDeleted = 28;
@@ -176,6 +182,8 @@ public:
     bool ExcludeState(int bit);
     void IncludeStates(uint64_t states);
     bool HasState(int bit) const;
+    // The state bit of this node alone (IncludeState and ExcludeState reach the subtree).
+    void SetOwnState(int bit, bool on);
     bool HasOwnState(int bit) const { return bit >= 0 && bit < wpps::Count && (state_ >> bit) & 1u; }
     uint64_t State() const { return state_; }
     void GetHTMLTagName(std::string& tag) const;
@@ -346,6 +354,79 @@ public:
     // no marker object has been added since.
     void InitCharAttrStack(TWPCharAttrStack& stack, int32_t upTo);
 
+    // --- tables (paragraph_table.cpp): tables are type-6 nodes, rows type 7, cells state 10 ---
+    // A new table for par's block: the first child of a cell or of a type 8, 9 or 11
+    // paragraph, else inserted after par; nil for a row (nothing changes).
+    static TParagraph* CreateTable(TParagraph* par);
+    // Starts a row of this table (Exception for anything but a table): appended, or after
+    // previousRow, or as the first row.
+    std::unique_ptr<TWPTableRowStyle> BeginRow(TParagraph* previousRow, bool append);
+    // Ends a row: percentages of the cells are scaled to add up to 10000; returns the row.
+    static TParagraph* EndRow(std::unique_ptr<TWPTableRowStyle> builder);
+    bool MarkChildrenAsCells();
+
+    TParagraph* Table() const;
+    TParagraph* Row() const;
+    TParagraph* OutermostTable() const;
+    TParagraph* OutermostRow() const;
+    TParagraph* GroupParagraph() const;
+    TParagraph* Cell() const;
+    TParagraph* CellInTable(const TParagraph* table) const;
+    TParagraph* OuterCell() const;
+    TParagraph* FirstRow() const;
+    TParagraph* LastRow() const;
+    TParagraph* RowByIndex(int32_t index) const;
+    int32_t TableRowCount() const;
+    TParagraph* FirstCell() const;
+    TParagraph* LastCell() const;
+    TParagraph* CellByIndex(int32_t index) const;
+    int32_t ColumnCount() const;
+    int32_t ColumnIndex() const;
+    int32_t RowIndex() const;
+    TParagraph* NextCell() const;
+    TParagraph* PrevCell() const;
+    bool HasNextCell() const { return NextCell() != nullptr; }
+    bool HasPrevCell() const { return PrevCell() != nullptr; }
+    TParagraph* NextCellInTable() const;
+    TParagraph* PrevCellInTable() const;
+    TParagraph* CellBelow() const;
+    TParagraph* CellAbove() const;
+    TParagraph* CellBelowAt(int32_t column) const;
+    TParagraph* CellAboveAt(int32_t column) const;
+    // Header rows count -1, -3, ...; footer rows -2, -4, ...; body rows 0, 1, 2, ...;
+    // -1000 outside rows.
+    int32_t RowOrdinal() const;
+
+    // Merged cells.
+    int32_t ColSpan() const;
+    int32_t RowSpan() const;
+    TParagraph* MergeOwnerCell() const;
+    TParagraph* LastVMergedCellBelow() const;
+    TParagraph* CellBelowNotMerged() const;
+    void MergeCellWithNext(bool markOnly);
+    // Option bit 0: leave unmerged cells alone; bit 1: dissolve a run of three or more.
+    TParagraph* SplitCell(int32_t position, int32_t options);
+
+    // Column-wide attributes.
+    void SetColumnAttr(int32_t id, int32_t value);
+    void DeleteColumnAttr(int32_t id);
+    void SetRowStateBit0(bool on);
+
+    // Clean-up.
+    TParagraph* RemoveTableLevel();
+    void DeleteEmptyRows();
+
+    // Widths; Width, MinWidth and MaxWidth are pixels at the properties' ResolutionX.
+    int32_t GetCellWidthTwips() const;
+    void SetMinMaxWidth(int32_t minimum, int32_t maximum);
+    int32_t AdjustTableColumnWidths(bool scale, int32_t width, bool toPercent);
+    int32_t FixTableColumnWidths(int32_t grid);
+    int32_t FixColumnWidths(int32_t grid);
+    // Automatic column widths from measured content; minimum and maximum are only raised.
+    // Returns the node's Width.
+    int32_t CalcAutoWidths(IWPParagraphMeasure& measure, int32_t width, bool setWidth, int32_t& minimum,
+                           int32_t& maximum);
+
     // --- numbering ---
     void GetNumberText(TWPTextStyle*& numberingStyle, bool onlyOwnLevel, std::u16string& text) const;
 
@@ -399,6 +480,12 @@ private:
     static TParagraph* CopyTrees(const TParagraph* first, const TParagraph* last,
                                  const std::function<std::unique_ptr<TParagraph>(const TParagraph&)>& copyOne);
     uint32_t WordAtOrDefault(int32_t position) const;
+    int32_t CalcAutoWidthsAt(IWPParagraphMeasure& measure, int32_t width, bool setWidth, int32_t& minimum,
+                             int32_t& maximum, int32_t depth);
+    int32_t CalcTableAutoWidths(IWPParagraphMeasure& measure, int32_t width, bool setWidth, int32_t& minimum,
+                                int32_t& maximum, int32_t depth);
+    int32_t ScreenToTwips(int32_t pixels) const;
+    int32_t TwipsToScreen(int32_t twips) const;
     void CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* owner) const;
 
     uint8_t type_ = wpptDiv;

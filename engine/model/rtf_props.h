@@ -92,6 +92,7 @@ public:
 
     // Measuring.
     void SetEnvironment(IWPMeasureEnvironment* environment) { environment_ = environment; }
+    IWPMeasureEnvironment* Environment() const { return environment_; }
     void UpdateResolution(bool alwaysScreen);
     int32_t ResolutionX() const { return resolutionX_; }
     int32_t ResolutionY() const { return resolutionY_; }

@@ -75,6 +75,10 @@ public:
     virtual std::string GetTagName(int32_t index) const = 0;
     // The cursor's position markers; nil when the document has no cursor.
     virtual std::vector<TWPPositionMarker>* PositionMarkers() { return nullptr; }
+    // The cursor as table edits see it; nil when the document has none.
+    virtual IWPTableCursor* TableCursor() const { return nullptr; }
+    // The document data collection itself; nil for a stand-in.
+    virtual TWPRTFDataCollection* DataCollection() const { return nullptr; }
     // Before a paragraph of the block leaves the tree: the cursor forgets its caret,
     // selection and saved references to it.
     virtual void ForgetParagraph(TParagraph& /*par*/) { }
@@ -106,6 +110,8 @@ public:
     bool UndoRecording() const override { return RecordUndo; }
     void SetUndoRecording(bool on) override { RecordUndo = on; }
     std::vector<TWPPositionMarker>* PositionMarkers() override;
+    IWPTableCursor* TableCursor() const override { return document_ ? document_->TableCursor() : nullptr; }
+    TWPRTFDataCollection* DataCollection() const override { return document_ ? document_->DataCollection() : nullptr; }
     void TextObjectDetaching(TWPTextObjBase& object, bool announced) override;
     TWPRTFSectionProps* GetSectionProps(int32_t sectionId) override;
     int32_t NewSection() override;

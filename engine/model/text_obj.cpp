@@ -180,6 +180,11 @@ TWPRTFProps* TWPTextObj::Props() const
     return ParentPar ? ParentPar->RTFProps() : nullptr;
 }
 
+TWPRTFDataCollection* TWPTextObj::Document() const
+{
+    return ParentPar && ParentPar->Owner() ? ParentPar->Owner()->DataCollection() : nullptr;
+}
+
 // --- names ---
 
 std::string TWPTextObj::GetSource() const
@@ -284,7 +289,7 @@ void TWPTextObj::SetEmbeddedObject(std::shared_ptr<IWPEmbeddedObject> object)
 bool TWPTextObj::SetGraphic(IWPObjectRegistry& registry, const IWPGraphic& graphic)
 {
     std::shared_ptr<IWPEmbeddedObject> object =
-        registry.CreateObject(graphic.Kind() == IWPGraphic::gkMetafile ? "WMF" : "BMP", Props());
+        registry.CreateObject(graphic.Kind() == IWPGraphic::gkMetafile ? "WMF" : "BMP", Document());
     if (!object) return false;
     object->SetGraphic(graphic);
     SetEmbeddedObject(object);
@@ -299,7 +304,7 @@ bool TWPTextObj::SetGraphic(IWPObjectRegistry& registry, const IWPGraphic& graph
 
 bool TWPTextObj::CreateEmbeddedObject(IWPObjectRegistry& registry, const std::string& className, std::string_view bytes)
 {
-    std::shared_ptr<IWPEmbeddedObject> object = registry.CreateObject(className, Props());
+    std::shared_ptr<IWPEmbeddedObject> object = registry.CreateObject(className, Document());
     if (!object || !object->LoadFromObjectStream(bytes, true)) return false;
     SetEmbeddedObject(std::move(object));
     return true;
@@ -401,7 +406,7 @@ void TWPTextObj::Assign(const TWPTextObj& source)
     if (!source.embedded_ || !here || here == source.Props())
         embedded_ = source.embedded_;
     else
-        embedded_ = source.embedded_->Clone(here);
+        embedded_ = source.embedded_->Clone(Document());
 }
 
 void TWPTextObj::AssignObject(const TWPTextObjBase& source)

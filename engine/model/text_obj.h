@@ -195,6 +195,7 @@ private:
     void MarkParagraph();
     void RequestReformat();
     TWPRTFProps* Props() const;
+    TWPRTFDataCollection* Document() const;
     TWPTextObj* FindPartner(bool forward) const;
     void CopyStyleFrom(const TWPTextObj& source, TWPRTFProps* props);
     void ReadStyle(const std::string& text);

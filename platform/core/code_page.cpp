@@ -44,6 +44,21 @@ constexpr CodePageInfo kCodePages[] = {
     {1257, "CP1257", {}},
     {1258, "CP1258", {}},
     {10000, "MACINTOSH", {}},
+    // The ISO 8859 parts under the numbers Windows gives them (28590 + part; there is no part 12).
+    {28591, "ISO-8859-1", {}},
+    {28592, "ISO-8859-2", {}},
+    {28593, "ISO-8859-3", {}},
+    {28594, "ISO-8859-4", {}},
+    {28595, "ISO-8859-5", {}},
+    {28596, "ISO-8859-6", {}},
+    {28597, "ISO-8859-7", {}},
+    {28598, "ISO-8859-8", {}},
+    {28599, "ISO-8859-9", {}},
+    {28600, "ISO-8859-10", {}},
+    {28601, "ISO-8859-11", {}},
+    {28603, "ISO-8859-13", {}},
+    {28604, "ISO-8859-14", {}},
+    {28605, "ISO-8859-15", {}},
 };
 
 const CodePageInfo* FindInfo(uint32_t codePage)

@@ -16,6 +16,10 @@ public:
     {
         return IWPObjectClass::SupportsFormat(name) || name == format_;
     }
+    std::shared_ptr<TWPObject> Create(TWPRTFDataCollection* document) const override
+    {
+        return std::make_shared<TWPObject>(document);
+    }
 
 private:
     std::string name_, format_;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/model/format_filters.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/text_obj.h"
@@ -217,26 +218,18 @@ TEST(DataCollectionTest, HTMLTagStylesCarryTheElementDefaults)
 namespace ov {
 namespace {
 
-TEST(DataCollectionTest, LinkedTextsComeFromTheHandlersOrFromFilesBesideTheDocument)
+TEST(DataCollectionTest, LinkedTextsComeFromTheHandlersAndFilesOnlyThroughTheFormatFilters)
 {
     TWPRTFDataCollection doc;
     const std::string dir = std::string(OV_TEST_DATA) + "/text";
     std::string loaded;
-    struct Case {
-        std::string url;
-        bool ok;
-    };
-    const Case cases[] = {
-        {"polish-cp1250.txt", true},
-        {"file:///" + dir.substr(1) + "/polish-cp1250.txt", true},
-        {"FILE://" + dir + "/polish-cp1250.txt", true},
-        {"http://example.invalid/polish-cp1250.txt", false},
-        {"missing.txt", false},
-        {"", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(doc.LoadLinkedText(nullptr, dir, loaded, c.url), c.ok) << c.url;
-        EXPECT_EQ(loaded.size() > 100, c.ok) << c.url;
+    // Without format filters no file is read, whatever the reference (the filters' own rules
+    // are tested with them).
+    SetFormatFilters(nullptr);
+    const std::vector<std::string> urls = {"polish-cp1250.txt", "file:///" + dir.substr(1) + "/polish-cp1250.txt", ""};
+    for (const std::string& url : urls) {
+        EXPECT_FALSE(doc.LoadLinkedText(nullptr, dir, loaded, url)) << url;
+        EXPECT_TRUE(loaded.empty()) << url;
     }
     doc.OnRequestString[1] = [](TWPCustomTextReader*, const std::string&, const std::string& url, std::string& text,
                                 bool& ok) {

@@ -28,6 +28,7 @@ public:
     void SetFirstPar(TParagraph* par) override { first_ = par; }
     int32_t DefaultParStyle() const override { return defaultStyle; }
     int32_t AvailablePageWidth(const TParagraph&) const override { return pageWidth; }
+    TWPRTFDataCollection* DataCollection() const override { return collection; }
     int32_t DefaultTabStop() const override { return defaultTab; }
     bool DontInheritCellAttr() const override { return dontInheritCellAttr; }
     void ParagraphUnlinking(TParagraph& par) override { unlinked.push_back(&par); }
@@ -68,6 +69,8 @@ public:
         for (TParagraph* p = first_; p; p = p->NextInTree()) visit(*p);
     }
 
+    // The document the block reports as its own (nil: none).
+    TWPRTFDataCollection* collection = nullptr;
     int32_t defaultStyle = 0;
     int32_t pageWidth = 9000;
     int32_t defaultTab = 720;

@@ -31,7 +31,7 @@ struct FakeEmbedded : IWPEmbeddedObject {
     std::string ClassName() const override { return cls; }
     int32_t ObjectKind() const override { return kind; }
     bool HasBitmapGraphic() const override { return bitmap; }
-    std::shared_ptr<IWPEmbeddedObject> Clone(TWPRTFProps* target) const override
+    std::shared_ptr<IWPEmbeddedObject> Clone(TWPRTFDataCollection* target) const override
     {
         auto copy = std::make_shared<FakeEmbedded>(cls, kind, bitmap);
         copy->document = target;
@@ -63,7 +63,7 @@ struct FakeEmbedded : IWPEmbeddedObject {
     std::string cls;
     int32_t kind;
     bool bitmap;
-    TWPRTFProps* document = nullptr;
+    TWPRTFDataCollection* document = nullptr;
     int32_t width = 0, height = 0;
     std::string name, stream;
     bool hasGraphic = false;
@@ -73,7 +73,7 @@ struct FakeEmbedded : IWPEmbeddedObject {
 // Knows the classes it was given, or every class while knowsAll is set; lists what it was
 // asked for.
 struct FakeRegistry : IWPObjectRegistry {
-    std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string& name, TWPRTFProps* target) override
+    std::shared_ptr<IWPEmbeddedObject> CreateObject(const std::string& name, TWPRTFDataCollection* target) override
     {
         asked.push_back(name);
         bool known = knowsAll;

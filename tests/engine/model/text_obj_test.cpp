@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "model_test_support.h"
@@ -405,7 +406,9 @@ TEST_F(TextObjTest, EmbeddedObjectMakesAnImageAndReportsItsKind)
 TEST_F(TextObjTest, CopiesShareTheEmbeddedObjectOnlyWithinOneDocument)
 {
     TWPRTFProps otherProps;
+    TWPRTFDataCollection otherCollection(&otherProps);
     TestBlock otherBlock(&otherProps);
+    otherBlock.collection = &otherCollection;
     TParagraph* here = Par(u"ab");
     TParagraph* there = otherBlock.Add();
     TWPTextObj* source = Place(here, 0, wpobjImage, wpobjmode::Kept8192, 9);
@@ -433,7 +436,7 @@ TEST_F(TextObjTest, CopiesShareTheEmbeddedObjectOnlyWithinOneDocument)
     otherDoc->Assign(*source);
     ASSERT_TRUE(otherDoc->GetEmbeddedObject());
     EXPECT_NE(otherDoc->GetEmbeddedObject(), picture);
-    EXPECT_EQ(static_cast<FakeEmbedded&>(*otherDoc->GetEmbeddedObject()).document, &otherProps);
+    EXPECT_EQ(static_cast<FakeEmbedded&>(*otherDoc->GetEmbeddedObject()).document, &otherCollection);
     EXPECT_EQ(otherDoc->Style()->RTFProps(), &otherProps);
 
     std::string a, b;
@@ -620,6 +623,8 @@ TEST_F(TextObjTest, OwnStyleTravelsInTheDescription)
 
 TEST_F(TextObjTest, GraphicsAndObjectStreamsThroughTheRegistry)
 {
+    TWPRTFDataCollection collection(&props);
+    block.collection = &collection;
     FakeRegistry registry;
     TParagraph* par = Par(u"x");
     TWPTextObj* object = Place(par, 0, wpobjCustom);
@@ -646,7 +651,7 @@ TEST_F(TextObjTest, GraphicsAndObjectStreamsThroughTheRegistry)
     auto& loaded = static_cast<FakeEmbedded&>(*object->GetEmbeddedObject());
     EXPECT_EQ(loaded.name, "łabędź");
     EXPECT_TRUE(loaded.askedForName);
-    EXPECT_EQ(loaded.document, &props);
+    EXPECT_EQ(loaded.document, &collection);
 
     // "TWPOImagekot" in base64, with line breaks and padding among the digits.
     ASSERT_TRUE(object->LoadEmbeddedObject(registry, "TWPOImage", "VFdQT0lt\r\nYWdla290=="));

@@ -172,6 +172,25 @@ TEST(DudazScanner, CommentsQuotesAndFaults)
     EXPECT_FALSE(DUDAZ::ScanRules("p { a:1 { b:2 }", &lines, nullptr));
 }
 
+TEST(DudazScanner, BlanksAreKeptOnlyWhenAsked)
+{
+    std::vector<std::string> selectors, declarations;
+    const auto collect = [&](const std::string* sel, const std::string& text, bool comment) {
+        if (comment) return;
+        selectors.push_back(*sel);
+        declarations.push_back(text);
+    };
+    const std::string css = "div p , h1\t{ margin: 0 1pt }\np { }";
+    EXPECT_TRUE(DUDAZ::ScanRules(css, nullptr, collect));
+    EXPECT_EQ(selectors, (std::vector<std::string> {"divp", "h1"}));
+    EXPECT_EQ(declarations, (std::vector<std::string> {"margin:01pt", "margin:01pt"}));
+    selectors.clear();
+    declarations.clear();
+    EXPECT_TRUE(DUDAZ::ScanRules(css, nullptr, collect, true));
+    EXPECT_EQ(selectors, (std::vector<std::string> {"div p", "h1"}));
+    EXPECT_EQ(declarations, (std::vector<std::string> {" margin: 0 1pt ", " margin: 0 1pt "}));
+}
+
 TEST(VclStrings, DefaultsAndReplacement)
 {
     EXPECT_EQ(VCLString(meTkCenter), "Center");

@@ -41,7 +41,8 @@ TEST(CodePage, EveryByteOf1252RoundTrips)
 
 TEST(CodePage, EverySingleBytePageRoundTrips)
 {
-    for (const uint32_t codePage : {874u, 1250u, 1251u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u, 10000u}) {
+    for (const uint32_t codePage :
+         {874u, 1250u, 1251u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u, 10000u, 28591u, 28592u, 28595u, 28605u}) {
         std::string all;
         for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
         const std::u16string text = CodePageToUtf16(all, codePage);
@@ -128,6 +129,30 @@ TEST(CodePage, Utf8IsACodePageToo)
     EXPECT_EQ(Utf16ToCodePage(u"łódź", CP_UTF8, &usedDefault), "łódź");
     EXPECT_FALSE(usedDefault);
     EXPECT_EQ(CodePageToUtf16("\xC5\x82\xFF", CP_UTF8), u"ł\uFFFD");
+}
+
+TEST(CodePage, IsoPartsUnderTheirWindowsNumbers)
+{
+    // Polish in ISO 8859-2 differs from 1250 in ś, ź, ą (and their capitals).
+    const std::string latin2 = Utf16ToCodePage(kPolish, 28592);
+    EXPECT_EQ(latin2.substr(8, 5), "\xEA\xB6l\xB1 ");  // ę, ś and ą
+    EXPECT_EQ(CodePageToUtf16(latin2, 28592), kPolish);
+    struct Case {
+        uint32_t codePage;
+        char byte;
+        char16_t character;
+    };
+    const Case cases[] = {
+        {28591, '\xE9', u'é'}, {28592, '\xB3', u'ł'}, {28593, '\xA1', u'Ħ'}, {28594, '\xA2', u'ĸ'},
+        {28595, '\xB0', u'А'}, {28596, '\xC7', u'ا'}, {28597, '\xC1', u'Α'}, {28598, '\xE0', u'א'},
+        {28599, '\xD0', u'Ğ'}, {28600, '\xA1', u'Ą'}, {28601, '\xA1', u'ก'}, {28603, '\xD9', u'Ł'},
+        {28604, '\xA1', u'Ḃ'}, {28605, '\xA4', u'€'},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CodePageToUtf16(std::string(1, c.byte), c.codePage), std::u16string(1, c.character)) << c.codePage;
+        EXPECT_EQ(Utf16ToCodePage(std::u16string(1, c.character), c.codePage), std::string(1, c.byte)) << c.codePage;
+    }
+    EXPECT_FALSE(IsCodePageSupported(28602));
 }
 
 TEST(CodePage, SupportedPages)

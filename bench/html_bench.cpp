@@ -1,0 +1,90 @@
+// Loading HTML documents of 0.4, 4 and 40 MB (Polish UTF-8 text in paragraphs with bold and
+// italic runs, styled spans, headings, character references and a table) through the
+// document's format filters: the cost per byte should stay flat across the sizes.
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/formats/document_io.h"
+#include "engine/formats/environment.h"
+#include "engine/formats/html_reader.h"
+#include "engine/model/data_collection.h"
+#include "platform/core/memory_stream.h"
+
+namespace ov {
+namespace {
+
+std::string MakeHTML(size_t size)
+{
+    static const char* const kWords[] = {"zażółć", "gęślą", "jaźń", "tekst",  "akapit",  "Łódź",
+                                         "źdźbło", "pięść", "dom",  "wiersz", "kolumna", "ĄĘŚĆ"};
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Próba</title>"
+                       "<style>p.x { margin-left: 1cm; color: #102030 } h2 { font-size: 14pt }</style></head><body>\n"
+                       "<table border=1><tr><td>a</td><td colspan=2>b &amp; c</td></tr></table>\n";
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    while (html.size() < size) {
+        html += next() % 10 == 0 ? "<h2>Rozdział</h2>\n<p class=x>" : "<p>";
+        const uint32_t words = 20 + next() % 60;
+        for (uint32_t w = 0; w < words; ++w) {
+            const char* word = kWords[next() % 12];
+            switch (next() % 16) {
+            case 0:
+                html += "<b>" + std::string(word) + "</b>";
+                break;
+            case 1:
+                html += "<i>" + std::string(word) + "</i>";
+                break;
+            case 2:
+                html += "<span style=\"color:red; font-weight:bold\">" + std::string(word) + "</span>";
+                break;
+            case 3:
+                html += std::string(word) + " &amp; &lt;&#261;&gt;";
+                break;
+            default:
+                html += word;
+            }
+            html += w % 12 == 11 ? "\n" : " ";
+        }
+        html += "</p>\n";
+    }
+    return html + "</body></html>\n";
+}
+
+struct Setup {
+    Setup()
+    {
+        RegisterTextFormats(env);
+        env.RegisterReader({&HTMLReaderClass()});
+        SetFormatFilters(&filters);
+    }
+    TVOZadezBasicEnviroment env;
+    TWPFormatFilters filters {&env};
+};
+
+void BM_LoadHTML(benchmark::State& state)
+{
+    static Setup setup;
+    const std::string html = MakeHTML(size_t(state.range(0)) * 100 * 1024);
+    TMemoryStream stream;
+    stream.WriteBuffer(html.data(), int64_t(html.size()));
+    for (auto _ : state) {
+        TWPRTFDataCollection doc;
+        stream.SetPosition(0);
+        TWPLoadRequest request;
+        request.Stream = &stream;
+        request.FormatString = "HTML";
+        if (!doc.LoadFromStream(request)) state.SkipWithError("load failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(html.size()));
+}
+
+// 0.4, 4 and 40 MB.
+BENCHMARK(BM_LoadHTML)->Arg(4)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ov

@@ -1,0 +1,1369 @@
+// TWPHTMLReader: recognition, character set, the byte loop, open elements and element handlers.
+#include "engine/formats/html_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/formats/css_parser.h"
+#include "engine/model/attr_table.h"
+#include "engine/model/colour_text.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/engine_tables.h"
+#include "engine/model/number_styles.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/rtf_variables.h"
+#include "engine/model/style_collection.h"
+#include "engine/model/text_header.h"
+#include "engine/model/text_obj.h"
+#include "engine/model/text_style.h"
+#include "platform/core/code_page.h"
+#include "platform/core/memory_stream.h"
+#include "platform/core/stream.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+
+namespace {
+
+// Load option bits the reader honours.
+constexpr uint16_t kNoStyleElements = 2, kNoLinks = 4, kNoSpans = 8, kSpansAreFormatting = 16, kNoStyleAttributes = 32,
+                   kNoAlign = 64, kNoBGColor = 128, kSkipUntilBodyAfterHtml = 256, kSkipUntilBodyAfterBody = 512;
+
+// Style bits of the writing attributes.
+constexpr uint32_t kBold = 1, kItalic = 2, kUnderline = 4, kStrikeOut = 8, kSuper = 16, kSub = 32;
+// Image modes: positioned, aligned right, centred.
+constexpr uint32_t kImagePositioned = 64, kImageRight = 1024, kImageCentred = 2048;
+// Object kinds that leave a paragraph empty before a pending space.
+constexpr uint16_t kInvisibleObjects = (1u << wpobjMergeField) | (1u << wpobjHyperlink) | (1u << wpobjBookmark) |
+    (1u << wpobjTextProtection) | (1u << wpobjSPANStyle) | (1u << wpobjCode);
+// Pixels per inch of lengths in HTML attributes.
+constexpr int32_t kScreenResolution = 96;
+constexpr int32_t kListIndent = 360;
+
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool IsHeading(std::string_view name)
+{
+    return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
+}
+
+bool IsBlockName(std::string_view name)
+{
+    return name == "p" || name == "li" || IsHeading(name);
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(char(c));
+    } else if (c < 0x800) {
+        out.push_back(char(0xC0 | (c >> 6)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(char(0xE0 | (c >> 12)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (c >> 18)));
+        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
+// The character of a well-formed UTF-8 sequence at text[at] and its length; U+FFFD and 1
+// for a broken one.
+char32_t DecodeUtf8(std::string_view text, size_t at, size_t& length)
+{
+    const auto b = uint8_t(text[at]);
+    length = 1;
+    if (b < 0x80) return b;
+    size_t need = 0;
+    char32_t c = 0, min = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        need = 1, c = b & 0x1F, min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        need = 2, c = b & 0x0F, min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        need = 3, c = b & 0x07, min = 0x10000;
+    } else {
+        return 0xFFFD;
+    }
+    if (at + need >= text.size()) return 0xFFFD;
+    for (size_t i = 1; i <= need; ++i) {
+        const auto t = uint8_t(text[at + i]);
+        if ((t & 0xC0) != 0x80) return 0xFFFD;
+        c = (c << 6) | (t & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
+    length = need + 1;
+    return c;
+}
+
+// Whether the bytes are well-formed UTF-8 holding at least one multi-byte character.
+bool IsWellFormedUtf8(std::string_view bytes)
+{
+    bool multiByte = false;
+    for (size_t i = 0; i < bytes.size();) {
+        size_t length = 1;
+        const char32_t c = DecodeUtf8(bytes, i, length);
+        if (c == 0xFFFD && !(length == 3 && bytes.compare(i, 3, "\xEF\xBF\xBD") == 0)) return false;
+        multiByte = multiByte || length > 1;
+        i += length;
+    }
+    return multiByte;
+}
+
+// The code page a charset name stands for; 0 for names the reader does not take.
+uint32_t CodePageOfCharset(std::string_view name)
+{
+    const std::string lower = LowerAscii(name);
+    if (lower == "utf-8" || lower == "utf8") return CP_UTF8;
+    if (lower.size() == 12 && lower.rfind("windows-125", 0) == 0 && IsAsciiDigit(lower[11]))
+        return 1250 + uint32_t(lower[11] - '0');
+    if (lower.rfind("iso-8859-", 0) == 0 && lower.size() <= 11) {
+        uint32_t part = 0;
+        for (char c : lower.substr(9)) {
+            if (!IsAsciiDigit(c)) return 0;
+            part = part * 10 + uint32_t(c - '0');
+        }
+        const uint32_t codePage = 28590 + part;
+        return IsCodePageSupported(codePage) ? codePage : 0;
+    }
+    return 0;
+}
+
+// The charset that a meta element names ("charset" attribute or "content" text); 0 without.
+uint32_t MetaCharset(std::string_view bytes)
+{
+    const std::string lower = LowerAscii(bytes);
+    for (size_t at = lower.find("<meta"); at != std::string::npos; at = lower.find("<meta", at + 5)) {
+        const size_t end = lower.find('>', at);
+        const std::string_view tag = std::string_view(lower).substr(at, end == std::string::npos ? end : end - at);
+        const size_t charset = tag.find("charset");
+        if (charset == std::string_view::npos) continue;
+        size_t i = charset + 7;
+        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '=' || tag[i] == '"' || tag[i] == '\'')) ++i;
+        size_t j = i;
+        while (j < tag.size() && (IsAsciiLetter(tag[j]) || IsAsciiDigit(tag[j]) || tag[j] == '-' || tag[j] == '_')) ++j;
+        return CodePageOfCharset(tag.substr(i, j - i));
+    }
+    return 0;
+}
+
+}  // namespace
+
+uint32_t DetectHTMLCodePage(std::string_view bytes)
+{
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return CP_UTF8;
+    if (bytes.rfind("\xFF\xFE", 0) == 0) return 1200;
+    if (bytes.rfind("\xFE\xFF", 0) == 0) return 1201;
+    if (IsWellFormedUtf8(bytes)) return CP_UTF8;
+    const uint32_t meta = MetaCharset(bytes);
+    return meta != 0 ? meta : 1250;
+}
+
+namespace {
+
+// The input as UTF-8, cut at the first zero byte (which ends HTML input).
+std::string InputAsUtf8(std::string bytes, uint32_t codePage)
+{
+    std::string text;
+    if (codePage == 1200 || codePage == 1201) {
+        std::u16string wide;
+        wide.reserve(bytes.size() / 2);
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto a = uint8_t(bytes[i]), b = uint8_t(bytes[i + 1]);
+            wide.push_back(codePage == 1200 ? char16_t(a | (b << 8)) : char16_t((a << 8) | b));
+        }
+        text = Utf16ToUtf8(wide);
+    } else if (codePage == CP_UTF8) {
+        text = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : std::move(bytes);
+    } else {
+        text = Utf16ToUtf8(CodePageToUtf16(bytes, codePage));
+    }
+    const size_t zero = text.find('\0');
+    if (zero != std::string::npos) text.resize(zero);
+    return text;
+}
+
+// A character of the 1252 range as the engine keeps it: 0x80-0x9F name the 1252 characters
+// there (as references from Windows pages do), others are Unicode.
+char32_t FromWindows1252(int32_t code)
+{
+    if (code >= 0x80 && code <= 0x9F) {
+        const std::u16string c = CodePageToUtf16(std::string(1, char(code)), 1252);
+        if (c.size() == 1) return c[0];
+    }
+    return char32_t(code);
+}
+
+}  // namespace
+
+bool CanReadHTML(std::string_view sample)
+{
+    if (sample.empty()) return false;
+    if (sample.rfind("{\\rtf", 0) == 0 || sample.rfind("%PDF-", 0) == 0) return false;
+    if (sample.find("<!VOZadez_Format") != std::string_view::npos) return false;
+    bool open = false;
+    int32_t counted = 0, foreign = 0;
+    for (char c : sample) {
+        if (c == '<') {
+            if (open) return false;
+            open = true;
+            counted = foreign = 0;
+        } else if (c == '>') {
+            if (!open) return false;
+            if (counted < 20 && foreign == 0) return true;
+            open = false;
+        } else if (open) {
+            ++counted;
+            if (!IsAsciiLetter(c) && c != ' ' && c != '/') ++foreign;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+class HTMLReaderClassEntry : public TWPClassOf<TWPReaderClass, TWPHTMLReader> {
+public:
+    HTMLReaderClassEntry() : TWPClassOf("TWPHTMLReader", {"HTML", "HTM"}) { }
+    bool CanRead(std::string_view sample) const override { return CanReadHTML(sample); }
+};
+
+}  // namespace
+
+const TWPReaderClass& HTMLReaderClass()
+{
+    static const HTMLReaderClassEntry instance;
+    return instance;
+}
+
+// --- the reader ---
+
+struct TWPHTMLReader::OpenElement {
+    TWPCustomHTMLTag tag;
+    // Where reading returns after a code or blockquote element.
+    int32_t keptLevel = -1;
+    bool ignored = false;  // a blockquote inside a blockquote
+};
+
+TWPHTMLReader::TWPHTMLReader(TWPRTFDataCollection* collection, TWPRTFProps* props)
+    : TWPCustomTextReader(collection, props)
+{
+}
+
+TWPHTMLReader::~TWPHTMLReader() = default;
+
+void TWPHTMLReader::SetOptions(std::string_view text)
+{
+    const size_t dash = text.find('-');
+    if (dash == std::string_view::npos) {
+        UseBBCodes = UseCR = IgnoreHTML = false;
+    } else {
+        const std::string options = LowerAscii(text.substr(dash)) + ",";
+        UseBBCodes = UseBBCodes || options.find("-usebbcodes,") != std::string::npos;
+        UseCR = UseCR || options.find("-usecr,") != std::string::npos;
+        IgnoreHTML = IgnoreHTML || options.find("-ignorehtml,") != std::string::npos;
+        NoSpanObjects = NoSpanObjects || options.find("-nospanobjects,") != std::string::npos;
+    }
+    TWPCustomTextReader::SetOptions(text);
+}
+
+TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
+{
+    TWPRTFDataBlock* block = TWPCustomTextReader::Parse(stream);
+    // The whole input is taken at once: its character set is decided from all of it, and the
+    // loop then reads UTF-8 text with random access.
+    std::string bytes;
+    if (const auto* memory = dynamic_cast<const TMemoryStream*>(&stream)) {
+        const std::span<const uint8_t> all = memory->Bytes();
+        const size_t start = size_t(std::clamp<int64_t>(StartPosition, 0, int64_t(all.size())));
+        bytes.assign(reinterpret_cast<const char*>(all.data()) + start, all.size() - start);
+    } else {
+        for (int32_t c; (c = ReadChar()) >= 0;) bytes.push_back(char(c));
+    }
+    SyncStreamPosition();
+    inputCodePage_ = DetectHTMLCodePage(bytes);
+    text_ = InputAsUtf8(std::move(bytes), inputCodePage_);
+    pos_ = 0;
+
+    skipText_ = (LoadOptions & (kSkipUntilBodyAfterHtml | kSkipUntilBodyAfterBody)) != 0;
+    if (!OnlyBody) {
+        TTextHeader& header = DataCollection()->Header();
+        header.SetLeftMargin(360);
+        header.SetRightMargin(360);
+        header.SetTopMargin(360);
+        header.SetBottomMargin(360);
+    }
+    ResetAttrs();
+    SelectBlock(wpIsBody, wpraOnAllPages, "");
+    untouched_ = NewParagraph(100);
+    fresh_ = true;
+
+    Run();
+
+    FlushChars();
+    if (pendingSpace_) FlushPendingSpace();
+    TParagraph* last = PeekCurrentParagraph();
+    if (fresh_ && last != nullptr && last->ParagraphType() == 0 && last->CharCount() == 0 && !last->HasChildren() &&
+        !last->IsCell() && last != block->PeekFirstPar()) {
+        SelectBlock(wpIsBody, wpraOnAllPages, "");
+        last->DeleteParagraph();
+    }
+    open_.clear();
+    openCounts_.clear();
+    divStyles_.clear();
+    tagStyles_.clear();
+    text_.clear();
+    text_.shrink_to_fit();
+    return block;
+}
+
+void TWPHTMLReader::Run()
+{
+    while (pos_ < text_.size()) {
+        const char c = text_[pos_++];
+        if (UseCR && !bbBlockOpen_ && c == '\r' && rawEndMarker_.empty() && !collecting_) {
+            NewParagraph(100);
+            TextByte(uint8_t(c));
+            continue;
+        }
+        if (!rawEndMarker_.empty()) {
+            --pos_;
+            RawByte();
+            continue;
+        }
+        if (UseBBCodes && c == '[') {
+            if (!ReadBBCode()) TextChar(u'[');
+            continue;
+        }
+        if (c == '&') {
+            ReadReference();
+            continue;
+        }
+        if (c == '<' && !IgnoreHTML) {
+            TWPStringTagInput input(std::string_view(text_).substr(pos_));
+            TWPCustomHTMLTag tag(input);
+            if (tag.TagKind() == wptagNone) {
+                TextChar(u'<');
+                continue;
+            }
+            pos_ += input.Position();
+            ProcessTag(std::move(tag));
+            continue;
+        }
+        if (collecting_) {
+            collected_.push_back(c);
+            continue;
+        }
+        TextByte(uint8_t(c));
+    }
+}
+
+void TWPHTMLReader::RawByte()
+{
+    // Inside script and style nothing is markup until the end marker ("</style", any case).
+    const size_t end = pos_ + rawEndMarker_.size();
+    if (end <= text_.size() && SameAscii(std::string_view(text_).substr(pos_, rawEndMarker_.size()), rawEndMarker_)) {
+        rawEndMarker_.clear();
+        return;
+    }
+    collected_.push_back(text_[pos_++]);
+}
+
+void TWPHTMLReader::TextByte(uint8_t c)
+{
+    if (c >= 0x80) {
+        size_t length = 1;
+        const char32_t ch = DecodeUtf8(text_, pos_ - 1, length);
+        pos_ += length - 1;
+        if (ch > 0xFFFF) {
+            TextChar(char16_t(0xD800 + ((ch - 0x10000) >> 10)));
+            TextChar(char16_t(0xDC00 + ((ch - 0x10000) & 0x3FF)));
+        } else {
+            TextChar(char16_t(ch));
+        }
+        return;
+    }
+    if (c > 32) {
+        TextChar(char16_t(c));
+        return;
+    }
+    if (collecting_) {
+        collected_.push_back(char(c));
+        return;
+    }
+    if (inHead_ || skipText_) return;
+    if (preformatted_) {
+        // A line end starts a paragraph, whether it is written CR, LF or CR LF.
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+            EnsureParagraph();
+            NewParagraph(100);
+            return;
+        }
+        TextChar(char16_t(c));
+        return;
+    }
+    if (c == ' ' || !suppressWhiteSpace_) pendingSpace_ = true;
+}
+
+void TWPHTMLReader::TextChar(char16_t c)
+{
+    if (collecting_) {
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            // Collected text is UTF-8: a pair is joined back into one character.
+            collected_ += Utf16ToUtf8(std::u16string(1, c));
+            return;
+        }
+        AppendUtf8(collected_, c);
+        return;
+    }
+    if (inHead_ || skipText_) return;
+    suppressWhiteSpace_ = false;
+    fresh_ = false;
+    EnsureParagraph();
+    if (pendingSpace_) FlushPendingSpace();
+    AddChar(c);
+    textPar_ = UnflushedParagraph();
+    lastAdded_ = c;
+}
+
+void TWPHTMLReader::ReadReference()
+{
+    std::u16string decoded;
+    if (pos_ < text_.size() && text_[pos_] == '#') {
+        size_t i = pos_ + 1;
+        const bool hex = i < text_.size() && (text_[i] == 'x' || text_[i] == 'X');
+        if (hex) ++i;
+        const size_t first = i;
+        uint32_t value = 0;
+        while (i < text_.size() && (hex ? HexDigitValue(text_[i]) >= 0 : IsAsciiDigit(text_[i]))) {
+            // Beyond Unicode the value stays just above it: no digit can bring it back.
+            value = std::min<uint32_t>(value * (hex ? 16 : 10) + uint32_t(HexDigitValue(text_[i])), 0x110000);
+            ++i;
+        }
+        if (i == first) {
+            TextChar(u'&');  // no number: the text stays as it is
+            return;
+        }
+        pos_ = i;
+        if (pos_ < text_.size() && text_[pos_] == ';') ++pos_;
+        if (value == 0) return;
+        char32_t c = FromWindows1252(int32_t(value));
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+        if (c > 0xFFFF) {
+            TextChar(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+            TextChar(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            TextChar(char16_t(c));
+        }
+        return;
+    }
+    // A name of letters and digits is resolved as soon as it matches a known name; any other
+    // byte, or a name longer than any known one, leaves "&" and the name as text.
+    std::string name;
+    while (pos_ < text_.size() && name.size() < kMaxEntityName &&
+           (IsAsciiLetter(text_[pos_]) || IsAsciiDigit(text_[pos_]))) {
+        name.push_back(text_[pos_++]);
+        const int32_t code = IsAsciiDigit(name[0]) ? -1 : EntityCode(name);
+        if (code > 0) {
+            if (pos_ < text_.size() && text_[pos_] == ';') ++pos_;
+            TextChar(char16_t(FromWindows1252(code)));
+            return;
+        }
+    }
+    TextChar(u'&');
+    for (char c : name) TextChar(char16_t(c));
+}
+
+int32_t TWPHTMLReader::EntityCode(const std::string& name)
+{
+    // The names a document uses repeat; the engine's table is searched once for each.
+    const auto found = entityCodes_.find(name);
+    if (found != entityCodes_.end()) return found->second;
+    const int32_t code = DecodeHTMLEntity(name);
+    if (entityCodes_.size() < kMaxRememberedEntities) entityCodes_.emplace(name, code);
+    return code;
+}
+
+bool TWPHTMLReader::ReadBBCode()
+{
+    // "[" has been read: the code runs to "]" on the same line.
+    size_t end = pos_;
+    while (end < text_.size() && text_[end] != ']' && text_[end] != '\n' && text_[end] != '\r' && text_[end] != 0)
+        ++end;
+    if (end >= text_.size() || text_[end] != ']') return false;
+    const std::string code = text_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    std::optional<TWPCustomHTMLTag> tag;
+    if (!HandleBBCode(code, tag)) {
+        TextChar(u'[');
+        for (size_t i = 0; i < code.size();) {
+            size_t length = 1;
+            const char32_t c = DecodeUtf8(code, i, length);
+            TextChar(char16_t(c > 0xFFFF ? 0xFFFD : c));
+            i += length;
+        }
+        TextChar(u']');
+        return true;
+    }
+    if (tag) ProcessTag(std::move(*tag));
+    return true;
+}
+
+bool TWPHTMLReader::HandleBBCode(std::string_view text, std::optional<TWPCustomHTMLTag>& tag)
+{
+    tag.reset();
+    const size_t equals = text.find('=');
+    const std::string code = LowerAscii(text.substr(0, equals));
+    const std::string value = equals == std::string_view::npos ? std::string() : std::string(text.substr(equals + 1));
+    struct StyleCode {
+        std::string_view on, on2;
+        uint32_t bit;
+    };
+    static const StyleCode kStyles[] = {
+        {"b", "k", kBold}, {"i", "", kItalic}, {"u", "", kUnderline}, {"s", "", kStrikeOut}};
+    for (const StyleCode& s : kStyles) {
+        if (code == s.on || (!s.on2.empty() && code == s.on2)) {
+            FlushPendingSpace();
+            IncludeStyle(s.bit);
+            return true;
+        }
+        if (code == "/" + std::string(s.on) || (!s.on2.empty() && code == "/" + std::string(s.on2))) {
+            FlushPendingSpace();
+            ExcludeStyle(s.bit);
+            return true;
+        }
+    }
+    const auto make = [&](std::string_view name, uint8_t kind) -> TWPCustomHTMLTag& {
+        tag.emplace(TWPCustomHTMLTag::CreateTag(name, kind));
+        return *tag;
+    };
+    if (code == "color") {
+        make("font", wptagStart).AddAttr("color", value);
+    } else if (code == "size") {
+        make("font", wptagStart).AddAttr("size", value + "pt");
+    } else if (code == "/color" || code == "/size") {
+        make("font", wptagEnd);
+    } else if (code == "align") {
+        TWPCustomHTMLTag& t = make("div", wptagStart);
+        if (!value.empty()) t.AddAttr("align", value);
+        bbBlockOpen_ = true;
+    } else if (IsOneOf(code, {"center", "left", "right", "justify"})) {
+        make("div", wptagStart).AddAttr("align", code);
+        bbBlockOpen_ = true;
+    } else if (IsOneOf(code, {"/align", "/center", "/left", "/right", "/justify"})) {
+        make("div", wptagEnd);
+        bbBlockOpen_ = false;
+    } else if (code == "list") {
+        TWPCustomHTMLTag& t = make("ol", wptagStart);
+        if (!value.empty()) t.AddAttr("type", value);
+        bbBlockOpen_ = true;
+    } else if (code == "/list") {
+        make("ol", wptagEnd);
+        bbBlockOpen_ = false;
+    } else if (code == "*") {
+        make("li", wptagStart);
+    } else if (code == "url") {
+        TWPCustomHTMLTag& t = make("a", wptagStart);
+        if (!value.empty()) t.AddAttr("href", value);
+    } else if (code == "/url" || code == "/email") {
+        make("a", wptagEnd);
+    } else if (code == "email") {
+        TWPCustomHTMLTag& t = make("a", wptagStart);
+        if (!value.empty()) t.AddAttr("href", "mailto:" + value);
+        t.AddAttr("class", "maillink");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// --- tags and open elements ---
+
+void TWPHTMLReader::ProcessTag(TWPCustomHTMLTag tag)
+{
+    const std::string& name = tag.LowerName();
+    uint8_t kind = tag.TagKind();
+    if (kind == wptagStart &&
+        IsOneOf(name, {"img", "br", "meta", "input", "pagenr", "tab", "page", "pagecount", "hr", "link"}))
+        kind = wptagEmpty;
+    if (!skipElement_.empty()) {
+        if (kind == wptagEnd && name == skipElement_) skipElement_.clear();
+        return;
+    }
+    if (name == "tbody") return;
+    if (kind == wptagEmpty) {
+        tagRule_.reset();
+        if (!(LoadOptions & kNoStyleAttributes) && tag.HasAttr("style")) {
+            tagRule_ = std::make_unique<TWPCSSParserStyleWP>();
+            tagRule_->ParseDeclarations(Attr(tag, "style"));
+        }
+        HandleEmpty(tag);
+        tagRule_.reset();
+        return;
+    }
+    if (kind == wptagStart)
+        OpenTag(std::move(tag));
+    else if (kind == wptagEnd)
+        CloseTag(tag);
+}
+
+void TWPHTMLReader::OpenTag(TWPCustomHTMLTag tag)
+{
+    const std::string name = tag.LowerName();
+    if (name == "div" || IsBlockName(name)) {
+        // An open p, heading or li is closed by the next block; the search stops at the
+        // elements that contain blocks.
+        int32_t blocksOpen = OpenCount("p") + OpenCount("li");
+        for (char level = '1'; level <= '6'; ++level) blocksOpen += OpenCount(std::string {'h', level});
+        if (blocksOpen > 0) {
+            for (size_t i = open_.size(); i-- > 0;) {
+                const std::string& n = open_[i].tag.LowerName();
+                if (IsOneOf(n, {"tr", "ul", "ol", "div", "table", "td", "th"})) break;
+                // Only a new item closes an item: a p or heading inside it is its text.
+                if (n == "li" && name != "li") break;
+                if (IsBlockName(n)) {
+                    CloseDownTo(i);
+                    break;
+                }
+            }
+        }
+    }
+    if (open_.size() >= size_t(kMaxOpenElements)) return;
+    ++OpenCount(name);
+    open_.push_back(OpenElement {std::move(tag)});
+    tagRule_.reset();
+    const TWPCustomHTMLTag& t = open_.back().tag;
+    if (!(LoadOptions & kNoStyleAttributes) && t.HasAttr("style")) {
+        tagRule_ = std::make_unique<TWPCSSParserStyleWP>();
+        tagRule_->CharacterRule = name == "span" || name == "font";
+        tagRule_->ParseDeclarations(Attr(t, "style"));
+    }
+    HandleOpen(open_.back());
+    tagRule_.reset();
+}
+
+void TWPHTMLReader::CloseTag(const TWPCustomHTMLTag& tag)
+{
+    const std::string& name = tag.LowerName();
+    if (OpenCount(name) <= 0) return;  // a closing tag without partner
+    for (size_t i = open_.size(); i-- > 0;) {
+        const std::string& n = open_[i].tag.LowerName();
+        if (n == name) {
+            CloseDownTo(i);
+            return;
+        }
+        if (n == "tr" && name != "table") return;
+        if (n == "table") return;
+        if (n == "div" && !IsOneOf(name, {"table", "td", "th", "tr"})) return;
+    }
+}
+
+void TWPHTMLReader::CloseDownTo(size_t index)
+{
+    while (open_.size() > index) {
+        OpenElement element = std::move(open_.back());
+        open_.pop_back();
+        --OpenCount(element.tag.LowerName());
+        HandleClose(element);
+    }
+}
+
+// --- helpers ---
+
+std::string TWPHTMLReader::Attr(const TWPCustomHTMLTag& tag, std::string_view name) const
+{
+    // Values reach the model as UTF-8 with their references decoded; a "%" is no escape
+    // outside URLs ("line-height: 100%").
+    std::string value = tag.GetAttr(name);
+    std::string escaped;
+    escaped.reserve(value.size());
+    for (char c : value) escaped += c == '%' ? std::string("%25") : std::string(1, c);
+    return Utf16ToUtf8(DecodeHTMLAttrValue(escaped, CP_UTF8));
+}
+
+std::string TWPHTMLReader::UrlAttr(const TWPCustomHTMLTag& tag, std::string_view name) const
+{
+    return Utf16ToUtf8(tag.GetDecodedAttr(name, {}, CP_UTF8));
+}
+
+bool TWPHTMLReader::CanHoldText()
+{
+    TParagraph* par = PeekCurrentParagraph();
+    return par == nullptr || (par->ParagraphType() != wpptTable && par->ParagraphType() != wpptRow);
+}
+
+void TWPHTMLReader::EnsureParagraph()
+{
+    if (!paragraphPending_ && HasCurrentParagraph()) return;
+    TParagraph* par = PeekCurrentParagraph();
+    paragraphPending_ = false;
+    par = par != nullptr && par->IsCell() ? NewChildParagraph(100) : NewParagraph(100);
+    if (par == nullptr) return;
+    for (const auto& style : divStyles_) par->MergeAttrs(style.get(), true);
+    if (!divStyles_.empty() && divStyles_.back()->StyleNumber() != 0) par->SetStyleID(divStyles_.back()->StyleNumber());
+}
+
+bool TWPHTMLReader::ParagraphEmptyForSpace()
+{
+    // Text added since the paragraph became current decides without looking into it, so that
+    // a space costs no move of the collected characters.
+    if (textPar_ != nullptr && textPar_ == UnflushedParagraph()) return lastAdded_ == u'\n';
+    TParagraph* par = PeekCurrentParagraph();
+    if (par == nullptr) return true;
+    // No space at the start of a line either.
+    if (par->CharCount() > 0 && par->GetCharCode(par->CharCount() - 1) == 10) return true;
+    return par->IsEmptyText(kInvisibleObjects, true);
+}
+
+void TWPHTMLReader::FlushPendingSpace()
+{
+    if (!pendingSpace_) return;
+    pendingSpace_ = false;
+    if (!ParagraphEmptyForSpace()) AddChar(u' ');
+}
+
+void TWPHTMLReader::ApplyElementStyle(TWPTextStyle& target, const std::string& tagName, const std::string& className,
+                                      const std::string& id)
+{
+    TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
+    std::vector<std::string> names;
+    if (!className.empty()) {
+        names.push_back(tagName + "." + className);
+        names.push_back(className);
+    } else if (!id.empty()) {
+        names.push_back(tagName + "#" + id);
+    }
+    names.push_back(tagName);
+    for (const std::string& n : names) {
+        TWPRTFStyleElement* style = styles.FindStyle(n, "", kUsedByAll);
+        if (style == nullptr) continue;
+        target.SetStyleID(style->ID());
+        if (style->TextStyle().HasOwnAttr(WPAT::BorderFlags))
+            target.CopyAttrRange(&style->TextStyle(), WPAT::BorderTypeL, WPAT::BorderFlags);
+        return;
+    }
+    const std::string key = LowerAscii(tagName);
+    std::unique_ptr<TWPTextStyle>& cached = tagStyles_[key];
+    if (!cached) cached = DataCollection()->CreateHTMLTagStyle(key, 0);
+    target.Assign(cached.get());
+}
+
+void TWPHTMLReader::ApplyElementAttributes(const TWPCustomHTMLTag& tag, TWPTextStyle* target, bool noAlign)
+{
+    TParagraph* current = PeekCurrentParagraph();
+    TWPTextStyle* p = target != nullptr ? target : current;
+    if (p == nullptr) return;
+    if (!(LoadOptions & kNoAlign)) {
+        const std::string align = LowerAscii(tag.GetAttr("align"));
+        if (!noAlign && !align.empty()) {
+            static const std::array<std::string_view, 4> kAligns = {"left", "center", "right", "justify"};
+            for (size_t i = 0; i < kAligns.size(); ++i)
+                if (align == kAligns[i]) p->SetAttr(WPAT::Alignment, int32_t(i));
+            p->SetAttrBits(WPAT::HTMLSyntax, 1);
+        }
+        if (!(LoadOptions & kNoBGColor) && tag.HasAttr("bgcolor")) {
+            p->SetColorAttrByName(WPAT::BGColor, tag.GetAttr("bgcolor"));
+            p->SetAttr(WPAT::ShadingValue, 100);
+            p->SetAttrBits(WPAT::HTMLSyntax, 2);
+        }
+    }
+    if (tagRule_) {
+        tagRule_->ApplyToStyle(*p, *RTFProps(), 0);
+        if (current != nullptr && (uint32_t(p->GetOwnAttrDef(WPAT::ParFlags, 0)) & 256u)) {
+            current->IncludeState(wpps::PageBreak);
+            p->DeleteAttr(WPAT::ParFlags);
+        }
+        if (current != nullptr && p != current) current->MergeAttrs(p, true);
+    }
+    TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
+    const std::string upperTag = ToUpperUtf8(tag.Name());
+    if (tag.HasAttr("class")) {
+        const std::string c = tag.GetAttr("class");
+        TWPTextStyle* base = styles.FindTextStyle(c, upperTag, kUsedByAll);
+        if (base == nullptr) base = styles.FindTextStyle(c, "", kUsedByAll);
+        if (base == nullptr) base = styles.FindTextStyle(upperTag, "", kUsedByAll);
+        if (base != p) p->SetBaseStyle(base);
+    } else if (tag.HasAttr("id")) {
+        const std::string i = tag.GetAttr("id");
+        TWPTextStyle* base = styles.FindTextStyle(upperTag + "#" + i, i, kUsedByAll);
+        if (base == nullptr) base = styles.FindTextStyle(i, "", kUsedByAll);
+        if (base != p) p->SetBaseStyle(base);
+    }
+}
+
+void TWPHTMLReader::SetObjectClass(TWPTextObj& object, const TWPCustomHTMLTag& tag) const
+{
+    if (tag.HasAttr("class"))
+        object.ObjClass = tag.GetAttr("class");
+    else if (tag.HasAttr("id"))
+        object.ObjClass = tag.Name() + "#" + tag.GetAttr("id");
+}
+
+// --- writing attributes ---
+
+void TWPHTMLReader::ResetAttrs()
+{
+    attrs_ = TWPCharAttrRecord();
+    UpdateAttrs();
+}
+
+void TWPHTMLReader::UpdateAttrs()
+{
+    CurrentAttrIndex = uint32_t(RTFProps()->AttrCache().AddRecord(attrs_));
+}
+
+void TWPHTMLReader::IncludeStyle(uint32_t bits)
+{
+    attrs_.Set(WPAT::CharStyleMask, uint16_t(attrs_.Value(WPAT::CharStyleMask) | bits));
+    attrs_.Set(WPAT::CharStyleON, uint16_t(attrs_.Value(WPAT::CharStyleON) | bits));
+    UpdateAttrs();
+}
+
+void TWPHTMLReader::ExcludeStyle(uint32_t bits)
+{
+    attrs_.Set(WPAT::CharStyleMask, uint16_t(attrs_.Value(WPAT::CharStyleMask) | bits));
+    attrs_.Set(WPAT::CharStyleON, uint16_t(attrs_.Value(WPAT::CharStyleON) & ~bits));
+    UpdateAttrs();
+}
+
+uint16_t TWPHTMLReader::ColourIndex(uint32_t colour)
+{
+    TWPRTFProps& props = *RTFProps();
+    return uint16_t(std::clamp(colour == 0 ? props.BlackIndex() : props.ColorToIndex(colour), 0, 0xFFFF));
+}
+
+// --- element handlers ---
+
+void TWPHTMLReader::HandleEmpty(const TWPCustomHTMLTag& tag)
+{
+    const std::string& name = tag.LowerName();
+    if (name == "br") {
+        HandleLineBreak();
+    } else if (name == "p") {
+        TParagraph* par = PeekCurrentParagraph();
+        if (par != nullptr && par->IsCell())
+            NewChildParagraph(100);
+        else
+            NewParagraph(100);
+    } else if (name == "img") {
+        HandleImage(tag);
+    } else if (name == "hr") {
+        HandleHorizontalLine(tag);
+    } else if (name == "meta") {
+        // The character set was decided from the whole input before reading.
+    } else if (name == "link") {
+        HandleLink(tag);
+    } else if (name == "pagenr" || name == "pagecount") {
+        EnsureParagraph();
+        FlushPendingSpace();
+        AddTextObject(wpobjTextObject, name == "pagenr" ? "PAGE" : "NUMPAGES", "", false, false);
+    } else if (name == "pagebreak") {
+        PageBreakPending = true;
+    } else if (name == "tab") {
+        CollapseWhiteSpace = false;
+        EnsureParagraph();
+        AddChar(u'\t');
+    }
+}
+
+void TWPHTMLReader::HandleLineBreak()
+{
+    if (!CanHoldText() || inHead_ || skipText_) return;
+    EnsureParagraph();
+    AddChar(u'\n');
+    textPar_ = UnflushedParagraph();
+    lastAdded_ = u'\n';
+    pendingSpace_ = false;
+    suppressWhiteSpace_ = true;
+    untouched_ = nullptr;
+}
+
+void TWPHTMLReader::HandleLink(const TWPCustomHTMLTag& tag)
+{
+    if ((LoadOptions & kNoLinks) || !SameAscii(tag.GetAttr("rel"), "stylesheet")) return;
+    std::string sheet;
+    if (!DataCollection()->LoadLinkedText(this, LoadPath, sheet, UrlAttr(tag, "href"))) return;
+    ApplyStyleSheet(sheet);
+}
+
+void TWPHTMLReader::ApplyStyleSheet(std::string_view sheet)
+{
+    TWPCSSParser parser(&TWPCSSParserStyleWP::Create);
+    parser.Parse(sheet);
+    TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
+    for (int32_t i = 0; i < parser.Count(); ++i) {
+        auto& rule = static_cast<TWPCSSParserStyleWP&>(parser.GetStyle(i));
+        if (rule.IsComment || rule.Selector.empty()) continue;
+        std::string name = rule.Selector;
+        while (name.size() > 2 && name.rfind("..", 0) == 0) name.erase(0, 1);
+        TWPTextStyle* style = styles.FindTextStyle(name, "", kUsedByAll);
+        if (style == nullptr) style = styles.AddStyleTextStyle(name, kUsedByAll);
+        if (style != nullptr) rule.ApplyToStyle(*style, *RTFProps(), 0);
+    }
+}
+
+void TWPHTMLReader::EndCollecting()
+{
+    collecting_ = false;
+    if (collectItem_ == "_STLYESHEET_") {
+        if (!(LoadOptions & kNoStyleElements)) ApplyStyleSheet(collected_);
+    } else if (collectItem_ == "textobj") {
+        if (openTextObject_ != nullptr) openTextObject_->SetParams(collected_);
+        openTextObject_ = nullptr;
+    } else if (!collectItem_.empty()) {
+        DataCollection()->RTFVariables().SetText(collectItem_, collected_);
+    }
+    collected_.clear();
+    collectItem_.clear();
+}
+
+void TWPHTMLReader::HandleImage(const TWPCustomHTMLTag& tag)
+{
+    if (NoImages || inHead_ || skipText_) return;
+    untouched_ = nullptr;
+    const std::string source = UrlAttr(tag, "src");
+    EnsureParagraph();
+    FlushPendingSpace();
+    TWPTextObj* image = AddTextObject(wpobjImage, Attr(tag, "alt"), source, false, false);
+    if (image == nullptr) return;
+    lastImage_ = image;
+    // Pictures are loaded through the document's rules for named files; an image not read
+    // keeps its object, source and size.
+    const auto pixels = [&](std::string_view attr) {
+        const int64_t value = tag.GetIntAttr(attr, 16);
+        return int32_t(std::clamp<int64_t>(value * 1440 / kScreenResolution, 0, kAttrValueMax));
+    };
+    image->SetWidth(tag.HasAttr("width") ? pixels("width") : 180);
+    image->SetHeight(tag.HasAttr("height") ? pixels("height") : 180);
+    const std::string align = LowerAscii(tag.GetAttr("align"));
+    uint32_t mode = image->Mode;
+    if (align == "right") mode |= kImagePositioned | kImageRight;
+    if (align == "center") mode |= kImagePositioned | kImageCentred;
+    if (align == "left") mode |= kImagePositioned;
+    image->SetMode(mode);
+    if (tagRule_) {
+        for (int32_t i = 0; i < tagRule_->Count(); ++i) {
+            const TWPCSSParserStyleElement& e = tagRule_->Element(i);
+            if (e.Property() == wpcss::Width) image->SetWidth(std::max(0, e.FirstTwips(0, image->Width())));
+            if (e.Property() == CSSPropertyNumber("height"))
+                image->SetHeight(std::max(0, e.FirstTwips(0, image->Height())));
+        }
+    }
+    if (tag.HasAttr("class")) image->ObjClass = tag.GetAttr("class");
+}
+
+void TWPHTMLReader::HandleHorizontalLine(const TWPCustomHTMLTag& tag)
+{
+    if (inHead_ || skipText_) return;
+    pendingSpace_ = false;
+    TParagraph* par = PeekCurrentParagraph();
+    if (par == nullptr || par->ParagraphType() != 0 || par->CharCount() > 0 || paragraphPending_) {
+        paragraphPending_ = false;
+        par = NewParagraph(100);
+    }
+    if (par == nullptr) return;
+    fresh_ = false;
+    par->DeleteAttr(WPAT::Alignment);
+    TWPTextObj* line = AddTextObject(wpobjHorizontalLine, "", "", false, false);
+    if (line == nullptr) return;
+    const std::string width = tag.GetAttr("width");
+    const size_t percent = width.find('%');
+    if (percent != std::string::npos) {
+        const int64_t share = std::clamp<int64_t>(std::atoll(width.substr(0, percent).c_str()), 0, 100);
+        const TTextHeader& header = DataCollection()->Header();
+        if (share > 0)
+            line->SetWidth(
+                int32_t(std::max<int64_t>(0, int64_t(header.PageWidth()) - header.LeftMargin() - header.RightMargin()) *
+                        share / 100));
+    } else if (!width.empty()) {
+        line->SetWidth(int32_t(
+            std::clamp<int64_t>(int64_t(tag.GetIntAttr("width", 0)) * 1440 / kScreenResolution, 0, kAttrValueMax)));
+    }
+    if (tag.HasAttr("size"))
+        line->SetHeight(std::clamp(tag.GetIntAttr("size", 1), 0, 100000) * 20);
+    else
+        line->SetHeight(int32_t(
+            std::clamp<int64_t>(int64_t(tag.GetIntAttr("height", 0)) * 1440 / kScreenResolution, 0, kAttrValueMax)));
+    // Text after the line starts a paragraph of its own.
+    paragraphPending_ = true;
+}
+
+void TWPHTMLReader::HandleOpen(OpenElement& element)
+{
+    const TWPCustomHTMLTag& tag = element.tag;
+    const std::string& name = tag.LowerName();
+    if (name == "html") {
+        skipText_ = (LoadOptions & kSkipUntilBodyAfterBody) != 0;
+    } else if (name == "head") {
+        skipText_ = inHead_ = true;
+    } else if (name == "body" || name == "noframes") {
+        skipText_ = pendingSpace_ = false;
+        inHead_ = false;
+        if (name == "body") ResetAttrs();
+    } else if (name == "title") {
+        if (inHead_) {
+            collecting_ = true;
+            collectItem_ = "Title";
+            collected_.clear();
+        }
+    } else if (name == "script" || name == "style") {
+        collecting_ = true;
+        collectItem_ = name == "style" ? "_STLYESHEET_" : "Script_" + tag.GetAttr("language", "JavaScript");
+        collected_.clear();
+        rawEndMarker_ = "</" + name;
+    } else if (name == "textboxcode") {
+        skipElement_ = name;
+    } else if (name == "textobj") {
+        EnsureParagraph();
+        FlushPendingSpace();
+        openTextObject_ = AddTextObject(wpobjTextObject, Attr(tag, "name"), Attr(tag, "source"), false, false);
+        if (openTextObject_ != nullptr) openTextObject_->IParam = tag.GetIntAttr("iparam", 0);
+        collecting_ = true;
+        collectItem_ = "textobj";
+        collected_.clear();
+    } else if (name == "ol" || name == "ul") {
+        HandleListStart(tag);
+    } else if (name == "div" || name == "center") {
+        if (CanHoldText()) HandleDivStart(tag);
+    } else if (name == "code" || name == "blockquote") {
+        if (!CanHoldText() || (name == "blockquote" && inBlockquote_)) {
+            element.ignored = true;
+            return;
+        }
+        if (name == "blockquote") inBlockquote_ = true;
+        EnsureParagraph();
+        element.keptLevel = NestingLevel();
+        TParagraph* par = NewChildParagraph(100);
+        if (par != nullptr) par->SetHTMLTagName(name);
+        fresh_ = false;
+    } else if (IsBlockName(name)) {
+        if (CanHoldText()) HandleBlockStart(tag);
+    } else if (name == "pre") {
+        NewParagraph(100);
+        paragraphPending_ = false;
+        preformatted_ = true;
+        ResetAttrs();
+        attrs_.Set(WPAT::CharFont, uint16_t(RTFProps()->AddFontName("Courier New")));
+        attrs_.Set(WPAT::CharFontSize, 1000);
+        UpdateAttrs();
+    } else if (name == "b" || name == "strong") {
+        FlushPendingSpace();
+        IncludeStyle(kBold);
+    } else if (name == "em" || name == "i") {
+        FlushPendingSpace();
+        IncludeStyle(kItalic);
+    } else if (name == "s" || name == "strike" || name == "del") {
+        FlushPendingSpace();
+        IncludeStyle(kStrikeOut);
+    } else if (name == "u") {
+        FlushPendingSpace();
+        IncludeStyle(kUnderline);
+    } else if (name == "sub") {
+        FlushPendingSpace();
+        IncludeStyle(kSub);
+        ExcludeStyle(kSuper);
+    } else if (name == "super" || name == "sup") {
+        FlushPendingSpace();
+        IncludeStyle(kSuper);
+        ExcludeStyle(kSub);
+    } else if (name == "font") {
+        HandleFontStart(tag);
+    } else if (name == "span") {
+        if (LoadOptions & kNoSpans) return;
+        if (NoSpanObjects || (LoadOptions & kSpansAreFormatting))
+            HandleFontStart(tag);
+        else
+            HandleSpanObjectStart(tag);
+    } else if (name == "mergefield") {
+        EnsureParagraph();
+        FlushPendingSpace();
+        TWPTextObj* field = AddTextObject(wpobjMergeField, Attr(tag, "name"), Attr(tag, "command"), true, false);
+        if (field != nullptr) {
+            field->NewNumber();
+            openMergeField_ = field->Number;
+        }
+    } else if (name == "a") {
+        HandleAnchorStart(tag);
+    }
+}
+
+void TWPHTMLReader::HandleBlockStart(const TWPCustomHTMLTag& tag)
+{
+    const std::string& name = tag.LowerName();
+    ResetAttrs();
+    paragraphPending_ = false;
+    TParagraph* current = PeekCurrentParagraph();
+    TParagraph* par = current;
+    if (name != "li" && current != nullptr && current == listItem_ && current->CharCount() == 0 &&
+        !current->HasChildren()) {
+        // The first block of a list item is the item's own paragraph ("<li><p>text").
+        ApplyElementAttributes(tag, nullptr, false);
+        fresh_ = false;
+        pendingSpace_ = false;
+        suppressWhiteSpace_ = true;
+        return;
+    }
+    if (current != nullptr && current->IsCell()) {
+        par = NewChildParagraph(100);
+    } else if (!fresh_ || current == nullptr) {
+        par = NewParagraph(100);
+    }
+    if (par == nullptr) return;
+    for (const auto& style : divStyles_) par->MergeAttrs(style.get(), true);
+    par->SetHTMLTagName(name);
+    ApplyElementStyle(*par, tag.Name(), tag.GetAttr("class"), tag.GetAttr("id"));
+    ApplyElementAttributes(tag, nullptr, false);
+    listItem_ = name == "li" ? par : nullptr;
+    if (name == "li") {
+        par->SetAttr(WPAT::IndentLeft, (orderedDepth_ + bulletDepth_) * kListIndent);
+        par->SetAttr(WPAT::IndentFirst, -kListIndent);
+        if (!lists_.empty()) {
+            par->SetAttr(WPAT::NumberStyle, std::abs(lists_.back()));
+            if (lists_.back() < 0) par->SetAttr(WPAT::NumberLevel, orderedDepth_);
+        }
+    }
+    fresh_ = false;
+    pendingSpace_ = false;
+    suppressWhiteSpace_ = true;
+}
+
+void TWPHTMLReader::HandleBlockEnd()
+{
+    if (!fresh_) {
+        TParagraph* current = PeekCurrentParagraph();
+        if (current != nullptr && current->IsCell())
+            NewChildParagraph(100);
+        else
+            NewParagraph(100);
+        fresh_ = true;
+    }
+    paragraphPending_ = false;
+    pendingSpace_ = false;
+    suppressWhiteSpace_ = true;
+}
+
+void TWPHTMLReader::HandleDivStart(const TWPCustomHTMLTag& tag)
+{
+    auto style = std::make_unique<TWPTextStyle>(RTFProps());
+    TParagraph* current = PeekCurrentParagraph();
+    paragraphPending_ =
+        !(current != nullptr && current->CharCount() == 0 && !current->HasChildren() && (current->IsCell() || fresh_));
+    // An empty paragraph that the block reuses stays free for the first block inside it.
+    fresh_ = fresh_ && !paragraphPending_;
+    ApplyElementStyle(*style, tag.Name(), tag.GetAttr("class"), tag.GetAttr("id"));
+    ApplyElementAttributes(tag, style.get(), false);
+    divStyles_.push_back(std::move(style));
+    if (!paragraphPending_ && current != nullptr) current->MergeAttrs(divStyles_.back().get(), true);
+    if (tag.LowerName() == "center" && current != nullptr) current->SetAttr(WPAT::Alignment, 1);
+    if (tag.LowerName() == "center") divStyles_.back()->SetAttr(WPAT::Alignment, 1);
+}
+
+void TWPHTMLReader::HandleListStart(const TWPCustomHTMLTag& tag)
+{
+    TParagraph* current = PeekCurrentParagraph();
+    if (current != nullptr && current->CharCount() > 0) {
+        if (current->IsCell())
+            NewChildParagraph(100);
+        else
+            NewParagraph(100);
+        fresh_ = true;
+    }
+    TWPRTFNumberStyleCollection& numbers = RTFProps()->NumberStyles();
+    if (tag.LowerName() == "ul") {
+        ++bulletDepth_;
+        lists_.push_back(numbers.FindOrAddNumberStyle(
+            wp_bullet, std::u16string(1, TWPRTFNumberStyleCollection::kDefaultBullet), 0, 0, false, 0, kListIndent,
+            TWPRTFNumberStyleCollection::kDefaultBulletFont, u""));
+    } else {
+        const std::string type = tag.GetAttr("type");
+        TWPNumberStyle style = wp_1;
+        if (!type.empty()) {
+            switch (type[0]) {
+            case 'A':
+                style = wp_lg_a;
+                break;
+            case 'a':
+                style = wp_a;
+                break;
+            case 'I':
+                style = wp_lg_i;
+                break;
+            case 'i':
+                style = wp_i;
+                break;
+            default:
+                break;
+            }
+        }
+        ++orderedDepth_;
+        lists_.push_back(-numbers.FindOrAddNumberStyle(style, u"", 0, 0, false, 0, kListIndent, "", u")"));
+    }
+}
+
+void TWPHTMLReader::HandleFontStart(const TWPCustomHTMLTag& tag)
+{
+    attrStack_.push_back(attrs_);
+    FlushPendingSpace();
+    TWPRTFProps& props = *RTFProps();
+    if (tag.HasAttr("class")) {
+        if (TWPTextStyle* style = props.ParStyles().FindTextStyle(tag.GetAttr("class"), "", kUsedByAll)) {
+            TWPCharAttrRecord record;
+            if (style->GetCharAttrRecord(record, true, true)) attrs_ = record;
+        }
+    }
+    const std::string size = tag.GetAttr("size");
+    if (!size.empty()) {
+        const size_t pt = size.find("pt");
+        if (pt != std::string::npos) {
+            const int64_t points = std::clamp<int64_t>(std::atoll(size.substr(0, pt).c_str()), 0, 655);
+            if (points > 0) attrs_.Set(WPAT::CharFontSize, uint16_t(points * 100));
+        } else {
+            static const int32_t kSizes[] = {8, 10, 12, 14, 18, 24, 36};
+            const int32_t n = tag.GetIntAttr("size", 0);
+            if (n >= 1 && n <= 7) attrs_.Set(WPAT::CharFontSize, uint16_t(kSizes[n - 1] * 100));
+        }
+    }
+    if (tag.HasAttr("color")) {
+        const uint32_t colour = ColorFromText(tag.GetAttr("color"));
+        if (colour != kUndefinedColor) attrs_.Set(WPAT::CharColor, ColourIndex(colour));
+    }
+    if (tag.HasAttr("bgcolor")) {
+        const uint32_t colour = ColorFromText(tag.GetAttr("bgcolor"));
+        if (colour != kUndefinedColor) attrs_.Set(WPAT::CharBGColor, ColourIndex(colour));
+    }
+    if (tag.HasAttr("face")) {
+        const std::string face = Attr(tag, "face");
+        if (!face.empty()) attrs_.Set(WPAT::CharFont, uint16_t(std::clamp(props.AddFontName(face), 0, 0xFFFF)));
+    }
+    // The style attribute overrides the older attributes, as in a browser.
+    if (tagRule_) tagRule_->ApplyToCharAttrs(attrs_, props);
+    UpdateAttrs();
+}
+
+void TWPHTMLReader::HandleAnchorStart(const TWPCustomHTMLTag& tag)
+{
+    const bool bookmark = tag.HasAttr("name");
+    EnsureParagraph();
+    FlushPendingSpace();
+    TWPTextObj* object = bookmark
+        ? AddTextObject(wpobjBookmark, Attr(tag, "name"), Attr(tag, "title"), true, false)
+        : AddTextObject(wpobjHyperlink, Attr(tag, "title"), UrlAttr(tag, "href"), true, false);
+    if (object == nullptr) return;
+    object->NewNumber();
+    openLinks_.push_back(object);
+    SetObjectClass(*object, tag);
+}
+
+void TWPHTMLReader::HandleSpanObjectStart(const TWPCustomHTMLTag& tag)
+{
+    EnsureParagraph();
+    FlushPendingSpace();
+    TWPTextObj* object = AddTextObject(wpobjSPANStyle, Attr(tag, "name"), Attr(tag, "style"), true, false);
+    if (object == nullptr) return;
+    object->NewNumber();
+    openSpans_.push_back(object);
+    SetObjectClass(*object, tag);
+}
+
+void TWPHTMLReader::HandleClose(OpenElement& element)
+{
+    const TWPCustomHTMLTag& tag = element.tag;
+    const std::string& name = tag.LowerName();
+    if (name == "html") {
+        skipText_ = (LoadOptions & kSkipUntilBodyAfterHtml) != 0;
+    } else if (name == "head") {
+        inHead_ = false;
+    } else if (name == "body" || name == "noframes") {
+        skipText_ = (LoadOptions & kSkipUntilBodyAfterBody) != 0;
+    } else if (name == "title" || name == "script" || name == "style" || name == "textobj") {
+        if (collecting_) EndCollecting();
+        rawEndMarker_.clear();
+    } else if (name == "ol") {
+        orderedDepth_ = std::max(0, orderedDepth_ - 1);
+        if (!lists_.empty()) lists_.pop_back();
+    } else if (name == "ul") {
+        bulletDepth_ = std::max(0, bulletDepth_ - 1);
+        if (!lists_.empty()) lists_.pop_back();
+    } else if (name == "div" || name == "center") {
+        if (!divStyles_.empty()) divStyles_.pop_back();
+        paragraphPending_ = false;
+        // Text after the block starts a paragraph of its own.
+        HandleBlockEnd();
+    } else if (name == "code" || name == "blockquote") {
+        if (element.ignored) return;
+        if (name == "blockquote") inBlockquote_ = false;
+        // Reading returns to the paragraph and level kept when the element opened; text
+        // after it starts a new paragraph there.
+        while (NestingLevel() > element.keptLevel && element.keptLevel >= 0 && GoToParent()) { }
+        paragraphPending_ = true;
+        fresh_ = false;
+    } else if (IsBlockName(name)) {
+        HandleBlockEnd();
+    } else if (name == "pre") {
+        preformatted_ = false;
+        ResetAttrs();
+        HandleBlockEnd();
+    } else if (name == "b" || name == "strong") {
+        ExcludeStyle(kBold);
+    } else if (name == "em" || name == "i") {
+        ExcludeStyle(kItalic);
+    } else if (name == "s" || name == "strike" || name == "del") {
+        ExcludeStyle(kStrikeOut);
+    } else if (name == "u") {
+        ExcludeStyle(kUnderline);
+    } else if (name == "sub") {
+        ExcludeStyle(kSub);
+    } else if (name == "super" || name == "sup") {
+        ExcludeStyle(kSuper);
+    } else if (name == "font" ||
+               (name == "span" && !(LoadOptions & kNoSpans) &&
+                (NoSpanObjects || (LoadOptions & kSpansAreFormatting)))) {
+        if (!attrStack_.empty()) {
+            attrs_ = attrStack_.back();
+            attrStack_.pop_back();
+            UpdateAttrs();
+        }
+    } else if (name == "span") {
+        if ((LoadOptions & kNoSpans) || openSpans_.empty()) return;
+        EnsureParagraph();
+        FlushPendingSpace();
+        const int32_t number = openSpans_.back()->Number;
+        openSpans_.pop_back();
+        if (TWPTextObj* end = AddTextObject(wpobjSPANStyle, "", "", true, true)) end->SetNumber(number);
+    } else if (name == "mergefield") {
+        EnsureParagraph();
+        FlushPendingSpace();
+        if (TWPTextObj* end = AddTextObject(wpobjMergeField, "", "", true, true)) end->SetNumber(openMergeField_);
+        openMergeField_ = 0;
+    } else if (name == "a") {
+        if (openLinks_.empty()) return;
+        EnsureParagraph();
+        FlushPendingSpace();
+        TWPTextObj* open = openLinks_.back();
+        openLinks_.pop_back();
+        if (TWPTextObj* end = AddTextObject(open->ObjType, open->Name(), open->Source(), true, true))
+            end->SetNumber(open->Number);
+    }
+}
+
+}  // namespace ov

@@ -1,0 +1,161 @@
+// TWPHTMLReader: HTML with CSS (and optionally text with BB codes) read into a text block:
+// character set, the byte loop with references and white space, the open elements with their
+// implicit closing, the document-level elements and the body elements other than tables.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/formats/css_style_wp.h"
+#include "engine/formats/html_tag.h"
+#include "engine/formats/text_reader.h"
+#include "engine/model/char_attr_record.h"
+
+namespace ov {
+
+class TWPTextObj;
+class TWPTextStyle;
+
+// Whether a sample of the input (its first bytes) looks like HTML: a short tag of letters.
+bool CanReadHTML(std::string_view sample);
+
+// The encoding of HTML bytes: a byte-order mark decides first, then text that is well-formed
+// UTF-8, then a "charset" of a meta element naming utf-8, windows-125x or iso-8859-x;
+// otherwise 1250. The result is a code page (65001 for UTF-8, 1200/1201 for UTF-16).
+uint32_t DetectHTMLCodePage(std::string_view bytes);
+
+class TWPHTMLReader : public TWPCustomTextReader {
+public:
+    TWPHTMLReader(TWPRTFDataCollection* collection, TWPRTFProps* props);
+    ~TWPHTMLReader() override;
+
+    void SetOptions(std::string_view text) override;
+    TWPRTFDataBlock* Parse(TStream& stream) override;
+
+    // A BB code (the text between "[" and "]"): True when recognised; a tag it stands for in
+    // tag (else nothing).
+    bool HandleBBCode(std::string_view code, std::optional<TWPCustomHTMLTag>& tag);
+
+    // Options of the format string.
+    bool UseBBCodes = false;
+    bool UseCR = false;
+    bool IgnoreHTML = false;
+    bool NoSpanObjects = false;
+
+    // The encoding the last Parse read the input in.
+    uint32_t InputCodePage() const { return inputCodePage_; }
+
+    // Open elements nest at most this deep; deeper opening tags are ignored.
+    static constexpr int32_t kMaxOpenElements = 1000;
+    // No known character name is longer.
+    static constexpr size_t kMaxEntityName = 8;
+
+private:
+    struct OpenElement;
+    struct ListEntry;
+
+    // --- the byte loop ---
+    void Run();
+    void TextByte(uint8_t c);
+    void TextChar(char16_t c);
+    void ReadReference();
+    int32_t EntityCode(const std::string& name);
+    void RawByte();
+    bool ReadBBCode();
+    void ProcessTag(TWPCustomHTMLTag tag);
+
+    // --- the open elements ---
+    void OpenTag(TWPCustomHTMLTag tag);
+    void CloseTag(const TWPCustomHTMLTag& tag);
+    void CloseDownTo(size_t index);
+    int32_t& OpenCount(const std::string& lowerName) { return openCounts_[lowerName]; }
+
+    // --- element handlers ---
+    void HandleEmpty(const TWPCustomHTMLTag& tag);
+    void HandleOpen(OpenElement& element);
+    void HandleClose(OpenElement& element);
+    void HandleBlockStart(const TWPCustomHTMLTag& tag);
+    void HandleBlockEnd();
+    void HandleDivStart(const TWPCustomHTMLTag& tag);
+    void HandleListStart(const TWPCustomHTMLTag& tag);
+    void HandleFontStart(const TWPCustomHTMLTag& tag);
+    void HandleAnchorStart(const TWPCustomHTMLTag& tag);
+    void HandleSpanObjectStart(const TWPCustomHTMLTag& tag);
+    void HandleImage(const TWPCustomHTMLTag& tag);
+    void HandleHorizontalLine(const TWPCustomHTMLTag& tag);
+    void HandleLineBreak();
+    void HandleLink(const TWPCustomHTMLTag& tag);
+    void EndCollecting();
+    void ApplyStyleSheet(std::string_view sheet);
+
+    // --- helpers shared by the handlers ---
+    bool CanHoldText();
+    void EnsureParagraph();
+    void FlushPendingSpace();
+    bool ParagraphEmptyForSpace();
+    void ApplyElementStyle(TWPTextStyle& target, const std::string& tagName, const std::string& className,
+                           const std::string& id);
+    void ApplyElementAttributes(const TWPCustomHTMLTag& tag, TWPTextStyle* target, bool noAlign);
+    // An attribute with its character references decoded; UrlAttr also decodes "%" escapes.
+    std::string Attr(const TWPCustomHTMLTag& tag, std::string_view name) const;
+    std::string UrlAttr(const TWPCustomHTMLTag& tag, std::string_view name) const;
+    void SetObjectClass(TWPTextObj& object, const TWPCustomHTMLTag& tag) const;
+
+    // --- writing attributes ---
+    void ResetAttrs();
+    void UpdateAttrs();
+    void IncludeStyle(uint32_t bits);
+    void ExcludeStyle(uint32_t bits);
+    uint16_t ColourIndex(uint32_t colour);
+
+    uint32_t inputCodePage_ = 1250;
+    std::string text_;  // the input as UTF-8
+    size_t pos_ = 0;
+
+    bool bbBlockOpen_ = false;
+    bool pendingSpace_ = false;
+    bool suppressWhiteSpace_ = false;
+    bool inHead_ = false;
+    bool inBlockquote_ = false;
+    bool paragraphPending_ = false;
+    bool fresh_ = false;
+    bool skipText_ = false;
+    bool preformatted_ = false;
+    std::string skipElement_;
+    bool collecting_ = false;
+    std::string collectItem_;
+    std::string collected_;
+    std::string rawEndMarker_;
+    TWPTextObj* openTextObject_ = nullptr;
+    TWPTextObj* lastImage_ = nullptr;
+    TParagraph* untouched_ = nullptr;
+    TParagraph* listItem_ = nullptr;  // the paragraph of the last li element
+    TParagraph* textPar_ = nullptr;  // the paragraph that text was last added to
+    char16_t lastAdded_ = 0;  // and its last character
+    static constexpr size_t kMaxRememberedEntities = 4096;
+    std::unordered_map<std::string, int32_t> entityCodes_;
+    int32_t openMergeField_ = 0;
+
+    TWPCharAttrRecord attrs_;
+    std::vector<TWPCharAttrRecord> attrStack_;
+    std::vector<OpenElement> open_;
+    std::unordered_map<std::string, int32_t> openCounts_;
+    std::vector<TWPTextObj*> openLinks_;
+    std::vector<TWPTextObj*> openSpans_;
+    std::vector<int32_t> lists_;
+    int32_t orderedDepth_ = 0;
+    int32_t bulletDepth_ = 0;
+    std::vector<std::unique_ptr<TWPTextStyle>> divStyles_;
+    std::unordered_map<std::string, std::unique_ptr<TWPTextStyle>> tagStyles_;
+    // The declarations of the "style" attribute of the tag being handled, or nil.
+    std::unique_ptr<TWPCSSParserStyleWP> tagRule_;
+};
+
+const TWPReaderClass& HTMLReaderClass();
+
+}  // namespace ov

@@ -1,0 +1,454 @@
+// TWPHTMLWriter: head with title and style sheet, paragraphs and lists, character formatting
+// as well-nested tags, and the inline objects.
+#include "engine/formats/html_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "engine/model/attr_table.h"
+#include "engine/model/colour_output.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/rtf_variables.h"
+#include "engine/model/style_collection.h"
+#include "engine/model/text_obj.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+
+namespace {
+
+// Style bits and their tags, in the order tags open.
+struct StyleTag {
+    uint32_t bit;
+    std::string_view tag;
+};
+constexpr std::array<StyleTag, 6> kStyleTags = {{{4, "u"}, {8, "s"}, {2, "i"}, {1, "b"}, {16, "sup"}, {32, "sub"}}};
+
+class HTMLWriterClassEntry : public TWPClassOf<TWPWriterClass, TWPHTMLWriter> {
+public:
+    HTMLWriterClassEntry() : TWPClassOf("TWPHTMLWriter", {"HTML", "HTM"}) { }
+};
+
+// Only letters, digits and the marks of a class or id name: a name can neither end the style
+// element nor break its rule.
+std::string SafeName(std::string_view name)
+{
+    std::string safe;
+    for (char c : name)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '#' ||
+            c == '-' || c == '_')
+            safe.push_back(c);
+    return safe;
+}
+
+// CSS text inside a style element or attribute: "<" is written as its CSS escape, so that no
+// "</style" can appear.
+std::string SafeCSS(std::string_view css)
+{
+    std::string safe;
+    for (char c : css) {
+        if (c == '<')
+            safe += "\\3C ";
+        else if (c != '\r' && c != '\n')
+            safe.push_back(c);
+    }
+    return safe;
+}
+
+std::string Points(int32_t twips)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", twips / 20.0);
+    std::string text = buffer;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text + "pt";
+}
+
+// The size attribute of a font element for a size in points times 100; 0 for none.
+int32_t HTMLFontSize(int32_t size)
+{
+    if (size % 100 != 0) return 0;
+    const int32_t points = size / 100;
+    static const std::array<std::pair<int32_t, int32_t>, 7> kRanges = {
+        {{0, 8}, {9, 10}, {11, 12}, {13, 16}, {17, 22}, {23, 28}, {29, 255}}};
+    for (size_t i = 0; i < kRanges.size(); ++i)
+        if (points >= kRanges[i].first && points <= kRanges[i].second) return int32_t(i + 1);
+    return 0;
+}
+
+}  // namespace
+
+const TWPWriterClass& HTMLWriterClass()
+{
+    static const HTMLWriterClassEntry instance;
+    return instance;
+}
+
+TWPHTMLWriter::TWPHTMLWriter(TWPRTFDataCollection* collection, TWPRTFProps* props)
+    : TWPCustomTextWriter(collection, props)
+{
+    // Tables, rows and cells come as paragraphs, so the output nests as the tree does.
+    Flat = true;
+}
+
+bool TWPHTMLWriter::WriteCharacter(char32_t c)
+{
+    if (c >= 0x10000) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "&#x%X;", unsigned(c));
+        return WriteString(buffer);
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) return WriteString("&#xFFFD;");
+    // Without the head's charset the bytes 128-255 would have no defined meaning.
+    if (c >= 128 && c != 0xA0 && !head_) return WriteString("&#" + std::to_string(uint32_t(c)) + ";");
+    return WriteEscapedChar(char16_t(c));
+}
+
+bool TWPHTMLWriter::WriteModelText(std::string_view utf8)
+{
+    const std::u16string text = Utf8ToUtf16(utf8);
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (!WriteCharacter(c)) return false;
+    }
+    return true;
+}
+
+bool TWPHTMLWriter::WriteQuoted(std::string_view utf8)
+{
+    return WriteString("\"") && WriteModelText(utf8) && WriteString("\"");
+}
+
+bool TWPHTMLWriter::WriteHeader()
+{
+    lastChar_ = 0;
+    WriteString("<html>\r\n");
+    if ((SaveFlags & kNoHeadAndBody) || OnlyBody) return true;
+    // The bytes 128-255 of text are written as they stand, in the page of the engine's codes.
+    WriteString("<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">");
+    head_ = true;
+    std::string title;
+    DataCollection()->RTFVariables().GetText("Title", title);
+    if (title.empty()) DataCollection()->RTFVariables().GetText("Subject", title);
+    if (!title.empty()) WriteString("<title>"), WriteModelText(title), WriteString("</title>");
+    TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
+    if (!(SaveFlags & kNoStyleSheet) && styles.Count() > 0) {
+        WriteString("\r\n<style><!--\r\n");
+        for (int32_t i = 0; i < styles.Count(); ++i) {
+            TWPRTFStyleElement* style = styles.GetItem(i);
+            std::string name = SafeName(style->Name());
+            if (name.empty()) continue;
+            if (name.find_first_of(".#") == std::string::npos) name = "." + name;
+            std::string css;
+            style->TextStyle().WriteHTMLCSS(true, false, true, css);
+            WriteString(name + "{" + SafeCSS(css) + "}\r\n");
+        }
+        WriteString("\r\n--></style>");
+    }
+    return WriteString("</head>\r\n<body>\r\n");
+}
+
+bool TWPHTMLWriter::WriteFooter()
+{
+    CloseLists(0);
+    if (!((SaveFlags & kNoHeadAndBody) || OnlyBody)) WriteString("</body>\r\n");
+    return WriteString("</html>\r\n");
+}
+
+bool TWPHTMLWriter::WriteClassAttribute(const std::string& styleName)
+{
+    const std::string name = SafeName(styleName);
+    if (name.empty()) return true;
+    const size_t hash = name.find('#');
+    if (hash != std::string::npos) return WriteString(" id=") && WriteQuoted(name.substr(hash + 1));
+    return WriteString(" class=") && WriteQuoted(name[0] == '.' ? name.substr(1) : name);
+}
+
+void TWPHTMLWriter::OpenList(int32_t mode)
+{
+    switch (mode) {
+    case 2:
+        WriteString("<ol type=\"I\">");
+        break;
+    case 3:
+        WriteString("<ol type=\"i\">");
+        break;
+    case 4:
+        WriteString("<ol type=\"A\">");
+        break;
+    case 5:
+        WriteString("<ol type=\"a\">");
+        break;
+    // The model's numbering modes: 19 is the circle, 24 the bullet.
+    case 19:
+        WriteString("<ul style=\"list-style-type:circle;\">");
+        break;
+    case 24:
+        WriteString("<ul style=\"list-style-type:disc;\">");
+        break;
+    default:
+        WriteString("<ol type=\"1\">");
+        break;
+    }
+    closingLists_.push_back(mode == 19 || mode == 24 ? "</ul>" : "</ol>");
+}
+
+bool TWPHTMLWriter::CloseLists(size_t keep)
+{
+    bool ok = true;
+    while (closingLists_.size() > keep) {
+        ok = WriteString(closingLists_.back() + "\r\n") && ok;
+        closingLists_.pop_back();
+    }
+    return ok;
+}
+
+std::string TWPHTMLWriter::ParagraphCSS(TParagraph& par, bool withBorders)
+{
+    std::string css;
+    par.WriteHTMLCSS(true, false, withBorders, css);
+    if (par.HasOwnState(wpps::PageBreak)) css += "page-break-before:always;";
+    return SafeCSS(css);
+}
+
+bool TWPHTMLWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /*style*/)
+{
+    lastChar_ = 0;
+    highSurrogate_ = 0;
+    customTag_.clear();
+    ResetCurrentAttr();
+    std::string styleName;
+    if (par.StyleNumber() != 0) RTFProps()->ParStyles().GetStyleName(par.StyleNumber(), styleName);
+    std::string tag;
+    if (type == wpptTable || type == wpptRow || par.IsCell()) {
+        tag = type == wpptTable ? "table" : type == wpptRow ? "tr" : "td";
+    } else {
+        const size_t dot = styleName.find('.', 1);
+        if (dot != std::string::npos) {
+            customTag_ = SafeName(styleName.substr(0, dot));
+            styleName = styleName.substr(dot + 1);
+        }
+        int32_t level = 0;
+        bool outline = false;
+        TWPTextStyle* numbering = par.GetNumberingStyle(level, outline);
+        if (numbering == nullptr && !closingLists_.empty()) CloseLists(closingLists_.size() - 1);
+        if (numbering != nullptr) {
+            if (closingLists_.empty()) OpenList(numbering->GetAttrDef(WPAT::NumberMode, 24));
+            tag = "li";
+        } else {
+            par.GetHTMLTagName(tag);
+            tag = SafeName(LowerAscii(tag));
+            if (!customTag_.empty()) tag = customTag_;
+            if (tag.empty() || tag.find_first_of(".#") != std::string::npos) tag = "div";
+        }
+    }
+    closingTags_.push_back("</" + tag + ">");
+    WriteString("<" + tag);
+    WriteClassAttribute(styleName);
+    const std::string css = ParagraphCSS(par, !par.IsCell());
+    if (!css.empty()) WriteString(" style="), WriteQuoted(css);
+    std::string name;
+    par.GetName(name);
+    if (!name.empty()) WriteString(" name="), WriteQuoted(name);
+    WriteString(">");
+    if (par.CharCount() == 0 && !par.HasChildren() && type != wpptTable && type != wpptRow &&
+        !(SaveFlags & kNoNbspInEmpty))
+        WriteString("&nbsp;");
+    return true;
+}
+
+bool TWPHTMLWriter::ParagraphEnd(TParagraph& /*par*/, uint8_t /*type*/, bool /*complete*/)
+{
+    CharAttrChange(0);
+    if (highSurrogate_ != 0) WriteString("&#xFFFD;");
+    highSurrogate_ = 0;
+    lastChar_ = 0;
+    if (closingTags_.empty()) return true;
+    const std::string closing = closingTags_.back();
+    closingTags_.pop_back();
+    return WriteString(closing + "\r\n");
+}
+
+bool TWPHTMLWriter::WriteChar(char16_t c)
+{
+    if (highSurrogate_ != 0) {
+        const char16_t high = highSurrogate_;
+        highSurrogate_ = 0;
+        // A pair is one character and one reference.
+        if (c >= 0xDC00 && c <= 0xDFFF) {
+            lastChar_ = c;
+            return WriteCharacter(0x10000 + (char32_t(high - 0xD800) << 10) + (c - 0xDC00));
+        }
+        if (!WriteString("&#xFFFD;")) return false;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF) {
+        highSurrogate_ = c;
+        return true;
+    }
+    bool ok;
+    if (c == 10)
+        ok = WriteString("<br/>");
+    else if (c == ' ' && lastChar_ == ' ')
+        ok = WriteString("&nbsp;");
+    else
+        ok = WriteCharacter(c);
+    lastChar_ = c;
+    return ok;
+}
+
+bool TWPHTMLWriter::CharAttrChange(uint32_t attrIndex)
+{
+    if (fontOpen_) WriteString("</font>");
+    if (spanOpen_) WriteString("</span>");
+    fontOpen_ = spanOpen_ = false;
+    TWPCharAttrRecord record;
+    if (attrIndex != 0) RTFProps()->AttrCache().GetRecord(attrIndex, record);
+    uint32_t wanted = record.Value(WPAT::CharStyleON) & (1u | 2u | 4u | 8u | 16u | 32u);
+    // Tags close innermost first down to the outermost one that must close, so that the
+    // output stays well nested; then the missing ones open.
+    size_t keep = 0;
+    while (keep < styleTags_.size() && (wanted & styleTags_[keep]) && !(SaveFlags & kReopenAllStyles)) ++keep;
+    if ((SaveFlags & kReopenAllStyles) && keep == 0) {
+        uint32_t open = 0;
+        for (uint32_t bit : styleTags_) open |= bit;
+        if (open == wanted) keep = styleTags_.size();
+    }
+    while (styleTags_.size() > keep) {
+        for (const StyleTag& t : kStyleTags)
+            if (t.bit == styleTags_.back()) WriteString("</" + std::string(t.tag) + ">");
+        styleTags_.pop_back();
+    }
+    for (uint32_t bit : styleTags_) wanted &= ~bit;
+    for (const StyleTag& t : kStyleTags) {
+        if (!(wanted & t.bit)) continue;
+        WriteString("<" + std::string(t.tag) + ">");
+        styleTags_.push_back(t.bit);
+    }
+    TWPRTFProps& props = *RTFProps();
+    if (record.Has(WPAT::CharBGColor)) {
+        WriteString("<span style=\"background-color:" + ColorToHTML(props.GetColor(record.Value(WPAT::CharBGColor))) +
+                    ";\">");
+        spanOpen_ = true;
+    }
+    std::string font;
+    std::string css;
+    if (record.Has(WPAT::CharFont))
+        font += " face=\"" + SafeCSS(props.GetFontName(record.Value(WPAT::CharFont))) + "\"";
+    if (record.Has(WPAT::CharFontSize)) {
+        const int32_t size = record.Value(WPAT::CharFontSize);
+        if (const int32_t html = HTMLFontSize(size)) font += " size=" + std::to_string(html);
+        // The exact size in points: the style wins over the size attribute.
+        css += "font-size:" + Points(size / 5) + ";";
+    }
+    if (record.Has(WPAT::CharColor))
+        font += " color=\"" + ColorToHTML(props.GetColor(record.Value(WPAT::CharColor))) + "\"";
+    if (!css.empty()) font += " style=\"" + css + "\"";
+    if (!font.empty()) {
+        // The font name is model text: written escaped like every other value.
+        WriteString("<font");
+        size_t face = font.find(" face=\"");
+        if (face != std::string::npos) {
+            const size_t end = font.find('"', face + 7);
+            WriteString(" face=");
+            WriteQuoted(font.substr(face + 7, end - face - 7));
+            font.erase(face, end + 1 - face);
+        }
+        WriteString(font + ">");
+        fontOpen_ = true;
+    }
+    return true;
+}
+
+bool TWPHTMLWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& par, int32_t position)
+{
+    auto* object = dynamic_cast<TWPTextObj*>(&base);
+    if (object == nullptr) return true;
+    const char16_t placeholder = par.GetCharCode(position);
+    const bool opening = placeholder == 2, closing = placeholder == 3;
+    if (opening || closing) {
+        // Formatting never crosses the object's tag; the next character opens it again.
+        CharAttrChange(0);
+        ResetCurrentAttr();
+    }
+    lastChar_ = 0;
+    const uint8_t kind = object->ObjType;
+    if (closing) {
+        if (kind == wpobjHyperlink || kind == wpobjBookmark) return WriteString("</a>");
+        if (kind == wpobjSPANStyle) return WriteString("</span>");
+        if (kind == wpobjMergeField) return WriteString("</mergefield>");
+        return true;
+    }
+    std::string css;
+    if (TWPTextStyle* style = object->Style()) {
+        style->WriteHTMLCSS(true, false, true, css);
+        css = SafeCSS(css);
+    }
+    if (opening) {
+        switch (kind) {
+        case wpobjMergeField:
+            WriteString("<mergefield name="), WriteQuoted(object->Name());
+            if (!object->GetSource().empty()) WriteString(" command="), WriteQuoted(object->GetSource());
+            return WriteString(">");
+        case wpobjHyperlink:
+            WriteString("<a href="), WriteQuoted(object->GetSource());
+            if (!object->Name().empty()) WriteString(" title="), WriteQuoted(object->Name());
+            if (!css.empty()) WriteString(" style="), WriteQuoted(css);
+            return WriteString(">");
+        case wpobjBookmark:
+            WriteString("<a name="), WriteQuoted(object->Name());
+            if (!object->GetSource().empty()) WriteString(" title="), WriteQuoted(object->GetSource());
+            WriteClassAttribute(object->ObjClass);
+            if (!css.empty()) WriteString(" style="), WriteQuoted(css);
+            return WriteString(">");
+        case wpobjSPANStyle:
+            WriteString("<span");
+            WriteClassAttribute(object->ObjClass);
+            if (!object->Name().empty()) WriteString(" title="), WriteQuoted(object->Name());
+            if (!css.empty())
+                WriteString(" style="), WriteQuoted(css);
+            else if (!object->GetSource().empty())
+                WriteString(" style="), WriteQuoted(SafeCSS(object->GetSource()));
+            return WriteString(">");
+        default:
+            return true;
+        }
+    }
+    switch (kind) {
+    case wpobjHorizontalLine:
+        return WriteString("<hr/>");
+    case wpobjTextObject:
+        // HTML code kept in the document is written as it stands: it is HTML by design, put
+        // there by the application, and must reach the output unchanged.
+        if (SameAscii(object->Name(), "HTMLCODE")) return WriteString(object->GetSource());
+        WriteString("<textobj name="), WriteQuoted(object->Name());
+        if (!object->GetSource().empty()) WriteString(" source="), WriteQuoted(object->GetSource());
+        if (object->IParam > 0) WriteString(" iparam=" + std::to_string(object->IParam));
+        if (object->Params().empty()) return WriteString("/>");
+        return WriteString(">") && WriteModelText(object->Params()) && WriteString("</textobj>");
+    case wpobjImage: {
+        bool dontSave = false;
+        DataCollection()->FireWriteTextObject(this, *object, dontSave);
+        if (dontSave || object->GetSource().empty()) return true;
+        WriteString("<img src="), WriteQuoted(object->GetSource());
+        if (!object->Name().empty()) WriteString(" alt="), WriteQuoted(object->Name());
+        if (object->Mode & 1024)
+            WriteString(" align=\"right\"");
+        else if (object->Mode & 2048)
+            WriteString(" align=\"center\"");
+        else if (object->Mode & 64)
+            WriteString(" align=\"left\"");
+        return WriteString(" style=\"width:" + Points(object->Width()) + ";height:" + Points(object->Height()) +
+                           ";\"/>");
+    }
+    default:
+        return true;
+    }
+}
+
+}  // namespace ov

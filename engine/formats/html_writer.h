@@ -1,0 +1,55 @@
+// TWPHTMLWriter: a document written as HTML with inline CSS that the HTML reader and browsers
+// read back: paragraphs by their tag names and styles, lists, character formatting, links,
+// bookmarks, spans, merge fields, images and lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/formats/text_writer.h"
+#include "engine/model/char_attr_record.h"
+
+namespace ov {
+
+class TWPHTMLWriter : public TWPCustomTextWriter {
+public:
+    TWPHTMLWriter(TWPRTFDataCollection* collection, TWPRTFProps* props);
+
+    bool WriteHeader() override;
+    bool CharAttrChange(uint32_t attrIndex) override;
+    bool ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& style) override;
+    bool ParagraphEnd(TParagraph& par, uint8_t type, bool complete) override;
+    bool WriteChar(char16_t c) override;
+    bool WriteFooter() override;
+    bool WriteTextObject(TWPTextObjBase& object, TParagraph& par, int32_t position) override;
+
+    // Save flags.
+    static constexpr uint16_t kReopenAllStyles = 1, kNoNbspInEmpty = 2, kNoHeadAndBody = 4, kNoStyleSheet = 8,
+                              kBaseFont = 16, kSpanForFonts = 64;
+
+private:
+    // Text of the model (UTF-8) as escaped characters, quotes included.
+    bool WriteModelText(std::string_view utf8);
+    bool WriteQuoted(std::string_view utf8);
+    bool WriteCharacter(char32_t c);
+    bool WriteClassAttribute(const std::string& styleName);
+    void OpenList(int32_t numberStyle);
+    bool CloseLists(size_t keep);
+    std::string ParagraphCSS(TParagraph& par, bool withBorders);
+
+    bool head_ = false;  // a head with its charset was written: bytes 128-255 stand as they are
+    char16_t lastChar_ = 0;
+    char16_t highSurrogate_ = 0;
+    std::string customTag_;
+    std::vector<std::string> closingLists_;
+    std::vector<std::string> closingTags_;  // per open paragraph, innermost last
+    std::vector<uint32_t> styleTags_;  // the style bits whose tags are open, outermost first
+    bool fontOpen_ = false;
+    bool spanOpen_ = false;
+};
+
+const TWPWriterClass& HTMLWriterClass();
+
+}  // namespace ov

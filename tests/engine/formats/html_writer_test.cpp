@@ -1,0 +1,206 @@
+// Tests of the HTML writer: documents written and read back to the same paragraphs, text,
+// formatting, lists, links, bookmarks, fields and objects; escaping of every model string.
+#include "engine/formats/html_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/formats/document_io.h"
+#include "engine/formats/html_reader.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/rtf_variables.h"
+#include "engine/model/style_collection.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
+#include "platform/core/memory_stream.h"
+#include "tests/engine/formats/document_dump.h"
+
+namespace ov {
+namespace {
+
+TWPRTFDataBlock* ReadInto(TWPRTFDataCollection& doc, const std::string& html)
+{
+    TWPHTMLReader reader(&doc, doc.Props());
+    reader.SetOptions("HTML");
+    TMemoryStream stream;
+    stream.WriteBuffer(html.data(), int64_t(html.size()));
+    stream.SetPosition(0);
+    return RunReader(doc, stream, reader, false);
+}
+
+std::string Write(TWPRTFDataCollection& doc, TWPRTFDataBlock& block, uint16_t saveFlags = 0)
+{
+    TWPHTMLWriter writer(&doc, doc.Props());
+    writer.SaveFlags = saveFlags;
+    TMemoryStream stream;
+    EXPECT_TRUE(writer.WriteText(stream, block, nullptr, nullptr, 0, 0));
+    const auto bytes = stream.Bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The dump without the paragraph attributes whose lengths the style text rounds (spacing and
+// font sizes of paragraphs): kinds, text, looks and objects stay.
+std::string Shape(const std::string& dump)
+{
+    std::string out;
+    size_t start = 0;
+    while (start < dump.size()) {
+        const size_t end = dump.find('\n', start);
+        const std::string line = dump.substr(start, end - start);
+        const size_t indent = line.find_first_not_of(' ');
+        const size_t tagEnd = line.find_first_of(" :", indent);
+        out += line.substr(0, tagEnd) + line.substr(line.find(':', indent)) + "\n";
+        start = end + 1;
+    }
+    return out;
+}
+
+const char* const kSource =
+    "<h1 align=center>Tytuł</h1><p>Zażółć <b>gęślą <i>jaźń</i></b> Ωμέγα 😀 a&amp;b &lt;c&gt; \"q\" 'a'</p>"
+    "<p><u>u</u> <s>s</s> H<sub>2</sub>O m<sup>2</sup></p>"
+    "<ul><li>jeden<li>dwa</ul><ol><li>trzy</ol>"
+    "<p><a href=\"http://x.pl/?a=1&amp;b=2\" title='T \"q\" &lt;'>link</a> <a name=k>kotwica</a> "
+    "<mergefield name=Imię>pole</mergefield> <font face=Arial size=3 color=red>f</font> "
+    "<span style=\"color:blue\">s</span></p><hr><p><img src=\"a b.png\" alt=Obraz width=96 height=48></p>"
+    "<blockquote>cytat</blockquote><p>koniec</p>";
+
+TEST(HTMLWriterTest, WhatIsWrittenReadsBackTheSame)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, kSource);
+    const std::string first = test::DumpBlock(*block, *doc.Props());
+    for (const uint16_t flags : {uint16_t(0), uint16_t(TWPHTMLWriter::kNoHeadAndBody), uint16_t(1)}) {
+        const std::string html = Write(doc, *block, flags);
+        TWPRTFDataCollection again;
+        const std::string second = test::DumpBlock(*ReadInto(again, html), *again.Props());
+        // Reopening every style tag moves a space at a look's end out of it: text only then.
+        if (flags != 1) {
+            EXPECT_EQ(Shape(second), Shape(first)) << flags << "\n" << html;
+        }
+        EXPECT_EQ(test::DumpText(*ReadInto(again, html)), test::DumpText(*block)) << flags;
+    }
+    // Lengths in quarter inches survive exactly: list indents, the centred heading.
+    TWPRTFDataCollection again;
+    const std::string second = test::DumpBlock(*ReadInto(again, Write(doc, *block)), *again.Props());
+    EXPECT_NE(second.find("li 17=360 19=-360 31=1:jeden"), std::string::npos) << second;
+    EXPECT_NE(second.find(" 29=1"), std::string::npos) << second;
+}
+
+TEST(HTMLWriterTest, WithoutAHeadEveryCharacterAbove127IsAReference)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "<p>żó€😀</p>");
+    const std::string html = Write(doc, *block, TWPHTMLWriter::kNoHeadAndBody);
+    EXPECT_NE(html.find("&#380;&#243;&#8364;&#x1F600;"), std::string::npos) << html;
+    for (char c : html) EXPECT_LT(uint8_t(c), 128) << html;
+    // With the head the bytes 128-255 stand as they are, declared by the charset.
+    const std::string withHead = Write(doc, *block);
+    EXPECT_NE(withHead.find("charset=windows-1252"), std::string::npos);
+    EXPECT_NE(withHead.find("&#380;\xF3&#8364;&#x1F600;"), std::string::npos) << withHead;
+}
+
+TEST(HTMLWriterTest, ModelStringsAreEscapedEverywhere)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "<p>x</p>");
+    const std::string hostile = "A & B <i> \"q\" 'x' --> </style><script>alert(1)</script>";
+    doc.RTFVariables().SetText("Title", hostile);
+    doc.Props()->ParStyles().AddStyleTextStyle("n</style><script>", kUsedByAll);
+    TParagraph* par = block->PeekFirstPar();
+    ASSERT_NE(par, nullptr);
+    par->SetName(hostile);
+    TWPTextObj* link = nullptr;
+    {
+        auto object = std::make_unique<TWPTextObj>();
+        object->SetObjType(wpobjHyperlink);
+        object->SetSource("http://x/\"><script>");
+        object->SetName(hostile);
+        object->SetMode(9);
+        link = object.get();
+        par->InsertTextObj(par->CharCount(), std::move(object), 0, 2);
+        auto end = std::make_unique<TWPTextObj>();
+        end->SetObjType(wpobjHyperlink);
+        end->SetMode(17);
+        par->InsertTextObj(par->CharCount(), std::move(end), 0, 3);
+    }
+    ASSERT_NE(link, nullptr);
+    const std::string html = Write(doc, *block);
+    EXPECT_EQ(html.find("<script>"), std::string::npos) << html;
+    // The style element ends once, where the writer ends it.
+    const size_t styleEnd = html.find("</style>");
+    ASSERT_NE(styleEnd, std::string::npos) << html;
+    EXPECT_EQ(html.find("</style", styleEnd + 1), std::string::npos) << html;
+    EXPECT_EQ(html.rfind("--></style></head>", styleEnd), styleEnd - 3) << html;
+    EXPECT_EQ(html.find("<i>"), std::string::npos) << html;
+    TWPRTFDataCollection again;
+    TWPRTFDataBlock* read = ReadInto(again, html);
+    std::string title;
+    again.RTFVariables().GetText("Title", title);
+    EXPECT_EQ(title, hostile);
+    const std::string dump = test::DumpBlock(*read, *again.Props());
+    EXPECT_NE(dump.find("<Hyperlink " + hostile + "|http://x/\"><script>>"), std::string::npos) << dump;
+}
+
+TEST(HTMLWriterTest, CharactersSpacesAndSizes)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "<p>x</p>");
+    TParagraph* par = block->PeekFirstPar();
+    ASSERT_NE(par, nullptr);
+    par->AppendText(u"a   b\nc", 0);
+    std::string html = Write(doc, *block, TWPHTMLWriter::kNoHeadAndBody);
+    EXPECT_NE(html.find(">xa &nbsp;&nbsp;b<br/>c</p>"), std::string::npos) << html;
+    struct Case {
+        std::string html;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"<font size=3>a</font>", "<font size=3 style=\"font-size:12pt;\">a</font>"},
+        {"<font style=\"font-size:9pt\">a</font>", "<font size=2 style=\"font-size:9pt;\">a</font>"},
+        {"<font style=\"font-size:8.5pt\">a</font>", "<font style=\"font-size:8.5pt;\">a</font>"},
+        {"<b>a<i>b</i></b>", "<b>a<i>b</i></b>"},
+        {"<b>a</b><i>b</i>", "<b>a</b><i>b</i>"},
+        {"<i>a<b>b</b>c</i>", "<i>a<b>b</b>c</i>"},
+        {"<b>a<i>b</i>c</b>", "<b>a<i>b</i>c</b>"},
+        {"<p></p>", "<p style=\"font-size:9.00pt;margin:0.00in 0.00in 0.10in 0.00in;\">&nbsp;</p>"},
+    };
+    for (const Case& c : cases) {
+        TWPRTFDataCollection d;
+        html = Write(d, *ReadInto(d, c.html), TWPHTMLWriter::kNoHeadAndBody);
+        EXPECT_NE(html.find(c.written), std::string::npos) << c.html << "\n" << html;
+    }
+}
+
+TEST(HTMLWriterTest, StyleSheetAndCustomTags)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc,
+                                      "<style>h1.title { color: red } .note { font-weight: bold }</style>"
+                                      "<h1 class=title>T</h1><p class=note>n</p>");
+    const std::string html = Write(doc, *block);
+    EXPECT_NE(html.find("<style><!--\r\nh1.title{"), std::string::npos) << html;
+    EXPECT_NE(html.find(".note{"), std::string::npos) << html;
+    EXPECT_NE(html.find("<h1 class=\"title\""), std::string::npos) << html;
+    EXPECT_NE(html.find("<p class=\"note\""), std::string::npos) << html;
+    EXPECT_EQ(Write(doc, *block, TWPHTMLWriter::kNoStyleSheet).find("<style>"), std::string::npos);
+    TWPRTFDataCollection plain;
+    EXPECT_EQ(Write(plain, *ReadInto(plain, "<p>x</p>")).find("<style>"), std::string::npos);
+}
+
+TEST(HTMLWriterTest, ListsOpenOnceAndCloseOneLevelPerParagraph)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "<ul><li>a</ul><ol><li>b</ol><p>c</p>");
+    const std::string html = Write(doc, *block, TWPHTMLWriter::kNoHeadAndBody);
+    EXPECT_NE(html.find("<ul style=\"list-style-type:disc;\"><li"), std::string::npos) << html;
+    // A numbered paragraph after a bulleted one continues the open list.
+    EXPECT_EQ(html.find("<ol"), std::string::npos) << html;
+    EXPECT_NE(html.find("</ul>\r\n<p"), std::string::npos) << html;
+}
+
+}  // namespace
+}  // namespace ov
