@@ -98,7 +98,6 @@ public:
     int32_t ResolutionY() const { return resolutionY_; }
     bool AlwaysScreenResolution() const { return alwaysScreen_; }
     TCanvas* GetReferenceCanvas() const { return environment_ ? environment_->ReferenceCanvas() : nullptr; }
-    IWPMeasureEnvironment* Environment() const { return environment_; }
 
     int32_t NewNumber() { return ++runningNumber_; }
     int32_t RunningNumber() const { return runningNumber_; }
