@@ -1,4 +1,4 @@
-// Layout of a long Polish document (three fonts, numbered-looking paragraphs, header and
+// Layout of a long Polish document (three fonts, indented and spaced paragraphs, header and
 // footer with page fields) on the recording canvas and on the Qt canvas at 600 dpi: the full
 // reformat, and one typed character mid-document with the partial reformat of its page - 1 to
 // + 3. Counters give the pages and the cost per page.
