@@ -100,6 +100,10 @@ public:
     void Notify(TWPNotifyCode code) { NotifyEngines(code, TWPNotifyParam()); }
     void ReformatAll(bool full) override;
     bool NeedReformat = false;
+    // The engine that lays the document out: the first attached one (nil when none).
+    IWPDocumentEngine* GetActiveEngine() const { return engines_.empty() ? nullptr : engines_.front(); }
+    // Format options (FormatOptions) and the other settings and run state of the layout.
+    TWPDocumentLayout Layout;
 
     // --- sections and page setup ---
     TTextHeader& Header() { return *header_; }

@@ -77,14 +77,15 @@ struct TWPCharLayout {
     uint16_t Distance = 0;  // pixels: from the start of the previous character of the line
 };
 
-// One laid-out line; lengths in layout pixels as in TWPCharLayout.
+// One laid-out line; lengths in layout pixels as in TWPCharLayout. All fields are 32 bits
+// wide: long documents and tall lines never wrap.
 struct TWPLineRecord {
     int32_t Start = 0;  // characters: the first character of the line
     int32_t Length = 0;  // characters, a closing line feed or break included
-    uint16_t Page = 0;  // page index since the page numbering last restarted
-    uint16_t AvailWidth = 0;  // pixels: usable width of the line box, 0 when the text reached the right limit
-    uint16_t Height = 0;  // pixels: the line height
-    uint16_t PageLineNr = 0;  // 1-based page line that shows this line; 0 until it is placed
+    int32_t Page = 0;  // page index since the page numbering last restarted
+    int32_t AvailWidth = 0;  // pixels: usable width of the line box, 0 when the text reached the right limit
+    int32_t Height = 0;  // pixels: the line height
+    int32_t PageLineNr = 0;  // 1-based page line that shows this line; 0 until it is placed
 };
 
 class TParagraph;
@@ -331,6 +332,9 @@ public:
     // Sum of the line heights; a table sums its rows, a row takes its tallest cell.
     int32_t CalcHeight() const;
     int32_t GetTextOffset() const { return TextOffset; }
+    // The index of the block's page that holds a line (paragraph_pages.cpp); FirstPage when
+    // the block has no laid-out pages or none holds it.
+    int32_t GetPageIndexOfLine(int32_t line) const;
     // Step one character forward or back, into the next or previous paragraph in tree order
     // that has characters; False (and nothing but the clipping changed) at the end.
     static bool GetNextCharPos(TParagraph*& par, int32_t& position);
@@ -453,6 +457,7 @@ public:
     int32_t FirstPage = 0;
     std::vector<TWPCharLayout> CharLayout;
     uint16_t DefaultExtent = 0;  // pixels: the extent when there are no layout records
+    uint16_t DefaultAscent = 0;  // pixels: the ascent that goes with DefaultExtent
     std::vector<TWPLineRecord> Lines;
 
 protected:

@@ -11,6 +11,19 @@ namespace ov {
 class TWPRTFDataBlock;
 class TWPTextObjBase;
 
+// The page size that the measuring of a page (wpnMeasurePage) lets an engine change (twips).
+struct TWPMeasurePageParam {
+    int32_t PageNumber = 0;
+    int32_t PageWidth = 0;
+    int32_t PageHeight = 0;
+    int32_t LeftMargin = 0;
+    int32_t TopMargin = 0;
+    int32_t RightMargin = 0;
+    int32_t BottomMargin = 0;
+    bool UseValues = false;  // the values are to be taken
+    bool Changed = false;  // the page counts as changed
+};
+
 // The codes of RTFDataNotify. The enumeration is open: an engine's notify handler may turn a
 // code into another one, so a value outside this list is still a code.
 enum TWPNotifyCode : int32_t {
@@ -47,6 +60,7 @@ public:
     TWPNotifyParam() = default;
     TWPNotifyParam(TWPRTFDataBlock* block) : value_(block) { }
     TWPNotifyParam(TWPTextObjBase* object) : value_(object) { }
+    TWPNotifyParam(TWPMeasurePageParam* page) : value_(page) { }
     TWPNotifyParam(std::nullptr_t) { }
 
     // Nil unless the parameter is of that kind.
@@ -60,10 +74,15 @@ public:
         auto* p = std::get_if<TWPTextObjBase*>(&value_);
         return p ? *p : nullptr;
     }
-    bool IsEmpty() const { return Block() == nullptr && TextObject() == nullptr; }
+    TWPMeasurePageParam* MeasurePage() const
+    {
+        auto* p = std::get_if<TWPMeasurePageParam*>(&value_);
+        return p ? *p : nullptr;
+    }
+    bool IsEmpty() const { return Block() == nullptr && TextObject() == nullptr && MeasurePage() == nullptr; }
 
 private:
-    std::variant<std::monostate, TWPRTFDataBlock*, TWPTextObjBase*> value_;
+    std::variant<std::monostate, TWPRTFDataBlock*, TWPTextObjBase*, TWPMeasurePageParam*> value_;
 };
 
 // An engine that shows the document and is told about its changes.

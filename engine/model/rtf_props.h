@@ -16,6 +16,7 @@ class TWPRTFStyleCollection;
 class TWPRTFNumberStyleCollection;
 class IWPDataCollectionUser;
 class IWPUndoRecorder;
+class TCanvas;
 
 // One entry of the font table.
 struct TWPRTFFont {
@@ -33,6 +34,8 @@ public:
     virtual int32_t ScreenResolution() const = 0;
     virtual int32_t ReferenceResolutionX() const = 0;
     virtual int32_t ReferenceResolutionY() const = 0;
+    // The canvas that text is measured on; nil when there is none.
+    virtual TCanvas* ReferenceCanvas() const { return nullptr; }
 };
 
 class TWPRTFProps {
@@ -94,6 +97,7 @@ public:
     int32_t ResolutionX() const { return resolutionX_; }
     int32_t ResolutionY() const { return resolutionY_; }
     bool AlwaysScreenResolution() const { return alwaysScreen_; }
+    TCanvas* GetReferenceCanvas() const { return environment_ ? environment_->ReferenceCanvas() : nullptr; }
 
     int32_t NewNumber() { return ++runningNumber_; }
     int32_t RunningNumber() const { return runningNumber_; }

@@ -80,6 +80,7 @@ TParagraph* TWPRTFDataBlock::NextBlockFirstPar() const
 
 void TWPRTFDataBlock::ParagraphUnlinking(TParagraph& par)
 {
+    ++TreeChanges;
     if (lastParCache_ == &par) lastParCache_ = nullptr;
     if (document_) document_->ForgetParagraph(par);
 }
@@ -89,6 +90,7 @@ void TWPRTFDataBlock::ParagraphUnlinking(TParagraph& par)
 // first paragraph.
 void TWPRTFDataBlock::ParagraphDestroying(TParagraph& par)
 {
+    ++TreeChanges;
     if (lastParCache_ == &par) lastParCache_ = nullptr;
     std::vector<TWPPositionMarker>* markers = PositionMarkers();
     if (!markers) return;

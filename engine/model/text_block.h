@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/model/block_layout.h"
 #include "engine/model/model_hooks.h"
 #include "engine/model/rtf_data_notify.h"
 
@@ -150,6 +151,13 @@ public:
     // 1 for a block that is not the body or has not been laid out.
     int32_t PageCount() const;
     void ReformatDone() { }
+    // Lays the block out through the registered layout (nothing without one): everything for
+    // -1, -1, else the pages startPage .. stopPage.
+    void Reformat(int32_t startPage, int32_t stopPage);
+    // The laid-out pages and measured heights, kept here for the layout that made them.
+    std::unique_ptr<IWPBlockPageStore> PageStore;
+    // Counts paragraphs unlinked or freed: laid-out pages that point at them are stale.
+    uint64_t TreeChanges = 0;
 
     IWPBlockDocument* Document() const { return document_; }
     TWPRTFProps* RTFProps() const { return props_; }

@@ -115,6 +115,8 @@ public:
     int32_t IParam = 0;
     int32_t CParam = 0;
     int32_t Number = 0;
+    // The index of the laid-out page the object was last placed on (-1: none yet).
+    int32_t PlacedPage = -1;
     // The name with every character below 33 replaced by "_".
     std::string GetSafeName() const;
     // Ignoring case; a "*" stands for at least one character.

@@ -1,0 +1,433 @@
+// The reformat driver of a block: full and partial runs, pages and their setup with headers
+// and footers, header and footer heights, and the block's page store.
+#include <algorithm>
+#include <string>
+
+#include "engine/layout/block_pages.h"
+#include "engine/layout/engine_paint.h"
+#include "engine/layout/reformat_run.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/engine_tables.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/style_collection.h"
+#include "engine/model/text_block.h"
+
+namespace ov {
+
+namespace {
+
+constexpr int32_t kMaxPages = 1000000;
+
+TWPRTFDataCollection* DocumentOf(TWPRTFDataBlock& block)
+{
+    return dynamic_cast<TWPRTFDataCollection*>(block.Document());
+}
+
+bool SameRecord(const TWPVirtPageLine& a, const TWPVirtPageLine& b)
+{
+    return a.Paragraph == b.Paragraph && a.LineNr == b.LineNr && a.Y == b.Y && a.Height == b.Height && a.X == b.X &&
+        a.Width == b.Width && a.TextX == b.TextX && a.Flags == b.Flags && a.Extra == b.Extra &&
+        a.SpaceAbove == b.SpaceAbove;
+}
+
+bool SameCarry(const TWPRunCarry& a, const TWPRunCarry& b)
+{
+    const TWPNumberingCounters &x = a.Numbering, &y = b.Numbering;
+    return std::equal(std::begin(x.Outline), std::end(x.Outline), std::begin(y.Outline)) && x.Simple == y.Simple &&
+        x.LastLevel == y.LastLevel && x.LastSimpleStyle == y.LastSimpleStyle &&
+        x.LastOutlineStyle == y.LastOutlineStyle && x.LastMode == y.LastMode && a.SectionID == b.SectionID &&
+        a.RestartPage == b.RestartPage && a.Names == b.Names;
+}
+
+bool HasLastPageHeaderFooter(TWPRTFDataCollection& doc)
+{
+    for (TWPRTFDataBlock* b : doc.Blocks())
+        if ((b->Kind() == wpIsHeader || b->Kind() == wpIsFooter) &&
+            (b->Range == wpraOnLastPage || b->Range == wpraNotOnLastPage || b->Range == wpraNotOnFirstAndLastPages))
+            return true;
+    return false;
+}
+
+bool AnyParagraphChanged(TWPRTFDataBlock& block)
+{
+    for (TParagraph* p = block.PeekFirstPar(); p; p = p->NextInTree())
+        if (p->HasOwnState(wpps::NeedsReformat)) return true;
+    return false;
+}
+
+// Switches style updating on for a run and off again, also when a layout error passes.
+class UpdatingGuard {
+public:
+    explicit UpdatingGuard(TWPRTFProps* props) : props_(props)
+    {
+        if (props_) props_->ParStyles().SetUpdating(true);
+    }
+    ~UpdatingGuard()
+    {
+        if (props_) props_->ParStyles().SetUpdating(false);
+    }
+    UpdatingGuard(const UpdatingGuard&) = delete;
+    UpdatingGuard& operator=(const UpdatingGuard&) = delete;
+
+private:
+    TWPRTFProps* props_;
+};
+
+}  // namespace
+
+TWPBlockPages& PagesOf(TWPRTFDataBlock& block)
+{
+    if (!block.PageStore) block.PageStore = std::make_unique<TWPBlockPages>();
+    return static_cast<TWPBlockPages&>(*block.PageStore);
+}
+
+const TWPBlockPages* PeekPagesOf(const TWPRTFDataBlock& block)
+{
+    return static_cast<const TWPBlockPages*>(block.PageStore.get());
+}
+
+void InstallBlockLayout()
+{
+    static TWPBlockLayoutImpl layout;
+    SetBlockLayout(&layout);
+}
+
+int32_t TWPBlockLayoutImpl::PageCount(const TWPRTFDataBlock& block) const
+{
+    const TWPBlockPages* bp = PeekPagesOf(block);
+    return bp ? int32_t(bp->Pages.size()) : 0;
+}
+
+bool TWPBlockLayoutImpl::PageHasLine(const TWPRTFDataBlock& block, int32_t pageIndex, const TParagraph& par,
+                                     int32_t line) const
+{
+    const TWPBlockPages* bp = PeekPagesOf(block);
+    if (!bp || pageIndex < 0 || pageIndex >= int32_t(bp->Pages.size())) return false;
+    const TWPVirtPage& page = *bp->Pages[size_t(pageIndex)];
+    for (int32_t i = 0; i < page.LineCount; ++i)
+        if (page.Lines[size_t(i)].Paragraph == &par && page.Lines[size_t(i)].LineNr == line) return true;
+    return false;
+}
+
+TWPVirtPage* TWPBlockLayoutImpl::GetPage(TWPRTFDataBlock& block, int32_t index)
+{
+    TWPBlockPages& bp = PagesOf(block);
+    index = std::max(0, index);
+    if (block.Kind() == wpIsBody) {
+        while (int32_t(bp.Pages.size()) <= index && int32_t(bp.Pages.size()) < kMaxPages) {
+            auto page = std::make_unique<TWPVirtPage>(&block);
+            page->PageNumber = int32_t(bp.Pages.size());
+            TWPVirtPage* raw = page.get();
+            bp.Pages.push_back(std::move(page));
+            InitPage(block, *raw, int32_t(bp.Pages.size()));
+        }
+        return index < int32_t(bp.Pages.size()) ? bp.Pages[size_t(index)].get() : nullptr;
+    }
+    if (!bp.Scratch) bp.Scratch = std::make_unique<TWPVirtPage>(&block);
+    if (!bp.Measuring && bp.Scratch->WidthPx == 0) {
+        if (TWPRTFDataCollection* doc = DocumentOf(block)) {
+            TWPRTFSectionProps* s = doc->GetSectionProps(doc->Layout.CurrentSectionID);
+            if (!s) s = &doc->Header();
+            bp.Scratch->Initialize(-1, doc->Props()->ResolutionX(), doc->Props()->ResolutionY(), s->PageWidth(),
+                                   s->PageHeight(), s->LeftMargin() + bp.ExtraLeftMargin, s->TopMargin(),
+                                   s->RightMargin() + bp.ExtraRightMargin, s->BottomMargin());
+        }
+    }
+    return bp.Scratch.get();
+}
+
+void TWPBlockLayoutImpl::InitPage(TWPRTFDataBlock& block, TWPVirtPage& page, int32_t pageNumber)
+{
+    TWPRTFDataCollection* doc = DocumentOf(block);
+    if (!doc) return;
+    TWPBlockPages& bp = PagesOf(block);
+    const int32_t i = pageNumber - 1;
+    const bool last = pageNumber == bp.PrevPageCount;
+    page.ClearPlacements();
+    TWPRTFSectionProps* s =
+        doc->Layout.CurrentSectionID > 0 ? doc->GetSectionProps(doc->Layout.CurrentSectionID) : &doc->Header();
+    if (!s) s = &doc->Header();
+    const int32_t xRes = doc->Props()->ResolutionX(), yRes = doc->Props()->ResolutionY();
+    const int32_t W = s->PageWidth(), H = s->PageHeight(), L = s->LeftMargin(), T = s->TopMargin(),
+                  R = s->RightMargin(), B = s->BottomMargin();
+    TWPRTFDataBlock* header = nullptr;
+    TWPRTFDataBlock* footer = nullptr;
+    const TWPPrintHeaderFooter mode = doc->Layout.PrintHeaderFooter;
+    if (block.Kind() == wpIsBody && mode != wprNever) {
+        bool none = (i == 0 && (mode == wprNotOnFirstPage || mode == wprNotOnFirstAndLastPages)) ||
+            (last && (mode == wprNotOnFirstAndLastPages || mode == wprNotOnLastPage)) ||
+            (i > 0 && mode == wprOnlyOnFirstPage);
+        if (!none) {
+            const std::vector<TWPRTFDataBlock*> blocks = doc->Blocks();
+            if (mode == wprUseOnlyALLPAGEStext) {
+                header = FindBlock(blocks, wpIsHeader, wpraOnAllPages, "*", 0);
+                footer = FindBlock(blocks, wpIsFooter, wpraOnAllPages, "*", 0);
+            } else {
+                const int32_t section = doc->Layout.CurrentSectionID;
+                const int32_t rel = std::max(0, i - std::max(0, doc->Layout.SectionRestartPage));
+                auto pick = [&](TWPPagePropertyKind kind) {
+                    TWPRTFDataBlock* b = nullptr;
+                    if (section > 0) b = FindHeaderFooterForPage(blocks, rel, kind, last, section);
+                    if (!b && !(section > 0 && (s->LocalFlags() & 32))) {
+                        b = FindHeaderFooterForPage(blocks, i, kind, last, 0);
+                        if (b && section > 0 && b->UsedForSectionID != 0 && b->UsedForSectionID != section &&
+                            !doc->Layout.AllowDocumentHeaderInSections)
+                            b = nullptr;
+                    }
+                    return b;
+                };
+                header = pick(wpIsHeader);
+                footer = pick(wpIsFooter);
+            }
+        }
+    }
+    const bool mirror = s->MarginMirror();
+    const int32_t hl = mirror ? R : L;
+    const int32_t hr = mirror ? R + (L - R) : R;
+    const int32_t shift = (mirror && pageNumber % 2 == 0) ? MulDiv(L - R, xRes, 1440) : 0;
+    const int32_t widthPx = MulDiv(W, xRes, 1440), heightPx = MulDiv(H, yRes, 1440);
+    int32_t top = T, bottom = B;
+    if (header) {
+        PagesOf(*header).Scratch.reset();
+        int32_t h = MeasureHeight(*header, false, xRes, yRes, W, H, hl, T, hr, B);
+        if (h > heightPx * 3 / 4) h = heightPx / 2;
+        page.AddBlockPlacement({header, shift, widthPx, h, MulDiv(s->MarginHeader(), yRes, 1440), 0});
+        top = std::max(T, s->MarginHeader() + MulDiv(h, 1440, yRes));
+    }
+    if (footer && H < 14400000) {
+        const int32_t h = MeasureHeight(*footer, doc->HasFormatOptionEx(wpfIgnoreTrailingEmptyParAtFooter), xRes, yRes,
+                                        W, H, hl, T, hr, B);
+        int32_t f = s->MarginFooter() + MulDiv(h, 1440, yRes);
+        if (f > H * 3 / 4) f = H / 2;
+        const bool minimum = doc->Layout.Has(wpFooterMinimumDistanceToText);
+        if (minimum) f = std::max(f, B);
+        page.AddBlockPlacement({footer, shift, widthPx, h, MulDiv(H - f, yRes, 1440), 0});
+        bottom = minimum ? f : std::max(f + 57, B);
+    }
+    page.PageNumber = int32_t(bp.Pages.size()) - 1;
+    if (H - 200 <= top + bottom) top = bottom = 0;
+    const int32_t left = (mirror && pageNumber % 2 == 1) ? R : L;
+    const int32_t right = (mirror && pageNumber % 2 == 1) ? L : R;
+    page.Initialize(pageNumber, xRes, yRes, W, H, left, top, right, bottom);
+}
+
+int32_t TWPBlockLayoutImpl::MeasureHeight(TWPRTFDataBlock& block, bool ignoreTrailingEmpty, int32_t resX, int32_t resY,
+                                          int32_t pageWidth, int32_t pageHeight, int32_t left, int32_t top,
+                                          int32_t right, int32_t bottom)
+{
+    TWPBlockPages& bp = PagesOf(block);
+    if (!bp.Scratch) bp.Scratch = std::make_unique<TWPVirtPage>(&block);
+    TWPVirtPage& scratch = *bp.Scratch;
+    const bool changed = bp.NeedMeasure || block.NeedReformat || scratch.ResX != resX || scratch.ResY != resY ||
+        scratch.PageWidth != pageWidth || scratch.PageHeight != pageHeight ||
+        scratch.LeftMargin != left + bp.ExtraLeftMargin || AnyParagraphChanged(block);
+    if (!bp.Measuring && changed) {
+        bp.Measuring = true;
+        bp.NeedMeasure = false;
+        try {
+            scratch.ClearImages();
+            scratch.Initialize(-1, resX, resY, pageWidth, pageHeight, left + bp.ExtraLeftMargin, top,
+                               right + bp.ExtraRightMargin, bottom);
+            Reformat(block, -1, -1);
+            if (block.Kind() == wpIsFooter)
+                for (int32_t k = 0; k < scratch.ImageCount(); ++k) {
+                    const TWPVirtPageImage* im = scratch.GetImage(k);
+                    bp.UsedHeight = std::max(bp.UsedHeight, im->Y + im->Height);
+                    bp.UsedHeightText = std::max(bp.UsedHeightText, im->Y + im->Height);
+                }
+        } catch (...) {
+            bp.Measuring = false;
+            throw;
+        }
+        bp.Measuring = false;
+    }
+    return ignoreTrailingEmpty ? bp.UsedHeightText : bp.UsedHeight;
+}
+
+void TWPBlockLayoutImpl::Reformat(TWPRTFDataBlock& block, int32_t startPage, int32_t stopPage)
+{
+    TWPRTFDataCollection* doc = DocumentOf(block);
+    if (!doc || doc->Layout.UpdateLevel > 0) return;
+    auto* engine = dynamic_cast<TWPRTFEnginePaint*>(doc->GetActiveEngine());
+    if (!engine) return;
+    UpdatingGuard updating(doc->Props());
+    TWPBlockPages& bp = PagesOf(block);
+    const bool body = block.Kind() == wpIsBody;
+
+    if (!body) {
+        TWPVirtPage* scratch = GetPage(block, 0);
+        scratch->SetLineCount(0);
+        scratch->ClearImages();
+        scratch->Columns[0].Y = 0;
+        bp.UsedHeight = bp.UsedHeightText = 0;
+        block.NameLists[block.ActiveNameList ^ 1].clear();
+        TWPLayoutState st;
+        st.Width = st.StartWidth = scratch->Columns[0].Width;
+        TWPReformatRun run(block, *doc, *engine, *this);
+        struct Swap {
+            TWPRTFDataBlock& b;
+            ~Swap() { b.ActiveNameList ^= 1; }
+        } swap {block};
+        run.Run(block.PeekFirstPar(), st, -1, nullptr);
+        bp.UsedHeight = std::max(0, run.UsedHeight);
+        bp.UsedHeightText = std::max(0, run.UsedHeightText);
+        block.NeedReformat = false;
+        doc->FireProgress(4, "Reformat Special :Height=" + std::to_string(bp.UsedHeight));
+        return;
+    }
+
+    const bool partial = stopPage >= 0 && !bp.Pages.empty() && bp.LaidOutGeneration == block.TreeChanges &&
+        bp.CarryAtPage.size() >= bp.Pages.size();
+    if (partial && RunPartial(block, *doc, *engine, startPage, stopPage)) return;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int32_t before = int32_t(bp.Pages.size());
+        RunFull(block, *doc, *engine);
+        if (!(pass == 0 && int32_t(bp.Pages.size()) != before && HasLastPageHeaderFooter(*doc))) break;
+    }
+}
+
+void TWPBlockLayoutImpl::RunFull(TWPRTFDataBlock& block, TWPRTFDataCollection& doc, TWPRTFEnginePaint& engine)
+{
+    TWPBlockPages& bp = PagesOf(block);
+    doc.Layout.PartialReformatRunning = false;
+    bp.PrevPageCount = int32_t(bp.Pages.size());
+    bp.Pages.clear();
+    bp.CarryAtPage.clear();
+    bp.BreakPar = block.PeekFirstPar();
+    bp.BreakPos = 0;
+    block.NameLists[block.ActiveNameList ^ 1].clear();
+    TParagraph* start = block.PeekFirstPar();
+    doc.Layout.CurrentSectionID = 0;
+    doc.Layout.SectionRestartPage = -1;
+    if (start && start->HasOwnState(wpps::NewSection) && start->SectionID > 0) {
+        doc.Layout.CurrentSectionID = start->SectionID;
+        doc.Layout.SectionRestartPage = 0;
+    }
+    TWPLayoutState st;
+    st.Paragraph = start;
+    st.Width = st.StartWidth = GetPage(block, 0)->Columns[0].Width;
+    TWPReformatRun run(block, doc, engine, *this);
+    struct Finish {
+        TWPBlockLayoutImpl& layout;
+        TWPRTFDataBlock& block;
+        TWPReformatRun& run;
+        ~Finish() { layout.FinishRun(block, run.LastPage()); }
+    } finish {*this, block, run};
+    run.Run(start, st, -1, nullptr);
+    doc.FireProgress(4, "Reformat Body");
+}
+
+void TWPBlockLayoutImpl::FinishRun(TWPRTFDataBlock& block, int32_t lastPage)
+{
+    TWPBlockPages& bp = PagesOf(block);
+    if (int32_t(bp.Pages.size()) > lastPage + 1) bp.Pages.resize(size_t(lastPage) + 1);
+    if (int32_t(bp.CarryAtPage.size()) > int32_t(bp.Pages.size())) bp.CarryAtPage.resize(bp.Pages.size());
+    block.ActiveNameList ^= 1;
+    bp.BreakPar = nullptr;
+    bp.LaidOutGeneration = block.TreeChanges;
+    block.LaidOutPages = int32_t(bp.Pages.size());
+    block.NeedReformat = false;
+    if (auto* doc = DocumentOf(block); doc && doc->Layout.Has(wpfCenterOnPageVert))
+        CenterPages(bp, 0, int32_t(bp.Pages.size()));
+}
+
+void TWPBlockLayoutImpl::CenterPages(TWPBlockPages& bp, int32_t from, int32_t to)
+{
+    for (int32_t k = std::max(0, from); k < std::min(to, int32_t(bp.Pages.size())); ++k) {
+        TWPVirtPage* page = bp.Pages[size_t(k)].get();
+        if (page->LineCount == 0) continue;
+        int32_t t = INT32_MAX, b = INT32_MIN;
+        for (int32_t i = 0; i < page->LineCount; ++i) {
+            t = std::min(t, page->Lines[size_t(i)].Y);
+            b = std::max(b, page->Lines[size_t(i)].Y + page->Lines[size_t(i)].Height);
+        }
+        const int32_t d = (page->HeightPx - (b - t)) / 2 - t;
+        for (int32_t i = 0; i < page->LineCount; ++i) page->Lines[size_t(i)].Y += d;
+        for (auto& im : page->Images) im->Y += d;
+    }
+}
+
+bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection& doc, TWPRTFEnginePaint& engine,
+                                    int32_t startPage, int32_t stopPage)
+{
+    TWPBlockPages& bp = PagesOf(block);
+    const int32_t oldCount = int32_t(bp.Pages.size());
+    startPage = std::clamp(startPage, 0, oldCount - 1);
+    const int32_t stop = stopPage >= oldCount ? -1 : stopPage;
+    int32_t restart = startPage;
+    while (restart > 0) {
+        const TParagraph* first = bp.Pages[size_t(restart)]->FirstParagraph;
+        if (first && first->Parent() == nullptr) break;
+        --restart;
+    }
+    TParagraph* startPar = restart > 0 ? bp.Pages[size_t(restart)]->FirstParagraph : block.PeekFirstPar();
+    if (!startPar) return false;
+    doc.Layout.PartialReformatRunning = true;
+    std::vector<std::unique_ptr<TWPVirtPage>> old = std::move(bp.Pages);
+    const std::vector<TWPRunCarry> oldCarry = bp.CarryAtPage;
+    bp.Pages.clear();
+    for (int32_t k = 0; k < restart; ++k) bp.Pages.push_back(std::move(old[size_t(k)]));
+    bp.CarryAtPage.resize(size_t(restart));
+    const TWPRunCarry carry = oldCarry[size_t(restart)];
+    TWPLayoutState st;
+    st.Paragraph = startPar;
+    st.PageIndex = restart;
+    TWPReformatRun run(block, doc, engine, *this);
+    st.Width = st.StartWidth = GetPage(block, restart)->Columns[0].Width;
+    bool consistent = false;
+    try {
+        run.Run(startPar, st, stop, restart > 0 ? &carry : nullptr);
+    } catch (...) {
+        // The block keeps the pages laid out so far and the old ones after them.
+        for (size_t k = bp.Pages.size(); k < old.size(); ++k) bp.Pages.push_back(std::move(old[k]));
+        bp.CarryAtPage.resize(bp.Pages.size());
+        block.ActiveNameList ^= 1;
+        doc.Layout.PartialReformatRunning = false;
+        throw;
+    }
+    const int32_t newLast = run.LastPage();
+    bool swapNames = false;
+    // The pages laid out again are centred as a full run centres them.
+    if (doc.Layout.Has(wpfCenterOnPageVert)) CenterPages(bp, restart, run.Completed() ? newLast + 1 : newLast);
+    if (run.Completed()) {
+        // The run reached the end of the document: the new pages are the whole layout.
+        bp.Pages.resize(size_t(newLast) + 1);
+        bp.CarryAtPage.resize(bp.Pages.size());
+        consistent = newLast + 1 == oldCount;
+        swapNames = true;
+    } else if (newLast < oldCount && newLast < int32_t(bp.Pages.size()) && newLast < int32_t(bp.CarryAtPage.size())) {
+        // The pages after the re-laid ones are kept when the flow into them is unchanged.
+        const TWPVirtPage& fresh = *bp.Pages[size_t(newLast)];
+        const TWPVirtPage& kept = *old[size_t(newLast)];
+        consistent =
+            fresh.LineCount <= kept.LineCount && SameCarry(bp.CarryAtPage[size_t(newLast)], oldCarry[size_t(newLast)]);
+        for (int32_t k = 0; consistent && k < fresh.LineCount; ++k)
+            consistent = SameRecord(fresh.Lines[size_t(k)], kept.Lines[size_t(k)]);
+        if (consistent) {
+            bp.Pages.resize(size_t(newLast));
+            bp.CarryAtPage.resize(size_t(newLast));
+            for (int32_t k = newLast; k < oldCount; ++k) {
+                bp.Pages.push_back(std::move(old[size_t(k)]));
+                bp.CarryAtPage.push_back(oldCarry[size_t(k)]);
+            }
+        }
+    }
+    for (size_t k = 0; consistent && k < bp.Pages.size(); ++k) consistent = bp.Pages[k]->PageNumber == int32_t(k);
+    // The names after the kept pages are those of the last run, which the active list holds.
+    if (swapNames) block.ActiveNameList ^= 1;
+    doc.Layout.PartialReformatRunning = false;
+    if (!consistent) {
+        // The page count or the flow after the re-laid pages changed: lay everything out.
+        bp.Pages.clear();
+        for (auto& p : old)
+            if (p) bp.Pages.push_back(std::move(p));
+        return false;
+    }
+    bp.LaidOutGeneration = block.TreeChanges;
+    block.LaidOutPages = int32_t(bp.Pages.size());
+    doc.FireProgress(4, "Reformat Body");
+    return true;
+}
+
+}  // namespace ov

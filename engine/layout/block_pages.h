@@ -1,0 +1,90 @@
+// TWPBlockPages: what a text block keeps of its layout - its pages (the body) or its one
+// scratch page (headers, footers), the measured heights, the state a full run had at the
+// start of every page (partial runs restart from it) - and the layout that fills it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/layout/virt_page.h"
+#include "engine/model/block_layout.h"
+
+namespace ov {
+
+class TParagraph;
+class TWPRTFDataBlock;
+class TWPRTFDataCollection;
+class TWPRTFEnginePaint;
+
+// Counters of list numbering kept for one run.
+struct TWPNumberingCounters {
+    int32_t Outline[10] = {};
+    int32_t Simple = 0;
+    int32_t LastLevel = 0;
+    const void* LastSimpleStyle = nullptr;
+    const void* LastOutlineStyle = nullptr;
+    int32_t LastMode = 0;
+};
+
+// What a run carries from page to page beside the pages themselves; a partial run starts from
+// the copy taken at its restart page, so that it lays the pages out as a full run would.
+struct TWPRunCarry {
+    TWPNumberingCounters Numbering;
+    int32_t SectionID = 0;
+    int32_t RestartPage = 0;
+    int32_t LineCounter = 0;
+    std::vector<std::pair<std::string, int32_t>> Names;
+};
+
+class TWPBlockPages : public IWPBlockPageStore {
+public:
+    std::vector<std::unique_ptr<TWPVirtPage>> Pages;
+    std::unique_ptr<TWPVirtPage> Scratch;
+    std::vector<TWPRunCarry> CarryAtPage;  // one per page of the last run
+    int32_t PrevPageCount = 0;
+    int32_t UsedHeight = 0;
+    int32_t UsedHeightText = 0;
+    bool Measuring = false;
+    bool NeedMeasure = true;
+    int32_t ExtraLeftMargin = 0;
+    int32_t ExtraRightMargin = 0;
+    TParagraph* BreakPar = nullptr;
+    int32_t BreakPos = 0;
+    // Bumped whenever a paragraph of the block is unlinked or freed: a partial run then
+    // turns full, so that no kept page points at a freed paragraph.
+    uint64_t TreeGeneration = 0;
+    uint64_t LaidOutGeneration = 0;
+};
+
+// The block's store, made on first use.
+TWPBlockPages& PagesOf(TWPRTFDataBlock& block);
+const TWPBlockPages* PeekPagesOf(const TWPRTFDataBlock& block);
+
+// The layout that blocks reach through the model's interface.
+class TWPBlockLayoutImpl : public IWPBlockLayout {
+public:
+    void Reformat(TWPRTFDataBlock& block, int32_t startPage, int32_t stopPage) override;
+    TWPVirtPage* GetPage(TWPRTFDataBlock& block, int32_t index) override;
+    void InitPage(TWPRTFDataBlock& block, TWPVirtPage& page, int32_t pageNumber) override;
+    int32_t MeasureHeight(TWPRTFDataBlock& block, bool ignoreTrailingEmpty, int32_t resX, int32_t resY,
+                          int32_t pageWidth, int32_t pageHeight, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom) override;
+    int32_t PageCount(const TWPRTFDataBlock& block) const override;
+    bool PageHasLine(const TWPRTFDataBlock& block, int32_t pageIndex, const TParagraph& par,
+                     int32_t line) const override;
+
+private:
+    void RunFull(TWPRTFDataBlock& block, TWPRTFDataCollection& doc, TWPRTFEnginePaint& engine);
+    // False when the partial run had to be given up for a full one.
+    bool RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection& doc, TWPRTFEnginePaint& engine, int32_t startPage,
+                    int32_t stopPage);
+    void FinishRun(TWPRTFDataBlock& block, int32_t lastPage);
+    static void CenterPages(TWPBlockPages& bp, int32_t from, int32_t to);
+};
+
+// Registers the layout with the model (done by every paint engine's constructor).
+void InstallBlockLayout();
+
+}  // namespace ov

@@ -1,0 +1,188 @@
+// TWPRTFEnginePaint: the layout and paint engine that an editor control or a rich-text label
+// owns - its defaults, the handler of the document's notifications, paragraph measuring with
+// the font cache, character appearance and the texts of fields and page numbers.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/layout/engine_basis.h"
+#include "engine/layout/font_cache.h"
+#include "engine/model/char_attr_record.h"
+#include "engine/model/special_char_attr.h"
+#include "engine/model/text_obj.h"
+
+namespace ov {
+
+class TCanvas;
+class TWPCharAttrStack;
+class TWPVirtPage;
+
+enum TWPAutoZoom : uint8_t { wpAutoZoomOff = 0, wpAutoZoomWidth, wpAutoZoomFullPage, wpAutoZoomAdjustColumnCount };
+inline constexpr int32_t wplayFullLayout = 7;
+
+// The appearance of one character as the painters and field texts need it.
+struct TWPCharPaintInfo {
+    TCharacterAttr* AppliedAttr = nullptr;
+    int32_t UnderlineMode = 0;
+    uint32_t UnderlineColor = 0;
+    int32_t StrikeMode = 0;
+    bool UnderlineColorSet = false;
+    bool Subscript = false;
+    int32_t CapsMode = 0;
+    bool Hidden = false;
+    bool Superscript = false;
+    int32_t SpellMark = 0;
+    uint8_t Effect = 0;
+    uint32_t EffectColor = 0;
+    uint32_t BackColor = 0x1FFFFFFF;
+    bool HasBackColor = false;
+    uint32_t TextColor = 0;
+    int32_t FontSize = 0;
+};
+
+// Where GetPageNumberText and the "PAGE" field take their number in print mode.
+struct TWPPrintPageInfo {
+    bool UsePrintPageNumber = false;
+    int32_t PageNumber = 0;  // 1-based
+    int32_t PageCount = 0;
+};
+
+class TWPRTFEnginePaint;
+
+// The laid-out body pages as the document's object operations see them (screen pixels).
+class TWPEngineObjectLayout : public IWPObjectLayout {
+public:
+    explicit TWPEngineObjectLayout(TWPRTFEnginePaint& engine) : engine_(engine) { }
+    TParagraph* ParagraphAtPageY(int32_t pageIndex, int32_t y, int32_t& parTop) override;
+    int32_t ParagraphTopOnPage(const TParagraph& par, int32_t pageIndex) override;
+
+private:
+    TWPVirtPage* PageAt(int32_t pageIndex);
+    TWPRTFEnginePaint& engine_;
+};
+
+class TWPRTFEnginePaint : public TWPRTFEngineBasis {
+public:
+    TWPRTFEnginePaint();
+    ~TWPRTFEnginePaint() override;
+
+    // --- the paint lock ---
+    virtual void EnterPaintLock();
+    virtual void LeavePaintLock();
+    virtual void GetFontNameSubstitute(const std::string& name, std::string& result) const;
+
+    // --- notifications ---
+    void RTFDataNotify(TWPNotifyCode code, const TWPNotifyParam& param) override;
+    bool IsBlockDisplayed(TWPRTFDataBlock* block) override;
+    void ReleaseRTFData() override;
+    void ReformatAll(bool initAll, bool recheckWords) override;
+    void ClearPageBuffers() { DisplayedPages.clear(); }
+
+    // --- measuring ---
+    void InitializePar(TWPRTFDataBlock& block, TParagraph& par, int32_t fromPos, int32_t toPos) override;
+    void BuildFontKey(const TWPCharAttrRecord& record, uint16_t pairState, TWPFontKey& key);
+    void SetupCanvasFont(const TWPFontKey& key, TCanvas& canvas);
+    // Makes the metrics of the working key available in FontCache (see the cache rules).
+    const TWPFontCacheObject& SelectFont(TCanvas& canvas);
+    // The layout resolution: the engine's own when set, else the document's.
+    int32_t GetResolutionX();
+    int32_t GetResolutionY();
+    void SetResizing(int32_t percent);
+    // The ANSI code page of the keyboard's input language.
+    void UpdateKeyboardCodePage();
+    uint32_t KeyboardCodePage = 1252;
+
+    // --- character appearance ---
+    void GetCharPaintInfo(TParagraph& par, int32_t pos, TCanvas* canvas, bool hot, bool printing,
+                          TWPCharPaintInfo& info, TWPCharAttrStack* stack, bool skipObjectScan, bool wantObject);
+    TCharacterAttr* ResolveSpecialAttr(TCharacterAttr* attr, bool printing, TParagraph* par, int32_t pos);
+    // The pair state at a position: the paragraph's stored state brought up to pos by the
+    // paired objects before it.
+    uint16_t PairStateAt(const TParagraph& par, int32_t pos) const;
+
+    // --- field texts ---
+    // Width and height in layout pixels; paintObject comes back as the object when it is
+    // drawn as a picture, nil when it is drawn as text. canvas nil: measuring.
+    void GetTextObjectText(TParagraph& par, int32_t pos, int32_t pageIndex, TWPVirtPage* page, int32_t& width,
+                           int32_t& height, TWPTextObj*& paintObject, TCanvas* canvas, int32_t sectionId, bool& handled,
+                           std::u16string& text);
+    virtual void GetPageNumberText(int32_t number, TWPTextObj* textObject, std::u16string& text, int32_t sectionId,
+                                   TWPVirtPage* page);
+
+    // --- state ---
+    uint16_t SpellIgnoredForObj = (1u << wpobjMergeField) | (1u << wpobjHyperlink);
+    std::unique_ptr<TCharacterAttr> SpecialAttr;
+    std::function<void(TWPRTFEnginePaint& sender, TCharacterAttr*& charStyle, TParagraph* par, int32_t pos)>
+        OnGetAttributeColor;
+    std::function<void(TWPRTFEnginePaint& sender, TWPTextObj* textObject, int32_t rtfPageNr, int32_t paintPageNr,
+                       int32_t& printedPageNr)>
+        OnCalcPageNr;
+    std::function<void(TWPRTFEnginePaint& sender, TWPMeasurePageParam& param)> OnMeasureTextPage;
+    std::function<void(TCanvas* refCanvas, TWPTextObj& object, std::u16string& text, int32_t& width, int32_t& height,
+                       TWPTextObj*& paintObject, int32_t xRes, int32_t yRes)>
+        OnTextObjGetTextEx;
+    std::function<void(TWPRTFEnginePaint& sender, const std::string& name, int32_t& endmarkWidthTw, int32_t& option,
+                       int32_t currentTextWidthTw, int32_t currentTextCharCount, TParagraph* par, int32_t pos,
+                       TWPTextObj* fieldObject)>
+        OnEditFieldGetSize;
+    std::function<void(TWPRTFEnginePaint& sender, TWPNotifyCode& code, const TWPNotifyParam& param)> OnNotify;
+    // The clock of DATE and TIME fields (the system clock by default).
+    std::function<std::time_t()> Clock;
+
+    TWPFontCacheObject FontCache;
+    float ScaleFactors[2] = {0.5f, 0.5f};
+    int32_t ThumbnailWidth = 1440;
+    int32_t ThumbnailHeight = 2000;
+    int32_t ScreenResolution = 96;
+    uint32_t DefaultTextColor = 0;
+    uint32_t AccentColor = 0x00F2BFB7;
+    uint32_t AccentColor2 = 0;
+    int32_t XOffset = 72, YOffset = 72, YBetween = 72, XBetween = 72;
+    int32_t PageGapHeight = 200;
+    int32_t Zooming = 100;
+    double ZoomFactor = 1.0;
+    TWPAutoZoom AutoZoom = wpAutoZoomOff;
+    int32_t PageColumns = 1;
+    int32_t PageRows = 1;
+    int32_t LayoutMode = wplayFullLayout;
+    int32_t VisibleWidth = 0;
+    int32_t VisibleHeight = 0;
+    int32_t ResolutionX = 600;
+    int32_t ResolutionY = 600;
+    // Set by a caller that fixes the resolution (the style preview); measuring keeps it.
+    bool FixedResolution = false;
+    uint16_t MeasureFlags = 0;
+    double FontZoom = 1.0;
+    double PrintZoom = 1.0;
+    int32_t SelectedPage = -1;
+    bool Transparent = false;
+    // Set while the host computes its own size (the editor's auto-size pass).
+    bool AutoSizing = false;
+    // Depth of page paints in progress: measuring then does not take the lock again.
+    int32_t PaintDepth = 0;
+    TWPPrintPageInfo PrintPage;
+    // The pages shown in the window (the displayed-page table).
+    std::vector<TWPVirtPage*> DisplayedPages;
+
+    TWPCharAttrRecord CurrentCharAttr;
+    int32_t LastAttrIndex = -1;
+
+protected:
+    void Attaching(TWPRTFDataCollection& doc, bool attach) override;
+
+private:
+    void MeasurePage(TWPMeasurePageParam& param);
+    TWPEngineObjectLayout objectLayout_ {*this};
+    void MeasureParagraph(TWPRTFDataBlock& block, TParagraph& par, int32_t fromPos, int32_t toPos);
+    bool canvasFontSet_ = false;
+};
+
+// "Symbol", names starting with "Wingdings", and "Webdings" (any case).
+bool IsSymbolFontName(const std::string& name);
+
+}  // namespace ov

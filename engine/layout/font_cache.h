@@ -1,0 +1,35 @@
+// The font key that identifies a measured font, and TWPFontCacheObject, the metrics of one
+// key kept in the document's font cache.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/model/cache_list.h"
+
+namespace ov {
+
+struct TWPFontKey {
+    int32_t Resolution = 0;
+    int32_t FontIndex = -1;  // -1: the character has no font of its own
+    int32_t Charset = 1;
+    int32_t Size = 1100;  // points x 100
+    uint8_t Bold = 0;
+    uint8_t Italic = 0;
+    uint8_t Script = 0;  // super- or subscript: drawn at two thirds of the size
+    uint8_t Hidden = 0;
+    uint8_t CaseMode = 0;  // 1 upper case, 2 small capitals, 3 lower case
+};
+
+class TWPFontCacheObject : public TWPCacheObject {
+public:
+    // Hidden and the case mode do not change the metrics and are not compared.
+    bool SameKey(const TWPCacheObject& other) const override;
+
+    TWPFontKey Key;
+    int32_t Height = 0;
+    int32_t Ascent = 0;
+    // Advances of the 8-bit characters (Windows-1252 codes); 0: measure the character alone.
+    int32_t Widths[256] = {};
+};
+
+}  // namespace ov

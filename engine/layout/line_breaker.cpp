@@ -1,0 +1,411 @@
+// The text branch of the reformat: a paragraph's measured characters cut into lines, with
+// tabs, break opportunities, hyphenation, alignment, floating images and empty paragraphs.
+#include <algorithm>
+#include <climits>
+
+#include "engine/layout/engine_paint.h"
+#include "engine/layout/reformat_run.h"
+#include "engine/layout/virt_page.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/engine_tables.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
+
+namespace ov {
+
+namespace {
+
+constexpr int kStateNoText = 27;
+constexpr int kStateNoHyphenation = 22;
+constexpr int kStateWrapsImage = 29;
+constexpr int kStateHyphenated = 30;
+
+uint16_t Clamp16(int64_t v)
+{
+    return uint16_t(std::clamp<int64_t>(v, 0, 65535));
+}
+
+}  // namespace
+
+int32_t TWPReformatRun::TabWidth(TParagraph& par, const Metrics& m, int32_t i, int32_t x, int32_t frameLeft,
+                                 int32_t rightLimit, int32_t lineStartBase, bool firstTab, bool& breakable)
+{
+    breakable = true;
+    const int32_t textLeft = frameLeft + m.Pad[0];
+    TTabKind kind = tkLeft;
+    int32_t pos = 0, own = 0;
+    const bool hanging = doc_.Layout.Has(wpfHangingIndentWithTab);
+    if (!doc_.Layout.Has(wpfDontTabToIndentFirst) && par.GetOwnAttr(WPAT::IndentFirst, own) &&
+        ((i == 0 && (firstTab || hanging)) || x < lineStartBase + m.IndentFirst) && x < lineStartBase) {
+        const int32_t r = par.FindNextTab(MulDiv(x + 2 - textLeft, 1440, xRes_), INT_MAX / 2, 0, kind, pos);
+        const int32_t stop = textLeft + MulDiv(pos, xRes_, 1440);
+        if (r >= 0 && stop > x && stop < lineStartBase) return stop - x;
+        return std::max(0, lineStartBase - x);
+    }
+    TWPRTFSectionProps* section = doc_.GetSectionProps(doc_.Layout.CurrentSectionID);
+    const int32_t defaultTab = section ? section->DefaultTabstop() : doc_.Header().DefaultTabstop();
+    const int32_t limitTw = MulDiv(rightLimit - textLeft, 1440, xRes_);
+    const int32_t r = par.FindNextTab(MulDiv(x + 2 - textLeft, 1440, xRes_), limitTw, defaultTab, kind, pos);
+    if (r < 0 || (pos >= limitTw && kind != tkRight)) return 0;
+    const int32_t stop = std::min(textLeft + MulDiv(pos, xRes_, 1440), rightLimit - 1);
+    if (kind == tkLeft) return std::max(0, stop - x);
+    const char16_t decimal = DecimalCharacter();
+    int32_t sum = 0;
+    const std::u16string& text = par.Text();
+    for (int32_t j = i + 1; j < par.CharCount(); ++j) {
+        const char16_t c = text[size_t(j)];
+        if (c == 9 || c == 10 || (kind == tkDecimal && c == decimal)) break;
+        sum += par.CharLayout[size_t(j)].Width;
+    }
+    if (kind == tkCenter) sum /= 2;
+    breakable = sum == 0;
+    return std::max(0, stop - x - sum);
+}
+
+void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metrics& m, int32_t alignment,
+                                 bool continuesBox, int32_t forcedBreakAt)
+{
+    const int32_t count = par.CharCount();
+    par.Lines.clear();
+    par.ExcludeState(kStateWrapsImage);
+    par.ExcludeState(kStateHyphenated);
+    const int32_t frameLeft = ColumnLeft(st) + st.X;
+    const int32_t frameWidth = st.Width;
+    const int32_t rightLimitBase = frameLeft + frameWidth - m.Pad[2] - m.IndentRight;
+    const int32_t lineStartBase = frameLeft + m.Pad[0] + m.IndentLeft;
+    const int32_t firstExtra = (m.Numbered && m.IndentFirst <= 0) ? 0 : m.IndentFirst;
+    const int32_t topPadding = continuesBox ? 0 : m.Pad[1];
+    const bool outline = doc_.Layout.Has(wpfXMLOutlineMode);
+    auto spaceBefore = [&]() {
+        const bool top = st.Y == 0 && st.PendingSpace == 0 && Page(st).LineCount == 0;
+        if (top && st.PageIndex > 0 && !doc_.HasFormatOptionEx(wpDontIgnoreSpacebeforeOnTopOfPage)) return 0;
+        return m.SpaceBefore;
+    };
+    auto fits = [&](int32_t height) {
+        return ColumnTop(st) + st.Y + height + st.BottomReserve <= ColumnBottom(st) || st.Y == 0 ||
+            st.BottomReserve < -99000;
+    };
+
+    if (count == 0 || par.HasOwnState(kStateNoText)) {
+        ++st.LineCounter;
+        int32_t h = par.DefaultExtent;
+        if (doc_.Layout.Has(wpfHideEmptyParElements) && par.HasChildren()) h = 0;
+        int32_t sb = spaceBefore() + topPadding;
+        if (!fits(st.PendingSpace + sb + h)) {
+            NewPage(st);
+            if (stop_) return;
+            sb = spaceBefore() + topPadding;
+        }
+        par.Lines.assign(1, TWPLineRecord());
+        par.Lines[0].AvailWidth = std::max(0, rightLimitBase - lineStartBase - firstExtra);
+        int32_t textX = m.Pad[0] + m.IndentLeft + firstExtra;
+        if (alignment == 2)
+            textX = frameWidth;
+        else if (alignment == 1)
+            textX = frameWidth / 2;
+        parStarted_ = true;
+        FinishLine(par, st, m, 0, 0, 0, frameLeft, textX, frameWidth, sb, m.Pad[3], h == 0 ? wpvl::EmptyPar : 0, true,
+                   h);
+        st.PendingSpace = m.SpaceAfter;
+        return;
+    }
+
+    const std::u16string& text = par.Text();
+    const std::vector<uint32_t>& words = par.CharAttr();
+    const bool useHyphenation = doc_.Layout.Has(wpUseHyphenation) && !par.HasOwnState(kStateNoHyphenation);
+    int32_t maxChars = par.GetOwnAttrDef(WPAT::paresK, 0);
+    if (maxChars <= 0) maxChars = doc_.Layout.MaxCharsPerLine;
+    const bool noWrap = doc_.HasFormatOptionEx(wpAllow_WPAT_NoWrap) && par.GetAttrDef(WPAT::NoWrap, 0) != 0;
+    uint16_t pair = par.PairState;
+    const int32_t need = std::max(1, xRes_ / 10);
+    const int32_t textWidth = rightLimitBase - (frameLeft + m.Pad[0]);
+    // The size of an inline object, written into its layout record; every object is sized
+    // before the first line so that what a tab sees ahead of it never comes from an earlier
+    // layout.
+    auto sizeObject = [&](int32_t j, TWPTextObj& obj, int32_t x, int32_t rightLimit) {
+        TWPCharLayout& cl = par.CharLayout[size_t(j)];
+        const int32_t colHeight = Page(st).Columns[0].Height;
+        int32_t ow = cl.Width, oh = cl.Height;
+        if (obj.ObjType == wpobjTextObject || obj.ObjType == wpobjReference) {
+            TWPTextObj* paintObject = &obj;
+            bool handled = false;
+            std::u16string fieldText;
+            ow = oh = 0;
+            engine_.GetTextObjectText(par, j, st.PageIndex, &Page(st), ow, oh, paintObject, nullptr,
+                                      doc_.Layout.CurrentSectionID, handled, fieldText);
+            if (oh == 0) oh = cl.Height;
+        } else if (obj.ObjType == wpobjImage) {
+            ow = MulDiv(obj.Width(), xRes_, 1440);
+            oh = MulDiv(obj.Height(), yRes_, 1440);
+            cl.Ascent = 0;
+        }
+        if (obj.ObjType == wpobjHorizontalLine) {
+            ow = std::max(0, rightLimit - x);
+            oh = std::max(oh, 3);
+        }
+        if (ow >= textWidth - pixelUnit_ || oh >= colHeight - pixelUnit_) {
+            if (obj.ObjType == wpobjHorizontalLine) {
+                ow = std::max(0, textWidth - 2 * pixelUnit_);
+            } else if (ow > 0 && oh > 0) {
+                ScaleToFit(ow, oh, std::max(1, textWidth - pixelUnit_), std::max(1, colHeight - pixelUnit_));
+            }
+            oh = std::max(oh, 3);
+        }
+        cl.Width = Clamp16(std::max(0, ow));
+        cl.Height = Clamp16(oh);
+        return int32_t(cl.Width);
+    };
+    if (par.HasObjects()) {
+        for (int32_t j = 0; j < count; ++j) {
+            if (par.GetObjIndex(j) == 0) continue;
+            auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(j));
+            if (!obj) continue;
+            if (obj->Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage)) {
+                par.CharLayout[size_t(j)].Width = par.CharLayout[size_t(j)].Height = 0;
+            } else {
+                sizeObject(j, *obj, lineStartBase, rightLimitBase);
+            }
+        }
+    }
+    int32_t i = 0, lineNr = 0;
+    while (i < count && !stop_) {
+        const bool first = lineNr == 0;
+        ++st.LineCounter;
+        if (forcedBreakAt > 0 && i == forcedBreakAt) NewPage(st);
+        int32_t sb = first ? spaceBefore() + topPadding : 0;
+        if (!fits(st.PendingSpace + sb + par.DefaultExtent)) {
+            NewPage(st);
+            if (stop_) break;
+            if (first) sb = spaceBefore() + topPadding;
+        }
+        int32_t x0 = lineStartBase + (first ? firstExtra : 0);
+        int32_t rightLimit = rightLimitBase;
+        // Text round floating images.
+        if (Page(st).ImageCount() > 0) {
+            for (int guard = 0; guard < 10000 && !stop_; ++guard) {
+                const int32_t top = ColumnTop(st) + st.Y + st.PendingSpace + sb;
+                int32_t xx = x0;
+                const int32_t r = Page(st).FindFreeLeft(x0, xx, rightLimit, top, need, par.DefaultExtent);
+                if (r == 2) {
+                    st.Y += std::max(1, yRes_ / 16);
+                    if (!fits(st.PendingSpace + sb + par.DefaultExtent)) {
+                        NewPage(st);
+                        if (first) sb = spaceBefore() + topPadding;
+                    }
+                    continue;
+                }
+                if (r == 3) x0 = xx;
+                int32_t right = x0;  // in: where the line starts; out: where it must end
+                if (Page(st).FindFreeRight(right, rightLimit, top, par.DefaultExtent) == 3 && right > x0) {
+                    par.IncludeState(kStateWrapsImage);
+                    rightLimit = right;
+                }
+                break;
+            }
+            if (stop_) break;
+        }
+        uint32_t flags = 0;
+        if (pair & 32) flags |= wpvl::InMergeField;
+        if (pair & 8) flags |= wpvl::InHyperlink;
+        if (pair & 128) flags |= wpvl::InBookmark;
+        if (pair & 64) flags |= wpvl::InProtected;
+
+        int32_t x = x0, j = i, end = -1;
+        int32_t lastBreak = -1;
+        bool lastHyphenPoint = false, lastHard = false, hyphenEnd = false, lfEnd = false, overflow = false;
+        bool firstTab = true;
+        int32_t imageAdvance = 0;
+        std::vector<std::pair<int32_t, int32_t>> floating;  // character and x of floating objects
+        while (j < count) {
+            const char16_t c = text[size_t(j)];
+            TWPCharLayout& cl = par.CharLayout[size_t(j)];
+            int32_t w = cl.Width;
+            if (par.GetObjIndex(j) != 0) {
+                if (auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(j))) {
+                    if (obj->ObjType == wpobjBookmark && !obj->Name().empty() && !(obj->Mode & wpobjmode::ClosingTag)) {
+                        auto& names = block_.NameLists[block_.ActiveNameList ^ 1];
+                        names.emplace_back(obj->GetSafeName(), int32_t(names.size()));
+                    }
+                    if (!(obj->Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage))) {
+                        w = sizeObject(j, *obj, x, rightLimit);
+                        obj->UpdatePairStateBits(pair, true, true);
+                    } else {
+                        // A floating object takes no room in its line.
+                        w = 0;
+                        cl.Width = 0;
+                        cl.Height = 0;
+                        // Placed once the line's page is known (a line that does not fit moves on).
+                        floating.emplace_back(j, x);
+                    }
+                }
+            }
+            bool breakableTab = false;
+            if (c == 9) {
+                w = TabWidth(par, m, j, x, frameLeft, rightLimit, x0, firstTab, breakableTab);
+                cl.Width = Clamp16(w);
+                firstTab = false;
+            }
+            if (maxChars > 0 && j - i >= maxChars && c != 32) {
+                end = j;
+                break;
+            }
+            if (forcedBreakAt > i && j == forcedBreakAt) {
+                end = j;
+                break;
+            }
+            if (j > i && c != 32 && c != 10 && !noWrap && x + w > rightLimit) {
+                overflow = true;
+                // Hyphenation of the word that does not fit.
+                const int32_t wordStart = lastBreak >= i ? lastBreak + 1 : i;
+                if (useHyphenation && !lastHyphenPoint && !lastHard && doc_.Layout.OnHyphenate) {
+                    int32_t wordEnd = wordStart;
+                    while (wordEnd < count && text[size_t(wordEnd)] > 32 && !IsWordDelimiterChar(text[size_t(wordEnd)]))
+                        ++wordEnd;
+                    const int32_t length = std::max(j + 1, wordEnd) - wordStart;
+                    TWPHyphenPoints points;
+                    doc_.Layout.OnHyphenate(block_, par, wordStart, length, points);
+                    int32_t xw = x0;
+                    for (int32_t k = i; k < wordStart; ++k) xw += par.CharLayout[size_t(k)].Width;
+                    const int32_t hyphen = int32_t(int64_t(par.GetFontSizeAt(wordStart)) * xRes_ / 14400);
+                    int32_t previous = 0;
+                    std::vector<int32_t> valid;
+                    for (int32_t n = 0; n < points.Count; ++n) {
+                        const int32_t k = points.Offsets[n];
+                        if (k <= previous || k >= length || wordStart + k > j) continue;  // outside or not ascending
+                        previous = k;
+                        valid.push_back(k);
+                    }
+                    for (auto it = valid.rbegin(); it != valid.rend(); ++it) {
+                        int32_t part = 0;
+                        for (int32_t k = wordStart; k < wordStart + *it; ++k) part += par.CharLayout[size_t(k)].Width;
+                        if (xw + part + hyphen <= rightLimit) {
+                            end = wordStart + *it;
+                            hyphenEnd = true;
+                            break;
+                        }
+                    }
+                }
+                if (end < 0) {
+                    if (lastBreak >= i) {
+                        end = lastBreak + 1;
+                        hyphenEnd = lastHyphenPoint;
+                    } else {
+                        end = j;
+                    }
+                }
+                break;
+            }
+            x += w;
+            if (c == 10) {
+                end = j + 1;
+                lfEnd = true;
+                break;
+            }
+            const char16_t next = j + 1 < count ? text[size_t(j + 1)] : 0;
+            if (c == 32 || (c == 9 && breakableTab)) {
+                lastBreak = j;
+                lastHard = lastHyphenPoint = false;
+            } else if ((c == u'-' || c == u'+') && next != u'-' && next != u'+') {
+                lastBreak = j;
+                lastHard = true;
+                lastHyphenPoint = false;
+            } else if (useHyphenation && j < count - 1 && size_t(j) < words.size() && (words[size_t(j)] & (1u << 24))) {
+                lastBreak = j;
+                lastHyphenPoint = true;
+                lastHard = false;
+            } else if (c < 256 && c != 9 && IsWordDelimiterChar(c)) {
+                lastHard = false;
+            }
+            ++j;
+        }
+        if (end < 0) end = j;
+        if (end <= i) end = i + 1;
+        const bool lastLine = end >= count;
+
+        TWPLineRecord record;
+        record.Start = i;
+        record.Length = end - i;
+        record.AvailWidth = overflow ? 0 : std::max(0, rightLimit - x0);
+        par.Lines.push_back(record);
+
+        // Distances and alignment.
+        for (int32_t k = i; k < end; ++k)
+            par.CharLayout[size_t(k)].Distance = k == i ? 0 : par.CharLayout[size_t(k - 1)].Width;
+        const int32_t hyphenWidth = hyphenEnd ? int32_t(int64_t(par.GetFontSizeAt(end - 1)) * xRes_ / 14400) : 0;
+        if (!outline && alignment != 0) {
+            int32_t trimEnd = end;
+            while (trimEnd > i && text[size_t(trimEnd - 1)] >= 9 && text[size_t(trimEnd - 1)] <= 32) --trimEnd;
+            int32_t used = hyphenWidth;
+            for (int32_t k = i; k < trimEnd; ++k) used += par.CharLayout[size_t(k)].Width;
+            const int32_t free = rightLimit - x0 - used;
+            if (alignment == 1 && free > 0) {
+                par.CharLayout[size_t(i)].Distance = Clamp16(par.CharLayout[size_t(i)].Distance + free / 2);
+            } else if (alignment == 2 && free > 0) {
+                par.CharLayout[size_t(i)].Distance = Clamp16(par.CharLayout[size_t(i)].Distance + free);
+            } else if (alignment == 3 && free > 0 && !(lfEnd && !doc_.Layout.Has(wpJustifySoftLinebreaks)) &&
+                       !(lastLine && !lfEnd && !doc_.Layout.Has(wpJustifyHardLinebreaks))) {
+                int32_t from = i;
+                for (int32_t k = i; k < trimEnd; ++k)
+                    if (text[size_t(k)] == 9) from = k + 1;
+                int32_t spaces = 0;
+                for (int32_t k = from; k < trimEnd; ++k)
+                    if (text[size_t(k)] == 32) ++spaces;
+                if (spaces > 0) {
+                    int32_t n = 0;
+                    for (int32_t k = from; k < trimEnd; ++k) {
+                        if (text[size_t(k)] != 32 || k + 1 >= end) continue;
+                        const int32_t share = free / spaces + (n < free % spaces ? 1 : 0);
+                        ++n;
+                        par.CharLayout[size_t(k + 1)].Distance =
+                            Clamp16(par.CharLayout[size_t(k + 1)].Distance + share);
+                    }
+                }
+            }
+        }
+        if (hyphenEnd) {
+            flags |= wpvl::Hyphen;
+            par.IncludeState(kStateHyphenated);
+        }
+        // A line taller than its first character asked for may not fit after all.
+        int32_t natural = 0;
+        for (int32_t k = i; k < end; ++k) natural = std::max<int32_t>(natural, par.CharLayout[size_t(k)].Height);
+        if (!fits(st.PendingSpace + sb + natural)) {
+            NewPage(st);
+            if (stop_) break;
+            if (first) sb = spaceBefore() + topPadding;
+        }
+        const int32_t placedTop = st.Y;
+        for (const auto& [at, ax] : floating) {
+            if (at >= end) continue;  // the next line's
+            auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(at));
+            if (!obj) continue;
+            TWPVirtPage& page = Page(st);
+            const int32_t top = ColumnTop(st) + st.Y;
+            if (obj->Mode & wpobjmode::RelativeToPage) {
+                const int32_t rx = MulDiv(obj->RelX(), xRes_, 1440), ry = MulDiv(obj->RelY(), yRes_, 1440);
+                const int32_t rw = MulDiv(obj->Width(), xRes_, 1440), rh = MulDiv(obj->Height(), yRes_, 1440);
+                TWPVirtPageImage* image = page.GetImage(page.AddImageRect(obj, rx, ry, rw, rh, 0));
+                image->Anchor = ax;
+                image->YOffset = top;
+                image->Page = &page;
+                image->WrapFlags = page.ClassifyImageWrap(*obj, rx, rw);
+            } else if (!page.FindObjectImage(obj)) {
+                page.AddObjectImage(obj, ax, top);
+                if (obj->Wrap() == 6)
+                    imageAdvance = std::max(imageAdvance, MulDiv(obj->RelY() + obj->Height(), yRes_, 1440));
+            }
+        }
+        parStarted_ = true;
+        FinishLine(par, st, m, lineNr, i, end, frameLeft, x0 - frameLeft, frameWidth, sb, lastLine ? m.Pad[3] : 0,
+                   flags, first, -1);
+        if (imageAdvance > 0) st.Y = std::max(st.Y, placedTop + imageAdvance);
+        i = end;
+        ++lineNr;
+    }
+    st.PendingSpace = m.SpaceAfter;
+    par.ExcludeState(wpps::LinesInvalid);
+}
+
+}  // namespace ov

@@ -1,0 +1,394 @@
+// Paragraph measuring: font keys, the font cache, and the advance, extent and ascent of every
+// character of a paragraph at the layout resolution on the document's reference canvas.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/layout/engine_paint.h"
+#include "engine/layout/paint_lock.h"
+#include "engine/model/attr_cache.h"
+#include "engine/model/char_attr_stack.h"
+#include "engine/model/engine_tables.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/style_collection.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
+#include "platform/core/exception.h"
+#include "platform/gfx/canvas.h"
+
+namespace ov {
+
+namespace {
+
+uint16_t Clamp16(int64_t v)
+{
+    return uint16_t(std::clamp<int64_t>(v, 0, 65535));
+}
+
+// Height of report band paragraphs, twips; 0 for other types.
+int32_t BandHeightTwips(uint8_t type)
+{
+    switch (type) {
+    case wpptALevel:
+        return 250;
+    case wpptBLevel:
+    case wpptCLevel:
+        return 200;
+    case wpptGroup:
+    case wpptHeader:
+    case wpptData:
+    case wpptFooter:
+        return 300;
+    default:
+        return 0;
+    }
+}
+
+// The Unicode character of a Windows-1252 code (codes below 128 and unassigned ones as they are).
+char16_t FromWindows1252(uint8_t code)
+{
+    if (code < 128) return code;
+    std::string byte(1, char(code));
+    std::u16string u;
+    StringToWideCP(1252, byte, u);
+    return u.size() == 1 ? u[0] : char16_t(code);
+}
+
+class PaintLockGuard {
+public:
+    PaintLockGuard(TWPRTFEnginePaint& engine) : engine_(engine), take_(engine.PaintDepth == 0)
+    {
+        if (take_) engine_.EnterPaintLock();
+    }
+    ~PaintLockGuard()
+    {
+        if (take_) engine_.LeavePaintLock();
+    }
+    PaintLockGuard(const PaintLockGuard&) = delete;
+    PaintLockGuard& operator=(const PaintLockGuard&) = delete;
+
+private:
+    TWPRTFEnginePaint& engine_;
+    bool take_;
+};
+
+}  // namespace
+
+void TWPRTFEnginePaint::BuildFontKey(const TWPCharAttrRecord& r, uint16_t pairState, TWPFontKey& key)
+{
+    key = TWPFontKey();
+    key.Resolution = ResolutionY;
+    key.FontIndex = r.Has(WPAT::CharFont) ? int32_t(r.Value(WPAT::CharFont)) : -1;
+    key.Charset = r.Has(WPAT::CharCharset) ? int32_t(r.Value(WPAT::CharCharset)) : 1;
+    TWPRTFProps* props = HasData() ? RTFData()->Props() : nullptr;
+    if (props && key.FontIndex >= 0 && key.FontIndex < props->FontCount() && props->IsSymbolFont(key.FontIndex))
+        key.Charset = 2;
+    if (r.Has(WPAT::CharFontSize)) {
+        key.Size = r.Value(WPAT::CharFontSize);
+    } else {
+        TWPCharAttrRecord def;
+        if (HasData() && props->AttrCache().GetRecord(RTFData()->DefaultAttrWord(), def) && def.Has(WPAT::CharFontSize))
+            key.Size = def.Value(WPAT::CharFontSize);
+        else
+            key.Size = 1100;
+    }
+    const uint32_t on = r.Value(WPAT::CharStyleON);
+    key.Bold = (on & StyleBit(afsBold)) ? 1 : 0;
+    key.Italic = (on & StyleBit(afsItalic)) ? 1 : 0;
+    key.Script = (on & (StyleBit(afsSuper) | StyleBit(afsSub))) ? 1 : 0;
+    key.Hidden = ((MeasureFlags & pairState) != 0 || ((on & StyleBit(afsHidden)) && (MeasureFlags & 1))) ? 1 : 0;
+    if (on & StyleBit(afsUppercaseStyle))
+        key.CaseMode = 1;
+    else if (on & StyleBit(afsSmallCaps))
+        key.CaseMode = 2;
+    else if (on & StyleBit(afsLowercaseStyle))
+        key.CaseMode = 3;
+}
+
+void TWPRTFEnginePaint::SetupCanvasFont(const TWPFontKey& key, TCanvas& canvas)
+{
+    TFont& f = canvas.Font();
+    f.Style = TFontStyles((key.Bold ? fsBold : 0) | (key.Italic ? fsItalic : 0));
+    f.Charset = uint8_t(key.Charset);
+    std::string name;
+    TWPRTFProps* props = HasData() ? RTFData()->Props() : nullptr;
+    if (props && key.FontIndex >= 0 && key.FontIndex < props->FontCount()) {
+        name = props->GetFontName(key.FontIndex);
+    } else if (props) {
+        TWPCharAttrRecord w;
+        if (props->AttrCache().GetRecord(RTFData()->WritingAttrWord(), w) && w.Has(WPAT::CharFont))
+            name = props->GetFontName(w.Value(WPAT::CharFont));
+    }
+    if (name.empty()) name = "Arial";
+    GetFontNameSubstitute(name, f.Name);
+    const double h =
+        key.Script ? key.Size * FontZoom * ResolutionX * 2.0 / 21600.0 : key.Size * FontZoom * ResolutionY / 7200.0;
+    f.Height = -int32_t(std::nearbyint(h));
+}
+
+const TWPFontCacheObject& TWPRTFEnginePaint::SelectFont(TCanvas& canvas)
+{
+    TWPRTFDataCollection* doc = RTFData();
+    TWPRTFProps* props = doc->Props();
+    auto fill = [&](TWPFontCacheObject& entry, bool cached) {
+        SetupCanvasFont(entry.Key, canvas);
+        TTextMetric tm;
+        canvas.GetTextMetrics(tm);
+        if (tm.tmHeight == 0) throw Exception("GetTextMetrics failed");
+        if (entry.Key.FontIndex >= 0 && entry.Key.FontIndex < props->FontCount())
+            props->SetFontIsSymbol(entry.Key.FontIndex, tm.tmCharSet == SYMBOL_CHARSET);
+        if (doc->Layout.Has(wpUseAbsoluteFontHeight)) {
+            entry.Height = int32_t(std::nearbyint(entry.Key.Size / 100.0 * 24.0 * ResolutionY / 1440.0));
+        } else {
+            entry.Height = tm.tmHeight;
+            if (!(cached && doc->HasFormatOptionEx(wpDontAddExternalFontLeading))) entry.Height += tm.tmExternalLeading;
+        }
+        entry.Ascent = tm.tmAscent;
+    };
+    if (FontCache.Key.Charset == 1) {
+        if (auto* hit = dynamic_cast<TWPFontCacheObject*>(props->FontCache().Find(FontCache))) {
+            const TWPFontKey key = FontCache.Key;
+            FontCache = *hit;
+            FontCache.Key = key;
+            return FontCache;
+        }
+        PaintLockGuard lock(*this);
+        auto entry = std::make_unique<TWPFontCacheObject>();
+        entry->Key = FontCache.Key;
+        fill(*entry, true);
+        for (int c = 0; c < 256; ++c) {
+            const char16_t u = FromWindows1252(uint8_t(c));
+            int32_t w = 0;
+            canvas.GetCharWidth(u, u, std::span<int32_t>(&w, 1));
+            entry->Widths[c] = w;
+        }
+        entry->Widths[9] = entry->Widths[32];
+        const TWPFontKey key = FontCache.Key;
+        FontCache = *entry;
+        FontCache.Key = key;
+        props->FontCache().Add(std::move(entry));
+        return FontCache;
+    }
+    PaintLockGuard lock(*this);
+    const TWPFontKey key = FontCache.Key;
+    FontCache = TWPFontCacheObject();
+    FontCache.Key = key;
+    fill(FontCache, false);
+    return FontCache;
+}
+
+void TWPRTFEnginePaint::InitializePar(TWPRTFDataBlock& block, TParagraph& par, int32_t fromPos, int32_t toPos)
+{
+    // A right-to-left paragraph keeps its mark and its alignment: measuring never changes the
+    // document. The line breaker lays it out left to right without that alignment.
+    par.ExcludeState(31);
+    par.ExcludeState(wpps::NoSpanObjects);
+    TWPRTFDataCollection* doc = RTFData();
+    TWPRTFProps* props = doc->Props();
+    const int32_t fixedHeight = MulDiv(BandHeightTwips(par.ParagraphType()), props->ResolutionY(), 1440);
+    par.DefaultExtent = Clamp16(fixedHeight);
+    par.DefaultAscent = Clamp16(fixedHeight);
+    InitializeParBasis(block, par);
+    if (SpellCheckStrategie == wpspCheckInInit ||
+        (SpellCheckStrategie == wpspCheckInInitAndPaint && doc->Layout.Typing))
+        CheckWords(par, true, false);
+    TCanvas* canvas = props->GetReferenceCanvas();
+    if (!canvas) return;
+    if (!FixedResolution) {
+        ResolutionX = props->ResolutionX();
+        ResolutionY = props->ResolutionY();
+    }
+    MeasureFlags = doc->Layout.Has(wpShowInvisibleText) ? 0 : uint16_t(doc->HiddenMask());
+    FontZoom = doc->Layout.Resizing > 0 ? doc->Layout.Resizing / 100.0 : 1.0;
+    if (ResolutionY == 0) return;
+    MeasureParagraph(block, par, fromPos, toPos);
+}
+
+void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph& par, int32_t fromPos, int32_t toPos)
+{
+    TWPRTFDataCollection* doc = RTFData();
+    TWPRTFProps* props = doc->Props();
+    TCanvas& canvas = *props->GetReferenceCanvas();
+    const int32_t fixedHeight = par.DefaultExtent;
+    LastAttrIndex = -1;
+    canvasFontSet_ = false;
+    if (!par.EnsureCharAttrArray() || !par.EnsureLayoutArray()) return;
+    fromPos = std::max(0, fromPos);
+    toPos = std::min(toPos, par.CharCount() - 1);
+    const bool empty = par.CharCount() == 0;
+    if (empty) {
+        const TParagraph* first = par.FirstChild();
+        if (par.IsCell() && ((first && first->ParagraphType() == wpptTable) || par.HasOwnState(wpps::MergedAbove))) {
+            par.DefaultExtent = par.DefaultAscent = 0;
+            return;
+        }
+    }
+    TWPCharAttrStack stack;
+    par.InitCharAttrStack(stack, fromPos);
+    uint16_t pair = PairStateAt(par, fromPos);
+    TWPCharAttrRecord defaults;
+    props->AttrCache().GetRecord(doc->DefaultAttrWord(), defaults);
+
+    int64_t spacingAcc = 0;  // letter spacing not yet given out, twips
+    int32_t spacing = 0;
+    int32_t word = 0, line = 0, widestWord = 0, widestLine = 0;
+    bool attrsChanged = true;
+    auto load = [&](uint32_t w) {
+        const uint32_t index = w & 0xFFFFFF;
+        if (stack.IsActive())
+            props->AttrCache().MergeCharAttr(stack.Current, w, CurrentCharAttr);
+        else if (index == 0)
+            CurrentCharAttr = defaults;
+        else
+            props->AttrCache().GetRecord(w, CurrentCharAttr);
+        LastAttrIndex = int32_t(index);
+        attrsChanged = true;
+    };
+    auto applyFont = [&](int32_t pos) {
+        if (CurrentCharAttr.Has(WPAT::CharStyleSheet)) {
+            if (TWPTextStyle* style =
+                    props->ParStyles().GetTextStyleByNumber(CurrentCharAttr.Value(WPAT::CharStyleSheet)))
+                style->MergeCharAttrsInto(CurrentCharAttr, true, false);
+        }
+        BuildFontKey(CurrentCharAttr, pair, FontCache.Key);
+        spacing = 0;
+        if (CurrentCharAttr.Has(WPAT::CharSpacing)) {
+            const int32_t v = CurrentCharAttr.Value(WPAT::CharSpacing);
+            spacing = (v & 0x8000) ? -(v - 32768) : v;
+            if (spacing != 0) par.IncludeState(31);
+        }
+        if (pos == 0 && FontCache.Key.Script && fixedHeight == 0) {
+            TWPFontKey full = FontCache.Key;
+            FontCache.Key.Script = 0;
+            const TWPFontCacheObject& f = SelectFont(canvas);
+            par.DefaultExtent = Clamp16(f.Height);
+            par.DefaultAscent = Clamp16(f.Ascent);
+            FontCache.Key = full;
+        }
+        SelectFont(canvas);
+        SetupCanvasFont(FontCache.Key, canvas);
+        canvasFontSet_ = true;
+        attrsChanged = false;
+    };
+    auto setDefault = [&]() {
+        if (fixedHeight > 0) {
+            par.DefaultExtent = par.DefaultAscent = Clamp16(fixedHeight);
+        } else if (par.DefaultExtent == 0) {
+            par.DefaultExtent = Clamp16(FontCache.Height);
+            par.DefaultAscent = Clamp16(FontCache.Ascent);
+        }
+    };
+    if (empty) {
+        load(par.MarkAttr);
+        applyFont(0);
+        setDefault();
+        if (fixedHeight == 0) {
+            par.DefaultExtent = Clamp16(FontCache.Height);
+            par.DefaultAscent = Clamp16(FontCache.Ascent);
+        }
+        par.MinWidth = par.MaxWidth = 0;
+        return;
+    }
+    const std::vector<uint32_t>& words = par.CharAttr();
+    for (int32_t i = fromPos; i <= toPos; ++i) {
+        const uint32_t w = size_t(i) < words.size() ? words[size_t(i)] : 0;
+        if (int32_t(w & 0xFFFFFF) != LastAttrIndex) load(w);
+        auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(i));
+        if (obj) {
+            obj->UpdatePairStateBits(pair, true, false);
+            if (!(obj->Mode & wpobjmode::ClosingTag) && !par.HasOwnState(wpps::NoSpanObjects)) {
+                if (stack.PushTextObj(obj) || obj->ObjType == wpobjHyperlink || obj->ObjType == wpobjBookmark ||
+                    obj->ObjType == wpobjSPANStyle)
+                    load(w);
+            }
+        }
+        if (attrsChanged) applyFont(i);
+        setDefault();
+        TWPCharLayout& cl = par.CharLayout[size_t(i)];
+        const char16_t c = par.Text()[size_t(i)];
+        int32_t width = 0;
+        if (!obj) {
+            if (c < 9) {
+                width = 0;
+            } else {
+                char16_t m = c;
+                if (FontCache.Key.CaseMode == 1 || FontCache.Key.CaseMode == 2)
+                    m = UpperCaseChar(c, false);
+                else if (FontCache.Key.CaseMode == 3 && c >= 'A' && c <= 'Z')
+                    m = char16_t(c - 'A' + 'a');
+                if (m < 256 && FontCache.Widths[m] != 0) {
+                    width = FontCache.Widths[m];
+                } else {
+                    char16_t u = m;
+                    if (m >= 127 && m <= 255) u = FromWindows1252(uint8_t(m));
+                    if (!canvasFontSet_) SetupCanvasFont(FontCache.Key, canvas);
+                    canvasFontSet_ = true;
+                    const TSize sz = canvas.GetTextExtentPoint(std::u16string_view(&u, 1));
+                    width = sz.cx > 0 ? sz.cx : canvas.TextWidth(u"A");
+                }
+                if (width == 0) width = 1;
+                const int32_t h = fixedHeight > 0 ? fixedHeight : FontCache.Height;
+                const int32_t a = fixedHeight > 0 ? fixedHeight : FontCache.Ascent;
+                cl.Height = Clamp16(h);
+                cl.Ascent = Clamp16(a);
+                if (par.CharCount() == 1) {
+                    par.DefaultExtent = Clamp16(h);
+                    par.DefaultAscent = Clamp16(a);
+                }
+            }
+        } else {
+            int32_t ow = MulDiv(obj->Width(), ResolutionY, 1440);
+            int32_t oh = MulDiv(obj->Height(), ResolutionY, 1440);
+            std::u16string text;
+            TWPTextObj* paintObject = obj;
+            bool handled = false;
+            GetTextObjectText(par, i, 0, nullptr, ow, oh, paintObject, nullptr, 0, handled, text);
+            if (!paintObject && !handled && !text.empty()) {
+                SetupCanvasFont(FontCache.Key, canvas);
+                ow = canvas.TextWidth(text);
+            }
+            width = FontCache.Key.Hidden ? 0 : ow;
+            cl.Height = Clamp16(oh);
+            cl.Ascent = Clamp16(FontCache.Ascent);
+            obj->UpdatePairStateBits(pair, false, true);
+        }
+        // Minimum and maximum width for automatic table columns.
+        if (obj) {
+            widestWord = std::max({widestWord, word, width});
+            word = 0;
+            line += width;
+        } else if (c == 10) {
+            widestWord = std::max(widestWord, word);
+            widestLine = std::max(widestLine, line);
+            word = line = 0;
+        } else if (c <= 32) {
+            widestWord = std::max(widestWord, word);
+            word = 0;
+            line += width;
+        } else {
+            word += width;
+            line += width;
+        }
+        if (obj && (obj->Mode & wpobjmode::ClosingTag) && !par.HasOwnState(wpps::NoSpanObjects)) {
+            if (stack.PushTextObj(obj)) load(w);
+        }
+        if (FontCache.Key.Hidden) {
+            cl.Width = 0;
+        } else if (spacing != 0) {
+            spacingAcc += spacing;
+            const int32_t res = GetResolutionX();
+            const int32_t extra = int32_t(std::nearbyint(double(spacingAcc) * res / 1440.0));
+            spacingAcc -= MulDiv(extra, 1440, res);
+            cl.Width = Clamp16(int64_t(width) + extra);
+        } else {
+            cl.Width = Clamp16(width);
+        }
+        if (obj) FontCache.Key.Hidden = (MeasureFlags & pair) != 0 ? 1 : 0;
+    }
+    widestWord = std::max(widestWord, word);
+    widestLine = std::max(widestLine, line);
+    par.MinWidth = widestWord;
+    par.MaxWidth = widestLine;
+}
+
+}  // namespace ov

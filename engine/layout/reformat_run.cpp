@@ -1,0 +1,588 @@
+// One run of a block's reformat: the paragraph loop, the text branch that cuts a paragraph's
+// measured characters into lines, the moves to the next page and the keep rules.
+#include "engine/layout/reformat_run.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+
+#include "engine/layout/engine_paint.h"
+#include "engine/layout/virt_page.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/engine_tables.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
+#include "platform/core/exception.h"
+
+namespace ov {
+
+namespace {
+
+constexpr int kStateNoSpacing = 27;
+constexpr int kStateRepeated = 9;
+constexpr int kStateRestartPageNumbers = 2;
+// Bounds the retries of keep rules in one run (not the paragraphs: any number lays out).
+constexpr int32_t kStepLimit = 1000000;
+
+bool InCell(const TParagraph& par)
+{
+    for (const TParagraph* p = &par; p; p = p->Parent())
+        if (p->IsCell()) return true;
+    return false;
+}
+
+bool CountingMode(int32_t mode)
+{
+    return !((mode >= 7 && mode <= 19) || mode == 24);
+}
+
+}  // namespace
+
+char16_t TWPReformatRun::DecimalCharacter() const
+{
+    TWPRTFDataCollection& doc = doc_;
+    if (doc.Header().DecimalTabChar > 32) return doc.Header().DecimalTabChar;
+    const std::lconv* lc = std::localeconv();
+    return (lc && lc->decimal_point && lc->decimal_point[0]) ? char16_t(uint8_t(lc->decimal_point[0])) : u'.';
+}
+
+TWPReformatRun::TWPReformatRun(TWPRTFDataBlock& block, TWPRTFDataCollection& doc, TWPRTFEnginePaint& engine,
+                               TWPBlockLayoutImpl& layout)
+    : block_(block),
+      doc_(doc),
+      engine_(engine),
+      layout_(layout),
+      pages_(PagesOf(block)),
+      body_(block.Kind() == wpIsBody)
+{
+    xRes_ = doc.Props()->ResolutionX();
+    yRes_ = doc.Props()->ResolutionY();
+    const int32_t screen = std::max(1, doc.ScreenPixelsPerInch);
+    pixelUnit_ = std::max(1, int32_t(std::nearbyint(double(xRes_) / screen + 0.49)));
+}
+
+TWPVirtPage& TWPReformatRun::Page(const TWPLayoutState& st)
+{
+    return *layout_.GetPage(block_, st.PageIndex);
+}
+
+int32_t TWPReformatRun::ColumnTop(const TWPLayoutState& st)
+{
+    return body_ ? Page(st).Columns[0].Y : 0;
+}
+
+int32_t TWPReformatRun::ColumnBottom(const TWPLayoutState& st)
+{
+    const TWPVirtPage& page = Page(st);
+    return ColumnTop(st) + page.Columns[0].Height;
+}
+
+int32_t TWPReformatRun::ColumnLeft(const TWPLayoutState& st)
+{
+    return Page(st).Columns[0].X;
+}
+
+void TWPReformatRun::SaveCarry(int32_t pageIndex, const TWPLayoutState& st)
+{
+    if (!body_ || pageIndex < 0) return;
+    if (int32_t(pages_.CarryAtPage.size()) <= pageIndex) pages_.CarryAtPage.resize(size_t(pageIndex) + 1);
+    TWPRunCarry& c = pages_.CarryAtPage[size_t(pageIndex)];
+    if (currentPar_ && !parStarted_) {
+        c = parStartCarry_;
+        return;
+    }
+    c.Numbering = numbering_;
+    c.SectionID = doc_.Layout.CurrentSectionID;
+    c.RestartPage = restartPage_;
+    c.LineCounter = st.LineCounter;
+    c.Names = block_.NameLists[block_.ActiveNameList ^ 1];
+}
+
+void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t stopPage, const TWPRunCarry* carry)
+{
+    TWPLayoutState st = state;
+    stopPage_ = stopPage;
+    startPar_ = start;
+    if (carry) {
+        numbering_ = carry->Numbering;
+        doc_.Layout.CurrentSectionID = carry->SectionID;
+        restartPage_ = carry->RestartPage;
+        st.LineCounter = carry->LineCounter;
+        block_.NameLists[block_.ActiveNameList ^ 1] = carry->Names;
+    }
+    lastPage_ = st.PageIndex;
+    if (body_) {
+        currentPar_ = start;
+        parStarted_ = false;
+        parStartCarry_.Numbering = numbering_;
+        parStartCarry_.SectionID = doc_.Layout.CurrentSectionID;
+        parStartCarry_.RestartPage = restartPage_;
+        parStartCarry_.LineCounter = st.LineCounter;
+        parStartCarry_.Names = block_.NameLists[block_.ActiveNameList ^ 1];
+        SaveCarry(st.PageIndex, st);
+        if (start) Page(st).FirstParagraph = start;
+        // A run that restarts at a page its paragraph's break began marks it as the break did.
+        if (start && st.PageIndex > 0 && start->HasOwnState(wpps::PageBreak)) Page(st).ForcedBreak = true;
+    }
+    completed_ = false;
+    ReformatParagraphs(start, st, 0);
+    if (stop_ && body_) completed_ = false;
+    lastPage_ = std::max(lastPage_, st.PageIndex);
+}
+
+void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, int32_t level)
+{
+    // The tree is walked with a stack of its own: nesting comes from the document.
+    struct Frame {
+        TParagraph* Next;
+        int32_t X, Width;
+    };
+    std::vector<Frame> frames;
+    // A chain of keep-with-next paragraphs and the paragraph after it, laid out from a saved
+    // point: when it crossed to the next page but fits on one, it is laid out again from the
+    // top of that page. It is decided from this layout alone, so that any run gives the same.
+    struct KeepChain {
+        TParagraph* First = nullptr;
+        TWPLayoutState State;
+        int32_t Lines = 0, Images = 0, LastPage = 0;
+        TWPNumberingCounters Numbering;
+        size_t Names = 0;
+        uint16_t BorderHash = 0;
+        bool OutlineOnly = true;  // only outline headings, no keep-with-next paragraph
+        int32_t OutlineLines = 2;
+    };
+    std::unique_ptr<KeepChain> chain;
+    const bool keepN = body_ && level == 0 && !doc_.Layout.Has(wpfIgnoreKeepN) && st.BottomReserve >= -99000;
+    auto endChain = [&](TParagraph* last) {
+        // True when the chain was taken back and is to be laid out again on a new page.
+        if (!chain) return false;
+        std::unique_ptr<KeepChain> c = std::move(chain);
+        // A chain that starts a page gains nothing by moving.
+        if (st.PageIndex == c->State.PageIndex || stop_ || c->State.Y == 0) return false;
+        // The chain's paragraphs count whole; after an outline heading only the first lines
+        // of the paragraph that follows it count.
+        int32_t height = c->State.PendingSpace;
+        bool crossed = false;
+        for (TParagraph* q = c->First; q; q = q->Next()) {
+            const int32_t counted =
+                (q == last && c->OutlineOnly) ? std::min(q->LineCount(), c->OutlineLines) : q->LineCount();
+            for (int32_t i = 0; i < counted; ++i) {
+                height += q->Lines[size_t(i)].Height;
+                crossed = crossed || q->Lines[size_t(i)].Page + restartPage_ != c->State.PageIndex;
+            }
+            if (q == last) break;
+        }
+        if (!crossed) return false;
+        if (height > Page(st).Columns[0].Height) return false;  // taller than a page: laid out as it is
+        if (++steps_ > kStepLimit) throw Exception("Problem in Text");
+        st = c->State;
+        Page(st).SetLineCount(c->Lines);
+        Page(st).SetImageCount(c->Images);
+        numbering_ = c->Numbering;
+        lastPage_ = c->LastPage;
+        lastBorderHash_ = c->BorderHash;
+        block_.NameLists[block_.ActiveNameList ^ 1].resize(c->Names);
+        currentPar_ = c->First;
+        parStarted_ = false;
+        parStartCarry_.Numbering = numbering_;
+        parStartCarry_.SectionID = doc_.Layout.CurrentSectionID;
+        parStartCarry_.RestartPage = restartPage_;
+        parStartCarry_.LineCounter = st.LineCounter;
+        parStartCarry_.Names = block_.NameLists[block_.ActiveNameList ^ 1];
+        NewPage(st);
+        return true;
+    };
+    TParagraph* p = first;
+    TParagraph* previous = nullptr;
+    while (!stop_) {
+        if (!p) {
+            if (frames.empty()) {
+                if (chain) {
+                    TParagraph* restart = chain->First;
+                    if (endChain(previous)) {
+                        p = restart;
+                        continue;
+                    }
+                }
+                completed_ = level == 0;
+                break;
+            }
+            st.X = frames.back().X;
+            st.Width = frames.back().Width;
+            p = frames.back().Next;
+            frames.pop_back();
+            --level;
+            continue;
+        }
+        if (stopPage_ >= 0 && st.PageIndex > stopPage_) break;
+        if (p->HasOwnState(wpps::PageBreak) && p != startPar_ && body_ && level == 0) {
+            currentPar_ = p;
+            parStarted_ = false;
+            NewPage(st);
+            Page(st).ForcedBreak = true;
+            Page(st).FirstParagraph = p;
+        }
+        EnterSection(*p, st);
+        const bool keepNext = keepN && level == 0 && p->GetAttrDef(WPAT::ParKeepN, 0) != 0;
+        const bool outlineHeading = body_ && level == 0 && doc_.Layout.Has(wpfKeepOutlineWithNext) &&
+            st.BottomReserve >= -99000 && p->GetAttrDef(WPAT::ParIsOutline, 0) != 0;
+        // Paragraphs without visible content after an outline heading stay in its chain.
+        const bool kept = keepNext || outlineHeading || (chain && chain->OutlineOnly && !p->HasVisibleContent(false));
+        if (chain && keepNext) chain->OutlineOnly = false;
+        // A chain is the whole run of keep-with-next paragraphs: it begins at one whose
+        // predecessor does not keep with it, so that where it begins never depends on where an
+        // earlier chain was decided (a run that restarts inside a chain lays it out as it lies).
+        const TParagraph* before = p->Prev();
+        const bool chainStart = outlineHeading || !before || before->GetAttrDef(WPAT::ParKeepN, 0) == 0;
+        if ((keepNext || outlineHeading) && !chain && chainStart) {
+            chain = std::make_unique<KeepChain>();
+            chain->OutlineOnly = !keepNext;
+            chain->OutlineLines = std::max(1, doc_.Layout.OutlineKeepLines);
+            chain->First = p;
+            chain->State = st;
+            chain->Lines = Page(st).LineCount;
+            chain->Images = Page(st).ImageCount();
+            chain->LastPage = lastPage_;
+            chain->Numbering = numbering_;
+            chain->Names = block_.NameLists[block_.ActiveNameList ^ 1].size();
+            chain->BorderHash = lastBorderHash_;
+        }
+        const bool container = p->ParagraphType() == wpptTable || p->ParagraphType() == wpptRow || p->HasChildren();
+        if (p->CharCount() > 0 || !container) LayoutText(*p, st, level);
+        lastPage_ = std::max(lastPage_, st.PageIndex);
+        if (chain && !kept && level == 0) {
+            TParagraph* restart = chain->First;
+            if (endChain(p)) {
+                p = restart;
+                continue;
+            }
+        }
+        previous = p;
+        if (p->HasChildren()) {
+            // Tables are laid out as an outline until they have a layout of their own: each
+            // level of nesting indents its text.
+            const int32_t indent = (p->ParagraphType() == wpptTable || p->ParagraphType() == wpptRow) ? xRes_ / 5 : 0;
+            frames.push_back({p->Next(), st.X, st.Width});
+            st.X += std::min(indent, std::max(0, st.Width - 1));
+            st.Width = std::max(1, st.Width - indent);
+            p = p->FirstChild();
+            ++level;
+            continue;
+        }
+        p = p->Next();
+    }
+}
+
+void TWPReformatRun::EnterSection(TParagraph& par, TWPLayoutState& st)
+{
+    if (!body_ || !par.HasOwnState(wpps::NewSection) || par.SectionID <= 0) return;
+    doc_.Layout.CurrentSectionID = par.SectionID;
+    TWPVirtPage& page = Page(st);
+    if (page.LineCount == 0) {
+        layout_.InitPage(block_, page, st.PageIndex + 1);
+        st.Width = page.Columns[0].Width;
+    }
+    if (par.HasOwnState(kStateRestartPageNumbers)) {
+        restartPage_ = st.PageIndex;
+        page.NumberingRestart = restartPage_;
+    }
+}
+
+void TWPReformatRun::NewPage(TWPLayoutState& st)
+{
+    if (newPageGuard_) return;
+    newPageGuard_ = true;
+    if (st.PageIndex + 1 > 3000 && st.LastLineIndex == -1) {
+        if (++emptyPages_ > 5) {
+            newPageGuard_ = false;
+            throw Exception("Page too small");
+        }
+    } else {
+        emptyPages_ = 0;
+    }
+    if (!body_) {
+        stop_ = true;
+        newPageGuard_ = false;
+        return;
+    }
+    ++st.PageIndex;
+    TWPVirtPage& page = Page(st);
+    // A page left from an attempt that a keep rule took back starts empty again.
+    page.SetLineCount(0);
+    page.ClearImages();
+    page.ForcedBreak = false;
+    page.FirstParagraph = nullptr;
+    page.NumberingRestart = restartPage_;
+    page.SectionID = doc_.Layout.CurrentSectionID;
+    if (currentPar_ && !parStarted_) {
+        page.FirstParagraph = currentPar_;
+        currentPar_->FirstPage = st.PageIndex - restartPage_;
+    }
+    SaveCarry(st.PageIndex, st);
+    st.Y = 0;
+    st.PendingSpace = 0;
+    st.ColumnIndex = 0;
+    st.FreshPage = true;
+    lastPage_ = std::max(lastPage_, st.PageIndex);
+    newPageGuard_ = false;
+}
+
+void TWPReformatRun::ReadParagraphMetrics(TParagraph& par, TWPTextStyle* num, Metrics& m) const
+{
+    auto get = [&](uint8_t id, bool fromNumbering) {
+        int32_t v = 0;
+        if (par.GetOwnAttr(id, v)) return v;
+        if (fromNumbering && num && num->GetOwnAttr(id, v)) return v;
+        return par.GetAttrDef(id, 0);
+    };
+    int32_t indentLeft = get(WPAT::IndentLeft, true);
+    int32_t indentFirst = get(WPAT::IndentFirst, true);
+    const int32_t indentRight = get(WPAT::IndentRight, false);
+    int32_t spaceBefore = 0, spaceAfter = 0, percent = 0, between = 0;
+    if (!par.HasOwnState(kStateNoSpacing)) {
+        spaceBefore = get(WPAT::SpaceBefore, false);
+        spaceAfter = get(WPAT::SpaceAfter, false);
+        int32_t v = 0;
+        if (par.GetAttr(WPAT::LineHeight, v))
+            percent = v;
+        else
+            between = get(WPAT::SpaceBetween, false);
+    }
+    if (num && indentFirst == 0) {
+        indentFirst = -num->GetAttrDef(WPAT::NumberINDENT, 360);
+        indentLeft = std::max(indentLeft, -indentFirst);
+    }
+    if (InCell(par)) {
+        indentLeft = std::max(indentLeft, 0);
+        indentFirst = std::max(indentFirst, -indentLeft);
+    }
+    m.Numbered = num != nullptr;
+    m.IndentLeft = MulDiv(indentLeft, xRes_, 1440);
+    m.IndentFirst = MulDiv(indentFirst, xRes_, 1440);
+    m.IndentRight = MulDiv(indentRight, xRes_, 1440);
+    m.SpaceBefore = std::max(0, MulDiv(spaceBefore, yRes_, 1440));
+    m.SpaceAfter = std::max(0, MulDiv(spaceAfter, yRes_, 1440));
+    m.LineHeightPercent = percent;
+    m.SpaceBetween = MulDiv(between, yRes_, 1440);
+    m.Pad[0] = par.Paddings[0];
+    m.Pad[1] = par.Paddings[2];
+    m.Pad[2] = par.Paddings[1];
+    m.Pad[3] = par.Paddings[3];
+    if (InCell(par) && !doc_.Layout.Has(wpNoMinimumCellPadding))
+        for (int32_t& p : m.Pad)
+            if (p == 0) p = pixelUnit_;
+}
+
+void TWPReformatRun::UpdateNumbering(TParagraph& par, TWPTextStyle* style, int32_t level)
+{
+    TWPNumberingCounters& n = numbering_;
+    int32_t start = 0;
+    const bool hasStart = par.GetOwnAttr(WPAT::NumberStart, start);
+    if (hasStart) n.Simple = start;
+    int32_t number = 0;
+    if (!style) {
+        if (doc_.HasFormatOptionEx(wpfAutoRestartSimpleNumbering) && (level == 0 || level == 10)) n.Simple = 0;
+        par.NumberValue = 0;
+        return;
+    }
+    const int32_t mode = style->GetOwnAttrDef(WPAT::NumberMode, 0);
+    if (mode == 0) {
+        par.NumberValue = 0;
+        return;
+    }
+    if (level <= 0 || level > 9) {
+        bool changed = style != n.LastSimpleStyle;
+        if (changed && doc_.HasFormatOptionEx(wpfSimpleNumberingPriorityOverOutlines))
+            changed = style != n.LastOutlineStyle;
+        if ((changed || mode != n.LastMode) && CountingMode(mode) && CountingMode(n.LastMode) && !hasStart)
+            n.Simple = 0;
+        n.LastSimpleStyle = style;
+        n.LastMode = mode;
+        if (CountingMode(mode)) {
+            number = hasStart ? start : ++n.Simple;
+            n.Simple = number;
+        } else {
+            number = 1;
+        }
+    } else {
+        if (n.LastLevel == level && style != n.LastOutlineStyle) n.Outline[level] = 0;
+        if (n.LastLevel > level)
+            for (int32_t l = level + 1; l < 10; ++l) n.Outline[l] = 0;
+        const int32_t startAt = style->GetAttrDef(WPAT::Number_STARTAT, 0);
+        number = hasStart ? start : (n.Outline[level] == 0 && startAt > 0 ? startAt : n.Outline[level] + 1);
+        n.Outline[level] = number;
+        n.LastLevel = level;
+        n.LastOutlineStyle = style;
+        n.LastMode = mode;
+    }
+    par.NumberValue = number;
+}
+
+void TWPReformatRun::FinishLine(TParagraph& par, TWPLayoutState& st, const Metrics& m, int32_t lineNr, int32_t start,
+                                int32_t end, int32_t x, int32_t textX, int32_t width, int32_t spaceAbove, int32_t extra,
+                                uint32_t flags, bool firstLine, int32_t fixedHeight)
+{
+    (void)firstLine;
+    int32_t natural = 0, ascent = 0;
+    for (int32_t j = start; j < end; ++j) {
+        const TWPCharLayout& cl = par.CharLayout[size_t(j)];
+        if (cl.Height > natural) {
+            natural = cl.Height;
+            ascent = cl.Ascent;
+        }
+    }
+    if (fixedHeight >= 0) {
+        natural = fixedHeight;
+        ascent = std::min<int32_t>(par.DefaultAscent, fixedHeight);
+    } else if (end <= start || natural == 0) {
+        natural = par.DefaultExtent;
+        ascent = par.DefaultAscent;
+    }
+    int32_t h = natural;
+    if (!par.HasOwnState(kStateNoSpacing)) {
+        if (m.LineHeightPercent > 0) {
+            h = MulDiv(natural, m.LineHeightPercent, 100);
+        } else if (m.SpaceBetween < 0) {
+            h = -m.SpaceBetween;
+            ascent -= (natural + m.SpaceBetween) / 2;
+        } else if (m.SpaceBetween > 0 && natural < m.SpaceBetween) {
+            h = m.SpaceBetween;
+        }
+        // An exact height placed its baseline above; the other spacings share out the change.
+        if (m.SpaceBetween >= 0) {
+            if (h < natural && natural - h > spaceAbove && ascent > h)
+                ascent = MulDiv(h, 4, 5);
+            else if (h > natural)
+                ascent += (h - natural) / 2;
+        } else if (ascent > h) {
+            ascent = MulDiv(h, 4, 5);
+        }
+    }
+    TWPVirtPage& page = Page(st);
+    TWPVirtPageLine rec;
+    rec.Paragraph = &par;
+    rec.LineNr = lineNr;
+    rec.Y = ColumnTop(st) + st.Y;
+    rec.X = std::max(0, x);
+    rec.TextX = textX;
+    rec.Width = std::max(0, width);
+    const int32_t above = st.PendingSpace + spaceAbove;
+    rec.Height = std::max(0, above + h);
+    rec.Extra = std::max(0, extra);
+    rec.SpaceAbove = above + ascent >= rec.Height && rec.Height > 0 ? MulDiv(rec.Height, 4, 5) : above + ascent;
+    rec.Flags = flags;
+    if (par.HasOwnState(kStateRepeated)) rec.Flags |= wpvl::Repeated;
+    if (st.LastLineIndex < 0 || st.FreshPage) rec.Flags |= wpvl::FirstOnPage;
+    const int32_t index = page.AddLine(rec);
+    TWPLineRecord& pl = par.Lines[size_t(lineNr)];
+    pl.Height = h;
+    pl.Page = st.PageIndex - restartPage_;
+    if (pl.PageLineNr == 0) pl.PageLineNr = index + 1;
+    st.LastLineIndex = index;
+    st.FreshPage = false;
+    st.Y += rec.Height + rec.Extra;
+    st.PendingSpace = 0;
+    const int32_t bottom = rec.Y + rec.Height + rec.Extra;
+    UsedHeight = std::max(UsedHeight, bottom);
+    if (end > start || InCell(par)) UsedHeightText = std::max(UsedHeightText, bottom);
+    lastPage_ = std::max(lastPage_, st.PageIndex);
+}
+
+void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*level*/)
+{
+    currentPar_ = &par;
+    parStarted_ = false;
+    parStartCarry_.Numbering = numbering_;
+    parStartCarry_.SectionID = doc_.Layout.CurrentSectionID;
+    parStartCarry_.RestartPage = restartPage_;
+    parStartCarry_.LineCounter = st.LineCounter;
+    parStartCarry_.Names = block_.NameLists[block_.ActiveNameList ^ 1];
+    if (par.HasOwnState(wpps::NeedsReformat)) {
+        engine_.InitializePar(block_, par, 0, par.CharCount() - 1);
+        par.ExcludeState(wpps::NeedsReformat);
+    }
+    int32_t numberLevel = 0;
+    bool isOutline = false;
+    TWPTextStyle* num = par.GetNumberingStyle(numberLevel, isOutline);
+    Metrics m;
+    ReadParagraphMetrics(par, num, m);
+    m.Pad[0] += st.PaddingLeft;
+    m.Pad[1] += st.PaddingTop;
+    m.Pad[2] += st.PaddingRight;
+    m.Pad[3] += st.PaddingBottom;
+    const bool outline = doc_.Layout.Has(wpfXMLOutlineMode);
+    int32_t alignment = par.GetAttrDef(WPAT::Alignment, 0);
+    int32_t own = 0;
+    // All text is laid out left to right; the right alignment of a right-to-left paragraph
+    // belongs to its direction and is left out.
+    if (par.HasOwnState(wpps::RightToLeft) && par.GetOwnAttr(WPAT::Alignment, own) && own == 2) alignment = 0;
+    if (alignment == 3 && doc_.HasFormatOptionEx(wpfDisableJustifiedText)) alignment = 0;
+    if (outline) alignment = 0;
+    UpdateNumbering(par, num, numberLevel);
+    par.EnsureLayoutArray();
+    const uint16_t hash = par.GetBorderHash();
+    const bool continuesBox = hash != 0 && hash == lastBorderHash_;
+    lastBorderHash_ = hash;
+    par.FirstPage = st.PageIndex - restartPage_;
+
+    const bool limited = st.BottomReserve >= -99000 && body_;
+    const bool keep = !doc_.Layout.Has(wpfIgnoreKeep) && par.GetAttrDef(WPAT::ParKeep, 0) != 0;
+    const bool widows = doc_.Layout.Has(wpfAvoidWidows), orphans = doc_.Layout.Has(wpfAvoidOrphans);
+    const bool snapshot = limited && (keep || widows || orphans);
+    // The point the paragraph is laid out from again when a rule takes it back; each rule
+    // takes it back at most once. A paragraph whose first line starts a page is not moved, so
+    // that a run that starts at that page decides as this one does.
+    TWPLayoutState saved = st;
+    int32_t savedLines = Page(st).LineCount, savedImages = Page(st).ImageCount();
+    TWPNumberingCounters savedNumbering = numbering_;
+    int32_t savedLastPage = lastPage_;
+    size_t savedNames = block_.NameLists[block_.ActiveNameList ^ 1].size();
+    int32_t forcedBreakAt = -1;
+    bool moved = false, pulled = false;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        LayoutLines(par, st, m, alignment, continuesBox, forcedBreakAt);
+        if (!snapshot || stop_ || par.Lines.empty()) break;
+        // The page of the first line counts, not the page the paragraph was begun on: a first
+        // line that did not fit there started the paragraph on the next page.
+        const int32_t startPage = par.Lines[0].Page + restartPage_;
+        const bool atTop = par.Lines[0].PageLineNr == 1;
+        if (st.PageIndex != startPage + 1 && !(keep && st.PageIndex > startPage)) break;
+        int32_t onFirst = 0, onLast = 0;
+        for (const TWPLineRecord& l : par.Lines) {
+            if (l.Page + restartPage_ == startPage) ++onFirst;
+            if (l.Page + restartPage_ == st.PageIndex) ++onLast;
+        }
+        const int32_t lines = par.LineCount();
+        const int32_t secondLast = lines >= 2 ? par.Lines[size_t(lines - 2)].Start : 0;
+        bool moveWhole =
+            !moved && !atTop && ((keep && st.PageIndex > startPage) || (widows && lines >= 2 && onFirst == 1));
+        const bool pullSecondLast = !moveWhole && !pulled && orphans && lines >= 2 && onLast == 1 && secondLast > 0;
+        if (!moveWhole && !pullSecondLast) break;
+        if (++steps_ > kStepLimit) throw Exception("Problem in Text");
+        // Take the paragraph back and lay it out again.
+        st = saved;
+        Page(st).SetLineCount(savedLines);
+        Page(st).SetImageCount(savedImages);
+        numbering_ = savedNumbering;
+        lastPage_ = savedLastPage;
+        block_.NameLists[block_.ActiveNameList ^ 1].resize(savedNames);
+        parStarted_ = false;
+        if (moveWhole) {
+            moved = true;
+            NewPage(st);
+            forcedBreakAt = -1;
+            saved = st;
+            savedLines = Page(st).LineCount;
+            savedImages = Page(st).ImageCount();
+            savedLastPage = lastPage_;
+        } else {
+            pulled = true;
+            forcedBreakAt = secondLast;
+        }
+    }
+    currentPar_ = nullptr;
+}
+
+}  // namespace ov

@@ -1,0 +1,94 @@
+// TWPReformatRun: one run of a block's reformat - the paragraph loop with its text branch
+// (line breaking, tabs, alignment, line spacing, numbering counters), the moves to the next
+// page with forced breaks, sections and keep rules, and floating objects.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/layout/block_pages.h"
+#include "engine/layout/layout_state.h"
+
+namespace ov {
+
+class TParagraph;
+class TWPRTFDataBlock;
+class TWPRTFDataCollection;
+class TWPRTFEnginePaint;
+class TWPTextStyle;
+class TWPVirtPage;
+
+class TWPReformatRun {
+public:
+    TWPReformatRun(TWPRTFDataBlock& block, TWPRTFDataCollection& doc, TWPRTFEnginePaint& engine,
+                   TWPBlockLayoutImpl& layout);
+
+    // Lays out from start (a top-level paragraph) at the state; stops after the page
+    // stopPage when it is 0 or more.
+    void Run(TParagraph* start, const TWPLayoutState& state, int32_t stopPage, const TWPRunCarry* carry);
+    // The last page index the run used.
+    int32_t LastPage() const { return lastPage_; }
+    // The run laid out every paragraph (it did not stop at a page limit).
+    bool Completed() const { return completed_; }
+    int32_t UsedHeight = 0;
+    int32_t UsedHeightText = 0;
+
+private:
+    struct Metrics {
+        int32_t IndentLeft = 0, IndentFirst = 0, IndentRight = 0;
+        int32_t SpaceBefore = 0, SpaceAfter = 0;
+        int32_t LineHeightPercent = 0, SpaceBetween = 0;
+        int32_t Pad[4] = {};  // left, top, right, bottom
+        bool Numbered = false;
+    };
+    struct OpenLine {
+        int32_t Height = 0, Ascent = 0, Descent = 0;
+    };
+
+    void ReformatParagraphs(TParagraph* first, TWPLayoutState& st, int32_t level);
+    void LayoutText(TParagraph& par, TWPLayoutState& st, int32_t level);
+    // Cuts the paragraph into lines from its first character; forcedBreakAt >= 0 ends a line
+    // before that character.
+    void LayoutLines(TParagraph& par, TWPLayoutState& st, const Metrics& m, int32_t alignment, bool continuesBox,
+                     int32_t forcedBreakAt);
+    int32_t TabWidth(TParagraph& par, const Metrics& m, int32_t i, int32_t x, int32_t frameLeft, int32_t rightLimit,
+                     int32_t lineStartBase, bool firstTab, bool& breakable);
+    void ReadParagraphMetrics(TParagraph& par, TWPTextStyle* numbering, Metrics& m) const;
+    void UpdateNumbering(TParagraph& par, TWPTextStyle* style, int32_t level);
+    void FinishLine(TParagraph& par, TWPLayoutState& st, const Metrics& m, int32_t lineNr, int32_t start, int32_t end,
+                    int32_t x, int32_t textX, int32_t width, int32_t spaceAbove, int32_t extra, uint32_t flags,
+                    bool firstLine, int32_t fixedHeight);
+    char16_t DecimalCharacter() const;
+    void NewPage(TWPLayoutState& st);
+    void EnterSection(TParagraph& par, TWPLayoutState& st);
+    TWPVirtPage& Page(const TWPLayoutState& st);
+    int32_t ColumnTop(const TWPLayoutState& st);
+    int32_t ColumnBottom(const TWPLayoutState& st);
+    int32_t ColumnLeft(const TWPLayoutState& st);
+    void SaveCarry(int32_t pageIndex, const TWPLayoutState& st);
+
+    TWPRTFDataBlock& block_;
+    TWPRTFDataCollection& doc_;
+    TWPRTFEnginePaint& engine_;
+    TWPBlockLayoutImpl& layout_;
+    TWPBlockPages& pages_;
+    bool body_;
+    int32_t xRes_, yRes_;
+    int32_t pixelUnit_ = 1;
+    int32_t stopPage_ = -1;
+    bool stop_ = false;
+    bool completed_ = false;
+    bool newPageGuard_ = false;
+    int32_t emptyPages_ = 0;
+    int32_t lastPage_ = 0;
+    int32_t steps_ = 100;
+    TParagraph* startPar_ = nullptr;
+    TWPNumberingCounters numbering_;
+    int32_t restartPage_ = 0;
+    uint16_t lastBorderHash_ = 0;
+    TParagraph* currentPar_ = nullptr;  // the paragraph being laid out (its first character still to come)
+    bool parStarted_ = false;
+    TWPRunCarry parStartCarry_;
+};
+
+}  // namespace ov

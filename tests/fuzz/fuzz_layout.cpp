@@ -1,0 +1,131 @@
+// Fuzz target: a document made from the bytes (text, font sizes, spacing, indents, alignment,
+// tabs, page breaks, keep rules, inline and floating objects, a header) lays out without
+// failing; after an edit a partial reformat gives the pages a full reformat gives.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/layout/block_pages.h"
+#include "engine/layout/engine_paint.h"
+#include "engine/layout/measure_environment.h"
+#include "engine/layout/page_dump.h"
+#include "engine/model/attr_cache.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
+#include "platform/gfx/recording_canvas.h"
+
+namespace {
+
+class Bytes {
+public:
+    Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) { }
+    bool More() const { return at_ < size_; }
+    uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+    int32_t Int(int32_t range) { return int32_t((Byte() << 8 | Byte()) % range); }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t at_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace ov;
+    if (size > 4096) return 0;
+    Bytes in(data, size);
+    TRecordingCanvas canvas(600, 600);
+    TWPMeasureEnvironment env(&canvas, 600, 96);
+    TWPRTFEnginePaint engine;
+    TWPRTFDataCollection* doc = engine.RTFData();
+    doc->Props()->SetEnvironment(&env);
+    doc->Props()->UpdateResolution(false);
+    doc->Layout.FormatOptions = uint32_t(in.Byte()) << 8 | uint32_t(in.Byte()) << 16;
+    TWPRTFDataBlock* body = engine.BodyText();
+    if (in.Byte() & 1) {
+        TWPRTFDataBlock* header = doc->AddBlock(wpIsHeader, wpraOnAllPages, "");
+        header->GetFirstPar()->AppendText(u"Nagłówek", 0);
+        InsertNewTextObj(*header->GetFirstPar(), 0, wpobjTextObject, false, false, 0)->SetName("PAGE");
+    }
+    doc->Header().SetPageHeight(2000 + in.Int(20000));
+    while (in.More()) {
+        TParagraph* p = body->PeekFirstPar() ? body->AppendPar(true) : body->GetFirstPar();
+        const uint8_t kind = in.Byte();
+        TWPCharAttrRecord r;
+        r.Set(WPAT::CharFontSize, uint16_t(in.Int(66000)));
+        if (kind & 1) r.Set(WPAT::CharSpacing, uint16_t(in.Int(65536)));
+        const uint32_t word = uint32_t(doc->Props()->AttrCache().AddRecord(r));
+        std::u16string text;
+        for (int n = in.Byte() % 64; n > 0; --n) {
+            const uint8_t c = in.Byte();
+            text += c < 16 ? u"\t \n-+aąW"[c % 8] : char16_t(c);
+        }
+        p->AppendText(text, word);
+        if (kind & 2) p->SetAttr(WPAT::IndentLeft, in.Int(20000) - 5000);
+        if (kind & 4) p->SetAttr(WPAT::IndentFirst, in.Int(4000) - 2000);
+        if (kind & 8) p->SetAttr(WPAT::Alignment, in.Byte() % 4);
+        if (kind & 16) p->SetAttr(WPAT::SpaceBetween, in.Int(4000) - 2000);
+        if (kind & 32) p->AddTab(in.Int(12000), TTabKind(in.Byte() % 4), 0, 0);
+        if (kind & 64) p->IncludeState(wpps::PageBreak);
+        if (kind & 128) {
+            p->SetAttr(in.Byte() & 1 ? WPAT::ParKeep : WPAT::ParKeepN, 1);
+            TWPTextObj* obj =
+                InsertNewTextObj(*p, std::min<int32_t>(in.Byte(), p->CharCount()), wpobjImage, false, false, 0);
+            obj->SetWidth(in.Int(20000));
+            obj->SetHeight(in.Int(20000));
+            if (in.Byte() & 1) {
+                obj->Mode |= wpobjmode::RelativeToPar;
+                obj->SetWrap(in.Byte() % 7);
+                obj->SetRelX(in.Int(12000));
+                obj->SetRelY(in.Int(12000));
+            }
+        }
+    }
+    engine.SetActiveText(body);
+    engine.ReformatAll(true, false);
+    TWPBlockPages& pages = PagesOf(*body);
+    if (pages.Pages.empty()) return 0;
+    TParagraph* middle = body->PeekFirstPar();
+    if (!middle) return 0;
+    for (int i = int(size % 7); i > 0 && middle->NextInTree(); --i) middle = middle->NextInTree();
+    middle->InsertText(0, u"xy z", 0);
+    const int32_t page = middle->GetPageIndexOfLine(0);
+    body->Reformat(std::max(0, page - 1), page + 3);
+    std::string partial = DumpBlockPages(*body);
+    if (std::getenv("OV_FUZZ_CHARS"))
+        for (TParagraph* q = body->PeekFirstPar(); q; q = q->NextInTree()) {
+            partial += "attrs keep " + std::to_string(q->GetAttrDef(WPAT::ParKeep, 0)) + " keepn " +
+                std::to_string(q->GetAttrDef(WPAT::ParKeepN, 0)) + " break " +
+                std::to_string(q->HasOwnState(wpps::PageBreak)) + " options " +
+                std::to_string(doc->Layout.FormatOptions) + "\n";
+            partial += "chars";
+            for (int32_t i = 0; i < q->CharCount(); ++i)
+                partial += " " + std::to_string(int(q->Text()[size_t(i)])) + ":" +
+                    std::to_string(q->CharLayout[size_t(i)].Width) + "x" +
+                    std::to_string(q->CharLayout[size_t(i)].Height);
+            partial += "\n";
+        }
+    engine.ReformatAll(false, false);
+    std::string full = DumpBlockPages(*body);
+    if (std::getenv("OV_FUZZ_CHARS"))
+        for (TParagraph* q = body->PeekFirstPar(); q; q = q->NextInTree()) {
+            full += "chars";
+            for (int32_t i = 0; i < q->CharCount(); ++i)
+                full += " " + std::to_string(int(q->Text()[size_t(i)])) + ":" +
+                    std::to_string(q->CharLayout[size_t(i)].Width) + "x" +
+                    std::to_string(q->CharLayout[size_t(i)].Height);
+            full += "\n";
+        }
+    if (partial != full) {
+        std::fprintf(stderr, "partial:\n%s\nfull:\n%s\n", partial.c_str(), full.c_str());
+        std::abort();
+    }
+    return 0;
+}

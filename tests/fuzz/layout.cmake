@@ -1,0 +1,4 @@
+# Fuzz targets of the layout: documents made from the bytes laid out fully and partially, and
+# the field texts of any name, source, switches and date format.
+ov_add_fuzzer(fuzz_layout SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_layout.cpp DEPS ov_layout)
+ov_add_fuzzer(fuzz_field_texts SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_field_texts.cpp DEPS ov_layout)
