@@ -147,9 +147,10 @@ std::vector<TEntry> Template(int32_t kind)
         return {{BIFF_CHART_BEGIN, {}}, {BIFF_POS, Zeros(20)}, {BIFF_TEXT, kText},  {BIFF_CHART_BEGIN, {}},
                 {BIFF_POS, Zeros(20)},  {BIFF_AI, Zeros(8)},   {BIFF_CHART_END, {}}};
     case 2: {
-        // The default chart's body: from the first record after the chart's own header on.
+        // The default chart's body, the children of its CHART record: from the first record
+        // inside the chart's BEGIN up to its END.
         std::vector<TEntry> all = DefaultChart();
-        return {all.begin() + 12, all.end()};
+        return {all.begin() + 13, all.end() - 2};
     }
     case 3:
         return {{BIFF_BARSHAPE3D, Zeros(2)},
