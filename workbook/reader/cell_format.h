@@ -159,6 +159,9 @@ public:
     // default entries so that no format in use is ever deleted. Checks that every font
     // index names a font (EXLSError otherwise).
     void FinishRead();
+    // Makes every entry a default entry without checking fonts: while a file is read, formats
+    // are named by their index, so none may be deleted and renumber the others.
+    void PinAll() { defaultCount_ = Count(); }
 
 private:
     std::vector<std::unique_ptr<TCellFormat>> formats_;

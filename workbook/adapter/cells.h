@@ -1,0 +1,115 @@
+// TCells: a worksheet's cell records by row, its ROW records, and the column settings.
+#pragma once
+#include "workbook/adapter/cell_records.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ov::xlsrec {
+
+class TSST;
+
+// A cell as the adapter sees it: XF -1 when the cell does not exist.
+struct TXlsCellValue {
+    TVariant Value;
+    int32_t XF = -1;
+    bool IsFormula = false;
+};
+
+// The cell records of one row; sorted by column the first time it is searched. Each entry keeps
+// its column beside the record, so a search reads one compact array.
+class TCellRecordList {
+public:
+    void Add(std::unique_ptr<TCellRecord> record);
+    // The record of that column, or null (halving search).
+    TCellRecord* Find(uint16_t column) const;
+    int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+    // In the order filed.
+    TCellRecord* operator[](size_t index) const { return items_[index].Record.get(); }
+    // In column order (sorts first).
+    TCellRecord* Sorted(size_t index) const;
+    int64_t TotalSize() const { return totalSize_; }
+
+private:
+    struct TEntry {
+        uint16_t Column;
+        std::unique_ptr<TCellRecord> Record;
+    };
+    void SortIfNeeded() const;
+    mutable std::vector<TEntry> items_;
+    mutable bool sorted_ = true;
+    int64_t totalSize_ = 0;
+};
+
+// ROW records by row number; empty entries for rows without one.
+class TRowRecordList {
+public:
+    // Files a ROW under its row; 65189 when the row has one already.
+    int32_t AddRecord(std::unique_ptr<TRowRecord> row);
+    bool HasRow(int32_t row) const;
+    TRowRecord* GetRow(int32_t row) const { return HasRow(row) ? items_[static_cast<size_t>(row)].get() : nullptr; }
+    // 0 without a ROW.
+    int32_t RowHeight(int32_t row) const;
+    // True without a ROW.
+    bool IsAutoRowHeight(int32_t row) const;
+    int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+
+private:
+    std::vector<std::unique_ptr<TRowRecord>> items_;
+};
+
+struct TColInfo {
+    uint16_t Column = 0;
+    uint16_t Width = 0;
+    uint16_t XF = 0;
+    uint16_t Options = 0;
+};
+
+// One entry per column, sorted by column on demand.
+class TColInfoList {
+public:
+    // Expands a COLINFO into one entry per column of its range, clamped to columns 0-255; a
+    // column that has an entry already takes the later one.
+    void AddRecord(const TColInfoRecord& record);
+    bool Find(uint16_t column, int32_t& index) const;
+    const TColInfo& operator[](size_t index) const { return items_[index]; }
+    int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+    void Clear() { items_.clear(); }
+
+private:
+    void SortIfNeeded() const;
+    mutable std::vector<TColInfo> items_;
+    mutable bool sorted_ = true;
+};
+
+// The cell lists of all rows.
+class TCellList {
+public:
+    // 65180 or 65181 outside rows 0-65535 and columns 0-255.
+    TXlsCellValue GetValue(int32_t row, int32_t column) const;
+    // The column of the row's last cell record in list order; 0 without one.
+    int32_t GetRowMaxColumn(int32_t row) const;
+    int32_t Count() const { return static_cast<int32_t>(rows_.size()); }
+    const TCellRecordList* Row(int32_t row) const;
+    void Add(std::unique_ptr<TCellRecord> record, uint16_t row);
+    // Replaces ptgExp formulas by the shared formulas they point to; a formula without a
+    // matching one belongs to an array and stays as it is.
+    void FixSharedFormulas(std::vector<std::unique_ptr<TShrFmlaRecord>>& shared);
+
+private:
+    std::vector<std::unique_ptr<TCellRecordList>> rows_;
+};
+
+class TCells {
+public:
+    void AddCell(std::unique_ptr<TCellRecord> record, uint16_t row) { CellList.Add(std::move(record), row); }
+    // Splits a MULBLANK or MULRK into single cells.
+    void AddMultipleCells(TMultipleValueRecord& record);
+    void AddRow(std::unique_ptr<TRowRecord> row) { RowList.AddRecord(std::move(row)); }
+
+    TRowRecordList RowList;
+    TCellList CellList;
+};
+
+}  // namespace ov::xlsrec

@@ -1,0 +1,474 @@
+// Taking drawing trees in from BIFF records, and reading pictures, anchors and comment texts.
+#include "workbook/adapter/escher.h"
+
+#include "platform/core/stream.h"
+#include "workbook/adapter/excel_string.h"
+#include "workbook/adapter/rec_error.h"
+#include "workbook/adapter/sheet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace ov::xlsrec {
+
+namespace {
+
+// Reads the next whole record; 65203 when the stream ends first.
+std::unique_ptr<TBaseRecord> NextRecord(TStream& stream)
+{
+    uint8_t header[4];
+    if (stream.Read(header, 4) != 4) RaiseRec(rmFileInvalid);
+    return CreateRecord(stream, GetLongWord(header, 0));
+}
+
+}  // namespace
+
+TEscherRecord::TEscherRecord(uint16_t pre, uint16_t id, uint32_t size, TEscherContainerRecord* parent)
+    : pre_(pre), id_(id), totalDataSize_(size), parent_(parent)
+{
+}
+
+TEscherRecord* TEscherContainerRecord::FindRec(uint16_t id) const
+{
+    for (const auto& child : children_) {
+        if (child->Id() == id) return child.get();
+    }
+    return nullptr;
+}
+
+// Walks the bytes of a drawing through the BIFF records that carry them and builds the tree
+// with an explicit stack, so nesting costs no native stack.
+class TEscherLoader {
+public:
+    TEscherLoader(TStream& stream, std::unique_ptr<TBaseRecord> first, uint16_t carrierId, TSST* sst)
+        : stream_(stream), carrierId_(carrierId), sst_(sst)
+    {
+        piece_ = first.get();
+        held_.push_back(std::move(first));
+    }
+
+    void LoadGroup(TDrawingGroup& group)
+    {
+        group_ = &group;
+        Load(group.root_);
+    }
+
+    void LoadSheet(TDrawing& drawing)
+    {
+        drawing_ = &drawing;
+        group_ = drawing.group_;
+        Load(drawing.root_);
+    }
+
+private:
+    // The root goes to its owner first: the caches point into the tree, so a load that fails
+    // half-way leaves them pointing at records that are still there.
+    void Load(std::unique_ptr<TEscherContainerRecord>& owner)
+    {
+        uint8_t header[8];
+        Read(header, 8);
+        if ((GetWord(header, 0) & 0x0F) != 0x0F) RaiseRec(rmFileInvalid);
+        owner = std::make_unique<TEscherContainerRecord>(GetWord(header, 0), GetWord(header, 2), GetLongWord(header, 4),
+                                                         nullptr);
+        std::vector<TEscherContainerRecord*> stack {owner.get()};
+        while (!stack.empty()) {
+            TEscherContainerRecord* top = stack.back();
+            if (top->LoadedDataSize == top->TotalDataSize()) {
+                stack.pop_back();
+                if (!stack.empty()) stack.back()->LoadedDataSize += top->TotalSizeNoSplit();
+                continue;
+            }
+            Read(header, 8);
+            uint16_t pre = GetWord(header, 0), id = GetWord(header, 2);
+            uint32_t size = GetLongWord(header, 4);
+            if (8ull + size > top->TotalDataSize() - top->LoadedDataSize) RaiseRec(rmFileInvalid);
+            if ((pre & 0x0F) == 0x0F) {
+                if (stack.size() >= kMaxEscherDepth) RaiseRec(rmFileInvalid);
+                auto child = std::make_unique<TEscherContainerRecord>(pre, id, size, top);
+                TEscherContainerRecord* container = child.get();
+                top->Add(std::move(child));
+                RegisterContainer(*container);
+                stack.push_back(container);
+            } else {
+                LoadAtom(*top, pre, id, size);
+                top->LoadedDataSize += 8ull + size;
+            }
+        }
+    }
+
+    void RegisterContainer(TEscherContainerRecord& container)
+    {
+        switch (container.Id()) {
+        case erBStoreContainer:
+            if (drawing_) break;
+            if (group_->bstore_) RaiseRec(rmDuplicatedBStore);
+            group_->bstore_ = &container;
+            break;
+        case erSolverContainer:
+            if (!drawing_) break;
+            if (drawing_->solver_) RaiseRec(rmDuplicatedSolver);
+            drawing_->solver_ = &container;
+            break;
+        case erSpgrContainer:
+            if (drawing_ && !drawing_->patriarch_) drawing_->patriarch_ = &container;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void LoadAtom(TEscherContainerRecord& parent, uint16_t pre, uint16_t id, uint32_t size)
+    {
+        std::unique_ptr<TEscherDataRecord> atom;
+        TEscherClientDataRecord* client = nullptr;
+        if (id == erBSE && !drawing_) {
+            atom = std::make_unique<TEscherBSERecord>(pre, id, size, &parent);
+        } else if (id == erOPT && drawing_) {
+            atom = std::make_unique<TEscherOPTRecord>(pre, id, size, &parent);
+        } else if ((id == erClientData || id == erClientTextbox) && drawing_) {
+            auto record = std::make_unique<TEscherClientDataRecord>(pre, id, size, &parent);
+            client = record.get();
+            atom = std::move(record);
+        } else {
+            atom = std::make_unique<TEscherDataRecord>(pre, id, size, &parent);
+        }
+        // Taken in pieces: a size beyond the bytes present fails where they end.
+        for (uint32_t left = size; left > 0;) {
+            uint32_t piece = std::min<uint32_t>(left, 65536);
+            size_t at = atom->Data.size();
+            atom->Data.resize(at + piece);
+            Read(atom->Data.data() + at, piece);
+            left -= piece;
+        }
+        TEscherDataRecord* loaded = atom.get();
+        parent.Add(std::move(atom));
+        AfterLoad(*loaded);
+        if (client) TakeClientData(*client);
+    }
+
+    void AfterLoad(TEscherDataRecord& atom)
+    {
+        if (!drawing_) {
+            if (atom.Id() == erDgg) {
+                if (group_->dgg_) RaiseRec(rmDuplicatedDgg);
+                group_->dgg_ = &atom;
+            }
+            return;
+        }
+        switch (atom.Id()) {
+        case erDg:
+            if (drawing_->dg_) RaiseRec(rmDuplicatedDg);
+            drawing_->dg_ = &atom;
+            break;
+        case erSp:
+            drawing_->shapeCache_.push_back(&atom);
+            break;
+        case erClientAnchor:
+            drawing_->anchorCache_.push_back(&atom);
+            break;
+        case erOPT:
+            LoadProperties(static_cast<TEscherOPTRecord&>(atom));
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Resolves the picture ids of a property table and takes the shape name.
+    void LoadProperties(TEscherOPTRecord& opt)
+    {
+        const std::vector<uint8_t>& data = opt.Data;
+        uint64_t count = opt.Instance();
+        if (count * 6 > data.size()) RaiseRec(rmEscherLoading);
+        size_t complexAt = static_cast<size_t>(count * 6);
+        TEscherContainerRecord* bstore = group_ ? group_->bstore_ : nullptr;
+        for (size_t i = 0; i < count; ++i) {
+            uint16_t pid = GetWord(data.data(), 6 * i);
+            uint32_t value = GetLongWord(data.data(), 6 * i + 2);
+            if (pid & 0x8000) {
+                if (value > data.size() - complexAt) RaiseRec(rmEscherLoading);
+                if ((pid & 0x3FFF) == 0x380) {
+                    std::u16string name;
+                    for (size_t c = 0; c + 1 < value; c += 2)
+                        name += static_cast<char16_t>(GetWord(data.data(), complexAt + c));
+                    while (!name.empty() && name.back() == u'\0') name.pop_back();
+                    opt.ShapeName = std::move(name);
+                }
+                complexAt += value;
+            } else if (pid & 0x4000) {
+                // An id outside the picture store names no picture.
+                if (!bstore || value < 1 || value > bstore->Children().size()) continue;
+                auto* bse = dynamic_cast<TEscherBSERecord*>(bstore->Children()[value - 1].get());
+                if (!bse) continue;
+                bse->RefCount++;
+                opt.Pictures.push_back(bse);
+                if (opt.Pictures.size() == 1) drawing_->optCache_.push_back(&opt);
+            }
+        }
+    }
+
+    // The OBJ or TXO that follows a client-data atom in the stream.
+    void TakeClientData(TEscherClientDataRecord& client)
+    {
+        if (!UsedUp()) RaiseRec(rmFileInvalid);
+        std::unique_ptr<TBaseRecord> record = NextRecord(stream_);
+        if (client.Id() == erClientData) {
+            if (record->Id() != xrOBJ) RaiseRec(rmUnsupportedDrawing);
+            auto obj = std::make_unique<TMsObj>(std::move(record), stream_, *sst_);
+            drawing_->maxObjId_ = std::max(drawing_->maxObjId_, obj->ObjId());
+            if (obj->RemainingData()) {
+                // The drawing goes on in the CONTINUE records the OBJ carried.
+                piece_ = obj->RemainingData();
+                position_ = 0;
+            }
+            client.ClientData = std::move(obj);
+            drawing_->objCache_.push_back(&client);
+        } else {
+            if (record->Id() != xrTXO) RaiseRec(rmUnsupportedDrawing);
+            client.ClientData = std::make_unique<TTXO>(std::move(record));
+        }
+    }
+
+    // True when the current record and its CONTINUE records hold no more bytes.
+    bool UsedUp()
+    {
+        while (position_ == piece_->DataSize() && piece_->Continue()) {
+            piece_ = piece_->Continue();
+            position_ = 0;
+        }
+        return position_ == piece_->DataSize();
+    }
+
+    void Read(uint8_t* target, size_t count)
+    {
+        while (count > 0) {
+            if (UsedUp()) {
+                std::unique_ptr<TBaseRecord> next = NextRecord(stream_);
+                if (next->Id() != carrierId_) RaiseRec(rmFileInvalid);
+                piece_ = next.get();
+                position_ = 0;
+                held_.push_back(std::move(next));
+                continue;
+            }
+            size_t take = std::min<size_t>(count, piece_->DataSize() - position_);
+            std::memcpy(target, piece_->Data() + position_, take);
+            target += take;
+            position_ += take;
+            count -= take;
+        }
+    }
+
+    TStream& stream_;
+    uint16_t carrierId_;
+    TSST* sst_;
+    TDrawingGroup* group_ = nullptr;
+    TDrawing* drawing_ = nullptr;
+    std::vector<std::unique_ptr<TBaseRecord>> held_;  // the carrier records, freed with the loader
+    const TBaseRecord* piece_ = nullptr;
+    size_t position_ = 0;
+};
+
+TMsObj::TMsObj(std::unique_ptr<TBaseRecord> obj, TStream& stream, TSST& sst)
+    : obj_(static_cast<TObjRecord*>(obj.release()))
+{
+    if (obj_->ObjType() == 5) {
+        // A chart object: its whole chart section follows.
+        std::unique_ptr<TBaseRecord> bof = NextRecord(stream);
+        if (bof->Id() != xrBOF) RaiseRec(rmFileInvalid);
+        chart_ = std::make_unique<TChart>(nullptr);
+        chart_->LoadFromStream(stream, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord*>(bof.release())), sst);
+    }
+    std::span<const uint8_t> body = obj_->Body();
+    for (size_t at = 0; at + 4 <= body.size();) {
+        uint16_t kind = GetWord(body.data(), at), length = GetWord(body.data(), at + 2);
+        if (kind == 0 || at + 4 + length > body.size()) break;
+        if (kind == 9) embedded_ = true;
+        at += 4u + length;
+    }
+    remaining_ = obj_->DetachContinue();
+}
+
+TMsObj::~TMsObj() = default;
+
+uint16_t TMsObj::ObjId() const
+{
+    return obj_->ObjId();
+}
+
+TTXO::TTXO(std::unique_ptr<TBaseRecord> txo) : txo_(static_cast<TTXORecord*>(txo.release()))
+{
+}
+
+std::u16string TTXO::GetText() const
+{
+    uint16_t length = txo_->TextLength();
+    const TBaseRecord* piece = txo_->Continue();
+    if (length == 0 || !piece) return {};
+    if (piece->DataSize() < 1) RaiseRec(rmFileInvalid);
+    uint8_t flags = piece->Data()[0];
+    if (flags > 1) RaiseRec(rmFileInvalid);
+    size_t position = 1;
+    std::string narrow(length, '\0');
+    std::u16string wide(length, u'\0');
+    uint32_t charsRead = 0;
+    uint8_t pieceFlags = flags, stringFlags = flags;
+    ReadRecordChars(piece, position, narrow, length, charsRead, pieceFlags, stringFlags, wide);
+    if (stringFlags & 1) return wide;
+    CompressedToWide(narrow, wide);
+    return wide;
+}
+
+void TDrawingGroup::LoadFromStream(TStream& stream, std::unique_ptr<TBaseRecord> first)
+{
+    if (root_) RaiseRec(rmFileInvalid);
+    TEscherLoader loader(stream, std::move(first), xrMSODRAWINGGROUP, nullptr);
+    loader.LoadGroup(*this);
+}
+
+void TDrawingGroup::Clear()
+{
+    bstore_ = nullptr;
+    dgg_ = nullptr;
+    root_.reset();
+}
+
+TDrawing::~TDrawing()
+{
+    for (TEscherOPTRecord* opt : optCache_) {
+        for (TEscherBSERecord* bse : opt->Pictures) bse->RefCount--;
+    }
+}
+
+void TDrawing::LoadFromStream(TStream& stream, std::unique_ptr<TBaseRecord> first, TSST& sst)
+{
+    if (root_) RaiseRec(rmFileInvalid);
+    TEscherLoader loader(stream, std::move(first), xrMSODRAWING, &sst);
+    loader.LoadSheet(*this);
+    std::stable_sort(shapeCache_.begin(), shapeCache_.end(),
+                     [](const TEscherDataRecord* a, const TEscherDataRecord* b) {
+                         uint32_t x = a->Data.size() >= 4 ? GetLongWord(a->Data.data(), 0) : 0;
+                         uint32_t y = b->Data.size() >= 4 ? GetLongWord(b->Data.data(), 0) : 0;
+                         return x < y;
+                     });
+}
+
+TEscherClientDataRecord* TDrawing::FindObjId(uint16_t objId) const
+{
+    // Every note looks its object up: an index keeps a sheet of many notes linear.
+    for (; objIndexed_ < objCache_.size(); ++objIndexed_) {
+        TEscherClientDataRecord* record = objCache_[objIndexed_];
+        if (record->ClientData) objIndex_.emplace(record->ClientData->ObjId(), record);
+    }
+    auto it = objIndex_.find(objId);
+    return it == objIndex_.end() ? nullptr : it->second;
+}
+
+const TEscherOPTRecord& TDrawing::Opt(int32_t index) const
+{
+    if (index < 0 || index >= PictureCount()) {
+        RaiseRec(rmIndexOutOfRange, index, "Picture", 0, PictureCount() - 1);
+    }
+    return *optCache_[static_cast<size_t>(index)];
+}
+
+namespace {
+
+// A bitmap file header for a device-independent bitmap: its size and where its pixels start.
+std::vector<uint8_t> BitmapFileHeader(const uint8_t* dib, size_t size)
+{
+    uint64_t offset = 14;
+    if (size >= 4) {
+        uint32_t headerSize = GetLongWord(dib, 0);
+        uint64_t palette = 0;
+        if (headerSize == 12 && size >= 12) {
+            uint16_t bits = GetWord(dib, 10);
+            if (bits <= 8) palette = 3ull << bits;
+        } else if (headerSize >= 40 && size >= 40) {
+            uint16_t bits = GetWord(dib, 14);
+            uint32_t compression = GetLongWord(dib, 16), used = GetLongWord(dib, 32);
+            palette = 4ull * (used ? used : (bits <= 8 ? 1ull << bits : 0));
+            if (headerSize == 40 && compression == 3) palette += 12;  // colour masks after the header
+        }
+        offset = std::min<uint64_t>(14ull + headerSize + palette, 14ull + size);
+    }
+    std::vector<uint8_t> header(14, 0);
+    header[0] = 'B';
+    header[1] = 'M';
+    SetLongWord(header.data(), 2, static_cast<uint32_t>(14 + size));
+    SetLongWord(header.data(), 10, static_cast<uint32_t>(offset));
+    return header;
+}
+
+bool HasTwoIdentifiers(uint16_t instance)
+{
+    return instance == 0x3D5 || instance == 0x217 || instance == 0x46B || instance == 0x6E1 || instance == 0x7A9;
+}
+
+}  // namespace
+
+void TDrawing::GetPicture(int32_t index, TStream& stream, TXlsPictureKind& kind) const
+{
+    const TEscherOPTRecord& opt = Opt(index);
+    if (opt.Pictures.size() != 1) RaiseRec(rmEscherProcessing);
+    const std::vector<uint8_t>& bse = opt.Pictures[0]->Data;
+    if (bse.size() < 36) RaiseRec(rmEscherProcessing);
+    switch (bse[0]) {
+    case 2:
+        kind = xpEMF;
+        break;
+    case 3:
+        kind = xpWMF;
+        break;
+    case 5:
+        kind = xpJPEG;
+        break;
+    case 6:
+        kind = xpPNG;
+        break;
+    case 7:
+        kind = xpDIB;
+        break;
+    default:
+        kind = xpOther;
+        break;
+    }
+    // The picture record follows the entry's fixed part and its name.
+    size_t blip = 36 + static_cast<size_t>(bse[33]);
+    if (blip + 8 > bse.size()) RaiseRec(rmEscherProcessing);
+    uint16_t instance = static_cast<uint16_t>(GetWord(bse.data(), blip) >> 4);
+    uint64_t blipSize = std::min<uint64_t>(GetLongWord(bse.data(), blip + 4), bse.size() - blip - 8);
+    size_t start = blip + 8 + (HasTwoIdentifiers(instance) ? 32 : 16);
+    if (kind == xpJPEG || kind == xpPNG || kind == xpDIB) start += 1;
+    size_t end = blip + 8 + static_cast<size_t>(blipSize);
+    if (start > end) RaiseRec(rmEscherProcessing);
+    if (kind == xpDIB) {
+        std::vector<uint8_t> header = BitmapFileHeader(bse.data() + start, end - start);
+        stream.WriteBuffer(header.data(), static_cast<int64_t>(header.size()));
+    }
+    if (end > start) stream.WriteBuffer(bse.data() + start, static_cast<int64_t>(end - start));
+}
+
+std::u16string TDrawing::GetPictureName(int32_t index) const
+{
+    return Opt(index).ShapeName;
+}
+
+std::vector<uint8_t> TDrawing::GetAnchor(int32_t index) const
+{
+    std::vector<uint8_t> anchor(18, 0);
+    const TEscherOPTRecord& opt = Opt(index);
+    if (opt.Parent()) {
+        if (auto* record = dynamic_cast<TEscherDataRecord*>(opt.Parent()->FindRec(erClientAnchor))) {
+            std::copy_n(record->Data.begin(), std::min<size_t>(18, record->Data.size()), anchor.begin());
+        }
+    }
+    return anchor;
+}
+
+int32_t TDrawing::GetPictureRow(int32_t index) const
+{
+    return GetWord(GetAnchor(index).data(), 6);
+}
+
+}  // namespace ov::xlsrec

@@ -1,0 +1,203 @@
+// The office drawing layer: the drawing group of a workbook and the drawing of each worksheet,
+// rebuilt as trees of drawing records from the BIFF records that carry them.
+#pragma once
+#include "workbook/adapter/base_record.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <string>
+#include <vector>
+
+namespace ov {
+class TStream;
+}
+
+namespace ov::xlsrec {
+
+class TSST;
+class TChart;
+class TEscherContainerRecord;
+class TEscherBSERecord;
+class TEscherOPTRecord;
+class TEscherClientDataRecord;
+class TDrawingGroup;
+
+// Containers nest at most this deep; a deeper one is a damaged file.
+constexpr size_t kMaxEscherDepth = 64;
+
+enum : uint16_t {
+    erDggContainer = 0xF000,
+    erBStoreContainer = 0xF001,
+    erDgContainer = 0xF002,
+    erSpgrContainer = 0xF003,
+    erSpContainer = 0xF004,
+    erSolverContainer = 0xF005,
+    erDgg = 0xF006,
+    erBSE = 0xF007,
+    erDg = 0xF008,
+    erSp = 0xF00A,
+    erOPT = 0xF00B,
+    erClientTextbox = 0xF00D,
+    erClientAnchor = 0xF010,
+    erClientData = 0xF011,
+};
+
+// One drawing record: header fields and its place in the tree.
+class TEscherRecord {
+public:
+    TEscherRecord(uint16_t pre, uint16_t id, uint32_t size, TEscherContainerRecord* parent);
+    TEscherRecord(const TEscherRecord&) = delete;
+    TEscherRecord& operator=(const TEscherRecord&) = delete;
+    virtual ~TEscherRecord() = default;
+
+    uint16_t Pre() const { return pre_; }
+    uint16_t Instance() const { return static_cast<uint16_t>(pre_ >> 4); }
+    uint16_t Id() const { return id_; }
+    uint32_t TotalDataSize() const { return totalDataSize_; }
+    // Header and payload.
+    uint64_t TotalSizeNoSplit() const { return 8ull + totalDataSize_; }
+    TEscherContainerRecord* Parent() const { return parent_; }
+
+private:
+    uint16_t pre_;
+    uint16_t id_;
+    uint32_t totalDataSize_;
+    TEscherContainerRecord* parent_;
+};
+
+class TEscherContainerRecord : public TEscherRecord {
+public:
+    using TEscherRecord::TEscherRecord;
+    const std::vector<std::unique_ptr<TEscherRecord>>& Children() const { return children_; }
+    void Add(std::unique_ptr<TEscherRecord> child) { children_.push_back(std::move(child)); }
+    // The first child of that type, or null.
+    TEscherRecord* FindRec(uint16_t id) const;
+    uint64_t LoadedDataSize = 0;
+
+private:
+    std::vector<std::unique_ptr<TEscherRecord>> children_;
+};
+
+class TEscherDataRecord : public TEscherRecord {
+public:
+    using TEscherRecord::TEscherRecord;
+    std::vector<uint8_t> Data;
+};
+
+// A picture-store entry; RefCount counts the property tables of loaded sheets that show it.
+class TEscherBSERecord : public TEscherDataRecord {
+public:
+    using TEscherDataRecord::TEscherDataRecord;
+    int32_t RefCount = 0;
+};
+
+// A property table; the pictures it names (resolved when loaded) and the shape name.
+class TEscherOPTRecord : public TEscherDataRecord {
+public:
+    using TEscherDataRecord::TEscherDataRecord;
+    std::vector<TEscherBSERecord*> Pictures;
+    std::u16string ShapeName;
+};
+
+// What an OBJ or a TXO record adds to a shape.
+class TBaseClientData {
+public:
+    virtual ~TBaseClientData() = default;
+    virtual uint16_t ObjId() const { return 0; }
+};
+
+// The OBJ record of a shape, the CONTINUE records it carried, and an embedded chart.
+class TMsObj : public TBaseClientData {
+public:
+    TMsObj(std::unique_ptr<TBaseRecord> obj, TStream& stream, TSST& sst);
+    ~TMsObj() override;
+    uint16_t ObjId() const override;
+    const TObjRecord& Obj() const { return *obj_; }
+    TContinueRecord* RemainingData() const { return remaining_.get(); }
+    TChart* Chart() const { return chart_.get(); }
+    bool IsEmbeddedObject() const { return embedded_; }
+
+private:
+    std::unique_ptr<TObjRecord> obj_;
+    std::unique_ptr<TContinueRecord> remaining_;
+    std::unique_ptr<TChart> chart_;
+    bool embedded_ = false;
+};
+
+// The TXO record of a text box or comment with the CONTINUE records holding its text.
+class TTXO : public TBaseClientData {
+public:
+    explicit TTXO(std::unique_ptr<TBaseRecord> txo);
+    std::u16string GetText() const;
+    const TTXORecord& Txo() const { return *txo_; }
+
+private:
+    std::unique_ptr<TTXORecord> txo_;
+};
+
+class TEscherClientDataRecord : public TEscherDataRecord {
+public:
+    using TEscherDataRecord::TEscherDataRecord;
+    std::unique_ptr<TBaseClientData> ClientData;
+};
+
+// The drawing group: the picture store shared by the sheets.
+class TDrawingGroup {
+public:
+    // 65203 when the group is loaded already or its records break off.
+    void LoadFromStream(TStream& stream, std::unique_ptr<TBaseRecord> first);
+    bool Loaded() const { return root_ != nullptr; }
+    TEscherContainerRecord* BStore() const { return bstore_; }
+    void Clear();
+
+private:
+    friend class TEscherLoader;
+    std::unique_ptr<TEscherContainerRecord> root_;
+    TEscherContainerRecord* bstore_ = nullptr;
+    TEscherDataRecord* dgg_ = nullptr;
+};
+
+// The picture of a shape: its kind (0 EMF, 1 WMF, 2 JPEG, 3 PNG, 4 DIB, 5 other).
+enum TXlsPictureKind : int32_t { xpEMF = 0, xpWMF = 1, xpJPEG = 2, xpPNG = 3, xpDIB = 4, xpOther = 5 };
+
+// The drawing of one worksheet with its caches.
+class TDrawing {
+public:
+    explicit TDrawing(TDrawingGroup* group) : group_(group) { }
+    ~TDrawing();
+    // Loads the tree that starts in this MSODRAWING record, taking the OBJ and TXO records that
+    // follow client data from the stream; 65203 when the sheet has a drawing already.
+    void LoadFromStream(TStream& stream, std::unique_ptr<TBaseRecord> first, TSST& sst);
+    bool Loaded() const { return root_ != nullptr; }
+
+    // The client-data record of that object id, or null.
+    TEscherClientDataRecord* FindObjId(uint16_t objId) const;
+    int32_t PictureCount() const { return static_cast<int32_t>(optCache_.size()); }
+    // Writes picture index into the stream; 65168 unless its shape shows exactly one picture.
+    void GetPicture(int32_t index, TStream& stream, TXlsPictureKind& kind) const;
+    std::u16string GetPictureName(int32_t index) const;
+    // The 18 bytes of the shape's client anchor, zero without one.
+    std::vector<uint8_t> GetAnchor(int32_t index) const;
+    int32_t GetPictureRow(int32_t index) const;
+
+private:
+    friend class TEscherLoader;
+    const TEscherOPTRecord& Opt(int32_t index) const;
+
+    TDrawingGroup* group_;
+    std::unique_ptr<TEscherContainerRecord> root_;
+    TEscherDataRecord* dg_ = nullptr;
+    TEscherContainerRecord* solver_ = nullptr;
+    TEscherContainerRecord* patriarch_ = nullptr;
+    uint16_t maxObjId_ = 0;
+    std::vector<TEscherDataRecord*> anchorCache_;
+    std::vector<TEscherDataRecord*> shapeCache_;
+    std::vector<TEscherClientDataRecord*> objCache_;
+    std::vector<TEscherOPTRecord*> optCache_;
+    // Object id to client data, made on the first lookup (the first of equal ids wins).
+    mutable std::unordered_map<uint16_t, TEscherClientDataRecord*> objIndex_;
+    mutable size_t objIndexed_ = 0;
+};
+
+}  // namespace ov::xlsrec

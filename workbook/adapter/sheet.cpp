@@ -1,0 +1,378 @@
+// Loading sheet sections and reading what a worksheet holds.
+#include "workbook/adapter/sheet.h"
+
+#include "platform/core/stream.h"
+#include "workbook/adapter/excel_string.h"
+#include "workbook/adapter/rec_error.h"
+#include "workbook/adapter/workbook_globals.h"
+
+#include <algorithm>
+
+namespace ov::xlsrec {
+
+namespace {
+
+// The next record of a section; 65203 when the stream ends before the section's EOF.
+std::unique_ptr<TBaseRecord> NextSectionRecord(TStream& stream)
+{
+    uint8_t header[4];
+    if (stream.Read(header, 4) != 4) RaiseRec(rmFileInvalid);
+    return CreateRecord(stream, GetLongWord(header, 0));
+}
+
+template <class T> std::unique_ptr<T> Take(std::unique_ptr<TBaseRecord>& record)
+{
+    return std::unique_ptr<T>(static_cast<T*>(record.release()));
+}
+
+}  // namespace
+
+void TBaseSection::Clear()
+{
+    BOF.reset();
+    EOF_.reset();
+}
+
+bool TSheet::ShowGridLines() const
+{
+    return !Window2 || (Window2->Options() & 0x0002) != 0;
+}
+
+bool TSheet::HeadingsHidden() const
+{
+    return Window2 && (Window2->Options() & 0x0004) == 0;
+}
+
+void TSheet::SetSelected(bool selected)
+{
+    if (Window2) Window2->SetOption(0x0200, selected);
+}
+
+void TRangeEntry::ReadRanges(const TBaseRecord& record, size_t position)
+{
+    const TBaseRecord* piece = &record;
+    uint8_t field[8];
+    ReadRecordBytes(piece, position, 2, field);
+    uint16_t count = GetWord(field, 0);
+    // One range at a time: a count beyond the bytes present fails where they end.
+    for (uint16_t i = 0; i < count; ++i) {
+        ReadRecordBytes(piece, position, 8, field);
+        RangeValues.push_back({GetWord(field, 0), GetWord(field, 2), GetWord(field, 4), GetWord(field, 6)});
+    }
+}
+
+TMergedCells::TMergedCells(const TBaseRecord& record)
+{
+    ReadRanges(record, 0);
+}
+
+TCondFmt::TCondFmt(std::unique_ptr<TBaseRecord> record, TStream& stream) : CondFmt(std::move(record))
+{
+    ReadRanges(*CondFmt, 12);
+    uint16_t count = CondFmt->Word(0);
+    for (uint16_t i = 0; i < count; ++i) {
+        std::unique_ptr<TBaseRecord> cf = NextSectionRecord(stream);
+        if (cf->Id() != xrCF) RaiseRec(rmInvalidCondFmt);
+        CFRecords.push_back(std::move(cf));
+    }
+}
+
+void TPageBreakList::SortIfNeeded() const
+{
+    if (sorted_) return;
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const TPageBreak& x, const TPageBreak& y) { return x.Row < y.Row; });
+    items_.erase(std::unique(items_.begin(), items_.end(),
+                             [](const TPageBreak& x, const TPageBreak& y) { return x.Row == y.Row; }),
+                 items_.end());
+    sorted_ = true;
+}
+
+int32_t TPageBreakList::Count() const
+{
+    SortIfNeeded();
+    return static_cast<int32_t>(items_.size());
+}
+
+const TPageBreak& TPageBreakList::operator[](size_t index) const
+{
+    SortIfNeeded();
+    return items_[index];
+}
+
+void TPageBreakList::AddRecord(const TBaseRecord& record)
+{
+    const TBaseRecord* piece = &record;
+    size_t position = 0;
+    uint8_t field[6];
+    ReadRecordBytes(piece, position, 2, field);
+    uint16_t count = GetWord(field, 0);
+    for (uint16_t i = 0; i < count; ++i) {
+        ReadRecordBytes(piece, position, 6, field);
+        items_.push_back({GetWord(field, 0), GetWord(field, 2), GetWord(field, 4)});
+        sorted_ = false;
+    }
+}
+
+TWorkSheet::TWorkSheet(TWorkbookGlobals* globals) : TSheet(globals)
+{
+}
+
+TWorkSheet::~TWorkSheet() = default;
+
+void TWorkSheet::Clear()
+{
+    TSheet::Clear();
+    SheetRecords.Clear();
+    SheetRecords2.Clear();
+    Drawing.reset();
+    Cells = TCells();
+    Ranges.clear();
+    Notes.clear();
+    ColInfo.Clear();
+    HPageBreaks = TPageBreakList();
+    Window2 = nullptr;
+    DefRowHeight = 255;
+    DefColWidth = 2900;
+    Print = TSheetPrintSettings();
+}
+
+void TWorkSheet::ReadSetting(const TBaseRecord& record)
+{
+    switch (record.Id()) {
+    case xrDEFCOLWIDTH:
+        DefColWidth = static_cast<const TDefColWidthRecord&>(record).Width() * 290;
+        break;
+    case xrDEFAULTROWHEIGHT:
+        DefRowHeight = static_cast<const TDefRowHeightRecord&>(record).Height();
+        break;
+    case xrHCENTER:
+        Print.HCentered = static_cast<const TFlagRecord&>(record).Value();
+        break;
+    case xrVCENTER:
+        Print.VCentered = static_cast<const TFlagRecord&>(record).Value();
+        break;
+    case xrPRINTGRIDLINES:
+        Print.GridLines = static_cast<const TFlagRecord&>(record).Value();
+        break;
+    case xrPRINTHEADERS:
+        Print.Headings = static_cast<const TFlagRecord&>(record).Value();
+        break;
+    case xrGRIDSET:
+        Print.GridSet = static_cast<const TFlagRecord&>(record).Value();
+        break;
+    case xrHEADER:
+        Print.PageHeader = static_cast<const THeaderFooterRecord&>(record).Text();
+        break;
+    case xrFOOTER:
+        Print.PageFooter = static_cast<const THeaderFooterRecord&>(record).Text();
+        break;
+    case xrLEFTMARGIN:
+        Print.MarginLeft = static_cast<const TMarginRecord&>(record).Value();
+        break;
+    case xrRIGHTMARGIN:
+        Print.MarginRight = static_cast<const TMarginRecord&>(record).Value();
+        break;
+    case xrTOPMARGIN:
+        Print.MarginTop = static_cast<const TMarginRecord&>(record).Value();
+        break;
+    case xrBOTTOMMARGIN:
+        Print.MarginBottom = static_cast<const TMarginRecord&>(record).Value();
+        break;
+    case xrSETUP: {
+        const auto& setup = static_cast<const TSetupRecord&>(record);
+        Print.PaperSize = setup.PaperSize();
+        Print.Scale = setup.Scale();
+        Print.PageStart = setup.PageStart();
+        Print.FitWidth = setup.FitWidth();
+        Print.FitHeight = setup.FitHeight();
+        uint8_t options = setup.Options();
+        Print.LeftToRight = options & 0x01;
+        Print.Landscape = !(options & 0x02);
+        Print.NoPrinterData = options & 0x04;
+        Print.NoColor = options & 0x08;
+        Print.DraftQuality = options & 0x10;
+        Print.PrintNotes = options & 0x20;
+        Print.NoOrientation = options & 0x40;
+        Print.UsePageStart = options & 0x80;
+        Print.HResolution = setup.HResolution();
+        Print.VResolution = setup.VResolution();
+        Print.HeaderMargin = setup.HeaderMargin();
+        Print.FooterMargin = setup.FooterMargin();
+        Print.Copies = setup.Copies();
+        break;
+    }
+    case xrWSBOOL:
+        Print.FitToPage = static_cast<const TWSBoolRecord&>(record).FitToPage();
+        break;
+    case xrPLS:
+        Print.PrinterDevMode = static_cast<const TPLSRecord&>(record).PrinterSettings();
+        break;
+    default:
+        break;
+    }
+}
+
+void TWorkSheet::LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof, TSST& sst)
+{
+    Clear();
+    TBaseRecordList* plain = &SheetRecords;
+    std::vector<std::unique_ptr<TShrFmlaRecord>> shared;
+    TFormulaRecord* lastFormula = nullptr;
+    for (;;) {
+        std::unique_ptr<TBaseRecord> record = NextSectionRecord(stream);
+        uint16_t id = record->Id();
+        if (id == xrWINDOW2) {
+            plain = &SheetRecords2;
+            Window2 = static_cast<TWindow2Record*>(record.get());
+        }
+        ReadSetting(*record);
+        if (id == xrLABELSST) static_cast<TLabelSSTRecord&>(*record).AttachToSST(sst);
+
+        if (id == xrBOF) RaiseRec(rmFileInvalid);
+        if (record->IsIgnored()) continue;
+        if (TCellRecord* cell = record->AsCell()) {
+            if (id == xrFORMULA) lastFormula = static_cast<TFormulaRecord*>(cell);
+            uint16_t row = cell->Row();
+            Cells.AddCell(Take<TCellRecord>(record), row);
+            continue;
+        }
+        switch (id) {
+        case xrMSODRAWING:
+            if (!Drawing) Drawing = std::make_unique<TDrawing>(Globals ? &Globals->DrawingGroup : nullptr);
+            Drawing->LoadFromStream(stream, std::move(record), sst);
+            break;
+        case xrNOTE: {
+            auto note = Take<TNoteRecord>(record);
+            size_t row = note->Row();
+            if (row >= Notes.size()) Notes.resize(row + 1);
+            Notes[row].push_back(std::move(note));
+            break;
+        }
+        case xrCOLINFO:
+            ColInfo.AddRecord(static_cast<const TColInfoRecord&>(*record));
+            break;
+        case xrMULBLANK:
+        case xrMULRK:
+            Cells.AddMultipleCells(static_cast<TMultipleValueRecord&>(*record));
+            break;
+        case xrROW:
+            Cells.AddRow(Take<TRowRecord>(record));
+            break;
+        case xrCONDFMT:
+            Ranges.push_back(std::make_unique<TCondFmt>(std::move(record), stream));
+            break;
+        case xrMERGEDCELLS:
+            Ranges.push_back(std::make_unique<TMergedCells>(*record));
+            break;
+        case xrSHRFMLA:
+            shared.push_back(Take<TShrFmlaRecord>(record));
+            break;
+        case xrHPAGEBREAKS:
+            HPageBreaks.AddRecord(*record);
+            break;
+        case xrSTRING:
+            if (!lastFormula) RaiseRec(rmFileInvalid);
+            lastFormula->Value = static_cast<const TStringRecord&>(*record).Text();
+            break;
+        case xrEOF:
+            EOF_ = std::move(record);
+            Cells.CellList.FixSharedFormulas(shared);
+            BOF = std::move(bof);
+            return;
+        default:
+            plain->Add(std::move(record));
+            break;
+        }
+    }
+}
+
+int32_t TWorkSheet::GetColWidth(int32_t column) const
+{
+    int32_t index = 0;
+    if (column >= 0 && column <= 0xFFFF && ColInfo.Find(static_cast<uint16_t>(column), index)) {
+        return ColInfo[static_cast<size_t>(index)].Width;
+    }
+    return DefColWidth;
+}
+
+int32_t TWorkSheet::GetRowHeight(int32_t row) const
+{
+    return Cells.RowList.HasRow(row) ? Cells.RowList.RowHeight(row) : DefRowHeight;
+}
+
+int32_t TWorkSheet::GetColXF(int32_t column) const
+{
+    int32_t index = 0;
+    if (column >= 0 && column <= 0xFFFF && ColInfo.Find(static_cast<uint16_t>(column), index)) {
+        return ColInfo[static_cast<size_t>(index)].XF;
+    }
+    return 0;
+}
+
+int32_t TWorkSheet::GetRowXF(int32_t row) const
+{
+    const TRowRecord* record = Cells.RowList.GetRow(row);
+    return record ? record->RowXF() : 0;
+}
+
+TXlsRange TWorkSheet::CellMergedBounds(int32_t row, int32_t column) const
+{
+    for (const auto& entry : Ranges) {
+        if (!dynamic_cast<const TMergedCells*>(entry.get())) continue;
+        for (const TXlsRange& range : entry->RangeValues) {
+            if (range.FirstRow <= row && row <= range.LastRow && range.FirstCol <= column && column <= range.LastCol) {
+                return range;
+            }
+        }
+    }
+    TXlsRange self;
+    self.FirstRow = self.LastRow = static_cast<uint16_t>(row);
+    self.FirstCol = self.LastCol = static_cast<uint16_t>(column);
+    return self;
+}
+
+int32_t TWorkSheet::NoteCount(int32_t row) const
+{
+    if (row < 0 || static_cast<size_t>(row) >= Notes.size()) return 0;
+    return static_cast<int32_t>(Notes[static_cast<size_t>(row)].size());
+}
+
+std::u16string TWorkSheet::NoteText(int32_t row, int32_t position) const
+{
+    if (position < 0 || position >= NoteCount(row) || !Drawing) return {};
+    const TNoteRecord& note = *Notes[static_cast<size_t>(row)][static_cast<size_t>(position)];
+    const TEscherClientDataRecord* object = Drawing->FindObjId(note.ObjId());
+    if (!object || !object->Parent()) return {};
+    auto* box = dynamic_cast<TEscherClientDataRecord*>(object->Parent()->FindRec(erClientTextbox));
+    auto* txo = box ? dynamic_cast<TTXO*>(box->ClientData.get()) : nullptr;
+    return txo ? txo->GetText() : std::u16string();
+}
+
+void TChart::Clear()
+{
+    TSheet::Clear();
+    ChartRecords.Clear();
+    Window2 = nullptr;
+}
+
+void TChart::LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof, TSST& sst)
+{
+    Clear();
+    for (;;) {
+        std::unique_ptr<TBaseRecord> record = NextSectionRecord(stream);
+        uint16_t id = record->Id();
+        if (id == xrBOF) RaiseRec(rmFileInvalid);
+        if (record->IsIgnored()) continue;
+        if (id == xrWINDOW2) Window2 = static_cast<TWindow2Record*>(record.get());
+        if (id == xrLABELSST) static_cast<TLabelSSTRecord&>(*record).AttachToSST(sst);
+        if (id == xrEOF) {
+            EOF_ = std::move(record);
+            BOF = std::move(bof);
+            return;
+        }
+        ChartRecords.Add(std::move(record));
+    }
+}
+
+}  // namespace ov::xlsrec

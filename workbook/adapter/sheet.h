@@ -1,0 +1,164 @@
+// Sheet sections: worksheets with their cells, drawing, notes, ranges and print settings, and
+// chart sheets (and other kinds) kept as records.
+#pragma once
+#include "platform/core/printer_settings.h"
+#include "workbook/adapter/cells.h"
+#include "workbook/adapter/escher.h"
+#include "workbook/adapter/sheet_records.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ov {
+class TStream;
+}
+
+namespace ov::xlsrec {
+
+class TSST;
+class TWorkbookGlobals;
+
+// A section of the stream from its BOF to its EOF.
+class TBaseSection {
+public:
+    TBaseSection() = default;
+    TBaseSection(const TBaseSection&) = delete;
+    TBaseSection& operator=(const TBaseSection&) = delete;
+    virtual ~TBaseSection() = default;
+    virtual void Clear();
+    virtual void LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof, TSST& sst) = 0;
+
+    std::unique_ptr<TBOFRecord> BOF;
+    std::unique_ptr<TBaseRecord> EOF_;
+};
+
+class TSheet : public TBaseSection {
+public:
+    explicit TSheet(TWorkbookGlobals* globals) : Globals(globals) { }
+    virtual bool IsWorkSheet() const { return false; }
+    // True without WINDOW2.
+    bool ShowGridLines() const;
+    // True when WINDOW2's headings bit is clear; false without WINDOW2.
+    bool HeadingsHidden() const;
+    void SetSelected(bool selected);
+
+    TWorkbookGlobals* Globals;
+    TWindow2Record* Window2 = nullptr;  // held in a record list of the section
+};
+
+// Merged-cell and conditional-format ranges: first row, last row, first column, last column.
+struct TXlsRange {
+    uint16_t FirstRow = 0, LastRow = 0, FirstCol = 0, LastCol = 0;
+};
+
+class TRangeEntry {
+public:
+    virtual ~TRangeEntry() = default;
+    std::vector<TXlsRange> RangeValues;
+
+protected:
+    // Reads a range count and that many ranges from position on, across CONTINUE records.
+    void ReadRanges(const TBaseRecord& record, size_t position);
+};
+
+class TMergedCells : public TRangeEntry {
+public:
+    explicit TMergedCells(const TBaseRecord& record);
+};
+
+class TCondFmt : public TRangeEntry {
+public:
+    // Reads the CF records that follow from the stream.
+    TCondFmt(std::unique_ptr<TBaseRecord> record, TStream& stream);
+    std::unique_ptr<TBaseRecord> CondFmt;
+    std::vector<std::unique_ptr<TBaseRecord>> CFRecords;
+};
+
+struct TPageBreak {
+    uint16_t Row = 0, FirstCol = 0, LastCol = 0;
+};
+
+// Sorted by row, one break per row (the first one read wins).
+class TPageBreakList {
+public:
+    // Merges a HORIZONTALPAGEBREAKS record; duplicates are dropped.
+    void AddRecord(const TBaseRecord& record);
+    int32_t Count() const;
+    const TPageBreak& operator[](size_t index) const;
+
+private:
+    // Breaks are sorted once when first asked for, so that many records in any order cost
+    // no more than one sort.
+    void SortIfNeeded() const;
+    mutable std::vector<TPageBreak> items_;
+    mutable bool sorted_ = true;
+};
+
+// Print settings of a worksheet as its records left them.
+struct TSheetPrintSettings {
+    bool HCentered = false, VCentered = false, GridLines = false, Headings = false, GridSet = false;
+    std::u16string PageHeader, PageFooter;
+    double MarginLeft = 0.75, MarginRight = 0.75, MarginTop = 1.0, MarginBottom = 1.0;
+    uint16_t PaperSize = 0, Scale = 0, PageStart = 0, FitWidth = 0, FitHeight = 0, HResolution = 0, VResolution = 0,
+             Copies = 0;
+    double HeaderMargin = 0, FooterMargin = 0;
+    bool LeftToRight = false, Landscape = false, NoPrinterData = false, NoColor = false, DraftQuality = false,
+         PrintNotes = false, NoOrientation = false, UsePageStart = false;
+    bool FitToPage = false;
+    std::optional<TPrinterSettings> PrinterDevMode;
+};
+
+class TWorkSheet : public TSheet {
+public:
+    explicit TWorkSheet(TWorkbookGlobals* globals);
+    ~TWorkSheet() override;
+    bool IsWorkSheet() const override { return true; }
+    void Clear() override;
+    void LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof, TSST& sst) override;
+
+    // COLINFO width or the default (1/256 of a character).
+    int32_t GetColWidth(int32_t column) const;
+    // ROW height or the default (twips).
+    int32_t GetRowHeight(int32_t row) const;
+    int32_t GetColXF(int32_t column) const;
+    int32_t GetRowXF(int32_t row) const;
+    // The merged range that holds the cell, else the cell itself (0-based).
+    TXlsRange CellMergedBounds(int32_t row, int32_t column) const;
+    // Notes of a row in load order; none beyond the note rows.
+    int32_t NoteCount(int32_t row) const;
+    std::u16string NoteText(int32_t row, int32_t position) const;
+
+    TBaseRecordList SheetRecords, SheetRecords2;
+    TPageBreakList HPageBreaks;
+    std::unique_ptr<TDrawing> Drawing;
+    TCells Cells;
+    std::vector<std::unique_ptr<TRangeEntry>> Ranges;
+    std::vector<std::vector<std::unique_ptr<TNoteRecord>>> Notes;  // by row
+    TColInfoList ColInfo;
+    int32_t DefRowHeight = 255;
+    int32_t DefColWidth = 2900;
+    TSheetPrintSettings Print;
+
+private:
+    void ReadSetting(const TBaseRecord& record);
+};
+
+// A chart sheet, or a chart embedded in a drawing: its records as they are.
+class TChart : public TSheet {
+public:
+    using TSheet::TSheet;
+    void Clear() override;
+    void LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof, TSST& sst) override;
+    TBaseRecordList ChartRecords;
+};
+
+// A section of a kind the model does not use (a macro sheet): kept as records, no worksheet.
+class TOtherSheet : public TChart {
+public:
+    using TChart::TChart;
+};
+
+}  // namespace ov::xlsrec

@@ -1,0 +1,30 @@
+// TWorkbook: a whole version-8 workbook stream as its globals and its sheet sections.
+#pragma once
+#include "workbook/adapter/sheet.h"
+#include "workbook/adapter/workbook_globals.h"
+
+#include <memory>
+#include <vector>
+
+namespace ov {
+class TStream;
+}
+
+namespace ov::xlsrec {
+
+class TWorkbook {
+public:
+    // Reads the sections one after another; a failure leaves what was read (the caller frees it).
+    void LoadFromStream(TStream& stream);
+    int32_t ActiveSheet() const { return Globals.ActiveSheet(); }
+    bool IsWorkSheet(int32_t index) const;
+    // The worksheet of that index, or null for another kind of sheet or an index out of range.
+    TWorkSheet* WorkSheets(int32_t index) const;
+    int32_t SheetCount() const { return static_cast<int32_t>(Sheets.size()); }
+
+    // Declared first, so that the sheets, whose cells count references to its strings, go first.
+    TWorkbookGlobals Globals;
+    std::vector<std::unique_ptr<TSheet>> Sheets;
+};
+
+}  // namespace ov::xlsrec

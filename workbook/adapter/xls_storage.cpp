@@ -1,0 +1,90 @@
+// Copying a compound document into a storage tree; the tree is walked with an explicit stack.
+#include "workbook/adapter/xls_storage.h"
+
+#include "platform/core/compound_file.h"
+#include "platform/core/file_stream.h"
+#include "platform/core/unicode.h"
+#include "workbook/adapter/rec_error.h"
+
+#include <utility>
+
+namespace ov::xlsrec {
+
+namespace {
+
+bool SameNameIgnoringCase(const std::u16string& a, const std::u16string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char16_t x = a[i], y = b[i];
+        if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
+        if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void TXlsStorageList::LoadFrom(const std::string& pathUtf8)
+{
+    Clear();
+    if (!TCompoundFile::IsCompoundFile(pathUtf8)) RaiseRec(rmInvalidFile, pathUtf8.c_str());
+    TFileStream file(pathUtf8, TFileMode::fmOpenRead);
+    try {
+        TCompoundFile compound(file);
+        Load(compound);
+    } catch (const ECompoundFileError&) {
+        RaiseRec(rmCantReadFile, pathUtf8.c_str());
+    }
+}
+
+void TXlsStorageList::LoadFromBytes(std::vector<uint8_t> bytes, const std::string& nameUtf8)
+{
+    Clear();
+    if (!TCompoundFile::IsCompoundFile(bytes)) RaiseRec(rmInvalidFile, nameUtf8.c_str());
+    try {
+        TCompoundFile compound(std::move(bytes));
+        Load(compound);
+    } catch (const ECompoundFileError&) {
+        // The document's structure is damaged: its elements cannot be listed or read.
+        RaiseRec(rmCantReadFile, nameUtf8.c_str());
+    }
+}
+
+void TXlsStorageList::Load(const TCompoundFile& file)
+{
+    // Each pending storage: its directory entry and the list its elements go into.
+    std::vector<std::pair<int32_t, TXlsStorageList*>> pending {{TCompoundFile::RootEntry, this}};
+    while (!pending.empty()) {
+        auto [storage, list] = pending.back();
+        pending.pop_back();
+        for (int32_t child : file.Entry(storage).Children) {
+            const TCompoundEntry& entry = file.Entry(child);
+            if (entry.Type != cetStream && entry.Type != cetStorage) continue;
+            auto item = std::make_unique<TXlsStorage>();
+            item->Name = entry.Name;
+            if (entry.Type == cetStream) {
+                std::vector<uint8_t> bytes = file.ReadStream(child);
+                if (!bytes.empty()) item->Data.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+                item->Data.SetPosition(0);
+            } else {
+                pending.emplace_back(child, &item->Children);
+            }
+            list->Add(std::move(item));
+        }
+    }
+}
+
+TMemoryStream& TXlsStorageList::GetStream(const std::u16string& name)
+{
+    for (auto& item : items_) {
+        if (item->Children.Count() == 0 && SameNameIgnoringCase(item->Name, name)) {
+            item->Data.SetPosition(0);
+            return item->Data;
+        }
+    }
+    RaiseRec(rmCantOpenStream, Utf16ToUtf8(name).c_str());
+}
+
+}  // namespace ov::xlsrec

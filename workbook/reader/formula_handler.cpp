@@ -1,0 +1,101 @@
+#include "workbook/reader/formula_handler.h"
+
+#include "platform/core/code_page.h"
+#include "platform/core/exception.h"
+#include "workbook/reader/cell_reference.h"
+
+namespace ov::xls {
+
+TFormulaHandler::TFormulaHandler() = default;
+
+void TFormulaHandler::Clear()
+{
+    externalNames_.Clear();
+    internalNames_.Clear();
+}
+
+uint32_t TFormulaHandler::CodePage() const
+{
+    // A CODEPAGE record naming no 8-bit code page (1200 in some BIFF5 writers' files) leaves
+    // the 8-bit texts in the settings' one.
+    return codePage_ && IsCodePageSupported(codePage_) ? codePage_ : settings_.AnsiCodePage;
+}
+
+std::u16string TFormulaHandler::DecodeFormula(std::span<const uint8_t> data, size_t length)
+{
+    return DecodeFormulaAt(data, length, -1, -1, -1);
+}
+
+std::u16string TFormulaHandler::DecodeFormulaAt(std::span<const uint8_t> data, size_t length, int32_t sheetIndex,
+                                                int32_t col, int32_t row)
+{
+    TFormulaTextEnv env;
+    env.Lookup = this;
+    env.Settings = &settings_;
+    env.CodePage = CodePage();
+    return DecodeFormulaTokens(version_, data, length, sheetIndex, col, row, env);
+}
+
+std::u16string TFormulaHandler::SheetName(int32_t index)
+{
+    std::u16string name;
+    if (OnSheetInfo) OnSheetInfo(0, index, name, 0, 0);
+    return name;
+}
+
+std::u16string TFormulaHandler::LookupText(uint8_t kind, int32_t a, int32_t b, int32_t c, int32_t d)
+{
+    switch (kind) {
+    case lkName:
+        return internalNames_.Item(b - 1).FormulaText();
+    case lkExternName5:
+        // Such a token names an add-in function or another document's name, never one of the
+        // workbook's own names.
+        if (externalNames_.SupBookCount() == 0)
+            throw Exception("The formula names an external name, but the file lists no external references");
+        return externalNames_.ExternName5Text(a, b);
+    case lkExternSheet: {
+        const TExtSheet& entry = externalNames_.ExtSheet(a);
+        const TSupBook& book = externalNames_.SupBook(entry.Book);
+        if (book.Kind != sbSelf) return externalNames_.ExternSheetText(a, b);
+        if (b >= 0) return internalNames_.Item(b - 1).FormulaText();
+        const uint16_t first = static_cast<uint16_t>(entry.FirstSheet);
+        const uint16_t last = entry.LastSheet;
+        // A deleted sheet, or the workbook as a whole where a sheet was due.
+        if (first >= kBookLevelSheet || last >= kBookLevelSheet) return u"#REF!";
+        if (first == last) return QuoteSheetName(SheetName(first)) + u'!';
+        return QuoteSheetRange(SheetName(first), SheetName(last)) + u'!';
+    }
+    case lkSheet:
+        return SheetName(a);
+    case lkNaturalRef:
+        // A label reference of old files: the cell it was written at is the closest
+        // reference a formula can hold.
+        return CellRefText(c, d, false, false);
+    default:
+        return std::u16string();
+    }
+}
+
+bool TFormulaHandler::LookupExternSheet(std::u16string_view path, std::u16string_view file, int32_t& sheetIndex,
+                                        int32_t& externSheet, bool create, std::u16string_view nameText,
+                                        std::u16string_view sheetText)
+{
+    if (path.empty() && file.empty()) {
+        int32_t count = 0;
+        sheetIndex = -1;
+        if (OnFindSheet) OnFindSheet(sheetText, sheetIndex, count);
+        if (sheetIndex < 0) return false;
+        externSheet = externalNames_.GetOrAddSelfRef(sheetIndex, count);
+        return true;
+    }
+    if (create) {
+        int32_t book = 0;
+        externalNames_.AddExternSheet(path, file, sheetText, book, externSheet);
+        sheetIndex = 0;
+        return true;
+    }
+    return externalNames_.FindExternName(path, file, nameText, externSheet, sheetIndex);
+}
+
+}  // namespace ov::xls
