@@ -35,10 +35,6 @@ inline constexpr uint16_t msoRegroupItems = 0xF118;
 inline constexpr uint16_t msoColorMRU = 0xF11A;
 inline constexpr uint16_t msoSplitMenuColors = 0xF11E;
 
-// BIFF records around the drawing records.
-inline constexpr uint16_t BIFF_TXO = 0x01B6;
-inline constexpr uint16_t BIFF_IMDATA = 0x007F;
-
 // The 8-byte header of an office drawing record.
 struct TMSOHeader {
     uint16_t VerInst = 0;  // bits 0-3 version, 4-15 instance

@@ -740,7 +740,7 @@ recmodel_fixtures
 # The second reading of the other workbooks here (the encrypted one needs its password).
 for f in "$here"/*.xls "$here"/*.XLS; do
     name=$(basename "$f"); name=${name%.*}
-    case "$name" in *password*|fixture_book_*|recmodel_*) continue ;; esac
+    case "$name" in *password*|fixture_book_*) continue ;; esac
     csv_of "$f" "$name"
 done
 ls -l "$here"/csv
