@@ -312,6 +312,12 @@ bool TMSOPicture::LoadIntoMetafile(TMetafile& metafile) const
         std::vector<uint8_t> bytes;
         if (!PictureBytes(bytes)) return false;
         metafile.LoadFromBytes(bytes);
+        // A Windows metafile stored without its placeable header takes its size from the
+        // BLIP's metafile header (in EMU, 360 to a hundredth of a millimetre).
+        if (kind_ == pkWMF && !metafile.Placeable() && metaHeader_.size() == 24) {
+            const int64_t cx = int32_t(LE32(metaHeader_.data() + 16)), cy = int32_t(LE32(metaHeader_.data() + 20));
+            if (cx > 0 && cy > 0) metafile.SetMMSize(int32_t(cx / 360), int32_t(cy / 360));
+        }
         return metafile.Width() > 0 && metafile.Height() > 0;
     } catch (const std::exception&) {
         return false;

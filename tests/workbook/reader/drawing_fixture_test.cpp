@@ -12,6 +12,7 @@
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/metafile.h"
 
 namespace ov::xls {
 namespace {
@@ -146,6 +147,59 @@ TEST(DrawingFixtureTest, LibreOfficePicturesAndNotes)
     ASSERT_EQ(back.Count(), 2);
     EXPECT_EQ(back.GetItem(0).Data(), png);
     EXPECT_EQ(back.GetItem(1).Data(), jpeg);
+}
+
+TEST(DrawingFixtureTest, LibreOfficeShapesTextBoxNotesAndMetafile)
+{
+    // Made by the script: notes on A1:A3 (A1's shown), a text box of 5,800 characters, a
+    // rectangle, a line and drawing.wmf.
+    TXLSWorkbook book;
+    book.Filename = Utf8ToUtf16(DataPath("drawing_lo.xls"));
+    book.Read();
+    ASSERT_EQ(book.MSOPictures().Count(), 1);
+    const TMSOPicture& picture = book.MSOPictures().GetItem(0);
+    EXPECT_EQ(picture.Kind(), pkWMF);
+    // LibreOffice stores the metafile without its 22-byte placeable header.
+    const std::vector<uint8_t> wmf = FileBytes(DataPath("drawing.wmf"));
+    ASSERT_GT(wmf.size(), 22u);
+    EXPECT_TRUE(picture.Data() == std::vector<uint8_t>(wmf.begin() + 22, wmf.end()));
+    EXPECT_EQ(picture.Identity(), TMD4::Digest(picture.Data()));
+    TMetafile metafile;
+    EXPECT_TRUE(picture.LoadIntoMetafile(metafile));
+    EXPECT_GT(metafile.MMWidth(), 0);
+
+    TSheet& sheet = book.GetSheet(0);
+    TDrwNotes& notes = sheet.DrawingObjects().Notes;
+    ASSERT_EQ(notes.Count(), 3);
+    const char16_t* authors[] = {u"Łucja Nowak", u"Orvella", u"Żaneta"};
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(notes.Items(i).CellCol(), 0);
+        EXPECT_EQ(notes.Items(i).CellRow(), i);
+        EXPECT_EQ(notes.Items(i).Author(), authors[i]);
+        EXPECT_EQ(notes.Items(i).Text(), u"Notatka " + Utf8ToUtf16(std::to_string(i + 1)) + u": zażółć gęślą jaźń");
+        EXPECT_EQ(notes.Items(i).Shape()->Shown, i == 0 ? 1 : 0);
+    }
+    ASSERT_EQ(sheet.DrawingObjects().Texts.Count(), 1);
+    std::u16string boxText;
+    for (int i = 1; i <= 200; ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%04d", i);
+        boxText += u"Pole tekstowe " + Utf8ToUtf16(number) + u" – źdźbło. ";
+    }
+    const std::u16string read = sheet.DrawingObjects().Texts.Items(0).Text();
+    EXPECT_EQ(read.size(), 5800u);
+    EXPECT_TRUE(read == boxText);  // 5,800 characters: not printed
+    ASSERT_EQ(sheet.DrawingObjects().Pictures.Count(), 1);
+    EXPECT_EQ(sheet.DrawingObjects().Pictures.Items(0).PictureId(), 1);
+    // The rectangle and the line go to no collection.
+    std::vector<uint16_t> types;
+    for (int32_t i = 0; i < sheet.Drawing().ShapeCount(); ++i)
+        types.push_back(sheet.Drawing().Patriarch().Shapes(i).ShapeType);
+    EXPECT_EQ(types, (std::vector<uint16_t> {202, 202, 202, 202, 1, 20, 75}));
+    EXPECT_EQ(sheet.DrawingObjects().Basics.Count(), 0);
+
+    ExpectDrawingRoundTrip(book, sheet.Drawing());
 }
 
 TEST(DrawingFixtureTest, EmbeddedChartOfTheCorpus)
