@@ -62,9 +62,8 @@ void TChartRecord::Read(TXLSStream& stream, TXFonts* fonts)
             if (stack.empty()) return;
             break;
         case BIFF_EOF:
+            // The substream ends here, whatever BEGIN records are still open.
             current->CreateWithData(ReadPayload(stream, h.Length, false), BIFF_EOF);
-            if (stack.size() == 1) return;
-            // An EOF inside an open BEGIN ends the substream all the same.
             return;
         case BIFF_MSODRAWING: {
             current->Append(std::make_unique<TChartRecord>(current, BIFF_MSODRAWING));

@@ -134,6 +134,9 @@ void TEscherDrawing::Read(TXLSStream& stream, uint16_t firstLength)
     if (dgc.Type != msoDgContainer) throw EXLSError("Expected record missing: DGCONTAINER");
     highestObjectId_ = 0;
     shapesBegun_ = 0;
+    notes_.clear();
+    regroupItems_.clear();
+    trailing_.reset();
     try {
         TMSOHeader h = ds.ReadHeader();
         if (h.Type != msoDg || h.Length < 8) throw EXLSError("Expected record missing: DG");
