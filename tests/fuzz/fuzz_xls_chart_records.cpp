@@ -23,7 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TXFonts fonts;
         TSheetCharts charts(&group, &fonts);
         TSheetChart& chart = charts.AddChartSheet(stream, u"Wykres", 0, {});
-        fonts.Delete(0);
+        // Renumber the font list as a format change does: delete a font nothing uses.
+        for (int32_t i = 0; i < fonts.Count(); ++i)
+            if (fonts.Items(i).UseCount == 0) {
+                fonts.Delete(i);
+                break;
+            }
         ov::TMemoryStream memory;
         TXLSStream out;
         out.OpenWrite(memory);

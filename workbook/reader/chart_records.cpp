@@ -82,16 +82,22 @@ void TChartRecord::Read(TXLSStream& stream, TXFonts* fonts)
                 if (!font && fonts && index < fonts->Count()) font = &fonts->Items(index);
             }
             // An index outside the font list links nothing: the record stays as read.
-            if (font)
+            if (font) {
                 current->CreateLink(font, BIFF_FONTX);
-            else
+                ++font->UseCount;
+            } else
                 current->CreateWithData(data, BIFF_FONTX);
             break;
         }
         case BIFF_FBI: {
             TChartRecord& fbi = current->CreateWithData(ReadPayload(stream, h.Length, false), BIFF_FBI);
             const uint16_t index = Word(fbi.data_, 8);
-            if (fbi.data_.size() == 10 && fonts && index < fonts->Count()) fbi.font_ = &fonts->Items(index);
+            if (fbi.data_.size() == 10 && fonts && index < fonts->Count()) {
+                fbi.font_ = &fonts->Items(index);
+                // A font a chart refers to counts as used, so that no format change deletes
+                // it; a chart never gives its fonts back.
+                ++fbi.font_->UseCount;
+            }
             break;
         }
         case BIFF_GELFRAME: {

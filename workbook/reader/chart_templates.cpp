@@ -197,6 +197,7 @@ void TChartRecord::ApplyTemplate(int32_t kind, TXFonts& fonts)
             break;
         case BIFF_FBI: {
             TXFont& font = fonts.Add();
+            ++font.UseCount;  // used by the chart, see Read
             TChartRecord& fbi = current->CreateWithData(e.Data, BIFF_FBI);
             fbi.font_ = &font;
             fbi.data_[8] = uint8_t(font.Index);
@@ -207,9 +208,10 @@ void TChartRecord::ApplyTemplate(int32_t kind, TXFonts& fonts)
         case BIFF_FONTX: {
             // A template's FONTX names the template's n-th FBI.
             const size_t n = size_t(e.Data[0] | (e.Data[1] << 8));
-            if (n < templateFonts.size())
+            if (n < templateFonts.size()) {
                 current->CreateLink(templateFonts[n], BIFF_FONTX);
-            else
+                ++templateFonts[n]->UseCount;
+            } else
                 current->CreateWithData(e.Data, BIFF_FONTX);
             break;
         }

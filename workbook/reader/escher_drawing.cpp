@@ -633,6 +633,7 @@ TShapeClientAnchor& TEscherDrawing::NewNote()
     if (fonts_) {
         TXFont& font = fonts_->Add();
         font.Size20 = 160;
+        ++font.UseCount;  // the note's text uses it
         note->Runs[0].FontIndex = uint16_t(font.Index);
     }
     notes_[note->ObjectId] = &s;

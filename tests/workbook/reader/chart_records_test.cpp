@@ -178,6 +178,10 @@ TEST(ChartRecordTest, FontLinksFollowARenumberedFontList)
     EXPECT_EQ(before.size(), original.size() - 4 - 4);
     sheet.Fonts.Delete(1);
     std::vector<uint8_t> after = WriteTree(sheet.Chart->Root());
+    // Every linked font counts as used, so no format change deletes it under the chart.
+    EXPECT_GT(sheet.Fonts.Items(4).UseCount, 0);  // was 5, the first FBI's
+    EXPECT_GT(sheet.Fonts.Items(1).UseCount, 0);  // was 2, a FONTX's
+    EXPECT_EQ(sheet.Fonts.Items(0).UseCount, 0);
     ASSERT_EQ(after.size(), before.size());
     // The first FBI (index at byte 8 of its data) now names font 4, the second 5; the FONTX
     // records 5, 1 and, unlinked, 200 as read.
