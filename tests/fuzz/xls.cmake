@@ -7,3 +7,8 @@ ov_add_fuzzer(fuzz_xls_stream SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_xls_stream.
 ov_add_fuzzer(fuzz_xls_workbook SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_xls_workbook.cpp DEPS ov_xls_reader)
 # The parsers of validation, hyperlink and conditional-format records; the first byte picks one.
 ov_add_fuzzer(fuzz_xls_sheet_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_xls_sheet_records.cpp DEPS ov_xls_reader)
+# The drawing layer: the drawing group with its picture store (raw DggContainer bytes), a sheet's
+# drawing with its OBJ, TXO, NOTE and chart records, and a chart substream's record tree.
+ov_add_fuzzer(fuzz_xls_drawing_group SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_xls_drawing_group.cpp DEPS ov_xls_reader)
+ov_add_fuzzer(fuzz_xls_sheet_drawing SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_xls_sheet_drawing.cpp DEPS ov_xls_reader)
+ov_add_fuzzer(fuzz_xls_chart_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_xls_chart_records.cpp DEPS ov_xls_reader)

@@ -276,6 +276,22 @@ void TXLSRecordReader::ReadRecordLoop()
             ++recordsHandled_;
             continue;
         }
+        if (id == BIFF_MSODRAWINGGROUP && version_ >= xvExcel97) {
+            ReadDrawingGroup();
+            ++recordsHandled_;
+            continue;
+        }
+        // A sheet's drawing pulls its OBJ, TXO and chart records from the stream itself. A
+        // second drawing in one sheet stays in the store as read.
+        if (id == BIFF_MSODRAWING && version_ >= xvExcel97 && inSheet_ && HasSheet() &&
+            CurrentSheet().Drawing().DrawingId() == 0 && CurrentSheet().Drawing().ShapeCount() == 0) {
+            TXLSRecordHeader header;
+            stream.ReadHeader(header);
+            Mark(phDrawing);
+            CurrentSheet().Drawing().Read(stream, header.Length);
+            ++recordsHandled_;
+            continue;
+        }
         if (!stream.ReadRecord(record, JoinsContinue(id))) break;
         size_t firstLength = record.ContinueStarts.empty() ? record.Data.size() : record.ContinueStarts[0];
         // Longer than the version writes: not a record of this file's kind; stepped over.
@@ -306,6 +322,23 @@ void TXLSRecordReader::ReadRecordLoop()
         ++recordsHandled_;
         if (stopped_) break;
     }
+}
+
+void TXLSRecordReader::ReadDrawingGroup()
+{
+    // The group runs on in CONTINUE records, and some writers cut it into several
+    // MSODRAWINGGROUP records: all of it is joined before it is read.
+    TXLSStream& stream = *stream_;
+    TXLSRecord record;
+    stream.ReadRecord(record, true);
+    std::vector<uint8_t> group = std::move(record.Data);
+    while (stream.PeekRecordId() == BIFF_MSODRAWINGGROUP) {
+        stream.ReadRecord(record, true);
+        group.insert(group.end(), record.Data.begin(), record.Data.end());
+    }
+    Mark(phDrawingGroup);
+    TMsoBufferSource source(group);
+    owner_->MSOPictures().ReadFromSource(source);
 }
 
 void TXLSRecordReader::KeepRecord(const TXLSRecord& record)
@@ -637,6 +670,11 @@ bool TXLSRecordReader::HandleWorkbookRecord(const TXLSRecord& record)
         for (size_t i = 0; i < count; ++i) sheet.AddBlank(int32_t(col + i), row, body.Word());
         return true;
     }
+    case BIFF_NOTE:
+        // A note of BIFF2-5 files (another layout), or one whose shape is missing, stays in
+        // the store as read.
+        if (!biff8 || !HasSheet()) return false;
+        return CurrentSheet().Drawing().ReadNote(d);
     case BIFF_DBCELL:
     case BIFF_MSODRAWINGSELECTION:
     case BIFF_EXTSST:
@@ -773,9 +811,15 @@ void TXLSRecordReader::ReadBOF(const TXLSRecord& record)
         return;
     }
     case kBofChart:
-        // A chart sheet: its records are left to the chart reader; it holds a sheet's place.
+        // A chart sheet: its records become a chart record tree; it holds a sheet's place.
         ++sheetPosition_;
-        SkipSubstream();
+        if (version_ >= xvExcel97) {
+            std::u16string name =
+                sheetPosition_ < int32_t(sheetNames_.size()) ? sheetNames_[size_t(sheetPosition_)].Name : u"Chart";
+            owner_->SheetCharts().AddChartSheet(*stream_, std::move(name), sheetPosition_, d);
+        } else {
+            SkipSubstream();
+        }
         if (!sheetNames_.empty() && sheetPosition_ >= int32_t(sheetNames_.size()) - 1) stopped_ = true;
         return;
     case kBofWorkspace:

@@ -115,6 +115,7 @@ private:
     std::u16string RecordString(const TXLSRecord& record, size_t at, uint32_t count, bool optionByte) const;
     void Progress(int32_t value);
     void KeepRecord(const TXLSRecord& record);
+    void ReadDrawingGroup();
 
     void ReadFont(const TXLSRecord& record);
     void ReadCellFormat(const TXLSRecord& record);

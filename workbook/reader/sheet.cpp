@@ -39,6 +39,18 @@ TSheet::TSheet(TSheets& owner, TSheetKind kind, int32_t id)
     // A column's or row's new format is passed on to its cells.
     columns_.OnFormatChange = [this](TCellFormat& format, int32_t col) { ApplyFormatToColumn(col, format.Index); };
     rows_.OnFormatChange = [this](TCellFormat& format, int32_t row) { ApplyFormatToRow(row, format.Index); };
+    TXLSWorkbook& book = owner.Owner();
+    drawing_ = std::make_unique<TEscherDrawing>(&book.MSOPictures(), &book.Fonts());
+    drawing_->OnShape = [this](TShape& shape) { RegisterShape(shape); };
+    drawingObjects_ = std::make_unique<TDrawingObjects>(drawing_.get(), &book.MSOPictures());
+    controlObjects_ = std::make_unique<TControlObjects>(drawing_.get(), &book.NameLookup());
+}
+
+void TSheet::RegisterShape(TShape& shape)
+{
+    // Charts wait for the chart model; lines, rectangles, groups and the like belong to no
+    // collection and stay in the drawing.
+    if (!drawingObjects_->ShapeRead(shape)) controlObjects_->ShapeRead(shape);
 }
 
 TSheet::~TSheet()
@@ -334,6 +346,11 @@ void TSheet::Clear()
     selection_.SetActiveCol(0);
     selectedAreas_.Clear();
     cells_.Clear();
+    // The objects go with their shapes: new collections over a drawing emptied of all shapes.
+    TXLSWorkbook& book = owner_.Owner();
+    controlObjects_ = std::make_unique<TControlObjects>(drawing_.get(), &book.NameLookup());
+    drawingObjects_ = std::make_unique<TDrawingObjects>(drawing_.get(), &book.MSOPictures());
+    drawing_->Clear();
 }
 
 void TSheet::FinishRead()

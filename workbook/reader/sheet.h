@@ -5,6 +5,9 @@
 #include "workbook/reader/columns_rows.h"
 #include "workbook/reader/conditional_formats.h"
 #include "workbook/reader/data_validations.h"
+#include "workbook/reader/drawing_objects.h"
+#include "workbook/reader/escher_drawing.h"
+#include "workbook/reader/form_controls.h"
 #include "workbook/reader/formula_value.h"
 #include "workbook/reader/hyperlinks.h"
 #include "workbook/reader/merged_cells.h"
@@ -106,6 +109,14 @@ public:
     TDataValidations& Validations() { return validations_; }
     THyperlinks& Hyperlinks() { return hyperlinks_; }
     TConditionalFormats& ConditionalFormats() { return conditionalFormats_; }
+    // The drawing of the sheet, and the objects and controls published over its shapes.
+    TEscherDrawing& Drawing() { return *drawing_; }
+    TDrawingObjects& DrawingObjects() { return *drawingObjects_; }
+    TControlObjects& ControlObjects() { return *controlObjects_; }
+    // Puts a shape that was read into the collection of its kind.
+    void RegisterShape(TShape& shape);
+    // Adds count to the defined-name index of the controls' macros (names inserted before).
+    void ShiftNameIndexes(int32_t count) { controlObjects_->ShiftNameIndexes(count); }
 
     // Over the store's default records.
     uint16_t GetDefaultColWidth() const { return store_.GetWord(BIFF_DEFCOLWIDTH); }
@@ -191,6 +202,10 @@ private:
     TDataValidations validations_;
     THyperlinks hyperlinks_;
     TConditionalFormats conditionalFormats_;
+    // The drawing outlives the objects that point into it.
+    std::unique_ptr<TEscherDrawing> drawing_;
+    std::unique_ptr<TDrawingObjects> drawingObjects_;
+    std::unique_ptr<TControlObjects> controlObjects_;
 };
 
 // The sheets of a workbook and their shared string table.

@@ -33,6 +33,12 @@ void TOptionsDialog::SetCalcCount(uint16_t count)
 TXLSWorkbook::TXLSWorkbook() : workbook_(store_), options_(store_), formats_(&fonts_)
 {
     workbook_.SetOptions(woHScroll | woVScroll | woTabs);
+    sheetCharts_ = std::make_unique<TSheetCharts>(&pictures_, &fonts_);
+    nameLookup_.NameAt = [this](int32_t index) {
+        const TInternalNames& names = handler_.InternalNames();
+        return index >= 0 && index < names.Count() ? names.GetName(index) : std::u16string();
+    };
+    nameLookup_.IndexOf = [this](std::u16string_view name) { return handler_.InternalNames().FindName(name); };
     workbook_.SetTop(100);
     workbook_.SetLeft(100);
     workbook_.SetWidth(10000);
@@ -100,6 +106,8 @@ void TXLSWorkbook::ClearModel()
     handler_.Clear();
     store_.SetDefaults();
     sheets_->ClearAll();
+    sheetCharts_->Clear();
+    pictures_.Clear();
     formats_.Reset();
     fonts_.Reset();
     extraObjects_.Clear();
@@ -144,6 +152,13 @@ void TXLSWorkbook::FinishRead()
     formats_.FinishRead();
     fonts_.FinishRead();
     defaultFormat_ = formats_.Count() >= 16 ? 15 : 0;
+    // Picture ids of the file count BStore entries, empty ones included: from here on they
+    // count the pictures kept.
+    std::vector<int32_t> blipIndexes;
+    pictures_.CollectBlipIndexes(blipIndexes);
+    for (int32_t i = 0; i < sheets_->Count(); ++i) sheets_->GetItem(i).Drawing().RemapBlipIds(blipIndexes);
+    for (int32_t i = 0; i < sheetCharts_->Count(); ++i)
+        if (TEscherDrawing* drawing = sheetCharts_->Items(i).Drawing()) drawing->RemapBlipIds(blipIndexes);
     if (sheets_->Count() > 0) {
         TRecordStorageSheet& first = sheets_->GetItem(0).Store();
         switch (first.GetWord(BIFF_CALCMODE)) {

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "workbook/reader/cell_format.h"
+#include "workbook/reader/chart_records.h"
+#include "workbook/reader/escher_group.h"
+#include "workbook/reader/form_controls.h"
 #include "workbook/reader/formula_handler.h"
 #include "workbook/reader/record_store.h"
 #include "workbook/reader/sheet.h"
@@ -119,6 +122,11 @@ public:
     int32_t DefaultCellFormat() const { return defaultFormat_; }
     TFormulaHandler& FormulaHandler() { return handler_; }
     TRecordStorageGlobals& Store() { return store_; }
+    // The drawing group with its pictures, and the chart sheets.
+    TMSOPictures& MSOPictures() { return pictures_; }
+    TSheetCharts& SheetCharts() { return *sheetCharts_; }
+    // The defined names as buttons look them up.
+    const TNameLookup& NameLookup() const { return nameLookup_; }
     TExtraObjects& ExtraObjects() { return extraObjects_; }
     TXLSPalette& Palette() { return palette_; }
     // Index 0..64; another: Exception "Palette index out of range".
@@ -167,6 +175,9 @@ private:
     TCellFormats formats_;
     int32_t defaultFormat_ = 15;
     TFormulaHandler handler_;
+    TMSOPictures pictures_;
+    TNameLookup nameLookup_;
+    std::unique_ptr<TSheetCharts> sheetCharts_;
     std::unique_ptr<TSheets> sheets_;  // made last, freed first: cells give formats back
 };
 

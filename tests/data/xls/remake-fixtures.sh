@@ -744,3 +744,68 @@ for f in "$here"/*.xls "$here"/*.XLS; do
     csv_of "$f" "$name"
 done
 ls -l "$here"/csv
+
+# --- Drawing fixtures (drawing_lo.xls) -------------------------------------------------------
+# LibreOffice Calc writes BIFF8 from a flat ODF sheet "Rysunki": notes on A1 (author "Łucja
+# Nowak", shown), A2 ("Orvella") and A3 ("Żaneta"), each "Notatka <n>: zażółć gęślą jaźń"; a text
+# box holding "Pole tekstowe 0001 – źdźbło. " … "… 0200 – źdźbło. " (5,800 characters, 11,600
+# bytes in UTF-16: more than one TXO chunk); a rectangle and a line; drawing.wmf (made by
+# LibreOffice Draw from an SVG written here) as a picture. The tests check drawing_lo.xls against
+# these values, and drawing.wmf's bytes against the picture stored.
+drawing_fixtures() {
+    cat > "$work/drawing.svg" <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" width="4cm" height="3cm" viewBox="0 0 400 300">
+<rect x="10" y="10" width="380" height="280" fill="#3366cc" stroke="#000000" stroke-width="4"/>
+<circle cx="200" cy="150" r="90" fill="#ffcc00"/>
+</svg>
+SVG
+    mkdir -p "$work/out-draw"
+    soffice -env:UserInstallation="$profile" --headless --convert-to wmf --outdir "$work/out-draw" \
+        "$work/drawing.svg" >/dev/null
+    /usr/bin/python3 - "$work" <<'PYEOF'
+import base64, sys
+out_dir = sys.argv[1]
+wmf = open(out_dir + "/out-draw/drawing.wmf", "rb").read()
+box_text = "".join("Pole tekstowe %04d – źdźbło. " % i for i in range(1, 201))
+notes = [("Łucja Nowak", True), ("Orvella", False), ("Żaneta", False)]
+rows = []
+for r, (author, shown) in enumerate(notes, 1):
+    ann = ('<office:annotation%s><dc:creator>%s</dc:creator><text:p>Notatka %d: zażółć gęślą jaźń</text:p>'
+           '</office:annotation>' % (' office:display="true"' if shown else "", author, r))
+    rows.append('<table:table-row><table:table-cell office:value-type="float" office:value="%d">%s'
+                '<text:p>%d</text:p></table:table-cell></table:table-row>' % (r, ann, r))
+shapes = ('<table:shapes>'
+          '<draw:frame draw:name="Pole" svg:width="6cm" svg:height="3cm" svg:x="4cm" svg:y="0.5cm">'
+          '<draw:text-box><text:p>%s</text:p></draw:text-box></draw:frame>'
+          '<draw:rect draw:name="Prostokąt" svg:width="3cm" svg:height="2cm" svg:x="11cm" svg:y="0.5cm"/>'
+          '<draw:line draw:name="Linia" svg:x1="4cm" svg:y1="5cm" svg:x2="9cm" svg:y2="7cm"/>'
+          '<draw:frame draw:name="Rysunek WMF" svg:width="4cm" svg:height="3cm" svg:x="11cm" svg:y="4cm">'
+          '<draw:image loext:mime-type="image/x-wmf"><office:binary-data>%s</office:binary-data></draw:image>'
+          '</draw:frame></table:shapes>' % (box_text, base64.b64encode(wmf).decode()))
+doc = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:dc="http://purl.org/dc/elements/1.1/"
+ xmlns:loext="urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet>
+<table:table table:name="Rysunki">@SHAPES@<table:table-column/>@ROWS@</table:table>
+</office:spreadsheet></office:body>
+</office:document>
+""".replace("@ROWS@", "".join(rows)).replace("@SHAPES@", shapes)
+open(out_dir + "/drawing_lo.fods", "w", encoding="utf-8").write(doc)
+PYEOF
+    soffice -env:UserInstallation="$profile" --headless --convert-to "xls:MS Excel 97" --outdir "$work/out-draw" \
+        "$work/drawing_lo.fods" >/dev/null
+    cp "$work/out-draw/drawing_lo.xls" "$here/"
+    cp "$work/out-draw/drawing.wmf" "$here/drawing.wmf"
+    csv_of "$here/drawing_lo.xls" drawing_lo
+    ls -l "$here/drawing_lo.xls" "$here/drawing.wmf"
+}
+drawing_fixtures
+# --- End of the drawing fixtures -------------------------------------------------------------
