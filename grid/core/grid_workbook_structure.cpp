@@ -319,7 +319,7 @@ void TGridWorkbook::SetSheetName(int32_t sheet, const std::u16string& name)
     if (name.empty() || name.size() > 31 || name.find_first_of(u"[]:\\/?*") != std::u16string::npos)
         throw EGridError("Nieprawidłowa nazwa arkusza");
     for (int32_t i = 1; i <= GetNumSheets(); ++i)
-        if (i != sheet && ComparePolish(SheetAt(i).Name, name) == 0)
+        if (i != sheet && SamePolishIgnoringCase(SheetAt(i).Name, name))
             throw EGridError("Arkusz o tej nazwie już istnieje");
     if (SheetRef(sheet).Name == name) return;
     SheetRef(sheet).Name = name;
@@ -342,7 +342,7 @@ std::u16string TGridWorkbook::NewSheetName() const
         std::u16string name = u"Arkusz";
         for (char c : std::to_string(n)) name += char16_t(c);
         bool taken = false;
-        for (const auto& s : sheets_) taken = taken || ComparePolish(s->Name, name) == 0;
+        for (const auto& s : sheets_) taken = taken || SamePolishIgnoringCase(s->Name, name);
         if (!taken) return name;
     }
 }

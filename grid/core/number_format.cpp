@@ -2,7 +2,9 @@
 #include "grid/core/number_format.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "grid/core/grid_book.h"
 
@@ -246,11 +248,38 @@ TNumberFormat::Section ParseSection(std::u16string_view code)
     return s;
 }
 
+// v >= 0 with decimals places, rounded half away from zero on its 15 significant digits (so
+// that 1.005 shows as 1.01, as a spreadsheet user expects, and 2.5 as 3).
 std::u16string FixedDigits(double v, int32_t decimals)
 {
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return Ascii(buf);
+    decimals = std::clamp(decimals, 0, 30);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", v);
+    std::string text(buf);
+    size_t e = text.find('e');
+    int32_t exp10 = std::atoi(text.c_str() + e + 1);
+    std::string digits = text.substr(0, 1) + text.substr(2, e - 2);  // 15 digits, d.ddd * 10^exp10
+    // Digits before the point: exp10 + 1; keep exp10 + 1 + decimals of them.
+    int32_t keep = exp10 + 1 + decimals;
+    if (keep < 0) return decimals ? u"0." + std::u16string(size_t(decimals), u'0') : u"0";
+    std::string kept = digits.substr(0, std::min<size_t>(size_t(keep), digits.size()));
+    bool up = size_t(keep) < digits.size() && digits[size_t(keep)] >= '5';
+    while (kept.size() < size_t(keep)) kept += '0';
+    if (up) {
+        int32_t i = int32_t(kept.size()) - 1;
+        for (; i >= 0 && kept[size_t(i)] == '9'; --i) kept[size_t(i)] = '0';
+        if (i >= 0)
+            ++kept[size_t(i)];
+        else
+            kept.insert(kept.begin(), '1'), ++exp10;
+    }
+    // kept holds the value times 10^decimals as an integer.
+    while (kept.size() < size_t(decimals) + 1) kept.insert(kept.begin(), '0');
+    std::string intPart = kept.substr(0, kept.size() - size_t(decimals));
+    size_t nz = intPart.find_first_not_of('0');
+    intPart = nz == std::string::npos ? "0" : intPart.substr(nz);
+    std::string out = decimals ? intPart + "." + kept.substr(kept.size() - size_t(decimals)) : intPart;
+    return Ascii(out);
 }
 
 std::u16string Group(const std::u16string& digits, char16_t sep)
@@ -291,6 +320,12 @@ void Fraction(double x, int64_t maxDen, int64_t& num, int64_t& den)
     }
     num = p1;
     den = q1;
+    // The best semiconvergent below the limit may be closer than the last convergent.
+    int64_t k = (maxDen - q0) / q1;
+    if (k > 0) {
+        int64_t pn = p0 + k * p1, qn = q0 + k * q1;
+        if (std::fabs(double(pn) / double(qn) - x) < std::fabs(double(num) / double(den) - x)) num = pn, den = qn;
+    }
 }
 
 std::u16string Pad(int64_t v, size_t width)
@@ -607,9 +642,9 @@ std::u16string TNumberFormat::Format(double value, const ov::TFormatSettings& se
         int32_t step = (intCount > 1 && intDigits[0]->Digit == u'#') ? intCount : 1;
         exp10 = int32_t(std::floor(double(exp10) / step)) * step;
         v /= std::pow(10.0, exp10);
-        double rounded = std::stod(std::string(FixedDigits(v, int32_t(fracDigits.size())).begin(),
-                                               FixedDigits(v, int32_t(fracDigits.size())).end()));
-        if (rounded >= std::pow(10.0, step)) v /= std::pow(10.0, step), exp10 += step;
+        std::u16string rounded = FixedDigits(v, int32_t(fracDigits.size()));
+        size_t intLength = rounded.find(u'.') == std::u16string::npos ? rounded.size() : rounded.find(u'.');
+        if (int32_t(intLength) > step) v /= std::pow(10.0, step), exp10 += step;
     }
     std::u16string fixed = FixedDigits(v, int32_t(fracDigits.size()));
     size_t dot = fixed.find(u'.');

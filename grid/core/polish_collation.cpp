@@ -53,4 +53,12 @@ int ComparePolish(std::u16string_view a, std::u16string_view b)
     return 0;
 }
 
+bool SamePolishIgnoringCase(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Primary(a[i]) != Primary(b[i])) return false;
+    return true;
+}
+
 }  // namespace ov::grid

@@ -9,5 +9,7 @@ namespace ov::grid {
 // ę f g h i j k l ł m n ń o ó p q r s ś t u v w x y z ź ż), case ignored at first and then
 // lower case first; digits before letters. Answers <0, 0 or >0.
 int ComparePolish(std::u16string_view a, std::u16string_view b);
+// True when the texts differ at most in case.
+bool SamePolishIgnoringCase(std::u16string_view a, std::u16string_view b);
 
 }  // namespace ov::grid
