@@ -144,11 +144,18 @@ void PaintCells(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sh
 {
     int32_t ppiX = canvas.PixelsPerInchX(), ppiY = canvas.PixelsPerInchY();
     // Positions of the column and row edges that fall into the rectangle.
+    // Edges come from the running sum in twips, so that rounding does not drift across a page.
     std::vector<int32_t> xs {rect.Left}, ys {rect.Top};
-    for (int32_t c = col; c <= lastCol && xs.back() < rect.Right; ++c)
-        xs.push_back(xs.back() + ToPixels(ColumnTwips(book, sheet, c), scale, ppiX));
-    for (int32_t r = row; r <= lastRow && ys.back() < rect.Bottom; ++r)
-        ys.push_back(ys.back() + ToPixels(RowTwips(book, sheet, r), scale, ppiY));
+    int64_t sum = 0;
+    for (int32_t c = col; c <= lastCol && xs.back() < rect.Right; ++c) {
+        sum += ColumnTwips(book, sheet, c);
+        xs.push_back(rect.Left + int32_t(std::lround(double(sum) * scale * ppiX / 1440.0)));
+    }
+    sum = 0;
+    for (int32_t r = row; r <= lastRow && ys.back() < rect.Bottom; ++r) {
+        sum += RowTwips(book, sheet, r);
+        ys.push_back(rect.Top + int32_t(std::lround(double(sum) * scale * ppiY / 1440.0)));
+    }
     cols = 0;
     while (cols + 1 < int32_t(xs.size()) && xs[size_t(cols) + 1] <= rect.Right) ++cols;
     rows = 0;
