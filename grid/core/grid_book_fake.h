@@ -11,7 +11,7 @@
 
 namespace ov::grid {
 
-// Every TGridBook member first logs "Name(arg, arg, ...)" (strings quoted, UTF-8; "&" for an
+// Every TGridBook member called from outside first logs "Name(arg, arg, ...)" (strings quoted, UTF-8; "&" for an
 // argument passed back by reference), then raises a failure scripted for it, else does what
 // the model does. Dialogs run the answer scripted for them, or do nothing (cancelled).
 class TGridBookFake : public TGridWorkbook {
@@ -193,8 +193,10 @@ public:
     void ShowDialog(EGridDialog dialog) override;
 
 private:
+    class TCallScope;
     void Record(const char* name, const std::string& args) const;
 
+    mutable int32_t depth_ = 0;
     mutable std::vector<std::string> calls_;
     mutable std::map<std::string, std::deque<std::string>> failures_;
     std::map<EGridDialog, std::deque<std::function<void(TGridBookFake&)>>> answers_;
