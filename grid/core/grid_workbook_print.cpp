@@ -87,9 +87,12 @@ void TGridWorkbook::SetPrintScale(int16_t scale, bool fitToPage, int16_t pagesWi
     if (scale < 10 || scale > 400) throw EGridError("Skala wydruku musi mieścić się w granicach 10-400%");
     if (pagesWide < 0 || pagesTall < 0) throw EGridError("Nieprawidłowa liczba stron");
     TPrintSetup& p = Active().Print;
-    bool changed = Assign(p.Scale, scale) | Assign(p.FitToPage, fitToPage) | Assign(p.PagesWide, int32_t(pagesWide)) |
-        Assign(p.PagesTall, int32_t(pagesTall));
-    if (changed) Changed();
+    TPrintSetup before = p;
+    p.Scale = scale;
+    p.FitToPage = fitToPage;
+    p.PagesWide = pagesWide;
+    p.PagesTall = pagesTall;
+    if (!(p == before)) Changed();
 }
 
 void TGridWorkbook::SetPrintAreaFromSelection()

@@ -68,7 +68,7 @@ void Chunk(std::string& file, const char id[4], const std::string& raw)
     uLongf size = compressBound(uLong(raw.size()));
     std::string packed(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-                  uLong(raw.size()), 6) != Z_OK)
+                  uLong(raw.size()), Z_BEST_SPEED) != Z_OK)
         throw EGridError("Nie można skompresować danych skoroszytu");
     packed.resize(size);
     TOut head;
