@@ -17,6 +17,9 @@ constexpr char kMagic[4] = {'O', 'V', 'T', 'S'};
 constexpr uint16_t kVersion = 1;
 // No chunk is larger than this, before or after compression.
 constexpr uint32_t kMaxChunk = 256u << 20;
+// Nor do all chunks of a file together: a small file of highly compressed chunks cannot make the
+// reader take more memory than a real workbook needs.
+constexpr uint64_t kMaxTotal = uint64_t(1) << 30;
 
 // ---- Writing ----
 
@@ -418,13 +421,15 @@ TGridWorkbook::TData ReadVts(std::span<const uint8_t> bytes)
     TGridWorkbook::TData data;
     bool haveBook = false, haveFormats = false, ended = false;
     size_t pos = 8;
+    uint64_t total = 0;
     while (!ended) {
         if (bytes.size() - pos < 12) throw EGridError("Uszkodzony plik skoroszytu: brak końca pliku");
         std::string id(reinterpret_cast<const char*>(bytes.data() + pos), 4);
         ov::TByteReader head(bytes.subspan(pos + 4, 8));
         uint32_t rawSize = head.U32(), packedSize = head.U32();
         pos += 12;
-        if (rawSize > kMaxChunk || packedSize > bytes.size() - pos)
+        total += rawSize;
+        if (rawSize > kMaxChunk || packedSize > bytes.size() - pos || total > kMaxTotal)
             throw EGridError("Uszkodzony plik skoroszytu: chunk " + id + " at offset " + std::to_string(pos - 12) +
                              " is larger than the file");
         std::vector<uint8_t> raw(rawSize);
