@@ -769,17 +769,21 @@ std::u16string NumberFormatFromLocal(std::u16string_view text, const ov::TFormat
             out += text[++i];
             continue;
         }
-        bool digitBefore = i > 0 && (text[i - 1] == u'#' || text[i - 1] == u'0' || text[i - 1] == u'?');
-        bool digitAfter = i + 1 < text.size() && (text[i + 1] == u'#' || text[i + 1] == u'0' || text[i + 1] == u'?');
+        // A space groups digits only between integer placeholders ("# ##0", not "# ?/?").
+        bool intBefore = i > 0 && (text[i - 1] == u'#' || text[i - 1] == u'0');
+        bool intAfter = i + 1 < text.size() && (text[i + 1] == u'#' || text[i + 1] == u'0');
+        bool digitNear =
+            intBefore || intAfter || (i > 0 && text[i - 1] == u'?') || (i + 1 < text.size() && text[i + 1] == u'?');
         if (!quoted && c == settings.DecimalSeparator)
             out += u'.';
         else if (!quoted && c == settings.ThousandSeparator)
             out += u',';
-        else if (!quoted && spaceGroups && c == u' ' && digitBefore && digitAfter)
+        else if (!quoted && spaceGroups && c == u' ' && intBefore && intAfter)
             out += u',';
-        else if (!quoted && c == u'.' && settings.DecimalSeparator != u'.')
+        // A point or comma next to a placeholder would change the number: it stays a literal.
+        else if (!quoted && c == u'.' && settings.DecimalSeparator != u'.' && digitNear)
             out += u"\\.";
-        else if (!quoted && c == u',' && settings.ThousandSeparator != u',')
+        else if (!quoted && c == u',' && settings.ThousandSeparator != u',' && digitNear)
             out += u"\\,";
         else
             out += c;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "grid/core/grid_book.h"
 #include "platform/core/unicode.h"
 
@@ -101,6 +103,37 @@ TEST(NumberFormat, SerialDatesMatchTheCalendar)
         EXPECT_EQ(y * 10000 + m * 100 + d, c.Y * 10000 + c.M * 100 + c.D) << c.Serial;
         EXPECT_EQ(DateToSerial(c.Y, c.M, c.D), c.Serial);
     }
+}
+
+}  // namespace
+}  // namespace ov::grid
+
+namespace ov::grid {
+namespace {
+
+// Every case of tests/data/grid/number_formats.tsv: the neutral code, the code as typed in
+// Polish, the value, and the text LibreOffice shows for it under pl-PL.
+TEST(NumberFormat, MatchesWhatLibreOfficeShows)
+{
+    std::ifstream in(std::string(OV_TEST_DATA) + "/grid/number_formats.tsv", std::ios::binary);
+    ASSERT_TRUE(in) << "missing fixture";
+    std::string line;
+    int cases = 0;
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        size_t start = 0;
+        for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            f.push_back(line.substr(start, tab - start));
+        f.push_back(line.substr(start));
+        ASSERT_EQ(f.size(), 4u) << line;
+        ov::TFormatSettings pl;
+        TNumberFormat format(ov::Utf8ToUtf16(f[0]));
+        EXPECT_EQ(ov::Utf16ToUtf8(format.Format(std::stod(f[2]), pl)), f[3]) << f[0] << " of " << f[2];
+        // The code as a Polish user types it reads as the same neutral code.
+        EXPECT_EQ(ov::Utf16ToUtf8(NumberFormatFromLocal(ov::Utf8ToUtf16(f[1]), pl)), f[0]);
+        ++cases;
+    }
+    EXPECT_GT(cases, 20);
 }
 
 }  // namespace
