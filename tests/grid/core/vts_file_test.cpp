@@ -218,3 +218,31 @@ TEST(Files, SaveFailuresLeaveTheOldFileAndExcelTypesRaise)
 
 }  // namespace
 }  // namespace ov::grid
+
+namespace ov::grid {
+namespace {
+
+// sample.vts was written by a script from the format's description alone.
+TEST(VtsFile, ReadsAFileWrittenFromTheDescription)
+{
+    TGridWorkbook book;
+    int16_t type = 0;
+    book.LoadFile(std::string(OV_TEST_DATA) + "/grid/sample.vts", type);
+    EXPECT_EQ(type, kFileVts);
+    EXPECT_EQ(book.GetSheetName(1), u"Próba");
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(1, 1), 3.14159);
+    EXPECT_EQ(book.DisplayText(book.ActiveSheet(), 1, 1), u"3,14");
+    EXPECT_TRUE(book.CellFormat(book.ActiveSheet().Find(1, 1)->Format).Bold);
+    EXPECT_EQ(book.GetCellText(1, 2), u"Zażółć");
+    EXPECT_EQ(book.GetCellText(2, 1), u"PRAWDA");
+    EXPECT_EQ(book.GetCellFormula(3, 1), u"=A1*2");
+    EXPECT_EQ(book.GetColWidth(2), 4000);
+    EXPECT_TRUE(book.GetRowHidden(5));
+    EXPECT_TRUE(book.GetPrintGridLines());
+    EXPECT_EQ(book.ActiveSheet().Print.RowBreaks, std::set<int32_t> {20});
+    EXPECT_EQ(book.Names().size(), 1u);
+    EXPECT_EQ(book.GetPaletteEntry(3), 0x0000FF);
+}
+
+}  // namespace
+}  // namespace ov::grid
