@@ -1,0 +1,64 @@
+// The grid's hot paths at 10k, 100k and 300k cells: the import's calls per cell, a snapshot of
+// the workbook and its restoring, and painting one screen of it.
+#include <benchmark/benchmark.h>
+
+#include "grid/core/grid_workbook.h"
+#include "platform/gfx/recording_canvas.h"
+
+namespace {
+
+using ov::grid::TGridWorkbook;
+
+// Fills cells 20 columns wide, half numbers and half texts, the way the import enters them.
+void Fill(TGridWorkbook& book, int64_t cells)
+{
+    for (int64_t i = 0; i < cells; ++i) {
+        int32_t row = int32_t(i / 20) + 1, col = int32_t(i % 20) + 1;
+        book.SetActiveCell(row, col);
+        book.SetEntry(i % 2 ? u"1234,5" : u"Tekst komórki");
+        book.SetFont(u"Arial", 10, i % 3 == 0, false, false, false, 0, false, false);
+        book.SetAlignment(1, false, 3, 0);
+    }
+}
+
+void BM_ImportCalls(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TGridWorkbook book;
+        Fill(book, state.range(0));
+        benchmark::DoNotOptimize(book.GetMaxRow());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ImportCalls)->Arg(10'000)->Arg(100'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
+
+void BM_Snapshot(benchmark::State& state)
+{
+    TGridWorkbook book;
+    Fill(book, state.range(0));
+    for (auto _ : state) {
+        std::vector<uint8_t> snapshot;
+        book.SaveToHandle(snapshot, 0);
+        TGridWorkbook back;
+        back.LoadFromHandle(snapshot, 0);
+        benchmark::DoNotOptimize(back.GetMaxRow());
+    }
+}
+BENCHMARK(BM_Snapshot)->Arg(10'000)->Arg(100'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
+
+void BM_PaintScreen(benchmark::State& state)
+{
+    TGridWorkbook book;
+    Fill(book, state.range(0));
+    ov::TRecordingCanvas canvas(96, 96, {1920, 1080});
+    int32_t middle = int32_t(state.range(0) / 40) + 1;
+    for (auto _ : state) {
+        canvas.ClearLog();
+        int32_t rows = 0, cols = 0;
+        book.DrawRange(canvas, 0, 0, 1920, 1080, middle, 1, rows, cols, 1, 1, 0, 0);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_PaintScreen)->Arg(10'000)->Arg(100'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,319 @@
+// TGridBook: what the spreadsheet program asks of its grid control, as an abstract class.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/exception.h"
+#include "platform/core/printer_settings.h"
+
+namespace ov {
+class TCanvas;
+}
+
+namespace ov::grid {
+
+// A member of the control refused what it was asked; the message is the one the program shows.
+class EGridError : public ov::Exception {
+public:
+    using ov::Exception::Exception;
+};
+
+// The messages the program relies on.
+inline constexpr const char* kStringTooLong = "String too long";
+inline constexpr const char* kInvalidNumberFormat = "Invalid number format";
+
+// Limits of a sheet.
+inline constexpr int32_t kMaxRows = 65536;
+inline constexpr int32_t kMaxCols = 256;
+// The most characters a cell holds (an .xls cell holds no more).
+inline constexpr size_t kMaxCellText = 32767;
+inline constexpr int32_t kPaletteSize = 56;
+
+// File types of LoadFile and SaveFile.
+inline constexpr int16_t kFileExcel4 = 2;
+inline constexpr int16_t kFileText = 3;
+inline constexpr int16_t kFileExcel5 = 4;
+inline constexpr int16_t kFileVts = 5;
+
+// Object types of GetObjectType and drawing modes of Mode (0 is the normal mode).
+enum : int16_t {
+    goLine = 1,
+    goRectangle = 2,
+    goEllipse = 3,
+    goArc = 4,
+    goChart = 5,
+    goPicture = 6,
+    goButton = 7,
+    goPolygon = 8,
+    goCheckBox = 9,
+    goComboBox = 10,
+};
+
+// InsertCells and DeleteCells: 1 shift cells right (insert) or left (delete), 2 down or up,
+// 3 whole rows, 4 whole columns.
+enum : int16_t { gsShiftHorizontal = 1, gsShiftVertical = 2, gsRows = 3, gsColumns = 4 };
+
+// The control's own dialogs, in the order of the table of members.
+enum class EGridDialog {
+    Recalc,
+    Palette,
+    ColWidth,
+    DefineName,
+    PrintSetup,
+    Border,
+    Font,
+    NumberFormat,
+    Pattern,
+    ObjectName,
+    ObjectOptions,
+    RowHeight,
+};
+
+// Rows, columns and sheets count from 1. Indexed properties are Get/Set pairs with the index
+// first. Strings are UTF-16, paths UTF-8. Colours are RGB values (red in the low byte); the
+// control keeps them as positions in its 56-entry palette, so a colour reads back as the
+// nearest palette entry. Font sizes are set in points and read in twentieths of a point.
+// A member that cannot do what it is asked raises EGridError; the control is then unchanged.
+class TGridBook {
+public:
+    virtual ~TGridBook();
+
+    // Called after any change made while Modified was False.
+    std::function<void()> OnModified;
+    // Called when the active cell or the selection moved.
+    std::function<void()> OnSelChange;
+    // Called when the first shown row or column or the zoom changed.
+    std::function<void()> OnTopLeftChanged;
+
+    // ---- Active cell, selection, used range ----
+    virtual int32_t GetRow() const = 0;
+    virtual void SetRow(int32_t row) = 0;
+    virtual int32_t GetCol() const = 0;
+    virtual void SetCol(int32_t col) = 0;
+    virtual void GetActiveCell(int32_t& row, int32_t& col) const = 0;
+    // Makes the cell active and the selection that one cell.
+    virtual void SetActiveCell(int32_t row, int32_t col) = 0;
+    virtual int32_t GetSelStartRow() const = 0;
+    virtual void SetSelStartRow(int32_t row) = 0;
+    virtual int32_t GetSelStartCol() const = 0;
+    virtual void SetSelStartCol(int32_t col) = 0;
+    virtual int32_t GetSelEndRow() const = 0;
+    virtual void SetSelEndRow(int32_t row) = 0;
+    virtual int32_t GetSelEndCol() const = 0;
+    virtual void SetSelEndCol(int32_t col) = 0;
+    // Range 0 is the selection rectangle; there are no others.
+    virtual void GetSelectionRange(int16_t index, int32_t& row1, int32_t& col1, int32_t& row2, int32_t& col2) const = 0;
+    virtual int32_t GetMinRow() const = 0;  // always 1
+    virtual int32_t GetMinCol() const = 0;  // always 1
+    // The last used row and column of the active sheet (1 on an empty sheet).
+    virtual int32_t GetMaxRow() const = 0;
+    virtual int32_t GetMaxCol() const = 0;
+    virtual int32_t GetLastRow() const = 0;
+    // The last used column of a row, 0 for an empty row.
+    virtual int32_t GetRowLastCol(int32_t row) const = 0;
+    // The first row and column shown (scrolling).
+    virtual int32_t GetTopRow() const = 0;
+    virtual void SetTopRow(int32_t row) = 0;
+    virtual int32_t GetLeftCol() const = 0;
+    virtual void SetLeftCol(int32_t col) = 0;
+    virtual void ShowActiveCell() = 0;
+
+    // ---- Contents ----
+    // The active cell's content as typed: the formula with "=", a number in the general form.
+    virtual std::u16string GetText() const = 0;
+    // Stores the text literally, as text.
+    virtual void SetText(const std::u16string& text) = 0;
+    virtual std::u16string GetEntry() const = 0;
+    // Interprets the text as typed (see the entry rules); "String too long" above 32,767.
+    virtual void SetEntry(const std::u16string& text) = 0;
+    virtual std::u16string GetFormula() const = 0;
+    virtual void SetFormula(const std::u16string& formula) = 0;
+    virtual std::u16string GetCellText(int32_t row, int32_t col) const = 0;
+    virtual void SetCellText(int32_t row, int32_t col, const std::u16string& text) = 0;
+    virtual double GetCellNumber(int32_t row, int32_t col) const = 0;
+    virtual void SetCellNumber(int32_t row, int32_t col, double value) = 0;
+    virtual std::u16string GetCellFormula(int32_t row, int32_t col) const = 0;
+    virtual void SetCellFormula(int32_t row, int32_t col, const std::u16string& formula) = 0;
+    // "A1" or "$A$1".
+    virtual std::u16string FormatCellRef(int32_t row, int32_t col, bool absolute) const = 0;
+
+    // ---- Formats (of the selection; read from its active cell) ----
+    // In the locale's form ("# ##0,00"); "Invalid number format" for a code that cannot be read.
+    virtual std::u16string GetNumberFormat() const = 0;
+    virtual void SetNumberFormat(const std::u16string& format) = 0;
+    virtual void GetFont(std::u16string& name, int16_t& size, bool& bold, bool& italic, bool& underline,
+                         bool& strikeOut, int32_t& color, bool& outline, bool& shadow) const = 0;
+    virtual void SetFont(const std::u16string& name, int16_t size, bool bold, bool italic, bool underline,
+                         bool strikeOut, int32_t color, bool outline, bool shadow) = 0;
+    virtual void SetDefaultFont(const std::u16string& name, int16_t size) = 0;
+    virtual void GetAlignment(int16_t& horizontal, bool& wrap, int16_t& vertical, int16_t& orientation) const = 0;
+    virtual void SetAlignment(int16_t horizontal, bool wrap, int16_t vertical, int16_t orientation) = 0;
+    virtual void GetPattern(int16_t& pattern, int32_t& foreColor, int32_t& backColor) const = 0;
+    virtual void SetPattern(int16_t pattern, int32_t foreColor, int32_t backColor) = 0;
+    virtual void SetBorder(int16_t outline, int16_t left, int16_t right, int16_t top, int16_t bottom, int16_t shade,
+                           int32_t outlineColor, int32_t leftColor, int32_t rightColor, int32_t topColor,
+                           int32_t bottomColor) = 0;
+    virtual void FormatCurrency() = 0;
+    virtual void FormatFixed() = 0;
+    virtual void FormatPercent() = 0;
+    virtual int32_t GetPaletteEntry(int32_t index) const = 0;  // 1..56
+    virtual void SetPaletteEntry(int32_t index, int32_t color) = 0;
+
+    // ---- Structure ----
+    virtual void InsertCells(int16_t shift) = 0;
+    virtual void DeleteCells(int16_t shift) = 0;
+    virtual int16_t GetColWidth(int32_t col) const = 0;  // 1/256 of a character
+    virtual void SetColWidth(int32_t col, int16_t width) = 0;
+    virtual int16_t GetRowHeight(int32_t row) const = 0;  // twips
+    virtual void SetRowHeight(int32_t row, int16_t height) = 0;
+    virtual void SetRowHeightAuto(int32_t row1, int32_t col1, int32_t row2, int32_t col2, bool autoHeight) = 0;
+    virtual bool GetColHidden(int32_t col) const = 0;
+    virtual void SetColHidden(int32_t col, bool hidden) = 0;
+    virtual bool GetRowHidden(int32_t row) const = 0;
+    virtual void SetRowHidden(int32_t row, bool hidden) = 0;
+    // byRows: sort the rows of the range (else its columns); keys are column (row) numbers,
+    // positive ascending, negative descending, 0 none.
+    virtual void SortRange(int32_t row1, int32_t col1, int32_t row2, int32_t col2, bool byRows, int32_t key1,
+                           int32_t key2, int32_t key3) = 0;
+    virtual int32_t GetNumSheets() const = 0;
+    virtual void SetNumSheets(int32_t count) = 0;
+    virtual int32_t GetSheet() const = 0;
+    virtual void SetSheet(int32_t sheet) = 0;
+    virtual std::u16string GetSheetName(int32_t sheet) const = 0;
+    virtual void SetSheetName(int32_t sheet, const std::u16string& name) = 0;
+    virtual bool GetSheetSelected(int32_t sheet) const = 0;
+    virtual void SetSheetSelected(int32_t sheet, bool selected) = 0;
+    virtual void InsertSheet() = 0;  // before the active sheet
+    virtual void InsertSheets(int32_t first, int32_t count) = 0;
+    virtual void DeleteSheets(int32_t first, int32_t count) = 0;
+    // Moves sheet from to position to with everything it holds.
+    virtual void MoveSheet(int32_t from, int32_t to) = 0;
+
+    // ---- Clipboard ----
+    virtual void CopyToClipboard() = 0;
+    virtual void CutToClipboard() = 0;
+    virtual void PasteFromClipboard() = 0;
+    virtual void PasteSpecial() = 0;
+    // The Delete key: clears the contents of the selection (or deletes the selected objects).
+    virtual void ClearSelection() = 0;
+    // The F2 key: starts editing the active cell; EditText gives the text being edited.
+    virtual void StartEdit() = 0;
+    virtual bool IsEditing() const = 0;
+
+    // ---- Objects ----
+    virtual int16_t GetMode() const = 0;
+    virtual void SetMode(int16_t mode) = 0;
+    virtual int32_t GetFirstObject() const = 0;
+    virtual int32_t GetNextObject(int32_t id) const = 0;
+    virtual int16_t GetObjectType(int32_t id) const = 0;
+    virtual void SelectObject(int32_t id) = 0;
+    virtual int16_t GetSelectedObjectCount() const = 0;
+    // x and y are column and row numbers plus fractions of a cell; picture holds an encoded
+    // picture (or metafile) of the given mapping mode and extent.
+    virtual void CreatePictureObject(float x1, float y1, float x2, float y2, int32_t& id,
+                                     const std::vector<uint8_t>& picture, int32_t mapMode, int32_t extentX,
+                                     int32_t extentY) = 0;
+
+    // ---- View ----
+    virtual void Refresh() = 0;
+    virtual bool GetRepaint() const = 0;
+    virtual void SetRepaint(bool repaint) = 0;
+    virtual bool GetVisible() const = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual void SetFocus() = 0;
+    virtual bool Focused() const = 0;
+    virtual int16_t GetMousePointer() const = 0;
+    virtual void SetMousePointer(int16_t pointer) = 0;
+    virtual bool GetShowGridLines() const = 0;
+    virtual void SetShowGridLines(bool show) = 0;
+    virtual int16_t GetShowSelections() const = 0;
+    virtual void SetShowSelections(int16_t show) = 0;
+    virtual bool GetShowEditBar() const = 0;
+    virtual void SetShowEditBar(bool show) = 0;
+    virtual int16_t GetViewScale() const = 0;  // percent, 10..400
+    virtual void SetViewScale(int16_t scale) = 0;
+    virtual bool GetAutoRecalc() const = 0;
+    virtual void SetAutoRecalc(bool autoRecalc) = 0;
+    virtual bool GetModified() const = 0;
+    virtual void SetModified(bool modified) = 0;
+
+    // ---- Printing (settings of the active sheet; margins in inches) ----
+    virtual bool GetPrintGridLines() const = 0;
+    virtual void SetPrintGridLines(bool value) = 0;
+    virtual bool GetPrintRowHeading() const = 0;
+    virtual void SetPrintRowHeading(bool value) = 0;
+    virtual bool GetPrintColHeading() const = 0;
+    virtual void SetPrintColHeading(bool value) = 0;
+    virtual bool GetPrintHCenter() const = 0;
+    virtual void SetPrintHCenter(bool value) = 0;
+    virtual bool GetPrintVCenter() const = 0;
+    virtual void SetPrintVCenter(bool value) = 0;
+    virtual bool GetPrintLeftToRight() const = 0;
+    virtual void SetPrintLeftToRight(bool value) = 0;
+    virtual bool GetPrintNoColor() const = 0;
+    virtual void SetPrintNoColor(bool value) = 0;
+    virtual bool GetPrintLandscape() const = 0;
+    virtual void SetPrintLandscape(bool value) = 0;
+    virtual std::u16string GetPrintHeader() const = 0;
+    virtual void SetPrintHeader(const std::u16string& value) = 0;
+    virtual std::u16string GetPrintFooter() const = 0;
+    virtual void SetPrintFooter(const std::u16string& value) = 0;
+    virtual double GetPrintLeftMargin() const = 0;
+    virtual void SetPrintLeftMargin(double inches) = 0;
+    virtual double GetPrintTopMargin() const = 0;
+    virtual void SetPrintTopMargin(double inches) = 0;
+    virtual double GetPrintRightMargin() const = 0;
+    virtual void SetPrintRightMargin(double inches) = 0;
+    virtual double GetPrintBottomMargin() const = 0;
+    virtual void SetPrintBottomMargin(double inches) = 0;
+    virtual void GetPrintScale(int16_t& scale, bool& fitToPage, int32_t& pagesWide, int32_t& pagesTall) const = 0;
+    virtual void SetPrintScale(int16_t scale, bool fitToPage, int16_t pagesWide, int16_t pagesTall) = 0;
+    virtual void SetPrintAreaFromSelection() = 0;
+    // Breaks before the active cell's row (and column when it is not in column 1).
+    virtual void AddPageBreak() = 0;
+    virtual void RemovePageBreak() = 0;
+    // The workbook's printer settings; none (the old handle 0) until some are set.
+    virtual std::optional<ov::TPrinterSettings> GetPrintDevMode() const = 0;
+    virtual void SetPrintDevMode(const std::optional<ov::TPrinterSettings>& settings) = 0;
+    // Draws the cells from (startRow, startCol) into the rectangle (x, y, cx, cy) of the
+    // canvas and answers in rows and cols how many rows and columns fitted. Cells are drawn
+    // at scaleNum / scaleDen of their size on the page; refWidth and refHeight, when not 0,
+    // are the size in canvas units the rectangle stands for at that scale, so that a
+    // rectangle drawn s times smaller shows the same cells s times smaller. 0 takes the
+    // printable area of the page at the canvas's resolution (or the rectangle itself when
+    // there are no printer settings).
+    virtual void DrawRange(ov::TCanvas& canvas, int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t startRow,
+                           int32_t startCol, int32_t& rows, int32_t& cols, int32_t scaleNum, int32_t scaleDen,
+                           int32_t refWidth, int32_t refHeight) = 0;
+    virtual void PrintWorkbook(bool showDialog) = 0;
+
+    // ---- Files and snapshots ----
+    // Reads a workbook of our own format or tab-separated text; fileType answers which.
+    virtual void LoadFile(const std::string& path, int16_t& fileType) = 0;
+    virtual void SaveFile(const std::string& path, int16_t fileType) = 0;
+    virtual void ResetWorkbook() = 0;
+    virtual void PrepareSnapshot() = 0;
+    virtual void SaveToHandle(std::vector<uint8_t>& snapshot, int16_t type) const = 0;
+    virtual void LoadFromHandle(const std::vector<uint8_t>& snapshot, int16_t type) = 0;
+
+    // ---- Dialogs ----
+    virtual void ShowDialog(EGridDialog dialog) = 0;
+    void ShowRecalcDialog() { ShowDialog(EGridDialog::Recalc); }
+    void ShowPaletteDialog() { ShowDialog(EGridDialog::Palette); }
+    void ShowColWidthDialog() { ShowDialog(EGridDialog::ColWidth); }
+    void ShowDefineNameDialog() { ShowDialog(EGridDialog::DefineName); }
+    void ShowPrintSetupDialog() { ShowDialog(EGridDialog::PrintSetup); }
+    void ShowBorderDialog() { ShowDialog(EGridDialog::Border); }
+    void ShowFontDialog() { ShowDialog(EGridDialog::Font); }
+    void ShowNumberFormatDialog() { ShowDialog(EGridDialog::NumberFormat); }
+    void ShowPatternDialog() { ShowDialog(EGridDialog::Pattern); }
+    void ShowObjectNameDialog() { ShowDialog(EGridDialog::ObjectName); }
+    void ShowObjectOptionsDialog() { ShowDialog(EGridDialog::ObjectOptions); }
+    void ShowRowHeightDialog() { ShowDialog(EGridDialog::RowHeight); }
+};
+
+}  // namespace ov::grid

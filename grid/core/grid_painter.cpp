@@ -1,0 +1,386 @@
+// Painting of cells, pagination and page drawing on any TCanvas.
+#include "grid/core/grid_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gfx/canvas.h"
+
+namespace ov::grid {
+
+namespace {
+
+// Paper sizes by paper number (tenths of a millimetre), the common ones.
+struct TPaper {
+    int16_t Number;
+    int32_t Width, Length;
+};
+constexpr TPaper kPapers[] = {{1, 2159, 2794}, {5, 2159, 3556},  {8, 2970, 4200},
+                              {9, 2100, 2970}, {11, 1480, 2100}, {13, 1820, 2570}};
+
+int32_t TenthsMmToTwips(int32_t tenths)
+{
+    return int32_t(std::lround(tenths * 1440.0 / 254.0));
+}
+
+int32_t ToPixels(int32_t twips, double scale, int32_t ppi)
+{
+    return int32_t(std::lround(twips * scale * ppi / 1440.0));
+}
+
+TColor Rgb(int32_t color)
+{
+    return TColor(uint32_t(color) & 0xFFFFFF);
+}
+
+}  // namespace
+
+int32_t ColumnTwips(const TGridWorkbook& book, const TGridSheet& sheet, int32_t col)
+{
+    if (sheet.HiddenCols.count(col)) return 0;
+    auto it = sheet.ColWidths.find(col);
+    int32_t width = it == sheet.ColWidths.end() ? book.DefaultColWidth() : it->second;
+    return width * kTwipsPerChar / 256;
+}
+
+int32_t RowTwips(const TGridWorkbook& book, const TGridSheet& sheet, int32_t row)
+{
+    if (sheet.HiddenRows.count(row)) return 0;
+    auto it = sheet.RowHeights.find(row);
+    return it == sheet.RowHeights.end() ? book.DefaultRowHeight() : it->second;
+}
+
+void PaperTwips(const std::optional<ov::TPrinterSettings>& settings, bool landscape, int32_t& width, int32_t& height)
+{
+    int32_t w = 2100, l = 2970;
+    if (settings) {
+        if (settings->PaperWidth > 0 && settings->PaperLength > 0) {
+            w = settings->PaperWidth, l = settings->PaperLength;
+        } else {
+            for (const auto& p : kPapers)
+                if (p.Number == settings->PaperSize) w = p.Width, l = p.Length;
+        }
+        landscape = landscape || settings->Orientation == 2;
+    }
+    width = TenthsMmToTwips(w);
+    height = TenthsMmToTwips(l);
+    if (landscape) std::swap(width, height);
+}
+
+namespace {
+
+// Splits first..last into bands of at most avail (twips at the scale), breaking before each break.
+std::vector<std::pair<int32_t, int32_t>> Bands(int32_t first, int32_t last, double avail,
+                                               const std::set<int32_t>& breaks, auto size)
+{
+    std::vector<std::pair<int32_t, int32_t>> bands;
+    int32_t start = first;
+    double used = 0;
+    for (int32_t i = first; i <= last; ++i) {
+        double s = size(i);
+        bool forced = i > start && breaks.count(i);
+        if (i > start && (forced || used + s > avail)) {
+            bands.emplace_back(start, i - 1);
+            start = i;
+            used = 0;
+        }
+        used += s;
+    }
+    bands.emplace_back(start, last);
+    return bands;
+}
+
+}  // namespace
+
+TPagination PaginateSheet(const TGridWorkbook& book, const TGridSheet& sheet)
+{
+    TPagination p;
+    const TPrintSetup& ps = sheet.Print;
+    PaperTwips(book.GetPrintDevMode(), ps.Landscape, p.PaperWidth, p.PaperHeight);
+    auto twips = [](double inches) { return int32_t(std::lround(std::clamp(inches, 0.0, 10.0) * 1440)); };
+    p.Left = twips(ps.LeftMargin), p.Top = twips(ps.TopMargin), p.Right = twips(ps.RightMargin),
+    p.Bottom = twips(ps.BottomMargin);
+    int32_t availW = std::max(1440 / 2, p.PaperWidth - p.Left - p.Right);
+    int32_t availH = std::max(1440 / 2, p.PaperHeight - p.Top - p.Bottom);
+    if (ps.RowHeading) availW -= 600;
+    if (ps.ColHeading) availH -= 255;
+    availW = std::max(availW, 360);
+    availH = std::max(availH, 360);
+
+    int32_t r1 = 1, c1 = 1, r2 = 1, c2 = 1;
+    if (ps.Area.Row1 > 0) {
+        r1 = ps.Area.Row1, c1 = ps.Area.Col1, r2 = ps.Area.Row2, c2 = ps.Area.Col2;
+    } else {
+        for (const auto& [r, cells] : sheet.Rows) r2 = std::max(r2, r), c2 = std::max(c2, cells.rbegin()->first);
+    }
+    auto colSize = [&](int32_t c) { return double(ColumnTwips(book, sheet, c)); };
+    auto rowSize = [&](int32_t r) { return double(RowTwips(book, sheet, r)); };
+    p.Scale = std::clamp(ps.Scale, int16_t(10), int16_t(400)) / 100.0;
+    if (ps.FitToPage) {
+        double totalW = 0, totalH = 0;
+        for (int32_t c = c1; c <= c2; ++c) totalW += colSize(c);
+        for (int32_t r = r1; r <= r2; ++r) totalH += rowSize(r);
+        double s = 1;
+        if (ps.PagesWide > 0 && totalW > 0) s = std::min(s, availW * double(ps.PagesWide) / totalW);
+        if (ps.PagesTall > 0 && totalH > 0) s = std::min(s, availH * double(ps.PagesTall) / totalH);
+        p.Scale = std::max(s, 0.1);
+    }
+    auto colBands = Bands(c1, c2, availW / p.Scale, ps.ColBreaks, colSize);
+    auto rowBands = Bands(r1, r2, availH / p.Scale, ps.RowBreaks, rowSize);
+    // Left to right: across a band of rows before going down; else down the columns first.
+    if (ps.LeftToRight) {
+        for (const auto& rb : rowBands)
+            for (const auto& cb : colBands) p.Pages.push_back({rb.first, cb.first, rb.second, cb.second});
+    } else {
+        for (const auto& cb : colBands)
+            for (const auto& rb : rowBands) p.Pages.push_back({rb.first, cb.first, rb.second, cb.second});
+    }
+    return p;
+}
+
+void PaintCells(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sheet, const ov::TRect& rect, int32_t row,
+                int32_t col, int32_t lastRow, int32_t lastCol, double scale, bool gridLines, bool noColor,
+                int32_t& rows, int32_t& cols)
+{
+    int32_t ppiX = canvas.PixelsPerInchX(), ppiY = canvas.PixelsPerInchY();
+    // Positions of the column and row edges that fall into the rectangle.
+    // Edges come from the running sum in twips, so that rounding does not drift across a page.
+    std::vector<int32_t> xs {rect.Left}, ys {rect.Top};
+    int64_t sum = 0;
+    for (int32_t c = col; c <= lastCol && xs.back() < rect.Right; ++c) {
+        sum += ColumnTwips(book, sheet, c);
+        xs.push_back(rect.Left + int32_t(std::lround(double(sum) * scale * ppiX / 1440.0)));
+    }
+    sum = 0;
+    for (int32_t r = row; r <= lastRow && ys.back() < rect.Bottom; ++r) {
+        sum += RowTwips(book, sheet, r);
+        ys.push_back(rect.Top + int32_t(std::lround(double(sum) * scale * ppiY / 1440.0)));
+    }
+    cols = 0;
+    while (cols + 1 < int32_t(xs.size()) && xs[size_t(cols) + 1] <= rect.Right) ++cols;
+    rows = 0;
+    while (rows + 1 < int32_t(ys.size()) && ys[size_t(rows) + 1] <= rect.Bottom) ++rows;
+    if (cols == 0 && xs.size() > 1) cols = 1;
+    if (rows == 0 && ys.size() > 1) rows = 1;
+    int32_t nCols = int32_t(xs.size()) - 1, nRows = int32_t(ys.size()) - 1;
+
+    canvas.SaveDC();
+    canvas.IntersectClipRect(rect);
+    // Fills.
+    for (int32_t i = 0; i < nRows; ++i) {
+        auto it = sheet.Rows.find(row + i);
+        if (it == sheet.Rows.end()) continue;
+        for (const auto& [c, cell] : it->second) {
+            if (c < col || c >= col + nCols) continue;
+            const TCellFormat& f = book.CellFormat(cell.Format);
+            if (f.Pattern == 0 || noColor) continue;
+            canvas.Brush() = {Rgb(book.GetPaletteEntry(f.PatternFore ? f.PatternFore : 1)), bsSolid};
+            canvas.FillRect({xs[size_t(c - col)], ys[size_t(i)], xs[size_t(c - col) + 1], ys[size_t(i) + 1]});
+        }
+    }
+    if (gridLines) {
+        canvas.Pen() = {TColor(0xC0C0C0), 1, psSolid, pmCopy};
+        for (int32_t x : xs) canvas.MoveTo(x, ys.front()), canvas.LineTo(x, ys.back());
+        for (int32_t y : ys) canvas.MoveTo(xs.front(), y), canvas.LineTo(xs.back(), y);
+    }
+    // Texts and borders.
+    canvas.SetBkMode(TRANSPARENT);
+    for (int32_t i = 0; i < nRows; ++i) {
+        auto it = sheet.Rows.find(row + i);
+        if (it == sheet.Rows.end()) continue;
+        for (const auto& [c, cell] : it->second) {
+            if (c < col || c >= col + nCols) continue;
+            const TCellFormat& f = book.CellFormat(cell.Format);
+            TRect box {xs[size_t(c - col)], ys[size_t(i)], xs[size_t(c - col) + 1], ys[size_t(i) + 1]};
+            int32_t colorIndex = 0;
+            std::u16string text = book.DisplayText(sheet, row + i, c, &colorIndex);
+            if (!text.empty() && box.Right > box.Left) {
+                TFont font;
+                font.Name = std::string(f.FontName.begin(), f.FontName.end());
+                font.PixelsPerInch = ppiY;
+                font.Height = -std::max(1, int32_t(std::lround(f.FontSize / 20.0 * ppiY / 72.0 * scale)));
+                font.Style = (f.Bold ? fsBold : 0) | (f.Italic ? fsItalic : 0) | (f.Underline ? fsUnderline : 0) |
+                    (f.StrikeOut ? fsStrikeOut : 0);
+                int32_t color = colorIndex ? colorIndex : f.FontColor;
+                font.Color = noColor || !color ? clBlack : Rgb(book.GetPaletteEntry(color));
+                canvas.Font() = font;
+                uint32_t flags = DT_SINGLELINE;
+                int16_t h = f.HAlign;
+                if (h == 1) h = cell.Kind == ECellKind::Number ? 4 : (cell.Kind == ECellKind::Boolean ? 3 : 2);
+                flags |= h == 4 ? DT_RIGHT : (h == 3 || h == 7 ? DT_CENTER : DT_LEFT);
+                flags |= f.VAlign == 1 ? DT_TOP : (f.VAlign == 2 ? DT_VCENTER : DT_BOTTOM);
+                int32_t pad = std::max(1, ToPixels(30, scale, ppiX));
+                canvas.DrawText({box.Left + pad, box.Top, box.Right - pad, box.Bottom}, text, flags);
+            }
+            const int32_t edges[4][4] = {{box.Left, box.Top, box.Left, box.Bottom},
+                                         {box.Right, box.Top, box.Right, box.Bottom},
+                                         {box.Left, box.Top, box.Right, box.Top},
+                                         {box.Left, box.Bottom, box.Right, box.Bottom}};
+            for (int k = 0; k < 4; ++k) {
+                if (!f.Border[k]) continue;
+                int32_t width = f.Border[k] == 2 || f.Border[k] == 5 ? 2 : (f.Border[k] == 6 ? 3 : 1);
+                TPenStyle style = f.Border[k] == 3 ? psDash : (f.Border[k] == 4 ? psDot : psSolid);
+                TColor color = noColor || !f.BorderColor[k] ? clBlack : Rgb(book.GetPaletteEntry(f.BorderColor[k]));
+                canvas.Pen() = {color, width, style, pmCopy};
+                canvas.MoveTo(edges[k][0], edges[k][1]);
+                canvas.LineTo(edges[k][2], edges[k][3]);
+            }
+        }
+    }
+    // Objects over the cells: pictures as a framed box (the widget decodes them).
+    for (const auto& o : sheet.Objects) {
+        auto edgeX = [&](float x) {
+            int32_t c = int32_t(std::floor(x));
+            if (c < col || c > col + nCols) return -1;
+            if (c == col + nCols) return xs.back();
+            return xs[size_t(c - col)] + int32_t((xs[size_t(c - col) + 1] - xs[size_t(c - col)]) * (x - float(c)));
+        };
+        auto edgeY = [&](float y) {
+            int32_t r = int32_t(std::floor(y));
+            if (r < row || r > row + nRows) return -1;
+            if (r == row + nRows) return ys.back();
+            return ys[size_t(r - row)] + int32_t((ys[size_t(r - row) + 1] - ys[size_t(r - row)]) * (y - float(r)));
+        };
+        int32_t x1 = edgeX(o.X1), y1 = edgeY(o.Y1), x2 = edgeX(o.X2), y2 = edgeY(o.Y2);
+        if (x1 < 0 || y1 < 0 || x2 < 0 || y2 < 0) continue;
+        canvas.Pen() = {clGray, 1, psSolid, pmCopy};
+        canvas.Brush() = {clWhite, bsClear};
+        canvas.Rectangle(x1, y1, x2, y2);
+    }
+    canvas.RestoreDC(-1);
+}
+
+THeaderParts ExpandHeader(const std::u16string& code, int32_t page, int32_t pages, const std::u16string& sheetName,
+                          const std::u16string& fileName, const std::u16string& date, const std::u16string& time)
+{
+    THeaderParts parts;
+    std::u16string* part = &parts.Center;
+    auto number = [](int32_t n) {
+        std::u16string s;
+        for (char c : std::to_string(n)) s += char16_t(c);
+        return s;
+    };
+    for (size_t i = 0; i < code.size(); ++i) {
+        if (code[i] != u'&' || i + 1 >= code.size()) {
+            *part += code[i];
+            continue;
+        }
+        char16_t k = code[++i];
+        switch (k) {
+        case u'L':
+        case u'l':
+            part = &parts.Left;
+            break;
+        case u'C':
+        case u'c':
+            part = &parts.Center;
+            break;
+        case u'R':
+        case u'r':
+            part = &parts.Right;
+            break;
+        case u'P':
+        case u'p':
+            *part += number(page);
+            break;
+        case u'N':
+        case u'n':
+            *part += number(pages);
+            break;
+        case u'A':
+        case u'a':
+            *part += sheetName;
+            break;
+        case u'F':
+        case u'f':
+            *part += fileName;
+            break;
+        case u'D':
+        case u'd':
+            *part += date;
+            break;
+        case u'T':
+        case u't':
+            *part += time;
+            break;
+        case u'&':
+            *part += u'&';
+            break;
+        default:
+            break;  // font codes (&B, &I, &U...) change no text
+        }
+    }
+    return parts;
+}
+
+void PaintPage(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sheet, const TPagination& p,
+               size_t pageIndex, const std::u16string& fileName)
+{
+    const TPrintPage& page = p.Pages[pageIndex];
+    const TPrintSetup& ps = sheet.Print;
+    int32_t ppiX = canvas.PixelsPerInchX(), ppiY = canvas.PixelsPerInchY();
+    auto px = [&](int32_t twips) { return ToPixels(twips, 1.0, ppiX); };
+    auto py = [&](int32_t twips) { return ToPixels(twips, 1.0, ppiY); };
+    int32_t pageW = px(p.PaperWidth), pageH = py(p.PaperHeight);
+    // Size of the page's cells, for centring.
+    int32_t cellsW = 0, cellsH = 0;
+    for (int32_t c = page.Col1; c <= page.Col2; ++c) cellsW += ToPixels(ColumnTwips(book, sheet, c), p.Scale, ppiX);
+    for (int32_t r = page.Row1; r <= page.Row2; ++r) cellsH += ToPixels(RowTwips(book, sheet, r), p.Scale, ppiY);
+    int32_t headW = ps.RowHeading ? ToPixels(600, p.Scale, ppiX) : 0;
+    int32_t headH = ps.ColHeading ? ToPixels(255, p.Scale, ppiY) : 0;
+    int32_t left = px(p.Left), top = py(p.Top), right = pageW - px(p.Right), bottom = pageH - py(p.Bottom);
+    if (ps.HCenter) left = std::max(left, (pageW - cellsW - headW) / 2);
+    if (ps.VCenter) top = std::max(top, (pageH - cellsH - headH) / 2);
+
+    // Headings: column letters above, row numbers on the left.
+    canvas.Font() = TFont {};
+    canvas.Font().PixelsPerInch = ppiY;
+    canvas.Font().Height = -std::max(1, int32_t(std::lround(10 * ppiY / 72.0 * p.Scale)));
+    canvas.Font().Color = clBlack;
+    canvas.SetBkMode(TRANSPARENT);
+    if (ps.ColHeading) {
+        int32_t x = left + headW;
+        for (int32_t c = page.Col1; c <= page.Col2; ++c) {
+            int32_t w = ToPixels(ColumnTwips(book, sheet, c), p.Scale, ppiX);
+            if (w > 0) {
+                std::u16string ref = book.FormatCellRef(1, c, false);
+                canvas.DrawText({x, top, x + w, top + headH}, ref.substr(0, ref.size() - 1),
+                                DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            }
+            x += w;
+        }
+    }
+    if (ps.RowHeading) {
+        int32_t y = top + headH;
+        for (int32_t r = page.Row1; r <= page.Row2; ++r) {
+            int32_t h = ToPixels(RowTwips(book, sheet, r), p.Scale, ppiY);
+            if (h > 0) {
+                std::u16string n;
+                for (char ch : std::to_string(r)) n += char16_t(ch);
+                canvas.DrawText({left, y, left + headW, y + h}, n, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            }
+            y += h;
+        }
+    }
+    int32_t rows = 0, cols = 0;
+    PaintCells(
+        canvas, book, sheet,
+        {left + headW, top + headH, std::max(right, left + headW + cellsW), std::max(bottom, top + headH + cellsH)},
+        page.Row1, page.Col1, page.Row2, page.Col2, p.Scale, ps.GridLines, ps.NoColor, rows, cols);
+
+    // Header half way into the top margin, footer half way into the bottom one.
+    int32_t pages = int32_t(p.Pages.size());
+    auto band = [&](const std::u16string& code, int32_t y) {
+        THeaderParts parts = ExpandHeader(code, int32_t(pageIndex) + 1, pages, sheet.Name, fileName, u"", u"");
+        canvas.Font().Height = -std::max(1, int32_t(std::lround(10 * ppiY / 72.0)));
+        int32_t h = py(255);
+        TRect r {px(p.Left), y - h / 2, pageW - px(p.Right), y + h / 2};
+        if (!parts.Left.empty()) canvas.DrawText(r, parts.Left, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        if (!parts.Center.empty()) canvas.DrawText(r, parts.Center, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        if (!parts.Right.empty()) canvas.DrawText(r, parts.Right, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+    };
+    band(ps.Header, py(p.Top) / 2);
+    band(ps.Footer, pageH - py(p.Bottom) / 2);
+}
+
+}  // namespace ov::grid

@@ -1,0 +1,123 @@
+// The data of a workbook: cells, shared cell formats, sheets with their sizes, print settings and objects.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "grid/core/cell_entry.h"
+
+namespace ov::grid {
+
+// One shared cell format. Colours are palette positions 1..56, 0 for automatic.
+struct TCellFormat {
+    std::u16string FontName = u"Arial";
+    int16_t FontSize = 200;  // twentieths of a point
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    bool Outline = false;
+    bool Shadow = false;
+    uint8_t FontColor = 0;
+    int16_t HAlign = 1;  // 1 general, 2 left, 3 centre, 4 right, 5 fill, 6 justify, 7 centre across
+    bool Wrap = false;
+    int16_t VAlign = 3;  // 1 top, 2 centre, 3 bottom
+    int16_t Orientation = 0;
+    int16_t Pattern = 0;  // 0 none, 1 solid, 2.. hatches
+    uint8_t PatternFore = 0;
+    uint8_t PatternBack = 0;
+    int16_t Border[4] = {0, 0, 0, 0};  // left, right, top, bottom; styles 0..7
+    uint8_t BorderColor[4] = {0, 0, 0, 0};
+    std::u16string NumberFormat;  // neutral form; empty for the general format
+
+    auto operator<=>(const TCellFormat&) const = default;
+    bool operator==(const TCellFormat&) const = default;
+};
+
+struct TCell {
+    ECellKind Kind = ECellKind::Empty;
+    double Number = 0;
+    bool Boolean = false;
+    std::u16string Text;  // the text, or the formula with its "="
+    uint32_t Format = 0;  // index into the workbook's format table
+
+    bool operator==(const TCell&) const = default;
+};
+
+struct TCellRange {
+    int32_t Row1 = 0;  // 0: no range
+    int32_t Col1 = 0;
+    int32_t Row2 = 0;
+    int32_t Col2 = 0;
+    bool operator==(const TCellRange&) const = default;
+};
+
+struct TPrintSetup {
+    bool GridLines = false;
+    bool RowHeading = false;
+    bool ColHeading = false;
+    bool HCenter = false;
+    bool VCenter = false;
+    bool LeftToRight = false;
+    bool NoColor = false;
+    bool Landscape = false;
+    std::u16string Header = u"&A";
+    std::u16string Footer = u"Strona &P";
+    double LeftMargin = 0.75;  // inches
+    double TopMargin = 1.0;
+    double RightMargin = 0.75;
+    double BottomMargin = 1.0;
+    int16_t Scale = 100;
+    bool FitToPage = false;
+    int32_t PagesWide = 1;
+    int32_t PagesTall = 1;
+    TCellRange Area;
+    std::set<int32_t> RowBreaks;  // a break before each of these rows
+    std::set<int32_t> ColBreaks;
+
+    bool operator==(const TPrintSetup&) const = default;
+};
+
+// A drawing object over the cells; x and y are column and row numbers plus cell fractions.
+struct TGridObject {
+    int32_t Id = 0;
+    int16_t Type = 0;
+    float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    std::vector<uint8_t> Picture;  // encoded picture or metafile bytes
+    int32_t MapMode = 0;
+    int32_t ExtentX = 0;
+    int32_t ExtentY = 0;
+    std::u16string Name;
+
+    bool operator==(const TGridObject&) const = default;
+};
+
+using TRowCells = std::map<int32_t, TCell>;
+
+struct TGridSheet {
+    std::u16string Name;
+    std::map<int32_t, TRowCells> Rows;  // row -> column -> cell; no empty rows
+    std::map<int32_t, int16_t> ColWidths;  // only those that differ from the default
+    std::map<int32_t, int16_t> RowHeights;
+    std::set<int32_t> HiddenRows;
+    std::set<int32_t> HiddenCols;
+    TPrintSetup Print;
+    std::vector<TGridObject> Objects;
+    bool ShowGridLines = true;
+    bool Selected = false;
+    int32_t ActiveRow = 1, ActiveCol = 1;
+    TCellRange Selection {1, 1, 1, 1};
+    int32_t TopRow = 1, LeftCol = 1;
+
+    bool operator==(const TGridSheet&) const = default;
+
+    const TCell* Find(int32_t row, int32_t col) const;
+    TCell& At(int32_t row, int32_t col);  // created when missing
+    void Erase(int32_t row, int32_t col);
+};
+
+}  // namespace ov::grid

@@ -1,0 +1,851 @@
+// TGridWorkbook: active cell, selection, contents, formats, view settings and events.
+#include "grid/core/grid_workbook.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "grid/core/number_format.h"
+
+namespace ov::grid {
+
+// The standard 56 colours of a workbook palette.
+const int32_t kDefaultPalette[kPaletteSize] = {
+    0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0x000080, 0x008000,
+    0x800000, 0x008080, 0x800080, 0x808000, 0xC0C0C0, 0x808080, 0xFF9999, 0x663399, 0xCCFFFF, 0xFFFFCC,
+    0x660066, 0x8080FF, 0xCC6600, 0xFFCCCC, 0x800000, 0xFF00FF, 0x00FFFF, 0xFFFF00, 0x800080, 0x000080,
+    0x808000, 0xFF0000, 0xFFCC00, 0xFFFFCC, 0xCCFFCC, 0x99FFFF, 0xFFCC99, 0xCC99FF, 0xFF99CC, 0x99CCFF,
+    0xFF6633, 0xCCCC33, 0x00CC99, 0x00CCFF, 0x0099FF, 0x0066FF, 0x996666, 0x969696, 0x663300, 0x669933,
+    0x003300, 0x003333, 0x003399, 0x663399, 0x993333, 0x333333};
+
+TGridPrintTarget::~TGridPrintTarget() = default;
+TGridBook::~TGridBook() = default;
+
+TGridWorkbook::TGridWorkbook()
+{
+    std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), palette_);
+    ResetWorkbook();
+    modified_ = false;
+}
+
+TGridWorkbook::~TGridWorkbook() = default;
+
+TGridClip& TGridWorkbook::Clipboard()
+{
+    static TGridClip clip;
+    return clip;
+}
+
+void TGridWorkbook::ResetWorkbook()
+{
+    sheets_.clear();
+    auto sheet = std::make_unique<TGridSheet>();
+    sheet->Name = u"Arkusz1";
+    sheet->Selected = true;
+    sheets_.push_back(std::move(sheet));
+    active_ = 0;
+    formats_.assign(1, TCellFormat {});
+    formatIndex_.clear();
+    formatIndex_[formats_[0]] = 0;
+    std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), palette_);
+    names_.clear();
+    devMode_.reset();
+    nextObjectId_ = 1;
+    selectedObjects_.clear();
+    editing_ = false;
+    mode_ = 0;
+    Changed();
+}
+
+// ---- Events ----
+
+void TGridWorkbook::Changed()
+{
+    if (modified_) return;
+    modified_ = true;
+    if (OnModified) OnModified();
+}
+
+void TGridWorkbook::SelChanged()
+{
+    if (OnSelChange) OnSelChange();
+}
+
+void TGridWorkbook::TopLeftChanged()
+{
+    if (OnTopLeftChanged) OnTopLeftChanged();
+}
+
+// ---- Checks ----
+
+void TGridWorkbook::CheckCell(int32_t row, int32_t col) const
+{
+    if (row < 1 || row > kMaxRows || col < 1 || col > kMaxCols)
+        throw EGridError("Nieprawidłowy adres komórki (wiersz " + std::to_string(row) + ", kolumna " +
+                         std::to_string(col) + ")");
+}
+
+void TGridWorkbook::CheckSheet(int32_t sheet) const
+{
+    if (sheet < 1 || sheet > int32_t(sheets_.size()))
+        throw EGridError("Nieprawidłowy numer arkusza: " + std::to_string(sheet));
+}
+
+TGridSheet& TGridWorkbook::SheetRef(int32_t sheet)
+{
+    CheckSheet(sheet);
+    return *sheets_[size_t(sheet - 1)];
+}
+
+const TGridSheet& TGridWorkbook::SheetAt(int32_t sheet) const
+{
+    CheckSheet(sheet);
+    return *sheets_[size_t(sheet - 1)];
+}
+
+// ---- Active cell and selection ----
+
+int32_t TGridWorkbook::GetRow() const
+{
+    return Active().ActiveRow;
+}
+
+void TGridWorkbook::SetRow(int32_t row)
+{
+    SetActiveCell(row, Active().ActiveCol);
+}
+
+int32_t TGridWorkbook::GetCol() const
+{
+    return Active().ActiveCol;
+}
+
+void TGridWorkbook::SetCol(int32_t col)
+{
+    SetActiveCell(Active().ActiveRow, col);
+}
+
+void TGridWorkbook::GetActiveCell(int32_t& row, int32_t& col) const
+{
+    row = Active().ActiveRow;
+    col = Active().ActiveCol;
+}
+
+void TGridWorkbook::SetActiveCell(int32_t row, int32_t col)
+{
+    CheckCell(row, col);
+    auto& s = Active();
+    TCellRange one {row, col, row, col};
+    if (s.ActiveRow == row && s.ActiveCol == col && s.Selection == one) return;
+    if (editing_) CommitEdit();
+    s.ActiveRow = row;
+    s.ActiveCol = col;
+    s.Selection = one;
+    SelChanged();
+}
+
+namespace {
+
+void SetSelectionEdge(TGridSheet& s, int32_t TCellRange::*field, int32_t value)
+{
+    s.Selection.*field = value;
+    TCellRange& r = s.Selection;
+    // The active cell stays inside the selection.
+    if (s.ActiveRow < std::min(r.Row1, r.Row2) || s.ActiveRow > std::max(r.Row1, r.Row2)) s.ActiveRow = r.Row1;
+    if (s.ActiveCol < std::min(r.Col1, r.Col2) || s.ActiveCol > std::max(r.Col1, r.Col2)) s.ActiveCol = r.Col1;
+}
+
+}  // namespace
+
+int32_t TGridWorkbook::GetSelStartRow() const
+{
+    return std::min(Active().Selection.Row1, Active().Selection.Row2);
+}
+int32_t TGridWorkbook::GetSelStartCol() const
+{
+    return std::min(Active().Selection.Col1, Active().Selection.Col2);
+}
+int32_t TGridWorkbook::GetSelEndRow() const
+{
+    return std::max(Active().Selection.Row1, Active().Selection.Row2);
+}
+int32_t TGridWorkbook::GetSelEndCol() const
+{
+    return std::max(Active().Selection.Col1, Active().Selection.Col2);
+}
+
+void TGridWorkbook::SetSelStartRow(int32_t row)
+{
+    CheckCell(row, 1);
+    SetSelectionEdge(Active(), &TCellRange::Row1, row);
+    SelChanged();
+}
+void TGridWorkbook::SetSelStartCol(int32_t col)
+{
+    CheckCell(1, col);
+    SetSelectionEdge(Active(), &TCellRange::Col1, col);
+    SelChanged();
+}
+void TGridWorkbook::SetSelEndRow(int32_t row)
+{
+    CheckCell(row, 1);
+    SetSelectionEdge(Active(), &TCellRange::Row2, row);
+    SelChanged();
+}
+void TGridWorkbook::SetSelEndCol(int32_t col)
+{
+    CheckCell(1, col);
+    SetSelectionEdge(Active(), &TCellRange::Col2, col);
+    SelChanged();
+}
+
+void TGridWorkbook::GetSelectionRange(int16_t index, int32_t& row1, int32_t& col1, int32_t& row2, int32_t& col2) const
+{
+    if (index != 0) throw EGridError("Nieprawidłowy numer zakresu zaznaczenia: " + std::to_string(index));
+    row1 = GetSelStartRow();
+    col1 = GetSelStartCol();
+    row2 = GetSelEndRow();
+    col2 = GetSelEndCol();
+}
+
+int32_t TGridWorkbook::GetMinRow() const
+{
+    return 1;
+}
+int32_t TGridWorkbook::GetMinCol() const
+{
+    return 1;
+}
+
+int32_t TGridWorkbook::GetMaxRow() const
+{
+    const auto& rows = Active().Rows;
+    return rows.empty() ? 1 : rows.rbegin()->first;
+}
+
+int32_t TGridWorkbook::GetMaxCol() const
+{
+    int32_t last = 1;
+    for (const auto& [row, cells] : Active().Rows) last = std::max(last, cells.rbegin()->first);
+    return last;
+}
+
+int32_t TGridWorkbook::GetLastRow() const
+{
+    return GetMaxRow();
+}
+
+int32_t TGridWorkbook::GetRowLastCol(int32_t row) const
+{
+    CheckCell(row, 1);
+    auto r = Active().Rows.find(row);
+    return r == Active().Rows.end() ? 0 : r->second.rbegin()->first;
+}
+
+int32_t TGridWorkbook::GetTopRow() const
+{
+    return Active().TopRow;
+}
+void TGridWorkbook::SetTopRow(int32_t row)
+{
+    CheckCell(row, 1);
+    if (Active().TopRow == row) return;
+    Active().TopRow = row;
+    TopLeftChanged();
+}
+int32_t TGridWorkbook::GetLeftCol() const
+{
+    return Active().LeftCol;
+}
+void TGridWorkbook::SetLeftCol(int32_t col)
+{
+    CheckCell(1, col);
+    if (Active().LeftCol == col) return;
+    Active().LeftCol = col;
+    TopLeftChanged();
+}
+
+void TGridWorkbook::ShowActiveCell()
+{
+    // Without a window the view is taken as 20 rows by 8 columns.
+    auto& s = Active();
+    int32_t top = s.TopRow, left = s.LeftCol;
+    if (s.ActiveRow < top)
+        top = s.ActiveRow;
+    else if (s.ActiveRow >= top + 20)
+        top = s.ActiveRow - 19;
+    if (s.ActiveCol < left)
+        left = s.ActiveCol;
+    else if (s.ActiveCol >= left + 8)
+        left = s.ActiveCol - 7;
+    if (top == s.TopRow && left == s.LeftCol) return;
+    s.TopRow = top;
+    s.LeftCol = left;
+    TopLeftChanged();
+}
+
+// ---- Contents ----
+
+std::u16string TGridWorkbook::GetText() const
+{
+    return GetCellText(Active().ActiveRow, Active().ActiveCol);
+}
+
+void TGridWorkbook::SetText(const std::u16string& text)
+{
+    SetCellText(Active().ActiveRow, Active().ActiveCol, text);
+}
+
+std::u16string TGridWorkbook::GetEntry() const
+{
+    const TCell* c = Active().Find(Active().ActiveRow, Active().ActiveCol);
+    if (!c) return {};
+    if (c->Kind == ECellKind::Text) {
+        // Text that would read back as something else keeps its apostrophe.
+        TCellEntry e = ParseCellEntry(c->Text, settings_);
+        return e.Kind == ECellKind::Text && e.Text == c->Text ? c->Text : u"'" + c->Text;
+    }
+    if (c->Kind == ECellKind::Number) {
+        const std::u16string& f = formats_[c->Format].NumberFormat;
+        if (!f.empty()) {
+            TNumberFormat nf(f);
+            if (nf.IsDateTime() || f.find(u'%') != std::u16string::npos) return nf.Format(c->Number, settings_);
+        }
+    }
+    return GetCellText(Active().ActiveRow, Active().ActiveCol);
+}
+
+void TGridWorkbook::SetEntry(const std::u16string& text)
+{
+    WriteEntry(Active().ActiveRow, Active().ActiveCol, ParseCellEntry(text, settings_));
+}
+
+void TGridWorkbook::WriteEntry(int32_t row, int32_t col, const TCellEntry& entry)
+{
+    CheckCell(row, col);
+    auto& s = Active();
+    const TCell* old = s.Find(row, col);
+    TCell cell;
+    cell.Format = old ? old->Format : 0;
+    cell.Kind = entry.Kind;
+    cell.Number = entry.Number;
+    cell.Boolean = entry.Boolean;
+    cell.Text = entry.Text;
+    // A typed form (a date, a percentage) brings its format unless the cell has one of its own.
+    if (!entry.Format.empty() && formats_[cell.Format].NumberFormat.empty()) {
+        TCellFormat f = formats_[cell.Format];
+        f.NumberFormat = entry.Format;
+        cell.Format = Intern(f);
+    }
+    if (old && *old == cell) return;
+    if (cell.Kind == ECellKind::Empty && cell.Format == 0)
+        s.Erase(row, col);
+    else
+        s.At(row, col) = cell;
+    Changed();
+}
+
+std::u16string TGridWorkbook::GetFormula() const
+{
+    return GetCellFormula(Active().ActiveRow, Active().ActiveCol);
+}
+
+void TGridWorkbook::SetFormula(const std::u16string& formula)
+{
+    SetCellFormula(Active().ActiveRow, Active().ActiveCol, formula);
+}
+
+std::u16string TGridWorkbook::GetCellText(int32_t row, int32_t col) const
+{
+    CheckCell(row, col);
+    const TCell* c = Active().Find(row, col);
+    if (!c) return {};
+    switch (c->Kind) {
+    case ECellKind::Empty:
+        return {};
+    case ECellKind::Text:
+    case ECellKind::Formula:
+    case ECellKind::Error:
+        return c->Text;
+    case ECellKind::Boolean:
+        return c->Boolean ? u"PRAWDA" : u"FAŁSZ";
+    case ECellKind::Number:
+        return ov::FloatToText(c->Number, settings_);
+    }
+    return {};
+}
+
+void TGridWorkbook::SetCellText(int32_t row, int32_t col, const std::u16string& text)
+{
+    if (text.size() > kMaxCellText) throw EGridError(kStringTooLong);
+    TCellEntry e;
+    e.Kind = text.empty() ? ECellKind::Empty : ECellKind::Text;
+    e.Text = text;
+    WriteEntry(row, col, e);
+}
+
+double TGridWorkbook::GetCellNumber(int32_t row, int32_t col) const
+{
+    CheckCell(row, col);
+    const TCell* c = Active().Find(row, col);
+    if (!c) return 0;
+    if (c->Kind == ECellKind::Number) return c->Number;
+    if (c->Kind == ECellKind::Boolean) return c->Boolean ? 1 : 0;
+    return 0;
+}
+
+void TGridWorkbook::SetCellNumber(int32_t row, int32_t col, double value)
+{
+    if (!std::isfinite(value)) throw EGridError("Nieprawidłowa wartość liczbowa");
+    TCellEntry e;
+    e.Kind = ECellKind::Number;
+    e.Number = value;
+    WriteEntry(row, col, e);
+}
+
+std::u16string TGridWorkbook::GetCellFormula(int32_t row, int32_t col) const
+{
+    CheckCell(row, col);
+    const TCell* c = Active().Find(row, col);
+    if (!c) return {};
+    if (c->Kind == ECellKind::Formula) return c->Text;
+    return GetCellText(row, col);
+}
+
+void TGridWorkbook::SetCellFormula(int32_t row, int32_t col, const std::u16string& formula)
+{
+    if (formula.size() > kMaxCellText) throw EGridError(kStringTooLong);
+    if (formula.empty() || formula[0] != u'=') {
+        CheckCell(row, col);
+        TCellEntry e = ParseCellEntry(formula, settings_);
+        WriteEntry(row, col, e);
+        return;
+    }
+    // A formula must at least be balanced; the calculator judges the rest.
+    int32_t depth = 0;
+    bool quoted = false;
+    for (char16_t c : formula) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && c == u'(')
+            ++depth;
+        else if (!quoted && c == u')' && --depth < 0)
+            break;
+    }
+    if (depth != 0 || quoted || formula.size() < 2)
+        throw EGridError("Błąd w formule: nawiasy lub cudzysłowy nie są sparowane");
+    TCellEntry e;
+    e.Kind = ECellKind::Formula;
+    e.Text = formula;
+    WriteEntry(row, col, e);
+}
+
+std::u16string TGridWorkbook::FormatCellRef(int32_t row, int32_t col, bool absolute) const
+{
+    CheckCell(row, col);
+    std::u16string letters;
+    for (int32_t c = col; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), char16_t(u'A' + (c - 1) % 26));
+    std::u16string digits;
+    for (char ch : std::to_string(row)) digits += char16_t(ch);
+    return absolute ? u"$" + letters + u"$" + digits : letters + digits;
+}
+
+std::u16string TGridWorkbook::DisplayText(const TGridSheet& sheet, int32_t row, int32_t col, int32_t* colorIndex) const
+{
+    if (colorIndex) *colorIndex = 0;
+    const TCell* c = sheet.Find(row, col);
+    if (!c) return {};
+    const std::u16string& code = formats_[c->Format].NumberFormat;
+    switch (c->Kind) {
+    case ECellKind::Number:
+        if (code.empty()) return ov::FloatToText(c->Number, settings_);
+        return TNumberFormat(code).Format(c->Number, settings_, colorIndex);
+    case ECellKind::Text:
+        return code.empty() ? c->Text : TNumberFormat(code).FormatText(c->Text);
+    case ECellKind::Boolean:
+        return c->Boolean ? u"PRAWDA" : u"FAŁSZ";
+    case ECellKind::Formula:
+    case ECellKind::Error:
+        return c->Text;
+    case ECellKind::Empty:
+        break;
+    }
+    return {};
+}
+
+// ---- Formats ----
+
+uint32_t TGridWorkbook::Intern(const TCellFormat& format)
+{
+    auto it = formatIndex_.find(format);
+    if (it != formatIndex_.end()) return it->second;
+    uint32_t index = uint32_t(formats_.size());
+    formats_.push_back(format);
+    formatIndex_[format] = index;
+    return index;
+}
+
+const TCellFormat& TGridWorkbook::ActiveFormat() const
+{
+    const TCell* c = Active().Find(Active().ActiveRow, Active().ActiveCol);
+    return formats_[c ? c->Format : 0];
+}
+
+template <typename F> void TGridWorkbook::ChangeSelectionFormat(F change)
+{
+    auto& s = Active();
+    bool any = false;
+    std::map<uint32_t, uint32_t> done;  // old format -> new format
+    for (int32_t r = GetSelStartRow(); r <= GetSelEndRow(); ++r) {
+        for (int32_t c = GetSelStartCol(); c <= GetSelEndCol(); ++c) {
+            const TCell* cell = s.Find(r, c);
+            uint32_t old = cell ? cell->Format : 0;
+            auto d = done.find(old);
+            if (d == done.end()) {
+                TCellFormat f = formats_[old];
+                change(f);
+                d = done.emplace(old, Intern(f)).first;
+            }
+            if (d->second == old) continue;
+            s.At(r, c).Format = d->second;
+            any = true;
+        }
+    }
+    if (any) Changed();
+}
+
+std::u16string TGridWorkbook::GetNumberFormat() const
+{
+    const std::u16string& code = ActiveFormat().NumberFormat;
+    return code.empty() ? u"General" : NumberFormatToLocal(code, settings_);
+}
+
+void TGridWorkbook::SetNumberFormat(const std::u16string& format)
+{
+    std::u16string code = NumberFormatFromLocal(format, settings_);
+    if (code == u"General" || code == u"Standardowy") code.clear();
+    if (!code.empty()) TNumberFormat check(code);  // raises "Invalid number format"
+    ChangeSelectionFormat([&](TCellFormat& f) { f.NumberFormat = code; });
+}
+
+uint8_t TGridWorkbook::PalettePosition(int32_t color) const
+{
+    int64_t best = std::numeric_limits<int64_t>::max();
+    uint8_t position = 1;
+    for (int32_t i = 0; i < kPaletteSize; ++i) {
+        int64_t dr = (palette_[i] & 0xFF) - (color & 0xFF);
+        int64_t dg = ((palette_[i] >> 8) & 0xFF) - ((color >> 8) & 0xFF);
+        int64_t db = ((palette_[i] >> 16) & 0xFF) - ((color >> 16) & 0xFF);
+        int64_t d = dr * dr + dg * dg + db * db;
+        if (d < best) best = d, position = uint8_t(i + 1);
+    }
+    return position;
+}
+
+int32_t TGridWorkbook::PaletteColor(uint8_t position, int32_t automatic) const
+{
+    return position >= 1 && position <= kPaletteSize ? palette_[position - 1] : automatic;
+}
+
+void TGridWorkbook::GetFont(std::u16string& name, int16_t& size, bool& bold, bool& italic, bool& underline,
+                            bool& strikeOut, int32_t& color, bool& outline, bool& shadow) const
+{
+    const TCellFormat& f = ActiveFormat();
+    name = f.FontName;
+    size = f.FontSize;
+    bold = f.Bold;
+    italic = f.Italic;
+    underline = f.Underline;
+    strikeOut = f.StrikeOut;
+    color = PaletteColor(f.FontColor, 0);
+    outline = f.Outline;
+    shadow = f.Shadow;
+}
+
+void TGridWorkbook::SetFont(const std::u16string& name, int16_t size, bool bold, bool italic, bool underline,
+                            bool strikeOut, int32_t color, bool outline, bool shadow)
+{
+    if (name.empty() || name.size() > 31) throw EGridError("Nieprawidłowa nazwa czcionki");
+    if (size < 1 || size > 409) throw EGridError("Nieprawidłowy rozmiar czcionki: " + std::to_string(size));
+    uint8_t position = PalettePosition(color);
+    ChangeSelectionFormat([&](TCellFormat& f) {
+        f.FontName = name;
+        f.FontSize = int16_t(size * 20);
+        f.Bold = bold;
+        f.Italic = italic;
+        f.Underline = underline;
+        f.StrikeOut = strikeOut;
+        f.FontColor = position;
+        f.Outline = outline;
+        f.Shadow = shadow;
+    });
+}
+
+void TGridWorkbook::SetDefaultFont(const std::u16string& name, int16_t size)
+{
+    if (name.empty() || name.size() > 31) throw EGridError("Nieprawidłowa nazwa czcionki");
+    if (size < 1 || size > 409) throw EGridError("Nieprawidłowy rozmiar czcionki: " + std::to_string(size));
+    TCellFormat f = formats_[0];
+    f.FontName = name;
+    f.FontSize = int16_t(size * 20);
+    if (f == formats_[0]) return;
+    formatIndex_.erase(formats_[0]);
+    formats_[0] = f;
+    formatIndex_.emplace(f, 0);  // an equal later format stays, unused by new cells
+    Changed();
+}
+
+void TGridWorkbook::GetAlignment(int16_t& horizontal, bool& wrap, int16_t& vertical, int16_t& orientation) const
+{
+    const TCellFormat& f = ActiveFormat();
+    horizontal = f.HAlign;
+    wrap = f.Wrap;
+    vertical = f.VAlign;
+    orientation = f.Orientation;
+}
+
+void TGridWorkbook::SetAlignment(int16_t horizontal, bool wrap, int16_t vertical, int16_t orientation)
+{
+    if (horizontal < 1 || horizontal > 7 || vertical < 1 || vertical > 3 || orientation < 0 || orientation > 3)
+        throw EGridError("Nieprawidłowe wyrównanie");
+    ChangeSelectionFormat([&](TCellFormat& f) {
+        f.HAlign = horizontal;
+        f.Wrap = wrap;
+        f.VAlign = vertical;
+        f.Orientation = orientation;
+    });
+}
+
+void TGridWorkbook::GetPattern(int16_t& pattern, int32_t& foreColor, int32_t& backColor) const
+{
+    const TCellFormat& f = ActiveFormat();
+    pattern = f.Pattern;
+    foreColor = PaletteColor(f.PatternFore, 0x000000);
+    backColor = PaletteColor(f.PatternBack, 0xFFFFFF);
+}
+
+void TGridWorkbook::SetPattern(int16_t pattern, int32_t foreColor, int32_t backColor)
+{
+    if (pattern < 0 || pattern > 18) throw EGridError("Nieprawidłowy wzór wypełnienia: " + std::to_string(pattern));
+    uint8_t fore = PalettePosition(foreColor), back = PalettePosition(backColor);
+    ChangeSelectionFormat([&](TCellFormat& f) {
+        f.Pattern = pattern;
+        f.PatternFore = pattern ? fore : 0;
+        f.PatternBack = pattern ? back : 0;
+    });
+}
+
+void TGridWorkbook::SetBorder(int16_t outline, int16_t left, int16_t right, int16_t top, int16_t bottom, int16_t shade,
+                              int32_t outlineColor, int32_t leftColor, int32_t rightColor, int32_t topColor,
+                              int32_t bottomColor)
+{
+    // -1 leaves a side as it is (the border dialog's "no change"); 0 removes it.
+    for (int16_t s : {outline, left, right, top, bottom})
+        if (s < -1 || s > 7) throw EGridError("Nieprawidłowy styl obramowania: " + std::to_string(s));
+    (void)shade;  // the shade of the old control's 3-D borders has no look of its own here
+    int32_t r1 = GetSelStartRow(), r2 = GetSelEndRow(), c1 = GetSelStartCol(), c2 = GetSelEndCol();
+    const int16_t styles[4] = {left, right, top, bottom};
+    const int32_t colors[4] = {leftColor, rightColor, topColor, bottomColor};
+    auto& s = Active();
+    bool any = false;
+    for (int32_t r = r1; r <= r2; ++r) {
+        for (int32_t c = c1; c <= c2; ++c) {
+            TCell* cell = &s.At(r, c);
+            TCellFormat f = formats_[cell->Format];
+            const bool edge[4] = {c == c1, c == c2, r == r1, r == r2};
+            for (int k = 0; k < 4; ++k) {
+                int16_t style = styles[k];
+                int32_t color = colors[k];
+                if (outline >= 0 && edge[k] && style < 0) style = outline, color = outlineColor;
+                if (style < 0) continue;
+                f.Border[k] = style;
+                f.BorderColor[k] = style ? PalettePosition(color) : 0;
+            }
+            uint32_t index = Intern(f);
+            if (index != cell->Format) cell->Format = index, any = true;
+            if (cell->Kind == ECellKind::Empty && cell->Format == 0) s.Erase(r, c);
+        }
+    }
+    if (any) Changed();
+}
+
+void TGridWorkbook::FormatCurrency()
+{
+    std::u16string code = u"#,##0.00 \"" + settings_.CurrencyString + u"\"";
+    ChangeSelectionFormat([&](TCellFormat& f) { f.NumberFormat = code; });
+}
+
+void TGridWorkbook::FormatFixed()
+{
+    ChangeSelectionFormat([](TCellFormat& f) { f.NumberFormat = u"0.00"; });
+}
+
+void TGridWorkbook::FormatPercent()
+{
+    ChangeSelectionFormat([](TCellFormat& f) { f.NumberFormat = u"0%"; });
+}
+
+int32_t TGridWorkbook::GetPaletteEntry(int32_t index) const
+{
+    if (index < 1 || index > kPaletteSize) throw EGridError("Nieprawidłowy numer koloru palety");
+    return palette_[index - 1];
+}
+
+void TGridWorkbook::SetPaletteEntry(int32_t index, int32_t color)
+{
+    if (index < 1 || index > kPaletteSize) throw EGridError("Nieprawidłowy numer koloru palety");
+    color &= 0xFFFFFF;
+    if (palette_[index - 1] == color) return;
+    palette_[index - 1] = color;
+    Changed();
+}
+
+// ---- View ----
+
+void TGridWorkbook::Refresh()
+{
+    // The model has nothing to draw; the widget repaints on this call.
+}
+
+bool TGridWorkbook::GetRepaint() const
+{
+    return repaint_;
+}
+void TGridWorkbook::SetRepaint(bool repaint)
+{
+    repaint_ = repaint;
+}
+bool TGridWorkbook::GetVisible() const
+{
+    return visible_;
+}
+void TGridWorkbook::SetVisible(bool visible)
+{
+    visible_ = visible;
+}
+void TGridWorkbook::SetFocus()
+{
+    focused_ = true;
+}
+bool TGridWorkbook::Focused() const
+{
+    return focused_;
+}
+int16_t TGridWorkbook::GetMousePointer() const
+{
+    return mousePointer_;
+}
+void TGridWorkbook::SetMousePointer(int16_t pointer)
+{
+    mousePointer_ = pointer;
+}
+bool TGridWorkbook::GetShowGridLines() const
+{
+    return Active().ShowGridLines;
+}
+void TGridWorkbook::SetShowGridLines(bool show)
+{
+    if (Active().ShowGridLines == show) return;
+    Active().ShowGridLines = show;
+    Changed();
+}
+int16_t TGridWorkbook::GetShowSelections() const
+{
+    return showSelections_;
+}
+void TGridWorkbook::SetShowSelections(int16_t show)
+{
+    showSelections_ = show;
+}
+bool TGridWorkbook::GetShowEditBar() const
+{
+    return showEditBar_;
+}
+void TGridWorkbook::SetShowEditBar(bool show)
+{
+    showEditBar_ = show;
+}
+int16_t TGridWorkbook::GetViewScale() const
+{
+    return viewScale_;
+}
+void TGridWorkbook::SetViewScale(int16_t scale)
+{
+    if (scale < 10 || scale > 400) throw EGridError("Skala widoku musi mieścić się w granicach 10-400%");
+    if (scale == viewScale_) return;
+    viewScale_ = scale;
+    TopLeftChanged();
+}
+bool TGridWorkbook::GetAutoRecalc() const
+{
+    return autoRecalc_;
+}
+void TGridWorkbook::SetAutoRecalc(bool autoRecalc)
+{
+    autoRecalc_ = autoRecalc;
+}
+bool TGridWorkbook::GetModified() const
+{
+    return modified_;
+}
+void TGridWorkbook::SetModified(bool modified)
+{
+    modified_ = modified;
+}
+
+// ---- Editing ----
+
+void TGridWorkbook::StartEdit()
+{
+    if (editing_) return;
+    editing_ = true;
+    editText_ = GetEntry();
+}
+
+bool TGridWorkbook::IsEditing() const
+{
+    return editing_;
+}
+
+void TGridWorkbook::CommitEdit()
+{
+    if (!editing_) return;
+    editing_ = false;
+    SetEntry(editText_);
+}
+
+void TGridWorkbook::PrepareSnapshot()
+{
+    CommitEdit();
+}
+
+void TGridWorkbook::ShowDialog(EGridDialog dialog)
+{
+    if (!DialogHandler) throw EGridError("Okna dialogowe arkusza nie są dostępne");
+    DialogHandler(dialog);
+}
+
+void TGridWorkbook::DefineName(const std::u16string& name, const std::u16string& refersTo)
+{
+    if (name.empty() || name.size() > 255) throw EGridError("Nieprawidłowa nazwa");
+    for (auto& [n, r] : names_) {
+        if (n == name) {
+            if (r == refersTo) return;
+            r = refersTo;
+            Changed();
+            return;
+        }
+    }
+    names_.emplace_back(name, refersTo);
+    Changed();
+}
+
+void TGridWorkbook::DeleteName(const std::u16string& name)
+{
+    auto it = std::find_if(names_.begin(), names_.end(), [&](const auto& p) { return p.first == name; });
+    if (it == names_.end()) return;
+    names_.erase(it);
+    Changed();
+}
+
+}  // namespace ov::grid

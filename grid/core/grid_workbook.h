@@ -1,0 +1,301 @@
+// TGridWorkbook: the headless workbook behind the grid control, implementing TGridBook.
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "grid/core/grid_book.h"
+#include "grid/core/grid_sheet.h"
+#include "platform/core/format_settings.h"
+
+namespace ov::grid {
+
+// What the clipboard of the grid holds: a block of cells with their formats, or a picture.
+struct TGridClip {
+    int32_t Rows = 0;
+    int32_t Cols = 0;
+    std::vector<TCell> Cells;  // Rows x Cols, row by row; Format indexes Formats
+    std::vector<TCellFormat> Formats;
+    std::vector<uint8_t> Picture;  // an encoded picture put there by the program
+};
+
+// Prints pages: the grid asks for a canvas per page. A printer backend implements it.
+class TGridPrintTarget {
+public:
+    virtual ~TGridPrintTarget();
+    // Answers false when the user cancelled the printer dialog.
+    virtual bool Begin(bool showDialog, const std::optional<ov::TPrinterSettings>& settings) = 0;
+    // The canvas of a new page; its device size is the paper, at its resolution.
+    virtual ov::TCanvas& NewPage() = 0;
+    virtual void End() = 0;
+};
+
+// The workbook model: sheets of 65,536 x 256 cells, shared formats, a 56-colour palette,
+// names, print settings and objects, with the events of TGridBook. A new workbook has one
+// empty sheet "Arkusz1". Formulas are kept as their text and shown as it; no calculation.
+class TGridWorkbook : public TGridBook {
+public:
+    TGridWorkbook();
+    ~TGridWorkbook() override;
+
+    int32_t GetRow() const override;
+    void SetRow(int32_t row) override;
+    int32_t GetCol() const override;
+    void SetCol(int32_t col) override;
+    void GetActiveCell(int32_t& row, int32_t& col) const override;
+    void SetActiveCell(int32_t row, int32_t col) override;
+    int32_t GetSelStartRow() const override;
+    void SetSelStartRow(int32_t row) override;
+    int32_t GetSelStartCol() const override;
+    void SetSelStartCol(int32_t col) override;
+    int32_t GetSelEndRow() const override;
+    void SetSelEndRow(int32_t row) override;
+    int32_t GetSelEndCol() const override;
+    void SetSelEndCol(int32_t col) override;
+    void GetSelectionRange(int16_t index, int32_t& row1, int32_t& col1, int32_t& row2, int32_t& col2) const override;
+    int32_t GetMinRow() const override;
+    int32_t GetMinCol() const override;
+    int32_t GetMaxRow() const override;
+    int32_t GetMaxCol() const override;
+    int32_t GetLastRow() const override;
+    int32_t GetRowLastCol(int32_t row) const override;
+    int32_t GetTopRow() const override;
+    void SetTopRow(int32_t row) override;
+    int32_t GetLeftCol() const override;
+    void SetLeftCol(int32_t col) override;
+    void ShowActiveCell() override;
+    std::u16string GetText() const override;
+    void SetText(const std::u16string& text) override;
+    std::u16string GetEntry() const override;
+    void SetEntry(const std::u16string& text) override;
+    std::u16string GetFormula() const override;
+    void SetFormula(const std::u16string& formula) override;
+    std::u16string GetCellText(int32_t row, int32_t col) const override;
+    void SetCellText(int32_t row, int32_t col, const std::u16string& text) override;
+    double GetCellNumber(int32_t row, int32_t col) const override;
+    void SetCellNumber(int32_t row, int32_t col, double value) override;
+    std::u16string GetCellFormula(int32_t row, int32_t col) const override;
+    void SetCellFormula(int32_t row, int32_t col, const std::u16string& formula) override;
+    std::u16string FormatCellRef(int32_t row, int32_t col, bool absolute) const override;
+    std::u16string GetNumberFormat() const override;
+    void SetNumberFormat(const std::u16string& format) override;
+    void GetFont(std::u16string& name, int16_t& size, bool& bold, bool& italic, bool& underline, bool& strikeOut,
+                 int32_t& color, bool& outline, bool& shadow) const override;
+    void SetFont(const std::u16string& name, int16_t size, bool bold, bool italic, bool underline, bool strikeOut,
+                 int32_t color, bool outline, bool shadow) override;
+    void SetDefaultFont(const std::u16string& name, int16_t size) override;
+    void GetAlignment(int16_t& horizontal, bool& wrap, int16_t& vertical, int16_t& orientation) const override;
+    void SetAlignment(int16_t horizontal, bool wrap, int16_t vertical, int16_t orientation) override;
+    void GetPattern(int16_t& pattern, int32_t& foreColor, int32_t& backColor) const override;
+    void SetPattern(int16_t pattern, int32_t foreColor, int32_t backColor) override;
+    void SetBorder(int16_t outline, int16_t left, int16_t right, int16_t top, int16_t bottom, int16_t shade,
+                   int32_t outlineColor, int32_t leftColor, int32_t rightColor, int32_t topColor,
+                   int32_t bottomColor) override;
+    void FormatCurrency() override;
+    void FormatFixed() override;
+    void FormatPercent() override;
+    int32_t GetPaletteEntry(int32_t index) const override;
+    void SetPaletteEntry(int32_t index, int32_t color) override;
+    void InsertCells(int16_t shift) override;
+    void DeleteCells(int16_t shift) override;
+    int16_t GetColWidth(int32_t col) const override;
+    void SetColWidth(int32_t col, int16_t width) override;
+    int16_t GetRowHeight(int32_t row) const override;
+    void SetRowHeight(int32_t row, int16_t height) override;
+    void SetRowHeightAuto(int32_t row1, int32_t col1, int32_t row2, int32_t col2, bool autoHeight) override;
+    bool GetColHidden(int32_t col) const override;
+    void SetColHidden(int32_t col, bool hidden) override;
+    bool GetRowHidden(int32_t row) const override;
+    void SetRowHidden(int32_t row, bool hidden) override;
+    void SortRange(int32_t row1, int32_t col1, int32_t row2, int32_t col2, bool byRows, int32_t key1, int32_t key2,
+                   int32_t key3) override;
+    int32_t GetNumSheets() const override;
+    void SetNumSheets(int32_t count) override;
+    int32_t GetSheet() const override;
+    void SetSheet(int32_t sheet) override;
+    std::u16string GetSheetName(int32_t sheet) const override;
+    void SetSheetName(int32_t sheet, const std::u16string& name) override;
+    bool GetSheetSelected(int32_t sheet) const override;
+    void SetSheetSelected(int32_t sheet, bool selected) override;
+    void InsertSheet() override;
+    void InsertSheets(int32_t first, int32_t count) override;
+    void DeleteSheets(int32_t first, int32_t count) override;
+    void MoveSheet(int32_t from, int32_t to) override;
+    void CopyToClipboard() override;
+    void CutToClipboard() override;
+    void PasteFromClipboard() override;
+    void PasteSpecial() override;
+    void ClearSelection() override;
+    void StartEdit() override;
+    bool IsEditing() const override;
+    int16_t GetMode() const override;
+    void SetMode(int16_t mode) override;
+    int32_t GetFirstObject() const override;
+    int32_t GetNextObject(int32_t id) const override;
+    int16_t GetObjectType(int32_t id) const override;
+    void SelectObject(int32_t id) override;
+    int16_t GetSelectedObjectCount() const override;
+    void CreatePictureObject(float x1, float y1, float x2, float y2, int32_t& id, const std::vector<uint8_t>& picture,
+                             int32_t mapMode, int32_t extentX, int32_t extentY) override;
+    void Refresh() override;
+    bool GetRepaint() const override;
+    void SetRepaint(bool repaint) override;
+    bool GetVisible() const override;
+    void SetVisible(bool visible) override;
+    void SetFocus() override;
+    bool Focused() const override;
+    int16_t GetMousePointer() const override;
+    void SetMousePointer(int16_t pointer) override;
+    bool GetShowGridLines() const override;
+    void SetShowGridLines(bool show) override;
+    int16_t GetShowSelections() const override;
+    void SetShowSelections(int16_t show) override;
+    bool GetShowEditBar() const override;
+    void SetShowEditBar(bool show) override;
+    int16_t GetViewScale() const override;
+    void SetViewScale(int16_t scale) override;
+    bool GetAutoRecalc() const override;
+    void SetAutoRecalc(bool autoRecalc) override;
+    bool GetModified() const override;
+    void SetModified(bool modified) override;
+    bool GetPrintGridLines() const override;
+    void SetPrintGridLines(bool value) override;
+    bool GetPrintRowHeading() const override;
+    void SetPrintRowHeading(bool value) override;
+    bool GetPrintColHeading() const override;
+    void SetPrintColHeading(bool value) override;
+    bool GetPrintHCenter() const override;
+    void SetPrintHCenter(bool value) override;
+    bool GetPrintVCenter() const override;
+    void SetPrintVCenter(bool value) override;
+    bool GetPrintLeftToRight() const override;
+    void SetPrintLeftToRight(bool value) override;
+    bool GetPrintNoColor() const override;
+    void SetPrintNoColor(bool value) override;
+    bool GetPrintLandscape() const override;
+    void SetPrintLandscape(bool value) override;
+    std::u16string GetPrintHeader() const override;
+    void SetPrintHeader(const std::u16string& value) override;
+    std::u16string GetPrintFooter() const override;
+    void SetPrintFooter(const std::u16string& value) override;
+    double GetPrintLeftMargin() const override;
+    void SetPrintLeftMargin(double inches) override;
+    double GetPrintTopMargin() const override;
+    void SetPrintTopMargin(double inches) override;
+    double GetPrintRightMargin() const override;
+    void SetPrintRightMargin(double inches) override;
+    double GetPrintBottomMargin() const override;
+    void SetPrintBottomMargin(double inches) override;
+    void GetPrintScale(int16_t& scale, bool& fitToPage, int32_t& pagesWide, int32_t& pagesTall) const override;
+    void SetPrintScale(int16_t scale, bool fitToPage, int16_t pagesWide, int16_t pagesTall) override;
+    void SetPrintAreaFromSelection() override;
+    void AddPageBreak() override;
+    void RemovePageBreak() override;
+    std::optional<ov::TPrinterSettings> GetPrintDevMode() const override;
+    void SetPrintDevMode(const std::optional<ov::TPrinterSettings>& settings) override;
+    void DrawRange(ov::TCanvas& canvas, int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t startRow,
+                   int32_t startCol, int32_t& rows, int32_t& cols, int32_t scaleNum, int32_t scaleDen, int32_t refWidth,
+                   int32_t refHeight) override;
+    void PrintWorkbook(bool showDialog) override;
+    void LoadFile(const std::string& path, int16_t& fileType) override;
+    void SaveFile(const std::string& path, int16_t fileType) override;
+    void ResetWorkbook() override;
+    void PrepareSnapshot() override;
+    void SaveToHandle(std::vector<uint8_t>& snapshot, int16_t type) const override;
+    void LoadFromHandle(const std::vector<uint8_t>& snapshot, int16_t type) override;
+    void ShowDialog(EGridDialog dialog) override;
+    // ---- Beyond the control's members: what the painter, the files and the widget use ----
+    const ov::TFormatSettings& FormatSettings() const { return settings_; }
+    void SetFormatSettings(const ov::TFormatSettings& settings) { settings_ = settings; }
+    int32_t SheetCount() const { return int32_t(sheets_.size()); }
+    const TGridSheet& SheetAt(int32_t sheet) const;  // 1-based
+    const TGridSheet& ActiveSheet() const { return *sheets_[size_t(active_)]; }
+    const TCellFormat& CellFormat(uint32_t index) const { return formats_[index]; }
+    const std::vector<TCellFormat>& Formats() const { return formats_; }
+    int32_t DefaultColWidth() const { return 2340; }
+    int32_t DefaultRowHeight() const { return 255; }
+    // The text a cell shows: its value through its number format.
+    std::u16string DisplayText(const TGridSheet& sheet, int32_t row, int32_t col, int32_t* colorIndex = nullptr) const;
+    // Defined names: name -> the formula or reference it stands for.
+    const std::vector<std::pair<std::u16string, std::u16string>>& Names() const { return names_; }
+    void DefineName(const std::u16string& name, const std::u16string& refersTo);
+    void DeleteName(const std::u16string& name);
+    // The text being edited (after StartEdit), its change, commit and cancel.
+    const std::u16string& EditText() const { return editText_; }
+    void SetEditText(const std::u16string& text) { editText_ = text; }
+    void CommitEdit();
+    void CancelEdit() { editing_ = false; }
+    // Where the control's dialogs run (the widget sets it); without one they raise.
+    std::function<void(EGridDialog)> DialogHandler;
+    // Where PrintWorkbook prints; without one it raises.
+    void SetPrintTarget(TGridPrintTarget* target) { printTarget_ = target; }
+    // The clipboard this control shares with others of the process.
+    static TGridClip& Clipboard();
+
+    // The whole workbook as data, for the file format (files read build a new one).
+    struct TData {
+        std::vector<std::unique_ptr<TGridSheet>> Sheets;
+        std::vector<TCellFormat> Formats;
+        int32_t Palette[kPaletteSize] = {};
+        std::vector<std::pair<std::u16string, std::u16string>> Names;
+        std::optional<ov::TPrinterSettings> DevMode;
+        int32_t ActiveSheet = 1;
+        int32_t NextObjectId = 1;
+    };
+    TData ExportData() const;
+    // Replaces the workbook by data (checked: at least one sheet, format indexes in range).
+    void ImportData(TData data);
+
+protected:
+    // Called after every change; sets Modified and fires OnModified when it was False.
+    void Changed();
+    void SelChanged();
+    void TopLeftChanged();
+
+private:
+    TGridSheet& Active() { return *sheets_[size_t(active_)]; }
+    const TGridSheet& Active() const { return *sheets_[size_t(active_)]; }
+    TGridSheet& SheetRef(int32_t sheet);
+    const TCellFormat& ActiveFormat() const;
+    uint32_t Intern(const TCellFormat& format);
+    // Applies change to the format of every cell of the selection.
+    template <typename F> void ChangeSelectionFormat(F change);
+    void WriteEntry(int32_t row, int32_t col, const TCellEntry& entry);
+    uint8_t PalettePosition(int32_t color) const;
+    int32_t PaletteColor(uint8_t position, int32_t automatic) const;
+    void CheckCell(int32_t row, int32_t col) const;
+    void CheckSheet(int32_t sheet) const;
+    std::u16string NewSheetName() const;
+    void ShiftCells(int16_t shift, bool insert);
+    void CopySelection(TGridClip& clip) const;
+    void Paste(bool withPicture);
+
+    ov::TFormatSettings settings_;
+    std::vector<std::unique_ptr<TGridSheet>> sheets_;
+    int32_t active_ = 0;  // index of the active sheet
+    std::vector<TCellFormat> formats_;
+    std::map<TCellFormat, uint32_t> formatIndex_;
+    int32_t palette_[kPaletteSize];
+    std::vector<std::pair<std::u16string, std::u16string>> names_;
+    std::optional<ov::TPrinterSettings> devMode_;
+    int32_t nextObjectId_ = 1;
+    std::vector<int32_t> selectedObjects_;
+    TGridPrintTarget* printTarget_ = nullptr;
+    bool modified_ = false;
+    bool repaint_ = true;
+    bool visible_ = true;
+    bool focused_ = false;
+    bool autoRecalc_ = true;
+    bool showEditBar_ = true;
+    int16_t showSelections_ = 1;
+    int16_t mousePointer_ = 0;
+    int16_t mode_ = 0;
+    int16_t viewScale_ = 100;
+    bool editing_ = false;
+    std::u16string editText_;
+};
+
+// The palette a new workbook starts with (RGB, red in the low byte).
+extern const int32_t kDefaultPalette[kPaletteSize];
+
+}  // namespace ov::grid

@@ -1,0 +1,122 @@
+// TGridWorkbook: files, snapshots, and the workbook as data.
+#include "grid/core/grid_workbook.h"
+
+#include <fstream>
+
+#include "grid/core/vts_file.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/file_stream.h"
+
+namespace ov::grid {
+
+namespace {
+
+// Files larger than this are not read whole into memory.
+constexpr int64_t kMaxFileSize = int64_t(1) << 30;
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) throw EGridError("Nie można otworzyć pliku " + path);
+    std::streamoff size = in.tellg();
+    if (size < 0 || size > kMaxFileSize) throw EGridError("Plik " + path + " jest zbyt duży");
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
+        throw EGridError("Nie można odczytać pliku " + path);
+    return bytes;
+}
+
+}  // namespace
+
+TGridWorkbook::TData TGridWorkbook::ExportData() const
+{
+    TData d;
+    for (const auto& s : sheets_) d.Sheets.push_back(std::make_unique<TGridSheet>(*s));
+    d.Formats = formats_;
+    std::copy(std::begin(palette_), std::end(palette_), d.Palette);
+    d.Names = names_;
+    d.DevMode = devMode_;
+    d.ActiveSheet = active_ + 1;
+    d.NextObjectId = nextObjectId_;
+    return d;
+}
+
+void TGridWorkbook::ImportData(TData data)
+{
+    if (data.Sheets.empty() || data.Formats.empty()) throw EGridError("Skoroszyt nie zawiera arkuszy");
+    if (data.ActiveSheet < 1 || data.ActiveSheet > int32_t(data.Sheets.size()))
+        throw EGridError("Nieprawidłowy aktywny arkusz");
+    int32_t maxId = 0;
+    for (const auto& s : data.Sheets) {
+        for (const auto& [r, cells] : s->Rows)
+            for (const auto& [c, cell] : cells)
+                if (cell.Format >= data.Formats.size()) throw EGridError("Nieprawidłowy format komórki");
+        for (const auto& o : s->Objects) maxId = std::max(maxId, o.Id);
+    }
+    sheets_ = std::move(data.Sheets);
+    formats_ = std::move(data.Formats);
+    formatIndex_.clear();
+    for (uint32_t i = 0; i < formats_.size(); ++i) formatIndex_.emplace(formats_[i], i);
+    std::copy(std::begin(data.Palette), std::end(data.Palette), palette_);
+    names_ = std::move(data.Names);
+    devMode_ = std::move(data.DevMode);
+    active_ = data.ActiveSheet - 1;
+    nextObjectId_ = std::max(data.NextObjectId, maxId + 1);
+    selectedObjects_.clear();
+    editing_ = false;
+    mode_ = 0;
+}
+
+void TGridWorkbook::LoadFile(const std::string& path, int16_t& fileType)
+{
+    std::vector<uint8_t> bytes = ReadWholeFile(path);
+    if (IsVts(bytes)) {
+        ImportData(ReadVts(bytes));
+        fileType = kFileVts;
+    } else {
+        // Anything else that is UTF-8 text reads as tab-separated values; the rest raises, and
+        // the program's import takes over.
+        ImportData(ReadTabText(bytes, settings_));
+        fileType = kFileText;
+    }
+    modified_ = false;
+    SelChanged();
+    TopLeftChanged();
+}
+
+void TGridWorkbook::SaveFile(const std::string& path, int16_t fileType)
+{
+    CommitEdit();
+    std::string bytes;
+    if (fileType == kFileVts)
+        bytes = WriteVts(ExportData());
+    else if (fileType == kFileText)
+        bytes = WriteTabText(*this, Active());
+    else if (fileType == kFileExcel4 || fileType == kFileExcel5)
+        throw EGridError("Zapis w formacie Excel (typ " + std::to_string(fileType) + ") nie jest jeszcze obsługiwany");
+    else
+        throw EGridError("Nieznany typ pliku: " + std::to_string(fileType));
+    try {
+        ov::WriteFileAtomically(path, bytes);
+    } catch (const ov::Exception& e) {
+        throw EGridError("Nie można zapisać pliku " + path + ": " + e.Message());
+    }
+}
+
+void TGridWorkbook::SaveToHandle(std::vector<uint8_t>& snapshot, int16_t type) const
+{
+    if (type != 0) throw EGridError("Nieznany typ migawki: " + std::to_string(type));
+    std::string bytes = WriteVts(ExportData());
+    snapshot.assign(bytes.begin(), bytes.end());
+}
+
+void TGridWorkbook::LoadFromHandle(const std::vector<uint8_t>& snapshot, int16_t type)
+{
+    if (type != 0) throw EGridError("Nieznany typ migawki: " + std::to_string(type));
+    ImportData(ReadVts(snapshot));
+    Changed();
+    SelChanged();
+}
+
+}  // namespace ov::grid

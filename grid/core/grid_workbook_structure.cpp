@@ -1,0 +1,571 @@
+// TGridWorkbook: sizes, hidden rows and columns, insertions and deletions, sorting, sheets,
+// the clipboard and drawing objects.
+#include "grid/core/grid_workbook.h"
+
+#include <algorithm>
+
+#include "grid/core/polish_collation.h"
+
+namespace ov::grid {
+
+// ---- Sizes and hiding ----
+
+int16_t TGridWorkbook::GetColWidth(int32_t col) const
+{
+    CheckCell(1, col);
+    auto it = Active().ColWidths.find(col);
+    return int16_t(it == Active().ColWidths.end() ? DefaultColWidth() : it->second);
+}
+
+void TGridWorkbook::SetColWidth(int32_t col, int16_t width)
+{
+    CheckCell(1, col);
+    if (width < 0) throw EGridError("Nieprawidłowa szerokość kolumny");
+    if (GetColWidth(col) == width) return;
+    if (width == DefaultColWidth())
+        Active().ColWidths.erase(col);
+    else
+        Active().ColWidths[col] = width;
+    Changed();
+}
+
+int16_t TGridWorkbook::GetRowHeight(int32_t row) const
+{
+    CheckCell(row, 1);
+    auto it = Active().RowHeights.find(row);
+    return int16_t(it == Active().RowHeights.end() ? DefaultRowHeight() : it->second);
+}
+
+void TGridWorkbook::SetRowHeight(int32_t row, int16_t height)
+{
+    CheckCell(row, 1);
+    if (height < 0 || height > 8192) throw EGridError("Nieprawidłowa wysokość wiersza");
+    if (GetRowHeight(row) == height) return;
+    if (height == DefaultRowHeight())
+        Active().RowHeights.erase(row);
+    else
+        Active().RowHeights[row] = height;
+    Changed();
+}
+
+void TGridWorkbook::SetRowHeightAuto(int32_t row1, int32_t col1, int32_t row2, int32_t col2, bool autoHeight)
+{
+    CheckCell(row1, col1);
+    CheckCell(row2, col2);
+    if (!autoHeight) return;
+    // A row fits its largest font: 1.275 times the size, as the default 10 points gives 255 twips.
+    for (int32_t r = std::min(row1, row2); r <= std::max(row1, row2); ++r) {
+        int32_t tallest = formats_[0].FontSize;
+        auto it = Active().Rows.find(r);
+        if (it != Active().Rows.end()) {
+            for (const auto& [c, cell] : it->second)
+                if (c >= std::min(col1, col2) && c <= std::max(col1, col2))
+                    tallest = std::max<int32_t>(tallest, formats_[cell.Format].FontSize);
+        }
+        SetRowHeight(r, int16_t((tallest * 1275 + 999) / 1000));
+    }
+}
+
+bool TGridWorkbook::GetColHidden(int32_t col) const
+{
+    CheckCell(1, col);
+    return Active().HiddenCols.count(col) != 0;
+}
+
+void TGridWorkbook::SetColHidden(int32_t col, bool hidden)
+{
+    CheckCell(1, col);
+    if (GetColHidden(col) == hidden) return;
+    if (hidden)
+        Active().HiddenCols.insert(col);
+    else
+        Active().HiddenCols.erase(col);
+    Changed();
+}
+
+bool TGridWorkbook::GetRowHidden(int32_t row) const
+{
+    CheckCell(row, 1);
+    return Active().HiddenRows.count(row) != 0;
+}
+
+void TGridWorkbook::SetRowHidden(int32_t row, bool hidden)
+{
+    CheckCell(row, 1);
+    if (GetRowHidden(row) == hidden) return;
+    if (hidden)
+        Active().HiddenRows.insert(row);
+    else
+        Active().HiddenRows.erase(row);
+    Changed();
+}
+
+// ---- Insertions and deletions ----
+
+namespace {
+
+// Moves the keys of a map or set at or beyond first by delta; keys in a deleted band
+// [first, first - delta) go; keys pushed past limit fall off.
+template <typename Map> void ShiftKeys(Map& m, int32_t first, int32_t delta, int32_t limit)
+{
+    Map out;
+    for (auto it = m.begin(); it != m.end(); ++it) {
+        int32_t key;
+        if constexpr (requires { it->first; })
+            key = it->first;
+        else
+            key = *it;
+        int32_t moved = key;
+        if (key >= first) {
+            if (delta < 0 && key < first - delta) continue;
+            moved = key + delta;
+        }
+        if (moved < 1 || moved > limit) continue;
+        if constexpr (requires { it->first; })
+            out.emplace(moved, std::move(it->second));
+        else
+            out.insert(moved);
+    }
+    m = std::move(out);
+}
+
+}  // namespace
+
+void TGridWorkbook::ShiftCells(int16_t shift, bool insert)
+{
+    if (shift < 1 || shift > 4) throw EGridError("Nieprawidłowy sposób przesunięcia komórek");
+    auto& s = Active();
+    int32_t r1 = GetSelStartRow(), r2 = GetSelEndRow(), c1 = GetSelStartCol(), c2 = GetSelEndCol();
+    int32_t rows = r2 - r1 + 1, cols = c2 - c1 + 1;
+    if (shift == gsRows) {
+        int32_t delta = insert ? rows : -rows;
+        ShiftKeys(s.Rows, r1, delta, kMaxRows);
+        ShiftKeys(s.RowHeights, r1, delta, kMaxRows);
+        ShiftKeys(s.HiddenRows, r1, delta, kMaxRows);
+        ShiftKeys(s.Print.RowBreaks, r1, delta, kMaxRows);
+    } else if (shift == gsColumns) {
+        int32_t delta = insert ? cols : -cols;
+        for (auto it = s.Rows.begin(); it != s.Rows.end();) {
+            ShiftKeys(it->second, c1, delta, kMaxCols);
+            it = it->second.empty() ? s.Rows.erase(it) : std::next(it);
+        }
+        ShiftKeys(s.ColWidths, c1, delta, kMaxCols);
+        ShiftKeys(s.HiddenCols, c1, delta, kMaxCols);
+        ShiftKeys(s.Print.ColBreaks, c1, delta, kMaxCols);
+    } else if (shift == gsShiftHorizontal) {
+        int32_t delta = insert ? cols : -cols;
+        for (int32_t r = r1; r <= r2; ++r) {
+            auto it = s.Rows.find(r);
+            if (it == s.Rows.end()) continue;
+            ShiftKeys(it->second, c1, delta, kMaxCols);
+            if (it->second.empty()) s.Rows.erase(it);
+        }
+    } else {
+        // Cells of columns c1..c2 move down or up; other columns stay.
+        int32_t delta = insert ? rows : -rows;
+        std::map<int32_t, TRowCells> moved;
+        for (auto& [r, cells] : s.Rows) {
+            if (r < r1) continue;
+            for (auto it = cells.lower_bound(c1); it != cells.end() && it->first <= c2;) {
+                if (!(delta < 0 && r < r1 - delta) && r + delta >= 1 && r + delta <= kMaxRows)
+                    moved[r + delta][it->first] = std::move(it->second);
+                it = cells.erase(it);
+            }
+        }
+        for (auto it = s.Rows.begin(); it != s.Rows.end();) it = it->second.empty() ? s.Rows.erase(it) : std::next(it);
+        for (auto& [r, cells] : moved)
+            for (auto& [c, cell] : cells) s.Rows[r][c] = std::move(cell);
+    }
+    Changed();
+}
+
+void TGridWorkbook::InsertCells(int16_t shift)
+{
+    ShiftCells(shift, true);
+}
+
+void TGridWorkbook::DeleteCells(int16_t shift)
+{
+    ShiftCells(shift, false);
+}
+
+// ---- Sorting ----
+
+namespace {
+
+// Order of values: numbers, texts (Polish order), Booleans, errors; empty cells always last.
+int CompareCells(const TCell* a, const TCell* b)
+{
+    auto rank = [](const TCell* c) {
+        if (!c || c->Kind == ECellKind::Empty) return 5;
+        switch (c->Kind) {
+        case ECellKind::Number:
+            return 0;
+        case ECellKind::Text:
+        case ECellKind::Formula:
+            return 1;
+        case ECellKind::Boolean:
+            return 2;
+        default:
+            return 3;
+        }
+    };
+    int ra = rank(a), rb = rank(b);
+    if (ra != rb) return ra < rb ? -1 : 1;
+    if (ra == 0) return a->Number < b->Number ? -1 : (a->Number > b->Number ? 1 : 0);
+    if (ra == 1) return ComparePolish(a->Text, b->Text);
+    if (ra == 2) return int(a->Boolean) - int(b->Boolean);
+    return 0;
+}
+
+}  // namespace
+
+void TGridWorkbook::SortRange(int32_t row1, int32_t col1, int32_t row2, int32_t col2, bool byRows, int32_t key1,
+                              int32_t key2, int32_t key3)
+{
+    CheckCell(row1, col1);
+    CheckCell(row2, col2);
+    if (row1 > row2) std::swap(row1, row2);
+    if (col1 > col2) std::swap(col1, col2);
+    std::vector<int32_t> keys;
+    for (int32_t k : {key1, key2, key3}) {
+        if (k == 0) continue;
+        int32_t line = std::abs(k);
+        if (byRows ? (line < col1 || line > col2) : (line < row1 || line > row2))
+            throw EGridError("Klucz sortowania leży poza sortowanym zakresem");
+        keys.push_back(k);
+    }
+    if (keys.empty()) return;
+    auto& s = Active();
+    int32_t first = byRows ? row1 : col1, last = byRows ? row2 : col2;
+    int32_t across1 = byRows ? col1 : row1, across2 = byRows ? col2 : row2;
+    auto cellOf = [&](int32_t line, int32_t across) -> const TCell* {
+        return byRows ? s.Find(line, across) : s.Find(across, line);
+    };
+    std::vector<int32_t> order;
+    for (int32_t l = first; l <= last; ++l) order.push_back(l);
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        for (int32_t k : keys) {
+            const TCell* ca = cellOf(a, std::abs(k));
+            const TCell* cb = cellOf(b, std::abs(k));
+            int cmp = CompareCells(ca, cb);
+            bool emptyInvolved = !ca || !cb || ca->Kind == ECellKind::Empty || cb->Kind == ECellKind::Empty;
+            if (k < 0 && !emptyInvolved) cmp = -cmp;
+            if (cmp != 0) return cmp < 0;
+        }
+        return false;
+    });
+    // Take the lines out, then put them back in the new order.
+    std::vector<std::map<int32_t, TCell>> lines(order.size());
+    for (int32_t l = first; l <= last; ++l) {
+        for (int32_t a = across1; a <= across2; ++a) {
+            int32_t r = byRows ? l : a, c = byRows ? a : l;
+            if (const TCell* cell = s.Find(r, c)) {
+                lines[size_t(l - first)][a] = *cell;
+                s.Erase(r, c);
+            }
+        }
+    }
+    bool moved = false;
+    for (size_t i = 0; i < order.size(); ++i) {
+        moved = moved || order[i] != first + int32_t(i);
+        int32_t l = first + int32_t(i);
+        for (auto& [a, cell] : lines[size_t(order[i] - first)]) (byRows ? s.At(l, a) : s.At(a, l)) = std::move(cell);
+    }
+    if (moved) Changed();
+}
+
+// ---- Sheets ----
+
+int32_t TGridWorkbook::GetNumSheets() const
+{
+    return int32_t(sheets_.size());
+}
+
+void TGridWorkbook::SetNumSheets(int32_t count)
+{
+    if (count < 1 || count > 255) throw EGridError("Nieprawidłowa liczba arkuszy");
+    if (count > GetNumSheets())
+        InsertSheets(GetNumSheets() + 1, count - GetNumSheets());
+    else if (count < GetNumSheets())
+        DeleteSheets(count + 1, GetNumSheets() - count);
+}
+
+int32_t TGridWorkbook::GetSheet() const
+{
+    return active_ + 1;
+}
+
+void TGridWorkbook::SetSheet(int32_t sheet)
+{
+    CheckSheet(sheet);
+    if (sheet == active_ + 1) return;
+    if (editing_) CommitEdit();
+    active_ = sheet - 1;
+    for (auto& s : sheets_) s->Selected = false;
+    sheets_[size_t(active_)]->Selected = true;
+    SelChanged();
+    TopLeftChanged();
+}
+
+std::u16string TGridWorkbook::GetSheetName(int32_t sheet) const
+{
+    return SheetAt(sheet).Name;
+}
+
+void TGridWorkbook::SetSheetName(int32_t sheet, const std::u16string& name)
+{
+    CheckSheet(sheet);
+    if (name.empty() || name.size() > 31 || name.find_first_of(u"[]:\\/?*") != std::u16string::npos)
+        throw EGridError("Nieprawidłowa nazwa arkusza");
+    for (int32_t i = 1; i <= GetNumSheets(); ++i)
+        if (i != sheet && SamePolishIgnoringCase(SheetAt(i).Name, name))
+            throw EGridError("Arkusz o tej nazwie już istnieje");
+    if (SheetRef(sheet).Name == name) return;
+    SheetRef(sheet).Name = name;
+    Changed();
+}
+
+bool TGridWorkbook::GetSheetSelected(int32_t sheet) const
+{
+    return SheetAt(sheet).Selected;
+}
+
+void TGridWorkbook::SetSheetSelected(int32_t sheet, bool selected)
+{
+    SheetRef(sheet).Selected = selected || sheet == active_ + 1;
+}
+
+std::u16string TGridWorkbook::NewSheetName() const
+{
+    for (int32_t n = 1;; ++n) {
+        std::u16string name = u"Arkusz";
+        for (char c : std::to_string(n)) name += char16_t(c);
+        bool taken = false;
+        for (const auto& s : sheets_) taken = taken || SamePolishIgnoringCase(s->Name, name);
+        if (!taken) return name;
+    }
+}
+
+void TGridWorkbook::InsertSheet()
+{
+    InsertSheets(active_ + 1, 1);
+}
+
+void TGridWorkbook::InsertSheets(int32_t first, int32_t count)
+{
+    if (first < 1 || first > GetNumSheets() + 1 || count < 1 || GetNumSheets() + count > 255)
+        throw EGridError("Nie można wstawić arkuszy");
+    for (int32_t i = 0; i < count; ++i) {
+        auto sheet = std::make_unique<TGridSheet>();
+        sheet->Name = NewSheetName();
+        sheets_.insert(sheets_.begin() + (first - 1 + i), std::move(sheet));
+    }
+    if (first - 1 <= active_) active_ += count;
+    Changed();
+}
+
+void TGridWorkbook::DeleteSheets(int32_t first, int32_t count)
+{
+    if (first < 1 || count < 1 || first + count - 1 > GetNumSheets()) throw EGridError("Nie można usunąć arkuszy");
+    if (count >= GetNumSheets()) throw EGridError("Skoroszyt musi zawierać co najmniej jeden arkusz");
+    sheets_.erase(sheets_.begin() + (first - 1), sheets_.begin() + (first - 1 + count));
+    if (active_ >= first - 1 + count)
+        active_ -= count;
+    else if (active_ >= first - 1)
+        active_ = std::min(first - 1, GetNumSheets() - 1);
+    sheets_[size_t(active_)]->Selected = true;
+    Changed();
+    SelChanged();
+}
+
+void TGridWorkbook::MoveSheet(int32_t from, int32_t to)
+{
+    CheckSheet(from);
+    CheckSheet(to);
+    if (from == to) return;
+    TGridSheet* activeSheet = sheets_[size_t(active_)].get();
+    auto sheet = std::move(sheets_[size_t(from - 1)]);
+    sheets_.erase(sheets_.begin() + (from - 1));
+    sheets_.insert(sheets_.begin() + (to - 1), std::move(sheet));
+    for (size_t i = 0; i < sheets_.size(); ++i)
+        if (sheets_[i].get() == activeSheet) active_ = int32_t(i);
+    Changed();
+}
+
+// ---- Clipboard ----
+
+void TGridWorkbook::CopySelection(TGridClip& clip) const
+{
+    const auto& s = Active();
+    clip = TGridClip {};
+    clip.Rows = GetSelEndRow() - GetSelStartRow() + 1;
+    clip.Cols = GetSelEndCol() - GetSelStartCol() + 1;
+    std::map<uint32_t, uint32_t> used;
+    for (int32_t r = GetSelStartRow(); r <= GetSelEndRow(); ++r) {
+        for (int32_t c = GetSelStartCol(); c <= GetSelEndCol(); ++c) {
+            const TCell* cell = s.Find(r, c);
+            TCell copy = cell ? *cell : TCell {};
+            auto it = used.find(copy.Format);
+            if (it == used.end()) {
+                it = used.emplace(copy.Format, uint32_t(clip.Formats.size())).first;
+                clip.Formats.push_back(formats_[copy.Format]);
+            }
+            copy.Format = it->second;
+            clip.Cells.push_back(std::move(copy));
+        }
+    }
+}
+
+void TGridWorkbook::CopyToClipboard()
+{
+    if (int64_t(GetSelEndRow() - GetSelStartRow() + 1) * (GetSelEndCol() - GetSelStartCol() + 1) > 4'000'000)
+        throw EGridError("Zaznaczenie jest zbyt duże, aby je skopiować");
+    CopySelection(Clipboard());
+}
+
+void TGridWorkbook::CutToClipboard()
+{
+    CopyToClipboard();
+    auto& s = Active();
+    for (int32_t r = GetSelStartRow(); r <= GetSelEndRow(); ++r)
+        for (int32_t c = GetSelStartCol(); c <= GetSelEndCol(); ++c) s.Erase(r, c);
+    Changed();
+}
+
+void TGridWorkbook::Paste(bool withPicture)
+{
+    const TGridClip& clip = Clipboard();
+    if (withPicture && !clip.Picture.empty()) {
+        int32_t id = 0;
+        float x = float(GetCol()), y = float(GetRow());
+        CreatePictureObject(x, y, x + 3, y + 8, id, clip.Picture, 0, 0, 0);
+        return;
+    }
+    if (clip.Rows <= 0 || clip.Cols <= 0) return;
+    int32_t r0 = GetRow(), c0 = GetCol();
+    if (r0 + clip.Rows - 1 > kMaxRows || c0 + clip.Cols - 1 > kMaxCols)
+        throw EGridError("Obszar wklejania wykracza poza arkusz");
+    std::vector<uint32_t> formatMap;
+    for (const auto& f : clip.Formats) formatMap.push_back(Intern(f));
+    auto& s = Active();
+    for (int32_t r = 0; r < clip.Rows; ++r) {
+        for (int32_t c = 0; c < clip.Cols; ++c) {
+            TCell cell = clip.Cells[size_t(r * clip.Cols + c)];
+            cell.Format = formatMap[cell.Format];
+            if (cell.Kind == ECellKind::Empty && cell.Format == 0)
+                s.Erase(r0 + r, c0 + c);
+            else
+                s.At(r0 + r, c0 + c) = std::move(cell);
+        }
+    }
+    s.Selection = {r0, c0, r0 + clip.Rows - 1, c0 + clip.Cols - 1};
+    Changed();
+    SelChanged();
+}
+
+void TGridWorkbook::PasteFromClipboard()
+{
+    Paste(false);
+}
+
+void TGridWorkbook::PasteSpecial()
+{
+    Paste(true);
+}
+
+void TGridWorkbook::ClearSelection()
+{
+    auto& s = Active();
+    if (!selectedObjects_.empty()) {
+        std::erase_if(s.Objects, [&](const TGridObject& o) {
+            return std::find(selectedObjects_.begin(), selectedObjects_.end(), o.Id) != selectedObjects_.end();
+        });
+        selectedObjects_.clear();
+        Changed();
+        return;
+    }
+    bool any = false;
+    for (auto row = s.Rows.lower_bound(GetSelStartRow()); row != s.Rows.end() && row->first <= GetSelEndRow();) {
+        for (auto it = row->second.lower_bound(GetSelStartCol());
+             it != row->second.end() && it->first <= GetSelEndCol(); ++it) {
+            if (it->second.Kind != ECellKind::Empty) {
+                it->second = TCell {ECellKind::Empty, 0, false, {}, it->second.Format};
+                any = true;
+            }
+        }
+        std::erase_if(row->second,
+                      [](const auto& p) { return p.second.Kind == ECellKind::Empty && p.second.Format == 0; });
+        row = row->second.empty() ? s.Rows.erase(row) : std::next(row);
+    }
+    if (any) Changed();
+}
+
+// ---- Objects ----
+
+int16_t TGridWorkbook::GetMode() const
+{
+    return mode_;
+}
+
+void TGridWorkbook::SetMode(int16_t mode)
+{
+    if (mode < 0 || mode > 10 || mode == goPicture) throw EGridError("Nieprawidłowy tryb rysowania");
+    mode_ = mode;
+}
+
+int32_t TGridWorkbook::GetFirstObject() const
+{
+    return Active().Objects.empty() ? 0 : Active().Objects.front().Id;
+}
+
+int32_t TGridWorkbook::GetNextObject(int32_t id) const
+{
+    const auto& objects = Active().Objects;
+    for (size_t i = 0; i + 1 < objects.size(); ++i)
+        if (objects[i].Id == id) return objects[i + 1].Id;
+    return 0;
+}
+
+int16_t TGridWorkbook::GetObjectType(int32_t id) const
+{
+    for (const auto& o : Active().Objects)
+        if (o.Id == id) return o.Type;
+    throw EGridError("Nie ma obiektu o numerze " + std::to_string(id));
+}
+
+void TGridWorkbook::SelectObject(int32_t id)
+{
+    GetObjectType(id);  // raises for an unknown id
+    if (std::find(selectedObjects_.begin(), selectedObjects_.end(), id) == selectedObjects_.end())
+        selectedObjects_.push_back(id);
+}
+
+int16_t TGridWorkbook::GetSelectedObjectCount() const
+{
+    return int16_t(selectedObjects_.size());
+}
+
+void TGridWorkbook::CreatePictureObject(float x1, float y1, float x2, float y2, int32_t& id,
+                                        const std::vector<uint8_t>& picture, int32_t mapMode, int32_t extentX,
+                                        int32_t extentY)
+{
+    auto inSheet = [](float x, float limit) { return x >= 1 && x <= limit + 1; };
+    if (!inSheet(x1, kMaxCols) || !inSheet(x2, kMaxCols) || !inSheet(y1, kMaxRows) || !inSheet(y2, kMaxRows))
+        throw EGridError("Obiekt wykracza poza arkusz");
+    if (picture.empty()) throw EGridError("Brak obrazu do wstawienia");
+    TGridObject o;
+    o.Id = nextObjectId_++;
+    o.Type = goPicture;
+    o.X1 = std::min(x1, x2), o.X2 = std::max(x1, x2), o.Y1 = std::min(y1, y2), o.Y2 = std::max(y1, y2);
+    o.Picture = picture;
+    o.MapMode = mapMode;
+    o.ExtentX = extentX;
+    o.ExtentY = extentY;
+    Active().Objects.push_back(std::move(o));
+    id = Active().Objects.back().Id;
+    mode_ = 0;  // after one object the control draws no more
+    Changed();
+}
+
+}  // namespace ov::grid

@@ -1,0 +1,30 @@
+// Fuzz target: reading any bytes as a .vts workbook and as tab-separated text, then using what was read.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "grid/core/grid_painter.h"
+#include "grid/core/vts_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::span<const uint8_t> bytes(data, size);
+    for (int kind = 0; kind < 2; ++kind) {
+        try {
+            ov::grid::TGridWorkbook book;
+            if (kind == 0) book.ImportData(ov::grid::ReadVts(bytes));
+            else book.ImportData(ov::grid::ReadTabText(bytes, ov::TFormatSettings{}));
+            // What was read must be usable: shown, paginated and written again.
+            for (int32_t s = 1; s <= book.GetNumSheets(); ++s) {
+                const auto& sheet = book.SheetAt(s);
+                for (const auto& [r, cells] : sheet.Rows)
+                    for (const auto& [c, cell] : cells) (void)book.DisplayText(sheet, r, c);
+                (void)ov::grid::PaginateSheet(book, sheet).Pages.size();
+            }
+            (void)ov::grid::WriteVts(book.ExportData());
+        } catch (const ov::Exception&) {
+            // A damaged file is a clean failure.
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,163 @@
+// Painting and printing on the recording canvas: pagination in both orders, DrawRange, headers.
+#include "grid/core/grid_painter.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gfx/recording_canvas.h"
+
+namespace ov::grid {
+namespace {
+
+// A sheet of 3 x 3 pages on A4 portrait with 1-inch margins: columns of 2 inches, rows of
+// 3 inches, filled to 9 columns by 9 rows (3 per page each way).
+void FillThreeByThree(TGridWorkbook& book)
+{
+    for (int32_t c = 1; c <= 9; ++c) book.SetColWidth(c, int16_t(2 * 1440 * 256 / kTwipsPerChar));
+    for (int32_t r = 1; r <= 9; ++r) book.SetRowHeight(r, 3 * 1440);
+    for (int32_t r = 1; r <= 9; ++r)
+        for (int32_t c = 1; c <= 9; ++c) book.SetCellNumber(r, c, r * 10 + c);
+    book.SetPrintLeftMargin(1);
+    book.SetPrintRightMargin(1);
+    book.SetPrintTopMargin(1);
+    book.SetPrintBottomMargin(1);
+}
+
+std::vector<int32_t> FirstCells(const TPagination& p)
+{
+    std::vector<int32_t> out;
+    for (const auto& page : p.Pages) out.push_back(page.Row1 * 10 + page.Col1);
+    return out;
+}
+
+TEST(GridPainter, ThreeByThreePagesWalkInBothOrders)
+{
+    TGridWorkbook book;
+    FillThreeByThree(book);
+    TPagination down = PaginateSheet(book, book.ActiveSheet());
+    // Down the columns first: (1,1) (4,1) (7,1) (1,4) ...
+    EXPECT_EQ(FirstCells(down), (std::vector<int32_t> {11, 41, 71, 14, 44, 74, 17, 47, 77}));
+    for (const auto& page : down.Pages) {
+        EXPECT_EQ(page.Row2 - page.Row1, 2);
+        EXPECT_EQ(page.Col2 - page.Col1, 2);
+    }
+    book.SetPrintLeftToRight(true);
+    TPagination across = PaginateSheet(book, book.ActiveSheet());
+    EXPECT_EQ(FirstCells(across), (std::vector<int32_t> {11, 14, 17, 41, 44, 47, 71, 74, 77}));
+}
+
+TEST(GridPainter, BreaksAreaScaleAndFitChangeThePages)
+{
+    TGridWorkbook book;
+    FillThreeByThree(book);
+    book.SetActiveCell(3, 1);
+    book.AddPageBreak();
+    EXPECT_EQ(FirstCells(PaginateSheet(book, book.ActiveSheet())).size(), 12u);  // rows 1-2, 3-5, 6-8, 9
+    book.RemovePageBreak();
+    book.SetPrintScale(50, false, 1, 1);
+    EXPECT_EQ(PaginateSheet(book, book.ActiveSheet()).Pages.size(), 4u);
+    book.SetPrintScale(100, true, 1, 1);
+    TPagination fit = PaginateSheet(book, book.ActiveSheet());
+    EXPECT_EQ(fit.Pages.size(), 1u);
+    EXPECT_LT(fit.Scale, 0.35);
+    book.SetPrintScale(100, false, 1, 1);
+    book.SetActiveCell(2, 2);
+    book.SetSelEndRow(3);
+    book.SetSelEndCol(3);
+    book.SetPrintAreaFromSelection();
+    TPagination area = PaginateSheet(book, book.ActiveSheet());
+    ASSERT_EQ(area.Pages.size(), 1u);
+    EXPECT_EQ(area.Pages[0].Row1 * 1000 + area.Pages[0].Col1 * 100 + area.Pages[0].Row2 * 10 + area.Pages[0].Col2,
+              2233);
+    book.SetPrintLandscape(true);
+    EXPECT_GT(PaginateSheet(book, book.ActiveSheet()).PaperWidth, PaginateSheet(book, book.ActiveSheet()).PaperHeight);
+}
+
+TEST(GridPainter, DrawRangeCountsRowsAndColumnsAndScalesWithTheRectangle)
+{
+    TGridWorkbook book;
+    book.SetCellText(1, 1, u"Tekst");
+    book.SetCellNumber(1, 2, 2.5);
+    TRecordingCanvas canvas(96, 96, {2000, 2000});
+    int32_t rows = 0, cols = 0;
+    // Default cells are 2340/256*105 = 959 twips (63.9 px) by 255 twips (17 px) at 96 ppi.
+    book.DrawRange(canvas, 0, 0, 640, 170, 1, 1, rows, cols, 1, 1, 0, 0);
+    EXPECT_EQ(rows, 10);
+    EXPECT_EQ(cols, 10);
+    std::string log = canvas.LogText();
+    EXPECT_NE(log.find("\"Tekst\""), std::string::npos) << log;
+    EXPECT_NE(log.find("\"2,5\""), std::string::npos);
+    // The same page half as large shows the same cells.
+    int32_t rows2 = 0, cols2 = 0;
+    book.DrawRange(canvas, 0, 0, 320, 85, 1, 1, rows2, cols2, 1, 1, 640, 170);
+    EXPECT_EQ(rows2, rows);
+    EXPECT_EQ(cols2, cols);
+    // Hidden columns take no room.
+    book.SetColHidden(2, true);
+    book.DrawRange(canvas, 0, 0, 640, 170, 1, 1, rows, cols, 1, 1, 0, 0);
+    EXPECT_EQ(cols, 11);
+}
+
+TEST(GridPainter, HeaderCodesExpand)
+{
+    THeaderParts p =
+        ExpandHeader(u"&LLewy &A&CStrona &P z &N&R&F && &D &T", 2, 5, u"Arkusz1", u"plik.vts", u"2024-12-31", u"12:00");
+    EXPECT_EQ(p.Left, u"Lewy Arkusz1");
+    EXPECT_EQ(p.Center, u"Strona 2 z 5");
+    EXPECT_EQ(p.Right, u"plik.vts & 2024-12-31 12:00");
+}
+
+// Prints into recording canvases, one per page.
+class TRecordingTarget : public TGridPrintTarget {
+public:
+    bool Begin(bool, const std::optional<ov::TPrinterSettings>&) override
+    {
+        ++begun;
+        return true;
+    }
+    ov::TCanvas& NewPage() override
+    {
+        pages.push_back(std::make_unique<TRecordingCanvas>(100, 100, TSize {827, 1169}));
+        return *pages.back();
+    }
+    void End() override { ++ended; }
+    std::vector<std::unique_ptr<TRecordingCanvas>> pages;
+    int begun = 0, ended = 0;
+};
+
+TEST(GridPainter, PrintingPaintsEveryPageWithHeadersHeadingsAndCentring)
+{
+    TGridWorkbook book;
+    EXPECT_THROW(book.PrintWorkbook(false), EGridError);
+    FillThreeByThree(book);
+    book.SetPrintHeader(u"&CStrona &P z &N");
+    book.SetPrintColHeading(true);
+    book.SetPrintRowHeading(true);
+    book.SetPrintGridLines(true);
+    TRecordingTarget target;
+    book.SetPrintTarget(&target);
+    book.SetPrintScale(100, true, 1, 1);
+    book.SetPrintHCenter(true);
+    book.PrintWorkbook(false);
+    ASSERT_EQ(target.pages.size(), 1u);
+    EXPECT_EQ(target.begun, 1);
+    EXPECT_EQ(target.ended, 1);
+    std::string log = target.pages[0]->LogText();
+    EXPECT_NE(log.find("\"Strona 1 z 1\""), std::string::npos) << log;
+    EXPECT_NE(log.find("\"I\""), std::string::npos);  // the heading of column 9
+    EXPECT_NE(log.find("\"99\""), std::string::npos);
+    EXPECT_NE(log.find("LineTo"), std::string::npos);  // grid lines
+
+    book.SetPrintScale(100, false, 1, 1);
+    book.SetPrintColHeading(false);
+    book.SetPrintRowHeading(false);
+    TRecordingTarget nine;
+    book.SetPrintTarget(&nine);
+    book.PrintWorkbook(false);
+    ASSERT_EQ(nine.pages.size(), 9u);
+    EXPECT_NE(nine.pages[8]->LogText().find("\"Strona 9 z 9\""), std::string::npos);
+    EXPECT_NE(nine.pages[8]->LogText().find("\"99\""), std::string::npos);
+    EXPECT_EQ(nine.pages[8]->LogText().find("\"11\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ov::grid
