@@ -1,6 +1,10 @@
 // Benchmark: reading a 20 MB workbook of the usual shape record by record, its shared strings through the table.
 #include "workbook/reader/rk_number.h"
 #include "workbook/reader/shared_strings.h"
+#include "workbook/reader/xls_workbook.h"
+
+#include "platform/core/file_stream.h"
+#include "platform/core/unicode.h"
 
 #include "bench/compound_writer.h"
 #include "bench/sst_writer.h"
@@ -8,6 +12,9 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -119,8 +126,11 @@ void GlobalsHead(TRecordWriter& writer)
         font.insert(font.end(), {5, 0, 'A', 'r', 'i', 'a', 'l'});
         writer.Record(BIFF_FONT, font);
     }
-    for (int i = 0; i < 21; ++i)  // XF
-        writer.Record(BIFF_XF, std::vector<uint8_t>(20, uint8_t(i)));
+    for (int i = 0; i < 21; ++i) {  // XF: font 0, number format i
+        std::vector<uint8_t> xf(20, 0);
+        xf[2] = uint8_t(i);
+        writer.Record(BIFF_XF, xf);
+    }
     writer.Record(BIFF_STYLE, Data({0x8000, 0x00FF}));
 }
 
@@ -267,5 +277,58 @@ void BM_ReadWorkbook(benchmark::State& state)
     state.counters["strings"] = double(file.Strings);
 }
 BENCHMARK(BM_ReadWorkbook)->Unit(benchmark::kMillisecond);
+
+// A workbook of about that many megabytes in a file on disk: four fifths shared strings, the
+// rest about 13,600 cells a megabyte (300,000 at 22 MB), all in rows below 65,536.
+struct TWorkbookOnDisk {
+    std::string Path;
+    size_t Bytes = 0;
+};
+
+const TWorkbookOnDisk& WorkbookOnDisk(int64_t megabytes)
+{
+    static std::map<int64_t, TWorkbookOnDisk> files;
+    auto found = files.find(megabytes);
+    if (found != files.end()) return found->second;
+    TWorkbookFile file = MakeWorkbook(size_t(megabytes) * 1024 * 1024, size_t(megabytes) * 1024 * 1024 * 4 / 5);
+    TWorkbookOnDisk disk;
+    disk.Path = (std::filesystem::temp_directory_path() / ("ov_bench_book_" + std::to_string(megabytes) + ".xls")).string();
+    ov::TFileStream out(disk.Path, ov::TFileMode::fmCreate);
+    out.WriteBuffer(file.Bytes.data(), int64_t(file.Bytes.size()));
+    disk.Bytes = file.Bytes.size();
+    return files[megabytes] = disk;
+}
+
+// The import's road: the workbook component reads the file on disk, then every cell's value
+// is taken. Per-cell time should not grow with the file.
+void BM_WorkbookReadAndValues(benchmark::State& state)
+{
+    const TWorkbookOnDisk& disk = WorkbookOnDisk(state.range(0));
+    int64_t cells = 0;
+    for (auto _ : state) {
+        auto book = std::make_unique<TXLSWorkbook>();
+        book->Filename = ov::Utf8ToUtf16(disk.Path);
+        book->Read();
+        cells = 0;
+        double sum = 0;
+        for (int32_t i = 0; i < book->Sheets().Count(); ++i) {
+            TSheet& sheet = book->GetSheet(i);
+            sheet.Cells().ForEach([&](TCell& cell) {
+                TFormulaValue value = sheet.GetCellValue(cell.Col(), cell.Row());
+                sum += value.Float + double(value.String.size());
+                ++cells;
+            });
+        }
+        benchmark::DoNotOptimize(sum);
+        state.PauseTiming();  // freeing the model is not part of reading it
+        book.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(disk.Bytes));
+    state.counters["cells"] = double(cells);
+    state.counters["ns_per_cell"] =
+        benchmark::Counter(double(cells) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WorkbookReadAndValues)->Arg(5)->Arg(10)->Arg(20)->Arg(22)->Unit(benchmark::kMillisecond);
 
 }  // namespace

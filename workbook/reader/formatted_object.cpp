@@ -56,6 +56,11 @@ void TFormattedObject::ReleaseFormat()
     if (&current != format_) Release(current);
 }
 
+void TFormattedObject::CountFormatUse()
+{
+    if (Counted(*formats_, *format_)) ++format_->UseCount;
+}
+
 void TFormattedObject::SetFormat(const TCellFormat& copy)
 {
     TCellFormat& current = *format_;

@@ -31,6 +31,12 @@ public:
     // Gives up the use of the current entry (an owner that counts its objects calls this when
     // one goes away) and points at the default cell format, which is never counted.
     void ReleaseFormat();
+    // Counts one more use of the current entry: an object made on an entry that it shares
+    // from now on (a new cell) calls this once.
+    void CountFormatUse();
+    // Gives up the use of the current entry without pointing anywhere else: only for an
+    // object that is going away (its format is not read afterwards).
+    void ReleaseFormatUse() { Release(*format_); }
 
     uint8_t GetFillPatternBackColor() const { return format_->GetFillPatternBackColor(); }
     void SetFillPatternBackColor(uint8_t v);

@@ -132,7 +132,7 @@ void TRecordStorageDefault::SetDefaults()
 void TRecordStorageDefault::Place(uint16_t recId, std::span<const uint8_t> data)
 {
     if (TRecordBlock* placed = placed_[recId]) {
-        if (placed->Data.size() != data.size()) throw Exception("Size missmatch on default record");
+        // A repeated record replaces the first, whatever its length.
         placed->Data.assign(data.begin(), data.end());
         return;
     }

@@ -3,7 +3,8 @@
 # itself, with two real spreadsheet programs: LibreOffice Calc (BIFF8 and a
 # password-protected BIFF8) and Gnumeric (BIFF8 and BIFF5). Not run by the tests or CI.
 #
-# Debian packages: libreoffice-calc-nogui (or libreoffice-calc), python3-uno, gnumeric, python3.
+# Debian packages: libreoffice-calc-nogui (or libreoffice-calc), python3-uno, gnumeric, python3,
+# locales (the sources of the Polish locale Gnumeric runs under).
 # Usage: tests/data/xls/remake-fixtures.sh   (writes into the folder of this script)
 #        tests/data/xls/remake-fixtures.sh recmodel   (only the record model's recmodel_*.xls,
 #        which need python3-xlwt, python3-xlrd, python3-pil and libreoffice-calc-nogui)
@@ -488,10 +489,258 @@ PY
 wait "$office" || true
 office=""
 
+
+# --- A whole workbook: sheets, every cell kind, formulas, print settings and more ---------
+# Sheets "Dane", hidden "Ukryty" and "Q1 Sprzedaż"; the defined name Stawka = Dane!$B$4.
+# Dane (the A1 text the tests expect of each formula follows "=" here):
+#   A1 "Zażółć gęślą jaźń"  A2, A3 "Łódź"  A4 "Ala ma kota, a kot ma Alę; " twelve times
+#   B1 1  B2 1234.5678  B3 -7  B4 0.1     C1 TRUE  C2 FALSE
+#   D1 2024-02-29 (YYYY-MM-DD)  D2 2024-03-01 13:45 (YYYY-MM-DD HH:MM)  E1, E2 blank, yellow fill
+#   F1 =B1+B2*2  F2 =-B3^2  F3 =B1%  F4 ="Ala ""ma"" kota"  F5 =""  F6 =B1>0  F7 =1/0
+#   F8 =#N/A  F9 =MID(A1;2;3)  F10 =VLOOKUP(1;B1:B3;1;0)  F11 =VLOOKUP(1;B1:B3;1)
+#   F12 =INDEX(B1:C3;2;1)  F13 =DATEDIF(D1;D2;"d")  F14 ='Q1 Sprzedaż'!A1*2
+#   F15 =SUM(Ukryty!A1:A2)  F16 =SUM(B1:B2 B2:B3)  F17 =SUM((B1;B3))  F18 =Stawka*2
+#   F19 {=SUM(B1:B3*2)} (array formula)  F20 =SUM({1;2|3;4})  G1:G5 =Bn*2+1 (alike: shared)
+#   A10:B11 merged "Scalone"; A13 link to https://example.com/strona (tooltip "Podpowiedź"),
+#   A14 link to cell Dane!A1, A15 link to the file ../dane/plik.xls
+#   A16 "kot" with a list validation ("ala", "kot", "pies"; input title "Wybór", error
+#   "Tylko z listy"), A17 3 with a whole-number validation between 1 and 10 (warning
+#   "Od 1 do 10"); B16 10, B17 1 with two conditional formats (> 5 bold on green, between 0
+#   and 2 italic on red); A20 "Po podziale" after a page break.
+#   Column B 5 cm wide, column H hidden, row 3 1 cm high, row 12 hidden; frozen panes below
+#   row 2 and right of column A (set in Gnumeric: LibreOffice's conversion keeps no view).
+#   Page: A4 landscape, margins left 1.5 cm, right 1 cm, top 2.5 cm, bottom 2 cm, header
+#   "Nagłówek Dane" (centre), footer "Stopka" (right).
+# Ukryty: A1 10, A2 20.   Q1 Sprzedaż: A1 100, B1 "Sprzedaż".
+# fixture_book_lo_biff8.xls (LibreOffice), fixture_book_lo_1904.xls (the same with dates from
+# 1904), fixture_book_gnumeric_biff8.xls and fixture_book_gnumeric_biff5.xls (Gnumeric, from
+# LibreOffice's file with the panes added, under a Polish locale of its own), and each as CSV
+# by LibreOffice (every sheet, values as stored, UTF-8) as a second reading.
+cat > "$work/make_book.py" <<'PY'
+import sys
+# Sheet "Dane" (A1 notation; formulas as the tests expect them back):
+rows = {}
+def put(ref, xml):
+    col = ord(ref[0]) - 65
+    row = int(ref[1:]) - 1
+    rows.setdefault(row, {})[col] = xml
+def s(ref, text, style=None):
+    st = ' table:style-name="%s"' % style if style else ''
+    put(ref, '<table:table-cell office:value-type="string"%s><text:p>%s</text:p></table:table-cell>' % (st, text))
+def n(ref, value, style=None):
+    st = ' table:style-name="%s"' % style if style else ''
+    put(ref, '<table:table-cell office:value-type="float" office:value="%s"%s><text:p>%s</text:p></table:table-cell>' % (value, st, value))
+def b(ref, value):
+    put(ref, '<table:table-cell office:value-type="boolean" office:boolean-value="%s"><text:p>%s</text:p></table:table-cell>' % (value, value.upper()))
+def d(ref, value, style):
+    put(ref, '<table:table-cell office:value-type="date" office:date-value="%s" table:style-name="%s"><text:p>%s</text:p></table:table-cell>' % (value, style, value))
+def f(ref, formula, extra=''):
+    put(ref, '<table:table-cell table:formula="of:=%s"%s><text:p/></table:table-cell>' % (formula.replace('&', '&amp;').replace('"', '&quot;').replace('<', '&lt;').replace('>', '&gt;'), extra))
+def link(ref, href, text, title):
+    put(ref, '<table:table-cell office:value-type="string"><text:p><text:a xlink:href="%s" xlink:type="simple" office:title="%s">%s</text:a></text:p></table:table-cell>' % (href, title, text))
+def blank(ref, style):
+    put(ref, '<table:table-cell table:style-name="%s"/>' % style)
+
+s("A1", "Zażółć gęślą jaźń"); s("A2", "Łódź"); s("A3", "Łódź"); s("A4", "Ala ma kota, a kot ma Alę; " * 12)
+n("B1", "1"); n("B2", "1234.5678"); n("B3", "-7"); n("B4", "0.1")
+b("C1", "true"); b("C2", "false")
+d("D1", "2024-02-29", "ceDate"); d("D2", "2024-03-01T13:45:00", "ceDateTime")
+blank("E1", "ceFill"); blank("E2", "ceFill")
+f("F1", "[.B1]+[.B2]*2"); f("F2", "-[.B3]^2"); f("F3", "[.B1]%"); f("F4", '"Ala ""ma"" kota"')
+f("F5", '""'); f("F6", "[.B1]>0"); f("F7", "1/0"); f("F8", "#N/A")
+f("F9", "MID([.A1];2;3)"); f("F10", "VLOOKUP(1;[.B1:.B3];1;0)"); f("F11", "VLOOKUP(1;[.B1:.B3];1)")
+f("F12", "INDEX([.B1:.C3];2;1)"); f("F13", 'DATEDIF([.D1];[.D2];"d")'); f("F14", "['Q1 Sprzedaż'.A1]*2")
+f("F15", "SUM([$Ukryty.A1:.A2])"); f("F16", "SUM([.B1:.B2] ! [.B2:.B3])"); f("F17", "SUM([.B1]~[.B3])")
+f("F18", "Stawka*2")
+f("F19", "SUM([.B1:.B3]*2)", ' table:number-matrix-columns-spanned="1" table:number-matrix-rows-spanned="1"')
+f("F20", "SUM({1;2|3;4})")
+for r in range(1, 6):
+    f("G%d" % r, "[.B%d]*2+1" % r)
+put("A10", '<table:table-cell office:value-type="string" table:number-columns-spanned="2" table:number-rows-spanned="2"><text:p>Scalone</text:p></table:table-cell>')
+put("B10", '<table:covered-table-cell/>'); put("A11", '<table:covered-table-cell/>'); put("B11", '<table:covered-table-cell/>')
+link("A13", "https://example.com/strona", "Strona", "Podpowiedź")
+link("A14", "#Dane.A1", "Komórka", "")
+link("A15", "../dane/plik.xls", "Plik", "")
+put("A16", '<table:table-cell table:content-validation-name="val1" office:value-type="string"><text:p>kot</text:p></table:table-cell>')
+put("A17", '<table:table-cell table:content-validation-name="val2" office:value-type="float" office:value="3"><text:p>3</text:p></table:table-cell>')
+n("B16", "10", "ceCond"); n("B17", "1", "ceCond")
+s("A20", "Po podziale")
+
+row_styles = {2: "roTall", 11: "roHidden", 19: "roBreak"}
+def table_rows(cells_by_row, last_row):
+    out = []
+    for r in range(last_row + 1):
+        cells = cells_by_row.get(r, {})
+        st = ' table:style-name="%s"' % row_styles[r] if r in row_styles and cells_by_row is rows else ' table:style-name="roDefault"'
+        if r == 11 and cells_by_row is rows: st += ' table:visibility="collapse"'
+        line = []
+        last = max(cells) if cells else -1
+        for c in range(last + 1):
+            line.append(cells.get(c, '<table:table-cell/>'))
+        if not line: line = ['<table:table-cell/>']
+        out.append('<table:table-row%s>%s</table:table-row>' % (st, ''.join(line)))
+    return '\n'.join(out)
+
+dane = table_rows(rows, 19)
+ukryty = '<table:table-row><table:table-cell office:value-type="float" office:value="10"><text:p>10</text:p></table:table-cell></table:table-row><table:table-row><table:table-cell office:value-type="float" office:value="20"><text:p>20</text:p></table:table-cell></table:table-row>'
+q1 = '<table:table-row><table:table-cell office:value-type="float" office:value="100"><text:p>100</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Sprzedaż</text:p></table:table-cell></table:table-row>'
+
+null_date = sys.argv[2] if len(sys.argv) > 2 else ""
+calc = '<table:calculation-settings><table:null-date table:date-value="%s"/></table:calculation-settings>' % null_date if null_date else ''
+
+def split_entry(name):
+    items = [("HorizontalSplitMode", "short", 2), ("VerticalSplitMode", "short", 2),
+             ("HorizontalSplitPosition", "int", 1), ("VerticalSplitPosition", "int", 2),
+             ("ActiveSplitRange", "short", 2), ("PositionLeft", "int", 0), ("PositionRight", "int", 1),
+             ("PositionTop", "int", 0), ("PositionBottom", "int", 2)]
+    return ('<config:config-item-map-entry config:name="%s">' % name +
+            ''.join('<config:config-item config:name="%s" config:type="%s">%s</config:config-item>' % i for i in items) +
+            '</config:config-item-map-entry>')
+
+doc = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:xlink="http://www.w3.org/1999/xlink"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
+ xmlns:config="urn:oasis:names:tc:opendocument:xmlns:config:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:settings><config:config-item-set config:name="ooo:view-settings">
+<config:config-item-map-indexed config:name="Views"><config:config-item-map-entry>
+<config:config-item config:name="ViewId" config:type="string">view1</config:config-item>
+<config:config-item config:name="ActiveTable" config:type="string">Dane</config:config-item>
+<config:config-item-map-named config:name="Tables">@SPLIT@</config:config-item-map-named>
+</config:config-item-map-entry></config:config-item-map-indexed></config:config-item-set></office:settings>
+<office:styles>
+ <style:default-style style:family="table-cell"><style:text-properties style:font-name="Arial" fo:font-size="10pt"/></style:default-style>
+ <style:style style:name="Default" style:family="table-cell"/>
+ <style:style style:name="Dobry" style:family="table-cell" style:parent-style-name="Default"><style:table-cell-properties fo:background-color="#ccffcc"/><style:text-properties fo:font-weight="bold"/></style:style>
+ <style:style style:name="Zly" style:family="table-cell" style:parent-style-name="Default"><style:table-cell-properties fo:background-color="#ffcccc"/><style:text-properties fo:font-style="italic"/></style:style>
+</office:styles>
+<office:automatic-styles>
+ <number:date-style style:name="N1"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>
+ <number:date-style style:name="N2"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/><number:text> </number:text><number:hours number:style="long"/><number:text>:</number:text><number:minutes number:style="long"/></number:date-style>
+ <style:style style:name="ceDate" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N1"/>
+ <style:style style:name="ceDateTime" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N2"/>
+ <style:style style:name="ceFill" style:family="table-cell" style:parent-style-name="Default"><style:table-cell-properties fo:background-color="#ffff00"/></style:style>
+ <style:style style:name="ceList" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N0x" table:content-validation-name="val1"/>
+ <style:style style:name="ceWhole" style:family="table-cell" style:parent-style-name="Default" table:content-validation-name="val2"/>
+ <style:style style:name="ceCond" style:family="table-cell" style:parent-style-name="Default">
+  <style:map style:condition="cell-content()&gt;5" style:apply-style-name="Dobry" style:base-cell-address="Dane.B16"/>
+  <style:map style:condition="cell-content-is-between(0,2)" style:apply-style-name="Zly" style:base-cell-address="Dane.B16"/>
+ </style:style>
+ <style:style style:name="coDefault" style:family="table-column"><style:table-column-properties style:column-width="2.258cm"/></style:style>
+ <style:style style:name="coWide" style:family="table-column"><style:table-column-properties style:column-width="5cm"/></style:style>
+ <style:style style:name="roDefault" style:family="table-row"><style:table-row-properties style:row-height="0.452cm" style:use-optimal-row-height="false"/></style:style>
+ <style:style style:name="roTall" style:family="table-row"><style:table-row-properties style:row-height="1cm" style:use-optimal-row-height="false"/></style:style>
+ <style:style style:name="roHidden" style:family="table-row"><style:table-row-properties style:row-height="0.452cm" style:use-optimal-row-height="false"/></style:style>
+ <style:style style:name="roBreak" style:family="table-row"><style:table-row-properties style:row-height="0.452cm" fo:break-before="page" style:use-optimal-row-height="false"/></style:style>
+ <style:style style:name="taVisible" style:family="table" style:master-page-name="Poziomo"><style:table-properties table:display="true"/></style:style>
+ <style:style style:name="taHidden" style:family="table" style:master-page-name="Default"><style:table-properties table:display="false"/></style:style>
+ <style:page-layout style:name="pmLandscape">
+  <style:page-layout-properties fo:page-width="29.7cm" fo:page-height="21cm" style:print-orientation="landscape" fo:margin-top="2.5cm" fo:margin-bottom="2cm" fo:margin-left="1.5cm" fo:margin-right="1cm"/>
+  <style:header-style><style:header-footer-properties fo:min-height="0.5cm" fo:margin-bottom="0.25cm"/></style:header-style>
+  <style:footer-style><style:header-footer-properties fo:min-height="0.5cm" fo:margin-top="0.25cm"/></style:footer-style>
+ </style:page-layout>
+</office:automatic-styles>
+<office:master-styles>
+ <style:master-page style:name="Default" style:page-layout-name="pmLandscape"/>
+ <style:master-page style:name="Poziomo" style:page-layout-name="pmLandscape">
+  <style:header><style:region-center><text:p>Nagłówek Dane</text:p></style:region-center></style:header>
+  <style:footer><style:region-right><text:p>Stopka</text:p></style:region-right></style:footer>
+ </style:master-page>
+</office:master-styles>
+<office:body><office:spreadsheet>
+@CALC@
+<table:content-validations>
+ <table:content-validation table:name="val1" table:condition="of:cell-content-is-in-list(&quot;ala&quot;;&quot;kot&quot;;&quot;pies&quot;)" table:allow-empty-cell="true" table:base-cell-address="Dane.A16" table:display-list="unsorted">
+  <table:help-message table:title="Wybór" table:display="true"><text:p>Wybierz z listy</text:p></table:help-message>
+  <table:error-message table:message-type="stop" table:title="Błąd" table:display="true"><text:p>Tylko z listy</text:p></table:error-message>
+ </table:content-validation>
+ <table:content-validation table:name="val2" table:condition="of:cell-content-is-whole-number() and cell-content-is-between(1,10)" table:allow-empty-cell="false" table:base-cell-address="Dane.A17">
+  <table:error-message table:message-type="warning" table:title="Uwaga" table:display="true"><text:p>Od 1 do 10</text:p></table:error-message>
+ </table:content-validation>
+</table:content-validations>
+<table:table table:name="Dane" table:style-name="taVisible">
+<table:table-column table:style-name="coDefault" table:default-cell-style-name="Default"/>
+<table:table-column table:style-name="coWide" table:default-cell-style-name="Default"/>
+<table:table-column table:style-name="coDefault" table:number-columns-repeated="5" table:default-cell-style-name="Default"/>
+<table:table-column table:style-name="coDefault" table:visibility="collapse" table:default-cell-style-name="Default"/>
+@DANE@
+</table:table>
+<table:table table:name="Ukryty" table:style-name="taHidden"><table:table-column/>@UKRYTY@</table:table>
+<table:table table:name="Q1 Sprzedaż" table:style-name="taVisible"><table:table-column table:number-columns-repeated="2"/>@Q1@</table:table>
+<table:named-expressions>
+ <table:named-range table:name="Stawka" table:base-cell-address="$Dane.$A$1" table:cell-range-address="$Dane.$B$4"/>
+</table:named-expressions>
+</office:spreadsheet></office:body>
+</office:document>
+"""
+doc = doc.replace("@SPLIT@", split_entry("Dane")).replace("@CALC@", calc).replace("@DANE@", dane).replace("@UKRYTY@", ukryty).replace("@Q1@", q1)
+doc = doc.replace(' style:data-style-name="N0x"', '')
+with open(sys.argv[1], "w", encoding="utf-8") as out:
+    out.write(doc)
+PY
+/usr/bin/python3 "$work/make_book.py" "$work/book.fods"
+/usr/bin/python3 "$work/make_book.py" "$work/book1904.fods" 1904-01-01
+for b in book book1904; do
+    soffice -env:UserInstallation="$profile" --headless --convert-to "xls:MS Excel 97" \
+        --outdir "$work/out-book" "$work/$b.fods" >/dev/null
+done
+cp "$work/out-book/book.xls" "$work/fixture_book_lo_biff8.xls"
+cp "$work/out-book/book1904.xls" "$work/fixture_book_lo_1904.xls"
+
+# Gnumeric under pl_PL.UTF-8, made from Debian's locale sources into a folder of our own.
+mkdir -p "$work/locale"
+localedef -i pl_PL -f UTF-8 "$work/locale/pl_PL.UTF-8"
+polish() { LOCPATH="$work/locale" LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8 "$@"; }
+polish ssconvert "$work/fixture_book_lo_biff8.xls" "$work/book.gnumeric" 2>/dev/null
+/usr/bin/python3 - "$work/book.gnumeric" <<'PY'
+import gzip, sys
+path = sys.argv[1]
+with gzip.open(path, "rt", encoding="utf-8") as f:
+    xml = f.read()
+# Frozen panes on the first sheet: rows 1-2 and column A stay.
+xml = xml.replace('<gnm:SheetLayout TopLeft="A1"/>',
+                  '<gnm:SheetLayout TopLeft="A1"><gnm:FreezePanes FrozenTopLeft="A1" '
+                  'UnfrozenTopLeft="B3"/></gnm:SheetLayout>', 1)
+with gzip.open(path, "wt", encoding="utf-8") as f:
+    f.write(xml)
+PY
+polish ssconvert -T Gnumeric_Excel:excel_biff8 "$work/book.gnumeric" "$work/fixture_book_gnumeric_biff8.xls" 2>/dev/null
+polish ssconvert -T Gnumeric_Excel:excel_biff7 "$work/book.gnumeric" "$work/fixture_book_gnumeric_biff5.xls" 2>/dev/null
+
+# The second reading: LibreOffice's CSV of every sheet (values as stored, not as shown).
+csv_of() {  # workbook file in $work or $here, output prefix
+    local out="$work/out-csv-$2"
+    mkdir -p "$out"
+    soffice -env:UserInstallation="$profile" --headless \
+        --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' \
+        --outdir "$out" "$1" >/dev/null
+    for f in "$out"/*.csv; do cp "$f" "$here/csv/$2-${f##*-}"; done
+}
+mkdir -p "$here/csv"
+for f in fixture_book_lo_biff8 fixture_book_lo_1904 fixture_book_gnumeric_biff8 fixture_book_gnumeric_biff5; do
+    cp "$work/$f.xls" "$here/$f.xls"
+    csv_of "$here/$f.xls" "$f"
+done
+
 for f in fixture_lo_biff8.xls fixture_gnumeric_biff8.xls \
          fixture_gnumeric_biff5.xls fixture_lo_biff8_password.xls; do
     cp "$work/$f" "$here/$f"
 done
 ls -l "$here"/fixture_*.xls
+
+# The second reading of the other workbooks here (the encrypted one needs its password).
+for f in "$here"/*.xls "$here"/*.XLS; do
+    name=$(basename "$f"); name=${name%.*}
+    case "$name" in *password*|fixture_book_*) continue ;; esac
+    csv_of "$f" "$name"
+done
+ls -l "$here"/csv
 
 recmodel_fixtures

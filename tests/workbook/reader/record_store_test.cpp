@@ -56,14 +56,16 @@ TEST(RecordStore, SheetRecordsBeforeTheFirstPlacedOneAreFilledIn)
     EXPECT_FALSE(sheet.IsPlaced(BIFF_SELECTION));
 }
 
-TEST(RecordStore, SecondRecordReplacesDataOfTheSameLengthOnly)
+TEST(RecordStore, SecondRecordReplacesTheFirstWhateverItsLength)
 {
     TRecordStorageSheet sheet;
     sheet.SetDefaultRecord(BIFF_WINDOW2, Bytes(18, 2));
     sheet.SetDefaultRecord(BIFF_WINDOW2, Bytes(18, 7));
     EXPECT_EQ(sheet.DefaultRecord(BIFF_WINDOW2)->Data, Bytes(18, 7));
     EXPECT_EQ(sheet.Count(), 25);
-    ExpectMessage([&] { sheet.SetDefaultRecord(BIFF_WINDOW2, Bytes(10, 7)); }, "Size missmatch on default record");
+    sheet.SetDefaultRecord(BIFF_WINDOW2, Bytes(10, 3));
+    EXPECT_EQ(sheet.DefaultRecord(BIFF_WINDOW2)->Data, Bytes(10, 3));
+    EXPECT_EQ(sheet.Count(), 25);
 }
 
 TEST(RecordStore, UnknownIdsAndPlaceholders)

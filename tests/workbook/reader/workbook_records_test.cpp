@@ -1,0 +1,476 @@
+// Tests of the whole read on workbooks written inline record by record: the record reader's
+// handlers, its error texts and the documented skips on damaged records.
+#include "workbook/reader/xls_workbook.h"
+
+#include "platform/core/memory_stream.h"
+#include "platform/core/unicode.h"
+#include "tests/platform/core/compound_file_builder.h"
+#include "tests/support/thrown_message.h"
+#include "tests/workbook/reader/record_bytes.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <string>
+#include <vector>
+
+namespace ov::xls {
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using test::ThrownMessage;
+
+// Record data built field by field, little-endian.
+struct TBytes {
+    std::vector<uint8_t> Data;
+    TBytes& W(uint16_t v)
+    {
+        Data.push_back(uint8_t(v));
+        Data.push_back(uint8_t(v >> 8));
+        return *this;
+    }
+    TBytes& D(uint32_t v) { return W(uint16_t(v)).W(uint16_t(v >> 16)); }
+    TBytes& B(uint8_t v)
+    {
+        Data.push_back(v);
+        return *this;
+    }
+    TBytes& F(double v)
+    {
+        uint64_t bits = std::bit_cast<uint64_t>(v);
+        return D(uint32_t(bits)).D(uint32_t(bits >> 32));
+    }
+    TBytes& S(const std::string& s)
+    {
+        Data.insert(Data.end(), s.begin(), s.end());
+        return *this;
+    }
+    TBytes& Zeros(size_t n)
+    {
+        Data.insert(Data.end(), n, 0);
+        return *this;
+    }
+    operator const std::vector<uint8_t>&() const { return Data; }
+};
+
+// A BIFF8 workbook: globals with one font, 21 cell formats and the sheets' BOUNDSHEET records,
+// then each sheet's records between its BOF and EOF.
+class TBook {
+public:
+    explicit TBook(int sheetCount = 1)
+    {
+        Add(BIFF_BOF, TBytes().W(0x0600).W(0x0005).Zeros(12));
+        Add(BIFF_FONT, TBytes().W(200).W(0).W(0x7FFF).W(400).W(0).B(0).B(0).B(0).B(0).B(5).B(0).S("Arial"));
+        for (int i = 0; i < 21; ++i) Add(BIFF_XF, TBytes().W(0).W(0).W(i < 15 ? 0xFFF5 : 0x0001).Zeros(14));
+        for (int i = 0; i < sheetCount; ++i) {
+            std::string name = "S" + std::to_string(i + 1);
+            Add(BIFF_BOUNDSHEET, TBytes().D(0).B(0).B(0).B(uint8_t(name.size())).B(0).S(name));
+        }
+    }
+    TBook& Add(uint16_t id, const std::vector<uint8_t>& data)
+    {
+        test::AddRecord(stream_, id, data);
+        return *this;
+    }
+    TBook& EndGlobals() { return Add(BIFF_EOF, {}); }
+    TBook& BeginSheet() { return Add(BIFF_BOF, TBytes().W(0x0600).W(0x0010).Zeros(12)); }
+    TBook& EndSheet() { return Add(BIFF_EOF, {}); }
+    std::vector<uint8_t> File() const { return test::BuildCompoundFile({{u"Workbook", false, stream_, {}}}); }
+
+    // Reads the workbook into book.
+    void ReadInto(TXLSWorkbook& book) const
+    {
+        TMemoryStream stream;
+        std::vector<uint8_t> file = File();
+        stream.Write(file.data(), int64_t(file.size()));
+        stream.Seek(0, soBeginning);
+        book.Read(stream);
+    }
+
+private:
+    std::vector<uint8_t> stream_;
+};
+
+// A cell's position and format: row, column, format 15.
+TBytes Cell(uint16_t row, uint16_t col)
+{
+    return TBytes().W(row).W(col).W(15);
+}
+
+TBytes Formula(uint16_t row, uint16_t col, std::vector<uint8_t> result, uint16_t options,
+               const std::vector<uint8_t>& tokens)
+{
+    TBytes b = Cell(row, col);
+    b.Data.insert(b.Data.end(), result.begin(), result.end());
+    b.W(options).D(0).W(uint16_t(tokens.size()));
+    b.Data.insert(b.Data.end(), tokens.begin(), tokens.end());
+    return b;
+}
+
+// Cached results of a formula.
+std::vector<uint8_t> NumberResult(double v)
+{
+    return TBytes().F(v);
+}
+std::vector<uint8_t> TypedResult(uint8_t type, uint8_t value = 0)
+{
+    return TBytes().B(type).B(0).B(value).B(0).B(0).B(0).W(0xFFFF);
+}
+
+const std::vector<uint8_t> kRefA1 = {0x24, 0x00, 0x00, 0x00, 0xC0};  // A1
+const std::vector<uint8_t> kExpA1 = {0x01, 0x00, 0x00, 0x00, 0x00};  // part of the formula at A1
+
+std::string ReadError(const TBook& book)
+{
+    TXLSWorkbook workbook;
+    return ThrownMessage<Exception>([&] { book.ReadInto(workbook); });
+}
+
+TEST(WorkbookRecords, CellsOfEveryKind)
+{
+    TBook b;
+    b.EndGlobals().BeginSheet();
+    b.Add(BIFF_DIMENSIONS, TBytes().D(0).D(4).W(0).W(6).W(0));
+    b.Add(BIFF_NUMBER, Cell(0, 0).F(2.5));
+    b.Add(BIFF_RK, Cell(0, 1).D((123u << 2) | 2));  // integer 123
+    b.Add(BIFF_LABEL, Cell(0, 2).W(4).B(1).W(u'Z').W(u'a').W(u'ż').W(u'x'));
+    b.Add(BIFF_BOOLERR, Cell(0, 3).B(1).B(0));
+    b.Add(BIFF_BOOLERR, Cell(0, 4).B(0x07).B(1));  // #DIV/0!
+    b.Add(BIFF_BLANK, Cell(0, 5));
+    b.Add(BIFF_MULRK, TBytes().W(1).W(0).W(15).D((7u << 2) | 2).W(15).D((8u << 2) | 3).W(1));
+    b.Add(BIFF_MULBLANK, TBytes().W(2).W(3).W(15).W(15).W(15).W(5));
+    b.EndSheet();
+    TXLSWorkbook book;
+    b.ReadInto(book);
+    TSheet& s = book.GetSheet(0);
+    EXPECT_EQ(s.Name(), u"S1");
+    EXPECT_EQ(s.GetFloat(0, 0), 2.5);
+    EXPECT_EQ(s.GetFloat(1, 0), 123.0);
+    EXPECT_EQ(s.GetCellText(2, 0), u"Zażx");
+    EXPECT_EQ(s.GetCellText(3, 0), u"TRUE");
+    EXPECT_EQ(s.GetCellText(4, 0), u"#DIV/0!");
+    EXPECT_EQ(s.GetCellType(5, 0), ckBlank);
+    EXPECT_EQ(s.GetFloat(0, 1), 7.0);
+    EXPECT_EQ(s.GetFloat(1, 1), 0.08);
+    EXPECT_EQ(s.GetCellType(2, 1), ckNone);
+    for (int32_t col = 3; col <= 5; ++col) EXPECT_EQ(s.GetCellType(col, 2), ckBlank);
+    EXPECT_EQ(s.GetLastRow(), 3);
+    EXPECT_EQ(s.GetLastCol(), 5);
+}
+
+TEST(WorkbookRecords, FormulaResultsAndTheirStringRecord)
+{
+    TBook b;
+    b.EndGlobals().BeginSheet();
+    b.Add(BIFF_FORMULA, Formula(0, 0, NumberResult(4), 0, kRefA1));
+    b.Add(BIFF_FORMULA, Formula(1, 0, TypedResult(0), 0, kRefA1));
+    b.Add(BIFF_STRING, TBytes().W(3).B(0).S("abc"));
+    b.Add(BIFF_FORMULA, Formula(2, 0, TypedResult(1, 1), 0, kRefA1));
+    b.Add(BIFF_FORMULA, Formula(3, 0, TypedResult(2, 0x2A), 0, kRefA1));
+    b.Add(BIFF_FORMULA, Formula(4, 0, TypedResult(3), 0, kRefA1));
+    b.Add(BIFF_FORMULA, Formula(5, 0, NumberResult(1), 0, {}));  // no tokens: no cell
+    b.Add(BIFF_FORMULA, Formula(6, 0, TypedResult(0), 0, kRefA1));  // STRING missing: no cell
+    b.Add(BIFF_FORMULA, Formula(7, 0, kExpA1.size() ? NumberResult(9) : NumberResult(9), 0x0008, kExpA1));
+    b.EndSheet();
+    TXLSWorkbook book;
+    b.ReadInto(book);
+    TSheet& s = book.GetSheet(0);
+    EXPECT_EQ(s.GetCellType(0, 0), ckNumberFormula);
+    EXPECT_EQ(s.GetFloat(0, 0), 4.0);
+    EXPECT_EQ(s.GetFormulaText(0, 0), u"A1");
+    EXPECT_EQ(s.GetCellType(0, 1), ckStringFormula);
+    EXPECT_EQ(s.GetCellText(0, 1), u"abc");
+    EXPECT_EQ(s.GetCellText(0, 2), u"TRUE");
+    EXPECT_EQ(s.GetCellType(0, 3), ckErrorFormula);
+    EXPECT_EQ(s.GetCellText(0, 3), u"#N/A");
+    EXPECT_EQ(s.GetCellType(0, 4), ckStringFormula);
+    EXPECT_EQ(s.GetCellText(0, 4), u"");
+    EXPECT_EQ(s.GetCellType(0, 5), ckNone);
+    EXPECT_EQ(s.GetCellType(0, 6), ckNone);
+    // A shared-formula marker without its SHRFMLA keeps the marker; its text is refused
+    // clearly and the cached value stays.
+    EXPECT_EQ(s.GetCellType(0, 7), ckNumberFormula);
+    EXPECT_EQ(s.GetFloat(0, 7), 9.0);
+    EXPECT_FALSE(ThrownMessage<Exception>([&] { s.GetFormulaText(0, 7); }).empty());
+}
+
+TEST(WorkbookRecords, SharedFormulaIsMadeAbsoluteForEachCell)
+{
+    TBook b;
+    b.EndGlobals().BeginSheet();
+    // B1:B3 share "A<row>*2" (a relative reference one column to the left).
+    const std::vector<uint8_t> shared = {0x2C, 0x00, 0x00, 0xFF, 0xC0, 0x1E, 0x02, 0x00, 0x05};
+    b.Add(BIFF_FORMULA, Formula(0, 1, NumberResult(2), 0x0008, {0x01, 0x00, 0x00, 0x01, 0x00}));
+    b.Add(BIFF_SHRFMLA, TBytes().W(0).W(2).B(1).B(1).W(0).W(uint16_t(shared.size())).S(
+                            std::string(shared.begin(), shared.end())));
+    b.Add(BIFF_FORMULA, Formula(1, 1, NumberResult(4), 0x0008, {0x01, 0x00, 0x00, 0x01, 0x00}));
+    b.Add(BIFF_FORMULA, Formula(2, 1, NumberResult(6), 0x0008, {0x01, 0x00, 0x00, 0x01, 0x00}));
+    b.EndSheet();
+    TXLSWorkbook book;
+    b.ReadInto(book);
+    TSheet& s = book.GetSheet(0);
+    EXPECT_EQ(s.GetFormulaText(1, 0), u"A1*2");
+    EXPECT_EQ(s.GetFormulaText(1, 1), u"A2*2");
+    EXPECT_EQ(s.GetFormulaText(1, 2), u"A3*2");
+}
+
+TEST(WorkbookRecords, SheetSettingsFromTheirRecords)
+{
+    TBook b(2);
+    b.Add(BIFF_DATEMODE, TBytes().W(1));
+    b.Add(BIFF_PALETTE, TBytes().W(1).D(0x00332211));
+    b.EndGlobals().BeginSheet();
+    b.Add(BIFF_HEADER, TBytes().W(2).B(0).S("Hx"));
+    b.Add(BIFF_FOOTER, {});
+    b.Add(BIFF_LEFTMARGIN, TBytes().F(0.5));
+    b.Add(BIFF_HORIZONTALPAGEBREAKS, TBytes().W(1).W(10).W(0).W(255));
+    b.Add(BIFF_COLINFO, TBytes().W(250).W(300).W(4000).W(15).W(0x0101).W(0));
+    b.Add(BIFF_ROW, TBytes().W(5).W(0).W(3).W(600).W(0).W(0).W(0x0020).W(15));
+    b.Add(BIFF_ROW, TBytes().W(2).W(0).W(3).W(300).W(0).W(0).W(0).W(15));
+    b.Add(BIFF_WINDOW2, TBytes().W(0x06BE).W(0).W(0).W(64).W(0).W(0).W(0).D(0));
+    b.Add(BIFF_PANE, TBytes().W(1).W(2).W(2).W(1).B(3));
+    b.Add(BIFF_SELECTION, TBytes().B(3).W(4).W(2).W(0).W(1).W(4).W(5).B(2).B(3));
+    b.Add(BIFF_MERGEDCELLS, TBytes().W(1).W(0).W(1).W(0).W(2));
+    b.EndSheet();
+    b.Add(BIFF_BOF, TBytes().W(0x0600).W(0x0010).Zeros(12)).EndSheet();
+    TXLSWorkbook book;
+    b.ReadInto(book);
+    EXPECT_TRUE(book.Workbook().GetDate1904());
+    EXPECT_EQ(book.GetPalette(8), 0x00332211u);
+    ASSERT_EQ(book.Sheets().Count(), 2);
+    TSheet& s = book.GetSheet(0);
+    EXPECT_EQ(s.PrintSettings().Header, u"Hx");
+    EXPECT_EQ(s.PrintSettings().Footer, u"");
+    EXPECT_EQ(s.PrintSettings().MarginLeft, 0.5);
+    EXPECT_EQ(s.PrintSettings().MarginRight, -1);
+    ASSERT_EQ(s.PrintSettings().HorizPagebreaks.size(), 1u);
+    EXPECT_EQ(s.PrintSettings().HorizPagebreaks[0].Row, 9);
+    EXPECT_EQ(s.Columns().Column(249), nullptr);
+    ASSERT_NE(s.Columns().Column(255), nullptr);
+    EXPECT_EQ(s.Columns().Column(250)->Width, 4000);
+    EXPECT_TRUE(s.Columns().Column(250)->Hidden);
+    EXPECT_EQ(s.Columns().Column(250)->OutlineLevel, 1);
+    // Rows are sorted once reading is done.
+    EXPECT_EQ(s.Rows().Items(0).Row, 2);
+    EXPECT_EQ(s.Rows().Row(5)->Height, 600);
+    EXPECT_EQ(s.Rows().Find(70000), -1);
+    EXPECT_EQ(s.Pane().PaneType, ptFrozen);
+    EXPECT_EQ(s.Pane().SplitRowY, 2);
+    EXPECT_EQ(s.Pane().Selections.size(), 1u);
+    EXPECT_EQ(s.SelectedAreas().ActiveRow, 4);
+    EXPECT_EQ(s.SelectedAreas().Areas.at(0).Col2, 3);
+    EXPECT_EQ(s.MergedCells().Count(), 1);
+    EXPECT_EQ(book.GetSheet(1).MergedCells().Count(), 0);
+}
+
+TEST(WorkbookRecords, ReadingStopsAfterTheLastSheet)
+{
+    TBook b(3);
+    b.EndGlobals();
+    for (int i = 0; i < 3; ++i) b.BeginSheet().Add(BIFF_NUMBER, Cell(0, 0).F(i)).EndSheet();
+    b.BeginSheet().Add(BIFF_NUMBER, Cell(0, 0).F(9)).EndSheet();  // beyond the sheet list
+    TXLSWorkbook book;
+    b.ReadInto(book);
+    ASSERT_EQ(book.Sheets().Count(), 3);
+    EXPECT_EQ(book.GetSheet(2).GetFloat(0, 0), 2.0);
+    EXPECT_EQ(book.GetSheet(2).Name(), u"S3");
+}
+
+TEST(WorkbookRecords, CustomViewsLongRecordsAndChartsLeaveNoCells)
+{
+    TBook b(2);
+    b.EndGlobals().BeginSheet();
+    b.Add(BIFF_USERSVIEWBEGIN, TBytes().Zeros(4));
+    b.Add(BIFF_NUMBER, Cell(0, 0).F(1));
+    b.Add(BIFF_USERSVIEWEND, TBytes().W(1));
+    b.Add(BIFF_NUMBER, Cell(9, 0).Zeros(9000));  // longer than BIFF8 writes: stepped over
+    // An embedded chart stays in the sheet's store, its records unread.
+    b.Add(BIFF_BOF, TBytes().W(0x0600).W(0x0020).Zeros(12));
+    b.Add(BIFF_NUMBER, Cell(1, 0).F(1)).Add(BIFF_EOF, {});
+    b.Add(BIFF_NUMBER, Cell(2, 0).F(3));
+    b.EndSheet();
+    // A chart sheet holds the second place.
+    b.Add(BIFF_BOF, TBytes().W(0x0600).W(0x0020).Zeros(12)).Add(BIFF_NUMBER, Cell(0, 0).F(1)).Add(BIFF_EOF, {});
+    TXLSWorkbook book;
+    b.ReadInto(book);
+    ASSERT_EQ(book.Sheets().Count(), 1);
+    TSheet& s = book.GetSheet(0);
+    EXPECT_EQ(s.GetCellType(0, 0), ckNone);
+    EXPECT_EQ(s.GetCellType(0, 9), ckNone);
+    EXPECT_EQ(s.GetCellType(0, 1), ckNone);
+    EXPECT_EQ(s.GetFloat(0, 2), 3.0);
+    bool chartKept = false;
+    for (int32_t i = 0; i < s.Store().Count(); ++i)
+        if (s.Store().Items(i).RecId == BIFF_BOF && s.Store().Items(i).Data.at(2) == 0x20) chartKept = true;
+    EXPECT_TRUE(chartKept);
+}
+
+TEST(WorkbookRecords, IsMacFromTheGlobalsBof)
+{
+    TBook b;
+    b.EndGlobals().BeginSheet().EndSheet();
+    TXLSWorkbook book;
+    b.ReadInto(book);
+    EXPECT_FALSE(book.IsMac);
+    std::vector<uint8_t> bytes;
+    test::AddRecord(bytes, BIFF_BOF, TBytes().W(0x0600).W(0x0005).W(0).W(0).D(0x10).D(0));
+    test::AddRecord(bytes, BIFF_EOF, {});
+    TMemoryStream stream;
+    auto file = test::BuildCompoundFile({{u"Workbook", false, bytes, {}}});
+    stream.Write(file.data(), int64_t(file.size()));
+    stream.Seek(0, soBeginning);
+    book.Read(stream);
+    EXPECT_TRUE(book.IsMac);
+}
+
+// Damaged records end in the reader's error text naming the record, or in the documented skip.
+TEST(WorkbookRecords, DamageEndsInTheReadersErrorText)
+{
+    struct TCase {
+        const char* What;
+        std::function<void(TBook&)> Records;
+        const char* Message;  // the end of the error text
+    };
+    const TCase cases[] = {
+        {"id with bit 15", [](TBook& b) { b.Add(0x8123, {}); }, "Bad record in file"},
+        {"field past the record", [](TBook& b) { b.Add(BIFF_NUMBER, Cell(0, 0).W(1)); },
+         "NUMBER record: expected at least 10 bytes of data; found 8"},
+        {"LABELSST past the table",
+         [](TBook& b) {
+             b.Add(BIFF_LABELSST, Cell(0, 0).D(3));
+         },
+         "3"},
+        {"token length past the formula",
+         [](TBook& b) { b.Add(BIFF_FORMULA, Cell(0, 0).F(1).W(0).D(0).W(50).B(0x24)); },
+         "runs past the record"},
+        {"SHRFMLA in place of STRING",
+         [](TBook& b) {
+             b.Add(BIFF_FORMULA, Formula(0, 0, TypedResult(0), 0, kRefA1));
+             b.Add(BIFF_SHRFMLA, TBytes().Zeros(10));
+         },
+         "Unxepected SHRFMLA"},
+        {"DV missing", [](TBook& b) { b.Add(BIFF_DVAL, TBytes().W(0).D(0).D(0).D(0xFFFFFFFF).D(1)); },
+         "Excpected record missing: DV"},
+        {"CF missing", [](TBook& b) { b.Add(BIFF_CONDFMT, TBytes().W(1).W(0).Zeros(8).W(0)); },
+         "Excpected record missing: CF"},
+        {"CF count 4", [](TBook& b) { b.Add(BIFF_CONDFMT, TBytes().W(4).W(0).Zeros(8).W(0)); },
+         "Bad number of CF records."},
+        {"pane above 3", [](TBook& b) { b.Add(BIFF_PANE, TBytes().W(0).W(0).W(0).W(0).B(4)); }, "Value out of range"},
+        {"HLINK text past the record",
+         [](TBook& b) { b.Add(BIFF_HLINK, TBytes().W(0).W(0).W(0).W(0).Zeros(20).D(0x17).D(1000).W(65)); },
+         "runs past the record"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TBook b;
+        b.EndGlobals().BeginSheet();
+        c.Records(b);
+        b.EndSheet();
+        std::string message = ReadError(b);
+        EXPECT_THAT(message, StartsWith("Error on reading record # "));
+        EXPECT_THAT(message, HasSubstr(c.Message));
+    }
+}
+
+TEST(WorkbookRecords, CrnRecordsFollowTheirXct)
+{
+    TBook b;
+    b.Add(BIFF_SUPBOOK, TBytes().W(1).W(6).B(0).S("\x01x.xls").W(1).B(0).S("A"));
+    b.Add(BIFF_XCT, TBytes().W(2).W(0));
+    b.Add(BIFF_CRN, TBytes().B(0).B(0).W(0).B(1).F(5));
+    b.EndGlobals().BeginSheet().EndSheet();
+    std::string message = ReadError(b);
+    EXPECT_THAT(message, EndsWith("CRN record missing"));
+}
+
+TEST(WorkbookRecords, CellsOutsideTheSheetAreSkipped)
+{
+    TBook b;
+    b.EndGlobals().BeginSheet();
+    b.Add(BIFF_NUMBER, Cell(0, 300).F(1));
+    b.Add(BIFF_NUMBER, Cell(0, 44).F(2));  // 300 masked into a byte would land here
+    b.Add(BIFF_MULBLANK, TBytes().W(1).W(254).W(15).W(15).W(15).W(256));
+    b.EndSheet();
+    TXLSWorkbook book;
+    b.ReadInto(book);
+    TSheet& s = book.GetSheet(0);
+    EXPECT_EQ(s.GetFloat(44, 0), 2.0);
+    EXPECT_EQ(s.GetCellType(254, 1), ckBlank);
+    EXPECT_EQ(s.GetCellType(255, 1), ckBlank);
+    EXPECT_EQ(s.GetCellType(0, 2), ckNone);
+}
+
+TEST(WorkbookRecords, ProgressRunsFromZeroToHundred)
+{
+    TBook b;
+    b.EndGlobals().BeginSheet();
+    for (int i = 0; i < 250; ++i) b.Add(BIFF_NUMBER, Cell(uint16_t(i), 0).F(i));
+    b.EndSheet();
+    TXLSWorkbook book;
+    std::vector<int32_t> values;
+    book.OnProgress = [&](const void*, int32_t value) { values.push_back(value); };
+    b.ReadInto(book);
+    ASSERT_GE(values.size(), 3u);
+    EXPECT_EQ(values.front(), 0);
+    EXPECT_EQ(values.back(), 100);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+}
+
+// --- BIFF2 to BIFF4 plain record files -------------------------------------------------------
+
+TEST(WorkbookRecords, Biff2CellsDimensionsAndCodePage)
+{
+    std::vector<uint8_t> f;
+    test::AddRecord(f, BIFF_BOF_B2, TBytes().W(0x0002).W(0x0010));
+    test::AddRecord(f, BIFF_CODEPAGE, TBytes().W(1251));
+    test::AddRecord(f, BIFF_FONT, TBytes().W(200).W(0).B(5).S("\xC0rial"));  // Аrial
+    test::AddRecord(f, BIFF_DATEMODE, TBytes().W(1));
+    test::AddRecord(f, BIFF_DIMENSIONS_B2, TBytes().W(0).W(3).W(0).W(3));
+    test::AddRecord(f, BIFF_INTEGER_B2, TBytes().W(0).W(0).B(0).B(0).B(0).W(42));
+    test::AddRecord(f, BIFF_NUMBER_B2, TBytes().W(0).W(1).B(0).B(0).B(0).F(1.5));
+    test::AddRecord(f, BIFF_LABEL_B2, TBytes().W(1).W(0).B(0).B(0).B(0).B(3).S("\xC4\xE0\xEC"));  // Дам
+    test::AddRecord(f, BIFF_BLANK_B2, TBytes().W(1).W(1).B(0).B(0).B(0));
+    test::AddRecord(f, BIFF_BOOLERR_B2, TBytes().W(2).W(0).B(0).B(0).B(0).B(1).B(0));
+    test::AddRecord(f, BIFF_BOOLERR_B2, TBytes().W(2).W(1).B(0).B(0).B(0).B(0x17).B(1));
+    test::AddRecord(f, BIFF_EOF, {});
+    TMemoryStream stream;
+    stream.Write(f.data(), int64_t(f.size()));
+    stream.Seek(0, soBeginning);
+    TXLSWorkbook book;
+    book.Read(stream);
+    EXPECT_EQ(book.GetVersion(), xvExcel21);
+    EXPECT_TRUE(book.Workbook().GetDate1904());
+    TSheet& s = book.GetSheet(0);
+    EXPECT_EQ(s.Name(), u"Sheet1");
+    EXPECT_EQ(s.GetFloat(0, 0), 42.0);
+    EXPECT_EQ(s.GetFloat(1, 0), 1.5);
+    EXPECT_EQ(s.GetCellText(0, 1), u"Дам");
+    EXPECT_EQ(book.Font()->Name, u"Аrial");
+    EXPECT_EQ(s.GetCellType(1, 1), ckBlank);
+    EXPECT_EQ(s.GetCellText(0, 2), u"TRUE");
+    EXPECT_EQ(s.GetCellText(1, 2), u"#REF!");
+    EXPECT_EQ(s.GetLastCol(), 2);
+    EXPECT_EQ(s.GetLastRow(), 2);
+}
+
+TEST(WorkbookRecords, Biff4FormatTextsInTheirCodePage)
+{
+    std::vector<uint8_t> f;
+    test::AddRecord(f, BIFF_BOF_B4, TBytes().W(0x0000).W(0x0010).W(0).W(0));
+    test::AddRecord(f, BIFF_CODEPAGE, TBytes().W(1253));
+    test::AddRecord(f, BIFF_FORMAT, TBytes().W(164).B(6).S("0.00\x80\xC1"));  // 0.00€Α
+    test::AddRecord(f, BIFF_EOF, {});
+    TMemoryStream stream;
+    stream.Write(f.data(), int64_t(f.size()));
+    stream.Seek(0, soBeginning);
+    TXLSWorkbook book;
+    book.Read(stream);
+    EXPECT_EQ(book.GetVersion(), xvExcel40);
+    EXPECT_EQ(book.CellFormats().NumberFormats().Text(164), u"0.00€Α");
+}
+
+}  // namespace
+}  // namespace ov::xls
