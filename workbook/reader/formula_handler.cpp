@@ -6,7 +6,15 @@
 
 namespace ov::xls {
 
-TFormulaHandler::TFormulaHandler() = default;
+TFormulaHandler::TFormulaHandler() : encoder_(settings_)
+{
+    encoder_.OnNameLookup = [this](std::u16string_view name) { return FindNameIndex(name); };
+    encoder_.OnExternSheetLookup = [this](std::u16string_view path, std::u16string_view file, int32_t& sheetIndex,
+                                          int32_t& externSheet, bool create, std::u16string_view nameText,
+                                          std::u16string_view sheetText) {
+        return LookupExternSheet(path, file, sheetIndex, externSheet, create, nameText, sheetText);
+    };
+}
 
 void TFormulaHandler::Clear()
 {
