@@ -191,10 +191,18 @@ void TCondFmtBorder::SetStyle(int side, uint8_t style)
     if (style != GetStyle(side)) SetBits(Block.data(), 0, kBorderStyleShift[side], 4, style);
     bool used = style != 0;
     switch (side) {
-    case 0: LeftUsed = used; break;
-    case 1: RightUsed = used; break;
-    case 2: TopUsed = used; break;
-    default: BottomUsed = used; break;
+    case 0:
+        LeftUsed = used;
+        break;
+    case 1:
+        RightUsed = used;
+        break;
+    case 2:
+        TopUsed = used;
+        break;
+    default:
+        BottomUsed = used;
+        break;
     }
 }
 
@@ -328,8 +336,7 @@ bool TConditionalFormat::Intersects(int32_t col1, int32_t row1, int32_t col2, in
     return Areas.Intersects(col1, row1, col2, row2);
 }
 
-void TConditionalFormat::CopyAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol,
-                                   int32_t dRow)
+void TConditionalFormat::CopyAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol, int32_t dRow)
 {
     Areas.CopyAreas(col1, row1, col2, row2, dCol, dRow);
 }
@@ -349,8 +356,7 @@ void TConditionalFormat::OffsetAreas(int32_t dCol, int32_t dRow)
     Areas.OffsetAreas(dCol, dRow);
 }
 
-void TConditionalFormat::MoveAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol,
-                                   int32_t dRow)
+void TConditionalFormat::MoveAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol, int32_t dRow)
 {
     Areas.MoveAreas(col1, row1, col2, row2, dCol, dRow);
 }
@@ -383,6 +389,20 @@ void TConditionalFormats::ReadCONDFMT(TXLSStream& stream, std::span<const uint8_
         format.Condition(i).ReadCF(record.Data);
         format.ConditionCount = i + 1;
     }
+}
+
+void TCondFmtData::SetFormula1(std::u16string_view text)
+{
+    Formula1Tokens = text.empty() ? std::vector<uint8_t>() : handler_->EncodeFormula(text, 0, 1024);
+    Head[2] = uint8_t(Formula1Tokens.size());
+    Head[3] = uint8_t(Formula1Tokens.size() >> 8);
+}
+
+void TCondFmtData::SetFormula2(std::u16string_view text)
+{
+    Formula2Tokens = text.empty() ? std::vector<uint8_t>() : handler_->EncodeFormula(text, 0, 1024);
+    Head[4] = uint8_t(Formula2Tokens.size());
+    Head[5] = uint8_t(Formula2Tokens.size() >> 8);
 }
 
 }  // namespace ov::xls
