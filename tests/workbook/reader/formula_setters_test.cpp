@@ -40,10 +40,10 @@ TEST_F(FormulaSettersTest, ValidationExpressionsRoundTripInTheReferenceClass)
     v.SetExpression2(u"");
     EXPECT_TRUE(v.Formula2.empty());
     EXPECT_EQ(v.Expression2(), u"");
-    EXPECT_EQ(ThrownMessage<Exception>([&] {
-                  v.SetExpression1(u"REPT(\"x\",255)&" + std::u16string(250, u'1'));
-              }).substr(0, 24),
-              "Error in formula REPT(\"x");
+    // 150 terms take 599 bytes, past the validation's 512.
+    std::u16string longSum = u"1";
+    for (int i = 1; i < 150; ++i) longSum += u"+1";
+    EXPECT_EQ(ThrownMessage<Exception>([&] { v.SetExpression1(longSum); }), "Formula buffer overflow.");
 }
 
 TEST_F(FormulaSettersTest, ConditionFormulasKeepTheirLengthsInTheHead)
