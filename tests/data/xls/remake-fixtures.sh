@@ -735,6 +735,8 @@ for f in fixture_lo_biff8.xls fixture_gnumeric_biff8.xls \
 done
 ls -l "$here"/fixture_*.xls
 
+recmodel_fixtures
+
 # The second reading of the other workbooks here (the encrypted one needs its password).
 for f in "$here"/*.xls "$here"/*.XLS; do
     name=$(basename "$f"); name=${name%.*}
@@ -742,5 +744,3 @@ for f in "$here"/*.xls "$here"/*.XLS; do
     csv_of "$f" "$name"
 done
 ls -l "$here"/csv
-
-recmodel_fixtures
