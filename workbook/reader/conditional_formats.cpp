@@ -191,18 +191,10 @@ void TCondFmtBorder::SetStyle(int side, uint8_t style)
     if (style != GetStyle(side)) SetBits(Block.data(), 0, kBorderStyleShift[side], 4, style);
     bool used = style != 0;
     switch (side) {
-    case 0:
-        LeftUsed = used;
-        break;
-    case 1:
-        RightUsed = used;
-        break;
-    case 2:
-        TopUsed = used;
-        break;
-    default:
-        BottomUsed = used;
-        break;
+    case 0: LeftUsed = used; break;
+    case 1: RightUsed = used; break;
+    case 2: TopUsed = used; break;
+    default: BottomUsed = used; break;
     }
 }
 
@@ -336,7 +328,8 @@ bool TConditionalFormat::Intersects(int32_t col1, int32_t row1, int32_t col2, in
     return Areas.Intersects(col1, row1, col2, row2);
 }
 
-void TConditionalFormat::CopyAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol, int32_t dRow)
+void TConditionalFormat::CopyAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol,
+                                   int32_t dRow)
 {
     Areas.CopyAreas(col1, row1, col2, row2, dCol, dRow);
 }
@@ -356,7 +349,8 @@ void TConditionalFormat::OffsetAreas(int32_t dCol, int32_t dRow)
     Areas.OffsetAreas(dCol, dRow);
 }
 
-void TConditionalFormat::MoveAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol, int32_t dRow)
+void TConditionalFormat::MoveAreas(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t dCol,
+                                   int32_t dRow)
 {
     Areas.MoveAreas(col1, row1, col2, row2, dCol, dRow);
 }

@@ -124,8 +124,7 @@ private:
 
 class TConditionalFormat : public TCollectionItemMoveCopy {
 public:
-    explicit TConditionalFormat(TFormulaHandler& handler)
-        : Condition1(handler), Condition2(handler), Condition3(handler)
+    explicit TConditionalFormat(TFormulaHandler& handler) : Condition1(handler), Condition2(handler), Condition3(handler)
     {
     }
     TCondFmtData Condition1;

@@ -5,6 +5,7 @@
 #include "workbook/reader/external_names.h"
 #include "workbook/reader/formula_decoder.h"
 #include "workbook/reader/formula_encoder.h"
+#include "workbook/reader/formula_value.h"
 #include "workbook/reader/internal_names.h"
 #include "workbook/reader/xls_stream.h"
 
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace ov::xls {
+
+class TXLSWorkbook;
 
 // Owns the workbook's external references and defined names, knows the record version and
 // the code page of the file being read, and turns token arrays into formula texts, asking the
@@ -70,6 +73,14 @@ public:
         return encoder_.Encode(text, cls, bufSize);
     }
 
+    // The workbook whose cells and names Calculate reads (set by the workbook, not owned).
+    void SetOwner(TXLSWorkbook* owner) { owner_ = owner; }
+    // The value of the token array tokens[0, length) written for (col, row) of sheet
+    // sheetIndex (each -1 without a cell), with the formula cells and names it reaches
+    // calculated on demand. Failures raise Exception; without an owner: Exception.
+    TFormulaValue Calculate(std::span<const uint8_t> tokens, size_t length, int32_t col, int32_t row,
+                            int32_t sheetIndex);
+
     // The text of a formula with no cell (relative parts resolve against column and row -1).
     // data and length as DecodeFormulaTokens takes them; its exceptions pass on.
     std::u16string DecodeFormula(std::span<const uint8_t> data, size_t length);
@@ -99,6 +110,7 @@ public:
 private:
     std::u16string SheetName(int32_t index);
 
+    TXLSWorkbook* owner_ = nullptr;
     TExcelVersion version_ = xvExcel97;
     uint32_t codePage_ = 0;
     TFormatSettings settings_;

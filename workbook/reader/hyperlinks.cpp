@@ -34,8 +34,7 @@ std::u16string CountedText(TBodyReader& body)
 {
     uint32_t count = body.DWord();
     body.Check();
-    if (count > body.Remaining() / 2)
-        body.Fail("text of " + std::to_string(count) + " characters runs past the record");
+    if (count > body.Remaining() / 2) body.Fail("text of " + std::to_string(count) + " characters runs past the record");
     std::span<const uint8_t> bytes = body.Bytes(size_t(count) * 2);
     std::u16string text = Utf16LEBytesToWide(bytes);
     // Up to the terminating zero; a text without one is kept whole.

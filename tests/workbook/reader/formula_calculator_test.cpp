@@ -284,6 +284,16 @@ TEST_F(FormulaCalculatorTest, CircularReferencesNameTheFirstCell)
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(u"Jeden+1"); }), "Circular calculation. Initiade by cell F6");
 }
 
+TEST_F(FormulaCalculatorTest, TheHandlerCalculatesInItsWorkbook)
+{
+    Formula(3, 0, u"A1*10");
+    const Bytes series = Encode(u"Dane!D1+Stawka");
+    EXPECT_TRUE(Same(book.FormulaHandler().Calculate(series, series.size(), -1, -1, -1), Num(25)));
+    TFormulaHandler alone;
+    EXPECT_EQ(ThrownMessage<Exception>([&] { alone.Calculate(series, series.size(), -1, -1, -1); }),
+              "The formula has no workbook to be calculated in");
+}
+
 TEST_F(FormulaCalculatorTest, OtherFunctionsGoToTheHandler)
 {
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(u"SQRT(4)"); }), "Unknown function SQRT");
