@@ -391,4 +391,18 @@ void TConditionalFormats::ReadCONDFMT(TXLSStream& stream, std::span<const uint8_
     }
 }
 
+void TCondFmtData::SetFormula1(std::u16string_view text)
+{
+    Formula1Tokens = text.empty() ? std::vector<uint8_t>() : handler_->EncodeFormula(text, 0, 1024);
+    Head[2] = uint8_t(Formula1Tokens.size());
+    Head[3] = uint8_t(Formula1Tokens.size() >> 8);
+}
+
+void TCondFmtData::SetFormula2(std::u16string_view text)
+{
+    Formula2Tokens = text.empty() ? std::vector<uint8_t>() : handler_->EncodeFormula(text, 0, 1024);
+    Head[4] = uint8_t(Formula2Tokens.size());
+    Head[5] = uint8_t(Formula2Tokens.size() >> 8);
+}
+
 }  // namespace ov::xls

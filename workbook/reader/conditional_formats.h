@@ -110,6 +110,10 @@ public:
     uint32_t Flags() const;
     std::u16string Formula1() const;
     std::u16string Formula2() const;
+    // Encode a formula of at most 1024 bytes and keep its length in the head (the encoder's
+    // Exception passes out, leaving the formula as it was); an empty text removes it.
+    void SetFormula1(std::u16string_view text);
+    void SetFormula2(std::u16string_view text);
 
     // A CF record's data. Damaged: EXLSError.
     void ReadCF(std::span<const uint8_t> data);

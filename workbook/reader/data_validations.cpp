@@ -141,4 +141,14 @@ void TDataValidations::ReadDVAL(TXLSStream& stream, std::span<const uint8_t> dat
     }
 }
 
+void TDataValidation::SetExpression1(std::u16string_view text)
+{
+    Formula1 = text.empty() ? std::vector<uint8_t>() : handler_->EncodeFormula(text, 0x20, 512);
+}
+
+void TDataValidation::SetExpression2(std::u16string_view text)
+{
+    Formula2 = text.empty() ? std::vector<uint8_t>() : handler_->EncodeFormula(text, 0x20, 512);
+}
+
 }  // namespace ov::xls

@@ -56,6 +56,10 @@ public:
     // The formulas' texts; empty for an absent formula.
     std::u16string Expression1() const;
     std::u16string Expression2() const;
+    // Encode the text as a reference-class formula of at most 512 bytes (the encoder's
+    // Exception passes out, leaving the formula as it was); an empty text removes it.
+    void SetExpression1(std::u16string_view text);
+    void SetExpression2(std::u16string_view text);
 
     // Reads a DV record's data. Damaged: EXLSError.
     void ReadDV(std::span<const uint8_t> data);

@@ -3,10 +3,19 @@
 #include "platform/core/code_page.h"
 #include "platform/core/exception.h"
 #include "workbook/reader/cell_reference.h"
+#include "workbook/reader/formula_calculator.h"
 
 namespace ov::xls {
 
-TFormulaHandler::TFormulaHandler() = default;
+TFormulaHandler::TFormulaHandler() : encoder_(settings_)
+{
+    encoder_.OnNameLookup = [this](std::u16string_view name) { return FindNameIndex(name); };
+    encoder_.OnExternSheetLookup = [this](std::u16string_view path, std::u16string_view file, int32_t& sheetIndex,
+                                          int32_t& externSheet, bool create, std::u16string_view nameText,
+                                          std::u16string_view sheetText) {
+        return LookupExternSheet(path, file, sheetIndex, externSheet, create, nameText, sheetText);
+    };
+}
 
 void TFormulaHandler::Clear()
 {
@@ -34,6 +43,13 @@ std::u16string TFormulaHandler::DecodeFormulaAt(std::span<const uint8_t> data, s
     env.Settings = &settings_;
     env.CodePage = CodePage();
     return DecodeFormulaTokens(version_, data, length, sheetIndex, col, row, env);
+}
+
+TFormulaValue TFormulaHandler::Calculate(std::span<const uint8_t> tokens, size_t length, int32_t col, int32_t row,
+                                         int32_t sheetIndex)
+{
+    if (!owner_) throw Exception("The formula has no workbook to be calculated in");
+    return TFormulaCalculator(*owner_).Calculate(tokens, length, sheetIndex, col, row);
 }
 
 std::u16string TFormulaHandler::SheetName(int32_t index)

@@ -4,6 +4,8 @@
 #include "platform/core/format_settings.h"
 #include "workbook/reader/external_names.h"
 #include "workbook/reader/formula_decoder.h"
+#include "workbook/reader/formula_encoder.h"
+#include "workbook/reader/formula_value.h"
 #include "workbook/reader/internal_names.h"
 #include "workbook/reader/xls_stream.h"
 
@@ -12,8 +14,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ov::xls {
+
+class TXLSWorkbook;
 
 // Owns the workbook's external references and defined names, knows the record version and
 // the code page of the file being read, and turns token arrays into formula texts, asking the
@@ -27,6 +32,8 @@ public:
         std::function<void(int32_t kind, int32_t index, std::u16string& text, int32_t col, int32_t row)>;
 
     TFormulaHandler();
+    TFormulaHandler(const TFormulaHandler&) = delete;
+    TFormulaHandler& operator=(const TFormulaHandler&) = delete;
 
     TFindSheetEvent OnFindSheet;
     TSheetInfoEvent OnSheetInfo;
@@ -42,12 +49,37 @@ public:
     void SetFormatSettings(const TFormatSettings& settings) { settings_ = settings; }
     const TFormatSettings& FormatSettings() const { return settings_; }
     // The Boolean texts the formula encoder writes ("TRUE", "FALSE" by default).
-    void SetStrTRUE(std::u16string text) { strTrue_ = std::move(text); }
-    void SetStrFALSE(std::u16string text) { strFalse_ = std::move(text); }
+    void SetStrTRUE(std::u16string text)
+    {
+        encoder_.SetStrTRUE(text);
+        strTrue_ = std::move(text);
+    }
+    void SetStrFALSE(std::u16string text)
+    {
+        encoder_.SetStrFALSE(text);
+        strFalse_ = std::move(text);
+    }
     const std::u16string& StrTRUE() const { return strTrue_; }
     const std::u16string& StrFALSE() const { return strFalse_; }
     // A sheet was inserted at index: external references keep pointing at their sheets.
     void SheetInserted(int32_t index) { externalNames_.SheetInserted(index); }
+
+    // The BIFF8 tokens of a formula text, operands in class cls, at most bufSize bytes; an
+    // error raises Exception with the encoder's message. Validations use class 0x20 and 512
+    // bytes, conditional formats class 0 and 1024, hyperlinks class 0 and 255, chart series
+    // class 0 and 8224.
+    std::vector<uint8_t> EncodeFormula(std::u16string_view text, uint8_t cls, int32_t bufSize)
+    {
+        return encoder_.Encode(text, cls, bufSize);
+    }
+
+    // The workbook whose cells and names Calculate reads (set by the workbook, not owned).
+    void SetOwner(TXLSWorkbook* owner) { owner_ = owner; }
+    // The value of the token array tokens[0, length) written for (col, row) of sheet
+    // sheetIndex (each -1 without a cell), with the formula cells and names it reaches
+    // calculated on demand. Failures raise Exception; without an owner: Exception.
+    TFormulaValue Calculate(std::span<const uint8_t> tokens, size_t length, int32_t col, int32_t row,
+                            int32_t sheetIndex);
 
     // The text of a formula with no cell (relative parts resolve against column and row -1).
     // data and length as DecodeFormulaTokens takes them; its exceptions pass on.
@@ -78,6 +110,7 @@ public:
 private:
     std::u16string SheetName(int32_t index);
 
+    TXLSWorkbook* owner_ = nullptr;
     TExcelVersion version_ = xvExcel97;
     uint32_t codePage_ = 0;
     TFormatSettings settings_;
@@ -85,6 +118,7 @@ private:
     std::u16string strFalse_ = u"FALSE";
     TExternalNames externalNames_;
     TInternalNames internalNames_;
+    TEncodeFormula encoder_;  // reads settings_
 };
 
 }  // namespace ov::xls

@@ -3,6 +3,8 @@
 
 #include "workbook/reader/body_reader.h"
 #include "workbook/reader/flagged_string.h"
+#include "workbook/reader/formula_handler.h"
+#include "platform/core/unicode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -150,6 +152,24 @@ void THyperlinks::ReadHLINK(TXLSStream& stream, std::span<const uint8_t> data)
     TXLSRecord record;
     stream.ReadRecord(record, true);
     if (record.Data.size() > 10) link.ToolTip = ZeroEnded(std::span<const uint8_t>(record.Data).subspan(10));
+}
+
+void THyperlink::SetAddress(std::u16string_view text, TFormulaHandler& handler)
+{
+    Location.clear();
+    const std::u16string lower = ToLower(text);
+    auto starts = [&](std::u16string_view prefix) { return lower.compare(0, prefix.size(), prefix) == 0; };
+    if (starts(u"http://") || starts(u"https://") || starts(u"www.") || starts(u"ftp://") || starts(u"mailto:")) {
+        HyperlinkType = hltURL;
+    } else if (!starts(u"\\\\")) {
+        handler.EncodeFormula(text, 0, 255);
+        HyperlinkType = hltWorkbook;
+        Location = u"#" + std::u16string(text);
+    } else {
+        HyperlinkType = hltUNC;
+    }
+    MonikerKind = HyperlinkType;
+    Address = text;
 }
 
 }  // namespace ov::xls

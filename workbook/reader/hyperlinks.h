@@ -11,6 +11,8 @@
 
 namespace ov::xls {
 
+class TFormulaHandler;
+
 enum THyperlinkType : uint8_t { hltUnknown, hltURL, hltFile, hltUNC, hltWorkbook };
 
 class THyperlink {
@@ -29,6 +31,11 @@ public:
     std::u16string Location;
     // The whole record, kept for a hyperlink of no known kind.
     std::vector<uint8_t> Data;
+
+    // A web or mail address makes a URL link, a "\\" path a UNC one; any other text must be a
+    // reference of this workbook (checked by encoding it, whose Exception passes out with
+    // Location already empty) and makes a workbook link to "#" and the text.
+    void SetAddress(std::u16string_view text, TFormulaHandler& handler);
 
     // Reads the hyperlink object of an HLINK record. Damaged: EXLSError.
     void Read(std::span<const uint8_t> data);

@@ -4,6 +4,7 @@
 #include "platform/core/format_settings.h"
 #include "platform/core/unicode.h"
 #include "workbook/reader/flagged_string.h"
+#include "workbook/reader/formula_calculator.h"
 #include "workbook/reader/formula_handler.h"
 #include "workbook/reader/xls_workbook.h"
 
@@ -249,6 +250,11 @@ std::u16string TSheet::GetCellText(int32_t col, int32_t row)
     default:
         return {};
     }
+}
+
+TFormulaValue TSheet::CalculateCell(int32_t col, int32_t row)
+{
+    return TFormulaCalculator(owner_.Owner()).CalculateCell(Index(), col, row);
 }
 
 TFormulaValue TSheet::GetCellValue(int32_t col, int32_t row)

@@ -165,6 +165,10 @@ public:
     std::u16string GetCellText(int32_t col, int32_t row);
     // No cell or a blank one: error #N/A.
     TFormulaValue GetCellValue(int32_t col, int32_t row);
+    // Calculates the formula cell, with every formula cell and name it reaches that is not yet
+    // calculated, and keeps the result as the cell's value; no formula cell: error #N/A.
+    // Failures (a circular reference, a function nobody computes) raise Exception.
+    TFormulaValue CalculateCell(int32_t col, int32_t row);
     // Exception "Cell is missing/is of wrong type" for a cell that holds no formula.
     std::u16string GetFormulaText(int32_t col, int32_t row);
     void ClearCells() { cells_.Clear(); }

@@ -43,6 +43,7 @@ TXLSWorkbook::TXLSWorkbook() : workbook_(store_), options_(store_), formats_(&fo
     workbook_.SetLeft(100);
     workbook_.SetWidth(10000);
     workbook_.SetHeight(7000);
+    handler_.SetOwner(this);
     handler_.OnFindSheet = [this](std::u16string_view name, int32_t& index, int32_t& count) {
         TSheet* sheet = sheets_->FindByName(name);
         index = sheet ? sheet->Index() : -1;

@@ -24,6 +24,13 @@ class TStream;
 
 namespace ov::xls {
 
+class TXLSWorkbook;
+
+// A function the formula calculator does not compute: name, arguments (references carry their
+// sheet) and the result to set; a result left as error number 0 means "not computed either".
+using TFunctionEvent = std::function<void(TXLSWorkbook& sender, const std::u16string& name,
+                                          TFormulaValueArray& args, TFormulaValue& result)>;
+
 // Reports progress of a read in percent (0..100); sender is the record reader.
 using TIntegerEvent = std::function<void(const void* sender, int32_t value)>;
 
@@ -158,6 +165,7 @@ public:
     std::u16string WritePassword;  // kept for a writer; reading does not use it
     TIntegerEvent OnProgress;
     TPasswordEvent OnPassword;
+    TFunctionEvent OnFunction;
 
 private:
     void ClearModel();

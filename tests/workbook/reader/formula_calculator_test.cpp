@@ -1,0 +1,331 @@
+// Tests of the formula calculator over a workbook built in memory: formula texts go through the
+// handler's encoder, so each case is written as a user types it.
+#include "workbook/reader/formula_calculator.h"
+#include "workbook/reader/xls_workbook.h"
+
+#include "platform/core/unicode.h"
+#include "tests/support/thrown_message.h"
+#include "tests/workbook/reader/formula_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace ov::xls {
+namespace {
+
+using test::Area8;
+using test::Bytes;
+using test::Int;
+using test::Ref8;
+using test::W;
+using test::operator+;
+using test::ThrownMessage;
+
+TFormulaValue Num(double x)
+{
+    TFormulaValue v;
+    v.SetFloat(x);
+    return v;
+}
+TFormulaValue Str(std::u16string s)
+{
+    TFormulaValue v;
+    v.SetString(std::move(s));
+    return v;
+}
+TFormulaValue Bool(bool b)
+{
+    TFormulaValue v;
+    v.SetBoolean(b);
+    return v;
+}
+TFormulaValue Err(uint8_t e)
+{
+    TFormulaValue v;
+    v.SetError(e);
+    return v;
+}
+
+std::string Show(const TFormulaValue& v)
+{
+    switch (v.Kind) {
+    case fvFloat:
+        return "number " + std::to_string(v.Float);
+    case fvBoolean:
+        return v.Boolean ? "TRUE" : "FALSE";
+    case fvError:
+        return "error " + Utf16ToUtf8(ErrorNumberToText(v.Error));
+    case fvString:
+        return "text \"" + Utf16ToUtf8(v.String) + "\"";
+    default:
+        return "kind " + std::to_string(int(v.Kind));
+    }
+}
+
+bool Same(const TFormulaValue& a, const TFormulaValue& b)
+{
+    if (a.Kind != b.Kind) return false;
+    switch (a.Kind) {
+    case fvFloat:
+        return std::fabs(a.Float - b.Float) <= 1e-12 * std::max(1.0, std::fabs(b.Float));
+    case fvBoolean:
+        return a.Boolean == b.Boolean;
+    case fvError:
+        return a.Error == b.Error;
+    case fvString:
+        return a.String == b.String;
+    default:
+        return false;
+    }
+}
+
+Bytes Name(const std::string& name, const Bytes& formula)
+{
+    return W(0) + Bytes {0, uint8_t(name.size())} + W(uint16_t(formula.size())) + W(0) + W(0) + Bytes {0, 0, 0, 0} +
+        Bytes {0} + Bytes(name.begin(), name.end()) + formula;
+}
+
+// Sheet "Dane": A1 2, A2 4, A3 blank, A4 empty; B1 "abc", B2 "10"; C1 TRUE, C2 #DIV/0!.
+class FormulaCalculatorTest : public ::testing::Test {
+protected:
+    FormulaCalculatorTest() : sheet(book.GetSheet(0))
+    {
+        book.FormulaHandler().SetFormatSettings(TFormatSettings::English());
+        sheet.SetName(u"Dane");
+        sheet.AddFloat(0, 0, 2, 15);
+        sheet.AddFloat(0, 1, 4, 15);
+        sheet.AddBlank(0, 2, 15);
+        sheet.AddString(1, 0, u"abc", 15);
+        sheet.AddString(1, 1, u"10", 15);
+        sheet.AddBoolean(2, 0, true, 15);
+        sheet.AddError(2, 1, errDiv0, 15);
+        book.FormulaHandler().InternalNames().ReadName(Name("Stawka", Int(5)), xvExcel97, 1250);
+    }
+
+    Bytes Encode(const std::u16string& text) { return book.FormulaHandler().EncodeFormula(text, 0, 1024); }
+    // A formula cell holding a stale cached 0.
+    void Formula(int32_t col, int32_t row, const std::u16string& text)
+    {
+        const Bytes tokens = Encode(text);
+        sheet.AddNumberFormula(col, row, 0, TFormulaBytes {tokens, uint16_t(tokens.size())}, 15);
+    }
+    void FormulaTokens(int32_t col, int32_t row, const Bytes& tokens)
+    {
+        sheet.AddNumberFormula(col, row, 0, TFormulaBytes {tokens, uint16_t(tokens.size())}, 15);
+    }
+    // Calculated as the formula of cell F6.
+    TFormulaValue Calc(const Bytes& tokens)
+    {
+        return TFormulaCalculator(book).Calculate(tokens, tokens.size(), 0, 5, 5);
+    }
+    TFormulaValue Calc(const std::u16string& text) { return Calc(Encode(text)); }
+
+    TXLSWorkbook book;
+    TSheet& sheet;
+};
+
+TEST_F(FormulaCalculatorTest, OperatorsAndFunctionsGiveTheirValues)
+{
+    const struct {
+        std::u16string text;
+        TFormulaValue expected;
+    } cases[] = {
+        {u"1+2*3", Num(7)},
+        {u"-2^2", Num(4)},
+        {u"-1+2", Num(1)},
+        {u"2^3^2", Num(64)},
+        {u"50%", Num(0.5)},
+        {u"1/0", Err(errDiv0)},
+        {u"\"a\"&\"b\"", Str(u"ab")},
+        {u"1&2", Str(u"12")},
+        {u"C1&A1", Str(u"TRUE2")},
+        // Values of cells: Booleans and blanks as numbers, numeric texts, errors passed on.
+        {u"C1+1", Num(2)},
+        {u"A3+A4+1", Num(1)},
+        {u"B2*2", Num(20)},
+        {u"B1*2", Err(errValue)},
+        {u"C2+1", Err(errDiv0)},
+        {u"1+#N/A", Err(errNA)},
+        {u"#REF!*(1/0)", Err(errRef)},
+        {u"Stawka*2", Num(10)},
+        // Comparisons: texts ignore case; numbers < texts < Booleans.
+        {u"\"abc\"=\"ABC\"", Bool(true)},
+        {u"B1=\"ABC\"", Bool(true)},
+        {u"1<\"a\"", Bool(true)},
+        {u"\"z\"<TRUE", Bool(true)},
+        {u"A1>=2", Bool(true)},
+        {u"A4=0", Bool(true)},
+        {u"A1<>2", Bool(false)},
+        // Functions.
+        {u"IF(1,2,3)", Num(2)},
+        {u"IF(0,2,3)", Num(3)},
+        {u"IF(A1,\"t\")", Str(u"t")},
+        {u"IF(A3,1)", Bool(false)},
+        {u"IF(C2,1,2)", Err(errDiv0)},
+        {u"SUM(A1:A4)", Num(6)},
+        {u"SUM(A1:C2)", Err(errDiv0)},
+        {u"SUM(TRUE,\"3\",A1)", Num(6)},
+        {u"COUNT(A1:B2)", Num(2)},
+        {u"AVERAGE(A1:A4)", Num(3)},
+        {u"AVERAGE(A1:B2)", Num(3)},
+        {u"AVERAGE(B1:B2)", Err(errDiv0)},
+        {u"MIN(B1:B2)", Num(0)},
+        {u"MAX(A1:A4)", Num(4)},
+        {u"STDEV(A1:A4)", Num(std::sqrt(2.0))},
+        {u"NPV(0.1,A1:A4)", Num(2 / 1.1 + 4 / 1.21)},
+        {u"ISNA(#N/A)", Bool(true)},
+        {u"ISERROR(C2)", Bool(true)},
+        {u"ISERROR(A1)", Bool(false)},
+        {u"ROW()", Num(6)},
+        {u"COLUMN(B1:C2)", Num(2)},
+        {u"NA()", Err(errNA)},
+        {u"PI()", Num(3.141592653589793)},
+        {u"ABS(-3)+SIGN(-2)", Num(2)},
+        {u"INT(-1.5)", Num(-2)},
+        {u"ROUND(2.5,0)", Num(3)},
+        {u"ROUND(-2.5,0)", Num(-3)},
+        {u"ROUND(2.675,2)", Num(2.68)},
+        {u"ROUND(1234,-2)", Num(1200)},
+        {u"LN(0)", Err(errNum)},
+        {u"LOG10(1000)", Num(3)},
+        {u"MOD(-7,2)", Num(1)},
+        {u"MOD(7,-2)", Num(-1)},
+        {u"MOD(5,0)", Err(errDiv0)},
+        {u"MOD(TRUE,2)", Num(1)},
+        {u"AND(TRUE,1)", Bool(true)},
+        {u"AND(A1:B1)", Bool(true)},
+        {u"OR(0,FALSE)", Bool(false)},
+        {u"OR(B1)", Err(errValue)},
+        {u"NOT(0)", Bool(true)},
+        {u"POWER(2,10)", Num(1024)},
+        {u"FIND(\"b\",\"abc\")", Num(2)},
+        {u"FIND(\"B\",\"abc\")", Err(errValue)},
+        {u"FIND(\"c\",\"abcabc\",4)", Num(6)},
+        {u"ISNUMBER(A1)", Bool(true)},
+        {u"ISNUMBER(B2)", Bool(false)},
+        {u"CONCATENATE(\"a\",1,TRUE,B1)", Str(u"a1TRUEabc")},
+        {u"CONCATENATE(\"a\",C2)", Err(errDiv0)},
+        {u"LOOKUP(3,A1:A2)", Num(2)},
+        {u"LOOKUP(4,A1:A2,B1:B2)", Str(u"10")},
+        {u"LOOKUP(1,A1:A2)", Err(errNA)},
+        {u"FIXED(1234.567,1)", Str(u"1,234.6")},
+        {u"FIXED(-1234.567,1,TRUE)", Str(u"-1234.6")},
+        {u"FIXED(1,2,1)", Err(errValue)},
+        {u"DOLLAR(\"x\")", Err(errValue)},
+    };
+    for (const auto& c : cases) {
+        const TFormulaValue value = Calc(c.text);
+        EXPECT_TRUE(Same(value, c.expected)) << Utf16ToUtf8(c.text) << " gave " << Show(value);
+    }
+}
+
+TEST_F(FormulaCalculatorTest, CurrencyTextsFollowTheSettings)
+{
+    TFormatSettings polish;
+    book.FormulaHandler().SetFormatSettings(polish);
+    EXPECT_TRUE(Same(Calc(u"FIXED(1234,567;1)"), Str(u"1\u00A0234,6")));
+    EXPECT_TRUE(Same(Calc(u"DOLLAR(1234,5)"), Str(CurrencyToText(1234.5, polish, 2))));
+    EXPECT_TRUE(Same(Calc(u"DOLLAR(-1234,567;1)"), Str(CurrencyToText(-1234.6, polish, 1))));
+}
+
+TEST_F(FormulaCalculatorTest, IntersectionRangeAndUnionOfReferences)
+{
+    const Bytes a1a2 = Area8(0x25, 0, 1, 0, 0), a2a3 = Area8(0x25, 1, 2, 0, 0);
+    const Bytes sum = Bytes {0x42, 1} + W(4);
+    EXPECT_TRUE(Same(Calc(a1a2 + a2a3 + Bytes {0x0F} + sum), Num(4)));
+    EXPECT_TRUE(Same(Calc(Ref8(0x24, 0, 0) + Ref8(0x24, 1, 0) + Bytes {0x11} + sum), Num(6)));
+    EXPECT_TRUE(Same(Calc(Ref8(0x24, 0, 0) + Ref8(0x24, 1, 0) + Bytes {0x0F}), Err(errNull)));
+    EXPECT_TRUE(Same(Calc(Ref8(0x24, 0, 0) + Ref8(0x24, 1, 0) + Bytes {0x10}), Err(errValue)));
+    // A deleted 3-D reference is an error value and the formula goes on.
+    EXPECT_TRUE(Same(Calc(Bytes {0x3C} + W(0) + W(0) + W(0) + Int(1) + Bytes {0x03}), Err(errRef)));
+}
+
+TEST_F(FormulaCalculatorTest, FormulaCellsAreCalculatedOnDemandAndKeepTheirResult)
+{
+    Formula(3, 0, u"A1*10");  // D1: 20
+    Formula(3, 1, u"D1&\"x\"");  // D2: "20x", cached as a number so far
+    Formula(3, 2, u"Dane!D2=\"20X\"");  // D3 through a 3-D reference
+    EXPECT_TRUE(Same(Calc(u"D3"), Bool(true)));
+    EXPECT_TRUE(Same(sheet.GetCellValue(3, 1), Str(u"20x")));
+    EXPECT_TRUE(Same(sheet.GetCellValue(3, 0), Num(20)));
+    EXPECT_TRUE(static_cast<TFormulaCell*>(sheet.GetCell(3, 1))->Calculated);
+    EXPECT_TRUE(Same(sheet.CalculateCell(3, 2), Bool(true)));
+    EXPECT_TRUE(Same(sheet.CalculateCell(0, 0), Err(errNA)));
+}
+
+TEST_F(FormulaCalculatorTest, LongChainNeedsNoStack)
+{
+    // 100,000 cells in two columns of 50,000 (a sheet has 65,536 rows), each the one before + 1.
+    const int32_t cells = 100000, height = 50000;
+    FormulaTokens(4, 0, Int(1));
+    for (int32_t i = 1; i < cells; ++i)
+        FormulaTokens(4 + i / height, i % height,
+                      Ref8(0x44, uint16_t((i - 1) % height), uint16_t(4 + (i - 1) / height)) + Int(1) + Bytes {0x03});
+    EXPECT_TRUE(Same(sheet.CalculateCell(5, height - 1), Num(cells)));
+    EXPECT_TRUE(Same(sheet.GetCellValue(4, 1234), Num(1235)));
+}
+
+TEST_F(FormulaCalculatorTest, CircularReferencesNameTheFirstCell)
+{
+    Formula(0, 5, u"B6+1");
+    Formula(1, 5, u"C6");
+    Formula(2, 5, u"A6");
+    EXPECT_EQ(ThrownMessage<Exception>([&] { sheet.CalculateCell(0, 5); }),
+              "Circular calculation. Initiade by cell A6");
+    // A long circle is found the same way.
+    const int32_t rows = 100000;
+    for (int32_t row = 0; row < rows; ++row) FormulaTokens(6, row, Ref8(0x44, uint16_t((row + 1) % rows), 6));
+    EXPECT_EQ(ThrownMessage<Exception>([&] { sheet.CalculateCell(6, 0); }),
+              "Circular calculation. Initiade by cell G1");
+    // Names that refer to each other.
+    book.FormulaHandler().InternalNames().ReadName(Name("Jeden", Bytes {0x23} + W(3) + W(0)), xvExcel97, 1250);
+    book.FormulaHandler().InternalNames().ReadName(Name("Dwa", Bytes {0x23} + W(2) + W(0)), xvExcel97, 1250);
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(u"Jeden+1"); }), "Circular calculation. Initiade by cell F6");
+}
+
+TEST_F(FormulaCalculatorTest, TheHandlerCalculatesInItsWorkbook)
+{
+    Formula(3, 0, u"A1*10");
+    const Bytes series = Encode(u"Dane!D1+Stawka");
+    EXPECT_TRUE(Same(book.FormulaHandler().Calculate(series, series.size(), -1, -1, -1), Num(25)));
+    TFormulaHandler alone;
+    EXPECT_EQ(ThrownMessage<Exception>([&] { alone.Calculate(series, series.size(), -1, -1, -1); }),
+              "The formula has no workbook to be calculated in");
+}
+
+TEST_F(FormulaCalculatorTest, OtherFunctionsGoToTheHandler)
+{
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(u"SQRT(4)"); }), "Unknown function SQRT");
+    std::u16string seen;
+    TFormulaValueArray seenArgs;
+    book.OnFunction = [&](TXLSWorkbook&, const std::u16string& name, TFormulaValueArray& args, TFormulaValue& r) {
+        seen = name;
+        seenArgs = args;
+        if (name == u"SQRT") r.SetFloat(std::sqrt(args[0].Float));
+    };
+    EXPECT_TRUE(Same(Calc(u"SQRT(4)+1"), Num(3)));
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(u"TRIM(A1:B2)"); }), "Unknown function TRIM");
+    EXPECT_EQ(seen, u"TRIM");
+    ASSERT_EQ(seenArgs.size(), 1u);
+    EXPECT_EQ(seenArgs[0].Kind, fvArea3D);
+    EXPECT_EQ(seenArgs[0].Col2, 1);
+}
+
+TEST_F(FormulaCalculatorTest, DamagedTokensEndInClearErrors)
+{
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x03}); }), "Value is missing");
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x42, 2} + W(4)); }), "Empty stack");
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {}); }), "Empty stack");
+    EXPECT_EQ(ThrownMessage<Exception>([&] {
+                  Calc(Int(1) + Bytes {0x42, 5} + W(27));
+              }),
+              "Wrong number of arguments (5) to function ROUND");
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x1F, 0, 0}); }), "Formula token runs past its end");
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x01, 0, 0, 0, 0}); }), "Illegal ptg in formula");
+    EXPECT_TRUE(Same(Calc(Int(1) + Bytes {0x18, 0}), Str(u"Unknown ptg[18]")));
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x23} + W(40) + W(0)); }).empty(), false);
+}
+
+}  // namespace
+}  // namespace ov::xls

@@ -1,0 +1,124 @@
+// The fixtures' formulas through the encoder and the calculator: every text decoded from a file
+// that the encoder accepts encodes and decodes back to itself, and every formula cell whose
+// functions the calculator computes gives the value the writing program cached.
+#include "workbook/reader/formula_calculator.h"
+#include "workbook/reader/xls_workbook.h"
+
+#include "platform/core/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace ov::xls {
+namespace {
+
+std::string DataPath(const std::string& name)
+{
+    return std::string(OV_TEST_DATA) + "/xls/" + name;
+}
+
+bool IsFormula(int32_t kind)
+{
+    return kind >= ckNumberFormula && kind <= ckErrorFormula;
+}
+
+std::string Show(const TFormulaValue& v)
+{
+    switch (v.Kind) {
+    case fvFloat:
+        return std::to_string(v.Float);
+    case fvBoolean:
+        return v.Boolean ? "TRUE" : "FALSE";
+    case fvError:
+        return Utf16ToUtf8(ErrorNumberToText(v.Error));
+    case fvString:
+        return "\"" + Utf16ToUtf8(v.String) + "\"";
+    default:
+        return "kind " + std::to_string(int(v.Kind));
+    }
+}
+
+bool Same(const TFormulaValue& a, const TFormulaValue& b)
+{
+    if (a.Kind != b.Kind) return false;
+    switch (a.Kind) {
+    case fvFloat:
+        return std::fabs(a.Float - b.Float) <= 1e-12 * std::max(1.0, std::fabs(b.Float));
+    case fvBoolean:
+        return a.Boolean == b.Boolean;
+    case fvError:
+        return a.Error == b.Error;
+    case fvString:
+        return a.String == b.String;
+    default:
+        return false;
+    }
+}
+
+class FormulaFixtureCalc : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(FormulaFixtureCalc, TextsRoundTripAndValuesMatchTheCache)
+{
+    TXLSWorkbook book;
+    book.Filename = Utf8ToUtf16(DataPath(GetParam()));
+    book.Read();
+    int32_t encoded = 0, calculated = 0;
+    for (int32_t s = 0; s < book.Sheets().Count(); ++s) {
+        TSheet& sheet = book.GetSheet(s);
+        // Cached values first: calculating a cell stores its result.
+        struct TEntry {
+            int32_t Col, Row;
+            std::u16string Text;
+            TFormulaValue Cached;
+        };
+        std::vector<TEntry> cells;
+        sheet.Cells().ForEach([&](TCell& cell) {
+            if (IsFormula(cell.CellType()))
+                cells.push_back({cell.Col(), cell.Row(), sheet.GetFormulaText(cell.Col(), cell.Row()),
+                                 sheet.GetCellValue(cell.Col(), cell.Row())});
+        });
+        for (const TEntry& e : cells) {
+            std::vector<uint8_t> tokens;
+            try {
+                tokens = book.FormulaHandler().EncodeFormula(e.Text, 0, 8224);
+            } catch (const Exception&) {
+                continue;  // array constants, functions the encoder does not write
+            }
+            ++encoded;
+            EXPECT_EQ(Utf16ToUtf8(book.FormulaHandler().DecodeFormulaAt(tokens, tokens.size(), s, e.Col, e.Row)),
+                      Utf16ToUtf8(e.Text));
+        }
+        for (const TEntry& e : cells) {
+            TFormulaValue value;
+            try {
+                value = sheet.CalculateCell(e.Col, e.Row);
+            } catch (const Exception& error) {
+                // Functions the calculator leaves to OnFunction.
+                EXPECT_EQ(std::string(error.what()).rfind("Unknown function ", 0), 0u)
+                    << Utf16ToUtf8(e.Text) << ": " << error.what();
+                continue;
+            }
+            // Array constants are not calculated, and a union is an error value as an operand
+            // rather than the list of its areas: these two cells differ from the cache on purpose.
+            if (e.Text == u"SUM({1;2|3;4})" || e.Text == u"SUM((A1:A2;A3))") {
+                EXPECT_EQ(Show(value), "#VALUE!");
+                continue;
+            }
+            ++calculated;
+            EXPECT_TRUE(Same(value, e.Cached))
+                << GetParam() << " " << Utf16ToUtf8(sheet.Name()) << " " << Utf16ToUtf8(e.Text) << " gave "
+                << Show(value) << ", cached " << Show(e.Cached);
+        }
+    }
+    EXPECT_GT(encoded, 0);
+    EXPECT_GT(calculated, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FormulaFixtureCalc,
+                         ::testing::Values("formula_lo_biff8.xls", "formula_gnumeric_biff8.xls",
+                                           "formulae_test_simple.xls"));
+
+}  // namespace
+}  // namespace ov::xls

@@ -1,0 +1,1100 @@
+#include "workbook/reader/formula_calculator.h"
+
+#include "platform/core/exception.h"
+#include "platform/core/unicode.h"
+#include "workbook/reader/cell_reference.h"
+#include "workbook/reader/excel_functions.h"
+#include "workbook/reader/xls_workbook.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace ov::xls {
+
+namespace {
+
+uint16_t Word(const uint8_t* p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
+
+uint64_t CellMark(int32_t sheet, int32_t col, int32_t row)
+{
+    return (uint64_t(uint32_t(sheet)) << 32) | CellKey(col, row);
+}
+
+TFormulaValue Error(uint8_t number)
+{
+    TFormulaValue v;
+    v.SetError(number);
+    return v;
+}
+
+bool IsRef(const TFormulaValue& v)
+{
+    return v.Kind == fvRef || v.Kind == fvRef3D;
+}
+bool IsArea(const TFormulaValue& v)
+{
+    return v.Kind == fvArea || v.Kind == fvArea3D;
+}
+
+// The size of a token with a fixed layout in BIFF8, 0 for ids this calculator does not know.
+size_t FixedSize(uint8_t id)
+{
+    if (id >= 0x03 && id <= 0x16) return 1;
+    switch (id) {
+    case 0x1C:
+    case 0x1D:
+        return 2;
+    case 0x1E:
+        return 3;
+    case 0x1F:
+        return 9;
+    default:
+        break;
+    }
+    if (id < 0x20) return 0;
+    switch (id & 0x1F) {
+    case 0x00:
+        return 8;
+    case 0x01:
+        return 3;
+    case 0x02:
+        return 4;
+    case 0x03:
+        return 5;
+    case 0x04:
+        return 5;
+    case 0x05:
+        return 9;
+    case 0x06:
+    case 0x07:
+    case 0x08:
+        return 7;
+    case 0x09:
+        return 3;
+    case 0x0A:
+        return 5;
+    case 0x0B:
+        return 9;
+    case 0x0C:
+        return 5;
+    case 0x0D:
+        return 9;
+    case 0x19:
+        return 7;
+    case 0x1A:
+        return 7;
+    case 0x1B:
+        return 11;
+    case 0x1C:
+        return 7;
+    case 0x1D:
+        return 11;
+    default:
+        return 0;
+    }
+}
+
+// Rounds halves away from zero; digits may be negative (tens, hundreds).
+double RoundTo(double value, int32_t digits)
+{
+    digits = std::clamp(digits, -308, 308);
+    const double scale = std::pow(10.0, std::abs(digits));
+    double scaled = digits >= 0 ? value * scale : value / scale;
+    // Binary fractions just below a half (2.675) round as their decimal text does.
+    scaled = std::round(scaled * (1 + 4 * std::numeric_limits<double>::epsilon()));
+    return digits >= 0 ? scaled / scale : scaled * scale;
+}
+
+// The number with decimals places, the settings' decimal separator and, when grouped, its
+// thousands separator.
+std::u16string FixedText(double value, int32_t decimals, bool grouped, const TFormatSettings& settings)
+{
+    decimals = std::clamp(decimals, 0, 127);
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, "%.*f", int(decimals), std::fabs(value));
+    std::string digits(buffer);
+    std::string whole = digits.substr(0, digits.find('.'));
+    std::u16string text;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (grouped && i > 0 && (whole.size() - i) % 3 == 0) text += settings.ThousandSeparator;
+        text += char16_t(whole[i]);
+    }
+    if (decimals > 0) {
+        text += settings.DecimalSeparator;
+        for (char c : digits.substr(digits.find('.') + 1)) text += char16_t(c);
+    }
+    bool zero = value == 0 || text.find_first_not_of(u"0.,\u00A0 ") == std::u16string::npos;
+    return (value < 0 && !zero ? u"-" : u"") + text;
+}
+
+}  // namespace
+
+// The value stack of one formula and the operators and functions over it.
+class TFormulaCalculator::TEvaluation {
+public:
+    TEvaluation(TFormulaCalculator& calc, const TFrame& frame)
+        : calc_(calc), book_(calc.book_), frame_(frame), settings_(book_.FormulaHandler().FormatSettings())
+    {
+    }
+
+    // False when a cell or name must be calculated first (need says which).
+    bool Run(TFormulaValue& result, TNeed& need);
+
+private:
+    struct TItem {
+        TFormulaValue Value;
+        bool FromRef;
+    };
+
+    TFormulaValue Pop();
+    TFormulaValue Top(size_t back) const;
+    void Push(TFormulaValue v) { stack_.push_back(std::move(v)); }
+    TFormulaValue CellValue(int32_t sheet, int32_t col, int32_t row);
+    TFormulaValue Deref(const TFormulaValue& v);
+    int32_t SheetOf(const TFormulaValue& v) const
+    {
+        return v.Kind == fvRef3D || v.Kind == fvArea3D ? v.Sheet : frame_.Sheet;
+    }
+    // A number from a value: error values give themselves.
+    bool Number(const TFormulaValue& v, double& out, TFormulaValue& error);
+    std::u16string Text(const TFormulaValue& v);
+    void Expand(const TFormulaValue& v, std::vector<TItem>& items);
+    bool NeedsCell(int32_t sheet, int32_t col, int32_t row);
+    void Operator(uint8_t id);
+    int32_t Compare(const TFormulaValue& a, const TFormulaValue& b);
+    void Function(int32_t number, int32_t count);
+    TFormulaValue Compute(int32_t number, std::vector<TFormulaValue>& args, bool& computed);
+    TFormulaValue Lookup(std::vector<TFormulaValue>& args, const std::u16string& name);
+
+    TFormulaCalculator& calc_;
+    TXLSWorkbook& book_;
+    const TFrame& frame_;
+    const TFormatSettings& settings_;
+    std::vector<TFormulaValue> stack_;
+    TNeed* need_ = nullptr;
+    bool waiting_ = false;
+};
+
+TFormulaValue TFormulaCalculator::TEvaluation::Pop()
+{
+    if (stack_.empty()) throw Exception("Empty stack");
+    TFormulaValue v = std::move(stack_.back());
+    stack_.pop_back();
+    return v;
+}
+
+TFormulaValue TFormulaCalculator::TEvaluation::CellValue(int32_t sheetIndex, int32_t col, int32_t row)
+{
+    TFormulaValue v;
+    if (sheetIndex < 0 || sheetIndex >= book_.Sheets().Count()) return Error(errRef);
+    TSheet& sheet = book_.GetSheet(sheetIndex);
+    TCell* cell = sheet.GetCell(col, row);
+    switch (cell ? cell->CellType() : ckNone) {
+    case ckNone:
+    case ckBlank:
+        v.SetEmpty();
+        break;
+    case ckFloat:
+        v.SetFloat(static_cast<TFloatCell*>(cell)->Value);
+        break;
+    case ckNumberFormula:
+        v.SetFloat(static_cast<TNumberFormulaCell*>(cell)->Value);
+        break;
+    case ckArrayFormula:
+        v.SetFloat(static_cast<TArrayFormulaCell*>(cell)->Value);
+        break;
+    case ckString:
+        v.SetString(sheet.GetCellText(col, row));
+        break;
+    case ckStringFormula:
+        v.SetString(static_cast<TStringFormulaCell*>(cell)->Value);
+        break;
+    case ckBoolean:
+        v.SetBoolean(static_cast<TBooleanCell*>(cell)->Value);
+        break;
+    case ckBooleanFormula:
+        v.SetBoolean(static_cast<TBooleanFormulaCell*>(cell)->Value);
+        break;
+    case ckError:
+        v.SetError(static_cast<TErrorCell*>(cell)->ErrorNumber);
+        break;
+    case ckErrorFormula:
+        v.SetError(static_cast<TErrorFormulaCell*>(cell)->ErrorNumber);
+        break;
+    default:
+        v.SetEmpty();
+    }
+    return v;
+}
+
+TFormulaValue TFormulaCalculator::TEvaluation::Deref(const TFormulaValue& v)
+{
+    if (IsRef(v)) return CellValue(SheetOf(v), v.Col1, v.Row1);
+    if (IsArea(v)) return Error(errValue);
+    return v;
+}
+
+bool TFormulaCalculator::TEvaluation::Number(const TFormulaValue& value, double& out, TFormulaValue& error)
+{
+    const TFormulaValue v = Deref(value);
+    switch (v.Kind) {
+    case fvFloat:
+        out = v.Float;
+        return true;
+    case fvBoolean:
+        out = v.Boolean ? 1 : 0;
+        return true;
+    case fvEmpty:
+        out = 0;
+        return true;
+    case fvString:
+        if (TextToFloat(v.String, out, settings_)) return true;
+        error = Error(errValue);
+        return false;
+    case fvError:
+        error = v;
+        return false;
+    default:
+        error = Error(errValue);
+        return false;
+    }
+}
+
+std::u16string TFormulaCalculator::TEvaluation::Text(const TFormulaValue& value)
+{
+    const TFormulaValue v = Deref(value);
+    switch (v.Kind) {
+    case fvFloat:
+        return FloatToText(v.Float, settings_);
+    case fvBoolean:
+        return v.Boolean ? book_.StrTRUE() : book_.StrFALSE();
+    case fvError:
+        return ErrorNumberToText(v.Error);
+    case fvString:
+        return v.String;
+    default:
+        return {};
+    }
+}
+
+void TFormulaCalculator::TEvaluation::Expand(const TFormulaValue& v, std::vector<TItem>& items)
+{
+    if (IsRef(v)) {
+        items.push_back({CellValue(SheetOf(v), v.Col1, v.Row1), true});
+    } else if (IsArea(v)) {
+        const int32_t sheet = SheetOf(v);
+        for (int32_t col = v.Col1; col <= v.Col2; ++col)
+            for (int32_t row = v.Row1; row <= v.Row2; ++row) items.push_back({CellValue(sheet, col, row), true});
+    } else {
+        items.push_back({v, false});
+    }
+}
+
+bool TFormulaCalculator::TEvaluation::NeedsCell(int32_t sheetIndex, int32_t col, int32_t row)
+{
+    if (sheetIndex < 0 || sheetIndex >= book_.Sheets().Count()) return false;
+    TCell* cell = book_.GetSheet(sheetIndex).GetCell(col, row);
+    const int32_t kind = cell ? cell->CellType() : ckNone;
+    if (kind < ckNumberFormula || kind > ckErrorFormula) return false;
+    if (static_cast<TFormulaCell*>(cell)->Calculated) return false;
+    *need_ = TNeed {sheetIndex, col, row, -1};
+    waiting_ = true;
+    return true;
+}
+
+bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
+{
+    need_ = &need;
+    const std::span<const uint8_t> data = frame_.Tokens;
+    const size_t length = std::min(frame_.Length, data.size());
+    size_t pos = 0;
+    while (pos < length) {
+        const uint8_t id = data[pos];
+        size_t size = FixedSize(id);
+        if (id == 0x17) {
+            if (pos + 3 > length) throw Exception("Formula token runs past its end");
+            size = 3 + size_t(data[pos + 1]) * ((data[pos + 2] & 1) ? 2 : 1);
+        } else if (id == 0x19) {
+            if (pos + 4 > length) throw Exception("Formula token runs past its end");
+            size = 4;
+            if (data[pos + 1] & 0x04) size += (size_t(Word(&data[pos + 2])) + 1) * 2;
+        } else if (id == 0x01 || id == 0x02) {
+            throw Exception("Illegal ptg in formula");
+        } else if (size == 0) {
+            char text[32];
+            std::snprintf(text, sizeof text, "Unknown ptg[%.2X]", id);
+            Push(TFormulaValue());
+            stack_.back().SetString(Utf8ToUtf16(text));
+            break;
+        }
+        if (pos + size > length) throw Exception("Formula token runs past its end");
+        const uint8_t* p = &data[pos + 1];
+        const uint8_t base = id >= 0x20 ? uint8_t(id & 0x1F) : id;
+        TFormulaValue v;
+        switch (id >= 0x20 ? uint8_t(base | 0x20) : id) {
+        case 0x15:
+        case 0x20 | 0x06:
+        case 0x20 | 0x07:
+        case 0x20 | 0x08:
+        case 0x20 | 0x09:
+            break;
+        case 0x16:
+            v.SetEmpty(), Push(v);
+            break;
+        case 0x17: {
+            std::u16string text;
+            const uint8_t count = p[0];
+            const bool wide = p[1] & 1;
+            for (size_t i = 0; i < count; ++i) text += wide ? char16_t(Word(p + 2 + 2 * i)) : char16_t(p[2 + i]);
+            v.SetString(std::move(text));
+            Push(v);
+            break;
+        }
+        case 0x19:
+            if (p[0] & 0x10) Function(4, 1);
+            break;
+        case 0x1C:
+            Push(Error(ErrorCodeToNumber(p[0]) ? ErrorCodeToNumber(p[0]) : uint8_t(errNA)));
+            break;
+        case 0x1D:
+            v.SetBoolean(p[0] != 0), Push(v);
+            break;
+        case 0x1E:
+            v.SetFloat(Word(p)), Push(v);
+            break;
+        case 0x1F: {
+            double d;
+            std::memcpy(&d, p, 8);
+            v.SetFloat(d);
+            Push(v);
+            break;
+        }
+        case 0x20:
+            Push(Error(errValue));
+            break;  // array constants are not calculated
+        case 0x21: {
+            const uint16_t number = Word(p);
+            if (number >= kExcelFunctionCount) {
+                v.SetString(u"?<" + Utf8ToUtf16(std::to_string(number)) + u">?");
+                Push(v);
+            } else {
+                Function(number, ExcelFunction(number).MinArgs);
+            }
+            break;
+        }
+        case 0x22: {
+            const uint16_t number = Word(p + 1) & 0x7FFF;
+            Function(number < kExcelFunctionCount ? number : 0, p[0] & 0x7F);
+            break;
+        }
+        case 0x23: {
+            const int32_t index = Word(p) - 1;
+            const TInternalName& name = book_.FormulaHandler().InternalNames().Item(index);
+            if (name.Options & 0x0A) {
+                v.SetString(name.FormulaText());
+                Push(v);
+                break;
+            }
+            auto known = calc_.names_.find(index);
+            if (known == calc_.names_.end()) {
+                need = TNeed {-1, -1, -1, index};
+                return false;
+            }
+            Push(known->second);
+            break;
+        }
+        case 0x24: {
+            const uint16_t row = Word(p), col = Word(p + 2) & 0xFF;
+            if (NeedsCell(frame_.Sheet, col, row)) return false;
+            v.SetRef(col, row);
+            Push(v);
+            break;
+        }
+        case 0x25:
+            v.SetArea(Word(p + 4) & 0xFF, Word(p), Word(p + 6) & 0xFF, Word(p + 2)), Push(v);
+            break;
+        case 0x2A:
+        case 0x2B:
+        case 0x3C:
+        case 0x3D:
+            Push(Error(errRef));
+            break;
+        case 0x2C:
+        case 0x2D: {
+            // Offsets from the formula's cell where the flags say relative.
+            auto rowOf = [&](uint16_t r, uint16_t field) {
+                return uint16_t((field & 0x8000) ? r + uint16_t(frame_.Row) : r);
+            };
+            auto colOf = [&](uint16_t field) {
+                return uint16_t((field & 0x4000) ? uint8_t(int8_t(field & 0xFF) + frame_.Col) : field & 0xFF);
+            };
+            if (base == 0x0C)
+                v.SetRef(colOf(Word(p + 2)), rowOf(Word(p), Word(p + 2)));
+            else
+                v.SetArea(colOf(Word(p + 4)), rowOf(Word(p), Word(p + 4)), colOf(Word(p + 6)),
+                          rowOf(Word(p + 2), Word(p + 6)));
+            Push(v);
+            break;
+        }
+        case 0x39: {
+            const int32_t entry = Word(p), index = Word(p + 2);
+            TExternalNames& ext = book_.FormulaHandler().ExternalNames();
+            if (ext.SupBook(ext.ExtSheet(entry).Book).Kind == sbSelf) {
+                auto known = calc_.names_.find(index - 1);
+                if (known == calc_.names_.end()) {
+                    need = TNeed {-1, -1, -1, index - 1};
+                    return false;
+                }
+                Push(known->second);
+            } else {
+                Push(book_.GetExternValue(entry, index));
+            }
+            break;
+        }
+        case 0x3A:
+        case 0x3B: {
+            TExternalNames& ext = book_.FormulaHandler().ExternalNames();
+            const TExtSheet& entry = ext.ExtSheet(Word(p));
+            const uint16_t sheet = uint16_t(entry.FirstSheet);
+            if (sheet >= kBookLevelSheet || ext.SupBook(entry.Book).Kind != sbSelf) {
+                Push(Error(errRef));
+            } else if (base == 0x1A) {
+                const uint16_t row = Word(p + 2), col = Word(p + 4) & 0xFF;
+                if (NeedsCell(sheet, col, row)) return false;
+                v.SetRef3D(col, row, sheet);
+                Push(v);
+            } else {
+                v.SetArea3D(Word(p + 6) & 0xFF, Word(p + 2), Word(p + 8) & 0xFF, Word(p + 4), sheet);
+                Push(v);
+            }
+            break;
+        }
+        default:
+            if (id >= 0x03 && id <= 0x14) Operator(id);
+            break;
+        }
+        if (waiting_) return false;
+        pos += size;
+    }
+    result = Pop();
+    if (IsRef(result)) result = Deref(result);
+    if (result.Kind == fvEmpty) result.SetFloat(0);
+    return true;
+}
+
+int32_t TFormulaCalculator::TEvaluation::Compare(const TFormulaValue& a, const TFormulaValue& b)
+{
+    // Numbers before texts before Booleans; a blank compares as the other side's empty value.
+    auto rank = [](const TFormulaValue& v, const TFormulaValue& other) {
+        if (v.Kind == fvEmpty) return other.Kind == fvString ? 1 : other.Kind == fvBoolean ? 2 : 0;
+        return v.Kind == fvString ? 1 : v.Kind == fvBoolean ? 2 : 0;
+    };
+    const int32_t ra = rank(a, b), rb = rank(b, a);
+    if (ra != rb) return ra < rb ? -1 : 1;
+    if (ra == 1) {
+        const std::u16string x = ToUpper(a.Kind == fvEmpty ? u"" : a.String);
+        const std::u16string y = ToUpper(b.Kind == fvEmpty ? u"" : b.String);
+        return x < y ? -1 : x == y ? 0 : 1;
+    }
+    double x = 0, y = 0;
+    if (ra == 2) {
+        x = a.Kind == fvBoolean && a.Boolean;
+        y = b.Kind == fvBoolean && b.Boolean;
+    } else {
+        x = a.Kind == fvFloat ? a.Float : 0;
+        y = b.Kind == fvFloat ? b.Float : 0;
+    }
+    return x < y ? -1 : x == y ? 0 : 1;
+}
+
+void TFormulaCalculator::TEvaluation::Operator(uint8_t id)
+{
+    TFormulaValue result;
+    if (id >= 0x12) {
+        if (stack_.empty()) throw Exception("Value is missing");
+        TFormulaValue a = Pop();
+        double x;
+        if (!Number(a, x, result)) {
+            Push(result);
+            return;
+        }
+        result.SetFloat(id == 0x13 ? -x : id == 0x14 ? x / 100 : x);
+        Push(result);
+        return;
+    }
+    if (stack_.size() < 2) throw Exception("Value is missing");
+    TFormulaValue b = Pop();
+    TFormulaValue a = Pop();
+    if (id == 0x0F || id == 0x11) {
+        // Intersection and range of two references on one sheet.
+        auto box = [](const TFormulaValue& v, int32_t& c1, int32_t& r1, int32_t& c2, int32_t& r2) {
+            c1 = v.Col1, r1 = v.Row1;
+            c2 = IsArea(v) ? v.Col2 : v.Col1;
+            r2 = IsArea(v) ? v.Row2 : v.Row1;
+        };
+        if (!(IsRef(a) || IsArea(a)) || !(IsRef(b) || IsArea(b)) || SheetOf(a) != SheetOf(b)) {
+            Push(Error(errValue));
+            return;
+        }
+        int32_t ac1, ar1, ac2, ar2, bc1, br1, bc2, br2;
+        box(a, ac1, ar1, ac2, ar2);
+        box(b, bc1, br1, bc2, br2);
+        int32_t c1, r1, c2, r2;
+        if (id == 0x11) {
+            c1 = std::min(ac1, bc1), r1 = std::min(ar1, br1), c2 = std::max(ac2, bc2), r2 = std::max(ar2, br2);
+        } else {
+            c1 = std::max(ac1, bc1), r1 = std::max(ar1, br1), c2 = std::min(ac2, bc2), r2 = std::min(ar2, br2);
+            if (c1 > c2 || r1 > r2) {
+                Push(Error(errNull));
+                return;
+            }
+        }
+        const bool threeD = a.Kind == fvRef3D || a.Kind == fvArea3D;
+        if (threeD)
+            result.SetArea3D(uint16_t(c1), uint16_t(r1), uint16_t(c2), uint16_t(r2), a.Sheet);
+        else
+            result.SetArea(uint16_t(c1), uint16_t(r1), uint16_t(c2), uint16_t(r2));
+        Push(result);
+        return;
+    }
+    if (id == 0x10) {
+        Push(Error(errValue));
+        return;
+    }
+    if (id == 0x08) {
+        const TFormulaValue x = Deref(a), y = Deref(b);
+        if (x.Kind == fvError) return Push(x);
+        if (y.Kind == fvError) return Push(y);
+        result.SetString(Text(x) + Text(y));
+        Push(result);
+        return;
+    }
+    if (id >= 0x09 && id <= 0x0E) {
+        const TFormulaValue x = Deref(a), y = Deref(b);
+        if (x.Kind == fvError) return Push(x);
+        if (y.Kind == fvError) return Push(y);
+        if (IsArea(a) || IsArea(b)) return Push(Error(errValue));
+        const int32_t c = Compare(x, y);
+        const bool r = id == 0x09 ? c < 0
+            : id == 0x0A          ? c <= 0
+            : id == 0x0B          ? c == 0
+            : id == 0x0C          ? c >= 0
+            : id == 0x0D          ? c > 0
+                                  : c != 0;
+        result.SetBoolean(r);
+        Push(result);
+        return;
+    }
+    double x, y;
+    if (!Number(a, x, result) || !Number(b, y, result)) return Push(result);
+    double r = 0;
+    switch (id) {
+    case 0x03:
+        r = x + y;
+        break;
+    case 0x04:
+        r = x - y;
+        break;
+    case 0x05:
+        r = x * y;
+        break;
+    case 0x06:
+        if (y == 0) return Push(Error(errDiv0));
+        r = x / y;
+        break;
+    case 0x07:
+        r = std::pow(x, y);
+        break;
+    }
+    if (!std::isfinite(r)) return Push(Error(errNum));
+    result.SetFloat(r);
+    Push(result);
+}
+
+void TFormulaCalculator::TEvaluation::Function(int32_t number, int32_t count)
+{
+    const TExcelFunction& entry = ExcelFunction(number);
+    const std::u16string name(entry.Name);
+    if (number != kAddInFunction && (count < entry.MinArgs || count > entry.MaxArgs)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Wrong number of arguments (%d) to function ", int(count));
+        throw Exception(text + Utf16ToUtf8(name));
+    }
+    if (stack_.size() < size_t(count)) throw Exception("Empty stack");
+    std::vector<TFormulaValue> args(stack_.end() - count, stack_.end());
+    stack_.resize(stack_.size() - size_t(count));
+    bool computed = true;
+    TFormulaValue result = Compute(number, args, computed);
+    if (computed) return Push(result);
+
+    std::u16string funcName = name;
+    if (number == kAddInFunction) {
+        if (args.empty()) throw Exception("Empty stack");
+        if (args[0].Kind == fvError) return Push(args[0]);
+        funcName = Text(args[0]);
+        args.erase(args.begin());
+    }
+    // A handler sees every reference with its sheet.
+    for (TFormulaValue& a : args) {
+        if (a.Kind == fvRef)
+            a.SetRef3D(a.Col1, a.Row1, uint16_t(frame_.Sheet));
+        else if (a.Kind == fvArea)
+            a.SetArea3D(a.Col1, a.Row1, a.Col2, a.Row2, uint16_t(frame_.Sheet));
+    }
+    result = TFormulaValue();
+    result.Kind = fvError;
+    result.Error = errNone;
+    if (book_.OnFunction) book_.OnFunction(book_, funcName, args, result);
+    if (result.Kind == fvError && result.Error == errNone) throw Exception("Unknown function " + Utf16ToUtf8(funcName));
+    Push(result);
+}
+
+TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vector<TFormulaValue>& args, bool& computed)
+{
+    TFormulaValue result, error;
+    const std::u16string name(ExcelFunction(number).Name);
+    std::vector<TItem> items;
+    auto expandAll = [&] {
+        for (const TFormulaValue& a : args) Expand(a, items);
+    };
+    // Numbers of the arguments: errors end with that error; values met in references count
+    // only when they are numbers, others are read as numbers.
+    auto numbers = [&](std::vector<double>& out) {
+        expandAll();
+        for (const TItem& item : items) {
+            if (item.Value.Kind == fvError) {
+                error = item.Value;
+                return false;
+            }
+            if (item.FromRef) {
+                if (item.Value.Kind == fvFloat) out.push_back(item.Value.Float);
+                continue;
+            }
+            double x;
+            if (item.Value.Kind == fvEmpty) continue;
+            if (!Number(item.Value, x, error)) return false;
+            out.push_back(x);
+        }
+        return true;
+    };
+    auto arg = [&](size_t i, double& x) { return Number(args[i], x, error); };
+    auto one = [&](double (*f)(double)) {
+        double x;
+        if (!arg(0, x)) return error;
+        const double r = f(x);
+        if (!std::isfinite(r)) return Error(errNum);
+        result.SetFloat(r);
+        return result;
+    };
+    switch (number) {
+    case 0: {  // COUNT
+        expandAll();
+        double n = 0;
+        for (const TItem& item : items) n += item.Value.Kind == fvFloat;
+        result.SetFloat(n);
+        return result;
+    }
+    case 1: {  // IF
+        const TFormulaValue c = Deref(args[0]);
+        bool truth = false;
+        if (c.Kind == fvError) return c;
+        if (c.Kind == fvBoolean)
+            truth = c.Boolean;
+        else if (c.Kind == fvFloat)
+            truth = c.Float != 0;
+        else if (c.Kind == fvString) {
+            double x;
+            if (!TextToFloat(c.String, x, settings_)) return Error(errValue);
+            truth = x != 0;
+        }
+        if (truth) return args.size() > 1 ? Deref(args[1]) : c;
+        if (args.size() > 2) return Deref(args[2]);
+        result.SetBoolean(false);
+        return result;
+    }
+    case 2:  // ISNA
+    case 3: {  // ISERROR
+        Expand(args[0], items);
+        const TFormulaValue& v = items.front().Value;
+        result.SetBoolean(v.Kind == fvError && (number == 3 || v.Error == errNA));
+        return result;
+    }
+    case 4:  // SUM
+    case 5:  // AVERAGE
+    case 6:  // MIN
+    case 7:  // MAX
+    case 12: {  // STDEV
+        std::vector<double> x;
+        if (!numbers(x)) return error;
+        double sum = 0;
+        for (double d : x) sum += d;
+        if (number == 4)
+            result.SetFloat(sum);
+        else if (number == 5) {
+            if (x.empty()) return Error(errDiv0);
+            result.SetFloat(sum / double(x.size()));
+        } else if (number == 6)
+            result.SetFloat(x.empty() ? 0 : *std::min_element(x.begin(), x.end()));
+        else if (number == 7)
+            result.SetFloat(x.empty() ? 0 : *std::max_element(x.begin(), x.end()));
+        else {
+            if (x.size() < 2) return Error(errDiv0);
+            const double mean = sum / double(x.size());
+            double squares = 0;
+            for (double d : x) squares += (d - mean) * (d - mean);
+            result.SetFloat(std::sqrt(squares / double(x.size() - 1)));
+        }
+        return result;
+    }
+    case 8:
+    case 9: {  // ROW, COLUMN
+        if (args.empty()) {
+            if (frame_.Row < 0) throw Exception("Argument must be a reference");
+            result.SetFloat((number == 8 ? frame_.Row : frame_.Col) + 1);
+            return result;
+        }
+        if (!IsRef(args[0]) && !IsArea(args[0])) throw Exception("Argument must be a reference");
+        result.SetFloat((number == 8 ? args[0].Row1 : args[0].Col1) + 1);
+        return result;
+    }
+    case 10:
+        return Error(errNA);
+    case 11: {  // NPV
+        expandAll();
+        if (items.empty()) return Error(errValue);
+        double rate;
+        if (!Number(items[0].Value, rate, error)) return error;
+        double npv = 0, period = 1;
+        for (size_t i = 1; i < items.size(); ++i) {
+            const TFormulaValue& v = items[i].Value;
+            if (v.Kind == fvError) return v;
+            double x;
+            if (items[i].FromRef) {
+                if (v.Kind != fvFloat) continue;
+                x = v.Float;
+            } else if (!Number(v, x, error)) {
+                return error;
+            }
+            npv += x / std::pow(1 + rate, period++);
+        }
+        result.SetFloat(npv);
+        return result;
+    }
+    case 13:
+    case 14: {  // DOLLAR, FIXED
+        double x, digits = number == 13 ? settings_.CurrencyDecimals : 2;
+        if (!arg(0, x)) return error;
+        if (args.size() > 1 && args[1].Kind != fvEmpty && !arg(1, digits)) return error;
+        const int32_t d = int32_t(RoundTo(digits, 0));
+        const double rounded = RoundTo(x, d);
+        if (number == 13) {
+            result.SetString(CurrencyToText(rounded, settings_, std::max(d, 0)));
+            return result;
+        }
+        bool noGrouping = false;
+        if (args.size() > 2) {
+            const TFormulaValue g = Deref(args[2]);
+            if (g.Kind == fvError) return g;
+            if (g.Kind != fvBoolean) return Error(errValue);
+            noGrouping = g.Boolean;
+        }
+        result.SetString(FixedText(rounded, d, !noGrouping, settings_));
+        return result;
+    }
+    case 15:
+        return one([](double x) { return std::sin(x); });
+    case 16:
+        return one([](double x) { return std::cos(x); });
+    case 17:
+        return one([](double x) { return std::tan(x); });
+    case 18:
+        return one([](double x) { return std::atan(x); });
+    case 19:
+        result.SetFloat(3.141592653589793);
+        return result;
+    case 21:
+        return one([](double x) { return std::exp(x); });
+    case 22:
+        return one([](double x) { return x > 0 ? std::log(x) : NAN; });
+    case 23:
+        return one([](double x) { return x > 0 ? std::log10(x) : NAN; });
+    case 24:
+        return one([](double x) { return std::fabs(x); });
+    case 25:
+        return one([](double x) { return std::floor(x); });
+    case 26:
+        return one([](double x) { return x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0; });
+    case 27: {  // ROUND
+        double x, d;
+        if (!arg(0, x) || !arg(1, d)) return error;
+        result.SetFloat(RoundTo(x, int32_t(std::trunc(d))));
+        return result;
+    }
+    case 28:
+        return Lookup(args, name);
+    case 34:
+        result.SetBoolean(true);
+        return result;
+    case 35:
+        result.SetBoolean(false);
+        return result;
+    case 36:
+    case 37: {  // AND, OR
+        expandAll();
+        bool any = false, value = number == 36;
+        for (const TItem& item : items) {
+            const TFormulaValue& v = item.Value;
+            if (v.Kind == fvError) return v;
+            bool b;
+            if (v.Kind == fvBoolean)
+                b = v.Boolean;
+            else if (v.Kind == fvFloat)
+                b = v.Float != 0;
+            else if (item.FromRef || v.Kind == fvEmpty)
+                continue;
+            else {
+                double x;
+                if (!Number(v, x, error)) return error;
+                b = x != 0;
+            }
+            any = true;
+            value = number == 36 ? value && b : value || b;
+        }
+        if (!any) return Error(errValue);
+        result.SetBoolean(value);
+        return result;
+    }
+    case 38: {  // NOT
+        double x;
+        if (!arg(0, x)) return error;
+        result.SetBoolean(x == 0);
+        return result;
+    }
+    case 39: {  // MOD: the result takes the divisor's sign
+        double a, b;
+        if (!arg(0, a) || !arg(1, b)) return error;
+        if (b == 0) return Error(errDiv0);
+        result.SetFloat(a - b * std::floor(a / b));
+        return result;
+    }
+    case 124: {  // FIND
+        for (const TFormulaValue& a : args) {
+            const TFormulaValue v = Deref(a);
+            if (v.Kind == fvError) return v;
+        }
+        const std::u16string what = Text(args[0]), within = Text(args[1]);
+        double start = 1;
+        if (args.size() > 2 && !arg(2, start)) return error;
+        if (start < 1 || start > double(within.size()) + 1) return Error(errValue);
+        const size_t at = within.find(what, size_t(start) - 1);
+        if (at == std::u16string::npos) return Error(errValue);
+        result.SetFloat(double(at + 1));
+        return result;
+    }
+    case 128: {  // ISNUMBER
+        Expand(args[0], items);
+        result.SetBoolean(items.front().Value.Kind == fvFloat);
+        return result;
+    }
+    case 336: {  // CONCATENATE
+        std::u16string text;
+        for (const TFormulaValue& a : args) {
+            const TFormulaValue v = Deref(a);
+            if (v.Kind == fvError) return v;
+            text += Text(v);
+        }
+        result.SetString(std::move(text));
+        return result;
+    }
+    case 337: {  // POWER
+        double a, b;
+        if (!arg(0, a) || !arg(1, b)) return error;
+        const double r = std::pow(a, b);
+        if (!std::isfinite(r)) return Error(errNum);
+        result.SetFloat(r);
+        return result;
+    }
+    default:
+        computed = false;
+        return result;
+    }
+}
+
+TFormulaValue TFormulaCalculator::TEvaluation::Lookup(std::vector<TFormulaValue>& args, const std::u16string& name)
+{
+    auto isLine = [](const TFormulaValue& v) {
+        return IsRef(v) || (IsArea(v) && (v.Col1 == v.Col2 || v.Row1 == v.Row2));
+    };
+    if (!isLine(args[1]) || (args.size() > 2 && !isLine(args[2])))
+        throw Exception("Wrong type of argument to function " + Utf16ToUtf8(name));
+    const TFormulaValue key = Deref(args[0]);
+    if (key.Kind == fvError) return key;
+    const TFormulaValue& range = args[1];
+    const int32_t sheet = SheetOf(range);
+    const int32_t c2 = IsArea(range) ? range.Col2 : range.Col1, r2 = IsArea(range) ? range.Row2 : range.Row1;
+    int32_t taken = -1, offset = 0;
+    for (int32_t row = range.Row1; row <= r2 && taken < 0; ++row) {
+        for (int32_t col = range.Col1; col <= c2; ++col, ++offset) {
+            const TFormulaValue v = CellValue(sheet, col, row);
+            if (v.Kind == fvEmpty || v.Kind == fvError) continue;
+            const int32_t c = Compare(v, key);
+            if (c < 0) {
+                taken = -2 - offset;  // remembered, search goes on
+            } else {
+                if (c == 0)
+                    taken = offset;
+                else if (taken <= -2)
+                    taken = -2 - taken;
+                break;
+            }
+        }
+        if (taken >= 0) break;
+    }
+    if (taken <= -2) taken = -2 - taken;
+    if (taken < 0) return Error(errNA);
+    const TFormulaValue& target = args.size() > 2 ? args[2] : range;
+    const bool row = IsArea(target) && target.Row1 == target.Row2 && target.Col1 != target.Col2;
+    const int32_t col = row ? target.Col1 + taken : target.Col1;
+    const int32_t r = row ? target.Row1 : target.Row1 + taken;
+    if (args.size() <= 2 && IsArea(range) && range.Row1 == range.Row2)
+        return CellValue(sheet, range.Col1 + taken, range.Row1);
+    return CellValue(SheetOf(target), col, r);
+}
+
+// ---- the work list ----
+
+TFormulaValue TFormulaCalculator::Calculate(std::span<const uint8_t> tokens, size_t length, int32_t sheetIndex,
+                                            int32_t col, int32_t row)
+{
+    TFrame root;
+    root.Tokens = tokens;
+    root.Length = length;
+    root.Sheet = sheetIndex;
+    root.Col = col;
+    root.Row = row;
+    return Run(root);
+}
+
+TFormulaValue TFormulaCalculator::CalculateCell(int32_t sheetIndex, int32_t col, int32_t row)
+{
+    TCell* cell = book_.GetSheet(sheetIndex).GetCell(col, row);
+    const int32_t kind = cell ? cell->CellType() : ckNone;
+    if (kind < ckNumberFormula || kind > ckErrorFormula) return Error(errNA);
+    const auto* formula = static_cast<TFormulaCell*>(cell);
+    TFrame root;
+    root.Tokens = formula->Bytes();
+    root.Length = formula->TokenLength();
+    root.Sheet = sheetIndex;
+    root.Col = col;
+    root.Row = row;
+    root.StoreInCell = true;
+    return Run(root);
+}
+
+void TFormulaCalculator::Circular() const
+{
+    std::u16string cell;
+    for (const TFrame& frame : work_) {
+        if (frame.Row >= 0 && frame.Col >= 0) {
+            cell = CellRefText(frame.Col, frame.Row, false, false);
+            break;
+        }
+    }
+    throw Exception("Circular calculation. Initiade by cell " + Utf16ToUtf8(cell));
+}
+
+TFormulaValue TFormulaCalculator::Run(TFrame root)
+{
+    work_.clear();
+    cellsInProgress_.clear();
+    namesInProgress_.clear();
+    work_.push_back(root);
+    if (root.Row >= 0 && root.Col >= 0) cellsInProgress_.insert(CellMark(root.Sheet, root.Col, root.Row));
+    TFormulaValue result;
+    while (!work_.empty()) {
+        TNeed need;
+        TFormulaValue value;
+        const TFrame frame = work_.back();
+        TEvaluation evaluation(*this, frame);
+        if (!evaluation.Run(value, need)) {
+            if (need.Name >= 0) {
+                if (!namesInProgress_.insert(need.Name).second) Circular();
+                const TInternalName& name = book_.FormulaHandler().InternalNames().Item(need.Name);
+                TFrame next;
+                next.Tokens = name.Formula;
+                next.Length = name.TokenLength;
+                next.Sheet = frame.Sheet;
+                next.Col = frame.Col;
+                next.Row = frame.Row;
+                next.Name = need.Name;
+                work_.push_back(next);
+            } else {
+                if (!cellsInProgress_.insert(CellMark(need.Sheet, need.Col, need.Row)).second) Circular();
+                const auto* formula =
+                    static_cast<TFormulaCell*>(book_.GetSheet(need.Sheet).GetCell(need.Col, need.Row));
+                TFrame next;
+                next.Tokens = formula->Bytes();
+                next.Length = formula->TokenLength();
+                next.Sheet = need.Sheet;
+                next.Col = need.Col;
+                next.Row = need.Row;
+                next.StoreInCell = true;
+                work_.push_back(next);
+            }
+            continue;
+        }
+        work_.pop_back();
+        if (frame.Name >= 0) {
+            namesInProgress_.erase(frame.Name);
+            names_[frame.Name] = value;
+        } else if (frame.Row >= 0 && frame.Col >= 0) {
+            cellsInProgress_.erase(CellMark(frame.Sheet, frame.Col, frame.Row));
+        }
+        if (frame.StoreInCell) Store(frame, value);
+        result = value;
+    }
+    return result;
+}
+
+void TFormulaCalculator::Store(const TFrame& frame, const TFormulaValue& value)
+{
+    TSheet& sheet = book_.GetSheet(frame.Sheet);
+    auto* cell = static_cast<TFormulaCell*>(sheet.GetCell(frame.Col, frame.Row));
+    const int32_t format = cell->GetFormatIndex();
+    const int32_t col = frame.Col, row = frame.Row;
+    switch (value.Kind) {
+    case fvFloat:
+        if (cell->CellType() == ckNumberFormula)
+            static_cast<TNumberFormulaCell*>(cell)->Value = value.Float;
+        else
+            sheet.AddNumberFormula(col, row, value.Float, cell->Formula(), format);
+        break;
+    case fvString:
+        if (cell->CellType() == ckStringFormula)
+            static_cast<TStringFormulaCell*>(cell)->Value = value.String;
+        else
+            sheet.AddStringFormula(col, row, value.String, cell->Formula(), format);
+        break;
+    case fvBoolean:
+        if (cell->CellType() == ckBooleanFormula)
+            static_cast<TBooleanFormulaCell*>(cell)->Value = value.Boolean;
+        else
+            sheet.AddBooleanFormula(col, row, value.Boolean, cell->Formula(), format);
+        break;
+    default: {
+        const uint8_t number = value.Kind == fvError ? value.Error : uint8_t(errValue);
+        if (cell->CellType() == ckErrorFormula)
+            static_cast<TErrorFormulaCell*>(cell)->ErrorNumber = number;
+        else
+            sheet.AddErrorFormula(col, row, ErrorNumberToCode(number), cell->Formula(), format);
+    }
+    }
+    static_cast<TFormulaCell*>(sheet.GetCell(col, row))->Calculated = true;
+}
+
+}  // namespace ov::xls

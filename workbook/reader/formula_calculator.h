@@ -1,0 +1,61 @@
+// TFormulaCalculator: the value of a BIFF8 token array over the workbook, with formula cells and
+// names it reaches calculated on demand.
+#pragma once
+
+#include "workbook/reader/formula_value.h"
+
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace ov::xls {
+
+class TXLSWorkbook;
+
+// One calculation: a formula, or a formula cell, and everything it reaches. Formulas waiting
+// for a cell or a name they reach stay on a work list rather than the native stack, so a chain
+// of any length is calculated in bounded stack; a cell or name reached again while it waits
+// is a circular reference. A formula cell calculated here keeps its result as its cached
+// value and is marked calculated, so later references read it.
+class TFormulaCalculator {
+public:
+    explicit TFormulaCalculator(TXLSWorkbook& book) : book_(book) { }
+
+    // The value of tokens[0, length) written for (col, row) of sheet sheetIndex (each -1
+    // without a cell). Failures raise Exception and end the whole calculation.
+    TFormulaValue Calculate(std::span<const uint8_t> tokens, size_t length, int32_t sheetIndex, int32_t col,
+                            int32_t row);
+    // Calculates the formula cell (col, row) of the sheet and stores its result; a cell that
+    // is no formula gives #N/A.
+    TFormulaValue CalculateCell(int32_t sheetIndex, int32_t col, int32_t row);
+
+private:
+    struct TFrame {
+        std::span<const uint8_t> Tokens;
+        size_t Length = 0;
+        int32_t Sheet = -1;
+        int32_t Col = -1;
+        int32_t Row = -1;
+        int32_t Name = -1;  // >= 0: a defined name's formula
+        bool StoreInCell = false;
+    };
+    // What an evaluation needs first: a formula cell or a name not yet calculated.
+    struct TNeed {
+        int32_t Sheet = -1, Col = -1, Row = -1, Name = -1;
+    };
+    class TEvaluation;
+
+    TFormulaValue Run(TFrame root);
+    void Store(const TFrame& frame, const TFormulaValue& value);
+    [[noreturn]] void Circular() const;
+
+    TXLSWorkbook& book_;
+    std::vector<TFrame> work_;
+    std::unordered_set<uint64_t> cellsInProgress_;
+    std::unordered_set<int32_t> namesInProgress_;
+    std::unordered_map<int32_t, TFormulaValue> names_;
+};
+
+}  // namespace ov::xls

@@ -1,0 +1,923 @@
+#include "workbook/reader/formula_encoder.h"
+
+#include "platform/core/unicode.h"
+#include "workbook/reader/cell_reference.h"
+#include "workbook/reader/excel_functions.h"
+#include "workbook/reader/formula_value.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace ov::xls {
+
+namespace {
+
+bool IsLetter(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsRefKind(TTokenType kind)
+{
+    return kind == ttRef || kind == ttArea || kind == ttRef3d || kind == ttArea3d || kind == ttRefX || kind == ttAreaX;
+}
+
+// Tokens after which a "+" or "-" joins two operands rather than signing the next one.
+bool EndsOperand(TTokenType kind)
+{
+    return IsRefKind(kind) || kind == ttParenR || kind == ttPercent || kind == ttNumber || kind == ttString ||
+        kind == ttName || kind == ttNameX || kind == ttError;
+}
+
+uint8_t OperatorId(TTokenType kind)
+{
+    switch (kind) {
+    case ttAdd:
+        return 0x03;
+    case ttSub:
+        return 0x04;
+    case ttMul:
+        return 0x05;
+    case ttDiv:
+        return 0x06;
+    case ttPower:
+        return 0x07;
+    case ttConcat:
+        return 0x08;
+    case ttLT:
+        return 0x09;
+    case ttLE:
+        return 0x0A;
+    case ttEQ:
+        return 0x0B;
+    case ttGE:
+        return 0x0C;
+    case ttGT:
+        return 0x0D;
+    case ttNE:
+        return 0x0E;
+    case ttListSep:
+        return 0x10;
+    default:
+        throw Exception("Can not find ptg token " + std::to_string(int(kind)));
+    }
+}
+
+constexpr std::u16string_view kErrorCodeTexts[] = {
+    u"Unknown error in formula",
+    u"Invalid constant %s",
+    u"Invalid symbol %s",
+    u"Closing paranthese missing in function",
+    u"Invalid function name %s",
+    u"Missing quote characther in string %s",
+    u"Strings can have max 255 characthers",
+    u"Unknown name %s",
+    u"Enclosing characther %s missing",
+    u"Invalid filename %s",
+    u"To many unary operators",
+    u"Missmatching parantheses",
+    u"Illegal number",
+    u"Illegal character in string %s",
+    u"Bad filename %s",
+    u"Invalid 3D name %s",
+    u"Invalid name %s",
+    u"Wrong number of arguments for function %s",
+    u"Empty formula",
+};
+
+std::u16string Fill(std::u16string_view pattern, std::u16string_view arg)
+{
+    std::u16string text(pattern);
+    size_t at = text.find(u"%s");
+    if (at != std::u16string::npos) text.replace(at, 2, arg);
+    return text;
+}
+
+// Binary operator levels, lowest precedence first.
+constexpr TTokenType kLevels[][6] = {
+    {ttGT, ttGE, ttLT, ttLE, ttEQ, ttNE},
+    {ttConcat, ttConcat, ttConcat, ttConcat, ttConcat, ttConcat},
+    {ttAdd, ttSub, ttSub, ttSub, ttSub, ttSub},
+    {ttMul, ttDiv, ttDiv, ttDiv, ttDiv, ttDiv},
+    {ttPower, ttPower, ttPower, ttPower, ttPower, ttPower},
+};
+
+bool InLevel(const TTokenType (&level)[6], TTokenType kind)
+{
+    for (TTokenType k : level)
+        if (k == kind) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string FormulaErrorMessage(int32_t code, std::u16string_view formula, std::u16string_view arg)
+{
+    std::u16string text = Fill(u"Error in formula %s\r", formula);
+    const bool known = code >= 1 && code < int32_t(std::size(kErrorCodeTexts));
+    text += Fill(kErrorCodeTexts[known ? size_t(code) : 0], arg);
+    return Utf16ToUtf8(text);
+}
+
+// ---- tokenizer ----
+
+void TXLSTokenizer::Report(int32_t code, std::u16string_view arg)
+{
+    error_ = true;
+    if (OnError) OnError(code, arg);
+}
+
+TTokenType TXLSTokenizer::LastKind(size_t back) const
+{
+    return tokens_.size() >= back ? tokens_[tokens_.size() - back].Kind : ttNone;
+}
+
+bool TXLSTokenizer::IsNameTerminator(char16_t c) const
+{
+    if (c >= 128) return false;
+    // The list separator ends a name, so that "X;B1" is two arguments.
+    if (c == settings_.ListSeparator) return true;
+    return std::u16string_view(u" !\"#%&'()*+-/<=>?[\\]^{}").find(c) != std::u16string_view::npos;
+}
+
+void TXLSTokenizer::Tokenize(std::u16string_view text)
+{
+    tokens_.clear();
+    error_ = false;
+    original_ = text;
+    text_.assign(text);
+    char16_t quote = 0;
+    for (char16_t& c : text_) {
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else {
+            c = ToUpperChar(c);
+        }
+    }
+
+    const size_t n = text_.size();
+    size_t pos = 0;
+    while (pos < n && !error_) {
+        const char16_t c = text_[pos];
+        const char16_t next = pos + 1 < n ? text_[pos + 1] : 0;
+        switch (c) {
+        case u' ':
+            Add(u" ", ttSpace);
+            ++pos;
+            break;
+        case u'!': {
+            TTokenType last = LastKind();
+            if (last == ttRef || last == ttArea || last == ttName) {
+                tokens_.back().Kind = LastKind(2) == ttFile ? ttSheetNameX : ttSheetName;
+            } else if (last != ttPath) {
+                Report(15, tokens_.empty() ? std::u16string_view() : std::u16string_view(tokens_.back().Text));
+            }
+            ++pos;
+            break;
+        }
+        case u'"':
+            pos = ReadString(pos);
+            break;
+        case u'#':
+            pos = ReadError(pos);
+            break;
+        case u'%':
+            Add(u"%", ttPercent), ++pos;
+            break;
+        case u'&':
+            Add(u"&", ttConcat), ++pos;
+            break;
+        case u'*':
+            Add(u"*", ttMul), ++pos;
+            break;
+        case u'+':
+            Add(u"+", ttAdd), ++pos;
+            break;
+        case u'-':
+            Add(u"-", ttSub), ++pos;
+            break;
+        case u'/':
+            Add(u"/", ttDiv), ++pos;
+            break;
+        case u'^':
+            Add(u"^", ttPower), ++pos;
+            break;
+        case u')':
+            Add(u")", ttParenR), ++pos;
+            break;
+        case u'=':
+            Add(u"=", ttEQ), ++pos;
+            break;
+        case u'<':
+            if (next == u'=')
+                Add(u"<=", ttLE), pos += 2;
+            else if (next == u'>')
+                Add(u"<>", ttNE), pos += 2;
+            else
+                Add(u"<", ttLT), ++pos;
+            break;
+        case u'>':
+            if (next == u'=')
+                Add(u">=", ttGE), pos += 2;
+            else
+                Add(u">", ttGT), ++pos;
+            break;
+        case u'(':
+            if (LastKind() == ttName)
+                tokens_.back().Kind = ttFunc;
+            else
+                Add(u"(", ttParenL);
+            ++pos;
+            break;
+        case u'\'':
+            pos = LastKind() == ttName ? pos + 1 : ReadQuoted(pos);
+            break;
+        case u'[': {
+            size_t close = text_.find(u']', pos + 1);
+            if (close == std::u16string::npos || close == pos + 1) {
+                Report(14, std::u16string_view(original_).substr(pos));
+                return;
+            }
+            Add(text_.substr(pos + 1, close - pos - 1), ttFile);
+            pos = close + 1;
+            break;
+        }
+        case u'{':
+        case u'}':
+            // Array constants are not written by this encoder.
+            error_ = true;
+            break;
+        default:
+            if (IsDigit(c)) {
+                pos = ReadNumber(pos);
+            } else if (c == u'$' || IsLetter(c) || c == u'_') {
+                size_t end = ReadReference(pos);
+                if (end != pos) {
+                    pos = end;
+                } else if (c == u'$') {
+                    Report(16, std::u16string_view(original_).substr(pos));
+                    return;
+                } else {
+                    pos = ReadName(pos);
+                }
+            } else if (c == settings_.ListSeparator) {
+                Add(std::u16string(1, c), ttListSep);
+                ++pos;
+            } else {
+                pos = ReadName(pos);
+            }
+        }
+    }
+}
+
+size_t TXLSTokenizer::CellRefLength(size_t pos) const
+{
+    const size_t n = text_.size();
+    size_t p = pos;
+    if (p < n && text_[p] == u'$') ++p;
+    if (p >= n || !IsLetter(text_[p])) return 0;
+    const char16_t first = ToUpperChar(text_[p++]);
+    if (p >= n) return 0;  // a letter ending the text
+    if (IsLetter(text_[p]) && first <= u'I') {
+        const int32_t col = (first - u'A' + 1) * 26 + (ToUpperChar(text_[p]) - u'A');
+        if (col > kMaxColumn) return 0;
+        ++p;
+    }
+    if (p < n && text_[p] == u'$') ++p;
+    const size_t digits = p;
+    int32_t row = 0;
+    while (p < n && IsDigit(text_[p])) {
+        if (row <= kMaxRow + 1) row = row * 10 + (text_[p] - u'0');
+        ++p;
+    }
+    if (p == digits || row < 1 || row > kMaxRow + 1) return 0;
+    // "A1B", "LOG10(" and "X1.Y" are names, not a reference with something glued to it.
+    if (p < n &&
+        (IsLetter(text_[p]) || IsDigit(text_[p]) || text_[p] == u'_' || text_[p] == u'.' || text_[p] == u'(' ||
+         text_[p] >= 128))
+        return 0;
+    return p - pos;
+}
+
+size_t TXLSTokenizer::ReadReference(size_t pos)
+{
+    const size_t first = CellRefLength(pos);
+    if (first < 2) return pos;
+    size_t end = pos + first;
+    bool area = false;
+    if (end < text_.size() && text_[end] == u':') {
+        const size_t second = CellRefLength(end + 1);
+        if (second >= 2) {
+            end += 1 + second;
+            area = true;
+        }
+    }
+    TTokenType kind = area ? ttArea : ttRef;
+    if (LastKind() == ttSheetName)
+        kind = area ? ttArea3d : ttRef3d;
+    else if (LastKind() == ttSheetNameX)
+        kind = area ? ttAreaX : ttRefX;
+    Add(text_.substr(pos, end - pos), kind);
+    return end;
+}
+
+size_t TXLSTokenizer::ReadName(size_t pos)
+{
+    size_t end = pos;
+    while (end < text_.size() && !IsNameTerminator(text_[end])) ++end;
+    if (end == pos) {
+        // A character that starts nothing ("?", "\", "]").
+        Report(2, std::u16string_view(original_).substr(pos, 1));
+        return pos + 1;
+    }
+    Add(text_.substr(pos, end - pos), LastKind() == ttPath ? ttNameX : ttName);
+    return end;
+}
+
+size_t TXLSTokenizer::ReadQuoted(size_t pos)
+{
+    const size_t n = text_.size();
+    std::u16string content;
+    size_t p = pos + 1;
+    for (; p < n; ++p) {
+        if (text_[p] == u'\'') {
+            if (p + 1 < n && text_[p + 1] == u'\'') {
+                content += u'\'';
+                ++p;
+                continue;
+            }
+            break;
+        }
+        content += text_[p];
+    }
+    const size_t after = p < n ? p + 1 : n;
+    if (content.size() >= 7 && content[1] == u':' && content[2] == u'\\') {
+        const size_t bracket = text_.find(u'[', pos + 1);
+        if (bracket != std::u16string::npos && bracket < p) {
+            Add(text_.substr(pos + 1, bracket - pos - 1), ttPath);
+            return bracket;
+        }
+        Add(std::move(content), ttPath);
+        return after;
+    }
+    if (content.find_first_of(u"*/?[\\]") != std::u16string::npos) {
+        Report(13, std::u16string_view(original_).substr(pos));
+        return n;
+    }
+    Add(std::move(content), ttName);
+    return after;
+}
+
+size_t TXLSTokenizer::ReadString(size_t pos)
+{
+    const size_t n = text_.size();
+    std::u16string content;
+    for (size_t p = pos + 1; p < n; ++p) {
+        if (text_[p] == u'"') {
+            // A doubled quote stands for one quote inside the string.
+            if (p + 1 < n && text_[p + 1] == u'"') {
+                content += u'"';
+                ++p;
+                continue;
+            }
+            Add(std::move(content), ttString);
+            return p + 1;
+        }
+        content += text_[p];
+    }
+    Report(5, original_);
+    return n;
+}
+
+size_t TXLSTokenizer::ReadError(size_t pos)
+{
+    static constexpr uint8_t kCodes[] = {0x00, 0x07, 0x0F, 0x17, 0x1D, 0x24, 0x2A};
+    for (uint8_t code : kCodes) {
+        const std::u16string text = ErrorCodeToText(code);
+        if (text_.compare(pos, text.size(), text) == 0) {
+            Add(text, ttError);
+            return pos + text.size();
+        }
+    }
+    size_t end = pos + 1;
+    while (end < text_.size() && (IsLetter(text_[end]) || text_[end] == u'!')) ++end;
+    Report(2, std::u16string_view(original_).substr(pos, end - pos));
+    return end;
+}
+
+size_t TXLSTokenizer::ReadNumber(size_t pos)
+{
+    const size_t n = text_.size();
+    size_t p = pos;
+    bool separator = false;
+    while (p < n) {
+        if (IsDigit(text_[p])) {
+            ++p;
+        } else if (text_[p] == settings_.DecimalSeparator && !separator) {
+            separator = true;
+            ++p;
+        } else {
+            break;
+        }
+    }
+    // An exponent, as numbers are written in formula texts beyond 15 digits or below 1E-4.
+    if (p < n && text_[p] == u'E') {
+        size_t q = p + 1;
+        if (q < n && (text_[q] == u'+' || text_[q] == u'-')) ++q;
+        if (q < n && IsDigit(text_[q])) {
+            while (q < n && IsDigit(text_[q])) ++q;
+            p = q;
+        }
+    }
+    if (p < n) {
+        const char16_t c = text_[p];
+        const bool ends =
+            std::u16string_view(u"/ %)*+-<=>^&").find(c) != std::u16string_view::npos || c == settings_.ListSeparator;
+        if (!ends) {
+            Report(12, u"");
+            return n;
+        }
+    }
+    Add(text_.substr(pos, p - pos), ttNumber);
+    return p;
+}
+
+// ---- encoder ----
+
+struct TEncodeFormula::TTask {
+    enum TKind : uint8_t { tkRange, tkOperator, tkSigns, tkValueClass, tkPercent, tkParens, tkMissing, tkFunction };
+    TKind Kind = tkRange;
+    int32_t From = 0;
+    int32_t To = -1;
+    uint8_t Class = 0;
+    uint8_t Id = 0;
+    int32_t Count = 0;
+    uint16_t Number = 0;
+    bool Fixed = false;
+};
+
+TEncodeFormula::TEncodeFormula(const TFormatSettings& settings) : settings_(settings), tokenizer_(settings)
+{
+    tokenizer_.OnError = [this](int32_t code, std::u16string_view arg) { Fail(code, arg); };
+}
+
+void TEncodeFormula::SetStrTRUE(std::u16string_view text)
+{
+    strTrue_ = ToUpper(text);
+}
+
+void TEncodeFormula::SetStrFALSE(std::u16string_view text)
+{
+    strFalse_ = ToUpper(text);
+}
+
+void TEncodeFormula::Fail(int32_t code, std::u16string_view arg)
+{
+    throw Exception(FormulaErrorMessage(code, formula_, arg));
+}
+
+void TEncodeFormula::WriteId(uint8_t id)
+{
+    if (out_.size() + 1 > capacity_) throw Exception("Formula buffer overflow.");
+    lastToken_ = int32_t(out_.size());
+    out_.push_back(id);
+}
+
+void TEncodeFormula::WriteByte(uint8_t value)
+{
+    if (out_.size() + 1 > capacity_) throw Exception("Formula buffer overflow.");
+    out_.push_back(value);
+}
+
+void TEncodeFormula::WriteWord(uint16_t value)
+{
+    WriteByte(uint8_t(value));
+    WriteByte(uint8_t(value >> 8));
+}
+
+void TEncodeFormula::WriteDouble(double value)
+{
+    uint8_t bytes[8];
+    std::memcpy(bytes, &value, 8);
+    for (uint8_t b : bytes) WriteByte(b);
+}
+
+std::vector<uint8_t> TEncodeFormula::Encode(std::u16string_view text, uint8_t cls, int32_t bufSize)
+{
+    lastSheet3D_ = -1;
+    formula_.assign(text);
+    size_t first = 0, last = text.size();
+    while (first < last && text[first] < 33) ++first;
+    while (last > first && text[last - 1] < 33) --last;
+    if (first == last) Fail(18, u"");
+
+    tokenizer_.Tokenize(text);
+    if (tokenizer_.Error()) throw Exception("Error in formula");
+    const auto& tokens = tokenizer_.Tokens();
+
+    // Parentheses must pair up before ranges are split at them.
+    // Each parenthesis knows its partner, so that groups are stepped over in one move.
+    match_.assign(tokens.size(), -1);
+    std::vector<int32_t> open;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].Kind == ttParenL || tokens[i].Kind == ttFunc) {
+            open.push_back(int32_t(i));
+        } else if (tokens[i].Kind == ttParenR) {
+            if (open.empty()) Fail(11, u"");
+            match_[i] = open.back();
+            match_[size_t(open.back())] = int32_t(i);
+            open.pop_back();
+        }
+    }
+    if (!open.empty()) {
+        if (tokens[size_t(open.front())].Kind == ttFunc) Fail(3, tokens[size_t(open.front())].Text);
+        Fail(11, u"");
+    }
+
+    out_.clear();
+    capacity_ = bufSize > 0 ? size_t(bufSize) : 0;
+    lastToken_ = -1;
+    std::vector<TTask> work;
+    work.push_back({TTask::tkRange, 0, int32_t(tokens.size()) - 1, cls});
+    while (!work.empty()) {
+        TTask task = work.back();
+        work.pop_back();
+        switch (task.Kind) {
+        case TTask::tkRange:
+            EncodeRange(task.From, task.To, task.Class, work);
+            break;
+        case TTask::tkOperator:
+            if (task.Count > 0) {
+                WriteId(0x19);
+                WriteByte(0x40);
+                WriteByte(0x00);
+                WriteByte(uint8_t(task.Count));
+            }
+            WriteId(task.Id);
+            break;
+        case TTask::tkSigns:
+            // The sign nearest the operand applies first.
+            for (int32_t i = task.To; i >= task.From; --i) {
+                if (Tok(i).Kind == ttSub)
+                    WriteId(0x13);
+                else if (Tok(i).Kind == ttAdd)
+                    WriteId(0x12);
+            }
+            break;
+        case TTask::tkValueClass:
+            if (lastToken_ >= 0) {
+                uint8_t& id = out_[size_t(lastToken_)];
+                const uint8_t base = id & 0x1F;
+                if ((id & 0x60) == 0x20 && (base == 0x04 || base == 0x05 || base == 0x1A || base == 0x1B))
+                    id = uint8_t(base | 0x40);
+            }
+            break;
+        case TTask::tkPercent:
+            for (int32_t i = 0; i < task.Count; ++i) WriteId(0x14);
+            break;
+        case TTask::tkParens:
+            WriteId(0x15);
+            break;
+        case TTask::tkMissing:
+            WriteId(0x16);
+            break;
+        case TTask::tkFunction:
+            if (task.Fixed) {
+                WriteId(0x41);
+            } else {
+                WriteId(0x42);
+                WriteByte(uint8_t(task.Count));
+            }
+            WriteWord(task.Number);
+            break;
+        }
+    }
+    return out_;
+}
+
+bool TEncodeFormula::IsBinaryAt(int32_t index, int32_t from) const
+{
+    for (int32_t j = index - 1; j >= from; --j) {
+        if (Tok(j).Kind == ttSpace) continue;
+        return EndsOperand(Tok(j).Kind);
+    }
+    return false;
+}
+
+void TEncodeFormula::EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vector<TTask>& work)
+{
+    while (from <= to && Tok(from).Kind == ttSpace) ++from;
+    while (to >= from && Tok(to).Kind == ttSpace) --to;
+    if (from > to) return;
+
+    // Binary operators, lowest level first; the rightmost one at depth 0 splits, so that
+    // operators of one level group from the left.
+    for (const auto& level : kLevels) {
+        for (int32_t i = to; i >= from; --i) {
+            const TTokenType kind = Tok(i).Kind;
+            if (kind == ttParenR) {
+                i = match_[size_t(i)];
+            } else if (InLevel(level, kind) && ((kind != ttAdd && kind != ttSub) || IsBinaryAt(i, from))) {
+                int32_t spaces = 0;
+                while (i + 1 + spaces <= to && Tok(i + 1 + spaces).Kind == ttSpace) ++spaces;
+                // from and to are no spaces: an operand is missing only at either end.
+                if (i == from || i + spaces == to) Fail(2, Tok(i).Text);
+                TTask op {TTask::tkOperator};
+                op.Id = OperatorId(kind);
+                op.Count = spaces > 255 ? 255 : spaces;
+                work.push_back(op);
+                work.push_back({TTask::tkRange, i + 1, to, cls});
+                work.push_back({TTask::tkRange, from, i - 1, cls});
+                return;
+            }
+        }
+    }
+
+    // Percent signs after the operand.
+    if (Tok(to).Kind == ttPercent) {
+        int32_t count = 0;
+        int32_t end = to;
+        while (end >= from && (Tok(end).Kind == ttPercent || Tok(end).Kind == ttSpace)) {
+            if (Tok(end).Kind == ttPercent) ++count;
+            --end;
+        }
+        if (end < from) Fail(2, u"%");
+        TTask percent {TTask::tkPercent};
+        percent.Count = count;
+        work.push_back(percent);
+        work.push_back({TTask::tkRange, from, end, cls});
+        return;
+    }
+
+    // Signs before the operand.
+    if (Tok(from).Kind == ttAdd || Tok(from).Kind == ttSub) {
+        int32_t rest = from;
+        int32_t count = 0;
+        while (rest <= to && (Tok(rest).Kind == ttAdd || Tok(rest).Kind == ttSub || Tok(rest).Kind == ttSpace)) {
+            if (Tok(rest).Kind != ttSpace) ++count;
+            ++rest;
+        }
+        if (count > 63) Fail(10, u"");
+        if (rest > to) Fail(2, Tok(from).Text);
+        work.push_back({TTask::tkSigns, from, rest - 1, cls});
+        work.push_back({TTask::tkValueClass});
+        work.push_back({TTask::tkRange, rest, to, cls});
+        return;
+    }
+
+    // Union, binding tightest.
+    {
+        for (int32_t i = to; i >= from; --i) {
+            const TTokenType kind = Tok(i).Kind;
+            if (kind == ttParenR) {
+                i = match_[size_t(i)];
+            } else if (kind == ttListSep) {
+                if (i == from || i == to) Fail(2, Tok(i).Text);
+                TTask op {TTask::tkOperator};
+                op.Id = 0x10;
+                work.push_back(op);
+                work.push_back({TTask::tkRange, i + 1, to, cls});
+                work.push_back({TTask::tkRange, from, i - 1, cls});
+                return;
+            }
+        }
+    }
+
+    // Enclosing parentheses.
+    if (Tok(from).Kind == ttParenL && match_[size_t(from)] == to) {
+        int32_t inner = from + 1;
+        while (inner < to && Tok(inner).Kind == ttSpace) ++inner;
+        if (inner == to) Fail(2, u"()");
+        work.push_back({TTask::tkParens});
+        work.push_back({TTask::tkRange, from + 1, to - 1, cls});
+        return;
+    }
+
+    if (Tok(from).Kind == ttFunc) {
+        EncodeFunction(from, to, work);
+        return;
+    }
+    EncodeOperand(from, to, cls);
+}
+
+void TEncodeFormula::EncodeOperand(int32_t from, int32_t to, uint8_t cls)
+{
+    const TXLSToken& token = Tok(from);
+    int32_t used = 1;
+    switch (token.Kind) {
+    case ttRef:
+    case ttArea:
+    case ttPath:
+    case ttName:
+    case ttNameX:
+    case ttSheetName:
+    case ttSheetNameX: {
+        int32_t consumed = EncodeReference(from, to, cls) ? 0 : -1;
+        if (consumed == 0) {
+            used = token.Kind == ttPath ? (from + 1 <= to && Tok(from + 1).Kind == ttNameX ? 2 : 4)
+                                        : (token.Kind == ttSheetName ? 2 : 1);
+        } else if (token.Text == strTrue_ || token.Text == strFalse_) {
+            WriteId(0x1D);
+            WriteByte(token.Text == strTrue_ ? 1 : 0);
+        } else if (token.Kind == ttName) {
+            const int32_t index = OnNameLookup ? OnNameLookup(token.Text) : -1;
+            if (index < 0) Fail(7, token.Text);
+            WriteId(uint8_t(cls ? (cls | 0x03) : 0x43));
+            WriteWord(uint16_t(index + 1));
+            WriteWord(0);
+        } else {
+            Fail(2, token.Text);
+        }
+        break;
+    }
+    case ttError: {
+        static constexpr uint8_t kCodes[] = {0x00, 0x07, 0x0F, 0x17, 0x1D, 0x24, 0x2A};
+        for (uint8_t code : kCodes) {
+            if (ErrorCodeToText(code) == token.Text) {
+                WriteId(0x1C);
+                WriteByte(code);
+            }
+        }
+        break;
+    }
+    case ttString: {
+        if (token.Text.size() > 255) Fail(6, u"");
+        WriteId(0x17);
+        WriteByte(uint8_t(token.Text.size()));
+        WriteByte(1);
+        for (char16_t c : token.Text) WriteWord(c);
+        break;
+    }
+    default: {
+        double value = 0;
+        if (token.Kind != ttNumber || !TextToFloat(token.Text, value, settings_)) Fail(1, token.Text);
+        if (value >= 0 && value <= 65535 && value == double(uint16_t(value)) && !std::signbit(value)) {
+            WriteId(0x1E);
+            WriteWord(uint16_t(value));
+        } else {
+            WriteId(0x1F);
+            WriteDouble(value);
+        }
+    }
+    }
+    // Whatever follows the operand joins it to nothing ("1 2", "A1 B1").
+    for (int32_t i = from + used; i <= to; ++i)
+        if (Tok(i).Kind != ttSpace) Fail(2, Tok(i).Text);
+}
+
+bool TEncodeFormula::EncodeReference(int32_t from, int32_t to, uint8_t cls)
+{
+    const TXLSToken& token = Tok(from);
+    auto writeRef = [this](std::u16string_view text, uint8_t id) {
+        int32_t col, row;
+        bool colAbs, rowAbs;
+        if (!ParseCellRef(text, col, row, colAbs, rowAbs)) Fail(2, text);
+        WriteId(id);
+        WriteWord(uint16_t(row));
+        WriteWord(uint16_t(col | (rowAbs ? 0 : 0x8000) | (colAbs ? 0 : 0x4000)));
+    };
+    auto writeArea = [this](std::u16string_view text, uint8_t id) {
+        int32_t c1, r1, c2, r2;
+        bool c1a, r1a, c2a, r2a;
+        if (!ParseAreaRef(text, c1, r1, c2, r2, c1a, r1a, c2a, r2a)) Fail(2, text);
+        WriteId(id);
+        WriteWord(uint16_t(r1));
+        WriteWord(uint16_t(r2));
+        WriteWord(uint16_t(c1 | (r1a ? 0 : 0x8000) | (c1a ? 0 : 0x4000)));
+        WriteWord(uint16_t(c2 | (r2a ? 0 : 0x8000) | (c2a ? 0 : 0x4000)));
+    };
+    auto write3D = [&](int32_t externSheet, const TXLSToken& ref) {
+        const bool area = ref.Kind == ttArea3d || ref.Kind == ttAreaX;
+        if (area) {
+            WriteId(uint8_t(cls ? (cls | 0x1B) : 0x3B));
+            WriteWord(uint16_t(externSheet));
+            int32_t c1, r1, c2, r2;
+            bool c1a, r1a, c2a, r2a;
+            if (!ParseAreaRef(ref.Text, c1, r1, c2, r2, c1a, r1a, c2a, r2a)) Fail(2, ref.Text);
+            WriteWord(uint16_t(r1));
+            WriteWord(uint16_t(r2));
+            WriteWord(uint16_t(c1 | (r1a ? 0 : 0x8000) | (c1a ? 0 : 0x4000)));
+            WriteWord(uint16_t(c2 | (r2a ? 0 : 0x8000) | (c2a ? 0 : 0x4000)));
+        } else {
+            int32_t col, row;
+            bool colAbs, rowAbs;
+            if (!ParseCellRef(ref.Text, col, row, colAbs, rowAbs)) Fail(2, ref.Text);
+            WriteId(uint8_t(cls ? (cls | 0x1A) : 0x5A));
+            WriteWord(uint16_t(externSheet));
+            WriteWord(uint16_t(row));
+            WriteWord(uint16_t(col | (rowAbs ? 0 : 0x8000) | (colAbs ? 0 : 0x4000)));
+        }
+    };
+
+    int32_t sheetIndex = -1, externSheet = -1;
+    switch (token.Kind) {
+    case ttRef:
+        writeRef(token.Text, uint8_t(cls ? (cls | 0x04) : 0x44));
+        return true;
+    case ttArea:
+        writeArea(token.Text, uint8_t(cls ? (cls | 0x05) : 0x45));
+        return true;
+    case ttSheetName: {
+        if (from + 1 > to || (Tok(from + 1).Kind != ttRef3d && Tok(from + 1).Kind != ttArea3d)) return false;
+        if (!OnExternSheetLookup || !OnExternSheetLookup(u"", u"", sheetIndex, externSheet, true, u"", token.Text) ||
+            sheetIndex < 0)
+            Fail(15, token.Text);
+        write3D(externSheet, Tok(from + 1));
+        lastSheet3D_ = sheetIndex;
+        return true;
+    }
+    case ttPath: {
+        if (from + 1 <= to && Tok(from + 1).Kind == ttNameX) {
+            const TXLSToken& name = Tok(from + 1);
+            if (!OnExternSheetLookup ||
+                !OnExternSheetLookup(token.Text, u"", sheetIndex, externSheet, false, name.Text, u""))
+                Fail(7, name.Text);
+            WriteId(uint8_t(cls ? (cls | 0x19) : 0x59));
+            WriteWord(uint16_t(externSheet));
+            WriteWord(uint16_t(sheetIndex + 1));
+            WriteWord(0);
+            lastSheet3D_ = sheetIndex;
+            return true;
+        }
+        if (from + 3 > to || Tok(from + 1).Kind != ttFile || Tok(from + 2).Kind != ttSheetNameX ||
+            (Tok(from + 3).Kind != ttRefX && Tok(from + 3).Kind != ttAreaX))
+            Fail(14, token.Text);
+        if (!OnExternSheetLookup ||
+            !OnExternSheetLookup(token.Text, Tok(from + 1).Text, sheetIndex, externSheet, true, u"",
+                                 Tok(from + 2).Text))
+            Fail(15, Tok(from + 2).Text);
+        write3D(externSheet, Tok(from + 3));
+        lastSheet3D_ = sheetIndex;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TEncodeFormula::EncodeFunction(int32_t from, int32_t to, std::vector<TTask>& work)
+{
+    const TXLSToken& func = Tok(from);
+    if (Tok(to).Kind != ttParenR) Fail(3, func.Text);
+    // The ")" at to must close this function, not a later group.
+    if (match_[size_t(from)] != to) Fail(2, Tok(match_[size_t(from)] + 1).Text);
+    const int32_t number = FindExcelFunction(func.Text);
+    if (number < 0) Fail(4, func.Text);
+    const TExcelFunction& entry = ExcelFunction(number);
+    if (entry.Forbidden() || entry.EncoderRefuses || number == kAddInFunction) Fail(4, func.Text);
+
+    struct TArg {
+        int32_t From, To;
+        bool Empty;
+    };
+    std::vector<TArg> args;
+    bool any = false;
+    for (int32_t i = from + 1; i < to; ++i)
+        if (Tok(i).Kind != ttSpace) any = true;
+    if (any) {
+        int32_t start = from + 1;
+        for (int32_t i = from + 1; i <= to; ++i) {
+            const TTokenType kind = i < to ? Tok(i).Kind : ttListSep;
+            if (kind == ttParenL || kind == ttFunc) {
+                i = match_[size_t(i)];
+            } else if (kind == ttListSep) {
+                bool empty = true;
+                for (int32_t j = start; j < i; ++j)
+                    if (Tok(j).Kind != ttSpace) empty = false;
+                args.push_back({start, i - 1, empty});
+                start = i + 1;
+            }
+        }
+        // An empty last argument (a separator right before ")") is not counted.
+        if (args.size() > 1 && args.back().Empty) args.pop_back();
+    }
+    const int32_t count = int32_t(args.size());
+    const bool fixed = entry.MinArgs == entry.MaxArgs;
+    if (count < entry.MinArgs || count > entry.MaxArgs) Fail(17, entry.Name);
+
+    TTask call {TTask::tkFunction};
+    call.Fixed = fixed;
+    call.Count = count;
+    call.Number = uint16_t(number);
+    work.push_back(call);
+    std::vector<uint8_t> classes(args.size());
+    uint8_t cls = 0;
+    for (size_t k = 0; k < args.size(); ++k) {
+        if (k < entry.ArgClasses.size() && entry.ArgClasses[k] != 0) cls = entry.ArgClasses[k];
+        classes[k] = cls;
+    }
+    for (size_t k = args.size(); k-- > 0;) {
+        if (args[k].Empty)
+            work.push_back({TTask::tkMissing});
+        else
+            work.push_back({TTask::tkRange, args[k].From, args[k].To, classes[k]});
+    }
+}
+
+}  // namespace ov::xls

@@ -1,0 +1,152 @@
+// TXLSTokenizer and TEncodeFormula: formula texts cut into tokens and written as BIFF8 token arrays.
+#pragma once
+
+#include "platform/core/exception.h"
+#include "platform/core/format_settings.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ov::xls {
+
+enum TTokenType : uint8_t {
+    ttNone = 0,
+    ttAdd = 1,
+    ttConcat = 2,
+    ttSub = 3,
+    ttMul = 4,
+    ttDiv = 5,
+    ttPercent = 6,
+    ttPower = 7,
+    ttGT = 8,
+    ttGE = 9,
+    ttLT = 10,
+    ttLE = 11,
+    ttEQ = 12,
+    ttNE = 13,
+    ttParenL = 14,
+    ttParenR = 15,
+    ttSpace = 16,
+    ttListSep = 17,
+    ttVectL = 18,
+    ttVectR = 19,
+    ttFunc = 20,
+    ttRef = 21,
+    ttArea = 22,
+    ttRef3d = 23,
+    ttArea3d = 24,
+    ttRefX = 25,
+    ttAreaX = 26,
+    ttNumber = 27,
+    ttString = 28,
+    ttPath = 29,
+    ttFile = 30,
+    ttName = 31,
+    ttNameX = 32,
+    ttSheetName = 33,
+    ttSheetNameX = 34,
+    ttError = 35,
+};
+
+struct TXLSToken {
+    std::u16string Text;
+    TTokenType Kind = ttNone;
+};
+
+// The message of an encoder error code, with "%s" filled by arg: "Error in formula <formula>\r"
+// followed by the code's own text.
+std::string FormulaErrorMessage(int32_t code, std::u16string_view formula, std::u16string_view arg);
+
+// Cuts a formula text into tokens. Outside quotes the text is read upper-cased; errors are
+// reported through OnError (code, text argument), which is expected to throw.
+class TXLSTokenizer {
+public:
+    using TErrorEvent = std::function<void(int32_t code, std::u16string_view arg)>;
+
+    explicit TXLSTokenizer(const TFormatSettings& settings) : settings_(settings) { }
+
+    // Fills the token list; Error() tells whether the text could not be read (braces).
+    void Tokenize(std::u16string_view text);
+    const std::vector<TXLSToken>& Tokens() const { return tokens_; }
+    bool Error() const { return error_; }
+    TErrorEvent OnError;
+
+private:
+    void Report(int32_t code, std::u16string_view arg);
+    void Add(std::u16string text, TTokenType kind) { tokens_.push_back({std::move(text), kind}); }
+    TTokenType LastKind(size_t back = 1) const;
+    // The length of a cell reference starting at pos, 0 when none starts there.
+    size_t CellRefLength(size_t pos) const;
+    size_t ReadReference(size_t pos);
+    size_t ReadName(size_t pos);
+    size_t ReadQuoted(size_t pos);
+    size_t ReadString(size_t pos);
+    size_t ReadNumber(size_t pos);
+    size_t ReadError(size_t pos);
+    bool IsNameTerminator(char16_t c) const;
+
+    const TFormatSettings& settings_;
+    std::u16string text_;  // upper-cased outside quotes
+    std::u16string original_;
+    std::vector<TXLSToken> tokens_;
+    bool error_ = false;
+};
+
+// Writes the BIFF8 tokens of a formula text (without a leading "="). Names and sheets are
+// resolved through the two callbacks; every error raises Exception with the message of its
+// code. Nesting is walked with a work list, so deep parentheses cost memory, not stack.
+class TEncodeFormula {
+public:
+    // The 0-based index of a defined name, -1 when unknown.
+    using TNameLookup = std::function<int32_t(std::u16string_view name)>;
+    // For path and file (both empty: this workbook), the sheet or name index and the
+    // external-sheet index; false when not found.
+    using TExternSheetLookup = std::function<bool(std::u16string_view path, std::u16string_view file,
+                                                  int32_t& sheetIndex, int32_t& externSheet, bool create,
+                                                  std::u16string_view nameText, std::u16string_view sheetText)>;
+
+    // settings is borrowed and must outlive the encoder.
+    explicit TEncodeFormula(const TFormatSettings& settings);
+
+    TNameLookup OnNameLookup;
+    TExternSheetLookup OnExternSheetLookup;
+
+    void SetStrTRUE(std::u16string_view text);
+    void SetStrFALSE(std::u16string_view text);
+
+    // The tokens of text, with operands in class cls (0, 0x20, 0x40, 0x60); more than bufSize
+    // bytes: Exception "Formula buffer overflow.".
+    std::vector<uint8_t> Encode(std::u16string_view text, uint8_t cls, int32_t bufSize);
+    // The sheet named by the last 3-D reference written, -1 when none.
+    int32_t LastSheet3D() const { return lastSheet3D_; }
+
+private:
+    struct TTask;
+    [[noreturn]] void Fail(int32_t code, std::u16string_view arg);
+    void EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vector<TTask>& work);
+    void EncodeOperand(int32_t from, int32_t to, uint8_t cls);
+    void EncodeFunction(int32_t from, int32_t to, std::vector<TTask>& work);
+    bool EncodeReference(int32_t from, int32_t to, uint8_t cls);
+    void WriteId(uint8_t id);
+    void WriteByte(uint8_t value);
+    void WriteWord(uint16_t value);
+    void WriteDouble(double value);
+    bool IsBinaryAt(int32_t index, int32_t from) const;
+    const TXLSToken& Tok(int32_t index) const { return tokenizer_.Tokens()[size_t(index)]; }
+
+    const TFormatSettings& settings_;
+    TXLSTokenizer tokenizer_;
+    std::u16string strTrue_ = u"TRUE";
+    std::u16string strFalse_ = u"FALSE";
+    std::u16string formula_;
+    std::vector<int32_t> match_;  // the partner of each parenthesis and function, else -1
+    std::vector<uint8_t> out_;
+    size_t capacity_ = 0;
+    int32_t lastToken_ = -1;
+    int32_t lastSheet3D_ = -1;
+};
+
+}  // namespace ov::xls
