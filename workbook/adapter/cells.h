@@ -3,6 +3,7 @@
 #include "workbook/adapter/cell_records.h"
 
 #include <cstdint>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,14 @@ public:
     // In column order (sorts first).
     TCellRecord* Sorted(size_t index) const;
     int64_t TotalSize() const { return totalSize_; }
+    // Puts the record at its column's place, replacing the record there.
+    void Insert(std::unique_ptr<TCellRecord> record);
+    // Removes the record of that column; false when there is none.
+    bool Remove(uint16_t column);
+    // Writes the records in column order.
+    void SaveToStream(TStream& stream) const;
+    // The first column and the last column + 1 of the records; false for an empty list.
+    bool Bounds(uint16_t& first, uint16_t& lastPlusOne) const;
 
 private:
     struct TEntry {
@@ -49,6 +58,8 @@ public:
     int32_t AddRecord(std::unique_ptr<TRowRecord> row);
     bool HasRow(int32_t row) const;
     TRowRecord* GetRow(int32_t row) const { return HasRow(row) ? items_[static_cast<size_t>(row)].get() : nullptr; }
+    // The row's ROW, made as a standard one when it has none.
+    TRowRecord& AddRow(int32_t row);
     // 0 without a ROW.
     int32_t RowHeight(int32_t row) const;
     // True without a ROW.
@@ -74,6 +85,11 @@ public:
     void AddRecord(const TColInfoRecord& record);
     bool Find(uint16_t column, int32_t& index) const;
     const TColInfo& operator[](size_t index) const { return items_[index]; }
+    TColInfo& operator[](size_t index) { return items_[index]; }
+    // Adds an entry for a column that has none; the entry of that column.
+    TColInfo& Add(uint16_t column, uint16_t width);
+    // One COLINFO per run of adjacent columns with equal width, XF and options.
+    void SaveToStream(TStream& stream) const;
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
     void Clear() { items_.clear(); }
 
@@ -92,6 +108,7 @@ public:
     int32_t GetRowMaxColumn(int32_t row) const;
     int32_t Count() const { return static_cast<int32_t>(rows_.size()); }
     const TCellRecordList* Row(int32_t row) const;
+    TCellRecordList* Row(int32_t row);
     void Add(std::unique_ptr<TCellRecord> record, uint16_t row);
     // Replaces ptgExp formulas by the shared formulas they point to; a formula without a
     // matching one belongs to an array and stays as it is.
@@ -103,6 +120,19 @@ private:
 
 class TCells {
 public:
+    // Writes a value into a cell (rows and columns 0-based; 65180, 65181 outside the sheet).
+    // The XF is the value's when it has one (0 or more), else the cell's, else the row's or
+    // the column's. An empty value leaves a BLANK only for an XF other than that default;
+    // Booleans and the seven error texts give a BOOLERR, other texts a LABELSST, numbers an RK
+    // when one stands for them exactly, else a NUMBER.
+    void SetValue(int32_t row, int32_t column, const TXlsCellValue& value, TSST& sst, const TColInfoList& columns);
+    // Gives every row that has cells a ROW (a standard one when the file had none).
+    void AddMissingRows();
+    // ROW records and cells in blocks of 32 rows (65193 when a row with cells has no ROW).
+    void SaveToStream(TStream& stream) const;
+    // The DIMENSIONS body of the cells: first row, last row + 1, first column, last column + 1.
+    std::vector<uint8_t> Dimensions() const;
+
     void AddCell(std::unique_ptr<TCellRecord> record, uint16_t row) { CellList.Add(std::move(record), row); }
     // Splits a MULBLANK or MULRK into single cells.
     void AddMultipleCells(TMultipleValueRecord& record);

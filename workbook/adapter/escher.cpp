@@ -4,6 +4,7 @@
 #include "platform/core/stream.h"
 #include "workbook/adapter/excel_string.h"
 #include "workbook/adapter/rec_error.h"
+#include "workbook/adapter/record_chain.h"
 #include "workbook/adapter/sheet.h"
 
 #include <algorithm>
@@ -296,6 +297,44 @@ uint16_t TMsObj::ObjId() const
     return obj_->ObjId();
 }
 
+void TMsObj::SaveToStream(TStream& stream) const
+{
+    obj_->SaveToStream(stream);
+    if (chart_) chart_->SaveToStream(stream);
+}
+
+void TTXO::SetText(const std::u16string& text)
+{
+    std::unique_ptr<TContinueRecord> old = txo_->DetachContinue();
+    uint16_t length = static_cast<uint16_t>(std::min<size_t>(text.size(), 0xFFFF));
+    SetWord(txo_->Data(), 10, length);
+    SetWord(txo_->Data(), 12, length ? 16 : 0);
+    if (length == 0) return;
+    const bool wide = IsWide(text);
+    const size_t charSize = wide ? 2 : 1;
+    const size_t perPiece = (kMaxRecordBody - 1) / charSize;
+    TBaseRecord* tail = txo_.get();
+    for (size_t at = 0; at < length; at += perPiece) {
+        size_t count = std::min<size_t>(perPiece, length - at);
+        TRecordBody body(1 + count * charSize);
+        body[0] = wide ? 1 : 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (wide) {
+                SetWord(body.data(), 1 + 2 * i, text[at + i]);
+            } else {
+                body[1 + i] = static_cast<uint8_t>(text[at + i]);
+            }
+        }
+        auto piece = std::make_unique<TContinueRecord>(std::move(body));
+        TBaseRecord* next = piece.get();
+        tail->AddContinue(std::move(piece));
+        tail = next;
+    }
+    TRecordBody runs(16);
+    SetWord(runs.data(), 8, length);
+    tail->AddContinue(std::make_unique<TContinueRecord>(std::move(runs)));
+}
+
 TTXO::TTXO(std::unique_ptr<TBaseRecord> txo) : txo_(static_cast<TTXORecord*>(txo.release()))
 {
 }
@@ -324,6 +363,77 @@ void TDrawingGroup::LoadFromStream(TStream& stream, std::unique_ptr<TBaseRecord>
     if (root_) RaiseRec(rmFileInvalid);
     TEscherLoader loader(stream, std::move(first), xrMSODRAWINGGROUP, nullptr);
     loader.LoadGroup(*this);
+}
+
+namespace {
+
+// Writes a drawing tree: its bytes go into a carrier record and CONTINUE records of at most
+// the longest body; after each atom with client data the carrier ends, the client data's own
+// records follow, and the bytes after it start a new carrier. Container sizes are counted
+// anew, so a changed picture keeps the tree consistent. Walked with explicit stacks.
+void SaveEscherTree(const TEscherContainerRecord& root, uint16_t carrier, TStream& stream)
+{
+    std::vector<const TEscherRecord*> order;
+    std::vector<const TEscherRecord*> stack {&root};
+    while (!stack.empty()) {
+        const TEscherRecord* record = stack.back();
+        stack.pop_back();
+        order.push_back(record);
+        if (auto* container = dynamic_cast<const TEscherContainerRecord*>(record)) {
+            for (auto it = container->Children().rbegin(); it != container->Children().rend(); ++it) {
+                stack.push_back(it->get());
+            }
+        }
+    }
+    std::unordered_map<const TEscherRecord*, uint64_t> sizes;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const TEscherRecord* record = *it;
+        uint64_t size = 0;
+        if (auto* container = dynamic_cast<const TEscherContainerRecord*>(record)) {
+            for (const auto& child : container->Children()) size += 8 + sizes[child.get()];
+        } else {
+            size = static_cast<const TEscherDataRecord*>(record)->Data.size();
+        }
+        if (size > 0xFFFFFFFFull) RaiseRec(rmLogicalError);
+        sizes[record] = size;
+    }
+
+    std::vector<uint8_t> bytes;
+    auto flush = [&] {
+        if (bytes.empty()) return;
+        TRecordChain chain(carrier);
+        chain.AddSplittable(bytes);
+        chain.SaveToStream(stream);
+        bytes.clear();
+    };
+    for (const TEscherRecord* record : order) {
+        uint8_t header[8];
+        SetWord(header, 0, record->Pre());
+        SetWord(header, 2, record->Id());
+        SetLongWord(header, 4, static_cast<uint32_t>(sizes[record]));
+        bytes.insert(bytes.end(), header, header + 8);
+        auto* atom = dynamic_cast<const TEscherDataRecord*>(record);
+        if (!atom) continue;
+        bytes.insert(bytes.end(), atom->Data.begin(), atom->Data.end());
+        auto* client = dynamic_cast<const TEscherClientDataRecord*>(record);
+        if (client && client->ClientData) {
+            flush();
+            client->ClientData->SaveToStream(stream);
+        }
+    }
+    flush();
+}
+
+}  // namespace
+
+void TDrawingGroup::SaveToStream(TStream& stream) const
+{
+    if (root_) SaveEscherTree(*root_, xrMSODRAWINGGROUP, stream);
+}
+
+void TDrawing::SaveToStream(TStream& stream) const
+{
+    if (root_) SaveEscherTree(*root_, xrMSODRAWING, stream);
 }
 
 void TDrawingGroup::Clear()

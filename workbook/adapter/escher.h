@@ -105,6 +105,8 @@ class TBaseClientData {
 public:
     virtual ~TBaseClientData() = default;
     virtual uint16_t ObjId() const { return 0; }
+    // Its records, written right after the drawing bytes of its atom.
+    virtual void SaveToStream(TStream& stream) const = 0;
 };
 
 // The OBJ record of a shape, the CONTINUE records it carried, and an embedded chart.
@@ -113,6 +115,8 @@ public:
     TMsObj(std::unique_ptr<TBaseRecord> obj, TStream& stream, TSST& sst);
     ~TMsObj() override;
     uint16_t ObjId() const override;
+    // The OBJ, then the chart section of a chart object.
+    void SaveToStream(TStream& stream) const override;
     const TObjRecord& Obj() const { return *obj_; }
     TContinueRecord* RemainingData() const { return remaining_.get(); }
     TChart* Chart() const { return chart_.get(); }
@@ -130,6 +134,11 @@ class TTXO : public TBaseClientData {
 public:
     explicit TTXO(std::unique_ptr<TBaseRecord> txo);
     std::u16string GetText() const;
+    // Replaces the text: its characters (16-bit when any needs it) in CONTINUE records that
+    // each start with their flag byte, then a record of two formatting runs; an empty text
+    // has no CONTINUE records.
+    void SetText(const std::u16string& text);
+    void SaveToStream(TStream& stream) const override { txo_->SaveToStream(stream); }
     const TTXORecord& Txo() const { return *txo_; }
 
 private:
@@ -148,6 +157,8 @@ public:
     // 65203 when the group is loaded already or its records break off.
     void LoadFromStream(TStream& stream, std::unique_ptr<TBaseRecord> first);
     bool Loaded() const { return root_ != nullptr; }
+    // The tree in an MSODRAWINGGROUP and its CONTINUE records; nothing when none was loaded.
+    void SaveToStream(TStream& stream) const;
     TEscherContainerRecord* BStore() const { return bstore_; }
     void Clear();
 
@@ -170,6 +181,8 @@ public:
     // follow client data from the stream; 65203 when the sheet has a drawing already.
     void LoadFromStream(TStream& stream, std::unique_ptr<TBaseRecord> first, TSST& sst);
     bool Loaded() const { return root_ != nullptr; }
+    // The tree in MSODRAWING records, each client data's records after its atom.
+    void SaveToStream(TStream& stream) const;
 
     // The client-data record of that object id, or null.
     TEscherClientDataRecord* FindObjId(uint16_t objId) const;

@@ -4,6 +4,7 @@
 #include "platform/core/stream.h"
 #include "workbook/adapter/excel_string.h"
 #include "workbook/adapter/rec_error.h"
+#include "workbook/adapter/record_chain.h"
 #include "workbook/adapter/workbook_globals.h"
 
 #include <algorithm>
@@ -66,6 +67,47 @@ TMergedCells::TMergedCells(const TBaseRecord& record)
     ReadRanges(record, 0);
 }
 
+namespace {
+
+// Ranges in records of as many as fit after the other data; an empty list writes one record.
+template <class Write> void SaveRanges(const std::vector<TXlsRange>& ranges, size_t otherSize, Write write)
+{
+    const size_t perRecord = (8221 - otherSize) / 8;
+    size_t at = 0;
+    do {
+        size_t count = std::min(perRecord, ranges.size() - at);
+        std::vector<uint8_t> part(2 + 8 * count);
+        SetWord(part.data(), 0, static_cast<uint16_t>(count));
+        for (size_t i = 0; i < count; ++i) {
+            const TXlsRange& range = ranges[at + i];
+            SetWord(part.data(), 2 + 8 * i, range.FirstRow);
+            SetWord(part.data(), 4 + 8 * i, range.LastRow);
+            SetWord(part.data(), 6 + 8 * i, range.FirstCol);
+            SetWord(part.data(), 8 + 8 * i, range.LastCol);
+        }
+        write(part);
+        at += count;
+    } while (at < ranges.size());
+}
+
+}  // namespace
+
+void TMergedCells::SaveToStream(TStream& stream) const
+{
+    if (RangeValues.empty()) return;
+    SaveRanges(RangeValues, 0, [&](const std::vector<uint8_t>& part) { WriteRecord(stream, xrMERGEDCELLS, part); });
+}
+
+void TCondFmt::SaveToStream(TStream& stream) const
+{
+    SaveRanges(RangeValues, 12, [&](const std::vector<uint8_t>& part) {
+        std::vector<uint8_t> body(CondFmt->Body().begin(), CondFmt->Body().begin() + 12);
+        body.insert(body.end(), part.begin(), part.end());
+        WriteRecord(stream, xrCONDFMT, body);
+        for (const auto& cf : CFRecords) cf->SaveToStream(stream);
+    });
+}
+
 TCondFmt::TCondFmt(std::unique_ptr<TBaseRecord> record, TStream& stream) : CondFmt(std::move(record))
 {
     ReadRanges(*CondFmt, 12);
@@ -85,7 +127,29 @@ void TPageBreakList::SortIfNeeded() const
     items_.erase(std::unique(items_.begin(), items_.end(),
                              [](const TPageBreak& x, const TPageBreak& y) { return x.Row == y.Row; }),
                  items_.end());
+    // One record holds the breaks of a sheet: more than it can carry are dropped.
+    if (items_.size() > static_cast<size_t>(kMaxBreaks)) items_.resize(kMaxBreaks);
     sorted_ = true;
+}
+
+void TPageBreakList::InsertHPageBreak(uint16_t row)
+{
+    if (Count() >= kMaxBreaks) RaiseRec(rmTooManyPageBreaks);
+    items_.push_back({row, 0, 255});
+    sorted_ = false;
+}
+
+void TPageBreakList::SaveToStream(TStream& stream) const
+{
+    if (Count() == 0) return;
+    std::vector<uint8_t> body(2 + 6 * items_.size());
+    SetWord(body.data(), 0, static_cast<uint16_t>(items_.size()));
+    for (size_t i = 0; i < items_.size(); ++i) {
+        SetWord(body.data(), 2 + 6 * i, items_[i].Row);
+        SetWord(body.data(), 4 + 6 * i, items_[i].FirstCol);
+        SetWord(body.data(), 6 + 6 * i, items_[i].LastCol);
+    }
+    WriteRecord(stream, xrHPAGEBREAKS, body);
 }
 
 int32_t TPageBreakList::Count() const
@@ -287,6 +351,45 @@ void TWorkSheet::LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof
     }
 }
 
+void TWorkSheet::SaveToStream(TStream& stream)
+{
+    if (!BOF || !EOF_) RaiseRec(rmSectionNotLoaded);
+    Cells.AddMissingRows();
+    BOF->SaveToStream(stream);
+    SheetRecords.SaveToStream(stream);
+    HPageBreaks.SaveToStream(stream);
+    ColInfo.SaveToStream(stream);
+    // Readers size the sheet by it, so it is computed anew from the cells.
+    WriteRecord(stream, xrDIMENSIONS, Cells.Dimensions());
+    Cells.SaveToStream(stream);
+    if (Drawing) Drawing->SaveToStream(stream);
+    for (const auto& row : Notes) {
+        for (const auto& note : row) note->SaveToStream(stream);
+    }
+    SheetRecords2.SaveToStream(stream);
+    for (const auto& range : Ranges) range->SaveToStream(stream);
+    EOF_->SaveToStream(stream);
+}
+
+void TWorkSheet::SetValue(int32_t row, int32_t column, const TXlsCellValue& value)
+{
+    Cells.SetValue(row, column, value, Globals->SST, ColInfo);
+}
+
+void TWorkSheet::SetColWidth(int32_t column, int32_t width)
+{
+    if (column < 0 || column > 255) RaiseRec(rmInvalidColumn, column);
+    uint16_t w = static_cast<uint16_t>(std::clamp(width, 0, 0xFFFF));
+    ColInfo.Add(static_cast<uint16_t>(column), w).Width = w;
+}
+
+void TWorkSheet::SetRowHeight(int32_t row, int32_t height)
+{
+    TRowRecord& record = Cells.RowList.AddRow(row);
+    record.SetHeight(static_cast<uint16_t>(std::clamp(height, 0, 0x7FFF)));
+    record.SetCustomHeight(true);
+}
+
 int32_t TWorkSheet::GetColWidth(int32_t column) const
 {
     int32_t index = 0;
@@ -338,15 +441,25 @@ int32_t TWorkSheet::NoteCount(int32_t row) const
     return static_cast<int32_t>(Notes[static_cast<size_t>(row)].size());
 }
 
-std::u16string TWorkSheet::NoteText(int32_t row, int32_t position) const
+TTXO* TWorkSheet::NoteTxo(int32_t row, int32_t position) const
 {
-    if (position < 0 || position >= NoteCount(row) || !Drawing) return {};
+    if (position < 0 || position >= NoteCount(row) || !Drawing) return nullptr;
     const TNoteRecord& note = *Notes[static_cast<size_t>(row)][static_cast<size_t>(position)];
     const TEscherClientDataRecord* object = Drawing->FindObjId(note.ObjId());
-    if (!object || !object->Parent()) return {};
+    if (!object || !object->Parent()) return nullptr;
     auto* box = dynamic_cast<TEscherClientDataRecord*>(object->Parent()->FindRec(erClientTextbox));
-    auto* txo = box ? dynamic_cast<TTXO*>(box->ClientData.get()) : nullptr;
+    return box ? dynamic_cast<TTXO*>(box->ClientData.get()) : nullptr;
+}
+
+std::u16string TWorkSheet::NoteText(int32_t row, int32_t position) const
+{
+    TTXO* txo = NoteTxo(row, position);
     return txo ? txo->GetText() : std::u16string();
+}
+
+void TWorkSheet::SetNoteText(int32_t row, int32_t position, const std::u16string& text)
+{
+    if (TTXO* txo = NoteTxo(row, position)) txo->SetText(text);
 }
 
 void TChart::Clear()
@@ -354,6 +467,14 @@ void TChart::Clear()
     TSheet::Clear();
     ChartRecords.Clear();
     Window2 = nullptr;
+}
+
+void TChart::SaveToStream(TStream& stream)
+{
+    if (!BOF || !EOF_) RaiseRec(rmSectionNotLoaded);
+    BOF->SaveToStream(stream);
+    ChartRecords.SaveToStream(stream);
+    EOF_->SaveToStream(stream);
 }
 
 void TChart::LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof, TSST& sst)

@@ -1,6 +1,7 @@
 // Loading a workbook stream section by section.
 #include "workbook/adapter/workbook.h"
 
+#include "platform/core/memory_stream.h"
 #include "platform/core/stream.h"
 #include "workbook/adapter/rec_error.h"
 
@@ -42,6 +43,40 @@ void TWorkbook::LoadFromStream(TStream& stream)
         }
     }
     Globals.SST.Sort();
+}
+
+void TWorkbook::SaveToStream(TStream& stream)
+{
+    Globals.SST.Pack();
+    if (Globals.BoundSheetRecords.size() != Sheets.size()) RaiseRec(rmFileInvalid);
+    // The sections are written apart first: the sheet list in the globals gives where each
+    // sheet starts, and the string table's index gives positions from the stream's start.
+    TMemoryStream globals;
+    std::vector<int64_t> boundSheets;
+    Globals.SaveToStream(globals, &boundSheets);
+    std::vector<std::unique_ptr<TMemoryStream>> sheets;
+    int64_t position = globals.GetSize();
+    for (size_t i = 0; i < Sheets.size(); ++i) {
+        if (position > 0xFFFFFFFFll) RaiseRec(rmFileInvalid);
+        Globals.BoundSheetRecords[i]->SetStreamPosition(static_cast<uint32_t>(position));
+        SetLongWord(globals.Memory(), static_cast<size_t>(boundSheets[i] + 4), static_cast<uint32_t>(position));
+        sheets.push_back(std::make_unique<TMemoryStream>());
+        Sheets[i]->SaveToStream(*sheets.back());
+        position += sheets.back()->GetSize();
+    }
+    stream.WriteBuffer(globals.Memory(), globals.GetSize());
+    for (const auto& sheet : sheets) {
+        if (sheet->GetSize() > 0) stream.WriteBuffer(sheet->Memory(), sheet->GetSize());
+    }
+}
+
+void TWorkbook::SetActiveSheet(int32_t index)
+{
+    if (index < 0 || index >= SheetCount()) RaiseRec(rmInvalidSheetNumber, index, 0, SheetCount() - 1);
+    int32_t old = ActiveSheet();
+    if (old >= 0 && old < SheetCount()) Sheets[static_cast<size_t>(old)]->SetSelected(false);
+    Globals.SetActiveSheet(index);
+    Sheets[static_cast<size_t>(index)]->SetSelected(true);
 }
 
 bool TWorkbook::IsWorkSheet(int32_t index) const

@@ -21,6 +21,11 @@ public:
     // The worksheet of that index, or null for another kind of sheet or an index out of range.
     TWorkSheet* WorkSheets(int32_t index) const;
     int32_t SheetCount() const { return static_cast<int32_t>(Sheets.size()); }
+    // Drops strings no cell uses, sets each BOUNDSHEET to where its sheet starts, and writes
+    // the globals and every sheet (65203 when the sheet list and the sections differ).
+    void SaveToStream(TStream& stream);
+    // Makes index the active sheet: WINDOW1 and the selected flags of the sheets.
+    void SetActiveSheet(int32_t index);
 
     // Declared first, so that the sheets, whose cells count references to its strings, go first.
     TWorkbookGlobals Globals;

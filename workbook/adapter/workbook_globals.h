@@ -64,6 +64,7 @@ public:
     void Add(const std::u16string& name);
     // The name, or the name with the lowest free number appended.
     std::u16string AddUniqueName(const std::u16string& name);
+    void Remove(const std::u16string& name) { names_.erase(name); }
     void Clear() { names_.clear(); }
 
 private:
@@ -82,6 +83,9 @@ public:
     void LoadExternSheet(const TBaseRecord& record);
     // The sheet of an external-sheet index, or -1.
     int32_t GetSheet(int32_t externIndex) const;
+    // The SUPBOOK records and the EXTERNSHEET (up to 1,370 references a record); nothing for a
+    // workbook without references.
+    void SaveToStream(TStream& stream) const;
 
     std::vector<std::unique_ptr<TSupBookRecord>> SupBooks;
     std::vector<TExternRef> ExternRefs;
@@ -94,6 +98,15 @@ public:
     ~TWorkbookGlobals() override;
     void Clear() override;
     void LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof, TSST& sst) override;
+    // BOF, the other records (with the format lists at their places), the sheet list, the
+    // references, the names, the drawing group, the shared strings and EOF; 65215 without BOF
+    // or EOF. boundSheets, when given, receives where each BOUNDSHEET record starts.
+    void SaveToStream(TStream& stream, std::vector<int64_t>* boundSheets);
+    void SaveToStream(TStream& stream) override { SaveToStream(stream, nullptr); }
+    // Sets a colour of the palette (0-based position), making a PALETTE of the default
+    // colours at its place first when the file has none.
+    void SetColorPalette(int32_t index, TXlsColor color);
+    void SetActiveSheet(int32_t index);
 
     int32_t SheetCount() const { return static_cast<int32_t>(BoundSheetRecords.size()); }
     std::u16string SheetName(int32_t index) const;
