@@ -375,4 +375,129 @@ std::vector<uint8_t> TCells::Dimensions() const
     return body;
 }
 
+namespace {
+
+template <class T> void EraseRows(std::vector<T>& items, int32_t row, int32_t count)
+{
+    if (row >= static_cast<int32_t>(items.size())) return;
+    auto first = items.begin() + row;
+    auto last = items.begin() + std::min<int32_t>(row + count, static_cast<int32_t>(items.size()));
+    items.erase(first, last);
+}
+
+template <class T> void InsertEmptyRows(std::vector<T>& items, int32_t row, int32_t count)
+{
+    if (row >= static_cast<int32_t>(items.size())) return;
+    std::vector<T> empty(static_cast<size_t>(count));
+    items.insert(items.begin() + row, std::make_move_iterator(empty.begin()), std::make_move_iterator(empty.end()));
+}
+
+void ArrangeFormula(TCellRecord& cell, const TSheetContext& context, int32_t position, int32_t count, int32_t offset)
+{
+    if (cell.Id() != xrFORMULA) return;
+    size_t end = std::min<size_t>(22 + cell.Word(20), cell.DataSize());
+    try {
+        ArrangeTokensInsertRows(cell.Data(), 22, end, context, position, count, offset);
+    } catch (const ETokenException& e) {
+        RaiseRec(rmFormulaNotSupported, cell.Row(), cell.Column(), e.TokenId());
+    }
+}
+
+}  // namespace
+
+void TRowRecordList::DeleteRows(int32_t row, int32_t count)
+{
+    EraseRows(items_, row, count);
+    for (size_t r = static_cast<size_t>(row); r < items_.size(); ++r) {
+        if (items_[r]) items_[r]->SetRow(static_cast<uint16_t>(r));
+    }
+}
+
+void TRowRecordList::InsertRows(int32_t row, int32_t count)
+{
+    InsertEmptyRows(items_, row, count);
+    for (size_t r = static_cast<size_t>(row); r < items_.size(); ++r) {
+        if (items_[r]) items_[r]->SetRow(static_cast<uint16_t>(r));
+    }
+}
+
+void TCellList::DeleteRows(int32_t row, int32_t count)
+{
+    EraseRows(rows_, row, count);
+    for (size_t r = static_cast<size_t>(row); r < rows_.size(); ++r) {
+        if (!rows_[r]) continue;
+        for (int32_t i = 0; i < rows_[r]->Count(); ++i) (*rows_[r])[static_cast<size_t>(i)]->SetRow(static_cast<uint16_t>(r));
+    }
+}
+
+void TCellList::InsertRows(int32_t row, int32_t count)
+{
+    InsertEmptyRows(rows_, row, count);
+    for (size_t r = static_cast<size_t>(row); r < rows_.size(); ++r) {
+        if (!rows_[r]) continue;
+        for (int32_t i = 0; i < rows_[r]->Count(); ++i) (*rows_[r])[static_cast<size_t>(i)]->SetRow(static_cast<uint16_t>(r));
+    }
+}
+
+void TCellList::ArrangeInsert(const TSheetContext& context, int32_t position, int32_t count)
+{
+    for (auto& list : rows_) {
+        if (!list) continue;
+        for (int32_t i = 0; i < list->Count(); ++i) ArrangeFormula(*(*list)[static_cast<size_t>(i)], context, position, count, 0);
+    }
+}
+
+int32_t TCells::LastUsedRow() const
+{
+    for (int32_t row = std::max(RowList.Count(), CellList.Count()) - 1; row >= 0; --row) {
+        const TCellRecordList* list = CellList.Row(row);
+        if (RowList.HasRow(row) || (list && list->Count() > 0)) return row;
+    }
+    return -1;
+}
+
+void TCells::DeleteRows(int32_t row, int32_t count)
+{
+    RowList.DeleteRows(row, count);
+    CellList.DeleteRows(row, count);
+}
+
+void TCells::InsertRows(int32_t row, int32_t count)
+{
+    int32_t last = LastUsedRow();
+    if (last >= row && last + count > 65535) RaiseRec(rmTooManyEntries, last + count, 65535);
+    RowList.InsertRows(row, count);
+    CellList.InsertRows(row, count);
+}
+
+void TCells::CopyRows(int32_t first, int32_t last, int32_t destination, bool onlyFormulas, const TSheetContext& context)
+{
+    for (int32_t row = first; row <= last; ++row) {
+        int32_t target = destination + (row - first);
+        if (target > 65535) RaiseRec(rmTooManyEntries, target, 65535);
+        if (const TRowRecord* source = RowList.GetRow(row); source && !onlyFormulas && !RowList.HasRow(target)) {
+            std::unique_ptr<TBaseRecord> copy = source->Clone();
+            auto* rowCopy = static_cast<TRowRecord*>(copy.release());
+            rowCopy->SetRow(static_cast<uint16_t>(target));
+            RowList.AddRecord(std::unique_ptr<TRowRecord>(rowCopy));
+        }
+        const TCellRecordList* list = CellList.Row(row);
+        for (int32_t i = 0; list && i < list->Count(); ++i) {
+            const TCellRecord& cell = *(*list)[static_cast<size_t>(i)];
+            if (onlyFormulas && cell.Id() != xrFORMULA) continue;
+            std::unique_ptr<TBaseRecord> copy = cell.Clone();
+            auto* cellCopy = copy.release()->AsCell();
+            std::unique_ptr<TCellRecord> owned(cellCopy);
+            owned->SetRow(static_cast<uint16_t>(target));
+            ArrangeFormula(*owned, context, 65536, 0, target - row);
+            RowList.AddRow(target);
+            if (TCellRecordList* targetList = CellList.Row(target)) {
+                targetList->Insert(std::move(owned));
+            } else {
+                CellList.Add(std::move(owned), static_cast<uint16_t>(target));
+            }
+        }
+    }
+}
+
 }  // namespace ov::xlsrec

@@ -1,6 +1,7 @@
 // TCells: a worksheet's cell records by row, its ROW records, and the column settings.
 #pragma once
 #include "workbook/adapter/cell_records.h"
+#include "workbook/adapter/formula_walker.h"
 
 #include <cstdint>
 #include <string>
@@ -65,6 +66,10 @@ public:
     // True without a ROW.
     bool IsAutoRowHeight(int32_t row) const;
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+    // Removes rows [row, row + count) and moves the rows after them up.
+    void DeleteRows(int32_t row, int32_t count);
+    // Empty rows at row; the rows from there move down.
+    void InsertRows(int32_t row, int32_t count);
 
 private:
     std::vector<std::unique_ptr<TRowRecord>> items_;
@@ -113,6 +118,10 @@ public:
     // Replaces ptgExp formulas by the shared formulas they point to; a formula without a
     // matching one belongs to an array and stays as it is.
     void FixSharedFormulas(std::vector<std::unique_ptr<TShrFmlaRecord>>& shared);
+    void DeleteRows(int32_t row, int32_t count);
+    void InsertRows(int32_t row, int32_t count);
+    // Moves the references of every formula (65208 for a token the walk does not know).
+    void ArrangeInsert(const TSheetContext& context, int32_t position, int32_t count);
 
 private:
     std::vector<std::unique_ptr<TCellRecordList>> rows_;
@@ -130,6 +139,14 @@ public:
     void AddMissingRows();
     // ROW records and cells in blocks of 32 rows (65193 when a row with cells has no ROW).
     void SaveToStream(TStream& stream) const;
+    // Rows and their formulas as rows are deleted or inserted on this sheet.
+    void DeleteRows(int32_t row, int32_t count);
+    void InsertRows(int32_t row, int32_t count);
+    // Copies of rows [first, last] (only formulas when asked) at destination, their formulas'
+    // relative rows moved with them.
+    void CopyRows(int32_t first, int32_t last, int32_t destination, bool onlyFormulas, const TSheetContext& context);
+    // The highest row that holds a ROW or a cell, -1 for none.
+    int32_t LastUsedRow() const;
     // The DIMENSIONS body of the cells: first row, last row + 1, first column, last column + 1.
     std::vector<uint8_t> Dimensions() const;
 

@@ -436,6 +436,34 @@ void TDrawing::SaveToStream(TStream& stream) const
     if (root_) SaveEscherTree(*root_, xrMSODRAWING, stream);
 }
 
+void TDrawing::ArrangeInsert(int32_t position, int32_t count, bool forceMove)
+{
+    for (TEscherDataRecord* anchor : anchorCache_) {
+        if (anchor->Data.size() < 18) continue;
+        uint8_t* d = anchor->Data.data();
+        uint16_t kind = GetWord(d, 0) & 3;
+        auto moved = [&](int32_t row, bool& deleted) {
+            deleted = count < 0 && row >= position && row < position - count;
+            if (row < position) return row;
+            return std::clamp(deleted ? position : row + count, position, 65535);
+        };
+        bool deleted1 = false, deleted2 = false;
+        int32_t row1 = GetWord(d, 6), row2 = GetWord(d, 14);
+        if (kind == 0 && !forceMove) {
+            int32_t new1 = moved(row1, deleted1), new2 = moved(row2, deleted2);
+            SetWord(d, 6, static_cast<uint16_t>(new1));
+            SetWord(d, 14, static_cast<uint16_t>(new2));
+            if (deleted1) SetWord(d, 8, 0);
+            if (deleted2) SetWord(d, 16, 0);
+        } else if (kind == 2 || forceMove) {
+            int32_t new1 = moved(row1, deleted1);
+            if (deleted1) SetWord(d, 8, 0);
+            SetWord(d, 6, static_cast<uint16_t>(new1));
+            SetWord(d, 14, static_cast<uint16_t>(std::clamp(row2 + (new1 - row1), 0, 65535)));
+        }
+    }
+}
+
 void TDrawingGroup::Clear()
 {
     bstore_ = nullptr;

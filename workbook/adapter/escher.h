@@ -183,6 +183,9 @@ public:
     bool Loaded() const { return root_ != nullptr; }
     // The tree in MSODRAWING records, each client data's records after its atom.
     void SaveToStream(TStream& stream) const;
+    // Moves anchors as rows are inserted (count > 0) or deleted at position: move-and-size
+    // anchors move each row at or after it, move-only ones (or all when forced) move as a whole.
+    void ArrangeInsert(int32_t position, int32_t count, bool forceMove);
 
     // The client-data record of that object id, or null.
     TEscherClientDataRecord* FindObjId(uint16_t objId) const;

@@ -49,6 +49,27 @@ void TSheet::SetSelected(bool selected)
     if (Window2) Window2->SetOption(0x0200, selected);
 }
 
+void TRangeEntry::ArrangeInsert(int32_t position, int32_t count)
+{
+    std::vector<TXlsRange> kept;
+    for (TXlsRange range : RangeValues) {
+        int32_t first = range.FirstRow, last = range.LastRow;
+        if (count < 0) {
+            int32_t end = position - count;  // first row after the deleted ones
+            if (first >= position) first = first < end ? position : first + count;
+            if (last >= position) last = last < end ? position - 1 : last + count;
+            if (last < first) continue;
+        } else {
+            if (first >= position) first = std::min(first + count, 65535);
+            if (last >= position) last = std::min(last + count, 65535);
+        }
+        range.FirstRow = static_cast<uint16_t>(first);
+        range.LastRow = static_cast<uint16_t>(last);
+        kept.push_back(range);
+    }
+    RangeValues = std::move(kept);
+}
+
 void TRangeEntry::ReadRanges(const TBaseRecord& record, size_t position)
 {
     const TBaseRecord* piece = &record;
@@ -136,6 +157,21 @@ void TPageBreakList::InsertHPageBreak(uint16_t row)
 {
     if (Count() >= kMaxBreaks) RaiseRec(rmTooManyPageBreaks);
     items_.push_back({row, 0, 255});
+    sorted_ = false;
+}
+
+void TPageBreakList::ArrangeInsert(int32_t position, int32_t count)
+{
+    SortIfNeeded();
+    std::vector<TPageBreak> kept;
+    for (TPageBreak b : items_) {
+        if (b.Row >= position) {
+            if (count < 0 && b.Row < position - count) continue;
+            b.Row = static_cast<uint16_t>(std::clamp<int32_t>(b.Row + count, 0, 65535));
+        }
+        kept.push_back(b);
+    }
+    items_ = std::move(kept);
     sorted_ = false;
 }
 
@@ -369,6 +405,36 @@ void TWorkSheet::SaveToStream(TStream& stream)
     SheetRecords2.SaveToStream(stream);
     for (const auto& range : Ranges) range->SaveToStream(stream);
     EOF_->SaveToStream(stream);
+}
+
+void TWorkSheet::DeleteRows(int32_t row, int32_t count)
+{
+    Cells.DeleteRows(row, count);
+    if (row < static_cast<int32_t>(Notes.size())) {
+        Notes.erase(Notes.begin() + row, Notes.begin() + std::min<int32_t>(row + count, static_cast<int32_t>(Notes.size())));
+    }
+    for (size_t r = static_cast<size_t>(row); r < Notes.size(); ++r) {
+        for (auto& note : Notes[r]) note->SetRow(static_cast<uint16_t>(r));
+    }
+    for (auto& range : Ranges) range->ArrangeInsert(row, -count);
+    std::erase_if(Ranges, [](const auto& range) { return range->RangeValues.empty(); });
+    HPageBreaks.ArrangeInsert(row, -count);
+    if (Drawing) Drawing->ArrangeInsert(row, -count, false);
+}
+
+void TWorkSheet::InsertRows(int32_t row, int32_t count)
+{
+    Cells.InsertRows(row, count);
+    if (row < static_cast<int32_t>(Notes.size())) {
+        std::vector<std::vector<std::unique_ptr<TNoteRecord>>> empty(static_cast<size_t>(count));
+        Notes.insert(Notes.begin() + row, std::make_move_iterator(empty.begin()), std::make_move_iterator(empty.end()));
+    }
+    for (size_t r = static_cast<size_t>(row); r < Notes.size(); ++r) {
+        for (auto& note : Notes[r]) note->SetRow(static_cast<uint16_t>(r));
+    }
+    for (auto& range : Ranges) range->ArrangeInsert(row, count);
+    HPageBreaks.ArrangeInsert(row, count);
+    if (Drawing) Drawing->ArrangeInsert(row, count, false);
 }
 
 void TWorkSheet::SetValue(int32_t row, int32_t column, const TXlsCellValue& value)

@@ -59,6 +59,8 @@ struct TXlsRange {
 class TRangeEntry {
 public:
     virtual ~TRangeEntry() = default;
+    // Moves the ranges as rows are inserted or deleted; ranges wholly in deleted rows go.
+    void ArrangeInsert(int32_t position, int32_t count);
     // The ranges in records of as many as fit, each after the record's other data.
     virtual void SaveToStream(TStream& stream) const = 0;
     std::vector<TXlsRange> RangeValues;
@@ -97,6 +99,8 @@ public:
     void AddRecord(const TBaseRecord& record);
     // A break above row over all columns; 65179 when the list is full.
     void InsertHPageBreak(uint16_t row);
+    // Breaks in deleted rows go, the ones after them move.
+    void ArrangeInsert(int32_t position, int32_t count);
     // One record with all breaks; nothing without breaks.
     void SaveToStream(TStream& stream) const;
     int32_t Count() const;
@@ -149,6 +153,10 @@ public:
     // Notes of a row in load order; none beyond the note rows.
     int32_t NoteCount(int32_t row) const;
     std::u16string NoteText(int32_t row, int32_t position) const;
+    // Rows deleted or inserted on this sheet: cells, notes, ranges, page breaks and anchors
+    // follow (formulas are moved by the workbook, which knows every sheet).
+    void DeleteRows(int32_t row, int32_t count);
+    void InsertRows(int32_t row, int32_t count);
     // Replaces the text of a note's comment; nothing for a note that is not there.
     void SetNoteText(int32_t row, int32_t position, const std::u16string& text);
 

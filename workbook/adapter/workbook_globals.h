@@ -50,9 +50,11 @@ public:
     int32_t C1() const { return AreaField(7, true); }
     int32_t C2() const { return AreaField(9, true); }
 
-private:
-    // Offset of the formula in the body, and whether its first token is a 3-D area.
+    // Offset of the formula in the body.
     size_t FormulaStart() const;
+
+private:
+    // Whether its first token is a 3-D area.
     bool HasArea() const;
     int32_t AreaField(size_t offset, bool column) const;
 };

@@ -475,6 +475,29 @@ void TXLSFile::MakePageBreaks(const std::u16string& mark)
     }
 }
 
+void TXLSFile::DeleteMarkedRows(const std::u16string& mark)
+{
+    TWorkSheet* sheet = Sheet();
+    if (!sheet) return;
+    for (int32_t row = sheet->Cells.CellList.Count() - 1; row >= 0; --row) {
+        TXlsCellValue cell = sheet->Cells.CellList.GetValue(row, rangeFirstCol_);
+        const auto* text = std::get_if<std::u16string>(&cell.Value);
+        if (text && *text == mark) Book().DeleteRows(activeSheet_ - 1, row, 1);
+    }
+}
+
+void TXLSFile::InsertAndCopyRows(int32_t firstRow, int32_t lastRow, int32_t destRow, int32_t count, bool onlyFormulas)
+{
+    if (!Sheet()) return;
+    Book().InsertAndCopyRows(activeSheet_ - 1, firstRow - 1, lastRow - 1, destRow - 1, count, onlyFormulas);
+}
+
+void TXLSFile::DeleteRows(int32_t row, int32_t count)
+{
+    if (!Sheet()) return;
+    Book().DeleteRows(activeSheet_ - 1, row - 1, count);
+}
+
 void TXLSFile::SaveToStream(TStream& stream)
 {
     TCompoundWriter writer;

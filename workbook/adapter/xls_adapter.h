@@ -169,6 +169,10 @@ public:
     virtual void SetActiveSheetName(const std::u16string& name) = 0;
     virtual void SetComment(int32_t row, int32_t pos, const std::u16string& text) = 0;
     virtual void MakePageBreaks(const std::u16string& mark) = 0;
+    virtual void DeleteMarkedRows(const std::u16string& mark) = 0;
+    virtual void InsertAndCopyRows(int32_t firstRow, int32_t lastRow, int32_t destRow, int32_t count,
+                                   bool onlyFormulas) = 0;
+    virtual void DeleteRows(int32_t row, int32_t count) = 0;
     virtual void SaveToFile(const std::string& fileNameUtf8) = 0;
 };
 
@@ -291,6 +295,11 @@ public:
     // From the last row up, where the range's first column reads mark: a page break above that
     // row, and the cell emptied.
     void MakePageBreaks(const std::u16string& mark) override;
+    // From the last row up, deletes each row whose first range column reads mark.
+    void DeleteMarkedRows(const std::u16string& mark) override;
+    void InsertAndCopyRows(int32_t firstRow, int32_t lastRow, int32_t destRow, int32_t count,
+                           bool onlyFormulas) override;
+    void DeleteRows(int32_t row, int32_t count) override;
     // A new compound document: every element of the opened one but the workbook stream, then
     // the workbook stream from the model. The file is replaced only when all is written.
     void SaveToFile(const std::string& fileNameUtf8) override;
