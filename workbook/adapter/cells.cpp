@@ -426,7 +426,8 @@ void TCellList::DeleteRows(int32_t row, int32_t count)
     EraseRows(rows_, row, count);
     for (size_t r = static_cast<size_t>(row); r < rows_.size(); ++r) {
         if (!rows_[r]) continue;
-        for (int32_t i = 0; i < rows_[r]->Count(); ++i) (*rows_[r])[static_cast<size_t>(i)]->SetRow(static_cast<uint16_t>(r));
+        for (int32_t i = 0; i < rows_[r]->Count(); ++i)
+            (*rows_[r])[static_cast<size_t>(i)]->SetRow(static_cast<uint16_t>(r));
     }
 }
 
@@ -435,7 +436,8 @@ void TCellList::InsertRows(int32_t row, int32_t count)
     InsertEmptyRows(rows_, row, count);
     for (size_t r = static_cast<size_t>(row); r < rows_.size(); ++r) {
         if (!rows_[r]) continue;
-        for (int32_t i = 0; i < rows_[r]->Count(); ++i) (*rows_[r])[static_cast<size_t>(i)]->SetRow(static_cast<uint16_t>(r));
+        for (int32_t i = 0; i < rows_[r]->Count(); ++i)
+            (*rows_[r])[static_cast<size_t>(i)]->SetRow(static_cast<uint16_t>(r));
     }
 }
 
@@ -443,7 +445,8 @@ void TCellList::ArrangeInsert(const TSheetContext& context, int32_t position, in
 {
     for (auto& list : rows_) {
         if (!list) continue;
-        for (int32_t i = 0; i < list->Count(); ++i) ArrangeFormula(*(*list)[static_cast<size_t>(i)], context, position, count, 0);
+        for (int32_t i = 0; i < list->Count(); ++i)
+            ArrangeFormula(*(*list)[static_cast<size_t>(i)], context, position, count, 0);
     }
 }
 

@@ -168,8 +168,8 @@ void OffsetRelativeRow(uint8_t* data, size_t rowAt, size_t colAt, int32_t offset
 
 }  // namespace
 
-void ArrangeTokensInsertRows(uint8_t* data, size_t start, size_t end, const TSheetContext& context,
-                             int32_t position, int32_t count, int32_t copyOffset)
+void ArrangeTokensInsertRows(uint8_t* data, size_t start, size_t end, const TSheetContext& context, int32_t position,
+                             int32_t count, int32_t copyOffset)
 {
     for (size_t at = start; at < end;) {
         size_t size = TokenSize(data, at, end);

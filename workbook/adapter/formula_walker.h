@@ -38,8 +38,8 @@ struct TSheetContext {
 // Moves the rows of references to the edited sheet at or after position by count (negative
 // for deleted rows, where a reference into them, or moved above row 0, takes its error form;
 // rows stop at 65535). With a copy offset, relative rows also move by it (a copied formula).
-void ArrangeTokensInsertRows(uint8_t* data, size_t start, size_t end, const TSheetContext& context,
-                             int32_t position, int32_t count, int32_t copyOffset);
+void ArrangeTokensInsertRows(uint8_t* data, size_t start, size_t end, const TSheetContext& context, int32_t position,
+                             int32_t count, int32_t copyOffset);
 
 // Points 3-D references to the formula's own sheet at the new sheet (a copied sheet's formulas
 // refer to the copy).

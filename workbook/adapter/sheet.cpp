@@ -411,7 +411,8 @@ void TWorkSheet::DeleteRows(int32_t row, int32_t count)
 {
     Cells.DeleteRows(row, count);
     if (row < static_cast<int32_t>(Notes.size())) {
-        Notes.erase(Notes.begin() + row, Notes.begin() + std::min<int32_t>(row + count, static_cast<int32_t>(Notes.size())));
+        Notes.erase(Notes.begin() + row,
+                    Notes.begin() + std::min<int32_t>(row + count, static_cast<int32_t>(Notes.size())));
     }
     for (size_t r = static_cast<size_t>(row); r < Notes.size(); ++r) {
         for (auto& note : Notes[r]) note->SetRow(static_cast<uint16_t>(r));

@@ -120,8 +120,8 @@ void TWorkbook::InsertAndCopyRows(int32_t sheet, int32_t first, int32_t last, in
 {
     TWorkSheet& work = CheckedSheet(sheet);
     const int32_t height = last - first + 1;
-    if (last < first || first < 0 || last > 65535 || (destination > first && destination <= last) ||
-        destination < 0 || count < 0 || destination + int64_t(height) * count - 1 > 65535) {
+    if (last < first || first < 0 || last > 65535 || (destination > first && destination <= last) || destination < 0 ||
+        count < 0 || destination + int64_t(height) * count - 1 > 65535) {
         RaiseRec(rmInsertAndCopyArgs);
     }
     if (count == 0) return;

@@ -4,6 +4,7 @@
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 #include "tests/platform/core/temp_folder.h"
+#include "tests/workbook/adapter/rec_bytes.h"
 #include "tests/workbook/adapter/workbook_dump.h"
 #include "workbook/adapter/cell_records.h"
 #include "workbook/adapter/rec_error.h"
@@ -335,6 +336,137 @@ TEST(WriteBack, AFailedWriteLeavesTheTargetAsItWas)
     again.CreateWorkbook();
     again.OpenFile(target);
     EXPECT_EQ(again.GetSheetCount(), file.GetSheetCount());
+}
+
+}  // namespace
+}  // namespace ov::xlsrec
+
+namespace ov::xlsrec {
+namespace {
+
+// A formula cell whose tokens are given; result 0, calculated on load.
+std::unique_ptr<TCellRecord> Formula(uint16_t row, uint16_t col, const std::vector<uint8_t>& tokens)
+{
+    test::TBody body;
+    body.W(row).W(col).W(15).F(0).W(2).D(0).W(static_cast<uint16_t>(tokens.size())).Raw(tokens);
+    std::unique_ptr<TBaseRecord> record = MakeRecord(xrFORMULA, body.Bytes);
+    return std::unique_ptr<TCellRecord>(record.release()->AsCell());
+}
+
+std::vector<uint8_t> Ref(uint16_t row, uint16_t col)
+{
+    return test::TBody().B(0x24).W(row).W(static_cast<uint16_t>(col | 0xC000)).Bytes;
+}
+
+std::vector<uint8_t> Area(uint16_t row1, uint16_t row2)
+{
+    return test::TBody().B(0x25).W(row1).W(row2).W(0xC000).W(0xC002).Bytes;
+}
+
+// Row edits on the first sheet of a fixture: where references, the formula cells themselves,
+// merged ranges and page breaks end up, written and read back.
+struct TRowEditCase {
+    const char* Name;
+    bool Delete;  // else insert copies
+    int32_t Row, Count;  // deleted rows, or: copy rows [Row, Row + 1] Count times to row 30
+    std::vector<uint8_t> Expected;  // tokens of the formula that stood in row 40, column 0
+    int32_t FormulaRow;  // where that formula stands afterwards
+};
+
+std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+class RowEdits : public ::testing::TestWithParam<TRowEditCase> { };
+
+TEST_P(RowEdits, ReferencesRangesAndBreaksStandWhereExpected)
+{
+    const TRowEditCase& c = GetParam();
+    TXLSAdapter adapter;
+    TXLSFile file(&adapter);
+    file.CreateWorkbook();
+    file.OpenFile(kData + "recmodel_xlwt.xls");
+    TWorkbook& book = *file.Workbook();
+    int32_t sheetIndex = 0;
+    while (!book.WorkSheets(sheetIndex)) ++sheetIndex;
+    TWorkSheet& sheet = *book.WorkSheets(sheetIndex);
+    // References to rows 5, 2-8 and 20 from row 40; a merged range 10-12 and one 5-6; a break at 20.
+    sheet.Cells.CellList.Add(Formula(40, 0, Join({Ref(5, 1), Area(2, 8), Ref(20, 1), {0x03, 0x03}})), 40);
+    sheet.Cells.RowList.AddRow(40);
+    auto merged = std::make_unique<TMergedCells>();
+    merged->RangeValues = {{10, 12, 0, 2}, {5, 6, 4, 4}};
+    sheet.Ranges.push_back(std::move(merged));
+    sheet.HPageBreaks.InsertHPageBreak(20);
+    file.SetActiveSheet(sheetIndex + 1);
+    if (c.Delete) {
+        file.DeleteRows(c.Row + 1, c.Count);
+    } else {
+        file.InsertAndCopyRows(c.Row + 1, c.Row + 2, 31, c.Count, false);
+    }
+
+    TXLSFile again(&adapter);
+    again.CreateWorkbook();
+    again.OpenCompoundBytes(file.SaveToBytes());
+    TWorkSheet& read = *again.Workbook()->WorkSheets(sheetIndex);
+    const TCellRecordList* row = read.Cells.CellList.Row(c.FormulaRow);
+    ASSERT_NE(row, nullptr) << c.Name;
+    const TCellRecord* formula = row->Find(0);
+    ASSERT_NE(formula, nullptr) << c.Name;
+    ASSERT_EQ(formula->Id(), xrFORMULA);
+    std::vector<uint8_t> tokens(formula->Body().begin() + 22, formula->Body().end());
+    EXPECT_EQ(test::Hex(tokens), test::Hex(c.Expected)) << c.Name;
+    // Ranges and breaks after the edit, as the same rule moves them.
+    std::vector<std::string> ranges;
+    for (const auto& entry : read.Ranges) {
+        for (const TXlsRange& r : entry->RangeValues) {
+            if (r.LastCol <= 4) ranges.push_back(std::to_string(r.FirstRow) + "-" + std::to_string(r.LastRow));
+        }
+    }
+    std::vector<std::string> breaks;
+    for (int32_t i = 0; i < read.HPageBreaks.Count(); ++i) {
+        breaks.push_back(std::to_string(read.HPageBreaks[static_cast<size_t>(i)].Row));
+    }
+    if (c.Delete && c.Row == 4) {
+        EXPECT_NE(std::find(ranges.begin(), ranges.end(), "7-9"), ranges.end()) << c.Name;
+        EXPECT_EQ(std::find(ranges.begin(), ranges.end(), "5-6"), ranges.end()) << c.Name;  // deleted with its rows
+        EXPECT_NE(std::find(breaks.begin(), breaks.end(), "17"), breaks.end()) << c.Name;
+    } else if (!c.Delete) {
+        int32_t added = 2 * c.Count;
+        EXPECT_NE(std::find(ranges.begin(), ranges.end(), "10-12"), ranges.end()) << c.Name;
+        EXPECT_NE(std::find(breaks.begin(), breaks.end(), "20"), breaks.end()) << c.Name;
+        // The formula below the insertion moved down with its row; its references above stay.
+        EXPECT_EQ(c.FormulaRow, 40 + added);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowEdits,
+    ::testing::Values(
+        // Rows 4-6 deleted: row 5 is gone (error form), the area loses its end to row 5, row 20 -> 17.
+        TRowEditCase {"delete_4_3", true, 4, 3, Join({{0x2A, 5, 0, 1, 0xC0}, Area(2, 5), Ref(17, 1), {0x03, 0x03}}),
+                      37},
+        // Rows 30-35 deleted: nothing above them moves; the formula's row moves up.
+        TRowEditCase {"delete_30_6", true, 30, 6, Join({Ref(5, 1), Area(2, 8), Ref(20, 1), {0x03, 0x03}}), 34},
+        // Row 0 deleted: every reference moves up by one.
+        TRowEditCase {"delete_0_1", true, 0, 1, Join({Ref(4, 1), Area(1, 7), Ref(19, 1), {0x03, 0x03}}), 39},
+        // Rows 0-1 copied 3 times to row 30: six rows inserted above the formula; rows above 30 stay.
+        TRowEditCase {"copy_0_3", false, 0, 3, Join({Ref(5, 1), Area(2, 8), Ref(20, 1), {0x03, 0x03}}), 46}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(RowEdits, BadArgumentsAreRefused)
+{
+    TXLSAdapter adapter;
+    TXLSFile file(&adapter);
+    file.CreateWorkbook();
+    file.OpenFile(kData + "recmodel_xlwt.xls");
+    TWorkbook& book = *file.Workbook();
+    EXPECT_THROW(book.InsertAndCopyRows(0, 5, 4, 10, 1, false), EXlsRecError);  // last before first
+    EXPECT_THROW(book.InsertAndCopyRows(0, 2, 5, 3, 1, false), EXlsRecError);  // destination inside
+    EXPECT_THROW(book.InsertAndCopyRows(0, 0, 9, 65530, 10, false), EXlsRecError);  // past row 65535
+    EXPECT_THROW(book.DeleteRows(99, 0, 1), EXlsRecError);  // no such sheet
 }
 
 }  // namespace
