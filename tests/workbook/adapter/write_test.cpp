@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -53,6 +54,16 @@ void ExpectShortRecords(const std::vector<uint8_t>& stream, const std::string& w
     EXPECT_GT(count, 0u);
 }
 
+// When OV_XLS_WRITTEN_DIR names a folder, the written workbooks are kept there for the outside
+// readers of tests/data/xls/check-written.sh.
+void KeepForCheck(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    const char* folder = std::getenv("OV_XLS_WRITTEN_DIR");
+    if (!folder || !*folder) return;
+    std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 class WriteBack : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(WriteBack, UnchangedReadsBackToTheSameRecordsAndValues)
@@ -64,6 +75,7 @@ TEST_P(WriteBack, UnchangedReadsBackToTheSameRecordsAndValues)
     first.OpenFile(kData + name);
     std::vector<uint8_t> written = first.SaveToBytes();
     ExpectShortRecords(WorkbookStream(written), name);
+    KeepForCheck(name, written);
     std::string expected = DumpWorkbook(*first.Workbook());
 
     TXLSFile second(&adapter);
@@ -234,6 +246,7 @@ TEST(WriteBack, BuiltWorkbooksReadBackEqual)
     file.SetCellValue(999, 1, longText);
     std::vector<uint8_t> written = file.SaveToBytes();
     ExpectShortRecords(WorkbookStream(written), "built");
+    KeepForCheck("built_70000_strings.xls", written);
 
     TXLSFile again(&adapter);
     again.CreateWorkbook();
@@ -260,9 +273,11 @@ TEST(WriteBack, EditsReadBack)
     file.SetCellValue(60, 1, std::u16string(u"#BREAK#"));
     file.MakePageBreaks(u"#BREAK#");
 
+    std::vector<uint8_t> written = file.SaveToBytes();
+    KeepForCheck("edited_recmodel_lo.xls", written);
     TXLSFile again(&adapter);
     again.CreateWorkbook();
-    again.OpenCompoundBytes(file.SaveToBytes());
+    again.OpenCompoundBytes(written);
     again.SetActiveSheet(1);
     EXPECT_EQ(std::get<double>(again.GetCellValue(3, 2)), 12.5);
     EXPECT_EQ(std::get<std::u16string>(again.GetCellValue(300, 200)), u"daleko");
@@ -407,9 +422,11 @@ TEST_P(RowEdits, ReferencesRangesAndBreaksStandWhereExpected)
         file.InsertAndCopyRows(c.Row + 1, c.Row + 2, 31, c.Count, false);
     }
 
+    std::vector<uint8_t> written = file.SaveToBytes();
+    KeepForCheck(std::string("rowedit_") + c.Name + ".xls", written);
     TXLSFile again(&adapter);
     again.CreateWorkbook();
-    again.OpenCompoundBytes(file.SaveToBytes());
+    again.OpenCompoundBytes(written);
     TWorkSheet& read = *again.Workbook()->WorkSheets(sheetIndex);
     const TCellRecordList* row = read.Cells.CellList.Row(c.FormulaRow);
     ASSERT_NE(row, nullptr) << c.Name;
