@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -164,6 +165,7 @@ public:
 
 private:
     friend class TEscherLoader;
+    friend class TDrawing;  // a sheet's pictures go into the group's picture store
     std::unique_ptr<TEscherContainerRecord> root_;
     TEscherContainerRecord* bstore_ = nullptr;
     TEscherDataRecord* dgg_ = nullptr;
@@ -193,6 +195,10 @@ public:
     // Writes picture index into the stream; 65168 unless its shape shows exactly one picture.
     void GetPicture(int32_t index, TStream& stream, TXlsPictureKind& kind) const;
     std::u16string GetPictureName(int32_t index) const;
+    // Replaces the image of picture index: a picture-store entry identified by the MD5 of the
+    // data (an equal one is shared); metafiles are stored compressed behind their header, a
+    // bitmap without its file header. 65168 unless the shape shows exactly one picture.
+    void AssignPicture(int32_t index, std::span<const uint8_t> data, TXlsPictureKind kind);
     // The 18 bytes of the shape's client anchor, zero without one.
     std::vector<uint8_t> GetAnchor(int32_t index) const;
     int32_t GetPictureRow(int32_t index) const;

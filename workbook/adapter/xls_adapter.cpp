@@ -498,6 +498,14 @@ void TXLSFile::DeleteRows(int32_t row, int32_t count)
     Book().DeleteRows(activeSheet_ - 1, row - 1, count);
 }
 
+void TXLSFile::AssignPicture(int32_t index, std::span<const uint8_t> data, int32_t kind)
+{
+    TWorkSheet* sheet = Sheet();
+    if (!sheet || !sheet->Drawing) return;
+    sheet->Drawing->AssignPicture(index, data, static_cast<TXlsPictureKind>(kind));
+    rowPicturesValid_ = false;
+}
+
 void TXLSFile::SaveToStream(TStream& stream)
 {
     TCompoundWriter writer;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,7 @@ public:
     virtual void InsertAndCopyRows(int32_t firstRow, int32_t lastRow, int32_t destRow, int32_t count,
                                    bool onlyFormulas) = 0;
     virtual void DeleteRows(int32_t row, int32_t count) = 0;
+    virtual void AssignPicture(int32_t index, std::span<const uint8_t> data, int32_t kind) = 0;
     virtual void SaveToFile(const std::string& fileNameUtf8) = 0;
 };
 
@@ -300,6 +302,8 @@ public:
     void InsertAndCopyRows(int32_t firstRow, int32_t lastRow, int32_t destRow, int32_t count,
                            bool onlyFormulas) override;
     void DeleteRows(int32_t row, int32_t count) override;
+    // Replaces the image of the sheet's picture index (as GetPictureProperties counts them).
+    void AssignPicture(int32_t index, std::span<const uint8_t> data, int32_t kind) override;
     // A new compound document: every element of the opened one but the workbook stream, then
     // the workbook stream from the model. The file is replaced only when all is written.
     void SaveToFile(const std::string& fileNameUtf8) override;

@@ -40,10 +40,10 @@ for copy in "$work"/written/*.xls; do
         if ! diff -r "$work/csv/orig-$name" "$work/csv/copy-$name" > /dev/null; then
             fail "LibreOffice CSV of $name differs from the original's"
         fi
-        if ! diff <(python3 "$here/xlrd-dump.py" "$original" 2>&1) <(python3 "$here/xlrd-dump.py" "$copy" 2>&1) > /dev/null; then
+        if ! diff <(/usr/bin/python3 "$here/xlrd-dump.py" "$original" 2>&1) <(/usr/bin/python3 "$here/xlrd-dump.py" "$copy" 2>&1) > /dev/null; then
             fail "xlrd dump of $name differs from the original's"
         fi
-        python3 - "$original" "$copy" <<'PYEOF' || fail "olefile: streams of $name differ"
+        /usr/bin/python3 - "$original" "$copy" <<'PYEOF' || fail "olefile: streams of $name differ"
 import sys, olefile
 a, b = (olefile.OleFileIO(p) for p in sys.argv[1:3])
 def streams(f):
@@ -59,7 +59,7 @@ PYEOF
     else
         to_csv "$copy" "$work/csv/copy-$name"
         ls "$work/csv/copy-$name"/*.csv > /dev/null 2>&1 || fail "LibreOffice does not open $name"
-        python3 "$here/xlrd-dump.py" "$copy" > /dev/null 2>&1 || fail "xlrd does not read $name"
+        /usr/bin/python3 "$here/xlrd-dump.py" "$copy" > /dev/null 2>&1 || fail "xlrd does not read $name"
     fi
     ssconvert "$copy" "$work/ssconvert-$name.csv" > /dev/null 2>&1 || fail "ssconvert does not read $name"
 done

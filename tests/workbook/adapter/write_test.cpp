@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace ov::xlsrec {
@@ -484,6 +485,63 @@ TEST(RowEdits, BadArgumentsAreRefused)
     EXPECT_THROW(book.InsertAndCopyRows(0, 2, 5, 3, 1, false), EXlsRecError);  // destination inside
     EXPECT_THROW(book.InsertAndCopyRows(0, 0, 9, 65530, 10, false), EXlsRecError);  // past row 65535
     EXPECT_THROW(book.DeleteRows(99, 0, 1), EXlsRecError);  // no such sheet
+}
+
+}  // namespace
+}  // namespace ov::xlsrec
+
+namespace ov::xlsrec {
+namespace {
+
+TEST(WriteBack, PicturesReplacedReadBack)
+{
+    TXLSAdapter adapter;
+    TXLSFile file(&adapter);
+    file.CreateWorkbook();
+    file.OpenFile(kData + "recmodel_lo.xls");
+    int32_t sheet = 0;
+    for (int32_t s = 1; s <= file.GetSheetCount() && !sheet; ++s) {
+        file.SetActiveSheet(s);
+        if (file.GetPicturesInRow(0) > 1) sheet = s;
+    }
+    ASSERT_GT(sheet, 0);
+    std::vector<uint8_t> png = ReadFile(kData + "picture.png"), jpeg = ReadFile(kData + "picture.jpg");
+    // An EMF-like metafile: stored deflated behind its header, never without its data.
+    std::vector<uint8_t> emf(400);
+    for (size_t i = 0; i < emf.size(); ++i) emf[i] = static_cast<uint8_t>(i % 7);
+    file.AssignPicture(0, jpeg, xpJPEG);
+    file.AssignPicture(1, png, xpPNG);
+    std::vector<uint8_t> written = file.SaveToBytes();
+    KeepForCheck("pictures_recmodel_lo.xls", written);
+
+    TXLSFile again(&adapter);
+    again.CreateWorkbook();
+    again.OpenCompoundBytes(written);
+    again.SetActiveSheet(sheet);
+    for (auto [index, expected, kind] : {std::tuple(0, &jpeg, xpJPEG), std::tuple(1, &png, xpPNG)}) {
+        TMemoryStream out;
+        TXlsPictureKind read = xpOther;
+        again.Workbook()->WorkSheets(sheet - 1)->Drawing->GetPicture(index, out, read);
+        EXPECT_EQ(read, kind);
+        EXPECT_EQ(std::vector<uint8_t>(out.Bytes().begin(), out.Bytes().end()), *expected) << index;
+    }
+    // The same image twice shares one picture-store entry.
+    again.AssignPicture(0, png, xpPNG);
+    size_t entries = again.Workbook()->Globals.DrawingGroup.BStore()->Children().size();
+    again.AssignPicture(1, png, xpPNG);
+    EXPECT_EQ(again.Workbook()->Globals.DrawingGroup.BStore()->Children().size(), entries);
+    again.AssignPicture(0, emf, xpEMF);
+    TXLSFile third(&adapter);
+    third.CreateWorkbook();
+    third.OpenCompoundBytes(again.SaveToBytes());
+    TMemoryStream out;
+    TXlsPictureKind read = xpOther;
+    third.Workbook()->WorkSheets(sheet - 1)->Drawing->GetPicture(0, out, read);
+    EXPECT_EQ(read, xpEMF);
+    // The metafile header (34 bytes) says how long the data is, deflated behind it.
+    ASSERT_GT(out.GetSize(), 34);
+    EXPECT_EQ(GetLongWord(out.Memory(), 0), emf.size());
+    EXPECT_EQ(GetLongWord(out.Memory(), 28), static_cast<uint32_t>(out.GetSize() - 34));
 }
 
 }  // namespace
