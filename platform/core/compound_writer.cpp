@@ -1,6 +1,7 @@
 // Writing compound documents: sector layout, allocation tables and the directory tree.
 #include "platform/core/compound_writer.h"
 
+#include "platform/core/memory_stream.h"
 #include "platform/core/stream.h"
 #include "platform/core/unicode.h"
 
@@ -136,7 +137,7 @@ void TCompoundWriter::AddStream(int32_t storage, const std::u16string& name, std
     nodes_[static_cast<size_t>(index)].Data = std::move(data);
 }
 
-std::vector<uint8_t> TCompoundWriter::SaveToBytes() const
+void TCompoundWriter::SaveToStream(TStream& target) const
 {
     const size_t count = nodes_.size();
     std::vector<TDirLinks> links(count);
@@ -188,6 +189,7 @@ std::vector<uint8_t> TCompoundWriter::SaveToBytes() const
     const uint32_t firstDir = allocate(dirSectors, 0);
     const uint32_t firstMiniFat = allocate(miniFatSectors, 0);
     links[0].Start = allocate(miniStreamSectors, 0);
+    const uint32_t firstLarge = next;  // large streams follow, written straight from their data
     for (size_t i = 0; i < count; ++i) {
         const TNode& node = nodes_[i];
         if (node.Type == cetStream && node.Data.size() >= kMiniCutoff) {
@@ -206,7 +208,7 @@ std::vector<uint8_t> TCompoundWriter::SaveToBytes() const
     }
     links[0].Colour = 1;
 
-    std::vector<uint8_t> out(static_cast<size_t>((total + 1) * kSector), 0);
+    std::vector<uint8_t> out(static_cast<size_t>((uint64_t(firstLarge) + 1) * kSector), 0);
     auto sector = [&](uint64_t number) { return out.data() + (number + 1) * kSector; };
 
     uint8_t* header = out.data();
@@ -254,11 +256,9 @@ std::vector<uint8_t> TCompoundWriter::SaveToBytes() const
         uint32_t start = node.Type == cetStorage ? 0 : (size == 0 ? kEndOfChain : links[i].Start);
         Put32(entry + 116, start);
         Put32(entry + 120, static_cast<uint32_t>(size));
-        if (node.Type == cetStream && !node.Data.empty()) {
-            uint8_t* target = node.Data.size() >= kMiniCutoff
-                ? sector(links[i].Start)
-                : sector(links[0].Start) + uint64_t(links[i].Start) * kMiniSector;
-            std::memcpy(target, node.Data.data(), node.Data.size());
+        if (node.Type == cetStream && !node.Data.empty() && node.Data.size() < kMiniCutoff) {
+            std::memcpy(sector(links[0].Start) + uint64_t(links[i].Start) * kMiniSector, node.Data.data(),
+                        node.Data.size());
         }
     }
     for (size_t i = count; i < size_t(dirSectors) * 4; ++i) {
@@ -267,13 +267,21 @@ std::vector<uint8_t> TCompoundWriter::SaveToBytes() const
         Put32(entry + 72, kNoStream);
         Put32(entry + 76, kNoStream);
     }
-    return out;
+    target.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+    static const uint8_t kZeros[kSector] = {};
+    for (const TNode& node : nodes_) {
+        if (node.Type != cetStream || node.Data.size() < kMiniCutoff) continue;
+        target.WriteBuffer(node.Data.data(), static_cast<int64_t>(node.Data.size()));
+        size_t tail = node.Data.size() % kSector;
+        if (tail != 0) target.WriteBuffer(kZeros, static_cast<int64_t>(kSector - tail));
+    }
 }
 
-void TCompoundWriter::SaveToStream(TStream& target) const
+std::vector<uint8_t> TCompoundWriter::SaveToBytes() const
 {
-    std::vector<uint8_t> bytes = SaveToBytes();
-    target.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    TMemoryStream stream;
+    SaveToStream(stream);
+    return stream.TakeBytes();
 }
 
 }  // namespace ov

@@ -186,7 +186,7 @@ void TSST::Pack()
     std::erase_if(items_, [](const auto& entry) { return entry->RefCount < 1; });
 }
 
-void TSST::SaveToStream(TStream& stream)
+void TSST::SaveToStream(TStream& stream, int64_t streamStart)
 {
     Pack();
     uint32_t total = 0;
@@ -194,7 +194,7 @@ void TSST::SaveToStream(TStream& stream)
         items_[i]->Index = static_cast<int32_t>(i);
         total += static_cast<uint32_t>(items_[i]->RefCount);
     }
-    const int64_t base = stream.GetPosition();
+    const int64_t base = stream.GetPosition() - streamStart;
     TRecordChain chain(xrSST);
     uint8_t counts[8];
     SetLongWord(counts, 0, total);

@@ -70,7 +70,7 @@ public:
     void Pack();
     // Numbers the entries and writes the SST with its CONTINUE records and the EXTSST; positions
     // count from the stream's start.
-    void SaveToStream(TStream& stream);
+    void SaveToStream(TStream& stream, int64_t base = 0);
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
     TSSTEntry& operator[](size_t index) const { return *items_[index]; }
     void Clear() { items_.clear(); }

@@ -53,25 +53,27 @@ void TWorkbook::SaveToStream(TStream& stream)
 {
     Globals.SST.Pack();
     if (Globals.BoundSheetRecords.size() != Sheets.size()) RaiseRec(rmFileInvalid);
-    // The sections are written apart first: the sheet list in the globals gives where each
-    // sheet starts, and the string table's index gives positions from the stream's start.
-    TMemoryStream globals;
+    // Written straight into the stream; the sheet list's positions are filled in afterwards,
+    // once each sheet's start is known. Positions count from where the workbook starts.
+    const int64_t base = stream.GetPosition();
     std::vector<int64_t> boundSheets;
-    Globals.SaveToStream(globals, &boundSheets);
-    std::vector<std::unique_ptr<TMemoryStream>> sheets;
-    int64_t position = globals.GetSize();
+    Globals.SaveToStream(stream, &boundSheets, base);
+    std::vector<int64_t> starts;
+    for (const auto& sheet : Sheets) {
+        starts.push_back(stream.GetPosition() - base);
+        if (starts.back() > 0xFFFFFFFFll) RaiseRec(rmFileInvalid);
+        sheet->SaveToStream(stream);
+    }
+    const int64_t end = stream.GetPosition();
     for (size_t i = 0; i < Sheets.size(); ++i) {
-        if (position > 0xFFFFFFFFll) RaiseRec(rmFileInvalid);
-        Globals.BoundSheetRecords[i]->SetStreamPosition(static_cast<uint32_t>(position));
-        SetLongWord(globals.Memory(), static_cast<size_t>(boundSheets[i] + 4), static_cast<uint32_t>(position));
-        sheets.push_back(std::make_unique<TMemoryStream>());
-        Sheets[i]->SaveToStream(*sheets.back());
-        position += sheets.back()->GetSize();
+        uint32_t position = static_cast<uint32_t>(starts[i]);
+        Globals.BoundSheetRecords[i]->SetStreamPosition(position);
+        uint8_t field[4];
+        SetLongWord(field, 0, position);
+        stream.Seek(boundSheets[i] + 4, soBeginning);
+        stream.WriteBuffer(field, 4);
     }
-    stream.WriteBuffer(globals.Memory(), globals.GetSize());
-    for (const auto& sheet : sheets) {
-        if (sheet->GetSize() > 0) stream.WriteBuffer(sheet->Memory(), sheet->GetSize());
-    }
+    stream.Seek(end, soBeginning);
 }
 
 TWorkSheet& TWorkbook::CheckedSheet(int32_t sheet) const

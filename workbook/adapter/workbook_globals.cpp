@@ -177,7 +177,7 @@ TXlsColor TWorkbookGlobals::GetColorPalette(int32_t index) const
     return Palette ? Palette->GetColor(index) : DefaultColor(index);
 }
 
-void TWorkbookGlobals::SaveToStream(TStream& stream, std::vector<int64_t>* boundSheets)
+void TWorkbookGlobals::SaveToStream(TStream& stream, std::vector<int64_t>* boundSheets, int64_t base)
 {
     if (!BOF || !EOF_) RaiseRec(rmSectionNotLoaded);
     BOF->SaveToStream(stream);
@@ -189,7 +189,7 @@ void TWorkbookGlobals::SaveToStream(TStream& stream, std::vector<int64_t>* bound
     References.SaveToStream(stream);
     for (const auto& name : Names) name->SaveToStream(stream);
     DrawingGroup.SaveToStream(stream);
-    SST.SaveToStream(stream);
+    SST.SaveToStream(stream, base);
     EOF_->SaveToStream(stream);
 }
 

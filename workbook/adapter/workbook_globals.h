@@ -103,7 +103,8 @@ public:
     // BOF, the other records (with the format lists at their places), the sheet list, the
     // references, the names, the drawing group, the shared strings and EOF; 65215 without BOF
     // or EOF. boundSheets, when given, receives where each BOUNDSHEET record starts.
-    void SaveToStream(TStream& stream, std::vector<int64_t>* boundSheets);
+    // Positions in the string table's index count from base.
+    void SaveToStream(TStream& stream, std::vector<int64_t>* boundSheets, int64_t base = 0);
     void SaveToStream(TStream& stream) override { SaveToStream(stream, nullptr); }
     // Sets a colour of the palette (0-based position), making a PALETTE of the default
     // colours at its place first when the file has none.

@@ -512,8 +512,7 @@ void TXLSFile::SaveToStream(TStream& stream)
     if (storages_) storages_->WriteToStorage(writer, TCompoundWriter::Root, u"Workbook");
     TMemoryStream workbook;
     Book().SaveToStream(workbook);
-    std::span<const uint8_t> bytes = workbook.Bytes();
-    writer.AddStream(TCompoundWriter::Root, u"Workbook", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    writer.AddStream(TCompoundWriter::Root, u"Workbook", workbook.TakeBytes());
     writer.SaveToStream(stream);
 }
 
@@ -521,8 +520,7 @@ std::vector<uint8_t> TXLSFile::SaveToBytes()
 {
     TMemoryStream stream;
     SaveToStream(stream);
-    std::span<const uint8_t> bytes = stream.Bytes();
-    return {bytes.begin(), bytes.end()};
+    return stream.TakeBytes();
 }
 
 void TXLSFile::SaveToFile(const std::string& fileNameUtf8)
