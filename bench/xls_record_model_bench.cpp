@@ -190,3 +190,37 @@ void BM_OpenAndReadCells(benchmark::State& state)
 BENCHMARK(BM_OpenAndReadCells)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
+
+// Writing back: the opened workbook written into a compound document in memory.
+void TimedWrite(benchmark::State& state, const std::string& path, int64_t& written)
+{
+    ov::xlsrec::TXLSAdapter adapter;
+    ov::xlsrec::TXLSFile file(&adapter);
+    file.CreateWorkbook();
+    file.OpenFile(path);
+    for (auto _ : state) {
+        ov::TMemoryStream stream;
+        file.SaveToStream(stream);
+        written = stream.GetSize();
+        benchmark::DoNotOptimize(stream.Memory());
+    }
+}
+
+void BM_WriteTwentyMegabytes(benchmark::State& state)
+{
+    const std::string& path = WorkbookFile(2'700'000);
+    int64_t written = 0;
+    TimedWrite(state, path, written);
+    state.SetBytesProcessed(state.iterations() * written);
+    state.counters["written_MB"] = static_cast<double>(written) / 1e6;
+}
+BENCHMARK(BM_WriteTwentyMegabytes)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_WriteCells(benchmark::State& state)
+{
+    const int64_t cells = state.range(0);
+    int64_t written = 0;
+    TimedWrite(state, WorkbookFile(cells), written);
+    state.SetItemsProcessed(state.iterations() * cells);
+}
+BENCHMARK(BM_WriteCells)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -106,3 +106,15 @@ void TMemoryStream::SaveToStream(TStream& target)
 }
 
 }  // namespace ov
+
+namespace ov {
+
+std::vector<uint8_t> TMemoryStream::TakeBytes()
+{
+    std::vector<uint8_t> bytes = std::move(data_);
+    data_.clear();
+    position_ = 0;
+    return bytes;
+}
+
+}  // namespace ov

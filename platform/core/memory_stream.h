@@ -27,6 +27,8 @@ public:
     std::span<const uint8_t> Bytes() const;
     // Empties the stream and sets the position to 0.
     void Clear();
+    // Hands the bytes over without copying them; the stream is empty afterwards.
+    std::vector<uint8_t> TakeBytes();
     // Replaces the content by the file's (EFOpenError, EReadError); position 0.
     void LoadFromFile(const std::string& path);
     // Writes the whole content to a new file (EFOpenError, EWriteError).

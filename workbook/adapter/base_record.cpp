@@ -163,6 +163,12 @@ void TBaseRecordList::Add(std::unique_ptr<TBaseRecord> record)
     items_.push_back(std::move(record));
 }
 
+void TBaseRecordList::Insert(size_t index, std::unique_ptr<TBaseRecord> record)
+{
+    if (record) totalSize_ += record->TotalSize();
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::move(record));
+}
+
 void TBaseRecordList::Delete(size_t index)
 {
     if (items_[index]) totalSize_ -= items_[index]->TotalSize();

@@ -253,6 +253,7 @@ public:
     virtual ~TBaseRecordList() = default;
 
     void Add(std::unique_ptr<TBaseRecord> record);
+    void Insert(size_t index, std::unique_ptr<TBaseRecord> record);
     void Delete(size_t index);
     void Clear();
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }

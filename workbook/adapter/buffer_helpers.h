@@ -34,6 +34,13 @@ inline double GetDouble(const uint8_t* data, size_t offset)
     return value;
 }
 
+inline void SetDouble(uint8_t* data, size_t offset, double value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 8; ++i) data[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
 // The word at offset plus delta; a sum below 0 or above max raises 65214, else it is stored.
 void IncWord(uint8_t* data, size_t offset, int32_t delta, int32_t max);
 // The same check on a word variable.

@@ -5,6 +5,7 @@
 #include "workbook/adapter/excel_string.h"
 #include "workbook/adapter/formula_walker.h"
 #include "workbook/adapter/rec_error.h"
+#include "workbook/adapter/record_chain.h"
 
 #include <cmath>
 #include <cstring>
@@ -29,11 +30,17 @@ std::optional<uint32_t> EncodeRK(double value)
         double d = flag ? value * 100 : value;
         uint64_t bits;
         std::memcpy(&bits, &d, sizeof bits);
+        // A candidate counts only when it reads back as the very same number: a product
+        // rounded to a whole number would otherwise change the value by an ulp.
+        std::optional<uint32_t> rk;
         if ((bits & 0xFFFFFFFFu) == 0 && ((bits >> 32) & 3) == 0) {
-            return static_cast<uint32_t>(bits >> 32) | flag;
+            rk = static_cast<uint32_t>(bits >> 32) | flag;
+        } else if (d == std::floor(d) && d >= -536870912.0 && d <= 536870911.0) {
+            rk = static_cast<uint32_t>(static_cast<int32_t>(d)) * 4u + 2u + flag;
         }
-        if (d == std::floor(d) && d >= -536870912.0 && d <= 536870911.0) {
-            return static_cast<uint32_t>(static_cast<int32_t>(d) * 4) + 2 + flag;
+        if (rk) {
+            double back = DecodeRK(*rk);
+            if (std::memcmp(&back, &value, sizeof value) == 0) return rk;
         }
     }
     return std::nullopt;
@@ -120,12 +127,22 @@ TFormulaRecord::TFormulaRecord(uint16_t id, TRecordBody data) : TCellRecord(id, 
     } else {
         Value = GetDouble(d, 6);
     }
-    // Written back, the formula carries no cached result and asks to be calculated on load.
-    std::memset(d + 6, 0, 8);
-    d[6] = 2;
-    SetWord(d, 12, 0xFFFF);
-    SetLongWord(d, 16, 0);
+    // Written back, the formula keeps its cached result (readers that show cached results show
+    // it) and asks to be calculated on load.
     d[14] |= 2;
+}
+
+bool TFormulaRecord::HasStringResult() const
+{
+    return Word(12) == 0xFFFF && data_[6] == 0 && std::holds_alternative<std::u16string>(Value);
+}
+
+TRecordChain TFormulaRecord::StringRecord() const
+{
+    // Written from the chain itself: a STRING record object writes nothing, its text lives here.
+    TRecordChain chain(xrSTRING);
+    chain.AddString(TExcelString(2, std::get<std::u16string>(Value)));
+    return chain;
 }
 
 std::unique_ptr<TBaseRecord> TFormulaRecord::Clone() const
@@ -143,11 +160,13 @@ void TFormulaRecord::SaveToStream(TStream& stream) const
     TCellRecord::SaveToStream(stream);
     if (array_) array_->SaveToStream(stream);
     if (table_) table_->SaveToStream(stream);
+    if (HasStringResult()) StringRecord().SaveToStream(stream);
 }
 
 int64_t TFormulaRecord::TotalSize() const
 {
-    return TCellRecord::TotalSize() + (array_ ? array_->TotalSize() : 0) + (table_ ? table_->TotalSize() : 0);
+    return TCellRecord::TotalSize() + (array_ ? array_->TotalSize() : 0) + (table_ ? table_->TotalSize() : 0) +
+        (HasStringResult() ? StringRecord().TotalSize() : 0);
 }
 
 std::optional<uint32_t> TFormulaRecord::SharedFormulaKey() const

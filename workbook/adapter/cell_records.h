@@ -1,6 +1,7 @@
 // The cell records and their values, ROW and COLINFO, and the records that travel with formulas.
 #pragma once
 #include "workbook/adapter/base_record.h"
+#include "workbook/adapter/record_chain.h"
 
 #include <cstdint>
 #include <memory>
@@ -65,8 +66,8 @@ public:
     uint32_t Key() const { return Word(0) | (static_cast<uint32_t>(data_[4]) << 16); }
 };
 
-// FORMULA: its cached result is taken out when it is made, and the record then asks for
-// recalculation; a TABLE or ARRAY that followed it is held with it.
+// FORMULA: its cached result is read when it is made and kept for writing, and the record
+// then asks for recalculation; a TABLE or ARRAY that followed it is held with it.
 class TFormulaRecord : public TCellRecord {
 public:
     TFormulaRecord(uint16_t id, TRecordBody data);
@@ -88,6 +89,10 @@ public:
     TVariant Value;
 
 private:
+    // A text result travels in a STRING record after the formula.
+    bool HasStringResult() const;
+    TRecordChain StringRecord() const;
+
     std::unique_ptr<TTableRecord> table_;
     std::unique_ptr<TArrayRecord> array_;
 };

@@ -1,7 +1,10 @@
 // The cell grid: filing records by row, lookups by column, column settings, shared formulas.
 #include "workbook/adapter/cells.h"
 
+#include "platform/core/stream.h"
+#include "workbook/adapter/excel_string.h"
 #include "workbook/adapter/rec_error.h"
+#include "workbook/adapter/record_chain.h"
 
 #include <algorithm>
 
@@ -35,6 +38,58 @@ TCellRecord* TCellRecordList::Sorted(size_t index) const
 {
     SortIfNeeded();
     return items_[index].Record.get();
+}
+
+void TCellRecordList::Insert(std::unique_ptr<TCellRecord> record)
+{
+    SortIfNeeded();
+    uint16_t column = record->Column();
+    auto it = std::lower_bound(items_.begin(), items_.end(), column,
+                               [](const TEntry& entry, uint16_t c) { return entry.Column < c; });
+    totalSize_ += record->TotalSize();
+    if (it != items_.end() && it->Column == column) {
+        totalSize_ -= it->Record->TotalSize();
+        it->Record = std::move(record);
+    } else {
+        items_.insert(it, {column, std::move(record)});
+    }
+}
+
+bool TCellRecordList::Remove(uint16_t column)
+{
+    SortIfNeeded();
+    auto it = std::lower_bound(items_.begin(), items_.end(), column,
+                               [](const TEntry& entry, uint16_t c) { return entry.Column < c; });
+    if (it == items_.end() || it->Column != column) return false;
+    totalSize_ -= it->Record->TotalSize();
+    items_.erase(it);
+    return true;
+}
+
+void TCellRecordList::SaveToStream(TStream& stream) const
+{
+    SortIfNeeded();
+    for (const TEntry& entry : items_) entry.Record->SaveToStream(stream);
+}
+
+bool TCellRecordList::Bounds(uint16_t& first, uint16_t& lastPlusOne) const
+{
+    if (items_.empty()) return false;
+    SortIfNeeded();
+    first = items_.front().Column;
+    lastPlusOne = static_cast<uint16_t>(items_.back().Column + 1);
+    return true;
+}
+
+TRowRecord& TRowRecordList::AddRow(int32_t row)
+{
+    if (row < 0 || row > 65535) RaiseRec(rmInvalidRow, row);
+    if (!HasRow(row)) {
+        auto record = std::make_unique<TRowRecord>(static_cast<uint16_t>(row));
+        record->Data()[13] = 0x01;  // the option bit the format asks to be set
+        AddRecord(std::move(record));
+    }
+    return *GetRow(row);
 }
 
 int32_t TRowRecordList::AddRecord(std::unique_ptr<TRowRecord> row)
@@ -81,6 +136,35 @@ void TColInfoList::AddRecord(const TColInfoRecord& record)
     }
 }
 
+TColInfo& TColInfoList::Add(uint16_t column, uint16_t width)
+{
+    int32_t index = 0;
+    if (Find(column, index)) return items_[static_cast<size_t>(index)];
+    items_.insert(items_.begin() + index, TColInfo {column, width, 0, 0});
+    return items_[static_cast<size_t>(index)];
+}
+
+void TColInfoList::SaveToStream(TStream& stream) const
+{
+    SortIfNeeded();
+    for (size_t i = 0; i < items_.size();) {
+        size_t j = i + 1;
+        while (j < items_.size() && items_[j].Column == items_[j - 1].Column + 1 &&
+               items_[j].Width == items_[i].Width && items_[j].XF == items_[i].XF &&
+               items_[j].Options == items_[i].Options) {
+            ++j;
+        }
+        uint8_t body[12] = {};
+        SetWord(body, 0, items_[i].Column);
+        SetWord(body, 2, items_[j - 1].Column);
+        SetWord(body, 4, items_[i].Width);
+        SetWord(body, 6, items_[i].XF);
+        SetWord(body, 8, items_[i].Options);
+        WriteRecord(stream, xrCOLINFO, body);
+        i = j;
+    }
+}
+
 void TColInfoList::SortIfNeeded() const
 {
     if (sorted_) return;
@@ -108,6 +192,11 @@ void TCellList::Add(std::unique_ptr<TCellRecord> record, uint16_t row)
     auto& list = rows_[row];
     if (!list) list = std::make_unique<TCellRecordList>();
     list->Add(std::move(record));
+}
+
+TCellRecordList* TCellList::Row(int32_t row)
+{
+    return row >= 0 && row < Count() ? rows_[static_cast<size_t>(row)].get() : nullptr;
 }
 
 TXlsCellValue TCellList::GetValue(int32_t row, int32_t column) const
@@ -153,6 +242,265 @@ void TCellList::FixSharedFormulas(std::vector<std::unique_ptr<TShrFmlaRecord>>& 
 void TCells::AddMultipleCells(TMultipleValueRecord& record)
 {
     while (!record.Eof()) AddCell(record.ExtractOneRecord(), record.Row());
+}
+
+}  // namespace ov::xlsrec
+
+namespace ov::xlsrec {
+
+namespace {
+
+// The code of one of the seven error texts, or -1.
+int32_t ErrorCode(const std::u16string& text)
+{
+    for (int32_t code : {0, 7, 15, 23, 29, 36, 42}) {
+        if (ErrorCodeText(static_cast<uint8_t>(code)) == text) return code;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void TCells::SetValue(int32_t row, int32_t column, const TXlsCellValue& value, TSST& sst, const TColInfoList& columns)
+{
+    if (row < 0 || row > 65535) RaiseRec(rmInvalidRow, row);
+    if (column < 0 || column > 255) RaiseRec(rmInvalidColumn, column);
+    const uint16_t r = static_cast<uint16_t>(row), c = static_cast<uint16_t>(column);
+    TRowRecord& rowRecord = RowList.AddRow(row);
+    int32_t defaultXF = 0;
+    int32_t index = 0;
+    if (rowRecord.IsFormatted()) {
+        defaultXF = rowRecord.RowXF();
+    } else if (columns.Find(c, index)) {
+        defaultXF = columns[static_cast<size_t>(index)].XF;
+    }
+    TCellRecordList* list = CellList.Row(row);
+    const TCellRecord* old = list ? list->Find(c) : nullptr;
+    int32_t xf = value.XF >= 0 ? value.XF : (old ? old->XF() : defaultXF);
+    const uint16_t x = static_cast<uint16_t>(xf);
+
+    std::unique_ptr<TCellRecord> record;
+    if (const auto* flag = std::get_if<bool>(&value.Value)) {
+        record = std::make_unique<TBoolErrRecord>(xrBOOLERR, TRecordBody(8));
+        record->Data()[6] = *flag ? 1 : 0;
+    } else if (const auto* number = std::get_if<double>(&value.Value)) {
+        if (std::optional<uint32_t> rk = EncodeRK(*number)) {
+            record = std::make_unique<TRKRecord>(xrRK, TRecordBody(10));
+            SetLongWord(record->Data(), 6, *rk);
+        } else {
+            record = std::make_unique<TNumberRecord>(xrNUMBER, TRecordBody(14));
+            SetDouble(record->Data(), 6, *number);
+        }
+    } else if (const auto* text = std::get_if<std::u16string>(&value.Value); text && !text->empty()) {
+        if (int32_t code = ErrorCode(*text); code >= 0) {
+            record = std::make_unique<TBoolErrRecord>(xrBOOLERR, TRecordBody(8));
+            record->Data()[6] = static_cast<uint8_t>(code);
+            record->Data()[7] = 1;
+        } else {
+            auto label = std::make_unique<TLabelSSTRecord>(xrLABELSST, TRecordBody(10));
+            label->SetText(sst, *text);
+            record = std::move(label);
+        }
+    } else if (xf != defaultXF) {
+        record = std::make_unique<TBlankRecord>(xrBLANK, TRecordBody(6));
+    }
+
+    if (list) list->Remove(c);
+    if (!record) return;
+    record->SetRow(r);
+    record->SetColumn(c);
+    record->SetXF(x);
+    if (c < rowRecord.FirstColumn() || rowRecord.FirstColumn() == rowRecord.LastColumnPlusOne()) {
+        SetWord(rowRecord.Data(), 2, c);
+    }
+    if (c + 1 > rowRecord.LastColumnPlusOne()) SetWord(rowRecord.Data(), 4, static_cast<uint16_t>(c + 1));
+    if (list) {
+        list->Insert(std::move(record));
+    } else {
+        CellList.Add(std::move(record), r);
+    }
+}
+
+void TCells::AddMissingRows()
+{
+    for (int32_t row = 0; row < CellList.Count(); ++row) {
+        const TCellRecordList* list = CellList.Row(row);
+        uint16_t first = 0, last = 0;
+        if (!list || !list->Bounds(first, last) || RowList.HasRow(row)) continue;
+        TRowRecord& record = RowList.AddRow(row);
+        SetWord(record.Data(), 2, first);
+        SetWord(record.Data(), 4, last);
+    }
+}
+
+void TCells::SaveToStream(TStream& stream) const
+{
+    const int32_t rows = std::max(RowList.Count(), CellList.Count());
+    for (int32_t block = 0; block < rows; block += 32) {
+        int32_t end = std::min(rows, block + 32);
+        for (int32_t row = block; row < end; ++row) {
+            if (const TRowRecord* record = RowList.GetRow(row)) record->SaveToStream(stream);
+        }
+        for (int32_t row = block; row < end; ++row) {
+            const TCellRecordList* list = CellList.Row(row);
+            if (!list || list->Count() == 0) continue;
+            if (!RowList.HasRow(row)) RaiseRec(rmRowCount);
+            list->SaveToStream(stream);
+        }
+    }
+}
+
+std::vector<uint8_t> TCells::Dimensions() const
+{
+    std::vector<uint8_t> body(14, 0);
+    bool any = false;
+    uint32_t firstRow = 0, lastRow = 0;
+    uint16_t firstCol = 0xFFFF, lastCol = 0;
+    for (int32_t row = 0; row < CellList.Count(); ++row) {
+        const TCellRecordList* list = CellList.Row(row);
+        uint16_t first = 0, last = 0;
+        if (!list || !list->Bounds(first, last)) continue;
+        if (!any) firstRow = static_cast<uint32_t>(row);
+        any = true;
+        lastRow = static_cast<uint32_t>(row) + 1;
+        firstCol = std::min(firstCol, first);
+        lastCol = std::max(lastCol, last);
+    }
+    if (any) {
+        SetLongWord(body.data(), 0, firstRow);
+        SetLongWord(body.data(), 4, lastRow);
+        SetWord(body.data(), 8, firstCol);
+        SetWord(body.data(), 10, lastCol);
+    }
+    return body;
+}
+
+namespace {
+
+template <class T> void EraseRows(std::vector<T>& items, int32_t row, int32_t count)
+{
+    if (row >= static_cast<int32_t>(items.size())) return;
+    auto first = items.begin() + row;
+    auto last = items.begin() + std::min<int32_t>(row + count, static_cast<int32_t>(items.size()));
+    items.erase(first, last);
+}
+
+template <class T> void InsertEmptyRows(std::vector<T>& items, int32_t row, int32_t count)
+{
+    if (row >= static_cast<int32_t>(items.size())) return;
+    std::vector<T> empty(static_cast<size_t>(count));
+    items.insert(items.begin() + row, std::make_move_iterator(empty.begin()), std::make_move_iterator(empty.end()));
+}
+
+void ArrangeFormula(TCellRecord& cell, const TSheetContext& context, int32_t position, int32_t count, int32_t offset)
+{
+    if (cell.Id() != xrFORMULA) return;
+    size_t end = std::min<size_t>(22 + cell.Word(20), cell.DataSize());
+    try {
+        ArrangeTokensInsertRows(cell.Data(), 22, end, context, position, count, offset);
+    } catch (const ETokenException& e) {
+        RaiseRec(rmFormulaNotSupported, cell.Row(), cell.Column(), e.TokenId());
+    }
+}
+
+}  // namespace
+
+void TRowRecordList::DeleteRows(int32_t row, int32_t count)
+{
+    EraseRows(items_, row, count);
+    for (size_t r = static_cast<size_t>(row); r < items_.size(); ++r) {
+        if (items_[r]) items_[r]->SetRow(static_cast<uint16_t>(r));
+    }
+}
+
+void TRowRecordList::InsertRows(int32_t row, int32_t count)
+{
+    InsertEmptyRows(items_, row, count);
+    for (size_t r = static_cast<size_t>(row); r < items_.size(); ++r) {
+        if (items_[r]) items_[r]->SetRow(static_cast<uint16_t>(r));
+    }
+}
+
+void TCellList::DeleteRows(int32_t row, int32_t count)
+{
+    EraseRows(rows_, row, count);
+    for (size_t r = static_cast<size_t>(row); r < rows_.size(); ++r) {
+        if (!rows_[r]) continue;
+        for (int32_t i = 0; i < rows_[r]->Count(); ++i)
+            (*rows_[r])[static_cast<size_t>(i)]->SetRow(static_cast<uint16_t>(r));
+    }
+}
+
+void TCellList::InsertRows(int32_t row, int32_t count)
+{
+    InsertEmptyRows(rows_, row, count);
+    for (size_t r = static_cast<size_t>(row); r < rows_.size(); ++r) {
+        if (!rows_[r]) continue;
+        for (int32_t i = 0; i < rows_[r]->Count(); ++i)
+            (*rows_[r])[static_cast<size_t>(i)]->SetRow(static_cast<uint16_t>(r));
+    }
+}
+
+void TCellList::ArrangeInsert(const TSheetContext& context, int32_t position, int32_t count)
+{
+    for (auto& list : rows_) {
+        if (!list) continue;
+        for (int32_t i = 0; i < list->Count(); ++i)
+            ArrangeFormula(*(*list)[static_cast<size_t>(i)], context, position, count, 0);
+    }
+}
+
+int32_t TCells::LastUsedRow() const
+{
+    for (int32_t row = std::max(RowList.Count(), CellList.Count()) - 1; row >= 0; --row) {
+        const TCellRecordList* list = CellList.Row(row);
+        if (RowList.HasRow(row) || (list && list->Count() > 0)) return row;
+    }
+    return -1;
+}
+
+void TCells::DeleteRows(int32_t row, int32_t count)
+{
+    RowList.DeleteRows(row, count);
+    CellList.DeleteRows(row, count);
+}
+
+void TCells::InsertRows(int32_t row, int32_t count)
+{
+    int32_t last = LastUsedRow();
+    if (last >= row && last + count > 65535) RaiseRec(rmTooManyEntries, last + count, 65535);
+    RowList.InsertRows(row, count);
+    CellList.InsertRows(row, count);
+}
+
+void TCells::CopyRows(int32_t first, int32_t last, int32_t destination, bool onlyFormulas, const TSheetContext& context)
+{
+    for (int32_t row = first; row <= last; ++row) {
+        int32_t target = destination + (row - first);
+        if (target > 65535) RaiseRec(rmTooManyEntries, target, 65535);
+        if (const TRowRecord* source = RowList.GetRow(row); source && !onlyFormulas && !RowList.HasRow(target)) {
+            std::unique_ptr<TBaseRecord> copy = source->Clone();
+            auto* rowCopy = static_cast<TRowRecord*>(copy.release());
+            rowCopy->SetRow(static_cast<uint16_t>(target));
+            RowList.AddRecord(std::unique_ptr<TRowRecord>(rowCopy));
+        }
+        const TCellRecordList* list = CellList.Row(row);
+        for (int32_t i = 0; list && i < list->Count(); ++i) {
+            const TCellRecord& cell = *(*list)[static_cast<size_t>(i)];
+            if (onlyFormulas && cell.Id() != xrFORMULA) continue;
+            std::unique_ptr<TBaseRecord> copy = cell.Clone();
+            auto* cellCopy = copy.release()->AsCell();
+            std::unique_ptr<TCellRecord> owned(cellCopy);
+            owned->SetRow(static_cast<uint16_t>(target));
+            ArrangeFormula(*owned, context, 65536, 0, target - row);
+            RowList.AddRow(target);
+            if (TCellRecordList* targetList = CellList.Row(target)) {
+                targetList->Insert(std::move(owned));
+            } else {
+                CellList.Add(std::move(owned), static_cast<uint16_t>(target));
+            }
+        }
+    }
 }
 
 }  // namespace ov::xlsrec

@@ -1,8 +1,10 @@
 // TCells: a worksheet's cell records by row, its ROW records, and the column settings.
 #pragma once
 #include "workbook/adapter/cell_records.h"
+#include "workbook/adapter/formula_walker.h"
 
 #include <cstdint>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -30,6 +32,14 @@ public:
     // In column order (sorts first).
     TCellRecord* Sorted(size_t index) const;
     int64_t TotalSize() const { return totalSize_; }
+    // Puts the record at its column's place, replacing the record there.
+    void Insert(std::unique_ptr<TCellRecord> record);
+    // Removes the record of that column; false when there is none.
+    bool Remove(uint16_t column);
+    // Writes the records in column order.
+    void SaveToStream(TStream& stream) const;
+    // The first column and the last column + 1 of the records; false for an empty list.
+    bool Bounds(uint16_t& first, uint16_t& lastPlusOne) const;
 
 private:
     struct TEntry {
@@ -49,11 +59,17 @@ public:
     int32_t AddRecord(std::unique_ptr<TRowRecord> row);
     bool HasRow(int32_t row) const;
     TRowRecord* GetRow(int32_t row) const { return HasRow(row) ? items_[static_cast<size_t>(row)].get() : nullptr; }
+    // The row's ROW, made as a standard one when it has none.
+    TRowRecord& AddRow(int32_t row);
     // 0 without a ROW.
     int32_t RowHeight(int32_t row) const;
     // True without a ROW.
     bool IsAutoRowHeight(int32_t row) const;
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+    // Removes rows [row, row + count) and moves the rows after them up.
+    void DeleteRows(int32_t row, int32_t count);
+    // Empty rows at row; the rows from there move down.
+    void InsertRows(int32_t row, int32_t count);
 
 private:
     std::vector<std::unique_ptr<TRowRecord>> items_;
@@ -74,6 +90,11 @@ public:
     void AddRecord(const TColInfoRecord& record);
     bool Find(uint16_t column, int32_t& index) const;
     const TColInfo& operator[](size_t index) const { return items_[index]; }
+    TColInfo& operator[](size_t index) { return items_[index]; }
+    // Adds an entry for a column that has none; the entry of that column.
+    TColInfo& Add(uint16_t column, uint16_t width);
+    // One COLINFO per run of adjacent columns with equal width, XF and options.
+    void SaveToStream(TStream& stream) const;
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
     void Clear() { items_.clear(); }
 
@@ -92,10 +113,15 @@ public:
     int32_t GetRowMaxColumn(int32_t row) const;
     int32_t Count() const { return static_cast<int32_t>(rows_.size()); }
     const TCellRecordList* Row(int32_t row) const;
+    TCellRecordList* Row(int32_t row);
     void Add(std::unique_ptr<TCellRecord> record, uint16_t row);
     // Replaces ptgExp formulas by the shared formulas they point to; a formula without a
     // matching one belongs to an array and stays as it is.
     void FixSharedFormulas(std::vector<std::unique_ptr<TShrFmlaRecord>>& shared);
+    void DeleteRows(int32_t row, int32_t count);
+    void InsertRows(int32_t row, int32_t count);
+    // Moves the references of every formula (65208 for a token the walk does not know).
+    void ArrangeInsert(const TSheetContext& context, int32_t position, int32_t count);
 
 private:
     std::vector<std::unique_ptr<TCellRecordList>> rows_;
@@ -103,6 +129,27 @@ private:
 
 class TCells {
 public:
+    // Writes a value into a cell (rows and columns 0-based; 65180, 65181 outside the sheet).
+    // The XF is the value's when it has one (0 or more), else the cell's, else the row's or
+    // the column's. An empty value leaves a BLANK only for an XF other than that default;
+    // Booleans and the seven error texts give a BOOLERR, other texts a LABELSST, numbers an RK
+    // when one stands for them exactly, else a NUMBER.
+    void SetValue(int32_t row, int32_t column, const TXlsCellValue& value, TSST& sst, const TColInfoList& columns);
+    // Gives every row that has cells a ROW (a standard one when the file had none).
+    void AddMissingRows();
+    // ROW records and cells in blocks of 32 rows (65193 when a row with cells has no ROW).
+    void SaveToStream(TStream& stream) const;
+    // Rows and their formulas as rows are deleted or inserted on this sheet.
+    void DeleteRows(int32_t row, int32_t count);
+    void InsertRows(int32_t row, int32_t count);
+    // Copies of rows [first, last] (only formulas when asked) at destination, their formulas'
+    // relative rows moved with them.
+    void CopyRows(int32_t first, int32_t last, int32_t destination, bool onlyFormulas, const TSheetContext& context);
+    // The highest row that holds a ROW or a cell, -1 for none.
+    int32_t LastUsedRow() const;
+    // The DIMENSIONS body of the cells: first row, last row + 1, first column, last column + 1.
+    std::vector<uint8_t> Dimensions() const;
+
     void AddCell(std::unique_ptr<TCellRecord> record, uint16_t row) { CellList.Add(std::move(record), row); }
     // Splits a MULBLANK or MULRK into single cells.
     void AddMultipleCells(TMultipleValueRecord& record);

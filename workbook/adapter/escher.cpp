@@ -1,14 +1,18 @@
 // Taking drawing trees in from BIFF records, and reading pictures, anchors and comment texts.
 #include "workbook/adapter/escher.h"
 
+#include "platform/core/md5.h"
 #include "platform/core/stream.h"
 #include "workbook/adapter/excel_string.h"
 #include "workbook/adapter/rec_error.h"
+#include "workbook/adapter/record_chain.h"
 #include "workbook/adapter/sheet.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+
+#include <zlib.h>
 
 namespace ov::xlsrec {
 
@@ -296,6 +300,44 @@ uint16_t TMsObj::ObjId() const
     return obj_->ObjId();
 }
 
+void TMsObj::SaveToStream(TStream& stream) const
+{
+    obj_->SaveToStream(stream);
+    if (chart_) chart_->SaveToStream(stream);
+}
+
+void TTXO::SetText(const std::u16string& text)
+{
+    std::unique_ptr<TContinueRecord> old = txo_->DetachContinue();
+    uint16_t length = static_cast<uint16_t>(std::min<size_t>(text.size(), 0xFFFF));
+    SetWord(txo_->Data(), 10, length);
+    SetWord(txo_->Data(), 12, length ? 16 : 0);
+    if (length == 0) return;
+    const bool wide = IsWide(text);
+    const size_t charSize = wide ? 2 : 1;
+    const size_t perPiece = (kMaxRecordBody - 1) / charSize;
+    TBaseRecord* tail = txo_.get();
+    for (size_t at = 0; at < length; at += perPiece) {
+        size_t count = std::min<size_t>(perPiece, length - at);
+        TRecordBody body(1 + count * charSize);
+        body[0] = wide ? 1 : 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (wide) {
+                SetWord(body.data(), 1 + 2 * i, text[at + i]);
+            } else {
+                body[1 + i] = static_cast<uint8_t>(text[at + i]);
+            }
+        }
+        auto piece = std::make_unique<TContinueRecord>(std::move(body));
+        TBaseRecord* next = piece.get();
+        tail->AddContinue(std::move(piece));
+        tail = next;
+    }
+    TRecordBody runs(16);
+    SetWord(runs.data(), 8, length);
+    tail->AddContinue(std::make_unique<TContinueRecord>(std::move(runs)));
+}
+
 TTXO::TTXO(std::unique_ptr<TBaseRecord> txo) : txo_(static_cast<TTXORecord*>(txo.release()))
 {
 }
@@ -324,6 +366,111 @@ void TDrawingGroup::LoadFromStream(TStream& stream, std::unique_ptr<TBaseRecord>
     if (root_) RaiseRec(rmFileInvalid);
     TEscherLoader loader(stream, std::move(first), xrMSODRAWINGGROUP, nullptr);
     loader.LoadGroup(*this);
+}
+
+namespace {
+
+// Writes a drawing tree: its bytes go into a carrier record and CONTINUE records of at most
+// the longest body; after each atom with client data the carrier ends, the client data's own
+// records follow, and the bytes after it start a new carrier. Container sizes are counted
+// anew, so a changed picture keeps the tree consistent. Walked with explicit stacks.
+void SaveEscherTree(const TEscherContainerRecord& root, uint16_t carrier, TStream& stream)
+{
+    std::vector<const TEscherRecord*> order;
+    std::vector<const TEscherRecord*> stack {&root};
+    while (!stack.empty()) {
+        const TEscherRecord* record = stack.back();
+        stack.pop_back();
+        order.push_back(record);
+        if (auto* container = dynamic_cast<const TEscherContainerRecord*>(record)) {
+            for (auto it = container->Children().rbegin(); it != container->Children().rend(); ++it) {
+                stack.push_back(it->get());
+            }
+        }
+    }
+    std::unordered_map<const TEscherRecord*, uint64_t> sizes;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const TEscherRecord* record = *it;
+        uint64_t size = 0;
+        if (auto* container = dynamic_cast<const TEscherContainerRecord*>(record)) {
+            for (const auto& child : container->Children()) size += 8 + sizes[child.get()];
+        } else {
+            size = static_cast<const TEscherDataRecord*>(record)->Data.size();
+        }
+        if (size > 0xFFFFFFFFull) RaiseRec(rmLogicalError);
+        sizes[record] = size;
+    }
+
+    std::vector<uint8_t> bytes;
+    auto flush = [&] {
+        if (bytes.empty()) return;
+        TRecordChain chain(carrier);
+        chain.AddSplittable(bytes);
+        chain.SaveToStream(stream);
+        bytes.clear();
+    };
+    for (const TEscherRecord* record : order) {
+        uint8_t header[8];
+        uint16_t pre = record->Pre();
+        if (record->Id() == erBStoreContainer) {
+            // Its instance counts its entries, which a new picture may have added to.
+            auto* store = static_cast<const TEscherContainerRecord*>(record);
+            pre = static_cast<uint16_t>((store->Children().size() << 4) | (pre & 0x0F));
+        }
+        SetWord(header, 0, pre);
+        SetWord(header, 2, record->Id());
+        SetLongWord(header, 4, static_cast<uint32_t>(sizes[record]));
+        bytes.insert(bytes.end(), header, header + 8);
+        auto* atom = dynamic_cast<const TEscherDataRecord*>(record);
+        if (!atom) continue;
+        bytes.insert(bytes.end(), atom->Data.begin(), atom->Data.end());
+        auto* client = dynamic_cast<const TEscherClientDataRecord*>(record);
+        if (client && client->ClientData) {
+            flush();
+            client->ClientData->SaveToStream(stream);
+        }
+    }
+    flush();
+}
+
+}  // namespace
+
+void TDrawingGroup::SaveToStream(TStream& stream) const
+{
+    if (root_) SaveEscherTree(*root_, xrMSODRAWINGGROUP, stream);
+}
+
+void TDrawing::SaveToStream(TStream& stream) const
+{
+    if (root_) SaveEscherTree(*root_, xrMSODRAWING, stream);
+}
+
+void TDrawing::ArrangeInsert(int32_t position, int32_t count, bool forceMove)
+{
+    for (TEscherDataRecord* anchor : anchorCache_) {
+        if (anchor->Data.size() < 18) continue;
+        uint8_t* d = anchor->Data.data();
+        uint16_t kind = GetWord(d, 0) & 3;
+        auto moved = [&](int32_t row, bool& deleted) {
+            deleted = count < 0 && row >= position && row < position - count;
+            if (row < position) return row;
+            return std::clamp(deleted ? position : row + count, position, 65535);
+        };
+        bool deleted1 = false, deleted2 = false;
+        int32_t row1 = GetWord(d, 6), row2 = GetWord(d, 14);
+        if (kind == 0 && !forceMove) {
+            int32_t new1 = moved(row1, deleted1), new2 = moved(row2, deleted2);
+            SetWord(d, 6, static_cast<uint16_t>(new1));
+            SetWord(d, 14, static_cast<uint16_t>(new2));
+            if (deleted1) SetWord(d, 8, 0);
+            if (deleted2) SetWord(d, 16, 0);
+        } else if (kind == 2 || forceMove) {
+            int32_t new1 = moved(row1, deleted1);
+            if (deleted1) SetWord(d, 8, 0);
+            SetWord(d, 6, static_cast<uint16_t>(new1));
+            SetWord(d, 14, static_cast<uint16_t>(std::clamp(row2 + (new1 - row1), 0, 65535)));
+        }
+    }
 }
 
 void TDrawingGroup::Clear()
@@ -447,6 +594,119 @@ void TDrawing::GetPicture(int32_t index, TStream& stream, TXlsPictureKind& kind)
         stream.WriteBuffer(header.data(), static_cast<int64_t>(header.size()));
     }
     if (end > start) stream.WriteBuffer(bse.data() + start, static_cast<int64_t>(end - start));
+}
+
+namespace {
+
+// The picture record of an entry: its type, instance and payload.
+std::vector<uint8_t> BlipRecord(std::span<const uint8_t> data, TXlsPictureKind kind, const ov::TMD5Digest& uid)
+{
+    static const uint16_t kType[] = {0xF01A, 0xF01B, 0xF01D, 0xF01E, 0xF01F, 0xF019};
+    static const uint16_t kInstance[] = {0x3D4, 0x216, 0x46A, 0x6E0, 0x7A8, 0};
+    std::vector<uint8_t> payload(uid.begin(), uid.end());
+    if (kind == xpEMF || kind == xpWMF) {
+        // The metafile header: sizes, bounds, and the deflated data after it.
+        uLongf packed = compressBound(static_cast<uLong>(data.size()));
+        std::vector<uint8_t> deflated(packed);
+        if (compress2(deflated.data(), &packed, data.data(), static_cast<uLong>(data.size()), Z_BEST_COMPRESSION) !=
+            Z_OK) {
+            RaiseRec(rmEscherProcessing);
+        }
+        deflated.resize(packed);
+        int32_t bounds[4] = {0, 0, 0, 0};
+        if (kind == xpEMF && data.size() >= 24) {
+            for (int i = 0; i < 4; ++i) bounds[i] = static_cast<int32_t>(GetLongWord(data.data(), 8 + 4 * i));
+        } else if (kind == xpWMF && data.size() >= 14 && GetLongWord(data.data(), 0) == 0x9AC6CDD7u) {
+            for (int i = 0; i < 4; ++i) bounds[i] = static_cast<int16_t>(GetWord(data.data(), 6 + 2 * i));
+        }
+        uint8_t header[34] = {};
+        SetLongWord(header, 0, static_cast<uint32_t>(data.size()));
+        for (int i = 0; i < 4; ++i) SetLongWord(header, 4 + 4 * i, static_cast<uint32_t>(bounds[i]));
+        // The size in EMUs; bounds from a damaged header must not overflow it.
+        auto emu = [](int64_t from, int64_t to) {
+            return static_cast<uint32_t>(std::clamp<int64_t>((to - from) * 12700, 0, INT32_MAX));
+        };
+        SetLongWord(header, 20, emu(bounds[0], bounds[2]));
+        SetLongWord(header, 24, emu(bounds[1], bounds[3]));
+        SetLongWord(header, 28, static_cast<uint32_t>(deflated.size()));
+        header[32] = 0;  // deflate
+        header[33] = 0xFE;  // no filter
+        payload.insert(payload.end(), header, header + 34);
+        payload.insert(payload.end(), deflated.begin(), deflated.end());
+    } else {
+        if (kind == xpJPEG || kind == xpPNG || kind == xpDIB) payload.push_back(0xFF);
+        payload.insert(payload.end(), data.begin(), data.end());
+    }
+    std::vector<uint8_t> record(8);
+    SetWord(record.data(), 0, static_cast<uint16_t>(kInstance[kind] << 4));
+    SetWord(record.data(), 2, kType[kind]);
+    SetLongWord(record.data(), 4, static_cast<uint32_t>(payload.size()));
+    record.insert(record.end(), payload.begin(), payload.end());
+    return record;
+}
+
+}  // namespace
+
+void TDrawing::AssignPicture(int32_t index, std::span<const uint8_t> data, TXlsPictureKind kind)
+{
+    TEscherOPTRecord& opt = const_cast<TEscherOPTRecord&>(Opt(index));
+    TEscherContainerRecord* bstore = group_ ? group_->bstore_ : nullptr;
+    if (opt.Pictures.size() != 1 || !bstore || kind < xpEMF || kind > xpOther) RaiseRec(rmEscherProcessing);
+    // A bitmap is stored without the file header a reader puts in front of it.
+    if (kind == xpDIB && data.size() >= 14 && data[0] == 'B' && data[1] == 'M') data = data.subspan(14);
+    ov::TMD5Digest uid = ov::TMD5::Digest(data);
+    std::vector<uint8_t> blip = BlipRecord(data, kind, uid);
+    static const uint8_t kWindowsType[] = {2, 3, 5, 6, 7, 1};
+    std::vector<uint8_t> entry(36, 0);
+    entry[0] = kWindowsType[kind];
+    entry[1] = 4;
+    std::copy(uid.begin(), uid.end(), entry.begin() + 2);
+    SetWord(entry.data(), 18, 0xFF);
+    SetLongWord(entry.data(), 20, static_cast<uint32_t>(blip.size()));
+    entry.insert(entry.end(), blip.begin(), blip.end());
+
+    // An equal entry is shared (reference count aside).
+    TEscherBSERecord* target = nullptr;
+    uint32_t position = 0;
+    for (size_t i = 0; i < bstore->Children().size(); ++i) {
+        auto* bse = dynamic_cast<TEscherBSERecord*>(bstore->Children()[i].get());
+        if (bse && bse->Data.size() == entry.size() &&
+            std::equal(entry.begin(), entry.begin() + 24, bse->Data.begin()) &&
+            std::equal(entry.begin() + 28, entry.end(), bse->Data.begin() + 28)) {
+            target = bse;
+            position = static_cast<uint32_t>(i + 1);
+            break;
+        }
+    }
+    if (!target) {
+        auto bse = std::make_unique<TEscherBSERecord>(static_cast<uint16_t>((kWindowsType[kind] << 4) | 2), erBSE,
+                                                      static_cast<uint32_t>(entry.size()), bstore);
+        bse->Data = std::move(entry);
+        target = bse.get();
+        bstore->Add(std::move(bse));
+        position = static_cast<uint32_t>(bstore->Children().size());
+    }
+    TEscherBSERecord* old = opt.Pictures[0];
+    if (old == target) return;
+    // The property that named the old entry names the new one.
+    uint32_t oldPosition = 0;
+    for (size_t i = 0; i < bstore->Children().size(); ++i) {
+        if (bstore->Children()[i].get() == old) oldPosition = static_cast<uint32_t>(i + 1);
+    }
+    for (size_t i = 0; i < opt.Instance() && 6 * i + 6 <= opt.Data.size(); ++i) {
+        uint16_t pid = GetWord(opt.Data.data(), 6 * i);
+        if (!(pid & 0x8000) && (pid & 0x4000) && GetLongWord(opt.Data.data(), 6 * i + 2) == oldPosition) {
+            SetLongWord(opt.Data.data(), 6 * i + 2, position);
+        }
+    }
+    auto adjust = [](TEscherBSERecord& bse, int32_t delta) {
+        bse.RefCount += delta;
+        if (bse.Data.size() >= 28)
+            SetLongWord(bse.Data.data(), 24, static_cast<uint32_t>(GetLongWord(bse.Data.data(), 24) + delta));
+    };
+    adjust(*old, -1);
+    adjust(*target, +1);
+    opt.Pictures[0] = target;
 }
 
 std::u16string TDrawing::GetPictureName(int32_t index) const

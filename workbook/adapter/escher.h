@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -105,6 +106,8 @@ class TBaseClientData {
 public:
     virtual ~TBaseClientData() = default;
     virtual uint16_t ObjId() const { return 0; }
+    // Its records, written right after the drawing bytes of its atom.
+    virtual void SaveToStream(TStream& stream) const = 0;
 };
 
 // The OBJ record of a shape, the CONTINUE records it carried, and an embedded chart.
@@ -113,6 +116,8 @@ public:
     TMsObj(std::unique_ptr<TBaseRecord> obj, TStream& stream, TSST& sst);
     ~TMsObj() override;
     uint16_t ObjId() const override;
+    // The OBJ, then the chart section of a chart object.
+    void SaveToStream(TStream& stream) const override;
     const TObjRecord& Obj() const { return *obj_; }
     TContinueRecord* RemainingData() const { return remaining_.get(); }
     TChart* Chart() const { return chart_.get(); }
@@ -130,6 +135,11 @@ class TTXO : public TBaseClientData {
 public:
     explicit TTXO(std::unique_ptr<TBaseRecord> txo);
     std::u16string GetText() const;
+    // Replaces the text: its characters (16-bit when any needs it) in CONTINUE records that
+    // each start with their flag byte, then a record of two formatting runs; an empty text
+    // has no CONTINUE records.
+    void SetText(const std::u16string& text);
+    void SaveToStream(TStream& stream) const override { txo_->SaveToStream(stream); }
     const TTXORecord& Txo() const { return *txo_; }
 
 private:
@@ -148,11 +158,14 @@ public:
     // 65203 when the group is loaded already or its records break off.
     void LoadFromStream(TStream& stream, std::unique_ptr<TBaseRecord> first);
     bool Loaded() const { return root_ != nullptr; }
+    // The tree in an MSODRAWINGGROUP and its CONTINUE records; nothing when none was loaded.
+    void SaveToStream(TStream& stream) const;
     TEscherContainerRecord* BStore() const { return bstore_; }
     void Clear();
 
 private:
     friend class TEscherLoader;
+    friend class TDrawing;  // a sheet's pictures go into the group's picture store
     std::unique_ptr<TEscherContainerRecord> root_;
     TEscherContainerRecord* bstore_ = nullptr;
     TEscherDataRecord* dgg_ = nullptr;
@@ -170,6 +183,11 @@ public:
     // follow client data from the stream; 65203 when the sheet has a drawing already.
     void LoadFromStream(TStream& stream, std::unique_ptr<TBaseRecord> first, TSST& sst);
     bool Loaded() const { return root_ != nullptr; }
+    // The tree in MSODRAWING records, each client data's records after its atom.
+    void SaveToStream(TStream& stream) const;
+    // Moves anchors as rows are inserted (count > 0) or deleted at position: move-and-size
+    // anchors move each row at or after it, move-only ones (or all when forced) move as a whole.
+    void ArrangeInsert(int32_t position, int32_t count, bool forceMove);
 
     // The client-data record of that object id, or null.
     TEscherClientDataRecord* FindObjId(uint16_t objId) const;
@@ -177,6 +195,10 @@ public:
     // Writes picture index into the stream; 65168 unless its shape shows exactly one picture.
     void GetPicture(int32_t index, TStream& stream, TXlsPictureKind& kind) const;
     std::u16string GetPictureName(int32_t index) const;
+    // Replaces the image of picture index: a picture-store entry identified by the MD5 of the
+    // data (an equal one is shared); metafiles are stored compressed behind their header, a
+    // bitmap without its file header. 65168 unless the shape shows exactly one picture.
+    void AssignPicture(int32_t index, std::span<const uint8_t> data, TXlsPictureKind kind);
     // The 18 bytes of the shape's client anchor, zero without one.
     std::vector<uint8_t> GetAnchor(int32_t index) const;
     int32_t GetPictureRow(int32_t index) const;

@@ -3,6 +3,7 @@
 
 #include "platform/core/stream.h"
 #include "workbook/adapter/rec_error.h"
+#include "workbook/adapter/record_chain.h"
 
 #include <algorithm>
 
@@ -185,6 +186,46 @@ void TSST::Pack()
     std::erase_if(items_, [](const auto& entry) { return entry->RefCount < 1; });
 }
 
+void TSST::SaveToStream(TStream& stream, int64_t streamStart)
+{
+    Pack();
+    uint32_t total = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        items_[i]->Index = static_cast<int32_t>(i);
+        total += static_cast<uint32_t>(items_[i]->RefCount);
+    }
+    const int64_t base = stream.GetPosition() - streamStart;
+    TRecordChain chain(xrSST);
+    uint8_t counts[8];
+    SetLongWord(counts, 0, total);
+    SetLongWord(counts, 4, static_cast<uint32_t>(items_.size()));
+    chain.AddWhole(counts);
+    std::vector<std::pair<size_t, size_t>> starts;
+    starts.reserve(items_.size());
+    for (const auto& entry : items_) starts.push_back(chain.AddString(entry->Value));
+    // Headers of the records before each one, computed once.
+    std::vector<int64_t> pieceStart(chain.PieceIndex() + 1, 0);
+    for (size_t p = 1; p < pieceStart.size(); ++p) pieceStart[p] = chain.PieceStart(p);
+    for (size_t i = 0; i < items_.size(); ++i) {
+        auto [piece, offset] = starts[i];
+        items_[i]->PosInStream = base + pieceStart[piece] + 4 + static_cast<int64_t>(offset);
+        items_[i]->OffsetInRecord = static_cast<uint16_t>(4 + offset);
+    }
+    chain.SaveToStream(stream);
+
+    size_t count = items_.size();
+    size_t bucket = std::max<size_t>(8, count / 128 + 1);
+    size_t buckets = count == 0 ? 0 : (count - 1) / bucket + 1;
+    std::vector<uint8_t> ext(2 + 8 * buckets, 0);
+    SetWord(ext.data(), 0, static_cast<uint16_t>(bucket));
+    for (size_t b = 0; b < buckets; ++b) {
+        const TSSTEntry& first = *items_[b * bucket];
+        SetLongWord(ext.data(), 2 + 8 * b, static_cast<uint32_t>(first.PosInStream));
+        SetWord(ext.data(), 6 + 8 * b, first.OffsetInRecord);
+    }
+    WriteRecord(stream, xrEXTSST, ext);
+}
+
 TLabelSSTRecord::TLabelSSTRecord(uint16_t id, TRecordBody data) : TCellRecord(id, std::move(data))
 {
     RequireSize(10);
@@ -211,6 +252,20 @@ void TLabelSSTRecord::AttachToSST(TSST& table)
     if (entry_) entry_->RefCount--;
     entry_ = &table[index];
     entry_->RefCount++;
+}
+
+void TLabelSSTRecord::SaveToStream(TStream& stream) const
+{
+    std::vector<uint8_t> body(data_.begin(), data_.end());
+    SetLongWord(body.data(), 6, entry_ ? static_cast<uint32_t>(entry_->Index) : 0);
+    WriteRecord(stream, Id(), body);
+}
+
+void TLabelSSTRecord::SetText(TSST& table, const std::u16string& text)
+{
+    int32_t position = table.AddString(text);
+    if (entry_) entry_->RefCount--;
+    entry_ = &table[static_cast<size_t>(position)];
 }
 
 TVariant TLabelSSTRecord::GetValue() const

@@ -48,6 +48,10 @@ struct TSSTEntry {
     explicit TSSTEntry(TExcelString value) : Value(std::move(value)) { }
     int32_t RefCount = 0;
     TExcelString Value;
+    // Set while the table is written: where the string went and its place in the written table.
+    int64_t PosInStream = 0;
+    uint16_t OffsetInRecord = 0;
+    int32_t Index = 0;
 };
 
 // The shared string table: file order while loading, sorted by string once the workbook is read.
@@ -64,6 +68,9 @@ public:
     int32_t AddString(const std::u16string& text);
     // Removes entries no cell refers to.
     void Pack();
+    // Numbers the entries and writes the SST with its CONTINUE records and the EXTSST; positions
+    // count from the stream's start.
+    void SaveToStream(TStream& stream, int64_t base = 0);
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
     TSSTEntry& operator[](size_t index) const { return *items_[index]; }
     void Clear() { items_.clear(); }
@@ -81,6 +88,10 @@ public:
     // Takes the string of the stored index (65203 when the table has none) and counts a reference.
     void AttachToSST(TSST& table);
     TVariant GetValue() const override;
+    // Writes the index its entry has in the table being written.
+    void SaveToStream(TStream& stream) const override;
+    // Points to the entry of the text in the table, counting a reference, and releases the old one.
+    void SetText(TSST& table, const std::u16string& text);
     TSSTEntry* Entry() const { return entry_; }
 
 private:

@@ -3,6 +3,8 @@
 
 #include "workbook/adapter/buffer_helpers.h"
 
+#include <algorithm>
+
 namespace ov::xlsrec {
 
 ETokenException::ETokenException(uint8_t tokenId)
@@ -139,6 +141,85 @@ void MakeSharedFormulaAbsolute(uint8_t* data, size_t start, size_t end, uint16_t
             default:
                 break;
             }
+        }
+        at += size;
+    }
+}
+
+namespace {
+
+// Moves one row field; false when it lay in deleted rows or would move above row 0.
+bool ShiftRow(uint8_t* data, size_t rowAt, int32_t position, int32_t count)
+{
+    int32_t row = GetWord(data, rowAt);
+    if (row < position) return true;
+    if (count < 0 && row < position - count) return false;
+    int32_t moved = row + count;
+    if (moved < 0) return false;
+    SetWord(data, rowAt, static_cast<uint16_t>(std::min(moved, 65535)));
+    return true;
+}
+
+void OffsetRelativeRow(uint8_t* data, size_t rowAt, size_t colAt, int32_t offset)
+{
+    if (offset == 0 || !(GetWord(data, colAt) & 0x8000)) return;
+    SetWord(data, rowAt, static_cast<uint16_t>(std::clamp<int32_t>(GetWord(data, rowAt) + offset, 0, 65535)));
+}
+
+}  // namespace
+
+void ArrangeTokensInsertRows(uint8_t* data, size_t start, size_t end, const TSheetContext& context, int32_t position,
+                             int32_t count, int32_t copyOffset)
+{
+    for (size_t at = start; at < end;) {
+        size_t size = TokenSize(data, at, end);
+        uint8_t id = data[at];
+        if (id == 0x02) {
+            if (context.FormulaSheet == context.InsSheet) ShiftRow(data, at + 1, position, count);
+        } else if (id >= 0x20 && id <= 0x7F) {
+            uint8_t base = id & 0x1F;
+            // Where the rows and their column fields are, and the error form of the token.
+            size_t rows[2] = {0, 0}, cols[2] = {0, 0};
+            int fields = 0;
+            uint8_t error = 0;
+            bool onSheet = context.FormulaSheet == context.InsSheet;
+            switch (base) {
+            case 0x04:
+                rows[0] = at + 1, cols[0] = at + 3, fields = 1, error = 0x0A;
+                break;
+            case 0x05:
+                rows[0] = at + 1, rows[1] = at + 3, cols[0] = at + 5, cols[1] = at + 7, fields = 2, error = 0x0B;
+                break;
+            case 0x1A:
+                rows[0] = at + 3, cols[0] = at + 5, fields = 1, error = 0x1C;
+                onSheet = context.GetSheet && context.GetSheet(GetWord(data, at + 1)) == context.InsSheet;
+                break;
+            case 0x1B:
+                rows[0] = at + 3, rows[1] = at + 5, cols[0] = at + 7, cols[1] = at + 9, fields = 2, error = 0x1D;
+                onSheet = context.GetSheet && context.GetSheet(GetWord(data, at + 1)) == context.InsSheet;
+                break;
+            default:
+                break;
+            }
+            for (int f = 0; f < fields; ++f) OffsetRelativeRow(data, rows[f], cols[f], copyOffset);
+            if (fields > 0 && onSheet && count != 0) {
+                bool valid = true;
+                for (int f = 0; f < fields; ++f) valid &= ShiftRow(data, rows[f], position, count);
+                if (!valid) data[at] = static_cast<uint8_t>((id & 0x60) | error);
+            }
+        }
+        at += size;
+    }
+}
+
+void ArrangeTokensCopySheet(uint8_t* data, size_t start, size_t end, const TSheetContext& context)
+{
+    for (size_t at = start; at < end;) {
+        size_t size = TokenSize(data, at, end);
+        uint8_t id = data[at];
+        if (id >= 0x20 && id <= 0x7F && ((id & 0x1F) == 0x1A || (id & 0x1F) == 0x1B) && context.GetSheet &&
+            context.SetSheet && context.GetSheet(GetWord(data, at + 1)) == context.FormulaSheet) {
+            SetWord(data, at + 1, static_cast<uint16_t>(context.SetSheet(context.InsSheet)));
         }
         at += size;
     }

@@ -1,5 +1,6 @@
 // TRecordBody: the bytes of one record; short bodies (most cells) live inside the object.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -24,7 +25,8 @@ public:
     TRecordBody(const std::vector<uint8_t>& bytes) : TRecordBody(bytes.data(), bytes.size()) { }
     TRecordBody(std::span<const uint8_t> bytes) : TRecordBody(bytes.data(), bytes.size()) { }
     TRecordBody(const TRecordBody& other) : TRecordBody(other.data(), other.size()) { }
-    TRecordBody(TRecordBody&& other) noexcept : storage_(other.storage_), size_(other.size_), onHeap_(other.onHeap_)
+    TRecordBody(TRecordBody&& other) noexcept
+        : storage_(other.storage_), size_(other.size_), capacity_(other.capacity_), onHeap_(other.onHeap_)
     {
         other.size_ = 0;
         other.onHeap_ = false;
@@ -34,6 +36,7 @@ public:
         Release();
         storage_ = other.storage_;
         size_ = other.size_;
+        capacity_ = other.capacity_;
         onHeap_ = other.onHeap_;
         other.size_ = 0;
         other.onHeap_ = false;
@@ -54,7 +57,7 @@ public:
     {
         if (size > Capacity()) {
             auto* bigger = new uint8_t[size];
-            std::memcpy(bigger, data(), size_);
+            std::memcpy(bigger, data(), std::min<size_t>(size_, size));
             Release();
             storage_.Heap = bigger;
             onHeap_ = true;

@@ -4,6 +4,7 @@
 #include "platform/core/stream.h"
 #include "workbook/adapter/excel_string.h"
 #include "workbook/adapter/rec_error.h"
+#include "workbook/adapter/record_chain.h"
 #include "workbook/adapter/workbook_globals.h"
 
 #include <algorithm>
@@ -48,6 +49,27 @@ void TSheet::SetSelected(bool selected)
     if (Window2) Window2->SetOption(0x0200, selected);
 }
 
+void TRangeEntry::ArrangeInsert(int32_t position, int32_t count)
+{
+    std::vector<TXlsRange> kept;
+    for (TXlsRange range : RangeValues) {
+        int32_t first = range.FirstRow, last = range.LastRow;
+        if (count < 0) {
+            int32_t end = position - count;  // first row after the deleted ones
+            if (first >= position) first = first < end ? position : first + count;
+            if (last >= position) last = last < end ? position - 1 : last + count;
+            if (last < first) continue;
+        } else {
+            if (first >= position) first = std::min(first + count, 65535);
+            if (last >= position) last = std::min(last + count, 65535);
+        }
+        range.FirstRow = static_cast<uint16_t>(first);
+        range.LastRow = static_cast<uint16_t>(last);
+        kept.push_back(range);
+    }
+    RangeValues = std::move(kept);
+}
+
 void TRangeEntry::ReadRanges(const TBaseRecord& record, size_t position)
 {
     const TBaseRecord* piece = &record;
@@ -64,6 +86,47 @@ void TRangeEntry::ReadRanges(const TBaseRecord& record, size_t position)
 TMergedCells::TMergedCells(const TBaseRecord& record)
 {
     ReadRanges(record, 0);
+}
+
+namespace {
+
+// Ranges in records of as many as fit after the other data; an empty list writes one record.
+template <class Write> void SaveRanges(const std::vector<TXlsRange>& ranges, size_t otherSize, Write write)
+{
+    const size_t perRecord = (8221 - otherSize) / 8;
+    size_t at = 0;
+    do {
+        size_t count = std::min(perRecord, ranges.size() - at);
+        std::vector<uint8_t> part(2 + 8 * count);
+        SetWord(part.data(), 0, static_cast<uint16_t>(count));
+        for (size_t i = 0; i < count; ++i) {
+            const TXlsRange& range = ranges[at + i];
+            SetWord(part.data(), 2 + 8 * i, range.FirstRow);
+            SetWord(part.data(), 4 + 8 * i, range.LastRow);
+            SetWord(part.data(), 6 + 8 * i, range.FirstCol);
+            SetWord(part.data(), 8 + 8 * i, range.LastCol);
+        }
+        write(part);
+        at += count;
+    } while (at < ranges.size());
+}
+
+}  // namespace
+
+void TMergedCells::SaveToStream(TStream& stream) const
+{
+    if (RangeValues.empty()) return;
+    SaveRanges(RangeValues, 0, [&](const std::vector<uint8_t>& part) { WriteRecord(stream, xrMERGEDCELLS, part); });
+}
+
+void TCondFmt::SaveToStream(TStream& stream) const
+{
+    SaveRanges(RangeValues, 12, [&](const std::vector<uint8_t>& part) {
+        std::vector<uint8_t> body(CondFmt->Body().begin(), CondFmt->Body().begin() + 12);
+        body.insert(body.end(), part.begin(), part.end());
+        WriteRecord(stream, xrCONDFMT, body);
+        for (const auto& cf : CFRecords) cf->SaveToStream(stream);
+    });
 }
 
 TCondFmt::TCondFmt(std::unique_ptr<TBaseRecord> record, TStream& stream) : CondFmt(std::move(record))
@@ -85,7 +148,44 @@ void TPageBreakList::SortIfNeeded() const
     items_.erase(std::unique(items_.begin(), items_.end(),
                              [](const TPageBreak& x, const TPageBreak& y) { return x.Row == y.Row; }),
                  items_.end());
+    // One record holds the breaks of a sheet: more than it can carry are dropped.
+    if (items_.size() > static_cast<size_t>(kMaxBreaks)) items_.resize(kMaxBreaks);
     sorted_ = true;
+}
+
+void TPageBreakList::InsertHPageBreak(uint16_t row)
+{
+    if (Count() >= kMaxBreaks) RaiseRec(rmTooManyPageBreaks);
+    items_.push_back({row, 0, 255});
+    sorted_ = false;
+}
+
+void TPageBreakList::ArrangeInsert(int32_t position, int32_t count)
+{
+    SortIfNeeded();
+    std::vector<TPageBreak> kept;
+    for (TPageBreak b : items_) {
+        if (b.Row >= position) {
+            if (count < 0 && b.Row < position - count) continue;
+            b.Row = static_cast<uint16_t>(std::clamp<int32_t>(b.Row + count, 0, 65535));
+        }
+        kept.push_back(b);
+    }
+    items_ = std::move(kept);
+    sorted_ = false;
+}
+
+void TPageBreakList::SaveToStream(TStream& stream) const
+{
+    if (Count() == 0) return;
+    std::vector<uint8_t> body(2 + 6 * items_.size());
+    SetWord(body.data(), 0, static_cast<uint16_t>(items_.size()));
+    for (size_t i = 0; i < items_.size(); ++i) {
+        SetWord(body.data(), 2 + 6 * i, items_[i].Row);
+        SetWord(body.data(), 4 + 6 * i, items_[i].FirstCol);
+        SetWord(body.data(), 6 + 6 * i, items_[i].LastCol);
+    }
+    WriteRecord(stream, xrHPAGEBREAKS, body);
 }
 
 int32_t TPageBreakList::Count() const
@@ -287,6 +387,76 @@ void TWorkSheet::LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof
     }
 }
 
+void TWorkSheet::SaveToStream(TStream& stream)
+{
+    if (!BOF || !EOF_) RaiseRec(rmSectionNotLoaded);
+    Cells.AddMissingRows();
+    BOF->SaveToStream(stream);
+    SheetRecords.SaveToStream(stream);
+    HPageBreaks.SaveToStream(stream);
+    ColInfo.SaveToStream(stream);
+    // Readers size the sheet by it, so it is computed anew from the cells.
+    WriteRecord(stream, xrDIMENSIONS, Cells.Dimensions());
+    Cells.SaveToStream(stream);
+    if (Drawing) Drawing->SaveToStream(stream);
+    for (const auto& row : Notes) {
+        for (const auto& note : row) note->SaveToStream(stream);
+    }
+    SheetRecords2.SaveToStream(stream);
+    for (const auto& range : Ranges) range->SaveToStream(stream);
+    EOF_->SaveToStream(stream);
+}
+
+void TWorkSheet::DeleteRows(int32_t row, int32_t count)
+{
+    Cells.DeleteRows(row, count);
+    if (row < static_cast<int32_t>(Notes.size())) {
+        Notes.erase(Notes.begin() + row,
+                    Notes.begin() + std::min<int32_t>(row + count, static_cast<int32_t>(Notes.size())));
+    }
+    for (size_t r = static_cast<size_t>(row); r < Notes.size(); ++r) {
+        for (auto& note : Notes[r]) note->SetRow(static_cast<uint16_t>(r));
+    }
+    for (auto& range : Ranges) range->ArrangeInsert(row, -count);
+    std::erase_if(Ranges, [](const auto& range) { return range->RangeValues.empty(); });
+    HPageBreaks.ArrangeInsert(row, -count);
+    if (Drawing) Drawing->ArrangeInsert(row, -count, false);
+}
+
+void TWorkSheet::InsertRows(int32_t row, int32_t count)
+{
+    Cells.InsertRows(row, count);
+    if (row < static_cast<int32_t>(Notes.size())) {
+        std::vector<std::vector<std::unique_ptr<TNoteRecord>>> empty(static_cast<size_t>(count));
+        Notes.insert(Notes.begin() + row, std::make_move_iterator(empty.begin()), std::make_move_iterator(empty.end()));
+    }
+    for (size_t r = static_cast<size_t>(row); r < Notes.size(); ++r) {
+        for (auto& note : Notes[r]) note->SetRow(static_cast<uint16_t>(r));
+    }
+    for (auto& range : Ranges) range->ArrangeInsert(row, count);
+    HPageBreaks.ArrangeInsert(row, count);
+    if (Drawing) Drawing->ArrangeInsert(row, count, false);
+}
+
+void TWorkSheet::SetValue(int32_t row, int32_t column, const TXlsCellValue& value)
+{
+    Cells.SetValue(row, column, value, Globals->SST, ColInfo);
+}
+
+void TWorkSheet::SetColWidth(int32_t column, int32_t width)
+{
+    if (column < 0 || column > 255) RaiseRec(rmInvalidColumn, column);
+    uint16_t w = static_cast<uint16_t>(std::clamp(width, 0, 0xFFFF));
+    ColInfo.Add(static_cast<uint16_t>(column), w).Width = w;
+}
+
+void TWorkSheet::SetRowHeight(int32_t row, int32_t height)
+{
+    TRowRecord& record = Cells.RowList.AddRow(row);
+    record.SetHeight(static_cast<uint16_t>(std::clamp(height, 0, 0x7FFF)));
+    record.SetCustomHeight(true);
+}
+
 int32_t TWorkSheet::GetColWidth(int32_t column) const
 {
     int32_t index = 0;
@@ -338,15 +508,25 @@ int32_t TWorkSheet::NoteCount(int32_t row) const
     return static_cast<int32_t>(Notes[static_cast<size_t>(row)].size());
 }
 
-std::u16string TWorkSheet::NoteText(int32_t row, int32_t position) const
+TTXO* TWorkSheet::NoteTxo(int32_t row, int32_t position) const
 {
-    if (position < 0 || position >= NoteCount(row) || !Drawing) return {};
+    if (position < 0 || position >= NoteCount(row) || !Drawing) return nullptr;
     const TNoteRecord& note = *Notes[static_cast<size_t>(row)][static_cast<size_t>(position)];
     const TEscherClientDataRecord* object = Drawing->FindObjId(note.ObjId());
-    if (!object || !object->Parent()) return {};
+    if (!object || !object->Parent()) return nullptr;
     auto* box = dynamic_cast<TEscherClientDataRecord*>(object->Parent()->FindRec(erClientTextbox));
-    auto* txo = box ? dynamic_cast<TTXO*>(box->ClientData.get()) : nullptr;
+    return box ? dynamic_cast<TTXO*>(box->ClientData.get()) : nullptr;
+}
+
+std::u16string TWorkSheet::NoteText(int32_t row, int32_t position) const
+{
+    TTXO* txo = NoteTxo(row, position);
     return txo ? txo->GetText() : std::u16string();
+}
+
+void TWorkSheet::SetNoteText(int32_t row, int32_t position, const std::u16string& text)
+{
+    if (TTXO* txo = NoteTxo(row, position)) txo->SetText(text);
 }
 
 void TChart::Clear()
@@ -354,6 +534,14 @@ void TChart::Clear()
     TSheet::Clear();
     ChartRecords.Clear();
     Window2 = nullptr;
+}
+
+void TChart::SaveToStream(TStream& stream)
+{
+    if (!BOF || !EOF_) RaiseRec(rmSectionNotLoaded);
+    BOF->SaveToStream(stream);
+    ChartRecords.SaveToStream(stream);
+    EOF_->SaveToStream(stream);
 }
 
 void TChart::LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof, TSST& sst)

@@ -30,6 +30,8 @@ public:
     virtual ~TBaseSection() = default;
     virtual void Clear();
     virtual void LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof, TSST& sst) = 0;
+    // 65215 without BOF or EOF.
+    virtual void SaveToStream(TStream& stream) = 0;
 
     std::unique_ptr<TBOFRecord> BOF;
     std::unique_ptr<TBaseRecord> EOF_;
@@ -57,6 +59,10 @@ struct TXlsRange {
 class TRangeEntry {
 public:
     virtual ~TRangeEntry() = default;
+    // Moves the ranges as rows are inserted or deleted; ranges wholly in deleted rows go.
+    void ArrangeInsert(int32_t position, int32_t count);
+    // The ranges in records of as many as fit, each after the record's other data.
+    virtual void SaveToStream(TStream& stream) const = 0;
     std::vector<TXlsRange> RangeValues;
 
 protected:
@@ -67,12 +73,15 @@ protected:
 class TMergedCells : public TRangeEntry {
 public:
     explicit TMergedCells(const TBaseRecord& record);
+    TMergedCells() = default;
+    void SaveToStream(TStream& stream) const override;
 };
 
 class TCondFmt : public TRangeEntry {
 public:
     // Reads the CF records that follow from the stream.
     TCondFmt(std::unique_ptr<TBaseRecord> record, TStream& stream);
+    void SaveToStream(TStream& stream) const override;
     std::unique_ptr<TBaseRecord> CondFmt;
     std::vector<std::unique_ptr<TBaseRecord>> CFRecords;
 };
@@ -81,11 +90,19 @@ struct TPageBreak {
     uint16_t Row = 0, FirstCol = 0, LastCol = 0;
 };
 
-// Sorted by row, one break per row (the first one read wins).
+// Sorted by row, one break per row (the first one read wins), at most the 1,026 breaks one
+// record can hold (from files too).
 class TPageBreakList {
 public:
+    static constexpr int32_t kMaxBreaks = 1026;
     // Merges a HORIZONTALPAGEBREAKS record; duplicates are dropped.
     void AddRecord(const TBaseRecord& record);
+    // A break above row over all columns; 65179 when the list is full.
+    void InsertHPageBreak(uint16_t row);
+    // Breaks in deleted rows go, the ones after them move.
+    void ArrangeInsert(int32_t position, int32_t count);
+    // One record with all breaks; nothing without breaks.
+    void SaveToStream(TStream& stream) const;
     int32_t Count() const;
     const TPageBreak& operator[](size_t index) const;
 
@@ -118,6 +135,12 @@ public:
     bool IsWorkSheet() const override { return true; }
     void Clear() override;
     void LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof, TSST& sst) override;
+    // Gives rows with cells their ROW records first.
+    void SaveToStream(TStream& stream) override;
+    // Writes a cell value (0-based) with the sheet's column settings.
+    void SetValue(int32_t row, int32_t column, const TXlsCellValue& value);
+    void SetColWidth(int32_t column, int32_t width);
+    void SetRowHeight(int32_t row, int32_t height);
 
     // COLINFO width or the default (1/256 of a character).
     int32_t GetColWidth(int32_t column) const;
@@ -130,6 +153,12 @@ public:
     // Notes of a row in load order; none beyond the note rows.
     int32_t NoteCount(int32_t row) const;
     std::u16string NoteText(int32_t row, int32_t position) const;
+    // Rows deleted or inserted on this sheet: cells, notes, ranges, page breaks and anchors
+    // follow (formulas are moved by the workbook, which knows every sheet).
+    void DeleteRows(int32_t row, int32_t count);
+    void InsertRows(int32_t row, int32_t count);
+    // Replaces the text of a note's comment; nothing for a note that is not there.
+    void SetNoteText(int32_t row, int32_t position, const std::u16string& text);
 
     TBaseRecordList SheetRecords, SheetRecords2;
     TPageBreakList HPageBreaks;
@@ -144,6 +173,7 @@ public:
 
 private:
     void ReadSetting(const TBaseRecord& record);
+    TTXO* NoteTxo(int32_t row, int32_t position) const;
 };
 
 // A chart sheet, or a chart embedded in a drawing: its records as they are.
@@ -152,6 +182,7 @@ public:
     using TSheet::TSheet;
     void Clear() override;
     void LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof, TSST& sst) override;
+    void SaveToStream(TStream& stream) override;
     TBaseRecordList ChartRecords;
 };
 

@@ -1,8 +1,13 @@
 // Loading a workbook stream section by section.
 #include "workbook/adapter/workbook.h"
 
+#include "platform/core/memory_stream.h"
 #include "platform/core/stream.h"
+#include "platform/core/unicode.h"
+#include "workbook/adapter/formula_walker.h"
 #include "workbook/adapter/rec_error.h"
+
+#include <algorithm>
 
 namespace ov::xlsrec {
 
@@ -42,6 +47,114 @@ void TWorkbook::LoadFromStream(TStream& stream)
         }
     }
     Globals.SST.Sort();
+}
+
+void TWorkbook::SaveToStream(TStream& stream)
+{
+    Globals.SST.Pack();
+    if (Globals.BoundSheetRecords.size() != Sheets.size()) RaiseRec(rmFileInvalid);
+    // Written straight into the stream; the sheet list's positions are filled in afterwards,
+    // once each sheet's start is known. Positions count from where the workbook starts.
+    const int64_t base = stream.GetPosition();
+    std::vector<int64_t> boundSheets;
+    Globals.SaveToStream(stream, &boundSheets, base);
+    std::vector<int64_t> starts;
+    for (const auto& sheet : Sheets) {
+        starts.push_back(stream.GetPosition() - base);
+        if (starts.back() > 0xFFFFFFFFll) RaiseRec(rmFileInvalid);
+        sheet->SaveToStream(stream);
+    }
+    const int64_t end = stream.GetPosition();
+    for (size_t i = 0; i < Sheets.size(); ++i) {
+        uint32_t position = static_cast<uint32_t>(starts[i]);
+        Globals.BoundSheetRecords[i]->SetStreamPosition(position);
+        uint8_t field[4];
+        SetLongWord(field, 0, position);
+        stream.Seek(boundSheets[i] + 4, soBeginning);
+        stream.WriteBuffer(field, 4);
+    }
+    stream.Seek(end, soBeginning);
+}
+
+TWorkSheet& TWorkbook::CheckedSheet(int32_t sheet) const
+{
+    if (sheet < 0 || sheet >= SheetCount()) RaiseRec(rmInvalidSheetNumber, sheet, 0, SheetCount() - 1);
+    TWorkSheet* work = WorkSheets(sheet);
+    if (!work) RaiseRec(rmInvalidSheetNumber, sheet, 0, SheetCount() - 1);
+    return *work;
+}
+
+void TWorkbook::ArrangeInsert(int32_t sheet, int32_t position, int32_t count)
+{
+    TSheetContext context;
+    context.InsSheet = sheet;
+    context.GetSheet = [this](int32_t index) { return Globals.References.GetSheet(index); };
+    for (int32_t s = 0; s < SheetCount(); ++s) {
+        if (TWorkSheet* work = WorkSheets(s)) {
+            context.FormulaSheet = s;
+            work->Cells.CellList.ArrangeInsert(context, position, count);
+        }
+    }
+    for (auto& name : Globals.Names) {
+        context.FormulaSheet = name->SheetIndex() == 0xFFFF ? -1 : name->SheetIndex();
+        size_t start = name->FormulaStart();
+        size_t end = std::min<size_t>(start + name->Word(4), name->DataSize());
+        if (start >= end) continue;
+        try {
+            ArrangeTokensInsertRows(name->Data(), start, end, context, position, count, 0);
+        } catch (const ETokenException& e) {
+            RaiseRec(rmNameFormula, Utf16ToUtf8(name->Name()).c_str(), e.TokenId());
+        }
+    }
+}
+
+void TWorkbook::DeleteRows(int32_t sheet, int32_t row, int32_t count)
+{
+    TWorkSheet& work = CheckedSheet(sheet);
+    if (row < 0 || count <= 0 || row > 65535) return;
+    count = std::min(count, 65536 - row);
+    ArrangeInsert(sheet, row, -count);
+    work.DeleteRows(row, count);
+}
+
+void TWorkbook::InsertAndCopyRows(int32_t sheet, int32_t first, int32_t last, int32_t destination, int32_t count,
+                                  bool onlyFormulas)
+{
+    TWorkSheet& work = CheckedSheet(sheet);
+    const int32_t height = last - first + 1;
+    if (last < first || first < 0 || last > 65535 || (destination > first && destination <= last) || destination < 0 ||
+        count < 0 || destination + int64_t(height) * count - 1 > 65535) {
+        RaiseRec(rmInsertAndCopyArgs);
+    }
+    if (count == 0) return;
+    const int32_t inserted = height * count;
+    TSheetContext context;
+    context.InsSheet = context.FormulaSheet = sheet;
+    context.GetSheet = [this](int32_t index) { return Globals.References.GetSheet(index); };
+    ArrangeInsert(sheet, destination, inserted);
+    work.InsertRows(destination, inserted);
+    if (first >= destination) {
+        first += inserted;
+        last += inserted;
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        work.Cells.CopyRows(first, last, destination + k * height, onlyFormulas, context);
+    }
+}
+
+void TWorkbook::InsertHPageBreak(int32_t sheet, int32_t row)
+{
+    if (row < 0 || row > 65535) RaiseRec(rmInvalidRow, row);
+    CheckedSheet(sheet).HPageBreaks.InsertHPageBreak(static_cast<uint16_t>(row));
+}
+
+void TWorkbook::SetActiveSheet(int32_t index)
+{
+    if (index < 0 || index >= SheetCount()) RaiseRec(rmInvalidSheetNumber, index, 0, SheetCount() - 1);
+    int32_t old = ActiveSheet();
+    if (old >= 0 && old < SheetCount()) Sheets[static_cast<size_t>(old)]->SetSelected(false);
+    Globals.SetActiveSheet(index);
+    Sheets[static_cast<size_t>(index)]->SetSelected(true);
 }
 
 bool TWorkbook::IsWorkSheet(int32_t index) const

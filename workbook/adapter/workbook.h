@@ -21,7 +21,24 @@ public:
     // The worksheet of that index, or null for another kind of sheet or an index out of range.
     TWorkSheet* WorkSheets(int32_t index) const;
     int32_t SheetCount() const { return static_cast<int32_t>(Sheets.size()); }
+    // Drops strings no cell uses, sets each BOUNDSHEET to where its sheet starts, and writes
+    // the globals and every sheet (65203 when the sheet list and the sections differ).
+    void SaveToStream(TStream& stream);
+    // Deletes count rows of a sheet from row (0-based): references into them in every sheet's
+    // formulas and in names take their error forms, later ones move up (65192 for a bad sheet).
+    void DeleteRows(int32_t sheet, int32_t row, int32_t count);
+    // Inserts count copies of rows [first, last] at destination (65191 for bad arguments).
+    void InsertAndCopyRows(int32_t sheet, int32_t first, int32_t last, int32_t destination, int32_t count,
+                           bool onlyFormulas);
+    void InsertHPageBreak(int32_t sheet, int32_t row);
+    // Makes index the active sheet: WINDOW1 and the selected flags of the sheets.
+    void SetActiveSheet(int32_t index);
 
+    // Moves the references of every formula and name to rows of sheet.
+    void ArrangeInsert(int32_t sheet, int32_t position, int32_t count);
+    TWorkSheet& CheckedSheet(int32_t sheet) const;
+
+public:
     // Declared first, so that the sheets, whose cells count references to its strings, go first.
     TWorkbookGlobals Globals;
     std::vector<std::unique_ptr<TSheet>> Sheets;

@@ -3,7 +3,10 @@
 
 #include "platform/core/stream.h"
 #include "platform/core/unicode.h"
+
+#include <algorithm>
 #include "workbook/adapter/rec_error.h"
+#include "workbook/adapter/record_chain.h"
 
 namespace ov::xlsrec {
 
@@ -118,6 +121,24 @@ int32_t TReferences::GetSheet(int32_t externIndex) const
     return ref.FirstSheet;
 }
 
+void TReferences::SaveToStream(TStream& stream) const
+{
+    if (SupBooks.empty() && ExternRefs.empty()) return;
+    for (const auto& book : SupBooks) book->SaveToStream(stream);
+    TRecordChain chain(xrEXTERNSHEET);
+    uint8_t count[2];
+    SetWord(count, 0, static_cast<uint16_t>(std::min<size_t>(ExternRefs.size(), 0xFFFF)));
+    chain.AddWhole(count);
+    for (size_t i = 0; i < ExternRefs.size() && i < 0xFFFF; ++i) {
+        uint8_t ref[6];
+        SetWord(ref, 0, ExternRefs[i].SupBook);
+        SetWord(ref, 2, ExternRefs[i].FirstSheet);
+        SetWord(ref, 4, ExternRefs[i].LastSheet);
+        chain.AddWhole(ref);  // 1,370 references fill a record
+    }
+    chain.SaveToStream(stream);
+}
+
 TWorkbookGlobals::TWorkbookGlobals() = default;
 TWorkbookGlobals::~TWorkbookGlobals() = default;
 
@@ -154,6 +175,38 @@ uint16_t TWorkbookGlobals::SheetOptions(int32_t index) const
 TXlsColor TWorkbookGlobals::GetColorPalette(int32_t index) const
 {
     return Palette ? Palette->GetColor(index) : DefaultColor(index);
+}
+
+void TWorkbookGlobals::SaveToStream(TStream& stream, std::vector<int64_t>* boundSheets, int64_t base)
+{
+    if (!BOF || !EOF_) RaiseRec(rmSectionNotLoaded);
+    BOF->SaveToStream(stream);
+    MiscRecords.SaveToStream(stream);
+    for (const auto& sheet : BoundSheetRecords) {
+        if (boundSheets) boundSheets->push_back(stream.GetPosition());
+        sheet->SaveToStream(stream);
+    }
+    References.SaveToStream(stream);
+    for (const auto& name : Names) name->SaveToStream(stream);
+    DrawingGroup.SaveToStream(stream);
+    SST.SaveToStream(stream, base);
+    EOF_->SaveToStream(stream);
+}
+
+void TWorkbookGlobals::SetColorPalette(int32_t index, TXlsColor color)
+{
+    if (!Palette) {
+        auto palette = std::make_unique<TPaletteRecord>();
+        Palette = palette.get();
+        MiscRecords.Insert(static_cast<size_t>(std::clamp(PalettePosition, 0, MiscRecords.Count())),
+                           std::move(palette));
+    }
+    Palette->SetColor(index, color);
+}
+
+void TWorkbookGlobals::SetActiveSheet(int32_t index)
+{
+    if (Window1) Window1->SetActiveSheet(static_cast<uint16_t>(index));
 }
 
 void TWorkbookGlobals::LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof, TSST&)

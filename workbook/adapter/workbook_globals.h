@@ -50,9 +50,11 @@ public:
     int32_t C1() const { return AreaField(7, true); }
     int32_t C2() const { return AreaField(9, true); }
 
-private:
-    // Offset of the formula in the body, and whether its first token is a 3-D area.
+    // Offset of the formula in the body.
     size_t FormulaStart() const;
+
+private:
+    // Whether its first token is a 3-D area.
     bool HasArea() const;
     int32_t AreaField(size_t offset, bool column) const;
 };
@@ -64,6 +66,7 @@ public:
     void Add(const std::u16string& name);
     // The name, or the name with the lowest free number appended.
     std::u16string AddUniqueName(const std::u16string& name);
+    void Remove(const std::u16string& name) { names_.erase(name); }
     void Clear() { names_.clear(); }
 
 private:
@@ -82,6 +85,9 @@ public:
     void LoadExternSheet(const TBaseRecord& record);
     // The sheet of an external-sheet index, or -1.
     int32_t GetSheet(int32_t externIndex) const;
+    // The SUPBOOK records and the EXTERNSHEET (up to 1,370 references a record); nothing for a
+    // workbook without references.
+    void SaveToStream(TStream& stream) const;
 
     std::vector<std::unique_ptr<TSupBookRecord>> SupBooks;
     std::vector<TExternRef> ExternRefs;
@@ -94,6 +100,16 @@ public:
     ~TWorkbookGlobals() override;
     void Clear() override;
     void LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof, TSST& sst) override;
+    // BOF, the other records (with the format lists at their places), the sheet list, the
+    // references, the names, the drawing group, the shared strings and EOF; 65215 without BOF
+    // or EOF. boundSheets, when given, receives where each BOUNDSHEET record starts.
+    // Positions in the string table's index count from base.
+    void SaveToStream(TStream& stream, std::vector<int64_t>* boundSheets, int64_t base = 0);
+    void SaveToStream(TStream& stream) override { SaveToStream(stream, nullptr); }
+    // Sets a colour of the palette (0-based position), making a PALETTE of the default
+    // colours at its place first when the file has none.
+    void SetColorPalette(int32_t index, TXlsColor color);
+    void SetActiveSheet(int32_t index);
 
     int32_t SheetCount() const { return static_cast<int32_t>(BoundSheetRecords.size()); }
     std::u16string SheetName(int32_t index) const;

@@ -1,6 +1,8 @@
 // TXLSFile over the record model, the adapter that makes it and the import component.
 #include "workbook/adapter/xls_adapter.h"
 
+#include "platform/core/atomic_file.h"
+#include "platform/core/compound_writer.h"
 #include "platform/core/file_stream.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/stream.h"
@@ -412,6 +414,122 @@ void TXLSFile::GetCellMergedBounds(int32_t row, int32_t col, TXlsRect& range)
 int32_t TXLSFile::GetSheetCount()
 {
     return Book().Globals.SheetCount();
+}
+
+void TXLSFile::SetCellValue(int32_t row, int32_t col, const TVariant& value)
+{
+    TXlsCellValue cell;
+    cell.Value = value;
+    SetCellValueX(row, col, cell);
+}
+
+void TXLSFile::SetCellValueX(int32_t row, int32_t col, const TXlsCellValue& value)
+{
+    if (TWorkSheet* sheet = Sheet()) sheet->SetValue(row - 1, col - 1, value);
+}
+
+void TXLSFile::SetColumnWidth(int32_t col, int32_t width)
+{
+    if (TWorkSheet* sheet = Sheet()) sheet->SetColWidth(col - 1, width);
+}
+
+void TXLSFile::SetRowHeight(int32_t row, int32_t height)
+{
+    if (TWorkSheet* sheet = Sheet()) sheet->SetRowHeight(row - 1, height);
+}
+
+void TXLSFile::SetColorPalette(int32_t index, TXlsColor color)
+{
+    Book().Globals.SetColorPalette((index & 127) - 1, color);
+}
+
+void TXLSFile::SetActiveSheetName(const std::u16string& name)
+{
+    TWorkbookGlobals& globals = Book().Globals;
+    int32_t index = activeSheet_ - 1;
+    if (index < 0 || index >= globals.SheetCount()) return;
+    std::u16string old = globals.SheetName(index);
+    if (old == name) return;
+    globals.SheetNames.Add(name);
+    globals.SheetNames.Remove(old);
+    globals.BoundSheetRecords[static_cast<size_t>(index)]->SetSheetName(name);
+}
+
+void TXLSFile::SetComment(int32_t row, int32_t pos, const std::u16string& text)
+{
+    TWorkSheet* sheet = Sheet();
+    if (sheet) sheet->SetNoteText(row - 1, pos, text);
+}
+
+void TXLSFile::MakePageBreaks(const std::u16string& mark)
+{
+    TWorkSheet* sheet = Sheet();
+    if (!sheet) return;
+    for (int32_t row = sheet->Cells.CellList.Count() - 1; row >= 0; --row) {
+        TXlsCellValue cell = sheet->Cells.CellList.GetValue(row, rangeFirstCol_);
+        const auto* text = std::get_if<std::u16string>(&cell.Value);
+        if (!text || *text != mark) continue;
+        sheet->HPageBreaks.InsertHPageBreak(static_cast<uint16_t>(row));
+        TXlsCellValue empty;
+        sheet->SetValue(row, rangeFirstCol_, empty);
+    }
+}
+
+void TXLSFile::DeleteMarkedRows(const std::u16string& mark)
+{
+    TWorkSheet* sheet = Sheet();
+    if (!sheet) return;
+    for (int32_t row = sheet->Cells.CellList.Count() - 1; row >= 0; --row) {
+        TXlsCellValue cell = sheet->Cells.CellList.GetValue(row, rangeFirstCol_);
+        const auto* text = std::get_if<std::u16string>(&cell.Value);
+        if (text && *text == mark) Book().DeleteRows(activeSheet_ - 1, row, 1);
+    }
+}
+
+void TXLSFile::InsertAndCopyRows(int32_t firstRow, int32_t lastRow, int32_t destRow, int32_t count, bool onlyFormulas)
+{
+    if (!Sheet()) return;
+    Book().InsertAndCopyRows(activeSheet_ - 1, firstRow - 1, lastRow - 1, destRow - 1, count, onlyFormulas);
+}
+
+void TXLSFile::DeleteRows(int32_t row, int32_t count)
+{
+    if (!Sheet()) return;
+    Book().DeleteRows(activeSheet_ - 1, row - 1, count);
+}
+
+void TXLSFile::AssignPicture(int32_t index, std::span<const uint8_t> data, int32_t kind)
+{
+    TWorkSheet* sheet = Sheet();
+    if (!sheet || !sheet->Drawing) return;
+    sheet->Drawing->AssignPicture(index, data, static_cast<TXlsPictureKind>(kind));
+    rowPicturesValid_ = false;
+}
+
+void TXLSFile::SaveToStream(TStream& stream)
+{
+    TCompoundWriter writer;
+    if (storages_) storages_->WriteToStorage(writer, TCompoundWriter::Root, u"Workbook");
+    TMemoryStream workbook;
+    Book().SaveToStream(workbook);
+    writer.AddStream(TCompoundWriter::Root, u"Workbook", workbook.TakeBytes());
+    writer.SaveToStream(stream);
+}
+
+std::vector<uint8_t> TXLSFile::SaveToBytes()
+{
+    TMemoryStream stream;
+    SaveToStream(stream);
+    return stream.TakeBytes();
+}
+
+void TXLSFile::SaveToFile(const std::string& fileNameUtf8)
+{
+    // Written beside the target and renamed over it only when complete: a failure leaves the
+    // old file as it was.
+    TAtomicFileStream file(fileNameUtf8);
+    SaveToStream(file);
+    file.Commit();
 }
 
 void TXLSFile::SelectSheet(int32_t index)

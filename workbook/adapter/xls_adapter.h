@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,22 @@ public:
     virtual int32_t GetRangeColOffset() = 0;
     virtual bool IsWorksheet(int32_t index) = 0;
     virtual int32_t GetFormatListCount() = 0;
+
+    // Editing and writing; the import does not use them.
+    virtual void SetCellValue(int32_t row, int32_t col, const TVariant& value) = 0;
+    virtual void SetCellValueX(int32_t row, int32_t col, const TXlsCellValue& value) = 0;
+    virtual void SetColumnWidth(int32_t col, int32_t width) = 0;
+    virtual void SetRowHeight(int32_t row, int32_t height) = 0;
+    virtual void SetColorPalette(int32_t index, TXlsColor color) = 0;
+    virtual void SetActiveSheetName(const std::u16string& name) = 0;
+    virtual void SetComment(int32_t row, int32_t pos, const std::u16string& text) = 0;
+    virtual void MakePageBreaks(const std::u16string& mark) = 0;
+    virtual void DeleteMarkedRows(const std::u16string& mark) = 0;
+    virtual void InsertAndCopyRows(int32_t firstRow, int32_t lastRow, int32_t destRow, int32_t count,
+                                   bool onlyFormulas) = 0;
+    virtual void DeleteRows(int32_t row, int32_t count) = 0;
+    virtual void AssignPicture(int32_t index, std::span<const uint8_t> data, int32_t kind) = 0;
+    virtual void SaveToFile(const std::string& fileNameUtf8) = 0;
 };
 
 // Makes the workbook objects of one kind of file.
@@ -267,6 +284,31 @@ public:
     int32_t GetRangeColOffset() override { return rangeFirstCol_ + 1; }
     bool IsWorksheet(int32_t index) override;
     int32_t GetFormatListCount() override;
+
+    void SetCellValue(int32_t row, int32_t col, const TVariant& value) override;
+    void SetCellValueX(int32_t row, int32_t col, const TXlsCellValue& value) override;
+    void SetColumnWidth(int32_t col, int32_t width) override;
+    void SetRowHeight(int32_t row, int32_t height) override;
+    // Position (index and 127) - 1 of the palette.
+    void SetColorPalette(int32_t index, TXlsColor color) override;
+    // 65188 when another sheet has that name.
+    void SetActiveSheetName(const std::u16string& name) override;
+    void SetComment(int32_t row, int32_t pos, const std::u16string& text) override;
+    // From the last row up, where the range's first column reads mark: a page break above that
+    // row, and the cell emptied.
+    void MakePageBreaks(const std::u16string& mark) override;
+    // From the last row up, deletes each row whose first range column reads mark.
+    void DeleteMarkedRows(const std::u16string& mark) override;
+    void InsertAndCopyRows(int32_t firstRow, int32_t lastRow, int32_t destRow, int32_t count,
+                           bool onlyFormulas) override;
+    void DeleteRows(int32_t row, int32_t count) override;
+    // Replaces the image of the sheet's picture index (as GetPictureProperties counts them).
+    void AssignPicture(int32_t index, std::span<const uint8_t> data, int32_t kind) override;
+    // A new compound document: every element of the opened one but the workbook stream, then
+    // the workbook stream from the model. The file is replaced only when all is written.
+    void SaveToFile(const std::string& fileNameUtf8) override;
+    void SaveToStream(TStream& stream);
+    std::vector<uint8_t> SaveToBytes();
 
 private:
     TWorkbook& Book() const;

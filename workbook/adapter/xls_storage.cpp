@@ -2,6 +2,7 @@
 #include "workbook/adapter/xls_storage.h"
 
 #include "platform/core/compound_file.h"
+#include "platform/core/compound_writer.h"
 #include "platform/core/file_stream.h"
 #include "platform/core/unicode.h"
 #include "workbook/adapter/rec_error.h"
@@ -69,6 +70,7 @@ void TXlsStorageList::Load(const TCompoundFile& file)
                 if (!bytes.empty()) item->Data.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
                 item->Data.SetPosition(0);
             } else {
+                item->IsStorage = true;
                 pending.emplace_back(child, &item->Children);
             }
             list->Add(std::move(item));
@@ -85,6 +87,33 @@ TMemoryStream& TXlsStorageList::GetStream(const std::u16string& name)
         }
     }
     RaiseRec(rmCantOpenStream, Utf16ToUtf8(name).c_str());
+}
+
+void TXlsStorageList::WriteToStorage(TCompoundWriter& writer, int32_t storage, const std::u16string& skip) const
+{
+    for (const auto& item : items_) {
+        if (!skip.empty() && !item->IsStorage && SameNameIgnoringCase(item->Name, skip)) continue;
+        item->WriteToStorage(writer, storage);
+    }
+}
+
+void TXlsStorage::WriteToStorage(TCompoundWriter& writer, int32_t storage) const
+{
+    // Each pending entry with the storage of the document it goes into.
+    std::vector<std::pair<const TXlsStorage*, int32_t>> pending {{this, storage}};
+    while (!pending.empty()) {
+        auto [item, parent] = pending.back();
+        pending.pop_back();
+        if (item->IsStorage || item->Children.Count() > 0) {
+            int32_t created = writer.AddStorage(parent, item->Name);
+            for (int32_t i = item->Children.Count() - 1; i >= 0; --i) {
+                pending.emplace_back(item->Children.items_[static_cast<size_t>(i)].get(), created);
+            }
+        } else {
+            std::span<const uint8_t> bytes = item->Data.Bytes();
+            writer.AddStream(parent, item->Name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        }
+    }
 }
 
 }  // namespace ov::xlsrec

@@ -9,7 +9,8 @@
 
 namespace ov {
 class TCompoundFile;
-}
+class TCompoundWriter;
+}  // namespace ov
 
 namespace ov::xlsrec {
 
@@ -30,8 +31,12 @@ public:
     TXlsStorage& Items(int32_t index) { return *items_.at(static_cast<size_t>(index)); }
     void Clear() { items_.clear(); }
     void Add(std::unique_ptr<TXlsStorage> entry) { items_.push_back(std::move(entry)); }
+    // Writes every entry into a storage of the document, but the one named skip (compared
+    // without regard to letter case; none when empty).
+    void WriteToStorage(TCompoundWriter& writer, int32_t storage, const std::u16string& skip = {}) const;
 
 private:
+    friend class TXlsStorage;
     void Load(const TCompoundFile& file);
 
     std::vector<std::unique_ptr<TXlsStorage>> items_;
@@ -43,6 +48,10 @@ public:
     std::u16string Name;
     TMemoryStream Data;
     TXlsStorageList Children;
+    // A storage is written as one even when it is empty, and a stream even when it is.
+    bool IsStorage = false;
+    // Writes this entry (with its children) into a storage of the document.
+    void WriteToStorage(TCompoundWriter& writer, int32_t storage) const;
 };
 
 // A ready storage tree for a file name in place of reading the file (none is built in).

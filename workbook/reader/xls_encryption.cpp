@@ -1,7 +1,7 @@
 // Encrypted workbooks: the FILEPASS decision, RC4 key derivation and the running decryption.
 #include "workbook/reader/xls_encryption.h"
 
-#include "workbook/reader/md5.h"
+#include "platform/core/md5.h"
 
 #include <algorithm>
 #include <vector>

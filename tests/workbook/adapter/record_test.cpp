@@ -212,12 +212,12 @@ TEST(CellValues, BoolErrAndFormulaResults)
     EXPECT_EQ(std::get<bool>(static_cast<TCellRecord&>(*boolean).GetValue()), true);
     auto error = formula(TBody().B(2).B(0).B(7).B(0).B(0).B(0).W(0xFFFF));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(static_cast<TCellRecord&>(*error).GetValue()));
-    // Written back, the formula carries no result and asks to be calculated.
+    // Written back, the formula keeps its cached result and asks to be calculated on load.
     const uint8_t* d = number->Data();
-    EXPECT_EQ(d[6], 2);
-    EXPECT_EQ(GetWord(d, 12), 0xFFFF);
-    EXPECT_EQ(GetLongWord(d, 16), 0u);
+    EXPECT_EQ(GetDouble(d, 6), 2.5);
+    EXPECT_EQ(GetLongWord(d, 16), 0x12345678u);
     EXPECT_EQ(d[14] & 2, 2);
+    EXPECT_EQ(error->Data()[8], 7);
 }
 
 TEST(CellGrid, MultipleRecordsSplitIntoCells)

@@ -4,7 +4,7 @@
 #include "platform/core/compound_file.h"
 #include "tests/workbook/reader/record_bytes.h"
 #include "tests/platform/core/compound_file_builder.h"
-#include "workbook/reader/md5.h"
+#include "platform/core/md5.h"
 #include "workbook/reader/rc4.h"
 
 #include <gmock/gmock.h>

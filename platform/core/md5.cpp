@@ -1,10 +1,10 @@
-// TMD5: the MD5 message digest, used to derive the keys of encrypted workbooks.
-#include "workbook/reader/md5.h"
+// TMD5: the MD5 message digest (keys of encrypted workbooks, identifiers of stored pictures).
+#include "platform/core/md5.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace ov::xls {
+namespace ov {
 
 namespace {
 
@@ -112,4 +112,4 @@ TMD5Digest TMD5::Digest(std::span<const uint8_t> data)
     return md5.Final();
 }
 
-}  // namespace ov::xls
+}  // namespace ov

@@ -1,12 +1,12 @@
 // Tests of MD5 against the published test suite, whole and fed in pieces.
-#include "workbook/reader/md5.h"
+#include "platform/core/md5.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-namespace ov::xls {
+namespace ov {
 namespace {
 
 std::string Hex(const TMD5Digest& digest)
@@ -67,4 +67,4 @@ TEST(MD5, PiecesGiveTheSameDigestAtEverySplit)
 }
 
 }  // namespace
-}  // namespace ov::xls
+}  // namespace ov

@@ -1,10 +1,10 @@
-// TMD5: the MD5 message digest, used to derive the keys of encrypted workbooks.
+// TMD5: the MD5 message digest (keys of encrypted workbooks, identifiers of stored pictures).
 #pragma once
 #include <array>
 #include <cstdint>
 #include <span>
 
-namespace ov::xls {
+namespace ov {
 
 using TMD5Digest = std::array<uint8_t, 16>;
 
@@ -25,4 +25,4 @@ private:
     uint8_t buffer_[64];
 };
 
-}  // namespace ov::xls
+}  // namespace ov
