@@ -753,6 +753,9 @@ void TWPHTMLReader::FlushPendingSpace()
 {
     if (!pendingSpace_) return;
     pendingSpace_ = false;
+    // White space between table tags is no text.
+    const TParagraph* current = PeekCurrentParagraph();
+    if (current != nullptr && (current->ParagraphType() == wpptTable || current->ParagraphType() == wpptRow)) return;
     if (!ParagraphEmptyForSpace()) AddChar(u' ');
 }
 
@@ -1066,7 +1069,9 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
     } else if (name == "ol" || name == "ul") {
         HandleListStart(tag);
     } else if (name == "div" || name == "center") {
-        if (CanHoldText()) HandleDivStart(tag);
+        // A block between table tags is not read, nor is its end.
+        element.ignored = !CanHoldText();
+        if (!element.ignored) HandleDivStart(tag);
     } else if (name == "code" || name == "blockquote") {
         if (!CanHoldText() || (name == "blockquote" && inBlockquote_)) {
             element.ignored = true;
@@ -1079,7 +1084,8 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
         if (par != nullptr) par->SetHTMLTagName(name);
         fresh_ = false;
     } else if (IsBlockName(name)) {
-        if (CanHoldText()) HandleBlockStart(tag);
+        element.ignored = !CanHoldText();
+        if (!element.ignored) HandleBlockStart(tag);
     } else if (name == "pre") {
         NewParagraph(100);
         paragraphPending_ = false;
@@ -1173,15 +1179,19 @@ void TWPHTMLReader::HandleBlockStart(const TWPCustomHTMLTag& tag)
 
 void TWPHTMLReader::HandleBlockEnd()
 {
-    if (!fresh_) {
-        TParagraph* current = PeekCurrentParagraph();
+    TParagraph* current = PeekCurrentParagraph();
+    // Tables and rows take no paragraphs of text; a table closed just before keeps the
+    // paragraph pending that follows it.
+    const bool tableOrRow =
+        current != nullptr && (current->ParagraphType() == wpptTable || current->ParagraphType() == wpptRow);
+    if (!fresh_ && !tableOrRow) {
         if (current != nullptr && current->IsCell())
             NewChildParagraph(100);
         else
             NewParagraph(100);
         fresh_ = true;
     }
-    paragraphPending_ = false;
+    if (!tableOrRow) paragraphPending_ = false;
     pendingSpace_ = false;
     suppressWhiteSpace_ = true;
 }
@@ -1350,6 +1360,10 @@ bool TWPHTMLReader::StartTable()
     bool child = false;
     if (current != nullptr && current == untouched_ && current->CharCount() == 0 && !current->HasChildren()) {
         untouched_ = nullptr;
+    } else if (current != nullptr && fresh_ && current->ParagraphType() == wpptDiv && !current->IsCell() &&
+               current->CharCount() == 0 && !current->HasChildren()) {
+        // The empty paragraph that a closing block left becomes the table, as the first one
+        // of the text does: no empty line stands before every table.
     } else if (current == nullptr) {
         child = true;
         current = NewChildParagraph(100);
@@ -1368,11 +1382,39 @@ bool TWPHTMLReader::StartTable()
     return child;
 }
 
+TParagraph* TWPHTMLReader::AppendChildAfter(TParagraph* parent, TParagraph* last)
+{
+    // The model finds the last child by walking the children; the reader remembers it.
+    if (last != nullptr && last->Parent() == parent && last->Next() == nullptr) {
+        SetCurrentParagraph(last);
+        return NewParagraph(100);
+    }
+    SetCurrentParagraph(parent);
+    return NewChildParagraph(100);
+}
+
+TParagraph* TWPHTMLReader::AppendRow()
+{
+    TableDef* def = CurrentTable();
+    if (def == nullptr) return nullptr;
+    TParagraph* row = AppendChildAfter(def->table, def->lastRow);
+    if (row == nullptr) return nullptr;
+    row->SetParagraphType(wpptRow);
+    row->SetOwnState(wpps::ReadFromHTML, true);
+    def->lastRow = row;
+    def->lastCell = nullptr;
+    def->column = 0;
+    def->colSpan = 0;
+    return row;
+}
+
 TParagraph* TWPHTMLReader::AppendCell(int state)
 {
     TParagraph* row = PeekCurrentParagraph();
-    TParagraph* cell = NewChildParagraph(100);
+    TableDef* def = CurrentTable();
+    TParagraph* cell = AppendChildAfter(row, def != nullptr ? def->lastCell : nullptr);
     if (cell == nullptr) return nullptr;
+    if (def != nullptr) def->lastCell = cell;
     cell->SetOwnState(wpps::IsCell, true);
     if (state >= 0) cell->SetOwnState(state, true);
     SetCurrentParagraph(row);
@@ -1424,6 +1466,8 @@ void TWPHTMLReader::HandleTableStart(const TWPCustomHTMLTag& tag)
     TParagraph* table = PeekCurrentParagraph();
     if (table == nullptr || table->ParagraphType() != wpptTable) return;
     table->SetOwnState(wpps::ReadFromHTML, true);
+    fresh_ = false;
+    pendingSpace_ = false;
     ApplyElementStyle(*table, tag.Name(), tag.GetAttr("class"), tag.GetAttr("id"));
     ApplyElementAttributes(tag, nullptr, false);
     if (tag.HasAttr("width")) {
@@ -1448,6 +1492,9 @@ void TWPHTMLReader::HandleTableStart(const TWPCustomHTMLTag& tag)
             const TWPCSSParserStyleElement& e = tagRule_->Element(i);
             if (e.Property() != wpcss::Width || e.AtomCount() == 0) continue;
             const TWPCSSParserAtom& atom = e.Atom(0);
+            // The declaration was also read as a cell width, which a table has not.
+            table->DeleteAttr(WPAT::COLWIDTH);
+            table->DeleteAttr(WPAT::COLWIDTH_PC);
             if (atom.Kind() == wpcaPercent) {
                 const double percent = std::round(atom.Value());
                 if (percent >= 1 && percent <= 100) {
@@ -1475,14 +1522,9 @@ void TWPHTMLReader::HandleRowStart(const TWPCustomHTMLTag& tag)
     if (def == nullptr) return;
     tableClosed_ = false;
     paragraphPending_ = false;
-    TParagraph* current = PeekCurrentParagraph();
-    if (current == nullptr || current->ParagraphType() != wpptTable) SetCurrentParagraph(def->table);
-    TParagraph* row = NewChildParagraph(100);
+    TParagraph* row = AppendRow();
     if (row == nullptr) return;
-    row->SetParagraphType(wpptRow);
-    row->SetOwnState(wpps::ReadFromHTML, true);
-    def->column = 0;
-    def->colSpan = 0;
+    pendingSpace_ = false;
     FillRowSpanCells();
     ApplyElementStyle(*row, "tr", tag.GetAttr("class"), tag.GetAttr("id"));
     if (tagRule_) tagRule_->ApplyToStyle(*row, *RTFProps(), 0);
@@ -1502,8 +1544,12 @@ void TWPHTMLReader::HandleCellStart(const TWPCustomHTMLTag& tag)
     }
     TParagraph* current = PeekCurrentParagraph();
     if (current != nullptr && current->ParagraphType() != wpptRow && current->ParagraphType() != wpptTable) {
+        TParagraph* last =
+            def->lastRow != nullptr && def->lastRow->Parent() == def->table && def->lastRow->Next() == nullptr
+            ? def->lastRow
+            : def->table->LastChild();
         if (current->Row() != nullptr && current->Row()->Parent() == def->table) {
-            SetCurrentParagraph(def->table->LastChild() != nullptr ? def->table->LastChild() : def->table);
+            SetCurrentParagraph(last != nullptr ? last : def->table);
         } else if (current->Parent() != nullptr && current->Parent() == def->table) {
             SetCurrentParagraph(def->table);
             TableMessage("Forgotten <TR>");
@@ -1511,7 +1557,6 @@ void TWPHTMLReader::HandleCellStart(const TWPCustomHTMLTag& tag)
             // Anywhere else (after a nested table that was never closed, or after content
             // that went behind the table): the cell still goes into the innermost table.
             TableMessage("Wrong Table closings");
-            TParagraph* last = def->table->LastChild();
             SetCurrentParagraph(
                 OpenCount("tr") > 0 && last != nullptr && last->ParagraphType() == wpptRow ? last : def->table);
         }
@@ -1524,16 +1569,18 @@ void TWPHTMLReader::HandleCellStart(const TWPCustomHTMLTag& tag)
     pendingSpace_ = false;
     current = PeekCurrentParagraph();
     if (current->ParagraphType() == wpptTable) {
-        TParagraph* row = NewChildParagraph(100);
+        TParagraph* row = AppendRow();
         if (row == nullptr) return;
-        row->SetParagraphType(wpptRow);
-        row->SetOwnState(wpps::ReadFromHTML, true);
-        def->column = 0;
-        def->colSpan = 0;
         FillRowSpanCells();
         current = row;
     }
-    TParagraph* cell = current->ParagraphType() == wpptRow ? NewChildParagraph(100) : NewParagraph(100);
+    TParagraph* cell = nullptr;
+    if (current->ParagraphType() == wpptRow) {
+        cell = AppendChildAfter(current, def->lastCell);
+        def->lastCell = cell;
+    } else {
+        cell = NewParagraph(100);
+    }
     if (cell == nullptr) return;
     cell->SetOwnState(wpps::IsCell, true);
     if (tag.LowerName() == "th") cell->SetOwnState(wpps::Header, true);
@@ -1650,6 +1697,7 @@ void TWPHTMLReader::HandleClose(OpenElement& element)
         bulletDepth_ = std::max(0, bulletDepth_ - 1);
         if (!lists_.empty()) lists_.pop_back();
     } else if (name == "div" || name == "center") {
+        if (element.ignored) return;
         if (!divStyles_.empty()) divStyles_.pop_back();
         paragraphPending_ = false;
         // Text after the block starts a paragraph of its own.
@@ -1663,7 +1711,7 @@ void TWPHTMLReader::HandleClose(OpenElement& element)
         paragraphPending_ = true;
         fresh_ = false;
     } else if (IsBlockName(name)) {
-        HandleBlockEnd();
+        if (!element.ignored) HandleBlockEnd();
     } else if (name == "pre") {
         preformatted_ = false;
         ResetAttrs();

@@ -71,6 +71,10 @@ private:
         int32_t column = 0;  // of the next cell in the current row
         int32_t colSpan = 0;  // continuation cells still to add after the last cell
         bool border = false;  // the cells get all four borders
+        // The last row of the table and the last cell appended to a row: appending after
+        // them costs no walk over long tables and rows.
+        TParagraph* lastRow = nullptr;
+        TParagraph* lastCell = nullptr;
         int32_t& RowSpan(int32_t col);
     };
 
@@ -112,6 +116,8 @@ private:
     void FillRowSpanCells();
     void FillColSpanCells();
     TParagraph* AppendCell(int state);
+    TParagraph* AppendChildAfter(TParagraph* parent, TParagraph* last);
+    TParagraph* AppendRow();
     void HandleTableStart(const TWPCustomHTMLTag& tag);
     void HandleRowStart(const TWPCustomHTMLTag& tag);
     void HandleCellStart(const TWPCustomHTMLTag& tag);

@@ -233,6 +233,13 @@ bool IsCellOfRow(const TParagraph& par)
     return par.IsCell() && par.ParagraphType() != wpptTable && par.ParagraphType() != wpptRow;
 }
 
+// Widths in points: a twip is a twentieth of a point, so two decimals read back exactly,
+// where inches would round them.
+std::string WidthInPoints(int32_t twips)
+{
+    return FloatToCSS(twips / 20.0) + "pt";
+}
+
 const char* VAlignText(int32_t value)
 {
     switch (value) {
@@ -272,6 +279,7 @@ bool TWPHTMLWriter::TableStart(TParagraph& table, const std::string& styleName)
         int32_t count = 0;
         for (TParagraph* cell = row->FirstChild(); cell != nullptr; cell = cell->Next()) {
             ++count;
+            if (IsContinuationCell(*cell)) continue;  // not written
             const int32_t flags = cell->GetAttrDef(WPAT::BorderFlags, 0);
             if (borders < 0) borders = flags;
             if (flags != borders) uniform = false;
@@ -285,10 +293,9 @@ bool TWPHTMLWriter::TableStart(TParagraph& table, const std::string& styleName)
     std::string css;
     table.WriteHTMLCSS(true, false, true, css);
     css = SafeCSS(css);
-    if (css.empty()) css = "padding:0px;margin:0px;";
     int32_t width = 0;
     if (table.GetOwnAttr(WPAT::BoxWidth, width)) {
-        css += "width:" + TwipsToCSSInches(width) + ";";
+        css += "width:" + WidthInPoints(width) + ";";
     } else if (table.GetOwnAttr(WPAT::BoxWidth_PC, width)) {
         css += "width:" + std::to_string(width / 100) + "%;";
     } else {
@@ -298,7 +305,7 @@ bool TWPHTMLWriter::TableStart(TParagraph& table, const std::string& styleName)
     // The padding of all cells has no CSS of the table: it is the table's cell padding.
     if (table.GetOwnAttr(WPAT::PaddingAll, padding) && padding > 0)
         ok = WriteString(" cellpadding=" + std::to_string(std::max(1, padding * 96 / 1440))) && ok;
-    ok = WriteString(" style=") && WriteQuoted(css) && ok;
+    if (!css.empty()) ok = WriteString(" style=") && WriteQuoted(css) && ok;
     return WriteNameAttribute(table) && WriteString(">\r\n") && ok;
 }
 
@@ -326,7 +333,7 @@ bool TWPHTMLWriter::CellStart(TParagraph& cell, const std::string& styleName)
     css = SafeCSS(css);
     int32_t width = 0;
     if (cell.GetOwnAttr(WPAT::COLWIDTH, width))
-        css += "width:" + TwipsToCSSInches(width) + ";";
+        css += "width:" + WidthInPoints(width) + ";";
     else if (cell.GetOwnAttr(WPAT::COLWIDTH_PC, width))
         css += "width:" + std::to_string(width / 100) + "%;";
     int32_t span = 0;
