@@ -189,6 +189,9 @@ bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPL
     const std::string format = request.FormatString.empty() ? request.DefaultFormat : request.FormatString;
     const TWPReaderClass* cls = GetReaderClass(document, &stream, format, request.ExtensionHint);
     if (cls == nullptr) throw Exception("No reader class was found - please include unit ZUDE");
+    // Pictures and other objects that the reader makes come from the environment's classes;
+    // a document given its own registry keeps it.
+    if (document.ObjectRegistry() == nullptr) document.SetObjectRegistry(&Environment(document));
     std::unique_ptr<TWPCustomTextReader> reader = CreateAs<TWPCustomTextReader>(*cls, document);
     reader->SetOptions(request.FormatString);
     if (!request.FileName.empty()) {

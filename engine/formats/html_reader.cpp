@@ -18,6 +18,7 @@
 #include "engine/model/text_header.h"
 #include "engine/model/text_obj.h"
 #include "engine/model/text_style.h"
+#include "engine/model/wp_object.h"
 #include "platform/core/code_page.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/stream.h"
@@ -316,8 +317,11 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
     SelectBlock(wpIsBody, wpraOnAllPages, "");
     untouched_ = NewParagraph(100);
     fresh_ = true;
+    tables_.clear();
+    tableClosed_ = false;
 
     Run();
+    tables_.clear();
 
     FlushChars();
     if (pendingSpace_) FlushPendingSpace();
@@ -437,6 +441,7 @@ void TWPHTMLReader::TextChar(char16_t c)
         return;
     }
     if (inHead_ || skipText_) return;
+    if (!paragraphPending_ && !CanHoldText()) return;  // text between table, row and cell tags
     suppressWhiteSpace_ = false;
     fresh_ = false;
     EnsureParagraph();
@@ -709,13 +714,22 @@ std::string TWPHTMLReader::UrlAttr(const TWPCustomHTMLTag& tag, std::string_view
 bool TWPHTMLReader::CanHoldText()
 {
     TParagraph* par = PeekCurrentParagraph();
-    return par == nullptr || (par->ParagraphType() != wpptTable && par->ParagraphType() != wpptRow);
+    if (par == nullptr || (tableClosed_ && par->ParagraphType() == wpptTable)) return true;
+    return par->ParagraphType() != wpptTable && par->ParagraphType() != wpptRow;
 }
 
 void TWPHTMLReader::EnsureParagraph()
 {
-    if (!paragraphPending_ && HasCurrentParagraph()) return;
     TParagraph* par = PeekCurrentParagraph();
+    if (par != nullptr && !paragraphPending_ &&
+        (par->ParagraphType() == wpptTable || par->ParagraphType() == wpptRow)) {
+        // Content between the table tags (an image, a link) goes after the table, as in a
+        // browser; a following cell returns into the table.
+        while (par->ParagraphType() == wpptRow && par->Parent() != nullptr) par = par->Parent();
+        SetCurrentParagraph(par);
+        paragraphPending_ = true;
+    }
+    if (!paragraphPending_ && HasCurrentParagraph()) return;
     paragraphPending_ = false;
     par = par != nullptr && par->IsCell() ? NewChildParagraph(100) : NewParagraph(100);
     if (par == nullptr) return;
@@ -739,6 +753,9 @@ void TWPHTMLReader::FlushPendingSpace()
 {
     if (!pendingSpace_) return;
     pendingSpace_ = false;
+    // White space between table tags is no text.
+    const TParagraph* current = PeekCurrentParagraph();
+    if (current != nullptr && (current->ParagraphType() == wpptTable || current->ParagraphType() == wpptRow)) return;
     if (!ParagraphEmptyForSpace()) AddChar(u' ');
 }
 
@@ -949,12 +966,14 @@ void TWPHTMLReader::HandleImage(const TWPCustomHTMLTag& tag)
     lastImage_ = image;
     // Pictures are loaded through the document's rules for named files; an image not read
     // keeps its object, source and size.
+    DataCollection()->LoadTextObjectImage(this, LoadPath, *image, source);
+    const auto* picture = dynamic_cast<const TWPObject*>(image->GetEmbeddedObject().get());
     const auto pixels = [&](std::string_view attr) {
         const int64_t value = tag.GetIntAttr(attr, 16);
         return int32_t(std::clamp<int64_t>(value * 1440 / kScreenResolution, 0, kAttrValueMax));
     };
-    image->SetWidth(tag.HasAttr("width") ? pixels("width") : 180);
-    image->SetHeight(tag.HasAttr("height") ? pixels("height") : 180);
+    image->SetWidth(tag.HasAttr("width") ? pixels("width") : picture ? picture->GraphicWidthTW() : 180);
+    image->SetHeight(tag.HasAttr("height") ? pixels("height") : picture ? picture->GraphicHeightTW() : 180);
     const std::string align = LowerAscii(tag.GetAttr("align"));
     uint32_t mode = image->Mode;
     if (align == "right") mode |= kImagePositioned | kImageRight;
@@ -1041,10 +1060,18 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
         collecting_ = true;
         collectItem_ = "textobj";
         collected_.clear();
+    } else if (name == "table") {
+        HandleTableStart(tag);
+    } else if (name == "tr") {
+        HandleRowStart(tag);
+    } else if (name == "td" || name == "th" || name == "tdx") {
+        HandleCellStart(tag);
     } else if (name == "ol" || name == "ul") {
         HandleListStart(tag);
     } else if (name == "div" || name == "center") {
-        if (CanHoldText()) HandleDivStart(tag);
+        // A block between table tags is not read, nor is its end.
+        element.ignored = !CanHoldText();
+        if (!element.ignored) HandleDivStart(tag);
     } else if (name == "code" || name == "blockquote") {
         if (!CanHoldText() || (name == "blockquote" && inBlockquote_)) {
             element.ignored = true;
@@ -1057,7 +1084,8 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
         if (par != nullptr) par->SetHTMLTagName(name);
         fresh_ = false;
     } else if (IsBlockName(name)) {
-        if (CanHoldText()) HandleBlockStart(tag);
+        element.ignored = !CanHoldText();
+        if (!element.ignored) HandleBlockStart(tag);
     } else if (name == "pre") {
         NewParagraph(100);
         paragraphPending_ = false;
@@ -1124,6 +1152,8 @@ void TWPHTMLReader::HandleBlockStart(const TWPCustomHTMLTag& tag)
         return;
     }
     if (current != nullptr && current->IsCell()) {
+        // A block in a cell is a child of the cell: the block's style must not replace the
+        // cell's own attributes (widths, colours, borders).
         par = NewChildParagraph(100);
     } else if (!fresh_ || current == nullptr) {
         par = NewParagraph(100);
@@ -1149,15 +1179,19 @@ void TWPHTMLReader::HandleBlockStart(const TWPCustomHTMLTag& tag)
 
 void TWPHTMLReader::HandleBlockEnd()
 {
-    if (!fresh_) {
-        TParagraph* current = PeekCurrentParagraph();
+    TParagraph* current = PeekCurrentParagraph();
+    // Tables and rows take no paragraphs of text; a table closed just before keeps the
+    // paragraph pending that follows it.
+    const bool tableOrRow =
+        current != nullptr && (current->ParagraphType() == wpptTable || current->ParagraphType() == wpptRow);
+    if (!fresh_ && !tableOrRow) {
         if (current != nullptr && current->IsCell())
             NewChildParagraph(100);
         else
             NewParagraph(100);
         fresh_ = true;
     }
-    paragraphPending_ = false;
+    if (!tableOrRow) paragraphPending_ = false;
     pendingSpace_ = false;
     suppressWhiteSpace_ = true;
 }
@@ -1285,6 +1319,358 @@ void TWPHTMLReader::HandleSpanObjectStart(const TWPCustomHTMLTag& tag)
     SetObjectClass(*object, tag);
 }
 
+// --- tables ---
+
+int32_t& TWPHTMLReader::TableDef::RowSpan(int32_t col)
+{
+    // The counters grow with the row: a column span is clamped, so a row grows by at most
+    // kMaxColSpan + 1 columns for each cell tag read.
+    if (size_t(col) >= rowSpans.size()) rowSpans.resize(size_t(col) + 1, 0);
+    return rowSpans[size_t(col)];
+}
+
+void TWPHTMLReader::TableMessage(const std::string& text)
+{
+    DataCollection()->FireProgress(20, text);
+}
+
+namespace {
+
+// The integer a text starts with ("80%" gives 80); 0 when it starts with none. Saturates.
+int64_t LeadingInteger(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    int64_t value = 0;
+    for (; i < text.size() && IsAsciiDigit(text[i]); ++i)
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), kAttrValueMax);
+    return value;
+}
+
+int32_t PixelsToTwips(int64_t pixels)
+{
+    return int32_t(std::clamp<int64_t>(pixels * 1440 / kScreenResolution, 0, kAttrValueMax));
+}
+
+}  // namespace
+
+bool TWPHTMLReader::StartTable()
+{
+    TParagraph* current = PeekCurrentParagraph();
+    bool child = false;
+    if (current != nullptr && current == untouched_ && current->CharCount() == 0 && !current->HasChildren()) {
+        untouched_ = nullptr;
+    } else if (current != nullptr && fresh_ && current->ParagraphType() == wpptDiv && !current->IsCell() &&
+               current->CharCount() == 0 && !current->HasChildren()) {
+        // The empty paragraph that a closing block left becomes the table, as the first one
+        // of the text does: no empty line stands before every table.
+    } else if (current == nullptr) {
+        child = true;
+        current = NewChildParagraph(100);
+    } else if ((current->ParagraphType() == wpptP && NestingLevel() > 0) || current->IsCell()) {
+        child = true;
+        current = NewChildParagraph(100);
+    } else {
+        current = NewParagraph(100);
+    }
+    if (current == nullptr) return false;
+    current->SetParagraphType(wpptTable);
+    TableDef def;
+    def.table = current;
+    def.rowSpans.assign(100, 0);
+    tables_.push_back(std::move(def));
+    return child;
+}
+
+TParagraph* TWPHTMLReader::AppendChildAfter(TParagraph* parent, TParagraph* last)
+{
+    // The model finds the last child by walking the children; the reader remembers it.
+    if (last != nullptr && last->Parent() == parent && last->Next() == nullptr) {
+        SetCurrentParagraph(last);
+        return NewParagraph(100);
+    }
+    SetCurrentParagraph(parent);
+    return NewChildParagraph(100);
+}
+
+TParagraph* TWPHTMLReader::AppendRow()
+{
+    TableDef* def = CurrentTable();
+    if (def == nullptr) return nullptr;
+    TParagraph* row = AppendChildAfter(def->table, def->lastRow);
+    if (row == nullptr) return nullptr;
+    row->SetParagraphType(wpptRow);
+    row->SetOwnState(wpps::ReadFromHTML, true);
+    def->lastRow = row;
+    def->lastCell = nullptr;
+    def->column = 0;
+    def->colSpan = 0;
+    return row;
+}
+
+TParagraph* TWPHTMLReader::AppendCell(int state)
+{
+    TParagraph* row = PeekCurrentParagraph();
+    TableDef* def = CurrentTable();
+    TParagraph* cell = AppendChildAfter(row, def != nullptr ? def->lastCell : nullptr);
+    if (cell == nullptr) return nullptr;
+    if (def != nullptr) def->lastCell = cell;
+    cell->SetOwnState(wpps::IsCell, true);
+    if (state >= 0) cell->SetOwnState(state, true);
+    SetCurrentParagraph(row);
+    return cell;
+}
+
+void TWPHTMLReader::FillRowSpanCells()
+{
+    TableDef* def = CurrentTable();
+    TParagraph* row = PeekCurrentParagraph();
+    if (def == nullptr || row == nullptr || row->ParagraphType() != wpptRow) return;
+    while (def->RowSpan(def->column) > 0) {
+        --def->RowSpan(def->column);
+        AppendCell(wpps::MergedAbove);
+        ++def->column;
+    }
+}
+
+void TWPHTMLReader::FillColSpanCells()
+{
+    TableDef* def = CurrentTable();
+    if (def == nullptr || def->colSpan <= 0) {
+        FillRowSpanCells();
+        return;
+    }
+    TParagraph* row = PeekCurrentParagraph();
+    if (row == nullptr || row->ParagraphType() != wpptRow || def->column < 1) return;
+    const int32_t spanning = def->column - 1;
+    while (def->colSpan > 0) {
+        // The continuation cells carry the row span of the cell that declared the span.
+        const int32_t rows = def->RowSpan(spanning);
+        def->RowSpan(def->column) = rows;
+        AppendCell(wpps::MergedLeft);
+        --def->colSpan;
+        ++def->column;
+    }
+}
+
+void TWPHTMLReader::HandleTableStart(const TWPCustomHTMLTag& tag)
+{
+    tableClosed_ = false;
+    paragraphPending_ = false;
+    TParagraph* current = PeekCurrentParagraph();
+    if (current != nullptr && current->ParagraphType() == wpptRow) {
+        // A table directly inside a row gets a cell of its own.
+        if (NewChildParagraph(100) != nullptr) PeekCurrentParagraph()->SetOwnState(wpps::IsCell, true);
+    }
+    StartTable();
+    TParagraph* table = PeekCurrentParagraph();
+    if (table == nullptr || table->ParagraphType() != wpptTable) return;
+    table->SetOwnState(wpps::ReadFromHTML, true);
+    fresh_ = false;
+    pendingSpace_ = false;
+    ApplyElementStyle(*table, tag.Name(), tag.GetAttr("class"), tag.GetAttr("id"));
+    ApplyElementAttributes(tag, nullptr, false);
+    if (tag.HasAttr("width")) {
+        const std::string width = tag.GetAttr("width");
+        if (width.find('%') != std::string::npos) {
+            const int64_t percent = LeadingInteger(width);
+            if (percent > 0) table->SetAttr(WPAT::BoxWidth_PC, int32_t(std::min<int64_t>(percent, 100) * 100));
+        } else {
+            const int32_t twips = PixelsToTwips(tag.GetIntAttr("width", 0));
+            if (twips > 0) table->SetAttr(WPAT::BoxWidth, twips);
+        }
+        table->SetAttrBits(WPAT::HTMLSyntax, 8);
+    }
+    table->DeleteAttr(WPAT::Alignment);
+    table->DeleteAttr(WPAT::VertAlignment);
+    tables_.back().border = tag.GetIntAttr("border", 0) != 0;
+    const int32_t padding = tag.GetIntAttr("cellpadding", 0);
+    if (padding != 0) table->SetAttr(WPAT::PaddingAll, PixelsToTwips(padding));
+    ApplyElementAttributes(tag, nullptr, true);
+    if (tagRule_) {
+        for (int32_t i = 0; i < tagRule_->Count(); ++i) {
+            const TWPCSSParserStyleElement& e = tagRule_->Element(i);
+            if (e.Property() != wpcss::Width || e.AtomCount() == 0) continue;
+            const TWPCSSParserAtom& atom = e.Atom(0);
+            // The declaration was also read as a cell width, which a table has not.
+            table->DeleteAttr(WPAT::COLWIDTH);
+            table->DeleteAttr(WPAT::COLWIDTH_PC);
+            if (atom.Kind() == wpcaPercent) {
+                const double percent = std::round(atom.Value());
+                if (percent >= 1 && percent <= 100) {
+                    table->SetAttr(WPAT::BoxWidth_PC, int32_t(percent) * 100);
+                    table->DeleteAttr(WPAT::BoxWidth);
+                    table->ClearAttrBits(WPAT::HTMLSyntax, 8);
+                }
+            } else if (const int32_t twips = atom.AsTwips(); twips > 0) {
+                table->SetAttr(WPAT::BoxWidth, twips);
+                table->DeleteAttr(WPAT::BoxWidth_PC);
+                table->ClearAttrBits(WPAT::HTMLSyntax, 8);
+            }
+        }
+    }
+}
+
+void TWPHTMLReader::HandleRowStart(const TWPCustomHTMLTag& tag)
+{
+    if (!HasCurrentParagraph()) NewParagraph(100);
+    if (CurrentTable() == nullptr) {
+        StartTable();
+        if (TParagraph* table = PeekCurrentParagraph()) table->SetOwnState(wpps::ReadFromHTML, true);
+    }
+    TableDef* def = CurrentTable();
+    if (def == nullptr) return;
+    tableClosed_ = false;
+    paragraphPending_ = false;
+    TParagraph* row = AppendRow();
+    if (row == nullptr) return;
+    pendingSpace_ = false;
+    FillRowSpanCells();
+    ApplyElementStyle(*row, "tr", tag.GetAttr("class"), tag.GetAttr("id"));
+    if (tagRule_) tagRule_->ApplyToStyle(*row, *RTFProps(), 0);
+}
+
+void TWPHTMLReader::HandleCellStart(const TWPCustomHTMLTag& tag)
+{
+    paragraphPending_ = false;
+    ResetAttrs();
+    TableDef* def = CurrentTable();
+    if (def == nullptr) {
+        TParagraph* par = NewParagraph(100);
+        if (par == nullptr) return;
+        par->SetColorAttrByName(WPAT::BGColor, "red");
+        par->SetText(u"[ERROR]");
+        return;
+    }
+    TParagraph* current = PeekCurrentParagraph();
+    if (current != nullptr && current->ParagraphType() != wpptRow && current->ParagraphType() != wpptTable) {
+        TParagraph* last =
+            def->lastRow != nullptr && def->lastRow->Parent() == def->table && def->lastRow->Next() == nullptr
+            ? def->lastRow
+            : def->table->LastChild();
+        if (current->Row() != nullptr && current->Row()->Parent() == def->table) {
+            SetCurrentParagraph(last != nullptr ? last : def->table);
+        } else if (current->Parent() != nullptr && current->Parent() == def->table) {
+            SetCurrentParagraph(def->table);
+            TableMessage("Forgotten <TR>");
+        } else {
+            // Anywhere else (after a nested table that was never closed, or after content
+            // that went behind the table): the cell still goes into the innermost table.
+            TableMessage("Wrong Table closings");
+            SetCurrentParagraph(
+                OpenCount("tr") > 0 && last != nullptr && last->ParagraphType() == wpptRow ? last : def->table);
+        }
+        current = PeekCurrentParagraph();
+    }
+    if (current == nullptr) return;
+    const TParagraph* ownTable = current->ParagraphType() == wpptTable ? current : current->Table();
+    if (ownTable != def->table) TableMessage("Wrong Table closings");
+    FillColSpanCells();
+    pendingSpace_ = false;
+    current = PeekCurrentParagraph();
+    if (current->ParagraphType() == wpptTable) {
+        TParagraph* row = AppendRow();
+        if (row == nullptr) return;
+        FillRowSpanCells();
+        current = row;
+    }
+    TParagraph* cell = nullptr;
+    if (current->ParagraphType() == wpptRow) {
+        cell = AppendChildAfter(current, def->lastCell);
+        def->lastCell = cell;
+    } else {
+        cell = NewParagraph(100);
+    }
+    if (cell == nullptr) return;
+    cell->SetOwnState(wpps::IsCell, true);
+    if (tag.LowerName() == "th") cell->SetOwnState(wpps::Header, true);
+    ApplyElementStyle(*cell, tag.Name(), tag.GetAttr("class"), tag.GetAttr("id"));
+    if (def->border) cell->SetAttr(WPAT::BorderFlags, 15);
+    def->colSpan = std::clamp(tag.GetIntAttr("colspan", 1), 1, kMaxColSpan) - 1;
+    def->RowSpan(def->column) = std::clamp(tag.GetIntAttr("rowspan", 1), 1, kMaxRowSpan) - 1;
+    if (tag.HasAttr("width")) {
+        const std::string width = tag.GetAttr("width");
+        if (width.find('%') != std::string::npos) {
+            const int64_t percent = LeadingInteger(width);
+            if (percent > 0) cell->SetAttr(WPAT::COLWIDTH_PC, int32_t(std::min<int64_t>(percent, 100) * 100));
+        } else {
+            const int32_t twips = PixelsToTwips(tag.GetIntAttr("width", 0));
+            if (twips > 0) cell->SetAttr(WPAT::COLWIDTH, twips);
+        }
+    }
+    ApplyElementAttributes(tag, nullptr, false);
+    ++def->column;
+}
+
+void TWPHTMLReader::HandleCellEnd()
+{
+    TParagraph* current = PeekCurrentParagraph();
+    if (current == nullptr) return;
+    // The empty paragraph that a closing block left at the end of the cell goes again.
+    if (fresh_ && !current->IsCell() && current->ParagraphType() == wpptDiv && current->CharCount() == 0 &&
+        !current->HasChildren() && current->Parent() != nullptr && current->Parent()->IsCell() &&
+        current->Prev() != nullptr) {
+        TParagraph* previous = current->Prev();
+        SetCurrentParagraph(previous);
+        current->DeleteParagraph();
+        current = previous;
+    }
+    fresh_ = false;
+    if (current->ParagraphType() != wpptRow && current->Row() != nullptr) SetCurrentParagraph(current->Row());
+    FillColSpanCells();
+}
+
+void TWPHTMLReader::HandleRowEnd()
+{
+    TParagraph* current = PeekCurrentParagraph();
+    if (current == nullptr ||
+        (current->ParagraphType() == wpptTable && current->Parent() == nullptr && CurrentTable() == nullptr))
+        return;
+    if (current->ParagraphType() != wpptRow && current->Row() != nullptr) {
+        SetCurrentParagraph(current->Row());
+        TableMessage("missing </TD> or </TH>");
+    }
+    FillColSpanCells();
+    current = PeekCurrentParagraph();
+    if (current->ParagraphType() == wpptRow) current->MarkChildrenAsCells();
+    if (TableDef* def = CurrentTable()) SetCurrentParagraph(def->table);
+}
+
+void TWPHTMLReader::HandleTableEnd()
+{
+    TParagraph* current = PeekCurrentParagraph();
+    TableDef* def = CurrentTable();
+    if (current != nullptr && current->ParagraphType() == wpptRow) {
+        TableMessage("</tr> is missing");
+        FillColSpanCells();
+        current->MarkChildrenAsCells();
+        if (def != nullptr) SetCurrentParagraph(def->table);
+    } else if (current != nullptr && current->ParagraphType() != wpptTable) {
+        TableMessage("</Table> is not in correct level");
+        if (TParagraph* row = current->Row()) {
+            SetCurrentParagraph(row);
+            row->MarkChildrenAsCells();
+        }
+        if (TParagraph* table = PeekCurrentParagraph()->Table()) SetCurrentParagraph(table);
+    }
+    // The table that closes is the innermost open one, wherever the markup left reading.
+    if (def != nullptr) SetCurrentParagraph(def->table);
+    if (!tables_.empty()) tables_.pop_back();
+    fresh_ = false;
+    current = PeekCurrentParagraph();
+    if (current == nullptr) return;
+    if (current->Parent() != nullptr) {
+        // A table nested in a cell: the cell's remaining text goes into a new paragraph.
+        NewParagraph(100);
+        fresh_ = true;
+    } else {
+        // Text after a top-level table starts a paragraph after it.
+        tableClosed_ = true;
+        paragraphPending_ = true;
+    }
+    pendingSpace_ = false;
+}
+
 void TWPHTMLReader::HandleClose(OpenElement& element)
 {
     const TWPCustomHTMLTag& tag = element.tag;
@@ -1298,6 +1684,12 @@ void TWPHTMLReader::HandleClose(OpenElement& element)
     } else if (name == "title" || name == "script" || name == "style" || name == "textobj") {
         if (collecting_) EndCollecting();
         rawEndMarker_.clear();
+    } else if (name == "table") {
+        HandleTableEnd();
+    } else if (name == "tr") {
+        HandleRowEnd();
+    } else if (name == "td" || name == "th" || name == "tdx") {
+        HandleCellEnd();
     } else if (name == "ol") {
         orderedDepth_ = std::max(0, orderedDepth_ - 1);
         if (!lists_.empty()) lists_.pop_back();
@@ -1305,6 +1697,7 @@ void TWPHTMLReader::HandleClose(OpenElement& element)
         bulletDepth_ = std::max(0, bulletDepth_ - 1);
         if (!lists_.empty()) lists_.pop_back();
     } else if (name == "div" || name == "center") {
+        if (element.ignored) return;
         if (!divStyles_.empty()) divStyles_.pop_back();
         paragraphPending_ = false;
         // Text after the block starts a paragraph of its own.
@@ -1318,7 +1711,7 @@ void TWPHTMLReader::HandleClose(OpenElement& element)
         paragraphPending_ = true;
         fresh_ = false;
     } else if (IsBlockName(name)) {
-        HandleBlockEnd();
+        if (!element.ignored) HandleBlockEnd();
     } else if (name == "pre") {
         preformatted_ = false;
         ResetAttrs();

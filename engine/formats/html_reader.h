@@ -52,12 +52,31 @@ public:
 
     // Open elements nest at most this deep; deeper opening tags are ignored.
     static constexpr int32_t kMaxOpenElements = 1000;
+    // Spans larger than these are read as these: a table cell covers at most 1000 columns
+    // and 65534 rows.
+    static constexpr int32_t kMaxColSpan = 1000;
+    static constexpr int32_t kMaxRowSpan = 65534;
     // No known character name is longer.
     static constexpr size_t kMaxEntityName = 8;
 
 private:
     struct OpenElement;
     struct ListEntry;
+    // One open table: its paragraph and the spans of the row being read.
+    struct TableDef {
+        TParagraph* table = nullptr;
+        // Per column of the current row: rows that still receive a continuation cell; grows
+        // with the widest row.
+        std::vector<int32_t> rowSpans;
+        int32_t column = 0;  // of the next cell in the current row
+        int32_t colSpan = 0;  // continuation cells still to add after the last cell
+        bool border = false;  // the cells get all four borders
+        // The last row of the table and the last cell appended to a row: appending after
+        // them costs no walk over long tables and rows.
+        TParagraph* lastRow = nullptr;
+        TParagraph* lastCell = nullptr;
+        int32_t& RowSpan(int32_t col);
+    };
 
     // --- the byte loop ---
     void Run();
@@ -90,6 +109,22 @@ private:
     void HandleHorizontalLine(const TWPCustomHTMLTag& tag);
     void HandleLineBreak();
     void HandleLink(const TWPCustomHTMLTag& tag);
+
+    // --- tables ---
+    TableDef* CurrentTable() { return tables_.empty() ? nullptr : &tables_.back(); }
+    bool StartTable();
+    void FillRowSpanCells();
+    void FillColSpanCells();
+    TParagraph* AppendCell(int state);
+    TParagraph* AppendChildAfter(TParagraph* parent, TParagraph* last);
+    TParagraph* AppendRow();
+    void HandleTableStart(const TWPCustomHTMLTag& tag);
+    void HandleRowStart(const TWPCustomHTMLTag& tag);
+    void HandleCellStart(const TWPCustomHTMLTag& tag);
+    void HandleCellEnd();
+    void HandleRowEnd();
+    void HandleTableEnd();
+    void TableMessage(const std::string& text);
     void EndCollecting();
     void ApplyStyleSheet(std::string_view sheet);
 
@@ -140,6 +175,9 @@ private:
     static constexpr size_t kMaxRememberedEntities = 4096;
     std::unordered_map<std::string, int32_t> entityCodes_;
     int32_t openMergeField_ = 0;
+
+    std::vector<TableDef> tables_;
+    bool tableClosed_ = false;  // a top-level table was just closed
 
     TWPCharAttrRecord attrs_;
     std::vector<TWPCharAttrRecord> attrStack_;

@@ -217,17 +217,172 @@ std::string TWPHTMLWriter::ParagraphCSS(TParagraph& par, bool withBorders)
     return SafeCSS(css);
 }
 
+namespace {
+
+// A cell that continues a merge: a vertical one always, a horizontal one when it holds no
+// text of its own. The cell that starts the merge covers it with its span.
+bool IsContinuationCell(const TParagraph& par)
+{
+    if (!par.IsCell()) return false;
+    if (par.HasOwnState(wpps::MergedAbove)) return true;
+    return par.HasOwnState(wpps::MergedLeft) && par.CharCount() == 0 && !par.HasChildren();
+}
+
+bool IsCellOfRow(const TParagraph& par)
+{
+    return par.IsCell() && par.ParagraphType() != wpptTable && par.ParagraphType() != wpptRow;
+}
+
+// Widths in points: a twip is a twentieth of a point, so two decimals read back exactly,
+// where inches would round them.
+std::string WidthInPoints(int32_t twips)
+{
+    return FloatToCSS(twips / 20.0) + "pt";
+}
+
+const char* VAlignText(int32_t value)
+{
+    switch (value) {
+    case 0:
+        return " valign=top";
+    case 1:
+    case 3:
+        return " valign=middle";
+    case 2:
+        return " valign=bottom";
+    default:
+        return "";
+    }
+}
+
+}  // namespace
+
+bool TWPHTMLWriter::WriteNameAttribute(TParagraph& par)
+{
+    std::string name;
+    par.GetName(name);
+    if (name.empty()) return true;
+    return WriteString(" name=") && WriteQuoted(name);
+}
+
+bool TWPHTMLWriter::TableStart(TParagraph& table, const std::string& styleName)
+{
+    // A table does not belong to a list around it.
+    CloseLists(tables_.empty() ? 0 : tables_.back().listDepth);
+    TableRecord record;
+    record.listDepth = closingLists_.size();
+    // The borders are one "border" attribute when every cell has none or every cell all four
+    // of them: that is what the attribute reads back as.
+    int32_t borders = -1;
+    bool uniform = true;
+    for (TParagraph* row = table.FirstChild(); row != nullptr; row = row->Next()) {
+        int32_t count = 0;
+        for (TParagraph* cell = row->FirstChild(); cell != nullptr; cell = cell->Next()) {
+            ++count;
+            if (IsContinuationCell(*cell)) continue;  // not written
+            const int32_t flags = cell->GetAttrDef(WPAT::BorderFlags, 0);
+            if (borders < 0) borders = flags;
+            if (flags != borders) uniform = false;
+        }
+        record.columns = std::max(record.columns, count);
+    }
+    record.uniformBorders = uniform && (borders <= 0 || borders == 15);
+    tables_.push_back(record);
+    bool ok = WriteString("<table") && WriteClassAttribute(styleName);
+    if (record.uniformBorders) ok = WriteString(borders > 0 ? " border=1" : " border=0") && ok;
+    std::string css;
+    table.WriteHTMLCSS(true, false, true, css);
+    css = SafeCSS(css);
+    int32_t width = 0;
+    if (table.GetOwnAttr(WPAT::BoxWidth, width)) {
+        css += "width:" + WidthInPoints(width) + ";";
+    } else if (table.GetOwnAttr(WPAT::BoxWidth_PC, width)) {
+        css += "width:" + std::to_string(width / 100) + "%;";
+    } else {
+        ok = WriteString(" width=100%") && ok;
+    }
+    int32_t padding = 0;
+    // The padding of all cells has no CSS of the table: it is the table's cell padding.
+    if (table.GetOwnAttr(WPAT::PaddingAll, padding) && padding > 0)
+        ok = WriteString(" cellpadding=" + std::to_string(std::max(1, padding * 96 / 1440))) && ok;
+    if (!css.empty()) ok = WriteString(" style=") && WriteQuoted(css) && ok;
+    return WriteNameAttribute(table) && WriteString(">\r\n") && ok;
+}
+
+bool TWPHTMLWriter::RowStart(TParagraph& row, const std::string& styleName)
+{
+    const bool uniform = !tables_.empty() && tables_.back().uniformBorders;
+    if (!tables_.empty()) tables_.back().cellsWritten = 0;
+    bool ok = WriteString("<tr") && WriteClassAttribute(styleName);
+    int32_t valign = 0;
+    ok = WriteString(row.GetOwnAttr(WPAT::VertAlignment, valign) ? VAlignText(valign) : " valign=top") && ok;
+    const std::string css = ParagraphCSS(row, !uniform);
+    if (!css.empty()) ok = WriteString(" style=") && WriteQuoted(css) && ok;
+    return WriteNameAttribute(row) && WriteString(">") && ok;
+}
+
+bool TWPHTMLWriter::CellStart(TParagraph& cell, const std::string& styleName)
+{
+    TableRecord dummy;
+    TableRecord& record = tables_.empty() ? dummy : tables_.back();
+    const bool header = cell.HasOwnState(wpps::Header);
+    bool ok = WriteString(header ? "<th" : "<td") && WriteClassAttribute(styleName);
+    ++record.cellsWritten;
+    std::string css;
+    cell.WriteHTMLCSS(true, false, !record.uniformBorders, css);
+    css = SafeCSS(css);
+    int32_t width = 0;
+    if (cell.GetOwnAttr(WPAT::COLWIDTH, width))
+        css += "width:" + WidthInPoints(width) + ";";
+    else if (cell.GetOwnAttr(WPAT::COLWIDTH_PC, width))
+        css += "width:" + std::to_string(width / 100) + "%;";
+    int32_t span = 0;
+    if (cell.Next() == nullptr) {
+        span = std::max(0, record.columns - record.cellsWritten);
+    } else {
+        for (TParagraph* c = cell.Next(); c != nullptr && IsContinuationCell(*c) && !c->HasOwnState(wpps::MergedAbove);
+             c = c->Next())
+            ++span;
+    }
+    if (span > 0) {
+        ok = WriteString(" colspan=" + std::to_string(span + 1)) && ok;
+        record.cellsWritten += span;
+    }
+    int32_t valign = 0;
+    if (cell.GetOwnAttr(WPAT::VertAlignment, valign)) ok = WriteString(VAlignText(valign)) && ok;
+    const int32_t rows = cell.RowSpan();
+    if (rows > 0) ok = WriteString(" rowspan=" + std::to_string(rows + 1)) && ok;
+    if (!css.empty()) ok = WriteString(" style=") && WriteQuoted(css) && ok;
+    return WriteNameAttribute(cell) && WriteString(">") && ok;
+}
+
 bool TWPHTMLWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /*style*/)
 {
     lastChar_ = 0;
     highSurrogate_ = 0;
     customTag_.clear();
+    if (skipping_ != nullptr) return true;
+    if (IsCellOfRow(par) && IsContinuationCell(par)) {
+        // It still holds its column, which the last cell's span must not fill again.
+        if (!tables_.empty() && par.HasOwnState(wpps::MergedAbove)) ++tables_.back().cellsWritten;
+        skipping_ = &par;
+        return true;
+    }
     ResetCurrentAttr();
     std::string styleName;
     if (par.StyleNumber() != 0) RTFProps()->ParStyles().GetStyleName(par.StyleNumber(), styleName);
     std::string tag;
-    if (type == wpptTable || type == wpptRow || par.IsCell()) {
-        tag = type == wpptTable ? "table" : type == wpptRow ? "tr" : "td";
+    if (type == wpptTable) {
+        closingTags_.push_back("</table>");
+        return TableStart(par, styleName);
+    }
+    if (type == wpptRow) {
+        closingTags_.push_back("</tr>");
+        return RowStart(par, styleName);
+    }
+    if (par.IsCell()) {
+        closingTags_.push_back(par.HasOwnState(wpps::Header) ? "</th>" : "</td>");
+        CellStart(par, styleName);
     } else {
         const size_t dot = styleName.find('.', 1);
         if (dot != std::string::npos) {
@@ -248,28 +403,33 @@ bool TWPHTMLWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& 
             if (tag.empty() || tag.find_first_of(".#") != std::string::npos) tag = "div";
         }
     }
-    closingTags_.push_back("</" + tag + ">");
-    WriteString("<" + tag);
-    WriteClassAttribute(styleName);
-    const std::string css = ParagraphCSS(par, !par.IsCell());
-    if (!css.empty()) WriteString(" style="), WriteQuoted(css);
-    std::string name;
-    par.GetName(name);
-    if (!name.empty()) WriteString(" name="), WriteQuoted(name);
-    WriteString(">");
-    if (par.CharCount() == 0 && !par.HasChildren() && type != wpptTable && type != wpptRow &&
-        !(SaveFlags & kNoNbspInEmpty))
-        WriteString("&nbsp;");
+    if (!par.IsCell()) {
+        closingTags_.push_back("</" + tag + ">");
+        WriteString("<" + tag);
+        WriteClassAttribute(styleName);
+        const std::string css = ParagraphCSS(par, par.Cell() == nullptr);
+        if (!css.empty()) WriteString(" style="), WriteQuoted(css);
+        WriteNameAttribute(par);
+        WriteString(">");
+    }
+    if (par.CharCount() == 0 && !par.HasChildren() && !(SaveFlags & kNoNbspInEmpty)) WriteString("&nbsp;");
     return true;
 }
 
-bool TWPHTMLWriter::ParagraphEnd(TParagraph& /*par*/, uint8_t /*type*/, bool /*complete*/)
+bool TWPHTMLWriter::ParagraphEnd(TParagraph& par, uint8_t type, bool /*complete*/)
 {
+    if (skipping_ != nullptr) {
+        if (skipping_ == &par) skipping_ = nullptr;
+        return true;
+    }
     CharAttrChange(0);
     if (highSurrogate_ != 0) WriteString("&#xFFFD;");
     highSurrogate_ = 0;
     lastChar_ = 0;
     if (closingTags_.empty()) return true;
+    if (type == wpptTable && !tables_.empty()) tables_.pop_back();
+    // Lists opened inside a cell end with it.
+    if (IsCellOfRow(par) && type != wpptTable) CloseLists(tables_.empty() ? 0 : tables_.back().listDepth);
     const std::string closing = closingTags_.back();
     closingTags_.pop_back();
     return WriteString(closing + "\r\n");
@@ -277,6 +437,7 @@ bool TWPHTMLWriter::ParagraphEnd(TParagraph& /*par*/, uint8_t /*type*/, bool /*c
 
 bool TWPHTMLWriter::WriteChar(char16_t c)
 {
+    if (skipping_ != nullptr) return true;
     if (highSurrogate_ != 0) {
         const char16_t high = highSurrogate_;
         highSurrogate_ = 0;
@@ -304,6 +465,7 @@ bool TWPHTMLWriter::WriteChar(char16_t c)
 
 bool TWPHTMLWriter::CharAttrChange(uint32_t attrIndex)
 {
+    if (skipping_ != nullptr) return true;
     if (fontOpen_) WriteString("</font>");
     if (spanOpen_) WriteString("</span>");
     fontOpen_ = spanOpen_ = false;
@@ -367,6 +529,7 @@ bool TWPHTMLWriter::CharAttrChange(uint32_t attrIndex)
 
 bool TWPHTMLWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& par, int32_t position)
 {
+    if (skipping_ != nullptr) return true;
     auto* object = dynamic_cast<TWPTextObj*>(&base);
     if (object == nullptr) return true;
     const char16_t placeholder = par.GetCharCode(position);

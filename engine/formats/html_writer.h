@@ -38,6 +38,21 @@ private:
     void OpenList(int32_t numberStyle);
     bool CloseLists(size_t keep);
     std::string ParagraphCSS(TParagraph& par, bool withBorders);
+    bool TableStart(TParagraph& table, const std::string& styleName);
+    bool RowStart(TParagraph& row, const std::string& styleName);
+    bool CellStart(TParagraph& cell, const std::string& styleName);
+    bool WriteNameAttribute(TParagraph& par);
+
+    // One open table.
+    struct TableRecord {
+        int32_t columns = 0;  // the most cells of a row
+        int32_t cellsWritten = 0;  // columns of the current row written so far, spans included
+        bool uniformBorders = false;  // written as the table's "border" attribute
+        size_t listDepth = 0;  // lists open when the table started
+    };
+    std::vector<TableRecord> tables_;
+    // A cell that continues a merge, with everything in it, is not written; nil otherwise.
+    TParagraph* skipping_ = nullptr;
 
     bool head_ = false;  // a head with its charset was written: bytes 128-255 stand as they are
     char16_t lastChar_ = 0;

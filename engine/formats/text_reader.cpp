@@ -111,6 +111,14 @@ bool TWPCustomTextReader::GoToParent()
     return true;
 }
 
+void TWPCustomTextReader::SetCurrentParagraph(TParagraph* par)
+{
+    FlushChars();
+    currentPar_ = par;
+    nestingLevel_ = 0;
+    for (TParagraph* p = par ? par->Parent() : nullptr; p != nullptr; p = p->Parent()) ++nestingLevel_;
+}
+
 TParagraph* TWPCustomTextReader::CurrentParagraph()
 {
     FlushChars();

@@ -50,6 +50,9 @@ public:
     TParagraph* NewChildParagraph(int32_t capacity);
     static constexpr int32_t kMaxNestingLevel = 10000;
     bool GoToParent();
+    // Makes a paragraph of the current block current again (a table or row that reading
+    // returns to); its nesting level is counted from the tree.
+    void SetCurrentParagraph(TParagraph* par);
     virtual TParagraph* CurrentParagraph();
     // Whether there is a current paragraph; unlike the peek it leaves collected characters be.
     bool HasCurrentParagraph() const { return currentPar_ != nullptr; }

@@ -7,6 +7,8 @@
 
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/text_obj.h"
+#include "engine/model/wp_object.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/exception.h"
 #include "platform/core/file_stream.h"
@@ -467,6 +469,57 @@ bool TWPRTFDataCollection::LoadLinkedText(TWPCustomTextReader* reader, const std
     // Whether the engine itself may open the file is the format filters' decision.
     if (url.empty() || gFormatFilters == nullptr) return false;
     return gFormatFilters->ReadLinkedFile(reader, url, wplfText, loaded);
+}
+
+namespace {
+// The extension of the file a URL names, without its query or fragment and without the dot.
+std::string UrlExtension(const std::string& url)
+{
+    const std::string path = url.substr(0, url.find_first_of("?#"));
+    const size_t slash = path.find_last_of("/\\");
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+    return path.substr(dot + 1);
+}
+}  // namespace
+
+bool TWPRTFDataCollection::LoadTextObjectImage(TWPCustomTextReader* reader, const std::string& loadPath,
+                                               TWPTextObj& object, const std::string& url)
+{
+    for (const TRequestImageEvent& handler : OnRequestImage) {
+        bool ok = false;
+        if (handler) handler(reader, loadPath, object, url, ok);
+        if (ok) return true;
+    }
+    // Whether the engine itself may open the file is the format filters' decision.
+    if (url.empty() || gFormatFilters == nullptr) return false;
+    std::string bytes;
+    if (!gFormatFilters->ReadLinkedFile(reader, url, wplfPicture, bytes)) return false;
+    const std::string extension = UrlExtension(url);
+    std::shared_ptr<TWPObject> target = std::dynamic_pointer_cast<TWPObject>(object.GetEmbeddedObject());
+    const bool own = target != nullptr;
+    if (!own) {
+        if (extension.empty()) return false;
+        target = std::dynamic_pointer_cast<TWPObject>(objectHost_->Registry().CreateObject(extension, this));
+        if (!target) return false;
+    }
+    const std::string oldFormat = target->FormatName;
+    target->FormatName = extension;
+    bool loaded = false;
+    try {
+        loaded = target->LoadGraphicFromStream(bytes);
+    } catch (const Exception&) {
+        // A damaged picture file is a picture not read: the text object stays as it was.
+        loaded = false;
+    }
+    if (!loaded) {
+        if (own) target->FormatName = oldFormat;
+        return false;
+    }
+    if (target->WidthTW() == 0 || target->HeightTW() == 0)
+        target->SetSizeTW(target->GraphicWidthTW(), target->GraphicHeightTW());
+    if (!own) object.SetEmbeddedObject(target);
+    return true;
 }
 
 namespace {

@@ -199,6 +199,18 @@ public:
     bool LoadLinkedText(TWPCustomTextReader* reader, const std::string& loadPath, std::string& loaded,
                         const std::string& url);
 
+    // The picture of an image text object that a reader names by URL: the first, then the
+    // second request handler may load it; otherwise the format filters read the file when
+    // their rules for files named by a document allow it, and the object that holds it (the
+    // text object's own, else a new one of the class for the file's extension, made through
+    // the document's object registry) takes its graphic. True when a picture was loaded; a
+    // picture not loaded leaves the text object with its name, source, size and object.
+    using TRequestImageEvent = std::function<void(TWPCustomTextReader* reader, const std::string& loadPath,
+                                                  TWPTextObj& object, const std::string& url, bool& ok)>;
+    TRequestImageEvent OnRequestImage[2];
+    bool LoadTextObjectImage(TWPCustomTextReader* reader, const std::string& loadPath, TWPTextObj& object,
+                             const std::string& url);
+
     // Lets the two image-saving handlers prepare an image before a writer writes it; when the
     // first sets dontSave, the second is not asked.
     using TPrepareImageForSavingEvent =

@@ -37,6 +37,7 @@ bool TWPRTFDataContents::LoadFromStream(TStream& stream)
     stream.SetPosition(start);
 
     TWPRTFDataCollection scratch(doc->Props());
+    scratch.SetObjectRegistry(doc->ObjectRegistry());
     TWPLoadRequest request;
     request.Stream = &stream;
     request.FormatString = format;

@@ -58,6 +58,7 @@ inline constexpr int WidthsFromOtherRow = 13;  // of a row
 inline constexpr int MergedAbove = 14;
 inline constexpr int Header = 16;
 inline constexpr int Footer = 17;
+inline constexpr int ReadFromHTML = 19;  // of a table or row: made by the HTML reader, fitted to its cells
 inline constexpr int WidthsFixed = 20;  // of a table: column widths fixed from measuring
 inline constexpr int RightToLeft = 21;
 inline constexpr int Placeholder = 26;

@@ -76,6 +76,9 @@ std::string DumpParagraph(const TParagraph& par, TWPRTFProps& props, int32_t dep
         line += " " + std::to_string(id) + "=" + shown;
     }
     if (par.HasOwnState(wpps::PageBreak)) line += " pagebreak";
+    // Cells that continue a merge from the left or from above.
+    if (par.HasOwnState(wpps::MergedLeft)) line += " merged-left";
+    if (par.HasOwnState(wpps::MergedAbove)) line += " merged-above";
     line += ":";
     const std::u16string& text = par.Text();
     std::string look = "{}";

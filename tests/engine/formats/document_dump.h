@@ -20,7 +20,8 @@ namespace test {
 // Per paragraph: two spaces per nesting depth, the HTML tag name (else the paragraph type),
 // " style=" and the name of its paragraph style,
 // the own attributes by id as " id=value" (colours "#RRGGBB", fonts by name), numbering and
-// "pagebreak" state, then ": " and the text. A change of character look is written as
+// "pagebreak" state, the merge states of cells ("merged-left", "merged-above"), then ": " and
+// the text. A change of character look is written as
 // "{B I U S sup sub font=.. size=..pt color=# bg=#}" before the characters ("{}" for none);
 // objects as "<kind name|source>", the closing object of a pair as "</kind>"; line break "\n"
 // and tab "\t" as those two characters.

@@ -1,0 +1,412 @@
+// Tests of tables in HTML: the reader's cells, spans and repairs of bad markup, the writer's
+// spans, widths and borders, round trips through the shared dump, the fixtures' tables and
+// hostile tables; and pictures that a page names, loaded through the rules for named files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/formats/document_io.h"
+#include "engine/formats/engine_globals.h"
+#include "engine/formats/html_reader.h"
+#include "engine/formats/html_writer.h"
+#include "engine/model/attr_table.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/image_object.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
+#include "platform/core/memory_stream.h"
+#include "tests/engine/formats/document_dump.h"
+#include "tests/platform/core/temp_folder.h"
+
+namespace ov {
+namespace {
+
+struct Reading {
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = nullptr;
+    std::vector<std::string> messages;
+    std::string dump;
+};
+
+void Read(Reading& r, const std::string& html)
+{
+    r.doc.OnProgress = [&r](int32_t value, const std::string& text) {
+        if (value == 20) r.messages.push_back(text);
+    };
+    TWPHTMLReader reader(&r.doc, r.doc.Props());
+    reader.SetOptions("HTML");
+    TMemoryStream stream;
+    stream.WriteBuffer(html.data(), int64_t(html.size()));
+    stream.SetPosition(0);
+    r.block = RunReader(r.doc, stream, reader, false);
+    r.dump = r.block ? test::DumpBlock(*r.block, *r.doc.Props()) : "-";
+}
+
+std::string Dump(const std::string& html)
+{
+    Reading r;
+    Read(r, html);
+    return r.dump;
+}
+
+std::string Write(TWPRTFDataCollection& doc, TWPRTFDataBlock& block, uint16_t saveFlags = 0)
+{
+    TWPHTMLWriter writer(&doc, doc.Props());
+    writer.SaveFlags = saveFlags;
+    TMemoryStream stream;
+    EXPECT_TRUE(writer.WriteText(stream, block, nullptr, nullptr, 0, 0));
+    const auto bytes = stream.Bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The body of the writer's output: what lies between "<body>" and "</body>".
+std::string Body(const std::string& html)
+{
+    const size_t start = html.find("<body>\r\n");
+    const size_t end = html.find("</body>");
+    if (start == std::string::npos || end == std::string::npos) return html;
+    return html.substr(start + 8, end - start - 8);
+}
+
+std::string WithoutLineEnds(std::string text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != '\r' && c != '\n') out += c;
+    return out;
+}
+
+int32_t CountOf(const std::string& text, const std::string& part)
+{
+    int32_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+TEST(HTMLTableReaderTest, CellsRowsAndSpans)
+{
+    struct Case {
+        const char* html;
+        const char* dump;
+    };
+    const Case cases[] = {
+        // A row span: the next row gets a continuation cell in the first column.
+        {"<table><tr><td rowspan=2>a</td><td>b</td></tr><tr><td>c</td></tr></table>",
+         "table:\n  tr:\n    td:a\n    td:b\n  tr:\n    td merged-above:\n    td:c\n"},
+        // A column span: continuation cells before the next cell, or at the row's end.
+        {"<table><tr><td colspan=3>a</td><td>b</td></tr><tr><td colspan=2>c</td></tr></table>",
+         "table:\n  tr:\n    td:a\n    td merged-left:\n    td merged-left:\n    td:b\n  tr:\n    td:c\n"
+         "    td merged-left:\n"},
+        // Both: the continuation cells of the span carry its row span.
+        {"<table><tr><td colspan=2 rowspan=2>a</td><td>b</td></tr><tr><td>c</td></tr></table>",
+         "table:\n  tr:\n    td:a\n    td merged-left:\n    td:b\n  tr:\n    td merged-above:\n"
+         "    td merged-above:\n    td:c\n"},
+        // A cell right after the table tag makes a row; th is a header cell.
+        {"<table><th>h</th><td>d</td></table>", "table:\n  tr:\n    th:h\n    td:d\n"},
+        // A row without table makes one.
+        {"<tr><td>x</td></tr>", "table:\n  tr:\n    td:x\n"},
+        // A nested table is followed by a paragraph in the cell that takes the cell's text.
+        {"<table><tr><td>a<table><tr><td>in</td></tr></table>rest</td></tr></table>",
+         "table:\n  tr:\n    td:a\n      table:\n        tr:\n          td:in\n      div:rest\n"},
+        // Text after a top-level table starts a paragraph after it; text between table
+        // tags is not read.
+        {"<table>lost<tr>lost<td>x</td>lost</tr></table>after<p>p</p>",
+         "table:\n  tr:\n    td:x\ndiv:after\np 3=900 17=0 18=0 20=0 21=150:p\n"},
+        // Blocks in a cell are its children; the empty paragraph after the last goes.
+        {"<table><tr><td><p>one</p><p>two</p></td></tr></table>",
+         "table:\n  tr:\n    td:\n      p 3=900 17=0 18=0 20=0 21=150:one\n      p 3=900 17=0 18=0 20=0 21=150:two\n"},
+        // A cell outside any table: its text follows the mark.
+        {"<td>x</td>", "div:\ndiv 50=#FF0000:[ERROR]x\n"},
+        // The empty paragraph after a block becomes the table.
+        {"<p>a</p><table><tr><td>b</td></tr></table>", "p 3=900 17=0 18=0 20=0 21=150:a\ntable:\n  tr:\n    td:b\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Dump(c.html), c.dump) << c.html;
+}
+
+TEST(HTMLTableReaderTest, TableAndCellAttributes)
+{
+    Reading r;
+    Read(r,
+         "<table border=1 cellpadding=4 width=\"80%\" align=center><tr><td width=\"25%\" bgcolor=yellow>a</td>"
+         "<td width=96>b</td></tr></table>"
+         "<table width=50% style=\"width:5in\"><tr><td>c</td></tr></table>");
+    const TParagraph* table = r.block->PeekFirstPar();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->ParagraphType(), wpptTable);
+    EXPECT_TRUE(table->HasOwnState(wpps::ReadFromHTML));
+    EXPECT_EQ(table->GetOwnAttrDef(WPAT::BoxWidth_PC, 0), 8000);
+    EXPECT_EQ(table->GetOwnAttrDef(WPAT::PaddingAll, 0), 60);
+    EXPECT_EQ(table->GetOwnAttrDef(WPAT::HTMLSyntax, 0) & 8, 8);
+    // A table's alignment attribute is not the alignment of its text.
+    int32_t value = 0;
+    EXPECT_FALSE(table->GetOwnAttr(WPAT::Alignment, value));
+    const TParagraph* row = table->FirstChild();
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->HasOwnState(wpps::ReadFromHTML));
+    const TParagraph* first = row->FirstChild();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->Next(), nullptr);
+    EXPECT_EQ(first->GetOwnAttrDef(WPAT::BorderFlags, 0), 15);
+    EXPECT_EQ(first->GetOwnAttrDef(WPAT::COLWIDTH_PC, 0), 2500);
+    EXPECT_TRUE(first->GetOwnAttr(WPAT::BGColor, value));
+    EXPECT_EQ(first->Next()->GetOwnAttrDef(WPAT::COLWIDTH, 0), 1440);
+    EXPECT_EQ(first->Next()->GetOwnAttrDef(WPAT::BorderFlags, 0), 15);
+    // The style's width overrides the attribute's.
+    const TParagraph* second = table->Next();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetOwnAttrDef(WPAT::BoxWidth, 0), 7200);
+    EXPECT_FALSE(second->GetOwnAttr(WPAT::BoxWidth_PC, value));
+    EXPECT_EQ(second->GetOwnAttrDef(WPAT::HTMLSyntax, 0) & 8, 0);
+    EXPECT_TRUE(r.messages.empty());
+}
+
+TEST(HTMLTableReaderTest, BadlyNestedMarkupIsRepairedAndReported)
+{
+    struct Case {
+        const char* html;
+        const char* dump;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        // A block between rows is not read; the cell after it makes a row.
+        {"<table><tr><td>a</td></tr><p>x<td>b</td></table>",
+         "table:\n  tr:\n    td:a\n  tr:\n    td:b\n",
+         {"</tr> is missing"}},
+        {"<table><tr><td>a</tr></table>", "table:\n  tr:\n    td:a\n", {}},
+        {"<table><tr><td>a</td></table>", "table:\n  tr:\n    td:a\n", {}},
+        // The inner table's implicit row is still open when the table ends.
+        {"<table><tr><td><table><tr><td>in</td></tr><td>b</table></td></tr></table>",
+         "table:\n  tr:\n    td:\n      table:\n        tr:\n          td:in\n        tr:\n          td:b\n",
+         {"</tr> is missing"}},
+        // Content between a row and a cell goes after the table; the cell returns into it.
+        {"<table><tr><img src=x.png><td>a</td></tr></table>",
+         "table:\n  tr:\n    td:a\ndiv:<Image |x.png>\n",
+         {"Wrong Table closings"}},
+    };
+    for (const Case& c : cases) {
+        Reading r;
+        Read(r, c.html);
+        EXPECT_EQ(r.dump, c.dump) << c.html;
+        EXPECT_EQ(r.messages, c.messages) << c.html;
+    }
+}
+
+TEST(HTMLTableReaderTest, HostileTablesEndInBoundedTime)
+{
+    // A huge column span is clamped to 1000 columns.
+    Reading wide;
+    Read(wide, "<table><tr><td colspan=1000000000>a</td></tr></table>");
+    EXPECT_EQ(CountOf(wide.dump, "td"), 1000);
+    // A huge row span reaches only the rows that follow, and is clamped.
+    Reading tall;
+    Read(tall, "<table><tr><td rowspan=1000000000 colspan=3>a</td></tr><tr></tr><tr><td>b</td></tr></table>");
+    EXPECT_EQ(CountOf(tall.dump, "merged-above"), 6);
+    // Spans far beyond the first hundred columns.
+    std::string many = "<table><tr>";
+    for (int i = 0; i < 300; ++i) many += "<td rowspan=2>x</td>";
+    many += "</tr><tr><td>y</td></tr></table>";
+    Reading spans;
+    Read(spans, many);
+    EXPECT_EQ(CountOf(spans.dump, "merged-above"), 300);
+}
+
+TEST(HTMLTableReaderTest, DeeplyNestedTablesEndInBoundedTime)
+{
+    // Opening tags beyond the open-element limit are ignored: 1000 elements hold 333 tables.
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<table><tr><td>";
+    deep += "z";
+    Reading nested;
+    EXPECT_NO_THROW(Read(nested, deep));
+    EXPECT_EQ(CountOf(nested.dump, "table"), 334);
+}
+
+TEST(HTMLTableReaderTest, UnpairedTableTagsEndInBoundedTime)
+{
+    // Tables, rows and cells without partners, in any order.
+    std::string mixed;
+    for (int i = 0; i < 20000; ++i) mixed += "</td><tr></table><td colspan=3><th rowspan=9></tr>x";
+    EXPECT_NO_THROW(Dump(mixed));
+}
+
+TEST(HTMLTableWriterTest, SpansWidthsAndBorders)
+{
+    struct Case {
+        const char* html;
+        std::vector<std::string> parts;  // in the body, in this order
+    };
+    const Case cases[] = {
+        // A row with fewer cells than the widest spans the rest with its last cell.
+        {"<table width=100><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td><td>e</td></tr></table>",
+         {"<td>a</td>", "<td colspan=2>b</td>", "<td>c</td>", "<td>d</td>", "<td>e</td>"}},
+        // A row span: the continuation cell writes nothing; the row below spans nothing.
+        {"<table width=100><tr><td rowspan=2>a</td><td>b</td></tr><tr><td>c</td></tr></table>",
+         {"<td rowspan=2>a</td>", "<td>b</td>", "</tr>", "<tr valign=top><td>c</td></tr>"}},
+        {"<table width=100><tr><td colspan=2 rowspan=2>a</td><td>b</td></tr><tr><td>c</td></tr>"
+         "<tr><td>d</td><td>e</td><td>f</td></tr></table>",
+         {"<td colspan=2 rowspan=2>a</td><td>b</td>", "<tr valign=top><td>c</td></tr>", "<td>f</td>"}},
+        // Borders on every cell are the table's border attribute.
+        {"<table border=1 width=100><tr><td>a</td><td>b</td></tr></table>", {"<table border=1", "<td>a</td>"}},
+        {"<table width=100><tr><td>a</td></tr></table>", {"<table border=0"}},
+        // Widths of tables and cells; a table without width spans the page.
+        {"<table width=50%><tr><td width=96>a</td><td width=\"25%\">b</td></tr></table>",
+         {"style=\"width:50%;\"", "<td style=\"width:72.00pt;\">a", "<td style=\"width:25%;\">b"}},
+        {"<table><tr><td>a</td></tr></table>", {"<table border=0 width=100%"}},
+        {"<table width=100 cellpadding=4><tr><td>a</td></tr></table>", {" cellpadding=4 "}},
+        // Header cells, nested tables and the paragraph after them.
+        {"<table width=100><tr><th>h</th><td>x<table width=50><tr><td>in</td></tr></table>y</td></tr></table>",
+         {"<th>h</th>", "<td>x<table border=0", "<td>in</td>", "</table><div>y</div></td>"}},
+    };
+    for (const Case& c : cases) {
+        Reading r;
+        Read(r, c.html);
+        const std::string body = WithoutLineEnds(Body(Write(r.doc, *r.block, TWPHTMLWriter::kNoStyleSheet)));
+        size_t at = 0;
+        for (const std::string& part : c.parts) {
+            const size_t found = body.find(part, at);
+            EXPECT_NE(found, std::string::npos) << c.html << "\nmissing " << part << " in\n" << body;
+            if (found != std::string::npos) at = found + part.size();
+        }
+    }
+}
+
+// The dump without attribute 128, which only records in which form of HTML a value stood
+// (an attribute or CSS): the writer writes CSS.
+std::string WithoutSyntax(std::string dump)
+{
+    for (size_t at = dump.find(" 128="); at != std::string::npos; at = dump.find(" 128=", at)) {
+        size_t end = at + 5;
+        while (end < dump.size() && dump[end] >= '0' && dump[end] <= '9') ++end;
+        dump.erase(at, end - at);
+    }
+    return dump;
+}
+
+TEST(HTMLTableWriterTest, TablesReadBackTheSame)
+{
+    const char* const sources[] = {
+        "<div>przed</div><table width=\"80%\" border=1><tr><th>Nagłówek</th><th colspan=2>Szeroki</th></tr>"
+        "<tr><td rowspan=2 bgcolor=yellow width=\"30%\">Wysoki</td><td>1</td><td>2</td></tr>"
+        "<tr><td colspan=2 width=96><b>gruby</b> &amp; <i>pochyły</i></td></tr></table><div>po</div>",
+        "<table width=200><tr><td>zewnątrz<table width=\"50%\"><tr><td>wewnątrz</td><td rowspan=2>r</td></tr>"
+        "<tr><td>niżej</td></tr></table>dalej</td><td style=\"width:2in\">obok</td></tr></table>",
+        "<table "
+        "style=\"width:5in\"><tr><td><div>jeden</div><div>dwa</div></td><td><ul><li>a</li><li>b</li></ul></td></tr>"
+        "</table>",
+    };
+    for (const char* source : sources) {
+        Reading first;
+        Read(first, source);
+        const std::string html = Write(first.doc, *first.block);
+        Reading second;
+        Read(second, html);
+        EXPECT_EQ(WithoutSyntax(second.dump), WithoutSyntax(first.dump)) << source << "\n" << html;
+        EXPECT_TRUE(second.messages.empty()) << html;
+        // Written again, the same bytes: nothing drifts from one round to the next.
+        EXPECT_EQ(Write(second.doc, *second.block), html);
+    }
+}
+
+std::string Fixture(const std::string& name)
+{
+    return test::ReadWholeFile(std::string(OV_TEST_DATA) + "/html/" + name);
+}
+
+TEST(HTMLTableFixtureTest, LibreOfficesTableKeepsItsSpansAndWidths)
+{
+    Reading r;
+    Read(r, Fixture("libreoffice.html"));
+    const size_t table = r.dump.find("table");
+    ASSERT_NE(table, std::string::npos) << r.dump;
+    const std::string part = r.dump.substr(table, r.dump.find("Koniec") - table);
+    EXPECT_EQ(part,
+              "table 119=10000 128=8:\n"
+              "  tr:\n"
+              "    td 24=0 25=0 26=0 27=0 175=6700:\n"
+              "      p style=p:Scalone w poziomie\n"
+              "    td merged-left:\n"
+              "    td 24=0 25=0 26=0 27=0 175=3300:\n"
+              "      p style=p:Scalone w pionie\n"
+              "  tr:\n"
+              "    td 24=0 25=0 26=0 27=0 175=3300:\n"
+              "      p style=p:Komórka A\n"
+              "    td 24=0 25=0 26=0 27=0 175=3300:\n"
+              "      p style=p:Komórka B\n"
+              "    td merged-above:\n"
+              "p style=p 21=0 22=100:")
+        << r.dump;
+    EXPECT_TRUE(r.messages.empty());
+    // Written and read again, the table is the same.
+    Reading again;
+    Read(again, Write(r.doc, *r.block));
+    const size_t table2 = again.dump.find("table");
+    ASSERT_NE(table2, std::string::npos);
+    // The writer names the paragraph style "p" as the class "p" of its style sheet.
+    std::string back = WithoutSyntax(again.dump.substr(table2, again.dump.find("Koniec") - table2));
+    for (size_t at = back.find("style=.p"); at != std::string::npos; at = back.find("style=.p", at))
+        back.erase(at + 6, 1);
+    EXPECT_EQ(back, WithoutSyntax(part));
+}
+
+TEST(HTMLPictureTest, PicturesLoadThroughTheRulesForNamedFiles)
+{
+    test::TempFolder tmp("htmlpictures");
+    const std::string png = test::ReadWholeFile(std::string(OV_TEST_DATA) + "/pictures/picture_alpha.png");
+    test::WriteWholeFile(tmp / "a.png", png);
+    test::WriteWholeFile(tmp / "broken.png", "not a picture");
+    test::WriteWholeFile(tmp / "page.html",
+                         "<p><img src=a.png><img src=a.png width=96><img src=broken.png>"
+                         "<img src=\"/etc/passwd\"><img src=missing.png></p>");
+    WPEngineStartup();
+    WPTextFormatsStartup();
+    struct Case {
+        std::string format;
+        bool loaded;
+    };
+    for (const Case& c : {Case {"HTML-localfiles", true}, Case {"HTML", false}}) {
+        TWPRTFDataCollection doc;
+        ASSERT_TRUE(doc.LoadFromFile(tmp / "page.html", c.format)) << c.format;
+        // The load gave the document the environment's classes.
+        EXPECT_EQ(doc.ObjectRegistry(), GlobalEnvironment());
+        const TParagraph* par = doc.FindBlock(wpIsBody, wpraOnAllPages, "", 0)->PeekFirstPar();
+        ASSERT_NE(par, nullptr);
+        std::vector<const TWPTextObj*> images;
+        for (int32_t i = 0; i < par->CharCount(); ++i)
+            if (const auto* o = dynamic_cast<const TWPTextObj*>(par->ObjectAt(i))) images.push_back(o);
+        ASSERT_EQ(images.size(), 5u);
+        const auto* picture = dynamic_cast<const TWPOImage*>(images[0]->GetEmbeddedObject().get());
+        EXPECT_EQ(picture != nullptr, c.loaded) << c.format;
+        if (picture != nullptr) {
+            // 37 by 23 pixels at 96 per inch.
+            EXPECT_EQ(images[0]->Width(), 555);
+            EXPECT_EQ(images[0]->Height(), 345);
+            EXPECT_EQ(picture->FormatName, "png");
+            EXPECT_EQ(images[1]->Width(), 1440);
+            EXPECT_NE(images[1]->GetEmbeddedObject(), nullptr);
+        }
+        // Pictures not read keep their objects, sources and sizes.
+        for (size_t i = 2; i < images.size(); ++i) {
+            EXPECT_EQ(images[i]->GetEmbeddedObject(), nullptr) << i;
+            EXPECT_EQ(images[i]->Width(), 180);
+        }
+        EXPECT_EQ(images[3]->Source(), "/etc/passwd");
+    }
+    // The request handlers come first and may load what the engine would not.
+    TWPRTFDataCollection doc;
+    std::vector<std::string> asked;
+    doc.OnRequestImage[0] = [&](TWPCustomTextReader*, const std::string&, TWPTextObj&, const std::string& url,
+                                bool& ok) {
+        asked.push_back(url);
+        ok = url == "missing.png";
+    };
+    ASSERT_TRUE(doc.LoadFromFile(tmp / "page.html", "HTML"));
+    EXPECT_EQ(asked, (std::vector<std::string> {"a.png", "a.png", "broken.png", "/etc/passwd", "missing.png"}));
+    SetFormatFilters(nullptr);
+    WPEngineShutdown();
+}
+
+}  // namespace
+}  // namespace ov
