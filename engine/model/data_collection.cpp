@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "platform/core/atomic_file.h"
@@ -88,6 +89,9 @@ TWPRTFDataCollection::TWPRTFDataCollection(TWPRTFProps* props)
       objectHost_(std::make_unique<ObjectHost>(*this)),
       objectEnv_(std::make_unique<TWPObjectEnv>(*objectHost_))
 {
+    cursor_ = std::make_unique<TWPRTFDataCursor>(*this);
+    objectCursor_ = cursor_.get();
+    tableCursor_ = cursor_.get();
     specialAttr_ = MakeDefaultCharacterAttrs(this);
     for (auto& attr : specialAttr_)
         attr->OnChange = [this](TCharacterAttr&, uint8_t, bool) {
@@ -110,6 +114,21 @@ bool TWPRTFDataCollection::DefaultCharAttr(TWPCharAttrRecord& record) const
     if (DefaultAttr.Mask == 0) return false;
     record = DefaultAttr;
     return true;
+}
+
+std::vector<TWPPositionMarker>* TWPRTFDataCollection::PositionMarkers()
+{
+    return &cursor_->Markers();
+}
+
+void TWPRTFDataCollection::ForgetParagraph(TParagraph& par)
+{
+    cursor_->ForgetParagraph(par);
+}
+
+uint32_t TWPRTFDataCollection::WritingAttrWord() const
+{
+    return cursor_->WritingWord;
 }
 
 uint32_t TWPRTFDataCollection::DefaultAttrWord() const
@@ -172,6 +191,10 @@ void TWPRTFDataCollection::DeleteBlock(TWPRTFDataBlock& block)
     auto it = std::find_if(blocks_.begin(), blocks_.end(), [&](const auto& b) { return b.get() == &block; });
     if (it == blocks_.end()) return;
     if (defaultBody_ == &block) defaultBody_ = nullptr;
+    if (cursor_->GetActiveBlock() == &block) {
+        cursor_->HideSelection();
+        cursor_->SetActiveBlock(nullptr);
+    }
     // Taken out of the list first, so that the block's destructor sees a consistent document.
     std::unique_ptr<TWPRTFDataBlock> owned = std::move(*it);
     blocks_.erase(it);
