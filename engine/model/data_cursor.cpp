@@ -515,6 +515,8 @@ int32_t TWPRTFDataCursor::CaretX() const
     return x;
 }
 
+// The x of a position is the sum of the distances of the characters before it on its line, as
+// CaretX measures it; the caret goes to the first position whose x reaches x.
 void TWPRTFDataCursor::MoveToX(int32_t x)
 {
     if (!caretPar_ || caretPar_->Lines.empty()) return;
@@ -522,11 +524,11 @@ void TWPRTFDataCursor::MoveToX(int32_t x)
     int32_t start = LineStartOf(*caretPar_, line), end = start + LineLengthOf(*caretPar_, line);
     int32_t sum = 0;
     for (int32_t i = start; i < end && size_t(i) < caretPar_->CharLayout.size(); ++i) {
-        sum += caretPar_->CharLayout[size_t(i)].Distance;
         if (sum >= x) {
             caretPos_ = i;
             return;
         }
+        sum += caretPar_->CharLayout[size_t(i)].Distance;
     }
     caretPos_ = std::min(end, caretPar_->CharCount());
     AtLineEnd = true;
