@@ -382,6 +382,7 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
         throw Exception("When a new RTFProp object should be set all data must be deleted");
     Notify(wpnBeforeClear);
     while (!blocks_.empty()) DeleteBlock(*blocks_.back());
+    cursor_->HideSelection();  // no block is active now: the ends and the cell count go
     defaultBody_ = nullptr;
     sectionCounter_ = 0;
     if (resetProps && !LockVariables) {
@@ -424,14 +425,42 @@ const TWPWriterClass* TWPRTFDataCollection::GetWriterClass(const std::string& fo
     return gFormatFilters ? gFormatFilters->GetWriterClass(*this, format, extension) : nullptr;
 }
 
+// An inserting load without its own insertion point inserts at the caret, into the caret's
+// block; the cursor's loading flag is set for the load and cleared however it ends.
 bool TWPRTFDataCollection::LoadFromStream(const TWPLoadRequest& request)
 {
-    return RequireFilters().LoadFromStream(*this, request);
+    IWPFormatFilters& filters = RequireFilters();
+    TWPLoadRequest at = request;
+    if (at.Insert && !at.InsertPoint.Par && cursor_->CaretPar() &&
+        (!at.TargetBlock || at.TargetBlock == cursor_->GetActiveBlock())) {
+        at.TargetBlock = cursor_->GetActiveBlock();
+        at.InsertPoint.Par = cursor_->CaretPar();
+        at.InsertPoint.Pos = cursor_->CaretPos();
+    }
+    struct LoadingFlag {
+        explicit LoadingFlag(TWPRTFDataCursor& c) : cursor(c), was(c.Loading) { cursor.Loading = true; }
+        ~LoadingFlag() { cursor.Loading = was; }
+        TWPRTFDataCursor& cursor;
+        bool was;
+    } flag(*cursor_);
+    return filters.LoadFromStream(*this, at);
 }
 
 bool TWPRTFDataCollection::SaveToStream(const TWPSaveRequest& request)
 {
     return RequireFilters().SaveToStream(*this, request, nullptr);
+}
+
+bool TWPRTFDataCollection::SaveSelectionToStream(const TWPSaveRequest& request)
+{
+    TWPSaveRange range;
+    range.StartPar = cursor_->GetSelStartPar(range.StartPos);
+    range.EndPar = cursor_->GetSelEndPar(range.EndPos);
+    if (!range.StartPar || !range.EndPar) return false;
+    range.CellsSelected = cursor_->CellSelCount() > 0;
+    TWPSaveRequest inBlock = request;
+    if (!inBlock.Block) inBlock.Block = cursor_->GetActiveBlock();
+    return RequireFilters().SaveToStream(*this, inBlock, &range);
 }
 
 bool TWPRTFDataCollection::SaveSelectionToStream(const TWPSaveRequest& request, const TWPSaveRange& selection)

@@ -178,6 +178,9 @@ public:
     bool LoadFromStream(const TWPLoadRequest& request);
     bool SaveToStream(const TWPSaveRequest& request);
     bool SaveSelectionToStream(const TWPSaveRequest& request, const TWPSaveRange& selection);
+    // Saves the cursor's selection (only the selected cells when cells are selected); False
+    // without a selection. The block is the cursor's when the request names none.
+    bool SaveSelectionToStream(const TWPSaveRequest& request);
     // Loads a whole file into the body; the extension is the format hint.
     bool LoadFromFile(const std::string& pathUtf8, const std::string& format = "AUTO");
     // Saves the body into a temporary file beside the target and renames it over the target

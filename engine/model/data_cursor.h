@@ -152,6 +152,7 @@ public:
     bool FieldJump = false;
     bool MouseMoveMode = false;
     bool SelectionProtected = false;
+    bool Loading = false;  // a load into the document runs
     uint32_t WritingWord = 0;  // the attribute word typing writes with
     TWPTextObj* SelectedObject = nullptr;
 
