@@ -112,6 +112,8 @@ public:
     void MoveSelEnd(int32_t n);
     void MoveSelStart(int32_t n);
     TWPTextObj* GetSelectedTextObject() const;
+    // What the selection holds of tables, for enabling the table commands (see the body).
+    uint8_t GetTableSelectionFlags() const;
     // Flags 1 table, 2 row, 4 only when different from the other end's, 16 attribute only on
     // change, 32 skip the first paragraph. Without start or end the selection is walked.
     void EnumSelection(uint32_t flags, const TWPSelectionEnum& callbacks, TParagraph* startPar = nullptr,

@@ -586,6 +586,72 @@ std::string TWPRTFDataCursor::GetSelText(int32_t codePage) const
     return Utf16ToCodePage(text, codePage == 0 ? 1252 : uint32_t(codePage));
 }
 
+// 4: table parts are selected; 8: whole tables (every cell); 16: whole rows; 32: whole
+// top-level paragraphs from the first to the last; 64 and 128: merge continuations are in it;
+// 1 and 2: plain paragraphs take part.
+uint8_t TWPRTFDataCursor::GetTableSelectionFlags() const
+{
+    auto mergeFlags = [](const TParagraph& c) {
+        return (c.HasOwnState(wpps::MergedLeft) ? 64u : 0u) | (c.HasOwnState(wpps::MergedAbove) ? 128u : 0u);
+    };
+    if (TableSelection() && anchorPar_ && anchorPar_->Cell()) {
+        TParagraph* table = anchorPar_->Cell()->Table();
+        uint32_t flags = 8 + 16;
+        int32_t selected = 0;
+        for (TParagraph* row = table ? table->FirstChild() : nullptr; row; row = row->Next()) {
+            bool some = false, other = false;
+            for (TParagraph* c = row->FirstChild(); c; c = c->Next()) {
+                if (c->HasOwnState(wpps::SelectedMark)) {
+                    flags |= mergeFlags(*c);
+                    some = true;
+                    ++selected;
+                } else {
+                    flags &= ~8u;
+                    other = true;
+                }
+            }
+            if (some && other) flags &= ~16u;
+        }
+        return uint8_t(selected > 0 ? flags + 4 : flags);
+    }
+    if (!HasSelection(true)) return 0;
+    int32_t sp = 0, ep = 0;
+    TParagraph* s = GetSelStartPar(sp);
+    TParagraph* e = GetSelEndPar(ep);
+    uint32_t flags = 0;
+    bool tables = false;
+    for (TParagraph* p = s; p; p = p->NextInTree()) {
+        if (p->ParagraphType() == wpptRow ||
+            (p != s && p->IsCell() && p->Parent() && p->Parent()->ParagraphType() == wpptRow)) {
+            flags |= 4;
+            tables = true;
+            break;
+        }
+        if (p->ParagraphType() == wpptTable) flags |= 8;
+        if (p == e) break;
+    }
+    if (!tables) return uint8_t(flags);
+    if (!s->Parent() && !e->Parent()) {
+        flags |= 8;
+        if (!s->Prev() && !e->Next() && sp == 0 && ep >= e->CharCount()) flags |= 32;
+    }
+    flags |= 1;
+    bool involved = false, afterCell = false;
+    for (TParagraph* p = s; p; p = p->NextInTree()) {
+        if (p->IsCell()) {
+            involved = true;
+            afterCell = true;
+            flags |= mergeFlags(*p);
+        } else if (afterCell && !p->Next() && !p->FirstChild()) {
+            flags |= 4;
+        }
+        flags |= 2;
+        if (p == e) break;
+    }
+    if (!involved) flags &= ~8u;
+    return uint8_t(flags);
+}
+
 void TWPRTFDataCursor::MoveSelEnd(int32_t n)
 {
     if (!HasSelection(false)) return;

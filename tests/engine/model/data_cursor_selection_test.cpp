@@ -173,6 +173,8 @@ TEST_F(SelectionTest, RowsColumnsAndRectanglesOfCells)
     EXPECT_EQ(cursor.GetSelectedParagraphs(false, false).size(), 3u);
     EXPECT_EQ(Sel(), "1/0/0@0..1/0/2@2");
 
+    EXPECT_EQ(cursor.GetTableSelectionFlags(), 4 + 16);
+
     ASSERT_TRUE(cursor.SelectColumn(false));
     EXPECT_EQ(cursor.CellSelCount(), 2);
     EXPECT_FALSE(row0->FirstChild()->HasOwnState(wpps::SelectedMark));
@@ -198,6 +200,21 @@ TEST_F(SelectionTest, RowsColumnsAndRectanglesOfCells)
         cursor.EnumSelection(0, cb);
         EXPECT_EQ(int32_t(texts.size()), c.cells);
     }
+}
+
+TEST_F(SelectionTest, TableFlagsOfRowsAndOfPlainText)
+{
+    TParagraph* top = Par(u"top");
+    TParagraph* t = test::BuildTable(top, {{"a1", "b1", "c1"}});
+    cursor.MoveToParagraph(t->FirstChild()->FirstChild(), 0);
+    ASSERT_TRUE(cursor.SelectRow(false));
+    EXPECT_EQ(cursor.GetTableSelectionFlags(), 4 + 8 + 16);  // the table has only that row
+    t->FirstChild()->LastChild()->SetOwnState(wpps::MergedLeft, true);
+    EXPECT_EQ(cursor.GetTableSelectionFlags(), 4 + 8 + 16 + 64);
+    cursor.HideSelection();
+    EXPECT_EQ(cursor.GetTableSelectionFlags(), 0);
+    cursor.SetSelection(top, 0, 2, top);
+    EXPECT_EQ(cursor.GetTableSelectionFlags(), 0);  // no table in plain text
 }
 
 TEST_F(SelectionTest, ANestedCellSelectsByItsOuterCell)
