@@ -17,8 +17,11 @@ void Fill(TWPRTFDataCollection& doc, int64_t paragraphs)
 {
     TWPRTFDataBlock* body = doc.BodyBlock();
     const std::u16string text = u"Zażółć gęślą jaźń, pchnąć w tę łódź jeża";
+    TParagraph* prev = nullptr;
     for (int64_t i = 0; i < paragraphs; ++i) {
-        TParagraph* p = i == 0 ? body->GetFirstPar() : body->AppendPar(true);
+        // Linked after the previous one: appending would walk to the end every time.
+        TParagraph* p = prev ? prev->InsertNextPar(new TParagraph(body, doc.Props())) : body->GetFirstPar();
+        prev = p;
         p->AppendText(text.substr(0, 40), 0);
         p->Lines.resize(2);
         p->Lines[0].Start = 0;

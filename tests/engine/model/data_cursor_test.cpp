@@ -249,8 +249,9 @@ TEST_F(CursorTest, AFreedParagraphLeavesNoReferenceInCaretSelectionOrMarkers)
     int32_t pos = 0;
     EXPECT_EQ(cursor.GetSelStartPar(pos), nullptr);
     ASSERT_EQ(cursor.MarkerCount(), 1);
-    TParagraph* markerPar = cursor.Markers()[0].Par;
-    EXPECT_TRUE(markerPar == alpha || markerPar == omega || markerPar == nullptr) << PathOf(markerPar);
+    // The marker moved to the start of the block, where edits still shift it.
+    EXPECT_EQ(cursor.Markers()[0].Par, alpha);
+    EXPECT_EQ(cursor.Markers()[0].Pos, 0);
     // The cursor works again once placed.
     EXPECT_TRUE(cursor.MoveToParagraph(omega, 0));
     EXPECT_TRUE(cursor.MoveLeft(1));
