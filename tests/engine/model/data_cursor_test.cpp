@@ -10,6 +10,7 @@
 
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/text_obj.h"
 #include "tests/engine/model/cursor_test_support.h"
 #include "tests/engine/model/model_test_support.h"
 #include "tests/engine/model/table_support.h"
@@ -264,6 +265,17 @@ TEST_F(CursorTest, ClearingTheBlockForgetsTheCaret)
     doc.BodyBlock()->Clear(false);
     EXPECT_EQ(cursor.CaretPar(), nullptr);
     EXPECT_TRUE(cursor.MoveToParagraph(doc.BodyBlock()->GetFirstPar(), 0));
+}
+
+TEST_F(CursorTest, ObjectsAreInsertedAtTheCaretWhichThenStandsAfterThem)
+{
+    cursor.MoveToParagraph(omega, 2);
+    TWPTextObj* object = doc.GetObjectEnv().InsertTextObjAtCursor(wpobjMergeField, false, false);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->ParentPar, omega);
+    EXPECT_EQ(object->GetCharPos(), 2);
+    EXPECT_EQ(CaretOf(cursor), "2@3");
+    EXPECT_EQ(cursor.TextObjectBeforeCursor(), object);
 }
 
 // --- line-wise movement ---
