@@ -1,9 +1,9 @@
 # Benchmarks of the document model: the character attribute cache, the paragraph tree,
 # paragraph editing (typing at random places, splitting and joining), attribute reads and
-# deep copies, automatic table column widths.
+# deep copies, automatic table column widths, caret steps.
 ov_add_benchmark(bench_model SOURCES ${CMAKE_CURRENT_LIST_DIR}/model_bench.cpp
                  ${CMAKE_CURRENT_LIST_DIR}/paragraph_edit_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/attr_read_bench.cpp
-                 ${CMAKE_CURRENT_LIST_DIR}/table_widths_bench.cpp
+                 ${CMAKE_CURRENT_LIST_DIR}/table_widths_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/cursor_bench.cpp
                  DEPS ov_model)
 # Object streams of large pictures and their decoding.
 find_package(ZLIB REQUIRED)

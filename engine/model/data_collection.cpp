@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/text_obj.h"
@@ -90,6 +91,9 @@ TWPRTFDataCollection::TWPRTFDataCollection(TWPRTFProps* props)
       objectHost_(std::make_unique<ObjectHost>(*this)),
       objectEnv_(std::make_unique<TWPObjectEnv>(*objectHost_))
 {
+    cursor_ = std::make_unique<TWPRTFDataCursor>(*this);
+    objectCursor_ = cursor_.get();
+    tableCursor_ = cursor_.get();
     specialAttr_ = MakeDefaultCharacterAttrs(this);
     for (auto& attr : specialAttr_)
         attr->OnChange = [this](TCharacterAttr&, uint8_t, bool) {
@@ -112,6 +116,21 @@ bool TWPRTFDataCollection::DefaultCharAttr(TWPCharAttrRecord& record) const
     if (DefaultAttr.Mask == 0) return false;
     record = DefaultAttr;
     return true;
+}
+
+std::vector<TWPPositionMarker>* TWPRTFDataCollection::PositionMarkers()
+{
+    return &cursor_->Markers();
+}
+
+void TWPRTFDataCollection::ForgetParagraph(TParagraph& par)
+{
+    cursor_->ForgetParagraph(par);
+}
+
+uint32_t TWPRTFDataCollection::WritingAttrWord() const
+{
+    return cursor_->WritingWord;
 }
 
 uint32_t TWPRTFDataCollection::DefaultAttrWord() const
@@ -174,6 +193,10 @@ void TWPRTFDataCollection::DeleteBlock(TWPRTFDataBlock& block)
     auto it = std::find_if(blocks_.begin(), blocks_.end(), [&](const auto& b) { return b.get() == &block; });
     if (it == blocks_.end()) return;
     if (defaultBody_ == &block) defaultBody_ = nullptr;
+    if (cursor_->GetActiveBlock() == &block) {
+        cursor_->HideSelection();
+        cursor_->SetActiveBlock(nullptr);
+    }
     // Taken out of the list first, so that the block's destructor sees a consistent document.
     std::unique_ptr<TWPRTFDataBlock> owned = std::move(*it);
     blocks_.erase(it);
@@ -361,6 +384,7 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
         throw Exception("When a new RTFProp object should be set all data must be deleted");
     Notify(wpnBeforeClear);
     while (!blocks_.empty()) DeleteBlock(*blocks_.back());
+    cursor_->HideSelection();  // no block is active now: the ends and the cell count go
     defaultBody_ = nullptr;
     sectionCounter_ = 0;
     if (resetProps && !LockVariables) {
@@ -403,14 +427,42 @@ const TWPWriterClass* TWPRTFDataCollection::GetWriterClass(const std::string& fo
     return gFormatFilters ? gFormatFilters->GetWriterClass(*this, format, extension) : nullptr;
 }
 
+// An inserting load without its own insertion point inserts at the caret, into the caret's
+// block; the cursor's loading flag is set for the load and cleared however it ends.
 bool TWPRTFDataCollection::LoadFromStream(const TWPLoadRequest& request)
 {
-    return RequireFilters().LoadFromStream(*this, request);
+    IWPFormatFilters& filters = RequireFilters();
+    TWPLoadRequest at = request;
+    if (at.Insert && !at.InsertPoint.Par && cursor_->CaretPar() &&
+        (!at.TargetBlock || at.TargetBlock == cursor_->GetActiveBlock())) {
+        at.TargetBlock = cursor_->GetActiveBlock();
+        at.InsertPoint.Par = cursor_->CaretPar();
+        at.InsertPoint.Pos = cursor_->CaretPos();
+    }
+    struct LoadingFlag {
+        explicit LoadingFlag(TWPRTFDataCursor& c) : cursor(c), was(c.Loading) { cursor.Loading = true; }
+        ~LoadingFlag() { cursor.Loading = was; }
+        TWPRTFDataCursor& cursor;
+        bool was;
+    } flag(*cursor_);
+    return filters.LoadFromStream(*this, at);
 }
 
 bool TWPRTFDataCollection::SaveToStream(const TWPSaveRequest& request)
 {
     return RequireFilters().SaveToStream(*this, request, nullptr);
+}
+
+bool TWPRTFDataCollection::SaveSelectionToStream(const TWPSaveRequest& request)
+{
+    TWPSaveRange range;
+    range.StartPar = cursor_->GetSelStartPar(range.StartPos);
+    range.EndPar = cursor_->GetSelEndPar(range.EndPos);
+    if (!range.StartPar || !range.EndPar) return false;
+    range.CellsSelected = cursor_->CellSelCount() > 0;
+    TWPSaveRequest inBlock = request;
+    if (!inBlock.Block) inBlock.Block = cursor_->GetActiveBlock();
+    return RequireFilters().SaveToStream(*this, inBlock, &range);
 }
 
 bool TWPRTFDataCollection::SaveSelectionToStream(const TWPSaveRequest& request, const TWPSaveRange& selection)

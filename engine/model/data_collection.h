@@ -27,6 +27,7 @@ class TWPCustomTextReader;  // engine/formats: only handed through to the handle
 class TWPCustomTextWriter;
 class TWPTextObj;
 class TWPObject;
+class TWPRTFDataCursor;
 
 class TWPRTFDataCollection : public IWPBlockDocument,
                              public IWPSectionOwner,
@@ -59,6 +60,19 @@ public:
     bool DefaultCharAttr(TWPCharAttrRecord& record) const override;
     // The attribute word of DefaultAttr in the properties' cache (0 while it is empty).
     uint32_t DefaultAttrWord() const override;
+
+    // The cursor's position markers; a freed paragraph leaves no reference in the cursor.
+    std::vector<TWPPositionMarker>* PositionMarkers() override;
+    void ForgetParagraph(TParagraph& par) override;
+    uint32_t WritingAttrWord() const override;
+
+    // --- the cursor ---
+    TWPRTFDataCursor& Cursor() const { return *cursor_; }
+    // Asked before the cursor's active block changes (from may be nil); clearing allowed
+    // keeps the cursor where it is.
+    std::function<void(TWPRTFDataBlock* from, TWPRTFDataBlock* to, bool& allowed)> OnChangeActiveBlock;
+    // Hiding the selection leaves the selection marks on the paragraphs.
+    bool KeepSelectionMarks = false;
 
     // --- IWPDataCollectionUser ---
     void RequestReformat() override;
@@ -168,6 +182,9 @@ public:
     bool LoadFromStream(const TWPLoadRequest& request);
     bool SaveToStream(const TWPSaveRequest& request);
     bool SaveSelectionToStream(const TWPSaveRequest& request, const TWPSaveRange& selection);
+    // Saves the cursor's selection (only the selected cells when cells are selected); False
+    // without a selection. The block is the cursor's when the request names none.
+    bool SaveSelectionToStream(const TWPSaveRequest& request);
     // Loads a whole file into the body; the extension is the format hint.
     bool LoadFromFile(const std::string& pathUtf8, const std::string& format = "AUTO");
     // Saves the body into a temporary file beside the target and renames it over the target
@@ -239,6 +256,7 @@ private:
     std::unique_ptr<TWPRTFProps> ownProps_;
     TWPRTFProps* rtfProps_;
     std::vector<std::unique_ptr<TWPRTFDataBlock>> blocks_;
+    std::unique_ptr<TWPRTFDataCursor> cursor_;
     std::unique_ptr<TTextHeader> header_;
     std::vector<std::unique_ptr<TWPRTFSectionProps>> sections_;
     int32_t sectionCounter_ = 0;

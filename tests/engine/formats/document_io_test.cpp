@@ -15,7 +15,9 @@
 #include "engine/formats/format_choice.h"
 #include "engine/formats/plain_text.h"
 #include "engine/model/data_collection.h"
+#include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/table_row_style.h"
 #include "platform/core/exception.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
@@ -398,6 +400,62 @@ TEST_F(DocumentIoTest, LoadAndSaveHandlersSeeAndMayReplaceTheWork)
     ASSERT_TRUE(doc_.SaveToStream(request));
     ASSERT_TRUE(doc_.SaveSelectionToStream(request, TWPSaveRange {Par(0), 0, Par(0), 2}));
     EXPECT_EQ(saves, 2);
+}
+
+TEST_F(DocumentIoTest, AnInsertingLoadGoesToTheCaretWithTheLoadingFlagSetMeanwhile)
+{
+    ASSERT_TRUE(Load("first\nsecond"));
+    TWPRTFDataCursor& cursor = doc_.Cursor();
+    ASSERT_TRUE(cursor.MoveToParagraph(Par(1), 3));
+    bool seenLoading = false;
+    doc_.OnProgress = [&](int32_t, const std::string&) { seenLoading = seenLoading || cursor.Loading; };
+    TMemoryStream stream;
+    TWPLoadRequest request = Request(stream, "XY", "ANSI");
+    request.Insert = true;
+    ASSERT_TRUE(doc_.LoadFromStream(request));
+    EXPECT_EQ(BodyLines(), (TextLines {"first", "secXYond"}));
+    EXPECT_TRUE(seenLoading);
+    EXPECT_FALSE(cursor.Loading);
+    // A failing load clears the flag as well.
+    TWPLoadRequest broken = Request(stream, "xx", "BROKEN");
+    broken.Insert = true;
+    EXPECT_ANY_THROW(doc_.LoadFromStream(broken));
+    EXPECT_FALSE(cursor.Loading);
+}
+
+TEST_F(DocumentIoTest, SavingTheSelectionSavesTheCursorsSelection)
+{
+    ASSERT_TRUE(Load("line\nsecond line\nthird"));
+    TWPRTFDataCursor& cursor = doc_.Cursor();
+    cursor.MoveToParagraph(Par(0), 0);
+    ASSERT_TRUE(cursor.SelectRange(7, 4));  // "cond"
+    TMemoryStream stream;
+    TWPSaveRequest request;
+    request.Stream = &stream;
+    request.FormatString = "ANSI";
+    ASSERT_TRUE(doc_.SaveSelectionToStream(request));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.GetSize())), "cond");
+    cursor.HideSelection();
+    EXPECT_FALSE(doc_.SaveSelectionToStream(request));
+}
+
+TEST_F(DocumentIoTest, ClearingTheDocumentResetsTheCursorAndItsCellSelection)
+{
+    ASSERT_TRUE(Load("cells"));
+    TWPRTFDataCursor& cursor = doc_.Cursor();
+    TParagraph* table = TParagraph::CreateTable(Par(0));
+    auto row = table->BeginRow(nullptr, true);
+    row->AddCell()->AppendText(u"a", 0);
+    row->AddCell()->AppendText(u"b", 0);
+    TParagraph::EndRow(std::move(row));
+    cursor.MoveToParagraph(table, 0);
+    ASSERT_TRUE(cursor.SelectRow(false));
+    ASSERT_EQ(cursor.CellSelCount(), 2);
+    doc_.Clear(false, false);
+    EXPECT_EQ(cursor.CellSelCount(), 0);
+    EXPECT_FALSE(cursor.HasSelection(false));
+    EXPECT_EQ(cursor.CaretPar(), nullptr);
+    EXPECT_EQ(cursor.GetActiveBlock(), nullptr);
 }
 
 TEST(TextFormatsStartupTest, TheGlobalEnvironmentLoadsAndSavesText)

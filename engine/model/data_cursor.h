@@ -1,0 +1,196 @@
+// TWPRTFDataCursor: the caret of a document, its position markers and its selection, and every
+// movement of the caret by paragraph, character, line and cell.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/model/cursor_engine.h"
+#include "engine/model/model_hooks.h"
+#include "engine/model/object_env.h"
+
+namespace ov {
+
+class TParagraph;
+class TWPRTFDataBlock;
+class TWPRTFDataCollection;
+class TWPRTFProps;
+class TWPTextObj;
+
+// The selection walk's callbacks: data, user value, stop flag, and for the character-level
+// ones the character index and paragraph.
+struct TWPSelectionEnum {
+    // paragraph, end offset, start offset, structural (a table, row or selected cell as a whole)
+    std::function<void(TParagraph& par, int32_t endPos, int32_t startPos, bool structural, bool& stop)> Paragraph;
+    std::function<void(uint32_t& attrWord, int32_t index, TParagraph& par, bool& stop)> Attr;
+    std::function<void(char16_t& ch, int32_t index, TParagraph& par, bool& stop)> Char;
+    std::function<void(TWPTextObj& object, int32_t index, TParagraph& par, bool& stop)> Object;
+};
+
+class TWPRTFDataCursor : public IWPTableCursor, public IWPObjectCursor {
+public:
+    explicit TWPRTFDataCursor(TWPRTFDataCollection& collection);
+    ~TWPRTFDataCursor() override;
+    TWPRTFDataCursor(const TWPRTFDataCursor&) = delete;
+    TWPRTFDataCursor& operator=(const TWPRTFDataCursor&) = delete;
+
+    // --- document and engine ---
+    TWPRTFDataCollection& Collection() const { return collection_; }
+    TWPRTFProps* GetRTFProps() const;
+    IWPCursorEngine* GetEngine() const { return engine_; }
+    // The old engine's state flag is reset, the new one's set.
+    void SetEngine(IWPCursorEngine* engine);
+    TWPRTFDataBlock* GetActiveBlock() const { return activeBlock_; }
+    TParagraph* ActiveBlockFirstPar() const;
+    // Nothing when already active; the document's block-change event may refuse. Exception
+    // "Text buffer currupted!" for a block of another document.
+    void SetActiveBlock(TWPRTFDataBlock* block);
+    int32_t NextChangeNumber();
+    int32_t ChangeNumber = 1;
+
+    // --- the caret ---
+    TParagraph* CaretPar() const { return caretPar_; }
+    int32_t CaretPos() const { return caretPos_; }
+    int32_t GetCPPosition() const;
+    void SetCPPosition(int32_t offset);
+    int32_t CursorLineIndex() const;
+    TWPTextObj* TextObjectAtCursor() const;
+    TWPTextObj* TextObjectBeforeCursor() const;
+    bool MoveToTextObject(TWPTextObj* object);
+    bool IsAtWordDelimiter() const;
+    void DisableForms() { ++FormsDisableCount; }
+    void EnableForms();
+
+    // --- movement; each answers whether the caret moved ---
+    bool MoveToParagraph(TParagraph* par, int32_t position, bool wordWise = false, bool notify = true);
+    bool MoveLeft(int32_t count = 1);
+    bool MoveRight(int32_t count = 1);
+    bool StepForward();
+    bool StepBack();
+    bool MoveLineDown();
+    bool MoveLineUp();
+    void MoveToColumn(int32_t column);
+    int32_t CaretX() const;
+    void MoveToX(int32_t x);
+
+    // --- markers, numbered from 1 ---
+    int32_t AddMarker();
+    int32_t AddMarkerAt(TParagraph* par, int32_t position);
+    void DropMarkers(int32_t n);
+    bool GotoMarker(bool drop, int32_t n);
+    int32_t MarkerCount() const { return int32_t(markers_.size()); }
+    std::vector<TWPPositionMarker>& Markers() { return markers_; }
+
+    // --- selection state ---
+    bool HasSelection(bool nonEmpty) const;
+    void SetSelecting(bool on);
+    bool StartSelection(TParagraph* par, int32_t position);
+    void LockSelection(bool lock);
+    void SetSelection(TParagraph* startPar, int32_t startPos, int32_t endPos, TParagraph* endPar);
+    bool HideSelection();
+    bool ExtendSelectionToCursor(TParagraph* par, int32_t position, bool wordWise);
+    bool SelectWordAt(TParagraph* par, int32_t position, bool repeat);
+    bool SelectRange(int32_t offset, int32_t length);
+    bool SelectRow(bool add);
+    bool SelectColumn(bool add);
+    bool SelectCell(bool add);
+    bool SelectParagraph(TParagraph* par);
+    bool SelectLine();
+
+    // --- selection queries ---
+    TParagraph* GetSelStartPar(int32_t& position) const;
+    TParagraph* GetSelEndPar(int32_t& position) const;
+    int32_t GetSelLength() const;
+    int32_t GetSelStart() const;
+    bool IsInSelection(const TParagraph* par, int32_t position) const;
+    // The cells with a table-selection mark between start and end; owned by the caller.
+    std::vector<TParagraph*> GetSelectedParagraphs(bool wholeRows, bool skipMerged) const;
+    // The selected characters in the code page (0 or 1252: Windows-1252), CR between paragraphs.
+    std::string GetSelText(int32_t codePage) const;
+    void MoveSelEnd(int32_t n);
+    void MoveSelStart(int32_t n);
+    TWPTextObj* GetSelectedTextObject() const;
+    // What the selection holds of tables, for enabling the table commands (see the body).
+    uint8_t GetTableSelectionFlags() const;
+    // Flags 1 table, 2 row, 4 only when different from the other end's, 16 attribute only on
+    // change, 32 skip the first paragraph. Without start or end the selection is walked.
+    void EnumSelection(uint32_t flags, const TWPSelectionEnum& callbacks, TParagraph* startPar = nullptr,
+                       int32_t startPos = 0, TParagraph* endPar = nullptr, int32_t endPos = 0);
+
+    TParagraph* AnchorPar() const { return anchorPar_; }
+    int32_t AnchorPos() const { return anchorPos_; }
+    TParagraph* EndPar() const { return endPar_; }
+    int32_t EndPos() const { return endPos_; }
+    bool Reversed() const { return reversed_; }
+    bool Selecting() const { return selecting_; }
+    bool SelectionLocked() const { return selectionLocked_; }
+    int32_t CellSelCount() const { return cellSelCount_; }
+
+    // --- the document's hooks ---
+    // A paragraph leaves the tree: caret, selection ends and word anchors forget it.
+    void ForgetParagraph(TParagraph& par);
+    // --- IWPTableCursor ---
+    bool UndoActive() const override;
+    void SelectedCellSplit(TParagraph& oldCell, TParagraph& newCell) override;
+    // --- IWPObjectCursor ---
+    bool PrepareInsertion(TParagraph*& par, int32_t& position) override;
+    void SetCursor(TParagraph& par, int32_t position) override;
+    uint32_t WritingAttrWord() override { return WritingWord; }
+    TWPTextObj* CursorObject() override { return TextObjectAtCursor(); }
+
+    // Options and state read by the editor and the typed input.
+    bool Moved = false;
+    int32_t FormsDisableCount = 0;
+    int32_t GoalColumn = 0;
+    int32_t GoalX = 0;
+    bool InReportBand = false;
+    bool AtRowEnd = false;
+    bool RowEndPassed = false;
+    bool MovementLocked = false;
+    bool InsertMode = true;
+    bool AtLineEnd = false;
+    bool FieldJump = false;
+    bool MouseMoveMode = false;
+    bool SelectionProtected = false;
+    bool Loading = false;  // a load into the document runs
+    uint32_t WritingWord = 0;  // the attribute word typing writes with
+    TWPTextObj* SelectedObject = nullptr;
+
+private:
+    bool Option(TWPEditOption o) const { return engine_ && engine_->HasEditOption(o); }
+    bool OptionEx(TWPEditOptionEx o) const { return engine_ && engine_->HasEditOptionEx(o); }
+    void Notify(TWPNotifyCode code);
+    void NotifyCaret();
+    bool FieldRules(TParagraph*& par, int32_t& position);
+    void ClearSelectionMarks();
+    bool TableSelection() const { return cellSelCount_ > 0; }
+    void WordAdjust();
+    void ClearWordState();
+    static int32_t LineOf(const TParagraph& par, int32_t position, bool atLineEnd);
+
+    TWPRTFDataCollection& collection_;
+    IWPCursorEngine* engine_ = nullptr;
+    TWPRTFDataBlock* activeBlock_ = nullptr;
+    TParagraph* caretPar_ = nullptr;
+    int32_t caretPos_ = 0;
+    std::vector<TWPPositionMarker> markers_;
+
+    TParagraph* anchorPar_ = nullptr;
+    int32_t anchorPos_ = 0;
+    TParagraph* endPar_ = nullptr;
+    int32_t endPos_ = 0;
+    bool reversed_ = false;
+    int32_t cellSelCount_ = 0;
+    bool selecting_ = false;
+    bool selectionLocked_ = false;
+    TParagraph* wordAnchorPar_ = nullptr;
+    int32_t wordAnchorPos_ = 0;
+    int32_t wordAnchorEdge_ = 0;
+    TParagraph* wordEndPar_ = nullptr;
+    int32_t wordEndPos_ = 0;
+    bool anchorSnapped_ = false;
+};
+
+}  // namespace ov

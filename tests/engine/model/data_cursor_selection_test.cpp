@@ -1,0 +1,273 @@
+// Tests of the cursor's selection on a real document: word, sentence and bracket selection,
+// word-wise dragging, ranges, rows and rectangles of cells, the selected text and the walk over
+// the selection.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "engine/model/data_collection.h"
+#include "engine/model/data_cursor.h"
+#include "engine/model/paragraph.h"
+#include "platform/core/code_page.h"
+#include "platform/core/unicode.h"
+#include "tests/engine/model/cursor_test_support.h"
+#include "tests/engine/model/model_test_support.h"
+#include "tests/engine/model/table_support.h"
+
+namespace ov {
+namespace {
+
+class SelectionTest : public ::testing::Test {
+protected:
+    SelectionTest() { cursor.SetEngine(&engine); }
+    TParagraph* Par(std::u16string_view text)
+    {
+        TWPRTFDataBlock* body = doc.BodyBlock();
+        TParagraph* par = body->PeekFirstPar() ? body->AppendPar(true) : body->GetFirstPar();
+        par->AppendText(text, 0);
+        return par;
+    }
+    // The selection as "start-path@offset..end-path@offset".
+    std::string Sel()
+    {
+        int32_t s = 0, e = 0;
+        TParagraph* sp = cursor.GetSelStartPar(s);
+        TParagraph* ep = cursor.GetSelEndPar(e);
+        return test::PathOf(sp) + "@" + std::to_string(s) + ".." + test::PathOf(ep) + "@" + std::to_string(e);
+    }
+    std::u16string SelectedText()
+    {
+        std::u16string out;
+        TWPSelectionEnum cb;
+        cb.Char = [&](char16_t& c, int32_t, TParagraph&, bool&) { out += c; };
+        cursor.EnumSelection(0, cb);
+        return out;
+    }
+
+    TWPRTFDataCollection doc;
+    TWPRTFDataCursor& cursor = doc.Cursor();
+    test::FakeCursorEngine engine;
+};
+
+TEST_F(SelectionTest, SelectWordAtReadsWholeCharacterCodes)
+{
+    struct Case {
+        const char* name;
+        std::u16string text;
+        int32_t at;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"parenthesis to its match", u"x (a (b) c) y", 2, u"(a (b) c)"},
+        {"closing parenthesis back to its match", u"x (a (b) c) y", 10, u"(a (b) c)"},
+        {"unmatched bracket", u"x [a y", 2, u"["},
+        {"angle brackets", u"<b>", 0, u"<b>"},
+        {"field start to its end, nested", u"\u0002a\u0002b\u0003\u0003 z", 0, u"\u0002a\u0002b\u0003\u0003"},
+        {"word before a comma", u"word, next", 1, u"word"},
+        {"digits inside a word", u"abc123def x", 4, u"abc123def"},
+        {"Polish letters are letters", u"źdźbło śmiało", 9, u"śmiało"},
+        {"ś is no bracket", u"aś) b", 0, u"aś"},
+        {"word in a sentence", u"Pierwsze zdanie. Drugie zdanie!", 20, u"Drugie"},
+    };
+    for (const Case& c : cases) {
+        TParagraph* p = Par(c.text);
+        EXPECT_TRUE(cursor.SelectWordAt(p, c.at, false)) << c.name;
+        EXPECT_EQ(Utf16ToUtf8(SelectedText()), Utf16ToUtf8(c.expected)) << c.name;
+        cursor.HideSelection();
+    }
+}
+
+TEST_F(SelectionTest, RepeatedWordSelectionGrowsToTheSentenceThenTheParagraph)
+{
+    TParagraph* p = Par(u"Cena 3.50 zł. Drugie zdanie tu! Koniec");
+    ASSERT_TRUE(cursor.SelectWordAt(p, 16, true));
+    EXPECT_EQ(Utf16ToUtf8(SelectedText()), "Drugie");
+    cursor.SelectWordAt(p, 16, true);
+    EXPECT_EQ(Utf16ToUtf8(SelectedText()), "Drugie zdanie tu!");
+    cursor.SelectWordAt(p, 16, true);
+    EXPECT_EQ(Utf16ToUtf8(SelectedText()), Utf16ToUtf8(p->Text()));
+    // A number's decimal point ends no sentence.
+    cursor.HideSelection();
+    cursor.SelectWordAt(p, 0, false);
+    cursor.SelectWordAt(p, 0, true);
+    EXPECT_EQ(Utf16ToUtf8(SelectedText()), "Cena 3.50 zł.");
+}
+
+TEST_F(SelectionTest, DraggingWordWiseSelectsWholeWordsAndRestoresTheAnchor)
+{
+    TParagraph* p = Par(u"alpha beta gamma");
+    cursor.MoveToParagraph(p, 2);
+    cursor.SetSelecting(true);
+    cursor.MoveToParagraph(p, 8, true);
+    EXPECT_EQ(Utf16ToUtf8(SelectedText()), "alpha beta");
+    cursor.MoveToParagraph(p, 13, true);
+    EXPECT_EQ(Utf16ToUtf8(SelectedText()), "alpha beta gamma");
+    // Back into the first word: the anchor as first given.
+    cursor.MoveToParagraph(p, 4, true);
+    EXPECT_EQ(Utf16ToUtf8(SelectedText()), "ph");
+    // Backwards the words snap the other way.
+    cursor.MoveToParagraph(p, 7, false);
+    cursor.SetSelecting(false);
+    cursor.HideSelection();
+    cursor.SetSelecting(true);
+    cursor.MoveToParagraph(p, 1, true);
+    EXPECT_TRUE(cursor.Reversed());
+    EXPECT_EQ(Utf16ToUtf8(SelectedText()), "alpha beta");
+}
+
+TEST_F(SelectionTest, ParagraphRangeAndTextOfTheSelection)
+{
+    TParagraph* p1 = Par(u"Zażółć gęślą");
+    TParagraph* p2 = Par(u"jaźń");
+    // A whole paragraph includes its mark.
+    ASSERT_TRUE(cursor.SelectParagraph(p1));
+    EXPECT_EQ(cursor.GetSelLength(), p1->CharCount() + 1);
+    // Two whole paragraphs: one carriage return between, none at the end.
+    cursor.MoveToParagraph(p1, 0);
+    cursor.SetSelection(p1, 0, 4, p2);
+    EXPECT_EQ(cursor.GetSelText(1250), Utf16ToCodePage(u"Zażółć gęślą\rjaźń", 1250));
+    EXPECT_EQ(cursor.GetSelLength(), 17);
+    // A range by block offsets.
+    ASSERT_TRUE(cursor.SelectRange(7, 8));
+    EXPECT_EQ(Sel(), "0@7..1@2");
+    EXPECT_EQ(cursor.GetSelStart(), 7);
+    EXPECT_EQ(cursor.GetSelLength(), 8);
+    EXPECT_TRUE(cursor.IsInSelection(p1, 7));
+    EXPECT_FALSE(cursor.IsInSelection(p1, 6));
+    EXPECT_TRUE(cursor.IsInSelection(p2, 1));
+    EXPECT_FALSE(cursor.IsInSelection(p2, 2));
+    // Everything: every paragraph marked, up to the end of the last.
+    ASSERT_TRUE(cursor.SelectRange(0, INT_MAX));
+    EXPECT_TRUE(p1->HasOwnState(wpps::Selected));
+    EXPECT_TRUE(p2->HasOwnState(wpps::Selected));
+    EXPECT_EQ(Sel(), "0@0..1@4");
+    // Hiding clears the marks, unless the document keeps them.
+    doc.KeepSelectionMarks = true;
+    cursor.HideSelection();
+    EXPECT_TRUE(p1->HasOwnState(wpps::Selected));
+    doc.KeepSelectionMarks = false;
+    cursor.SelectRange(0, INT_MAX);
+    cursor.HideSelection();
+    EXPECT_FALSE(p1->HasOwnState(wpps::Selected));
+}
+
+TEST_F(SelectionTest, ASelectionAcrossALineBreakIsNotEmpty)
+{
+    TParagraph* p = Par(u"0123456789012345678901234567890");
+    test::SplitLines(*p, 20);
+    cursor.SetSelection(p, 5, 25, p);
+    EXPECT_TRUE(cursor.HasSelection(true));
+    EXPECT_EQ(cursor.GetSelLength(), 20);
+}
+
+TEST_F(SelectionTest, RowsColumnsAndRectanglesOfCells)
+{
+    TParagraph* top = Par(u"top");
+    TParagraph* t = test::BuildTable(top, {{"a1", "b1", "c1"}, {"a2", "b2", "c2"}});
+    TParagraph* row0 = t->FirstChild();
+    cursor.MoveToParagraph(row0->FirstChild()->Next(), 1);
+    ASSERT_TRUE(cursor.SelectRow(false));
+    EXPECT_EQ(cursor.CellSelCount(), 3);
+    EXPECT_EQ(cursor.GetSelectedParagraphs(false, false).size(), 3u);
+    EXPECT_EQ(Sel(), "1/0/0@0..1/0/2@2");
+
+    EXPECT_EQ(cursor.GetTableSelectionFlags(), 4 + 16);
+
+    ASSERT_TRUE(cursor.SelectColumn(false));
+    EXPECT_EQ(cursor.CellSelCount(), 2);
+    EXPECT_FALSE(row0->FirstChild()->HasOwnState(wpps::SelectedMark));
+
+    // Dragging from a1 to a2 marks the first column only; to b2 two columns; to c2 whole rows.
+    struct Case {
+        TParagraph* to;
+        int32_t cells;
+    };
+    TParagraph* row1 = t->LastChild();
+    const Case cases[] = {{row1->FirstChild(), 2}, {row1->FirstChild()->Next(), 4}, {row1->LastChild(), 6}};
+    for (const Case& c : cases) {
+        cursor.HideSelection();
+        cursor.MoveToParagraph(row0->FirstChild(), 1);
+        cursor.SetSelecting(true);
+        cursor.MoveToParagraph(c.to, 1);
+        EXPECT_EQ(cursor.CellSelCount(), c.cells);
+        std::vector<std::u16string> texts;
+        TWPSelectionEnum cb;
+        cb.Paragraph = [&](TParagraph& p, int32_t, int32_t, bool structural, bool&) {
+            if (structural && p.IsCell()) texts.push_back(p.Text());
+        };
+        cursor.EnumSelection(0, cb);
+        EXPECT_EQ(int32_t(texts.size()), c.cells);
+    }
+}
+
+TEST_F(SelectionTest, TableFlagsOfRowsAndOfPlainText)
+{
+    TParagraph* top = Par(u"top");
+    TParagraph* t = test::BuildTable(top, {{"a1", "b1", "c1"}});
+    cursor.MoveToParagraph(t->FirstChild()->FirstChild(), 0);
+    ASSERT_TRUE(cursor.SelectRow(false));
+    EXPECT_EQ(cursor.GetTableSelectionFlags(), 4 + 8 + 16);  // the table has only that row
+    t->FirstChild()->LastChild()->SetOwnState(wpps::MergedLeft, true);
+    EXPECT_EQ(cursor.GetTableSelectionFlags(), 4 + 8 + 16 + 64);
+    cursor.HideSelection();
+    EXPECT_EQ(cursor.GetTableSelectionFlags(), 0);
+    cursor.SetSelection(top, 0, 2, top);
+    EXPECT_EQ(cursor.GetTableSelectionFlags(), 0);  // no table in plain text
+}
+
+TEST_F(SelectionTest, ANestedCellSelectsByItsOuterCell)
+{
+    TParagraph* top = Par(u"top");
+    TParagraph* t = test::BuildTable(top, {{"a1", "b1"}, {"a2", "b2"}});
+    TParagraph* b1 = t->FirstChild()->LastChild();
+    TParagraph* inner = test::BuildTable(b1, {{"n1", "n2"}});
+    cursor.MoveToParagraph(inner->FirstChild()->FirstChild(), 1);
+    cursor.SetSelecting(true);
+    cursor.MoveToParagraph(t->LastChild()->FirstChild(), 1);
+    EXPECT_EQ(cursor.CellSelCount(), 4);
+    EXPECT_TRUE(b1->HasOwnState(wpps::SelectedMark));
+    EXPECT_TRUE(inner->FirstChild()->FirstChild()->HasOwnState(wpps::SelectedMark));
+}
+
+TEST_F(SelectionTest, EnumSelectionWalksParagraphsCharactersAndStops)
+{
+    TParagraph* p1 = Par(u"abc");
+    TParagraph* p2 = Par(u"def");
+    cursor.MoveToParagraph(p1, 1);
+    cursor.SetSelection(p1, 1, 2, p2);
+    std::vector<std::string> seen;
+    TWPSelectionEnum cb;
+    cb.Paragraph = [&](TParagraph& p, int32_t end, int32_t start, bool, bool&) {
+        seen.push_back(Utf16ToUtf8(p.Text()) + " " + std::to_string(start) + "-" + std::to_string(end));
+    };
+    cb.Char = [&](char16_t& c, int32_t, TParagraph&, bool& stop) {
+        seen.push_back(std::string(1, char(c)));
+        if (c == u'd') stop = true;
+    };
+    cursor.EnumSelection(0, cb);
+    EXPECT_EQ(seen, (std::vector<std::string> {"abc 1-4", "b", "c", "def 0-2", "d"}));
+    seen.clear();
+    cb.Char = nullptr;
+    cursor.EnumSelection(32, cb);
+    EXPECT_EQ(seen, (std::vector<std::string> {"def 0-2"}));
+}
+
+TEST_F(SelectionTest, DisabledSelectionRefusesEveryWayIn)
+{
+    TParagraph* p = Par(u"one two");
+    engine.editOptionsEx = 1u << wpDisableSelection;
+    EXPECT_FALSE(cursor.StartSelection(p, 0));
+    EXPECT_FALSE(cursor.SelectWordAt(p, 1, false));
+    EXPECT_FALSE(cursor.SelectRange(0, 3));
+    EXPECT_FALSE(cursor.SelectParagraph(p));
+    EXPECT_FALSE(cursor.HasSelection(false));
+    engine.editOptionsEx = 0;
+    cursor.LockSelection(true);
+    EXPECT_FALSE(cursor.SelectWordAt(p, 1, false));
+    EXPECT_FALSE(cursor.StartSelection(p, 0));
+}
+
+}  // namespace
+}  // namespace ov
