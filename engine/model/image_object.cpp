@@ -123,7 +123,7 @@ std::string EscapeLink(std::string_view utf8)
 std::string FormatFileCounter(const std::string& numberFormat, int32_t counter)
 {
     // One conversion: "%", flags "0" or "-", a width of at most two digits, d, i, u, x or X.
-    std::string before, after, spec;
+    std::string before, after, conversion;
     bool found = false;
     for (size_t i = 0; i < numberFormat.size(); ++i) {
         char c = numberFormat[i];
@@ -146,13 +146,13 @@ std::string FormatFileCounter(const std::string& numberFormat, int32_t counter)
             width += numberFormat[j++];
         if (j >= numberFormat.size() || std::string_view("diuxX").find(numberFormat[j]) == std::string_view::npos)
             return std::to_string(counter);
-        spec = "%" + flags + width + numberFormat[j];
+        conversion = "%" + flags + width + numberFormat[j];
         found = true;
         i = j;
     }
     if (!found) return std::to_string(counter);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, spec.c_str(), counter);
+    std::snprintf(buffer, sizeof buffer, conversion.c_str(), counter);
     return before + buffer + after;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/unicode.h"
 #include "tests/support/thrown_message.h"
 #include "tests/workbook/reader/formula_bytes.h"
+#include "tests/workbook/reader/formula_value_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 
 namespace ov::xls {
 namespace {
+
+using test::Same;
+using test::Show;
 
 using test::Area8;
 using test::Bytes;
@@ -45,39 +49,6 @@ TFormulaValue Err(uint8_t e)
     TFormulaValue v;
     v.SetError(e);
     return v;
-}
-
-std::string Show(const TFormulaValue& v)
-{
-    switch (v.Kind) {
-    case fvFloat:
-        return "number " + std::to_string(v.Float);
-    case fvBoolean:
-        return v.Boolean ? "TRUE" : "FALSE";
-    case fvError:
-        return "error " + Utf16ToUtf8(ErrorNumberToText(v.Error));
-    case fvString:
-        return "text \"" + Utf16ToUtf8(v.String) + "\"";
-    default:
-        return "kind " + std::to_string(int(v.Kind));
-    }
-}
-
-bool Same(const TFormulaValue& a, const TFormulaValue& b)
-{
-    if (a.Kind != b.Kind) return false;
-    switch (a.Kind) {
-    case fvFloat:
-        return std::fabs(a.Float - b.Float) <= 1e-12 * std::max(1.0, std::fabs(b.Float));
-    case fvBoolean:
-        return a.Boolean == b.Boolean;
-    case fvError:
-        return a.Error == b.Error;
-    case fvString:
-        return a.String == b.String;
-    default:
-        return false;
-    }
 }
 
 Bytes Name(const std::string& name, const Bytes& formula)

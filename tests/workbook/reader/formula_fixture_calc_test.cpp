@@ -5,6 +5,7 @@
 #include "workbook/reader/xls_workbook.h"
 
 #include "platform/core/unicode.h"
+#include "tests/workbook/reader/formula_value_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@
 namespace ov::xls {
 namespace {
 
+using test::Same;
+using test::Show;
+
 std::string DataPath(const std::string& name)
 {
     return std::string(OV_TEST_DATA) + "/xls/" + name;
@@ -22,39 +26,6 @@ std::string DataPath(const std::string& name)
 bool IsFormula(int32_t kind)
 {
     return kind >= ckNumberFormula && kind <= ckErrorFormula;
-}
-
-std::string Show(const TFormulaValue& v)
-{
-    switch (v.Kind) {
-    case fvFloat:
-        return std::to_string(v.Float);
-    case fvBoolean:
-        return v.Boolean ? "TRUE" : "FALSE";
-    case fvError:
-        return Utf16ToUtf8(ErrorNumberToText(v.Error));
-    case fvString:
-        return "\"" + Utf16ToUtf8(v.String) + "\"";
-    default:
-        return "kind " + std::to_string(int(v.Kind));
-    }
-}
-
-bool Same(const TFormulaValue& a, const TFormulaValue& b)
-{
-    if (a.Kind != b.Kind) return false;
-    switch (a.Kind) {
-    case fvFloat:
-        return std::fabs(a.Float - b.Float) <= 1e-12 * std::max(1.0, std::fabs(b.Float));
-    case fvBoolean:
-        return a.Boolean == b.Boolean;
-    case fvError:
-        return a.Error == b.Error;
-    case fvString:
-        return a.String == b.String;
-    default:
-        return false;
-    }
 }
 
 class FormulaFixtureCalc : public ::testing::TestWithParam<const char*> { };
@@ -103,7 +74,7 @@ TEST_P(FormulaFixtureCalc, TextsRoundTripAndValuesMatchTheCache)
             // Array constants are not calculated, and a union is an error value as an operand
             // rather than the list of its areas: these two cells differ from the cache on purpose.
             if (e.Text == u"SUM({1;2|3;4})" || e.Text == u"SUM((A1:A2;A3))") {
-                EXPECT_EQ(Show(value), "#VALUE!");
+                EXPECT_EQ(Show(value), "error #VALUE!");
                 continue;
             }
             ++calculated;
