@@ -1,6 +1,8 @@
 // Benchmark of the automatic column widths: 10-column tables of 100, 1,000 and 10,000 rows
 // with cells of varied text, measured at 10 pixels per character. The per_cell counter is
-// the time of one cell; it must stay flat as the table grows.
+// the time of one cell; it must stay flat as the table grows. The walk_ns counter is the time
+// per cell of a plain walk over the same table, the floor that memory sets once the table no
+// longer fits in the caches.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,16 +47,19 @@ void BM_CalcAutoWidths(benchmark::State& state)
         last = TParagraph::EndRow(std::move(builder));
     }
     FixedMeasure measure;
-    double seconds = 0;
+    double seconds = 0, walk = 0;
     for (auto _ : state) {
         // Every cell is measured again, as after a change of the whole table.
+        auto walkStart = std::chrono::steady_clock::now();
         table->IncludeState(wpps::NeedsReformat);
+        walk += std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count();
         int32_t minimum = 0, maximum = 0;
         auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(table->CalcAutoWidths(measure, 6000, true, minimum, maximum));
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["per_cell_ns"] = seconds * 1e9 / double(state.iterations()) / double(rows * cols);
+    state.counters["walk_ns"] = walk * 1e9 / double(state.iterations()) / double(rows * cols);
 }
 BENCHMARK(BM_CalcAutoWidths)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -24,6 +24,14 @@ void Raise(int32_t& target, int32_t value)
     if (value > target) target = value;
 }
 
+// The last pass only hands out widths: every cell was measured by the passes before it, and
+// its smallest and largest widths do not depend on the width it gets. Measuring again would
+// walk the text of every cell a second time.
+class KeepMeasuredWidths : public IWPParagraphMeasure {
+public:
+    void MeasureUnlimited(TParagraph&) override { }
+};
+
 int32_t Share(int64_t amount, int64_t weight, int64_t total)
 {
     return total > 0 ? int32_t(amount * weight / total) : 0;
@@ -265,6 +273,7 @@ int32_t TParagraph::CalcTableAutoWidths(IWPParagraphMeasure& measure, int32_t wi
     }
 
     // Every cell again, with its final width.
+    KeepMeasuredWidths noMeasure;
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < cols; ++c) {
             TParagraph* cell = grid.GetCell(r, c);
@@ -282,12 +291,12 @@ int32_t TParagraph::CalcTableAutoWidths(IWPParagraphMeasure& measure, int32_t wi
                 int32_t w = right - (first > 0 ? grid.GetPos(r, first - 1) : 0);
                 cell->Width = 0;
                 if (TParagraph* owner = grid.GetCell(r, first))
-                    owner->CalcAutoWidthsAt(measure, w, true, dummyMin, dummyMax, depth + 1);
+                    owner->CalcAutoWidthsAt(noMeasure, w, true, dummyMin, dummyMax, depth + 1);
                 continue;
             }
             int32_t right = cell->next_ ? grid.GetPos(r, c) : grid.GetPos(r, cols - 1);
             int32_t w = right - (c > 0 ? grid.GetPos(r, c - 1) : 0);
-            cell->CalcAutoWidthsAt(measure, w, true, dummyMin, dummyMax, depth + 1);
+            cell->CalcAutoWidthsAt(noMeasure, w, true, dummyMin, dummyMax, depth + 1);
         }
     }
     Raise(minimum, usable);
