@@ -17,7 +17,9 @@
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "platform/core/memory_stream.h"
+#include "platform/sys/process.h"
 #include "tests/engine/formats/document_dump.h"
+#include "tests/platform/core/temp_folder.h"
 
 namespace ov {
 namespace {
@@ -200,6 +202,96 @@ TEST(HTMLWriterTest, ListsOpenOnceAndCloseOneLevelPerParagraph)
     // A numbered paragraph after a bulleted one continues the open list.
     EXPECT_EQ(html.find("<ol"), std::string::npos) << html;
     EXPECT_NE(html.find("</ul>\r\n<p"), std::string::npos) << html;
+}
+
+// What html5lib, a parser that repairs pages the way browsers do, makes of a page: the report
+// of tests/data/html/html5lib_reading.py.
+std::string ReadLikeABrowser(const std::string& html)
+{
+    test::TempFolder tmp("html5lib");
+    const std::string page = tmp / "page.html";
+    const std::string report = tmp / "reading.txt";
+    test::WriteWholeFile(page, html);
+    const TProcessResult result =
+        RunProcess({"/usr/bin/python3", std::string(OV_TEST_DATA) + "/html/html5lib_reading.py", page, report}, 60000);
+    EXPECT_TRUE(result.Finished);
+    EXPECT_EQ(result.ExitCode, 0) << "python3-html5lib is installed by scripts/deps";
+    return test::ReadWholeFile(report);
+}
+
+// Runs of white space (no-break spaces included) as one space, without spaces at the ends.
+std::string Collapsed(const std::string& text)
+{
+    std::string out;
+    bool space = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool nbsp = text.compare(i, 2, "\xC2\xA0") == 0;
+        if (nbsp || text[i] == ' ' || text[i] == '\n' || text[i] == '\t' || text[i] == '\r') {
+            space = true;
+            i += nbsp ? 1 : 0;
+            continue;
+        }
+        if (space && !out.empty()) out += ' ';
+        space = false;
+        out += text[i];
+    }
+    return out;
+}
+
+TEST(HTMLWriterTest, ABrowserParserBuildsExactlyTheElementsWritten)
+{
+    const std::string sources[] = {
+        kSource,
+        "<table border=1><tr><td colspan=2>Scalone</td><td rowspan=2>W pionie</td></tr>"
+        "<tr><td>Zewnętrzna<table><tr><td>zagnieżdżona</td><td>druga</td></tr></table></td>"
+        "<td bgcolor=#ffff00 width=120><ol><li>numer w komórce<li>drugi</ol></td></tr></table><p>Po tabeli</p>",
+        test::ReadWholeFile(std::string(OV_TEST_DATA) + "/html/libreoffice.html"),
+        test::ReadWholeFile(std::string(OV_TEST_DATA) + "/html/pandoc.html"),
+    };
+    for (const std::string& source : sources) {
+        TWPRTFDataCollection doc;
+        TWPRTFDataBlock* block = ReadInto(doc, source);
+        for (const uint16_t flags : {uint16_t(0), uint16_t(TWPHTMLWriter::kNoHeadAndBody)}) {
+            const std::string html = Write(doc, *block, flags);
+            const std::string report = ReadLikeABrowser(html);
+            EXPECT_NE(report.find("SAME-ELEMENTS yes"), std::string::npos) << report << html;
+            EXPECT_NE(report.find("OTHER-ERRORS 0"), std::string::npos) << report << html;
+            // The page's text is the document's, character for character.
+            const size_t body = report.find("\nBODY ");
+            ASSERT_NE(body, std::string::npos) << report;
+            EXPECT_EQ(report.substr(body + 6, report.size() - body - 7), Collapsed(test::DumpText(*block))) << html;
+        }
+    }
+}
+
+TEST(HTMLWriterTest, ABrowserParserReadsEveryValueAsTheModelHoldsIt)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "<p>x</p>");
+    const std::string hostile = "A & B <i> \"q\" 'x' --> </style><script>alert(1)</script> żółć";
+    doc.RTFVariables().SetText("Title", hostile);
+    TParagraph* par = block->PeekFirstPar();
+    ASSERT_NE(par, nullptr);
+    auto object = std::make_unique<TWPTextObj>();
+    object->SetObjType(wpobjHyperlink);
+    object->SetSource("http://x.pl/?a=1&b=\"2\"<>");
+    object->SetName(hostile);
+    object->SetMode(9);
+    par->InsertTextObj(par->CharCount(), std::move(object), 0, 2);
+    auto end = std::make_unique<TWPTextObj>();
+    end->SetObjType(wpobjHyperlink);
+    end->SetMode(17);
+    par->InsertTextObj(par->CharCount(), std::move(end), 0, 3);
+    for (const uint16_t flags : {uint16_t(0), uint16_t(TWPHTMLWriter::kNoHeadAndBody)}) {
+        const std::string html = Write(doc, *block, flags);
+        const std::string report = ReadLikeABrowser(html);
+        EXPECT_NE(report.find("SAME-ELEMENTS yes"), std::string::npos) << report << html;
+        EXPECT_NE(report.find("OTHER-ERRORS 0"), std::string::npos) << report << html;
+        EXPECT_NE(report.find("\nA a href=http://x.pl/?a=1&b=\"2\"<>\n"), std::string::npos) << report << html;
+        if (flags == 0) {
+            EXPECT_NE(report.find("\nT title: " + Collapsed(hostile) + "\n"), std::string::npos) << report << html;
+        }
+    }
 }
 
 }  // namespace
