@@ -1,6 +1,8 @@
 #!/bin/sh
 # Remakes the HTML fixtures of the format tests (not run by the tests or CI):
 # - libreoffice.html: LibreOffice Writer (headless) converts the flat ODT document written here;
+# - libreoffice-tables.html: the same from a document with a nested table, cell colours and
+#   set column widths;
 # - pandoc.html: pandoc writes standalone HTML5 from the Markdown written here;
 # - *.txt beside each: LibreOffice's headless text export of that HTML file (UTF-8), the
 #   expected text;
@@ -74,6 +76,55 @@ cat > "$work/libreoffice.fodt" <<'ODT'
 </office:document>
 ODT
 
+cat > "$work/libreoffice-tables.fodt" <<'ODT'
+<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:automatic-styles>
+  <style:style style:name="T" style:family="table"><style:table-properties style:width="15cm" table:align="left"/></style:style>
+  <style:style style:name="T.A" style:family="table-column"><style:table-column-properties style:column-width="5cm"/></style:style>
+  <style:style style:name="T.B" style:family="table-column"><style:table-column-properties style:column-width="10cm"/></style:style>
+  <style:style style:name="Cy" style:family="table-cell"><style:table-cell-properties fo:background-color="#ffff00" fo:border="0.5pt solid #000000"/></style:style>
+  <style:style style:name="Cb" style:family="table-cell"><style:table-cell-properties fo:background-color="#729fcf" fo:border="0.5pt solid #000000"/></style:style>
+  <style:style style:name="Cp" style:family="table-cell"><style:table-cell-properties fo:border="0.5pt solid #000000"/></style:style>
+  <style:style style:name="N" style:family="table"><style:table-properties style:width="8cm" table:align="left"/></style:style>
+  <style:style style:name="N.A" style:family="table-column"><style:table-column-properties style:column-width="4cm"/></style:style>
+  <style:style style:name="Cg" style:family="table-cell"><style:table-cell-properties fo:background-color="#77bc65" fo:border="0.5pt solid #000000"/></style:style>
+ </office:automatic-styles>
+ <office:body>
+  <office:text>
+   <text:p>Tabela z kolorami i tabelą zagnieżdżoną.</text:p>
+   <table:table table:name="Zewnętrzna" table:style-name="T">
+    <table:table-column table:style-name="T.A"/>
+    <table:table-column table:style-name="T.B"/>
+    <table:table-row>
+     <table:table-cell table:style-name="Cy"><text:p>Żółta komórka</text:p></table:table-cell>
+     <table:table-cell table:style-name="Cb"><text:p>Niebieska komórka</text:p></table:table-cell>
+    </table:table-row>
+    <table:table-row>
+     <table:table-cell table:style-name="Cp"><text:p>Zwykła komórka</text:p></table:table-cell>
+     <table:table-cell table:style-name="Cp">
+      <text:p>Przed tabelą wewnętrzną</text:p>
+      <table:table table:name="Wewnętrzna" table:style-name="N">
+       <table:table-column table:style-name="N.A" table:number-columns-repeated="2"/>
+       <table:table-row>
+        <table:table-cell table:style-name="Cg"><text:p>Zielona wewnątrz</text:p></table:table-cell>
+        <table:table-cell table:style-name="Cp"><text:p>Obok</text:p></table:table-cell>
+       </table:table-row>
+      </table:table>
+     </table:table-cell>
+    </table:table-row>
+   </table:table>
+   <text:p>Koniec tabel.</text:p>
+  </office:text>
+ </office:body>
+</office:document>
+ODT
+
 cat > "$work/pandoc.md" <<'MD'
 ---
 title: Próba pandoca
@@ -103,10 +154,12 @@ MD
 cp "$work/libreoffice.fodt" "$work/libreoffice-src.fodt"
 soffice --headless --convert-to html --outdir "$work" "$work/libreoffice.fodt" >/dev/null
 cp "$work/libreoffice.html" libreoffice.html
+soffice --headless --convert-to html --outdir "$work" "$work/libreoffice-tables.fodt" >/dev/null
+cp "$work/libreoffice-tables.html" libreoffice-tables.html
 pandoc --standalone --to html5 --metadata lang=pl -o pandoc.html "$work/pandoc.md"
 
 # The expected texts: LibreOffice reads each HTML file and exports its text.
-for f in libreoffice pandoc; do
+for f in libreoffice libreoffice-tables pandoc; do
     cp "$f.html" "$work/$f-in.html"
     soffice --headless --infilter="HTML (StarWriter)" --convert-to "txt:Text (encoded):UTF8" --outdir "$work" "$work/$f-in.html" >/dev/null
     mv "$work/$f-in.txt" "$f.txt"

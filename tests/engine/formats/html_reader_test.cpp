@@ -446,7 +446,7 @@ std::vector<std::string> ReadLines(const std::string& html)
 
 TEST(HTMLFixtureTest, TextsAreThoseOfLibreOfficesExport)
 {
-    for (const std::string name : {"libreoffice", "pandoc"})
+    for (const std::string name : {"libreoffice", "libreoffice-tables", "pandoc"})
         EXPECT_EQ(ReadLines(Fixture(name + ".html")), ExpectedLines(Fixture(name + ".txt"))) << name;
 }
 

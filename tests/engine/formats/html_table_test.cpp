@@ -351,6 +351,47 @@ TEST(HTMLTableFixtureTest, LibreOfficesTableKeepsItsSpansAndWidths)
     EXPECT_EQ(back, WithoutSyntax(part));
 }
 
+TEST(HTMLTableFixtureTest, LibreOfficesNestedTableKeepsItsColoursAndWidths)
+{
+    Reading r;
+    Read(r, Fixture("libreoffice-tables.html"));
+    // Widths are LibreOffice's pixels at 15 twips each; "border: 1px solid" is a shorthand the
+    // style mapping leaves alone, so the cells have no borders of their own.
+    const size_t table = r.dump.find("table");
+    ASSERT_NE(table, std::string::npos) << r.dump;
+    const std::string part = r.dump.substr(table, r.dump.find("p style=p 21=0 22=100:Koniec") - table);
+    EXPECT_EQ(part,
+              "table 104=8505 128=8:\n"
+              "  tr:\n"
+              "    td 24=0 25=0 26=0 27=0 50=#FFFF00 52=100 128=2 176=2820:\n"
+              "      p style=p:Żółta komórka\n"
+              "    td 24=0 25=0 26=0 27=0 50=#729FCF 52=100 128=2 176=5655:\n"
+              "      p style=p:Niebieska komórka\n"
+              "  tr:\n"
+              "    td 24=0 25=0 26=0 27=0 176=2820:\n"
+              "      p style=p:Zwykła komórka\n"
+              "    td 24=0 25=0 26=0 27=0 176=5655:\n"
+              "      p style=p 21=0:Przed tabelą wewnętrzną\n"
+              "      table 104=4530 128=8:\n"
+              "        tr:\n"
+              "          td 24=0 25=0 26=0 27=0 50=#77BC65 52=100 128=2 176=2250:\n"
+              "            p style=p:Zielona wewnątrz\n"
+              "          td 24=0 25=0 26=0 27=0 176=2250:\n"
+              "            p style=p:Obok\n")
+        << r.dump;
+    EXPECT_TRUE(r.messages.empty());
+    // Written and read again: the same tree, colours and widths.
+    Reading again;
+    Read(again, Write(r.doc, *r.block));
+    const size_t table2 = again.dump.find("table");
+    ASSERT_NE(table2, std::string::npos);
+    const size_t after = again.dump.rfind('\n', again.dump.find("Koniec")) + 1;
+    std::string back = WithoutSyntax(again.dump.substr(table2, after - table2));
+    for (size_t at = back.find("style=.p"); at != std::string::npos; at = back.find("style=.p", at))
+        back.erase(at + 6, 1);
+    EXPECT_EQ(back, WithoutSyntax(part)) << again.dump;
+}
+
 TEST(HTMLPictureTest, PicturesLoadThroughTheRulesForNamedFiles)
 {
     test::TempFolder tmp("htmlpictures");

@@ -246,6 +246,7 @@ TEST(HTMLWriterTest, ABrowserParserBuildsExactlyTheElementsWritten)
         "<tr><td>Zewnętrzna<table><tr><td>zagnieżdżona</td><td>druga</td></tr></table></td>"
         "<td bgcolor=#ffff00 width=120><ol><li>numer w komórce<li>drugi</ol></td></tr></table><p>Po tabeli</p>",
         test::ReadWholeFile(std::string(OV_TEST_DATA) + "/html/libreoffice.html"),
+        test::ReadWholeFile(std::string(OV_TEST_DATA) + "/html/libreoffice-tables.html"),
         test::ReadWholeFile(std::string(OV_TEST_DATA) + "/html/pandoc.html"),
     };
     for (const std::string& source : sources) {
