@@ -1087,7 +1087,12 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
         element.ignored = !CanHoldText();
         if (!element.ignored) HandleBlockStart(tag);
     } else if (name == "pre") {
-        NewParagraph(100);
+        // Between table tags the preformatted text goes after the table, as other content does;
+        // a paragraph of its own inside a row would be no cell.
+        if (CanHoldText())
+            NewParagraph(100);
+        else
+            EnsureParagraph();
         paragraphPending_ = false;
         preformatted_ = true;
         ResetAttrs();

@@ -185,6 +185,10 @@ TEST(HTMLTableReaderTest, BadlyNestedMarkupIsRepairedAndReported)
         {"<table><tr><img src=x.png><td>a</td></tr></table>",
          "table:\n  tr:\n    td:a\ndiv:<Image |x.png>\n",
          {"Wrong Table closings"}},
+        // So does preformatted text, which was a paragraph inside the row, no cell.
+        {"<table><tr><td>a</td><pre>kod</pre><td>b</td></tr></table>",
+         "table:\n  tr:\n    td:a\n    td:b\ndiv:{font=Courier New size=10pt}kod\ndiv:\n",
+         {"Wrong Table closings"}},
     };
     for (const Case& c : cases) {
         Reading r;
