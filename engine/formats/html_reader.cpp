@@ -721,10 +721,10 @@ bool TWPHTMLReader::CanHoldText()
 void TWPHTMLReader::EnsureParagraph()
 {
     TParagraph* par = PeekCurrentParagraph();
-    if (par != nullptr && !paragraphPending_ &&
-        (par->ParagraphType() == wpptTable || par->ParagraphType() == wpptRow)) {
+    if (par != nullptr && (par->ParagraphType() == wpptTable || par->ParagraphType() == wpptRow)) {
         // Content between the table tags (an image, a link) goes after the table, as in a
-        // browser; a following cell returns into the table.
+        // browser; a following cell returns into the table. This holds with a paragraph
+        // pending too: one made after a row would be no cell of it.
         while (par->ParagraphType() == wpptRow && par->Parent() != nullptr) par = par->Parent();
         SetCurrentParagraph(par);
         paragraphPending_ = true;
@@ -878,7 +878,9 @@ void TWPHTMLReader::HandleEmpty(const TWPCustomHTMLTag& tag)
         HandleLineBreak();
     } else if (name == "p") {
         TParagraph* par = PeekCurrentParagraph();
-        if (par != nullptr && par->IsCell())
+        if (!CanHoldText())
+            EnsureParagraph();  // between table tags the paragraph goes after the table
+        else if (par != nullptr && par->IsCell())
             NewChildParagraph(100);
         else
             NewParagraph(100);

@@ -189,6 +189,8 @@ TEST(HTMLTableReaderTest, BadlyNestedMarkupIsRepairedAndReported)
         {"<table><tr><td>a</td><pre>kod</pre><td>b</td></tr></table>",
          "table:\n  tr:\n    td:a\n    td:b\ndiv:{font=Courier New size=10pt}kod\ndiv:\n",
          {"Wrong Table closings"}},
+        // An empty paragraph tag there makes its paragraph after the table too.
+        {"<table><tr><td>a</td></tr><tr><p/>Akne</table>", "table:\n  tr:\n    td:a\n  tr:\ndiv:Akne\n", {}},
     };
     for (const Case& c : cases) {
         Reading r;
