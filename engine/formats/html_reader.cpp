@@ -322,6 +322,7 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
 
     Run();
     tables_.clear();
+    MoveStrayTableContent(*block);
 
     FlushChars();
     if (pendingSpace_) FlushPendingSpace();
@@ -1641,6 +1642,34 @@ void TWPHTMLReader::HandleRowEnd()
     current = PeekCurrentParagraph();
     if (current->ParagraphType() == wpptRow) current->MarkChildrenAsCells();
     if (TableDef* def = CurrentTable()) SetCurrentParagraph(def->table);
+}
+
+// Blocks that reached a table or a row by any path (a list item, an empty paragraph tag between
+// table tags) go after their table, as other content between table tags does: a paragraph of
+// a table or row that is no row or cell would be written outside every cell and lost on
+// reading back.
+void TWPHTMLReader::MoveStrayTableContent(TWPRTFDataBlock& block)
+{
+    std::vector<TParagraph*> tables;
+    for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree())
+        if (p->ParagraphType() == wpptTable) tables.push_back(p);
+    for (TParagraph* table : tables) {
+        std::vector<TParagraph*> stray;
+        for (TParagraph* row = table->FirstChild(); row != nullptr; row = row->Next()) {
+            if (row->ParagraphType() != wpptRow) {
+                stray.push_back(row);
+                continue;
+            }
+            for (TParagraph* cell = row->FirstChild(); cell != nullptr; cell = cell->Next())
+                if (!cell->IsCell()) stray.push_back(cell);
+        }
+        TParagraph* after = table;
+        for (TParagraph* par : stray) {
+            par->Unlink();
+            after->InsertNextPar(par);
+            after = par;
+        }
+    }
 }
 
 void TWPHTMLReader::HandleTableEnd()

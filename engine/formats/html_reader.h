@@ -124,6 +124,7 @@ private:
     void HandleCellEnd();
     void HandleRowEnd();
     void HandleTableEnd();
+    static void MoveStrayTableContent(TWPRTFDataBlock& block);
     void TableMessage(const std::string& text);
     void EndCollecting();
     void ApplyStyleSheet(std::string_view sheet);

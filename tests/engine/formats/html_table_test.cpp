@@ -189,6 +189,10 @@ TEST(HTMLTableReaderTest, BadlyNestedMarkupIsRepairedAndReported)
         {"<table><tr><td>a</td><pre>kod</pre><td>b</td></tr></table>",
          "table:\n  tr:\n    td:a\n    td:b\ndiv:{font=Courier New size=10pt}kod\ndiv:\n",
          {"Wrong Table closings"}},
+        // Text between table tags is not read, in a list item too.
+        {"<table><tr><td>a</td><li>x</li><td>b</td></tr></table>", "table:\n  tr:\n    td:a\n    td:b\n", {}},
+        // Whatever path puts a block into a row, it ends after the table (found by fuzzing).
+        {"<th/><tr>di<td>\n<pre>kod", "table:\n  tr:\n    td:\ndiv:{font=Courier New size=10pt}kod\n", {}},
         // An empty paragraph tag there makes its paragraph after the table too.
         {"<table><tr><td>a</td></tr><tr><p/>Akne</table>", "table:\n  tr:\n    td:a\n  tr:\ndiv:Akne\n", {}},
     };
