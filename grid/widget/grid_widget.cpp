@@ -1,0 +1,541 @@
+#include "grid/widget/grid_widget.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+#include "grid/core/grid_painter.h"
+#include "platform/qt/qt_canvas.h"
+
+namespace ov::grid {
+
+namespace {
+
+// Cells are laid out at 96 pixels per inch times the zoom, as the painter draws them.
+constexpr int32_t kScreenPpi = 96;
+// Header sizes in twips at 100 %: a row number column and a row of column letters.
+constexpr int32_t kRowHeaderTwips = 600;
+constexpr int32_t kColHeaderTwips = 255;
+// How near a column's right border the mouse must be to size the column.
+constexpr int32_t kBorderGrip = 3;
+
+QString ColumnName(int32_t col)
+{
+    QString name;
+    for (int32_t c = col; c > 0; c = (c - 1) / 26) name.prepend(QChar(u'A' + (c - 1) % 26));
+    return name;
+}
+
+QString ToQString(const std::u16string& text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+std::u16string FromQString(const QString& text)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+}
+
+}  // namespace
+
+TGridWidget::TGridWidget(TGridWorkbook& book, QWidget* parent) : QAbstractScrollArea(parent), book_(book)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    editor_ = new QLineEdit(viewport());
+    editor_->setObjectName("cellEditor");
+    editor_->setFrame(false);
+    // A cell holds no more than this; the editor takes no more either.
+    editor_->setMaxLength(int(kMaxCellText));
+    editor_->hide();
+    editor_->installEventFilter(this);
+    QObject::connect(editor_, &QLineEdit::textEdited,
+                     [this](const QString& text) { book_.SetEditText(FromQString(text)); });
+    verticalScrollBar()->setRange(1, kMaxRows);
+    horizontalScrollBar()->setRange(1, kMaxCols);
+    verticalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setSingleStep(1);
+    book_.GetActiveCell(anchorRow_, anchorCol_);
+    SyncFromBook();
+}
+
+TGridWidget::~TGridWidget() = default;
+
+double TGridWidget::PixelsPerTwip() const
+{
+    return book_.GetViewScale() / 100.0 * kScreenPpi / 1440.0;
+}
+
+int32_t TGridWidget::HeaderWidth() const
+{
+    return int32_t(std::lround(kRowHeaderTwips * PixelsPerTwip()));
+}
+
+int32_t TGridWidget::HeaderHeight() const
+{
+    return int32_t(std::lround(kColHeaderTwips * PixelsPerTwip()));
+}
+
+int32_t TGridWidget::ColumnX(int32_t col) const
+{
+    const TGridSheet& sheet = book_.ActiveSheet();
+    const int32_t left = book_.GetLeftCol();
+    if (col < left) return -1;
+    // The running sum in twips from the first shown column, rounded once, as the painter does;
+    // only the columns up to the window's edge are summed.
+    int64_t sum = 0;
+    const int32_t limit = viewport()->width();
+    for (int32_t c = left; c < col; ++c) {
+        sum += ColumnTwips(book_, sheet, c);
+        if (HeaderWidth() + sum * PixelsPerTwip() > limit) return limit + 1;
+    }
+    return HeaderWidth() + int32_t(std::lround(double(sum) * PixelsPerTwip()));
+}
+
+int32_t TGridWidget::RowY(int32_t row) const
+{
+    const TGridSheet& sheet = book_.ActiveSheet();
+    const int32_t top = book_.GetTopRow();
+    if (row < top) return -1;
+    int64_t sum = 0;
+    const int32_t limit = viewport()->height();
+    for (int32_t r = top; r < row; ++r) {
+        sum += RowTwips(book_, sheet, r);
+        if (HeaderHeight() + sum * PixelsPerTwip() > limit) return limit + 1;
+    }
+    return HeaderHeight() + int32_t(std::lround(double(sum) * PixelsPerTwip()));
+}
+
+QRect TGridWidget::CellRect(int32_t row, int32_t col) const
+{
+    const int32_t x = ColumnX(col), y = RowY(row);
+    const int32_t right = col < kMaxCols ? ColumnX(col + 1) : x + 1;
+    const int32_t bottom = row < kMaxRows ? RowY(row + 1) : y + 1;
+    return QRect(QPoint(x, y), QPoint(right - 1, bottom - 1));
+}
+
+bool TGridWidget::CellAt(const QPoint& point, int32_t& row, int32_t& col) const
+{
+    if (point.x() < HeaderWidth() || point.y() < HeaderHeight()) return false;
+    const TGridSheet& sheet = book_.ActiveSheet();
+    const double f = PixelsPerTwip();
+    col = 0;
+    int64_t sum = 0;
+    for (int32_t c = book_.GetLeftCol(); c <= kMaxCols; ++c) {
+        sum += ColumnTwips(book_, sheet, c);
+        if (HeaderWidth() + std::lround(double(sum) * f) > point.x()) {
+            col = c;
+            break;
+        }
+        if (HeaderWidth() + sum * f > viewport()->width()) break;
+    }
+    row = 0;
+    sum = 0;
+    for (int32_t r = book_.GetTopRow(); r <= kMaxRows; ++r) {
+        sum += RowTwips(book_, sheet, r);
+        if (HeaderHeight() + std::lround(double(sum) * f) > point.y()) {
+            row = r;
+            break;
+        }
+        if (HeaderHeight() + sum * f > viewport()->height()) break;
+    }
+    return row > 0 && col > 0;
+}
+
+int32_t TGridWidget::ColumnBorderAt(int32_t x) const
+{
+    const TGridSheet& sheet = book_.ActiveSheet();
+    int64_t sum = 0;
+    for (int32_t c = book_.GetLeftCol(); c <= kMaxCols; ++c) {
+        sum += ColumnTwips(book_, sheet, c);
+        const int32_t edge = HeaderWidth() + int32_t(std::lround(double(sum) * PixelsPerTwip()));
+        if (std::abs(edge - x) <= kBorderGrip) return c;
+        if (edge > x + kBorderGrip) return 0;
+    }
+    return 0;
+}
+
+void TGridWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), Qt::white);
+    const TGridSheet& sheet = book_.ActiveSheet();
+    const int32_t hw = HeaderWidth(), hh = HeaderHeight();
+    int32_t rows = 0, cols = 0;
+    {
+        // The cells go through the grid's one painter, as on paper.
+        TQtCanvas canvas(painter, kScreenPpi, kScreenPpi);
+        PaintCells(canvas, book_, sheet, ov::TRect {hw, hh, viewport()->width(), viewport()->height()},
+                   book_.GetTopRow(), book_.GetLeftCol(), kMaxRows, kMaxCols, book_.GetViewScale() / 100.0,
+                   book_.GetShowGridLines(), false, rows, cols);
+    }
+    // The selection and the active cell.
+    int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    book_.GetSelectionRange(0, r1, c1, r2, c2);
+    if (book_.GetShowSelections() != 0) {
+        const int32_t top = std::max(r1, book_.GetTopRow()), left = std::max(c1, book_.GetLeftCol());
+        if (top <= r2 && left <= c2) {
+            const QRect from = CellRect(top, left), to = CellRect(r2, c2);
+            painter.fillRect(from.united(to), QColor(0, 90, 200, 40));
+        }
+        int32_t row = 0, col = 0;
+        book_.GetActiveCell(row, col);
+        if (row >= book_.GetTopRow() && col >= book_.GetLeftCol())
+            painter.setPen(QPen(Qt::black, 2)), painter.drawRect(CellRect(row, col));
+    }
+    // Headers: column letters and row numbers, the selected ones shaded.
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    QFont font = painter.font();
+    font.setPixelSize(std::max(6, hh * 2 / 3));
+    painter.setFont(font);
+    painter.fillRect(QRect(0, 0, viewport()->width(), hh), QColor(0xEE, 0xEE, 0xEE));
+    painter.fillRect(QRect(0, 0, hw, viewport()->height()), QColor(0xEE, 0xEE, 0xEE));
+    for (int32_t c = book_.GetLeftCol(); c <= kMaxCols; ++c) {
+        const int32_t x = ColumnX(c);
+        if (x > viewport()->width()) break;
+        const int32_t right = c < kMaxCols ? ColumnX(c + 1) : x;
+        if (right == x) continue;  // hidden
+        const QRect cell(x, 0, right - x, hh);
+        if (c >= c1 && c <= c2) painter.fillRect(cell, QColor(0xD0, 0xD8, 0xE8));
+        painter.drawRect(cell.adjusted(0, 0, 0, -1));
+        painter.drawText(cell, Qt::AlignCenter, ColumnName(c));
+    }
+    for (int32_t r = book_.GetTopRow(); r <= kMaxRows; ++r) {
+        const int32_t y = RowY(r);
+        if (y > viewport()->height()) break;
+        const int32_t bottom = r < kMaxRows ? RowY(r + 1) : y;
+        if (bottom == y) continue;
+        const QRect cell(0, y, hw, bottom - y);
+        if (r >= r1 && r <= r2) painter.fillRect(cell, QColor(0xD0, 0xD8, 0xE8));
+        painter.drawRect(cell.adjusted(0, 0, -1, 0));
+        painter.drawText(cell, Qt::AlignCenter, QString::number(r));
+    }
+}
+
+void TGridWidget::SelectTo(int32_t row, int32_t col)
+{
+    row = std::clamp(row, 1, kMaxRows);
+    col = std::clamp(col, 1, kMaxCols);
+    // The anchor stays the active cell; the selection spans from it to the cell reached.
+    book_.SetSelStartRow(std::min(anchorRow_, row));
+    book_.SetSelEndRow(std::max(anchorRow_, row));
+    book_.SetSelStartCol(std::min(anchorCol_, col));
+    book_.SetSelEndCol(std::max(anchorCol_, col));
+    viewport()->update();
+}
+
+void TGridWidget::MoveActive(int32_t dRow, int32_t dCol, bool extend)
+{
+    if (extend) {
+        int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        book_.GetSelectionRange(0, r1, c1, r2, c2);
+        // The moving corner is the one away from the anchor.
+        const int32_t row = (r1 == anchorRow_ ? r2 : r1) + dRow;
+        const int32_t col = (c1 == anchorCol_ ? c2 : c1) + dCol;
+        SelectTo(row, col);
+        return;
+    }
+    int32_t row = 0, col = 0;
+    book_.GetActiveCell(row, col);
+    row = std::clamp(row + dRow, 1, kMaxRows);
+    col = std::clamp(col + dCol, 1, kMaxCols);
+    book_.SetActiveCell(row, col);
+    anchorRow_ = row, anchorCol_ = col;
+    ShowActive();
+}
+
+void TGridWidget::ShowActive()
+{
+    book_.ShowActiveCell();
+    SyncFromBook();
+}
+
+void TGridWidget::SyncFromBook()
+{
+    syncing_ = true;
+    verticalScrollBar()->setValue(book_.GetTopRow());
+    horizontalScrollBar()->setValue(book_.GetLeftCol());
+    syncing_ = false;
+    UpdateScrollBars();
+    PlaceEditor();
+    viewport()->update();
+}
+
+void TGridWidget::UpdateScrollBars()
+{
+    // A page is the rows and columns of default size that fit the window.
+    const double f = PixelsPerTwip();
+    const int32_t pageRows = std::max(1, int32_t((viewport()->height() - HeaderHeight()) / (255 * f)));
+    const int32_t pageCols =
+        std::max(1, int32_t((viewport()->width() - HeaderWidth()) / (2340 * kTwipsPerChar / 256 * f)));
+    verticalScrollBar()->setPageStep(pageRows);
+    horizontalScrollBar()->setPageStep(pageCols);
+}
+
+void TGridWidget::scrollContentsBy(int, int)
+{
+    if (syncing_) return;
+    book_.SetTopRow(std::clamp(verticalScrollBar()->value(), 1, kMaxRows));
+    book_.SetLeftCol(std::clamp(horizontalScrollBar()->value(), 1, kMaxCols));
+    PlaceEditor();
+    viewport()->update();
+}
+
+void TGridWidget::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+    PlaceEditor();
+}
+
+bool TGridWidget::IsEditing() const
+{
+    return book_.IsEditing();
+}
+
+void TGridWidget::StartEdit(const QString& replaceWith, bool replace)
+{
+    book_.StartEdit();
+    if (replace) book_.SetEditText(FromQString(replaceWith));
+    enterMode_ = replace;
+    editor_->setText(ToQString(book_.EditText()));
+    PlaceEditor();
+    editor_->show();
+    editor_->setFocus();
+    editor_->end(false);
+}
+
+bool TGridWidget::CommitEdit()
+{
+    if (!book_.IsEditing()) return true;
+    book_.SetEditText(FromQString(editor_->text()));
+    try {
+        book_.CommitEdit();
+    } catch (const EGridError& e) {
+        // The workbook refused the entry: the edit goes on with the text as typed.
+        book_.StartEdit();
+        book_.SetEditText(FromQString(editor_->text()));
+        Report(e.what());
+        return false;
+    }
+    editor_->hide();
+    setFocus();
+    viewport()->update();
+    return true;
+}
+
+void TGridWidget::CancelEdit()
+{
+    book_.CancelEdit();
+    editor_->hide();
+    setFocus();
+    viewport()->update();
+}
+
+void TGridWidget::PlaceEditor()
+{
+    if (!book_.IsEditing()) {
+        editor_->hide();
+        return;
+    }
+    int32_t row = 0, col = 0;
+    book_.GetActiveCell(row, col);
+    const QRect cell = CellRect(row, col);
+    editor_->setGeometry(cell.adjusted(1, 1, 0, 0));
+    QFont font = editor_->font();
+    font.setPixelSize(std::max(6, cell.height() * 2 / 3));
+    editor_->setFont(font);
+}
+
+void TGridWidget::Report(const std::string& message)
+{
+    if (ErrorHandler)
+        ErrorHandler(message);
+    else
+        QMessageBox::warning(this, QString(), QString::fromStdString(message));
+}
+
+bool TGridWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != editor_ || event->type() != QEvent::KeyPress)
+        return QAbstractScrollArea::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_Left ||
+        key->key() == Qt::Key_Right;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (CommitEdit()) MoveActive(key->modifiers() & Qt::ShiftModifier ? -1 : 1, 0, false);
+        return true;
+    case Qt::Key_Tab:
+        if (CommitEdit()) MoveActive(0, 1, false);
+        return true;
+    case Qt::Key_Backtab:
+        if (CommitEdit()) MoveActive(0, -1, false);
+        return true;
+    case Qt::Key_Escape:
+        CancelEdit();
+        return true;
+    default:
+        break;
+    }
+    if (arrow && enterMode_) {
+        if (CommitEdit()) keyPressEvent(key);
+        return true;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void TGridWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (book_.IsEditing()) {
+        // Keys that reach the grid while a cell is edited belong to the edit.
+        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                       ushort(event->count()));
+        QApplication::sendEvent(editor_, &copy);
+        return;
+    }
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const int32_t pageRows = verticalScrollBar()->pageStep();
+    switch (event->key()) {
+    case Qt::Key_Up:
+        MoveActive(-1, 0, shift);
+        return;
+    case Qt::Key_Down:
+        MoveActive(1, 0, shift);
+        return;
+    case Qt::Key_Left:
+        MoveActive(0, -1, shift);
+        return;
+    case Qt::Key_Right:
+        MoveActive(0, 1, shift);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        MoveActive(shift ? -1 : 1, 0, false);
+        return;
+    case Qt::Key_Tab:
+        MoveActive(0, 1, false);
+        return;
+    case Qt::Key_Backtab:
+        MoveActive(0, -1, false);
+        return;
+    case Qt::Key_PageUp:
+        MoveActive(-pageRows, 0, shift);
+        return;
+    case Qt::Key_PageDown:
+        MoveActive(pageRows, 0, shift);
+        return;
+    case Qt::Key_Home: {
+        int32_t row = 0, col = 0;
+        book_.GetActiveCell(row, col);
+        MoveActive(ctrl ? 1 - row : 0, 1 - col, shift);
+        return;
+    }
+    case Qt::Key_End:
+        if (ctrl) {
+            int32_t row = 0, col = 0;
+            book_.GetActiveCell(row, col);
+            MoveActive(book_.GetMaxRow() - row, book_.GetMaxCol() - col, shift);
+        }
+        return;
+    case Qt::Key_F2:
+        StartEdit();
+        return;
+    case Qt::Key_Delete:
+        try {
+            book_.ClearSelection();
+        } catch (const EGridError& e) {
+            Report(e.what());
+        }
+        viewport()->update();
+        return;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (!ctrl && !text.isEmpty() && text.at(0).isPrint()) {
+        StartEdit(text, true);
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TGridWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) return;
+    if (book_.IsEditing() && !CommitEdit()) return;
+    setFocus();
+    const QPoint p = event->position().toPoint();
+    if (p.y() < HeaderHeight() && p.x() >= HeaderWidth()) {
+        if (const int32_t col = ColumnBorderAt(p.x())) {
+            resizingCol_ = col;
+            resizeStartX_ = p.x();
+            resizeStartWidth_ = book_.GetColWidth(col);
+            return;
+        }
+    }
+    int32_t row = 0, col = 0;
+    if (p.y() < HeaderHeight() && p.x() >= HeaderWidth()) {
+        // A column header selects the whole column.
+        if (!CellAt(QPoint(p.x(), HeaderHeight()), row, col)) return;
+        book_.SetActiveCell(book_.GetTopRow(), col);
+        anchorRow_ = 1, anchorCol_ = col;
+        SelectTo(kMaxRows, col);
+        return;
+    }
+    if (p.x() < HeaderWidth() && p.y() >= HeaderHeight()) {
+        if (!CellAt(QPoint(HeaderWidth(), p.y()), row, col)) return;
+        book_.SetActiveCell(row, book_.GetLeftCol());
+        anchorRow_ = row, anchorCol_ = 1;
+        SelectTo(row, kMaxCols);
+        return;
+    }
+    if (!CellAt(p, row, col)) return;
+    if (event->modifiers() & Qt::ShiftModifier) {
+        SelectTo(row, col);
+    } else {
+        book_.SetActiveCell(row, col);
+        anchorRow_ = row, anchorCol_ = col;
+    }
+    selecting_ = true;
+    viewport()->update();
+}
+
+void TGridWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (resizingCol_ > 0) {
+        // Pixels back to 1/256 of a character at the current zoom.
+        const double perPixel = 256.0 / (kTwipsPerChar * PixelsPerTwip());
+        const int32_t width =
+            std::clamp(int32_t(resizeStartWidth_ + std::lround((p.x() - resizeStartX_) * perPixel)), 0, 255 * 256);
+        book_.SetColWidth(resizingCol_, int16_t(width));
+        viewport()->update();
+        return;
+    }
+    if (selecting_) {
+        int32_t row = 0, col = 0;
+        if (CellAt(p, row, col)) SelectTo(row, col);
+        return;
+    }
+    const bool onBorder = p.y() < HeaderHeight() && p.x() >= HeaderWidth() && ColumnBorderAt(p.x()) > 0;
+    viewport()->setCursor(onBorder ? Qt::SplitHCursor : Qt::ArrowCursor);
+}
+
+void TGridWidget::mouseReleaseEvent(QMouseEvent*)
+{
+    selecting_ = false;
+    resizingCol_ = 0;
+}
+
+}  // namespace ov::grid

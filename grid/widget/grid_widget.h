@@ -1,0 +1,83 @@
+// TGridWidget: the visible grid of the spreadsheet control: headers, cells painted by the
+// grid's one painter, the selection, in-cell editing, keys, mouse selection, column sizing,
+// scrolling and zoom. The workbook it shows and edits is the headless TGridWorkbook.
+#pragma once
+
+#include <QAbstractScrollArea>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "grid/core/grid_workbook.h"
+
+class QLineEdit;
+
+namespace ov::grid {
+
+class TGridWidget : public QAbstractScrollArea {
+public:
+    explicit TGridWidget(TGridWorkbook& book, QWidget* parent = nullptr);
+    ~TGridWidget() override;
+
+    TGridWorkbook& Book() { return book_; }
+    // Where a refused entry's message goes (the program shows it); without one it is shown in
+    // a message box. The edit stays open so that nothing typed is lost.
+    std::function<void(const std::string&)> ErrorHandler;
+
+    // Geometry in viewport pixels at the current zoom.
+    int32_t HeaderWidth() const;
+    int32_t HeaderHeight() const;
+    QRect CellRect(int32_t row, int32_t col) const;
+    // The cell under a point of the viewport; false on the headers or past the last cell.
+    bool CellAt(const QPoint& point, int32_t& row, int32_t& col) const;
+
+    // In-cell editing. F2 starts it with the cell's content, a typed character with that
+    // character; Enter and Tab commit it through the entry rules, Esc cancels it. Switching
+    // sheets, saving, printing or closing must call CommitEdit first: an edit is never lost.
+    bool IsEditing() const;
+    void StartEdit(const QString& replaceWith = QString(), bool replace = false);
+    bool CommitEdit();
+    void CancelEdit();
+    QLineEdit* Editor() const { return editor_; }
+
+    // Follows the workbook after changes made around the widget (sheet, scroll, zoom).
+    void SyncFromBook();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    double PixelsPerTwip() const;
+    // The viewport x of the left edge of col (cols left of LeftCol are not shown: -1).
+    int32_t ColumnX(int32_t col) const;
+    int32_t RowY(int32_t row) const;
+    // The column whose right header border lies within a few pixels of x, else 0.
+    int32_t ColumnBorderAt(int32_t x) const;
+    void MoveActive(int32_t dRow, int32_t dCol, bool extend);
+    void SelectTo(int32_t row, int32_t col);
+    void PlaceEditor();
+    void ShowActive();
+    void UpdateScrollBars();
+    void Report(const std::string& message);
+
+    TGridWorkbook& book_;
+    QLineEdit* editor_ = nullptr;
+    // Typing started the edit: arrows commit it and move; after F2 they move in the text.
+    bool enterMode_ = false;
+    int32_t anchorRow_ = 1, anchorCol_ = 1;
+    bool selecting_ = false;
+    int32_t resizingCol_ = 0;
+    int32_t resizeStartX_ = 0;
+    int16_t resizeStartWidth_ = 0;
+    bool syncing_ = false;
+};
+
+}  // namespace ov::grid

@@ -1,0 +1,258 @@
+// Tests of the grid widget under the offscreen platform: typing, F2, Delete, Esc, arrows, mouse
+// selection, column sizing, scrolling and zoom, checked on the real workbook and on the pixels
+// the widget paints.
+#include "grid/widget/grid_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "grid/core/grid_workbook.h"
+
+namespace ov::grid {
+namespace {
+
+// Types text as keys with their characters (QTest's own typing knows only ASCII).
+void Type(QWidget* target, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "test_grid_widget";
+    static char* argv[] = {name, nullptr};
+    // Kept to the end of the process: Qt's devices must outlive every widget.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+class GridWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        widget = std::make_unique<TGridWidget>(book);
+        widget->ErrorHandler = [this](const std::string& message) { errors.push_back(message); };
+        widget->resize(640, 400);
+        widget->show();
+        widget->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    }
+
+    QWidget* View() { return widget->viewport(); }
+    QPoint CellCentre(int32_t row, int32_t col) { return widget->CellRect(row, col).center(); }
+    QImage Shot() { return widget->viewport()->grab().toImage(); }
+
+    TGridWorkbook book;
+    std::unique_ptr<TGridWidget> widget;
+    std::vector<std::string> errors;
+};
+
+TEST_F(GridWidgetTest, TypingEntersThroughTheEntryRulesAndMovesOn)
+{
+    Type(widget.get(), "12,5");
+    ASSERT_TRUE(widget->IsEditing());
+    EXPECT_TRUE(widget->Editor()->isVisible());
+    QTest::keyClick(widget->Editor(), Qt::Key_Return);
+    EXPECT_FALSE(widget->IsEditing());
+    // The Polish decimal comma makes a number; Enter moved to the cell below.
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(1, 1), 12.5);
+    EXPECT_EQ(book.GetRow(), 2);
+    Type(widget.get(), "=A1*2");
+    QTest::keyClick(widget->Editor(), Qt::Key_Tab);
+    EXPECT_EQ(book.GetCellFormula(2, 1), u"=A1*2");
+    EXPECT_EQ(book.GetCol(), 2);
+    // Typed text followed by an arrow commits it and moves.
+    Type(widget.get(), "Łódź");
+    QTest::keyClick(widget->Editor(), Qt::Key_Down);
+    EXPECT_EQ(book.GetCellText(2, 2), u"Łódź");
+    EXPECT_EQ(book.GetRow(), 3);
+    EXPECT_TRUE(book.GetModified());
+}
+
+TEST_F(GridWidgetTest, F2EditsTheContentEscCancelsDeleteClears)
+{
+    book.SetCellText(1, 1, u"ala");
+    QTest::keyClick(widget.get(), Qt::Key_F2);
+    ASSERT_TRUE(widget->IsEditing());
+    EXPECT_EQ(widget->Editor()->text(), "ala");
+    // After F2 the arrows move inside the text.
+    QTest::keyClick(widget->Editor(), Qt::Key_Left);
+    Type(widget->Editor(), "X");
+    EXPECT_TRUE(widget->IsEditing());
+    QTest::keyClick(widget->Editor(), Qt::Key_Return);
+    EXPECT_EQ(book.GetCellText(1, 1), u"alXa");
+    // Esc leaves the cell as it was.
+    book.SetActiveCell(1, 1);
+    QTest::keyClick(widget.get(), Qt::Key_F2);
+    Type(widget->Editor(), "zzz");
+    QTest::keyClick(widget->Editor(), Qt::Key_Escape);
+    EXPECT_FALSE(widget->IsEditing());
+    EXPECT_EQ(book.GetCellText(1, 1), u"alXa");
+    // Delete clears the selection's contents.
+    QTest::keyClick(widget.get(), Qt::Key_Delete);
+    EXPECT_EQ(book.GetCellText(1, 1), u"");
+}
+
+TEST_F(GridWidgetTest, TheEditorTakesNoMoreThanACellHolds)
+{
+    widget->StartEdit(QString(40000, QChar(u'x')), true);
+    EXPECT_EQ(widget->Editor()->text().size(), int(kMaxCellText));
+    Type(widget.get(), "y");
+    QTest::keyClick(widget->Editor(), Qt::Key_Return);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(widget->IsEditing());
+    EXPECT_EQ(book.GetCellText(1, 1), std::u16string(kMaxCellText, u'x'));
+}
+
+TEST_F(GridWidgetTest, ArrowsAndShiftSelect)
+{
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int32_t row, col;  // active cell after the key
+        int32_t r1, c1, r2, c2;  // selection after it
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, Qt::NoModifier, 1, 2, 1, 2, 1, 2},
+        {Qt::Key_Down, Qt::NoModifier, 2, 2, 2, 2, 2, 2},
+        {Qt::Key_Down, Qt::ShiftModifier, 2, 2, 2, 2, 3, 2},
+        {Qt::Key_Right, Qt::ShiftModifier, 2, 2, 2, 2, 3, 3},
+        {Qt::Key_Up, Qt::ShiftModifier, 2, 2, 2, 2, 2, 3},
+        {Qt::Key_Up, Qt::ShiftModifier, 2, 2, 1, 2, 2, 3},
+        {Qt::Key_Left, Qt::NoModifier, 2, 1, 2, 1, 2, 1},
+        {Qt::Key_Left, Qt::NoModifier, 2, 1, 2, 1, 2, 1},  // stays at column 1
+        {Qt::Key_Home, Qt::ControlModifier, 1, 1, 1, 1, 1, 1},
+    };
+    for (const Step& s : steps) {
+        QTest::keyClick(widget.get(), s.key, s.modifiers);
+        int32_t row = 0, col = 0, r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        book.GetActiveCell(row, col);
+        book.GetSelectionRange(0, r1, c1, r2, c2);
+        EXPECT_EQ(std::vector<int32_t>({row, col, r1, c1, r2, c2}),
+                  std::vector<int32_t>({s.row, s.col, s.r1, s.c1, s.r2, s.c2}))
+            << int(s.key);
+    }
+    book.SetCellNumber(40, 7, 1);
+    QTest::keyClick(widget.get(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(book.GetRow(), 40);
+    EXPECT_EQ(book.GetCol(), 7);
+    // The active cell was scrolled into view.
+    EXPECT_GT(book.GetTopRow(), 1);
+    EXPECT_TRUE(View()->rect().contains(widget->CellRect(40, 7)));
+}
+
+TEST_F(GridWidgetTest, TheMouseSelectsCellsRowsAndColumns)
+{
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(2, 2));
+    EXPECT_EQ(book.GetRow(), 2);
+    EXPECT_EQ(book.GetCol(), 2);
+    // Dragging spans the selection from the cell pressed.
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(2, 2));
+    QMouseEvent move(QEvent::MouseMove, QPointF(CellCentre(4, 3)), View()->mapToGlobal(QPointF(CellCentre(4, 3))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(View(), &move);
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(4, 3));
+    int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    book.GetSelectionRange(0, r1, c1, r2, c2);
+    EXPECT_EQ(std::vector<int32_t>({r1, c1, r2, c2}), std::vector<int32_t>({2, 2, 4, 3}));
+    // A column header selects the whole column, a row header the whole row.
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(CellCentre(1, 3).x(), widget->HeaderHeight() / 2));
+    book.GetSelectionRange(0, r1, c1, r2, c2);
+    EXPECT_EQ(std::vector<int32_t>({r1, c1, r2, c2}), std::vector<int32_t>({1, 3, kMaxRows, 3}));
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(widget->HeaderWidth() / 2, CellCentre(5, 1).y()));
+    book.GetSelectionRange(0, r1, c1, r2, c2);
+    EXPECT_EQ(std::vector<int32_t>({r1, c1, r2, c2}), std::vector<int32_t>({5, 1, 5, kMaxCols}));
+}
+
+TEST_F(GridWidgetTest, AClickElsewhereCommitsTheEditInProgress)
+{
+    Type(widget.get(), "7");
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(3, 3));
+    EXPECT_FALSE(widget->IsEditing());
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(1, 1), 7);
+    EXPECT_EQ(book.GetRow(), 3);
+}
+
+TEST_F(GridWidgetTest, DraggingAHeaderBorderSizesTheColumn)
+{
+    const QRect b = widget->CellRect(1, 2);
+    const int16_t before = book.GetColWidth(2);
+    const QPoint grip(b.right() + 1, widget->HeaderHeight() / 2);
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(35, 0)),
+                     View()->mapToGlobal(QPointF(grip + QPoint(35, 0))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(View(), &move);
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, grip + QPoint(35, 0));
+    // 35 pixels at 100 % are 5 characters of 7 pixels: 1,280 more of 1/256 of a character.
+    EXPECT_EQ(book.GetColWidth(2), before + 1280);
+    EXPECT_EQ(widget->CellRect(1, 2).width(), b.width() + 35);
+    EXPECT_EQ(book.GetColWidth(1), 2340);
+}
+
+TEST_F(GridWidgetTest, PaintsGridLinesFillsAndTextWhereTheCellsAre)
+{
+    book.SetCellText(2, 2, u"MMMM");
+    book.SetActiveCell(3, 3);
+    book.SetPattern(1, 0x0000FF, 0xFFFFFF);  // red fill
+    book.SetActiveCell(6, 6);
+    widget->viewport()->update();
+    QTest::qWait(20);
+    const QImage shot = Shot();
+    const QRect text = widget->CellRect(2, 2), fill = widget->CellRect(3, 3);
+    // A grid line at the left edge of column 2, between the rows.
+    EXPECT_EQ(qGray(shot.pixel(text.left(), widget->CellRect(8, 2).center().y())), 192);
+    // The fill is red inside its cell and not beyond it.
+    const QRgb inside = shot.pixel(fill.center());
+    EXPECT_GT(qRed(inside), 200);
+    EXPECT_LT(qGreen(inside), 60);
+    EXPECT_EQ(shot.pixel(widget->CellRect(3, 5).center()), qRgb(255, 255, 255));
+    // The text's ink lies in its cell, left aligned.
+    int inkLeft = -1;
+    for (int x = text.left() + 1; x < text.right() && inkLeft < 0; ++x)
+        for (int y = text.top() + 1; y < text.bottom(); ++y)
+            if (qGray(shot.pixel(x, y)) < 100) inkLeft = x;
+    EXPECT_GE(inkLeft, text.left());
+    EXPECT_LT(inkLeft, text.left() + 8);
+    shot.save(QString::fromStdString(std::string(::testing::TempDir()) + "grid_widget_cells.png"));
+}
+
+TEST_F(GridWidgetTest, ZoomAndScrollingMoveTheCells)
+{
+    const QRect at100 = widget->CellRect(2, 2);
+    int changes = 0;
+    book.OnTopLeftChanged = [&changes] { ++changes; };
+    book.SetViewScale(200);
+    widget->SyncFromBook();
+    const QRect at200 = widget->CellRect(2, 2);
+    EXPECT_NEAR(at200.width(), 2 * at100.width(), 1);
+    EXPECT_NEAR(at200.height(), 2 * at100.height(), 1);
+    EXPECT_EQ(changes, 1);
+    // The scroll bar moves the first shown row; the painted row numbers follow.
+    widget->verticalScrollBar()->setValue(30);
+    EXPECT_EQ(book.GetTopRow(), 30);
+    EXPECT_EQ(changes, 2);
+    int32_t row = 0, col = 0;
+    ASSERT_TRUE(widget->CellAt(QPoint(widget->HeaderWidth() + 2, widget->HeaderHeight() + 2), row, col));
+    EXPECT_EQ(row, 30);
+    EXPECT_EQ(col, 1);
+}
+
+}  // namespace
+}  // namespace ov::grid
