@@ -57,8 +57,10 @@ TGridWidget::TGridWidget(TGridWorkbook& book, QWidget* parent) : QAbstractScroll
     editor_->setMaxLength(int(kMaxCellText));
     editor_->hide();
     editor_->installEventFilter(this);
-    QObject::connect(editor_, &QLineEdit::textEdited,
-                     [this](const QString& text) { book_.SetEditText(FromQString(text)); });
+    QObject::connect(editor_, &QLineEdit::textEdited, [this](const QString& text) {
+        book_.SetEditText(FromQString(text));
+        Notify();
+    });
     verticalScrollBar()->setRange(1, kMaxRows);
     horizontalScrollBar()->setRange(1, kMaxCols);
     verticalScrollBar()->setSingleStep(1);
@@ -230,6 +232,7 @@ void TGridWidget::SelectTo(int32_t row, int32_t col)
     book_.SetSelStartCol(std::min(anchorCol_, col));
     book_.SetSelEndCol(std::max(anchorCol_, col));
     viewport()->update();
+    Notify();
 }
 
 void TGridWidget::MoveActive(int32_t dRow, int32_t dCol, bool extend)
@@ -267,6 +270,7 @@ void TGridWidget::SyncFromBook()
     UpdateScrollBars();
     PlaceEditor();
     viewport()->update();
+    Notify();
 }
 
 void TGridWidget::UpdateScrollBars()
@@ -311,6 +315,7 @@ void TGridWidget::StartEdit(const QString& replaceWith, bool replace)
     editor_->show();
     editor_->setFocus();
     editor_->end(false);
+    Notify();
 }
 
 bool TGridWidget::CommitEdit()
@@ -329,6 +334,7 @@ bool TGridWidget::CommitEdit()
     editor_->hide();
     setFocus();
     viewport()->update();
+    Notify();
     return true;
 }
 
@@ -338,6 +344,7 @@ void TGridWidget::CancelEdit()
     editor_->hide();
     setFocus();
     viewport()->update();
+    Notify();
 }
 
 void TGridWidget::PlaceEditor()
@@ -353,6 +360,11 @@ void TGridWidget::PlaceEditor()
     QFont font = editor_->font();
     font.setPixelSize(std::max(6, cell.height() * 2 / 3));
     editor_->setFont(font);
+}
+
+void TGridWidget::Notify()
+{
+    if (AfterChange) AfterChange();
 }
 
 void TGridWidget::Report(const std::string& message)
@@ -458,6 +470,7 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
             Report(e.what());
         }
         viewport()->update();
+        Notify();
         return;
     default:
         break;
@@ -509,6 +522,7 @@ void TGridWidget::mousePressEvent(QMouseEvent* event)
     }
     selecting_ = true;
     viewport()->update();
+    Notify();
 }
 
 void TGridWidget::mouseMoveEvent(QMouseEvent* event)

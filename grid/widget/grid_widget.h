@@ -24,6 +24,9 @@ public:
     // Where a refused entry's message goes (the program shows it); without one it is shown in
     // a message box. The edit stays open so that nothing typed is lost.
     std::function<void(const std::string&)> ErrorHandler;
+    // Called after the widget moved the active cell, changed the selection or a cell, so that
+    // the control around it (edit bar, sheet tabs) can follow.
+    std::function<void()> AfterChange;
 
     // Geometry in viewport pixels at the current zoom.
     int32_t HeaderWidth() const;
@@ -67,6 +70,7 @@ private:
     void ShowActive();
     void UpdateScrollBars();
     void Report(const std::string& message);
+    void Notify();
 
     TGridWorkbook& book_;
     QLineEdit* editor_ = nullptr;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -17,36 +16,16 @@
 #include <vector>
 
 #include "grid/core/grid_workbook.h"
+#include "tests/grid/widget/widget_test_support.h"
 
 namespace ov::grid {
 namespace {
-
-// Types text as keys with their characters (QTest's own typing knows only ASCII).
-void Type(QWidget* target, const QString& text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "test_grid_widget";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process: Qt's devices must outlive every widget.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 class GridWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        App();
+        test::EnsureApplication();
         widget = std::make_unique<TGridWidget>(book);
         widget->ErrorHandler = [this](const std::string& message) { errors.push_back(message); };
         widget->resize(640, 400);
@@ -66,7 +45,7 @@ protected:
 
 TEST_F(GridWidgetTest, TypingEntersThroughTheEntryRulesAndMovesOn)
 {
-    Type(widget.get(), "12,5");
+    test::Type(widget.get(), "12,5");
     ASSERT_TRUE(widget->IsEditing());
     EXPECT_TRUE(widget->Editor()->isVisible());
     QTest::keyClick(widget->Editor(), Qt::Key_Return);
@@ -74,12 +53,12 @@ TEST_F(GridWidgetTest, TypingEntersThroughTheEntryRulesAndMovesOn)
     // The Polish decimal comma makes a number; Enter moved to the cell below.
     EXPECT_DOUBLE_EQ(book.GetCellNumber(1, 1), 12.5);
     EXPECT_EQ(book.GetRow(), 2);
-    Type(widget.get(), "=A1*2");
+    test::Type(widget.get(), "=A1*2");
     QTest::keyClick(widget->Editor(), Qt::Key_Tab);
     EXPECT_EQ(book.GetCellFormula(2, 1), u"=A1*2");
     EXPECT_EQ(book.GetCol(), 2);
     // Typed text followed by an arrow commits it and moves.
-    Type(widget.get(), "Łódź");
+    test::Type(widget.get(), "Łódź");
     QTest::keyClick(widget->Editor(), Qt::Key_Down);
     EXPECT_EQ(book.GetCellText(2, 2), u"Łódź");
     EXPECT_EQ(book.GetRow(), 3);
@@ -94,14 +73,14 @@ TEST_F(GridWidgetTest, F2EditsTheContentEscCancelsDeleteClears)
     EXPECT_EQ(widget->Editor()->text(), "ala");
     // After F2 the arrows move inside the text.
     QTest::keyClick(widget->Editor(), Qt::Key_Left);
-    Type(widget->Editor(), "X");
+    test::Type(widget->Editor(), "X");
     EXPECT_TRUE(widget->IsEditing());
     QTest::keyClick(widget->Editor(), Qt::Key_Return);
     EXPECT_EQ(book.GetCellText(1, 1), u"alXa");
     // Esc leaves the cell as it was.
     book.SetActiveCell(1, 1);
     QTest::keyClick(widget.get(), Qt::Key_F2);
-    Type(widget->Editor(), "zzz");
+    test::Type(widget->Editor(), "zzz");
     QTest::keyClick(widget->Editor(), Qt::Key_Escape);
     EXPECT_FALSE(widget->IsEditing());
     EXPECT_EQ(book.GetCellText(1, 1), u"alXa");
@@ -114,7 +93,7 @@ TEST_F(GridWidgetTest, TheEditorTakesNoMoreThanACellHolds)
 {
     widget->StartEdit(QString(40000, QChar(u'x')), true);
     EXPECT_EQ(widget->Editor()->text().size(), int(kMaxCellText));
-    Type(widget.get(), "y");
+    test::Type(widget.get(), "y");
     QTest::keyClick(widget->Editor(), Qt::Key_Return);
     EXPECT_TRUE(errors.empty());
     EXPECT_FALSE(widget->IsEditing());
@@ -183,7 +162,7 @@ TEST_F(GridWidgetTest, TheMouseSelectsCellsRowsAndColumns)
 
 TEST_F(GridWidgetTest, AClickElsewhereCommitsTheEditInProgress)
 {
-    Type(widget.get(), "7");
+    test::Type(widget.get(), "7");
     QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(3, 3));
     EXPECT_FALSE(widget->IsEditing());
     EXPECT_DOUBLE_EQ(book.GetCellNumber(1, 1), 7);

@@ -1,0 +1,44 @@
+// TGridControl: the grid control as the spreadsheet window holds it: the edit bar above the
+// grid widget and the sheet tabs below it, all showing one workbook.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+#include "grid/core/grid_workbook.h"
+#include "grid/widget/grid_widget.h"
+
+class QLineEdit;
+class QTabBar;
+
+namespace ov::grid {
+
+class TGridControl : public QWidget {
+public:
+    explicit TGridControl(TGridWorkbook& book, QWidget* parent = nullptr);
+
+    TGridWorkbook& Book() { return book_; }
+    TGridWidget* Grid() const { return grid_; }
+    QLineEdit* EditBar() const { return editBar_; }
+    QTabBar* SheetTabs() const { return tabs_; }
+    // Where refused entries are reported; without it a message box shows them.
+    void SetErrorHandler(std::function<void(const std::string&)> handler);
+
+    // Shows the workbook as it is now: sheets, the active cell's content, the edit bar's
+    // visibility. The program calls it after changing the workbook itself.
+    void Refresh();
+
+private:
+    void CommitEditBar();
+    void ChangeSheet(int index);
+
+    TGridWorkbook& book_;
+    QLineEdit* editBar_ = nullptr;
+    TGridWidget* grid_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    bool refreshing_ = false;
+};
+
+}  // namespace ov::grid
