@@ -1,8 +1,10 @@
 #include "grid/widget/grid_widget.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +25,11 @@ constexpr int32_t kScreenPpi = 96;
 // Header sizes in twips at 100 %: a row number column and a row of column letters.
 constexpr int32_t kRowHeaderTwips = 600;
 constexpr int32_t kColHeaderTwips = 255;
+// Our own clipboard type: its data names the copy of this process that the workbook holds.
+constexpr const char* kCellsMime = "application/x-orvella-grid-cells";
+// Pasting text makes at most this many cells (a paste of a whole sheet of 256 columns).
+constexpr int64_t kMaxPastedCells = int64_t(kMaxRows) * 16;
+
 // How near a column's right border the mouse must be to size the column.
 constexpr int32_t kBorderGrip = 3;
 
@@ -362,6 +369,104 @@ void TGridWidget::PlaceEditor()
     editor_->setFont(font);
 }
 
+void TGridWidget::PublishSelection()
+{
+    // A number of this process and copy, so that a paste knows whether the workbook's own copy
+    // is the one on the clipboard.
+    static int64_t copies = 0;
+    const QByteArray token =
+        QByteArray::number(QCoreApplication::applicationPid()) + ":" + QByteArray::number(++copies);
+    int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    book_.GetSelectionRange(0, r1, c1, r2, c2);
+    QString text;
+    const TGridSheet& sheet = book_.ActiveSheet();
+    r2 = std::min(r2, std::max(r1, book_.GetMaxRow()));
+    c2 = std::min(c2, std::max(c1, book_.GetMaxCol()));
+    for (int32_t r = r1; r <= r2; ++r) {
+        for (int32_t c = c1; c <= c2; ++c) {
+            if (c > c1) text += u'\t';
+            text += ToQString(book_.DisplayText(sheet, r, c));
+        }
+        text += u'\n';
+    }
+    auto* data = new QMimeData;
+    data->setText(text);
+    data->setData(kCellsMime, token);
+    QApplication::clipboard()->setMimeData(data);
+    lastCopy_ = token;
+}
+
+void TGridWidget::Copy()
+{
+    if (book_.IsEditing() && !CommitEdit()) return;
+    try {
+        book_.CopyToClipboard();
+    } catch (const EGridError& e) {
+        Report(e.what());
+        return;
+    }
+    PublishSelection();
+}
+
+void TGridWidget::Cut()
+{
+    if (book_.IsEditing() && !CommitEdit()) return;
+    try {
+        // The text goes out before the cells are emptied.
+        book_.CopyToClipboard();
+        PublishSelection();
+        book_.CutToClipboard();
+    } catch (const EGridError& e) {
+        Report(e.what());
+        return;
+    }
+    viewport()->update();
+    Notify();
+}
+
+void TGridWidget::Paste()
+{
+    if (book_.IsEditing() && !CommitEdit()) return;
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (data == nullptr) return;
+    try {
+        if (data->hasFormat(kCellsMime) && data->data(kCellsMime) == lastCopy_)
+            book_.PasteFromClipboard();
+        else if (data->hasText())
+            PasteText(data->text());
+    } catch (const EGridError& e) {
+        Report(e.what());
+    }
+    viewport()->update();
+    Notify();
+}
+
+void TGridWidget::PasteText(const QString& text)
+{
+    int32_t row0 = 0, col0 = 0;
+    book_.GetActiveCell(row0, col0);
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    int64_t cells = 0;
+    for (const QString& line : lines) cells += line.count(u'\t') + 1;
+    if (row0 + lines.size() - 1 > kMaxRows || cells > kMaxPastedCells)
+        throw EGridError("Obszar wklejania wykracza poza arkusz");
+    // Each field is an entry of its cell, as if typed there.
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line.endsWith(u'\r')) line.chop(1);
+        const QStringList fields = line.split(u'\t');
+        if (col0 + fields.size() - 1 > kMaxCols) throw EGridError("Obszar wklejania wykracza poza arkusz");
+        for (qsizetype j = 0; j < fields.size(); ++j) {
+            if (fields[j].isEmpty()) continue;
+            book_.SetActiveCell(row0 + int32_t(i), col0 + int32_t(j));
+            book_.SetEntry(FromQString(fields[j]));
+        }
+    }
+    book_.SetActiveCell(row0, col0);
+    anchorRow_ = row0, anchorCol_ = col0;
+}
+
 void TGridWidget::Notify()
 {
     if (AfterChange) AfterChange();
@@ -462,6 +567,23 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_F2:
         StartEdit();
+        return;
+    case Qt::Key_C:
+    case Qt::Key_X:
+    case Qt::Key_V:
+        if (!ctrl) break;
+        if (event->key() == Qt::Key_C)
+            Copy();
+        else if (event->key() == Qt::Key_X)
+            Cut();
+        else
+            Paste();
+        return;
+    case Qt::Key_Insert:
+        if (ctrl)
+            Copy();
+        else if (shift)
+            Paste();
         return;
     case Qt::Key_Delete:
         try {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QByteArray>
 
 #include <cstdint>
 #include <functional>
@@ -44,6 +45,13 @@ public:
     void CancelEdit();
     QLineEdit* Editor() const { return editor_; }
 
+    // The clipboard: cells go out as the workbook's own copy (formats, formulas moved on paste),
+    // marked by our own MIME type, and as tab-separated text of what the cells show for other
+    // programs; text from other programs comes in as entries, tab-separated into cells.
+    void Copy();
+    void Cut();
+    void Paste();
+
     // Follows the workbook after changes made around the widget (sheet, scroll, zoom).
     void SyncFromBook();
 
@@ -71,6 +79,8 @@ private:
     void UpdateScrollBars();
     void Report(const std::string& message);
     void Notify();
+    void PublishSelection();
+    void PasteText(const QString& text);
 
     TGridWorkbook& book_;
     QLineEdit* editor_ = nullptr;
@@ -82,6 +92,7 @@ private:
     int32_t resizeStartX_ = 0;
     int16_t resizeStartWidth_ = 0;
     bool syncing_ = false;
+    QByteArray lastCopy_;
 };
 
 }  // namespace ov::grid

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -231,6 +233,46 @@ TEST_F(GridWidgetTest, ZoomAndScrollingMoveTheCells)
     ASSERT_TRUE(widget->CellAt(QPoint(widget->HeaderWidth() + 2, widget->HeaderHeight() + 2), row, col));
     EXPECT_EQ(row, 30);
     EXPECT_EQ(col, 1);
+}
+
+TEST_F(GridWidgetTest, CopyAndPasteCellsWithinTheWorkbook)
+{
+    book.SetCellNumber(1, 1, 1.5);
+    book.SetCellText(1, 2, u"ala");
+    book.SetCellNumber(2, 1, 3);
+    book.SetSelStartRow(1), book.SetSelStartCol(1), book.SetSelEndRow(2), book.SetSelEndCol(2);
+    QTest::keyClick(widget.get(), Qt::Key_C, Qt::ControlModifier);
+    // Other programs get what the cells show, tab-separated.
+    EXPECT_EQ(QApplication::clipboard()->text(), "1,5\tala\n3\t\n");
+    book.SetActiveCell(5, 4);
+    QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(5, 4), 1.5);
+    EXPECT_EQ(book.GetCellText(5, 5), u"ala");
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(6, 4), 3);
+    // Cut empties the cells it copied.
+    book.SetActiveCell(1, 2);
+    QTest::keyClick(widget.get(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(book.GetCellText(1, 2), u"");
+    EXPECT_EQ(QApplication::clipboard()->text(), "ala\n");
+}
+
+TEST_F(GridWidgetTest, TextFromOtherProgramsIsPastedAsEntries)
+{
+    QApplication::clipboard()->setText("x\t3,5\r\n\t=1+1\n");
+    book.SetActiveCell(2, 2);
+    QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(book.GetCellText(2, 2), u"x");
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(2, 3), 3.5);
+    EXPECT_EQ(book.GetCellText(3, 2), u"");
+    EXPECT_EQ(book.GetCellFormula(3, 3), u"=1+1");
+    EXPECT_EQ(book.GetRow(), 2);
+    EXPECT_EQ(book.GetCol(), 2);
+    // Text that would run past the sheet changes nothing.
+    QApplication::clipboard()->setText("a\tb");
+    book.SetActiveCell(1, kMaxCols);
+    QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(book.GetCellText(1, kMaxCols), u"");
 }
 
 }  // namespace
