@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "grid/core/grid_painter.h"
+#include "grid/widget/grid_dialogs.h"
 #include "platform/qt/qt_canvas.h"
 
 namespace ov::grid {
@@ -73,6 +74,14 @@ TGridWidget::TGridWidget(TGridWorkbook& book, QWidget* parent) : QAbstractScroll
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(1);
     book_.GetActiveCell(anchorRow_, anchorCol_);
+    // The control's own dialogs run over this widget, unless the program routes them itself.
+    if (!book_.DialogHandler)
+        book_.DialogHandler = [this](EGridDialog dialog) {
+            if (book_.IsEditing() && !CommitEdit()) return;
+            RunGridDialog(dialog, book_, this);
+            viewport()->update();
+            Notify();
+        };
     SyncFromBook();
 }
 

@@ -1,0 +1,417 @@
+#include "grid/widget/grid_dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <cmath>
+
+#include "grid/core/grid_painter.h"
+
+namespace ov::grid {
+
+namespace {
+
+QString ToQString(const std::u16string& text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+std::u16string FromQString(const QString& text)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+}
+
+// Colours are edited as "#RRGGBB"; the workbook keeps RGB values with red in the low byte.
+QString ColourText(int32_t rgb)
+{
+    return QString::asprintf("#%02X%02X%02X", rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+int32_t ColourValue(const QString& text)
+{
+    const QString hex = text.trimmed().startsWith(u'#') ? text.trimmed().mid(1) : text.trimmed();
+    bool ok = false;
+    const uint32_t v = hex.toUInt(&ok, 16);
+    if (!ok || hex.size() != 6) throw EGridError("Invalid colour: " + text.toStdString());
+    return int32_t(((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16));
+}
+
+template <typename W> W* Add(QFormLayout* form, const char* name, const QString& label, W* widget)
+{
+    widget->setObjectName(name);
+    form->addRow(label, widget);
+    return widget;
+}
+
+QSpinBox* SpinBox(int min, int max, int value)
+{
+    auto* box = new QSpinBox;
+    box->setRange(min, max);
+    box->setValue(value);
+    return box;
+}
+
+QDoubleSpinBox* DoubleBox(double min, double max, double value, int decimals)
+{
+    auto* box = new QDoubleSpinBox;
+    box->setDecimals(decimals);
+    box->setRange(min, max);
+    box->setValue(value);
+    return box;
+}
+
+QCheckBox* Check(bool value)
+{
+    auto* box = new QCheckBox;
+    box->setChecked(value);
+    return box;
+}
+
+class RecalcDialog : public TGridDialog {
+public:
+    RecalcDialog(TGridWorkbook& book, QWidget* parent) : TGridDialog(book, parent)
+    {
+        setWindowTitle("Recalculation");
+        auto* form = new QFormLayout(this);
+        automatic_ = Add(form, "autoRecalc", "Automatic recalculation", Check(book.GetAutoRecalc()));
+        AddButtons();
+    }
+
+protected:
+    void Apply() override { book_.SetAutoRecalc(automatic_->isChecked()); }
+
+private:
+    QCheckBox* automatic_;
+};
+
+class PaletteDialog : public TGridDialog {
+public:
+    PaletteDialog(TGridWorkbook& book, QWidget* parent) : TGridDialog(book, parent)
+    {
+        setWindowTitle("Colour Palette");
+        auto* form = new QFormLayout(this);
+        entry_ = Add(form, "entry", "Palette entry", SpinBox(1, kPaletteSize, 1));
+        colour_ = Add(form, "color", "Colour", new QLineEdit(ColourText(book.GetPaletteEntry(1))));
+        QObject::connect(entry_, &QSpinBox::valueChanged,
+                         [this](int entry) { colour_->setText(ColourText(book_.GetPaletteEntry(entry))); });
+        AddButtons();
+    }
+
+protected:
+    void Apply() override { book_.SetPaletteEntry(entry_->value(), ColourValue(colour_->text())); }
+
+private:
+    QSpinBox* entry_;
+    QLineEdit* colour_;
+};
+
+class ColWidthDialog : public TGridDialog {
+public:
+    ColWidthDialog(TGridWorkbook& book, QWidget* parent) : TGridDialog(book, parent)
+    {
+        setWindowTitle("Column Width");
+        auto* form = new QFormLayout(this);
+        width_ =
+            Add(form, "width", "Width (characters)", DoubleBox(0, 255, book.GetColWidth(book.GetCol()) / 256.0, 2));
+        AddButtons();
+    }
+
+protected:
+    void Apply() override
+    {
+        const auto width = int16_t(std::lround(width_->value() * 256));
+        for (int32_t col = book_.GetSelStartCol(); col <= book_.GetSelEndCol(); ++col) book_.SetColWidth(col, width);
+    }
+
+private:
+    QDoubleSpinBox* width_;
+};
+
+class RowHeightDialog : public TGridDialog {
+public:
+    RowHeightDialog(TGridWorkbook& book, QWidget* parent) : TGridDialog(book, parent)
+    {
+        setWindowTitle("Row Height");
+        auto* form = new QFormLayout(this);
+        height_ = Add(form, "height", "Height (points)", DoubleBox(0, 409, book.GetRowHeight(book.GetRow()) / 20.0, 2));
+        AddButtons();
+    }
+
+protected:
+    void Apply() override
+    {
+        const auto height = int16_t(std::lround(height_->value() * 20));
+        for (int32_t row = book_.GetSelStartRow(); row <= book_.GetSelEndRow(); ++row) book_.SetRowHeight(row, height);
+    }
+
+private:
+    QDoubleSpinBox* height_;
+};
+
+class DefineNameDialog : public TGridDialog {
+public:
+    DefineNameDialog(TGridWorkbook& book, QWidget* parent) : TGridDialog(book, parent)
+    {
+        setWindowTitle("Define Name");
+        auto* form = new QFormLayout(this);
+        name_ = Add(form, "name", "Name", new QLineEdit);
+        const std::u16string sheet = book.GetSheetName(book.GetSheet());
+        const std::u16string area = book.FormatCellRef(book.GetSelStartRow(), book.GetSelStartCol(), true) +
+            (book.GetSelStartRow() == book.GetSelEndRow() && book.GetSelStartCol() == book.GetSelEndCol()
+                 ? std::u16string()
+                 : u":" + book.FormatCellRef(book.GetSelEndRow(), book.GetSelEndCol(), true));
+        refersTo_ = Add(form, "refersTo", "Refers to", new QLineEdit(ToQString(u"=" + sheet + u"!" + area)));
+        AddButtons();
+    }
+
+protected:
+    void Apply() override { book_.DefineName(FromQString(name_->text()), FromQString(refersTo_->text())); }
+
+private:
+    QLineEdit* name_;
+    QLineEdit* refersTo_;
+};
+
+class PrintSetupDialog : public TGridDialog {
+public:
+    PrintSetupDialog(TGridWorkbook& book, QWidget* parent) : TGridDialog(book, parent)
+    {
+        setWindowTitle("Page Setup");
+        auto* form = new QFormLayout(this);
+        header_ = Add(form, "header", "Header", new QLineEdit(ToQString(book.GetPrintHeader())));
+        footer_ = Add(form, "footer", "Footer", new QLineEdit(ToQString(book.GetPrintFooter())));
+        left_ = Add(form, "leftMargin", "Left margin (in)", DoubleBox(0, 10, book.GetPrintLeftMargin(), 2));
+        right_ = Add(form, "rightMargin", "Right margin (in)", DoubleBox(0, 10, book.GetPrintRightMargin(), 2));
+        top_ = Add(form, "topMargin", "Top margin (in)", DoubleBox(0, 10, book.GetPrintTopMargin(), 2));
+        bottom_ = Add(form, "bottomMargin", "Bottom margin (in)", DoubleBox(0, 10, book.GetPrintBottomMargin(), 2));
+        gridLines_ = Add(form, "gridLines", "Grid lines", Check(book.GetPrintGridLines()));
+        rowHeading_ = Add(form, "rowHeading", "Row headings", Check(book.GetPrintRowHeading()));
+        colHeading_ = Add(form, "colHeading", "Column headings", Check(book.GetPrintColHeading()));
+        hCenter_ = Add(form, "hCenter", "Center horizontally", Check(book.GetPrintHCenter()));
+        vCenter_ = Add(form, "vCenter", "Center vertically", Check(book.GetPrintVCenter()));
+        landscape_ = Add(form, "landscape", "Landscape", Check(book.GetPrintLandscape()));
+        leftToRight_ = Add(form, "leftToRight", "Left to right", Check(book.GetPrintLeftToRight()));
+        noColor_ = Add(form, "noColor", "Black and white", Check(book.GetPrintNoColor()));
+        int16_t scale = 100;
+        bool fit = false;
+        int32_t wide = 1, tall = 1;
+        book.GetPrintScale(scale, fit, wide, tall);
+        scale_ = Add(form, "scale", "Scale (%)", SpinBox(10, 400, scale));
+        fit_ = Add(form, "fitToPage", "Fit to pages", Check(fit));
+        wide_ = Add(form, "pagesWide", "Pages wide", SpinBox(0, 32767, wide));
+        tall_ = Add(form, "pagesTall", "Pages tall", SpinBox(0, 32767, tall));
+        AddButtons();
+    }
+
+protected:
+    void Apply() override
+    {
+        // The scale is the only value the workbook can refuse: it goes first.
+        book_.SetPrintScale(int16_t(scale_->value()), fit_->isChecked(), int16_t(wide_->value()),
+                            int16_t(tall_->value()));
+        book_.SetPrintHeader(FromQString(header_->text()));
+        book_.SetPrintFooter(FromQString(footer_->text()));
+        book_.SetPrintLeftMargin(left_->value());
+        book_.SetPrintRightMargin(right_->value());
+        book_.SetPrintTopMargin(top_->value());
+        book_.SetPrintBottomMargin(bottom_->value());
+        book_.SetPrintGridLines(gridLines_->isChecked());
+        book_.SetPrintRowHeading(rowHeading_->isChecked());
+        book_.SetPrintColHeading(colHeading_->isChecked());
+        book_.SetPrintHCenter(hCenter_->isChecked());
+        book_.SetPrintVCenter(vCenter_->isChecked());
+        book_.SetPrintLandscape(landscape_->isChecked());
+        book_.SetPrintLeftToRight(leftToRight_->isChecked());
+        book_.SetPrintNoColor(noColor_->isChecked());
+    }
+
+private:
+    QLineEdit *header_, *footer_;
+    QDoubleSpinBox *left_, *right_, *top_, *bottom_;
+    QCheckBox *gridLines_, *rowHeading_, *colHeading_, *hCenter_, *vCenter_, *landscape_, *leftToRight_, *noColor_;
+    QSpinBox* scale_;
+    QCheckBox* fit_;
+    QSpinBox *wide_, *tall_;
+};
+
+class BorderDialog : public TGridDialog {
+public:
+    BorderDialog(TGridWorkbook& book, QWidget* parent) : TGridDialog(book, parent)
+    {
+        setWindowTitle("Border");
+        auto* form = new QFormLayout(this);
+        const char* names[] = {"outline", "left", "right", "top", "bottom"};
+        const char* labels[] = {"Outline", "Left", "Right", "Top", "Bottom"};
+        for (int i = 0; i < 5; ++i) {
+            auto* box = new QComboBox;
+            box->addItem("Unchanged", -1);
+            const char* styles[] = {"None", "Thin", "Medium", "Dashed", "Dotted", "Thick", "Double", "Hair"};
+            for (int s = 0; s < 8; ++s) box->addItem(styles[s], s);
+            styles_[i] = Add(form, names[i], labels[i], box);
+        }
+        colour_ = Add(form, "color", "Colour", new QLineEdit("#000000"));
+        AddButtons();
+    }
+
+protected:
+    void Apply() override
+    {
+        const int32_t c = ColourValue(colour_->text());  // checked before anything changes
+        auto style = [this](int i) { return int16_t(styles_[i]->currentData().toInt()); };
+        book_.SetBorder(style(0), style(1), style(2), style(3), style(4), 0, c, c, c, c, c);
+    }
+
+private:
+    QComboBox* styles_[5] = {};
+    QLineEdit* colour_;
+};
+
+class FontDialog : public TGridDialog {
+public:
+    FontDialog(TGridWorkbook& book, QWidget* parent) : TGridDialog(book, parent)
+    {
+        setWindowTitle("Font");
+        std::u16string name;
+        int16_t size = 0;
+        bool bold = false, italic = false, underline = false, strike = false, outline = false, shadow = false;
+        int32_t colour = 0;
+        book.GetFont(name, size, bold, italic, underline, strike, colour, outline, shadow);
+        auto* form = new QFormLayout(this);
+        name_ = Add(form, "fontName", "Font", new QLineEdit(ToQString(name)));
+        size_ = Add(form, "size", "Size (points)", SpinBox(1, 409, size / 20));
+        bold_ = Add(form, "bold", "Bold", Check(bold));
+        italic_ = Add(form, "italic", "Italic", Check(italic));
+        underline_ = Add(form, "underline", "Underline", Check(underline));
+        strike_ = Add(form, "strikeOut", "Strikeout", Check(strike));
+        colour_ = Add(form, "color", "Colour", new QLineEdit(ColourText(colour)));
+        AddButtons();
+    }
+
+protected:
+    void Apply() override
+    {
+        book_.SetFont(FromQString(name_->text()), int16_t(size_->value()), bold_->isChecked(), italic_->isChecked(),
+                      underline_->isChecked(), strike_->isChecked(), ColourValue(colour_->text()), false, false);
+    }
+
+private:
+    QLineEdit* name_;
+    QSpinBox* size_;
+    QCheckBox *bold_, *italic_, *underline_, *strike_;
+    QLineEdit* colour_;
+};
+
+class NumberFormatDialog : public TGridDialog {
+public:
+    NumberFormatDialog(TGridWorkbook& book, QWidget* parent) : TGridDialog(book, parent)
+    {
+        setWindowTitle("Number Format");
+        auto* form = new QFormLayout(this);
+        format_ = Add(form, "format", "Format code", new QLineEdit(ToQString(book.GetNumberFormat())));
+        AddButtons();
+    }
+
+protected:
+    void Apply() override { book_.SetNumberFormat(FromQString(format_->text())); }
+
+private:
+    QLineEdit* format_;
+};
+
+class PatternDialog : public TGridDialog {
+public:
+    PatternDialog(TGridWorkbook& book, QWidget* parent) : TGridDialog(book, parent)
+    {
+        setWindowTitle("Patterns");
+        int16_t pattern = 0;
+        int32_t fore = 0, back = 0;
+        book.GetPattern(pattern, fore, back);
+        auto* form = new QFormLayout(this);
+        pattern_ = Add(form, "pattern", "Pattern", SpinBox(0, 18, pattern));
+        fore_ = Add(form, "foreColor", "Foreground", new QLineEdit(ColourText(fore)));
+        back_ = Add(form, "backColor", "Background", new QLineEdit(ColourText(back)));
+        AddButtons();
+    }
+
+protected:
+    void Apply() override
+    {
+        book_.SetPattern(int16_t(pattern_->value()), ColourValue(fore_->text()), ColourValue(back_->text()));
+    }
+
+private:
+    QSpinBox* pattern_;
+    QLineEdit *fore_, *back_;
+};
+
+}  // namespace
+
+TGridDialog::TGridDialog(TGridWorkbook& book, QWidget* parent) : QDialog(parent), book_(book)
+{
+}
+
+void TGridDialog::AddButtons()
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->setObjectName("buttons");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    static_cast<QFormLayout*>(layout())->addRow(buttons);
+}
+
+void TGridDialog::accept()
+{
+    try {
+        Apply();
+    } catch (const EGridError& e) {
+        QMessageBox::warning(this, windowTitle(), QString::fromStdString(e.what()));
+        return;
+    }
+    QDialog::accept();
+}
+
+std::unique_ptr<TGridDialog> MakeGridDialog(EGridDialog dialog, TGridWorkbook& book, QWidget* parent)
+{
+    switch (dialog) {
+    case EGridDialog::Recalc:
+        return std::make_unique<RecalcDialog>(book, parent);
+    case EGridDialog::Palette:
+        return std::make_unique<PaletteDialog>(book, parent);
+    case EGridDialog::ColWidth:
+        return std::make_unique<ColWidthDialog>(book, parent);
+    case EGridDialog::DefineName:
+        return std::make_unique<DefineNameDialog>(book, parent);
+    case EGridDialog::PrintSetup:
+        return std::make_unique<PrintSetupDialog>(book, parent);
+    case EGridDialog::Border:
+        return std::make_unique<BorderDialog>(book, parent);
+    case EGridDialog::Font:
+        return std::make_unique<FontDialog>(book, parent);
+    case EGridDialog::NumberFormat:
+        return std::make_unique<NumberFormatDialog>(book, parent);
+    case EGridDialog::Pattern:
+        return std::make_unique<PatternDialog>(book, parent);
+    case EGridDialog::RowHeight:
+        return std::make_unique<RowHeightDialog>(book, parent);
+    case EGridDialog::ObjectName:
+    case EGridDialog::ObjectOptions:
+        break;
+    }
+    return nullptr;
+}
+
+void RunGridDialog(EGridDialog dialog, TGridWorkbook& book, QWidget* parent)
+{
+    std::unique_ptr<TGridDialog> d = MakeGridDialog(dialog, book, parent);
+    if (!d) throw EGridError("Ta opcja arkusza nie jest jeszcze dostępna");
+    d->exec();
+}
+
+}  // namespace ov::grid

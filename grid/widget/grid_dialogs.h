@@ -1,0 +1,40 @@
+// The grid control's own dialogs, opened by the program through TGridBook::ShowDialog. Their
+// texts are English and every control has an objectName, so that the program's dialog
+// translator can translate them; each changes the workbook only when OK is pressed.
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+#include "grid/core/grid_book.h"
+#include "grid/core/grid_workbook.h"
+
+namespace ov::grid {
+
+class TGridDialog : public QDialog {
+public:
+    TGridDialog(TGridWorkbook& book, QWidget* parent);
+
+    // OK: the dialog's values go into the workbook. A value the workbook refuses is shown and
+    // the dialog stays open, with nothing changed.
+    void accept() override;
+
+protected:
+    // Adds the OK and Cancel buttons below the controls made so far.
+    void AddButtons();
+    // Writes the values into the workbook; raises EGridError to refuse them, before it has
+    // changed anything.
+    virtual void Apply() = 0;
+
+    TGridWorkbook& book_;
+};
+
+// Makes the dialog; nil for the dialogs this control does not have (the object name and options
+// dialogs, as the control has no drawn objects yet).
+std::unique_ptr<TGridDialog> MakeGridDialog(EGridDialog dialog, TGridWorkbook& book, QWidget* parent);
+
+// Runs the dialog modally; what the widget installs as the workbook's DialogHandler.
+void RunGridDialog(EGridDialog dialog, TGridWorkbook& book, QWidget* parent);
+
+}  // namespace ov::grid

@@ -1,0 +1,184 @@
+// Tests of the grid control's dialogs: each, accepted with new values in its named controls,
+// changes the workbook; cancelled or refused, it changes nothing.
+#include "grid/widget/grid_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "grid/widget/grid_widget.h"
+#include "tests/grid/widget/widget_test_support.h"
+
+namespace ov::grid {
+namespace {
+
+template <typename W> W* Control(QDialog& dialog, const char* name)
+{
+    W* w = dialog.findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+struct Case {
+    EGridDialog dialog;
+    std::function<void(QDialog&)> fill;
+    std::function<void(TGridWorkbook&)> check;
+};
+
+TEST(GridDialogsTest, AcceptedDialogsChangeTheWorkbook)
+{
+    test::EnsureApplication();
+    const Case cases[] = {
+        {EGridDialog::Recalc, [](QDialog& d) { Control<QCheckBox>(d, "autoRecalc")->setChecked(false); },
+         [](TGridWorkbook& b) { EXPECT_FALSE(b.GetAutoRecalc()); }},
+        {EGridDialog::Palette,
+         [](QDialog& d) {
+             Control<QSpinBox>(d, "entry")->setValue(3);
+             Control<QLineEdit>(d, "color")->setText("#102030");
+         },
+         [](TGridWorkbook& b) { EXPECT_EQ(b.GetPaletteEntry(3), 0x302010); }},
+        {EGridDialog::ColWidth, [](QDialog& d) { Control<QDoubleSpinBox>(d, "width")->setValue(12.5); },
+         [](TGridWorkbook& b) {
+             EXPECT_EQ(b.GetColWidth(2), 3200);
+             EXPECT_EQ(b.GetColWidth(3), 3200);
+             EXPECT_EQ(b.GetColWidth(4), 2340);
+         }},
+        {EGridDialog::RowHeight, [](QDialog& d) { Control<QDoubleSpinBox>(d, "height")->setValue(30); },
+         [](TGridWorkbook& b) {
+             EXPECT_EQ(b.GetRowHeight(2), 600);
+             EXPECT_EQ(b.GetRowHeight(4), 600);
+             EXPECT_EQ(b.GetRowHeight(5), 255);
+         }},
+        {EGridDialog::DefineName, [](QDialog& d) { Control<QLineEdit>(d, "name")->setText("Koszty"); },
+         [](TGridWorkbook& b) {
+             ASSERT_EQ(b.Names().size(), 1u);
+             EXPECT_EQ(b.Names()[0].first, u"Koszty");
+             EXPECT_EQ(b.Names()[0].second, u"=Arkusz1!$B$2:$C$4");
+         }},
+        {EGridDialog::PrintSetup,
+         [](QDialog& d) {
+             Control<QLineEdit>(d, "header")->setText("&CStrona &P");
+             Control<QDoubleSpinBox>(d, "leftMargin")->setValue(1.25);
+             Control<QCheckBox>(d, "landscape")->setChecked(true);
+             Control<QCheckBox>(d, "gridLines")->setChecked(true);
+             Control<QSpinBox>(d, "scale")->setValue(80);
+         },
+         [](TGridWorkbook& b) {
+             EXPECT_EQ(b.GetPrintHeader(), u"&CStrona &P");
+             EXPECT_DOUBLE_EQ(b.GetPrintLeftMargin(), 1.25);
+             EXPECT_TRUE(b.GetPrintLandscape());
+             EXPECT_TRUE(b.GetPrintGridLines());
+             int16_t scale = 0;
+             bool fit = true;
+             int32_t wide = 0, tall = 0;
+             b.GetPrintScale(scale, fit, wide, tall);
+             EXPECT_EQ(scale, 80);
+         }},
+        {EGridDialog::Border,
+         [](QDialog& d) {
+             auto* outline = Control<QComboBox>(d, "outline");
+             outline->setCurrentIndex(outline->findData(2));
+         },
+         [](TGridWorkbook& b) {
+             // The outline goes round the selection: the top edge of its top-left cell.
+             EXPECT_NE(b.ActiveSheet().Rows.count(2), 0u);
+         }},
+        {EGridDialog::Font,
+         [](QDialog& d) {
+             Control<QLineEdit>(d, "fontName")->setText("Liberation Serif");
+             Control<QSpinBox>(d, "size")->setValue(14);
+             Control<QCheckBox>(d, "bold")->setChecked(true);
+         },
+         [](TGridWorkbook& b) {
+             std::u16string name;
+             int16_t size = 0;
+             bool bold = false, italic = false, underline = false, strike = false, outline = false, shadow = false;
+             int32_t colour = 0;
+             b.GetFont(name, size, bold, italic, underline, strike, colour, outline, shadow);
+             EXPECT_EQ(name, u"Liberation Serif");
+             EXPECT_EQ(size, 280);
+             EXPECT_TRUE(bold);
+         }},
+        {EGridDialog::NumberFormat, [](QDialog& d) { Control<QLineEdit>(d, "format")->setText("0,00"); },
+         [](TGridWorkbook& b) { EXPECT_EQ(b.GetNumberFormat(), u"0,00"); }},
+        {EGridDialog::Pattern,
+         [](QDialog& d) {
+             Control<QSpinBox>(d, "pattern")->setValue(1);
+             Control<QLineEdit>(d, "foreColor")->setText("#FF0000");
+         },
+         [](TGridWorkbook& b) {
+             int16_t pattern = 0;
+             int32_t fore = 0, back = 0;
+             b.GetPattern(pattern, fore, back);
+             EXPECT_EQ(pattern, 1);
+             EXPECT_EQ(fore, 0x0000FF);
+         }},
+    };
+    for (const Case& c : cases) {
+        TGridWorkbook book;
+        book.SetActiveCell(2, 2);
+        book.SetSelEndRow(4), book.SetSelEndCol(3);
+        book.SetModified(false);
+        // Cancelled, nothing changes.
+        {
+            std::unique_ptr<TGridDialog> dialog = MakeGridDialog(c.dialog, book, nullptr);
+            ASSERT_NE(dialog, nullptr) << int(c.dialog);
+            c.fill(*dialog);
+            dialog->reject();
+            EXPECT_FALSE(book.GetModified()) << int(c.dialog);
+        }
+        std::unique_ptr<TGridDialog> dialog = MakeGridDialog(c.dialog, book, nullptr);
+        c.fill(*dialog);
+        dialog->accept();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted) << int(c.dialog);
+        c.check(book);
+    }
+}
+
+TEST(GridDialogsTest, ARefusedValueKeepsTheDialogOpenAndTheWorkbookAsItWas)
+{
+    test::EnsureApplication();
+    TGridWorkbook book;
+    book.SetModified(false);
+    const std::u16string before = book.GetNumberFormat();
+    std::unique_ptr<TGridDialog> dialog = MakeGridDialog(EGridDialog::NumberFormat, book, nullptr);
+    Control<QLineEdit>(*dialog, "format")->setText("0,00\"");
+    // The refusal's message box is closed as soon as it shows.
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QDialog*>(w); box != nullptr && box->isVisible()) box->close();
+    });
+    dialog->accept();
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(book.GetNumberFormat(), before);
+    EXPECT_FALSE(book.GetModified());
+}
+
+TEST(GridDialogsTest, TheWidgetRunsTheDialogsTheProgramAsksFor)
+{
+    test::EnsureApplication();
+    TGridWorkbook book;
+    TGridWidget widget(book);
+    ASSERT_TRUE(bool(book.DialogHandler));
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d != nullptr && d->isVisible()) {
+                d->findChild<QDoubleSpinBox*>("width")->setValue(20);
+                d->accept();
+            }
+    });
+    book.ShowColWidthDialog();
+    EXPECT_EQ(book.GetColWidth(1), 5120);
+}
+
+}  // namespace
+}  // namespace ov::grid
