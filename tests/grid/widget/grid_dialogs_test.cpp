@@ -89,8 +89,19 @@ TEST(GridDialogsTest, AcceptedDialogsChangeTheWorkbook)
              outline->setCurrentIndex(outline->findData(2));
          },
          [](TGridWorkbook& b) {
-             // The outline goes round the selection: the top edge of its top-left cell.
-             EXPECT_NE(b.ActiveSheet().Rows.count(2), 0u);
+             // The outline goes round the selection B2:C4: left and top of B2, right and
+             // bottom of C4, nothing inside.
+             auto border = [&b](int32_t row, int32_t col, int side) {
+                 const auto& rows = b.ActiveSheet().Rows;
+                 const auto r = rows.find(row);
+                 if (r == rows.end() || !r->second.count(col)) return int16_t(-1);
+                 return b.CellFormat(r->second.at(col).Format).Border[side];
+             };
+             EXPECT_EQ(border(2, 2, 0), 2);
+             EXPECT_EQ(border(2, 2, 2), 2);
+             EXPECT_EQ(border(4, 3, 1), 2);
+             EXPECT_EQ(border(4, 3, 3), 2);
+             EXPECT_EQ(border(2, 2, 1), 0);
          }},
         {EGridDialog::Font,
          [](QDialog& d) {
