@@ -319,6 +319,7 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
     fresh_ = true;
     tables_.clear();
     tableClosed_ = false;
+    spanCells_ = 0;
 
     Run();
     tables_.clear();
@@ -1429,12 +1430,28 @@ TParagraph* TWPHTMLReader::AppendCell(int state)
     return cell;
 }
 
+bool TWPHTMLReader::SpanCellAllowed()
+{
+    if (spanCells_ < kMaxSpanCellsPerLoad) {
+        ++spanCells_;
+        return true;
+    }
+    if (TableDef* def = CurrentTable()) {
+        if (spanCells_ == kMaxSpanCellsPerLoad) TableMessage("Too many merged cells");
+        ++spanCells_;
+        def->colSpan = 0;
+        std::fill(def->rowSpans.begin(), def->rowSpans.end(), 0);
+    }
+    return false;
+}
+
 void TWPHTMLReader::FillRowSpanCells()
 {
     TableDef* def = CurrentTable();
     TParagraph* row = PeekCurrentParagraph();
     if (def == nullptr || row == nullptr || row->ParagraphType() != wpptRow) return;
     while (def->RowSpan(def->column) > 0) {
+        if (!SpanCellAllowed()) return;
         --def->RowSpan(def->column);
         AppendCell(wpps::MergedAbove);
         ++def->column;
@@ -1452,6 +1469,7 @@ void TWPHTMLReader::FillColSpanCells()
     if (row == nullptr || row->ParagraphType() != wpptRow || def->column < 1) return;
     const int32_t spanning = def->column - 1;
     while (def->colSpan > 0) {
+        if (!SpanCellAllowed()) return;
         // The continuation cells carry the row span of the cell that declared the span.
         const int32_t rows = def->RowSpan(spanning);
         def->RowSpan(def->column) = rows;

@@ -56,6 +56,9 @@ public:
     // and 65534 rows.
     static constexpr int32_t kMaxColSpan = 1000;
     static constexpr int32_t kMaxRowSpan = 65534;
+    // The most cells one load makes to fill column and row spans: within the clamps above, a
+    // small page of empty rows under a wide row span would otherwise make hundreds of millions.
+    static constexpr int64_t kMaxSpanCellsPerLoad = 250000;
     // No known character name is longer.
     static constexpr size_t kMaxEntityName = 8;
 
@@ -126,6 +129,9 @@ private:
     void HandleTableEnd();
     static void MoveStrayTableContent(TWPRTFDataBlock& block);
     void TableMessage(const std::string& text);
+    // Counts a cell made to fill a span; false once the load's budget is spent, when the spans
+    // of the current table are dropped.
+    bool SpanCellAllowed();
     void EndCollecting();
     void ApplyStyleSheet(std::string_view sheet);
 
@@ -179,6 +185,7 @@ private:
 
     std::vector<TableDef> tables_;
     bool tableClosed_ = false;  // a top-level table was just closed
+    int64_t spanCells_ = 0;  // cells made to fill spans in this load
 
     TWPCharAttrRecord attrs_;
     std::vector<TWPCharAttrRecord> attrStack_;

@@ -221,6 +221,17 @@ TEST(HTMLTableReaderTest, HostileTablesEndInBoundedTime)
     Reading spans;
     Read(spans, many);
     EXPECT_EQ(CountOf(spans.dump, "merged-above"), 300);
+    // A wide row span over many empty rows: a load makes at most 250,000 cells for spans, says
+    // so once, and keeps the text that follows.
+    std::string empty = "<table><tr><td colspan=1000 rowspan=65534>a</td></tr>";
+    for (int i = 0; i < 1000; ++i) empty += "<tr></tr>";
+    empty += "<tr><td>b</td></tr></table><p>koniec</p>";
+    Reading hostile;
+    Read(hostile, empty);
+    EXPECT_EQ(CountOf(hostile.dump, "merged-"), TWPHTMLReader::kMaxSpanCellsPerLoad);
+    EXPECT_EQ(hostile.messages, std::vector<std::string>({"Too many merged cells"}));
+    EXPECT_NE(hostile.dump.find("td:b\n"), std::string::npos);
+    EXPECT_NE(hostile.dump.find("koniec"), std::string::npos);
 }
 
 TEST(HTMLTableReaderTest, DeeplyNestedTablesEndInBoundedTime)
