@@ -61,6 +61,11 @@ TWPRTFProps* TWPRTFDataCursor::GetRTFProps() const
     return collection_.Props();
 }
 
+uint32_t TWPRTFDataCursor::WritingAttrWord()
+{
+    return collection_.WritingAttrWord();
+}
+
 void TWPRTFDataCursor::SetEngine(IWPCursorEngine* engine)
 {
     if (engine == engine_) return;

@@ -137,7 +137,8 @@ public:
     // --- IWPObjectCursor ---
     bool PrepareInsertion(TParagraph*& par, int32_t& position) override;
     void SetCursor(TParagraph& par, int32_t position) override;
-    uint32_t WritingAttrWord() override { return WritingWord; }
+    // The attribute word of the document's writing attributes, which typing writes with.
+    uint32_t WritingAttrWord() override;
     TWPTextObj* CursorObject() override { return TextObjectAtCursor(); }
 
     // Options and state read by the editor and the typed input.
@@ -155,7 +156,6 @@ public:
     bool MouseMoveMode = false;
     bool SelectionProtected = false;
     bool Loading = false;  // a load into the document runs
-    uint32_t WritingWord = 0;  // the attribute word typing writes with
     TWPTextObj* SelectedObject = nullptr;
 
 private:
