@@ -189,9 +189,9 @@ void TWPAbstractCharAttrInterface::SetFontSize(float points)
     }
     // nearbyint rounds halves to the even neighbour in the default rounding mode.
     const double hundredths = std::nearbyint(double(points) * 100.0);
-    SetAttr(WPAT::CharFontSize, hundredths >= double(std::numeric_limits<int32_t>::max())
-                                    ? std::numeric_limits<int32_t>::max()
-                                    : int32_t(hundredths));
+    SetAttr(WPAT::CharFontSize,
+            hundredths >= double(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
+                                                                      : int32_t(hundredths));
 }
 
 bool TWPAbstractCharAttrInterface::GetFontSize(float& points)
@@ -364,7 +364,6 @@ void TWPAbstractCharAttrInterface::WriteDUDAZ(bool numeric, bool shortKeys, int3
         text += ";";
     }
 }
-
 
 void TWPAbstractCharAttrInterface::SetDUDAZ(std::string_view text, bool merge, bool acceptShortKeys)
 {

@@ -88,10 +88,7 @@ public:
     {
     }
     // Positions in twips.
-    virtual bool AddTab(int32_t /*position*/, TTabKind /*kind*/, int32_t /*colour*/, int32_t /*fill*/)
-    {
-        return false;
-    }
+    virtual bool AddTab(int32_t /*position*/, TTabKind /*kind*/, int32_t /*colour*/, int32_t /*fill*/) { return false; }
     virtual bool DeleteTab(int32_t /*position*/) { return false; }
     virtual void MoveTab(int32_t /*oldPosition*/, int32_t /*newPosition*/) { }
     virtual void ClearTabs() { }

@@ -109,11 +109,9 @@ TEST_F(Targets, TheSameCallsGiveTheSameAttributesOnEveryTarget)
          "P10:32788;P11:6;"},
         {"spacing 40000 stores 32767", [](auto& a) { a.SetCharSpacing(40000); }, "P10:32767;"},
         {"DUDAZ short key with 0 sets nothing", [](auto& a) { a.SetDUDAZ("cS:0;", false, true); }, ""},
-        {"DUDAZ long name sets 12 points", [](auto& a) { a.SetDUDAZ("CharFontSize:1200;", false, false); },
-         "P3:1200;"},
+        {"DUDAZ long name sets 12 points", [](auto& a) { a.SetDUDAZ("CharFontSize:1200;", false, false); }, "P3:1200;"},
         {"DUDAZ short font key needs short keys", [](auto& a) { a.SetDUDAZ("cF:'Arial';", false, false); }, ""},
-        {"DUDAZ short font key with short keys",
-         [](auto& a) { a.SetDUDAZ(" cF : 'Arial' ; cC:clRed;", false, true); },
+        {"DUDAZ short font key with short keys", [](auto& a) { a.SetDUDAZ(" cF : 'Arial' ; cC:clRed;", false, true); },
          "P1:" + std::to_string(arial) + ";P8:" + std::to_string(red) + ";"},
         {"DUDAZ style on without mask decides its own bits",
          [](auto& a) { a.SetDUDAZ("CharStyleON:3;", false, false); }, "P6:3;P7:3;"},
@@ -178,8 +176,9 @@ TEST_F(Targets, TypedReadsAndTextsAgreeOnEveryTarget)
         EXPECT_EQ(styles, 1u);
         EXPECT_EQ(known, 1u);
         attr->GetDUDAZ(false, text);
-        EXPECT_EQ(text, "CharFont:'Courier New';CharFontSize:1100;CharStyleMask:1;CharStyleON:1;CharColor:clRed;"
-                        "TextLanguage:1045;");
+        EXPECT_EQ(text,
+                  "CharFont:'Courier New';CharFontSize:1100;CharStyleMask:1;CharStyleON:1;CharColor:clRed;"
+                  "TextLanguage:1045;");
         attr->GetDUDAZEx(false, true, text);
         EXPECT_EQ(text, "cF:'Courier New';cS:1100;cSM:1;cSO:1;cC:clRed;cB:1045;cSTY:7;");
 
@@ -267,9 +266,8 @@ TEST_F(Targets, AStoredRecordKeepsItsLockedAttributes)
 TEST_F(Targets, OneNotificationPerBracketOfTheOwnedRecord)
 {
     std::vector<uint16_t> notified;
-    TWPOwnedCharAttrInterface owned(&doc, [&](TWPOwnedCharAttrInterface&, TWPCharAttrRecord& changes) {
-        notified.push_back(changes.Mask);
-    });
+    TWPOwnedCharAttrInterface owned(
+        &doc, [&](TWPOwnedCharAttrInterface&, TWPCharAttrRecord& changes) { notified.push_back(changes.Mask); });
     owned.BeginUpdate();
     owned.SetAttr(WPAT::CharFontSize, 1200);
     owned.SetAttr(WPAT::CharWidth, 90);
