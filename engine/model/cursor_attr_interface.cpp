@@ -8,6 +8,7 @@
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/writing_mode_attr.h"
 
 namespace ov {
 
@@ -347,6 +348,32 @@ void TWPCursorCharAttrInterface::ClearTabs()
         par->ClearTabs();
         ParChanged(*par);
     }
+}
+
+// --- the cursor's attribute interfaces ---
+
+TWPCursorCharAttrInterface& TWPRTFDataCursor::CursorAttr()
+{
+    if (!cursorAttr_) cursorAttr_ = std::make_unique<TWPCursorCharAttrInterface>(*this);
+    return *cursorAttr_;
+}
+
+TWPSelectedTextAttrInterface& TWPRTFDataCursor::SelectedAttr()
+{
+    if (!selectedAttr_) selectedAttr_ = std::make_unique<TWPSelectedTextAttrInterface>(*this);
+    return *selectedAttr_;
+}
+
+TWPCurrentWritingmodeAttrInterface& TWPRTFDataCursor::WritingAttr()
+{
+    if (!writingAttr_) writingAttr_ = std::make_unique<TWPCurrentWritingmodeAttrInterface>(*this);
+    return *writingAttr_;
+}
+
+TWPAbstractCharAttrInterface& TWPRTFDataCursor::GetAttrInterface()
+{
+    if (HasSelection(false)) return SelectedAttr();
+    return WritingAttr();
 }
 
 }  // namespace ov

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ class TWPRTFDataBlock;
 class TWPRTFDataCollection;
 class TWPRTFProps;
 class TWPTextObj;
+class TWPAbstractCharAttrInterface;
+class TWPCursorCharAttrInterface;
+class TWPSelectedTextAttrInterface;
+class TWPCurrentWritingmodeAttrInterface;
 
 // The selection walk's callbacks: data, user value, stop flag, and for the character-level
 // ones the character index and paragraph.
@@ -128,6 +133,14 @@ public:
     bool SelectionLocked() const { return selectionLocked_; }
     int32_t CellSelCount() const { return cellSelCount_; }
 
+    // --- attribute interfaces (cursor_attr_interface.cpp), made on first use ---
+    // The character at the caret, the selection, the writing attributes.
+    TWPCursorCharAttrInterface& CursorAttr();
+    TWPSelectedTextAttrInterface& SelectedAttr();
+    TWPCurrentWritingmodeAttrInterface& WritingAttr();
+    // The selection's interface while a selection exists, else the writing attributes'.
+    TWPAbstractCharAttrInterface& GetAttrInterface();
+
     // --- the document's hooks ---
     // A paragraph leaves the tree: caret, selection ends and word anchors forget it.
     void ForgetParagraph(TParagraph& par);
@@ -191,6 +204,9 @@ private:
     TParagraph* wordEndPar_ = nullptr;
     int32_t wordEndPos_ = 0;
     bool anchorSnapped_ = false;
+    std::unique_ptr<TWPCursorCharAttrInterface> cursorAttr_;
+    std::unique_ptr<TWPSelectedTextAttrInterface> selectedAttr_;
+    std::unique_ptr<TWPCurrentWritingmodeAttrInterface> writingAttr_;
 };
 
 }  // namespace ov
