@@ -408,6 +408,14 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
             }
         }
     }
+    // The writing and default attributes outlive new or reset props: their fonts and colours
+    // are carried by name and value.
+    const bool propsChange = resetProps || (newProps != nullptr && newProps != rtfProps_);
+    TWPCharAttrPortable writing, defaults;
+    if (propsChange) {
+        writingAttr_->SaveToPortable(writing);
+        defaultAttr_->SaveToPortable(defaults);
+    }
     if (newProps != nullptr && newProps != rtfProps_) {
         rtfProps_->UnregisterDataCollection(this);
         rtfProps_ = newProps;
@@ -415,6 +423,10 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
         rtfProps_->RegisterDataCollection(this);
     } else if (resetProps) {
         rtfProps_->Reset();
+    }
+    if (propsChange) {
+        writingAttr_->LoadFromPortable(writing);
+        defaultAttr_->LoadFromPortable(defaults);
     }
     if (resetPageSetup) header_->ResetToDefaults();
     sections_.clear();

@@ -35,6 +35,15 @@ std::string Dump(TWPAbstractCharAttrInterface& attr)
     return text;
 }
 
+// Keeps the action of every paragraph snapshot.
+struct UndoCounter : IWPUndoRecorder {
+    void RecordUndo(TWPTextStyle& object, int32_t action, int32_t) override
+    {
+        if (dynamic_cast<TParagraph*>(&object)) actions.push_back(action);
+    }
+    std::vector<int32_t> actions;
+};
+
 // A document with one paragraph and the caret on its third character.
 class Targets : public ::testing::Test {
 protected:
@@ -294,6 +303,63 @@ TEST_F(Targets, OneNotificationPerBracketOfTheOwnedRecord)
     EXPECT_EQ(notified.size(), 5u);
 }
 
+TEST_F(Targets, TheCaretCharacterRecordsAnUndoStepBeforeEachStore)
+{
+    UndoCounter undo;
+    doc.Props()->SetUndoOwner(&undo);
+    engine.editOptions = 1u << wpActivateUndo;
+    caret.SetAttr(WPAT::CharFontSize, 1000);
+    caret.BeginUpdate();
+    caret.SetFontName("Arial");
+    caret.IncludeStyle(afsBold);
+    caret.EndUpdate();
+    caret.SetParAttr(WPAT::IndentLeft, 100);
+    ASSERT_GE(undo.actions.size(), 3u);
+    EXPECT_EQ(undo.actions[0], 2);  // the character, before the single change
+    EXPECT_EQ(undo.actions[1], 2);  // the character, once for the bracket
+    EXPECT_EQ(undo.actions[2], 5);  // the paragraph's attributes
+    const size_t before = undo.actions.size();
+    caret.Paragraph = par;  // an explicit target is not the caret: no steps of its own
+    caret.Position = 4;
+    caret.SetAttr(WPAT::CharFontSize, 1100);
+    EXPECT_EQ(undo.actions.size(), before);
+    engine.editOptions = 0;
+    caret.Paragraph = nullptr;
+    caret.SetAttr(WPAT::CharFontSize, 1200);
+    EXPECT_EQ(undo.actions.size(), before);
+    doc.Props()->SetUndoOwner(nullptr);
+}
+
+TEST(AttrText, DamagedTextsSetNothingWrong)
+{
+    TWPRTFDataCollection doc;
+    TWPStoredCharAttrInterface attr(&doc);
+    const std::string broken = std::to_string(doc.Props()->AddFontName("broken"));
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"no colon at all", ""},
+        {";;:;:", ""},
+        {"CharFontSize", ""},
+        {"CharFont:'broken", "P1:" + broken + ";"},
+        {"P99999999999:5;P0:5;P3:12x;", ""},
+        {"CharFontSize:-5;CharWidth:70000;", ""},
+        {"CharColor:no colour here;", ""},
+        {"CharFontSize:'abc';", "P3:1100;"},
+        {"CharStyleMask:1;", "P6:1;P7:0;"},
+        {"IndentLeft:720;UnknownKey:3;P4:80", "P4:80;"},
+        {std::string(100000, ':'), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        attr.SetDUDAZ(c.text, false, true);
+        EXPECT_EQ(Dump(attr), c.expected);
+    }
+}
+
 TEST(AttrPortable, ACopyBetweenDocumentsKeepsFontsAndColours)
 {
     // Two documents with their own font tables and palettes, in different orders.
@@ -344,6 +410,32 @@ TEST(AttrPortable, ACopyBetweenDocumentsKeepsFontsAndColours)
     TWPCharAttrPortable empty;
     EXPECT_FALSE(to.LoadFromPortable(empty));
     EXPECT_EQ(to.GetCharAttrIndex(), 0u);
+}
+
+TEST(DocumentAttrs, ClearingWithNewPropsKeepsTheFontsAndColoursOfBothRecords)
+{
+    TWPRTFProps other;  // outlives the document that comes to use it
+    TWPRTFDataCollection doc;
+    doc.Props()->AddFontName("Times New Roman");
+    doc.DefaultAttr().SetFontName("Georgia");
+    doc.DefaultAttr().SetTextColor(0x0080FF);
+    doc.WritingAttr().SetFontName("Courier New");
+    doc.WritingAttr().SetFontSize(9);
+    for (TWPRTFProps* next : {static_cast<TWPRTFProps*>(nullptr), &other}) {
+        SCOPED_TRACE(next ? "new props" : "reset props");
+        doc.Clear(true, true, next);
+        std::string name;
+        uint32_t rgb = 0;
+        float size = 0;
+        EXPECT_TRUE(doc.DefaultAttr().GetFontName(name));
+        EXPECT_EQ(name, "Georgia");
+        EXPECT_TRUE(doc.DefaultAttr().GetTextColor(rgb));
+        EXPECT_EQ(rgb, 0x0080FFu);
+        EXPECT_TRUE(doc.WritingAttr().GetFontName(name));
+        EXPECT_EQ(name, "Courier New");
+        EXPECT_TRUE(doc.WritingAttr().GetFontSize(size));
+        EXPECT_FLOAT_EQ(size, 9.0f);
+    }
 }
 
 TEST(DocumentAttrs, WritingAndDefaultAttributesServeTheDocument)
