@@ -4,7 +4,9 @@
 // the writing-mode interface when nothing is selected.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "engine/model/selected_text_attr.h"
 #include "engine/model/stored_char_attr.h"
 #include "engine/model/writing_mode_attr.h"
+#include "platform/core/code_page.h"
 #include "platform/core/unicode.h"
 #include "tests/engine/model/cursor_test_support.h"
 #include "tests/engine/model/model_test_support.h"
@@ -238,6 +241,60 @@ TEST_F(SelectionFormat, EachCaseFormatsTheSelectionInOnePass)
         ASSERT_FALSE(undo.steps.empty());
         for (const GroupSpy::Step& s : undo.steps) EXPECT_EQ(s.depth, 1);  // every step inside the group
     }
+}
+
+TEST_F(SelectionFormat, FormattingThePolishTextWordByWord)
+{
+    std::ifstream file(std::string(OV_TEST_DATA) + "/text/polish-cp1250.txt", std::ios::binary);
+    ASSERT_TRUE(file);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<TParagraph*> pars;
+    const std::u16string text = CodePageToUtf16(bytes, 1250);
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find(u'\n', start);
+        if (end == std::u16string::npos) end = text.size();
+        std::u16string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == u'\r') line.pop_back();
+        pars.push_back(Par(line));
+        start = end + 1;
+    }
+    ASSERT_EQ(pars.size(), 3u);
+    const std::string georgia = std::to_string(doc.Props()->AddFontName("Georgia"));
+    const std::string red = std::to_string(doc.Props()->ColorToIndex(0x0000FF));
+
+    // The whole text: one font and bold.
+    cursor.MoveToParagraph(pars[2], pars[2]->CharCount());
+    cursor.SetSelection(pars[0], 0, pars[2]->CharCount(), pars[2]);
+    TWPAbstractCharAttrInterface& all = cursor.GetAttrInterface();
+    all.BeginUpdate();
+    all.SetFontName("Georgia");
+    all.IncludeStyle(afsBold);
+    all.EndUpdate();
+
+    // Then one word found by the cursor's word selection: italic and red.
+    const int32_t at = int32_t(pars[2]->Text().find(u"Łódź"));
+    ASSERT_GT(at, 0);
+    ASSERT_TRUE(cursor.SelectWordAt(pars[2], at + 1, false));
+    TWPSelectedTextAttrInterface& word = static_cast<TWPSelectedTextAttrInterface&>(cursor.GetAttrInterface());
+    word.BeginUpdate();
+    word.ToggleStyles(StyleBit(afsItalic));
+    word.SetTextColor(0x0000FF);
+    word.EndUpdate();
+    const std::string boldFont = "{P1:" + georgia + ";P6:1;P7:1;}";
+    EXPECT_EQ(Dump(),
+              "Zażółć gęślą jaźń." + boldFont + " | Pchnąć w tę łódź jeża lub ośm skrzyń fig." + boldFont +
+                  " | Źródło: " + boldFont + "Łódź{P1:" + georgia + ";P6:3;P7:3;P8:" + red +
+                  ";}, Świętokrzyskie, Ćmielów, Żywiec." + boldFont);
+
+    // Reading the word back: its own look; the whole text: what the paragraphs share.
+    uint32_t styles = 0;
+    EXPECT_TRUE(word.GetCharStyles(styles));
+    EXPECT_EQ(styles, StyleBit(afsBold) | StyleBit(afsItalic));
+    cursor.SetSelection(pars[0], 0, pars[2]->CharCount(), pars[2]);
+    EXPECT_TRUE(word.GetCharStyles(styles));
+    EXPECT_EQ(styles, StyleBit(afsBold));
+    uint32_t rgb = 0;
+    EXPECT_FALSE(word.GetTextColor(rgb));
 }
 
 TEST_F(SelectionFormat, TheBracketQueuesTheRecordsAndAppliesThemOnce)
