@@ -2,9 +2,9 @@
 // which the format registry knows reader and writer classes.
 #include "engine/formats/reader_writer.h"
 
-#include "platform/core/unicode.h"
-
+#include "engine/model/stored_char_attr.h"
 #include "platform/core/exception.h"
+#include "platform/core/unicode.h"
 
 namespace ov {
 
@@ -12,6 +12,8 @@ TVOZadezReaderWriter::TVOZadezReaderWriter(TWPRTFDataCollection* collection, TWP
     : dataCollection_(collection), rtfProps_(props)
 {
     if (collection == nullptr || props == nullptr) throw Exception("We neeed a DataCollection and RTFProperties");
+    attrInterface_ = std::make_unique<TWPStoredCharAttrInterface>(collection);
+    attrInterface_->Props = props;
 }
 
 TVOZadezReaderWriter::~TVOZadezReaderWriter() = default;

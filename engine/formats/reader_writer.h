@@ -15,6 +15,7 @@ namespace ov {
 
 class TWPRTFDataCollection;  // the document data collection (engine/model)
 class TWPRTFProps;
+class TWPStoredCharAttrInterface;
 
 // What every reader and writer needs: the document it works on and the option flags of its
 // format string (inherited, so a reader reads its flags as NoStyles, CodePage, ...).
@@ -38,10 +39,13 @@ public:
     TWPRTFProps* RTFProps() const { return rtfProps_; }
     // General-purpose list for the formats.
     TStringList& Strings() { return strings_; }
+    // The current character attributes while reading or writing, on the document's props.
+    TWPStoredCharAttrInterface& AttrInterface() { return *attrInterface_; }
 
 private:
     TWPRTFDataCollection* dataCollection_;  // borrowed
     TWPRTFProps* rtfProps_;  // borrowed
+    std::unique_ptr<TWPStoredCharAttrInterface> attrInterface_;
     TStringList strings_;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/section_props.h"
+#include "engine/model/stored_char_attr.h"
 #include "engine/model/text_obj.h"
 #include "platform/core/code_page.h"
 #include "platform/core/exception.h"
@@ -42,7 +43,19 @@ TWPRTFDataBlock* TWPCustomTextReader::Parse(TStream& stream)
     currentPar_ = nullptr;
     firstPar_ = nullptr;
     nestingLevel_ = 0;
+    LockIgnoredAttrs();
     return defaultBlock_;
+}
+
+void TWPCustomTextReader::TakeCurrentAttr()
+{
+    CurrentAttrIndex = AttrInterface().GetCharAttrIndex();
+}
+
+void TWPCustomTextReader::LockIgnoredAttrs()
+{
+    if (IgnoreFonts || (FormatOptions & (1u << 7))) AttrInterface().Lock(WPAT::CharFont);
+    if (IgnoreFontSize || (FormatOptions & (1u << 8))) AttrInterface().Lock(WPAT::CharFontSize);
 }
 
 void TWPCustomTextReader::LinkNew(TParagraph* par)

@@ -135,6 +135,12 @@ public:
     // Attribute-cache index of the current character attributes (low 24 bits of each
     // appended character's attribute word).
     uint32_t CurrentAttrIndex = 0;
+    // Characters appended from now on carry the attribute interface's attributes.
+    void TakeCurrentAttr();
+    // Parse locks the font (IgnoreFonts, format option bit 7) and the font size
+    // (IgnoreFontSize, bit 8) of the attribute interface: the text read keeps those it
+    // started with.
+    void LockIgnoredAttrs();
     int32_t NestingLevel() const { return nestingLevel_; }
 
 private:

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/model/data_cursor.h"
+#include "engine/model/owned_char_attr.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/text_obj.h"
@@ -91,6 +92,17 @@ TWPRTFDataCollection::TWPRTFDataCollection(TWPRTFProps* props)
       objectHost_(std::make_unique<ObjectHost>(*this)),
       objectEnv_(std::make_unique<TWPObjectEnv>(*objectHost_))
 {
+    // An empty caret paragraph shows the new attributes on its paragraph mark.
+    auto markEmptyCaretPar = [this](TWPOwnedCharAttrInterface& sender, TWPCharAttrRecord&) {
+        TParagraph* par = cursor_ ? cursor_->CaretPar() : nullptr;
+        if (par == nullptr || par->CharCount() > 0) return;
+        const uint32_t word = sender.GetCharAttrIndex();
+        if (word == par->MarkAttr) return;
+        par->MarkAttr = word;
+        par->SetOwnState(wpps::NeedsReformat, true);
+    };
+    defaultAttr_ = std::make_unique<TWPOwnedCharAttrInterface>(this, markEmptyCaretPar);
+    writingAttr_ = std::make_unique<TWPOwnedCharAttrInterface>(this, markEmptyCaretPar);
     cursor_ = std::make_unique<TWPRTFDataCursor>(*this);
     objectCursor_ = cursor_.get();
     tableCursor_ = cursor_.get();
@@ -113,8 +125,8 @@ TWPRTFDataCollection::~TWPRTFDataCollection()
 
 bool TWPRTFDataCollection::DefaultCharAttr(TWPCharAttrRecord& record) const
 {
-    if (DefaultAttr.Mask == 0) return false;
-    record = DefaultAttr;
+    if (defaultAttr_->Record.Mask == 0) return false;
+    record = defaultAttr_->Record;
     return true;
 }
 
@@ -130,13 +142,12 @@ void TWPRTFDataCollection::ForgetParagraph(TParagraph& par)
 
 uint32_t TWPRTFDataCollection::WritingAttrWord() const
 {
-    return cursor_->WritingWord;
+    return writingAttr_->GetCharAttrIndex();
 }
 
 uint32_t TWPRTFDataCollection::DefaultAttrWord() const
 {
-    if (DefaultAttr.Mask == 0) return 0;
-    return uint32_t(rtfProps_->AttrCache().AddRecord(DefaultAttr));
+    return defaultAttr_->GetCharAttrIndex();
 }
 
 void TWPRTFDataCollection::RequestReformat()
@@ -397,6 +408,14 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
             }
         }
     }
+    // The writing and default attributes outlive new or reset props: their fonts and colours
+    // are carried by name and value.
+    const bool propsChange = resetProps || (newProps != nullptr && newProps != rtfProps_);
+    TWPCharAttrPortable writing, defaults;
+    if (propsChange) {
+        writingAttr_->SaveToPortable(writing);
+        defaultAttr_->SaveToPortable(defaults);
+    }
     if (newProps != nullptr && newProps != rtfProps_) {
         rtfProps_->UnregisterDataCollection(this);
         rtfProps_ = newProps;
@@ -404,6 +423,10 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
         rtfProps_->RegisterDataCollection(this);
     } else if (resetProps) {
         rtfProps_->Reset();
+    }
+    if (propsChange) {
+        writingAttr_->LoadFromPortable(writing);
+        defaultAttr_->LoadFromPortable(defaults);
     }
     if (resetPageSetup) header_->ResetToDefaults();
     sections_.clear();

@@ -28,6 +28,7 @@ class TWPCustomTextWriter;
 class TWPTextObj;
 class TWPObject;
 class TWPRTFDataCursor;
+class TWPOwnedCharAttrInterface;
 
 class TWPRTFDataCollection : public IWPBlockDocument,
                              public IWPSectionOwner,
@@ -81,8 +82,10 @@ public:
 
     // The further formatting options, bit n = TWPFormatOptionEx n; empty after creation.
     uint32_t FormatOptionsEx = 0;
-    // The default character attributes of the document; none while its mask is empty.
-    TWPCharAttrRecord DefaultAttr;
+    // The default character attributes of the document, and the writing attributes that
+    // the next typed character receives. A change to either reaches an empty caret paragraph.
+    TWPOwnedCharAttrInterface& DefaultAttr() const { return *defaultAttr_; }
+    TWPOwnedCharAttrInterface& WritingAttr() const { return *writingAttr_; }
 
     // --- IWPSectionOwner ---
     TWPRTFProps* SectionRTFProps() const override { return rtfProps_; }
@@ -256,6 +259,8 @@ private:
     std::unique_ptr<TWPRTFProps> ownProps_;
     TWPRTFProps* rtfProps_;
     std::vector<std::unique_ptr<TWPRTFDataBlock>> blocks_;
+    std::unique_ptr<TWPOwnedCharAttrInterface> defaultAttr_;
+    std::unique_ptr<TWPOwnedCharAttrInterface> writingAttr_;
     std::unique_ptr<TWPRTFDataCursor> cursor_;
     std::unique_ptr<TTextHeader> header_;
     std::vector<std::unique_ptr<TWPRTFSectionProps>> sections_;

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/model/cursor_attr_interface.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
+#include "engine/model/writing_mode_attr.h"
 #include "platform/core/exception.h"
 
 namespace ov {
@@ -59,6 +61,11 @@ TWPRTFDataCursor::~TWPRTFDataCursor() = default;
 TWPRTFProps* TWPRTFDataCursor::GetRTFProps() const
 {
     return collection_.Props();
+}
+
+uint32_t TWPRTFDataCursor::WritingAttrWord()
+{
+    return collection_.WritingAttrWord();
 }
 
 void TWPRTFDataCursor::SetEngine(IWPCursorEngine* engine)

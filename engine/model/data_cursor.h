@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ class TWPRTFDataBlock;
 class TWPRTFDataCollection;
 class TWPRTFProps;
 class TWPTextObj;
+class TWPAbstractCharAttrInterface;
+class TWPCursorCharAttrInterface;
+class TWPSelectedTextAttrInterface;
+class TWPCurrentWritingmodeAttrInterface;
 
 // The selection walk's callbacks: data, user value, stop flag, and for the character-level
 // ones the character index and paragraph.
@@ -128,6 +133,14 @@ public:
     bool SelectionLocked() const { return selectionLocked_; }
     int32_t CellSelCount() const { return cellSelCount_; }
 
+    // --- attribute interfaces (cursor_attr_interface.cpp), made on first use ---
+    // The character at the caret, the selection, the writing attributes.
+    TWPCursorCharAttrInterface& CursorAttr();
+    TWPSelectedTextAttrInterface& SelectedAttr();
+    TWPCurrentWritingmodeAttrInterface& WritingAttr();
+    // The selection's interface while a selection exists, else the writing attributes'.
+    TWPAbstractCharAttrInterface& GetAttrInterface();
+
     // --- the document's hooks ---
     // A paragraph leaves the tree: caret, selection ends and word anchors forget it.
     void ForgetParagraph(TParagraph& par);
@@ -137,7 +150,8 @@ public:
     // --- IWPObjectCursor ---
     bool PrepareInsertion(TParagraph*& par, int32_t& position) override;
     void SetCursor(TParagraph& par, int32_t position) override;
-    uint32_t WritingAttrWord() override { return WritingWord; }
+    // The attribute word of the document's writing attributes, which typing writes with.
+    uint32_t WritingAttrWord() override;
     TWPTextObj* CursorObject() override { return TextObjectAtCursor(); }
 
     // Options and state read by the editor and the typed input.
@@ -155,7 +169,6 @@ public:
     bool MouseMoveMode = false;
     bool SelectionProtected = false;
     bool Loading = false;  // a load into the document runs
-    uint32_t WritingWord = 0;  // the attribute word typing writes with
     TWPTextObj* SelectedObject = nullptr;
 
 private:
@@ -191,6 +204,9 @@ private:
     TParagraph* wordEndPar_ = nullptr;
     int32_t wordEndPos_ = 0;
     bool anchorSnapped_ = false;
+    std::unique_ptr<TWPCursorCharAttrInterface> cursorAttr_;
+    std::unique_ptr<TWPSelectedTextAttrInterface> selectedAttr_;
+    std::unique_ptr<TWPCurrentWritingmodeAttrInterface> writingAttr_;
 };
 
 }  // namespace ov

@@ -23,6 +23,10 @@ public:
     virtual ~IWPUndoRecorder() = default;
     // action 5 = attributes, 10 = structure; undoName indexes the undo names (meutNone + n).
     virtual void RecordUndo(TWPTextStyle& object, int32_t action, int32_t undoName) = 0;
+    // The steps recorded between the two calls are undone as one; groups nest. EndUndoGroup
+    // answers whether a group is still open.
+    virtual void BeginUndoGroup() { }
+    virtual bool EndUndoGroup() { return false; }
 };
 
 // A document data collection as its properties see it. Implemented by TWPRTFDataCollection.

@@ -12,20 +12,20 @@ TWPStoredCharAttrInterface::TWPStoredCharAttrInterface(TWPRTFDataCollection* col
     Clear();
 }
 
-TWPStoredCharAttrInterface TWPStoredCharAttrInterface::CreateForProps(TWPRTFProps* props)
+std::unique_ptr<TWPStoredCharAttrInterface> TWPStoredCharAttrInterface::CreateForProps(TWPRTFProps* props)
 {
-    TWPStoredCharAttrInterface result(nullptr);
-    result.Props = props;
+    auto result = std::make_unique<TWPStoredCharAttrInterface>(nullptr);
+    result->Props = props;
     return result;
 }
 
-TWPRTFProps* TWPStoredCharAttrInterface::GetRTFProps() const
+TWPRTFProps* TWPStoredCharAttrInterface::GetRTFProps()
 {
     if (Props != nullptr) return Props;
     return Collection != nullptr ? Collection->Props() : nullptr;
 }
 
-bool TWPStoredCharAttrInterface::GetAttr(int32_t id, int32_t& value) const
+bool TWPStoredCharAttrInterface::GetAttr(int32_t id, int32_t& value)
 {
     if (!Record.Has(id)) return false;
     value = Record.Value(id);

@@ -11,6 +11,7 @@
 #include "engine/formats/text_writer.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/stored_char_attr.h"
 #include "engine/model/text_obj.h"
 #include "engine/model/text_obj_base.h"
 #include "platform/core/memory_stream.h"
@@ -65,6 +66,51 @@ TEST_F(ReaderBaseTest, SoftHyphenMarkGoesToTheNextRealCharacter)
     reader_.CurrentParagraph();
     EXPECT_EQ(par->CharAttrAt(0), 5u);
     EXPECT_EQ(par->CharAttrAt(1), 5u | (1u << 24));
+}
+
+TEST(ReaderAttrInterface, IgnoredFontAndSizeAreLockedForTheWholeRead)
+{
+    struct Case {
+        const char* name;
+        bool ignoreFonts, ignoreFontSize;
+        uint32_t formatOptions;
+        bool fontKept, sizeKept;
+    };
+    const Case cases[] = {
+        {"nothing ignored", false, false, 0, false, false},
+        {"fonts ignored", true, false, 0, true, false},
+        {"sizes ignored", false, true, 0, false, true},
+        {"both by the format options", false, false, (1u << 7) | (1u << 8), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWPRTFDataCollection doc;
+        TMemoryStream stream;
+        TWPCustomTextReader reader(&doc, doc.Props());
+        TWPStoredCharAttrInterface& attr = reader.AttrInterface();
+        EXPECT_EQ(attr.GetRTFProps(), doc.Props());
+        attr.SetFontName("Arial");
+        attr.SetFontSize(10);
+        reader.IgnoreFonts = c.ignoreFonts;
+        reader.IgnoreFontSize = c.ignoreFontSize;
+        reader.FormatOptions = c.formatOptions;
+        reader.Parse(stream);
+        attr.SetDUDAZ("CharFont:'Georgia';CharFontSize:2000;CharWidth:90;", false, false);
+        std::string font;
+        float size = 0;
+        attr.GetFontName(font);
+        EXPECT_EQ(font == "Arial", c.fontKept) << font;
+        EXPECT_EQ(attr.GetFontSize(size) && size == 10.0f, c.sizeKept) << size;
+
+        // The characters appended next carry the interface's attributes.
+        reader.SelectBlock(wpIsBody, wpraOnAllPages, "");
+        TParagraph* par = reader.CurrentParagraph();
+        reader.TakeCurrentAttr();
+        reader.AddChar(u'ą');
+        reader.FlushChars();
+        EXPECT_EQ(par->CharAttrAt(0), attr.GetCharAttrIndex());
+        EXPECT_NE(par->CharAttrAt(0), 0u);
+    }
 }
 
 TEST_F(ReaderBaseTest, CodePageCharacters)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/model/attr_cache.h"
+#include "engine/model/owned_char_attr.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/style_collection.h"
@@ -186,7 +187,7 @@ TEST_F(DocumentWiringTest, TextWithoutAttributesHasTheDocumentsDefaultLook)
     TWPCharAttrRecord record;
     par->GetCharAttrRecordAt(0, record, TWPCharWordTest());
     EXPECT_EQ(record.Mask, 0);
-    doc.DefaultAttr.Set(WPAT::CharFontSize, 1100);
+    doc.DefaultAttr().SetAttr(WPAT::CharFontSize, 1100);
     par->GetCharAttrRecordAt(0, record, TWPCharWordTest());
     EXPECT_TRUE(record.Has(WPAT::CharFontSize));
     EXPECT_EQ(record.Value(WPAT::CharFontSize), 1100);

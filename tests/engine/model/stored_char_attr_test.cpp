@@ -48,7 +48,8 @@ TEST(StoredCharAttr, WritesKeepTheirLimitsAndTheIndexFollowsTheRecord)
 TEST(StoredCharAttr, ClearKeepsLockedAttributesOrTakesTheDefaultRecord)
 {
     TWPRTFProps props;
-    TWPStoredCharAttrInterface chars = TWPStoredCharAttrInterface::CreateForProps(&props);
+    auto owned = TWPStoredCharAttrInterface::CreateForProps(&props);
+    TWPStoredCharAttrInterface& chars = *owned;
     EXPECT_EQ(chars.GetRTFProps(), &props);
     chars.SetAttr(WPAT::CharFont, 2);
     chars.SetAttr(WPAT::CharFontSize, 900);
