@@ -66,6 +66,9 @@ void TGridWorkbook::ImportData(TData data)
     selectedObjects_.clear();
     editing_ = false;
     mode_ = 0;
+    // A file keeps formulas without results: they are calculated when first read.
+    hasFormulas_ = true;
+    resultsUnknown_ = true;
 }
 
 void TGridWorkbook::LoadFile(const std::string& path, int16_t& fileType)
