@@ -3,7 +3,9 @@
 // calculation its cells too.
 #include "grid/core/grid_formulas.h"
 
+#include <algorithm>
 #include <exception>
+#include <unordered_map>
 
 #include "grid/core/grid_book.h"
 #include "workbook/adapter/formula_walker.h"
@@ -157,9 +159,15 @@ bool TFormulaContext::ChangeReferences(std::vector<uint8_t>& tokens, int32_t for
             const bool kept = change(ref);
             if (!kept || ref.Row1 < 1 || ref.Row2 > kMaxRows || ref.Col1 < 1 || ref.Col2 > kMaxCols ||
                 ref.Row1 > ref.Row2 || ref.Col1 > ref.Col2) {
-                // The error form of each reference token lies six ids above it.
-                tokens[at] = uint8_t(id + 6);
+                // A lost reference becomes a plain #REF! of its class, without a sheet that may be
+                // gone. The engine writes no jump offsets, so tokens may shrink.
+                const size_t payload = area ? 8 : 4;
+                tokens[at] = uint8_t((id & 0x60) | (area ? 0x0B : 0x0A));
+                std::fill(tokens.begin() + std::ptrdiff_t(at + 1), tokens.begin() + std::ptrdiff_t(at + 1 + payload), 0);
+                if (is3d) tokens.erase(tokens.begin() + std::ptrdiff_t(at + 1 + payload), tokens.begin() + std::ptrdiff_t(at + size));
                 changed = true;
+                at += 1 + payload;
+                continue;
             } else if (ref.Row1 != before.Row1 || ref.Row2 != before.Row2 || ref.Col1 != before.Col1 ||
                        ref.Col2 != before.Col2) {
                 SetWord(tokens, row1, uint16_t(ref.Row1 - 1));
@@ -173,6 +181,68 @@ bool TFormulaContext::ChangeReferences(std::vector<uint8_t>& tokens, int32_t for
     }
     return changed;
 }
+
+namespace {
+
+// The order that calculates the formula cells an area covers before the formulas over it (the
+// engine reads an area's cached values; single references it calculates itself). A depth-first
+// walk with its own stack; a circle is cut where the walk meets it again.
+template <typename TPending>
+std::vector<size_t> CalculationOrder(const std::vector<TGridSheet*>& sheets, const std::vector<TPending>& formulas,
+                                     const std::vector<std::vector<TFormulaRef>>& references)
+{
+    auto key = [](int32_t sheet, int32_t row, int32_t col) {
+        return (uint64_t(uint32_t(sheet)) << 32) | (uint64_t(uint32_t(row)) << 9) | uint64_t(uint32_t(col));
+    };
+    std::unordered_map<uint64_t, size_t> indexOf;
+    indexOf.reserve(formulas.size());
+    for (size_t i = 0; i < formulas.size(); ++i) indexOf.emplace(key(formulas[i].Sheet, formulas[i].Row, formulas[i].Col), i);
+    // The formula cells a formula's references cover.
+    auto covered = [&](size_t formula) {
+        std::vector<size_t> out;
+        for (const TFormulaRef& ref : references[formula]) {
+            const TGridSheet& sheet = *sheets[size_t(ref.Sheet)];
+            for (auto row = sheet.Rows.lower_bound(ref.Row1); row != sheet.Rows.end() && row->first <= ref.Row2; ++row)
+                for (auto cell = row->second.lower_bound(ref.Col1);
+                     cell != row->second.end() && cell->first <= ref.Col2; ++cell)
+                    if (cell->second.Kind == ECellKind::Formula)
+                        out.push_back(indexOf.at(key(ref.Sheet, row->first - 1, cell->first - 1)));
+        }
+        return out;
+    };
+    enum : uint8_t { kNew, kOpen, kDone };
+    std::vector<uint8_t> state(formulas.size(), kNew);
+    std::vector<size_t> order;
+    order.reserve(formulas.size());
+    struct TFrame {
+        size_t Formula;
+        std::vector<size_t> Needs;
+        size_t Next = 0;
+    };
+    std::vector<TFrame> stack;
+    for (size_t start = 0; start < formulas.size(); ++start) {
+        if (state[start] != kNew) continue;
+        state[start] = kOpen;
+        stack.push_back({start, covered(start)});
+        while (!stack.empty()) {
+            TFrame& top = stack.back();
+            if (top.Next < top.Needs.size()) {
+                const size_t need = top.Needs[top.Next++];
+                if (state[need] == kNew) {
+                    state[need] = kOpen;
+                    stack.push_back({need, covered(need)});
+                }
+                continue;
+            }
+            state[top.Formula] = kDone;
+            order.push_back(top.Formula);
+            stack.pop_back();
+        }
+    }
+    return order;
+}
+
+}  // namespace
 
 void CalculateFormulas(const ov::TFormatSettings& settings, const std::vector<TGridSheet*>& sheets,
                        const std::vector<std::pair<std::u16string, std::u16string>>& names)
@@ -189,6 +259,7 @@ void CalculateFormulas(const ov::TFormatSettings& settings, const std::vector<TG
         TCell* Cell;
     };
     std::vector<TPending> formulas;
+    std::vector<std::vector<TFormulaRef>> references;  // of each formula
     for (size_t i = 0; i < sheets.size(); ++i) {
         xls::TSheet& mirror = book.GetSheet(int32_t(i));
         for (auto& [row, cells] : sheets[i]->Rows) {
@@ -217,6 +288,16 @@ void CalculateFormulas(const ov::TFormatSettings& settings, const std::vector<TG
                         cell.Result = xls::ErrorNumberToText(xls::errValue);
                         break;
                     }
+                    std::vector<TFormulaRef> refs;
+                    try {
+                        context.ChangeReferences(tokens, int32_t(i), [&](TFormulaRef& ref) {
+                            if (ref.Sheet >= 0 && ref.Sheet < int32_t(sheets.size())) refs.push_back(ref);
+                            return true;
+                        });
+                    } catch (const std::exception&) {
+                        // The calculator reports what the walk cannot read.
+                    }
+                    references.push_back(std::move(refs));
                     const auto length = uint16_t(tokens.size());
                     mirror.AddNumberFormula(c, r, 0, xls::TFormulaBytes {std::move(tokens), length}, format);
                     formulas.push_back({int32_t(i), r, c, &cell});
@@ -229,7 +310,8 @@ void CalculateFormulas(const ov::TFormatSettings& settings, const std::vector<TG
         }
     }
     xls::TFormulaCalculator calculator(book);
-    for (const TPending& p : formulas) {
+    for (size_t next : CalculationOrder(sheets, formulas, references)) {
+        const TPending& p = formulas[next];
         xls::TSheet& mirror = book.GetSheet(p.Sheet);
         auto* cell = static_cast<xls::TFormulaCell*>(mirror.GetCell(p.Col, p.Row));
         if (!cell->Calculated) {
