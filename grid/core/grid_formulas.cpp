@@ -128,8 +128,7 @@ bool TFormulaContext::ChangeReferences(std::vector<uint8_t>& tokens, int32_t for
     auto sheetOf = [&](uint16_t index) -> int32_t {
         if (index >= external.ExtSheetCount()) return -1;
         const xls::TExtSheet& entry = external.ExtSheet(index);
-        if (entry.Book < 0 || entry.Book >= external.SupBookCount() ||
-            external.SupBook(entry.Book).Kind != xls::sbSelf)
+        if (entry.Book < 0 || entry.Book >= external.SupBookCount() || external.SupBook(entry.Book).Kind != xls::sbSelf)
             return -1;
         return entry.FirstSheet;
     };
@@ -163,8 +162,11 @@ bool TFormulaContext::ChangeReferences(std::vector<uint8_t>& tokens, int32_t for
                 // gone. The engine writes no jump offsets, so tokens may shrink.
                 const size_t payload = area ? 8 : 4;
                 tokens[at] = uint8_t((id & 0x60) | (area ? 0x0B : 0x0A));
-                std::fill(tokens.begin() + std::ptrdiff_t(at + 1), tokens.begin() + std::ptrdiff_t(at + 1 + payload), 0);
-                if (is3d) tokens.erase(tokens.begin() + std::ptrdiff_t(at + 1 + payload), tokens.begin() + std::ptrdiff_t(at + size));
+                std::fill(tokens.begin() + std::ptrdiff_t(at + 1), tokens.begin() + std::ptrdiff_t(at + 1 + payload),
+                          0);
+                if (is3d)
+                    tokens.erase(tokens.begin() + std::ptrdiff_t(at + 1 + payload),
+                                 tokens.begin() + std::ptrdiff_t(at + size));
                 changed = true;
                 at += 1 + payload;
                 continue;
@@ -196,7 +198,8 @@ std::vector<size_t> CalculationOrder(const std::vector<TGridSheet*>& sheets, con
     };
     std::unordered_map<uint64_t, size_t> indexOf;
     indexOf.reserve(formulas.size());
-    for (size_t i = 0; i < formulas.size(); ++i) indexOf.emplace(key(formulas[i].Sheet, formulas[i].Row, formulas[i].Col), i);
+    for (size_t i = 0; i < formulas.size(); ++i)
+        indexOf.emplace(key(formulas[i].Sheet, formulas[i].Row, formulas[i].Col), i);
     // The formula cells a formula's references cover.
     auto covered = [&](size_t formula) {
         std::vector<size_t> out;

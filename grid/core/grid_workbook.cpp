@@ -440,8 +440,8 @@ void TGridWorkbook::SetCellFormula(int32_t row, int32_t col, const std::u16strin
     if (formula.size() > kMaxCellText) throw EGridError(kStringTooLong);
     CheckCell(row, col);
     TCellEntry e;
-    const std::u16string_view text = !formula.empty() && formula[0] == u'=' ? std::u16string_view(formula).substr(1)
-                                                                             : std::u16string_view(formula);
+    const std::u16string_view text =
+        !formula.empty() && formula[0] == u'=' ? std::u16string_view(formula).substr(1) : std::u16string_view(formula);
     if (!text.empty()) {
         e.Kind = ECellKind::Formula;
         e.Text = text;

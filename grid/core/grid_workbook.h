@@ -294,6 +294,8 @@ private:
     void MoveReferences(bool vertical, int32_t first, int32_t count, int32_t band1, int32_t band2);
     // A formula cell copied or moved to (row, col), its relative references moved by rows and cols.
     void CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols);
+    // Writes a version-8 .xls file: every sheet, or the active one only.
+    void SaveXls(const std::string& path, bool activeSheetOnly) const;
 
     ov::TFormatSettings settings_;
     std::vector<std::unique_ptr<TGridSheet>> sheets_;

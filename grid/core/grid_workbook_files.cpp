@@ -96,9 +96,12 @@ void TGridWorkbook::SaveFile(const std::string& path, int16_t fileType)
         bytes = WriteVts(ExportData());
     else if (fileType == kFileText)
         bytes = WriteTabText(*this, Active());
-    else if (fileType == kFileExcel4 || fileType == kFileExcel5)
-        throw EGridError("Zapis w formacie Excel (typ " + std::to_string(fileType) + ") nie jest jeszcze obsługiwany");
-    else
+    else if (fileType == kFileExcel4 || fileType == kFileExcel5) {
+        // Both are written as version 8 (a version-5 sheet holds too few rows); type 2 keeps
+        // only the active sheet. The writer replaces the file only when all is written.
+        SaveXls(path, fileType == kFileExcel4);
+        return;
+    } else
         throw EGridError("Nieznany typ pliku: " + std::to_string(fileType));
     try {
         ov::WriteFileAtomically(path, bytes);

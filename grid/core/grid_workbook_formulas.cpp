@@ -81,7 +81,8 @@ void TGridWorkbook::Calculate() const
     resultsUnknown_ = false;
 }
 
-void TGridWorkbook::RewriteFormulas(const TTokenChange& change, const std::function<void(TFormulaContext&)>& beforeDecode)
+void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
+                                    const std::function<void(TFormulaContext&)>& beforeDecode)
 {
     struct TChanged {
         TCell* Cell;  // null for a name

@@ -193,7 +193,7 @@ TEST(TextFile, NonTextAndOversizedTextRaise)
     EXPECT_THROW(read("\"a\"b"), EGridError);
 }
 
-TEST(Files, SaveFailuresLeaveTheOldFileAndExcelTypesRaise)
+TEST(Files, SaveFailuresLeaveTheOldFileAndUnknownTypesRaise)
 {
     ov::test::TempFolder folder("grid");
     TGridWorkbook book;
@@ -202,7 +202,7 @@ TEST(Files, SaveFailuresLeaveTheOldFileAndExcelTypesRaise)
     book.SaveFile(path, kFileVts);
     std::string before = ov::test::ReadWholeFile(path);
     book.SetCellText(1, 1, u"new");
-    for (int16_t type : {kFileExcel4, kFileExcel5, int16_t(7)}) {
+    for (int16_t type : {int16_t(0), int16_t(1), int16_t(7)}) {
         try {
             book.SaveFile(path, type);
             FAIL() << type;
@@ -211,6 +211,7 @@ TEST(Files, SaveFailuresLeaveTheOldFileAndExcelTypesRaise)
         }
     }
     EXPECT_THROW(book.SaveFile((folder / "missing") + "/a.vts", kFileVts), EGridError);
+    EXPECT_THROW(book.SaveFile((folder / "missing") + "/a.xls", kFileExcel5), EGridError);
     EXPECT_EQ(ov::test::ReadWholeFile(path), before);
     TGridWorkbook other;
     int16_t type = 0;
