@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "platform/core/unicode.h"
 #include "tests/platform/core/temp_folder.h"
 #include "workbook/adapter/xls_adapter.h"
@@ -176,6 +180,51 @@ TEST(GridXls, AnEmptyWorkbookAndLongTextsAreWritten)
     file.SetActiveSheet(1);
     EXPECT_EQ(file.GetCellValue(1, 1), TVariant(longText));
     EXPECT_TRUE(file.GetIsFormula(2, 1));
+}
+
+// The text of every sheet as the grid shows it: rows to the last used one, cells tab-separated.
+std::string ShownSheet(const TGridWorkbook& book, int32_t sheet)
+{
+    const TGridSheet& s = book.SheetAt(sheet);
+    int32_t rows = 0, cols = 0;
+    for (const auto& [r, cells] : s.Rows) {
+        rows = std::max(rows, r);
+        if (!cells.empty()) cols = std::max(cols, cells.rbegin()->first);
+    }
+    std::string out;
+    for (int32_t r = 1; r <= rows; ++r) {
+        for (int32_t c = 1; c <= cols; ++c) {
+            if (c > 1) out += '\t';
+            out += ov::Utf16ToUtf8(book.DisplayText(s, r, c));
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+// Types 2, 3 and 4 with what the grid shows of each sheet beside them. When OV_GRID_WRITTEN_DIR
+// names a folder the files stay there for tests/data/grid/check-saved.sh, which has LibreOffice
+// read them.
+TEST(GridXls, SavedFilesComeWithWhatTheGridShows)
+{
+    ov::test::TempFolder temp("grid");
+    const char* kept = std::getenv("OV_GRID_WRITTEN_DIR");
+    const std::string folder = kept && *kept ? std::string(kept) : std::string(temp / "");
+    TGridWorkbook book;
+    FillWorkbook(book);
+    book.SetSheet(1);
+    book.SaveFile(folder + "/grid-type4.xls", kFileExcel5);
+    book.SaveFile(folder + "/grid-type3.txt", kFileText);
+    book.SetSheet(2);
+    book.SaveFile(folder + "/grid-type2.xls", kFileExcel4);
+    for (int32_t sheet = 1; sheet <= book.GetNumSheets(); ++sheet) {
+        const std::string shown = ShownSheet(book, sheet);
+        std::ofstream(folder + "/grid-shown-" + ov::Utf16ToUtf8(book.GetSheetName(sheet)) + ".tsv", std::ios::binary)
+            << shown;
+        EXPECT_FALSE(shown.empty());
+    }
+    for (const char* name : {"grid-type4.xls", "grid-type3.txt", "grid-type2.xls"})
+        EXPECT_GT(std::filesystem::file_size(folder + "/" + name), 0u) << name;
 }
 
 }  // namespace
