@@ -250,7 +250,8 @@ public:
         int32_t ActiveSheet = 1;
         int32_t NextObjectId = 1;
     };
-    TData ExportData() const;
+    // withSheets false leaves Sheets empty, for writers that read the sheets in place.
+    TData ExportData(bool withSheets = true) const;
     // Replaces the workbook by data (checked: at least one sheet, format indexes in range).
     void ImportData(TData data);
 

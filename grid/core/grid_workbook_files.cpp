@@ -29,10 +29,11 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path)
 
 }  // namespace
 
-TGridWorkbook::TData TGridWorkbook::ExportData() const
+TGridWorkbook::TData TGridWorkbook::ExportData(bool withSheets) const
 {
     TData d;
-    for (const auto& s : sheets_) d.Sheets.push_back(std::make_unique<TGridSheet>(*s));
+    if (withSheets)
+        for (const auto& s : sheets_) d.Sheets.push_back(std::make_unique<TGridSheet>(*s));
     d.Formats = formats_;
     std::copy(std::begin(palette_), std::end(palette_), d.Palette);
     d.Names = names_;
@@ -93,7 +94,7 @@ void TGridWorkbook::SaveFile(const std::string& path, int16_t fileType)
     CommitEdit();
     std::string bytes;
     if (fileType == kFileVts)
-        bytes = WriteVts(ExportData());
+        bytes = WriteVts(*this);
     else if (fileType == kFileText)
         bytes = WriteTabText(*this, Active());
     else if (fileType == kFileExcel4 || fileType == kFileExcel5) {
@@ -113,7 +114,7 @@ void TGridWorkbook::SaveFile(const std::string& path, int16_t fileType)
 void TGridWorkbook::SaveToHandle(std::vector<uint8_t>& snapshot, int16_t type) const
 {
     if (type != 0) throw EGridError("Nieznany typ migawki: " + std::to_string(type));
-    std::string bytes = WriteVts(ExportData());
+    std::string bytes = WriteVts(*this);
     snapshot.assign(bytes.begin(), bytes.end());
 }
 
