@@ -157,10 +157,18 @@ TEST(GridFormulas, NamesAndOtherSheetsAreReached)
     book.SetCellFormula(2, 1, u"=Stawka+1");
     EXPECT_EQ(book.GetCellText(1, 1), u"14");
     EXPECT_EQ(book.GetCellText(2, 1), u"8");
+    // Rows inserted on the other sheet move the references there, in formulas and names.
+    book.SetSheet(2);
+    book.SetActiveCell(2, 1);
+    book.InsertCells(gsRows);
+    book.SetSheet(1);
+    EXPECT_EQ(book.GetCellFormula(1, 1), u"='Dane 2'!C4*2");
+    EXPECT_EQ(book.Names()[0].second, u"='Dane 2'!$C$4");
+    EXPECT_EQ(book.GetCellText(2, 1), u"8");
     // Renaming the sheet renames it in formulas and names; deleting it leaves #REF!.
     book.SetSheetName(2, u"Koszty");
-    EXPECT_EQ(book.GetCellFormula(1, 1), u"=Koszty!C3*2");
-    EXPECT_EQ(book.Names()[0].second, u"=Koszty!$C$3");
+    EXPECT_EQ(book.GetCellFormula(1, 1), u"=Koszty!C4*2");
+    EXPECT_EQ(book.Names()[0].second, u"=Koszty!$C$4");
     EXPECT_EQ(book.GetCellText(2, 1), u"8");
     book.DeleteSheets(2, 1);
     EXPECT_EQ(book.GetCellText(1, 1), u"#REF!");
