@@ -5,9 +5,11 @@
 #include "grid/core/grid_workbook.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
+#include "platform/core/md5.h"
 #include "platform/core/memory_stream.h"
 #include "workbook/adapter/xls_adapter.h"
 #include "workbook/reader/external_names.h"
@@ -220,6 +222,188 @@ void FormulaRecord(TRecordWriter& w, int32_t row, int32_t col, uint16_t xf, cons
     }
 }
 
+// Office drawing records: each a header (version and instance, type, length) and a body;
+// containers hold records and learn their length when closed.
+class TMsoWriter {
+public:
+    size_t Open(uint16_t type, uint16_t instance = 0)
+    {
+        const size_t at = out_.size();
+        Header(0xF, instance, type);
+        return at;
+    }
+    void Close(size_t at)
+    {
+        const uint32_t length = uint32_t(out_.size() - at - 8);
+        for (int i = 0; i < 4; ++i) out_[at + 4 + size_t(i)] = uint8_t(length >> (8 * i));
+    }
+    void Atom(uint16_t type, uint8_t version, uint16_t instance, const std::vector<uint8_t>& body)
+    {
+        Header(version, instance, type);
+        Fill(body.size());
+        std::copy(body.begin(), body.end(), out_.end() - std::ptrdiff_t(body.size()));
+        const uint32_t length = uint32_t(body.size());
+        for (int i = 0; i < 4; ++i) out_[out_.size() - body.size() - 4 + size_t(i)] = uint8_t(length >> (8 * i));
+    }
+    std::vector<uint8_t>& Out() { return out_; }
+
+private:
+    void Header(uint8_t version, uint16_t instance, uint16_t type)
+    {
+        const uint16_t first = uint16_t(version | (instance << 4));
+        for (uint16_t w : {first, type}) {
+            out_.push_back(uint8_t(w & 0xFF));
+            out_.push_back(uint8_t(w >> 8));
+        }
+        for (int i = 0; i < 4; ++i) out_.push_back(0);
+    }
+    void Fill(size_t n) { out_.resize(out_.size() + n); }
+    std::vector<uint8_t> out_;
+};
+
+struct TBytes {
+    std::vector<uint8_t> Data;
+    TBytes& W(uint16_t v)
+    {
+        Data.push_back(uint8_t(v & 0xFF));
+        Data.push_back(uint8_t(v >> 8));
+        return *this;
+    }
+    TBytes& D(uint32_t v)
+    {
+        W(uint16_t(v & 0xFFFF));
+        return W(uint16_t(v >> 16));
+    }
+    TBytes& B(uint8_t v)
+    {
+        Data.push_back(v);
+        return *this;
+    }
+    TBytes& Raw(std::span<const uint8_t> bytes)
+    {
+        Data.insert(Data.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+};
+
+// The picture-store kind of a picture the file can hold (5 JPEG, 6 PNG), 0 for any other.
+uint8_t BlipKind(const std::vector<uint8_t>& b)
+{
+    if (b.size() > 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') return 6;
+    if (b.size() > 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return 5;
+    return 0;
+}
+
+// One picture of a sheet: its object and its place in the picture store (1-based).
+struct TXlsPicture {
+    const TGridObject* Object;
+    uint32_t Store;
+};
+
+// A record split into the record and CONTINUE records of at most kMaxBody bytes each.
+void SplitRecord(TRecordWriter& w, uint16_t id, const std::vector<uint8_t>& body)
+{
+    size_t at = 0;
+    do {
+        const size_t n = std::min(kMaxBody, body.size() - at);
+        w.Begin(at == 0 ? id : 0x003C);
+        w.Bytes(std::vector<uint8_t>(body.begin() + std::ptrdiff_t(at), body.begin() + std::ptrdiff_t(at + n)));
+        w.End();
+        at += n;
+    } while (at < body.size());
+}
+
+// The drawing group of the workbook: the drawings' shape counts and the picture store.
+std::vector<uint8_t> DrawingGroup(const std::vector<std::vector<TXlsPicture>>& sheets,
+                                  const std::vector<const std::vector<uint8_t>*>& store)
+{
+    TMsoWriter m;
+    const size_t group = m.Open(0xF000);
+    uint32_t drawings = 0, shapes = 0, spidMax = 0;
+    TBytes clusters;
+    for (const auto& pictures : sheets) {
+        if (pictures.empty()) continue;
+        ++drawings;
+        shapes += uint32_t(pictures.size() + 1);
+        spidMax = drawings * 1024 + uint32_t(pictures.size()) + 1;
+        clusters.D(drawings).D(uint32_t(pictures.size() + 2));
+    }
+    m.Atom(0xF006, 0, 0, TBytes().D(spidMax).D(drawings + 1).D(shapes).D(drawings).Raw(clusters.Data).Data);
+    const size_t bstore = m.Open(0xF001, uint16_t(store.size()));
+    for (const std::vector<uint8_t>* picture : store) {
+        const uint8_t kind = BlipKind(*picture);
+        const TMD5Digest uid = TMD5::Digest(*picture);
+        TMsoWriter blip;
+        blip.Atom(uint16_t(0xF018 + kind), 0, kind == 6 ? 0x6E0 : 0x46A, TBytes().Raw(uid).B(0xFF).Raw(*picture).Data);
+        TBytes bse;
+        bse.B(kind).B(kind).Raw(uid).W(0xFF).D(uint32_t(blip.Out().size())).D(1).D(0).B(0).B(0).B(0).B(0);
+        bse.Raw(blip.Out());
+        m.Atom(0xF007, 2, kind, bse.Data);
+    }
+    m.Close(bstore);
+    m.Close(group);
+    return m.Out();
+}
+
+// A sheet's drawing: the records of its shapes, each cut after its client data and followed
+// by the picture's OBJ record.
+void SheetDrawing(TRecordWriter& w, uint32_t drawing, const std::vector<TXlsPicture>& pictures)
+{
+    TMsoWriter m;
+    std::vector<size_t> cuts;
+    const size_t dg = m.Open(0xF002);
+    const uint32_t firstId = drawing * 1024;
+    m.Atom(0xF008, 0, uint16_t(drawing),
+           TBytes().D(uint32_t(pictures.size() + 1)).D(firstId + uint32_t(pictures.size())).Data);
+    const size_t spgr = m.Open(0xF003);
+    const size_t patriarch = m.Open(0xF004);
+    m.Atom(0xF009, 1, 0, std::vector<uint8_t>(16, 0));
+    m.Atom(0xF00A, 2, 0, TBytes().D(firstId).D(0x0005).Data);  // group, patriarch
+    m.Close(patriarch);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const TGridObject& o = *pictures[i].Object;
+        const size_t shape = m.Open(0xF004);
+        m.Atom(0xF00A, 2, 75, TBytes().D(firstId + uint32_t(i) + 1).D(0x0A00).Data);  // a picture frame
+        m.Atom(0xF00B, 3, 1, TBytes().W(0x4104).D(pictures[i].Store).Data);
+        // Anchor: cells counted from 0, offsets in 1/1024 of a column and 1/256 of a row.
+        auto cell = [](float v) { return uint16_t(std::max(0, int32_t(std::floor(v)) - 1)); };
+        auto part = [](float v, float scale) {
+            return uint16_t(std::clamp((v - std::floor(v)) * scale, 0.0f, scale - 1));
+        };
+        m.Atom(0xF010, 0, 0,
+               TBytes()
+                   .W(2)
+                   .W(cell(o.X1))
+                   .W(part(o.X1, 1024))
+                   .W(cell(o.Y1))
+                   .W(part(o.Y1, 256))
+                   .W(cell(o.X2))
+                   .W(part(o.X2, 1024))
+                   .W(cell(o.Y2))
+                   .W(part(o.Y2, 256))
+                   .Data);
+        m.Atom(0xF011, 0, 0, {});
+        cuts.push_back(m.Out().size());
+        m.Close(shape);
+    }
+    m.Close(spgr);
+    m.Close(dg);
+    size_t from = 0;
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        // The containers close after the last client data: their lengths were patched above.
+        const size_t to = i + 1 == cuts.size() ? m.Out().size() : cuts[i];
+        SplitRecord(w, 0x00EC,
+                    std::vector<uint8_t>(m.Out().begin() + std::ptrdiff_t(from), m.Out().begin() + std::ptrdiff_t(to)));
+        from = to;
+        w.Begin(0x005D);  // OBJ: a picture
+        for (uint16_t v : {uint16_t(0x15), uint16_t(0x12), uint16_t(8), uint16_t(i + 1), uint16_t(0x6011)}) w.U16(v);
+        for (int k = 0; k < 6; ++k) w.U16(0);
+        w.U16(0);
+        w.U16(0);
+        w.End();
+    }
+}
+
 bool IsErrorText(const std::u16string& text)
 {
     for (uint8_t n = xls::errNull; n <= xls::errNA; ++n)
@@ -287,6 +471,17 @@ void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
         if (sheets_[size_t(written[i])]->Print.Area.Row1 == 0) continue;
         extSheets.push_back({uint16_t(i), uint16_t(i)});
         printAreas.emplace_back(int32_t(i), uint16_t(extSheets.size() - 1));
+    }
+
+    // Pictures the file can hold (PNG and JPEG), each with its own entry in the picture store.
+    std::vector<std::vector<TXlsPicture>> pictures(written.size());
+    std::vector<const std::vector<uint8_t>*> store;
+    for (size_t i = 0; i < written.size(); ++i) {
+        for (const TGridObject& o : sheets_[size_t(written[i])]->Objects) {
+            if (!BlipKind(o.Picture)) continue;
+            store.push_back(&o.Picture);
+            pictures[i].push_back({&o, uint32_t(store.size())});
+        }
     }
 
     TRecordWriter w;
@@ -392,6 +587,7 @@ void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
         w.Bytes(tokens);
         w.End();
     }
+    if (!store.empty()) SplitRecord(w, 0x00EB, DrawingGroup(pictures, store));
     w.Begin(0x00FC);  // an empty string table, filled by the values below
     w.U32(0);
     w.U32(0);
@@ -505,6 +701,11 @@ void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
                     w.End();
                 }
             }
+        }
+        if (!pictures[i].empty()) {
+            uint32_t drawing = 0;
+            for (size_t k = 0; k <= i; ++k) drawing += pictures[k].empty() ? 0 : 1;
+            SheetDrawing(w, drawing, pictures[i]);
         }
         w.Begin(0x023E);  // WINDOW2
         const bool activeHere = written[i] == active_;

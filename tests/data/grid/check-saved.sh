@@ -60,5 +60,14 @@ compare <(cut -f2 "$work/csv/type2/grid-type2-Wyniki.csv") <(cut -f2 "$w/grid-sh
 type3=$(ls "$work"/csv/type3/*.csv 2> /dev/null | head -1)
 compare "${type3:-$work/none}" "$w/grid-shown-Dane.tsv" "type 3 (text) of Dane"
 
+# The picture of "Dane" comes through as an image of the sheet.
+soffice -env:UserInstallation="file://$work/prof" --headless --convert-to fods --outdir "$work/fods" \
+    "$w/grid-type4.xls" > /dev/null 2>&1
+if grep -q '<draw:image' "$work/fods/grid-type4.fods" 2> /dev/null; then
+    echo "ok: type 4 picture"
+else
+    fail "type 4: LibreOffice shows no picture"
+fi
+
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 #include "tests/platform/core/temp_folder.h"
+#include "workbook/adapter/escher.h"
 #include "workbook/adapter/xls_adapter.h"
 #include "workbook/reader/xls_workbook.h"
 
@@ -17,6 +20,12 @@ namespace ov::grid {
 namespace {
 
 using xlsrec::TVariant;
+
+std::vector<uint8_t> Fixture(const std::string& name)
+{
+    std::ifstream in(std::string(OV_TEST_DATA) + "/grid/" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // Two sheets: "Dane" with values, formats and page settings, "Wyniki" with formulas over it.
 void FillWorkbook(TGridWorkbook& book)
@@ -47,6 +56,8 @@ void FillWorkbook(TGridWorkbook& book)
     book.SetPrintLeftMargin(0.5);
     book.SetPrintLandscape(true);
     book.SetPrintGridLines(true);
+    int32_t picture = 0;
+    book.CreatePictureObject(6, 2, 8, 6, picture, Fixture("picture.png"), 0, 0, 0);
     book.DefineName(u"Stawka", u"=Dane!$A$1");
     book.InsertSheets(2, 1);
     book.SetSheetName(2, u"Wyniki");
@@ -132,6 +143,52 @@ TEST(GridXls, TypeFourKeepsEverySheetForBothReaders)
     EXPECT_EQ(results.GetCellText(0, 2), u"TRUE");
     EXPECT_DOUBLE_EQ(xls::FormulaValueToFloat(results.CalculateCell(0, 0)), 37.5);
     EXPECT_DOUBLE_EQ(xls::FormulaValueToFloat(results.CalculateCell(0, 5)), 42);
+}
+
+// PNG and JPEG pictures go into the file's picture store, anchored where the grid has them;
+// pictures of other kinds stay in the grid's own files only.
+TEST(GridXls, PicturesAreStoredWithTheirAnchors)
+{
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    const std::vector<uint8_t> png = Fixture("picture.png"), jpeg = Fixture("picture.jpg");
+    ASSERT_GT(png.size(), 8u);
+    int32_t id = 0;
+    book.CreatePictureObject(2.5f, 3.25f, 4, 6, id, png, 0, 0, 0);
+    book.CreatePictureObject(1, 10, 3, 12.5f, id, {'x', 'y', 'z'}, 0, 0, 0);
+    book.InsertSheets(2, 1);
+    book.SetSheet(2);
+    book.CreatePictureObject(5, 5, 6, 6, id, jpeg, 0, 0, 0);
+    book.SetCellNumber(1, 1, 1);
+    const std::string path = folder / "pictures.xls";
+    book.SaveFile(path, kFileExcel5);
+    xlsrec::TXLSAdapter adapter;
+    xlsrec::TXLSFile file(&adapter);
+    file.OpenFile(path);
+    file.SetActiveSheet(1);
+    ASSERT_EQ(file.GetPicturesInRow(0), 1);
+    xlsrec::TXlsPictureProperties p;
+    file.GetPictureProperties(0, p);
+    EXPECT_EQ(p.Col1, 2);
+    EXPECT_EQ(p.Col1Offset, 512);
+    EXPECT_EQ(p.Row1, 3);
+    EXPECT_EQ(p.Row1Offset, 64);
+    EXPECT_EQ(p.Col2, 4);
+    EXPECT_EQ(p.Row2, 6);
+    EXPECT_EQ(p.Kind, xlsrec::xpPNG);
+    ASSERT_EQ(file.GetPicturesInRow(3), 1);
+    ov::TMemoryStream bytes;
+    file.GetPicture(3, 0, bytes);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.Bytes().begin(), bytes.Bytes().end()), png);
+    file.SetActiveSheet(2);
+    file.RefreshPictureRows();  // the rows of pictures are kept from the sheet read first
+    ASSERT_EQ(file.GetPicturesInRow(0), 1);
+    file.GetPictureProperties(0, p);
+    EXPECT_EQ(p.Kind, xlsrec::xpJPEG);
+    ov::TMemoryStream jpegBytes;
+    file.GetPicture(5, 0, jpegBytes);
+    EXPECT_EQ(std::vector<uint8_t>(jpegBytes.Bytes().begin(), jpegBytes.Bytes().end()), jpeg);
+    EXPECT_EQ(file.GetCellValue(1, 1), TVariant(1.0));
 }
 
 TEST(GridXls, TypeTwoKeepsTheActiveSheetAndLosesReferencesToOthers)
