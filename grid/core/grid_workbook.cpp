@@ -28,7 +28,11 @@ TGridWorkbook::TGridWorkbook()
     modified_ = false;
 }
 
-TGridWorkbook::~TGridWorkbook() = default;
+TGridWorkbook::~TGridWorkbook()
+{
+    // A cut block of this workbook pastes as a copy into any other.
+    if (Clipboard().CutFrom == this) Clipboard().CutFrom = nullptr;
+}
 
 TGridClip& TGridWorkbook::Clipboard()
 {

@@ -17,6 +17,10 @@ struct TGridClip {
     int32_t Cols = 0;
     int32_t Row = 0;  // where the block was copied from, for moving its relative references
     int32_t Col = 0;
+    // A cut block: its workbook and sheet (index), so that pasting it there moves the
+    // references to its cells; a pasted cut becomes a copy.
+    const void* CutFrom = nullptr;
+    int32_t CutSheet = -1;
     std::vector<TCell> Cells;  // Rows x Cols, row by row; Format indexes Formats
     std::vector<TCellFormat> Formats;
     std::vector<uint8_t> Picture;  // an encoded picture put there by the program

@@ -465,6 +465,8 @@ void TGridWorkbook::CopyToClipboard()
 void TGridWorkbook::CutToClipboard()
 {
     CopyToClipboard();
+    Clipboard().CutFrom = this;
+    Clipboard().CutSheet = active_;
     auto& s = Active();
     for (int32_t r = GetSelStartRow(); r <= GetSelEndRow(); ++r)
         for (int32_t c = GetSelStartCol(); c <= GetSelEndCol(); ++c) s.Erase(r, c);
@@ -486,6 +488,9 @@ void TGridWorkbook::Paste(bool withPicture)
         throw EGridError("Obszar wklejania wykracza poza arkusz");
     std::vector<uint32_t> formatMap;
     for (const auto& f : clip.Formats) formatMap.push_back(Intern(f));
+    // A block cut from this sheet moves: its formulas keep their targets, and references to its
+    // cells follow it (below). Anything else pastes as a copy.
+    const bool move = clip.CutFrom == this && clip.CutSheet == active_;
     auto& s = Active();
     for (int32_t r = 0; r < clip.Rows; ++r) {
         for (int32_t c = 0; c < clip.Cols; ++c) {
@@ -493,13 +498,29 @@ void TGridWorkbook::Paste(bool withPicture)
             cell.Format = formatMap[cell.Format];
             if (cell.Kind == ECellKind::Formula) {
                 // Relative references keep their distance to the cell, as a copied formula does.
-                CopyFormula(cell, r0 + r, c0 + c, r0 - clip.Row, c0 - clip.Col);
+                CopyFormula(cell, r0 + r, c0 + c, move ? 0 : r0 - clip.Row, move ? 0 : c0 - clip.Col);
             }
             if (cell.Kind == ECellKind::Empty && cell.Format == 0)
                 s.Erase(r0 + r, c0 + c);
             else
                 s.At(r0 + r, c0 + c) = std::move(cell);
         }
+    }
+    if (move) {
+        const int32_t dr = r0 - clip.Row, dc = c0 - clip.Col;
+        const int32_t sheet = active_;
+        RewriteFormulas(
+            [&](int32_t formulaSheet, int32_t, int32_t, std::vector<uint8_t>& tokens, TFormulaContext& context) {
+                return context.ChangeReferences(tokens, formulaSheet, [&](TFormulaRef& ref) {
+                    if (ref.Sheet != sheet || ref.Row1 < clip.Row || ref.Row2 > clip.Row + clip.Rows - 1 ||
+                        ref.Col1 < clip.Col || ref.Col2 > clip.Col + clip.Cols - 1)
+                        return true;
+                    ref.Row1 += dr, ref.Row2 += dr, ref.Col1 += dc, ref.Col2 += dc;
+                    return true;
+                });
+            });
+        Clipboard().CutFrom = nullptr;
+        Clipboard().CutSheet = -1;
     }
     s.Selection = {r0, c0, r0 + clip.Rows - 1, c0 + clip.Cols - 1};
     Changed();

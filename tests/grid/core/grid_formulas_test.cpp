@@ -271,6 +271,34 @@ TEST(GridFormulas, PastingMovesRelativeReferences)
     EXPECT_EQ(book.GetCellFormula(2, 1), u"=#REF!*$A$1+#REF!+$A2+SUM(#REF!)");
 }
 
+TEST(GridFormulas, PastingACutBlockMovesTheReferencesToIt)
+{
+    TGridWorkbook book;
+    book.SetCellNumber(1, 1, 1);
+    book.SetCellNumber(2, 1, 2);
+    book.SetCellFormula(1, 2, u"=SUM(A1:A2)");
+    book.SetCellFormula(1, 3, u"=A1*2+A3");
+    book.SetSelStartRow(1);
+    book.SetSelEndRow(2);
+    book.CutToClipboard();
+    book.SetActiveCell(5, 4);
+    book.PasteFromClipboard();
+    EXPECT_EQ(book.GetCellFormula(1, 2), u"=SUM(D5:D6)");
+    EXPECT_EQ(book.GetCellFormula(1, 3), u"=D5*2+A3");
+    EXPECT_EQ(book.GetCellText(1, 2), u"3");
+    // A cut formula keeps its targets where a copied one would move them.
+    book.SetActiveCell(1, 3);
+    book.CutToClipboard();
+    book.SetActiveCell(8, 8);
+    book.PasteFromClipboard();
+    EXPECT_EQ(book.GetCellFormula(8, 8), u"=D5*2+A3");
+    EXPECT_EQ(book.GetCellText(8, 8), u"2");
+    // Pasted again, the block is a copy from where it was cut.
+    book.SetActiveCell(9, 8);
+    book.PasteFromClipboard();
+    EXPECT_EQ(book.GetCellFormula(9, 8), u"=I13*2+F11");
+}
+
 TEST(GridFormulas, SortingOrdersByResultsAndMovesFormulasWithTheirRows)
 {
     TGridWorkbook book;
