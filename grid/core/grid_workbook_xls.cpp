@@ -336,6 +336,7 @@ std::vector<uint8_t> DrawingGroup(const std::vector<std::vector<TXlsPicture>>& s
         TMsoWriter blip;
         blip.Atom(uint16_t(0xF018 + kind), 0, kind == 6 ? 0x6E0 : 0x46A, TBytes().Raw(uid).B(0xFF).Raw(*picture).Data);
         TBytes bse;
+        bse.Data.reserve(36 + blip.Out().size());
         bse.B(kind).B(kind).Raw(uid).W(0xFF).D(uint32_t(blip.Out().size())).D(1).D(0).B(0).B(0).B(0).B(0);
         bse.Raw(blip.Out());
         m.Atom(0xF007, 2, kind, bse.Data);
