@@ -1,6 +1,8 @@
 // The grid's hot paths at 10k, 100k and 300k cells: the import's calls per cell, a snapshot of
-// the workbook and its restoring, and painting one screen of it.
+// the workbook and its restoring, painting one screen of it, and recalculating its formulas.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include "grid/core/grid_workbook.h"
 #include "platform/gfx/recording_canvas.h"
@@ -60,5 +62,39 @@ void BM_PaintScreen(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PaintScreen)->Arg(10'000)->Arg(100'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
+
+// state.range(0) formulas beside numbers: a product of the number, and a sum of the row's area
+// plus the sum above (a chain down the sheet); one number changes and one result is read per
+// iteration, which recalculates every formula once.
+void BM_Recalculate(benchmark::State& state)
+{
+    TGridWorkbook book;
+    // Blocks of three columns (number, product, sum) of at most 50,000 rows.
+    const int32_t pairs = int32_t(state.range(0) / 2);
+    const int32_t rows = std::min(pairs, 50'000);
+    auto number = [](int32_t n) {
+        std::u16string text;
+        for (char c : std::to_string(n)) text += char16_t(c);
+        return text;
+    };
+    auto column = [](int32_t c) { return std::u16string(1, char16_t(u'A' + c - 1)); };
+    int32_t lastRow = 1, lastCol = 3;
+    for (int32_t i = 0; i < pairs; ++i) {
+        const int32_t r = i % rows + 1, c = i / rows * 3 + 1;
+        const std::u16string n = number(r), a = column(c), b = column(c + 1), sum = column(c + 2);
+        book.SetCellNumber(r, c, r);
+        book.SetCellFormula(r, c + 1, u"=" + a + n + u"*2+1");
+        book.SetCellFormula(r, c + 2,
+                            u"=SUM(" + a + n + u":" + b + n + u")" + (r > 1 ? u"+" + sum + number(r - 1) : u""));
+        lastRow = r, lastCol = c + 2;
+    }
+    double value = 0;
+    for (auto _ : state) {
+        book.SetCellNumber(1, 1, ++value);
+        benchmark::DoNotOptimize(book.GetCellNumber(lastRow, lastCol));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Recalculate)->Arg(10'000)->Arg(100'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -123,13 +123,16 @@ public:
     virtual void ShowActiveCell() = 0;
 
     // ---- Contents ----
-    // The active cell's content as typed: the formula with "=", a number in the general form.
+    // The text of the active cell: a text, a number in the general form, a formula's result.
     virtual std::u16string GetText() const = 0;
     // Stores the text literally, as text.
     virtual void SetText(const std::u16string& text) = 0;
     virtual std::u16string GetEntry() const = 0;
     // Interprets the text as typed (see the entry rules); "String too long" above 32,767.
     virtual void SetEntry(const std::u16string& text) = 0;
+    // The formula with "=" (the content as typed for other cells). Set takes a formula with or
+    // without its "=" as the formula engine reads it (English function names, the locale's
+    // separators); a formula it cannot read raises EGridError with the engine's message.
     virtual std::u16string GetFormula() const = 0;
     virtual void SetFormula(const std::u16string& formula) = 0;
     virtual std::u16string GetCellText(int32_t row, int32_t col) const = 0;
@@ -236,6 +239,9 @@ public:
     virtual void SetShowEditBar(bool show) = 0;
     virtual int16_t GetViewScale() const = 0;  // percent, 10..400
     virtual void SetViewScale(int16_t scale) = 0;
+    // True: every formula is calculated once after each change, before a result is read;
+    // false: results stay until the workbook is recalculated (a formula never calculated is
+    // calculated when read). A formula the engine cannot calculate shows #VALUE!.
     virtual bool GetAutoRecalc() const = 0;
     virtual void SetAutoRecalc(bool autoRecalc) = 0;
     virtual bool GetModified() const = 0;
@@ -294,6 +300,9 @@ public:
     // ---- Files and snapshots ----
     // Reads a workbook of our own format or tab-separated text; fileType answers which.
     virtual void LoadFile(const std::string& path, int16_t& fileType) = 0;
+    // Type 5 our own format; 3 the active sheet's shown values as UTF-8 tab-separated text;
+    // 4 a version-8 .xls workbook, 2 the same of the active sheet alone (references to other
+    // sheets become #REF!). A failed save raises and leaves the old file whole.
     virtual void SaveFile(const std::string& path, int16_t fileType) = 0;
     virtual void ResetWorkbook() = 0;
     virtual void PrepareSnapshot() = 0;

@@ -5,10 +5,43 @@
 #include <cmath>
 
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/graphic.h"
 
 namespace ov::grid {
 
 namespace {
+
+// The kind of picture its first bytes show, empty when none the platform reads.
+std::string_view PictureKind(const std::vector<uint8_t>& b)
+{
+    auto starts = [&](std::initializer_list<uint8_t> magic) {
+        return b.size() >= magic.size() && std::equal(magic.begin(), magic.end(), b.begin());
+    };
+    if (starts({0x89, 'P', 'N', 'G'})) return "PNG";
+    if (starts({0xFF, 0xD8, 0xFF})) return "JPG";
+    if (starts({'G', 'I', 'F', '8'})) return "GIF";
+    if (starts({'B', 'M'})) return "BMP";
+    if (starts({0xD7, 0xCD, 0xC6, 0x9A}) || starts({0x01, 0x00, 0x09, 0x00}) || starts({0x02, 0x00, 0x09, 0x00}))
+        return "WMF";
+    if (b.size() >= 44 && starts({0x01, 0x00, 0x00, 0x00}) && b[40] == ' ' && b[41] == 'E' && b[42] == 'M' &&
+        b[43] == 'F')
+        return "EMF";
+    return {};
+}
+
+// Draws a picture stretched into r; false when its bytes are none the platform can draw.
+bool DrawPicture(TCanvas& canvas, const std::vector<uint8_t>& bytes, const TRect& r)
+{
+    const std::string_view kind = PictureKind(bytes);
+    if (kind.empty()) return false;
+    try {
+        std::unique_ptr<TGraphic> graphic = LoadGraphic(kind, bytes);
+        graphic->Paint(canvas, r);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 // Paper sizes by paper number (tenths of a millimetre), the common ones.
 struct TPaper {
@@ -227,7 +260,7 @@ void PaintCells(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sh
             }
         }
     }
-    // Objects over the cells: pictures as a framed box (the widget decodes them).
+    // Objects over the cells: the pictures the platform reads; others as a framed box.
     for (const auto& o : sheet.Objects) {
         auto edgeX = [&](float x) {
             int32_t c = int32_t(std::floor(x));
@@ -243,6 +276,7 @@ void PaintCells(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sh
         };
         int32_t x1 = edgeX(o.X1), y1 = edgeY(o.Y1), x2 = edgeX(o.X2), y2 = edgeY(o.Y2);
         if (x1 < 0 || y1 < 0 || x2 < 0 || y2 < 0) continue;
+        if (DrawPicture(canvas, o.Picture, TRect {x1, y1, x2, y2})) continue;
         canvas.Pen() = {clGray, 1, psSolid, pmCopy};
         canvas.Brush() = {clWhite, bsClear};
         canvas.Rectangle(x1, y1, x2, y2);

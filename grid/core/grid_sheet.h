@@ -40,12 +40,21 @@ struct TCellFormat {
 
 struct TCell {
     ECellKind Kind = ECellKind::Empty;
-    double Number = 0;
-    bool Boolean = false;
+    double Number = 0;  // a number, or a formula's number result
+    bool Boolean = false;  // a Boolean, or a formula's Boolean result
     std::u16string Text;  // the text, or the formula with its "="
     uint32_t Format = 0;  // index into the workbook's format table
+    // A formula's last result: Number, Text, Boolean or Error (Empty before the first
+    // calculation); Result holds a text or an error's text.
+    ECellKind ResultKind = ECellKind::Empty;
+    std::u16string Result;
 
-    bool operator==(const TCell&) const = default;
+    // Equal contents; a formula's result is derived and does not count.
+    bool operator==(const TCell& other) const
+    {
+        if (Kind != other.Kind || Text != other.Text || Format != other.Format) return false;
+        return Kind == ECellKind::Formula || (Number == other.Number && Boolean == other.Boolean);
+    }
 };
 
 struct TCellRange {

@@ -28,7 +28,11 @@ TGridWorkbook::TGridWorkbook()
     modified_ = false;
 }
 
-TGridWorkbook::~TGridWorkbook() = default;
+TGridWorkbook::~TGridWorkbook()
+{
+    // A cut block of this workbook pastes as a copy into any other.
+    if (Clipboard().CutFrom == this) Clipboard().CutFrom = nullptr;
+}
 
 TGridClip& TGridWorkbook::Clipboard()
 {
@@ -54,6 +58,8 @@ void TGridWorkbook::ResetWorkbook()
     selectedObjects_.clear();
     editing_ = false;
     mode_ = 0;
+    hasFormulas_ = false;
+    resultsUnknown_ = false;
     Changed();
 }
 
@@ -61,6 +67,7 @@ void TGridWorkbook::ResetWorkbook()
 
 void TGridWorkbook::Changed()
 {
+    recalcPending_ = true;
     if (modified_) return;
     modified_ = true;
     if (OnModified) OnModified();
@@ -300,6 +307,7 @@ std::u16string TGridWorkbook::GetEntry() const
 {
     const TCell* c = Active().Find(Active().ActiveRow, Active().ActiveCol);
     if (!c) return {};
+    if (c->Kind == ECellKind::Formula) return c->Text;
     if (c->Kind == ECellKind::Text) {
         // Text that would read back as something else keeps its apostrophe.
         TCellEntry e = ParseCellEntry(c->Text, settings_);
@@ -331,6 +339,15 @@ void TGridWorkbook::WriteEntry(int32_t row, int32_t col, const TCellEntry& entry
     cell.Number = entry.Number;
     cell.Boolean = entry.Boolean;
     cell.Text = entry.Text;
+    if (cell.Kind == ECellKind::Formula) {
+        // The engine reads the formula now, so that a broken one is refused as it is typed.
+        cell.Number = 0;
+        cell.Boolean = false;
+        cell.Text = u"=" + NormalizeFormula(entry.Text, row, col);
+        if (old && *old == cell) return;
+        hasFormulas_ = true;
+        resultsUnknown_ = true;
+    }
     // A typed form (a date, a percentage) brings its format unless the cell has one of its own.
     if (!entry.Format.empty() && formats_[cell.Format].NumberFormat.empty()) {
         TCellFormat f = formats_[cell.Format];
@@ -363,8 +380,12 @@ std::u16string TGridWorkbook::GetCellText(int32_t row, int32_t col) const
     switch (c->Kind) {
     case ECellKind::Empty:
         return {};
-    case ECellKind::Text:
     case ECellKind::Formula:
+        EnsureCalculated();
+        if (c->ResultKind == ECellKind::Number) return ov::FloatToText(c->Number, settings_);
+        if (c->ResultKind == ECellKind::Boolean) return c->Boolean ? u"PRAWDA" : u"FAŁSZ";
+        return c->Result;
+    case ECellKind::Text:
     case ECellKind::Error:
         return c->Text;
     case ECellKind::Boolean:
@@ -389,6 +410,11 @@ double TGridWorkbook::GetCellNumber(int32_t row, int32_t col) const
     CheckCell(row, col);
     const TCell* c = Active().Find(row, col);
     if (!c) return 0;
+    if (c->Kind == ECellKind::Formula) {
+        EnsureCalculated();
+        if (c->ResultKind == ECellKind::Number) return c->Number;
+        return c->ResultKind == ECellKind::Boolean && c->Boolean ? 1 : 0;
+    }
     if (c->Kind == ECellKind::Number) return c->Number;
     if (c->Kind == ECellKind::Boolean) return c->Boolean ? 1 : 0;
     return 0;
@@ -414,29 +440,16 @@ std::u16string TGridWorkbook::GetCellFormula(int32_t row, int32_t col) const
 
 void TGridWorkbook::SetCellFormula(int32_t row, int32_t col, const std::u16string& formula)
 {
+    // The formula comes with or without its "="; the engine judges it.
     if (formula.size() > kMaxCellText) throw EGridError(kStringTooLong);
-    if (formula.empty() || formula[0] != u'=') {
-        CheckCell(row, col);
-        TCellEntry e = ParseCellEntry(formula, settings_);
-        WriteEntry(row, col, e);
-        return;
-    }
-    // A formula must at least be balanced; the calculator judges the rest.
-    int32_t depth = 0;
-    bool quoted = false;
-    for (char16_t c : formula) {
-        if (c == u'"')
-            quoted = !quoted;
-        else if (!quoted && c == u'(')
-            ++depth;
-        else if (!quoted && c == u')' && --depth < 0)
-            break;
-    }
-    if (depth != 0 || quoted || formula.size() < 2)
-        throw EGridError("Błąd w formule: nawiasy lub cudzysłowy nie są sparowane");
+    CheckCell(row, col);
     TCellEntry e;
-    e.Kind = ECellKind::Formula;
-    e.Text = formula;
+    const std::u16string_view text =
+        !formula.empty() && formula[0] == u'=' ? std::u16string_view(formula).substr(1) : std::u16string_view(formula);
+    if (!text.empty()) {
+        e.Kind = ECellKind::Formula;
+        e.Text = text;
+    }
     WriteEntry(row, col, e);
 }
 
@@ -465,6 +478,18 @@ std::u16string TGridWorkbook::DisplayText(const TGridSheet& sheet, int32_t row, 
     case ECellKind::Boolean:
         return c->Boolean ? u"PRAWDA" : u"FAŁSZ";
     case ECellKind::Formula:
+        EnsureCalculated();
+        switch (c->ResultKind) {
+        case ECellKind::Number:
+            if (code.empty()) return ov::FloatToText(c->Number, settings_);
+            return TNumberFormat(code).Format(c->Number, settings_, colorIndex);
+        case ECellKind::Text:
+            return code.empty() ? c->Result : TNumberFormat(code).FormatText(c->Result);
+        case ECellKind::Boolean:
+            return c->Boolean ? u"PRAWDA" : u"FAŁSZ";
+        default:
+            return c->Result;
+        }
     case ECellKind::Error:
         return c->Text;
     case ECellKind::Empty:

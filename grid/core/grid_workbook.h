@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "grid/core/grid_book.h"
+#include "grid/core/grid_formulas.h"
 #include "grid/core/grid_sheet.h"
 #include "platform/core/format_settings.h"
 
@@ -14,6 +15,12 @@ namespace ov::grid {
 struct TGridClip {
     int32_t Rows = 0;
     int32_t Cols = 0;
+    int32_t Row = 0;  // where the block was copied from, for moving its relative references
+    int32_t Col = 0;
+    // A cut block: its workbook and sheet (index), so that pasting it there moves the
+    // references to its cells; a pasted cut becomes a copy.
+    const void* CutFrom = nullptr;
+    int32_t CutSheet = -1;
     std::vector<TCell> Cells;  // Rows x Cols, row by row; Format indexes Formats
     std::vector<TCellFormat> Formats;
     std::vector<uint8_t> Picture;  // an encoded picture put there by the program
@@ -32,7 +39,10 @@ public:
 
 // The workbook model: sheets of 65,536 x 256 cells, shared formats, a 56-colour palette,
 // names, print settings and objects, with the events of TGridBook. A new workbook has one
-// empty sheet "Arkusz1". Formulas are kept as their text and shown as it; no calculation.
+// empty sheet "Arkusz1". Formulas are kept as the formula engine writes them (English function
+// names, the locale's separators) and calculated by it: with AutoRecalc, every formula once
+// when a result is next read after a change; without it on Recalc (and once after a file is
+// opened). Results are a cache of the cells and never count as a change.
 class TGridWorkbook : public TGridBook {
 public:
     TGridWorkbook();
@@ -225,6 +235,8 @@ public:
     void SetEditText(const std::u16string& text) { editText_ = text; }
     void CommitEdit();
     void CancelEdit() { editing_ = false; }
+    // Calculates every formula of the workbook once.
+    void Recalc();
     // Where the control's dialogs run (the widget sets it); without one they raise.
     std::function<void(EGridDialog)> DialogHandler;
     // Where PrintWorkbook prints; without one it raises.
@@ -242,7 +254,8 @@ public:
         int32_t ActiveSheet = 1;
         int32_t NextObjectId = 1;
     };
-    TData ExportData() const;
+    // withSheets false leaves Sheets empty, for writers that read the sheets in place.
+    TData ExportData(bool withSheets = true) const;
     // Replaces the workbook by data (checked: at least one sheet, format indexes in range).
     void ImportData(TData data);
 
@@ -269,6 +282,25 @@ private:
     void ShiftCells(int16_t shift, bool insert);
     void CopySelection(TGridClip& clip) const;
     void Paste(bool withPicture);
+    // Formulas: the engine's view of the sheets and names, kept while they stay the same.
+    TFormulaContext& Context() const;
+    std::u16string NormalizeFormula(std::u16string_view text, int32_t row, int32_t col) const;
+    // Results up to date when they are read: after a change with AutoRecalc, or when unknown.
+    void EnsureCalculated() const;
+    void Calculate() const;
+    // Every formula and name as tokens of the current context, changed by change (true: it
+    // changed), then written back as text; before the texts are made, beforeDecode may rename
+    // the context's sheets. Formulas the engine cannot read stay as they are.
+    using TTokenChange =
+        std::function<bool(int32_t sheet, int32_t row, int32_t col, std::vector<uint8_t>& tokens, TFormulaContext&)>;
+    void RewriteFormulas(const TTokenChange& change, const std::function<void(TFormulaContext&)>& beforeDecode = {});
+    // References into cells that moved along rows (vertical) or columns by count from line
+    // first, across lines band1..band2 of the active sheet; negative counts delete.
+    void MoveReferences(bool vertical, int32_t first, int32_t count, int32_t band1, int32_t band2);
+    // A formula cell copied or moved to (row, col), its relative references moved by rows and cols.
+    void CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols);
+    // Writes a version-8 .xls file: every sheet, or the active one only.
+    void SaveXls(const std::string& path, bool activeSheetOnly) const;
 
     ov::TFormatSettings settings_;
     std::vector<std::unique_ptr<TGridSheet>> sheets_;
@@ -293,7 +325,16 @@ private:
     int16_t viewScale_ = 100;
     bool editing_ = false;
     std::u16string editText_;
+    mutable std::unique_ptr<TFormulaContext> context_;
+    mutable bool hasFormulas_ = false;  // false only when the workbook surely holds no formula
+    mutable bool recalcPending_ = false;  // changed since the last calculation
+    mutable bool resultsUnknown_ = false;  // some formula has never been calculated
 };
+
+// Moves the relative ends of the references in tokens by rows and cols (a copied formula);
+// an end pushed off the sheet turns the reference into #REF!.
+bool MoveRelativeReferences(TFormulaContext& context, std::vector<uint8_t>& tokens, int32_t sheet, int32_t rows,
+                            int32_t cols);
 
 // The palette a new workbook starts with (RGB, red in the low byte).
 extern const int32_t kDefaultPalette[kPaletteSize];

@@ -29,10 +29,11 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path)
 
 }  // namespace
 
-TGridWorkbook::TData TGridWorkbook::ExportData() const
+TGridWorkbook::TData TGridWorkbook::ExportData(bool withSheets) const
 {
     TData d;
-    for (const auto& s : sheets_) d.Sheets.push_back(std::make_unique<TGridSheet>(*s));
+    if (withSheets)
+        for (const auto& s : sheets_) d.Sheets.push_back(std::make_unique<TGridSheet>(*s));
     d.Formats = formats_;
     std::copy(std::begin(palette_), std::end(palette_), d.Palette);
     d.Names = names_;
@@ -66,6 +67,9 @@ void TGridWorkbook::ImportData(TData data)
     selectedObjects_.clear();
     editing_ = false;
     mode_ = 0;
+    // A file keeps formulas without results: they are calculated when first read.
+    hasFormulas_ = true;
+    resultsUnknown_ = true;
 }
 
 void TGridWorkbook::LoadFile(const std::string& path, int16_t& fileType)
@@ -90,12 +94,15 @@ void TGridWorkbook::SaveFile(const std::string& path, int16_t fileType)
     CommitEdit();
     std::string bytes;
     if (fileType == kFileVts)
-        bytes = WriteVts(ExportData());
+        bytes = WriteVts(*this);
     else if (fileType == kFileText)
         bytes = WriteTabText(*this, Active());
-    else if (fileType == kFileExcel4 || fileType == kFileExcel5)
-        throw EGridError("Zapis w formacie Excel (typ " + std::to_string(fileType) + ") nie jest jeszcze obsługiwany");
-    else
+    else if (fileType == kFileExcel4 || fileType == kFileExcel5) {
+        // Both are written as version 8 (a version-5 sheet holds too few rows); type 2 keeps
+        // only the active sheet. The writer replaces the file only when all is written.
+        SaveXls(path, fileType == kFileExcel4);
+        return;
+    } else
         throw EGridError("Nieznany typ pliku: " + std::to_string(fileType));
     try {
         ov::WriteFileAtomically(path, bytes);
@@ -107,7 +114,7 @@ void TGridWorkbook::SaveFile(const std::string& path, int16_t fileType)
 void TGridWorkbook::SaveToHandle(std::vector<uint8_t>& snapshot, int16_t type) const
 {
     if (type != 0) throw EGridError("Nieznany typ migawki: " + std::to_string(type));
-    std::string bytes = WriteVts(ExportData());
+    std::string bytes = WriteVts(*this);
     snapshot.assign(bytes.begin(), bytes.end());
 }
 

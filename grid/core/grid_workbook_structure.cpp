@@ -176,6 +176,15 @@ void TGridWorkbook::ShiftCells(int16_t shift, bool insert)
         for (auto& [r, cells] : moved)
             for (auto& [c, cell] : cells) s.Rows[r][c] = std::move(cell);
     }
+    // References follow the cells that moved; those into deleted cells become #REF!.
+    if (shift == gsRows)
+        MoveReferences(true, r1, insert ? rows : -rows, 1, kMaxCols);
+    else if (shift == gsColumns)
+        MoveReferences(false, c1, insert ? cols : -cols, 1, kMaxRows);
+    else if (shift == gsShiftHorizontal)
+        MoveReferences(false, c1, insert ? cols : -cols, r1, r2);
+    else
+        MoveReferences(true, r1, insert ? rows : -rows, c1, c2);
     Changed();
 }
 
@@ -194,15 +203,19 @@ void TGridWorkbook::DeleteCells(int16_t shift)
 namespace {
 
 // Order of values: numbers, texts (Polish order), Booleans, errors; empty cells always last.
+// A formula counts by its result.
 int CompareCells(const TCell* a, const TCell* b)
 {
-    auto rank = [](const TCell* c) {
-        if (!c || c->Kind == ECellKind::Empty) return 5;
-        switch (c->Kind) {
+    auto kind = [](const TCell* c) { return c->Kind == ECellKind::Formula ? c->ResultKind : c->Kind; };
+    auto text = [](const TCell* c) -> const std::u16string& {
+        return c->Kind == ECellKind::Formula ? c->Result : c->Text;
+    };
+    auto rank = [&](const TCell* c) {
+        if (!c || kind(c) == ECellKind::Empty) return 5;
+        switch (kind(c)) {
         case ECellKind::Number:
             return 0;
         case ECellKind::Text:
-        case ECellKind::Formula:
             return 1;
         case ECellKind::Boolean:
             return 2;
@@ -213,7 +226,7 @@ int CompareCells(const TCell* a, const TCell* b)
     int ra = rank(a), rb = rank(b);
     if (ra != rb) return ra < rb ? -1 : 1;
     if (ra == 0) return a->Number < b->Number ? -1 : (a->Number > b->Number ? 1 : 0);
-    if (ra == 1) return ComparePolish(a->Text, b->Text);
+    if (ra == 1) return ComparePolish(text(a), text(b));
     if (ra == 2) return int(a->Boolean) - int(b->Boolean);
     return 0;
 }
@@ -236,6 +249,7 @@ void TGridWorkbook::SortRange(int32_t row1, int32_t col1, int32_t row2, int32_t 
         keys.push_back(k);
     }
     if (keys.empty()) return;
+    EnsureCalculated();
     auto& s = Active();
     int32_t first = byRows ? row1 : col1, last = byRows ? row2 : col2;
     int32_t across1 = byRows ? col1 : row1, across2 = byRows ? col2 : row2;
@@ -249,7 +263,7 @@ void TGridWorkbook::SortRange(int32_t row1, int32_t col1, int32_t row2, int32_t 
             const TCell* ca = cellOf(a, std::abs(k));
             const TCell* cb = cellOf(b, std::abs(k));
             int cmp = CompareCells(ca, cb);
-            bool emptyInvolved = !ca || !cb || ca->Kind == ECellKind::Empty || cb->Kind == ECellKind::Empty;
+            bool emptyInvolved = CompareCells(ca, nullptr) == 0 || CompareCells(cb, nullptr) == 0;
             if (k < 0 && !emptyInvolved) cmp = -cmp;
             if (cmp != 0) return cmp < 0;
         }
@@ -270,7 +284,13 @@ void TGridWorkbook::SortRange(int32_t row1, int32_t col1, int32_t row2, int32_t 
     for (size_t i = 0; i < order.size(); ++i) {
         moved = moved || order[i] != first + int32_t(i);
         int32_t l = first + int32_t(i);
-        for (auto& [a, cell] : lines[size_t(order[i] - first)]) (byRows ? s.At(l, a) : s.At(a, l)) = std::move(cell);
+        const int32_t distance = l - order[i];
+        for (auto& [a, cell] : lines[size_t(order[i] - first)]) {
+            // A moved formula keeps its relative references at the same distance.
+            if (cell.Kind == ECellKind::Formula && distance != 0)
+                CopyFormula(cell, byRows ? l : a, byRows ? a : l, byRows ? distance : 0, byRows ? 0 : distance);
+            (byRows ? s.At(l, a) : s.At(a, l)) = std::move(cell);
+        }
     }
     if (moved) Changed();
 }
@@ -322,6 +342,17 @@ void TGridWorkbook::SetSheetName(int32_t sheet, const std::u16string& name)
         if (i != sheet && SamePolishIgnoringCase(SheetAt(i).Name, name))
             throw EGridError("Arkusz o tej nazwie już istnieje");
     if (SheetRef(sheet).Name == name) return;
+    // Formulas naming the sheet name it anew.
+    RewriteFormulas(
+        [&](int32_t, int32_t, int32_t, std::vector<uint8_t>& tokens, TFormulaContext& context) {
+            bool names = false;
+            context.ChangeReferences(tokens, -1, [&](TFormulaRef& ref) {
+                names = names || ref.Sheet == sheet - 1;
+                return true;
+            });
+            return names;
+        },
+        [&](TFormulaContext& context) { context.RenameSheet(sheet - 1, name); });
     SheetRef(sheet).Name = name;
     Changed();
 }
@@ -369,6 +400,11 @@ void TGridWorkbook::DeleteSheets(int32_t first, int32_t count)
 {
     if (first < 1 || count < 1 || first + count - 1 > GetNumSheets()) throw EGridError("Nie można usunąć arkuszy");
     if (count >= GetNumSheets()) throw EGridError("Skoroszyt musi zawierać co najmniej jeden arkusz");
+    // References into the sheets that go become #REF!.
+    RewriteFormulas([&](int32_t sheet, int32_t, int32_t, std::vector<uint8_t>& tokens, TFormulaContext& context) {
+        return context.ChangeReferences(
+            tokens, sheet, [&](TFormulaRef& ref) { return ref.Sheet < first - 1 || ref.Sheet >= first - 1 + count; });
+    });
     sheets_.erase(sheets_.begin() + (first - 1), sheets_.begin() + (first - 1 + count));
     if (active_ >= first - 1 + count)
         active_ -= count;
@@ -401,6 +437,8 @@ void TGridWorkbook::CopySelection(TGridClip& clip) const
     clip = TGridClip {};
     clip.Rows = GetSelEndRow() - GetSelStartRow() + 1;
     clip.Cols = GetSelEndCol() - GetSelStartCol() + 1;
+    clip.Row = GetSelStartRow();
+    clip.Col = GetSelStartCol();
     std::map<uint32_t, uint32_t> used;
     for (int32_t r = GetSelStartRow(); r <= GetSelEndRow(); ++r) {
         for (int32_t c = GetSelStartCol(); c <= GetSelEndCol(); ++c) {
@@ -427,6 +465,8 @@ void TGridWorkbook::CopyToClipboard()
 void TGridWorkbook::CutToClipboard()
 {
     CopyToClipboard();
+    Clipboard().CutFrom = this;
+    Clipboard().CutSheet = active_;
     auto& s = Active();
     for (int32_t r = GetSelStartRow(); r <= GetSelEndRow(); ++r)
         for (int32_t c = GetSelStartCol(); c <= GetSelEndCol(); ++c) s.Erase(r, c);
@@ -448,16 +488,39 @@ void TGridWorkbook::Paste(bool withPicture)
         throw EGridError("Obszar wklejania wykracza poza arkusz");
     std::vector<uint32_t> formatMap;
     for (const auto& f : clip.Formats) formatMap.push_back(Intern(f));
+    // A block cut from this sheet moves: its formulas keep their targets, and references to its
+    // cells follow it (below). Anything else pastes as a copy.
+    const bool move = clip.CutFrom == this && clip.CutSheet == active_;
     auto& s = Active();
     for (int32_t r = 0; r < clip.Rows; ++r) {
         for (int32_t c = 0; c < clip.Cols; ++c) {
             TCell cell = clip.Cells[size_t(r * clip.Cols + c)];
             cell.Format = formatMap[cell.Format];
+            if (cell.Kind == ECellKind::Formula) {
+                // Relative references keep their distance to the cell, as a copied formula does.
+                CopyFormula(cell, r0 + r, c0 + c, move ? 0 : r0 - clip.Row, move ? 0 : c0 - clip.Col);
+            }
             if (cell.Kind == ECellKind::Empty && cell.Format == 0)
                 s.Erase(r0 + r, c0 + c);
             else
                 s.At(r0 + r, c0 + c) = std::move(cell);
         }
+    }
+    if (move) {
+        const int32_t dr = r0 - clip.Row, dc = c0 - clip.Col;
+        const int32_t sheet = active_;
+        RewriteFormulas(
+            [&](int32_t formulaSheet, int32_t, int32_t, std::vector<uint8_t>& tokens, TFormulaContext& context) {
+                return context.ChangeReferences(tokens, formulaSheet, [&](TFormulaRef& ref) {
+                    if (ref.Sheet != sheet || ref.Row1 < clip.Row || ref.Row2 > clip.Row + clip.Rows - 1 ||
+                        ref.Col1 < clip.Col || ref.Col2 > clip.Col + clip.Cols - 1)
+                        return true;
+                    ref.Row1 += dr, ref.Row2 += dr, ref.Col1 += dc, ref.Col2 += dc;
+                    return true;
+                });
+            });
+        Clipboard().CutFrom = nullptr;
+        Clipboard().CutSheet = -1;
     }
     s.Selection = {r0, c0, r0 + clip.Rows - 1, c0 + clip.Cols - 1};
     Changed();
@@ -490,7 +553,9 @@ void TGridWorkbook::ClearSelection()
         for (auto it = row->second.lower_bound(GetSelStartCol());
              it != row->second.end() && it->first <= GetSelEndCol(); ++it) {
             if (it->second.Kind != ECellKind::Empty) {
-                it->second = TCell {ECellKind::Empty, 0, false, {}, it->second.Format};
+                TCell empty;
+                empty.Format = it->second.Format;
+                it->second = std::move(empty);
                 any = true;
             }
         }

@@ -122,6 +122,9 @@ void WritePrint(TOut& o, const TPrintSetup& p)
 std::string WriteSheet(const TGridSheet& s)
 {
     TOut o;
+    size_t cells = 0;
+    for (const auto& [r, row] : s.Rows) cells += row.size();
+    o.Bytes().reserve(cells * 24 + 4096);
     o.Str(s.Name);
     o.U8(uint8_t(s.ShowGridLines | s.Selected << 1));
     o.I32(s.ActiveRow), o.I32(s.ActiveCol);
@@ -346,7 +349,13 @@ std::unique_ptr<TGridSheet> ReadSheet(TIn& in, size_t formatCount)
             break;
         }
         in.Check();
-        s->At(r, c) = std::move(cell);
+        // Cells come in order: each goes at the end of its row, and a new row at the end.
+        auto row = s->Rows.empty() ? s->Rows.end() : std::prev(s->Rows.end());
+        if (row == s->Rows.end() || row->first < r) row = s->Rows.emplace_hint(s->Rows.end(), r, TRowCells {});
+        if (row->first == r && (row->second.empty() || row->second.rbegin()->first < c))
+            row->second.emplace_hint(row->second.end(), c, std::move(cell));
+        else
+            s->At(r, c) = std::move(cell);
     }
     for (uint32_t n = in.Count(50); n > 0; --n) {
         TGridObject o;
@@ -375,6 +384,20 @@ bool IsVts(std::span<const uint8_t> bytes)
 }
 
 std::string WriteVts(const TGridWorkbook::TData& data)
+{
+    std::vector<const TGridSheet*> sheets;
+    for (const auto& s : data.Sheets) sheets.push_back(s.get());
+    return WriteVts(data, sheets);
+}
+
+std::string WriteVts(const TGridWorkbook& book)
+{
+    std::vector<const TGridSheet*> sheets;
+    for (int32_t i = 1; i <= book.SheetCount(); ++i) sheets.push_back(&book.SheetAt(i));
+    return WriteVts(book.ExportData(false), sheets);
+}
+
+std::string WriteVts(const TGridWorkbook::TData& data, const std::vector<const TGridSheet*>& sheets)
 {
     std::string file(kMagic, 4);
     TOut head;
@@ -406,7 +429,7 @@ std::string WriteVts(const TGridWorkbook::TData& data)
     for (const auto& f : data.Formats) WriteFormat(formats, f);
     Chunk(file, "FMTS", formats.Bytes());
 
-    for (const auto& s : data.Sheets) Chunk(file, "SHET", WriteSheet(*s));
+    for (const TGridSheet* s : sheets) Chunk(file, "SHET", WriteSheet(*s));
     Chunk(file, "END ", "");
     return file;
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/gfx/recording_canvas.h"
 
 namespace ov::grid {
@@ -157,6 +160,51 @@ TEST(GridPainter, PrintingPaintsEveryPageWithHeadersHeadingsAndCentring)
     EXPECT_NE(nine.pages[8]->LogText().find("\"Strona 9 z 9\""), std::string::npos);
     EXPECT_NE(nine.pages[8]->LogText().find("\"99\""), std::string::npos);
     EXPECT_EQ(nine.pages[8]->LogText().find("\"11\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ov::grid
+
+namespace ov::grid {
+namespace {
+
+std::vector<uint8_t> Fixture(const std::string& name)
+{
+    std::ifstream in(std::string(OV_TEST_DATA) + "/grid/" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// PNG and JPEG pictures (tests/data/grid, made by ImageMagick) are drawn stretched over their
+// cells; bytes the grid cannot draw show a framed box; all keep their bytes in files.
+TEST(GridPainter, PicturesAreDrawnOverTheirCellsAndKeptInFiles)
+{
+    TGridWorkbook book;
+    const std::vector<uint8_t> png = Fixture("picture.png"), jpeg = Fixture("picture.jpg");
+    ASSERT_GT(png.size(), 8u);
+    ASSERT_GT(jpeg.size(), 8u);
+    const std::vector<uint8_t> unknown = {'n', 'o', 'n', 'e', 0, 1, 2, 3};
+    int32_t id = 0;
+    // Each in its own rows: columns of 64 px and rows of 17 px at 96 pixels per inch.
+    book.CreatePictureObject(2, 2, 3, 4, id, png, 0, 0, 0);
+    book.CreatePictureObject(2, 6, 3, 8, id, jpeg, 0, 0, 0);
+    book.CreatePictureObject(2, 10, 3, 12, id, unknown, 0, 0, 0);
+    TRecordingCanvas canvas(96, 96, {2000, 2000});
+    int32_t rows = 0, cols = 0;
+    book.DrawRange(canvas, 0, 0, 640, 340, 1, 1, rows, cols, 1, 1, 0, 0);
+    const std::string log = canvas.LogText();
+    size_t draws = 0;
+    for (size_t at = 0; (at = log.find("StretchDraw ", at)) != std::string::npos; ++at) ++draws;
+    EXPECT_EQ(draws, 2u) << log;
+    EXPECT_NE(log.find(" 4x3"), std::string::npos) << log;
+    EXPECT_NE(log.find("Rectangle "), std::string::npos) << log;
+    std::vector<uint8_t> snapshot;
+    book.SaveToHandle(snapshot, 0);
+    TGridWorkbook back;
+    back.LoadFromHandle(snapshot, 0);
+    ASSERT_EQ(back.ActiveSheet().Objects.size(), 3u);
+    EXPECT_EQ(back.ActiveSheet().Objects[0].Picture, png);
+    EXPECT_EQ(back.ActiveSheet().Objects[1].Picture, jpeg);
+    EXPECT_EQ(back.ActiveSheet().Objects[2].Picture, unknown);
 }
 
 }  // namespace

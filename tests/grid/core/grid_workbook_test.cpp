@@ -306,7 +306,7 @@ TEST(GridWorkbook, EditInProgressIsCommittedBySnapshotPreparation)
     book.PrepareSnapshot();
     EXPECT_FALSE(book.IsEditing());
     EXPECT_EQ(book.GetFormula(), u"=A2+1");
-    EXPECT_THROW(book.SetFormula(u"=SUMA(A1"), EGridError);
+    EXPECT_THROW(book.SetFormula(u"=SUM(A1"), EGridError);
     EXPECT_EQ(book.FormatCellRef(12, 28, true), u"$AB$12");
     EXPECT_EQ(book.FormatCellRef(1, 256, false), u"IV1");
 }

@@ -23,7 +23,7 @@ void FillEverything(TGridWorkbook& book)
     book.SetEntry(u"PRAWDA");
     book.SetPattern(1, 0x00FF00, 0xFFFFFF);
     book.SetActiveCell(5, 4);
-    book.SetEntry(u"=SUMA(A1:A2)");
+    book.SetEntry(u"=SUM(A1:A2)");
     book.SetBorder(2, -1, -1, -1, -1, 0, 0x0000FF, 0, 0, 0, 0);
     book.SetActiveCell(6, 5);
     book.SetNumberFormat(u"0,000");
@@ -160,10 +160,13 @@ TEST(TextFile, SavesShownValuesAndReadsThemBackAsTyped)
     book.SetText(u"a\tb \"c\"");
     book.SetActiveCell(3, 1);
     book.SetEntry(u"=A1");
+    book.SetActiveCell(4, 1);
+    book.SetText(u"=A1");
     book.SaveFile(folder / "a.txt", kFileText);
+    // A formula is saved as the value it shows, in its own (general) format.
     EXPECT_EQ(ov::test::ReadWholeFile(folder / "a.txt"),
               "1\xC2\xA0"
-              "234,5\t\t15%\r\n\t\"a\tb \"\"c\"\"\"\r\n=A1\r\n");
+              "234,5\t\t15%\r\n\t\"a\tb \"\"c\"\"\"\r\n1234,5\r\n=A1\r\n");
     TGridWorkbook back;
     int16_t type = 0;
     back.LoadFile(folder / "a.txt", type);
@@ -171,8 +174,9 @@ TEST(TextFile, SavesShownValuesAndReadsThemBackAsTyped)
     EXPECT_DOUBLE_EQ(back.GetCellNumber(1, 1), 1234.5);
     EXPECT_DOUBLE_EQ(back.GetCellNumber(1, 3), 0.15);
     EXPECT_EQ(back.GetCellText(2, 2), u"a\tb \"c\"");
-    EXPECT_EQ(back.GetCellFormula(3, 1), u"=A1");
-    EXPECT_EQ(back.ActiveSheet().Find(3, 1)->Kind, ECellKind::Text);  // opening a file runs nothing
+    EXPECT_DOUBLE_EQ(back.GetCellNumber(3, 1), 1234.5);
+    EXPECT_EQ(back.GetCellFormula(4, 1), u"=A1");
+    EXPECT_EQ(back.ActiveSheet().Find(4, 1)->Kind, ECellKind::Text);  // opening a file runs nothing
 }
 
 TEST(TextFile, NonTextAndOversizedTextRaise)
@@ -189,7 +193,7 @@ TEST(TextFile, NonTextAndOversizedTextRaise)
     EXPECT_THROW(read("\"a\"b"), EGridError);
 }
 
-TEST(Files, SaveFailuresLeaveTheOldFileAndExcelTypesRaise)
+TEST(Files, SaveFailuresLeaveTheOldFileAndUnknownTypesRaise)
 {
     ov::test::TempFolder folder("grid");
     TGridWorkbook book;
@@ -198,7 +202,7 @@ TEST(Files, SaveFailuresLeaveTheOldFileAndExcelTypesRaise)
     book.SaveFile(path, kFileVts);
     std::string before = ov::test::ReadWholeFile(path);
     book.SetCellText(1, 1, u"new");
-    for (int16_t type : {kFileExcel4, kFileExcel5, int16_t(7)}) {
+    for (int16_t type : {int16_t(0), int16_t(1), int16_t(7)}) {
         try {
             book.SaveFile(path, type);
             FAIL() << type;
@@ -207,6 +211,7 @@ TEST(Files, SaveFailuresLeaveTheOldFileAndExcelTypesRaise)
         }
     }
     EXPECT_THROW(book.SaveFile((folder / "missing") + "/a.vts", kFileVts), EGridError);
+    EXPECT_THROW(book.SaveFile((folder / "missing") + "/a.xls", kFileExcel5), EGridError);
     EXPECT_EQ(ov::test::ReadWholeFile(path), before);
     TGridWorkbook other;
     int16_t type = 0;

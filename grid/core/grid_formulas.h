@@ -1,0 +1,75 @@
+// The formula engine at work for the grid: formula texts checked and written in one standard form,
+// references moved when cells move, and whole workbooks calculated.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "grid/core/grid_sheet.h"
+#include "platform/core/format_settings.h"
+
+namespace ov::xls {
+class TXLSWorkbook;
+}
+
+namespace ov::grid {
+
+// A reference as the grid counts: rows 1..65,536 and columns 1..256, each end absolute or relative.
+// A single cell has Row2 = Row1 and Col2 = Col1.
+struct TFormulaRef {
+    int32_t Sheet = -1;  // 0-based; -1 for a sheet of another workbook
+    int32_t Row1 = 0, Col1 = 0, Row2 = 0, Col2 = 0;
+    bool Row1Relative = false, Col1Relative = false, Row2Relative = false, Col2Relative = false;
+    bool IsArea = false;
+};
+
+// Changes a reference in place; false turns it into #REF!.
+using TRefChange = std::function<bool(TFormulaRef& ref)>;
+
+// The sheets and names formulas can name, as the engine sees them. Formula texts are those the
+// engine reads and writes: English function names, the settings' list and decimal separators,
+// no leading "=".
+class TFormulaContext {
+public:
+    TFormulaContext(const ov::TFormatSettings& settings, const std::vector<std::u16string>& sheetNames,
+                    const std::vector<std::pair<std::u16string, std::u16string>>& names);
+    ~TFormulaContext();
+    TFormulaContext(const TFormulaContext&) = delete;
+    TFormulaContext& operator=(const TFormulaContext&) = delete;
+
+    // The tokens of a formula text; EGridError with the engine's message when it cannot read it.
+    std::vector<uint8_t> Encode(std::u16string_view text);
+    // The text of tokens written for (row, col) of the 0-based sheet.
+    std::u16string Decode(const std::vector<uint8_t>& tokens, int32_t sheet, int32_t row, int32_t col);
+    // The standard text of a formula text; raises as Encode.
+    std::u16string Normalize(std::u16string_view text, int32_t sheet, int32_t row, int32_t col);
+    // Calls change for every reference of the tokens (on sheet formulaSheet when they name none);
+    // true when a reference changed. Tokens the walk cannot step over raise.
+    bool ChangeReferences(std::vector<uint8_t>& tokens, int32_t formulaSheet, const TRefChange& change);
+    // Whether the context still matches these sheets and names.
+    bool Matches(const std::vector<std::u16string>& sheetNames,
+                 const std::vector<std::pair<std::u16string, std::u16string>>& names) const
+    {
+        return sheetNames == sheetNames_ && names == names_;
+    }
+    // Gives a sheet another name (texts decoded afterwards name it so).
+    void RenameSheet(int32_t sheet, const std::u16string& name);
+    xls::TXLSWorkbook& Book() { return *book_; }
+
+private:
+    std::unique_ptr<xls::TXLSWorkbook> book_;
+    std::vector<std::u16string> sheetNames_;
+    std::vector<std::pair<std::u16string, std::u16string>> names_;
+};
+
+// Calculates every formula cell of the sheets once and keeps each result in its cell. A formula
+// the engine cannot calculate (a circle, a broken text) gets #VALUE! in place of a result;
+// cells waiting on it take that error in turn.
+void CalculateFormulas(const ov::TFormatSettings& settings, const std::vector<TGridSheet*>& sheets,
+                       const std::vector<std::pair<std::u16string, std::u16string>>& names);
+
+}  // namespace ov::grid

@@ -1,0 +1,182 @@
+// TGridWorkbook: formulas read by the engine, calculated, and their references kept on the cells
+// they name when cells move.
+#include "grid/core/grid_workbook.h"
+
+#include <algorithm>
+
+namespace ov::grid {
+
+namespace {
+
+// Moves one line range [first, last] of a reference for count lines inserted (count > 0) at
+// line at, or deleted (count < 0) from line at on; false when the reference loses its cells.
+bool MoveLines(int32_t& first, int32_t& last, bool area, int32_t at, int32_t count, int32_t limit)
+{
+    if (count > 0) {
+        if (first >= at) first += count;
+        if (last >= at) last += count;
+        if (first > limit) return false;
+        if (last > limit) {
+            if (!area) return false;
+            last = limit;
+        }
+        return true;
+    }
+    const int32_t gone1 = at, gone2 = at - count - 1;
+    if (first >= gone1 && last <= gone2) return false;
+    if (first > gone2)
+        first += count;
+    else if (first >= gone1)
+        first = gone1;
+    if (last > gone2)
+        last += count;
+    else if (last >= gone1)
+        last = gone1 - 1;
+    return first <= last;
+}
+
+}  // namespace
+
+TFormulaContext& TGridWorkbook::Context() const
+{
+    std::vector<std::u16string> sheetNames;
+    sheetNames.reserve(sheets_.size());
+    for (const auto& s : sheets_) sheetNames.push_back(s->Name);
+    if (!context_ || !context_->Matches(sheetNames, names_))
+        context_ = std::make_unique<TFormulaContext>(settings_, sheetNames, names_);
+    return *context_;
+}
+
+std::u16string TGridWorkbook::NormalizeFormula(std::u16string_view text, int32_t row, int32_t col) const
+{
+    if (!text.empty() && text[0] == u'=') text.remove_prefix(1);
+    return Context().Normalize(text, active_, row, col);
+}
+
+void TGridWorkbook::EnsureCalculated() const
+{
+    if (!hasFormulas_) return;
+    if (resultsUnknown_ || (autoRecalc_ && recalcPending_)) Calculate();
+}
+
+void TGridWorkbook::Recalc()
+{
+    if (editing_) CommitEdit();
+    Calculate();
+}
+
+void TGridWorkbook::Calculate() const
+{
+    // Results are a cache of the cells: the sheets are reached through their owning pointers.
+    std::vector<TGridSheet*> sheets;
+    bool any = false;
+    for (const auto& s : sheets_) {
+        sheets.push_back(s.get());
+        for (const auto& [r, cells] : s->Rows)
+            for (const auto& [c, cell] : cells) any = any || cell.Kind == ECellKind::Formula;
+    }
+    if (any) CalculateFormulas(settings_, sheets, names_);
+    hasFormulas_ = any;
+    recalcPending_ = false;
+    resultsUnknown_ = false;
+}
+
+void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
+                                    const std::function<void(TFormulaContext&)>& beforeDecode)
+{
+    struct TChanged {
+        TCell* Cell;  // null for a name
+        size_t Name;
+        int32_t Sheet, Row, Col;
+        std::vector<uint8_t> Tokens;
+    };
+    TFormulaContext& context = Context();
+    std::vector<TChanged> changed;
+    auto visit = [&](TCell* cell, size_t name, int32_t sheet, int32_t row, int32_t col, std::u16string_view text) {
+        if (!text.empty() && text[0] == u'=') text.remove_prefix(1);
+        try {
+            std::vector<uint8_t> tokens = context.Encode(text);
+            if (change(sheet, row, col, tokens, context)) changed.push_back({cell, name, sheet, row, col, tokens});
+        } catch (const std::exception&) {
+            // A formula the engine cannot read names nothing it could move.
+        }
+    };
+    if (hasFormulas_) {
+        for (size_t i = 0; i < sheets_.size(); ++i)
+            for (auto& [r, cells] : sheets_[i]->Rows)
+                for (auto& [c, cell] : cells)
+                    if (cell.Kind == ECellKind::Formula) visit(&cell, 0, int32_t(i), r, c, cell.Text);
+    }
+    for (size_t n = 0; n < names_.size(); ++n) visit(nullptr, n, -1, 0, 0, names_[n].second);
+    if (beforeDecode) beforeDecode(context);
+    for (TChanged& item : changed) {
+        std::u16string text;
+        try {
+            text = context.Decode(item.Tokens, item.Sheet, item.Row, item.Col);
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (item.Cell) {
+            item.Cell->Text = u"=" + text;
+        } else {
+            const bool equals = !names_[item.Name].second.empty() && names_[item.Name].second[0] == u'=';
+            names_[item.Name].second = (equals ? u"=" : u"") + text;
+        }
+    }
+    if (!changed.empty()) resultsUnknown_ = true;
+}
+
+void TGridWorkbook::MoveReferences(bool vertical, int32_t first, int32_t count, int32_t band1, int32_t band2)
+{
+    const int32_t edited = active_;
+    RewriteFormulas([&](int32_t sheet, int32_t, int32_t, std::vector<uint8_t>& tokens, TFormulaContext& context) {
+        return context.ChangeReferences(tokens, sheet, [&](TFormulaRef& ref) {
+            if (ref.Sheet != edited) return true;
+            const int32_t across1 = vertical ? ref.Col1 : ref.Row1, across2 = vertical ? ref.Col2 : ref.Row2;
+            if (across1 < band1 || across2 > band2) return true;
+            int32_t& line1 = vertical ? ref.Row1 : ref.Col1;
+            int32_t& line2 = vertical ? ref.Row2 : ref.Col2;
+            if (!ref.IsArea) {
+                bool kept = MoveLines(line1, line2, false, first, count, vertical ? kMaxRows : kMaxCols);
+                line2 = line1;
+                return kept;
+            }
+            return MoveLines(line1, line2, true, first, count, vertical ? kMaxRows : kMaxCols);
+        });
+    });
+}
+
+void TGridWorkbook::CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols)
+{
+    TFormulaContext& context = Context();
+    try {
+        std::vector<uint8_t> tokens = context.Encode(std::u16string_view(cell.Text).substr(1));
+        if (MoveRelativeReferences(context, tokens, active_, rows, cols))
+            cell.Text = u"=" + context.Decode(tokens, active_, row, col);
+    } catch (const std::exception&) {
+        // A formula the engine cannot read (from another workbook's sheets) stays as it is.
+    }
+    cell.ResultKind = ECellKind::Empty;
+    cell.Result.clear();
+    hasFormulas_ = true;
+    resultsUnknown_ = true;
+}
+
+bool MoveRelativeReferences(TFormulaContext& context, std::vector<uint8_t>& tokens, int32_t sheet, int32_t rows,
+                            int32_t cols)
+{
+    return context.ChangeReferences(tokens, sheet, [&](TFormulaRef& ref) {
+        if (ref.Row1Relative) ref.Row1 += rows;
+        if (ref.Col1Relative) ref.Col1 += cols;
+        if (!ref.IsArea) {
+            ref.Row2 = ref.Row1;
+            ref.Col2 = ref.Col1;
+            return true;
+        }
+        if (ref.Row2Relative) ref.Row2 += rows;
+        if (ref.Col2Relative) ref.Col2 += cols;
+        return true;
+    });
+}
+
+}  // namespace ov::grid

@@ -1,0 +1,770 @@
+// TGridWorkbook: saving as a version-8 .xls workbook. The grid writes what only it knows (fonts,
+// formats, cell formats, palette, sheets, names, page settings, sizes, formulas with their
+// results) as the records of a workbook stream; the record model of the .xls writer reads that
+// stream, takes the values (shared strings, numbers, Booleans, errors), and writes the file.
+#include "grid/core/grid_workbook.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "platform/core/md5.h"
+#include "platform/core/memory_stream.h"
+#include "workbook/adapter/xls_adapter.h"
+#include "workbook/reader/external_names.h"
+#include "workbook/reader/formula_value.h"
+#include "workbook/reader/xls_workbook.h"
+
+namespace ov::grid {
+
+namespace {
+
+// The largest record body of a version-8 stream.
+constexpr size_t kMaxBody = 8224;
+// The longest cached text result kept with a formula: its STRING record stays one record.
+constexpr size_t kMaxCachedText = 4000;
+
+// Writes records: an id, a length and the body, one after another.
+class TRecordWriter {
+public:
+    void Begin(uint16_t id)
+    {
+        start_ = out_.size();
+        U16(id);
+        U16(0);
+    }
+    void End()
+    {
+        const size_t length = out_.size() - start_ - 4;
+        if (length > kMaxBody) throw EGridError("Rekord pliku Excel jest zbyt długi");
+        out_[start_ + 2] = uint8_t(length & 0xFF);
+        out_[start_ + 3] = uint8_t(length >> 8);
+    }
+    void U8(uint8_t v) { out_.push_back(v); }
+    void U16(uint16_t v)
+    {
+        out_.push_back(uint8_t(v & 0xFF));
+        out_.push_back(uint8_t(v >> 8));
+    }
+    void U32(uint32_t v)
+    {
+        U16(uint16_t(v & 0xFFFF));
+        U16(uint16_t(v >> 16));
+    }
+    void F64(double v)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        U32(uint32_t(bits & 0xFFFFFFFF));
+        U32(uint32_t(bits >> 32));
+    }
+    void Bytes(const std::vector<uint8_t>& bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
+    // A text with an 8-bit (short) or 16-bit length, always in 16-bit characters.
+    void Text(const std::u16string& text, bool shortLength)
+    {
+        if (shortLength)
+            U8(uint8_t(text.size()));
+        else
+            U16(uint16_t(text.size()));
+        U8(1);
+        for (char16_t c : text) U16(uint16_t(c));
+    }
+    void Record(uint16_t id, std::initializer_list<uint16_t> words)
+    {
+        Begin(id);
+        for (uint16_t w : words) U16(w);
+        End();
+    }
+    void RecordF64(uint16_t id, double value)
+    {
+        Begin(id);
+        F64(value);
+        End();
+    }
+    size_t Size() const { return out_.size(); }
+    void PatchU32(size_t at, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i) out_[at + size_t(i)] = uint8_t(v >> (8 * i));
+    }
+    std::vector<uint8_t>& Out() { return out_; }
+
+private:
+    std::vector<uint8_t> out_;
+    size_t start_ = 0;
+};
+
+void Bof(TRecordWriter& w, uint16_t kind)
+{
+    w.Begin(0x0809);
+    w.U16(0x0600);
+    w.U16(kind);
+    w.U16(0x0DBB);
+    w.U16(0x07CC);
+    w.U32(0);
+    w.U32(0x06);
+    w.End();
+}
+
+// Palette positions 1..56 are colour indexes 8..63; 0 is automatic.
+uint16_t ColorIndex(uint8_t position, uint16_t automatic)
+{
+    return position >= 1 && position <= kPaletteSize ? uint16_t(position + 7) : automatic;
+}
+
+struct TFontKey {
+    std::u16string Name;
+    int16_t Size;
+    bool Bold, Italic, Underline, StrikeOut, Outline, Shadow;
+    uint8_t Color;
+    auto operator<=>(const TFontKey&) const = default;
+};
+
+TFontKey FontOf(const TCellFormat& f)
+{
+    return {f.FontName, f.FontSize, f.Bold, f.Italic, f.Underline, f.StrikeOut, f.Outline, f.Shadow, f.FontColor};
+}
+
+void Font(TRecordWriter& w, const TFontKey& f)
+{
+    w.Begin(0x0031);
+    w.U16(uint16_t(std::clamp<int>(f.Size, 20, 8191)));
+    w.U16(uint16_t((f.Italic ? 0x02 : 0) | (f.StrikeOut ? 0x08 : 0) | (f.Outline ? 0x10 : 0) | (f.Shadow ? 0x20 : 0)));
+    w.U16(ColorIndex(f.Color, 0x7FFF));
+    w.U16(f.Bold ? 700 : 400);
+    w.U16(0);  // no super- or subscript
+    w.U8(f.Underline ? 1 : 0);
+    w.U8(0);  // family
+    w.U8(0);  // character set
+    w.U8(0);
+    w.Text(f.Name.substr(0, 255), true);
+    w.End();
+}
+
+void StyleXF(TRecordWriter& w, bool first)
+{
+    w.Begin(0x00E0);
+    w.U16(0);  // font
+    w.U16(0);  // number format
+    w.U16(0xFFF5);  // locked, a style, no parent
+    w.U8(0x20);  // bottom aligned
+    w.U8(0);
+    w.U8(0);
+    w.U8(first ? 0 : 0xF4);
+    w.U32(0);
+    w.U32(0);
+    w.U16(0x20C0);  // automatic pattern colours
+    w.End();
+}
+
+void CellXF(TRecordWriter& w, const TCellFormat& f, uint16_t font, uint16_t numberFormat)
+{
+    w.Begin(0x00E0);
+    w.U16(font);
+    w.U16(numberFormat);
+    w.U16(0x0001);  // locked, parent style 0
+    const uint8_t h = uint8_t(std::clamp<int>(f.HAlign - 1, 0, 6));
+    const uint8_t v = uint8_t(std::clamp<int>(f.VAlign - 1, 0, 2));
+    w.U8(uint8_t(h | (f.Wrap ? 0x08 : 0) | (v << 4)));
+    static const uint8_t kRotation[] = {0, 255, 90, 180};
+    w.U8(f.Orientation >= 0 && f.Orientation <= 3 ? kRotation[f.Orientation] : 0);
+    w.U8(0);
+    w.U8(0xFC);  // every attribute its own
+    auto style = [&](int side) { return uint32_t(std::clamp<int>(f.Border[side], 0, 13)); };
+    auto color = [&](int side) { return uint32_t(f.Border[side] ? ColorIndex(f.BorderColor[side], 64) : 0); };
+    w.U32(style(0) | (style(1) << 4) | (style(2) << 8) | (style(3) << 12) | (color(0) << 16) | (color(1) << 23));
+    w.U32(color(2) | (color(3) << 7) | (uint32_t(std::clamp<int>(f.Pattern, 0, 18)) << 26));
+    w.U16(uint16_t(ColorIndex(f.PatternFore, 64) | (ColorIndex(f.PatternBack, 65) << 7)));
+    w.End();
+}
+
+// The value a formula's result takes in its record, with a STRING record after it for a text.
+void FormulaRecord(TRecordWriter& w, int32_t row, int32_t col, uint16_t xf, const TCell& cell,
+                   const std::vector<uint8_t>& tokens)
+{
+    w.Begin(0x0006);
+    w.U16(uint16_t(row - 1));
+    w.U16(uint16_t(col - 1));
+    w.U16(xf);
+    const bool text = cell.ResultKind == ECellKind::Text;
+    switch (cell.ResultKind) {
+    case ECellKind::Number:
+        w.F64(cell.Number);
+        break;
+    case ECellKind::Boolean:
+    case ECellKind::Error: {
+        const bool boolean = cell.ResultKind == ECellKind::Boolean;
+        uint8_t code = 0x0F;  // #VALUE!
+        for (uint8_t n = xls::errNull; n <= xls::errNA; ++n)
+            if (xls::ErrorNumberToText(n) == cell.Result) code = xls::ErrorNumberToCode(n);
+        w.U16(boolean ? 1 : 2);
+        w.U16(boolean ? (cell.Boolean ? 1 : 0) : code);
+        w.U16(0);
+        w.U16(0xFFFF);
+        break;
+    }
+    default:
+        w.U16(text && !cell.Result.empty() ? 0 : 3);
+        w.U16(0);
+        w.U16(0);
+        w.U16(0xFFFF);
+        break;
+    }
+    w.U16(0);  // options
+    w.U32(0);
+    w.U16(uint16_t(tokens.size()));
+    w.Bytes(tokens);
+    w.End();
+    if (text && !cell.Result.empty()) {
+        w.Begin(0x0207);
+        w.Text(cell.Result.substr(0, kMaxCachedText), false);
+        w.End();
+    }
+}
+
+// Office drawing records: each a header (version and instance, type, length) and a body;
+// containers hold records and learn their length when closed.
+class TMsoWriter {
+public:
+    size_t Open(uint16_t type, uint16_t instance = 0)
+    {
+        const size_t at = out_.size();
+        Header(0xF, instance, type);
+        return at;
+    }
+    void Close(size_t at)
+    {
+        const uint32_t length = uint32_t(out_.size() - at - 8);
+        for (int i = 0; i < 4; ++i) out_[at + 4 + size_t(i)] = uint8_t(length >> (8 * i));
+    }
+    void Atom(uint16_t type, uint8_t version, uint16_t instance, const std::vector<uint8_t>& body)
+    {
+        Header(version, instance, type);
+        Fill(body.size());
+        std::copy(body.begin(), body.end(), out_.end() - std::ptrdiff_t(body.size()));
+        const uint32_t length = uint32_t(body.size());
+        for (int i = 0; i < 4; ++i) out_[out_.size() - body.size() - 4 + size_t(i)] = uint8_t(length >> (8 * i));
+    }
+    std::vector<uint8_t>& Out() { return out_; }
+
+private:
+    void Header(uint8_t version, uint16_t instance, uint16_t type)
+    {
+        const uint16_t first = uint16_t(version | (instance << 4));
+        for (uint16_t w : {first, type}) {
+            out_.push_back(uint8_t(w & 0xFF));
+            out_.push_back(uint8_t(w >> 8));
+        }
+        for (int i = 0; i < 4; ++i) out_.push_back(0);
+    }
+    void Fill(size_t n) { out_.resize(out_.size() + n); }
+    std::vector<uint8_t> out_;
+};
+
+struct TBytes {
+    std::vector<uint8_t> Data;
+    TBytes& W(uint16_t v)
+    {
+        Data.push_back(uint8_t(v & 0xFF));
+        Data.push_back(uint8_t(v >> 8));
+        return *this;
+    }
+    TBytes& D(uint32_t v)
+    {
+        W(uint16_t(v & 0xFFFF));
+        return W(uint16_t(v >> 16));
+    }
+    TBytes& B(uint8_t v)
+    {
+        Data.push_back(v);
+        return *this;
+    }
+    TBytes& Raw(std::span<const uint8_t> bytes)
+    {
+        Data.insert(Data.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+};
+
+// The picture-store kind of a picture the file can hold (5 JPEG, 6 PNG), 0 for any other.
+uint8_t BlipKind(const std::vector<uint8_t>& b)
+{
+    if (b.size() > 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') return 6;
+    if (b.size() > 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return 5;
+    return 0;
+}
+
+// One picture of a sheet: its object and its place in the picture store (1-based).
+struct TXlsPicture {
+    const TGridObject* Object;
+    uint32_t Store;
+};
+
+// A record split into the record and CONTINUE records of at most kMaxBody bytes each.
+void SplitRecord(TRecordWriter& w, uint16_t id, const std::vector<uint8_t>& body)
+{
+    size_t at = 0;
+    do {
+        const size_t n = std::min(kMaxBody, body.size() - at);
+        w.Begin(at == 0 ? id : 0x003C);
+        w.Bytes(std::vector<uint8_t>(body.begin() + std::ptrdiff_t(at), body.begin() + std::ptrdiff_t(at + n)));
+        w.End();
+        at += n;
+    } while (at < body.size());
+}
+
+// The drawing group of the workbook: the drawings' shape counts and the picture store.
+std::vector<uint8_t> DrawingGroup(const std::vector<std::vector<TXlsPicture>>& sheets,
+                                  const std::vector<const std::vector<uint8_t>*>& store)
+{
+    TMsoWriter m;
+    const size_t group = m.Open(0xF000);
+    uint32_t drawings = 0, shapes = 0, spidMax = 0;
+    TBytes clusters;
+    for (const auto& pictures : sheets) {
+        if (pictures.empty()) continue;
+        ++drawings;
+        shapes += uint32_t(pictures.size() + 1);
+        spidMax = drawings * 1024 + uint32_t(pictures.size()) + 1;
+        clusters.D(drawings).D(uint32_t(pictures.size() + 2));
+    }
+    m.Atom(0xF006, 0, 0, TBytes().D(spidMax).D(drawings + 1).D(shapes).D(drawings).Raw(clusters.Data).Data);
+    const size_t bstore = m.Open(0xF001, uint16_t(store.size()));
+    for (const std::vector<uint8_t>* picture : store) {
+        const uint8_t kind = BlipKind(*picture);
+        const TMD5Digest uid = TMD5::Digest(*picture);
+        TMsoWriter blip;
+        blip.Atom(uint16_t(0xF018 + kind), 0, kind == 6 ? 0x6E0 : 0x46A, TBytes().Raw(uid).B(0xFF).Raw(*picture).Data);
+        TBytes bse;
+        bse.Data.reserve(36 + blip.Out().size());
+        bse.B(kind).B(kind).Raw(uid).W(0xFF).D(uint32_t(blip.Out().size())).D(1).D(0).B(0).B(0).B(0).B(0);
+        bse.Raw(blip.Out());
+        m.Atom(0xF007, 2, kind, bse.Data);
+    }
+    m.Close(bstore);
+    m.Close(group);
+    return m.Out();
+}
+
+// A sheet's drawing: the records of its shapes, each cut after its client data and followed
+// by the picture's OBJ record.
+void SheetDrawing(TRecordWriter& w, uint32_t drawing, const std::vector<TXlsPicture>& pictures)
+{
+    TMsoWriter m;
+    std::vector<size_t> cuts;
+    const size_t dg = m.Open(0xF002);
+    const uint32_t firstId = drawing * 1024;
+    m.Atom(0xF008, 0, uint16_t(drawing),
+           TBytes().D(uint32_t(pictures.size() + 1)).D(firstId + uint32_t(pictures.size())).Data);
+    const size_t spgr = m.Open(0xF003);
+    const size_t patriarch = m.Open(0xF004);
+    m.Atom(0xF009, 1, 0, std::vector<uint8_t>(16, 0));
+    m.Atom(0xF00A, 2, 0, TBytes().D(firstId).D(0x0005).Data);  // group, patriarch
+    m.Close(patriarch);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const TGridObject& o = *pictures[i].Object;
+        const size_t shape = m.Open(0xF004);
+        m.Atom(0xF00A, 2, 75, TBytes().D(firstId + uint32_t(i) + 1).D(0x0A00).Data);  // a picture frame
+        m.Atom(0xF00B, 3, 1, TBytes().W(0x4104).D(pictures[i].Store).Data);
+        // Anchor: cells counted from 0, offsets in 1/1024 of a column and 1/256 of a row.
+        auto cell = [](float v) { return uint16_t(std::max(0, int32_t(std::floor(v)) - 1)); };
+        auto part = [](float v, float scale) {
+            return uint16_t(std::clamp((v - std::floor(v)) * scale, 0.0f, scale - 1));
+        };
+        m.Atom(0xF010, 0, 0,
+               TBytes()
+                   .W(2)
+                   .W(cell(o.X1))
+                   .W(part(o.X1, 1024))
+                   .W(cell(o.Y1))
+                   .W(part(o.Y1, 256))
+                   .W(cell(o.X2))
+                   .W(part(o.X2, 1024))
+                   .W(cell(o.Y2))
+                   .W(part(o.Y2, 256))
+                   .Data);
+        m.Atom(0xF011, 0, 0, {});
+        cuts.push_back(m.Out().size());
+        m.Close(shape);
+    }
+    m.Close(spgr);
+    m.Close(dg);
+    size_t from = 0;
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        // The containers close after the last client data: their lengths were patched above.
+        const size_t to = i + 1 == cuts.size() ? m.Out().size() : cuts[i];
+        SplitRecord(w, 0x00EC,
+                    std::vector<uint8_t>(m.Out().begin() + std::ptrdiff_t(from), m.Out().begin() + std::ptrdiff_t(to)));
+        from = to;
+        w.Begin(0x005D);  // OBJ: a picture
+        for (uint16_t v : {uint16_t(0x15), uint16_t(0x12), uint16_t(8), uint16_t(i + 1), uint16_t(0x6011)}) w.U16(v);
+        for (int k = 0; k < 6; ++k) w.U16(0);
+        w.U16(0);
+        w.U16(0);
+        w.End();
+    }
+}
+
+bool IsErrorText(const std::u16string& text)
+{
+    for (uint8_t n = xls::errNull; n <= xls::errNA; ++n)
+        if (xls::ErrorNumberToText(n) == text) return true;
+    return false;
+}
+
+}  // namespace
+
+void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
+{
+    EnsureCalculated();
+    std::vector<int32_t> written;  // sheet indexes in the file's order
+    if (activeSheetOnly)
+        written.push_back(active_);
+    else
+        for (int32_t i = 0; i < int32_t(sheets_.size()); ++i) written.push_back(i);
+    std::vector<int32_t> fileIndex(sheets_.size(), -1);
+    for (size_t i = 0; i < written.size(); ++i) fileIndex[size_t(written[i])] = int32_t(i);
+
+    // Formulas and names as tokens of one context: its external-sheet list becomes the file's.
+    // References to sheets left out of the file become #REF!.
+    TFormulaContext& context = Context();
+    auto tokensOf = [&](std::u16string_view text, int32_t sheet) -> std::optional<std::vector<uint8_t>> {
+        if (!text.empty() && text[0] == u'=') text.remove_prefix(1);
+        try {
+            std::vector<uint8_t> tokens = context.Encode(text);
+            context.ChangeReferences(
+                tokens, sheet, [&](TFormulaRef& ref) { return ref.Sheet < 0 || fileIndex[size_t(ref.Sheet)] >= 0; });
+            return tokens;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    };
+    std::map<std::pair<int32_t, std::pair<int32_t, int32_t>>, std::vector<uint8_t>> formulaTokens;
+    for (int32_t s : written)
+        for (const auto& [r, cells] : sheets_[size_t(s)]->Rows)
+            for (const auto& [c, cell] : cells)
+                if (cell.Kind == ECellKind::Formula) {
+                    auto tokens = tokensOf(cell.Text, s);
+                    // A formula the engine no longer reads is kept as its #VALUE! result.
+                    formulaTokens[{s, {r, c}}] = tokens ? *tokens : std::vector<uint8_t> {0x1C, 0x0F};
+                }
+    std::vector<std::pair<std::u16string, std::vector<uint8_t>>> names;
+    for (const auto& [name, refersTo] : names_)
+        if (auto tokens = tokensOf(refersTo, -1)) names.emplace_back(name, *tokens);
+    const auto& external = context.Book().FormulaHandler().ExternalNames();
+    struct TExtEntry {
+        uint16_t First, Last;
+    };
+    std::vector<TExtEntry> extSheets;
+    for (int32_t i = 0; i < external.ExtSheetCount(); ++i) {
+        const xls::TExtSheet& e = external.ExtSheet(i);
+        const bool self = e.Book >= 0 && e.Book < external.SupBookCount() &&
+            external.SupBook(e.Book).Kind == xls::sbSelf && e.FirstSheet >= 0 &&
+            e.FirstSheet < int32_t(sheets_.size()) && e.LastSheet < sheets_.size();
+        const int32_t first = self ? fileIndex[size_t(e.FirstSheet)] : -1;
+        const int32_t last = self ? fileIndex[size_t(e.LastSheet)] : -1;
+        extSheets.push_back(first >= 0 && last >= 0 ? TExtEntry {uint16_t(first), uint16_t(last)}
+                                                    : TExtEntry {0xFFFE, 0xFFFE});
+    }
+    // Print areas are built-in names of their sheets.
+    std::vector<std::pair<int32_t, uint16_t>> printAreas;  // file sheet, external-sheet entry
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (sheets_[size_t(written[i])]->Print.Area.Row1 == 0) continue;
+        extSheets.push_back({uint16_t(i), uint16_t(i)});
+        printAreas.emplace_back(int32_t(i), uint16_t(extSheets.size() - 1));
+    }
+
+    // Pictures the file can hold (PNG and JPEG), each with its own entry in the picture store.
+    std::vector<std::vector<TXlsPicture>> pictures(written.size());
+    std::vector<const std::vector<uint8_t>*> store;
+    for (size_t i = 0; i < written.size(); ++i) {
+        for (const TGridObject& o : sheets_[size_t(written[i])]->Objects) {
+            if (!BlipKind(o.Picture)) continue;
+            store.push_back(&o.Picture);
+            pictures[i].push_back({&o, uint32_t(store.size())});
+        }
+    }
+
+    TRecordWriter w;
+    Bof(w, 0x0005);
+    w.Record(0x0042, {1200});  // code page: UTF-16
+    w.Begin(0x003D);  // WINDOW1
+    for (uint16_t v : {uint16_t(360), uint16_t(270), uint16_t(14940), uint16_t(9150), uint16_t(0x0038),
+                       uint16_t(activeSheetOnly ? 0 : active_), uint16_t(0), uint16_t(1), uint16_t(600)})
+        w.U16(v);
+    w.End();
+    w.Record(0x0022, {0});  // dates from 1900
+    // Fonts: four copies of the default one (index 4 does not exist), then the others.
+    std::map<TFontKey, uint16_t> fontIndex;
+    const TFontKey defaultFont = FontOf(formats_[0]);
+    for (int i = 0; i < 4; ++i) Font(w, defaultFont);
+    fontIndex[defaultFont] = 0;
+    uint16_t nextFont = 5;
+    std::vector<uint16_t> fontOf(formats_.size());
+    for (size_t i = 0; i < formats_.size(); ++i) {
+        const TFontKey key = FontOf(formats_[i]);
+        auto it = fontIndex.find(key);
+        if (it == fontIndex.end()) {
+            Font(w, key);
+            it = fontIndex.emplace(key, nextFont++).first;
+        }
+        fontOf[i] = it->second;
+    }
+    // Number formats: the general one is built in, every other code gets its own record.
+    std::map<std::u16string, uint16_t> formatIndex;
+    std::vector<uint16_t> formatOf(formats_.size());
+    for (size_t i = 0; i < formats_.size(); ++i) {
+        const std::u16string& code = formats_[i].NumberFormat;
+        if (code.empty() || code == u"General") continue;
+        auto it = formatIndex.find(code);
+        if (it == formatIndex.end()) {
+            it = formatIndex.emplace(code, uint16_t(164 + formatIndex.size())).first;
+            w.Begin(0x041E);
+            w.U16(it->second);
+            w.Text(code.substr(0, 255), false);
+            w.End();
+        }
+        formatOf[i] = it->second;
+    }
+    // Cell formats: 15 styles, then format i of the grid as XF 15 + i.
+    for (int i = 0; i < 15; ++i) StyleXF(w, i == 0);
+    for (size_t i = 0; i < formats_.size(); ++i) CellXF(w, formats_[i], fontOf[i], formatOf[i]);
+    w.Record(0x0293, {0x8000, 0xFF00});  // the normal style
+    w.Begin(0x0092);  // PALETTE
+    w.U16(kPaletteSize);
+    for (int32_t color : palette_) w.U32(uint32_t(color) & 0xFFFFFF);
+    w.End();
+    std::vector<size_t> sheetPositions;
+    for (int32_t s : written) {
+        w.Begin(0x0085);
+        sheetPositions.push_back(w.Size());
+        w.U32(0);
+        w.U16(0);  // visible worksheet
+        w.Text(sheets_[size_t(s)]->Name.substr(0, 31), true);
+        w.End();
+    }
+    if (!extSheets.empty()) {
+        w.Record(0x01AE, {uint16_t(written.size()), 0x0401});  // SUPBOOK of this workbook
+        w.Begin(0x0017);
+        w.U16(uint16_t(extSheets.size()));
+        for (const TExtEntry& e : extSheets) {
+            w.U16(0);
+            w.U16(e.First);
+            w.U16(e.Last);
+        }
+        w.End();
+    }
+    for (const auto& [sheet, entry] : printAreas) {
+        const TCellRange& a = sheets_[size_t(written[size_t(sheet)])]->Print.Area;
+        w.Begin(0x0018);
+        w.U16(0x0020);  // built in
+        w.U8(0);
+        w.U8(1);
+        w.U16(11);
+        w.U16(0);
+        w.U16(uint16_t(sheet + 1));
+        w.U32(0);
+        w.U8(0);
+        w.U8(0x06);  // Print_Area
+        w.U8(0x3B);
+        w.U16(entry);
+        w.U16(uint16_t(std::min(a.Row1, a.Row2) - 1));
+        w.U16(uint16_t(std::max(a.Row1, a.Row2) - 1));
+        w.U16(uint16_t(std::min(a.Col1, a.Col2) - 1));
+        w.U16(uint16_t(std::max(a.Col1, a.Col2) - 1));
+        w.End();
+    }
+    for (const auto& [name, tokens] : names) {
+        w.Begin(0x0018);
+        w.U16(0);
+        w.U8(0);
+        w.U8(uint8_t(std::min<size_t>(name.size(), 255)));
+        w.U16(uint16_t(tokens.size()));
+        w.U16(0);
+        w.U16(0);
+        w.U32(0);
+        w.U8(1);
+        for (char16_t c : name.substr(0, 255)) w.U16(uint16_t(c));
+        w.Bytes(tokens);
+        w.End();
+    }
+    if (!store.empty()) SplitRecord(w, 0x00EB, DrawingGroup(pictures, store));
+    w.Begin(0x00FC);  // an empty string table, filled by the values below
+    w.U32(0);
+    w.U32(0);
+    w.End();
+    w.Record(0x000A, {});
+
+    for (size_t i = 0; i < written.size(); ++i) {
+        const TGridSheet& s = *sheets_[size_t(written[i])];
+        w.PatchU32(sheetPositions[i], uint32_t(w.Size()));
+        Bof(w, 0x0010);
+        w.Record(0x0081, {uint16_t(0x04C1 | (s.Print.FitToPage ? 0x0100 : 0))});  // WSBOOL
+        w.Record(0x002A, {uint16_t(s.Print.RowHeading || s.Print.ColHeading)});
+        w.Record(0x002B, {uint16_t(s.Print.GridLines)});
+        w.Record(0x0082, {1});
+        if (!s.Print.RowBreaks.empty()) {
+            w.Begin(0x001B);
+            w.U16(uint16_t(s.Print.RowBreaks.size()));
+            for (int32_t r : s.Print.RowBreaks) {
+                w.U16(uint16_t(r - 1));
+                w.U16(0);
+                w.U16(255);
+            }
+            w.End();
+        }
+        if (!s.Print.ColBreaks.empty()) {
+            w.Begin(0x001A);
+            w.U16(uint16_t(s.Print.ColBreaks.size()));
+            for (int32_t c : s.Print.ColBreaks) {
+                w.U16(uint16_t(c - 1));
+                w.U16(0);
+                w.U16(65535);
+            }
+            w.End();
+        }
+        for (auto [id, text] : {std::pair<uint16_t, const std::u16string*> {0x0014, &s.Print.Header},
+                                std::pair<uint16_t, const std::u16string*> {0x0015, &s.Print.Footer}}) {
+            w.Begin(id);
+            if (!text->empty()) w.Text(text->substr(0, 255), false);
+            w.End();
+        }
+        w.Record(0x0083, {uint16_t(s.Print.HCenter)});
+        w.Record(0x0084, {uint16_t(s.Print.VCenter)});
+        w.RecordF64(0x0026, s.Print.LeftMargin);
+        w.RecordF64(0x0027, s.Print.RightMargin);
+        w.RecordF64(0x0028, s.Print.TopMargin);
+        w.RecordF64(0x0029, s.Print.BottomMargin);
+        w.Begin(0x00A1);  // SETUP
+        w.U16(9);  // A4
+        w.U16(uint16_t(std::clamp<int>(s.Print.Scale, 10, 400)));
+        w.U16(1);
+        w.U16(uint16_t(std::clamp(s.Print.PagesWide, 0, 32767)));
+        w.U16(uint16_t(std::clamp(s.Print.PagesTall, 0, 32767)));
+        w.U16(
+            uint16_t((s.Print.LeftToRight ? 0x01 : 0) | (s.Print.Landscape ? 0 : 0x02) | (s.Print.NoColor ? 0x08 : 0)));
+        w.U16(600);
+        w.U16(600);
+        w.F64(0.5);
+        w.F64(0.5);
+        w.U16(1);
+        w.End();
+        // Widths and hidden columns, then heights and hidden rows, all in the file's own units.
+        std::set<int32_t> columns;
+        for (const auto& [c, width] : s.ColWidths) columns.insert(c);
+        columns.insert(s.HiddenCols.begin(), s.HiddenCols.end());
+        for (int32_t c : columns) {
+            auto width = s.ColWidths.find(c);
+            w.Begin(0x007D);
+            w.U16(uint16_t(c - 1));
+            w.U16(uint16_t(c - 1));
+            w.U16(uint16_t(width == s.ColWidths.end() ? DefaultColWidth() : width->second));
+            w.U16(15);
+            w.U16(s.HiddenCols.count(c) ? 1 : 0);
+            w.U16(0);
+            w.End();
+        }
+        w.Begin(0x0200);  // DIMENSIONS, made anew by the writer
+        w.U32(0);
+        w.U32(0);
+        w.U16(0);
+        w.U16(0);
+        w.U16(0);
+        w.End();
+        std::set<int32_t> rows;
+        for (const auto& [r, height] : s.RowHeights) rows.insert(r);
+        rows.insert(s.HiddenRows.begin(), s.HiddenRows.end());
+        for (int32_t r : rows) {
+            auto height = s.RowHeights.find(r);
+            w.Begin(0x0208);
+            w.U16(uint16_t(r - 1));
+            w.U16(0);
+            w.U16(0);
+            w.U16(uint16_t(height == s.RowHeights.end() ? DefaultRowHeight() : height->second));
+            w.U16(0);
+            w.U16(0);
+            w.U16(uint16_t(0x0100 | (s.HiddenRows.count(r) ? 0x20 : 0) | (height != s.RowHeights.end() ? 0x40 : 0)));
+            w.U16(15);
+            w.End();
+        }
+        for (const auto& [r, cells] : s.Rows) {
+            for (const auto& [c, cell] : cells) {
+                if (cell.Kind == ECellKind::Formula) {
+                    FormulaRecord(w, r, c, uint16_t(15 + cell.Format), cell, formulaTokens[{written[i], {r, c}}]);
+                } else if (cell.Kind == ECellKind::Text && IsErrorText(cell.Text)) {
+                    // A text that reads as an error code stays a text (the writer's values would
+                    // turn it into the error).
+                    w.Begin(0x0204);
+                    w.U16(uint16_t(r - 1));
+                    w.U16(uint16_t(c - 1));
+                    w.U16(uint16_t(15 + cell.Format));
+                    w.Text(cell.Text, false);
+                    w.End();
+                }
+            }
+        }
+        if (!pictures[i].empty()) {
+            uint32_t drawing = 0;
+            for (size_t k = 0; k <= i; ++k) drawing += pictures[k].empty() ? 0 : 1;
+            SheetDrawing(w, drawing, pictures[i]);
+        }
+        w.Begin(0x023E);  // WINDOW2
+        const bool activeHere = written[i] == active_;
+        w.U16(uint16_t((s.ShowGridLines ? 0x0002 : 0) | 0x0004 | 0x0010 | 0x0020 | 0x0080 | (activeHere ? 0x0600 : 0)));
+        w.U16(uint16_t(s.TopRow - 1));
+        w.U16(uint16_t(s.LeftCol - 1));
+        w.U32(64);
+        w.U16(0);
+        w.U16(0);
+        w.U32(0);
+        w.End();
+        w.Record(0x000A, {});
+    }
+
+    // The record model takes the values and writes the file.
+    try {
+        xlsrec::TXLSAdapter adapter;
+        xlsrec::TXLSFile file(&adapter);
+        ov::TMemoryStream stream;
+        stream.Write(w.Out().data(), int64_t(w.Out().size()));
+        stream.Seek(0, ov::soBeginning);
+        file.OpenWorkbookStream(stream);
+        for (size_t i = 0; i < written.size(); ++i) {
+            file.SetActiveSheet(int32_t(i + 1));
+            for (const auto& [r, cells] : sheets_[size_t(written[i])]->Rows) {
+                for (const auto& [c, cell] : cells) {
+                    xlsrec::TXlsCellValue value;
+                    value.XF = int32_t(15 + cell.Format);
+                    switch (cell.Kind) {
+                    case ECellKind::Number:
+                        value.Value = cell.Number;
+                        break;
+                    case ECellKind::Boolean:
+                        value.Value = cell.Boolean;
+                        break;
+                    case ECellKind::Text:
+                        if (IsErrorText(cell.Text)) continue;
+                        if (!cell.Text.empty()) value.Value = cell.Text;
+                        break;
+                    case ECellKind::Error:
+                        value.Value = cell.Text;
+                        break;
+                    case ECellKind::Formula:
+                        continue;
+                    case ECellKind::Empty:
+                        break;
+                    }
+                    file.SetCellValueX(r, c, value);
+                }
+            }
+        }
+        file.SetActiveSheet(activeSheetOnly ? 1 : active_ + 1);
+        file.SaveToFile(path);
+    } catch (const EGridError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EGridError("Nie można zapisać pliku " + path + ": " + e.what());
+    }
+}
+
+}  // namespace ov::grid

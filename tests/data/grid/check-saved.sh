@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Has LibreOffice read the files the grid saves and compares what it shows with what the grid
+# shows. Not run by the tests or CI. It runs test_grid_core with OV_GRID_WRITTEN_DIR set, so that
+# GridXls.SavedFilesComeWithWhatTheGridShows keeps type 4 (every sheet), type 2 (the active
+# sheet), type 3 (the first sheet as text) and the grid's shown text of each sheet; then LibreOffice
+# Calc under a pl-PL profile converts each file to tab-separated CSV, values as shown, and each
+# sheet must equal the grid's.
+#
+# Debian packages: libreoffice-calc-nogui (or libreoffice-calc). Usage:
+#   tests/data/grid/check-saved.sh <build dir>   (e.g. build/test)
+set -uo pipefail
+
+build=${1:?usage: check-saved.sh <build dir>}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/written" "$work/csv" "$work/prof/user"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cat > "$work/prof/user/registrymodifications.xcu" <<'XCU'
+<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooSetupSystemLocale" oor:op="fuse"><value>pl-PL</value></prop></item>
+</oor:items>
+XCU
+
+OV_GRID_WRITTEN_DIR="$work/written" "$build/tests/grid/core/test_grid_core" \
+    --gtest_filter='GridXls.SavedFilesComeWithWhatTheGridShows' > "$work/test.log" 2>&1 || fail "test_grid_core (see its log)"
+
+# Every sheet as tab-separated UTF-8 text, values as shown; text files are read tab-separated.
+to_csv() {  # file, output folder[, input filter]
+    mkdir -p "$2"
+    soffice -env:UserInstallation="file://$work/prof" --headless ${3:+--infilter="$3"} --convert-to \
+        'csv:Text - txt - csv (StarCalc):9,0,76,1,,1045,false,true,true,false,false,-1' \
+        --outdir "$2" "$1" > /dev/null 2>&1
+}
+# LibreOffice's sheet text without the trailing empty cells and rows it may add.
+trimmed() { sed -e 's/\t*$//' "$1" | sed -e ':a' -e '/^\n*$/{$d;N;ba' -e '}'; }
+
+compare() {  # LibreOffice's CSV, the grid's shown text, label
+    if [ ! -e "$1" ]; then
+        fail "$3: LibreOffice wrote no CSV"
+    elif ! diff <(trimmed "$1") <(trimmed "$2") > "$work/diff" 2>&1; then
+        fail "$3 differs from what the grid shows:"
+        cat "$work/diff"
+    else
+        echo "ok: $3"
+    fi
+}
+
+w=$work/written
+to_csv "$w/grid-type4.xls" "$work/csv/type4"
+to_csv "$w/grid-type2.xls" "$work/csv/type2"
+to_csv "$w/grid-type3.txt" "$work/csv/type3" 'Text - txt - csv (StarCalc):9,34,76,1,,1045'
+compare "$work/csv/type4/grid-type4-Dane.csv" "$w/grid-shown-Dane.tsv" "type 4, sheet Dane"
+compare "$work/csv/type4/grid-type4-Wyniki.csv" "$w/grid-shown-Wyniki.tsv" "type 4, sheet Wyniki"
+# Type 2 holds only "Wyniki": its references to "Dane" are #REF! there, so only its own cells compare.
+compare <(cut -f2 "$work/csv/type2/grid-type2-Wyniki.csv") <(cut -f2 "$w/grid-shown-Wyniki.tsv") \
+    "type 2, column B of Wyniki"
+type3=$(ls "$work"/csv/type3/*.csv 2> /dev/null | head -1)
+compare "${type3:-$work/none}" "$w/grid-shown-Dane.tsv" "type 3 (text) of Dane"
+
+# The picture of "Dane" comes through as an image of the sheet.
+soffice -env:UserInstallation="file://$work/prof" --headless --convert-to fods --outdir "$work/fods" \
+    "$w/grid-type4.xls" > /dev/null 2>&1
+if grep -q '<draw:image' "$work/fods/grid-type4.fods" 2> /dev/null; then
+    echo "ok: type 4 picture"
+else
+    fail "type 4: LibreOffice shows no picture"
+fi
+
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,59 @@
+// Fuzz target: formulas typed into cells, calculated, and moved by insertions, deletions,
+// pasting, sorting and a renamed sheet. The input is UTF-16 text; each line goes into the
+// next cell of a 4 x 4 block as typed, with "=" in front when it has none.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "grid/core/grid_workbook.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::u16string text;
+    for (size_t i = 0; i + 1 < size; i += 2) text += char16_t(data[i] | data[i + 1] << 8);
+    ov::grid::TGridWorkbook book;
+    book.InsertSheets(2, 1);
+    book.SetCellNumber(1, 5, 2);
+    book.SetCellText(2, 5, u"abc");
+    int32_t cell = 0;
+    size_t start = 0;
+    while (start <= text.size() && cell < 16) {
+        size_t end = text.find(u'\n', start);
+        if (end == std::u16string::npos) end = text.size();
+        std::u16string line = text.substr(start, end - start);
+        start = end + 1;
+        book.SetActiveCell(cell / 4 + 1, cell % 4 + 1);
+        ++cell;
+        try {
+            book.SetEntry(!line.empty() && line[0] == u'=' ? line : u"=" + line);
+        } catch (const ov::grid::EGridError&) {
+            // A formula the engine refuses is a clean failure.
+        }
+    }
+    auto readAll = [&] {
+        for (int32_t r = 1; r <= 6; ++r)
+            for (int32_t c = 1; c <= 6; ++c) (void)book.GetCellText(r, c);
+    };
+    try {
+        readAll();
+        book.SetSelStartRow(2);
+        book.SetSelEndRow(2);
+        book.InsertCells(ov::grid::gsRows);
+        readAll();
+        book.SetActiveCell(1, 2);
+        book.DeleteCells(ov::grid::gsColumns);
+        readAll();
+        book.SetActiveCell(1, 1);
+        book.SetSelEndRow(2);
+        book.SetSelEndCol(2);
+        book.CopyToClipboard();
+        book.SetActiveCell(3, 3);
+        book.PasteFromClipboard();
+        book.SortRange(1, 1, 4, 4, true, 1, -2, 0);
+        book.SetSheetName(2, u"Inny 'arkusz'");
+        book.DeleteSheets(2, 1);
+        readAll();
+    } catch (const ov::grid::EGridError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,326 @@
+// Formulas in the workbook: values against LibreOffice's, references moving with insertions,
+// deletions, pasting and sorting, recalculation and the errors of formulas.
+#include "grid/core/grid_workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "grid/core/cell_entry.h"
+#include "platform/core/unicode.h"
+
+namespace ov::grid {
+namespace {
+
+// The data block of tests/data/grid/formula_values.tsv: A1 2, A2 4, A3 empty, A4 "abc",
+// A5 TRUE; B1 1.5, B2 -3, B3 10, B4 "10" as text, B5 0.
+void EnterData(TGridWorkbook& book)
+{
+    book.SetCellNumber(1, 1, 2);
+    book.SetCellNumber(2, 1, 4);
+    book.SetCellText(4, 1, u"abc");
+    book.SetActiveCell(5, 1);
+    book.SetEntry(u"PRAWDA");
+    book.SetCellNumber(1, 2, 1.5);
+    book.SetCellNumber(2, 2, -3);
+    book.SetCellNumber(3, 2, 10);
+    book.SetCellText(4, 2, u"10");
+    book.SetCellNumber(5, 2, 0);
+}
+
+TEST(GridFormulas, ValuesMatchWhatLibreOfficeShows)
+{
+    std::ifstream in(std::string(OV_TEST_DATA) + "/grid/formula_values.tsv", std::ios::binary);
+    ASSERT_TRUE(in) << "missing fixture";
+    TGridWorkbook book;
+    EnterData(book);
+    std::vector<std::pair<std::string, std::string>> cases;
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t tab1 = line.find('\t'), tab2 = line.rfind('\t');
+        ASSERT_NE(tab1, tab2) << line;
+        cases.emplace_back(line.substr(0, tab1), line.substr(tab2 + 1));
+        book.SetCellFormula(int32_t(cases.size()), 5, ov::Utf8ToUtf16(cases.back().first));
+    }
+    ASSERT_GT(cases.size(), 30u);
+    const ov::TFormatSettings pl;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto& [formula, shown] = cases[i];
+        const int32_t row = int32_t(i + 1);
+        EXPECT_EQ(ov::Utf16ToUtf8(book.GetCellFormula(row, 5)), formula);
+        // LibreOffice formats some results by their operands (a percentage): numbers compare as numbers.
+        const TCellEntry expected = ParseCellEntry(ov::Utf8ToUtf16(shown), pl);
+        if (expected.Kind == ECellKind::Number)
+            EXPECT_NEAR(book.GetCellNumber(row, 5), expected.Number, 1e-12 * std::fabs(expected.Number)) << formula;
+        else
+            EXPECT_EQ(ov::Utf16ToUtf8(book.GetCellText(row, 5)), shown) << formula;
+    }
+}
+
+TEST(GridFormulas, EnteredFormulasAreReadByTheEngineAndRefusedWhenBroken)
+{
+    TGridWorkbook book;
+    book.SetEntry(u"=sum(a2:a3)*1,5E0");
+    EXPECT_EQ(book.GetFormula(), u"=SUM(A2:A3)*1,5");
+    EXPECT_EQ(book.GetEntry(), u"=SUM(A2:A3)*1,5");
+    EXPECT_EQ(book.GetText(), u"0");
+    // Formula takes the text without "=" as the formula picker and the import give it.
+    book.SetActiveCell(2, 1);
+    book.SetFormula(u"4");
+    EXPECT_EQ(book.GetCellFormula(2, 1), u"=4");
+    EXPECT_EQ(book.GetCellText(1, 1), u"6");
+    for (const char16_t* broken : {u"=SUM(A1", u"=1+", u"=NOSUCHFUNCTION(1)", u"=Nieznany!A1", u"=\"abc"}) {
+        EXPECT_THROW(book.SetEntry(broken), EGridError) << ov::Utf16ToUtf8(broken);
+        EXPECT_EQ(book.GetCellFormula(2, 1), u"=4") << "a refused formula leaves the cell";
+    }
+    EXPECT_THROW(book.SetFormula(u"SUM(("), EGridError);
+    // Texts: an apostrophe keeps "=" as text; Text stores literally.
+    book.SetEntry(u"'=1+1");
+    EXPECT_EQ(book.ActiveSheet().Find(2, 1)->Kind, ECellKind::Text);
+    book.SetText(u"=1+1");
+    EXPECT_EQ(book.GetCellText(2, 1), u"=1+1");
+}
+
+TEST(GridFormulas, ResultsShowThroughTheCellsFormat)
+{
+    TGridWorkbook book;
+    book.SetCellNumber(1, 1, 0.25);
+    book.SetActiveCell(1, 2);
+    book.SetEntry(u"=A1*2");
+    book.SetNumberFormat(u"0,00%");
+    EXPECT_EQ(book.DisplayText(book.ActiveSheet(), 1, 2), u"50,00%");
+    EXPECT_EQ(book.GetCellText(1, 2), u"0,5");
+    book.SetActiveCell(1, 3);
+    book.SetEntry(u"=A1>0");
+    EXPECT_EQ(book.DisplayText(book.ActiveSheet(), 1, 3), u"PRAWDA");
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(1, 3), 1);
+}
+
+TEST(GridFormulas, AutoRecalcCalculatesOnChangeAndManualWaitsForRecalc)
+{
+    TGridWorkbook book;
+    book.SetCellNumber(1, 1, 1);
+    book.SetCellFormula(1, 2, u"=A1+1");
+    book.SetCellFormula(1, 3, u"=B1*10");
+    EXPECT_EQ(book.GetCellText(1, 3), u"20");
+    book.SetCellNumber(1, 1, 2);
+    EXPECT_EQ(book.GetCellText(1, 3), u"30");
+    book.SetAutoRecalc(false);
+    book.SetCellNumber(1, 1, 5);
+    EXPECT_EQ(book.GetCellText(1, 3), u"30") << "manual calculation keeps the old results";
+    book.Recalc();
+    EXPECT_EQ(book.GetCellText(1, 3), u"60");
+    book.SetCellNumber(1, 1, 6);
+    book.SetAutoRecalc(true);
+    EXPECT_EQ(book.GetCellText(1, 3), u"70");
+    // Calculating is no change of the workbook.
+    book.SetModified(false);
+    book.SetCellNumber(1, 1, 7);
+    book.SetModified(false);
+    EXPECT_EQ(book.GetCellText(1, 3), u"80");
+    EXPECT_FALSE(book.GetModified());
+}
+
+TEST(GridFormulas, ChainsAndCirclesEndInValuesOrErrors)
+{
+    TGridWorkbook book;
+    // A long chain written from its end: each cell needs the one below.
+    const int32_t n = 5000;
+    for (int32_t r = 1; r < n; ++r) book.SetCellFormula(r, 1, u"=A" + ov::Utf8ToUtf16(std::to_string(r + 1)) + u"+1");
+    book.SetCellNumber(n, 1, 0);
+    EXPECT_EQ(book.GetCellText(1, 1), ov::Utf8ToUtf16(std::to_string(n - 1)));
+    // A circle gives errors but no failure, and the rest still calculates.
+    book.SetCellFormula(1, 2, u"=B2+1");
+    book.SetCellFormula(2, 2, u"=B3+1");
+    book.SetCellFormula(3, 2, u"=B1+1");
+    book.SetCellFormula(4, 2, u"=B1*2");
+    book.SetCellFormula(5, 2, u"=A1*2");
+    for (int32_t r = 1; r <= 4; ++r) EXPECT_EQ(book.GetCellText(r, 2), u"#VALUE!") << r;
+    EXPECT_EQ(book.GetCellText(5, 2), ov::Utf8ToUtf16(std::to_string(2 * (n - 1))));
+    // Errors pass through formulas; error cells are values too.
+    book.SetCellFormula(1, 3, u"=NA()");
+    book.SetCellFormula(2, 3, u"=C1+1");
+    EXPECT_EQ(book.GetCellText(2, 3), u"#N/A");
+}
+
+TEST(GridFormulas, NamesAndOtherSheetsAreReached)
+{
+    TGridWorkbook book;
+    book.InsertSheets(2, 1);
+    book.SetSheetName(2, u"Dane 2");
+    book.SetSheet(2);
+    book.SetCellNumber(3, 3, 7);
+    book.SetSheet(1);
+    book.DefineName(u"Stawka", u"='Dane 2'!$C$3");
+    book.SetCellFormula(1, 1, u"='Dane 2'!C3*2");
+    book.SetCellFormula(2, 1, u"=Stawka+1");
+    EXPECT_EQ(book.GetCellText(1, 1), u"14");
+    EXPECT_EQ(book.GetCellText(2, 1), u"8");
+    // Rows inserted on the other sheet move the references there, in formulas and names.
+    book.SetSheet(2);
+    book.SetActiveCell(2, 1);
+    book.InsertCells(gsRows);
+    book.SetSheet(1);
+    EXPECT_EQ(book.GetCellFormula(1, 1), u"='Dane 2'!C4*2");
+    EXPECT_EQ(book.Names()[0].second, u"='Dane 2'!$C$4");
+    EXPECT_EQ(book.GetCellText(2, 1), u"8");
+    // Renaming the sheet renames it in formulas and names; deleting it leaves #REF!.
+    book.SetSheetName(2, u"Koszty");
+    EXPECT_EQ(book.GetCellFormula(1, 1), u"=Koszty!C4*2");
+    EXPECT_EQ(book.Names()[0].second, u"=Koszty!$C$4");
+    EXPECT_EQ(book.GetCellText(2, 1), u"8");
+    book.DeleteSheets(2, 1);
+    EXPECT_EQ(book.GetCellText(1, 1), u"#REF!");
+    EXPECT_EQ(book.GetCellText(2, 1), u"#REF!");
+}
+
+struct TMoveCase {
+    const char* name;
+    int16_t shift;  // 0: none
+    bool insert;
+    TCellRange selection;
+    const char16_t* before;
+    const char16_t* after;
+    int32_t row = 20, col = 11;  // where the formula is afterwards
+};
+
+class ReferenceMoveTest : public ::testing::TestWithParam<TMoveCase> { };
+
+// The formula starts in K20, outside every edited range; whole rows and columns move it too.
+TEST_P(ReferenceMoveTest, ReferencesFollowTheirCells)
+{
+    const TMoveCase& c = GetParam();
+    TGridWorkbook book;
+    book.SetCellFormula(20, 11, c.before);
+    book.SetSelStartRow(c.selection.Row1);
+    book.SetSelStartCol(c.selection.Col1);
+    book.SetSelEndRow(c.selection.Row2);
+    book.SetSelEndCol(c.selection.Col2);
+    if (c.insert)
+        book.InsertCells(c.shift);
+    else
+        book.DeleteCells(c.shift);
+    EXPECT_EQ(ov::Utf16ToUtf8(book.GetCellFormula(c.row, c.col)), ov::Utf16ToUtf8(c.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReferenceMoveTest,
+    ::testing::Values(
+        // Whole rows: references at or below the first inserted row move, absolute ones too.
+        TMoveCase {"rows_inserted", gsRows, true, {3, 1, 4, 256}, u"=A2+A3+$B$5", u"=A2+A5+$B$7", 22, 11},
+        TMoveCase {"rows_deleted", gsRows, false, {3, 1, 4, 256}, u"=A2+A3+$B$5", u"=A2+#REF!+$B$3", 18, 11},
+        TMoveCase {"area_grows", gsRows, true, {3, 1, 3, 256}, u"=SUM(A1:A5)", u"=SUM(A1:A6)", 21, 11},
+        TMoveCase {"area_shrinks", gsRows, false, {2, 1, 3, 256}, u"=SUM(A1:A5)", u"=SUM(A1:A3)", 18, 11},
+        TMoveCase {"area_top_deleted", gsRows, false, {1, 1, 2, 256}, u"=SUM(A2:A5)", u"=SUM(A1:A3)", 18, 11},
+        TMoveCase {"area_gone", gsRows, false, {1, 1, 9, 256}, u"=SUM(A2:A5)", u"=SUM(#REF!)", 11, 11},
+        TMoveCase {"rows_pushed_off", gsRows, true, {100, 1, 100, 256}, u"=A65536", u"=#REF!"},
+        // Whole columns.
+        TMoveCase {"cols_inserted", gsColumns, true, {1, 2, 65536, 3}, u"=A1+B1+$C$1", u"=A1+D1+$E$1", 20, 13},
+        TMoveCase {"cols_deleted", gsColumns, false, {1, 2, 65536, 2}, u"=A1+B1+C1:D2", u"=A1+#REF!+B1:C2", 20, 10},
+        // Cells shifted within a band: only references inside the band move.
+        TMoveCase {"cells_down", gsShiftVertical, true, {2, 1, 3, 2}, u"=A2+C2+B5", u"=A4+C2+B7"},
+        TMoveCase {"cells_up", gsShiftVertical, false, {2, 1, 3, 2}, u"=A2+C4+B5", u"=#REF!+C4+B3"},
+        TMoveCase {"cells_right", gsShiftHorizontal, true, {1, 2, 2, 2}, u"=B1+B3+C2", u"=C1+B3+D2"},
+        TMoveCase {"cells_left", gsShiftHorizontal, false, {1, 2, 2, 2}, u"=B1+B3+C2", u"=#REF!+B3+B2"},
+        TMoveCase {"area_across_band_stays", gsShiftVertical, true, {2, 1, 2, 1}, u"=SUM(A3:B4)", u"=SUM(A3:B4)"}),
+    [](const ::testing::TestParamInfo<TMoveCase>& info) { return std::string(info.param.name); });
+
+TEST(GridFormulas, FormulasMovedWithTheirCellsKeepTheirTargets)
+{
+    TGridWorkbook book;
+    book.SetCellNumber(1, 1, 3);
+    book.SetCellFormula(5, 1, u"=A1*2");
+    book.SetSelStartRow(2);
+    book.SetSelEndRow(3);
+    book.InsertCells(gsRows);
+    EXPECT_EQ(book.GetCellFormula(7, 1), u"=A1*2");
+    EXPECT_EQ(book.GetCellText(7, 1), u"6");
+    book.SetActiveCell(1, 1);
+    book.DeleteCells(gsRows);
+    EXPECT_EQ(book.GetCellFormula(6, 1), u"=#REF!*2");
+    EXPECT_EQ(book.GetCellText(6, 1), u"#REF!");
+}
+
+TEST(GridFormulas, PastingMovesRelativeReferences)
+{
+    TGridWorkbook book;
+    book.SetCellNumber(1, 1, 1);
+    book.SetCellNumber(2, 1, 2);
+    book.SetCellFormula(1, 2, u"=A1*$A$1+A$1+$A1+SUM(A1:A2)");
+    book.SetActiveCell(1, 2);
+    book.CopyToClipboard();
+    book.SetActiveCell(2, 3);
+    book.PasteFromClipboard();
+    EXPECT_EQ(book.GetCellFormula(2, 3), u"=B2*$A$1+B$1+$A2+SUM(B2:B3)");
+    EXPECT_EQ(book.GetCellFormula(1, 2), u"=A1*$A$1+A$1+$A1+SUM(A1:A2)");
+    // A reference pushed above the first row is lost.
+    book.SetActiveCell(2, 3);
+    book.CopyToClipboard();
+    book.SetActiveCell(1, 4);
+    book.PasteFromClipboard();
+    EXPECT_EQ(book.GetCellFormula(1, 4), u"=C1*$A$1+C$1+$A1+SUM(C1:C2)");
+    book.SetActiveCell(1, 1);
+    book.SetActiveCell(1, 4);
+    book.CopyToClipboard();
+    book.SetActiveCell(1, 3);
+    book.PasteFromClipboard();
+    EXPECT_EQ(book.GetCellFormula(1, 3), u"=B1*$A$1+B$1+$A1+SUM(B1:B2)");
+    book.SetActiveCell(2, 1);
+    book.PasteFromClipboard();
+    EXPECT_EQ(book.GetCellFormula(2, 1), u"=#REF!*$A$1+#REF!+$A2+SUM(#REF!)");
+}
+
+TEST(GridFormulas, PastingACutBlockMovesTheReferencesToIt)
+{
+    TGridWorkbook book;
+    book.SetCellNumber(1, 1, 1);
+    book.SetCellNumber(2, 1, 2);
+    book.SetCellFormula(1, 2, u"=SUM(A1:A2)");
+    book.SetCellFormula(1, 3, u"=A1*2+A3");
+    book.SetSelStartRow(1);
+    book.SetSelEndRow(2);
+    book.CutToClipboard();
+    book.SetActiveCell(5, 4);
+    book.PasteFromClipboard();
+    EXPECT_EQ(book.GetCellFormula(1, 2), u"=SUM(D5:D6)");
+    EXPECT_EQ(book.GetCellFormula(1, 3), u"=D5*2+A3");
+    EXPECT_EQ(book.GetCellText(1, 2), u"3");
+    // A cut formula keeps its targets where a copied one would move them.
+    book.SetActiveCell(1, 3);
+    book.CutToClipboard();
+    book.SetActiveCell(8, 8);
+    book.PasteFromClipboard();
+    EXPECT_EQ(book.GetCellFormula(8, 8), u"=D5*2+A3");
+    EXPECT_EQ(book.GetCellText(8, 8), u"2");
+    // Pasted again, the block is a copy from where it was cut.
+    book.SetActiveCell(9, 8);
+    book.PasteFromClipboard();
+    EXPECT_EQ(book.GetCellFormula(9, 8), u"=I13*2+F11");
+}
+
+TEST(GridFormulas, SortingOrdersByResultsAndMovesFormulasWithTheirRows)
+{
+    TGridWorkbook book;
+    // Column A names, column B numbers, column C a formula on its own row.
+    const char16_t* names[] = {u"Żaneta", u"Łukasz", u"Adam"};
+    const double values[] = {3, 1, 2};
+    for (int32_t r = 1; r <= 3; ++r) {
+        book.SetCellText(r, 1, names[r - 1]);
+        book.SetCellNumber(r, 2, values[r - 1]);
+        book.SetCellFormula(r, 3, u"=B" + ov::Utf8ToUtf16(std::to_string(r)) + u"*10");
+    }
+    book.SortRange(1, 1, 3, 3, true, 3, 0, 0);  // by the formula's results
+    EXPECT_EQ(book.GetCellText(1, 1), u"Łukasz");
+    EXPECT_EQ(book.GetCellText(2, 1), u"Adam");
+    EXPECT_EQ(book.GetCellText(3, 1), u"Żaneta");
+    EXPECT_EQ(book.GetCellFormula(1, 3), u"=B1*10");
+    EXPECT_EQ(book.GetCellText(3, 3), u"30");
+    book.SortRange(1, 1, 3, 3, true, 1, 0, 0);  // Polish order: A, Ł, Ż
+    EXPECT_EQ(book.GetCellText(1, 1), u"Adam");
+    EXPECT_EQ(book.GetCellText(2, 1), u"Łukasz");
+    EXPECT_EQ(book.GetCellText(1, 3), u"20");
+}
+
+}  // namespace
+}  // namespace ov::grid

@@ -1,0 +1,288 @@
+// Saving as .xls (types 2 and 4): the file read back through the record model of the import and
+// through the workbook reader gives the grid's values, formulas, formats, sizes and page settings.
+#include "grid/core/grid_workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/memory_stream.h"
+#include "platform/core/unicode.h"
+#include "tests/platform/core/temp_folder.h"
+#include "workbook/adapter/escher.h"
+#include "workbook/adapter/xls_adapter.h"
+#include "workbook/reader/xls_workbook.h"
+
+namespace ov::grid {
+namespace {
+
+using xlsrec::TVariant;
+
+std::vector<uint8_t> Fixture(const std::string& name)
+{
+    std::ifstream in(std::string(OV_TEST_DATA) + "/grid/" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Two sheets: "Dane" with values, formats and page settings, "Wyniki" with formulas over it.
+void FillWorkbook(TGridWorkbook& book)
+{
+    book.SetSheetName(1, u"Dane");
+    book.SetCellNumber(1, 1, 12.5);
+    book.SetCellNumber(2, 1, 100000);
+    book.SetCellText(3, 1, u"Zażółć gęślą jaźń");
+    book.SetCellText(4, 1, u"#N/A");  // a text, not the error
+    book.SetActiveCell(5, 1);
+    book.SetEntry(u"PRAWDA");
+    book.SetActiveCell(1, 2);
+    book.SetEntry(u"31.12.2024");
+    // Formats of B2: bold italic red 14 pt Times, centred and wrapped, borders, a pattern, a code.
+    book.SetActiveCell(2, 2);
+    book.SetEntry(u"1234,5");
+    book.SetFont(u"Times New Roman", 14, true, true, false, false, 0x0000FF, false, false);
+    book.SetAlignment(3, true, 1, 0);
+    book.SetBorder(-1, 1, 2, 5, 6, 0, 0, 0, 0, 0xFF0000, 0);
+    book.SetPattern(1, 0x00FFFF, 0);
+    book.SetNumberFormat(u"# ##0,00");
+    book.SetColWidth(2, 4000);
+    book.SetRowHeight(2, 600);
+    book.SetColHidden(4, true);
+    book.SetRowHidden(7, true);
+    book.SetPrintHeader(u"Nagłówek &P");
+    book.SetPrintFooter(u"");
+    book.SetPrintLeftMargin(0.5);
+    book.SetPrintLandscape(true);
+    book.SetPrintGridLines(true);
+    int32_t picture = 0;
+    book.CreatePictureObject(6, 2, 8, 6, picture, Fixture("picture.png"), 0, 0, 0);
+    book.DefineName(u"Stawka", u"=Dane!$A$1");
+    book.InsertSheets(2, 1);
+    book.SetSheetName(2, u"Wyniki");
+    book.SetSheet(2);
+    book.SetCellFormula(1, 1, u"=Dane!A1*2+Stawka");
+    book.SetCellFormula(2, 1, u"=CONCATENATE(\"x\";Dane!A3)");
+    book.SetCellFormula(3, 1, u"=Dane!A1>10");
+    book.SetCellFormula(4, 1, u"=1/0");
+    book.SetCellFormula(5, 1, u"=SUM(A1;A4)");
+    book.SetCellFormula(6, 1, u"=B1+1");
+    book.SetCellNumber(1, 2, 41);
+}
+
+TEST(GridXls, TypeFourKeepsEverySheetForBothReaders)
+{
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    FillWorkbook(book);
+    const std::string path = folder / "a.xls";
+    book.SaveFile(path, kFileExcel5);
+
+    // The record model of the import.
+    xlsrec::TXLSAdapter adapter;
+    xlsrec::TXLSImport file;
+    file.Adapter = &adapter;
+    file.OpenFile(path);
+    ASSERT_EQ(file.GetSheetCount(), 2);
+    file.SetActiveSheet(1);
+    EXPECT_EQ(file.GetActiveSheetName(), u"Dane");
+    EXPECT_EQ(file.GetCellValue(1, 1), TVariant(12.5));
+    EXPECT_EQ(file.GetCellValue(2, 1), TVariant(100000.0));
+    EXPECT_EQ(file.GetCellValue(3, 1), TVariant(std::u16string(u"Zażółć gęślą jaźń")));
+    EXPECT_EQ(file.GetCellValue(4, 1), TVariant(std::u16string(u"#N/A")));
+    EXPECT_FALSE(file.GetIsFormula(4, 1));
+    EXPECT_EQ(file.GetCellValue(5, 1), TVariant(true));
+    EXPECT_EQ(file.GetCellValue(1, 2), TVariant(45657.0));
+    EXPECT_EQ(file.GetCellValue(2, 2), TVariant(1234.5));
+    xlsrec::TAdapterFormat f;
+    file.GetFormatList(file.GetCellFormat(2, 2), f);
+    EXPECT_EQ(f.Font.Name, u"Times New Roman");
+    EXPECT_EQ(f.Font.Height, 280);
+    EXPECT_EQ(f.Font.Style & 3, 3);  // bold and italic
+    EXPECT_EQ(file.GetColorPalette(uint8_t(f.Font.ColorIndex)), 0x0000FFu);
+    EXPECT_EQ(f.HAlign, 2);
+    EXPECT_EQ(f.VAlign, 0);
+    EXPECT_TRUE(f.Wrap);
+    EXPECT_EQ(f.Left.Style, 1);
+    EXPECT_EQ(f.Right.Style, 2);
+    EXPECT_EQ(f.Top.Style, 5);
+    EXPECT_EQ(f.Bottom.Style, 6);
+    EXPECT_EQ(file.GetColorPalette(uint8_t(f.Top.ColorIndex)), 0xFF0000u);
+    EXPECT_EQ(f.FillPattern, 2);
+    EXPECT_EQ(file.GetColorPalette(uint8_t(f.FillFore)), 0x00FFFFu);
+    EXPECT_EQ(f.Format, u"#,##0.00");
+    file.GetFormatList(file.GetCellFormat(1, 2), f);
+    EXPECT_EQ(f.Format, book.CellFormat(book.SheetAt(1).Find(1, 2)->Format).NumberFormat);
+    EXPECT_EQ(file.GetColumnWidth(2), 4000);
+    EXPECT_EQ(file.GetRowHeight(2), 600);
+    EXPECT_EQ(file.GetPageHeader(), u"Nagłówek &P");
+    EXPECT_EQ(file.GetPageFooter(), u"");
+    EXPECT_DOUBLE_EQ(file.GetMarginLeft(), 0.5);
+    EXPECT_TRUE(file.GetPrintLandscape());
+    EXPECT_TRUE(file.GetPrintGridLines());
+    file.SetActiveSheet(2);
+    EXPECT_EQ(file.GetActiveSheetName(), u"Wyniki");
+    EXPECT_TRUE(file.GetIsFormula(1, 1));
+    EXPECT_EQ(file.GetCellValue(1, 1), TVariant(37.5));
+    EXPECT_EQ(file.GetCellValue(2, 1), TVariant(std::u16string(u"xZażółć gęślą jaźń")));
+    EXPECT_EQ(file.GetCellValue(3, 1), TVariant(true));
+    EXPECT_TRUE(file.GetIsFormula(4, 1));  // the record model hands on no cached error
+    EXPECT_EQ(file.GetCellValue(6, 1), TVariant(42.0));
+
+    // The workbook reader: formula texts and what its calculator makes of them.
+    xls::TXLSWorkbook reader;
+    reader.FormulaHandler().SetFormatSettings(ov::TFormatSettings());
+    reader.Filename = ov::Utf8ToUtf16(path);
+    reader.Read();
+    ASSERT_EQ(reader.Sheets().Count(), 2);
+    xls::TSheet& results = reader.GetSheet(1);
+    for (int32_t r = 1; r <= 6; ++r) EXPECT_EQ(u"=" + results.GetFormulaText(0, r - 1), book.GetCellFormula(r, 1)) << r;
+    EXPECT_EQ(reader.GetSheet(0).GetCellText(0, 2), u"Zażółć gęślą jaźń");
+    EXPECT_EQ(results.GetCellText(0, 3), u"#DIV/0!");  // the cached error
+    EXPECT_EQ(results.GetCellText(0, 2), u"TRUE");
+    EXPECT_DOUBLE_EQ(xls::FormulaValueToFloat(results.CalculateCell(0, 0)), 37.5);
+    EXPECT_DOUBLE_EQ(xls::FormulaValueToFloat(results.CalculateCell(0, 5)), 42);
+}
+
+// PNG and JPEG pictures go into the file's picture store, anchored where the grid has them;
+// pictures of other kinds stay in the grid's own files only.
+TEST(GridXls, PicturesAreStoredWithTheirAnchors)
+{
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    const std::vector<uint8_t> png = Fixture("picture.png"), jpeg = Fixture("picture.jpg");
+    ASSERT_GT(png.size(), 8u);
+    int32_t id = 0;
+    book.CreatePictureObject(2.5f, 3.25f, 4, 6, id, png, 0, 0, 0);
+    book.CreatePictureObject(1, 10, 3, 12.5f, id, {'x', 'y', 'z'}, 0, 0, 0);
+    book.InsertSheets(2, 1);
+    book.SetSheet(2);
+    book.CreatePictureObject(5, 5, 6, 6, id, jpeg, 0, 0, 0);
+    book.SetCellNumber(1, 1, 1);
+    const std::string path = folder / "pictures.xls";
+    book.SaveFile(path, kFileExcel5);
+    xlsrec::TXLSAdapter adapter;
+    xlsrec::TXLSFile file(&adapter);
+    file.OpenFile(path);
+    file.SetActiveSheet(1);
+    ASSERT_EQ(file.GetPicturesInRow(0), 1);
+    xlsrec::TXlsPictureProperties p;
+    file.GetPictureProperties(0, p);
+    EXPECT_EQ(p.Col1, 2);
+    EXPECT_EQ(p.Col1Offset, 512);
+    EXPECT_EQ(p.Row1, 3);
+    EXPECT_EQ(p.Row1Offset, 64);
+    EXPECT_EQ(p.Col2, 4);
+    EXPECT_EQ(p.Row2, 6);
+    EXPECT_EQ(p.Kind, xlsrec::xpPNG);
+    ASSERT_EQ(file.GetPicturesInRow(3), 1);
+    ov::TMemoryStream bytes;
+    file.GetPicture(3, 0, bytes);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.Bytes().begin(), bytes.Bytes().end()), png);
+    file.SetActiveSheet(2);
+    file.RefreshPictureRows();  // the rows of pictures are kept from the sheet read first
+    ASSERT_EQ(file.GetPicturesInRow(0), 1);
+    file.GetPictureProperties(0, p);
+    EXPECT_EQ(p.Kind, xlsrec::xpJPEG);
+    ov::TMemoryStream jpegBytes;
+    file.GetPicture(5, 0, jpegBytes);
+    EXPECT_EQ(std::vector<uint8_t>(jpegBytes.Bytes().begin(), jpegBytes.Bytes().end()), jpeg);
+    EXPECT_EQ(file.GetCellValue(1, 1), TVariant(1.0));
+}
+
+TEST(GridXls, TypeTwoKeepsTheActiveSheetAndLosesReferencesToOthers)
+{
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    FillWorkbook(book);
+    const std::string path = folder / "a.xls";
+    book.SaveFile(path, kFileExcel4);
+    xlsrec::TXLSAdapter adapter;
+    xlsrec::TXLSImport file;
+    file.Adapter = &adapter;
+    file.OpenFile(path);
+    ASSERT_EQ(file.GetSheetCount(), 1);
+    file.SetActiveSheet(1);
+    EXPECT_EQ(file.GetActiveSheetName(), u"Wyniki");
+    EXPECT_EQ(file.GetCellValue(6, 1), TVariant(42.0));
+    EXPECT_EQ(file.GetCellValue(1, 2), TVariant(41.0));
+    xls::TXLSWorkbook reader;
+    reader.Filename = ov::Utf8ToUtf16(path);
+    reader.Read();
+    ASSERT_EQ(reader.Sheets().Count(), 1);
+    EXPECT_EQ(reader.GetSheet(0).GetFormulaText(0, 0), u"#REF!*2+Stawka");
+    EXPECT_EQ(reader.GetSheet(0).GetFormulaText(0, 5), u"B1+1");
+    // The grid itself keeps all its sheets.
+    EXPECT_EQ(book.GetNumSheets(), 2);
+}
+
+TEST(GridXls, AnEmptyWorkbookAndLongTextsAreWritten)
+{
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    const std::string empty = folder / "empty.xls";
+    book.SaveFile(empty, kFileExcel5);
+    std::u16string longText(32767, u'ż');
+    book.SetCellText(1, 1, longText);
+    book.SetCellFormula(2, 1, u"=A1");
+    const std::string path = folder / "long.xls";
+    book.SaveFile(path, kFileExcel5);
+    xlsrec::TXLSAdapter adapter;
+    xlsrec::TXLSImport file;
+    file.Adapter = &adapter;
+    file.OpenFile(empty);
+    EXPECT_EQ(file.GetSheetCount(), 1);
+    file.OpenFile(path);
+    file.SetActiveSheet(1);
+    EXPECT_EQ(file.GetCellValue(1, 1), TVariant(longText));
+    EXPECT_TRUE(file.GetIsFormula(2, 1));
+}
+
+// The text of every sheet as the grid shows it: rows to the last used one, cells tab-separated.
+std::string ShownSheet(const TGridWorkbook& book, int32_t sheet)
+{
+    const TGridSheet& s = book.SheetAt(sheet);
+    int32_t rows = 0, cols = 0;
+    for (const auto& [r, cells] : s.Rows) {
+        rows = std::max(rows, r);
+        if (!cells.empty()) cols = std::max(cols, cells.rbegin()->first);
+    }
+    std::string out;
+    for (int32_t r = 1; r <= rows; ++r) {
+        for (int32_t c = 1; c <= cols; ++c) {
+            if (c > 1) out += '\t';
+            out += ov::Utf16ToUtf8(book.DisplayText(s, r, c));
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+// Types 2, 3 and 4 with what the grid shows of each sheet beside them. When OV_GRID_WRITTEN_DIR
+// names a folder the files stay there for tests/data/grid/check-saved.sh, which has LibreOffice
+// read them.
+TEST(GridXls, SavedFilesComeWithWhatTheGridShows)
+{
+    ov::test::TempFolder temp("grid");
+    const char* kept = std::getenv("OV_GRID_WRITTEN_DIR");
+    const std::string folder = kept && *kept ? std::string(kept) : std::string(temp / "");
+    TGridWorkbook book;
+    FillWorkbook(book);
+    book.SetSheet(1);
+    book.SaveFile(folder + "/grid-type4.xls", kFileExcel5);
+    book.SaveFile(folder + "/grid-type3.txt", kFileText);
+    book.SetSheet(2);
+    book.SaveFile(folder + "/grid-type2.xls", kFileExcel4);
+    for (int32_t sheet = 1; sheet <= book.GetNumSheets(); ++sheet) {
+        const std::string shown = ShownSheet(book, sheet);
+        std::ofstream(folder + "/grid-shown-" + ov::Utf16ToUtf8(book.GetSheetName(sheet)) + ".tsv", std::ios::binary)
+            << shown;
+        EXPECT_FALSE(shown.empty());
+    }
+    for (const char* name : {"grid-type4.xls", "grid-type3.txt", "grid-type2.xls"})
+        EXPECT_GT(std::filesystem::file_size(folder + "/" + name), 0u) << name;
+}
+
+}  // namespace
+}  // namespace ov::grid
