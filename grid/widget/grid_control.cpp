@@ -53,8 +53,9 @@ void TGridControl::Refresh()
     if (refreshing_) return;
     refreshing_ = true;
     editBar_->setVisible(book_.GetShowEditBar());
-    // The edit bar shows what is being typed in the cell, else the cell's content as typed.
-    const QString content = book_.IsEditing() ? ToQString(book_.EditText()) : ToQString(book_.GetText());
+    // The edit bar shows what is being typed in the cell, else the cell's entry (a formula as
+    // its text, not its result).
+    const QString content = book_.IsEditing() ? ToQString(book_.EditText()) : ToQString(book_.GetEntry());
     if (!editBar_->hasFocus() && editBar_->text() != content) editBar_->setText(content);
     while (tabs_->count() > book_.GetNumSheets()) tabs_->removeTab(tabs_->count() - 1);
     for (int32_t sheet = 1; sheet <= book_.GetNumSheets(); ++sheet) {

@@ -13,19 +13,11 @@
 
 #include "platform/core/unicode.h"
 #include "platform/qt/qt_canvas.h"
+#include "tests/grid/widget/widget_test_support.h"
 #include "tests/platform/core/temp_folder.h"
 
 namespace ov::grid {
 namespace {
-
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "test_grid_widget";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
 
 // Prints into a PDF file: A4 without margins of its own, 300 pixels per inch.
 class TPdfTarget : public TGridPrintTarget {
@@ -72,7 +64,7 @@ std::vector<std::string> PdfPages(const std::string& path)
 
 TEST(GridPrintPdf, NinePagesWithHeadersInBothOrders)
 {
-    EnsureApplication();
+    test::EnsureApplication();
     ov::test::TempFolder folder("grid");
     TGridWorkbook book;
     book.SetSheetName(1, u"Zestawienie");

@@ -239,7 +239,7 @@ TEST_F(GridWidgetTest, CopyAndPasteCellsWithinTheWorkbook)
 {
     book.SetCellNumber(1, 1, 1.5);
     book.SetCellText(1, 2, u"ala");
-    book.SetCellNumber(2, 1, 3);
+    book.SetCellFormula(2, 1, u"=A1*2");
     book.SetSelStartRow(1), book.SetSelStartCol(1), book.SetSelEndRow(2), book.SetSelEndCol(2);
     QTest::keyClick(widget.get(), Qt::Key_C, Qt::ControlModifier);
     // Other programs get what the cells show, tab-separated.
@@ -248,6 +248,8 @@ TEST_F(GridWidgetTest, CopyAndPasteCellsWithinTheWorkbook)
     QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(book.GetCellNumber(5, 4), 1.5);
     EXPECT_EQ(book.GetCellText(5, 5), u"ala");
+    // The formula's relative reference moved with it.
+    EXPECT_EQ(book.GetCellFormula(6, 4), u"=D5*2");
     EXPECT_DOUBLE_EQ(book.GetCellNumber(6, 4), 3);
     // Cut empties the cells it copied.
     book.SetActiveCell(1, 2);
