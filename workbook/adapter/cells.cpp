@@ -450,6 +450,23 @@ void TCellList::ArrangeInsert(const TSheetContext& context, int32_t position, in
     }
 }
 
+void TCellList::ArrangeCopySheet(const TSheetContext& context)
+{
+    for (auto& list : rows_) {
+        if (!list) continue;
+        for (int32_t i = 0; i < list->Count(); ++i) {
+            TCellRecord& cell = *(*list)[static_cast<size_t>(i)];
+            if (cell.Id() != xrFORMULA) continue;
+            size_t end = std::min<size_t>(22 + cell.Word(20), cell.DataSize());
+            try {
+                ArrangeTokensCopySheet(cell.Data(), 22, end, context);
+            } catch (const ETokenException& e) {
+                RaiseRec(rmFormulaNotSupported, cell.Row(), cell.Column(), e.TokenId());
+            }
+        }
+    }
+}
+
 int32_t TCells::LastUsedRow() const
 {
     for (int32_t row = std::max(RowList.Count(), CellList.Count()) - 1; row >= 0; --row) {

@@ -23,6 +23,7 @@ class TEscherBSERecord;
 class TEscherOPTRecord;
 class TEscherClientDataRecord;
 class TDrawingGroup;
+class TDrawing;
 
 // Containers nest at most this deep; a deeper one is a damaged file.
 constexpr size_t kMaxEscherDepth = 64;
@@ -54,6 +55,7 @@ public:
 
     uint16_t Pre() const { return pre_; }
     uint16_t Instance() const { return static_cast<uint16_t>(pre_ >> 4); }
+    void SetInstance(uint16_t instance) { pre_ = static_cast<uint16_t>((instance << 4) | (pre_ & 0x0F)); }
     uint16_t Id() const { return id_; }
     uint32_t TotalDataSize() const { return totalDataSize_; }
     // Header and payload.
@@ -72,6 +74,8 @@ public:
     using TEscherRecord::TEscherRecord;
     const std::vector<std::unique_ptr<TEscherRecord>>& Children() const { return children_; }
     void Add(std::unique_ptr<TEscherRecord> child) { children_.push_back(std::move(child)); }
+    // Takes a child out of the container; null when it is not one of its children.
+    std::unique_ptr<TEscherRecord> Remove(const TEscherRecord* child);
     // The first child of that type, or null.
     TEscherRecord* FindRec(uint16_t id) const;
     uint64_t LoadedDataSize = 0;
@@ -162,6 +166,9 @@ public:
     void SaveToStream(TStream& stream) const;
     TEscherContainerRecord* BStore() const { return bstore_; }
     void Clear();
+    // Gives a drawing copied from another sheet a drawing id and shape ids of its own, and
+    // counts them in the group (65203 without a group record).
+    void AddCopiedDrawing(TDrawing& drawing);
 
 private:
     friend class TEscherLoader;
@@ -191,6 +198,10 @@ public:
 
     // The client-data record of that object id, or null.
     TEscherClientDataRecord* FindObjId(uint16_t objId) const;
+    // Removes the shape of that object id with its records (a note's box); false without one.
+    bool DeleteObject(uint16_t objId);
+    // The charts embedded in the drawing.
+    std::vector<TChart*> Charts() const;
     int32_t PictureCount() const { return static_cast<int32_t>(optCache_.size()); }
     // Writes picture index into the stream; 65168 unless its shape shows exactly one picture.
     void GetPicture(int32_t index, TStream& stream, TXlsPictureKind& kind) const;
@@ -205,6 +216,7 @@ public:
 
 private:
     friend class TEscherLoader;
+    friend class TDrawingGroup;  // numbers a copied drawing
     const TEscherOPTRecord& Opt(int32_t index) const;
 
     TDrawingGroup* group_;

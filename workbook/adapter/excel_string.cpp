@@ -186,14 +186,17 @@ void TSST::Pack()
     std::erase_if(items_, [](const auto& entry) { return entry->RefCount < 1; });
 }
 
+void TSST::Number()
+{
+    for (size_t i = 0; i < items_.size(); ++i) items_[i]->Index = static_cast<int32_t>(i);
+}
+
 void TSST::SaveToStream(TStream& stream, int64_t streamStart)
 {
     Pack();
+    Number();
     uint32_t total = 0;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        items_[i]->Index = static_cast<int32_t>(i);
-        total += static_cast<uint32_t>(items_[i]->RefCount);
-    }
+    for (const auto& item : items_) total += static_cast<uint32_t>(item->RefCount);
     const int64_t base = stream.GetPosition() - streamStart;
     TRecordChain chain(xrSST);
     uint8_t counts[8];

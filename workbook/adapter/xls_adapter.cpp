@@ -425,7 +425,47 @@ void TXLSFile::SetCellValue(int32_t row, int32_t col, const TVariant& value)
 
 void TXLSFile::SetCellValueX(int32_t row, int32_t col, const TXlsCellValue& value)
 {
-    if (TWorkSheet* sheet = Sheet()) sheet->SetValue(row - 1, col - 1, value);
+    SetRangeCellValueX(row, col - rangeFirstCol_ - 1, value);
+}
+
+void TXLSFile::SetRangeCellValue(int32_t row, int32_t col, const TVariant& value)
+{
+    TXlsCellValue cell;
+    cell.Value = value;
+    SetRangeCellValueX(row, col, cell);
+}
+
+void TXLSFile::SetRangeCellValueX(int32_t row, int32_t col, const TXlsCellValue& value)
+{
+    if (TWorkSheet* sheet = Sheet()) sheet->SetValue(row - 1, rangeFirstCol_ + col, value);
+}
+
+void TXLSFile::SetAutoRowHeight(int32_t row, bool automatic)
+{
+    if (TWorkSheet* sheet = Sheet()) sheet->SetAutoRowHeight(row - 1, automatic);
+}
+
+void TXLSFile::SetColumnFormat(int32_t col, int32_t xf)
+{
+    if (TWorkSheet* sheet = Sheet()) sheet->SetColXF(col - 1, xf);
+}
+
+void TXLSFile::SetRowFormat(int32_t row, int32_t xf)
+{
+    if (TWorkSheet* sheet = Sheet()) sheet->SetRowXF(row - 1, xf);
+}
+
+void TXLSFile::SetShowGridLines(bool show)
+{
+    if (TWorkSheet* sheet = Sheet()) sheet->SetShowGridLines(show);
+}
+
+void TXLSFile::InsertSheets(int32_t first, int32_t count)
+{
+    TWorkbook& book = Book();
+    book.InsertSheets(activeSheet_ - 1, first - 1, count);
+    if (count > 0 && activeSheet_ >= first) activeSheet_ += count;
+    rowPicturesValid_ = false;
 }
 
 void TXLSFile::SetColumnWidth(int32_t col, int32_t width)
@@ -458,7 +498,13 @@ void TXLSFile::SetActiveSheetName(const std::u16string& name)
 void TXLSFile::SetComment(int32_t row, int32_t pos, const std::u16string& text)
 {
     TWorkSheet* sheet = Sheet();
-    if (sheet) sheet->SetNoteText(row - 1, pos, text);
+    if (!sheet) return;
+    if (text.empty()) {
+        sheet->DeleteNote(row - 1, pos);
+    } else {
+        sheet->SetNoteText(row - 1, pos, text);
+    }
+    rowPicturesValid_ = false;
 }
 
 void TXLSFile::MakePageBreaks(const std::u16string& mark)
