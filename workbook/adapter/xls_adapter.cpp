@@ -6,6 +6,7 @@
 #include "platform/core/file_stream.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/stream.h"
+#include "workbook/adapter/byte_sink.h"
 #include "workbook/adapter/rec_error.h"
 #include "workbook/adapter/workbook.h"
 #include "workbook/adapter/xls_storage.h"
@@ -53,6 +54,7 @@ void TXLSFile::LoadWorkbook(TStream& stream)
     rowPictures_.clear();
     rowPicturesValid_ = false;
     rangeFirstCol_ = rangeLastCol_ = 0;
+    loadedSize_ = stream.GetSize();
     workbook_->LoadFromStream(stream);
     activeSheet_ = workbook_->ActiveSheet() + 1;
 }
@@ -556,7 +558,9 @@ void TXLSFile::SaveToStream(TStream& stream)
 {
     TCompoundWriter writer;
     if (storages_) storages_->WriteToStorage(writer, TCompoundWriter::Root, u"Workbook");
-    TMemoryStream workbook;
+    TByteSink workbook;
+    // Room for the stream as it was read and a little more: no copies while it grows.
+    workbook.Reserve(static_cast<size_t>(loadedSize_ + loadedSize_ / 8 + 65536));
     Book().SaveToStream(workbook);
     writer.AddStream(TCompoundWriter::Root, u"Workbook", workbook.TakeBytes());
     writer.SaveToStream(stream);

@@ -349,6 +349,7 @@ private:
     int32_t rangeFirstCol_ = 0, rangeLastCol_ = 0;
     std::map<int32_t, std::vector<int32_t>> rowPictures_;
     bool rowPicturesValid_ = false;
+    int64_t loadedSize_ = 0;  // of the workbook stream read
 };
 
 // Holds the one open workbook of an import and refuses every call while none is open.
