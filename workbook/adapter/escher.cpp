@@ -307,6 +307,16 @@ TMsObj::TMsObj(std::unique_ptr<TBaseRecord> obj, TStream& stream, TSST& sst)
 
 TMsObj::~TMsObj() = default;
 
+std::unique_ptr<TMsObj> TMsObj::Copy(uint16_t objId) const
+{
+    if (chart_ || embedded_) return nullptr;
+    std::unique_ptr<TBaseRecord> record = obj_->Clone();
+    auto copy =
+        std::unique_ptr<TMsObj>(new TMsObj(std::unique_ptr<TObjRecord>(static_cast<TObjRecord*>(record.release()))));
+    if (copy->obj_->FirstKind() == 0x15 && copy->obj_->DataSize() >= 8) SetWord(copy->obj_->Data(), 6, objId);
+    return copy;
+}
+
 uint16_t TMsObj::ObjId() const
 {
     return obj_->ObjId();
@@ -520,6 +530,97 @@ bool TDrawing::DeleteObject(uint16_t objId)
     return true;
 }
 
+std::vector<std::pair<uint16_t, uint16_t>> TDrawing::CopyShapes(int32_t first, int32_t last, int32_t offset)
+{
+    std::vector<std::pair<uint16_t, uint16_t>> copied;
+    if (!patriarch_ || !dg_ || dg_->Data.size() < 8) return copied;
+    // The shapes to copy, chosen before any copy is added.
+    std::vector<TEscherContainerRecord*> shapes;
+    for (const auto& child : patriarch_->Children()) {
+        auto* shape = dynamic_cast<TEscherContainerRecord*>(child.get());
+        if (!shape || shape->Id() != erSpContainer) continue;
+        auto* anchor = dynamic_cast<TEscherDataRecord*>(shape->FindRec(erClientAnchor));
+        auto* client = dynamic_cast<TEscherClientDataRecord*>(shape->FindRec(erClientData));
+        auto* object = client ? dynamic_cast<TMsObj*>(client->ClientData.get()) : nullptr;
+        if (!anchor || anchor->Data.size() < 18 || !object || object->Chart() || object->IsEmbeddedObject()) continue;
+        bool plain = true;  // atoms only: a group shape stays behind
+        for (const auto& part : shape->Children())
+            plain &= dynamic_cast<TEscherContainerRecord*>(part.get()) == nullptr;
+        const int32_t row = GetWord(anchor->Data.data(), 6);
+        if (plain && row >= first && row <= last) shapes.push_back(shape);
+    }
+    std::vector<uint8_t>& dg = dg_->Data;
+    for (TEscherContainerRecord* shape : shapes) {
+        uint32_t spid = GetLongWord(dg.data(), 4) + 1;
+        if ((spid & 0x3FF) == 0 || maxObjId_ == 0xFFFF)
+            RaiseRec(rmTooManyEntries, static_cast<int>(spid & 0x3FF) + 1024, 1023);
+        const uint16_t objId = static_cast<uint16_t>(maxObjId_ + 1);
+        auto copy =
+            std::make_unique<TEscherContainerRecord>(shape->Pre(), shape->Id(), shape->TotalDataSize(), patriarch_);
+        for (const auto& part : shape->Children()) {
+            const auto& atom = static_cast<const TEscherDataRecord&>(*part);
+            std::unique_ptr<TEscherDataRecord> made;
+            if (const auto* client = dynamic_cast<const TEscherClientDataRecord*>(&atom)) {
+                auto record =
+                    std::make_unique<TEscherClientDataRecord>(atom.Pre(), atom.Id(), atom.TotalDataSize(), copy.get());
+                if (const auto* object = dynamic_cast<const TMsObj*>(client->ClientData.get())) {
+                    record->ClientData = object->Copy(objId);
+                } else if (const auto* text = dynamic_cast<const TTXO*>(client->ClientData.get())) {
+                    record->ClientData = text->Copy();
+                }
+                made = std::move(record);
+            } else if (const auto* opt = dynamic_cast<const TEscherOPTRecord*>(&atom)) {
+                auto record =
+                    std::make_unique<TEscherOPTRecord>(atom.Pre(), atom.Id(), atom.TotalDataSize(), copy.get());
+                record->Pictures = opt->Pictures;
+                record->ShapeName = opt->ShapeName;
+                made = std::move(record);
+            } else {
+                made = std::make_unique<TEscherDataRecord>(atom.Pre(), atom.Id(), atom.TotalDataSize(), copy.get());
+            }
+            made->Data = atom.Data;
+            copy->Add(std::move(made));
+        }
+        // Ids, anchor and the caches of the new shape.
+        for (const auto& part : copy->Children()) {
+            auto* atom = static_cast<TEscherDataRecord*>(part.get());
+            switch (atom->Id()) {
+            case erSp:
+                if (atom->Data.size() >= 4) SetLongWord(atom->Data.data(), 0, spid);
+                shapeCache_.push_back(atom);
+                break;
+            case erClientAnchor: {
+                uint8_t* d = atom->Data.data();
+                SetWord(d, 6, static_cast<uint16_t>(std::clamp(GetWord(d, 6) + offset, 0, 65535)));
+                SetWord(d, 14, static_cast<uint16_t>(std::clamp(GetWord(d, 14) + offset, 0, 65535)));
+                anchorCache_.push_back(atom);
+                break;
+            }
+            case erOPT: {
+                auto* opt = static_cast<TEscherOPTRecord*>(atom);
+                for (TEscherBSERecord* bse : opt->Pictures) bse->RefCount++;
+                if (!opt->Pictures.empty()) optCache_.push_back(opt);
+                break;
+            }
+            case erClientData:
+                objCache_.push_back(static_cast<TEscherClientDataRecord*>(atom));
+                break;
+            default:
+                break;
+            }
+        }
+        const uint16_t original =
+            static_cast<TEscherClientDataRecord*>(shape->FindRec(erClientData))->ClientData->ObjId();
+        patriarch_->Add(std::move(copy));
+        maxObjId_ = objId;
+        copied.emplace_back(original, objId);
+        SetLongWord(dg.data(), 0, GetLongWord(dg.data(), 0) + 1);
+        SetLongWord(dg.data(), 4, spid);
+        group_->CountShape(spid);
+    }
+    return copied;
+}
+
 std::vector<TChart*> TDrawing::Charts() const
 {
     std::vector<TChart*> charts;
@@ -584,6 +685,19 @@ void TDrawingGroup::AddCopiedDrawing(TDrawing& drawing)
     SetLongWord(dgg.data(), 4, first + needed);
     SetLongWord(dgg.data(), 8, GetLongWord(dgg.data(), 8) + shapeCount);
     SetLongWord(dgg.data(), 12, GetLongWord(dgg.data(), 12) + 1);
+}
+
+void TDrawingGroup::CountShape(uint32_t spid)
+{
+    if (!dgg_ || dgg_->Data.size() < 16) return;
+    std::vector<uint8_t>& dgg = dgg_->Data;
+    SetLongWord(dgg.data(), 0, std::max(GetLongWord(dgg.data(), 0), spid + 1));
+    SetLongWord(dgg.data(), 8, GetLongWord(dgg.data(), 8) + 1);
+    // The cluster of the id counts the ids used in it.
+    const size_t at = 16 + 8 * static_cast<size_t>((spid >> 10) - 1) + 4;
+    if ((spid >> 10) >= 1 && at + 4 <= dgg.size()) {
+        SetLongWord(dgg.data(), at, std::max(GetLongWord(dgg.data(), at), (spid & 0x3FF) + 1));
+    }
 }
 
 void TDrawingGroup::Clear()

@@ -119,6 +119,8 @@ class TMsObj : public TBaseClientData {
 public:
     TMsObj(std::unique_ptr<TBaseRecord> obj, TStream& stream, TSST& sst);
     ~TMsObj() override;
+    // A copy with another object id; null for a chart or an embedded object, which are not copied.
+    std::unique_ptr<TMsObj> Copy(uint16_t objId) const;
     uint16_t ObjId() const override;
     // The OBJ, then the chart section of a chart object.
     void SaveToStream(TStream& stream) const override;
@@ -128,6 +130,7 @@ public:
     bool IsEmbeddedObject() const { return embedded_; }
 
 private:
+    explicit TMsObj(std::unique_ptr<TObjRecord> obj) : obj_(std::move(obj)) { }
     std::unique_ptr<TObjRecord> obj_;
     std::unique_ptr<TContinueRecord> remaining_;
     std::unique_ptr<TChart> chart_;
@@ -145,6 +148,7 @@ public:
     void SetText(const std::u16string& text);
     void SaveToStream(TStream& stream) const override { txo_->SaveToStream(stream); }
     const TTXORecord& Txo() const { return *txo_; }
+    std::unique_ptr<TTXO> Copy() const { return std::make_unique<TTXO>(txo_->Clone()); }
 
 private:
     std::unique_ptr<TTXORecord> txo_;
@@ -169,6 +173,8 @@ public:
     // Gives a drawing copied from another sheet a drawing id and shape ids of its own, and
     // counts them in the group (65203 without a group record).
     void AddCopiedDrawing(TDrawing& drawing);
+    // Counts a shape id given out in a sheet's drawing.
+    void CountShape(uint32_t spid);
 
 private:
     friend class TEscherLoader;
@@ -200,6 +206,12 @@ public:
     TEscherClientDataRecord* FindObjId(uint16_t objId) const;
     // Removes the shape of that object id with its records (a note's box); false without one.
     bool DeleteObject(uint16_t objId);
+    // Copies the shapes whose anchor starts in rows [first, last] offset rows further down
+    // (both anchor rows move by the offset, whatever the anchor's kind), with new shape and
+    // object ids. Charts, embedded objects and groups stay behind. Returns the object ids of
+    // the copies by the ids of their originals (notes follow them); 65214 when the drawing has
+    // no shape ids left.
+    std::vector<std::pair<uint16_t, uint16_t>> CopyShapes(int32_t first, int32_t last, int32_t offset);
     // The charts embedded in the drawing.
     std::vector<TChart*> Charts() const;
     int32_t PictureCount() const { return static_cast<int32_t>(optCache_.size()); }

@@ -623,6 +623,31 @@ void TWorkSheet::CopyMergedRanges(int32_t first, int32_t last, int32_t offset)
     }
 }
 
+void TWorkSheet::CopyRowObjects(int32_t first, int32_t last, int32_t offset)
+{
+    if (!Drawing) return;
+    std::vector<std::pair<uint16_t, uint16_t>> copies = Drawing->CopyShapes(first, last, offset);
+    for (int32_t row = first; row <= last && row < static_cast<int32_t>(Notes.size()); ++row) {
+        const int32_t target = row + offset;
+        if (target > 65535) break;
+        // Copied first, filed afterwards: the target row may be one of the rows walked.
+        std::vector<std::unique_ptr<TNoteRecord>> made;
+        for (const auto& note : Notes[static_cast<size_t>(row)]) {
+            auto it =
+                std::find_if(copies.begin(), copies.end(), [&](const auto& c) { return c.first == note->ObjId(); });
+            if (it == copies.end()) continue;
+            std::unique_ptr<TBaseRecord> clone = note->Clone();
+            auto* copy = static_cast<TNoteRecord*>(clone.release());
+            made.emplace_back(copy);
+            copy->SetRow(static_cast<uint16_t>(target));
+            SetWord(copy->Data(), 6, it->second);
+        }
+        if (made.empty()) continue;
+        if (Notes.size() <= static_cast<size_t>(target)) Notes.resize(static_cast<size_t>(target) + 1);
+        for (auto& note : made) Notes[static_cast<size_t>(target)].push_back(std::move(note));
+    }
+}
+
 void TChart::ArrangeFormulas(const TSheetContext& context, int32_t position, int32_t count)
 {
     for (int32_t i = 0; i < ChartRecords.Count(); ++i) {

@@ -149,7 +149,10 @@ void TWorkbook::InsertAndCopyRows(int32_t sheet, int32_t first, int32_t last, in
     }
     for (int32_t k = 0; k < count; ++k) {
         work.Cells.CopyRows(first, last, destination + k * height, onlyFormulas, context);
-        if (!onlyFormulas) work.CopyMergedRanges(first, last, destination + k * height - first);
+        if (!onlyFormulas) {
+            work.CopyMergedRanges(first, last, destination + k * height - first);
+            work.CopyRowObjects(first, last, destination + k * height - first);
+        }
     }
 }
 

@@ -380,3 +380,69 @@ TEST(RowEditLinks, CopiedRowsTakeTheirMergedRangesAlong)
 
 }  // namespace
 }  // namespace ov::xlsrec
+
+namespace ov::xlsrec {
+namespace {
+
+// The bytes of picture pos of a row.
+std::vector<uint8_t> PictureBytes(TXLSFile& file, int32_t row, int32_t pos)
+{
+    TMemoryStream stream;
+    file.GetPicture(row, pos, stream);
+    return {stream.Bytes().begin(), stream.Bytes().end()};
+}
+
+TEST(RowEditLinks, CopiedRowsTakeTheirNotesAndPicturesAlong)
+{
+    TOpened book("recmodel_lo.xls");
+    TXLSFile& file = book.File;
+    file.SetActiveSheet(1);
+    file.RefreshPictureRows();
+    const int32_t pictures = file.GetPicturesInRow(0);
+    // The pictures and notes of rows 1-2 (a picture stands in one of them).
+    const int32_t inRows[2] = {file.GetPicturesInRow(1), file.GetPicturesInRow(2)};
+    const int32_t pictureRow = inRows[0] > 0 ? 1 : 2;
+    ASSERT_GT(inRows[0] + inRows[1], 0);
+    ASSERT_GT(file.GetCommentsCount(1), 0);
+    ASSERT_GT(file.GetCommentsCount(2), 0);
+    const std::u16string first = file.GetComment(1, 0), second = file.GetComment(2, 0);
+    const std::vector<uint8_t> image = PictureBytes(file, pictureRow, 0);
+    TXlsPictureProperties where;
+    for (int32_t i = 0; i < pictures; ++i) {
+        file.GetPictureProperties(i, where);
+        if (where.Row1 == pictureRow) break;
+    }
+    // Rows 1-2 copied twice to row 11: copies in rows 11-12 and 13-14.
+    file.InsertAndCopyRows(1, 2, 11, 2, false);
+
+    std::vector<uint8_t> written = file.SaveToBytes();
+    ExpectShortRecords(written);
+    KeepForCheck("edit_objects_copied_recmodel_lo.xls", written);
+    TOpened back(written);
+    TXLSFile& again = back.File;
+    again.SetActiveSheet(1);
+    again.RefreshPictureRows();
+    EXPECT_EQ(again.GetPicturesInRow(0), pictures + 2 * (inRows[0] + inRows[1]));
+    for (int32_t row : {1, 11, 13}) {
+        ASSERT_EQ(again.GetCommentsCount(row), 1) << row;
+        EXPECT_EQ(again.GetComment(row, 0), first) << row;
+        ASSERT_EQ(again.GetCommentsCount(row + 1), 1) << row;
+        EXPECT_EQ(again.GetComment(row + 1, 0), second) << row;
+    }
+    // The copies show the same image and keep the original's size: both anchor rows moved by
+    // the same distance.
+    for (int32_t top : {pictureRow, 10 + pictureRow, 12 + pictureRow}) {
+        int32_t found = -1;
+        for (int32_t i = 0; i < again.GetPicturesInRow(0) && found < 0; ++i) {
+            TXlsPictureProperties p;
+            again.GetPictureProperties(i, p);
+            if (p.Col1 == where.Col1 && p.Row1 == top && p.Row2 == top + where.Row2 - where.Row1) found = i;
+        }
+        ASSERT_GE(found, 0) << top;
+        EXPECT_EQ(PictureBytes(again, 0, found), image) << top;
+    }
+    EXPECT_EQ(test::DumpWorkbook(*TOpened(again.SaveToBytes()).File.Workbook()), test::DumpWorkbook(*again.Workbook()));
+}
+
+}  // namespace
+}  // namespace ov::xlsrec
