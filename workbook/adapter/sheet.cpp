@@ -448,6 +448,12 @@ void TWorkSheet::DeleteRows(int32_t row, int32_t count)
 {
     Cells.DeleteRows(row, count);
     if (row < static_cast<int32_t>(Notes.size())) {
+        // A deleted note takes its comment box along: a box without its note is a damaged file.
+        for (int32_t r = row; r < row + count && r < static_cast<int32_t>(Notes.size()); ++r) {
+            for (const auto& note : Notes[static_cast<size_t>(r)]) {
+                if (Drawing) Drawing->DeleteObject(note->ObjId());
+            }
+        }
         Notes.erase(Notes.begin() + row,
                     Notes.begin() + std::min<int32_t>(row + count, static_cast<int32_t>(Notes.size())));
     }

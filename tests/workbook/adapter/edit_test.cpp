@@ -158,6 +158,30 @@ TEST(EditNotes, AnEmptyTextDeletesTheNoteAndItsBox)
     EXPECT_EQ(test::DumpWorkbook(*TOpened(again.SaveToBytes()).File.Workbook()), test::DumpWorkbook(*again.Workbook()));
 }
 
+TEST(EditNotes, DeletedRowsTakeTheirNotesBoxesAlong)
+{
+    TOpened book("recmodel_lo.xls");
+    TXLSFile& file = book.File;
+    file.SetActiveSheet(1);
+    TWorkSheet& sheet = *file.Workbook()->WorkSheets(0);
+    ASSERT_EQ(file.GetCommentsCount(1), 1);
+    ASSERT_EQ(file.GetCommentsCount(2), 1);
+    const uint16_t gone = sheet.Notes[0][0]->ObjId(), kept = sheet.Notes[1][0]->ObjId();
+    const std::u16string second = file.GetComment(2, 0);
+    file.DeleteRows(1, 1);
+    EXPECT_EQ(sheet.Drawing->FindObjId(gone), nullptr);
+
+    std::vector<uint8_t> written = file.SaveToBytes();
+    KeepForCheck("edit_note_row_deleted_recmodel_lo.xls", written);
+    TOpened back(written);
+    back.File.SetActiveSheet(1);
+    EXPECT_EQ(back.File.GetCommentsCount(1), 1);
+    EXPECT_EQ(back.File.GetComment(1, 0), second);
+    const TDrawing& drawing = *back.File.Workbook()->WorkSheets(0)->Drawing;
+    EXPECT_EQ(drawing.FindObjId(gone), nullptr);
+    EXPECT_NE(drawing.FindObjId(kept), nullptr);
+}
+
 // The 3-D area token of a name or a chart link: external sheet, rows, columns.
 std::vector<uint8_t> Area3d(uint16_t external, uint16_t row1, uint16_t row2, uint16_t col1, uint16_t col2)
 {
