@@ -305,6 +305,10 @@ TMsObj::TMsObj(std::unique_ptr<TBaseRecord> obj, TStream& stream, TSST& sst)
     remaining_ = obj_->DetachContinue();
 }
 
+TMsObj::TMsObj(std::unique_ptr<TObjRecord> obj) : obj_(std::move(obj))
+{
+}
+
 TMsObj::~TMsObj() = default;
 
 std::unique_ptr<TMsObj> TMsObj::Copy(uint16_t objId) const

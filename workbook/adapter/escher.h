@@ -130,7 +130,7 @@ public:
     bool IsEmbeddedObject() const { return embedded_; }
 
 private:
-    explicit TMsObj(std::unique_ptr<TObjRecord> obj) : obj_(std::move(obj)) { }
+    explicit TMsObj(std::unique_ptr<TObjRecord> obj);
     std::unique_ptr<TObjRecord> obj_;
     std::unique_ptr<TContinueRecord> remaining_;
     std::unique_ptr<TChart> chart_;
