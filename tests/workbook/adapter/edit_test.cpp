@@ -2,7 +2,9 @@
 // deleted notes, inserted sheets, and the conditional formats, chart links and merged ranges
 // that follow row edits; each written and read back.
 #include "platform/core/compound_file.h"
+#include "platform/core/exception.h"
 #include "platform/core/memory_stream.h"
+#include "tests/platform/core/temp_folder.h"
 #include "tests/workbook/adapter/rec_bytes.h"
 #include "tests/workbook/adapter/workbook_dump.h"
 #include "workbook/adapter/rec_error.h"
@@ -13,11 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace ov::xlsrec {
 namespace {
@@ -466,6 +472,50 @@ TEST(RowEditLinks, CopiedRowsTakeTheirNotesAndPicturesAlong)
         EXPECT_EQ(PictureBytes(again, 0, found), image) << top;
     }
     EXPECT_EQ(test::DumpWorkbook(*TOpened(again.SaveToBytes()).File.Workbook()), test::DumpWorkbook(*again.Workbook()));
+}
+
+}  // namespace
+}  // namespace ov::xlsrec
+
+namespace ov::xlsrec {
+namespace {
+
+// A full disk, simulated by a file-size limit below the workbook's size: the save fails with a
+// clear error and the file that was there stays as it was, with no temporary file left.
+TEST(EditSave, AFullDiskLeavesTheTargetAsItWas)
+{
+    test::TempFolder folder("xlsfull");
+    const std::string target = folder / "book.xls";
+    TOpened book("recmodel_lo.xls");
+    book.File.SaveToFile(target);
+    std::vector<uint8_t> before;
+    {
+        std::ifstream in(target, std::ios::binary);
+        before.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(before.size(), 4096u);
+    book.File.SetActiveSheet(1);
+    book.File.SetCellValue(2, 9, std::u16string(u"nowa wartość"));
+
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool threw = false;
+    try {
+        book.File.SaveToFile(target);
+    } catch (const Exception&) {
+        threw = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(threw);
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
 }  // namespace
