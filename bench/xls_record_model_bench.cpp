@@ -213,6 +213,10 @@ void BM_WriteTwentyMegabytes(benchmark::State& state)
     TimedWrite(state, path, written);
     state.SetBytesProcessed(state.iterations() * written);
     state.counters["written_MB"] = static_cast<double>(written) / 1e6;
+    // The same time against the size of the workbook file that was opened.
+    const auto source = static_cast<double>(std::filesystem::file_size(path));
+    state.counters["source_bytes_per_second"] =
+        benchmark::Counter(source, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_WriteTwentyMegabytes)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

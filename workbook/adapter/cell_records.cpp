@@ -245,6 +245,13 @@ void TRowRecord::SetCustomHeight(bool custom)
     data_[12] = static_cast<uint8_t>(custom ? data_[12] | 0x40 : data_[12] & ~0x40);
 }
 
+void TRowRecord::SetRowXF(uint16_t xf)
+{
+    data_[12] = static_cast<uint8_t>(data_[12] | 0x80);
+    data_[13] = static_cast<uint8_t>(data_[13] | 0x01);  // the bit the format keeps set
+    SetWord(data_.data(), 14, static_cast<uint16_t>((Word(14) & 0xF000) | (xf & 0x0FFF)));
+}
+
 TColInfoRecord::TColInfoRecord(uint16_t id, TRecordBody data) : TBaseRecord(id, std::move(data))
 {
     RequireSize(10);

@@ -135,6 +135,8 @@ public:
     void SetCustomHeight(bool custom);
     bool IsFormatted() const { return (data_[12] & 0x80) != 0; }
     uint16_t RowXF() const { return IsFormatted() ? Word(14) & 0x0FFF : 0; }
+    // Sets the row's XF and its formatted flag.
+    void SetRowXF(uint16_t xf);
     uint16_t FirstColumn() const { return Word(2); }
     uint16_t LastColumnPlusOne() const { return Word(4); }
 };

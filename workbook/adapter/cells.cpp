@@ -7,6 +7,7 @@
 #include "workbook/adapter/record_chain.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ov::xlsrec {
 
@@ -69,7 +70,38 @@ bool TCellRecordList::Remove(uint16_t column)
 void TCellRecordList::SaveToStream(TStream& stream) const
 {
     SortIfNeeded();
-    for (const TEntry& entry : items_) entry.Record->SaveToStream(stream);
+    // Runs of RK or BLANK cells in adjacent columns go out as one MULRK or MULBLANK, as files
+    // hold them: a third of the bytes and one record in place of many.
+    constexpr size_t kMaxRun = 256;
+    const size_t count = items_.size();
+    for (size_t i = 0; i < count;) {
+        const TCellRecord& cell = *items_[i].Record;
+        const uint16_t id = cell.Id();
+        const size_t unit = id == xrRK ? 6 : id == xrBLANK ? 2 : 0;
+        auto packable = [&](const TCellRecord& other) {
+            return other.Id() == id && other.DataSize() == 4 + unit && !other.Continue();
+        };
+        size_t run = 1;
+        if (unit != 0 && packable(cell)) {
+            while (i + run < count && run < kMaxRun && items_[i + run].Column == items_[i].Column + run &&
+                   packable(*items_[i + run].Record)) {
+                ++run;
+            }
+        }
+        if (run < 2) {
+            cell.SaveToStream(stream);
+            ++i;
+            continue;
+        }
+        uint8_t body[4 + 6 * kMaxRun + 2];
+        SetWord(body, 0, cell.Row());
+        SetWord(body, 2, items_[i].Column);
+        size_t at = 4;
+        for (size_t k = 0; k < run; ++k, at += unit) std::memcpy(body + at, items_[i + k].Record->Data() + 4, unit);
+        SetWord(body, at, items_[i + run - 1].Column);
+        WriteRecord(stream, id == xrRK ? xrMULRK : xrMULBLANK, {body, at + 2});
+        i += run;
+    }
 }
 
 bool TCellRecordList::Bounds(uint16_t& first, uint16_t& lastPlusOne) const
@@ -447,6 +479,23 @@ void TCellList::ArrangeInsert(const TSheetContext& context, int32_t position, in
         if (!list) continue;
         for (int32_t i = 0; i < list->Count(); ++i)
             ArrangeFormula(*(*list)[static_cast<size_t>(i)], context, position, count, 0);
+    }
+}
+
+void TCellList::ArrangeCopySheet(const TSheetContext& context)
+{
+    for (auto& list : rows_) {
+        if (!list) continue;
+        for (int32_t i = 0; i < list->Count(); ++i) {
+            TCellRecord& cell = *(*list)[static_cast<size_t>(i)];
+            if (cell.Id() != xrFORMULA) continue;
+            size_t end = std::min<size_t>(22 + cell.Word(20), cell.DataSize());
+            try {
+                ArrangeTokensCopySheet(cell.Data(), 22, end, context);
+            } catch (const ETokenException& e) {
+                RaiseRec(rmFormulaNotSupported, cell.Row(), cell.Column(), e.TokenId());
+            }
+        }
     }
 }
 

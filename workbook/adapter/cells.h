@@ -122,6 +122,8 @@ public:
     void InsertRows(int32_t row, int32_t count);
     // Moves the references of every formula (65208 for a token the walk does not know).
     void ArrangeInsert(const TSheetContext& context, int32_t position, int32_t count);
+    // Points 3-D references to the formula sheet at the copy (a copied sheet).
+    void ArrangeCopySheet(const TSheetContext& context);
 
 private:
     std::vector<std::unique_ptr<TCellRecordList>> rows_;

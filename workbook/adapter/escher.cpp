@@ -9,6 +9,7 @@
 #include "workbook/adapter/sheet.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <cstring>
 #include <functional>
 
@@ -37,6 +38,17 @@ TEscherRecord* TEscherContainerRecord::FindRec(uint16_t id) const
 {
     for (const auto& child : children_) {
         if (child->Id() == id) return child.get();
+    }
+    return nullptr;
+}
+
+std::unique_ptr<TEscherRecord> TEscherContainerRecord::Remove(const TEscherRecord* child)
+{
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+        if (it->get() != child) continue;
+        std::unique_ptr<TEscherRecord> taken = std::move(*it);
+        children_.erase(it);
+        return taken;
     }
     return nullptr;
 }
@@ -293,7 +305,21 @@ TMsObj::TMsObj(std::unique_ptr<TBaseRecord> obj, TStream& stream, TSST& sst)
     remaining_ = obj_->DetachContinue();
 }
 
+TMsObj::TMsObj(std::unique_ptr<TObjRecord> obj) : obj_(std::move(obj))
+{
+}
+
 TMsObj::~TMsObj() = default;
+
+std::unique_ptr<TMsObj> TMsObj::Copy(uint16_t objId) const
+{
+    if (chart_ || embedded_) return nullptr;
+    std::unique_ptr<TBaseRecord> record = obj_->Clone();
+    auto copy =
+        std::unique_ptr<TMsObj>(new TMsObj(std::unique_ptr<TObjRecord>(static_cast<TObjRecord*>(record.release()))));
+    if (copy->obj_->FirstKind() == 0x15 && copy->obj_->DataSize() >= 8) SetWord(copy->obj_->Data(), 6, objId);
+    return copy;
+}
 
 uint16_t TMsObj::ObjId() const
 {
@@ -470,6 +496,211 @@ void TDrawing::ArrangeInsert(int32_t position, int32_t count, bool forceMove)
             SetWord(d, 6, static_cast<uint16_t>(new1));
             SetWord(d, 14, static_cast<uint16_t>(std::clamp(row2 + (new1 - row1), 0, 65535)));
         }
+    }
+}
+
+bool TDrawing::DeleteObject(uint16_t objId)
+{
+    TEscherClientDataRecord* client = FindObjId(objId);
+    if (!client || !client->Parent() || !client->Parent()->Parent()) return false;
+    TEscherContainerRecord* shape = client->Parent();
+    // Every record of the shape, so that no cache keeps a pointer into it.
+    std::unordered_set<const TEscherRecord*> inside;
+    std::vector<const TEscherRecord*> stack {shape};
+    while (!stack.empty()) {
+        const TEscherRecord* record = stack.back();
+        stack.pop_back();
+        inside.insert(record);
+        if (auto* container = dynamic_cast<const TEscherContainerRecord*>(record)) {
+            for (const auto& child : container->Children()) stack.push_back(child.get());
+        }
+    }
+    auto gone = [&](const TEscherRecord* record) { return inside.count(record) > 0; };
+    for (TEscherOPTRecord* opt : optCache_) {
+        if (!gone(opt)) continue;
+        for (TEscherBSERecord* bse : opt->Pictures) bse->RefCount--;
+    }
+    std::erase_if(optCache_, gone);
+    std::erase_if(anchorCache_, gone);
+    std::erase_if(shapeCache_, gone);
+    std::erase_if(objCache_, gone);
+    objIndex_.clear();
+    objIndexed_ = 0;
+    if (dg_ && dg_->Data.size() >= 4) {
+        uint32_t shapes = GetLongWord(dg_->Data.data(), 0);
+        if (shapes > 0) SetLongWord(dg_->Data.data(), 0, shapes - 1);
+    }
+    shape->Parent()->Remove(shape);
+    return true;
+}
+
+std::vector<std::pair<uint16_t, uint16_t>> TDrawing::CopyShapes(int32_t first, int32_t last, int32_t offset)
+{
+    std::vector<std::pair<uint16_t, uint16_t>> copied;
+    if (!patriarch_ || !dg_ || dg_->Data.size() < 8) return copied;
+    // The shapes to copy, chosen before any copy is added.
+    std::vector<TEscherContainerRecord*> shapes;
+    for (const auto& child : patriarch_->Children()) {
+        auto* shape = dynamic_cast<TEscherContainerRecord*>(child.get());
+        if (!shape || shape->Id() != erSpContainer) continue;
+        auto* anchor = dynamic_cast<TEscherDataRecord*>(shape->FindRec(erClientAnchor));
+        auto* client = dynamic_cast<TEscherClientDataRecord*>(shape->FindRec(erClientData));
+        auto* object = client ? dynamic_cast<TMsObj*>(client->ClientData.get()) : nullptr;
+        if (!anchor || anchor->Data.size() < 18 || !object || object->Chart() || object->IsEmbeddedObject()) continue;
+        bool plain = true;  // atoms only: a group shape stays behind
+        for (const auto& part : shape->Children())
+            plain &= dynamic_cast<TEscherContainerRecord*>(part.get()) == nullptr;
+        const int32_t row = GetWord(anchor->Data.data(), 6);
+        if (plain && row >= first && row <= last) shapes.push_back(shape);
+    }
+    std::vector<uint8_t>& dg = dg_->Data;
+    for (TEscherContainerRecord* shape : shapes) {
+        uint32_t spid = GetLongWord(dg.data(), 4) + 1;
+        if ((spid & 0x3FF) == 0 || maxObjId_ == 0xFFFF)
+            RaiseRec(rmTooManyEntries, static_cast<int>(spid & 0x3FF) + 1024, 1023);
+        const uint16_t objId = static_cast<uint16_t>(maxObjId_ + 1);
+        auto copy =
+            std::make_unique<TEscherContainerRecord>(shape->Pre(), shape->Id(), shape->TotalDataSize(), patriarch_);
+        for (const auto& part : shape->Children()) {
+            const auto& atom = static_cast<const TEscherDataRecord&>(*part);
+            std::unique_ptr<TEscherDataRecord> made;
+            if (const auto* client = dynamic_cast<const TEscherClientDataRecord*>(&atom)) {
+                auto record =
+                    std::make_unique<TEscherClientDataRecord>(atom.Pre(), atom.Id(), atom.TotalDataSize(), copy.get());
+                if (const auto* object = dynamic_cast<const TMsObj*>(client->ClientData.get())) {
+                    record->ClientData = object->Copy(objId);
+                } else if (const auto* text = dynamic_cast<const TTXO*>(client->ClientData.get())) {
+                    record->ClientData = text->Copy();
+                }
+                made = std::move(record);
+            } else if (const auto* opt = dynamic_cast<const TEscherOPTRecord*>(&atom)) {
+                auto record =
+                    std::make_unique<TEscherOPTRecord>(atom.Pre(), atom.Id(), atom.TotalDataSize(), copy.get());
+                record->Pictures = opt->Pictures;
+                record->ShapeName = opt->ShapeName;
+                made = std::move(record);
+            } else {
+                made = std::make_unique<TEscherDataRecord>(atom.Pre(), atom.Id(), atom.TotalDataSize(), copy.get());
+            }
+            made->Data = atom.Data;
+            copy->Add(std::move(made));
+        }
+        // Ids, anchor and the caches of the new shape.
+        for (const auto& part : copy->Children()) {
+            auto* atom = static_cast<TEscherDataRecord*>(part.get());
+            switch (atom->Id()) {
+            case erSp:
+                if (atom->Data.size() >= 4) SetLongWord(atom->Data.data(), 0, spid);
+                shapeCache_.push_back(atom);
+                break;
+            case erClientAnchor: {
+                uint8_t* d = atom->Data.data();
+                SetWord(d, 6, static_cast<uint16_t>(std::clamp(GetWord(d, 6) + offset, 0, 65535)));
+                SetWord(d, 14, static_cast<uint16_t>(std::clamp(GetWord(d, 14) + offset, 0, 65535)));
+                anchorCache_.push_back(atom);
+                break;
+            }
+            case erOPT: {
+                auto* opt = static_cast<TEscherOPTRecord*>(atom);
+                for (TEscherBSERecord* bse : opt->Pictures) bse->RefCount++;
+                if (!opt->Pictures.empty()) optCache_.push_back(opt);
+                break;
+            }
+            case erClientData:
+                objCache_.push_back(static_cast<TEscherClientDataRecord*>(atom));
+                break;
+            default:
+                break;
+            }
+        }
+        const uint16_t original =
+            static_cast<TEscherClientDataRecord*>(shape->FindRec(erClientData))->ClientData->ObjId();
+        patriarch_->Add(std::move(copy));
+        maxObjId_ = objId;
+        copied.emplace_back(original, objId);
+        SetLongWord(dg.data(), 0, GetLongWord(dg.data(), 0) + 1);
+        SetLongWord(dg.data(), 4, spid);
+        group_->CountShape(spid);
+    }
+    return copied;
+}
+
+std::vector<TChart*> TDrawing::Charts() const
+{
+    std::vector<TChart*> charts;
+    for (TEscherClientDataRecord* record : objCache_) {
+        auto* obj = dynamic_cast<TMsObj*>(record->ClientData.get());
+        if (obj && obj->Chart()) charts.push_back(obj->Chart());
+    }
+    return charts;
+}
+
+void TDrawingGroup::AddCopiedDrawing(TDrawing& drawing)
+{
+    if (!drawing.dg_) return;
+    if (!dgg_ || dgg_->Data.size() < 16) RaiseRec(rmFileInvalid);
+    std::vector<uint8_t>& dgg = dgg_->Data;
+    // Clusters of 1,024 shape ids, numbered from 1; the cluster list ends the record.
+    uint32_t clusters = GetLongWord(dgg.data(), 4);
+    uint32_t listed = clusters > 0 ? clusters - 1 : 0;
+    if (16 + 8ull * listed > dgg.size()) listed = static_cast<uint32_t>((dgg.size() - 16) / 8);
+    uint32_t drawingId = 0;
+    for (uint32_t i = 0; i < listed; ++i) drawingId = std::max(drawingId, GetLongWord(dgg.data(), 16 + 8 * i));
+    drawingId += 1;
+    if (drawingId > 0xFFF) RaiseRec(rmTooManyEntries, static_cast<int>(drawingId), 0xFFF);
+    std::vector<TEscherDataRecord*> shapes = drawing.shapeCache_;
+    std::stable_sort(shapes.begin(), shapes.end(), [](const TEscherDataRecord* a, const TEscherDataRecord* b) {
+        uint32_t x = a->Data.size() >= 4 ? GetLongWord(a->Data.data(), 0) : 0;
+        uint32_t y = b->Data.size() >= 4 ? GetLongWord(b->Data.data(), 0) : 0;
+        return x < y;
+    });
+    // A drawing within one cluster keeps the low bits of its ids; a larger one is numbered in order.
+    bool oneCluster = true;
+    for (const TEscherDataRecord* shape : shapes) {
+        if (shape->Data.size() >= 4 && shapes.front()->Data.size() >= 4 &&
+            GetLongWord(shape->Data.data(), 0) >> 10 != GetLongWord(shapes.front()->Data.data(), 0) >> 10) {
+            oneCluster = false;
+        }
+    }
+    const uint32_t needed = oneCluster ? 1 : static_cast<uint32_t>(shapes.size() / 1024 + 1);
+    const uint32_t first = listed + 1;
+    std::vector<uint32_t> used(needed, 0);
+    uint32_t maxId = 0;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (shapes[i]->Data.size() < 4) continue;
+        uint32_t old = GetLongWord(shapes[i]->Data.data(), 0);
+        uint32_t low = oneCluster ? (old & 0x3FF) : static_cast<uint32_t>(i % 1024);
+        uint32_t cluster = oneCluster ? 0 : static_cast<uint32_t>(i / 1024);
+        uint32_t id = ((first + cluster) << 10) | low;
+        SetLongWord(shapes[i]->Data.data(), 0, id);
+        used[cluster] = std::max(used[cluster], low + 1);
+        maxId = std::max(maxId, id);
+    }
+    drawing.dg_->SetInstance(static_cast<uint16_t>(drawingId));
+    if (drawing.dg_->Data.size() >= 8) SetLongWord(drawing.dg_->Data.data(), 4, maxId);
+    uint32_t shapeCount = drawing.dg_->Data.size() >= 4 ? GetLongWord(drawing.dg_->Data.data(), 0) : 0;
+    for (uint32_t i = 0; i < needed; ++i) {
+        uint8_t entry[8];
+        SetLongWord(entry, 0, drawingId);
+        SetLongWord(entry, 4, used[i]);
+        dgg.insert(dgg.begin() + static_cast<ptrdiff_t>(16 + 8 * (listed + i)), entry, entry + 8);
+    }
+    SetLongWord(dgg.data(), 0, std::max(GetLongWord(dgg.data(), 0), maxId + 1));
+    SetLongWord(dgg.data(), 4, first + needed);
+    SetLongWord(dgg.data(), 8, GetLongWord(dgg.data(), 8) + shapeCount);
+    SetLongWord(dgg.data(), 12, GetLongWord(dgg.data(), 12) + 1);
+}
+
+void TDrawingGroup::CountShape(uint32_t spid)
+{
+    if (!dgg_ || dgg_->Data.size() < 16) return;
+    std::vector<uint8_t>& dgg = dgg_->Data;
+    SetLongWord(dgg.data(), 0, std::max(GetLongWord(dgg.data(), 0), spid + 1));
+    SetLongWord(dgg.data(), 8, GetLongWord(dgg.data(), 8) + 1);
+    // The cluster of the id counts the ids used in it.
+    const size_t at = 16 + 8 * static_cast<size_t>((spid >> 10) - 1) + 4;
+    if ((spid >> 10) >= 1 && at + 4 <= dgg.size()) {
+        SetLongWord(dgg.data(), at, std::max(GetLongWord(dgg.data(), at), (spid & 0x3FF) + 1));
     }
 }
 

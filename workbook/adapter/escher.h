@@ -23,6 +23,7 @@ class TEscherBSERecord;
 class TEscherOPTRecord;
 class TEscherClientDataRecord;
 class TDrawingGroup;
+class TDrawing;
 
 // Containers nest at most this deep; a deeper one is a damaged file.
 constexpr size_t kMaxEscherDepth = 64;
@@ -54,6 +55,7 @@ public:
 
     uint16_t Pre() const { return pre_; }
     uint16_t Instance() const { return static_cast<uint16_t>(pre_ >> 4); }
+    void SetInstance(uint16_t instance) { pre_ = static_cast<uint16_t>((instance << 4) | (pre_ & 0x0F)); }
     uint16_t Id() const { return id_; }
     uint32_t TotalDataSize() const { return totalDataSize_; }
     // Header and payload.
@@ -72,6 +74,8 @@ public:
     using TEscherRecord::TEscherRecord;
     const std::vector<std::unique_ptr<TEscherRecord>>& Children() const { return children_; }
     void Add(std::unique_ptr<TEscherRecord> child) { children_.push_back(std::move(child)); }
+    // Takes a child out of the container; null when it is not one of its children.
+    std::unique_ptr<TEscherRecord> Remove(const TEscherRecord* child);
     // The first child of that type, or null.
     TEscherRecord* FindRec(uint16_t id) const;
     uint64_t LoadedDataSize = 0;
@@ -115,6 +119,8 @@ class TMsObj : public TBaseClientData {
 public:
     TMsObj(std::unique_ptr<TBaseRecord> obj, TStream& stream, TSST& sst);
     ~TMsObj() override;
+    // A copy with another object id; null for a chart or an embedded object, which are not copied.
+    std::unique_ptr<TMsObj> Copy(uint16_t objId) const;
     uint16_t ObjId() const override;
     // The OBJ, then the chart section of a chart object.
     void SaveToStream(TStream& stream) const override;
@@ -124,6 +130,7 @@ public:
     bool IsEmbeddedObject() const { return embedded_; }
 
 private:
+    explicit TMsObj(std::unique_ptr<TObjRecord> obj);
     std::unique_ptr<TObjRecord> obj_;
     std::unique_ptr<TContinueRecord> remaining_;
     std::unique_ptr<TChart> chart_;
@@ -141,6 +148,7 @@ public:
     void SetText(const std::u16string& text);
     void SaveToStream(TStream& stream) const override { txo_->SaveToStream(stream); }
     const TTXORecord& Txo() const { return *txo_; }
+    std::unique_ptr<TTXO> Copy() const { return std::make_unique<TTXO>(txo_->Clone()); }
 
 private:
     std::unique_ptr<TTXORecord> txo_;
@@ -162,6 +170,11 @@ public:
     void SaveToStream(TStream& stream) const;
     TEscherContainerRecord* BStore() const { return bstore_; }
     void Clear();
+    // Gives a drawing copied from another sheet a drawing id and shape ids of its own, and
+    // counts them in the group (65203 without a group record).
+    void AddCopiedDrawing(TDrawing& drawing);
+    // Counts a shape id given out in a sheet's drawing.
+    void CountShape(uint32_t spid);
 
 private:
     friend class TEscherLoader;
@@ -191,6 +204,16 @@ public:
 
     // The client-data record of that object id, or null.
     TEscherClientDataRecord* FindObjId(uint16_t objId) const;
+    // Removes the shape of that object id with its records (a note's box); false without one.
+    bool DeleteObject(uint16_t objId);
+    // Copies the shapes whose anchor starts in rows [first, last] offset rows further down
+    // (both anchor rows move by the offset, whatever the anchor's kind), with new shape and
+    // object ids. Charts, embedded objects and groups stay behind. Returns the object ids of
+    // the copies by the ids of their originals (notes follow them); 65214 when the drawing has
+    // no shape ids left.
+    std::vector<std::pair<uint16_t, uint16_t>> CopyShapes(int32_t first, int32_t last, int32_t offset);
+    // The charts embedded in the drawing.
+    std::vector<TChart*> Charts() const;
     int32_t PictureCount() const { return static_cast<int32_t>(optCache_.size()); }
     // Writes picture index into the stream; 65168 unless its shape shows exactly one picture.
     void GetPicture(int32_t index, TStream& stream, TXlsPictureKind& kind) const;
@@ -205,6 +228,7 @@ public:
 
 private:
     friend class TEscherLoader;
+    friend class TDrawingGroup;  // numbers a copied drawing
     const TEscherOPTRecord& Opt(int32_t index) const;
 
     TDrawingGroup* group_;

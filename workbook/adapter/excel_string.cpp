@@ -6,6 +6,7 @@
 #include "workbook/adapter/record_chain.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ov::xlsrec {
 
@@ -186,14 +187,17 @@ void TSST::Pack()
     std::erase_if(items_, [](const auto& entry) { return entry->RefCount < 1; });
 }
 
+void TSST::Number()
+{
+    for (size_t i = 0; i < items_.size(); ++i) items_[i]->Index = static_cast<int32_t>(i);
+}
+
 void TSST::SaveToStream(TStream& stream, int64_t streamStart)
 {
     Pack();
+    Number();
     uint32_t total = 0;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        items_[i]->Index = static_cast<int32_t>(i);
-        total += static_cast<uint32_t>(items_[i]->RefCount);
-    }
+    for (const auto& item : items_) total += static_cast<uint32_t>(item->RefCount);
     const int64_t base = stream.GetPosition() - streamStart;
     TRecordChain chain(xrSST);
     uint8_t counts[8];
@@ -256,8 +260,17 @@ void TLabelSSTRecord::AttachToSST(TSST& table)
 
 void TLabelSSTRecord::SaveToStream(TStream& stream) const
 {
+    const uint32_t index = entry_ ? static_cast<uint32_t>(entry_->Index) : 0;
+    if (data_.size() == 10) {
+        // The usual body: no heap for one of the commonest cells.
+        uint8_t body[10];
+        std::memcpy(body, data_.data(), 10);
+        SetLongWord(body, 6, index);
+        WriteRecord(stream, Id(), {body, 10});
+        return;
+    }
     std::vector<uint8_t> body(data_.begin(), data_.end());
-    SetLongWord(body.data(), 6, entry_ ? static_cast<uint32_t>(entry_->Index) : 0);
+    SetLongWord(body.data(), 6, index);
     WriteRecord(stream, Id(), body);
 }
 

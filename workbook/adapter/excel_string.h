@@ -68,6 +68,8 @@ public:
     int32_t AddString(const std::u16string& text);
     // Removes entries no cell refers to.
     void Pack();
+    // Gives each entry its position as index, as written cells refer to it.
+    void Number();
     // Numbers the entries and writes the SST with its CONTINUE records and the EXTSST; positions
     // count from the stream's start.
     void SaveToStream(TStream& stream, int64_t base = 0);

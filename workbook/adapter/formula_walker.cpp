@@ -28,6 +28,7 @@ size_t FixedSize(uint8_t id)
         return 3;
     case 0x1F:
         return 9;
+    case 0x01:  // the pointer of an array formula's cells to the array's first cell
     case 0x02:
         return 5;
     default:
@@ -174,7 +175,12 @@ void ArrangeTokensInsertRows(uint8_t* data, size_t start, size_t end, const TShe
     for (size_t at = start; at < end;) {
         size_t size = TokenSize(data, at, end);
         uint8_t id = data[at];
-        if (id == 0x02) {
+        if (id == 0x01 || id == 0x02) {
+            // Both point to a cell of the formula's own sheet; a copy points into the copied rows.
+            if (id == 0x01 && copyOffset != 0) {
+                SetWord(data, at + 1,
+                        static_cast<uint16_t>(std::clamp<int32_t>(GetWord(data, at + 1) + copyOffset, 0, 65535)));
+            }
             if (context.FormulaSheet == context.InsSheet) ShiftRow(data, at + 1, position, count);
         } else if (id >= 0x20 && id <= 0x7F) {
             uint8_t base = id & 0x1F;

@@ -49,6 +49,11 @@ void TSheet::SetSelected(bool selected)
     if (Window2) Window2->SetOption(0x0200, selected);
 }
 
+void TSheet::SetShowGridLines(bool show)
+{
+    if (Window2) Window2->SetOption(0x0002, show);
+}
+
 void TRangeEntry::ArrangeInsert(int32_t position, int32_t count)
 {
     std::vector<TXlsRange> kept;
@@ -121,8 +126,23 @@ void TMergedCells::SaveToStream(TStream& stream) const
 
 void TCondFmt::SaveToStream(TStream& stream) const
 {
+    std::vector<uint8_t> head(CondFmt->Body().begin(), CondFmt->Body().begin() + 12);
+    if (!RangeValues.empty()) {
+        // The bounding range follows the ranges when rows were edited.
+        TXlsRange bounds = RangeValues.front();
+        for (const TXlsRange& range : RangeValues) {
+            bounds.FirstRow = std::min(bounds.FirstRow, range.FirstRow);
+            bounds.LastRow = std::max(bounds.LastRow, range.LastRow);
+            bounds.FirstCol = std::min(bounds.FirstCol, range.FirstCol);
+            bounds.LastCol = std::max(bounds.LastCol, range.LastCol);
+        }
+        SetWord(head.data(), 4, bounds.FirstRow);
+        SetWord(head.data(), 6, bounds.LastRow);
+        SetWord(head.data(), 8, bounds.FirstCol);
+        SetWord(head.data(), 10, bounds.LastCol);
+    }
     SaveRanges(RangeValues, 12, [&](const std::vector<uint8_t>& part) {
-        std::vector<uint8_t> body(CondFmt->Body().begin(), CondFmt->Body().begin() + 12);
+        std::vector<uint8_t> body = head;
         body.insert(body.end(), part.begin(), part.end());
         WriteRecord(stream, xrCONDFMT, body);
         for (const auto& cf : CFRecords) cf->SaveToStream(stream);
@@ -137,6 +157,23 @@ TCondFmt::TCondFmt(std::unique_ptr<TBaseRecord> record, TStream& stream) : CondF
         std::unique_ptr<TBaseRecord> cf = NextSectionRecord(stream);
         if (cf->Id() != xrCF) RaiseRec(rmInvalidCondFmt);
         CFRecords.push_back(std::move(cf));
+    }
+}
+
+void TCondFmt::ArrangeFormulas(const TSheetContext& context, int32_t position, int32_t count)
+{
+    for (auto& cf : CFRecords) {
+        if (cf->DataSize() < 6) continue;
+        const size_t size = cf->DataSize(), first = cf->Word(2), second = cf->Word(4);
+        if (first + second > size) continue;
+        // The two formulas close the body, the first before the second.
+        const size_t start = size - first - second;
+        try {
+            ArrangeTokensInsertRows(cf->Data(), start, start + first, context, position, count, 0);
+            ArrangeTokensInsertRows(cf->Data(), start + first, size, context, position, count, 0);
+        } catch (const ETokenException& e) {
+            RaiseRec(rmCondFmtFormula, e.TokenId());
+        }
     }
 }
 
@@ -411,6 +448,12 @@ void TWorkSheet::DeleteRows(int32_t row, int32_t count)
 {
     Cells.DeleteRows(row, count);
     if (row < static_cast<int32_t>(Notes.size())) {
+        // A deleted note takes its comment box along: a box without its note is a damaged file.
+        for (int32_t r = row; r < row + count && r < static_cast<int32_t>(Notes.size()); ++r) {
+            for (const auto& note : Notes[static_cast<size_t>(r)]) {
+                if (Drawing) Drawing->DeleteObject(note->ObjId());
+            }
+        }
         Notes.erase(Notes.begin() + row,
                     Notes.begin() + std::min<int32_t>(row + count, static_cast<int32_t>(Notes.size())));
     }
@@ -455,6 +498,40 @@ void TWorkSheet::SetRowHeight(int32_t row, int32_t height)
     TRowRecord& record = Cells.RowList.AddRow(row);
     record.SetHeight(static_cast<uint16_t>(std::clamp(height, 0, 0x7FFF)));
     record.SetCustomHeight(true);
+}
+
+void TWorkSheet::SetAutoRowHeight(int32_t row, bool automatic)
+{
+    if (automatic && !Cells.RowList.HasRow(row)) return;
+    Cells.RowList.AddRow(row).SetCustomHeight(!automatic);
+}
+
+void TWorkSheet::SetColXF(int32_t column, int32_t xf)
+{
+    if (column < 0 || column > 255) RaiseRec(rmInvalidColumn, column);
+    const auto index = static_cast<uint16_t>(std::clamp(xf, 0, 0x0FFF));
+    const auto col = static_cast<uint16_t>(column);
+    int32_t found = 0;
+    if (ColInfo.Find(col, found)) {
+        ColInfo[static_cast<size_t>(found)].XF = index;
+    } else {
+        ColInfo.Add(col, static_cast<uint16_t>(std::clamp(DefColWidth, 0, 0xFFFF))).XF = index;
+    }
+    for (int32_t r = 0; r < Cells.CellList.Count(); ++r) {
+        TCellRecordList* cells = Cells.CellList.Row(r);
+        if (!cells) continue;
+        if (TCellRecord* cell = cells->Find(col)) cell->SetXF(index);
+    }
+}
+
+void TWorkSheet::SetRowXF(int32_t row, int32_t xf)
+{
+    if (row < 0 || row > 65535) RaiseRec(rmInvalidRow, row);
+    const auto index = static_cast<uint16_t>(std::clamp(xf, 0, 0x0FFF));
+    Cells.RowList.AddRow(row).SetRowXF(index);
+    if (TCellRecordList* cells = Cells.CellList.Row(row)) {
+        for (int32_t i = 0; i < cells->Count(); ++i) (*cells)[static_cast<size_t>(i)]->SetXF(index);
+    }
 }
 
 int32_t TWorkSheet::GetColWidth(int32_t column) const
@@ -527,6 +604,68 @@ std::u16string TWorkSheet::NoteText(int32_t row, int32_t position) const
 void TWorkSheet::SetNoteText(int32_t row, int32_t position, const std::u16string& text)
 {
     if (TTXO* txo = NoteTxo(row, position)) txo->SetText(text);
+}
+
+void TWorkSheet::DeleteNote(int32_t row, int32_t position)
+{
+    if (position < 0 || position >= NoteCount(row)) return;
+    auto& notes = Notes[static_cast<size_t>(row)];
+    if (Drawing) Drawing->DeleteObject(notes[static_cast<size_t>(position)]->ObjId());
+    notes.erase(notes.begin() + position);
+}
+
+void TWorkSheet::CopyMergedRanges(int32_t first, int32_t last, int32_t offset)
+{
+    for (auto& entry : Ranges) {
+        if (!dynamic_cast<TMergedCells*>(entry.get())) continue;
+        std::vector<TXlsRange> copies;
+        for (TXlsRange range : entry->RangeValues) {
+            if (range.FirstRow < first || range.LastRow > last || range.LastRow + offset > 65535) continue;
+            range.FirstRow = static_cast<uint16_t>(range.FirstRow + offset);
+            range.LastRow = static_cast<uint16_t>(range.LastRow + offset);
+            copies.push_back(range);
+        }
+        entry->RangeValues.insert(entry->RangeValues.end(), copies.begin(), copies.end());
+    }
+}
+
+void TWorkSheet::CopyRowObjects(int32_t first, int32_t last, int32_t offset)
+{
+    if (!Drawing) return;
+    std::vector<std::pair<uint16_t, uint16_t>> copies = Drawing->CopyShapes(first, last, offset);
+    for (int32_t row = first; row <= last && row < static_cast<int32_t>(Notes.size()); ++row) {
+        const int32_t target = row + offset;
+        if (target > 65535) break;
+        // Copied first, filed afterwards: the target row may be one of the rows walked.
+        std::vector<std::unique_ptr<TNoteRecord>> made;
+        for (const auto& note : Notes[static_cast<size_t>(row)]) {
+            auto it =
+                std::find_if(copies.begin(), copies.end(), [&](const auto& c) { return c.first == note->ObjId(); });
+            if (it == copies.end()) continue;
+            std::unique_ptr<TBaseRecord> clone = note->Clone();
+            auto* copy = static_cast<TNoteRecord*>(clone.release());
+            made.emplace_back(copy);
+            copy->SetRow(static_cast<uint16_t>(target));
+            SetWord(copy->Data(), 6, it->second);
+        }
+        if (made.empty()) continue;
+        if (Notes.size() <= static_cast<size_t>(target)) Notes.resize(static_cast<size_t>(target) + 1);
+        for (auto& note : made) Notes[static_cast<size_t>(target)].push_back(std::move(note));
+    }
+}
+
+void TChart::ArrangeFormulas(const TSheetContext& context, int32_t position, int32_t count)
+{
+    for (int32_t i = 0; i < ChartRecords.Count(); ++i) {
+        TBaseRecord* record = ChartRecords[static_cast<size_t>(i)];
+        if (!record || record->Id() != xrCHARTAI || record->DataSize() < 8) continue;
+        const size_t end = std::min<size_t>(8u + record->Word(6), record->DataSize());
+        try {
+            ArrangeTokensInsertRows(record->Data(), 8, end, context, position, count, 0);
+        } catch (const ETokenException& e) {
+            RaiseRec(rmChartFormula, e.TokenId());
+        }
+    }
 }
 
 void TChart::Clear()

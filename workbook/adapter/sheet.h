@@ -46,6 +46,8 @@ public:
     // True when WINDOW2's headings bit is clear; false without WINDOW2.
     bool HeadingsHidden() const;
     void SetSelected(bool selected);
+    // Nothing without WINDOW2.
+    void SetShowGridLines(bool show);
 
     TWorkbookGlobals* Globals;
     TWindow2Record* Window2 = nullptr;  // held in a record list of the section
@@ -81,7 +83,10 @@ class TCondFmt : public TRangeEntry {
 public:
     // Reads the CF records that follow from the stream.
     TCondFmt(std::unique_ptr<TBaseRecord> record, TStream& stream);
+    // CONDFMT with the bounding range of its ranges, then its CF records.
     void SaveToStream(TStream& stream) const override;
+    // Moves the references of the CF formulas (65210 for a token the walk does not know).
+    void ArrangeFormulas(const TSheetContext& context, int32_t position, int32_t count);
     std::unique_ptr<TBaseRecord> CondFmt;
     std::vector<std::unique_ptr<TBaseRecord>> CFRecords;
 };
@@ -141,6 +146,12 @@ public:
     void SetValue(int32_t row, int32_t column, const TXlsCellValue& value);
     void SetColWidth(int32_t column, int32_t width);
     void SetRowHeight(int32_t row, int32_t height);
+    // An automatic height clears the row's custom-height flag (a row without ROW is automatic).
+    void SetAutoRowHeight(int32_t row, bool automatic);
+    // The XF of a column (an entry of the default width made when missing) or of a row (its
+    // ROW made when missing), and of every cell there is in it.
+    void SetColXF(int32_t column, int32_t xf);
+    void SetRowXF(int32_t row, int32_t xf);
 
     // COLINFO width or the default (1/256 of a character).
     int32_t GetColWidth(int32_t column) const;
@@ -159,6 +170,12 @@ public:
     void InsertRows(int32_t row, int32_t count);
     // Replaces the text of a note's comment; nothing for a note that is not there.
     void SetNoteText(int32_t row, int32_t position, const std::u16string& text);
+    // Removes a note with its shape and comment box; nothing for a note that is not there.
+    void DeleteNote(int32_t row, int32_t position);
+    // The merged ranges that lie wholly in rows [first, last], again offset rows further.
+    void CopyMergedRanges(int32_t first, int32_t last, int32_t offset);
+    // The pictures and notes whose anchors start in rows [first, last], again offset rows further.
+    void CopyRowObjects(int32_t first, int32_t last, int32_t offset);
 
     TBaseRecordList SheetRecords, SheetRecords2;
     TPageBreakList HPageBreaks;
@@ -183,6 +200,8 @@ public:
     void Clear() override;
     void LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof, TSST& sst) override;
     void SaveToStream(TStream& stream) override;
+    // Moves the references of the series links (65211 for a token the walk does not know).
+    void ArrangeFormulas(const TSheetContext& context, int32_t position, int32_t count);
     TBaseRecordList ChartRecords;
 };
 

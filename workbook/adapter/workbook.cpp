@@ -90,9 +90,19 @@ void TWorkbook::ArrangeInsert(int32_t sheet, int32_t position, int32_t count)
     context.InsSheet = sheet;
     context.GetSheet = [this](int32_t index) { return Globals.References.GetSheet(index); };
     for (int32_t s = 0; s < SheetCount(); ++s) {
+        context.FormulaSheet = s;
         if (TWorkSheet* work = WorkSheets(s)) {
-            context.FormulaSheet = s;
             work->Cells.CellList.ArrangeInsert(context, position, count);
+            for (auto& range : work->Ranges) {
+                if (auto* format = dynamic_cast<TCondFmt*>(range.get()))
+                    format->ArrangeFormulas(context, position, count);
+            }
+            if (work->Drawing) {
+                for (TChart* chart : work->Drawing->Charts()) chart->ArrangeFormulas(context, position, count);
+            }
+        } else if (auto* chart = dynamic_cast<TChart*>(Sheets[static_cast<size_t>(s)].get());
+                   chart && chart->BOF && chart->BOF->BofType() == 0x0020) {
+            chart->ArrangeFormulas(context, position, count);
         }
     }
     for (auto& name : Globals.Names) {
@@ -139,7 +149,101 @@ void TWorkbook::InsertAndCopyRows(int32_t sheet, int32_t first, int32_t last, in
     }
     for (int32_t k = 0; k < count; ++k) {
         work.Cells.CopyRows(first, last, destination + k * height, onlyFormulas, context);
+        if (!onlyFormulas) {
+            work.CopyMergedRanges(first, last, destination + k * height - first);
+            work.CopyRowObjects(first, last, destination + k * height - first);
+        }
     }
+}
+
+std::unique_ptr<TSheet> TWorkbook::CopySection(int32_t source)
+{
+    // Written out and read back: every record, string reference and picture count of the copy
+    // is made the way loading makes them.
+    Globals.SST.Number();
+    TMemoryStream image;
+    Sheets[static_cast<size_t>(source)]->SaveToStream(image);
+    image.Seek(0, soBeginning);
+    uint8_t header[4];
+    if (image.Read(header, 4) != 4) RaiseRec(rmFileInvalid);
+    std::unique_ptr<TBaseRecord> record = CreateRecord(image, GetLongWord(header, 0));
+    if (record->Id() != xrBOF) RaiseRec(rmFileInvalid);
+    std::unique_ptr<TBOFRecord> bof(static_cast<TBOFRecord*>(record.release()));
+    std::unique_ptr<TSheet> copy;
+    if (bof->BofType() == 0x0010) {
+        copy = std::make_unique<TWorkSheet>(&Globals);
+    } else if (bof->BofType() == 0x0020) {
+        copy = std::make_unique<TChart>(&Globals);
+    } else {
+        copy = std::make_unique<TOtherSheet>(&Globals);
+    }
+    copy->LoadFromStream(image, std::move(bof), Globals.SST);
+    copy->SetSelected(false);
+    if (auto* work = dynamic_cast<TWorkSheet*>(copy.get()); work && work->Drawing) {
+        Globals.DrawingGroup.AddCopiedDrawing(*work->Drawing);
+    }
+    return copy;
+}
+
+void TWorkbook::InsertSheets(int32_t source, int32_t before, int32_t count)
+{
+    const int32_t sheets = SheetCount();
+    if (source < 0 || source >= sheets) RaiseRec(rmInvalidSheetNumber, source, 0, sheets - 1);
+    if (before < 0 || before > sheets) RaiseRec(rmInvalidSheetNumber, before, 0, sheets);
+    if (count <= 0) return;
+    if (int64_t(sheets) + count > 0x7FFF) RaiseRec(rmTooManyEntries, static_cast<int>(sheets + count), 0x7FFF);
+    if (Globals.BoundSheetRecords.size() != Sheets.size()) RaiseRec(rmFileInvalid);
+    std::vector<std::unique_ptr<TSheet>> copies;
+    for (int32_t k = 0; k < count; ++k) copies.push_back(CopySection(source));
+
+    Globals.References.InsertSheets(before, count);
+    for (auto& name : Globals.Names) {
+        uint16_t sheet = name->SheetIndex();
+        if (sheet != 0xFFFF && sheet >= before) SetWord(name->Data(), 8, static_cast<uint16_t>(sheet + count + 1));
+    }
+    const int32_t moved = source >= before ? source + count : source;
+    TSheetContext context;
+    context.FormulaSheet = moved;
+    context.GetSheet = [this](int32_t index) { return Globals.References.GetSheet(index); };
+    context.SetSheet = [this](int32_t sheet) { return Globals.References.SetSheet(sheet); };
+    // Names local to the source sheet get a copy on each new sheet, pointing at the copy.
+    std::vector<std::unique_ptr<TNameRecord>> added;
+    for (const auto& name : Globals.Names) {
+        if (name->SheetIndex() != moved) continue;
+        for (int32_t k = 0; k < count; ++k) {
+            std::unique_ptr<TBaseRecord> clone = name->Clone();
+            auto* copy = static_cast<TNameRecord*>(clone.get());
+            SetWord(copy->Data(), 8, static_cast<uint16_t>(before + k + 1));
+            context.InsSheet = before + k;
+            size_t start = copy->FormulaStart();
+            size_t end = std::min<size_t>(start + copy->Word(4), copy->DataSize());
+            try {
+                if (start < end) ArrangeTokensCopySheet(copy->Data(), start, end, context);
+            } catch (const ETokenException& e) {
+                RaiseRec(rmNameFormula, Utf16ToUtf8(copy->Name()).c_str(), e.TokenId());
+            }
+            clone.release();
+            added.emplace_back(copy);
+        }
+    }
+    for (auto& name : added) Globals.Names.push_back(std::move(name));
+
+    const std::u16string base = Utf8ToUtf16(FormatRec(rmSheet));
+    const uint16_t options = Globals.BoundSheetRecords[static_cast<size_t>(source)]->Options();
+    for (int32_t k = 0; k < count; ++k) {
+        auto bound = std::make_unique<TBoundSheetRecord>(options, Globals.SheetNames.AddUniqueName(base));
+        Globals.BoundSheetRecords.insert(Globals.BoundSheetRecords.begin() + before + k, std::move(bound));
+        Sheets.insert(Sheets.begin() + before + k, std::move(copies[static_cast<size_t>(k)]));
+    }
+    // 3-D references of the copies to their own sheet go to the copy.
+    for (int32_t k = 0; k < count; ++k) {
+        TWorkSheet* work = WorkSheets(before + k);
+        if (!work) continue;
+        context.InsSheet = before + k;
+        work->Cells.CellList.ArrangeCopySheet(context);
+    }
+    if (Globals.Window1 && Globals.ActiveSheet() >= before)
+        Globals.Window1->SetActiveSheet(static_cast<uint16_t>(Globals.ActiveSheet() + count));
 }
 
 void TWorkbook::InsertHPageBreak(int32_t sheet, int32_t row)

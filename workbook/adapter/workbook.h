@@ -31,12 +31,21 @@ public:
     void InsertAndCopyRows(int32_t sheet, int32_t first, int32_t last, int32_t destination, int32_t count,
                            bool onlyFormulas);
     void InsertHPageBreak(int32_t sheet, int32_t row);
+    // Inserts count copies of sheet source before sheet before (0-based), named uniquely from
+    // "Sheet": references and sheet-local names follow the moved sheets, names local to the
+    // source are copied for each copy, and a copy's 3-D references to its source point at it.
+    // 65192 for a bad index, 65214 beyond 32,767 sheets.
+    void InsertSheets(int32_t source, int32_t before, int32_t count);
     // Makes index the active sheet: WINDOW1 and the selected flags of the sheets.
     void SetActiveSheet(int32_t index);
 
     // Moves the references of every formula and name to rows of sheet.
     void ArrangeInsert(int32_t sheet, int32_t position, int32_t count);
     TWorkSheet& CheckedSheet(int32_t sheet) const;
+
+private:
+    // A copy of a section, with a drawing of its own.
+    std::unique_ptr<TSheet> CopySection(int32_t source);
 
 public:
     // Declared first, so that the sheets, whose cells count references to its strings, go first.

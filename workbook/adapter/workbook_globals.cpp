@@ -121,6 +121,39 @@ int32_t TReferences::GetSheet(int32_t externIndex) const
     return ref.FirstSheet;
 }
 
+int32_t TReferences::SetSheet(int32_t sheet)
+{
+    // Only called for references that came through GetSheet, which needs this workbook's SUPBOOK.
+    if (LocalSupBook < 0) RaiseRec(rmFileInvalid);
+    for (size_t i = 0; i < ExternRefs.size(); ++i) {
+        const TExternRef& ref = ExternRefs[i];
+        if (ref.SupBook == LocalSupBook && ref.FirstSheet == sheet && ref.LastSheet == sheet) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    if (ExternRefs.size() >= 0xFFFF) RaiseRec(rmTooManyEntries, static_cast<int>(ExternRefs.size()), 0xFFFF);
+    auto local = static_cast<uint16_t>(LocalSupBook);
+    ExternRefs.push_back({local, static_cast<uint16_t>(sheet), static_cast<uint16_t>(sheet)});
+    return static_cast<int32_t>(ExternRefs.size() - 1);
+}
+
+void TReferences::InsertSheets(int32_t before, int32_t count)
+{
+    if (LocalSupBook >= 0) {
+        TSupBookRecord& local = *SupBooks[static_cast<size_t>(LocalSupBook)];
+        SetWord(local.Data(), 0, static_cast<uint16_t>(local.Word(0) + count));
+    }
+    for (TExternRef& ref : ExternRefs) {
+        if (LocalSupBook < 0 || ref.SupBook != LocalSupBook) continue;
+        // 0xFFFE and 0xFFFF stand for no sheet and the whole book: they stay.
+        for (uint16_t* sheet : {&ref.FirstSheet, &ref.LastSheet}) {
+            if (*sheet >= 0xFFFE || *sheet < before) continue;
+            if (*sheet + count > 0xFFFD) RaiseRec(rmTooManyEntries, *sheet + count, 0xFFFD);
+            *sheet = static_cast<uint16_t>(*sheet + count);
+        }
+    }
+}
+
 void TReferences::SaveToStream(TStream& stream) const
 {
     if (SupBooks.empty() && ExternRefs.empty()) return;

@@ -85,6 +85,11 @@ public:
     void LoadExternSheet(const TBaseRecord& record);
     // The sheet of an external-sheet index, or -1.
     int32_t GetSheet(int32_t externIndex) const;
+    // The external-sheet index of a sheet of this workbook, made when there is none (65203
+    // without this workbook's SUPBOOK).
+    int32_t SetSheet(int32_t sheet);
+    // Sheets at or after before move by count in the references to this workbook.
+    void InsertSheets(int32_t before, int32_t count);
     // The SUPBOOK records and the EXTERNSHEET (up to 1,370 references a record); nothing for a
     // workbook without references.
     void SaveToStream(TStream& stream) const;

@@ -6,6 +6,7 @@
 #include "platform/core/file_stream.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/stream.h"
+#include "workbook/adapter/byte_sink.h"
 #include "workbook/adapter/rec_error.h"
 #include "workbook/adapter/workbook.h"
 #include "workbook/adapter/xls_storage.h"
@@ -53,6 +54,7 @@ void TXLSFile::LoadWorkbook(TStream& stream)
     rowPictures_.clear();
     rowPicturesValid_ = false;
     rangeFirstCol_ = rangeLastCol_ = 0;
+    loadedSize_ = stream.GetSize();
     workbook_->LoadFromStream(stream);
     activeSheet_ = workbook_->ActiveSheet() + 1;
 }
@@ -425,7 +427,47 @@ void TXLSFile::SetCellValue(int32_t row, int32_t col, const TVariant& value)
 
 void TXLSFile::SetCellValueX(int32_t row, int32_t col, const TXlsCellValue& value)
 {
-    if (TWorkSheet* sheet = Sheet()) sheet->SetValue(row - 1, col - 1, value);
+    SetRangeCellValueX(row, col - rangeFirstCol_ - 1, value);
+}
+
+void TXLSFile::SetRangeCellValue(int32_t row, int32_t col, const TVariant& value)
+{
+    TXlsCellValue cell;
+    cell.Value = value;
+    SetRangeCellValueX(row, col, cell);
+}
+
+void TXLSFile::SetRangeCellValueX(int32_t row, int32_t col, const TXlsCellValue& value)
+{
+    if (TWorkSheet* sheet = Sheet()) sheet->SetValue(row - 1, rangeFirstCol_ + col, value);
+}
+
+void TXLSFile::SetAutoRowHeight(int32_t row, bool automatic)
+{
+    if (TWorkSheet* sheet = Sheet()) sheet->SetAutoRowHeight(row - 1, automatic);
+}
+
+void TXLSFile::SetColumnFormat(int32_t col, int32_t xf)
+{
+    if (TWorkSheet* sheet = Sheet()) sheet->SetColXF(col - 1, xf);
+}
+
+void TXLSFile::SetRowFormat(int32_t row, int32_t xf)
+{
+    if (TWorkSheet* sheet = Sheet()) sheet->SetRowXF(row - 1, xf);
+}
+
+void TXLSFile::SetShowGridLines(bool show)
+{
+    if (TWorkSheet* sheet = Sheet()) sheet->SetShowGridLines(show);
+}
+
+void TXLSFile::InsertSheets(int32_t first, int32_t count)
+{
+    TWorkbook& book = Book();
+    book.InsertSheets(activeSheet_ - 1, first - 1, count);
+    if (count > 0 && activeSheet_ >= first) activeSheet_ += count;
+    rowPicturesValid_ = false;
 }
 
 void TXLSFile::SetColumnWidth(int32_t col, int32_t width)
@@ -458,7 +500,13 @@ void TXLSFile::SetActiveSheetName(const std::u16string& name)
 void TXLSFile::SetComment(int32_t row, int32_t pos, const std::u16string& text)
 {
     TWorkSheet* sheet = Sheet();
-    if (sheet) sheet->SetNoteText(row - 1, pos, text);
+    if (!sheet) return;
+    if (text.empty()) {
+        sheet->DeleteNote(row - 1, pos);
+    } else {
+        sheet->SetNoteText(row - 1, pos, text);
+    }
+    rowPicturesValid_ = false;
 }
 
 void TXLSFile::MakePageBreaks(const std::u16string& mark)
@@ -510,7 +558,9 @@ void TXLSFile::SaveToStream(TStream& stream)
 {
     TCompoundWriter writer;
     if (storages_) storages_->WriteToStorage(writer, TCompoundWriter::Root, u"Workbook");
-    TMemoryStream workbook;
+    TByteSink workbook;
+    // Room for the stream as it was read and a little more: no copies while it grows.
+    workbook.Reserve(static_cast<size_t>(loadedSize_ + loadedSize_ / 8 + 65536));
     Book().SaveToStream(workbook);
     writer.AddStream(TCompoundWriter::Root, u"Workbook", workbook.TakeBytes());
     writer.SaveToStream(stream);

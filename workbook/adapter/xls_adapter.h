@@ -176,6 +176,14 @@ public:
     virtual void DeleteRows(int32_t row, int32_t count) = 0;
     virtual void AssignPicture(int32_t index, std::span<const uint8_t> data, int32_t kind) = 0;
     virtual void SaveToFile(const std::string& fileNameUtf8) = 0;
+    virtual void SetAutoRowHeight(int32_t row, bool automatic) = 0;
+    virtual void SetColumnFormat(int32_t col, int32_t xf) = 0;
+    virtual void SetRowFormat(int32_t row, int32_t xf) = 0;
+    virtual void SetShowGridLines(bool show) = 0;
+    virtual void InsertSheets(int32_t first, int32_t count) = 0;
+    virtual void SetRangeCellValue(int32_t row, int32_t col, const TVariant& value) = 0;
+    virtual void SetRangeCellValueX(int32_t row, int32_t col, const TXlsCellValue& value) = 0;
+    virtual void AssignCellValue(int32_t row, int32_t col, const TVariant& value) = 0;
 };
 
 // Makes the workbook objects of one kind of file.
@@ -307,6 +315,21 @@ public:
     // A new compound document: every element of the opened one but the workbook stream, then
     // the workbook stream from the model. The file is replaced only when all is written.
     void SaveToFile(const std::string& fileNameUtf8) override;
+    void SetAutoRowHeight(int32_t row, bool automatic) override;
+    // The XF of a column or a row and of the cells in it.
+    void SetColumnFormat(int32_t col, int32_t xf) override;
+    void SetRowFormat(int32_t row, int32_t xf) override;
+    void SetShowGridLines(bool show) override;
+    // count copies of the active sheet before sheet first (1-based), named uniquely from "Sheet";
+    // the active sheet stays the same sheet.
+    void InsertSheets(int32_t first, int32_t count) override;
+    // The cell at column (range first column + col) of the row, as the range getters read it.
+    void SetRangeCellValue(int32_t row, int32_t col, const TVariant& value) override;
+    void SetRangeCellValueX(int32_t row, int32_t col, const TXlsCellValue& value) override;
+    void AssignCellValue(int32_t row, int32_t col, const TVariant& value) override
+    {
+        SetRangeCellValue(row, col, value);
+    }
     void SaveToStream(TStream& stream);
     std::vector<uint8_t> SaveToBytes();
 
@@ -326,6 +349,7 @@ private:
     int32_t rangeFirstCol_ = 0, rangeLastCol_ = 0;
     std::map<int32_t, std::vector<int32_t>> rowPictures_;
     bool rowPicturesValid_ = false;
+    int64_t loadedSize_ = 0;  // of the workbook stream read
 };
 
 // Holds the one open workbook of an import and refuses every call while none is open.

@@ -237,9 +237,16 @@ TEST(FormulaWalker, TokenSizesAndUnsupportedTokens)
         {{0x49, 4, 0}, 3},
         {{0x5A, 0, 0, 1, 0, 2, 0}, 7},
         {{0x7B, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0}, 11},
+        {{0x01, 5, 0, 2, 0}, 5},  // an array formula's pointer to its first cell
     };
     for (auto& c : cases) EXPECT_EQ(TokenSize(c.Tokens.data(), 0, c.Tokens.size()), c.Size) << int(c.Tokens[0]);
-    for (uint8_t id : {0x01, 0x18, 0x30, 0x80}) {
+    // The array pointer moves with rows inserted on its own sheet, like a cell reference.
+    std::vector<uint8_t> pointer = {0x01, 5, 0, 2, 0};
+    TSheetContext context;
+    context.InsSheet = context.FormulaSheet = 0;
+    ArrangeTokensInsertRows(pointer.data(), 0, pointer.size(), context, 3, 2, 0);
+    EXPECT_EQ(pointer, (std::vector<uint8_t> {0x01, 7, 0, 2, 0}));
+    for (uint8_t id : {0x18, 0x30, 0x80}) {
         std::vector<uint8_t> tokens(12, 0);
         tokens[0] = id;
         try {
