@@ -268,6 +268,102 @@ if [ "${1:-}" = "recmodel" ]; then
     exit 0
 fi
 
+# --- Chart fixtures (charts_lo.xls) ----------------------------------------------------------
+# LibreOffice Calc, driven through its UNO bridge, writes BIFF8 with a sheet "Wykresy":
+# A1:C1 "Miesiąc", "Sprzedaż", "Koszty"; A2:A5 "Sty", "Lut", "Mar", "Kwi"; B2:B5 10, 20, 30, 40;
+# C2:C5 5, 15, 25, 35. Five embedded charts, each series named by its header cell:
+#   1 "Slupki"  horizontal bars over A1:C5 (series B2:B5 and C2:C5, categories A2:A5)
+#   2 "Linie"   lines over A1:C5, legend at the bottom, value axis fixed from 0 to 50
+#   3 "Kolo"    a pie over A1:B5
+#   4 "Punkty"  scatter over B1:C5 (x B2:B5, y C2:C5), logarithmic value axis
+#   5 "Walce"   3-D bars over A1:C5 drawn as cylinders
+# LibreOffice's own data provider makes no literal series names, so the tests set one.
+# Usage: tests/data/xls/remake-fixtures.sh charts   (only this section)
+chart_fixtures() {
+    setsid soffice -env:UserInstallation="$profile" --headless --invisible --norestore \
+        --accept="pipe,name=orvella_charts_$$;urp;" >/dev/null 2>&1 &
+    office=$!
+    /usr/bin/python3 - "$work/charts_lo.xls" "orvella_charts_$$" <<'PY'
+import sys, time, uno
+from com.sun.star.beans import PropertyValue
+from com.sun.star.awt import Rectangle
+from com.sun.star.table import CellRangeAddress
+from com.sun.star.chart.ChartLegendPosition import BOTTOM
+from com.sun.star.chart.ChartSolidType import CYLINDER
+
+def prop(name, value):
+    p = PropertyValue()
+    p.Name, p.Value = name, value
+    return p
+
+target, pipe = sys.argv[1:3]
+resolver = uno.getComponentContext().ServiceManager.createInstanceWithContext(
+    "com.sun.star.bridge.UnoUrlResolver", uno.getComponentContext())
+for attempt in range(60):
+    try:
+        context = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+        break
+    except Exception:
+        time.sleep(1)
+else:
+    sys.exit("the office did not start")
+desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
+sheet = doc.Sheets.getByIndex(0)
+sheet.Name = "Wykresy"
+rows = [("Miesiąc", "Sprzedaż", "Koszty"), ("Sty", 10, 5), ("Lut", 20, 15), ("Mar", 30, 25), ("Kwi", 40, 35)]
+for r, row in enumerate(rows):
+    for c, v in enumerate(row):
+        cell = sheet.getCellByPosition(c, r)
+        if isinstance(v, str):
+            cell.String = v
+        else:
+            cell.Value = v
+
+def area(c1, r1, c2, r2):
+    a = CellRangeAddress()
+    a.Sheet, a.StartColumn, a.StartRow, a.EndColumn, a.EndRow = 0, c1, r1, c2, r2
+    return a
+
+def add(name, rng, y, kind):
+    sheet.Charts.addNewByName(name, Rectangle(5000, y, 9000, 6000), (rng,), True, True)
+    chart = sheet.Charts.getByName(name).EmbeddedObject
+    chart.Diagram = chart.createInstance("com.sun.star.chart." + kind)
+    return chart
+
+bar = add("Slupki", area(0, 0, 2, 4), 0, "BarDiagram")
+bar.Diagram.Vertical = True  # bars run across
+line = add("Linie", area(0, 0, 2, 4), 7000, "LineDiagram")
+line.HasLegend = True
+line.Legend.Alignment = BOTTOM
+axis = line.Diagram.YAxis
+axis.AutoMin = False
+axis.AutoMax = False
+axis.Min = 0.0
+axis.Max = 50.0
+add("Kolo", area(0, 0, 1, 4), 14000, "PieDiagram")
+scatter = add("Punkty", area(1, 0, 2, 4), 21000, "XYDiagram")
+scatter.Diagram.YAxis.Logarithmic = True
+bars3d = add("Walce", area(0, 0, 2, 4), 28000, "BarDiagram")
+bars3d.Diagram.Dim3D = True
+bars3d.Diagram.SolidType = CYLINDER
+doc.storeToURL(uno.systemPathToFileUrl(target), (prop("FilterName", "MS Excel 97"),))
+doc.close(True)
+try:
+    desktop.terminate()
+except Exception:
+    pass  # the bridge goes down with the office
+PY
+    wait "$office" || true
+    office=""
+    cp "$work/charts_lo.xls" "$here/"
+    ls -l "$here/charts_lo.xls"
+}
+if [ "${1:-}" = "charts" ]; then
+    chart_fixtures
+    exit 0
+fi
+
 # --- The source: a flat ODF spreadsheet, and the same in Gnumeric's format ----------------
 # Sheet "Arkusz1":
 #   A1 "Zażółć gęślą jaźń"        Times New Roman 14 pt bold, red (#FF0000)
@@ -808,4 +904,5 @@ PYEOF
     ls -l "$here/drawing_lo.xls" "$here/drawing.wmf"
 }
 drawing_fixtures
+chart_fixtures
 # --- End of the drawing fixtures -------------------------------------------------------------
