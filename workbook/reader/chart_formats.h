@@ -102,7 +102,6 @@ protected:
     std::vector<uint8_t>& Field(size_t at, size_t size) const;
 
 private:
-
     const TChartContext* context_;
     TChartRecord* record_ = nullptr;
 };

@@ -161,6 +161,14 @@ void TXLSChartSerie::SetSerieName(std::u16string_view value)
 {
     if (value.empty() || value.front() != u'"') {
         SetReferenceText(0, value);
+        // The literal the name had goes with it, so that the name is the formula's.
+        TChartRecord& serie = *Record();
+        const int32_t at = ai_[0];
+        if (at + 1 < serie.Count() && serie.Items(at + 1).Id() == chart_id::SeriesText) {
+            serie.DeleteAt(at + 1);
+            for (int32_t& position : ai_)
+                if (position > at) --position;
+        }
         return;
     }
     TChartRecord& ai = Reference(0);

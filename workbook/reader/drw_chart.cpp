@@ -7,12 +7,7 @@
 namespace ov::xls {
 
 TDrwChart::TDrwChart(int32_t id, const TChartContext* context)
-    : TDrwAnchor(id),
-      DefaultTextA(context),
-      DefaultTextB(context),
-      PlotArea(context),
-      Frame(context),
-      context_(context)
+    : TDrwAnchor(id), DefaultTextA(context), DefaultTextB(context), PlotArea(context), Frame(context), context_(context)
 {
 }
 

@@ -275,7 +275,8 @@ fi
 #   1 "Slupki"  horizontal bars over A1:C5 (series B2:B5 and C2:C5, categories A2:A5)
 #   2 "Linie"   lines over A1:C5, legend at the bottom, value axis fixed from 0 to 50
 #   3 "Kolo"    a pie over A1:B5
-#   4 "Punkty"  scatter over B1:C5 (x B2:B5, y C2:C5), logarithmic value axis
+#   4 "Punkty"  scatter over B1:C5 (y C2:C5; column B, taken as row labels, reaches no
+#               reference of the written series), logarithmic value axis
 #   5 "Walce"   3-D bars over A1:C5 drawn as cylinders
 # LibreOffice's own data provider makes no literal series names, so the tests set one.
 # Usage: tests/data/xls/remake-fixtures.sh charts   (only this section)
@@ -357,7 +358,13 @@ PY
     wait "$office" || true
     office=""
     cp "$work/charts_lo.xls" "$here/"
-    ls -l "$here/charts_lo.xls"
+    # LibreOffice's CSV of the sheet, the second reading every fixture has.
+    mkdir -p "$work/out-csv-charts" "$here/csv"
+    soffice -env:UserInstallation="$profile" --headless \
+        --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' \
+        --outdir "$work/out-csv-charts" "$here/charts_lo.xls" >/dev/null
+    cp "$work/out-csv-charts/charts_lo-Wykresy.csv" "$here/csv/"
+    ls -l "$here/charts_lo.xls" "$here/csv/charts_lo-Wykresy.csv"
 }
 if [ "${1:-}" = "charts" ]; then
     chart_fixtures
