@@ -165,6 +165,7 @@ private:
     std::u16string Text(const TFormulaValue& v);
     void Expand(const TFormulaValue& v, std::vector<TItem>& items);
     bool NeedsCell(int32_t sheet, int32_t col, int32_t row);
+    bool NeedsArea(int32_t sheet, int32_t col1, int32_t row1, int32_t col2, int32_t row2);
     void Operator(uint8_t id);
     int32_t Compare(const TFormulaValue& a, const TFormulaValue& b);
     void Function(int32_t number, int32_t count);
@@ -302,7 +303,24 @@ bool TFormulaCalculator::TEvaluation::NeedsCell(int32_t sheetIndex, int32_t col,
     const int32_t kind = cell ? cell->CellType() : ckNone;
     if (kind < ckNumberFormula || kind > ckErrorFormula) return false;
     if (static_cast<TFormulaCell*>(cell)->Calculated) return false;
-    *need_ = TNeed {sheetIndex, col, row, -1};
+    need_->Cells.push_back({sheetIndex, col, row});
+    waiting_ = true;
+    return true;
+}
+
+bool TFormulaCalculator::TEvaluation::NeedsArea(int32_t sheetIndex, int32_t col1, int32_t row1, int32_t col2,
+                                                int32_t row2)
+{
+    if (sheetIndex < 0 || sheetIndex >= book_.Sheets().Count()) return false;
+    // Every formula cell of the area that waits is calculated before the formula runs again, so
+    // the area is walked once, not once per cell.
+    book_.GetSheet(sheetIndex).Cells().ForEachIn(col1, row1, col2, row2, [&](int32_t col, int32_t row, TCell& cell) {
+        const int32_t kind = cell.CellType();
+        if (kind < ckNumberFormula || kind > ckErrorFormula) return;
+        if (static_cast<TFormulaCell&>(cell).Calculated) return;
+        need_->Cells.push_back({sheetIndex, col, row});
+    });
+    if (need_->Cells.empty()) return false;
     waiting_ = true;
     return true;
 }
@@ -402,7 +420,7 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
             }
             auto known = calc_.names_.find(index);
             if (known == calc_.names_.end()) {
-                need = TNeed {-1, -1, -1, index};
+                need.Name = index;
                 return false;
             }
             Push(known->second);
@@ -416,7 +434,9 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
             break;
         }
         case 0x25:
-            v.SetArea(Word(p + 4) & 0xFF, Word(p), Word(p + 6) & 0xFF, Word(p + 2)), Push(v);
+            v.SetArea(Word(p + 4) & 0xFF, Word(p), Word(p + 6) & 0xFF, Word(p + 2));
+            if (NeedsArea(frame_.Sheet, v.Col1, v.Row1, v.Col2, v.Row2)) return false;
+            Push(v);
             break;
         case 0x2A:
         case 0x2B:
@@ -433,11 +453,14 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
             auto colOf = [&](uint16_t field) {
                 return uint16_t((field & 0x4000) ? uint8_t(int8_t(field & 0xFF) + frame_.Col) : field & 0xFF);
             };
-            if (base == 0x0C)
+            if (base == 0x0C) {
                 v.SetRef(colOf(Word(p + 2)), rowOf(Word(p), Word(p + 2)));
-            else
+                if (NeedsCell(frame_.Sheet, v.Col1, v.Row1)) return false;
+            } else {
                 v.SetArea(colOf(Word(p + 4)), rowOf(Word(p), Word(p + 4)), colOf(Word(p + 6)),
                           rowOf(Word(p + 2), Word(p + 6)));
+                if (NeedsArea(frame_.Sheet, v.Col1, v.Row1, v.Col2, v.Row2)) return false;
+            }
             Push(v);
             break;
         }
@@ -447,7 +470,7 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
             if (ext.SupBook(ext.ExtSheet(entry).Book).Kind == sbSelf) {
                 auto known = calc_.names_.find(index - 1);
                 if (known == calc_.names_.end()) {
-                    need = TNeed {-1, -1, -1, index - 1};
+                    need.Name = index - 1;
                     return false;
                 }
                 Push(known->second);
@@ -470,6 +493,7 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
                 Push(v);
             } else {
                 v.SetArea3D(Word(p + 6) & 0xFF, Word(p + 2), Word(p + 8) & 0xFF, Word(p + 4), sheet);
+                if (NeedsArea(sheet, v.Col1, v.Row1, v.Col2, v.Row2)) return false;
                 Push(v);
             }
             break;
@@ -1020,6 +1044,16 @@ TFormulaValue TFormulaCalculator::Run(TFrame root)
         TNeed need;
         TFormulaValue value;
         const TFrame frame = work_.back();
+        if (frame.StoreInCell && work_.size() > 1) {
+            // A cell an area asked for may have been calculated since, for another formula.
+            const auto* cell = static_cast<TFormulaCell*>(book_.GetSheet(frame.Sheet).GetCell(frame.Col, frame.Row));
+            if (cell->Calculated) {
+                work_.pop_back();
+                continue;
+            }
+            // In progress from its first run on: the frames above it are all its own.
+            cellsInProgress_.insert(CellMark(frame.Sheet, frame.Col, frame.Row));
+        }
         TEvaluation evaluation(*this, frame);
         if (!evaluation.Run(value, need)) {
             if (need.Name >= 0) {
@@ -1034,17 +1068,20 @@ TFormulaValue TFormulaCalculator::Run(TFrame root)
                 next.Name = need.Name;
                 work_.push_back(next);
             } else {
-                if (!cellsInProgress_.insert(CellMark(need.Sheet, need.Col, need.Row)).second) Circular();
-                const auto* formula =
-                    static_cast<TFormulaCell*>(book_.GetSheet(need.Sheet).GetCell(need.Col, need.Row));
-                TFrame next;
-                next.Tokens = formula->Bytes();
-                next.Length = formula->TokenLength();
-                next.Sheet = need.Sheet;
-                next.Col = need.Col;
-                next.Row = need.Row;
-                next.StoreInCell = true;
-                work_.push_back(next);
+                // The first needed cell goes on top, so it is calculated first.
+                for (auto it = need.Cells.rbegin(); it != need.Cells.rend(); ++it) {
+                    if (cellsInProgress_.count(CellMark(it->Sheet, it->Col, it->Row))) Circular();
+                    const auto* formula =
+                        static_cast<TFormulaCell*>(book_.GetSheet(it->Sheet).GetCell(it->Col, it->Row));
+                    TFrame next;
+                    next.Tokens = formula->Bytes();
+                    next.Length = formula->TokenLength();
+                    next.Sheet = it->Sheet;
+                    next.Col = it->Col;
+                    next.Row = it->Row;
+                    next.StoreInCell = true;
+                    work_.push_back(next);
+                }
             }
             continue;
         }

@@ -42,8 +42,12 @@ private:
         bool StoreInCell = false;
     };
     // What an evaluation needs first: a formula cell or a name not yet calculated.
+    struct TNeedCell {
+        int32_t Sheet, Col, Row;
+    };
     struct TNeed {
-        int32_t Sheet = -1, Col = -1, Row = -1, Name = -1;
+        std::vector<TNeedCell> Cells;  // in the order they are to be calculated
+        int32_t Name = -1;
     };
     class TEvaluation;
 

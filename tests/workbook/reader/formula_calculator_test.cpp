@@ -225,6 +225,45 @@ TEST_F(FormulaCalculatorTest, FormulaCellsAreCalculatedOnDemandAndKeepTheirResul
     EXPECT_TRUE(Same(sheet.CalculateCell(0, 0), Err(errNA)));
 }
 
+TEST_F(FormulaCalculatorTest, AreasCalculateTheFormulaCellsTheyCover)
+{
+    // E1:E3 depend on each other upwards; each holds a stale cached 0.
+    Formula(4, 0, u"E2+1");  // 7
+    Formula(4, 1, u"E3+1");  // 6
+    Formula(4, 2, u"2+3");  // 5
+    Formula(4, 3, u"\"x\"&E3");  // "x5": a text, counted by no SUM
+    EXPECT_TRUE(Same(Calc(u"SUM(E1:E4)"), Num(18)));
+    EXPECT_TRUE(Same(sheet.GetCellValue(4, 0), Num(7)));
+    EXPECT_TRUE(Same(sheet.GetCellValue(4, 3), Str(u"x5")));
+    // Through a 3-D area, a shared formula's relative area and a relative reference.
+    Formula(5, 0, u"F2*2");
+    Formula(5, 1, u"4");
+    EXPECT_TRUE(Same(Calc(u"SUM(Dane!F1:F2)"), Num(12)));
+    Formula(6, 0, u"G2");
+    Formula(6, 1, u"1+1");
+    FormulaTokens(6, 2,
+                  Bytes {0x2D} + W(0xFFFE) + W(0xFFFF) + W(0xC000) + W(0xC000) + Bytes {0x19, 0x10} +
+                      W(0));  // SUM of the two cells above, relative to G3
+    EXPECT_TRUE(Same(sheet.CalculateCell(6, 2), Num(4)));
+    // A formula whose area covers its own cell is circular.
+    Formula(7, 0, u"SUM(H1:H2)");
+    EXPECT_EQ(ThrownMessage<Exception>([&] { sheet.CalculateCell(7, 0); }),
+              "Circular calculation. Initiade by cell H1");
+}
+
+TEST_F(FormulaCalculatorTest, AreaOverALongChainIsCalculatedOnce)
+{
+    // 60,000 cells, each the one below + 1 (the last 1), summed through one area from the top.
+    const int32_t rows = 60000;
+    for (int32_t row = 0; row < rows - 1; ++row)
+        FormulaTokens(8, row, Ref8(0x44, uint16_t(row + 1), 8) + Int(1) + Bytes {0x03});
+    FormulaTokens(8, rows - 1, Int(1));
+    const double sum = double(rows) * (rows + 1) / 2;
+    EXPECT_TRUE(
+        Same(Calc(Bytes {0x25} + W(0) + W(uint16_t(rows - 1)) + W(8) + W(8) + Bytes {0x19, 0x10} + W(0)), Num(sum)));
+    EXPECT_TRUE(Same(sheet.GetCellValue(8, 0), Num(rows)));
+}
+
 TEST_F(FormulaCalculatorTest, LongChainNeedsNoStack)
 {
     // 100,000 cells in two columns of 50,000 (a sheet has 65,536 rows), each the one before + 1.
