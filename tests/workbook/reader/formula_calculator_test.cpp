@@ -264,6 +264,51 @@ TEST_F(FormulaCalculatorTest, AreaOverALongChainIsCalculatedOnce)
     EXPECT_TRUE(Same(sheet.GetCellValue(8, 0), Num(rows)));
 }
 
+// Older files lay their tokens out their own way: 8-bit strings, one-byte function numbers,
+// flags in the row field, 3-D references with the sheet numbers in the token.
+TEST_F(FormulaCalculatorTest, OlderTokenLayoutsCalculate)
+{
+    struct TCase {
+        TExcelVersion Version;
+        Bytes Tokens;
+        TFormulaValue Expected;
+    };
+    const Bytes ref5 = Bytes {0x44} + W(0x0001) + Bytes {0};  // A2 (4)
+    const Bytes area5 = Bytes {0x25} + W(0) + W(1) + Bytes {0, 0};  // A1:A2
+    const Bytes zeros8(8, 0);
+    const TCase cases[] = {
+        {xvExcel50, ref5 + Int(1) + Bytes {0x03}, Num(5)},
+        {xvExcel50, area5 + Bytes {0x19, 0x10} + W(0), Num(6)},
+        {xvExcel50, Bytes {0x17, 3, 'k', 'o', 't'} + Bytes {0x17, 1, '!'} + Bytes {0x08}, Str(u"kot!")},
+        {xvExcel50, Int(7) + Bytes {0x13, 0x21} + W(24), Num(7)},  // ABS(-7)
+        {xvExcel50, Bytes {0x17, 1, 0xB3} + Bytes {0x17, 1, 0xB3} + Bytes {0x08}, Str(u"łł")},  // windows-1250
+        // Dane!A1 and SUM(Dane!A1:A2) through this workbook's sheet 0.
+        {xvExcel50, Bytes {0x3A} + W(0xFFFF) + zeros8 + W(0) + W(0) + W(0) + Bytes {0}, Num(2)},
+        {xvExcel50, Bytes {0x3B} + W(0xFFFF) + zeros8 + W(0) + W(0) + W(0) + W(1) + Bytes {0, 0, 0x19, 0x10} + W(0),
+         Num(6)},
+        {xvExcel50, Bytes {0x3A} + W(1) + zeros8 + W(0) + W(0) + W(0) + Bytes {0}, Err(errRef)},  // another book
+        // Two rows above F6 in column A (A4: empty), a relative row of a shared formula.
+        {xvExcel50, Bytes {0x4C} + W(0xFFFE | 0x8000) + Bytes {0} + Int(1) + Bytes {0x03}, Num(1)},
+        {xvExcel40, Bytes {0x1E} + W(2) + Bytes {0x1E} + W(3) + Bytes {0x42, 2} + W(4), Num(5)},  // SUM(2,3)
+        {xvExcel30, Bytes {0x1E} + W(2) + Bytes {0x1E} + W(3) + Bytes {0x42, 2, 4}, Num(5)},
+        {xvExcel21, Bytes {0x44} + W(0xC000) + Bytes {0} + Bytes {0x41, 25}, Num(2)},  // INT(A1)
+        // A jump table with a one-byte count: stepped over whole.
+        {xvExcel21, Bytes {0x1E} + W(7) + Bytes {0x19, 0x04, 1} + W(0) + W(0) + Bytes {0x1E} + W(1), Num(1)},
+    };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << int(t.Version) << " case " << (&t - cases));
+        book.FormulaHandler().SetVersion(t.Version);
+        book.FormulaHandler().SetCodePage(1250);
+        EXPECT_TRUE(Same(Calc(t.Tokens), t.Expected)) << Show(Calc(t.Tokens));
+    }
+    // Damaged: a token cut off ends in a clear error.
+    book.FormulaHandler().SetVersion(xvExcel50);
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x3A} + W(0xFFFF) + zeros8); }),
+              "Formula token runs past its end");
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x17, 9, 'a'}); }), "Formula token runs past its end");
+    book.FormulaHandler().SetVersion(xvExcel97);
+}
+
 TEST_F(FormulaCalculatorTest, LongChainNeedsNoStack)
 {
     // 100,000 cells in two columns of 50,000 (a sheet has 65,536 rows), each the one before + 1.

@@ -50,7 +50,8 @@ TEST_P(FormulaFixtureCalc, TextsRoundTripAndValuesMatchTheCache)
                 cells.push_back({cell.Col(), cell.Row(), sheet.GetFormulaText(cell.Col(), cell.Row()),
                                  sheet.GetCellValue(cell.Col(), cell.Row())});
         });
-        for (const TEntry& e : cells) {
+        // The encoder writes BIFF8 tokens only: older files calculate their own tokens.
+        for (const TEntry& e : book.GetVersion() == xvExcel97 ? cells : std::vector<TEntry> {}) {
             std::vector<uint8_t> tokens;
             try {
                 tokens = book.FormulaHandler().EncodeFormula(e.Text, 0, 8224);
@@ -83,13 +84,16 @@ TEST_P(FormulaFixtureCalc, TextsRoundTripAndValuesMatchTheCache)
                 << Show(value) << ", cached " << Show(e.Cached);
         }
     }
-    EXPECT_GT(encoded, 0);
+    if (book.GetVersion() == xvExcel97) {
+        EXPECT_GT(encoded, 0);
+    }
     EXPECT_GT(calculated, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FormulaFixtureCalc,
                          ::testing::Values("formula_lo_biff8.xls", "formula_gnumeric_biff8.xls",
-                                           "formulae_test_simple.xls"));
+                                           "formulae_test_simple.xls", "formula_gnumeric_biff5.xls",
+                                           "fixture_book_gnumeric_biff5.xls"));
 
 }  // namespace
 }  // namespace ov::xls
