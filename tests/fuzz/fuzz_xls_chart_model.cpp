@@ -34,7 +34,9 @@ void Frame(TPaintFrame& f)
 void Point(TDataPoint& p)
 {
     Try([&] { (void)p.LineFormat.Color(), (void)p.AreaFormat.ForegroundColor(); });
-    Try([&] { (void)p.MarkerFormat.MarkerType(), (void)p.MarkerFormat.Size(), (void)p.MarkerFormat.BackgroundColor(); });
+    Try([&] {
+        (void)p.MarkerFormat.MarkerType(), (void)p.MarkerFormat.Size(), (void)p.MarkerFormat.BackgroundColor();
+    });
     Try([&] { (void)p.Explosion(); });
     Try([&] { (void)p.PointIndex(), (void)p.SeriesIndex(); });
 }

@@ -979,8 +979,13 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
         if (args.size() > 2) {
             const TFormulaValue g = Deref(args[2]);
             if (g.Kind == fvError) return g;
-            if (g.Kind != fvBoolean) return Error(errValue);
-            noGrouping = g.Boolean;
+            // A number stands for a truth value as in IF: any but 0 is true.
+            if (g.Kind == fvBoolean)
+                noGrouping = g.Boolean;
+            else if (g.Kind == fvFloat || g.Kind == fvEmpty)
+                noGrouping = g.Kind == fvFloat && g.Float != 0;
+            else
+                return Error(errValue);
         }
         result.SetString(FixedText(rounded, d, !noGrouping, settings_));
         return result;

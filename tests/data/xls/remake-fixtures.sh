@@ -371,6 +371,85 @@ if [ "${1:-}" = "charts" ]; then
     exit 0
 fi
 
+# --- Calculation fixture (calc_lo.xls) -------------------------------------------------------
+# LibreOffice Calc writes BIFF8 from a flat ODF sheet "Obliczenia" and caches each formula's
+# result: column A holds the operands (A1 2, A2 3, A3 blank, A4 "tekst", A5 the text "10", A6
+# -1.5, A7 TRUE), column B every operator and every function the calculator computes with edge
+# values, column C a chain C1 = 1, C(n) = C(n-1) + 1 down to C20. The name Stawka is
+# Obliczenia!$A$2. Texts compare ignoring case, as in this system. The tests calculate every
+# formula and compare with the cached results and with LibreOffice's CSV of the sheet.
+# Usage: tests/data/xls/remake-fixtures.sh calc   (only this section)
+calc_fixtures() {
+    /usr/bin/python3 - "$work/calc_lo.fods" <<'PY'
+import sys
+from xml.sax.saxutils import escape
+operands = [("float", "2"), ("float", "3"), None, ("string", "tekst"), ("string", "10"), ("float", "-1.5"),
+            ("boolean", "true")]
+formulas = [
+    "[.A1]+[.A2]", "[.A1]-[.A2]", "[.A1]*[.A2]", "[.A1]/[.A2]", "[.A1]^[.A2]", "[.A1]&[.A2]",
+    "[.A1]=[.A2]", "[.A1]<>[.A2]", "[.A1]<[.A2]", "[.A1]<=[.A2]", "[.A1]>[.A2]", "[.A1]>=[.A2]",
+    "-[.A1]", "[.A1]%", "+[.A1]", "1-2-3", "-2^2", "2^3^2", "[.A1]=[.A2]+1", "-1+2", "[.A1]*-[.A2]",
+    'IF(1;"tak";"nie")', 'IF(0;"tak";"nie")', "IF([.A1]>[.A2];[.A1];[.A2])",
+    "AVERAGE([.A1:.A5])", "MIN([.A4:.A5])", "MAX([.A4:.A5])", "INT([.A6])", "INT(-1.5)",
+    "ROUND(2.5;0)", "ROUND(-2.5;0)", "ROUND(1234.5678;-2)", "MOD(-7;2)", "MOD(7;-2)",
+    '"abc"="ABC"', '"a"<"b"', '"b"<"A"', "1+1/0", "[.A4]+1", "POWER(2;10)", 'FIND("t";"kot")',
+    'FIND("x";"kot")', "ISNUMBER([.A1])", "ISNUMBER([.A5])", 'CONCATENATE("a";"b";1)',
+    "LOOKUP(2.5;[.A1:.A2])", "NPV(0.1;[.A1];[.A3];[.A2])", "STDEV([.A1:.A2];4)", "Stawka*2",
+    "SUM([.C1:.C20])", "SUM([.A1:.A2])", "[.A7]+1", '"ab""c"&" "', "ABS([.A6])", "SQRT(16)",
+    "DOLLAR(1234.567;2)", "FIXED(-1234.567;1)", "FIXED(1234.567;1;1)",
+]
+rows = []
+for r in range(max(len(formulas), 20)):
+    cells = []
+    op = operands[r] if r < len(operands) else None
+    if op is None:
+        cells.append("<table:table-cell/>")
+    elif op[0] == "float":
+        cells.append('<table:table-cell office:value-type="float" office:value="%s"/>' % op[1])
+    elif op[0] == "boolean":
+        cells.append('<table:table-cell office:value-type="boolean" office:boolean-value="%s"/>' % op[1])
+    else:
+        cells.append('<table:table-cell office:value-type="string"><text:p>%s</text:p></table:table-cell>' % op[1])
+    if r < len(formulas):
+        cells.append('<table:table-cell table:formula="of:=%s"/>' % escape(formulas[r], {'"': "&quot;"}))
+    else:
+        cells.append("<table:table-cell/>")
+    if r < 20:
+        f = "1" if r == 0 else "[.C%d]+1" % r
+        cells.append('<table:table-cell table:formula="of:=%s"/>' % f)
+    rows.append("<table:table-row>%s</table:table-row>" % "".join(cells))
+doc = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet>
+<table:calculation-settings table:case-sensitive="false"/>
+<table:table table:name="Obliczenia"><table:table-column table:number-columns-repeated="3"/>@ROWS@</table:table>
+<table:named-expressions>
+ <table:named-range table:name="Stawka" table:base-cell-address="$Obliczenia.$A$1" table:cell-range-address="$Obliczenia.$A$2"/>
+</table:named-expressions>
+</office:spreadsheet></office:body>
+</office:document>
+""".replace("@ROWS@", "\n".join(rows))
+open(sys.argv[1], "w", encoding="utf-8").write(doc)
+PY
+    mkdir -p "$work/out-calc" "$here/csv"
+    soffice -env:UserInstallation="$profile" --headless --convert-to "xls:MS Excel 97" --outdir "$work/out-calc" \
+        "$work/calc_lo.fods" >/dev/null
+    cp "$work/out-calc/calc_lo.xls" "$here/"
+    soffice -env:UserInstallation="$profile" --headless \
+        --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' \
+        --outdir "$work/out-calc" "$here/calc_lo.xls" >/dev/null
+    cp "$work/out-calc/calc_lo-Obliczenia.csv" "$here/csv/"
+    ls -l "$here/calc_lo.xls" "$here/csv/calc_lo-Obliczenia.csv"
+}
+if [ "${1:-}" = "calc" ]; then
+    calc_fixtures
+    exit 0
+fi
+
 # --- The source: a flat ODF spreadsheet, and the same in Gnumeric's format ----------------
 # Sheet "Arkusz1":
 #   A1 "Zażółć gęślą jaźń"        Times New Roman 14 pt bold, red (#FF0000)
@@ -912,4 +991,5 @@ PYEOF
 }
 drawing_fixtures
 chart_fixtures
+calc_fixtures
 # --- End of the drawing fixtures -------------------------------------------------------------

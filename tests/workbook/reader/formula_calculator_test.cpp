@@ -182,7 +182,8 @@ TEST_F(FormulaCalculatorTest, OperatorsAndFunctionsGiveTheirValues)
         {u"LOOKUP(1,A1:A2)", Err(errNA)},
         {u"FIXED(1234.567,1)", Str(u"1,234.6")},
         {u"FIXED(-1234.567,1,TRUE)", Str(u"-1234.6")},
-        {u"FIXED(1,2,1)", Err(errValue)},
+        {u"FIXED(1,2,1)", Str(u"1.00")},  // a number as the truth value, as LibreOffice reads it
+        {u"FIXED(1234,1,\"x\")", Err(errValue)},
         {u"DOLLAR(\"x\")", Err(errValue)},
     };
     for (const auto& c : cases) {

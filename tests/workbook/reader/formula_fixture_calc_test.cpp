@@ -35,6 +35,8 @@ TEST_P(FormulaFixtureCalc, TextsRoundTripAndValuesMatchTheCache)
     TXLSWorkbook book;
     book.Filename = Utf8ToUtf16(DataPath(GetParam()));
     book.Read();
+    // The fixtures were written under an English locale: DOLLAR and FIXED format as it does.
+    book.FormulaHandler().SetFormatSettings(TFormatSettings::English());
     int32_t encoded = 0, calculated = 0;
     for (int32_t s = 0; s < book.Sheets().Count(); ++s) {
         TSheet& sheet = book.GetSheet(s);
@@ -74,7 +76,7 @@ TEST_P(FormulaFixtureCalc, TextsRoundTripAndValuesMatchTheCache)
             }
             // Array constants are not calculated, and a union is an error value as an operand
             // rather than the list of its areas: these two cells differ from the cache on purpose.
-            if (e.Text == u"SUM({1;2|3;4})" || e.Text == u"SUM((A1:A2;A3))") {
+            if (e.Text == u"SUM({1,2;3,4})" || e.Text == u"SUM((A1:A2,A3))") {
                 EXPECT_EQ(Show(value), "error #VALUE!");
                 continue;
             }
@@ -93,7 +95,7 @@ TEST_P(FormulaFixtureCalc, TextsRoundTripAndValuesMatchTheCache)
 INSTANTIATE_TEST_SUITE_P(Files, FormulaFixtureCalc,
                          ::testing::Values("formula_lo_biff8.xls", "formula_gnumeric_biff8.xls",
                                            "formulae_test_simple.xls", "formula_gnumeric_biff5.xls",
-                                           "fixture_book_gnumeric_biff5.xls"));
+                                           "fixture_book_gnumeric_biff5.xls", "calc_lo.xls"));
 
 }  // namespace
 }  // namespace ov::xls
