@@ -450,6 +450,76 @@ if [ "${1:-}" = "calc" ]; then
     exit 0
 fi
 
+# --- Gnumeric's controls and chart (controls_gnumeric.xls) -----------------------------------
+# Gnumeric writes BIFF8 from a file in its own XML format written here: sheet "Kontrolki" with
+# A1:A4 "Ala", "Ola", "Ela", "Iza" and B1:B4 1 to 4; a list box over E2:F6 (source A1:A4, linked
+# cell C1), a drop-down box over E8:F9 (source B1:B4, linked cell C2), a button over E11:F12
+# labelled "Przycisk źdźbła", and a line chart over A1:H20 (Gnumeric's own reading of the line
+# chart of charts_lo.xls) whose first series is named by the literal "Udział" (categories A1:A4,
+# values B1:B4) and whose second by the cell A1 (values B2:B4). Gnumeric writes the controls as
+# OBJ types 18, 20 and 7. Its reading of the written file, the lines of its XML naming the
+# objects, is kept beside it (controls_gnumeric.xls.objects.txt) as the second expectation.
+# Usage: tests/data/xls/remake-fixtures.sh controls   (only this section; needs charts_lo.xls)
+gnumeric_controls_fixtures() {
+    ssconvert "$here/charts_lo.xls" "$work/charts.gnumeric" 2>/dev/null
+    /usr/bin/python3 - "$work/charts.gnumeric" "$work/controls.gnumeric" <<'PY'
+import gzip, re, sys
+graphs = re.findall(r"<gnm:SheetObjectGraph.*?</gnm:SheetObjectGraph>",
+                    gzip.open(sys.argv[1], "rt", encoding="utf-8").read(), re.S)
+graph = re.sub(r"<gnm:SheetObjectGraph [^>]*>",
+               '<gnm:SheetObjectGraph ObjectBound="A1:H20" ObjectOffset="0 0 0 0" '
+               'ObjectAnchorType="16 16 16 16" Direction="17">', graphs[1], count=1)
+series = iter([("&quot;Udział&quot;", "Kontrolki!$A$1:$A$4", "Kontrolki!$B$1:$B$4"),
+               ("Kontrolki!$A$1", "Kontrolki!$A$1:$A$4", "Kontrolki!$B$2:$B$4")])
+def data(match):
+    name, cats, values = next(series)
+    return ('<data><dimension id="-1" type="GnmGODataScalar">%s</dimension>'
+            '<dimension id="0" type="GnmGODataVector">%s</dimension>'
+            '<dimension id="1" type="GnmGODataVector">%s</dimension></data>' % (name, cats, values))
+graph = re.sub(r'<data>\s*<dimension id="-1".*?</data>', data, graph, flags=re.S)
+doc = """<?xml version="1.0" encoding="UTF-8"?>
+<gnm:Workbook xmlns:gnm="http://www.gnumeric.org/v10.dtd">
+  <gnm:SheetNameIndex><gnm:SheetName>Kontrolki</gnm:SheetName></gnm:SheetNameIndex>
+  <gnm:Sheets>
+    <gnm:Sheet>
+      <gnm:Name>Kontrolki</gnm:Name>
+      <gnm:MaxCol>3</gnm:MaxCol>
+      <gnm:MaxRow>4</gnm:MaxRow>
+      <gnm:Objects>
+        <gnm:SheetWidgetList ObjectBound="E2:F6" ObjectOffset="0 0 0 0" ObjectAnchorType="16 16 16 16" Direction="17" Content="Kontrolki!$A$1:$A$4" Output="Kontrolki!$C$1" OutputAsIndex="1"/>
+        <gnm:SheetWidgetCombo ObjectBound="E8:F9" ObjectOffset="0 0 0 0" ObjectAnchorType="16 16 16 16" Direction="17" Content="Kontrolki!$B$1:$B$4" Output="Kontrolki!$C$2" OutputAsIndex="1"/>
+        <gnm:SheetWidgetButton ObjectBound="E11:F12" ObjectOffset="0 0 0 0" ObjectAnchorType="16 16 16 16" Direction="17" Label="Przycisk źdźbła" Value="0"/>
+        @GRAPH@
+      </gnm:Objects>
+      <gnm:Cells>
+        @CELLS@
+      </gnm:Cells>
+    </gnm:Sheet>
+  </gnm:Sheets>
+</gnm:Workbook>
+"""
+cells = "".join('<gnm:Cell Row="%d" Col="0" ValueType="60">%s</gnm:Cell>'
+                '<gnm:Cell Row="%d" Col="1" ValueType="40">%d</gnm:Cell>' % (r, n, r, r + 1)
+                for r, n in enumerate(["Ala", "Ola", "Ela", "Iza"]))
+with gzip.open(sys.argv[2], "wt", encoding="utf-8") as out:
+    out.write(doc.replace("@GRAPH@", graph).replace("@CELLS@", cells))
+PY
+    ssconvert -T Gnumeric_Excel:excel_biff8 "$work/controls.gnumeric" "$here/controls_gnumeric.xls" 2>/dev/null
+    ssconvert "$here/controls_gnumeric.xls" "$work/controls_back.gnumeric" 2>/dev/null
+    zcat "$work/controls_back.gnumeric" | grep -E 'SheetWidget|SheetObjectGraph |<dimension id="-?[01]"' \
+        | sed 's/^ *//' > "$here/controls_gnumeric.xls.objects.txt"
+    mkdir -p "$work/out-csv-controls" "$here/csv"
+    soffice -env:UserInstallation="$profile" --headless \
+        --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' \
+        --outdir "$work/out-csv-controls" "$here/controls_gnumeric.xls" >/dev/null
+    cp "$work/out-csv-controls/controls_gnumeric-Kontrolki.csv" "$here/csv/"
+    ls -l "$here/controls_gnumeric.xls" "$here/controls_gnumeric.xls.objects.txt"
+}
+if [ "${1:-}" = "controls" ]; then
+    gnumeric_controls_fixtures
+    exit 0
+fi
+
 # --- The source: a flat ODF spreadsheet, and the same in Gnumeric's format ----------------
 # Sheet "Arkusz1":
 #   A1 "Zażółć gęślą jaźń"        Times New Roman 14 pt bold, red (#FF0000)
@@ -992,4 +1062,5 @@ PYEOF
 drawing_fixtures
 chart_fixtures
 calc_fixtures
+gnumeric_controls_fixtures
 # --- End of the drawing fixtures -------------------------------------------------------------
