@@ -459,10 +459,12 @@ fi
 # values B1:B4) and whose second by the cell A1 (values B2:B4). Gnumeric writes the controls as
 # OBJ types 18, 20 and 7. Its reading of the written file, the lines of its XML naming the
 # objects, is kept beside it (controls_gnumeric.xls.objects.txt) as the second expectation.
+# chartsheet_gnumeric.xls adds a chart sheet "Wykres" with the same chart (Gnumeric's object
+# sheet); its first sheet's CSV is the one of controls_gnumeric.xls.
 # Usage: tests/data/xls/remake-fixtures.sh controls   (only this section; needs charts_lo.xls)
 gnumeric_controls_fixtures() {
     ssconvert "$here/charts_lo.xls" "$work/charts.gnumeric" 2>/dev/null
-    /usr/bin/python3 - "$work/charts.gnumeric" "$work/controls.gnumeric" <<'PY'
+    /usr/bin/python3 - "$work/charts.gnumeric" "$work/controls.gnumeric" "$work/chartsheet.gnumeric" <<'PY'
 import gzip, re, sys
 graphs = re.findall(r"<gnm:SheetObjectGraph.*?</gnm:SheetObjectGraph>",
                     gzip.open(sys.argv[1], "rt", encoding="utf-8").read(), re.S)
@@ -503,8 +505,16 @@ cells = "".join('<gnm:Cell Row="%d" Col="0" ValueType="60">%s</gnm:Cell>'
                 for r, n in enumerate(["Ala", "Ola", "Ela", "Iza"]))
 with gzip.open(sys.argv[2], "wt", encoding="utf-8") as out:
     out.write(doc.replace("@GRAPH@", graph).replace("@CELLS@", cells))
+# The same with a chart sheet "Wykres" after it holding the same chart: Gnumeric's object sheet.
+object_sheet = ('<gnm:Sheet><gnm:Name>Wykres</gnm:Name><gnm:MaxCol>-1</gnm:MaxCol><gnm:MaxRow>-1</gnm:MaxRow>'
+                '<gnm:Objects>%s</gnm:Objects></gnm:Sheet>' % graph)
+doc = doc.replace("</gnm:Sheets>", object_sheet + "</gnm:Sheets>").replace(
+    "</gnm:SheetNameIndex>", '<gnm:SheetName gnm:SheetType="object">Wykres</gnm:SheetName></gnm:SheetNameIndex>')
+with gzip.open(sys.argv[3], "wt", encoding="utf-8") as out:
+    out.write(doc.replace("@GRAPH@", graph).replace("@CELLS@", cells))
 PY
     ssconvert -T Gnumeric_Excel:excel_biff8 "$work/controls.gnumeric" "$here/controls_gnumeric.xls" 2>/dev/null
+    ssconvert -T Gnumeric_Excel:excel_biff8 "$work/chartsheet.gnumeric" "$here/chartsheet_gnumeric.xls" 2>/dev/null
     ssconvert "$here/controls_gnumeric.xls" "$work/controls_back.gnumeric" 2>/dev/null
     zcat "$work/controls_back.gnumeric" | grep -E 'SheetWidget|SheetObjectGraph |<dimension id="-?[01]"' \
         | sed 's/^ *//' > "$here/controls_gnumeric.xls.objects.txt"
@@ -513,7 +523,8 @@ PY
         --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' \
         --outdir "$work/out-csv-controls" "$here/controls_gnumeric.xls" >/dev/null
     cp "$work/out-csv-controls/controls_gnumeric-Kontrolki.csv" "$here/csv/"
-    ls -l "$here/controls_gnumeric.xls" "$here/controls_gnumeric.xls.objects.txt"
+    cp "$here/csv/controls_gnumeric-Kontrolki.csv" "$here/csv/chartsheet_gnumeric-Kontrolki.csv"
+    ls -l "$here/controls_gnumeric.xls" "$here/controls_gnumeric.xls.objects.txt" "$here/chartsheet_gnumeric.xls"
 }
 if [ "${1:-}" = "controls" ]; then
     gnumeric_controls_fixtures

@@ -186,3 +186,63 @@ TEST_F(GnumericControls, ChartSeriesAsPlacedAndAsGnumericReadsThem)
 
 }  // namespace
 }  // namespace ov::xls
+
+namespace ov::xls {
+namespace {
+
+// Gnumeric's object sheet is written as a real chart sheet: its records form a tree and the
+// chart model attaches to it as to an embedded chart.
+TEST(GnumericChartSheet, ChartSheetReadsAsATreeTheModelAttachesTo)
+{
+    TXLSWorkbook book;
+    book.Filename = Utf8ToUtf16(DataPath("chartsheet_gnumeric.xls"));
+    book.Read();
+    ASSERT_EQ(book.SheetCharts().Count(), 1);
+    TSheetChart& sheet = book.SheetCharts().Items(0);
+    EXPECT_EQ(sheet.Name, u"Wykres");
+    EXPECT_EQ(sheet.SheetIndex, 1);
+    TChartRecord& root = sheet.Root();
+    ASSERT_GT(root.Count(), 2);
+    EXPECT_EQ(root.Items(0).Id(), BIFF_BOF);
+    EXPECT_EQ(root.Items(root.Count() - 1).Id(), BIFF_EOF);
+    TChartContext context {&book.FormulaHandler(), &book.Fonts(), &book.Palette()};
+    TDrwChart chart(0, &context);
+    chart.Attach(&root);
+    ASSERT_EQ(chart.SeriesCount(), 2);
+    EXPECT_EQ(chart.Series(0).SerieName(), u"\"Udział\"");
+    EXPECT_EQ(chart.Series(0).Values(), u"Kontrolki!$B$1:$B$4");
+    EXPECT_EQ(chart.Series(1).SerieName(), u"Ala");
+    EXPECT_TRUE(dynamic_cast<TChartStyleLine*>(&chart.PlotArea.Style()));
+    // The embedded chart of the first sheet is the same chart.
+    ASSERT_EQ(book.GetSheet(0).Charts().Count(), 1);
+    EXPECT_EQ(book.GetSheet(0).Charts().Items(0).Series(1).Values(), chart.Series(1).Values());
+
+    // Written and read back: the same records.
+    TMemoryStream memory;
+    TXLSStream out;
+    out.OpenWrite(memory);
+    root.Write(out);
+    std::vector<uint8_t> file = {0x09, 0x04, 6, 0, 0, 0, 0x10, 0, 0, 0};
+    file.insert(file.end(), memory.Bytes().begin(), memory.Bytes().end());
+    TXLSStream in;
+    in.OpenReadBytes(file);
+    TXLSRecordHeader h;
+    in.ReadHeader(h);
+    in.Seek(h.Length, soCurrent);
+    // The chart sheet's BOF, read as the workbook reader reads it, then the rest of the substream.
+    in.ReadHeader(h);
+    ASSERT_EQ(h.RecId, BIFF_BOF);
+    std::vector<uint8_t> bof(h.Length);
+    in.Read(bof.data(), h.Length);
+    TSheetCharts again(&book.MSOPictures(), &book.Fonts());
+    TSheetChart& back = again.AddChartSheet(in, u"Wykres", 1, bof);
+    TMemoryStream second;
+    TXLSStream out2;
+    out2.OpenWrite(second);
+    back.Root().Write(out2);
+    EXPECT_EQ(std::vector<uint8_t>(second.Bytes().begin(), second.Bytes().end()),
+              std::vector<uint8_t>(memory.Bytes().begin(), memory.Bytes().end()));
+}
+
+}  // namespace
+}  // namespace ov::xls
