@@ -566,7 +566,7 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
                 Push(v);
                 break;
             }
-            auto known = calc_.names_.find(index);
+            auto known = calc_.names_.find(NameMark(index, frame_));
             if (known == calc_.names_.end()) {
                 need.Name = index;
                 return false;
@@ -618,7 +618,7 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
             if (legacy && entry != 0xFFFF) {
                 Push(Error(errRef));  // a name of another workbook
             } else if (legacy || ext.SupBook(ext.ExtSheet(entry).Book).Kind == sbSelf) {
-                auto known = calc_.names_.find(index - 1);
+                auto known = calc_.names_.find(NameMark(index - 1, frame_));
                 if (known == calc_.names_.end()) {
                     need.Name = index - 1;
                     return false;
@@ -1192,6 +1192,13 @@ void TFormulaCalculator::Circular() const
     throw Exception("Circular calculation. Initiade by cell " + Utf16ToUtf8(cell));
 }
 
+uint64_t TFormulaCalculator::NameMark(int32_t name, const TFrame& frame)
+{
+    // 16 bits of name index, then the sheet and the cell (-1 for none) in the rest.
+    const uint64_t cell = frame.Row >= 0 && frame.Col >= 0 ? CellKey(frame.Col, frame.Row) : 0xFFFFFF;
+    return (uint64_t(uint16_t(name)) << 48) | (uint64_t(uint16_t(frame.Sheet)) << 32) | cell;
+}
+
 TFormulaValue TFormulaCalculator::Run(TFrame root)
 {
     work_.clear();
@@ -1217,7 +1224,7 @@ TFormulaValue TFormulaCalculator::Run(TFrame root)
         TEvaluation evaluation(*this, frame);
         if (!evaluation.Run(value, need)) {
             if (need.Name >= 0) {
-                if (!namesInProgress_.insert(need.Name).second) Circular();
+                if (!namesInProgress_.insert(NameMark(need.Name, frame)).second) Circular();
                 const TInternalName& name = book_.FormulaHandler().InternalNames().Item(need.Name);
                 TFrame next;
                 next.Tokens = name.Formula;
@@ -1247,8 +1254,8 @@ TFormulaValue TFormulaCalculator::Run(TFrame root)
         }
         work_.pop_back();
         if (frame.Name >= 0) {
-            namesInProgress_.erase(frame.Name);
-            names_[frame.Name] = value;
+            namesInProgress_.erase(NameMark(frame.Name, frame));
+            names_[NameMark(frame.Name, frame)] = value;
         } else if (frame.Row >= 0 && frame.Col >= 0) {
             cellsInProgress_.erase(CellMark(frame.Sheet, frame.Col, frame.Row));
         }

@@ -58,8 +58,11 @@ private:
     TXLSWorkbook& book_;
     std::vector<TFrame> work_;
     std::unordered_set<uint64_t> cellsInProgress_;
-    std::unordered_set<int32_t> namesInProgress_;
-    std::unordered_map<int32_t, TFormulaValue> names_;
+    // A name is calculated for the cell of the formula that uses it: relative parts of its
+    // formula point elsewhere from another cell. Keys from NameMark.
+    static uint64_t NameMark(int32_t name, const TFrame& frame);
+    std::unordered_set<uint64_t> namesInProgress_;
+    std::unordered_map<uint64_t, TFormulaValue> names_;
 };
 
 }  // namespace ov::xls

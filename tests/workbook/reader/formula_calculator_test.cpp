@@ -310,6 +310,20 @@ TEST_F(FormulaCalculatorTest, OlderTokenLayoutsCalculate)
     book.FormulaHandler().SetVersion(xvExcel97);
 }
 
+// A name with a relative reference gives each cell that uses it its own value, within one
+// calculation too.
+TEST_F(FormulaCalculatorTest, RelativeNamesAreCalculatedForEachCell)
+{
+    // "Lewo": the cell left of the one that uses it.
+    book.FormulaHandler().InternalNames().ReadName(Name("Lewo", Bytes {0x2C} + W(0) + W(0xC0FF)), xvExcel97, 1250);
+    const Bytes lewo = Bytes {0x23} + W(2) + W(0);
+    sheet.AddFloat(9, 0, 4, 15);  // J1
+    FormulaTokens(10, 0, lewo + Int(10) + Bytes {0x05});  // K1 = Lewo*10: 40
+    FormulaTokens(11, 0, lewo + Int(1) + Bytes {0x03});  // L1 = Lewo+1: 41
+    EXPECT_TRUE(Same(sheet.CalculateCell(11, 0), Num(41)));
+    EXPECT_TRUE(Same(sheet.GetCellValue(10, 0), Num(40)));
+}
+
 TEST_F(FormulaCalculatorTest, LongChainNeedsNoStack)
 {
     // 100,000 cells in two columns of 50,000 (a sheet has 65,536 rows), each the one before + 1.
