@@ -460,7 +460,8 @@ fi
 # OBJ types 18, 20 and 7. Its reading of the written file, the lines of its XML naming the
 # objects, is kept beside it (controls_gnumeric.xls.objects.txt) as the second expectation.
 # chartsheet_gnumeric.xls adds a chart sheet "Wykres" with the same chart (Gnumeric's object
-# sheet); its first sheet's CSV is the one of controls_gnumeric.xls.
+# sheet); its first sheet's CSV is the one of controls_gnumeric.xls. Gnumeric's reading of
+# drawing_lo.xls (its notes, text box and shapes) goes to drawing_lo.xls.objects.txt.
 # Usage: tests/data/xls/remake-fixtures.sh controls   (only this section; needs charts_lo.xls)
 gnumeric_controls_fixtures() {
     ssconvert "$here/charts_lo.xls" "$work/charts.gnumeric" 2>/dev/null
@@ -524,6 +525,10 @@ PY
         --outdir "$work/out-csv-controls" "$here/controls_gnumeric.xls" >/dev/null
     cp "$work/out-csv-controls/controls_gnumeric-Kontrolki.csv" "$here/csv/"
     cp "$here/csv/controls_gnumeric-Kontrolki.csv" "$here/csv/chartsheet_gnumeric-Kontrolki.csv"
+    # Gnumeric's reading of LibreOffice's drawing fixture: notes, text box and shapes.
+    ssconvert "$here/drawing_lo.xls" "$work/drawing_back.gnumeric" 2>/dev/null
+    zcat "$work/drawing_back.gnumeric" | grep -E '<gnm:(CellComment|SheetObject)' | sed 's/^ *//' \
+        > "$here/drawing_lo.xls.objects.txt"
     ls -l "$here/controls_gnumeric.xls" "$here/controls_gnumeric.xls.objects.txt" "$here/chartsheet_gnumeric.xls"
 }
 if [ "${1:-}" = "controls" ]; then

@@ -37,9 +37,9 @@ std::string Unescape(std::string s)
     return s;
 }
 
-std::vector<TGnumericLine> GnumericObjects()
+std::vector<TGnumericLine> GnumericObjects(const std::string& file = "controls_gnumeric.xls.objects.txt")
 {
-    std::ifstream in(DataPath("controls_gnumeric.xls.objects.txt"));
+    std::ifstream in(DataPath(file));
     std::vector<TGnumericLine> lines;
     for (std::string line; std::getline(in, line);) {
         TGnumericLine out;
@@ -242,6 +242,43 @@ TEST(GnumericChartSheet, ChartSheetReadsAsATreeTheModelAttachesTo)
     back.Root().Write(out2);
     EXPECT_EQ(std::vector<uint8_t>(second.Bytes().begin(), second.Bytes().end()),
               std::vector<uint8_t>(memory.Bytes().begin(), memory.Bytes().end()));
+}
+
+}  // namespace
+}  // namespace ov::xls
+
+namespace ov::xls {
+namespace {
+
+// Gnumeric's reading of LibreOffice's drawing fixture: the notes with their cells, authors and
+// texts, and the text box's text, as ours.
+TEST(GnumericReading, NotesAndTextBoxOfTheDrawingFixture)
+{
+    TXLSWorkbook book;
+    book.Filename = Utf8ToUtf16(DataPath("drawing_lo.xls"));
+    book.Read();
+    const std::vector<TGnumericLine> objects = GnumericObjects("drawing_lo.xls.objects.txt");
+    TDrawingObjects& drawing = book.GetSheet(0).DrawingObjects();
+    std::vector<const TGnumericLine*> comments, boxes;
+    for (const TGnumericLine& line : objects) {
+        if (line.Element == "gnm:CellComment") comments.push_back(&line);
+        if (line.Element == "gnm:SheetObjectFilled" && line.Attributes.count("Label")) boxes.push_back(&line);
+    }
+    ASSERT_EQ(int32_t(comments.size()), drawing.Notes.Count());
+    ASSERT_EQ(comments.size(), 3u);
+    for (int32_t i = 0; i < drawing.Notes.Count(); ++i) {
+        SCOPED_TRACE(i);
+        TDrwNote& note = drawing.Notes.Items(i);
+        const TGnumericLine& g = *comments[size_t(i)];
+        EXPECT_EQ(g.Attributes.at("ObjectBound"),
+                  std::string(1, char('A' + note.CellCol())) + std::to_string(note.CellRow() + 1));
+        EXPECT_EQ(g.Attributes.at("Author"), Utf16ToUtf8(note.Author()));
+        EXPECT_EQ(g.Attributes.at("Text"), Utf16ToUtf8(note.Text()));
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(drawing.Texts.Count(), 1);
+    EXPECT_EQ(boxes[0]->Attributes.at("Label"), Utf16ToUtf8(drawing.Texts.Items(0).Text()));
+    EXPECT_EQ(boxes[0]->Attributes.at("Label").size(), Utf16ToUtf8(drawing.Texts.Items(0).Text()).size());
 }
 
 }  // namespace
