@@ -861,7 +861,36 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
         }
         return true;
     };
-    auto arg = [&](size_t i, double& x) { return Number(args[i], x, error); };
+    // The published argument counts allow fewer arguments than some functions read (FIND
+    // with one): a missing argument is a wrong argument.
+    auto arg = [&](size_t i, double& x) {
+        if (i < args.size()) return Number(args[i], x, error);
+        error = Error(errValue);
+        return false;
+    };
+    size_t reads = 0;  // arguments read by position below
+    switch (number) {
+    case 1:
+    case 2:
+    case 3:
+    case 13:
+    case 14:
+    case 38:
+    case 128:
+        reads = 1;
+        break;
+    case 11:
+    case 27:
+    case 28:
+    case 39:
+    case 124:
+    case 337:
+        reads = 2;
+        break;
+    default:
+        break;
+    }
+    if (args.size() < reads) return Error(errValue);
     auto one = [&](double (*f)(double)) {
         double x;
         if (!arg(0, x)) return error;

@@ -387,6 +387,8 @@ TEST_F(FormulaCalculatorTest, DamagedTokensEndInClearErrors)
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x03}); }), "Value is missing");
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x42, 2} + W(4)); }), "Empty stack");
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {}); }), "Empty stack");
+    // Fewer arguments than a function reads, as the published counts allow: a wrong argument.
+    EXPECT_TRUE(Same(Calc(Bytes {0x17, 1, 0, 'x', 0x42, 1} + W(124)), Err(errValue)));  // FIND("x")
     EXPECT_EQ(ThrownMessage<Exception>([&] {
                   Calc(Int(1) + Bytes {0x42, 5} + W(27));
               }),
