@@ -150,3 +150,45 @@ void BM_CalculateChainFromEnd(benchmark::State& state)
 BENCHMARK(BM_CalculateChainFromEnd)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// One SUM over an area of n chained formula cells (column B: each the cell below + 1, in
+// columns of 50,000): every cell of the area is calculated on demand from that one formula.
+void BM_CalculateAreaOverChain(benchmark::State& state)
+{
+    const int32_t n = int32_t(state.range(0)), height = 50000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = std::make_unique<TXLSWorkbook>();
+        TSheet& sheet = book->GetSheet(0);
+        for (int32_t i = 0; i < n; ++i) {
+            const uint16_t row = uint16_t(i % height), col = uint16_t(i / height);
+            Bytes t;
+            if (i + 1 < n) {
+                Ref(t, uint16_t((i + 1) % height), uint16_t((i + 1) / height));
+                for (uint8_t b : {0x1E, 1, 0, 0x03}) t.push_back(b);
+            } else {
+                for (uint8_t b : {0x1E, 1, 0}) t.push_back(b);
+            }
+            sheet.AddNumberFormula(col, row, 0, TFormulaBytes {t, uint16_t(t.size())}, 15);
+        }
+        Bytes sum {0x25};
+        Word(sum, 0);
+        Word(sum, uint16_t(std::min(n, height) - 1));
+        Word(sum, 0);
+        Word(sum, uint16_t((n - 1) / height));
+        for (uint8_t b : {0x19, 0x10, 0, 0}) sum.push_back(b);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(book->FormulaHandler().Calculate(sum, sum.size(), 10, 0, 0));
+        state.PauseTiming();
+        book.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_CalculateAreaOverChain)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(30000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);

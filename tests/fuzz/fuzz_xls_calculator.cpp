@@ -1,5 +1,6 @@
-// Fuzz target: any BIFF8 token array calculated over a small fixed workbook with formula cells
-// and names; every failure must be a clean error.
+// Fuzz target: any token array calculated over a small fixed workbook with formula cells and
+// names, as BIFF8 tokens and in the layouts of BIFF5 and BIFF2; every failure must be a clean
+// error.
 #include "workbook/reader/formula_calculator.h"
 #include "workbook/reader/xls_workbook.h"
 
@@ -38,6 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         sheet.CalculateCell(3, 1);
     } catch (const ov::Exception&) {
+    }
+    for (TExcelVersion version : {xvExcel50, xvExcel21}) {
+        book.FormulaHandler().SetVersion(version);
+        try {
+            TFormulaCalculator(book).Calculate(tokens, tokens.size(), 0, 5, 5);
+        } catch (const ov::Exception&) {
+        }
     }
     return 0;
 }

@@ -12,3 +12,5 @@ ov_add_fuzzer(fuzz_xls_sheet_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_xls_
 ov_add_fuzzer(fuzz_xls_drawing_group SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_xls_drawing_group.cpp DEPS ov_xls_reader)
 ov_add_fuzzer(fuzz_xls_sheet_drawing SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_xls_sheet_drawing.cpp DEPS ov_xls_reader)
 ov_add_fuzzer(fuzz_xls_chart_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_xls_chart_records.cpp DEPS ov_xls_reader)
+# The chart model over a chart substream's record tree: every getter, a few setters.
+ov_add_fuzzer(fuzz_xls_chart_model SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_xls_chart_model.cpp DEPS ov_xls_reader)

@@ -1,6 +1,8 @@
 // TCellStorage: a sheet's cells in a sparse four-level table addressed by cell key.
 #include "workbook/reader/cell_storage.h"
 
+#include <algorithm>
+
 #include "platform/core/exception.h"
 
 namespace ov::xls {
@@ -65,6 +67,33 @@ void TCellStorage::ForEach(const std::function<void(TCell&)>& visit) const
                     if (cell) visit(*cell);
             }
         }
+    }
+}
+
+void TCellStorage::ForEachIn(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                             const std::function<void(int32_t col, int32_t row, TCell&)>& visit) const
+{
+    col1 = std::max(col1, 0), row1 = std::max(row1, 0);
+    col2 = std::min(col2, 255), row2 = std::min(row2, 65535);
+    for (int32_t row = row1; row <= row2;) {
+        const auto& rowBlock = rows_[size_t(row >> 8)];
+        if (!rowBlock) {
+            row = (row | 0xFF) + 1;
+            continue;
+        }
+        const auto& columnBlock = (*rowBlock)[size_t(row & 0xFF)];
+        if (columnBlock) {
+            for (int32_t col = col1; col <= col2;) {
+                const auto& cellBlock = (*columnBlock)[size_t(col >> 4)];
+                if (!cellBlock) {
+                    col = (col | 0xF) + 1;
+                    continue;
+                }
+                if (TCell* cell = (*cellBlock)[size_t(col & 0xF)].get()) visit(col, row, *cell);
+                ++col;
+            }
+        }
+        ++row;
     }
 }
 

@@ -30,6 +30,10 @@ public:
     void Clear();
     // Every cell in key order (rows, then columns).
     void ForEach(const std::function<void(TCell&)>& visit) const;
+    // The cells of columns col1..col2 and rows row1..row2 (clamped to the sheet), row by row;
+    // empty blocks are passed over whole.
+    void ForEachIn(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                   const std::function<void(int32_t col, int32_t row, TCell&)>& visit) const;
 
 private:
     using TCellBlock = std::array<std::unique_ptr<TCell>, 16>;

@@ -215,6 +215,18 @@ bool TChartRecord::DeleteId(uint16_t id)
     return true;
 }
 
+void TChartRecord::DeleteAt(int32_t index)
+{
+    if (index >= 0 && size_t(index) < children_.size()) children_.erase(children_.begin() + index);
+}
+
+int32_t TChartRecord::IndexOf(const TChartRecord* child) const
+{
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i].get() == child) return int32_t(i);
+    return -1;
+}
+
 void TChartRecord::Resize(int32_t delta)
 {
     data_.resize(size_t(std::max<int64_t>(int64_t(data_.size()) + delta, 0)), 0);
@@ -247,6 +259,13 @@ void TSheetChart::ReadChartDrawing(TXLSStream& stream, uint16_t length)
 void TSheetChart::WriteChartDrawing(TXLSStream& stream) const
 {
     if (drawing_) drawing_->Write(stream);
+}
+
+void TSheetChart::EnsureChartDrawing()
+{
+    if (drawing_) return;
+    drawing_ = std::make_unique<TEscherDrawing>(group_, fonts_, 1);
+    if (group_) drawing_->Register();
 }
 
 TSheetChart& TSheetCharts::AddChartSheet(TXLSStream& stream, std::u16string name, int32_t sheetIndex,

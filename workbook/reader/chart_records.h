@@ -33,6 +33,9 @@ public:
     // The MSODRAWING header (of length bytes) has just been read.
     virtual void ReadChartDrawing(TXLSStream& stream, uint16_t length) = 0;
     virtual void WriteChartDrawing(TXLSStream& stream) const = 0;
+    // Gives the chart a drawing of its own (registered with the drawing group) when it has none.
+    virtual void EnsureChartDrawing() = 0;
+    virtual bool HasChartDrawing() const = 0;
 };
 
 class TChartRecord {
@@ -75,6 +78,12 @@ public:
     TChartRecord* Root();
     int32_t IndexOfId(uint16_t id) const;
     bool DeleteId(uint16_t id);
+    // Deletes and frees the child at index (nothing outside the list).
+    void DeleteAt(int32_t index);
+    // Deletes and frees every child.
+    void ClearChildren() { children_.clear(); }
+    // The position of a child among the children, -1 when it is none of them.
+    int32_t IndexOf(const TChartRecord* child) const;
     void Resize(int32_t delta);
     // Among the root's children, the FBI whose index field is fontIndex: its font.
     TXFont* FindFontLink(uint16_t fontIndex);
@@ -110,6 +119,8 @@ public:
 
     void ReadChartDrawing(TXLSStream& stream, uint16_t length) override;
     void WriteChartDrawing(TXLSStream& stream) const override;
+    void EnsureChartDrawing() override;
+    bool HasChartDrawing() const override { return drawing_ != nullptr; }
 
 private:
     TEscherGroup* group_;

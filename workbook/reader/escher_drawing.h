@@ -71,13 +71,14 @@ public:
     TShapeClientAnchor& NewAutoShape();
     TShapeClientAnchor& NewPicture();
     TShapeClientAnchor& NewChart();
+    // Takes a drawing id and a patriarch from the drawing group when the drawing has no shape yet.
+    void Register();
 
 private:
     void ReadShapes(TDrawingStream& ds, TShapeGroup& patriarch, int64_t length);
     std::unique_ptr<TShape> ReadShape(TDrawingStream& ds, uint32_t length, bool inGroupContainer);
     void ReadObj(TDrawingStream& ds, TShape& shape);
     void AttachObject(TDrawingStream& ds, TShape& shape);
-    void Register();
     TShapeClientAnchor& NewShape(uint16_t type, std::array<uint16_t, 4> anchor);
 
     TEscherGroup* group_;

@@ -169,6 +169,13 @@ void TShapeOutsideMsoChart::WriteChartDrawing(TXLSStream& stream) const
     if (drawing_) drawing_->Write(stream);
 }
 
+void TShapeOutsideMsoChart::EnsureChartDrawing()
+{
+    if (drawing_) return;
+    drawing_ = std::make_unique<TEscherDrawing>(group_, nullptr, depth_ + 1);
+    if (group_) drawing_->Register();
+}
+
 // ---- shapes
 
 TShape::~TShape() = default;

@@ -112,6 +112,8 @@ public:
 
     void ReadChartDrawing(TXLSStream& stream, uint16_t length) override;
     void WriteChartDrawing(TXLSStream& stream) const override;
+    void EnsureChartDrawing() override;
+    bool HasChartDrawing() const override { return drawing_ != nullptr; }
 
 private:
     TEscherGroup* group_;

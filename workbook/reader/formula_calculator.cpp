@@ -4,6 +4,7 @@
 #include "platform/core/unicode.h"
 #include "workbook/reader/cell_reference.h"
 #include "workbook/reader/excel_functions.h"
+#include "workbook/reader/formula_decoder.h"
 #include "workbook/reader/xls_workbook.h"
 
 #include <algorithm>
@@ -99,6 +100,139 @@ size_t FixedSize(uint8_t id)
     }
 }
 
+// A token of a BIFF2-5 formula at data[pos] (pos < length): its size in its own layout, and in
+// out the same token laid out as BIFF8 has it (id first), so that one evaluation serves every
+// version. 3-D references and external names keep their own layout: sheet gives the sheet a
+// 3-D reference names (-1: none of this workbook). 0 for ids the version does not know.
+size_t LegacyToken(TExcelVersion version, const uint8_t* data, size_t pos, size_t length, uint32_t codePage,
+                   std::vector<uint8_t>& out, int32_t& sheet)
+{
+    const uint8_t id = data[pos];
+    const uint8_t base = id >= 0x20 ? uint8_t((id & 0x1F) | 0x20) : id;
+    const size_t left = length - pos;
+    const uint8_t* p = data + pos + 1;
+    auto need = [&](size_t size) {
+        if (size > left) throw Exception("Formula token runs past its end");
+        return size;
+    };
+    auto word = [](std::vector<uint8_t>& v, uint16_t w) {
+        v.push_back(uint8_t(w));
+        v.push_back(uint8_t(w >> 8));
+    };
+    // Row fields carry the relative flags in BIFF2-5 (bits 15 and 14 over 14 bits of row); BIFF8
+    // moves them to the column field. A relative row of a shared formula is a signed offset.
+    auto row = [](uint16_t field) {
+        uint16_t r = field & 0x3FFF;
+        if ((field & 0x8000) && (r & 0x2000)) r |= 0xC000;
+        return r;
+    };
+    out.clear();
+    out.push_back(id);
+    switch (base) {
+    case 0x17: {
+        const size_t chars = need(2) ? p[0] : 0;
+        need(2 + chars);
+        const std::u16string text = ByteStringToWide(std::span<const uint8_t>(p + 1, chars), codePage);
+        const size_t count = std::min<size_t>(text.size(), 255);
+        out.push_back(uint8_t(count));
+        out.push_back(1);
+        for (size_t i = 0; i < count; ++i) word(out, text[i]);
+        return 2 + chars;
+    }
+    case 0x19: {
+        const bool narrow = version == xvExcel21;
+        size_t size = need(narrow ? 3 : 4);
+        const uint16_t value = narrow ? p[1] : Word(p + 1);
+        out.push_back(p[0]);
+        word(out, value);
+        if (p[0] & 0x04) size = need(size + (size_t(value) + 1) * 2);  // jump table: not followed
+        return size;
+    }
+    case 0x21:
+        if (version > xvExcel30) {
+            out.insert(out.end(), p, p + need(3) - 1);
+            return 3;
+        }
+        need(2);
+        word(out, p[0]);
+        return 2;
+    case 0x22:
+        if (version > xvExcel30) {
+            out.insert(out.end(), p, p + need(4) - 1);
+            return 4;
+        }
+        need(3);
+        out.push_back(p[0]);
+        word(out, p[1]);
+        return 3;
+    case 0x23:
+        if (version != xvExcel50) return 0;  // older names: unknown to the calculator
+        need(15);
+        word(out, Word(p));
+        word(out, 0);
+        return 15;
+    case 0x24:
+    case 0x2A:
+    case 0x2C: {
+        need(4);
+        const uint16_t r = Word(p);
+        word(out, base == 0x2C ? row(r) : uint16_t(r & 0x3FFF));
+        word(out, uint16_t(p[2] | (r & 0xC000)));
+        return 4;
+    }
+    case 0x25:
+    case 0x2B:
+    case 0x2D: {
+        need(7);
+        const uint16_t r1 = Word(p), r2 = Word(p + 2);
+        word(out, base == 0x2D ? row(r1) : uint16_t(r1 & 0x3FFF));
+        word(out, base == 0x2D ? row(r2) : uint16_t(r2 & 0x3FFF));
+        word(out, uint16_t(p[4] | (r1 & 0xC000)));
+        word(out, uint16_t(p[5] | (r2 & 0xC000)));
+        return 7;
+    }
+    case 0x39:
+        if (version != xvExcel50) return 0;
+        need(25);
+        // A negative EXTERNSHEET index is this workbook: the defined name of the index.
+        word(out, int16_t(Word(p)) < 0 ? 0xFFFF : 0);
+        word(out, Word(p + 10));
+        word(out, 0);
+        return 25;
+    case 0x3A:
+    case 0x3B:
+    case 0x3C:
+    case 0x3D: {
+        if (version != xvExcel50) return 0;
+        const bool area = base == 0x3B || base == 0x3D;
+        const size_t size = need(area ? 21 : 18);
+        const int16_t index = int16_t(Word(p));
+        const uint16_t first = Word(p + 10), last = Word(p + 12);
+        sheet = index < 0 && first == last && first != 0xFFFF ? first : -1;
+        word(out, 0);
+        const uint8_t* ref = p + 14;
+        if (area) {
+            word(out, Word(ref) & 0x3FFF);
+            word(out, Word(ref + 2) & 0x3FFF);
+            word(out, uint16_t(ref[4] | (Word(ref) & 0xC000)));
+            word(out, uint16_t(ref[5] | (Word(ref + 2) & 0xC000)));
+        } else {
+            word(out, Word(ref) & 0x3FFF);
+            word(out, uint16_t(ref[2] | (Word(ref) & 0xC000)));
+        }
+        return size;
+    }
+    default: {
+        // The other tokens have the same layout in every version.
+        const size_t size = FixedSize(id);
+        if (size == 0 || base == 0x1A || base == 0x1B) return 0;
+        need(size);
+        out.insert(out.end(), p, p + size - 1);
+        return size;
+    }
+    }
+}
+
 // Rounds halves away from zero; digits may be negative (tens, hundreds).
 double RoundTo(double value, int32_t digits)
 {
@@ -165,6 +299,7 @@ private:
     std::u16string Text(const TFormulaValue& v);
     void Expand(const TFormulaValue& v, std::vector<TItem>& items);
     bool NeedsCell(int32_t sheet, int32_t col, int32_t row);
+    bool NeedsArea(int32_t sheet, int32_t col1, int32_t row1, int32_t col2, int32_t row2);
     void Operator(uint8_t id);
     int32_t Compare(const TFormulaValue& a, const TFormulaValue& b);
     void Function(int32_t number, int32_t count);
@@ -302,7 +437,24 @@ bool TFormulaCalculator::TEvaluation::NeedsCell(int32_t sheetIndex, int32_t col,
     const int32_t kind = cell ? cell->CellType() : ckNone;
     if (kind < ckNumberFormula || kind > ckErrorFormula) return false;
     if (static_cast<TFormulaCell*>(cell)->Calculated) return false;
-    *need_ = TNeed {sheetIndex, col, row, -1};
+    need_->Cells.push_back({sheetIndex, col, row});
+    waiting_ = true;
+    return true;
+}
+
+bool TFormulaCalculator::TEvaluation::NeedsArea(int32_t sheetIndex, int32_t col1, int32_t row1, int32_t col2,
+                                                int32_t row2)
+{
+    if (sheetIndex < 0 || sheetIndex >= book_.Sheets().Count()) return false;
+    // Every formula cell of the area that waits is calculated before the formula runs again, so
+    // the area is walked once, not once per cell.
+    book_.GetSheet(sheetIndex).Cells().ForEachIn(col1, row1, col2, row2, [&](int32_t col, int32_t row, TCell& cell) {
+        const int32_t kind = cell.CellType();
+        if (kind < ckNumberFormula || kind > ckErrorFormula) return;
+        if (static_cast<TFormulaCell&>(cell).Calculated) return;
+        need_->Cells.push_back({sheetIndex, col, row});
+    });
+    if (need_->Cells.empty()) return false;
     waiting_ = true;
     return true;
 }
@@ -313,10 +465,24 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
     const std::span<const uint8_t> data = frame_.Tokens;
     const size_t length = std::min(frame_.Length, data.size());
     size_t pos = 0;
+    const TExcelVersion version = book_.FormulaHandler().Version();
+    const bool legacy = version >= xvExcel21 && version <= xvExcel50;
+    std::vector<uint8_t> converted;
     while (pos < length) {
         const uint8_t id = data[pos];
         size_t size = FixedSize(id);
-        if (id == 0x17) {
+        int32_t legacySheet = -1;
+        if (legacy && id != 0x01 && id != 0x02) {
+            size = LegacyToken(version, data.data(), pos, length, book_.FormulaHandler().CodePage(), converted,
+                               legacySheet);
+            if (size == 0) {
+                char text[32];
+                std::snprintf(text, sizeof text, "Unknown ptg[%.2X]", id);
+                Push(TFormulaValue());
+                stack_.back().SetString(Utf8ToUtf16(text));
+                break;
+            }
+        } else if (id == 0x17) {
             if (pos + 3 > length) throw Exception("Formula token runs past its end");
             size = 3 + size_t(data[pos + 1]) * ((data[pos + 2] & 1) ? 2 : 1);
         } else if (id == 0x19) {
@@ -333,7 +499,7 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
             break;
         }
         if (pos + size > length) throw Exception("Formula token runs past its end");
-        const uint8_t* p = &data[pos + 1];
+        const uint8_t* p = legacy ? converted.data() + 1 : &data[pos + 1];
         const uint8_t base = id >= 0x20 ? uint8_t(id & 0x1F) : id;
         TFormulaValue v;
         switch (id >= 0x20 ? uint8_t(base | 0x20) : id) {
@@ -400,9 +566,9 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
                 Push(v);
                 break;
             }
-            auto known = calc_.names_.find(index);
+            auto known = calc_.names_.find(NameMark(index, frame_));
             if (known == calc_.names_.end()) {
-                need = TNeed {-1, -1, -1, index};
+                need.Name = index;
                 return false;
             }
             Push(known->second);
@@ -416,7 +582,9 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
             break;
         }
         case 0x25:
-            v.SetArea(Word(p + 4) & 0xFF, Word(p), Word(p + 6) & 0xFF, Word(p + 2)), Push(v);
+            v.SetArea(Word(p + 4) & 0xFF, Word(p), Word(p + 6) & 0xFF, Word(p + 2));
+            if (NeedsArea(frame_.Sheet, v.Col1, v.Row1, v.Col2, v.Row2)) return false;
+            Push(v);
             break;
         case 0x2A:
         case 0x2B:
@@ -433,21 +601,26 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
             auto colOf = [&](uint16_t field) {
                 return uint16_t((field & 0x4000) ? uint8_t(int8_t(field & 0xFF) + frame_.Col) : field & 0xFF);
             };
-            if (base == 0x0C)
+            if (base == 0x0C) {
                 v.SetRef(colOf(Word(p + 2)), rowOf(Word(p), Word(p + 2)));
-            else
+                if (NeedsCell(frame_.Sheet, v.Col1, v.Row1)) return false;
+            } else {
                 v.SetArea(colOf(Word(p + 4)), rowOf(Word(p), Word(p + 4)), colOf(Word(p + 6)),
                           rowOf(Word(p + 2), Word(p + 6)));
+                if (NeedsArea(frame_.Sheet, v.Col1, v.Row1, v.Col2, v.Row2)) return false;
+            }
             Push(v);
             break;
         }
         case 0x39: {
             const int32_t entry = Word(p), index = Word(p + 2);
             TExternalNames& ext = book_.FormulaHandler().ExternalNames();
-            if (ext.SupBook(ext.ExtSheet(entry).Book).Kind == sbSelf) {
-                auto known = calc_.names_.find(index - 1);
+            if (legacy && entry != 0xFFFF) {
+                Push(Error(errRef));  // a name of another workbook
+            } else if (legacy || ext.SupBook(ext.ExtSheet(entry).Book).Kind == sbSelf) {
+                auto known = calc_.names_.find(NameMark(index - 1, frame_));
                 if (known == calc_.names_.end()) {
-                    need = TNeed {-1, -1, -1, index - 1};
+                    need.Name = index - 1;
                     return false;
                 }
                 Push(known->second);
@@ -459,9 +632,14 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
         case 0x3A:
         case 0x3B: {
             TExternalNames& ext = book_.FormulaHandler().ExternalNames();
-            const TExtSheet& entry = ext.ExtSheet(Word(p));
-            const uint16_t sheet = uint16_t(entry.FirstSheet);
-            if (sheet >= kBookLevelSheet || ext.SupBook(entry.Book).Kind != sbSelf) {
+            bool own = legacySheet >= 0;
+            uint16_t sheet = uint16_t(std::max(legacySheet, 0));
+            if (!legacy) {
+                const TExtSheet& entry = ext.ExtSheet(Word(p));
+                sheet = uint16_t(entry.FirstSheet);
+                own = sheet < kBookLevelSheet && ext.SupBook(entry.Book).Kind == sbSelf;
+            }
+            if (!own) {
                 Push(Error(errRef));
             } else if (base == 0x1A) {
                 const uint16_t row = Word(p + 2), col = Word(p + 4) & 0xFF;
@@ -470,6 +648,7 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
                 Push(v);
             } else {
                 v.SetArea3D(Word(p + 6) & 0xFF, Word(p + 2), Word(p + 8) & 0xFF, Word(p + 4), sheet);
+                if (NeedsArea(sheet, v.Col1, v.Row1, v.Col2, v.Row2)) return false;
                 Push(v);
             }
             break;
@@ -682,7 +861,36 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
         }
         return true;
     };
-    auto arg = [&](size_t i, double& x) { return Number(args[i], x, error); };
+    // The published argument counts allow fewer arguments than some functions read (FIND
+    // with one): a missing argument is a wrong argument.
+    auto arg = [&](size_t i, double& x) {
+        if (i < args.size()) return Number(args[i], x, error);
+        error = Error(errValue);
+        return false;
+    };
+    size_t reads = 0;  // arguments read by position below
+    switch (number) {
+    case 1:
+    case 2:
+    case 3:
+    case 13:
+    case 14:
+    case 38:
+    case 128:
+        reads = 1;
+        break;
+    case 11:
+    case 27:
+    case 28:
+    case 39:
+    case 124:
+    case 337:
+        reads = 2;
+        break;
+    default:
+        break;
+    }
+    if (args.size() < reads) return Error(errValue);
     auto one = [&](double (*f)(double)) {
         double x;
         if (!arg(0, x)) return error;
@@ -800,8 +1008,13 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
         if (args.size() > 2) {
             const TFormulaValue g = Deref(args[2]);
             if (g.Kind == fvError) return g;
-            if (g.Kind != fvBoolean) return Error(errValue);
-            noGrouping = g.Boolean;
+            // A number stands for a truth value as in IF: any but 0 is true.
+            if (g.Kind == fvBoolean)
+                noGrouping = g.Boolean;
+            else if (g.Kind == fvFloat || g.Kind == fvEmpty)
+                noGrouping = g.Kind == fvFloat && g.Float != 0;
+            else
+                return Error(errValue);
         }
         result.SetString(FixedText(rounded, d, !noGrouping, settings_));
         return result;
@@ -1008,6 +1221,13 @@ void TFormulaCalculator::Circular() const
     throw Exception("Circular calculation. Initiade by cell " + Utf16ToUtf8(cell));
 }
 
+uint64_t TFormulaCalculator::NameMark(int32_t name, const TFrame& frame)
+{
+    // 16 bits of name index, then the sheet and the cell (-1 for none) in the rest.
+    const uint64_t cell = frame.Row >= 0 && frame.Col >= 0 ? CellKey(frame.Col, frame.Row) : 0xFFFFFF;
+    return (uint64_t(uint16_t(name)) << 48) | (uint64_t(uint16_t(frame.Sheet)) << 32) | cell;
+}
+
 TFormulaValue TFormulaCalculator::Run(TFrame root)
 {
     work_.clear();
@@ -1020,10 +1240,20 @@ TFormulaValue TFormulaCalculator::Run(TFrame root)
         TNeed need;
         TFormulaValue value;
         const TFrame frame = work_.back();
+        if (frame.StoreInCell && work_.size() > 1) {
+            // A cell an area asked for may have been calculated since, for another formula.
+            const auto* cell = static_cast<TFormulaCell*>(book_.GetSheet(frame.Sheet).GetCell(frame.Col, frame.Row));
+            if (cell->Calculated) {
+                work_.pop_back();
+                continue;
+            }
+            // In progress from its first run on: the frames above it are all its own.
+            cellsInProgress_.insert(CellMark(frame.Sheet, frame.Col, frame.Row));
+        }
         TEvaluation evaluation(*this, frame);
         if (!evaluation.Run(value, need)) {
             if (need.Name >= 0) {
-                if (!namesInProgress_.insert(need.Name).second) Circular();
+                if (!namesInProgress_.insert(NameMark(need.Name, frame)).second) Circular();
                 const TInternalName& name = book_.FormulaHandler().InternalNames().Item(need.Name);
                 TFrame next;
                 next.Tokens = name.Formula;
@@ -1034,24 +1264,27 @@ TFormulaValue TFormulaCalculator::Run(TFrame root)
                 next.Name = need.Name;
                 work_.push_back(next);
             } else {
-                if (!cellsInProgress_.insert(CellMark(need.Sheet, need.Col, need.Row)).second) Circular();
-                const auto* formula =
-                    static_cast<TFormulaCell*>(book_.GetSheet(need.Sheet).GetCell(need.Col, need.Row));
-                TFrame next;
-                next.Tokens = formula->Bytes();
-                next.Length = formula->TokenLength();
-                next.Sheet = need.Sheet;
-                next.Col = need.Col;
-                next.Row = need.Row;
-                next.StoreInCell = true;
-                work_.push_back(next);
+                // The first needed cell goes on top, so it is calculated first.
+                for (auto it = need.Cells.rbegin(); it != need.Cells.rend(); ++it) {
+                    if (cellsInProgress_.count(CellMark(it->Sheet, it->Col, it->Row))) Circular();
+                    const auto* formula =
+                        static_cast<TFormulaCell*>(book_.GetSheet(it->Sheet).GetCell(it->Col, it->Row));
+                    TFrame next;
+                    next.Tokens = formula->Bytes();
+                    next.Length = formula->TokenLength();
+                    next.Sheet = it->Sheet;
+                    next.Col = it->Col;
+                    next.Row = it->Row;
+                    next.StoreInCell = true;
+                    work_.push_back(next);
+                }
             }
             continue;
         }
         work_.pop_back();
         if (frame.Name >= 0) {
-            namesInProgress_.erase(frame.Name);
-            names_[frame.Name] = value;
+            namesInProgress_.erase(NameMark(frame.Name, frame));
+            names_[NameMark(frame.Name, frame)] = value;
         } else if (frame.Row >= 0 && frame.Col >= 0) {
             cellsInProgress_.erase(CellMark(frame.Sheet, frame.Col, frame.Row));
         }

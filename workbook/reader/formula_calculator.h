@@ -42,8 +42,12 @@ private:
         bool StoreInCell = false;
     };
     // What an evaluation needs first: a formula cell or a name not yet calculated.
+    struct TNeedCell {
+        int32_t Sheet, Col, Row;
+    };
     struct TNeed {
-        int32_t Sheet = -1, Col = -1, Row = -1, Name = -1;
+        std::vector<TNeedCell> Cells;  // in the order they are to be calculated
+        int32_t Name = -1;
     };
     class TEvaluation;
 
@@ -54,8 +58,11 @@ private:
     TXLSWorkbook& book_;
     std::vector<TFrame> work_;
     std::unordered_set<uint64_t> cellsInProgress_;
-    std::unordered_set<int32_t> namesInProgress_;
-    std::unordered_map<int32_t, TFormulaValue> names_;
+    // A name is calculated for the cell of the formula that uses it: relative parts of its
+    // formula point elsewhere from another cell. Keys from NameMark.
+    static uint64_t NameMark(int32_t name, const TFrame& frame);
+    std::unordered_set<uint64_t> namesInProgress_;
+    std::unordered_map<uint64_t, TFormulaValue> names_;
 };
 
 }  // namespace ov::xls

@@ -39,8 +39,6 @@ void PutCommon(std::vector<uint8_t>& obj, uint16_t ot, uint16_t id, uint16_t opt
 }
 
 // Bytes of the list box data after the source range: settings (7), then the selection.
-constexpr size_t kSettingsAt = 17;
-constexpr size_t kSelectionAt = kSettingsAt + 7;
 
 }  // namespace
 
@@ -104,7 +102,9 @@ bool TShapeControlListBox::ParseObj(const std::vector<TObjSubRecord>& records)
             continue;
         case 0x0E:
             LinkedCellRecord = d;
-            if (Word(d, 0) == 5 && d.size() >= 11) LinkedCell.assign(d.begin() + 6, d.begin() + 11);
+            // A 2-D reference (5 bytes) or a 3-D one (7) after the length and 4 reserved bytes.
+            if ((Word(d, 0) == 5 || Word(d, 0) == 7) && d.size() >= 6u + Word(d, 0))
+                LinkedCell.assign(d.begin() + 6, d.begin() + 6 + Word(d, 0));
             continue;
         case 0x15:
             ObjectId = Word(d, 2);
@@ -113,15 +113,18 @@ bool TShapeControlListBox::ParseObj(const std::vector<TObjSubRecord>& records)
         case 0x13: {
             ListBoxData = d;
             ListBoxCb = r.Cb;
-            if (Word(d, 2) == 9) {
-                if (d.size() < kSelectionAt) return Valid = 0, false;
+            // The source: a 2-D area (9 bytes) or a 3-D one (11); the settings follow it.
+            if (d.size() >= 4 && (Word(d, 2) == 9 || Word(d, 2) == 11)) {
+                const size_t settingsAt = 8 + Word(d, 2), selectionAt = settingsAt + 7;
+                if (d.size() < selectionAt) return Valid = 0, false;
                 ListFormulaSize = Word(d, 0);
                 std::copy_n(d.begin() + 4, 4, ListReserved.begin());
-                SourceRange.assign(d.begin() + 8, d.begin() + 17);
-                std::copy_n(d.begin() + kSettingsAt, 7, ListSettings.begin());
+                SourceRange.assign(d.begin() + 8, d.begin() + std::ptrdiff_t(settingsAt));
+                std::copy_n(d.begin() + std::ptrdiff_t(settingsAt), 7, ListSettings.begin());
                 if (ListOptions() & 0x30) {
-                    if (d.size() < kSelectionAt + LineCount()) return Valid = 0, false;
-                    Selection.assign(d.begin() + kSelectionAt, d.begin() + std::ptrdiff_t(kSelectionAt + LineCount()));
+                    if (d.size() < selectionAt + LineCount()) return Valid = 0, false;
+                    Selection.assign(d.begin() + std::ptrdiff_t(selectionAt),
+                                     d.begin() + std::ptrdiff_t(selectionAt + LineCount()));
                 }
             }
             Valid = 1;
@@ -146,13 +149,13 @@ bool TShapeControlListBox::WriteObj(std::vector<uint8_t>& obj) const
     if (!Macro.empty()) PutSubRecord(obj, 0x04, Macro);
     if (Changed) {
         std::vector<uint8_t> cell;
-        PutWord(cell, 5);
+        PutWord(cell, uint16_t(LinkedCell.size()));
         cell.resize(6, 0);
         cell.insert(cell.end(), LinkedCell.begin(), LinkedCell.end());
         PutSubRecord(obj, 0x0E, cell);
         std::vector<uint8_t> list;
         PutWord(list, ListFormulaSize);
-        PutWord(list, 9);
+        PutWord(list, uint16_t(SourceRange.size()));
         list.insert(list.end(), ListReserved.begin(), ListReserved.end());
         list.insert(list.end(), SourceRange.begin(), SourceRange.end());
         list.insert(list.end(), ListSettings.begin(), ListSettings.end());
@@ -177,10 +180,33 @@ std::unique_ptr<TShapeOutsideMso> TShapeControlListBox::Clone() const
     throw EXLSError("TShapeControlListBox: Assign not implemented");
 }
 
+namespace {
+
+// Where the row field of a link formula starts: after the token id of a reference (area: an
+// area reference), and after the sheet entry too when the reference is 3-D, as some programs
+// write even for the control's own sheet. 0 for any other formula.
+size_t LinkFieldsAt(const std::vector<uint8_t>& f, bool area)
+{
+    if (f.empty()) return 0;
+    const uint8_t base = f[0] & 0x9F;
+    if (base == (area ? 0x05 : 0x04) && f.size() == (area ? 9u : 5u)) return 1;
+    if (base == (area ? 0x1B : 0x1A) && f.size() == (area ? 11u : 7u)) return 3;
+    return 0;
+}
+
+void PutWord(std::vector<uint8_t>& f, size_t at, int32_t value)
+{
+    f[at] = uint8_t(value);
+    f[at + 1] = uint8_t(value >> 8);
+}
+
+}  // namespace
+
 std::u16string TShapeControlListBox::DestCell() const
 {
-    if (LinkedCell.size() != 5 || LinkedCell[0] != 0x24) throw EXLSError("Unknown SBS formula.");
-    return CellRefText(Word(LinkedCell, 3) & 0xFF, Word(LinkedCell, 1), true, true);
+    const size_t at = LinkFieldsAt(LinkedCell, false);
+    if (at == 0) throw EXLSError("Unknown SBS formula.");
+    return CellRefText(Word(LinkedCell, at + 2) & 0xFF, Word(LinkedCell, at), true, true);
 }
 
 void TShapeControlListBox::SetDestCell(std::u16string_view text)
@@ -188,17 +214,20 @@ void TShapeControlListBox::SetDestCell(std::u16string_view text)
     int32_t col, row;
     bool colAbs, rowAbs;
     if (!ParseCellRef(text, col, row, colAbs, rowAbs)) throw EXLSError("Invalid cell reference");
-    if (LinkedCell.size() != 5 || LinkedCell[0] != 0x24) throw EXLSError("Unknown SBS formula.");
-    if (Word(LinkedCell, 1) == row && (Word(LinkedCell, 3) & 0xFF) == col) return;
-    LinkedCell = {0x24, uint8_t(row), uint8_t(row >> 8), uint8_t(col), 0};
+    const size_t at = LinkFieldsAt(LinkedCell, false);
+    if (at == 0) throw EXLSError("Unknown SBS formula.");
+    if (Word(LinkedCell, at) == row && (Word(LinkedCell, at + 2) & 0xFF) == col) return;
+    PutWord(LinkedCell, at, row);
+    PutWord(LinkedCell, at + 2, col);
     Changed = 1;
 }
 
 std::u16string TShapeControlListBox::SourceArea() const
 {
-    if (SourceRange.size() != 9 || SourceRange[0] != 0x25) throw EXLSError("Unknown LBS formula.");
-    return AreaRefText(Word(SourceRange, 5) & 0xFF, Word(SourceRange, 1), Word(SourceRange, 7) & 0xFF,
-                       Word(SourceRange, 3), true, true, true, true);
+    const size_t at = LinkFieldsAt(SourceRange, true);
+    if (at == 0) throw EXLSError("Unknown LBS formula.");
+    return AreaRefText(Word(SourceRange, at + 4) & 0xFF, Word(SourceRange, at), Word(SourceRange, at + 6) & 0xFF,
+                       Word(SourceRange, at + 2), true, true, true, true);
 }
 
 void TShapeControlListBox::SetSourceArea(std::u16string_view text)
@@ -206,11 +235,15 @@ void TShapeControlListBox::SetSourceArea(std::u16string_view text)
     int32_t c1, r1, c2, r2;
     bool a, b, c, d;
     if (!ParseAreaRef(text, c1, r1, c2, r2, a, b, c, d)) throw EXLSError("Invalid area reference");
-    if (SourceRange.size() != 9 || SourceRange[0] != 0x25) throw EXLSError("Unknown LBS formula.");
-    if (Word(SourceRange, 1) == r1 && Word(SourceRange, 3) == r2 && (Word(SourceRange, 5) & 0xFF) == c1 &&
-        (Word(SourceRange, 7) & 0xFF) == c2)
+    const size_t at = LinkFieldsAt(SourceRange, true);
+    if (at == 0) throw EXLSError("Unknown LBS formula.");
+    if (Word(SourceRange, at) == r1 && Word(SourceRange, at + 2) == r2 && (Word(SourceRange, at + 4) & 0xFF) == c1 &&
+        (Word(SourceRange, at + 6) & 0xFF) == c2)
         return;
-    SourceRange = {0x25, uint8_t(r1), uint8_t(r1 >> 8), uint8_t(r2), uint8_t(r2 >> 8), uint8_t(c1), 0, uint8_t(c2), 0};
+    PutWord(SourceRange, at, r1);
+    PutWord(SourceRange, at + 2, r2);
+    PutWord(SourceRange, at + 4, c1);
+    PutWord(SourceRange, at + 6, c2);
     Changed = 1;
 }
 

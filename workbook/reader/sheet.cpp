@@ -45,13 +45,19 @@ TSheet::TSheet(TSheets& owner, TSheetKind kind, int32_t id)
     drawing_->OnShape = [this](TShape& shape) { RegisterShape(shape); };
     drawingObjects_ = std::make_unique<TDrawingObjects>(drawing_.get(), &book.MSOPictures());
     controlObjects_ = std::make_unique<TControlObjects>(drawing_.get(), &book.NameLookup());
+    charts_ = std::make_unique<TDrwCharts>(drawing_.get(), ChartContext());
 }
 
 void TSheet::RegisterShape(TShape& shape)
 {
-    // Charts wait for the chart model; lines, rectangles, groups and the like belong to no
-    // collection and stay in the drawing.
-    if (!drawingObjects_->ShapeRead(shape)) controlObjects_->ShapeRead(shape);
+    // Lines, rectangles, groups and the like belong to no collection and stay in the drawing.
+    if (!drawingObjects_->ShapeRead(shape) && !charts_->ShapeRead(shape)) controlObjects_->ShapeRead(shape);
+}
+
+TChartContext TSheet::ChartContext()
+{
+    TXLSWorkbook& book = owner_.Owner();
+    return TChartContext {&book.FormulaHandler(), &book.Fonts(), &book.Palette()};
 }
 
 TSheet::~TSheet()
@@ -355,6 +361,7 @@ void TSheet::Clear()
     // The objects go with their shapes: new collections over a drawing emptied of all shapes.
     TXLSWorkbook& book = owner_.Owner();
     controlObjects_ = std::make_unique<TControlObjects>(drawing_.get(), &book.NameLookup());
+    charts_ = std::make_unique<TDrwCharts>(drawing_.get(), ChartContext());
     drawingObjects_ = std::make_unique<TDrawingObjects>(drawing_.get(), &book.MSOPictures());
     drawing_->Clear();
 }

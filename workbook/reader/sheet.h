@@ -6,6 +6,7 @@
 #include "workbook/reader/conditional_formats.h"
 #include "workbook/reader/data_validations.h"
 #include "workbook/reader/drawing_objects.h"
+#include "workbook/reader/drw_chart.h"
 #include "workbook/reader/escher_drawing.h"
 #include "workbook/reader/form_controls.h"
 #include "workbook/reader/formula_value.h"
@@ -113,6 +114,7 @@ public:
     TEscherDrawing& Drawing() { return *drawing_; }
     TDrawingObjects& DrawingObjects() { return *drawingObjects_; }
     TControlObjects& ControlObjects() { return *controlObjects_; }
+    TDrwCharts& Charts() { return *charts_; }
     // Puts a shape that was read into the collection of its kind.
     void RegisterShape(TShape& shape);
     // Adds count to the defined-name index of the controls' macros (names inserted before).
@@ -187,6 +189,7 @@ public:
     void FinishRead();
 
 private:
+    TChartContext ChartContext();
     void Put(int32_t col, int32_t row, std::unique_ptr<TCell> cell);
     bool Inside(int32_t col, int32_t row) const { return col >= 0 && col <= 255 && row >= 0 && row <= 65535; }
     TCellFormats& Formats();
@@ -210,6 +213,7 @@ private:
     std::unique_ptr<TEscherDrawing> drawing_;
     std::unique_ptr<TDrawingObjects> drawingObjects_;
     std::unique_ptr<TControlObjects> controlObjects_;
+    std::unique_ptr<TDrwCharts> charts_;
 };
 
 // The sheets of a workbook and their shared string table.

@@ -268,6 +268,274 @@ if [ "${1:-}" = "recmodel" ]; then
     exit 0
 fi
 
+# --- Chart fixtures (charts_lo.xls) ----------------------------------------------------------
+# LibreOffice Calc, driven through its UNO bridge, writes BIFF8 with a sheet "Wykresy":
+# A1:C1 "Miesiąc", "Sprzedaż", "Koszty"; A2:A5 "Sty", "Lut", "Mar", "Kwi"; B2:B5 10, 20, 30, 40;
+# C2:C5 5, 15, 25, 35. Five embedded charts, each series named by its header cell:
+#   1 "Slupki"  horizontal bars over A1:C5 (series B2:B5 and C2:C5, categories A2:A5)
+#   2 "Linie"   lines over A1:C5, legend at the bottom, value axis fixed from 0 to 50
+#   3 "Kolo"    a pie over A1:B5
+#   4 "Punkty"  scatter over B1:C5 (y C2:C5; column B, taken as row labels, reaches no
+#               reference of the written series), logarithmic value axis
+#   5 "Walce"   3-D bars over A1:C5 drawn as cylinders
+# LibreOffice's own data provider makes no literal series names, so the tests set one.
+# Usage: tests/data/xls/remake-fixtures.sh charts   (only this section)
+chart_fixtures() {
+    setsid soffice -env:UserInstallation="$profile" --headless --invisible --norestore \
+        --accept="pipe,name=orvella_charts_$$;urp;" >/dev/null 2>&1 &
+    office=$!
+    /usr/bin/python3 - "$work/charts_lo.xls" "orvella_charts_$$" <<'PY'
+import sys, time, uno
+from com.sun.star.beans import PropertyValue
+from com.sun.star.awt import Rectangle
+from com.sun.star.table import CellRangeAddress
+from com.sun.star.chart.ChartLegendPosition import BOTTOM
+from com.sun.star.chart.ChartSolidType import CYLINDER
+
+def prop(name, value):
+    p = PropertyValue()
+    p.Name, p.Value = name, value
+    return p
+
+target, pipe = sys.argv[1:3]
+resolver = uno.getComponentContext().ServiceManager.createInstanceWithContext(
+    "com.sun.star.bridge.UnoUrlResolver", uno.getComponentContext())
+for attempt in range(60):
+    try:
+        context = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+        break
+    except Exception:
+        time.sleep(1)
+else:
+    sys.exit("the office did not start")
+desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
+sheet = doc.Sheets.getByIndex(0)
+sheet.Name = "Wykresy"
+rows = [("Miesiąc", "Sprzedaż", "Koszty"), ("Sty", 10, 5), ("Lut", 20, 15), ("Mar", 30, 25), ("Kwi", 40, 35)]
+for r, row in enumerate(rows):
+    for c, v in enumerate(row):
+        cell = sheet.getCellByPosition(c, r)
+        if isinstance(v, str):
+            cell.String = v
+        else:
+            cell.Value = v
+
+def area(c1, r1, c2, r2):
+    a = CellRangeAddress()
+    a.Sheet, a.StartColumn, a.StartRow, a.EndColumn, a.EndRow = 0, c1, r1, c2, r2
+    return a
+
+def add(name, rng, y, kind):
+    sheet.Charts.addNewByName(name, Rectangle(5000, y, 9000, 6000), (rng,), True, True)
+    chart = sheet.Charts.getByName(name).EmbeddedObject
+    chart.Diagram = chart.createInstance("com.sun.star.chart." + kind)
+    return chart
+
+bar = add("Slupki", area(0, 0, 2, 4), 0, "BarDiagram")
+bar.Diagram.Vertical = True  # bars run across
+line = add("Linie", area(0, 0, 2, 4), 7000, "LineDiagram")
+line.HasLegend = True
+line.Legend.Alignment = BOTTOM
+axis = line.Diagram.YAxis
+axis.AutoMin = False
+axis.AutoMax = False
+axis.Min = 0.0
+axis.Max = 50.0
+add("Kolo", area(0, 0, 1, 4), 14000, "PieDiagram")
+scatter = add("Punkty", area(1, 0, 2, 4), 21000, "XYDiagram")
+scatter.Diagram.YAxis.Logarithmic = True
+bars3d = add("Walce", area(0, 0, 2, 4), 28000, "BarDiagram")
+bars3d.Diagram.Dim3D = True
+bars3d.Diagram.SolidType = CYLINDER
+doc.storeToURL(uno.systemPathToFileUrl(target), (prop("FilterName", "MS Excel 97"),))
+doc.close(True)
+try:
+    desktop.terminate()
+except Exception:
+    pass  # the bridge goes down with the office
+PY
+    wait "$office" || true
+    office=""
+    cp "$work/charts_lo.xls" "$here/"
+    # LibreOffice's CSV of the sheet, the second reading every fixture has.
+    mkdir -p "$work/out-csv-charts" "$here/csv"
+    soffice -env:UserInstallation="$profile" --headless \
+        --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' \
+        --outdir "$work/out-csv-charts" "$here/charts_lo.xls" >/dev/null
+    cp "$work/out-csv-charts/charts_lo-Wykresy.csv" "$here/csv/"
+    ls -l "$here/charts_lo.xls" "$here/csv/charts_lo-Wykresy.csv"
+}
+if [ "${1:-}" = "charts" ]; then
+    chart_fixtures
+    exit 0
+fi
+
+# --- Calculation fixture (calc_lo.xls) -------------------------------------------------------
+# LibreOffice Calc writes BIFF8 from a flat ODF sheet "Obliczenia" and caches each formula's
+# result: column A holds the operands (A1 2, A2 3, A3 blank, A4 "tekst", A5 the text "10", A6
+# -1.5, A7 TRUE), column B every operator and every function the calculator computes with edge
+# values, column C a chain C1 = 1, C(n) = C(n-1) + 1 down to C20. The name Stawka is
+# Obliczenia!$A$2. Texts compare ignoring case, as in this system. The tests calculate every
+# formula and compare with the cached results and with LibreOffice's CSV of the sheet.
+# Usage: tests/data/xls/remake-fixtures.sh calc   (only this section)
+calc_fixtures() {
+    /usr/bin/python3 - "$work/calc_lo.fods" <<'PY'
+import sys
+from xml.sax.saxutils import escape
+operands = [("float", "2"), ("float", "3"), None, ("string", "tekst"), ("string", "10"), ("float", "-1.5"),
+            ("boolean", "true")]
+formulas = [
+    "[.A1]+[.A2]", "[.A1]-[.A2]", "[.A1]*[.A2]", "[.A1]/[.A2]", "[.A1]^[.A2]", "[.A1]&[.A2]",
+    "[.A1]=[.A2]", "[.A1]<>[.A2]", "[.A1]<[.A2]", "[.A1]<=[.A2]", "[.A1]>[.A2]", "[.A1]>=[.A2]",
+    "-[.A1]", "[.A1]%", "+[.A1]", "1-2-3", "-2^2", "2^3^2", "[.A1]=[.A2]+1", "-1+2", "[.A1]*-[.A2]",
+    'IF(1;"tak";"nie")', 'IF(0;"tak";"nie")', "IF([.A1]>[.A2];[.A1];[.A2])",
+    "AVERAGE([.A1:.A5])", "MIN([.A4:.A5])", "MAX([.A4:.A5])", "INT([.A6])", "INT(-1.5)",
+    "ROUND(2.5;0)", "ROUND(-2.5;0)", "ROUND(1234.5678;-2)", "MOD(-7;2)", "MOD(7;-2)",
+    '"abc"="ABC"', '"a"<"b"', '"b"<"A"', "1+1/0", "[.A4]+1", "POWER(2;10)", 'FIND("t";"kot")',
+    'FIND("x";"kot")', "ISNUMBER([.A1])", "ISNUMBER([.A5])", 'CONCATENATE("a";"b";1)',
+    "LOOKUP(2.5;[.A1:.A2])", "NPV(0.1;[.A1];[.A3];[.A2])", "STDEV([.A1:.A2];4)", "Stawka*2",
+    "SUM([.C1:.C20])", "SUM([.A1:.A2])", "[.A7]+1", '"ab""c"&" "', "ABS([.A6])", "SQRT(16)",
+    "DOLLAR(1234.567;2)", "FIXED(-1234.567;1)", "FIXED(1234.567;1;1)",
+]
+rows = []
+for r in range(max(len(formulas), 20)):
+    cells = []
+    op = operands[r] if r < len(operands) else None
+    if op is None:
+        cells.append("<table:table-cell/>")
+    elif op[0] == "float":
+        cells.append('<table:table-cell office:value-type="float" office:value="%s"/>' % op[1])
+    elif op[0] == "boolean":
+        cells.append('<table:table-cell office:value-type="boolean" office:boolean-value="%s"/>' % op[1])
+    else:
+        cells.append('<table:table-cell office:value-type="string"><text:p>%s</text:p></table:table-cell>' % op[1])
+    if r < len(formulas):
+        cells.append('<table:table-cell table:formula="of:=%s"/>' % escape(formulas[r], {'"': "&quot;"}))
+    else:
+        cells.append("<table:table-cell/>")
+    if r < 20:
+        f = "1" if r == 0 else "[.C%d]+1" % r
+        cells.append('<table:table-cell table:formula="of:=%s"/>' % f)
+    rows.append("<table:table-row>%s</table:table-row>" % "".join(cells))
+doc = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet>
+<table:calculation-settings table:case-sensitive="false"/>
+<table:table table:name="Obliczenia"><table:table-column table:number-columns-repeated="3"/>@ROWS@</table:table>
+<table:named-expressions>
+ <table:named-range table:name="Stawka" table:base-cell-address="$Obliczenia.$A$1" table:cell-range-address="$Obliczenia.$A$2"/>
+</table:named-expressions>
+</office:spreadsheet></office:body>
+</office:document>
+""".replace("@ROWS@", "\n".join(rows))
+open(sys.argv[1], "w", encoding="utf-8").write(doc)
+PY
+    mkdir -p "$work/out-calc" "$here/csv"
+    soffice -env:UserInstallation="$profile" --headless --convert-to "xls:MS Excel 97" --outdir "$work/out-calc" \
+        "$work/calc_lo.fods" >/dev/null
+    cp "$work/out-calc/calc_lo.xls" "$here/"
+    soffice -env:UserInstallation="$profile" --headless \
+        --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' \
+        --outdir "$work/out-calc" "$here/calc_lo.xls" >/dev/null
+    cp "$work/out-calc/calc_lo-Obliczenia.csv" "$here/csv/"
+    ls -l "$here/calc_lo.xls" "$here/csv/calc_lo-Obliczenia.csv"
+}
+if [ "${1:-}" = "calc" ]; then
+    calc_fixtures
+    exit 0
+fi
+
+# --- Gnumeric's controls and chart (controls_gnumeric.xls) -----------------------------------
+# Gnumeric writes BIFF8 from a file in its own XML format written here: sheet "Kontrolki" with
+# A1:A4 "Ala", "Ola", "Ela", "Iza" and B1:B4 1 to 4; a list box over E2:F6 (source A1:A4, linked
+# cell C1), a drop-down box over E8:F9 (source B1:B4, linked cell C2), a button over E11:F12
+# labelled "Przycisk źdźbła", and a line chart over A1:H20 (Gnumeric's own reading of the line
+# chart of charts_lo.xls) whose first series is named by the literal "Udział" (categories A1:A4,
+# values B1:B4) and whose second by the cell A1 (values B2:B4). Gnumeric writes the controls as
+# OBJ types 18, 20 and 7. Its reading of the written file, the lines of its XML naming the
+# objects, is kept beside it (controls_gnumeric.xls.objects.txt) as the second expectation.
+# chartsheet_gnumeric.xls adds a chart sheet "Wykres" with the same chart (Gnumeric's object
+# sheet); its first sheet's CSV is the one of controls_gnumeric.xls. Gnumeric's reading of
+# drawing_lo.xls (its notes, text box and shapes) goes to drawing_lo.xls.objects.txt.
+# Usage: tests/data/xls/remake-fixtures.sh controls   (only this section; needs charts_lo.xls)
+gnumeric_controls_fixtures() {
+    ssconvert "$here/charts_lo.xls" "$work/charts.gnumeric" 2>/dev/null
+    /usr/bin/python3 - "$work/charts.gnumeric" "$work/controls.gnumeric" "$work/chartsheet.gnumeric" <<'PY'
+import gzip, re, sys
+graphs = re.findall(r"<gnm:SheetObjectGraph.*?</gnm:SheetObjectGraph>",
+                    gzip.open(sys.argv[1], "rt", encoding="utf-8").read(), re.S)
+graph = re.sub(r"<gnm:SheetObjectGraph [^>]*>",
+               '<gnm:SheetObjectGraph ObjectBound="A1:H20" ObjectOffset="0 0 0 0" '
+               'ObjectAnchorType="16 16 16 16" Direction="17">', graphs[1], count=1)
+series = iter([("&quot;Udział&quot;", "Kontrolki!$A$1:$A$4", "Kontrolki!$B$1:$B$4"),
+               ("Kontrolki!$A$1", "Kontrolki!$A$1:$A$4", "Kontrolki!$B$2:$B$4")])
+def data(match):
+    name, cats, values = next(series)
+    return ('<data><dimension id="-1" type="GnmGODataScalar">%s</dimension>'
+            '<dimension id="0" type="GnmGODataVector">%s</dimension>'
+            '<dimension id="1" type="GnmGODataVector">%s</dimension></data>' % (name, cats, values))
+graph = re.sub(r'<data>\s*<dimension id="-1".*?</data>', data, graph, flags=re.S)
+doc = """<?xml version="1.0" encoding="UTF-8"?>
+<gnm:Workbook xmlns:gnm="http://www.gnumeric.org/v10.dtd">
+  <gnm:SheetNameIndex><gnm:SheetName>Kontrolki</gnm:SheetName></gnm:SheetNameIndex>
+  <gnm:Sheets>
+    <gnm:Sheet>
+      <gnm:Name>Kontrolki</gnm:Name>
+      <gnm:MaxCol>3</gnm:MaxCol>
+      <gnm:MaxRow>4</gnm:MaxRow>
+      <gnm:Objects>
+        <gnm:SheetWidgetList ObjectBound="E2:F6" ObjectOffset="0 0 0 0" ObjectAnchorType="16 16 16 16" Direction="17" Content="Kontrolki!$A$1:$A$4" Output="Kontrolki!$C$1" OutputAsIndex="1"/>
+        <gnm:SheetWidgetCombo ObjectBound="E8:F9" ObjectOffset="0 0 0 0" ObjectAnchorType="16 16 16 16" Direction="17" Content="Kontrolki!$B$1:$B$4" Output="Kontrolki!$C$2" OutputAsIndex="1"/>
+        <gnm:SheetWidgetButton ObjectBound="E11:F12" ObjectOffset="0 0 0 0" ObjectAnchorType="16 16 16 16" Direction="17" Label="Przycisk źdźbła" Value="0"/>
+        @GRAPH@
+      </gnm:Objects>
+      <gnm:Cells>
+        @CELLS@
+      </gnm:Cells>
+    </gnm:Sheet>
+  </gnm:Sheets>
+</gnm:Workbook>
+"""
+cells = "".join('<gnm:Cell Row="%d" Col="0" ValueType="60">%s</gnm:Cell>'
+                '<gnm:Cell Row="%d" Col="1" ValueType="40">%d</gnm:Cell>' % (r, n, r, r + 1)
+                for r, n in enumerate(["Ala", "Ola", "Ela", "Iza"]))
+with gzip.open(sys.argv[2], "wt", encoding="utf-8") as out:
+    out.write(doc.replace("@GRAPH@", graph).replace("@CELLS@", cells))
+# The same with a chart sheet "Wykres" after it holding the same chart: Gnumeric's object sheet.
+object_sheet = ('<gnm:Sheet><gnm:Name>Wykres</gnm:Name><gnm:MaxCol>-1</gnm:MaxCol><gnm:MaxRow>-1</gnm:MaxRow>'
+                '<gnm:Objects>%s</gnm:Objects></gnm:Sheet>' % graph)
+doc = doc.replace("</gnm:Sheets>", object_sheet + "</gnm:Sheets>").replace(
+    "</gnm:SheetNameIndex>", '<gnm:SheetName gnm:SheetType="object">Wykres</gnm:SheetName></gnm:SheetNameIndex>')
+with gzip.open(sys.argv[3], "wt", encoding="utf-8") as out:
+    out.write(doc.replace("@GRAPH@", graph).replace("@CELLS@", cells))
+PY
+    ssconvert -T Gnumeric_Excel:excel_biff8 "$work/controls.gnumeric" "$here/controls_gnumeric.xls" 2>/dev/null
+    ssconvert -T Gnumeric_Excel:excel_biff8 "$work/chartsheet.gnumeric" "$here/chartsheet_gnumeric.xls" 2>/dev/null
+    ssconvert "$here/controls_gnumeric.xls" "$work/controls_back.gnumeric" 2>/dev/null
+    zcat "$work/controls_back.gnumeric" | grep -E 'SheetWidget|SheetObjectGraph |<dimension id="-?[01]"' \
+        | sed 's/^ *//' > "$here/controls_gnumeric.xls.objects.txt"
+    mkdir -p "$work/out-csv-controls" "$here/csv"
+    soffice -env:UserInstallation="$profile" --headless \
+        --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' \
+        --outdir "$work/out-csv-controls" "$here/controls_gnumeric.xls" >/dev/null
+    cp "$work/out-csv-controls/controls_gnumeric-Kontrolki.csv" "$here/csv/"
+    cp "$here/csv/controls_gnumeric-Kontrolki.csv" "$here/csv/chartsheet_gnumeric-Kontrolki.csv"
+    # Gnumeric's reading of LibreOffice's drawing fixture: notes, text box and shapes.
+    ssconvert "$here/drawing_lo.xls" "$work/drawing_back.gnumeric" 2>/dev/null
+    zcat "$work/drawing_back.gnumeric" | grep -E '<gnm:(CellComment|SheetObject)' | sed 's/^ *//' \
+        > "$here/drawing_lo.xls.objects.txt"
+    ls -l "$here/controls_gnumeric.xls" "$here/controls_gnumeric.xls.objects.txt" "$here/chartsheet_gnumeric.xls"
+}
+if [ "${1:-}" = "controls" ]; then
+    gnumeric_controls_fixtures
+    exit 0
+fi
+
 # --- The source: a flat ODF spreadsheet, and the same in Gnumeric's format ----------------
 # Sheet "Arkusz1":
 #   A1 "Zażółć gęślą jaźń"        Times New Roman 14 pt bold, red (#FF0000)
@@ -808,4 +1076,7 @@ PYEOF
     ls -l "$here/drawing_lo.xls" "$here/drawing.wmf"
 }
 drawing_fixtures
+chart_fixtures
+calc_fixtures
+gnumeric_controls_fixtures
 # --- End of the drawing fixtures -------------------------------------------------------------

@@ -182,7 +182,8 @@ TEST_F(FormulaCalculatorTest, OperatorsAndFunctionsGiveTheirValues)
         {u"LOOKUP(1,A1:A2)", Err(errNA)},
         {u"FIXED(1234.567,1)", Str(u"1,234.6")},
         {u"FIXED(-1234.567,1,TRUE)", Str(u"-1234.6")},
-        {u"FIXED(1,2,1)", Err(errValue)},
+        {u"FIXED(1,2,1)", Str(u"1.00")},  // a number as the truth value, as LibreOffice reads it
+        {u"FIXED(1234,1,\"x\")", Err(errValue)},
         {u"DOLLAR(\"x\")", Err(errValue)},
     };
     for (const auto& c : cases) {
@@ -223,6 +224,104 @@ TEST_F(FormulaCalculatorTest, FormulaCellsAreCalculatedOnDemandAndKeepTheirResul
     EXPECT_TRUE(static_cast<TFormulaCell*>(sheet.GetCell(3, 1))->Calculated);
     EXPECT_TRUE(Same(sheet.CalculateCell(3, 2), Bool(true)));
     EXPECT_TRUE(Same(sheet.CalculateCell(0, 0), Err(errNA)));
+}
+
+TEST_F(FormulaCalculatorTest, AreasCalculateTheFormulaCellsTheyCover)
+{
+    // E1:E3 depend on each other upwards; each holds a stale cached 0.
+    Formula(4, 0, u"E2+1");  // 7
+    Formula(4, 1, u"E3+1");  // 6
+    Formula(4, 2, u"2+3");  // 5
+    Formula(4, 3, u"\"x\"&E3");  // "x5": a text, counted by no SUM
+    EXPECT_TRUE(Same(Calc(u"SUM(E1:E4)"), Num(18)));
+    EXPECT_TRUE(Same(sheet.GetCellValue(4, 0), Num(7)));
+    EXPECT_TRUE(Same(sheet.GetCellValue(4, 3), Str(u"x5")));
+    // Through a 3-D area, a shared formula's relative area and a relative reference.
+    Formula(5, 0, u"F2*2");
+    Formula(5, 1, u"4");
+    EXPECT_TRUE(Same(Calc(u"SUM(Dane!F1:F2)"), Num(12)));
+    Formula(6, 0, u"G2");
+    Formula(6, 1, u"1+1");
+    FormulaTokens(6, 2,
+                  Bytes {0x2D} + W(0xFFFE) + W(0xFFFF) + W(0xC000) + W(0xC000) + Bytes {0x19, 0x10} +
+                      W(0));  // SUM of the two cells above, relative to G3
+    EXPECT_TRUE(Same(sheet.CalculateCell(6, 2), Num(4)));
+    // A formula whose area covers its own cell is circular.
+    Formula(7, 0, u"SUM(H1:H2)");
+    EXPECT_EQ(ThrownMessage<Exception>([&] { sheet.CalculateCell(7, 0); }),
+              "Circular calculation. Initiade by cell H1");
+}
+
+TEST_F(FormulaCalculatorTest, AreaOverALongChainIsCalculatedOnce)
+{
+    // 60,000 cells, each the one below + 1 (the last 1), summed through one area from the top.
+    const int32_t rows = 60000;
+    for (int32_t row = 0; row < rows - 1; ++row)
+        FormulaTokens(8, row, Ref8(0x44, uint16_t(row + 1), 8) + Int(1) + Bytes {0x03});
+    FormulaTokens(8, rows - 1, Int(1));
+    const double sum = double(rows) * (rows + 1) / 2;
+    EXPECT_TRUE(
+        Same(Calc(Bytes {0x25} + W(0) + W(uint16_t(rows - 1)) + W(8) + W(8) + Bytes {0x19, 0x10} + W(0)), Num(sum)));
+    EXPECT_TRUE(Same(sheet.GetCellValue(8, 0), Num(rows)));
+}
+
+// Older files lay their tokens out their own way: 8-bit strings, one-byte function numbers,
+// flags in the row field, 3-D references with the sheet numbers in the token.
+TEST_F(FormulaCalculatorTest, OlderTokenLayoutsCalculate)
+{
+    struct TCase {
+        TExcelVersion Version;
+        Bytes Tokens;
+        TFormulaValue Expected;
+    };
+    const Bytes ref5 = Bytes {0x44} + W(0x0001) + Bytes {0};  // A2 (4)
+    const Bytes area5 = Bytes {0x25} + W(0) + W(1) + Bytes {0, 0};  // A1:A2
+    const Bytes zeros8(8, 0);
+    const TCase cases[] = {
+        {xvExcel50, ref5 + Int(1) + Bytes {0x03}, Num(5)},
+        {xvExcel50, area5 + Bytes {0x19, 0x10} + W(0), Num(6)},
+        {xvExcel50, Bytes {0x17, 3, 'k', 'o', 't'} + Bytes {0x17, 1, '!'} + Bytes {0x08}, Str(u"kot!")},
+        {xvExcel50, Int(7) + Bytes {0x13, 0x21} + W(24), Num(7)},  // ABS(-7)
+        {xvExcel50, Bytes {0x17, 1, 0xB3} + Bytes {0x17, 1, 0xB3} + Bytes {0x08}, Str(u"łł")},  // windows-1250
+        // Dane!A1 and SUM(Dane!A1:A2) through this workbook's sheet 0.
+        {xvExcel50, Bytes {0x3A} + W(0xFFFF) + zeros8 + W(0) + W(0) + W(0) + Bytes {0}, Num(2)},
+        {xvExcel50, Bytes {0x3B} + W(0xFFFF) + zeros8 + W(0) + W(0) + W(0) + W(1) + Bytes {0, 0, 0x19, 0x10} + W(0),
+         Num(6)},
+        {xvExcel50, Bytes {0x3A} + W(1) + zeros8 + W(0) + W(0) + W(0) + Bytes {0}, Err(errRef)},  // another book
+        // Two rows above F6 in column A (A4: empty), a relative row of a shared formula.
+        {xvExcel50, Bytes {0x4C} + W(0xFFFE | 0x8000) + Bytes {0} + Int(1) + Bytes {0x03}, Num(1)},
+        {xvExcel40, Bytes {0x1E} + W(2) + Bytes {0x1E} + W(3) + Bytes {0x42, 2} + W(4), Num(5)},  // SUM(2,3)
+        {xvExcel30, Bytes {0x1E} + W(2) + Bytes {0x1E} + W(3) + Bytes {0x42, 2, 4}, Num(5)},
+        {xvExcel21, Bytes {0x44} + W(0xC000) + Bytes {0} + Bytes {0x41, 25}, Num(2)},  // INT(A1)
+        // A jump table with a one-byte count: stepped over whole.
+        {xvExcel21, Bytes {0x1E} + W(7) + Bytes {0x19, 0x04, 1} + W(0) + W(0) + Bytes {0x1E} + W(1), Num(1)},
+    };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << int(t.Version) << " case " << (&t - cases));
+        book.FormulaHandler().SetVersion(t.Version);
+        book.FormulaHandler().SetCodePage(1250);
+        EXPECT_TRUE(Same(Calc(t.Tokens), t.Expected)) << Show(Calc(t.Tokens));
+    }
+    // Damaged: a token cut off ends in a clear error.
+    book.FormulaHandler().SetVersion(xvExcel50);
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x3A} + W(0xFFFF) + zeros8); }),
+              "Formula token runs past its end");
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x17, 9, 'a'}); }), "Formula token runs past its end");
+    book.FormulaHandler().SetVersion(xvExcel97);
+}
+
+// A name with a relative reference gives each cell that uses it its own value, within one
+// calculation too.
+TEST_F(FormulaCalculatorTest, RelativeNamesAreCalculatedForEachCell)
+{
+    // "Lewo": the cell left of the one that uses it.
+    book.FormulaHandler().InternalNames().ReadName(Name("Lewo", Bytes {0x2C} + W(0) + W(0xC0FF)), xvExcel97, 1250);
+    const Bytes lewo = Bytes {0x23} + W(2) + W(0);
+    sheet.AddFloat(9, 0, 4, 15);  // J1
+    FormulaTokens(10, 0, lewo + Int(10) + Bytes {0x05});  // K1 = Lewo*10: 40
+    FormulaTokens(11, 0, lewo + Int(1) + Bytes {0x03});  // L1 = Lewo+1: 41
+    EXPECT_TRUE(Same(sheet.CalculateCell(11, 0), Num(41)));
+    EXPECT_TRUE(Same(sheet.GetCellValue(10, 0), Num(40)));
 }
 
 TEST_F(FormulaCalculatorTest, LongChainNeedsNoStack)
@@ -288,6 +387,8 @@ TEST_F(FormulaCalculatorTest, DamagedTokensEndInClearErrors)
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x03}); }), "Value is missing");
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x42, 2} + W(4)); }), "Empty stack");
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {}); }), "Empty stack");
+    // Fewer arguments than a function reads, as the published counts allow: a wrong argument.
+    EXPECT_TRUE(Same(Calc(Bytes {0x17, 1, 0, 'x', 0x42, 1} + W(124)), Err(errValue)));  // FIND("x")
     EXPECT_EQ(ThrownMessage<Exception>([&] {
                   Calc(Int(1) + Bytes {0x42, 5} + W(27));
               }),

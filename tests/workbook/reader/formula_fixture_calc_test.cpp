@@ -35,6 +35,8 @@ TEST_P(FormulaFixtureCalc, TextsRoundTripAndValuesMatchTheCache)
     TXLSWorkbook book;
     book.Filename = Utf8ToUtf16(DataPath(GetParam()));
     book.Read();
+    // The fixtures were written under an English locale: DOLLAR and FIXED format as it does.
+    book.FormulaHandler().SetFormatSettings(TFormatSettings::English());
     int32_t encoded = 0, calculated = 0;
     for (int32_t s = 0; s < book.Sheets().Count(); ++s) {
         TSheet& sheet = book.GetSheet(s);
@@ -50,7 +52,8 @@ TEST_P(FormulaFixtureCalc, TextsRoundTripAndValuesMatchTheCache)
                 cells.push_back({cell.Col(), cell.Row(), sheet.GetFormulaText(cell.Col(), cell.Row()),
                                  sheet.GetCellValue(cell.Col(), cell.Row())});
         });
-        for (const TEntry& e : cells) {
+        // The encoder writes BIFF8 tokens only: older files calculate their own tokens.
+        for (const TEntry& e : book.GetVersion() == xvExcel97 ? cells : std::vector<TEntry> {}) {
             std::vector<uint8_t> tokens;
             try {
                 tokens = book.FormulaHandler().EncodeFormula(e.Text, 0, 8224);
@@ -73,7 +76,7 @@ TEST_P(FormulaFixtureCalc, TextsRoundTripAndValuesMatchTheCache)
             }
             // Array constants are not calculated, and a union is an error value as an operand
             // rather than the list of its areas: these two cells differ from the cache on purpose.
-            if (e.Text == u"SUM({1;2|3;4})" || e.Text == u"SUM((A1:A2;A3))") {
+            if (e.Text == u"SUM({1,2;3,4})" || e.Text == u"SUM((A1:A2,A3))") {
                 EXPECT_EQ(Show(value), "error #VALUE!");
                 continue;
             }
@@ -83,13 +86,16 @@ TEST_P(FormulaFixtureCalc, TextsRoundTripAndValuesMatchTheCache)
                 << Show(value) << ", cached " << Show(e.Cached);
         }
     }
-    EXPECT_GT(encoded, 0);
+    if (book.GetVersion() == xvExcel97) {
+        EXPECT_GT(encoded, 0);
+    }
     EXPECT_GT(calculated, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FormulaFixtureCalc,
                          ::testing::Values("formula_lo_biff8.xls", "formula_gnumeric_biff8.xls",
-                                           "formulae_test_simple.xls"));
+                                           "formulae_test_simple.xls", "formula_gnumeric_biff5.xls",
+                                           "fixture_book_gnumeric_biff5.xls", "calc_lo.xls"));
 
 }  // namespace
 }  // namespace ov::xls
