@@ -342,42 +342,4 @@ void DrawBackground(TCanvas& canvas, const TRect& rect, int32_t depth, bool alon
     }
 }
 
-namespace {
-
-void PutLE32(std::vector<uint8_t>& out, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
-
-std::vector<uint8_t> MarkerHeader(uint32_t kind, const TRect& rect, uint32_t dataLength, size_t total)
-{
-    std::vector<uint8_t> out(total, 0);
-    PutLE32(out, 0, kind);
-    PutLE32(out, 4, wpGdiCommentMagic);
-    PutLE32(out, 8, uint32_t(rect.Left));
-    PutLE32(out, 12, uint32_t(rect.Top));
-    PutLE32(out, 16, uint32_t(rect.Right));
-    PutLE32(out, 20, uint32_t(rect.Bottom));
-    PutLE32(out, 24, dataLength);
-    return out;
-}
-
-}  // namespace
-
-void AddGdiCommentText(TCanvas& canvas, uint32_t kind, const TRect& rect, std::string_view text)
-{
-    if (!text.empty() && text.front() == '"') text.remove_prefix(1);
-    if (!text.empty() && text.back() == '"') text.remove_suffix(1);
-    std::vector<uint8_t> out = MarkerHeader(kind, rect, uint32_t(text.size() + 1), 28 + text.size() + 1);
-    std::copy(text.begin(), text.end(), out.begin() + 28);
-    canvas.GdiComment(out);
-}
-
-void AddGdiCommentData(TCanvas& canvas, uint32_t kind, const TRect& rect, std::span<const uint8_t> data)
-{
-    std::vector<uint8_t> out = MarkerHeader(kind, rect, uint32_t(data.size()), 28 + data.size());
-    std::copy(data.begin(), data.end(), out.begin() + 28);
-    canvas.GdiComment(out);
-}
-
 }  // namespace ov

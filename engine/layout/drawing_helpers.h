@@ -1,13 +1,10 @@
 // Stateless drawing routines of the paint engine and the dialogs: border sides in their line
 // styles, object frames, outlines, patterned lines, gradients, tiled and stretched graphics,
-// the shaded background of forms and the marker records written into metafile output. All
-// work in device units of the canvas; widths in twips go through the given resolution. Each
-// routine gives back the pen and brush it changes.
+// the shaded background of forms. All work in device units of the canvas; widths in twips go
+// through the given resolution. Each routine gives back the pen and brush it changes.
 #pragma once
 
 #include <cstdint>
-#include <span>
-#include <string_view>
 
 #include "platform/gfx/color.h"
 #include "platform/gfx/geometry.h"
@@ -51,10 +48,6 @@ void DrawGraphicTiled(TCanvas& canvas, const TRect& rect, const TGraphic* graphi
 void DrawBackground(TCanvas& canvas, const TRect& rect, int32_t depth, bool alongX, bool mirror,
                     const TGraphic* graphic, bool tile, TColor brushColour, bool reverse);
 
-// Marker records (kind, magic 120269, rectangle, data length, data) for whoever reads the
-// output as a document. The text loses one double quote at each end.
-inline constexpr uint32_t wpGdiCommentMagic = 120269;
-void AddGdiCommentText(TCanvas& canvas, uint32_t kind, const TRect& rect, std::string_view text);
-void AddGdiCommentData(TCanvas& canvas, uint32_t kind, const TRect& rect, std::span<const uint8_t> data);
+// The marker records written into metafile output are in engine/model/gdi_comments.h.
 
 }  // namespace ov

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/layout/drawing_helpers.h"
+#include "engine/model/gdi_comments.h"
 #include "platform/gfx/bitmap_graphic.h"
 #include "platform/gfx/recording_canvas.h"
 
