@@ -141,6 +141,8 @@ public:
     int32_t ScreenResolution = 96;
     uint32_t DefaultTextColor = 0;
     uint32_t AccentColor = 0x00F2BFB7;
+    // Set when a paint drew a selection opaque (the editor reads it); cleared by PaintPages.
+    bool OpaqueSelectionPainted = false;
     uint32_t AccentColor2 = 0;
     int32_t XOffset = 72, YOffset = 72, YBetween = 72, XBetween = 72;
     int32_t PageGapHeight = 200;
