@@ -110,7 +110,10 @@ int32_t TWPLinePainter::Extent(int32_t pos) const
     const auto& l = s_.Par->CharLayout;
     return pos >= 0 && size_t(pos) < l.size() ? l[size_t(pos)].Height : s_.Par->DefaultExtent;
 }
-int32_t TWPLinePainter::FontHeight() const { return std::abs(s_.Canvas->Font().Height); }
+int32_t TWPLinePainter::FontHeight() const
+{
+    return std::abs(s_.Canvas->Font().Height);
+}
 int32_t TWPLinePainter::DecorationStep() const
 {
     const int32_t w = engine_.ScreenResolution > 0 ? engine_.ResolutionX / engine_.ScreenResolution : 0;
@@ -245,47 +248,69 @@ void TWPLinePainter::DrawUnderline()
         }
     };
     switch (s_.UnderlineMode) {
-        case 2: pattern(w, y + w, 1, 40, psDot); break;
-        case 3: pattern(w, y + w, 0, 8, psDash); break;
-        case 4: pattern(w, y + w, 2, 16, psDashDot); break;
-        case 5: pattern(w, y + w, 2, 20, psDashDotDot); break;
-        case 6:
-            solid(w, y + w);
-            solid(w, y + 3 * w);
-            break;
-        case 7:
-            c.Pen().Width = 0;
-            Wave(c, x1, x2, y + 5 * w, kW2, 2, w);
-            break;
-        case 8: pattern(w, y + w, 0, 5, psClear); break;
-        case 9: solid(2 * w, y + 2 * w); break;
-        case 10: pattern(2 * w, y + 2 * w, 1, 40, psClear); break;
-        case 11: pattern(2 * w, y + 2 * w, 0, 8, psClear); break;
-        case 12: pattern(2 * w, y + 2 * w, 2, 16, psClear); break;
-        case 13: pattern(2 * w, y + 2 * w, 2, 20, psClear); break;
-        case 14: pattern(2 * w, y + 2 * w, 0, 5, psClear); break;
-        case 15:
-            c.Pen().Width = 0;
-            Wave(c, x1, x2, y + 3 * w, kW2, 1, w);
-            Wave(c, x1, x2, y + 5 * w, kW2, 1, w);
-            break;
-        case 17:
-            c.Pen().Width = 0;
-            Wave(c, x1, x2, y + 3 * w, kW2, 1, w);
-            break;
-        case 18:
-            c.Pen().Width = 0;
-            Wave(c, x1, x2, y + 3 * w, kW1, 1, w);
-            break;
-        default: {
-            int32_t pw = w;
-            if (engine_.ViewOptions() & wpview::DrawFineUnderlines)
-                pw = 0;
-            else if (s_.CharInfo.FontSize >= 1500)
-                pw = MulDiv(s_.CharInfo.FontSize, engine_.ResolutionY, 86400);
-            solid(pw, y + pw + w);
-            break;
-        }
+    case 2:
+        pattern(w, y + w, 1, 40, psDot);
+        break;
+    case 3:
+        pattern(w, y + w, 0, 8, psDash);
+        break;
+    case 4:
+        pattern(w, y + w, 2, 16, psDashDot);
+        break;
+    case 5:
+        pattern(w, y + w, 2, 20, psDashDotDot);
+        break;
+    case 6:
+        solid(w, y + w);
+        solid(w, y + 3 * w);
+        break;
+    case 7:
+        c.Pen().Width = 0;
+        Wave(c, x1, x2, y + 5 * w, kW2, 2, w);
+        break;
+    case 8:
+        pattern(w, y + w, 0, 5, psClear);
+        break;
+    case 9:
+        solid(2 * w, y + 2 * w);
+        break;
+    case 10:
+        pattern(2 * w, y + 2 * w, 1, 40, psClear);
+        break;
+    case 11:
+        pattern(2 * w, y + 2 * w, 0, 8, psClear);
+        break;
+    case 12:
+        pattern(2 * w, y + 2 * w, 2, 16, psClear);
+        break;
+    case 13:
+        pattern(2 * w, y + 2 * w, 2, 20, psClear);
+        break;
+    case 14:
+        pattern(2 * w, y + 2 * w, 0, 5, psClear);
+        break;
+    case 15:
+        c.Pen().Width = 0;
+        Wave(c, x1, x2, y + 3 * w, kW2, 1, w);
+        Wave(c, x1, x2, y + 5 * w, kW2, 1, w);
+        break;
+    case 17:
+        c.Pen().Width = 0;
+        Wave(c, x1, x2, y + 3 * w, kW2, 1, w);
+        break;
+    case 18:
+        c.Pen().Width = 0;
+        Wave(c, x1, x2, y + 3 * w, kW1, 1, w);
+        break;
+    default: {
+        int32_t pw = w;
+        if (engine_.ViewOptions() & wpview::DrawFineUnderlines)
+            pw = 0;
+        else if (s_.CharInfo.FontSize >= 1500)
+            pw = MulDiv(s_.CharInfo.FontSize, engine_.ResolutionY, 86400);
+        solid(pw, y + pw + w);
+        break;
+    }
     }
     s_.MaxFontHeight = 0;
     s_.UnderlineMode = 0;
@@ -319,8 +344,8 @@ void TWPLinePainter::DrawSpellMark(TColor colour)
     if (s_.SpellX1 + 2 * w >= s_.SpellX2)
         c.MoveTo(s_.SpellX1, h);
     else
-        Wave(c, s_.SpellX1, s_.SpellX2, h, (engine_.ViewOptions() & wpview::TraditionalMisspellMarkers) ? kW1 : kW2,
-             1, w);
+        Wave(c, s_.SpellX1, s_.SpellX2, h, (engine_.ViewOptions() & wpview::TraditionalMisspellMarkers) ? kW1 : kW2, 1,
+             w);
     s_.SpellKind = 0;
 }
 
@@ -471,17 +496,26 @@ void TWPLinePainter::PaintTab(int32_t pos)
     }
     char16_t fillChar = 0;
     switch (fill) {
-        case 1:
-        case 2: fillChar = u'.'; break;
-        case 3: fillChar = u'-'; break;
-        case 4: fillChar = u'_'; break;
-        case 5:
-            fillChar = u'-';
-            c.Font().Height = int32_t(std::lround(c.Font().Height * 1.3));
-            s_.LastAttrWord = -1;
-            break;
-        case 6: fillChar = u'='; break;
-        default: break;
+    case 1:
+    case 2:
+        fillChar = u'.';
+        break;
+    case 3:
+        fillChar = u'-';
+        break;
+    case 4:
+        fillChar = u'_';
+        break;
+    case 5:
+        fillChar = u'-';
+        c.Font().Height = int32_t(std::lround(c.Font().Height * 1.3));
+        s_.LastAttrWord = -1;
+        break;
+    case 6:
+        fillChar = u'=';
+        break;
+    default:
+        break;
     }
     if (!s_.NoSelection && s_.SelStart <= pos && pos < s_.SelEnd) {
         c.Brush() = TBrush {TColor(engine_.AccentColor), bsSolid};
@@ -497,8 +531,8 @@ void TWPLinePainter::PaintTab(int32_t pos)
     const TColor fontColour = c.Font().Color;
     if (fill == 7) {
         const int32_t d = MulDiv(72, resX, 1440);
-        c.Pen() = TPen {colour != 0 ? TColor(engine_.RTFData()->Props()->GetColor(colour)) : fontColour, 1, psSolid,
-                        pmCopy};
+        c.Pen() =
+            TPen {colour != 0 ? TColor(engine_.RTFData()->Props()->GetColor(colour)) : fontColour, 1, psSolid, pmCopy};
         c.MoveTo(x, b - d);
         c.LineTo(x + w, b - d);
         c.MoveTo(x + w - d, b - 2 * d);
@@ -546,8 +580,8 @@ void TWPLinePainter::PaintObject(int32_t pos)
         const int32_t h = Extent(pos) > 0 ? std::min<int32_t>(Ascent(pos), Extent(pos)) : fh;
         if (paintObject->OnPaintObject)
             paintObject->OnPaintObject(*paintObject, c, s_.Page ? s_.Page->ResX : engine_.ResolutionX,
-                                       s_.Page ? s_.Page->ResY : engine_.ResolutionY, s_.CurrentX, s_.BaselineY - h,
-                                       w, h, s_.BaselineY);
+                                       s_.Page ? s_.Page->ResY : engine_.ResolutionY, s_.CurrentX, s_.BaselineY - h, w,
+                                       h, s_.BaselineY);
         return;
     }
     if (text.empty() || s_.CharInfo.Hidden || HasPaintMode(s_.PaintModes, wppNoTextAtAll)) return;
@@ -607,7 +641,7 @@ void TWPLinePainter::PaintShading()
     const TWPVirtPageLine& b = s_.ShadeBox;
     if (HasPaintMode(s_.PaintModes, wppShowSelection) && par.HasState(wpps::Selected)) {
         s_.ShadingColor = par.HasState(wpps::SelectedMark) ? TColor(ShadeColor(engine_.AccentColor, 60))
-                                                            : TColor(engine_.AccentColor);
+                                                           : TColor(engine_.AccentColor);
         s_.ParagraphSelected = true;
         c.Brush() = TBrush {s_.ShadingColor, bsSolid};
         c.FillRect({b.X, b.Y, b.X + b.Width, b.Y + b.Height + b.Extra});
@@ -702,8 +736,7 @@ void TWPLinePainter::PaintEndSymbols(bool lineFeedLine)
     TParagraph& par = *s_.Par;
     const uint32_t view = engine_.ViewOptions();
     const int32_t count = par.CharCount();
-    const bool endsInLF =
-        s_.Line.LineNr < par.LineCount() - 1 && s_.LineEndPos <= count - 1 &&
+    const bool endsInLF = s_.Line.LineNr < par.LineCount() - 1 && s_.LineEndPos <= count - 1 &&
         (lineFeedLine || (s_.LineEndPos > 0 && par.GetCharCode(s_.LineEndPos) == 10));
     const bool showNL = view & wpview::ShowNL;
     if (!(count == 0 || s_.LineEndPos + 1 == count || (showNL && endsInLF))) return;

@@ -47,8 +47,14 @@ enum TWPPaintMode : uint8_t {
     wppPaintAllParBackground,
 };
 using TWPPaintModes = uint32_t;
-constexpr TWPPaintModes PaintMode(TWPPaintMode m) { return TWPPaintModes(1) << m; }
-constexpr bool HasPaintMode(TWPPaintModes modes, TWPPaintMode m) { return (modes >> m) & 1u; }
+constexpr TWPPaintModes PaintMode(TWPPaintMode m)
+{
+    return TWPPaintModes(1) << m;
+}
+constexpr bool HasPaintMode(TWPPaintModes modes, TWPPaintMode m)
+{
+    return (modes >> m) & 1u;
+}
 
 // Kinds of the pending spell mark and their colours.
 inline constexpr TColor wpSpellMarkColor1 = 0x0000FF;

@@ -14,8 +14,7 @@ static_assert(wpview::ShowSPC == 1u << wpShowSPC && wpview::ShowTAB == 1u << wpS
               wpview::CenterPaintPages == 1u << wpCenterPaintPages &&
               wpview::DrawHeaderFooterLines == 1u << wpDrawHeaderFooterLines);
 
-bool GetPaintSelection(TWPRTFDataCollection& doc, TParagraph*& from, int32_t& fromPos, TParagraph*& to,
-                       int32_t& toPos)
+bool GetPaintSelection(TWPRTFDataCollection& doc, TParagraph*& from, int32_t& fromPos, TParagraph*& to, int32_t& toPos)
 {
     TWPRTFDataCursor& cursor = doc.Cursor();
     if (!cursor.HasSelection(true)) return false;

@@ -25,7 +25,6 @@ inline constexpr uint32_t ShowGridlines = 1u << 0, DisableHotStyles = 1u << 1, S
 
 // The cursor's selection as the painters see it: the paragraph and position of its start and
 // of its end, in document order; false without a non-empty selection.
-bool GetPaintSelection(TWPRTFDataCollection& doc, TParagraph*& from, int32_t& fromPos, TParagraph*& to,
-                       int32_t& toPos);
+bool GetPaintSelection(TWPRTFDataCollection& doc, TParagraph*& from, int32_t& fromPos, TParagraph*& to, int32_t& toPos);
 
 }  // namespace ov
