@@ -647,6 +647,9 @@ void TWPLinePainter::PaintShading()
         c.FillRect({b.X, b.Y, b.X + b.Width, b.Y + b.Height + b.Extra});
         return;
     }
+    // A cell's background was filled from its frame record, under all of its lines: its
+    // text lines take the colour without filling again.
+    const bool fill = !(par.IsCell() && !(s_.Line.Flags & wpvl::Frame));
     int32_t type = 0, value = 0;
     par.GetAttr(WPAT::ShadingType, type);
     if (type == 2) c.Brush().Style = bsClear;
@@ -657,7 +660,7 @@ void TWPLinePainter::PaintShading()
         if (type != 2 && hasValue) {
             s_.ShadingColor = TColor(ShadeColor(0, value));
             c.Brush() = TBrush {s_.ShadingColor, bsSolid};
-            c.FillRect({b.X, b.Y, b.X + b.Width, b.Y + b.Height});
+            if (fill) c.FillRect({b.X, b.Y, b.X + b.Width, b.Y + b.Height});
         } else {
             c.Brush() = TBrush {s_.ShadingColor, bsClear};
         }
@@ -675,7 +678,7 @@ void TWPLinePainter::PaintShading()
     }
     if (s_.GrayText && s_.ShadingColor != clWhite) s_.ShadingColor = 0xE0E0E0;
     c.Brush() = TBrush {s_.ShadingColor, bsSolid};
-    c.FillRect({b.X, b.Y, b.X + b.Width, b.Y + b.Height + b.Extra});
+    if (fill) c.FillRect({b.X, b.Y, b.X + b.Width, b.Y + b.Height + b.Extra});
     c.Brush().Style = bsClear;
 }
 

@@ -55,8 +55,8 @@ void TWPReformatRun::RollBack(const Snapshot& snap, TWPLayoutState& st)
     lastBorderHash_ = snap.BorderHash;
 }
 
-void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t level, int32_t tableX,
-                               int32_t tableWidth, uint32_t flags, bool singleRow)
+void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t level, int32_t tableX, int32_t tableWidth,
+                               uint32_t flags, bool singleRow)
 {
     TWPVirtPage& page = Page(st);
     const int32_t top = st.Y;
