@@ -710,6 +710,61 @@ void TWPLinePainter::PaintBorder()
     side(wpBorderSideBottom, bottom);
 }
 
+void TWPLinePainter::PaintBoxBorders()
+{
+    TParagraph* cell = s_.Line.Paragraph;
+    if (!cell || !(s_.Line.Flags & wpvl::Box) || HasPaintMode(s_.PaintModes, wppNoParLines)) return;
+    TWPBorderRecord border;
+    cell->GetBorder(border, true, true);
+    uint16_t sides = border.Sides;
+    const bool continues = (s_.Line.Flags & wpvl::ContinuedBox) != 0;
+    TParagraph* next = cell->IsCell() ? cell->Next() : nullptr;
+    TParagraph* below = cell->IsCell() ? cell->CellBelowNotMerged() : nullptr;
+    if (cell->HasOwnState(wpps::MergedLeft)) sides &= uint16_t(~1u);
+    if (next && next->HasOwnState(wpps::MergedLeft)) sides &= uint16_t(~4u);
+    // The neighbour to the right draws a shared edge of the same width and colour, and so
+    // does the cell below.
+    if ((sides & 4) && next && (next->GetOwnAttrDef(WPAT::BorderFlags, 0) & 1) &&
+        next->GetBorderWidth(0) == cell->GetBorderWidth(2) && next->GetBorderColor(0) == cell->GetBorderColor(2))
+        sides &= uint16_t(~4u);
+    bool joinBottom = true;
+    if (!continues && (sides & 8) && below && below->Width == cell->Width &&
+        (below->GetOwnAttrDef(WPAT::BorderFlags, 0) & 2) && below->GetBorderWidth(1) == cell->GetBorderWidth(3) &&
+        below->GetBorderColor(1) == cell->GetBorderColor(3)) {
+        sides &= uint16_t(~8u);
+        joinBottom = false;
+    }
+    const bool grid = cell->IsCell() && HasPaintMode(s_.PaintModes, wppShowGridlines);
+    if (!grid && !(border.Sides & kBorderPresent)) return;
+    TCanvas& c = *s_.Canvas;
+    const TColor def = s_.GrayText ? clGray : clBlack;
+    TWPRTFProps* props = engine_.RTFData()->Props();
+    const int32_t x = s_.Line.X, y = s_.Line.Y, w = s_.Line.Width, h = s_.Line.Height + s_.Line.Extra;
+    const int32_t resX = s_.Page ? s_.Page->ResX : engine_.ResolutionX;
+    const int32_t resY = s_.Page ? s_.Page->ResY : engine_.ResolutionY;
+    const TPen keep = c.Pen();
+    auto gridLine = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        c.Pen() = TPen {clBtnFace, 0, psSolid, pmCopy};
+        c.MoveTo(x1, y1);
+        c.LineTo(x2, y2);
+    };
+    const int32_t order[4] = {wpBorderSideTop, wpBorderSideLeft, wpBorderSideRight, wpBorderSideBottom};
+    for (const int32_t side : order) {
+        if (sides & (1u << side)) {
+            const TColor colour = border.Colors[side] ? TColor(props->GetColor(border.Colors[side])) : def;
+            DrawBorderSide(c, border.Types[side], border.Widths[side] ? border.Widths[side] : 10, joinBottom, true,
+                           true, true, side, h, w, y, x, colour, resY, resX);
+        } else if (grid) {
+            if (side == wpBorderSideTop && cell->RowIndex() == 0) gridLine(x, y, x + w, y);
+            if (side == wpBorderSideLeft) gridLine(x, y, x, y + h);
+            if (side == wpBorderSideRight && !(next && next->HasOwnState(wpps::MergedAbove)))
+                gridLine(x + w, y, x + w, y + h);
+            if (side == wpBorderSideBottom) gridLine(x, y + h, x + w, y + h);
+        }
+    }
+    c.Pen() = keep;
+}
+
 void TWPLinePainter::PaintNumber(TWPCharAttrStack& stack)
 {
     TCanvas& c = *s_.Canvas;

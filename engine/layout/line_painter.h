@@ -27,6 +27,9 @@ public:
     void DrawUnderline();
     void DrawStrikeOut();
     void DrawSpellMark(TColor colour);
+    // The borders of the box record in Line (a table cell's frame), drawn after the text so
+    // that they lie over it; a shared edge is drawn once, by the cell to the right or below.
+    void PaintBoxBorders();
 
 private:
     void PaintShading();

@@ -75,6 +75,19 @@ void PaintLinesOf(TWPRTFEnginePaint& engine, TWPPagePaintState& state, TWPVirtPa
             }
         }
     }
+    // Cell borders over the text.
+    for (int32_t i = 0; i < page.LineCount && size_t(i) < page.Lines.size(); ++i) {
+        const TWPVirtPageLine& l = page.Lines[size_t(i)];
+        if (!l.Paragraph || !(l.Flags & wpvl::Box)) continue;
+        state.Line = l;
+        state.Line.X = std::max(0, state.Line.X + dx) + std::max(0, state.OffsetX);
+        state.Line.Y += dy + std::max(0, state.OffsetY);
+        try {
+            painter.PaintBoxBorders();
+        } catch (const std::exception&) {
+            ++state.LineExceptions;
+        }
+    }
     state.Page = keep;
 }
 

@@ -207,3 +207,108 @@ TEST(TableLayoutTest, CellsArePaintedWithTheirBackgroundsAndText)
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+std::vector<std::string> LinesOf(const TRecordingCanvas& c, const std::string& prefix)
+{
+    std::vector<std::string> out;
+    for (const auto& s : c.Log())
+        if (s.rfind(prefix, 0) == 0) out.push_back(s);
+    return out;
+}
+
+TEST(TableLayoutTest, CellBordersAreDrawnOnceOverTheTextAndGridLinesWhereThereAreNone)
+{
+    LayoutDoc d;
+    Table t = MakeTable(d, 1, 2, {u"a", u"b"});
+    for (TParagraph* c : t.cells[0]) {
+        c->SetAttr(WPAT::BorderFlags, 15);
+        c->SetAttr(WPAT::BorderType, 0);
+        c->SetAttr(WPAT::BorderWidth, 30);
+    }
+    d.Layout();
+    TRecordingCanvas c(600, 600, {5100, 6600});
+    TWPVirtPage& page = d.Page(0);
+    d.engine->PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, c, 0, 600, 600, -1, -1, 16, &page);
+    EXPECT_EQ(d.engine->LastPaintLineExceptions, 0);
+    const auto fills = LinesOf(c, "FillRect");
+    // Paper, then four sides of the second cell and three of the first (its right edge is
+    // the second cell's left), all after the text.
+    ASSERT_EQ(fills.size(), 1u + 4u + 3u) << c.LogText();
+    const std::string log = c.LogText();
+    EXPECT_LT(log.rfind("ExtTextOut"), log.find(fills[1]));
+    EXPECT_EQ(fills[1], "FillRect 783,600,2546,613");  // top of the first cell, 13 pixels
+
+    LayoutDoc g;
+    MakeTable(g, 2, 2);
+    g.Layout();
+    TRecordingCanvas gc(600, 600, {5100, 6600});
+    TWPVirtPage& gp = g.Page(0);
+    g.engine->PaintPage(-1, 0, 0, gp.WidthPx, gp.HeightPx, gc, PaintMode(wppShowGridlines), 600, 600, -1, -1, 16, &gp);
+    // Two cells of the first row: top, left, right, bottom; of the second: left, right, bottom.
+    EXPECT_EQ(LinesOf(gc, "LineTo").size(), 8u + 6u) << gc.LogText();
+    EXPECT_EQ(LinesOf(gc, "Pen clBtnFace 0 psSolid").size(), 1u);
+}
+
+TEST(TableLayoutTest, HostileTablesLayOutAndPaint)
+{
+    LayoutDoc d;
+    // Tables nested 40 deep.
+    TParagraph* outer = d.Par(u"");
+    outer->SetParagraphType(wpptTable);
+    TParagraph* host = outer;
+    for (int level = 0; level < 40; ++level) {
+        auto* row = new TParagraph(d.body, d.doc->Props());
+        row->SetParagraphType(wpptRow);
+        host->AppendChild(row);
+        auto* cell = new TParagraph(d.body, d.doc->Props());
+        cell->IncludeState(wpps::IsCell);
+        row->AppendChild(cell);
+        cell->AppendText(u"n", 0);
+        cell->IncludeState(wpps::NeedsReformat);
+        auto* inner = new TParagraph(d.body, d.doc->Props());
+        inner->SetParagraphType(wpptTable);
+        cell->AppendChild(inner);
+        host = inner;
+    }
+    // 200 cells in a row, zero-width cells, an exact-height row taller than a page.
+    Table wide = MakeTable(d, 1, 200);
+    Table zero = MakeTable(d, 1, 3, {u"a", u"b", u"c"});
+    zero.cells[0][1]->SetAttr(WPAT::COLWIDTH, 0);
+    zero.table->SetAttr(WPAT::BoxWidth, 1);
+    Table tall = MakeTable(d, 1, 1, {u"t"});
+    tall.rows[0]->SetAttr(WPAT::BoxMinHeight, 30000);
+    tall.rows[0]->SetAttr(WPAT::BoxMaxHeight, 30000);
+    // A table child that is no row, and a row outside any table.
+    Table stray = MakeTable(d, 1, 1);
+    auto* odd = new TParagraph(d.body, d.doc->Props());
+    odd->AppendText(u"odd", 0);
+    odd->IncludeState(wpps::NeedsReformat);
+    stray.table->AppendChild(odd);
+    TParagraph* lone = d.Par(u"");
+    lone->SetParagraphType(wpptRow);
+    auto* loneCell = new TParagraph(d.body, d.doc->Props());
+    loneCell->IncludeState(wpps::IsCell);
+    loneCell->AppendText(u"lone", 0);
+    loneCell->IncludeState(wpps::NeedsReformat);
+    lone->AppendChild(loneCell);
+    d.Par(u"after");
+    d.Layout();
+    EXPECT_TRUE(d.messages.empty()) << d.messages.front();
+    ASSERT_GE(d.PageCount(), 2);
+    EXPECT_GE(d.Page(0).FindLineOfParagraph(wide.cells[0][199], 0), 0);
+    EXPECT_GE(d.LineOf(odd, 0).Width, 1);
+    EXPECT_GE(d.LineOf(loneCell, 0).Width, 1);
+    for (int32_t i = 0; i < d.PageCount(); ++i) {
+        TRecordingCanvas c(600, 600, {5100, 6600});
+        TWPVirtPage& page = d.Page(i);
+        d.engine->PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, c, PaintMode(wppShowGridlines), 600, 600, -1, -1, 16,
+                            &page);
+        EXPECT_EQ(d.engine->LastPaintLineExceptions, 0);
+    }
+}
+
+}  // namespace
+}  // namespace ov
