@@ -10,6 +10,7 @@
 #include "engine/layout/engine_paint.h"
 #include "engine/layout/line_painter.h"
 #include "engine/layout/page_paint_state.h"
+#include "engine/model/attr_cache.h"
 #include "engine/model/engine_tables.h"
 #include "engine/model/gdi_comments.h"
 #include "engine/model/paragraph.h"
@@ -130,8 +131,9 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
     // The record: from the table, or made from the page given.
     TWPDisplayedPage record;
     TWPVirtPage* tablePage = nullptr;
+    // A page given is painted whatever the table holds (samples paint pages of their own).
     const bool inTable = dispIndex >= 0 && dispIndex < DisplayedPageCount();
-    if (inTable) {
+    if (inTable && !page) {
         GetDisplayedPage(dispIndex, record, tablePage);
     } else if (page) {
         const int32_t sr = ScreenResolution;
@@ -205,7 +207,8 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
         }
         canvas.SetWorldTransform(xf);
     } else if ((options & 64) || ((options & 16) && page->WidthPx == w && page->HeightPx == h)) {
-        if (options & 64) offsetX = x + cx, offsetY = y + cy;
+        // The scale stays; the destination offset moves the lines.
+        offsetX = x + cx, offsetY = y + cy;
     } else {
         int32_t vw = 0, vh = 0;
         if ((options & 16) && page->WidthPx > 0 && page->HeightPx > 0) {
@@ -451,6 +454,86 @@ void TWPRTFEnginePaint::PaintPages(TCanvas& canvas, int32_t width, int32_t heigh
         }
     }
     if (!direct) canvas.CopyRect({0, 0, width, height}, *PaintBitmap, {0, 0, width, height});
+}
+
+}  // namespace ov
+
+namespace ov {
+
+int32_t TWPRTFEnginePaint::PaintParagraphInRect(TParagraph* par, TCanvas& canvas, const TRect& rect, int32_t xRes,
+                                                int32_t yRes, const std::u16string& text)
+{
+    if (!par || !HasData()) return 0;
+    const int32_t size = par->GetAttrDef(WPAT::CharFontSize, 1100);
+    const bool borders = par->GetAttrDef(WPAT::BorderFlags, 0) != 0;
+    if (rect.Width() <= 0 || rect.Height() <= 0) return MulDiv(size, yRes, 7200) + 2 + (borders ? yRes / 8 : 0);
+    TWPRTFDataCollection* doc = RTFData();
+    std::vector<TWPRTFDataBlock*> blocks = doc->Blocks();
+    TWPRTFDataBlock* block = blocks.empty() ? nullptr : blocks.front();
+    bool ownBlock = false;
+    if (!block) {
+        block = doc->AddBlock(wpIsBody, wpraOnAllPages, "");
+        ownBlock = true;
+    }
+    struct Restore {
+        TWPRTFEnginePaint& e;
+        int32_t rx, ry;
+        TWPRTFDataCollection* doc;
+        TWPRTFDataBlock* block;
+        bool own;
+        ~Restore()
+        {
+            e.FixedResolution = false;
+            e.ResolutionX = rx, e.ResolutionY = ry;
+            if (own) doc->DeleteBlock(*block);
+        }
+    } restore {*this, ResolutionX, ResolutionY, doc, block, ownBlock};
+
+    TWPVirtPage page(block);
+    page.Initialize(0, xRes, yRes, MulDiv(rect.Width(), 1440, xRes), MulDiv(rect.Height(), 1440, yRes), 0, 0, 0, 0);
+    auto sample = std::make_unique<TParagraph>(block, doc->Props());
+    sample->Assign(par);
+    // The sample's characters carry the appearance of the paragraph's first character.
+    TWPCharAttrRecord look;
+    if (par->CharCount() > 0) par->GetCharAttrRecordAt(0, look);
+    TWPVirtPageLine line;
+    line.Paragraph = sample.get();
+    line.X = 1;
+    line.Y = 1;
+    std::u16string number;
+    TWPTextStyle* numbering = nullptr;
+    par->GetNumberText(numbering, false, number);
+    if (!number.empty()) line.TextX = xRes / 4;
+    if (borders) line.TextX += xRes / 16, line.Y += yRes / 16;
+    int32_t h = line.Y + MulDiv(size, yRes, 7200);
+    if (h + line.Y > rect.Height() - 4) {
+        const int32_t smaller = std::max(1, MulDiv(rect.Height() - 4, 7200, yRes));
+        sample->SetAttr(WPAT::CharFontSize, smaller);
+        look.Set(WPAT::CharFontSize, uint16_t(std::min(smaller, 65535)));
+        h = rect.Height() - 4;
+    }
+    sample->AppendText(text.empty() ? par->Text() : text,
+                       look.Mask ? uint32_t(doc->Props()->AttrCache().AddRecord(look)) : 0);
+    line.Height = h;
+    line.Width = rect.Width() - 2;
+    page.AddLine(line);
+    ResolutionX = xRes;
+    ResolutionY = yRes;
+    FixedResolution = true;
+    InitializePar(*block, *sample, 0, sample->CharCount() - 1);
+    // One line of all the characters, however wide.
+    sample->SetLineCount(1);
+    sample->Lines[0].Start = 0;
+    sample->Lines[0].Length = sample->CharCount();
+    sample->Lines[0].AvailWidth = 0;
+    sample->Lines[0].Height = h;
+    sample->ExcludeState(wpps::LinesInvalid);
+    // The characters stand one after another from the line's start.
+    for (int32_t i = 1; i < sample->CharCount() && size_t(i) < sample->CharLayout.size(); ++i)
+        sample->CharLayout[size_t(i)].Distance = sample->CharLayout[size_t(i - 1)].Width;
+    PaintPage(0, rect.Left, rect.Top, rect.Width(), rect.Height(), canvas, PaintMode(wppNoPageBackground), xRes, yRes,
+              -1, -1, 16, &page);
+    return h + 2 * line.Y;
 }
 
 }  // namespace ov

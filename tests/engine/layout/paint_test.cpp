@@ -307,3 +307,32 @@ TEST(PaintTest, EndSymbols)
 }
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(PaintTest, ParagraphSampleShrinksItsFontToTheRectangle)
+{
+    test::LayoutDoc d;
+    TParagraph* p = d.Par(u"Abc");
+    p->SetAttr(WPAT::CharFontSize, 1100);
+    d.Layout();
+    TRecordingCanvas c(96, 96, {200, 100});
+    EXPECT_EQ(d.engine->PaintParagraphInRect(p, c, TRect {0, 0, 0, 0}, 96, 96, u""), 17);
+    EXPECT_TRUE(c.Log().empty());
+    EXPECT_EQ(d.engine->PaintParagraphInRect(p, c, TRect {0, 0, 100, 12}, 96, 96, u""), 10);
+    EXPECT_EQ(d.engine->LastPaintLineExceptions, 0);
+    // 6 points at 96 dpi: font height -8, the text on the line at (1, 1).
+    const std::string log = c.LogText();
+    EXPECT_NE(log.find("Font \"Arial\" -8"), std::string::npos) << log;
+    EXPECT_NE(log.find("ExtTextOut 1,"), std::string::npos) << log;
+    EXPECT_EQ(log.find("SetMapMode"), std::string::npos) << log;
+    // The engine's layout resolution is back and nothing of the sample stays in the body.
+    EXPECT_EQ(d.engine->ResolutionX, 600);
+    EXPECT_EQ(d.body->PeekFirstPar(), p);
+    EXPECT_EQ(p->NextInTree(), nullptr);
+    EXPECT_EQ(d.engine->PaintParagraphInRect(nullptr, c, TRect {0, 0, 100, 12}, 96, 96, u""), 0);
+}
+
+}  // namespace
+}  // namespace ov
