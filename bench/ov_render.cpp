@@ -69,6 +69,7 @@ std::vector<Word> LaidOutWords(std::vector<std::unique_ptr<TWPVirtPage>>& pages)
             for (int32_t p = from; p <= to; ++p) {
                 if (p > from) x += par->CharLayout[size_t(p)].Distance;
                 const char16_t c = par->GetCharCode(p);
+                if (par->CharLayout[size_t(p)].Width == 0) continue;  // hidden: not drawn
                 if (c <= u' ' || par->GetObjIndex(p) != 0) {
                     flush();
                     continue;
@@ -116,7 +117,30 @@ int CheckPdf(const std::string& pdf, std::vector<std::unique_ptr<TWPVirtPage>>& 
     const std::vector<Word> laid = LaidOutWords(pages);
     size_t j = 0, bad = 0;
     double worst = 0;
-    for (const Word& w : laid) {
+    auto upper = [](std::string t) {
+        for (char& c : t)
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        return t;
+    };
+    for (Word w : laid) {
+        // Capitals are drawn upper-cased; a word of several fonts may come back in pieces.
+        w.text = upper(w.text);
+        if (j < found.size()) {
+            found[j].text = upper(found[j].text);
+            while (j + 1 < found.size() && found[j].text.size() < w.text.size() &&
+                   w.text.compare(0, found[j].text.size(), found[j].text) == 0 && found[j + 1].page == found[j].page) {
+                found[j].text += upper(found[j + 1].text);
+                found.erase(found.begin() + std::ptrdiff_t(j) + 1);
+            }
+        }
+        // List numbers and bullets are drawn text that is not the paragraph's: passed over.
+        for (size_t skip = 1; skip <= 2 && j + skip < found.size() && found[j].text != w.text; ++skip) {
+            if (upper(found[j + skip].text).rfind(w.text.substr(0, 1), 0) == 0) {
+                j += skip;
+                found[j].text = upper(found[j].text);
+                break;
+            }
+        }
         if (j >= found.size() || found[j].text != w.text || found[j].page != w.page) {
             std::fprintf(stderr, "word \"%s\" on page %d not found in order (pdftotext has \"%s\")\n", w.text.c_str(),
                          w.page + 1, j < found.size() ? found[j].text.c_str() : "");
