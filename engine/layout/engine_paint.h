@@ -199,9 +199,28 @@ public:
     // Paints a sample of the paragraph into rect and answers the height it needs.
     int32_t PaintParagraphInRect(TParagraph* par, TCanvas& canvas, const TRect& rect, int32_t xRes, int32_t yRes,
                                  const std::u16string& text);
-    // The offsets of the view (document coordinates of the window's top-left pixel).
+    // The offsets of the view (document coordinates of the window's top-left pixel), kept
+    // inside the arranged pages; the scroll hook may veto a change.
     void SetLeftOffset(int32_t value);
     void SetTopOffset(int32_t value);
+    int32_t GetUnzoomedTop() const;
+    void SetUnzoomedTop(int32_t value);
+    void SetZooming(int32_t value) { Zooming = value < 1 ? 1 : value; }
+    // The displayed page that counts as current (-1: none visible) and moving to one.
+    int32_t CurrentPage() const;
+    void SetCurrentPage(int32_t index);
+    // The hover state the editor sets while the mouse rests on a hot object; mode 1 clears
+    // it without painting. The delay runs 100 ms from the start of a hover.
+    void SetHoverState(uint8_t mode, void* object);
+    bool HoverDelayElapsed() const;
+    bool TopOffsetClamped = false;
+    uint8_t HoverMode = 0;
+    void* HoverObject = nullptr;
+    void* HoverDelayObject = nullptr;
+    uint32_t HoverDelayEnd = 0;
+    // The system's millisecond tick count (wraps after 49.7 days); injectable for tests.
+    std::function<uint32_t()> TickCount;
+    std::function<void(TWPRTFEnginePaint& sender, bool& veto, bool horizontal)> OnScroll;
 
     bool SinglePageMode = false;
     int32_t CurrentPageIndex = 0;

@@ -281,17 +281,6 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
     LastPaintLineExceptions = state.LineExceptions;
 }
 
-void TWPRTFEnginePaint::SetLeftOffset(int32_t value)
-{
-    LeftOffset = std::max(0, value);
-}
-
-void TWPRTFEnginePaint::SetTopOffset(int32_t value)
-{
-    TopOffset = std::max(0, value);
-    PaintCacheValid = false;
-}
-
 void TWPRTFEnginePaint::PaintPages(TCanvas& canvas, int32_t width, int32_t height, uint8_t flags)
 {
     if (ViewLocked || !HasData()) return;

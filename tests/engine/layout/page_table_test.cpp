@@ -181,3 +181,93 @@ TEST(PageTableTest, ScrollingInsideTheBufferOnlyCopies)
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(ViewStateTest, OffsetsStayInsideTheDocument)
+{
+    test::LayoutDoc d;
+    d.Par(u"x");
+    d.Layout();
+    TWPRTFEnginePaint& e = *d.engine;
+    std::vector<int32_t> codes;
+    e.OnNotify = [&](TWPRTFEnginePaint&, TWPNotifyCode& code, const TWPNotifyParam&) { codes.push_back(code); };
+    e.DocumentHeight = 1000;
+    e.VisibleHeight = 1200;
+    e.SetTopOffset(-5);
+    EXPECT_EQ(e.TopOffset, 0);
+    EXPECT_TRUE(e.TopOffsetClamped);
+    e.SetTopOffset(300);
+    EXPECT_EQ(e.TopOffset, 0);
+    EXPECT_TRUE(e.TopOffsetClamped);
+    EXPECT_TRUE(codes.empty());  // nothing changed
+    e.VisibleHeight = 400;
+    e.SetTopOffset(300);
+    EXPECT_EQ(e.TopOffset, 300);
+    EXPECT_FALSE(e.TopOffsetClamped);
+    EXPECT_EQ(codes, (std::vector<int32_t> {1026, 1027}));
+    e.SetViewOptions(1u << 21);  // an endless text area
+    e.SetTopOffset(5000);
+    EXPECT_EQ(e.TopOffset, 5000);
+
+    e.DocumentWidth = 1000;
+    e.VisibleWidth = 600;
+    codes.clear();
+    e.OnScroll = [](TWPRTFEnginePaint&, bool& veto, bool horizontal) { veto = horizontal; };
+    e.SetLeftOffset(900);  // clamped to 400, then vetoed
+    EXPECT_EQ(e.LeftOffset, 0);
+    EXPECT_EQ(codes, (std::vector<int32_t> {1026, 1027}));
+    e.SetZooming(0);
+    EXPECT_EQ(e.Zooming, 1);
+    e.SetZooming(-10);
+    EXPECT_EQ(e.Zooming, 1);
+}
+
+TEST(ViewStateTest, HoverDelaySurvivesTheTickCountsWrap)
+{
+    test::LayoutDoc d;
+    TWPRTFEnginePaint& e = *d.engine;
+    uint32_t now = 0xFFFFFFF0u;  // 15 ms before the tick count wraps
+    e.TickCount = [&] { return now; };
+    int a = 0, b = 0;
+    e.SetHoverState(2, &a);
+    EXPECT_EQ(e.HoverDelayEnd, 0xFFFFFFF0u + 100);
+    EXPECT_FALSE(e.HoverDelayElapsed());
+    now += 200;  // past the end, across the wrap
+    EXPECT_FALSE(e.HoverDelayElapsed());  // still the object the delay started on
+    e.SetHoverState(2, &b);
+    EXPECT_TRUE(e.HoverDelayElapsed());
+    now = 0xFFFFFFF0u + 50;
+    EXPECT_FALSE(e.HoverDelayElapsed());
+    e.SetHoverState(1, nullptr);
+    EXPECT_EQ(e.HoverMode, 0);
+    EXPECT_EQ(e.HoverDelayEnd, 0u);
+    EXPECT_FALSE(e.HoverDelayElapsed());
+}
+
+TEST(ViewStateTest, CurrentPageIsTheFirstVisibleOrTheChosenOne)
+{
+    test::LayoutDoc d;
+    for (int i = 0; i < 3; ++i) {
+        TParagraph* p = d.Par(u"x");
+        if (i) p->IncludeState(wpps::PageBreak);
+    }
+    d.Layout();
+    TWPRTFEnginePaint& e = *d.engine;
+    e.ScreenResolution = 96;
+    e.LayoutMode = wplayFullLayout;
+    e.VisibleWidth = 900;
+    e.VisibleHeight = 500;
+    e.BuildPageTable();
+    e.ArrangePages();
+    EXPECT_EQ(e.CurrentPage(), 0);
+    e.SetCurrentPage(2);
+    EXPECT_EQ(e.TopOffset, e.DisplayedPages[2].Top);
+    EXPECT_EQ(e.CurrentPage(), 2);
+    e.SetCurrentPage(99);  // beyond the last: the last
+    EXPECT_EQ(e.CurrentPageIndex, 2);
+}
+
+}  // namespace
+}  // namespace ov
