@@ -206,6 +206,17 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
     x = tableX;
     for (int32_t i = 0; i < n; ++i) {
         TParagraph& c = *cells[size_t(i)];
+        if (width[size_t(i)] > 0 && c.HasOwnState(wpps::MergedAbove)) {
+            // A cell that continues a vertical merge: the frame of the merge above it on this
+            // page (in the same place, ending at this row's top) reaches down to this row.
+            const int32_t fx = ColumnLeft(st) + x, fy = ColumnTop(st) + top;
+            for (int32_t k = firstLine - 1; k >= 0; --k) {
+                TWPVirtPageLine& f = pg.Lines[size_t(k)];
+                if (!(f.Flags & wpvl::Box) || f.X != fx || f.Y + f.Height != fy) continue;
+                f.Height = bottom - (f.Y - ColumnTop(st));
+                break;
+            }
+        }
         if (width[size_t(i)] > 0 && !c.HasOwnState(wpps::MergedAbove)) {
             TWPVirtPageLine frame;
             frame.Paragraph = &c;

@@ -312,3 +312,23 @@ TEST(TableLayoutTest, HostileTablesLayOutAndPaint)
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(TableLayoutTest, AVerticallyMergedCellsFrameReachesDownThroughTheMerge)
+{
+    LayoutDoc d;
+    Table t = MakeTable(d, 3, 2, {u"merged", u"a", u"", u"b", u"", u"c"});
+    t.cells[1][0]->IncludeState(wpps::MergedAbove);
+    t.cells[2][0]->IncludeState(wpps::MergedAbove);
+    d.Layout();
+    const TWPVirtPageLine master = FrameOf(d, 0, t.cells[0][0]);
+    EXPECT_EQ(master.Y, 600);
+    EXPECT_EQ(master.Height, 3 * 133);
+    EXPECT_EQ(FrameOf(d, 0, t.cells[1][0]).Paragraph, nullptr);
+    EXPECT_EQ(FrameOf(d, 0, t.cells[2][1]).Y, 600 + 2 * 133);
+}
+
+}  // namespace
+}  // namespace ov
