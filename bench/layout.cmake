@@ -1,3 +1,10 @@
 # Benchmarks of the layout: a full reformat of a long document and the partial reformat that
 # typing asks for, on the recording canvas and on the Qt canvas.
 ov_add_benchmark(bench_layout SOURCES ${CMAKE_CURRENT_LIST_DIR}/layout_bench.cpp DEPS ov_layout ov_platform_qt)
+# Tables and painting: layout of a document with a table on every page, an edit in a cell, one
+# page painted into images and a PDF file.
+ov_add_benchmark(bench_paint SOURCES ${CMAKE_CURRENT_LIST_DIR}/paint_bench.cpp DEPS ov_layout ov_platform_qt)
+# ov_render: a document laid out on the Qt canvas and written as PNG pages, a PDF file and the
+# page dump, for looking at (not a benchmark, not run by the tests).
+add_executable(ov_render ${CMAKE_CURRENT_LIST_DIR}/ov_render.cpp)
+target_link_libraries(ov_render PRIVATE ov_formats ov_layout ov_platform_qt)

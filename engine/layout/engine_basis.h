@@ -98,7 +98,8 @@ inline constexpr uint32_t wpTableResizing = 1u << 0, wpTableColumnResizing = 1u 
                           wpObjectResizingWidth = 1u << 7, wpObjectResizingHeight = 1u << 8,
                           wpObjectResizingKeepRatio = 1u << 9, wpObjectSelecting = 1u << 10,
                           wpObjectDeletion = 1u << 11, wpSpreadsheetCursorMovement = 1u << 13,
-                          wpActivateUndo = 1u << 17, wpActivateUndoHotkey = 1u << 18, wpMoveCPOnPageUpDown = 1u << 22;
+                          wpActivateUndo = 1u << 17, wpActivateUndoHotkey = 1u << 18, wpMoveCPOnPageUpDown = 1u << 22,
+                          wpNoHorzScrolling = 1u << 24, wpNoVertScrolling = 1u << 25;
 }
 namespace wpembox {
 inline constexpr uint8_t wpemLimitTextWidth = 1, wpemLimitTextHeight = 2, wpemAutoSizeWidth = 4, wpemAutoSizeHeight = 8;

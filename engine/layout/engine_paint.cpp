@@ -103,8 +103,10 @@ bool TWPRTFEnginePaint::IsBlockDisplayed(TWPRTFDataBlock* block)
 {
     if (!block) return false;
     if (block == ActiveText()) return true;
-    for (TWPVirtPage* page : DisplayedPages) {
-        if (!page || page->Block != ActiveText()) continue;
+    for (int32_t i = 0; i < DisplayedPageCount(); ++i) {
+        TWPDisplayedPage record;
+        TWPVirtPage* page = nullptr;
+        if (!GetDisplayedPage(i, record, page) || !page) continue;
         for (int32_t i = 0; i < page->PlacementCount; ++i)
             if (page->Placements[size_t(i)].Block == block) return true;
     }

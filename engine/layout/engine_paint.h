@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/layout/displayed_page.h"
 #include "engine/layout/engine_basis.h"
 #include "engine/layout/font_cache.h"
 #include "engine/model/char_attr_record.h"
 #include "engine/model/special_char_attr.h"
 #include "engine/model/text_obj.h"
+#include "engine/layout/virt_page.h"
+#include "platform/gfx/canvas.h"
 
 namespace ov {
 
@@ -22,7 +25,13 @@ class TCanvas;
 class TWPCharAttrStack;
 class TWPVirtPage;
 
-enum TWPAutoZoom : uint8_t { wpAutoZoomOff = 0, wpAutoZoomWidth, wpAutoZoomFullPage, wpAutoZoomAdjustColumnCount };
+enum TWPAutoZoom : uint8_t {
+    wpAutoZoomOff = 0,
+    wpAutoZoomWidth,
+    wpAutoZoomFullPage,
+    wpAutoZoomAdjustColumnCount,
+    wpAutoZoomAsManyAsPossibleInRow
+};
 inline constexpr int32_t wplayFullLayout = 7;
 
 // The appearance of one character as the painters and field texts need it.
@@ -141,6 +150,8 @@ public:
     int32_t ScreenResolution = 96;
     uint32_t DefaultTextColor = 0;
     uint32_t AccentColor = 0x00F2BFB7;
+    // Set when a paint drew a selection opaque (the editor reads it); cleared by PaintPages.
+    bool OpaqueSelectionPainted = false;
     uint32_t AccentColor2 = 0;
     int32_t XOffset = 72, YOffset = 72, YBetween = 72, XBetween = 72;
     int32_t PageGapHeight = 200;
@@ -167,7 +178,72 @@ public:
     int32_t PaintDepth = 0;
     TWPPrintPageInfo PrintPage;
     // The pages shown in the window (the displayed-page table).
-    std::vector<TWPVirtPage*> DisplayedPages;
+    std::vector<TWPDisplayedPage> DisplayedPages;
+
+    // --- the displayed-page table and painting ---
+    int32_t BuildPageTable();
+    int32_t ArrangePages();
+    int32_t DisplayedPageCount() const { return int32_t(DisplayedPages.size()); }
+    bool GetDisplayedPage(int32_t index, TWPDisplayedPage& record, TWPVirtPage*& page);
+    int32_t GetDisplayedPageTop(int32_t index) const;
+    void NotifyOwner(TWPNotifyCode code, const TWPNotifyParam& param);
+    // Paints displayed page dispIndex (or the given page) into (x, y, w, h) of the canvas at
+    // a device resolution of xRes x yRes; clipTop and clipHeight (layout pixels, -1: all)
+    // give the visible band.
+    void PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32_t w, int32_t h, TCanvas& canvas, uint32_t modes,
+                   int32_t xRes, int32_t yRes, int32_t clipTop, int32_t clipHeight, uint16_t options,
+                   TWPVirtPage* page);
+    // Paints the window area (0, 0, width, height); flags: 1 repaint the buffer, 2 straight
+    // onto the canvas, 4 no background, 8 the control has the focus.
+    void PaintPages(TCanvas& canvas, int32_t width, int32_t height, uint8_t flags);
+    // Paints a sample of the paragraph into rect and answers the height it needs.
+    int32_t PaintParagraphInRect(TParagraph* par, TCanvas& canvas, const TRect& rect, int32_t xRes, int32_t yRes,
+                                 const std::u16string& text);
+    // The offsets of the view (document coordinates of the window's top-left pixel), kept
+    // inside the arranged pages; the scroll hook may veto a change.
+    void SetLeftOffset(int32_t value);
+    void SetTopOffset(int32_t value);
+    int32_t GetUnzoomedTop() const;
+    void SetUnzoomedTop(int32_t value);
+    void SetZooming(int32_t value) { Zooming = value < 1 ? 1 : value; }
+    // The displayed page that counts as current (-1: none visible) and moving to one.
+    int32_t CurrentPage() const;
+    void SetCurrentPage(int32_t index);
+    // The hover state the editor sets while the mouse rests on a hot object; mode 1 clears
+    // it without painting. The delay runs 100 ms from the start of a hover.
+    void SetHoverState(uint8_t mode, void* object);
+    bool HoverDelayElapsed() const;
+    bool TopOffsetClamped = false;
+    uint8_t HoverMode = 0;
+    void* HoverObject = nullptr;
+    void* HoverDelayObject = nullptr;
+    uint32_t HoverDelayEnd = 0;
+    // The system's millisecond tick count (wraps after 49.7 days); injectable for tests.
+    std::function<uint32_t()> TickCount;
+    std::function<void(TWPRTFEnginePaint& sender, bool& veto, bool horizontal)> OnScroll;
+
+    bool SinglePageMode = false;
+    int32_t CurrentPageIndex = 0;
+    TColor PaperColor = clWhite;
+    TColor DeskColor = clGray;
+    int32_t DocumentWidth = 0, DocumentHeight = 0, TotalContentHeight = 0;
+    int32_t LeftOffset = 0, TopOffset = 0;
+    int32_t CacheLeft = 0, CacheTop = 0;
+    bool ViewLocked = false;
+    bool InUpdate = false;
+    int32_t PaintNesting = 0;
+    uint32_t CurrentPaintModes = 0;
+    double GridSpacingX = 0.5, GridSpacingY = 0.5;
+    TCanvas* LastPaintCanvas = nullptr;
+    int32_t LastPaintWidth = 0, LastPaintHeight = 0;
+    uint8_t LastPaintFlags = 0;
+    // The engine's own off-screen buffer (the window's picture, 32 pixels larger).
+    std::unique_ptr<TCanvas> PaintBitmap;
+    // Exceptions swallowed by the last PaintPage while painting its lines.
+    int32_t LastPaintLineExceptions = 0;
+    std::function<void(TWPRTFEnginePaint& sender)> OnZoomChanged;
+    std::function<std::string(TWPRTFEnginePaint& sender, int32_t pageNumber)> OnGetPageGapText;
+    TWPVirtPagePaintEvent OnCustomLinePaintBefore, OnCustomLinePaintAfter;
 
     TWPCharAttrRecord CurrentCharAttr;
     int32_t LastAttrIndex = -1;

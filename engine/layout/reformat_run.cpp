@@ -250,6 +250,20 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
             chain->BorderHash = lastBorderHash_;
         }
         const bool container = p->ParagraphType() == wpptTable || p->ParagraphType() == wpptRow || p->HasChildren();
+        if (container && (p->ParagraphType() == wpptTable || p->ParagraphType() == wpptRow) && p->HasChildren() &&
+            LayoutTable(*p, st, level)) {
+            lastPage_ = std::max(lastPage_, st.PageIndex);
+            if (chain && !kept && level == 0) {
+                TParagraph* restart = chain->First;
+                if (endChain(p)) {
+                    p = restart;
+                    continue;
+                }
+            }
+            previous = p;
+            p = p->Next();
+            continue;
+        }
         if (p->CharCount() > 0 || !container) LayoutText(*p, st, level);
         lastPage_ = std::max(lastPage_, st.PageIndex);
         if (chain && !kept && level == 0) {

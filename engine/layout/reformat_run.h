@@ -46,6 +46,23 @@ private:
     };
 
     void ReformatParagraphs(TParagraph* first, TWPLayoutState& st, int32_t level);
+    // A table (or a row outside any table) with its widths, rows, repeated header and footer
+    // rows and keep rule (table_layout.cpp). False when it is to be laid out as an outline.
+    bool LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t level);
+    // One row at the state's position, its cells side by side, without a page limit; the
+    // state's Y goes to the row's bottom. flags go onto every line the row adds.
+    void LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t level, int32_t tableX, int32_t tableWidth,
+                   uint32_t flags, bool singleRow);
+    struct Snapshot {
+        TWPLayoutState State;
+        int32_t Lines = 0, Images = 0, LastPage = 0;
+        TWPNumberingCounters Numbering;
+        size_t Names = 0;
+        uint16_t BorderHash = 0;
+    };
+    Snapshot TakeSnapshot(const TWPLayoutState& st);
+    void RollBack(const Snapshot& snap, TWPLayoutState& st);
+    int32_t tableDepth_ = 0;
     void LayoutText(TParagraph& par, TWPLayoutState& st, int32_t level);
     // Cuts the paragraph into lines from its first character; forcedBreakAt >= 0 ends a line
     // before that character.

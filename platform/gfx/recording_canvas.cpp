@@ -390,6 +390,7 @@ void TRecordingCanvas::SetBkColor(TColor color)
 
 void TRecordingCanvas::GdiComment(std::span<const uint8_t> data)
 {
+    comments_.emplace_back(data.begin(), data.end());
     Add("GdiComment " + Num(int32_t(data.size())) + " bytes");
 }
 

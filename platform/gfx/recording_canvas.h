@@ -59,6 +59,8 @@ public:
                               TSize deviceSize = {1000, 1000});
 
     const std::vector<std::string>& Log() const { return log_; }
+    // The bytes of every GdiComment, in order (the log gives only their sizes).
+    const std::vector<std::vector<uint8_t>>& Comments() const { return comments_; }
     void ClearLog();
     // The log as one text, one line per entry, each ending in "\n".
     std::string LogText() const;
@@ -126,6 +128,7 @@ private:
     int32_t ppiY_;
     TSize deviceSize_;
     std::vector<std::string> log_;
+    std::vector<std::vector<uint8_t>> comments_;
     bool penNoted_ = false;
     bool brushNoted_ = false;
     bool fontNoted_ = false;

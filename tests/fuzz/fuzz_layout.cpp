@@ -1,6 +1,7 @@
 // Fuzz target: a document made from the bytes (text, font sizes, spacing, indents, alignment,
-// tabs, page breaks, keep rules, inline and floating objects, a header) lays out without
-// failing; after an edit a partial reformat gives the pages a full reformat gives.
+// tabs, page breaks, keep rules, inline and floating objects, tables, a header) lays out
+// without failing; after an edit a partial reformat gives the pages a full reformat gives;
+// every page paints on the recording canvas without an exception on any line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "engine/layout/engine_paint.h"
 #include "engine/layout/measure_environment.h"
 #include "engine/layout/page_dump.h"
+#include "engine/layout/page_paint_state.h"
 #include "engine/model/attr_cache.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
@@ -58,6 +60,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (in.More()) {
         TParagraph* p = body->PeekFirstPar() ? body->AppendPar(true) : body->GetFirstPar();
         const uint8_t kind = in.Byte();
+        if ((kind & 0xC0) == 0xC0 && (kind & 1)) {
+            // A table: rows of cells with text, header and footer rows, widths and heights.
+            p->SetParagraphType(wpptTable);
+            const uint8_t shape = in.Byte();
+            if (shape & 1) p->SetAttr(WPAT::ParKeep, 1);
+            if (shape & 2) p->SetAttr(WPAT::BoxWidth_PC, in.Int(20000));
+            const int rows = 1 + in.Byte() % 12, cols = 1 + in.Byte() % 5;
+            for (int r = 0; r < rows; ++r) {
+                auto* row = new TParagraph(body, doc->Props());
+                row->SetParagraphType(wpptRow);
+                p->AppendChild(row);
+                const uint8_t rk = in.Byte();
+                if (rk & 1) row->IncludeState(wpps::Header);
+                if (rk & 2) row->IncludeState(wpps::Footer);
+                if (rk & 4) row->SetAttr(WPAT::BoxMaxHeight, in.Int(20000));
+                if (rk & 8) row->SetAttr(WPAT::BoxMinHeight, in.Int(20000));
+                if (rk & 16) row->IncludeState(19);
+                for (int c = 0; c < cols; ++c) {
+                    auto* cell = new TParagraph(body, doc->Props());
+                    cell->IncludeState(wpps::IsCell);
+                    row->AppendChild(cell);
+                    const uint8_t ck = in.Byte();
+                    std::u16string t;
+                    for (int n = ck % 24; n > 0; --n) t += char16_t(u'a' + in.Byte() % 27);
+                    cell->AppendText(t, 0);
+                    if (ck & 32) cell->SetAttr(WPAT::COLWIDTH, in.Int(8000));
+                    if (ck & 64) cell->SetAttr(WPAT::VertAlignment, in.Byte() % 4);
+                    if (ck & 128) cell->SetAttr(WPAT::BorderFlags, 15);
+                    cell->IncludeState(wpps::NeedsReformat);
+                }
+            }
+            continue;
+        }
         TWPCharAttrRecord r;
         r.Set(WPAT::CharFontSize, uint16_t(in.Int(66000)));
         if (kind & 1) r.Set(WPAT::CharSpacing, uint16_t(in.Int(65536)));
@@ -126,6 +161,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (partial != full) {
         std::fprintf(stderr, "partial:\n%s\nfull:\n%s\n", partial.c_str(), full.c_str());
         std::abort();
+    }
+    for (auto& laid : pages.Pages) {
+        TRecordingCanvas out(600, 600, {laid->WidthPx, laid->HeightPx});
+        engine.PaintPage(-1, 0, 0, laid->WidthPx, laid->HeightPx, out,
+                         PaintMode(wppShowGridlines) | PaintMode(wppShowSymbolsOptional), 600, 600, -1, -1, 16,
+                         laid.get());
+        if (engine.LastPaintLineExceptions != 0) {
+            std::fprintf(stderr, "%d lines failed to paint\n", engine.LastPaintLineExceptions);
+            std::abort();
+        }
     }
     return 0;
 }

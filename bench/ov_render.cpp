@@ -1,0 +1,239 @@
+// ov_render: lays a document out on the Qt canvas at 600 dpi and writes what the layout makes
+// of it - PNG pages at a chosen resolution, a PDF file and the text dump of the pages - so that
+// a person (or pdftotext) can look at it. Not a benchmark and not run by the tests; it sits
+// here because it reaches across the layers (readers, layout, Qt).
+//
+//   ov_render <file> <output folder> [dpi]       (dpi of the PNG pages, 96 by default)
+//   ov_render --check-pdf <file> <output folder>
+//       also runs pdftotext -bbox on the PDF and checks that every word of every laid-out line
+//       is found in order on its page, within 0.5 pt of its laid-out x; exit status 1 if not.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPdfWriter>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/formats/document_io.h"
+#include "engine/formats/engine_globals.h"
+#include "engine/formats/rtf_reader/rtf_reader.h"
+#include "engine/layout/block_pages.h"
+#include "engine/layout/engine_paint.h"
+#include "engine/layout/measure_environment.h"
+#include "engine/layout/page_dump.h"
+#include "engine/layout/page_paint_state.h"
+#include "engine/model/engine_tables.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/text_block.h"
+#include "platform/core/unicode.h"
+#include "platform/gfx/installed_fonts.h"
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_image_canvas.h"
+
+using namespace ov;
+
+namespace {
+
+struct Word {
+    int page;
+    double x;  // points from the page's left edge
+    std::string text;
+};
+
+// The words of the laid-out lines in order, with the x of their first character.
+std::vector<Word> LaidOutWords(std::vector<std::unique_ptr<TWPVirtPage>>& pages)
+{
+    std::vector<Word> out;
+    for (size_t k = 0; k < pages.size(); ++k) {
+        TWPVirtPage& page = *pages[k];
+        for (int32_t i = 0; i < page.LineCount; ++i) {
+            const TWPVirtPageLine& l = page.Lines[size_t(i)];
+            TParagraph* par = l.Paragraph;
+            if (!par || (l.Flags & wpvl::Box) || par->LineCount() == 0) continue;
+            const int32_t from = par->LineStart(l.LineNr), to = std::min(par->LineEnd(l.LineNr), par->CharCount() - 1);
+            double x = l.X + l.TextX;
+            std::u16string word;
+            double wordX = 0;
+            auto flush = [&] {
+                if (!word.empty()) out.push_back({int(k), wordX * 72.0 / page.ResX, Utf16ToUtf8(word)});
+                word.clear();
+            };
+            for (int32_t p = from; p <= to; ++p) {
+                if (p > from) x += par->CharLayout[size_t(p)].Distance;
+                const char16_t c = par->GetCharCode(p);
+                if (par->CharLayout[size_t(p)].Width == 0) continue;  // hidden: not drawn
+                if (c <= u' ' || par->GetObjIndex(p) != 0) {
+                    flush();
+                    continue;
+                }
+                if (word.empty()) wordX = x;
+                word += c;
+            }
+            flush();
+        }
+    }
+    return out;
+}
+
+int CheckPdf(const std::string& pdf, std::vector<std::unique_ptr<TWPVirtPage>>& pages)
+{
+    const std::string html = pdf + ".bbox.html";
+    const std::string command = "pdftotext -bbox '" + pdf + "' '" + html + "'";
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "pdftotext failed\n");
+        return 1;
+    }
+    std::ifstream in(html);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    std::vector<Word> found;
+    int page = -1;
+    const std::regex tag(R"re(<page |<word xMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), tag); it != std::sregex_iterator(); ++it) {
+        if ((*it)[0].str().rfind("<page", 0) == 0) {
+            ++page;
+            continue;
+        }
+        std::string w = (*it)[2].str();
+        for (const auto& [from, to] : {std::pair<std::string, std::string> {"&amp;", "&"},
+                                       {"&lt;", "<"},
+                                       {"&gt;", ">"},
+                                       {"&quot;", "\""},
+                                       {"&apos;", "'"}}) {
+            for (size_t at = w.find(from); at != std::string::npos; at = w.find(from, at + 1))
+                w.replace(at, from.size(), to);
+        }
+        found.push_back({page, std::stod((*it)[1].str()), w});
+    }
+    const std::vector<Word> laid = LaidOutWords(pages);
+    size_t j = 0, bad = 0;
+    double worst = 0;
+    auto upper = [](std::string t) {
+        for (char& c : t)
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        return t;
+    };
+    for (Word w : laid) {
+        // Capitals are drawn upper-cased; a word of several fonts may come back in pieces.
+        w.text = upper(w.text);
+        if (j < found.size()) {
+            found[j].text = upper(found[j].text);
+            while (j + 1 < found.size() && found[j].text.size() < w.text.size() &&
+                   w.text.compare(0, found[j].text.size(), found[j].text) == 0 && found[j + 1].page == found[j].page) {
+                found[j].text += upper(found[j + 1].text);
+                found.erase(found.begin() + std::ptrdiff_t(j) + 1);
+            }
+        }
+        // List numbers and bullets are drawn text that is not the paragraph's: passed over.
+        for (size_t skip = 1; skip <= 2 && j + skip < found.size() && found[j].text != w.text; ++skip) {
+            if (upper(found[j + skip].text).rfind(w.text.substr(0, 1), 0) == 0) {
+                j += skip;
+                found[j].text = upper(found[j].text);
+                break;
+            }
+        }
+        if (j >= found.size() || found[j].text != w.text || found[j].page != w.page) {
+            std::fprintf(stderr, "word \"%s\" on page %d not found in order (pdftotext has \"%s\")\n", w.text.c_str(),
+                         w.page + 1, j < found.size() ? found[j].text.c_str() : "");
+            return 1;
+        }
+        const double d = std::fabs(found[j].x - w.x);
+        worst = std::max(worst, d);
+        if (d > 0.5) {
+            ++bad;
+            std::fprintf(stderr, "word \"%s\" on page %d at %.2f pt, laid out at %.2f pt\n", w.text.c_str(), w.page + 1,
+                         found[j].x, w.x);
+        }
+        ++j;
+    }
+    std::printf("%zu words checked, largest x difference %.3f pt, %zu beyond 0.5 pt\n", laid.size(), worst, bad);
+    return bad == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool check = !args.empty() && args[0] == "--check-pdf";
+    if (check) args.erase(args.begin());
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: ov_render [--check-pdf] <file> <output folder> [dpi]\n");
+        return 2;
+    }
+    const int dpi = args.size() > 2 ? std::max(10, std::atoi(args[2].c_str())) : 96;
+    const std::filesystem::path outDir = args[1];
+    std::filesystem::create_directories(outDir);
+
+    WPEngineStartup(96);
+    WPTextFormatsStartup();
+    WPRTFReaderStartup([](const std::string& name) { return IsFontInstalled(name); });
+    TQtImageCanvas reference(TSize {16, 16}, 600, 600);
+    TWPMeasureEnvironment env(&reference, 600, 96);
+    TWPRTFEnginePaint engine;
+    TWPRTFDataCollection* doc = engine.RTFData();
+    doc->Props()->SetEnvironment(&env);
+    doc->Props()->UpdateResolution(false);
+    if (!doc->LoadFromFile(args[0])) {
+        std::fprintf(stderr, "cannot load %s\n", args[0].c_str());
+        return 1;
+    }
+    doc->Props()->SetEnvironment(&env);
+    doc->Props()->UpdateResolution(false);
+    TWPRTFDataBlock* body = engine.BodyText();
+    engine.SetActiveText(body);
+    engine.ReformatAll(true, false);
+    auto& pages = PagesOf(*body).Pages;
+    std::ofstream((outDir / "layout.txt").string()) << DumpBlockPages(*body);
+
+    int failures = 0;
+    for (size_t k = 0; k < pages.size(); ++k) {
+        TWPVirtPage& page = *pages[k];
+        // Painted at the layout's own 600 dpi, one layout pixel to one image pixel, and
+        // scaled to the resolution asked for.
+        TQtImageCanvas image(TSize {page.WidthPx, page.HeightPx}, page.ResX, page.ResY);
+        engine.PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, image, 0, page.ResX, page.ResY, -1, -1, 16, &page);
+        failures += engine.LastPaintLineExceptions;
+        const int32_t w = MulDiv(page.PageWidth, dpi, 1440), h = MulDiv(page.PageHeight, dpi, 1440);
+        char name[32];
+        std::snprintf(name, sizeof name, "page-%03zu.png", k + 1);
+        image.Image()
+            .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .save(QString::fromStdString((outDir / name).string()));
+    }
+    const std::string pdfPath = (outDir / "document.pdf").string();
+    {
+        QPdfWriter pdf(QString::fromStdString(pdfPath));
+        pdf.setResolution(600);
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (!pages.empty())
+            pdf.setPageSize(
+                QPageSize(QSizeF(pages[0]->PageWidth / 20.0, pages[0]->PageHeight / 20.0), QPageSize::Point));
+        TQtCanvas canvas(pdf, 600, 600);
+        for (size_t k = 0; k < pages.size(); ++k) {
+            TWPVirtPage& page = *pages[k];
+            if (k > 0) {
+                pdf.setPageSize(QPageSize(QSizeF(page.PageWidth / 20.0, page.PageHeight / 20.0), QPageSize::Point));
+                canvas.NewPage();
+            }
+            engine.PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, canvas, PaintMode(wppInPaintForPDF), 600, 600, -1,
+                             -1, 16, &page);
+            failures += engine.LastPaintLineExceptions;
+        }
+    }
+    std::printf("%zu pages; %d lines failed to paint\n", pages.size(), failures);
+    int status = failures == 0 ? 0 : 1;
+    if (check && CheckPdf(pdfPath, pages) != 0) status = 1;
+    return status;
+}

@@ -1,0 +1,57 @@
+// TWPLinePainter: paints the line records of a page - shading, borders, list numbers, the
+// characters as runs of up to 200 with the laid-out advances, tabs with their fills, objects
+// and field texts, hyphens, underlines, strike-outs, spell marks and the paragraph-end
+// symbols - on the canvas of a page paint state.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/layout/page_paint_state.h"
+
+namespace ov {
+
+class TWPCharAttrStack;
+class TWPTextObj;
+
+class TWPLinePainter {
+public:
+    TWPLinePainter(TWPRTFEnginePaint& engine, TWPPagePaintState& state) : engine_(engine), s_(state) { }
+
+    // Paints the record in the state's Line (copied from the page, placement shift applied).
+    void PaintLine(int32_t dy);
+
+    // Draws the run buffer and empties it; first is the paragraph position of its first
+    // character, -1 for a text that is not the paragraph's (a field's); lineEnd the last
+    // position of the line or -1.
+    void PaintTextRun(TParagraph* par, int32_t first, int32_t lineEnd);
+    void DrawUnderline();
+    void DrawStrikeOut();
+    void DrawSpellMark(TColor colour);
+    // The borders of the box record in Line (a table cell's frame), drawn after the text so
+    // that they lie over it; a shared edge is drawn once, by the cell to the right or below.
+    void PaintBoxBorders();
+
+private:
+    void PaintShading();
+    void PaintBorder();
+    void PaintNumber(TWPCharAttrStack& stack);
+    void CharacterLoop(TWPCharAttrStack& stack);
+    void NewAppearance(int32_t pos, uint32_t masked, TWPCharAttrStack& stack);
+    void AddToRun(int32_t pos);
+    void ExtendDecorations(int32_t pos);
+    void PaintTab(int32_t pos);
+    void PaintObject(int32_t pos);
+    void PaintHyphen();
+    void PaintEndSymbols(bool lineFeedLine);
+    int32_t Advance(int32_t pos) const;
+    int32_t Distance(int32_t pos) const;
+    int32_t Ascent(int32_t pos) const;
+    int32_t Extent(int32_t pos) const;
+    int32_t FontHeight() const;
+    int32_t DecorationStep() const;
+
+    TWPRTFEnginePaint& engine_;
+    TWPPagePaintState& s_;
+};
+
+}  // namespace ov

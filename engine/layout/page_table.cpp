@@ -1,0 +1,287 @@
+// The displayed-page table: the active text's pages converted to screen pixels, then zoomed
+// and placed in document coordinates by the layout mode, the automatic zoom and the columns.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/layout/block_pages.h"
+#include "engine/layout/engine_paint.h"
+#include "engine/layout/paint_view.h"
+#include "engine/model/engine_tables.h"
+#include "engine/model/text_block.h"
+
+namespace ov {
+
+namespace {
+
+// Sets a flag for the length of a call; the flag stops the call from re-entering.
+class ReentryGuard {
+public:
+    explicit ReentryGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~ReentryGuard() { flag_ = false; }
+    ReentryGuard(const ReentryGuard&) = delete;
+    ReentryGuard& operator=(const ReentryGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+bool building = false;  // per thread of painting; the engines share the window thread
+bool arranging = false;
+
+// The lowest point that lines or images of the page use (layout pixels).
+int32_t ContentBottomOf(const TWPVirtPage& page)
+{
+    int32_t bottom = page.TopPx;
+    for (int32_t i = 0; i < page.LineCount && size_t(i) < page.Lines.size(); ++i) {
+        const TWPVirtPageLine& l = page.Lines[size_t(i)];
+        bottom = std::max(bottom, l.Y + l.Height + l.Extra);
+    }
+    return std::max(bottom, page.ImageBottom);
+}
+
+bool IsBodyKind(const TWPRTFDataBlock* block)
+{
+    return block && (block->Kind() == wpIsBody || block->Kind() == wpIsLoadedBody);
+}
+
+}  // namespace
+
+int32_t TWPRTFEnginePaint::BuildPageTable()
+{
+    if (building) return 0;
+    TWPRTFDataBlock* active = ActiveText();
+    if (active && (!HasData() || !RTFData()->HasBlock(active))) {
+        ForgetActiveText();
+        active = nullptr;
+    }
+    TotalContentHeight = 0;
+    ReentryGuard guard(building);
+    ClearPageBuffers();
+    const int32_t n = active ? int32_t(PagesOf(*active).Pages.size()) : 0;
+    int32_t p = 0;
+    if (SinglePageMode) {
+        CurrentPageIndex = std::clamp(CurrentPageIndex, 0, std::max(0, n - 1));
+        p = CurrentPageIndex;
+    }
+    const int32_t sr = ScreenResolution;
+    int32_t total = 0, column = 1;
+    while (p < n) {
+        TWPVirtPage* page = PagesOf(*active).Pages[size_t(p)].get();
+        TWPDisplayedPage r;
+        r.Color = PaperColor;
+        ++p;
+        r.PageNr = p;
+        const int32_t resY = page->ResY > 0 ? page->ResY : sr;
+        r.ContentBottom = MulDiv(ContentBottomOf(*page), sr, resY);
+        r.WidthPx = MulDiv(page->PageWidth, sr, 1440);
+        r.HeightPx = MulDiv(page->PageHeight, sr, 1440);
+        r.LeftPx = MulDiv(page->LeftMargin, sr, 1440);
+        r.TopPx = MulDiv(page->TopMargin, sr, 1440);
+        r.RightPx = MulDiv(page->RightMargin, sr, 1440);
+        r.BottomPx = MulDiv(page->BottomMargin, sr, 1440);
+        r.ContentHeight = r.ContentBottom - r.TopPx;
+        r.WidthTw = page->PageWidth;
+        r.HeightTw = page->PageHeight;
+        r.Left = 0;
+        r.Top = total;
+        r.Right = r.WidthPx;
+        total += r.HeightPx;
+        r.Bottom = total;
+        TotalContentHeight += r.HeightPx;
+        DisplayedPages.push_back(r);
+        ++column;
+        if (column > PageColumns) {
+            if (SinglePageMode) break;
+            column = 1;
+        }
+    }
+    return DisplayedPageCount();
+}
+
+bool TWPRTFEnginePaint::GetDisplayedPage(int32_t index, TWPDisplayedPage& record, TWPVirtPage*& page)
+{
+    page = nullptr;
+    if (index < 0 || index >= DisplayedPageCount()) return false;
+    record = DisplayedPages[size_t(index)];
+    TWPRTFDataBlock* active = ActiveText();
+    if (!active) return false;
+    const auto& pages = PagesOf(*active).Pages;
+    if (record.PageNr < 1 || record.PageNr > int32_t(pages.size())) return false;
+    page = pages[size_t(record.PageNr - 1)].get();
+    return page != nullptr;
+}
+
+int32_t TWPRTFEnginePaint::GetDisplayedPageTop(int32_t index) const
+{
+    return index >= 0 && index < DisplayedPageCount() ? DisplayedPages[size_t(index)].Top : 0;
+}
+
+void TWPRTFEnginePaint::NotifyOwner(TWPNotifyCode code, const TWPNotifyParam& param)
+{
+    if (OnNotify) OnNotify(*this, code, param);
+}
+
+int32_t TWPRTFEnginePaint::ArrangePages()
+{
+    TWPRTFDataBlock* active = ActiveText();
+    if (arranging || !active) return DocumentHeight;
+    ReentryGuard guard(arranging);
+    const int32_t sr = ScreenResolution;
+    int32_t x0 = MulDiv(XOffset, sr, 1440), y0 = MulDiv(YOffset, sr, 1440);
+    const int32_t xb = MulDiv(XBetween, sr, 1440);
+    const int32_t tw = MulDiv(ThumbnailWidth, sr, 1440), th = MulDiv(ThumbnailHeight, sr, 1440);
+    const int32_t mode = LayoutMode;
+    const bool gapModes = mode == wplayPageGap || mode == wplayExtendedPageGap;
+    int32_t g = MulDiv(gapModes ? PageGapHeight : YBetween, sr, 1440);
+    if (mode == wplayNormal || mode == wpWordWrapView) y0 = 0;
+    if (ViewOptions() & wpview::ShowPageNRinGap) {
+        if (gapModes)
+            g = std::max(g, 19);
+        else if ((mode == wplayShowManualPageBreaks || mode > wplayExtendedPageGap) && g < 32)
+            g = 22;
+    }
+    const bool body = active->Kind() == wpIsBody;
+    const bool bodyLike = IsBodyKind(active);
+
+    // 1. Sizes.
+    auto shownHeight = [&](const TWPDisplayedPage& r) {
+        if (r.DisplayFlags & wpdisp::UsedHeightOnly) return body ? r.ContentBottom - r.TopPx : r.ContentBottom;
+        if (r.DisplayFlags & wpdisp::HideTopBottomMargins) return r.HeightPx - r.TopPx - r.BottomPx;
+        return r.HeightPx;
+    };
+    auto shownWidth = [](const TWPDisplayedPage& r) {
+        return (r.DisplayFlags & wpdisp::HideSideMargins) ? r.WidthPx - r.LeftPx - r.RightPx : r.WidthPx;
+    };
+    int32_t W = 0, H = 0;
+    TotalContentHeight = 0;
+    for (TWPDisplayedPage& r : DisplayedPages) {
+        uint16_t f = 0;
+        if (mode <= wplayShowManualPageBreaks)
+            f = body ? (wpdisp::HideSideMargins | wpdisp::HideTopBottomMargins | wpdisp::UsedHeightOnly)
+                     : wpdisp::UsedHeightOnly;
+        else if (mode == wplayPageGap)
+            f = wpdisp::HideSideMargins | wpdisp::UsedHeightOnly | (body ? wpdisp::HideTopBottomMargins : 0);
+        else if (mode == wplayExtendedPageGap)
+            f = wpdisp::UsedHeightOnly | (body ? wpdisp::HideTopBottomMargins : 0);
+        else if (mode == wplayShrunkenLayout)
+            f = wpdisp::HideTopBottomMargins;
+        r.DisplayFlags = f;
+        const int32_t w = mode <= wplayPageGap ? r.WidthPx - r.LeftPx - r.RightPx : r.WidthPx;
+        const int32_t h = shownHeight(r);
+        TotalContentHeight += h;
+        W = std::max(W, w);
+        H = std::max(H, h);
+    }
+    if (VisibleWidth == 0) VisibleWidth = W;
+    if (VisibleHeight == 0) VisibleHeight = H;
+
+    // 2. Columns.
+    PageColumns = std::max(1, PageColumns);
+    PageRows = std::max(1, PageRows);
+    if (AutoZoom == wpAutoZoomAsManyAsPossibleInRow) PageColumns = PageRows = 1;
+    if (AutoZoom == wpAutoZoomAdjustColumnCount) {
+        if (W > 0 && (mode == wplayShrunkenLayout || mode == wplayLayout || mode == wplayFullLayout))
+            PageColumns = std::max(1, (VisibleWidth - x0) / (MulDiv(W, Zooming, 100) + xb));
+        else
+            PageColumns = 1;
+    }
+    int32_t cols = 1;
+
+    // 3. Zoom.
+    const double CW = VisibleWidth, CH = VisibleHeight;
+    double z = 1;
+    if (mode == wpDualPageView) {
+        cols = 2;
+        if (W == 0 || H == 0) {
+            z = 1;
+        } else {
+            z = (CW - 2.0 * x0 - xb) / (2.0 * W);
+            if (AutoZoom == wpAutoZoomFullPage) z = std::min(z, (CH - 2.0 * y0) / H);
+        }
+    } else if (mode == wpThumbNailView) {
+        const double f = (CW - x0) / double(tw + xb);
+        if (f >= 1) {
+            cols = int32_t(std::min(f, 1e6));
+            z = W <= 0 ? 100 : double(tw) / W;
+        } else if (W <= 0) {
+            // A window narrower than one thumbnail and no page width: as in the other modes.
+            z = 1;
+        } else {
+            z = std::min((CW - x0) / double(W + xb), (CH - y0) / double(H + g));
+        }
+    } else if (mode == wplayFullLayout && AutoZoom == wpAutoZoomFullPage) {
+        cols = PageColumns;
+        z = W == 0 ? 1 : std::min((CW - 2.0 * x0) / W, (CH - 2.0 * y0) / (double(PageRows) * H));
+    } else {
+        cols = mode == wplayFullLayout ? PageColumns : 1;
+        if (W == 0) {
+            z = 1;
+        } else if (AutoZoom == wpAutoZoomWidth || AutoZoom == wpAutoZoomFullPage) {
+            z = (CW - 3.0 * x0) / (double(W + xb) * cols);
+            if (AutoZoom == wpAutoZoomFullPage) z = std::min(z, (CH - y0) / (double(H + g) * cols));
+        } else {
+            z = Zooming < 1 ? 1 : Zooming / 100.0;
+        }
+    }
+    // A zoom that is no number (a height of 0 in a full-page fit) is taken as 1.
+    if (!std::isfinite(z)) z = 1;
+    if (z <= 0) z = 0.001;
+    const bool changed = std::fabs(z - ZoomFactor) > 0.001;
+    ZoomFactor = z;
+    if (changed && OnZoomChanged) OnZoomChanged(*this);
+
+    // 4. Centring.
+    if (W > 0 && (ViewOptions() & wpview::CenterPaintPages) && cols * z * (W + xb) < CW)
+        x0 = int32_t(std::lround((CW - cols * z * (W + xb)) / 2));
+
+    // 5. Placement.
+    DocumentWidth = DocumentHeight = 0;
+    int32_t x = x0, y = y0, n = 0, rowMax = 0, rowMax4 = 0;
+    for (TWPDisplayedPage& r : DisplayedPages) {
+        r.ContentHeight = int32_t(std::lround((r.ContentBottom - r.TopPx) * z));
+        r.ClipX = (r.DisplayFlags & wpdisp::HideSideMargins) ? -int32_t(std::lround(r.LeftPx * z)) : 0;
+        r.ClipY = (r.DisplayFlags & wpdisp::HideTopBottomMargins) && bodyLike ? -int32_t(std::lround(r.TopPx * z)) : 0;
+        int32_t pw = int32_t(shownWidth(r) * z), ph = int32_t(shownHeight(r) * z);
+        if (mode == wpThumbNailView) pw = std::min(pw, tw), ph = std::min(ph, th);
+        if (AutoZoom == wpAutoZoomAsManyAsPossibleInRow) {
+            if (x + pw > CW) {
+                n = 1;
+                x = x0;
+                y += rowMax4 + g;
+                rowMax4 = 0;
+            }
+            rowMax4 = std::max(rowMax4, ph);
+        }
+        r.Left = x, r.Right = x + pw, r.Top = y, r.Bottom = y + ph;
+        if (r.Right > DocumentWidth) DocumentWidth = r.Right + x0;
+        if (r.Bottom > DocumentHeight) DocumentHeight = r.Bottom + y0;
+        if (mode == wplayNormal || mode == wpWordWrapView) {
+            y += ph;
+            DocumentHeight += 20;
+        } else if (mode == wplayShowManualPageBreaks) {
+            y += ph + 1;
+            DocumentHeight += 20;
+        } else if (gapModes) {
+            y += ph + g;
+        } else {
+            rowMax = std::max(rowMax, ph);
+            ++n;
+            if (AutoZoom == wpAutoZoomAsManyAsPossibleInRow) {
+                x += pw + xb;
+            } else if (n < cols) {
+                x += int32_t(std::lround(W * z)) + xb;
+            } else {
+                x = x0;
+                y += rowMax + g;
+                rowMax = 0;
+                n = 0;
+            }
+        }
+    }
+    PaintCacheValid = false;
+    NotifyOwner(TWPNotifyCode(1023), TWPNotifyParam());
+    NotifyOwner(TWPNotifyCode(1027), TWPNotifyParam());
+    return DocumentHeight;
+}
+
+}  // namespace ov

@@ -1,0 +1,26 @@
+// The cursor's selection for the painters, kept apart from the engine's headers.
+#include "engine/layout/paint_view.h"
+#include "engine/model/cursor_engine.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/data_cursor.h"
+
+namespace ov {
+
+static_assert(wpview::ShowSPC == 1u << wpShowSPC && wpview::ShowTAB == 1u << wpShowTAB &&
+              wpview::NoEndOfDocumentLine == 1u << wpNoEndOfDocumentLine &&
+              wpview::TraditionalMisspellMarkers == 1u << wpTraditionalMisspellMarkers &&
+              wpview::ShowPageNRinGap == 1u << wpShowPageNRinGap &&
+              wpview::DrawFineUnderlines == 1u << wpDrawFineUnderlines &&
+              wpview::CenterPaintPages == 1u << wpCenterPaintPages &&
+              wpview::DrawHeaderFooterLines == 1u << wpDrawHeaderFooterLines);
+
+bool GetPaintSelection(TWPRTFDataCollection& doc, TParagraph*& from, int32_t& fromPos, TParagraph*& to, int32_t& toPos)
+{
+    TWPRTFDataCursor& cursor = doc.Cursor();
+    if (!cursor.HasSelection(true)) return false;
+    from = cursor.GetSelStartPar(fromPos);
+    to = cursor.GetSelEndPar(toPos);
+    return from && to;
+}
+
+}  // namespace ov

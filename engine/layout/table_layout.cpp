@@ -1,0 +1,386 @@
+// Table layout: the table's width and place, the widths of the cells, the rows with their
+// height limits and vertical alignment, header rows repeated at the top of every page the
+// table continues on, footer rows at the bottom of every page it leaves, and the keep rule.
+#include <algorithm>
+
+#include "engine/layout/engine_paint.h"
+#include "engine/layout/reformat_run.h"
+#include "engine/layout/virt_page.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/engine_tables.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/text_block.h"
+#include "platform/core/exception.h"
+
+namespace ov {
+
+namespace {
+
+// Deeper tables are laid out as an outline, so that the nesting of a document never decides
+// how deep the layout calls itself.
+constexpr int32_t kMaxTableDepth = 12;
+constexpr int32_t kNoPageLimit = -100000;
+constexpr int32_t kMaxRepeatedHeaderRows = 3;
+constexpr int kStateAutoFitRow = 19;
+constexpr int kStateCellCut = 35;
+
+bool IsRow(const TParagraph* p)
+{
+    return p && p->ParagraphType() == wpptRow;
+}
+
+}  // namespace
+
+TWPReformatRun::Snapshot TWPReformatRun::TakeSnapshot(const TWPLayoutState& st)
+{
+    Snapshot s;
+    s.State = st;
+    s.Lines = Page(st).LineCount;
+    s.Images = Page(st).ImageCount();
+    s.LastPage = lastPage_;
+    s.Numbering = numbering_;
+    s.Names = block_.NameLists[block_.ActiveNameList ^ 1].size();
+    s.BorderHash = lastBorderHash_;
+    return s;
+}
+
+void TWPReformatRun::RollBack(const Snapshot& snap, TWPLayoutState& st)
+{
+    st = snap.State;
+    Page(st).SetLineCount(snap.Lines);
+    Page(st).SetImageCount(snap.Images);
+    lastPage_ = snap.LastPage;
+    numbering_ = snap.Numbering;
+    block_.NameLists[block_.ActiveNameList ^ 1].resize(snap.Names);
+    lastBorderHash_ = snap.BorderHash;
+}
+
+void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t level, int32_t tableX, int32_t tableWidth,
+                               uint32_t flags, bool singleRow)
+{
+    TWPVirtPage& page = Page(st);
+    const int32_t top = st.Y;
+    const int32_t firstLine = page.LineCount;
+    // The cells: every child of the row (a child that is no cell is laid out as one).
+    std::vector<TParagraph*> cells;
+    for (TParagraph* c = row.FirstChild(); c; c = c->Next()) cells.push_back(c);
+    const int32_t n = int32_t(cells.size());
+    if (n == 0) {
+        if (row.CharCount() > 0) {
+            TWPLayoutState cs = st;
+            cs.X = tableX, cs.Width = tableWidth, cs.BottomReserve = kNoPageLimit;
+            LayoutText(row, cs, level + 1);
+            st.Y = std::max(st.Y, cs.Y);
+        }
+        return;
+    }
+    // Widths: fixed by the cell's attributes, or an equal share of what is left.
+    std::vector<int32_t> width(size_t(n), 0);
+    std::vector<bool> fixed(size_t(n), false);
+    int32_t fixedSum = 0, flexible = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        TParagraph& c = *cells[size_t(i)];
+        if (c.HasOwnState(wpps::MergedLeft)) {
+            fixed[size_t(i)] = true;
+            continue;
+        }
+        int32_t tw = 0, pc = 0;
+        if (c.GetOwnAttr(WPAT::COLWIDTH, tw) && tw > 0) {
+            width[size_t(i)] = std::max(1, MulDiv(tw, xRes_, 1440));
+            fixed[size_t(i)] = true;
+        } else if (c.GetOwnAttr(WPAT::COLWIDTH_PC, pc) && pc > 0) {
+            width[size_t(i)] = std::max(1, int32_t(int64_t(tableWidth) * std::min(pc, 10000) / 10000));
+            fixed[size_t(i)] = true;
+        } else if (singleRow && row.HasOwnState(kStateAutoFitRow) && !c.HasChildren()) {
+            // A one-row table that fits its contents: a cell of one character (or of one
+            // unbreakable width) is as wide as that, with room for the caret on both sides.
+            if (c.HasOwnState(wpps::NeedsReformat) || c.MaxWidth == 0) {
+                engine_.InitializePar(block_, c, 0, c.CharCount() - 1);
+                c.ExcludeState(wpps::NeedsReformat);
+            }
+            if ((c.CharCount() <= 1 || c.MinWidth == c.MaxWidth) && c.MinWidth < (tableWidth - fixedSum) / n) {
+                width[size_t(i)] = c.MinWidth + 2 * pixelUnit_;
+                fixed[size_t(i)] = true;
+            }
+        }
+        if (fixed[size_t(i)])
+            fixedSum += width[size_t(i)];
+        else
+            ++flexible;
+    }
+    const int32_t share = std::max(0, tableWidth - fixedSum) / std::max(1, flexible);
+    for (int32_t i = 0; i < n; ++i)
+        if (!fixed[size_t(i)]) width[size_t(i)] = n == 1 ? tableWidth : share;
+    // A merged master takes the widths of the cells that continue it.
+    for (int32_t i = n - 1; i > 0; --i) {
+        if (!cells[size_t(i)]->HasOwnState(wpps::MergedLeft)) continue;
+        int32_t j = i - 1;
+        while (j > 0 && cells[size_t(j)]->HasOwnState(wpps::MergedLeft)) --j;
+        width[size_t(j)] += width[size_t(i)];
+        width[size_t(i)] = 0;
+    }
+    // Cells past the table's width are cut (unless the document lets them stick out).
+    const bool clip = !doc_.Layout.Has(wpDontClipCells);
+    int32_t left = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        TParagraph& c = *cells[size_t(i)];
+        c.ExcludeState(kStateCellCut);
+        if (clip && left + width[size_t(i)] > tableWidth) {
+            width[size_t(i)] = std::max(0, tableWidth - left);
+            if (width[size_t(i)] == 0 && !c.HasOwnState(wpps::MergedLeft)) c.IncludeState(kStateCellCut);
+        }
+        c.Width = width[size_t(i)];
+        c.MeasuredWidth = MulDiv(width[size_t(i)], 1440, xRes_);
+        left += width[size_t(i)];
+    }
+
+    // The contents of each cell, from the row's top, without a page limit.
+    struct CellLines {
+        int32_t From = 0, To = 0, Bottom = 0;
+    };
+    std::vector<CellLines> laid(static_cast<size_t>(n), CellLines {});
+    int32_t bottom = top;
+    int32_t x = tableX;
+    for (int32_t i = 0; i < n; ++i) {
+        TParagraph& c = *cells[size_t(i)];
+        const int32_t w = width[size_t(i)];
+        CellLines& cl = laid[size_t(i)];
+        cl.From = cl.To = Page(st).LineCount;
+        cl.Bottom = top;
+        if (w > 0 && !c.HasOwnState(wpps::MergedAbove)) {
+            TWPLayoutState cs = st;
+            cs.X = x;
+            cs.Width = w;
+            cs.StartWidth = w;
+            cs.Y = top;
+            cs.BottomReserve = kNoPageLimit;
+            cs.PendingSpace = 0;
+            cs.PaddingLeft = cs.PaddingRight = cs.PaddingTop = cs.PaddingBottom = 0;
+            c.FirstPage = st.PageIndex - restartPage_;
+            if (c.CharCount() > 0 || !c.HasChildren()) LayoutText(c, cs, level + 1);
+            if (c.HasChildren()) ReformatParagraphs(c.FirstChild(), cs, level + 1);
+            cl.To = Page(st).LineCount;
+            cl.Bottom = cs.Y;
+            bottom = std::max(bottom, cs.Y);
+        }
+        x += w;
+    }
+    // Height limits of the row (twips).
+    int32_t minHeight = 0, maxHeight = 0;
+    if (!doc_.Layout.Has(wpfIgnoreMinimumRowheight)) row.GetOwnAttr(WPAT::BoxMinHeight, minHeight);
+    if (!doc_.Layout.Has(wpfIgnoreMaximumRowheight)) row.GetOwnAttr(WPAT::BoxMaxHeight, maxHeight);
+    if (minHeight > 0) bottom = std::max(bottom, top + MulDiv(minHeight, yRes_, 1440));
+    if (maxHeight > 0) {
+        const int32_t cut = top + MulDiv(maxHeight, yRes_, 1440);
+        if (bottom > cut) {
+            // Lines that start below the cut are not shown.
+            TWPVirtPage& pg = Page(st);
+            std::vector<TWPVirtPageLine> kept(pg.Lines.begin(), pg.Lines.begin() + firstLine);
+            const int32_t cutY = ColumnTop(st) + cut;
+            for (int32_t k = firstLine; k < pg.LineCount; ++k)
+                if (pg.Lines[size_t(k)].Y < cutY) kept.push_back(pg.Lines[size_t(k)]);
+            pg.SetLineCount(0);
+            for (const auto& l : kept) pg.AddLine(l);
+            for (CellLines& cl : laid) {
+                cl.From = std::min(cl.From, pg.LineCount);
+                cl.To = std::min(cl.To, pg.LineCount);
+                cl.Bottom = std::min(cl.Bottom, cut);
+            }
+            bottom = cut;
+        }
+    }
+    // Vertical alignment: centred or bottom cells move down by the free height.
+    const bool vertical = !doc_.HasFormatOptionEx(wpfIgnoreVertAlignment);
+    TWPVirtPage& pg = Page(st);
+    for (int32_t i = 0; i < n && vertical; ++i) {
+        const int32_t align = cells[size_t(i)]->GetAttrDef(WPAT::VertAlignment, 0);
+        const CellLines& cl = laid[size_t(i)];
+        if ((align != 1 && align != 2) || cl.From >= cl.To) continue;
+        const int32_t d = bottom - cl.Bottom;
+        const int32_t shift = align == 1 ? d / 2 : d;
+        for (int32_t k = cl.From; k < cl.To && k < pg.LineCount; ++k) pg.Lines[size_t(k)].Y += shift;
+    }
+    // Flags of the row's lines and the cell frames (box records), which the painter draws
+    // the cell backgrounds and borders from.
+    for (int32_t k = firstLine; k < pg.LineCount; ++k) pg.Lines[size_t(k)].Flags |= flags;
+    x = tableX;
+    for (int32_t i = 0; i < n; ++i) {
+        TParagraph& c = *cells[size_t(i)];
+        if (width[size_t(i)] > 0 && c.HasOwnState(wpps::MergedAbove)) {
+            // A cell that continues a vertical merge: the frame of the merge above it on this
+            // page (in the same place, ending at this row's top) reaches down to this row.
+            const int32_t fx = ColumnLeft(st) + x, fy = ColumnTop(st) + top;
+            for (int32_t k = firstLine - 1; k >= 0; --k) {
+                TWPVirtPageLine& f = pg.Lines[size_t(k)];
+                if (!(f.Flags & wpvl::Box) || f.X != fx || f.Y + f.Height != fy) continue;
+                f.Height = bottom - (f.Y - ColumnTop(st));
+                break;
+            }
+        }
+        if (width[size_t(i)] > 0 && !c.HasOwnState(wpps::MergedAbove)) {
+            TWPVirtPageLine frame;
+            frame.Paragraph = &c;
+            frame.Flags = wpvl::Frame | wpvl::Box | flags;
+            frame.X = ColumnLeft(st) + x;
+            frame.Y = ColumnTop(st) + top;
+            frame.Width = width[size_t(i)];
+            frame.Height = bottom - top;
+            frame.LineNr = 0;
+            pg.AddLine(frame);
+        }
+        x += width[size_t(i)];
+    }
+    st.Y = bottom;
+    st.PendingSpace = 0;
+    st.FreshPage = false;
+    UsedHeight = std::max(UsedHeight, ColumnTop(st) + bottom);
+    UsedHeightText = std::max(UsedHeightText, ColumnTop(st) + bottom);
+}
+
+bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t level)
+{
+    if (doc_.Layout.Has(wpfXMLOutlineMode) || tableDepth_ >= kMaxTableDepth) return false;
+    ++tableDepth_;
+    struct DepthGuard {
+        int32_t& d;
+        ~DepthGuard() { --d; }
+    } guard {tableDepth_};
+
+    // The rows: a row outside a table is a table of its own; a child of a table that is no
+    // row is laid out as a row of one cell (a damaged file still lays out).
+    std::vector<TParagraph*> rows;
+    if (IsRow(&table))
+        rows.push_back(&table);
+    else
+        for (TParagraph* r = table.FirstChild(); r; r = r->Next()) rows.push_back(r);
+    std::vector<TParagraph*> headers, footers;
+    for (TParagraph* r : rows) {
+        if (!IsRow(r)) continue;
+        if (r->HasOwnState(wpps::Header) && !doc_.HasFormatOptionEx(wpfNoTableHeaderRows))
+            headers.push_back(r);
+        else if (r->HasOwnState(wpps::Footer) && !doc_.HasFormatOptionEx(wpfNoTableFooterRows))
+            footers.push_back(r);
+    }
+    if (headers.size() > size_t(kMaxRepeatedHeaderRows)) headers.resize(size_t(kMaxRepeatedHeaderRows));
+
+    // Width and place (twips of the attributes in layout pixels).
+    int32_t a = st.Width - pixelUnit_;
+    int32_t x = st.X;
+    int32_t w = a;
+    int32_t v = 0;
+    auto near = [&] {
+        if (w > a && w < a + 3 * pixelUnit_) w = a;
+    };
+    const bool hasBoxWidth = table.GetOwnAttr(WPAT::BoxWidth, v) && v > 0;
+    if (hasBoxWidth) {
+        w = MulDiv(v, xRes_, 1440);
+    } else if (table.GetOwnAttr(WPAT::BoxWidth_PC, v) && v > 0) {
+        if (v > 10000) {
+            table.SetAttr(WPAT::BoxWidth_PC, 10000);
+            v = 10000;
+        }
+        w = int32_t(int64_t(a) * v / 10000);
+    }
+    near();
+    if (table.GetOwnAttr(WPAT::BoxMinWidth, v) && v > 0)
+        w = MulDiv(v, xRes_, 1440);
+    else if (table.GetOwnAttr(WPAT::BoxMaxWidth, v) && v > 0)
+        w = MulDiv(v, xRes_, 1440);
+    near();
+    if (table.GetOwnAttr(WPAT::BoxMarginLeft, v) && v > 0) {
+        const int32_t m = std::max(0, std::min(MulDiv(v, xRes_, 1440), a - 10));
+        x += m, a -= m, w -= m;
+    }
+    if (table.GetOwnAttr(WPAT::BoxMarginRight, v) && v > 0) {
+        const int32_t m = std::max(0, std::min(MulDiv(v, xRes_, 1440), a - 10));
+        a -= m, w -= m;
+    }
+    if (w > 0 && (!doc_.HasFormatOptionEx(wpfKeepTablesInTextArea) || w < a)) a = w;
+    a = std::max(1, std::min(a, st.Width - (x - st.X)));
+    const int32_t align = table.GetAttrDef(WPAT::Box_Align, 0);
+    if (align & 0x10)
+        x = st.X + st.Width - a;
+    else if (align & 0x08)
+        x = st.X + (st.Width - a) / 2;
+    table.Width = a;
+
+    const bool limited = body_ && st.BottomReserve >= -99000;
+    const bool keep = !table.HasOwnState(wpps::PageBreak) &&
+        (doc_.Layout.Has(wpfDontBreakTables) ||
+         (!doc_.Layout.Has(wpfIgnoreKeep) && table.GetOwnAttr(WPAT::ParKeep, v) && v != 0));
+    const bool single = rows.size() == 1;
+
+    // The height the footer rows need on every page the table leaves.
+    int32_t footerHeight = 0;
+    if (!footers.empty() && limited) {
+        const Snapshot trial = TakeSnapshot(st);
+        TWPLayoutState t = st;
+        for (TParagraph* f : footers) LayoutRow(*f, t, level, x, a, wpvl::Repeated, single);
+        footerHeight = t.Y - st.Y;
+        RollBack(trial, st);
+    }
+    auto placeFooters = [&](TWPLayoutState& s) {
+        for (TParagraph* f : footers) LayoutRow(*f, s, level, x, a, wpvl::Repeated, single);
+        Page(s).FooterPlaced = !footers.empty();
+    };
+    auto placeHeaders = [&](TWPLayoutState& s) {
+        for (TParagraph* h : headers) LayoutRow(*h, s, level, x, a, wpvl::Repeated, single);
+        if (!headers.empty()) {
+            Page(s).HeaderPlaced = true;
+            Page(s).HeaderBottom = ColumnTop(s) + s.Y;
+        }
+    };
+
+    const Snapshot start = TakeSnapshot(st);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int32_t startPage = st.PageIndex;
+        const bool startedAtTop = st.Y == 0 || Page(st).LineCount == 0;
+        for (TParagraph* r : rows) {
+            const bool isFooter = std::find(footers.begin(), footers.end(), r) != footers.end();
+            // Footer rows stand at the table's end on its last page (and at every break).
+            if (isFooter) continue;
+            if (!IsRow(r)) {
+                // A stray child: one cell as wide as the table.
+                TWPLayoutState cs = st;
+                cs.X = x, cs.Width = a, cs.BottomReserve = kNoPageLimit;
+                if (r->CharCount() > 0 || !r->HasChildren()) LayoutText(*r, cs, level + 1);
+                if (r->HasChildren()) ReformatParagraphs(r->FirstChild(), cs, level + 1);
+                st.Y = std::max(st.Y, cs.Y);
+                continue;
+            }
+            if (r->HasOwnState(wpps::PageBreak) && r != rows.front() && limited) {
+                placeFooters(st);
+                NewPage(st);
+                placeHeaders(st);
+            }
+            const Snapshot before = TakeSnapshot(st);
+            const bool atTop = st.Y == 0 || (Page(st).HeaderPlaced && ColumnTop(st) + st.Y <= Page(st).HeaderBottom);
+            LayoutRow(*r, st, level, x, a, 0, single);
+            if (limited && !atTop && ColumnTop(st) + st.Y + footerHeight > ColumnBottom(st)) {
+                // The row does not fit under the rows above it: it moves to the next page, where
+                // the header rows are repeated first.
+                if (++steps_ > 1000000) throw Exception("Problem in Text");
+                RollBack(before, st);
+                placeFooters(st);
+                NewPage(st);
+                if (std::find(headers.begin(), headers.end(), r) == headers.end()) placeHeaders(st);
+                LayoutRow(*r, st, level, x, a, 0, single);
+            }
+            if (stop_) break;
+        }
+        for (TParagraph* f : footers) LayoutRow(*f, st, level, x, a, 0, single);
+        // A kept table that left its page starts again on the next one, once.
+        if (attempt == 0 && keep && limited && st.PageIndex > startPage && !startedAtTop) {
+            RollBack(start, st);
+            NewPage(st);
+            continue;
+        }
+        break;
+    }
+    st.X = start.State.X;
+    st.Width = start.State.Width;
+    lastPage_ = std::max(lastPage_, st.PageIndex);
+    return true;
+}
+
+}  // namespace ov

@@ -1,0 +1,273 @@
+// Tests of the displayed-page table, the arrangement of pages by layout mode and zoom, and the
+// desk painted through the buffer.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/layout/page_paint_state.h"
+#include "layout_test_support.h"
+
+namespace ov {
+namespace {
+
+using test::LayoutDoc;
+
+// A laid-out body of n pages, each forced by a page break, with a 96-dpi screen.
+void Pages(LayoutDoc& d, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        TParagraph* p = d.Par(u"x");
+        if (i > 0) p->IncludeState(wpps::PageBreak);
+    }
+    d.Layout();
+    d.engine->ScreenResolution = 96;
+}
+
+TEST(PageTableTest, BuildPageTableConvertsThePagesToScreenPixels)
+{
+    LayoutDoc d;
+    Pages(d, 3);
+    ASSERT_EQ(d.engine->BuildPageTable(), 3);
+    const TWPDisplayedPage& r = d.engine->DisplayedPages[1];
+    // 12240 x 15840 twips at 96 dpi; margins 1880 and 1440 twips.
+    EXPECT_EQ(r.WidthPx, 816);
+    EXPECT_EQ(r.HeightPx, 1056);
+    EXPECT_EQ(r.LeftPx, 125);
+    EXPECT_EQ(r.TopPx, 96);
+    EXPECT_EQ(r.PageNr, 2);
+    EXPECT_EQ(r.Top, 1056);
+    // The line of 119 pixels at 600 dpi ends at 719: 115 screen pixels.
+    EXPECT_EQ(r.ContentBottom, 115);
+    EXPECT_EQ(r.ContentHeight, 19);
+    TWPDisplayedPage copy;
+    TWPVirtPage* page = nullptr;
+    EXPECT_TRUE(d.engine->GetDisplayedPage(2, copy, page));
+    EXPECT_EQ(page, &d.Page(2));
+    EXPECT_FALSE(d.engine->GetDisplayedPage(3, copy, page));
+    EXPECT_EQ(d.engine->GetDisplayedPageTop(1), 1056);
+    EXPECT_EQ(d.engine->GetDisplayedPageTop(7), 0);
+
+    // Single-page mode past the last page shows the last one and keeps its index.
+    d.engine->SinglePageMode = true;
+    d.engine->CurrentPageIndex = 9;
+    EXPECT_EQ(d.engine->BuildPageTable(), 1);
+    EXPECT_EQ(d.engine->CurrentPageIndex, 2);
+    EXPECT_EQ(d.engine->DisplayedPages[0].PageNr, 3);
+}
+
+TEST(PageTableTest, NormalModeStacksTheUsedHeights)
+{
+    LayoutDoc d;
+    Pages(d, 3);
+    d.engine->BuildPageTable();
+    const int32_t used[3] = {500, 500, 200};
+    for (int i = 0; i < 3; ++i) d.engine->DisplayedPages[size_t(i)].ContentBottom = 96 + used[i];
+    d.engine->LayoutMode = wplayNormal;
+    std::vector<int32_t> codes;
+    d.engine->OnNotify = [&](TWPRTFEnginePaint&, TWPNotifyCode& code, const TWPNotifyParam&) { codes.push_back(code); };
+    EXPECT_EQ(d.engine->ArrangePages(), 1220);
+    EXPECT_EQ(d.engine->DisplayedPages[0].Top, 0);
+    EXPECT_EQ(d.engine->DisplayedPages[1].Top, 500);
+    EXPECT_EQ(d.engine->DisplayedPages[2].Top, 1000);
+    EXPECT_EQ(d.engine->DisplayedPages[2].ClipX, -125);
+    EXPECT_EQ(d.engine->DisplayedPages[2].ClipY, -96);
+    EXPECT_EQ(codes, (std::vector<int32_t> {1023, 1027}));
+}
+
+TEST(PageTableTest, FullLayoutPlacesTwoColumns)
+{
+    LayoutDoc d;
+    Pages(d, 3);
+    d.engine->BuildPageTable();
+    d.engine->LayoutMode = wplayFullLayout;
+    d.engine->PageColumns = 2;
+    d.engine->Zooming = 50;
+    d.engine->VisibleWidth = 1000;
+    d.engine->VisibleHeight = 800;
+    d.engine->ArrangePages();
+    EXPECT_DOUBLE_EQ(d.engine->ZoomFactor, 0.5);
+    EXPECT_EQ(d.engine->DisplayedPages[0].Left, 5);
+    EXPECT_EQ(d.engine->DisplayedPages[1].Left, 418);
+    EXPECT_EQ(d.engine->DisplayedPages[2].Left, 5);
+    // Second row: below the first (528 high) and the gap of 5.
+    EXPECT_EQ(d.engine->DisplayedPages[2].Top, 5 + 528 + 5);
+}
+
+TEST(PageTableTest, AutomaticZoomAndItsFloor)
+{
+    LayoutDoc d;
+    Pages(d, 1);
+    d.engine->BuildPageTable();
+    d.engine->LayoutMode = wplayLayout;
+    d.engine->AutoZoom = wpAutoZoomWidth;
+    d.engine->VisibleWidth = 1000;
+    d.engine->VisibleHeight = 700;
+    int zoomCalls = 0;
+    d.engine->OnZoomChanged = [&](TWPRTFEnginePaint&) { ++zoomCalls; };
+    d.engine->ArrangePages();
+    EXPECT_DOUBLE_EQ(d.engine->ZoomFactor, 985.0 / 821.0);
+    EXPECT_EQ(zoomCalls, 1);
+    d.engine->ArrangePages();
+    EXPECT_EQ(zoomCalls, 1);  // unchanged: no call
+    d.engine->VisibleWidth = 10;
+    d.engine->ArrangePages();
+    EXPECT_DOUBLE_EQ(d.engine->ZoomFactor, 0.001);
+}
+
+TEST(PageTableTest, ThumbnailsOfPagesWithoutWidth)
+{
+    LayoutDoc d;
+    Pages(d, 1);
+    d.engine->BuildPageTable();
+    d.engine->DisplayedPages[0].WidthPx = 0;
+    d.engine->LayoutMode = wpThumbNailView;
+    d.engine->VisibleWidth = 50;  // narrower than one thumbnail and W = 0: zoom 1
+    d.engine->VisibleHeight = 50;
+    d.engine->ArrangePages();
+    EXPECT_DOUBLE_EQ(d.engine->ZoomFactor, 1.0);
+    EXPECT_EQ(d.engine->DisplayedPages[0].Left, 5);
+}
+
+TEST(PageTableTest, TheDeskFramesEveryPageAndWritesPageNumbersInTheGap)
+{
+    LayoutDoc d;
+    Pages(d, 3);
+    d.engine->LayoutMode = wplayPageGap;
+    d.engine->SetViewOptions(1u << 18);  // page numbers in the gap
+    d.engine->VisibleWidth = 900;
+    d.engine->VisibleHeight = 4000;
+    d.engine->BuildPageTable();
+    d.engine->ArrangePages();
+    TRecordingCanvas window(96, 96, {900, 4000});
+    d.engine->PaintPages(window, 900, 4000, 2);
+    EXPECT_EQ(d.engine->LastPaintLineExceptions, 0);
+    const std::string log = window.LogText();
+    // Page 3 in bold, right-aligned 7 pixels from the window's edge, 3 below the page.
+    const TWPDisplayedPage& r = d.engine->DisplayedPages[2];
+    const int32_t width = 3 * 8 + 4 + 8;  // "--- 3" in Tahoma -12 bold on the recording canvas
+    const std::string expected =
+        "TextOut " + std::to_string(900 - 7 - width) + "," + std::to_string(r.Bottom + 3) + " \"--- 3\"";
+    EXPECT_NE(log.find(expected), std::string::npos) << log;
+    EXPECT_NE(log.find("Font \"Tahoma\" -12 bold"), std::string::npos);
+
+    d.engine->LayoutMode = wplayFullLayout;
+    d.engine->ArrangePages();
+    TRecordingCanvas desk(96, 96, {900, 4000});
+    d.engine->PaintPages(desk, 900, 4000, 2);
+    int frames = 0;
+    for (const auto& line : desk.Log())
+        if (line.rfind("Rectangle", 0) == 0) ++frames;
+    EXPECT_EQ(frames, 3 + 3);  // a frame and a number box for every page
+    EXPECT_NE(desk.LogText().find("FillRect 0,0,900,4000"), std::string::npos);
+}
+
+TEST(PageTableTest, ScrollingInsideTheBufferOnlyCopies)
+{
+    LayoutDoc d;
+    Pages(d, 2);
+    d.engine->LayoutMode = wplayFullLayout;
+    d.engine->VisibleWidth = 400;
+    d.engine->VisibleHeight = 300;
+    d.engine->BuildPageTable();
+    d.engine->ArrangePages();
+    TRecordingCanvas window(96, 96, {400, 300});
+    d.engine->PaintPages(window, 400, 300, 0);
+    EXPECT_EQ(window.Log().back(), "CopyRect 0,0,400,300 from 0,0,400,300");
+    window.ClearLog();
+    d.engine->TopOffset = 10;
+    d.engine->PaintPages(window, 400, 300, 0);
+    EXPECT_EQ(window.LogText(), "CopyRect 0,0,400,300 from 0,10,400,310\n");
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(ViewStateTest, OffsetsStayInsideTheDocument)
+{
+    test::LayoutDoc d;
+    d.Par(u"x");
+    d.Layout();
+    TWPRTFEnginePaint& e = *d.engine;
+    std::vector<int32_t> codes;
+    e.OnNotify = [&](TWPRTFEnginePaint&, TWPNotifyCode& code, const TWPNotifyParam&) { codes.push_back(code); };
+    e.DocumentHeight = 1000;
+    e.VisibleHeight = 1200;
+    e.SetTopOffset(-5);
+    EXPECT_EQ(e.TopOffset, 0);
+    EXPECT_TRUE(e.TopOffsetClamped);
+    e.SetTopOffset(300);
+    EXPECT_EQ(e.TopOffset, 0);
+    EXPECT_TRUE(e.TopOffsetClamped);
+    EXPECT_TRUE(codes.empty());  // nothing changed
+    e.VisibleHeight = 400;
+    e.SetTopOffset(300);
+    EXPECT_EQ(e.TopOffset, 300);
+    EXPECT_FALSE(e.TopOffsetClamped);
+    EXPECT_EQ(codes, (std::vector<int32_t> {1026, 1027}));
+    e.SetViewOptions(1u << 21);  // an endless text area
+    e.SetTopOffset(5000);
+    EXPECT_EQ(e.TopOffset, 5000);
+
+    e.DocumentWidth = 1000;
+    e.VisibleWidth = 600;
+    codes.clear();
+    e.OnScroll = [](TWPRTFEnginePaint&, bool& veto, bool horizontal) { veto = horizontal; };
+    e.SetLeftOffset(900);  // clamped to 400, then vetoed
+    EXPECT_EQ(e.LeftOffset, 0);
+    EXPECT_EQ(codes, (std::vector<int32_t> {1026, 1027}));
+    e.SetZooming(0);
+    EXPECT_EQ(e.Zooming, 1);
+    e.SetZooming(-10);
+    EXPECT_EQ(e.Zooming, 1);
+}
+
+TEST(ViewStateTest, HoverDelaySurvivesTheTickCountsWrap)
+{
+    test::LayoutDoc d;
+    TWPRTFEnginePaint& e = *d.engine;
+    uint32_t now = 0xFFFFFFF0u;  // 15 ms before the tick count wraps
+    e.TickCount = [&] { return now; };
+    int a = 0, b = 0;
+    e.SetHoverState(2, &a);
+    EXPECT_EQ(e.HoverDelayEnd, 0xFFFFFFF0u + 100);
+    EXPECT_FALSE(e.HoverDelayElapsed());
+    now += 200;  // past the end, across the wrap
+    EXPECT_FALSE(e.HoverDelayElapsed());  // still the object the delay started on
+    e.SetHoverState(2, &b);
+    EXPECT_TRUE(e.HoverDelayElapsed());
+    now = 0xFFFFFFF0u + 50;
+    EXPECT_FALSE(e.HoverDelayElapsed());
+    e.SetHoverState(1, nullptr);
+    EXPECT_EQ(e.HoverMode, 0);
+    EXPECT_EQ(e.HoverDelayEnd, 0u);
+    EXPECT_FALSE(e.HoverDelayElapsed());
+}
+
+TEST(ViewStateTest, CurrentPageIsTheFirstVisibleOrTheChosenOne)
+{
+    test::LayoutDoc d;
+    for (int i = 0; i < 3; ++i) {
+        TParagraph* p = d.Par(u"x");
+        if (i) p->IncludeState(wpps::PageBreak);
+    }
+    d.Layout();
+    TWPRTFEnginePaint& e = *d.engine;
+    e.ScreenResolution = 96;
+    e.LayoutMode = wplayFullLayout;
+    e.VisibleWidth = 900;
+    e.VisibleHeight = 500;
+    e.BuildPageTable();
+    e.ArrangePages();
+    EXPECT_EQ(e.CurrentPage(), 0);
+    e.SetCurrentPage(2);
+    EXPECT_EQ(e.TopOffset, e.DisplayedPages[2].Top);
+    EXPECT_EQ(e.CurrentPage(), 2);
+    e.SetCurrentPage(99);  // beyond the last: the last
+    EXPECT_EQ(e.CurrentPageIndex, 2);
+}
+
+}  // namespace
+}  // namespace ov

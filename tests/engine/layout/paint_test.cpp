@@ -1,0 +1,338 @@
+// Tests of painting laid-out pages on the recording canvas: text runs at the laid-out
+// positions, decorations, tabs, shading and borders, the displayed-page table and the desk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/layout/line_painter.h"
+#include "engine/layout/page_paint_state.h"
+#include "layout_test_support.h"
+
+namespace ov {
+namespace {
+
+using test::LayoutDoc;
+using test::Words;
+
+std::vector<std::string> Only(const TRecordingCanvas& c, const std::string& prefix)
+{
+    std::vector<std::string> out;
+    for (const auto& s : c.Log())
+        if (s.rfind(prefix, 0) == 0) out.push_back(s);
+    return out;
+}
+
+// Paints page i of the laid-out document at its own size (no mapping) onto a new canvas.
+std::unique_ptr<TRecordingCanvas> PaintPageOf(LayoutDoc& d, int32_t i, uint32_t modes = 0)
+{
+    auto c = std::make_unique<TRecordingCanvas>(600, 600, TSize {5100, 6600});
+    TWPVirtPage& page = d.Page(i);
+    d.engine->PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, *c, modes, 600, 600, -1, -1, 16, &page);
+    EXPECT_EQ(d.engine->LastPaintLineExceptions, 0);
+    return c;
+}
+
+int Count(const TRecordingCanvas& c, const std::string& prefix)
+{
+    return int(Only(c, prefix).size());
+}
+
+// The advances of an ExtTextOut log line.
+std::vector<int> AdvancesOf(const std::string& line)
+{
+    std::vector<int> out;
+    const size_t open = line.rfind('[');
+    std::string list = line.substr(open + 1, line.size() - open - 2);
+    size_t at = 0;
+    while (at < list.size()) {
+        size_t comma = list.find(',', at);
+        if (comma == std::string::npos) comma = list.size();
+        out.push_back(std::stoi(list.substr(at, comma - at)));
+        at = comma + 1;
+    }
+    return out;
+}
+
+TEST(PaintTest, ALineIsPaintedAsOneRunAtTheLaidOutAdvances)
+{
+    LayoutDoc d;
+    d.Par(u"Ala ma kota");
+    d.Layout();
+    auto c = PaintPageOf(d, 0);
+    // 11 pt at 600 dpi: baseline 88 below the line top at 600.
+    EXPECT_EQ(Only(*c, "ExtTextOut"),
+              std::vector<std::string> {"ExtTextOut 783,688 - 783,600,1335,719 \"Ala ma kota\" "
+                                        "[55,28,55,28,83,55,28,55,55,55,55]"});
+    EXPECT_EQ(Count(*c, "FillRect 0,0,5100,6600"), 1);  // the paper
+}
+
+TEST(PaintTest, FourHundredFiftyCharactersGoOutAsRunsOf200200And50)
+{
+    LayoutDoc d;
+    // 2 pt at 600 dpi: font height -17, "i" 5 pixels wide: 450 of them fit one line.
+    TParagraph* p = d.Par(std::u16string(450, u'i'), d.Word(200));
+    d.Layout();
+    ASSERT_EQ(p->LineCount(), 1);
+    auto c = PaintPageOf(d, 0);
+    const auto runs = Only(*c, "ExtTextOut");
+    ASSERT_EQ(runs.size(), 3u);
+    const size_t sizes[3] = {200, 200, 50};
+    const int xs[3] = {783, 783 + 1000, 783 + 2000};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(AdvancesOf(runs[size_t(k)]).size(), sizes[k]) << runs[size_t(k)];
+        EXPECT_EQ(runs[size_t(k)].rfind("ExtTextOut " + std::to_string(xs[k]) + ",", 0), 0u) << runs[size_t(k)];
+    }
+    // Each run sits where the layout records put its first character.
+    EXPECT_EQ(d.LineOf(p, 0).X + p->CharLayout[200].Distance * 200, xs[1]);
+}
+
+TEST(PaintTest, ControlBytesAreDrawnAsTheirAnsiCharactersAndZeroAdvancesAsSpaces)
+{
+    LayoutDoc d;
+    std::u16string text = u"a";
+    text += char16_t(0x80);
+    text += char16_t(0x81);
+    text += u"b";
+    d.Par(text);
+    d.Layout();
+    auto c = PaintPageOf(d, 0);
+    const auto runs = Only(*c, "ExtTextOut");
+    ASSERT_EQ(runs.size(), 1u);
+    // 0x80 is the euro sign; 0x81 has no character in the code page and keeps its value.
+    EXPECT_NE(runs[0].find("\"a\u20ac\u0081b\""), std::string::npos) << runs[0];
+}
+
+struct UnderlineCase {
+    int mode;
+    std::vector<std::string> expected;  // the first pen and line calls after the text
+};
+
+TEST(PaintTest, UnderlineModes)
+{
+    // 11 pt at 600 dpi on a 96-dpi screen: w = 6; the text is "ab" (55 + 55) at x 783 with
+    // its baseline at 688.
+    const UnderlineCase cases[] = {
+        {1, {"MoveTo 783,700", "Pen clBlack 6 psSolid", "LineTo 893,700"}},
+        {2, {"MoveTo 783,694", "Pen clBlack 6 psDot", "LineTo 893,694"}},
+        {6, {"MoveTo 783,694", "Pen clBlack 6 psSolid", "LineTo 893,694", "MoveTo 783,706", "LineTo 893,706"}},
+        {9, {"MoveTo 783,700", "Pen clBlack 12 psSolid", "LineTo 893,700"}},
+        {17, {"MoveTo 783,706", "Pen clBlack 0 psSolid", "LineTo 795,700", "LineTo 801,694"}},
+        {18, {"MoveTo 783,706", "Pen clBlack 0 psSolid", "LineTo 795,700", "LineTo 801,700"}},
+        {7, {"MoveTo 783,718", "Pen clBlack 0 psSolid", "LineTo 795,706", "LineTo 801,694"}},
+    };
+    for (const auto& k : cases) {
+        LayoutDoc d;
+        TWPCharAttrRecord r;
+        r.Set(WPAT::UnderlineMode, uint16_t(k.mode));
+        d.Par(u"ab", uint32_t(d.doc->Props()->AttrCache().AddRecord(r)));
+        d.Layout();
+        auto c = PaintPageOf(d, 0);
+        std::vector<std::string> got;
+        bool after = false;
+        for (const auto& line : c->Log()) {
+            if (line.rfind("ExtTextOut", 0) == 0)
+                after = true;
+            else if (after && got.size() < k.expected.size())
+                got.push_back(line);
+        }
+        EXPECT_EQ(got, k.expected) << "mode " << k.mode;
+    }
+}
+
+TEST(PaintTest, DottedUnderlineOnAPrinterIsDrawnAsSegments)
+{
+    LayoutDoc d;
+    TWPCharAttrRecord r;
+    r.Set(WPAT::UnderlineMode, uint16_t(2));
+    d.Par(u"ab", uint32_t(d.doc->Props()->AttrCache().AddRecord(r)));
+    d.Layout();
+    auto c = PaintPageOf(d, 0, PaintMode(wppOutputToPrinter));
+    // U = 600 / 40 = 15; 110 pixels make round(110 / 15) = 7 dots.
+    EXPECT_EQ(Count(*c, "MoveTo"), 7);
+    EXPECT_EQ(Count(*c, "Pen clBlack 6 psDot"), 0);
+}
+
+TEST(PaintTest, UnderlineSpanningTwoColoursIsOneLineAndAColourChangeEndsIt)
+{
+    LayoutDoc d;
+    auto word = [&](int colour, int underlineColour) {
+        TWPCharAttrRecord r;
+        r.Set(WPAT::UnderlineMode, uint16_t(1));
+        r.Set(WPAT::CharColor, uint16_t(colour));
+        if (underlineColour) r.Set(WPAT::UnderlineColor, uint16_t(underlineColour));
+        return uint32_t(d.doc->Props()->AttrCache().AddRecord(r));
+    };
+    const int32_t red = d.doc->Props()->ColorToIndex(clRed), blue = d.doc->Props()->ColorToIndex(clBlue);
+    TParagraph* p = d.Par(u"ab", word(red, blue));
+    p->AppendText(u"cd", word(blue, blue));
+    p->AppendText(u"ef", word(blue, red));
+    d.Layout();
+    auto c = PaintPageOf(d, 0);
+    EXPECT_EQ(Count(*c, "ExtTextOut"), 3);
+    // One blue line under "abcd", one red under "ef".
+    EXPECT_EQ(Only(*c, "LineTo"), (std::vector<std::string> {"LineTo 1003,700", "LineTo 1113,700"}));
+    EXPECT_EQ(Only(*c, "MoveTo"), (std::vector<std::string> {"MoveTo 783,700", "MoveTo 1003,700"}));
+}
+
+TEST(PaintTest, StrikeOutOnTwoSizesIsDrawnAtTheLowerHeight)
+{
+    LayoutDoc d;
+    TParagraph* p = d.Par(u"ab", d.Word(2200, StyleBit(afsStrikeOut)));
+    p->AppendText(u"cd", d.Word(1100, StyleBit(afsStrikeOut)));
+    d.Layout();
+    auto c = PaintPageOf(d, 0);
+    const auto moves = Only(*c, "MoveTo");
+    ASSERT_EQ(moves.size(), 1u);
+    // Baseline 176 below 600; heights 183 and 92: 776 - 61 = 715 and 776 - 30 = 746.
+    EXPECT_EQ(moves[0], "MoveTo 783,746");
+}
+
+TEST(PaintTest, SpellMarksAreWavesOnTheDeskOnly)
+{
+    LayoutDoc d;
+    TParagraph* p = d.Par(u"ab ");
+    p->AppendText(u"cd", 1u << 26);
+    d.Layout();
+    auto plain = PaintPageOf(d, 0);
+    EXPECT_EQ(Count(*plain, "Pen clRed"), 0);
+    auto desk = PaintPageOf(d, 0, PaintMode(wppInPaintDesktop));
+    EXPECT_EQ(Count(*desk, "Pen clRed 0 psSolid"), 1);
+    // The wave starts at "c" (after 55 + 55 + 28) two steps below the baseline.
+    EXPECT_EQ(Only(*desk, "MoveTo")[0], "MoveTo 921,700");
+}
+
+TEST(PaintTest, DotLeaderFillsTheTabAndEndsOnePixelBeforeTheNextCharacter)
+{
+    for (const int fill : {1, 2}) {
+        LayoutDoc d;
+        TParagraph* p = d.Par(u"a\tb");
+        p->AddTab(1440, tkLeft, 0, fill);  // 600 pixels from the left margin
+        d.Layout();
+        auto c = PaintPageOf(d, 0);
+        const auto texts = Only(*c, "TextOut");
+        ASSERT_EQ(texts.size(), 1u) << c->LogText();
+        // The tab runs from 838 to 1383: 545 / 28 = 19 dots of 28 pixels (532) ending at 1382.
+        const int y = fill == 2 ? 688 - 110 / 3 : 688;
+        EXPECT_EQ(texts[0],
+                  "TextOut " + std::to_string(1383 - 532 - 1) + "," + std::to_string(y) + " \"" + std::string(19, '.') +
+                      "\"");
+    }
+}
+
+TEST(PaintTest, ShadingAndBordersLieUnderTheText)
+{
+    LayoutDoc d;
+    TParagraph* p = d.Par(u"x");
+    p->SetAttr(WPAT::ShadingValue, 50);
+    p->SetAttr(WPAT::BorderFlags, 15);
+    p->SetAttr(WPAT::BorderType, 0);
+    p->SetAttr(WPAT::BorderWidth, 30);
+    d.Layout();
+    auto c = PaintPageOf(d, 0);
+    const auto log = c->Log();
+    const auto fills = Only(*c, "FillRect");
+    // Paper, shading of the line box (its height holds the border's space), then the four
+    // sides of 30 twips (13 pixels at 600 dpi); the bottom side lies in the line's extra space.
+    const TWPVirtPageLine line = d.LineOf(p, 0);
+    ASSERT_EQ(line.Height, 132);
+    ASSERT_EQ(line.Extra, 13);
+    ASSERT_EQ(fills.size(), 6u) << c->LogText();
+    EXPECT_EQ(fills[1], "FillRect 783,600,4317,732");
+    EXPECT_EQ(fills[2], "FillRect 783,600,796,745");
+    EXPECT_EQ(fills[3], "FillRect 783,600,4317,613");
+    EXPECT_EQ(fills[5], "FillRect 783,732,4317,745");
+    const auto text =
+        std::find_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("ExtText", 0) == 0; });
+    const auto shade = std::find(log.begin(), log.end(), fills[1]);
+    EXPECT_LT(shade, text);
+    EXPECT_EQ(Count(*c, "Brush $7F7F7F bsSolid"), 1) << c->LogText();
+}
+
+TEST(PaintTest, SuperscriptAndSubscriptMoveTheBaseline)
+{
+    LayoutDoc d;
+    TParagraph* p = d.Par(u"a", d.Word(0, StyleBit(afsSuper)));
+    p->AppendText(u"b", d.Word(0, StyleBit(afsSub)));
+    d.Layout();
+    auto c = PaintPageOf(d, 0);
+    const auto runs = Only(*c, "ExtTextOut");
+    ASSERT_EQ(runs.size(), 2u);
+    const int base = d.LineOf(p, 0).Y + d.LineOf(p, 0).SpaceAbove;
+    // The script font is 2/3 of 11 pt at the page resolution: height -61.
+    EXPECT_EQ(runs[0].rfind("ExtTextOut 783," + std::to_string(base - 61 / 2) + " ", 0), 0u) << runs[0];
+    EXPECT_NE(runs[1].find("," + std::to_string(base + 61 / 3) + " "), std::string::npos) << runs[1];
+}
+
+TEST(PaintTest, SpaceDotsOnlyWithTheSymbolsShown)
+{
+    LayoutDoc d;
+    d.Par(u"a b");
+    d.Layout();
+    d.engine->SetViewOptions(1u << 6);  // spaces
+    EXPECT_EQ(Count(*PaintPageOf(d, 0), "SetPixel"), 0);
+    auto c = PaintPageOf(d, 0, PaintMode(wppShowSymbolsOptional));
+    // The space's middle: 783 + 55 + 14, a third of the font height above the baseline.
+    EXPECT_EQ(Only(*c, "SetPixel"), std::vector<std::string> {"SetPixel 852,658 clBlack"});
+}
+
+TEST(PaintTest, AHyphenatedLineEndsInAShortLineOnScreenAndADashInPdf)
+{
+    LayoutDoc d;
+    TParagraph* p = d.Par(Words(60, u"ab"));
+    d.Layout();
+    ASSERT_GT(p->LineCount(), 1);
+    TWPVirtPage& page = d.Page(0);
+    page.Lines[0].Flags |= wpvl::Hyphen;
+    auto screen = PaintPageOf(d, 0);
+    EXPECT_EQ(Count(*screen, "Pen clBlack 9 psSolid"), 1) << screen->LogText();
+    auto pdf = PaintPageOf(d, 0, PaintMode(wppInPaintForPDF));
+    EXPECT_EQ(Count(*pdf, "TextOut"), 1);
+}
+
+TEST(PaintTest, EndSymbols)
+{
+    LayoutDoc d;
+    d.Par(u"a");
+    TParagraph* b = d.Par(u"b");
+    b->IncludeState(wpps::PageBreak);
+    d.Layout();
+    d.engine->SetViewOptions((1u << 2) | (1u << 4));  // CR and FF
+    auto c = PaintPageOf(d, 0, PaintMode(wppShowSymbolsOptional));
+    const auto texts = Only(*c, "TextOut");
+    ASSERT_EQ(texts.size(), 1u) << c->LogText();
+    EXPECT_NE(texts[0].find("\"\u00b6\u00ac\""), std::string::npos) << texts[0];
+    auto c2 = PaintPageOf(d, 1, PaintMode(wppShowSymbolsOptional));
+    EXPECT_NE(Only(*c2, "TextOut")[0].find("\"\u00b6\""), std::string::npos);
+}
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(PaintTest, ParagraphSampleShrinksItsFontToTheRectangle)
+{
+    test::LayoutDoc d;
+    TParagraph* p = d.Par(u"Abc");
+    p->SetAttr(WPAT::CharFontSize, 1100);
+    d.Layout();
+    TRecordingCanvas c(96, 96, {200, 100});
+    EXPECT_EQ(d.engine->PaintParagraphInRect(p, c, TRect {0, 0, 0, 0}, 96, 96, u""), 17);
+    EXPECT_TRUE(c.Log().empty());
+    EXPECT_EQ(d.engine->PaintParagraphInRect(p, c, TRect {0, 0, 100, 12}, 96, 96, u""), 10);
+    EXPECT_EQ(d.engine->LastPaintLineExceptions, 0);
+    // 6 points at 96 dpi: font height -8, the text on the line at (1, 1).
+    const std::string log = c.LogText();
+    EXPECT_NE(log.find("Font \"Arial\" -8"), std::string::npos) << log;
+    EXPECT_NE(log.find("ExtTextOut 1,"), std::string::npos) << log;
+    EXPECT_EQ(log.find("SetMapMode"), std::string::npos) << log;
+    // The engine's layout resolution is back and nothing of the sample stays in the body.
+    EXPECT_EQ(d.engine->ResolutionX, 600);
+    EXPECT_EQ(d.body->PeekFirstPar(), p);
+    EXPECT_EQ(p->NextInTree(), nullptr);
+    EXPECT_EQ(d.engine->PaintParagraphInRect(nullptr, c, TRect {0, 0, 100, 12}, 96, 96, u""), 0);
+}
+
+}  // namespace
+}  // namespace ov

@@ -1,0 +1,334 @@
+// Tests of table layout: widths, rows side by side, height limits, vertical alignment,
+// repeated header and footer rows, the keep rule, and painting the cells.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/layout/page_paint_state.h"
+#include "layout_test_support.h"
+
+namespace ov {
+namespace {
+
+using test::LayoutDoc;
+using test::Words;
+
+// A table of rows x cells at the end of the body; texts fill the cells row by row.
+struct Table {
+    TParagraph* table = nullptr;
+    std::vector<TParagraph*> rows;
+    std::vector<std::vector<TParagraph*>> cells;
+};
+
+Table MakeTable(LayoutDoc& d, int rows, int cols, const std::vector<std::u16string>& texts = {})
+{
+    Table t;
+    t.table = d.Par(u"");
+    t.table->SetParagraphType(wpptTable);
+    size_t k = 0;
+    for (int r = 0; r < rows; ++r) {
+        auto* row = new TParagraph(d.body, d.doc->Props());
+        row->SetParagraphType(wpptRow);
+        t.table->AppendChild(row);
+        t.rows.push_back(row);
+        t.cells.emplace_back();
+        for (int c = 0; c < cols; ++c) {
+            auto* cell = new TParagraph(d.body, d.doc->Props());
+            cell->IncludeState(wpps::IsCell);
+            row->AppendChild(cell);
+            cell->AppendText(k < texts.size() ? texts[k] : std::u16string(u"c"), 0);
+            cell->IncludeState(wpps::NeedsReformat);
+            ++k;
+            t.cells.back().push_back(cell);
+        }
+    }
+    return t;
+}
+
+// The frame record (box) of a cell on a page, or an empty record.
+TWPVirtPageLine FrameOf(LayoutDoc& d, int page, const TParagraph* cell)
+{
+    const TWPVirtPage& p = d.Page(page);
+    for (int32_t i = 0; i < p.LineCount; ++i)
+        if (p.Lines[size_t(i)].Paragraph == cell && (p.Lines[size_t(i)].Flags & wpvl::Box)) return p.Lines[size_t(i)];
+    return TWPVirtPageLine();
+}
+
+TEST(TableLayoutTest, CellsShareTheTableWidthSideBySide)
+{
+    LayoutDoc d;
+    Table t = MakeTable(d, 2, 2, {u"a", u"b", u"c", Words(3, u"dd")});
+    d.Layout();
+    // Text area 3534 less one pixel unit (7 at 600 dpi on a 96-dpi screen): cells of 1763.
+    const TWPVirtPageLine a = FrameOf(d, 0, t.cells[0][0]), b = FrameOf(d, 0, t.cells[0][1]);
+    EXPECT_EQ(a.X, 783);
+    EXPECT_EQ(a.Width, 1763);
+    EXPECT_EQ(b.X, 783 + 1763);
+    EXPECT_EQ(a.Y, 600);
+    // A row is its line and the cell's least padding (a pixel unit) above and below.
+    EXPECT_EQ(a.Height, 119 + 14);
+    EXPECT_EQ(d.LineOf(t.cells[0][1], 0).Y, 600);  // beside "a", not below it
+    EXPECT_EQ(d.LineOf(t.cells[0][1], 0).X, 783 + 1763);
+    EXPECT_EQ(d.LineOf(t.cells[1][0], 0).Y, 733);
+    EXPECT_EQ(t.table->Width, 3527);
+}
+
+TEST(TableLayoutTest, AutoFitCellIsItsCharacterAndTwoPixelUnits)
+{
+    LayoutDoc d;
+    Table t = MakeTable(d, 1, 2, {u"x", Words(40, u"abc")});
+    t.rows[0]->IncludeState(19);
+    d.Layout();
+    EXPECT_EQ(FrameOf(d, 0, t.cells[0][0]).Width, 55 + 2 * 7);
+    EXPECT_EQ(FrameOf(d, 0, t.cells[0][1]).Width, 3527 - 69);
+}
+
+TEST(TableLayoutTest, PercentWidthAboveAHundredIsStoredBackAsAHundred)
+{
+    LayoutDoc d;
+    Table t = MakeTable(d, 1, 1);
+    t.table->SetAttr(WPAT::BoxWidth_PC, 12000);
+    d.Layout();
+    EXPECT_EQ(t.table->GetAttrDef(WPAT::BoxWidth_PC, 0), 10000);
+    EXPECT_EQ(FrameOf(d, 0, t.cells[0][0]).Width, 3527);
+    LayoutDoc e;
+    Table h = MakeTable(e, 1, 1);
+    h.table->SetAttr(WPAT::BoxWidth_PC, 5000);
+    h.table->SetAttr(WPAT::Box_Align, 0x08);
+    e.Layout();
+    EXPECT_EQ(FrameOf(e, 0, h.cells[0][0]).Width, 1763);
+    EXPECT_EQ(FrameOf(e, 0, h.cells[0][0]).X, 783 + (3534 - 1763) / 2);
+}
+
+TEST(TableLayoutTest, MaximumRowHeightCutsTheRowUnlessIgnored)
+{
+    for (const bool ignore : {false, true}) {
+        LayoutDoc d;
+        Table t = MakeTable(d, 1, 1, {Words(300, u"ab")});
+        t.rows[0]->SetAttr(WPAT::BoxMaxHeight, 240);  // 100 pixels
+        if (ignore) d.doc->Layout.FormatOptions |= 1u << wpfIgnoreMaximumRowheight;
+        d.Layout();
+        const int32_t lines = t.cells[0][0]->LineCount();
+        ASSERT_GT(lines, 3);
+        EXPECT_EQ(FrameOf(d, 0, t.cells[0][0]).Height, ignore ? lines * 119 + 14 : 100) << ignore;
+        int shown = 0;
+        for (int32_t i = 0; i < d.Page(0).LineCount; ++i)
+            if (d.Page(0).Lines[size_t(i)].Paragraph == t.cells[0][0] &&
+                !(d.Page(0).Lines[size_t(i)].Flags & wpvl::Box))
+                ++shown;
+        EXPECT_EQ(shown, ignore ? lines : 1);
+    }
+}
+
+TEST(TableLayoutTest, BottomAlignedCellMovesDownByTheFreeHeight)
+{
+    LayoutDoc d;
+    Table t = MakeTable(d, 1, 2, {u"a", u"b\nc\nd\ne"});
+    t.cells[0][0]->SetAttr(WPAT::VertAlignment, 2);
+    d.Layout();
+    ASSERT_EQ(t.cells[0][1]->LineCount(), 4);
+    EXPECT_EQ(d.LineOf(t.cells[0][0], 0).Y, 600 + 3 * 119);
+    EXPECT_EQ(FrameOf(d, 0, t.cells[0][0]).Height, 4 * 119 + 14);
+}
+
+TEST(TableLayoutTest, HeaderRowsRepeatAndFooterRowsCloseEveryPage)
+{
+    LayoutDoc d;
+    // 2 header rows, 100 body rows, one footer row; rows of 133 pixels: 40 rows a page.
+    Table t = MakeTable(d, 103, 1);
+    t.rows[0]->IncludeState(wpps::Header);
+    t.rows[1]->IncludeState(wpps::Header);
+    t.rows[102]->IncludeState(wpps::Footer);
+    d.Layout();
+    ASSERT_EQ(d.PageCount(), 3);
+    for (int page = 1; page < 3; ++page) {
+        // The two header rows stand at the top, marked as repeated.
+        EXPECT_EQ(FrameOf(d, page, t.cells[0][0]).Y, 600) << page;
+        EXPECT_EQ(FrameOf(d, page, t.cells[1][0]).Y, 733) << page;
+        EXPECT_TRUE(FrameOf(d, page, t.cells[0][0]).Flags & wpvl::Repeated);
+        EXPECT_TRUE(d.Page(page).HeaderPlaced);
+    }
+    for (int page = 0; page < 2; ++page) {
+        const TWPVirtPageLine f = FrameOf(d, page, t.cells[102][0]);
+        EXPECT_EQ(f.Y + f.Height, 600 + 40 * 133) << page;  // the last row of the page
+        EXPECT_TRUE(f.Flags & wpvl::Repeated);
+        EXPECT_TRUE(d.Page(page).FooterPlaced);
+    }
+    // Page 1: 2 headers, 37 body rows, the footer; page 2 goes on with row 39 below the headers.
+    EXPECT_EQ(FrameOf(d, 0, t.cells[38][0]).Y, 600 + 38 * 133);
+    EXPECT_EQ(FrameOf(d, 1, t.cells[39][0]).Y, 600 + 2 * 133);
+    EXPECT_EQ(FrameOf(d, 2, t.cells[76][0]).Y, 600 + 2 * 133);
+    // The footer's own place at the end of the table, not repeated.
+    EXPECT_FALSE(FrameOf(d, 2, t.cells[102][0]).Flags & wpvl::Repeated);
+}
+
+TEST(TableLayoutTest, AFourthHeaderRowIsNotRepeated)
+{
+    LayoutDoc d;
+    Table t = MakeTable(d, 60, 1);
+    for (int r = 0; r < 4; ++r) t.rows[size_t(r)]->IncludeState(wpps::Header);
+    d.Layout();
+    ASSERT_EQ(d.PageCount(), 2);
+    EXPECT_EQ(FrameOf(d, 1, t.cells[2][0]).Y, 600 + 2 * 133);
+    EXPECT_EQ(FrameOf(d, 1, t.cells[3][0]).Paragraph, nullptr);
+}
+
+TEST(TableLayoutTest, AKeptTableMovesToTheNextPage)
+{
+    for (const bool keep : {false, true}) {
+        LayoutDoc d;
+        for (int i = 0; i < 40; ++i) d.Par(u"x");
+        Table t = MakeTable(d, 10, 2);
+        if (keep) t.table->SetAttr(WPAT::ParKeep, 1);
+        d.Layout();
+        EXPECT_EQ(FrameOf(d, keep ? 1 : 0, t.cells[0][0]).Y, keep ? 600 : 600 + 40 * 119) << keep;
+    }
+}
+
+TEST(TableLayoutTest, CellsArePaintedWithTheirBackgroundsAndText)
+{
+    LayoutDoc d;
+    Table t = MakeTable(d, 1, 2, {u"a", u"b"});
+    t.cells[0][1]->SetAttr(WPAT::ShadingValue, 20);
+    d.Layout();
+    TRecordingCanvas c(600, 600, {5100, 6600});
+    TWPVirtPage& page = d.Page(0);
+    d.engine->PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, c, 0, 600, 600, -1, -1, 16, &page);
+    EXPECT_EQ(d.engine->LastPaintLineExceptions, 0);
+    const std::string log = c.LogText();
+    // The whole cell is shaded once, from its frame; the text stands inside the padding.
+    EXPECT_NE(log.find("Brush $CCCCCC bsSolid\nFillRect 2546,600,4309,733"), std::string::npos) << log;
+    EXPECT_EQ(log.find("FillRect 2546,600,4309,726"), std::string::npos) << log;
+    EXPECT_NE(log.find("ExtTextOut 790,695"), std::string::npos);
+    EXPECT_NE(log.find("ExtTextOut 2553,695"), std::string::npos);
+    EXPECT_LT(log.find("FillRect 2546,600"), log.find("ExtTextOut 2553"));
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+std::vector<std::string> LinesOf(const TRecordingCanvas& c, const std::string& prefix)
+{
+    std::vector<std::string> out;
+    for (const auto& s : c.Log())
+        if (s.rfind(prefix, 0) == 0) out.push_back(s);
+    return out;
+}
+
+TEST(TableLayoutTest, CellBordersAreDrawnOnceOverTheTextAndGridLinesWhereThereAreNone)
+{
+    LayoutDoc d;
+    Table t = MakeTable(d, 1, 2, {u"a", u"b"});
+    for (TParagraph* c : t.cells[0]) {
+        c->SetAttr(WPAT::BorderFlags, 15);
+        c->SetAttr(WPAT::BorderType, 0);
+        c->SetAttr(WPAT::BorderWidth, 30);
+    }
+    d.Layout();
+    TRecordingCanvas c(600, 600, {5100, 6600});
+    TWPVirtPage& page = d.Page(0);
+    d.engine->PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, c, 0, 600, 600, -1, -1, 16, &page);
+    EXPECT_EQ(d.engine->LastPaintLineExceptions, 0);
+    const auto fills = LinesOf(c, "FillRect");
+    // Paper, then four sides of the second cell and three of the first (its right edge is
+    // the second cell's left), all after the text.
+    ASSERT_EQ(fills.size(), 1u + 4u + 3u) << c.LogText();
+    const std::string log = c.LogText();
+    EXPECT_LT(log.rfind("ExtTextOut"), log.find(fills[1]));
+    EXPECT_EQ(fills[1], "FillRect 783,600,2546,613");  // top of the first cell, 13 pixels
+
+    LayoutDoc g;
+    MakeTable(g, 2, 2);
+    g.Layout();
+    TRecordingCanvas gc(600, 600, {5100, 6600});
+    TWPVirtPage& gp = g.Page(0);
+    g.engine->PaintPage(-1, 0, 0, gp.WidthPx, gp.HeightPx, gc, PaintMode(wppShowGridlines), 600, 600, -1, -1, 16, &gp);
+    // Two cells of the first row: top, left, right, bottom; of the second: left, right, bottom.
+    EXPECT_EQ(LinesOf(gc, "LineTo").size(), 8u + 6u) << gc.LogText();
+    EXPECT_EQ(LinesOf(gc, "Pen clBtnFace 0 psSolid").size(), 1u);
+}
+
+TEST(TableLayoutTest, HostileTablesLayOutAndPaint)
+{
+    LayoutDoc d;
+    // Tables nested 40 deep.
+    TParagraph* outer = d.Par(u"");
+    outer->SetParagraphType(wpptTable);
+    TParagraph* host = outer;
+    for (int level = 0; level < 40; ++level) {
+        auto* row = new TParagraph(d.body, d.doc->Props());
+        row->SetParagraphType(wpptRow);
+        host->AppendChild(row);
+        auto* cell = new TParagraph(d.body, d.doc->Props());
+        cell->IncludeState(wpps::IsCell);
+        row->AppendChild(cell);
+        cell->AppendText(u"n", 0);
+        cell->IncludeState(wpps::NeedsReformat);
+        auto* inner = new TParagraph(d.body, d.doc->Props());
+        inner->SetParagraphType(wpptTable);
+        cell->AppendChild(inner);
+        host = inner;
+    }
+    // 200 cells in a row, zero-width cells, an exact-height row taller than a page.
+    Table wide = MakeTable(d, 1, 200);
+    Table zero = MakeTable(d, 1, 3, {u"a", u"b", u"c"});
+    zero.cells[0][1]->SetAttr(WPAT::COLWIDTH, 0);
+    zero.table->SetAttr(WPAT::BoxWidth, 1);
+    Table tall = MakeTable(d, 1, 1, {u"t"});
+    tall.rows[0]->SetAttr(WPAT::BoxMinHeight, 30000);
+    tall.rows[0]->SetAttr(WPAT::BoxMaxHeight, 30000);
+    // A table child that is no row, and a row outside any table.
+    Table stray = MakeTable(d, 1, 1);
+    auto* odd = new TParagraph(d.body, d.doc->Props());
+    odd->AppendText(u"odd", 0);
+    odd->IncludeState(wpps::NeedsReformat);
+    stray.table->AppendChild(odd);
+    TParagraph* lone = d.Par(u"");
+    lone->SetParagraphType(wpptRow);
+    auto* loneCell = new TParagraph(d.body, d.doc->Props());
+    loneCell->IncludeState(wpps::IsCell);
+    loneCell->AppendText(u"lone", 0);
+    loneCell->IncludeState(wpps::NeedsReformat);
+    lone->AppendChild(loneCell);
+    d.Par(u"after");
+    d.Layout();
+    EXPECT_TRUE(d.messages.empty()) << d.messages.front();
+    ASSERT_GE(d.PageCount(), 2);
+    EXPECT_GE(d.Page(0).FindLineOfParagraph(wide.cells[0][199], 0), 0);
+    EXPECT_GE(d.LineOf(odd, 0).Width, 1);
+    EXPECT_GE(d.LineOf(loneCell, 0).Width, 1);
+    for (int32_t i = 0; i < d.PageCount(); ++i) {
+        TRecordingCanvas c(600, 600, {5100, 6600});
+        TWPVirtPage& page = d.Page(i);
+        d.engine->PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, c, PaintMode(wppShowGridlines), 600, 600, -1, -1, 16,
+                            &page);
+        EXPECT_EQ(d.engine->LastPaintLineExceptions, 0);
+    }
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(TableLayoutTest, AVerticallyMergedCellsFrameReachesDownThroughTheMerge)
+{
+    LayoutDoc d;
+    Table t = MakeTable(d, 3, 2, {u"merged", u"a", u"", u"b", u"", u"c"});
+    t.cells[1][0]->IncludeState(wpps::MergedAbove);
+    t.cells[2][0]->IncludeState(wpps::MergedAbove);
+    d.Layout();
+    const TWPVirtPageLine master = FrameOf(d, 0, t.cells[0][0]);
+    EXPECT_EQ(master.Y, 600);
+    EXPECT_EQ(master.Height, 3 * 133);
+    EXPECT_EQ(FrameOf(d, 0, t.cells[1][0]).Paragraph, nullptr);
+    EXPECT_EQ(FrameOf(d, 0, t.cells[2][1]).Y, 600 + 2 * 133);
+}
+
+}  // namespace
+}  // namespace ov
