@@ -11,6 +11,8 @@
 #include "engine/formats/html_reader.h"
 #include "engine/formats/html_writer.h"
 #include "engine/formats/linked_files.h"
+#include "engine/formats/native_format/native_reader.h"
+#include "engine/formats/native_format/native_writer.h"
 #include "engine/formats/plain_text.h"
 #include "engine/formats/text_reader.h"
 #include "engine/formats/text_writer.h"
@@ -316,6 +318,10 @@ void WPTextFormatsStartup()
     if (std::find(readers.begin(), readers.end(), &HTMLReaderClass()) == readers.end()) {
         env->RegisterReader({&HTMLReaderClass()});
         env->RegisterWriter({&HTMLWriterClass()});
+    }
+    if (std::find(readers.begin(), readers.end(), &NativeReaderClass()) == readers.end()) {
+        env->RegisterReader({&NativeReaderClass()});
+        env->RegisterWriter({&NativeWriterClass()});
     }
     InstallFormatFilters();
 }
