@@ -546,7 +546,8 @@ void TVOZADEZReader::ReadStyleRecord(const Tag& tag)
     if (NoStyles || (FormatOptions & kExistingStylesOnly)) return;
     std::string text;
     bool shortKeys = false;
-    e->TextStyle().SetDUDAZ(AttrText(tag, text, shortKeys) ? text : std::string(), shortKeys);
+    if (!AttrText(tag, text, shortKeys)) text.clear();
+    e->TextStyle().SetDUDAZ(text, shortKeys);
     TWPTextStyle* base = nullptr;
     if (auto it = styleMap_.find(tag.Int("base", 0)); it != styleMap_.end()) base = it->second;
     e->TextStyle().SetBaseStyle(base);
@@ -566,7 +567,8 @@ void TVOZADEZReader::ReadNumberStyle(const Tag& tag)
     style->SetName(native::DecodeText(tag.Get("name")));
     std::string text;
     bool shortKeys = false;
-    style->TextStyle().SetDUDAZ(AttrText(tag, text, shortKeys) ? text : std::string(), shortKeys);
+    if (!AttrText(tag, text, shortKeys)) text.clear();
+    style->TextStyle().SetDUDAZ(text, shortKeys);
 }
 
 void TVOZADEZReader::ReadVariable(const Tag& tag)
@@ -706,8 +708,7 @@ void TVOZADEZReader::StartElement(const Tag& tag)
     TWPRTFDataBlock* block = CurrentBlock();
     if (block == nullptr) return;
     if (tag.Int("readonly", 0) != 0) block->Readonly = true;
-    if (auto it = sections_.find(section); section != 0 && it != sections_.end())
-        block->UsedForSectionID = it->second;
+    if (auto it = sections_.find(section); section != 0 && it != sections_.end()) block->UsedForSectionID = it->second;
 }
 
 TParagraph* TVOZADEZReader::OpenChild()
@@ -850,6 +851,8 @@ void TVOZADEZReader::ReadParagraphAttributes(TParagraph& par, const Tag& tag)
 {
     par.DefaultExtent = 10;
     CurrentAttrIndex = 0;
+    // The mark has the attributes its "cs" names, none without.
+    par.MarkAttr = 0;
     const int32_t cs = tag.Int("cs", 0);
     if (cs != 0)
         if (auto it = charStyles_.find(cs); it != charStyles_.end()) par.MarkAttr = it->second;
@@ -985,7 +988,8 @@ void TVOZADEZReader::EndEmbeddedObject()
 {
     TWPTextObj* object = pending_;
     pending_ = nullptr;
-    if (object != nullptr && dataKind_.size() >= 12 && SameAscii(std::string_view(dataKind_).substr(0, 12), "wpvcl-binary")) {
+    if (object != nullptr && dataKind_.size() >= 12 &&
+        SameAscii(std::string_view(dataKind_).substr(0, 12), "wpvcl-binary")) {
         try {
             if (NoImages) {
                 TParagraph* par = object->ParentPar;

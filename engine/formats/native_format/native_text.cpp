@@ -14,16 +14,16 @@ namespace ov::native {
 
 namespace {
 
-constexpr const char* kElementNames[16] = {"div", "p",      "li",     "code",  "tag",    "com",  "table",  "tr",
+constexpr const char* kElementNames[16] = {"div",    "p",      "li",     "code",  "tag",    "com",  "table",  "tr",
                                            "alevel", "blevel", "clevel", "group", "header", "data", "footer", "ol"};
-constexpr const char* kKindNames[kBlockKindCount] = {"Body",    "Header",  "Footer",       "unused",
+constexpr const char* kKindNames[kBlockKindCount] = {"Body",       "Header",  "Footer",       "unused",
                                                      "LoadedBody", "Deleted", "OwnerSelected"};
 constexpr const char* kRangeNames[kBlockRangeCount] = {
     "OnAllPages",    "OnOddPages", "OnEvenPages", "OnFirstPage",   "OnLastPage", "NotOnFirstAndLastPages",
     "NotOnLastPage", "Named",      "Ignored",     "NotOnFirstPage"};
 
 // (mode bit, paragraph state bit)
-constexpr std::array<std::pair<uint32_t, int>, 11> kModeBits = {{{1, 11},
+constexpr std::array<std::pair<uint32_t, int>, 12> kModeBits = {{{1, 11},
                                                                  {2, 12},
                                                                  {4, 14},
                                                                  {8, 16},
@@ -33,7 +33,10 @@ constexpr std::array<std::pair<uint32_t, int>, 11> kModeBits = {{{1, 11},
                                                                  {128, 2},
                                                                  {256, 9},
                                                                  {512, 25},
-                                                                 {1024, 21}}};
+                                                                 {1024, 21},
+                                                                 // The start of a merge (of a row: widths
+                                                                 // from another row), else lost on reading.
+                                                                 {2048, 13}}};
 
 void AppendReference(std::string& out, uint32_t code)
 {

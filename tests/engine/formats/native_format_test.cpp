@@ -1,0 +1,314 @@
+// The native format: a rich document written, read and written again; the writer's and the
+// reader's cases; damaged tables; tables pasted into tables; hostile files.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/formats/document_io.h"
+#include "engine/formats/engine_globals.h"
+#include "engine/formats/native_format/native_reader.h"
+#include "engine/formats/native_format/native_writer.h"
+#include "engine/model/attr_cache.h"
+#include "engine/model/attr_table.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/data_cursor.h"
+#include "engine/model/image_object.h"
+#include "engine/model/number_styles.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/rtf_variables.h"
+#include "engine/model/style_collection.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
+#include "platform/core/code_page.h"
+#include "platform/core/memory_stream.h"
+#include "platform/core/unicode.h"
+#include "tests/engine/formats/document_dump.h"
+#include "tests/platform/core/temp_folder.h"
+
+namespace ov {
+namespace {
+
+class NativeFormatTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        WPEngineStartup();
+        WPTextFormatsStartup();
+    }
+    static void TearDownTestSuite()
+    {
+        SetFormatFilters(nullptr);
+        WPEngineShutdown();
+    }
+};
+
+std::string Save(TWPRTFDataCollection& doc, const std::string& format = "WPT", uint32_t saveOptions = 48)
+{
+    TMemoryStream stream;
+    TWPSaveRequest request;
+    request.Stream = &stream;
+    request.FormatString = format;
+    request.SaveOptions = saveOptions;
+    EXPECT_TRUE(doc.SaveToStream(request));
+    const auto bytes = stream.Bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool Load(TWPRTFDataCollection& doc, const std::string& bytes, const std::string& format = "WPT")
+{
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+    stream.SetPosition(0);
+    TWPLoadRequest request;
+    request.Stream = &stream;
+    request.FormatString = format;
+    return doc.LoadFromStream(request);
+}
+
+// Pair tags are the objects' numbers, which every load gives out anew: they are numbered by
+// first appearance for comparing.
+std::string SameTags(const std::string& text)
+{
+    static const std::regex kTag("(Tag=)([0-9]+)");
+    std::vector<std::string> seen;
+    std::string out;
+    auto begin = std::sregex_iterator(text.begin(), text.end(), kTag);
+    size_t last = 0;
+    for (auto it = begin; it != std::sregex_iterator(); ++it) {
+        const std::string number = (*it)[2];
+        size_t index = std::find(seen.begin(), seen.end(), number) - seen.begin();
+        if (index == seen.size()) seen.push_back(number);
+        out += text.substr(last, size_t(it->position()) - last) + "Tag=#" + std::to_string(index);
+        last = size_t(it->position() + it->length());
+    }
+    return out + text.substr(last);
+}
+
+uint32_t Look(TWPRTFProps& props, bool bold, bool italic, const std::string& font, int32_t size, uint32_t rgb)
+{
+    TWPCharAttrRecord record;
+    if (!font.empty()) record.Set(WPAT::CharFont, uint16_t(props.AddFontName(font)));
+    if (size != 0) record.Set(WPAT::CharFontSize, uint16_t(size));
+    if (rgb != 0) record.Set(WPAT::CharColor, uint16_t(props.ColorToIndex(rgb)));
+    uint32_t mask = StyleBit(afsBold) | StyleBit(afsItalic);
+    TWPCharAttrInterface::SetStyleBits(record, mask,
+                                       (bold ? StyleBit(afsBold) : 0) | (italic ? StyleBit(afsItalic) : 0));
+    return uint32_t(props.AttrCache().AddRecord(record));
+}
+
+TParagraph* Child(TParagraph& parent, uint8_t type, const std::u16string& text = u"", uint32_t word = 0)
+{
+    TParagraph* par = parent.AppendChild(nullptr);
+    par->SetParagraphType(type);
+    if (!text.empty()) par->AppendText(text, word);
+    return par;
+}
+
+TParagraph* Cell(TParagraph& row, const std::u16string& text, uint32_t word = 0)
+{
+    TParagraph* cell = Child(row, wpptDiv, text, word);
+    cell->SetOwnState(wpps::IsCell, true);
+    return cell;
+}
+
+// A pair of objects around the characters from..to of a paragraph.
+void AddPair(TParagraph& par, int32_t from, int32_t to, uint8_t type, const std::string& name,
+             const std::string& source)
+{
+    TWPTextObj* close = InsertNewTextObj(par, to, type, true, true, 0);
+    TWPTextObj* open = InsertNewTextObj(par, from, type, true, false, 0);
+    open->NewNumber();
+    close->SetNumber(open->Number);
+    for (TWPTextObj* o : {open, close}) {
+        o->SetName(name);
+        o->SetSource(source);
+    }
+    par.SetCharAttrAt(par.CharCount() - 1, par.CharAttrAt(par.CharCount() - 1));
+}
+
+void AddPicture(TWPRTFDataCollection& doc, TParagraph& par, const std::string& file, const std::string& name)
+{
+    auto image = std::make_shared<TWPOImage>(&doc);
+    image->FormatName = file.substr(file.rfind('.') + 1) == "png" ? "PNG" : "JPEG";
+    ASSERT_TRUE(image->LoadGraphicFromStream(test::ReadWholeFile(std::string(OV_TEST_DATA) + "/pictures/" + file)))
+        << file;
+    // Loading names every object anew in the order of reading: the document built in code
+    // names them the same way.
+    image->SetObjName("_AUTO_" + std::to_string(++doc.ObjectNameCounter));
+    TWPTextObj* object = InsertNewTextObj(par, par.CharCount(), wpobjImage, false, false, par.GetFirstCharAttr());
+    object->SetEmbeddedObject(image);
+    object->SetWidth(1440);
+    object->SetHeight(720);
+    object->SetName(name);
+}
+
+// The rich document: the Polish text in styled runs, styles with a base chain, numbering, a
+// merged and a nested table, headers and footers in two sections, a hyperlink, a bookmark,
+// fields, a PNG and a JPEG, text and binary variables.
+void BuildRichDocument(TWPRTFDataCollection& doc)
+{
+    TWPRTFProps& props = *doc.Props();
+    const std::string raw = test::ReadWholeFile(std::string(OV_TEST_DATA) + "/text/polish-cp1250.txt");
+    std::vector<std::u16string> lines;
+    for (const std::u16string& all = CodePageToUtf16(raw, 1250); const auto& part : std::vector<std::u16string> {all}) {
+        size_t start = 0;
+        while (start < part.size()) {
+            size_t end = part.find(u'\n', start);
+            if (end == std::u16string::npos) end = part.size();
+            std::u16string line = part.substr(start, end - start);
+            if (!line.empty() && line.back() == u'\r') line.pop_back();
+            if (!line.empty()) lines.push_back(line);
+            start = end + 1;
+        }
+    }
+    ASSERT_GE(lines.size(), 3u);
+
+    doc.DefaultAttr.Set(WPAT::CharFont, uint16_t(props.AddFontName("Liberation Serif")));
+    doc.DefaultAttr.Set(WPAT::CharFontSize, 1200);
+    doc.Header().SetLeftMargin(1000);
+    doc.Header().SetTopMargin(800);
+
+    // Styles: "Cytat" on "Nagłówek 1" on "Normalny", the base defined after the style built on it.
+    TWPRTFStyleCollection& styles = props.ParStyles();
+    TWPRTFStyleElement* quote = styles.AddStyle("Cytat & <wzór> \"[x]\"", kUsedByAll);
+    TWPRTFStyleElement* heading = styles.AddStyle("Nagłówek 1", kUsedByAll);
+    TWPRTFStyleElement* normal = styles.AddStyle("Normalny", kUsedByAll);
+    normal->TextStyle().SetAttr(WPAT::SpaceAfter, 120);
+    normal->SetIsDefault(true);
+    heading->TextStyle().SetAttr(WPAT::SpaceBefore, 240);
+    heading->TextStyle().IncludeCharStyles(StyleBit(afsBold));
+    heading->TextStyle().SetBaseStyle(&normal->TextStyle());
+    heading->SetNextStyleName("Normalny");
+    quote->TextStyle().SetAttr(WPAT::IndentLeft, 720);
+    quote->TextStyle().AddTab(1440, tkCenter, 0, 0);
+    quote->TextStyle().SetBaseStyle(&heading->TextStyle());
+
+    const int32_t numbering = props.NumberStyles().FindOrAddNumberStyle(wp_1, u"(", 0, 0, false, 0, 360, "", u")");
+
+    const TTextHeader& header = doc.Header();
+    (void)header;
+    TWPRTFDataBlock* body = doc.BodyBlock();
+    body->Clear(true);
+    const uint32_t plain = Look(props, false, false, "", 0, 0);
+    const uint32_t bold = Look(props, true, false, "Arial", 1400, 0x0000C0);
+    const uint32_t italic = Look(props, false, true, "Courier New", 1000, 0x008000);
+
+    TParagraph* title = body->AppendPar(true);
+    title->ApplyStyleID(heading->ID(), false, false);
+    title->AppendText(lines[0].substr(0, 7), bold);
+    title->AppendText(lines[0].substr(7), italic);
+    title->SetName("tytuł & <1>");
+    title->MarkAttr = bold;
+
+    TParagraph* item = body->AppendParagraphAfter(nullptr, title);
+    item->SetAttr(WPAT::NumberStyle, numbering);
+    item->AppendText(lines[1], plain);
+    item->SetCharAttrAt(5, plain | kCharHyphenPoint);
+    item->SetAttr(WPAT::Alignment, 1);
+    item->AddTab(2880, tkRight, 0, 1);
+
+    // Links, bookmarks and fields.
+    TParagraph* links = body->AppendParagraphAfter(nullptr, item);
+    links->ApplyStyleID(quote->ID(), false, false);
+    links->AppendText(lines[2] + u" \"cudzysłów\" 'a' <b> & 100% \t€ ☺ 😀 \u00A0", italic);
+    AddPair(*links, 0, 6, wpobjHyperlink, "", "http://example.com/?a=1&b=\"2\"");
+    AddPair(*links, 8, 12, wpobjBookmark, "zakładka", "");
+    TWPTextObj* field = InsertNewTextObj(*links, 14, wpobjTextObject, false, false, bold);
+    field->SetName("PAGE");
+    field->ObjClass = "TWPFieldPage";
+    field->SetParams("format=\"roman\" [1]");
+    AddPair(*links, 16, 18, wpobjMergeField, "Imię", "NAZWISKO");
+
+    // A table with a merged cell and a table nested in a cell.
+    TParagraph* table = body->AppendParagraphAfter(nullptr, links);
+    table->SetParagraphType(wpptTable);
+    table->SetAttr(WPAT::BorderFlags, 15);
+    TParagraph* row1 = Child(*table, wpptRow);
+    row1->SetOwnState(wpps::Header, true);
+    TParagraph* head = Cell(*row1, u"Nagłówek", bold);
+    head->SetOwnState(wpps::Header, true);
+    Cell(*row1, u"scalona", plain)->SetOwnState(wpps::MergeStart, true);
+    Cell(*row1, u"", plain)->SetOwnState(wpps::MergedLeft, true);
+    TParagraph* row2 = Child(*table, wpptRow);
+    Cell(*row2, u"ą", plain)->SetAttr(WPAT::SpaceAfter, 2000);
+    TParagraph* host = Cell(*row2, u"", plain);
+    TParagraph* inner = Child(*host, wpptTable);
+    TParagraph* innerRow = Child(*inner, wpptRow);
+    Cell(*innerRow, u"wewnątrz 1", italic);
+    Cell(*innerRow, u"wewnątrz 2", italic);
+    Child(*host, wpptDiv, u"po tabeli", plain);
+    Cell(*row2, u"ź", plain)->SetOwnState(wpps::MergedAbove, true);
+
+    // A container with children, a page break, pictures.
+    TParagraph* group = body->AppendParagraphAfter(nullptr, table);
+    group->SetParagraphType(wpptALevel);
+    Child(*group, wpptLi, u"pierwszy", plain);
+    Child(*group, wpptLi, u"drugi", bold);
+    TParagraph* pictures = body->AppendParagraphAfter(nullptr, group);
+    pictures->SetOwnState(wpps::PageBreak, true);
+    pictures->AppendText(u"Obrazy: ", plain);
+    AddPicture(doc, *pictures, "picture_alpha.png", "png");
+    AddPicture(doc, *pictures, "picture.jpg", "jpeg");
+
+    // Two sections, each with its header and footer.
+    TParagraph* second = body->AppendParagraphAfter(nullptr, pictures);
+    second->AppendText(u"Druga sekcja", plain);
+    ASSERT_TRUE(title->StartNewSection());
+    ASSERT_TRUE(second->StartNewSection());
+    doc.GetSectionProps(second->SectionID)->SetLandscape(true);
+    for (const int32_t section : {title->SectionID, second->SectionID})
+        for (const TWPPagePropertyKind kind : {wpIsHeader, wpIsFooter}) {
+            TWPRTFDataBlock* block = doc.AddBlock(kind, wpraOnAllPages, "");
+            block->UsedForSectionID = section;
+            TParagraph* par = block->AppendPar(true);
+            par->AppendText(std::u16string(kind == wpIsHeader ? u"Nagłówek " : u"Stopka ") +
+                                Utf8ToUtf16(std::to_string(section)),
+                            italic);
+        }
+    TWPRTFDataBlock* named = doc.AddBlock(wpIsHeader, wpraNamed, "Moja & \"nazwa\"");
+    named->Readonly = true;
+    named->AppendPar(true)->AppendText(u"nazwany", plain);
+
+    doc.RTFVariables().SetText("Autor", "Zażółć \"gęślą\" <jaźń> & 100%");
+    TWPRTFExtraDataItem* data = doc.RTFVariables().GetOrAddBinary("dane binarne");
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) bytes.push_back(char(i));
+    bytes += "xy";  // not a multiple of three
+    data->GetData().WriteBuffer(bytes.data(), int64_t(bytes.size()));
+}
+
+TEST_F(NativeFormatTest, RichDocumentWrittenReadAndWrittenAgainIsTheSame)
+{
+    TWPRTFDataCollection doc;
+    BuildRichDocument(doc);
+    const std::string dump = test::DumpDocumentComplete(doc);
+    for (const std::string format : {"WPT", "WPT-abbreviated"}) {
+        const std::string first = Save(doc, format);
+        ASSERT_EQ(first.rfind("<!VOZadez_Format V=518/>\r\n", 0), 0u);
+        TWPRTFDataCollection again;
+        ASSERT_TRUE(Load(again, first, format));
+        const std::string second = Save(again, format);
+        EXPECT_EQ(SameTags(first), SameTags(second)) << format;
+        EXPECT_EQ(dump, test::DumpDocumentComplete(again)) << format << "\n" << first;
+        // And a third time from the document read.
+        TWPRTFDataCollection third;
+        ASSERT_TRUE(Load(third, second, format));
+        EXPECT_EQ(dump, test::DumpDocumentComplete(third)) << format;
+    }
+    // The abbreviated file uses the short keys, the numbering styles the long ones.
+    const std::string shortFile = Save(doc, "WPT-abbreviated");
+    EXPECT_NE(shortFile.find(" wsty=[["), std::string::npos);
+    EXPECT_EQ(shortFile.find("<pstyle name=\"Normalny\" nr=1 default=1 wpsty"), std::string::npos);
+    const size_t nstyle = shortFile.find("<nstyle id=");
+    ASSERT_NE(nstyle, std::string::npos);
+    const std::string line = shortFile.substr(nstyle, shortFile.find("/>", nstyle) - nstyle);
+    EXPECT_NE(line.find(" wpsty=[["), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace ov
