@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -308,6 +309,167 @@ TEST_F(NativeFormatTest, RichDocumentWrittenReadAndWrittenAgainIsTheSame)
     ASSERT_NE(nstyle, std::string::npos);
     const std::string line = shortFile.substr(nstyle, shortFile.find("/>", nstyle) - nstyle);
     EXPECT_NE(line.find(" wpsty=[["), std::string::npos) << line;
+}
+
+
+std::string SaveSelection(TWPRTFDataCollection& doc, TParagraph* startPar, int32_t startPos, TParagraph* endPar,
+                          int32_t endPos)
+{
+    TMemoryStream stream;
+    TWPSaveRequest request;
+    request.Stream = &stream;
+    request.FormatString = "WPT";
+    request.Block = doc.BodyBlock();
+    TWPSaveRange range;
+    range.StartPar = startPar;
+    range.StartPos = startPos;
+    range.EndPar = endPar;
+    range.EndPos = endPos;
+    EXPECT_TRUE(doc.SaveSelectionToStream(request, range));
+    const auto bytes = stream.Bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A body of paragraphs with the given texts, all with one look.
+TWPRTFDataBlock& PlainBody(TWPRTFDataCollection& doc, const std::vector<std::u16string>& texts, uint32_t word)
+{
+    TWPRTFDataBlock& body = *doc.BodyBlock();
+    body.Clear(true);
+    TParagraph* last = nullptr;
+    for (const std::u16string& text : texts) {
+        last = last == nullptr ? body.AppendPar(true) : body.AppendParagraphAfter(nullptr, last);
+        last->AppendText(text, word);
+    }
+    return body;
+}
+
+TEST_F(NativeFormatTest, WriterCases)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TWPRTFDataCollection&)> build;
+        std::string format;
+        uint32_t saveOptions;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const auto emptyDiv = [](TWPRTFDataCollection& doc) {
+        PlainBody(doc, {u""}, 0);
+        doc.AddSectionProps();
+    };
+    const auto table = [](TWPRTFDataCollection& doc) {
+        TParagraph* t = PlainBody(doc, {u""}, 0).GetFirstPar();
+        t->SetParagraphType(wpptTable);
+        Cell(*Child(*t, wpptRow), u"a");
+    };
+    const auto header = [](TWPRTFDataCollection& doc) {
+        PlainBody(doc, {u"treść"}, 0);
+        doc.AddBlock(wpIsHeader, wpraOnAllPages, "")->AppendPar(true)->AppendText(u"góra", 0);
+    };
+    const auto styled = [](TWPRTFDataCollection& doc) {
+        TWPRTFStyleElement* style = doc.Props()->ParStyles().AddStyle("Zwykły", kUsedByAll);
+        style->TextStyle().SetAttr(WPAT::SpaceAfter, 100);
+        TParagraph* par = PlainBody(doc, {u"x"}, Look(*doc.Props(), true, false, "", 0, 0)).GetFirstPar();
+        par->ApplyStyleID(style->ID(), false, false);
+        par->SetAttr(WPAT::NumberStyle, 1);
+    };
+    const auto picture = [](TWPRTFDataCollection& doc) {
+        AddPicture(doc, *PlainBody(doc, {u"obraz "}, 0).GetFirstPar(), "picture_alpha.png", "png");
+    };
+    const Case cases[] = {
+        {"one empty paragraph",
+         emptyDiv,
+         "WPT",
+         48,
+         {"<!VOZadez_Format V=518/>\r\n<GlobalPageFormat dudaz=\"", "\"/><StandardFont dudaz=\"",
+          "\r\n<SectionPageFormat id=1 dudaz=", "\r\n<numberstyles></numberstyles>\r\n<stylesheet></stylesheet><div></div>\r\n"},
+         {"<c nr="}},
+        {"same look, one definition",
+         [](TWPRTFDataCollection& doc) { PlainBody(doc, {u"a", u"b"}, Look(*doc.Props(), true, false, "", 0, 0)); },
+         "WPT",
+         48,
+         {"<div><cs nr=1 wpsty=[[CharStyleMask:3;CharStyleON:1;]]/><c nr=1/>a</div>\r\n<div><c nr=1/>b</div>\r\n"},
+         {"<cs nr=2"}},
+        {"characters",
+         [](TWPRTFDataCollection& doc) { PlainBody(doc, {u"\u2019\u00A0\u00E9%<&>\"'\t"}, 0); },
+         "WPT",
+         48,
+         {"<div>&#8217;&nbsp;\xE9%&lt;&amp;&gt;&#34;&#39;&#9;</div>"},
+         {}},
+        {"base written first",
+         [](TWPRTFDataCollection& doc) {
+             TWPRTFStyleCollection& styles = doc.Props()->ParStyles();
+             TWPRTFStyleElement* derived = styles.AddStyle("B", kUsedByAll);
+             TWPRTFStyleElement* base = styles.AddStyle("A", kUsedByAll);
+             derived->TextStyle().SetBaseStyle(&base->TextStyle());
+             PlainBody(doc, {u"x"}, 0);
+         },
+         "WPT",
+         48,
+         {"<stylesheet><pstyle name=\"A\" nr=1 wpsty=[[]]/>\r\n<pstyle name=\"B\" nr=2 base=1 wpsty=[[]]/>\r\n</stylesheet>"},
+         {}},
+        {"abbreviated",
+         styled,
+         "WPT-abbreviated",
+         48,
+         {"<pstyle name=\"Zwyk&#322;y\" nr=1 wsty=[[SA:100;]]/>", "<cs nr=1 wsty=[[cSM:3;cSO:1;]]/>",
+          "<nstyle id=1 wpsty=[[NumberMode:24;"},
+         {" wpsty=[[SpaceAfter"}},
+        {"base text",
+         styled,
+         "WPT-basetext",
+         48,
+         {"<div class=\"Zwyk\xC5\x82y\" wpsty=[[NumberStyle:1;]]><cs nr=1 wpsty=[[CharStyleMask:3;CharStyleON:1;]]/>"},
+         {"<numberstyles>", "<stylesheet>", " base="}},
+        {"cells as div", table, "WPT", 48 | TVOZADEZWriter::kCellsAsDiv, {"<table><tr><div>a</div>\r\n</tr>\r\n</table>\r\n"}, {"<td"}},
+        {"cells as td", table, "WPT", 48, {"<table><tr><td>a</td>\r\n</tr>\r\n</table>\r\n"}, {}},
+        {"no page formats", emptyDiv, "WPT", 48 | TVOZADEZWriter::kNoPageFormats, {"<StandardFont"}, {"GlobalPageFormat", "SectionPageFormat"}},
+        {"no section data", emptyDiv, "WPT-nosectiondata", 48, {"GlobalPageFormat"}, {"SectionPageFormat"}},
+        {"header block",
+         header,
+         "WPT",
+         48,
+         {"<element kind=\"Header\" Range=\"OnAllPages\">\r\n<div>g\xF3ra</div>\r\n</element>\r\n<div>tre&#347;&#263;</div>"},
+         {}},
+        {"header left out", header, "WPT-onlybody", 48, {"<div>tre&#347;&#263;</div>"}, {"<element"}},
+        {"picture",
+         picture,
+         "WPT",
+         48,
+         {"<txtobj wpsty=[[Type:12;Name:&#34;png&#34;;Width:1440;Height:720;Wrap:0;Object:1;]] ch=1 "
+          "data=\"wpvcl-binary\" type=\"TWPOImage\">\r\n<!--",
+          "-->\r\n</txtobj>"},
+         {}},
+        {"picture left out", picture, "WPT-noimages", 48, {"<div>obraz </div>"}, {"txtobj"}},
+    };
+    for (const Case& c : cases) {
+        TWPRTFDataCollection doc;
+        c.build(doc);
+        const std::string file = Save(doc, c.format, c.saveOptions);
+        for (const std::string& part : c.present) EXPECT_NE(file.find(part), std::string::npos) << c.name << "\n" << part << "\n" << file;
+        for (const std::string& part : c.absent) EXPECT_EQ(file.find(part), std::string::npos) << c.name << "\n" << part << "\n" << file;
+    }
+    // Option words neither this writer nor the base knows change nothing.
+    TWPRTFDataCollection doc;
+    BuildRichDocument(doc);
+    EXPECT_EQ(SameTags(Save(doc, "VOZADEZ-wptembbin")), SameTags(Save(doc, "VOZADEZ")));
+}
+
+TEST_F(NativeFormatTest, APairOpenAtTheEndOfASelectionIsClosedByAnENDRecord)
+{
+    TWPRTFDataCollection doc;
+    TParagraph* par = PlainBody(doc, {u"link dalej", u"koniec"}, 0).GetFirstPar();
+    AddPair(*par, 0, 5, wpobjHyperlink, "", "http://example.com");
+    const std::string whole = Save(doc);
+    const size_t begin = whole.find("<begin Tag=");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string tag = whole.substr(begin + 11, whole.find(' ', begin + 11) - begin - 11);
+    EXPECT_NE(whole.find("<end Tag=" + tag + " ch=1/>"), std::string::npos) << whole;
+    // A selection that ends inside the link: the file ends with END for it.
+    const std::string part = SaveSelection(doc, par, 0, par, 3);
+    EXPECT_NE(part.find("<begin Tag=" + tag), std::string::npos) << part;
+    EXPECT_EQ(part.find("<end Tag="), std::string::npos) << part;
+    EXPECT_EQ(part.substr(part.size() - tag.size() - 11), "<END Tag=" + tag + "/>") << part;
 }
 
 }  // namespace
