@@ -311,7 +311,6 @@ TEST_F(NativeFormatTest, RichDocumentWrittenReadAndWrittenAgainIsTheSame)
     EXPECT_NE(line.find(" wpsty=[["), std::string::npos) << line;
 }
 
-
 std::string SaveSelection(TWPRTFDataCollection& doc, TParagraph* startPar, int32_t startPos, TParagraph* endPar,
                           int32_t endPos)
 {
@@ -382,10 +381,13 @@ TEST_F(NativeFormatTest, WriterCases)
          "WPT",
          48,
          {"<!VOZadez_Format V=518/>\r\n<GlobalPageFormat dudaz=\"", "\"/><StandardFont dudaz=\"",
-          "\r\n<SectionPageFormat id=1 dudaz=", "\r\n<numberstyles></numberstyles>\r\n<stylesheet></stylesheet><div></div>\r\n"},
+          "\r\n<SectionPageFormat id=1 dudaz=",
+          "\r\n<numberstyles></numberstyles>\r\n<stylesheet></stylesheet><div></div>\r\n"},
          {"<c nr="}},
         {"same look, one definition",
-         [](TWPRTFDataCollection& doc) { PlainBody(doc, {u"a", u"b"}, Look(*doc.Props(), true, false, "", 0, 0)); },
+         [](TWPRTFDataCollection& doc) {
+             PlainBody(doc, {u"a", u"b"}, Look(*doc.Props(), true, false, "", 0, 0));
+         },
          "WPT",
          48,
          {"<div><cs nr=1 wpsty=[[CharStyleMask:3;CharStyleON:1;]]/><c nr=1/>a</div>\r\n<div><c nr=1/>b</div>\r\n"},
@@ -406,7 +408,8 @@ TEST_F(NativeFormatTest, WriterCases)
          },
          "WPT",
          48,
-         {"<stylesheet><pstyle name=\"A\" nr=1 wpsty=[[]]/>\r\n<pstyle name=\"B\" nr=2 base=1 wpsty=[[]]/>\r\n</stylesheet>"},
+         {"<stylesheet><pstyle name=\"A\" nr=1 wpsty=[[]]/>\r\n<pstyle name=\"B\" nr=2 base=1 "
+          "wpsty=[[]]/>\r\n</stylesheet>"},
          {}},
         {"abbreviated",
          styled,
@@ -421,15 +424,26 @@ TEST_F(NativeFormatTest, WriterCases)
          48,
          {"<div class=\"Zwyk\xC5\x82y\" wpsty=[[NumberStyle:1;]]><cs nr=1 wpsty=[[CharStyleMask:3;CharStyleON:1;]]/>"},
          {"<numberstyles>", "<stylesheet>", " base="}},
-        {"cells as div", table, "WPT", 48 | TVOZADEZWriter::kCellsAsDiv, {"<table><tr><div>a</div>\r\n</tr>\r\n</table>\r\n"}, {"<td"}},
+        {"cells as div",
+         table,
+         "WPT",
+         48 | TVOZADEZWriter::kCellsAsDiv,
+         {"<table><tr><div>a</div>\r\n</tr>\r\n</table>\r\n"},
+         {"<td"}},
         {"cells as td", table, "WPT", 48, {"<table><tr><td>a</td>\r\n</tr>\r\n</table>\r\n"}, {}},
-        {"no page formats", emptyDiv, "WPT", 48 | TVOZADEZWriter::kNoPageFormats, {"<StandardFont"}, {"GlobalPageFormat", "SectionPageFormat"}},
+        {"no page formats",
+         emptyDiv,
+         "WPT",
+         48 | TVOZADEZWriter::kNoPageFormats,
+         {"<StandardFont"},
+         {"GlobalPageFormat", "SectionPageFormat"}},
         {"no section data", emptyDiv, "WPT-nosectiondata", 48, {"GlobalPageFormat"}, {"SectionPageFormat"}},
         {"header block",
          header,
          "WPT",
          48,
-         {"<element kind=\"Header\" Range=\"OnAllPages\">\r\n<div>g\xF3ra</div>\r\n</element>\r\n<div>tre&#347;&#263;</div>"},
+         {"<element kind=\"Header\" "
+          "Range=\"OnAllPages\">\r\n<div>g\xF3ra</div>\r\n</element>\r\n<div>tre&#347;&#263;</div>"},
          {}},
         {"header left out", header, "WPT-onlybody", 48, {"<div>tre&#347;&#263;</div>"}, {"<element"}},
         {"picture",
@@ -446,8 +460,10 @@ TEST_F(NativeFormatTest, WriterCases)
         TWPRTFDataCollection doc;
         c.build(doc);
         const std::string file = Save(doc, c.format, c.saveOptions);
-        for (const std::string& part : c.present) EXPECT_NE(file.find(part), std::string::npos) << c.name << "\n" << part << "\n" << file;
-        for (const std::string& part : c.absent) EXPECT_EQ(file.find(part), std::string::npos) << c.name << "\n" << part << "\n" << file;
+        for (const std::string& part : c.present)
+            EXPECT_NE(file.find(part), std::string::npos) << c.name << "\n" << part << "\n" << file;
+        for (const std::string& part : c.absent)
+            EXPECT_EQ(file.find(part), std::string::npos) << c.name << "\n" << part << "\n" << file;
     }
     // Option words neither this writer nor the base knows change nothing.
     TWPRTFDataCollection doc;
@@ -470,6 +486,145 @@ TEST_F(NativeFormatTest, APairOpenAtTheEndOfASelectionIsClosedByAnENDRecord)
     EXPECT_NE(part.find("<begin Tag=" + tag), std::string::npos) << part;
     EXPECT_EQ(part.find("<end Tag="), std::string::npos) << part;
     EXPECT_EQ(part.substr(part.size() - tag.size() - 11), "<END Tag=" + tag + "/>") << part;
+}
+
+struct ReadResult {
+    std::unique_ptr<TWPRTFDataCollection> doc = std::make_unique<TWPRTFDataCollection>();
+    std::vector<std::string> messages;
+    std::string body;  // the body's dump
+};
+
+ReadResult Read(const std::string& content, const std::string& format = "WPT", uint32_t formatOptions = 0,
+                const std::function<void(TWPRTFDataCollection&)>& before = nullptr)
+{
+    ReadResult r;
+    if (before) before(*r.doc);
+    r.doc->OnProgress = [&r](int32_t, const std::string& text) {
+        if (text.rfind("VOZADEZ", 0) == 0 || text.rfind("Wrong", 0) == 0) r.messages.push_back(text);
+    };
+    TMemoryStream stream;
+    const std::string bytes = "<!VOZadez_Format V=518/>\r\n" + content;
+    stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+    stream.SetPosition(0);
+    TWPLoadRequest request;
+    request.Stream = &stream;
+    request.FormatString = format;
+    request.FormatOptions = formatOptions;
+    EXPECT_TRUE(r.doc->LoadFromStream(request));
+    r.doc->OnProgress = nullptr;
+    r.body = test::DumpBlock(*r.doc->BodyBlock(), *r.doc->Props());
+    return r;
+}
+
+TEST_F(NativeFormatTest, ReaderCases)
+{
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string format;
+        std::string body;
+        std::vector<std::string> messages;
+    };
+    const std::string bold = "<cs nr=1 wpsty=[[CharStyleMask:1;CharStyleON:1;]]/>";
+    const Case cases[] = {
+        {"only the magic line", "", "WPT", "", {}},
+        {"text outside paragraphs and line ends",
+         "vor\r\n<div>a\r\nb&#9;c</div>\r\nnach\r\n<div>\td</div>",
+         "WPT",
+         "div:ab\\tc\ndiv:d\n",
+         {}},
+        {"entities",
+         "<div>&amp; &unknown; &#8364; \xE9 &lt;&gt;&nbsp;&quot;&#0;&aaaaaaaaaaaaaaaaaaaa;</div>",
+         "WPT",
+         "div:& &unknown; € é <>\u00A0\"&aaaaaaaaaaaaaaaaaaaa;\n",
+         {}},
+        {"an undefined look leaves the previous one",
+         bold + "<div><c nr=1/>a<c nr=7/>b<c nr=-3/>c<c nr=99999999999/>d</div>",
+         "WPT",
+         "div:{B}abcd\n",
+         {}},
+        {"two header cells",
+         "<table><tr><th>a</th><th>b</th></tr></table>",
+         "WPT",
+         "table:\n  tr:\n    th:a\n    th:b\n",
+         {}},
+        {"a cell without its row",
+         "<table><td>a</td></table>",
+         "WPT",
+         "table:\n  tr:\n    td:a\n",
+         {"VOZADEZ READER: <TR> missing"}},
+        {"a cell without its table",
+         "<td>a</td>",
+         "WPT",
+         "table:\n  tr:\n    td:a\n",
+         {"VOZADEZ READER: <TR> missing"}},
+        {"a cell inside a cell",
+         "<table><tr><td>a<td>b</td></tr></table>",
+         "WPT",
+         "table:\n  tr:\n    td:a\n    td:b\n",
+         {"VOZADEZ READER: </TD> missing"}},
+        {"a cell end without a cell", "<div>a</td></div>", "WPT", "div:a\n", {"VOZADEZ READER: <TD> missing"}},
+        {"an empty row at the table end",
+         "<table><tr><td>a</td></tr><tr></table><div>b</div>",
+         "WPT",
+         "table:\n  tr:\n    td:a\ndiv:b\n",
+         {}},
+        {"header skipped with -onlybody, footnote always",
+         "<element kind=\"Header\" Range=\"OnAllPages\"><div>h</div></element><div>a<foot><div>f</div></foot>b</div>",
+         "WPT-onlybody",
+         "div:ab\n",
+         {}},
+        {"an element with an unknown range",
+         "<element kind=\"Footer\" Range=\"Somewhere\"><div>s</div></element><div>a</div>",
+         "WPT",
+         "div:a\n",
+         {"Wrong parameters for <Element>"}},
+        {"END after the last paragraph",
+         "<div><begin Tag=5 wpsty=[[Type:2;Mode:3;Source:[[u]];]] ch=1/>x</div><END Tag=5/>",
+         "WPT",
+         // The closing object has the placeholder 1 (the dump shows "</kind>" only for 3).
+         "div:<Hyperlink |u>x\ndiv:<Hyperlink |u>\n",
+         {}},
+        {"an end without its begin", "<div>x<end Tag=9 ch=3/></div>", "WPT", "div:x\n", {}},
+        {"a picture left out",
+         "<div>a<txtobj wpsty=[[Type:12;]] ch=1 data=\"wpvcl-binary\" "
+         "type=\"TWPOImage\">\r\n<!--QUJD-->\r\n</txtobj>b</div>",
+         "WPT-noimages",
+         "div:ab\n",
+         {}},
+        {"an object outside any paragraph",
+         "<txtobj wpsty=[[Type:7;Name:\"PAGE\";]] ch=1/><div>a</div>",
+         "WPT",
+         "div:a\n",
+         {}},
+        {"a lone <", "<div>a < b <</div>", "WPT", "div:a  b \n", {}},
+        {"fonts kept with -ignorefonts",
+         "<cs nr=1 wpsty=[[CharFont:'Courier New';CharFontSize:2000;]]/><div><c nr=1/>a</div>",
+         "WPT-ignorefonts",
+         "div:{size=20pt}a\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        ReadResult r = Read(c.content, c.format);
+        EXPECT_EQ(r.body, c.body) << c.name;
+        EXPECT_EQ(r.messages, c.messages) << c.name;
+    }
+}
+
+TEST_F(NativeFormatTest, ExistingStylesStayWithTheOptionToKeepThem)
+{
+    const auto withStyle = [](TWPRTFDataCollection& doc) {
+        doc.Props()->ParStyles().AddStyle("S", kUsedByAll)->TextStyle().SetAttr(WPAT::SpaceAfter, 10);
+    };
+    const std::string content = "<stylesheet><pstyle name=\"S\" nr=4 wpsty=[[SpaceAfter:99;]]/>\r\n<pstyle "
+                                "name=\"T\" nr=5 wpsty=[[SpaceAfter:7;]]/></stylesheet><div base=4>a</div>";
+    ReadResult kept = Read(content, "WPT", TVOZADEZReader::kKeepExistingStyles, withStyle);
+    EXPECT_EQ(kept.body, "div style=S:a\n");
+    EXPECT_EQ(test::DumpStyles(*kept.doc->Props()), "Style \"S\" SpaceAfter=10\nStyle \"T\" SpaceAfter=7\n");
+    ReadResult replaced = Read(content, "WPT", 0, withStyle);
+    EXPECT_EQ(test::DumpStyles(*replaced.doc->Props()), "Style \"S\" SpaceAfter=99\nStyle \"T\" SpaceAfter=7\n");
+    ReadResult noNew = Read(content, "WPT", TVOZADEZReader::kNoNewStyles, withStyle);
+    EXPECT_EQ(test::DumpStyles(*noNew.doc->Props()), "Style \"S\" SpaceAfter=99\n");
 }
 
 }  // namespace
