@@ -627,5 +627,66 @@ TEST_F(NativeFormatTest, ExistingStylesStayWithTheOptionToKeepThem)
     EXPECT_EQ(test::DumpStyles(*noNew.doc->Props()), "Style \"S\" SpaceAfter=99\n");
 }
 
+// A table whose cells hold the given texts, row by row.
+TParagraph* AddTable(TWPRTFDataBlock& block, const std::vector<std::vector<std::u16string>>& rows)
+{
+    TParagraph* table = block.PeekFirstPar() == nullptr ? block.AppendPar(true)
+                                                        : block.AppendParagraphAfter(nullptr, block.GetLastPar());
+    table->SetParagraphType(wpptTable);
+    for (const auto& texts : rows) {
+        TParagraph* row = Child(*table, wpptRow);
+        for (const std::u16string& text : texts) Cell(*row, text);
+    }
+    return table;
+}
+
+TEST_F(NativeFormatTest, ATablePastedWithoutNestingGoesIntoTheRowsOfTheTable)
+{
+    TWPRTFDataCollection fragment;
+    fragment.BodyBlock()->Clear(true);
+    AddTable(*fragment.BodyBlock(), {{u"x1", u"y1", u"z1"}, {u"x2", u"y2", u"z2"}});
+    const std::string pasted = Save(fragment);
+    struct Case {
+        const char* name;
+        int32_t row, column;
+        std::string body;
+        std::u16string caretText;
+    };
+    const Case cases[] = {
+        {"column 0: rows before the caret's row", 1, 0,
+         "table:\n  tr:\n    td:a1\n    td:b1\n    td:c1\n  tr:\n    td:x1\n    td:y1\n    td:z1\n  tr:\n    td:x2\n   "
+         " "
+         "td:y2\n    td:z2\n  tr:\n    td:a2\n    td:b2\n    td:c2\n  tr:\n    td:a3\n    td:b3\n    td:c3\n",
+         u"x1"},
+        {"column 1: cells overwritten to the right and down, a row added", 2, 1,
+         "table:\n  tr:\n    td:a1\n    td:b1\n    td:c1\n  tr:\n    td:a2\n    td:b2\n    td:c2\n  tr:\n    td:a3\n   "
+         " "
+         "td:x1\n    td:y1\n  tr:\n    td:\n    td:x2\n    td:y2\n",
+         u"x1"},
+    };
+    for (const Case& c : cases) {
+        TWPRTFDataCollection doc;
+        doc.BodyBlock()->Clear(true);
+        TParagraph* table =
+            AddTable(*doc.BodyBlock(), {{u"a1", u"b1", u"c1"}, {u"a2", u"b2", u"c2"}, {u"a3", u"b3", u"c3"}});
+        TParagraph* cell = table->RowByIndex(c.row)->CellByIndex(c.column);
+        TMemoryStream stream;
+        stream.WriteBuffer(pasted.data(), int64_t(pasted.size()));
+        stream.SetPosition(0);
+        TWPLoadRequest request;
+        request.Stream = &stream;
+        request.FormatString = "WPT-dontnesttable";
+        request.Insert = true;
+        request.TargetBlock = doc.BodyBlock();
+        request.InsertPoint = {cell, 0};
+        ASSERT_TRUE(doc.LoadFromStream(request)) << c.name;
+        EXPECT_EQ(test::DumpBlock(*doc.BodyBlock(), *doc.Props()), c.body) << c.name;
+        ASSERT_NE(doc.Cursor().CaretPar(), nullptr) << c.name;
+        EXPECT_EQ(doc.Cursor().CaretPar()->Text(), c.caretText) << c.name;
+        EXPECT_EQ(doc.Cursor().CaretPos(), 0) << c.name;
+        EXPECT_EQ(doc.Count(), 1) << c.name;  // the loaded block is gone
+    }
+}
+
 }  // namespace
 }  // namespace ov
