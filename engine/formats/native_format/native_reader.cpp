@@ -760,7 +760,7 @@ void TVOZADEZReader::StartTable(const Tag& tag)
 {
     int32_t depth = 0;
     FlushChars();
-    for (TParagraph* p = UnflushedParagraph(); p != nullptr; p = p->Parent())
+    for (TParagraph* p = cappedTables_ > 0 ? nullptr : UnflushedParagraph(); p != nullptr; p = p->Parent())
         if (p->ParagraphType() == wpptTable) ++depth;
     if (cappedTables_ > 0 || depth >= kMaxTableNesting) {
         // Nested too deep: the table and everything it holds become plain paragraphs.

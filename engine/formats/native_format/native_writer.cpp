@@ -2,6 +2,8 @@
 #include "engine/formats/native_format/native_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <unordered_set>
 
 #include "engine/formats/native_format/native_text.h"
@@ -250,7 +252,65 @@ int32_t TVOZADEZWriter::CharStyleNumber(uint32_t attrIndex)
 bool TVOZADEZWriter::CharAttrChange(uint32_t attrIndex)
 {
     const int32_t number = CharStyleNumber(attrIndex);
-    return WriteString("<c nr=" + std::to_string(number) + "/>");
+    char buffer[32] = "<c nr=";
+    char* end = std::to_chars(buffer + 6, buffer + sizeof buffer - 3, number).ptr;
+    *end++ = '/';
+    *end++ = '>';
+    return WriteString(std::string_view(buffer, size_t(end - buffer)));
+}
+
+namespace {
+
+// Bytes written as they stand in paragraph text.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+    std::array<bool, 256> plain {};
+    for (int c = 32; c < 256; ++c) plain[size_t(c)] = true;
+    for (int c : {int('<'), int('>'), int('&'), int('"'), int('\''), 0xA0}) plain[size_t(c)] = false;
+    return plain;
+}();
+
+// Appends the escaped character at out (room for 10 bytes); returns the new end.
+char* AppendEscaped(char* out, char16_t c)
+{
+    const char* named = c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : c == 0xA0 ? "&nbsp;" : nullptr;
+    if (named != nullptr) {
+        while (*named != 0) *out++ = *named++;
+        return out;
+    }
+    *out++ = '&';
+    *out++ = '#';
+    char digits[8];
+    int count = 0;
+    for (uint32_t v = c; count == 0 || v != 0; v /= 10) digits[count++] = char('0' + v % 10);
+    while (count > 0) *out++ = digits[--count];
+    *out++ = ';';
+    return out;
+}
+
+}  // namespace
+
+bool TVOZADEZWriter::WriteChars(std::u16string_view text)
+{
+    // Escaped into a buffer of our own and handed over in large pieces: this runs for every
+    // character of the document.
+    char buffer[4096];
+    char* out = buffer;
+    for (char16_t c : text) {
+        if (out > buffer + sizeof buffer - 16) {
+            if (!WriteString(std::string_view(buffer, size_t(out - buffer)))) return false;
+            out = buffer;
+        }
+        if (c < 256 && kPlainBytes[c])
+            *out++ = char(c);
+        else
+            out = AppendEscaped(out, c);
+    }
+    return WriteString(std::string_view(buffer, size_t(out - buffer)));
+}
+
+bool TVOZADEZWriter::WriteChar(char16_t c)
+{
+    return WriteChars(std::u16string_view(&c, 1));
 }
 
 const char* TVOZADEZWriter::ElementNameOf(const TParagraph& par, uint8_t type) const

@@ -31,7 +31,8 @@ public:
     bool ParagraphEnd(TParagraph& par, uint8_t type, bool complete) override;
     bool ContainerEnd(TParagraph& par) override;
     bool SoftHyphen() override { return WriteString("<hy/>"); }
-    bool WriteChar(char16_t c) override { return WriteEscapedChar(c); }
+    bool WriteChar(char16_t c) override;
+    bool WriteChars(std::u16string_view text) override;
     bool WriteFooter() override;
     bool WriteTextObject(TWPTextObjBase& object, TParagraph& par, int32_t position) override;
 

@@ -26,6 +26,7 @@
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "platform/core/code_page.h"
+#include "platform/core/exception.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 #include "tests/engine/formats/document_dump.h"
@@ -686,6 +687,72 @@ TEST_F(NativeFormatTest, ATablePastedWithoutNestingGoesIntoTheRowsOfTheTable)
         EXPECT_EQ(doc.Cursor().CaretPos(), 0) << c.name;
         EXPECT_EQ(doc.Count(), 1) << c.name;  // the loaded block is gone
     }
+}
+
+// Loads bytes as they stand (no magic line added); the document's paragraph trees must be sound.
+void LoadHostile(const std::string& bytes)
+{
+    TWPRTFDataCollection doc;
+    try {
+        Load(doc, bytes);
+    } catch (const Exception&) {
+        // A file the model cannot hold may fail with a message; it may not crash or hang.
+    }
+    for (TWPRTFDataBlock* block : doc.Blocks())
+        for (TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->Next()) p->Check();
+}
+
+TEST_F(NativeFormatTest, HostileFilesEndInBoundedTime)
+{
+    const std::string magic = "<!VOZadez_Format V=518/>\r\n";
+    std::string nested = magic;
+    for (int i = 0; i < 100000; ++i) nested += "<div>";
+    nested += "tief";
+    std::string tables = magic;
+    for (int i = 0; i < 100000; ++i) tables += "<table><tr><td>";
+    std::string entities = magic + "<div>";
+    for (int i = 0; i < 100000; ++i) entities += "&abcdefghijklmnopqrstuvwxyz";
+    entities += "&#99999999999999999999999;&#-5;</div>";
+    std::string numbers = magic;
+    for (const char* n : {"-1", "2147483647", "2147483648", "99999999999999", "16777217", "-2147483648"}) {
+        numbers += std::string("<cs nr=") + n + " wpsty=[[CharFontSize:1200;]]/><pstyle name=\"s" + n + "\" nr=" + n +
+            " base=" + n + "/><nstyle id=" + n + "/><SectionPageFormat id=" + n + " dudaz=\"\"/><div cs=" + n +
+            " base=" + n + " section=" + n + " mode=" + n + "><c nr=" + n + "/>x<end Tag=" + n + "/></div>";
+    }
+    std::string raw = magic +
+        "<div><txtobj wpsty=[[Type:12;]] data=\"wpvcl-binary-embedded\" type=\"TWPOImage\" "
+        "size=2147483647>abc";
+    std::string blocks = magic;
+    for (int i = 0; i < 5000; ++i)
+        blocks += "<element kind=\"Header\" Range=\"Named\" name=\"n" + std::to_string(i) + "\">";
+    std::string objects = magic + "<div>";
+    for (int i = 0; i < 70000; ++i) objects += "<txtobj wpsty=[[Type:7;]] ch=1/>";
+    for (const std::string& file : {nested, tables, entities, numbers, raw, blocks, objects}) {
+        const auto start = std::chrono::steady_clock::now();
+        LoadHostile(file);
+        // Generous for a sanitized debug build: only a hang or a quadratic walk exceeds it.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << file.substr(0, 80);
+    }
+    // Deep input: tables nest at most 64 deep, paragraphs at most 256.
+    TWPRTFDataCollection doc;
+    Load(doc, tables);
+    int32_t depth = 0, tablesDeep = 0;
+    for (TParagraph* p = doc.BodyBlock()->PeekFirstPar(); p != nullptr; p = p->FirstChild()) {
+        ++depth;
+        if (p->ParagraphType() == wpptTable) ++tablesDeep;
+    }
+    EXPECT_EQ(tablesDeep, TVOZADEZReader::kMaxTableNesting);
+    EXPECT_LE(depth, TVOZADEZReader::kMaxNesting);
+}
+
+TEST_F(NativeFormatTest, AFileCutAtEveryByteReadsWithoutFailing)
+{
+    TWPRTFDataCollection doc;
+    BuildRichDocument(doc);
+    const std::string file = Save(doc);
+    // Every cut of the first part (header, styles, tables, links) and every 97th byte after it.
+    for (size_t length = 0; length <= file.size(); length += length < 3000 ? 1 : 97)
+        LoadHostile(file.substr(0, length));
 }
 
 }  // namespace
