@@ -265,6 +265,7 @@ TWPRTFDataBlock* TVOZADEZReader::Parse(TStream& stream)
     owned_.clear();
     charStyles_.clear();
     styleMap_.clear();
+    chainLength_.clear();
     pairs_.clear();
     sections_.clear();
     collector_.clear();
@@ -532,7 +533,7 @@ void TVOZADEZReader::ReadCharStyle(const Tag& tag)
 void TVOZADEZReader::ReadStyleRecord(const Tag& tag)
 {
     const int32_t nr = tag.Int("nr", 0);
-    if (!InRange(nr)) return;
+    if (!InRange(nr) || ++styleRecords_ > kMaxStyles) return;
     TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
     const std::string name = native::DecodeText(tag.Get("name"));
     TWPRTFStyleElement* e = styles.FindStyleByName(name);
@@ -550,7 +551,10 @@ void TVOZADEZReader::ReadStyleRecord(const Tag& tag)
     e->TextStyle().SetDUDAZ(text, shortKeys);
     TWPTextStyle* base = nullptr;
     if (auto it = styleMap_.find(tag.Int("base", 0)); it != styleMap_.end()) base = it->second;
+    const int32_t below = base != nullptr ? chainLength_[base] + 1 : 0;
+    if (below > kMaxStyleChain) base = nullptr;
     e->TextStyle().SetBaseStyle(base);
+    chainLength_[&e->TextStyle()] = base != nullptr ? below : 0;
     if (tag.Int("default", 0) > 0) e->SetIsDefault(true);
     const std::string next = native::DecodeText(tag.Get("next"));
     if (!next.empty()) e->SetNextStyleName(next);
@@ -559,7 +563,7 @@ void TVOZADEZReader::ReadStyleRecord(const Tag& tag)
 void TVOZADEZReader::ReadNumberStyle(const Tag& tag)
 {
     const int32_t id = tag.Int("id", 0);
-    if (id < 1 || id > kMaxNumber) return;
+    if (id < 1 || id > kMaxNumber || ++numberRecords_ > kMaxStyles) return;
     TWPRTFNumberingStyle* style = RTFProps()->NumberStyles().GetOrAddByNumber(id);
     if (style == nullptr) return;
     style->Group = tag.Int("group", 0);
@@ -574,6 +578,7 @@ void TVOZADEZReader::ReadNumberStyle(const Tag& tag)
 void TVOZADEZReader::ReadVariable(const Tag& tag)
 {
     if (NoVariables || (FormatOptions & kNoVariables) || DontAddRTFVariables || ClipboardOperation) return;
+    if (++variableRecords_ > kMaxVariables) return;
     DataCollection()->RTFVariables().SetTextAppend(native::DecodeRaw(tag.Get("name")),
                                                    native::DecodeText(tag.Get("text")), false);
 }
@@ -584,6 +589,7 @@ void TVOZADEZReader::StartBinaryVariable(const Tag& tag)
     collector_.clear();
     collecting_ = true;
     if (NoVariables || (FormatOptions & kNoVariables) || DontAddRTFVariables || ClipboardOperation) return;
+    if (++variableRecords_ > kMaxVariables) return;
     pendingVariable_ = native::DecodeRaw(tag.Get("name"));
     variablePending_ = true;
 }

@@ -43,6 +43,12 @@ public:
     // Blocks (headers, footers, named) and section page formats one file may add.
     static constexpr int32_t kMaxBlocks = 1000;
     static constexpr int32_t kMaxSections = 1000;
+    // Paragraph styles, numbering styles and variables one file may define (each is looked up
+    // by name or number among those before it), and the longest chain of base styles it may
+    // build (inheritance stops after far fewer links).
+    static constexpr int32_t kMaxStyles = 1024;
+    static constexpr int32_t kMaxVariables = 4096;
+    static constexpr int32_t kMaxStyleChain = 32;
     // Text objects in one paragraph (their index is 16 bits wide).
     static constexpr int32_t kMaxObjectsPerParagraph = 65000;
 
@@ -109,6 +115,7 @@ private:
     // What earlier records defined: "cs" numbers, "pstyle" numbers, pair tags, file section ids.
     std::unordered_map<int32_t, uint32_t> charStyles_;
     std::unordered_map<int32_t, TWPTextStyle*> styleMap_;
+    std::unordered_map<const TWPTextStyle*, int32_t> chainLength_;  // base links below a style read
     std::unordered_map<int32_t, PairEntry> pairs_;
     std::unordered_map<int32_t, int32_t> sections_;
     TWPCharAttrRecord startRecord_;  // the attributes the load started with (fonts kept from it)
@@ -128,6 +135,9 @@ private:
     int32_t cappedTables_ = 0;  // table elements beyond the table limit, still open
     int32_t blocksAdded_ = 0;
     int32_t sectionsAdded_ = 0;
+    int32_t styleRecords_ = 0;
+    int32_t numberRecords_ = 0;
+    int32_t variableRecords_ = 0;
 };
 
 const TWPReaderClass& NativeReaderClass();

@@ -727,7 +727,13 @@ TEST_F(NativeFormatTest, HostileFilesEndInBoundedTime)
         blocks += "<element kind=\"Header\" Range=\"Named\" name=\"n" + std::to_string(i) + "\">";
     std::string objects = magic + "<div>";
     for (int i = 0; i < 70000; ++i) objects += "<txtobj wpsty=[[Type:7;]] ch=1/>";
-    for (const std::string& file : {nested, tables, entities, numbers, raw, blocks, objects}) {
+    std::string definitions = magic;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string n = std::to_string(i + 1);
+        definitions += "<pstyle name=\"s" + n + "\" nr=" + n + " base=" + std::to_string(i) + "/><nstyle id=" + n +
+            "/><variable name=\"v" + n + "\" text=\"t\"/>";
+    }
+    for (const std::string& file : {nested, tables, entities, numbers, raw, blocks, objects, definitions}) {
         const auto start = std::chrono::steady_clock::now();
         LoadHostile(file);
         // Generous for a sanitized debug build: only a hang or a quadratic walk exceeds it.
