@@ -152,7 +152,8 @@ bool ScanTag(std::string_view data, size_t& pos, Tag& tag)
         while (p < n && IsLetter(data[p])) ++p;
         Tag::Attr attr {data.substr(nameStart, p - nameStart), {}};
         bool hasValue = false;
-        while (p < n && (IsBlank(data[p]) || data[p] == '=')) hasValue = hasValue || data[p++] == '=';
+        for (; p < n && (IsBlank(data[p]) || data[p] == '='); ++p)
+            if (data[p] == '=') hasValue = true;
         if (hasValue && p < n) {
             const char q = data[p];
             if (q == '"' || q == '\'') {
