@@ -724,6 +724,8 @@ TEST_F(NativeFormatTest, HostileFilesEndInBoundedTime)
             " base=" + n + "/><nstyle id=" + n + "/><SectionPageFormat id=" + n + " dudaz=\"\"/><div cs=" + n +
             " base=" + n + " section=" + n + " mode=" + n + "><c nr=" + n + "/>x<end Tag=" + n + "/></div>";
     }
+    for (const char* font : {"$", "$$", "$:$", "x$y:$$", "CharFont:'A$b:$$", "$a:bc$$"})
+        numbers += std::string("<StandardFont dudaz=\"") + font + "\"/>";
     std::string raw = magic +
         "<div><txtobj wpsty=[[Type:12;]] data=\"wpvcl-binary-embedded\" type=\"TWPOImage\" "
         "size=2147483647>abc";
@@ -764,6 +766,21 @@ TEST_F(NativeFormatTest, AFileCutAtEveryByteReadsWithoutFailing)
     // Every cut of the first part (header, styles, tables, links) and every 97th byte after it.
     for (size_t length = 0; length <= file.size(); length += length < 3000 ? 1 : 97)
         LoadHostile(file.substr(0, length));
+}
+
+TEST_F(NativeFormatTest, VariablesReadBackWithOrWithoutPadding)
+{
+    for (const char* data : {"AAECAw==", "AAECAw", "AA EC\r\nAw"}) {
+        ReadResult r = Read(std::string("<variables><variable name=\"b&#34;x\" data=\"binary\">\r\n<!--") + data +
+                            "--></variable><variable name=\"t\" data=\"ansi\" text=\"&#380;&lt;&#34;\"/></variables>");
+        TWPRTFExtraDataItem* item = r.doc->RTFVariables().Find("b\"x", true);
+        ASSERT_NE(item, nullptr) << data;
+        const auto bytes = item->GetData().Bytes();
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("\0\1\2\3", 4)) << data;
+        std::string text;
+        r.doc->RTFVariables().GetText("t", text);
+        EXPECT_EQ(text, "ż<\"");
+    }
 }
 
 }  // namespace
