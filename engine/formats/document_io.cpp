@@ -5,18 +5,22 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/formats/engine_globals.h"
 #include "engine/formats/format_choice.h"
 #include "engine/formats/html_reader.h"
 #include "engine/formats/html_writer.h"
 #include "engine/formats/linked_files.h"
+#include "engine/formats/native_format/native_reader.h"
+#include "engine/formats/native_format/native_writer.h"
 #include "engine/formats/plain_text.h"
 #include "engine/formats/text_reader.h"
 #include "engine/formats/text_writer.h"
 #include "engine/formats/unicode_text.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
+#include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "platform/core/exception.h"
 #include "platform/core/stream.h"
@@ -55,6 +59,74 @@ void AppendChain(TWPRTFDataBlock& target, TParagraph* chain)
         for (TParagraph* p = chain; p != nullptr; p = p->Next()) p->SetOwnerRecursive(&target, target.RTFProps());
         target.SetFirstPar(chain);
     }
+}
+
+// The table of a loaded block that holds only a table, perhaps followed by one empty
+// paragraph; nil for any other loaded text.
+TParagraph* LoadedTableAlone(TWPRTFDataBlock& loaded)
+{
+    TParagraph* first = loaded.PeekFirstPar();
+    if (first == nullptr || first->ParagraphType() != wpptTable) return nullptr;
+    const TParagraph* after = first->Next();
+    if (after != nullptr && (after->Next() != nullptr || !after->IsEmpty())) return nullptr;
+    return first;
+}
+
+// Pastes the rows of a loaded table into the table of the cell that holds par instead of
+// nesting the table in the cell. With par's cell in column 0, no cells selected and as many
+// columns as the loaded table, the loaded rows go before par's row and the caret to their
+// first cell; otherwise the loaded cells overwrite the cells from par's cell to the right and
+// down (only selected ones when cells are selected), rows being added as copies of the last
+// row while no cells are selected, and the caret goes to par's cell. False when par lies in no
+// cell (nothing changed).
+bool PasteRowsIntoTable(TWPRTFDataCollection& document, TParagraph& loadedTable, TParagraph* par, TParagraph*& caret,
+                        int32_t& caretPos)
+{
+    TParagraph* cell = par != nullptr ? par->Cell() : nullptr;
+    if (cell == nullptr || cell->Parent() == nullptr || cell->Parent()->Parent() == nullptr) return false;
+    TParagraph* row = cell->Parent();
+    TParagraph* table = row->Parent();
+    const bool cellsSelected = document.Cursor().CellSelCount() > 0;
+    const int32_t column = cell->ColumnIndex();
+    std::vector<TParagraph*> loadedRows;
+    for (TParagraph* r = loadedTable.FirstChild(); r != nullptr; r = r->Next())
+        if (r->ParagraphType() == wpptRow) loadedRows.push_back(r);
+    caretPos = 0;
+    if (column == 0 && !cellsSelected && !loadedRows.empty() && row->ChildCount() == loadedTable.ColumnCount()) {
+        for (TParagraph* r : loadedRows) {
+            r->Unlink();
+            r->SetOwnerRecursive(row->Owner(), row->RTFProps());
+            row->InsertPrevPar(r);
+        }
+        caret = loadedRows.front()->FirstChild() != nullptr ? loadedRows.front()->FirstChild() : loadedRows.front();
+        return true;
+    }
+    TParagraph* targetRow = row;
+    for (TParagraph* sourceRow : loadedRows) {
+        if (targetRow == nullptr) {
+            if (cellsSelected) break;
+            TParagraph* last = table->LastChild();
+            targetRow = last->CreateCopy(false, false);
+            last->InsertNextPar(targetRow);
+        }
+        int32_t c = 0;
+        for (TParagraph* source = sourceRow->FirstChild(); source != nullptr; source = source->Next(), ++c) {
+            TParagraph* target = targetRow->CellByIndex(column + c);
+            if (target == nullptr) break;
+            if (cellsSelected && !target->HasOwnState(wpps::Selected)) continue;
+            target->ClearText(true);
+            target->MergeAttrRange(source, true, 59, 1);
+            target->MarkAttr = source->MarkAttr;
+            target->InsertCharsFrom(0, *source, source->CharCount());
+            if (TParagraph* children = source->FirstChild()) {
+                children->DetachChain();
+                target->AppendChild(children);
+            }
+        }
+        targetRow = targetRow->Next();
+    }
+    caret = cell;
+    return true;
 }
 
 }  // namespace
@@ -251,9 +323,27 @@ bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPL
     } else {
         document.FireProgress(1, "inserting...");
         int32_t resultPos = 0;
-        InsertLoadedBlock(document, *loaded, *target, request.InsertPoint.Par, request.InsertPoint.Pos, resultPos,
-                          request.InsertAsParagraph, overwriteParAttr);
+        TParagraph* caret = nullptr;
+        TParagraph* table = LoadedTableAlone(*loaded);
+        if (table != nullptr && reader->DontNestTable &&
+            PasteRowsIntoTable(document, *table, request.InsertPoint.Par, caret, resultPos)) {
+            document.DeleteBlock(*loaded);
+        } else {
+            if (table != nullptr) {
+                // The last row's cells with a bottom border keep it as the table's lower edge.
+                if (TParagraph* last = table->LastChild())
+                    for (TParagraph* c = last->FirstChild(); c != nullptr; c = c->Next()) {
+                        int32_t flags = 0;
+                        if (c->GetOwnAttr(WPAT::BorderFlags, flags) && (flags & 2))
+                            c->SetAttr(WPAT::BorderFlags, flags | 8);
+                    }
+            }
+            caret = InsertLoadedBlock(document, *loaded, *target, request.InsertPoint.Par, request.InsertPoint.Pos,
+                                      resultPos, request.InsertAsParagraph, overwriteParAttr);
+        }
         document.EndBlockLoad(false, true);
+        // The caret goes where the inserted text ends.
+        if (caret != nullptr && caret->Owner() == target) document.Cursor().SetCursor(*caret, resultPos);
     }
     if (ok) document.Notify(wpnContentsLoaded);
     document.Notify(wpnReformat);
@@ -316,6 +406,10 @@ void WPTextFormatsStartup()
     if (std::find(readers.begin(), readers.end(), &HTMLReaderClass()) == readers.end()) {
         env->RegisterReader({&HTMLReaderClass()});
         env->RegisterWriter({&HTMLWriterClass()});
+    }
+    if (std::find(readers.begin(), readers.end(), &NativeReaderClass()) == readers.end()) {
+        env->RegisterReader({&NativeReaderClass()});
+        env->RegisterWriter({&NativeWriterClass()});
     }
     InstallFormatFilters();
 }

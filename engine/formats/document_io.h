@@ -53,7 +53,7 @@ TParagraph* InsertLoadedBlock(TWPRTFDataCollection& document, TWPRTFDataBlock& s
 void RegisterTextFormats(TVOZadezBasicEnviroment& environment);
 // Makes documents load and save through the filters of the global environment.
 void InstallFormatFilters();
-// The text formats' start-up, after WPEngineStartup: registers them and the HTML reader with
+// The text formats' start-up, after WPEngineStartup: registers them, HTML and the native format with
 // the global environment and installs the filters. A second call does nothing.
 void WPTextFormatsStartup();
 

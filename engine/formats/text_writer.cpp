@@ -320,8 +320,9 @@ void TWPCustomTextWriter::EnterParagraph(TParagraph& par, int32_t startPos, bool
     const std::u16string& text = par.Text();
     const bool hasWords = par.HasCharAttrArray();
     const bool hasObjects = par.HasObjects();
-    for (int32_t i = std::max(0, startPos); i < end; ++i) {
-        const uint32_t word = hasWords ? par.CharAttr()[size_t(i)] : 0;
+    const uint32_t* words = hasWords ? par.CharAttr().data() : nullptr;
+    for (int32_t i = std::max(0, startPos); i < end;) {
+        const uint32_t word = hasWords ? words[i] : 0;
         if (hasWords && (word & kCharIndexMask) != currentAttr_) {
             currentAttr_ = word & kCharIndexMask;
             CharAttrChange(currentAttr_);
@@ -332,12 +333,24 @@ void TWPCustomTextWriter::EnterParagraph(TParagraph& par, int32_t startPos, bool
                     (obj->ObjType == 3 && NoBookmarks);
                 if (!skip) WriteTextObject(*obj, par, i);
             }
+            ++i;
             continue;
         }
         const char16_t c = text[size_t(i)];
-        if (c == 0) continue;
+        if (c == 0) {
+            ++i;
+            continue;
+        }
         if (word & kCharHyphenPoint) SoftHyphen();
-        if (!WriteChar(c)) break;
+        // The characters that follow with the same attributes go as one run.
+        const uint32_t runWord = word & kCharIndexMask;
+        int32_t j = i + 1;
+        while (j < end && text[size_t(j)] != 0 &&
+               (!hasWords || (words[j] & (kCharIndexMask | kCharHyphenPoint)) == runWord) &&
+               !(hasObjects && par.HasObjectAt(j)))
+            ++j;
+        if (!WriteChars(std::u16string_view(text).substr(size_t(i), size_t(j - i)))) break;
+        i = j;
     }
     currentPar_ = nullptr;
     if (endHere) {

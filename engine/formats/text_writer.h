@@ -66,6 +66,14 @@ public:
     // 16-bit units, escapes), so there is no default that could lose text. False stops the
     // paragraph.
     virtual bool WriteChar(char16_t c) = 0;
+    // A run of characters of one attribute word without objects, soft-hyphen points or zeros.
+    // The base writes them one by one; a format may write the run at once.
+    virtual bool WriteChars(std::u16string_view text)
+    {
+        for (char16_t c : text)
+            if (!WriteChar(c)) return false;
+        return true;
+    }
     virtual bool WriteFooter() { return true; }
     virtual bool WriteTextObject(TWPTextObjBase& /*object*/, TParagraph& /*par*/, int32_t /*position*/) { return true; }
     virtual bool WriteTable(TParagraph& /*table*/, TWPTextStyle& /*style*/, bool /*start*/) { return true; }

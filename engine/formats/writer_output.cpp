@@ -122,7 +122,10 @@ bool TWPWriterOutput::WriteBase64(const TMemoryStream& data)
         const uint32_t b1 = i + 1 < bytes.size() ? bytes[i + 1] : 0;
         const uint32_t b2 = i + 2 < bytes.size() ? bytes[i + 2] : 0;
         const uint32_t v = (b0 << 16) | (b1 << 8) | b2;
-        for (int shift = 18; shift >= 0; shift -= 6) buffer_[size_t(count_++)] = uint8_t(kBase64[(v >> shift) & 63]);
+        // A last group of one or two bytes is padded with "=", so decoding adds no zero bytes.
+        const size_t digits = std::min<size_t>(bytes.size() - i, 3) + 1;
+        for (size_t k = 0; k < 4; ++k)
+            buffer_[size_t(count_++)] = k < digits ? uint8_t(kBase64[(v >> (18 - 6 * k)) & 63]) : uint8_t('=');
         if (++groups == 30) {
             groups = 0;
             buffer_[size_t(count_++)] = 13;

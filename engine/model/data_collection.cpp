@@ -140,6 +140,12 @@ void TWPRTFDataCollection::ForgetParagraph(TParagraph& par)
     cursor_->ForgetParagraph(par);
 }
 
+void TWPRTFDataCollection::BlockCleared(TWPRTFDataBlock& block)
+{
+    if (cursor_->CaretPar() == nullptr && cursor_->GetActiveBlock() == &block && block.PeekFirstPar() != nullptr)
+        cursor_->SetCursor(*block.PeekFirstPar(), 0);
+}
+
 uint32_t TWPRTFDataCollection::WritingAttrWord() const
 {
     return writingAttr_->GetCharAttrIndex();

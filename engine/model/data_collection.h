@@ -65,6 +65,7 @@ public:
     // The cursor's position markers; a freed paragraph leaves no reference in the cursor.
     std::vector<TWPPositionMarker>* PositionMarkers() override;
     void ForgetParagraph(TParagraph& par) override;
+    void BlockCleared(TWPRTFDataBlock& block) override;
     uint32_t WritingAttrWord() const override;
 
     // --- the cursor ---

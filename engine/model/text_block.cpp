@@ -210,7 +210,10 @@ void TWPRTFDataBlock::Clear(bool noParagraph)
         }
     ContentsChanged = true;
     NeedReformat = true;
-    if (document_) document_->NotifyEngines(wpnBlockAddedOrCleared, this);
+    if (document_) {
+        document_->BlockCleared(*this);
+        document_->NotifyEngines(wpnBlockAddedOrCleared, this);
+    }
 }
 
 bool TWPRTFDataBlock::IsEmpty() const

@@ -82,6 +82,8 @@ public:
     // Before a paragraph of the block leaves the tree: the cursor forgets its caret,
     // selection and saved references to it.
     virtual void ForgetParagraph(TParagraph& /*par*/) { }
+    // After a block was cleared: a caret that was in it goes to the start of what is left.
+    virtual void BlockCleared(TWPRTFDataBlock& /*block*/) { }
     virtual void ReformatAll(bool all) = 0;
     // A text object leaves its paragraph; announced: the engines were told of it.
     virtual void TextObjectDetaching(TWPTextObjBase& object, bool announced) = 0;

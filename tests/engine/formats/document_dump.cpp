@@ -17,6 +17,7 @@
 #include "engine/model/style_collection.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
+#include "engine/model/wp_object.h"
 #include "platform/core/unicode.h"
 
 namespace ov::test {
@@ -371,6 +372,149 @@ std::string DumpDocument(TWPRTFDataCollection& document)
         text += std::string("Block ") + PagePropertyKindName(block->Kind()) + " " +
             PagePropertyRangeName(block->Range) + "\n" + DumpBlock(*block, *document.Props());
     return text + DumpStyles(*document.Props());
+}
+
+namespace {
+
+// The paragraph states that a document keeps (not those of layout, selection or editing).
+constexpr int kKeptStates[] = {wpps::PageBreak,
+                               wpps::NewSection,
+                               2,
+                               9,
+                               wpps::IsCell,
+                               11,
+                               wpps::MergedLeft,
+                               wpps::MergeStart,
+                               wpps::MergedAbove,
+                               wpps::Header,
+                               wpps::Footer,
+                               19,
+                               wpps::RightToLeft,
+                               25,
+                               wpps::Placeholder};
+
+std::string Fingerprint(std::string_view bytes)
+{
+    uint64_t hash = 1469598103934665603ull;
+    for (char c : bytes) hash = (hash ^ uint8_t(c)) * 1099511628211ull;
+    char text[40];
+    std::snprintf(text, sizeof text, "%zu bytes #%016llx", bytes.size(), static_cast<unsigned long long>(hash));
+    return text;
+}
+
+std::string DumpObject(const TWPTextObj& object)
+{
+    TWPTextObj copy;
+    copy.Assign(object);
+    copy.SetEmbeddedObject(nullptr);
+    std::string description;
+    copy.SaveToString(false, description);
+    std::string text = "    object " + description;
+    if (object.Mode & (wpobjmode::OpeningTag | wpobjmode::ClosingTag)) text += " paired";
+    if (const auto* embedded = dynamic_cast<TWPObject*>(object.GetEmbeddedObject().get())) {
+        std::string bytes;
+        // The name a load gives an object is its own: the stream is compared without it.
+        const std::string name = embedded->ObjName();
+        const_cast<TWPObject*>(embedded)->SetObjName("");
+        const_cast<TWPObject*>(embedded)->SaveToObjectStream(bytes, true);
+        const_cast<TWPObject*>(embedded)->SetObjName(name);
+        text += " embedded " + embedded->ClassName() + " " + Fingerprint(bytes);
+    }
+    return text + "\n";
+}
+
+std::string DumpParagraphComplete(const TParagraph& par, TWPRTFProps& props, int32_t depth)
+{
+    std::string text = DumpParagraph(par, props, depth) + "\n    ";
+    if (!par.Name().empty()) text += "name=\"" + par.Name() + "\" ";
+    text += "states=";
+    for (int bit : kKeptStates)
+        if (par.HasOwnState(bit)) text += std::to_string(bit) + ",";
+    if (par.HasOwnState(wpps::NewSection)) text += " section=" + std::to_string(par.SectionID);
+    text += " mark={" + DumpCharAttrs(props, par.MarkAttr) + "}";
+    const std::string attrs = DumpAttrs(par, props);
+    if (!attrs.empty()) text += " attrs={" + attrs + "}";
+    text += "\n";
+    for (int32_t start = 0; start < par.CharCount();) {
+        const uint32_t word = par.CharAttrAt(start) & (kCharIndexMask | kCharHyphenPoint);
+        int32_t end = start + 1;
+        while (end < par.CharCount() && (par.CharAttrAt(end) & (kCharIndexMask | kCharHyphenPoint)) == word) ++end;
+        text += "    " + std::to_string(start) + "-" + std::to_string(end) +
+            ((word & kCharHyphenPoint) ? " hyphen" : "") + " {" + DumpCharAttrs(props, word) + "}\n";
+        start = end;
+    }
+    for (int32_t i = 0; i < par.CharCount(); ++i)
+        if (const auto* object = dynamic_cast<const TWPTextObj*>(par.ObjectAt(i)))
+            text += "    at " + std::to_string(i) + " code " + std::to_string(int32_t(par.Text()[size_t(i)])) +
+                DumpObject(*object).substr(3);
+    return text;
+}
+
+}  // namespace
+
+std::string DumpDocumentComplete(TWPRTFDataCollection& document)
+{
+    TWPRTFProps& props = *document.Props();
+    std::string text = "Page " + document.Header().GetAsString() + "\n";
+    for (int32_t i = 0; i < document.SectionPropertyCount(); ++i) {
+        const TWPRTFSectionProps* section = document.GetSectionProperty(i);
+        text += "Section " + std::to_string(section->SectionID) + " " + section->GetAsString() + "\n";
+    }
+    TWPCharAttrRecord defaults = document.DefaultAttr;
+    text += "Default {";
+    for (int32_t id = 1; id <= 16; ++id)
+        if (defaults.Has(id)) text += " " + named::AttrName(id) + "=" + named::ValueText(props, id, defaults.Value(id));
+    text += " }\n";
+    TWPRTFExtraDataCollection& variables = document.RTFVariables();
+    for (int32_t i = 0; i < variables.Count(); ++i) {
+        TWPRTFExtraDataItem& item = *variables.GetItem(i);
+        text += "Variable " + item.Name + " ";
+        if (item.IsBinary()) {
+            const std::span<const uint8_t> bytes = item.GetData().Bytes();
+            text +=
+                "binary " + Fingerprint(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        } else {
+            text += Quoted(Utf8ToUtf16(item.Text));
+        }
+        text += "\n";
+    }
+    TWPRTFNumberStyleCollection& numbers = props.NumberStyles();
+    for (int32_t i = 0; i < numbers.Count(); ++i) {
+        TWPRTFNumberingStyle& style = *numbers.Item(i);
+        text += "Numbering " + std::to_string(style.Number()) + " group=" + std::to_string(style.Group) +
+            " level=" + std::to_string(style.LevelInGroup) + " name=\"" + style.Name() + "\" " +
+            DumpAttrs(style.TextStyle(), props) + "\n";
+    }
+    for (TWPRTFDataBlock* block : document.Blocks()) {
+        text += std::string("Block ") + PagePropertyKindName(block->Kind()) + " " +
+            PagePropertyRangeName(block->Range) + " name=\"" + block->Name +
+            "\" section=" + std::to_string(block->UsedForSectionID) + (block->Readonly ? " readonly" : "") + "\n";
+        std::vector<std::pair<const TParagraph*, int32_t>> stack;
+        std::vector<std::pair<const TParagraph*, int32_t>> siblings;
+        for (const TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->Next()) siblings.push_back({p, 0});
+        for (auto it = siblings.rbegin(); it != siblings.rend(); ++it) stack.push_back(*it);
+        while (!stack.empty()) {
+            auto [par, depth] = stack.back();
+            stack.pop_back();
+            text += DumpParagraphComplete(*par, props, depth);
+            siblings.clear();
+            for (const TParagraph* c = par->FirstChild(); c != nullptr; c = c->Next())
+                siblings.push_back({c, depth + 1});
+            for (auto it = siblings.rbegin(); it != siblings.rend(); ++it) stack.push_back(*it);
+        }
+    }
+    // Reading defines a base style before the styles built on it, so the order of the style
+    // list is not kept: the styles are compared by name.
+    std::vector<std::string> styleLines;
+    const std::string styles = DumpStyles(props);
+    for (size_t start = 0; start < styles.size();) {
+        const size_t end = styles.find('\n', start);
+        styleLines.push_back(styles.substr(start, end - start));
+        start = end == std::string::npos ? styles.size() : end + 1;
+    }
+    std::sort(styleLines.begin(), styleLines.end());
+    for (const std::string& line : styleLines) text += line + "\n";
+    return text;
 }
 
 }  // namespace ov::test

@@ -32,6 +32,12 @@ std::string DumpText(const TWPRTFDataBlock& block);
 
 // Every block of the document, then its paragraph styles.
 std::string DumpDocument(TWPRTFDataCollection& document);
+// Everything a lossless format keeps: page setup, sections, default attributes, variables,
+// numbering styles, then per block its kind, range, name and section, and per paragraph the
+// DumpParagraph line followed by its name, states, section, mark attributes, every run of
+// character attributes (soft-hyphen points included) and every object's description and
+// embedded object; then the styles. Pair numbers and names given on loading are left out.
+std::string DumpDocumentComplete(TWPRTFDataCollection& document);
 // One paragraph with attributes by long name: "P", type, style, state and attributes, then one
 // line per run of characters with one look, its text in quotes and its attributes.
 std::string DumpParagraphByName(TParagraph& par);

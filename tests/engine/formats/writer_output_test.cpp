@@ -58,7 +58,7 @@ TEST(WriterOutputTest, TextHelpersWriteTheExpectedBytes)
     }
 }
 
-TEST(WriterOutputTest, Base64AlwaysGivesFourCharactersAndBreaksLinesAfterThirtyGroups)
+TEST(WriterOutputTest, Base64GivesPaddedGroupsOfFourAndBreaksLinesAfterThirtyGroups)
 {
     struct Case {
         std::string data;
@@ -66,7 +66,8 @@ TEST(WriterOutputTest, Base64AlwaysGivesFourCharactersAndBreaksLinesAfterThirtyG
     };
     const Case cases[] = {
         {"abc", "YWJj"},
-        {"a", "YQAA"},
+        {"a", "YQ=="},
+        {"ab", "YWI="},
         {std::string(90, 'a'), std::string(120, ' ')},
     };
     for (const Case& c : cases) {

@@ -259,12 +259,17 @@ TEST_F(CursorTest, AFreedParagraphLeavesNoReferenceInCaretSelectionOrMarkers)
     EXPECT_EQ(CaretOf(cursor), "0@5");
 }
 
-TEST_F(CursorTest, ClearingTheBlockForgetsTheCaret)
+TEST_F(CursorTest, ClearingTheBlockPutsTheCaretAtWhatIsLeft)
 {
     cursor.MoveToParagraph(omega, 2);
     doc.BodyBlock()->Clear(false);
-    EXPECT_EQ(cursor.CaretPar(), nullptr);
+    // The caret stands in the empty paragraph that is left, never in a freed one.
+    EXPECT_EQ(cursor.CaretPar(), doc.BodyBlock()->PeekFirstPar());
+    EXPECT_EQ(cursor.CaretPos(), 0);
     EXPECT_TRUE(cursor.MoveToParagraph(doc.BodyBlock()->GetFirstPar(), 0));
+    // Cleared without a paragraph, the block leaves the caret nowhere.
+    doc.BodyBlock()->Clear(true);
+    EXPECT_EQ(cursor.CaretPar(), nullptr);
 }
 
 TEST_F(CursorTest, ObjectsAreInsertedAtTheCaretWhichThenStandsAfterThem)
