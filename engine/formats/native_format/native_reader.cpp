@@ -6,6 +6,7 @@
 
 #include "engine/formats/native_format/native_text.h"
 #include "engine/formats/writer_output.h"
+#include "engine/model/owned_char_attr.h"
 #include "engine/model/attr_cache.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
@@ -498,7 +499,7 @@ void TVOZADEZReader::ReadStandardFont(std::string text)
             text = text.substr(0, first) + "';CharFontSize:" + (from < to ? text.substr(from, to - from) : "");
         }
     }
-    DataCollection()->DefaultAttr = native::CharAttrFromText(*RTFProps(), text, false);
+    DataCollection()->DefaultAttr().Record = native::CharAttrFromText(*RTFProps(), text, false);
 }
 
 void TVOZADEZReader::ReadCharStyle(const Tag& tag)

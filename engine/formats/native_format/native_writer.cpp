@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/formats/native_format/native_text.h"
+#include "engine/model/owned_char_attr.h"
 #include "engine/model/attr_cache.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
@@ -82,9 +83,10 @@ bool TVOZADEZWriter::WriteHeader()
         WriteString(scratch_);
     }
     if (!NoDefaultFont) {
-        std::string font = native::CharAttrText(props, document.DefaultAttr, false);
-        if (!document.DefaultAttr.Has(WPAT::CharFont)) font += std::string("CharFont:'") + kDefaultFontName + "';";
-        if (!document.DefaultAttr.Has(WPAT::CharFontSize))
+        std::string font = native::CharAttrText(props, document.DefaultAttr().Record, false);
+        if (!document.DefaultAttr().Record.Has(WPAT::CharFont))
+            font += std::string("CharFont:'") + kDefaultFontName + "';";
+        if (!document.DefaultAttr().Record.Has(WPAT::CharFontSize))
             font += "CharFontSize:" + std::to_string(kDefaultFontSize * 100) + ";";
         scratch_ = "<StandardFont dudaz=\"";
         native::AppendRaw(scratch_, font);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/model/owned_char_attr.h"
 #include "engine/model/attr_cache.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/char_attr_record.h"
@@ -460,7 +461,7 @@ std::string DumpDocumentComplete(TWPRTFDataCollection& document)
         const TWPRTFSectionProps* section = document.GetSectionProperty(i);
         text += "Section " + std::to_string(section->SectionID) + " " + section->GetAsString() + "\n";
     }
-    TWPCharAttrRecord defaults = document.DefaultAttr;
+    TWPCharAttrRecord defaults = document.DefaultAttr().Record;
     text += "Default {";
     for (int32_t id = 1; id <= 16; ++id)
         if (defaults.Has(id)) text += " " + named::AttrName(id) + "=" + named::ValueText(props, id, defaults.Value(id));

@@ -13,6 +13,7 @@
 #include "engine/formats/engine_globals.h"
 #include "engine/formats/native_format/native_reader.h"
 #include "engine/formats/native_format/native_writer.h"
+#include "engine/model/owned_char_attr.h"
 #include "engine/model/attr_cache.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
@@ -170,8 +171,8 @@ void BuildRichDocument(TWPRTFDataCollection& doc)
     }
     ASSERT_GE(lines.size(), 3u);
 
-    doc.DefaultAttr.Set(WPAT::CharFont, uint16_t(props.AddFontName("Liberation Serif")));
-    doc.DefaultAttr.Set(WPAT::CharFontSize, 1200);
+    doc.DefaultAttr().Record.Set(WPAT::CharFont, uint16_t(props.AddFontName("Liberation Serif")));
+    doc.DefaultAttr().Record.Set(WPAT::CharFontSize, 1200);
     doc.Header().SetLeftMargin(1000);
     doc.Header().SetTopMargin(800);
 
