@@ -1,6 +1,7 @@
 // TWPRTFDataCollection: a whole document - its text blocks, page setup and sections,
 // variables, custom tag names and the engines that show it - with its load, save and clear.
 #include "engine/model/data_collection.h"
+#include "engine/model/undo_stack.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -101,13 +102,17 @@ TWPRTFDataCollection::TWPRTFDataCollection(TWPRTFProps* props)
             Notify(wpnReformat);
         };
     rtfProps_->RegisterDataCollection(this);
+    if (!rtfProps_->UndoOwner()) rtfProps_->SetUndoOwner(this);
 }
 
 TWPRTFDataCollection::~TWPRTFDataCollection()
 {
-    // The engines are told about the clearing while the tag names still exist.
+    // The engines are told about the clearing while the tag names still exist; the cursor's
+    // engine may be gone already, so the emptied undo stack is no news for it.
+    recordingSuppressed_ = true;
     Clear(false, false);
     engines_.clear();
+    if (rtfProps_->UndoOwner() == this) rtfProps_->SetUndoOwner(nullptr);
     rtfProps_->UnregisterDataCollection(this);
 }
 
@@ -126,6 +131,7 @@ std::vector<TWPPositionMarker>* TWPRTFDataCollection::PositionMarkers()
 void TWPRTFDataCollection::ForgetParagraph(TParagraph& par)
 {
     cursor_->ForgetParagraph(par);
+    ForgetUndoParagraph(par);
 }
 
 uint32_t TWPRTFDataCollection::WritingAttrWord() const
@@ -197,6 +203,7 @@ void TWPRTFDataCollection::DeleteBlock(TWPRTFDataBlock& block)
         cursor_->HideSelection();
         cursor_->SetActiveBlock(nullptr);
     }
+    ForgetUndoBlock(block);
     // Taken out of the list first, so that the block's destructor sees a consistent document.
     std::unique_ptr<TWPRTFDataBlock> owned = std::move(*it);
     blocks_.erase(it);
@@ -398,15 +405,18 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
         }
     }
     if (newProps != nullptr && newProps != rtfProps_) {
+        if (rtfProps_->UndoOwner() == this) rtfProps_->SetUndoOwner(nullptr);
         rtfProps_->UnregisterDataCollection(this);
         rtfProps_ = newProps;
         ownProps_.reset();
         rtfProps_->RegisterDataCollection(this);
+        if (!rtfProps_->UndoOwner()) rtfProps_->SetUndoOwner(this);
     } else if (resetProps) {
         rtfProps_->Reset();
     }
     if (resetPageSetup) header_->ResetToDefaults();
     sections_.clear();
+    ClearUndo();
     Notify(wpnAfterClear);
 }
 

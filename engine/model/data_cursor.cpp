@@ -625,6 +625,25 @@ bool TWPRTFDataCursor::PrepareInsertion(TParagraph*& par, int32_t& position)
     return true;
 }
 
+void TWPRTFDataCursor::PlaceCaret(TParagraph* par, int32_t position)
+{
+    caretPar_ = par;
+    caretPos_ = par ? std::clamp(position, 0, par->CharCount()) : 0;
+    AtRowEnd = false;
+    if (!par) return;
+    if (TWPRTFDataBlock* block = BlockOf(par); block && block != activeBlock_ && collection_.HasBlock(block))
+        activeBlock_ = block;
+}
+
+void TWPRTFDataCursor::KeepCaretInText()
+{
+    if (!caretPar_) {
+        if (activeBlock_) PlaceCaret(activeBlock_->GetFirstPar(), 0);
+    } else if (caretPos_ > caretPar_->CharCount()) {
+        caretPos_ = caretPar_->CharCount();
+    }
+}
+
 void TWPRTFDataCursor::SetCursor(TParagraph& par, int32_t position)
 {
     MoveToParagraph(&par, position, false, true);

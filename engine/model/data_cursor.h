@@ -128,6 +128,13 @@ public:
     bool SelectionLocked() const { return selectionLocked_; }
     int32_t CellSelCount() const { return cellSelCount_; }
 
+    // Puts the caret at (par, position) without the rules of a move (no notification, no
+    // selection extension); the position is clipped to the paragraph. Nil only clears it.
+    void PlaceCaret(TParagraph* par, int32_t position);
+    // After the document changed under the caret: a caret without paragraph goes to the start
+    // of the active block, one beyond its paragraph's end to that end.
+    void KeepCaretInText();
+
     // --- the document's hooks ---
     // A paragraph leaves the tree: caret, selection ends and word anchors forget it.
     void ForgetParagraph(TParagraph& par);
