@@ -604,6 +604,8 @@ void TWPRTFDataCursor::ForgetParagraph(TParagraph& par)
     }
     if (gone(wordAnchorPar_) || gone(wordEndPar_)) ClearWordState();
     if (SelectedObject && gone(SelectedObject->ParentPar)) SelectedObject = nullptr;
+    if (gone(RefreshPar)) RefreshPar = nullptr;
+    std::erase_if(ClearedCells, gone);
 }
 
 bool TWPRTFDataCursor::UndoActive() const

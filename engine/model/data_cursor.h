@@ -135,6 +135,25 @@ public:
     // of the active block, one beyond its paragraph's end to that end.
     void KeepCaretInText();
 
+    // --- deletion (data_cursor_delete.cpp) ---
+    // Deletes (S, sp) up to (E, ep), S not after E. True when deleted, and also when protection
+    // refused (then SelectionProtected is set and nothing changed); False when nothing fitted.
+    // Markers of fields, links and bookmarks whose partner lies outside the range stay at the
+    // deletion point; a pair is never left with one marker.
+    bool DeleteRange(TParagraph* startPar, int32_t startPos, bool ignoreProtection, bool recordUndo, int32_t endPos,
+                     TParagraph* endPar);
+    // Deletes the selection (text, whole tables, rows or selected cells); True when anything
+    // was deleted. A protected position anywhere in it refuses the whole deletion.
+    bool DeleteSelection(bool ignoreProtection, bool moveCaret);
+    bool SelectionHasProtected();
+    void SetAnchorToCursor(bool remember);
+    // Loads the writing attributes from the text at the caret.
+    void RefreshWritingAttr();
+    // The cells emptied by the last deletion of a cell selection.
+    std::vector<TParagraph*> ClearedCells;
+    TParagraph* RefreshPar = nullptr;
+    int32_t RefreshPos = 0;
+
     // --- the document's hooks ---
     // A paragraph leaves the tree: caret, selection ends and word anchors forget it.
     void ForgetParagraph(TParagraph& par);
@@ -176,6 +195,10 @@ private:
     void WordAdjust();
     void ClearWordState();
     static int32_t LineOf(const TParagraph& par, int32_t position, bool atLineEnd);
+    bool ProtectedIn(TParagraph* startPar, int32_t startPos, TParagraph* endPar, int32_t endPos, bool keepExceptions);
+    bool DeleteGeneral(TParagraph* s, int32_t sp, bool ignoreProtection, int32_t ep, TParagraph* e, bool record);
+    void DeleteCellSelection(TParagraph* table, bool ignoreProtection, bool undo, bool& result, bool& refused);
+    void ClearSelectedCells(bool ignoreProtection, bool undo, bool& result);
 
     TWPRTFDataCollection& collection_;
     IWPCursorEngine* engine_ = nullptr;

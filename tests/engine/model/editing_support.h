@@ -107,3 +107,18 @@ inline bool MarkerPairsWhole(TWPRTFDataBlock& block, std::string* problem = null
 }
 
 }  // namespace ov::test
+
+namespace ov::test {
+
+// A marker pair of the kind around (a, pa) .. (b, pb), positions in the text before the call.
+inline void AddPair(TParagraph* a, int32_t pa, TParagraph* b, int32_t pb, uint8_t type, int32_t number,
+                    const std::string& name = "")
+{
+    TWPTextObj* close = InsertNewTextObj(*b, pb, type, true, true, 0);
+    TWPTextObj* open = InsertNewTextObj(*a, pa, type, true, false, 0);
+    close->Number = open->Number = number;
+    open->SetName(name);
+    close->SetName(name);
+}
+
+}  // namespace ov::test
