@@ -9,6 +9,7 @@
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/text_finder.h"
 #include "engine/model/text_obj.h"
 #include "engine/model/wp_object.h"
 #include "platform/core/atomic_file.h"
@@ -392,6 +393,7 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
     Notify(wpnBeforeClear);
     while (!blocks_.empty()) DeleteBlock(*blocks_.back());
     cursor_->HideSelection();  // no block is active now: the ends and the cell count go
+    cursor_->Finder().Reset();
     defaultBody_ = nullptr;
     sectionCounter_ = 0;
     if (resetProps && !LockVariables) {

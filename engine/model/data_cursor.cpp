@@ -7,6 +7,7 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_finder.h"
 #include "engine/model/text_obj.h"
 #include "platform/core/exception.h"
 
@@ -50,7 +51,8 @@ int32_t LineLengthOf(const TParagraph& p, int32_t line)
 
 }  // namespace
 
-TWPRTFDataCursor::TWPRTFDataCursor(TWPRTFDataCollection& collection) : collection_(collection)
+TWPRTFDataCursor::TWPRTFDataCursor(TWPRTFDataCollection& collection)
+    : collection_(collection), finder_(std::make_unique<TWPTextFinder>(*this))
 {
 }
 
@@ -605,6 +607,7 @@ void TWPRTFDataCursor::ForgetParagraph(TParagraph& par)
     if (gone(wordAnchorPar_) || gone(wordEndPar_)) ClearWordState();
     if (SelectedObject && gone(SelectedObject->ParentPar)) SelectedObject = nullptr;
     if (gone(RefreshPar)) RefreshPar = nullptr;
+    finder_->ForgetParagraph(par);
     std::erase_if(ClearedCells, gone);
 }
 
@@ -625,6 +628,13 @@ bool TWPRTFDataCursor::PrepareInsertion(TParagraph*& par, int32_t& position)
     par = caretPar_;
     position = caretPos_;
     return true;
+}
+
+void TWPRTFDataCursor::ShiftSelectionEnd(TParagraph& par, int32_t from, int32_t delta)
+{
+    TParagraph*& endPar = reversed_ ? anchorPar_ : endPar_;
+    int32_t& endPos = reversed_ ? anchorPos_ : endPos_;
+    if (endPar == &par && endPos >= from) endPos = std::max(from, endPos + delta);
 }
 
 void TWPRTFDataCursor::PlaceCaret(TParagraph* par, int32_t position)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class TWPRTFDataBlock;
 class TWPRTFDataCollection;
 class TWPRTFProps;
 class TWPTextObj;
+class TWPTextFinder;
 
 // The selection walk's callbacks: data, user value, stop flag, and for the character-level
 // ones the character index and paragraph.
@@ -154,6 +156,11 @@ public:
     TParagraph* RefreshPar = nullptr;
     int32_t RefreshPos = 0;
 
+    // --- search (one finder per document, living as long as the cursor) ---
+    TWPTextFinder& Finder() const { return *finder_; }
+    // The later end of the selection, when it lies in par at or after from, moves by delta.
+    void ShiftSelectionEnd(TParagraph& par, int32_t from, int32_t delta);
+
     // --- the document's hooks ---
     // A paragraph leaves the tree: caret, selection ends and word anchors forget it.
     void ForgetParagraph(TParagraph& par);
@@ -221,6 +228,7 @@ private:
     TParagraph* wordEndPar_ = nullptr;
     int32_t wordEndPos_ = 0;
     bool anchorSnapped_ = false;
+    std::unique_ptr<TWPTextFinder> finder_;
 };
 
 }  // namespace ov
