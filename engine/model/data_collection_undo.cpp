@@ -9,6 +9,8 @@ namespace ov {
 
 namespace {
 
+constexpr int32_t kAttributeSetters = 4;  // the undo name the attribute setters pass
+
 // Actions whose older snapshot of the same paragraph already holds the state before a row
 // of such changes.
 bool MergingAction(int32_t action)
@@ -75,7 +77,6 @@ bool TWPRTFDataCollection::UndoLocked()
 void TWPRTFDataCollection::RecordUndo(TWPTextStyle* object, int32_t action, int32_t undoName, int32_t position,
                                       bool toRedo)
 {
-    (void)undoName;  // the step does not keep its name
     if (applyingUndo_) return;
     TWPUndoStack& stack = GetUndoStack();
     if (!undoInProgress_ && !redoInProgress_) {
@@ -102,6 +103,10 @@ void TWPRTFDataCollection::RecordUndo(TWPTextStyle* object, int32_t action, int3
     if (action <= 0 || action == 8 || action >= 13) return;
     auto* block = dynamic_cast<TWPRTFDataBlock*>(par->Owner());
     if (!block || !HasBlock(block)) return;
+    // The attribute setters ask on every change; they are heard only while the block records
+    // undo. An operation that pauses the switch records its own steps, and a snapshot of a
+    // paragraph it inserts would otherwise be put back over whatever stands at its place.
+    if (action == wpundoact::Attributes && undoName == kAttributeSetters && !block->RecordUndo) return;
     if (MergingAction(action) && !intoRedo) {
         auto* top = dynamic_cast<TVOZadezUndoObject*>(stack.LastUndoObject(false));
         // Only a step of the same group covers this change: a new group, or a change outside

@@ -335,6 +335,9 @@ bool TWPRTFDataCursor::DeleteGeneral(TParagraph* s, int32_t sp, bool ignoreProte
     }
     undo(s, wpundoact::ParText);
     undo(e, wpundoact::ParText);
+    // The paragraphs between are recorded before their markers move to the deletion point.
+    if (record)
+        for (TParagraph* p = e->Prev(); p && p != s; p = p->Prev()) undo(p, wpundoact::Subtree);
     markers.Collect(*s, sp, s->CharCount());
     for (TParagraph* p = s->Next(); p && p != e; p = p->Next()) markers.CollectSubtree(*p);
     markers.Collect(*e, 0, ep - 1);
@@ -342,8 +345,6 @@ bool TWPRTFDataCursor::DeleteGeneral(TParagraph* s, int32_t sp, bool ignoreProte
     if (sp < s->CharCount()) s->DeleteChars(sp, s->CharCount() - sp);
     if (ep > 0) e->DeleteChars(0, ep);
     if (sp == 0) s->CopyAttrRange(e, 1, 94);
-    if (record)
-        for (TParagraph* p = e->Prev(); p && p != s; p = p->Prev()) undo(p, wpundoact::Subtree);
     while (s->Next() && s->Next() != e) {
         TParagraph* p = s->Next();
         if (caretPar_ && (caretPar_ == p || p->IsAncestorOf(caretPar_))) PlaceCaret(s, s->CharCount());
