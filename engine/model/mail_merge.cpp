@@ -171,6 +171,20 @@ void RemoveMarker(TWPTextObj& marker)
     if (p) p->DeleteMarkedChars();
 }
 
+// Deletes the field's text, which the selection holds, and leaves the caret at its start. The
+// selection is dropped without a walk over the block: setting it marked no paragraph.
+void DeleteFieldText(TWPRTFDataCursor& cursor)
+{
+    int32_t sp = 0, ep = 0;
+    TParagraph* s = cursor.GetSelStartPar(sp);
+    TParagraph* e = cursor.GetSelEndPar(ep);
+    cursor.SetSelection(nullptr, 0, 0, nullptr);
+    if (!s || !e) return;
+    cursor.PlaceCaret(s, sp);
+    auto* block = dynamic_cast<TWPRTFDataBlock*>(s->Owner());
+    if (s != e || sp != ep) cursor.DeleteRange(s, sp, true, block && block->RecordUndo, ep, e);
+}
+
 // Fills the field from the contents; whether it was filled.
 bool FillField(TWPMMInsertTextContents& c, TWPRTFDataCollection& doc, TParagraph* fieldPar)
 {
@@ -178,7 +192,7 @@ bool FillField(TWPMMInsertTextContents& c, TWPRTFDataCollection& doc, TParagraph
     if (c.ContentsMode == 3) {
         if (!c.ContentsObject) return false;
         if (c.ContentsObject != c.InnerEmbedded) {
-            cursor.DeleteSelection(true, true);
+            DeleteFieldText(cursor);
             doc.GetObjectEnv().InsertObject(c.ContentsObject, 0, "", "", 0);
         }
         c.SetObject(nullptr);
@@ -188,7 +202,7 @@ bool FillField(TWPMMInsertTextContents& c, TWPRTFDataCollection& doc, TParagraph
     if (LoadsThroughFilters(c)) {
         const std::string format = LoadFormat(c);
         if (!TextLoads(doc, c.StringContents, format)) return false;
-        cursor.DeleteSelection(true, true);
+        DeleteFieldText(cursor);
         TMemoryStream stream;
         stream.Write(c.StringContents.data(), int64_t(c.StringContents.size()));
         stream.SetPosition(0);
@@ -220,7 +234,7 @@ bool FillField(TWPMMInsertTextContents& c, TWPRTFDataCollection& doc, TParagraph
         };
         return doc.LoadFromStream(request);
     }
-    cursor.DeleteSelection(true, true);
+    DeleteFieldText(cursor);
     const std::u16string text = CodePageToUtf16(c.StringContents, c.CodePage);
     TParagraph* at = cursor.CaretPar();
     if (!at) return false;
