@@ -2,8 +2,6 @@
 // Polish sample text, with undo recording on, a fake engine and the canonical dump.
 #pragma once
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,29 +13,13 @@
 #include "engine/model/text_obj.h"
 #include "platform/core/code_page.h"
 #include "platform/core/unicode.h"
-#include "tests/engine/formats/document_dump.h"
+#include "tests/engine/model/document_dump.h"
 #include "tests/engine/model/cursor_test_support.h"
 
 namespace ov::test {
 
 // The lines of tests/data/text/polish-cp1250.txt as UTF-16.
-inline std::vector<std::u16string> PolishLines()
-{
-    std::ifstream in(std::string(OV_TEST_DATA) + "/text/polish-cp1250.txt", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::u16string> lines;
-    std::u16string text = CodePageToUtf16(bytes, 1250);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(u'\n', start);
-        if (end == std::u16string::npos) end = text.size();
-        std::u16string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == u'\r') line.pop_back();
-        if (!line.empty()) lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
+std::vector<std::u16string> PolishLines();
 
 // A protection engine: positions listed are protected with the given bits.
 class ProtectingEngine : public FakeCursorEngine {
