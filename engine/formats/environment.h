@@ -69,6 +69,14 @@ public:
     virtual int32_t GetPrinterResX() const { return screenResolution_; }
     virtual int32_t GetPrinterResY() const { return screenResolution_; }
 
+    // Asked for the contents of every merge field of a mail merge, before the caller's handler.
+    std::function<void(void* sender, const std::string& fieldName, TWPMMInsertTextContents& contents)>
+        OnMailMergeGetText;
+    const std::function<void(void*, const std::string&, TWPMMInsertTextContents&)>* MailMergeHandler() const override
+    {
+        return OnMailMergeGetText ? &OnMailMergeGetText : nullptr;
+    }
+
     // IWPMeasureEnvironment, so that document properties can measure through the environment.
     int32_t ScreenResolution() const override { return GetScreenResY(); }
     int32_t ReferenceResolutionX() const override { return GetScreenResX(); }

@@ -1,6 +1,7 @@
 // TWPRTFDataCollection: a whole document - its text blocks, page setup and sections,
 // variables, custom tag names and the engines that show it - with its load, save and clear.
 #include "engine/model/data_collection.h"
+#include "engine/model/undo_stack.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "engine/model/owned_char_attr.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/text_finder.h"
 #include "engine/model/text_obj.h"
 #include "engine/model/wp_object.h"
 #include "platform/core/atomic_file.h"
@@ -113,13 +115,17 @@ TWPRTFDataCollection::TWPRTFDataCollection(TWPRTFProps* props)
             Notify(wpnReformat);
         };
     rtfProps_->RegisterDataCollection(this);
+    if (!rtfProps_->UndoOwner()) rtfProps_->SetUndoOwner(this);
 }
 
 TWPRTFDataCollection::~TWPRTFDataCollection()
 {
-    // The engines are told about the clearing while the tag names still exist.
+    // The engines are told about the clearing while the tag names still exist; the cursor's
+    // engine may be gone already, so the emptied undo stack is no news for it.
+    recordingSuppressed_ = true;
     Clear(false, false);
     engines_.clear();
+    if (rtfProps_->UndoOwner() == this) rtfProps_->SetUndoOwner(nullptr);
     rtfProps_->UnregisterDataCollection(this);
 }
 
@@ -138,6 +144,7 @@ std::vector<TWPPositionMarker>* TWPRTFDataCollection::PositionMarkers()
 void TWPRTFDataCollection::ForgetParagraph(TParagraph& par)
 {
     cursor_->ForgetParagraph(par);
+    ForgetUndoParagraph(par);
 }
 
 void TWPRTFDataCollection::BlockCleared(TWPRTFDataBlock& block)
@@ -214,6 +221,7 @@ void TWPRTFDataCollection::DeleteBlock(TWPRTFDataBlock& block)
         cursor_->HideSelection();
         cursor_->SetActiveBlock(nullptr);
     }
+    ForgetUndoBlock(block);
     // Taken out of the list first, so that the block's destructor sees a consistent document.
     std::unique_ptr<TWPRTFDataBlock> owned = std::move(*it);
     blocks_.erase(it);
@@ -402,6 +410,7 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
     Notify(wpnBeforeClear);
     while (!blocks_.empty()) DeleteBlock(*blocks_.back());
     cursor_->HideSelection();  // no block is active now: the ends and the cell count go
+    cursor_->Finder().Reset();
     defaultBody_ = nullptr;
     sectionCounter_ = 0;
     if (resetProps && !LockVariables) {
@@ -423,10 +432,12 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
         defaultAttr_->SaveToPortable(defaults);
     }
     if (newProps != nullptr && newProps != rtfProps_) {
+        if (rtfProps_->UndoOwner() == this) rtfProps_->SetUndoOwner(nullptr);
         rtfProps_->UnregisterDataCollection(this);
         rtfProps_ = newProps;
         ownProps_.reset();
         rtfProps_->RegisterDataCollection(this);
+        if (!rtfProps_->UndoOwner()) rtfProps_->SetUndoOwner(this);
     } else if (resetProps) {
         rtfProps_->Reset();
     }
@@ -436,6 +447,7 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
     }
     if (resetPageSetup) header_->ResetToDefaults();
     sections_.clear();
+    ClearUndo();
     Notify(wpnAfterClear);
 }
 

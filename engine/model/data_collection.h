@@ -29,11 +29,14 @@ class TWPTextObj;
 class TWPObject;
 class TWPRTFDataCursor;
 class TWPOwnedCharAttrInterface;
+class TWPUndoStack;
+class TWPUndoManagerLink;
 
 class TWPRTFDataCollection : public IWPBlockDocument,
                              public IWPSectionOwner,
                              public IWPCharacterAttrOwner,
-                             public IWPDataCollectionUser {
+                             public IWPDataCollectionUser,
+                             public IWPUndoRecorder {
 public:
     // Borrows the properties; without them the document makes and owns its own. The document
     // registers with its properties while it lives, so that style and page changes of the
@@ -250,8 +253,55 @@ public:
         if (OnProgress) OnProgress(value, text);
     }
 
+    // --- undo ---
+    // Records one snapshot step of a paragraph (object nil only for the caret checkpoint,
+    // action 1); the actions are those of IWPUndoRecorder. Only paragraphs are recorded.
+    using IWPUndoRecorder::RecordUndo;
+    void RecordUndo(TWPTextStyle* object, int32_t action, int32_t undoName, int32_t position, bool toRedo) override;
+    // The external stack when one is set, else the own stack, made on first use.
+    TWPUndoStack& GetUndoStack();
+    // A stack shared with other documents (borrowed; nil: the own stack again).
+    void SetExternalUndoStack(TWPUndoStack* stack);
+    // Whether a step was undone; the flags of a running undo are reset on every path.
+    bool Undo();
+    // Whether redo steps remain.
+    bool Redo();
+    bool CanUndo();
+    bool CanRedo();
+    void DisableUndo();
+    void EnableUndo();
+    void BeginParagraphUndo(int32_t undoName);
+    void EndParagraphUndo();
+    void SaveCursorParUndo();
+    void BeginUndoGroup() override;
+    bool EndUndoGroup() override;
+    void StartNewUndoStep();
+    void DetachLastUndoParagraph();
+    void ClearUndo();
+    void UndoChanged();
+    bool UndoInProgress() const { return undoInProgress_; }
+    bool RedoInProgress() const { return redoInProgress_; }
+    // Undo records the state it replaces, so that it can be redone.
+    bool RedoOption = true;
+    std::function<void(TWPRTFDataCollection& document, TWPUndoStack& stack)> OnUndoChange;
+
+    // --- bulk changes ---
+    // Nested; the outermost EndUpdate asks for a reformat (1006).
+    void BeginUpdate() { ++updateLevel_; }
+    void EndUpdate();
+    int32_t UpdateLevel() const { return updateLevel_; }
+    // The document-wide character limit of a line (0: none); a paragraph's own value wins.
+    int32_t CharLimit = 0;
+    // Set by a mail-merge callback: the merge ends after the current field.
+    bool StopMerge = false;
+
 private:
+    friend class TVOZadezUndoObject;
     IWPFormatFilters& RequireFilters() const;
+    bool UndoLocked();
+    void LinkOwnStack();
+    void ForgetUndoParagraph(TParagraph& par);
+    void ForgetUndoBlock(TWPRTFDataBlock& block);
 
     // First: the page setup made below already notifies the engines.
     std::vector<IWPDocumentEngine*> engines_;
@@ -279,6 +329,19 @@ private:
     bool blockLoading_ = false;
     int32_t loadGeneration_ = 0;
     bool fastAppend_ = false;
+    int32_t updateLevel_ = 0;
+    // Undo state; the stack goes first when the document is freed.
+    bool undoInProgress_ = false;
+    bool redoInProgress_ = false;
+    bool justUndone_ = false;
+    bool redoRecording_ = false;
+    bool stopRedo_ = false;
+    bool recordingSuppressed_ = false;
+    bool applyingUndo_ = false;
+    int32_t undoLock_ = 0;
+    int32_t undoGroupDepth_ = 0;
+    TWPUndoStack* externalUndoStack_ = nullptr;
+    std::unique_ptr<TWPUndoStack> ownUndoStack_;
 };
 
 }  // namespace ov

@@ -8,6 +8,7 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_finder.h"
 #include "engine/model/text_obj.h"
 #include "engine/model/writing_mode_attr.h"
 #include "platform/core/exception.h"
@@ -52,7 +53,8 @@ int32_t LineLengthOf(const TParagraph& p, int32_t line)
 
 }  // namespace
 
-TWPRTFDataCursor::TWPRTFDataCursor(TWPRTFDataCollection& collection) : collection_(collection)
+TWPRTFDataCursor::TWPRTFDataCursor(TWPRTFDataCollection& collection)
+    : collection_(collection), finder_(std::make_unique<TWPTextFinder>(*this))
 {
 }
 
@@ -611,6 +613,9 @@ void TWPRTFDataCursor::ForgetParagraph(TParagraph& par)
     }
     if (gone(wordAnchorPar_) || gone(wordEndPar_)) ClearWordState();
     if (SelectedObject && gone(SelectedObject->ParentPar)) SelectedObject = nullptr;
+    if (gone(RefreshPar)) RefreshPar = nullptr;
+    finder_->ForgetParagraph(par);
+    std::erase_if(ClearedCells, gone);
 }
 
 bool TWPRTFDataCursor::UndoActive() const
@@ -630,6 +635,32 @@ bool TWPRTFDataCursor::PrepareInsertion(TParagraph*& par, int32_t& position)
     par = caretPar_;
     position = caretPos_;
     return true;
+}
+
+void TWPRTFDataCursor::ShiftSelectionEnd(TParagraph& par, int32_t from, int32_t delta)
+{
+    TParagraph*& endPar = reversed_ ? anchorPar_ : endPar_;
+    int32_t& endPos = reversed_ ? anchorPos_ : endPos_;
+    if (endPar == &par && endPos >= from) endPos = std::max(from, endPos + delta);
+}
+
+void TWPRTFDataCursor::PlaceCaret(TParagraph* par, int32_t position)
+{
+    caretPar_ = par;
+    caretPos_ = par ? std::clamp(position, 0, par->CharCount()) : 0;
+    AtRowEnd = false;
+    if (!par) return;
+    if (TWPRTFDataBlock* block = BlockOf(par); block && block != activeBlock_ && collection_.HasBlock(block))
+        activeBlock_ = block;
+}
+
+void TWPRTFDataCursor::KeepCaretInText()
+{
+    if (!caretPar_) {
+        if (activeBlock_) PlaceCaret(activeBlock_->GetFirstPar(), 0);
+    } else if (caretPos_ > caretPar_->CharCount()) {
+        caretPos_ = caretPar_->CharCount();
+    }
 }
 
 void TWPRTFDataCursor::SetCursor(TParagraph& par, int32_t position)

@@ -23,6 +23,7 @@ class TWPAbstractCharAttrInterface;
 class TWPCursorCharAttrInterface;
 class TWPSelectedTextAttrInterface;
 class TWPCurrentWritingmodeAttrInterface;
+class TWPTextFinder;
 
 // The selection walk's callbacks: data, user value, stop flag, and for the character-level
 // ones the character index and paragraph.
@@ -140,6 +141,36 @@ public:
     TWPCurrentWritingmodeAttrInterface& WritingAttr();
     // The selection's interface while a selection exists, else the writing attributes'.
     TWPAbstractCharAttrInterface& GetAttrInterface();
+    // Puts the caret at (par, position) without the rules of a move (no notification, no
+    // selection extension); the position is clipped to the paragraph. Nil only clears it.
+    void PlaceCaret(TParagraph* par, int32_t position);
+    // After the document changed under the caret: a caret without paragraph goes to the start
+    // of the active block, one beyond its paragraph's end to that end.
+    void KeepCaretInText();
+
+    // --- deletion (data_cursor_delete.cpp) ---
+    // Deletes (S, sp) up to (E, ep), S not after E. True when deleted, and also when protection
+    // refused (then SelectionProtected is set and nothing changed); False when nothing fitted.
+    // Markers of fields, links and bookmarks whose partner lies outside the range stay at the
+    // deletion point; a pair is never left with one marker.
+    bool DeleteRange(TParagraph* startPar, int32_t startPos, bool ignoreProtection, bool recordUndo, int32_t endPos,
+                     TParagraph* endPar);
+    // Deletes the selection (text, whole tables, rows or selected cells); True when anything
+    // was deleted. A protected position anywhere in it refuses the whole deletion.
+    bool DeleteSelection(bool ignoreProtection, bool moveCaret);
+    bool SelectionHasProtected();
+    void SetAnchorToCursor(bool remember);
+    // Loads the writing attributes from the text at the caret.
+    void RefreshWritingAttr();
+    // The cells emptied by the last deletion of a cell selection.
+    std::vector<TParagraph*> ClearedCells;
+    TParagraph* RefreshPar = nullptr;
+    int32_t RefreshPos = 0;
+
+    // --- search (one finder per document, living as long as the cursor) ---
+    TWPTextFinder& Finder() const { return *finder_; }
+    // The later end of the selection, when it lies in par at or after from, moves by delta.
+    void ShiftSelectionEnd(TParagraph& par, int32_t from, int32_t delta);
 
     // --- the document's hooks ---
     // A paragraph leaves the tree: caret, selection ends and word anchors forget it.
@@ -182,6 +213,10 @@ private:
     void WordAdjust();
     void ClearWordState();
     static int32_t LineOf(const TParagraph& par, int32_t position, bool atLineEnd);
+    bool ProtectedIn(TParagraph* startPar, int32_t startPos, TParagraph* endPar, int32_t endPos, bool keepExceptions);
+    bool DeleteGeneral(TParagraph* s, int32_t sp, bool ignoreProtection, int32_t ep, TParagraph* e, bool record);
+    void DeleteCellSelection(TParagraph* table, bool ignoreProtection, bool undo, bool& result, bool& refused);
+    void ClearSelectedCells(bool ignoreProtection, bool undo, bool& result);
 
     TWPRTFDataCollection& collection_;
     IWPCursorEngine* engine_ = nullptr;
@@ -207,6 +242,7 @@ private:
     std::unique_ptr<TWPCursorCharAttrInterface> cursorAttr_;
     std::unique_ptr<TWPSelectedTextAttrInterface> selectedAttr_;
     std::unique_ptr<TWPCurrentWritingmodeAttrInterface> writingAttr_;
+    std::unique_ptr<TWPTextFinder> finder_;
 };
 
 }  // namespace ov

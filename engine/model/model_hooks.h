@@ -21,8 +21,15 @@ struct TWPCharAttrRecord;
 class IWPUndoRecorder {
 public:
     virtual ~IWPUndoRecorder() = default;
-    // action 5 = attributes, 10 = structure; undoName indexes the undo names (meutNone + n).
-    virtual void RecordUndo(TWPTextStyle& object, int32_t action, int32_t undoName) = 0;
+    // action 1 = caret checkpoint (object may be nil), 2 = paragraph text, 3 = whole block,
+    // 4 = paragraph with children, 5 = attributes, 6 = state, 7 = style, 9 = inserted
+    // paragraph, 10 = subtree, 11 = text object (position: its index), 12 = moved down.
+    // undoName indexes the undo names (meutNone + n); toRedo records into the redo list.
+    virtual void RecordUndo(TWPTextStyle* object, int32_t action, int32_t undoName, int32_t position, bool toRedo) = 0;
+    void RecordUndo(TWPTextStyle& object, int32_t action, int32_t undoName)
+    {
+        RecordUndo(&object, action, undoName, 0, false);
+    }
     // The steps recorded between the two calls are undone as one; groups nest. EndUndoGroup
     // answers whether a group is still open.
     virtual void BeginUndoGroup() { }

@@ -330,6 +330,11 @@ public:
     int32_t GetMaxCharExtent() const;
     void SetCharXOffset(int32_t position, int32_t value, bool negative);
     bool GetCharXOffset(int32_t position, int32_t& x, int32_t& height, int32_t& width) const;
+    // Sets the widths of the TAB characters of a measured and broken paragraph from its tab
+    // stops, hanging indent and the default tab stop, and breaks the lines again with them:
+    // 0 when done, 1 when the full line breaking must run instead. alignWidth (at least 1)
+    // replaces the lines' available widths for right and centred alignment.
+    int32_t LayoutTabs(bool force, int32_t alignWidth);
     // Sum of the line heights; a table sums its rows, a row takes its tallest cell.
     int32_t CalcHeight() const;
     int32_t GetTextOffset() const { return TextOffset; }

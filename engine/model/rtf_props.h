@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ struct TWPRTFFont {
     uint8_t CharsetCount = 0;
 };
 
+class TWPMMInsertTextContents;
+
 // Supplies the measuring resolutions; implemented by the environment of the layout.
 class IWPMeasureEnvironment {
 public:
@@ -36,6 +39,12 @@ public:
     virtual int32_t ReferenceResolutionY() const = 0;
     // The canvas that text is measured on; nil when there is none.
     virtual TCanvas* ReferenceCanvas() const { return nullptr; }
+    // The environment's mail-merge handler, asked for every merge field before the caller's
+    // own (sender, field name, contents); nil when none is assigned.
+    virtual const std::function<void(void*, const std::string&, TWPMMInsertTextContents&)>* MailMergeHandler() const
+    {
+        return nullptr;
+    }
 };
 
 class TWPRTFProps {

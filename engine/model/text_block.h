@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,6 +21,13 @@ class TParagraph;
 class TWPRTFProps;
 class TWPRTFDataBlock;
 class TWPRtfStrings;
+class TWPMMInsertTextContents;
+
+// A mail-merge handler: sender, the field's name, the contents to fill in.
+using TWPMailMergeGetTextEvent =
+    std::function<void(void* sender, const std::string& fieldName, TWPMMInsertTextContents& contents)>;
+// Makes the contents object of a merge run (a descendant class may carry more).
+using TWPMMContentsFactory = std::function<std::unique_ptr<TWPMMInsertTextContents>(TWPRTFDataCollection& document)>;
 
 enum TWPPagePropertyKind : uint8_t {
     wpIsBody = 0,
@@ -142,6 +150,17 @@ public:
     TParagraph* FindParagraphByName(const std::string& name, TParagraph* start) const;
     void GetParagraphPath(const TParagraph* par, int32_t& top, int32_t& child, int32_t& descendant) const;
     TParagraph* ParagraphByPath(int32_t top, int32_t child, int32_t descendant) const;
+
+    // --- mail merge (mail_merge.cpp) ---
+    // Fills the merge fields of the block (those whose name and source match the filters,
+    // when given) from the environment's handler and then event; True when a field was
+    // filled. From startPar (nil: the first paragraph) up to stopPar (nil: the end).
+    bool MergeText(void* sender, bool readFieldsOnly, const TWPMailMergeGetTextEvent& event,
+                   const std::string& nameFilter, const std::string& sourceFilter, TParagraph* startPar = nullptr,
+                   TParagraph* stopPar = nullptr, const TWPMMContentsFactory& contentsClass = nullptr);
+    // The merge's after-load step: the field paragraph and the loaded paragraphs exchange
+    // attributes as the contents' options ask.
+    static void MergeLoadedParagraphs(TParagraph* firstLoaded, TWPMMInsertTextContents& contents);
 
     // --- names, kind, pages ---
     // Name lists that the field texts search; each entry carries a number.

@@ -37,9 +37,9 @@ std::string Dump(TWPAbstractCharAttrInterface& attr)
 
 // Keeps the action of every paragraph snapshot.
 struct UndoCounter : IWPUndoRecorder {
-    void RecordUndo(TWPTextStyle& object, int32_t action, int32_t) override
+    void RecordUndo(TWPTextStyle* object, int32_t action, int32_t, int32_t, bool) override
     {
-        if (dynamic_cast<TParagraph*>(&object)) actions.push_back(action);
+        if (dynamic_cast<TParagraph*>(object)) actions.push_back(action);
     }
     std::vector<int32_t> actions;
 };

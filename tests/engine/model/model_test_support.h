@@ -133,9 +133,10 @@ struct WritingAttr : IWPWritingAttr {
 // Counts undo snapshots.
 class UndoSpy : public IWPUndoRecorder {
 public:
-    void RecordUndo(TWPTextStyle& object, int32_t action, int32_t undoName) override
+    using IWPUndoRecorder::RecordUndo;
+    void RecordUndo(TWPTextStyle* object, int32_t action, int32_t undoName, int32_t, bool) override
     {
-        calls.push_back({&object, action, undoName});
+        calls.push_back({object, action, undoName});
     }
     struct Call {
         TWPTextStyle* object;

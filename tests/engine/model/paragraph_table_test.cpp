@@ -283,9 +283,10 @@ TEST_F(ParagraphTableTest, MergingMarksOrMovesTheNextCell)
 
 // Records what the table edits ask the undo stack to keep.
 struct RecordingUndo : IWPUndoRecorder {
-    void RecordUndo(TWPTextStyle& object, int32_t action, int32_t undoName) override
+    using IWPUndoRecorder::RecordUndo;
+    void RecordUndo(TWPTextStyle* object, int32_t action, int32_t undoName, int32_t, bool) override
     {
-        records.push_back({&object, action, undoName});
+        records.push_back({object, action, undoName});
     }
     struct Record {
         TWPTextStyle* object;

@@ -31,9 +31,9 @@ namespace {
 // Counts the undo groups and the paragraphs recorded in them.
 class GroupSpy : public IWPUndoRecorder {
 public:
-    void RecordUndo(TWPTextStyle& object, int32_t action, int32_t) override
+    void RecordUndo(TWPTextStyle* object, int32_t action, int32_t, int32_t, bool) override
     {
-        if (dynamic_cast<TParagraph*>(&object)) steps.push_back({depth, action});
+        if (dynamic_cast<TParagraph*>(object)) steps.push_back({depth, action});
     }
     void BeginUndoGroup() override
     {

@@ -1,5 +1,5 @@
 // The canonical dump of documents for format tests, and its views by attribute name.
-#include "tests/engine/formats/document_dump.h"
+#include "tests/engine/model/document_dump.h"
 
 #include <algorithm>
 #include <cstdio>

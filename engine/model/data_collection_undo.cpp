@@ -1,0 +1,307 @@
+// TWPRTFDataCollection: the document's side of undo - recording snapshots of its paragraphs,
+// undoing and redoing them, groups and locks - and the update level.
+#include "engine/model/data_collection.h"
+#include "engine/model/data_cursor.h"
+#include "engine/model/undo_snapshot.h"
+#include "engine/model/undo_stack.h"
+
+namespace ov {
+
+namespace {
+
+constexpr int32_t kAttributeSetters = 4;  // the undo name the attribute setters pass
+
+// Actions whose older snapshot of the same paragraph already holds the state before a row
+// of such changes.
+bool MergingAction(int32_t action)
+{
+    return action == 2 || (action >= 4 && action <= 7) || action == 9 || action == 10;
+}
+
+}  // namespace
+
+TWPUndoStack& TWPRTFDataCollection::GetUndoStack()
+{
+    if (externalUndoStack_) return *externalUndoStack_;
+    if (!ownUndoStack_) {
+        ownUndoStack_ = std::make_unique<TWPUndoStack>();
+        LinkOwnStack();
+    }
+    return *ownUndoStack_;
+}
+
+void TWPRTFDataCollection::LinkOwnStack()
+{
+    TWPUndoManagerLink& link = ownUndoStack_->AddLink(this);
+    link.Before = [this] {
+        NeedReformat = false;
+        cursor_->HideSelection();
+    };
+    link.After = [this] {
+        cursor_->KeepCaretInText();
+        if (NeedReformat) {
+            NeedReformat = false;
+            Notify(wpnReformat);
+        }
+        UndoChanged();
+    };
+}
+
+void TWPRTFDataCollection::SetExternalUndoStack(TWPUndoStack* stack)
+{
+    if (externalUndoStack_) externalUndoStack_->RemoveEntriesOf(this), externalUndoStack_->RemoveLink(this);
+    externalUndoStack_ = stack;
+    if (stack) {
+        ownUndoStack_.reset();
+        TWPUndoManagerLink& link = stack->AddLink(this);
+        link.Before = [this] {
+            NeedReformat = false;
+            cursor_->HideSelection();
+        };
+        link.After = [this] {
+            cursor_->KeepCaretInText();
+            if (NeedReformat) {
+                NeedReformat = false;
+                Notify(wpnReformat);
+            }
+            UndoChanged();
+        };
+    }
+}
+
+bool TWPRTFDataCollection::UndoLocked()
+{
+    return GetUndoStack().IsLocked(this);
+}
+
+void TWPRTFDataCollection::RecordUndo(TWPTextStyle* object, int32_t action, int32_t undoName, int32_t position,
+                                      bool toRedo)
+{
+    if (applyingUndo_) return;
+    TWPUndoStack& stack = GetUndoStack();
+    if (!undoInProgress_ && !redoInProgress_) {
+        if (justUndone_ || stack.CanRedo()) stack.StartNewStep();
+        stack.ClearRedo();
+        justUndone_ = false;
+        redoRecording_ = false;
+    }
+    const bool intoRedo = toRedo || redoRecording_;
+
+    if (action == wpundoact::Caret) {
+        TParagraph* caret = cursor_->CaretPar();
+        auto* block = caret ? dynamic_cast<TWPRTFDataBlock*>(caret->Owner()) : nullptr;
+        if (!block || !HasBlock(block)) return;
+        auto* top = dynamic_cast<TVOZadezUndoObject*>(stack.LastUndoObject(intoRedo));
+        if (top && top->Action == wpundoact::Caret && top->LivePar == caret && top->SavedPos != 0) return;
+        auto step = std::make_unique<TVOZadezUndoObject>(*this, *block, action);
+        step->Capture(caret, cursor_->CaretPos());
+        stack.AddOrMergeUndoObject(intoRedo, std::move(step));
+        return;
+    }
+    auto* par = dynamic_cast<TParagraph*>(object);
+    if (!par || recordingSuppressed_ || stack.IsLocked(this)) return;
+    if (action <= 0 || action == 8 || action >= 13) return;
+    auto* block = dynamic_cast<TWPRTFDataBlock*>(par->Owner());
+    if (!block || !HasBlock(block)) return;
+    // The attribute setters ask on every change; they are heard only while the block records
+    // undo. An operation that pauses the switch records its own steps, and a snapshot of a
+    // paragraph it inserts would otherwise be put back over whatever stands at its place.
+    if (action == wpundoact::Attributes && undoName == kAttributeSetters && !block->RecordUndo) return;
+    if (MergingAction(action) && !intoRedo) {
+        auto* top = dynamic_cast<TVOZadezUndoObject*>(stack.LastUndoObject(false));
+        // Only a step of the same group covers this change: a new group, or a change outside
+        // the group of the top step, starts its own snapshot.
+        const int32_t group = stack.InGroup() || stack.Undoing() || stack.Redoing() ? stack.GroupNumber() : 0;
+        if (top && top->Action == action && top->LivePar == par && top->Block == block && top->Group == group) {
+            int32_t path[3];
+            block->GetParagraphPath(par, path[0], path[1], path[2]);
+            if (path[0] == top->Path[0] && path[1] == top->Path[1] && path[2] == top->Path[2]) return;
+        }
+    }
+    auto step = std::make_unique<TVOZadezUndoObject>(*this, *block, action);
+    step->Capture(par, position);
+    stack.AddOrMergeUndoObject(intoRedo, std::move(step));
+}
+
+bool TWPRTFDataCollection::Undo()
+{
+    TWPUndoStack& stack = GetUndoStack();
+    if (stack.IsLocked(this)) return false;
+    struct Done {
+        TWPRTFDataCollection& c;
+        ~Done()
+        {
+            c.undoInProgress_ = false;
+            c.justUndone_ = true;
+        }
+    } done {*this};
+    undoInProgress_ = true;
+    const bool undone = stack.CanUndo();
+    if (RedoOption && undone) {
+        stack.StartNewStep();
+        RecordUndo(nullptr, wpundoact::Caret, 0, 0, true);
+        // The caret goes back last when the undo is redone: it joins the undo's redo group.
+        if (TWPUndoObject* caret = stack.RedoTop(); caret && caret->Group == 0) caret->Group = stack.GroupNumber() + 1;
+    }
+    stack.Undo();
+    if (NeedReformat) {
+        NeedReformat = false;
+        Notify(wpnReformat);
+    }
+    return undone;
+}
+
+bool TWPRTFDataCollection::Redo()
+{
+    TWPUndoStack& stack = GetUndoStack();
+    if (stack.IsLocked(this)) return false;
+    struct Done {
+        TWPRTFDataCollection& c;
+        ~Done() { c.redoInProgress_ = false; }
+    } done {*this};
+    redoInProgress_ = true;
+    stopRedo_ = false;
+    bool remain = stack.CanRedo();
+    while (remain && !stopRedo_) remain = stack.Redo();
+    if (NeedReformat) {
+        NeedReformat = false;
+        Notify(wpnReformat);
+    }
+    justUndone_ = true;
+    UndoChanged();
+    return remain;
+}
+
+bool TWPRTFDataCollection::CanUndo()
+{
+    return GetUndoStack().CanUndo();
+}
+
+bool TWPRTFDataCollection::CanRedo()
+{
+    return GetUndoStack().CanRedo();
+}
+
+void TWPRTFDataCollection::DisableUndo()
+{
+    ++undoLock_;
+    recordingSuppressed_ = true;
+}
+
+void TWPRTFDataCollection::EnableUndo()
+{
+    if (undoLock_ > 0) --undoLock_;
+    if (undoLock_ == 0) recordingSuppressed_ = false;
+}
+
+void TWPRTFDataCollection::BeginParagraphUndo(int32_t undoName)
+{
+    if (UndoLocked()) return;
+    try {
+        if (TWPRTFDataBlock* block = cursor_->GetActiveBlock(); block && block->PeekFirstPar())
+            RecordUndo(block->PeekFirstPar(), wpundoact::WholeText, undoName, 0, false);
+    } catch (const std::exception&) {
+        // A failed snapshot must not stop the edit it comes before.
+    }
+    ++undoLock_;
+    recordingSuppressed_ = true;
+}
+
+void TWPRTFDataCollection::EndParagraphUndo()
+{
+    EnableUndo();
+    UndoChanged();
+}
+
+void TWPRTFDataCollection::SaveCursorParUndo()
+{
+    if (recordingSuppressed_ || UndoLocked()) return;
+    GetUndoStack().StartNewStep();
+    if (TWPRTFDataBlock* block = cursor_->GetActiveBlock(); block && block->PeekFirstPar())
+        RecordUndo(block->PeekFirstPar(), wpundoact::WholeText, 1, 0, false);
+}
+
+void TWPRTFDataCollection::BeginUndoGroup()
+{
+    ++undoGroupDepth_;
+    if (recordingSuppressed_ || UndoLocked()) return;
+    GetUndoStack().BeginGroup();
+}
+
+bool TWPRTFDataCollection::EndUndoGroup()
+{
+    --undoGroupDepth_;
+    bool open = false;
+    if (!recordingSuppressed_ && !UndoLocked()) open = GetUndoStack().EndGroup();
+    if (undoGroupDepth_ <= 0) {
+        undoGroupDepth_ = 0;
+        UndoChanged();
+    }
+    return open;
+}
+
+void TWPRTFDataCollection::StartNewUndoStep()
+{
+    if (recordingSuppressed_ || UndoLocked()) return;
+    GetUndoStack().StartNewStepOutsideGroup();
+}
+
+void TWPRTFDataCollection::DetachLastUndoParagraph()
+{
+    if (recordingSuppressed_ || UndoLocked()) return;
+    GetUndoStack().StartNewStep();
+}
+
+void TWPRTFDataCollection::ClearUndo()
+{
+    if (externalUndoStack_)
+        externalUndoStack_->RemoveEntriesOf(this);
+    else if (ownUndoStack_)
+        ownUndoStack_->Clear();
+    justUndone_ = false;
+    UndoChanged();
+}
+
+void TWPRTFDataCollection::UndoChanged()
+{
+    if (recordingSuppressed_) return;
+    if (OnUndoChange) OnUndoChange(*this, GetUndoStack());
+    if (IWPCursorEngine* engine = cursor_->GetEngine()) engine->EngineNotify(wpnUndoChanged);
+}
+
+void TWPRTFDataCollection::EndUpdate()
+{
+    if (updateLevel_ > 0 && --updateLevel_ == 0) {
+        NeedReformat = true;
+        Notify(wpnReformat);
+    }
+}
+
+// A paragraph leaving the tree can no longer be the live paragraph of the top steps.
+void TWPRTFDataCollection::ForgetUndoParagraph(TParagraph& par)
+{
+    TWPUndoStack* stack = externalUndoStack_ ? externalUndoStack_ : ownUndoStack_.get();
+    if (!stack) return;
+    for (TWPUndoObject* top : {stack->UndoTop(), stack->RedoTop()})
+        if (auto* step = dynamic_cast<TVOZadezUndoObject*>(top); step && step->LivePar) {
+            // The live paragraph is compared, never followed: it may be gone already.
+            const TParagraph* stop = par.NextAfterChildren();
+            for (const TParagraph* p = &par; p && p != stop; p = p->NextInTree())
+                if (p == step->LivePar) {
+                    step->LivePar = nullptr;
+                    break;
+                }
+        }
+}
+
+void TWPRTFDataCollection::ForgetUndoBlock(TWPRTFDataBlock& block)
+{
+    TWPUndoStack* stack = externalUndoStack_ ? externalUndoStack_ : ownUndoStack_.get();
+    if (!stack) return;
+    stack->RemoveEntriesIf([&](const TWPUndoObject& s) {
+        auto* step = dynamic_cast<const TVOZadezUndoObject*>(&s);
+        return step && step->Block == &block;
+    });
+}
+
+}  // namespace ov

@@ -1,0 +1,202 @@
+// Tests of the undo stack (groups, limit, checkpoints, value events) and of the document's
+// snapshots: every undo and redo gives back the dump taken before or after the step.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/model/data_collection.h"
+#include "engine/model/undo_snapshot.h"
+#include "engine/model/undo_stack.h"
+#include "tests/engine/model/editing_support.h"
+
+namespace ov {
+namespace {
+
+std::unique_ptr<TWPUndoObject> IntStep(std::vector<int>& log, int value)
+{
+    auto step = std::make_unique<TWPUndoObject>(wpundokind::IntegerValue);
+    step->IntegerValue = value;
+    step->OnApply = [&log, value](TWPUndoStack&, void*, TWPUndoObject*& s) {
+        log.push_back(value);
+        s = nullptr;
+    };
+    return step;
+}
+
+TEST(UndoStackTest, LimitGroupsCheckpointsAndRedo)
+{
+    std::vector<int> log;
+    {
+        TWPUndoStack stack;
+        stack.SetMaxCount(2);
+        for (int i = 1; i <= 3; ++i) {
+            stack.StartNewStep();
+            stack.AddUndoObject(false, IntStep(log, i));
+        }
+        EXPECT_EQ(stack.UndoCount(), 2);  // the oldest went
+        stack.Undo();
+        stack.Undo();
+        EXPECT_FALSE(stack.Undo());
+        EXPECT_EQ(log, (std::vector<int> {3, 2}));
+    }
+    log.clear();
+    {
+        TWPUndoStack stack;
+        stack.BeginGroup();
+        for (int i = 1; i <= 10; ++i) stack.AddUndoObject(false, IntStep(log, i));
+        EXPECT_FALSE(stack.EndGroup());
+        EXPECT_FALSE(stack.Undo());  // all ten in one undo
+        EXPECT_EQ(log.size(), 10u);
+        EXPECT_EQ(log.front(), 10);
+    }
+    log.clear();
+    {
+        TWPUndoStack stack;
+        stack.AddUndoObject(false, IntStep(log, 1));
+        stack.AddUndoObject(false, std::make_unique<TWPUndoObject>(wpundokind::Checkpoint));
+        EXPECT_TRUE(stack.CanUndo());
+        stack.Undo();  // the checkpoint is skipped, step 1 applied
+        EXPECT_EQ(log, (std::vector<int> {1}));
+        stack.AddUndoObject(false, std::make_unique<TWPUndoObject>(wpundokind::Checkpoint));
+        EXPECT_FALSE(stack.CanUndo());
+        EXPECT_EQ(stack.CheckpointCount(), 1);
+        stack.AddUndoObject(true, IntStep(log, 7));
+        EXPECT_TRUE(stack.CanRedo());
+        stack.AddUndoObject(false, IntStep(log, 8));  // a new edit empties the redo list
+        EXPECT_FALSE(stack.CanRedo());
+    }
+}
+
+TEST(UndoStackTest, ValueEventsAndMerging)
+{
+    TWPUndoStack stack;
+    std::string seen;
+    int32_t seenId = 0;
+    stack.OnUndoStringAction = [&](TWPUndoStack&, void*, TWPUndoObject*& s, int32_t id, const std::string& v) {
+        seen = v;
+        seenId = id;
+        s = nullptr;
+    };
+    bool generic = false;
+    stack.OnApplyUndoAction = [&](TWPUndoStack&, void*, TWPUndoObject*&) { generic = true; };
+    auto step = std::make_unique<TWPUndoObject>(wpundokind::StringValue);
+    step->StringValue = "Łódź";
+    step->ID = 42;
+    stack.AddOrMergeUndoObject(false, std::move(step));
+    auto same = std::make_unique<TWPUndoObject>(wpundokind::StringValue);
+    same->ID = 42;
+    stack.AddOrMergeUndoObject(false, std::move(same));  // merges: dropped
+    EXPECT_EQ(stack.UndoCount(), 1);
+    stack.Undo();
+    EXPECT_EQ(seen, "Łódź");
+    EXPECT_EQ(seenId, 42);
+    EXPECT_FALSE(generic);  // the string handler took it
+}
+
+class DocumentUndoTest : public ::testing::Test {
+protected:
+    DocumentUndoTest()
+    {
+        for (const auto& line : test::PolishLines()) ed.AddW(line);
+    }
+    TParagraph* Par(int i) { return ed.body->PeekFirstPar()->ChildByIndex(0) ? nullptr : Nth(i); }
+    TParagraph* Nth(int i)
+    {
+        TParagraph* p = ed.body->PeekFirstPar();
+        while (p && i-- > 0) p = p->Next();
+        return p;
+    }
+    TWPUndoStack& Stack() { return ed.doc.GetUndoStack(); }
+    test::EditingDocument ed;
+};
+
+TEST_F(DocumentUndoTest, TypingInOneParagraphIsOneSnapshotUntilANewStep)
+{
+    const std::string before = ed.Dump();
+    TParagraph* p = Nth(0);
+    p->InsertText(0, u"a", 0);
+    p->InsertText(1, u"b", 0);
+    p->InsertText(2, u"c", 0);
+    EXPECT_EQ(Stack().UndoCount(), 1);
+    const std::string afterThree = ed.Dump();
+    ed.doc.StartNewUndoStep();
+    p->InsertText(3, u"d", 0);
+    EXPECT_EQ(Stack().UndoCount(), 2);
+    EXPECT_TRUE(ed.doc.Undo());
+    EXPECT_EQ(ed.Dump(), afterThree);
+    EXPECT_TRUE(ed.doc.Undo());
+    EXPECT_EQ(ed.Dump(), before);
+    EXPECT_FALSE(ed.doc.Undo());
+    EXPECT_FALSE(ed.doc.UndoInProgress());
+    ed.doc.Redo();
+    EXPECT_EQ(ed.Dump(), afterThree);
+    ed.doc.Redo();
+    EXPECT_NE(ed.Dump().find("abcdZa"), std::string::npos);
+}
+
+TEST_F(DocumentUndoTest, SplitJoinAndInsertedParagraphComeBack)
+{
+    // Each edit is one undo group, as the editor opens one for every command.
+    auto step = [&](const std::function<void()>& edit) {
+        ed.doc.BeginUndoGroup();
+        edit();
+        ed.doc.EndUndoGroup();
+    };
+    const std::string d0 = ed.Dump();
+    step([&] { Nth(1)->SplitAt(6, false); });
+    const std::string d1 = ed.Dump();
+    step([&] { Nth(0)->JoinWithNext(); });
+    const std::string d2 = ed.Dump();
+    TParagraph* added = nullptr;
+    step([&] { added = Nth(0)->SplitAt(Nth(0)->CharCount(), false); });  // a new empty paragraph
+    step([&] {
+        ed.body->RecordUndo = false;
+        ed.doc.RecordUndo(added, wpundoact::Subtree, 3, 0, false);
+        added->DeleteParagraph();
+        ed.body->RecordUndo = true;
+    });
+    EXPECT_EQ(ed.Dump(), d2);
+    ed.doc.Undo();  // the deletion
+    ed.doc.Undo();  // the insertion
+    EXPECT_EQ(ed.Dump(), d2);
+    ed.doc.Undo();
+    EXPECT_EQ(ed.Dump(), d1);
+    ed.doc.Undo();
+    EXPECT_EQ(ed.Dump(), d0);
+    ed.doc.Redo();
+    EXPECT_EQ(ed.Dump(), d1);
+    ed.doc.Redo();
+    EXPECT_EQ(ed.Dump(), d2);
+}
+
+TEST_F(DocumentUndoTest, AttributesStyleElementsAndRedoSwitch)
+{
+    const std::string d0 = ed.Dump();
+    Nth(2)->SetAttr(WPAT::IndentLeft, 720);
+    Nth(2)->SetAttr(WPAT::SpaceAfter, 120);
+    EXPECT_EQ(Stack().UndoCount(), 1);
+    TWPTextStyle style(ed.doc.Props());
+    style.SetAttr(WPAT::IndentLeft, 100);  // not a paragraph: nothing recorded
+    EXPECT_EQ(Stack().UndoCount(), 1);
+    ed.doc.RedoOption = false;
+    ed.doc.Undo();
+    EXPECT_EQ(ed.Dump(), d0);
+    EXPECT_FALSE(ed.doc.CanRedo());
+    EXPECT_FALSE(ed.doc.Redo());
+}
+
+TEST_F(DocumentUndoTest, ANewEditAfterUndoEmptiesRedoAndClearEmptiesTheStack)
+{
+    Nth(0)->InsertText(0, u"x", 0);
+    ed.doc.Undo();
+    EXPECT_TRUE(ed.doc.CanRedo());
+    Nth(1)->InsertText(0, u"y", 0);
+    EXPECT_FALSE(ed.doc.CanRedo());
+    EXPECT_TRUE(ed.doc.CanUndo());
+    ed.doc.Clear(false, false);
+    EXPECT_FALSE(ed.doc.CanUndo());
+    EXPECT_FALSE(ed.doc.Undo());
+}
+
+}  // namespace
+}  // namespace ov
