@@ -23,7 +23,7 @@ namespace dest {
 constexpr int32_t Field = 9, FieldResult = 17, ParName = 13, CellName = 15, CellCommand = 16, FontTable = 18,
                   ColorTable = 19, StyleSheet = 35, ListTable = 37, List = 38, ListName = 39, ListLevel = 40,
                   ListOverrideTable = 41, ListOverride = 42, LevelText = 43, ListText = 46, Pn = 47, PnTextAfter = 48,
-                  PnTextBefore = 49, PnText = 50, PnSectionLevel = 51, Upr = 77, Ud = 78;
+                  PnTextBefore = 49, PnText = 50, PnSectionLevel = 51, Upr = 77, Ud = 78, NestTableProps = 20;
 }  // namespace dest
 
 // Property handler numbers of the scanner itself.
@@ -149,6 +149,8 @@ TWPRTFDataBlock* TWPRTFReader::Parse(TStream& stream)
 {
     TWPCustomTextReader::Parse(stream);
     index_ = std::make_unique<TWPRTFTagIndex>();
+    tables_.clear();
+    level_ = 0;
     colors_.assign(size_t(kMaxColors) + 1, 0);
     codePage_ = defaultCodePage_ = 1250;
     if (IgnoreFonts) chars_.SetCharAttrIndex(CurrentAttrIndex);
@@ -362,6 +364,8 @@ void TWPRTFReader::HandleProperty(int32_t id, int32_t value, bool hasParam)
         HandlePnWord(id, value);
     else if (id == 545)
         deff_ = value;
+    else if (id >= 198 && id <= 251)
+        HandleTableWord(id, value);
 }
 
 void TWPRTFReader::ReadUnicode(int32_t value)
@@ -420,6 +424,9 @@ void TWPRTFReader::BeginDestination(int32_t id, int32_t value)
     TWPRTFReaderGroup& g = Group();
     const bool noLists = NoNumStyles || (FormatOptions & kSkipLists);
     switch (id) {
+    case dest::NestTableProps:
+        g.NestProps = true;
+        return;
     case dest::Field:
     case dest::FieldResult:
         // The shown result of a field is read as text.
@@ -553,6 +560,8 @@ void TWPRTFReader::OpenGroup()
     g.UprDest = p.UprDest;
     g.SkipAll = p.SkipAll;
     g.RightToLeft = p.RightToLeft;
+    g.InTable = p.InTable;
+    g.NestProps = p.NestProps;
     g.KeepNRead = false;
     g.KeepNInherited = p.KeepNRead;
     g.StyleEntryStarted = p.StyleEntryStarted;
@@ -577,6 +586,7 @@ void TWPRTFReader::CloseGroup()
     TWPRTFReaderGroup& closing = Group();
     TWPRTFReaderGroup& parent = *groups_[groups_.size() - 2];
     if (closing.Dest == wprdFontTable && fontNumber_ >= 0) FontTableEntryEnd();
+    if (closing.InTable != parent.InTable) checkTable_ = true;
     const uint8_t closingDest = closing.Dest;
     const bool destinationEnds = closing.Dest != parent.Dest;
     const bool styleEntry = closing.IsStyleEntry;
@@ -710,7 +720,7 @@ void TWPRTFReader::TextChar(char16_t c)
 
 void TWPRTFReader::InsertByte(uint8_t b)
 {
-    if (par_ == nullptr || pendingPar_ || pageBreakPending_) ApplyPending();
+    if (par_ == nullptr || pendingPar_ || pageBreakPending_ || checkTable_) ApplyPending();
     CurrentAttrIndex = chars_.GetCharAttrIndex();
     const int32_t cp = TextCodePage();
     if (cp < 0)
@@ -721,7 +731,7 @@ void TWPRTFReader::InsertByte(uint8_t b)
 
 void TWPRTFReader::InsertChar(char16_t c)
 {
-    if (par_ == nullptr || pendingPar_ || pageBreakPending_) ApplyPending();
+    if (par_ == nullptr || pendingPar_ || pageBreakPending_ || checkTable_) ApplyPending();
     CurrentAttrIndex = chars_.GetCharAttrIndex();
     AddChar(c);
 }

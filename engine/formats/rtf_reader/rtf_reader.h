@@ -11,6 +11,7 @@
 
 #include "engine/formats/rtf_reader/rtf_control_words.h"
 #include "engine/formats/rtf_reader/rtf_read_styles.h"
+#include "engine/formats/rtf_reader/rtf_table_stack.h"
 #include "engine/formats/text_reader.h"
 #include "engine/model/stored_char_attr.h"
 #include "engine/model/text_style.h"
@@ -61,6 +62,8 @@ struct TWPRTFReaderGroup {
     bool KeepNInherited = false;
     bool StyleEntryStarted = false;
     bool IsStyleEntry = false;
+    bool InTable = false;  // a table group: its text goes into the cells of the current level
+    bool NestProps = false;  // the row definition of a nested table: "par" means nothing here
     uint8_t UprDest = wprdText;  // where an "upr" group found its text going
     int32_t CodePage = 0;
     int32_t UnicodeSkip = 1;
@@ -149,6 +152,28 @@ private:
     void FinishText();
     void CleanUpAttributes();
 
+    // --- tables (rtf_reader_tables.cpp) ---
+    void HandleTableWord(int32_t id, int32_t value);
+    // Cell shading and the row or cell border sides; False when the word is not one of them.
+    bool HandleCellFormatWord(int32_t id, int32_t value);
+    TWPRTFTableStack& TableStack(int32_t level);
+    // The cell definition the cell words write into; nil beyond the last cell index.
+    TWPTextStyle* CurrentCellDef(int32_t*& borderFlags);
+    // Opens table, row and cell up to the current level and makes the cell's paragraph current.
+    void OpenTableStructure();
+    bool InCurrentCell() const;
+    void OpenTableLevel(int32_t level);
+    TParagraph* NewTableParagraph(int32_t level);
+    bool RowContinuesTable(const TWPRTFTableStack& ts) const;
+    void SetTableWidth(TWPRTFTableStack& ts, bool atRowEnd);
+    void CloseTableLevels(int32_t from);
+    void EndCell(bool nested);
+    void EndRow(int32_t level);
+    // Leaves the tables for a new paragraph after the outermost one.
+    void LeaveTable();
+    // "par" on a table paragraph outside a table group; True when it was handled.
+    bool ParAfterTable();
+
     // --- characters, fonts, colours (rtf_reader_chars.cpp) ---
     void HandleCharWord(int32_t id, int32_t value, bool hasParam);
     void SetCharAttr(int32_t id, int32_t value);
@@ -210,8 +235,9 @@ private:
     std::vector<int32_t> colors_;
     int32_t colorCount_ = 0;
     uint8_t red_ = 0, green_ = 0, blue_ = 0;
-    // Border side being set (-1 none) and the pending tab stop.
+    // Border side being set (-1 none), what it belongs to, and the pending tab stop.
     int32_t borderSide_ = -1;
+    enum : uint8_t { kBorderPar, kBorderRow, kBorderCell, kBorderTableStyle } borderTarget_ = kBorderPar;
     int32_t tabKind_ = 0, tabFill_ = 0, tabColor_ = 0;
     int32_t spaceLine_ = 0;
     bool lineMultiple_ = false;
@@ -230,6 +256,12 @@ private:
     int32_t pnSectionGroup_ = 0;
     int32_t pnSectionStyles_[10] = {};
     bool oldNumberingRead_ = false;
+    // Tables: one stack entry per nesting level, the current level (0 the outermost) and
+    // whether "intbl" was read since the last paragraph end.
+    std::vector<std::unique_ptr<TWPRTFTableStack>> tables_;
+    int32_t level_ = 0;
+    bool intblRead_ = false;
+    bool checkTable_ = false;  // the table state changed: the next text finds its paragraph again
 };
 
 const TWPReaderClass& RTFReaderClass();

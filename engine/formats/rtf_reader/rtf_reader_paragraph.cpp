@@ -74,6 +74,13 @@ void TWPRTFReader::TakeGroupAttrs(TParagraph& par)
 void TWPRTFReader::ApplyPending()
 {
     if (groups_.empty()) return;
+    if (checkTable_ || Group().InTable) {
+        checkTable_ = false;
+        if (Group().InTable)
+            OpenTableStructure();
+        else if (par_ != nullptr && (par_->Parent() != nullptr || IsTableOrRow(par_)))
+            LeaveTable();
+    }
     if (par_ == nullptr) {
         CurrentAttrIndex = chars_.GetCharAttrIndex();
         par_ = NewParagraph(100);
@@ -85,7 +92,8 @@ void TWPRTFReader::ApplyPending()
         pendingPar_ = false;
     }
     if (pageBreakPending_) {
-        par_->IncludeState(wpps::PageBreak);
+        TParagraph* row = par_->OutermostRow();
+        (row != nullptr ? row : par_)->IncludeState(wpps::PageBreak);
         pageBreakPending_ = false;
     }
     if (pendingNumberStart_ >= 0) {
@@ -174,8 +182,11 @@ void TWPRTFReader::Pard()
     TWPRTFReaderGroup& g = Group();
     reset(g.ParAttrs);
     g.StyleNumber = 0;
+    if (g.InTable) checkTable_ = true;
+    g.InTable = false;
     haveSpaceLine_ = lineMultiple_ = false;
     borderSide_ = -1;
+    borderTarget_ = kBorderPar;
 }
 
 void TWPRTFReader::AddTabStop(int32_t position, bool bar)
@@ -215,10 +226,12 @@ void TWPRTFReader::HandleBorderWord(int32_t id, int32_t value)
 {
     if (id == pw::Box) {
         borderSide_ = kBoxSide;
+        borderTarget_ = kBorderPar;
         return;
     }
     if (id == pw::Side) {
         borderSide_ = std::clamp(value, 0, 8);
+        borderTarget_ = kBorderPar;
         return;
     }
     if (borderSide_ < 0) return;
@@ -262,6 +275,11 @@ void TWPRTFReader::HandleBorderWord(int32_t id, int32_t value)
 
 void TWPRTFReader::HandleParagraphWord(int32_t id, int32_t value, bool /*hasParam*/)
 {
+    if ((id == pw::VertAlign || (id >= pw::Shading + 4 && id <= pw::ShadingType + 8) ||
+         (id >= pw::Side + 1 && id <= pw::BorderColor)) &&
+        DefiningStyle() == nullptr && HandleCellFormatWord(id, value))
+        return;
+    if (id == pw::BorderSpace && borderTarget_ != kBorderPar) return;
     switch (id) {
     case pw::Pard:
         Pard();
@@ -376,7 +394,16 @@ void TWPRTFReader::HandleParagraphWord(int32_t id, int32_t value, bool /*hasPara
             ignoreNextPar_ = false;
             return;
         }
-        EndParagraph(true);
+        if (Group().NestProps) return;
+        if (!ParAfterTable()) {
+            EndParagraph(true);
+            // The cell's next paragraph is where its text goes on.
+            if (Group().InTable && level_ < int32_t(tables_.size())) {
+                TWPRTFTableStack& ts = *tables_[size_t(level_)];
+                if (ts.CellOpen && par_ != nullptr && ts.Cell != nullptr && par_->Parent() == ts.Cell) ts.Text = par_;
+            }
+        }
+        intblRead_ = false;
         return;
     case pw::Page:
         PageBreak();
@@ -422,6 +449,16 @@ void TWPRTFReader::PageBreak()
     ApplyPending();
     if (par_ == nullptr) return;
     FlushChars();
+    if (TParagraph* row = par_->OutermostRow(); row != nullptr || IsTableOrRow(par_)) {
+        // Inside a table the page break goes before the outermost row; after a row, before
+        // the next one.
+        if (row == nullptr && par_->ParagraphType() == wpptRow) row = par_;
+        if (row != nullptr)
+            row->IncludeState(wpps::PageBreak);
+        else
+            pageBreakPending_ = true;
+        return;
+    }
     if (par_->CharCount() == 0 && !par_->HasChildren()) {
         par_->IncludeState(wpps::PageBreak);
         return;
