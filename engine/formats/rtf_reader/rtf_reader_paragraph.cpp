@@ -92,8 +92,10 @@ void TWPRTFReader::ApplyPending()
         pendingPar_ = false;
     }
     if (pageBreakPending_) {
-        TParagraph* row = par_->OutermostRow();
-        (row != nullptr ? row : par_)->IncludeState(wpps::PageBreak);
+        if (TParagraph* row = par_->OutermostRow())
+            row->SetOwnState(wpps::PageBreak, true);
+        else
+            par_->IncludeState(wpps::PageBreak);
         pageBreakPending_ = false;
     }
     if (pendingNumberStart_ >= 0) {
@@ -184,6 +186,7 @@ void TWPRTFReader::Pard()
     g.StyleNumber = 0;
     if (g.InTable) checkTable_ = true;
     g.InTable = false;
+    level_ = 0;
     haveSpaceLine_ = lineMultiple_ = false;
     borderSide_ = -1;
     borderTarget_ = kBorderPar;
@@ -454,7 +457,7 @@ void TWPRTFReader::PageBreak()
         // the next one.
         if (row == nullptr && par_->ParagraphType() == wpptRow) row = par_;
         if (row != nullptr)
-            row->IncludeState(wpps::PageBreak);
+            row->SetOwnState(wpps::PageBreak, true);
         else
             pageBreakPending_ = true;
         return;

@@ -71,6 +71,7 @@ TWPRTFTableStack& TWPRTFReader::TableStack(int32_t level)
 TWPTextStyle* TWPRTFReader::CurrentCellDef(int32_t*& borderFlags)
 {
     TWPRTFTableStack& ts = TableStack(level_);
+    if (ts.Redefine) ts.ResetDefinition();
     if (ts.CellCount >= TWPRTFTableStack::kMaxCells) return nullptr;
     borderFlags = &ts.BorderFlags[size_t(ts.CellCount)];
     return &ts.CellDef(ts.CellCount);
@@ -204,9 +205,12 @@ void TWPRTFReader::HandleTableWord(int32_t id, int32_t value)
         if (ts.RowEnded) {
             ts.ResetDefinition();
             ts.RowEnded = false;
+        } else if (ts.CellCount > 0) {
+            ts.Redefine = true;
         }
         return;
     }
+    if (ts.Redefine) ts.ResetDefinition();
     if (id >= tw::ClPadL && id <= tw::ClWWidth + 1) {
         // Cell words: the cell the next "cellx" ends.
         if (ts.CellCount >= TWPRTFTableStack::kMaxCells) return;
@@ -429,7 +433,7 @@ void TWPRTFReader::OpenTableLevel(int32_t level)
         row->TWPTextStyle::Clear();
         row->SetStyleID(0);
         if (pageBreakPending_ && level == 0) {
-            row->IncludeState(wpps::PageBreak);
+            row->SetOwnState(wpps::PageBreak, true);
             pageBreakPending_ = false;
         }
         ts.Row = ts.LastRow = row;
@@ -444,7 +448,7 @@ void TWPRTFReader::OpenTableLevel(int32_t level)
     if (cell == nullptr) return;
     cell->TWPTextStyle::Clear();
     cell->SetStyleID(0);
-    cell->IncludeState(wpps::IsCell);
+    cell->SetOwnState(wpps::IsCell, true);
     ts.Cell = cell;
     ts.RowCells.push_back(cell);
     // The cell holds its paragraphs as children; the first takes the group's attributes.
@@ -508,11 +512,11 @@ void TWPRTFReader::EndRow(int32_t level)
         row->SetAttr(WPAT::PaddingLeft, ts.Gap);
         row->SetAttr(WPAT::PaddingRight, ts.Gap);
     }
-    if (ts.RowFlags & TWPRTFTableStack::kHeaderRow) row->IncludeState(wpps::Header);
-    if (ts.RowFlags & TWPRTFTableStack::kFooterRow) row->IncludeState(wpps::Footer);
+    if (ts.RowFlags & TWPRTFTableStack::kHeaderRow) row->SetOwnState(wpps::Header, true);
+    if (ts.RowFlags & TWPRTFTableStack::kFooterRow) row->SetOwnState(wpps::Footer, true);
     if (ts.RowFlags & TWPRTFTableStack::kKeep) row->SetAttr(WPAT::ParKeep, 1);
     if (ts.RowFlags & TWPRTFTableStack::kKeepNext) row->SetAttr(WPAT::ParKeepN, 1);
-    if (ts.RowFlags & TWPRTFTableStack::kRightToLeft) row->IncludeState(wpps::RightToLeft);
+    if (ts.RowFlags & TWPRTFTableStack::kRightToLeft) row->SetOwnState(wpps::RightToLeft, true);
     if (!IgnoreRowHeight) {
         if (ts.Height < 0) {
             const int32_t h = ts.Height == INT32_MIN ? INT32_MAX : -ts.Height;
@@ -539,14 +543,15 @@ void TWPRTFReader::EndRow(int32_t level)
             cell->SetAttr(WPAT::COLWIDTH, ts.Width[size_t(i)]);
         if (ts.CellCount == 1 && ts.LastRow == row && row->Prev() == nullptr && ts.Width[0] > 0)
             ts.Table->SetAttr(WPAT::BoxWidth, ts.Width[0]);
-        if (flags & TWPRTFTableStack::kMergedAbove) cell->IncludeState(wpps::MergedAbove);
-        if (flags & TWPRTFTableStack::kMergedLeft) cell->IncludeState(wpps::MergedLeft);
+        if (flags & TWPRTFTableStack::kMergedAbove) cell->SetOwnState(wpps::MergedAbove, true);
+        if (flags & TWPRTFTableStack::kMergedLeft) cell->SetOwnState(wpps::MergedLeft, true);
         for (int32_t side = 0; side < 4; ++side)
             if (!(flags & (TWPRTFTableStack::kKeepSpaceL << side))) cell->DeleteAttr(kCellSpace[side]);
     }
     if (ts.Left != 0) ts.Table->SetAttr(WPAT::BoxMarginLeft, ts.Left);
     SetTableWidth(ts, true);
     ts.RowEnded = true;
+    ts.Redefine = false;
     ts.Boundary = 0;
     ts.Row = ts.Cell = nullptr;
     ts.RowCells.clear();

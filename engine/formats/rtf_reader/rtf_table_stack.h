@@ -47,6 +47,7 @@ struct TWPRTFTableStack {
         RowFlags = 0;
         HasGap = false;
         WidthUnit = 0;
+        Redefine = false;
         RowAttrs.Clear();
         CellDefs.clear();
     }
@@ -61,6 +62,9 @@ struct TWPRTFTableStack {
     std::vector<TParagraph*> RowCells;  // the cells of the open row, in order
     bool TableOpen = false, RowOpen = false, CellOpen = false, TableEndPending = false;
     bool RowEnded = true;  // the next "trowd" starts a new definition
+    // A "trowd" came again before the row ended: a full definition that follows replaces the
+    // first (programs repeat it before "row"), a bare one keeps it.
+    bool Redefine = false;
 
     // Row definition.
     TWPTextStyle RowAttrs;

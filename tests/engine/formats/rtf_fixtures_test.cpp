@@ -170,7 +170,9 @@ protected:
     Lines AttrLines()
     {
         Lines lines;
-        for (TParagraph* p = Body()->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+        // LibreOffice's reduced reading holds the paragraphs outside tables.
+        for (TParagraph* p = Body()->PeekFirstPar(); p != nullptr; p = p->Next()) {
+            if (p->ParagraphType() == wpptTable) continue;
             std::string name;
             Props().ParStyles().GetStyleName(p->StyleNumber(), name);
             if (name.empty() || name == "Normal") name = "Standard";
@@ -202,7 +204,9 @@ protected:
     }
 
     // adjust: changes LibreOffice's reading where it is plainly wrong (each caller says why).
-    void CompareWithLibreOffice(const std::string& name, const std::function<void(Lines&)>& adjust = nullptr)
+    // adjustText: the same for LibreOffice's text.
+    void CompareWithLibreOffice(const std::string& name, const std::function<void(Lines&)>& adjust = nullptr,
+                                const std::function<void(Lines&)>& adjustText = nullptr)
     {
         SCOPED_TRACE(name);
         const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
@@ -210,10 +214,11 @@ protected:
         ASSERT_FALSE(file.empty());
         ASSERT_TRUE(Load(file));
         const std::string base = name.substr(name.find('/') + 1);
-        const Lines expectedText = SplitLines(ReadFile(dir + "expected/" + base + ".txt"));
+        Lines expectedText = SplitLines(ReadFile(dir + "expected/" + base + ".txt"));
         Lines expectedAttrs;
         for (const std::string& line : SplitLines(ReadFile(dir + "expected/" + base + ".attr")))
             expectedAttrs.push_back(line.rfind("P ", 0) == 0 ? NormaliseAttrLine(line) : WithoutSixPerEm(line));
+        if (adjustText) adjustText(expectedText);
         ASSERT_FALSE(expectedText.empty());
         Lines paragraphStarts;
         for (const std::string& line : expectedAttrs)
@@ -242,6 +247,34 @@ TEST_F(RtfFixturesTest, CorpusFilesReadAsLibreOfficeReadsThem)
     for (const char* name : {"corpus/formatting", "corpus/list_simple", "corpus/list_complex",
                              "corpus/list_multiparagraph", "corpus/unicode"})
         CompareWithLibreOffice(name);
+}
+
+TEST_F(RtfFixturesTest, TableFilesReadAsLibreOfficeReadsThem)
+{
+    for (const char* name : {"corpus/table_nested", "corpus/table_error_codes"}) CompareWithLibreOffice(name);
+    // LibreOffice loses the second row of the middle table (its own writer puts the innermost
+    // row's definition after its parent's in one group) and writes two empty paragraphs after
+    // the middle table; the reader keeps a2, x, y and b2.
+    CompareWithLibreOffice("lo_tables", nullptr, [](Lines& text) {
+        const auto at = std::find(text.begin(), text.end(), "b1");
+        ASSERT_NE(at, text.end());
+        text.erase(at + 1, at + 4);
+        text.insert(std::find(text.begin(), text.end(), "b1") + 1, {"a2", "x", "y", "b2", ""});
+    });
+    // One cell boundary for four cells in a row: the further cells keep their text, where
+    // LibreOffice drops them. The file ends with the table: LibreOffice adds an empty
+    // paragraph after it, the reader does not.
+    CompareWithLibreOffice(
+        "corpus/table_simple", [](Lines& lines) { lines.resize(1); },
+        [](Lines& text) { text = {"", "A ", "B ", "C ", "D ", "E ", "F ", "G ", "H "}; });
+    // The nesting levels go up by two ("itap" 2 then 4): the level between is opened with an
+    // empty table around the child. LibreOffice reads the file as empty; the reader keeps every
+    // text.
+    CompareWithLibreOffice(
+        "corpus/table_nested_malformed_itap", [](Lines& lines) { lines.clear(); },
+        [](Lines& text) {
+            text = {"Parent before", "Child at skipped level", "Parent after", "Outer cell"};
+        });
 }
 
 TEST_F(RtfFixturesTest, CorpusFilesWhereLibreOfficeReadsOtherwise)
