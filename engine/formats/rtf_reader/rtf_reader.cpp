@@ -350,6 +350,17 @@ void TWPRTFReader::HandleWord(const TWPRTFTagParams* row, bool hasParam, int32_t
 
 void TWPRTFReader::HandleProperty(int32_t id, int32_t value, bool hasParam)
 {
+    if (IsPlainCollection(Group().Dest)) {
+        // Collected texts are plain: only character words (for the code page) and paragraph
+        // ends (a line of a footnote) mean something there.
+        if (id == 318 && Group().Dest == wprdFootnote && !footnoteText_.empty()) footnoteText_.push_back(u'\n');
+        if (id == 11 || id == 12) HandleCharWord(id, value, hasParam);
+        return;
+    }
+    if (id == 571) {
+        InsertTextFieldWord(value);
+        return;
+    }
     if (id <= 25 || id == 569 || id == 574 || id == 583 || id == 584 || id == 501)
         HandleCharWord(id, value, hasParam);
     else if (id <= 76 || (id >= 316 && id <= 326) || id == 568)
@@ -423,13 +434,10 @@ void TWPRTFReader::BeginDestination(int32_t id, int32_t value)
 {
     TWPRTFReaderGroup& g = Group();
     const bool noLists = NoNumStyles || (FormatOptions & kSkipLists);
+    if (BeginFieldDestination(id, value)) return;
     switch (id) {
     case dest::NestTableProps:
         g.NestProps = true;
-        return;
-    case dest::Field:
-    case dest::FieldResult:
-        // The shown result of a field is read as text.
         return;
     case dest::ParName:
         g.Dest = wprdParName;
@@ -562,6 +570,8 @@ void TWPRTFReader::OpenGroup()
     g.RightToLeft = p.RightToLeft;
     g.InTable = p.InTable;
     g.NestProps = p.NestProps;
+    g.Field = p.Field;
+    g.IsFieldGroup = false;
     g.KeepNRead = false;
     g.KeepNInherited = p.KeepNRead;
     g.StyleEntryStarted = p.StyleEntryStarted;
@@ -590,6 +600,7 @@ void TWPRTFReader::CloseGroup()
     const uint8_t closingDest = closing.Dest;
     const bool destinationEnds = closing.Dest != parent.Dest;
     const bool styleEntry = closing.IsStyleEntry;
+    const int32_t endingField = closing.IsFieldGroup ? closing.Field : 0;
     spareGroups_.push_back(std::move(groups_.back()));
     groups_.pop_back();
     chars_.Record = parent.SavedChars;
@@ -601,6 +612,10 @@ void TWPRTFReader::CloseGroup()
         EndDestination(closingDest, styleEntry);
     else if (styleEntry)
         StyleEntryEnd();
+    if (endingField > 0 && endingField <= int32_t(fields_.size())) {
+        FieldEnd(fields_[size_t(endingField - 1)]);
+        fields_.resize(size_t(endingField - 1));
+    }
     const bool keepsParAttrs = closingDest == wprdPn || closingDest == wprdParName || closingDest == wprdCellName ||
         closingDest == wprdCellCommand;
     if (!keepsParAttrs && par_ != nullptr) pendingPar_ = true;
@@ -648,6 +663,22 @@ void TWPRTFReader::EndDestination(uint8_t closingDest, bool styleEntry)
     case wprdPnSectionLevel:
         PnSectionLevelEnd();
         break;
+    case wprdFieldInst:
+        if (Group().Field > 0) {
+            TWPRTFField& field = fields_[size_t(Group().Field - 1)];
+            size_t start = 0;
+            while (start < field.Instruction.size() && field.Instruction[start] <= u' ') ++start;
+            size_t end = start;
+            while (end < field.Instruction.size() && field.Instruction[end] > u' ') ++end;
+            field.Name = ToUpperUtf8(Utf16ToUtf8(std::u16string_view(field.Instruction).substr(start, end - start)));
+        }
+        break;
+    case wprdBookmark:
+        BookmarkEnd(bookmarkClosing_);
+        break;
+    case wprdFootnote:
+        FootnoteEnd();
+        break;
     default:
         break;
     }
@@ -686,6 +717,7 @@ void TWPRTFReader::TextByte(uint8_t b)
         CollectByte(levelText_, b, TextCodePage());
         return;
     default:
+        if (std::u16string* text = CollectionText(Group().Dest)) CollectByte(*text, b, TextCodePage());
         // Tables of lists and numbering carry no text of their own.
         return;
     }
@@ -714,6 +746,7 @@ void TWPRTFReader::TextChar(char16_t c)
         levelText_.push_back(c);
         return;
     default:
+        if (std::u16string* text = CollectionText(Group().Dest)) text->push_back(c);
         return;
     }
 }

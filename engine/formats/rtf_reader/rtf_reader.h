@@ -19,6 +19,7 @@
 namespace ov {
 
 class TVOZadezBasicEnviroment;
+class TWPTextObj;
 class TWPRTFStyleElement;
 
 // Where the characters of a group go (the destination state of the group).
@@ -43,6 +44,27 @@ enum TWPRTFDest : uint8_t {
     wprdPnTextBefore = 30,
     wprdPnSectionLevel = 31,
     wprdMergePar = 45,
+    wprdFieldInst = 50,
+    wprdFieldParam = 51,
+    wprdFieldResult = 52,
+    wprdBookmark = 53,
+    wprdFootnote = 54,
+};
+
+// One open field group: its instruction, the result collected for an object made at its end,
+// and the opening object of a pair made when its result began.
+struct TWPRTFField {
+    std::u16string Instruction;
+    std::u16string Param;  // "\*\wpfldparam"
+    std::u16string Result;
+    std::string Name;  // the instruction's first word, upper case
+    int32_t Kind = 1;  // 1 field, 2 form field
+    bool ResultRead = false;
+    bool Collect = false;
+    uint8_t OpenType = 0;  // of the opening object, 0 none
+    int32_t OpenNumber = 0;
+    std::string OpenSource;
+    int32_t OpenCParam = 0;
 };
 
 // The state one open group carries (TWPRTFReaderStack).
@@ -64,6 +86,8 @@ struct TWPRTFReaderGroup {
     bool IsStyleEntry = false;
     bool InTable = false;  // a table group: its text goes into the cells of the current level
     bool NestProps = false;  // the row definition of a nested table: "par" means nothing here
+    int32_t Field = 0;  // the field whose group this is or lies in (index + 1), 0 none
+    bool IsFieldGroup = false;
     uint8_t UprDest = wprdText;  // where an "upr" group found its text going
     int32_t CodePage = 0;
     int32_t UnicodeSkip = 1;
@@ -136,6 +160,7 @@ private:
     int32_t CodePageOfCharset(int32_t charset, int32_t& storedCharset) const;
 
     // --- paragraphs (rtf_reader_paragraph.cpp) ---
+    static bool IsTableOrRowParagraph(const TParagraph* par);
     void ApplyPending();
     void TakeGroupAttrs(TParagraph& par);
     void HandleParagraphWord(int32_t id, int32_t value, bool hasParam);
@@ -173,6 +198,26 @@ private:
     void LeaveTable();
     // "par" on a table paragraph outside a table group; True when it was handled.
     bool ParAfterTable();
+
+    // --- fields, bookmarks and footnotes (rtf_reader_fields.cpp) ---
+    bool BeginFieldDestination(int32_t id, int32_t value);
+    void FieldResultStart(TWPRTFField& field);
+    void FieldEnd(TWPRTFField& field);
+    void BookmarkEnd(bool closing);
+    void FootnoteEnd();
+    void FlushPendingBookmarks();
+    void InsertTextFieldWord(int32_t value);
+    // Inserts an object at the end of the current paragraph (made ready first) with the current
+    // character attributes.
+    TWPTextObj* InsertObject(uint8_t kind, const std::string& name, const std::string& source, bool paired,
+                             bool closing);
+    // Destinations whose characters are collected as plain text (no paragraph words apply).
+    static bool IsPlainCollection(uint8_t dest)
+    {
+        return dest == wprdFieldInst || dest == wprdFieldParam || dest == wprdFieldResult || dest == wprdBookmark ||
+            dest == wprdFootnote;
+    }
+    std::u16string* CollectionText(uint8_t dest);
 
     // --- characters, fonts, colours (rtf_reader_chars.cpp) ---
     void HandleCharWord(int32_t id, int32_t value, bool hasParam);
@@ -262,6 +307,17 @@ private:
     int32_t level_ = 0;
     bool intblRead_ = false;
     bool checkTable_ = false;  // the table state changed: the next text finds its paragraph again
+    // Fields, bookmarks, footnotes.
+    std::vector<TWPRTFField> fields_;
+    std::u16string bookmarkName_;
+    bool bookmarkClosing_ = false;
+    std::u16string footnoteText_;
+    struct PendingBookmark {
+        std::string Name;
+        bool Closing;
+    };
+    std::vector<PendingBookmark> pendingBookmarks_;
+    std::unordered_map<std::string, int32_t> bookmarkNumbers_;  // open bookmarks by name
 };
 
 const TWPReaderClass& RTFReaderClass();

@@ -54,6 +54,11 @@ bool IsTableOrRow(const TParagraph* par)
 
 }  // namespace
 
+bool TWPRTFReader::IsTableOrRowParagraph(const TParagraph* par)
+{
+    return IsTableOrRow(par);
+}
+
 TParagraph* TWPRTFReader::CurrentParagraph()
 {
     ApplyPending();
@@ -102,6 +107,7 @@ void TWPRTFReader::ApplyPending()
         par_->SetAttr(WPAT::NumberStart, pendingNumberStart_);
         pendingNumberStart_ = -1;
     }
+    if (!pendingBookmarks_.empty() && !IsTableOrRow(par_)) FlushPendingBookmarks();
 }
 
 void TWPRTFReader::EndParagraph(bool groupTakesAttrs)
@@ -472,6 +478,12 @@ void TWPRTFReader::PageBreak()
 
 void TWPRTFReader::FinishText()
 {
+    if (!pendingBookmarks_.empty()) {
+        // Bookmarks that wait for text at the end go to the last paragraph.
+        if (par_ != nullptr && IsTableOrRow(par_)) LeaveTable();
+        ApplyPending();
+        if (par_ != nullptr) FlushPendingBookmarks();
+    }
     FlushChars();
     // A last paragraph end leaves an empty paragraph that is no part of the text.
     if (par_ != nullptr && lastPropertyId_ == pw::Par && par_->CharCount() == 0 && !par_->HasChildren() &&

@@ -16,6 +16,7 @@
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/style_collection.h"
+#include "engine/model/text_obj.h"
 #include "rtf_test_support.h"
 
 namespace ov {
@@ -131,6 +132,38 @@ void ExpectSameLines(const Lines& actual, const Lines& expected, const char* wha
 
 class RtfFixturesTest : public test::RtfTest {
 protected:
+    // The paragraphs that hold text as LibreOffice's text export shows them (rule 8): a text
+    // field shows its stored result, a page reference its result, a footnote its number; the
+    // marks of pairs (links, bookmarks, the table of contents) show nothing.
+    Lines ShownLines()
+    {
+        Lines lines;
+        int32_t footnotes = 0;
+        for (TParagraph* p = Body()->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+            if (p->HasChildren() || p->ParagraphType() == wpptTable || p->ParagraphType() == wpptRow) continue;
+            const std::u16string text = test::ParagraphText(*p);
+            std::string line;
+            for (int32_t i = 0; i < int32_t(text.size()); ++i) {
+                const auto* object =
+                    text[size_t(i)] == u'\uFFFC' ? dynamic_cast<const TWPTextObj*>(p->ObjectAt(i)) : nullptr;
+                if (object == nullptr) {
+                    line += Utf16ToUtf8(text.substr(size_t(i), 1));
+                } else if (object->Mode & (wpobjmode::OpeningTag | wpobjmode::ClosingTag)) {
+                } else if (object->ObjType == wpobjTextObject) {
+                    line += object->Params();
+                } else if (object->ObjType == wpobjReference) {
+                    line += object->Source();
+                } else if (object->ObjType == wpobjFootnote) {
+                    line += std::to_string(++footnotes);
+                } else {
+                    line += "\uFFFC";
+                }
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
     // Effective character attributes of a run: its own, else the paragraph's and its style's.
     std::string RunLine(TParagraph& par, int32_t position, const std::string& text)
     {
@@ -187,7 +220,9 @@ protected:
                 " li=" + std::to_string(p->GetAttrDef(WPAT::IndentLeft, 0)) +
                 " ri=" + std::to_string(p->GetAttrDef(WPAT::IndentRight, 0)) +
                 " fi=" + std::to_string(p->GetAttrDef(WPAT::IndentFirst, 0)) + " level=" + std::to_string(level)));
-            const std::u16string text = test::ParagraphText(*p);
+            // Objects are no characters of LibreOffice's runs.
+            std::u16string text = test::ParagraphText(*p);
+            std::erase(text, u'\uFFFC');
             std::string run;
             std::string previous;
             for (int32_t i = 0; i <= int32_t(text.size()); ++i) {
@@ -204,9 +239,9 @@ protected:
     }
 
     // adjust: changes LibreOffice's reading where it is plainly wrong (each caller says why).
-    // adjustText: the same for LibreOffice's text.
+    // adjustText: the same for LibreOffice's text; without attributes only the text is compared.
     void CompareWithLibreOffice(const std::string& name, const std::function<void(Lines&)>& adjust = nullptr,
-                                const std::function<void(Lines&)>& adjustText = nullptr)
+                                const std::function<void(Lines&)>& adjustText = nullptr, bool attributes = true)
     {
         SCOPED_TRACE(name);
         const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
@@ -227,8 +262,8 @@ protected:
         Lines normalised;
         for (size_t i = 0; i < expectedText.size(); ++i)
             normalised.push_back(NormaliseText(expectedText[i], i < paragraphStarts.size() ? paragraphStarts[i] : ""));
-        ExpectSameLines(BodyLines(), normalised, "text");
-        ExpectSameLines(AttrLines(), expectedAttrs, "attributes");
+        ExpectSameLines(ShownLines(), normalised, "text");
+        if (attributes) ExpectSameLines(AttrLines(), expectedAttrs, "attributes");
     }
 };
 
@@ -275,6 +310,19 @@ TEST_F(RtfFixturesTest, TableFilesReadAsLibreOfficeReadsThem)
         [](Lines& text) {
             text = {"Parent before", "Child at skipped level", "Parent after", "Outer cell"};
         });
+}
+
+TEST_F(RtfFixturesTest, FieldFilesReadAsLibreOfficeReadsThem)
+{
+    for (const char* name : {"corpus/footnote", "corpus/link", "corpus/bookmark"}) CompareWithLibreOffice(name);
+    // Its reduced reading leaves out the table of contents, so its paragraphs and their list
+    // labels no longer line up: the text is compared without the labels, the attributes not.
+    CompareWithLibreOffice(
+        "lo_fields", nullptr,
+        [](Lines& text) {
+            for (std::string& line : text) line.erase(0, line.find_first_not_of(' '));
+        },
+        false);
 }
 
 TEST_F(RtfFixturesTest, CorpusFilesWhereLibreOfficeReadsOtherwise)

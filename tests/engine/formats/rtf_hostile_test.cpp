@@ -46,7 +46,10 @@ const std::string kRich =
 TEST_F(RtfHostileTest, RichDocumentCutAnywhereStillLoads)
 {
     ASSERT_TRUE(LoadSafely(kRich));
-    EXPECT_EQ(BodyLines(), (Lines {"Zażółć gęślą jaźń", "pogrubione kursywa\t€", "Żlink", "koniec"}));
+    // The link's and the bookmark's marks are objects (U+FFFC); the bookmark before the page
+    // break keeps a paragraph of its own.
+    EXPECT_EQ(BodyLines(),
+              (Lines {"Zażółć gęślą jaźń", "pogrubione kursywa\t€", "Ż\uFFFClink\uFFFC", "\uFFFC", "koniec"}));
     for (size_t cut = 0; cut < kRich.size(); cut += 3) LoadSafely(kRich.substr(0, cut));
 }
 
