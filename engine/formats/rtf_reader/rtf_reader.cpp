@@ -350,6 +350,10 @@ void TWPRTFReader::HandleWord(const TWPRTFTagParams* row, bool hasParam, int32_t
 
 void TWPRTFReader::HandleProperty(int32_t id, int32_t value, bool hasParam)
 {
+    if (id >= 252 && id <= 294) {
+        HandlePictureWord(id, value);
+        return;
+    }
     if (IsPlainCollection(Group().Dest)) {
         // Collected texts are plain: only character words (for the code page) and paragraph
         // ends (a line of a footnote) mean something there.
@@ -419,8 +423,13 @@ void TWPRTFReader::ReadBinary(int32_t count)
     // Never more than the input holds; nothing is sized from the count.
     const int64_t left = StreamSize() - ReadPosition();
     const int64_t n = std::min<int64_t>(count, std::max<int64_t>(left, 0));
-    for (int64_t i = 0; i < n; ++i)
-        if (ReadChar() < 0) return;
+    const bool picture = overflowDepth_ == 0 && Group().Dest == wprdPicture;
+    if (picture) pictBinary_ = true;
+    for (int64_t i = 0; i < n; ++i) {
+        const int32_t c = ReadChar();
+        if (c < 0) return;
+        if (picture) pict_.Data.push_back(char(c));
+    }
 }
 
 void TWPRTFReader::BeginSkipped(bool all)
@@ -434,7 +443,7 @@ void TWPRTFReader::BeginDestination(int32_t id, int32_t value)
 {
     TWPRTFReaderGroup& g = Group();
     const bool noLists = NoNumStyles || (FormatOptions & kSkipLists);
-    if (BeginFieldDestination(id, value)) return;
+    if (BeginFieldDestination(id, value) || BeginPictureDestination(id)) return;
     switch (id) {
     case dest::NestTableProps:
         g.NestProps = true;
@@ -571,6 +580,7 @@ void TWPRTFReader::OpenGroup()
     g.InTable = p.InTable;
     g.NestProps = p.NestProps;
     g.Field = p.Field;
+    g.NoPictures = p.NoPictures;
     g.IsFieldGroup = false;
     g.KeepNRead = false;
     g.KeepNInherited = p.KeepNRead;
@@ -679,6 +689,9 @@ void TWPRTFReader::EndDestination(uint8_t closingDest, bool styleEntry)
     case wprdFootnote:
         FootnoteEnd();
         break;
+    case wprdPicture:
+        PictureEnd();
+        break;
     default:
         break;
     }
@@ -697,6 +710,9 @@ void TWPRTFReader::TextByte(uint8_t b)
     switch (Group().Dest) {
     case wprdText:
         InsertByte(b);
+        return;
+    case wprdPicture:
+        PictureByte(b);
         return;
     case wprdFontTable:
         FontTableByte(b);

@@ -15,6 +15,7 @@
 #include "engine/formats/text_reader.h"
 #include "engine/model/stored_char_attr.h"
 #include "engine/model/text_style.h"
+#include "engine/model/wp_object.h"
 
 namespace ov {
 
@@ -49,6 +50,10 @@ enum TWPRTFDest : uint8_t {
     wprdFieldResult = 52,
     wprdBookmark = 53,
     wprdFootnote = 54,
+    wprdPicture = 55,  // hexadecimal picture data
+    wprdShapeProps = 56,  // shape properties: their text means nothing, pictures inside are read
+    wprdPicName = 57,
+    wprdPicSource = 58,
 };
 
 // One open field group: its instruction, the result collected for an object made at its end,
@@ -60,6 +65,7 @@ struct TWPRTFField {
     std::string Name;  // the instruction's first word, upper case
     int32_t Kind = 1;  // 1 field, 2 form field
     bool ResultRead = false;
+    bool PictureRead = false;  // a picture object was made inside the field
     bool Collect = false;
     uint8_t OpenType = 0;  // of the opening object, 0 none
     int32_t OpenNumber = 0;
@@ -87,6 +93,7 @@ struct TWPRTFReaderGroup {
     bool InTable = false;  // a table group: its text goes into the cells of the current level
     bool NestProps = false;  // the row definition of a nested table: "par" means nothing here
     int32_t Field = 0;  // the field whose group this is or lies in (index + 1), 0 none
+    bool NoPictures = false;  // a shape's result: its pictures repeat the shape's
     bool IsFieldGroup = false;
     uint8_t UprDest = wprdText;  // where an "upr" group found its text going
     int32_t CodePage = 0;
@@ -215,9 +222,34 @@ private:
     static bool IsPlainCollection(uint8_t dest)
     {
         return dest == wprdFieldInst || dest == wprdFieldParam || dest == wprdFieldResult || dest == wprdBookmark ||
-            dest == wprdFootnote;
+            dest == wprdFootnote || dest == wprdPicture || dest == wprdShapeProps || dest == wprdPicName ||
+            dest == wprdPicSource;
     }
     std::u16string* CollectionText(uint8_t dest);
+
+    // --- pictures (rtf_reader_pictures.cpp) ---
+    bool BeginPictureDestination(int32_t id);
+    void HandlePictureWord(int32_t id, int32_t value);
+    void PictureByte(uint8_t b)
+    {
+        const int32_t digit = HexValue(b);
+        if (digit < 0) return;  // anything but hex digits is skipped
+        if (hexHigh_ < 0) {
+            hexHigh_ = digit;
+        } else {
+            pict_.Data.push_back(char(hexHigh_ * 16 + digit));
+            hexHigh_ = -1;
+        }
+    }
+    static int32_t HexValue(uint8_t b)
+    {
+        if (b >= '0' && b <= '9') return b - '0';
+        if (b >= 'a' && b <= 'f') return b - 'a' + 10;
+        if (b >= 'A' && b <= 'F') return b - 'A' + 10;
+        return -1;
+    }
+    void PictureEnd();
+    void IncludePicture(TWPRTFField& field);
 
     // --- characters, fonts, colours (rtf_reader_chars.cpp) ---
     void HandleCharWord(int32_t id, int32_t value, bool hasParam);
@@ -318,6 +350,19 @@ private:
     };
     std::vector<PendingBookmark> pendingBookmarks_;
     std::unordered_map<std::string, int32_t> bookmarkNumbers_;  // open bookmarks by name
+    // The picture being read and the shape around it.
+    TWPReadPictData pict_;
+    int32_t pictKind_ = 0;  // 2 BMP, 3 EMF, 4 PNG, 5 JPEG, 6 PICT, 7 WMF, 8 OS/2 metafile, 9 DIB, 10 DDB
+    bool pictBinary_ = false;
+    int32_t hexHigh_ = -1;
+    int32_t pictPosMode_ = 0, pictRelX_ = 0, pictRelY_ = 0, pictWrap_ = -1;
+    uint32_t pictMode_ = 0, pictFrame_ = 0;
+    std::u16string picName_, picSource_;
+    bool noObject_ = false;  // the last shape picture made no object: "nonshppict" is read
+    bool shapeActive_ = false;
+    int32_t shpLeft_ = 0, shpTop_ = 0, shpRight_ = 0, shpBottom_ = 0, shpWr_ = 0, shpWrk_ = 0;
+    bool shpByPara_ = false, shpByPage_ = false, shpBelow_ = false;
+    int32_t marginLeft_ = 1800;  // the reader's copy of the left margin
 };
 
 const TWPReaderClass& RTFReaderClass();

@@ -88,6 +88,10 @@ std::u16string* TWPRTFReader::CollectionText(uint8_t d)
         return &bookmarkName_;
     case wprdFootnote:
         return &footnoteText_;
+    case wprdPicName:
+        return &picName_;
+    case wprdPicSource:
+        return &picSource_;
     default:
         return nullptr;
     }
@@ -197,6 +201,8 @@ void TWPRTFReader::FieldResultStart(TWPRTFField& field)
         }
         return;
     }
+    // A shape's result is the shape itself.
+    if (name == "SHAPE") return;
     // Page numbers, dates, references and the rest: the shown result is kept in the object.
     field.Collect = true;
 }
@@ -225,6 +231,11 @@ void TWPRTFReader::FieldEnd(TWPRTFField& field)
     if (textField || name == "SYMBOL") {
         if (TWPTextObj* object = InsertObject(wpobjTextObject, name, Utf8(rest), false, false))
             if (textField) object->SetParams(Utf8(field.Result));
+        return;
+    }
+    if (name == "SHAPE") return;
+    if (name == "INCLUDEPICTURE") {
+        IncludePicture(field);
         return;
     }
     if (name == "PAGEREF") {

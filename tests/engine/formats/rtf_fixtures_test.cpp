@@ -134,7 +134,7 @@ class RtfFixturesTest : public test::RtfTest {
 protected:
     // The paragraphs that hold text as LibreOffice's text export shows them (rule 8): a text
     // field shows its stored result, a page reference its result, a footnote its number; the
-    // marks of pairs (links, bookmarks, the table of contents) show nothing.
+    // marks of pairs (links, bookmarks, the table of contents) and pictures show nothing.
     Lines ShownLines()
     {
         Lines lines;
@@ -155,6 +155,7 @@ protected:
                     line += object->Source();
                 } else if (object->ObjType == wpobjFootnote) {
                     line += std::to_string(++footnotes);
+                } else if (object->ObjType == wpobjImage) {
                 } else {
                     line += "\uFFFC";
                 }
