@@ -333,6 +333,9 @@ int32_t TWPRTFDataCollection::BodyPagesOfSection(int32_t sectionId) const
 TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProps(int32_t sectionID)
 {
     if (sectionID <= 0) return header_.get();
+    if (auto it = sectionIndex_.find(sectionID); it != sectionIndex_.end() && it->second->SectionID == sectionID)
+        return it->second;
+    // A section whose ID was changed after it was made.
     for (const auto& s : sections_)
         if (s->SectionID == sectionID) return s.get();
     auto props = std::make_unique<TWPRTFSectionProps>(this);
@@ -341,13 +344,14 @@ TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProps(int32_t sectionID)
     // Keeps later AddSectionProps from handing out a number already in use.
     sectionCounter_ = std::max(sectionCounter_, sectionID);
     sections_.push_back(std::move(props));
+    sectionIndex_[sectionID] = sections_.back().get();
     return sections_.back().get();
 }
 
 TWPRTFSectionProps* TWPRTFDataCollection::AddSectionProps()
 {
     int32_t id = sectionCounter_ + 1;
-    while (std::any_of(sections_.begin(), sections_.end(), [&](const auto& s) { return s->SectionID == id; })) ++id;
+    while (sectionIndex_.count(id) != 0) ++id;
     return GetSectionProps(id);
 }
 
@@ -407,6 +411,7 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
     }
     if (resetPageSetup) header_->ResetToDefaults();
     sections_.clear();
+    sectionIndex_.clear();
     Notify(wpnAfterClear);
 }
 

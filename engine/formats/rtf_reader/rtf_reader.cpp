@@ -10,6 +10,7 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/section_props.h"
 #include "platform/core/code_page.h"
 #include "platform/core/exception.h"
 #include "platform/core/unicode.h"
@@ -151,6 +152,19 @@ TWPRTFDataBlock* TWPRTFReader::Parse(TStream& stream)
     index_ = std::make_unique<TWPRTFTagIndex>();
     tables_.clear();
     level_ = 0;
+    if (TWPRTFSectionProps* props = CurrentSectionProps()) {
+        // RTF's page defaults, for files that do not set them.
+        props->SetLandscape(false);
+        props->SetPageWidth(paperW_);
+        props->SetPageHeight(paperH_);
+        props->SetLeftMargin(1800);
+        props->SetRightMargin(1800);
+        props->SetTopMargin(1440);
+        props->SetBottomMargin(1440);
+        props->SetDefaultTabstop(720);
+        props->SetMarginHeader(0);
+        props->SetMarginFooter(0);
+    }
     colors_.assign(size_t(kMaxColors) + 1, 0);
     codePage_ = defaultCodePage_ = 1250;
     if (IgnoreFonts) chars_.SetCharAttrIndex(CurrentAttrIndex);
@@ -350,6 +364,10 @@ void TWPRTFReader::HandleWord(const TWPRTFTagParams* row, bool hasParam, int32_t
 
 void TWPRTFReader::HandleProperty(int32_t id, int32_t value, bool hasParam)
 {
+    if (id == 541) {
+        propType_ = value;
+        return;
+    }
     if (id >= 252 && id <= 294) {
         HandlePictureWord(id, value);
         return;
@@ -359,6 +377,10 @@ void TWPRTFReader::HandleProperty(int32_t id, int32_t value, bool hasParam)
         // ends (a line of a footnote) mean something there.
         if (id == 318 && Group().Dest == wprdFootnote && !footnoteText_.empty()) footnoteText_.push_back(u'\n');
         if (id == 11 || id == 12) HandleCharWord(id, value, hasParam);
+        return;
+    }
+    if ((id >= 295 && id <= 315) || id == 319 || id == 320 || id == 323 || id == 324 || id == 327) {
+        HandleSectionWord(id, value);
         return;
     }
     if (id == 571) {
@@ -443,7 +465,7 @@ void TWPRTFReader::BeginDestination(int32_t id, int32_t value)
 {
     TWPRTFReaderGroup& g = Group();
     const bool noLists = NoNumStyles || (FormatOptions & kSkipLists);
-    if (BeginFieldDestination(id, value) || BeginPictureDestination(id)) return;
+    if (BeginFieldDestination(id, value) || BeginPictureDestination(id) || BeginSectionDestination(id, value)) return;
     switch (id) {
     case dest::NestTableProps:
         g.NestProps = true;
@@ -581,6 +603,7 @@ void TWPRTFReader::OpenGroup()
     g.NestProps = p.NestProps;
     g.Field = p.Field;
     g.NoPictures = p.NoPictures;
+    g.IsHeaderGroup = false;
     g.IsFieldGroup = false;
     g.KeepNRead = false;
     g.KeepNInherited = p.KeepNRead;
@@ -611,6 +634,7 @@ void TWPRTFReader::CloseGroup()
     const bool destinationEnds = closing.Dest != parent.Dest;
     const bool styleEntry = closing.IsStyleEntry;
     const int32_t endingField = closing.IsFieldGroup ? closing.Field : 0;
+    const bool endingHeader = closing.IsHeaderGroup;
     spareGroups_.push_back(std::move(groups_.back()));
     groups_.pop_back();
     chars_.Record = parent.SavedChars;
@@ -626,6 +650,7 @@ void TWPRTFReader::CloseGroup()
         FieldEnd(fields_[size_t(endingField - 1)]);
         fields_.resize(size_t(endingField - 1));
     }
+    if (endingHeader) HeaderEnd();
     const bool keepsParAttrs = closingDest == wprdPn || closingDest == wprdParName || closingDest == wprdCellName ||
         closingDest == wprdCellCommand;
     if (!keepsParAttrs && par_ != nullptr) pendingPar_ = true;
@@ -691,6 +716,9 @@ void TWPRTFReader::EndDestination(uint8_t closingDest, bool styleEntry)
         break;
     case wprdPicture:
         PictureEnd();
+        break;
+    case wprdInfoItem:
+        InfoItemEnd();
         break;
     default:
         break;

@@ -20,6 +20,7 @@
 namespace ov {
 
 class TVOZadezBasicEnviroment;
+class TWPRTFSectionProps;
 class TWPTextObj;
 class TWPRTFStyleElement;
 
@@ -54,6 +55,10 @@ enum TWPRTFDest : uint8_t {
     wprdShapeProps = 56,  // shape properties: their text means nothing, pictures inside are read
     wprdPicName = 57,
     wprdPicSource = 58,
+    wprdInfo = 60,  // document information: its own text means nothing
+    wprdInfoItem = 61,
+    wprdPropName = 62,
+    wprdElementName = 63,
 };
 
 // One open field group: its instruction, the result collected for an object made at its end,
@@ -94,6 +99,7 @@ struct TWPRTFReaderGroup {
     bool NestProps = false;  // the row definition of a nested table: "par" means nothing here
     int32_t Field = 0;  // the field whose group this is or lies in (index + 1), 0 none
     bool NoPictures = false;  // a shape's result: its pictures repeat the shape's
+    bool IsHeaderGroup = false;  // a header or footer: its end returns to the saved block
     bool IsFieldGroup = false;
     uint8_t UprDest = wprdText;  // where an "upr" group found its text going
     int32_t CodePage = 0;
@@ -223,7 +229,8 @@ private:
     {
         return dest == wprdFieldInst || dest == wprdFieldParam || dest == wprdFieldResult || dest == wprdBookmark ||
             dest == wprdFootnote || dest == wprdPicture || dest == wprdShapeProps || dest == wprdPicName ||
-            dest == wprdPicSource;
+            dest == wprdPicSource || dest == wprdInfo || dest == wprdInfoItem || dest == wprdPropName ||
+            dest == wprdElementName;
     }
     std::u16string* CollectionText(uint8_t dest);
 
@@ -250,6 +257,16 @@ private:
     }
     void PictureEnd();
     void IncludePicture(TWPRTFField& field);
+
+    // --- page setup, sections, headers and footers, information (rtf_reader_sections.cpp) ---
+    bool BeginSectionDestination(int32_t id, int32_t value);
+    void HandleSectionWord(int32_t id, int32_t value);
+    TWPRTFSectionProps* CurrentSectionProps();
+    void ApplyPaper();
+    void Sect();
+    void ApplyPendingSection();
+    void HeaderEnd();
+    void InfoItemEnd();
 
     // --- characters, fonts, colours (rtf_reader_chars.cpp) ---
     void HandleCharWord(int32_t id, int32_t value, bool hasParam);
@@ -363,6 +380,33 @@ private:
     int32_t shpLeft_ = 0, shpTop_ = 0, shpRight_ = 0, shpBottom_ = 0, shpWr_ = 0, shpWrk_ = 0;
     bool shpByPara_ = false, shpByPage_ = false, shpBelow_ = false;
     int32_t marginLeft_ = 1800;  // the reader's copy of the left margin
+    // Page setup: the reader's copies and the section being read (0: the document's).
+    int32_t paperW_ = 12240, paperH_ = 15840;
+    bool landscape_ = false;
+    // Left, right, top, bottom, header and footer margins and the default tab.
+    int32_t margins_[7] = {1800, 1800, 1440, 1440, 0, 0, 720};
+    bool facingPages_ = false;
+    int32_t sectionId_ = 0;
+    TWPRTFSectionProps* section_ = nullptr;
+    int32_t pendingSection_ = 0;  // the section the next paragraph with text starts
+    int32_t breakKind_ = 0;
+    // Header and footer blocks made for sections by kind, range, name and section.
+    std::unordered_map<std::string, TWPRTFDataBlock*> sectionBlocks_;
+    std::u16string elementName_;
+    struct SavedBlock {
+        TWPRTFDataBlock* Block;
+        TParagraph* Par;
+        std::vector<std::unique_ptr<TWPRTFTableStack>> Tables;
+        int32_t Level;
+        bool PageBreakPending;
+    };
+    std::vector<SavedBlock> savedBlocks_;  // one per header or footer being read
+    // Document information.
+    std::u16string infoText_, propName_;
+    std::string infoName_;
+    int32_t propType_ = 0;
+    std::string generator_;
+    double compatVersion_ = 0;
 };
 
 const TWPReaderClass& RTFReaderClass();

@@ -92,6 +92,12 @@ std::u16string* TWPRTFReader::CollectionText(uint8_t d)
         return &picName_;
     case wprdPicSource:
         return &picSource_;
+    case wprdInfoItem:
+        return &infoText_;
+    case wprdPropName:
+        return &propName_;
+    case wprdElementName:
+        return &elementName_;
     default:
         return nullptr;
     }

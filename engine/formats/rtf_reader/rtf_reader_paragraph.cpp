@@ -107,6 +107,7 @@ void TWPRTFReader::ApplyPending()
         par_->SetAttr(WPAT::NumberStart, pendingNumberStart_);
         pendingNumberStart_ = -1;
     }
+    if (pendingSection_ != 0) ApplyPendingSection();
     if (!pendingBookmarks_.empty() && !IsTableOrRow(par_)) FlushPendingBookmarks();
 }
 
@@ -494,13 +495,16 @@ void TWPRTFReader::FinishText()
     }
     FinishStyleSheet();
     if (!DontFixAttr && !(FormatOptions & kNoAttrCleanup)) CleanUpAttributes();
-    for (TParagraph* p = FirstParagraph(); p != nullptr; p = p->NextInTree()) p->TrimCapacity();
+    // The body read (headers and footers read in between are blocks of their own).
+    TParagraph* first = DefaultBlock() != nullptr ? DefaultBlock()->PeekFirstPar() : nullptr;
+    for (TParagraph* p = first; p != nullptr; p = p->NextInTree()) p->TrimCapacity();
 }
 
 void TWPRTFReader::CleanUpAttributes()
 {
     // Paragraphs drop what their style already says.
-    for (TParagraph* p = FirstParagraph(); p != nullptr; p = p->NextInTree()) {
+    TParagraph* first = DefaultBlock() != nullptr ? DefaultBlock()->PeekFirstPar() : nullptr;
+    for (TParagraph* p = first; p != nullptr; p = p->NextInTree()) {
         const int32_t number = p->StyleNumber();
         if (number == 0) continue;
         if (IsTableOrRow(p)) {

@@ -6,6 +6,12 @@ tests compare, one item per line:
   ROW height=<exact:twips|min:twips|auto> header=<0|1>
   CELL width=<twips> span=<columns> rows=<rows> "<text of its paragraphs, joined by |>"
   CELL merged-above width=<twips>           (a cell covered by the one above)
+  SECTION width=<twips> height=<twips> orientation=<portrait|landscape, by the page's shape>
+          left=<twips> right=<twips> top=<twips> bottom=<twips>
+  HEADER|FOOTER <all|first|even> "<text of its paragraphs, joined by |>"
+  INFO <Title|Subject|Author|Keywords>="<text>"      INFO user "<name>" <value type>="<value>"
+
+Sections are the master pages in the order the text uses them, the first the default one.
 
 Widths are the sums of the spanned columns' widths. Cells covered by a cell to their left
 are no cells of their own.
@@ -20,6 +26,8 @@ NS = {
     "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
     "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
     "fo": "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0",
+    "dc": "http://purl.org/dc/elements/1.1/",
+    "meta": "urn:oasis:names:tc:opendocument:xmlns:meta:1.0",
 }
 
 
@@ -111,6 +119,49 @@ def main(path):
             elif child.tag in (q("text", "section"),):
                 walk(child)
     walk(body)
+
+    masters = {m.get(q("style", "name")): m for m in root.iter(q("style", "master-page"))}
+    layouts = {l.get(q("style", "name")): l for l in root.iter(q("style", "page-layout"))}
+    used = ["Standard"]
+    par_masters = {n: v.get(q("style", "master-page-name")) for n, v in
+                   ((s.get(q("style", "name")), s) for s in root.iter(q("style", "style"))) if v.get(q("style", "master-page-name"))}
+    for p in body.iter():
+        if p.tag in (q("text", "p"), q("text", "h")):
+            m = par_masters.get(p.get(q("text", "style-name")))
+            if m and m != used[-1]:
+                used.append(m)
+    for name in used:
+        master = masters.get(name)
+        if master is None:
+            continue
+        layout = layouts.get(master.get(q("style", "page-layout-name")))
+        lp = layout.find(q("style", "page-layout-properties")) if layout is not None else None
+        a = lp.attrib if lp is not None else {}
+        w, h = twips(a.get(q("fo", "page-width"))), twips(a.get(q("fo", "page-height")))
+        out.append("SECTION width=%d height=%d orientation=%s left=%d right=%d top=%d bottom=%d" % (
+            w, h, "landscape" if w > h else "portrait", twips(a.get(q("fo", "margin-left"))),
+            twips(a.get(q("fo", "margin-right"))), twips(a.get(q("fo", "margin-top"))),
+            twips(a.get(q("fo", "margin-bottom")))))
+        for tag, kind, rng in (("header", "HEADER", "all"), ("header-first", "HEADER", "first"),
+                               ("header-left", "HEADER", "even"), ("footer", "FOOTER", "all"),
+                               ("footer-first", "FOOTER", "first"), ("footer-left", "FOOTER", "even")):
+            for hf in master.findall(q("style", tag)):
+                texts = [text_of(p) for p in hf if p.tag in (q("text", "p"), q("text", "h"))]
+                out.append('%s %s "%s"' % (kind, rng, "|".join(texts)))
+    meta = root.find("office:meta", NS)
+    if meta is not None:
+        for tag, name in ((q("dc", "title"), "Title"), (q("dc", "subject"), "Subject"),
+                          (q("meta", "initial-creator"), "Author")):
+            e = meta.find(tag)
+            if e is not None:
+                out.append('INFO %s="%s"' % (name, e.text or ""))
+        keywords = [k.text or "" for k in meta.findall(q("meta", "keyword"))]
+        if keywords:
+            out.append('INFO Keywords="%s"' % ", ".join(keywords))
+        for u in meta.findall(q("meta", "user-defined")):
+            out.append('INFO user "%s" %s="%s"' % (u.get(q("meta", "name")), u.get(q("meta", "value-type"), "string"),
+                                                  u.text or ""))
+    out = [line for line in out if line]
     sys.stdout.write("\n".join(out) + "\n")
 
 

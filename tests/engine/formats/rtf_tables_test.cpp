@@ -110,7 +110,10 @@ protected:
         const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
         ASSERT_TRUE(Load(ReadFile(dir + file + ".rtf")));
         const std::string base = file.substr(file.find('/') + 1);
-        Lines expected = SplitLines(ReadFile(dir + "expected/" + base + ".struct"));
+        Lines expected;
+        for (const std::string& line : SplitLines(ReadFile(dir + "expected/" + base + ".struct")))
+            if (line.rfind("TABLE", 0) == 0 || line.rfind("ROW", 0) == 0 || line.rfind("CELL", 0) == 0)
+                expected.push_back(line);
         if (adjust) adjust(expected);
         const Lines actual = Structure();
         for (size_t i = 0; i < std::max(actual.size(), expected.size()); ++i) {
