@@ -155,6 +155,15 @@ TEST_F(RtfPicturesTest, LibreOfficePicturesTakeTheirShapeBoxes)
     }
 }
 
+TEST_F(RtfPicturesTest, PandocPictureKeepsTheFileAndItsGoalSize)
+{
+    const auto images = Images(test::ReadWholeFile(std::string(OV_TEST_DATA) + "/rtf/pandoc_structure.rtf"));
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(Bytes(images[0]), Picture("pic_inline.png"));
+    EXPECT_EQ(images[0]->Width(), 800);
+    EXPECT_EQ(images[0]->Height(), 600);
+}
+
 TEST_F(RtfPicturesTest, DamagedPictureDataEndsInADocument)
 {
     for (const std::string rtf : {"{\\rtf1 {\\pict\\pngblip\\bin999999 abc", "{\\rtf1 {\\pict\\pngblip 89504e470d0a}x}",

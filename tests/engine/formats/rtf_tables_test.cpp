@@ -225,6 +225,8 @@ TEST_F(RtfTablesTest, LibreOfficeTablesMatchItsReading)
 
 TEST_F(RtfTablesTest, CorpusTables)
 {
+    // Pandoc's table (its cells end their paragraph before "cell" as well).
+    CompareStructure("pandoc_structure");
     // Pandoc's table: each cell ends its paragraph before "cell", so each has an empty second one.
     CompareStructure("corpus/table_error_codes");
     // One cell boundary for four cells: the further cells keep their text; LibreOffice drops it.
