@@ -333,11 +333,7 @@ int32_t TWPRTFDataCollection::BodyPagesOfSection(int32_t sectionId) const
 TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProps(int32_t sectionID)
 {
     if (sectionID <= 0) return header_.get();
-    if (auto it = sectionIndex_.find(sectionID); it != sectionIndex_.end() && it->second->SectionID == sectionID)
-        return it->second;
-    // A section whose ID was changed after it was made.
-    for (const auto& s : sections_)
-        if (s->SectionID == sectionID) return s.get();
+    if (auto it = sectionIndex_.find(sectionID); it != sectionIndex_.end()) return it->second;
     auto props = std::make_unique<TWPRTFSectionProps>(this);
     props->SetParent(header_.get());
     props->SectionID = sectionID;

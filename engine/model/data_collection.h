@@ -260,7 +260,8 @@ private:
     std::unique_ptr<TWPRTFDataCursor> cursor_;
     std::unique_ptr<TTextHeader> header_;
     std::vector<std::unique_ptr<TWPRTFSectionProps>> sections_;
-    // The sections by the ID they were made with: a reader adds many and finds each at once.
+    // The sections by their ID (set when made, never changed): a reader adds many and finds
+    // each at once.
     std::unordered_map<int32_t, TWPRTFSectionProps*> sectionIndex_;
     int32_t sectionCounter_ = 0;
     std::unique_ptr<TWPRTFExtraDataCollection> variables_;

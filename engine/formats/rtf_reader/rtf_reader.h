@@ -199,6 +199,7 @@ private:
     TWPTextStyle* CurrentCellDef(int32_t*& borderFlags);
     // Opens table, row and cell up to the current level and makes the cell's paragraph current.
     void OpenTableStructure();
+    void ClampToOpenLevel();
     bool InCurrentCell() const;
     void OpenTableLevel(int32_t level);
     TParagraph* NewTableParagraph(int32_t level);

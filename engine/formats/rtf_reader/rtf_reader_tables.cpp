@@ -309,9 +309,20 @@ bool TWPRTFReader::InCurrentCell() const
     return ts.CellOpen && par_ != nullptr && par_ == ts.Text && par_->ParagraphType() != wpptTable;
 }
 
+void TWPRTFReader::ClampToOpenLevel()
+{
+    // Text opens at most three levels beyond the open cells (a cell whose first content is a
+    // table in a table): a jump in "itap" to a deeper level stops there, so that deep nesting
+    // costs the input words of its own and no short text builds tables far deeper than it.
+    int32_t open = -1;
+    while (open + 1 < level_ && open + 1 < int32_t(tables_.size()) && tables_[size_t(open + 1)]->CellOpen) ++open;
+    level_ = std::min(level_, open + TWPRTFTableStack::kMaxLevelJump);
+}
+
 void TWPRTFReader::OpenTableStructure()
 {
     if (InCurrentCell()) return;
+    ClampToOpenLevel();
     for (int32_t level = 0; level <= level_; ++level) OpenTableLevel(level);
     // The cell's last paragraph takes the text; after a nested table a new one follows it.
     TWPRTFTableStack& ts = TableStack(level_);
@@ -475,6 +486,7 @@ void TWPRTFReader::LeaveTable()
 void TWPRTFReader::EndCell(bool nested)
 {
     if (!nested) level_ = 0;
+    ClampToOpenLevel();
     TWPRTFTableStack& ts = TableStack(level_);
     if (!ts.CellOpen) {
         for (int32_t level = 0; level <= level_; ++level) OpenTableLevel(level);
@@ -498,6 +510,8 @@ void TWPRTFReader::EndRow(int32_t level)
         if (ts.CellCount == 0) return;
         // A row defined without any cell text still gets its (empty) first cell.
         level_ = level;
+        ClampToOpenLevel();
+        if (level_ != level) return;
         for (int32_t l = 0; l <= level; ++l) OpenTableLevel(l);
         if (ts.Row == nullptr) return;
     }

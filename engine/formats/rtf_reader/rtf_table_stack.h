@@ -18,6 +18,8 @@ struct TWPRTFTableStack {
     static constexpr int32_t kMaxCells = 301;
     // Nesting levels beyond this are read as the deepest one.
     static constexpr int32_t kMaxLevels = 64;
+    // Levels that one paragraph may open beyond the open ones.
+    static constexpr int32_t kMaxLevelJump = 3;
     // Cell flags.
     static constexpr uint16_t kMergedAbove = 1, kMergedLeft = 2, kKeepSpaceL = 16, kKeepSpaceT = 32, kKeepSpaceR = 64,
                               kKeepSpaceB = 128, kWidthPercent = 256, kWidthTwips = 512, kWidthAuto = 1024;

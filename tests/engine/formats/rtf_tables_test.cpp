@@ -240,12 +240,20 @@ TEST_F(RtfTablesTest, CorpusTables)
 
 TEST_F(RtfTablesTest, DeepAndWideInputStaysBounded)
 {
-    // Levels beyond 64 are read as 64; nothing is allocated from the number.
+    // A jump in the level opens at most three levels; levels beyond 64 are read as 64; nothing
+    // is allocated from the number.
+    auto depth = [&] {
+        int32_t tables = 0;
+        for (const TParagraph* p = Body()->PeekFirstPar(); p != nullptr; p = p->NextInTree())
+            if (p->ParagraphType() == wpptTable) ++tables;
+        return tables;
+    };
     EXPECT_TRUE(Load(R"({\rtf1 \pard\intbl\itap999999999 deep\nestcell\nestrow\pard after\par})"));
-    int32_t depth = 0;
-    for (const TParagraph* p = Body()->PeekFirstPar(); p != nullptr; p = p->NextInTree())
-        if (p->ParagraphType() == wpptTable) ++depth;
-    EXPECT_EQ(depth, 64);
+    EXPECT_EQ(depth(), 3);
+    std::string nested = R"({\rtf1 \pard\intbl)";
+    for (int level = 1; level <= 100; ++level) nested += "\\itap" + std::to_string(level) + " x";
+    EXPECT_TRUE(Load(nested + R"(\itap999999999 y})"));
+    EXPECT_EQ(depth(), 64);
     // Cell boundaries beyond the 301st are ignored; the cells still hold their text.
     std::string wide = R"({\rtf1 \trowd)";
     for (int i = 1; i <= 100000; ++i) wide += "\\cellx" + std::to_string(i * 10);
