@@ -1,6 +1,7 @@
 // Loading RTF through the format filters: a Polish document of 0.5 to 10 MB made here (text as
 // \u and \'hh in a code page 1250 font, formatting groups, styles, lists, complete font, colour,
-// style and list tables), its peak memory, and hostile inputs of the same size.
+// style and list tables, nested tables, fields, footnotes, sections with headers, pictures), its
+// peak memory, and hostile inputs of the same size.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "engine/formats/document_io.h"
+#include "engine/formats/engine_globals.h"
 #include "engine/formats/environment.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/model/data_collection.h"
@@ -65,19 +67,41 @@ std::string MakeDocument(size_t size)
         "2}\\par\n",
         "\\pard\\plain\\qc\\sb120\\sa120\\sl360\\slmult1{\\f2\\fs18\\cf5 kod(\\'b9, \\'e6);} {\\f3 \\'b7}\\par\n",
     };
-    for (size_t i = 0; rtf.size() < size; ++i) rtf += kParagraphs[i % 5];
+    // Every tenth paragraph one of the richer ones: a nested table, fields and a footnote, a
+    // section with its header, pictures as hex and as binary data.
+    static const std::string kPng =
+        "89504e470d0a1a0a0000000d4948445200000014000000140103000000b7478f4e0000000467414d410000b18f0bfc6105000000206348"
+        "524d00007a26000080840000fa00000080e8000075300000ea6000003a98000017709cba513c00000006504c5445ffa500fffffff9da24"
+        "f700000001624b474401ff022dde0000000774494d4507ea0c0d141801a2a204fb0000000c4944415408d76360a02e0000005000012213"
+        "e8750000002574455874646174653a63726561746500323032362d31322d31335432303a32343a30312b30303a3030d74ea8d600000025"
+        "74455874646174653a6d6f6469667900323032362d31322d31335432303a32343a30312b30303a3030a613106a0000000049454e44ae42"
+        "6082";
+    std::string binaryPng;
+    for (size_t i = 0; i + 1 < kPng.size(); i += 2)
+        binaryPng.push_back(char(std::stoi(kPng.substr(i, 2), nullptr, 16)));
+    const std::string kRich[] = {
+        "\\trowd\\cellx3000\\cellx6000\\pard\\intbl kom\\'f3rka\\cell\\pard\\intbl\\itap2 a\\nestcell b\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx1500\\cellx3000\\nestrow}\\pard\\intbl\\itap1 \\cell\\row\\pard\\par\n",
+        "\\pard Strona {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} z {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 9}}, "
+        "{\\field{\\*\\fldinst HYPERLINK \"https://example.com/\\u322?\"}{\\fldrslt \\u322?\\'b9cze}}"
+        "{\\*\\bkmkstart z}tu{\\*\\bkmkend z}{\\super\\chftn}{\\*\\footnote\\chftn przypis \\'bf\\'f3\\'b3w}.\\par\n",
+        "\\sect\\sectd\\pgwsxn11906\\pghsxn16838\\marglsxn1417{\\header\\pard Nag\\'b3\\'f3wek sekcji\\par}"
+        "\\pard nowa sekcja\\par\n",
+        "\\pard obraz {\\pict\\pngblip\\picw20\\pich20 " + kPng + "} i {\\pict\\pngblip\\bin" +
+            std::to_string(binaryPng.size()) + " " + binaryPng + "}\\par\n",
+    };
+    for (size_t i = 0; rtf.size() < size; ++i) rtf += i % 10 == 9 ? kRich[(i / 10) % 4] : kParagraphs[i % 5];
     return rtf + "}";
 }
 
+// The engine as a program starts it: its image classes read the pictures.
 struct Setup {
     Setup()
     {
-        RegisterTextFormats(env);
-        RegisterRTFReader(env);
-        SetFormatFilters(&filters);
+        WPEngineStartup();
+        WPTextFormatsStartup();
+        WPRTFReaderStartup(nullptr);
     }
-    TVOZadezBasicEnviroment env;
-    TWPFormatFilters filters {&env};
 };
 
 void Load(const std::string& rtf)
@@ -142,8 +166,27 @@ std::string MakeHostile(int kind)
     case 3:  // long words and long numbers
         while (rtf.size() < size) rtf += "\\" + std::string(100, 'q') + "123456789012 x";
         break;
-    default:  // many short groups with properties
+    case 4:  // many short groups with properties
         while (rtf.size() < size) rtf += "{\\b\\i\\fs30\\cf99 a}{\\f77\\ul b}";
+        break;
+    case 5:  // nesting levels far beyond the limit, with cells
+        while (rtf.size() < size) rtf += "\\pard\\intbl\\itap999999999 x\\nestcell\\nestrow\\itap3 y\\cell\\row";
+        break;
+    case 6:  // rows of 100,000 cell boundaries and cell words past the last index
+        while (rtf.size() < size) {
+            rtf += "\\trowd";
+            for (int i = 1; i <= 100000 && rtf.size() < size; ++i)
+                rtf += "\\clbrdrt\\brdrs\\clcbpat1\\cellx" + std::to_string(i);
+            rtf += "\\pard\\intbl a\\cell\\row";
+        }
+        break;
+    case 7:  // sections with headers
+        while (rtf.size() < size) rtf += "\\sect{\\header h}x";
+        break;
+    default:  // fields, bookmarks and pictures that never close, footnotes without text
+        while (rtf.size() < size)
+            rtf += "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt {\\*\\bkmkstart b}\\wpfopen1{\\footnote}"
+                   "{\\pict\\pngblip 8}";
         break;
     }
     return rtf + "}";
@@ -155,7 +198,7 @@ void BM_LoadHostile(benchmark::State& state)
     for (auto _ : state) Load(rtf);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rtf.size()));
 }
-BENCHMARK(BM_LoadHostile)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadHostile)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ov

@@ -358,21 +358,21 @@ int32_t TWPRTFDataCollection::BodyPagesOfSection(int32_t sectionId) const
 TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProps(int32_t sectionID)
 {
     if (sectionID <= 0) return header_.get();
-    for (const auto& s : sections_)
-        if (s->SectionID == sectionID) return s.get();
+    if (auto it = sectionIndex_.find(sectionID); it != sectionIndex_.end()) return it->second;
     auto props = std::make_unique<TWPRTFSectionProps>(this);
     props->SetParent(header_.get());
     props->SectionID = sectionID;
     // Keeps later AddSectionProps from handing out a number already in use.
     sectionCounter_ = std::max(sectionCounter_, sectionID);
     sections_.push_back(std::move(props));
+    sectionIndex_[sectionID] = sections_.back().get();
     return sections_.back().get();
 }
 
 TWPRTFSectionProps* TWPRTFDataCollection::AddSectionProps()
 {
     int32_t id = sectionCounter_ + 1;
-    while (std::any_of(sections_.begin(), sections_.end(), [&](const auto& s) { return s->SectionID == id; })) ++id;
+    while (sectionIndex_.count(id) != 0) ++id;
     return GetSectionProps(id);
 }
 
@@ -447,6 +447,7 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
     }
     if (resetPageSetup) header_->ResetToDefaults();
     sections_.clear();
+    sectionIndex_.clear();
     ClearUndo();
     Notify(wpnAfterClear);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/model/char_attr_record.h"
@@ -315,6 +316,9 @@ private:
     std::unique_ptr<TWPRTFDataCursor> cursor_;
     std::unique_ptr<TTextHeader> header_;
     std::vector<std::unique_ptr<TWPRTFSectionProps>> sections_;
+    // The sections by their ID (set when made, never changed): a reader adds many and finds
+    // each at once.
+    std::unordered_map<int32_t, TWPRTFSectionProps*> sectionIndex_;
     int32_t sectionCounter_ = 0;
     std::unique_ptr<TWPRTFExtraDataCollection> variables_;
     class ObjectHost;  // the document as the object operations see it

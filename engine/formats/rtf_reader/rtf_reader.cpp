@@ -10,6 +10,7 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/section_props.h"
 #include "platform/core/code_page.h"
 #include "platform/core/exception.h"
 #include "platform/core/unicode.h"
@@ -23,7 +24,7 @@ namespace dest {
 constexpr int32_t Field = 9, FieldResult = 17, ParName = 13, CellName = 15, CellCommand = 16, FontTable = 18,
                   ColorTable = 19, StyleSheet = 35, ListTable = 37, List = 38, ListName = 39, ListLevel = 40,
                   ListOverrideTable = 41, ListOverride = 42, LevelText = 43, ListText = 46, Pn = 47, PnTextAfter = 48,
-                  PnTextBefore = 49, PnText = 50, PnSectionLevel = 51, Upr = 77, Ud = 78;
+                  PnTextBefore = 49, PnText = 50, PnSectionLevel = 51, Upr = 77, Ud = 78, NestTableProps = 20;
 }  // namespace dest
 
 // Property handler numbers of the scanner itself.
@@ -149,6 +150,21 @@ TWPRTFDataBlock* TWPRTFReader::Parse(TStream& stream)
 {
     TWPCustomTextReader::Parse(stream);
     index_ = std::make_unique<TWPRTFTagIndex>();
+    tables_.clear();
+    level_ = 0;
+    if (TWPRTFSectionProps* props = CurrentSectionProps()) {
+        // RTF's page defaults, for files that do not set them.
+        props->SetLandscape(false);
+        props->SetPageWidth(paperW_);
+        props->SetPageHeight(paperH_);
+        props->SetLeftMargin(1800);
+        props->SetRightMargin(1800);
+        props->SetTopMargin(1440);
+        props->SetBottomMargin(1440);
+        props->SetDefaultTabstop(720);
+        props->SetMarginHeader(0);
+        props->SetMarginFooter(0);
+    }
     colors_.assign(size_t(kMaxColors) + 1, 0);
     codePage_ = defaultCodePage_ = 1250;
     if (IgnoreFonts) chars_.SetCharAttrIndex(CurrentAttrIndex);
@@ -348,6 +364,29 @@ void TWPRTFReader::HandleWord(const TWPRTFTagParams* row, bool hasParam, int32_t
 
 void TWPRTFReader::HandleProperty(int32_t id, int32_t value, bool hasParam)
 {
+    if (id == 541) {
+        propType_ = value;
+        return;
+    }
+    if (id >= 252 && id <= 294) {
+        HandlePictureWord(id, value);
+        return;
+    }
+    if (IsPlainCollection(Group().Dest)) {
+        // Collected texts are plain: only character words (for the code page) and paragraph
+        // ends (a line of a footnote) mean something there.
+        if (id == 318 && Group().Dest == wprdFootnote && !footnoteText_.empty()) footnoteText_.push_back(u'\n');
+        if (id == 11 || id == 12) HandleCharWord(id, value, hasParam);
+        return;
+    }
+    if ((id >= 295 && id <= 315) || id == 319 || id == 320 || id == 323 || id == 324 || id == 327) {
+        HandleSectionWord(id, value);
+        return;
+    }
+    if (id == 571) {
+        InsertTextFieldWord(value);
+        return;
+    }
     if (id <= 25 || id == 569 || id == 574 || id == 583 || id == 584 || id == 501)
         HandleCharWord(id, value, hasParam);
     else if (id <= 76 || (id >= 316 && id <= 326) || id == 568)
@@ -362,6 +401,8 @@ void TWPRTFReader::HandleProperty(int32_t id, int32_t value, bool hasParam)
         HandlePnWord(id, value);
     else if (id == 545)
         deff_ = value;
+    else if (id >= 198 && id <= 251)
+        HandleTableWord(id, value);
 }
 
 void TWPRTFReader::ReadUnicode(int32_t value)
@@ -404,8 +445,13 @@ void TWPRTFReader::ReadBinary(int32_t count)
     // Never more than the input holds; nothing is sized from the count.
     const int64_t left = StreamSize() - ReadPosition();
     const int64_t n = std::min<int64_t>(count, std::max<int64_t>(left, 0));
-    for (int64_t i = 0; i < n; ++i)
-        if (ReadChar() < 0) return;
+    const bool picture = overflowDepth_ == 0 && Group().Dest == wprdPicture;
+    if (picture) pictBinary_ = true;
+    for (int64_t i = 0; i < n; ++i) {
+        const int32_t c = ReadChar();
+        if (c < 0) return;
+        if (picture) pict_.Data.push_back(char(c));
+    }
 }
 
 void TWPRTFReader::BeginSkipped(bool all)
@@ -419,10 +465,10 @@ void TWPRTFReader::BeginDestination(int32_t id, int32_t value)
 {
     TWPRTFReaderGroup& g = Group();
     const bool noLists = NoNumStyles || (FormatOptions & kSkipLists);
+    if (BeginFieldDestination(id, value) || BeginPictureDestination(id) || BeginSectionDestination(id, value)) return;
     switch (id) {
-    case dest::Field:
-    case dest::FieldResult:
-        // The shown result of a field is read as text.
+    case dest::NestTableProps:
+        g.NestProps = true;
         return;
     case dest::ParName:
         g.Dest = wprdParName;
@@ -553,6 +599,12 @@ void TWPRTFReader::OpenGroup()
     g.UprDest = p.UprDest;
     g.SkipAll = p.SkipAll;
     g.RightToLeft = p.RightToLeft;
+    g.InTable = p.InTable;
+    g.NestProps = p.NestProps;
+    g.Field = p.Field;
+    g.NoPictures = p.NoPictures;
+    g.IsHeaderGroup = false;
+    g.IsFieldGroup = false;
     g.KeepNRead = false;
     g.KeepNInherited = p.KeepNRead;
     g.StyleEntryStarted = p.StyleEntryStarted;
@@ -577,9 +629,12 @@ void TWPRTFReader::CloseGroup()
     TWPRTFReaderGroup& closing = Group();
     TWPRTFReaderGroup& parent = *groups_[groups_.size() - 2];
     if (closing.Dest == wprdFontTable && fontNumber_ >= 0) FontTableEntryEnd();
+    if (closing.InTable != parent.InTable) checkTable_ = true;
     const uint8_t closingDest = closing.Dest;
     const bool destinationEnds = closing.Dest != parent.Dest;
     const bool styleEntry = closing.IsStyleEntry;
+    const int32_t endingField = closing.IsFieldGroup ? closing.Field : 0;
+    const bool endingHeader = closing.IsHeaderGroup;
     spareGroups_.push_back(std::move(groups_.back()));
     groups_.pop_back();
     chars_.Record = parent.SavedChars;
@@ -591,6 +646,11 @@ void TWPRTFReader::CloseGroup()
         EndDestination(closingDest, styleEntry);
     else if (styleEntry)
         StyleEntryEnd();
+    if (endingField > 0 && endingField <= int32_t(fields_.size())) {
+        FieldEnd(fields_[size_t(endingField - 1)]);
+        fields_.resize(size_t(endingField - 1));
+    }
+    if (endingHeader) HeaderEnd();
     const bool keepsParAttrs = closingDest == wprdPn || closingDest == wprdParName || closingDest == wprdCellName ||
         closingDest == wprdCellCommand;
     if (!keepsParAttrs && par_ != nullptr) pendingPar_ = true;
@@ -638,6 +698,28 @@ void TWPRTFReader::EndDestination(uint8_t closingDest, bool styleEntry)
     case wprdPnSectionLevel:
         PnSectionLevelEnd();
         break;
+    case wprdFieldInst:
+        if (Group().Field > 0) {
+            TWPRTFField& field = fields_[size_t(Group().Field - 1)];
+            size_t start = 0;
+            while (start < field.Instruction.size() && field.Instruction[start] <= u' ') ++start;
+            size_t end = start;
+            while (end < field.Instruction.size() && field.Instruction[end] > u' ') ++end;
+            field.Name = ToUpperUtf8(Utf16ToUtf8(std::u16string_view(field.Instruction).substr(start, end - start)));
+        }
+        break;
+    case wprdBookmark:
+        BookmarkEnd(bookmarkClosing_);
+        break;
+    case wprdFootnote:
+        FootnoteEnd();
+        break;
+    case wprdPicture:
+        PictureEnd();
+        break;
+    case wprdInfoItem:
+        InfoItemEnd();
+        break;
     default:
         break;
     }
@@ -656,6 +738,9 @@ void TWPRTFReader::TextByte(uint8_t b)
     switch (Group().Dest) {
     case wprdText:
         InsertByte(b);
+        return;
+    case wprdPicture:
+        PictureByte(b);
         return;
     case wprdFontTable:
         FontTableByte(b);
@@ -676,6 +761,7 @@ void TWPRTFReader::TextByte(uint8_t b)
         CollectByte(levelText_, b, TextCodePage());
         return;
     default:
+        if (std::u16string* text = CollectionText(Group().Dest)) CollectByte(*text, b, TextCodePage());
         // Tables of lists and numbering carry no text of their own.
         return;
     }
@@ -704,13 +790,14 @@ void TWPRTFReader::TextChar(char16_t c)
         levelText_.push_back(c);
         return;
     default:
+        if (std::u16string* text = CollectionText(Group().Dest)) text->push_back(c);
         return;
     }
 }
 
 void TWPRTFReader::InsertByte(uint8_t b)
 {
-    if (par_ == nullptr || pendingPar_ || pageBreakPending_) ApplyPending();
+    if (par_ == nullptr || pendingPar_ || pageBreakPending_ || checkTable_) ApplyPending();
     CurrentAttrIndex = chars_.GetCharAttrIndex();
     const int32_t cp = TextCodePage();
     if (cp < 0)
@@ -721,7 +808,7 @@ void TWPRTFReader::InsertByte(uint8_t b)
 
 void TWPRTFReader::InsertChar(char16_t c)
 {
-    if (par_ == nullptr || pendingPar_ || pageBreakPending_) ApplyPending();
+    if (par_ == nullptr || pendingPar_ || pageBreakPending_ || checkTable_) ApplyPending();
     CurrentAttrIndex = chars_.GetCharAttrIndex();
     AddChar(c);
 }

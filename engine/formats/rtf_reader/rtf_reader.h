@@ -11,13 +11,17 @@
 
 #include "engine/formats/rtf_reader/rtf_control_words.h"
 #include "engine/formats/rtf_reader/rtf_read_styles.h"
+#include "engine/formats/rtf_reader/rtf_table_stack.h"
 #include "engine/formats/text_reader.h"
 #include "engine/model/stored_char_attr.h"
 #include "engine/model/text_style.h"
+#include "engine/model/wp_object.h"
 
 namespace ov {
 
 class TVOZadezBasicEnviroment;
+class TWPRTFSectionProps;
+class TWPTextObj;
 class TWPRTFStyleElement;
 
 // Where the characters of a group go (the destination state of the group).
@@ -42,6 +46,36 @@ enum TWPRTFDest : uint8_t {
     wprdPnTextBefore = 30,
     wprdPnSectionLevel = 31,
     wprdMergePar = 45,
+    wprdFieldInst = 50,
+    wprdFieldParam = 51,
+    wprdFieldResult = 52,
+    wprdBookmark = 53,
+    wprdFootnote = 54,
+    wprdPicture = 55,  // hexadecimal picture data
+    wprdShapeProps = 56,  // shape properties: their text means nothing, pictures inside are read
+    wprdPicName = 57,
+    wprdPicSource = 58,
+    wprdInfo = 60,  // document information: its own text means nothing
+    wprdInfoItem = 61,
+    wprdPropName = 62,
+    wprdElementName = 63,
+};
+
+// One open field group: its instruction, the result collected for an object made at its end,
+// and the opening object of a pair made when its result began.
+struct TWPRTFField {
+    std::u16string Instruction;
+    std::u16string Param;  // "\*\wpfldparam"
+    std::u16string Result;
+    std::string Name;  // the instruction's first word, upper case
+    int32_t Kind = 1;  // 1 field, 2 form field
+    bool ResultRead = false;
+    bool PictureRead = false;  // a picture object was made inside the field
+    bool Collect = false;
+    uint8_t OpenType = 0;  // of the opening object, 0 none
+    int32_t OpenNumber = 0;
+    std::string OpenSource;
+    int32_t OpenCParam = 0;
 };
 
 // The state one open group carries (TWPRTFReaderStack).
@@ -61,6 +95,12 @@ struct TWPRTFReaderGroup {
     bool KeepNInherited = false;
     bool StyleEntryStarted = false;
     bool IsStyleEntry = false;
+    bool InTable = false;  // a table group: its text goes into the cells of the current level
+    bool NestProps = false;  // the row definition of a nested table: "par" means nothing here
+    int32_t Field = 0;  // the field whose group this is or lies in (index + 1), 0 none
+    bool NoPictures = false;  // a shape's result: its pictures repeat the shape's
+    bool IsHeaderGroup = false;  // a header or footer: its end returns to the saved block
+    bool IsFieldGroup = false;
     uint8_t UprDest = wprdText;  // where an "upr" group found its text going
     int32_t CodePage = 0;
     int32_t UnicodeSkip = 1;
@@ -133,6 +173,7 @@ private:
     int32_t CodePageOfCharset(int32_t charset, int32_t& storedCharset) const;
 
     // --- paragraphs (rtf_reader_paragraph.cpp) ---
+    static bool IsTableOrRowParagraph(const TParagraph* par);
     void ApplyPending();
     void TakeGroupAttrs(TParagraph& par);
     void HandleParagraphWord(int32_t id, int32_t value, bool hasParam);
@@ -148,6 +189,85 @@ private:
     void AddTabStop(int32_t position, bool bar);
     void FinishText();
     void CleanUpAttributes();
+
+    // --- tables (rtf_reader_tables.cpp) ---
+    void HandleTableWord(int32_t id, int32_t value);
+    // Cell shading and the row or cell border sides; False when the word is not one of them.
+    bool HandleCellFormatWord(int32_t id, int32_t value);
+    TWPRTFTableStack& TableStack(int32_t level);
+    // The cell definition the cell words write into; nil beyond the last cell index.
+    TWPTextStyle* CurrentCellDef(int32_t*& borderFlags);
+    // Opens table, row and cell up to the current level and makes the cell's paragraph current.
+    void OpenTableStructure();
+    void ClampToOpenLevel();
+    bool InCurrentCell() const;
+    void OpenTableLevel(int32_t level);
+    TParagraph* NewTableParagraph(int32_t level);
+    bool RowContinuesTable(const TWPRTFTableStack& ts) const;
+    void SetTableWidth(TWPRTFTableStack& ts, bool atRowEnd);
+    void CloseTableLevels(int32_t from);
+    void EndCell(bool nested);
+    void EndRow(int32_t level);
+    // Leaves the tables for a new paragraph after the outermost one.
+    void LeaveTable();
+    // "par" on a table paragraph outside a table group; True when it was handled.
+    bool ParAfterTable();
+
+    // --- fields, bookmarks and footnotes (rtf_reader_fields.cpp) ---
+    bool BeginFieldDestination(int32_t id, int32_t value);
+    void FieldResultStart(TWPRTFField& field);
+    void FieldEnd(TWPRTFField& field);
+    void BookmarkEnd(bool closing);
+    void FootnoteEnd();
+    void FlushPendingBookmarks();
+    void InsertTextFieldWord(int32_t value);
+    // Inserts an object at the end of the current paragraph (made ready first) with the current
+    // character attributes.
+    TWPTextObj* InsertObject(uint8_t kind, const std::string& name, const std::string& source, bool paired,
+                             bool closing);
+    // Destinations whose characters are collected as plain text (no paragraph words apply).
+    static bool IsPlainCollection(uint8_t dest)
+    {
+        return dest == wprdFieldInst || dest == wprdFieldParam || dest == wprdFieldResult || dest == wprdBookmark ||
+            dest == wprdFootnote || dest == wprdPicture || dest == wprdShapeProps || dest == wprdPicName ||
+            dest == wprdPicSource || dest == wprdInfo || dest == wprdInfoItem || dest == wprdPropName ||
+            dest == wprdElementName;
+    }
+    std::u16string* CollectionText(uint8_t dest);
+
+    // --- pictures (rtf_reader_pictures.cpp) ---
+    bool BeginPictureDestination(int32_t id);
+    void HandlePictureWord(int32_t id, int32_t value);
+    void PictureByte(uint8_t b)
+    {
+        const int32_t digit = HexValue(b);
+        if (digit < 0) return;  // anything but hex digits is skipped
+        if (hexHigh_ < 0) {
+            hexHigh_ = digit;
+        } else {
+            pict_.Data.push_back(char(hexHigh_ * 16 + digit));
+            hexHigh_ = -1;
+        }
+    }
+    static int32_t HexValue(uint8_t b)
+    {
+        if (b >= '0' && b <= '9') return b - '0';
+        if (b >= 'a' && b <= 'f') return b - 'a' + 10;
+        if (b >= 'A' && b <= 'F') return b - 'A' + 10;
+        return -1;
+    }
+    void PictureEnd();
+    void IncludePicture(TWPRTFField& field);
+
+    // --- page setup, sections, headers and footers, information (rtf_reader_sections.cpp) ---
+    bool BeginSectionDestination(int32_t id, int32_t value);
+    void HandleSectionWord(int32_t id, int32_t value);
+    TWPRTFSectionProps* CurrentSectionProps();
+    void ApplyPaper();
+    void Sect();
+    void ApplyPendingSection();
+    void HeaderEnd();
+    void InfoItemEnd();
 
     // --- characters, fonts, colours (rtf_reader_chars.cpp) ---
     void HandleCharWord(int32_t id, int32_t value, bool hasParam);
@@ -210,8 +330,9 @@ private:
     std::vector<int32_t> colors_;
     int32_t colorCount_ = 0;
     uint8_t red_ = 0, green_ = 0, blue_ = 0;
-    // Border side being set (-1 none) and the pending tab stop.
+    // Border side being set (-1 none), what it belongs to, and the pending tab stop.
     int32_t borderSide_ = -1;
+    enum : uint8_t { kBorderPar, kBorderRow, kBorderCell, kBorderTableStyle } borderTarget_ = kBorderPar;
     int32_t tabKind_ = 0, tabFill_ = 0, tabColor_ = 0;
     int32_t spaceLine_ = 0;
     bool lineMultiple_ = false;
@@ -230,6 +351,63 @@ private:
     int32_t pnSectionGroup_ = 0;
     int32_t pnSectionStyles_[10] = {};
     bool oldNumberingRead_ = false;
+    // Tables: one stack entry per nesting level, the current level (0 the outermost) and
+    // whether "intbl" was read since the last paragraph end.
+    std::vector<std::unique_ptr<TWPRTFTableStack>> tables_;
+    int32_t level_ = 0;
+    bool intblRead_ = false;
+    bool checkTable_ = false;  // the table state changed: the next text finds its paragraph again
+    // Fields, bookmarks, footnotes.
+    std::vector<TWPRTFField> fields_;
+    std::u16string bookmarkName_;
+    bool bookmarkClosing_ = false;
+    std::u16string footnoteText_;
+    struct PendingBookmark {
+        std::string Name;
+        bool Closing;
+    };
+    std::vector<PendingBookmark> pendingBookmarks_;
+    std::unordered_map<std::string, int32_t> bookmarkNumbers_;  // open bookmarks by name
+    // The picture being read and the shape around it.
+    TWPReadPictData pict_;
+    int32_t pictKind_ = 0;  // 2 BMP, 3 EMF, 4 PNG, 5 JPEG, 6 PICT, 7 WMF, 8 OS/2 metafile, 9 DIB, 10 DDB
+    bool pictBinary_ = false;
+    int32_t hexHigh_ = -1;
+    int32_t pictPosMode_ = 0, pictRelX_ = 0, pictRelY_ = 0, pictWrap_ = -1;
+    uint32_t pictMode_ = 0, pictFrame_ = 0;
+    std::u16string picName_, picSource_;
+    bool noObject_ = false;  // the last shape picture made no object: "nonshppict" is read
+    bool shapeActive_ = false;
+    int32_t shpLeft_ = 0, shpTop_ = 0, shpRight_ = 0, shpBottom_ = 0, shpWr_ = 0, shpWrk_ = 0;
+    bool shpByPara_ = false, shpByPage_ = false, shpBelow_ = false;
+    int32_t marginLeft_ = 1800;  // the reader's copy of the left margin
+    // Page setup: the reader's copies and the section being read (0: the document's).
+    int32_t paperW_ = 12240, paperH_ = 15840;
+    bool landscape_ = false;
+    // Left, right, top, bottom, header and footer margins and the default tab.
+    int32_t margins_[7] = {1800, 1800, 1440, 1440, 0, 0, 720};
+    bool facingPages_ = false;
+    int32_t sectionId_ = 0;
+    TWPRTFSectionProps* section_ = nullptr;
+    int32_t pendingSection_ = 0;  // the section the next paragraph with text starts
+    int32_t breakKind_ = 0;
+    // Header and footer blocks made for sections by kind, range, name and section.
+    std::unordered_map<std::string, TWPRTFDataBlock*> sectionBlocks_;
+    std::u16string elementName_;
+    struct SavedBlock {
+        TWPRTFDataBlock* Block;
+        TParagraph* Par;
+        std::vector<std::unique_ptr<TWPRTFTableStack>> Tables;
+        int32_t Level;
+        bool PageBreakPending;
+    };
+    std::vector<SavedBlock> savedBlocks_;  // one per header or footer being read
+    // Document information.
+    std::u16string infoText_, propName_;
+    std::string infoName_;
+    int32_t propType_ = 0;
+    std::string generator_;
+    double compatVersion_ = 0;
 };
 
 const TWPReaderClass& RTFReaderClass();

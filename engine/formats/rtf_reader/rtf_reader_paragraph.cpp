@@ -54,6 +54,11 @@ bool IsTableOrRow(const TParagraph* par)
 
 }  // namespace
 
+bool TWPRTFReader::IsTableOrRowParagraph(const TParagraph* par)
+{
+    return IsTableOrRow(par);
+}
+
 TParagraph* TWPRTFReader::CurrentParagraph()
 {
     ApplyPending();
@@ -74,6 +79,13 @@ void TWPRTFReader::TakeGroupAttrs(TParagraph& par)
 void TWPRTFReader::ApplyPending()
 {
     if (groups_.empty()) return;
+    if (checkTable_ || Group().InTable) {
+        checkTable_ = false;
+        if (Group().InTable)
+            OpenTableStructure();
+        else if (par_ != nullptr && (par_->Parent() != nullptr || IsTableOrRow(par_)))
+            LeaveTable();
+    }
     if (par_ == nullptr) {
         CurrentAttrIndex = chars_.GetCharAttrIndex();
         par_ = NewParagraph(100);
@@ -85,13 +97,18 @@ void TWPRTFReader::ApplyPending()
         pendingPar_ = false;
     }
     if (pageBreakPending_) {
-        par_->IncludeState(wpps::PageBreak);
+        if (TParagraph* row = par_->OutermostRow())
+            row->SetOwnState(wpps::PageBreak, true);
+        else
+            par_->IncludeState(wpps::PageBreak);
         pageBreakPending_ = false;
     }
     if (pendingNumberStart_ >= 0) {
         par_->SetAttr(WPAT::NumberStart, pendingNumberStart_);
         pendingNumberStart_ = -1;
     }
+    if (pendingSection_ != 0) ApplyPendingSection();
+    if (!pendingBookmarks_.empty() && !IsTableOrRow(par_)) FlushPendingBookmarks();
 }
 
 void TWPRTFReader::EndParagraph(bool groupTakesAttrs)
@@ -174,8 +191,12 @@ void TWPRTFReader::Pard()
     TWPRTFReaderGroup& g = Group();
     reset(g.ParAttrs);
     g.StyleNumber = 0;
+    if (g.InTable) checkTable_ = true;
+    g.InTable = false;
+    level_ = 0;
     haveSpaceLine_ = lineMultiple_ = false;
     borderSide_ = -1;
+    borderTarget_ = kBorderPar;
 }
 
 void TWPRTFReader::AddTabStop(int32_t position, bool bar)
@@ -215,10 +236,12 @@ void TWPRTFReader::HandleBorderWord(int32_t id, int32_t value)
 {
     if (id == pw::Box) {
         borderSide_ = kBoxSide;
+        borderTarget_ = kBorderPar;
         return;
     }
     if (id == pw::Side) {
         borderSide_ = std::clamp(value, 0, 8);
+        borderTarget_ = kBorderPar;
         return;
     }
     if (borderSide_ < 0) return;
@@ -262,6 +285,11 @@ void TWPRTFReader::HandleBorderWord(int32_t id, int32_t value)
 
 void TWPRTFReader::HandleParagraphWord(int32_t id, int32_t value, bool /*hasParam*/)
 {
+    if ((id == pw::VertAlign || (id >= pw::Shading + 4 && id <= pw::ShadingType + 8) ||
+         (id >= pw::Side + 1 && id <= pw::BorderColor)) &&
+        DefiningStyle() == nullptr && HandleCellFormatWord(id, value))
+        return;
+    if (id == pw::BorderSpace && borderTarget_ != kBorderPar) return;
     switch (id) {
     case pw::Pard:
         Pard();
@@ -376,7 +404,16 @@ void TWPRTFReader::HandleParagraphWord(int32_t id, int32_t value, bool /*hasPara
             ignoreNextPar_ = false;
             return;
         }
-        EndParagraph(true);
+        if (Group().NestProps) return;
+        if (!ParAfterTable()) {
+            EndParagraph(true);
+            // The cell's next paragraph is where its text goes on.
+            if (Group().InTable && level_ < int32_t(tables_.size())) {
+                TWPRTFTableStack& ts = *tables_[size_t(level_)];
+                if (ts.CellOpen && par_ != nullptr && ts.Cell != nullptr && par_->Parent() == ts.Cell) ts.Text = par_;
+            }
+        }
+        intblRead_ = false;
         return;
     case pw::Page:
         PageBreak();
@@ -422,6 +459,16 @@ void TWPRTFReader::PageBreak()
     ApplyPending();
     if (par_ == nullptr) return;
     FlushChars();
+    if (TParagraph* row = par_->OutermostRow(); row != nullptr || IsTableOrRow(par_)) {
+        // Inside a table the page break goes before the outermost row; after a row, before
+        // the next one.
+        if (row == nullptr && par_->ParagraphType() == wpptRow) row = par_;
+        if (row != nullptr)
+            row->SetOwnState(wpps::PageBreak, true);
+        else
+            pageBreakPending_ = true;
+        return;
+    }
     if (par_->CharCount() == 0 && !par_->HasChildren()) {
         par_->IncludeState(wpps::PageBreak);
         return;
@@ -432,6 +479,12 @@ void TWPRTFReader::PageBreak()
 
 void TWPRTFReader::FinishText()
 {
+    if (!pendingBookmarks_.empty()) {
+        // Bookmarks that wait for text at the end go to the last paragraph.
+        if (par_ != nullptr && IsTableOrRow(par_)) LeaveTable();
+        ApplyPending();
+        if (par_ != nullptr) FlushPendingBookmarks();
+    }
     FlushChars();
     // A last paragraph end leaves an empty paragraph that is no part of the text.
     if (par_ != nullptr && lastPropertyId_ == pw::Par && par_->CharCount() == 0 && !par_->HasChildren() &&
@@ -442,13 +495,16 @@ void TWPRTFReader::FinishText()
     }
     FinishStyleSheet();
     if (!DontFixAttr && !(FormatOptions & kNoAttrCleanup)) CleanUpAttributes();
-    for (TParagraph* p = FirstParagraph(); p != nullptr; p = p->NextInTree()) p->TrimCapacity();
+    // The body read (headers and footers read in between are blocks of their own).
+    TParagraph* first = DefaultBlock() != nullptr ? DefaultBlock()->PeekFirstPar() : nullptr;
+    for (TParagraph* p = first; p != nullptr; p = p->NextInTree()) p->TrimCapacity();
 }
 
 void TWPRTFReader::CleanUpAttributes()
 {
     // Paragraphs drop what their style already says.
-    for (TParagraph* p = FirstParagraph(); p != nullptr; p = p->NextInTree()) {
+    TParagraph* first = DefaultBlock() != nullptr ? DefaultBlock()->PeekFirstPar() : nullptr;
+    for (TParagraph* p = first; p != nullptr; p = p->NextInTree()) {
         const int32_t number = p->StyleNumber();
         if (number == 0) continue;
         if (IsTableOrRow(p)) {

@@ -1,7 +1,22 @@
 #!/usr/bin/env bash
 # Remakes the RTF reader's fixtures and LibreOffice's reading of each (not run by the tests or CI).
-# Needs: libreoffice-writer (headless), pandoc, python3. Run from anywhere; writes next to itself.
+# Needs: libreoffice-writer (headless), pandoc, python3, imagemagick. Run from anywhere; writes next to itself.
 #   lo_text.rtf          LibreOffice Writer's RTF of lo_text.fodt (written below)
+#   lo_tables.rtf        the same of lo_tables.fodt (kept beside this script): a 3 x 3 table with
+#                        set widths, spans over two columns and two rows, borders, shading,
+#                        exact and minimum row heights, a cell holding a 2 x 2 table holding a
+#                        1 x 2 table, Polish text
+#   lo_fields.rtf        the same of lo_fields.fodt: page number and count in the footer, date
+#                        and time, links to a web address and to a bookmark, a bookmark, a page
+#                        reference, a table of contents over three headings, two footnotes
+#   lo_pictures.rtf      the same of lo_pictures.fodt: pictures/pic_inline.png inline,
+#                        pictures/pic_anchor.jpg anchored to its paragraph, pictures/pic_page.png
+#                        on the page (the pictures made by ImageMagick below)
+#   lo_sections.rtf      the same of lo_sections.fodt: an A4 portrait section with header,
+#                        footer and first-page header, an A4 landscape one with its own header,
+#                        title, subject, author, keywords and a user property
+#   pandoc_structure.rtf pandoc's RTF of pandoc_structure.md (kept beside this script): a table,
+#                        footnotes, links and pictures/pic_inline.png
 #   pandoc_text.rtf      pandoc's RTF of pandoc_text.md (written below)
 #   corpus/*.rtf         copies of the shared corpus's rtf folder ($OV_CORPUS, by default
 #                        ../shared/corpus beside the repository; see tests/data/README.md)
@@ -9,6 +24,9 @@
 #   expected/<name>.attr LibreOffice's reading reduced by reduce_fodt.py (paragraph style,
 #                        alignment, indents, list level; per run bold, italic, underline,
 #                        font, size, colour)
+#   expected/<name>.struct  LibreOffice's reading reduced by reduce_structure.py (tables with
+#                        rows, cells, spans and widths; sections with page, orientation, margins,
+#                        header and footer texts; document information)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here"
@@ -190,13 +208,22 @@ Pchnąć w tę **łódź** jeża lub *ośm* skrzyń fig, ***źdźbło*** i `kod`
 EOF
 
 soffice --headless --convert-to rtf --outdir "$here" lo_text.fodt >/dev/null
+mkdir -p pictures
+convert -size 40x30 gradient:red-blue pictures/pic_inline.png
+convert -size 64x48 -seed 7 plasma:fractal pictures/pic_anchor.jpg
+convert -size 20x20 xc:orange pictures/pic_page.png
+for f in lo_tables lo_fields lo_pictures lo_sections; do
+  soffice --headless --convert-to rtf --outdir "$here" "$f.fodt" >/dev/null
+done
+pandoc -s -f markdown -t rtf pandoc_structure.md -o pandoc_structure.rtf
 pandoc -s -f markdown -t rtf pandoc_text.md -o pandoc_text.rtf
 
 mkdir -p corpus expected
 corpus_dir="${OV_CORPUS:-$(git -C "$here" rev-parse --show-toplevel)/../shared/corpus}"
 cp "$corpus_dir"/rtf/*.rtf corpus/
 
-for f in lo_text.rtf pandoc_text.rtf corpus/*.rtf; do
+for f in lo_text.rtf lo_tables.rtf lo_fields.rtf lo_pictures.rtf lo_sections.rtf pandoc_text.rtf \
+         pandoc_structure.rtf corpus/*.rtf; do
   name="$(basename "$f" .rtf)"
   cp "$f" "$work/$name.rtf"
   soffice --headless --convert-to "txt:Text (encoded):UTF8" --outdir "$work" "$work/$name.rtf" >/dev/null 2>&1 || true
@@ -209,4 +236,5 @@ for f in lo_text.rtf pandoc_text.rtf corpus/*.rtf; do
   # No byte-order mark; line ends as LF.
   sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' "$work/$name.txt" > "expected/$name.txt"
   python3 "$here/reduce_fodt.py" "$work/$name.fodt" > "expected/$name.attr"
+  python3 "$here/reduce_structure.py" "$work/$name.fodt" > "expected/$name.struct"
 done

@@ -46,7 +46,10 @@ const std::string kRich =
 TEST_F(RtfHostileTest, RichDocumentCutAnywhereStillLoads)
 {
     ASSERT_TRUE(LoadSafely(kRich));
-    EXPECT_EQ(BodyLines(), (Lines {"Zażółć gęślą jaźń", "pogrubione kursywa\t€", "Żlink", "koniec"}));
+    // The link's and the bookmark's marks are objects (U+FFFC); the bookmark before the page
+    // break keeps a paragraph of its own.
+    EXPECT_EQ(BodyLines(),
+              (Lines {"Zażółć gęślą jaźń", "pogrubione kursywa\t€", "Ż\uFFFClink\uFFFC", "\uFFFC", "koniec"}));
     for (size_t cut = 0; cut < kRich.size(); cut += 3) LoadSafely(kRich.substr(0, cut));
 }
 
@@ -116,6 +119,37 @@ TEST_F(RtfHostileTest, ManyStylesOverridesAndTabStopsStayLinear)
     EXPECT_EQ(name, "S99999");
     int32_t numberStyle = 0;
     EXPECT_TRUE(par->GetOwnAttr(WPAT::NumberStyle, numberStyle));
+}
+
+// Tables, fields, bookmarks, footnotes, pictures, sections, headers and information.
+const std::string kStructured =
+    R"({\rtf1\ansi{\info{\title T}{\*\userprops{\propname P}\proptype3{\staticval 1}}}\paperw11906\paperh16838)"
+    R"({\header\pard H {\field{\*\fldinst PAGE}{\fldrslt 1}}\par}{\footerf F\par})"
+    R"(\trowd\trgaph70\clbrdrt\brdrs\clcbpat1\cellx2000\clvmrg\cellx4000\pard\intbl a\cell)"
+    R"(\pard\intbl\itap2 b\nestcell{\*\nesttableprops\trowd\cellx1000\nestrow}\pard\intbl\itap1\cell\row)"
+    R"(\pard {\*\bkmkstart m}{\field{\*\fldinst HYPERLINK \\l "m"}{\fldrslt link}}{\*\bkmkend m})"
+    R"(x{\super\chftn}{\*\footnote\chftn note}{\pict\pngblip\picw1\pich1 89504e47}\sect\sbknone\lndscpsxn)"
+    R"({\header S}\pard y{\shp{\*\shpinst\shpleft1\shpright2{\sp{\sv{\pict\jpegblip\bin3 abc}}}}}\par})";
+
+TEST_F(RtfHostileTest, StructuredDocumentCutAnywhereStillLoads)
+{
+    ASSERT_TRUE(LoadSafely(kStructured));
+    for (size_t cut = 0; cut < kStructured.size(); cut += 2) LoadSafely(kStructured.substr(0, cut));
+}
+
+TEST_F(RtfHostileTest, ManySectionsAndUnclosedObjectsStayLinear)
+{
+    // 10,000 sections, each with a header of its own: found by ID, never by walking.
+    std::string rtf = "{\\rtf1 ";
+    for (int i = 0; i < 10000; ++i) rtf += "\\sect{\\header h}x";
+    ASSERT_TRUE(LoadSafely(rtf + "}"));
+    EXPECT_EQ(doc_.SectionPropertyCount(), 10000);
+    // Object tags that never close, closes without an open, fields and bookmarks left open.
+    rtf = "{\\rtf1 ";
+    for (int i = 0; i < 100000; ++i) rtf += "\\wpfopen" + std::to_string(i) + "\\wpfclose7{\\*\\bkmkstart b}";
+    for (int i = 0; i < 300; ++i) rtf += "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt y";
+    // A document, or the model's clear error for more objects than a paragraph holds.
+    LoadSafely(rtf);
 }
 
 TEST(RtfReadFailureTest, AFailureInsideTheTextLeavesTheDocumentAsItWasWithANote)

@@ -47,13 +47,14 @@ protected:
     }
     TWPRTFDataBlock* Body() { return doc_.FindBlock(wpIsBody, wpraOnAllPages, "", 0); }
     TWPRTFProps& Props() { return *doc_.Props(); }
-    // The body's paragraphs as UTF-8 text.
+    // The body's paragraphs that hold text (not tables, rows or cells) as UTF-8 text.
     std::vector<std::string> BodyLines()
     {
         std::vector<std::string> lines;
         if (TWPRTFDataBlock* body = Body())
             for (TParagraph* p = body->PeekFirstPar(); p != nullptr; p = p->NextInTree())
-                lines.push_back(Utf16ToUtf8(ParagraphText(*p)));
+                if (!p->HasChildren() && p->ParagraphType() != wpptTable && p->ParagraphType() != wpptRow)
+                    lines.push_back(Utf16ToUtf8(ParagraphText(*p)));
         return lines;
     }
     // The first line of each paragraph's dump: type, style and attributes.

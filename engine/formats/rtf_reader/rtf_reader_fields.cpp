@@ -1,0 +1,318 @@
+// TWPRTFReader: fields (text fields, page references, hyperlinks, merge fields, tables of
+// contents), bookmarks and footnotes, which become inline text objects.
+#include <algorithm>
+
+#include "engine/formats/rtf_reader/rtf_reader.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/text_obj.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+
+namespace {
+
+namespace dest {
+constexpr int32_t Field = 9, FieldInst = 11, FieldParam = 12, FieldResult = 17, Footnote = 27, BookmarkStart = 30,
+                  BookmarkEnd = 31;
+}  // namespace dest
+
+bool IsBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+std::u16string_view TrimLeft(std::u16string_view s)
+{
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    return s;
+}
+
+std::u16string_view Trim(std::u16string_view s)
+{
+    s = TrimLeft(s);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// The next word of an instruction, or the text between double quotes; rest is what follows.
+std::u16string NextArgument(std::u16string_view text, std::u16string_view& rest)
+{
+    text = TrimLeft(text);
+    if (!text.empty() && text.front() == u'"') {
+        const size_t end = text.find(u'"', 1);
+        const std::u16string word(text.substr(1, end == std::u16string_view::npos ? text.size() - 1 : end - 1));
+        rest = end == std::u16string_view::npos ? std::u16string_view() : text.substr(end + 1);
+        return word;
+    }
+    size_t end = 0;
+    while (end < text.size() && !IsBlank(text[end])) ++end;
+    rest = text.substr(end);
+    return std::u16string(text.substr(0, end));
+}
+
+// The instruction after the field name, leading blanks removed.
+std::u16string_view InstructionRest(const std::u16string& instruction)
+{
+    std::u16string_view rest;
+    NextArgument(instruction, rest);
+    return TrimLeft(rest);
+}
+
+std::string Utf8(std::u16string_view s)
+{
+    return Utf16ToUtf8(s);
+}
+
+std::u16string WithoutQuotes(std::u16string_view s)
+{
+    std::u16string out;
+    for (char16_t c : s)
+        if (c != u'"') out.push_back(c);
+    return out;
+}
+
+}  // namespace
+
+std::u16string* TWPRTFReader::CollectionText(uint8_t d)
+{
+    TWPRTFReaderGroup& g = Group();
+    TWPRTFField* field = g.Field > 0 && g.Field <= int32_t(fields_.size()) ? &fields_[size_t(g.Field - 1)] : nullptr;
+    switch (d) {
+    case wprdFieldInst:
+        return field != nullptr ? &field->Instruction : nullptr;
+    case wprdFieldParam:
+        return field != nullptr ? &field->Param : nullptr;
+    case wprdFieldResult:
+        return field != nullptr ? &field->Result : nullptr;
+    case wprdBookmark:
+        return &bookmarkName_;
+    case wprdFootnote:
+        return &footnoteText_;
+    case wprdPicName:
+        return &picName_;
+    case wprdPicSource:
+        return &picSource_;
+    case wprdInfoItem:
+        return &infoText_;
+    case wprdPropName:
+        return &propName_;
+    case wprdElementName:
+        return &elementName_;
+    default:
+        return nullptr;
+    }
+}
+
+TWPTextObj* TWPRTFReader::InsertObject(uint8_t kind, const std::string& name, const std::string& source, bool paired,
+                                       bool closing)
+{
+    if (par_ == nullptr || pendingPar_ || pageBreakPending_ || checkTable_) ApplyPending();
+    if (par_ == nullptr || IsTableOrRowParagraph(par_)) return nullptr;
+    CurrentAttrIndex = chars_.GetCharAttrIndex();
+    return AddTextObject(kind, name, source, paired, closing);
+}
+
+bool TWPRTFReader::BeginFieldDestination(int32_t id, int32_t value)
+{
+    TWPRTFReaderGroup& g = Group();
+    TWPRTFField* field = g.Field > 0 ? &fields_[size_t(g.Field - 1)] : nullptr;
+    switch (id) {
+    case dest::Field:
+        if (value == 2 && field != nullptr) {
+            field->Kind = 2;
+            return true;
+        }
+        // Only fields in the text become objects; elsewhere their result is read as text.
+        if (g.Dest != wprdText || g.IsFieldGroup) return true;
+        fields_.emplace_back();
+        fields_.back().Kind = value == 2 ? 2 : 1;
+        g.Field = int32_t(fields_.size());
+        g.IsFieldGroup = true;
+        return true;
+    case dest::FieldInst:
+        if (field == nullptr || g.Dest != wprdText) return false;
+        g.Dest = wprdFieldInst;
+        return true;
+    case dest::FieldParam:
+        if (field == nullptr || g.Dest != wprdText) return false;
+        g.Dest = wprdFieldParam;
+        field->Param.clear();
+        return true;
+    case dest::FieldResult:
+        if (field == nullptr || g.Dest != wprdText || field->ResultRead) return true;
+        FieldResultStart(*field);
+        if (field->Collect) g.Dest = wprdFieldResult;
+        return true;
+    case dest::BookmarkStart:
+    case dest::BookmarkEnd:
+        if (NoBookmarks || g.Dest != wprdText) return false;
+        g.Dest = wprdBookmark;
+        bookmarkName_.clear();
+        bookmarkClosing_ = id == dest::BookmarkEnd;
+        return true;
+    case dest::Footnote:
+        if (g.Dest != wprdText) return false;
+        g.Dest = wprdFootnote;
+        footnoteText_.clear();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TWPRTFReader::FieldResultStart(TWPRTFField& field)
+{
+    field.ResultRead = true;
+    field.Result.clear();
+    const std::string& name = field.Name;
+    if (name == "HYPERLINK") {
+        std::u16string_view rest;
+        std::u16string url = NextArgument(InstructionRest(field.Instruction), rest);
+        int32_t cparam = 0;
+        if (url.size() == 2 && url[0] == u'\\' && url[1] < 128) {
+            // A switch such as \l (a place in this document): its letter goes to the object.
+            cparam = 1000 + int32_t(url[1]);
+            url = NextArgument(rest, rest);
+        }
+        if (TWPTextObj* object = InsertObject(wpobjHyperlink, "HYPERLINK", Utf8(url), true, false)) {
+            object->NewNumber();
+            object->CParam = cparam;
+            field.OpenType = wpobjHyperlink;
+            field.OpenNumber = object->Number;
+            field.OpenSource = object->Source();
+            field.OpenCParam = cparam;
+        }
+        return;
+    }
+    if (name == "MERGEFIELD" || name == "FORMTEXT") {
+        std::u16string_view rest;
+        const std::u16string argument = NextArgument(InstructionRest(field.Instruction), rest);
+        if (TWPTextObj* object = InsertObject(wpobjMergeField, Utf8(argument), Utf8(TrimLeft(rest)), true, false)) {
+            object->NewNumber();
+            object->SetParams(Utf8(field.Param));
+            if (field.Kind == 2 || name == "FORMTEXT") object->SetMode(object->Mode | 0x100);
+            field.OpenType = wpobjMergeField;
+            field.OpenNumber = object->Number;
+            field.OpenSource = object->Source();
+        }
+        if (name == "FORMTEXT") field.Kind = 2;
+        return;
+    }
+    if (name == "TOC") {
+        if (TWPTextObj* object =
+                InsertObject(wpobjMergeField, "__TOC__", Utf8(InstructionRest(field.Instruction)), true, false)) {
+            object->NewNumber();
+            field.OpenType = wpobjMergeField;
+            field.OpenNumber = object->Number;
+        }
+        return;
+    }
+    // A shape's result is the shape itself.
+    if (name == "SHAPE") return;
+    // Page numbers, dates, references and the rest: the shown result is kept in the object.
+    field.Collect = true;
+}
+
+void TWPRTFReader::FieldEnd(TWPRTFField& field)
+{
+    if (Trim(field.Instruction).empty()) return;
+    const std::string& name = field.Name;
+    const std::u16string_view rest = InstructionRest(field.Instruction);
+    if (field.OpenType != 0) {
+        std::string source = field.OpenSource;
+        if (name == "TOC") {
+            std::u16string without(rest);
+            for (size_t at; (at = without.find(u"\\h")) != std::u16string::npos;) without.erase(at, 2);
+            source = Utf8(Trim(without));
+        }
+        const std::string closingName = name == "TOC" ? "__TOC__" : "";
+        if (TWPTextObj* object = InsertObject(field.OpenType, closingName, source, true, true)) {
+            object->SetNumber(field.OpenNumber);
+            object->CParam = field.OpenCParam;
+        }
+        return;
+    }
+    static const char* const kTextFields[] = {"PAGE", "NEXTPAGE", "PRIORPAGE", "PARNUM", "NUMPAGES", "DATE", "TIME"};
+    const bool textField = std::find(std::begin(kTextFields), std::end(kTextFields), name) != std::end(kTextFields);
+    if (textField || name == "SYMBOL") {
+        if (TWPTextObj* object = InsertObject(wpobjTextObject, name, Utf8(rest), false, false))
+            if (textField) object->SetParams(Utf8(field.Result));
+        return;
+    }
+    if (name == "SHAPE") return;
+    if (name == "INCLUDEPICTURE") {
+        IncludePicture(field);
+        return;
+    }
+    if (name == "PAGEREF") {
+        std::u16string_view target = rest.substr(0, std::min(rest.find(u'\\'), rest.size()));
+        InsertObject(wpobjReference, Utf8(WithoutQuotes(Trim(target))), Utf8(field.Result), false, false);
+        return;
+    }
+    if (!field.ResultRead) {
+        if (name == "FORMCHECKBOX") InsertObject(wpobjTextObject, "FORMCHECKBOX", Utf8(u"\u00E0"), false, false);
+        return;
+    }
+    if (TWPTextObj* object = InsertObject(wpobjTextObject, name, Utf8(rest), false, false))
+        object->SetParams(Utf8(field.Result));
+}
+
+void TWPRTFReader::FlushPendingBookmarks()
+{
+    std::vector<PendingBookmark> pending;
+    pending.swap(pendingBookmarks_);
+    for (const PendingBookmark& b : pending) {
+        CurrentAttrIndex = chars_.GetCharAttrIndex();
+        TWPTextObj* object = AddTextObject(wpobjBookmark, b.Name, "", true, b.Closing);
+        if (object == nullptr) continue;
+        auto it = bookmarkNumbers_.find(b.Name);
+        if (!b.Closing) {
+            object->NewNumber();
+            bookmarkNumbers_[b.Name] = object->Number;
+        } else if (it != bookmarkNumbers_.end()) {
+            object->SetNumber(it->second);
+            bookmarkNumbers_.erase(it);
+        } else {
+            object->NewNumber();
+        }
+    }
+}
+
+void TWPRTFReader::BookmarkEnd(bool closing)
+{
+    pendingBookmarks_.push_back({Utf8(WithoutQuotes(Trim(bookmarkName_))), closing});
+    // A bookmark goes to a paragraph that has its place; otherwise to the next that gets text.
+    const bool placed = Group().InTable
+        ? InCurrentCell()
+        : par_ != nullptr && !pendingPar_ && !checkTable_ && !IsTableOrRowParagraph(par_) && par_->Parent() == nullptr;
+    if (placed)
+        FlushPendingBookmarks();
+    else
+        checkTable_ = true;
+}
+
+void TWPRTFReader::FootnoteEnd()
+{
+    if (par_ == nullptr || IsTableOrRowParagraph(par_)) return;
+    FlushChars();
+    // The reference mark before the footnote ("chftn") gives way to the object.
+    std::string mark;
+    const int32_t last = par_->CharCount() - 1;
+    if (last >= 0 && !par_->HasObjectAt(last)) {
+        const char16_t c = par_->Text()[size_t(last)];
+        if (c > u' ') mark = Utf8(std::u16string(1, c));
+        par_->DeleteChars(last, 1);
+    }
+    std::u16string text = footnoteText_;
+    while (!text.empty() && text.back() == u'\n') text.pop_back();
+    if (TWPTextObj* object = InsertObject(wpobjFootnote, "", Utf8(text), false, false)) object->SetParams(mark);
+}
+
+void TWPRTFReader::InsertTextFieldWord(int32_t value)
+{
+    // "chdate", "chdpl", "chdpa" (1-3), "chtime" (4), "chpgn" (5).
+    if (Group().Dest != wprdText) return;
+    InsertObject(wpobjTextObject, value == 4 ? "TIME" : value == 5 ? "PAGE" : "DATE", "", false, false);
+}
+
+}  // namespace ov

@@ -1,0 +1,319 @@
+// TWPRTFReader: page setup, sections and their breaks, headers and footers (read into blocks of
+// their own), and the document information and user properties (document variables).
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/formats/rtf_reader/rtf_reader.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_variables.h"
+#include "engine/model/section_props.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_header.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+
+namespace {
+
+namespace dest {
+constexpr int32_t InfoItem = 21, Info = 22, PropName = 23, BinInfo = 24, Header = 32, Footer = 33, ElementName = 34,
+                  Generator = 70;
+}  // namespace dest
+
+namespace sw {
+constexpr int32_t Par = 318, PageNumberFormat = 297, PaperW = 298, PaperH = 299, MargL = 300, MargR = 301, MargT = 302,
+                  MargB = 303, FacingP = 304, Landscape = 305, DefTab = 306, MargH = 308, MargF = 309, PgnStart = 315,
+                  Sect = 319, BreakKind = 320, SectionPg = 323, ResetOutline = 324, WpPage = 327, PropType = 541;
+}  // namespace sw
+
+constexpr uint32_t kNoPageInfoOption = 1u << 1, kNoDefTabOption = 1u << 0, kSkipHeadersOption = 1u << 2,
+                   kNoVariablesOption = 1u << 3, kNoNewVariablesOption = 1u << 4;
+
+const char* const kInfoNames[] = {"Title", "Subject", "Author", "Keywords", "Operator", "DocComm"};
+
+}  // namespace
+
+TWPRTFSectionProps* TWPRTFReader::CurrentSectionProps()
+{
+    if (NoPageInfo || OnlyBody || (FormatOptions & kNoPageInfoOption) || DataCollection() == nullptr) return nullptr;
+    if (section_ == nullptr) section_ = &DataCollection()->Header();
+    return section_;
+}
+
+void TWPRTFReader::ApplyPaper()
+{
+    TWPRTFSectionProps* props = CurrentSectionProps();
+    if (props == nullptr) return;
+    // A landscape section shows the wide side whether its flag came before its sizes or after.
+    // A page wider than tall is a landscape page too.
+    int32_t w = paperW_, h = paperH_;
+    if (landscape_ && w < h) std::swap(w, h);
+    props->SetLandscape(landscape_ || w > h);
+    props->SetPageWidth(w);
+    props->SetPageHeight(h);
+}
+
+bool TWPRTFReader::BeginSectionDestination(int32_t id, int32_t value)
+{
+    TWPRTFReaderGroup& g = Group();
+    switch (id) {
+    case dest::Header:
+    case dest::Footer: {
+        if (g.Dest != wprdText || OnlyBody || ClipboardOperation || (FormatOptions & kSkipHeadersOption) ||
+            !savedBlocks_.empty()) {
+            // A header inside a header is skipped with everything in it.
+            BeginSkipped(true);
+            return true;
+        }
+        int32_t range = value >= 0 && value <= wpraNotOnFirstPage ? value : 0;
+        const TWPPagePropertyKind kind = id == dest::Header ? wpIsHeader : wpIsFooter;
+        const std::string name = Utf16ToUtf8(elementName_);
+        elementName_.clear();
+        if (!facingPages_ && range == wpraOnOddPages && generator_.find("Microsoft Word") != std::string::npos &&
+            DataCollection()->FindBlock(kind, wpraOnAllPages, name, sectionId_) == nullptr)
+            range = wpraOnAllPages;
+        TWPRTFDataBlock* block = nullptr;
+        if (sectionId_ == 0) {
+            block = DataCollection()->GetOrAddBlock(kind, TWPPagePropertyRange(range), name);
+        } else {
+            const std::string key =
+                std::to_string(kind) + ":" + std::to_string(range) + ":" + std::to_string(sectionId_) + ":" + name;
+            TWPRTFDataBlock*& known = sectionBlocks_[key];
+            if (known == nullptr) {
+                known = DataCollection()->AddBlock(kind, TWPPagePropertyRange(range), name);
+                known->UsedForSectionID = sectionId_;
+            }
+            block = known;
+        }
+        FlushChars();
+        savedBlocks_.push_back({CurrentBlock(), par_, std::move(tables_), level_, pageBreakPending_});
+        tables_.clear();
+        level_ = 0;
+        pageBreakPending_ = false;
+        block->Clear(true);
+        SetCurrentBlock(block);
+        par_ = nullptr;
+        pendingPar_ = false;
+        g.IsHeaderGroup = true;
+        g.ParAttrs.Clear();
+        g.StyleNumber = 0;
+        g.InTable = false;
+        codePage_ = defaultCodePage_;
+        return true;
+    }
+    case dest::ElementName:
+        g.Dest = wprdElementName;
+        elementName_.clear();
+        return true;
+    case dest::Info:
+        g.Dest = wprdInfo;
+        return true;
+    case dest::InfoItem:
+    case dest::Generator:
+        if (g.Dest != wprdInfo && id != dest::Generator) return false;
+        g.Dest = wprdInfoItem;
+        infoText_.clear();
+        if (id == dest::Generator)
+            infoName_ = "Generator";
+        else if (value >= 0 && value <= 5)
+            infoName_ = kInfoNames[value];
+        else
+            infoName_ = Utf16ToUtf8(propName_);
+        return true;
+    case dest::PropName:
+        g.Dest = wprdPropName;
+        propName_.clear();
+        return true;
+    case dest::BinInfo:
+        // The engine's binary document variables are not read.
+        BeginSkipped(true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TWPRTFReader::HeaderEnd()
+{
+    if (savedBlocks_.empty()) return;
+    FlushChars();
+    // The paragraph end that closes a header leaves an empty paragraph that is no part of it.
+    if (par_ != nullptr && lastPropertyId_ == sw::Par && par_->CharCount() == 0 && !par_->HasChildren() &&
+        par_->ParagraphType() == wpptDiv && par_->Prev() != nullptr) {
+        TParagraph* gone = par_;
+        par_ = nullptr;
+        SetCurrentParagraph(nullptr);
+        gone->DeleteParagraph();
+    }
+    SavedBlock saved = std::move(savedBlocks_.back());
+    savedBlocks_.pop_back();
+    SetCurrentBlock(saved.Block);
+    SetCurrentParagraph(saved.Par);
+    par_ = saved.Par;
+    tables_ = std::move(saved.Tables);
+    level_ = saved.Level;
+    pageBreakPending_ = saved.PageBreakPending;
+    pendingPar_ = par_ != nullptr;
+    checkTable_ = true;
+}
+
+void TWPRTFReader::InfoItemEnd()
+{
+    if (infoName_.empty()) return;
+    std::string text = Utf16ToUtf8(infoText_);
+    if (infoName_ == "Generator") {
+        generator_ = text;
+        // "VOZadez_5.11": the engine version that wrote the file.
+        const size_t at = text.find("VOZadez_");
+        if (at != std::string::npos) {
+            compatVersion_ = std::atof(text.c_str() + at + 8);
+            if (compatVersion_ > 0 && compatVersion_ < 5.11) IgnoreKeepN = true;
+        }
+    }
+    if (NoVariables || (FormatOptions & kNoVariablesOption) || DataCollection() == nullptr) return;
+    TWPRTFExtraDataCollection& variables = DataCollection()->RTFVariables();
+    const std::string name = infoName_ == "Generator" ? "generator" : infoName_;
+    TWPRTFExtraDataItem* item = variables.Find(name, false);
+    if (item != nullptr && !(item->Options & wpxLoadFromRTF)) return;
+    if (item == nullptr) {
+        if ((FormatOptions & kNoNewVariablesOption) || DontAddRTFVariables) return;
+        item = variables.Add();
+        item->Name = name;
+    }
+    item->Text = std::move(text);
+    item->Options |= wpxSaveToRTF;
+    TWPRTFExtraSubType type = wpxDefault;
+    if (infoName_ != "Generator" &&
+        std::find(std::begin(kInfoNames), std::end(kInfoNames), infoName_) == std::end(kInfoNames)) {
+        switch (propType_) {
+        case 3:
+            type = wpxNumber;
+            break;
+        case 11:
+            type = wpxBoolean;
+            break;
+        case 30:
+            type = wpxString;
+            break;
+        case 64:
+            type = wpxDate;
+            break;
+        default:
+            break;
+        }
+    }
+    item->SubType = type;
+}
+
+void TWPRTFReader::Sect()
+{
+    if (!savedBlocks_.empty() || DataCollection() == nullptr) return;  // no sections in a header
+    TWPRTFSectionProps* props = DataCollection()->AddSectionProps();
+    sectionId_ = props->SectionID;
+    props->SetLocalFlags(wpsecPaper | wpsecMargins | wpsecDefaultTab | wpsecMarginMirror);
+    section_ = props;
+    // The new section starts from the page the last one had.
+    ApplyPaper();
+    if (TWPRTFSectionProps* current = CurrentSectionProps()) {
+        current->SetLeftMargin(margins_[0]);
+        current->SetRightMargin(margins_[1]);
+        current->SetTopMargin(margins_[2]);
+        current->SetBottomMargin(margins_[3]);
+        current->SetMarginHeader(margins_[4]);
+        current->SetMarginFooter(margins_[5]);
+        current->SetDefaultTabstop(margins_[6]);
+    }
+    if (breakKind_ < 3 && par_ != nullptr && !IsTableOrRowParagraph(par_)) {
+        FlushChars();
+        if (par_->CharCount() > 0) EndParagraph(false);
+    }
+    pendingSection_ = sectionId_;
+    checkTable_ = true;
+}
+
+void TWPRTFReader::ApplyPendingSection()
+{
+    if (pendingSection_ == 0 || par_ == nullptr || !savedBlocks_.empty()) return;
+    TParagraph* target = par_->OutermostRow() != nullptr ? par_->OutermostRow() : par_;
+    target->SectionID = pendingSection_;
+    target->SetOwnState(wpps::NewSection, true);
+    if (breakKind_ != 3 && breakKind_ != 4 && target->Prev() != nullptr) target->SetOwnState(wpps::PageBreak, true);
+    pendingSection_ = 0;
+}
+
+void TWPRTFReader::HandleSectionWord(int32_t id, int32_t value)
+{
+    TWPRTFSectionProps* props = CurrentSectionProps();
+    const int32_t twips = std::clamp(value, 0, TWPRTFSectionProps::kMaxPaperSize);
+    switch (id) {
+    case sw::PaperW:
+        paperW_ = twips;
+        ApplyPaper();
+        return;
+    case sw::PaperH:
+        paperH_ = twips;
+        ApplyPaper();
+        return;
+    case sw::Landscape:
+        landscape_ = value != 0;
+        ApplyPaper();
+        return;
+    case sw::MargL:
+        margins_[0] = twips;
+        marginLeft_ = twips;
+        if (props) props->SetLeftMargin(twips);
+        return;
+    case sw::MargR:
+        margins_[1] = twips;
+        if (props) props->SetRightMargin(twips);
+        return;
+    case sw::MargT:
+        margins_[2] = twips;
+        if (props) props->SetTopMargin(twips);
+        return;
+    case sw::MargB:
+        margins_[3] = twips;
+        if (props) props->SetBottomMargin(twips);
+        return;
+    case sw::MargH:
+        margins_[4] = twips;
+        if (props) props->SetMarginHeader(twips);
+        return;
+    case sw::MargF:
+        margins_[5] = twips;
+        if (props) props->SetMarginFooter(twips);
+        return;
+    case sw::DefTab:
+        if (twips > 0) margins_[6] = twips;
+        if (props && !(FormatOptions & kNoDefTabOption) && twips > 0) props->SetDefaultTabstop(twips);
+        return;
+    case sw::FacingP:
+        facingPages_ = true;
+        return;
+    case sw::Sect:
+        Sect();
+        return;
+    case sw::BreakKind:
+        breakKind_ = value;
+        return;
+    case sw::SectionPg:
+    case sw::ResetOutline:
+        if (section_ != nullptr && section_ != &DataCollection()->Header() && (value & 1))
+            section_->SetLocalFlags(
+                uint8_t(section_->LocalFlags() | (id == sw::SectionPg ? wpsecNewHeaders : wpsecResetOutline)));
+        return;
+    case sw::WpPage:
+        pageBreakPending_ = true;
+        checkTable_ = true;
+        return;
+    case sw::PropType:
+        propType_ = value;
+        return;
+    default:
+        // Page numbering formats and positions, page borders: no effect.
+        return;
+    }
+}
+
+}  // namespace ov

@@ -1,0 +1,147 @@
+// RTF fields, hyperlinks, bookmarks and footnotes: the text objects they become.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/model/paragraph.h"
+#include "engine/model/text_obj.h"
+#include "rtf_test_support.h"
+
+namespace ov {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class RtfFieldsTest : public test::RtfTest {
+protected:
+    // The body's text with each object as <Kind name|source|params> (closing: </Kind ...>),
+    // one line per paragraph that holds text.
+    Lines Objects(const std::string& rtf)
+    {
+        EXPECT_TRUE(Load(rtf));
+        Lines lines;
+        for (TParagraph* p = Body()->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+            if (p->HasChildren()) continue;
+            std::string line;
+            for (int32_t i = 0; i < p->CharCount(); ++i) {
+                const auto* o = dynamic_cast<const TWPTextObj*>(p->ObjectAt(i));
+                if (o == nullptr) {
+                    line += Utf16ToUtf8(p->Text().substr(size_t(i), 1));
+                    continue;
+                }
+                const bool closing = (o->Mode & wpobjmode::ClosingTag) != 0;
+                line += std::string(closing ? "</" : "<") + TextObjTypeName(o->ObjType) + " " + o->Name() + "|" +
+                    o->Source() + "|" + o->Params() + ">";
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    std::vector<const TWPTextObj*> AllObjects()
+    {
+        std::vector<const TWPTextObj*> objects;
+        for (TParagraph* p = Body()->PeekFirstPar(); p != nullptr; p = p->NextInTree())
+            for (int32_t i = 0; i < p->CharCount(); ++i)
+                if (const auto* o = dynamic_cast<const TWPTextObj*>(p->ObjectAt(i))) objects.push_back(o);
+        return objects;
+    }
+};
+
+TEST_F(RtfFieldsTest, FieldsBecomeObjects)
+{
+    struct Case {
+        const char* rtf;
+        Lines expected;
+    };
+    const Case cases[] = {
+        // The shown page number is kept in the object, not inserted.
+        {R"({\rtf1 Page {\field{\*\fldinst PAGE}{\fldrslt 3}}.})", {"Page <TextField PAGE||3>."}},
+        {R"({\rtf1 {\field{\*\fldinst  NUMPAGES \\* ARABIC }{\fldrslt 12}}})", {"<TextField NUMPAGES|\\* ARABIC |12>"}},
+        {R"({\rtf1 {\field{\*\fldinst PAGEREF "Mark" \\h}{\fldrslt 7}}})", {"<Reference Mark|7|>"}},
+        {R"({\rtf1 {\field{\*\fldinst HYPERLINK "http://x.pl/\u322?" }{\fldrslt link}}!})",
+         {"<Hyperlink HYPERLINK|http://x.pl/ł|>link</Hyperlink |http://x.pl/ł|>!"}},
+        {R"({\rtf1 {\field{\*\fldinst TOC \\o "1-3" \\h}{\fldrslt A\par B}}})",
+         {"<MergeField __TOC__|\\o \"1-3\" \\h|>A", "B</MergeField __TOC__|\\o \"1-3\"|>"}},
+        {R"({\rtf1 {\field{\*\fldinst MERGEFIELD Name \\* MERGEFORMAT}{\fldrslt Jan}}})",
+         {"<MergeField Name|\\* MERGEFORMAT|>Jan</MergeField |\\* MERGEFORMAT|>"}},
+        {R"({\rtf1 {\field{\*\fldinst AUTHOR}{\fldrslt Ewa}}})", {"<TextField AUTHOR||Ewa>"}},
+        {R"({\rtf1 {\field{\*\fldinst FORMCHECKBOX}}})", {"<TextField FORMCHECKBOX|à|>"}},
+        // Nothing from an empty instruction, an instruction outside a field or a field name
+        // that needs a result without one; a result outside a field is text.
+        {R"({\rtf1 a{\field{\*\fldinst }{\fldrslt }}b{\*\fldinst PAGE}c{\fldrslt d}{\field{\*\fldinst AUTHOR}}})",
+         {"abcd"}},
+        {R"({\rtf1 \chdate \chtime \chpgn})", {"<TextField DATE||><TextField TIME||><TextField PAGE||>"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Objects(c.rtf), c.expected) << c.rtf;
+}
+
+TEST_F(RtfFieldsTest, HyperlinkToAPlaceInTheDocument)
+{
+    Objects(R"({\rtf1 {\field{\*\fldinst HYPERLINK \\l "Rozdzia\u322?"}{\fldrslt tam}}})");
+    const auto objects = AllObjects();
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]->CParam, 1108);  // 1000 and the code of "l"
+    EXPECT_EQ(objects[0]->Source(), "Rozdział");
+    EXPECT_EQ(objects[1]->CParam, 1108);
+    EXPECT_EQ(objects[0]->Number, objects[1]->Number);
+    EXPECT_EQ(objects[1]->GetOpeningPartner(), objects[0]);
+}
+
+TEST_F(RtfFieldsTest, BookmarksPairByName)
+{
+    EXPECT_EQ(Objects(R"({\rtf1 a{\*\bkmkstart "x"}b{\*\bkmkstart y}c{\*\bkmkend x}d{\*\bkmkend y}})"),
+              Lines {"a<Bookmark x||>b<Bookmark y||>c</Bookmark x||>d</Bookmark y||>"});
+    const auto objects = AllObjects();
+    EXPECT_EQ(objects[0]->Number, objects[2]->Number);
+    EXPECT_EQ(objects[1]->Number, objects[3]->Number);
+    EXPECT_NE(objects[0]->Number, objects[1]->Number);
+    // Before any text and right after "intbl" in a new row the bookmark waits for the paragraph
+    // that gets the next text: the cell's, not the one before the table.
+    EXPECT_EQ(Objects(R"({\rtf1 {\*\bkmkstart s}first\par\trowd\cellx500\pard\intbl{\*\bkmkstart c}cell\cell\row})"),
+              (Lines {"<Bookmark s||>first", "<Bookmark c||>cell"}));
+    // Bookmarks at the end of the text still get a paragraph.
+    EXPECT_EQ(Objects(R"({\rtf1 {\*\bkmkstart a}{\*\bkmkend a}})"), (Lines {"<Bookmark a||></Bookmark a||>"}));
+}
+
+TEST_F(RtfFieldsTest, FootnotesTakeTheirReferenceMark)
+{
+    EXPECT_EQ(Objects(R"({\rtf1 Text{\super\chftn}{\*\footnote\chftn\pard\plain Przypis {\b tekst}\par drugi\par}.})"),
+              (Lines {"Text<Footnote |Przypis tekst\ndrugi|#>."}));
+    // A footnote before any text has no paragraph to go to.
+    EXPECT_EQ(Objects(R"({\rtf1 {\footnote lost}after})"), (Lines {"after"}));
+    // Paragraph words inside a footnote leave the body paragraph alone.
+    Objects(R"({\rtf1 \qc a{\footnote\pard\ql\li500 n}b})");
+    EXPECT_EQ(Body()->PeekFirstPar()->GetOwnAttrDef(WPAT::Alignment, 0), 1);
+    EXPECT_EQ(Body()->PeekFirstPar()->GetOwnAttrDef(WPAT::IndentLeft, 0), 0);
+}
+
+TEST_F(RtfFieldsTest, LibreOfficeFieldsDocument)
+{
+    std::ifstream in(std::string(OV_TEST_DATA) + "/rtf/lo_fields.rtf", std::ios::binary);
+    const Lines lines = Objects(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    const Lines expected = {
+        "<MergeField __TOC__|\\f \\o \"1-3\" \\h|><Hyperlink HYPERLINK|#__RefHeading___1|>Pierwszy rozdział\t1"
+        "</Hyperlink |#__RefHeading___1|>",
+        "<Hyperlink HYPERLINK|#__RefHeading___2|>Drugi rozdział\t1</Hyperlink |#__RefHeading___2|>",
+        "<Hyperlink HYPERLINK|#__RefHeading___3|>Trzeci rozdział\t1</Hyperlink |#__RefHeading___3|>"
+        "</MergeField __TOC__|\\f \\o \"1-3\"|>",
+        "<Bookmark __RefHeading___1||></Bookmark __RefHeading___1||>Pierwszy rozdział",
+        "Dziś jest <TextField DATE|\\@\"dd\\.MM\\.yyyy\" |13.12.2026>, godzina <TextField TIME|\\@\"HH:mm:ss\" "
+        "|20:16:24>.",
+        "Łącze do <Hyperlink HYPERLINK|https://example.com/zażółć|>strony źródłowej"
+        "</Hyperlink |https://example.com/zażółć|> i do <Hyperlink HYPERLINK|#Zakładka|>zakładki"
+        "</Hyperlink |#Zakładka|>.",
+        "<Bookmark __RefHeading___2||></Bookmark __RefHeading___2||>Drugi rozdział",
+        "Tu jest <Bookmark Zakładka||>zakładka</Bookmark Zakładka||> na stronie <Reference Zakładka|1|>.",
+        "Przypis pierwszy<Footnote |Treść przypisu: zażółć gęślą jaźń.|#> i drugi<Footnote |Drugi przypis — łódź.|#>.",
+        "<Bookmark __RefHeading___3||></Bookmark __RefHeading___3||>Trzeci rozdział",
+        "Koniec.",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+}  // namespace
+}  // namespace ov

@@ -1,0 +1,182 @@
+// RTF page setup, sections, headers and footers, and the document information.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_variables.h"
+#include "engine/model/section_props.h"
+#include "engine/model/text_header.h"
+#include "rtf_test_support.h"
+
+namespace ov {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Lines SplitLines(const std::string& text)
+{
+    Lines lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class RtfSectionsTest : public test::RtfTest {
+protected:
+    int32_t firstSection_ = 1;
+    TWPRTFSectionProps& Section(int32_t index)
+    {
+        return index == 0 ? doc_.Header() : *doc_.GetSectionProperty(index - 1);
+    }
+    // Sections, headers, footers and information in the form of reduce_structure.py.
+    Lines Structure()
+    {
+        Lines lines;
+        for (int32_t i = 0; i <= doc_.SectionPropertyCount(); ++i) {
+            TWPRTFSectionProps& s = Section(i);
+            lines.push_back("SECTION width=" + std::to_string(s.PageWidth()) +
+                            " height=" + std::to_string(s.PageHeight()) +
+                            " orientation=" + (s.Landscape() ? "landscape" : "portrait") +
+                            " left=" + std::to_string(s.LeftMargin()) + " right=" + std::to_string(s.RightMargin()) +
+                            " top=" + std::to_string(s.TopMargin()) + " bottom=" + std::to_string(s.BottomMargin()));
+            const int32_t id = i == 0 ? 0 : s.SectionID;
+            for (const TWPPagePropertyKind kind : {wpIsHeader, wpIsFooter})
+                for (int32_t b = 0; b < doc_.Count(); ++b) {
+                    TWPRTFDataBlock* block = doc_.GetItem(b);
+                    if (block->Kind() != kind || block->UsedForSectionID != id) continue;
+                    static const char* const kRanges[] = {"all", "odd", "even", "first"};
+                    std::string text;
+                    for (TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->Next())
+                        text += (p == block->PeekFirstPar() ? "" : "|") + Utf16ToUtf8(test::ParagraphText(*p));
+                    lines.push_back(std::string(kind == wpIsHeader ? "HEADER " : "FOOTER ") +
+                                    (block->Range <= 3 ? kRanges[block->Range] : "other") + " \"" + text + "\"");
+                }
+        }
+        TWPRTFExtraDataCollection& variables = doc_.RTFVariables();
+        for (const char* name : {"Title", "Subject", "Author", "Keywords"})
+            if (const TWPRTFExtraDataItem* item = variables.Find(name, false))
+                lines.push_back(std::string("INFO ") + name + "=\"" + item->Text + "\"");
+        for (int32_t i = 0; i < variables.Count(); ++i) {
+            const TWPRTFExtraDataItem* item = variables.GetItem(i);
+            static const char* const kTypes[] = {"default", "string", "float", "boolean", "date"};
+            if (item->SubType != wpxDefault)
+                lines.push_back("INFO user \"" + item->Name + "\" " + kTypes[item->SubType] + "=\"" + item->Text +
+                                "\"");
+        }
+        return lines;
+    }
+    std::string Text(const std::string& rtf)
+    {
+        firstSection_ = doc_.SectionCounter() + 1;
+        EXPECT_TRUE(Load(rtf));
+        std::string text;
+        for (TParagraph* p = Body()->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+            text += Utf16ToUtf8(test::ParagraphText(*p));
+            // Section IDs count on in a document that was loaded before.
+            if (p->HasOwnState(wpps::NewSection))
+                text += "[section +" + std::to_string(p->SectionID - firstSection_ + 1) + "]";
+            if (p->HasOwnState(wpps::PageBreak)) text += "[page]";
+            text += "|";
+        }
+        return text;
+    }
+};
+
+TEST_F(RtfSectionsTest, LibreOfficeSectionsMatchItsReading)
+{
+    ASSERT_TRUE(Load(ReadFile(std::string(OV_TEST_DATA) + "/rtf/lo_sections.rtf")));
+    Lines expected = SplitLines(ReadFile(std::string(OV_TEST_DATA) + "/rtf/expected/lo_sections.struct"));
+    // LibreOffice gives the second section the first one's footer: the reader leaves it in the
+    // document's footer, which a section without its own shows. The second section's bottom
+    // margin is the file's 567 twips; LibreOffice adds room for that footer.
+    expected.erase(std::remove(expected.begin() + 4, expected.end(), "FOOTER all \"Stopka pionowa\""), expected.end());
+    // Its top margin is the file's 1013; LibreOffice takes the header's room (567) out of it.
+    for (std::string& line : expected)
+        if (line.find("width=16838") != std::string::npos) {
+            line.replace(line.find("bottom=720"), 10, "bottom=567");
+            line.replace(line.find("top=567"), 7, "top=1013");
+        }
+    EXPECT_EQ(Structure(), expected);
+    // The second section starts with a page break; its paragraph carries the section.
+    EXPECT_EQ(Text(ReadFile(std::string(OV_TEST_DATA) + "/rtf/lo_sections.rtf")),
+              "Pierwsza sekcja, pionowa.|Drugi akapit pierwszej sekcji.|Druga sekcja, pozioma.[section +1][page]|");
+}
+
+TEST_F(RtfSectionsTest, LandscapeGivesTheWidePageWhereverTheFlagStands)
+{
+    for (const std::string words : {"\\paperw12240\\paperh15840\\landscape", "\\landscape\\paperw12240\\paperh15840",
+                                    "\\landscape\\paperw15840\\paperh12240", "\\paperw15840\\paperh12240"}) {
+        SCOPED_TRACE(words);
+        ASSERT_TRUE(Load("{\\rtf1 " + words + " x}"));
+        EXPECT_EQ(doc_.Header().PageWidth(), 15840);
+        EXPECT_EQ(doc_.Header().PageHeight(), 12240);
+        EXPECT_TRUE(doc_.Header().Landscape());
+    }
+    // A section marked landscape after its sizes (as our writer writes it).
+    ASSERT_TRUE(Load("{\\rtf1 a\\sect\\sectd\\pgwsxn11906\\pghsxn16838\\lndscpsxn b}"));
+    ASSERT_EQ(doc_.SectionPropertyCount(), 1);
+    EXPECT_EQ(Section(1).PageWidth(), 16838);
+    EXPECT_EQ(Section(1).PageHeight(), 11906);
+    EXPECT_EQ(doc_.Header().PageWidth(), 12240);  // the first section keeps RTF's default
+}
+
+TEST_F(RtfSectionsTest, SectionBreaks)
+{
+    EXPECT_EQ(Text("{\\rtf1 a\\par\\sect\\sbknone b\\par\\sect\\sbkpage c}"), "a|b[section +1]|c[section +2][page]|");
+    // A section break in the middle of a paragraph ends it.
+    EXPECT_EQ(Text("{\\rtf1 a\\sect b}"), "a|b[section +1][page]|");
+    // Inside a table the row carries the section.
+    ASSERT_TRUE(Load("{\\rtf1 a\\par\\sect\\trowd\\cellx500\\pard\\intbl b\\cell\\row}"));
+    const TParagraph* row = Body()->PeekFirstPar()->Next()->FirstChild();
+    EXPECT_TRUE(row->HasOwnState(wpps::NewSection));
+    EXPECT_EQ(row->SectionID, doc_.SectionCounter());
+}
+
+TEST_F(RtfSectionsTest, HeadersAndFootersByKindRangeAndSection)
+{
+    ASSERT_TRUE(
+        Load("{\\rtf1 {\\header H\\par}{\\footerf F1\\par}{\\headerl E}{\\*\\wpelementname Nazwa}{\\wpfooter7 N}"
+             "{\\wpheader999 W}body\\sect{\\header S2}{\\header{\\header inner}outer}two}"));
+    EXPECT_EQ(Structure(),
+              (Lines {"SECTION width=12240 height=15840 orientation=portrait left=1800 right=1800 "
+                      "top=1440 bottom=1440",
+                      "HEADER all \"W\"", "HEADER even \"E\"", "FOOTER first \"F1\"", "FOOTER other \"N\"",
+                      "SECTION width=12240 height=15840 orientation=portrait left=1800 right=1800 "
+                      "top=1440 bottom=1440",
+                      "HEADER all \"outer\""}));
+    // The named footer carries its element name; the body goes on where it was.
+    EXPECT_NE(doc_.FindBlock(wpIsFooter, wpraNamed, "Nazwa", 0), nullptr);
+    EXPECT_EQ(Text("{\\rtf1 a{\\header h\\sect\\par x}b\\par c}"), "ab|c|");
+}
+
+TEST_F(RtfSectionsTest, InformationAndUserProperties)
+{
+    ASSERT_TRUE(Load("{\\rtf1\\ansi\\ansicpg1250{\\info{\\upr{\\title T8}{\\*\\ud{\\title Tytu\\u322?}}}"
+                     "{\\author \\'a3\\'f3d\\'9f}{\\doccomm uwaga}}{\\*\\userprops{\\propname Liczba}\\proptype3"
+                     "{\\staticval 42}{\\propname Tak}\\proptype11{\\staticval 1}}x}"));
+    EXPECT_EQ(Structure().back(), "INFO user \"Tak\" boolean=\"1\"");
+    auto text = [&](const char* name) {
+        const TWPRTFExtraDataItem* item = doc_.RTFVariables().Find(name, false);
+        return item != nullptr ? item->Text : std::string("<none>");
+    };
+    // The title in 8 bits is the fallback for readers without Unicode: the Unicode one is kept.
+    EXPECT_EQ(text("Title"), "Tytuł");
+    EXPECT_EQ(text("Author"), "Łódź");
+    EXPECT_EQ(text("DocComm"), "uwaga");
+    EXPECT_EQ(text("Liczba"), "42");
+}
+
+}  // namespace
+}  // namespace ov
