@@ -51,6 +51,9 @@ public:
     bool CharAttrChange(uint32_t attrIndex) override;
     bool SoftHyphen() override;
     bool WriteChar(char16_t c) override;
+    // So far the character fields (dashes and other single characters); other objects are
+    // not written yet.
+    bool WriteTextObject(TWPTextObjBase& object, TParagraph& par, int32_t position) override;
 
     bool NoNumberProps = false;
     bool CellMaxWidth = false;

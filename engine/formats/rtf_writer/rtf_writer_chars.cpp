@@ -8,6 +8,7 @@
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/style_collection.h"
+#include "engine/model/text_obj.h"
 #include "platform/core/unicode.h"
 
 namespace ov {
@@ -243,6 +244,18 @@ void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bo
         Control("\\lang", r.Value(WPAT::TextLanguage));
 }
 
+bool TWPRTFWriter::WriteTextObject(TWPTextObjBase& object, TParagraph& /*par*/, int32_t /*position*/)
+{
+    const auto* field = dynamic_cast<const TWPTextObj*>(&object);
+    if (field == nullptr || field->ObjType != wpobjTextObject || field->Name() != "UNICODEC") return true;
+    // The dashes are kept with the codes 2013 and 2014 that the reader gives them.
+    const int32_t code = field->CParam;
+    if (code == 2013) return WriteChar(u'\u2013');
+    if (code == 2014) return WriteChar(u'\u2014');
+    if (code > 0 && code <= 0xFFFF) return WriteChar(char16_t(code));
+    return true;
+}
+
 bool TWPRTFWriter::SoftHyphen()
 {
     WriteString("\\-");
@@ -262,6 +275,28 @@ bool TWPRTFWriter::WriteChar(char16_t c)
         return true;
     case 10:
         Word("\\line");
+        return true;
+    // Typographic marks by their own words, which every reader knows as characters.
+    case 0x2013:
+        Word("\\endash");
+        return true;
+    case 0x2014:
+        Word("\\emdash");
+        return true;
+    case 0x2022:
+        Word("\\bullet");
+        return true;
+    case 0x2018:
+        Word("\\lquote");
+        return true;
+    case 0x2019:
+        Word("\\rquote");
+        return true;
+    case 0x201C:
+        Word("\\ldblquote");
+        return true;
+    case 0x201D:
+        Word("\\rdblquote");
         return true;
     default:
         break;

@@ -1,5 +1,6 @@
 // TWPRTFWriter: paragraph starts and ends, "\pard" and the paragraph properties compared with
 // what was written before, borders, shading, section breaks and header and footer blocks.
+#include <algorithm>
 #include <string>
 
 #include "engine/formats/rtf_writer/rtf_writer.h"
@@ -221,10 +222,10 @@ void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool 
             const auto id = listIds_.find(n);
             if (id != listIds_.end()) {
                 Control("\\ls", id->second);
-                if (n->Group > 0)
-                    Control("\\ilvl", x.GetAttrDef(WPAT::NumberLevel, 1) - 1);
-                else if (par == nullptr || par->Cell() == nullptr)
-                    Word("\\ilvl0");
+                // Only a level of its own: the reader gives a level to every list reference,
+                // and a style's level would become every paragraph's.
+                int32_t level = 0;
+                if (x.GetOwnAttr(WPAT::NumberLevel, level)) Control("\\ilvl", std::clamp(level - 1, 0, 8));
                 if (outline) Word("\\pnlvlcont");
             }
         }
