@@ -65,10 +65,12 @@ const char* PropType(TWPRTFExtraSubType type)
 
 }  // namespace
 
-void AppendRTFText(std::string& out, std::u16string_view text)
+void AppendRTFText(std::string& out, std::u16string_view text, bool name)
 {
     for (const char16_t c : text) {
-        if (c == u'\\' || c == u'{' || c == u'}') {
+        if (name && c == u';') {
+            out += "\\u59?";
+        } else if (c == u'\\' || c == u'{' || c == u'}') {
             out.push_back('\\');
             out.push_back(char(c));
         } else if (c < 32) {
@@ -84,9 +86,9 @@ void AppendRTFText(std::string& out, std::u16string_view text)
     }
 }
 
-void AppendRTFTextUtf8(std::string& out, std::string_view utf8)
+void AppendRTFTextUtf8(std::string& out, std::string_view utf8, bool name)
 {
-    AppendRTFText(out, Utf8ToUtf16(utf8));
+    AppendRTFText(out, Utf8ToUtf16(utf8), name);
 }
 
 const TWPWriterClass& RTFWriterClass()
@@ -308,7 +310,7 @@ void TWPRTFWriter::WriteFontTable()
             name.erase(0, start);
         }
         out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset" + std::to_string(fontTable_[i].Charset) + " ";
-        AppendRTFTextUtf8(out, name);
+        AppendRTFTextUtf8(out, name, true);
         out += ";}";
     }
     out += "}";
@@ -558,8 +560,9 @@ void TWPRTFWriter::WriteStyleSheet()
         if (!next.empty())
             if (TWPRTFStyleElement* x = styles.FindStyleByName(next))
                 if (StyleOutputNumber(x) >= 1) Control("\\snext", StyleOutputNumber(x));
-        Raw(" ");
-        TextUtf8(e->Name());
+        std::string name = " ";
+        AppendRTFTextUtf8(name, e->Name(), true);
+        Raw(name);
         Raw(";}");
     }
     Raw("}\r\n");

@@ -23,10 +23,11 @@ class TWPRTFStyleElement;
 // Text from the document as RTF text: "\", "{" and "}" escaped, control characters as
 // "\'hh", printable ASCII as it stands and every other character as "\uN?" (N signed 16-bit,
 // each half of a surrogate pair on its own). ASCII reads back the same under every code page,
-// so the text never depends on the font's character set.
-void AppendRTFText(std::string& out, std::u16string_view text);
+// so the text never depends on the font's character set. In a name (a font or style table
+// entry, which ";" ends) a ";" is written as "\u59?".
+void AppendRTFText(std::string& out, std::u16string_view text, bool name = false);
 // The same for a UTF-8 string of the model.
-void AppendRTFTextUtf8(std::string& out, std::string_view utf8);
+void AppendRTFTextUtf8(std::string& out, std::string_view utf8, bool name = false);
 
 class TWPRTFWriter : public TWPCustomTextWriter {
 public:

@@ -20,6 +20,11 @@ constexpr const char* kUnderlineWords[] = {nullptr,        "\\ul",       "\\uld"
                                            "\\ulthd",      "\\ulthdash", "\\ulthdashd", "\\ulthdashdd", "\\ulthldash",
                                            "\\ululdbwave", "\\ulw",      "\\ulwave",    "\\ulcurly"};
 
+// Attributes that only "\\plain" takes back without leaving a value behind.
+constexpr int32_t kResettable[] = {WPAT::CharFont,      WPAT::CharColor,      WPAT::CharBGColor,
+                                   WPAT::CharWidth,     WPAT::CharLevel,      WPAT::CharSpacing,
+                                   WPAT::CharHighlight, WPAT::UnderlineColor, WPAT::TextLanguage};
+
 }  // namespace
 
 bool TWPRTFWriter::CharAttrChange(uint32_t attrIndex)
@@ -30,14 +35,8 @@ bool TWPRTFWriter::CharAttrChange(uint32_t attrIndex)
     props.AttrCache().GetRecord(index, current_);
     TParagraph* par = CurrentParagraph();
     TWPTextStyle* style = par != nullptr ? par->GetBaseStyle() : nullptr;
-    if (!current_.Has(WPAT::CharFont) && previous_.Has(WPAT::CharFont) && previous_.Value(WPAT::CharFont) != 0)
-        current_.Set(WPAT::CharFont, uint16_t(style != nullptr ? style->GetOwnAttrDef(WPAT::CharFont, 0) : 0));
-    const bool firstWithOwnSize = FirstRun && par != nullptr && par->HasOwnAttr(WPAT::CharFontSize);
-    if (!firstWithOwnSize && !current_.Has(WPAT::CharFontSize) &&
-        previous_.Value(WPAT::CharFontSize) != defaultFontSize_)
-        current_.Set(
-            WPAT::CharFontSize,
-            uint16_t(style != nullptr ? style->GetOwnAttrDef(WPAT::CharFontSize, defaultFontSize_) : defaultFontSize_));
+    // A font or size the look lacks comes from the paragraph's style or the default when the
+    // look is written; a font written before that it lacks is taken back by "\\plain".
     if (FirstRun && par != nullptr && style != nullptr) {
         previous_.Values[WPAT::CharStyleON - 1] = uint16_t(style->GetOwnAttrDef(WPAT::CharStyleON, 0));
         previous_.Values[WPAT::CharStyleMask - 1] = uint16_t(style->GetOwnAttrDef(WPAT::CharStyleMask, 0));
@@ -75,6 +74,17 @@ void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bo
                                   bool force, int32_t index, TWPCharAttrRecord& prev)
 {
     TWPRTFProps& props = *RTFProps();
+    // An attribute written before that this look lacks is taken back by "\\plain" and the
+    // look written whole: a reset to a default value would read back as that value set.
+    if (!resetPending_)
+        for (const int32_t id : kResettable)
+            if (prev.Has(id) && !r.Has(id) && (id != WPAT::CharFontSize || !noDefaultSize)) {
+                int32_t inherited = 0;
+                if (context == nullptr || !context->GetAttr(id, inherited)) {
+                    resetPending_ = true;
+                    break;
+                }
+            }
     // 1. Reset.
     if (resetPending_) {
         if (!plainWritten_) Word("\\plain");

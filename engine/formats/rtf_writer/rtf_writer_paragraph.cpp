@@ -369,6 +369,8 @@ void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool 
         Raw("}}");
     }
     if (x.GetOwnAttr(WPAT::PAR_FORMAT, value)) Control("\\wpcellfrm", value);
+    if (!name.empty() || x.HasOwnAttr(WPAT::PAR_NAME) || x.HasOwnAttr(WPAT::PAR_COMMAND))
+        delimiterPending_ = x.HasOwnAttr(WPAT::PAR_FORMAT);
 }
 
 void TWPRTFWriter::WriteBorderSide(TWPTextStyle& x, std::string_view word, bool force, bool compare, int32_t paddingId,

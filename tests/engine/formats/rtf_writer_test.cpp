@@ -113,5 +113,90 @@ TEST(RTFWriterTest, FixturesReadBackTheSame)
     }
 }
 
+// Every name and text holds the marks RTF gives a meaning, Polish letters and a character
+// beyond U+FFFF.
+const std::string kHostile = "Zażółć \\ { } ; \" 😀";
+
+// A character look; every run has a font, since the reader gives each the default font.
+uint32_t Look(TWPRTFProps& props, std::initializer_list<std::pair<int32_t, int32_t>> values)
+{
+    TWPCharAttrRecord r;
+    r.Set(WPAT::CharFont, uint16_t(props.AddFontName("Arial")));
+    for (const auto& [id, value] : values) r.Set(id, uint16_t(value));
+    return uint32_t(props.AttrCache().AddRecord(r));
+}
+
+TEST(RTFWriterTest, DocumentBuiltInCodeReadsBackTheSame)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    ASSERT_NE(block, nullptr);
+    TWPRTFProps& props = *doc.Props();
+    // Styles: a base, one on it with a next style, names full of marks.
+    TWPRTFStyleElement* base = props.ParStyles().AddStyle("Bazowy " + kHostile, kUsedByAll);
+    base->TextStyle().SetAttr(WPAT::SpaceAfter, 120);
+    base->TextStyle().SetAttr(WPAT::CharFontSize, 1200);
+    TWPRTFStyleElement* heading = props.ParStyles().AddStyle("Nagłówek " + kHostile, kUsedByAll);
+    heading->TextStyle().SetBaseStyle(&base->TextStyle());
+    heading->TextStyle().SetAttr(WPAT::IndentLeft, 360);
+    // A size of its own: the reader compares a run's size only with the style's own one.
+    heading->TextStyle().SetAttr(WPAT::CharFontSize, 1400);
+    heading->TextStyle().SetAttr(WPAT::CharStyleON, 1);
+    heading->TextStyle().SetAttr(WPAT::CharStyleMask, 1);
+    heading->SetNextStyleName(base->Name());
+    const int32_t font = props.AddFontName("Czcionka {x} \\ \" ł");
+    const int32_t red = props.AddRGB(200, 10, 20);
+    const int32_t list = props.NumberStyles().FindOrAddNumberStyle(wp_1, u"(", 0, 0, false, 0, 360, "", u")");
+
+    TParagraph* p1 = block->PeekFirstPar();
+    p1->SetText(u"");
+    p1->SetStyleID(heading->ID());
+    p1->AppendText(Utf8ToUtf16("Tytuł " + kHostile), Look(props, {}));
+    TParagraph* p2 = block->AppendPar(false);
+    p2->SetStyleID(base->ID());
+    p2->AppendText(u"zwykły ", Look(props, {}));
+    p2->AppendText(u"gruby", Look(props, {{WPAT::CharStyleMask, 1}, {WPAT::CharStyleON, 1}}));
+    p2->AppendText(u" kolor", Look(props, {{WPAT::CharColor, red}, {WPAT::CharFontSize, 1800}}));
+    p2->AppendText(u" font\t\ttab", Look(props, {{WPAT::CharFont, font}, {WPAT::CharCharset, 1}}));
+    p2->AppendText(u" podwójne",
+                   Look(props, {{WPAT::CharStyleMask, 4}, {WPAT::CharStyleON, 4}, {WPAT::UnderlineMode, 6}}));
+    p2->AppendText(Utf8ToUtf16(" indeks ąę😀"), Look(props, {{WPAT::CharStyleMask, 16}, {WPAT::CharStyleON, 16}}));
+    TParagraph* p3 = block->AppendPar(false);
+    p3->SetAttr(WPAT::IndentLeft, 720);
+    p3->SetAttr(WPAT::IndentFirst, -360);
+    p3->SetAttr(WPAT::Alignment, 3);
+    p3->SetAttr(WPAT::LineHeight, 150);
+    p3->SetAttr(WPAT::NumberStyle, list);
+    p3->SetAttr(WPAT::NumberLevel, 1);
+    p3->AppendText(u"pierwszy punkt {}", Look(props, {}));
+    TParagraph* p4 = block->AppendPar(false);
+    p4->SetAttr(WPAT::IndentLeft, 720);
+    p4->SetAttr(WPAT::IndentFirst, -360);
+    p4->SetAttr(WPAT::NumberStyle, list);
+    p4->SetAttr(WPAT::NumberLevel, 1);
+    p4->AddTab(2880, tkRight, 0, 1);
+    p4->AppendText(u"drugi\tz kropkami", Look(props, {}));
+    TParagraph* p5 = block->AppendPar(false);
+    p5->SetAttr(WPAT::BorderFlags, 15);
+    for (const int32_t id : {WPAT::BorderWidthL, WPAT::BorderWidthT, WPAT::BorderWidthR, WPAT::BorderWidthB})
+        p5->SetAttr(id, 20);
+    p5->SetAttr(WPAT::SpaceBefore, 240);
+    p5->SetName(kHostile);
+    p5->AppendText(u"w ramce", Look(props, {}));
+    doc.RTFVariables().SetText("Title", "Tytuł " + kHostile);
+    doc.RTFVariables().SetText("Company", "Firma " + kHostile);
+    doc.RTFVariables().SetText("Recenzent", kHostile);
+
+    const std::string firstDump = test::DumpBlock(*block, props);
+    const std::string rtf = Write(doc, *block, 48);
+    EXPECT_TRUE(Balanced(rtf)) << rtf;
+    for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
+    TWPRTFDataCollection again;
+    TWPRTFDataBlock* read = ReadInto(again, rtf);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(test::DumpBlock(*read, *again.Props()), firstDump) << rtf;
+    EXPECT_EQ(test::DumpStyles(*again.Props()), test::DumpStyles(props)) << rtf;
+}
+
 }  // namespace
 }  // namespace ov
