@@ -111,7 +111,13 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t /*type*/, TWPTextStyl
     }
     // 7. Borders of a paragraph outside tables.
     if (flags != 0 && par.Cell() == nullptr) {
-        if (flags & 512) Word("\\box\\brdrs");
+        if (flags & 512) {
+            // The box's own width and colour, which no side carries.
+            Word("\\box\\brdrs");
+            int32_t value = 0;
+            if (par.GetOwnAttr(WPAT::BorderWidth, value) && value != 0) Control("\\brdrw", value);
+            if (par.GetOwnAttr(WPAT::BorderColor, value) && value != 0) Control("\\brdrcf", MapColor(value));
+        }
         WriteBorderSide(par, "\\brdrl", bordersChanged, true, WPAT::PaddingLeft, WPAT::BorderTypeL, WPAT::BorderWidthL,
                         WPAT::BorderColorL, 1, flags);
         WriteBorderSide(par, "\\brdrr", bordersChanged, true, WPAT::PaddingRight, WPAT::BorderTypeR, WPAT::BorderWidthR,

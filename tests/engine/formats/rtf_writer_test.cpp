@@ -198,5 +198,223 @@ TEST(RTFWriterTest, DocumentBuiltInCodeReadsBackTheSame)
     EXPECT_EQ(test::DumpStyles(*again.Props()), test::DumpStyles(props)) << rtf;
 }
 
+// The output of a document read from RTF, written with save options and format options.
+std::string Rewrite(const std::string& source, uint32_t saveOptions = 0, const std::string& options = "RTF")
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, source);
+    EXPECT_NE(block, nullptr);
+    return block != nullptr ? Write(doc, *block, saveOptions, options) : std::string();
+}
+
+TEST(RTFWriterTest, EscapesAndUnicode)
+{
+    struct Case {
+        std::u16string text;
+        bool name;
+        std::string rtf;
+    };
+    const Case cases[] = {
+        {u"a\\b{c}d", false, "a\\\\b\\{c\\}d"},
+        {u"tab\tline\x01", false, "tab\\'09line\\'01"},
+        {u"ż€", false, "\\u380?\\u8364?"},
+        {u"é\u00A0", false, "\\u233?\\u160?"},
+        // Above 32767 the number is negative; each half of a pair on its own.
+        {u"\uFFFD😀", false, "\\u-3?\\u-10179?\\u-8704?"},
+        {u"a;b", false, "a;b"},
+        {u"a;b", true, "a\\u59?b"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        AppendRTFText(out, c.text, c.name);
+        EXPECT_EQ(out, c.rtf) << Utf16ToUtf8(c.text);
+    }
+}
+
+TEST(RTFWriterTest, EnvelopeAndSaveOptions)
+{
+    const std::string source = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                               "\\pard\\f0\\fs24 Za\\u380?\\cf1 x\\par}";
+    const std::string full = Rewrite(source);
+    EXPECT_EQ(full.rfind("{\\rtf1\\ansi\\deff0\\uc1\\ansicpg1252\\deftab720{\\fonttbl{\\f0\\fnil\\fcharset", 0), 0u)
+        << full;
+    EXPECT_TRUE(Balanced(full)) << full;
+    EXPECT_EQ(full.substr(full.size() - 2), "}}") << full;
+    EXPECT_NE(full.find("\\paperw12240\\paperh15840"), std::string::npos) << full;
+    EXPECT_NE(full.find("Za\\u380?"), std::string::npos) << full;
+    struct Case {
+        uint32_t options;
+        std::string absent;
+    };
+    const Case cases[] = {
+        {TWPRTFWriter::kUnicodeOnly, "\\ansicpg"},    {TWPRTFWriter::kNoFontTable, "{\\fonttbl"},
+        {TWPRTFWriter::kNoColorTable, "{\\colortbl"}, {TWPRTFWriter::kNoPageSetup, "\\paperw"},
+        {TWPRTFWriter::kNoCharFormat, "\\fs"},        {TWPRTFWriter::kNoEnvelope, "{\\rtf1"},
+    };
+    for (const Case& c : cases) {
+        const std::string rtf = Rewrite(source, c.options);
+        EXPECT_EQ(rtf.find(c.absent), std::string::npos) << c.options << "\n" << rtf;
+        EXPECT_NE(rtf.find("Za\\u380?"), std::string::npos) << c.options << "\n" << rtf;
+    }
+    // A fragment: no envelope, and a single brace closes the text group.
+    const std::string fragment = Rewrite(source, TWPRTFWriter::kNoEnvelope);
+    EXPECT_EQ(fragment.rfind("{\\fonttbl", 0), 0u) << fragment;
+    EXPECT_TRUE(Balanced(fragment)) << fragment;
+    EXPECT_NE(fragment.substr(fragment.size() - 2), "}}") << fragment;
+}
+
+TEST(RTFWriterTest, CharacterFormattingIsTheDifference)
+{
+    struct Case {
+        std::string body;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a{\\b bold}c", "\\b bold"},       {"a{\\b bold}c", "\\b0 c"},
+        {"\\fs24 twelve", "\\fs24 twelve"}, {"{\\expndtw-10 x}", "\\expnd-2\\expndtw-10 x"},
+        {"{\\dn6 x}", "\\dn6 x"},           {"a{\\uldb u}", "\\ul\\uldb u"},
+        {"a{\\strike s}", "\\strike1 s"},   {"a{\\super s}", "\\super s"},
+        {"a{\\scaps s}", "\\scaps1 s"},     {"\\{x\\}", "\\{x\\}"},
+    };
+    for (const Case& c : cases) {
+        const std::string rtf =
+            Rewrite("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs24 " + c.body + "\\par}");
+        EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.body << "\n" << rtf;
+    }
+    // Without character formatting the text alone.
+    const std::string bare = Rewrite("{\\rtf1\\ansi\\pard a{\\b b}c\\par}", TWPRTFWriter::kNoCharFormat);
+    EXPECT_EQ(bare.find("\\b "), std::string::npos) << bare;
+    EXPECT_NE(bare.find("abc"), std::string::npos) << bare;
+}
+
+TEST(RTFWriterTest, ParagraphPropertiesAreCompared)
+{
+    // The same indents twice: the second paragraph writes none.
+    std::string rtf = Rewrite("{\\rtf1\\ansi\\pard\\li720\\fi-360 a\\par\\li720\\fi-360 b\\par}");
+    const size_t b = rtf.find("b\\par");
+    ASSERT_NE(b, std::string::npos) << rtf;
+    const size_t a = rtf.find("a\\par");
+    EXPECT_EQ(rtf.substr(a, b - a).find("\\li"), std::string::npos) << rtf;
+    // An indent that goes away starts the paragraph with "\\pard".
+    rtf = Rewrite("{\\rtf1\\ansi\\pard\\li720 a\\par\\pard b\\par}");
+    EXPECT_NE(rtf.find("\\par\r\n\\pard"), std::string::npos) << rtf;
+    struct Case {
+        std::string words;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"\\sl360\\slmult1", "\\sl360\\slmult1"},
+        {"\\sl-400\\slmult0", "\\sl-400"},
+        {"\\qc", "\\qc"},
+        {"\\qj", "\\qj"},
+        {"\\tqr\\tldot\\tx2880", "\\tqr\\tldot\\tx2880"},
+        {"\\keepn", "\\keepn"},
+        {"\\box\\brdrs\\brdrw15", "\\box\\brdrs\\brdrw15"},
+        {"\\brdrb\\brdrdb\\brdrw10", "\\brdrb\\brdrdb\\brdrw10"},
+        {"\\shading2000", "\\shading2000"},
+    };
+    for (const Case& c : cases) {
+        rtf = Rewrite("{\\rtf1\\ansi\\pard" + c.words + " x\\par}");
+        EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.words << "\n" << rtf;
+    }
+}
+
+TEST(RTFWriterTest, StyleSheetNumbersAndLinks)
+{
+    const std::string source =
+        "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s5\\b\\sbasedon0\\snext6 Head;}{\\s6\\sbasedon0 Body;}"
+        "{\\s7\\sbasedon9 Orphan;}}\\pard\\s5 h\\par\\pard\\s7 o\\par}";
+    // Only used styles and what they link to are written, numbered from 1.
+    const std::string used = Rewrite(source);
+    EXPECT_NE(used.find("\\b\\sbasedon"), std::string::npos) << used;
+    EXPECT_NE(used.find("\\snext"), std::string::npos) << used;
+    EXPECT_NE(used.find(" Head;}"), std::string::npos) << used;
+    EXPECT_NE(used.find(" Body;}"), std::string::npos) << used;
+    EXPECT_NE(used.find("\\plain\\s"), std::string::npos) << used;
+    // No style references at all.
+    const std::string none = Rewrite(source, TWPRTFWriter::kNoStyleRefs);
+    EXPECT_EQ(none.find("{\\stylesheet"), std::string::npos) << none;
+    EXPECT_EQ(none.find("\\s1"), std::string::npos) << none;
+}
+
+TEST(RTFWriterTest, ListTableIdsAndReferences)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi\\pard a\\par}");
+    ASSERT_NE(block, nullptr);
+    TWPRTFNumberStyleCollection& numbers = doc.Props()->NumberStyles();
+    const int32_t first = numbers.FindOrAddNumberStyle(wp_1, u"", 0, 0, false, 0, 360, "", u".");
+    const int32_t second = numbers.FindOrAddNumberStyle(wp_a, u"(", 0, 0, false, 0, 360, "", u")");
+    TParagraph* p = block->PeekFirstPar();
+    p->SetAttr(WPAT::NumberStyle, first);
+    TParagraph* q = block->AppendPar(true);
+    q->SetAttr(WPAT::NumberStyle, second);
+    q->AppendText(u"b", 0);
+    const std::string rtf = Write(doc, *block);
+    EXPECT_NE(rtf.find("\\listid1"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\listid2"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\listoverride\\listid2\\listoverridecount0\\ls2}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\leveltext\\'03(\\'00);}{\\levelnumbers\\'02;}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\levelnfc4"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\ls1"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\ls2"), std::string::npos) << rtf;
+    EXPECT_EQ(Write(doc, *block, TWPRTFWriter::kNoLists).find("listtable"), std::string::npos);
+    EXPECT_EQ(Write(doc, *block, 0, "RTF-nonumberprops").find("\\ls"), std::string::npos);
+}
+
+TEST(RTFWriterTest, DocumentInformation)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi\\pard a\\par}");
+    ASSERT_NE(block, nullptr);
+    doc.RTFVariables().SetText("Title", "Tytuł {x}");
+    doc.RTFVariables().SetText("Company", "Firma");
+    doc.RTFVariables().SetText("Reviewer", "7");
+    doc.RTFVariables().Find("Reviewer", false)->SubType = wpxNumber;
+    const std::string rtf = Write(doc, *block);
+    EXPECT_NE(rtf.find("{\\info{\\*\\title Tytu\\u322? \\{x\\}}\r\n"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\company Firma}\r\n"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\*\\userprops {\\propname reviewer}\\proptype3{\\staticval 7}"), std::string::npos) << rtf;
+    EXPECT_EQ(Write(doc, *block, TWPRTFWriter::kNoInfo).find("\\info"), std::string::npos);
+    EXPECT_EQ(Write(doc, *block, 0, "RTF-novariables").find("\\info"), std::string::npos);
+}
+
+TEST(RTFWriterTest, HeaderAndFooterDestinations)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* body = ReadInto(doc, "{\\rtf1\\ansi\\pard body\\par}");
+    ASSERT_NE(body, nullptr);
+    struct Block {
+        TWPPagePropertyKind kind;
+        TWPPagePropertyRange range;
+        const char* text;
+    };
+    for (const Block& b :
+         {Block {wpIsHeader, wpraOnAllPages, "all"}, Block {wpIsHeader, wpraOnEvenPages, "even"},
+          Block {wpIsFooter, wpraOnFirstPage, "first"}, Block {wpIsHeader, wpraNotOnLastPage, "notlast"}}) {
+        TWPRTFDataBlock* block = doc.AddBlock(b.kind, b.range, "");
+        ASSERT_NE(block, nullptr);
+        block->GetFirstPar()->AppendText(Utf8ToUtf16(b.text), 0);
+    }
+    std::string rtf = Write(doc, *body);
+    EXPECT_TRUE(Balanced(rtf)) << rtf;
+    EXPECT_NE(rtf.find("{\\header{"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\headerl{"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\footerf{"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\*\\wpheader6{"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\titlepg"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\facingp"), std::string::npos) << rtf;
+    // Standard destinations only: the last-page header is left out.
+    rtf = Write(doc, *body, 0, "RTF-onlystandardheadfoot");
+    EXPECT_EQ(rtf.find("wpheader"), std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("notlast"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\headerl{"), std::string::npos) << rtf;
+    for (const uint32_t off : {TWPRTFWriter::kNoHeaders, TWPRTFWriter::kNoFooters}) {
+        rtf = Write(doc, *body, off);
+        EXPECT_EQ(rtf.find(off == TWPRTFWriter::kNoHeaders ? "{\\header" : "{\\footer"), std::string::npos) << rtf;
+    }
+}
+
 }  // namespace
 }  // namespace ov
