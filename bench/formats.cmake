@@ -3,3 +3,4 @@
 ov_add_benchmark(bench_formats SOURCES ${CMAKE_CURRENT_LIST_DIR}/formats_bench.cpp DEPS ov_formats)
 ov_add_benchmark(bench_html SOURCES ${CMAKE_CURRENT_LIST_DIR}/html_bench.cpp DEPS ov_formats)
 ov_add_benchmark(bench_rtf_reader SOURCES ${CMAKE_CURRENT_LIST_DIR}/rtf_reader_bench.cpp DEPS ov_formats)
+ov_add_benchmark(bench_rtf_writer SOURCES ${CMAKE_CURRENT_LIST_DIR}/rtf_writer_bench.cpp DEPS ov_formats)

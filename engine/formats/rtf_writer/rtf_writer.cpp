@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/formats/engine_globals.h"
 #include "engine/formats/environment.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
@@ -102,6 +103,13 @@ void RegisterRTFWriter(TVOZadezBasicEnviroment& environment)
     const auto& writers = environment.WriterClasses();
     if (std::find(writers.begin(), writers.end(), &RTFWriterClass()) == writers.end())
         environment.RegisterWriter({&RTFWriterClass()});
+}
+
+void WPRTFWriterStartup()
+{
+    TVOZadezBasicEnviroment* env = GlobalEnvironment();
+    if (env == nullptr) throw Exception("The engine must be started before its formats");
+    RegisterRTFWriter(*env);
 }
 
 TWPRTFWriter::TWPRTFWriter(TWPRTFDataCollection* collection, TWPRTFProps* props)

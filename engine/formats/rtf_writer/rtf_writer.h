@@ -149,5 +149,7 @@ private:
 const TWPWriterClass& RTFWriterClass();
 // Registers the writer after the RTF reader; a second call does nothing.
 void RegisterRTFWriter(TVOZadezBasicEnviroment& environment);
+// The writer's start-up, after the RTF reader's: registers it with the global environment.
+void WPRTFWriterStartup();
 
 }  // namespace ov

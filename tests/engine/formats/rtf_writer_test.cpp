@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/formats/document_io.h"
+#include "engine/formats/environment.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
@@ -414,6 +416,34 @@ TEST(RTFWriterTest, HeaderAndFooterDestinations)
         rtf = Write(doc, *body, off);
         EXPECT_EQ(rtf.find(off == TWPRTFWriter::kNoHeaders ? "{\\header" : "{\\footer"), std::string::npos) << rtf;
     }
+}
+
+TEST(RTFWriterTest, SavedThroughTheFormatFilters)
+{
+    TVOZadezBasicEnviroment env;
+    RegisterTextFormats(env);
+    RegisterRTFReader(env);
+    RegisterRTFWriter(env);
+    RegisterRTFWriter(env);
+    EXPECT_EQ(std::count(env.WriterClasses().begin(), env.WriterClasses().end(), &RTFWriterClass()), 1);
+    TWPFormatFilters filters(&env);
+    SetFormatFilters(&filters);
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi\\pard Zdanie {\\b gruby}.\\par}");
+    ASSERT_NE(block, nullptr);
+    for (const char* format : {"RTF", "doc"}) {
+        TMemoryStream stream;
+        TWPSaveRequest request;
+        request.Stream = &stream;
+        request.FormatString = format;
+        request.Block = block;
+        EXPECT_TRUE(doc.SaveToStream(request)) << format;
+        const auto bytes = stream.Bytes();
+        const std::string rtf(bytes.begin(), bytes.end());
+        EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << format << rtf;
+        EXPECT_NE(rtf.find("\\b gruby"), std::string::npos) << rtf;
+    }
+    SetFormatFilters(nullptr);
 }
 
 }  // namespace
