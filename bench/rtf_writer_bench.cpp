@@ -11,11 +11,30 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/text_block.h"
 #include "platform/core/memory_stream.h"
+#include "platform/core/stream.h"
 
 namespace ov {
 namespace {
 
 constexpr size_t kKB = 1 << 10;
+
+// A stream that counts what it is given, so that the figures are the writer's and not those of
+// growing a memory block.
+class TCountingStream : public TStream {
+public:
+    int64_t Read(void*, int64_t) override { return 0; }
+    int64_t Write(const void*, int64_t count) override
+    {
+        size_ += count;
+        return count;
+    }
+    int64_t Seek(int64_t, TSeekOrigin) override { return size_; }
+    int64_t GetSize() const override { return size_; }
+    void SetSize(int64_t size) override { size_ = size; }
+
+private:
+    int64_t size_ = 0;
+};
 
 std::string Source(size_t size)
 {
@@ -64,7 +83,7 @@ void BM_SaveRtf(benchmark::State& state)
     if (block == nullptr) throw std::runtime_error("load failed");
     int64_t written = 0;
     for (auto _ : state) {
-        TMemoryStream out;
+        TCountingStream out;
         TWPRTFWriter writer(&doc, doc.Props());
         writer.SetOptions("RTF");
         writer.SaveOptions = 48;

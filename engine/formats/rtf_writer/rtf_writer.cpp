@@ -4,6 +4,7 @@
 #include "engine/formats/rtf_writer/rtf_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "engine/formats/engine_globals.h"
@@ -145,9 +146,11 @@ int32_t TWPRTFWriter::StyleOutputNumber(const TWPRTFStyleElement* element) const
 
 void TWPRTFWriter::Control(std::string_view word, int32_t value)
 {
-    std::string text(word);
-    text += std::to_string(value);
-    WriteString(text);
+    // Called for nearly every control word: no allocation.
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    WriteString(word);
+    WriteString(std::string_view(digits, size_t(end - digits)));
     delimiterPending_ = true;
 }
 

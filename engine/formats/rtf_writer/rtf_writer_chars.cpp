@@ -1,5 +1,6 @@
 // TWPRTFWriter: character formatting as the difference from the look written before, and the
 // characters themselves.
+#include <charconv>
 #include <string>
 
 #include "engine/formats/rtf_writer/rtf_writer.h"
@@ -319,10 +320,21 @@ bool TWPRTFWriter::WriteChar(char16_t c)
         }
         return WriteByte(uint8_t(c));
     }
-    std::string out;
-    AppendRTFText(out, std::u16string_view(&c, 1));
     delimiterPending_ = false;
-    return WriteString(out);
+    if (c == u'\\' || c == u'{' || c == u'}') {
+        const char two[2] = {'\\', char(c)};
+        return WriteString(std::string_view(two, 2));
+    }
+    if (c < 32) {
+        std::string out;
+        AppendRTFText(out, std::u16string_view(&c, 1));
+        return WriteString(out);
+    }
+    // "\\u", the signed 16-bit number and the fallback "?", without allocating.
+    char buffer[16] = {'\\', 'u'};
+    char* end = std::to_chars(buffer + 2, buffer + sizeof buffer - 1, int32_t(int16_t(c))).ptr;
+    *end++ = '?';
+    return WriteString(std::string_view(buffer, size_t(end - buffer)));
 }
 
 }  // namespace ov
