@@ -176,18 +176,12 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t /*type*/, TWPTextStyl
 bool TWPRTFWriter::ParagraphEnd(TParagraph& par, uint8_t /*type*/, bool complete)
 {
     if (!complete) return true;
-    TParagraph* cell = par.Cell();
-    const bool lastInCell = par.Next() == nullptr && !par.HasChildren() && par.Parent() != nullptr &&
-        par.Parent()->HasOwnState(wpps::IsCell) && par.ParagraphType() == 0;
-    const bool cellWithTable = par.HasOwnState(wpps::IsCell) && par.CharCount() == 0 && par.FirstChild() != nullptr &&
-        par.FirstChild()->ParagraphType() == wpptTable;
+    // The last paragraph of a footnote ends with the footnote's group. Cells end with "\\cell"
+    // once tables are written; until then every paragraph of a cell keeps its own mark, so that
+    // no two paragraphs run together.
     const bool lastFootnote = par.Next() == nullptr && !par.HasChildren() && CurrentBlock() != nullptr &&
         CurrentBlock()->Kind() == wpIsFootnote;
-    (void)cell;
-    if (lastInCell || cellWithTable || lastFootnote)
-        Raw("\r\n");
-    else
-        Raw("\\par\r\n");
+    Raw(lastFootnote ? "\r\n" : "\\par\r\n");
     delimiterPending_ = false;
     return true;
 }
