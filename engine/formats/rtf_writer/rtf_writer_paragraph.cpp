@@ -176,7 +176,7 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t /*type*/, TWPTextStyl
 bool TWPRTFWriter::ParagraphEnd(TParagraph& par, uint8_t /*type*/, bool complete)
 {
     if (!complete) return true;
-    // The last paragraph of a footnote ends with the footnote's group. Cells end with "\\cell"
+    // The last paragraph of a footnote ends with the footnote's group. Cells end with "\cell"
     // once tables are written; until then every paragraph of a cell keeps its own mark, so that
     // no two paragraphs run together.
     const bool lastFootnote = par.Next() == nullptr && !par.HasChildren() && CurrentBlock() != nullptr &&
