@@ -21,7 +21,7 @@ constexpr const char* kUnderlineWords[] = {nullptr,        "\\ul",       "\\uld"
                                            "\\ulthd",      "\\ulthdash", "\\ulthdashd", "\\ulthdashdd", "\\ulthldash",
                                            "\\ululdbwave", "\\ulw",      "\\ulwave",    "\\ulcurly"};
 
-// Attributes that only "\\plain" takes back without leaving a value behind.
+// Attributes that only "\plain" takes back without leaving a value behind.
 constexpr int32_t kResettable[] = {WPAT::CharFont,      WPAT::CharColor,      WPAT::CharBGColor,
                                    WPAT::CharWidth,     WPAT::CharLevel,      WPAT::CharSpacing,
                                    WPAT::CharHighlight, WPAT::UnderlineColor, WPAT::TextLanguage};
@@ -37,7 +37,7 @@ bool TWPRTFWriter::CharAttrChange(uint32_t attrIndex)
     TParagraph* par = CurrentParagraph();
     TWPTextStyle* style = par != nullptr ? par->GetBaseStyle() : nullptr;
     // A font or size the look lacks comes from the paragraph's style or the default when the
-    // look is written; a font written before that it lacks is taken back by "\\plain".
+    // look is written; a font written before that it lacks is taken back by "\plain".
     if (FirstRun && par != nullptr && style != nullptr) {
         previous_.Values[WPAT::CharStyleON - 1] = uint16_t(style->GetOwnAttrDef(WPAT::CharStyleON, 0));
         previous_.Values[WPAT::CharStyleMask - 1] = uint16_t(style->GetOwnAttrDef(WPAT::CharStyleMask, 0));
@@ -75,7 +75,7 @@ void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bo
                                   bool force, int32_t index, TWPCharAttrRecord& prev)
 {
     TWPRTFProps& props = *RTFProps();
-    // An attribute written before that this look lacks is taken back by "\\plain" and the
+    // An attribute written before that this look lacks is taken back by "\plain" and the
     // look written whole: a reset to a default value would read back as that value set.
     if (!resetPending_)
         for (const int32_t id : kResettable)
@@ -330,7 +330,7 @@ bool TWPRTFWriter::WriteChar(char16_t c)
         AppendRTFText(out, std::u16string_view(&c, 1));
         return WriteString(out);
     }
-    // "\\u", the signed 16-bit number and the fallback "?", without allocating.
+    // "\u", the signed 16-bit number and the fallback "?", without allocating.
     char buffer[16] = {'\\', 'u'};
     char* end = std::to_chars(buffer + 2, buffer + sizeof buffer - 1, int32_t(int16_t(c))).ptr;
     *end++ = '?';
