@@ -12,6 +12,7 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
 #include "platform/core/exception.h"
 #include "platform/core/memory_stream.h"
 
@@ -28,13 +29,25 @@ ov::TWPRTFDataBlock* Read(ov::TWPRTFDataCollection& doc, const void* data, size_
     return ov::RunReader(doc, stream, reader, false);
 }
 
-// The texts as the writer writes them: character fields become their characters.
+// The texts as the writer writes them: character fields as their characters, other objects
+// (not written yet) left out.
 std::u16string Texts(const ov::TWPRTFDataBlock& block)
 {
     std::u16string out;
     for (ov::TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
-        for (int32_t i = 0; i < p->CharCount(); ++i)
-            if (!p->HasObjectAt(i) && p->Text()[size_t(i)] != 0) out += p->Text()[size_t(i)];
+        for (int32_t i = 0; i < p->CharCount(); ++i) {
+            if (p->HasObjectAt(i)) {
+                const auto* field = dynamic_cast<const ov::TWPTextObj*>(p->ObjectAt(i));
+                if (field != nullptr && field->ObjType == ov::wpobjTextObject && field->Name() == "UNICODEC") {
+                    const int32_t code = field->CParam;
+                    out += code == 2013 ? u'\u2013' : code == 2014 ? u'\u2014' : char16_t(code);
+                }
+                continue;
+            }
+            const char16_t c = p->Text()[size_t(i)];
+            // The reader keeps dashes as character fields whichever way they were written.
+            if (c != 0) out += c;
+        }
         out += u'\n';
     }
     return out;

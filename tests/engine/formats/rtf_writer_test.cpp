@@ -107,8 +107,11 @@ void ExpectRoundTrip(const std::string& source, const std::string& what, bool fu
 TEST(RTFWriterTest, FixturesReadBackTheSame)
 {
     const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
-    for (const char* name : {"lo_text", "pandoc_text", "corpus/accent", "corpus/formatting", "corpus/heading",
-                             "corpus/list_complex", "corpus/list_legacy"}) {
+    for (const char* name :
+         {"lo_text", "pandoc_text", "corpus/accent", "corpus/formatting", "corpus/heading", "corpus/list_complex",
+          "corpus/list_legacy", "corpus/bookmark", "corpus/footnote", "corpus/image", "corpus/link",
+          "corpus/list_multiparagraph", "corpus/list_simple", "corpus/table_error_codes", "corpus/table_nested",
+          "corpus/table_nested_malformed_itap", "corpus/table_simple", "corpus/unicode"}) {
         const std::string source = ReadFile(dir + name + ".rtf");
         ASSERT_FALSE(source.empty()) << name;
         ExpectRoundTrip(source, name, false);
