@@ -1,6 +1,8 @@
 # Benchmarks of the format filters: loading and saving a 4 MB plain-text document; loading HTML;
-# loading RTF documents of 0.5 to 10 MB and hostile RTF; saving and loading the native format at 1 to 16 MB.
+# loading RTF documents of 0.5 to 10 MB and hostile RTF; saving and loading the native format at 1 to 16 MB;
+# saving RTF of 0.65 to 65 MB.
 ov_add_benchmark(bench_formats SOURCES ${CMAKE_CURRENT_LIST_DIR}/formats_bench.cpp DEPS ov_formats)
 ov_add_benchmark(bench_html SOURCES ${CMAKE_CURRENT_LIST_DIR}/html_bench.cpp DEPS ov_formats)
 ov_add_benchmark(bench_rtf_reader SOURCES ${CMAKE_CURRENT_LIST_DIR}/rtf_reader_bench.cpp DEPS ov_formats)
 ov_add_benchmark(bench_native SOURCES ${CMAKE_CURRENT_LIST_DIR}/native_bench.cpp DEPS ov_formats)
+ov_add_benchmark(bench_rtf_writer SOURCES ${CMAKE_CURRENT_LIST_DIR}/rtf_writer_bench.cpp DEPS ov_formats)

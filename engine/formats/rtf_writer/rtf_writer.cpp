@@ -1,0 +1,597 @@
+// TWPRTFWriter: options, the preparation pass, the header (envelope, font and colour tables,
+// page setup, document information, list table, style sheet), the footer and the one routine
+// that writes text of the document.
+#include "engine/formats/rtf_writer/rtf_writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "engine/formats/engine_globals.h"
+#include "engine/formats/environment.h"
+#include "engine/model/attr_table.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/number_styles.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/rtf_variables.h"
+#include "engine/model/section_props.h"
+#include "platform/core/memory_stream.h"
+#include "engine/model/style_collection.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_header.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+
+namespace {
+
+// The font size of a document that names none, points.
+constexpr int32_t kDefaultFontPoints = 11;
+// A level text's length is written as two hexadecimal digits.
+constexpr size_t kMaxLevelText = 255;
+
+std::string Hex2(uint32_t value)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[(value >> 4) & 15], kDigits[value & 15]};
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
+bool SameNoCase(std::string_view a, std::string_view b)
+{
+    return Lower(a) == Lower(b);
+}
+
+// The type code of a user property.
+const char* PropType(TWPRTFExtraSubType type)
+{
+    switch (type) {
+    case wpxNumber:
+        return "3";
+    case wpxBoolean:
+        return "11";
+    case wpxDate:
+        return "64";
+    default:
+        return "30";
+    }
+}
+
+}  // namespace
+
+void AppendRTFText(std::string& out, std::u16string_view text, bool name)
+{
+    for (const char16_t c : text) {
+        if (name && c == u';') {
+            out += "\\u59?";
+        } else if (c == u'\\' || c == u'{' || c == u'}') {
+            out.push_back('\\');
+            out.push_back(char(c));
+        } else if (c < 32) {
+            out += "\\'";
+            out += Hex2(c);
+        } else if (c < 128) {
+            out.push_back(char(c));
+        } else {
+            out += "\\u";
+            out += std::to_string(int32_t(int16_t(c)));
+            out.push_back('?');
+        }
+    }
+}
+
+void AppendRTFTextUtf8(std::string& out, std::string_view utf8, bool name)
+{
+    AppendRTFText(out, Utf8ToUtf16(utf8), name);
+}
+
+const TWPWriterClass& RTFWriterClass()
+{
+    static const TWPClassOf<TWPWriterClass, TWPRTFWriter> instance("TWPRTFWriter", {"RTF", "DOC"});
+    return instance;
+}
+
+void RegisterRTFWriter(TVOZadezBasicEnviroment& environment)
+{
+    const auto& writers = environment.WriterClasses();
+    if (std::find(writers.begin(), writers.end(), &RTFWriterClass()) == writers.end())
+        environment.RegisterWriter({&RTFWriterClass()});
+}
+
+void WPRTFWriterStartup()
+{
+    TVOZadezBasicEnviroment* env = GlobalEnvironment();
+    if (env == nullptr) throw Exception("The engine must be started before its formats");
+    RegisterRTFWriter(*env);
+}
+
+TWPRTFWriter::TWPRTFWriter(TWPRTFDataCollection* collection, TWPRTFProps* props)
+    : TWPCustomTextWriter(collection, props)
+{
+    // The paragraph mark ends a paragraph's own text, before its children.
+    EndBeforeChildren = true;
+}
+
+void TWPRTFWriter::SetOptions(std::string_view text)
+{
+    const size_t dash = text.find('-');
+    if (dash != std::string_view::npos) {
+        const std::string o = Lower(text.substr(dash)) + ",";
+        auto has = [&](std::string_view word) { return o.find(word) != std::string::npos; };
+        NoNumberProps = has("-nonumberprops,");
+        CellMaxWidth = has("-cellmaxwidth,");
+        OnlyStandardHeadFoot = has("-onlystandardheadfoot,");
+        NoSpanStyles = has("-nospanstyles,");
+        NoCharStyles = has("-nocharstyles,");
+        IgnoreTableSETags = has("-ignoretablesetags,");
+    }
+    TWPCustomTextWriter::SetOptions(text);
+}
+
+int32_t TWPRTFWriter::StyleOutputNumber(const TWPRTFStyleElement* element) const
+{
+    const auto it = styleNumbers_.find(element);
+    return it == styleNumbers_.end() ? 0 : it->second;
+}
+
+// --- output ---
+
+void TWPRTFWriter::Control(std::string_view word, int32_t value)
+{
+    // Called for nearly every control word: no allocation.
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    WriteString(word);
+    WriteString(std::string_view(digits, size_t(end - digits)));
+    delimiterPending_ = true;
+}
+
+void TWPRTFWriter::Word(std::string_view word)
+{
+    WriteString(word);
+    delimiterPending_ = true;
+}
+
+void TWPRTFWriter::Text(std::u16string_view text)
+{
+    std::string out;
+    AppendRTFText(out, text);
+    WriteString(out);
+}
+
+void TWPRTFWriter::TextUtf8(std::string_view utf8)
+{
+    std::string out;
+    AppendRTFTextUtf8(out, utf8);
+    WriteString(out);
+}
+
+int32_t TWPRTFWriter::MapColor(int32_t index) const
+{
+    return index >= 0 && size_t(index) < colorMap_.size() ? colorMap_[size_t(index)] : index;
+}
+
+int32_t TWPRTFWriter::FindFontIndex(const std::string& name, int32_t charset) const
+{
+    for (size_t i = 0; i < fontTable_.size(); ++i)
+        if (fontTable_[i].Charset == charset && SameNoCase(fontTable_[i].Name, name)) return int32_t(i);
+    return 0;
+}
+
+// --- preparation ---
+
+void TWPRTFWriter::NoteList(TWPTextStyle& style)
+{
+    int32_t level = 0;
+    bool outline = false;
+    TWPRTFNumberingStyle* n = RTFProps()->NumberStyles().GetNumberingFor(style, level, outline);
+    if (n == nullptr || n->Used) return;
+    if (n->Group < 1)
+        ++simpleListCount_;
+    else if (std::find(outlineGroups_.begin(), outlineGroups_.end(), n->Group) == outlineGroups_.end())
+        outlineGroups_.push_back(n->Group);
+    n->Used = true;
+}
+
+void TWPRTFWriter::MarkStyles()
+{
+    TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
+    // Base and next styles chain as far as the document makes them: a stack, not recursion.
+    std::vector<TWPRTFStyleElement*> stack;
+    for (int32_t i = 0; i < styles.Count(); ++i)
+        if (StyleOutputNumber(styles.GetItem(i)) == 1) stack.push_back(styles.GetItem(i));
+    while (!stack.empty()) {
+        TWPRTFStyleElement* e = stack.back();
+        stack.pop_back();
+        if (StyleOutputNumber(e) >= 2) continue;
+        NoteList(e->TextStyle());
+        styleNumbers_[e] = 2;
+        if (TWPTextStyle* base = e->TextStyle().GetBaseStyle())
+            if (TWPRTFStyleElement* b = styles.ElementOfTextStyle(base)) stack.push_back(b);
+        const std::string next = e->GetNextStyleName();
+        if (!next.empty())
+            if (TWPRTFStyleElement* n = styles.FindStyleByName(next)) stack.push_back(n);
+    }
+    int32_t number = 0;
+    for (int32_t i = 0; i < styles.Count(); ++i)
+        if (StyleOutputNumber(styles.GetItem(i)) > 0) styleNumbers_[styles.GetItem(i)] = ++number;
+}
+
+void TWPRTFWriter::Prepare()
+{
+    TWPRTFProps& props = *RTFProps();
+    simpleListCount_ = 0;
+    outlineGroups_.clear();
+    usedLists_.clear();
+    listIds_.clear();
+    styleNumbers_.clear();
+    listTableWritten_ = false;
+    TWPRTFDataBlock* block = CurrentBlock();
+    sectionToWrite_ = 0;
+    if (block != nullptr && !block->IsEmpty() && block->PeekFirstPar() != nullptr &&
+        block->PeekFirstPar()->HasOwnState(wpps::NewSection))
+        sectionToWrite_ = block->PeekFirstPar()->SectionID;
+    TWPRTFNumberStyleCollection& numbers = props.NumberStyles();
+    for (int32_t i = 0; i < numbers.Count(); ++i) numbers.Item(i)->Used = false;
+    TWPRTFStyleCollection& styles = props.ParStyles();
+    for (int32_t i = 0; i < styles.Count(); ++i) {
+        TWPRTFStyleElement* e = styles.GetItem(i);
+        styleNumbers_[e] = (SaveOptions & kAllStyles) && !e->Name().empty() ? 1 : 0;
+    }
+    if (block != nullptr && !block->IsEmpty()) {
+        int32_t previous = 0;
+        for (TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+            NoteList(*p);
+            if (!(SaveOptions & kNoStyleRefs) && p->StyleNumber() != previous)
+                if (TWPRTFStyleElement* e = styles.FindStyleByNumber(p->StyleNumber())) styleNumbers_[e] = 1;
+            previous = p->StyleNumber();
+        }
+    }
+    if (!(SaveOptions & kNoStyleRefs) && !NoStyles)
+        MarkStyles();
+    else
+        for (auto& [element, number] : styleNumbers_) number = 0;
+    fontMap_.assign(size_t(props.AttrCache().RecordCount()) + 1, -1);
+    props.AttrCache().GetFontCharsetList(*DataCollection(), &fontTable_, fontMap_);
+}
+
+// --- header ---
+
+bool TWPRTFWriter::WriteHeader()
+{
+    TWPRTFProps& props = *RTFProps();
+    TWPCharAttrRecord def;
+    defaultFontSize_ = DataCollection()->DefaultCharAttr(def) && def.Has(WPAT::CharFontSize)
+        ? def.Value(WPAT::CharFontSize)
+        : kDefaultFontPoints * 100;
+    whiteIndex_ = props.ColorToIndex(0xFFFFFF);
+    SetTableLevel(0);
+    colorMap_.resize(size_t(std::max(0, props.ColorCount())));
+    for (size_t i = 0; i < colorMap_.size(); ++i) colorMap_[i] = int32_t(i);
+    remembered_.assign(size_t(kLastAttrId) + 1, 0);
+    rememberedHas_.assign(size_t(kLastAttrId) + 1, 0);
+    needPard_ = resetPending_ = true;
+    plainWritten_ = styleWritten_ = lastStyleSet_ = pnGroupOpen_ = slmultActive_ = false;
+    noWrapActive_ = rightToLeft_ = false;
+    lastStyle_ = nullptr;
+    currentList_ = nullptr;
+    tocLevel_ = 0;
+    current_ = previous_ = TWPCharAttrRecord();
+
+    if (!(SaveOptions & kNoEnvelope) && !NoStartTags) {
+        Raw("{\\rtf1\\ansi\\deff0");
+        // Only ASCII is written as bytes, so every code page reads it the same; 1252 is the
+        // one named.
+        if (!(SaveOptions & kUnicodeOnly)) Control("\\uc1\\ansicpg", 1252);
+        Control("\\deftab", DataCollection()->Header().DefaultTabstop());
+    }
+    if (!(SaveOptions & kNoFontTable)) WriteFontTable();
+    WriteColorTable();
+    if (!(SaveOptions & kNoPageSetup)) WritePageSetup();
+    if (!OnlyBody && !(SaveOptions & kNoHeaders)) WriteHeadFootSwitches();
+    if (!(SaveOptions & kNoInfo) && !NoVariables) WriteInfo();
+    if (!NoNumStyles && !NoNumberProps && !(SaveOptions & (kNoLists | kOldNumbering)) &&
+        (simpleListCount_ > 0 || !outlineGroups_.empty()))
+        WriteListTable();
+    WriteStyleSheet();
+    Raw("{");
+    delimiterPending_ = false;
+    return true;
+}
+
+void TWPRTFWriter::WriteFontTable()
+{
+    std::string out = "{\\fonttbl";
+    for (size_t i = 0; i < fontTable_.size(); ++i) {
+        std::string name = fontTable_[i].Name;
+        const size_t dollar = name.find('$');
+        if (dollar != std::string::npos) {
+            name.resize(dollar);
+            while (!name.empty() && uint8_t(name.back()) <= 32) name.pop_back();
+            size_t start = 0;
+            while (start < name.size() && uint8_t(name[start]) <= 32) ++start;
+            name.erase(0, start);
+        }
+        out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset" + std::to_string(fontTable_[i].Charset) + " ";
+        AppendRTFTextUtf8(out, name, true);
+        out += ";}";
+    }
+    out += "}";
+    Raw(out);
+}
+
+void TWPRTFWriter::WriteColorTable()
+{
+    // Every palette entry up to the last used one keeps its own row, so that each colour word
+    // of the text names its colour whether or not the palette marked the entry as used.
+    if (colorMap_.empty() || (SaveOptions & kNoColorTable)) return;
+    std::string out = "{\\colortbl";
+    for (size_t i = 0; i < colorMap_.size(); ++i) {
+        const uint32_t c = RTFProps()->GetColor(int32_t(i));
+        if (c <= 0xFFFFFF) {
+            char buffer[48];
+            std::snprintf(buffer, sizeof buffer, "\\red%u\\green%u\\blue%u", c & 255, (c >> 8) & 255, (c >> 16) & 255);
+            out += buffer;
+        }
+        out += ";";
+    }
+    out += "}";
+    Raw(out);
+}
+
+void TWPRTFWriter::WritePageSetup()
+{
+    TWPRTFSectionProps* section = nullptr;
+    if (sectionToWrite_ >= 1) section = DataCollection()->GetSectionProps(sectionToWrite_);
+    if (section == nullptr) section = &DataCollection()->Header();
+    if (section->Landscape()) Word("\\landscape");
+    if (section->MarginMirror()) Word("\\margmirror");
+    Control("\\paperw", section->PageWidth());
+    Control("\\paperh", section->PageHeight());
+    Control("\\margl", section->LeftMargin());
+    Control("\\margr", section->RightMargin());
+    Control("\\margt", section->TopMargin());
+    Control("\\margb", section->BottomMargin());
+    Control("\\headery", section->MarginHeader());
+    Control("\\footery", section->MarginFooter());
+}
+
+void TWPRTFWriter::WriteHeadFootSwitches()
+{
+    specialPages_ = titlePage_ = facingPages_ = false;
+    auto exists = [&](TWPPagePropertyRange range) {
+        for (TWPRTFDataBlock* b : DataCollection()->Blocks())
+            if ((b->Kind() == wpIsHeader || b->Kind() == wpIsFooter) && b->Name.empty() &&
+                b->UsedForSectionID == sectionToWrite_ && b->Range == range)
+                return true;
+        return false;
+    };
+    specialPages_ = exists(wpraOnLastPage) || exists(wpraNotOnFirstAndLastPages);
+    rightRange_ = specialPages_ ? wpraOnLastPage : wpraOnOddPages;
+    leftRange_ = specialPages_ ? wpraNotOnFirstAndLastPages : wpraOnEvenPages;
+    titlePage_ = exists(wpraOnFirstPage) || exists(wpraNotOnFirstPage);
+    facingPages_ =
+        specialPages_ || exists(TWPPagePropertyRange(rightRange_)) || exists(TWPPagePropertyRange(leftRange_));
+    Word("\\endnhere\\sectdefaultcl");
+    if (specialPages_) Word("\\wpspecialhf");
+    if (titlePage_) Word("\\titlepg");
+    if (facingPages_) Word("\\facingp");
+}
+
+void TWPRTFWriter::WriteInfo()
+{
+    TWPRTFExtraDataCollection& vars = DataCollection()->RTFVariables();
+    std::string out;
+    bool open = false;
+    for (int32_t i = 0; i < vars.Count(); ++i) {
+        const TWPRTFExtraDataItem& item = *vars.GetItem(i);
+        if (item.IsBinary() || !(item.Options & wpxSaveToRTF) || item.Text.empty() ||
+            !TWPRTFExtraDataItem::IsStandardName(item.Name))
+            continue;
+        const std::string name = Lower(item.Name);
+        if (name == "generator") continue;
+        if (!open) out += "{\\info";
+        open = true;
+        const bool plain = name == "manager" || name == "company" || name == "category" || name == "hlinkbase";
+        out += (plain ? "{\\" : "{\\*\\") + name + " ";
+        AppendRTFTextUtf8(out, item.Text);
+        out += "}\r\n";
+    }
+    if (open) out += "}";
+    open = false;
+    for (int32_t i = 0; i < vars.Count(); ++i) {
+        const TWPRTFExtraDataItem& item = *vars.GetItem(i);
+        if (item.IsBinary() || !(item.Options & wpxSaveToRTF) || item.Text.empty() ||
+            TWPRTFExtraDataItem::IsStandardName(item.Name))
+            continue;
+        if (!open) out += "{\\*\\userprops ";
+        open = true;
+        out += "{\\propname ";
+        AppendRTFTextUtf8(out, Lower(item.Name));
+        out += std::string("}\\proptype") + PropType(item.SubType) + "{\\staticval ";
+        AppendRTFTextUtf8(out, item.Text);
+        out += "}\r\n";
+    }
+    if (open) out += "}";
+    Raw(out);
+    open = false;
+    for (int32_t i = 0; i < vars.Count(); ++i) {
+        const TWPRTFExtraDataItem& item = *vars.GetItem(i);
+        if (!item.IsBinary() || !(item.Options & wpxSaveToRTF) || item.GetData().GetSize() == 0) continue;
+        if (!open) Raw("{\\*\\wpbininfo");
+        open = true;
+        std::string head = "{\\wpbinname ";
+        AppendRTFTextUtf8(head, Lower(item.Name));
+        head += std::string("}\\proptype") + PropType(item.SubType) + "{\\wpbindata ";
+        Raw(head);
+        WriteHexData(item.GetData(), 0);
+        Raw("}\r\n");
+    }
+    if (open) Raw("}");
+}
+
+void TWPRTFWriter::WriteListLevel(TWPRTFNumberingStyle& style, int32_t level)
+{
+    TWPTextStyle& ts = style.TextStyle();
+    Control("\\listlevel\\leveljc0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent", style.Indent());
+    switch (style.Style()) {
+    case wp_1:
+        Word("\\levelnfc0");
+        break;
+    case wp_lg_i:
+        Word("\\levelnfc1");
+        break;
+    case wp_i:
+        Word("\\levelnfc2");
+        break;
+    case wp_lg_a:
+        Word("\\levelnfc3");
+        break;
+    case wp_a:
+        Word("\\levelnfc4");
+        break;
+    default:
+        Word("\\levelnfc23");
+        break;
+    }
+    if (style.IndentFirst() != 0 || style.IndentLeft() != 0) {
+        Control("\\fi", style.IndentFirst());
+        Control("\\li", style.IndentLeft());
+    }
+    int32_t startAt = 0;
+    if (ts.GetOwnAttr(WPAT::Number_STARTAT, startAt) && startAt >= 1) Control("\\levelstartat", startAt);
+    std::u16string text;
+    std::string out;
+    if (ts.GetStringAttr(WPAT::NumberTEXT, text)) {
+        if (text.size() > kMaxLevelText) text.resize(kMaxLevelText);
+        std::string numbers;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (text[i] < 10) numbers += "\\'" + Hex2(uint32_t(i + 1));
+        out = "{\\leveltext\\'" + Hex2(uint32_t(text.size()));
+        AppendRTFText(out, text);
+        out += ";}{\\levelnumbers " + numbers + ";}";
+    } else {
+        std::u16string before = style.TextB(), after = style.TextA();
+        if (before.size() > kMaxLevelText - 1) before.resize(kMaxLevelText - 1);
+        if (before.size() + 1 + after.size() > kMaxLevelText) after.resize(kMaxLevelText - 1 - before.size());
+        out = "{\\leveltext\\'" + Hex2(uint32_t(before.size() + 1 + after.size()));
+        AppendRTFText(out, before);
+        out += "\\'" + Hex2(uint32_t(level - 1));
+        AppendRTFText(out, after);
+        out += ";}{\\levelnumbers\\'" + Hex2(uint32_t(before.size() + 1)) + ";}";
+    }
+    Raw(out);
+    const std::string font = style.Font();
+    if (!font.empty()) Control("\\f", FindFontIndex(font, ts.GetOwnAttrDef(WPAT::CharCharset, 1)));
+    if (style.Size() != 0) Control("\\fs", style.Size() * 2);
+    int32_t colour = 0;
+    if (ts.GetOwnAttr(WPAT::CharColor, colour)) Control("\\cf", MapColor(colour));
+    if (ts.GetOwnAttr(WPAT::CharBGColor, colour)) Control("\\cb", MapColor(colour));
+    if (style.UsePrev()) Word("\\levelprev1");
+}
+
+void TWPRTFWriter::WriteListTable()
+{
+    TWPRTFNumberStyleCollection& numbers = RTFProps()->NumberStyles();
+    Raw("{\\*\\listtable");
+    int32_t id = 1;
+    for (const int32_t group : outlineGroups_) {
+        if (numbers.SelectOutlineGroup(group) < 1) continue;
+        Raw("{\\list\\listtemplateid" + std::to_string(id) + "\r\n");
+        for (int32_t level = 1; level <= 9; ++level) {
+            TWPRTFNumberingStyle* n = numbers.GetOutlineLevel(level);
+            if (n == nullptr) continue;
+            Raw("{");
+            listIds_[n] = id;
+            WriteListLevel(*n, level);
+            Raw("}\r\n");
+        }
+        Control("\\listid", id);
+        Raw("}");
+        ++id;
+    }
+    if (simpleListCount_ > 0)
+        for (int32_t i = 0; i < numbers.Count(); ++i) {
+            TWPRTFNumberingStyle* n = numbers.Item(i);
+            if (!n->Used || n->Group != 0) continue;
+            listIds_[n] = id;
+            Raw("{\\list\\listtemplateid" + std::to_string(id) + "\\listsimple{");
+            WriteListLevel(*n, 1);
+            Control("}\\listid", id);
+            Raw("}");
+            ++id;
+        }
+    Raw("}{\\*\\listoverridetable");
+    for (int32_t k = 1; k < id; ++k) {
+        Control("{\\listoverride\\listid", k);
+        Control("\\listoverridecount0\\ls", k);
+        Raw("}");
+    }
+    Raw("}");
+    listTableWritten_ = true;
+}
+
+void TWPRTFWriter::WriteStyleSheet()
+{
+    TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
+    if (NoStyles || (SaveOptions & kNoStyleRefs) || styles.Count() == 0) return;
+    bool any = false;
+    for (int32_t i = 0; i < styles.Count(); ++i) any = any || StyleOutputNumber(styles.GetItem(i)) > 0;
+    if (!any) return;
+    Raw("{\\stylesheet");
+    for (int32_t i = 0; i < styles.Count(); ++i) {
+        TWPRTFStyleElement* e = styles.GetItem(i);
+        const int32_t n = StyleOutputNumber(e);
+        if (n <= 0) continue;
+        Raw("\r\n");
+        Control("{\\s", n);
+        TWPTextStyle& ts = e->TextStyle();
+        // The style's own values: compared with nothing, so nothing is remembered.
+        WriteParProps(ts, false, false, false);
+        WriteShading(ts, false, false, false);
+        int32_t outline = 0;
+        if (ts.GetOwnAttr(WPAT::ParIsOutline, outline)) Control("\\toc", outline);
+        TWPCharAttrRecord own, empty;
+        ts.GetCharAttrRecord(own, false, true);
+        resetPending_ = false;
+        WriteCharAttrs(&ts, own, true, true, true, -1, empty);
+        if (e->IsDefault()) Control("\\sdefault", 1);
+        if (const TWPTextStyle* base = ts.GetBaseStyle())
+            if (TWPRTFStyleElement* b = styles.ElementOfTextStyle(base))
+                if (StyleOutputNumber(b) >= 1) Control("\\sbasedon", StyleOutputNumber(b));
+        const std::string next = e->GetNextStyleName();
+        if (!next.empty())
+            if (TWPRTFStyleElement* x = styles.FindStyleByName(next))
+                if (StyleOutputNumber(x) >= 1) Control("\\snext", StyleOutputNumber(x));
+        std::string name = " ";
+        AppendRTFTextUtf8(name, e->Name(), true);
+        Raw(name);
+        Raw(";}");
+    }
+    Raw("}\r\n");
+    currentList_ = nullptr;
+    std::fill(rememberedHas_.begin(), rememberedHas_.end(), 0);
+    resetPending_ = true;
+}
+
+bool TWPRTFWriter::WriteFooter()
+{
+    if (pnGroupOpen_ && currentList_ != nullptr) Raw("}");
+    pnGroupOpen_ = false;
+    Raw("}");
+    if (!(SaveOptions & kNoEnvelope) && !NoStartTags) Raw("}");
+    delimiterPending_ = false;
+    fontMap_.clear();
+    fontTable_.clear();
+    return true;
+}
+
+}  // namespace ov

@@ -1,0 +1,155 @@
+// TWPRTFWriter: a document written as RTF that our RTF reader reads back to the same document -
+// the header (fonts, colours, page setup, document information, lists, style sheet), the
+// paragraphs with their properties, header and footer blocks, character formatting and the
+// characters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/formats/text_writer.h"
+#include "engine/model/attr_cache.h"
+#include "engine/model/char_attr_record.h"
+
+namespace ov {
+
+class TVOZadezBasicEnviroment;
+class TWPRTFNumberingStyle;
+class TWPRTFStyleElement;
+
+// Text from the document as RTF text: "\", "{" and "}" escaped, control characters as
+// "\'hh", printable ASCII as it stands and every other character as "\uN?" (N signed 16-bit,
+// each half of a surrogate pair on its own). ASCII reads back the same under every code page,
+// so the text never depends on the font's character set. In a name (a font or style table
+// entry, which ";" ends) a ";" is written as "\u59?".
+void AppendRTFText(std::string& out, std::u16string_view text, bool name = false);
+// The same for a UTF-8 string of the model.
+void AppendRTFTextUtf8(std::string& out, std::string_view utf8, bool name = false);
+
+class TWPRTFWriter : public TWPCustomTextWriter {
+public:
+    // Bits of the save options the writer consults.
+    static constexpr uint32_t kNoListText = 1u << 0, kNoLists = 1u << 1, kOldNumbering = 1u << 2,
+                              kNoStyleRefs = 1u << 3, kAllStyles = 1u << 4, kStdHeadFoot = 1u << 7,
+                              kNoHeaders = 1u << 8, kNoFooters = 1u << 9, kSelectionMarks = 1u << 10,
+                              kAlwaysBorderWidth = 1u << 11, kNoCharFormat = 1u << 13, kNoEnvelope = 1u << 14,
+                              kUnicodeOnly = 1u << 15, kNoFontTable = 1u << 16, kNoColorTable = 1u << 17,
+                              kNoPageSetup = 1u << 18, kNoSectionBreaks = 1u << 19, kNoInfo = 1u << 22;
+
+    TWPRTFWriter(TWPRTFDataCollection* collection, TWPRTFProps* props);
+
+    void SetOptions(std::string_view text) override;
+    void Prepare() override;
+    bool WriteHeader() override;
+    bool WriteFooter() override;
+    bool ElementStart(TWPRTFDataBlock& block) override;
+    bool ElementEnd(TWPRTFDataBlock& block) override;
+    bool ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& style) override;
+    bool ParagraphEnd(TParagraph& par, uint8_t type, bool complete) override;
+    bool CharAttrChange(uint32_t attrIndex) override;
+    bool SoftHyphen() override;
+    bool WriteChar(char16_t c) override;
+    // So far the character fields (dashes and other single characters); other objects are
+    // not written yet.
+    bool WriteTextObject(TWPTextObjBase& object, TParagraph& par, int32_t position) override;
+
+    bool NoNumberProps = false;
+    bool CellMaxWidth = false;
+    bool OnlyStandardHeadFoot = false;
+    bool NoCharStyles = false;
+    bool NoSpanStyles = false;
+    bool IgnoreTableSETags = false;
+
+    // The output number of a style in the style sheet (0: not written), for tests.
+    int32_t StyleOutputNumber(const TWPRTFStyleElement* element) const;
+
+private:
+    // --- output ---
+    void Control(std::string_view word, int32_t value);  // word, number, delimiter pending
+    void Word(std::string_view word);  // a word without number, delimiter pending
+    void Raw(std::string_view text) { WriteString(text); }
+    void Text(std::u16string_view text);  // document text, escaped
+    void TextUtf8(std::string_view utf8);
+
+    // --- header ---
+    void NoteList(TWPTextStyle& style);
+    void MarkStyles();
+    void WriteFontTable();
+    void WriteColorTable();
+    void WritePageSetup();
+    void WriteHeadFootSwitches();
+    void WriteInfo();
+    void WriteListTable();
+    void WriteListLevel(TWPRTFNumberingStyle& style, int32_t level);
+    void WriteStyleSheet();
+    int32_t FindFontIndex(const std::string& name, int32_t charset) const;
+    int32_t MapColor(int32_t index) const;
+
+    // --- paragraphs ---
+    void WritePard();
+    void WriteSectionBreak(TParagraph& par, bool pageBreak);
+    void WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool inherited);
+    void WriteBorderSide(TWPTextStyle& x, std::string_view word, bool force, bool compare, int32_t paddingId,
+                         int32_t typeId, int32_t widthId, int32_t colorId, int32_t sideBit, int32_t flags);
+    void WriteShading(TWPTextStyle& x, bool compare, bool inherited, bool cell);
+    // Comparison rule: writes the word with the value unless compare finds it remembered.
+    void CompareControl(std::string_view word, int32_t slotId, bool has, int32_t value, bool compare);
+
+    // --- characters ---
+    void WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bool noDefaultSize, bool explicitOff, bool force,
+                        int32_t index, TWPCharAttrRecord& prev);
+    void WriteCharAttrOrReset(std::string_view word, int32_t id, int32_t def, bool mapped, TWPTextStyle* context,
+                              const TWPCharAttrRecord& r, bool force, int32_t index, TWPCharAttrRecord& prev);
+
+    // Style output numbers and list ids of this save.
+    std::unordered_map<const TWPRTFStyleElement*, int32_t> styleNumbers_;
+    std::unordered_map<const TWPRTFNumberingStyle*, int32_t> listIds_;
+    std::vector<const TWPRTFNumberingStyle*> usedLists_;
+    std::vector<int32_t> fontMap_;
+    std::vector<TWPFontCharset> fontTable_;
+    std::vector<int32_t> colorMap_;
+    std::vector<int32_t> outlineGroups_;
+    int32_t simpleListCount_ = 0;
+    int32_t defaultFontSize_ = 1100;
+    int32_t whiteIndex_ = 0;
+    int32_t sectionToWrite_ = 0;
+    bool delimiterPending_ = false;
+    bool listTableWritten_ = false;
+    // Header and footer switches.
+    uint8_t rightRange_ = 1, leftRange_ = 2;
+    bool specialPages_ = false, titlePage_ = false, facingPages_ = false;
+
+    // Paragraph state: the values written for the paragraphs since the last "\pard", by
+    // attribute id, with the border flags under id 0. The current paragraph starts from the
+    // previous one's values, so one set is all that is needed.
+    std::vector<int32_t> remembered_;
+    std::vector<uint8_t> rememberedHas_;
+    bool needPard_ = true;
+    bool resetPending_ = true;
+    bool plainWritten_ = false;
+    bool styleWritten_ = false;
+    const TWPRTFStyleElement* lastStyle_ = nullptr;
+    bool lastStyleSet_ = false;
+    const TWPRTFNumberingStyle* currentList_ = nullptr;
+    bool pnGroupOpen_ = false;
+    bool slmultActive_ = false;
+    bool noWrapActive_ = false;
+    bool rightToLeft_ = false;
+    int32_t tocLevel_ = 0;
+
+    // Character state.
+    TWPCharAttrRecord current_, previous_;
+    bool ulWritten_ = false;
+    bool ulOff_ = false;
+};
+
+const TWPWriterClass& RTFWriterClass();
+// Registers the writer after the RTF reader; a second call does nothing.
+void RegisterRTFWriter(TVOZadezBasicEnviroment& environment);
+// The writer's start-up, after the RTF reader's: registers it with the global environment.
+void WPRTFWriterStartup();
+
+}  // namespace ov

@@ -1,0 +1,340 @@
+// TWPRTFWriter: character formatting as the difference from the look written before, and the
+// characters themselves.
+#include <charconv>
+#include <string>
+
+#include "engine/formats/rtf_writer/rtf_writer.h"
+#include "engine/model/attr_table.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/style_collection.h"
+#include "engine/model/text_obj.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+
+namespace {
+
+constexpr const char* kUnderlineWords[] = {nullptr,        "\\ul",       "\\uld",       "\\uldash",     "\\uldashd",
+                                           "\\uldashdd",   "\\uldb",     "\\ulhwave",   "\\ulldash",    "\\ulth",
+                                           "\\ulthd",      "\\ulthdash", "\\ulthdashd", "\\ulthdashdd", "\\ulthldash",
+                                           "\\ululdbwave", "\\ulw",      "\\ulwave",    "\\ulcurly"};
+
+// Attributes that only "\plain" takes back without leaving a value behind.
+constexpr int32_t kResettable[] = {WPAT::CharFont,      WPAT::CharColor,      WPAT::CharBGColor,
+                                   WPAT::CharWidth,     WPAT::CharLevel,      WPAT::CharSpacing,
+                                   WPAT::CharHighlight, WPAT::UnderlineColor, WPAT::TextLanguage};
+
+}  // namespace
+
+bool TWPRTFWriter::CharAttrChange(uint32_t attrIndex)
+{
+    if (SaveOptions & kNoCharFormat) return true;
+    TWPRTFProps& props = *RTFProps();
+    const uint32_t index = attrIndex & kCharIndexMask;
+    props.AttrCache().GetRecord(index, current_);
+    TParagraph* par = CurrentParagraph();
+    TWPTextStyle* style = par != nullptr ? par->GetBaseStyle() : nullptr;
+    // A font or size the look lacks comes from the paragraph's style or the default when the
+    // look is written; a font written before that it lacks is taken back by "\plain".
+    if (FirstRun && par != nullptr && style != nullptr) {
+        previous_.Values[WPAT::CharStyleON - 1] = uint16_t(style->GetOwnAttrDef(WPAT::CharStyleON, 0));
+        previous_.Values[WPAT::CharStyleMask - 1] = uint16_t(style->GetOwnAttrDef(WPAT::CharStyleMask, 0));
+        previous_.Values[WPAT::UnderlineMode - 1] = uint16_t(style->GetOwnAttrDef(WPAT::UnderlineMode, 0));
+    }
+    FirstRun = false;
+    WriteCharAttrs(par, current_, false, style != nullptr, false, int32_t(index), previous_);
+    previous_ = current_;
+    return true;
+}
+
+void TWPRTFWriter::WriteCharAttrOrReset(std::string_view word, int32_t id, int32_t def, bool mapped,
+                                        TWPTextStyle* context, const TWPCharAttrRecord& r, bool force, int32_t index,
+                                        TWPCharAttrRecord& prev)
+{
+    auto out = [&](int32_t v) { return mapped ? MapColor(v) : v; };
+    if (r.Has(id)) {
+        if (!force && prev.Has(id) && prev.Value(id) == r.Value(id)) return;
+        Control(word, out(r.Value(id)));
+        if (index < 0) prev.Set(id, r.Value(id));
+        return;
+    }
+    int32_t value = 0;
+    if (context == nullptr || !context->GetAttr(id, value)) {
+        if (!(prev.Has(id) && prev.Value(id) != 0 && prev.Value(id) != def)) return;
+        value = def;
+    } else if (!force && prev.Has(id) && prev.Value(id) == value) {
+        return;
+    }
+    Control(word, out(value));
+    prev.Set(id, uint16_t(value));
+}
+
+void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bool noDefaultSize, bool explicitOff,
+                                  bool force, int32_t index, TWPCharAttrRecord& prev)
+{
+    TWPRTFProps& props = *RTFProps();
+    // An attribute written before that this look lacks is taken back by "\plain" and the
+    // look written whole: a reset to a default value would read back as that value set.
+    if (!resetPending_)
+        for (const int32_t id : kResettable)
+            if (prev.Has(id) && !r.Has(id) && (id != WPAT::CharFontSize || !noDefaultSize)) {
+                int32_t inherited = 0;
+                if (context == nullptr || !context->GetAttr(id, inherited)) {
+                    resetPending_ = true;
+                    break;
+                }
+            }
+    // 1. Reset.
+    if (resetPending_) {
+        if (!plainWritten_) Word("\\plain");
+        prev = TWPCharAttrRecord();
+        force = !explicitOff;
+        resetPending_ = false;
+        delimiterPending_ = true;
+    }
+    plainWritten_ = false;
+    // 2. Character style.
+    if (r.Has(WPAT::CharStyleSheet) && r.Value(WPAT::CharStyleSheet) != 0)
+        if (TWPRTFStyleElement* cs = props.ParStyles().FindStyleByNumber(r.Value(WPAT::CharStyleSheet))) {
+            if (!NoCharStyles && StyleOutputNumber(cs) > 0) Control("\\cs", StyleOutputNumber(cs));
+            cs->TextStyle().MergeCharAttrsInto(r, true, true);
+            resetPending_ = true;
+            index = -1;
+        }
+    // 3. Font.
+    int32_t f = -1;
+    auto rowOf = [&](int32_t font, int32_t charset) {
+        const std::string name = props.GetFontName(font);
+        for (size_t i = 0; i < fontTable_.size(); ++i)
+            if (fontTable_[i].Charset == charset && SameTextUtf8(fontTable_[i].Name, name)) return int32_t(i);
+        return int32_t(-1);
+    };
+    if (r.Has(WPAT::CharFont) &&
+        (r.Value(WPAT::CharFont) != prev.Value(WPAT::CharFont) || !prev.Has(WPAT::CharFont) || context != nullptr ||
+         (r.Has(WPAT::CharCharset) && r.Value(WPAT::CharCharset) != prev.Value(WPAT::CharCharset)))) {
+        if (index >= 0 && size_t(index) < fontMap_.size()) {
+            f = fontMap_[size_t(index)];
+            if (f < 0 && r.Value(WPAT::CharFont) == 0) f = 0;
+        } else {
+            f = rowOf(r.Value(WPAT::CharFont), r.Has(WPAT::CharCharset) ? r.Value(WPAT::CharCharset) : 1);
+        }
+    }
+    int32_t contextFont = 0;
+    if (context != nullptr && !(f >= 0 && index > 0) && !r.Has(WPAT::CharFont) &&
+        context->GetAttr(WPAT::CharFont, contextFont)) {
+        int32_t charset = 1;
+        if (!context->GetAttr(WPAT::CharCharset, charset) || charset < 0) charset = 1;
+        r.Set(WPAT::CharFont, uint16_t(contextFont));
+        r.Set(WPAT::CharCharset, uint16_t(charset));
+        const int32_t row = rowOf(contextFont, charset);
+        if (row >= 0) f = row;
+    }
+    if (f >= 0) {
+        Control("\\f", f);
+        prev.Set(WPAT::CharFont, r.Value(WPAT::CharFont));
+    }
+    // 4. Size.
+    int32_t size = 0;
+    if (r.Has(WPAT::CharFontSize)) {
+        size = r.Value(WPAT::CharFontSize);
+    } else if (!noDefaultSize) {
+        if (context == nullptr || !context->GetAttr(WPAT::CharFontSize, size)) size = defaultFontSize_;
+        r.Set(WPAT::CharFontSize, uint16_t(size));
+    }
+    if (size > 0 && (force || !prev.Has(WPAT::CharFontSize) || size != prev.Value(WPAT::CharFontSize)))
+        Control("\\fs", size / 50);
+    // 5. Colours and width.
+    WriteCharAttrOrReset("\\cf", WPAT::CharColor, 0, true, context, r, force, index, prev);
+    WriteCharAttrOrReset("\\cb", WPAT::CharBGColor, 0, true, context, r, force, index, prev);
+    WriteCharAttrOrReset("\\charscalex", WPAT::CharWidth, 100, false, context, r, force, index, prev);
+    // 6. Raised and lowered text.
+    if (r.Has(WPAT::CharLevel)) {
+        const int32_t v = r.Value(WPAT::CharLevel);
+        if (force || !prev.Has(WPAT::CharLevel) || v != prev.Value(WPAT::CharLevel)) {
+            if (v > 32768)
+                Control("\\dn", v - 32768);
+            else
+                Control("\\up", v);
+        }
+    } else if (prev.Has(WPAT::CharLevel) && prev.Value(WPAT::CharLevel) != 0) {
+        Word(prev.Value(WPAT::CharLevel) > 32768 ? "\\dn0" : "\\up0");
+    }
+    // 7. Letter spacing.
+    if (r.Has(WPAT::CharSpacing)) {
+        const int32_t v = r.Value(WPAT::CharSpacing);
+        if (force || !prev.Has(WPAT::CharSpacing) || v != prev.Value(WPAT::CharSpacing)) {
+            const int32_t twips = v < 32768 ? v : -(v - 32768);
+            Control("\\expnd", twips / 5);
+            Control("\\expndtw", twips);
+        }
+    } else if (prev.Has(WPAT::CharSpacing) && prev.Value(WPAT::CharSpacing) != 0) {
+        Word("\\expnd0\\expndtw0");
+    }
+    // 8. Effects, which only "\plain" switches off.
+    if (r.Has(WPAT::CharEffect) && (force || r.Value(WPAT::CharEffect) != prev.Value(WPAT::CharEffect))) {
+        const int32_t e = r.Value(WPAT::CharEffect);
+        if (e & 63) Control("\\wpcustcs", e & 63);
+        if (e & 64) Word("\\shad1");
+        if (e & 128) Word("\\embo1");
+        if (e & 256) Word("\\impr1");
+        if (e & 512) Word("\\outl");
+        if ((e >> 11) & 7) Control("\\animtext", (e >> 11) & 7);
+        resetPending_ = true;
+    }
+    // 9. Style bits.
+    ulWritten_ = false;
+    ulOff_ = false;
+    uint32_t now = r.Has(WPAT::CharStyleON) ? r.Value(WPAT::CharStyleON) : 0;
+    const uint32_t old = force ? ~now & 0xFFFF : prev.Value(WPAT::CharStyleON);
+    uint32_t off = 0;
+    int32_t v = 0;
+    if (context != nullptr && context->GetAttr(WPAT::CharStyleON, v)) {
+        now |= uint32_t(v) & ~uint32_t(r.Value(WPAT::CharStyleMask));
+        if (explicitOff && v != 0 && r.Has(WPAT::CharStyleMask))
+            off = uint32_t(r.Value(WPAT::CharStyleMask)) & ~uint32_t(r.Value(WPAT::CharStyleON));
+    }
+    // With force only the bits that are on need a word: the "\plain" before switched all off.
+    const uint32_t changed = force ? now : (now ^ old);
+    if (changed != 0 || off != 0) {
+        auto bit = [&](uint32_t b, const char* on, const char* offWord) {
+            if (off & b)
+                Word(offWord);
+            else if (changed & b)
+                Word((now & b) ? on : offWord);
+        };
+        bit(1, "\\b", "\\b0");
+        bit(2, "\\i", "\\i0");
+        bit(8, "\\strike1", "\\strike0");
+        bit(2048, "\\striked1", "\\striked0");
+        if (off & 4) {
+            Word("\\ulnone");
+        } else if (changed & 4) {
+            if (now & 4) {
+                Word("\\ul");
+                ulWritten_ = true;
+            } else {
+                ulOff_ = true;
+            }
+        }
+        if (changed & 48) Word((now & 16) ? "\\super" : (now & 32) ? "\\sub" : "\\nosupersub");
+        bit(64, "\\v1", "\\v0");
+        bit(128, "\\caps1", "\\caps0");
+        bit(256, "\\scaps1", "\\scaps0");
+        bit(512, "\\lower1", "\\lower0");
+        bit(4096, "\\wpbut1", "\\wpbut0");
+        if (!NoAfsProtected) bit(8192, "\\wpprot1", "\\wpprot0");
+        bit(16384, "\\wpuser1", "\\wpuser0");
+    }
+    prev.Set(WPAT::CharStyleON, uint16_t(now));
+    // 10. Highlight.
+    WriteCharAttrOrReset("\\wphigh", WPAT::CharHighlight, 0, false, context, r, force, index, prev);
+    // 11. Underline kind.
+    if (r.Has(WPAT::UnderlineMode)) {
+        const int32_t mode = r.Value(WPAT::UnderlineMode);
+        if (force || !prev.Has(WPAT::UnderlineMode) || mode != prev.Value(WPAT::UnderlineMode)) {
+            ulOff_ = false;
+            if (mode >= 2 && mode <= 18)
+                Word(kUnderlineWords[mode]);
+            else if (mode == 1 && !ulWritten_)
+                Word("\\ul");
+            else if (mode != 1 && !ulWritten_)
+                ulOff_ = true;
+        }
+    } else if (!ulWritten_ && prev.Has(WPAT::UnderlineMode) && prev.Value(WPAT::UnderlineMode) != 0) {
+        ulOff_ = true;
+    }
+    // 12. Underline off, or its colour.
+    if (ulOff_)
+        Word("\\ulnone");
+    else
+        WriteCharAttrOrReset("\\ulc", WPAT::UnderlineColor, 0, true, context, r, force, index, prev);
+    // 13. Language.
+    if (r.Has(WPAT::TextLanguage) && (force || r.Value(WPAT::TextLanguage) != prev.Value(WPAT::TextLanguage)))
+        Control("\\lang", r.Value(WPAT::TextLanguage));
+}
+
+bool TWPRTFWriter::WriteTextObject(TWPTextObjBase& object, TParagraph& /*par*/, int32_t /*position*/)
+{
+    const auto* field = dynamic_cast<const TWPTextObj*>(&object);
+    if (field == nullptr || field->ObjType != wpobjTextObject || field->Name() != "UNICODEC") return true;
+    // The dashes are kept with the codes 2013 and 2014 that the reader gives them.
+    const int32_t code = field->CParam;
+    if (code == 2013) return WriteChar(u'\u2013');
+    if (code == 2014) return WriteChar(u'\u2014');
+    if (code > 0 && code <= 0xFFFF) return WriteChar(char16_t(code));
+    return true;
+}
+
+bool TWPRTFWriter::SoftHyphen()
+{
+    WriteString("\\-");
+    delimiterPending_ = false;
+    return true;
+}
+
+bool TWPRTFWriter::WriteChar(char16_t c)
+{
+    switch (c) {
+    case 0:
+        if (delimiterPending_) WriteString(" ");
+        delimiterPending_ = false;
+        return true;
+    case 9:
+        Word("\\tab");
+        return true;
+    case 10:
+        Word("\\line");
+        return true;
+    // Typographic marks by their own words, which every reader knows as characters.
+    case 0x2013:
+        Word("\\endash");
+        return true;
+    case 0x2014:
+        Word("\\emdash");
+        return true;
+    case 0x2022:
+        Word("\\bullet");
+        return true;
+    case 0x2018:
+        Word("\\lquote");
+        return true;
+    case 0x2019:
+        Word("\\rquote");
+        return true;
+    case 0x201C:
+        Word("\\ldblquote");
+        return true;
+    case 0x201D:
+        Word("\\rdblquote");
+        return true;
+    default:
+        break;
+    }
+    if (c >= 32 && c < 128 && c != u'\\' && c != u'{' && c != u'}') {
+        if (delimiterPending_) {
+            delimiterPending_ = false;
+            const char two[2] = {' ', char(c)};
+            return WriteString(std::string_view(two, 2));
+        }
+        return WriteByte(uint8_t(c));
+    }
+    delimiterPending_ = false;
+    if (c == u'\\' || c == u'{' || c == u'}') {
+        const char two[2] = {'\\', char(c)};
+        return WriteString(std::string_view(two, 2));
+    }
+    if (c < 32) {
+        std::string out;
+        AppendRTFText(out, std::u16string_view(&c, 1));
+        return WriteString(out);
+    }
+    // "\u", the signed 16-bit number and the fallback "?", without allocating.
+    char buffer[16] = {'\\', 'u'};
+    char* end = std::to_chars(buffer + 2, buffer + sizeof buffer - 1, int32_t(int16_t(c))).ptr;
+    *end++ = '?';
+    return WriteString(std::string_view(buffer, size_t(end - buffer)));
+}
+
+}  // namespace ov

@@ -1,0 +1,546 @@
+// TWPRTFWriter: paragraph starts and ends, "\pard" and the paragraph properties compared with
+// what was written before, borders, shading, section breaks and header and footer blocks.
+#include <algorithm>
+#include <string>
+
+#include "engine/formats/rtf_writer/rtf_writer.h"
+#include "engine/model/attr_table.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/number_styles.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/section_props.h"
+#include "engine/model/style_collection.h"
+#include "engine/model/text_block.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+
+namespace {
+
+constexpr const char* kBorderWords[] = {
+    "\\brdrs",      "\\brdrnil",        "\\brdrth",     "\\brdrsh",      "\\brdrdb",       "\\brdrdot",
+    "\\brdrdash",   "\\brdrhair",       "\\brdrinset",  "\\brdrdashsm",  "\\brdrdashd",    "\\brdrdashdd",
+    "\\brdroutset", "\\brdrtriple",     "\\brdrtnthsg", "\\brdrthtnsg",  "\\brdrtnthtnsg", "\\brdrtnthmg",
+    "\\brdrthtnmg", "\\brdrtnthtnmg",   "\\brdrtnthlg", "\\brdrthtnlg",  "\\brdrtnthtnlg", "\\brdrwavy",
+    "\\brdrwavydb", "\\brdrdashdotstr", "\\brdremboss", "\\brdrengrave", "\\brdrframe"};
+
+constexpr const char* kCellPatterns[] = {"\\clbgbdiag",   "\\clbgcross",    "\\clbgdcross",  "\\clbgdkbdiag",
+                                         "\\clbgdkcross", "\\clbgdkdcross", "\\clbgdkfdiag", "\\clbgdkhor",
+                                         "\\clbgdkvert",  "\\clbgfdiag",    "\\clbghoriz",   "\\clbgvert"};
+constexpr const char* kParPatterns[] = {"\\bgbdiag",   "\\bgcross",    "\\bgdcross",  "\\bgdkbdiag",
+                                        "\\bgdkcross", "\\bgdkdcross", "\\bgdkfdiag", "\\bgdkhor",
+                                        "\\bgdkvert",  "\\bgfdiag",    "\\bghoriz",   "\\bgvert"};
+
+// Remembered slots of values that are not attributes of their own.
+constexpr int32_t kSlotBorderFlags = 0;
+// The attributes written with comparison.
+constexpr int32_t kComparedIds[] = {WPAT::IndentLeft,   WPAT::IndentFirst, WPAT::IndentRight,
+                                    WPAT::SpaceBefore,  WPAT::SpaceAfter,  WPAT::LineHeight,
+                                    WPAT::SpaceBetween, WPAT::Alignment,   WPAT::ShadingType};
+
+}  // namespace
+
+void TWPRTFWriter::WritePard()
+{
+    Word("\\pard");
+    if (TableLevel() > 0) Control("\\intbl\\itap", TableLevel());
+    currentList_ = nullptr;
+    noWrapActive_ = false;
+}
+
+void TWPRTFWriter::WriteSectionBreak(TParagraph& par, bool pageBreak)
+{
+    Word(pageBreak ? "\\sect\\sectd\\sbkpage" : "\\sect\\sectd\\sbknone");
+    if (TWPRTFSectionProps* s = DataCollection()->GetSectionProps(par.SectionID)) {
+        Control("\\lndscpsxn", s->Landscape() ? 1 : 0);
+        Control("\\pgwsxn", s->PageWidth());
+        Control("\\pghsxn", s->PageHeight());
+        Control("\\marglsxn", s->LeftMargin());
+        Control("\\margrsxn", s->RightMargin());
+        Control("\\margtsxn", s->TopMargin());
+        Control("\\margbsxn", s->BottomMargin());
+        Control("\\headery", s->MarginHeader());
+        Control("\\footery", s->MarginFooter());
+    }
+    const int32_t level = TableLevel();
+    SetTableLevel(0);
+    WriteElements(par.SectionID);
+    SetTableLevel(level);
+    delimiterPending_ = true;
+}
+
+bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t /*type*/, TWPTextStyle& /*style*/)
+{
+    TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
+    // 1. Section and page break.
+    if (par.HasOwnState(wpps::NewSection) && par.SectionID != sectionToWrite_ && !NoPageInfo &&
+        !(SaveOptions & (kNoPageSetup | kNoSectionBreaks)))
+        WriteSectionBreak(par, par.HasOwnState(wpps::PageBreak));
+    else if (par.HasOwnState(wpps::PageBreak))
+        Word("\\page");
+    // 3. Style.
+    TWPRTFStyleElement* s = par.StyleNumber() != 0 ? styles.FindStyleByNumber(par.StyleNumber()) : nullptr;
+    if (!lastStyleSet_ || s != lastStyle_ || par.CharCount() == 0) {
+        if (s == nullptr) resetPending_ = true;
+        needPard_ = true;
+    }
+    // A value written for the paragraphs before that this one lacks needs a "\pard".
+    for (const int32_t id : kComparedIds)
+        if (rememberedHas_[size_t(id)] && !par.HasOwnAttr(id)) needPard_ = true;
+    // 4. Borders.
+    const int32_t flags = par.GetOwnAttrDef(WPAT::BorderFlags, 0);
+    bool bordersChanged = flags != remembered_[kSlotBorderFlags];
+    if (needPard_ || bordersChanged) {
+        if (pnGroupOpen_ && currentList_ != nullptr) {
+            Raw("}");
+            pnGroupOpen_ = false;
+        }
+        currentList_ = nullptr;
+        WritePard();
+        if (resetPending_) {
+            if (!plainWritten_) Word("\\plain");
+            resetPending_ = false;
+            delimiterPending_ = true;
+        }
+        bordersChanged = true;
+        std::fill(remembered_.begin(), remembered_.end(), 0);
+        std::fill(rememberedHas_.begin(), rememberedHas_.end(), 0);
+        needPard_ = false;
+        slmultActive_ = false;
+    }
+    // 7. Borders of a paragraph outside tables.
+    if (flags != 0 && par.Cell() == nullptr) {
+        if (flags & 512) {
+            // The box's own width and colour, which no side carries.
+            Word("\\box\\brdrs");
+            int32_t value = 0;
+            if (par.GetOwnAttr(WPAT::BorderWidth, value) && value != 0) Control("\\brdrw", value);
+            if (par.GetOwnAttr(WPAT::BorderColor, value) && value != 0) Control("\\brdrcf", MapColor(value));
+        }
+        WriteBorderSide(par, "\\brdrl", bordersChanged, true, WPAT::PaddingLeft, WPAT::BorderTypeL, WPAT::BorderWidthL,
+                        WPAT::BorderColorL, 1, flags);
+        WriteBorderSide(par, "\\brdrr", bordersChanged, true, WPAT::PaddingRight, WPAT::BorderTypeR, WPAT::BorderWidthR,
+                        WPAT::BorderColorR, 4, flags);
+        WriteBorderSide(par, "\\brdrt", bordersChanged, true, WPAT::PaddingTop, WPAT::BorderTypeT, WPAT::BorderWidthT,
+                        WPAT::BorderColorT, 2, flags);
+        WriteBorderSide(par, "\\brdrb", bordersChanged, true, WPAT::PaddingBottom, WPAT::BorderTypeB,
+                        WPAT::BorderWidthB, WPAT::BorderColorB, 8, flags);
+    }
+    remembered_[kSlotBorderFlags] = flags;
+    // 8. Direction.
+    if (par.HasOwnState(wpps::RightToLeft)) {
+        Word("\\rtlpar");
+        rightToLeft_ = true;
+    } else if (rightToLeft_) {
+        Word("\\ltrpar");
+        rightToLeft_ = false;
+    }
+    // 9. Style reference.
+    if (s == nullptr) {
+        if (styleWritten_) {
+            Word("\\s0");
+            styleWritten_ = false;
+        }
+    } else if (!(SaveOptions & kNoStyleRefs) && StyleOutputNumber(s) >= 1) {
+        Control("\\plain\\s", StyleOutputNumber(s));
+        styleWritten_ = true;
+        plainWritten_ = true;
+    }
+    lastStyle_ = s;
+    lastStyleSet_ = true;
+    // Own values only: the style reference brings the style's values.
+    WriteParProps(par, s == nullptr, false, false);
+    WriteShading(par, true, false, false);
+    int32_t outline = 0;
+    if (par.GetOwnAttr(WPAT::ParIsOutline, outline)) {
+        Control("\\toc", outline);
+        tocLevel_ = outline;
+    } else if (tocLevel_ != 0) {
+        Control("\\toc", 0);
+        tocLevel_ = 0;
+    }
+    int32_t value = 0;
+    if (par.GetOwnAttr(WPAT::paresK, value)) Control("\\wpmaxpar", value);
+    resetPending_ = true;
+    // The first character always gets its complete formatting after "\plain".
+    ResetCurrentAttr();
+    if (par.CharCount() == 0) {
+        // The mark of an empty paragraph carries the look its text would have.
+        TWPCharAttrRecord empty;
+        previous_ = empty;
+    }
+    return true;
+}
+
+bool TWPRTFWriter::ParagraphEnd(TParagraph& par, uint8_t /*type*/, bool complete)
+{
+    if (!complete) return true;
+    // The last paragraph of a footnote ends with the footnote's group. Cells end with "\cell"
+    // once tables are written; until then every paragraph of a cell keeps its own mark, so that
+    // no two paragraphs run together.
+    const bool lastFootnote = par.Next() == nullptr && !par.HasChildren() && CurrentBlock() != nullptr &&
+        CurrentBlock()->Kind() == wpIsFootnote;
+    Raw(lastFootnote ? "\r\n" : "\\par\r\n");
+    delimiterPending_ = false;
+    return true;
+}
+
+void TWPRTFWriter::CompareControl(std::string_view word, int32_t id, bool has, int32_t value, bool compare)
+{
+    (void)has;
+    if (compare && rememberedHas_[size_t(id)] && remembered_[size_t(id)] == value) return;
+    Control(word, value);
+    if (compare) {
+        remembered_[size_t(id)] = value;
+        rememberedHas_[size_t(id)] = 1;
+    }
+}
+
+void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool inherited)
+{
+    TParagraph* par = dynamic_cast<TParagraph*>(&x);
+    auto read = [&](int32_t id, bool through, int32_t& v) { return through ? x.GetAttr(id, v) : x.GetOwnAttr(id, v); };
+    // 1. Lists.
+    int32_t level = 0;
+    bool outline = false;
+    TWPRTFNumberingStyle* n = RTFProps()->NumberStyles().GetNumberingFor(x, level, outline);
+    if (n != nullptr && NoNumStyles) n = nullptr;
+    if (n != currentList_) {
+        if (pnGroupOpen_ && currentList_ != nullptr) {
+            Raw("}");
+            pnGroupOpen_ = false;
+            lastStyle_ = nullptr;
+        }
+        if (n == nullptr) {
+            if (!(SaveOptions & (kNoLists | kOldNumbering)) && !NoNumberProps && par != nullptr) {
+                WritePard();
+                needPard_ = false;
+                if (outline) Word("\\pnlvlcont");
+            }
+        } else if (!NoNumberProps && !(SaveOptions & (kNoLists | kOldNumbering))) {
+            const auto id = listIds_.find(n);
+            if (id != listIds_.end()) {
+                Control("\\ls", id->second);
+                // Only a level of its own: the reader gives a level to every list reference,
+                // and a style's level would become every paragraph's.
+                int32_t level = 0;
+                if (x.GetOwnAttr(WPAT::NumberLevel, level)) Control("\\ilvl", std::clamp(level - 1, 0, 8));
+                if (outline) Word("\\pnlvlcont");
+            }
+        }
+    }
+    // 2. List text, which readers without lists show.
+    if (n != nullptr && !outline && !(SaveOptions & (kNoListText | kNoLists)) && par != nullptr) {
+        std::string out = "{";
+        if (!NoNumberProps) out += (SaveOptions & kOldNumbering) ? "\\pntext" : "\\listtext";
+        std::string font = n->Font();
+        if (!font.empty())
+            for (size_t i = 0; i < fontTable_.size(); ++i)
+                if (fontTable_[i].Charset == n->TextStyle().GetOwnAttrDef(WPAT::CharCharset, 1) &&
+                    SameTextUtf8(fontTable_[i].Name, font)) {
+                    out += "\\f" + std::to_string(i);
+                    break;
+                }
+        const int32_t size = n->TextStyle().GetOwnAttrDef(WPAT::CharFontSize, current_.Value(WPAT::CharFontSize)) / 50;
+        if (size > 0) out += "\\fs" + std::to_string(size);
+        out += " ";
+        TWPTextStyle* numbering = nullptr;
+        std::u16string text;
+        par->GetNumberText(numbering, false, text);
+        AppendRTFText(out, text);
+        out += "\\tab}";
+        Raw(out);
+        delimiterPending_ = false;
+    }
+    int32_t value = 0;
+    if (x.GetOwnAttr(WPAT::NumberStart, value)) Control("\\pnstart", value);
+    currentList_ = outline ? nullptr : n;
+    // 5. Indents and spacing. An absent value is not written: the paragraph starts with
+    // "\pard" when one written before is absent now, so it reads back as absent.
+    const bool spacingThrough = inherited && !cell;
+    auto indent = [&](std::string_view word, int32_t id, bool through) {
+        int32_t v = 0;
+        if (read(id, through, v)) CompareControl(word, id, true, v, compare);
+    };
+    indent("\\li", WPAT::IndentLeft, inherited);
+    indent("\\fi", WPAT::IndentFirst, inherited);
+    indent("\\ri", WPAT::IndentRight, inherited);
+    indent("\\sb", WPAT::SpaceBefore, spacingThrough);
+    indent("\\sa", WPAT::SpaceAfter, spacingThrough);
+    if (!NoAfsProtected && x.GetOwnAttrDef(WPAT::ParProtected, 0) != 0) Word("\\wpparprot1");
+    // 7. Line spacing.
+    int32_t lh = 0, sb = 0;
+    if (read(WPAT::LineHeight, spacingThrough, lh)) {
+        if (!(compare && rememberedHas_[WPAT::LineHeight] && remembered_[WPAT::LineHeight] == lh)) {
+            Control("\\sl", (lh * 240 + 50) / 100);
+            Word("\\slmult1");
+        }
+        if (compare) {
+            remembered_[WPAT::LineHeight] = lh;
+            rememberedHas_[WPAT::LineHeight] = 1;
+            remembered_[WPAT::SpaceBetween] = 0;
+            rememberedHas_[WPAT::SpaceBetween] = 0;
+            slmultActive_ = true;
+        }
+    } else if (read(WPAT::SpaceBetween, spacingThrough, sb)) {
+        if (!compare) {
+            Word("\\slmult0");
+            Control("\\sl", sb);
+        } else if (!(rememberedHas_[WPAT::SpaceBetween] && remembered_[WPAT::SpaceBetween] == sb)) {
+            if (slmultActive_) {
+                Word("\\slmult0");
+                slmultActive_ = false;
+            }
+            Control("\\sl", sb);
+            remembered_[WPAT::SpaceBetween] = sb;
+            rememberedHas_[WPAT::SpaceBetween] = 1;
+            remembered_[WPAT::LineHeight] = 0;
+            rememberedHas_[WPAT::LineHeight] = 0;
+        }
+    } else if (compare && (remembered_[WPAT::LineHeight] != 0 || remembered_[WPAT::SpaceBetween] != 0)) {
+        Control("\\sl", 0);
+        remembered_[WPAT::LineHeight] = remembered_[WPAT::SpaceBetween] = 0;
+    }
+    // 9. Tab stops of its own.
+    for (int32_t i = 0; i < x.TabCount(); ++i) {
+        int32_t position = 0, colour = 0, fill = 0;
+        TTabKind kind = tkLeft;
+        x.GetTab(i, position, colour, fill, kind);
+        static const char* const kKinds[] = {"", "\\tqr", "\\tqc", "\\tqdec", "\\tb"};
+        static const char* const kFills[] = {"",       "\\tldot", "\\tlmdot", "\\tlhyph",
+                                             "\\tlul", "\\tlth",  "\\tleq",   "\\tlarrow"};
+        std::string words;
+        if (kind < tkBarTab) words += kKinds[kind];
+        if (fill >= 1 && fill <= 7) words += kFills[fill];
+        Raw(words);
+        if (colour != 0) Control("\\tbxcolor", colour);
+        // A bar tab is a position of its own, not a kind of "\tx".
+        Control(kind == tkBarTab ? "\\tb" : "\\tx", position);
+    }
+    if (par != nullptr) {
+        TParagraph* next = par->NextInTree();
+        if (next != nullptr && !par->SameTabs(next)) needPard_ = true;
+    }
+    // 10. Alignment.
+    int32_t align = 0;
+    if (read(WPAT::Alignment, inherited, align) &&
+        !(compare && rememberedHas_[WPAT::Alignment] && remembered_[WPAT::Alignment] == align)) {
+        Word(align == 1 ? "\\qc" : align == 2 ? "\\qr" : align == 3 ? "\\qj" : "\\ql");
+        if (compare) {
+            remembered_[WPAT::Alignment] = align;
+            rememberedHas_[WPAT::Alignment] = 1;
+        }
+    }
+    // 12.-14. The engine's own words and keep rules.
+    if (x.GetOwnAttr(WPAT::ParID, value)) Control("\\wpparid", value);
+    if (x.GetOwnAttr(WPAT::ParFlags, value)) Control("\\wpparflg", value & 255);
+    if (!IgnoreKeepN) {
+        if (x.GetOwnAttrDef(WPAT::ParKeepN, 0) != 0) {
+            Word("\\keepn");
+            needPard_ = true;
+        }
+        if (x.GetOwnAttrDef(WPAT::ParKeep, 0) != 0) Word("\\keep");
+    }
+    if (x.GetOwnAttrDef(WPAT::NoWrap, 0) != 0) {
+        Word("\\nowwrap1");
+        needPard_ = true;
+        noWrapActive_ = true;
+    } else if (noWrapActive_) {
+        Word("\\nowwrap0");
+    }
+    // 15. Names.
+    std::string name;
+    if (par != nullptr) x.GetName(name);
+    if (!name.empty()) {
+        Raw("{\\*\\wpparname{");
+        TextUtf8(name);
+        Raw("}}");
+    }
+    std::u16string text;
+    if (x.HasOwnAttr(WPAT::PAR_NAME) && x.GetStringAttr(WPAT::PAR_NAME, text)) {
+        Raw("{\\*\\wpcellname{");
+        Text(text);
+        Raw("}}");
+    }
+    if (x.HasOwnAttr(WPAT::PAR_COMMAND) && x.GetStringAttr(WPAT::PAR_COMMAND, text)) {
+        Raw("{\\*\\wpcellcom{");
+        Text(text);
+        Raw("}}");
+    }
+    if (x.GetOwnAttr(WPAT::PAR_FORMAT, value)) Control("\\wpcellfrm", value);
+    if (!name.empty() || x.HasOwnAttr(WPAT::PAR_NAME) || x.HasOwnAttr(WPAT::PAR_COMMAND))
+        delimiterPending_ = x.HasOwnAttr(WPAT::PAR_FORMAT);
+}
+
+void TWPRTFWriter::WriteBorderSide(TWPTextStyle& x, std::string_view word, bool force, bool compare, int32_t paddingId,
+                                   int32_t typeId, int32_t widthId, int32_t colorId, int32_t sideBit, int32_t flags)
+{
+    if (!(flags & sideBit)) return;
+    int32_t type = 0, colour = 0, width = 0;
+    if (!x.GetOwnAttr(typeId, type)) type = x.GetOwnAttrDef(WPAT::BorderType, 0);
+    if (!x.GetOwnAttr(colorId, colour)) colour = x.GetOwnAttrDef(WPAT::BorderColor, 0);
+    if (!x.GetOwnAttr(widthId, width)) width = x.GetOwnAttrDef(WPAT::BorderWidth, 0);
+    if (compare && !force && remembered_[size_t(typeId)] == type && remembered_[size_t(colorId)] == colour &&
+        remembered_[size_t(widthId)] == width)
+        return;
+    Raw(word);
+    Word(type >= 0 && type <= 28 ? kBorderWords[type] : "\\brdrs");
+    if (width != 0 || (SaveOptions & kAlwaysBorderWidth)) Control("\\brdrw", width);
+    if (colour != 0 || (SaveOptions & kAlwaysBorderWidth)) Control("\\brdrcf", MapColor(colour));
+    if (paddingId > 0) {
+        int32_t spacing = 0;
+        if (!x.GetOwnAttr(paddingId, spacing)) spacing = x.GetOwnAttrDef(WPAT::PaddingAll, 0);
+        if (spacing > 0) Control("\\brsp", spacing);
+    }
+    if (compare) {
+        remembered_[size_t(typeId)] = type;
+        remembered_[size_t(colorId)] = colour;
+        remembered_[size_t(widthId)] = width;
+    }
+}
+
+void TWPRTFWriter::WriteShading(TWPTextStyle& x, bool compare, bool inherited, bool cell)
+{
+    const std::string prefix = cell ? "\\clc" : "\\c";
+    auto read = [&](int32_t id, int32_t& v) { return inherited ? x.GetAttr(id, v) : x.GetOwnAttr(id, v); };
+    int32_t f = 0, b = 0, t = -1, shading = 0;
+    read(WPAT::FGColor, f);
+    read(WPAT::BGColor, b);
+    const bool hasShading = read(WPAT::ShadingValue, shading);
+    if (!read(WPAT::ShadingType, t)) {
+        if (hasShading && (shading != 0 || f == whiteIndex_))
+            t = inherited ? 1 : 0;
+        else
+            t = -1;
+    }
+    if (f < 0) f = 0;
+    if (b < 0) b = 0;
+    if (f != 0 && b == 0 && f != whiteIndex_) {
+        b = whiteIndex_;
+        remembered_[WPAT::FGColor] = 0;
+    }
+    if (f == whiteIndex_ && b != 0) f = b;
+    int32_t v = 0;
+    if (f != 0 && (!compare || f != remembered_[WPAT::FGColor])) {
+        Control(prefix + "fpat", MapColor(f));
+        if (compare) {
+            remembered_[WPAT::FGColor] = f;
+            needPard_ = true;
+        }
+        if (t != 0) b = f;
+        v = 100;
+    }
+    if (b != 0 && (!compare || b != remembered_[WPAT::BGColor])) {
+        Control(prefix + "bpat", MapColor(b));
+        if (compare) {
+            remembered_[WPAT::BGColor] = b;
+            needPard_ = true;
+        }
+    }
+    int32_t p = 0;
+    if (hasShading) {
+        v = shading;
+        p = v * 100;
+    }
+    if (t == -1 && v != 0) {
+        if (f != 0 && RTFProps()->GetColor(f) != 0xFFFFFF)
+            t = 1;
+        else if (b != 0 && RTFProps()->GetColor(b) != 0xFFFFFF)
+            t = 0;
+    }
+    bool wrotePercent = false;
+    if (t >= 0 && (!compare || !rememberedHas_[WPAT::ShadingType] || t != remembered_[WPAT::ShadingType])) {
+        if (t == 2 && p != 0) t = 0;
+        if (t == 0 || t == 1) {
+            if (cell) {
+                if ((t == 0 && p != 10000) || (t == 1 && p != 0)) {
+                    Control("\\clshdng", p);
+                    wrotePercent = true;
+                }
+            } else {
+                Control("\\shading", p);
+                wrotePercent = true;
+            }
+        } else if (t == 2) {
+            Word(cell ? "\\clshdnil" : "\\bgbnil");
+        } else if (t <= 14) {
+            Word(cell ? kCellPatterns[t - 3] : kParPatterns[t - 3]);
+        }
+        if (compare) {
+            remembered_[WPAT::ShadingType] = t;
+            rememberedHas_[WPAT::ShadingType] = 1;
+        }
+    }
+    if (hasShading && (!compare || v != remembered_[WPAT::ShadingValue]) && !wrotePercent) {
+        Control(cell ? "\\clshdng" : "\\shading", v * 100);
+        if (compare) remembered_[WPAT::ShadingValue] = v;
+    }
+}
+
+bool TWPRTFWriter::ElementStart(TWPRTFDataBlock& block)
+{
+    const bool header = block.Kind() == wpIsHeader, footer = block.Kind() == wpIsFooter;
+    if (!header && !footer) return false;
+    if (header && (OnlyBody || (SaveOptions & kNoHeaders))) return false;
+    if (footer && (OnlyBody || (SaveOptions & kNoFooters))) return false;
+    const std::string kind = header ? "header" : "footer";
+    std::string open;
+    if (!OnlyStandardHeadFoot && !(SaveOptions & kStdHeadFoot)) {
+        if (!block.Name.empty()) {
+            // The reader takes the next block's name from this destination.
+            open = "{\\*\\wpelementname{";
+            AppendRTFTextUtf8(open, block.Name);
+            open += "}}";
+        }
+        switch (block.Range) {
+        case wpraOnFirstPage:
+            open += "{\\" + kind + "f{";
+            break;
+        case wpraOnAllPages:
+            open += "{\\" + kind + "{";
+            break;
+        case wpraOnEvenPages:
+            open += "{\\" + kind + "l{";
+            break;
+        case wpraOnOddPages:
+            open += "{\\" + kind + "r{";
+            break;
+        default:
+            open += "{\\*\\wp" + kind + std::to_string(int32_t(block.Range)) + "{";
+            break;
+        }
+    } else if (titlePage_ && block.Range == wpraOnFirstPage) {
+        open = "{\\" + kind + "f{";
+    } else if (titlePage_ && block.Range == wpraOnAllPages) {
+        open = "{\\" + kind + "{";
+    } else if (facingPages_ && block.Range == rightRange_) {
+        open = "{\\" + kind + "r{";
+    } else if (facingPages_ && block.Range == leftRange_) {
+        open = "{\\" + kind + "l{";
+    } else if (!titlePage_ && !facingPages_ && block.Range == wpraOnAllPages) {
+        open = "{\\" + kind + "{";
+    } else {
+        return false;
+    }
+    Raw(open);
+    if (block.Readonly) {
+        Word("\\wpreadonly1");
+    } else {
+        delimiterPending_ = false;
+    }
+    needPard_ = true;
+    resetPending_ = true;
+    return true;
+}
+
+bool TWPRTFWriter::ElementEnd(TWPRTFDataBlock& /*block*/)
+{
+    Raw("}}\r\n");
+    delimiterPending_ = false;
+    needPard_ = true;
+    resetPending_ = true;
+    return true;
+}
+
+}  // namespace ov

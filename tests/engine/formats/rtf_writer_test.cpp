@@ -1,0 +1,483 @@
+// Tests of the RTF writer: the exact output form where it matters, and documents written and
+// read back by our RTF reader to the same canonical dump.
+#include "engine/formats/rtf_writer/rtf_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/formats/document_io.h"
+#include "engine/formats/environment.h"
+#include "engine/formats/rtf_reader/rtf_reader.h"
+#include "engine/model/attr_table.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/number_styles.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/rtf_variables.h"
+#include "engine/model/style_collection.h"
+#include "engine/model/text_block.h"
+#include "platform/core/memory_stream.h"
+#include "platform/core/unicode.h"
+#include "tests/engine/formats/document_dump.h"
+
+namespace ov {
+namespace {
+
+TWPRTFDataBlock* ReadInto(TWPRTFDataCollection& doc, const std::string& rtf)
+{
+    TWPRTFReader reader(&doc, doc.Props());
+    reader.SetOptions("RTF");
+    reader.SetFontInstalledTest([](const std::string&) { return true; });
+    TMemoryStream stream;
+    stream.WriteBuffer(rtf.data(), int64_t(rtf.size()));
+    stream.SetPosition(0);
+    return RunReader(doc, stream, reader, false);
+}
+
+std::string Write(TWPRTFDataCollection& doc, TWPRTFDataBlock& block, uint32_t saveOptions = 0,
+                  const std::string& options = "RTF")
+{
+    TWPRTFWriter writer(&doc, doc.Props());
+    writer.SetOptions(options);
+    writer.SaveOptions = saveOptions;
+    TMemoryStream stream;
+    EXPECT_TRUE(writer.WriteText(stream, block, nullptr, nullptr, 0, 0));
+    const auto bytes = stream.Bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Groups open and close in pairs, escaped braces aside, and nothing follows the last one.
+bool Balanced(const std::string& rtf)
+{
+    int32_t depth = 0;
+    for (size_t i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (rtf[i] == '{') ++depth;
+        if (rtf[i] == '}' && --depth < 0) return false;
+    }
+    return depth == 0;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The paragraphs' texts as a reader sees them, one line each.
+std::string Texts(const TWPRTFDataBlock& block)
+{
+    std::string out;
+    for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree())
+        out += Utf16ToUtf8(test::ParagraphText(*p)) + "\n";
+    return out;
+}
+
+// Read, write, read again: the dumps of both readings are equal.
+void ExpectRoundTrip(const std::string& source, const std::string& what, bool full)
+{
+    TWPRTFDataCollection first;
+    TWPRTFDataBlock* block = ReadInto(first, source);
+    ASSERT_NE(block, nullptr) << what;
+    const std::string firstDump = test::DumpBlock(*block, *first.Props());
+    // The editor's save options: every named style goes into the style sheet.
+    const std::string rtf = Write(first, *block, 48);
+    EXPECT_TRUE(Balanced(rtf)) << what << "\n" << rtf;
+    for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << what;
+    TWPRTFDataCollection second;
+    TWPRTFDataBlock* again = ReadInto(second, rtf);
+    ASSERT_NE(again, nullptr) << what;
+    // Writing changes nothing of the document.
+    EXPECT_EQ(test::DumpBlock(*block, *first.Props()), firstDump) << what;
+    EXPECT_EQ(Texts(*again), Texts(*block)) << what << "\n" << rtf;
+    if (full) {
+        EXPECT_EQ(test::DumpBlock(*again, *second.Props()), firstDump) << what << "\n" << rtf;
+        EXPECT_EQ(test::DumpStyles(*second.Props()), test::DumpStyles(*first.Props())) << what;
+    }
+}
+
+TEST(RTFWriterTest, FixturesReadBackTheSame)
+{
+    const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
+    for (const char* name :
+         {"lo_text", "pandoc_text", "corpus/accent", "corpus/formatting", "corpus/heading", "corpus/list_complex",
+          "corpus/list_legacy", "corpus/list_multiparagraph", "corpus/list_simple", "corpus/unicode"}) {
+        const std::string source = ReadFile(dir + name + ".rtf");
+        ASSERT_FALSE(source.empty()) << name;
+        ExpectRoundTrip(source, name, false);
+    }
+}
+
+// All characters of a block but object marks, without paragraph ends.
+std::u16string Characters(const TWPRTFDataBlock& block)
+{
+    std::u16string out;
+    for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree())
+        for (char16_t c : test::ParagraphText(*p))
+            if (c != u'\uFFFC') out += c;
+    return out;
+}
+
+TEST(RTFWriterTest, FixturesWithTablesAndObjectsKeepTheirCharacters)
+{
+    // The writer does not write tables, fields, bookmarks, footnotes or pictures yet: cells come
+    // out as paragraphs and objects are left out, but no character of the text is lost.
+    const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
+    for (const char* name :
+         {"corpus/bookmark", "corpus/footnote", "corpus/image", "corpus/link", "corpus/table_error_codes",
+          "corpus/table_nested", "corpus/table_nested_malformed_itap", "corpus/table_simple"}) {
+        const std::string source = ReadFile(dir + name + ".rtf");
+        ASSERT_FALSE(source.empty()) << name;
+        TWPRTFDataCollection first;
+        TWPRTFDataBlock* block = ReadInto(first, source);
+        ASSERT_NE(block, nullptr) << name;
+        const std::string rtf = Write(first, *block, 48);
+        EXPECT_TRUE(Balanced(rtf)) << name;
+        TWPRTFDataCollection second;
+        TWPRTFDataBlock* again = ReadInto(second, rtf);
+        ASSERT_NE(again, nullptr) << name;
+        EXPECT_EQ(Utf16ToUtf8(Characters(*again)), Utf16ToUtf8(Characters(*block))) << name << "\n" << rtf;
+    }
+}
+
+// Every name and text holds the marks RTF gives a meaning, Polish letters and a character
+// beyond U+FFFF.
+const std::string kHostile = "Zażółć \\ { } ; \" 😀";
+
+// A character look; every run has a font, since the reader gives each the default font.
+uint32_t Look(TWPRTFProps& props, std::initializer_list<std::pair<int32_t, int32_t>> values)
+{
+    TWPCharAttrRecord r;
+    r.Set(WPAT::CharFont, uint16_t(props.AddFontName("Arial")));
+    for (const auto& [id, value] : values) r.Set(id, uint16_t(value));
+    return uint32_t(props.AttrCache().AddRecord(r));
+}
+
+TEST(RTFWriterTest, DocumentBuiltInCodeReadsBackTheSame)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    ASSERT_NE(block, nullptr);
+    TWPRTFProps& props = *doc.Props();
+    // Styles: a base, one on it with a next style, names full of marks.
+    TWPRTFStyleElement* base = props.ParStyles().AddStyle("Bazowy " + kHostile, kUsedByAll);
+    base->TextStyle().SetAttr(WPAT::SpaceAfter, 120);
+    base->TextStyle().SetAttr(WPAT::CharFontSize, 1200);
+    TWPRTFStyleElement* heading = props.ParStyles().AddStyle("Nagłówek " + kHostile, kUsedByAll);
+    heading->TextStyle().SetBaseStyle(&base->TextStyle());
+    heading->TextStyle().SetAttr(WPAT::IndentLeft, 360);
+    // A size of its own: the reader compares a run's size only with the style's own one.
+    heading->TextStyle().SetAttr(WPAT::CharFontSize, 1400);
+    heading->TextStyle().SetAttr(WPAT::CharStyleON, 1);
+    heading->TextStyle().SetAttr(WPAT::CharStyleMask, 1);
+    heading->SetNextStyleName(base->Name());
+    const int32_t font = props.AddFontName("Czcionka {x} \\ \" ł");
+    const int32_t red = props.AddRGB(200, 10, 20);
+    const int32_t list = props.NumberStyles().FindOrAddNumberStyle(wp_1, u"(", 0, 0, false, 0, 360, "", u")");
+
+    TParagraph* p1 = block->PeekFirstPar();
+    p1->SetText(u"");
+    p1->SetStyleID(heading->ID());
+    p1->AppendText(Utf8ToUtf16("Tytuł " + kHostile), Look(props, {}));
+    TParagraph* p2 = block->AppendPar(false);
+    p2->SetStyleID(base->ID());
+    p2->AppendText(u"zwykły ", Look(props, {}));
+    p2->AppendText(u"gruby", Look(props, {{WPAT::CharStyleMask, 1}, {WPAT::CharStyleON, 1}}));
+    p2->AppendText(u" kolor", Look(props, {{WPAT::CharColor, red}, {WPAT::CharFontSize, 1800}}));
+    p2->AppendText(u" font\t\ttab", Look(props, {{WPAT::CharFont, font}, {WPAT::CharCharset, 1}}));
+    p2->AppendText(u" podwójne",
+                   Look(props, {{WPAT::CharStyleMask, 4}, {WPAT::CharStyleON, 4}, {WPAT::UnderlineMode, 6}}));
+    p2->AppendText(Utf8ToUtf16(" indeks ąę😀"), Look(props, {{WPAT::CharStyleMask, 16}, {WPAT::CharStyleON, 16}}));
+    TParagraph* p3 = block->AppendPar(false);
+    p3->SetAttr(WPAT::IndentLeft, 720);
+    p3->SetAttr(WPAT::IndentFirst, -360);
+    p3->SetAttr(WPAT::Alignment, 3);
+    p3->SetAttr(WPAT::LineHeight, 150);
+    p3->SetAttr(WPAT::NumberStyle, list);
+    p3->SetAttr(WPAT::NumberLevel, 1);
+    p3->AppendText(u"pierwszy punkt {}", Look(props, {}));
+    TParagraph* p4 = block->AppendPar(false);
+    p4->SetAttr(WPAT::IndentLeft, 720);
+    p4->SetAttr(WPAT::IndentFirst, -360);
+    p4->SetAttr(WPAT::NumberStyle, list);
+    p4->SetAttr(WPAT::NumberLevel, 1);
+    p4->AddTab(2880, tkRight, 0, 1);
+    p4->AppendText(u"drugi\tz kropkami", Look(props, {}));
+    TParagraph* p5 = block->AppendPar(false);
+    p5->SetAttr(WPAT::BorderFlags, 15);
+    for (const int32_t id : {WPAT::BorderWidthL, WPAT::BorderWidthT, WPAT::BorderWidthR, WPAT::BorderWidthB})
+        p5->SetAttr(id, 20);
+    p5->SetAttr(WPAT::SpaceBefore, 240);
+    p5->SetName(kHostile);
+    p5->AppendText(u"w ramce", Look(props, {}));
+    doc.RTFVariables().SetText("Title", "Tytuł " + kHostile);
+    doc.RTFVariables().SetText("Company", "Firma " + kHostile);
+    doc.RTFVariables().SetText("Recenzent", kHostile);
+
+    const std::string firstDump = test::DumpBlock(*block, props);
+    const std::string rtf = Write(doc, *block, 48);
+    EXPECT_TRUE(Balanced(rtf)) << rtf;
+    for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
+    TWPRTFDataCollection again;
+    TWPRTFDataBlock* read = ReadInto(again, rtf);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(test::DumpBlock(*read, *again.Props()), firstDump) << rtf;
+    EXPECT_EQ(test::DumpStyles(*again.Props()), test::DumpStyles(props)) << rtf;
+}
+
+// The output of a document read from RTF, written with save options and format options.
+std::string Rewrite(const std::string& source, uint32_t saveOptions = 0, const std::string& options = "RTF")
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, source);
+    EXPECT_NE(block, nullptr);
+    return block != nullptr ? Write(doc, *block, saveOptions, options) : std::string();
+}
+
+TEST(RTFWriterTest, EscapesAndUnicode)
+{
+    struct Case {
+        std::u16string text;
+        bool name;
+        std::string rtf;
+    };
+    const Case cases[] = {
+        {u"a\\b{c}d", false, "a\\\\b\\{c\\}d"},
+        {u"tab\tline\x01", false, "tab\\'09line\\'01"},
+        {u"ż€", false, "\\u380?\\u8364?"},
+        {u"é\u00A0", false, "\\u233?\\u160?"},
+        // Above 32767 the number is negative; each half of a pair on its own.
+        {u"\uFFFD😀", false, "\\u-3?\\u-10179?\\u-8704?"},
+        {u"a;b", false, "a;b"},
+        {u"a;b", true, "a\\u59?b"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        AppendRTFText(out, c.text, c.name);
+        EXPECT_EQ(out, c.rtf) << Utf16ToUtf8(c.text);
+    }
+}
+
+TEST(RTFWriterTest, EnvelopeAndSaveOptions)
+{
+    const std::string source = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                               "\\pard\\f0\\fs24 Za\\u380?\\cf1 x\\par}";
+    const std::string full = Rewrite(source);
+    EXPECT_EQ(full.rfind("{\\rtf1\\ansi\\deff0\\uc1\\ansicpg1252\\deftab720{\\fonttbl{\\f0\\fnil\\fcharset", 0), 0u)
+        << full;
+    EXPECT_TRUE(Balanced(full)) << full;
+    EXPECT_EQ(full.substr(full.size() - 2), "}}") << full;
+    EXPECT_NE(full.find("\\paperw12240\\paperh15840"), std::string::npos) << full;
+    EXPECT_NE(full.find("Za\\u380?"), std::string::npos) << full;
+    struct Case {
+        uint32_t options;
+        std::string absent;
+    };
+    const Case cases[] = {
+        {TWPRTFWriter::kUnicodeOnly, "\\ansicpg"},    {TWPRTFWriter::kNoFontTable, "{\\fonttbl"},
+        {TWPRTFWriter::kNoColorTable, "{\\colortbl"}, {TWPRTFWriter::kNoPageSetup, "\\paperw"},
+        {TWPRTFWriter::kNoCharFormat, "\\fs"},        {TWPRTFWriter::kNoEnvelope, "{\\rtf1"},
+    };
+    for (const Case& c : cases) {
+        const std::string rtf = Rewrite(source, c.options);
+        EXPECT_EQ(rtf.find(c.absent), std::string::npos) << c.options << "\n" << rtf;
+        EXPECT_NE(rtf.find("Za\\u380?"), std::string::npos) << c.options << "\n" << rtf;
+    }
+    // A fragment: no envelope, and a single brace closes the text group.
+    const std::string fragment = Rewrite(source, TWPRTFWriter::kNoEnvelope);
+    EXPECT_EQ(fragment.rfind("{\\fonttbl", 0), 0u) << fragment;
+    EXPECT_TRUE(Balanced(fragment)) << fragment;
+    EXPECT_NE(fragment.substr(fragment.size() - 2), "}}") << fragment;
+}
+
+TEST(RTFWriterTest, CharacterFormattingIsTheDifference)
+{
+    struct Case {
+        std::string body;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a{\\b bold}c", "\\b bold"},       {"a{\\b bold}c", "\\b0 c"},
+        {"\\fs24 twelve", "\\fs24 twelve"}, {"{\\expndtw-10 x}", "\\expnd-2\\expndtw-10 x"},
+        {"{\\dn6 x}", "\\dn6 x"},           {"a{\\uldb u}", "\\ul\\uldb u"},
+        {"a{\\strike s}", "\\strike1 s"},   {"a{\\super s}", "\\super s"},
+        {"a{\\scaps s}", "\\scaps1 s"},     {"\\{x\\}", "\\{x\\}"},
+    };
+    for (const Case& c : cases) {
+        const std::string rtf =
+            Rewrite("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs24 " + c.body + "\\par}");
+        EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.body << "\n" << rtf;
+    }
+    // Without character formatting the text alone.
+    const std::string bare = Rewrite("{\\rtf1\\ansi\\pard a{\\b b}c\\par}", TWPRTFWriter::kNoCharFormat);
+    EXPECT_EQ(bare.find("\\b "), std::string::npos) << bare;
+    EXPECT_NE(bare.find("abc"), std::string::npos) << bare;
+}
+
+TEST(RTFWriterTest, ParagraphPropertiesAreCompared)
+{
+    // The same indents twice: the second paragraph writes none.
+    std::string rtf = Rewrite("{\\rtf1\\ansi\\pard\\li720\\fi-360 a\\par\\li720\\fi-360 b\\par}");
+    const size_t b = rtf.find("b\\par");
+    ASSERT_NE(b, std::string::npos) << rtf;
+    const size_t a = rtf.find("a\\par");
+    EXPECT_EQ(rtf.substr(a, b - a).find("\\li"), std::string::npos) << rtf;
+    // An indent that goes away starts the paragraph with "\\pard".
+    rtf = Rewrite("{\\rtf1\\ansi\\pard\\li720 a\\par\\pard b\\par}");
+    EXPECT_NE(rtf.find("\\par\r\n\\pard"), std::string::npos) << rtf;
+    struct Case {
+        std::string words;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"\\sl360\\slmult1", "\\sl360\\slmult1"},
+        {"\\sl-400\\slmult0", "\\sl-400"},
+        {"\\qc", "\\qc"},
+        {"\\qj", "\\qj"},
+        {"\\tqr\\tldot\\tx2880", "\\tqr\\tldot\\tx2880"},
+        {"\\keepn", "\\keepn"},
+        {"\\box\\brdrs\\brdrw15", "\\box\\brdrs\\brdrw15"},
+        {"\\brdrb\\brdrdb\\brdrw10", "\\brdrb\\brdrdb\\brdrw10"},
+        {"\\shading2000", "\\shading2000"},
+    };
+    for (const Case& c : cases) {
+        rtf = Rewrite("{\\rtf1\\ansi\\pard" + c.words + " x\\par}");
+        EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.words << "\n" << rtf;
+    }
+}
+
+TEST(RTFWriterTest, StyleSheetNumbersAndLinks)
+{
+    const std::string source =
+        "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s5\\b\\sbasedon0\\snext6 Head;}{\\s6\\sbasedon0 Body;}"
+        "{\\s7\\sbasedon9 Orphan;}}\\pard\\s5 h\\par\\pard\\s7 o\\par}";
+    // Only used styles and what they link to are written, numbered from 1.
+    const std::string used = Rewrite(source);
+    EXPECT_NE(used.find("\\b\\sbasedon"), std::string::npos) << used;
+    EXPECT_NE(used.find("\\snext"), std::string::npos) << used;
+    EXPECT_NE(used.find(" Head;}"), std::string::npos) << used;
+    EXPECT_NE(used.find(" Body;}"), std::string::npos) << used;
+    EXPECT_NE(used.find("\\plain\\s"), std::string::npos) << used;
+    // No style references at all.
+    const std::string none = Rewrite(source, TWPRTFWriter::kNoStyleRefs);
+    EXPECT_EQ(none.find("{\\stylesheet"), std::string::npos) << none;
+    EXPECT_EQ(none.find("\\s1"), std::string::npos) << none;
+}
+
+TEST(RTFWriterTest, ListTableIdsAndReferences)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi\\pard a\\par}");
+    ASSERT_NE(block, nullptr);
+    TWPRTFNumberStyleCollection& numbers = doc.Props()->NumberStyles();
+    const int32_t first = numbers.FindOrAddNumberStyle(wp_1, u"", 0, 0, false, 0, 360, "", u".");
+    const int32_t second = numbers.FindOrAddNumberStyle(wp_a, u"(", 0, 0, false, 0, 360, "", u")");
+    TParagraph* p = block->PeekFirstPar();
+    p->SetAttr(WPAT::NumberStyle, first);
+    TParagraph* q = block->AppendPar(true);
+    q->SetAttr(WPAT::NumberStyle, second);
+    q->AppendText(u"b", 0);
+    const std::string rtf = Write(doc, *block);
+    EXPECT_NE(rtf.find("\\listid1"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\listid2"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\listoverride\\listid2\\listoverridecount0\\ls2}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\leveltext\\'03(\\'00);}{\\levelnumbers\\'02;}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\levelnfc4"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\ls1"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\ls2"), std::string::npos) << rtf;
+    EXPECT_EQ(Write(doc, *block, TWPRTFWriter::kNoLists).find("listtable"), std::string::npos);
+    EXPECT_EQ(Write(doc, *block, 0, "RTF-nonumberprops").find("\\ls"), std::string::npos);
+}
+
+TEST(RTFWriterTest, DocumentInformation)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi\\pard a\\par}");
+    ASSERT_NE(block, nullptr);
+    doc.RTFVariables().SetText("Title", "Tytuł {x}");
+    doc.RTFVariables().SetText("Company", "Firma");
+    doc.RTFVariables().SetText("Reviewer", "7");
+    doc.RTFVariables().Find("Reviewer", false)->SubType = wpxNumber;
+    const std::string rtf = Write(doc, *block);
+    EXPECT_NE(rtf.find("{\\info{\\*\\title Tytu\\u322? \\{x\\}}\r\n"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\company Firma}\r\n"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\*\\userprops {\\propname reviewer}\\proptype3{\\staticval 7}"), std::string::npos) << rtf;
+    EXPECT_EQ(Write(doc, *block, TWPRTFWriter::kNoInfo).find("\\info"), std::string::npos);
+    EXPECT_EQ(Write(doc, *block, 0, "RTF-novariables").find("\\info"), std::string::npos);
+}
+
+TEST(RTFWriterTest, HeaderAndFooterDestinations)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* body = ReadInto(doc, "{\\rtf1\\ansi\\pard body\\par}");
+    ASSERT_NE(body, nullptr);
+    struct Block {
+        TWPPagePropertyKind kind;
+        TWPPagePropertyRange range;
+        const char* text;
+    };
+    for (const Block& b :
+         {Block {wpIsHeader, wpraOnAllPages, "all"}, Block {wpIsHeader, wpraOnEvenPages, "even"},
+          Block {wpIsFooter, wpraOnFirstPage, "first"}, Block {wpIsHeader, wpraNotOnLastPage, "notlast"}}) {
+        TWPRTFDataBlock* block = doc.AddBlock(b.kind, b.range, "");
+        ASSERT_NE(block, nullptr);
+        block->GetFirstPar()->AppendText(Utf8ToUtf16(b.text), 0);
+    }
+    std::string rtf = Write(doc, *body);
+    EXPECT_TRUE(Balanced(rtf)) << rtf;
+    EXPECT_NE(rtf.find("{\\header{"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\headerl{"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\footerf{"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\*\\wpheader6{"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\titlepg"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\facingp"), std::string::npos) << rtf;
+    // Standard destinations only: the last-page header is left out.
+    rtf = Write(doc, *body, 0, "RTF-onlystandardheadfoot");
+    EXPECT_EQ(rtf.find("wpheader"), std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("notlast"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\headerl{"), std::string::npos) << rtf;
+    for (const uint32_t off : {TWPRTFWriter::kNoHeaders, TWPRTFWriter::kNoFooters}) {
+        rtf = Write(doc, *body, off);
+        EXPECT_EQ(rtf.find(off == TWPRTFWriter::kNoHeaders ? "{\\header" : "{\\footer"), std::string::npos) << rtf;
+    }
+}
+
+TEST(RTFWriterTest, SavedThroughTheFormatFilters)
+{
+    TVOZadezBasicEnviroment env;
+    RegisterTextFormats(env);
+    RegisterRTFReader(env);
+    RegisterRTFWriter(env);
+    RegisterRTFWriter(env);
+    EXPECT_EQ(std::count(env.WriterClasses().begin(), env.WriterClasses().end(), &RTFWriterClass()), 1);
+    TWPFormatFilters filters(&env);
+    SetFormatFilters(&filters);
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi\\pard Zdanie {\\b gruby}.\\par}");
+    ASSERT_NE(block, nullptr);
+    for (const char* format : {"RTF", "doc"}) {
+        TMemoryStream stream;
+        TWPSaveRequest request;
+        request.Stream = &stream;
+        request.FormatString = format;
+        request.Block = block;
+        EXPECT_TRUE(doc.SaveToStream(request)) << format;
+        const auto bytes = stream.Bytes();
+        const std::string rtf(bytes.begin(), bytes.end());
+        EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << format << rtf;
+        EXPECT_NE(rtf.find("\\b gruby"), std::string::npos) << rtf;
+    }
+    SetFormatFilters(nullptr);
+}
+
+}  // namespace
+}  // namespace ov
