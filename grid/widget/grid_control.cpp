@@ -5,21 +5,9 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "platform/qt/qt_convert.h"
+
 namespace ov::grid {
-
-namespace {
-
-QString ToQString(const std::u16string& text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
-std::u16string FromQString(const QString& text)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
-}
-
-}  // namespace
 
 TGridControl::TGridControl(TGridWorkbook& book, QWidget* parent) : QWidget(parent), book_(book)
 {

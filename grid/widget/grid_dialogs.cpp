@@ -13,20 +13,11 @@
 #include <cmath>
 
 #include "grid/core/grid_painter.h"
+#include "platform/qt/qt_convert.h"
 
 namespace ov::grid {
 
 namespace {
-
-QString ToQString(const std::u16string& text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
-std::u16string FromQString(const QString& text)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
-}
 
 // Colours are edited as "#RRGGBB"; the workbook keeps RGB values with red in the low byte.
 QString ColourText(int32_t rgb)

@@ -16,6 +16,7 @@
 #include "grid/core/grid_painter.h"
 #include "grid/widget/grid_dialogs.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_convert.h"
 
 namespace ov::grid {
 
@@ -39,16 +40,6 @@ QString ColumnName(int32_t col)
     QString name;
     for (int32_t c = col; c > 0; c = (c - 1) / 26) name.prepend(QChar(u'A' + (c - 1) % 26));
     return name;
-}
-
-QString ToQString(const std::u16string& text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
-std::u16string FromQString(const QString& text)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
 }
 
 }  // namespace

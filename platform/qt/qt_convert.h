@@ -1,4 +1,4 @@
-// Conversions between the engine's value types (points, sizes, rectangles, colours,
+// Conversions between the engine's value types (texts, points, sizes, rectangles, colours,
 // transforms, bitmaps) and Qt's, in one place at the edge.
 #pragma once
 
@@ -7,7 +7,10 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <QTransform>
+
+#include <string>
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/canvas_mapping.h"
@@ -15,6 +18,16 @@
 #include "platform/gfx/geometry.h"
 
 namespace ov {
+
+// UTF-16 texts of the engine and Qt's strings hold the same code units.
+inline QString ToQString(const std::u16string& text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+inline std::u16string FromQString(const QString& text)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+}
 
 inline QPoint ToQPoint(TPoint p)
 {

@@ -1,4 +1,5 @@
-// Helpers of the grid widget tests: the application and typing of any characters.
+// Helpers of the grid widget tests: typing of any characters (the application object comes from
+// the Qt canvas tests' support).
 #pragma once
 
 #include <QApplication>
@@ -6,18 +7,9 @@
 #include <QString>
 #include <QWidget>
 
-namespace ov::test {
+#include "tests/platform/qt/qt_test_support.h"
 
-// The application widgets need; kept to the end of the process, as Qt's devices must outlive
-// every widget.
-inline void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "test_grid_widget";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
+namespace ov::test {
 
 // Types text as keys carrying their characters (QTest's own typing knows only ASCII).
 inline void Type(QWidget* target, const QString& text)
