@@ -715,14 +715,16 @@ std::string TWPHTMLReader::UrlAttr(const TWPCustomHTMLTag& tag, std::string_view
 
 bool TWPHTMLReader::CanHoldText()
 {
-    TParagraph* par = PeekCurrentParagraph();
+    // Only the kind of paragraph decides: the collected characters stay collected, so that a
+    // character costs no move into the paragraph.
+    const TParagraph* par = UnflushedParagraph();
     if (par == nullptr || (tableClosed_ && par->ParagraphType() == wpptTable)) return true;
     return par->ParagraphType() != wpptTable && par->ParagraphType() != wpptRow;
 }
 
 void TWPHTMLReader::EnsureParagraph()
 {
-    TParagraph* par = PeekCurrentParagraph();
+    TParagraph* par = UnflushedParagraph();
     if (par != nullptr && (par->ParagraphType() == wpptTable || par->ParagraphType() == wpptRow)) {
         // Content between the table tags (an image, a link) goes after the table, as in a
         // browser; a following cell returns into the table. This holds with a paragraph
@@ -756,7 +758,7 @@ void TWPHTMLReader::FlushPendingSpace()
     if (!pendingSpace_) return;
     pendingSpace_ = false;
     // White space between table tags is no text.
-    const TParagraph* current = PeekCurrentParagraph();
+    const TParagraph* current = UnflushedParagraph();
     if (current != nullptr && (current->ParagraphType() == wpptTable || current->ParagraphType() == wpptRow)) return;
     if (!ParagraphEmptyForSpace()) AddChar(u' ');
 }
