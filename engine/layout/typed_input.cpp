@@ -179,9 +179,9 @@ bool TWPRTFEnginePaint::InsertTextAtCursor(const std::u16string& text, bool refo
     if (!IsTableOrRow(par)) {
         const uint8_t prot = GetProtection(par, pos, false);
         if (c.InsertMode && !(prot & wpprot::wpNoInsertChar))
-            done = par->InsertText(pos, text, c.WritingAttrWord()) > 0 ? int32_t(text.size()) : 0;
+            done = par->InsertText(pos, text, c.WritingAttrWord()) - pos;
         else if (!c.InsertMode && !(prot & wpprot::wpNoOverwrite))
-            done = par->OverwriteText(pos, text, c.WritingAttrWord()) > 0 ? int32_t(text.size()) : 0;
+            done = par->OverwriteText(pos, text, c.WritingAttrWord()) - pos;
         if (reformat) InitializePar(*block, *par, 0, INT_MAX);
     }
     c.PlaceCaret(par, std::min(par->CharCount(), pos + done));
@@ -347,9 +347,9 @@ bool TWPRTFEnginePaint::InputChunk(const std::string& chunk, int32_t codePage)
     int32_t done = 0;
     if (c.InsertMode && !(prot & wpprot::wpNoInsertChar)) {
         if (par->CharCount() == 0) InputNeedsReformat = true;
-        done = par->InsertText(pos, text, c.WritingAttrWord());
+        done = par->InsertText(pos, text, c.WritingAttrWord()) - pos;
     } else if (!c.InsertMode && !(prot & wpprot::wpNoOverwrite)) {
-        done = par->OverwriteText(pos, text, c.WritingAttrWord());
+        done = par->OverwriteText(pos, text, c.WritingAttrWord()) - pos;
     }
     if (block) {
         if ((EditOptionsEx & (1u << wpDisableFastInitOnTyping)) || InputNeedsReformat)
@@ -403,13 +403,9 @@ bool TWPRTFEnginePaint::InputString(const std::string& text, bool reformat, int3
             }
             if (!chunk.empty()) InputChunk(chunk, codePage);
         }
-        // A line that grew past its tab stops or a tab typed: the lines are broken again.
-        if (reformat && !InputNeedsReformat && c.CaretPar()) {
-            if (EditBoxModes & wpembox::wpemAutoSizeWidth)
-                InputNeedsReformat = true;
-            else
-                InputNeedsReformat = c.CaretPar()->LayoutTabs(false, 0) > 0;
-        }
+        // The page records hold every line's place: typed text always asks for the pages
+        // around the caret to be laid out again.
+        if (reformat && c.CaretPar()) InputNeedsReformat = true;
         if (reformat) {
             TParagraph* par = c.CaretPar();
             if (InputNeedsReformat && par) {
