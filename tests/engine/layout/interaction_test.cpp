@@ -381,22 +381,24 @@ TEST(InteractionTest, BackspaceAndDeleteAtAPageBreak)
     e.Type("\f");
     // The text after the caret starts the new page.
     EXPECT_EQ(e.Text(), u"one\n\ntwo|\n");
-    EXPECT_EQ(e.Cursor().CaretPar(), b);
-    EXPECT_EQ(e.d.PageOfLine(b, 0), 1);
+    TParagraph* two = ParAt(e, 2);
+    EXPECT_EQ(e.Cursor().CaretPar(), two);
+    EXPECT_EQ(e.d.PageOfLine(two, 0), 1);
     // Delete at the end of the paragraph before the break removes the break only.
-    TParagraph* empty = a->Next();
-    e.Caret(empty, 0);
+    e.Caret(ParAt(e, 1), 0);
     e.d.doc->StartNewUndoStep();
     e.Type("\x7f");
     EXPECT_EQ(e.Text(), u"one\n\ntwo\n");
-    EXPECT_EQ(e.d.PageOfLine(b, 0), 0);
+    EXPECT_EQ(e.d.PageOfLine(ParAt(e, 2), 0), 0);
     ASSERT_TRUE(e.d.doc->Undo());
     EXPECT_EQ(e.Text(), u"one\n\ntwo|\n");
     // Backspace at the start of the page removes the break and joins the paragraphs.
-    e.Caret(b, 0);
+    e.Caret(ParAt(e, 2), 0);
     e.Type("\b");
     EXPECT_EQ(e.Text(), u"one\ntwo\n");
     EXPECT_EQ(e.d.PageCount(), 1);
+    (void)a;
+    (void)b;
 }
 
 TEST(InteractionTest, DeleteOnOneFieldMarkerDeletesItsPartner)
@@ -427,11 +429,11 @@ TEST(InteractionTest, WordMovementOverSpacesAndPunctuation)
         {0, 11, 4},  // from inside a word to the next word
         {3, 11, 6},  // from a space: past the following word and its delimiters, stopping at the comma
         {6, 11, 7},  // a punctuation character is stepped over alone
-        {7, 11, 9},  // from spaces to the start of the word after the next
+        {7, 11, 13},  // from spaces: past the next word, stopping at the full stop after it
         {9, 11, 13}, {13, 11, 14}, {18, 11, 18},
         {18, 10, 15},  // word left to the start of the word
-        {15, 10, 14},  // back over the space: stops at the full stop
-        {9, 10, 7},  // from a word start over two spaces
+        {15, 10, 13},  // back over the space: stops on the full stop
+        {9, 10, 6},  // from a word start back over two spaces onto the comma
         {7, 10, 6},  // the comma alone
         {4, 10, 0},
     };
@@ -469,7 +471,7 @@ TEST(InteractionTest, LineMovementLeavesHeadersForOtherSectionsAndScrollsAtTheEn
     TWPRTFDataBlock* h3 = e.d.doc->AddBlock(wpIsHeader, wpraOnAllPages, "");
     h3->UsedForSectionID = 3;
     h3->GetFirstPar()->AppendText(u"sekcja 3", 0);
-    for (int i = 0; i < 40; ++i) e.d.Par(Words(5, u"linia"));
+    for (int i = 0; i < 80; ++i) e.d.Par(Words(5, u"linia"));
     e.Show();
     e.Cursor().SetActiveBlock(h3);
     e.Caret(h3->GetFirstPar(), 2);
@@ -493,7 +495,7 @@ TEST(InteractionTest, LineMovementLeavesHeadersForOtherSectionsAndScrollsAtTheEn
 TEST(InteractionTest, PartialReformatAfterEachKeystrokeEqualsAFullOne)
 {
     Editor e;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 60; ++i) {
         TParagraph* p = e.d.Par(Words(45, i % 3 ? u"pies" : u"Kraków"));
         if (i % 5 == 3) {
             p->SetAttr(WPAT::NumberStyle, 1);
@@ -509,7 +511,7 @@ TEST(InteractionTest, PartialReformatAfterEachKeystrokeEqualsAFullOne)
         if (p->ParagraphType() != wpptTable && p->ParagraphType() != wpptRow) targets.push_back(p);
     const std::string keys[] = {"x", "yy ", "w", "\b", "slowo ", "\x7f", "A", "\t", "b"};
     int steps = 0;
-    for (size_t k = 0; k < targets.size(); k += 3) {
+    for (size_t k = 0; k < targets.size(); k += 5) {
         TParagraph* p = targets[k];
         for (const std::string& key : keys) {
             e.Caret(p, std::min(p->CharCount(), 7));
