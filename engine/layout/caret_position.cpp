@@ -237,9 +237,8 @@ int32_t TWPRTFEnginePaint::GetPageAreaAt(int32_t& x, int32_t& y, int32_t& area)
     // Twips from the page corner, hidden margins included again.
     const int32_t s = std::max(1, ScreenResolution);
     const int32_t tx = x + ((r.DisplayFlags & wpdisp::HideSideMargins) ? MulDiv(r.LeftPx, 1440, s) : 0);
-    const int32_t ty = y + ((r.DisplayFlags & wpdisp::HideTopBottomMargins) && IsBodyLikeBlock(active)
-                                ? MulDiv(r.TopPx, 1440, s)
-                                : 0);
+    const int32_t ty =
+        y + ((r.DisplayFlags & wpdisp::HideTopBottomMargins) && IsBodyLikeBlock(active) ? MulDiv(r.TopPx, 1440, s) : 0);
     const int32_t resX = std::max(1, page->ResX), resY = std::max(1, page->ResY);
     auto tw = [&](int32_t px, int32_t res) { return MulDiv(px, 1440, res); };
     area = 6;
@@ -256,9 +255,9 @@ int32_t TWPRTFEnginePaint::GetPageAreaAt(int32_t& x, int32_t& y, int32_t& area)
     return i;
 }
 
-bool TWPRTFEnginePaint::GetPositionAtXY(int32_t pageIndex, int32_t x, uint8_t flags, bool inTwips,
-                                        int32_t& sizerCode, TWPTextObj*& object, uint16_t& area, int32_t& pos,
-                                        TParagraph*& par, TWPRTFDataBlock*& block, int32_t y)
+bool TWPRTFEnginePaint::GetPositionAtXY(int32_t pageIndex, int32_t x, uint8_t flags, bool inTwips, int32_t& sizerCode,
+                                        TWPTextObj*& object, uint16_t& area, int32_t& pos, TParagraph*& par,
+                                        TWPRTFDataBlock*& block, int32_t y)
 {
     sizerCode = 0;
     object = nullptr;

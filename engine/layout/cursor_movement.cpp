@@ -90,8 +90,8 @@ bool TWPRTFEnginePaint::MoveCursor(uint8_t code, bool selecting)
     }
     case 1: {
         if (!par) return false;
-        const int32_t line = c.AtLineEnd && c.CaretPos() > 0 ? par->LineOfPos(c.CaretPos() - 1, false)
-                                                              : c.CursorLineIndex();
+        const int32_t line =
+            c.AtLineEnd && c.CaretPos() > 0 ? par->LineOfPos(c.CaretPos() - 1, false) : c.CursorLineIndex();
         const int32_t e = std::min(par->CharCount(), 1 + par->LineEnd(line));
         result = c.MoveToParagraph(par, e, false, true);
         const int32_t p = c.CaretPos();

@@ -125,7 +125,6 @@ public:
     virtual void GetPageNumberText(int32_t number, TWPTextObj* textObject, std::u16string& text, int32_t sectionId,
                                    TWPVirtPage* page);
 
-
     // --- caret position and hit testing (window pixels: scroll offsets subtracted) ---
     // The displayed page that shows a position (-1: none); for a header or footer paragraph
     // BlockOffsetX/Y get the block's placement on it.
@@ -196,9 +195,8 @@ public:
 
     // --- word check while typing ---
     // Flags: 1 ignore, 2 misspelled, 4 hyphens given (1-based, ascending, 0-ended), 8 replaced.
-    using TWPSpellCheckWordEvent = std::function<void(TWPRTFEnginePaint& sender, std::u16string& word,
-                                                      int32_t position, TParagraph* par, uint8_t (&hyphens)[16],
-                                                      uint8_t& flags)>;
+    using TWPSpellCheckWordEvent = std::function<void(TWPRTFEnginePaint& sender, std::u16string& word, int32_t position,
+                                                      TParagraph* par, uint8_t (&hyphens)[16], uint8_t& flags)>;
     TWPSpellCheckWordEvent OnSpellCheckWord, OnSpellCheckWordEx;
     bool CheckWords(TParagraph& par, bool flag, bool noReplace) override;
     void CheckPendingWord();

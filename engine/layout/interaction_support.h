@@ -20,6 +20,9 @@ bool IsBodyLikeBlock(const TWPRTFDataBlock* b);
 // The text block that holds a paragraph (nil when it is in none).
 TWPRTFDataBlock* BlockOfPar(const TParagraph* par);
 
+// An edit at pos: the word around it loses its word-check marks, so that it is checked again.
+void ClearWordCheckMarks(TParagraph& par, int32_t pos);
+
 // The engine's options, protection and notifications as the document's cursor asks for them.
 std::unique_ptr<IWPCursorEngine> MakeCursorLink(TWPRTFEngineBasis& engine);
 

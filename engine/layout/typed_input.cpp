@@ -155,6 +155,7 @@ bool TWPRTFEnginePaint::DeleteCharAtCursor(bool& changed)
     }
     result = par->DeleteChar(pos);
     c.PlaceCaret(par, pos);
+    ClearWordCheckMarks(*par, pos);
     CheckWords(*par, false, false);
     if (result && BeforeInitializePar) {
         if (TWPRTFDataBlock* b = BlockOfPar(par)) BeforeInitializePar(*this, *b, *par);
@@ -276,7 +277,8 @@ bool TWPRTFEnginePaint::InputChunk(const std::string& chunk, int32_t codePage)
         const bool outsideAllowed = !(EditOptions & (1u << wpNoEditOutsideTable));
         TParagraph* table = par->IsCell() ? par->Table() : nullptr;
         auto endsTableRun = [](const TParagraph* p) {
-            return !p || p->ParagraphType() == wpptTable || (p->ParagraphType() >= wpptGroup && p->ParagraphType() <= wpptFooter);
+            return !p || p->ParagraphType() == wpptTable ||
+                (p->ParagraphType() >= wpptGroup && p->ParagraphType() <= wpptFooter);
         };
         TParagraph* fresh = nullptr;
         if (outsideAllowed && table && pos == 0 && !par->Prev() && par->Row() && !par->Row()->Prev() &&
@@ -360,6 +362,15 @@ bool TWPRTFEnginePaint::InputChunk(const std::string& chunk, int32_t codePage)
     // The caret moves by what was actually inserted or overwritten, never past the end.
     c.PlaceCaret(par, std::min(par->CharCount(), pos + std::max(0, done)));
     if (c.CaretPos() >= par->CharCount() && par->CharCount() > 0 && text != u"\n") c.AtLineEnd = true;
+    if (done > 0) {
+        ClearWordCheckMarks(*par, pos);
+        ClearWordCheckMarks(*par, pos + done);
+        // The word check runs as the paragraph is measured, or marks it for the painter.
+        if (SpellCheckStrategie == wpspCheckInPaint)
+            par->SetOwnState(kStateCheckAtPaint, true);
+        else
+            CheckWords(*par, false, false);
+    }
     return true;
 }
 
@@ -425,8 +436,7 @@ bool TWPRTFEnginePaint::InputString(const std::string& text, bool reformat, int3
                     doc->ReformatStartPage = first - ReformatPagesBefore;
                     if (table) {
                         TParagraph* next = table->Next();
-                        doc->ReformatStopPage =
-                            next ? next->GetPageIndexOfLine(0) + ReformatPagesAfter + 1 : INT_MAX;
+                        doc->ReformatStopPage = next ? next->GetPageIndexOfLine(0) + ReformatPagesAfter + 1 : INT_MAX;
                     } else {
                         doc->ReformatStopPage = first + ReformatPagesAfter + 1;
                     }

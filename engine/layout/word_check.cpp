@@ -20,6 +20,17 @@ constexpr uint32_t kHyphenBit = 1u << 24, kCheckedBit = 1u << 25, kMisspelledBit
 
 }  // namespace
 
+void ClearWordCheckMarks(TParagraph& par, int32_t pos)
+{
+    constexpr uint32_t kMarks = kCheckedBit | kMisspelledBit | (1u << 27);
+    const int32_t n = par.CharCount();
+    int32_t s = std::clamp(pos, 0, n), e = s;
+    while (s > 0 && !par.IsDelimiterAt(s - 1)) --s;
+    while (e < n && !par.IsDelimiterAt(e)) ++e;
+    for (int32_t i = s; i < e; ++i)
+        if (par.CharAttrAt(i) & kMarks) par.SetCharAttrAt(i, par.CharAttrAt(i) & ~kMarks);
+}
+
 bool TWPRTFEnginePaint::CheckWords(TParagraph& par, bool /*flag*/, bool noReplace)
 {
     if (!OnSpellCheckWord && !OnSpellCheckWordEx) return false;

@@ -430,8 +430,7 @@ TEST(InteractionTest, WordMovementOverSpacesAndPunctuation)
         {3, 11, 6},  // from a space: past the following word and its delimiters, stopping at the comma
         {6, 11, 7},  // a punctuation character is stepped over alone
         {7, 11, 13},  // from spaces: past the next word, stopping at the full stop after it
-        {9, 11, 13}, {13, 11, 14}, {18, 11, 18},
-        {18, 10, 15},  // word left to the start of the word
+        {9, 11, 13},  {13, 11, 14}, {18, 11, 18}, {18, 10, 15},  // word left to the start of the word
         {15, 10, 13},  // back over the space: stops on the full stop
         {9, 10, 6},  // from a word start back over two spaces onto the comma
         {7, 10, 6},  // the comma alone
