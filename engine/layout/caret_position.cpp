@@ -461,7 +461,11 @@ bool TWPRTFEnginePaint::SetCursorByMouse(int32_t pageIndex, int32_t x, bool exte
     uint16_t area = 0;
     TParagraph* par = nullptr;
     TWPRTFDataBlock* block = nullptr;
+    const bool atLineEnd = cursor.AtLineEnd;
+    cursor.AtLineEnd = false;  // the hit test sets it where the caret stays at a line's end
     GetPositionAtXY(pageIndex, x, 0, true, sizer, object, area, pos, par, block, y);
+    const bool hitAtLineEnd = cursor.AtLineEnd;
+    cursor.AtLineEnd = atLineEnd;
     bool endOfPage = false;
     if (!par) {
         TWPDisplayedPage r;
@@ -496,7 +500,9 @@ bool TWPRTFEnginePaint::SetCursorByMouse(int32_t pageIndex, int32_t x, bool exte
         if (cursor.GetActiveBlock() != block) return false;
     }
     if (area == 2) HitBeyondLine = false;
-    cursor.AtLineEnd = HitBeyondLine || cursor.AtLineEnd;
+    // Beyond a line's end the caret stays on that line; beside its start (0x200) it does not
+    // belong to the line before.
+    cursor.AtLineEnd = (HitBeyondLine || hitAtLineEnd) && !(area & 0x200);
     const bool keepAtEnd = cursor.AtLineEnd;
     if (extend && !altDown && !change)
         cursor.ExtendSelectionToCursor(par, pos, false);
