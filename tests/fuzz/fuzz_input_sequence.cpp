@@ -1,7 +1,7 @@
 // Fuzz target: a document made from the bytes (paragraphs, a table, a header and footer,
 // fields), then a sequence of key movements, typed bytes (every control character included),
 // clicks, selections and undo, each followed by the editor's partial reformat. Nothing may
-// fail, and the caret must stay inside its paragraph.
+// fail, the caret stays inside its paragraph and typing's partial reformat equals a full one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "engine/layout/block_pages.h"
 #include "engine/layout/engine_paint.h"
 #include "engine/layout/measure_environment.h"
+#include "engine/layout/page_dump.h"
 #include "engine/model/attr_cache.h"
 #include "engine/model/cursor_engine.h"
 #include "engine/model/data_cursor.h"
@@ -130,6 +131,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             doc->StartNewUndoStep();
             engine.InputString(typed, true, op & 8 ? 1250 : 1252);
+            // The editor's partial reformat lays the pages out as a full one would.
+            if (engine.ActiveText() == body) {
+                const std::string partial = DumpBlockPages(*body);
+                engine.ReformatAll(false, false);
+                const std::string full = DumpBlockPages(*body);
+                if (partial != full) {
+                    std::fprintf(stderr, "after %s\npartial:\n%s\nfull:\n%s\n", typed.c_str(), partial.c_str(),
+                                 full.c_str());
+                    std::abort();
+                }
+            }
             break;
         }
         case 4: {
