@@ -8,3 +8,6 @@ ov_add_benchmark(bench_paint SOURCES ${CMAKE_CURRENT_LIST_DIR}/paint_bench.cpp D
 # page dump, for looking at (not a benchmark, not run by the tests).
 add_executable(ov_render ${CMAKE_CURRENT_LIST_DIR}/ov_render.cpp)
 target_link_libraries(ov_render PRIVATE ov_formats ov_layout ov_platform_qt)
+# The editor's work per key and per click: a typed character with the partial reformat and the
+# caret rectangle, and a hit test, in 100- to 3,000-page documents.
+ov_add_benchmark(bench_interaction SOURCES ${CMAKE_CURRENT_LIST_DIR}/interaction_bench.cpp DEPS ov_layout)

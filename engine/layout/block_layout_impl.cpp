@@ -87,6 +87,12 @@ const TWPBlockPages* PeekPagesOf(const TWPRTFDataBlock& block)
     return static_cast<const TWPBlockPages*>(block.PageStore.get());
 }
 
+TWPVirtPage* PlacedPageOf(TWPRTFDataBlock& block)
+{
+    TWPBlockPages& bp = PagesOf(block);
+    return bp.Scratch ? bp.Scratch.get() : (bp.Pages.empty() ? nullptr : bp.Pages[0].get());
+}
+
 void InstallBlockLayout()
 {
     static TWPBlockLayoutImpl layout;

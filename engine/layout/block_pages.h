@@ -62,6 +62,10 @@ public:
 TWPBlockPages& PagesOf(TWPRTFDataBlock& block);
 const TWPBlockPages* PeekPagesOf(const TWPRTFDataBlock& block);
 
+// The page a header or footer block is laid out on (its scratch page, else its first page);
+// placed on a body page at (placement X - LeftPx, placement Y - TopPx). Nil when not laid out.
+TWPVirtPage* PlacedPageOf(TWPRTFDataBlock& block);
+
 // The layout that blocks reach through the model's interface.
 class TWPBlockLayoutImpl : public IWPBlockLayout {
 public:

@@ -195,6 +195,7 @@ bool HasParProtected(TParagraph* par)
 TWPProtectedMode TWPRTFEngineBasis::GetProtection(TParagraph* par, int32_t pos, bool checkClearSelection)
 {
     using namespace wpprot;
+    using namespace wpprotect;
     if (ProtectionDisableCount > 0 || !par) return 0;
     auto has = [&](TProtectProps p) { return (ProtectedProp & ProtectBit(p)) != 0; };
     TWPProtectedMode result = 0;

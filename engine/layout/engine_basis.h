@@ -59,7 +59,9 @@ inline constexpr uint8_t wpNoOverwrite = 1, wpNoInsertPar = 2, wpNoInsertChar = 
 }
 using TWPProtectedMode = uint8_t;
 
-// What counts as protected (TProtectProps, one bit each).
+// What counts as protected (TProtectProps, one bit each). In a namespace of their own: the
+// document cursor's protection settings use some of the same names with other bit numbers.
+namespace wpprotect {
 enum TProtectProps : uint8_t {
     ppParProtected = 0,
     ppProtected,
@@ -84,6 +86,8 @@ enum TProtectProps : uint8_t {
     ppDontAllowEdit,
     ppInsertpointKeepStructure,
 };
+}  // namespace wpprotect
+using wpprotect::TProtectProps;
 using TProtectProp = uint32_t;
 constexpr TProtectProp ProtectBit(TProtectProps p)
 {

@@ -35,6 +35,8 @@ TWPRTFEnginePaint::~TWPRTFEnginePaint()
     ClearPageBuffers();
     TWPRTFDataCollection* doc = AssignedRTFData ? AssignedRTFData : OwnRTFData.get();
     if (Attached && doc) Attaching(*doc, false);
+    // The document's cursor must not keep the link to an engine that is gone.
+    if (doc) ReleaseCursorLink(*doc);
 }
 
 void TWPRTFEnginePaint::Attaching(TWPRTFDataCollection& doc, bool attach)

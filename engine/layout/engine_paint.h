@@ -24,6 +24,8 @@ namespace ov {
 class TCanvas;
 class TWPCharAttrStack;
 class TWPVirtPage;
+class TWPRTFDataCursor;
+class IWPCursorEngine;
 
 enum TWPAutoZoom : uint8_t {
     wpAutoZoomOff = 0,
@@ -122,6 +124,83 @@ public:
                            std::u16string& text);
     virtual void GetPageNumberText(int32_t number, TWPTextObj* textObject, std::u16string& text, int32_t sectionId,
                                    TWPVirtPage* page);
+
+    // --- caret position and hit testing (window pixels: scroll offsets subtracted) ---
+    // The displayed page that shows a position (-1: none); for a header or footer paragraph
+    // BlockOffsetX/Y get the block's placement on it.
+    int32_t FindPageOfPosition(TParagraph* par, int32_t pos);
+    // The window rectangle of a position: caret mode gives the character cell, line mode the
+    // line box. pageIndex and lineIndex -1: found from the position.
+    bool GetPositionRect(TParagraph* par, int32_t pos, bool atLineEnd, int32_t pageIndex, int32_t lineIndex,
+                         bool caretMode, int32_t& height, int32_t& width, int32_t& y, int32_t& x);
+    // A window point to twips relative to the corner of the displayed page under it (with
+    // nearest: the nearest page); the page's index or -1.
+    int32_t ScreenToPage(int32_t& x, int32_t& y, bool nearest);
+    // 0 no page, 1 top, 2 bottom, 3 left, 4 right margin, 5 below the text, 6 text area; the
+    // result is the displayed page (-1 none) and x, y come back in twips on it.
+    int32_t GetPageAreaAt(int32_t& x, int32_t& y, int32_t& area);
+    // The hit test on displayed page pageIndex (x, y page pixels, or twips with inTwips);
+    // flags 1: hidden margins are not added back, 2: a header or footer under the point counts.
+    bool GetPositionAtXY(int32_t pageIndex, int32_t x, uint8_t flags, bool inTwips, int32_t& sizerCode,
+                         TWPTextObj*& object, uint16_t& area, int32_t& pos, TParagraph*& par, TWPRTFDataBlock*& block,
+                         int32_t y);
+    bool GetPageStartPosition(int32_t pageIndex, TParagraph*& par, int32_t& pos);
+    bool GetPageEndPosition(int32_t pageIndex, TParagraph*& par, int32_t& pos);
+    // The document point (flag 2: window point) of a position; flag 1 adds the line's SpaceAbove.
+    bool GetPositionInPageWindow(TWPRTFDataBlock* block, TParagraph* par, uint8_t flags, int32_t& y, int32_t& x,
+                                 int32_t& pageIndex, int32_t pos);
+    // x, y twips on displayed page pageIndex. altDown: the Alt key is held (no extension).
+    virtual bool SetCursorByMouse(int32_t pageIndex, int32_t x, bool extend, int32_t y, bool altDown = false);
+    bool MoveCursorToPoint(int32_t x, int32_t y, bool select);
+    void GetCaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height);
+    virtual void ShowCursor();
+    bool ScrollToPosition(TParagraph* par, int32_t pos, bool forceTop, int32_t margin, TWPTextObj* object);
+    int32_t CaretX = 0, CaretY = 0;
+    int32_t CaretPageIndex = -1;
+    int32_t MousePageIndex = 0;
+    int32_t BlockOffsetX = 0, BlockOffsetY = 0;
+    bool InMousePositioning = false;
+    bool InCaretRect = false;
+    bool HitBeyondLine = false;
+    bool HitBelowAllLines = false;
+    int32_t LastFrameHit = -1, LastFrameHitPage = -1;
+    int32_t SizerPageIndex = -1;
+    TRect SizerRects[8] {};
+    bool LockBlockChange = false;
+    // Asked before the mouse moves the cursor into another block (the editor's veto).
+    std::function<void(TWPRTFEnginePaint& sender, TWPRTFDataBlock* from, bool& allowed, TWPRTFDataBlock* to)>
+        OnChangeBlock;
+    // The linked control repaints (the editor's Invalidate).
+    std::function<void()> OnInvalidate;
+
+    // --- keyboard movement and typed input ---
+    // Codes 0-15: line start/end, page up/down, text start/end, character left/right, line
+    // up/down, word left/right, selection end/start, field start/end.
+    bool MoveCursor(uint8_t code, bool selecting);
+    bool PositionAtWindowPoint(int32_t x, int32_t y, int32_t& pos, TParagraph*& par);
+    bool DeleteCharBeforeCursor();
+    bool DeleteCharAtCursor(bool& changed);
+    bool InsertTextAtCursor(const std::u16string& text, bool reformat);
+    // Typed 8-bit text in codePage (0: Windows-1252): 8 Backspace, 127 Delete, 13 Return,
+    // 12 page break, 10 a line feed character.
+    bool InputString(const std::string& text, bool reformat, int32_t codePage);
+    int32_t PageScrollDelta = 0;
+    bool InputNeedsReformat = false;
+    bool InputChangedStructure = false;
+    TParagraph* LastTypedPar = nullptr;
+    std::string PendingInput;
+    int32_t ReformatPagesBefore = 1;
+    int32_t ReformatPagesAfter = 2;
+    int32_t InputCodePage = 0, InputCharset = 1;
+
+    // --- word check while typing ---
+    // Flags: 1 ignore, 2 misspelled, 4 hyphens given (1-based, ascending, 0-ended), 8 replaced.
+    using TWPSpellCheckWordEvent = std::function<void(TWPRTFEnginePaint& sender, std::u16string& word, int32_t position,
+                                                      TParagraph* par, uint8_t (&hyphens)[16], uint8_t& flags)>;
+    TWPSpellCheckWordEvent OnSpellCheckWord, OnSpellCheckWordEx;
+    bool CheckWords(TParagraph& par, bool flag, bool noReplace) override;
+    void CheckPendingWord();
+    bool PendingWordCheck = false;
 
     // --- state ---
     uint16_t SpellIgnoredForObj = (1u << wpobjMergeField) | (1u << wpobjHyperlink);
@@ -252,6 +331,17 @@ protected:
     void Attaching(TWPRTFDataCollection& doc, bool attach) override;
 
 private:
+    // The document's cursor, linked to this engine on first use.
+    TWPRTFDataCursor& Cur();
+    void ReleaseCursorLink(TWPRTFDataCollection& doc);
+    // Page pixels of P on record r to window pixels.
+    int32_t PageToWindowX(const TWPDisplayedPage& r, const TWPVirtPage& p, int32_t x) const;
+    int32_t PageToWindowY(const TWPDisplayedPage& r, const TWPVirtPage& p, int32_t y) const;
+    bool InputChunk(const std::string& chunk, int32_t codePage);
+    bool DeleteSelectionForInput();
+    void Invalidate();
+    // Shared only so that this header needs no complete type: the engine alone holds it.
+    std::shared_ptr<IWPCursorEngine> cursorLink_;
     void MeasurePage(TWPMeasurePageParam& param);
     TWPEngineObjectLayout objectLayout_ {*this};
     void MeasureParagraph(TWPRTFDataBlock& block, TParagraph& par, int32_t fromPos, int32_t toPos);

@@ -21,6 +21,8 @@ constexpr int kStateNoText = 27;
 constexpr int kStateNoHyphenation = 22;
 constexpr int kStateWrapsImage = 29;
 constexpr int kStateHyphenated = 30;
+// The attribute-word bit of a hyphenation point that the word check found.
+constexpr uint32_t kAttrHyphenPoint = 1u << 24;
 
 uint16_t Clamp16(int64_t v)
 {
@@ -259,13 +261,18 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                 overflow = true;
                 // Hyphenation of the word that does not fit.
                 const int32_t wordStart = lastBreak >= i ? lastBreak + 1 : i;
-                if (useHyphenation && !lastHyphenPoint && !lastHard && doc_.Layout.OnHyphenate) {
+                if (useHyphenation && !lastHyphenPoint && !lastHard) {
                     int32_t wordEnd = wordStart;
                     while (wordEnd < count && text[size_t(wordEnd)] > 32 && !IsWordDelimiterChar(text[size_t(wordEnd)]))
                         ++wordEnd;
                     const int32_t length = std::max(j + 1, wordEnd) - wordStart;
                     TWPHyphenPoints points;
-                    doc_.Layout.OnHyphenate(block_, par, wordStart, length, points);
+                    if (doc_.Layout.OnHyphenate) doc_.Layout.OnHyphenate(block_, par, wordStart, length, points);
+                    // Without the callback's points, those the word check stored: a character
+                    // marked with the hyphenation bit may be followed by a hyphen.
+                    if (points.Count == 0)
+                        for (int32_t k = 0; k + 1 < length; ++k)
+                            if (par.CharAttrAt(wordStart + k) & kAttrHyphenPoint) points.Add(k + 1);
                     int32_t xw = x0;
                     for (int32_t k = i; k < wordStart; ++k) xw += par.CharLayout[size_t(k)].Width;
                     const int32_t hyphen = int32_t(int64_t(par.GetFontSizeAt(wordStart)) * xRes_ / 14400);

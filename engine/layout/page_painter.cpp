@@ -249,8 +249,7 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
                 const TWPVirtPageBlockPlacement pl = page->Placements[size_t(i)];
                 if ((pl.Layer == 0) != firstPass) continue;
                 if (!pl.Block || !RTFData()->HasBlock(pl.Block) || !IsHeaderOrFooter(pl.Block)) continue;
-                TWPBlockPages& bp = PagesOf(*pl.Block);
-                TWPVirtPage* placed = bp.Scratch ? bp.Scratch.get() : (bp.Pages.empty() ? nullptr : bp.Pages[0].get());
+                TWPVirtPage* placed = PlacedPageOf(*pl.Block);
                 if (!placed) continue;
                 state.InPlacement = true;
                 state.GrayText = desk && HasPaintMode(modes, wppGrayHeaderFooter);

@@ -293,6 +293,8 @@ public:
     int32_t UpdateLevel() const { return updateLevel_; }
     // The document-wide character limit of a line (0: none); a paragraph's own value wins.
     int32_t CharLimit = 0;
+    // The pages of the active text that the editor lays out again after typing (-1: none).
+    int32_t ReformatStartPage = -1, ReformatStopPage = -1;
     // Set by a mail-merge callback: the merge ends after the current field.
     bool StopMerge = false;
 

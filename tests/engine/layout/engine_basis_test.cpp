@@ -11,6 +11,7 @@ namespace {
 
 using test::FakeHost;
 using test::LayoutDoc;
+using namespace wpprotect;
 
 TEST(EngineBasisTest, FreshEngineCreatesOneDocumentOnFirstUseAndAttachesOnce)
 {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/layout/block_pages.h"
 #include "engine/layout/engine_paint.h"
@@ -111,6 +112,38 @@ inline std::u16string Words(int n, std::u16string_view word)
         s += u' ';
     }
     return s;
+}
+
+// A table appended to the body: rows x cols cells holding the texts in order ("c" after them).
+struct Table {
+    TParagraph* table = nullptr;
+    std::vector<TParagraph*> rows;
+    std::vector<std::vector<TParagraph*>> cells;
+};
+
+inline Table MakeTable(LayoutDoc& d, int rows, int cols, const std::vector<std::u16string>& texts = {})
+{
+    Table t;
+    t.table = d.Par(u"");
+    t.table->SetParagraphType(wpptTable);
+    size_t k = 0;
+    for (int r = 0; r < rows; ++r) {
+        auto* row = new TParagraph(d.body, d.doc->Props());
+        row->SetParagraphType(wpptRow);
+        t.table->AppendChild(row);
+        t.rows.push_back(row);
+        t.cells.emplace_back();
+        for (int c = 0; c < cols; ++c) {
+            auto* cell = new TParagraph(d.body, d.doc->Props());
+            cell->IncludeState(wpps::IsCell);
+            row->AppendChild(cell);
+            cell->AppendText(k < texts.size() ? texts[k] : std::u16string(u"c"), 0);
+            cell->IncludeState(wpps::NeedsReformat);
+            ++k;
+            t.cells.back().push_back(cell);
+        }
+    }
+    return t;
 }
 
 }  // namespace ov::test

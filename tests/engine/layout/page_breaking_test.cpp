@@ -10,6 +10,7 @@ namespace ov {
 namespace {
 
 using test::LayoutDoc;
+using namespace wpprotect;
 using test::Words;
 
 void Fill(LayoutDoc& d, int lines)

@@ -15,36 +15,8 @@ using test::LayoutDoc;
 using test::Words;
 
 // A table of rows x cells at the end of the body; texts fill the cells row by row.
-struct Table {
-    TParagraph* table = nullptr;
-    std::vector<TParagraph*> rows;
-    std::vector<std::vector<TParagraph*>> cells;
-};
-
-Table MakeTable(LayoutDoc& d, int rows, int cols, const std::vector<std::u16string>& texts = {})
-{
-    Table t;
-    t.table = d.Par(u"");
-    t.table->SetParagraphType(wpptTable);
-    size_t k = 0;
-    for (int r = 0; r < rows; ++r) {
-        auto* row = new TParagraph(d.body, d.doc->Props());
-        row->SetParagraphType(wpptRow);
-        t.table->AppendChild(row);
-        t.rows.push_back(row);
-        t.cells.emplace_back();
-        for (int c = 0; c < cols; ++c) {
-            auto* cell = new TParagraph(d.body, d.doc->Props());
-            cell->IncludeState(wpps::IsCell);
-            row->AppendChild(cell);
-            cell->AppendText(k < texts.size() ? texts[k] : std::u16string(u"c"), 0);
-            cell->IncludeState(wpps::NeedsReformat);
-            ++k;
-            t.cells.back().push_back(cell);
-        }
-    }
-    return t;
-}
+using test::MakeTable;
+using test::Table;
 
 // The frame record (box) of a cell on a page, or an empty record.
 TWPVirtPageLine FrameOf(LayoutDoc& d, int page, const TParagraph* cell)

@@ -1,0 +1,117 @@
+// The editor's work per key and per click in a long Polish document on the recording canvas at
+// 600 dpi: one typed character (and its Backspace) in the middle of the text with the editor's
+// partial reformat and the caret rectangle, and a hit test from a window point. Both should stay
+// flat from 100 to 3,000 pages.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/layout/block_pages.h"
+#include "engine/layout/engine_paint.h"
+#include "engine/layout/measure_environment.h"
+#include "engine/model/cursor_engine.h"
+#include "engine/model/data_cursor.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/text_block.h"
+#include "platform/gfx/recording_canvas.h"
+
+namespace ov {
+namespace {
+
+const char16_t* const kSentences[] = {
+    u"Zażółć gęślą jaźń, powiedział Grzegorz Brzęczyszczykiewicz i wyszedł z domu. ",
+    u"W Szczebrzeszynie chrząszcz brzmi w trzcinie, a trzcina słynie z tego Szczebrzeszyn. ",
+    u"Pchnąć w tę łódź jeża lub ośm skrzyń fig, rzekł żeglarz, patrząc na zatokę. ",
+    u"Ćma świeci nocą, gdy księżyc znika za chmurami nad starym młynem. ",
+};
+
+class Editor {
+public:
+    explicit Editor(int pages) : canvas(600, 600), env(&canvas, 600, 96)
+    {
+        engine = std::make_unique<TWPRTFEnginePaint>();
+        doc = engine->RTFData();
+        doc->Props()->SetEnvironment(&env);
+        doc->Props()->UpdateResolution(false);
+        body = engine->BodyText();
+        for (int i = 0; i < pages * 5; ++i) {
+            TParagraph* p = body->PeekFirstPar() ? body->AppendPar(true) : body->GetFirstPar();
+            for (int s = 0; s < 4; ++s) p->AppendText(kSentences[(i + s) % 4], 0);
+            p->IncludeState(wpps::NeedsReformat);
+            pars.push_back(p);
+        }
+        engine->ScreenResolution = 96;
+        engine->VisibleWidth = 1000;
+        engine->VisibleHeight = 800;
+        engine->OnNotify = [this](TWPRTFEnginePaint& e, TWPNotifyCode& code, const TWPNotifyParam&) {
+            if (code != wpnTextTyped) return;
+            const size_t before = PagesOf(*body).Pages.size();
+            e.ActiveText()->Reformat(doc->ReformatStartPage, doc->ReformatStopPage);
+            if (PagesOf(*body).Pages.size() != before) {
+                e.BuildPageTable();
+                e.ArrangePages();
+            }
+        };
+        engine->SetActiveText(body);
+        engine->ReformatAll(true, false);
+        engine->BuildPageTable();
+        engine->ArrangePages();
+        doc->Cursor().SetActiveBlock(body);
+    }
+    int32_t Pages() { return int32_t(PagesOf(*body).Pages.size()); }
+
+    TRecordingCanvas canvas;
+    TWPMeasureEnvironment env;
+    std::unique_ptr<TWPRTFEnginePaint> engine;
+    TWPRTFDataCollection* doc = nullptr;
+    TWPRTFDataBlock* body = nullptr;
+    std::vector<TParagraph*> pars;
+};
+
+void BM_KeystrokeInTheMiddle(benchmark::State& state)
+{
+    Editor e(int(state.range(0)));
+    TParagraph* middle = e.pars[e.pars.size() / 2];
+    e.doc->Cursor().MoveToParagraph(middle, 40, false, true);
+    bool type = true;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    for (auto _ : state) {
+        e.engine->InputString(type ? "x" : "\b", true, 1252);
+        e.engine->GetCaretRect(x, y, w, h);
+        type = !type;
+    }
+    benchmark::DoNotOptimize(x + y + w + h);
+    state.counters["pages"] = e.Pages();
+}
+BENCHMARK(BM_KeystrokeInTheMiddle)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+void BM_HitTestFromAWindowPoint(benchmark::State& state)
+{
+    Editor e(int(state.range(0)));
+    TParagraph* middle = e.pars[e.pars.size() / 2];
+    e.doc->Cursor().MoveToParagraph(middle, 40, false, true);
+    int32_t cx = 0, cy = 0, w = 0, h = 0;
+    e.engine->ShowCursor();
+    e.engine->GetCaretRect(cx, cy, w, h);
+    int32_t found = 0;
+    for (auto _ : state) {
+        int32_t x = cx + 1, y = cy + h / 2;
+        const int32_t page = e.engine->ScreenToPage(x, y, true);
+        int32_t sizer = 0, pos = 0;
+        TWPTextObj* object = nullptr;
+        uint16_t area = 0;
+        TParagraph* par = nullptr;
+        TWPRTFDataBlock* block = nullptr;
+        e.engine->GetPositionAtXY(page, x, 0, true, sizer, object, area, pos, par, block, y);
+        found += par == middle && pos == 40;
+    }
+    if (found == 0) state.SkipWithError("the hit test missed the caret's character");
+    state.counters["pages"] = e.Pages();
+}
+BENCHMARK(BM_HitTestFromAWindowPoint)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace ov

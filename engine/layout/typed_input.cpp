@@ -1,0 +1,466 @@
+// Typed input at the caret: characters inserted or overwritten, Backspace and Delete, Return
+// and page breaks, each under the protection rules and recorded for undo, followed by the
+// reformat the change needs (one paragraph, a few pages through the editor, or everything).
+#include <algorithm>
+#include <climits>
+
+#include "engine/layout/block_pages.h"
+#include "engine/layout/engine_paint.h"
+#include "engine/layout/interaction_support.h"
+#include "engine/model/attr_table.h"
+#include "engine/model/cursor_engine.h"
+#include "engine/model/data_cursor.h"
+#include "engine/model/object_env.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
+#include "engine/model/undo_snapshot.h"
+#include "platform/core/code_page.h"
+
+namespace ov {
+
+namespace {
+
+bool IsTableOrRow(const TParagraph* par)
+{
+    return par && (par->ParagraphType() == wpptTable || par->ParagraphType() == wpptRow);
+}
+
+// Undo names of the typed steps.
+constexpr int32_t kUndoNameInput = 2, kUndoNameDelete = 3;
+
+// Switches the block's undo recording on for one input step (when the engine asks for undo)
+// inside one undo group with a caret checkpoint; closes the group on every way out.
+class InputUndoScope {
+public:
+    InputUndoScope(TWPRTFDataCollection& doc, TWPRTFDataBlock& block, bool activate) : doc_(doc), block_(block)
+    {
+        saved_ = block.RecordUndo;
+        block.RecordUndo = saved_ || activate;
+        if (block.RecordUndo) {
+            doc.BeginUndoGroup();
+            open_ = true;
+            doc.RecordUndo(nullptr, wpundoact::Caret, kUndoNameInput, 0, false);
+        }
+    }
+    ~InputUndoScope()
+    {
+        if (open_) doc_.EndUndoGroup();
+        block_.RecordUndo = saved_;
+    }
+    InputUndoScope(const InputUndoScope&) = delete;
+    InputUndoScope& operator=(const InputUndoScope&) = delete;
+
+private:
+    TWPRTFDataCollection& doc_;
+    TWPRTFDataBlock& block_;
+    bool saved_ = false;
+    bool open_ = false;
+};
+
+}  // namespace
+
+bool TWPRTFEnginePaint::DeleteSelectionForInput()
+{
+    TWPRTFDataCursor& c = Cur();
+    if (!c.HasSelection(true)) return false;
+    TParagraph* s = nullptr;
+    TParagraph* e = nullptr;
+    int32_t sp = 0, ep = 0;
+    s = c.GetSelStartPar(sp);
+    e = c.GetSelEndPar(ep);
+    const bool deleted = c.DeleteSelection(false, true);
+    if (deleted) {
+        InputNeedsReformat = true;
+        // Paragraphs removed or joined: only a full reformat drops their pages.
+        if (s != e) InputChangedStructure = true;
+    }
+    return deleted;
+}
+
+bool TWPRTFEnginePaint::DeleteCharBeforeCursor()
+{
+    TWPRTFDataCursor& c = Cur();
+    TParagraph* par = c.CaretPar();
+    if (!par) return false;
+    const int32_t pos = std::min(c.CaretPos(), par->CharCount());
+    if (IsTableOrRow(par) || pos <= 0) return false;
+    if (GetProtection(par, pos - 1, false) & (wpprot::wpNoOverwrite | wpprot::wpNoDeleteChar)) return false;
+    if (!par->DeleteChar(pos - 1)) return false;
+    c.PlaceCaret(par, pos - 1);
+    return true;
+}
+
+bool TWPRTFEnginePaint::DeleteCharAtCursor(bool& changed)
+{
+    TWPRTFDataCursor& c = Cur();
+    TWPRTFDataCollection* doc = RTFData();
+    if (c.HasSelection(true) && c.DeleteSelection(false, true)) {
+        changed = true;
+        return true;
+    }
+    TParagraph* par = c.CaretPar();
+    if (!par || IsTableOrRow(par) || c.CaretPos() < 0) return false;
+    bool result = false;
+    const int32_t n = par->CharCount();
+    if (n == 0 && !par->IsCell() && !par->HasChildren()) {
+        if (GetProtection(par, -1, false) & wpprot::wpNoDeletePar) return false;
+        TParagraph* next = par->NextInTree();
+        if (!next) return false;
+        // The next paragraph takes over the page break and the section start.
+        if (par->HasOwnState(wpps::PageBreak)) next->IncludeState(wpps::PageBreak);
+        if (par->HasOwnState(wpps::NewSection) && !next->HasOwnState(wpps::NewSection)) {
+            next->IncludeState(wpps::NewSection);
+            next->SectionID = par->SectionID;
+        }
+        if (BlockOfPar(par) && BlockOfPar(par)->RecordUndo) doc->RecordUndo(par, wpundoact::Subtree, 3, 0, false);
+        c.PlaceCaret(next, 0);
+        par->DeleteParagraph();
+        InputChangedStructure = true;
+        changed = true;
+        return true;
+    }
+    const int32_t pos = c.CaretPos();
+    if (pos >= n) {
+        TParagraph* next = par->NextInTree();
+        if (!next) return false;
+        uint8_t prot = GetProtection(next, -1, false);
+        if (prot & wpprot::wpNoDeletePar) return false;
+        // Only text paragraphs join; a table after the caret stays.
+        if (IsTableOrRow(next) || next->IsCell() || par->IsCell() != next->IsCell()) return false;
+        result = par->JoinWithNext();
+        if (result) {
+            changed = true;
+            InputChangedStructure = true;
+        }
+        return result;
+    }
+    if (GetProtection(par, pos, false) & wpprot::wpNoDeleteChar) return false;
+    if (par->HasObjectAt(pos)) {
+        auto* obj = dynamic_cast<TWPTextObj*>(par->ObjectAt(pos));
+        if (obj && obj->ObjType == wpobjImage && !(EditOptions & wpedit::wpObjectDeletion)) return false;
+        changed = true;
+        // Deleting one marker of a pair deletes its partner too.
+        int32_t at = pos;
+        TParagraph* pp = par;
+        int32_t ppos = pos;
+        if (obj && (obj->Mode & (wpobjmode::OpeningTag | wpobjmode::ClosingTag)) &&
+            doc->GetObjectEnv().FindMatchingMarker(pp, ppos) && pp && !(pp == par && ppos == pos)) {
+            if (pp == par && ppos < at) --at;
+            pp->DeleteChar(ppos);
+        }
+        result = par->DeleteChar(at);
+        c.PlaceCaret(par, at);
+        return result;
+    }
+    result = par->DeleteChar(pos);
+    c.PlaceCaret(par, pos);
+    ClearWordCheckMarks(*par, pos);
+    CheckWords(*par, false, false);
+    if (result && BeforeInitializePar) {
+        if (TWPRTFDataBlock* b = BlockOfPar(par)) BeforeInitializePar(*this, *b, *par);
+    }
+    if (!c.CaretPar() && c.GetActiveBlock()) c.PlaceCaret(c.GetActiveBlock()->GetFirstPar(), 0);
+    return result;
+}
+
+bool TWPRTFEnginePaint::InsertTextAtCursor(const std::u16string& text, bool reformat)
+{
+    TWPRTFDataCursor& c = Cur();
+    TParagraph* par = c.CaretPar();
+    LastTypedPar = par;
+    TWPRTFDataBlock* block = c.GetActiveBlock();
+    if (!par || !block) return false;
+    InputUndoScope undo(*RTFData(), *block, EditOptions & wpedit::wpActivateUndo);
+    c.DeleteSelection(false, true);
+    par = c.CaretPar();
+    if (!par) return false;
+    const int32_t pos = c.CaretPos();
+    int32_t done = 0;
+    if (!IsTableOrRow(par)) {
+        const uint8_t prot = GetProtection(par, pos, false);
+        if (c.InsertMode && !(prot & wpprot::wpNoInsertChar))
+            done = par->InsertText(pos, text, c.WritingAttrWord()) - pos;
+        else if (!c.InsertMode && !(prot & wpprot::wpNoOverwrite))
+            done = par->OverwriteText(pos, text, c.WritingAttrWord()) - pos;
+        if (reformat) InitializePar(*block, *par, 0, INT_MAX);
+    }
+    c.PlaceCaret(par, std::min(par->CharCount(), pos + done));
+    if (reformat) {
+        if (!(EditBoxModes & wpembox::wpemAutoSizeWidth) && par->LayoutTabs(false, 0) == 0)
+            PaintCacheValid = false;
+        else
+            RTFData()->Notify(wpnReformat);
+    }
+    return true;
+}
+
+bool TWPRTFEnginePaint::InputChunk(const std::string& chunk, int32_t codePage)
+{
+    TWPRTFDataCursor& c = Cur();
+    TWPRTFDataCollection* doc = RTFData();
+    TWPRTFDataBlock* block = c.GetActiveBlock();
+    const char first = chunk.empty() ? 0 : chunk[0];
+    const bool single = chunk.size() == 1;
+    if (single && first == 8) {
+        // Backspace.
+        if (!DeleteSelectionForInput()) {
+            if (block && block->RecordUndo) doc->RecordUndo(nullptr, wpundoact::Caret, kUndoNameDelete, 0, false);
+            TParagraph* par = c.CaretPar();
+            if (par && c.CaretPos() == 0 && par->HasOwnState(wpps::PageBreak)) {
+                if (block && block->RecordUndo) doc->RecordUndo(par, wpundoact::State, kUndoNameDelete, 0, false);
+                par->ExcludeState(wpps::PageBreak);
+                InputNeedsReformat = true;
+                InputChangedStructure = true;
+            }
+            if (c.MoveLeft(1) && !(GetProtection(c.CaretPar(), c.CaretPos(), false) & wpprot::wpNoDeleteChar))
+                DeleteCharAtCursor(InputNeedsReformat);
+        }
+        LastTypedPar = nullptr;
+        return true;
+    }
+    if (single && first == 127) {
+        c.AtLineEnd = false;
+        LastTypedPar = nullptr;
+        if (DeleteSelectionForInput()) return true;
+        TParagraph* par = c.CaretPar();
+        if (!par) {
+            c.SetCPPosition(0);
+            return true;
+        }
+        if (c.CaretPos() >= par->CharCount()) {
+            TParagraph* next = par->NextInTree();
+            if (next && next->HasOwnState(wpps::PageBreak)) {
+                if (block && block->RecordUndo) doc->RecordUndo(next, wpundoact::State, kUndoNameDelete, 0, false);
+                next->ExcludeState(wpps::PageBreak);
+                InputNeedsReformat = true;
+                InputChangedStructure = true;
+                return true;
+            }
+        }
+        if ((c.CaretPos() < par->CharCount() || par->NextInTree()) &&
+            !(GetProtection(par, c.CaretPos(), false) & wpprot::wpNoDeleteChar))
+            DeleteCharAtCursor(InputNeedsReformat);
+        return true;
+    }
+    if (single && (first == 13 || first == 12)) {
+        InputChangedStructure = true;
+        TParagraph* par = c.CaretPar();
+        if (!par) return true;
+        int32_t numberStyle = 0;
+        if (par->CharCount() == 0 && par->GetAttr(WPAT::NumberStyle, numberStyle)) {
+            // Return in an empty numbered paragraph ends the list there.
+            if (block && block->RecordUndo) doc->RecordUndo(par, wpundoact::Attributes, kUndoNameInput, 0, false);
+            par->DeleteAttr(WPAT::NumberStyle);
+            par->DeleteAttr(WPAT::NumberLevel);
+            int32_t left = 0, firstIndent = 0;
+            if (par->GetAttr(WPAT::IndentLeft, left)) {
+                par->GetAttr(WPAT::IndentFirst, firstIndent);
+                if (firstIndent == left) {
+                    par->DeleteAttr(WPAT::IndentLeft);
+                } else {
+                    par->SetAttr(WPAT::IndentLeft, left + firstIndent);
+                }
+                par->DeleteAttr(WPAT::IndentFirst);
+            }
+            par->IncludeState(wpps::NeedsReformat);
+            InputNeedsReformat = true;
+            return true;
+        }
+        LastTypedPar = nullptr;
+        DeleteSelectionForInput();
+        par = c.CaretPar();
+        if (!par) return true;
+        const int32_t pos = c.CaretPos();
+        if (GetProtection(par, pos, false) & wpprot::wpNoInsertPar) return true;
+        const bool recording = block && block->RecordUndo;
+        const bool outsideAllowed = !(EditOptions & (1u << wpNoEditOutsideTable));
+        TParagraph* table = par->IsCell() ? par->Table() : nullptr;
+        auto endsTableRun = [](const TParagraph* p) {
+            return !p || p->ParagraphType() == wpptTable ||
+                (p->ParagraphType() >= wpptGroup && p->ParagraphType() <= wpptFooter);
+        };
+        TParagraph* fresh = nullptr;
+        if (outsideAllowed && table && pos == 0 && !par->Prev() && par->Row() && !par->Row()->Prev() &&
+            endsTableRun(table->Prev())) {
+            // Return at the start of a table that starts the text: a paragraph before it.
+            fresh = new TParagraph(block, doc->Props());
+            table->InsertPrevPar(fresh);
+            if (recording) doc->RecordUndo(fresh, wpundoact::InsertedPar, kUndoNameInput, 0, false);
+        } else if (outsideAllowed && table && pos >= par->CharCount() && !par->HasChildren() && !par->Next() &&
+                   par->Row() && (!par->Row()->Next() || !par->CellBelowNotMerged()) && !par->Row()->Next() &&
+                   endsTableRun(table->Next())) {
+            // Return at the end of the last cell: a paragraph after the table.
+            fresh = new TParagraph(block, doc->Props());
+            table->InsertNextPar(fresh);
+            if (recording) doc->RecordUndo(fresh, wpundoact::InsertedPar, kUndoNameInput, 0, false);
+        } else if (first == 13) {
+            fresh = par->SplitAt(pos, recording);
+        } else if (table) {
+            // A page break in a table goes to the row (or the table when the row is the first).
+            TParagraph* row = par->Row();
+            TParagraph* target = row && !row->HasOwnState(wpps::Header) && row->RowOrdinal() != 0 ? row : table;
+            if (recording) doc->RecordUndo(target, wpundoact::State, kUndoNameInput, 0, false);
+            bool had = false;
+            for (TParagraph* p = target; p && (p == target || target->IsAncestorOf(p)); p = p->NextInTree())
+                had = had || p->HasOwnState(wpps::PageBreak);
+            target->ExcludeState(wpps::PageBreak);
+            if (!had) {
+                target->IncludeState(wpps::PageBreak);
+                target->SetOwnState(wpps::PageBreak, true);
+                if (TParagraph* cell = target->FirstCell()) cell->SetOwnState(wpps::PageBreak, true);
+            }
+            InputNeedsReformat = true;
+            return true;
+        } else {
+            fresh = par->SplitAt(pos, recording);
+            if (fresh) fresh->SetOwnState(wpps::PageBreak, true);
+        }
+        if (fresh && fresh != par) {
+            fresh->IncludeState(wpps::NeedsReformat);
+            par->IncludeState(wpps::NeedsReformat);
+            c.AtLineEnd = true;
+            if (c.MovementLocked)
+                c.PlaceCaret(fresh, 0);
+            else
+                c.MoveToParagraph(fresh, 0, false, true);
+            c.AtLineEnd = false;
+        }
+        InputNeedsReformat = true;
+        return true;
+    }
+
+    // Text.
+    if (chunk.empty()) return false;
+    LastTypedPar = c.CaretPar();
+    std::u16string text = codePage != 0 ? CodePageToUtf16(chunk, uint32_t(codePage)) : std::u16string();
+    if (text.empty()) text = CodePageToUtf16(chunk, 1252);
+    DeleteSelectionForInput();
+    TParagraph* par = c.CaretPar();
+    if (!par || IsTableOrRow(par)) return false;
+    LastTypedPar = par;
+    const int32_t pos = std::min(c.CaretPos(), par->CharCount());
+    if (doc->CharLimit > 0 && pos >= doc->CharLimit)
+        c.AtLineEnd = false;
+    else if (pos >= par->CharCount())
+        c.AtLineEnd = true;
+    if (text == u"\n") c.AtLineEnd = false;
+    const uint8_t prot = GetProtection(par, pos, false);
+    int32_t done = 0;
+    if (c.InsertMode && !(prot & wpprot::wpNoInsertChar)) {
+        if (par->CharCount() == 0) InputNeedsReformat = true;
+        done = par->InsertText(pos, text, c.WritingAttrWord()) - pos;
+    } else if (!c.InsertMode && !(prot & wpprot::wpNoOverwrite)) {
+        done = par->OverwriteText(pos, text, c.WritingAttrWord()) - pos;
+    }
+    if (block) {
+        if ((EditOptionsEx & (1u << wpDisableFastInitOnTyping)) || InputNeedsReformat)
+            InitializePar(*block, *par, 0, INT_MAX);
+        else
+            InitializePar(*block, *par, pos - 5, pos + 5 + int32_t(text.size()));
+    }
+    // The caret moves by what was actually inserted or overwritten, never past the end.
+    c.PlaceCaret(par, std::min(par->CharCount(), pos + std::max(0, done)));
+    if (c.CaretPos() >= par->CharCount() && par->CharCount() > 0 && text != u"\n") c.AtLineEnd = true;
+    if (done > 0) {
+        ClearWordCheckMarks(*par, pos);
+        ClearWordCheckMarks(*par, pos + done);
+        // The word check runs as the paragraph is measured, or marks it for the painter.
+        if (SpellCheckStrategie == wpspCheckInPaint)
+            par->SetOwnState(kStateCheckAtPaint, true);
+        else
+            CheckWords(*par, false, false);
+    }
+    return true;
+}
+
+bool TWPRTFEnginePaint::InputString(const std::string& text, bool reformat, int32_t codePage)
+{
+    TWPRTFDataCursor& c = Cur();
+    TWPRTFDataBlock* block = c.GetActiveBlock();
+    if (!block || !block->PeekFirstPar()) return false;
+    TWPRTFDataCollection* doc = RTFData();
+    InputChangedStructure = false;
+    InputNeedsReformat = block->PeekFirstPar()->Next() == nullptr;
+    PaintCacheValid = false;
+    if (codePage != 0) {
+        if (codePage != InputCodePage) {
+            InputCodePage = codePage;
+            InputCharset = CodePageToCharset(uint32_t(codePage));
+        }
+    }
+    if (!c.CaretPar()) return false;
+    try {
+        InputUndoScope undo(*doc, *block, EditOptions & wpedit::wpActivateUndo);
+        if (!PendingInput.empty()) {
+            std::string pending;
+            pending.swap(PendingInput);
+            InputString(pending, pending.empty(), int32_t(KeyboardCodePage));
+        }
+        if (text == "\n" || text == "\r" || text == "\f") InputNeedsReformat = true;
+        if (text.size() == 1) {
+            InputChunk(text, codePage);
+        } else {
+            std::string chunk;
+            for (char ch : text) {
+                if (ch == 13 || ch == 12 || ch == 8 || ch == 127) {
+                    if (!chunk.empty()) InputChunk(chunk, codePage);
+                    chunk.clear();
+                    InputChunk(std::string(1, ch), codePage);
+                } else {
+                    if (ch == 10) InputNeedsReformat = true;
+                    chunk += ch;
+                }
+            }
+            if (!chunk.empty()) InputChunk(chunk, codePage);
+        }
+        // The page records hold every line's place: typed text always asks for the pages
+        // around the caret to be laid out again.
+        if (reformat && c.CaretPar()) InputNeedsReformat = true;
+        if (reformat) {
+            TParagraph* par = c.CaretPar();
+            if (InputNeedsReformat && par) {
+                PaintCacheValid = false;
+                Invalidate();
+                const bool full = InputChangedStructure ||
+                    (EditBoxModes &
+                     (wpembox::wpemAutoSizeWidth | wpembox::wpemAutoSizeHeight | wpembox::wpemLimitTextWidth)) ||
+                    doc->Layout.Has(wpDisableSpeedReformat) || block->Kind() != wpIsBody;
+                if (full) {
+                    doc->ReformatStartPage = doc->ReformatStopPage = -1;
+                    doc->Notify(wpnReformat);
+                } else {
+                    TParagraph* table = par->OutermostTable();
+                    TParagraph* anchor = table ? table : par;
+                    const int32_t first = anchor->GetPageIndexOfLine(0);
+                    doc->ReformatStartPage = first - ReformatPagesBefore;
+                    if (table) {
+                        TParagraph* next = table->Next();
+                        doc->ReformatStopPage = next ? next->GetPageIndexOfLine(0) + ReformatPagesAfter + 1 : INT_MAX;
+                    } else {
+                        doc->ReformatStopPage = first + ReformatPagesAfter + 1;
+                    }
+                    const int32_t remembered = PagesOf(*block).PrevPageCount;
+                    if (doc->ReformatStartPage <= 1 && remembered - 2 <= doc->ReformatStopPage) {
+                        doc->ReformatStartPage = doc->ReformatStopPage = -1;
+                        doc->Notify(wpnReformat);
+                    } else {
+                        doc->Notify(wpnTextTyped);
+                    }
+                }
+            } else {
+                PaintCacheValid = false;
+                Invalidate();
+            }
+        }
+    } catch (const std::exception&) {
+        // The text is as the failed step left it: everything is laid out again and the caret
+        // goes to the start of the body.
+        doc->Notify(wpnReformat);
+        if (TWPRTFDataBlock* body = BodyText()) c.PlaceCaret(body->GetFirstPar(), 0);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ov

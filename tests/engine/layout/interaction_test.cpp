@@ -1,0 +1,530 @@
+// Tests of the caret rectangle and the hit test in window pixels, mouse positioning, key
+// movement and typed input with undo, the partial reformat that the editor runs after a
+// keystroke, and the word check while typing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/model/attr_table.h"
+#include "engine/model/cursor_engine.h"
+#include "engine/model/data_cursor.h"
+#include "layout_test_support.h"
+
+namespace ov {
+namespace {
+
+using test::LayoutDoc;
+using test::MakeTable;
+using test::Table;
+using test::Words;
+
+// The editor around an engine: a 96-dpi window, the partial reformat that answers the typing
+// notification, and the repaint requests it receives.
+struct Editor {
+    explicit Editor(int32_t mode = wplayFullLayout, double zoom = 1.0)
+    {
+        d.engine->ScreenResolution = 96;
+        d.engine->LayoutMode = mode;
+        d.engine->Zooming = int32_t(zoom * 100);
+        d.engine->VisibleWidth = 1000;
+        d.engine->VisibleHeight = 700;
+        d.engine->OnNotify = [this](TWPRTFEnginePaint& e, TWPNotifyCode& code, const TWPNotifyParam&) {
+            if (code == wpnTextTyped) {
+                ++partialRuns;
+                e.ActiveText()->Reformat(d.doc->ReformatStartPage, d.doc->ReformatStopPage);
+                e.BuildPageTable();
+                e.ArrangePages();
+            } else if (code == wpnReformat) {
+                ++fullRuns;
+            }
+        };
+        d.engine->OnInvalidate = [this] { ++invalidated; };
+    }
+    void Show()
+    {
+        d.Layout();
+        d.engine->BuildPageTable();
+        d.engine->ArrangePages();
+        Cursor().SetActiveBlock(d.body);
+    }
+    TWPRTFDataCursor& Cursor() { return d.doc->Cursor(); }
+    void Caret(TParagraph* par, int32_t pos) { Cursor().MoveToParagraph(par, pos, false, true); }
+    std::u16string Text()
+    {
+        std::u16string s;
+        for (TParagraph* p = d.body->PeekFirstPar(); p; p = p->NextInTree()) {
+            if (p->ParagraphType() == wpptTable || p->ParagraphType() == wpptRow) continue;
+            s += p->Text();
+            s += p->HasOwnState(wpps::PageBreak) ? u"|\n" : u"\n";
+        }
+        return s;
+    }
+    // Clicks the window point: the mouse positioning of the editor.
+    bool Click(int32_t x, int32_t y, bool extend = false, bool alt = false)
+    {
+        const int32_t page = d.engine->ScreenToPage(x, y, true);
+        return page >= 0 && d.engine->SetCursorByMouse(page, x, extend, y, alt);
+    }
+    // The character under a window point.
+    bool Hit(int32_t x, int32_t y, TParagraph*& par, int32_t& pos, uint16_t& area)
+    {
+        const int32_t page = d.engine->ScreenToPage(x, y, false);
+        int32_t sizer = 0;
+        TWPTextObj* object = nullptr;
+        TWPRTFDataBlock* block = nullptr;
+        return page >= 0 && d.engine->GetPositionAtXY(page, x, 0, true, sizer, object, area, pos, par, block, y);
+    }
+    void Type(const std::string& bytes) { ASSERT_TRUE(d.engine->InputString(bytes, true, 1252)); }
+
+    LayoutDoc d;
+    int partialRuns = 0, fullRuns = 0, invalidated = 0;
+};
+
+// Three pages of text with a table between and a header.
+void ThreePages(Editor& e)
+{
+    TWPRTFDataBlock* header = e.d.doc->AddBlock(wpIsHeader, wpraOnAllPages, "");
+    header->GetFirstPar()->AppendText(u"Nagłówek strony", 0);
+    header->GetFirstPar()->IncludeState(wpps::NeedsReformat);
+    for (int i = 0; i < 12; ++i) e.d.Par(Words(60, i % 2 ? u"żółw" : u"mil"));
+    MakeTable(e.d, 3, 2, {u"jeden", u"dwa trzy", Words(30, u"abc"), u"x", u"", u"koniec"});
+    for (int i = 0; i < 14; ++i) e.d.Par(Words(50, u"Wiosna"));
+    e.Show();
+}
+
+TEST(InteractionTest, EveryCharacterIsHitAtItsOwnCaretRectangle)
+{
+    struct Case {
+        int32_t mode;
+        double zoom;
+    };
+    const Case cases[] = {{wplayFullLayout, 0.5}, {wplayFullLayout, 1}, {wplayFullLayout, 2}, {wplayNormal, 0.5},
+                          {wplayNormal, 1},       {wplayNormal, 2},     {wplayPageGap, 1}};
+    for (const Case& c : cases) {
+        Editor e(c.mode, c.zoom);
+        // Near a cell's edge the table border is hit (for resizing) instead of the text.
+        e.d.engine->EditOptions &= ~(wpedit::wpTableResizing | wpedit::wpTableColumnResizing);
+        ThreePages(e);
+        ASSERT_GE(e.d.PageCount(), 3);
+        int checked = 0;
+        for (TParagraph* par = e.d.body->PeekFirstPar(); par; par = par->NextInTree()) {
+            for (int32_t pos = 0; pos < par->CharCount(); ++pos) {
+                int32_t x = 0, y = 0, w = 0, h = 0;
+                ASSERT_TRUE(e.d.engine->GetPositionRect(par, pos, false, -1, -1, true, h, w, y, x))
+                    << "mode " << c.mode << " zoom " << c.zoom << " pos " << pos;
+                // The document scrolls so that the point is in the window, as the editor would.
+                e.d.engine->TopOffset += y - 300;
+                y = 300;
+                TParagraph* hit = nullptr;
+                int32_t at = -1;
+                uint16_t area = 0;
+                ASSERT_TRUE(e.Hit(x + 1, y + h / 2, hit, at, area));
+                ASSERT_EQ(hit, par) << "mode " << c.mode << " zoom " << c.zoom << " pos " << pos;
+                ASSERT_EQ(at, pos) << "mode " << c.mode << " zoom " << c.zoom << " text " << hit->Text().size();
+                EXPECT_TRUE(area & 0x1000);
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 8000);
+    }
+}
+
+TEST(InteractionTest, CaretRectangleFollowsTheZoomAndTheScrollOffsets)
+{
+    Editor e(wplayFullLayout, 1);
+    TParagraph* p = e.d.Par(u"Ala ma kota");
+    e.Show();
+    e.Caret(p, 4);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    e.d.engine->GetCaretRect(x, y, w, h);
+    // The page's corner plus the left margin 783 px at 600 dpi = 125 px, plus "Ala " (55 + 28 +
+    // 55 + 28 = 166 px at 600 dpi = 27 px).
+    const TWPDisplayedPage& r = e.d.engine->DisplayedPages[0];
+    EXPECT_EQ(x, r.Left + 125 + 27);
+    // The line's top is the top margin (600 px = 96 px); an 11 pt line box is 119 px = 19 px.
+    EXPECT_EQ(y, r.Top + 96);
+    EXPECT_EQ(h, 19);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(e.d.engine->CaretX, x);
+    e.d.engine->SetTopOffset(50);
+    int32_t x2 = 0, y2 = 0;
+    e.d.engine->GetCaretRect(x2, y2, w, h);
+    EXPECT_EQ(y2, y - e.d.engine->TopOffset);
+    // Overwrite mode: as wide as the character under the caret ("m": 83 px = 13 px).
+    e.Cursor().InsertMode = false;
+    e.d.engine->GetCaretRect(x2, y2, w, h);
+    EXPECT_EQ(w, 13);
+}
+
+TEST(InteractionTest, SmallCaretsAreOnePixelWide)
+{
+    Editor e;
+    TParagraph* p = e.d.Par(u"ab", e.d.Word(450));
+    TParagraph* q = e.d.Par(u"ab", e.d.Word(400));
+    e.Show();
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    e.Caret(p, 1);
+    e.d.engine->GetCaretRect(x, y, w, h);
+    EXPECT_EQ(h, 8);
+    EXPECT_EQ(w, 2);
+    e.Caret(q, 1);
+    e.d.engine->GetCaretRect(x, y, w, h);
+    EXPECT_EQ(h, 7);
+    EXPECT_EQ(w, 1);
+}
+
+TEST(InteractionTest, ClicksBesideAndBelowLinesAndInTheMargins)
+{
+    Editor e(wplayFullLayout, 1);
+    TWPRTFDataBlock* footer = e.d.doc->AddBlock(wpIsFooter, wpraOnAllPages, "");
+    footer->GetFirstPar()->AppendText(u"Stopka", 0);
+    // A wrapped paragraph: its first line ends in a space.
+    TParagraph* p = e.d.Par(Words(80, u"kot"));
+    e.Show();
+    const TWPDisplayedPage& r = e.d.engine->DisplayedPages[0];
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(e.d.engine->GetPositionRect(p, 4, false, -1, -1, true, h, w, y, x));
+    // Left margin beside the first line: the line start, area 0x200.
+    TParagraph* hit = nullptr;
+    int32_t pos = -1;
+    uint16_t area = 0;
+    ASSERT_TRUE(e.Hit(r.Left + 40, y + 3, hit, pos, area));
+    EXPECT_EQ(hit, p);
+    EXPECT_EQ(pos, 0);
+    EXPECT_TRUE(area & 0x200);
+    // Right of the first line (it ends in a space): before that space, at the line's end.
+    const int32_t lineEnd = p->LineStart(1);
+    ASSERT_EQ(p->Text()[size_t(lineEnd - 1)], u' ');
+    ASSERT_TRUE(e.Click(r.Right - 60, y + 3));
+    EXPECT_EQ(e.Cursor().CaretPar(), p);
+    EXPECT_EQ(e.Cursor().CaretPos(), lineEnd - 1);
+    EXPECT_TRUE(e.Cursor().AtLineEnd);
+    EXPECT_TRUE(e.d.engine->HitBeyondLine);
+    // Below the last line, inside the margins: the end of the page's last line.
+    ASSERT_TRUE(e.Click(r.Left + 300, r.Top + 600));
+    EXPECT_EQ(e.Cursor().CaretPar(), p);
+    EXPECT_EQ(e.Cursor().CaretPos(), p->CharCount());
+    // Shift-click extends the selection; with Alt held it only moves.
+    e.Cursor().SetSelecting(true);
+    ASSERT_TRUE(e.Click(r.Left + 130, y + 3, true, false));
+    EXPECT_TRUE(e.Cursor().HasSelection(true));
+    e.Cursor().HideSelection();
+    ASSERT_TRUE(e.Click(r.Left + 130, y + 3, true, true));
+    EXPECT_FALSE(e.Cursor().HasSelection(true));
+    // The bottom margin: refused while the editor vetoes or the footer is read-only, then entered.
+    bool veto = true;
+    e.d.engine->OnChangeBlock = [&](TWPRTFEnginePaint&, TWPRTFDataBlock*, bool& allowed, TWPRTFDataBlock*) {
+        if (veto) allowed = false;
+    };
+    EXPECT_FALSE(e.Click(r.Left + 300, r.Bottom - 20));
+    EXPECT_EQ(e.Cursor().GetActiveBlock(), e.d.body);
+    veto = false;
+    footer->Readonly = true;
+    EXPECT_FALSE(e.Click(r.Left + 300, r.Bottom - 20));
+    footer->Readonly = false;
+    EXPECT_TRUE(e.Click(r.Left + 300, r.Bottom - 20));
+    EXPECT_EQ(e.Cursor().GetActiveBlock(), footer);
+    EXPECT_EQ(e.Cursor().CaretPar(), footer->GetFirstPar());
+}
+
+TEST(InteractionTest, ShowCursorScrollsACaretBelowTheWindowByTheMargin)
+{
+    Editor e(wplayFullLayout, 1);
+    for (int i = 0; i < 120; ++i) e.d.Par(Words(5, u"linia"));
+    e.Show();
+    TParagraph* last = e.d.body->GetFirstPar();
+    for (int i = 0; i < 45; ++i) last = last->Next();
+    e.Caret(last, 0);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(e.d.engine->GetPositionRect(last, 0, false, -1, -1, true, h, w, y, x));
+    ASSERT_GT(y, e.d.engine->VisibleHeight);
+    const int invalidated = e.invalidated;
+    e.d.engine->ShowCursor();
+    // The window's top moves to the caret less the margin (two thirds of the window).
+    EXPECT_EQ(e.d.engine->TopOffset, y - e.d.engine->VisibleHeight * 2 / 3);
+    EXPECT_GT(e.invalidated, invalidated);
+    int32_t x2 = 0, y2 = 0;
+    e.d.engine->GetCaretRect(x2, y2, w, h);
+    EXPECT_EQ(y2, e.d.engine->VisibleHeight * 2 / 3);
+    // Already visible: nothing moves.
+    EXPECT_FALSE(e.d.engine->ScrollToPosition(last, 0, false, 100, nullptr));
+}
+
+// The index-th paragraph of the body in tree order.
+TParagraph* ParAt(Editor& e, int index)
+{
+    TParagraph* p = e.d.body->PeekFirstPar();
+    for (int i = 0; i < index && p; ++i) p = p->NextInTree();
+    return p;
+}
+
+// One typing step at (paragraph index, offset): the text after it; undo brings back the text
+// before it, and the step typed again gives the same text.
+void ExpectStep(Editor& e, int parIndex, int32_t pos, const std::string& keys, const std::u16string& after)
+{
+    const std::u16string before = e.Text();
+    e.Caret(ParAt(e, parIndex), pos);
+    e.d.doc->StartNewUndoStep();
+    e.Type(keys);
+    EXPECT_EQ(e.Text(), after) << "keys " << keys;
+    ASSERT_TRUE(e.d.doc->Undo()) << "keys " << keys;
+    EXPECT_EQ(e.Text(), before) << "undo of " << keys;
+    e.Caret(ParAt(e, parIndex), pos);
+    e.d.doc->StartNewUndoStep();
+    e.Type(keys);
+    EXPECT_EQ(e.Text(), after) << "again " << keys;
+}
+
+TEST(InteractionTest, TypedChunksReturnBackspaceAndDeleteWithUndo)
+{
+    Editor e;
+    e.d.Par(u"xy");
+    e.d.Par(u"drugi");
+    e.Show();
+    ExpectStep(e, 0, 1, "ab\rcd", u"xab\ncdy\ndrugi\n");
+    EXPECT_EQ(e.Cursor().CaretPos(), 2);
+    EXPECT_EQ(e.Cursor().CaretPar(), ParAt(e, 1));
+    EXPECT_TRUE(e.d.engine->InputChangedStructure);
+    EXPECT_GE(e.fullRuns, 1);
+    // Backspace at a paragraph start joins; Delete at a paragraph end joins.
+    ExpectStep(e, 1, 0, "\b", u"xabcdy\ndrugi\n");
+    ExpectStep(e, 0, 6, "\x7f", u"xabcdydrugi\n");
+    // Backspace at offset 0 of the text changes nothing.
+    e.Caret(ParAt(e, 0), 0);
+    e.Type("\b");
+    EXPECT_EQ(e.Text(), u"xabcdydrugi\n");
+    // A line feed stays a character of its chunk.
+    ExpectStep(e, 0, 1, "q\nr", u"xq\nrabcdydrugi\n");
+    EXPECT_EQ(e.Cursor().CaretPos(), 4);
+}
+
+TEST(InteractionTest, ProtectedTextRefusesTypingAndTheCaretStays)
+{
+    Editor e;
+    TParagraph* p = e.d.Par(u"abc", e.d.Word(0, StyleBit(afsProtected)));
+    e.d.Par(u"wolny");
+    e.Show();
+    e.d.engine->ProtectedProp = ProtectBit(wpprotect::ppProtected);
+    e.Caret(p, 2);
+    e.Type("zz");
+    EXPECT_EQ(e.Text(), u"abc\nwolny\n");
+    EXPECT_EQ(e.Cursor().CaretPos(), 2);
+    e.Type("\x7f");
+    EXPECT_EQ(e.Text(), u"abc\nwolny\n");
+    e.Caret(p->Next(), 5);
+    e.Type("!");
+    EXPECT_EQ(e.Text(), u"abc\nwolny!\n");
+    EXPECT_EQ(e.Cursor().CaretPos(), 6);
+}
+
+TEST(InteractionTest, ReturnInAnEmptyNumberedParagraphEndsTheList)
+{
+    Editor e;
+    TParagraph* p = e.d.Par(u"");
+    p->SetAttr(WPAT::NumberStyle, 1);
+    p->SetAttr(WPAT::IndentLeft, 360);
+    p->SetAttr(WPAT::IndentFirst, -360);
+    e.Show();
+    e.Caret(p, 0);
+    e.Type("\r");
+    int32_t v = 0;
+    EXPECT_FALSE(p->GetAttr(WPAT::NumberStyle, v));
+    EXPECT_TRUE(p->GetAttr(WPAT::IndentLeft, v));
+    EXPECT_EQ(v, 0);
+    EXPECT_FALSE(p->GetAttr(WPAT::IndentFirst, v));
+    EXPECT_EQ(e.Text(), u"\n");
+}
+
+TEST(InteractionTest, ReturnAtTheEdgesOfATableAddsParagraphsOutsideIt)
+{
+    Editor e;
+    Table t = MakeTable(e.d, 2, 2, {u"a", u"b", u"c", u"d"});
+    e.Show();
+    e.Caret(t.cells[0][0], 0);
+    e.Type("\r");
+    ASSERT_NE(t.table->Prev(), nullptr);
+    EXPECT_EQ(t.table->Prev()->CharCount(), 0);
+    EXPECT_EQ(e.Cursor().CaretPar(), t.table->Prev());
+    e.Caret(t.cells[1][1], 1);
+    e.Type("\r");
+    ASSERT_NE(t.table->Next(), nullptr);
+    EXPECT_EQ(e.Cursor().CaretPar(), t.table->Next());
+    EXPECT_EQ(e.Text(), u"\na\nb\nc\nd\n\n");
+}
+
+TEST(InteractionTest, FormFeedInABodyRowTogglesItsPageBreak)
+{
+    Editor e;
+    Table t = MakeTable(e.d, 3, 1, {u"a", u"b", u"c"});
+    e.Show();
+    e.Caret(t.cells[1][0], 1);
+    e.Type("\f");
+    EXPECT_TRUE(t.rows[1]->HasOwnState(wpps::PageBreak));
+    EXPECT_TRUE(t.cells[1][0]->HasOwnState(wpps::PageBreak));
+    EXPECT_EQ(e.Cursor().CaretPar(), t.cells[1][0]);
+    EXPECT_EQ(e.Cursor().CaretPos(), 1);
+    EXPECT_EQ(e.d.PageOfLine(t.cells[1][0], 0), 1);
+    e.Type("\f");
+    EXPECT_FALSE(t.rows[1]->HasOwnState(wpps::PageBreak));
+    EXPECT_FALSE(t.cells[1][0]->HasOwnState(wpps::PageBreak));
+    EXPECT_EQ(e.d.PageOfLine(t.cells[1][0], 0), 0);
+}
+
+TEST(InteractionTest, BackspaceAndDeleteAtAPageBreak)
+{
+    Editor e;
+    TParagraph* a = e.d.Par(u"one");
+    TParagraph* b = e.d.Par(u"two");
+    e.Show();
+    e.Caret(b, 0);
+    e.Type("\f");
+    // The text after the caret starts the new page.
+    EXPECT_EQ(e.Text(), u"one\n\ntwo|\n");
+    TParagraph* two = ParAt(e, 2);
+    EXPECT_EQ(e.Cursor().CaretPar(), two);
+    EXPECT_EQ(e.d.PageOfLine(two, 0), 1);
+    // Delete at the end of the paragraph before the break removes the break only.
+    e.Caret(ParAt(e, 1), 0);
+    e.d.doc->StartNewUndoStep();
+    e.Type("\x7f");
+    EXPECT_EQ(e.Text(), u"one\n\ntwo\n");
+    EXPECT_EQ(e.d.PageOfLine(ParAt(e, 2), 0), 0);
+    ASSERT_TRUE(e.d.doc->Undo());
+    EXPECT_EQ(e.Text(), u"one\n\ntwo|\n");
+    // Backspace at the start of the page removes the break and joins the paragraphs.
+    e.Caret(ParAt(e, 2), 0);
+    e.Type("\b");
+    EXPECT_EQ(e.Text(), u"one\ntwo\n");
+    EXPECT_EQ(e.d.PageCount(), 1);
+    (void)a;
+    (void)b;
+}
+
+TEST(InteractionTest, DeleteOnOneFieldMarkerDeletesItsPartner)
+{
+    Editor e;
+    TParagraph* p = e.d.Par(u"abcd");
+    InsertNewTextObj(*p, 3, wpobjMergeField, true, true, 0);
+    InsertNewTextObj(*p, 1, wpobjMergeField, true, false, 0);
+    e.Show();
+    ASSERT_EQ(p->CharCount(), 6);
+    e.Caret(p, 1);
+    e.Type("\x7f");
+    EXPECT_EQ(p->Text(), u"abcd");
+    EXPECT_EQ(e.Cursor().CaretPos(), 1);
+}
+
+TEST(InteractionTest, WordMovementOverSpacesAndPunctuation)
+{
+    Editor e;
+    TParagraph* p = e.d.Par(u"Ala ma,  kota. Tak");
+    e.Show();
+    struct Step {
+        int32_t from;
+        uint8_t code;
+        int32_t to;
+    };
+    const Step steps[] = {
+        {0, 11, 4},  // from inside a word to the next word
+        {3, 11, 6},  // from a space: past the following word and its delimiters, stopping at the comma
+        {6, 11, 7},  // a punctuation character is stepped over alone
+        {7, 11, 13},  // from spaces: past the next word, stopping at the full stop after it
+        {9, 11, 13},  {13, 11, 14}, {18, 11, 18}, {18, 10, 15},  // word left to the start of the word
+        {15, 10, 13},  // back over the space: stops on the full stop
+        {9, 10, 6},  // from a word start back over two spaces onto the comma
+        {7, 10, 6},  // the comma alone
+        {4, 10, 0},
+    };
+    for (const Step& s : steps) {
+        e.Caret(p, s.from);
+        e.d.engine->MoveCursor(s.code, false);
+        EXPECT_EQ(e.Cursor().CaretPos(), s.to) << "from " << s.from << " code " << int(s.code);
+    }
+}
+
+TEST(InteractionTest, PageDownToTheEndPutsTheCaretInTheLastCell)
+{
+    Editor e;
+    for (int i = 0; i < 30; ++i) e.d.Par(Words(40, u"strona"));
+    Table t = MakeTable(e.d, 2, 2, {u"a", u"b", u"c", u"ostatnia"});
+    e.Show();
+    e.Caret(e.d.body->GetFirstPar(), 0);
+    e.d.engine->GetCaretRect(e.d.engine->CaretX, e.d.engine->CaretY, e.d.engine->CaretPageIndex,
+                             e.d.engine->CaretPageIndex);
+    for (int i = 0; i < 200 && !(e.Cursor().CaretPar() == t.cells[1][1]); ++i) {
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        e.d.engine->GetCaretRect(x, y, w, h);
+        e.d.engine->MoveCursor(3, false);
+    }
+    EXPECT_EQ(e.Cursor().CaretPar(), t.cells[1][1]);
+    EXPECT_EQ(e.Cursor().CaretPos(), t.cells[1][1]->CharCount());
+}
+
+TEST(InteractionTest, LineMovementLeavesHeadersForOtherSectionsAndScrollsAtTheEnd)
+{
+    Editor e(wplayNormal, 1);
+    TWPRTFDataBlock* h2 = e.d.doc->AddBlock(wpIsHeader, wpraOnAllPages, "");
+    h2->UsedForSectionID = 2;
+    h2->GetFirstPar()->AppendText(u"sekcja 2", 0);
+    TWPRTFDataBlock* h3 = e.d.doc->AddBlock(wpIsHeader, wpraOnAllPages, "");
+    h3->UsedForSectionID = 3;
+    h3->GetFirstPar()->AppendText(u"sekcja 3", 0);
+    for (int i = 0; i < 80; ++i) e.d.Par(Words(5, u"linia"));
+    e.Show();
+    e.Cursor().SetActiveBlock(h3);
+    e.Caret(h3->GetFirstPar(), 2);
+    EXPECT_FALSE(e.d.engine->MoveCursor(8, false));
+    EXPECT_EQ(e.Cursor().GetActiveBlock(), h2);
+    EXPECT_EQ(e.Cursor().CaretPos(), 8);
+    EXPECT_FALSE(e.d.engine->MoveCursor(9, false));
+    EXPECT_EQ(e.Cursor().GetActiveBlock(), h3);
+    EXPECT_EQ(e.Cursor().CaretPos(), 0);
+    // Line down at the last line of the body in the normal view scrolls by 100 pixels.
+    e.Cursor().SetActiveBlock(e.d.body);
+    TParagraph* last = e.d.body->GetLastPar();
+    e.Caret(last, 1);
+    e.d.engine->SetTopOffset(0);
+    e.d.engine->MoveCursor(9, false);
+    EXPECT_EQ(e.d.engine->TopOffset, 100);
+}
+
+// Typing in many places; after each keystroke the pages that the editor's partial reformat
+// lays out must equal those of a full reformat.
+TEST(InteractionTest, PartialReformatAfterEachKeystrokeEqualsAFullOne)
+{
+    Editor e;
+    for (int i = 0; i < 60; ++i) {
+        TParagraph* p = e.d.Par(Words(45, i % 3 ? u"pies" : u"Kraków"));
+        if (i % 5 == 3) {
+            p->SetAttr(WPAT::NumberStyle, 1);
+            p->SetAttr(WPAT::IndentLeft, 360);
+        }
+        if (i == 9) p->IncludeState(wpps::NewSection);
+    }
+    Table t = MakeTable(e.d, 3, 2, {u"a", u"b", Words(20, u"cela"), u"d", u"e", u"f"});
+    for (int i = 0; i < 10; ++i) e.d.Par(Words(45, u"koniec"));
+    e.Show();
+    std::vector<TParagraph*> targets;
+    for (TParagraph* p = e.d.body->PeekFirstPar(); p; p = p->NextInTree())
+        if (p->ParagraphType() != wpptTable && p->ParagraphType() != wpptRow) targets.push_back(p);
+    const std::string keys[] = {"x", "yy ", "w", "\b", "slowo ", "\x7f", "A", "\t", "b"};
+    int steps = 0;
+    for (size_t k = 0; k < targets.size(); k += 5) {
+        TParagraph* p = targets[k];
+        for (const std::string& key : keys) {
+            e.Caret(p, std::min(p->CharCount(), 7));
+            e.Type(key);
+            const std::string partial = DumpBlockPages(*e.d.body);
+            e.d.engine->ReformatAll(false, false);
+            const std::string full = DumpBlockPages(*e.d.body);
+            ASSERT_EQ(partial, full) << "paragraph " << k << " key " << key;
+            ++steps;
+        }
+    }
+    (void)t;
+    EXPECT_GT(e.partialRuns, steps / 2);
+}
+
+}  // namespace
+}  // namespace ov
