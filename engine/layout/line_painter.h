@@ -41,6 +41,8 @@ private:
     void ExtendDecorations(int32_t pos);
     void PaintTab(int32_t pos);
     void PaintObject(int32_t pos);
+    // A horizontal rule: a hairline for heights of 1 to 9 twips, else a bar of the given height.
+    void PaintRule(const TWPTextObj& obj, int32_t resX, int32_t height);
     void PaintHyphen();
     void PaintEndSymbols(bool lineFeedLine);
     int32_t Advance(int32_t pos) const;

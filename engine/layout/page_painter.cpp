@@ -7,6 +7,7 @@
 
 #include "engine/layout/block_pages.h"
 #include "engine/layout/drawing_helpers.h"
+#include "engine/layout/object_painter.h"
 #include "engine/layout/engine_paint.h"
 #include "engine/layout/line_painter.h"
 #include "engine/layout/page_paint_state.h"
@@ -107,9 +108,13 @@ void PaintImages(TWPRTFEnginePaint& engine, TWPPagePaintState& state, TWPVirtPag
             continue;
         if (bool(image->WrapFlags & wpwrap::TextBox) != behind) continue;
         TWPTextObj& obj = *image->TextObj;
+        const int32_t x = image->X + ox, y = image->Y + oy;
         if (obj.OnPaintObject)
-            obj.OnPaintObject(obj, *state.Canvas, page.ResX, page.ResY, image->X + ox, image->Y + oy, image->Width,
-                              image->Height, image->Y + oy + image->Height);
+            obj.OnPaintObject(obj, *state.Canvas, page.ResX, page.ResY, x, y, image->Width, image->Height,
+                              y + image->Height);
+        else
+            PaintEmbeddedObject(obj, *state.Canvas, TRect(x, y, x + image->Width, y + image->Height),
+                                ObjectPaintModes(state.PaintModes), page.ResX);
         (void)engine;
     }
 }
