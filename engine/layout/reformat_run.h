@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/layout/block_pages.h"
@@ -63,6 +64,14 @@ private:
     Snapshot TakeSnapshot(const TWPLayoutState& st);
     void RollBack(const Snapshot& snap, TWPLayoutState& st);
     int32_t tableDepth_ = 0;
+    // Table rows over page ends: whether the row may break, whether the first line of every
+    // cell and all of the row's lines end above cutY, and the row's lines spread over as many
+    // pages as they need.
+    bool RowMayBreak(const TParagraph& row, bool tableKept) const;
+    void CheckRowLines(const TWPLayoutState& st, const TParagraph& row, int32_t firstLine, int32_t cutY,
+                       bool& firstLinesFit, bool& allLinesFit);
+    void SplitRow(TParagraph& row, TWPLayoutState& st, const Snapshot& before, bool atTop, int32_t footerHeight,
+                  const std::function<void(TWPLayoutState&)>& nextPage);
     void LayoutText(TParagraph& par, TWPLayoutState& st, int32_t level);
     // Cuts the paragraph into lines from its first character; forcedBreakAt >= 0 ends a line
     // before that character.

@@ -2,6 +2,8 @@
 // height limits and vertical alignment, header rows repeated at the top of every page the
 // table continues on, footer rows at the bottom of every page it leaves, and the keep rule.
 #include <algorithm>
+#include <climits>
+#include <functional>
 
 #include "engine/layout/engine_paint.h"
 #include "engine/layout/reformat_run.h"
@@ -237,6 +239,142 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
     UsedHeightText = std::max(UsedHeightText, ColumnTop(st) + bottom);
 }
 
+namespace {
+
+// The cell of the row that holds a paragraph laid out inside it; -1 when there is none.
+int32_t CellIndexOf(const TParagraph& row, const TParagraph* p)
+{
+    while (p && p->Parent() != &row) p = p->Parent();
+    int32_t i = 0;
+    for (const TParagraph* c = row.FirstChild(); c; c = c->Next(), ++i)
+        if (c == p) return i;
+    return -1;
+}
+
+bool IsRowFrame(const TParagraph& row, const TWPVirtPageLine& l)
+{
+    return (l.Flags & wpvl::Box) && l.Paragraph && l.Paragraph->Parent() == &row;
+}
+
+}  // namespace
+
+bool TWPReformatRun::RowMayBreak(const TParagraph& row, bool tableKept) const
+{
+    if (!tableKept && doc_.Layout.Has(wpfDontBreakTableRows)) return false;
+    return doc_.Layout.Has(wpfIgnoreKeep) || row.GetAttrDef(WPAT::ParKeep, 0) == 0;
+}
+
+void TWPReformatRun::CheckRowLines(const TWPLayoutState& st, const TParagraph& row, int32_t firstLine, int32_t cutY,
+                                   bool& firstLinesFit, bool& allLinesFit)
+{
+    const TWPVirtPage& pg = Page(st);
+    std::vector<bool> seen;
+    firstLinesFit = allLinesFit = true;
+    for (int32_t k = firstLine; k < pg.LineCount; ++k) {
+        const TWPVirtPageLine& l = pg.Lines[size_t(k)];
+        if (IsRowFrame(row, l)) continue;
+        const bool fits = l.Y + l.Height <= cutY;
+        allLinesFit = allLinesFit && fits;
+        const int32_t c = CellIndexOf(row, l.Paragraph);
+        if (c < 0) continue;
+        if (seen.size() <= size_t(c)) seen.resize(size_t(c) + 1, false);
+        if (seen[size_t(c)]) continue;
+        seen[size_t(c)] = true;
+        firstLinesFit = firstLinesFit && fits;
+    }
+}
+
+void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapshot& before, bool atTop,
+                              int32_t footerHeight, const std::function<void(TWPLayoutState&)>& nextPage)
+{
+    // The row's records as laid out without a page limit: the cell frames and the contents.
+    TWPVirtPage* pg = &Page(st);
+    std::vector<TWPVirtPageLine> frames;
+    struct Content {
+        int32_t Cell;
+        TWPVirtPageLine Line;
+        bool Placed = false;
+    };
+    std::vector<Content> contents;
+    int32_t n = 0;
+    for (const TParagraph* c = row.FirstChild(); c; c = c->Next()) ++n;
+    const int32_t rowTop = ColumnTop(before.State) + before.State.Y;
+    int32_t contentTop = INT32_MAX, contentBottom = rowTop, rowBottom = rowTop;
+    for (int32_t k = before.Lines; k < pg->LineCount; ++k) {
+        const TWPVirtPageLine& l = pg->Lines[size_t(k)];
+        if (IsRowFrame(row, l)) {
+            frames.push_back(l);
+            rowBottom = std::max(rowBottom, l.Y + l.Height);
+            continue;
+        }
+        const int32_t c = CellIndexOf(row, l.Paragraph);
+        contents.push_back({c < 0 ? n : c, l});
+        contentTop = std::min(contentTop, l.Y);
+        contentBottom = std::max(contentBottom, l.Y + l.Height);
+    }
+    if (contents.empty()) return;
+    const int32_t padTop = std::max(0, contentTop - rowTop);
+    const int32_t padBottom = std::max(0, rowBottom - contentBottom);
+    pg->SetLineCount(before.Lines);
+
+    std::vector<int32_t> shift(size_t(n) + 1, 0);
+    int32_t partTop = rowTop;
+    bool fresh = atTop;
+    for (int32_t part = 0;; ++part) {
+        if (++steps_ > 1000000 || part > 100000) throw Exception("Problem in Text");
+        const int32_t cut = ColumnBottom(st) - footerHeight;
+        std::vector<bool> full(size_t(n) + 1, false), placedHere(size_t(n) + 1, false);
+        bool rest = false;
+        int32_t bottom = partTop;
+        for (Content& k : contents) {
+            if (k.Placed) continue;
+            const size_t c = size_t(k.Cell);
+            TWPVirtPageLine l = k.Line;
+            l.Y -= shift[c];
+            // A line that passes the end goes on, with the rest of its cell; on a page the part
+            // starts at the top of, each cell places at least one line so that the row ends.
+            if (full[c] || (l.Y + l.Height > cut && !(fresh && !placedHere[c]))) {
+                full[c] = true;
+                rest = true;
+                continue;
+            }
+            const int32_t index = pg->AddLine(l);
+            if (!(l.Flags & wpvl::Box) && l.Paragraph && l.LineNr >= 0 &&
+                size_t(l.LineNr) < l.Paragraph->Lines.size()) {
+                TWPLineRecord& pl = l.Paragraph->Lines[size_t(l.LineNr)];
+                pl.Page = st.PageIndex - restartPage_;
+                if (part > 0) pl.PageLineNr = index + 1;
+            }
+            k.Placed = true;
+            placedHere[c] = true;
+            bottom = std::max(bottom, l.Y + l.Height);
+        }
+        const int32_t partBottom = rest ? std::max(bottom, partTop + padTop) : std::max(bottom + padBottom, partTop);
+        for (TWPVirtPageLine f : frames) {
+            f.Y = partTop;
+            f.Height = partBottom - partTop;
+            pg->AddLine(f);
+        }
+        st.Y = partBottom - ColumnTop(st);
+        UsedHeight = std::max(UsedHeight, partBottom);
+        UsedHeightText = std::max(UsedHeightText, partBottom);
+        if (!rest) break;
+        nextPage(st);
+        if (stop_) return;
+        pg = &Page(st);
+        partTop = ColumnTop(st) + st.Y;
+        fresh = true;
+        // Each cell's next line comes right under the new part's top padding.
+        std::vector<bool> set(size_t(n) + 1, false);
+        for (const Content& k : contents) {
+            const size_t c = size_t(k.Cell);
+            if (k.Placed || set[c]) continue;
+            shift[c] = k.Line.Y - (partTop + padTop);
+            set[c] = true;
+        }
+    }
+}
+
 bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t level)
 {
     if (doc_.Layout.Has(wpfXMLOutlineMode) || tableDepth_ >= kMaxTableDepth) return false;
@@ -353,10 +491,17 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
                 NewPage(st);
                 placeHeaders(st);
             }
-            const Snapshot before = TakeSnapshot(st);
-            const bool atTop = st.Y == 0 || (Page(st).HeaderPlaced && ColumnTop(st) + st.Y <= Page(st).HeaderBottom);
+            Snapshot before = TakeSnapshot(st);
+            bool atTop = st.Y == 0 || (Page(st).HeaderPlaced && ColumnTop(st) + st.Y <= Page(st).HeaderBottom);
             LayoutRow(*r, st, level, x, a, 0, single);
-            if (limited && !atTop && ColumnTop(st) + st.Y + footerHeight > ColumnBottom(st)) {
+            auto overflows = [&] { return limited && ColumnTop(st) + st.Y + footerHeight > ColumnBottom(st); };
+            const bool mayBreak = RowMayBreak(*r, keep);
+            bool firstLinesFit = true, allLinesFit = true;
+            if (overflows())
+                CheckRowLines(st, *r, before.Lines, ColumnBottom(st) - footerHeight, firstLinesFit, allLinesFit);
+            // A row is broken only where a line of it ends the page: one whose cells do not all
+            // begin here, or that passes the end only by its padding or height, moves on whole.
+            if (overflows() && !atTop && (!mayBreak || !firstLinesFit || allLinesFit)) {
                 // The row does not fit under the rows above it: it moves to the next page, where
                 // the header rows are repeated first.
                 if (++steps_ > 1000000) throw Exception("Problem in Text");
@@ -364,7 +509,18 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
                 placeFooters(st);
                 NewPage(st);
                 if (std::find(headers.begin(), headers.end(), r) == headers.end()) placeHeaders(st);
+                before = TakeSnapshot(st);
+                atTop = true;
                 LayoutRow(*r, st, level, x, a, 0, single);
+            }
+            if (overflows() && mayBreak) {
+                // The row goes on over the next pages: each cell's lines that pass the page's end
+                // continue at the top of the next page, below the repeated header rows.
+                SplitRow(*r, st, before, atTop, footerHeight, [&](TWPLayoutState& s) {
+                    placeFooters(s);
+                    NewPage(s);
+                    placeHeaders(s);
+                });
             }
             if (stop_) break;
         }
