@@ -438,5 +438,23 @@ TEST(TableRowBreakTest, RowsThatMayNotBreakMoveOnWhole)
     }
 }
 
+TEST(TableRowBreakTest, AParagraphKeptWithTheNextGoesWithTheTable)
+{
+    for (const bool keepNext : {false, true}) {
+        LayoutDoc d;
+        ShortPages(d);
+        d.Par(u"a");
+        d.Par(u"b");
+        d.Par(u"c");
+        TParagraph* heading = d.Par(u"Heading");  // 957 to 1076; the row (133) does not fit under it
+        if (keepNext) heading->SetAttr(WPAT::ParKeepN, 1);
+        Table t = MakeTable(d, 2, 1);
+        d.Layout();
+        EXPECT_EQ(TextPageOf(d, heading, 0), keepNext ? 1 : 0) << keepNext;
+        EXPECT_EQ(TextPageOf(d, t.cells[0][0], 0), 1) << keepNext;
+        EXPECT_EQ(FrameOf(d, 1, t.cells[0][0]).Y, keepNext ? 719 : 600) << keepNext;
+    }
+}
+
 }  // namespace
 }  // namespace ov
