@@ -51,9 +51,11 @@ private:
     // rows and keep rule (table_layout.cpp). False when it is to be laid out as an outline.
     bool LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t level);
     // One row at the state's position, its cells side by side, without a page limit; the
-    // state's Y goes to the row's bottom. flags go onto every line the row adds.
+    // state's Y goes to the row's bottom. flags go onto every line the row adds. With
+    // autoWidths, cells without widths of their own share the free width as the table's
+    // automatic widths (already in each cell's Width) do.
     void LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t level, int32_t tableX, int32_t tableWidth,
-                   uint32_t flags, bool singleRow);
+                   uint32_t flags, bool singleRow, bool autoWidths = false);
     struct Snapshot {
         TWPLayoutState State;
         int32_t Lines = 0, Images = 0, LastPage = 0;

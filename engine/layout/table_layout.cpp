@@ -10,6 +10,7 @@
 #include "engine/layout/virt_page.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/engine_tables.h"
+#include "engine/model/model_hooks.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
 #include "platform/core/exception.h"
@@ -29,6 +30,36 @@ constexpr int kStateCellCut = 35;
 bool IsRow(const TParagraph* p)
 {
     return p && p->ParagraphType() == wpptRow;
+}
+
+// Measures a cell's paragraphs for the automatic widths, as the layout measures them.
+class CellMeasure : public IWPParagraphMeasure {
+public:
+    CellMeasure(TWPRTFEnginePaint& engine, TWPRTFDataBlock& block) : engine_(engine), block_(block) { }
+    void MeasureUnlimited(TParagraph& par) override
+    {
+        engine_.InitializePar(block_, par, 0, par.CharCount() - 1);
+        par.ExcludeState(wpps::NeedsReformat);
+    }
+
+private:
+    TWPRTFEnginePaint& engine_;
+    TWPRTFDataBlock& block_;
+};
+
+// A cell with neither a width nor a percentage of its own, that continues no merge.
+bool HasCellWithoutWidth(const std::vector<TParagraph*>& rows)
+{
+    for (const TParagraph* r : rows) {
+        if (!IsRow(r)) continue;
+        for (const TParagraph* c = r->FirstChild(); c; c = c->Next()) {
+            int32_t v = 0;
+            if (c->HasOwnState(wpps::MergedLeft)) continue;
+            if (!(c->GetOwnAttr(WPAT::COLWIDTH, v) && v > 0) && !(c->GetOwnAttr(WPAT::COLWIDTH_PC, v) && v > 0))
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -58,7 +89,7 @@ void TWPReformatRun::RollBack(const Snapshot& snap, TWPLayoutState& st)
 }
 
 void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t level, int32_t tableX, int32_t tableWidth,
-                               uint32_t flags, bool singleRow)
+                               uint32_t flags, bool singleRow, bool autoWidths)
 {
     TWPVirtPage& page = Page(st);
     const int32_t top = st.Y;
@@ -110,9 +141,40 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
         else
             ++flexible;
     }
-    const int32_t share = std::max(0, tableWidth - fixedSum) / std::max(1, flexible);
-    for (int32_t i = 0; i < n; ++i)
-        if (!fixed[size_t(i)]) width[size_t(i)] = n == 1 ? tableWidth : share;
+    const int32_t free = std::max(0, tableWidth - fixedSum);
+    const int32_t share = free / std::max(1, flexible);
+    // Automatic widths: each cell's measured width with room for the caret on both sides;
+    // the widest cell takes what is over or missing, unless that would halve it, when all
+    // are scaled to the free width.
+    std::vector<int64_t> want(size_t(n), 0);
+    int64_t wantSum = 0;
+    int32_t widest = -1;
+    for (int32_t i = 0; i < n && autoWidths && n > 1; ++i) {
+        if (fixed[size_t(i)]) continue;
+        want[size_t(i)] = int64_t(std::max(1, cells[size_t(i)]->Width)) + 2 * pixelUnit_;
+        wantSum += want[size_t(i)];
+        if (widest < 0 || want[size_t(i)] > want[size_t(widest)]) widest = i;
+    }
+    if (widest >= 0) {
+        const int64_t diff = int64_t(free) - wantSum;
+        if (want[size_t(widest)] + diff >= std::max<int64_t>(1, want[size_t(widest)] / 2)) {
+            want[size_t(widest)] += diff;
+        } else {
+            int64_t given = 0;
+            int32_t last = -1;
+            for (int32_t i = 0; i < n; ++i) {
+                if (fixed[size_t(i)]) continue;
+                want[size_t(i)] = std::max<int64_t>(1, int64_t(free) * want[size_t(i)] / wantSum);
+                given += want[size_t(i)];
+                last = i;
+            }
+            want[size_t(last)] = std::max<int64_t>(1, want[size_t(last)] + free - given);
+        }
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        if (fixed[size_t(i)]) continue;
+        width[size_t(i)] = n == 1 ? tableWidth : widest >= 0 ? int32_t(want[size_t(i)]) : share;
+    }
     // A merged master takes the widths of the cells that continue it.
     for (int32_t i = n - 1; i > 0; --i) {
         if (!cells[size_t(i)]->HasOwnState(wpps::MergedLeft)) continue;
@@ -442,6 +504,18 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
         x = st.X + (st.Width - a) / 2;
     table.Width = a;
 
+    // Cells without widths of their own take the automatic widths of a top-level table,
+    // measured from their contents.
+    bool autoWidths = false;
+    if (tableDepth_ == 1 && level == 0 && rows.size() > 1 && !doc_.Layout.Has(wpDisableAutosizeTables) &&
+        !table.HasOwnState(wpps::WidthsFixed) && HasCellWithoutWidth(rows)) {
+        CellMeasure measure(engine_, block_);
+        int32_t minimum = 0, maximum = 0;
+        table.CalcAutoWidths(measure, a, true, minimum, maximum);
+        table.Width = a;
+        autoWidths = true;
+    }
+
     const bool limited = body_ && st.BottomReserve >= -99000;
     const bool keep = !table.HasOwnState(wpps::PageBreak) &&
         (doc_.Layout.Has(wpfDontBreakTables) ||
@@ -453,16 +527,16 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
     if (!footers.empty() && limited) {
         const Snapshot trial = TakeSnapshot(st);
         TWPLayoutState t = st;
-        for (TParagraph* f : footers) LayoutRow(*f, t, level, x, a, wpvl::Repeated, single);
+        for (TParagraph* f : footers) LayoutRow(*f, t, level, x, a, wpvl::Repeated, single, autoWidths);
         footerHeight = t.Y - st.Y;
         RollBack(trial, st);
     }
     auto placeFooters = [&](TWPLayoutState& s) {
-        for (TParagraph* f : footers) LayoutRow(*f, s, level, x, a, wpvl::Repeated, single);
+        for (TParagraph* f : footers) LayoutRow(*f, s, level, x, a, wpvl::Repeated, single, autoWidths);
         Page(s).FooterPlaced = !footers.empty();
     };
     auto placeHeaders = [&](TWPLayoutState& s) {
-        for (TParagraph* h : headers) LayoutRow(*h, s, level, x, a, wpvl::Repeated, single);
+        for (TParagraph* h : headers) LayoutRow(*h, s, level, x, a, wpvl::Repeated, single, autoWidths);
         if (!headers.empty()) {
             Page(s).HeaderPlaced = true;
             Page(s).HeaderBottom = ColumnTop(s) + s.Y;
@@ -493,7 +567,7 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
             }
             Snapshot before = TakeSnapshot(st);
             bool atTop = st.Y == 0 || (Page(st).HeaderPlaced && ColumnTop(st) + st.Y <= Page(st).HeaderBottom);
-            LayoutRow(*r, st, level, x, a, 0, single);
+            LayoutRow(*r, st, level, x, a, 0, single, autoWidths);
             auto overflows = [&] { return limited && ColumnTop(st) + st.Y + footerHeight > ColumnBottom(st); };
             const bool mayBreak = RowMayBreak(*r, keep);
             bool firstLinesFit = true, allLinesFit = true;
@@ -511,7 +585,7 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
                 if (std::find(headers.begin(), headers.end(), r) == headers.end()) placeHeaders(st);
                 before = TakeSnapshot(st);
                 atTop = true;
-                LayoutRow(*r, st, level, x, a, 0, single);
+                LayoutRow(*r, st, level, x, a, 0, single, autoWidths);
             }
             if (overflows() && mayBreak) {
                 // The row goes on over the next pages: each cell's lines that pass the page's end
@@ -524,7 +598,7 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
             }
             if (stop_) break;
         }
-        for (TParagraph* f : footers) LayoutRow(*f, st, level, x, a, 0, single);
+        for (TParagraph* f : footers) LayoutRow(*f, st, level, x, a, 0, single, autoWidths);
         // A kept table that left its page starts again on the next one, once.
         if (attempt == 0 && keep && limited && st.PageIndex > startPage && !startedAtTop) {
             RollBack(start, st);

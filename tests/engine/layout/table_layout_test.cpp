@@ -59,6 +59,8 @@ TWPVirtPageLine FrameOf(LayoutDoc& d, int page, const TParagraph* cell)
 TEST(TableLayoutTest, CellsShareTheTableWidthSideBySide)
 {
     LayoutDoc d;
+    // Without automatic widths the cells share the width equally.
+    d.doc->Layout.FormatOptions |= 1u << wpDisableAutosizeTables;
     Table t = MakeTable(d, 2, 2, {u"a", u"b", u"c", Words(3, u"dd")});
     d.Layout();
     // Text area 3534 less one pixel unit (7 at 600 dpi on a 96-dpi screen): cells of 1763.
@@ -320,6 +322,7 @@ namespace {
 TEST(TableLayoutTest, AVerticallyMergedCellsFrameReachesDownThroughTheMerge)
 {
     LayoutDoc d;
+    d.doc->Layout.FormatOptions |= 1u << wpDisableAutosizeTables;  // cells of 1763
     Table t = MakeTable(d, 3, 2, {u"merged", u"a", u"", u"b", u"", u"c"});
     t.cells[1][0]->IncludeState(wpps::MergedAbove);
     t.cells[2][0]->IncludeState(wpps::MergedAbove);
@@ -453,6 +456,39 @@ TEST(TableRowBreakTest, AParagraphKeptWithTheNextGoesWithTheTable)
         EXPECT_EQ(TextPageOf(d, heading, 0), keepNext ? 1 : 0) << keepNext;
         EXPECT_EQ(TextPageOf(d, t.cells[0][0], 0), 1) << keepNext;
         EXPECT_EQ(FrameOf(d, 1, t.cells[0][0]).Y, keepNext ? 719 : 600) << keepNext;
+    }
+}
+
+TEST(TableLayoutTest, CellsWithoutWidthsTakeTheirAutomaticWidths)
+{
+    LayoutDoc d;
+    Table t = MakeTable(d, 2, 2, {u"a", u"b", u"c", Words(3, u"dd")});
+    d.Layout();
+    // The first column is as wide as its widest word ("a", "c": 55) and two pixel units; the
+    // second takes the rest of 3527, as its text could be longer than that.
+    EXPECT_EQ(DumpBlockPages(*d.body),
+              "page 0 nr 0 px 5100x6600 margins 783,600,783,600 first p0 forced 0\n"
+              "  line p2.0 y 600 h 126 x 783 w 69 tx 7 sa 95 ex 7 flags 0x8000 text \"a\"\n"
+              "  line p3.0 y 600 h 126 x 852 w 3458 tx 7 sa 95 ex 7 flags 0x8000 text \"b\"\n"
+              "  line p2.0 y 600 h 133 x 783 w 69 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
+              "  line p3.0 y 600 h 133 x 852 w 3458 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
+              "  line p5.0 y 733 h 126 x 783 w 69 tx 7 sa 95 ex 7 flags 0x8000 text \"c\"\n"
+              "  line p6.0 y 733 h 126 x 852 w 3458 tx 7 sa 95 ex 7 flags 0x8000 text \"dd dd dd \"\n"
+              "  line p5.0 y 733 h 133 x 783 w 69 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
+              "  line p6.0 y 733 h 133 x 852 w 3458 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n");
+    EXPECT_EQ(t.table->Width, 3527);
+}
+
+TEST(TableLayoutTest, AutomaticWidthsShareWhatFixedCellsLeave)
+{
+    LayoutDoc d;
+    Table t = MakeTable(d, 2, 3, {u"fixed", u"x", Words(80, u"abc"), u"fixed", u"y", u"z"});
+    for (int r = 0; r < 2; ++r) t.cells[size_t(r)][0]->SetAttr(WPAT::COLWIDTH, 1440);  // 600 pixels
+    d.Layout();
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(FrameOf(d, 0, t.cells[size_t(r)][0]).Width, 600);
+        EXPECT_EQ(FrameOf(d, 0, t.cells[size_t(r)][1]).Width, 55 + 14);  // "x" and two pixel units
+        EXPECT_EQ(FrameOf(d, 0, t.cells[size_t(r)][2]).Width, 3527 - 600 - 69);
     }
 }
 
