@@ -617,6 +617,46 @@ void TWPLinePainter::PaintObject(int32_t pos)
     s_.CurrentX = keep;
 }
 
+void TWPLinePainter::PaintBandFrame()
+{
+    TCanvas& c = *s_.Canvas;
+    TParagraph* par = s_.Line.Paragraph;
+    if (!par || !s_.Page) return;
+    const TBrush keepBrush = c.Brush();
+    const TPen keepPen = c.Pen();
+    const int32_t px = std::max(1, engine_.ResolutionX / std::max(1, engine_.ScreenResolution));
+    const bool desk = HasPaintMode(s_.PaintModes, wppInPaintDesktop);
+    const int32_t m =
+        desk && s_.HideSideMargins ? s_.Page->LeftPx + 2 * px - MulDiv(engine_.XOffset, s_.Page->ResX, 1440) : 1;
+    int32_t left = 0, right = 0;
+    TColor colour = clBtnFace;
+    if (par->ParagraphType() == wpptGroup) {
+        // A group band is inset by 16 screen pixels for every paragraph it lies in.
+        int32_t d = 0;
+        for (const TParagraph* p = par->Parent(); p; p = p->Parent()) d += 16 * px;
+        left = s_.DestX + d;
+        right = s_.DestX + s_.DestWidth - d - 32;
+        colour = TColor(0x0083DA76);
+    } else {
+        left = s_.Line.X;
+        right = s_.Line.X + s_.Line.Width;
+    }
+    left = std::max(left, m);
+    const int32_t top = s_.Line.Y + px, bottom = s_.Line.Y + s_.Line.Height - 2 * px;
+    c.Brush() = TBrush {colour, bsSolid};
+    c.FillRect(TRect(left, top, right, bottom));
+    // Sunken on the left and top, raised on the right and bottom.
+    c.Pen() = TPen {clBtnShadow, 0, psSolid, pmCopy};
+    c.MoveTo(left, bottom);
+    c.LineTo(left, top);
+    c.LineTo(right, top);
+    c.Pen().Color = clBlack;
+    c.LineTo(right, bottom);
+    c.LineTo(left, bottom);
+    c.Pen() = keepPen;
+    c.Brush() = keepBrush;
+}
+
 void TWPLinePainter::PaintRule(const TWPTextObj& obj, int32_t resX, int32_t height)
 {
     TCanvas& c = *s_.Canvas;

@@ -30,6 +30,8 @@ public:
     // The borders of the box record in Line (a table cell's frame), drawn after the text so
     // that they lie over it; a shared edge is drawn once, by the cell to the right or below.
     void PaintBoxBorders();
+    // The frame of the report band paragraph (group, header, data or footer band) in Line.
+    void PaintBandFrame();
 
 private:
     void PaintShading();

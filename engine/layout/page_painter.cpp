@@ -70,8 +70,13 @@ void PaintLinesOf(TWPRTFEnginePaint& engine, TWPPagePaintState& state, TWPVirtPa
             state.Line = l;
             state.Line.X = std::max(0, state.Line.X + dx);
             state.Line.Y += dy;
+            const uint8_t type = l.Paragraph->ParagraphType();
+            const bool band = !box && type >= wpptGroup && type <= wpptFooter;
             try {
-                painter.PaintLine(dy);
+                if (band)
+                    painter.PaintBandFrame();
+                else
+                    painter.PaintLine(dy);
             } catch (const std::exception&) {
                 // A line that cannot be painted must not cost the rest of the page.
                 ++state.LineExceptions;
@@ -243,6 +248,9 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
     state.ClipTop = clipTop;
     state.ClipHeight = clipHeight;
     state.BandMode = (options & 32) != 0;
+    state.DestX = x;
+    state.DestWidth = w;
+    state.HideSideMargins = (options & wpdisp::HideSideMargins) != 0;
     state.OnePixel = std::max(1, pageResY / sr);
     // Misspellings are marked on the desk only.
     state.ShowSpellMarks = desk && !(ViewOptions() & wpview::DisableMisspellMarkers);

@@ -1,8 +1,10 @@
 // Tests of the page decorations that PaintPage draws around the text: margin lines, the line
-// where a page begins in the view of page breaks, the measuring grid.
+// where a page begins in the view of page breaks, the measuring grid, report band frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/layout/page_paint_state.h"
 #include "layout_test_support.h"
@@ -121,6 +123,45 @@ TEST(PageDecorationTest, GridLinesEveryHalfCentimetre)
     EXPECT_EQ(Count(*paint(PaintMode(wppPaintHGrid) | PaintMode(wppTextAsBlocks)), "TextOut 0,118"), 0);
     d.engine->GridSpacingY = 0;  // nothing to draw, and no endless loop
     EXPECT_FALSE(Has(*paint(PaintMode(wppPaintHGrid)), "MoveTo 0,0"));
+}
+
+TEST(PageDecorationTest, ReportBandsArePaintedAsFrames)
+{
+    LayoutDoc d;
+    TParagraph* group = d.Par(u"group");
+    group->SetParagraphType(wpptGroup);
+    TParagraph* data = d.Par(u"data");
+    data->SetParagraphType(wpptData);
+    d.Par(u"text");
+    d.Layout();
+    auto c = std::make_unique<TRecordingCanvas>(600, 600, TSize {5100, 6600});
+    TWPVirtPage& page = d.Page(0);
+    d.engine->PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, *c, 0, 600, 600, -1, -1, 16, &page);
+    EXPECT_EQ(d.engine->LastPaintLineExceptions, 0);
+    const std::vector<std::string> log = c->Log();
+    auto after = [&](const std::string& line) {
+        const auto at = std::find(log.begin(), log.end(), line);
+        return at == log.end() ? std::vector<std::string>() : std::vector<std::string>(at, log.end());
+    };
+    // One screen pixel is 6 layout pixels: the frame leaves one above and two below the line.
+    const TWPVirtPageLine g = d.LineOf(group, 0), b = d.LineOf(data, 0);
+    const std::string gt = std::to_string(g.Y + 6), gb = std::to_string(g.Y + g.Height - 12);
+    // A group band spans the destination less 32 on the right, in its own green.
+    const auto groupFrame = after("Brush $83DA76 bsSolid");
+    ASSERT_GE(groupFrame.size(), 9u);
+    EXPECT_EQ(groupFrame[1], "FillRect 1," + gt + ",5068," + gb);
+    EXPECT_EQ(groupFrame[2], "MoveTo 1," + gb);
+    EXPECT_EQ(groupFrame[4], "LineTo 1," + gt);
+    EXPECT_EQ(groupFrame[8], "LineTo 1," + gb);
+    // A data band is its line's width, in the button colour.
+    const auto dataFrame = after("Brush clBtnFace bsSolid");
+    ASSERT_GE(dataFrame.size(), 2u);
+    EXPECT_EQ(dataFrame[1], "FillRect 783," + std::to_string(b.Y + 6) + ",4317," + std::to_string(b.Y + b.Height - 12));
+    // The bands' own text is not drawn; the paragraph after them is.
+    const std::string text = c->LogText();
+    EXPECT_EQ(text.find("\"group\""), std::string::npos);
+    EXPECT_EQ(text.find("\"data\""), std::string::npos);
+    EXPECT_NE(text.find("\"text\""), std::string::npos);
 }
 
 }  // namespace
