@@ -16,6 +16,7 @@ class TParagraph;
 class TWPRTFDataBlock;
 class TWPRTFDataCollection;
 class TWPRTFEnginePaint;
+class TWPTextObj;
 class TWPTextStyle;
 class TWPVirtPage;
 
@@ -87,6 +88,7 @@ private:
                     int32_t x, int32_t textX, int32_t width, int32_t spaceAbove, int32_t extra, uint32_t flags,
                     bool firstLine, int32_t fixedHeight);
     char16_t DecimalCharacter() const;
+    void PlaceBesideFrame(TWPTextObj& obj, const TWPVirtPage& page, int32_t frameLeft, int32_t frameWidth);
     void NewPage(TWPLayoutState& st);
     void EnterSection(TParagraph& par, TWPLayoutState& st);
     TWPVirtPage& Page(const TWPLayoutState& st);
