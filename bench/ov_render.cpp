@@ -4,9 +4,12 @@
 // here because it reaches across the layers (readers, layout, Qt).
 //
 //   ov_render <file> <output folder> [dpi]       (dpi of the PNG pages, 96 by default)
-//   ov_render --check-pdf <file> <output folder>
-//       also runs pdftotext -bbox on the PDF and checks that every word of every laid-out line
-//       is found in order on its page, within 0.5 pt of its laid-out x; exit status 1 if not.
+//   ov_render --check-pdf [--expect-pages N] <file> <output folder>
+//       also runs pdftotext -bbox on the PDF and checks that it has a page for every laid-out
+//       page (and N of them when given) and that every word of every laid-out line is found in
+//       order on its page (or, where pdftotext reads a column apart, on its laid-out line),
+//       within 0.5 pt of its laid-out x; exit status 1 if not. CTest runs it on a document of
+//       three pages.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPdfWriter>
@@ -46,6 +49,8 @@ struct Word {
     int page;
     double x;  // points from the page's left edge
     std::string text;
+    double top = 0, bottom = 0;  // points: the laid-out line's box, or the word's ink box
+    bool used = false;
 };
 
 // The words of the laid-out lines in order, with the x of their first character.
@@ -63,7 +68,9 @@ std::vector<Word> LaidOutWords(std::vector<std::unique_ptr<TWPVirtPage>>& pages)
             std::u16string word;
             double wordX = 0;
             auto flush = [&] {
-                if (!word.empty()) out.push_back({int(k), wordX * 72.0 / page.ResX, Utf16ToUtf8(word)});
+                if (!word.empty())
+                    out.push_back({int(k), wordX * 72.0 / page.ResX, Utf16ToUtf8(word), l.Y * 72.0 / page.ResY,
+                                   (l.Y + l.Height) * 72.0 / page.ResY});
                 word.clear();
             };
             for (int32_t p = from; p <= to; ++p) {
@@ -97,13 +104,14 @@ int CheckPdf(const std::string& pdf, std::vector<std::unique_ptr<TWPVirtPage>>& 
     const std::string text = ss.str();
     std::vector<Word> found;
     int page = -1;
-    const std::regex tag(R"re(<page |<word xMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    const std::regex tag(
+        R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), tag); it != std::sregex_iterator(); ++it) {
         if ((*it)[0].str().rfind("<page", 0) == 0) {
             ++page;
             continue;
         }
-        std::string w = (*it)[2].str();
+        std::string w = (*it)[4].str();
         for (const auto& [from, to] : {std::pair<std::string, std::string> {"&amp;", "&"},
                                        {"&lt;", "<"},
                                        {"&gt;", ">"},
@@ -112,7 +120,11 @@ int CheckPdf(const std::string& pdf, std::vector<std::unique_ptr<TWPVirtPage>>& 
             for (size_t at = w.find(from); at != std::string::npos; at = w.find(from, at + 1))
                 w.replace(at, from.size(), to);
         }
-        found.push_back({page, std::stod((*it)[1].str()), w});
+        found.push_back({page, std::stod((*it)[1].str()), w, std::stod((*it)[2].str()), std::stod((*it)[3].str())});
+    }
+    if (size_t(page + 1) != pages.size()) {
+        std::fprintf(stderr, "pdftotext finds %d pages, the layout has %zu\n", page + 1, pages.size());
+        return 1;
     }
     const std::vector<Word> laid = LaidOutWords(pages);
     size_t j = 0, bad = 0;
@@ -141,7 +153,29 @@ int CheckPdf(const std::string& pdf, std::vector<std::unique_ptr<TWPVirtPage>>& 
                 break;
             }
         }
+        while (j < found.size() && found[j].used) ++j;
         if (j >= found.size() || found[j].text != w.text || found[j].page != w.page) {
+            // pdftotext may read a column of its own (amounts on a tab) before the lines beside
+            // it: the word is then taken from where it stands on its laid-out line.
+            size_t best = found.size();
+            for (size_t k = 0; k < found.size(); ++k) {
+                const Word& f = found[k];
+                if (f.used || f.page != w.page || upper(f.text) != w.text) continue;
+                const double middle = (f.top + f.bottom) / 2;
+                if (middle < w.top || middle > w.bottom) continue;
+                if (best == found.size() || std::fabs(f.x - w.x) < std::fabs(found[best].x - w.x)) best = k;
+            }
+            if (best < found.size()) {
+                const double d = std::fabs(found[best].x - w.x);
+                worst = std::max(worst, d);
+                if (d > 0.5) {
+                    ++bad;
+                    std::fprintf(stderr, "word \"%s\" on page %d at %.2f pt, laid out at %.2f pt\n", w.text.c_str(),
+                                 w.page + 1, found[best].x, w.x);
+                }
+                found[best].used = true;
+                continue;
+            }
             std::fprintf(stderr, "word \"%s\" on page %d not found in order (pdftotext has \"%s\")\n", w.text.c_str(),
                          w.page + 1, j < found.size() ? found[j].text.c_str() : "");
             return 1;
@@ -153,6 +187,7 @@ int CheckPdf(const std::string& pdf, std::vector<std::unique_ptr<TWPVirtPage>>& 
             std::fprintf(stderr, "word \"%s\" on page %d at %.2f pt, laid out at %.2f pt\n", w.text.c_str(), w.page + 1,
                          found[j].x, w.x);
         }
+        found[j].used = true;
         ++j;
     }
     std::printf("%zu words checked, largest x difference %.3f pt, %zu beyond 0.5 pt\n", laid.size(), worst, bad);
@@ -168,8 +203,13 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     const bool check = !args.empty() && args[0] == "--check-pdf";
     if (check) args.erase(args.begin());
+    int expectedPages = -1;
+    if (args.size() > 1 && args[0] == "--expect-pages") {
+        expectedPages = std::atoi(args[1].c_str());
+        args.erase(args.begin(), args.begin() + 2);
+    }
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: ov_render [--check-pdf] <file> <output folder> [dpi]\n");
+        std::fprintf(stderr, "usage: ov_render [--check-pdf [--expect-pages N]] <file> <output folder> [dpi]\n");
         return 2;
     }
     const int dpi = args.size() > 2 ? std::max(10, std::atoi(args[2].c_str())) : 96;
@@ -234,6 +274,10 @@ int main(int argc, char** argv)
     }
     std::printf("%zu pages; %d lines failed to paint\n", pages.size(), failures);
     int status = failures == 0 ? 0 : 1;
+    if (expectedPages >= 0 && pages.size() != size_t(expectedPages)) {
+        std::fprintf(stderr, "%zu pages laid out, %d expected\n", pages.size(), expectedPages);
+        status = 1;
+    }
     if (check && CheckPdf(pdfPath, pages) != 0) status = 1;
     return status;
 }

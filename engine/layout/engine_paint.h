@@ -343,6 +343,12 @@ private:
     // Shared only so that this header needs no complete type: the engine alone holds it.
     std::shared_ptr<IWPCursorEngine> cursorLink_;
     void MeasurePage(TWPMeasurePageParam& param);
+    // Page decorations of PaintPage: dotted margin lines, the line where a page begins in the
+    // view of page breaks, the measuring grid.
+    void PaintMarginLines(TCanvas& canvas, const TWPDisplayedPage& record, const TRect& pageRect, bool desk,
+                          uint16_t options);
+    void PaintPageBreakLine(TCanvas& canvas, const TWPVirtPage& page, int32_t dispIndex, bool desk, uint16_t options);
+    void PaintGrid(TCanvas& canvas, const TWPVirtPage& page, uint32_t modes);
     TWPEngineObjectLayout objectLayout_ {*this};
     void MeasureParagraph(TWPRTFDataBlock& block, TParagraph& par, int32_t fromPos, int32_t toPos);
     bool canvasFontSet_ = false;

@@ -399,6 +399,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                 image->Page = &page;
                 image->WrapFlags = page.ClassifyImageWrap(*obj, rx, rw);
             } else if (!page.FindObjectImage(obj)) {
+                PlaceBesideFrame(*obj, page, frameLeft, frameWidth);
                 page.AddObjectImage(obj, ax, top);
                 if (obj->Wrap() == 6)
                     imageAdvance = std::max(imageAdvance, MulDiv(obj->RelY() + obj->Height(), yRes_, 1440));
@@ -413,6 +414,25 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
     }
     st.PendingSpace = m.SpaceAfter;
     par.ExcludeState(wpps::LinesInvalid);
+}
+
+void TWPReformatRun::PlaceBesideFrame(TWPTextObj& obj, const TWPVirtPage& page, int32_t frameLeft, int32_t frameWidth)
+{
+    // Objects anchored to a paragraph may be placed by their own bits instead of their RelX:
+    // 0.2 cm outside the text area in the wider page margin, or right-aligned or centred in
+    // the frame of their paragraph. RelX (twips from the page's left edge) follows.
+    if (page.Columns.empty()) return;
+    const int32_t gap = 113;  // 0.2 cm in twips
+    const int32_t columnLeft = MulDiv(page.Columns[0].X, 1440, xRes_);
+    const int32_t columnRight = MulDiv(page.Columns[0].X + page.Columns[0].Width, 1440, xRes_);
+    const int32_t left = MulDiv(frameLeft, 1440, xRes_);
+    const int32_t width = MulDiv(frameWidth, 1440, xRes_);
+    if (obj.Mode & wpobjmode::ShapePos1)
+        obj.SetRelX(page.RightMargin < page.LeftMargin ? columnLeft - obj.Width() - gap : columnRight + gap);
+    else if (obj.Mode & wpobjmode::ShapePos2)
+        obj.SetRelX(left + width - obj.Width());
+    else if (obj.Mode & wpobjmode::ShapePos3)
+        obj.SetRelX(left + (width - obj.Width()) / 2);
 }
 
 }  // namespace ov

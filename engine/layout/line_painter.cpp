@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/layout/drawing_helpers.h"
+#include "engine/layout/object_painter.h"
 #include "engine/model/char_attr_stack.h"
 #include "engine/model/colour_text.h"
 #include "engine/model/data_collection.h"
@@ -575,13 +576,24 @@ void TWPLinePainter::PaintObject(int32_t pos)
     const int32_t pageIndex = s_.Page ? s_.Page->PageNumber : 0;
     engine_.GetTextObjectText(*s_.Par, pos, pageIndex, s_.Page, fw, fh, paintObject, nullptr,
                               s_.Page ? s_.Page->SectionID : 0, handled, text);
+    const int32_t resX = s_.Page ? s_.Page->ResX : engine_.ResolutionX;
+    const int32_t resY = s_.Page ? s_.Page->ResY : engine_.ResolutionY;
+    if (obj->ObjType == wpobjHorizontalLine) {
+        PaintRule(*obj, resX, fh);
+        return;
+    }
     if (paintObject) {
-        // A picture stands on the baseline, its laid-out advance wide.
-        const int32_t h = Extent(pos) > 0 ? std::min<int32_t>(Ascent(pos), Extent(pos)) : fh;
+        // Objects placed on the paragraph or the page are drawn by the page painter.
+        if (paintObject->GetPositionMode() != 0) return;
+        // A picture stands on the baseline, its laid-out advance wide and extent high, but never
+        // above the top of its line.
+        const int32_t h = Extent(pos) > 0 ? Extent(pos) : fh;
+        const int32_t top = std::max(s_.Line.Y, s_.BaselineY - h);
         if (paintObject->OnPaintObject)
-            paintObject->OnPaintObject(*paintObject, c, s_.Page ? s_.Page->ResX : engine_.ResolutionX,
-                                       s_.Page ? s_.Page->ResY : engine_.ResolutionY, s_.CurrentX, s_.BaselineY - h, w,
-                                       h, s_.BaselineY);
+            paintObject->OnPaintObject(*paintObject, c, resX, resY, s_.CurrentX, top, w, h, s_.BaselineY);
+        else if (!HasPaintMode(s_.PaintModes, wppNoImages))
+            PaintEmbeddedObject(*paintObject, c, TRect(s_.CurrentX, top, s_.CurrentX + w, top + h),
+                                ObjectPaintModes(s_.PaintModes), resX);
         return;
     }
     if (text.empty() || s_.CharInfo.Hidden || HasPaintMode(s_.PaintModes, wppNoTextAtAll)) return;
@@ -603,6 +615,67 @@ void TWPLinePainter::PaintObject(int32_t pos)
     s_.CurrentX += std::min(used, w);
     PaintTextRun(s_.Par, -1, -1);
     s_.CurrentX = keep;
+}
+
+void TWPLinePainter::PaintBandFrame()
+{
+    TCanvas& c = *s_.Canvas;
+    TParagraph* par = s_.Line.Paragraph;
+    if (!par || !s_.Page) return;
+    const TBrush keepBrush = c.Brush();
+    const TPen keepPen = c.Pen();
+    const int32_t px = std::max(1, engine_.ResolutionX / std::max(1, engine_.ScreenResolution));
+    const bool desk = HasPaintMode(s_.PaintModes, wppInPaintDesktop);
+    const int32_t m =
+        desk && s_.HideSideMargins ? s_.Page->LeftPx + 2 * px - MulDiv(engine_.XOffset, s_.Page->ResX, 1440) : 1;
+    int32_t left = 0, right = 0;
+    TColor colour = clBtnFace;
+    if (par->ParagraphType() == wpptGroup) {
+        // A group band is inset by 16 screen pixels for every paragraph it lies in.
+        int32_t d = 0;
+        for (const TParagraph* p = par->Parent(); p; p = p->Parent()) d += 16 * px;
+        left = s_.DestX + d;
+        right = s_.DestX + s_.DestWidth - d - 32;
+        colour = TColor(0x0083DA76);
+    } else {
+        left = s_.Line.X;
+        right = s_.Line.X + s_.Line.Width;
+    }
+    left = std::max(left, m);
+    const int32_t top = s_.Line.Y + px, bottom = s_.Line.Y + s_.Line.Height - 2 * px;
+    c.Brush() = TBrush {colour, bsSolid};
+    c.FillRect(TRect(left, top, right, bottom));
+    // Sunken on the left and top, raised on the right and bottom.
+    c.Pen() = TPen {clBtnShadow, 0, psSolid, pmCopy};
+    c.MoveTo(left, bottom);
+    c.LineTo(left, top);
+    c.LineTo(right, top);
+    c.Pen().Color = clBlack;
+    c.LineTo(right, bottom);
+    c.LineTo(left, bottom);
+    c.Pen() = keepPen;
+    c.Brush() = keepBrush;
+}
+
+void TWPLinePainter::PaintRule(const TWPTextObj& obj, int32_t resX, int32_t height)
+{
+    TCanvas& c = *s_.Canvas;
+    const int32_t indent = MulDiv(obj.CParam, resX, 1440);
+    const int32_t left = s_.CurrentX + indent;
+    const int32_t right = obj.Width() > 0 ? left + MulDiv(obj.Width(), resX, 1440) : s_.Line.X + s_.Line.Width - indent;
+    if (right <= left) return;
+    const TColor colour = c.Font().Color;
+    if (obj.Height() >= 1 && obj.Height() <= 9) {
+        // A thin rule is a hairline at the top of the line box.
+        c.Pen() = TPen {colour, 0, psSolid, pmCopy};
+        c.MoveTo(left, s_.Line.Y);
+        c.LineTo(right, s_.Line.Y);
+        c.Pen().Color = clBlack;
+    } else {
+        c.Brush() = TBrush {colour, bsSolid};
+        c.FillRect(TRect(left, s_.Line.Y, right, s_.Line.Y + std::max(height, 1)));
+        c.Brush().Style = bsClear;
+    }
 }
 
 void TWPLinePainter::PaintHyphen()

@@ -30,6 +30,8 @@ public:
     // The borders of the box record in Line (a table cell's frame), drawn after the text so
     // that they lie over it; a shared edge is drawn once, by the cell to the right or below.
     void PaintBoxBorders();
+    // The frame of the report band paragraph (group, header, data or footer band) in Line.
+    void PaintBandFrame();
 
 private:
     void PaintShading();
@@ -41,6 +43,8 @@ private:
     void ExtendDecorations(int32_t pos);
     void PaintTab(int32_t pos);
     void PaintObject(int32_t pos);
+    // A horizontal rule: a hairline for heights of 1 to 9 twips, else a bar of the given height.
+    void PaintRule(const TWPTextObj& obj, int32_t resX, int32_t height);
     void PaintHyphen();
     void PaintEndSymbols(bool lineFeedLine);
     int32_t Advance(int32_t pos) const;

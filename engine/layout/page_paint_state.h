@@ -70,6 +70,10 @@ struct TWPPagePaintState {
     int32_t OffsetX = 0, OffsetY = 0;
     int32_t ClipTop = -1, ClipHeight = -1;
     bool BandMode = false;
+    // The destination the page painter was given (its X and width) and whether the desk hides
+    // the side margins: report band frames measure from them.
+    int32_t DestX = 0, DestWidth = 0;
+    bool HideSideMargins = false;
 
     TParagraph* Par = nullptr;
     int32_t LineStartPos = 0, LineEndPos = -1;

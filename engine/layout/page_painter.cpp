@@ -7,6 +7,7 @@
 
 #include "engine/layout/block_pages.h"
 #include "engine/layout/drawing_helpers.h"
+#include "engine/layout/object_painter.h"
 #include "engine/layout/engine_paint.h"
 #include "engine/layout/line_painter.h"
 #include "engine/layout/page_paint_state.h"
@@ -17,6 +18,7 @@
 #include "engine/model/rtf_props.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
+#include "platform/core/unicode.h"
 
 namespace ov {
 
@@ -68,8 +70,13 @@ void PaintLinesOf(TWPRTFEnginePaint& engine, TWPPagePaintState& state, TWPVirtPa
             state.Line = l;
             state.Line.X = std::max(0, state.Line.X + dx);
             state.Line.Y += dy;
+            const uint8_t type = l.Paragraph->ParagraphType();
+            const bool band = !box && type >= wpptGroup && type <= wpptFooter;
             try {
-                painter.PaintLine(dy);
+                if (band)
+                    painter.PaintBandFrame();
+                else
+                    painter.PaintLine(dy);
             } catch (const std::exception&) {
                 // A line that cannot be painted must not cost the rest of the page.
                 ++state.LineExceptions;
@@ -107,9 +114,13 @@ void PaintImages(TWPRTFEnginePaint& engine, TWPPagePaintState& state, TWPVirtPag
             continue;
         if (bool(image->WrapFlags & wpwrap::TextBox) != behind) continue;
         TWPTextObj& obj = *image->TextObj;
+        const int32_t x = image->X + ox, y = image->Y + oy;
         if (obj.OnPaintObject)
-            obj.OnPaintObject(obj, *state.Canvas, page.ResX, page.ResY, image->X + ox, image->Y + oy, image->Width,
-                              image->Height, image->Y + oy + image->Height);
+            obj.OnPaintObject(obj, *state.Canvas, page.ResX, page.ResY, x, y, image->Width, image->Height,
+                              y + image->Height);
+        else
+            PaintEmbeddedObject(obj, *state.Canvas, TRect(x, y, x + image->Width, y + image->Height),
+                                ObjectPaintModes(state.PaintModes), page.ResX);
         (void)engine;
     }
 }
@@ -181,6 +192,7 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
         }
     }
     if (!desk && HasPaintMode(modes, wppPrintPageFrame)) FrameRectangle(canvas, x - 1, y - 1, clBlack, 1, h + 2, w + 2);
+    if (!page && HasPaintMode(modes, wppShowMargins)) PaintMarginLines(canvas, record, pageRect, desk, options);
     if (!page) page = tablePage;
     if (!page) return;
 
@@ -236,9 +248,14 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
     state.ClipTop = clipTop;
     state.ClipHeight = clipHeight;
     state.BandMode = (options & 32) != 0;
+    state.DestX = x;
+    state.DestWidth = w;
+    state.HideSideMargins = (options & wpdisp::HideSideMargins) != 0;
     state.OnePixel = std::max(1, pageResY / sr);
     // Misspellings are marked on the desk only.
     state.ShowSpellMarks = desk && !(ViewOptions() & wpview::DisableMisspellMarkers);
+    PaintPageBreakLine(canvas, *page, dispIndex, desk, options);
+    PaintGrid(canvas, *page, modes);
     try {
         // Placed headers and footers under and over the text, floating objects behind it.
         const bool placements =
@@ -278,6 +295,92 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
     }
     canvas.RestoreDC(saved);
     LastPaintLineExceptions = state.LineExceptions;
+}
+
+void TWPRTFEnginePaint::PaintMarginLines(TCanvas& canvas, const TWPDisplayedPage& record, const TRect& pageRect,
+                                         bool desk, uint16_t options)
+{
+    if (record.WidthPx <= 0 || record.HeightPx <= 0) return;
+    // The margins in destination pixels, in proportion to the page rectangle.
+    const int32_t w = pageRect.Right - pageRect.Left, h = pageRect.Bottom - pageRect.Top;
+    const bool sides = !(desk && (options & wpdisp::HideSideMargins));
+    const bool topBottom = !(desk && (options & wpdisp::HideTopBottomMargins));
+    const TPen keep = canvas.Pen();
+    canvas.Pen() = TPen {clBtnShadow, 0, psDot, pmCopy};
+    auto vertical = [&](int32_t px) {
+        canvas.MoveTo(px, pageRect.Top);
+        canvas.LineTo(px, pageRect.Bottom);
+    };
+    auto horizontal = [&](int32_t py) {
+        canvas.MoveTo(pageRect.Left, py);
+        canvas.LineTo(pageRect.Right, py);
+    };
+    if (sides && record.LeftPx > 0) vertical(pageRect.Left + MulDiv(record.LeftPx, w, record.WidthPx));
+    if (sides && record.RightPx > 0) vertical(pageRect.Right - MulDiv(record.RightPx, w, record.WidthPx));
+    if (topBottom && record.TopPx > 0) horizontal(pageRect.Top + MulDiv(record.TopPx, h, record.HeightPx));
+    if (topBottom && record.BottomPx > 0) horizontal(pageRect.Bottom - MulDiv(record.BottomPx, h, record.HeightPx));
+    canvas.Pen() = keep;
+}
+
+void TWPRTFEnginePaint::PaintPageBreakLine(TCanvas& canvas, const TWPVirtPage& page, int32_t dispIndex, bool desk,
+                                           uint16_t options)
+{
+    // Where a page begins in the view that shows page breaks as lines: dashed where the text
+    // asked for the break, dotted where the page was full.
+    if (LayoutMode != wplayShowManualPageBreaks || !desk || dispIndex < 1 || !(options & 8)) return;
+    if (!page.ForcedBreak && (EditBoxModes & wpembox::wpemLimitTextWidth)) return;
+    const TPen keep = canvas.Pen();
+    canvas.Pen() = TPen {TColor(0xFF0000), 1, page.ForcedBreak ? psDash : psDot, pmCopy};
+    canvas.MoveTo(0, page.TopPx);
+    canvas.LineTo(page.WidthPx, page.TopPx);
+    canvas.Pen() = keep;
+    if (ViewOptions() & wpview::ShowPageNRinGap) {
+        const std::string text = OnGetPageGapText ? OnGetPageGapText(*this, dispIndex) : std::to_string(dispIndex);
+        const TFont font = canvas.Font();
+        const uint32_t align = canvas.GetTextAlign();
+        canvas.Font().Name = "Tahoma";
+        canvas.Font().Height = -10;
+        canvas.Font().Color = TColor(0xFF0000);
+        canvas.SetTextAlign(TA_RIGHT | TA_BOTTOM);
+        canvas.TextOut(page.WidthPx, page.TopPx, Utf8ToUtf16(text));
+        canvas.SetTextAlign(align);
+        canvas.Font() = font;
+    }
+}
+
+void TWPRTFEnginePaint::PaintGrid(TCanvas& canvas, const TWPVirtPage& page, uint32_t modes)
+{
+    if (HasPaintMode(modes, wppTextAsBlocks)) return;
+    const bool rows = HasPaintMode(modes, wppPaintHGrid), columns = HasPaintMode(modes, wppPaintVGrid);
+    if (!rows && !columns) return;
+    const TPen keepPen = canvas.Pen();
+    const TFont keepFont = canvas.Font();
+    canvas.Font().Name = "Tahoma";
+    canvas.Font().Height = -MulDiv(4, page.ResY, 72);
+    canvas.Pen() = TPen {clBtnShadow, 0, psSolid, pmCopy};
+    // A spacing too small to draw (or not a number) draws no grid rather than a solid page.
+    auto step = [](double cm, int32_t res) { return cm / 2.54 * res; };
+    const double dy = step(GridSpacingY, page.ResY), dx = step(GridSpacingX, page.ResX);
+    if (rows && dy >= 1.0) {
+        for (int32_t i = 0;; ++i) {
+            const int32_t y = int32_t(std::lround(i * dy));
+            if (y > page.HeightPx) break;
+            canvas.MoveTo(0, y);
+            canvas.LineTo(page.WidthPx, y);
+            canvas.TextOut(0, y, Utf8ToUtf16(std::to_string(i)));
+        }
+    }
+    if (columns && dx >= 1.0) {
+        for (int32_t i = 0;; ++i) {
+            const int32_t x = int32_t(std::lround(i * dx));
+            if (x > page.WidthPx) break;
+            canvas.MoveTo(x, 0);
+            canvas.LineTo(x, page.HeightPx);
+            if (i > 0) canvas.TextOut(x, 1, Utf8ToUtf16(std::to_string(i)));
+        }
+    }
+    canvas.Pen() = keepPen;
+    canvas.Font() = keepFont;
 }
 
 void TWPRTFEnginePaint::PaintPages(TCanvas& canvas, int32_t width, int32_t height, uint8_t flags)

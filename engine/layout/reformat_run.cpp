@@ -166,6 +166,18 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
         int32_t height = c->State.PendingSpace;
         bool crossed = false;
         for (TParagraph* q = c->First; q; q = q->Next()) {
+            if (q == last && (q->ParagraphType() == wpptTable || q->ParagraphType() == wpptRow)) {
+                // A table that follows the chain: its first row's first lines count.
+                const TParagraph* row = q->ParagraphType() == wpptRow ? q : q->FirstChild();
+                int32_t rowHeight = 0;
+                for (const TParagraph* cell = row ? row->FirstChild() : nullptr; cell; cell = cell->Next()) {
+                    if (cell->LineCount() == 0) continue;
+                    rowHeight = std::max(rowHeight, cell->Lines[0].Height);
+                    crossed = crossed || cell->Lines[0].Page + restartPage_ != c->State.PageIndex;
+                }
+                height += rowHeight;
+                break;
+            }
             const int32_t counted =
                 (q == last && c->OutlineOnly) ? std::min(q->LineCount(), c->OutlineLines) : q->LineCount();
             for (int32_t i = 0; i < counted; ++i) {

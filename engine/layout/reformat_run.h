@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/layout/block_pages.h"
@@ -15,6 +16,7 @@ class TParagraph;
 class TWPRTFDataBlock;
 class TWPRTFDataCollection;
 class TWPRTFEnginePaint;
+class TWPTextObj;
 class TWPTextStyle;
 class TWPVirtPage;
 
@@ -50,9 +52,11 @@ private:
     // rows and keep rule (table_layout.cpp). False when it is to be laid out as an outline.
     bool LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t level);
     // One row at the state's position, its cells side by side, without a page limit; the
-    // state's Y goes to the row's bottom. flags go onto every line the row adds.
+    // state's Y goes to the row's bottom. flags go onto every line the row adds. With
+    // autoWidths, cells without widths of their own share the free width as the table's
+    // automatic widths (already in each cell's Width) do.
     void LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t level, int32_t tableX, int32_t tableWidth,
-                   uint32_t flags, bool singleRow);
+                   uint32_t flags, bool singleRow, bool autoWidths = false);
     struct Snapshot {
         TWPLayoutState State;
         int32_t Lines = 0, Images = 0, LastPage = 0;
@@ -63,6 +67,14 @@ private:
     Snapshot TakeSnapshot(const TWPLayoutState& st);
     void RollBack(const Snapshot& snap, TWPLayoutState& st);
     int32_t tableDepth_ = 0;
+    // Table rows over page ends: whether the row may break, whether the first line of every
+    // cell and all of the row's lines end above cutY, and the row's lines spread over as many
+    // pages as they need.
+    bool RowMayBreak(const TParagraph& row, bool tableKept) const;
+    void CheckRowLines(const TWPLayoutState& st, const TParagraph& row, int32_t firstLine, int32_t cutY,
+                       bool& firstLinesFit, bool& allLinesFit);
+    void SplitRow(TParagraph& row, TWPLayoutState& st, const Snapshot& before, bool atTop, int32_t footerHeight,
+                  const std::function<void(TWPLayoutState&)>& nextPage);
     void LayoutText(TParagraph& par, TWPLayoutState& st, int32_t level);
     // Cuts the paragraph into lines from its first character; forcedBreakAt >= 0 ends a line
     // before that character.
@@ -76,6 +88,7 @@ private:
                     int32_t x, int32_t textX, int32_t width, int32_t spaceAbove, int32_t extra, uint32_t flags,
                     bool firstLine, int32_t fixedHeight);
     char16_t DecimalCharacter() const;
+    void PlaceBesideFrame(TWPTextObj& obj, const TWPVirtPage& page, int32_t frameLeft, int32_t frameWidth);
     void NewPage(TWPLayoutState& st);
     void EnterSection(TParagraph& par, TWPLayoutState& st);
     TWPVirtPage& Page(const TWPLayoutState& st);

@@ -2,12 +2,15 @@
 // height limits and vertical alignment, header rows repeated at the top of every page the
 // table continues on, footer rows at the bottom of every page it leaves, and the keep rule.
 #include <algorithm>
+#include <climits>
+#include <functional>
 
 #include "engine/layout/engine_paint.h"
 #include "engine/layout/reformat_run.h"
 #include "engine/layout/virt_page.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/engine_tables.h"
+#include "engine/model/model_hooks.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
 #include "platform/core/exception.h"
@@ -27,6 +30,36 @@ constexpr int kStateCellCut = 35;
 bool IsRow(const TParagraph* p)
 {
     return p && p->ParagraphType() == wpptRow;
+}
+
+// Measures a cell's paragraphs for the automatic widths, as the layout measures them.
+class CellMeasure : public IWPParagraphMeasure {
+public:
+    CellMeasure(TWPRTFEnginePaint& engine, TWPRTFDataBlock& block) : engine_(engine), block_(block) { }
+    void MeasureUnlimited(TParagraph& par) override
+    {
+        engine_.InitializePar(block_, par, 0, par.CharCount() - 1);
+        par.ExcludeState(wpps::NeedsReformat);
+    }
+
+private:
+    TWPRTFEnginePaint& engine_;
+    TWPRTFDataBlock& block_;
+};
+
+// A cell with neither a width nor a percentage of its own, that continues no merge.
+bool HasCellWithoutWidth(const std::vector<TParagraph*>& rows)
+{
+    for (const TParagraph* r : rows) {
+        if (!IsRow(r)) continue;
+        for (const TParagraph* c = r->FirstChild(); c; c = c->Next()) {
+            int32_t v = 0;
+            if (c->HasOwnState(wpps::MergedLeft)) continue;
+            if (!(c->GetOwnAttr(WPAT::COLWIDTH, v) && v > 0) && !(c->GetOwnAttr(WPAT::COLWIDTH_PC, v) && v > 0))
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -56,7 +89,7 @@ void TWPReformatRun::RollBack(const Snapshot& snap, TWPLayoutState& st)
 }
 
 void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t level, int32_t tableX, int32_t tableWidth,
-                               uint32_t flags, bool singleRow)
+                               uint32_t flags, bool singleRow, bool autoWidths)
 {
     TWPVirtPage& page = Page(st);
     const int32_t top = st.Y;
@@ -108,9 +141,40 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
         else
             ++flexible;
     }
-    const int32_t share = std::max(0, tableWidth - fixedSum) / std::max(1, flexible);
-    for (int32_t i = 0; i < n; ++i)
-        if (!fixed[size_t(i)]) width[size_t(i)] = n == 1 ? tableWidth : share;
+    const int32_t free = std::max(0, tableWidth - fixedSum);
+    const int32_t share = free / std::max(1, flexible);
+    // Automatic widths: each cell's measured width with room for the caret on both sides;
+    // the widest cell takes what is over or missing, unless that would halve it, when all
+    // are scaled to the free width.
+    std::vector<int64_t> want(size_t(n), 0);
+    int64_t wantSum = 0;
+    int32_t widest = -1;
+    for (int32_t i = 0; i < n && autoWidths && n > 1; ++i) {
+        if (fixed[size_t(i)]) continue;
+        want[size_t(i)] = int64_t(std::max(1, cells[size_t(i)]->Width)) + 2 * pixelUnit_;
+        wantSum += want[size_t(i)];
+        if (widest < 0 || want[size_t(i)] > want[size_t(widest)]) widest = i;
+    }
+    if (widest >= 0) {
+        const int64_t diff = int64_t(free) - wantSum;
+        if (want[size_t(widest)] + diff >= std::max<int64_t>(1, want[size_t(widest)] / 2)) {
+            want[size_t(widest)] += diff;
+        } else {
+            int64_t given = 0;
+            int32_t last = -1;
+            for (int32_t i = 0; i < n; ++i) {
+                if (fixed[size_t(i)]) continue;
+                want[size_t(i)] = std::max<int64_t>(1, int64_t(free) * want[size_t(i)] / wantSum);
+                given += want[size_t(i)];
+                last = i;
+            }
+            want[size_t(last)] = std::max<int64_t>(1, want[size_t(last)] + free - given);
+        }
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        if (fixed[size_t(i)]) continue;
+        width[size_t(i)] = n == 1 ? tableWidth : widest >= 0 ? int32_t(want[size_t(i)]) : share;
+    }
     // A merged master takes the widths of the cells that continue it.
     for (int32_t i = n - 1; i > 0; --i) {
         if (!cells[size_t(i)]->HasOwnState(wpps::MergedLeft)) continue;
@@ -237,6 +301,142 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
     UsedHeightText = std::max(UsedHeightText, ColumnTop(st) + bottom);
 }
 
+namespace {
+
+// The cell of the row that holds a paragraph laid out inside it; -1 when there is none.
+int32_t CellIndexOf(const TParagraph& row, const TParagraph* p)
+{
+    while (p && p->Parent() != &row) p = p->Parent();
+    int32_t i = 0;
+    for (const TParagraph* c = row.FirstChild(); c; c = c->Next(), ++i)
+        if (c == p) return i;
+    return -1;
+}
+
+bool IsRowFrame(const TParagraph& row, const TWPVirtPageLine& l)
+{
+    return (l.Flags & wpvl::Box) && l.Paragraph && l.Paragraph->Parent() == &row;
+}
+
+}  // namespace
+
+bool TWPReformatRun::RowMayBreak(const TParagraph& row, bool tableKept) const
+{
+    if (!tableKept && doc_.Layout.Has(wpfDontBreakTableRows)) return false;
+    return doc_.Layout.Has(wpfIgnoreKeep) || row.GetAttrDef(WPAT::ParKeep, 0) == 0;
+}
+
+void TWPReformatRun::CheckRowLines(const TWPLayoutState& st, const TParagraph& row, int32_t firstLine, int32_t cutY,
+                                   bool& firstLinesFit, bool& allLinesFit)
+{
+    const TWPVirtPage& pg = Page(st);
+    std::vector<bool> seen;
+    firstLinesFit = allLinesFit = true;
+    for (int32_t k = firstLine; k < pg.LineCount; ++k) {
+        const TWPVirtPageLine& l = pg.Lines[size_t(k)];
+        if (IsRowFrame(row, l)) continue;
+        const bool fits = l.Y + l.Height <= cutY;
+        allLinesFit = allLinesFit && fits;
+        const int32_t c = CellIndexOf(row, l.Paragraph);
+        if (c < 0) continue;
+        if (seen.size() <= size_t(c)) seen.resize(size_t(c) + 1, false);
+        if (seen[size_t(c)]) continue;
+        seen[size_t(c)] = true;
+        firstLinesFit = firstLinesFit && fits;
+    }
+}
+
+void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapshot& before, bool atTop,
+                              int32_t footerHeight, const std::function<void(TWPLayoutState&)>& nextPage)
+{
+    // The row's records as laid out without a page limit: the cell frames and the contents.
+    TWPVirtPage* pg = &Page(st);
+    std::vector<TWPVirtPageLine> frames;
+    struct Content {
+        int32_t Cell;
+        TWPVirtPageLine Line;
+        bool Placed = false;
+    };
+    std::vector<Content> contents;
+    int32_t n = 0;
+    for (const TParagraph* c = row.FirstChild(); c; c = c->Next()) ++n;
+    const int32_t rowTop = ColumnTop(before.State) + before.State.Y;
+    int32_t contentTop = INT32_MAX, contentBottom = rowTop, rowBottom = rowTop;
+    for (int32_t k = before.Lines; k < pg->LineCount; ++k) {
+        const TWPVirtPageLine& l = pg->Lines[size_t(k)];
+        if (IsRowFrame(row, l)) {
+            frames.push_back(l);
+            rowBottom = std::max(rowBottom, l.Y + l.Height);
+            continue;
+        }
+        const int32_t c = CellIndexOf(row, l.Paragraph);
+        contents.push_back({c < 0 ? n : c, l});
+        contentTop = std::min(contentTop, l.Y);
+        contentBottom = std::max(contentBottom, l.Y + l.Height);
+    }
+    if (contents.empty()) return;
+    const int32_t padTop = std::max(0, contentTop - rowTop);
+    const int32_t padBottom = std::max(0, rowBottom - contentBottom);
+    pg->SetLineCount(before.Lines);
+
+    std::vector<int32_t> shift(size_t(n) + 1, 0);
+    int32_t partTop = rowTop;
+    bool fresh = atTop;
+    for (int32_t part = 0;; ++part) {
+        if (++steps_ > 1000000 || part > 100000) throw Exception("Problem in Text");
+        const int32_t cut = ColumnBottom(st) - footerHeight;
+        std::vector<bool> full(size_t(n) + 1, false), placedHere(size_t(n) + 1, false);
+        bool rest = false;
+        int32_t bottom = partTop;
+        for (Content& k : contents) {
+            if (k.Placed) continue;
+            const size_t c = size_t(k.Cell);
+            TWPVirtPageLine l = k.Line;
+            l.Y -= shift[c];
+            // A line that passes the end goes on, with the rest of its cell; on a page the part
+            // starts at the top of, each cell places at least one line so that the row ends.
+            if (full[c] || (l.Y + l.Height > cut && !(fresh && !placedHere[c]))) {
+                full[c] = true;
+                rest = true;
+                continue;
+            }
+            const int32_t index = pg->AddLine(l);
+            if (!(l.Flags & wpvl::Box) && l.Paragraph && l.LineNr >= 0 &&
+                size_t(l.LineNr) < l.Paragraph->Lines.size()) {
+                TWPLineRecord& pl = l.Paragraph->Lines[size_t(l.LineNr)];
+                pl.Page = st.PageIndex - restartPage_;
+                if (part > 0) pl.PageLineNr = index + 1;
+            }
+            k.Placed = true;
+            placedHere[c] = true;
+            bottom = std::max(bottom, l.Y + l.Height);
+        }
+        const int32_t partBottom = rest ? std::max(bottom, partTop + padTop) : std::max(bottom + padBottom, partTop);
+        for (TWPVirtPageLine f : frames) {
+            f.Y = partTop;
+            f.Height = partBottom - partTop;
+            pg->AddLine(f);
+        }
+        st.Y = partBottom - ColumnTop(st);
+        UsedHeight = std::max(UsedHeight, partBottom);
+        UsedHeightText = std::max(UsedHeightText, partBottom);
+        if (!rest) break;
+        nextPage(st);
+        if (stop_) return;
+        pg = &Page(st);
+        partTop = ColumnTop(st) + st.Y;
+        fresh = true;
+        // Each cell's next line comes right under the new part's top padding.
+        std::vector<bool> set(size_t(n) + 1, false);
+        for (const Content& k : contents) {
+            const size_t c = size_t(k.Cell);
+            if (k.Placed || set[c]) continue;
+            shift[c] = k.Line.Y - (partTop + padTop);
+            set[c] = true;
+        }
+    }
+}
+
 bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t level)
 {
     if (doc_.Layout.Has(wpfXMLOutlineMode) || tableDepth_ >= kMaxTableDepth) return false;
@@ -304,6 +504,18 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
         x = st.X + (st.Width - a) / 2;
     table.Width = a;
 
+    // Cells without widths of their own take the automatic widths of a top-level table,
+    // measured from their contents.
+    bool autoWidths = false;
+    if (tableDepth_ == 1 && level == 0 && rows.size() > 1 && !doc_.Layout.Has(wpDisableAutosizeTables) &&
+        !table.HasOwnState(wpps::WidthsFixed) && HasCellWithoutWidth(rows)) {
+        CellMeasure measure(engine_, block_);
+        int32_t minimum = 0, maximum = 0;
+        table.CalcAutoWidths(measure, a, true, minimum, maximum);
+        table.Width = a;
+        autoWidths = true;
+    }
+
     const bool limited = body_ && st.BottomReserve >= -99000;
     const bool keep = !table.HasOwnState(wpps::PageBreak) &&
         (doc_.Layout.Has(wpfDontBreakTables) ||
@@ -315,16 +527,16 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
     if (!footers.empty() && limited) {
         const Snapshot trial = TakeSnapshot(st);
         TWPLayoutState t = st;
-        for (TParagraph* f : footers) LayoutRow(*f, t, level, x, a, wpvl::Repeated, single);
+        for (TParagraph* f : footers) LayoutRow(*f, t, level, x, a, wpvl::Repeated, single, autoWidths);
         footerHeight = t.Y - st.Y;
         RollBack(trial, st);
     }
     auto placeFooters = [&](TWPLayoutState& s) {
-        for (TParagraph* f : footers) LayoutRow(*f, s, level, x, a, wpvl::Repeated, single);
+        for (TParagraph* f : footers) LayoutRow(*f, s, level, x, a, wpvl::Repeated, single, autoWidths);
         Page(s).FooterPlaced = !footers.empty();
     };
     auto placeHeaders = [&](TWPLayoutState& s) {
-        for (TParagraph* h : headers) LayoutRow(*h, s, level, x, a, wpvl::Repeated, single);
+        for (TParagraph* h : headers) LayoutRow(*h, s, level, x, a, wpvl::Repeated, single, autoWidths);
         if (!headers.empty()) {
             Page(s).HeaderPlaced = true;
             Page(s).HeaderBottom = ColumnTop(s) + s.Y;
@@ -353,10 +565,17 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
                 NewPage(st);
                 placeHeaders(st);
             }
-            const Snapshot before = TakeSnapshot(st);
-            const bool atTop = st.Y == 0 || (Page(st).HeaderPlaced && ColumnTop(st) + st.Y <= Page(st).HeaderBottom);
-            LayoutRow(*r, st, level, x, a, 0, single);
-            if (limited && !atTop && ColumnTop(st) + st.Y + footerHeight > ColumnBottom(st)) {
+            Snapshot before = TakeSnapshot(st);
+            bool atTop = st.Y == 0 || (Page(st).HeaderPlaced && ColumnTop(st) + st.Y <= Page(st).HeaderBottom);
+            LayoutRow(*r, st, level, x, a, 0, single, autoWidths);
+            auto overflows = [&] { return limited && ColumnTop(st) + st.Y + footerHeight > ColumnBottom(st); };
+            const bool mayBreak = RowMayBreak(*r, keep);
+            bool firstLinesFit = true, allLinesFit = true;
+            if (overflows())
+                CheckRowLines(st, *r, before.Lines, ColumnBottom(st) - footerHeight, firstLinesFit, allLinesFit);
+            // A row is broken only where a line of it ends the page: one whose cells do not all
+            // begin here, or that passes the end only by its padding or height, moves on whole.
+            if (overflows() && !atTop && (!mayBreak || !firstLinesFit || allLinesFit)) {
                 // The row does not fit under the rows above it: it moves to the next page, where
                 // the header rows are repeated first.
                 if (++steps_ > 1000000) throw Exception("Problem in Text");
@@ -364,11 +583,22 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
                 placeFooters(st);
                 NewPage(st);
                 if (std::find(headers.begin(), headers.end(), r) == headers.end()) placeHeaders(st);
-                LayoutRow(*r, st, level, x, a, 0, single);
+                before = TakeSnapshot(st);
+                atTop = true;
+                LayoutRow(*r, st, level, x, a, 0, single, autoWidths);
+            }
+            if (overflows() && mayBreak) {
+                // The row goes on over the next pages: each cell's lines that pass the page's end
+                // continue at the top of the next page, below the repeated header rows.
+                SplitRow(*r, st, before, atTop, footerHeight, [&](TWPLayoutState& s) {
+                    placeFooters(s);
+                    NewPage(s);
+                    placeHeaders(s);
+                });
             }
             if (stop_) break;
         }
-        for (TParagraph* f : footers) LayoutRow(*f, st, level, x, a, 0, single);
+        for (TParagraph* f : footers) LayoutRow(*f, st, level, x, a, 0, single, autoWidths);
         // A kept table that left its page starts again on the next one, once.
         if (attempt == 0 && keep && limited && st.PageIndex > startPage && !startedAtTop) {
             RollBack(start, st);

@@ -571,21 +571,40 @@ bool TQtCanvas::DrawGlyphRun(FontEntry& entry, const TTextPlacement& place, std:
     }
     const QList<quint32> glyphs = entry.raw.glyphIndexesForString(ToQString(text));
     if (glyphs.size() != qsizetype(text.size())) return false;
+    // Under a mapping that only scales and moves, the run is drawn in device pixels with the
+    // face at the device's size: QPainter places the glyphs of a run by the world transform
+    // of an earlier paint call when the transform changed in between (the glyphs came out
+    // scaled at unscaled positions once anything was drawn before the mapping was set).
+    const TXForm t = State().Mapping.ToDevice();
+    const bool identity = t == TXForm {};
+    const bool scaleOnly = !identity && t.eM12 == 0 && t.eM21 == 0 && t.eM11 > 0 && t.eM22 > 0;
+    if (scaleOnly && entry.scaledFor != t.eM22) {
+        entry.scaledRaw = entry.raw;
+        entry.scaledRaw.setPixelSize(entry.raw.pixelSize() * t.eM22);
+        entry.scaledFor = t.eM22;
+    }
+    const double sx = scaleOnly ? t.eM11 : 1.0;
     QList<QPointF> positions;
     positions.reserve(glyphs.size());
     double x = 0;  // from the start of the run, which decorations measure from
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         if (glyphs[i] == 0) return false;  // not in this face: let the font fall back
-        positions.append(QPointF(x, 0));
+        positions.append(QPointF(x * sx, 0));
         x += place.Advances[size_t(i)];
     }
     QGlyphRun run;
-    run.setRawFont(entry.raw);
+    run.setRawFont(scaleOnly ? entry.scaledRaw : entry.raw);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
     run.setUnderline(entry.font.underline());
     run.setStrikeOut(entry.font.strikeOut());
-    painter_->drawGlyphRun(QPointF(place.X, place.BaselineY), run);
+    if (scaleOnly) {
+        painter_->setWorldTransform(QTransform());
+        appliedTransform_.reset();
+        painter_->drawGlyphRun(QPointF(t.eM11 * place.X + t.eDx, t.eM22 * place.BaselineY + t.eDy), run);
+    } else {
+        painter_->drawGlyphRun(QPointF(place.X, place.BaselineY), run);
+    }
     return true;
 }
 

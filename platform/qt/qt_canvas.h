@@ -83,6 +83,8 @@ private:
         TFont key;
         QFont font;
         QRawFont raw;  // the same face and size, for drawing whole runs of glyphs
+        QRawFont scaledRaw;  // raw at the scale of the last mapping that drew with it
+        double scaledFor = 0.0;
         std::optional<QFontMetricsF> fm;  // on the canvas's device
         TTextMetric metrics;
         std::unordered_map<char16_t, int32_t> widths;

@@ -413,5 +413,36 @@ TEST(EngineBasisProtectionTest, ContainedProtectedTextIsFoundInChildren)
     EXPECT_FALSE(d.engine->ContainsProtectedText(table, false));
 }
 
+TEST(PageBreakingTest, ParagraphObjectsPlacedInTheWiderMarginOrAlignedInTheFrame)
+{
+    struct Case {
+        uint32_t mode;
+        int32_t leftMargin;  // twips; the right one stays 1880
+        int32_t relX;  // twips from the page's left edge
+    };
+    // Text area 783 to 4317 pixels (1879 to 10361 twips) with equal margins; an object 720 wide.
+    const Case cases[] = {
+        {wpobjmode::ShapePos1, 1880, 10361 + 113},  // right of the text, 0.2 cm out
+        {wpobjmode::ShapePos1, 3000, 3000 - 720 - 113},  // the left margin is the wider one
+        {wpobjmode::ShapePos2, 1880, 1879 + 8482 - 720},  // right-aligned in the frame
+        {wpobjmode::ShapePos3, 1880, 1879 + (8482 - 720) / 2},  // centred
+        {0, 1880, 500},  // its own RelX
+    };
+    for (const Case& k : cases) {
+        test::LayoutDoc d;
+        d.doc->Header().SetLeftMargin(k.leftMargin);
+        TParagraph* p = d.Par(u"abc");
+        TWPTextObj* img = InsertNewTextObj(*p, 0, wpobjImage, false, false, 0);
+        img->Mode |= wpobjmode::RelativeToPar | k.mode;
+        img->SetRelX(500);
+        img->SetWidth(720);
+        img->SetHeight(720);
+        d.Layout();
+        EXPECT_EQ(img->RelX(), k.relX) << k.mode << " " << k.leftMargin;
+        ASSERT_EQ(d.Page(0).ImageCount(), 1);
+        EXPECT_EQ(d.Page(0).GetImage(0)->X, MulDiv(k.relX, 600, 1440)) << k.mode;
+    }
+}
+
 }  // namespace
 }  // namespace ov

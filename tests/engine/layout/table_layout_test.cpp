@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/layout/page_dump.h"
 #include "engine/layout/page_paint_state.h"
 #include "layout_test_support.h"
 
@@ -30,6 +31,8 @@ TWPVirtPageLine FrameOf(LayoutDoc& d, int page, const TParagraph* cell)
 TEST(TableLayoutTest, CellsShareTheTableWidthSideBySide)
 {
     LayoutDoc d;
+    // Without automatic widths the cells share the width equally.
+    d.doc->Layout.FormatOptions |= 1u << wpDisableAutosizeTables;
     Table t = MakeTable(d, 2, 2, {u"a", u"b", u"c", Words(3, u"dd")});
     d.Layout();
     // Text area 3534 less one pixel unit (7 at 600 dpi on a 96-dpi screen): cells of 1763.
@@ -291,6 +294,7 @@ namespace {
 TEST(TableLayoutTest, AVerticallyMergedCellsFrameReachesDownThroughTheMerge)
 {
     LayoutDoc d;
+    d.doc->Layout.FormatOptions |= 1u << wpDisableAutosizeTables;  // cells of 1763
     Table t = MakeTable(d, 3, 2, {u"merged", u"a", u"", u"b", u"", u"c"});
     t.cells[1][0]->IncludeState(wpps::MergedAbove);
     t.cells[2][0]->IncludeState(wpps::MergedAbove);
@@ -300,6 +304,164 @@ TEST(TableLayoutTest, AVerticallyMergedCellsFrameReachesDownThroughTheMerge)
     EXPECT_EQ(master.Height, 3 * 133);
     EXPECT_EQ(FrameOf(d, 0, t.cells[1][0]).Paragraph, nullptr);
     EXPECT_EQ(FrameOf(d, 0, t.cells[2][1]).Y, 600 + 2 * 133);
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+// The page showing a line of a paragraph as text (not only as the cell's frame); -1 for none.
+int TextPageOf(LayoutDoc& d, const TParagraph* par, int32_t lineNr)
+{
+    for (int page = 0; page < d.PageCount(); ++page)
+        for (int32_t i = 0; i < d.Page(page).LineCount; ++i) {
+            const TWPVirtPageLine& l = d.Page(page).Lines[size_t(i)];
+            if (l.Paragraph == par && !(l.Flags & wpvl::Frame) && l.LineNr == lineNr) return page;
+        }
+    return -1;
+}
+
+// A page of 1800 pixels with a text area of 600: five lines of 119.
+void ShortPages(LayoutDoc& d)
+{
+    d.doc->Header().SetPageHeight(4320);
+    d.doc->Header().SetTopMargin(1440);
+    d.doc->Header().SetBottomMargin(1440);
+}
+
+TEST(TableRowBreakTest, ARowGoesOnOverThePagesItNeeds)
+{
+    LayoutDoc d;
+    ShortPages(d);
+    Table t = MakeTable(d, 1, 2, {Words(40, u"abc"), u"b"});
+    d.Layout();
+    // Four lines of the first cell fit above 1200; the fifth goes on at the top of the next
+    // page, where both cells' frames continue; "b" stays on the first page.
+    EXPECT_EQ(
+        DumpBlockPages(*d.body),
+        "page 0 nr 0 px 5100x1800 margins 783,600,783,600 first p0 forced 0\n"
+        "  line p2.0 y 600 h 126 x 783 w 1763 tx 7 sa 95 ex 0 flags 0x8000 text \"abc abc abc abc abc abc abc abc "
+        "abc \"\n"
+        "  line p2.1 y 726 h 119 x 783 w 1763 tx 7 sa 88 ex 0 flags 0x0 text \"abc abc abc abc abc abc abc abc "
+        "abc \"\n"
+        "  line p2.2 y 845 h 119 x 783 w 1763 tx 7 sa 88 ex 0 flags 0x0 text \"abc abc abc abc abc abc abc abc "
+        "abc \"\n"
+        "  line p2.3 y 964 h 119 x 783 w 1763 tx 7 sa 88 ex 0 flags 0x0 text \"abc abc abc abc abc abc abc abc "
+        "abc \"\n"
+        "  line p3.0 y 600 h 126 x 2546 w 1763 tx 7 sa 95 ex 7 flags 0x8000 text \"b\"\n"
+        "  line p2.0 y 600 h 483 x 783 w 1763 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
+        "  line p3.0 y 600 h 483 x 2546 w 1763 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
+        "page 1 nr 1 px 5100x1800 margins 783,600,783,600 first - forced 0\n"
+        "  line p2.4 y 600 h 119 x 783 w 1763 tx 7 sa 88 ex 7 flags 0x0 text \"abc abc abc abc \"\n"
+        "  line p2.0 y 600 h 126 x 783 w 1763 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
+        "  line p3.0 y 600 h 126 x 2546 w 1763 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n");
+    // The paragraph's line records follow their lines.
+    EXPECT_EQ(t.cells[0][0]->Lines[3].Page, 0);
+    EXPECT_EQ(t.cells[0][0]->Lines[4].Page, 1);
+    EXPECT_EQ(t.cells[0][0]->Lines[4].PageLineNr, 1);
+    EXPECT_EQ(TextPageOf(d, t.cells[0][0], 4), 1);
+}
+
+TEST(TableRowBreakTest, ALongRowRunsOverThreePagesBelowTheRepeatedHeaderRow)
+{
+    LayoutDoc d;
+    ShortPages(d);
+    Table t = MakeTable(d, 2, 1, {u"head", Words(9 * 18, u"abc")});  // 9 lines of 18 words
+    t.rows[0]->IncludeState(wpps::Header);
+    d.Layout();
+    ASSERT_EQ(d.PageCount(), 3);
+    // Under the header row (600 to 733) three lines fit on each page: 733 + 126 + 2 * 119 =
+    // 1097, a fourth would end at 1216.
+    for (int page = 0; page < 3; ++page) {
+        EXPECT_EQ(FrameOf(d, page, t.cells[0][0]).Y, 600) << page;
+        for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(TextPageOf(d, t.cells[1][0], page * 3 + k), page) << page << k;
+        const TWPVirtPageLine body = FrameOf(d, page, t.cells[1][0]);
+        EXPECT_EQ(body.Y, 733) << page;
+        // The first part holds the cell's top padding, the last its bottom padding.
+        const int32_t ends[3] = {733 + 126 + 2 * 119, 733 + 3 * 119, 733 + 3 * 119 + 7};
+        EXPECT_EQ(body.Y + body.Height, ends[page]) << page;
+    }
+    EXPECT_TRUE(FrameOf(d, 2, t.cells[0][0]).Flags & wpvl::Repeated);
+    EXPECT_EQ(d.LineOf(t.cells[1][0], 3).Y, 733);  // the continuation starts under the header
+    EXPECT_EQ(d.LineOf(t.cells[1][0], 6).Y, 733);
+}
+
+TEST(TableRowBreakTest, RowsThatMayNotBreakMoveOnWhole)
+{
+    enum Rule { Breaks, DontBreakRows, RowKept, CellStartsBelow };
+    for (Rule rule : {Breaks, DontBreakRows, RowKept, CellStartsBelow}) {
+        LayoutDoc d;
+        ShortPages(d);
+        d.Par(u"x");
+        d.Par(u"y");
+        d.Par(u"z");  // three lines: the table starts at 957
+        Table t = MakeTable(d, 1, 2, {Words(27, u"abc"), rule == CellStartsBelow ? u"" : u"b"});
+        if (rule == DontBreakRows) d.doc->Layout.FormatOptions |= 1u << wpfDontBreakTableRows;
+        if (rule == RowKept) t.rows[0]->SetAttr(WPAT::ParKeep, 1);
+        if (rule == CellStartsBelow) {
+            // The second cell opens with a line taller than what is left of the page.
+            t.cells[0][1]->AppendText(u"B", d.Word(4000));
+            t.cells[0][1]->IncludeState(wpps::NeedsReformat);
+        }
+        d.Layout();
+        const bool moved = rule != Breaks;
+        EXPECT_EQ(TextPageOf(d, t.cells[0][0], 0), moved ? 1 : 0) << rule;
+        EXPECT_EQ(TextPageOf(d, t.cells[0][0], 2), 1) << rule;
+        EXPECT_EQ(FrameOf(d, 0, t.cells[0][0]).Paragraph != nullptr, !moved) << rule;
+    }
+}
+
+TEST(TableRowBreakTest, AParagraphKeptWithTheNextGoesWithTheTable)
+{
+    for (const bool keepNext : {false, true}) {
+        LayoutDoc d;
+        ShortPages(d);
+        d.Par(u"a");
+        d.Par(u"b");
+        d.Par(u"c");
+        TParagraph* heading = d.Par(u"Heading");  // 957 to 1076; the row (133) does not fit under it
+        if (keepNext) heading->SetAttr(WPAT::ParKeepN, 1);
+        Table t = MakeTable(d, 2, 1);
+        d.Layout();
+        EXPECT_EQ(TextPageOf(d, heading, 0), keepNext ? 1 : 0) << keepNext;
+        EXPECT_EQ(TextPageOf(d, t.cells[0][0], 0), 1) << keepNext;
+        EXPECT_EQ(FrameOf(d, 1, t.cells[0][0]).Y, keepNext ? 719 : 600) << keepNext;
+    }
+}
+
+TEST(TableLayoutTest, CellsWithoutWidthsTakeTheirAutomaticWidths)
+{
+    LayoutDoc d;
+    Table t = MakeTable(d, 2, 2, {u"a", u"b", u"c", Words(3, u"dd")});
+    d.Layout();
+    // The first column is as wide as its widest word ("a", "c": 55) and two pixel units; the
+    // second takes the rest of 3527, as its text could be longer than that.
+    EXPECT_EQ(DumpBlockPages(*d.body),
+              "page 0 nr 0 px 5100x6600 margins 783,600,783,600 first p0 forced 0\n"
+              "  line p2.0 y 600 h 126 x 783 w 69 tx 7 sa 95 ex 7 flags 0x8000 text \"a\"\n"
+              "  line p3.0 y 600 h 126 x 852 w 3458 tx 7 sa 95 ex 7 flags 0x8000 text \"b\"\n"
+              "  line p2.0 y 600 h 133 x 783 w 69 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
+              "  line p3.0 y 600 h 133 x 852 w 3458 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
+              "  line p5.0 y 733 h 126 x 783 w 69 tx 7 sa 95 ex 7 flags 0x8000 text \"c\"\n"
+              "  line p6.0 y 733 h 126 x 852 w 3458 tx 7 sa 95 ex 7 flags 0x8000 text \"dd dd dd \"\n"
+              "  line p5.0 y 733 h 133 x 783 w 69 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
+              "  line p6.0 y 733 h 133 x 852 w 3458 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n");
+    EXPECT_EQ(t.table->Width, 3527);
+}
+
+TEST(TableLayoutTest, AutomaticWidthsShareWhatFixedCellsLeave)
+{
+    LayoutDoc d;
+    Table t = MakeTable(d, 2, 3, {u"fixed", u"x", Words(80, u"abc"), u"fixed", u"y", u"z"});
+    for (int r = 0; r < 2; ++r) t.cells[size_t(r)][0]->SetAttr(WPAT::COLWIDTH, 1440);  // 600 pixels
+    d.Layout();
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(FrameOf(d, 0, t.cells[size_t(r)][0]).Width, 600);
+        EXPECT_EQ(FrameOf(d, 0, t.cells[size_t(r)][1]).Width, 55 + 14);  // "x" and two pixel units
+        EXPECT_EQ(FrameOf(d, 0, t.cells[size_t(r)][2]).Width, 3527 - 600 - 69);
+    }
 }
 
 }  // namespace

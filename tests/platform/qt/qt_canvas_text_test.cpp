@@ -266,5 +266,37 @@ TEST_F(QtCanvasTextOutput, UnderlinedFontsDrawALineUnderTheWholeText)
     EXPECT_TRUE(found);
 }
 
+// Text drawn through a mapping set after something was already painted lands where the same
+// text lands when the mapping comes first: positions and glyphs scale alike.
+TEST_F(QtCanvasTextOutput, TextAfterAMappingChangeIsScaledInPlace)
+{
+    // Large enough to show text at the unmapped position (600, 500) too.
+    QImage first = WhiteImage(1000, 700), second = WhiteImage(1000, 700);
+    for (QImage* image : {&first, &second}) {
+        TQtCanvas canvas(*image);
+        if (image == &second) {
+            canvas.Brush().Color = clWhite;
+            canvas.FillRect({0, 0, 1000, 700});
+        }
+        // A page laid out at 600 pixels per inch, shown at 96.
+        canvas.SetMapMode(mmAnisotropic);
+        canvas.SetWindowExt(600, 600);
+        canvas.SetViewportExt(96, 96);
+        canvas.Font().Height = -100;
+        canvas.Brush().Style = bsClear;
+        canvas.SetTextAlign(TA_BASELINE);
+        const int32_t dx[] = {300, 300, 300};
+        canvas.ExtTextOut(600, 500, 0, nullptr, u"WWW", dx);
+    }
+    const TRect a = InkBox(first, {0, 0, 1000, 700}), b = InkBox(second, {0, 0, 1000, 700});
+    EXPECT_FALSE(a.IsEmpty());
+    EXPECT_EQ(a, b);
+    // 600 layout units are 96 pixels; three advances of 300 are 144; the text is 16 high.
+    EXPECT_GE(a.Left, 95);
+    EXPECT_LE(a.Right, 96 + 2 * 48 + 20);
+    EXPECT_LE(a.Bottom, 500 * 96 / 600 + 2);
+    EXPECT_GE(a.Top, 500 * 96 / 600 - 18);
+}
+
 }  // namespace
 }  // namespace ov

@@ -1,0 +1,24 @@
+// Drawing the embedded object of an image text object (a picture or a shape) into the
+// rectangle the layout gave it, inline in a line or floating on the page.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gfx/geometry.h"
+
+namespace ov {
+
+class TCanvas;
+class TWPTextObj;
+
+// The object modes (wppaintobj) for a page painted with these paint modes.
+uint32_t ObjectPaintModes(uint32_t paintModes);
+
+// Draws the text object's embedded object into r, under the paint lock, then its frame when
+// the text object has one. False when there is nothing to draw (no embedded object or an
+// empty rectangle). The object's own failures stay inside it (a picture that cannot be
+// decoded is not drawn and not tried again).
+bool PaintEmbeddedObject(const TWPTextObj& obj, TCanvas& canvas, const TRect& r, uint32_t objectModes,
+                         int32_t resolution);
+
+}  // namespace ov

@@ -1,0 +1,171 @@
+// Tests of painting pictures and rules: inline pictures on their line, floating ones at their
+// place on the page, both drawn by the picture object through the canvas.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/layout/page_paint_state.h"
+#include "engine/model/image_object.h"
+#include "layout_test_support.h"
+
+namespace ov {
+namespace {
+
+using test::LayoutDoc;
+
+std::string PictureFixture(const std::string& name)
+{
+    std::ifstream in(std::string(OV_TEST_DATA) + "/pictures/" + name, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "missing fixture " << name;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An image text object at position pos holding the picture file, widthTW x heightTW twips.
+TWPTextObj* InsertPicture(LayoutDoc& d, TParagraph& p, int32_t pos, const std::string& file, const std::string& format,
+                          int32_t widthTW, int32_t heightTW)
+{
+    auto image = std::make_shared<TWPOImage>(d.doc);
+    image->FormatName = format;
+    EXPECT_TRUE(image->LoadGraphicFromStream(PictureFixture(file)));
+    TWPTextObj* obj = InsertNewTextObj(p, pos, wpobjImage, false, false, 0);
+    obj->SetEmbeddedObject(image);
+    obj->SetWidth(widthTW);
+    obj->SetHeight(heightTW);
+    return obj;
+}
+
+std::vector<std::string> Only(const TRecordingCanvas& c, const std::string& prefix)
+{
+    std::vector<std::string> out;
+    for (const auto& s : c.Log())
+        if (s.rfind(prefix, 0) == 0) out.push_back(s);
+    return out;
+}
+
+std::unique_ptr<TRecordingCanvas> PaintFirstPage(LayoutDoc& d, uint32_t modes = 0)
+{
+    auto c = std::make_unique<TRecordingCanvas>(600, 600, TSize {5100, 6600});
+    TWPVirtPage& page = d.Page(0);
+    d.engine->PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, *c, modes, 600, 600, -1, -1, 16, &page);
+    EXPECT_EQ(d.engine->LastPaintLineExceptions, 0);
+    return c;
+}
+
+TEST(ObjectPaintTest, InlineAndFloatingPicturesAreDrawnThroughTheCanvas)
+{
+    LayoutDoc d;
+    TParagraph* p = d.Par(u"ab");
+    // Inline: 600 x 300 pixels, standing on the baseline after "a".
+    InsertPicture(d, *p, 1, "picture_alpha.png", "PNG", 1440, 720);
+    TParagraph* q = d.Par(u"cd");
+    // Floating on the page at (2000, 3000) twips: 833, 1250 pixels; 300 x 150 pixels.
+    TWPTextObj* floating = InsertPicture(d, *q, 0, "picture.jpg", "JPG", 720, 360);
+    floating->Mode |= wpobjmode::RelativeToPage;
+    floating->SetRelX(2000);
+    floating->SetRelY(3000);
+    floating->SetWrap(3);
+    d.Layout();
+    ASSERT_EQ(d.Page(0).ImageCount(), 1);
+    const TWPVirtPageLine line = d.LineOf(p, 0);
+    const int32_t baseline = line.Y + line.SpaceAbove;
+
+    auto c = PaintFirstPage(d);
+    const auto drawn = Only(*c, "StretchDraw");
+    ASSERT_EQ(drawn.size(), 2u);
+    // The inline picture: after the advance of "a" (55), its top at the line's top (it is
+    // higher than the text's ascent above the baseline), as high as the line it makes.
+    const int32_t left = line.X + line.TextX + 55;
+    EXPECT_EQ(line.Height, 300);
+    EXPECT_LT(baseline - 300, line.Y);
+    EXPECT_EQ(drawn[0],
+              "StretchDraw " + std::to_string(left) + "," + std::to_string(line.Y) + "," + std::to_string(left + 600) +
+                  "," + std::to_string(line.Y + 300) + " 37x23");
+    EXPECT_EQ(drawn[1], "StretchDraw 833,1250,1133,1400 37x23");
+
+    // No pictures with wppNoImages; a host's handler paints instead of the picture.
+    EXPECT_TRUE(Only(*PaintFirstPage(d, PaintMode(wppNoImages)), "StretchDraw").empty());
+    int handled = 0;
+    floating->OnPaintObject = [&](TWPTextObj&, TCanvas&, int32_t, int32_t, int32_t x, int32_t y, int32_t w, int32_t h,
+                                  int32_t) {
+        ++handled;
+        EXPECT_EQ(TRect(x, y, x + w, y + h), TRect(833, 1250, 1133, 1400));
+    };
+    EXPECT_EQ(Only(*PaintFirstPage(d), "StretchDraw").size(), 1u);
+    EXPECT_EQ(handled, 1);
+}
+
+TEST(ObjectPaintTest, PictureFramesAndBrokenPictures)
+{
+    LayoutDoc d;
+    TParagraph* p = d.Par(u"x");
+    TWPTextObj* obj = InsertPicture(d, *p, 0, "picture.jpg", "JPG", 720, 360);  // 300 x 150
+    obj->SetFrame(1);
+    d.Layout();
+    auto c = PaintFirstPage(d);
+    const auto drawn = Only(*c, "StretchDraw");
+    ASSERT_EQ(drawn.size(), 1u);
+    // The thin frame lies on the picture's edge (a hairline, one less at the right and bottom).
+    const auto frames = Only(*c, "Rectangle");
+    ASSERT_EQ(frames.size(), 1u);
+    const TWPVirtPageLine line = d.LineOf(p, 0);
+    const int32_t left = line.X + line.TextX, top = std::max(line.Y, line.Y + line.SpaceAbove - 150);
+    EXPECT_EQ(frames[0],
+              "Rectangle " + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(left + 299) + "," +
+                  std::to_string(top + 149));
+
+    // An image object without a picture draws nothing and fails no line.
+    LayoutDoc e;
+    TParagraph* r = e.Par(u"y");
+    TWPTextObj* empty = InsertNewTextObj(*r, 0, wpobjImage, false, false, 0);
+    empty->SetEmbeddedObject(std::make_shared<TWPOImage>(e.doc));
+    empty->SetWidth(720);
+    empty->SetHeight(360);
+    e.Layout();
+    EXPECT_TRUE(Only(*PaintFirstPage(e), "StretchDraw").empty());
+}
+
+TEST(ObjectPaintTest, HorizontalRules)
+{
+    struct Case {
+        int32_t height, width, indent;
+        const char* expected;  // relative to the line's left edge and top
+    };
+    // Line box: 3534 pixels wide. Twips at 600 dpi: 5 / 12 pixels per twip.
+    const Case cases[] = {
+        {5, 0, 0, "line 0..3534"},  // hairline, to the right edge
+        {5, 1440, 240, "line 100..700"},  // indented by 100, 600 long
+        {30, 0, 240, "bar 100..3434 h 13"},  // filled bar of the returned height, indented on both sides
+    };
+    for (const Case& k : cases) {
+        LayoutDoc d;
+        TParagraph* p = d.Par(u"");
+        TWPTextObj* rule = InsertNewTextObj(*p, 0, wpobjHorizontalLine, false, false, 0);
+        rule->SetHeight(k.height);
+        rule->SetWidth(k.width);
+        rule->CParam = k.indent;
+        d.Layout();
+        const TWPVirtPageLine line = d.LineOf(p, 0);
+        auto c = PaintFirstPage(d);
+        std::string got;
+        const int32_t x0 = line.X;
+        for (const auto& s : c->Log()) {
+            int a, b, cc, dd;
+            if (std::sscanf(s.c_str(), "MoveTo %d,%d", &a, &b) == 2 && b == line.Y)
+                got = "line " + std::to_string(a - x0);
+            else if (std::sscanf(s.c_str(), "LineTo %d,%d", &a, &b) == 2 && b == line.Y && got.rfind("line ", 0) == 0 &&
+                     got.find("..") == std::string::npos)
+                got += ".." + std::to_string(a - x0);
+            else if (std::sscanf(s.c_str(), "FillRect %d,%d,%d,%d", &a, &b, &cc, &dd) == 4 && b == line.Y &&
+                     cc - a < 3534 + 1 && dd - b < 100)
+                got = "bar " + std::to_string(a - x0) + ".." + std::to_string(cc - x0) + " h " + std::to_string(dd - b);
+        }
+        EXPECT_EQ(got, k.expected) << k.height << " " << k.width;
+    }
+}
+
+}  // namespace
+}  // namespace ov
