@@ -22,6 +22,8 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/undo_snapshot.h"
+#include "engine/model/vcl_strings.h"
 #include "platform/core/exception.h"
 #include "platform/core/stream.h"
 #include "platform/core/unicode.h"
@@ -38,6 +40,46 @@ template <class T> std::unique_ptr<T> CreateAs(const TWPReaderWriterClass& cls, 
     made.release();
     return std::unique_ptr<T>(typed);
 }
+
+// The undo of an insertion into a block that records undo: one group holding the caret before
+// it, an insertion cell whole, and every paragraph linked in. Splits, joins and inserted
+// characters record their own snapshots.
+class InsertionUndo {
+public:
+    InsertionUndo(TWPRTFDataCollection& document, TWPRTFDataBlock& target, TParagraph* par)
+        : document_(document), on_(target.RecordUndo && document.HasBlock(&target))
+    {
+        if (!on_) return;
+        document_.BeginUndoGroup();
+        document_.RecordUndo(nullptr, wpundoact::Caret, kUndoPaste, 0, false);
+        if (par != nullptr && par->IsCell()) Changing(*par, wpundoact::ParWithChildren);
+    }
+    ~InsertionUndo()
+    {
+        if (on_) document_.EndUndoGroup();
+    }
+    InsertionUndo(const InsertionUndo&) = delete;
+    InsertionUndo& operator=(const InsertionUndo&) = delete;
+
+    // Before a change that the paragraph does not record itself.
+    void Changing(TParagraph& par, int32_t action)
+    {
+        if (on_) document_.RecordUndo(&par, action, kUndoPaste, 0, false);
+    }
+    // The siblings from first up to stop (nil: to the end) were linked in; undoing takes
+    // them out again, the last first.
+    void Linked(TParagraph* first, const TParagraph* stop)
+    {
+        if (!on_) return;
+        for (TParagraph* p = first; p != nullptr && p != stop; p = p->Next())
+            document_.RecordUndo(p, wpundoact::InsertedPar, kUndoPaste, 0, false);
+    }
+
+private:
+    static constexpr int32_t kUndoPaste = meutPaste - meutNone;
+    TWPRTFDataCollection& document_;
+    const bool on_;
+};
 
 // A table of one row with one cell that holds its text itself.
 bool IsOneCellTable(const TParagraph& table)
@@ -182,10 +224,12 @@ TParagraph* InsertLoadedBlock(TWPRTFDataCollection& document, TWPRTFDataBlock& s
         par = target.GetLastPar();
         pos = par->CharCount();
     }
+    InsertionUndo undo(document, target, par);
     if (par == nullptr) {
         // An empty target takes the loaded paragraphs as they are.
         TParagraph* last = source.GetLastPar();
         AppendChain(target, first);
+        undo.Linked(first, nullptr);
         resultPos = last->CharCount();
         document.DeleteBlock(source);
         return last;
@@ -205,6 +249,7 @@ TParagraph* InsertLoadedBlock(TWPRTFDataCollection& document, TWPRTFDataBlock& s
         if (pos > 0) par = par->SplitAt(pos, false);
         first->DetachChain();
         par->InsertPrevPar(first);
+        undo.Linked(first, par);
         document.DeleteBlock(source);
         return par;
     }
@@ -214,29 +259,39 @@ TParagraph* InsertLoadedBlock(TWPRTFDataCollection& document, TWPRTFDataBlock& s
         TParagraph* after = pos >= par->CharCount() ? par : (par->SplitAt(pos, false), par);
         first->DetachChain();
         after->InsertNextPar(first);
+        undo.Linked(first, first->Next());
         result = first->Next();
     } else if (single) {
         par->InsertCharsFrom(pos, *first, first->CharCount());
-        if (emptyP || overwriteParAttr) par->CopyAttrRange(first, kFirstPassedOnAttr, kLastPassedOnAttr);
+        if (emptyP || overwriteParAttr) {
+            undo.Changing(*par, wpundoact::Attributes);
+            par->CopyAttrRange(first, kFirstPassedOnAttr, kLastPassedOnAttr);
+        }
         result = par;
         resultPos = pos + first->CharCount();
     } else {
         // P is split at the position; the first loaded paragraph joins the first half, the
         // last one the second half.
         TParagraph* tail = par->SplitAt(pos, false);
-        if (emptyP || overwriteParAttr) par->CopyAttrRange(first, kFirstPassedOnAttr, kLastPassedOnAttr);
+        if (emptyP || overwriteParAttr) {
+            undo.Changing(*par, wpundoact::Attributes);
+            par->CopyAttrRange(first, kFirstPassedOnAttr, kLastPassedOnAttr);
+        }
         TParagraph* last = source.GetLastPar();
         TParagraph* rest = first->Next();
         const bool firstIsPlain = !first->HasChildren() && first->ParagraphType() == par->ParagraphType();
         if (firstIsPlain) {
+            undo.Changing(*par, wpundoact::ParText);
             par->AppendParagraphContent(*first);
             if (rest != nullptr) {
                 rest->DetachChain();
                 par->InsertNextPar(rest);
+                undo.Linked(rest, tail);
             }
         } else {
             first->DetachChain();
             par->InsertNextPar(first);
+            undo.Linked(first, tail);
         }
         result = last;
         resultPos = last->CharCount();

@@ -72,6 +72,9 @@ public:
         static TNoObjectRegistry none;
         return doc_.objectRegistry_ ? *doc_.objectRegistry_ : none;
     }
+    // The deletion of the selection and the insertion after it are one step.
+    void BeginUndoGroup() override { doc_.BeginUndoGroup(); }
+    void EndUndoGroup() override { doc_.EndUndoGroup(); }
 
 private:
     TWPRTFDataCollection& doc_;

@@ -631,6 +631,9 @@ void TWPRTFDataCursor::SelectedCellSplit(TParagraph& oldCell, TParagraph& newCel
 
 bool TWPRTFDataCursor::PrepareInsertion(TParagraph*& par, int32_t& position)
 {
+    // What is inserted replaces the selection; a selection that may not be deleted keeps the
+    // insertion out as well, so that nothing lands beside text the user meant to replace.
+    if (HasSelection(true) && !DeleteSelection(false, true) && SelectionProtected) return false;
     if (!caretPar_) return false;
     par = caretPar_;
     position = caretPos_;

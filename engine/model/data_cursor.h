@@ -179,6 +179,8 @@ public:
     bool UndoActive() const override;
     void SelectedCellSplit(TParagraph& oldCell, TParagraph& newCell) override;
     // --- IWPObjectCursor ---
+    // Deletes a selection first; False when the caret has no paragraph or the selection is
+    // protected (then nothing changed).
     bool PrepareInsertion(TParagraph*& par, int32_t& position) override;
     void SetCursor(TParagraph& par, int32_t position) override;
     // The attribute word of the document's writing attributes, which typing writes with.

@@ -162,6 +162,17 @@ public:
     // Before a text object leaves its paragraph: the cursor forgets it as its current object,
     // and when the engines were told of it (announced), they hear that it is gone (1016).
     virtual void TextObjectDetaching(TWPTextObjBase& /*object*/, bool /*announced*/) { }
+
+    // Changes whenever a paragraph of this owner is linked, unlinked or freed, so that
+    // positions among siblings remembered under an older stamp are known to be stale. Stamps
+    // come from one counter shared by every owner: a paragraph moved to another owner never
+    // meets the stamp it remembered again.
+    uint32_t StructureStamp() const { return structureStamp_; }
+    void StructureChanged() { structureStamp_ = NewStructureStamp(); }
+
+private:
+    static uint32_t NewStructureStamp();
+    uint32_t structureStamp_ = NewStructureStamp();
 };
 
 }  // namespace ov

@@ -2,6 +2,7 @@
 // container) with its 16-bit text and one character attribute word per character.
 #include "engine/model/paragraph.h"
 
+#include <atomic>
 #include <set>
 #include <vector>
 
@@ -16,7 +17,20 @@ namespace {
 constexpr const char* kTypeNames[16] = {"div",    "p",      "li",     "code",  "tag",    "com",  "table",  "tr",
                                         "alevel", "blevel", "clevel", "group", "header", "data", "footer", "ol"};
 
+// Tells the paragraph's owner that its tree changes shape.
+void StructureChanged(const TParagraph* par)
+{
+    if (IWPParagraphOwner* owner = par->Owner()) owner->StructureChanged();
+}
+
 }  // namespace
+
+uint32_t IWPParagraphOwner::NewStructureStamp()
+{
+    static std::atomic<uint32_t> counter {0};
+    uint32_t stamp = counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    return stamp ? stamp : counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 const char* ParagraphTypeName(uint8_t type)
 {
@@ -40,7 +54,10 @@ TParagraph::TParagraph(IWPParagraphOwner* block, TWPRTFProps* props) : TWPTextSt
 
 TParagraph::~TParagraph()
 {
-    if (Owner()) Owner()->ParagraphDestroying(*this);
+    if (Owner()) {
+        Owner()->ParagraphDestroying(*this);
+        Owner()->StructureChanged();
+    }
     parObjects_.clear();
     // Children go first to last, level by level; each is emptied of its own children before
     // it is deleted, so deeply nested tables cost no stack.
@@ -131,6 +148,7 @@ void TParagraph::AdoptChain(TParagraph* chain, TParagraph* parent)
 // Links a detached chain after anchor (anchor nil: in front of this node's children).
 void TParagraph::LinkChainAfter(TParagraph* anchor, TParagraph* chain)
 {
+    StructureChanged(this);
     TParagraph* last = chain;
     while (last->next_) last = last->next_;
     TParagraph* follower = anchor ? anchor->next_ : firstChild_;
@@ -154,6 +172,7 @@ TParagraph* TParagraph::InsertNextPar(TParagraph* par)
     if (next_ == par) return par;
     if (!IsDetachedChain(par)) par->Unlink();
     AdoptChain(par, parent_);
+    StructureChanged(this);
     TParagraph* last = par;
     while (last->next_) last = last->next_;
     last->next_ = next_;
@@ -170,6 +189,7 @@ TParagraph* TParagraph::InsertPrevPar(TParagraph* par)
     RefuseCycle(par);
     if (!IsDetachedChain(par)) par->Unlink();
     AdoptChain(par, parent_);
+    StructureChanged(this);
     TParagraph* last = par;
     while (last->next_) last = last->next_;
     TParagraph* before = prev_;
@@ -225,6 +245,7 @@ void TParagraph::InsertParChain(TParagraph*& chain)
     TParagraph* oldPrev = c->prev_;
     TParagraph* oldParent = c->parent_;
     RefuseCycle(c);
+    StructureChanged(c);
     if (oldPrev)
         oldPrev->next_ = nullptr;
     else if (oldParent && oldParent->firstChild_ == c)
@@ -246,6 +267,7 @@ void TParagraph::InsertParChain(TParagraph*& chain)
 void TParagraph::Unlink()
 {
     if (Owner()) Owner()->ParagraphUnlinking(*this);
+    StructureChanged(this);
     if (prev_)
         prev_->next_ = next_;
     else if (parent_) {
@@ -259,6 +281,7 @@ void TParagraph::Unlink()
 
 TParagraph* TParagraph::DetachChain()
 {
+    StructureChanged(this);
     if (prev_)
         prev_->next_ = nullptr;
     else if (parent_)
@@ -304,9 +327,22 @@ TParagraph* TParagraph::ChildByIndex(int32_t index) const
 
 int32_t TParagraph::SiblingIndex() const
 {
+    IWPParagraphOwner* owner = Owner();
+    if (!owner) {
+        int32_t n = 0;
+        for (TParagraph* p = prev_; p; p = p->prev_) ++n;
+        return n;
+    }
+    const uint32_t stamp = owner->StructureStamp();
+    if (siblingStamp_ == stamp) return siblingIndex_;
+    const TParagraph* first = this;
+    while (first->prev_) first = first->prev_;
     int32_t n = 0;
-    for (TParagraph* p = prev_; p; p = p->prev_) ++n;
-    return n;
+    for (const TParagraph* p = first; p; p = p->next_) {
+        p->siblingIndex_ = n++;
+        p->siblingStamp_ = stamp;
+    }
+    return siblingIndex_;
 }
 
 TParagraph* TParagraph::LastChild() const

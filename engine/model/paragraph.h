@@ -157,6 +157,8 @@ public:
     TParagraph* LastSibling();
     TParagraph* FirstSibling();
     TParagraph* ChildByIndex(int32_t index) const;
+    // Position among the siblings; after a change of the tree, the first call numbers the
+    // whole sibling list once, so that later calls cost nothing until the next change.
     int32_t SiblingIndex() const;
     TParagraph* LastChild() const;
     int32_t ChildCount() const;
@@ -495,11 +497,14 @@ private:
     void CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* owner) const;
 
     uint8_t type_ = wpptDiv;
+    // Position among the siblings, valid while siblingStamp_ is the owner's structure stamp.
+    mutable int32_t siblingIndex_ = 0;
     TParagraph* next_ = nullptr;
     TParagraph* prev_ = nullptr;
     TParagraph* firstChild_ = nullptr;
     TParagraph* parent_ = nullptr;
     int32_t htmlTagIndex_ = 0;
+    mutable uint32_t siblingStamp_ = 0;  // never a structure stamp, which are nonzero
     uint64_t state_ = 0;
     std::u16string text_;
     std::vector<uint32_t> charAttr_;

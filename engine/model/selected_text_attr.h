@@ -97,6 +97,8 @@ protected:
     void ApplyQueue();
     // Brings the two collections back to empty on the current props.
     void ResetCollected();
+    // Narrows the collected character attributes by one character's attribute word.
+    void CollectWord(uint32_t word);
 
 private:
     struct SelectionKey {
@@ -109,7 +111,6 @@ private:
     };
     SelectionKey CurrentKey() const;
     void CollectParagraph(TParagraph& par);
-    void CollectWord(uint32_t word);
     void CollectRange(TParagraph& par, int32_t from, int32_t to);
     void UnderlineOff();
 

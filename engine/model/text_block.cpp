@@ -23,13 +23,6 @@ int32_t NextSerialNumber()
     return ++counter;
 }
 
-int32_t PrevSiblingCount(const TParagraph* p)
-{
-    int32_t n = 0;
-    for (const TParagraph* q = p->Prev(); q; q = q->Prev()) ++n;
-    return n;
-}
-
 }  // namespace
 
 const char* PagePropertyKindName(uint8_t kind)
@@ -65,6 +58,7 @@ TWPRTFDataBlock::~TWPRTFDataBlock()
 void TWPRTFDataBlock::SetFirstPar(TParagraph* par)
 {
     firstPar_ = par;
+    StructureChanged();
 }
 
 TParagraph* TWPRTFDataBlock::NextBlockFirstPar() const
@@ -199,7 +193,7 @@ void TWPRTFDataBlock::Clear(bool noParagraph)
     }
     while (firstPar_) firstPar_->DeleteParagraph();
     lastParCache_ = nullptr;
-    firstPar_ = fresh;
+    SetFirstPar(fresh);
     LaidOutPages = -1;
     clearing_ = false;
     if (markers)
@@ -232,7 +226,7 @@ TParagraph* TWPRTFDataBlock::GetFirstPar()
             if (def > 0 && props_->ParStyles().FindStyleByNumber(def)) par->SetStyleID(def);
         }
     }
-    firstPar_ = par;
+    SetFirstPar(par);
     return par;
 }
 
@@ -265,7 +259,7 @@ TParagraph* TWPRTFDataBlock::AddParagraph(TParagraph* before, uint8_t type)
     else if (firstPar_)
         GetLastPar()->InsertNextPar(par);
     else
-        firstPar_ = par;
+        SetFirstPar(par);
     return par;
 }
 
@@ -297,7 +291,7 @@ TParagraph* TWPRTFDataBlock::AppendParagraphAfter(TParagraph* par, TParagraph* a
     if (firstPar_ && anchor)
         anchor->InsertNextPar(par);
     else if (!firstPar_)
-        firstPar_ = par;
+        SetFirstPar(par);
     return par;
 }
 
@@ -349,20 +343,26 @@ void TWPRTFDataBlock::GetParagraphPath(const TParagraph* par, int32_t& top, int3
     if (!par) return;
     const TParagraph* t = par;
     while (t->Parent()) t = t->Parent();
-    top = 1 + PrevSiblingCount(t);
+    top = 1 + t->SiblingIndex();
     if (par == t) return;
     const TParagraph* c = par;
     while (c->Parent() != t) c = c->Parent();
-    child = 1 + PrevSiblingCount(c);
+    child = 1 + c->SiblingIndex();
     for (const TParagraph* p = c; p && p != par; p = p->NextInTree()) ++descendant;
 }
 
 TParagraph* TWPRTFDataBlock::ParagraphByPath(int32_t top, int32_t child, int32_t descendant) const
 {
     if (top < 1) return nullptr;
-    TParagraph* t = firstPar_;
-    for (int32_t i = 1; t && i < top; ++i) t = t->Next();
-    if (!t || child <= 0) return t;
+    // The top-level paragraphs in a list, taken again only after the tree changed shape.
+    if (topParsStamp_ != StructureStamp()) {
+        topPars_.clear();
+        for (TParagraph* p = firstPar_; p; p = p->Next()) topPars_.push_back(p);
+        topParsStamp_ = StructureStamp();
+    }
+    if (size_t(top) > topPars_.size()) return nullptr;
+    TParagraph* t = topPars_[size_t(top) - 1];
+    if (child <= 0) return t;
     TParagraph* c = t->ChildByIndex(child - 1);
     if (!c || descendant <= 0) return c;
     if (!c->HasChildren()) return nullptr;

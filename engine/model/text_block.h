@@ -205,6 +205,10 @@ private:
     TWPPagePropertyKind kind_ = wpIsBody;
     TParagraph* firstPar_ = nullptr;
     TParagraph* lastParCache_ = nullptr;
+    // The top-level paragraphs in order, for finding one by its path; valid while
+    // topParsStamp_ is the structure stamp.
+    mutable std::vector<TParagraph*> topPars_;
+    mutable uint32_t topParsStamp_ = 0;
     bool clearing_ = false;
     std::unique_ptr<TWPRtfStrings> strings_;
 };

@@ -9,6 +9,7 @@
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
+#include "engine/model/found_text_attr.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/text_block.h"
@@ -34,9 +35,14 @@ const std::array<char16_t, 65536>& FoldTable()
 
 }  // namespace
 
-TWPTextFinder::TWPTextFinder(TWPRTFDataCursor& cursor) : Cursor(cursor), SearchAttr(&cursor.Collection())
+TWPTextFinder::TWPTextFinder(TWPRTFDataCursor& cursor)
+    : Cursor(cursor),
+      SearchAttr(&cursor.Collection()),
+      FoundAttr(std::make_unique<TWPFoundTextAttrInterface>(cursor, *this))
 {
 }
+
+TWPTextFinder::~TWPTextFinder() = default;
 
 char16_t TWPTextFinder::FoldChar(char16_t c)
 {
@@ -48,6 +54,7 @@ void TWPTextFinder::Reset()
     StartPar = EndPar = LimitPar = nullptr;
     StartPos = EndPos = LimitPos = 0;
     Found = false;
+    FoundAttr->Dirty = true;
 }
 
 void TWPTextFinder::ForgetParagraph(const TParagraph& par)
@@ -62,6 +69,7 @@ void TWPTextFinder::ForgetParagraph(const TParagraph& par)
         EndPos = 0;
     }
     if (gone(LimitPar)) LimitPar = nullptr;
+    FoundAttr->Dirty = true;
 }
 
 void TWPTextFinder::SetPos(int32_t offset)
@@ -222,6 +230,8 @@ void TWPTextFinder::Matched(TParagraph* p, int32_t start, int32_t end)
     StartPar = EndPar = p;
     StartPos = start;
     EndPos = end;
+    // The found text's attributes are collected again when next read.
+    FoundAttr->Dirty = true;
 }
 
 bool TWPTextFinder::SearchForward(TParagraph* p, int32_t s)
@@ -286,6 +296,7 @@ bool TWPTextFinder::Search()
     Found = false;
     EndPar = nullptr;
     EndPos = 0;
+    FoundAttr->Dirty = true;
     // An empty pattern finds nothing, so that a replace-all loop always ends.
     if (SearchText.empty()) return false;
     const TParagraph* fromPar = StartPar;
@@ -348,6 +359,7 @@ void TWPTextFinder::ReplaceFound(const std::u16string& newText)
     p->IncludeState(wpps::LinesInvalid);
     if (!newText.empty()) p->InsertText(a, newText, word);
     if (!Backwards) EndPos = a + int32_t(newText.size());
+    FoundAttr->Dirty = true;
 }
 
 int32_t TWPTextFinder::ReplaceAll(const std::u16string& text, const std::u16string& newText)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/model/stored_char_attr.h"
@@ -12,10 +13,12 @@ namespace ov {
 
 class TParagraph;
 class TWPRTFDataCursor;
+class TWPFoundTextAttrInterface;
 
 class TWPTextFinder {
 public:
     explicit TWPTextFinder(TWPRTFDataCursor& cursor);
+    ~TWPTextFinder();
     TWPTextFinder(const TWPTextFinder&) = delete;
     TWPTextFinder& operator=(const TWPTextFinder&) = delete;
 
@@ -45,6 +48,8 @@ public:
     TWPRTFDataCursor& Cursor;
     // Character attributes every found character must carry; an empty record: no condition.
     TWPStoredCharAttrInterface SearchAttr;
+    // The attribute interface whose target is the found range.
+    const std::unique_ptr<TWPFoundTextAttrInterface> FoundAttr;
     char16_t WildcardChar = u'*';
     bool WholeWord = false;
     bool MatchCase = false;

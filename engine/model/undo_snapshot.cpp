@@ -75,12 +75,16 @@ void TVOZadezUndoObject::Adopt(TParagraph* chain, TWPRTFDataBlock& block)
 
 TParagraph* TVOZadezUndoObject::Located() const
 {
+    // While the tree has kept its shape since the capture, the live paragraph still stands at
+    // the path; it is compared with nothing else, since it may be freed once the shape changes.
+    if (LivePar && stamp_ == Block->StructureStamp()) return LivePar;
     return Block->ParagraphByPath(Path[0], Path[1], Path[2]);
 }
 
 void TVOZadezUndoObject::Capture(TParagraph* par, int32_t position)
 {
     TWPRTFDataCursor& cursor = Collection.Cursor();
+    stamp_ = Block->StructureStamp();
     switch (Action) {
     case wpundoact::Caret:
         LivePar = par;

@@ -61,6 +61,7 @@ private:
     int32_t sectionId_ = 0;
     std::string tagName_;
     uint32_t markAttr_ = 0;
+    uint32_t stamp_ = 0;  // the block's structure stamp at the capture
     bool asFirstChild_ = false;  // 10: the copy goes in front of the located paragraph's children
 };
 

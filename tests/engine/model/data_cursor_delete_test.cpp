@@ -8,6 +8,7 @@
 #include "engine/model/owned_char_attr.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
+#include "engine/model/object_env.h"
 #include "engine/model/undo_stack.h"
 #include "tests/engine/model/editing_support.h"
 #include "tests/engine/model/table_support.h"
@@ -286,6 +287,45 @@ TEST_F(DeleteTest, ProtectionRefusesTheWholeDeletionOrKeepsProtectedCells)
     EXPECT_EQ(table->FirstCell()->CharCount(), 0);
     EXPECT_EQ(table->FirstCell()->Next()->Text(), u"a2");  // protected against deletion: kept
     EXPECT_EQ(table->FirstCell()->Next()->Next()->Text(), u"a3");
+}
+
+// An object inserted at the cursor replaces the selection, within one paragraph or across
+// paragraphs, and the whole is one undo step; a protected selection keeps the object out.
+TEST_F(DeleteTest, AnObjectInsertedAtTheCursorReplacesTheSelection)
+{
+    const std::string start = ed.Dump();
+    C().SetSelection(Nth(0), 7, 12, Nth(0));  // "gęślą"
+    TWPTextObj* bookmark = ed.doc.GetObjectEnv().InsertTextObjAtCursor(wpobjBookmark, false, false);
+    ASSERT_NE(bookmark, nullptr);
+    EXPECT_EQ(bookmark->ParentPar, Nth(0));
+    EXPECT_EQ(bookmark->GetCharPos(), 7);
+    EXPECT_EQ(Nth(0)->CharCount(), int32_t(lines[0].size()) - 5 + 1);
+    EXPECT_EQ(Nth(0)->Text().substr(0, 7), u"Zażółć ");
+    EXPECT_EQ(Nth(0)->Text().substr(8), u" jaźń.");
+    EXPECT_FALSE(C().HasSelection(true));
+    EXPECT_EQ(C().CaretPar(), Nth(0));
+    EXPECT_EQ(C().CaretPos(), 8);
+    CheckUndo(start);
+    ed.doc.Undo();
+    ASSERT_EQ(ed.Dump(), start);
+
+    C().SetSelection(Nth(0), 3, 2, Nth(1));
+    TWPTextObj* line = ed.doc.GetObjectEnv().InsertObjectByClassName("TWPOHorzLine", 1440, 0, nullptr, 0, 20);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetCharPos(), 3);
+    EXPECT_EQ(Nth(0)->Text().substr(0, 3), u"Zaż");
+    EXPECT_EQ(Nth(0)->Text().substr(4), lines[1].substr(2));
+    EXPECT_EQ(Nth(1)->Text(), lines[2]);
+    CheckUndo(start);
+    ed.doc.Undo();
+    ASSERT_EQ(ed.Dump(), start);
+
+    ed.engine.protectedProp = 1u << ppProtectSelectedTextToo;
+    ed.engine.protectedAt.push_back({Nth(1), 3, wpprot::NoDeleteChar});
+    C().SetSelection(Nth(1), 1, 5, Nth(1));
+    EXPECT_EQ(ed.doc.GetObjectEnv().InsertTextObjAtCursor(wpobjBookmark, false, false), nullptr);
+    EXPECT_TRUE(C().SelectionProtected);
+    EXPECT_EQ(ed.Dump(), start);
 }
 
 TEST_F(DeleteTest, JoiningKeepsParagraphsOfDifferentStylesApartWhenAsked)

@@ -74,9 +74,17 @@ TEST(ParagraphTreeRandom, InvariantsHoldAfterEveryOperation)
             }
             for (TParagraph* p = block.FirstPar(); p; p = p->Next()) ASSERT_NO_THROW(p->Check()) << "seed " << seed;
             ASSERT_LE(AllInTree(block.FirstPar()).size(), size_t(step) + 2);
-            for (TParagraph* p : AllInTree(block.FirstPar())) {
+            std::vector<TParagraph*> now = AllInTree(block.FirstPar());
+            // Last first: a paragraph new to its list, asked first, would number the list anew.
+            for (auto it = now.rbegin(); it != now.rend(); ++it) {
+                TParagraph* p = *it;
                 int32_t depth = 0;
                 for (TParagraph* q = p; q; q = q->Parent()) ASSERT_LT(++depth, 1000);
+                // The remembered position among siblings (taken after the previous operation)
+                // follows every change of the tree.
+                int32_t before = 0;
+                for (TParagraph* q = p->Prev(); q; q = q->Prev()) ++before;
+                ASSERT_EQ(p->SiblingIndex(), before) << "seed " << seed << " step " << step;
             }
         }
         EXPECT_GT(refused, 0) << "seed " << seed;  // the sequences do try to close loops

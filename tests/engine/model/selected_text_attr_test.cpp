@@ -13,11 +13,13 @@
 #include "engine/model/attr_cache.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
+#include "engine/model/found_text_attr.h"
 #include "engine/model/owned_char_attr.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/selected_text_attr.h"
 #include "engine/model/stored_char_attr.h"
+#include "engine/model/text_finder.h"
 #include "engine/model/writing_mode_attr.h"
 #include "platform/core/code_page.h"
 #include "platform/core/unicode.h"
@@ -419,6 +421,65 @@ TEST_F(SelectionFormat, SelectedCellsGetTheOperationsWhole)
     EXPECT_EQ(Dump(), "przed | a1 | b1{P3:1400;}[AL:1;] | n1{P3:1400;}[AL:1;] | c1 | a2 | b2{P3:1400;}[AL:1;] | c2");
     EXPECT_EQ(undo.groups, 1);
     EXPECT_EQ(notices.Count(wpnReformat), 1);
+}
+
+// The found-text interface reads and formats the last match of the finder, in either search
+// direction, and leaves the selection alone; without a match it reads nothing and changes
+// nothing.
+TEST_F(SelectionFormat, TheFoundTextIsReadAndFormattedInOnePass)
+{
+    TParagraph* a = Par(u"Ala ma kota, kot ma Alę.");
+    SetLook(a, 7, 10, "P1:3;P6:1;P7:1;");
+    cursor.SetSelection(a, 0, 3, a);
+    TWPTextFinder& finder = cursor.Finder();
+    TWPFoundTextAttrInterface& found = *finder.FoundAttr;
+    int32_t value = 0;
+    finder.ToStart();
+    EXPECT_FALSE(found.Refresh(true));
+    EXPECT_FALSE(found.GetAttr(WPAT::CharFont, value));
+    found.SetAttr(WPAT::CharFontSize, 1400);  // no match: dropped, the selection keeps its look
+    EXPECT_EQ(undo.groups, 0);
+
+    ASSERT_TRUE(finder.Next(u"kot"));
+    ASSERT_TRUE(found.GetAttr(WPAT::CharFont, value));
+    EXPECT_EQ(value, 3);
+    ASSERT_TRUE(found.GetAttr(WPAT::CharStyleON, value));
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(found.TabCount(), 0);
+    notices.calls.clear();
+    found.BeginUpdate();
+    found.SetAttr(WPAT::CharFontSize, 1400);
+    found.ExcludeStyle(afsBold);
+    EXPECT_TRUE(found.EndUpdate());
+    EXPECT_EQ(Dump(), "Ala ma kot{P1:3;P3:1400;P6:1;P7:0;}a, kot ma Alę.");
+    EXPECT_EQ(undo.groups, 1);
+    EXPECT_EQ(notices.Count(wpnReformat), 1);
+    EXPECT_EQ(notices.Count(wpnRepaint), 1);
+    EXPECT_FALSE(found.GetAttr(WPAT::CharStyleON, value) && (value & 1));  // read again after the pass
+
+    // The second match has no look of its own; the first keeps what it got.
+    ASSERT_TRUE(finder.Next());
+    EXPECT_FALSE(found.GetAttr(WPAT::CharFont, value));
+    found.IncludeStyle(afsItalic);
+    EXPECT_EQ(Dump(), "Ala ma kot{P1:3;P3:1400;P6:1;P7:0;}a, kot{P6:2;P7:2;} ma Alę.");
+    EXPECT_EQ(undo.groups, 2);
+
+    // Backwards the range is the same match, from its start to its end.
+    finder.ToEnd();
+    ASSERT_TRUE(finder.Prev(u"ma"));
+    EXPECT_EQ(finder.StartPos, 17);
+    found.SetAttr(WPAT::CharFontSize, 800);
+    EXPECT_EQ(Dump(), "Ala ma kot{P1:3;P3:1400;P6:1;P7:0;}a, kot{P6:2;P7:2;} ma{P3:800;} Alę.");
+    ASSERT_TRUE(found.GetAttr(WPAT::CharFontSize, value));
+    EXPECT_EQ(value, 800);
+
+    // A replacement takes the look of the first replaced character and is read again.
+    finder.ToStart();
+    ASSERT_TRUE(finder.Next(u"kot"));
+    finder.ReplaceFound(u"pies");
+    ASSERT_TRUE(found.GetAttr(WPAT::CharFont, value));
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(Dump(), "Ala ma pies{P1:3;P3:1400;P6:1;P7:0;}a, kot{P6:2;P7:2;} ma{P3:800;} Alę.");
 }
 
 TEST_F(SelectionFormat, ProtectedCharactersKeepTheirAttributes)

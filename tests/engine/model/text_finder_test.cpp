@@ -5,6 +5,7 @@
 
 #include "engine/model/attr_cache.h"
 #include "engine/model/attr_table.h"
+#include "engine/model/found_text_attr.h"
 #include "engine/model/text_finder.h"
 #include "tests/engine/model/editing_support.h"
 
@@ -187,6 +188,50 @@ TEST(TextFinderTest, ReplacingSkipsProtectedMatchesAndIsUndone)
     ed.doc.Clear(false, false);
     EXPECT_EQ(f.StartPar, nullptr);
     EXPECT_EQ(f.EndPar, nullptr);
+}
+
+// Formatting every match through the found-text interface is undone and redone on the
+// document's own undo stack, and a paragraph that leaves the tree takes the found range along.
+TEST(TextFinderTest, FormattingTheFoundTextIsUndoneAndRedone)
+{
+    test::EditingDocument ed;
+    for (const auto& line : test::PolishLines()) ed.AddW(line);
+    ed.engine.editOptions = 1u << wpActivateUndo;
+    ed.Cursor().MoveToParagraph(ed.body->PeekFirstPar(), 0);
+    const std::string before = ed.Dump();
+    TWPTextFinder& f = ed.Cursor().Finder();
+    TWPFoundTextAttrInterface& found = *f.FoundAttr;
+    f.ToStart();
+    int32_t matches = 0;
+    ed.doc.BeginUndoGroup();
+    while (f.Next(u"ó")) {
+        found.IncludeStyle(afsBold);
+        ++matches;
+    }
+    ed.doc.EndUndoGroup();
+    ASSERT_GT(matches, 1);
+    const std::string after = ed.Dump();
+    ASSERT_NE(after, before);
+    // Every match, and nothing else, is bold: a search for bold text finds them all.
+    f.SearchAttr.SetStyleBits(1, 1);
+    int32_t bold = 0;
+    f.ToStart();
+    while (f.Next(u"ó")) ++bold;
+    EXPECT_EQ(bold, matches);
+    f.ToStart();
+    EXPECT_FALSE(f.Next(u"ł"));  // next to a match, but not bold
+    f.SearchAttr.Clear();
+    ASSERT_TRUE(ed.doc.Undo());
+    EXPECT_EQ(ed.Dump(), before);
+    ed.doc.Redo();
+    EXPECT_EQ(ed.Dump(), after);
+
+    f.ToStart();
+    ASSERT_TRUE(f.Next(u"ó"));
+    TParagraph* par = f.StartPar;
+    ed.Cursor().MoveToParagraph(ed.body->PeekFirstPar() == par ? par->Next() : ed.body->PeekFirstPar(), 0);
+    par->DeleteParagraph();
+    EXPECT_FALSE(found.Refresh(false));
 }
 
 }  // namespace

@@ -212,5 +212,48 @@ TEST(UndoScriptTest, RandomEditsAreUndoneToTheStart)
     }
 }
 
+// Typing steps whose paragraph is found again by the shape the tree kept since the snapshot,
+// mixed with splits, joins and a paragraph inserted in front that change the shape: each
+// undo gives back the text of its own paragraph, never of the one that now stands there.
+TEST(UndoScriptTest, TypingAroundChangesOfTheTreeShape)
+{
+    for (uint32_t seed : {5u, 6u, 7u}) {
+        SCOPED_TRACE(seed);
+        EditScript s(seed);
+        const std::string start = s.ed.Dump();
+        for (int i = 0; i < 120 && !::testing::Test::HasFatalFailure(); ++i) {
+            switch (i % 10) {
+            case 3:
+                s.Step("splitting", [&] {
+                    TParagraph* p = s.AnyText();
+                    if (!p->IsCell()) p->SplitAt(s.Rand(p->CharCount() + 1), false);
+                });
+                break;
+            case 6:
+                s.Step("joining", [&] {
+                    TParagraph* p = s.AnyText();
+                    if (!p->IsCell() && p->Next() && !p->Next()->HasChildren()) p->JoinWithNext();
+                });
+                break;
+            case 9:
+                s.Step("a paragraph in front", [&] {
+                    TParagraph* first = s.ed.body->PeekFirstPar();
+                    first->SplitAt(0, false);
+                });
+                break;
+            default:
+                s.Step("typing", [&] {
+                    TParagraph* p = s.AnyText();
+                    p->InsertText(s.Rand(p->CharCount() + 1), u"ż", 0);
+                });
+                break;
+            }
+        }
+        if (::testing::Test::HasFatalFailure()) return;
+        s.UndoAllAndRedo(start);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
 }  // namespace
 }  // namespace ov
