@@ -463,11 +463,39 @@ bool TWPRTFDataCursor::SelectLine()
 {
     if (OptionEx(wpDisableSelection) || !caretPar_) return false;
     HideSelection();
-    int32_t line = caretPar_->LineOfPos(caretPos_, AtLineEnd);
     anchorPar_ = endPar_ = caretPar_;
-    anchorPos_ = caretPar_->Lines.empty() ? 0 : caretPar_->LineStart(line);
-    endPos_ = caretPar_->Lines.empty() ? caretPar_->CharCount() : caretPar_->LineEnd(line);
+    anchorPos_ = 0;
+    endPos_ = caretPar_->CharCount();
+    if (!caretPar_->Lines.empty()) {
+        // The whole line: from its start to after its last character.
+        const int32_t line = std::clamp(caretPar_->LineOfPos(caretPos_, AtLineEnd), 0, caretPar_->LineCount() - 1);
+        const TWPLineRecord& r = caretPar_->Lines[size_t(line)];
+        anchorPos_ = r.Start;
+        endPos_ = std::min(r.Start + r.Length, caretPar_->CharCount());
+    }
     reversed_ = false;
+    Notify(wpnSelectionChanged);
+    return true;
+}
+
+bool TWPRTFDataCursor::SelectTextObject(TWPTextObj* object)
+{
+    if (OptionEx(wpDisableSelection)) return false;
+    if (object == SelectedObject) return false;
+    // The previous object may have left its paragraph since; only one still attached is marked.
+    if (SelectedObject && SelectedObject->ParentPar) SelectedObject->Selected = false;
+    HideSelection();
+    SelectedObject = object;
+    if (object) {
+        object->Selected = true;
+        if (TParagraph* par = object->ParentPar) {
+            const int32_t at = object->GetCharPos();
+            anchorPar_ = endPar_ = par;
+            anchorPos_ = at;
+            endPos_ = at + 1;
+            reversed_ = false;
+        }
+    }
     Notify(wpnSelectionChanged);
     return true;
 }
@@ -674,6 +702,75 @@ TWPTextObj* TWPRTFDataCursor::GetSelectedTextObject() const
 {
     if (!HasSelection(false) || anchorPar_ != endPar_ || std::abs(anchorPos_ - endPos_) != 1) return nullptr;
     return dynamic_cast<TWPTextObj*>(anchorPar_->ObjectAt(std::min(anchorPos_, endPos_)));
+}
+
+TWPTextObj* TWPRTFDataCursor::TextObjectBeforeSelStart() const
+{
+    if (!HasSelection(false)) return nullptr;
+    TParagraph* p = reversed_ ? endPar_ : anchorPar_;
+    const int32_t pos = reversed_ ? endPos_ : anchorPos_;
+    return pos > 0 ? dynamic_cast<TWPTextObj*>(p->ObjectAt(pos - 1)) : nullptr;
+}
+
+TWPTextObj* TWPRTFDataCursor::TextObjectAtSelEnd() const
+{
+    if (!HasSelection(false)) return nullptr;
+    TParagraph* p = reversed_ ? anchorPar_ : endPar_;
+    const int32_t pos = reversed_ ? anchorPos_ : endPos_;
+    return pos < p->CharCount() ? dynamic_cast<TWPTextObj*>(p->ObjectAt(pos)) : nullptr;
+}
+
+namespace {
+
+// The line record that holds pos (a paragraph not laid out is one line); with atLineEnd a
+// position between two lines belongs to the earlier one.
+void LineAround(const TParagraph& par, int32_t pos, bool atLineEnd, int32_t& start, int32_t& end)
+{
+    start = 0;
+    end = par.CharCount();
+    if (par.Lines.empty()) return;
+    const TWPLineRecord& r = par.Lines[size_t(std::clamp(par.LineOfPos(pos, atLineEnd), 0, par.LineCount() - 1))];
+    start = r.Start;
+    end = std::min(r.Start + r.Length, par.CharCount());
+}
+
+int32_t ColumnInLine(const TParagraph& par, int32_t pos, bool atLineEnd)
+{
+    int32_t start = 0, end = 0;
+    LineAround(par, pos, atLineEnd, start, end);
+    return pos - start;
+}
+
+// The position at the column of the line that holds pos, clamped to that line.
+int32_t PosAtColumn(const TParagraph& par, int32_t pos, bool atLineEnd, int32_t column)
+{
+    int32_t start = 0, end = 0;
+    LineAround(par, pos, atLineEnd, start, end);
+    return std::clamp(start + std::max(0, column), start, end);
+}
+
+}  // namespace
+
+// The anchor stands at the start of the text after it, the moving end at the end of the text
+// before it: an end between two lines belongs to the earlier line.
+int32_t TWPRTFDataCursor::SelStartLinePos() const
+{
+    return anchorPar_ ? ColumnInLine(*anchorPar_, anchorPos_, false) : 0;
+}
+
+void TWPRTFDataCursor::SetSelStartLinePos(int32_t column)
+{
+    if (anchorPar_) anchorPos_ = PosAtColumn(*anchorPar_, anchorPos_, false, column);
+}
+
+int32_t TWPRTFDataCursor::SelEndLinePos() const
+{
+    return endPar_ ? ColumnInLine(*endPar_, endPos_, true) : 0;
+}
+
+void TWPRTFDataCursor::SetSelEndLinePos(int32_t column)
+{
+    if (endPar_) endPos_ = PosAtColumn(*endPar_, endPos_, true, column);
 }
 
 void TWPRTFDataCursor::EnumSelection(uint32_t flags, const TWPSelectionEnum& cb, TParagraph* startPar, int32_t startPos,

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/text_obj.h"
 #include "platform/core/code_page.h"
 #include "platform/core/unicode.h"
 #include "tests/engine/model/cursor_test_support.h"
@@ -252,6 +254,71 @@ TEST_F(SelectionTest, EnumSelectionWalksParagraphsCharactersAndStops)
     cb.Char = nullptr;
     cursor.EnumSelection(32, cb);
     EXPECT_EQ(seen, (std::vector<std::string> {"def 0-2"}));
+}
+
+TEST_F(SelectionTest, LinesAndLinePositionsOfTheSelectionEnds)
+{
+    // Lines of 10 characters: 0..9, 10..19, 20..24.
+    TParagraph* p = Par(u"0123456789abcdefghijKLMNO");
+    test::SplitLines(*p, 10);
+    cursor.MoveToParagraph(p, 13);
+    ASSERT_TRUE(cursor.SelectLine());
+    EXPECT_EQ(Utf16ToUtf8(SelectedText()), "abcdefghij");  // the whole line, its last character too
+    cursor.SetSelection(p, 3, 15, p);
+    EXPECT_EQ(cursor.SelStartLinePos(), 3);
+    EXPECT_EQ(cursor.SelEndLinePos(), 5);
+    cursor.SetSelStartLinePos(7);
+    cursor.SetSelEndLinePos(50);  // clamped to the end of its line
+    EXPECT_EQ(cursor.AnchorPos(), 7);
+    EXPECT_EQ(cursor.EndPos(), 20);
+    EXPECT_EQ(cursor.SelEndLinePos(), 10);  // an end between two lines ends the earlier one
+    cursor.SetSelEndLinePos(2);
+    EXPECT_EQ(cursor.EndPos(), 12);
+    EXPECT_EQ(cursor.SelEndLinePos(), 2);
+    cursor.SetSelEndLinePos(-4);  // clamped to its start
+    EXPECT_EQ(cursor.EndPos(), 10);
+    cursor.SetSelStartLinePos(0);
+    EXPECT_EQ(cursor.AnchorPos(), 0);
+}
+
+TEST_F(SelectionTest, ATextObjectSelectedAsAWholeAndTheObjectsAtTheEnds)
+{
+    TParagraph* p = Par(u"ab");
+    TWPTextObj* open = InsertNewTextObj(*p, 1, wpobjHyperlink, true, false, 0);  // a<o>b
+    TWPTextObj* close = InsertNewTextObj(*p, 3, wpobjHyperlink, true, true, 0);  // a<o>b<c>
+    TWPTextObj* image = InsertNewTextObj(*p, 4, wpobjImage, false, false, 0);  // a<o>b<c><i>
+    ASSERT_EQ(p->CharCount(), 5);
+
+    EXPECT_TRUE(cursor.SelectTextObject(image));
+    EXPECT_EQ(cursor.SelectedObject, image);
+    EXPECT_TRUE(image->Selected);
+    EXPECT_EQ(cursor.GetSelectedTextObject(), image);
+    EXPECT_EQ(Sel(), "0@4..0@5");
+    EXPECT_FALSE(cursor.SelectTextObject(image));  // already the selected one
+
+    EXPECT_TRUE(cursor.SelectTextObject(open));  // the previous one loses its mark
+    EXPECT_FALSE(image->Selected);
+    EXPECT_TRUE(open->Selected);
+    EXPECT_EQ(Sel(), "0@1..0@2");
+
+    // The objects just before the start and at the end, in document order also when reversed.
+    cursor.SetSelection(p, 2, 3, p);
+    EXPECT_EQ(cursor.TextObjectBeforeSelStart(), open);
+    EXPECT_EQ(cursor.TextObjectAtSelEnd(), close);
+    cursor.MoveToParagraph(p, 3);
+    cursor.StartSelection(p, 3);
+    cursor.MoveToParagraph(p, 2);
+    ASSERT_TRUE(cursor.Reversed());
+    EXPECT_EQ(cursor.TextObjectBeforeSelStart(), open);
+    EXPECT_EQ(cursor.TextObjectAtSelEnd(), close);
+    cursor.HideSelection();
+    EXPECT_EQ(cursor.TextObjectBeforeSelStart(), nullptr);
+
+    // An object taken out of its paragraph is forgotten by the cursor.
+    cursor.SelectTextObject(image);
+    std::unique_ptr<TWPTextObj> gone = image->Detach();
+    EXPECT_EQ(cursor.SelectedObject, nullptr);
+    EXPECT_TRUE(cursor.SelectTextObject(nullptr) == false);  // nil is already "none"
 }
 
 TEST_F(SelectionTest, DisabledSelectionRefusesEveryWayIn)
