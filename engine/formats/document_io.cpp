@@ -22,6 +22,8 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/undo_snapshot.h"
+#include "engine/model/vcl_strings.h"
 #include "platform/core/exception.h"
 #include "platform/core/stream.h"
 #include "platform/core/unicode.h"
@@ -86,6 +88,9 @@ bool PasteRowsIntoTable(TWPRTFDataCollection& document, TParagraph& loadedTable,
     if (cell == nullptr || cell->Parent() == nullptr || cell->Parent()->Parent() == nullptr) return false;
     TParagraph* row = cell->Parent();
     TParagraph* table = row->Parent();
+    // One snapshot of the whole table undoes the paste: rows inserted or added, cells filled.
+    if (document.Cursor().UndoActive())
+        document.RecordUndo(table, wpundoact::ParWithChildren, meutPaste - meutNone, 0, false);
     const bool cellsSelected = document.Cursor().CellSelCount() > 0;
     const int32_t column = cell->ColumnIndex();
     std::vector<TParagraph*> loadedRows;

@@ -32,6 +32,7 @@
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 #include "tests/engine/formats/document_dump.h"
+#include "tests/engine/model/cursor_test_support.h"
 #include "tests/platform/core/temp_folder.h"
 
 namespace ov {
@@ -748,29 +749,61 @@ TEST_F(NativeFormatTest, ATablePastedWithoutNestingGoesIntoTheRowsOfTheTable)
     fragment.BodyBlock()->Clear(true);
     AddTable(*fragment.BodyBlock(), {{u"x1", u"y1", u"z1"}, {u"x2", u"y2", u"z2"}});
     const std::string pasted = Save(fragment);
+    struct Cell {
+        int32_t row, column;
+    };
     struct Case {
         const char* name;
         int32_t row, column;
+        std::vector<Cell> selected;  // cells selected one by one before the paste
         std::string body;
         std::u16string caretText;
     };
     const Case cases[] = {
-        {"column 0: rows before the caret's row", 1, 0,
+        {"column 0: rows before the caret's row",
+         1,
+         0,
+         {},
          "table:\n  tr:\n    td:a1\n    td:b1\n    td:c1\n  tr:\n    td:x1\n    td:y1\n    td:z1\n  tr:\n    td:x2\n   "
          " "
          "td:y2\n    td:z2\n  tr:\n    td:a2\n    td:b2\n    td:c2\n  tr:\n    td:a3\n    td:b3\n    td:c3\n",
          u"x1"},
-        {"column 1: cells overwritten to the right and down, a row added", 2, 1,
+        {"column 1: cells overwritten to the right and down, a row added",
+         2,
+         1,
+         {},
          "table:\n  tr:\n    td:a1\n    td:b1\n    td:c1\n  tr:\n    td:a2\n    td:b2\n    td:c2\n  tr:\n    td:a3\n   "
          " "
          "td:x1\n    td:y1\n  tr:\n    td:\n    td:x2\n    td:y2\n",
          u"x1"},
+        {"selected cells: only they are overwritten",
+         1,
+         1,
+         {{1, 1}, {2, 2}},
+         "table:\n  tr:\n    td:a1\n    td:b1\n    td:c1\n  tr:\n    td:a2\n    td:x1\n    td:c2\n  tr:\n    td:a3\n   "
+         " td:b3\n    td:y2\n",
+         u"x1"},
+        {"selected cells at column 0: overwritten, no rows inserted or added",
+         2,
+         0,
+         {{2, 0}},
+         "table:\n  tr:\n    td:a1\n    td:b1\n    td:c1\n  tr:\n    td:a2\n    td:b2\n    td:c2\n  tr:\n    td:x1\n   "
+         " td:b3\n    td:c3\n",
+         u"x1"},
     };
     for (const Case& c : cases) {
         TWPRTFDataCollection doc;
+        test::FakeCursorEngine engine;
+        engine.editOptions = 1u << wpActivateUndo;
+        doc.Cursor().SetEngine(&engine);
         doc.BodyBlock()->Clear(true);
         TParagraph* table =
             AddTable(*doc.BodyBlock(), {{u"a1", u"b1", u"c1"}, {u"a2", u"b2", u"c2"}, {u"a3", u"b3", u"c3"}});
+        const std::string before = test::DumpBlock(*doc.BodyBlock(), *doc.Props());
+        for (const Cell& s : c.selected) {
+            doc.Cursor().MoveToParagraph(table->RowByIndex(s.row)->CellByIndex(s.column), 0);
+            ASSERT_TRUE(doc.Cursor().SelectCell(true)) << c.name;
+        }
         TParagraph* cell = table->RowByIndex(c.row)->CellByIndex(c.column);
         TMemoryStream stream;
         stream.WriteBuffer(pasted.data(), int64_t(pasted.size()));
@@ -787,6 +820,11 @@ TEST_F(NativeFormatTest, ATablePastedWithoutNestingGoesIntoTheRowsOfTheTable)
         EXPECT_EQ(doc.Cursor().CaretPar()->Text(), c.caretText) << c.name;
         EXPECT_EQ(doc.Cursor().CaretPos(), 0) << c.name;
         EXPECT_EQ(doc.Count(), 1) << c.name;  // the loaded block is gone
+        // One undo step puts the table back as it was.
+        doc.Cursor().HideSelection();
+        ASSERT_TRUE(doc.Undo()) << c.name;
+        EXPECT_EQ(test::DumpBlock(*doc.BodyBlock(), *doc.Props()), before) << c.name;
+        doc.Cursor().SetEngine(nullptr);
     }
 }
 
