@@ -223,6 +223,7 @@ private:
     void ReanchorInField(TWPTextObj& field);
     void ClearSelectionMarks();
     bool TableSelection() const { return cellSelCount_ > 0; }
+    void FieldAdjust();
     void WordAdjust();
     void ClearWordState();
     static int32_t LineOf(const TParagraph& par, int32_t position, bool atLineEnd);

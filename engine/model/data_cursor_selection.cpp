@@ -2,6 +2,7 @@
 // table selections, and the queries and walks over it.
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
@@ -147,6 +148,7 @@ bool TWPRTFDataCursor::ExtendSelectionToCursor(TParagraph* par, int32_t position
             reversed_ = !anchorFirst;
             endPar_ = par;
             endPos_ = position;
+            FieldAdjust();
             if (wordWise) WordAdjust();
             TParagraph* anchorCell = anchorPar_->Cell();
             TParagraph* endCell = endPar_->Cell();
@@ -199,12 +201,84 @@ bool TWPRTFDataCursor::ExtendSelectionToCursor(TParagraph* par, int32_t position
         endPar_ = par;
         endPos_ = position;
         ClearSelectionMarks();
+        FieldAdjust();
         if (wordWise) WordAdjust();
+        // A field that reaches into other paragraphs takes those between the ends whole.
+        if (anchorPar_ != endPar_) {
+            TParagraph* from = reversed_ ? endPar_ : anchorPar_;
+            TParagraph* to = reversed_ ? anchorPar_ : endPar_;
+            for (TParagraph* p = from->NextInTree(); p && p != to; p = p->NextInTree()) Mark(*p, true, false);
+        }
         if (engine_) engine_->EngineNotify(wpnRepaint);
         result = true;
     }
     Notify(wpnSelectionChanged);
     return result;
+}
+
+namespace {
+
+bool IsMergeMarker(const TWPTextObj* o, uint32_t which)
+{
+    return o && o->ObjType == wpobjMergeField && (o->Mode & which);
+}
+
+}  // namespace
+
+// A selection does not cut a field: a field that starts before the selection and ends in it
+// pulls the start back to its opening marker, one that starts in it and ends after it pushes
+// the end past its closing marker. The caret follows a moved end.
+void TWPRTFDataCursor::FieldAdjust()
+{
+    if (!anchorPar_ || !endPar_ || Option(wpDontSelectCompleteField) ||
+        (engine_ && engine_->HasProtectProp(ppAllExceptForEditFields)))
+        return;
+    TParagraph*& startPar = reversed_ ? endPar_ : anchorPar_;
+    int32_t& startPos = reversed_ ? endPos_ : anchorPos_;
+    TParagraph*& lastPar = reversed_ ? anchorPar_ : endPar_;
+    int32_t& lastPos = reversed_ ? anchorPos_ : endPos_;
+    const TParagraph* movingPar = endPar_;
+    const int32_t movingPos = endPos_;
+    if (Option(wpSelectCompleteFieldAlsoWhenInside) && engine_) {
+        TWPTextObj* field = engine_->FindEnclosingObject(startPar, startPos, wpobjMergeField);
+        if (field && field->ParentPar) {
+            startPar = field->ParentPar;
+            startPos = field->GetCharPos();
+        }
+    }
+    std::vector<TWPTextObj*> open;  // opening markers met in the selection, not closed in it
+    TWPTextObj* pullTo = nullptr;  // the outermost field that opens before the selection
+    for (TParagraph* p = startPar; p; p = p->NextInTree()) {
+        if (!p->TextObjects().empty()) {
+            const int32_t from = p == startPar ? startPos : 0;
+            const int32_t to = p == lastPar ? std::min(lastPos, p->CharCount()) : p->CharCount();
+            for (int32_t i = std::max(0, from); i < to; ++i) {
+                auto* o = dynamic_cast<TWPTextObj*>(p->ObjectAt(i));
+                if (IsMergeMarker(o, wpobjmode::OpeningTag)) {
+                    open.push_back(o);
+                } else if (IsMergeMarker(o, wpobjmode::ClosingTag)) {
+                    TWPTextObj* partner = o->GetOpeningPartner();
+                    if (auto it = std::find(open.begin(), open.end(), partner); it != open.end())
+                        open.erase(it);
+                    else if (partner && partner->ParentPar)
+                        pullTo = partner;
+                }
+            }
+        }
+        if (p == lastPar) break;
+    }
+    for (TWPTextObj* o : open)
+        if (TWPTextObj* close = o->GetClosingPartner(); close && close->ParentPar) {
+            lastPar = close->ParentPar;
+            lastPos = close->GetCharPos() + 1;
+            break;  // the first open one is the outermost
+        }
+    if (pullTo) {
+        startPar = pullTo->ParentPar;
+        startPos = pullTo->GetCharPos();
+    }
+    if ((endPar_ != movingPar || endPos_ != movingPos) && caretPar_ == movingPar && caretPos_ == movingPos)
+        PlaceCaret(endPar_, endPos_);
 }
 
 // Word-wise extension: the moving end snaps to the edge of its word, the anchor to the far edge
@@ -240,6 +314,12 @@ void TWPRTFDataCursor::WordAdjust()
         int32_t e = endPos_;
         if (!(wordEndPar_ == endPar_ && wordEndPos_ == e))
             while (!boundary(ep, e)) ++e;
+        // An end on a field's opening marker takes the field whole (within the paragraph).
+        if (!OptionEx(wpNoAutoWordStartEndFieldSelection) &&
+            !(engine_ && engine_->HasProtectProp(ppAllExceptForEditFields)) && e < ep.CharCount())
+            if (auto* o = dynamic_cast<TWPTextObj*>(ep.ObjectAt(e)); IsMergeMarker(o, wpobjmode::OpeningTag))
+                if (TWPTextObj* close = o->GetClosingPartner(); close && close->ParentPar == &ep)
+                    e = close->GetCharPos() + 1;
         endPos_ = e;
     } else {
         anchorPos_ = wordEnd;

@@ -321,6 +321,45 @@ TEST_F(SelectionTest, ATextObjectSelectedAsAWholeAndTheObjectsAtTheEnds)
     EXPECT_TRUE(cursor.SelectTextObject(nullptr) == false);  // nil is already "none"
 }
 
+TEST_F(SelectionTest, ASelectionDoesNotCutAField)
+{
+    struct Case {
+        const char* name;
+        uint32_t options;
+        int32_t anchor, to;
+        bool wordWise;
+        std::string selection;
+        int32_t caret;
+    };
+    // "ab [cd] ef": a merge field with its opening marker at 3 and its closing marker at 6.
+    const Case cases[] = {
+        {"an end inside goes past the closing marker", 0, 0, 5, false, "0@0..0@7", 7},
+        {"a start inside goes back to the opening marker", 0, 5, 9, false, "0@3..0@9", 9},
+        {"dragging back into the field takes it whole", 0, 9, 5, false, "0@3..0@9", 3},
+        {"a field wholly inside stays as it is", 0, 1, 8, false, "0@1..0@8", 8},
+        {"switched off", 1u << wpDontSelectCompleteField, 0, 5, false, "0@0..0@5", 5},
+        {"a start inside the field, the option to take it whole", 1u << wpSelectCompleteFieldAlsoWhenInside, 4, 5,
+         false, "0@3..0@7", 7},
+        {"word-wise onto the opening marker: the field whole", 0, 1, 3, true, "0@0..0@7", 7},
+    };
+    for (const Case& c : cases) {
+        doc.BodyBlock()->Clear(true);
+        TParagraph* p = Par(u"ab cd ef");
+        TWPTextObj* close = InsertNewTextObj(*p, 5, wpobjMergeField, true, true, 0);
+        TWPTextObj* open = InsertNewTextObj(*p, 3, wpobjMergeField, true, false, 0);
+        open->NewNumber();
+        close->SetNumber(open->Number);
+        engine.editOptions = c.options;
+        cursor.MoveToParagraph(p, c.anchor);
+        cursor.StartSelection(p, c.anchor);
+        cursor.MoveToParagraph(p, c.to, c.wordWise);
+        EXPECT_EQ(Sel(), c.selection) << c.name;
+        EXPECT_EQ(cursor.CaretPos(), c.caret) << c.name;
+        cursor.HideSelection();
+    }
+    engine.editOptions = 0;
+}
+
 TEST_F(SelectionTest, DisabledSelectionRefusesEveryWayIn)
 {
     TParagraph* p = Par(u"one two");
