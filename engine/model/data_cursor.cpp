@@ -375,7 +375,9 @@ bool TWPRTFDataCursor::MoveLeft(int32_t count)
     bool ok = false;
     if (changed) {
         AtRowEnd = rowEnd;
+        horizontalStep_ = count == 1 ? -1 : 0;
         ok = MoveToParagraph(par, pos, false, true);
+        horizontalStep_ = 0;
         if (ok && selecting_) ExtendSelectionToCursor(caretPar_, caretPos_, false);
     }
     NotifyCaret();
@@ -421,7 +423,9 @@ bool TWPRTFDataCursor::MoveRight(int32_t count)
     }
     if (!changed) return false;
     AtRowEnd = rowEnd;
+    horizontalStep_ = count == 1 ? 1 : 0;
     bool ok = MoveToParagraph(par, pos, false, true);
+    horizontalStep_ = 0;
     if (ok) {
         if (selecting_) ExtendSelectionToCursor(caretPar_, caretPos_, false);
         NotifyCaret();

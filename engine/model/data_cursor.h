@@ -253,6 +253,9 @@ private:
     TParagraph* wordEndPar_ = nullptr;
     int32_t wordEndPos_ = 0;
     bool anchorSnapped_ = false;
+    // -1 or 1 while MoveLeft or MoveRight moves one step: a selection end that steps onto a
+    // field's marker jumps over the field instead of being held at it.
+    int32_t horizontalStep_ = 0;
     std::unique_ptr<TWPCursorCharAttrInterface> cursorAttr_;
     std::unique_ptr<TWPSelectedTextAttrInterface> selectedAttr_;
     std::unique_ptr<TWPCurrentWritingmodeAttrInterface> writingAttr_;

@@ -239,6 +239,29 @@ void TWPRTFDataCursor::FieldAdjust()
     int32_t& lastPos = reversed_ ? anchorPos_ : endPos_;
     const TParagraph* movingPar = endPar_;
     const int32_t movingPos = endPos_;
+    const auto follow = [&] {
+        if ((endPar_ != movingPar || endPos_ != movingPos) && caretPar_ == movingPar && caretPos_ == movingPos)
+            PlaceCaret(endPar_, endPos_);
+    };
+    // One step back onto a closing marker (or, reversed, forward over an opening one) would
+    // only be pushed back where it came from: the moving end jumps over the field instead.
+    if (horizontalStep_ < 0 && !reversed_ && endPos_ < endPar_->CharCount())
+        if (auto* o = dynamic_cast<TWPTextObj*>(endPar_->ObjectAt(endPos_)); IsMergeMarker(o, wpobjmode::ClosingTag))
+            if (TWPTextObj* partner = o->GetOpeningPartner(); partner && partner->ParentPar) {
+                endPar_ = partner->ParentPar;
+                endPos_ = partner->GetCharPos();
+                follow();
+                return;
+            }
+    if (horizontalStep_ > 0 && reversed_ && endPos_ > 0)
+        if (auto* o = dynamic_cast<TWPTextObj*>(endPar_->ObjectAt(endPos_ - 1));
+            IsMergeMarker(o, wpobjmode::OpeningTag))
+            if (TWPTextObj* partner = o->GetClosingPartner(); partner && partner->ParentPar) {
+                endPar_ = partner->ParentPar;
+                endPos_ = partner->GetCharPos() + 1;
+                follow();
+                return;
+            }
     if (Option(wpSelectCompleteFieldAlsoWhenInside) && engine_) {
         TWPTextObj* field = engine_->FindEnclosingObject(startPar, startPos, wpobjMergeField);
         if (field && field->ParentPar) {
@@ -277,8 +300,7 @@ void TWPRTFDataCursor::FieldAdjust()
         startPar = pullTo->ParentPar;
         startPos = pullTo->GetCharPos();
     }
-    if ((endPar_ != movingPar || endPos_ != movingPos) && caretPar_ == movingPar && caretPos_ == movingPos)
-        PlaceCaret(endPar_, endPos_);
+    follow();
 }
 
 // Word-wise extension: the moving end snaps to the edge of its word, the anchor to the far edge

@@ -358,6 +358,36 @@ TEST_F(SelectionTest, ASelectionDoesNotCutAField)
         cursor.HideSelection();
     }
     engine.editOptions = 0;
+
+    // Shrinking a selection step by step over a field: the end jumps over it, both ways.
+    doc.BodyBlock()->Clear(true);
+    TParagraph* p = Par(u"ab cd ef");
+    TWPTextObj* close = InsertNewTextObj(*p, 5, wpobjMergeField, true, true, 0);
+    TWPTextObj* open = InsertNewTextObj(*p, 3, wpobjMergeField, true, false, 0);
+    open->NewNumber();
+    close->SetNumber(open->Number);
+    cursor.MoveToParagraph(p, 0);
+    cursor.SetSelecting(true);
+    cursor.MoveToParagraph(p, 9);
+    std::vector<std::string> steps;
+    for (int i = 0; i < 3; ++i) {
+        cursor.MoveLeft(1);
+        steps.push_back(Sel());
+    }
+    EXPECT_EQ(steps, (std::vector<std::string> {"0@0..0@8", "0@0..0@7", "0@0..0@3"}));
+    EXPECT_EQ(cursor.CaretPos(), 3);
+    cursor.HideSelection();
+    cursor.MoveToParagraph(p, 9);
+    cursor.SetSelecting(true);
+    cursor.MoveToParagraph(p, 0);
+    ASSERT_TRUE(cursor.Reversed());
+    steps.clear();
+    for (int i = 0; i < 4; ++i) {
+        cursor.MoveRight(1);
+        steps.push_back(Sel());
+    }
+    EXPECT_EQ(steps, (std::vector<std::string> {"0@1..0@9", "0@2..0@9", "0@3..0@9", "0@7..0@9"}));
+    EXPECT_EQ(cursor.CaretPos(), 7);
 }
 
 TEST_F(SelectionTest, DisabledSelectionRefusesEveryWayIn)
