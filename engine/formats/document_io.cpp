@@ -128,6 +128,9 @@ bool PasteRowsIntoTable(TWPRTFDataCollection& document, TParagraph& loadedTable,
     if (cell == nullptr || cell->Parent() == nullptr || cell->Parent()->Parent() == nullptr) return false;
     TParagraph* row = cell->Parent();
     TParagraph* table = row->Parent();
+    // One snapshot of the whole table undoes the paste: rows inserted or added, cells filled.
+    if (document.Cursor().UndoActive())
+        document.RecordUndo(table, wpundoact::ParWithChildren, meutPaste - meutNone, 0, false);
     const bool cellsSelected = document.Cursor().CellSelCount() > 0;
     const int32_t column = cell->ColumnIndex();
     std::vector<TParagraph*> loadedRows;

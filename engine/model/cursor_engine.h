@@ -169,8 +169,10 @@ public:
     // The protection of a position (position -1: the paragraph as a whole), wpprot bits.
     virtual uint32_t GetProtection(TParagraph* par, int32_t position, bool checkClearSelection) = 0;
 
-    // The opening marker of the innermost pair of the kind that encloses (par, position);
-    // nil when none does.
+    // The opening marker of the innermost pair of the kind that encloses (par, position): its
+    // opening marker lies before the position, its closing marker at or after it (so the
+    // positions inside are those from after the opening marker up to the closing marker's
+    // own). Nil when none does.
     virtual TWPTextObj* FindEnclosingObject(TParagraph* par, int32_t position, uint8_t objType) = 0;
     // Negative, 0 or positive as (par1, pos1) lies before, at or after (par2, pos2) in
     // document order.

@@ -192,6 +192,8 @@ void TWPRTFDataCollection::ForEachParagraph(const std::function<void(TParagraph&
 void TWPRTFDataCollection::TextObjectDetaching(TWPTextObjBase& object, bool announced)
 {
     if (announced) NotifyEngines(wpnTextObjectChanged, TWPNotifyParam(&object));
+    // The cursor forgets an object it had selected as a whole.
+    if (cursor_ && cursor_->SelectedObject == &object) cursor_->SelectedObject = nullptr;
 }
 
 // --- blocks ---

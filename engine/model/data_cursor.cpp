@@ -7,6 +7,7 @@
 #include "engine/model/cursor_attr_interface.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/report_band.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_finder.h"
 #include "engine/model/text_obj.h"
@@ -25,11 +26,6 @@ bool IsTableOrRow(const TParagraph* p)
 bool IsRowNode(const TParagraph* p)
 {
     return p && p->ParagraphType() == wpptRow;
-}
-
-bool IsReportBand(const TParagraph* p)
-{
-    return p && p->ParagraphType() >= wpptGroup && p->ParagraphType() <= wpptFooter;
 }
 
 TWPRTFDataBlock* BlockOf(const TParagraph* p)
@@ -170,6 +166,131 @@ void TWPRTFDataCursor::NotifyCaret()
     Notify(wpnCaretMoved);
 }
 
+// --- edit fields ---
+
+namespace {
+
+TWPTextObj* TextObjAt(const TParagraph& par, int32_t i)
+{
+    return i >= 0 && i < par.CharCount() ? dynamic_cast<TWPTextObj*>(par.ObjectAt(i)) : nullptr;
+}
+
+// The opening marker of an edit field: a merge field with the edit-field flag.
+bool IsEditField(const TWPTextObj* o)
+{
+    return o && o->ObjType == wpobjMergeField && (o->Mode & wpobjmode::OpeningTag) && (o->Mode & wpobjmode::EditField);
+}
+
+// The next edit field's opening marker from (par, from) on, in tree order.
+TWPTextObj* NextEditField(TParagraph* par, int32_t from)
+{
+    for (TParagraph* p = par; p; p = p->NextInTree(), from = 0) {
+        if (p->TextObjects().empty()) continue;
+        for (int32_t i = std::max(0, from); i < p->CharCount(); ++i)
+            if (TWPTextObj* o = TextObjAt(*p, i); IsEditField(o)) return o;
+    }
+    return nullptr;
+}
+
+// The previous edit field's opening marker from (par, from) back, in reverse tree order.
+TWPTextObj* PrevEditField(TParagraph* par, int32_t from)
+{
+    for (TParagraph* p = par; p; p = p->PrevInTree(), from = INT_MAX) {
+        if (p->TextObjects().empty()) continue;
+        for (int32_t i = std::min(from, p->CharCount() - 1); i >= 0; --i)
+            if (TWPTextObj* o = TextObjAt(*p, i); IsEditField(o)) return o;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool TWPRTFDataCursor::AskEditField(TWPTextObj* leaving, TWPTextObj* entering)
+{
+    bool refuse = false;
+    engine_->EditFieldFocus(leaving, entering, refuse);
+    return !refuse;
+}
+
+// While selecting, a move into another field starts the selection afresh in that field.
+void TWPRTFDataCursor::ReanchorInField(TWPTextObj& field)
+{
+    if (!field.ParentPar) return;
+    if (!reversed_) {
+        anchorPar_ = field.ParentPar;
+        anchorPos_ = field.GetCharPos() + 1;
+        endPar_ = nullptr;
+        endPos_ = 0;
+    } else if (TWPTextObj* close = field.GetClosingPartner(); close && close->ParentPar) {
+        anchorPar_ = close->ParentPar;
+        anchorPos_ = close->GetCharPos();
+    }
+    ClearWordState();
+}
+
+// With everything protected except edit fields the caret stays in edit fields: a target
+// outside them moves on to the next (or previous) field, or back to the edge of the field it
+// leaves. False when the move must not happen.
+bool TWPRTFDataCursor::FieldRules(TParagraph*& par, int32_t& position)
+{
+    if (!engine_ || FormsDisableCount > 0 || !engine_->HasProtectProp(ppAllExceptForEditFields)) return true;
+    TWPTextObj* old = caretPar_ ? engine_->FindEnclosingObject(caretPar_, caretPos_, wpobjMergeField) : nullptr;
+    if (!IsEditField(old)) old = nullptr;
+    // Right after a field's closing marker the caret belongs to that field's end.
+    TWPTextObj* entering = nullptr;
+    TWPTextObj* before = position >= 1 ? TextObjAt(*par, position - 1) : nullptr;
+    if (before && before->ObjType == wpobjMergeField && (before->Mode & wpobjmode::ClosingTag) &&
+        IsEditField(before->GetOpeningPartner())) {
+        entering = before->GetOpeningPartner();
+        --position;
+    } else {
+        entering = engine_->FindEnclosingObject(par, position, wpobjMergeField);
+        if (!IsEditField(entering)) entering = nullptr;
+    }
+    if (entering) {
+        if (entering != old) {
+            if (!AskEditField(old, entering)) return false;
+            if (selecting_) ReanchorInField(*entering);
+            if (OptionEx(wpRepaintOnFieldMove)) Notify(wpnRepaint);
+        }
+        return true;
+    }
+    if (!old) return true;
+    // Leaving a field for the text between fields: on to the next field in that direction.
+    const int32_t direction = engine_->ComparePositions(par, position, caretPar_, caretPos_);
+    if (direction == 0) return false;
+    TWPTextObj* close = old->GetClosingPartner();
+    TWPTextObj* found = nullptr;
+    if (direction > 0)
+        found = close && close->ParentPar ? NextEditField(close->ParentPar, close->GetCharPos() + 1) : nullptr;
+    else if (old->ParentPar)
+        found = PrevEditField(old->ParentPar, old->GetCharPos() - 1);
+    TParagraph* target = nullptr;
+    int32_t at = 0;
+    if (found) {
+        // The start of the found field's text, in either direction.
+        target = found->ParentPar;
+        at = found->GetCharPos() + 1;
+    } else if (direction > 0) {
+        if (!close || !close->ParentPar) return false;
+        target = close->ParentPar;
+        at = close->GetCharPos();
+    } else {
+        target = old->ParentPar;
+        at = old->GetCharPos() + 1;
+    }
+    if (!target || (target == caretPar_ && at == caretPos_)) return false;
+    if (found) {
+        FieldJump = true;
+        if (!AskEditField(old, found)) return false;
+        if (OptionEx(wpRepaintOnFieldMove)) Notify(wpnRepaint);
+        if (selecting_) ReanchorInField(*found);
+    }
+    par = target;
+    position = at;
+    return true;
+}
+
 // --- movement ---
 
 bool TWPRTFDataCursor::MoveToParagraph(TParagraph* par, int32_t position, bool wordWise, bool notify)
@@ -187,6 +308,7 @@ bool TWPRTFDataCursor::MoveToParagraph(TParagraph* par, int32_t position, bool w
         }
     if (!par) return true;
     position = std::clamp(position, 0, par->CharCount());
+    if (!FieldRules(par, position)) return false;
 
     TWPRTFDataBlock* block = BlockOf(par);
     if (block != activeBlock_) {
@@ -253,7 +375,9 @@ bool TWPRTFDataCursor::MoveLeft(int32_t count)
     bool ok = false;
     if (changed) {
         AtRowEnd = rowEnd;
+        horizontalStep_ = count == 1 ? -1 : 0;
         ok = MoveToParagraph(par, pos, false, true);
+        horizontalStep_ = 0;
         if (ok && selecting_) ExtendSelectionToCursor(caretPar_, caretPos_, false);
     }
     NotifyCaret();
@@ -299,7 +423,9 @@ bool TWPRTFDataCursor::MoveRight(int32_t count)
     }
     if (!changed) return false;
     AtRowEnd = rowEnd;
+    horizontalStep_ = count == 1 ? 1 : 0;
     bool ok = MoveToParagraph(par, pos, false, true);
+    horizontalStep_ = 0;
     if (ok) {
         if (selecting_) ExtendSelectionToCursor(caretPar_, caretPos_, false);
         NotifyCaret();

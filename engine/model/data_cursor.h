@@ -104,6 +104,8 @@ public:
     bool SelectCell(bool add);
     bool SelectParagraph(TParagraph* par);
     bool SelectLine();
+    // Selects the object's one character and remembers it as the selected object (nil: none).
+    bool SelectTextObject(TWPTextObj* object);
 
     // --- selection queries ---
     TParagraph* GetSelStartPar(int32_t& position) const;
@@ -118,6 +120,15 @@ public:
     void MoveSelEnd(int32_t n);
     void MoveSelStart(int32_t n);
     TWPTextObj* GetSelectedTextObject() const;
+    // The object just before the start and the one at the end of the selection; nil without.
+    TWPTextObj* TextObjectBeforeSelStart() const;
+    TWPTextObj* TextObjectAtSelEnd() const;
+    // The column of the anchor (or the moving end) in its line; setting moves it to that column
+    // of its line, clamped to the line.
+    int32_t SelStartLinePos() const;
+    void SetSelStartLinePos(int32_t column);
+    int32_t SelEndLinePos() const;
+    void SetSelEndLinePos(int32_t column);
     // What the selection holds of tables, for enabling the table commands (see the body).
     uint8_t GetTableSelectionFlags() const;
     // Flags 1 table, 2 row, 4 only when different from the other end's, 16 attribute only on
@@ -210,8 +221,11 @@ private:
     void Notify(TWPNotifyCode code);
     void NotifyCaret();
     bool FieldRules(TParagraph*& par, int32_t& position);
+    bool AskEditField(TWPTextObj* leaving, TWPTextObj* entering);
+    void ReanchorInField(TWPTextObj& field);
     void ClearSelectionMarks();
     bool TableSelection() const { return cellSelCount_ > 0; }
+    void FieldAdjust();
     void WordAdjust();
     void ClearWordState();
     static int32_t LineOf(const TParagraph& par, int32_t position, bool atLineEnd);
@@ -241,6 +255,9 @@ private:
     TParagraph* wordEndPar_ = nullptr;
     int32_t wordEndPos_ = 0;
     bool anchorSnapped_ = false;
+    // -1 or 1 while MoveLeft or MoveRight moves one step: a selection end that steps onto a
+    // field's marker jumps over the field instead of being held at it.
+    int32_t horizontalStep_ = 0;
     std::unique_ptr<TWPCursorCharAttrInterface> cursorAttr_;
     std::unique_ptr<TWPSelectedTextAttrInterface> selectedAttr_;
     std::unique_ptr<TWPCurrentWritingmodeAttrInterface> writingAttr_;

@@ -2,6 +2,7 @@
 // table selections, and the queries and walks over it.
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
@@ -147,6 +148,7 @@ bool TWPRTFDataCursor::ExtendSelectionToCursor(TParagraph* par, int32_t position
             reversed_ = !anchorFirst;
             endPar_ = par;
             endPos_ = position;
+            FieldAdjust();
             if (wordWise) WordAdjust();
             TParagraph* anchorCell = anchorPar_->Cell();
             TParagraph* endCell = endPar_->Cell();
@@ -199,12 +201,106 @@ bool TWPRTFDataCursor::ExtendSelectionToCursor(TParagraph* par, int32_t position
         endPar_ = par;
         endPos_ = position;
         ClearSelectionMarks();
+        FieldAdjust();
         if (wordWise) WordAdjust();
+        // A field that reaches into other paragraphs takes those between the ends whole.
+        if (anchorPar_ != endPar_) {
+            TParagraph* from = reversed_ ? endPar_ : anchorPar_;
+            TParagraph* to = reversed_ ? anchorPar_ : endPar_;
+            for (TParagraph* p = from->NextInTree(); p && p != to; p = p->NextInTree()) Mark(*p, true, false);
+        }
         if (engine_) engine_->EngineNotify(wpnRepaint);
         result = true;
     }
     Notify(wpnSelectionChanged);
     return result;
+}
+
+namespace {
+
+bool IsMergeMarker(const TWPTextObj* o, uint32_t which)
+{
+    return o && o->ObjType == wpobjMergeField && (o->Mode & which);
+}
+
+}  // namespace
+
+// A selection does not cut a field: a field that starts before the selection and ends in it
+// pulls the start back to its opening marker, one that starts in it and ends after it pushes
+// the end past its closing marker. The caret follows a moved end.
+void TWPRTFDataCursor::FieldAdjust()
+{
+    if (!anchorPar_ || !endPar_ || Option(wpDontSelectCompleteField) ||
+        (engine_ && engine_->HasProtectProp(ppAllExceptForEditFields)))
+        return;
+    TParagraph*& startPar = reversed_ ? endPar_ : anchorPar_;
+    int32_t& startPos = reversed_ ? endPos_ : anchorPos_;
+    TParagraph*& lastPar = reversed_ ? anchorPar_ : endPar_;
+    int32_t& lastPos = reversed_ ? anchorPos_ : endPos_;
+    const TParagraph* movingPar = endPar_;
+    const int32_t movingPos = endPos_;
+    const auto follow = [&] {
+        if ((endPar_ != movingPar || endPos_ != movingPos) && caretPar_ == movingPar && caretPos_ == movingPos)
+            PlaceCaret(endPar_, endPos_);
+    };
+    // One step back onto a closing marker (or, reversed, forward over an opening one) would
+    // only be pushed back where it came from: the moving end jumps over the field instead.
+    if (horizontalStep_ < 0 && !reversed_ && endPos_ < endPar_->CharCount())
+        if (auto* o = dynamic_cast<TWPTextObj*>(endPar_->ObjectAt(endPos_)); IsMergeMarker(o, wpobjmode::ClosingTag))
+            if (TWPTextObj* partner = o->GetOpeningPartner(); partner && partner->ParentPar) {
+                endPar_ = partner->ParentPar;
+                endPos_ = partner->GetCharPos();
+                follow();
+                return;
+            }
+    if (horizontalStep_ > 0 && reversed_ && endPos_ > 0)
+        if (auto* o = dynamic_cast<TWPTextObj*>(endPar_->ObjectAt(endPos_ - 1));
+            IsMergeMarker(o, wpobjmode::OpeningTag))
+            if (TWPTextObj* partner = o->GetClosingPartner(); partner && partner->ParentPar) {
+                endPar_ = partner->ParentPar;
+                endPos_ = partner->GetCharPos() + 1;
+                follow();
+                return;
+            }
+    if (Option(wpSelectCompleteFieldAlsoWhenInside) && engine_) {
+        TWPTextObj* field = engine_->FindEnclosingObject(startPar, startPos, wpobjMergeField);
+        if (field && field->ParentPar) {
+            startPar = field->ParentPar;
+            startPos = field->GetCharPos();
+        }
+    }
+    std::vector<TWPTextObj*> open;  // opening markers met in the selection, not closed in it
+    TWPTextObj* pullTo = nullptr;  // the outermost field that opens before the selection
+    for (TParagraph* p = startPar; p; p = p->NextInTree()) {
+        if (!p->TextObjects().empty()) {
+            const int32_t from = p == startPar ? startPos : 0;
+            const int32_t to = p == lastPar ? std::min(lastPos, p->CharCount()) : p->CharCount();
+            for (int32_t i = std::max(0, from); i < to; ++i) {
+                auto* o = dynamic_cast<TWPTextObj*>(p->ObjectAt(i));
+                if (IsMergeMarker(o, wpobjmode::OpeningTag)) {
+                    open.push_back(o);
+                } else if (IsMergeMarker(o, wpobjmode::ClosingTag)) {
+                    TWPTextObj* partner = o->GetOpeningPartner();
+                    if (auto it = std::find(open.begin(), open.end(), partner); it != open.end())
+                        open.erase(it);
+                    else if (partner && partner->ParentPar)
+                        pullTo = partner;
+                }
+            }
+        }
+        if (p == lastPar) break;
+    }
+    for (TWPTextObj* o : open)
+        if (TWPTextObj* close = o->GetClosingPartner(); close && close->ParentPar) {
+            lastPar = close->ParentPar;
+            lastPos = close->GetCharPos() + 1;
+            break;  // the first open one is the outermost
+        }
+    if (pullTo) {
+        startPar = pullTo->ParentPar;
+        startPos = pullTo->GetCharPos();
+    }
+    follow();
 }
 
 // Word-wise extension: the moving end snaps to the edge of its word, the anchor to the far edge
@@ -240,6 +336,12 @@ void TWPRTFDataCursor::WordAdjust()
         int32_t e = endPos_;
         if (!(wordEndPar_ == endPar_ && wordEndPos_ == e))
             while (!boundary(ep, e)) ++e;
+        // An end on a field's opening marker takes the field whole (within the paragraph).
+        if (!OptionEx(wpNoAutoWordStartEndFieldSelection) &&
+            !(engine_ && engine_->HasProtectProp(ppAllExceptForEditFields)) && e < ep.CharCount())
+            if (auto* o = dynamic_cast<TWPTextObj*>(ep.ObjectAt(e)); IsMergeMarker(o, wpobjmode::OpeningTag))
+                if (TWPTextObj* close = o->GetClosingPartner(); close && close->ParentPar == &ep)
+                    e = close->GetCharPos() + 1;
         endPos_ = e;
     } else {
         anchorPos_ = wordEnd;
@@ -463,11 +565,39 @@ bool TWPRTFDataCursor::SelectLine()
 {
     if (OptionEx(wpDisableSelection) || !caretPar_) return false;
     HideSelection();
-    int32_t line = caretPar_->LineOfPos(caretPos_, AtLineEnd);
     anchorPar_ = endPar_ = caretPar_;
-    anchorPos_ = caretPar_->Lines.empty() ? 0 : caretPar_->LineStart(line);
-    endPos_ = caretPar_->Lines.empty() ? caretPar_->CharCount() : caretPar_->LineEnd(line);
+    anchorPos_ = 0;
+    endPos_ = caretPar_->CharCount();
+    if (!caretPar_->Lines.empty()) {
+        // The whole line: from its start to after its last character.
+        const int32_t line = std::clamp(caretPar_->LineOfPos(caretPos_, AtLineEnd), 0, caretPar_->LineCount() - 1);
+        const TWPLineRecord& r = caretPar_->Lines[size_t(line)];
+        anchorPos_ = r.Start;
+        endPos_ = std::min(r.Start + r.Length, caretPar_->CharCount());
+    }
     reversed_ = false;
+    Notify(wpnSelectionChanged);
+    return true;
+}
+
+bool TWPRTFDataCursor::SelectTextObject(TWPTextObj* object)
+{
+    if (OptionEx(wpDisableSelection)) return false;
+    if (object == SelectedObject) return false;
+    // The previous object may have left its paragraph since; only one still attached is marked.
+    if (SelectedObject && SelectedObject->ParentPar) SelectedObject->Selected = false;
+    HideSelection();
+    SelectedObject = object;
+    if (object) {
+        object->Selected = true;
+        if (TParagraph* par = object->ParentPar) {
+            const int32_t at = object->GetCharPos();
+            anchorPar_ = endPar_ = par;
+            anchorPos_ = at;
+            endPos_ = at + 1;
+            reversed_ = false;
+        }
+    }
     Notify(wpnSelectionChanged);
     return true;
 }
@@ -674,6 +804,75 @@ TWPTextObj* TWPRTFDataCursor::GetSelectedTextObject() const
 {
     if (!HasSelection(false) || anchorPar_ != endPar_ || std::abs(anchorPos_ - endPos_) != 1) return nullptr;
     return dynamic_cast<TWPTextObj*>(anchorPar_->ObjectAt(std::min(anchorPos_, endPos_)));
+}
+
+TWPTextObj* TWPRTFDataCursor::TextObjectBeforeSelStart() const
+{
+    if (!HasSelection(false)) return nullptr;
+    TParagraph* p = reversed_ ? endPar_ : anchorPar_;
+    const int32_t pos = reversed_ ? endPos_ : anchorPos_;
+    return pos > 0 ? dynamic_cast<TWPTextObj*>(p->ObjectAt(pos - 1)) : nullptr;
+}
+
+TWPTextObj* TWPRTFDataCursor::TextObjectAtSelEnd() const
+{
+    if (!HasSelection(false)) return nullptr;
+    TParagraph* p = reversed_ ? anchorPar_ : endPar_;
+    const int32_t pos = reversed_ ? anchorPos_ : endPos_;
+    return pos < p->CharCount() ? dynamic_cast<TWPTextObj*>(p->ObjectAt(pos)) : nullptr;
+}
+
+namespace {
+
+// The line record that holds pos (a paragraph not laid out is one line); with atLineEnd a
+// position between two lines belongs to the earlier one.
+void LineAround(const TParagraph& par, int32_t pos, bool atLineEnd, int32_t& start, int32_t& end)
+{
+    start = 0;
+    end = par.CharCount();
+    if (par.Lines.empty()) return;
+    const TWPLineRecord& r = par.Lines[size_t(std::clamp(par.LineOfPos(pos, atLineEnd), 0, par.LineCount() - 1))];
+    start = r.Start;
+    end = std::min(r.Start + r.Length, par.CharCount());
+}
+
+int32_t ColumnInLine(const TParagraph& par, int32_t pos, bool atLineEnd)
+{
+    int32_t start = 0, end = 0;
+    LineAround(par, pos, atLineEnd, start, end);
+    return pos - start;
+}
+
+// The position at the column of the line that holds pos, clamped to that line.
+int32_t PosAtColumn(const TParagraph& par, int32_t pos, bool atLineEnd, int32_t column)
+{
+    int32_t start = 0, end = 0;
+    LineAround(par, pos, atLineEnd, start, end);
+    return std::clamp(start + std::max(0, column), start, end);
+}
+
+}  // namespace
+
+// The anchor stands at the start of the text after it, the moving end at the end of the text
+// before it: an end between two lines belongs to the earlier line.
+int32_t TWPRTFDataCursor::SelStartLinePos() const
+{
+    return anchorPar_ ? ColumnInLine(*anchorPar_, anchorPos_, false) : 0;
+}
+
+void TWPRTFDataCursor::SetSelStartLinePos(int32_t column)
+{
+    if (anchorPar_) anchorPos_ = PosAtColumn(*anchorPar_, anchorPos_, false, column);
+}
+
+int32_t TWPRTFDataCursor::SelEndLinePos() const
+{
+    return endPar_ ? ColumnInLine(*endPar_, endPos_, true) : 0;
+}
+
+void TWPRTFDataCursor::SetSelEndLinePos(int32_t column)
+{
+    if (endPar_) endPos_ = PosAtColumn(*endPar_, endPos_, true, column);
 }
 
 void TWPRTFDataCursor::EnumSelection(uint32_t flags, const TWPSelectionEnum& cb, TParagraph* startPar, int32_t startPos,

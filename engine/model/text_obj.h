@@ -47,6 +47,7 @@ inline constexpr uint32_t ClosingTag = 16;  // closing marker of a pair
 inline constexpr uint32_t RelativeToPar = 64;
 inline constexpr uint32_t RelativeToPage = 128;
 inline constexpr uint32_t NoProtection = 256;  // a text-protection object that does not protect
+inline constexpr uint32_t EditField = 256;  // a merge field that is an edit field (same bit)
 inline constexpr uint32_t Protected = 512;
 inline constexpr uint32_t ShapePos3 = 1024;
 inline constexpr uint32_t ShapePos2 = 2048;
@@ -117,6 +118,8 @@ public:
     int32_t Number = 0;
     // The index of the laid-out page the object was last placed on (-1: none yet).
     int32_t PlacedPage = -1;
+    // Selected as a whole by the cursor (the painter frames it).
+    bool Selected = false;
     // The name with every character below 33 replaced by "_".
     std::string GetSafeName() const;
     // Ignoring case; a "*" stands for at least one character.

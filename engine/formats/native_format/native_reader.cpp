@@ -624,7 +624,9 @@ void TVOZADEZReader::HandleStart(const Tag& tag)
     } else if (name == "table") {
         StartTable(tag);
     } else if (name == "txtobj") {
-        StartEmbeddedObject(tag);
+        StartEmbeddedObject(tag, false);
+    } else if (name == "begin") {
+        StartEmbeddedObject(tag, true);
     } else if (name == "mergefield") {
         if (TWPTextObj* object = AddTextObject(wpobjMergeField, native::DecodeText(tag.Get("name")),
                                                native::DecodeText(tag.Get("command")), true, false)) {
@@ -933,19 +935,21 @@ void TVOZADEZReader::ReadTextObject(const Tag& tag)
     }
 }
 
-void TVOZADEZReader::ReadPairStart(const Tag& tag)
+TWPTextObj* TVOZADEZReader::ReadPairStart(const Tag& tag)
 {
     try {
         TWPTextObj* object = AppendObject(ObjectFromTag(tag), tag.Int("ch", 1));
-        if (object == nullptr) return;
+        if (object == nullptr) return nullptr;
         object->SetMode(object->Mode | wpobjmode::Inline | wpobjmode::OpeningTag);
         object->ObjClass = native::DecodeRaw(tag.Get("class"));
         GiveStyle(*object, tag);
         if (tag.Has("params")) object->SetParams(native::DecodeText(tag.Get("params")));
         object->NewNumber();
         pairs_[tag.Int("Tag", 0)] = {object->Number, object->ObjType, object->Mode, object->Name(), object->Source()};
+        return object;
     } catch (const Exception&) {
         // A record that does not make an object leaves nothing behind.
+        return nullptr;
     }
 }
 
@@ -964,13 +968,16 @@ void TVOZADEZReader::ReadPairEnd(const Tag& tag)
     object->SetSource(entry.source);
 }
 
-void TVOZADEZReader::StartEmbeddedObject(const Tag& tag)
+void TVOZADEZReader::StartEmbeddedObject(const Tag& tag, bool pairStart)
 {
     collector_.clear();
     dataKind_ = native::DecodeRaw(tag.Get("data"));
     typeName_ = native::DecodeRaw(tag.Get("type"));
     pending_ = nullptr;
-    if (HasCurrentParagraph()) {
+    if (pairStart) {
+        // The opening object of a pair that holds an embedded object (a linked image).
+        pending_ = ReadPairStart(tag);
+    } else if (HasCurrentParagraph()) {
         try {
             // The placeholder is "anchor" when given, else the "ch" the writer writes.
             pending_ = AppendObject(ObjectFromTag(tag), tag.Int("anchor", tag.Int("ch", 1)));

@@ -102,9 +102,10 @@ private:
     std::unique_ptr<TWPTextObj> ObjectFromTag(const native::Tag& tag);
     void GiveStyle(TWPTextObj& object, const native::Tag& tag);
     void ReadTextObject(const native::Tag& tag);
-    void ReadPairStart(const native::Tag& tag);
+    TWPTextObj* ReadPairStart(const native::Tag& tag);
     void ReadPairEnd(const native::Tag& tag);
-    void StartEmbeddedObject(const native::Tag& tag);
+    // A "txtobj" or "begin" start tag: its object waits for the data up to "</txtobj>".
+    void StartEmbeddedObject(const native::Tag& tag, bool pairStart);
     void EndEmbeddedObject();
 
     // The input.

@@ -13,6 +13,7 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/number_styles.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/report_band.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/style_collection.h"
 #include "engine/model/text_obj.h"
@@ -350,6 +351,8 @@ bool TVOZADEZWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle&
     } else if (base > 0) {
         tag += " base=" + std::to_string(base);
     }
+    // A report band's object text goes into its attribute text.
+    SyncReportBandText(par);
     std::string text;
     par.WriteDUDAZ(false, true, text, Abbreviated, true);
     if (!text.empty()) {

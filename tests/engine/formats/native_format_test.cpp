@@ -21,6 +21,7 @@
 #include "engine/model/image_object.h"
 #include "engine/model/number_styles.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/report_band.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/rtf_variables.h"
 #include "engine/model/style_collection.h"
@@ -31,6 +32,7 @@
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 #include "tests/engine/formats/document_dump.h"
+#include "tests/engine/model/cursor_test_support.h"
 #include "tests/platform/core/temp_folder.h"
 
 namespace ov {
@@ -490,6 +492,100 @@ TEST_F(NativeFormatTest, APairOpenAtTheEndOfASelectionIsClosedByAnENDRecord)
     EXPECT_EQ(part.substr(part.size() - tag.size() - 11), "<END Tag=" + tag + "/>") << part;
 }
 
+// The standard font the writer writes when a document has none, so that dumps compare.
+void GiveStandardFont(TWPRTFDataCollection& doc)
+{
+    doc.DefaultAttr().Record.Set(WPAT::CharFont, uint16_t(doc.Props()->AddFontName("Arial")));
+    doc.DefaultAttr().Record.Set(WPAT::CharFontSize, 1100);
+}
+
+TEST_F(NativeFormatTest, APairStartHoldingAnEmbeddedObjectKeepsItThroughTheFile)
+{
+    TWPRTFDataCollection doc;
+    GiveStandardFont(doc);
+    TParagraph* par = PlainBody(doc, {u"obraz z linkiem"}, 0).GetFirstPar();
+    AddPair(*par, 0, 5, wpobjHyperlink, "", "http://example.com");
+    TWPTextObj* open = dynamic_cast<TWPTextObj*>(par->ObjectAt(0));
+    ASSERT_NE(open, nullptr);
+    auto image = std::make_shared<TWPOImage>(&doc);
+    image->FormatName = "PNG";
+    ASSERT_TRUE(
+        image->LoadGraphicFromStream(test::ReadWholeFile(std::string(OV_TEST_DATA) + "/pictures/picture_alpha.png")));
+    image->SetObjName("_AUTO_" + std::to_string(++doc.ObjectNameCounter));
+    open->SetEmbeddedObject(image);
+    const std::string dump = test::DumpDocumentComplete(doc);
+
+    const std::string first = Save(doc);
+    const size_t begin = first.find("<begin Tag=");
+    ASSERT_NE(begin, std::string::npos);
+    EXPECT_NE(first.find("data=\"wpvcl-binary\"", begin), std::string::npos) << first;
+    TWPRTFDataCollection again;
+    ASSERT_TRUE(Load(again, first));
+    TParagraph* read = again.BodyBlock()->PeekFirstPar();
+    ASSERT_NE(read, nullptr);
+    auto* readOpen = dynamic_cast<TWPTextObj*>(read->ObjectAt(0));
+    ASSERT_NE(readOpen, nullptr);
+    EXPECT_TRUE(readOpen->Mode & wpobjmode::OpeningTag);
+    EXPECT_NE(readOpen->GetEmbeddedObject(), nullptr);
+    EXPECT_NE(readOpen->GetClosingPartner(), nullptr);
+    EXPECT_EQ(dump, test::DumpDocumentComplete(again)) << first;
+    EXPECT_EQ(SameTags(first), SameTags(Save(again)));
+}
+
+// The data of a report band as a report designer keeps it.
+class BandObject : public TCustomParagraphObj {
+public:
+    explicit BandObject(std::string text) : TCustomParagraphObj(kReportBandObjectID), text_(std::move(text)) { }
+    void SaveToString(std::string& text) const override { text = text_; }
+    void LoadFromString(const std::string& text) override { text_ = text; }
+
+private:
+    std::string text_;
+};
+
+TEST_F(NativeFormatTest, ReportBandsKeepTheTextOfTheirBandObject)
+{
+    TWPRTFDataCollection doc;
+    GiveStandardFont(doc);
+    TWPRTFDataBlock& body = PlainBody(doc, {u"przed"}, 0);
+    TParagraph* group = body.AppendParagraphAfter(nullptr, body.GetFirstPar());
+    group->SetParagraphType(wpptGroup);
+    group->AddParagraphObj(std::make_unique<BandObject>("0;Grupa"));
+    TParagraph* header = Child(*group, wpptHeader, u"Nagłówek raportu");
+    header->SetStringAttr(WPAT::BANDPAR_STR, u"stary tekst");  // replaced by the object's
+    header->AddParagraphObj(std::make_unique<BandObject>("3;Klienci & \"ś\""));
+    TParagraph* data = Child(*group, wpptData, u"[Nazwisko]");
+    data->SetStringAttr(WPAT::BANDPAR_STR, u"1;bez obiektu");  // no object: the attribute stays
+    Child(*group, wpptFooter, u"Stopka");
+
+    const std::string first = Save(doc);
+    std::u16string text;
+    ASSERT_TRUE(header->GetStringAttr(WPAT::BANDPAR_STR, text));
+    EXPECT_EQ(Utf16ToUtf8(text), "3;Klienci & \"ś\"");
+    ASSERT_TRUE(group->GetStringAttr(WPAT::BANDPAR_STR, text));
+    EXPECT_EQ(Utf16ToUtf8(text), "0;Grupa");
+    // The group's end tag follows its children.
+    const size_t groupEnd = first.find("</group>");
+    ASSERT_NE(groupEnd, std::string::npos);
+    EXPECT_LT(first.find("</footer>"), groupEnd);
+
+    TWPRTFDataCollection again;
+    ASSERT_TRUE(Load(again, first));
+    TParagraph* readGroup = again.BodyBlock()->GetFirstPar()->Next();
+    ASSERT_NE(readGroup, nullptr);
+    EXPECT_EQ(readGroup->ParagraphType(), wpptGroup);
+    const char* expected[] = {"3;Klienci & \"ś\"", "1;bez obiektu"};
+    TParagraph* band = readGroup->FirstChild();
+    for (const char* e : expected) {
+        ASSERT_NE(band, nullptr);
+        ASSERT_TRUE(band->GetStringAttr(WPAT::BANDPAR_STR, text)) << e;
+        EXPECT_EQ(Utf16ToUtf8(text), e);
+        band = band->Next();
+    }
+    EXPECT_EQ(test::DumpDocumentComplete(doc), test::DumpDocumentComplete(again)) << first;
+    EXPECT_EQ(SameTags(first), SameTags(Save(again)));
+}
+
 struct ReadResult {
     std::unique_ptr<TWPRTFDataCollection> doc = std::make_unique<TWPRTFDataCollection>();
     std::vector<std::string> messages;
@@ -653,29 +749,61 @@ TEST_F(NativeFormatTest, ATablePastedWithoutNestingGoesIntoTheRowsOfTheTable)
     fragment.BodyBlock()->Clear(true);
     AddTable(*fragment.BodyBlock(), {{u"x1", u"y1", u"z1"}, {u"x2", u"y2", u"z2"}});
     const std::string pasted = Save(fragment);
+    struct Cell {
+        int32_t row, column;
+    };
     struct Case {
         const char* name;
         int32_t row, column;
+        std::vector<Cell> selected;  // cells selected one by one before the paste
         std::string body;
         std::u16string caretText;
     };
     const Case cases[] = {
-        {"column 0: rows before the caret's row", 1, 0,
+        {"column 0: rows before the caret's row",
+         1,
+         0,
+         {},
          "table:\n  tr:\n    td:a1\n    td:b1\n    td:c1\n  tr:\n    td:x1\n    td:y1\n    td:z1\n  tr:\n    td:x2\n   "
          " "
          "td:y2\n    td:z2\n  tr:\n    td:a2\n    td:b2\n    td:c2\n  tr:\n    td:a3\n    td:b3\n    td:c3\n",
          u"x1"},
-        {"column 1: cells overwritten to the right and down, a row added", 2, 1,
+        {"column 1: cells overwritten to the right and down, a row added",
+         2,
+         1,
+         {},
          "table:\n  tr:\n    td:a1\n    td:b1\n    td:c1\n  tr:\n    td:a2\n    td:b2\n    td:c2\n  tr:\n    td:a3\n   "
          " "
          "td:x1\n    td:y1\n  tr:\n    td:\n    td:x2\n    td:y2\n",
          u"x1"},
+        {"selected cells: only they are overwritten",
+         1,
+         1,
+         {{1, 1}, {2, 2}},
+         "table:\n  tr:\n    td:a1\n    td:b1\n    td:c1\n  tr:\n    td:a2\n    td:x1\n    td:c2\n  tr:\n    td:a3\n   "
+         " td:b3\n    td:y2\n",
+         u"x1"},
+        {"selected cells at column 0: overwritten, no rows inserted or added",
+         2,
+         0,
+         {{2, 0}},
+         "table:\n  tr:\n    td:a1\n    td:b1\n    td:c1\n  tr:\n    td:a2\n    td:b2\n    td:c2\n  tr:\n    td:x1\n   "
+         " td:b3\n    td:c3\n",
+         u"x1"},
     };
     for (const Case& c : cases) {
         TWPRTFDataCollection doc;
+        test::FakeCursorEngine engine;
+        engine.editOptions = 1u << wpActivateUndo;
+        doc.Cursor().SetEngine(&engine);
         doc.BodyBlock()->Clear(true);
         TParagraph* table =
             AddTable(*doc.BodyBlock(), {{u"a1", u"b1", u"c1"}, {u"a2", u"b2", u"c2"}, {u"a3", u"b3", u"c3"}});
+        const std::string before = test::DumpBlock(*doc.BodyBlock(), *doc.Props());
+        for (const Cell& s : c.selected) {
+            doc.Cursor().MoveToParagraph(table->RowByIndex(s.row)->CellByIndex(s.column), 0);
+            ASSERT_TRUE(doc.Cursor().SelectCell(true)) << c.name;
+        }
         TParagraph* cell = table->RowByIndex(c.row)->CellByIndex(c.column);
         TMemoryStream stream;
         stream.WriteBuffer(pasted.data(), int64_t(pasted.size()));
@@ -692,6 +820,11 @@ TEST_F(NativeFormatTest, ATablePastedWithoutNestingGoesIntoTheRowsOfTheTable)
         EXPECT_EQ(doc.Cursor().CaretPar()->Text(), c.caretText) << c.name;
         EXPECT_EQ(doc.Cursor().CaretPos(), 0) << c.name;
         EXPECT_EQ(doc.Count(), 1) << c.name;  // the loaded block is gone
+        // One undo step puts the table back as it was.
+        doc.Cursor().HideSelection();
+        ASSERT_TRUE(doc.Undo()) << c.name;
+        EXPECT_EQ(test::DumpBlock(*doc.BodyBlock(), *doc.Props()), before) << c.name;
+        doc.Cursor().SetEngine(nullptr);
     }
 }
 

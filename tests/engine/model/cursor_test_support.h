@@ -3,13 +3,16 @@
 // characters, and the path of a paragraph in its block.
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/model/cursor_engine.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
 
 namespace ov::test {
 
@@ -19,9 +22,36 @@ public:
     uint32_t EditOptionsEx() const override { return editOptionsEx; }
     uint32_t ProtectedProp() const override { return protectedProp; }
     uint32_t GetProtection(TParagraph*, int32_t, bool) override { return 0; }
-    TWPTextObj* FindEnclosingObject(TParagraph*, int32_t, uint8_t) override { return nullptr; }
-    int32_t ComparePositions(TParagraph*, int32_t, TParagraph*, int32_t) override { return 0; }
-    void EditFieldFocus(TWPTextObj*, TWPTextObj*, bool&) override { }
+    // The characters before the position, back through the tree: a closing marker of the kind
+    // skips its pair, the first opening marker left over encloses the position.
+    TWPTextObj* FindEnclosingObject(TParagraph* par, int32_t position, uint8_t objType) override
+    {
+        int32_t depth = 0;
+        for (TParagraph* p = par; p; p = p->PrevInTree()) {
+            for (int32_t i = (p == par ? std::min(position, p->CharCount()) : p->CharCount()) - 1; i >= 0; --i) {
+                auto* o = dynamic_cast<TWPTextObj*>(p->ObjectAt(i));
+                if (!o || o->ObjType != objType) continue;
+                if (o->Mode & wpobjmode::ClosingTag)
+                    ++depth;
+                else if ((o->Mode & wpobjmode::OpeningTag) && depth-- == 0)
+                    return o;
+            }
+        }
+        return nullptr;
+    }
+    // By tree order within one block.
+    int32_t ComparePositions(TParagraph* par1, int32_t pos1, TParagraph* par2, int32_t pos2) override
+    {
+        if (par1 == par2) return pos1 < pos2 ? -1 : pos1 > pos2 ? 1 : 0;
+        for (TParagraph* p = par1; p; p = p->NextInTree())
+            if (p == par2) return -1;
+        return 1;
+    }
+    void EditFieldFocus(TWPTextObj* leaving, TWPTextObj* entering, bool& refuse) override
+    {
+        fieldEvents.push_back({leaving, entering});
+        if (refuseFields) refuse = true;
+    }
     void SetStateFlag() override { stateFlag = true; }
     void ResetStateFlag() override { stateFlag = false; }
     void EngineNotify(TWPNotifyCode code) override { codes.push_back(code); }
@@ -31,6 +61,9 @@ public:
     uint32_t protectedProp = 0;
     bool stateFlag = false;
     std::vector<int32_t> codes;
+    // (leaving, entering) of every edit-field question; refuseFields answers them with a no.
+    std::vector<std::pair<TWPTextObj*, TWPTextObj*>> fieldEvents;
+    bool refuseFields = false;
 };
 
 // Breaks a paragraph into lines of at most width characters (a line feed ends a line and

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/text_obj.h"
 #include "platform/core/code_page.h"
 #include "platform/core/unicode.h"
 #include "tests/engine/model/cursor_test_support.h"
@@ -252,6 +254,140 @@ TEST_F(SelectionTest, EnumSelectionWalksParagraphsCharactersAndStops)
     cb.Char = nullptr;
     cursor.EnumSelection(32, cb);
     EXPECT_EQ(seen, (std::vector<std::string> {"def 0-2"}));
+}
+
+TEST_F(SelectionTest, LinesAndLinePositionsOfTheSelectionEnds)
+{
+    // Lines of 10 characters: 0..9, 10..19, 20..24.
+    TParagraph* p = Par(u"0123456789abcdefghijKLMNO");
+    test::SplitLines(*p, 10);
+    cursor.MoveToParagraph(p, 13);
+    ASSERT_TRUE(cursor.SelectLine());
+    EXPECT_EQ(Utf16ToUtf8(SelectedText()), "abcdefghij");  // the whole line, its last character too
+    cursor.SetSelection(p, 3, 15, p);
+    EXPECT_EQ(cursor.SelStartLinePos(), 3);
+    EXPECT_EQ(cursor.SelEndLinePos(), 5);
+    cursor.SetSelStartLinePos(7);
+    cursor.SetSelEndLinePos(50);  // clamped to the end of its line
+    EXPECT_EQ(cursor.AnchorPos(), 7);
+    EXPECT_EQ(cursor.EndPos(), 20);
+    EXPECT_EQ(cursor.SelEndLinePos(), 10);  // an end between two lines ends the earlier one
+    cursor.SetSelEndLinePos(2);
+    EXPECT_EQ(cursor.EndPos(), 12);
+    EXPECT_EQ(cursor.SelEndLinePos(), 2);
+    cursor.SetSelEndLinePos(-4);  // clamped to its start
+    EXPECT_EQ(cursor.EndPos(), 10);
+    cursor.SetSelStartLinePos(0);
+    EXPECT_EQ(cursor.AnchorPos(), 0);
+}
+
+TEST_F(SelectionTest, ATextObjectSelectedAsAWholeAndTheObjectsAtTheEnds)
+{
+    TParagraph* p = Par(u"ab");
+    TWPTextObj* open = InsertNewTextObj(*p, 1, wpobjHyperlink, true, false, 0);  // a<o>b
+    TWPTextObj* close = InsertNewTextObj(*p, 3, wpobjHyperlink, true, true, 0);  // a<o>b<c>
+    TWPTextObj* image = InsertNewTextObj(*p, 4, wpobjImage, false, false, 0);  // a<o>b<c><i>
+    ASSERT_EQ(p->CharCount(), 5);
+
+    EXPECT_TRUE(cursor.SelectTextObject(image));
+    EXPECT_EQ(cursor.SelectedObject, image);
+    EXPECT_TRUE(image->Selected);
+    EXPECT_EQ(cursor.GetSelectedTextObject(), image);
+    EXPECT_EQ(Sel(), "0@4..0@5");
+    EXPECT_FALSE(cursor.SelectTextObject(image));  // already the selected one
+
+    EXPECT_TRUE(cursor.SelectTextObject(open));  // the previous one loses its mark
+    EXPECT_FALSE(image->Selected);
+    EXPECT_TRUE(open->Selected);
+    EXPECT_EQ(Sel(), "0@1..0@2");
+
+    // The objects just before the start and at the end, in document order also when reversed.
+    cursor.SetSelection(p, 2, 3, p);
+    EXPECT_EQ(cursor.TextObjectBeforeSelStart(), open);
+    EXPECT_EQ(cursor.TextObjectAtSelEnd(), close);
+    cursor.MoveToParagraph(p, 3);
+    cursor.StartSelection(p, 3);
+    cursor.MoveToParagraph(p, 2);
+    ASSERT_TRUE(cursor.Reversed());
+    EXPECT_EQ(cursor.TextObjectBeforeSelStart(), open);
+    EXPECT_EQ(cursor.TextObjectAtSelEnd(), close);
+    cursor.HideSelection();
+    EXPECT_EQ(cursor.TextObjectBeforeSelStart(), nullptr);
+
+    // An object taken out of its paragraph is forgotten by the cursor.
+    cursor.SelectTextObject(image);
+    std::unique_ptr<TWPTextObj> gone = image->Detach();
+    EXPECT_EQ(cursor.SelectedObject, nullptr);
+    EXPECT_TRUE(cursor.SelectTextObject(nullptr) == false);  // nil is already "none"
+}
+
+TEST_F(SelectionTest, ASelectionDoesNotCutAField)
+{
+    struct Case {
+        const char* name;
+        uint32_t options;
+        int32_t anchor, to;
+        bool wordWise;
+        std::string selection;
+        int32_t caret;
+    };
+    // "ab [cd] ef": a merge field with its opening marker at 3 and its closing marker at 6.
+    const Case cases[] = {
+        {"an end inside goes past the closing marker", 0, 0, 5, false, "0@0..0@7", 7},
+        {"a start inside goes back to the opening marker", 0, 5, 9, false, "0@3..0@9", 9},
+        {"dragging back into the field takes it whole", 0, 9, 5, false, "0@3..0@9", 3},
+        {"a field wholly inside stays as it is", 0, 1, 8, false, "0@1..0@8", 8},
+        {"switched off", 1u << wpDontSelectCompleteField, 0, 5, false, "0@0..0@5", 5},
+        {"a start inside the field, the option to take it whole", 1u << wpSelectCompleteFieldAlsoWhenInside, 4, 5,
+         false, "0@3..0@7", 7},
+        {"word-wise onto the opening marker: the field whole", 0, 1, 3, true, "0@0..0@7", 7},
+    };
+    for (const Case& c : cases) {
+        doc.BodyBlock()->Clear(true);
+        TParagraph* p = Par(u"ab cd ef");
+        TWPTextObj* close = InsertNewTextObj(*p, 5, wpobjMergeField, true, true, 0);
+        TWPTextObj* open = InsertNewTextObj(*p, 3, wpobjMergeField, true, false, 0);
+        open->NewNumber();
+        close->SetNumber(open->Number);
+        engine.editOptions = c.options;
+        cursor.MoveToParagraph(p, c.anchor);
+        cursor.StartSelection(p, c.anchor);
+        cursor.MoveToParagraph(p, c.to, c.wordWise);
+        EXPECT_EQ(Sel(), c.selection) << c.name;
+        EXPECT_EQ(cursor.CaretPos(), c.caret) << c.name;
+        cursor.HideSelection();
+    }
+    engine.editOptions = 0;
+
+    // Shrinking a selection step by step over a field: the end jumps over it, both ways.
+    doc.BodyBlock()->Clear(true);
+    TParagraph* p = Par(u"ab cd ef");
+    TWPTextObj* close = InsertNewTextObj(*p, 5, wpobjMergeField, true, true, 0);
+    TWPTextObj* open = InsertNewTextObj(*p, 3, wpobjMergeField, true, false, 0);
+    open->NewNumber();
+    close->SetNumber(open->Number);
+    cursor.MoveToParagraph(p, 0);
+    cursor.SetSelecting(true);
+    cursor.MoveToParagraph(p, 9);
+    std::vector<std::string> steps;
+    for (int i = 0; i < 3; ++i) {
+        cursor.MoveLeft(1);
+        steps.push_back(Sel());
+    }
+    EXPECT_EQ(steps, (std::vector<std::string> {"0@0..0@8", "0@0..0@7", "0@0..0@3"}));
+    EXPECT_EQ(cursor.CaretPos(), 3);
+    cursor.HideSelection();
+    cursor.MoveToParagraph(p, 9);
+    cursor.SetSelecting(true);
+    cursor.MoveToParagraph(p, 0);
+    ASSERT_TRUE(cursor.Reversed());
+    steps.clear();
+    for (int i = 0; i < 4; ++i) {
+        cursor.MoveRight(1);
+        steps.push_back(Sel());
+    }
+    EXPECT_EQ(steps, (std::vector<std::string> {"0@1..0@9", "0@2..0@9", "0@3..0@9", "0@7..0@9"}));
+    EXPECT_EQ(cursor.CaretPos(), 7);
 }
 
 TEST_F(SelectionTest, DisabledSelectionRefusesEveryWayIn)

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/model/data_collection.h"
@@ -372,6 +374,133 @@ TEST_F(LineMoveTest, TheGoalXLandsOnTheSameHorizontalPosition)
     cursor.MoveToX(1000);
     EXPECT_EQ(cursor.CaretPos(), 19);
     EXPECT_TRUE(cursor.AtLineEnd);
+}
+
+// "AA[bb]CC[dd]EE" / "Z[e]W": three edit fields (merge fields with the edit-field flag) with
+// text between them; the caret may only stand in them.
+class EditFieldTest : public ::testing::Test {
+protected:
+    EditFieldTest()
+    {
+        TWPRTFDataBlock* body = doc.BodyBlock();
+        p0 = body->GetFirstPar();
+        p0->AppendText(u"AAbbCCddEE", 0);
+        f2 = Field(*p0, 6, 8);
+        f1 = Field(*p0, 2, 4);
+        p1 = body->AppendPar(true);
+        p1->AppendText(u"ZeW", 0);
+        f3 = Field(*p1, 1, 2);
+        cursor.SetEngine(&engine);
+        engine.protectedProp = 1u << ppAllExceptForEditFields;
+    }
+    // An edit field round the characters from..to: opening marker at from, closing at to + 1.
+    static TWPTextObj* Field(TParagraph& par, int32_t from, int32_t to)
+    {
+        TWPTextObj* close = InsertNewTextObj(par, to, wpobjMergeField, true, true, 0);
+        TWPTextObj* open = InsertNewTextObj(par, from, wpobjMergeField, true, false, 0);
+        open->NewNumber();
+        close->SetNumber(open->Number);
+        open->SetMode(open->Mode | wpobjmode::EditField);
+        return open;
+    }
+
+    TWPRTFDataCollection doc;
+    TWPRTFDataCursor& cursor = doc.Cursor();
+    test::FakeCursorEngine engine;
+    TParagraph* p0 = nullptr;  // A A [ b b ] C C [ d d ] E E: fields at 2..5 and 8..11
+    TParagraph* p1 = nullptr;  // Z [ e ] W: a field at 1..3
+    TWPTextObj* f1 = nullptr;
+    TWPTextObj* f2 = nullptr;
+    TWPTextObj* f3 = nullptr;
+};
+
+TEST_F(EditFieldTest, TheCaretStaysInEditFieldsAndJumpsBetweenThem)
+{
+    using Event = std::pair<TWPTextObj*, TWPTextObj*>;
+    // Into the first field from outside: the event is asked about entering it.
+    EXPECT_TRUE(cursor.MoveToParagraph(p0, 3));
+    EXPECT_EQ(CaretOf(cursor), "0@3");
+    ASSERT_EQ(engine.fieldEvents.size(), 1u);
+    EXPECT_EQ(engine.fieldEvents[0], Event(nullptr, f1));
+
+    // Right to the field's end, which it does not leave.
+    EXPECT_TRUE(cursor.MoveRight(1));
+    EXPECT_TRUE(cursor.MoveRight(1));
+    EXPECT_EQ(CaretOf(cursor), "0@5");
+    cursor.MoveRight(1);
+    EXPECT_EQ(CaretOf(cursor), "0@5");
+    EXPECT_EQ(engine.fieldEvents.size(), 1u);  // moving inside asks nothing
+
+    // Into the gap between fields: on to the start of the next field.
+    EXPECT_TRUE(cursor.MoveToParagraph(p0, 7));
+    EXPECT_EQ(CaretOf(cursor), "0@9");
+    EXPECT_TRUE(cursor.FieldJump);
+    EXPECT_EQ(engine.fieldEvents.back(), Event(f1, f2));
+    // Left out of it: back to the start of the previous field.
+    cursor.MoveLeft(1);
+    EXPECT_EQ(CaretOf(cursor), "0@3");
+    EXPECT_EQ(engine.fieldEvents.back(), Event(f2, f1));
+
+    // Across paragraphs, both ways.
+    EXPECT_TRUE(cursor.MoveToParagraph(p0, 12));  // right after a field's end: that field's end
+    EXPECT_EQ(CaretOf(cursor), "0@11");
+    EXPECT_TRUE(cursor.MoveToParagraph(p0, 13));  // after the second field: on to the third
+    EXPECT_EQ(CaretOf(cursor), "1@2");
+    EXPECT_TRUE(cursor.MoveToParagraph(p1, 0));  // before the third: back to the second
+    EXPECT_EQ(CaretOf(cursor), "0@9");
+
+    // Past the last field: its end.
+    EXPECT_TRUE(cursor.MoveToParagraph(p1, 2));
+    EXPECT_TRUE(cursor.MoveToParagraph(p1, 5));
+    EXPECT_EQ(CaretOf(cursor), "1@3");
+    cursor.MoveRight(1);
+    EXPECT_EQ(CaretOf(cursor), "1@3");
+
+    // A refused field keeps the caret where it is.
+    const size_t asked = engine.fieldEvents.size();
+    engine.refuseFields = true;
+    EXPECT_FALSE(cursor.MoveToParagraph(p0, 3));
+    EXPECT_EQ(CaretOf(cursor), "1@3");
+    EXPECT_EQ(engine.fieldEvents.size(), asked + 1);
+    engine.refuseFields = false;
+
+    // With the forms switched off, or without the protection, the caret goes anywhere.
+    cursor.DisableForms();
+    EXPECT_TRUE(cursor.MoveToParagraph(p0, 7));
+    EXPECT_EQ(CaretOf(cursor), "0@7");
+    cursor.EnableForms();
+    engine.protectedProp = 0;
+    EXPECT_TRUE(cursor.MoveToParagraph(p0, 0));
+    EXPECT_EQ(CaretOf(cursor), "0@0");
+    EXPECT_EQ(engine.fieldEvents.size(), asked + 1);
+}
+
+TEST_F(EditFieldTest, SelectingIntoAnotherFieldStartsTheSelectionInThatField)
+{
+    engine.editOptionsEx = 1u << wpRepaintOnFieldMove;
+    cursor.MoveToParagraph(p0, 3);
+    cursor.SetSelecting(true);
+    cursor.MoveRight(1);
+    EXPECT_EQ(cursor.AnchorPos(), 3);
+    engine.codes.clear();
+    // Forwards: the anchor goes to the start of the field entered.
+    cursor.MoveToParagraph(p0, 10);
+    EXPECT_EQ(CaretOf(cursor), "0@10");
+    EXPECT_EQ(cursor.AnchorPar(), p0);
+    EXPECT_EQ(cursor.AnchorPos(), 9);
+    EXPECT_EQ(cursor.GetSelLength(), 1);
+    EXPECT_NE(std::find(engine.codes.begin(), engine.codes.end(), int32_t(wpnRepaint)), engine.codes.end());
+    // Backwards (a reversed selection): the anchor goes to the end of the field entered.
+    cursor.MoveToParagraph(p0, 9);
+    cursor.HideSelection();
+    cursor.MoveToParagraph(p1, 3);
+    cursor.SetSelecting(true);
+    cursor.MoveLeft(1);
+    ASSERT_TRUE(cursor.Reversed());
+    cursor.MoveToParagraph(p0, 10);
+    EXPECT_EQ(CaretOf(cursor), "0@10");
+    EXPECT_EQ(cursor.AnchorPos(), 11);
+    EXPECT_TRUE(cursor.Reversed());
 }
 
 }  // namespace

@@ -75,6 +75,8 @@ std::string DumpParagraph(const TParagraph& par, TWPRTFProps& props, int32_t dep
             shown = Hex(props.GetColor(value));
         else if (id == WPAT::CharFont)
             shown = props.GetFontName(value);
+        else if (AttrKind(id) == wpakString)
+            shown = "\"" + Utf16ToUtf8(props.GetString(value)) + "\"";  // an index means nothing
         line += " " + std::to_string(id) + "=" + shown;
     }
     if (par.HasOwnState(wpps::PageBreak)) line += " pagebreak";
