@@ -225,11 +225,56 @@ TEST_F(RtfTest, FontTableNamesFontsAndDeffIsTheDefault)
     ASSERT_TRUE(Load(
         R"({\rtf1\deff1{\fonttbl{\f0\fswiss\fcharset238 Arial CE;}{\f1\froman\fcharset238{\*\panose 0}Times New Roman (W1);}{\f2\fcharset238 Tahoma CE;}{\f3\fcharset238 Z\'b3oty\'9c\'e6;}})"
         R"(\f0 a\f1 b\f2 c\f3 d\f7 e\plain f})"));
+    // Text in the "deff" font keeps no font of its own: the document's defaults say it.
     EXPECT_EQ(Runs(),
-              (Lines {"\"a\" CharFont='Arial' CharCharset=238", "\"b\" CharFont='Times New Roman' CharCharset=238",
+              (Lines {"\"a\" CharFont='Arial' CharCharset=238", "\"b\" CharCharset=238",
                       "\"c\" CharFont='Tahoma CE' CharCharset=238", "\"d\" CharFont='Złotyść' CharCharset=238",
-                      "\"e\" CharFont='" + Props().GetFontName(0) + "' CharCharset=0",
-                      "\"f\" CharFont='Times New Roman' CharCharset=238"}));
+                      "\"e\" CharFont='" + Props().GetFontName(0) + "' CharCharset=0", "\"f\" CharCharset=238"}));
+    EXPECT_NE(test::DumpDocumentComplete(doc_).find("Default { CharFont='Times New Roman' CharFontSize=1200 }"),
+              std::string::npos);
+}
+
+TEST_F(RtfTest, DefaultFontAndSizeGoToTheDocumentAndLeaveTheText)
+{
+    struct Case {
+        const char* name;
+        std::string rtf;
+        std::string defaults;
+        Lines runs;
+    };
+    const std::string fonts = R"({\fonttbl{\f0\fcharset238 Arial;}{\f1\fcharset238 Courier New;}})";
+    const std::string styles = R"({\stylesheet{\s1\f1\fs20 Kod;}{\s2\fs24 Zwykły;}})";
+    const Case cases[] = {
+        {"default font and 12 points leave every run",
+         R"({\rtf1\deff0)" + fonts + R"(\f0\fs24 a{\f1 b}\fs30 c})",
+         "CharFont='Arial' CharFontSize=1200",
+         {"\"a\" CharCharset=238", "\"b\" CharFont='Courier New' CharCharset=238",
+          "\"c\" CharCharset=238 CharFontSize=1500"}},
+        {"without deff no font is the default",
+         R"({\rtf1)" + fonts + R"(\f0 a})",
+         "CharFontSize=1200",
+         {"\"a\" CharFont='Arial' CharCharset=238"}},
+        // Against a style with its own font and size the defaults must be said; a style that
+        // says the default size drops it like unstyled text.
+        {"styles keep what they set otherwise",
+         R"({\rtf1\deff0)" + fonts + styles + R"(\s1\f0\fs24 a\par\s2\f0\fs24 b})",
+         "CharFont='Arial' CharFontSize=1200",
+         {"\"a\" CharFont='Arial' CharFontSize=1200", "\"b\" CharCharset=238"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Load(c.rtf));
+        EXPECT_EQ(Runs(), c.runs);
+        EXPECT_NE(test::DumpDocumentComplete(doc_).find("Default { " + c.defaults + " }"), std::string::npos)
+            << test::DumpDocumentComplete(doc_).substr(0, 400);
+    }
+    // Pasted text leaves the document's defaults (Arial, 12 points) as they are.
+    ASSERT_TRUE(Load(R"({\rtf1\deff1)" + fonts + R"(\f1\fs20 x\f0\fs24 y})", "RTF-clipboardoperation"));
+    EXPECT_EQ(Runs(),
+              (Lines {"\"x\" CharFont='Courier New' CharCharset=238 CharFontSize=1000",
+                      "\"y\" CharFont='Arial' CharCharset=238"}));
+    EXPECT_NE(test::DumpDocumentComplete(doc_).find("Default { CharFont='Arial' CharFontSize=1200 }"),
+              std::string::npos);
 }
 
 // --- paragraph formatting ---
