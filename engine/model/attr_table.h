@@ -213,6 +213,8 @@ inline constexpr uint8_t COLWIDTH = 176;
 inline constexpr uint8_t COLRESERVED = 177;
 inline constexpr uint8_t CellRes1 = 178;
 inline constexpr uint8_t CellRes2 = 179;
+// A style's flags: 32 updated automatically, 64 hidden, 512 additive.
+inline constexpr uint8_t StyleFlags = 180;
 // Used internally, never written as attributes: the next style's name and a base style name
 // that could not be resolved, both as string-table indexes.
 inline constexpr uint8_t NextStyleName = 181;

@@ -8,6 +8,7 @@
 #include "engine/formats/environment.h"
 #include "engine/model/attr_cache.h"
 #include "engine/model/data_collection.h"
+#include "engine/model/owned_char_attr.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/section_props.h"
@@ -24,7 +25,8 @@ namespace dest {
 constexpr int32_t Field = 9, FieldResult = 17, ParName = 13, CellName = 15, CellCommand = 16, FontTable = 18,
                   ColorTable = 19, StyleSheet = 35, ListTable = 37, List = 38, ListName = 39, ListLevel = 40,
                   ListOverrideTable = 41, ListOverride = 42, LevelText = 43, ListText = 46, Pn = 47, PnTextAfter = 48,
-                  PnTextBefore = 49, PnText = 50, PnSectionLevel = 51, Upr = 77, Ud = 78, NestTableProps = 20;
+                  PnTextBefore = 49, PnText = 50, PnSectionLevel = 51, MergePar = 52, Upr = 77, Ud = 78,
+                  NestTableProps = 20;
 }  // namespace dest
 
 // Property handler numbers of the scanner itself.
@@ -72,7 +74,13 @@ const TWPReaderClass& RTFReaderClass()
     class Entry : public TWPClassOf<TWPReaderClass, TWPRTFReader> {
     public:
         using TWPClassOf::TWPClassOf;
-        bool CanRead(std::string_view sample) const override { return sample.substr(0, 5) == "{\\rtf"; }
+        // The reader takes control words in any letter case, and so does the recognition: a
+        // file starting "{\RTF1" is RTF, not plain text showing its codes.
+        bool CanRead(std::string_view sample) const override
+        {
+            return sample.size() >= 5 && sample.substr(0, 2) == "{\\" && LowerAsciiChar(sample[2]) == 'r' &&
+                LowerAsciiChar(sample[3]) == 't' && LowerAsciiChar(sample[4]) == 'f';
+        }
     };
     static const Entry instance("TWPRTFReader", {"RTF", "DOC"});
     return instance;
@@ -169,6 +177,23 @@ TWPRTFDataBlock* TWPRTFReader::Parse(TStream& stream)
     codePage_ = defaultCodePage_ = 1250;
     if (IgnoreFonts) chars_.SetCharAttrIndex(CurrentAttrIndex);
     startChars_ = chars_.Record;
+    // Default font and size: the starting attributes', else RTF's 12 points and no font until the
+    // font table names "deff". Pasted text and a body read into a document that keeps its
+    // defaults take the document's.
+    const TWPCharAttrRecord& documentDefaults = DataCollection()->DefaultAttr().Record;
+    defaultFont_ = TWPRTFReadFont();
+    hasDefaultFont_ = defaultCharsetKnown_ = false;
+    defaultSize_ = kRTFDefaultFontSize;
+    const bool keepsDocumentDefaults = ClipboardOperation || OnlyBody;
+    for (const TWPCharAttrRecord* r :
+         std::initializer_list<const TWPCharAttrRecord*> {&documentDefaults, &startChars_}) {
+        if (r == &documentDefaults && !keepsDocumentDefaults) continue;  // the file's replace them
+        if (r->Has(WPAT::CharFont)) {
+            defaultFont_.Index = r->Value(WPAT::CharFont);
+            hasDefaultFont_ = true;
+        }
+        if (r->Has(WPAT::CharFontSize) && r->Value(WPAT::CharFontSize) > 0) defaultSize_ = r->Value(WPAT::CharFontSize);
+    }
     TWPRTFReaderGroup& outer = PushGroup();
     outer.CodePage = codePage_;
     SelectBlock(wpIsBody, wpraOnAllPages, "");
@@ -474,6 +499,10 @@ void TWPRTFReader::BeginDestination(int32_t id, int32_t value)
         g.Dest = wprdParName;
         destText_.clear();
         return;
+    case dest::MergePar:
+        g.Dest = wprdMergePar;
+        bandText_.clear();
+        return;
     case dest::CellName:
         g.Dest = wprdCellName;
         destText_.clear();
@@ -635,6 +664,8 @@ void TWPRTFReader::CloseGroup()
     const bool styleEntry = closing.IsStyleEntry;
     const int32_t endingField = closing.IsFieldGroup ? closing.Field : 0;
     const bool endingHeader = closing.IsHeaderGroup;
+    if (closing.KeepNInherited && !parent.KeepNInherited && !closing.IsFieldGroup && closing.Dest == wprdText)
+        DropCarriedKeepN();
     spareGroups_.push_back(std::move(groups_.back()));
     groups_.pop_back();
     chars_.Record = parent.SavedChars;
@@ -652,7 +683,7 @@ void TWPRTFReader::CloseGroup()
     }
     if (endingHeader) HeaderEnd();
     const bool keepsParAttrs = closingDest == wprdPn || closingDest == wprdParName || closingDest == wprdCellName ||
-        closingDest == wprdCellCommand;
+        closingDest == wprdCellCommand || closingDest == wprdMergePar;
     if (!keepsParAttrs && par_ != nullptr) pendingPar_ = true;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/formats/rtf_reader/rtf_control_words.h"
@@ -119,6 +120,8 @@ public:
                               kNoAttrCleanup = 1u << 19, kIgnoreCharStyles = 1u << 20;
     // Value of the progress event that carries a repair note.
     static constexpr int32_t kRepairNote = 20;
+    // RTF's default font size (of text without "fs") in hundredths of a point.
+    static constexpr int32_t kRTFDefaultFontSize = 1200;
 
     TWPRTFReader(TWPRTFDataCollection* collection, TWPRTFProps* props);
     ~TWPRTFReader() override;
@@ -188,6 +191,14 @@ private:
     void HandleBorderWord(int32_t id, int32_t value);
     void AddTabStop(int32_t position, bool bar);
     void FinishText();
+    // Report bands: the band mark read for the next paragraph end, put on the ended paragraph.
+    void MarkReportBand(TParagraph& par);
+    // Moves the paragraphs between a group band's start and end paragraphs into the group.
+    void FixGroupParagraphs();
+    // A group inside one that read "keepn" ends: the paragraph before the current one keeps
+    // ParKeepN only when "keepn" was read on it.
+    void DropCarriedKeepN();
+    std::vector<TWPRTFDataBlock*> ReadBlocks() const;
     void CleanUpAttributes();
 
     // --- tables (rtf_reader_tables.cpp) ---
@@ -231,7 +242,7 @@ private:
         return dest == wprdFieldInst || dest == wprdFieldParam || dest == wprdFieldResult || dest == wprdBookmark ||
             dest == wprdFootnote || dest == wprdPicture || dest == wprdShapeProps || dest == wprdPicName ||
             dest == wprdPicSource || dest == wprdInfo || dest == wprdInfoItem || dest == wprdPropName ||
-            dest == wprdElementName;
+            dest == wprdElementName || dest == wprdMergePar;
     }
     std::u16string* CollectionText(uint8_t dest);
 
@@ -312,6 +323,11 @@ private:
     TParagraph* par_ = nullptr;  // the current paragraph
     bool pendingPar_ = false;  // the group's attributes wait for the current paragraph
     bool pageBreakPending_ = false;
+    std::unordered_set<const TParagraph*> keepNPars_;  // paragraphs on which "keepn" was read
+    bool keepNPending_ = false;  // "keepn" read before its paragraph exists
+    int32_t bandMark_ = 0;  // 3 band start, 4 band end, for the next paragraph end
+    std::u16string bandText_;  // of "\*\wpmergepar"
+    bool groupBandsRead_ = false;
     bool ignoreNextPar_ = false;
     int32_t pendingNumberStart_ = -1;
     int32_t lastPropertyId_ = 0;
@@ -322,9 +338,13 @@ private:
     // Font table.
     int32_t fontNumber_ = -1;
     int32_t fontCharset_ = -1;
-    int32_t deff_ = 0;
+    int32_t deff_ = -1;  // none read: no font table entry is the default font
+    // The default font and size (hundredths of a point): the document's until the font
+    // table names "deff"; "plain" returns to them and the clean-up drops them from the text.
     TWPRTFReadFont defaultFont_;
-    bool hasDefaultFont_ = false;
+    bool hasDefaultFont_ = false;  // the font table or the document named one
+    bool defaultCharsetKnown_ = false;  // from the font table
+    int32_t defaultSize_ = kRTFDefaultFontSize;
     std::unordered_map<int32_t, TWPRTFReadFont> fonts_;
     // Colour table: entry N of the document's palette indexes.
     std::vector<int32_t> colors_;
@@ -402,6 +422,7 @@ private:
         bool PageBreakPending;
     };
     std::vector<SavedBlock> savedBlocks_;  // one per header or footer being read
+    std::vector<TWPRTFDataBlock*> readBlocks_;  // every header and footer block read into
     // Document information.
     std::u16string infoText_, propName_;
     std::string infoName_;

@@ -66,10 +66,13 @@ void TWPRTFReader::Plain()
     // not on the style (whose group ends before any text).
     const bool defining = DefiningStyle() != nullptr;
     if (!defining) chars_.SetRecord(startChars_);
-    // The default font is the one the font table names as "deff".
-    if (!IgnoreFonts && hasDefaultFont_) {
-        chars_.SetAttr(WPAT::CharFont, defaultFont_.Index);
-        chars_.SetAttr(WPAT::CharCharset, defaultFont_.Charset);
+    // The default font (the one the font table names as "deff"); the clean-up at the end drops
+    // it again where the document's defaults say the same.
+    if (!IgnoreFonts) {
+        if (hasDefaultFont_) chars_.SetAttr(WPAT::CharFont, defaultFont_.Index);
+        if (defaultCharsetKnown_) chars_.SetAttr(WPAT::CharCharset, defaultFont_.Charset);
+        // The size is left to the paragraph's style and the document's default size: the
+        // engine's writer relies on "plain" keeping a style's size.
     }
     if (!defining) codePage_ = hasDefaultFont_ ? defaultFont_.CodePage : 0;
 }
@@ -256,7 +259,7 @@ void TWPRTFReader::FontTableEntryEnd()
     fonts_[number] = font;
     if (number == deff_) {
         defaultFont_ = font;
-        hasDefaultFont_ = true;
+        hasDefaultFont_ = defaultCharsetKnown_ = true;
     }
 }
 

@@ -98,6 +98,8 @@ std::u16string* TWPRTFReader::CollectionText(uint8_t d)
         return &propName_;
     case wprdElementName:
         return &elementName_;
+    case wprdMergePar:
+        return &bandText_;
     default:
         return nullptr;
     }

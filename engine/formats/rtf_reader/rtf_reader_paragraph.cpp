@@ -4,11 +4,14 @@
 #include <cstdlib>
 
 #include "engine/formats/rtf_reader/rtf_reader.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/owned_char_attr.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/style_collection.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
+#include "platform/core/exception.h"
 
 namespace ov {
 
@@ -44,6 +47,11 @@ constexpr BorderSide kSides[] = {
     {512, WPAT::BorderType, WPAT::BorderWidth, WPAT::BorderColor, WPAT::PaddingAll},
 };
 constexpr int32_t kBoxSide = 9;
+// Paragraph states the engine's own words carry: a hidden paragraph (kept by the native
+// format too) and the start and end marks of a report group band.
+constexpr int kHiddenParState = 9, kGroupStartState = 23, kGroupEndState = 24;
+// Report bands deeper than this are read as plain bands.
+constexpr size_t kMaxBandGroupDepth = 64;
 // Codes of the dash and bullet character fields.
 constexpr int32_t kDashCodes[] = {0, 2013, 2014, 8226};
 
@@ -96,6 +104,10 @@ void TWPRTFReader::ApplyPending()
         if (!IsTableOrRow(par_)) TakeGroupAttrs(*par_);
         pendingPar_ = false;
     }
+    if (keepNPending_ && !IsTableOrRow(par_)) {
+        keepNPars_.insert(par_);
+        keepNPending_ = false;
+    }
     if (pageBreakPending_) {
         if (TParagraph* row = par_->OutermostRow())
             row->SetOwnState(wpps::PageBreak, true);
@@ -119,12 +131,14 @@ void TWPRTFReader::EndParagraph(bool groupTakesAttrs)
     TWPRTFReaderGroup& g = Group();
     FlushChars();
     par_->MarkAttr = CurrentAttrIndex & kCharIndexMask;
+    if (bandMark_ != 0) MarkReportBand(*par_);
     if (groupTakesAttrs) {
         g.ParAttrs.MergeAttrs(par_, true);
         g.ParAttrs.AssignTabs(par_);
         g.StyleNumber = par_->StyleNumber();
     }
     g.ParAttrs.DeleteAttr(WPAT::NumberStart);
+    g.ParAttrs.DeleteAttr(WPAT::BANDPAR_STR);  // the band's text belongs to its paragraph only
     TParagraph* next = NewParagraph(100);
     if (next == nullptr) return;
     par_ = next;
@@ -132,6 +146,73 @@ void TWPRTFReader::EndParagraph(bool groupTakesAttrs)
     par_->DeleteAttr(WPAT::ParID);
     par_->DeleteAttr(WPAT::ParFlags);
     pendingPar_ = false;
+}
+
+void TWPRTFReader::MarkReportBand(TParagraph& par)
+{
+    const bool start = bandMark_ == 3;
+    bandMark_ = 0;
+    par.SetOwnState(start ? kGroupStartState : kGroupEndState, true);
+    if (!bandText_.empty()) par.SetStringAttr(WPAT::BANDPAR_STR, bandText_);
+    // The number before the first ";" is the band's kind; an end without one ends a group.
+    int32_t kind = start ? -1 : 0;
+    if (!bandText_.empty() && bandText_[0] >= u'0' && bandText_[0] <= u'9') {
+        kind = 0;
+        for (size_t i = 0; i < bandText_.size() && bandText_[i] >= u'0' && bandText_[i] <= u'9' && kind < 1000; ++i)
+            kind = kind * 10 + (bandText_[i] - u'0');
+    }
+    bandText_.clear();
+    static constexpr uint8_t kBandTypes[] = {wpptGroup, wpptData, wpptData, wpptHeader, wpptFooter};
+    if (kind >= 0 && kind <= 4) par.SetParagraphType(kBandTypes[kind]);
+    if (kind == 0) groupBandsRead_ = true;
+}
+
+void TWPRTFReader::FixGroupParagraphs()
+{
+    TWPRTFDataBlock* body = DefaultBlock();
+    if (body == nullptr) return;
+    std::vector<TParagraph*> pars;
+    for (TParagraph* p = body->PeekFirstPar(); p != nullptr; p = p->Next()) pars.push_back(p);
+    // The open groups and the last child each holds so far; what lies outside every group stays
+    // where it is, so each paragraph moves at most once.
+    std::vector<std::pair<TParagraph*, TParagraph*>> open;
+    int32_t tooDeep = 0;
+    for (TParagraph* p : pars) {
+        const bool isGroup = p->ParagraphType() == wpptGroup;
+        if (isGroup && p->HasOwnState(kGroupEndState)) {
+            p->DeleteAttr(WPAT::ParProtected);
+            if (p == par_) par_ = nullptr;
+            p->DeleteParagraph();
+            if (tooDeep > 0)
+                --tooDeep;
+            else if (!open.empty())
+                open.pop_back();
+            continue;
+        }
+        if (!open.empty()) {
+            auto& [group, last] = open.back();
+            p->Unlink();
+            if (last == nullptr)
+                group->InsertFirstChild(p);
+            else
+                last->InsertNextPar(p);
+            last = p;
+        }
+        if (isGroup && p->HasOwnState(kGroupStartState)) {
+            if (p->HasChildren()) throw Exception("Group contains sub paragraph");
+            if (open.size() < kMaxBandGroupDepth)
+                open.emplace_back(p, nullptr);
+            else
+                ++tooDeep;
+        }
+    }
+}
+
+void TWPRTFReader::DropCarriedKeepN()
+{
+    TParagraph* before = par_ != nullptr ? par_->Prev() : nullptr;
+    if (before == nullptr || IsTableOrRow(before) || keepNPars_.contains(before)) return;
+    before->DeleteAttr(WPAT::ParKeepN);
 }
 
 TWPTextStyle* TWPRTFReader::GroupStyle()
@@ -333,10 +414,16 @@ void TWPRTFReader::HandleParagraphWord(int32_t id, int32_t value, bool /*hasPara
     case pw::KeepNext:
         if (IgnoreKeepN) return;
         SetParAttr(WPAT::ParKeepN, 1, true);
+        if (DefiningStyle() != nullptr) return;
         Group().KeepNRead = true;
+        if (par_ != nullptr && !IsTableOrRow(par_) && !pendingPar_)
+            keepNPars_.insert(par_);
+        else
+            keepNPending_ = true;
         return;
     case pw::ParFlag:
         if (value == 2) SetParAttr(WPAT::ParProtected, 1, false);
+        if ((value == 3 || value == 4) && DefiningStyle() == nullptr) bandMark_ = value;
         return;
     case pw::TabKind:
         tabKind_ = value == 1 ? tkRight : value == 2 ? tkCenter : tkDecimal;
@@ -397,7 +484,9 @@ void TWPRTFReader::HandleParagraphWord(int32_t id, int32_t value, bool /*hasPara
         SetParAttr(WPAT::NoWrap, 1, true);
         return;
     case pw::ParHide:
-        // The hidden-paragraph state is not part of this model yet; the word is read.
+        if (DefiningStyle() != nullptr) return;
+        ApplyPending();
+        if (par_ != nullptr && !IsTableOrRow(par_)) par_->SetOwnState(kHiddenParState, value != 0);
         return;
     case pw::Par:
         if (ignoreNextPar_) {
@@ -495,32 +584,77 @@ void TWPRTFReader::FinishText()
     }
     FinishStyleSheet();
     if (!DontFixAttr && !(FormatOptions & kNoAttrCleanup)) CleanUpAttributes();
-    // The body read (headers and footers read in between are blocks of their own).
-    TParagraph* first = DefaultBlock() != nullptr ? DefaultBlock()->PeekFirstPar() : nullptr;
-    for (TParagraph* p = first; p != nullptr; p = p->NextInTree()) p->TrimCapacity();
+    if (groupBandsRead_) FixGroupParagraphs();
+    for (TWPRTFDataBlock* block : ReadBlocks())
+        for (TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->NextInTree()) p->TrimCapacity();
+}
+
+std::vector<TWPRTFDataBlock*> TWPRTFReader::ReadBlocks() const
+{
+    // The body, then each header and footer block once.
+    std::vector<TWPRTFDataBlock*> blocks = readBlocks_;
+    std::sort(blocks.begin(), blocks.end());
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    if (DefaultBlock() != nullptr) blocks.insert(blocks.begin(), DefaultBlock());
+    return blocks;
 }
 
 void TWPRTFReader::CleanUpAttributes()
 {
-    // Paragraphs drop what their style already says.
-    TParagraph* first = DefaultBlock() != nullptr ? DefaultBlock()->PeekFirstPar() : nullptr;
-    for (TParagraph* p = first; p != nullptr; p = p->NextInTree()) {
-        const int32_t number = p->StyleNumber();
-        if (number == 0) continue;
-        if (IsTableOrRow(p)) {
-            p->SetStyleID(0);
-            continue;
+    // The document's defaults take the default font and size of the text (not when pasting or
+    // loading only a body into a document that keeps its own).
+    TWPOwnedCharAttrInterface& defaults = DataCollection()->DefaultAttr();
+    if (!ClipboardOperation && !OnlyBody) {
+        // Without "deff" the text is in the program's default font, not the one of the document
+        // the file replaces.
+        defaults.SetAttr(WPAT::CharFont, hasDefaultFont_ ? defaultFont_.Index : -1);
+        defaults.SetAttr(WPAT::CharFontSize, defaultSize_);
+    }
+    // D: what text in the document's default font and size need not say.
+    TWPTextStyle defaultSet(RTFProps());
+    if (hasDefaultFont_ && defaults.Record.Has(WPAT::CharFont) &&
+        defaults.Record.Value(WPAT::CharFont) == defaultFont_.Index)
+        defaultSet.SetAttr(WPAT::CharFont, defaultFont_.Index);
+    if (defaults.Record.Has(WPAT::CharFontSize) && defaults.Record.Value(WPAT::CharFontSize) == defaultSize_)
+        defaultSet.SetAttr(WPAT::CharFontSize, defaultSize_);
+    const bool haveDefaults = !defaultSet.AttrList().empty();
+    // D less what a style sets otherwise (against a style's own font the default font must be
+    // said), made again for each style.
+    TWPTextStyle styledSet(RTFProps());
+    int32_t styledSetFor = -1;
+    for (TWPRTFDataBlock* block : ReadBlocks()) {
+        for (TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+            const int32_t number = p->StyleNumber();
+            if (number == 0) {
+                if (haveDefaults) p->RemoveEqualAttrs(&defaultSet);
+                continue;
+            }
+            if (IsTableOrRow(p)) {
+                p->SetStyleID(0);
+                continue;
+            }
+            TWPTextStyle* style = nullptr;
+            if (DontOverwriteStyles || (FormatOptions & kKeepExistingStyles)) {
+                auto it = entryAttrsById_.find(number);
+                if (it != entryAttrsById_.end()) style = it->second;
+            }
+            if (style == nullptr) {
+                auto it = styleById_.find(number);
+                style = it != styleById_.end() ? it->second : RTFProps()->ParStyles().GetTextStyleByNumber(number);
+            }
+            // Paragraphs drop what their style already says.
+            if (style != nullptr) p->RemoveEqualAttrs(style);
+            if (!haveDefaults) continue;
+            if (styledSetFor != number) {
+                styledSet.Assign(&defaultSet);
+                int32_t value = 0, own = 0;
+                for (uint8_t id : {WPAT::CharFont, WPAT::CharFontSize})
+                    if (style != nullptr && style->GetAttr(id, value) && defaultSet.GetOwnAttr(id, own) && value != own)
+                        styledSet.DeleteAttr(id);
+                styledSetFor = number;
+            }
+            p->RemoveEqualAttrs(&styledSet);
         }
-        TWPTextStyle* style = nullptr;
-        if (DontOverwriteStyles || (FormatOptions & kKeepExistingStyles)) {
-            auto it = entryAttrsById_.find(number);
-            if (it != entryAttrsById_.end()) style = it->second;
-        }
-        if (style == nullptr) {
-            auto it = styleById_.find(number);
-            style = it != styleById_.end() ? it->second : RTFProps()->ParStyles().GetTextStyleByNumber(number);
-        }
-        if (style != nullptr) p->RemoveEqualAttrs(style);
     }
 }
 

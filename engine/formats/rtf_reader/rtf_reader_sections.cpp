@@ -87,6 +87,7 @@ bool TWPRTFReader::BeginSectionDestination(int32_t id, int32_t value)
             block = known;
         }
         FlushChars();
+        readBlocks_.push_back(block);
         savedBlocks_.push_back({CurrentBlock(), par_, std::move(tables_), level_, pageBreakPending_});
         tables_.clear();
         level_ = 0;

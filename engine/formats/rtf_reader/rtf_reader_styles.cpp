@@ -14,7 +14,8 @@ namespace ov {
 namespace {
 
 namespace sw {
-constexpr int32_t Style = 500, CharStyle = 501, BasedOn = 506, Next = 507, Default = 585;
+constexpr int32_t Style = 500, CharStyle = 501, Additive = 505, BasedOn = 506, Next = 507, Hidden = 508,
+                  AutoUpdate = 510, Default = 585;
 }  // namespace sw
 
 namespace lw {
@@ -83,6 +84,13 @@ void TWPRTFReader::HandleStyleWord(int32_t id, int32_t value, bool /*hasParam*/)
             return;
         case sw::Default:
             entry->IsDefault = value > 0;
+            return;
+        case sw::Additive:
+        case sw::Hidden:
+        case sw::AutoUpdate:
+            // Written with 1; the word alone means nothing.
+            if (value > 0)
+                entry->Attrs->SetAttrBits(WPAT::StyleFlags, id == sw::Additive ? 512u : id == sw::Hidden ? 64u : 32u);
             return;
         default:
             return;

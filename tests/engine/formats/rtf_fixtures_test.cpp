@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "engine/model/attr_cache.h"
+#include "engine/model/owned_char_attr.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/style_collection.h"
@@ -182,12 +183,16 @@ protected:
             int32_t on = 0;
             return par.GetAttr(WPAT::CharStyleON, on) && (uint32_t(on) & bit) != 0;
         };
-        // 7. Text without a font of its own is in the program's default font; LibreOffice's is
-        //    Liberation Serif.
+        // 7. Text without a font of its own is in the document's default font; without one, in
+        //    the program's default font; LibreOffice's is Liberation Serif. The same for sizes.
         int32_t font = 0;
         const bool hasFont = record.Has(WPAT::CharFont) || par.GetOwnAttr(WPAT::CharFont, font) ||
             (par.StyleNumber() != 0 && par.GetAttr(WPAT::CharFont, font));
-        const std::string fontName = hasFont ? Props().GetFontName(value(WPAT::CharFont, 0)) : "Liberation Serif";
+        const TWPCharAttrRecord& defaults = doc_.DefaultAttr().Record;
+        const std::string fontName = hasFont ? Props().GetFontName(value(WPAT::CharFont, 0))
+            : defaults.Has(WPAT::CharFont)   ? Props().GetFontName(defaults.Value(WPAT::CharFont))
+                                             : "Liberation Serif";
+        const int32_t defaultSize = defaults.Has(WPAT::CharFontSize) ? defaults.Value(WPAT::CharFontSize) : 1200;
         const int32_t colour = value(WPAT::CharColor, 0);
         char hex[8] = "auto";
         if (colour != 0) {
@@ -196,8 +201,8 @@ protected:
         }
         return "R b=" + std::to_string(style(afsBold)) + " i=" + std::to_string(style(afsItalic)) +
             " u=" + std::to_string(style(afsUnderline)) + " font=\"" + fontName +
-            "\" size=" + std::to_string(value(WPAT::CharFontSize, 1200)) + " color=" + hex + " \"" + Escaped(text) +
-            "\"";
+            "\" size=" + std::to_string(value(WPAT::CharFontSize, defaultSize)) + " color=" + hex + " \"" +
+            Escaped(text) + "\"";
     }
 
     // The document in the reduced form of LibreOffice's reading.

@@ -152,6 +152,21 @@ TEST_F(RtfHostileTest, ManySectionsAndUnclosedObjectsStayLinear)
     LoadSafely(rtf);
 }
 
+TEST_F(RtfHostileTest, ManyNestedGroupBandsStayLinearAndBounded)
+{
+    // 20,000 group bands opened, then as many ends and more: each paragraph moves once, the
+    // nesting stops at a bounded depth.
+    std::string rtf = "{\\rtf1 ";
+    for (int i = 0; i < 20000; ++i) rtf += "{\\*\\wpmergepar{0;g}}\\wpmergestart\\pard g\\par";
+    for (int i = 0; i < 20010; ++i) rtf += "\\wpmergeend\\pard\\par";
+    ASSERT_TRUE(LoadSafely(rtf + "\\pard end}"));
+    int32_t depth = 0;
+    TParagraph* p = Body()->PeekFirstPar();
+    for (; p != nullptr && p->FirstChild() != nullptr; p = p->FirstChild()) ++depth;
+    EXPECT_EQ(depth, 64);
+    EXPECT_EQ(Utf16ToUtf8(Body()->GetLastPar()->Text()), "end");
+}
+
 TEST(RtfReadFailureTest, AFailureInsideTheTextLeavesTheDocumentAsItWasWithANote)
 {
     // An attribute cache that holds only a few looks fails on the tenth one.

@@ -225,11 +225,56 @@ TEST_F(RtfTest, FontTableNamesFontsAndDeffIsTheDefault)
     ASSERT_TRUE(Load(
         R"({\rtf1\deff1{\fonttbl{\f0\fswiss\fcharset238 Arial CE;}{\f1\froman\fcharset238{\*\panose 0}Times New Roman (W1);}{\f2\fcharset238 Tahoma CE;}{\f3\fcharset238 Z\'b3oty\'9c\'e6;}})"
         R"(\f0 a\f1 b\f2 c\f3 d\f7 e\plain f})"));
+    // Text in the "deff" font keeps no font of its own: the document's defaults say it.
     EXPECT_EQ(Runs(),
-              (Lines {"\"a\" CharFont='Arial' CharCharset=238", "\"b\" CharFont='Times New Roman' CharCharset=238",
+              (Lines {"\"a\" CharFont='Arial' CharCharset=238", "\"b\" CharCharset=238",
                       "\"c\" CharFont='Tahoma CE' CharCharset=238", "\"d\" CharFont='Złotyść' CharCharset=238",
-                      "\"e\" CharFont='" + Props().GetFontName(0) + "' CharCharset=0",
-                      "\"f\" CharFont='Times New Roman' CharCharset=238"}));
+                      "\"e\" CharFont='" + Props().GetFontName(0) + "' CharCharset=0", "\"f\" CharCharset=238"}));
+    EXPECT_NE(test::DumpDocumentComplete(doc_).find("Default { CharFont='Times New Roman' CharFontSize=1200 }"),
+              std::string::npos);
+}
+
+TEST_F(RtfTest, DefaultFontAndSizeGoToTheDocumentAndLeaveTheText)
+{
+    struct Case {
+        const char* name;
+        std::string rtf;
+        std::string defaults;
+        Lines runs;
+    };
+    const std::string fonts = R"({\fonttbl{\f0\fcharset238 Arial;}{\f1\fcharset238 Courier New;}})";
+    const std::string styles = R"({\stylesheet{\s1\f1\fs20 Kod;}{\s2\fs24 Zwykły;}})";
+    const Case cases[] = {
+        {"default font and 12 points leave every run",
+         R"({\rtf1\deff0)" + fonts + R"(\f0\fs24 a{\f1 b}\fs30 c})",
+         "CharFont='Arial' CharFontSize=1200",
+         {"\"a\" CharCharset=238", "\"b\" CharFont='Courier New' CharCharset=238",
+          "\"c\" CharCharset=238 CharFontSize=1500"}},
+        {"without deff no font is the default",
+         R"({\rtf1)" + fonts + R"(\f0 a})",
+         "CharFontSize=1200",
+         {"\"a\" CharFont='Arial' CharCharset=238"}},
+        // Against a style with its own font and size the defaults must be said; a style that
+        // says the default size drops it like unstyled text.
+        {"styles keep what they set otherwise",
+         R"({\rtf1\deff0)" + fonts + styles + R"(\s1\f0\fs24 a\par\s2\f0\fs24 b})",
+         "CharFont='Arial' CharFontSize=1200",
+         {"\"a\" CharFont='Arial' CharFontSize=1200", "\"b\" CharCharset=238"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Load(c.rtf));
+        EXPECT_EQ(Runs(), c.runs);
+        EXPECT_NE(test::DumpDocumentComplete(doc_).find("Default { " + c.defaults + " }"), std::string::npos)
+            << test::DumpDocumentComplete(doc_).substr(0, 400);
+    }
+    // Pasted text leaves the document's defaults (Arial, 12 points) as they are.
+    ASSERT_TRUE(Load(R"({\rtf1\deff1)" + fonts + R"(\f1\fs20 x\f0\fs24 y})", "RTF-clipboardoperation"));
+    EXPECT_EQ(Runs(),
+              (Lines {"\"x\" CharFont='Courier New' CharCharset=238 CharFontSize=1000",
+                      "\"y\" CharFont='Arial' CharCharset=238"}));
+    EXPECT_NE(test::DumpDocumentComplete(doc_).find("Default { CharFont='Arial' CharFontSize=1200 }"),
+              std::string::npos);
 }
 
 // --- paragraph formatting ---
@@ -408,6 +453,105 @@ TEST(RtfReaderStartupTest, TheGlobalEnvironmentChoosesTheReaderByContentWithTheF
     TWPRTFReader::SetDefaultFontInstalledTest(nullptr);
     SetFormatFilters(nullptr);
     WPEngineShutdown();
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+// --- the engine's own paragraph words ---
+
+TEST_F(RtfTest, KeepWithNextCarriedIntoAGroupEndsWithIt)
+{
+    // "keepn" read on a paragraph stays; a paragraph that only carried it into a group
+    // (here "b", before the group of "c") loses it when the group ends.
+    ASSERT_TRUE(Load(R"({\rtf1\pard\keepn a\par\pard b\par\keepn{\i c}\par\pard d\par})"));
+    EXPECT_EQ(ParagraphLines(), (Lines {"P div ParKeepN=1", "P div", "P div ParKeepN=1", "P div"}));
+    ASSERT_TRUE(Load(R"({\rtf1\pard\keepn a\par\pard\keepn b{\i c}\par\pard d\par})"));
+    EXPECT_EQ(ParagraphLines(), (Lines {"P div ParKeepN=1", "P div ParKeepN=1", "P div"}));
+}
+
+// The block's dump with each band's text in place of its string-table index.
+std::string BandDump(TWPRTFDataBlock& block, TWPRTFProps& props)
+{
+    std::string dump = test::DumpBlock(block, props);
+    for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+        std::u16string text;
+        int32_t index = 0;
+        if (!p->GetStringAttr(WPAT::BANDPAR_STR, text) || !p->GetOwnAttr(WPAT::BANDPAR_STR, index)) continue;
+        const std::string from = " 133=" + std::to_string(index) + ":";
+        if (const size_t at = dump.find(from); at != std::string::npos)
+            dump.replace(at, from.size(), " band=\"" + Utf16ToUtf8(text) + "\":");
+    }
+    return dump;
+}
+
+TEST_F(RtfTest, ReportBandsBecomeBandParagraphsAndGroupsHoldTheirBands)
+{
+    ASSERT_TRUE(
+        Load(R"({\rtf1\pard before\par{\*\wpmergepar{0;Klienci}}\wpmergestart\pard Grupa\par)"
+             R"({\*\wpmergepar{3;Nag\'b3\'f3wek}}\wpmergestart\pard Kopf\par)"
+             R"({\*\wpmergepar{1;dane}}\wpmergestart\pard Dane\par{\*\wpmergepar{0;Klienci}}\wpmergeend\pard\par)"
+             R"(\pard after\par})"));
+    // The band text stays on its paragraph; the group end mark is gone.
+    EXPECT_EQ(BandDump(*Body(), Props()),
+              "div:before\n"
+              "REP_GROUP band=\"0;Klienci\":Grupa\n"
+              "  REP_HEADER band=\"3;Nagłówek\":Kopf\n"
+              "  REP_DATA band=\"1;dane\":Dane\n"
+              "div:after\n");
+}
+
+TEST_F(RtfTest, NestedGroupBandsNestAndAnUnopenedEndIsDropped)
+{
+    ASSERT_TRUE(
+        Load(R"({\rtf1{\*\wpmergepar{0;a}}\wpmergestart\pard A\par{\*\wpmergepar{0;b}}\wpmergestart\pard B\par)"
+             R"(\pard x\par\wpmergeend\pard\par\pard y\par\wpmergeend\pard\par\wpmergeend\pard\par\pard z\par})"));
+    EXPECT_EQ(BandDump(*Body(), Props()),
+              "REP_GROUP band=\"0;a\":A\n"
+              "  REP_GROUP band=\"0;b\":B\n"
+              "    div:x\n"
+              "  div:y\n"
+              "div:z\n");
+}
+
+TEST_F(RtfTest, HiddenParagraphsAndStyleFlags)
+{
+    ASSERT_TRUE(Load(R"({\rtf1{\stylesheet{\s1\additive\shidden1\autoupd1 Ukryty;}{\s2\additive1\shidden0 Dodany;}})"
+                     R"(\pard\wpparhide a\par\pard b\par\pard\wpparhide1 c\par})"));
+    auto flags = [&](const std::string& name) {
+        TWPRTFStyleElement* style = Props().ParStyles().FindStyleByName(name);
+        int32_t value = -1;
+        return style != nullptr && style->TextStyle().GetOwnAttr(WPAT::StyleFlags, value) ? value : -1;
+    };
+    // The words alone count 0 and do nothing.
+    EXPECT_EQ(flags("Ukryty"), 64 + 32);
+    EXPECT_EQ(flags("Dodany"), 512);
+    std::vector<bool> hidden;
+    for (TParagraph* p = Body()->PeekFirstPar(); p != nullptr; p = p->NextInTree()) hidden.push_back(p->HasOwnState(9));
+    EXPECT_EQ(hidden, (std::vector<bool> {true, false, true}));
+}
+
+TEST_F(RtfTest, ListOverrideWithoutLevelIsTheFirstLevelAndAnEarlierLevelStays)
+{
+    const std::string lists =
+        R"({\*\listtable{\list{\listlevel\levelnfc0{\leveltext\'02\'00.;}}{\listlevel\levelnfc4{\leveltext\'02\'01.;}}\listid5}})"
+        R"({\*\listoverridetable{\listoverride\listid5\ls1}})";
+    ASSERT_TRUE(Load("{\\rtf1" + lists + R"(\pard\ls1 a\par\pard\ilvl1\ls1 b\par\pard\ls1\ilvl1 c\par})"));
+    std::vector<int32_t> levels;
+    for (TParagraph* p = Body()->PeekFirstPar(); p != nullptr; p = p->NextInTree())
+        levels.push_back(p->GetAttrDef(WPAT::NumberLevel, 0));
+    EXPECT_EQ(levels, (std::vector<int32_t> {1, 2, 2}));
+}
+
+TEST_F(RtfTest, RtfInAnyLetterCaseIsRecognised)
+{
+    ASSERT_TRUE(Load(R"({\RTF1\ansi \B a\b0\PAR b})"));
+    EXPECT_EQ(BodyLines(), (Lines {"a", "b"}));
+    ASSERT_TRUE(Load(R"({\Rtf1 x})"));
+    EXPECT_EQ(BodyLines(), (Lines {"x"}));
 }
 
 }  // namespace

@@ -152,11 +152,10 @@ TEST(RTFWriterTest, FixturesWithTablesAndObjectsKeepTheirCharacters)
 // beyond U+FFFF.
 const std::string kHostile = "Zażółć \\ { } ; \" 😀";
 
-// A character look; every run has a font, since the reader gives each the default font.
+// A character look; text in the default font has no font of its own, as the reader leaves it.
 uint32_t Look(TWPRTFProps& props, std::initializer_list<std::pair<int32_t, int32_t>> values)
 {
     TWPCharAttrRecord r;
-    r.Set(WPAT::CharFont, uint16_t(props.AddFontName("Arial")));
     for (const auto& [id, value] : values) r.Set(id, uint16_t(value));
     return uint32_t(props.AttrCache().AddRecord(r));
 }
