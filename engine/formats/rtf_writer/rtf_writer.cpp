@@ -287,7 +287,10 @@ bool TWPRTFWriter::WriteHeader()
     current_ = previous_ = TWPCharAttrRecord();
 
     if (!(SaveOptions & kNoEnvelope) && !NoStartTags) {
-        Raw("{\\rtf1\\ansi\\deff0");
+        // The default font is none of the table's: text without a font of its own would read
+        // back with it.
+        Raw("{\\rtf1\\ansi");
+        Control("\\deff", int32_t(fontTable_.size()));
         // Only ASCII is written as bytes, so every code page reads it the same; 1252 is the
         // one named.
         if (!(SaveOptions & kUnicodeOnly)) Control("\\uc1\\ansicpg", 1252);
@@ -562,7 +565,8 @@ void TWPRTFWriter::WriteStyleSheet()
         TWPCharAttrRecord own, empty;
         ts.GetCharAttrRecord(own, false, true);
         resetPending_ = false;
-        WriteCharAttrs(&ts, own, true, true, true, -1, empty);
+        // Only the style's own look: its base style brings the rest.
+        WriteCharAttrs(nullptr, own, true, true, true, -1, empty);
         if (e->IsDefault()) Control("\\sdefault", 1);
         if (const TWPTextStyle* base = ts.GetBaseStyle())
             if (TWPRTFStyleElement* b = styles.ElementOfTextStyle(base))

@@ -55,6 +55,9 @@ public:
     // So far the character fields (dashes and other single characters); other objects are
     // not written yet.
     bool WriteTextObject(TWPTextObjBase& object, TParagraph& par, int32_t position) override;
+    bool WriteTable(TParagraph& table, TWPTextStyle& style, bool start) override;
+    bool WriteRow(TParagraph& row, TWPTextStyle& style, bool start, bool partial) override;
+    bool WriteCell(TParagraph& cell, TWPTextStyle& style, bool start) override;
 
     bool NoNumberProps = false;
     bool CellMaxWidth = false;
@@ -97,6 +100,17 @@ private:
     void WriteShading(TWPTextStyle& x, bool compare, bool inherited, bool cell);
     // Comparison rule: writes the word with the value unless compare finds it remembered.
     void CompareControl(std::string_view word, int32_t slotId, bool has, int32_t value, bool compare);
+
+    // Whether the paragraph starts a section that is written with a section break.
+    bool BreaksSection(const TParagraph& par) const;
+    // Closes a list's group when one is open; no list is current after it.
+    void CloseListGroup();
+
+    // --- tables ---
+    // Row height and row flags, shared by a row's definition before and after its cells.
+    void WriteRowStart(TParagraph& row);
+    // The row definition from padding to the last "\cellx".
+    void WriteRowProps(TParagraph& row, bool selectedOnly);
 
     // --- characters ---
     void WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bool noDefaultSize, bool explicitOff, bool force,

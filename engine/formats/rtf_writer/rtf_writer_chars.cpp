@@ -44,7 +44,8 @@ bool TWPRTFWriter::CharAttrChange(uint32_t attrIndex)
         previous_.Values[WPAT::UnderlineMode - 1] = uint16_t(style->GetOwnAttrDef(WPAT::UnderlineMode, 0));
     }
     FirstRun = false;
-    WriteCharAttrs(par, current_, false, style != nullptr, false, int32_t(index), previous_);
+    // A run without a size of its own gets none: a size written would read back as its own.
+    WriteCharAttrs(par, current_, true, style != nullptr, false, int32_t(index), previous_);
     previous_ = current_;
     return true;
 }

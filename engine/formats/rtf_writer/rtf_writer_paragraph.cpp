@@ -39,6 +39,11 @@ constexpr int32_t kComparedIds[] = {WPAT::IndentLeft,   WPAT::IndentFirst, WPAT:
                                     WPAT::SpaceBefore,  WPAT::SpaceAfter,  WPAT::LineHeight,
                                     WPAT::SpaceBetween, WPAT::Alignment,   WPAT::ShadingType};
 
+bool IsTableCell(const TParagraph& par)
+{
+    return par.IsCell() && par.Parent() != nullptr && par.Parent()->ParagraphType() == wpptRow;
+}
+
 }  // namespace
 
 void TWPRTFWriter::WritePard()
@@ -72,10 +77,12 @@ void TWPRTFWriter::WriteSectionBreak(TParagraph& par, bool pageBreak)
 
 bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t /*type*/, TWPTextStyle& /*style*/)
 {
+    // A cell holding paragraphs is written by its row and its cell end; its paragraphs write
+    // themselves.
+    if (IsTableCell(par)) return true;
     TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
     // 1. Section and page break.
-    if (par.HasOwnState(wpps::NewSection) && par.SectionID != sectionToWrite_ && !NoPageInfo &&
-        !(SaveOptions & (kNoPageSetup | kNoSectionBreaks)))
+    if (BreaksSection(par))
         WriteSectionBreak(par, par.HasOwnState(wpps::PageBreak));
     else if (par.HasOwnState(wpps::PageBreak))
         Word("\\page");
@@ -100,6 +107,7 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t /*type*/, TWPTextStyl
         WritePard();
         if (resetPending_) {
             if (!plainWritten_) Word("\\plain");
+            plainWritten_ = true;
             resetPending_ = false;
             delimiterPending_ = true;
         }
@@ -175,10 +183,13 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t /*type*/, TWPTextStyl
 
 bool TWPRTFWriter::ParagraphEnd(TParagraph& par, uint8_t /*type*/, bool complete)
 {
-    if (!complete) return true;
-    // The last paragraph of a footnote ends with the footnote's group. Cells end with "\cell"
-    // once tables are written; until then every paragraph of a cell keeps its own mark, so that
-    // no two paragraphs run together.
+    if (!complete || IsTableCell(par)) return true;
+    // The last paragraph of a cell ends with the cell.
+    if (par.Next() == nullptr && par.Parent() != nullptr && IsTableCell(*par.Parent()) && TableLevel() > 0) {
+        delimiterPending_ = true;
+        return true;
+    }
+    // The last paragraph of a footnote ends with the footnote's group.
     const bool lastFootnote = par.Next() == nullptr && !par.HasChildren() && CurrentBlock() != nullptr &&
         CurrentBlock()->Kind() == wpIsFootnote;
     Raw(lastFootnote ? "\r\n" : "\\par\r\n");

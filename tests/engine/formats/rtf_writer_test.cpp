@@ -106,13 +106,34 @@ void ExpectRoundTrip(const std::string& source, const std::string& what, bool fu
 
 TEST(RTFWriterTest, FixturesReadBackTheSame)
 {
+    // Full: the whole dump and the styles read back the same; else the paragraph texts.
+    struct Case {
+        const char* name;
+        bool full;
+    };
+    const Case cases[] = {
+        {"lo_text", false},
+        {"pandoc_text", false},
+        {"corpus/accent", true},
+        {"corpus/formatting", true},
+        {"corpus/heading", true},
+        {"corpus/list_complex", false},
+        {"corpus/list_legacy", false},
+        {"corpus/list_multiparagraph", true},
+        {"corpus/list_simple", true},
+        {"corpus/unicode", true},
+        {"corpus/table_simple", true},
+        {"corpus/table_nested", true},
+        {"corpus/table_nested_malformed_itap", true},
+        {"corpus/table_error_codes", true},
+        // The first reading gives the first paragraph of some rows the table's width.
+        {"lo_tables", false},
+    };
     const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
-    for (const char* name :
-         {"lo_text", "pandoc_text", "corpus/accent", "corpus/formatting", "corpus/heading", "corpus/list_complex",
-          "corpus/list_legacy", "corpus/list_multiparagraph", "corpus/list_simple", "corpus/unicode"}) {
-        const std::string source = ReadFile(dir + name + ".rtf");
-        ASSERT_FALSE(source.empty()) << name;
-        ExpectRoundTrip(source, name, false);
+    for (const Case& c : cases) {
+        const std::string source = ReadFile(dir + c.name + ".rtf");
+        ASSERT_FALSE(source.empty()) << c.name;
+        ExpectRoundTrip(source, c.name, c.full);
     }
 }
 
@@ -271,7 +292,7 @@ TEST(RTFWriterTest, EnvelopeAndSaveOptions)
     const std::string source = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
                                "\\pard\\f0\\fs24 Za\\u380?\\cf1 x\\par}";
     const std::string full = Rewrite(source);
-    EXPECT_EQ(full.rfind("{\\rtf1\\ansi\\deff0\\uc1\\ansicpg1252\\deftab720{\\fonttbl{\\f0\\fnil\\fcharset", 0), 0u)
+    EXPECT_EQ(full.rfind("{\\rtf1\\ansi\\deff3\\uc1\\ansicpg1252\\deftab720{\\fonttbl{\\f0\\fnil\\fcharset", 0), 0u)
         << full;
     EXPECT_TRUE(Balanced(full)) << full;
     EXPECT_EQ(full.substr(full.size() - 2), "}}") << full;
@@ -477,6 +498,166 @@ TEST(RTFWriterTest, SavedThroughTheFormatFilters)
         EXPECT_NE(rtf.find("\\b gruby"), std::string::npos) << rtf;
     }
     SetFormatFilters(nullptr);
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+// A table in a block: rows of cells, each cell holding one paragraph with its text.
+struct TableBuilder {
+    TParagraph* table;
+    explicit TableBuilder(TParagraph* par) : table(par) { table->SetParagraphType(wpptTable); }
+    TParagraph* Row()
+    {
+        TParagraph* row = table->AppendChild(nullptr);
+        row->SetParagraphType(wpptRow);
+        return row;
+    }
+    static TParagraph* Cell(TParagraph* row, const std::u16string& text, uint32_t look)
+    {
+        TParagraph* cell = row->AppendChild(nullptr);
+        cell->SetOwnState(wpps::IsCell, true);
+        TParagraph* par = cell->AppendChild(nullptr);
+        par->AppendText(text, look);
+        return cell;
+    }
+};
+
+TEST(RTFWriterTest, RowDefinitions)
+{
+    struct Case {
+        const char* what;
+        std::string source;  // the rows as RTF; every cell holds "x"
+        std::string options;
+        std::vector<std::string> expected;  // in this order
+    };
+    const std::string cells2 = "\\pard\\intbl x\\cell\\pard\\intbl x\\cell\\row ";
+    const Case cases[] = {
+        {"twips widths sum up",
+         "\\trowd\\clftsWidth3\\clwWidth2000\\cellx2000\\clftsWidth3\\clwWidth3000\\cellx5000" + cells2,
+         "RTF",
+         {"{\\trowd\\trleft0", "\\trftsWidth3\\trwWidth5000", "\\clwWidth2000\\cellx2000", "\\clwWidth3000\\cellx5000",
+          "\\cell\\row}"}},
+        {"percent widths",
+         "\\trowd\\trftsWidth2\\trwWidth5000\\clftsWidth2\\clwWidth2500\\cellx2000\\clftsWidth2\\clwWidth2500"
+         "\\cellx4000" +
+             cells2,
+         "RTF",
+         {"\\trftsWidth2\\trwWidth5000", "\\clftsWidth2\\clwWidth2500\\cellx", "\\clftsWidth2\\clwWidth2500\\cellx"}},
+        {"exact height and header row",
+         "\\trowd\\trrh-400\\trhdr\\cellx2000\\cellx4000" + cells2,
+         "RTF",
+         {"\\trrh-400", "\\trhdr"}},
+        {"minimum height and left edge",
+         "\\trowd\\trleft100\\trrh300\\cellx2000\\cellx4000" + cells2,
+         "RTF",
+         {"\\trleft100\\trrh300", "\\cellx2000", "\\cellx4000"}},
+        {"merged across", "\\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000" + cells2, "RTF", {"\\clmgf", "\\clmrg"}},
+        {"merged down",
+         "\\trowd\\clvertalc\\cellx2000\\cellx4000" + cells2 + "\\trowd\\clvmrg\\cellx2000\\cellx4000" + cells2,
+         "RTF",
+         {"\\clvertalc\\cellx2000", "\\clvmrg\\cellx2000"}},
+        {"borders, shading and padding",
+         "\\trowd\\trpaddfl3\\trpaddl80\\trbrdrt\\brdrs\\brdrw15\\clbrdrb\\brdrdb\\brdrw10\\brdrcf1\\clcbpat1"
+         "\\clshdng2000\\clpadfl3\\clpadl40\\cellx2000\\cellx4000" +
+             cells2,
+         "RTF",
+         {"\\trpaddfl3\\trpaddl80", "\\trbrdrt\\brdrs\\brdrw15", "\\clbrdrb\\brdrdb\\brdrw10\\brdrcf1", "\\clcbpat1",
+          "\\clshdng2000", "\\clpadfl3\\clpadl40", "\\cellx2000"}},
+        {"no table marks", "\\trowd\\cellx2000\\cellx4000" + cells2, "RTF-IgnoreTableSETags", {"{\\trowd"}},
+        {"last cell to the margin",
+         "\\trowd\\cellx2000\\cellx4000" + cells2,
+         "RTF-CellMaxWidth",
+         {"\\trftsWidth2\\trwWidth5000", "\\cellx2000", "\\cellx8640"}},
+        {"nested row after its cells",
+         "\\trowd\\cellx5000\\pard\\intbl\\itap2 in\\nestcell{\\*\\nesttableprops\\trowd\\cellx3000\\nestrow}"
+         "\\pard\\intbl\\itap1 out\\cell\\row ",
+         "RTF",
+         {"{\\trowd", "\\cellx5000", "{\\pard\\intbl\\itap2", "in\\nestcell{\\*\\nesttableprops\\trowd",
+          "\\cellx3000\\nestrow}}", "\\pard\\intbl\\itap1", "out\\cell\\row}"}},
+    };
+    for (const Case& c : cases) {
+        const std::string source =
+            "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}" + c.source + "\\pard after\\par}";
+        const std::string rtf = Rewrite(source, 0, c.options);
+        EXPECT_TRUE(Balanced(rtf)) << c.what << "\n" << rtf;
+        size_t at = 0;
+        for (const std::string& part : c.expected) {
+            const size_t found = rtf.find(part, at);
+            ASSERT_NE(found, std::string::npos) << c.what << ": " << part << "\n" << rtf;
+            at = found + part.size();
+        }
+        const bool marks = rtf.find("\\tblstart1") != std::string::npos && rtf.find("\\tblend1") != std::string::npos;
+        EXPECT_EQ(marks, c.options.find("IgnoreTableSETags") == std::string::npos) << c.what << "\n" << rtf;
+        ExpectRoundTrip(source, c.what, true);
+    }
+}
+
+TEST(RTFWriterTest, TablesBuiltInCodeReadBackTheSame)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    ASSERT_NE(block, nullptr);
+    TWPRTFProps& props = *doc.Props();
+    const int32_t blue = props.AddRGB(10, 20, 200);
+    TParagraph* first = block->PeekFirstPar();
+    first->SetText(u"");
+    first->AppendText(Utf8ToUtf16("Przed tabelą " + kHostile), Look(props, {}));
+    TableBuilder outer(block->AppendPar(false));
+    outer.table->SetName("Tabela " + kHostile);
+    outer.table->SetAttr(WPAT::BoxWidth, 6000);
+    outer.table->SetAttr(WPAT::BoxMarginLeft, 120);
+    for (int32_t r = 0; r < 2; ++r) {
+        TParagraph* row = outer.Row();
+        row->SetAttr(WPAT::BoxMinHeight, 300 + r);
+        TParagraph* a = TableBuilder::Cell(row, Utf8ToUtf16("żółw " + kHostile), Look(props, {}));
+        a->SetAttr(WPAT::COLWIDTH, 2000);
+        a->SetAttr(WPAT::VertAlignment, 2);
+        a->SetAttr(WPAT::BorderFlags, 15);
+        a->SetAttr(WPAT::BorderWidthB, 30);
+        a->SetAttr(WPAT::BorderColorB, blue);
+        a->SetAttr(WPAT::PaddingLeft, 50);
+        a->SetAttr(WPAT::BGColor, blue);
+        a->SetAttr(WPAT::ShadingValue, 30);
+        TParagraph* b = TableBuilder::Cell(row, r == 0 ? u"scalona w dół" : u"", Look(props, {}));
+        b->SetAttr(WPAT::COLWIDTH, 4000);
+        if (r == 1) b->SetOwnState(wpps::MergedAbove, true);
+        b->FirstChild()->SetAttr(WPAT::Alignment, 1);
+        // A second paragraph and a nested table in the first cell of the first row.
+        if (r == 0) {
+            TParagraph* second = a->AppendChild(nullptr);
+            second->AppendText(u"drugi akapit", Look(props, {{WPAT::CharStyleMask, 1}, {WPAT::CharStyleON, 1}}));
+            TableBuilder inner(a->AppendChild(nullptr));
+            inner.table->SetAttr(WPAT::BoxWidth, 1800);
+            TParagraph* innerRow = inner.Row();
+            for (const char16_t* text : {u"wewnątrz 1", u"wewnątrz 2"})
+                TableBuilder::Cell(innerRow, text, Look(props, {}))->SetAttr(WPAT::COLWIDTH, 900);
+            a->AppendChild(nullptr)->AppendText(u"po tabeli", Look(props, {}));
+        }
+    }
+    // A paragraph appended after the table starts with its values: they are taken away.
+    TParagraph* after = block->AppendPar(false);
+    after->DeleteAttr(WPAT::BoxWidth);
+    after->DeleteAttr(WPAT::BoxMarginLeft);
+    after->AppendText(u"Po tabeli", Look(props, {}));
+
+    const std::string firstDump = test::DumpBlock(*block, props);
+    const std::string rtf = Write(doc, *block, 48);
+    EXPECT_TRUE(Balanced(rtf)) << rtf;
+    for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
+    TWPRTFDataCollection again;
+    TWPRTFDataBlock* read = ReadInto(again, rtf);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(test::DumpBlock(*read, *again.Props()), firstDump) << rtf;
+    // The table's name is written, escaped; our reader does not read it back.
+    std::string name = "{\\*\\wptable{";
+    AppendRTFTextUtf8(name, "Tabela " + kHostile);
+    EXPECT_NE(rtf.find(name + "}}\\tblstart1{\\trowd\\trleft120\\trrh300\\trftsWidth3\\trwWidth6000"),
+              std::string::npos)
+        << rtf;
 }
 
 }  // namespace
