@@ -285,6 +285,9 @@ bool TWPRTFWriter::WriteHeader()
     currentList_ = nullptr;
     tocLevel_ = 0;
     current_ = previous_ = TWPCharAttrRecord();
+    openFields_.clear();
+    fieldFloors_.clear();
+    fieldFloor_ = 0;
 
     if (!(SaveOptions & kNoEnvelope) && !NoStartTags) {
         // The default font is none of the table's: text without a font of its own would read
@@ -588,6 +591,9 @@ void TWPRTFWriter::WriteStyleSheet()
 
 bool TWPRTFWriter::WriteFooter()
 {
+    CloseFieldGroups(0);
+    fieldFloors_.clear();
+    fieldFloor_ = 0;
     if (pnGroupOpen_ && currentList_ != nullptr) Raw("}");
     pnGroupOpen_ = false;
     Raw("}");

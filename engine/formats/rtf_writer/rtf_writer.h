@@ -19,6 +19,7 @@ namespace ov {
 class TVOZadezBasicEnviroment;
 class TWPRTFNumberingStyle;
 class TWPRTFStyleElement;
+class TWPTextObj;
 
 // Text from the document as RTF text: "\", "{" and "}" escaped, control characters as
 // "\'hh", printable ASCII as it stands and every other character as "\uN?" (N signed 16-bit,
@@ -37,7 +38,8 @@ public:
                               kNoHeaders = 1u << 8, kNoFooters = 1u << 9, kSelectionMarks = 1u << 10,
                               kAlwaysBorderWidth = 1u << 11, kNoCharFormat = 1u << 13, kNoEnvelope = 1u << 14,
                               kUnicodeOnly = 1u << 15, kNoFontTable = 1u << 16, kNoColorTable = 1u << 17,
-                              kNoPageSetup = 1u << 18, kNoSectionBreaks = 1u << 19, kNoInfo = 1u << 22;
+                              kNoPageSetup = 1u << 18, kNoSectionBreaks = 1u << 19, kNoInfo = 1u << 22,
+                              kBinaryData = 1u << 5;
 
     TWPRTFWriter(TWPRTFDataCollection* collection, TWPRTFProps* props);
 
@@ -52,8 +54,6 @@ public:
     bool CharAttrChange(uint32_t attrIndex) override;
     bool SoftHyphen() override;
     bool WriteChar(char16_t c) override;
-    // So far the character fields (dashes and other single characters); other objects are
-    // not written yet.
     bool WriteTextObject(TWPTextObjBase& object, TParagraph& par, int32_t position) override;
     bool WriteTable(TParagraph& table, TWPTextStyle& style, bool start) override;
     bool WriteRow(TParagraph& row, TWPTextStyle& style, bool start, bool partial) override;
@@ -112,6 +112,19 @@ private:
     // The row definition from padding to the last "\cellx".
     void WriteRowProps(TParagraph& row, bool selectedOnly);
 
+    // --- objects ---
+    void WriteImage(TWPTextObj& object);
+    // Closes the innermost open field group of the kind (and the groups opened after it);
+    // False when none is open in the current cell or block.
+    bool CloseField(uint8_t kind);
+    // Closes the open field groups down to keep of them.
+    void CloseFieldGroups(size_t keep);
+    // A cell or block keeps the field groups opened in it to itself.
+    void EnterFieldScope();
+    void LeaveFieldScope();
+    // After a group that may have changed the formatting: the next character states its look.
+    void AfterGroup();
+
     // --- characters ---
     void WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bool noDefaultSize, bool explicitOff, bool force,
                         int32_t index, TWPCharAttrRecord& prev);
@@ -153,6 +166,12 @@ private:
     bool noWrapActive_ = false;
     bool rightToLeft_ = false;
     int32_t tocLevel_ = 0;
+
+    // The kinds of the field groups open (merge fields, hyperlinks), innermost last; groups
+    // below the floor belong to an enclosing cell or block.
+    std::vector<uint8_t> openFields_;
+    size_t fieldFloor_ = 0;
+    std::vector<size_t> fieldFloors_;
 
     // Character state.
     TWPCharAttrRecord current_, previous_;

@@ -61,15 +61,12 @@ void TWPRTFWriter::WriteCharAttrOrReset(std::string_view word, int32_t id, int32
         if (index < 0) prev.Set(id, r.Value(id));
         return;
     }
-    int32_t value = 0;
-    if (context == nullptr || !context->GetAttr(id, value)) {
-        if (!(prev.Has(id) && prev.Value(id) != 0 && prev.Value(id) != def)) return;
-        value = def;
-    } else if (!force && prev.Has(id) && prev.Value(id) == value) {
-        return;
-    }
-    Control(word, out(value));
-    prev.Set(id, uint16_t(value));
+    // A value the look lacks is not filled in from the paragraph's style: the style reference
+    // brings it, and written here it would read back as the run's own.
+    (void)context;
+    if (!(prev.Has(id) && prev.Value(id) != 0 && prev.Value(id) != def)) return;
+    Control(word, out(def));
+    prev.Set(id, uint16_t(def));
 }
 
 void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bool noDefaultSize, bool explicitOff,
@@ -256,18 +253,6 @@ void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bo
         Control("\\lang", r.Value(WPAT::TextLanguage));
 }
 
-bool TWPRTFWriter::WriteTextObject(TWPTextObjBase& object, TParagraph& /*par*/, int32_t /*position*/)
-{
-    const auto* field = dynamic_cast<const TWPTextObj*>(&object);
-    if (field == nullptr || field->ObjType != wpobjTextObject || field->Name() != "UNICODEC") return true;
-    // The dashes are kept with the codes 2013 and 2014 that the reader gives them.
-    const int32_t code = field->CParam;
-    if (code == 2013) return WriteChar(u'\u2013');
-    if (code == 2014) return WriteChar(u'\u2014');
-    if (code > 0 && code <= 0xFFFF) return WriteChar(char16_t(code));
-    return true;
-}
-
 bool TWPRTFWriter::SoftHyphen()
 {
     WriteString("\\-");
@@ -288,16 +273,8 @@ bool TWPRTFWriter::WriteChar(char16_t c)
     case 10:
         Word("\\line");
         return true;
-    // Typographic marks by their own words, which every reader knows as characters.
-    case 0x2013:
-        Word("\\endash");
-        return true;
-    case 0x2014:
-        Word("\\emdash");
-        return true;
-    case 0x2022:
-        Word("\\bullet");
-        return true;
+    // Quotes by their own words, which every reader knows as characters. The dashes and the
+    // bullet stay "\\uN": their words are read as character fields.
     case 0x2018:
         Word("\\lquote");
         return true;

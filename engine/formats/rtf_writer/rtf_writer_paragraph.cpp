@@ -535,6 +535,7 @@ bool TWPRTFWriter::ElementStart(TWPRTFDataBlock& block)
         return false;
     }
     Raw(open);
+    EnterFieldScope();
     if (block.Readonly) {
         Word("\\wpreadonly1");
     } else {
@@ -547,6 +548,7 @@ bool TWPRTFWriter::ElementStart(TWPRTFDataBlock& block)
 
 bool TWPRTFWriter::ElementEnd(TWPRTFDataBlock& /*block*/)
 {
+    LeaveFieldScope();
     Raw("}}\r\n");
     delimiterPending_ = false;
     needPard_ = true;

@@ -322,6 +322,7 @@ bool TWPRTFWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool sta
         // The cell's paragraphs write their own "\pard\intbl"; a cell holding its text itself
         // gets it here.
         CloseListGroup();
+        EnterFieldScope();
         needPard_ = true;
         resetPending_ = true;
         plainWritten_ = false;
@@ -341,6 +342,7 @@ bool TWPRTFWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool sta
         }
         return true;
     }
+    LeaveFieldScope();
     // After a nested table the level of the cell is named again.
     TParagraph* last = cell.LastChild();
     if (TableLevel() > 1 && last != nullptr && last->ParagraphType() == wpptTable) Control("\\itap", TableLevel());

@@ -112,11 +112,13 @@ TEST(RTFWriterTest, FixturesReadBackTheSame)
         bool full;
     };
     const Case cases[] = {
+        // Headings numbered through their style get a level of their own.
         {"lo_text", false},
-        {"pandoc_text", false},
+        {"pandoc_text", true},
         {"corpus/accent", true},
         {"corpus/formatting", true},
         {"corpus/heading", true},
+        // The numbering styles are made in another order, and the dump names them by number.
         {"corpus/list_complex", false},
         {"corpus/list_legacy", false},
         {"corpus/list_multiparagraph", true},
@@ -128,6 +130,14 @@ TEST(RTFWriterTest, FixturesReadBackTheSame)
         {"corpus/table_error_codes", true},
         // The first reading gives the first paragraph of some rows the table's width.
         {"lo_tables", false},
+        {"corpus/bookmark", true},
+        {"corpus/footnote", true},
+        {"corpus/image", true},
+        {"corpus/link", true},
+        {"pandoc_structure", true},
+        {"lo_pictures", true},
+        {"lo_sections", true},
+        {"lo_fields", false},
     };
     const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
     for (const Case& c : cases) {
