@@ -115,12 +115,11 @@ bool TWPRTFWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& /*par*/, in
         out = (o->Mode & 0x100) ? "{\\formfield" : "{\\field";
         if (o->Name() == "__TOC__") {
             out += "{\\*\\fldinst{TOC";
+            // The instruction as it was read, switches included.
             if (!o->Source().empty()) {
                 out += ' ';
                 AppendRTFTextUtf8(out, o->Source());
             }
-            // The reader keeps the switch in the opening object's source.
-            if (o->Source().find("\\h") == std::string::npos) out += " \\\\h";
             out += "}}";
         } else {
             out += "{\\*\\fldinst{MERGEFIELD ";

@@ -21,6 +21,7 @@
 #include "engine/model/rtf_variables.h"
 #include "engine/model/style_collection.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 #include "tests/engine/formats/document_dump.h"
@@ -668,6 +669,142 @@ TEST(RTFWriterTest, TablesBuiltInCodeReadBackTheSame)
     EXPECT_NE(rtf.find(name + "}}\\tblstart1{\\trowd\\trleft120\\trrh300\\trftsWidth3\\trwWidth6000"),
               std::string::npos)
         << rtf;
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(RTFWriterTest, ObjectForms)
+{
+    struct Case {
+        const char* what;
+        std::string body;
+        std::vector<std::string> expected;  // in this order
+    };
+    const Case cases[] = {
+        {"merge field with a blank in its name",
+         "{\\field{\\*\\fldinst{MERGEFIELD \"Customer Name\"}}{\\fldrslt{X}}}",
+         {"{\\field{\\*\\fldinst{MERGEFIELD \"Customer Name\"}}{\\fldrslt{", "X}}}"}},
+        {"merge field with parameters",
+         "{\\field{\\*\\fldinst{MERGEFIELD Nr}}{\\*\\wpfldparam{p=1}}{\\fldrslt{7}}}",
+         {"{\\field{\\*\\fldinst{MERGEFIELD Nr}}{\\*\\wpfldparam{p=1}}{\\fldrslt{", "7}}}"}},
+        {"table of contents",
+         "{\\field{\\*\\fldinst{TOC \\\\o \"1-3\"}}{\\fldrslt{spis}}}",
+         {"{\\field{\\*\\fldinst{TOC \\\\o \"1-3\"}}{\\fldrslt{", "spis}}}"}},
+        {"hyperlink",
+         "{\\field{\\*\\fldinst{HYPERLINK \"http://a.pl/x\"}}{\\fldrslt{tu}}}",
+         {"{\\field{\\*\\fldinst{HYPERLINK http://a.pl/x}}{\\*\\fldtitle{http://a.pl/x}}{\\fldrslt{", "tu}}}"}},
+        {"hyperlink to a place",
+         "{\\field{\\*\\fldinst{HYPERLINK \\\\l \"cel\"}}{\\fldrslt{tu}}}",
+         {"{\\*\\fldinst{HYPERLINK \\\\l cel}}"}},
+        {"hyperlink with a blank",
+         "{\\field{\\*\\fldinst{HYPERLINK \"a b.html\"}}{\\fldrslt{tu}}}",
+         {"{\\*\\fldinst{HYPERLINK \"a b.html\"}}"}},
+        {"bookmark",
+         "{\\*\\bkmkstart zak\\u322?adka}x{\\*\\bkmkend zak\\u322?adka}",
+         {"{\\*\\bkmkstart zak\\u322?adka}", "x", "{\\*\\bkmkend zak\\u322?adka}"}},
+        {"page number field",
+         "{\\field{\\*\\fldinst{PAGE}}{\\fldrslt{3}}}",
+         {"{\\field{\\*\\fldinst{PAGE}}{\\fldrslt{3}}}"}},
+        {"page reference",
+         "{\\field{\\*\\fldinst{PAGEREF cel \\\\h}}{\\fldrslt{2}}}",
+         {"{\\field{\\*\\fldinst{PAGEREF cel \\\\h}}{\\fldrslt{2}}}"}},
+        {"footnote",
+         "tekst{\\super\\chftn}{\\*\\footnote przypis \\u380?}",
+         {"tekst{\\super #}{\\*\\footnote przypis \\u380?}"}},
+        {"dashes read as fields", "a\\endash b\\emdash c\\bullet", {"a\\endash", "b\\emdash", "c\\bullet"}},
+        {"dashes read as characters", "a\\u8211?b\\u8212?c", {"a\\u8211?b\\u8212?c"}},
+    };
+    for (const Case& c : cases) {
+        const std::string source = "{\\rtf1\\ansi\\pard " + c.body + " koniec\\par}";
+        const std::string rtf = Rewrite(source);
+        EXPECT_TRUE(Balanced(rtf)) << c.what << "\n" << rtf;
+        size_t at = 0;
+        for (const std::string& part : c.expected) {
+            const size_t found = rtf.find(part, at);
+            ASSERT_NE(found, std::string::npos) << c.what << ": " << part << "\n" << rtf;
+            at = found + part.size();
+        }
+        ExpectRoundTrip(source, c.what, true);
+    }
+}
+
+// An object of a kind at the end of a paragraph: single, opening (1) or closing (2).
+TWPTextObj* AddObject(TParagraph* par, uint8_t kind, const std::string& name, const std::string& source, int pair,
+                      uint32_t look)
+{
+    auto object = std::make_unique<TWPTextObj>();
+    object->SetName(name);
+    object->SetSource(source);
+    object->SetObjType(kind);
+    object->SetMode(pair == 0 ? 0 : pair == 2 ? 17 : 9);
+    TWPTextObj* result = object.get();
+    par->InsertTextObj(par->CharCount(), std::move(object), look, char16_t(pair == 0 ? 1 : pair == 2 ? 3 : 2));
+    return result;
+}
+
+TEST(RTFWriterTest, ObjectsBuiltInCodeReadBackTheSame)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    ASSERT_NE(block, nullptr);
+    TWPRTFProps& props = *doc.Props();
+    const uint32_t look = Look(props, {});
+    const uint32_t link = Look(props, {{WPAT::CharStyleMask, 4}, {WPAT::CharStyleON, 4}});
+    // Our reader takes double quotes out of bookmark names and cannot keep one in a quoted
+    // argument: those names hold every other mark.
+    const std::string hostile = "Zażółć \\ { } ; 😀";
+    TParagraph* p = block->PeekFirstPar();
+    p->SetText(u"");
+    p->AppendText(u"Link: ", look);
+    AddObject(p, wpobjHyperlink, "HYPERLINK", "http://example.com/" + hostile, 1, look)->NewNumber();
+    p->AppendText(Utf8ToUtf16("tekst łącza " + kHostile), link);
+    AddObject(p, wpobjHyperlink, "HYPERLINK", "http://example.com/" + hostile, 2, look);
+    p->AppendText(u" zakładka ", look);
+    AddObject(p, wpobjBookmark, "Zakładka" + hostile, "", 1, look);
+    p->AppendText(u"w środku", look);
+    AddObject(p, wpobjBookmark, "Zakładka" + hostile, "", 2, look);
+    TParagraph* q = block->AppendPar(false);
+    q->AppendText(u"Pole: ", look);
+    AddObject(q, wpobjMergeField, "Imię " + hostile, "\\* MERGEFORMAT", 1, look);
+    q->AppendText(u"«Imię»", look);
+    AddObject(q, wpobjMergeField, "", "", 2, look);
+    q->AppendText(u" strona ", look);
+    AddObject(q, wpobjTextObject, "PAGE", "", 0, look)->SetParams("7");
+    q->AppendText(u" przypis", look);
+    AddObject(q, wpobjFootnote, "", "Przypis " + kHostile, 0, look)->SetParams("*");
+    q->AppendText(u" koniec", look);
+
+    const std::string firstDump = test::DumpBlock(*block, props);
+    const std::string rtf = Write(doc, *block, 48);
+    EXPECT_TRUE(Balanced(rtf)) << rtf;
+    for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
+    TWPRTFDataCollection again;
+    TWPRTFDataBlock* read = ReadInto(again, rtf);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(test::DumpBlock(*read, *again.Props()), firstDump) << rtf;
+}
+
+TEST(RTFWriterTest, FieldGroupsCloseWithTheirCell)
+{
+    // A hyperlink opened in a cell whose closing object is missing is closed with the cell.
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    ASSERT_NE(block, nullptr);
+    TWPRTFProps& props = *doc.Props();
+    TableBuilder table(block->AppendPar(false));
+    TParagraph* row = table.Row();
+    TParagraph* cell = TableBuilder::Cell(row, u"a", Look(props, {}));
+    cell->SetAttr(WPAT::COLWIDTH, 2000);
+    AddObject(cell->FirstChild(), wpobjHyperlink, "HYPERLINK", "http://a.pl", 1, Look(props, {}));
+    cell->FirstChild()->AppendText(u"b", Look(props, {}));
+    TableBuilder::Cell(row, u"c", Look(props, {}))->SetAttr(WPAT::COLWIDTH, 2000);
+    const std::string rtf = Write(doc, *block);
+    EXPECT_TRUE(Balanced(rtf)) << rtf;
+    EXPECT_NE(rtf.find("{\\fldrslt{b}}}\\cell"), std::string::npos) << rtf;
 }
 
 }  // namespace
