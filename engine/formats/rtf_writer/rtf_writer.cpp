@@ -286,6 +286,7 @@ bool TWPRTFWriter::WriteHeader()
     tocLevel_ = 0;
     current_ = previous_ = TWPCharAttrRecord();
     openFields_.clear();
+    elementSection_ = sectionToWrite_;
     fieldFloors_.clear();
     fieldFloor_ = 0;
 
@@ -403,7 +404,13 @@ void TWPRTFWriter::WriteInfo()
             !TWPRTFExtraDataItem::IsStandardName(item.Name))
             continue;
         const std::string name = Lower(item.Name);
-        if (name == "generator") continue;
+        if (name == "generator") {
+            // The program that wrote the file, as read: the reader keeps it as a variable.
+            std::string generator = "{\\*\\generator ";
+            AppendRTFTextUtf8(generator, item.Text);
+            Raw(generator + "}");
+            continue;
+        }
         if (!open) out += "{\\info";
         open = true;
         const bool plain = name == "manager" || name == "company" || name == "category" || name == "hlinkbase";
@@ -420,8 +427,9 @@ void TWPRTFWriter::WriteInfo()
             continue;
         if (!open) out += "{\\*\\userprops ";
         open = true;
+        // The name as it stands: the reader keeps its case.
         out += "{\\propname ";
-        AppendRTFTextUtf8(out, Lower(item.Name));
+        AppendRTFTextUtf8(out, item.Name);
         out += std::string("}\\proptype") + PropType(item.SubType) + "{\\staticval ";
         AppendRTFTextUtf8(out, item.Text);
         out += "}\r\n";
@@ -435,7 +443,7 @@ void TWPRTFWriter::WriteInfo()
         if (!open) Raw("{\\*\\wpbininfo");
         open = true;
         std::string head = "{\\wpbinname ";
-        AppendRTFTextUtf8(head, Lower(item.Name));
+        AppendRTFTextUtf8(head, item.Name);
         head += std::string("}\\proptype") + PropType(item.SubType) + "{\\wpbindata ";
         Raw(head);
         WriteHexData(item.GetData(), 0);

@@ -143,6 +143,8 @@ private:
     int32_t defaultFontSize_ = 1100;
     int32_t whiteIndex_ = 0;
     int32_t sectionToWrite_ = 0;
+    // The section whose header and footer blocks are written now.
+    int32_t elementSection_ = 0;
     bool delimiterPending_ = false;
     bool listTableWritten_ = false;
     // Header and footer switches.
@@ -173,7 +175,8 @@ private:
     size_t fieldFloor_ = 0;
     std::vector<size_t> fieldFloors_;
 
-    // Character state.
+    // Character state: the attribute word written last in this paragraph (-1: none).
+    int64_t writtenAttr_ = -1;
     TWPCharAttrRecord current_, previous_;
     bool ulWritten_ = false;
     bool ulOff_ = false;

@@ -47,6 +47,7 @@ bool TWPRTFWriter::CharAttrChange(uint32_t attrIndex)
     // A run without a size of its own gets none: a size written would read back as its own.
     WriteCharAttrs(par, current_, true, style != nullptr, false, int32_t(index), previous_);
     previous_ = current_;
+    writtenAttr_ = int64_t(index);
     return true;
 }
 
@@ -84,6 +85,14 @@ void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bo
                     break;
                 }
             }
+    // A style bit switched on before that this look does not name at all: "\\b0" would read
+    // back as an explicit "off", so "\\plain" takes it back.
+    if (!resetPending_) {
+        int32_t styleOn = 0;
+        if (context != nullptr) context->GetAttr(WPAT::CharStyleON, styleOn);
+        const uint32_t named = r.Has(WPAT::CharStyleMask) ? r.Value(WPAT::CharStyleMask) : 0;
+        if (uint32_t(prev.Value(WPAT::CharStyleON)) & ~named & ~uint32_t(styleOn) & 0xFFFF) resetPending_ = true;
+    }
     // 1. Reset.
     if (resetPending_) {
         if (!plainWritten_) Word("\\plain");

@@ -70,6 +70,7 @@ void TWPRTFWriter::WriteSectionBreak(TParagraph& par, bool pageBreak)
     }
     const int32_t level = TableLevel();
     SetTableLevel(0);
+    elementSection_ = par.SectionID;
     WriteElements(par.SectionID);
     SetTableLevel(level);
     delimiterPending_ = true;
@@ -173,19 +174,22 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t /*type*/, TWPTextStyl
     resetPending_ = true;
     // The first character always gets its complete formatting after "\plain".
     ResetCurrentAttr();
-    if (par.CharCount() == 0) {
-        // The mark of an empty paragraph carries the look its text would have.
-        TWPCharAttrRecord empty;
-        previous_ = empty;
-    }
+    // Text without attribute words has the look of word 0, which the reset brings.
+    writtenAttr_ = par.HasCharAttrArray() || par.CharCount() == 0 ? -1 : 0;
     return true;
 }
 
 bool TWPRTFWriter::ParagraphEnd(TParagraph& par, uint8_t /*type*/, bool complete)
 {
     if (!complete || IsTableCell(par)) return true;
+    // The paragraph mark carries the look of the mark: the reader takes it from the look in
+    // effect at the paragraph's end (at a cell's end only for an empty paragraph).
+    const bool lastInCell =
+        par.Next() == nullptr && par.Parent() != nullptr && IsTableCell(*par.Parent()) && TableLevel() > 0;
+    if ((!lastInCell || par.CharCount() == 0) && writtenAttr_ != int64_t(par.MarkAttr & kCharIndexMask))
+        CharAttrChange(par.MarkAttr & kCharIndexMask);
     // The last paragraph of a cell ends with the cell.
-    if (par.Next() == nullptr && par.Parent() != nullptr && IsTableCell(*par.Parent()) && TableLevel() > 0) {
+    if (lastInCell) {
         delimiterPending_ = true;
         return true;
     }
@@ -493,6 +497,8 @@ bool TWPRTFWriter::ElementStart(TWPRTFDataBlock& block)
 {
     const bool header = block.Kind() == wpIsHeader, footer = block.Kind() == wpIsFooter;
     if (!header && !footer) return false;
+    // The blocks of a later section follow that section's break.
+    if (block.UsedForSectionID != 0 && block.UsedForSectionID != elementSection_) return false;
     if (header && (OnlyBody || (SaveOptions & kNoHeaders))) return false;
     if (footer && (OnlyBody || (SaveOptions & kNoFooters))) return false;
     const std::string kind = header ? "header" : "footer";

@@ -82,13 +82,17 @@ std::string Texts(const TWPRTFDataBlock& block)
     return out;
 }
 
+// How much of a document a round trip compares.
+enum class Same { Texts, Block, Complete };
+
 // Read, write, read again: the dumps of both readings are equal.
-void ExpectRoundTrip(const std::string& source, const std::string& what, bool full)
+void ExpectRoundTrip(const std::string& source, const std::string& what, Same same)
 {
     TWPRTFDataCollection first;
     TWPRTFDataBlock* block = ReadInto(first, source);
     ASSERT_NE(block, nullptr) << what;
     const std::string firstDump = test::DumpBlock(*block, *first.Props());
+    const std::string firstComplete = test::DumpDocumentComplete(first);
     // The editor's save options: every named style goes into the style sheet.
     const std::string rtf = Write(first, *block, 48);
     EXPECT_TRUE(Balanced(rtf)) << what << "\n" << rtf;
@@ -99,52 +103,59 @@ void ExpectRoundTrip(const std::string& source, const std::string& what, bool fu
     // Writing changes nothing of the document.
     EXPECT_EQ(test::DumpBlock(*block, *first.Props()), firstDump) << what;
     EXPECT_EQ(Texts(*again), Texts(*block)) << what << "\n" << rtf;
-    if (full) {
+    if (same != Same::Texts) {
         EXPECT_EQ(test::DumpBlock(*again, *second.Props()), firstDump) << what << "\n" << rtf;
         EXPECT_EQ(test::DumpStyles(*second.Props()), test::DumpStyles(*first.Props())) << what;
+    }
+    if (same == Same::Complete) {
+        EXPECT_EQ(test::DumpDocumentComplete(second), firstComplete) << what << "\n" << rtf;
     }
 }
 
 TEST(RTFWriterTest, FixturesReadBackTheSame)
 {
-    // Full: the whole dump and the styles read back the same; else the paragraph texts.
+    // What reads back the same: everything (the complete dump), the paragraphs and styles, or
+    // the paragraph texts.
     struct Case {
         const char* name;
-        bool full;
+        Same same;
     };
     const Case cases[] = {
-        // Headings numbered through their style get a level of their own.
-        {"lo_text", false},
-        {"pandoc_text", true},
-        {"corpus/accent", true},
-        {"corpus/formatting", true},
-        {"corpus/heading", true},
+        // Headings numbered through their style get a level of their own; the outline
+        // numbering that no paragraph uses is not written.
+        {"lo_text", Same::Texts},
+        {"pandoc_text", Same::Complete},
+        {"corpus/accent", Same::Complete},
+        // The numbering of the section ("pnseclvl") is not written.
+        {"corpus/formatting", Same::Block},
+        {"corpus/heading", Same::Block},
         // The numbering styles are made in another order, and the dump names them by number.
-        {"corpus/list_complex", false},
-        {"corpus/list_legacy", false},
-        {"corpus/list_multiparagraph", true},
-        {"corpus/list_simple", true},
-        {"corpus/unicode", true},
-        {"corpus/table_simple", true},
-        {"corpus/table_nested", true},
-        {"corpus/table_nested_malformed_itap", true},
-        {"corpus/table_error_codes", true},
+        {"corpus/list_complex", Same::Texts},
+        {"corpus/list_legacy", Same::Texts},
+        {"corpus/list_multiparagraph", Same::Block},
+        {"corpus/list_simple", Same::Block},
+        {"corpus/unicode", Same::Complete},
+        {"corpus/table_simple", Same::Complete},
+        {"corpus/table_nested", Same::Complete},
+        {"corpus/table_nested_malformed_itap", Same::Complete},
+        {"corpus/table_error_codes", Same::Complete},
         // The first reading gives the first paragraph of some rows the table's width.
-        {"lo_tables", false},
-        {"corpus/bookmark", true},
-        {"corpus/footnote", true},
-        {"corpus/image", true},
-        {"corpus/link", true},
-        {"pandoc_structure", true},
-        {"lo_pictures", true},
-        {"lo_sections", true},
-        {"lo_fields", false},
+        {"lo_tables", Same::Texts},
+        {"corpus/bookmark", Same::Complete},
+        {"corpus/footnote", Same::Complete},
+        {"corpus/image", Same::Complete},
+        {"corpus/link", Same::Complete},
+        {"pandoc_structure", Same::Complete},
+        {"lo_pictures", Same::Complete},
+        {"lo_sections", Same::Complete},
+        // Headings numbered through their style get a level of their own.
+        {"lo_fields", Same::Texts},
     };
     const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
     for (const Case& c : cases) {
         const std::string source = ReadFile(dir + c.name + ".rtf");
         ASSERT_FALSE(source.empty()) << c.name;
-        ExpectRoundTrip(source, c.name, c.full);
+        ExpectRoundTrip(source, c.name, c.same);
     }
 }
 
@@ -337,7 +348,7 @@ TEST(RTFWriterTest, CharacterFormattingIsTheDifference)
         std::string expected;
     };
     const Case cases[] = {
-        {"a{\\b bold}c", "\\b bold"},       {"a{\\b bold}c", "\\b0 c"},
+        {"a{\\b bold}c", "\\b bold"},       {"a{\\b bold}c", "\\plain\\f1\\fs24 c"},
         {"\\fs24 twelve", "\\fs24 twelve"}, {"{\\expndtw-10 x}", "\\expnd-2\\expndtw-10 x"},
         {"{\\dn6 x}", "\\dn6 x"},           {"a{\\uldb u}", "\\ul\\uldb u"},
         {"a{\\strike s}", "\\strike1 s"},   {"a{\\super s}", "\\super s"},
@@ -348,6 +359,10 @@ TEST(RTFWriterTest, CharacterFormattingIsTheDifference)
             Rewrite("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs24 " + c.body + "\\par}");
         EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.body << "\n" << rtf;
     }
+    // A bit the look switches off explicitly is written as off; one it does not name is taken
+    // back by "\\plain".
+    const std::string off = Rewrite("{\\rtf1\\ansi\\pard a{\\b b\\b0 c}\\par}");
+    EXPECT_NE(off.find("\\b b\\b0 c"), std::string::npos) << off;
     // Without character formatting the text alone.
     const std::string bare = Rewrite("{\\rtf1\\ansi\\pard a{\\b b}c\\par}", TWPRTFWriter::kNoCharFormat);
     EXPECT_EQ(bare.find("\\b "), std::string::npos) << bare;
@@ -439,10 +454,12 @@ TEST(RTFWriterTest, DocumentInformation)
     doc.RTFVariables().SetText("Company", "Firma");
     doc.RTFVariables().SetText("Reviewer", "7");
     doc.RTFVariables().Find("Reviewer", false)->SubType = wpxNumber;
+    doc.RTFVariables().SetText("generator", "Edytor 1.0");
     const std::string rtf = Write(doc, *block);
+    EXPECT_NE(rtf.find("{\\*\\generator Edytor 1.0}"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\info{\\*\\title Tytu\\u322? \\{x\\}}\r\n"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\company Firma}\r\n"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("{\\*\\userprops {\\propname reviewer}\\proptype3{\\staticval 7}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\*\\userprops {\\propname Reviewer}\\proptype3{\\staticval 7}"), std::string::npos) << rtf;
     EXPECT_EQ(Write(doc, *block, TWPRTFWriter::kNoInfo).find("\\info"), std::string::npos);
     EXPECT_EQ(Write(doc, *block, 0, "RTF-novariables").find("\\info"), std::string::npos);
 }
@@ -603,7 +620,7 @@ TEST(RTFWriterTest, RowDefinitions)
         }
         const bool marks = rtf.find("\\tblstart1") != std::string::npos && rtf.find("\\tblend1") != std::string::npos;
         EXPECT_EQ(marks, c.options.find("IgnoreTableSETags") == std::string::npos) << c.what << "\n" << rtf;
-        ExpectRoundTrip(source, c.what, true);
+        ExpectRoundTrip(source, c.what, Same::Complete);
     }
 }
 
@@ -728,7 +745,7 @@ TEST(RTFWriterTest, ObjectForms)
             ASSERT_NE(found, std::string::npos) << c.what << ": " << part << "\n" << rtf;
             at = found + part.size();
         }
-        ExpectRoundTrip(source, c.what, true);
+        ExpectRoundTrip(source, c.what, Same::Complete);
     }
 }
 
