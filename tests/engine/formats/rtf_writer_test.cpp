@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/formats/document_io.h"
+#include "engine/formats/engine_globals.h"
 #include "engine/formats/environment.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/model/attr_table.h"
@@ -822,6 +823,41 @@ TEST(RTFWriterTest, FieldGroupsCloseWithTheirCell)
     const std::string rtf = Write(doc, *block);
     EXPECT_TRUE(Balanced(rtf)) << rtf;
     EXPECT_NE(rtf.find("{\\fldrslt{b}}}\\cell"), std::string::npos) << rtf;
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+// With the engine started the picture classes are registered, and pictures are read.
+class RTFWriterPicturesTest : public ::testing::Test {
+protected:
+    void SetUp() override { WPEngineStartup(); }
+    void TearDown() override { WPEngineShutdown(); }
+};
+
+TEST_F(RTFWriterPicturesTest, PicturesReadBackTheSame)
+{
+    const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
+    for (const char* name : {"lo_pictures", "corpus/image", "pandoc_structure"}) {
+        TWPRTFDataCollection first;
+        TWPRTFDataBlock* block = ReadInto(first, ReadFile(dir + name + ".rtf"));
+        ASSERT_NE(block, nullptr) << name;
+        const std::string complete = test::DumpDocumentComplete(first);
+        ASSERT_NE(complete.find("<Image"), std::string::npos) << name << "\n" << complete;
+        for (const uint32_t options : {16u, 48u}) {
+            // As hexadecimal text, and with binary data allowed.
+            const std::string rtf = Write(first, *block, options);
+            EXPECT_TRUE(options == 48 || std::all_of(rtf.begin(), rtf.end(), [](char c) { return uint8_t(c) < 128; }))
+                << name;
+            EXPECT_NE(rtf.find("{\\pict"), std::string::npos) << name;
+            TWPRTFDataCollection second;
+            ASSERT_NE(ReadInto(second, rtf), nullptr) << name;
+            EXPECT_EQ(test::DumpDocumentComplete(second), complete) << name << " " << options;
+        }
+    }
 }
 
 }  // namespace
