@@ -29,13 +29,13 @@ ov::TWPRTFDataBlock* Read(ov::TWPRTFDataCollection& doc, const void* data, size_
     return ov::RunReader(doc, stream, reader, false);
 }
 
-// The characters as the writer writes them: character fields as their characters, other objects
-// left out, and no paragraph ends, since tables are not written yet (their cells come back as
-// paragraphs).
+// The characters as the writer writes them, one line per paragraph that has any (tables, rows
+// and cells included): character fields as their characters, other objects left out.
 std::u16string Texts(const ov::TWPRTFDataBlock& block)
 {
     std::u16string out;
     for (ov::TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+        if (!out.empty() && out.back() != u'\n') out += u'\n';
         for (int32_t i = 0; i < p->CharCount(); ++i) {
             if (p->HasObjectAt(i)) {
                 const auto* field = dynamic_cast<const ov::TWPTextObj*>(p->ObjectAt(i));

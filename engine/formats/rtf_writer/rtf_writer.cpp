@@ -285,9 +285,16 @@ bool TWPRTFWriter::WriteHeader()
     currentList_ = nullptr;
     tocLevel_ = 0;
     current_ = previous_ = TWPCharAttrRecord();
+    openFields_.clear();
+    elementSection_ = sectionToWrite_;
+    fieldFloors_.clear();
+    fieldFloor_ = 0;
 
     if (!(SaveOptions & kNoEnvelope) && !NoStartTags) {
-        Raw("{\\rtf1\\ansi\\deff0");
+        // The default font is none of the table's: text without a font of its own would read
+        // back with it.
+        Raw("{\\rtf1\\ansi");
+        Control("\\deff", int32_t(fontTable_.size()));
         // Only ASCII is written as bytes, so every code page reads it the same; 1252 is the
         // one named.
         if (!(SaveOptions & kUnicodeOnly)) Control("\\uc1\\ansicpg", 1252);
@@ -397,7 +404,13 @@ void TWPRTFWriter::WriteInfo()
             !TWPRTFExtraDataItem::IsStandardName(item.Name))
             continue;
         const std::string name = Lower(item.Name);
-        if (name == "generator") continue;
+        if (name == "generator") {
+            // The program that wrote the file, as read: the reader keeps it as a variable.
+            std::string generator = "{\\*\\generator ";
+            AppendRTFTextUtf8(generator, item.Text);
+            Raw(generator + "}");
+            continue;
+        }
         if (!open) out += "{\\info";
         open = true;
         const bool plain = name == "manager" || name == "company" || name == "category" || name == "hlinkbase";
@@ -414,8 +427,9 @@ void TWPRTFWriter::WriteInfo()
             continue;
         if (!open) out += "{\\*\\userprops ";
         open = true;
+        // The name as it stands: the reader keeps its case.
         out += "{\\propname ";
-        AppendRTFTextUtf8(out, Lower(item.Name));
+        AppendRTFTextUtf8(out, item.Name);
         out += std::string("}\\proptype") + PropType(item.SubType) + "{\\staticval ";
         AppendRTFTextUtf8(out, item.Text);
         out += "}\r\n";
@@ -429,7 +443,7 @@ void TWPRTFWriter::WriteInfo()
         if (!open) Raw("{\\*\\wpbininfo");
         open = true;
         std::string head = "{\\wpbinname ";
-        AppendRTFTextUtf8(head, Lower(item.Name));
+        AppendRTFTextUtf8(head, item.Name);
         head += std::string("}\\proptype") + PropType(item.SubType) + "{\\wpbindata ";
         Raw(head);
         WriteHexData(item.GetData(), 0);
@@ -562,7 +576,8 @@ void TWPRTFWriter::WriteStyleSheet()
         TWPCharAttrRecord own, empty;
         ts.GetCharAttrRecord(own, false, true);
         resetPending_ = false;
-        WriteCharAttrs(&ts, own, true, true, true, -1, empty);
+        // Only the style's own look: its base style brings the rest.
+        WriteCharAttrs(nullptr, own, true, true, true, -1, empty);
         if (e->IsDefault()) Control("\\sdefault", 1);
         if (const TWPTextStyle* base = ts.GetBaseStyle())
             if (TWPRTFStyleElement* b = styles.ElementOfTextStyle(base))
@@ -584,6 +599,9 @@ void TWPRTFWriter::WriteStyleSheet()
 
 bool TWPRTFWriter::WriteFooter()
 {
+    CloseFieldGroups(0);
+    fieldFloors_.clear();
+    fieldFloor_ = 0;
     if (pnGroupOpen_ && currentList_ != nullptr) Raw("}");
     pnGroupOpen_ = false;
     Raw("}");

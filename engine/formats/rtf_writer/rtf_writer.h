@@ -19,6 +19,7 @@ namespace ov {
 class TVOZadezBasicEnviroment;
 class TWPRTFNumberingStyle;
 class TWPRTFStyleElement;
+class TWPTextObj;
 
 // Text from the document as RTF text: "\", "{" and "}" escaped, control characters as
 // "\'hh", printable ASCII as it stands and every other character as "\uN?" (N signed 16-bit,
@@ -37,7 +38,8 @@ public:
                               kNoHeaders = 1u << 8, kNoFooters = 1u << 9, kSelectionMarks = 1u << 10,
                               kAlwaysBorderWidth = 1u << 11, kNoCharFormat = 1u << 13, kNoEnvelope = 1u << 14,
                               kUnicodeOnly = 1u << 15, kNoFontTable = 1u << 16, kNoColorTable = 1u << 17,
-                              kNoPageSetup = 1u << 18, kNoSectionBreaks = 1u << 19, kNoInfo = 1u << 22;
+                              kNoPageSetup = 1u << 18, kNoSectionBreaks = 1u << 19, kNoInfo = 1u << 22,
+                              kBinaryData = 1u << 5;
 
     TWPRTFWriter(TWPRTFDataCollection* collection, TWPRTFProps* props);
 
@@ -52,9 +54,10 @@ public:
     bool CharAttrChange(uint32_t attrIndex) override;
     bool SoftHyphen() override;
     bool WriteChar(char16_t c) override;
-    // So far the character fields (dashes and other single characters); other objects are
-    // not written yet.
     bool WriteTextObject(TWPTextObjBase& object, TParagraph& par, int32_t position) override;
+    bool WriteTable(TParagraph& table, TWPTextStyle& style, bool start) override;
+    bool WriteRow(TParagraph& row, TWPTextStyle& style, bool start, bool partial) override;
+    bool WriteCell(TParagraph& cell, TWPTextStyle& style, bool start) override;
 
     bool NoNumberProps = false;
     bool CellMaxWidth = false;
@@ -98,6 +101,30 @@ private:
     // Comparison rule: writes the word with the value unless compare finds it remembered.
     void CompareControl(std::string_view word, int32_t slotId, bool has, int32_t value, bool compare);
 
+    // Whether the paragraph starts a section that is written with a section break.
+    bool BreaksSection(const TParagraph& par) const;
+    // Closes a list's group when one is open; no list is current after it.
+    void CloseListGroup();
+
+    // --- tables ---
+    // Row height and row flags, shared by a row's definition before and after its cells.
+    void WriteRowStart(TParagraph& row);
+    // The row definition from padding to the last "\cellx".
+    void WriteRowProps(TParagraph& row, bool selectedOnly);
+
+    // --- objects ---
+    void WriteImage(TWPTextObj& object);
+    // Closes the innermost open field group of the kind (and the groups opened after it);
+    // False when none is open in the current cell or block.
+    bool CloseField(uint8_t kind);
+    // Closes the open field groups down to keep of them.
+    void CloseFieldGroups(size_t keep);
+    // A cell or block keeps the field groups opened in it to itself.
+    void EnterFieldScope();
+    void LeaveFieldScope();
+    // After a group that may have changed the formatting: the next character states its look.
+    void AfterGroup();
+
     // --- characters ---
     void WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bool noDefaultSize, bool explicitOff, bool force,
                         int32_t index, TWPCharAttrRecord& prev);
@@ -116,6 +143,8 @@ private:
     int32_t defaultFontSize_ = 1100;
     int32_t whiteIndex_ = 0;
     int32_t sectionToWrite_ = 0;
+    // The section whose header and footer blocks are written now.
+    int32_t elementSection_ = 0;
     bool delimiterPending_ = false;
     bool listTableWritten_ = false;
     // Header and footer switches.
@@ -140,7 +169,14 @@ private:
     bool rightToLeft_ = false;
     int32_t tocLevel_ = 0;
 
-    // Character state.
+    // The kinds of the field groups open (merge fields, hyperlinks), innermost last; groups
+    // below the floor belong to an enclosing cell or block.
+    std::vector<uint8_t> openFields_;
+    size_t fieldFloor_ = 0;
+    std::vector<size_t> fieldFloors_;
+
+    // Character state: the attribute word written last in this paragraph (-1: none).
+    int64_t writtenAttr_ = -1;
     TWPCharAttrRecord current_, previous_;
     bool ulWritten_ = false;
     bool ulOff_ = false;

@@ -44,8 +44,10 @@ bool TWPRTFWriter::CharAttrChange(uint32_t attrIndex)
         previous_.Values[WPAT::UnderlineMode - 1] = uint16_t(style->GetOwnAttrDef(WPAT::UnderlineMode, 0));
     }
     FirstRun = false;
-    WriteCharAttrs(par, current_, false, style != nullptr, false, int32_t(index), previous_);
+    // A run without a size of its own gets none: a size written would read back as its own.
+    WriteCharAttrs(par, current_, true, style != nullptr, false, int32_t(index), previous_);
     previous_ = current_;
+    writtenAttr_ = int64_t(index);
     return true;
 }
 
@@ -60,15 +62,12 @@ void TWPRTFWriter::WriteCharAttrOrReset(std::string_view word, int32_t id, int32
         if (index < 0) prev.Set(id, r.Value(id));
         return;
     }
-    int32_t value = 0;
-    if (context == nullptr || !context->GetAttr(id, value)) {
-        if (!(prev.Has(id) && prev.Value(id) != 0 && prev.Value(id) != def)) return;
-        value = def;
-    } else if (!force && prev.Has(id) && prev.Value(id) == value) {
-        return;
-    }
-    Control(word, out(value));
-    prev.Set(id, uint16_t(value));
+    // A value the look lacks is not filled in from the paragraph's style: the style reference
+    // brings it, and written here it would read back as the run's own.
+    (void)context;
+    if (!(prev.Has(id) && prev.Value(id) != 0 && prev.Value(id) != def)) return;
+    Control(word, out(def));
+    prev.Set(id, uint16_t(def));
 }
 
 void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bool noDefaultSize, bool explicitOff,
@@ -86,6 +85,14 @@ void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bo
                     break;
                 }
             }
+    // A style bit switched on before that this look does not name at all: "\\b0" would read
+    // back as an explicit "off", so "\\plain" takes it back.
+    if (!resetPending_) {
+        int32_t styleOn = 0;
+        if (context != nullptr) context->GetAttr(WPAT::CharStyleON, styleOn);
+        const uint32_t named = r.Has(WPAT::CharStyleMask) ? r.Value(WPAT::CharStyleMask) : 0;
+        if (uint32_t(prev.Value(WPAT::CharStyleON)) & ~named & ~uint32_t(styleOn) & 0xFFFF) resetPending_ = true;
+    }
     // 1. Reset.
     if (resetPending_) {
         if (!plainWritten_) Word("\\plain");
@@ -255,18 +262,6 @@ void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bo
         Control("\\lang", r.Value(WPAT::TextLanguage));
 }
 
-bool TWPRTFWriter::WriteTextObject(TWPTextObjBase& object, TParagraph& /*par*/, int32_t /*position*/)
-{
-    const auto* field = dynamic_cast<const TWPTextObj*>(&object);
-    if (field == nullptr || field->ObjType != wpobjTextObject || field->Name() != "UNICODEC") return true;
-    // The dashes are kept with the codes 2013 and 2014 that the reader gives them.
-    const int32_t code = field->CParam;
-    if (code == 2013) return WriteChar(u'\u2013');
-    if (code == 2014) return WriteChar(u'\u2014');
-    if (code > 0 && code <= 0xFFFF) return WriteChar(char16_t(code));
-    return true;
-}
-
 bool TWPRTFWriter::SoftHyphen()
 {
     WriteString("\\-");
@@ -287,16 +282,8 @@ bool TWPRTFWriter::WriteChar(char16_t c)
     case 10:
         Word("\\line");
         return true;
-    // Typographic marks by their own words, which every reader knows as characters.
-    case 0x2013:
-        Word("\\endash");
-        return true;
-    case 0x2014:
-        Word("\\emdash");
-        return true;
-    case 0x2022:
-        Word("\\bullet");
-        return true;
+    // Quotes by their own words, which every reader knows as characters. The dashes and the
+    // bullet stay "\\uN": their words are read as character fields.
     case 0x2018:
         Word("\\lquote");
         return true;

@@ -39,6 +39,11 @@ constexpr int32_t kComparedIds[] = {WPAT::IndentLeft,   WPAT::IndentFirst, WPAT:
                                     WPAT::SpaceBefore,  WPAT::SpaceAfter,  WPAT::LineHeight,
                                     WPAT::SpaceBetween, WPAT::Alignment,   WPAT::ShadingType};
 
+bool IsTableCell(const TParagraph& par)
+{
+    return par.IsCell() && par.Parent() != nullptr && par.Parent()->ParagraphType() == wpptRow;
+}
+
 }  // namespace
 
 void TWPRTFWriter::WritePard()
@@ -65,6 +70,7 @@ void TWPRTFWriter::WriteSectionBreak(TParagraph& par, bool pageBreak)
     }
     const int32_t level = TableLevel();
     SetTableLevel(0);
+    elementSection_ = par.SectionID;
     WriteElements(par.SectionID);
     SetTableLevel(level);
     delimiterPending_ = true;
@@ -72,10 +78,12 @@ void TWPRTFWriter::WriteSectionBreak(TParagraph& par, bool pageBreak)
 
 bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t /*type*/, TWPTextStyle& /*style*/)
 {
+    // A cell holding paragraphs is written by its row and its cell end; its paragraphs write
+    // themselves.
+    if (IsTableCell(par)) return true;
     TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
     // 1. Section and page break.
-    if (par.HasOwnState(wpps::NewSection) && par.SectionID != sectionToWrite_ && !NoPageInfo &&
-        !(SaveOptions & (kNoPageSetup | kNoSectionBreaks)))
+    if (BreaksSection(par))
         WriteSectionBreak(par, par.HasOwnState(wpps::PageBreak));
     else if (par.HasOwnState(wpps::PageBreak))
         Word("\\page");
@@ -100,6 +108,7 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t /*type*/, TWPTextStyl
         WritePard();
         if (resetPending_) {
             if (!plainWritten_) Word("\\plain");
+            plainWritten_ = true;
             resetPending_ = false;
             delimiterPending_ = true;
         }
@@ -165,20 +174,26 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t /*type*/, TWPTextStyl
     resetPending_ = true;
     // The first character always gets its complete formatting after "\plain".
     ResetCurrentAttr();
-    if (par.CharCount() == 0) {
-        // The mark of an empty paragraph carries the look its text would have.
-        TWPCharAttrRecord empty;
-        previous_ = empty;
-    }
+    // Text without attribute words has the look of word 0, which the reset brings.
+    writtenAttr_ = par.HasCharAttrArray() || par.CharCount() == 0 ? -1 : 0;
     return true;
 }
 
 bool TWPRTFWriter::ParagraphEnd(TParagraph& par, uint8_t /*type*/, bool complete)
 {
-    if (!complete) return true;
-    // The last paragraph of a footnote ends with the footnote's group. Cells end with "\cell"
-    // once tables are written; until then every paragraph of a cell keeps its own mark, so that
-    // no two paragraphs run together.
+    if (!complete || IsTableCell(par)) return true;
+    // The paragraph mark carries the look of the mark: the reader takes it from the look in
+    // effect at the paragraph's end (at a cell's end only for an empty paragraph).
+    const bool lastInCell =
+        par.Next() == nullptr && par.Parent() != nullptr && IsTableCell(*par.Parent()) && TableLevel() > 0;
+    if ((!lastInCell || par.CharCount() == 0) && writtenAttr_ != int64_t(par.MarkAttr & kCharIndexMask))
+        CharAttrChange(par.MarkAttr & kCharIndexMask);
+    // The last paragraph of a cell ends with the cell.
+    if (lastInCell) {
+        delimiterPending_ = true;
+        return true;
+    }
+    // The last paragraph of a footnote ends with the footnote's group.
     const bool lastFootnote = par.Next() == nullptr && !par.HasChildren() && CurrentBlock() != nullptr &&
         CurrentBlock()->Kind() == wpIsFootnote;
     Raw(lastFootnote ? "\r\n" : "\\par\r\n");
@@ -482,6 +497,8 @@ bool TWPRTFWriter::ElementStart(TWPRTFDataBlock& block)
 {
     const bool header = block.Kind() == wpIsHeader, footer = block.Kind() == wpIsFooter;
     if (!header && !footer) return false;
+    // The blocks of a later section follow that section's break.
+    if (block.UsedForSectionID != 0 && block.UsedForSectionID != elementSection_) return false;
     if (header && (OnlyBody || (SaveOptions & kNoHeaders))) return false;
     if (footer && (OnlyBody || (SaveOptions & kNoFooters))) return false;
     const std::string kind = header ? "header" : "footer";
@@ -524,6 +541,7 @@ bool TWPRTFWriter::ElementStart(TWPRTFDataBlock& block)
         return false;
     }
     Raw(open);
+    EnterFieldScope();
     if (block.Readonly) {
         Word("\\wpreadonly1");
     } else {
@@ -536,6 +554,7 @@ bool TWPRTFWriter::ElementStart(TWPRTFDataBlock& block)
 
 bool TWPRTFWriter::ElementEnd(TWPRTFDataBlock& /*block*/)
 {
+    LeaveFieldScope();
     Raw("}}\r\n");
     delimiterPending_ = false;
     needPard_ = true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/formats/document_io.h"
+#include "engine/formats/engine_globals.h"
 #include "engine/formats/environment.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/model/attr_table.h"
@@ -21,6 +22,7 @@
 #include "engine/model/rtf_variables.h"
 #include "engine/model/style_collection.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 #include "tests/engine/formats/document_dump.h"
@@ -81,13 +83,17 @@ std::string Texts(const TWPRTFDataBlock& block)
     return out;
 }
 
+// How much of a document a round trip compares.
+enum class Same { Texts, Block, Complete };
+
 // Read, write, read again: the dumps of both readings are equal.
-void ExpectRoundTrip(const std::string& source, const std::string& what, bool full)
+void ExpectRoundTrip(const std::string& source, const std::string& what, Same same)
 {
     TWPRTFDataCollection first;
     TWPRTFDataBlock* block = ReadInto(first, source);
     ASSERT_NE(block, nullptr) << what;
     const std::string firstDump = test::DumpBlock(*block, *first.Props());
+    const std::string firstComplete = test::DumpDocumentComplete(first);
     // The editor's save options: every named style goes into the style sheet.
     const std::string rtf = Write(first, *block, 48);
     EXPECT_TRUE(Balanced(rtf)) << what << "\n" << rtf;
@@ -98,21 +104,59 @@ void ExpectRoundTrip(const std::string& source, const std::string& what, bool fu
     // Writing changes nothing of the document.
     EXPECT_EQ(test::DumpBlock(*block, *first.Props()), firstDump) << what;
     EXPECT_EQ(Texts(*again), Texts(*block)) << what << "\n" << rtf;
-    if (full) {
+    if (same != Same::Texts) {
         EXPECT_EQ(test::DumpBlock(*again, *second.Props()), firstDump) << what << "\n" << rtf;
         EXPECT_EQ(test::DumpStyles(*second.Props()), test::DumpStyles(*first.Props())) << what;
+    }
+    if (same == Same::Complete) {
+        EXPECT_EQ(test::DumpDocumentComplete(second), firstComplete) << what << "\n" << rtf;
     }
 }
 
 TEST(RTFWriterTest, FixturesReadBackTheSame)
 {
+    // What reads back the same: everything (the complete dump), the paragraphs and styles, or
+    // the paragraph texts.
+    struct Case {
+        const char* name;
+        Same same;
+    };
+    const Case cases[] = {
+        // Headings numbered through their style get a level of their own; the outline
+        // numbering that no paragraph uses is not written.
+        {"lo_text", Same::Texts},
+        {"pandoc_text", Same::Complete},
+        {"corpus/accent", Same::Complete},
+        // The numbering of the section ("pnseclvl") is not written.
+        {"corpus/formatting", Same::Block},
+        {"corpus/heading", Same::Block},
+        // The numbering styles are made in another order, and the dump names them by number.
+        {"corpus/list_complex", Same::Texts},
+        {"corpus/list_legacy", Same::Texts},
+        {"corpus/list_multiparagraph", Same::Block},
+        {"corpus/list_simple", Same::Block},
+        {"corpus/unicode", Same::Complete},
+        {"corpus/table_simple", Same::Complete},
+        {"corpus/table_nested", Same::Complete},
+        {"corpus/table_nested_malformed_itap", Same::Complete},
+        {"corpus/table_error_codes", Same::Complete},
+        // The first reading gives the first paragraph of some rows the table's width.
+        {"lo_tables", Same::Texts},
+        {"corpus/bookmark", Same::Complete},
+        {"corpus/footnote", Same::Complete},
+        {"corpus/image", Same::Complete},
+        {"corpus/link", Same::Complete},
+        {"pandoc_structure", Same::Complete},
+        {"lo_pictures", Same::Complete},
+        {"lo_sections", Same::Complete},
+        // Headings numbered through their style get a level of their own.
+        {"lo_fields", Same::Texts},
+    };
     const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
-    for (const char* name :
-         {"lo_text", "pandoc_text", "corpus/accent", "corpus/formatting", "corpus/heading", "corpus/list_complex",
-          "corpus/list_legacy", "corpus/list_multiparagraph", "corpus/list_simple", "corpus/unicode"}) {
-        const std::string source = ReadFile(dir + name + ".rtf");
-        ASSERT_FALSE(source.empty()) << name;
-        ExpectRoundTrip(source, name, false);
+    for (const Case& c : cases) {
+        const std::string source = ReadFile(dir + c.name + ".rtf");
+        ASSERT_FALSE(source.empty()) << c.name;
+        ExpectRoundTrip(source, c.name, c.same);
     }
 }
 
@@ -270,7 +314,7 @@ TEST(RTFWriterTest, EnvelopeAndSaveOptions)
     const std::string source = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
                                "\\pard\\f0\\fs24 Za\\u380?\\cf1 x\\par}";
     const std::string full = Rewrite(source);
-    EXPECT_EQ(full.rfind("{\\rtf1\\ansi\\deff0\\uc1\\ansicpg1252\\deftab720{\\fonttbl{\\f0\\fnil\\fcharset", 0), 0u)
+    EXPECT_EQ(full.rfind("{\\rtf1\\ansi\\deff3\\uc1\\ansicpg1252\\deftab720{\\fonttbl{\\f0\\fnil\\fcharset", 0), 0u)
         << full;
     EXPECT_TRUE(Balanced(full)) << full;
     EXPECT_EQ(full.substr(full.size() - 2), "}}") << full;
@@ -304,7 +348,7 @@ TEST(RTFWriterTest, CharacterFormattingIsTheDifference)
         std::string expected;
     };
     const Case cases[] = {
-        {"a{\\b bold}c", "\\b bold"},       {"a{\\b bold}c", "\\b0 c"},
+        {"a{\\b bold}c", "\\b bold"},       {"a{\\b bold}c", "\\plain\\f1\\fs24 c"},
         {"\\fs24 twelve", "\\fs24 twelve"}, {"{\\expndtw-10 x}", "\\expnd-2\\expndtw-10 x"},
         {"{\\dn6 x}", "\\dn6 x"},           {"a{\\uldb u}", "\\ul\\uldb u"},
         {"a{\\strike s}", "\\strike1 s"},   {"a{\\super s}", "\\super s"},
@@ -315,6 +359,10 @@ TEST(RTFWriterTest, CharacterFormattingIsTheDifference)
             Rewrite("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs24 " + c.body + "\\par}");
         EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.body << "\n" << rtf;
     }
+    // A bit the look switches off explicitly is written as off; one it does not name is taken
+    // back by "\\plain".
+    const std::string off = Rewrite("{\\rtf1\\ansi\\pard a{\\b b\\b0 c}\\par}");
+    EXPECT_NE(off.find("\\b b\\b0 c"), std::string::npos) << off;
     // Without character formatting the text alone.
     const std::string bare = Rewrite("{\\rtf1\\ansi\\pard a{\\b b}c\\par}", TWPRTFWriter::kNoCharFormat);
     EXPECT_EQ(bare.find("\\b "), std::string::npos) << bare;
@@ -406,10 +454,12 @@ TEST(RTFWriterTest, DocumentInformation)
     doc.RTFVariables().SetText("Company", "Firma");
     doc.RTFVariables().SetText("Reviewer", "7");
     doc.RTFVariables().Find("Reviewer", false)->SubType = wpxNumber;
+    doc.RTFVariables().SetText("generator", "Edytor 1.0");
     const std::string rtf = Write(doc, *block);
+    EXPECT_NE(rtf.find("{\\*\\generator Edytor 1.0}"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\info{\\*\\title Tytu\\u322? \\{x\\}}\r\n"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\company Firma}\r\n"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("{\\*\\userprops {\\propname reviewer}\\proptype3{\\staticval 7}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\*\\userprops {\\propname Reviewer}\\proptype3{\\staticval 7}"), std::string::npos) << rtf;
     EXPECT_EQ(Write(doc, *block, TWPRTFWriter::kNoInfo).find("\\info"), std::string::npos);
     EXPECT_EQ(Write(doc, *block, 0, "RTF-novariables").find("\\info"), std::string::npos);
 }
@@ -476,6 +526,337 @@ TEST(RTFWriterTest, SavedThroughTheFormatFilters)
         EXPECT_NE(rtf.find("\\b gruby"), std::string::npos) << rtf;
     }
     SetFormatFilters(nullptr);
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+// A table in a block: rows of cells, each cell holding one paragraph with its text.
+struct TableBuilder {
+    TParagraph* table;
+    explicit TableBuilder(TParagraph* par) : table(par) { table->SetParagraphType(wpptTable); }
+    TParagraph* Row()
+    {
+        TParagraph* row = table->AppendChild(nullptr);
+        row->SetParagraphType(wpptRow);
+        return row;
+    }
+    static TParagraph* Cell(TParagraph* row, const std::u16string& text, uint32_t look)
+    {
+        TParagraph* cell = row->AppendChild(nullptr);
+        cell->SetOwnState(wpps::IsCell, true);
+        TParagraph* par = cell->AppendChild(nullptr);
+        par->AppendText(text, look);
+        return cell;
+    }
+};
+
+TEST(RTFWriterTest, RowDefinitions)
+{
+    struct Case {
+        const char* what;
+        std::string source;  // the rows as RTF; every cell holds "x"
+        std::string options;
+        std::vector<std::string> expected;  // in this order
+    };
+    const std::string cells2 = "\\pard\\intbl x\\cell\\pard\\intbl x\\cell\\row ";
+    const Case cases[] = {
+        {"twips widths sum up",
+         "\\trowd\\clftsWidth3\\clwWidth2000\\cellx2000\\clftsWidth3\\clwWidth3000\\cellx5000" + cells2,
+         "RTF",
+         {"{\\trowd\\trleft0", "\\trftsWidth3\\trwWidth5000", "\\clwWidth2000\\cellx2000", "\\clwWidth3000\\cellx5000",
+          "\\cell\\row}"}},
+        {"percent widths",
+         "\\trowd\\trftsWidth2\\trwWidth5000\\clftsWidth2\\clwWidth2500\\cellx2000\\clftsWidth2\\clwWidth2500"
+         "\\cellx4000" +
+             cells2,
+         "RTF",
+         {"\\trftsWidth2\\trwWidth5000", "\\clftsWidth2\\clwWidth2500\\cellx", "\\clftsWidth2\\clwWidth2500\\cellx"}},
+        {"exact height and header row",
+         "\\trowd\\trrh-400\\trhdr\\cellx2000\\cellx4000" + cells2,
+         "RTF",
+         {"\\trrh-400", "\\trhdr"}},
+        {"minimum height and left edge",
+         "\\trowd\\trleft100\\trrh300\\cellx2000\\cellx4000" + cells2,
+         "RTF",
+         {"\\trleft100\\trrh300", "\\cellx2000", "\\cellx4000"}},
+        {"merged across", "\\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000" + cells2, "RTF", {"\\clmgf", "\\clmrg"}},
+        {"merged down",
+         "\\trowd\\clvertalc\\cellx2000\\cellx4000" + cells2 + "\\trowd\\clvmrg\\cellx2000\\cellx4000" + cells2,
+         "RTF",
+         {"\\clvertalc\\cellx2000", "\\clvmrg\\cellx2000"}},
+        {"borders, shading and padding",
+         "\\trowd\\trpaddfl3\\trpaddl80\\trbrdrt\\brdrs\\brdrw15\\clbrdrb\\brdrdb\\brdrw10\\brdrcf1\\clcbpat1"
+         "\\clshdng2000\\clpadfl3\\clpadl40\\cellx2000\\cellx4000" +
+             cells2,
+         "RTF",
+         {"\\trpaddfl3\\trpaddl80", "\\trbrdrt\\brdrs\\brdrw15", "\\clbrdrb\\brdrdb\\brdrw10\\brdrcf1", "\\clcbpat1",
+          "\\clshdng2000", "\\clpadfl3\\clpadl40", "\\cellx2000"}},
+        {"no table marks", "\\trowd\\cellx2000\\cellx4000" + cells2, "RTF-IgnoreTableSETags", {"{\\trowd"}},
+        {"last cell to the margin",
+         "\\trowd\\cellx2000\\cellx4000" + cells2,
+         "RTF-CellMaxWidth",
+         {"\\trftsWidth2\\trwWidth5000", "\\cellx2000", "\\cellx8640"}},
+        {"nested row after its cells",
+         "\\trowd\\cellx5000\\pard\\intbl\\itap2 in\\nestcell{\\*\\nesttableprops\\trowd\\cellx3000\\nestrow}"
+         "\\pard\\intbl\\itap1 out\\cell\\row ",
+         "RTF",
+         {"{\\trowd", "\\cellx5000", "{\\pard\\intbl\\itap2", "in\\nestcell{\\*\\nesttableprops\\trowd",
+          "\\cellx3000\\nestrow}}", "\\pard\\intbl\\itap1", "out\\cell\\row}"}},
+    };
+    for (const Case& c : cases) {
+        const std::string source =
+            "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}" + c.source + "\\pard after\\par}";
+        const std::string rtf = Rewrite(source, 0, c.options);
+        EXPECT_TRUE(Balanced(rtf)) << c.what << "\n" << rtf;
+        size_t at = 0;
+        for (const std::string& part : c.expected) {
+            const size_t found = rtf.find(part, at);
+            ASSERT_NE(found, std::string::npos) << c.what << ": " << part << "\n" << rtf;
+            at = found + part.size();
+        }
+        const bool marks = rtf.find("\\tblstart1") != std::string::npos && rtf.find("\\tblend1") != std::string::npos;
+        EXPECT_EQ(marks, c.options.find("IgnoreTableSETags") == std::string::npos) << c.what << "\n" << rtf;
+        ExpectRoundTrip(source, c.what, Same::Complete);
+    }
+}
+
+TEST(RTFWriterTest, TablesBuiltInCodeReadBackTheSame)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    ASSERT_NE(block, nullptr);
+    TWPRTFProps& props = *doc.Props();
+    const int32_t blue = props.AddRGB(10, 20, 200);
+    TParagraph* first = block->PeekFirstPar();
+    first->SetText(u"");
+    first->AppendText(Utf8ToUtf16("Przed tabelą " + kHostile), Look(props, {}));
+    TableBuilder outer(block->AppendPar(false));
+    outer.table->SetName("Tabela " + kHostile);
+    outer.table->SetAttr(WPAT::BoxWidth, 6000);
+    outer.table->SetAttr(WPAT::BoxMarginLeft, 120);
+    for (int32_t r = 0; r < 2; ++r) {
+        TParagraph* row = outer.Row();
+        row->SetAttr(WPAT::BoxMinHeight, 300 + r);
+        TParagraph* a = TableBuilder::Cell(row, Utf8ToUtf16("żółw " + kHostile), Look(props, {}));
+        a->SetAttr(WPAT::COLWIDTH, 2000);
+        a->SetAttr(WPAT::VertAlignment, 2);
+        a->SetAttr(WPAT::BorderFlags, 15);
+        a->SetAttr(WPAT::BorderWidthB, 30);
+        a->SetAttr(WPAT::BorderColorB, blue);
+        a->SetAttr(WPAT::PaddingLeft, 50);
+        a->SetAttr(WPAT::BGColor, blue);
+        a->SetAttr(WPAT::ShadingValue, 30);
+        TParagraph* b = TableBuilder::Cell(row, r == 0 ? u"scalona w dół" : u"", Look(props, {}));
+        b->SetAttr(WPAT::COLWIDTH, 4000);
+        if (r == 1) b->SetOwnState(wpps::MergedAbove, true);
+        b->FirstChild()->SetAttr(WPAT::Alignment, 1);
+        // A second paragraph and a nested table in the first cell of the first row.
+        if (r == 0) {
+            TParagraph* second = a->AppendChild(nullptr);
+            second->AppendText(u"drugi akapit", Look(props, {{WPAT::CharStyleMask, 1}, {WPAT::CharStyleON, 1}}));
+            TableBuilder inner(a->AppendChild(nullptr));
+            inner.table->SetAttr(WPAT::BoxWidth, 1800);
+            TParagraph* innerRow = inner.Row();
+            for (const char16_t* text : {u"wewnątrz 1", u"wewnątrz 2"})
+                TableBuilder::Cell(innerRow, text, Look(props, {}))->SetAttr(WPAT::COLWIDTH, 900);
+            a->AppendChild(nullptr)->AppendText(u"po tabeli", Look(props, {}));
+        }
+    }
+    // A paragraph appended after the table starts with its values: they are taken away.
+    TParagraph* after = block->AppendPar(false);
+    after->DeleteAttr(WPAT::BoxWidth);
+    after->DeleteAttr(WPAT::BoxMarginLeft);
+    after->AppendText(u"Po tabeli", Look(props, {}));
+
+    const std::string firstDump = test::DumpBlock(*block, props);
+    const std::string rtf = Write(doc, *block, 48);
+    EXPECT_TRUE(Balanced(rtf)) << rtf;
+    for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
+    TWPRTFDataCollection again;
+    TWPRTFDataBlock* read = ReadInto(again, rtf);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(test::DumpBlock(*read, *again.Props()), firstDump) << rtf;
+    // The table's name is written, escaped; our reader does not read it back.
+    std::string name = "{\\*\\wptable{";
+    AppendRTFTextUtf8(name, "Tabela " + kHostile);
+    EXPECT_NE(rtf.find(name + "}}\\tblstart1{\\trowd\\trleft120\\trrh300\\trftsWidth3\\trwWidth6000"),
+              std::string::npos)
+        << rtf;
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(RTFWriterTest, ObjectForms)
+{
+    struct Case {
+        const char* what;
+        std::string body;
+        std::vector<std::string> expected;  // in this order
+    };
+    const Case cases[] = {
+        {"merge field with a blank in its name",
+         "{\\field{\\*\\fldinst{MERGEFIELD \"Customer Name\"}}{\\fldrslt{X}}}",
+         {"{\\field{\\*\\fldinst{MERGEFIELD \"Customer Name\"}}{\\fldrslt{", "X}}}"}},
+        {"merge field with parameters",
+         "{\\field{\\*\\fldinst{MERGEFIELD Nr}}{\\*\\wpfldparam{p=1}}{\\fldrslt{7}}}",
+         {"{\\field{\\*\\fldinst{MERGEFIELD Nr}}{\\*\\wpfldparam{p=1}}{\\fldrslt{", "7}}}"}},
+        {"table of contents",
+         "{\\field{\\*\\fldinst{TOC \\\\o \"1-3\"}}{\\fldrslt{spis}}}",
+         {"{\\field{\\*\\fldinst{TOC \\\\o \"1-3\"}}{\\fldrslt{", "spis}}}"}},
+        {"hyperlink",
+         "{\\field{\\*\\fldinst{HYPERLINK \"http://a.pl/x\"}}{\\fldrslt{tu}}}",
+         {"{\\field{\\*\\fldinst{HYPERLINK http://a.pl/x}}{\\*\\fldtitle{http://a.pl/x}}{\\fldrslt{", "tu}}}"}},
+        {"hyperlink to a place",
+         "{\\field{\\*\\fldinst{HYPERLINK \\\\l \"cel\"}}{\\fldrslt{tu}}}",
+         {"{\\*\\fldinst{HYPERLINK \\\\l cel}}"}},
+        {"hyperlink with a blank",
+         "{\\field{\\*\\fldinst{HYPERLINK \"a b.html\"}}{\\fldrslt{tu}}}",
+         {"{\\*\\fldinst{HYPERLINK \"a b.html\"}}"}},
+        {"bookmark",
+         "{\\*\\bkmkstart zak\\u322?adka}x{\\*\\bkmkend zak\\u322?adka}",
+         {"{\\*\\bkmkstart zak\\u322?adka}", "x", "{\\*\\bkmkend zak\\u322?adka}"}},
+        {"page number field",
+         "{\\field{\\*\\fldinst{PAGE}}{\\fldrslt{3}}}",
+         {"{\\field{\\*\\fldinst{PAGE}}{\\fldrslt{3}}}"}},
+        {"page reference",
+         "{\\field{\\*\\fldinst{PAGEREF cel \\\\h}}{\\fldrslt{2}}}",
+         {"{\\field{\\*\\fldinst{PAGEREF cel \\\\h}}{\\fldrslt{2}}}"}},
+        {"footnote",
+         "tekst{\\super\\chftn}{\\*\\footnote przypis \\u380?}",
+         {"tekst{\\super #}{\\*\\footnote przypis \\u380?}"}},
+        {"dashes read as fields", "a\\endash b\\emdash c\\bullet", {"a\\endash", "b\\emdash", "c\\bullet"}},
+        {"dashes read as characters", "a\\u8211?b\\u8212?c", {"a\\u8211?b\\u8212?c"}},
+    };
+    for (const Case& c : cases) {
+        const std::string source = "{\\rtf1\\ansi\\pard " + c.body + " koniec\\par}";
+        const std::string rtf = Rewrite(source);
+        EXPECT_TRUE(Balanced(rtf)) << c.what << "\n" << rtf;
+        size_t at = 0;
+        for (const std::string& part : c.expected) {
+            const size_t found = rtf.find(part, at);
+            ASSERT_NE(found, std::string::npos) << c.what << ": " << part << "\n" << rtf;
+            at = found + part.size();
+        }
+        ExpectRoundTrip(source, c.what, Same::Complete);
+    }
+}
+
+// An object of a kind at the end of a paragraph: single, opening (1) or closing (2).
+TWPTextObj* AddObject(TParagraph* par, uint8_t kind, const std::string& name, const std::string& source, int pair,
+                      uint32_t look)
+{
+    auto object = std::make_unique<TWPTextObj>();
+    object->SetName(name);
+    object->SetSource(source);
+    object->SetObjType(kind);
+    object->SetMode(pair == 0 ? 0 : pair == 2 ? 17 : 9);
+    TWPTextObj* result = object.get();
+    par->InsertTextObj(par->CharCount(), std::move(object), look, char16_t(pair == 0 ? 1 : pair == 2 ? 3 : 2));
+    return result;
+}
+
+TEST(RTFWriterTest, ObjectsBuiltInCodeReadBackTheSame)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    ASSERT_NE(block, nullptr);
+    TWPRTFProps& props = *doc.Props();
+    const uint32_t look = Look(props, {});
+    const uint32_t link = Look(props, {{WPAT::CharStyleMask, 4}, {WPAT::CharStyleON, 4}});
+    // Our reader takes double quotes out of bookmark names and cannot keep one in a quoted
+    // argument: those names hold every other mark.
+    const std::string hostile = "Zażółć \\ { } ; 😀";
+    TParagraph* p = block->PeekFirstPar();
+    p->SetText(u"");
+    p->AppendText(u"Link: ", look);
+    AddObject(p, wpobjHyperlink, "HYPERLINK", "http://example.com/" + hostile, 1, look)->NewNumber();
+    p->AppendText(Utf8ToUtf16("tekst łącza " + kHostile), link);
+    AddObject(p, wpobjHyperlink, "HYPERLINK", "http://example.com/" + hostile, 2, look);
+    p->AppendText(u" zakładka ", look);
+    AddObject(p, wpobjBookmark, "Zakładka" + hostile, "", 1, look);
+    p->AppendText(u"w środku", look);
+    AddObject(p, wpobjBookmark, "Zakładka" + hostile, "", 2, look);
+    TParagraph* q = block->AppendPar(false);
+    q->AppendText(u"Pole: ", look);
+    AddObject(q, wpobjMergeField, "Imię " + hostile, "\\* MERGEFORMAT", 1, look);
+    q->AppendText(u"«Imię»", look);
+    AddObject(q, wpobjMergeField, "", "", 2, look);
+    q->AppendText(u" strona ", look);
+    AddObject(q, wpobjTextObject, "PAGE", "", 0, look)->SetParams("7");
+    q->AppendText(u" przypis", look);
+    AddObject(q, wpobjFootnote, "", "Przypis " + kHostile, 0, look)->SetParams("*");
+    q->AppendText(u" koniec", look);
+
+    const std::string firstDump = test::DumpBlock(*block, props);
+    const std::string rtf = Write(doc, *block, 48);
+    EXPECT_TRUE(Balanced(rtf)) << rtf;
+    for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
+    TWPRTFDataCollection again;
+    TWPRTFDataBlock* read = ReadInto(again, rtf);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(test::DumpBlock(*read, *again.Props()), firstDump) << rtf;
+}
+
+TEST(RTFWriterTest, FieldGroupsCloseWithTheirCell)
+{
+    // A hyperlink opened in a cell whose closing object is missing is closed with the cell.
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    ASSERT_NE(block, nullptr);
+    TWPRTFProps& props = *doc.Props();
+    TableBuilder table(block->AppendPar(false));
+    TParagraph* row = table.Row();
+    TParagraph* cell = TableBuilder::Cell(row, u"a", Look(props, {}));
+    cell->SetAttr(WPAT::COLWIDTH, 2000);
+    AddObject(cell->FirstChild(), wpobjHyperlink, "HYPERLINK", "http://a.pl", 1, Look(props, {}));
+    cell->FirstChild()->AppendText(u"b", Look(props, {}));
+    TableBuilder::Cell(row, u"c", Look(props, {}))->SetAttr(WPAT::COLWIDTH, 2000);
+    const std::string rtf = Write(doc, *block);
+    EXPECT_TRUE(Balanced(rtf)) << rtf;
+    EXPECT_NE(rtf.find("{\\fldrslt{b}}}\\cell"), std::string::npos) << rtf;
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+// With the engine started the picture classes are registered, and pictures are read.
+class RTFWriterPicturesTest : public ::testing::Test {
+protected:
+    void SetUp() override { WPEngineStartup(); }
+    void TearDown() override { WPEngineShutdown(); }
+};
+
+TEST_F(RTFWriterPicturesTest, PicturesReadBackTheSame)
+{
+    const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
+    for (const char* name : {"lo_pictures", "corpus/image", "pandoc_structure"}) {
+        TWPRTFDataCollection first;
+        TWPRTFDataBlock* block = ReadInto(first, ReadFile(dir + name + ".rtf"));
+        ASSERT_NE(block, nullptr) << name;
+        const std::string complete = test::DumpDocumentComplete(first);
+        ASSERT_NE(complete.find("<Image"), std::string::npos) << name << "\n" << complete;
+        for (const uint32_t options : {16u, 48u}) {
+            // As hexadecimal text, and with binary data allowed.
+            const std::string rtf = Write(first, *block, options);
+            EXPECT_TRUE(options == 48 || std::all_of(rtf.begin(), rtf.end(), [](char c) { return uint8_t(c) < 128; }))
+                << name;
+            EXPECT_NE(rtf.find("{\\pict"), std::string::npos) << name;
+            TWPRTFDataCollection second;
+            ASSERT_NE(ReadInto(second, rtf), nullptr) << name;
+            EXPECT_EQ(test::DumpDocumentComplete(second), complete) << name << " " << options;
+        }
+    }
 }
 
 }  // namespace

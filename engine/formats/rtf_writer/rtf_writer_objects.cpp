@@ -1,0 +1,292 @@
+// TWPRTFWriter: the objects of a paragraph - merge fields and tables of contents, hyperlinks,
+// bookmarks, the engine's fields, page references, footnotes, images, horizontal lines and
+// every other object as a field that carries its description. Paired objects become groups
+// that open at the first and close at the second; a group still open at the end of a cell, a
+// block or the document is closed there, so the output stays balanced.
+#include <string>
+
+#include "engine/formats/rtf_writer/rtf_writer.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/text_obj.h"
+#include "engine/model/wp_object.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+
+namespace {
+
+bool IsOpening(const TWPTextObj& o)
+{
+    return (o.Mode & wpobjmode::OpeningTag) != 0;
+}
+
+bool IsClosing(const TWPTextObj& o)
+{
+    return (o.Mode & wpobjmode::ClosingTag) != 0;
+}
+
+// A field argument our reader reads back as the same text: in double quotes when it holds a
+// blank; a double quote inside it cannot be quoted, so such an argument without blanks goes
+// without quotes, and with blanks its double quotes become "%22" (the same address for a link).
+void AppendArgument(std::string& out, const std::string& text)
+{
+    const bool blank = text.empty() || text.find_first_of(" \t\r\n") != std::string::npos;
+    if (!blank) {
+        AppendRTFTextUtf8(out, text);
+        return;
+    }
+    std::string quoted;
+    for (char c : text) {
+        if (c == '"')
+            quoted += "%22";
+        else
+            quoted.push_back(c);
+    }
+    out += '"';
+    AppendRTFTextUtf8(out, quoted);
+    out += '"';
+}
+
+}  // namespace
+
+void TWPRTFWriter::EnterFieldScope()
+{
+    fieldFloors_.push_back(fieldFloor_);
+    fieldFloor_ = openFields_.size();
+}
+
+void TWPRTFWriter::LeaveFieldScope()
+{
+    CloseFieldGroups(fieldFloor_);
+    if (!fieldFloors_.empty()) {
+        fieldFloor_ = fieldFloors_.back();
+        fieldFloors_.pop_back();
+    } else {
+        fieldFloor_ = 0;
+    }
+}
+
+void TWPRTFWriter::CloseFieldGroups(size_t keep)
+{
+    if (openFields_.size() <= keep) return;
+    while (openFields_.size() > keep) {
+        Raw("}}}");
+        openFields_.pop_back();
+    }
+    AfterGroup();
+}
+
+void TWPRTFWriter::AfterGroup()
+{
+    // The formatting inside the closed group is gone: the next character states its look.
+    delimiterPending_ = false;
+    resetPending_ = true;
+    plainWritten_ = false;
+    needPard_ = true;
+    previous_ = TWPCharAttrRecord();
+    ResetCurrentAttr();
+}
+
+bool TWPRTFWriter::CloseField(uint8_t kind)
+{
+    for (size_t i = openFields_.size(); i-- > fieldFloor_;) {
+        if (openFields_[i] != kind) continue;
+        // Groups opened after this one close with it.
+        CloseFieldGroups(i);
+        return true;
+    }
+    return false;
+}
+
+bool TWPRTFWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& /*par*/, int32_t /*position*/)
+{
+    auto* o = dynamic_cast<TWPTextObj*>(&base);
+    if (o == nullptr) return true;
+    std::string out;
+    switch (o->ObjType) {
+    case wpobjMergeField:
+        if (IsClosing(*o)) {
+            CloseField(wpobjMergeField);
+            return true;
+        }
+        if (!IsOpening(*o)) return true;
+        out = (o->Mode & 0x100) ? "{\\formfield" : "{\\field";
+        if (o->Name() == "__TOC__") {
+            out += "{\\*\\fldinst{TOC";
+            // The instruction as it was read, switches included.
+            if (!o->Source().empty()) {
+                out += ' ';
+                AppendRTFTextUtf8(out, o->Source());
+            }
+            out += "}}";
+        } else {
+            out += "{\\*\\fldinst{MERGEFIELD ";
+            AppendArgument(out, o->Name());
+            if (!o->Source().empty()) {
+                out += ' ';
+                AppendRTFTextUtf8(out, o->Source());
+            }
+            out += "}}";
+        }
+        if (!o->Params().empty()) {
+            out += "{\\*\\wpfldparam{";
+            AppendRTFTextUtf8(out, o->Params());
+            out += "}}";
+        }
+        out += "{\\fldrslt{";
+        Raw(out);
+        delimiterPending_ = false;
+        openFields_.push_back(wpobjMergeField);
+        return true;
+    case wpobjHyperlink:
+        if (IsClosing(*o)) {
+            CloseField(wpobjHyperlink);
+            return true;
+        }
+        if (!IsOpening(*o)) return true;
+        out = "{\\field{\\*\\fldinst{HYPERLINK ";
+        if (o->CParam >= 1097 && o->CParam <= 1122) {
+            out += "\\\\";
+            out += char('a' + (o->CParam - 1097));
+            out += ' ';
+        }
+        AppendArgument(out, o->Source());
+        out += "}}";
+        if (!o->Source().empty()) {
+            out += "{\\*\\fldtitle{";
+            AppendRTFTextUtf8(out, o->Source());
+            out += "}}";
+        }
+        out += "{\\fldrslt{";
+        Raw(out);
+        delimiterPending_ = false;
+        openFields_.push_back(wpobjHyperlink);
+        return true;
+    case wpobjBookmark:
+        out = IsOpening(*o) ? "{\\*\\bkmkstart " : IsClosing(*o) ? "{\\*\\bkmkend " : "{\\*\\bkmksingle ";
+        AppendRTFTextUtf8(out, o->Name());
+        out += '}';
+        Raw(out);
+        delimiterPending_ = false;
+        return true;
+    case wpobjTextObject:
+        if (o->Name() == "UNICODEC") {
+            // The dashes are kept with the codes 2013 and 2014 that the reader gives them.
+            // The dashes keep the codes 2013 and 2014 that the reader gives their words.
+            const int32_t code = o->CParam;
+            if (code == 2013 || code == 2014 || code == 0x2022) {
+                Word(code == 2013 ? "\\endash" : code == 2014 ? "\\emdash" : "\\bullet");
+                return true;
+            }
+            if (code > 0 && code <= 0xFFFF) return WriteChar(char16_t(code));
+            return true;
+        }
+        out = "{\\field{\\*\\fldinst{";
+        AppendRTFTextUtf8(out, o->Name());
+        if (!o->Source().empty()) {
+            out += ' ';
+            AppendRTFTextUtf8(out, o->Source());
+        }
+        out += "}}{\\fldrslt{";
+        AppendRTFTextUtf8(out, o->Params());
+        out += "}}}";
+        Raw(out);
+        delimiterPending_ = false;
+        return true;
+    case wpobjReference: {
+        out = "{\\field{\\*\\fldinst{PAGEREF ";
+        const std::string name = o->GetSafeName();
+        AppendRTFTextUtf8(out, name);
+        if (name.find("\\h") == std::string::npos) out += " \\\\h";
+        out += "}}{\\fldrslt{";
+        AppendRTFTextUtf8(out, o->Source());
+        out += "}}}";
+        Raw(out);
+        delimiterPending_ = false;
+        return true;
+    }
+    case wpobjFootnote: {
+        out = "{\\super ";
+        const std::u16string mark = Utf8ToUtf16(o->Params());
+        if (mark.empty())
+            out += ' ';
+        else
+            AppendRTFText(out, mark.substr(0, (mark[0] >= 0xD800 && mark[0] < 0xDC00 && mark.size() > 1) ? 2 : 1));
+        // The footnote follows the raised mark, outside its group: the object keeps the look
+        // of the text around it.
+        out += "}{\\*\\footnote ";
+        // The footnote's paragraphs are its lines.
+        const std::string& text = o->Source();
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            AppendRTFTextUtf8(out, std::string_view(text).substr(start, end - start));
+            out += "\\par ";
+        }
+        AppendRTFTextUtf8(out, std::string_view(text).substr(start));
+        out += '}';
+        Raw(out);
+        delimiterPending_ = false;
+        return true;
+    }
+    case wpobjImage:
+        WriteImage(*o);
+        return true;
+    case wpobjHorizontalLine:
+        if (o->IParam != 0) Control("\\wphzlinc", o->IParam);
+        if (o->CParam != 0) Control("\\wphzlino", o->CParam);
+        if (o->Width() != 0) Control("\\wphzlinw", o->Width());
+        Control("\\wphzlinetw", o->Height());
+        return true;
+    default:
+        break;
+    }
+    // Every other object: a field of the engine that carries the object's description.
+    const bool span = o->ObjType == wpobjSPANStyle;
+    if (IsClosing(*o)) {
+        if (span) AfterGroup();
+        if (span && NoSpanStyles) return true;
+        Control("{\\field{\\wpfclose", o->Number);
+        Raw("\\*\\fldinst{VOZADEZOBJ}}}");
+        delimiterPending_ = false;
+        return true;
+    }
+    if (span && NoSpanStyles) return true;
+    Raw("{\\field{");
+    if (IsOpening(*o)) Control("\\wpfopen", o->Number);
+    std::string description;
+    o->SaveToString(false, description);
+    out = "\\*\\fldinst{VOZADEZOBJ ";
+    AppendRTFTextUtf8(out, description);
+    out += "}}}";
+    Raw(out);
+    delimiterPending_ = false;
+    return true;
+}
+
+void TWPRTFWriter::WriteImage(TWPTextObj& o)
+{
+    bool dontSave = NoImages;
+    DataCollection()->FireWriteTextObject(this, o, dontSave);
+    if (dontSave) return;
+    auto* object = dynamic_cast<TWPObject*>(o.GetEmbeddedObject().get());
+    if (object == nullptr) return;
+    std::string out;
+    if (!o.Name().empty()) {
+        out += "{\\*\\wppicname{";
+        AppendRTFTextUtf8(out, o.Name());
+        out += "}}";
+    }
+    if (!o.Source().empty()) {
+        out += "{\\*\\wppicsource{";
+        AppendRTFTextUtf8(out, o.Source());
+        out += "}}";
+    }
+    Raw(out);
+    const bool binary = !NoBinary && (SaveOptions & kBinaryData);
+    object->WriteRTF(*this, &o, binary, SaveOptions);
+    delimiterPending_ = false;
+}
+
+}  // namespace ov
