@@ -17,8 +17,9 @@ struct TGridClip {
     int32_t Cols = 0;
     int32_t Row = 0;  // where the block was copied from, for moving its relative references
     int32_t Col = 0;
-    // A cut block: its workbook and sheet (index), so that pasting it there moves the
-    // references to its cells; a pasted cut becomes a copy.
+    // A cut block: its workbook and sheet (index), so that pasting it into that workbook moves
+    // the references to its cells; a pasted cut becomes a copy, and so does a cut whose sheets
+    // were inserted, deleted or moved before the paste.
     const void* CutFrom = nullptr;
     int32_t CutSheet = -1;
     std::vector<TCell> Cells;  // Rows x Cols, row by row; Format indexes Formats
@@ -228,6 +229,7 @@ public:
     std::u16string DisplayText(const TGridSheet& sheet, int32_t row, int32_t col, int32_t* colorIndex = nullptr) const;
     // Defined names: name -> the formula or reference it stands for.
     const std::vector<std::pair<std::u16string, std::u16string>>& Names() const { return names_; }
+    // Plain references in refersTo are written with the active sheet's name.
     void DefineName(const std::u16string& name, const std::u16string& refersTo);
     void DeleteName(const std::u16string& name);
     // The text being edited (after StartEdit), its change, commit and cancel.
@@ -281,6 +283,7 @@ private:
     std::u16string NewSheetName() const;
     void ShiftCells(int16_t shift, bool insert);
     void CopySelection(TGridClip& clip) const;
+    void ForgetCut();
     void Paste(bool withPicture);
     // Formulas: the engine's view of the sheets and names, kept while they stay the same.
     TFormulaContext& Context() const;
@@ -297,8 +300,10 @@ private:
     // References into cells that moved along rows (vertical) or columns by count from line
     // first, across lines band1..band2 of the active sheet; negative counts delete.
     void MoveReferences(bool vertical, int32_t first, int32_t count, int32_t band1, int32_t band2);
-    // A formula cell copied or moved to (row, col), its relative references moved by rows and cols.
-    void CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols);
+    // A formula cell copied or moved to (row, col) of the active sheet, its relative references
+    // moved by rows and cols; fromSheet, when given, is the sheet it was cut from: its plain
+    // references keep naming that sheet's cells.
+    void CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols, int32_t fromSheet = -1);
     // Writes a version-8 .xls file: every sheet, or the active one only.
     void SaveXls(const std::string& path, bool activeSheetOnly) const;
 

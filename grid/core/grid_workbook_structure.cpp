@@ -393,6 +393,7 @@ void TGridWorkbook::InsertSheets(int32_t first, int32_t count)
         sheets_.insert(sheets_.begin() + (first - 1 + i), std::move(sheet));
     }
     if (first - 1 <= active_) active_ += count;
+    ForgetCut();
     Changed();
 }
 
@@ -406,6 +407,7 @@ void TGridWorkbook::DeleteSheets(int32_t first, int32_t count)
             tokens, sheet, [&](TFormulaRef& ref) { return ref.Sheet < first - 1 || ref.Sheet >= first - 1 + count; });
     });
     sheets_.erase(sheets_.begin() + (first - 1), sheets_.begin() + (first - 1 + count));
+    ForgetCut();
     if (active_ >= first - 1 + count)
         active_ -= count;
     else if (active_ >= first - 1)
@@ -426,10 +428,20 @@ void TGridWorkbook::MoveSheet(int32_t from, int32_t to)
     sheets_.insert(sheets_.begin() + (to - 1), std::move(sheet));
     for (size_t i = 0; i < sheets_.size(); ++i)
         if (sheets_[i].get() == activeSheet) active_ = int32_t(i);
+    ForgetCut();
     Changed();
 }
 
 // ---- Clipboard ----
+
+void TGridWorkbook::ForgetCut()
+{
+    // The cut names its sheet by position; after the sheets changed, it pastes as a copy.
+    if (Clipboard().CutFrom == this) {
+        Clipboard().CutFrom = nullptr;
+        Clipboard().CutSheet = -1;
+    }
+}
 
 void TGridWorkbook::CopySelection(TGridClip& clip) const
 {
@@ -488,9 +500,10 @@ void TGridWorkbook::Paste(bool withPicture)
         throw EGridError("Obszar wklejania wykracza poza arkusz");
     std::vector<uint32_t> formatMap;
     for (const auto& f : clip.Formats) formatMap.push_back(Intern(f));
-    // A block cut from this sheet moves: its formulas keep their targets, and references to its
-    // cells follow it (below). Anything else pastes as a copy.
-    const bool move = clip.CutFrom == this && clip.CutSheet == active_;
+    // A block cut from this workbook moves: its formulas keep their targets, and references to
+    // its cells follow it (below), onto this sheet. Anything else pastes as a copy.
+    const bool move = clip.CutFrom == this && clip.CutSheet >= 0 && clip.CutSheet < GetNumSheets();
+    const int32_t fromSheet = move ? clip.CutSheet : -1;
     auto& s = Active();
     for (int32_t r = 0; r < clip.Rows; ++r) {
         for (int32_t c = 0; c < clip.Cols; ++c) {
@@ -498,7 +511,7 @@ void TGridWorkbook::Paste(bool withPicture)
             cell.Format = formatMap[cell.Format];
             if (cell.Kind == ECellKind::Formula) {
                 // Relative references keep their distance to the cell, as a copied formula does.
-                CopyFormula(cell, r0 + r, c0 + c, move ? 0 : r0 - clip.Row, move ? 0 : c0 - clip.Col);
+                CopyFormula(cell, r0 + r, c0 + c, move ? 0 : r0 - clip.Row, move ? 0 : c0 - clip.Col, fromSheet);
             }
             if (cell.Kind == ECellKind::Empty && cell.Format == 0)
                 s.Erase(r0 + r, c0 + c);
@@ -512,9 +525,10 @@ void TGridWorkbook::Paste(bool withPicture)
         RewriteFormulas(
             [&](int32_t formulaSheet, int32_t, int32_t, std::vector<uint8_t>& tokens, TFormulaContext& context) {
                 return context.ChangeReferences(tokens, formulaSheet, [&](TFormulaRef& ref) {
-                    if (ref.Sheet != sheet || ref.Row1 < clip.Row || ref.Row2 > clip.Row + clip.Rows - 1 ||
+                    if (ref.Sheet != fromSheet || ref.Row1 < clip.Row || ref.Row2 > clip.Row + clip.Rows - 1 ||
                         ref.Col1 < clip.Col || ref.Col2 > clip.Col + clip.Cols - 1)
                         return true;
+                    ref.Sheet = sheet;
                     ref.Row1 += dr, ref.Row2 += dr, ref.Col1 += dc, ref.Col2 += dc;
                     return true;
                 });
