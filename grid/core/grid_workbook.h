@@ -246,6 +246,45 @@ public:
     // The clipboard this control shares with others of the process.
     static TGridClip& Clipboard();
 
+    // ---- Objects, beyond the members of the control: what the widget draws and edits ----
+    // Draws an object of a type (goLine .. goComboBox, not a picture) over the box of the
+    // active sheet, selected alone; Mode returns to 0. A line or arc drawn from the
+    // bottom-left to the top-right keeps that direction; a chart shows the selection.
+    int32_t CreateObject(int16_t type, float x1, float y1, float x2, float y2);
+    // The object of the active sheet with that id, null when there is none.
+    const TGridObject* FindObject(int32_t id) const;
+    const std::vector<int32_t>& SelectedObjects() const { return selectedObjects_; }
+    void DeselectObjects();
+    // The topmost object whose box holds the point (column and row plus fractions), 0 for none.
+    int32_t ObjectAt(float x, float y) const;
+    // Moves or sizes an object.
+    void SetObjectBox(int32_t id, float x1, float y1, float x2, float y2);
+    // The name the object was given, or its kind and number ("Prostokąt 3").
+    std::u16string GetObjectName(int32_t id) const;
+    // Names must differ between the objects of a sheet; empty returns to the default.
+    void SetObjectName(int32_t id, const std::u16string& name);
+    // What the object options dialog changes: the text or caption, colours (RGB; fill -1 for
+    // none), the linked cell ("B2") and the source range ("A1:A5") as references on the sheet.
+    struct TObjectOptions {
+        std::u16string Text;
+        int32_t LineColor = 0;
+        int32_t FillColor = -1;
+        std::u16string LinkedCell;
+        std::u16string SourceRange;
+    };
+    TObjectOptions GetObjectOptions(int32_t id) const;
+    // Raises for an unreadable reference or colour and changes nothing then.
+    void SetObjectOptions(int32_t id, const TObjectOptions& options);
+    // A polygon's corners as fractions of its box (2 to 4,096 of them).
+    void SetObjectPoints(int32_t id, const std::vector<TObjectPoint>& points);
+    // A click on a control in the normal mode: a check box turns on or off and writes the
+    // Boolean into its linked cell; other objects do nothing.
+    void ClickObject(int32_t id);
+    // A combo box's items: the cells of its source range as they show; choosing one (from 1,
+    // 0 for none) writes its number into the linked cell.
+    std::vector<std::u16string> ObjectItems(int32_t id) const;
+    void ChooseObjectItem(int32_t id, int32_t item);
+
     // The whole workbook as data, for the file format (files read build a new one).
     struct TData {
         std::vector<std::unique_ptr<TGridSheet>> Sheets;
@@ -282,7 +321,12 @@ private:
     void CheckSheet(int32_t sheet) const;
     std::u16string NewSheetName() const;
     void ShiftCells(int16_t shift, bool insert);
+    // Objects of the active sheet, their linked cells and sources follow inserted (delta > 0) or
+    // deleted rows (vertical) or columns from line first.
+    void MoveObjects(bool vertical, int32_t first, int32_t delta);
     void CopySelection(TGridClip& clip) const;
+    void CheckBox(float x1, float y1, float x2, float y2) const;
+    TGridObject& ObjectRef(int32_t id);
     void ForgetCut();
     void Paste(bool withPicture);
     // Formulas: the engine's view of the sheets and names, kept while they stay the same.

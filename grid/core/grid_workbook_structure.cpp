@@ -1,5 +1,5 @@
 // TGridWorkbook: sizes, hidden rows and columns, insertions and deletions, sorting, sheets,
-// the clipboard and drawing objects.
+// the clipboard.
 #include "grid/core/grid_workbook.h"
 
 #include <algorithm>
@@ -176,6 +176,8 @@ void TGridWorkbook::ShiftCells(int16_t shift, bool insert)
         for (auto& [r, cells] : moved)
             for (auto& [c, cell] : cells) s.Rows[r][c] = std::move(cell);
     }
+    if (shift == gsRows) MoveObjects(true, r1, insert ? rows : -rows);
+    if (shift == gsColumns) MoveObjects(false, c1, insert ? cols : -cols);
     // References follow the cells that moved; those into deleted cells become #REF!.
     if (shift == gsRows)
         MoveReferences(true, r1, insert ? rows : -rows, 1, kMaxCols);
@@ -186,6 +188,45 @@ void TGridWorkbook::ShiftCells(int16_t shift, bool insert)
     else
         MoveReferences(true, r1, insert ? rows : -rows, c1, c2);
     Changed();
+}
+
+void TGridWorkbook::MoveObjects(bool vertical, int32_t first, int32_t delta)
+{
+    const int32_t limit = vertical ? kMaxRows : kMaxCols;
+    // An edge in deleted lines closes up at where they were; an edge pushed off the sheet stops at its end.
+    auto edge = [&](float& v) {
+        if (v < float(first)) return;
+        if (delta < 0 && v < float(first - delta))
+            v = float(first);
+        else
+            v = std::min(v + float(delta), float(limit + 1));
+    };
+    auto line = [&](int32_t& n) {
+        if (n < first) return true;
+        if (delta < 0 && n < first - delta) return false;
+        n += delta;
+        return n <= limit;
+    };
+    for (TGridObject& o : Active().Objects) {
+        edge(vertical ? o.Y1 : o.X1);
+        edge(vertical ? o.Y2 : o.X2);
+        if (o.Link.Row1 != 0) {
+            int32_t& n = vertical ? o.Link.Row1 : o.Link.Col1;
+            if (!line(n))
+                o.Link = {};
+            else
+                (vertical ? o.Link.Row2 : o.Link.Col2) = n;
+        }
+        if (o.Source.Row1 != 0) {
+            int32_t& a = vertical ? o.Source.Row1 : o.Source.Col1;
+            int32_t& b = vertical ? o.Source.Row2 : o.Source.Col2;
+            const int32_t oldA = a;
+            const bool keepA = line(a), keepB = line(b);
+            if (!keepA) a = oldA < first ? oldA : first;  // the start was deleted: the rest begins at the gap
+            if (!keepB) b = std::min(first - 1, limit);
+            if (a > b || a < 1) o.Source = {};
+        }
+    }
 }
 
 void TGridWorkbook::InsertCells(int16_t shift)
@@ -578,73 +619,6 @@ void TGridWorkbook::ClearSelection()
         row = row->second.empty() ? s.Rows.erase(row) : std::next(row);
     }
     if (any) Changed();
-}
-
-// ---- Objects ----
-
-int16_t TGridWorkbook::GetMode() const
-{
-    return mode_;
-}
-
-void TGridWorkbook::SetMode(int16_t mode)
-{
-    if (mode < 0 || mode > 10 || mode == goPicture) throw EGridError("Nieprawidłowy tryb rysowania");
-    mode_ = mode;
-}
-
-int32_t TGridWorkbook::GetFirstObject() const
-{
-    return Active().Objects.empty() ? 0 : Active().Objects.front().Id;
-}
-
-int32_t TGridWorkbook::GetNextObject(int32_t id) const
-{
-    const auto& objects = Active().Objects;
-    for (size_t i = 0; i + 1 < objects.size(); ++i)
-        if (objects[i].Id == id) return objects[i + 1].Id;
-    return 0;
-}
-
-int16_t TGridWorkbook::GetObjectType(int32_t id) const
-{
-    for (const auto& o : Active().Objects)
-        if (o.Id == id) return o.Type;
-    throw EGridError("Nie ma obiektu o numerze " + std::to_string(id));
-}
-
-void TGridWorkbook::SelectObject(int32_t id)
-{
-    GetObjectType(id);  // raises for an unknown id
-    if (std::find(selectedObjects_.begin(), selectedObjects_.end(), id) == selectedObjects_.end())
-        selectedObjects_.push_back(id);
-}
-
-int16_t TGridWorkbook::GetSelectedObjectCount() const
-{
-    return int16_t(selectedObjects_.size());
-}
-
-void TGridWorkbook::CreatePictureObject(float x1, float y1, float x2, float y2, int32_t& id,
-                                        const std::vector<uint8_t>& picture, int32_t mapMode, int32_t extentX,
-                                        int32_t extentY)
-{
-    auto inSheet = [](float x, float limit) { return x >= 1 && x <= limit + 1; };
-    if (!inSheet(x1, kMaxCols) || !inSheet(x2, kMaxCols) || !inSheet(y1, kMaxRows) || !inSheet(y2, kMaxRows))
-        throw EGridError("Obiekt wykracza poza arkusz");
-    if (picture.empty()) throw EGridError("Brak obrazu do wstawienia");
-    TGridObject o;
-    o.Id = nextObjectId_++;
-    o.Type = goPicture;
-    o.X1 = std::min(x1, x2), o.X2 = std::max(x1, x2), o.Y1 = std::min(y1, y2), o.Y2 = std::max(y1, y2);
-    o.Picture = picture;
-    o.MapMode = mapMode;
-    o.ExtentX = extentX;
-    o.ExtentY = extentY;
-    Active().Objects.push_back(std::move(o));
-    id = Active().Objects.back().Id;
-    mode_ = 0;  // after one object the control draws no more
-    Changed();
 }
 
 }  // namespace ov::grid
