@@ -1,6 +1,7 @@
 #include "grid/widget/grid_widget.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -31,6 +33,8 @@ constexpr int32_t kRowHeaderTwips = 600;
 constexpr int32_t kColHeaderTwips = 255;
 // Our own clipboard type: its data names the copy of this process that the workbook holds.
 constexpr const char* kCellsMime = "application/x-orvella-grid-cells";
+// A picture object's bytes as the workbook keeps them (metafiles too), beside the image.
+constexpr const char* kPictureMime = "application/x-orvella-grid-picture";
 // Pasting text makes at most this many cells (a paste of a whole sheet of 256 columns).
 constexpr int64_t kMaxPastedCells = int64_t(kMaxRows) * 16;
 
@@ -489,9 +493,50 @@ void TGridWidget::PublishSelection()
     lastCopy_ = token;
 }
 
+bool TGridWidget::CopyPicture()
+{
+    const TGridObject* picture = nullptr;
+    for (int32_t id : book_.SelectedObjects())
+        if (const TGridObject* o = book_.FindObject(id); o && o->Type == goPicture) {
+            picture = o;
+            break;
+        }
+    if (!picture) return false;
+    auto* data = new QMimeData;
+    const QByteArray bytes(reinterpret_cast<const char*>(picture->Picture.data()), qsizetype(picture->Picture.size()));
+    // Other programs take the image; a paste here takes the bytes as they were.
+    const QImage image = QImage::fromData(bytes);
+    if (!image.isNull()) data->setImageData(image);
+    data->setData(kPictureMime, bytes);
+    QApplication::clipboard()->setMimeData(data);
+    lastCopy_.clear();
+    return true;
+}
+
+void TGridWidget::PastePicture(const QByteArray& bytes, QSize pixels)
+{
+    if (pixels.isEmpty()) pixels = QSize(kDefaultObjectWidth, 96);
+    // The picture's top-left corner at the active cell's, at its size in pixels at the zoom.
+    int32_t row = 0, col = 0;
+    book_.GetActiveCell(row, col);
+    const QPointF from = SheetToView(float(col), float(row));
+    const double zoom = book_.GetViewScale() / 100.0;
+    float x2 = 0, y2 = 0;
+    ViewToSheet(from + QPointF(pixels.width() * zoom, pixels.height() * zoom), x2, y2);
+    int32_t id = 0;
+    book_.CreatePictureObject(float(col), float(row), x2, y2, id, std::vector<uint8_t>(bytes.begin(), bytes.end()), 0,
+                              0, 0);
+    book_.DeselectObjects();
+    book_.SelectObject(id);
+}
+
 void TGridWidget::Copy()
 {
     if (book_.IsEditing() && !CommitEdit()) return;
+    if (!book_.SelectedObjects().empty()) {
+        CopyPicture();
+        return;
+    }
     try {
         book_.CopyToClipboard();
     } catch (const EGridError& e) {
@@ -504,6 +549,14 @@ void TGridWidget::Copy()
 void TGridWidget::Cut()
 {
     if (book_.IsEditing() && !CommitEdit()) return;
+    if (!book_.SelectedObjects().empty()) {
+        // Selected objects: a picture goes to the clipboard, and they are deleted.
+        CopyPicture();
+        book_.ClearSelection();
+        viewport()->update();
+        Notify();
+        return;
+    }
     try {
         // The text goes out before the cells are emptied.
         book_.CopyToClipboard();
@@ -523,10 +576,22 @@ void TGridWidget::Paste()
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (data == nullptr) return;
     try {
-        if (data->hasFormat(kCellsMime) && data->data(kCellsMime) == lastCopy_)
+        if (data->hasFormat(kCellsMime) && data->data(kCellsMime) == lastCopy_) {
             book_.PasteFromClipboard();
-        else if (data->hasText())
+        } else if (data->hasFormat(kPictureMime)) {
+            const QByteArray bytes = data->data(kPictureMime);
+            PastePicture(bytes, QImage::fromData(bytes).size());
+        } else if (data->hasText()) {
             PasteText(data->text());
+        } else if (data->hasImage()) {
+            // An image from another program is kept as PNG.
+            const QImage image = qvariant_cast<QImage>(data->imageData());
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (image.isNull() || !image.save(&buffer, "PNG")) throw EGridError("Obrazu ze schowka nie można odczytać");
+            PastePicture(png, image.size());
+        }
     } catch (const EGridError& e) {
         Report(e.what());
     }

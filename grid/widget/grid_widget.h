@@ -47,7 +47,9 @@ public:
 
     // The clipboard: cells go out as the workbook's own copy (formats, formulas moved on paste),
     // marked by our own MIME type, and as tab-separated text of what the cells show for other
-    // programs; text from other programs comes in as entries, tab-separated into cells.
+    // programs; text from other programs comes in as entries, tab-separated into cells. A
+    // selected picture goes out as an image (and its own bytes); an image from another program
+    // comes in as a PNG picture at the active cell.
     void Copy();
     void Cut();
     void Paste();
@@ -91,6 +93,11 @@ private:
     void Notify();
     void PublishSelection();
     void PasteText(const QString& text);
+    // Puts the first selected picture on the clipboard as an image and as its own bytes;
+    // false when no picture is selected.
+    bool CopyPicture();
+    // A picture of that size in pixels (at 100 %) placed at the active cell and selected.
+    void PastePicture(const QByteArray& bytes, QSize pixels);
     // The handle (0-7 clockwise from the top-left corner) of a selected object under the point, else -1.
     int32_t HandleAt(const QPoint& point, int32_t& id) const;
     bool ObjectPress(const QPoint& point, Qt::KeyboardModifiers modifiers);

@@ -405,5 +405,75 @@ TEST_F(GridWidgetTest, EscLeavesADrawingModeAndObjectsFollowTheZoom)
     EXPECT_LT(widget->ObjectRect(*book.FindObject(id)).top(), widget->HeaderHeight());
 }
 
+TEST_F(GridWidgetTest, PicturesGoToAndComeFromTheClipboard)
+{
+    // An image from another program lands as a PNG picture at the active cell, at its size.
+    QImage red(20, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QApplication::clipboard()->setImage(red);
+    book.SetActiveCell(3, 2);
+    QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+    const int32_t first = book.GetFirstObject();
+    ASSERT_NE(first, 0) << (errors.empty() ? "" : errors.front());
+    const TGridObject* o = book.FindObject(first);
+    EXPECT_EQ(o->Type, goPicture);
+    ASSERT_GT(o->Picture.size(), 8u);
+    EXPECT_EQ(o->Picture[1], 'P');
+    EXPECT_EQ(o->X1, 2);
+    EXPECT_EQ(o->Y1, 3);
+    EXPECT_NEAR(widget->ObjectRect(*o).width(), 20, 1);
+    EXPECT_NEAR(widget->ObjectRect(*o).height(), 10, 1);
+    const std::vector<uint8_t> bytes = o->Picture;
+
+    // Selected, it is copied as an image for other programs and as its bytes for this one.
+    EXPECT_EQ(book.GetSelectedObjectCount(), 1);
+    QTest::keyClick(widget.get(), Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->hasImage());
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), QSize(20, 10));
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(10, 1));
+    EXPECT_EQ(book.GetSelectedObjectCount(), 0);
+    QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+    const int32_t second = book.GetNextObject(first);
+    ASSERT_NE(second, 0);
+    EXPECT_EQ(book.FindObject(second)->Picture, bytes);
+    EXPECT_EQ(book.FindObject(second)->Y1, 10);
+
+    // Cut takes the selected picture away and leaves it on the clipboard.
+    QTest::keyClick(widget.get(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(book.GetNextObject(first), 0);
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(GridWidgetTest, AChartDrawnInItsModeShowsTheSelectedCells)
+{
+    book.SetCellNumber(1, 1, 2);
+    book.SetCellNumber(2, 1, 6);
+    book.SetActiveCell(1, 1);
+    book.SetSelEndRow(2);
+    book.SetMode(goChart);
+    Drag(widget->CellRect(2, 3).topLeft(), widget->CellRect(10, 6).bottomRight());
+    const int32_t chart = book.GetFirstObject();
+    ASSERT_NE(chart, 0);
+    EXPECT_EQ(book.GetObjectType(chart), goChart);
+    EXPECT_EQ(book.GetObjectOptions(chart).SourceRange, u"A1:A2");
+    // The second column is three times as tall as the first: count the chart's coloured pixels.
+    book.DeselectObjects();
+    widget->viewport()->update();
+    QTest::qWait(20);
+    const QImage shot = Shot();
+    const QRect r = widget->ObjectRect(*book.FindObject(chart));
+    int left = 0, right = 0;
+    for (int y = r.top() + 1; y < r.bottom(); ++y) {
+        left += qGray(shot.pixel(r.left() + r.width() / 4, y)) < 180;
+        right += qGray(shot.pixel(r.left() + 3 * r.width() / 4, y)) < 180;
+    }
+    EXPECT_GT(left, 5);
+    EXPECT_NEAR(double(right) / left, 3.0, 0.3);
+    shot.save(QString::fromStdString(std::string(::testing::TempDir()) + "grid_widget_chart.png"));
+}
+
 }  // namespace
 }  // namespace ov::grid
