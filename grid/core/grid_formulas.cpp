@@ -122,8 +122,23 @@ std::u16string TFormulaContext::Normalize(std::u16string_view text, int32_t shee
     return Decode(Encode(text), sheet, row, col);
 }
 
-bool TFormulaContext::ChangeReferences(std::vector<uint8_t>& tokens, int32_t formulaSheet, const TRefChange& change)
+uint16_t TFormulaContext::SheetIndex(int32_t sheet)
 {
+    // The engine adds the external-sheet entry of a sheet when a formula first names it.
+    std::u16string quoted = u"'";
+    for (char16_t c : sheetNames_.at(size_t(sheet))) {
+        quoted += c;
+        if (c == u'\'') quoted += c;
+    }
+    const std::vector<uint8_t> tokens = Encode(quoted + u"'!A1");
+    if (tokens.size() < 3 || (tokens[0] & 0x1F) != 0x1A) throw EGridError("Błąd w formule: odwołanie do arkusza");
+    return Word(tokens, 1);
+}
+
+bool TFormulaContext::ChangeReferences(std::vector<uint8_t>& tokens, int32_t formulaSheet, const TRefChange& change,
+                                       std::optional<int32_t> targetSheet)
+{
+    const int32_t target = targetSheet.value_or(formulaSheet);
     const auto& external = book_->FormulaHandler().ExternalNames();
     auto sheetOf = [&](uint16_t index) -> int32_t {
         if (index >= external.ExtSheetCount()) return -1;
@@ -156,11 +171,12 @@ bool TFormulaContext::ChangeReferences(std::vector<uint8_t>& tokens, int32_t for
             ref.Row2Relative = (c2 & 0x8000) != 0;
             const TFormulaRef before = ref;
             const bool kept = change(ref);
+            const size_t payload = area ? 8 : 4;
             if (!kept || ref.Row1 < 1 || ref.Row2 > kMaxRows || ref.Col1 < 1 || ref.Col2 > kMaxCols ||
-                ref.Row1 > ref.Row2 || ref.Col1 > ref.Col2) {
+                ref.Row1 > ref.Row2 || ref.Col1 > ref.Col2 ||
+                (ref.Sheet != before.Sheet && (ref.Sheet < 0 || ref.Sheet >= int32_t(sheetNames_.size())))) {
                 // A lost reference becomes a plain #REF! of its class, without a sheet that may be
                 // gone. The engine writes no jump offsets, so tokens may shrink.
-                const size_t payload = area ? 8 : 4;
                 tokens[at] = uint8_t((id & 0x60) | (area ? 0x0B : 0x0A));
                 std::fill(tokens.begin() + std::ptrdiff_t(at + 1), tokens.begin() + std::ptrdiff_t(at + 1 + payload),
                           0);
@@ -170,13 +186,29 @@ bool TFormulaContext::ChangeReferences(std::vector<uint8_t>& tokens, int32_t for
                 changed = true;
                 at += 1 + payload;
                 continue;
-            } else if (ref.Row1 != before.Row1 || ref.Row2 != before.Row2 || ref.Col1 != before.Col1 ||
-                       ref.Col2 != before.Col2) {
+            }
+            if (ref.Row1 != before.Row1 || ref.Row2 != before.Row2 || ref.Col1 != before.Col1 ||
+                ref.Col2 != before.Col2) {
                 SetWord(tokens, row1, uint16_t(ref.Row1 - 1));
                 if (area) SetWord(tokens, row2, uint16_t(ref.Row2 - 1));
                 SetWord(tokens, col1, uint16_t((c1 & 0xC000) | (ref.Col1 - 1)));
                 if (area) SetWord(tokens, col2, uint16_t((c2 & 0xC000) | (ref.Col2 - 1)));
                 changed = true;
+            }
+            // A reference that names another sheet than the one its formula is written on needs
+            // the sheet in its token; one moved onto that sheet goes without.
+            const bool needs3d = ref.Sheet != target || (is3d && ref.Sheet == before.Sheet);
+            if (needs3d != is3d || (is3d && ref.Sheet != before.Sheet)) {
+                std::vector<uint8_t> token;
+                token.push_back(uint8_t((id & 0x60) | (needs3d ? (area ? 0x1B : 0x1A) : (area ? 0x05 : 0x04))));
+                if (needs3d) PutWord(token, SheetIndex(ref.Sheet));
+                token.insert(token.end(), tokens.begin() + std::ptrdiff_t(p),
+                             tokens.begin() + std::ptrdiff_t(p + payload));
+                tokens.erase(tokens.begin() + std::ptrdiff_t(at), tokens.begin() + std::ptrdiff_t(at + size));
+                tokens.insert(tokens.begin() + std::ptrdiff_t(at), token.begin(), token.end());
+                changed = true;
+                at += token.size();
+                continue;
             }
         }
         at += size;

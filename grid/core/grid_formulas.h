@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,8 +49,13 @@ public:
     // The standard text of a formula text; raises as Encode.
     std::u16string Normalize(std::u16string_view text, int32_t sheet, int32_t row, int32_t col);
     // Calls change for every reference of the tokens (on sheet formulaSheet when they name none);
-    // true when a reference changed. Tokens the walk cannot step over raise.
-    bool ChangeReferences(std::vector<uint8_t>& tokens, int32_t formulaSheet, const TRefChange& change);
+    // true when a reference changed. change may move a reference to another sheet; the tokens
+    // then name its sheet unless it is targetSheet (formulaSheet when not given), the sheet the
+    // formula will be written on. Tokens the walk cannot step over raise.
+    bool ChangeReferences(std::vector<uint8_t>& tokens, int32_t formulaSheet, const TRefChange& change,
+                          std::optional<int32_t> targetSheet = std::nullopt);
+    // The engine's external-sheet index of a sheet of the workbook (0-based).
+    uint16_t SheetIndex(int32_t sheet);
     // Whether the context still matches these sheets and names.
     bool Matches(const std::vector<std::u16string>& sheetNames,
                  const std::vector<std::pair<std::u16string, std::u16string>>& names) const

@@ -260,28 +260,201 @@ void PaintCells(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sh
             }
         }
     }
-    // Objects over the cells: the pictures the platform reads; others as a framed box.
-    for (const auto& o : sheet.Objects) {
-        auto edgeX = [&](float x) {
-            int32_t c = int32_t(std::floor(x));
-            if (c < col || c > col + nCols) return -1;
-            if (c == col + nCols) return xs.back();
-            return xs[size_t(c - col)] + int32_t((xs[size_t(c - col) + 1] - xs[size_t(c - col)]) * (x - float(c)));
+    // Objects over the cells, in the order they were drawn. Their edges come from the same
+    // running sums, continued beyond the window for objects that reach out of it.
+    if (!sheet.Objects.empty()) {
+        auto edge = [&](float v, int32_t first, const std::vector<int32_t>& shown, bool across, int32_t limit) {
+            const int32_t line = std::clamp(int32_t(std::floor(v)), 1, limit);
+            const double fraction = double(v) - line;
+            auto twips = [&](int32_t n) { return across ? ColumnTwips(book, sheet, n) : RowTwips(book, sheet, n); };
+            const int32_t ppi = across ? ppiX : ppiY;
+            const int32_t last = first + int32_t(shown.size()) - 1;  // the line after the shown ones
+            int64_t sum = 0;
+            double at = 0;
+            // Far beyond the window the exact position no longer shows: the walk stops there.
+            constexpr int32_t kFar = 2048;
+            if (line < first) {
+                for (int32_t n = std::max(line, first - kFar); n < first; ++n) sum += twips(n);
+                at = shown.front() - double(sum) * scale * ppi / 1440.0;
+            } else if (line >= last) {
+                for (int32_t n = last; n < std::min(line, last + kFar); ++n) sum += twips(n);
+                at = shown.back() + double(sum) * scale * ppi / 1440.0;
+            } else {
+                at = shown[size_t(line - first)];
+            }
+            at += fraction * twips(line) * scale * ppi / 1440.0;
+            return int32_t(std::lround(at));
         };
-        auto edgeY = [&](float y) {
-            int32_t r = int32_t(std::floor(y));
-            if (r < row || r > row + nRows) return -1;
-            if (r == row + nRows) return ys.back();
-            return ys[size_t(r - row)] + int32_t((ys[size_t(r - row) + 1] - ys[size_t(r - row)]) * (y - float(r)));
-        };
-        int32_t x1 = edgeX(o.X1), y1 = edgeY(o.Y1), x2 = edgeX(o.X2), y2 = edgeY(o.Y2);
-        if (x1 < 0 || y1 < 0 || x2 < 0 || y2 < 0) continue;
-        if (DrawPicture(canvas, o.Picture, TRect {x1, y1, x2, y2})) continue;
-        canvas.Pen() = {clGray, 1, psSolid, pmCopy};
-        canvas.Brush() = {clWhite, bsClear};
-        canvas.Rectangle(x1, y1, x2, y2);
+        for (const auto& o : sheet.Objects) {
+            const TRect box {edge(o.X1, col, xs, true, kMaxCols), edge(o.Y1, row, ys, false, kMaxRows),
+                             edge(o.X2, col, xs, true, kMaxCols), edge(o.Y2, row, ys, false, kMaxRows)};
+            if (box.Right < rect.Left || box.Left > rect.Right || box.Bottom < rect.Top || box.Top > rect.Bottom)
+                continue;
+            PaintObject(canvas, book, sheet, o, box, scale, noColor);
+        }
     }
     canvas.RestoreDC(-1);
+}
+
+void PaintObject(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sheet, const TGridObject& o,
+                 const ov::TRect& box, double scale, bool noColor)
+{
+    const int32_t ppiY = canvas.PixelsPerInchY();
+    auto color = [&](int32_t rgb, TColor fallback) { return noColor ? fallback : Rgb(rgb); };
+    const int32_t width = std::max(1, int32_t(std::lround(scale * canvas.PixelsPerInchX() / 96.0)));
+    canvas.Pen() = {color(o.LineColor, clBlack), width, psSolid, pmCopy};
+    canvas.Brush() = o.FillColor < 0 ? TBrush {clWhite, bsClear} : TBrush {color(o.FillColor, clWhite), bsSolid};
+    auto useFont = [&](double points) {
+        TFont font;
+        font.PixelsPerInch = ppiY;
+        font.Height = -std::max(1, int32_t(std::lround(points * ppiY / 72.0 * scale)));
+        font.Color = clBlack;
+        canvas.Font() = font;
+    };
+    const int32_t pad = std::max(1, int32_t(std::lround(3 * scale * ppiY / 96.0)));
+    const int32_t w = box.Right - box.Left, h = box.Bottom - box.Top;
+    switch (o.Type) {
+    case goLine:
+        canvas.MoveTo(box.Left, o.Flip ? box.Bottom : box.Top);
+        canvas.LineTo(box.Right, o.Flip ? box.Top : box.Bottom);
+        break;
+    case goRectangle:
+        canvas.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
+        if (!o.Text.empty()) {
+            // A rectangle with text is a text box: its lines from the top left.
+            useFont(10);
+            const int32_t lineHeight = std::max(1, canvas.GetTextExtentPoint(u"Ag").cy);
+            int32_t y = box.Top + pad;
+            size_t from = 0;
+            while (from <= o.Text.size() && y < box.Bottom) {
+                size_t to = o.Text.find(u'\n', from);
+                if (to == std::u16string::npos) to = o.Text.size();
+                std::u16string_view line(o.Text.data() + from, to - from);
+                if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+                canvas.DrawText({box.Left + pad, y, box.Right - pad, y + lineHeight}, line, DT_LEFT | DT_TOP);
+                y += lineHeight;
+                from = to + 1;
+            }
+        }
+        break;
+    case goEllipse:
+        canvas.Ellipse(box.Left, box.Top, box.Right, box.Bottom);
+        break;
+    case goArc: {
+        // A quarter of an ellipse from the top-left to the bottom-right corner (mirrored when flipped).
+        std::vector<TPoint> points;
+        constexpr int kSteps = 24;
+        for (int i = 0; i <= kSteps; ++i) {
+            const double t = 1.5707963267948966 * i / kSteps;
+            const int32_t x = box.Left + int32_t(std::lround(w * std::sin(t)));
+            const int32_t y = int32_t(std::lround(h * (1 - std::cos(t))));
+            points.push_back({x, o.Flip ? box.Bottom - y : box.Top + y});
+        }
+        canvas.Polyline(points);
+        break;
+    }
+    case goPolygon: {
+        std::vector<TPoint> points;
+        for (const auto& p : o.Points)
+            points.push_back({box.Left + int32_t(std::lround(w * p.X)), box.Top + int32_t(std::lround(h * p.Y))});
+        if (points.size() >= 2) canvas.Polygon(points);
+        break;
+    }
+    case goChart: {
+        canvas.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
+        // Columns: one series per column of the source, one group per row; the scale runs
+        // from 0 (or the smallest negative value) to the largest value.
+        const TCellRange& r = o.Source;
+        if (r.Row1 == 0) break;
+        const int32_t rows = std::min(r.Row2 - r.Row1 + 1, 256), cols = std::min(r.Col2 - r.Col1 + 1, 16);
+        std::vector<double> values;
+        double low = 0, high = 0;
+        for (int32_t i = 0; i < rows; ++i)
+            for (int32_t j = 0; j < cols; ++j) {
+                const TCell* cell = sheet.Find(r.Row1 + i, r.Col1 + j);
+                double v = 0;
+                if (cell &&
+                    (cell->Kind == ECellKind::Number ||
+                     (cell->Kind == ECellKind::Formula && cell->ResultKind == ECellKind::Number)))
+                    v = cell->Number;
+                values.push_back(v);
+                low = std::min(low, v), high = std::max(high, v);
+            }
+        if (high == low) break;
+        const TRect plot {box.Left + 2 * pad, box.Top + 2 * pad, box.Right - 2 * pad, box.Bottom - 2 * pad};
+        const double unit = (plot.Bottom - plot.Top) / (high - low);
+        const int32_t zero = plot.Bottom - int32_t(std::lround(-low * unit));
+        const double group = double(plot.Right - plot.Left) / rows;
+        const double bar = group * 0.8 / cols;
+        static const int32_t kSeries[] = {0x996699, 0x5F3399, 0x336699, 0x339966, 0x3399CC, 0x6666CC};
+        for (int32_t i = 0; i < rows; ++i)
+            for (int32_t j = 0; j < cols; ++j) {
+                const double v = values[size_t(i * cols + j)];
+                const int32_t x = plot.Left + int32_t(std::lround(group * i + group * 0.1 + bar * j));
+                const int32_t top = zero - int32_t(std::lround(v * unit));
+                canvas.Brush() = {noColor ? clGray : Rgb(kSeries[size_t(j) % std::size(kSeries)]), bsSolid};
+                canvas.FillRect({x, std::min(top, zero), x + std::max(1, int32_t(bar)), std::max(top, zero)});
+            }
+        canvas.MoveTo(plot.Left, zero);
+        canvas.LineTo(plot.Right, zero);
+        break;
+    }
+    case goButton:
+        canvas.Pen() = {clGray, width, psSolid, pmCopy};
+        canvas.Brush() = {clSilver, bsSolid};
+        canvas.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
+        useFont(8);
+        canvas.DrawText(box, o.Text, DT_CENTER | DT_VCENTER);
+        break;
+    case goCheckBox: {
+        const int32_t side = std::min(h - 2, int32_t(std::lround(13 * scale * ppiY / 96.0)));
+        const TRect mark {box.Left + pad, box.Top + (h - side) / 2, box.Left + pad + side,
+                          box.Top + (h - side) / 2 + side};
+        canvas.Pen() = {clBlack, width, psSolid, pmCopy};
+        canvas.Brush() = {clWhite, bsSolid};
+        canvas.Rectangle(mark.Left, mark.Top, mark.Right, mark.Bottom);
+        if (o.Value) {
+            const TPoint tick[] = {{mark.Left + side / 5, mark.Top + side / 2},
+                                   {mark.Left + side * 2 / 5, mark.Bottom - side / 5},
+                                   {mark.Right - side / 5, mark.Top + side / 5}};
+            canvas.Pen() = {clBlack, std::max(2, side / 6), psSolid, pmCopy};
+            canvas.Polyline(tick);
+        }
+        useFont(8);
+        canvas.DrawText({mark.Right + pad, box.Top, box.Right, box.Bottom}, o.Text, DT_LEFT | DT_VCENTER);
+        break;
+    }
+    case goComboBox: {
+        canvas.Pen() = {clGray, width, psSolid, pmCopy};
+        canvas.Brush() = {clWhite, bsSolid};
+        canvas.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
+        const int32_t button = std::min(w / 2, h);
+        canvas.Brush() = {clSilver, bsSolid};
+        canvas.Rectangle(box.Right - button, box.Top, box.Right, box.Bottom);
+        const int32_t cx = box.Right - button / 2, cy = box.Top + h / 2, a = std::max(2, button / 5);
+        const TPoint arrow[] = {{cx - a, cy - a / 2}, {cx + a, cy - a / 2}, {cx, cy + a / 2}};
+        canvas.Brush() = {clBlack, bsSolid};
+        canvas.Pen() = {clBlack, 1, psSolid, pmCopy};
+        canvas.Polygon(arrow);
+        if (o.Value > 0 && o.Source.Row1 != 0) {
+            const int32_t across = o.Source.Col2 - o.Source.Col1 + 1;
+            const int32_t r = o.Source.Row1 + (o.Value - 1) / across, c = o.Source.Col1 + (o.Value - 1) % across;
+            if (r <= o.Source.Row2) {
+                useFont(8);
+                canvas.DrawText({box.Left + pad, box.Top, box.Right - button - pad, box.Bottom},
+                                book.DisplayText(sheet, r, c), DT_LEFT | DT_VCENTER);
+            }
+        }
+        break;
+    }
+    default:
+        if (DrawPicture(canvas, o.Picture, box)) break;
+        // A picture the platform cannot draw (a metafile) keeps its place as a framed box.
+        canvas.Pen() = {clGray, 1, psSolid, pmCopy};
+        canvas.Brush() = {clWhite, bsClear};
+        canvas.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
+        break;
+    }
 }
 
 THeaderParts ExpandHeader(const std::u16string& code, int32_t page, int32_t pages, const std::u16string& sheetName,

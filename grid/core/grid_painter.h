@@ -51,6 +51,10 @@ void PaintCells(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sh
                 int32_t col, int32_t lastRow, int32_t lastCol, double scale, bool gridLines, bool noColor,
                 int32_t& rows, int32_t& cols);
 
+// Draws one object into its box (canvas units) at the painting scale of PaintCells.
+void PaintObject(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sheet, const TGridObject& o,
+                 const ov::TRect& box, double scale, bool noColor);
+
 // The text of a header or footer code for one part (&L, &C, &R) with &P, &N, &A, &F, &D, &T
 // and && replaced.
 struct THeaderParts {

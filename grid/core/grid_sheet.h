@@ -91,6 +91,12 @@ struct TPrintSetup {
     bool operator==(const TPrintSetup&) const = default;
 };
 
+// A point of a polygon: fractions of its object's box, 0..1 from the left and top.
+struct TObjectPoint {
+    float X = 0, Y = 0;
+    bool operator==(const TObjectPoint&) const = default;
+};
+
 // A drawing object over the cells; x and y are column and row numbers plus cell fractions.
 struct TGridObject {
     int32_t Id = 0;
@@ -101,6 +107,15 @@ struct TGridObject {
     int32_t ExtentX = 0;
     int32_t ExtentY = 0;
     std::u16string Name;
+    // Shapes and controls.
+    std::u16string Text;  // a rectangle's text (a text box), a button's or check box's caption
+    int32_t LineColor = 0;  // RGB, red in the low byte
+    int32_t FillColor = -1;  // RGB; -1 for none
+    bool Flip = false;  // a line or arc runs from the bottom-left to the top-right corner
+    TCellRange Link;  // the cell (Row1, Col1) a check box or combo box sets; 0 for none
+    TCellRange Source;  // a chart's data, a combo box's items; 0 for none
+    int32_t Value = 0;  // a check box: 1 checked; a combo box: the chosen item from 1, 0 none
+    std::vector<TObjectPoint> Points;  // a polygon's corners
 
     bool operator==(const TGridObject&) const = default;
 };

@@ -850,9 +850,22 @@ void TGridWorkbook::ShowDialog(EGridDialog dialog)
     DialogHandler(dialog);
 }
 
-void TGridWorkbook::DefineName(const std::u16string& name, const std::u16string& refersTo)
+void TGridWorkbook::DefineName(const std::u16string& name, const std::u16string& text)
 {
     if (name.empty() || name.size() > 255) throw EGridError("Nieprawidłowa nazwa");
+    // A plain reference names a cell of the active sheet, as a user defining the name sees it;
+    // written with its sheet, it follows that sheet's cells when rows and columns move.
+    std::u16string refersTo = text;
+    try {
+        TFormulaContext& context = Context();
+        const bool equals = !text.empty() && text[0] == u'=';
+        std::vector<uint8_t> tokens = context.Encode(std::u16string_view(text).substr(equals ? 1 : 0));
+        if (context.ChangeReferences(
+                tokens, active_, [](TFormulaRef&) { return true; }, -1))
+            refersTo = (equals ? u"=" : u"") + context.Decode(tokens, -1, 0, 0);
+    } catch (const std::exception&) {
+        // A text the engine cannot read is kept as it is; it stands for #NAME?.
+    }
     for (auto& [n, r] : names_) {
         if (n == name) {
             if (r == refersTo) return;

@@ -17,8 +17,9 @@ struct TGridClip {
     int32_t Cols = 0;
     int32_t Row = 0;  // where the block was copied from, for moving its relative references
     int32_t Col = 0;
-    // A cut block: its workbook and sheet (index), so that pasting it there moves the
-    // references to its cells; a pasted cut becomes a copy.
+    // A cut block: its workbook and sheet (index), so that pasting it into that workbook moves
+    // the references to its cells; a pasted cut becomes a copy, and so does a cut whose sheets
+    // were inserted, deleted or moved before the paste.
     const void* CutFrom = nullptr;
     int32_t CutSheet = -1;
     std::vector<TCell> Cells;  // Rows x Cols, row by row; Format indexes Formats
@@ -228,6 +229,7 @@ public:
     std::u16string DisplayText(const TGridSheet& sheet, int32_t row, int32_t col, int32_t* colorIndex = nullptr) const;
     // Defined names: name -> the formula or reference it stands for.
     const std::vector<std::pair<std::u16string, std::u16string>>& Names() const { return names_; }
+    // Plain references in refersTo are written with the active sheet's name.
     void DefineName(const std::u16string& name, const std::u16string& refersTo);
     void DeleteName(const std::u16string& name);
     // The text being edited (after StartEdit), its change, commit and cancel.
@@ -243,6 +245,45 @@ public:
     void SetPrintTarget(TGridPrintTarget* target) { printTarget_ = target; }
     // The clipboard this control shares with others of the process.
     static TGridClip& Clipboard();
+
+    // ---- Objects, beyond the members of the control: what the widget draws and edits ----
+    // Draws an object of a type (goLine .. goComboBox, not a picture) over the box of the
+    // active sheet, selected alone; Mode returns to 0. A line or arc drawn from the
+    // bottom-left to the top-right keeps that direction; a chart shows the selection.
+    int32_t CreateObject(int16_t type, float x1, float y1, float x2, float y2);
+    // The object of the active sheet with that id, null when there is none.
+    const TGridObject* FindObject(int32_t id) const;
+    const std::vector<int32_t>& SelectedObjects() const { return selectedObjects_; }
+    void DeselectObjects();
+    // The topmost object whose box holds the point (column and row plus fractions), 0 for none.
+    int32_t ObjectAt(float x, float y) const;
+    // Moves or sizes an object.
+    void SetObjectBox(int32_t id, float x1, float y1, float x2, float y2);
+    // The name the object was given, or its kind and number ("Prostokąt 3").
+    std::u16string GetObjectName(int32_t id) const;
+    // Names must differ between the objects of a sheet; empty returns to the default.
+    void SetObjectName(int32_t id, const std::u16string& name);
+    // What the object options dialog changes: the text or caption, colours (RGB; fill -1 for
+    // none), the linked cell ("B2") and the source range ("A1:A5") as references on the sheet.
+    struct TObjectOptions {
+        std::u16string Text;
+        int32_t LineColor = 0;
+        int32_t FillColor = -1;
+        std::u16string LinkedCell;
+        std::u16string SourceRange;
+    };
+    TObjectOptions GetObjectOptions(int32_t id) const;
+    // Raises for an unreadable reference or colour and changes nothing then.
+    void SetObjectOptions(int32_t id, const TObjectOptions& options);
+    // A polygon's corners as fractions of its box (2 to 4,096 of them).
+    void SetObjectPoints(int32_t id, const std::vector<TObjectPoint>& points);
+    // A click on a control in the normal mode: a check box turns on or off and writes the
+    // Boolean into its linked cell; other objects do nothing.
+    void ClickObject(int32_t id);
+    // A combo box's items: the cells of its source range as they show; choosing one (from 1,
+    // 0 for none) writes its number into the linked cell.
+    std::vector<std::u16string> ObjectItems(int32_t id) const;
+    void ChooseObjectItem(int32_t id, int32_t item);
 
     // The whole workbook as data, for the file format (files read build a new one).
     struct TData {
@@ -280,7 +321,13 @@ private:
     void CheckSheet(int32_t sheet) const;
     std::u16string NewSheetName() const;
     void ShiftCells(int16_t shift, bool insert);
+    // Objects of the active sheet, their linked cells and sources follow inserted (delta > 0) or
+    // deleted rows (vertical) or columns from line first.
+    void MoveObjects(bool vertical, int32_t first, int32_t delta);
     void CopySelection(TGridClip& clip) const;
+    void CheckBox(float x1, float y1, float x2, float y2) const;
+    TGridObject& ObjectRef(int32_t id);
+    void ForgetCut();
     void Paste(bool withPicture);
     // Formulas: the engine's view of the sheets and names, kept while they stay the same.
     TFormulaContext& Context() const;
@@ -297,8 +344,10 @@ private:
     // References into cells that moved along rows (vertical) or columns by count from line
     // first, across lines band1..band2 of the active sheet; negative counts delete.
     void MoveReferences(bool vertical, int32_t first, int32_t count, int32_t band1, int32_t band2);
-    // A formula cell copied or moved to (row, col), its relative references moved by rows and cols.
-    void CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols);
+    // A formula cell copied or moved to (row, col) of the active sheet, its relative references
+    // moved by rows and cols; fromSheet, when given, is the sheet it was cut from: its plain
+    // references keep naming that sheet's cells.
+    void CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols, int32_t fromSheet = -1);
     // Writes a version-8 .xls file: every sheet, or the active one only.
     void SaveXls(const std::string& path, bool activeSheetOnly) const;
 

@@ -146,13 +146,17 @@ void TGridWorkbook::MoveReferences(bool vertical, int32_t first, int32_t count, 
     });
 }
 
-void TGridWorkbook::CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols)
+void TGridWorkbook::CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols, int32_t fromSheet)
 {
     TFormulaContext& context = Context();
     try {
         std::vector<uint8_t> tokens = context.Encode(std::u16string_view(cell.Text).substr(1));
-        if (MoveRelativeReferences(context, tokens, active_, rows, cols))
-            cell.Text = u"=" + context.Decode(tokens, active_, row, col);
+        bool changed = MoveRelativeReferences(context, tokens, active_, rows, cols);
+        if (fromSheet >= 0 && fromSheet != active_)
+            changed = context.ChangeReferences(
+                          tokens, fromSheet, [](TFormulaRef&) { return true; }, active_) ||
+                changed;
+        if (changed) cell.Text = u"=" + context.Decode(tokens, active_, row, col);
     } catch (const std::exception&) {
         // A formula the engine cannot read (from another workbook's sheets) stays as it is.
     }

@@ -1,5 +1,5 @@
 // TGridWorkbook: sizes, hidden rows and columns, insertions and deletions, sorting, sheets,
-// the clipboard and drawing objects.
+// the clipboard.
 #include "grid/core/grid_workbook.h"
 
 #include <algorithm>
@@ -176,6 +176,8 @@ void TGridWorkbook::ShiftCells(int16_t shift, bool insert)
         for (auto& [r, cells] : moved)
             for (auto& [c, cell] : cells) s.Rows[r][c] = std::move(cell);
     }
+    if (shift == gsRows) MoveObjects(true, r1, insert ? rows : -rows);
+    if (shift == gsColumns) MoveObjects(false, c1, insert ? cols : -cols);
     // References follow the cells that moved; those into deleted cells become #REF!.
     if (shift == gsRows)
         MoveReferences(true, r1, insert ? rows : -rows, 1, kMaxCols);
@@ -186,6 +188,45 @@ void TGridWorkbook::ShiftCells(int16_t shift, bool insert)
     else
         MoveReferences(true, r1, insert ? rows : -rows, c1, c2);
     Changed();
+}
+
+void TGridWorkbook::MoveObjects(bool vertical, int32_t first, int32_t delta)
+{
+    const int32_t limit = vertical ? kMaxRows : kMaxCols;
+    // An edge in deleted lines closes up at where they were; an edge pushed off the sheet stops at its end.
+    auto edge = [&](float& v) {
+        if (v < float(first)) return;
+        if (delta < 0 && v < float(first - delta))
+            v = float(first);
+        else
+            v = std::min(v + float(delta), float(limit + 1));
+    };
+    auto line = [&](int32_t& n) {
+        if (n < first) return true;
+        if (delta < 0 && n < first - delta) return false;
+        n += delta;
+        return n <= limit;
+    };
+    for (TGridObject& o : Active().Objects) {
+        edge(vertical ? o.Y1 : o.X1);
+        edge(vertical ? o.Y2 : o.X2);
+        if (o.Link.Row1 != 0) {
+            int32_t& n = vertical ? o.Link.Row1 : o.Link.Col1;
+            if (!line(n))
+                o.Link = {};
+            else
+                (vertical ? o.Link.Row2 : o.Link.Col2) = n;
+        }
+        if (o.Source.Row1 != 0) {
+            int32_t& a = vertical ? o.Source.Row1 : o.Source.Col1;
+            int32_t& b = vertical ? o.Source.Row2 : o.Source.Col2;
+            const int32_t oldA = a;
+            const bool keepA = line(a), keepB = line(b);
+            if (!keepA) a = oldA < first ? oldA : first;  // the start was deleted: the rest begins at the gap
+            if (!keepB) b = std::min(first - 1, limit);
+            if (a > b || a < 1) o.Source = {};
+        }
+    }
 }
 
 void TGridWorkbook::InsertCells(int16_t shift)
@@ -393,6 +434,7 @@ void TGridWorkbook::InsertSheets(int32_t first, int32_t count)
         sheets_.insert(sheets_.begin() + (first - 1 + i), std::move(sheet));
     }
     if (first - 1 <= active_) active_ += count;
+    ForgetCut();
     Changed();
 }
 
@@ -406,6 +448,7 @@ void TGridWorkbook::DeleteSheets(int32_t first, int32_t count)
             tokens, sheet, [&](TFormulaRef& ref) { return ref.Sheet < first - 1 || ref.Sheet >= first - 1 + count; });
     });
     sheets_.erase(sheets_.begin() + (first - 1), sheets_.begin() + (first - 1 + count));
+    ForgetCut();
     if (active_ >= first - 1 + count)
         active_ -= count;
     else if (active_ >= first - 1)
@@ -426,10 +469,20 @@ void TGridWorkbook::MoveSheet(int32_t from, int32_t to)
     sheets_.insert(sheets_.begin() + (to - 1), std::move(sheet));
     for (size_t i = 0; i < sheets_.size(); ++i)
         if (sheets_[i].get() == activeSheet) active_ = int32_t(i);
+    ForgetCut();
     Changed();
 }
 
 // ---- Clipboard ----
+
+void TGridWorkbook::ForgetCut()
+{
+    // The cut names its sheet by position; after the sheets changed, it pastes as a copy.
+    if (Clipboard().CutFrom == this) {
+        Clipboard().CutFrom = nullptr;
+        Clipboard().CutSheet = -1;
+    }
+}
 
 void TGridWorkbook::CopySelection(TGridClip& clip) const
 {
@@ -488,9 +541,10 @@ void TGridWorkbook::Paste(bool withPicture)
         throw EGridError("Obszar wklejania wykracza poza arkusz");
     std::vector<uint32_t> formatMap;
     for (const auto& f : clip.Formats) formatMap.push_back(Intern(f));
-    // A block cut from this sheet moves: its formulas keep their targets, and references to its
-    // cells follow it (below). Anything else pastes as a copy.
-    const bool move = clip.CutFrom == this && clip.CutSheet == active_;
+    // A block cut from this workbook moves: its formulas keep their targets, and references to
+    // its cells follow it (below), onto this sheet. Anything else pastes as a copy.
+    const bool move = clip.CutFrom == this && clip.CutSheet >= 0 && clip.CutSheet < GetNumSheets();
+    const int32_t fromSheet = move ? clip.CutSheet : -1;
     auto& s = Active();
     for (int32_t r = 0; r < clip.Rows; ++r) {
         for (int32_t c = 0; c < clip.Cols; ++c) {
@@ -498,7 +552,7 @@ void TGridWorkbook::Paste(bool withPicture)
             cell.Format = formatMap[cell.Format];
             if (cell.Kind == ECellKind::Formula) {
                 // Relative references keep their distance to the cell, as a copied formula does.
-                CopyFormula(cell, r0 + r, c0 + c, move ? 0 : r0 - clip.Row, move ? 0 : c0 - clip.Col);
+                CopyFormula(cell, r0 + r, c0 + c, move ? 0 : r0 - clip.Row, move ? 0 : c0 - clip.Col, fromSheet);
             }
             if (cell.Kind == ECellKind::Empty && cell.Format == 0)
                 s.Erase(r0 + r, c0 + c);
@@ -512,9 +566,10 @@ void TGridWorkbook::Paste(bool withPicture)
         RewriteFormulas(
             [&](int32_t formulaSheet, int32_t, int32_t, std::vector<uint8_t>& tokens, TFormulaContext& context) {
                 return context.ChangeReferences(tokens, formulaSheet, [&](TFormulaRef& ref) {
-                    if (ref.Sheet != sheet || ref.Row1 < clip.Row || ref.Row2 > clip.Row + clip.Rows - 1 ||
+                    if (ref.Sheet != fromSheet || ref.Row1 < clip.Row || ref.Row2 > clip.Row + clip.Rows - 1 ||
                         ref.Col1 < clip.Col || ref.Col2 > clip.Col + clip.Cols - 1)
                         return true;
+                    ref.Sheet = sheet;
                     ref.Row1 += dr, ref.Row2 += dr, ref.Col1 += dc, ref.Col2 += dc;
                     return true;
                 });
@@ -564,73 +619,6 @@ void TGridWorkbook::ClearSelection()
         row = row->second.empty() ? s.Rows.erase(row) : std::next(row);
     }
     if (any) Changed();
-}
-
-// ---- Objects ----
-
-int16_t TGridWorkbook::GetMode() const
-{
-    return mode_;
-}
-
-void TGridWorkbook::SetMode(int16_t mode)
-{
-    if (mode < 0 || mode > 10 || mode == goPicture) throw EGridError("Nieprawidłowy tryb rysowania");
-    mode_ = mode;
-}
-
-int32_t TGridWorkbook::GetFirstObject() const
-{
-    return Active().Objects.empty() ? 0 : Active().Objects.front().Id;
-}
-
-int32_t TGridWorkbook::GetNextObject(int32_t id) const
-{
-    const auto& objects = Active().Objects;
-    for (size_t i = 0; i + 1 < objects.size(); ++i)
-        if (objects[i].Id == id) return objects[i + 1].Id;
-    return 0;
-}
-
-int16_t TGridWorkbook::GetObjectType(int32_t id) const
-{
-    for (const auto& o : Active().Objects)
-        if (o.Id == id) return o.Type;
-    throw EGridError("Nie ma obiektu o numerze " + std::to_string(id));
-}
-
-void TGridWorkbook::SelectObject(int32_t id)
-{
-    GetObjectType(id);  // raises for an unknown id
-    if (std::find(selectedObjects_.begin(), selectedObjects_.end(), id) == selectedObjects_.end())
-        selectedObjects_.push_back(id);
-}
-
-int16_t TGridWorkbook::GetSelectedObjectCount() const
-{
-    return int16_t(selectedObjects_.size());
-}
-
-void TGridWorkbook::CreatePictureObject(float x1, float y1, float x2, float y2, int32_t& id,
-                                        const std::vector<uint8_t>& picture, int32_t mapMode, int32_t extentX,
-                                        int32_t extentY)
-{
-    auto inSheet = [](float x, float limit) { return x >= 1 && x <= limit + 1; };
-    if (!inSheet(x1, kMaxCols) || !inSheet(x2, kMaxCols) || !inSheet(y1, kMaxRows) || !inSheet(y2, kMaxRows))
-        throw EGridError("Obiekt wykracza poza arkusz");
-    if (picture.empty()) throw EGridError("Brak obrazu do wstawienia");
-    TGridObject o;
-    o.Id = nextObjectId_++;
-    o.Type = goPicture;
-    o.X1 = std::min(x1, x2), o.X2 = std::max(x1, x2), o.Y1 = std::min(y1, y2), o.Y2 = std::max(y1, y2);
-    o.Picture = picture;
-    o.MapMode = mapMode;
-    o.ExtentX = extentX;
-    o.ExtentY = extentY;
-    Active().Objects.push_back(std::move(o));
-    id = Active().Objects.back().Id;
-    mode_ = 0;  // after one object the control draws no more
-    Changed();
 }
 
 }  // namespace ov::grid

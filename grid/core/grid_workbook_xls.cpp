@@ -287,14 +287,99 @@ struct TBytes {
 };
 
 // The picture-store kind of a picture the file can hold (5 JPEG, 6 PNG), 0 for any other.
+// The picture-store kind of a picture: 2 EMF, 3 WMF, 5 JPEG, 6 PNG, 7 a device-independent
+// bitmap (a BMP file without its file header); 0 for pictures a file cannot hold (GIF).
 uint8_t BlipKind(const std::vector<uint8_t>& b)
 {
     if (b.size() > 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') return 6;
     if (b.size() > 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return 5;
+    if (b.size() > 54 && b[0] == 'B' && b[1] == 'M') return 7;
+    if (b.size() > 88 && b[0] == 1 && b[1] == 0 && b[2] == 0 && b[3] == 0 && b[40] == ' ' && b[41] == 'E' &&
+        b[42] == 'M' && b[43] == 'F')
+        return 2;
+    if (b.size() > 40 && b[0] == 0xD7 && b[1] == 0xCD && b[2] == 0xC6 && b[3] == 0x9A) return 3;
+    if (b.size() > 18 && (b[0] == 1 || b[0] == 2) && b[1] == 0 && b[2] == 9 && b[3] == 0) return 3;
     return 0;
 }
 
-// One picture of a sheet: its object and its place in the picture store (1-based).
+int32_t Int32At(const std::vector<uint8_t>& b, size_t at)
+{
+    return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
+}
+
+int16_t Int16At(const std::vector<uint8_t>& b, size_t at)
+{
+    return int16_t(uint16_t(b[at] | b[at + 1] << 8));
+}
+
+// The content of a picture's blip record after its identifier: a metafile behind its header of
+// bounds and size (stored uncompressed), a bitmap without its file header, other pictures as
+// they are behind a tag byte.
+std::vector<uint8_t> BlipContent(const TGridObject& o, uint8_t kind)
+{
+    const std::vector<uint8_t>& b = o.Picture;
+    if (kind == 7) {
+        std::vector<uint8_t> out {0xFF};
+        out.insert(out.end(), b.begin() + 14, b.end());
+        return out;
+    }
+    if (kind != 2 && kind != 3) {
+        std::vector<uint8_t> out {0xFF};
+        out.insert(out.end(), b.begin(), b.end());
+        return out;
+    }
+    int32_t left = 0, top = 0, right = 0, bottom = 0, emuWidth = 0, emuHeight = 0;
+    size_t skip = 0;
+    if (kind == 2) {
+        // EMF: the bounds in device units, the frame in 1/100 mm.
+        left = Int32At(b, 8), top = Int32At(b, 12), right = Int32At(b, 16), bottom = Int32At(b, 20);
+        emuWidth = (Int32At(b, 32) - Int32At(b, 24)) * 360;
+        emuHeight = (Int32At(b, 36) - Int32At(b, 28)) * 360;
+    } else if (b[0] == 0xD7) {
+        // A placeable WMF: its box in units of its own inch; the file holds the metafile behind it.
+        left = Int16At(b, 6), top = Int16At(b, 8), right = Int16At(b, 10), bottom = Int16At(b, 12);
+        const int32_t inch = std::max<int32_t>(1, uint16_t(Int16At(b, 14)));
+        emuWidth = int32_t(int64_t(right - left) * 914400 / inch);
+        emuHeight = int32_t(int64_t(bottom - top) * 914400 / inch);
+        skip = 22;
+    } else {
+        // A plain WMF: the extent the program gave, in 1/100 mm.
+        right = std::max(1, o.ExtentX), bottom = std::max(1, o.ExtentY);
+        emuWidth = right * 360, emuHeight = bottom * 360;
+    }
+    const uint32_t size = uint32_t(b.size() - skip);
+    std::vector<uint8_t> out;
+    auto d = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    };
+    d(size);
+    for (int32_t v : {left, top, right, bottom, std::abs(emuWidth), std::abs(emuHeight)}) d(uint32_t(v));
+    d(size);
+    out.push_back(0xFE);  // not compressed
+    out.push_back(0xFE);  // no filter
+    out.insert(out.end(), b.begin() + std::ptrdiff_t(skip), b.end());
+    return out;
+}
+
+// The record instance of a blip of each kind (its identifier's signature).
+uint16_t BlipInstance(uint8_t kind)
+{
+    switch (kind) {
+    case 2:
+        return 0x3D4;
+    case 3:
+        return 0x216;
+    case 5:
+        return 0x46A;
+    case 6:
+        return 0x6E0;
+    default:
+        return 0x7A8;
+    }
+}
+
+// One shape of a sheet's drawing: its object and, for a picture, its place in the picture
+// store (1-based).
 struct TXlsPicture {
     const TGridObject* Object;
     uint32_t Store;
@@ -315,7 +400,7 @@ void SplitRecord(TRecordWriter& w, uint16_t id, const std::vector<uint8_t>& body
 
 // The drawing group of the workbook: the drawings' shape counts and the picture store.
 std::vector<uint8_t> DrawingGroup(const std::vector<std::vector<TXlsPicture>>& sheets,
-                                  const std::vector<const std::vector<uint8_t>*>& store)
+                                  const std::vector<const TGridObject*>& store)
 {
     TMsoWriter m;
     const size_t group = m.Open(0xF000);
@@ -329,25 +414,79 @@ std::vector<uint8_t> DrawingGroup(const std::vector<std::vector<TXlsPicture>>& s
         clusters.D(drawings).D(uint32_t(pictures.size() + 2));
     }
     m.Atom(0xF006, 0, 0, TBytes().D(spidMax).D(drawings + 1).D(shapes).D(drawings).Raw(clusters.Data).Data);
-    const size_t bstore = m.Open(0xF001, uint16_t(store.size()));
-    for (const std::vector<uint8_t>* picture : store) {
-        const uint8_t kind = BlipKind(*picture);
-        const TMD5Digest uid = TMD5::Digest(*picture);
-        TMsoWriter blip;
-        blip.Atom(uint16_t(0xF018 + kind), 0, kind == 6 ? 0x6E0 : 0x46A, TBytes().Raw(uid).B(0xFF).Raw(*picture).Data);
-        TBytes bse;
-        bse.Data.reserve(36 + blip.Out().size());
-        bse.B(kind).B(kind).Raw(uid).W(0xFF).D(uint32_t(blip.Out().size())).D(1).D(0).B(0).B(0).B(0).B(0);
-        bse.Raw(blip.Out());
-        m.Atom(0xF007, 2, kind, bse.Data);
+    if (!store.empty()) {
+        const size_t bstore = m.Open(0xF001, uint16_t(store.size()));
+        for (const TGridObject* object : store) {
+            const std::vector<uint8_t>& picture = object->Picture;
+            const uint8_t kind = BlipKind(picture);
+            const TMD5Digest uid = TMD5::Digest(picture);
+            TMsoWriter blip;
+            blip.Atom(uint16_t(0xF018 + kind), 0, BlipInstance(kind),
+                      TBytes().Raw(uid).Raw(BlipContent(*object, kind)).Data);
+            TBytes bse;
+            bse.Data.reserve(36 + blip.Out().size());
+            bse.B(kind).B(kind).Raw(uid).W(0xFF).D(uint32_t(blip.Out().size())).D(1).D(0).B(0).B(0).B(0).B(0);
+            bse.Raw(blip.Out());
+            m.Atom(0xF007, 2, kind, bse.Data);
+        }
+        m.Close(bstore);
     }
-    m.Close(bstore);
     m.Close(group);
     return m.Out();
 }
 
+// How each kind of object is written: its shape type and OBJ object type; false for kinds the
+// file does not get (polygons, charts and controls stay in the grid's own format).
+bool XlsShapeKind(const TGridObject& o, uint16_t& shapeType, uint16_t& objType)
+{
+    switch (o.Type) {
+    case goLine:
+        shapeType = 20, objType = 1;
+        return true;
+    case goRectangle:
+        // A rectangle with text is a text box.
+        shapeType = o.Text.empty() ? 1 : 202, objType = o.Text.empty() ? 2 : 6;
+        return true;
+    case goEllipse:
+        shapeType = 3, objType = 3;
+        return true;
+    case goArc:
+        shapeType = 19, objType = 4;
+        return true;
+    case goPicture:
+        shapeType = 75, objType = 8;
+        return BlipKind(o.Picture) != 0;
+    default:
+        return false;
+    }
+}
+
+// The TXO record of a text box and its text and formatting runs.
+void TextRecords(TRecordWriter& w, const std::u16string& full)
+{
+    const std::u16string text = full.substr(0, 32767);
+    w.Begin(0x01B6);
+    for (uint16_t v : {uint16_t(0x0212), uint16_t(0), uint16_t(0), uint16_t(0), uint16_t(0), uint16_t(text.size()),
+                       uint16_t(text.empty() ? 0 : 16), uint16_t(0), uint16_t(0)})
+        w.U16(v);
+    w.End();
+    if (text.empty()) return;
+    constexpr size_t kChunk = 4096;
+    for (size_t at = 0; at < text.size(); at += kChunk) {
+        w.Begin(0x003C);
+        w.U8(1);
+        for (size_t i = at; i < std::min(text.size(), at + kChunk); ++i) w.U16(uint16_t(text[i]));
+        w.End();
+    }
+    w.Begin(0x003C);
+    for (uint16_t v : {uint16_t(0), uint16_t(0), uint16_t(0), uint16_t(0), uint16_t(text.size()), uint16_t(0),
+                       uint16_t(0), uint16_t(0)})
+        w.U16(v);
+    w.End();
+}
+
 // A sheet's drawing: the records of its shapes, each cut after its client data and followed
-// by the picture's OBJ record.
+// by its OBJ record (and a text box's text).
 void SheetDrawing(TRecordWriter& w, uint32_t drawing, const std::vector<TXlsPicture>& pictures)
 {
     TMsoWriter m;
@@ -363,9 +502,26 @@ void SheetDrawing(TRecordWriter& w, uint32_t drawing, const std::vector<TXlsPict
     m.Close(patriarch);
     for (size_t i = 0; i < pictures.size(); ++i) {
         const TGridObject& o = *pictures[i].Object;
+        uint16_t shapeType = 0, objType = 0;
+        XlsShapeKind(o, shapeType, objType);
         const size_t shape = m.Open(0xF004);
-        m.Atom(0xF00A, 2, 75, TBytes().D(firstId + uint32_t(i) + 1).D(0x0A00).Data);  // a picture frame
-        m.Atom(0xF00B, 3, 1, TBytes().W(0x4104).D(pictures[i].Store).Data);
+        // Has an anchor and a shape type; a line or arc up to the right is flipped vertically.
+        const uint32_t flags = 0x0A00 | (o.Flip ? 0x80 : 0);
+        m.Atom(0xF00A, 2, shapeType, TBytes().D(firstId + uint32_t(i) + 1).D(flags).Data);
+        if (o.Type == goPicture) {
+            m.Atom(0xF00B, 3, 1, TBytes().W(0x4104).D(pictures[i].Store).Data);
+        } else {
+            // Line colour, fill colour and whether it is filled (colours are RGB with red low).
+            TBytes opt;
+            uint16_t count = 2;
+            opt.W(0x01C0).D(uint32_t(o.LineColor));
+            if (o.FillColor >= 0) {
+                opt.W(0x0181).D(uint32_t(o.FillColor));
+                ++count;
+            }
+            opt.W(0x01BF).D(o.FillColor >= 0 ? 0x00100010 : 0x00100000);
+            m.Atom(0xF00B, 3, count, opt.Data);
+        }
         // Anchor: cells counted from 0, offsets in 1/1024 of a column and 1/256 of a row.
         auto cell = [](float v) { return uint16_t(std::max(0, int32_t(std::floor(v)) - 1)); };
         auto part = [](float v, float scale) {
@@ -385,23 +541,39 @@ void SheetDrawing(TRecordWriter& w, uint32_t drawing, const std::vector<TXlsPict
                    .Data);
         m.Atom(0xF011, 0, 0, {});
         cuts.push_back(m.Out().size());
+        if (objType == 6) {
+            m.Atom(0xF00D, 0, 0, {});
+            cuts.push_back(m.Out().size());
+        }
         m.Close(shape);
     }
     m.Close(spgr);
     m.Close(dg);
-    size_t from = 0;
-    for (size_t i = 0; i < cuts.size(); ++i) {
+    size_t from = 0, cut = 0;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const TGridObject& o = *pictures[i].Object;
+        uint16_t shapeType = 0, objType = 0;
+        XlsShapeKind(o, shapeType, objType);
         // The containers close after the last client data: their lengths were patched above.
-        const size_t to = i + 1 == cuts.size() ? m.Out().size() : cuts[i];
-        SplitRecord(w, 0x00EC,
-                    std::vector<uint8_t>(m.Out().begin() + std::ptrdiff_t(from), m.Out().begin() + std::ptrdiff_t(to)));
-        from = to;
-        w.Begin(0x005D);  // OBJ: a picture
-        for (uint16_t v : {uint16_t(0x15), uint16_t(0x12), uint16_t(8), uint16_t(i + 1), uint16_t(0x6011)}) w.U16(v);
+        auto piece = [&] {
+            const size_t to = cut + 1 == cuts.size() ? m.Out().size() : cuts[cut];
+            ++cut;
+            SplitRecord(
+                w, 0x00EC,
+                std::vector<uint8_t>(m.Out().begin() + std::ptrdiff_t(from), m.Out().begin() + std::ptrdiff_t(to)));
+            from = to;
+        };
+        piece();
+        w.Begin(0x005D);  // OBJ: the common data of the object, then the end
+        for (uint16_t v : {uint16_t(0x15), uint16_t(0x12), objType, uint16_t(i + 1), uint16_t(0x6011)}) w.U16(v);
         for (int k = 0; k < 6; ++k) w.U16(0);
         w.U16(0);
         w.U16(0);
         w.End();
+        if (objType == 6) {
+            piece();
+            TextRecords(w, o.Text);
+        }
     }
 }
 
@@ -474,14 +646,18 @@ void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
         printAreas.emplace_back(int32_t(i), uint16_t(extSheets.size() - 1));
     }
 
-    // Pictures the file can hold (PNG and JPEG), each with its own entry in the picture store.
+    // The objects the file can hold: pictures it can store, each with its own entry in the
+    // picture store, and the simple shapes.
     std::vector<std::vector<TXlsPicture>> pictures(written.size());
-    std::vector<const std::vector<uint8_t>*> store;
+    std::vector<const TGridObject*> store;
+    bool anyShape = false;
     for (size_t i = 0; i < written.size(); ++i) {
         for (const TGridObject& o : sheets_[size_t(written[i])]->Objects) {
-            if (!BlipKind(o.Picture)) continue;
-            store.push_back(&o.Picture);
-            pictures[i].push_back({&o, uint32_t(store.size())});
+            uint16_t shapeType = 0, objType = 0;
+            if (!XlsShapeKind(o, shapeType, objType)) continue;
+            anyShape = true;
+            if (o.Type == goPicture) store.push_back(&o);
+            pictures[i].push_back({&o, o.Type == goPicture ? uint32_t(store.size()) : 0});
         }
     }
 
@@ -588,7 +764,7 @@ void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
         w.Bytes(tokens);
         w.End();
     }
-    if (!store.empty()) SplitRecord(w, 0x00EB, DrawingGroup(pictures, store));
+    if (anyShape) SplitRecord(w, 0x00EB, DrawingGroup(pictures, store));
     w.Begin(0x00FC);  // an empty string table, filled by the values below
     w.U32(0);
     w.U32(0);

@@ -177,6 +177,29 @@ std::string WriteSheet(const TGridSheet& s)
     return std::move(o.Bytes());
 }
 
+void WriteRange(TOut& o, const TCellRange& r)
+{
+    o.I32(r.Row1), o.I32(r.Col1), o.I32(r.Row2), o.I32(r.Col2);
+}
+
+// The shape and control properties of a sheet's objects, in their order (chunk OBJP).
+std::string WriteObjectProperties(const TGridSheet& s)
+{
+    TOut o;
+    o.U32(uint32_t(s.Objects.size()));
+    for (const auto& ob : s.Objects) {
+        o.Str(ob.Text);
+        o.I32(ob.LineColor), o.I32(ob.FillColor);
+        o.U8(ob.Flip ? 1 : 0);
+        WriteRange(o, ob.Link);
+        WriteRange(o, ob.Source);
+        o.I32(ob.Value);
+        o.U32(uint32_t(ob.Points.size()));
+        for (const auto& p : ob.Points) o.F64(p.X), o.F64(p.Y);
+    }
+    return std::move(o.Bytes());
+}
+
 // ---- Reading ----
 
 class TIn {
@@ -376,6 +399,38 @@ std::unique_ptr<TGridSheet> ReadSheet(TIn& in, size_t formatCount)
     return s;
 }
 
+TCellRange ReadRange(TIn& in)
+{
+    TCellRange r;
+    r.Row1 = in.Index(0, kMaxRows, "row"), r.Col1 = in.Index(0, kMaxCols, "column");
+    r.Row2 = in.Index(0, kMaxRows, "row"), r.Col2 = in.Index(0, kMaxCols, "column");
+    if ((r.Row1 == 0) != (r.Col1 == 0) || r.Row2 < r.Row1 || r.Col2 < r.Col1) in.Fail("a broken cell range");
+    return r;
+}
+
+void ReadObjectProperties(TIn& in, TGridSheet& s)
+{
+    if (in.Count(1) != s.Objects.size()) in.Fail("properties of another count of objects");
+    for (auto& o : s.Objects) {
+        o.Text = in.Str(kMaxCellText);
+        o.LineColor = in.I32() & 0xFFFFFF;
+        o.FillColor = in.I32();
+        if (o.FillColor != -1) o.FillColor &= 0xFFFFFF;
+        o.Flip = (in.U8() & 1) != 0;
+        o.Link = ReadRange(in);
+        o.Source = ReadRange(in);
+        o.Value = in.Index(0, 65535, "object value");
+        for (uint32_t n = in.Count(16); n > 0; --n) {
+            TObjectPoint p;
+            p.X = float(in.F64()), p.Y = float(in.F64());
+            if (!(p.X >= 0 && p.X <= 1 && p.Y >= 0 && p.Y <= 1)) in.Fail("a polygon point outside its box");
+            o.Points.push_back(p);
+        }
+        in.Check();
+    }
+    in.Check();
+}
+
 }  // namespace
 
 bool IsVts(std::span<const uint8_t> bytes)
@@ -429,7 +484,10 @@ std::string WriteVts(const TGridWorkbook::TData& data, const std::vector<const T
     for (const auto& f : data.Formats) WriteFormat(formats, f);
     Chunk(file, "FMTS", formats.Bytes());
 
-    for (const TGridSheet* s : sheets) Chunk(file, "SHET", WriteSheet(*s));
+    for (const TGridSheet* s : sheets) {
+        Chunk(file, "SHET", WriteSheet(*s));
+        if (!s->Objects.empty()) Chunk(file, "OBJP", WriteObjectProperties(*s));
+    }
     Chunk(file, "END ", "");
     return file;
 }
@@ -497,6 +555,9 @@ TGridWorkbook::TData ReadVts(std::span<const uint8_t> bytes)
             if (!haveFormats) in.Fail("a sheet before the format table");
             if (data.Sheets.size() >= 255) in.Fail("more than 255 sheets");
             data.Sheets.push_back(ReadSheet(in, data.Formats.size()));
+        } else if (id == "OBJP") {
+            if (data.Sheets.empty()) in.Fail("object properties before any sheet");
+            ReadObjectProperties(in, *data.Sheets.back());
         }
         // Other chunks belong to later versions: skipped.
     }

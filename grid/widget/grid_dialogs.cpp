@@ -342,6 +342,79 @@ private:
     QLineEdit *fore_, *back_;
 };
 
+// The object the object dialogs work on: the first selected.
+int32_t SelectedObject(const TGridWorkbook& book)
+{
+    if (book.SelectedObjects().empty()) throw EGridError("No object is selected");
+    return book.SelectedObjects().front();
+}
+
+class ObjectNameDialog : public TGridDialog {
+public:
+    ObjectNameDialog(TGridWorkbook& book, QWidget* parent) : TGridDialog(book, parent), id_(SelectedObject(book))
+    {
+        setWindowTitle("Object Name");
+        auto* form = new QFormLayout(this);
+        name_ = Add(form, "objectName", "Name", new QLineEdit(ToQString(book.GetObjectName(id_))));
+        AddButtons();
+    }
+
+protected:
+    void Apply() override
+    {
+        const std::u16string name = FromQString(name_->text().trimmed());
+        if (name.empty()) throw EGridError("The name must not be empty");
+        if (name != book_.GetObjectName(id_)) book_.SetObjectName(id_, name);
+    }
+
+private:
+    int32_t id_;
+    QLineEdit* name_;
+};
+
+class ObjectOptionsDialog : public TGridDialog {
+public:
+    ObjectOptionsDialog(TGridWorkbook& book, QWidget* parent) : TGridDialog(book, parent), id_(SelectedObject(book))
+    {
+        setWindowTitle("Object Options");
+        const TGridWorkbook::TObjectOptions o = book.GetObjectOptions(id_);
+        const int16_t type = book.GetObjectType(id_);
+        auto* form = new QFormLayout(this);
+        text_ = Add(form, "text", "Text", new QLineEdit(ToQString(o.Text)));
+        text_->setEnabled(type == goRectangle || type == goButton || type == goCheckBox);
+        lineColour_ = Add(form, "lineColour", "Line colour", new QLineEdit(ColourText(o.LineColor)));
+        fill_ = Add(form, "fill", "Filled", Check(o.FillColor >= 0));
+        fillColour_ = Add(form, "fillColour", "Fill colour",
+                          new QLineEdit(ColourText(o.FillColor >= 0 ? o.FillColor : 0xFFFFFF)));
+        linkedCell_ = Add(form, "linkedCell", "Cell link", new QLineEdit(ToQString(o.LinkedCell)));
+        linkedCell_->setEnabled(type == goCheckBox || type == goComboBox);
+        sourceRange_ = Add(form, "sourceRange", "Input range", new QLineEdit(ToQString(o.SourceRange)));
+        sourceRange_->setEnabled(type == goComboBox || type == goChart);
+        AddButtons();
+    }
+
+protected:
+    void Apply() override
+    {
+        TGridWorkbook::TObjectOptions o;
+        o.Text = FromQString(text_->text());
+        o.LineColor = ColourValue(lineColour_->text());
+        o.FillColor = fill_->isChecked() ? ColourValue(fillColour_->text()) : -1;
+        o.LinkedCell = FromQString(linkedCell_->text().trimmed());
+        o.SourceRange = FromQString(sourceRange_->text().trimmed());
+        book_.SetObjectOptions(id_, o);
+    }
+
+private:
+    int32_t id_;
+    QLineEdit* text_;
+    QLineEdit* lineColour_;
+    QCheckBox* fill_;
+    QLineEdit* fillColour_;
+    QLineEdit* linkedCell_;
+    QLineEdit* sourceRange_;
+};
+
 }  // namespace
 
 TGridDialog::TGridDialog(TGridWorkbook& book, QWidget* parent) : QDialog(parent), book_(book)
@@ -392,8 +465,9 @@ std::unique_ptr<TGridDialog> MakeGridDialog(EGridDialog dialog, TGridWorkbook& b
     case EGridDialog::RowHeight:
         return std::make_unique<RowHeightDialog>(book, parent);
     case EGridDialog::ObjectName:
+        return std::make_unique<ObjectNameDialog>(book, parent);
     case EGridDialog::ObjectOptions:
-        break;
+        return std::make_unique<ObjectOptionsDialog>(book, parent);
     }
     return nullptr;
 }

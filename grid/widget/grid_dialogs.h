@@ -30,8 +30,8 @@ protected:
     TGridWorkbook& book_;
 };
 
-// Makes the dialog; nil for the dialogs this control does not have (the object name and options
-// dialogs, as the control has no drawn objects yet).
+// Makes the dialog. The object name and options dialogs work on the first selected object and
+// raise EGridError when none is selected.
 std::unique_ptr<TGridDialog> MakeGridDialog(EGridDialog dialog, TGridWorkbook& book, QWidget* parent);
 
 // Runs the dialog modally; what the widget installs as the workbook's DialogHandler.

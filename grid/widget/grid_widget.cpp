@@ -1,16 +1,20 @@
 #include "grid/widget/grid_widget.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "grid/core/grid_painter.h"
@@ -29,11 +33,17 @@ constexpr int32_t kRowHeaderTwips = 600;
 constexpr int32_t kColHeaderTwips = 255;
 // Our own clipboard type: its data names the copy of this process that the workbook holds.
 constexpr const char* kCellsMime = "application/x-orvella-grid-cells";
+// A picture object's bytes as the workbook keeps them (metafiles too), beside the image.
+constexpr const char* kPictureMime = "application/x-orvella-grid-picture";
 // Pasting text makes at most this many cells (a paste of a whole sheet of 256 columns).
 constexpr int64_t kMaxPastedCells = int64_t(kMaxRows) * 16;
 
 // How near a column's right border the mouse must be to size the column.
 constexpr int32_t kBorderGrip = 3;
+// Half the side of an object's sizing handle, in pixels.
+constexpr int32_t kHandle = 3;
+// A click in a drawing mode draws an object of this many pixels at 100 %.
+constexpr int32_t kDefaultObjectWidth = 128, kDefaultObjectHeight = 34;
 
 QString ColumnName(int32_t col)
 {
@@ -159,6 +169,77 @@ bool TGridWidget::CellAt(const QPoint& point, int32_t& row, int32_t& col) const
     return row > 0 && col > 0;
 }
 
+QPointF TGridWidget::SheetToView(float x, float y) const
+{
+    // Twips from the first shown line to the position, walked over the lines between.
+    const TGridSheet& sheet = book_.ActiveSheet();
+    auto along = [&](float v, int32_t first, int32_t limit, bool across) {
+        const int32_t line = std::clamp(int32_t(std::floor(v)), 1, limit);
+        auto twips = [&](int32_t n) { return across ? ColumnTwips(book_, sheet, n) : RowTwips(book_, sheet, n); };
+        double sum = 0;
+        for (int32_t n = first; n < line; ++n) sum += twips(n);
+        for (int32_t n = line; n < first; ++n) sum -= twips(n);
+        return (sum + (double(v) - line) * twips(line)) * PixelsPerTwip();
+    };
+    return QPointF(HeaderWidth() + along(x, book_.GetLeftCol(), kMaxCols, true),
+                   HeaderHeight() + along(y, book_.GetTopRow(), kMaxRows, false));
+}
+
+void TGridWidget::ViewToSheet(const QPointF& point, float& x, float& y) const
+{
+    const TGridSheet& sheet = book_.ActiveSheet();
+    auto along = [&](double pixels, int32_t first, int32_t limit, bool across) {
+        auto twips = [&](int32_t n) { return across ? ColumnTwips(book_, sheet, n) : RowTwips(book_, sheet, n); };
+        double at = pixels / PixelsPerTwip();
+        int32_t line = first;
+        // Left of or above the window the walk goes back over the lines shown before.
+        while (at < 0 && line > 1) at += twips(--line);
+        if (at < 0) return 1.0f;
+        while (line <= limit) {
+            const int32_t size = twips(line);
+            if (at < size) return float(line + at / size);
+            at -= size;
+            ++line;
+        }
+        return float(limit + 1);
+    };
+    x = along(point.x() - HeaderWidth(), book_.GetLeftCol(), kMaxCols, true);
+    y = along(point.y() - HeaderHeight(), book_.GetTopRow(), kMaxRows, false);
+}
+
+QRect TGridWidget::ObjectRect(const TGridObject& object) const
+{
+    return QRectF(SheetToView(object.X1, object.Y1), SheetToView(object.X2, object.Y2)).toRect();
+}
+
+namespace {
+
+// The centres of an object's eight handles, clockwise from the top-left corner.
+std::array<QPoint, 8> Handles(const QRect& r)
+{
+    const int32_t cx = (r.left() + r.right()) / 2, cy = (r.top() + r.bottom()) / 2;
+    return {QPoint(r.left(), r.top()),     QPoint(cx, r.top()),    QPoint(r.right(), r.top()),   QPoint(r.right(), cy),
+            QPoint(r.right(), r.bottom()), QPoint(cx, r.bottom()), QPoint(r.left(), r.bottom()), QPoint(r.left(), cy)};
+}
+
+}  // namespace
+
+int32_t TGridWidget::HandleAt(const QPoint& point, int32_t& id) const
+{
+    for (int32_t selected : book_.SelectedObjects()) {
+        const TGridObject* o = book_.FindObject(selected);
+        if (!o) continue;
+        const auto handles = Handles(ObjectRect(*o));
+        for (size_t i = 0; i < handles.size(); ++i)
+            if (std::abs(handles[i].x() - point.x()) <= kHandle + 1 &&
+                std::abs(handles[i].y() - point.y()) <= kHandle + 1) {
+                id = selected;
+                return int32_t(i);
+            }
+    }
+    return -1;
+}
+
 int32_t TGridWidget::ColumnBorderAt(int32_t x) const
 {
     const TGridSheet& sheet = book_.ActiveSheet();
@@ -200,6 +281,22 @@ void TGridWidget::paintEvent(QPaintEvent*)
         if (row >= book_.GetTopRow() && col >= book_.GetLeftCol())
             painter.setPen(QPen(Qt::black, 2)), painter.drawRect(CellRect(row, col));
     }
+    // The selected objects' handles and the outline of an object being drawn.
+    painter.save();
+    painter.setClipRect(QRect(hw, hh, viewport()->width() - hw, viewport()->height() - hh));
+    painter.setPen(QPen(Qt::black, 1));
+    for (int32_t id : book_.SelectedObjects())
+        if (const TGridObject* o = book_.FindObject(id))
+            for (const QPoint& h : Handles(ObjectRect(*o)))
+                painter.fillRect(QRect(h.x() - kHandle, h.y() - kHandle, 2 * kHandle + 1, 2 * kHandle + 1), Qt::black);
+    if (drawing_) {
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        if (book_.GetMode() == goLine)
+            painter.drawLine(drawFrom_, drawTo_);
+        else
+            painter.drawRect(QRect(drawFrom_, drawTo_).normalized());
+    }
+    painter.restore();
     // Headers: column letters and row numbers, the selected ones shaded.
     painter.setPen(QColor(0x80, 0x80, 0x80));
     QFont font = painter.font();
@@ -396,9 +493,50 @@ void TGridWidget::PublishSelection()
     lastCopy_ = token;
 }
 
+bool TGridWidget::CopyPicture()
+{
+    const TGridObject* picture = nullptr;
+    for (int32_t id : book_.SelectedObjects())
+        if (const TGridObject* o = book_.FindObject(id); o && o->Type == goPicture) {
+            picture = o;
+            break;
+        }
+    if (!picture) return false;
+    auto* data = new QMimeData;
+    const QByteArray bytes(reinterpret_cast<const char*>(picture->Picture.data()), qsizetype(picture->Picture.size()));
+    // Other programs take the image; a paste here takes the bytes as they were.
+    const QImage image = QImage::fromData(bytes);
+    if (!image.isNull()) data->setImageData(image);
+    data->setData(kPictureMime, bytes);
+    QApplication::clipboard()->setMimeData(data);
+    lastCopy_.clear();
+    return true;
+}
+
+void TGridWidget::PastePicture(const QByteArray& bytes, QSize pixels)
+{
+    if (pixels.isEmpty()) pixels = QSize(kDefaultObjectWidth, 96);
+    // The picture's top-left corner at the active cell's, at its size in pixels at the zoom.
+    int32_t row = 0, col = 0;
+    book_.GetActiveCell(row, col);
+    const QPointF from = SheetToView(float(col), float(row));
+    const double zoom = book_.GetViewScale() / 100.0;
+    float x2 = 0, y2 = 0;
+    ViewToSheet(from + QPointF(pixels.width() * zoom, pixels.height() * zoom), x2, y2);
+    int32_t id = 0;
+    book_.CreatePictureObject(float(col), float(row), x2, y2, id, std::vector<uint8_t>(bytes.begin(), bytes.end()), 0,
+                              0, 0);
+    book_.DeselectObjects();
+    book_.SelectObject(id);
+}
+
 void TGridWidget::Copy()
 {
     if (book_.IsEditing() && !CommitEdit()) return;
+    if (!book_.SelectedObjects().empty()) {
+        CopyPicture();
+        return;
+    }
     try {
         book_.CopyToClipboard();
     } catch (const EGridError& e) {
@@ -411,6 +549,14 @@ void TGridWidget::Copy()
 void TGridWidget::Cut()
 {
     if (book_.IsEditing() && !CommitEdit()) return;
+    if (!book_.SelectedObjects().empty()) {
+        // Selected objects: a picture goes to the clipboard, and they are deleted.
+        CopyPicture();
+        book_.ClearSelection();
+        viewport()->update();
+        Notify();
+        return;
+    }
     try {
         // The text goes out before the cells are emptied.
         book_.CopyToClipboard();
@@ -430,10 +576,22 @@ void TGridWidget::Paste()
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (data == nullptr) return;
     try {
-        if (data->hasFormat(kCellsMime) && data->data(kCellsMime) == lastCopy_)
+        if (data->hasFormat(kCellsMime) && data->data(kCellsMime) == lastCopy_) {
             book_.PasteFromClipboard();
-        else if (data->hasText())
+        } else if (data->hasFormat(kPictureMime)) {
+            const QByteArray bytes = data->data(kPictureMime);
+            PastePicture(bytes, QImage::fromData(bytes).size());
+        } else if (data->hasText()) {
             PasteText(data->text());
+        } else if (data->hasImage()) {
+            // An image from another program is kept as PNG.
+            const QImage image = qvariant_cast<QImage>(data->imageData());
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (image.isNull() || !image.save(&buffer, "PNG")) throw EGridError("Obrazu ze schowka nie można odczytać");
+            PastePicture(png, image.size());
+        }
     } catch (const EGridError& e) {
         Report(e.what());
     }
@@ -568,6 +726,13 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F2:
         StartEdit();
         return;
+    case Qt::Key_Escape:
+        // Esc leaves a drawing mode and lets go of the selected objects.
+        drawing_ = false;
+        if (book_.GetMode() != 0) book_.SetMode(0);
+        book_.DeselectObjects();
+        viewport()->update();
+        return;
     case Qt::Key_C:
     case Qt::Key_X:
     case Qt::Key_V:
@@ -619,6 +784,7 @@ void TGridWidget::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
+    if (p.x() >= HeaderWidth() && p.y() >= HeaderHeight() && ObjectPress(p, event->modifiers())) return;
     int32_t row = 0, col = 0;
     if (p.y() < HeaderHeight() && p.x() >= HeaderWidth()) {
         // A column header selects the whole column.
@@ -647,9 +813,159 @@ void TGridWidget::mousePressEvent(QMouseEvent* event)
     Notify();
 }
 
+bool TGridWidget::ObjectPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
+{
+    const int16_t mode = book_.GetMode();
+    if (mode != 0 && mode != goPicture) {
+        // A drawing mode: the drag draws the object.
+        drawing_ = true;
+        drawFrom_ = drawTo_ = p;
+        viewport()->update();
+        return true;
+    }
+    int32_t id = 0;
+    const int32_t handle = HandleAt(p, id);
+    if (handle >= 0) {
+        draggedObject_ = id;
+        draggedHandle_ = handle;
+        dragFrom_ = p;
+        dragBox_ = ObjectRect(*book_.FindObject(id));
+        return true;
+    }
+    float x = 0, y = 0;
+    ViewToSheet(p, x, y);
+    id = book_.ObjectAt(x, y);
+    if (id == 0) {
+        if (!book_.SelectedObjects().empty()) {
+            book_.DeselectObjects();
+            viewport()->update();
+        }
+        return false;
+    }
+    const int16_t type = book_.GetObjectType(id);
+    const bool control = type == goCheckBox || type == goComboBox;
+    if (control && !(modifiers & Qt::ControlModifier)) {
+        // A control at work: the click is the user's answer, not an edit of the drawing.
+        book_.DeselectObjects();
+        try {
+            if (type == goCheckBox)
+                book_.ClickObject(id);
+            else
+                ShowComboList(id);
+        } catch (const EGridError& e) {
+            Report(e.what());
+        }
+        viewport()->update();
+        Notify();
+        return true;
+    }
+    if (!(modifiers & Qt::ShiftModifier)) book_.DeselectObjects();
+    book_.SelectObject(id);
+    draggedObject_ = id;
+    draggedHandle_ = -1;
+    dragFrom_ = p;
+    dragBox_ = ObjectRect(*book_.FindObject(id));
+    viewport()->update();
+    Notify();
+    return true;
+}
+
+void TGridWidget::ShowComboList(int32_t id)
+{
+    const TGridObject* o = book_.FindObject(id);
+    auto* menu = new QMenu(this);
+    menu->setObjectName("comboList");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto items = book_.ObjectItems(id);
+    for (size_t i = 0; i < items.size(); ++i) {
+        QAction* action = menu->addAction(ToQString(items[i]));
+        action->setCheckable(true);
+        action->setChecked(o->Value == int32_t(i + 1));
+        QObject::connect(action, &QAction::triggered, this, [this, id, i] {
+            try {
+                book_.ChooseObjectItem(id, int32_t(i + 1));
+            } catch (const EGridError& e) {
+                Report(e.what());
+            }
+            viewport()->update();
+            Notify();
+        });
+    }
+    const QRect box = ObjectRect(*o);
+    menu->setMinimumWidth(box.width());
+    menu->popup(viewport()->mapToGlobal(box.bottomLeft()));
+}
+
+void TGridWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double click on a shape opens its options.
+    if (event->button() == Qt::LeftButton && book_.GetSelectedObjectCount() == 1 && book_.GetMode() == 0) {
+        float x = 0, y = 0;
+        ViewToSheet(event->position(), x, y);
+        if (book_.ObjectAt(x, y) == book_.SelectedObjects().front()) {
+            draggedObject_ = 0;
+            try {
+                book_.ShowObjectOptionsDialog();
+            } catch (const EGridError& e) {
+                Report(e.what());
+            }
+            return;
+        }
+    }
+    mousePressEvent(event);
+}
+
 void TGridWidget::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
+    if (drawing_) {
+        drawTo_ = p;
+        viewport()->update();
+        return;
+    }
+    if (draggedObject_ != 0) {
+        QRect box = dragBox_;
+        const QPoint d = p - dragFrom_;
+        switch (draggedHandle_) {
+        case -1:
+            box.translate(d);
+            break;
+        case 0:
+            box.setTopLeft(box.topLeft() + d);
+            break;
+        case 1:
+            box.setTop(box.top() + d.y());
+            break;
+        case 2:
+            box.setTopRight(box.topRight() + d);
+            break;
+        case 3:
+            box.setRight(box.right() + d.x());
+            break;
+        case 4:
+            box.setBottomRight(box.bottomRight() + d);
+            break;
+        case 5:
+            box.setBottom(box.bottom() + d.y());
+            break;
+        case 6:
+            box.setBottomLeft(box.bottomLeft() + d);
+            break;
+        default:
+            box.setLeft(box.left() + d.x());
+            break;
+        }
+        float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        ViewToSheet(box.topLeft(), x1, y1);
+        ViewToSheet(box.bottomRight() + QPoint(1, 1), x2, y2);  // the edge past the last pixel
+        try {
+            book_.SetObjectBox(draggedObject_, x1, y1, x2, y2);
+        } catch (const EGridError&) {
+            // Dragged off the sheet: the object stays where it last fitted.
+        }
+        viewport()->update();
+        return;
+    }
     if (resizingCol_ > 0) {
         // Pixels back to 1/256 of a character at the current zoom.
         const double perPixel = 256.0 / (kTwipsPerChar * PixelsPerTwip());
@@ -665,13 +981,34 @@ void TGridWidget::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     const bool onBorder = p.y() < HeaderHeight() && p.x() >= HeaderWidth() && ColumnBorderAt(p.x()) > 0;
-    viewport()->setCursor(onBorder ? Qt::SplitHCursor : Qt::ArrowCursor);
+    const int16_t mode = book_.GetMode();
+    viewport()->setCursor(onBorder ? Qt::SplitHCursor
+                                   : (mode != 0 && mode != goPicture ? Qt::CrossCursor : Qt::ArrowCursor));
 }
 
-void TGridWidget::mouseReleaseEvent(QMouseEvent*)
+void TGridWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     selecting_ = false;
     resizingCol_ = 0;
+    draggedObject_ = 0;
+    if (!drawing_) return;
+    drawing_ = false;
+    QPoint to = event->position().toPoint();
+    // A click without a drag draws the object at a default size.
+    if ((to - drawFrom_).manhattanLength() < 4) {
+        const double zoom = book_.GetViewScale() / 100.0;
+        to = drawFrom_ + QPoint(int(kDefaultObjectWidth * zoom), int(kDefaultObjectHeight * zoom));
+    }
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ViewToSheet(drawFrom_, x1, y1);
+    ViewToSheet(to, x2, y2);
+    try {
+        book_.CreateObject(book_.GetMode(), x1, y1, x2, y2);
+    } catch (const EGridError& e) {
+        Report(e.what());
+    }
+    viewport()->update();
+    Notify();
 }
 
 }  // namespace ov::grid

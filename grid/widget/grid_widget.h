@@ -47,7 +47,9 @@ public:
 
     // The clipboard: cells go out as the workbook's own copy (formats, formulas moved on paste),
     // marked by our own MIME type, and as tab-separated text of what the cells show for other
-    // programs; text from other programs comes in as entries, tab-separated into cells.
+    // programs; text from other programs comes in as entries, tab-separated into cells. A
+    // selected picture goes out as an image (and its own bytes); an image from another program
+    // comes in as a PNG picture at the active cell.
     void Copy();
     void Cut();
     void Paste();
@@ -55,12 +57,22 @@ public:
     // Follows the workbook after changes made around the widget (sheet, scroll, zoom).
     void SyncFromBook();
 
+    // Objects. In a drawing Mode a drag draws one object of that kind (a click one of a
+    // default size); in the normal mode a click selects an object, a drag moves it, its
+    // handles size it, Delete deletes it. A click on a check box turns it on or off and one on
+    // a combo box opens its list; Ctrl+click selects a control instead.
+    // Sheet positions (column and row plus fractions) to viewport pixels and back.
+    QPointF SheetToView(float x, float y) const;
+    void ViewToSheet(const QPointF& point, float& x, float& y) const;
+    QRect ObjectRect(const TGridObject& object) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,6 +93,15 @@ private:
     void Notify();
     void PublishSelection();
     void PasteText(const QString& text);
+    // Puts the first selected picture on the clipboard as an image and as its own bytes;
+    // false when no picture is selected.
+    bool CopyPicture();
+    // A picture of that size in pixels (at 100 %) placed at the active cell and selected.
+    void PastePicture(const QByteArray& bytes, QSize pixels);
+    // The handle (0-7 clockwise from the top-left corner) of a selected object under the point, else -1.
+    int32_t HandleAt(const QPoint& point, int32_t& id) const;
+    bool ObjectPress(const QPoint& point, Qt::KeyboardModifiers modifiers);
+    void ShowComboList(int32_t id);
 
     TGridWorkbook& book_;
     QLineEdit* editor_ = nullptr;
@@ -93,6 +114,14 @@ private:
     int16_t resizeStartWidth_ = 0;
     bool syncing_ = false;
     QByteArray lastCopy_;
+    // Drawing an object: where the drag started and is now (viewport pixels).
+    bool drawing_ = false;
+    QPoint drawFrom_, drawTo_;
+    // Moving (handle -1) or sizing an object by one of its handles.
+    int32_t draggedObject_ = 0;
+    int32_t draggedHandle_ = -1;
+    QPoint dragFrom_;
+    QRect dragBox_;
 };
 
 }  // namespace ov::grid

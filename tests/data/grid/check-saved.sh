@@ -25,7 +25,8 @@ cat > "$work/prof/user/registrymodifications.xcu" <<'XCU'
 XCU
 
 OV_GRID_WRITTEN_DIR="$work/written" "$build/tests/grid/core/test_grid_core" \
-    --gtest_filter='GridXls.SavedFilesComeWithWhatTheGridShows' > "$work/test.log" 2>&1 || fail "test_grid_core (see its log)"
+    --gtest_filter='GridXls.SavedFilesComeWithWhatTheGridShows:GridXls.ShapesAndPicturesOfEveryStoredKindAreWritten' \
+    > "$work/test.log" 2>&1 || fail "test_grid_core (see its log)"
 
 # Every sheet as tab-separated UTF-8 text, values as shown; text files are read tab-separated.
 to_csv() {  # file, output folder[, input filter]
@@ -68,6 +69,17 @@ if grep -q '<draw:image' "$work/fods/grid-type4.fods" 2> /dev/null; then
 else
     fail "type 4: LibreOffice shows no picture"
 fi
+
+# The shapes file: a line, an arc, a rectangle, an ellipse, a text box with its text, a bitmap
+# and a metafile.
+soffice -env:UserInstallation="file://$work/prof" --headless --convert-to fods --outdir "$work/fods" \
+    "$w/grid-shapes.xls" > /dev/null 2>&1
+shapes=$work/fods/grid-shapes.fods
+for element in '<draw:line' 'draw:type="rectangle"' 'draw:type="ellipse"' 'fill-color="#ffff00"' 'Zażółć gęślą jaźń'; do
+    if grep -q "$element" "$shapes" 2> /dev/null; then echo "ok: shapes file has $element"; else fail "shapes file: no $element"; fi
+done
+images=$(grep -o '<draw:image' "$shapes" 2> /dev/null | wc -l)
+[ "$images" -ge 2 ] && echo "ok: shapes file has $images pictures" || fail "shapes file: $images pictures, not 2"
 
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -56,3 +56,4 @@ paste "$here/formula_cases.tsv" <(cut -f5 "$work/formulas.csv") > "$here/formula
 # Pictures: a 4 x 3 PNG and JPEG.
 convert -size 4x3 xc:'#3366CC' -fill '#FFCC00' -draw 'point 0,0' "$here/picture.png"
 convert -size 4x3 xc:'#3366CC' -quality 90 "$here/picture.jpg"
+convert -size 4x3 xc:'#3366CC' -fill '#FFCC00' -draw 'point 1,1' BMP3:"$here/picture.bmp"

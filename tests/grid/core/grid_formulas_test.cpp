@@ -299,6 +299,74 @@ TEST(GridFormulas, PastingACutBlockMovesTheReferencesToIt)
     EXPECT_EQ(book.GetCellFormula(9, 8), u"=I13*2+F11");
 }
 
+TEST(GridFormulas, ACutBlockPastedOnAnotherSheetTakesTheReferencesToItAlong)
+{
+    TGridWorkbook book;
+    book.InsertSheets(2, 1);  // "Arkusz2"
+    book.SetCellNumber(1, 1, 5);
+    book.SetCellNumber(9, 9, 100);
+    book.SetCellFormula(1, 2, u"=A1+I9");  // inside the block: A1 moves along, I9 stays
+    book.SetCellFormula(3, 3, u"=A1*2");  // outside, on the same sheet
+    book.SetSheet(2);
+    book.SetCellFormula(1, 1, u"=Arkusz1!B1+1");  // on the other sheet
+    book.SetSheet(1);
+    book.DefineName(u"Start", u"=$A$1:$B$1");
+    book.SetSelStartCol(1);
+    book.SetSelEndCol(2);
+    book.CutToClipboard();
+    book.SetSheet(2);
+    book.SetActiveCell(5, 4);
+    book.PasteFromClipboard();
+    EXPECT_EQ(book.GetCellFormula(5, 5), u"=D5+Arkusz1!I9");
+    EXPECT_EQ(book.GetCellFormula(1, 1), u"=E5+1");
+    EXPECT_EQ(book.Names()[0].second, u"=Arkusz2!$D$5:$E$5");
+    EXPECT_EQ(book.GetCellText(5, 5), u"105");
+    EXPECT_EQ(book.GetCellText(1, 1), u"106");
+    book.SetSheet(1);
+    EXPECT_EQ(book.GetCellFormula(3, 3), u"=Arkusz2!D5*2");
+    EXPECT_EQ(book.GetCellText(3, 3), u"10");
+    // A cut whose sheets changed before the paste pastes as a copy and moves nothing.
+    book.SetActiveCell(9, 9);
+    book.CutToClipboard();
+    book.InsertSheets(1, 1);
+    book.SetActiveCell(20, 9);
+    book.PasteFromClipboard();
+    EXPECT_EQ(book.GetCellText(20, 9), u"100");
+    book.SetSheet(3);
+    EXPECT_EQ(book.GetCellFormula(5, 5), u"=D5+Arkusz1!I9");
+}
+
+TEST(GridFormulas, PlainReferencesInNamesFollowRowsAndColumnsOfTheirSheet)
+{
+    TGridWorkbook book;
+    book.InsertSheets(2, 1);
+    book.SetSheet(2);
+    book.SetCellNumber(2, 2, 4);
+    book.DefineName(u"Kwota", u"=$B$2");
+    book.DefineName(u"Pole", u"=SUM(B1:B3)");
+    EXPECT_EQ(book.Names()[0].second, u"=Arkusz2!$B$2");
+    EXPECT_EQ(book.Names()[1].second, u"=SUM(Arkusz2!B1:B3)");
+    book.SetSheet(1);
+    book.SetCellFormula(1, 1, u"=Kwota*Pole");
+    EXPECT_EQ(book.GetCellText(1, 1), u"16");
+    book.SetSheet(2);
+    book.SetActiveCell(1, 1);
+    book.InsertCells(gsRows);
+    book.InsertCells(gsColumns);
+    EXPECT_EQ(book.Names()[0].second, u"=Arkusz2!$C$3");
+    EXPECT_EQ(book.Names()[1].second, u"=SUM(Arkusz2!C2:C4)");
+    EXPECT_EQ(book.GetCellText(1, 1), u"");
+    book.SetSheet(1);
+    EXPECT_EQ(book.GetCellText(1, 1), u"16");
+    // Deleting the named cell's row leaves #REF! in the name.
+    book.SetSheet(2);
+    book.SetActiveCell(3, 1);
+    book.DeleteCells(gsRows);
+    EXPECT_EQ(book.Names()[0].second, u"=#REF!");
+    book.SetSheet(1);
+    EXPECT_EQ(book.GetCellText(1, 1), u"#REF!");
+}
+
 TEST(GridFormulas, SortingOrdersByResultsAndMovesFormulasWithTheirRows)
 {
     TGridWorkbook book;

@@ -14,6 +14,8 @@
 #include "tests/platform/core/temp_folder.h"
 #include "workbook/adapter/escher.h"
 #include "workbook/adapter/xls_adapter.h"
+#include "workbook/reader/escher_shapes.h"
+#include "workbook/reader/sheet.h"
 #include "workbook/reader/xls_workbook.h"
 
 namespace ov::grid {
@@ -189,6 +191,97 @@ TEST(GridXls, PicturesAreStoredWithTheirAnchors)
     file.GetPicture(5, 0, jpegBytes);
     EXPECT_EQ(std::vector<uint8_t>(jpegBytes.Bytes().begin(), jpegBytes.Bytes().end()), jpeg);
     EXPECT_EQ(file.GetCellValue(1, 1), TVariant(1.0));
+}
+
+// A placeable metafile of a 100 x 50 box at 1,440 units per inch that draws nothing.
+std::vector<uint8_t> SmallWmf()
+{
+    std::vector<uint16_t> words = {0xCDD7, 0x9AC6, 0, 0, 0, 100, 50, 1440, 0, 0};
+    uint16_t sum = 0;
+    for (uint16_t w : words) sum ^= w;
+    words.push_back(sum);
+    for (uint16_t w : {1, 9, 0x0300, 12, 0, 0, 3, 0, 0, 3, 0, 0}) words.push_back(w);
+    std::vector<uint8_t> bytes;
+    for (uint16_t w : words) bytes.push_back(uint8_t(w)), bytes.push_back(uint8_t(w >> 8));
+    return bytes;
+}
+
+// Lines, rectangles, ellipses, arcs and text boxes are written as the file's shapes with their
+// colours, direction and text; bitmaps and metafiles go into the picture store.
+TEST(GridXls, ShapesAndPicturesOfEveryStoredKindAreWritten)
+{
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    book.CreateObject(goLine, 2, 6, 4, 3);
+    const int32_t rect = book.CreateObject(goRectangle, 2, 8, 4, 10);
+    auto options = book.GetObjectOptions(rect);
+    options.FillColor = 0x00FFFF;
+    options.LineColor = 0x0000FF;
+    book.SetObjectOptions(rect, options);
+    book.CreateObject(goEllipse, 5, 2, 6, 4);
+    book.CreateObject(goArc, 5, 6, 6, 8);
+    const int32_t text = book.CreateObject(goRectangle, 7, 2, 9, 5);
+    options = book.GetObjectOptions(text);
+    options.Text = u"Zażółć gęślą jaźń";
+    book.SetObjectOptions(text, options);
+    book.CreateObject(goCheckBox, 7, 8, 9, 9);  // stays in the grid's own files
+    int32_t id = 0;
+    book.CreatePictureObject(10, 2, 11, 4, id, Fixture("picture.bmp"), 0, 0, 0);
+    book.CreatePictureObject(10, 6, 11, 8, id, SmallWmf(), 8, 0, 0);
+    const std::string path = folder / "shapes.xls";
+    book.SaveFile(path, kFileExcel5);
+    // The check script has LibreOffice read this file too.
+    if (const char* kept = std::getenv("OV_GRID_WRITTEN_DIR"))
+        std::filesystem::copy_file(path, std::filesystem::path(kept) / "grid-shapes.xls",
+                                   std::filesystem::copy_options::overwrite_existing);
+
+    xls::TXLSWorkbook reader;
+    reader.FormulaHandler().SetFormatSettings(ov::TFormatSettings());
+    reader.Filename = ov::Utf8ToUtf16(path);
+    reader.Read();
+    xls::TShapeGroup& shapes = reader.GetSheet(0).Drawing().Patriarch();
+    ASSERT_EQ(shapes.Count(), 7);
+    const uint16_t expected[7][2] = {{20, 1}, {1, 2}, {3, 3}, {19, 4}, {202, 6}, {75, 8}, {75, 8}};
+    for (int32_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(shapes.Shapes(i).ShapeType, expected[i][0]) << i;
+        EXPECT_EQ(shapes.Shapes(i).ObjType(), expected[i][1]) << i;
+    }
+    EXPECT_TRUE(shapes.Shapes(0).Flags & xls::spFlipV);
+    EXPECT_FALSE(shapes.Shapes(1).Flags & xls::spFlipV);
+    EXPECT_EQ(shapes.Shapes(1).Opt.GetValue(0x181), 0x00FFFF);
+    EXPECT_EQ(shapes.Shapes(1).Opt.GetValue(0x1C0), 0x0000FF);
+    auto* box = dynamic_cast<xls::TShapeOutsideMsoBaseText*>(shapes.Shapes(4).Attached.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Text, u"Zażółć gęślą jaźń");
+
+    xlsrec::TXLSAdapter adapter;
+    xlsrec::TXLSFile file(&adapter);
+    file.OpenFile(path);
+    file.SetActiveSheet(1);
+    file.RefreshPictureRows();
+    xlsrec::TXlsPictureProperties p;
+    file.GetPictureProperties(0, p);
+    EXPECT_EQ(p.Kind, xlsrec::xpDIB);
+    EXPECT_EQ(p.Col1, 10);
+    EXPECT_EQ(p.Row1, 2);
+    file.GetPictureProperties(1, p);
+    EXPECT_EQ(p.Kind, xlsrec::xpWMF);
+    EXPECT_EQ(p.Row1, 6);
+    // The record model hands out the stored metafile: its header (size, bounds 0,0,100,50, a
+    // width of 100/1,440 inch in EMU, stored size, no compression) and the metafile without
+    // its placeable header.
+    ov::TMemoryStream wmf;
+    file.GetPicture(6, 0, wmf);
+    const std::vector<uint8_t> stored(wmf.Bytes().begin(), wmf.Bytes().end());
+    const std::vector<uint8_t> whole = SmallWmf();
+    const std::vector<uint8_t> body(whole.begin() + 22, whole.end());
+    ASSERT_EQ(stored.size(), 34 + body.size());
+    EXPECT_EQ(stored[0], body.size());
+    EXPECT_EQ(stored[12], 100);
+    EXPECT_EQ(stored[16], 50);
+    EXPECT_EQ(stored[20] | stored[21] << 8 | stored[22] << 16, 63500);
+    EXPECT_EQ(stored[32], 0xFE);
+    EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 34, stored.end()), body);
 }
 
 TEST(GridXls, TypeTwoKeepsTheActiveSheetAndLosesReferencesToOthers)

@@ -155,6 +155,54 @@ TEST(GridDialogsTest, AcceptedDialogsChangeTheWorkbook)
     }
 }
 
+TEST(GridDialogsTest, ObjectDialogsNameAndSetUpTheSelectedObject)
+{
+    test::EnsureApplication();
+    TGridWorkbook book;
+    EXPECT_THROW(MakeGridDialog(EGridDialog::ObjectName, book, nullptr), EGridError);
+    EXPECT_THROW(MakeGridDialog(EGridDialog::ObjectOptions, book, nullptr), EGridError);
+    const int32_t box = book.CreateObject(goCheckBox, 2, 2, 4, 3);
+    book.SetModified(false);
+    {
+        auto dialog = MakeGridDialog(EGridDialog::ObjectName, book, nullptr);
+        Control<QLineEdit>(*dialog, "objectName")->setText("Zgoda");
+        dialog->reject();
+        EXPECT_FALSE(book.GetModified());
+    }
+    auto name = MakeGridDialog(EGridDialog::ObjectName, book, nullptr);
+    Control<QLineEdit>(*name, "objectName")->setText("Zgoda");
+    name->accept();
+    EXPECT_EQ(name->result(), QDialog::Accepted);
+    EXPECT_EQ(book.GetObjectName(box), u"Zgoda");
+
+    auto options = MakeGridDialog(EGridDialog::ObjectOptions, book, nullptr);
+    Control<QLineEdit>(*options, "text")->setText("Wyrażam zgodę");
+    Control<QLineEdit>(*options, "lineColour")->setText("#FF0000");
+    Control<QCheckBox>(*options, "fill")->setChecked(true);
+    Control<QLineEdit>(*options, "fillColour")->setText("#00FF00");
+    Control<QLineEdit>(*options, "linkedCell")->setText("D4");
+    EXPECT_FALSE(Control<QLineEdit>(*options, "sourceRange")->isEnabled());
+    options->accept();
+    EXPECT_EQ(options->result(), QDialog::Accepted);
+    const TGridWorkbook::TObjectOptions o = book.GetObjectOptions(box);
+    EXPECT_EQ(o.Text, u"Wyrażam zgodę");
+    EXPECT_EQ(o.LineColor, 0x0000FF);
+    EXPECT_EQ(o.FillColor, 0x00FF00);
+    EXPECT_EQ(o.LinkedCell, u"D4");
+
+    // A reference the workbook cannot read keeps the dialog open and the object as it was.
+    auto wrong = MakeGridDialog(EGridDialog::ObjectOptions, book, nullptr);
+    Control<QLineEdit>(*wrong, "linkedCell")->setText("D");
+    Control<QLineEdit>(*wrong, "text")->setText("inny");
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QDialog*>(w); b != nullptr && b->isVisible()) b->close();
+    });
+    wrong->accept();
+    EXPECT_NE(wrong->result(), QDialog::Accepted);
+    EXPECT_EQ(book.GetObjectOptions(box).Text, u"Wyrażam zgodę");
+}
+
 TEST(GridDialogsTest, ARefusedValueKeepsTheDialogOpenAndTheWorkbookAsItWas)
 {
     test::EnsureApplication();

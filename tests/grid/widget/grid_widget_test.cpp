@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 
@@ -39,6 +40,15 @@ protected:
     QWidget* View() { return widget->viewport(); }
     QPoint CellCentre(int32_t row, int32_t col) { return widget->CellRect(row, col).center(); }
     QImage Shot() { return widget->viewport()->grab().toImage(); }
+    // A drag with the left button from one point of the viewport to another.
+    void Drag(const QPoint& from, const QPoint& to)
+    {
+        QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), View()->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(View(), &move);
+        QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, to);
+    }
 
     TGridWorkbook book;
     std::unique_ptr<TGridWidget> widget;
@@ -275,6 +285,194 @@ TEST_F(GridWidgetTest, TextFromOtherProgramsIsPastedAsEntries)
     QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(book.GetCellText(1, kMaxCols), u"");
+}
+
+TEST_F(GridWidgetTest, ARectangleIsDrawnInItsModeThenMovedSizedAndDeleted)
+{
+    book.SetMode(goRectangle);
+    const QPoint from = widget->CellRect(2, 2).topLeft(), to = widget->CellRect(4, 3).bottomRight() + QPoint(1, 1);
+    Drag(from, to);
+    EXPECT_EQ(book.GetMode(), 0);
+    const int32_t id = book.GetFirstObject();
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(book.GetObjectType(id), goRectangle);
+    const TGridObject* o = book.FindObject(id);
+    EXPECT_NEAR(o->X1, 2, 0.02);
+    EXPECT_NEAR(o->Y1, 2, 0.06);
+    EXPECT_NEAR(o->X2, 4, 0.02);
+    EXPECT_NEAR(o->Y2, 5, 0.06);
+    EXPECT_EQ(book.GetSelectedObjectCount(), 1);
+    // Painted by the workbook's painter: a black frame on white, with the selection's handles.
+    widget->viewport()->update();
+    QTest::qWait(20);
+    QImage shot = Shot();
+    const QRect r = widget->ObjectRect(*o);
+    EXPECT_LT(qGray(shot.pixel(r.left(), r.center().y())), 60);
+    EXPECT_EQ(shot.pixel(r.center() + QPoint(10, 0)), qRgb(255, 255, 255));  // filled white: no grid line
+    EXPECT_LT(qGray(shot.pixel(r.topLeft() + QPoint(-2, -2))), 60);  // a handle
+    shot.save(QString::fromStdString(std::string(::testing::TempDir()) + "grid_widget_rectangle.png"));
+
+    // Dragged by its middle one column to the right.
+    const int32_t column = widget->CellRect(2, 2).width();
+    Drag(r.center(), r.center() + QPoint(column, 0));
+    EXPECT_NEAR(book.FindObject(id)->X1, 3, 0.02);
+    EXPECT_NEAR(book.FindObject(id)->X2, 5, 0.02);
+    // Sized by its bottom-right handle.
+    const QRect moved = widget->ObjectRect(*book.FindObject(id));
+    Drag(moved.bottomRight(), moved.bottomRight() + QPoint(column, widget->CellRect(2, 2).height()));
+    EXPECT_NEAR(book.FindObject(id)->X2, 6, 0.03);
+    EXPECT_NEAR(book.FindObject(id)->Y2, 6, 0.08);
+    EXPECT_NEAR(book.FindObject(id)->X1, 3, 0.02);
+    // A click on a cell lets go of it; clicked again it is selected, and Delete deletes it.
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(10, 1));
+    EXPECT_EQ(book.GetSelectedObjectCount(), 0);
+    EXPECT_EQ(book.GetRow(), 10);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, widget->ObjectRect(*book.FindObject(id)).center());
+    EXPECT_EQ(book.GetSelectedObjectCount(), 1);
+    EXPECT_EQ(book.GetRow(), 10);  // the cells stay as they were
+    QTest::keyClick(widget.get(), Qt::Key_Delete);
+    EXPECT_EQ(book.GetFirstObject(), 0);
+}
+
+TEST_F(GridWidgetTest, ACheckBoxDrawnByAClickSetsItsCellAndAComboBoxChoosesAnItem)
+{
+    book.SetMode(goCheckBox);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, widget->CellRect(3, 2).topLeft() + QPoint(2, 2));
+    const int32_t box = book.GetFirstObject();
+    ASSERT_NE(box, 0);
+    EXPECT_EQ(book.GetObjectType(box), goCheckBox);
+    EXPECT_EQ(book.GetMode(), 0);
+    auto options = book.GetObjectOptions(box);
+    options.LinkedCell = u"A1";
+    book.SetObjectOptions(box, options);
+    const QRect r = widget->ObjectRect(*book.FindObject(box));
+    EXPECT_GT(r.width(), 100);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, r.center());
+    EXPECT_EQ(book.GetCellText(1, 1), u"PRAWDA");
+    EXPECT_EQ(book.GetSelectedObjectCount(), 0);
+    // The tick shows in the box at the left of the control.
+    widget->viewport()->update();
+    QTest::qWait(20);
+    const QImage shot = Shot();
+    int ink = 0;
+    for (int x = r.left() + 4; x < r.left() + 17; ++x)
+        for (int y = r.top() + 4; y < r.bottom() - 3; ++y) ink += qGray(shot.pixel(x, y)) < 80;
+    EXPECT_GT(ink, 10);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, r.center());
+    EXPECT_EQ(book.GetCellText(1, 1), u"FAŁSZ");
+    // Ctrl+click selects the control instead of clicking it.
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::ControlModifier, r.center());
+    EXPECT_EQ(book.GetSelectedObjectCount(), 1);
+    EXPECT_EQ(book.GetCellText(1, 1), u"FAŁSZ");
+
+    book.SetCellText(1, 5, u"wiosna");
+    book.SetCellText(2, 5, u"lato");
+    book.SetMode(goComboBox);
+    Drag(widget->CellRect(6, 2).topLeft(), widget->CellRect(6, 3).bottomRight());
+    const int32_t combo = book.GetNextObject(box);
+    ASSERT_NE(combo, 0);
+    options = book.GetObjectOptions(combo);
+    options.SourceRange = u"E1:E2";
+    options.LinkedCell = u"A2";
+    book.SetObjectOptions(combo, options);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, widget->ObjectRect(*book.FindObject(combo)).center());
+    auto* list = widget->findChild<QMenu*>("comboList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->actions().size(), 2);
+    EXPECT_EQ(list->actions()[1]->text(), "lato");
+    list->actions()[1]->trigger();
+    list->close();
+    EXPECT_EQ(book.GetCellNumber(2, 1), 2);
+    EXPECT_EQ(book.FindObject(combo)->Value, 2);
+}
+
+TEST_F(GridWidgetTest, EscLeavesADrawingModeAndObjectsFollowTheZoom)
+{
+    book.SetMode(goEllipse);
+    QTest::keyClick(widget.get(), Qt::Key_Escape);
+    EXPECT_EQ(book.GetMode(), 0);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(2, 2));
+    EXPECT_EQ(book.GetFirstObject(), 0);
+    const int32_t id = book.CreateObject(goEllipse, 2, 2, 3, 4);
+    const QRect at100 = widget->ObjectRect(*book.FindObject(id));
+    book.SetViewScale(200);
+    widget->SyncFromBook();
+    const QRect at200 = widget->ObjectRect(*book.FindObject(id));
+    EXPECT_NEAR(at200.width(), 2 * at100.width(), 2);
+    EXPECT_NEAR(at200.height(), 2 * at100.height(), 2);
+    // Scrolled below its top the object still knows where it is.
+    widget->verticalScrollBar()->setValue(3);
+    EXPECT_LT(widget->ObjectRect(*book.FindObject(id)).top(), widget->HeaderHeight());
+}
+
+TEST_F(GridWidgetTest, PicturesGoToAndComeFromTheClipboard)
+{
+    // An image from another program lands as a PNG picture at the active cell, at its size.
+    QImage red(20, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QApplication::clipboard()->setImage(red);
+    book.SetActiveCell(3, 2);
+    QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+    const int32_t first = book.GetFirstObject();
+    ASSERT_NE(first, 0) << (errors.empty() ? "" : errors.front());
+    const TGridObject* o = book.FindObject(first);
+    EXPECT_EQ(o->Type, goPicture);
+    ASSERT_GT(o->Picture.size(), 8u);
+    EXPECT_EQ(o->Picture[1], 'P');
+    EXPECT_EQ(o->X1, 2);
+    EXPECT_EQ(o->Y1, 3);
+    EXPECT_NEAR(widget->ObjectRect(*o).width(), 20, 1);
+    EXPECT_NEAR(widget->ObjectRect(*o).height(), 10, 1);
+    const std::vector<uint8_t> bytes = o->Picture;
+
+    // Selected, it is copied as an image for other programs and as its bytes for this one.
+    EXPECT_EQ(book.GetSelectedObjectCount(), 1);
+    QTest::keyClick(widget.get(), Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->hasImage());
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), QSize(20, 10));
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(10, 1));
+    EXPECT_EQ(book.GetSelectedObjectCount(), 0);
+    QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+    const int32_t second = book.GetNextObject(first);
+    ASSERT_NE(second, 0);
+    EXPECT_EQ(book.FindObject(second)->Picture, bytes);
+    EXPECT_EQ(book.FindObject(second)->Y1, 10);
+
+    // Cut takes the selected picture away and leaves it on the clipboard.
+    QTest::keyClick(widget.get(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(book.GetNextObject(first), 0);
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(GridWidgetTest, AChartDrawnInItsModeShowsTheSelectedCells)
+{
+    book.SetCellNumber(1, 1, 2);
+    book.SetCellNumber(2, 1, 6);
+    book.SetActiveCell(1, 1);
+    book.SetSelEndRow(2);
+    book.SetMode(goChart);
+    Drag(widget->CellRect(2, 3).topLeft(), widget->CellRect(10, 6).bottomRight());
+    const int32_t chart = book.GetFirstObject();
+    ASSERT_NE(chart, 0);
+    EXPECT_EQ(book.GetObjectType(chart), goChart);
+    EXPECT_EQ(book.GetObjectOptions(chart).SourceRange, u"A1:A2");
+    // The second column is three times as tall as the first: count the chart's coloured pixels.
+    book.DeselectObjects();
+    widget->viewport()->update();
+    QTest::qWait(20);
+    const QImage shot = Shot();
+    const QRect r = widget->ObjectRect(*book.FindObject(chart));
+    int left = 0, right = 0;
+    for (int y = r.top() + 1; y < r.bottom(); ++y) {
+        left += qGray(shot.pixel(r.left() + r.width() / 4, y)) < 180;
+        right += qGray(shot.pixel(r.left() + 3 * r.width() / 4, y)) < 180;
+    }
+    EXPECT_GT(left, 5);
+    EXPECT_NEAR(double(right) / left, 3.0, 0.3);
+    shot.save(QString::fromStdString(std::string(::testing::TempDir()) + "grid_widget_chart.png"));
 }
 
 }  // namespace
