@@ -123,6 +123,16 @@ TEST(MemoryStream, MemoryBytesAndClear)
     stream.Clear();
     EXPECT_EQ(stream.GetSize(), 0);
     EXPECT_EQ(stream.GetPosition(), 0);
+    // Bytes taken over whole; writing inside them, at their end and past it with a gap of zeros.
+    stream.WriteBuffer("abc", 3);
+    stream.SetBytes({'1', '2', '3', '4'});
+    EXPECT_EQ(stream.GetPosition(), 0);
+    EXPECT_EQ(stream.GetSize(), 4);
+    stream.SetPosition(2);
+    stream.WriteBuffer("xyz", 3);
+    stream.SetPosition(7);
+    stream.WriteBuffer("!", 1);
+    EXPECT_EQ(std::string(stream.Bytes().begin(), stream.Bytes().end()), std::string("12xyz\0\0!", 8));
 }
 
 TEST(MemoryStream, FilesAndStreams)
