@@ -3,6 +3,7 @@
 
 #include "platform/core/exception.h"
 #include "platform/core/file_stream.h"
+#include "platform/core/large_buffer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,7 +28,10 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count)
     const int64_t end = position_ + count;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     if (position_ == static_cast<int64_t>(data_.size())) {
-        // Appending, the usual case: no zero-filling of bytes about to be overwritten.
+        // Appending, the usual case: no zero-filling of bytes about to be overwritten, and a
+        // large buffer grows on large pages.
+        if (static_cast<size_t>(end) > data_.capacity())
+            ReserveLarge(data_, std::max(static_cast<size_t>(end), data_.capacity() * 2));
         data_.insert(data_.end(), bytes, bytes + count);
     } else {
         if (end > static_cast<int64_t>(data_.size())) data_.resize(static_cast<size_t>(end));
