@@ -2,6 +2,7 @@
 #include "platform/core/compound_file.h"
 
 #include "platform/core/file_stream.h"
+#include "platform/core/large_buffer.h"
 #include "platform/core/unicode.h"
 
 #include <algorithm>
@@ -349,7 +350,7 @@ std::vector<uint8_t> TCompoundFile::ReadStream(int32_t index) const
     size_t size = 0;
     for (std::span<const uint8_t> piece : pieces) size += piece.size();
     std::vector<uint8_t> data;
-    data.reserve(size);
+    ReserveLarge(data, size);
     for (std::span<const uint8_t> piece : pieces) data.insert(data.end(), piece.begin(), piece.end());
     return data;
 }

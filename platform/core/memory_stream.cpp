@@ -3,6 +3,7 @@
 
 #include "platform/core/exception.h"
 #include "platform/core/file_stream.h"
+#include "platform/core/large_buffer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,8 +26,17 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count)
     if (count <= 0) return 0;
     if (position_ > std::numeric_limits<int64_t>::max() - count) throw EWriteError("Stream write error: size overflow");
     const int64_t end = position_ + count;
-    if (end > static_cast<int64_t>(data_.size())) data_.resize(static_cast<size_t>(end));
-    std::memcpy(data_.data() + position_, buffer, static_cast<size_t>(count));
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    if (position_ == static_cast<int64_t>(data_.size())) {
+        // Appending, the usual case: no zero-filling of bytes about to be overwritten, and a
+        // large buffer grows on large pages.
+        if (static_cast<size_t>(end) > data_.capacity())
+            ReserveLarge(data_, std::max(static_cast<size_t>(end), data_.capacity() * 2));
+        data_.insert(data_.end(), bytes, bytes + count);
+    } else {
+        if (end > static_cast<int64_t>(data_.size())) data_.resize(static_cast<size_t>(end));
+        std::memcpy(data_.data() + position_, bytes, static_cast<size_t>(count));
+    }
     position_ = end;
     return count;
 }
@@ -54,6 +64,12 @@ void TMemoryStream::SetSize(int64_t size)
     if (size < 0) throw EStreamError("Invalid stream size: " + std::to_string(size));
     data_.resize(static_cast<size_t>(size));
     position_ = std::min(position_, size);
+}
+
+void TMemoryStream::SetBytes(std::vector<uint8_t> bytes)
+{
+    data_ = std::move(bytes);
+    position_ = 0;
 }
 
 uint8_t* TMemoryStream::Memory()

@@ -29,6 +29,8 @@ public:
     void Clear();
     // Hands the bytes over without copying them; the stream is empty afterwards.
     std::vector<uint8_t> TakeBytes();
+    // Takes the bytes over without copying them as the whole content; position 0.
+    void SetBytes(std::vector<uint8_t> bytes);
     // Replaces the content by the file's (EFOpenError, EReadError); position 0.
     void LoadFromFile(const std::string& path);
     // Writes the whole content to a new file (EFOpenError, EWriteError).

@@ -2,6 +2,7 @@
 #include "platform/core/stream.h"
 
 #include "platform/core/exception.h"
+#include "platform/core/large_buffer.h"
 
 #include <algorithm>
 #include <string>
@@ -62,7 +63,9 @@ std::vector<uint8_t> ReadWholeStream(TStream& source)
 {
     int64_t announced = std::max<int64_t>(source.GetSize(), 0);
     source.Seek(0, soBeginning);
-    std::vector<uint8_t> bytes(static_cast<size_t>(announced));
+    std::vector<uint8_t> bytes;
+    ReserveLarge(bytes, static_cast<size_t>(announced));
+    bytes.resize(static_cast<size_t>(announced));
     bytes.resize(static_cast<size_t>(std::max<int64_t>(source.Read(bytes.data(), announced), 0)));
     uint8_t block[65536];
     for (;;) {

@@ -1,5 +1,6 @@
 // TByteSink: a stream that collects written bytes in memory, for writing large streams.
 #pragma once
+#include "platform/core/large_buffer.h"
 #include "platform/core/stream.h"
 
 #include <cstddef>
@@ -12,7 +13,7 @@ namespace ov::xlsrec {
 // copies and page faults of growing (a workbook stream runs to tens of megabytes).
 class TByteSink : public TStream {
 public:
-    void Reserve(size_t bytes) { data_.reserve(bytes); }
+    void Reserve(size_t bytes) { ReserveLarge(data_, bytes); }
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;

@@ -11,12 +11,100 @@
 
 namespace ov::xlsrec {
 
+namespace {
+
+// The body size a record of that identifier has when it can be kept as a compact entry; 0
+// for the others.
+size_t CompactSize(uint16_t id)
+{
+    switch (id) {
+    case xrRK:
+        return 10;
+    case xrNUMBER:
+        return 14;
+    case xrBLANK:
+        return 6;
+    case xrBOOLERR:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+TVariant BoolErrValue(uint8_t value, uint8_t isError)
+{
+    if (isError == 0) return value != 0;
+    return ErrorCodeText(value);
+}
+
+}  // namespace
+
+TCellRecordList::TEntry TCellRecordList::MakeEntry(std::unique_ptr<TCellRecord> record)
+{
+    TEntry entry;
+    entry.Column = record->Column();
+    entry.Id = record->Id();
+    const size_t size = CompactSize(entry.Id);
+    if (size == 0 || record->DataSize() != size || record->Continue()) {
+        entry.Record = std::move(record);
+        return entry;
+    }
+    entry.XF = record->XF();
+    uint64_t bits = 0;
+    std::memcpy(&bits, record->Data() + 6, size - 6);
+    entry.Bits = bits;
+    return entry;
+}
+
+size_t TCellRecordList::CompactBody(const TEntry& entry, uint8_t* body) const
+{
+    const size_t size = CompactSize(entry.Id);
+    SetWord(body, 0, row_);
+    SetWord(body, 2, entry.Column);
+    SetWord(body, 4, entry.XF);
+    std::memcpy(body + 6, &entry.Bits, size - 6);
+    return size;
+}
+
+TCellRecord* TCellRecordList::Materialized(TEntry& entry) const
+{
+    if (!entry.Record) {
+        uint8_t body[16];
+        size_t size = CompactBody(entry, body);
+        entry.Record.reset(MakeRecord(entry.Id, TRecordBody(body, size)).release()->AsCell());
+    }
+    return entry.Record.get();
+}
+
+void TCellRecordList::Append(TEntry entry)
+{
+    if (!items_.empty() && items_.back().Column >= entry.Column) sorted_ = false;
+    totalSize_ += entry.Record ? entry.Record->TotalSize() : static_cast<int64_t>(4 + CompactSize(entry.Id));
+    items_.push_back(std::move(entry));
+}
+
 void TCellRecordList::Add(std::unique_ptr<TCellRecord> record)
 {
-    uint16_t column = record->Column();
-    if (!items_.empty() && items_.back().Column >= column) sorted_ = false;
-    totalSize_ += record->TotalSize();
-    items_.push_back({column, std::move(record)});
+    Append(MakeEntry(std::move(record)));
+}
+
+void TCellRecordList::AddRK(uint16_t column, const uint8_t* xfAndValue)
+{
+    TEntry entry;
+    entry.Column = column;
+    entry.Id = xrRK;
+    entry.XF = GetWord(xfAndValue, 0);
+    entry.Bits = GetLongWord(xfAndValue, 2);
+    Append(std::move(entry));
+}
+
+void TCellRecordList::AddBlank(uint16_t column, uint16_t xf)
+{
+    TEntry entry;
+    entry.Column = column;
+    entry.Id = xrBLANK;
+    entry.XF = xf;
+    Append(std::move(entry));
 }
 
 void TCellRecordList::SortIfNeeded() const
@@ -27,44 +115,105 @@ void TCellRecordList::SortIfNeeded() const
     sorted_ = true;
 }
 
-TCellRecord* TCellRecordList::Find(uint16_t column) const
+size_t TCellRecordList::IndexOf(uint16_t column) const
 {
     SortIfNeeded();
+    const size_t count = items_.size();
+    if (count == 0) return count;
+    // Rows are mostly filled without gaps: the column's place is then known at once.
+    const size_t guess = static_cast<size_t>(column) - items_.front().Column;
+    if (column >= items_.front().Column && guess < count && items_[guess].Column == column) return guess;
     auto it = std::lower_bound(items_.begin(), items_.end(), column,
                                [](const TEntry& entry, uint16_t c) { return entry.Column < c; });
-    return it != items_.end() && it->Column == column ? it->Record.get() : nullptr;
+    return it != items_.end() && it->Column == column ? static_cast<size_t>(it - items_.begin()) : count;
+}
+
+TCellRecord* TCellRecordList::Find(uint16_t column) const
+{
+    size_t index = IndexOf(column);
+    return index < items_.size() ? Materialized(items_[index]) : nullptr;
+}
+
+bool TCellRecordList::GetValue(uint16_t column, TXlsCellValue& value) const
+{
+    size_t index = IndexOf(column);
+    if (index >= items_.size()) return false;
+    const TEntry& entry = items_[index];
+    if (entry.Record) {
+        value.Value = entry.Record->GetValue();
+        value.XF = entry.Record->XF();
+        value.IsFormula = entry.Id == xrFORMULA;
+        return true;
+    }
+    value.XF = entry.XF;
+    value.IsFormula = false;
+    switch (entry.Id) {
+    case xrRK:
+        value.Value = DecodeRK(static_cast<uint32_t>(entry.Bits));
+        break;
+    case xrNUMBER: {
+        double number;
+        std::memcpy(&number, &entry.Bits, 8);
+        value.Value = number;
+        break;
+    }
+    case xrBOOLERR:
+        value.Value = BoolErrValue(static_cast<uint8_t>(entry.Bits), static_cast<uint8_t>(entry.Bits >> 8));
+        break;
+    default:
+        value.Value = std::monostate {};
+        break;
+    }
+    return true;
 }
 
 TCellRecord* TCellRecordList::Sorted(size_t index) const
 {
     SortIfNeeded();
-    return items_[index].Record.get();
+    return Materialized(items_[index]);
+}
+
+uint16_t TCellRecordList::SortedColumn(size_t index) const
+{
+    SortIfNeeded();
+    return items_[index].Column;
 }
 
 void TCellRecordList::Insert(std::unique_ptr<TCellRecord> record)
 {
     SortIfNeeded();
-    uint16_t column = record->Column();
+    TEntry entry = MakeEntry(std::move(record));
+    const uint16_t column = entry.Column;
     auto it = std::lower_bound(items_.begin(), items_.end(), column,
-                               [](const TEntry& entry, uint16_t c) { return entry.Column < c; });
-    totalSize_ += record->TotalSize();
+                               [](const TEntry& e, uint16_t c) { return e.Column < c; });
+    auto size = [](const TEntry& e) {
+        return e.Record ? e.Record->TotalSize() : static_cast<int64_t>(4 + CompactSize(e.Id));
+    };
+    totalSize_ += size(entry);
     if (it != items_.end() && it->Column == column) {
-        totalSize_ -= it->Record->TotalSize();
-        it->Record = std::move(record);
+        totalSize_ -= size(*it);
+        *it = std::move(entry);
     } else {
-        items_.insert(it, {column, std::move(record)});
+        items_.insert(it, std::move(entry));
     }
 }
 
 bool TCellRecordList::Remove(uint16_t column)
 {
-    SortIfNeeded();
-    auto it = std::lower_bound(items_.begin(), items_.end(), column,
-                               [](const TEntry& entry, uint16_t c) { return entry.Column < c; });
-    if (it == items_.end() || it->Column != column) return false;
-    totalSize_ -= it->Record->TotalSize();
-    items_.erase(it);
+    size_t index = IndexOf(column);
+    if (index >= items_.size()) return false;
+    const TEntry& entry = items_[index];
+    totalSize_ -= entry.Record ? entry.Record->TotalSize() : static_cast<int64_t>(4 + CompactSize(entry.Id));
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
     return true;
+}
+
+void TCellRecordList::SetRow(uint16_t row)
+{
+    row_ = row;
+    for (TEntry& entry : items_) {
+        if (entry.Record) entry.Record->SetRow(row);
+    }
 }
 
 void TCellRecordList::SaveToStream(TStream& stream) const
@@ -74,30 +223,43 @@ void TCellRecordList::SaveToStream(TStream& stream) const
     // hold them: a third of the bytes and one record in place of many.
     constexpr size_t kMaxRun = 256;
     const size_t count = items_.size();
+    // The XF and value bytes of an entry that can join a run of that identifier, or null.
+    uint8_t compact[16];
+    auto packable = [&](const TEntry& entry, uint16_t id, size_t unit) -> const uint8_t* {
+        if (entry.Id != id) return nullptr;
+        if (!entry.Record) {
+            CompactBody(entry, compact);
+            return compact + 4;
+        }
+        const TCellRecord& cell = *entry.Record;
+        return cell.DataSize() == 4 + unit && !cell.Continue() ? cell.Data() + 4 : nullptr;
+    };
+    uint8_t body[4 + 6 * kMaxRun + 2];
     for (size_t i = 0; i < count;) {
-        const TCellRecord& cell = *items_[i].Record;
-        const uint16_t id = cell.Id();
+        const TEntry& entry = items_[i];
+        const uint16_t id = entry.Id;
         const size_t unit = id == xrRK ? 6 : id == xrBLANK ? 2 : 0;
-        auto packable = [&](const TCellRecord& other) {
-            return other.Id() == id && other.DataSize() == 4 + unit && !other.Continue();
-        };
         size_t run = 1;
-        if (unit != 0 && packable(cell)) {
-            while (i + run < count && run < kMaxRun && items_[i + run].Column == items_[i].Column + run &&
-                   packable(*items_[i + run].Record)) {
+        if (unit != 0 && packable(entry, id, unit)) {
+            while (i + run < count && run < kMaxRun && items_[i + run].Column == entry.Column + run &&
+                   packable(items_[i + run], id, unit)) {
                 ++run;
             }
         }
         if (run < 2) {
-            cell.SaveToStream(stream);
+            if (entry.Record) {
+                entry.Record->SaveToStream(stream);
+            } else {
+                size_t size = CompactBody(entry, compact);
+                WriteRecord(stream, id, {compact, size});
+            }
             ++i;
             continue;
         }
-        uint8_t body[4 + 6 * kMaxRun + 2];
-        SetWord(body, 0, cell.Row());
-        SetWord(body, 2, items_[i].Column);
+        SetWord(body, 0, row_);
+        SetWord(body, 2, entry.Column);
         size_t at = 4;
-        for (size_t k = 0; k < run; ++k, at += unit) std::memcpy(body + at, items_[i + k].Record->Data() + 4, unit);
+        for (size_t k = 0; k < run; ++k, at += unit) std::memcpy(body + at, packable(items_[i + k], id, unit), unit);
         SetWord(body, at, items_[i + run - 1].Column);
         WriteRecord(stream, id == xrRK ? xrMULRK : xrMULBLANK, {body, at + 2});
         i += run;
@@ -218,12 +380,20 @@ const TCellRecordList* TCellList::Row(int32_t row) const
     return row >= 0 && row < Count() ? rows_[static_cast<size_t>(row)].get() : nullptr;
 }
 
-void TCellList::Add(std::unique_ptr<TCellRecord> record, uint16_t row)
+TCellRecordList& TCellList::RowForAdding(uint16_t row, size_t expected)
 {
     if (row >= rows_.size()) rows_.resize(static_cast<size_t>(row) + 1);
     auto& list = rows_[row];
-    if (!list) list = std::make_unique<TCellRecordList>();
-    list->Add(std::move(record));
+    if (!list) {
+        list = std::make_unique<TCellRecordList>(row);
+        list->Reserve(std::min<size_t>(expected, 256));
+    }
+    return *list;
+}
+
+void TCellList::Add(std::unique_ptr<TCellRecord> record, uint16_t row)
+{
+    RowForAdding(row, 0).Add(std::move(record));
 }
 
 TCellRecordList* TCellList::Row(int32_t row)
@@ -235,20 +405,16 @@ TXlsCellValue TCellList::GetValue(int32_t row, int32_t column) const
 {
     if (row < 0 || row > 65535) RaiseRec(rmInvalidRow, row);
     if (column < 0 || column > 255) RaiseRec(rmInvalidColumn, column);
-    const TCellRecordList* list = Row(row);
-    if (list) {
-        if (const TCellRecord* record = list->Find(static_cast<uint16_t>(column))) {
-            return {record->GetValue(), record->XF(), record->Id() == xrFORMULA};
-        }
-    }
-    return {};
+    TXlsCellValue value;
+    if (const TCellRecordList* list = Row(row)) list->GetValue(static_cast<uint16_t>(column), value);
+    return value;
 }
 
 int32_t TCellList::GetRowMaxColumn(int32_t row) const
 {
     const TCellRecordList* list = Row(row);
     if (!list || list->Count() == 0) return 0;
-    return (*list)[static_cast<size_t>(list->Count() - 1)]->Column();
+    return list->ColumnAt(static_cast<size_t>(list->Count() - 1));
 }
 
 void TCellList::FixSharedFormulas(std::vector<std::unique_ptr<TShrFmlaRecord>>& shared)
@@ -258,9 +424,8 @@ void TCellList::FixSharedFormulas(std::vector<std::unique_ptr<TShrFmlaRecord>>& 
     for (auto& list : rows_) {
         if (!list) continue;
         for (int32_t i = 0; i < list->Count(); ++i) {
-            TCellRecord* cell = (*list)[static_cast<size_t>(i)];
-            if (cell->Id() != xrFORMULA) continue;
-            auto* formula = static_cast<TFormulaRecord*>(cell);
+            if (list->IdAt(static_cast<size_t>(i)) != xrFORMULA) continue;
+            auto* formula = static_cast<TFormulaRecord*>((*list)[static_cast<size_t>(i)]);
             std::optional<uint32_t> key = formula->SharedFormulaKey();
             if (!key) continue;
             auto it = std::lower_bound(shared.begin(), shared.end(), *key,
@@ -271,9 +436,33 @@ void TCellList::FixSharedFormulas(std::vector<std::unique_ptr<TShrFmlaRecord>>& 
     }
 }
 
+void TCells::AddCell(std::unique_ptr<TCellRecord> record, uint16_t row)
+{
+    CellList.RowForAdding(row, ExpectedCells(row)).Add(std::move(record));
+}
+
+size_t TCells::ExpectedCells(uint16_t row) const
+{
+    const TRowRecord* record = RowList.GetRow(row);
+    if (!record || record->LastColumnPlusOne() <= record->FirstColumn()) return 0;
+    return static_cast<size_t>(record->LastColumnPlusOne() - record->FirstColumn());
+}
+
 void TCells::AddMultipleCells(TMultipleValueRecord& record)
 {
-    while (!record.Eof()) AddCell(record.ExtractOneRecord(), record.Row());
+    // Cells are filed straight from the body, as ExtractOneRecord would give them one by one.
+    const uint16_t row = record.Row(), first = record.Word(2);
+    const uint8_t* data = record.Data();
+    const size_t size = record.DataSize();
+    TCellRecordList& list = CellList.RowForAdding(row, ExpectedCells(row));
+    if (record.Id() == xrMULRK) {
+        for (size_t p = 0; (p + 1) * 6 + 4 < size; ++p) list.AddRK(static_cast<uint16_t>(first + p), data + 4 + 6 * p);
+    } else if (record.Id() == xrMULBLANK) {
+        for (size_t p = 0; (p + 1) * 2 + 4 < size; ++p)
+            list.AddBlank(static_cast<uint16_t>(first + p), GetWord(data, 4 + 2 * p));
+    } else {
+        while (!record.Eof()) list.Add(record.ExtractOneRecord());
+    }
 }
 
 }  // namespace ov::xlsrec
@@ -457,9 +646,7 @@ void TCellList::DeleteRows(int32_t row, int32_t count)
 {
     EraseRows(rows_, row, count);
     for (size_t r = static_cast<size_t>(row); r < rows_.size(); ++r) {
-        if (!rows_[r]) continue;
-        for (int32_t i = 0; i < rows_[r]->Count(); ++i)
-            (*rows_[r])[static_cast<size_t>(i)]->SetRow(static_cast<uint16_t>(r));
+        if (rows_[r]) rows_[r]->SetRow(static_cast<uint16_t>(r));
     }
 }
 
@@ -467,9 +654,7 @@ void TCellList::InsertRows(int32_t row, int32_t count)
 {
     InsertEmptyRows(rows_, row, count);
     for (size_t r = static_cast<size_t>(row); r < rows_.size(); ++r) {
-        if (!rows_[r]) continue;
-        for (int32_t i = 0; i < rows_[r]->Count(); ++i)
-            (*rows_[r])[static_cast<size_t>(i)]->SetRow(static_cast<uint16_t>(r));
+        if (rows_[r]) rows_[r]->SetRow(static_cast<uint16_t>(r));
     }
 }
 
@@ -477,8 +662,10 @@ void TCellList::ArrangeInsert(const TSheetContext& context, int32_t position, in
 {
     for (auto& list : rows_) {
         if (!list) continue;
-        for (int32_t i = 0; i < list->Count(); ++i)
-            ArrangeFormula(*(*list)[static_cast<size_t>(i)], context, position, count, 0);
+        for (int32_t i = 0; i < list->Count(); ++i) {
+            if (list->IdAt(static_cast<size_t>(i)) == xrFORMULA)
+                ArrangeFormula(*(*list)[static_cast<size_t>(i)], context, position, count, 0);
+        }
     }
 }
 
@@ -487,8 +674,8 @@ void TCellList::ArrangeCopySheet(const TSheetContext& context)
     for (auto& list : rows_) {
         if (!list) continue;
         for (int32_t i = 0; i < list->Count(); ++i) {
+            if (list->IdAt(static_cast<size_t>(i)) != xrFORMULA) continue;
             TCellRecord& cell = *(*list)[static_cast<size_t>(i)];
-            if (cell.Id() != xrFORMULA) continue;
             size_t end = std::min<size_t>(22 + cell.Word(20), cell.DataSize());
             try {
                 ArrangeTokensCopySheet(cell.Data(), 22, end, context);
@@ -535,8 +722,8 @@ void TCells::CopyRows(int32_t first, int32_t last, int32_t destination, bool onl
         }
         const TCellRecordList* list = CellList.Row(row);
         for (int32_t i = 0; list && i < list->Count(); ++i) {
+            if (onlyFormulas && list->IdAt(static_cast<size_t>(i)) != xrFORMULA) continue;
             const TCellRecord& cell = *(*list)[static_cast<size_t>(i)];
-            if (onlyFormulas && cell.Id() != xrFORMULA) continue;
             std::unique_ptr<TBaseRecord> copy = cell.Clone();
             auto* cellCopy = copy.release()->AsCell();
             std::unique_ptr<TCellRecord> owned(cellCopy);

@@ -19,36 +19,66 @@ struct TXlsCellValue {
     bool IsFormula = false;
 };
 
-// The cell records of one row; sorted by column the first time it is searched. Each entry keeps
-// its column beside the record, so a search reads one compact array.
+// The cell records of one row; sorted by column the first time it is searched. Plain numbers,
+// blanks, Booleans and errors (RK, NUMBER, BLANK, BOOLERR of their usual size) are kept as a
+// compact entry without a record object: a large sheet is mostly such cells, and one heap
+// object per cell made loading and reading slow. Asking for a record of such an entry makes
+// its record then, once; value lookups and writing never need it.
 class TCellRecordList {
 public:
+    explicit TCellRecordList(uint16_t row = 0) : row_(row) { }
     void Add(std::unique_ptr<TCellRecord> record);
+    // A cell of a MULRK (xf and RK value, 6 bytes) or a MULBLANK (xf, 2 bytes) at that column.
+    void AddRK(uint16_t column, const uint8_t* xfAndValue);
+    void AddBlank(uint16_t column, uint16_t xf);
+    void Reserve(size_t count) { items_.reserve(count); }
     // The record of that column, or null (halving search).
     TCellRecord* Find(uint16_t column) const;
+    // The value of the cell at that column; false when there is none.
+    bool GetValue(uint16_t column, TXlsCellValue& value) const;
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
     // In the order filed.
-    TCellRecord* operator[](size_t index) const { return items_[index].Record.get(); }
+    TCellRecord* operator[](size_t index) const { return Materialized(items_[index]); }
+    // Identifier and column of an entry in the order filed, without making its record.
+    uint16_t IdAt(size_t index) const { return items_[index].Id; }
+    uint16_t ColumnAt(size_t index) const { return items_[index].Column; }
     // In column order (sorts first).
     TCellRecord* Sorted(size_t index) const;
+    uint16_t SortedColumn(size_t index) const;
     int64_t TotalSize() const { return totalSize_; }
     // Puts the record at its column's place, replacing the record there.
     void Insert(std::unique_ptr<TCellRecord> record);
     // Removes the record of that column; false when there is none.
     bool Remove(uint16_t column);
+    // The row of the list's cells, set on every record.
+    uint16_t Row() const { return row_; }
+    void SetRow(uint16_t row);
     // Writes the records in column order.
     void SaveToStream(TStream& stream) const;
     // The first column and the last column + 1 of the records; false for an empty list.
     bool Bounds(uint16_t& first, uint16_t& lastPlusOne) const;
 
 private:
+    // A compact entry has no Record; its XF and Bits hold the rest of the body (the RK value,
+    // the number's bits, or the Boolean/error bytes).
     struct TEntry {
-        uint16_t Column;
+        uint16_t Column = 0;
+        uint16_t Id = 0;
+        uint16_t XF = 0;
+        uint64_t Bits = 0;
         std::unique_ptr<TCellRecord> Record;
     };
+    static TEntry MakeEntry(std::unique_ptr<TCellRecord> record);
+    // The body a compact entry stands for; its size.
+    size_t CompactBody(const TEntry& entry, uint8_t* body) const;
+    TCellRecord* Materialized(TEntry& entry) const;
+    // The index of the column's entry, or the size.
+    size_t IndexOf(uint16_t column) const;
+    void Append(TEntry entry);
     void SortIfNeeded() const;
     mutable std::vector<TEntry> items_;
     mutable bool sorted_ = true;
+    uint16_t row_ = 0;
     int64_t totalSize_ = 0;
 };
 
@@ -115,6 +145,8 @@ public:
     const TCellRecordList* Row(int32_t row) const;
     TCellRecordList* Row(int32_t row);
     void Add(std::unique_ptr<TCellRecord> record, uint16_t row);
+    // The row's list, made (with room for that many cells) when the row has none.
+    TCellRecordList& RowForAdding(uint16_t row, size_t expected);
     // Replaces ptgExp formulas by the shared formulas they point to; a formula without a
     // matching one belongs to an array and stays as it is.
     void FixSharedFormulas(std::vector<std::unique_ptr<TShrFmlaRecord>>& shared);
@@ -152,13 +184,17 @@ public:
     // The DIMENSIONS body of the cells: first row, last row + 1, first column, last column + 1.
     std::vector<uint8_t> Dimensions() const;
 
-    void AddCell(std::unique_ptr<TCellRecord> record, uint16_t row) { CellList.Add(std::move(record), row); }
+    void AddCell(std::unique_ptr<TCellRecord> record, uint16_t row);
     // Splits a MULBLANK or MULRK into single cells.
     void AddMultipleCells(TMultipleValueRecord& record);
     void AddRow(std::unique_ptr<TRowRecord> row) { RowList.AddRecord(std::move(row)); }
 
     TRowRecordList RowList;
     TCellList CellList;
+
+private:
+    // The cells the row's ROW says it spans; 0 without one.
+    size_t ExpectedCells(uint16_t row) const;
 };
 
 }  // namespace ov::xlsrec

@@ -313,10 +313,11 @@ TMsObj::~TMsObj() = default;
 
 std::unique_ptr<TMsObj> TMsObj::Copy(uint16_t objId) const
 {
-    if (chart_ || embedded_) return nullptr;
+    if (embedded_) return nullptr;
     std::unique_ptr<TBaseRecord> record = obj_->Clone();
     auto copy =
         std::unique_ptr<TMsObj>(new TMsObj(std::unique_ptr<TObjRecord>(static_cast<TObjRecord*>(record.release()))));
+    if (chart_) copy->chart_ = chart_->Copy();
     if (copy->obj_->FirstKind() == 0x15 && copy->obj_->DataSize() >= 8) SetWord(copy->obj_->Data(), 6, objId);
     return copy;
 }
@@ -546,7 +547,7 @@ std::vector<std::pair<uint16_t, uint16_t>> TDrawing::CopyShapes(int32_t first, i
         auto* anchor = dynamic_cast<TEscherDataRecord*>(shape->FindRec(erClientAnchor));
         auto* client = dynamic_cast<TEscherClientDataRecord*>(shape->FindRec(erClientData));
         auto* object = client ? dynamic_cast<TMsObj*>(client->ClientData.get()) : nullptr;
-        if (!anchor || anchor->Data.size() < 18 || !object || object->Chart() || object->IsEmbeddedObject()) continue;
+        if (!anchor || anchor->Data.size() < 18 || !object || object->IsEmbeddedObject()) continue;
         bool plain = true;  // atoms only: a group shape stays behind
         for (const auto& part : shape->Children())
             plain &= dynamic_cast<TEscherContainerRecord*>(part.get()) == nullptr;

@@ -119,7 +119,8 @@ class TMsObj : public TBaseClientData {
 public:
     TMsObj(std::unique_ptr<TBaseRecord> obj, TStream& stream, TSST& sst);
     ~TMsObj() override;
-    // A copy with another object id; null for a chart or an embedded object, which are not copied.
+    // A copy with another object id, a chart with a copy of its records; null for an embedded
+    // object, which is not copied.
     std::unique_ptr<TMsObj> Copy(uint16_t objId) const;
     uint16_t ObjId() const override;
     // The OBJ, then the chart section of a chart object.
@@ -208,9 +209,8 @@ public:
     bool DeleteObject(uint16_t objId);
     // Copies the shapes whose anchor starts in rows [first, last] offset rows further down
     // (both anchor rows move by the offset, whatever the anchor's kind), with new shape and
-    // object ids. Charts, embedded objects and groups stay behind. Returns the object ids of
-    // the copies by the ids of their originals (notes follow them); 65214 when the drawing has
-    // no shape ids left.
+    // object ids; charts with copies of their records. Embedded objects and groups stay behind. Returns the object ids
+    // of the copies by the ids of their originals (notes follow them); 65214 when the drawing has no shape ids left.
     std::vector<std::pair<uint16_t, uint16_t>> CopyShapes(int32_t first, int32_t last, int32_t offset);
     // The charts embedded in the drawing.
     std::vector<TChart*> Charts() const;

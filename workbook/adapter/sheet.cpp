@@ -683,6 +683,20 @@ void TChart::SaveToStream(TStream& stream)
     EOF_->SaveToStream(stream);
 }
 
+std::unique_ptr<TChart> TChart::Copy() const
+{
+    if (!BOF || !EOF_) RaiseRec(rmSectionNotLoaded);
+    auto copy = std::make_unique<TChart>(Globals);
+    copy->BOF.reset(static_cast<TBOFRecord*>(BOF->Clone().release()));
+    copy->EOF_ = EOF_->Clone();
+    copy->ChartRecords.CopyFrom(ChartRecords);
+    for (int32_t i = 0; i < copy->ChartRecords.Count(); ++i) {
+        TBaseRecord* record = copy->ChartRecords[static_cast<size_t>(i)];
+        if (record && record->Id() == xrWINDOW2) copy->Window2 = static_cast<TWindow2Record*>(record);
+    }
+    return copy;
+}
+
 void TChart::LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof, TSST& sst)
 {
     Clear();

@@ -202,6 +202,8 @@ public:
     void SaveToStream(TStream& stream) override;
     // Moves the references of the series links (65211 for a token the walk does not know).
     void ArrangeFormulas(const TSheetContext& context, int32_t position, int32_t count);
+    // A copy of a loaded chart with copies of all its records, for the same globals.
+    std::unique_ptr<TChart> Copy() const;
     TBaseRecordList ChartRecords;
 };
 

@@ -630,7 +630,7 @@ int32_t TXLSFile::ColByIndex(int32_t row, int32_t index)
     TWorkSheet* sheet = Sheet();
     const TCellRecordList* list = sheet ? sheet->Cells.CellList.Row(row - 1) : nullptr;
     if (!list || index < 0 || index >= list->Count()) return 0;
-    return list->Sorted(static_cast<size_t>(index))->Column() + 1;
+    return list->SortedColumn(static_cast<size_t>(index)) + 1;
 }
 
 int32_t TXLSFile::ColIndex(int32_t row, int32_t col)
@@ -639,7 +639,7 @@ int32_t TXLSFile::ColIndex(int32_t row, int32_t col)
     const TCellRecordList* list = sheet ? sheet->Cells.CellList.Row(row - 1) : nullptr;
     if (!list) return -1;
     for (int32_t i = 0; i < list->Count(); ++i) {
-        if (list->Sorted(static_cast<size_t>(i))->Column() + 1 == col) return i;
+        if (list->SortedColumn(static_cast<size_t>(i)) + 1 == col) return i;
     }
     return -1;
 }

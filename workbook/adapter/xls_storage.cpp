@@ -66,9 +66,7 @@ void TXlsStorageList::Load(const TCompoundFile& file)
             auto item = std::make_unique<TXlsStorage>();
             item->Name = entry.Name;
             if (entry.Type == cetStream) {
-                std::vector<uint8_t> bytes = file.ReadStream(child);
-                if (!bytes.empty()) item->Data.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-                item->Data.SetPosition(0);
+                item->Data.SetBytes(file.ReadStream(child));
             } else {
                 item->IsStorage = true;
                 pending.emplace_back(child, &item->Children);

@@ -41,6 +41,11 @@ bool IsArea(const TFormulaValue& v)
 {
     return v.Kind == fvArea || v.Kind == fvArea3D;
 }
+// A reference over a range of sheets.
+bool SpansSheets(const TFormulaValue& v)
+{
+    return v.Kind == fvArea3D && v.LastSheet != v.Sheet;
+}
 
 // The size of a token with a fixed layout in BIFF8, 0 for ids this calculator does not know.
 size_t FixedSize(uint8_t id)
@@ -105,7 +110,7 @@ size_t FixedSize(uint8_t id)
 // version. 3-D references and external names keep their own layout: sheet gives the sheet a
 // 3-D reference names (-1: none of this workbook). 0 for ids the version does not know.
 size_t LegacyToken(TExcelVersion version, const uint8_t* data, size_t pos, size_t length, uint32_t codePage,
-                   std::vector<uint8_t>& out, int32_t& sheet)
+                   std::vector<uint8_t>& out, int32_t& sheet, int32_t& lastSheet)
 {
     const uint8_t id = data[pos];
     const uint8_t base = id >= 0x20 ? uint8_t((id & 0x1F) | 0x20) : id;
@@ -165,12 +170,13 @@ size_t LegacyToken(TExcelVersion version, const uint8_t* data, size_t pos, size_
         out.push_back(p[0]);
         word(out, p[1]);
         return 3;
-    case 0x23:
-        if (version != xvExcel50) return 0;  // older names: unknown to the calculator
-        need(15);
+    case 0x23: {
+        // The 1-based name index leads in every version; the tokens differ in their unused bytes.
+        const size_t size = need(version == xvExcel50 ? 15 : 11);
         word(out, Word(p));
         word(out, 0);
-        return 15;
+        return size;
+    }
     case 0x24:
     case 0x2A:
     case 0x2C: {
@@ -208,7 +214,10 @@ size_t LegacyToken(TExcelVersion version, const uint8_t* data, size_t pos, size_
         const size_t size = need(area ? 21 : 18);
         const int16_t index = int16_t(Word(p));
         const uint16_t first = Word(p + 10), last = Word(p + 12);
-        sheet = index < 0 && first == last && first != 0xFFFF ? first : -1;
+        // A range of sheets (Sheet1:Sheet3!A1) is kept whole; a deleted sheet is 0xFFFF.
+        const bool own = index < 0 && first != 0xFFFF && last != 0xFFFF && first <= last;
+        sheet = own ? first : -1;
+        lastSheet = own ? last : -1;
         word(out, 0);
         const uint8_t* ref = p + 14;
         if (area) {
@@ -422,9 +431,10 @@ void TFormulaCalculator::TEvaluation::Expand(const TFormulaValue& v, std::vector
     if (IsRef(v)) {
         items.push_back({CellValue(SheetOf(v), v.Col1, v.Row1), true});
     } else if (IsArea(v)) {
-        const int32_t sheet = SheetOf(v);
-        for (int32_t col = v.Col1; col <= v.Col2; ++col)
-            for (int32_t row = v.Row1; row <= v.Row2; ++row) items.push_back({CellValue(sheet, col, row), true});
+        const int32_t first = SheetOf(v), last = v.Kind == fvArea3D ? std::max<int32_t>(first, v.LastSheet) : first;
+        for (int32_t sheet = first; sheet <= last; ++sheet)
+            for (int32_t col = v.Col1; col <= v.Col2; ++col)
+                for (int32_t row = v.Row1; row <= v.Row2; ++row) items.push_back({CellValue(sheet, col, row), true});
     } else {
         items.push_back({v, false});
     }
@@ -471,10 +481,10 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
     while (pos < length) {
         const uint8_t id = data[pos];
         size_t size = FixedSize(id);
-        int32_t legacySheet = -1;
+        int32_t legacySheet = -1, legacyLastSheet = -1;
         if (legacy && id != 0x01 && id != 0x02) {
             size = LegacyToken(version, data.data(), pos, length, book_.FormulaHandler().CodePage(), converted,
-                               legacySheet);
+                               legacySheet, legacyLastSheet);
             if (size == 0) {
                 char text[32];
                 std::snprintf(text, sizeof text, "Unknown ptg[%.2X]", id);
@@ -634,21 +644,32 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
             TExternalNames& ext = book_.FormulaHandler().ExternalNames();
             bool own = legacySheet >= 0;
             uint16_t sheet = uint16_t(std::max(legacySheet, 0));
+            uint16_t lastSheet = uint16_t(std::max(legacyLastSheet, 0));
             if (!legacy) {
                 const TExtSheet& entry = ext.ExtSheet(Word(p));
                 sheet = uint16_t(entry.FirstSheet);
-                own = sheet < kBookLevelSheet && ext.SupBook(entry.Book).Kind == sbSelf;
+                lastSheet = entry.LastSheet;
+                own = sheet < kBookLevelSheet && lastSheet < kBookLevelSheet && sheet <= lastSheet &&
+                    ext.SupBook(entry.Book).Kind == sbSelf;
             }
-            if (!own) {
+            if (!own || (sheet != lastSheet && lastSheet >= book_.Sheets().Count())) {
                 Push(Error(errRef));
-            } else if (base == 0x1A) {
+            } else if (base == 0x1A && sheet == lastSheet) {
                 const uint16_t row = Word(p + 2), col = Word(p + 4) & 0xFF;
                 if (NeedsCell(sheet, col, row)) return false;
                 v.SetRef3D(col, row, sheet);
                 Push(v);
             } else {
-                v.SetArea3D(Word(p + 6) & 0xFF, Word(p + 2), Word(p + 8) & 0xFF, Word(p + 4), sheet);
-                if (NeedsArea(sheet, v.Col1, v.Row1, v.Col2, v.Row2)) return false;
+                // A cell over a range of sheets is an area of one cell on each of them: it sums,
+                // but has no single value.
+                if (base == 0x1A)
+                    v.SetArea3D(Word(p + 4) & 0xFF, Word(p + 2), Word(p + 4) & 0xFF, Word(p + 2), sheet);
+                else
+                    v.SetArea3D(Word(p + 6) & 0xFF, Word(p + 2), Word(p + 8) & 0xFF, Word(p + 4), sheet);
+                v.LastSheet = lastSheet;
+                bool waits = false;
+                for (int32_t s = sheet; s <= lastSheet; ++s) waits |= NeedsArea(s, v.Col1, v.Row1, v.Col2, v.Row2);
+                if (waits) return false;
                 Push(v);
             }
             break;
@@ -716,7 +737,8 @@ void TFormulaCalculator::TEvaluation::Operator(uint8_t id)
             c2 = IsArea(v) ? v.Col2 : v.Col1;
             r2 = IsArea(v) ? v.Row2 : v.Row1;
         };
-        if (!(IsRef(a) || IsArea(a)) || !(IsRef(b) || IsArea(b)) || SheetOf(a) != SheetOf(b)) {
+        if (!(IsRef(a) || IsArea(a)) || !(IsRef(b) || IsArea(b)) || SheetOf(a) != SheetOf(b) || SpansSheets(a) ||
+            SpansSheets(b)) {
             Push(Error(errValue));
             return;
         }
@@ -1141,7 +1163,7 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
 TFormulaValue TFormulaCalculator::TEvaluation::Lookup(std::vector<TFormulaValue>& args, const std::u16string& name)
 {
     auto isLine = [](const TFormulaValue& v) {
-        return IsRef(v) || (IsArea(v) && (v.Col1 == v.Col2 || v.Row1 == v.Row2));
+        return IsRef(v) || (IsArea(v) && !SpansSheets(v) && (v.Col1 == v.Col2 || v.Row1 == v.Row2));
     };
     if (!isLine(args[1]) || (args.size() > 2 && !isLine(args[2])))
         throw Exception("Wrong type of argument to function " + Utf16ToUtf8(name));

@@ -77,6 +77,7 @@ void TFormulaValue::SetRef3D(uint16_t col, uint16_t row, uint16_t sheet)
     SetRef(col, row);
     Kind = fvRef3D;
     Sheet = sheet;
+    LastSheet = sheet;
 }
 
 void TFormulaValue::SetArea3D(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t sheet)
@@ -84,6 +85,7 @@ void TFormulaValue::SetArea3D(uint16_t col1, uint16_t row1, uint16_t col2, uint1
     SetArea(col1, row1, col2, row2);
     Kind = fvArea3D;
     Sheet = sheet;
+    LastSheet = sheet;
 }
 
 void TFormulaValue::SetEmpty()
@@ -135,7 +137,8 @@ int64_t FormulaValueCellCount(const TFormulaValue& value)
     if (value.Kind != fvArea && value.Kind != fvArea3D) return 1;
     int64_t cols = int64_t(value.Col2) - value.Col1 + 1;
     int64_t rows = int64_t(value.Row2) - value.Row1 + 1;
-    return cols * rows;
+    int64_t sheets = value.LastSheet > value.Sheet ? int64_t(value.LastSheet) - value.Sheet + 1 : 1;
+    return cols * rows * sheets;
 }
 
 uint8_t ErrorCodeToNumber(uint8_t biffCode)

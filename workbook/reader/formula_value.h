@@ -36,7 +36,8 @@ enum TFormulaErrorNumber : uint8_t {
 // One value of the formula engine. Only the fields of the current kind are meaningful:
 // fvFloat uses Float; fvBoolean Boolean; fvError Error; fvString String; the references
 // use the coordinates (Col1/Row1 for cells, Col2/Row2 as the last corner of areas, Sheet
-// for the 3-D kinds). A default value is the float 0.
+// for the 3-D kinds, LastSheet the last of a range of sheets, equal to Sheet for one sheet).
+// A default value is the float 0.
 struct TFormulaValue {
     std::u16string String;
     TFormulaValueKind Kind = fvFloat;
@@ -47,6 +48,7 @@ struct TFormulaValue {
     uint16_t Col2 = 0;
     uint16_t Row2 = 0;
     uint16_t Sheet = 0;
+    uint16_t LastSheet = 0;
     double Float = 0.0;
 
     void SetFloat(double value);

@@ -2,6 +2,7 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/exception.h"
 #include "platform/core/file_stream.h"
+#include "platform/core/large_buffer.h"
 #include "platform/core/memory_stream.h"
 #include "temp_folder.h"
 #include "tests/support/thrown_message.h"
@@ -123,6 +124,28 @@ TEST(MemoryStream, MemoryBytesAndClear)
     stream.Clear();
     EXPECT_EQ(stream.GetSize(), 0);
     EXPECT_EQ(stream.GetPosition(), 0);
+    // Bytes taken over whole; writing inside them, at their end and past it with a gap of zeros.
+    stream.WriteBuffer("abc", 3);
+    stream.SetBytes({'1', '2', '3', '4'});
+    EXPECT_EQ(stream.GetPosition(), 0);
+    EXPECT_EQ(stream.GetSize(), 4);
+    stream.SetPosition(2);
+    stream.WriteBuffer("xyz", 3);
+    stream.SetPosition(7);
+    stream.WriteBuffer("!", 1);
+    EXPECT_EQ(std::string(stream.Bytes().begin(), stream.Bytes().end()), std::string("12xyz\0\0!", 8));
+}
+
+TEST(LargeBuffer, ReserveKeepsTheContent)
+{
+    for (size_t capacity : {size_t(100), size_t(9) << 20}) {
+        std::vector<uint8_t> bytes = {1, 2, 3};
+        ReserveLarge(bytes, capacity);
+        EXPECT_GE(bytes.capacity(), capacity);
+        EXPECT_EQ(bytes, (std::vector<uint8_t> {1, 2, 3}));
+        bytes.resize(capacity, 7);  // the advised room is ordinary memory
+        EXPECT_EQ(bytes[capacity - 1], 7);
+    }
 }
 
 TEST(MemoryStream, FilesAndStreams)

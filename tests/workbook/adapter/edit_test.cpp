@@ -520,3 +520,59 @@ TEST(EditSave, AFullDiskLeavesTheTargetAsItWas)
 
 }  // namespace
 }  // namespace ov::xlsrec
+
+namespace ov::xlsrec {
+namespace {
+
+// The bytes of a chart's records, BOF to EOF.
+std::vector<uint8_t> ChartBytes(TChart& chart)
+{
+    TMemoryStream stream;
+    chart.SaveToStream(stream);
+    return {stream.Bytes().begin(), stream.Bytes().end()};
+}
+
+// The first worksheet (0-based) whose drawing holds charts, -1 for none.
+int32_t SheetWithCharts(TWorkbook& book)
+{
+    for (int32_t s = 0; s < book.SheetCount(); ++s) {
+        TWorkSheet* sheet = book.WorkSheets(s);
+        if (sheet && sheet->Drawing && !sheet->Drawing->Charts().empty()) return s;
+    }
+    return -1;
+}
+
+TEST(RowEditLinks, CopiedRowsTakeTheirChartsAlong)
+{
+    TOpened book("charts_lo.xls");
+    TXLSFile& file = book.File;
+    const int32_t index = SheetWithCharts(*file.Workbook());
+    ASSERT_GE(index, 0);
+    std::vector<std::vector<uint8_t>> charts;
+    for (TChart* chart : file.Workbook()->WorkSheets(index)->Drawing->Charts()) charts.push_back(ChartBytes(*chart));
+    // Every chart of the fixture is anchored in its first 200 rows: they are copied once, 300
+    // rows further down.
+    file.SetActiveSheet(index + 1);
+    file.InsertAndCopyRows(1, 200, 301, 1, false);
+
+    std::vector<uint8_t> written = file.SaveToBytes();
+    ExpectShortRecords(written);
+    KeepForCheck("edit_charts_copied_charts_lo.xls", written);
+    TOpened back(written);
+    std::vector<TChart*> read = back.File.Workbook()->WorkSheets(index)->Drawing->Charts();
+    ASSERT_EQ(read.size(), 2 * charts.size());
+    // The copies hold the same records as their originals (a chart's records name no rows of
+    // the copy), and the originals are unchanged.
+    std::multiset<std::vector<uint8_t>> expected, found;
+    for (const auto& bytes : charts) {
+        expected.insert(bytes);
+        expected.insert(bytes);
+    }
+    for (TChart* chart : read) found.insert(ChartBytes(*chart));
+    EXPECT_TRUE(found == expected);
+    EXPECT_EQ(test::DumpWorkbook(*TOpened(back.File.SaveToBytes()).File.Workbook()),
+              test::DumpWorkbook(*back.File.Workbook()));
+}
+
+}  // namespace
+}  // namespace ov::xlsrec

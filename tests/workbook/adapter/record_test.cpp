@@ -249,6 +249,59 @@ TEST(CellGrid, MultipleRecordsSplitIntoCells)
     EXPECT_EQ(cells.CellList.GetValue(9, 0).XF, -1);
 }
 
+// Plain cells are held without a record object; asking for their record, moving their row,
+// replacing and removing them must give the same bytes and values as records kept whole.
+TEST(CellGrid, CompactCellsKeepTheirBytes)
+{
+    struct TCase {
+        uint16_t Id;
+        std::vector<uint8_t> Body;
+        TVariant Value;
+    };
+    const std::vector<TCase> cases = {
+        {xrNUMBER, TBody().W(2).W(0).W(17).F(-0.1).Bytes, -0.1},
+        {xrRK, TBody().W(2).W(1).W(18).D(0x3FF00000).Bytes, 1.0},
+        {xrBLANK, TBody().W(2).W(2).W(19).Bytes, std::monostate {}},
+        {xrBOOLERR, TBody().W(2).W(3).W(20).B(1).B(0).Bytes, true},
+        {xrBOOLERR, TBody().W(2).W(4).W(21).B(7).B(1).Bytes, std::u16string(u"#DIV/0!")},
+        // A longer body than usual stays a record of its own and keeps its extra bytes.
+        {xrNUMBER, TBody().W(2).W(5).W(22).F(2.5).B(0xAB).Bytes, 2.5},
+    };
+    TCells cells;
+    int64_t size = 0;
+    for (const TCase& c : cases) {
+        auto record = MakeRecord(c.Id, c.Body);
+        cells.AddCell(std::unique_ptr<TCellRecord>(record.release()->AsCell()), 2);
+        size += 4 + static_cast<int64_t>(c.Body.size());
+    }
+    EXPECT_EQ(cells.CellList.Row(2)->TotalSize(), size);
+    // Moved down by inserted rows before any record is asked for: the row word follows.
+    cells.InsertRows(1, 3);
+    const TCellRecordList* row = cells.CellList.Row(5);
+    ASSERT_NE(row, nullptr);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TCase& c = cases[i];
+        const uint16_t column = static_cast<uint16_t>(i);
+        TXlsCellValue value = cells.CellList.GetValue(5, column);
+        EXPECT_EQ(value.Value, c.Value) << i;
+        EXPECT_EQ(value.XF, 17 + static_cast<int32_t>(i)) << i;
+        EXPECT_EQ(row->IdAt(i), c.Id) << i;
+        const TCellRecord* record = row->Find(column);
+        ASSERT_NE(record, nullptr) << i;
+        std::vector<uint8_t> expected = c.Body;
+        expected[0] = 5;
+        EXPECT_EQ(std::vector<uint8_t>(record->Body().begin(), record->Body().end()), expected) << i;
+        EXPECT_EQ(record->GetValue(), c.Value) << i;
+    }
+    // Back up after the records were made: they move too.
+    cells.DeleteRows(1, 3);
+    EXPECT_EQ(cells.CellList.Row(2)->Find(1)->Row(), 2);
+    EXPECT_EQ(cells.CellList.Row(2)->ColumnAt(5), 5);
+    EXPECT_TRUE(cells.CellList.Row(2)->Remove(0));
+    EXPECT_EQ(cells.CellList.Row(2)->TotalSize(), size - 18);
+    EXPECT_EQ(cells.CellList.GetValue(2, 0).XF, -1);
+}
+
 TEST(CellGrid, RowsAndColumns)
 {
     TRowRecordList rows;

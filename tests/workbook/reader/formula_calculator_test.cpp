@@ -310,6 +310,55 @@ TEST_F(FormulaCalculatorTest, OlderTokenLayoutsCalculate)
     book.FormulaHandler().SetVersion(xvExcel97);
 }
 
+// A reference over a range of sheets (Dane:Druga!A1) sums over each sheet; as a single value it
+// has none. Older files name defined names with their own token sizes.
+TEST_F(FormulaCalculatorTest, RangesOfSheetsAndOlderNamesCalculate)
+{
+    TSheet& second = book.Sheets().Add();
+    second.SetName(u"Druga");
+    second.AddFloat(0, 0, 10, 15);
+    second.AddFloat(0, 1, 20, 15);
+    FormulaTokens(3, 0, Int(7));  // D1 on "Dane": calculated on demand through the range
+    const Bytes zeros8(8, 0);
+    const Bytes sum = Bytes {0x19, 0x10} + W(0);
+    auto ref5 = [&](uint16_t first, uint16_t last, uint16_t row, uint8_t col) {
+        return Bytes {0x3A} + W(0xFFFF) + zeros8 + W(first) + W(last) + W(row) + Bytes {col};
+    };
+    auto area5 = [&](uint16_t first, uint16_t last) {
+        return Bytes {0x3B} + W(0xFFFF) + zeros8 + W(first) + W(last) + W(0) + W(1) + Bytes {0, 0};
+    };
+    book.FormulaHandler().SetCodePage(1250);
+    book.FormulaHandler().SetVersion(xvExcel50);
+    EXPECT_TRUE(Same(Calc(ref5(0, 1, 0, 0) + sum), Num(12)));
+    EXPECT_TRUE(Same(Calc(area5(0, 1) + sum), Num(36)));
+    EXPECT_TRUE(Same(Calc(ref5(0, 1, 0, 3) + sum), Num(7)));
+    const TFormulaValue whole = Calc(ref5(0, 1, 0, 0));  // left to the caller, as areas are
+    EXPECT_EQ(whole.Kind, fvArea3D);
+    EXPECT_EQ(whole.Sheet, 0);
+    EXPECT_EQ(whole.LastSheet, 1);
+    EXPECT_TRUE(Same(Calc(ref5(0, 1, 0, 0) + Int(1) + Bytes {0x03}), Err(errValue)));
+    EXPECT_TRUE(Same(Calc(ref5(1, 1, 1, 0)), Num(20)));
+    EXPECT_TRUE(Same(Calc(ref5(0, 5, 0, 0) + sum), Err(errRef)));  // past the last sheet
+    EXPECT_TRUE(Same(Calc(ref5(1, 0, 0, 0) + sum), Err(errRef)));
+    EXPECT_TRUE(Same(Calc(ref5(0, 1, 0, 0) + ref5(0, 1, 1, 0) + Bytes {0x11}), Err(errValue)));
+    // Stawka (5), name 1, in the layouts of version 2, 3 and 4.
+    for (TExcelVersion version : {xvExcel21, xvExcel30, xvExcel40}) {
+        book.FormulaHandler().SetVersion(version);
+        EXPECT_TRUE(Same(Calc(Bytes {0x43} + W(1) + zeros8 + Int(2) + Bytes {0x05}), Num(10))) << int(version);
+        EXPECT_EQ(ThrownMessage<Exception>([&] {
+                      Calc(Bytes {0x43} + W(1) + Bytes {0, 0});
+                  }),
+                  "Formula token runs past its end");
+    }
+    // The same range of sheets through a version-8 EXTERNSHEET entry of this workbook.
+    book.FormulaHandler().SetVersion(xvExcel97);
+    TExternalNames& ext = book.FormulaHandler().ExternalNames();
+    ext.ReadSupBook(W(2) + W(sbSelf));
+    ext.ReadExternSheet(W(1) + W(0) + W(0) + W(1));
+    EXPECT_TRUE(Same(Calc(Bytes {0x3A} + W(0) + W(0) + W(0) + sum), Num(12)));
+    EXPECT_TRUE(Same(Calc(Bytes {0x3B} + W(0) + W(0) + W(1) + W(0) + W(0) + sum), Num(36)));
+}
+
 // A name with a relative reference gives each cell that uses it its own value, within one
 // calculation too.
 TEST_F(FormulaCalculatorTest, RelativeNamesAreCalculatedForEachCell)
