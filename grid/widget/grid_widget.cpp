@@ -289,6 +289,12 @@ void TGridWidget::paintEvent(QPaintEvent*)
         if (const TGridObject* o = book_.FindObject(id))
             for (const QPoint& h : Handles(ObjectRect(*o)))
                 painter.fillRect(QRect(h.x() - kHandle, h.y() - kHandle, 2 * kHandle + 1, 2 * kHandle + 1), Qt::black);
+    if (!polygon_.empty()) {
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        std::vector<QPoint> outline = polygon_;
+        outline.push_back(drawTo_);
+        painter.drawPolyline(outline.data(), int(outline.size()));
+    }
     if (drawing_) {
         painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
         if (book_.GetMode() == goLine)
@@ -729,6 +735,7 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape:
         // Esc leaves a drawing mode and lets go of the selected objects.
         drawing_ = false;
+        polygon_.clear();
         if (book_.GetMode() != 0) book_.SetMode(0);
         book_.DeselectObjects();
         viewport()->update();
@@ -816,6 +823,12 @@ void TGridWidget::mousePressEvent(QMouseEvent* event)
 bool TGridWidget::ObjectPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
 {
     const int16_t mode = book_.GetMode();
+    if (mode == goPolygon) {
+        polygon_.push_back(p);
+        drawTo_ = p;
+        viewport()->update();
+        return true;
+    }
     if (mode != 0 && mode != goPicture) {
         // A drawing mode: the drag draws the object.
         drawing_ = true;
@@ -896,8 +909,47 @@ void TGridWidget::ShowComboList(int32_t id)
     menu->popup(viewport()->mapToGlobal(box.bottomLeft()));
 }
 
+void TGridWidget::FinishPolygon()
+{
+    std::vector<QPoint> corners;
+    corners.swap(polygon_);
+    // A double click may repeat the last corner.
+    while (corners.size() > 1 && (corners.back() - corners[corners.size() - 2]).manhattanLength() < 3)
+        corners.pop_back();
+    if (corners.size() < 2) {
+        viewport()->update();
+        return;
+    }
+    int left = corners[0].x(), right = left, top = corners[0].y(), bottom = top;
+    for (const QPoint& c : corners) {
+        left = std::min(left, c.x()), right = std::max(right, c.x());
+        top = std::min(top, c.y()), bottom = std::max(bottom, c.y());
+    }
+    right = std::max(right, left + 1), bottom = std::max(bottom, top + 1);
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ViewToSheet(QPoint(left, top), x1, y1);
+    ViewToSheet(QPoint(right, bottom), x2, y2);
+    std::vector<TObjectPoint> points;
+    for (const QPoint& c : corners)
+        points.push_back({float(c.x() - left) / float(right - left), float(c.y() - top) / float(bottom - top)});
+    try {
+        const int32_t id = book_.CreateObject(goPolygon, x1, y1, x2, y2);
+        book_.SetObjectPoints(id, points);
+    } catch (const EGridError& e) {
+        Report(e.what());
+    }
+    viewport()->update();
+    Notify();
+}
+
 void TGridWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && book_.GetMode() == goPolygon) {
+        // The double click's place is the last corner (its first click may have added it already).
+        polygon_.push_back(event->position().toPoint());
+        FinishPolygon();
+        return;
+    }
     // A double click on a shape opens its options.
     if (event->button() == Qt::LeftButton && book_.GetSelectedObjectCount() == 1 && book_.GetMode() == 0) {
         float x = 0, y = 0;
@@ -918,7 +970,7 @@ void TGridWidget::mouseDoubleClickEvent(QMouseEvent* event)
 void TGridWidget::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    if (drawing_) {
+    if (drawing_ || !polygon_.empty()) {
         drawTo_ = p;
         viewport()->update();
         return;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "grid/core/grid_workbook.h"
 
@@ -58,7 +59,8 @@ public:
     void SyncFromBook();
 
     // Objects. In a drawing Mode a drag draws one object of that kind (a click one of a
-    // default size); in the normal mode a click selects an object, a drag moves it, its
+    // default size; a polygon takes a click at each corner and a double click at the last);
+    // in the normal mode a click selects an object, a drag moves it, its
     // handles size it, Delete deletes it. A click on a check box turns it on or off and one on
     // a combo box opens its list; Ctrl+click selects a control instead.
     // Sheet positions (column and row plus fractions) to viewport pixels and back.
@@ -102,6 +104,8 @@ private:
     int32_t HandleAt(const QPoint& point, int32_t& id) const;
     bool ObjectPress(const QPoint& point, Qt::KeyboardModifiers modifiers);
     void ShowComboList(int32_t id);
+    // Ends a polygon being drawn by clicks: the object over its corners.
+    void FinishPolygon();
 
     TGridWorkbook& book_;
     QLineEdit* editor_ = nullptr;
@@ -117,6 +121,8 @@ private:
     // Drawing an object: where the drag started and is now (viewport pixels).
     bool drawing_ = false;
     QPoint drawFrom_, drawTo_;
+    // A polygon is drawn by a click at each corner and a double click at the last.
+    std::vector<QPoint> polygon_;
     // Moving (handle -1) or sizing an object by one of its handles.
     int32_t draggedObject_ = 0;
     int32_t draggedHandle_ = -1;

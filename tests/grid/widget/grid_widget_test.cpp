@@ -475,5 +475,28 @@ TEST_F(GridWidgetTest, AChartDrawnInItsModeShowsTheSelectedCells)
     shot.save(QString::fromStdString(std::string(::testing::TempDir()) + "grid_widget_chart.png"));
 }
 
+TEST_F(GridWidgetTest, APolygonTakesAClickAtEachCornerAndADoubleClickAtTheLast)
+{
+    book.SetMode(goPolygon);
+    const QPoint a = widget->CellRect(2, 2).topLeft(), b = widget->CellRect(2, 4).topLeft(),
+                 c = widget->CellRect(6, 3).topLeft();
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, a);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, b);
+    EXPECT_EQ(book.GetFirstObject(), 0);
+    QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, c);
+    const int32_t id = book.GetFirstObject();
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(book.GetMode(), 0);
+    const TGridObject* o = book.FindObject(id);
+    EXPECT_EQ(o->Type, goPolygon);
+    ASSERT_EQ(o->Points.size(), 3u);
+    EXPECT_NEAR(o->X1, 2, 0.02);
+    EXPECT_NEAR(o->X2, 4, 0.02);
+    EXPECT_NEAR(o->Y1, 2, 0.07);
+    EXPECT_NEAR(o->Y2, 6, 0.07);
+    EXPECT_NEAR(o->Points[2].X, 0.5, 0.02);
+    EXPECT_NEAR(o->Points[2].Y, 1, 0.02);
+}
+
 }  // namespace
 }  // namespace ov::grid
