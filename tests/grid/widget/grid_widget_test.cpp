@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -496,6 +498,25 @@ TEST_F(GridWidgetTest, APolygonTakesAClickAtEachCornerAndADoubleClickAtTheLast)
     EXPECT_NEAR(o->Y2, 6, 0.07);
     EXPECT_NEAR(o->Points[2].X, 0.5, 0.02);
     EXPECT_NEAR(o->Points[2].Y, 1, 0.02);
+}
+
+TEST_F(GridWidgetTest, ADoubleClickOnASelectedShapeOpensItsOptions)
+{
+    const int32_t id = book.CreateObject(goRectangle, 2, 2, 4, 5);
+    const QPoint centre = widget->ObjectRect(*book.FindObject(id)).center();
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, centre);
+    ASSERT_EQ(book.GetSelectedObjectCount(), 1);
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d != nullptr && d->isVisible()) {
+                d->findChild<QLineEdit*>("text")->setText("Uwaga: termin");
+                d->accept();
+            }
+    });
+    QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_EQ(book.FindObject(id)->Text, u"Uwaga: termin");
+    // The box stayed where it was.
+    EXPECT_EQ(book.FindObject(id)->X1, 2);
 }
 
 }  // namespace
