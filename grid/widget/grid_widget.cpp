@@ -35,6 +35,8 @@ constexpr int32_t kColHeaderTwips = 255;
 constexpr const char* kCellsMime = "application/x-orvella-grid-cells";
 // A picture object's bytes as the workbook keeps them (metafiles too), beside the image.
 constexpr const char* kPictureMime = "application/x-orvella-grid-picture";
+// The selected objects copied in this process (shapes, controls, pictures); its data names the copy.
+constexpr const char* kObjectsMime = "application/x-orvella-grid-objects";
 // Pasting text makes at most this many cells (a paste of a whole sheet of 256 columns).
 constexpr int64_t kMaxPastedCells = int64_t(kMaxRows) * 16;
 
@@ -499,16 +501,42 @@ void TGridWidget::PublishSelection()
     lastCopy_ = token;
 }
 
+namespace {
+
+// The objects last copied in this process, with the token that marks them on the clipboard.
+struct TCopiedObjects {
+    std::vector<TGridObject> Objects;
+    QByteArray Token;
+};
+
+TCopiedObjects& CopiedObjects()
+{
+    static TCopiedObjects copied;
+    return copied;
+}
+
+}  // namespace
+
 bool TGridWidget::CopyPicture()
 {
     const TGridObject* picture = nullptr;
+    TCopiedObjects& copied = CopiedObjects();
+    copied.Objects.clear();
     for (int32_t id : book_.SelectedObjects())
-        if (const TGridObject* o = book_.FindObject(id); o && o->Type == goPicture) {
-            picture = o;
-            break;
+        if (const TGridObject* o = book_.FindObject(id)) {
+            copied.Objects.push_back(*o);
+            if (!picture && o->Type == goPicture) picture = o;
         }
-    if (!picture) return false;
+    if (copied.Objects.empty()) return false;
+    static int64_t copies = 0;
+    copied.Token = QByteArray::number(QCoreApplication::applicationPid()) + ":objects:" + QByteArray::number(++copies);
     auto* data = new QMimeData;
+    data->setData(kObjectsMime, copied.Token);
+    if (!picture) {
+        QApplication::clipboard()->setMimeData(data);
+        lastCopy_.clear();
+        return true;
+    }
     const QByteArray bytes(reinterpret_cast<const char*>(picture->Picture.data()), qsizetype(picture->Picture.size()));
     // Other programs take the image; a paste here takes the bytes as they were.
     const QImage image = QImage::fromData(bytes);
@@ -584,6 +612,16 @@ void TGridWidget::Paste()
     try {
         if (data->hasFormat(kCellsMime) && data->data(kCellsMime) == lastCopy_) {
             book_.PasteFromClipboard();
+        } else if (data->hasFormat(kObjectsMime) && data->data(kObjectsMime) == CopiedObjects().Token) {
+            // The copied objects at the active cell, as they lay to each other.
+            const auto& objects = CopiedObjects().Objects;
+            float left = objects.front().X1, top = objects.front().Y1;
+            for (const TGridObject& o : objects) left = std::min(left, o.X1), top = std::min(top, o.Y1);
+            int32_t row = 0, col = 0;
+            book_.GetActiveCell(row, col);
+            book_.DeselectObjects();
+            for (const TGridObject& o : objects)
+                book_.SelectObject(book_.AddObjectCopy(o, float(col) + (o.X1 - left), float(row) + (o.Y1 - top)));
         } else if (data->hasFormat(kPictureMime)) {
             const QByteArray bytes = data->data(kPictureMime);
             PastePicture(bytes, QImage::fromData(bytes).size());

@@ -50,7 +50,8 @@ public:
     // marked by our own MIME type, and as tab-separated text of what the cells show for other
     // programs; text from other programs comes in as entries, tab-separated into cells. A
     // selected picture goes out as an image (and its own bytes); an image from another program
-    // comes in as a PNG picture at the active cell.
+    // comes in as a PNG picture at the active cell. Selected shapes and controls are copied
+    // within the process and pasted at the active cell.
     void Copy();
     void Cut();
     void Paste();
@@ -95,8 +96,8 @@ private:
     void Notify();
     void PublishSelection();
     void PasteText(const QString& text);
-    // Puts the first selected picture on the clipboard as an image and as its own bytes;
-    // false when no picture is selected.
+    // Puts the selected objects on the clipboard for this process, the first picture among them
+    // also as an image and as its own bytes; false when no object is selected.
     bool CopyPicture();
     // A picture of that size in pixels (at 100 %) placed at the active cell and selected.
     void PastePicture(const QByteArray& bytes, QSize pixels);

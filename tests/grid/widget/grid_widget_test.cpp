@@ -519,5 +519,33 @@ TEST_F(GridWidgetTest, ADoubleClickOnASelectedShapeOpensItsOptions)
     EXPECT_EQ(book.FindObject(id)->X1, 2);
 }
 
+TEST_F(GridWidgetTest, SelectedShapesAreCopiedAndPastedAtTheActiveCell)
+{
+    const int32_t rect = book.CreateObject(goRectangle, 2, 2, 3, 4);
+    book.SetObjectName(rect, u"Ramka");
+    const int32_t line = book.CreateObject(goLine, 3, 5, 4, 6);
+    book.DeselectObjects();
+    book.SelectObject(rect);
+    book.SelectObject(line);
+    QTest::keyClick(widget.get(), Qt::Key_C, Qt::ControlModifier);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(8, 5));
+    QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+    std::vector<int32_t> ids;
+    for (int32_t id = book.GetFirstObject(); id != 0; id = book.GetNextObject(id)) ids.push_back(id);
+    ASSERT_EQ(ids.size(), 4u);
+    const TGridObject* a = book.FindObject(ids[2]);
+    const TGridObject* b = book.FindObject(ids[3]);
+    EXPECT_EQ(a->Type, goRectangle);
+    EXPECT_EQ(a->X1, 5);
+    EXPECT_EQ(a->Y1, 8);
+    EXPECT_EQ(a->Y2, 10);
+    EXPECT_EQ(a->Name, u"");  // the name belongs to the first one
+    EXPECT_EQ(b->Type, goLine);
+    EXPECT_EQ(b->X1, 6);
+    EXPECT_EQ(b->Y1, 11);
+    EXPECT_EQ(book.SelectedObjects(), (std::vector<int32_t> {ids[2], ids[3]}));
+    EXPECT_TRUE(errors.empty());
+}
+
 }  // namespace
 }  // namespace ov::grid
