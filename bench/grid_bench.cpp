@@ -63,6 +63,32 @@ void BM_PaintScreen(benchmark::State& state)
 }
 BENCHMARK(BM_PaintScreen)->Arg(10'000)->Arg(100'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
 
+// A screen of 300,000 cells with state.range(0) objects of every kind spread down the sheet,
+// twenty of them on the screen.
+void BM_PaintScreenWithObjects(benchmark::State& state)
+{
+    TGridWorkbook book;
+    Fill(book, 300'000);
+    const int32_t middle = 300'000 / 40 + 1;
+    const int64_t count = state.range(0);
+    for (int64_t i = 0; i < count; ++i) {
+        using namespace ov::grid;
+        const int16_t kind = int16_t(goLine + i % 10);
+        const int16_t type = kind == goPicture ? int16_t(goRectangle) : kind;
+        const float row = i < 20 ? float(middle + i * 2) : float(1 + (i * 7919) % 65000);
+        const float col = float(1 + (i * 3) % 20);
+        book.CreateObject(type, col, row, col + 2.5f, row + 3.5f);
+    }
+    ov::TRecordingCanvas canvas(96, 96, {1920, 1080});
+    for (auto _ : state) {
+        canvas.ClearLog();
+        int32_t rows = 0, cols = 0;
+        book.DrawRange(canvas, 0, 0, 1920, 1080, middle, 1, rows, cols, 1, 1, 0, 0);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_PaintScreenWithObjects)->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
 // state.range(0) formulas beside numbers: a product of the number, and a sum of the row's area
 // plus the sum above (a chain down the sheet); one number changes and one result is read per
 // iteration, which recalculates every formula once.

@@ -286,6 +286,10 @@ void PaintCells(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sh
             return int32_t(std::lround(at));
         };
         for (const auto& o : sheet.Objects) {
+            // Objects wholly outside the shown lines cost nothing more.
+            if (o.X2 < float(col) || o.X1 >= float(col + nCols + 1) || o.Y2 < float(row) ||
+                o.Y1 >= float(row + nRows + 1))
+                continue;
             const TRect box {edge(o.X1, col, xs, true, kMaxCols), edge(o.Y1, row, ys, false, kMaxRows),
                              edge(o.X2, col, xs, true, kMaxCols), edge(o.Y2, row, ys, false, kMaxRows)};
             if (box.Right < rect.Left || box.Left > rect.Right || box.Bottom < rect.Top || box.Top > rect.Bottom)

@@ -277,6 +277,9 @@ public:
     void SetObjectOptions(int32_t id, const TObjectOptions& options);
     // A polygon's corners as fractions of its box (2 to 4,096 of them).
     void SetObjectPoints(int32_t id, const std::vector<TObjectPoint>& points);
+    // A copy of an object (from this or another workbook) placed with its top-left corner at
+    // (x, y) of the active sheet, keeping its size in cells; its name is dropped when taken.
+    int32_t AddObjectCopy(const TGridObject& object, float x, float y);
     // A click on a control in the normal mode: a check box turns on or off and writes the
     // Boolean into its linked cell; other objects do nothing.
     void ClickObject(int32_t id);

@@ -176,6 +176,23 @@ int32_t TGridWorkbook::CreateObject(int16_t type, float x1, float y1, float x2, 
     return Active().Objects.back().Id;
 }
 
+int32_t TGridWorkbook::AddObjectCopy(const TGridObject& object, float x, float y)
+{
+    if (object.Type < goLine || object.Type > goComboBox) throw EGridError("Nieprawidłowy rodzaj obiektu");
+    TGridObject o = object;
+    o.X2 = x + (object.X2 - object.X1), o.Y2 = y + (object.Y2 - object.Y1);
+    o.X1 = x, o.Y1 = y;
+    // Moved near the sheet's end, it keeps its size as far as the sheet allows.
+    o.X2 = std::min(o.X2, float(kMaxCols + 1)), o.Y2 = std::min(o.Y2, float(kMaxRows + 1));
+    CheckBox(o.X1, o.Y1, o.X2, o.Y2);
+    o.Id = nextObjectId_++;
+    for (const auto& other : Active().Objects)
+        if (!o.Name.empty() && other.Name == o.Name) o.Name.clear();
+    Active().Objects.push_back(std::move(o));
+    Changed();
+    return Active().Objects.back().Id;
+}
+
 void TGridWorkbook::DeselectObjects()
 {
     selectedObjects_.clear();

@@ -362,6 +362,7 @@ void TGridWorkbook::SetSheet(int32_t sheet)
     CheckSheet(sheet);
     if (sheet == active_ + 1) return;
     if (editing_) CommitEdit();
+    selectedObjects_.clear();  // objects are selected on the sheet that shows them
     active_ = sheet - 1;
     for (auto& s : sheets_) s->Selected = false;
     sheets_[size_t(active_)]->Selected = true;
@@ -449,6 +450,7 @@ void TGridWorkbook::DeleteSheets(int32_t first, int32_t count)
     });
     sheets_.erase(sheets_.begin() + (first - 1), sheets_.begin() + (first - 1 + count));
     ForgetCut();
+    selectedObjects_.clear();
     if (active_ >= first - 1 + count)
         active_ -= count;
     else if (active_ >= first - 1)

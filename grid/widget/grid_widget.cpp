@@ -35,6 +35,8 @@ constexpr int32_t kColHeaderTwips = 255;
 constexpr const char* kCellsMime = "application/x-orvella-grid-cells";
 // A picture object's bytes as the workbook keeps them (metafiles too), beside the image.
 constexpr const char* kPictureMime = "application/x-orvella-grid-picture";
+// The selected objects copied in this process (shapes, controls, pictures); its data names the copy.
+constexpr const char* kObjectsMime = "application/x-orvella-grid-objects";
 // Pasting text makes at most this many cells (a paste of a whole sheet of 256 columns).
 constexpr int64_t kMaxPastedCells = int64_t(kMaxRows) * 16;
 
@@ -289,6 +291,12 @@ void TGridWidget::paintEvent(QPaintEvent*)
         if (const TGridObject* o = book_.FindObject(id))
             for (const QPoint& h : Handles(ObjectRect(*o)))
                 painter.fillRect(QRect(h.x() - kHandle, h.y() - kHandle, 2 * kHandle + 1, 2 * kHandle + 1), Qt::black);
+    if (!polygon_.empty()) {
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        std::vector<QPoint> outline = polygon_;
+        outline.push_back(drawTo_);
+        painter.drawPolyline(outline.data(), int(outline.size()));
+    }
     if (drawing_) {
         painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
         if (book_.GetMode() == goLine)
@@ -493,16 +501,42 @@ void TGridWidget::PublishSelection()
     lastCopy_ = token;
 }
 
+namespace {
+
+// The objects last copied in this process, with the token that marks them on the clipboard.
+struct TCopiedObjects {
+    std::vector<TGridObject> Objects;
+    QByteArray Token;
+};
+
+TCopiedObjects& CopiedObjects()
+{
+    static TCopiedObjects copied;
+    return copied;
+}
+
+}  // namespace
+
 bool TGridWidget::CopyPicture()
 {
     const TGridObject* picture = nullptr;
+    TCopiedObjects& copied = CopiedObjects();
+    copied.Objects.clear();
     for (int32_t id : book_.SelectedObjects())
-        if (const TGridObject* o = book_.FindObject(id); o && o->Type == goPicture) {
-            picture = o;
-            break;
+        if (const TGridObject* o = book_.FindObject(id)) {
+            copied.Objects.push_back(*o);
+            if (!picture && o->Type == goPicture) picture = o;
         }
-    if (!picture) return false;
+    if (copied.Objects.empty()) return false;
+    static int64_t copies = 0;
+    copied.Token = QByteArray::number(QCoreApplication::applicationPid()) + ":objects:" + QByteArray::number(++copies);
     auto* data = new QMimeData;
+    data->setData(kObjectsMime, copied.Token);
+    if (!picture) {
+        QApplication::clipboard()->setMimeData(data);
+        lastCopy_.clear();
+        return true;
+    }
     const QByteArray bytes(reinterpret_cast<const char*>(picture->Picture.data()), qsizetype(picture->Picture.size()));
     // Other programs take the image; a paste here takes the bytes as they were.
     const QImage image = QImage::fromData(bytes);
@@ -578,6 +612,16 @@ void TGridWidget::Paste()
     try {
         if (data->hasFormat(kCellsMime) && data->data(kCellsMime) == lastCopy_) {
             book_.PasteFromClipboard();
+        } else if (data->hasFormat(kObjectsMime) && data->data(kObjectsMime) == CopiedObjects().Token) {
+            // The copied objects at the active cell, as they lay to each other.
+            const auto& objects = CopiedObjects().Objects;
+            float left = objects.front().X1, top = objects.front().Y1;
+            for (const TGridObject& o : objects) left = std::min(left, o.X1), top = std::min(top, o.Y1);
+            int32_t row = 0, col = 0;
+            book_.GetActiveCell(row, col);
+            book_.DeselectObjects();
+            for (const TGridObject& o : objects)
+                book_.SelectObject(book_.AddObjectCopy(o, float(col) + (o.X1 - left), float(row) + (o.Y1 - top)));
         } else if (data->hasFormat(kPictureMime)) {
             const QByteArray bytes = data->data(kPictureMime);
             PastePicture(bytes, QImage::fromData(bytes).size());
@@ -729,6 +773,7 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape:
         // Esc leaves a drawing mode and lets go of the selected objects.
         drawing_ = false;
+        polygon_.clear();
         if (book_.GetMode() != 0) book_.SetMode(0);
         book_.DeselectObjects();
         viewport()->update();
@@ -816,6 +861,12 @@ void TGridWidget::mousePressEvent(QMouseEvent* event)
 bool TGridWidget::ObjectPress(const QPoint& p, Qt::KeyboardModifiers modifiers)
 {
     const int16_t mode = book_.GetMode();
+    if (mode == goPolygon) {
+        polygon_.push_back(p);
+        drawTo_ = p;
+        viewport()->update();
+        return true;
+    }
     if (mode != 0 && mode != goPicture) {
         // A drawing mode: the drag draws the object.
         drawing_ = true;
@@ -896,8 +947,47 @@ void TGridWidget::ShowComboList(int32_t id)
     menu->popup(viewport()->mapToGlobal(box.bottomLeft()));
 }
 
+void TGridWidget::FinishPolygon()
+{
+    std::vector<QPoint> corners;
+    corners.swap(polygon_);
+    // A double click may repeat the last corner.
+    while (corners.size() > 1 && (corners.back() - corners[corners.size() - 2]).manhattanLength() < 3)
+        corners.pop_back();
+    if (corners.size() < 2) {
+        viewport()->update();
+        return;
+    }
+    int left = corners[0].x(), right = left, top = corners[0].y(), bottom = top;
+    for (const QPoint& c : corners) {
+        left = std::min(left, c.x()), right = std::max(right, c.x());
+        top = std::min(top, c.y()), bottom = std::max(bottom, c.y());
+    }
+    right = std::max(right, left + 1), bottom = std::max(bottom, top + 1);
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ViewToSheet(QPoint(left, top), x1, y1);
+    ViewToSheet(QPoint(right, bottom), x2, y2);
+    std::vector<TObjectPoint> points;
+    for (const QPoint& c : corners)
+        points.push_back({float(c.x() - left) / float(right - left), float(c.y() - top) / float(bottom - top)});
+    try {
+        const int32_t id = book_.CreateObject(goPolygon, x1, y1, x2, y2);
+        book_.SetObjectPoints(id, points);
+    } catch (const EGridError& e) {
+        Report(e.what());
+    }
+    viewport()->update();
+    Notify();
+}
+
 void TGridWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && book_.GetMode() == goPolygon) {
+        // The double click's place is the last corner (its first click may have added it already).
+        polygon_.push_back(event->position().toPoint());
+        FinishPolygon();
+        return;
+    }
     // A double click on a shape opens its options.
     if (event->button() == Qt::LeftButton && book_.GetSelectedObjectCount() == 1 && book_.GetMode() == 0) {
         float x = 0, y = 0;
@@ -918,7 +1008,7 @@ void TGridWidget::mouseDoubleClickEvent(QMouseEvent* event)
 void TGridWidget::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    if (drawing_) {
+    if (drawing_ || !polygon_.empty()) {
         drawTo_ = p;
         viewport()->update();
         return;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "grid/core/grid_workbook.h"
 
@@ -49,7 +50,8 @@ public:
     // marked by our own MIME type, and as tab-separated text of what the cells show for other
     // programs; text from other programs comes in as entries, tab-separated into cells. A
     // selected picture goes out as an image (and its own bytes); an image from another program
-    // comes in as a PNG picture at the active cell.
+    // comes in as a PNG picture at the active cell. Selected shapes and controls are copied
+    // within the process and pasted at the active cell.
     void Copy();
     void Cut();
     void Paste();
@@ -58,7 +60,8 @@ public:
     void SyncFromBook();
 
     // Objects. In a drawing Mode a drag draws one object of that kind (a click one of a
-    // default size); in the normal mode a click selects an object, a drag moves it, its
+    // default size; a polygon takes a click at each corner and a double click at the last);
+    // in the normal mode a click selects an object, a drag moves it, its
     // handles size it, Delete deletes it. A click on a check box turns it on or off and one on
     // a combo box opens its list; Ctrl+click selects a control instead.
     // Sheet positions (column and row plus fractions) to viewport pixels and back.
@@ -93,8 +96,8 @@ private:
     void Notify();
     void PublishSelection();
     void PasteText(const QString& text);
-    // Puts the first selected picture on the clipboard as an image and as its own bytes;
-    // false when no picture is selected.
+    // Puts the selected objects on the clipboard for this process, the first picture among them
+    // also as an image and as its own bytes; false when no object is selected.
     bool CopyPicture();
     // A picture of that size in pixels (at 100 %) placed at the active cell and selected.
     void PastePicture(const QByteArray& bytes, QSize pixels);
@@ -102,6 +105,8 @@ private:
     int32_t HandleAt(const QPoint& point, int32_t& id) const;
     bool ObjectPress(const QPoint& point, Qt::KeyboardModifiers modifiers);
     void ShowComboList(int32_t id);
+    // Ends a polygon being drawn by clicks: the object over its corners.
+    void FinishPolygon();
 
     TGridWorkbook& book_;
     QLineEdit* editor_ = nullptr;
@@ -117,6 +122,8 @@ private:
     // Drawing an object: where the drag started and is now (viewport pixels).
     bool drawing_ = false;
     QPoint drawFrom_, drawTo_;
+    // A polygon is drawn by a click at each corner and a double click at the last.
+    std::vector<QPoint> polygon_;
     // Moving (handle -1) or sizing an object by one of its handles.
     int32_t draggedObject_ = 0;
     int32_t draggedHandle_ = -1;

@@ -1,10 +1,12 @@
-// Fuzz target: reading any bytes as a .vts workbook and as tab-separated text, then using what was read.
+// Fuzz target: reading any bytes as a .vts workbook and as tab-separated text, then using what was
+// read: shown, painted with its objects, paginated and written again.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "grid/core/grid_painter.h"
 #include "grid/core/vts_file.h"
+#include "platform/gfx/recording_canvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -12,8 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int kind = 0; kind < 2; ++kind) {
         try {
             ov::grid::TGridWorkbook book;
-            if (kind == 0) book.ImportData(ov::grid::ReadVts(bytes));
-            else book.ImportData(ov::grid::ReadTabText(bytes, ov::TFormatSettings{}));
+            if (kind == 0)
+                book.ImportData(ov::grid::ReadVts(bytes));
+            else
+                book.ImportData(ov::grid::ReadTabText(bytes, ov::TFormatSettings {}));
             // What was read must be usable: shown, paginated and written again.
             for (int32_t s = 1; s <= book.GetNumSheets(); ++s) {
                 const auto& sheet = book.SheetAt(s);
@@ -21,6 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     for (const auto& [c, cell] : cells) (void)book.DisplayText(sheet, r, c);
                 (void)ov::grid::PaginateSheet(book, sheet).Pages.size();
             }
+            // The first screen of the active sheet with its objects, as the widget paints it.
+            ov::TRecordingCanvas canvas(96, 96, {800, 600});
+            int32_t rows = 0, cols = 0;
+            book.DrawRange(canvas, 0, 0, 800, 600, 1, 1, rows, cols, 1, 1, 0, 0);
+            for (int32_t id = book.GetFirstObject(); id != 0; id = book.GetNextObject(id))
+                (void)book.ObjectItems(id).size();
             (void)ov::grid::WriteVts(book.ExportData());
         } catch (const ov::Exception&) {
             // A damaged file is a clean failure.

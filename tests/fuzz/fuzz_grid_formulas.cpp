@@ -1,6 +1,7 @@
 // Fuzz target: formulas typed into cells, calculated, and moved by insertions, deletions,
-// pasting, sorting and a renamed sheet. The input is UTF-16 text; each line goes into the
-// next cell of a 4 x 4 block as typed, with "=" in front when it has none.
+// pasting, sorting, a renamed sheet and a block cut and pasted on another sheet. The input is
+// UTF-16 text; each line goes into the next cell of a 4 x 4 block as typed, with "=" in front
+// when it has none.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,6 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         book.PasteFromClipboard();
         book.SortRange(1, 1, 4, 4, true, 1, -2, 0);
         book.SetSheetName(2, u"Inny 'arkusz'");
+        // A block cut here and pasted on the other sheet takes the references to it along.
+        book.SetActiveCell(1, 1);
+        book.SetSelEndRow(3);
+        book.SetSelEndCol(2);
+        book.CutToClipboard();
+        book.SetSheet(2);
+        book.SetActiveCell(2, 2);
+        book.PasteFromClipboard();
+        readAll();
+        book.SetSheet(1);
+        readAll();
         book.DeleteSheets(2, 1);
         readAll();
     } catch (const ov::grid::EGridError&) {

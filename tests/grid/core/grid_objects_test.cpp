@@ -42,6 +42,16 @@ TEST(GridObjects, EachModeDrawsOneObjectOfItsTypeAndReturnsToNormal)
     book.ClearSelection();
     EXPECT_EQ(book.FindObject(line), nullptr);
     EXPECT_NE(book.FindObject(ids[0]), nullptr);
+    // Objects stay selected on their own sheet only: elsewhere Delete clears cells.
+    book.SelectObject(ids[0]);
+    book.InsertSheets(2, 1);
+    book.SetSheet(2);
+    book.SetCellText(1, 1, u"x");
+    EXPECT_EQ(book.GetSelectedObjectCount(), 0);
+    book.ClearSelection();
+    EXPECT_EQ(book.GetCellText(1, 1), u"");
+    book.SetSheet(1);
+    EXPECT_NE(book.FindObject(ids[0]), nullptr);
 }
 
 TEST(GridObjects, NamesOptionsAndBoxesChangeAndRefuseBadValues)

@@ -247,6 +247,19 @@ TEST(VtsFile, ReadsAFileWrittenFromTheDescription)
     EXPECT_EQ(book.ActiveSheet().Print.RowBreaks, std::set<int32_t> {20});
     EXPECT_EQ(book.Names().size(), 1u);
     EXPECT_EQ(book.GetPaletteEntry(3), 0x0000FF);
+    const TGridObject* box = book.FindObject(1);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Type, goCheckBox);
+    EXPECT_EQ(box->Text, u"Zgoda");
+    EXPECT_EQ(box->Value, 1);
+    EXPECT_EQ(book.GetObjectOptions(1).LinkedCell, u"B2");
+    const TGridObject* triangle = book.FindObject(2);
+    ASSERT_NE(triangle, nullptr);
+    EXPECT_EQ(triangle->X2, 6.5f);
+    EXPECT_EQ(triangle->FillColor, 0x00FFFF);
+    ASSERT_EQ(triangle->Points.size(), 3u);
+    EXPECT_EQ(triangle->Points[0].X, 0.5f);
+    EXPECT_EQ(book.CreateObject(goLine, 1, 1, 2, 2), 3);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -473,6 +475,76 @@ TEST_F(GridWidgetTest, AChartDrawnInItsModeShowsTheSelectedCells)
     EXPECT_GT(left, 5);
     EXPECT_NEAR(double(right) / left, 3.0, 0.3);
     shot.save(QString::fromStdString(std::string(::testing::TempDir()) + "grid_widget_chart.png"));
+}
+
+TEST_F(GridWidgetTest, APolygonTakesAClickAtEachCornerAndADoubleClickAtTheLast)
+{
+    book.SetMode(goPolygon);
+    const QPoint a = widget->CellRect(2, 2).topLeft(), b = widget->CellRect(2, 4).topLeft(),
+                 c = widget->CellRect(6, 3).topLeft();
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, a);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, b);
+    EXPECT_EQ(book.GetFirstObject(), 0);
+    QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, c);
+    const int32_t id = book.GetFirstObject();
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(book.GetMode(), 0);
+    const TGridObject* o = book.FindObject(id);
+    EXPECT_EQ(o->Type, goPolygon);
+    ASSERT_EQ(o->Points.size(), 3u);
+    EXPECT_NEAR(o->X1, 2, 0.02);
+    EXPECT_NEAR(o->X2, 4, 0.02);
+    EXPECT_NEAR(o->Y1, 2, 0.07);
+    EXPECT_NEAR(o->Y2, 6, 0.07);
+    EXPECT_NEAR(o->Points[2].X, 0.5, 0.02);
+    EXPECT_NEAR(o->Points[2].Y, 1, 0.02);
+}
+
+TEST_F(GridWidgetTest, ADoubleClickOnASelectedShapeOpensItsOptions)
+{
+    const int32_t id = book.CreateObject(goRectangle, 2, 2, 4, 5);
+    const QPoint centre = widget->ObjectRect(*book.FindObject(id)).center();
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, centre);
+    ASSERT_EQ(book.GetSelectedObjectCount(), 1);
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d != nullptr && d->isVisible()) {
+                d->findChild<QLineEdit*>("text")->setText("Uwaga: termin");
+                d->accept();
+            }
+    });
+    QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_EQ(book.FindObject(id)->Text, u"Uwaga: termin");
+    // The box stayed where it was.
+    EXPECT_EQ(book.FindObject(id)->X1, 2);
+}
+
+TEST_F(GridWidgetTest, SelectedShapesAreCopiedAndPastedAtTheActiveCell)
+{
+    const int32_t rect = book.CreateObject(goRectangle, 2, 2, 3, 4);
+    book.SetObjectName(rect, u"Ramka");
+    const int32_t line = book.CreateObject(goLine, 3, 5, 4, 6);
+    book.DeselectObjects();
+    book.SelectObject(rect);
+    book.SelectObject(line);
+    QTest::keyClick(widget.get(), Qt::Key_C, Qt::ControlModifier);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(8, 5));
+    QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+    std::vector<int32_t> ids;
+    for (int32_t id = book.GetFirstObject(); id != 0; id = book.GetNextObject(id)) ids.push_back(id);
+    ASSERT_EQ(ids.size(), 4u);
+    const TGridObject* a = book.FindObject(ids[2]);
+    const TGridObject* b = book.FindObject(ids[3]);
+    EXPECT_EQ(a->Type, goRectangle);
+    EXPECT_EQ(a->X1, 5);
+    EXPECT_EQ(a->Y1, 8);
+    EXPECT_EQ(a->Y2, 10);
+    EXPECT_EQ(a->Name, u"");  // the name belongs to the first one
+    EXPECT_EQ(b->Type, goLine);
+    EXPECT_EQ(b->X1, 6);
+    EXPECT_EQ(b->Y1, 11);
+    EXPECT_EQ(book.SelectedObjects(), (std::vector<int32_t> {ids[2], ids[3]}));
+    EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
