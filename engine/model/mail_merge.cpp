@@ -214,20 +214,25 @@ bool FillField(TWPMMInsertTextContents& c, TWPRTFDataCollection& doc, TParagraph
         request.FormatString = format;
         request.FormatOptions = 8238;
         request.LoadOptions = 16;
-        // For the load: the field paragraph, the writing attributes of the field and the
-        // merge of the loaded paragraphs into the field's; all given back however it ends.
+        // For the load: the field paragraph, the writing attributes of the field, the merge of
+        // the loaded paragraphs into the field's and a caret free to move behind the loaded
+        // text (the lock only keeps the callbacks from moving it); all given back however it
+        // ends.
         struct Restore {
             TWPRTFDataCollection& doc;
             TWPMMInsertTextContents& c;
             decltype(doc.AfterLoadEvent) after;
             uint32_t writing;
+            bool locked;
             ~Restore()
             {
                 doc.AfterLoadEvent = after;
                 doc.WritingAttr().SetCharAttrIndex(writing);
                 c.FieldPar = nullptr;
+                doc.Cursor().MovementLocked = locked;
             }
-        } restore {doc, c, doc.AfterLoadEvent, doc.WritingAttrWord()};
+        } restore {doc, c, doc.AfterLoadEvent, doc.WritingAttrWord(), cursor.MovementLocked};
+        cursor.MovementLocked = false;
         c.FieldPar = fieldPar;
         doc.WritingAttr().SetCharAttrIndex(c.CharAttr.GetCharAttrIndex());
         doc.AfterLoadEvent = [&c](TStream&, TWPCustomTextReader&, bool, TWPRTFDataBlock*& block) {

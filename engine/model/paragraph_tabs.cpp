@@ -1,12 +1,14 @@
 // TParagraph::LayoutTabs: the widths of TAB characters in an already broken paragraph, and the
 // lines broken again with them, without a full reformat.
 #include <algorithm>
+#include <clocale>
 #include <vector>
 
 #include "engine/model/attr_table.h"
 #include "engine/model/block_layout.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/text_header.h"
 
 namespace ov {
 
@@ -20,6 +22,15 @@ bool StyleChainHasTabs(const TWPTextStyle& style)
         s = s->GetBaseStyle();
     }
     return false;
+}
+
+// The character a decimal stop aligns: the document's own, else the locale's decimal point,
+// as the full line breaking takes it.
+char16_t DecimalTabCharacter(TWPRTFDataCollection* doc)
+{
+    if (doc && doc->Header().DecimalTabChar > 32) return doc->Header().DecimalTabChar;
+    const std::lconv* lc = std::localeconv();
+    return (lc && lc->decimal_point && lc->decimal_point[0]) ? char16_t(uint8_t(lc->decimal_point[0])) : u'.';
 }
 
 }  // namespace
@@ -48,6 +59,7 @@ int32_t TParagraph::LayoutTabs(bool force, int32_t alignWidth)
     const bool hasIndentFirst = GetOwnAttr(WPAT::IndentFirst, indentFirst);
     if (!GetOwnAttr(WPAT::paresK, limit)) limit = doc ? doc->CharLimit : 0;
     const int32_t defaultTab = DefaultTabWidth();
+    const char16_t decimal = DecimalTabCharacter(doc);
 
     // Worked on copies: a pass that needs more lines than there are leaves everything as it was.
     std::vector<TWPLineRecord> lines = Lines;
@@ -93,10 +105,15 @@ int32_t TParagraph::LayoutTabs(bool force, int32_t alignWidth)
             }
             const int32_t stop = TwipsToScreen(target);
             int32_t advance = 0;
-            if (kind == tkRight || kind == tkCenter) {
+            if (kind == tkRight || kind == tkCenter || kind == tkDecimal) {
+                // A decimal stop aligns the decimal character (else the end of the text, as a
+                // right stop does) on the stop.
                 int32_t following = 0;
-                for (int32_t k = i + 1; k < count && GetCharCode(k) != u'\t' && GetCharCode(k) != u'\n'; ++k)
+                for (int32_t k = i + 1; k < count; ++k) {
+                    const char16_t f = GetCharCode(k);
+                    if (f == u'\t' || f == u'\n' || (kind == tkDecimal && f == decimal)) break;
                     following += layout[size_t(k)].Width;
+                }
                 if (kind == tkCenter) following /= 2;
                 advance = x + following < stop ? stop - x - following - 1 : 0;
             } else {

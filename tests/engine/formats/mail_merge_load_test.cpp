@@ -18,8 +18,13 @@ protected:
     {
         RtfTest::SetUp();
         env_.RegisterReader({&HTMLReaderClass()});
-        // "Adres: <Miasto>stare</Miasto>." with the field's markers around "stare".
+        Build();
+    }
+    // "Adres: <Miasto>stare</Miasto>." with the field's markers around "stare".
+    void Build()
+    {
         TWPRTFDataBlock* body = doc_.BodyBlock();
+        body->Clear(false);
         TParagraph* p = body->GetFirstPar();
         p->AppendText(u"Adres: stare.", 0);
         TWPTextObj* close = InsertNewTextObj(*p, 12, wpobjMergeField, true, true, 0);
@@ -85,6 +90,45 @@ TEST_F(MergeLoadTest, TheEnvironmentsEventRunsFirst)
         "", ""));
     Props().SetEnvironment(nullptr);
     EXPECT_EQ(order, (std::vector<std::string> {"environment Miasto", "caller Miasto z otoczenia"}));
+}
+
+// Loaded contents of one or several paragraphs leave the caret behind them, as a plain text
+// does: at the closing marker, or where it stood once the markers are removed.
+TEST_F(MergeLoadTest, TheCaretStandsBehindLoadedContents)
+{
+    struct Case {
+        const char* name;
+        std::string contents;
+        uint32_t options;
+        std::vector<std::string> lines;
+        int32_t caretLine, caretPos;
+    };
+    const std::vector<Case> cases = {
+        {"one paragraph", "{\\rtf1\\ansi\\ansicpg1250 Krak\\'f3w}", 0, {"Adres: \uFFFCKraków\uFFFC."}, 0, 14},
+        {"two paragraphs",
+         "{\\rtf1\\ansi\\ansicpg1250 Krak\\'f3w\\par Gda\\'f1sk}",
+         0,
+         {"Adres: \uFFFCKraków", "Gdańsk\uFFFC."},
+         1,
+         6},
+        {"two paragraphs without markers",
+         "{\\rtf1\\ansi\\ansicpg1250 Krak\\'f3w\\par Gda\\'f1sk}",
+         wpmm::RemoveMarkers,
+         {"Adres: Kraków", "Gdańsk."},
+         1,
+         6},
+        {"plain text", "Krak\xF3w", 0, {"Adres: \uFFFCKraków\uFFFC."}, 0, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build();
+        EXPECT_TRUE(Merge(c.contents, c.options));
+        EXPECT_EQ(BodyLines(), c.lines);
+        TParagraph* line = Body()->PeekFirstPar();
+        for (int32_t i = 0; i < c.caretLine && line; ++i) line = line->Next();
+        EXPECT_EQ(doc_.Cursor().CaretPar(), line);
+        EXPECT_EQ(doc_.Cursor().CaretPos(), c.caretPos);
+    }
 }
 
 }  // namespace

@@ -72,6 +72,37 @@ TEST(LayoutTabsTest, DocumentedCases)
     }
 }
 
+// A decimal stop puts the document's decimal character on the stop (a number without one ends
+// there, as at a right stop); a bar stop only draws a line, so a TAB passes it by.
+TEST(LayoutTabsTest, DecimalAndBarStops)
+{
+    struct Case {
+        const char* name;
+        std::u16string text;
+        TTabKind kind;
+        int32_t tabWidth;
+    };
+    // The stop at 3000 twips = 200 pixels; "x" before the TAB is 10 pixels wide.
+    const Case cases[] = {
+        {"decimal: comma on the stop", u"x	123,45", tkDecimal, 200 - 10 - 30 - 1},
+        {"decimal: only the part before the comma", u"x	1,2345", tkDecimal, 200 - 10 - 10 - 1},
+        {"decimal: without a comma like a right stop", u"x	12345", tkDecimal, 200 - 10 - 50 - 1},
+        {"decimal: the next TAB ends the number", u"x	12	3,4", tkDecimal, 200 - 10 - 20 - 1},
+        {"decimal: too wide for the stop", u"x	123456789012345678901,5", tkDecimal, 0},
+        {"right, for comparison", u"x	123,45", tkRight, 200 - 10 - 60 - 1},
+        {"bar: passed by to the default stop", u"x	123,45", tkBarTab, 48 - 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::EditingDocument ed;
+        ed.doc.Header().DecimalTabChar = u',';
+        TParagraph* p = Laid(ed, c.text, {int32_t(c.text.size())}, 500);
+        p->AddTab(3000, c.kind, 0, 0);
+        EXPECT_EQ(p->LayoutTabs(true, 0), 0);
+        EXPECT_EQ(p->CharLayout[1].Width, c.tabWidth == 0 ? 10 : c.tabWidth);
+    }
+}
+
 TEST(LayoutTabsTest, LinesBreakAgainAtBlanksAndAlignment)
 {
     test::EditingDocument ed;
