@@ -594,6 +594,8 @@ void TWPLinePainter::PaintObject(int32_t pos)
         else if (!HasPaintMode(s_.PaintModes, wppNoImages))
             PaintEmbeddedObject(*paintObject, c, TRect(s_.CurrentX, top, s_.CurrentX + w, top + h),
                                 ObjectPaintModes(s_.PaintModes), resX);
+        PaintObjectSelection(engine_, *paintObject, c, TRect(s_.CurrentX, top, s_.CurrentX + w, top + h), s_.PaintModes,
+                             resX);
         return;
     }
     if (text.empty() || s_.CharInfo.Hidden || HasPaintMode(s_.PaintModes, wppNoTextAtAll)) return;
