@@ -54,15 +54,22 @@ int32_t TWPReformatRun::TabWidth(TParagraph& par, const Metrics& m, int32_t i, i
     const int32_t stop = std::min(textLeft + MulDiv(pos, xRes_, 1440), rightLimit - 1);
     if (kind == tkLeft) return std::max(0, stop - x);
     const char16_t decimal = DecimalCharacter();
-    int32_t sum = 0;
+    int32_t sum = 0, upToSpace = -1;
     const std::u16string& text = par.Text();
     for (int32_t j = i + 1; j < par.CharCount(); ++j) {
         const char16_t c = text[size_t(j)];
         if (c == 9 || c == 10 || (kind == tkDecimal && c == decimal)) break;
+        if (c == u' ') upToSpace = sum;
         sum += par.CharLayout[size_t(j)].Width;
     }
-    if (kind == tkCenter) sum /= 2;
+    if (kind == tkCenter) {
+        sum /= 2;
+        if (upToSpace > 0) upToSpace /= 2;
+    }
     breakable = sum == 0;
+    // Text that would pass the stop is aligned up to its last space, the rest goes on to the
+    // next line.
+    if (stop - x - sum < 0 && upToSpace > 0 && stop - x - upToSpace > 0) return stop - x - upToSpace;
     return std::max(0, stop - x - sum);
 }
 
@@ -184,6 +191,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         }
         int32_t x0 = lineStartBase + (first ? firstExtra : 0);
         int32_t rightLimit = rightLimitBase;
+        if (first) x0 += AutomaticDecimalShift(par, frameLeft + m.Pad[0], x0, rightLimit);
         // Text round floating images.
         if (Page(st).ImageCount() > 0) {
             for (int guard = 0; guard < 10000 && !stop_; ++guard) {
@@ -414,6 +422,33 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
     }
     st.PendingSpace = m.SpaceAfter;
     par.ExcludeState(wpps::LinesInvalid);
+}
+
+int32_t TWPReformatRun::AutomaticDecimalShift(TParagraph& par, int32_t textLeft, int32_t x0, int32_t rightLimit)
+{
+    // In a table cell whose only tab stop is a decimal one, a number typed without a tab is
+    // moved so that its decimal character stands at the stop (a number without one ends
+    // there).
+    const bool inCell = par.HasOwnState(wpps::IsCell) || (par.Parent() && par.Parent()->HasOwnState(wpps::IsCell));
+    if (!inCell || doc_.HasFormatOptionEx(wpfNoAutoDecTabInTable) || par.TabCount() != 1) return 0;
+    int32_t pos = 0, colour = 0, fill = 0;
+    TTabKind kind = tkLeft;
+    par.GetTab(0, pos, colour, fill, kind);
+    const std::u16string& text = par.Text();
+    if (kind != tkDecimal || text.empty() || text[0] == 9) return 0;
+    const char16_t decimal = DecimalCharacter();
+    int32_t end = 0, at = -1, lastMark = -1;
+    while (end < par.CharCount() && text[size_t(end)] != 9 && text[size_t(end)] != 10) {
+        if (text[size_t(end)] == decimal && at < 0) at = end;
+        if (text[size_t(end)] == u',' || text[size_t(end)] == u'.') lastMark = end;
+        ++end;
+    }
+    if (at < 0) at = lastMark >= 0 ? lastMark : end;
+    int32_t before = 0;
+    for (int32_t j = 0; j < at; ++j) before += par.CharLayout[size_t(j)].Width;
+    const int32_t stop = textLeft + MulDiv(pos, xRes_, 1440);
+    const int32_t shift = stop - (x0 + before);
+    return shift > 0 && x0 + shift < rightLimit ? shift : 0;
 }
 
 void TWPReformatRun::PlaceBesideFrame(TWPTextObj& obj, const TWPVirtPage& page, int32_t frameLeft, int32_t frameWidth)

@@ -594,6 +594,8 @@ void TWPLinePainter::PaintObject(int32_t pos)
         else if (!HasPaintMode(s_.PaintModes, wppNoImages))
             PaintEmbeddedObject(*paintObject, c, TRect(s_.CurrentX, top, s_.CurrentX + w, top + h),
                                 ObjectPaintModes(s_.PaintModes), resX);
+        PaintObjectSelection(engine_, *paintObject, c, TRect(s_.CurrentX, top, s_.CurrentX + w, top + h), s_.PaintModes,
+                             resX);
         return;
     }
     if (text.empty() || s_.CharInfo.Hidden || HasPaintMode(s_.PaintModes, wppNoTextAtAll)) return;
@@ -899,6 +901,18 @@ void TWPLinePainter::PaintEndSymbols(bool lineFeedLine)
     }
     if (s_.GrayText) c.Font().Color = clGray;
     if (!symbol.empty()) c.TextOut(s_.CurrentX, s_.BaselineY, symbol);
+    // The end of the document on screen: an inch of thick line under the last paragraph of
+    // the text being edited.
+    if ((view & wpview::NoEndOfDocumentLine) && engine_.LayoutMode < wplayPageGap && !s_.GrayText &&
+        HasPaintMode(s_.PaintModes, wppInPaintDesktop) && !next && engine_.ActiveText() &&
+        par.Owner() == static_cast<IWPParagraphOwner*>(engine_.ActiveText()) && s_.LineEndPos + 1 >= count) {
+        const int32_t y = s_.Line.Y + s_.Line.Height + 10;
+        const int32_t left = s_.Page ? s_.Page->LeftPx : 0;
+        c.Pen() = TPen {clBlack, std::max(1, engine_.ResolutionX / 40), psSolid, pmCopy};
+        c.MoveTo(left, y);
+        c.LineTo(left + engine_.ResolutionX, y);
+        c.Pen().Width = 1;
+    }
 }
 
 // ---- the line ----

@@ -1,10 +1,14 @@
 #include "engine/layout/object_painter.h"
 
+#include <cmath>
 #include <mutex>
 
 #include "engine/layout/drawing_helpers.h"
+#include "engine/layout/engine_paint.h"
 #include "engine/layout/page_paint_state.h"
 #include "engine/layout/paint_lock.h"
+#include "engine/layout/paint_view.h"
+#include "engine/model/engine_tables.h"
 #include "engine/model/text_obj.h"
 #include "engine/model/wp_object.h"
 #include "platform/gfx/canvas.h"
@@ -32,6 +36,54 @@ bool PaintEmbeddedObject(const TWPTextObj& obj, TCanvas& canvas, const TRect& r,
         DrawObjectFrame(canvas, r.Left, r.Top, false, clBlack, resolution, obj.Frame(), r.Bottom - r.Top,
                         r.Right - r.Left);
     return true;
+}
+
+int32_t SizingHandleSize(int32_t layoutResolution, int32_t screenResolution, double zoom)
+{
+    const int32_t sr = std::max(1, screenResolution);
+    if (zoom < 1.0 && zoom > 0) return int32_t(std::lround(9.0 * layoutResolution / sr / zoom));
+    return MulDiv(9, layoutResolution, sr);
+}
+
+void PaintObjectSelection(TWPRTFEnginePaint& engine, const TWPTextObj& obj, TCanvas& canvas, const TRect& r,
+                          uint32_t paintModes, int32_t layoutResolution)
+{
+    if (HasPaintMode(paintModes, wppOutputToPrinter) || HasPaintMode(paintModes, wppInPaintForPDF)) return;
+    if (!(engine.EditOptions & wpedit::wpObjectSelecting) || !engine.HasData()) return;
+    if (GetSelectedObject(*engine.RTFData()) != &obj) return;
+    const double zoom = HasPaintMode(paintModes, wppInPaintDesktop) ? engine.ZoomFactor : 1.0;
+    const int32_t hs = SizingHandleSize(layoutResolution, engine.ScreenResolution, zoom);
+    const int32_t w = r.Right - r.Left, h = r.Bottom - r.Top;
+    auto handle = [&](int32_t x, int32_t y) { canvas.InvertRect(TRect(x, y, x + hs, y + hs)); };
+    const bool fixedSize = obj.Mode & wpobjmode::Kept32768;
+    if ((engine.EditOptions & wpedit::wpObjectResizingKeepRatio) &&
+        !(fixedSize && !(obj.Mode & wpobjmode::Kept65536))) {
+        handle(r.Right - hs, r.Bottom - hs);
+        if (w > 5 * hs && h > 5 * hs) {
+            handle(r.Left, r.Top);
+            handle(r.Right - hs, r.Top);
+            handle(r.Left, r.Bottom - hs);
+        }
+    }
+    if (!fixedSize) {
+        if ((engine.EditOptions & wpedit::wpObjectResizingHeight) && w > 3 * hs) {
+            handle(r.Left + (w - hs) / 2, r.Bottom - hs);
+            if (h > 3 * hs) handle(r.Left + (w - hs) / 2, r.Top);
+        }
+        if ((engine.EditOptions & wpedit::wpObjectResizingWidth) && h > 3 * hs) {
+            handle(r.Right - hs, r.Top + (h - hs) / 2);
+            if (w > 3 * hs) handle(r.Left, r.Top + (h - hs) / 2);
+        }
+    }
+    if (!(obj.Frame() & 7)) {
+        const TPen keepPen = canvas.Pen();
+        const TBrush keepBrush = canvas.Brush();
+        canvas.Pen() = TPen {TColor(engine.AccentColor), 0, psDot, pmCopy};
+        canvas.Brush().Style = bsClear;
+        canvas.Rectangle(r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2);
+        canvas.Pen() = keepPen;
+        canvas.Brush() = keepBrush;
+    }
 }
 
 }  // namespace ov

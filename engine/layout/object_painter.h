@@ -21,4 +21,16 @@ uint32_t ObjectPaintModes(uint32_t paintModes);
 bool PaintEmbeddedObject(const TWPTextObj& obj, TCanvas& canvas, const TRect& r, uint32_t objectModes,
                          int32_t resolution);
 
+class TWPRTFEnginePaint;
+
+// The side of a sizing handle in layout pixels: nine screen pixels at zoom 1, growing with
+// larger zooms and kept at nine screen pixels below zoom 1.
+int32_t SizingHandleSize(int32_t layoutResolution, int32_t screenResolution, double zoom);
+
+// The handles (inverted squares) and the selection frame of the document's selected object
+// drawn at r, when obj is that object and the engine's options show selected objects; nothing
+// for printers and PDF.
+void PaintObjectSelection(TWPRTFEnginePaint& engine, const TWPTextObj& obj, TCanvas& canvas, const TRect& r,
+                          uint32_t paintModes, int32_t layoutResolution);
+
 }  // namespace ov

@@ -121,7 +121,8 @@ void PaintImages(TWPRTFEnginePaint& engine, TWPPagePaintState& state, TWPVirtPag
         else
             PaintEmbeddedObject(obj, *state.Canvas, TRect(x, y, x + image->Width, y + image->Height),
                                 ObjectPaintModes(state.PaintModes), page.ResX);
-        (void)engine;
+        PaintObjectSelection(engine, obj, *state.Canvas, TRect(x, y, x + image->Width, y + image->Height),
+                             state.PaintModes, page.ResX);
     }
 }
 

@@ -23,4 +23,9 @@ bool GetPaintSelection(TWPRTFDataCollection& doc, TParagraph*& from, int32_t& fr
     return from && to;
 }
 
+TWPTextObj* GetSelectedObject(TWPRTFDataCollection& doc)
+{
+    return doc.Cursor().SelectedObject;
+}
+
 }  // namespace ov

@@ -7,6 +7,7 @@ namespace ov {
 
 class TParagraph;
 class TWPRTFDataCollection;
+class TWPTextObj;
 
 // The view options the painters read, as bit values of ViewOptions (the model names their bit
 // numbers; engine_basis.h and the model's cursor header cannot meet in one unit).
@@ -26,5 +27,7 @@ inline constexpr uint32_t ShowGridlines = 1u << 0, DisableHotStyles = 1u << 1, S
 // The cursor's selection as the painters see it: the paragraph and position of its start and
 // of its end, in document order; false without a non-empty selection.
 bool GetPaintSelection(TWPRTFDataCollection& doc, TParagraph*& from, int32_t& fromPos, TParagraph*& to, int32_t& toPos);
+// The cursor's selected object (an image or shape shown with its handles); nil for none.
+TWPTextObj* GetSelectedObject(TWPRTFDataCollection& doc);
 
 }  // namespace ov

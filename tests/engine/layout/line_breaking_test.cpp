@@ -220,5 +220,18 @@ TEST(LineBreakingTest, InlineImageWiderThanTheTextIsScaledDown)
     EXPECT_NEAR(p->CharLayout[0].Height, p->CharLayout[0].Width / 2, 2);
 }
 
+TEST(LineBreakingTest, TextOverrunningARightTabIsAlignedUpToItsLastSpace)
+{
+    LayoutDoc d;
+    TParagraph* p = d.Par(u"x\taa " + std::u16string(20, u'b'));
+    p->AddTab(720, tkRight, 0, 0);  // 300 pixels
+    TParagraph* q = d.Par(u"x\taa");
+    q->AddTab(720, tkRight, 0, 0);
+    d.Layout();
+    // "aa bbb...": 1238 pixels do not fit in 245; "aa" (110) is what ends at the stop.
+    EXPECT_EQ(p->CharLayout[1].Width, 300 - 55 - 110);
+    EXPECT_EQ(q->CharLayout[1].Width, 300 - 55 - 110);
+}
+
 }  // namespace
 }  // namespace ov

@@ -8,11 +8,15 @@
 #include <iterator>
 #include <string>
 
+#include "engine/layout/object_painter.h"
 #include "engine/layout/page_paint_state.h"
 #include "engine/model/image_object.h"
 #include "layout_test_support.h"
 
 namespace ov {
+namespace test {
+void SelectObject(TWPRTFDataCollection& doc, TWPTextObj* obj);  // selected_object_support.cpp
+}
 namespace {
 
 using test::LayoutDoc;
@@ -165,6 +169,47 @@ TEST(ObjectPaintTest, HorizontalRules)
         }
         EXPECT_EQ(got, k.expected) << k.height << " " << k.width;
     }
+}
+
+TEST(ObjectPaintTest, SizingHandlesOfTheSelectedObject)
+{
+    // Nine screen pixels: 56 layout pixels at zoom 1 and above, 75 at zoom 0.75 (600 dpi on a
+    // 96-dpi screen).
+    EXPECT_EQ(SizingHandleSize(600, 96, 1.0), 56);
+    EXPECT_EQ(SizingHandleSize(600, 96, 2.0), 56);
+    EXPECT_EQ(SizingHandleSize(600, 96, 0.75), 75);
+
+    LayoutDoc d;
+    TParagraph* p = d.Par(u"ab");
+    TWPTextObj* floating = InsertPicture(d, *p, 0, "picture.jpg", "JPG", 1440, 720);  // 600 x 300
+    floating->Mode |= wpobjmode::RelativeToPage;
+    floating->SetRelX(2000);  // 833
+    floating->SetRelY(3000);  // 1250
+    floating->SetWrap(3);
+    d.Layout();
+    d.engine->ScreenResolution = 96;
+    d.engine->EditOptions = wpedit::wpObjectSelecting | wpedit::wpObjectResizingKeepRatio |
+        wpedit::wpObjectResizingWidth | wpedit::wpObjectResizingHeight;
+    EXPECT_TRUE(Only(*PaintFirstPage(d), "InvertRect").empty());  // not selected
+    test::SelectObject(*d.doc, floating);
+    auto c = PaintFirstPage(d);
+    // Corners inside the picture (833..1433 x 1250..1550), middles centred on the sides; the
+    // dotted frame two pixels outside.
+    const std::vector<std::string> expected = {"InvertRect 1377,1494,1433,1550", "InvertRect 833,1250,889,1306",
+                                               "InvertRect 1377,1250,1433,1306", "InvertRect 833,1494,889,1550",
+                                               "InvertRect 1105,1494,1161,1550", "InvertRect 1105,1250,1161,1306",
+                                               "InvertRect 1377,1372,1433,1428", "InvertRect 833,1372,889,1428"};
+    EXPECT_EQ(Only(*c, "InvertRect"), expected);
+    EXPECT_EQ(Only(*c, "Rectangle"), std::vector<std::string> {"Rectangle 831,1248,1435,1552"});
+    // Never on paper or in PDF.
+    EXPECT_TRUE(Only(*PaintFirstPage(d, PaintMode(wppOutputToPrinter)), "InvertRect").empty());
+    EXPECT_TRUE(Only(*PaintFirstPage(d, PaintMode(wppInPaintForPDF)), "InvertRect").empty());
+    // A small picture gets only the bottom-right handle.
+    floating->SetWidth(240);
+    floating->SetHeight(240);
+    d.Layout();
+    EXPECT_EQ(Only(*PaintFirstPage(d), "InvertRect"), std::vector<std::string> {"InvertRect 877,1294,933,1350"});
+    test::SelectObject(*d.doc, nullptr);
 }
 
 }  // namespace

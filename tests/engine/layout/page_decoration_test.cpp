@@ -164,5 +164,31 @@ TEST(PageDecorationTest, ReportBandsArePaintedAsFrames)
     EXPECT_NE(text.find("\"text\""), std::string::npos);
 }
 
+TEST(PageDecorationTest, TheEndOfTheDocumentIsMarkedOnScreen)
+{
+    LayoutDoc d;
+    d.Par(u"a");
+    TParagraph* last = d.Par(u"b");
+    d.Layout();
+    d.engine->LayoutMode = wplayNormal;
+    d.engine->SetViewOptions(wpview::NoEndOfDocumentLine);
+    auto paint = [&](uint32_t modes) {
+        auto c = std::make_unique<TRecordingCanvas>(600, 600, TSize {5100, 6600});
+        TWPVirtPage& page = d.Page(0);
+        d.engine->PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, *c, modes, 600, 600, -1, -1, 16, &page);
+        return c;
+    };
+    const uint32_t screen = PaintMode(wppInPaintDesktop) | PaintMode(wppShowSymbolsOptional);
+    // An inch (600) from the left margin, 10 below the last line.
+    const TWPVirtPageLine l = d.LineOf(last, 0);
+    const std::string y = std::to_string(l.Y + l.Height + 10);
+    auto c = paint(screen);
+    EXPECT_TRUE(Has(*c, "MoveTo 783," + y) && Has(*c, "LineTo 1383," + y)) << c->LogText();
+    EXPECT_EQ(Count(*c, "LineTo 1383,"), 1);  // under the last paragraph only
+    EXPECT_FALSE(Has(*paint(PaintMode(wppShowSymbolsOptional)), "LineTo 1383," + y));  // not on paper
+    d.engine->LayoutMode = wplayPageGap;
+    EXPECT_FALSE(Has(*paint(screen), "LineTo 1383," + y));  // not between pages
+}
+
 }  // namespace
 }  // namespace ov

@@ -180,12 +180,6 @@ TEST(TableLayoutTest, CellsArePaintedWithTheirBackgroundsAndText)
     EXPECT_LT(log.find("FillRect 2546,600"), log.find("ExtTextOut 2553"));
 }
 
-}  // namespace
-}  // namespace ov
-
-namespace ov {
-namespace {
-
 std::vector<std::string> LinesOf(const TRecordingCanvas& c, const std::string& prefix)
 {
     std::vector<std::string> out;
@@ -285,12 +279,6 @@ TEST(TableLayoutTest, HostileTablesLayOutAndPaint)
     }
 }
 
-}  // namespace
-}  // namespace ov
-
-namespace ov {
-namespace {
-
 TEST(TableLayoutTest, AVerticallyMergedCellsFrameReachesDownThroughTheMerge)
 {
     LayoutDoc d;
@@ -305,12 +293,6 @@ TEST(TableLayoutTest, AVerticallyMergedCellsFrameReachesDownThroughTheMerge)
     EXPECT_EQ(FrameOf(d, 0, t.cells[1][0]).Paragraph, nullptr);
     EXPECT_EQ(FrameOf(d, 0, t.cells[2][1]).Y, 600 + 2 * 133);
 }
-
-}  // namespace
-}  // namespace ov
-
-namespace ov {
-namespace {
 
 // The page showing a line of a paragraph as text (not only as the cell's frame); -1 for none.
 int TextPageOf(LayoutDoc& d, const TParagraph* par, int32_t lineNr)
@@ -461,6 +443,28 @@ TEST(TableLayoutTest, AutomaticWidthsShareWhatFixedCellsLeave)
         EXPECT_EQ(FrameOf(d, 0, t.cells[size_t(r)][0]).Width, 600);
         EXPECT_EQ(FrameOf(d, 0, t.cells[size_t(r)][1]).Width, 55 + 14);  // "x" and two pixel units
         EXPECT_EQ(FrameOf(d, 0, t.cells[size_t(r)][2]).Width, 3527 - 600 - 69);
+    }
+}
+
+TEST(TableLayoutTest, NumbersInCellsWithOnlyADecimalTabAlignOnTheirDecimalComma)
+{
+    for (const bool off : {false, true}) {
+        LayoutDoc d;
+        d.doc->Header().DecimalTabChar = u',';
+        d.doc->Layout.FormatOptions |= 1u << wpDisableAutosizeTables;
+        if (off) d.doc->FormatOptionsEx |= 1u << wpfNoAutoDecTabInTable;
+        Table t = MakeTable(d, 4, 1, {u"12,5", u"1234,75", u"7", u"\t3,5"});
+        for (auto& row : t.cells) row[0]->AddTab(2880, tkDecimal, 0, 0);  // 1200 pixels from the text's left
+        TParagraph* plain = d.Par(u"12,5");
+        plain->AddTab(2880, tkDecimal, 0, 0);
+        d.Layout();
+        // The cell's text starts 7 in; the comma (or the end of a number without one) at 1207.
+        const int32_t stop = off ? 7 : 7 + 1200;
+        EXPECT_EQ(d.LineOf(t.cells[0][0], 0).TextX + (off ? 0 : 110), stop) << off;
+        EXPECT_EQ(d.LineOf(t.cells[1][0], 0).TextX + (off ? 0 : 220), stop) << off;
+        EXPECT_EQ(d.LineOf(t.cells[2][0], 0).TextX + (off ? 0 : 55), stop) << off;
+        EXPECT_EQ(d.LineOf(t.cells[3][0], 0).TextX, 7);  // a tab of its own does the aligning
+        EXPECT_EQ(d.LineOf(plain, 0).TextX, 0);  // outside a table nothing moves
     }
 }
 

@@ -1,0 +1,13 @@
+// Selecting an object through the document's cursor, in a file of its own: the cursor's
+// header and the engine's headers cannot be included together.
+#include "engine/model/data_collection.h"
+#include "engine/model/data_cursor.h"
+
+namespace ov::test {
+
+void SelectObject(TWPRTFDataCollection& doc, TWPTextObj* obj)
+{
+    doc.Cursor().SelectedObject = obj;
+}
+
+}  // namespace ov::test
