@@ -219,8 +219,11 @@ bool TWPRTFDataCollection::HasBlock(const TWPRTFDataBlock* block) const
 
 void TWPRTFDataCollection::DeleteBlock(TWPRTFDataBlock& block)
 {
-    auto it = std::find_if(blocks_.begin(), blocks_.end(), [&](const auto& b) { return b.get() == &block; });
-    if (it == blocks_.end()) return;
+    // Searched from the end: clearing the document deletes the last block each time, which
+    // stays linear however many header and footer blocks the sections made.
+    auto found = std::find_if(blocks_.rbegin(), blocks_.rend(), [&](const auto& b) { return b.get() == &block; });
+    if (found == blocks_.rend()) return;
+    auto it = std::next(found).base();
     if (defaultBody_ == &block) defaultBody_ = nullptr;
     if (cursor_->GetActiveBlock() == &block) {
         cursor_->HideSelection();

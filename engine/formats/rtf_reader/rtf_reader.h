@@ -409,7 +409,8 @@ private:
     bool facingPages_ = false;
     int32_t sectionId_ = 0;
     TWPRTFSectionProps* section_ = nullptr;
-    int32_t pendingSection_ = 0;  // the section the next paragraph with text starts
+    int32_t pendingSection_ = 0;  // the section the next paragraph with text starts (-1: none, a restart)
+    bool pgnRestartPending_ = false;  // the next paragraph restarts page numbering
     int32_t breakKind_ = 0;
     // Header and footer blocks made for sections by kind, range, name and section.
     std::unordered_map<std::string, TWPRTFDataBlock*> sectionBlocks_;

@@ -24,8 +24,8 @@ constexpr int32_t Pard = 26, IndentLeft = 27, IndentRight = 28, IndentFirst = 29
                   ParFlag = 38, TabKind = 39, TabFill = 40, TabColor = 41, Tab = 42, BarTab = 43, Dash = 44,
                   FootnoteChar = 45, Shading = 46, PatternBack = 47, PatternFore = 48, ShadingType = 49, Box = 58,
                   Side = 59, BorderKind = 63, BorderWidth = 64, BorderColor = 65, BorderSpace = 66, CellFormat = 67,
-                  MaxPar = 69, NoWrap = 70, ParId = 73, ParHide = 74, ParFlags = 76, PageBreakBefore = 316, Page = 317,
-                  Par = 318, RightToLeft = 321, IgnorePar = 326, Outline = 568;
+                  MaxPar = 69, NoWrap = 70, ParId = 73, ParHide = 74, ReadOnly = 75, ParFlags = 76,
+                  PageBreakBefore = 316, Page = 317, Par = 318, RightToLeft = 321, IgnorePar = 326, Outline = 568;
 }  // namespace pw
 
 // A border side as the side words number it: flag bit, type, width and colour attributes,
@@ -482,6 +482,9 @@ void TWPRTFReader::HandleParagraphWord(int32_t id, int32_t value, bool /*hasPara
         return;
     case pw::NoWrap:
         SetParAttr(WPAT::NoWrap, 1, true);
+        return;
+    case pw::ReadOnly:
+        if (DefiningStyle() == nullptr && CurrentBlock() != nullptr) CurrentBlock()->Readonly = value != 0;
         return;
     case pw::ParHide:
         if (DefiningStyle() != nullptr) return;

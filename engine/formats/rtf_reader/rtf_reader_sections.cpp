@@ -23,10 +23,16 @@ constexpr int32_t InfoItem = 21, Info = 22, PropName = 23, BinInfo = 24, Header 
 
 namespace sw {
 constexpr int32_t Par = 318, PageNumberFormat = 297, PaperW = 298, PaperH = 299, MargL = 300, MargR = 301, MargT = 302,
-                  MargB = 303, FacingP = 304, Landscape = 305, DefTab = 306, MargH = 308, MargF = 309, PgnStart = 315,
-                  Sect = 319, BreakKind = 320, SectionPg = 323, ResetOutline = 324, WpPage = 327, PropType = 541;
+                  MargB = 303, FacingP = 304, Landscape = 305, DefTab = 306, MargH = 308, MargF = 309,
+                  PrintHeadFoot = 310, MarginMirror = 312, PgnStart = 315, Sect = 319, BreakKind = 320, SectionPg = 323,
+                  ResetOutline = 324, WpPage = 327, PropType = 541;
 }  // namespace sw
 
+// Its value among the page number format words.
+constexpr int32_t kPgnRestart = 6;
+// A paragraph state: page numbering restarts at this paragraph.
+constexpr int kRestartPageNumbering = 2;
+constexpr uint32_t kTakePrintHeadFootOption = 1u << 10;
 constexpr uint32_t kNoPageInfoOption = 1u << 1, kNoDefTabOption = 1u << 0, kSkipHeadersOption = 1u << 2,
                    kNoVariablesOption = 1u << 3, kNoNewVariablesOption = 1u << 4;
 
@@ -237,6 +243,15 @@ void TWPRTFReader::ApplyPendingSection()
 {
     if (pendingSection_ == 0 || par_ == nullptr || !savedBlocks_.empty()) return;
     TParagraph* target = par_->OutermostRow() != nullptr ? par_->OutermostRow() : par_;
+    if (pendingSection_ < 0) {
+        // Only "pgnrestart" waited.
+        target->SetOwnState(kRestartPageNumbering, true);
+        pendingSection_ = 0;
+        pgnRestartPending_ = false;
+        return;
+    }
+    if (pgnRestartPending_) target->SetOwnState(kRestartPageNumbering, true);
+    pgnRestartPending_ = false;
     target->SectionID = pendingSection_;
     target->SetOwnState(wpps::NewSection, true);
     if (breakKind_ != 3 && breakKind_ != 4 && target->Prev() != nullptr) target->SetOwnState(wpps::PageBreak, true);
@@ -291,6 +306,20 @@ void TWPRTFReader::HandleSectionWord(int32_t id, int32_t value)
         return;
     case sw::FacingP:
         facingPages_ = true;
+        return;
+    case sw::MarginMirror:
+        if (props) props->SetMarginMirror(value != 0);
+        return;
+    case sw::PrintHeadFoot:
+        if (!OnlyBody && (FormatOptions & kTakePrintHeadFootOption) && value >= wprNever && value <= wprNotOnLastPage)
+            DataCollection()->Layout.PrintHeaderFooter = TWPPrintHeaderFooter(value);
+        return;
+    case sw::PageNumberFormat:
+        // Of the page number format words only the restart means something here.
+        if (value == kPgnRestart && savedBlocks_.empty()) {
+            pgnRestartPending_ = true;
+            if (pendingSection_ == 0) pendingSection_ = -1;
+        }
         return;
     case sw::Sect:
         Sect();

@@ -144,6 +144,33 @@ TEST_F(RtfSectionsTest, SectionBreaks)
     EXPECT_EQ(row->SectionID, doc_.SectionCounter());
 }
 
+TEST_F(RtfSectionsTest, EngineWordsForPagesAndBlocks)
+{
+    // "pgnrestart" marks the next paragraph (or the section it starts) to restart numbering.
+    ASSERT_TRUE(Load("{\\rtf1 a\\par\\pgnrestart b\\par\\sect\\pgnrestart c\\par d}"));
+    std::vector<bool> restarts;
+    for (TParagraph* p = Body()->PeekFirstPar(); p != nullptr; p = p->Next()) restarts.push_back(p->HasOwnState(2));
+    EXPECT_EQ(restarts, (std::vector<bool> {false, true, true, false}));
+    // Mirrored margins; the header and footer print mode only with its option bit.
+    ASSERT_TRUE(Load("{\\rtf1\\margmirror\\wpprheadfoot3 x}"));
+    EXPECT_TRUE(doc_.Header().MarginMirror());
+    EXPECT_EQ(doc_.Layout.PrintHeaderFooter, wprOnAllPages);
+    TMemoryStream stream;
+    const std::string rtf = "{\\rtf1\\wpprheadfoot3\\wpprheadfoot99 x}";
+    stream.WriteBuffer(rtf.data(), int64_t(rtf.size()));
+    stream.SetPosition(0);
+    TWPLoadRequest request;
+    request.Stream = &stream;
+    request.FormatString = "RTF";
+    request.FormatOptions = 1u << 10;
+    ASSERT_TRUE(doc_.LoadFromStream(request));
+    EXPECT_EQ(doc_.Layout.PrintHeaderFooter, wprOnlyOnFirstPage);
+    // A read-only header block.
+    ASSERT_TRUE(Load("{\\rtf1{\\header\\wpreadonly h}x}"));
+    EXPECT_TRUE(doc_.FindBlock(wpIsHeader, wpraOnAllPages, "", 0)->Readonly);
+    EXPECT_FALSE(Body()->Readonly);
+}
+
 TEST_F(RtfSectionsTest, HeadersAndFootersByKindRangeAndSection)
 {
     ASSERT_TRUE(
