@@ -732,7 +732,10 @@ TEST(RTFWriterTest, ObjectForms)
          {"{\\field{\\*\\fldinst{PAGEREF cel \\\\h}}{\\fldrslt{2}}}"}},
         {"footnote",
          "tekst{\\super\\chftn}{\\*\\footnote przypis \\u380?}",
-         {"tekst{\\super #}{\\*\\footnote przypis \\u380?}"}},
+         {"tekst{\\super\\chftn}{\\*\\footnote przypis \\u380?}"}},
+        {"footnote with a mark of its own",
+         "tekst{\\super *}{\\*\\footnote przypis}",
+         {"tekst{\\super *}{\\*\\footnote przypis}"}},
         {"dashes read as fields", "a\\endash b\\emdash c\\bullet", {"a\\endash", "b\\emdash", "c\\bullet"}},
         {"dashes read as characters", "a\\u8211?b\\u8212?c", {"a\\u8211?b\\u8212?c"}},
     };
