@@ -57,16 +57,25 @@ void TWPRTFWriter::WritePard()
 void TWPRTFWriter::WriteSectionBreak(TParagraph& par, bool pageBreak)
 {
     Word(pageBreak ? "\\sect\\sectd\\sbkpage" : "\\sect\\sectd\\sbknone");
+    // Only the groups the section defines itself: the others come from the document's setup.
     if (TWPRTFSectionProps* s = DataCollection()->GetSectionProps(par.SectionID)) {
-        Control("\\lndscpsxn", s->Landscape() ? 1 : 0);
-        Control("\\pgwsxn", s->PageWidth());
-        Control("\\pghsxn", s->PageHeight());
-        Control("\\marglsxn", s->LeftMargin());
-        Control("\\margrsxn", s->RightMargin());
-        Control("\\margtsxn", s->TopMargin());
-        Control("\\margbsxn", s->BottomMargin());
-        Control("\\headery", s->MarginHeader());
-        Control("\\footery", s->MarginFooter());
+        const uint8_t flags = s->LocalFlags();
+        if (flags & wpsecPaper) {
+            // A word without value: with "0" after it our reader and others take it as on.
+            if (s->Landscape()) Word("\\lndscpsxn");
+            Control("\\pgwsxn", s->PageWidth());
+            Control("\\pghsxn", s->PageHeight());
+        }
+        if (flags & wpsecResetOutline) Control("\\wpresoutl", 1);
+        if (flags & wpsecMargins) {
+            Control("\\marglsxn", s->LeftMargin());
+            Control("\\margrsxn", s->RightMargin());
+            Control("\\margtsxn", s->TopMargin());
+            Control("\\margbsxn", s->BottomMargin());
+            Control("\\headery", s->MarginHeader());
+            Control("\\footery", s->MarginFooter());
+        }
+        if (flags & wpsecNewHeaders) Word("\\sectionpg");
     }
     const int32_t level = TableLevel();
     SetTableLevel(0);

@@ -865,3 +865,33 @@ TEST_F(RTFWriterPicturesTest, PicturesReadBackTheSame)
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(RTFWriterTest, SectionBreaks)
+{
+    struct Case {
+        const char* what;
+        std::string section;
+        std::string expected;
+        std::string absent;
+    };
+    const Case cases[] = {
+        {"portrait with margins", "\\sect\\sectd\\marglsxn2000\\margrsxn1500",
+         "\\sect\\sectd\\sbkpage\\pgwsxn12240\\pghsxn15840\\marglsxn2000\\margrsxn1500", "\\lndscpsxn"},
+        {"landscape paper", "\\sect\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906",
+         "\\sect\\sectd\\sbkpage\\lndscpsxn\\pgwsxn16838\\pghsxn11906", "\\lndscpsxn0"},
+        {"no page break", "\\sect\\sectd\\sbknone\\marglsxn2000", "\\sect\\sectd\\sbknone", "\\sbkpage"},
+    };
+    for (const Case& c : cases) {
+        const std::string source = "{\\rtf1\\ansi\\pard pierwsza\\par" + c.section + "\\pard druga\\par}";
+        const std::string rtf = Rewrite(source);
+        EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.what << "\n" << rtf;
+        EXPECT_EQ(rtf.find(c.absent), std::string::npos) << c.what << "\n" << rtf;
+        ExpectRoundTrip(source, c.what, Same::Complete);
+    }
+}
+
+}  // namespace
+}  // namespace ov
