@@ -78,6 +78,8 @@ private:
     void TextUtf8(std::string_view utf8);
 
     // --- header ---
+    // The numbering of a paragraph or style, as the numbering styles give it.
+    TWPRTFNumberingStyle* NumberingFor(TWPTextStyle& style, int32_t& level, bool& outline);
     void NoteList(TWPTextStyle& style);
     void MarkStyles();
     void WriteFontTable();

@@ -228,7 +228,7 @@ void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool 
     // 1. Lists.
     int32_t level = 0;
     bool outline = false;
-    TWPRTFNumberingStyle* n = RTFProps()->NumberStyles().GetNumberingFor(x, level, outline);
+    TWPRTFNumberingStyle* n = NumberingFor(x, level, outline);
     if (n != nullptr && NoNumStyles) n = nullptr;
     if (n != currentList_) {
         if (pnGroupOpen_ && currentList_ != nullptr) {
