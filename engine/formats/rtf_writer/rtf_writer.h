@@ -51,6 +51,7 @@ public:
     bool ElementEnd(TWPRTFDataBlock& block) override;
     bool ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& style) override;
     bool ParagraphEnd(TParagraph& par, uint8_t type, bool complete) override;
+    bool ContainerEnd(TParagraph& par) override;
     bool CharAttrChange(uint32_t attrIndex) override;
     bool SoftHyphen() override;
     bool WriteChar(char16_t c) override;

@@ -85,7 +85,44 @@ void TWPRTFWriter::WriteSectionBreak(TParagraph& par, bool pageBreak)
     delimiterPending_ = true;
 }
 
-bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t /*type*/, TWPTextStyle& /*style*/)
+namespace {
+
+// The text of a report band: its band object's, else its band attribute (empty for none).
+std::u16string BandText(const TParagraph& par, bool& hasObject)
+{
+    std::u16string text;
+    hasObject = false;
+    if (const TCustomParagraphObj* band = par.FindParagraphObj(101)) {
+        std::string utf8;
+        band->SaveToString(utf8);
+        hasObject = true;
+        return Utf8ToUtf16(utf8);
+    }
+    par.GetStringAttr(WPAT::BANDPAR_STR, text);
+    return text;
+}
+
+}  // namespace
+
+bool TWPRTFWriter::ContainerEnd(TParagraph& par)
+{
+    if (par.ParagraphType() != wpptGroup || (par.Next() == nullptr && par.Parent() == nullptr)) return true;
+    bool hasObject = false;
+    const std::u16string text = BandText(par, hasObject);
+    if (hasObject) {
+        Raw("{\\*\\wpmergepar{");
+        Text(text);
+        Raw("}}");
+    }
+    Word("\\wpmergeend");
+    WritePard();
+    Raw("\\par\r\n");
+    delimiterPending_ = false;
+    needPard_ = true;
+    return true;
+}
+
+bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /*style*/)
 {
     // A cell holding paragraphs is written by its row and its cell end; its paragraphs write
     // themselves.
@@ -96,6 +133,18 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t /*type*/, TWPTextStyl
         WriteSectionBreak(par, par.HasOwnState(wpps::PageBreak));
     else if (par.HasOwnState(wpps::PageBreak))
         Word("\\page");
+    // 2. Report bands: the band's text, then the band's start. The band object's text is
+    // written as it is; the document is not changed by saving.
+    if (type == wpptGroup || type == wpptHeader || type == wpptData || type == wpptFooter) {
+        bool hasObject = false;
+        const std::u16string text = BandText(par, hasObject);
+        if (!text.empty()) {
+            Raw("{\\*\\wpmergepar{");
+            Text(text);
+            Raw("}}");
+        }
+        Word("\\wpmergestart");
+    }
     // 3. Style.
     TWPRTFStyleElement* s = par.StyleNumber() != 0 ? styles.FindStyleByNumber(par.StyleNumber()) : nullptr;
     if (!lastStyleSet_ || s != lastStyle_ || par.CharCount() == 0) {

@@ -895,3 +895,33 @@ TEST(RTFWriterTest, SectionBreaks)
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(RTFWriterTest, ReportBands)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi przed\\par}");
+    ASSERT_NE(block, nullptr);
+    TParagraph* group = block->AppendPar(false);
+    group->SetParagraphType(wpptGroup);
+    group->SetStringAttr(WPAT::BANDPAR_STR, u"Klienci {ż}");
+    TParagraph* data = group->AppendChild(nullptr);
+    data->SetParagraphType(wpptData);
+    data->AppendText(u"wiersz", 0);
+    block->AppendPar(false)->AppendText(u"po", 0);
+    const std::string rtf = Write(doc, *block);
+    EXPECT_TRUE(Balanced(rtf)) << rtf;
+    const size_t start = rtf.find("{\\*\\wpmergepar{Klienci \\{\\u380?\\}}}\\wpmergestart");
+    const size_t row = rtf.find("\\wpmergestart", start + 1);
+    const size_t end = rtf.find("\\wpmergeend\\pard");
+    ASSERT_NE(start, std::string::npos) << rtf;
+    ASSERT_NE(end, std::string::npos) << rtf;
+    EXPECT_LT(start, row) << rtf;
+    EXPECT_LT(rtf.find("wiersz"), end) << rtf;
+    EXPECT_LT(end, rtf.find("po\\par")) << rtf;
+}
+
+}  // namespace
+}  // namespace ov
