@@ -256,6 +256,8 @@ bool TWPRTFWriter::ParagraphEnd(TParagraph& par, uint8_t /*type*/, bool complete
         CurrentBlock()->Kind() == wpIsFootnote;
     Raw(lastFootnote ? "\r\n" : "\\par\r\n");
     delimiterPending_ = false;
+    // A "\\plain" of this paragraph that no character followed does not reach the next one.
+    plainWritten_ = false;
     return true;
 }
 
