@@ -1,4 +1,4 @@
-// Saving RTF: a Polish document with styles, lists, tabs and mixed runs, read once from RTF made
+// Saving RTF: a Polish document with styles, lists, tabs, mixed runs and table rows, read once from RTF made
 // here, written whole; bytes per second of output at 0.5, 5 and 50 MB.
 #include <benchmark/benchmark.h>
 
@@ -65,8 +65,11 @@ std::string Source(size_t size)
         "\\pard\\plain\\ls2\\ilvl1\\qj\\li1440\\tx2880\\tqr\\tldot\\tx6000 numer\\tab drugi poziom\\tab {\\super "
         "2}\\par\n",
         "\\pard\\plain\\qc\\sb120\\sa120\\sl360\\slmult1{\\f2\\fs18\\cf2 kod(\\'b9, \\'e6);} zwyk\\'b3y tekst\\par\n",
+        "\\trowd\\trgaph108\\clbrdrb\\brdrs\\brdrw10\\cellx3000\\clcbpat2\\cellx6000\\clvertalc\\cellx9000"
+        "\\pard\\intbl\\f1 kom\\'f3rka {\\b pierwsza}\\cell\\pard\\intbl\\qr 12,50 z\\'b3\\cell\\pard\\intbl "
+        "\\u378?d\\u378?b\\u322?o\\cell\\row\\pard\n",
     };
-    for (size_t i = 0; h.size() < size; ++i) h += kParagraphs[i % 5];
+    for (size_t i = 0; h.size() < size; ++i) h += kParagraphs[i % 6];
     return h + "}";
 }
 

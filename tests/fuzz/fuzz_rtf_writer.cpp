@@ -29,13 +29,13 @@ ov::TWPRTFDataBlock* Read(ov::TWPRTFDataCollection& doc, const void* data, size_
     return ov::RunReader(doc, stream, reader, false);
 }
 
-// The characters as the writer writes them, one line per paragraph that has any (tables, rows
-// and cells included): character fields as their characters, other objects left out.
+// The characters as the writer writes them, paragraph by paragraph (tables, rows and cells
+// included): character fields as their characters, other objects left out.
 std::u16string Texts(const ov::TWPRTFDataBlock& block)
 {
-    std::u16string out;
+    std::u16string all;
     for (ov::TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
-        if (!out.empty() && out.back() != u'\n') out += u'\n';
+        std::u16string out;
         for (int32_t i = 0; i < p->CharCount(); ++i) {
             if (p->HasObjectAt(i)) {
                 const auto* field = dynamic_cast<const ov::TWPTextObj*>(p->ObjectAt(i));
@@ -49,8 +49,13 @@ std::u16string Texts(const ov::TWPRTFDataBlock& block)
             // The reader keeps dashes as character fields whichever way they were written.
             if (c != 0) out += c;
         }
+        // A paragraph without characters is left out: a field group the input left open is
+        // closed at the end, and its closing object may start a paragraph of its own.
+        if (out.empty()) continue;
+        if (!all.empty()) all += u'\u2029';
+        all += out;
     }
-    return out;
+    return all;
 }
 
 }  // namespace

@@ -188,11 +188,24 @@ int32_t TWPRTFWriter::FindFontIndex(const std::string& name, int32_t charset) co
 
 // --- preparation ---
 
+TWPRTFNumberingStyle* TWPRTFWriter::NumberingFor(TWPTextStyle& style, int32_t& level, bool& outline)
+{
+    // Most paragraphs name no numbering: the search through the numbering styles is skipped.
+    const TWPTextStyle* base = style.GetBaseStyle();
+    if (!style.HasOwnAttr(WPAT::NumberStyle) && !style.HasOwnAttr(WPAT::NumberFLAGS) &&
+        !(base != nullptr && base->HasOwnAttr(WPAT::NumberStyle))) {
+        level = 0;
+        outline = false;
+        return nullptr;
+    }
+    return RTFProps()->NumberStyles().GetNumberingFor(style, level, outline);
+}
+
 void TWPRTFWriter::NoteList(TWPTextStyle& style)
 {
     int32_t level = 0;
     bool outline = false;
-    TWPRTFNumberingStyle* n = RTFProps()->NumberStyles().GetNumberingFor(style, level, outline);
+    TWPRTFNumberingStyle* n = NumberingFor(style, level, outline);
     if (n == nullptr || n->Used) return;
     if (n->Group < 1)
         ++simpleListCount_;

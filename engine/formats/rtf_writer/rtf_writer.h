@@ -51,6 +51,7 @@ public:
     bool ElementEnd(TWPRTFDataBlock& block) override;
     bool ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& style) override;
     bool ParagraphEnd(TParagraph& par, uint8_t type, bool complete) override;
+    bool ContainerEnd(TParagraph& par) override;
     bool CharAttrChange(uint32_t attrIndex) override;
     bool SoftHyphen() override;
     bool WriteChar(char16_t c) override;
@@ -78,6 +79,8 @@ private:
     void TextUtf8(std::string_view utf8);
 
     // --- header ---
+    // The numbering of a paragraph or style, as the numbering styles give it.
+    TWPRTFNumberingStyle* NumberingFor(TWPTextStyle& style, int32_t& level, bool& outline);
     void NoteList(TWPTextStyle& style);
     void MarkStyles();
     void WriteFontTable();

@@ -212,6 +212,8 @@ bool TWPRTFWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& /*par*/, in
         const std::u16string mark = Utf8ToUtf16(o->Params());
         if (mark.empty())
             out += ' ';
+        else if (mark == u"#")
+            out = "{\\super\\chftn";  // the automatic number, which the reader reads as "#"
         else
             AppendRTFText(out, mark.substr(0, (mark[0] >= 0xD800 && mark[0] < 0xDC00 && mark.size() > 1) ? 2 : 1));
         // The footnote follows the raised mark, outside its group: the object keeps the look

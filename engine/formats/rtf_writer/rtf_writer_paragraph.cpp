@@ -57,16 +57,25 @@ void TWPRTFWriter::WritePard()
 void TWPRTFWriter::WriteSectionBreak(TParagraph& par, bool pageBreak)
 {
     Word(pageBreak ? "\\sect\\sectd\\sbkpage" : "\\sect\\sectd\\sbknone");
+    // Only the groups the section defines itself: the others come from the document's setup.
     if (TWPRTFSectionProps* s = DataCollection()->GetSectionProps(par.SectionID)) {
-        Control("\\lndscpsxn", s->Landscape() ? 1 : 0);
-        Control("\\pgwsxn", s->PageWidth());
-        Control("\\pghsxn", s->PageHeight());
-        Control("\\marglsxn", s->LeftMargin());
-        Control("\\margrsxn", s->RightMargin());
-        Control("\\margtsxn", s->TopMargin());
-        Control("\\margbsxn", s->BottomMargin());
-        Control("\\headery", s->MarginHeader());
-        Control("\\footery", s->MarginFooter());
+        const uint8_t flags = s->LocalFlags();
+        if (flags & wpsecPaper) {
+            // A word without value: with "0" after it our reader and others take it as on.
+            if (s->Landscape()) Word("\\lndscpsxn");
+            Control("\\pgwsxn", s->PageWidth());
+            Control("\\pghsxn", s->PageHeight());
+        }
+        if (flags & wpsecResetOutline) Control("\\wpresoutl", 1);
+        if (flags & wpsecMargins) {
+            Control("\\marglsxn", s->LeftMargin());
+            Control("\\margrsxn", s->RightMargin());
+            Control("\\margtsxn", s->TopMargin());
+            Control("\\margbsxn", s->BottomMargin());
+            Control("\\headery", s->MarginHeader());
+            Control("\\footery", s->MarginFooter());
+        }
+        if (flags & wpsecNewHeaders) Word("\\sectionpg");
     }
     const int32_t level = TableLevel();
     SetTableLevel(0);
@@ -76,7 +85,44 @@ void TWPRTFWriter::WriteSectionBreak(TParagraph& par, bool pageBreak)
     delimiterPending_ = true;
 }
 
-bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t /*type*/, TWPTextStyle& /*style*/)
+namespace {
+
+// The text of a report band: its band object's, else its band attribute (empty for none).
+std::u16string BandText(const TParagraph& par, bool& hasObject)
+{
+    std::u16string text;
+    hasObject = false;
+    if (const TCustomParagraphObj* band = par.FindParagraphObj(101)) {
+        std::string utf8;
+        band->SaveToString(utf8);
+        hasObject = true;
+        return Utf8ToUtf16(utf8);
+    }
+    par.GetStringAttr(WPAT::BANDPAR_STR, text);
+    return text;
+}
+
+}  // namespace
+
+bool TWPRTFWriter::ContainerEnd(TParagraph& par)
+{
+    if (par.ParagraphType() != wpptGroup || (par.Next() == nullptr && par.Parent() == nullptr)) return true;
+    bool hasObject = false;
+    const std::u16string text = BandText(par, hasObject);
+    if (hasObject) {
+        Raw("{\\*\\wpmergepar{");
+        Text(text);
+        Raw("}}");
+    }
+    Word("\\wpmergeend");
+    WritePard();
+    Raw("\\par\r\n");
+    delimiterPending_ = false;
+    needPard_ = true;
+    return true;
+}
+
+bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /*style*/)
 {
     // A cell holding paragraphs is written by its row and its cell end; its paragraphs write
     // themselves.
@@ -87,6 +133,18 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t /*type*/, TWPTextStyl
         WriteSectionBreak(par, par.HasOwnState(wpps::PageBreak));
     else if (par.HasOwnState(wpps::PageBreak))
         Word("\\page");
+    // 2. Report bands: the band's text, then the band's start. The band object's text is
+    // written as it is; the document is not changed by saving.
+    if (type == wpptGroup || type == wpptHeader || type == wpptData || type == wpptFooter) {
+        bool hasObject = false;
+        const std::u16string text = BandText(par, hasObject);
+        if (!text.empty()) {
+            Raw("{\\*\\wpmergepar{");
+            Text(text);
+            Raw("}}");
+        }
+        Word("\\wpmergestart");
+    }
     // 3. Style.
     TWPRTFStyleElement* s = par.StyleNumber() != 0 ? styles.FindStyleByNumber(par.StyleNumber()) : nullptr;
     if (!lastStyleSet_ || s != lastStyle_ || par.CharCount() == 0) {
@@ -198,6 +256,8 @@ bool TWPRTFWriter::ParagraphEnd(TParagraph& par, uint8_t /*type*/, bool complete
         CurrentBlock()->Kind() == wpIsFootnote;
     Raw(lastFootnote ? "\r\n" : "\\par\r\n");
     delimiterPending_ = false;
+    // A "\\plain" of this paragraph that no character followed does not reach the next one.
+    plainWritten_ = false;
     return true;
 }
 
@@ -219,7 +279,7 @@ void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool 
     // 1. Lists.
     int32_t level = 0;
     bool outline = false;
-    TWPRTFNumberingStyle* n = RTFProps()->NumberStyles().GetNumberingFor(x, level, outline);
+    TWPRTFNumberingStyle* n = NumberingFor(x, level, outline);
     if (n != nullptr && NoNumStyles) n = nullptr;
     if (n != currentList_) {
         if (pnGroupOpen_ && currentList_ != nullptr) {

@@ -731,7 +731,10 @@ TEST(RTFWriterTest, ObjectForms)
          {"{\\field{\\*\\fldinst{PAGEREF cel \\\\h}}{\\fldrslt{2}}}"}},
         {"footnote",
          "tekst{\\super\\chftn}{\\*\\footnote przypis \\u380?}",
-         {"tekst{\\super #}{\\*\\footnote przypis \\u380?}"}},
+         {"tekst{\\super\\chftn}{\\*\\footnote przypis \\u380?}"}},
+        {"footnote with a mark of its own",
+         "tekst{\\super *}{\\*\\footnote przypis}",
+         {"tekst{\\super *}{\\*\\footnote przypis}"}},
         {"dashes read as fields", "a\\endash b\\emdash c\\bullet", {"a\\endash", "b\\emdash", "c\\bullet"}},
         {"dashes read as characters", "a\\u8211?b\\u8212?c", {"a\\u8211?b\\u8212?c"}},
     };
@@ -857,6 +860,66 @@ TEST_F(RTFWriterPicturesTest, PicturesReadBackTheSame)
             EXPECT_EQ(test::DumpDocumentComplete(second), complete) << name << " " << options;
         }
     }
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(RTFWriterTest, SectionBreaks)
+{
+    struct Case {
+        const char* what;
+        std::string section;
+        std::string expected;
+        std::string absent;
+    };
+    const Case cases[] = {
+        {"portrait with margins", "\\sect\\sectd\\marglsxn2000\\margrsxn1500",
+         "\\sect\\sectd\\sbkpage\\pgwsxn12240\\pghsxn15840\\marglsxn2000\\margrsxn1500", "\\lndscpsxn"},
+        {"landscape paper", "\\sect\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906",
+         "\\sect\\sectd\\sbkpage\\lndscpsxn\\pgwsxn16838\\pghsxn11906", "\\lndscpsxn0"},
+        {"no page break", "\\sect\\sectd\\sbknone\\marglsxn2000", "\\sect\\sectd\\sbknone", "\\sbkpage"},
+    };
+    for (const Case& c : cases) {
+        const std::string source = "{\\rtf1\\ansi\\pard pierwsza\\par" + c.section + "\\pard druga\\par}";
+        const std::string rtf = Rewrite(source);
+        EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.what << "\n" << rtf;
+        EXPECT_EQ(rtf.find(c.absent), std::string::npos) << c.what << "\n" << rtf;
+        ExpectRoundTrip(source, c.what, Same::Complete);
+    }
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(RTFWriterTest, ReportBands)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi przed\\par}");
+    ASSERT_NE(block, nullptr);
+    TParagraph* group = block->AppendPar(false);
+    group->SetParagraphType(wpptGroup);
+    group->SetStringAttr(WPAT::BANDPAR_STR, u"Klienci {ż}");
+    TParagraph* data = group->AppendChild(nullptr);
+    data->SetParagraphType(wpptData);
+    data->AppendText(u"wiersz", 0);
+    block->AppendPar(false)->AppendText(u"po", 0);
+    const std::string rtf = Write(doc, *block);
+    EXPECT_TRUE(Balanced(rtf)) << rtf;
+    const size_t start = rtf.find("{\\*\\wpmergepar{Klienci \\{\\u380?\\}}}\\wpmergestart");
+    const size_t row = rtf.find("\\wpmergestart", start + 1);
+    const size_t end = rtf.find("\\wpmergeend\\pard");
+    ASSERT_NE(start, std::string::npos) << rtf;
+    ASSERT_NE(end, std::string::npos) << rtf;
+    EXPECT_LT(start, row) << rtf;
+    EXPECT_LT(rtf.find("wiersz"), end) << rtf;
+    EXPECT_LT(end, rtf.find("po\\par")) << rtf;
 }
 
 }  // namespace

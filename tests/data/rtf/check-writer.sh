@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Checks the RTF writer with another program (not run by the tests or CI): each fixture is read
+# by our reader and written by our writer (the rtf_rewrite tool of the test build), and
+# LibreOffice headless reads the rewrite as UTF-8 text; that text must equal LibreOffice's
+# reading of the source, expected/<name>.txt (made by remake-fixtures.sh). The result of each
+# file goes to expected/writer-check.txt, which is committed.
+# Needs: libreoffice-writer (headless) and a test build: cmake --build build/test -t rtf_rewrite
+# Usage: check-writer.sh [build directory, default <repository>/build/test]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(git -C "$here" rev-parse --show-toplevel)"
+build="${1:-$root/build/test}"
+tool="$build/tests/engine/formats/rtf_rewrite"
+[ -x "$tool" ] || { echo "no $tool: build the target rtf_rewrite first" >&2; exit 1; }
+command -v soffice >/dev/null || { echo "soffice (LibreOffice) is missing" >&2; exit 1; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$here"
+
+names=()
+for f in lo_text.rtf lo_tables.rtf lo_fields.rtf lo_pictures.rtf lo_sections.rtf pandoc_text.rtf \
+         pandoc_structure.rtf corpus/*.rtf; do
+  name="$(basename "$f" .rtf)"
+  [ -f "expected/$name.txt" ] || continue
+  "$tool" "$f" "$work/$name.rtf"
+  names+=("$name")
+done
+# One LibreOffice of its own for all files.
+(cd "$work" && soffice -env:UserInstallation="file://$work/profile" --headless \
+   --convert-to "txt:Text (encoded):UTF8" --outdir "$work/txt" "${names[@]/%/.rtf}" >/dev/null 2>&1) || true
+
+result="expected/writer-check.txt"
+{
+  echo "# LibreOffice's text of our rewrite of each fixture against its text of the source"
+  same=0
+  for name in "${names[@]}"; do
+    if [ ! -f "$work/txt/$name.txt" ]; then
+      echo "$name: LibreOffice cannot read the rewrite"
+      continue
+    fi
+    sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' "$work/txt/$name.txt" > "$work/$name.out"
+    if cmp -s "$work/$name.out" "expected/$name.txt"; then
+      echo "$name: same text"
+      same=$((same + 1))
+    else
+      echo "$name: different text"
+      diff "expected/$name.txt" "$work/$name.out" | sed 's/^/    /' || true
+    fi
+  done
+  echo "# $same of ${#names[@]} the same"
+} > "$result"
+cat "$result"
