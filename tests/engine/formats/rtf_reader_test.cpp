@@ -473,21 +473,6 @@ TEST_F(RtfTest, KeepWithNextCarriedIntoAGroupEndsWithIt)
     EXPECT_EQ(ParagraphLines(), (Lines {"P div ParKeepN=1", "P div ParKeepN=1", "P div"}));
 }
 
-// The block's dump with each band's text in place of its string-table index.
-std::string BandDump(TWPRTFDataBlock& block, TWPRTFProps& props)
-{
-    std::string dump = test::DumpBlock(block, props);
-    for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
-        std::u16string text;
-        int32_t index = 0;
-        if (!p->GetStringAttr(WPAT::BANDPAR_STR, text) || !p->GetOwnAttr(WPAT::BANDPAR_STR, index)) continue;
-        const std::string from = " 133=" + std::to_string(index) + ":";
-        if (const size_t at = dump.find(from); at != std::string::npos)
-            dump.replace(at, from.size(), " band=\"" + Utf16ToUtf8(text) + "\":");
-    }
-    return dump;
-}
-
 TEST_F(RtfTest, ReportBandsBecomeBandParagraphsAndGroupsHoldTheirBands)
 {
     ASSERT_TRUE(
@@ -496,11 +481,11 @@ TEST_F(RtfTest, ReportBandsBecomeBandParagraphsAndGroupsHoldTheirBands)
              R"({\*\wpmergepar{1;dane}}\wpmergestart\pard Dane\par{\*\wpmergepar{0;Klienci}}\wpmergeend\pard\par)"
              R"(\pard after\par})"));
     // The band text stays on its paragraph; the group end mark is gone.
-    EXPECT_EQ(BandDump(*Body(), Props()),
+    EXPECT_EQ(test::DumpBlock(*Body(), Props()),
               "div:before\n"
-              "REP_GROUP band=\"0;Klienci\":Grupa\n"
-              "  REP_HEADER band=\"3;Nagłówek\":Kopf\n"
-              "  REP_DATA band=\"1;dane\":Dane\n"
+              "REP_GROUP 133=\"0;Klienci\":Grupa\n"
+              "  REP_HEADER 133=\"3;Nagłówek\":Kopf\n"
+              "  REP_DATA 133=\"1;dane\":Dane\n"
               "div:after\n");
 }
 
@@ -509,9 +494,9 @@ TEST_F(RtfTest, NestedGroupBandsNestAndAnUnopenedEndIsDropped)
     ASSERT_TRUE(
         Load(R"({\rtf1{\*\wpmergepar{0;a}}\wpmergestart\pard A\par{\*\wpmergepar{0;b}}\wpmergestart\pard B\par)"
              R"(\pard x\par\wpmergeend\pard\par\pard y\par\wpmergeend\pard\par\wpmergeend\pard\par\pard z\par})"));
-    EXPECT_EQ(BandDump(*Body(), Props()),
-              "REP_GROUP band=\"0;a\":A\n"
-              "  REP_GROUP band=\"0;b\":B\n"
+    EXPECT_EQ(test::DumpBlock(*Body(), Props()),
+              "REP_GROUP 133=\"0;a\":A\n"
+              "  REP_GROUP 133=\"0;b\":B\n"
               "    div:x\n"
               "  div:y\n"
               "div:z\n");
