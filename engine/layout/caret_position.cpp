@@ -405,8 +405,8 @@ bool TWPRTFEnginePaint::GetPositionAtXY(int32_t pageIndex, int32_t x, uint8_t fl
     return true;
 }
 
-TWPVirtPage* TWPRTFEnginePaint::GetPositionPageRect(TParagraph* par, int32_t pos, int32_t pageIndex,
-                                                    int32_t& bottom, int32_t& right, int32_t& top, int32_t& left)
+TWPVirtPage* TWPRTFEnginePaint::GetPositionPageRect(TParagraph* par, int32_t pos, int32_t pageIndex, int32_t& bottom,
+                                                    int32_t& right, int32_t& top, int32_t& left)
 {
     bottom = right = top = left = 0;
     if (pageIndex == -1) pageIndex = FindPageOfPosition(par, std::max(0, pos));
