@@ -37,8 +37,9 @@ public:
         doc->Props()->SetEnvironment(&env);
         doc->Props()->UpdateResolution(false);
         body = engine->BodyText();
-        for (int i = 0; i < pages * 5; ++i) {
-            TParagraph* p = body->PeekFirstPar() ? body->AppendPar(true) : body->GetFirstPar();
+        for (int i = 0; i < pages * 9; ++i) {
+            TParagraph* p =
+                pars.empty() ? body->GetFirstPar() : pars.back()->InsertNextPar(new TParagraph(body, doc->Props()));
             for (int s = 0; s < 4; ++s) p->AppendText(kSentences[(i + s) % 4], 0);
             p->IncludeState(wpps::NeedsReformat);
             pars.push_back(p);

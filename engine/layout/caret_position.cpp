@@ -81,6 +81,8 @@ int32_t TWPRTFEnginePaint::FindPageOfPosition(TParagraph* par, int32_t pos)
         }
         if (par->LineCount() == 0) return -1;
         const int32_t page = par->GetPageIndexOfLine(par->LineOfPos(std::max(0, pos), false));
+        // The records usually list every page in order: try the page's own index first.
+        if (page >= 0 && page < DisplayedPageCount() && DisplayedPages[size_t(page)].PageNr == page + 1) return page;
         for (int32_t i = 0; i < DisplayedPageCount(); ++i)
             if (DisplayedPages[size_t(i)].PageNr == page + 1) return i;
         return -1;
@@ -401,6 +403,90 @@ bool TWPRTFEnginePaint::GetPositionAtXY(int32_t pageIndex, int32_t x, uint8_t fl
     }
     if (!object) object = dynamic_cast<TWPTextObj*>(par->ObjectAt(pos));
     return true;
+}
+
+TWPVirtPage* TWPRTFEnginePaint::GetPositionPageRect(TParagraph* par, int32_t pos, int32_t pageIndex, int32_t& bottom,
+                                                    int32_t& right, int32_t& top, int32_t& left)
+{
+    bottom = right = top = left = 0;
+    if (pageIndex == -1) pageIndex = FindPageOfPosition(par, std::max(0, pos));
+    TWPDisplayedPage r;
+    TWPVirtPage* page = nullptr;
+    if (!GetDisplayedPage(pageIndex, r, page)) return nullptr;
+    left = r.Left - LeftOffset, right = r.Right - LeftOffset;
+    top = r.Top - TopOffset, bottom = r.Bottom - TopOffset;
+    return page;
+}
+
+bool TWPRTFEnginePaint::GetPositionInPage(TWPRTFDataBlock* /*block*/, TParagraph* par, bool pageRelative, int32_t& y,
+                                          int32_t& x, int32_t& pageIndex, int32_t pos)
+{
+    x = y = 0;
+    int32_t h = 0, w = 0, wx = 0, wy = 0;
+    pageIndex = FindPageOfPosition(par, pos);
+    TWPDisplayedPage r;
+    TWPVirtPage* page = nullptr;
+    if (!GetDisplayedPage(pageIndex, r, page) || !GetPositionRect(par, pos, false, pageIndex, -1, true, h, w, wy, wx))
+        return false;
+    // Back from window pixels to twips from the page's corner.
+    const double f = 1440.0 / (ZoomFactor * std::max(1, ScreenResolution));
+    x = int32_t(std::lround((wx + LeftOffset - r.Left - r.ClipX) * f));
+    y = int32_t(std::lround((wy + TopOffset - r.Top - r.ClipY) * f));
+    if (!pageRelative) {
+        x -= MulDiv(page->LeftPx, 1440, std::max(1, page->ResX));
+        y -= MulDiv(page->TopPx, 1440, std::max(1, page->ResY));
+    }
+    return true;
+}
+
+TWPVirtPage* TWPRTFEnginePaint::GetPageAtPoint(int32_t& x, int32_t& y, bool includeGap, int32_t& pageNumber,
+                                               int32_t& pageIndex)
+{
+    pageNumber = 0;
+    int32_t tx = x, ty = y;
+    pageIndex = ScreenToPage(tx, ty, false);
+    if (pageIndex < 0 && includeGap) {
+        // The gap above a page belongs to it.
+        const int32_t gap = MulDiv(YBetween, ScreenResolution, 1440);
+        const int32_t dy = y + TopOffset, dx = x + LeftOffset;
+        for (int32_t i = 0; i < DisplayedPageCount(); ++i) {
+            const TWPDisplayedPage& r = DisplayedPages[size_t(i)];
+            if (r.Top - gap <= dy && dy < r.Top && (LayoutMode < wplayPageGap || (r.Left <= dx && dx < r.Right))) {
+                tx = x, ty = r.Top - TopOffset;
+                pageIndex = ScreenToPage(tx, ty, false);
+                break;
+            }
+        }
+    }
+    TWPDisplayedPage r;
+    TWPVirtPage* page = nullptr;
+    if (pageIndex < 0 || !GetDisplayedPage(pageIndex, r, page)) return nullptr;
+    const int32_t s = std::max(1, ScreenResolution);
+    x = MulDiv(tx, page->ResX, 1440);
+    y = MulDiv(ty, page->ResY, 1440);
+    if (r.DisplayFlags & wpdisp::HideSideMargins) x += MulDiv(r.LeftPx, page->ResX, s);
+    if ((r.DisplayFlags & wpdisp::HideTopBottomMargins) && IsBodyLikeBlock(ActiveText()))
+        y += MulDiv(r.TopPx, page->ResY, s);
+    pageNumber = r.PageNr;
+    return page;
+}
+
+TWPRTFDataBlock* TWPRTFEnginePaint::GetPageBlock(uint8_t kind, int32_t pageIndex)
+{
+    TWPDisplayedPage r;
+    TWPVirtPage* page = nullptr;
+    if (!GetDisplayedPage(pageIndex, r, page)) return nullptr;
+    if (kind == 0) return page->Block;
+    int32_t x = 0, y = 0;
+    return page->FindBlockOfKind(kind == 1 ? wpIsHeader : wpIsFooter, x, y);
+}
+
+bool TWPRTFEnginePaint::BlockPlacementPosition(int32_t pageIndex, TWPRTFDataBlock* block, int32_t& x, int32_t& y)
+{
+    x = y = 0;
+    TWPDisplayedPage r;
+    TWPVirtPage* page = nullptr;
+    return GetDisplayedPage(pageIndex, r, page) && page->GetBlockPosition(block, x, y);
 }
 
 bool TWPRTFEnginePaint::GetPageStartPosition(int32_t pageIndex, TParagraph*& par, int32_t& pos)

@@ -144,6 +144,20 @@ public:
     bool GetPositionAtXY(int32_t pageIndex, int32_t x, uint8_t flags, bool inTwips, int32_t& sizerCode,
                          TWPTextObj*& object, uint16_t& area, int32_t& pos, TParagraph*& par, TWPRTFDataBlock*& block,
                          int32_t y);
+    // The window rectangle of the displayed page that shows a position (pageIndex -1: found
+    // from it); the page, nil when none.
+    TWPVirtPage* GetPositionPageRect(TParagraph* par, int32_t pos, int32_t pageIndex, int32_t& bottom, int32_t& right,
+                                     int32_t& top, int32_t& left);
+    // The position's point in twips on its page: from the page's corner with pageRelative,
+    // else from the corner of the text area.
+    bool GetPositionInPage(TWPRTFDataBlock* block, TParagraph* par, bool pageRelative, int32_t& y, int32_t& x,
+                           int32_t& pageIndex, int32_t pos);
+    // The virtual page under a window point, x and y then in its layout pixels (hidden margins
+    // added back); with includeGap the gap above a page counts as that page. Nil: none.
+    TWPVirtPage* GetPageAtPoint(int32_t& x, int32_t& y, bool includeGap, int32_t& pageNumber, int32_t& pageIndex);
+    // Kind 0: the text block of the page; 1 its header, 2 its footer. Nil when none.
+    TWPRTFDataBlock* GetPageBlock(uint8_t kind, int32_t pageIndex);
+    bool BlockPlacementPosition(int32_t pageIndex, TWPRTFDataBlock* block, int32_t& x, int32_t& y);
     bool GetPageStartPosition(int32_t pageIndex, TParagraph*& par, int32_t& pos);
     bool GetPageEndPosition(int32_t pageIndex, TParagraph*& par, int32_t& pos);
     // The document point (flag 2: window point) of a position; flag 1 adds the line's SpaceAbove.

@@ -95,6 +95,7 @@ bool TWPRTFEnginePaint::DeleteCharAtCursor(bool& changed)
 {
     TWPRTFDataCursor& c = Cur();
     TWPRTFDataCollection* doc = RTFData();
+    doc->Layout.Typing = true;
     if (c.HasSelection(true) && c.DeleteSelection(false, true)) {
         changed = true;
         return true;
@@ -167,6 +168,7 @@ bool TWPRTFEnginePaint::DeleteCharAtCursor(bool& changed)
 bool TWPRTFEnginePaint::InsertTextAtCursor(const std::u16string& text, bool reformat)
 {
     TWPRTFDataCursor& c = Cur();
+    RTFData()->Layout.Typing = true;
     TParagraph* par = c.CaretPar();
     LastTypedPar = par;
     TWPRTFDataBlock* block = c.GetActiveBlock();
@@ -377,9 +379,10 @@ bool TWPRTFEnginePaint::InputChunk(const std::string& chunk, int32_t codePage)
 bool TWPRTFEnginePaint::InputString(const std::string& text, bool reformat, int32_t codePage)
 {
     TWPRTFDataCursor& c = Cur();
+    TWPRTFDataCollection* doc = RTFData();
+    doc->Layout.Typing = true;
     TWPRTFDataBlock* block = c.GetActiveBlock();
     if (!block || !block->PeekFirstPar()) return false;
-    TWPRTFDataCollection* doc = RTFData();
     InputChangedStructure = false;
     InputNeedsReformat = block->PeekFirstPar()->Next() == nullptr;
     PaintCacheValid = false;

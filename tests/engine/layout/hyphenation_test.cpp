@@ -14,9 +14,11 @@ namespace {
 using test::LayoutDoc;
 using test::PolishHyphenator;
 
+constexpr const char* kPatterns = OV_TEST_DATA "/layout/hyph_pl_PL.dic";
+
 TEST(HyphenationTest, PolishPatternsBreakAWordInsideTheLimit)
 {
-    PolishHyphenator hyphenator;
+    PolishHyphenator hyphenator {kPatterns};
     ASSERT_TRUE(hyphenator.Loaded());
     EXPECT_EQ(hyphenator.Points(u"zapomnienie"), (std::vector<int32_t> {2, 4, 8}));  // za-po-mnie-nie
 

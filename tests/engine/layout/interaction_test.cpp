@@ -9,6 +9,7 @@
 #include "engine/model/attr_table.h"
 #include "engine/model/cursor_engine.h"
 #include "engine/model/data_cursor.h"
+#include "engine/model/engine_tables.h"
 #include "layout_test_support.h"
 
 namespace ov {
@@ -128,6 +129,52 @@ TEST(InteractionTest, EveryCharacterIsHitAtItsOwnCaretRectangle)
         }
         EXPECT_GT(checked, 8000);
     }
+}
+
+TEST(InteractionTest, PagesBlocksAndTwipsOfPositionsAndPoints)
+{
+    Editor e(wplayFullLayout, 1);
+    e.d.engine->PageColumns = 1;
+    ThreePages(e);
+    TParagraph* first = e.d.body->GetFirstPar();
+    int32_t x = 0, y = 0, page = -1;
+    // The first character stands at the corner of the text area: 1880 and 1440 twips from
+    // the page's corner (within a screen pixel, 15 twips).
+    ASSERT_TRUE(e.d.engine->GetPositionInPage(nullptr, first, false, y, x, page, 0));
+    EXPECT_EQ(page, 0);
+    EXPECT_NEAR(x, 0, 15);
+    EXPECT_NEAR(y, 0, 15);
+    ASSERT_TRUE(e.d.engine->GetPositionInPage(nullptr, first, true, y, x, page, 0));
+    EXPECT_NEAR(x, 1880, 15);
+    EXPECT_NEAR(y, 1440, 15);
+    int32_t bottom = 0, right = 0, top = 0, left = 0;
+    TParagraph* last = e.d.body->GetLastPar();
+    const int32_t lastPage = e.d.PageOfLine(last, 0);
+    ASSERT_GE(lastPage, 2);
+    ASSERT_EQ(e.d.engine->GetPositionPageRect(last, 0, -1, bottom, right, top, left), &e.d.Page(lastPage));
+    const TWPDisplayedPage& r = e.d.engine->DisplayedPages[size_t(lastPage)];
+    EXPECT_EQ(top, r.Top);
+    EXPECT_EQ(right - left, r.Right - r.Left);
+    // The header of the page and its placement; the body is the page's text block.
+    TWPRTFDataBlock* header = e.d.engine->GetPageBlock(1, 1);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->Kind(), wpIsHeader);
+    EXPECT_EQ(e.d.engine->GetPageBlock(0, 1), e.d.body);
+    EXPECT_EQ(e.d.engine->GetPageBlock(2, 1), nullptr);
+    int32_t bx = 0, by = 0;
+    EXPECT_TRUE(e.d.engine->BlockPlacementPosition(1, header, bx, by));
+    EXPECT_GT(by, 0);
+    EXPECT_FALSE(e.d.engine->BlockPlacementPosition(1, e.d.body, bx, by));
+    // A point in the gap above the second page belongs to it only with includeGap.
+    const TWPDisplayedPage& second = e.d.engine->DisplayedPages[1];
+    int32_t number = 0, index = -1;
+    int32_t gx = second.Left + 100, gy = second.Top - 2;
+    EXPECT_EQ(e.d.engine->GetPageAtPoint(gx, gy, false, number, index), nullptr);
+    gx = second.Left + 100, gy = second.Top - 2;
+    EXPECT_EQ(e.d.engine->GetPageAtPoint(gx, gy, true, number, index), &e.d.Page(1));
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(gy, 0);
+    EXPECT_EQ(gx, MulDiv(100, 600, 96));
 }
 
 TEST(InteractionTest, CaretRectangleFollowsTheZoomAndTheScrollOffsets)

@@ -14,7 +14,7 @@ namespace ov::test {
 // Hyphenation points of a word by the Polish patterns; the dictionary reads ISO-8859-2.
 class PolishHyphenator {
 public:
-    PolishHyphenator() : dict_(hnj_hyphen_load(OV_TEST_DATA "/layout/hyph_pl_PL.dic"), &hnj_hyphen_free) { }
+    explicit PolishHyphenator(const char* patterns) : dict_(hnj_hyphen_load(patterns), &hnj_hyphen_free) { }
     bool Loaded() const { return dict_ != nullptr; }
 
     // Offsets after which a hyphen may stand.

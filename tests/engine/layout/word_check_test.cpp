@@ -26,6 +26,8 @@ namespace {
 using test::LayoutDoc;
 using test::PolishHyphenator;
 
+constexpr const char* kPatterns = OV_TEST_DATA "/layout/hyph_pl_PL.dic";
+
 constexpr uint32_t kHyphenBit = 1u << 24, kCheckedBit = 1u << 25, kMisspelledBit = 1u << 26;
 
 // The handler an application would install: hunspell decides, libhyphen gives the points.
@@ -63,7 +65,7 @@ public:
 
 private:
     std::unique_ptr<Hunhandle, void (*)(Hunhandle*)> hunspell_;
-    PolishHyphenator hyphenator_;
+    PolishHyphenator hyphenator_ {kPatterns};
 };
 
 // One checker for all tests: loading the dictionary takes a second.
