@@ -274,6 +274,31 @@ void TWPRTFWriter::Prepare()
         for (auto& [element, number] : styleNumbers_) number = 0;
     fontMap_.assign(size_t(props.AttrCache().RecordCount()) + 1, -1);
     props.AttrCache().GetFontCharsetList(*DataCollection(), &fontTable_, fontMap_);
+    NoteDefaultFontRows();
+}
+
+void TWPRTFWriter::NoteDefaultFontRows()
+{
+    // Text without a font of its own is in the document's default font, which "deff" names; a
+    // charset such text has other than the default row's is written through a row of the
+    // default font in that charset.
+    TWPRTFProps& props = *RTFProps();
+    TWPCharAttrRecord def;
+    defaultFont_ = DataCollection()->DefaultCharAttr(def) && def.Has(WPAT::CharFont) ? def.Value(WPAT::CharFont) : -1;
+    defaultFontRow_ = -1;
+    if (defaultFont_ < 0) return;
+    const std::string name = props.GetFontName(defaultFont_);
+    auto rowOf = [&](int32_t charset) {
+        for (size_t i = 0; i < fontTable_.size(); ++i)
+            if (fontTable_[i].Charset == charset && SameTextUtf8(fontTable_[i].Name, name)) return int32_t(i);
+        fontTable_.push_back({name, charset});
+        return int32_t(fontTable_.size() - 1);
+    };
+    defaultFontRow_ = rowOf(def.Has(WPAT::CharCharset) ? def.Value(WPAT::CharCharset) : 1);
+    TWPCharAttrRecord r;
+    for (int32_t i = 1; i < props.AttrCache().RecordCount(); ++i)
+        if (props.AttrCache().GetRecord(uint32_t(i), r) && !r.Has(WPAT::CharFont) && r.Has(WPAT::CharCharset))
+            rowOf(r.Value(WPAT::CharCharset));
 }
 
 // --- header ---
@@ -304,10 +329,10 @@ bool TWPRTFWriter::WriteHeader()
     fieldFloor_ = 0;
 
     if (!(SaveOptions & kNoEnvelope) && !NoStartTags) {
-        // The default font is none of the table's: text without a font of its own would read
-        // back with it.
+        // Without a default font "deff" names none of the table's rows: text without a font of
+        // its own would read back with it.
         Raw("{\\rtf1\\ansi");
-        Control("\\deff", int32_t(fontTable_.size()));
+        Control("\\deff", defaultFontRow_ >= 0 ? defaultFontRow_ : int32_t(fontTable_.size()));
         // Only ASCII is written as bytes, so every code page reads it the same; 1252 is the
         // one named.
         if (!(SaveOptions & kUnicodeOnly)) Control("\\uc1\\ansicpg", 1252);

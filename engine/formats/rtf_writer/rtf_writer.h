@@ -84,6 +84,7 @@ private:
     void NoteList(TWPTextStyle& style);
     void MarkStyles();
     void WriteFontTable();
+    void NoteDefaultFontRows();
     void WriteColorTable();
     void WritePageSetup();
     void WriteHeadFootSwitches();
@@ -144,6 +145,9 @@ private:
     std::vector<int32_t> outlineGroups_;
     int32_t simpleListCount_ = 0;
     int32_t defaultFontSize_ = 1100;
+    // The document's default font (-1: none) and the font-table row "deff" names.
+    int32_t defaultFont_ = -1;
+    int32_t defaultFontRow_ = -1;
     int32_t whiteIndex_ = 0;
     int32_t sectionToWrite_ = 0;
     // The section whose header and footer blocks are written now.

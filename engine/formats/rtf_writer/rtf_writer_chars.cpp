@@ -138,6 +138,17 @@ void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bo
         const int32_t row = rowOf(contextFont, charset);
         if (row >= 0) f = row;
     }
+    if (f < 0 && !r.Has(WPAT::CharFont) && r.Has(WPAT::CharCharset) && defaultFont_ >= 0 &&
+        (r.Value(WPAT::CharCharset) != prev.Value(WPAT::CharCharset) || !prev.Has(WPAT::CharCharset))) {
+        // Text in the default font with a charset of its own: the default font's row in that
+        // charset, which reads back as the default font (no font of its own) and the charset.
+        f = rowOf(defaultFont_, r.Value(WPAT::CharCharset));
+        if (f >= 0) {
+            Control("\\f", f);
+            prev.Set(WPAT::CharCharset, r.Value(WPAT::CharCharset));
+        }
+        f = -1;
+    }
     if (f >= 0) {
         Control("\\f", f);
         prev.Set(WPAT::CharFont, r.Value(WPAT::CharFont));
