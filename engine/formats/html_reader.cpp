@@ -608,7 +608,7 @@ bool TWPHTMLReader::HandleBBCode(std::string_view text, std::optional<TWPCustomH
 
 void TWPHTMLReader::ProcessTag(TWPCustomHTMLTag tag)
 {
-    const std::string& name = tag.LowerName();
+    const std::string_view name = tag.LowerName();
     uint8_t kind = tag.TagKind();
     if (kind == wptagStart &&
         IsOneOf(name, {"img", "br", "meta", "input", "pagenr", "tab", "page", "pagecount", "hr", "link"}))
@@ -636,7 +636,7 @@ void TWPHTMLReader::ProcessTag(TWPCustomHTMLTag tag)
 
 void TWPHTMLReader::OpenTag(TWPCustomHTMLTag tag)
 {
-    const std::string name = tag.LowerName();
+    const std::string_view name = tag.LowerName();
     if (name == "div" || IsBlockName(name)) {
         // An open p, heading or li is closed by the next block; the search stops at the
         // elements that contain blocks.
@@ -656,7 +656,7 @@ void TWPHTMLReader::OpenTag(TWPCustomHTMLTag tag)
         }
     }
     if (open_.size() >= size_t(kMaxOpenElements)) return;
-    ++OpenCount(name);
+    ++OpenCount(std::string(name));
     open_.push_back(OpenElement {std::move(tag)});
     tagRule_.reset();
     const TWPCustomHTMLTag& t = open_.back().tag;
@@ -671,8 +671,8 @@ void TWPHTMLReader::OpenTag(TWPCustomHTMLTag tag)
 
 void TWPHTMLReader::CloseTag(const TWPCustomHTMLTag& tag)
 {
-    const std::string& name = tag.LowerName();
-    if (OpenCount(name) <= 0) return;  // a closing tag without partner
+    const std::string_view name = tag.LowerName();
+    if (OpenCount(std::string(name)) <= 0) return;  // a closing tag without partner
     for (size_t i = open_.size(); i-- > 0;) {
         const std::string& n = open_[i].tag.LowerName();
         if (n == name) {
@@ -702,9 +702,16 @@ std::string TWPHTMLReader::Attr(const TWPCustomHTMLTag& tag, std::string_view na
     // Values reach the model as UTF-8 with their references decoded; a "%" is no escape
     // outside URLs ("line-height: 100%").
     std::string value = tag.GetAttr(name);
+    // Plain ASCII without references is its own value (the common case: names, styles).
+    if (std::all_of(value.begin(), value.end(), [](char c) { return uint8_t(c) < 0x80 && c != '&'; })) return value;
     std::string escaped;
     escaped.reserve(value.size());
-    for (char c : value) escaped += c == '%' ? std::string("%25") : std::string(1, c);
+    for (char c : value) {
+        if (c == '%')
+            escaped += "%25";
+        else
+            escaped += c;
+    }
     return Utf16ToUtf8(DecodeHTMLAttrValue(escaped, CP_UTF8));
 }
 
@@ -877,7 +884,7 @@ uint16_t TWPHTMLReader::ColourIndex(uint32_t colour)
 
 void TWPHTMLReader::HandleEmpty(const TWPCustomHTMLTag& tag)
 {
-    const std::string& name = tag.LowerName();
+    const std::string_view name = tag.LowerName();
     if (name == "br") {
         HandleLineBreak();
     } else if (name == "p") {
@@ -1036,7 +1043,7 @@ void TWPHTMLReader::HandleHorizontalLine(const TWPCustomHTMLTag& tag)
 void TWPHTMLReader::HandleOpen(OpenElement& element)
 {
     const TWPCustomHTMLTag& tag = element.tag;
-    const std::string& name = tag.LowerName();
+    const std::string_view name = tag.LowerName();
     if (name == "html") {
         skipText_ = (LoadOptions & kSkipUntilBodyAfterBody) != 0;
     } else if (name == "head") {
@@ -1055,7 +1062,7 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
         collecting_ = true;
         collectItem_ = name == "style" ? "_STLYESHEET_" : "Script_" + tag.GetAttr("language", "JavaScript");
         collected_.clear();
-        rawEndMarker_ = "</" + name;
+        rawEndMarker_ = "</" + std::string(name);
     } else if (name == "textboxcode") {
         skipElement_ = name;
     } else if (name == "textobj") {
@@ -1087,7 +1094,7 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
         EnsureParagraph();
         element.keptLevel = NestingLevel();
         TParagraph* par = NewChildParagraph(100);
-        if (par != nullptr) par->SetHTMLTagName(name);
+        if (par != nullptr) par->SetHTMLTagName(std::string(name));
         fresh_ = false;
     } else if (IsBlockName(name)) {
         element.ignored = !CanHoldText();
@@ -1148,7 +1155,7 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
 
 void TWPHTMLReader::HandleBlockStart(const TWPCustomHTMLTag& tag)
 {
-    const std::string& name = tag.LowerName();
+    const std::string_view name = tag.LowerName();
     ResetAttrs();
     paragraphPending_ = false;
     TParagraph* current = PeekCurrentParagraph();
@@ -1171,7 +1178,7 @@ void TWPHTMLReader::HandleBlockStart(const TWPCustomHTMLTag& tag)
     }
     if (par == nullptr) return;
     for (const auto& style : divStyles_) par->MergeAttrs(style.get(), true);
-    par->SetHTMLTagName(name);
+    par->SetHTMLTagName(std::string(name));
     ApplyElementStyle(*par, tag.Name(), tag.GetAttr("class"), tag.GetAttr("id"));
     ApplyElementAttributes(tag, nullptr, false);
     listItem_ = name == "li" ? par : nullptr;
@@ -1730,7 +1737,7 @@ void TWPHTMLReader::HandleTableEnd()
 void TWPHTMLReader::HandleClose(OpenElement& element)
 {
     const TWPCustomHTMLTag& tag = element.tag;
-    const std::string& name = tag.LowerName();
+    const std::string_view name = tag.LowerName();
     if (name == "html") {
         skipText_ = (LoadOptions & kSkipUntilBodyAfterHtml) != 0;
     } else if (name == "head") {
