@@ -307,7 +307,8 @@ TParagraph* ParAt(Editor& e, int index)
 }
 
 // One typing step at (paragraph index, offset): the text after it; undo brings back the text
-// before it, and the step typed again gives the same text.
+// before it, redo the text after it (its answer says whether more remains to redo, so it is not
+// checked), and the step typed again gives the same text.
 void ExpectStep(Editor& e, int parIndex, int32_t pos, const std::string& keys, const std::u16string& after)
 {
     const std::u16string before = e.Text();
@@ -317,6 +318,10 @@ void ExpectStep(Editor& e, int parIndex, int32_t pos, const std::string& keys, c
     EXPECT_EQ(e.Text(), after) << "keys " << keys;
     ASSERT_TRUE(e.d.doc->Undo()) << "keys " << keys;
     EXPECT_EQ(e.Text(), before) << "undo of " << keys;
+    e.d.doc->Redo();
+    EXPECT_EQ(e.Text(), after) << "redo of " << keys;
+    ASSERT_TRUE(e.d.doc->Undo()) << "keys " << keys;
+    EXPECT_EQ(e.Text(), before) << "undo after redo of " << keys;
     e.Caret(ParAt(e, parIndex), pos);
     e.d.doc->StartNewUndoStep();
     e.Type(keys);
