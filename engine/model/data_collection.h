@@ -31,7 +31,7 @@ class TWPObject;
 class TWPRTFDataCursor;
 class TWPOwnedCharAttrInterface;
 class TWPUndoStack;
-class TWPUndoManagerLink;
+struct TWPUndoManagerLink;
 
 class TWPRTFDataCollection : public IWPBlockDocument,
                              public IWPSectionOwner,

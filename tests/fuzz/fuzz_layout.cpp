@@ -20,29 +20,13 @@
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "platform/gfx/recording_canvas.h"
-
-namespace {
-
-class Bytes {
-public:
-    Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) { }
-    bool More() const { return at_ < size_; }
-    uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-    int32_t Int(int32_t range) { return int32_t((Byte() << 8 | Byte()) % range); }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t at_ = 0;
-};
-
-}  // namespace
+#include "tests/fuzz/fuzz_bytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace ov;
     if (size > 4096) return 0;
-    Bytes in(data, size);
+    fuzz::Bytes in(data, size);
     TRecordingCanvas canvas(600, 600);
     TWPMeasureEnvironment env(&canvas, 600, 96);
     TWPRTFEnginePaint engine;
