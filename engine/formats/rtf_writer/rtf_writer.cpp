@@ -45,11 +45,6 @@ std::string Lower(std::string_view text)
     return out;
 }
 
-bool SameNoCase(std::string_view a, std::string_view b)
-{
-    return Lower(a) == Lower(b);
-}
-
 // The type code of a user property.
 const char* PropType(TWPRTFExtraSubType type)
 {
@@ -182,8 +177,8 @@ int32_t TWPRTFWriter::MapColor(int32_t index) const
 int32_t TWPRTFWriter::FindFontIndex(const std::string& name, int32_t charset) const
 {
     for (size_t i = 0; i < fontTable_.size(); ++i)
-        if (fontTable_[i].Charset == charset && SameNoCase(fontTable_[i].Name, name)) return int32_t(i);
-    return 0;
+        if (fontTable_[i].Charset == charset && SameTextUtf8(fontTable_[i].Name, name)) return int32_t(i);
+    return -1;
 }
 
 // --- preparation ---
@@ -289,8 +284,7 @@ void TWPRTFWriter::NoteDefaultFontRows()
     if (defaultFont_ < 0) return;
     const std::string name = props.GetFontName(defaultFont_);
     auto rowOf = [&](int32_t charset) {
-        for (size_t i = 0; i < fontTable_.size(); ++i)
-            if (fontTable_[i].Charset == charset && SameTextUtf8(fontTable_[i].Name, name)) return int32_t(i);
+        if (const int32_t row = FindFontIndex(name, charset); row >= 0) return row;
         fontTable_.push_back({name, charset});
         return int32_t(fontTable_.size() - 1);
     };
@@ -542,7 +536,7 @@ void TWPRTFWriter::WriteListLevel(TWPRTFNumberingStyle& style, int32_t level)
     }
     Raw(out);
     const std::string font = style.Font();
-    if (!font.empty()) Control("\\f", FindFontIndex(font, ts.GetOwnAttrDef(WPAT::CharCharset, 1)));
+    if (!font.empty()) Control("\\f", std::max(0, FindFontIndex(font, ts.GetOwnAttrDef(WPAT::CharCharset, 1))));
     if (style.Size() != 0) Control("\\fs", style.Size() * 2);
     int32_t colour = 0;
     if (ts.GetOwnAttr(WPAT::CharColor, colour)) Control("\\cf", MapColor(colour));

@@ -92,6 +92,7 @@ private:
     void WriteListTable();
     void WriteListLevel(TWPRTFNumberingStyle& style, int32_t level);
     void WriteStyleSheet();
+    // The font table row of a font in a charset; -1 when the table has none.
     int32_t FindFontIndex(const std::string& name, int32_t charset) const;
     int32_t MapColor(int32_t index) const;
 

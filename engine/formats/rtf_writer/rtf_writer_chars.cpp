@@ -112,12 +112,7 @@ void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bo
         }
     // 3. Font.
     int32_t f = -1;
-    auto rowOf = [&](int32_t font, int32_t charset) {
-        const std::string name = props.GetFontName(font);
-        for (size_t i = 0; i < fontTable_.size(); ++i)
-            if (fontTable_[i].Charset == charset && SameTextUtf8(fontTable_[i].Name, name)) return int32_t(i);
-        return int32_t(-1);
-    };
+    auto rowOf = [&](int32_t font, int32_t charset) { return FindFontIndex(props.GetFontName(font), charset); };
     if (r.Has(WPAT::CharFont) &&
         (r.Value(WPAT::CharFont) != prev.Value(WPAT::CharFont) || !prev.Has(WPAT::CharFont) || context != nullptr ||
          (r.Has(WPAT::CharCharset) && r.Value(WPAT::CharCharset) != prev.Value(WPAT::CharCharset)))) {

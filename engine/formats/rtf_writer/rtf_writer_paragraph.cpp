@@ -310,13 +310,8 @@ void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool 
         std::string out = "{";
         if (!NoNumberProps) out += (SaveOptions & kOldNumbering) ? "\\pntext" : "\\listtext";
         std::string font = n->Font();
-        if (!font.empty())
-            for (size_t i = 0; i < fontTable_.size(); ++i)
-                if (fontTable_[i].Charset == n->TextStyle().GetOwnAttrDef(WPAT::CharCharset, 1) &&
-                    SameTextUtf8(fontTable_[i].Name, font)) {
-                    out += "\\f" + std::to_string(i);
-                    break;
-                }
+        const int32_t row = font.empty() ? -1 : FindFontIndex(font, n->TextStyle().GetOwnAttrDef(WPAT::CharCharset, 1));
+        if (row >= 0) out += "\\f" + std::to_string(row);
         const int32_t size = n->TextStyle().GetOwnAttrDef(WPAT::CharFontSize, current_.Value(WPAT::CharFontSize)) / 50;
         if (size > 0) out += "\\fs" + std::to_string(size);
         out += " ";
