@@ -33,8 +33,8 @@ void SetWord(std::vector<uint8_t>& data, size_t at, uint16_t value)
     data[at + 1] = uint8_t(value >> 8);
 }
 
-// The body of a NAME record for a workbook-wide name with these tokens.
-std::vector<uint8_t> NameRecord(const std::u16string& name, const std::vector<uint8_t>& tokens)
+// The body of a NAME record for a name of the 1-based sheet (0: the workbook's) with these tokens.
+std::vector<uint8_t> NameRecord(const std::u16string& name, int32_t sheet, const std::vector<uint8_t>& tokens)
 {
     std::vector<uint8_t> body;
     PutWord(body, 0);  // options
@@ -42,7 +42,7 @@ std::vector<uint8_t> NameRecord(const std::u16string& name, const std::vector<ui
     body.push_back(uint8_t(name.size()));
     PutWord(body, uint16_t(tokens.size()));
     PutWord(body, 0);
-    PutWord(body, 0);  // the workbook's own name
+    PutWord(body, uint16_t(sheet));
     for (int i = 0; i < 4; ++i) body.push_back(0);  // no menu, description, help or status text
     body.push_back(1);  // characters of 16 bits
     for (char16_t c : name) PutWord(body, uint16_t(c));
@@ -66,7 +66,7 @@ uint8_t ErrorNumberOfText(const std::u16string& text)
 }  // namespace
 
 TFormulaContext::TFormulaContext(const ov::TFormatSettings& settings, const std::vector<std::u16string>& sheetNames,
-                                 const std::vector<std::pair<std::u16string, std::u16string>>& names)
+                                 const std::vector<TGridName>& names)
     : book_(std::make_unique<xls::TXLSWorkbook>()), sheetNames_(sheetNames), names_(names)
 {
     book_->FormulaHandler().SetFormatSettings(settings);
@@ -78,15 +78,15 @@ TFormulaContext::TFormulaContext(const ov::TFormatSettings& settings, const std:
     }
     // Names whose formula the engine cannot read stand for #NAME? (nothing is defined for them).
     auto& internal = book_->FormulaHandler().InternalNames();
-    for (const auto& [name, refersTo] : names) {
-        if (name.size() > 255) continue;
+    for (const TGridName& name : names) {
+        if (name.Name.size() > 255 || name.Sheet < 0 || name.Sheet > int32_t(sheetNames.size())) continue;
         std::vector<uint8_t> tokens;
         try {
-            tokens = Encode(WithoutEquals(refersTo));
+            tokens = Encode(WithoutEquals(name.RefersTo), name.Sheet - 1);
         } catch (const std::exception&) {
             continue;
         }
-        internal.ReadName(NameRecord(name, tokens), xls::xvExcel97, 1200);
+        internal.ReadName(NameRecord(name.Name, name.Sheet, tokens), xls::xvExcel97, 1200);
     }
 }
 
@@ -98,9 +98,10 @@ void TFormulaContext::RenameSheet(int32_t sheet, const std::u16string& name)
     sheetNames_[size_t(sheet)] = name;
 }
 
-std::vector<uint8_t> TFormulaContext::Encode(std::u16string_view text)
+std::vector<uint8_t> TFormulaContext::Encode(std::u16string_view text, int32_t sheet)
 {
     if (text.empty()) throw EGridError("Błąd w formule: formuła jest pusta");
+    book_->FormulaHandler().SetNameSheet(sheet);
     try {
         return book_->FormulaHandler().EncodeFormula(text, 0, 1800);
     } catch (const std::exception& e) {
@@ -119,7 +120,7 @@ std::u16string TFormulaContext::Decode(const std::vector<uint8_t>& tokens, int32
 
 std::u16string TFormulaContext::Normalize(std::u16string_view text, int32_t sheet, int32_t row, int32_t col)
 {
-    return Decode(Encode(text), sheet, row, col);
+    return Decode(Encode(text, sheet), sheet, row, col);
 }
 
 uint16_t TFormulaContext::SheetIndex(int32_t sheet)
@@ -280,7 +281,7 @@ std::vector<size_t> CalculationOrder(const std::vector<TGridSheet*>& sheets, con
 }  // namespace
 
 void CalculateFormulas(const ov::TFormatSettings& settings, const std::vector<TGridSheet*>& sheets,
-                       const std::vector<std::pair<std::u16string, std::u16string>>& names)
+                       const std::vector<TGridName>& names)
 {
     std::vector<std::u16string> sheetNames;
     for (const TGridSheet* s : sheets) sheetNames.push_back(s->Name);
@@ -316,7 +317,7 @@ void CalculateFormulas(const ov::TFormatSettings& settings, const std::vector<TG
                 case ECellKind::Formula: {
                     std::vector<uint8_t> tokens;
                     try {
-                        tokens = context.Encode(WithoutEquals(cell.Text));
+                        tokens = context.Encode(WithoutEquals(cell.Text), int32_t(i));
                     } catch (const std::exception&) {
                         mirror.AddError(c, r, xls::errValue, format);
                         cell.ResultKind = ECellKind::Error;

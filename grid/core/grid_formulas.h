@@ -37,13 +37,14 @@ using TRefChange = std::function<bool(TFormulaRef& ref)>;
 class TFormulaContext {
 public:
     TFormulaContext(const ov::TFormatSettings& settings, const std::vector<std::u16string>& sheetNames,
-                    const std::vector<std::pair<std::u16string, std::u16string>>& names);
+                    const std::vector<TGridName>& names);
     ~TFormulaContext();
     TFormulaContext(const TFormulaContext&) = delete;
     TFormulaContext& operator=(const TFormulaContext&) = delete;
 
-    // The tokens of a formula text; EGridError with the engine's message when it cannot read it.
-    std::vector<uint8_t> Encode(std::u16string_view text);
+    // The tokens of a formula text on the 0-based sheet (its own names first; -1: any sheet's
+    // name); EGridError with the engine's message when it cannot read it.
+    std::vector<uint8_t> Encode(std::u16string_view text, int32_t sheet = -1);
     // The text of tokens written for (row, col) of the 0-based sheet.
     std::u16string Decode(const std::vector<uint8_t>& tokens, int32_t sheet, int32_t row, int32_t col);
     // The standard text of a formula text; raises as Encode.
@@ -57,8 +58,7 @@ public:
     // The engine's external-sheet index of a sheet of the workbook (0-based).
     uint16_t SheetIndex(int32_t sheet);
     // Whether the context still matches these sheets and names.
-    bool Matches(const std::vector<std::u16string>& sheetNames,
-                 const std::vector<std::pair<std::u16string, std::u16string>>& names) const
+    bool Matches(const std::vector<std::u16string>& sheetNames, const std::vector<TGridName>& names) const
     {
         return sheetNames == sheetNames_ && names == names_;
     }
@@ -69,13 +69,13 @@ public:
 private:
     std::unique_ptr<xls::TXLSWorkbook> book_;
     std::vector<std::u16string> sheetNames_;
-    std::vector<std::pair<std::u16string, std::u16string>> names_;
+    std::vector<TGridName> names_;
 };
 
 // Calculates every formula cell of the sheets once and keeps each result in its cell. A formula
 // the engine cannot calculate (a circle, a broken text) gets #VALUE! in place of a result;
 // cells waiting on it take that error in turn.
 void CalculateFormulas(const ov::TFormatSettings& settings, const std::vector<TGridSheet*>& sheets,
-                       const std::vector<std::pair<std::u16string, std::u16string>>& names);
+                       const std::vector<TGridName>& names);
 
 }  // namespace ov::grid

@@ -120,6 +120,16 @@ struct TGridObject {
     bool operator==(const TGridObject&) const = default;
 };
 
+// A defined name and what it stands for; a sheet's own name is seen by that sheet's formulas
+// alone and comes before a workbook name of the same text there.
+struct TGridName {
+    std::u16string Name;
+    std::u16string RefersTo;  // a formula with its "=", or a text the engine cannot read
+    int32_t Sheet = 0;  // 1-based sheet it belongs to; 0: the whole workbook's
+
+    bool operator==(const TGridName&) const = default;
+};
+
 using TRowCells = std::map<int32_t, TCell>;
 
 struct TGridSheet {

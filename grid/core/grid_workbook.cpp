@@ -850,37 +850,39 @@ void TGridWorkbook::ShowDialog(EGridDialog dialog)
     DialogHandler(dialog);
 }
 
-void TGridWorkbook::DefineName(const std::u16string& name, const std::u16string& text)
+void TGridWorkbook::DefineName(const std::u16string& name, const std::u16string& text, int32_t sheet)
 {
     if (name.empty() || name.size() > 255) throw EGridError("Nieprawidłowa nazwa");
+    if (sheet != 0) CheckSheet(sheet);
     // A plain reference names a cell of the active sheet, as a user defining the name sees it;
     // written with its sheet, it follows that sheet's cells when rows and columns move.
     std::u16string refersTo = text;
     try {
         TFormulaContext& context = Context();
         const bool equals = !text.empty() && text[0] == u'=';
-        std::vector<uint8_t> tokens = context.Encode(std::u16string_view(text).substr(equals ? 1 : 0));
+        std::vector<uint8_t> tokens = context.Encode(std::u16string_view(text).substr(equals ? 1 : 0), sheet - 1);
         if (context.ChangeReferences(
                 tokens, active_, [](TFormulaRef&) { return true; }, -1))
             refersTo = (equals ? u"=" : u"") + context.Decode(tokens, -1, 0, 0);
     } catch (const std::exception&) {
         // A text the engine cannot read is kept as it is; it stands for #NAME?.
     }
-    for (auto& [n, r] : names_) {
-        if (n == name) {
-            if (r == refersTo) return;
-            r = refersTo;
+    for (TGridName& n : names_) {
+        if (n.Name == name && n.Sheet == sheet) {
+            if (n.RefersTo == refersTo) return;
+            n.RefersTo = refersTo;
             Changed();
             return;
         }
     }
-    names_.emplace_back(name, refersTo);
+    names_.push_back({name, refersTo, sheet});
     Changed();
 }
 
-void TGridWorkbook::DeleteName(const std::u16string& name)
+void TGridWorkbook::DeleteName(const std::u16string& name, int32_t sheet)
 {
-    auto it = std::find_if(names_.begin(), names_.end(), [&](const auto& p) { return p.first == name; });
+    auto it = std::find_if(names_.begin(), names_.end(),
+                           [&](const TGridName& n) { return n.Name == name && n.Sheet == sheet; });
     if (it == names_.end()) return;
     names_.erase(it);
     Changed();

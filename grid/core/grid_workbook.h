@@ -22,6 +22,9 @@ struct TGridClip {
     // were inserted, deleted or moved before the paste.
     const void* CutFrom = nullptr;
     int32_t CutSheet = -1;
+    // The sheets of the workbook copied from, so that references to sheets the workbook pasted
+    // into lacks become reference errors there.
+    std::vector<std::u16string> SheetNames;
     std::vector<TCell> Cells;  // Rows x Cols, row by row; Format indexes Formats
     std::vector<TCellFormat> Formats;
     std::vector<uint8_t> Picture;  // an encoded picture put there by the program
@@ -227,11 +230,12 @@ public:
     int32_t DefaultRowHeight() const { return 255; }
     // The text a cell shows: its value through its number format.
     std::u16string DisplayText(const TGridSheet& sheet, int32_t row, int32_t col, int32_t* colorIndex = nullptr) const;
-    // Defined names: name -> the formula or reference it stands for.
-    const std::vector<std::pair<std::u16string, std::u16string>>& Names() const { return names_; }
-    // Plain references in refersTo are written with the active sheet's name.
-    void DefineName(const std::u16string& name, const std::u16string& refersTo);
-    void DeleteName(const std::u16string& name);
+    // Defined names, each with the formula or reference it stands for and its sheet.
+    const std::vector<TGridName>& Names() const { return names_; }
+    // Defines or changes the name of the 1-based sheet (0: the workbook's). Plain references in
+    // refersTo are written with the active sheet's name.
+    void DefineName(const std::u16string& name, const std::u16string& refersTo, int32_t sheet = 0);
+    void DeleteName(const std::u16string& name, int32_t sheet = 0);
     // The text being edited (after StartEdit), its change, commit and cancel.
     const std::u16string& EditText() const { return editText_; }
     void SetEditText(const std::u16string& text) { editText_ = text; }
@@ -293,7 +297,7 @@ public:
         std::vector<std::unique_ptr<TGridSheet>> Sheets;
         std::vector<TCellFormat> Formats;
         int32_t Palette[kPaletteSize] = {};
-        std::vector<std::pair<std::u16string, std::u16string>> Names;
+        std::vector<TGridName> Names;
         std::optional<ov::TPrinterSettings> DevMode;
         int32_t ActiveSheet = 1;
         int32_t NextObjectId = 1;
@@ -350,7 +354,12 @@ private:
     // A formula cell copied or moved to (row, col) of the active sheet, its relative references
     // moved by rows and cols; fromSheet, when given, is the sheet it was cut from: its plain
     // references keep naming that sheet's cells.
-    void CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols, int32_t fromSheet = -1);
+    void CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols, int32_t fromSheet = -1,
+                     const std::vector<std::u16string>* fromSheets = nullptr);
+    // A copied formula naming sheets this workbook lacks (one of fromSheets), moved by rows and
+    // cols, with #REF! for the references to those sheets; nullopt when it still cannot be read.
+    std::optional<std::u16string> WithoutMissingSheets(std::u16string_view text, int32_t row, int32_t col, int32_t rows,
+                                                       int32_t cols, const std::vector<std::u16string>& fromSheets);
     // Writes a version-8 .xls file: every sheet, or the active one only.
     void SaveXls(const std::string& path, bool activeSheetOnly) const;
 
@@ -360,7 +369,7 @@ private:
     std::vector<TCellFormat> formats_;
     std::map<TCellFormat, uint32_t> formatIndex_;
     int32_t palette_[kPaletteSize];
-    std::vector<std::pair<std::u16string, std::u16string>> names_;
+    std::vector<TGridName> names_;
     std::optional<ov::TPrinterSettings> devMode_;
     int32_t nextObjectId_ = 1;
     std::vector<int32_t> selectedObjects_;

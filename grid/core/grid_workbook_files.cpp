@@ -55,6 +55,9 @@ void TGridWorkbook::ImportData(TData data)
                 if (cell.Format >= data.Formats.size()) throw EGridError("Nieprawidłowy format komórki");
         for (const auto& o : s->Objects) maxId = std::max(maxId, o.Id);
     }
+    for (const TGridName& n : data.Names)
+        if (n.Sheet < 0 || n.Sheet > int32_t(data.Sheets.size()))
+            throw EGridError("Nazwa należy do arkusza, którego nie ma w skoroszycie");
     sheets_ = std::move(data.Sheets);
     formats_ = std::move(data.Formats);
     formatIndex_.clear();

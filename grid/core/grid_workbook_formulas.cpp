@@ -3,6 +3,9 @@
 #include "grid/core/grid_workbook.h"
 
 #include <algorithm>
+#include <set>
+
+#include "platform/core/unicode.h"
 
 namespace ov::grid {
 
@@ -92,10 +95,12 @@ void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
     };
     TFormulaContext& context = Context();
     std::vector<TChanged> changed;
-    auto visit = [&](TCell* cell, size_t name, int32_t sheet, int32_t row, int32_t col, std::u16string_view text) {
+    // scope: the sheet whose names the text sees.
+    auto visit = [&](TCell* cell, size_t name, int32_t sheet, int32_t scope, int32_t row, int32_t col,
+                     std::u16string_view text) {
         if (!text.empty() && text[0] == u'=') text.remove_prefix(1);
         try {
-            std::vector<uint8_t> tokens = context.Encode(text);
+            std::vector<uint8_t> tokens = context.Encode(text, scope);
             if (change(sheet, row, col, tokens, context)) changed.push_back({cell, name, sheet, row, col, tokens});
         } catch (const std::exception&) {
             // A formula the engine cannot read names nothing it could move.
@@ -105,9 +110,9 @@ void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
         for (size_t i = 0; i < sheets_.size(); ++i)
             for (auto& [r, cells] : sheets_[i]->Rows)
                 for (auto& [c, cell] : cells)
-                    if (cell.Kind == ECellKind::Formula) visit(&cell, 0, int32_t(i), r, c, cell.Text);
+                    if (cell.Kind == ECellKind::Formula) visit(&cell, 0, int32_t(i), int32_t(i), r, c, cell.Text);
     }
-    for (size_t n = 0; n < names_.size(); ++n) visit(nullptr, n, -1, 0, 0, names_[n].second);
+    for (size_t n = 0; n < names_.size(); ++n) visit(nullptr, n, -1, names_[n].Sheet - 1, 0, 0, names_[n].RefersTo);
     if (beforeDecode) beforeDecode(context);
     for (TChanged& item : changed) {
         std::u16string text;
@@ -119,8 +124,9 @@ void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
         if (item.Cell) {
             item.Cell->Text = u"=" + text;
         } else {
-            const bool equals = !names_[item.Name].second.empty() && names_[item.Name].second[0] == u'=';
-            names_[item.Name].second = (equals ? u"=" : u"") + text;
+            std::u16string& refersTo = names_[item.Name].RefersTo;
+            const bool equals = !refersTo.empty() && refersTo[0] == u'=';
+            refersTo = (equals ? u"=" : u"") + text;
         }
     }
     if (!changed.empty()) resultsUnknown_ = true;
@@ -146,11 +152,18 @@ void TGridWorkbook::MoveReferences(bool vertical, int32_t first, int32_t count, 
     });
 }
 
-void TGridWorkbook::CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols, int32_t fromSheet)
+void TGridWorkbook::CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols, int32_t fromSheet,
+                                const std::vector<std::u16string>* fromSheets)
 {
     TFormulaContext& context = Context();
+    if (fromSheets)
+        if (auto text =
+                WithoutMissingSheets(std::u16string_view(cell.Text).substr(1), row, col, rows, cols, *fromSheets)) {
+            cell.Text = u"=" + *text;
+            rows = cols = 0;  // moved already
+        }
     try {
-        std::vector<uint8_t> tokens = context.Encode(std::u16string_view(cell.Text).substr(1));
+        std::vector<uint8_t> tokens = context.Encode(std::u16string_view(cell.Text).substr(1), active_);
         bool changed = MoveRelativeReferences(context, tokens, active_, rows, cols);
         if (fromSheet >= 0 && fromSheet != active_)
             changed = context.ChangeReferences(
@@ -164,6 +177,39 @@ void TGridWorkbook::CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t r
     cell.Result.clear();
     hasFormulas_ = true;
     resultsUnknown_ = true;
+}
+
+std::optional<std::u16string> TGridWorkbook::WithoutMissingSheets(std::u16string_view text, int32_t row, int32_t col,
+                                                                  int32_t rows, int32_t cols,
+                                                                  const std::vector<std::u16string>& fromSheets)
+{
+    TFormulaContext& context = Context();
+    try {
+        context.Encode(text, active_);
+        return std::nullopt;  // nothing missing
+    } catch (const std::exception&) {
+    }
+    // The engine reads the text in a workbook that has the missing sheets after this one's; the
+    // references to them become #REF!, and the text is read again here.
+    std::vector<std::u16string> names;
+    std::set<std::u16string> known;
+    for (const auto& s : sheets_) {
+        names.push_back(s->Name);
+        known.insert(ov::ToUpper(s->Name));
+    }
+    const auto own = int32_t(names.size());
+    for (const std::u16string& name : fromSheets)
+        if (known.insert(ov::ToUpper(name)).second) names.push_back(name);
+    if (int32_t(names.size()) == own) return std::nullopt;
+    try {
+        TFormulaContext wider(settings_, names, names_);
+        std::vector<uint8_t> tokens = wider.Encode(text, active_);
+        MoveRelativeReferences(wider, tokens, active_, rows, cols);
+        wider.ChangeReferences(tokens, active_, [&](const TFormulaRef& ref) { return ref.Sheet < own; });
+        return context.Normalize(wider.Decode(tokens, active_, row, col), active_, row, col);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 bool MoveRelativeReferences(TFormulaContext& context, std::vector<uint8_t>& tokens, int32_t sheet, int32_t rows,

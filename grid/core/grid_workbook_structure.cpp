@@ -435,6 +435,8 @@ void TGridWorkbook::InsertSheets(int32_t first, int32_t count)
         sheets_.insert(sheets_.begin() + (first - 1 + i), std::move(sheet));
     }
     if (first - 1 <= active_) active_ += count;
+    for (TGridName& n : names_)
+        if (n.Sheet >= first) n.Sheet += count;
     ForgetCut();
     Changed();
 }
@@ -449,6 +451,10 @@ void TGridWorkbook::DeleteSheets(int32_t first, int32_t count)
             tokens, sheet, [&](TFormulaRef& ref) { return ref.Sheet < first - 1 || ref.Sheet >= first - 1 + count; });
     });
     sheets_.erase(sheets_.begin() + (first - 1), sheets_.begin() + (first - 1 + count));
+    // The names of the sheets that go go with them.
+    std::erase_if(names_, [&](const TGridName& n) { return n.Sheet >= first && n.Sheet < first + count; });
+    for (TGridName& n : names_)
+        if (n.Sheet >= first + count) n.Sheet -= count;
     ForgetCut();
     selectedObjects_.clear();
     if (active_ >= first - 1 + count)
@@ -471,6 +477,15 @@ void TGridWorkbook::MoveSheet(int32_t from, int32_t to)
     sheets_.insert(sheets_.begin() + (to - 1), std::move(sheet));
     for (size_t i = 0; i < sheets_.size(); ++i)
         if (sheets_[i].get() == activeSheet) active_ = int32_t(i);
+    // Sheet names travel with their sheet.
+    for (TGridName& n : names_) {
+        if (n.Sheet == from)
+            n.Sheet = to;
+        else if (from < to && n.Sheet > from && n.Sheet <= to)
+            --n.Sheet;
+        else if (from > to && n.Sheet >= to && n.Sheet < from)
+            ++n.Sheet;
+    }
     ForgetCut();
     Changed();
 }
@@ -494,6 +509,7 @@ void TGridWorkbook::CopySelection(TGridClip& clip) const
     clip.Cols = GetSelEndCol() - GetSelStartCol() + 1;
     clip.Row = GetSelStartRow();
     clip.Col = GetSelStartCol();
+    for (const auto& sheet : sheets_) clip.SheetNames.push_back(sheet->Name);
     std::map<uint32_t, uint32_t> used;
     for (int32_t r = GetSelStartRow(); r <= GetSelEndRow(); ++r) {
         for (int32_t c = GetSelStartCol(); c <= GetSelEndCol(); ++c) {
@@ -554,7 +570,8 @@ void TGridWorkbook::Paste(bool withPicture)
             cell.Format = formatMap[cell.Format];
             if (cell.Kind == ECellKind::Formula) {
                 // Relative references keep their distance to the cell, as a copied formula does.
-                CopyFormula(cell, r0 + r, c0 + c, move ? 0 : r0 - clip.Row, move ? 0 : c0 - clip.Col, fromSheet);
+                CopyFormula(cell, r0 + r, c0 + c, move ? 0 : r0 - clip.Row, move ? 0 : c0 - clip.Col, fromSheet,
+                            &clip.SheetNames);
             }
             if (cell.Kind == ECellKind::Empty && cell.Format == 0)
                 s.Erase(r0 + r, c0 + c);

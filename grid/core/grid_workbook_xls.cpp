@@ -600,10 +600,11 @@ void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
     // Formulas and names as tokens of one context: its external-sheet list becomes the file's.
     // References to sheets left out of the file become #REF!.
     TFormulaContext& context = Context();
-    auto tokensOf = [&](std::u16string_view text, int32_t sheet) -> std::optional<std::vector<uint8_t>> {
+    // sheet: the formula's own (-1 for a name); scope: the sheet whose names it sees.
+    auto tokensOf = [&](std::u16string_view text, int32_t sheet, int32_t scope) -> std::optional<std::vector<uint8_t>> {
         if (!text.empty() && text[0] == u'=') text.remove_prefix(1);
         try {
-            std::vector<uint8_t> tokens = context.Encode(text);
+            std::vector<uint8_t> tokens = context.Encode(text, scope);
             context.ChangeReferences(
                 tokens, sheet, [&](TFormulaRef& ref) { return ref.Sheet < 0 || fileIndex[size_t(ref.Sheet)] >= 0; });
             return tokens;
@@ -616,13 +617,32 @@ void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
         for (const auto& [r, cells] : sheets_[size_t(s)]->Rows)
             for (const auto& [c, cell] : cells)
                 if (cell.Kind == ECellKind::Formula) {
-                    auto tokens = tokensOf(cell.Text, s);
+                    auto tokens = tokensOf(cell.Text, s, s);
                     // A formula the engine no longer reads is kept as its #VALUE! result.
                     formulaTokens[{s, {r, c}}] = tokens ? *tokens : std::vector<uint8_t> {0x1C, 0x0F};
                 }
-    std::vector<std::pair<std::u16string, std::vector<uint8_t>>> names;
-    for (const auto& [name, refersTo] : names_)
-        if (auto tokens = tokensOf(refersTo, -1)) names.emplace_back(name, *tokens);
+    // The file's names are the context's, in its order, so that the name numbers in the tokens
+    // stay right; print areas follow them. A name of a sheet left out of the file belongs to the
+    // workbook there.
+    struct TXlsName {
+        std::u16string Name;
+        uint16_t Sheet;  // 1-based in the file; 0: the workbook's
+        std::vector<uint8_t> Tokens;
+    };
+    std::vector<TXlsName> names;
+    const auto& internal = context.Book().FormulaHandler().InternalNames();
+    for (int32_t i = 0; i < internal.Count(); ++i) {
+        const xls::TInternalName& item = internal.Item(i);
+        const int32_t sheet = int32_t(item.SheetIndex) - 1;
+        const auto grid = std::find_if(names_.begin(), names_.end(), [&](const TGridName& n) {
+            return n.Name == item.Name && n.Sheet == int32_t(item.SheetIndex);
+        });
+        std::optional<std::vector<uint8_t>> tokens;
+        if (grid != names_.end()) tokens = tokensOf(grid->RefersTo, -1, sheet);
+        const bool inFile = sheet >= 0 && sheet < int32_t(fileIndex.size()) && fileIndex[size_t(sheet)] >= 0;
+        names.push_back({item.Name, uint16_t(inFile ? fileIndex[size_t(sheet)] + 1 : 0),
+                         tokens ? *tokens : std::vector<uint8_t> {0x1C, 0x1D}});
+    }
     const auto& external = context.Book().FormulaHandler().ExternalNames();
     struct TExtEntry {
         uint16_t First, Last;
@@ -730,6 +750,20 @@ void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
         }
         w.End();
     }
+    for (const TXlsName& name : names) {
+        w.Begin(0x0018);
+        w.U16(0);
+        w.U8(0);
+        w.U8(uint8_t(std::min<size_t>(name.Name.size(), 255)));
+        w.U16(uint16_t(name.Tokens.size()));
+        w.U16(0);
+        w.U16(name.Sheet);
+        w.U32(0);
+        w.U8(1);
+        for (char16_t c : name.Name.substr(0, 255)) w.U16(uint16_t(c));
+        w.Bytes(name.Tokens);
+        w.End();
+    }
     for (const auto& [sheet, entry] : printAreas) {
         const TCellRange& a = sheets_[size_t(written[size_t(sheet)])]->Print.Area;
         w.Begin(0x0018);
@@ -748,20 +782,6 @@ void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
         w.U16(uint16_t(std::max(a.Row1, a.Row2) - 1));
         w.U16(uint16_t(std::min(a.Col1, a.Col2) - 1));
         w.U16(uint16_t(std::max(a.Col1, a.Col2) - 1));
-        w.End();
-    }
-    for (const auto& [name, tokens] : names) {
-        w.Begin(0x0018);
-        w.U16(0);
-        w.U8(0);
-        w.U8(uint8_t(std::min<size_t>(name.size(), 255)));
-        w.U16(uint16_t(tokens.size()));
-        w.U16(0);
-        w.U16(0);
-        w.U32(0);
-        w.U8(1);
-        for (char16_t c : name.substr(0, 255)) w.U16(uint16_t(c));
-        w.Bytes(tokens);
         w.End();
     }
     if (anyShape) SplitRecord(w, 0x00EB, DrawingGroup(pictures, store));

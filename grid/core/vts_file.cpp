@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "grid/core/cell_entry.h"
@@ -465,7 +466,7 @@ std::string WriteVts(const TGridWorkbook::TData& data, const std::vector<const T
     book.I32(data.NextObjectId);
     for (int32_t c : data.Palette) book.I32(c);
     book.U32(uint32_t(data.Names.size()));
-    for (const auto& [n, r] : data.Names) book.Str(n), book.Str(r);
+    for (const TGridName& n : data.Names) book.Str(n.Name), book.Str(n.RefersTo);
     book.U8(data.DevMode.has_value());
     if (data.DevMode) {
         const auto& d = *data.DevMode;
@@ -478,6 +479,13 @@ std::string WriteVts(const TGridWorkbook::TData& data, const std::vector<const T
         book.Blob(d.Extra);
     }
     Chunk(file, "BOOK", book.Bytes());
+    // The sheets names belong to, apart from the book so that older readers skip them.
+    if (std::any_of(data.Names.begin(), data.Names.end(), [](const TGridName& n) { return n.Sheet != 0; })) {
+        TOut scopes;
+        scopes.U32(uint32_t(data.Names.size()));
+        for (const TGridName& n : data.Names) scopes.I32(n.Sheet);
+        Chunk(file, "NSCP", scopes.Bytes());
+    }
 
     TOut formats;
     formats.U32(uint32_t(data.Formats.size()));
@@ -530,7 +538,7 @@ TGridWorkbook::TData ReadVts(std::span<const uint8_t> bytes)
             for (uint32_t n = in.Count(8); n > 0; --n) {
                 std::u16string name = in.Str(255);
                 std::u16string refersTo = in.Str(kMaxCellText);
-                data.Names.emplace_back(std::move(name), std::move(refersTo));
+                data.Names.push_back({std::move(name), std::move(refersTo), 0});
             }
             if (in.U8()) {
                 ov::TPrinterSettings d;
@@ -546,6 +554,11 @@ TGridWorkbook::TData ReadVts(std::span<const uint8_t> bytes)
             }
             in.Check();
             haveBook = true;
+        } else if (id == "NSCP") {
+            if (!haveBook) in.Fail("name sheets before the book");
+            if (in.Count(4) != data.Names.size()) in.Fail("name sheets for another count of names");
+            for (TGridName& n : data.Names) n.Sheet = in.Index(0, 255, "name sheet");
+            in.Check();
         } else if (id == "FMTS") {
             for (uint32_t n = in.Count(30); n > 0; --n) data.Formats.push_back(ReadFormat(in));
             in.Check();

@@ -159,15 +159,23 @@ public:
                  ? std::u16string()
                  : u":" + book.FormatCellRef(book.GetSelEndRow(), book.GetSelEndCol(), true));
         refersTo_ = Add(form, "refersTo", "Refers to", new QLineEdit(ToQString(u"=" + sheet + u"!" + area)));
+        // Item 0 the workbook, item n sheet n.
+        scope_ = Add(form, "scope", "Scope", new QComboBox);
+        scope_->addItem("Workbook");
+        for (int32_t s = 1; s <= book.GetNumSheets(); ++s) scope_->addItem(ToQString(book.GetSheetName(s)));
         AddButtons();
     }
 
 protected:
-    void Apply() override { book_.DefineName(FromQString(name_->text()), FromQString(refersTo_->text())); }
+    void Apply() override
+    {
+        book_.DefineName(FromQString(name_->text()), FromQString(refersTo_->text()), scope_->currentIndex());
+    }
 
 private:
     QLineEdit* name_;
     QLineEdit* refersTo_;
+    QComboBox* scope_;
 };
 
 class PrintSetupDialog : public TGridDialog {

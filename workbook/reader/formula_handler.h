@@ -94,8 +94,14 @@ public:
     // kind 4 the cell (C, D).
     std::u16string LookupText(uint8_t kind, int32_t a, int32_t b, int32_t c, int32_t d) override;
 
-    // For the formula encoder: the 0-based index of a defined name, -1 when absent.
-    int32_t FindNameIndex(std::u16string_view name) const { return internalNames_.FindName(name); }
+    // For the formula encoder: the 0-based index of a defined name, -1 when absent. With a
+    // name sheet set, that sheet's own names come first and other sheets' names are not seen.
+    int32_t FindNameIndex(std::u16string_view name) const
+    {
+        return nameSheet_ < 0 ? internalNames_.FindName(name) : internalNames_.FindName(name, nameSheet_);
+    }
+    // The 0-based sheet whose formulas are encoded next (-1: any name, the first found).
+    void SetNameSheet(int32_t sheet) { nameSheet_ = sheet; }
     // For the formula encoder: the external-sheet entry of a sheet of this workbook (no path
     // and no file) or of another workbook. False when the sheet or name is not found.
     bool LookupExternSheet(std::u16string_view path, std::u16string_view file, int32_t& sheetIndex,
@@ -113,6 +119,7 @@ private:
     TXLSWorkbook* owner_ = nullptr;
     TExcelVersion version_ = xvExcel97;
     uint32_t codePage_ = 0;
+    int32_t nameSheet_ = -1;
     TFormatSettings settings_;
     std::u16string strTrue_ = u"TRUE";
     std::u16string strFalse_ = u"FALSE";

@@ -115,4 +115,18 @@ int32_t TInternalNames::FindName(std::u16string_view name) const
     return -1;
 }
 
+int32_t TInternalNames::FindName(std::u16string_view name, int32_t sheet) const
+{
+    const std::u16string wanted = WideUpperToString(name);
+    int32_t global = -1;
+    for (size_t i = 0; i < names_.size(); ++i) {
+        const TInternalName& item = *names_[i];
+        if (item.SheetIndex != 0 && item.SheetIndex != sheet + 1) continue;
+        if (WideUpperToString(item.FormulaText()) != wanted) continue;
+        if (item.SheetIndex != 0) return static_cast<int32_t>(i);
+        if (global < 0) global = static_cast<int32_t>(i);
+    }
+    return global;
+}
+
 }  // namespace ov::xls

@@ -59,6 +59,9 @@ public:
     std::u16string GetName(int32_t index) const;
     // The first name equal to name ignoring letter case, -1 when none.
     int32_t FindName(std::u16string_view name) const;
+    // The name as a formula on the 0-based sheet sees it: that sheet's own name first, then
+    // the workbook's; names of other sheets are not seen. -1 when none.
+    int32_t FindName(std::u16string_view name, int32_t sheet) const;
     void Clear() { names_.clear(); }
 
 private:

@@ -6,6 +6,12 @@
 # Calc under a pl-PL profile converts each file to tab-separated CSV, values as shown, and each
 # sheet must equal the grid's.
 #
+# Three differences are LibreOffice's reading, not the files': it turns an .xls Boolean (a
+# BOOLERR record, or a formula's cached Boolean) into a number shown through the general format as
+# 1 or 0, even when the cell's format is one that shows words (tried: "PRAWDA";"PRAWDA";"FAŁSZ" is
+# read but not applied); and it reads the shown "1 234,50" of a text file back as the number
+# 1234,5 in its general format (a text file keeps no formats).
+#
 # Debian packages: libreoffice-calc-nogui (or libreoffice-calc). Usage:
 #   tests/data/grid/check-saved.sh <build dir>   (e.g. build/test)
 set -uo pipefail

@@ -163,12 +163,12 @@ TEST(GridFormulas, NamesAndOtherSheetsAreReached)
     book.InsertCells(gsRows);
     book.SetSheet(1);
     EXPECT_EQ(book.GetCellFormula(1, 1), u"='Dane 2'!C4*2");
-    EXPECT_EQ(book.Names()[0].second, u"='Dane 2'!$C$4");
+    EXPECT_EQ(book.Names()[0].RefersTo, u"='Dane 2'!$C$4");
     EXPECT_EQ(book.GetCellText(2, 1), u"8");
     // Renaming the sheet renames it in formulas and names; deleting it leaves #REF!.
     book.SetSheetName(2, u"Koszty");
     EXPECT_EQ(book.GetCellFormula(1, 1), u"=Koszty!C4*2");
-    EXPECT_EQ(book.Names()[0].second, u"=Koszty!$C$4");
+    EXPECT_EQ(book.Names()[0].RefersTo, u"=Koszty!$C$4");
     EXPECT_EQ(book.GetCellText(2, 1), u"8");
     book.DeleteSheets(2, 1);
     EXPECT_EQ(book.GetCellText(1, 1), u"#REF!");
@@ -271,6 +271,55 @@ TEST(GridFormulas, PastingMovesRelativeReferences)
     EXPECT_EQ(book.GetCellFormula(2, 1), u"=#REF!*$A$1+#REF!+$A2+SUM(#REF!)");
 }
 
+// A formula copied from B1 of a workbook with sheets "Arkusz1" and "Dane" and pasted into C3
+// elsewhere: references to sheets the target lacks become #REF!, the rest move as in any paste.
+TEST(GridFormulas, PastedReferencesToMissingSheetsBecomeReferenceErrors)
+{
+    struct TCase {
+        const char16_t* Formula;
+        bool TargetHasDane;
+        const char16_t* Pasted;
+        const char16_t* Shown;
+    } cases[] = {
+        {u"=Dane!A1+A1", false, u"=#REF!+B3", u"#REF!"},
+        {u"=SUM(Dane!A1:B2)*2", false, u"=SUM(#REF!)*2", u"#REF!"},
+        {u"=A1*2", false, u"=B3*2", u"14"},
+        {u"=IF(A1>0;1;Dane!$C$1)", false, u"=IF(B3>0;1;#REF!)", u"1"},
+        {u"=Dane!A1+A1", true, u"=Dane!B3+B3", u"21"},
+    };
+    for (const TCase& c : cases) {
+        TGridWorkbook source;
+        source.InsertSheets(2, 1);
+        source.SetSheetName(2, u"Dane");
+        source.SetCellFormula(1, 2, c.Formula);
+        source.SetActiveCell(1, 2);
+        source.CopyToClipboard();
+        TGridWorkbook target;
+        if (c.TargetHasDane) {
+            target.InsertSheets(2, 1);
+            target.SetSheetName(2, u"Dane");
+            target.SetSheet(2);
+            target.SetCellNumber(3, 2, 14);
+            target.SetSheet(1);
+        }
+        target.SetCellNumber(3, 2, 7);
+        target.SetActiveCell(3, 3);
+        target.PasteFromClipboard();
+        EXPECT_EQ(target.GetCellFormula(3, 3), c.Pasted) << ov::Utf16ToUtf8(c.Formula);
+        EXPECT_EQ(target.GetCellText(3, 3), c.Shown) << ov::Utf16ToUtf8(c.Formula);
+    }
+    // Within one workbook: the sheet deleted between the copy and the paste.
+    TGridWorkbook book;
+    book.InsertSheets(2, 1);
+    book.SetCellFormula(1, 1, u"=Arkusz2!A1+1");
+    book.CopyToClipboard();
+    book.DeleteSheets(2, 1);
+    book.SetActiveCell(2, 1);
+    book.PasteFromClipboard();
+    EXPECT_EQ(book.GetCellFormula(2, 1), u"=#REF!+1");
+    EXPECT_EQ(book.GetCellText(2, 1), u"#REF!");
+}
+
 TEST(GridFormulas, PastingACutBlockMovesTheReferencesToIt)
 {
     TGridWorkbook book;
@@ -319,7 +368,7 @@ TEST(GridFormulas, ACutBlockPastedOnAnotherSheetTakesTheReferencesToItAlong)
     book.PasteFromClipboard();
     EXPECT_EQ(book.GetCellFormula(5, 5), u"=D5+Arkusz1!I9");
     EXPECT_EQ(book.GetCellFormula(1, 1), u"=E5+1");
-    EXPECT_EQ(book.Names()[0].second, u"=Arkusz2!$D$5:$E$5");
+    EXPECT_EQ(book.Names()[0].RefersTo, u"=Arkusz2!$D$5:$E$5");
     EXPECT_EQ(book.GetCellText(5, 5), u"105");
     EXPECT_EQ(book.GetCellText(1, 1), u"106");
     book.SetSheet(1);
@@ -344,8 +393,8 @@ TEST(GridFormulas, PlainReferencesInNamesFollowRowsAndColumnsOfTheirSheet)
     book.SetCellNumber(2, 2, 4);
     book.DefineName(u"Kwota", u"=$B$2");
     book.DefineName(u"Pole", u"=SUM(B1:B3)");
-    EXPECT_EQ(book.Names()[0].second, u"=Arkusz2!$B$2");
-    EXPECT_EQ(book.Names()[1].second, u"=SUM(Arkusz2!B1:B3)");
+    EXPECT_EQ(book.Names()[0].RefersTo, u"=Arkusz2!$B$2");
+    EXPECT_EQ(book.Names()[1].RefersTo, u"=SUM(Arkusz2!B1:B3)");
     book.SetSheet(1);
     book.SetCellFormula(1, 1, u"=Kwota*Pole");
     EXPECT_EQ(book.GetCellText(1, 1), u"16");
@@ -353,8 +402,8 @@ TEST(GridFormulas, PlainReferencesInNamesFollowRowsAndColumnsOfTheirSheet)
     book.SetActiveCell(1, 1);
     book.InsertCells(gsRows);
     book.InsertCells(gsColumns);
-    EXPECT_EQ(book.Names()[0].second, u"=Arkusz2!$C$3");
-    EXPECT_EQ(book.Names()[1].second, u"=SUM(Arkusz2!C2:C4)");
+    EXPECT_EQ(book.Names()[0].RefersTo, u"=Arkusz2!$C$3");
+    EXPECT_EQ(book.Names()[1].RefersTo, u"=SUM(Arkusz2!C2:C4)");
     EXPECT_EQ(book.GetCellText(1, 1), u"");
     book.SetSheet(1);
     EXPECT_EQ(book.GetCellText(1, 1), u"16");
@@ -362,9 +411,72 @@ TEST(GridFormulas, PlainReferencesInNamesFollowRowsAndColumnsOfTheirSheet)
     book.SetSheet(2);
     book.SetActiveCell(3, 1);
     book.DeleteCells(gsRows);
-    EXPECT_EQ(book.Names()[0].second, u"=#REF!");
+    EXPECT_EQ(book.Names()[0].RefersTo, u"=#REF!");
     book.SetSheet(1);
     EXPECT_EQ(book.GetCellText(1, 1), u"#REF!");
+}
+
+// A sheet's own name comes before the workbook's name of the same text on that sheet, is not
+// seen elsewhere, and travels with its sheet.
+TEST(GridFormulas, SheetNamesComeFirstOnTheirSheetAndFollowIt)
+{
+    TGridWorkbook book;
+    book.InsertSheets(2, 2);  // Arkusz2, Arkusz3
+    for (int32_t s = 1; s <= 3; ++s) {
+        book.SetSheet(s);
+        book.SetCellNumber(1, 1, 10 * s);
+    }
+    book.DefineName(u"Stawka", u"=Arkusz1!$A$1");
+    book.DefineName(u"Stawka", u"=Arkusz2!$A$1", 2);
+    book.DefineName(u"Tylko", u"=Arkusz3!$A$1*2", 3);
+    ASSERT_EQ(book.Names().size(), 3u);
+    EXPECT_EQ(book.Names()[1].Sheet, 2);
+    struct TCase {
+        int32_t Sheet;
+        const char16_t* Formula;
+        const char16_t* Shown;  // nullptr: refused
+    } cases[] = {
+        {1, u"=Stawka*2", u"20"},     {2, u"=Stawka*2", u"40"}, {3, u"=Stawka*2", u"20"},
+        {3, u"=Tylko+Stawka", u"70"}, {1, u"=Tylko", nullptr},  {2, u"=Tylko", nullptr},
+    };
+    for (const TCase& c : cases) {
+        book.SetSheet(c.Sheet);
+        if (!c.Shown) {
+            EXPECT_THROW(book.SetCellFormula(2, 2, c.Formula), EGridError) << c.Sheet;
+            continue;
+        }
+        book.SetCellFormula(2, 1, c.Formula);
+        EXPECT_EQ(book.GetCellText(2, 1), c.Shown) << c.Sheet << " " << ov::Utf16ToUtf8(c.Formula);
+    }
+    // Redefining on one sheet leaves the other sheet's name and the workbook's alone.
+    book.DefineName(u"Stawka", u"=Arkusz2!$A$1*3", 2);
+    EXPECT_EQ(book.Names()[0].RefersTo, u"=Arkusz1!$A$1");
+    book.SetSheet(2);
+    EXPECT_EQ(book.GetCellText(2, 1), u"120");
+
+    // Moving the second sheet last takes its name along.
+    book.MoveSheet(2, 3);
+    EXPECT_EQ(book.Names()[1].Sheet, 3);
+    EXPECT_EQ(book.Names()[2].Sheet, 2);
+    book.SetSheet(3);
+    EXPECT_EQ(book.GetSheetName(3), u"Arkusz2");
+    EXPECT_EQ(book.GetCellText(2, 1), u"120");
+    book.SetSheet(2);
+    EXPECT_EQ(book.GetCellText(2, 1), u"70");
+    // A sheet inserted before moves the numbers; a sheet deleted takes its names away.
+    book.InsertSheets(1, 1);
+    EXPECT_EQ(book.Names()[0].Sheet, 0);
+    EXPECT_EQ(book.Names()[1].Sheet, 4);
+    EXPECT_EQ(book.Names()[2].Sheet, 3);
+    book.DeleteSheets(4, 1);
+    ASSERT_EQ(book.Names().size(), 2u);
+    EXPECT_EQ(book.Names()[1].Name, u"Tylko");
+    EXPECT_THROW(book.DefineName(u"Zły", u"=1", 9), EGridError);
+    // A name of one sheet and the workbook's of the same text are deleted apart.
+    book.DeleteName(u"Tylko");
+    EXPECT_EQ(book.Names().size(), 2u);
+    book.DeleteName(u"Tylko", 3);
+    EXPECT_EQ(book.Names().size(), 1u);
 }
 
 TEST(GridFormulas, SortingOrdersByResultsAndMovesFormulasWithTheirRows)

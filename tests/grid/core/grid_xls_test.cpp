@@ -147,6 +147,52 @@ TEST(GridXls, TypeFourKeepsEverySheetForBothReaders)
     EXPECT_DOUBLE_EQ(xls::FormulaValueToFloat(results.CalculateCell(0, 5)), 42);
 }
 
+// A sheet's own names keep their sheet in the file, and formulas keep naming the right one also
+// when print areas (names of their own) are written.
+TEST(GridXls, SheetNamesKeepTheirSheet)
+{
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    book.InsertSheets(2, 1);
+    book.SetCellNumber(1, 1, 10);
+    book.SetSelEndRow(3);
+    book.SetPrintAreaFromSelection();
+    book.DefineName(u"Stawka", u"=Arkusz1!$A$1");
+    book.DefineName(u"Stawka", u"=Arkusz2!$B$1*4", 2);
+    book.SetCellFormula(2, 1, u"=Stawka+1");
+    book.SetSheet(2);
+    book.SetPrintAreaFromSelection();
+    book.SetCellNumber(1, 2, 10);
+    book.SetCellFormula(1, 1, u"=Stawka+1");
+    const std::string path = folder / "names.xls";
+    book.SaveFile(path, kFileExcel5);
+
+    xls::TXLSWorkbook reader;
+    reader.FormulaHandler().SetFormatSettings(ov::TFormatSettings());
+    reader.Filename = ov::Utf8ToUtf16(path);
+    reader.Read();
+    const xls::TInternalNames& names = reader.FormulaHandler().InternalNames();
+    int32_t user = 0;
+    for (int32_t i = 0; i < names.Count(); ++i) {
+        const xls::TInternalName& n = names.Item(i);
+        if (n.BuiltIn()) continue;
+        EXPECT_EQ(n.Name, u"Stawka");
+        EXPECT_EQ(n.SheetIndex, user == 0 ? 0 : 2);
+        ++user;
+    }
+    EXPECT_EQ(user, 2);
+    EXPECT_EQ(reader.GetSheet(0).GetFormulaText(0, 1), u"Stawka+1");
+    EXPECT_DOUBLE_EQ(xls::FormulaValueToFloat(reader.GetSheet(0).CalculateCell(0, 1)), 11);
+    EXPECT_DOUBLE_EQ(xls::FormulaValueToFloat(reader.GetSheet(1).CalculateCell(0, 0)), 41);
+    // The type that keeps the active sheet alone keeps that sheet's names.
+    book.SaveFile(folder / "one.xls", kFileExcel4);
+    xls::TXLSWorkbook one;
+    one.FormulaHandler().SetFormatSettings(ov::TFormatSettings());
+    one.Filename = ov::Utf8ToUtf16(folder / "one.xls");
+    one.Read();
+    EXPECT_DOUBLE_EQ(xls::FormulaValueToFloat(one.GetSheet(0).CalculateCell(0, 0)), 41);
+}
+
 // PNG and JPEG pictures go into the file's picture store, anchored where the grid has them;
 // pictures of other kinds stay in the grid's own files only.
 TEST(GridXls, PicturesAreStoredWithTheirAnchors)

@@ -58,6 +58,7 @@ void FillEverything(TGridWorkbook& book)
     book.SetSheet(2);
     book.SetCellText(1, 1, u"drugi");
     book.SetShowGridLines(false);
+    book.DefineName(u"Dane", u"=Arkusz2!$A$1", 2);
 }
 
 void ExpectSame(const TGridWorkbook& a, const TGridWorkbook& b)

@@ -61,8 +61,19 @@ TEST(GridDialogsTest, AcceptedDialogsChangeTheWorkbook)
         {EGridDialog::DefineName, [](QDialog& d) { Control<QLineEdit>(d, "name")->setText("Koszty"); },
          [](TGridWorkbook& b) {
              ASSERT_EQ(b.Names().size(), 1u);
-             EXPECT_EQ(b.Names()[0].first, u"Koszty");
-             EXPECT_EQ(b.Names()[0].second, u"=Arkusz1!$B$2:$C$4");
+             EXPECT_EQ(b.Names()[0].Name, u"Koszty");
+             EXPECT_EQ(b.Names()[0].RefersTo, u"=Arkusz1!$B$2:$C$4");
+             EXPECT_EQ(b.Names()[0].Sheet, 0);
+         }},
+        {EGridDialog::DefineName,
+         [](QDialog& d) {
+             Control<QLineEdit>(d, "name")->setText("Lokalna");
+             Control<QComboBox>(d, "scope")->setCurrentIndex(1);
+         },
+         [](TGridWorkbook& b) {
+             ASSERT_EQ(b.Names().size(), 1u);
+             EXPECT_EQ(b.Names()[0].Name, u"Lokalna");
+             EXPECT_EQ(b.Names()[0].Sheet, 1);
          }},
         {EGridDialog::PrintSetup,
          [](QDialog& d) {
