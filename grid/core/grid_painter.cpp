@@ -300,6 +300,110 @@ void PaintCells(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sh
     canvas.RestoreDC(-1);
 }
 
+namespace {
+
+// The colours of a chart's series (or a pie's slices), RGB with red in the low byte.
+constexpr int32_t kSeriesColors[] = {0x996699, 0x5F3399, 0x336699, 0x339966, 0x3399CC, 0x6666CC, 0x0080FF, 0x808000};
+
+// A chart of the source range in plot: one series per column of the source, one category per
+// row. Columns and bars run from 0 (or the smallest negative value) to the largest value; lines
+// and areas join a series' values across the categories; a pie shares its circle among the
+// first series' positive values.
+void PaintChart(TCanvas& canvas, const TGridSheet& sheet, const TGridObject& o, const TRect& plot, int32_t penWidth,
+                bool noColor)
+{
+    const TCellRange& r = o.Source;
+    if (r.Row1 == 0 || plot.Right <= plot.Left || plot.Bottom <= plot.Top) return;
+    const int32_t rows = std::min(r.Row2 - r.Row1 + 1, 256), cols = std::min(r.Col2 - r.Col1 + 1, 16);
+    std::vector<double> values;
+    double low = 0, high = 0;
+    for (int32_t i = 0; i < rows; ++i)
+        for (int32_t j = 0; j < cols; ++j) {
+            const TCell* cell = sheet.Find(r.Row1 + i, r.Col1 + j);
+            double v = 0;
+            if (cell &&
+                (cell->Kind == ECellKind::Number ||
+                 (cell->Kind == ECellKind::Formula && cell->ResultKind == ECellKind::Number)))
+                v = cell->Number;
+            if (!std::isfinite(v)) v = 0;
+            values.push_back(v);
+            low = std::min(low, v), high = std::max(high, v);
+        }
+    auto seriesColor = [&](size_t n) { return noColor ? clGray : Rgb(kSeriesColors[n % std::size(kSeriesColors)]); };
+    auto value = [&](int32_t i, int32_t j) { return values[size_t(i * cols + j)]; };
+    const int32_t kind = o.Value;
+    if (kind == gcPie) {
+        double total = 0;
+        for (int32_t i = 0; i < rows; ++i) total += std::max(0.0, value(i, 0));
+        if (total <= 0) return;
+        const int32_t side = std::min(plot.Right - plot.Left, plot.Bottom - plot.Top);
+        const double cx = (plot.Left + plot.Right) / 2.0, cy = (plot.Top + plot.Bottom) / 2.0, radius = side / 2.0;
+        double angle = -1.5707963267948966;  // from the top, clockwise
+        canvas.Pen() = {noColor ? clBlack : clWhite, penWidth, psSolid, pmCopy};
+        for (int32_t i = 0; i < rows; ++i) {
+            const double share = std::max(0.0, value(i, 0)) / total;
+            if (share <= 0) continue;
+            std::vector<TPoint> slice {{int32_t(std::lround(cx)), int32_t(std::lround(cy))}};
+            const int steps = std::max(2, int(std::ceil(share * 72)));
+            for (int k = 0; k <= steps; ++k) {
+                const double t = angle + share * 6.283185307179586 * k / steps;
+                slice.push_back(
+                    {int32_t(std::lround(cx + radius * std::cos(t))), int32_t(std::lround(cy + radius * std::sin(t)))});
+            }
+            canvas.Brush() = {seriesColor(size_t(i)), bsSolid};
+            canvas.Polygon(slice);
+            angle += share * 6.283185307179586;
+        }
+        return;
+    }
+    if (high == low) return;
+    const bool across = kind == gcBar;  // values run from left to right
+    const int32_t length = across ? plot.Right - plot.Left : plot.Bottom - plot.Top;
+    const double unit = length / (high - low);
+    // The position of a value along the value axis, and of a category's start across it.
+    auto at = [&](double v) {
+        return across ? plot.Left + int32_t(std::lround((v - low) * unit))
+                      : plot.Bottom - int32_t(std::lround((v - low) * unit));
+    };
+    const int32_t zero = at(0);
+    const double group = double(across ? plot.Bottom - plot.Top : plot.Right - plot.Left) / rows;
+    const int32_t start = across ? plot.Top : plot.Left;
+    if (kind == gcLine || kind == gcArea) {
+        for (int32_t j = 0; j < cols; ++j) {
+            std::vector<TPoint> points;
+            for (int32_t i = 0; i < rows; ++i)
+                points.push_back({start + int32_t(std::lround(group * (i + 0.5))), at(value(i, j))});
+            if (kind == gcArea) {
+                points.push_back({points.back().X, zero});
+                points.push_back({points.front().X, zero});
+                canvas.Pen() = {seriesColor(size_t(j)), penWidth, psSolid, pmCopy};
+                canvas.Brush() = {seriesColor(size_t(j)), bsSolid};
+                canvas.Polygon(points);
+            } else {
+                canvas.Pen() = {seriesColor(size_t(j)), std::max(2, penWidth * 2), psSolid, pmCopy};
+                if (points.size() >= 2) canvas.Polyline(points);
+            }
+        }
+    } else {
+        const double bar = group * 0.8 / cols;
+        for (int32_t i = 0; i < rows; ++i)
+            for (int32_t j = 0; j < cols; ++j) {
+                const int32_t from = start + int32_t(std::lround(group * i + group * 0.1 + bar * j));
+                const int32_t to = from + std::max(1, int32_t(bar));
+                const int32_t end = at(value(i, j));
+                canvas.Brush() = {seriesColor(size_t(j)), bsSolid};
+                canvas.FillRect(across ? TRect {std::min(zero, end), from, std::max(zero, end), to}
+                                       : TRect {from, std::min(zero, end), to, std::max(zero, end)});
+            }
+    }
+    // The zero line.
+    canvas.Pen() = {clBlack, penWidth, psSolid, pmCopy};
+    canvas.MoveTo(across ? zero : plot.Left, across ? plot.Top : zero);
+    canvas.LineTo(across ? zero : plot.Right, across ? plot.Bottom : zero);
+}
+
+}  // namespace
+
 void PaintObject(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sheet, const TGridObject& o,
                  const ov::TRect& box, double scale, bool noColor)
 {
@@ -364,45 +468,11 @@ void PaintObject(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& s
         if (points.size() >= 2) canvas.Polygon(points);
         break;
     }
-    case goChart: {
+    case goChart:
         canvas.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
-        // Columns: one series per column of the source, one group per row; the scale runs
-        // from 0 (or the smallest negative value) to the largest value.
-        const TCellRange& r = o.Source;
-        if (r.Row1 == 0) break;
-        const int32_t rows = std::min(r.Row2 - r.Row1 + 1, 256), cols = std::min(r.Col2 - r.Col1 + 1, 16);
-        std::vector<double> values;
-        double low = 0, high = 0;
-        for (int32_t i = 0; i < rows; ++i)
-            for (int32_t j = 0; j < cols; ++j) {
-                const TCell* cell = sheet.Find(r.Row1 + i, r.Col1 + j);
-                double v = 0;
-                if (cell &&
-                    (cell->Kind == ECellKind::Number ||
-                     (cell->Kind == ECellKind::Formula && cell->ResultKind == ECellKind::Number)))
-                    v = cell->Number;
-                values.push_back(v);
-                low = std::min(low, v), high = std::max(high, v);
-            }
-        if (high == low) break;
-        const TRect plot {box.Left + 2 * pad, box.Top + 2 * pad, box.Right - 2 * pad, box.Bottom - 2 * pad};
-        const double unit = (plot.Bottom - plot.Top) / (high - low);
-        const int32_t zero = plot.Bottom - int32_t(std::lround(-low * unit));
-        const double group = double(plot.Right - plot.Left) / rows;
-        const double bar = group * 0.8 / cols;
-        static const int32_t kSeries[] = {0x996699, 0x5F3399, 0x336699, 0x339966, 0x3399CC, 0x6666CC};
-        for (int32_t i = 0; i < rows; ++i)
-            for (int32_t j = 0; j < cols; ++j) {
-                const double v = values[size_t(i * cols + j)];
-                const int32_t x = plot.Left + int32_t(std::lround(group * i + group * 0.1 + bar * j));
-                const int32_t top = zero - int32_t(std::lround(v * unit));
-                canvas.Brush() = {noColor ? clGray : Rgb(kSeries[size_t(j) % std::size(kSeries)]), bsSolid};
-                canvas.FillRect({x, std::min(top, zero), x + std::max(1, int32_t(bar)), std::max(top, zero)});
-            }
-        canvas.MoveTo(plot.Left, zero);
-        canvas.LineTo(plot.Right, zero);
+        PaintChart(canvas, sheet, o, {box.Left + 2 * pad, box.Top + 2 * pad, box.Right - 2 * pad, box.Bottom - 2 * pad},
+                   width, noColor);
         break;
-    }
     case goButton:
         canvas.Pen() = {clGray, width, psSolid, pmCopy};
         canvas.Brush() = {clSilver, bsSolid};

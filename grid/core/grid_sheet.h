@@ -97,6 +97,9 @@ struct TObjectPoint {
     bool operator==(const TObjectPoint&) const = default;
 };
 
+// The kinds of chart (a chart object's Value); other values draw columns.
+enum : int32_t { gcColumn = 0, gcBar = 1, gcLine = 2, gcPie = 3, gcArea = 4 };
+
 // A drawing object over the cells; x and y are column and row numbers plus cell fractions.
 struct TGridObject {
     int32_t Id = 0;
@@ -114,7 +117,8 @@ struct TGridObject {
     bool Flip = false;  // a line or arc runs from the bottom-left to the top-right corner
     TCellRange Link;  // the cell (Row1, Col1) a check box or combo box sets; 0 for none
     TCellRange Source;  // a chart's data, a combo box's items; 0 for none
-    int32_t Value = 0;  // a check box: 1 checked; a combo box: the chosen item from 1, 0 none
+    // A check box: 1 checked; a combo box: the chosen item from 1, 0 none; a chart: its kind.
+    int32_t Value = 0;
     std::vector<TObjectPoint> Points;  // a polygon's corners
 
     bool operator==(const TGridObject&) const = default;

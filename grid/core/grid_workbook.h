@@ -268,13 +268,15 @@ public:
     // Names must differ between the objects of a sheet; empty returns to the default.
     void SetObjectName(int32_t id, const std::u16string& name);
     // What the object options dialog changes: the text or caption, colours (RGB; fill -1 for
-    // none), the linked cell ("B2") and the source range ("A1:A5") as references on the sheet.
+    // none), the linked cell ("B2") and the source range ("A1:A5") as references on the sheet,
+    // and a chart's kind (gcColumn .. gcArea; other objects keep theirs).
     struct TObjectOptions {
         std::u16string Text;
         int32_t LineColor = 0;
         int32_t FillColor = -1;
         std::u16string LinkedCell;
         std::u16string SourceRange;
+        int32_t ChartType = gcColumn;
     };
     TObjectOptions GetObjectOptions(int32_t id) const;
     // Raises for an unreadable reference or colour and changes nothing then.

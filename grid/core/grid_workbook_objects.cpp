@@ -260,6 +260,7 @@ TGridWorkbook::TObjectOptions TGridWorkbook::GetObjectOptions(int32_t id) const
     };
     options.LinkedCell = ref(o.Link, false);
     options.SourceRange = ref(o.Source, true);
+    if (o.Type == goChart) options.ChartType = o.Value;
     return options;
 }
 
@@ -273,6 +274,7 @@ void TGridWorkbook::SetObjectOptions(int32_t id, const TObjectOptions& options)
     const TCellRange source = ParseRange(options.SourceRange);
     if (options.LineColor < 0 || options.LineColor > 0xFFFFFF || options.FillColor < -1 || options.FillColor > 0xFFFFFF)
         throw EGridError("Nieprawidłowy kolor");
+    if (options.ChartType < gcColumn || options.ChartType > gcArea) throw EGridError("Nieprawidłowy rodzaj wykresu");
     TGridObject& o = ObjectRef(id);
     TGridObject changed = o;
     changed.Text = options.Text;
@@ -280,6 +282,7 @@ void TGridWorkbook::SetObjectOptions(int32_t id, const TObjectOptions& options)
     changed.FillColor = options.FillColor;
     changed.Link = link;
     changed.Source = source;
+    if (o.Type == goChart) changed.Value = options.ChartType;
     if (changed == o) return;
     o = std::move(changed);
     Changed();

@@ -7,13 +7,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 
 #include "platform/core/md5.h"
 #include "platform/core/memory_stream.h"
 #include "workbook/adapter/xls_adapter.h"
+#include "platform/gfx/gif_graphic.h"
+#include "platform/gfx/png_encoder.h"
+#include "workbook/reader/cell_reference.h"
 #include "workbook/reader/external_names.h"
 #include "workbook/reader/formula_value.h"
+#include "workbook/reader/shape_controls.h"
 #include "workbook/reader/xls_workbook.h"
 
 namespace ov::grid {
@@ -312,6 +317,11 @@ int16_t Int16At(const std::vector<uint8_t>& b, size_t at)
     return int16_t(uint16_t(b[at] | b[at + 1] << 8));
 }
 
+bool IsGif(const std::vector<uint8_t>& b)
+{
+    return b.size() > 6 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8';
+}
+
 // The content of a picture's blip record after its identifier: a metafile behind its header of
 // bounds and size (stored uncompressed), a bitmap without its file header, other pictures as
 // they are behind a tag byte.
@@ -436,10 +446,22 @@ std::vector<uint8_t> DrawingGroup(const std::vector<std::vector<TXlsPicture>>& s
 }
 
 // How each kind of object is written: its shape type and OBJ object type; false for kinds the
-// file does not get (polygons, charts and controls stay in the grid's own format).
+// file does not get (charts stay in the grid's own format).
 bool XlsShapeKind(const TGridObject& o, uint16_t& shapeType, uint16_t& objType)
 {
     switch (o.Type) {
+    case goPolygon:
+        shapeType = 0, objType = 9;  // a free form
+        return o.Points.size() >= 2;
+    case goButton:
+        shapeType = 201, objType = 7;
+        return true;
+    case goCheckBox:
+        shapeType = 201, objType = 11;
+        return true;
+    case goComboBox:
+        shapeType = 201, objType = 20;
+        return true;
     case goLine:
         shapeType = 20, objType = 1;
         return true;
@@ -459,6 +481,88 @@ bool XlsShapeKind(const TGridObject& o, uint16_t& shapeType, uint16_t& objType)
     default:
         return false;
     }
+}
+
+// Whether a shape of this OBJ type carries a text after its OBJ record.
+bool HasXlsText(uint16_t objType)
+{
+    return objType == 6 || objType == 7 || objType == 11;
+}
+
+// The property table of a polygon: a 21,600-unit box over its bounds, its corners and the path
+// that joins them and closes, line and fill.
+std::vector<uint8_t> PolygonProperties(const TGridObject& o, uint16_t& count)
+{
+    constexpr int32_t kBox = 21600;
+    TBytes vertices;
+    const auto n = uint16_t(o.Points.size());  // at most 4,096
+    vertices.W(n).W(n).W(8);
+    for (const TObjectPoint& p : o.Points) {  // fractions of the object's box
+        vertices.D(uint32_t(std::clamp(int32_t(std::lround(p.X * kBox)), 0, kBox)));
+        vertices.D(uint32_t(std::clamp(int32_t(std::lround(p.Y * kBox)), 0, kBox)));
+    }
+    TBytes segments;
+    segments.W(4).W(4).W(2);
+    segments.W(0x4000).W(uint16_t(n - 1)).W(0x6001).W(0x8000);  // move, lines, close, end
+    TBytes opt;
+    opt.W(0x0142).D(kBox).W(0x0143).D(kBox).W(0x0144).D(4);  // geometry box, closed path
+    opt.W(0x8145).D(uint32_t(vertices.Data.size())).W(0x8146).D(uint32_t(segments.Data.size()));
+    opt.W(0x017F).D(0x00010001);  // the path is the shape's geometry
+    opt.W(0x01C0).D(uint32_t(o.LineColor));
+    count = 7;
+    if (o.FillColor >= 0) {
+        opt.W(0x0181).D(uint32_t(o.FillColor));
+        ++count;
+    }
+    opt.W(0x01BF).D(o.FillColor >= 0 ? 0x00100010 : 0x00100000);
+    ++count;
+    opt.Raw(vertices.Data).Raw(segments.Data);
+    return opt.Data;
+}
+
+// A reference to the cell of a control's link as formula tokens after their length and four
+// unused bytes, as OBJ sub-records hold formulas.
+std::vector<uint8_t> LinkFormula(const TCellRange& cell)
+{
+    return TBytes().W(5).D(0).B(0x24).W(uint16_t(cell.Row1 - 1)).W(uint16_t(cell.Col1 - 1)).Data;
+}
+
+// A cell's name as the control sub-records take it ("B2").
+std::u16string CellName(int32_t row, int32_t col)
+{
+    return xls::CellRefText(col - 1, row - 1, false, false);
+}
+
+// The OBJ record of a shape with this id.
+std::vector<uint8_t> ObjRecord(const TGridObject& o, uint16_t objType, uint16_t id)
+{
+    std::vector<uint8_t> obj;
+    if (objType == 20) {
+        xls::TShapeControlComboBox box;
+        box.SetDefaults();
+        box.ObjectId = id;
+        if (o.Link.Row1 > 0) box.SetDestCell(CellName(o.Link.Row1, o.Link.Col1));
+        if (o.Source.Row1 > 0)
+            box.SetSourceArea(CellName(o.Source.Row1, o.Source.Col1) + u":" + CellName(o.Source.Row2, o.Source.Col2));
+        box.ListSettings[1] = uint8_t(std::max(1, o.Source.Row1 > 0 ? o.Source.Row2 - o.Source.Row1 + 1 : 1));
+        box.ListSettings[3] = uint8_t(o.Value);  // the chosen item
+        box.WriteObj(obj);
+        return obj;
+    }
+    TBytes b;
+    b.W(0x15).W(0x12).W(objType).W(id).W(0x6011);
+    for (int k = 0; k < 6; ++k) b.W(0);
+    if (objType == 11) {
+        b.W(0x0A).W(12);  // check box: state, accelerator, options
+        b.W(uint16_t(o.Value)).W(0).W(0).W(0).W(0).W(0);
+        if (o.Link.Row1 > 0) {
+            const std::vector<uint8_t> link = LinkFormula(o.Link);
+            b.W(0x14).W(uint16_t(link.size())).Raw(link);
+        }
+        b.W(0x12).W(8).W(uint16_t(o.Value)).W(0).W(0).W(0);
+    }
+    b.W(0).W(0);
+    return b.Data;
 }
 
 // The TXO record of a text box and its text and formatting runs.
@@ -510,6 +614,21 @@ void SheetDrawing(TRecordWriter& w, uint32_t drawing, const std::vector<TXlsPict
         m.Atom(0xF00A, 2, shapeType, TBytes().D(firstId + uint32_t(i) + 1).D(flags).Data);
         if (o.Type == goPicture) {
             m.Atom(0xF00B, 3, 1, TBytes().W(0x4104).D(pictures[i].Store).Data);
+        } else if (o.Type == goPolygon) {
+            uint16_t count = 0;
+            std::vector<uint8_t> opt = PolygonProperties(o, count);
+            m.Atom(0xF00B, 3, count, opt);
+        } else if (shapeType == 201) {
+            // Controls: a text id when they have a caption (readers look for its text then),
+            // locked, text fitted, no fill or line of their own (they draw themselves).
+            TBytes opt;
+            uint16_t count = 4;
+            if (HasXlsText(objType)) {
+                opt.W(0x0080).D(uint32_t(i + 1) << 16);
+                ++count;
+            }
+            opt.W(0x007F).D(0x01040104).W(0x00BF).D(0x00080008).W(0x01BF).D(0x00010000).W(0x01FF).D(0x00080000);
+            m.Atom(0xF00B, 3, count, opt.Data);
         } else {
             // Line colour, fill colour and whether it is filled (colours are RGB with red low).
             TBytes opt;
@@ -541,7 +660,7 @@ void SheetDrawing(TRecordWriter& w, uint32_t drawing, const std::vector<TXlsPict
                    .Data);
         m.Atom(0xF011, 0, 0, {});
         cuts.push_back(m.Out().size());
-        if (objType == 6) {
+        if (HasXlsText(objType)) {
             m.Atom(0xF00D, 0, 0, {});
             cuts.push_back(m.Out().size());
         }
@@ -564,13 +683,10 @@ void SheetDrawing(TRecordWriter& w, uint32_t drawing, const std::vector<TXlsPict
             from = to;
         };
         piece();
-        w.Begin(0x005D);  // OBJ: the common data of the object, then the end
-        for (uint16_t v : {uint16_t(0x15), uint16_t(0x12), objType, uint16_t(i + 1), uint16_t(0x6011)}) w.U16(v);
-        for (int k = 0; k < 6; ++k) w.U16(0);
-        w.U16(0);
-        w.U16(0);
+        w.Begin(0x005D);  // OBJ: the common data of the object, its own sub-records, the end
+        w.Bytes(ObjRecord(o, objType, uint16_t(i + 1)));
         w.End();
-        if (objType == 6) {
+        if (HasXlsText(objType)) {
             piece();
             TextRecords(w, o.Text);
         }
@@ -670,9 +786,23 @@ void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
     // picture store, and the simple shapes.
     std::vector<std::vector<TXlsPicture>> pictures(written.size());
     std::vector<const TGridObject*> store;
+    std::deque<TGridObject> converted;  // GIF pictures as PNG, which the picture store holds
     bool anyShape = false;
     for (size_t i = 0; i < written.size(); ++i) {
-        for (const TGridObject& o : sheets_[size_t(written[i])]->Objects) {
+        for (const TGridObject& original : sheets_[size_t(written[i])]->Objects) {
+            const TGridObject* object = &original;
+            if (original.Type == goPicture && IsGif(original.Picture)) {
+                try {
+                    ov::TGIFGraphic gif;
+                    gif.LoadFromBytes(original.Picture);
+                    converted.push_back(original);
+                    converted.back().Picture = ov::EncodePNG(gif.Decode());
+                    object = &converted.back();
+                } catch (const std::exception&) {
+                    continue;  // a damaged GIF is kept in the grid's own files only
+                }
+            }
+            const TGridObject& o = *object;
             uint16_t shapeType = 0, objType = 0;
             if (!XlsShapeKind(o, shapeType, objType)) continue;
             anyShape = true;

@@ -398,6 +398,11 @@ public:
         linkedCell_->setEnabled(type == goCheckBox || type == goComboBox);
         sourceRange_ = Add(form, "sourceRange", "Input range", new QLineEdit(ToQString(o.SourceRange)));
         sourceRange_->setEnabled(type == goComboBox || type == goChart);
+        // In the order of the chart kinds.
+        chartType_ = Add(form, "chartType", "Chart type", new QComboBox);
+        chartType_->addItems({"Column", "Bar", "Line", "Pie", "Area"});
+        chartType_->setCurrentIndex(o.ChartType);
+        chartType_->setEnabled(type == goChart);
         AddButtons();
     }
 
@@ -410,6 +415,7 @@ protected:
         o.FillColor = fill_->isChecked() ? ColourValue(fillColour_->text()) : -1;
         o.LinkedCell = FromQString(linkedCell_->text().trimmed());
         o.SourceRange = FromQString(sourceRange_->text().trimmed());
+        o.ChartType = chartType_->currentIndex();
         book_.SetObjectOptions(id_, o);
     }
 
@@ -417,6 +423,7 @@ private:
     int32_t id_;
     QLineEdit* text_;
     QLineEdit* lineColour_;
+    QComboBox* chartType_;
     QCheckBox* fill_;
     QLineEdit* fillColour_;
     QLineEdit* linkedCell_;

@@ -12,6 +12,8 @@
 # read but not applied); and it reads the shown "1 234,50" of a text file back as the number
 # 1234,5 in its general format (a text file keeps no formats).
 #
+# Its output of the last run is kept in check-saved.out.
+#
 # Debian packages: libreoffice-calc-nogui (or libreoffice-calc). Usage:
 #   tests/data/grid/check-saved.sh <build dir>   (e.g. build/test)
 set -uo pipefail
@@ -76,16 +78,21 @@ else
     fail "type 4: LibreOffice shows no picture"
 fi
 
-# The shapes file: a line, an arc, a rectangle, an ellipse, a text box with its text, a bitmap
-# and a metafile.
+# The shapes file: a line, an arc, a rectangle, an ellipse, a text box with its text, a checked
+# check box linked to C3, a bitmap, a metafile, a triangle, a button, a combo box over H1:H3
+# linked to D4 and a GIF picture (stored as PNG).
 soffice -env:UserInstallation="file://$work/prof" --headless --convert-to fods --outdir "$work/fods" \
     "$w/grid-shapes.xls" > /dev/null 2>&1
 shapes=$work/fods/grid-shapes.fods
-for element in '<draw:line' 'draw:type="rectangle"' 'draw:type="ellipse"' 'fill-color="#ffff00"' 'Zażółć gęślą jaźń'; do
+for element in '<draw:line' 'draw:type="rectangle"' 'draw:type="ellipse"' 'fill-color="#ffff00"' 'Zażółć gęślą jaźń' \
+    'draw:enhanced-path="M 0 0 L 21600 0 10800 21600 Z N"' \
+    '<form:checkbox [^>]*form:label="Zgoda"[^>]*form:linked-cell="Arkusz1.C3" form:state="checked"' \
+    '<form:button [^>]*form:label="Oblicz"' \
+    '<form:listbox [^>]*form:dropdown="true"[^>]*form:linked-cell="Arkusz1.D4"[^>]*form:source-cell-range="Arkusz1.H1:Arkusz1.H3"'; do
     if grep -q "$element" "$shapes" 2> /dev/null; then echo "ok: shapes file has $element"; else fail "shapes file: no $element"; fi
 done
 images=$(grep -o '<draw:image' "$shapes" 2> /dev/null | wc -l)
-[ "$images" -ge 2 ] && echo "ok: shapes file has $images pictures" || fail "shapes file: $images pictures, not 2"
+[ "$images" -ge 3 ] && echo "ok: shapes file has $images pictures" || fail "shapes file: $images pictures, not 3"
 
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

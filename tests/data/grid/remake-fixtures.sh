@@ -7,7 +7,7 @@
 # - formula_values.tsv: each case of formula_cases.tsv (the formula as the grid takes it, the
 #   same formula as LibreOffice writes it) with the value LibreOffice shows for it under pl-PL,
 #   over the data block A1:B5 that the test enters too;
-# - picture.png and picture.jpg: small pictures for the grid's picture objects.
+# - picture.png, picture.jpg, picture.bmp and picture.gif: small pictures for the grid's picture objects.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -57,3 +57,4 @@ paste "$here/formula_cases.tsv" <(cut -f5 "$work/formulas.csv") > "$here/formula
 convert -size 4x3 xc:'#3366CC' -fill '#FFCC00' -draw 'point 0,0' "$here/picture.png"
 convert -size 4x3 xc:'#3366CC' -quality 90 "$here/picture.jpg"
 convert -size 4x3 xc:'#3366CC' -fill '#FFCC00' -draw 'point 1,1' BMP3:"$here/picture.bmp"
+convert -size 4x3 xc:'#3366CC' -fill '#FFCC00' -draw 'point 2,1' GIF:"$here/picture.gif"

@@ -125,6 +125,50 @@ TEST(GridObjects, ControlsSetTheirLinkedCells)
     EXPECT_EQ(book.GetCellNumber(5, 2), 2);
 }
 
+// A chart of A1 = 1 and A2 = 3 painted into a box of 212 x 112 pixels: its plot is the box less
+// 6 pixels on each side (6,6 to 206,106), the values run from 0 to 3.
+TEST(GridObjects, ChartsOfEveryKindShowTheirValues)
+{
+    struct TCase {
+        int32_t Kind;
+        std::vector<std::string> Shapes;  // lines of the canvas's log
+    } cases[] = {
+        {gcColumn, {"FillRect 16,73,96,106", "FillRect 116,6,196,106", "MoveTo 6,106\nLineTo 206,106"}},
+        {gcBar, {"FillRect 6,11,73,51", "FillRect 6,61,206,101", "MoveTo 6,6\nLineTo 6,106"}},
+        {gcLine, {"Polyline 56,73 156,6"}},
+        {gcArea, {"Polygon 56,73 156,6 156,106 56,106"}},
+        // A quarter of the circle from the top, then three quarters from the right.
+        {gcPie, {"Polygon 106,56 106,6 ", " 156,56\n", "Polygon 106,56 156,56 "}},
+    };
+    for (const TCase& c : cases) {
+        TGridWorkbook book;
+        book.SetCellNumber(1, 1, 1);
+        book.SetCellNumber(2, 1, 3);
+        book.SetSelEndRow(2);
+        const int32_t chart = book.CreateObject(goChart, 3, 1, 6, 8);
+        auto options = book.GetObjectOptions(chart);
+        EXPECT_EQ(options.SourceRange, u"A1:A2");
+        options.ChartType = c.Kind;
+        book.SetObjectOptions(chart, options);
+        EXPECT_EQ(book.GetObjectOptions(chart).ChartType, c.Kind);
+        TRecordingCanvas canvas(96, 96, {300, 200});
+        PaintObject(canvas, book, book.ActiveSheet(), *book.FindObject(chart), {0, 0, 212, 112}, 1, false);
+        const std::string log = canvas.LogText();
+        for (const std::string& shape : c.Shapes) EXPECT_NE(log.find(shape), std::string::npos) << shape << "\n" << log;
+        // The kind stays with the chart in the grid's own file.
+        std::vector<uint8_t> snapshot;
+        book.SaveToHandle(snapshot, 0);
+        TGridWorkbook back;
+        back.LoadFromHandle(snapshot, 0);
+        EXPECT_EQ(back.GetObjectOptions(chart).ChartType, c.Kind);
+    }
+    TGridWorkbook book;
+    const int32_t chart = book.CreateObject(goChart, 3, 1, 6, 8);
+    auto options = book.GetObjectOptions(chart);
+    options.ChartType = 9;
+    EXPECT_THROW(book.SetObjectOptions(chart, options), EGridError);
+}
+
 TEST(GridObjects, ObjectsAndTheirCellsFollowInsertedAndDeletedRowsAndColumns)
 {
     TGridWorkbook book;

@@ -270,10 +270,28 @@ TEST(GridXls, ShapesAndPicturesOfEveryStoredKindAreWritten)
     options = book.GetObjectOptions(text);
     options.Text = u"Zażółć gęślą jaźń";
     book.SetObjectOptions(text, options);
-    book.CreateObject(goCheckBox, 7, 8, 9, 9);  // stays in the grid's own files
+    const int32_t check = book.CreateObject(goCheckBox, 7, 8, 9, 9);
+    options = book.GetObjectOptions(check);
+    options.Text = u"Zgoda";
+    options.LinkedCell = u"C3";
+    book.SetObjectOptions(check, options);
+    book.ClickObject(check);
     int32_t id = 0;
     book.CreatePictureObject(10, 2, 11, 4, id, Fixture("picture.bmp"), 0, 0, 0);
     book.CreatePictureObject(10, 6, 11, 8, id, SmallWmf(), 8, 0, 0);
+    const int32_t polygon = book.CreateObject(goPolygon, 2, 12, 4, 14);
+    book.SetObjectPoints(polygon, {{0, 0}, {1, 0}, {0.5f, 1}});
+    const int32_t button = book.CreateObject(goButton, 5, 12, 6, 13);
+    options = book.GetObjectOptions(button);
+    options.Text = u"Oblicz";
+    book.SetObjectOptions(button, options);
+    for (int32_t r = 1; r <= 3; ++r) book.SetCellText(r, 8, u"pozycja " + std::u16string(1, char16_t(u'0' + r)));
+    const int32_t combo = book.CreateObject(goComboBox, 7, 12, 9, 13);
+    options = book.GetObjectOptions(combo);
+    options.LinkedCell = u"D4";
+    options.SourceRange = u"H1:H3";
+    book.SetObjectOptions(combo, options);
+    book.CreatePictureObject(10, 12, 11, 14, id, Fixture("picture.gif"), 0, 0, 0);
     const std::string path = folder / "shapes.xls";
     book.SaveFile(path, kFileExcel5);
     // The check script has LibreOffice read this file too.
@@ -286,9 +304,11 @@ TEST(GridXls, ShapesAndPicturesOfEveryStoredKindAreWritten)
     reader.Filename = ov::Utf8ToUtf16(path);
     reader.Read();
     xls::TShapeGroup& shapes = reader.GetSheet(0).Drawing().Patriarch();
-    ASSERT_EQ(shapes.Count(), 7);
-    const uint16_t expected[7][2] = {{20, 1}, {1, 2}, {3, 3}, {19, 4}, {202, 6}, {75, 8}, {75, 8}};
-    for (int32_t i = 0; i < 7; ++i) {
+    ASSERT_EQ(shapes.Count(), 12);
+    // The button and the combo box give their OBJ to the reader's controls (object type 0 left).
+    const uint16_t expected[12][2] = {{20, 1}, {1, 2},  {3, 3}, {19, 4},  {202, 6}, {201, 11},
+                                      {75, 8}, {75, 8}, {0, 9}, {201, 0}, {201, 0}, {75, 8}};
+    for (int32_t i = 0; i < 12; ++i) {
         EXPECT_EQ(shapes.Shapes(i).ShapeType, expected[i][0]) << i;
         EXPECT_EQ(shapes.Shapes(i).ObjType(), expected[i][1]) << i;
     }
@@ -299,6 +319,36 @@ TEST(GridXls, ShapesAndPicturesOfEveryStoredKindAreWritten)
     auto* box = dynamic_cast<xls::TShapeOutsideMsoBaseText*>(shapes.Shapes(4).Attached.get());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->Text, u"Zażółć gęślą jaźń");
+    // The check box: its caption, its state and the cell it sets.
+    auto* caption = dynamic_cast<xls::TShapeOutsideMsoBaseText*>(shapes.Shapes(5).Attached.get());
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->Text, u"Zgoda");
+    bool sawState = false, sawLink = false;
+    for (const xls::TObjSubRecord& r : shapes.Shapes(5).Obj) {
+        if (r.Ft == 0x12) sawState = r.Data.size() == 8 && r.Data[0] == 1;
+        if (r.Ft == 0x14) sawLink = r.Data.size() == 11 && r.Data[6] == 0x24 && r.Data[7] == 2 && r.Data[9] == 2;  // C3
+    }
+    EXPECT_TRUE(sawState);
+    EXPECT_TRUE(sawLink);
+    // The polygon's corners in a 21,600-unit box over its bounds: (0,0), (21600,0), (10800,21600).
+    const xls::TShape& free = shapes.Shapes(8);
+    EXPECT_EQ(free.Opt.GetValue(0x142), 21600);
+    const int32_t at = free.Opt.IndexOfId(0x145);
+    ASSERT_GE(at, 0);
+    const std::vector<uint8_t>& vertices = free.Opt.Items(at).Data;
+    ASSERT_EQ(vertices.size(), 6u + 3 * 8);
+    EXPECT_EQ(vertices[0], 3);
+    EXPECT_EQ(vertices[6 + 8] | vertices[7 + 8] << 8, 21600);
+    EXPECT_EQ(vertices[6 + 16] | vertices[7 + 16] << 8, 10800);
+    EXPECT_EQ(vertices[6 + 20] | vertices[7 + 20] << 8, 21600);
+    // The button and the combo box through the reader's controls.
+    auto* push = dynamic_cast<xls::TShapeControlButton*>(shapes.Shapes(9).Attached.get());
+    ASSERT_NE(push, nullptr);
+    EXPECT_EQ(push->Text, u"Oblicz");
+    auto* list = dynamic_cast<xls::TShapeControlComboBox*>(shapes.Shapes(10).Attached.get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->DestCell(), u"$D$4");
+    EXPECT_EQ(list->SourceArea(), u"$H$1:$H$3");
 
     xlsrec::TXLSAdapter adapter;
     xlsrec::TXLSFile file(&adapter);
@@ -313,6 +363,10 @@ TEST(GridXls, ShapesAndPicturesOfEveryStoredKindAreWritten)
     file.GetPictureProperties(1, p);
     EXPECT_EQ(p.Kind, xlsrec::xpWMF);
     EXPECT_EQ(p.Row1, 6);
+    // The GIF picture goes in as PNG, the kind the picture store holds.
+    file.GetPictureProperties(2, p);
+    EXPECT_EQ(p.Kind, xlsrec::xpPNG);
+    EXPECT_EQ(p.Row1, 12);
     // The record model hands out the stored metafile: its header (size, bounds 0,0,100,50, a
     // width of 100/1,440 inch in EMU, stored size, no compression) and the metafile without
     // its placeable header.

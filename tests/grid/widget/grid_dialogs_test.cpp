@@ -193,6 +193,7 @@ TEST(GridDialogsTest, ObjectDialogsNameAndSetUpTheSelectedObject)
     Control<QLineEdit>(*options, "fillColour")->setText("#00FF00");
     Control<QLineEdit>(*options, "linkedCell")->setText("D4");
     EXPECT_FALSE(Control<QLineEdit>(*options, "sourceRange")->isEnabled());
+    EXPECT_FALSE(Control<QComboBox>(*options, "chartType")->isEnabled());
     options->accept();
     EXPECT_EQ(options->result(), QDialog::Accepted);
     const TGridWorkbook::TObjectOptions o = book.GetObjectOptions(box);
@@ -212,6 +213,14 @@ TEST(GridDialogsTest, ObjectDialogsNameAndSetUpTheSelectedObject)
     wrong->accept();
     EXPECT_NE(wrong->result(), QDialog::Accepted);
     EXPECT_EQ(book.GetObjectOptions(box).Text, u"Wyrażam zgodę");
+
+    // A chart takes its kind from the dialog.
+    const int32_t chart = book.CreateObject(goChart, 5, 5, 8, 10);
+    auto kind = MakeGridDialog(EGridDialog::ObjectOptions, book, nullptr);
+    ASSERT_TRUE(Control<QComboBox>(*kind, "chartType")->isEnabled());
+    Control<QComboBox>(*kind, "chartType")->setCurrentIndex(gcPie);
+    kind->accept();
+    EXPECT_EQ(book.GetObjectOptions(chart).ChartType, gcPie);
 }
 
 TEST(GridDialogsTest, ARefusedValueKeepsTheDialogOpenAndTheWorkbookAsItWas)
