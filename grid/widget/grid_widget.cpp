@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMimeData>
 #include <QMenu>
 #include <QMessageBox>
@@ -72,6 +73,10 @@ TGridWidget::TGridWidget(TGridWorkbook& book, QWidget* parent) : QAbstractScroll
         book_.SetEditText(FromQString(text));
         Notify();
     });
+    textEditor_ = new QPlainTextEdit(viewport());
+    textEditor_->setObjectName("textBoxEditor");
+    textEditor_->hide();
+    textEditor_->installEventFilter(this);
     verticalScrollBar()->setRange(1, kMaxRows);
     horizontalScrollBar()->setRange(1, kMaxCols);
     verticalScrollBar()->setSingleStep(1);
@@ -80,7 +85,7 @@ TGridWidget::TGridWidget(TGridWorkbook& book, QWidget* parent) : QAbstractScroll
     // The control's own dialogs run over this widget, unless the program routes them itself.
     if (!book_.DialogHandler)
         book_.DialogHandler = [this](EGridDialog dialog) {
-            if (book_.IsEditing() && !CommitEdit()) return;
+            if (IsEditing() && !CommitEdit()) return;
             RunGridDialog(dialog, book_, this);
             viewport()->update();
             Notify();
@@ -414,7 +419,51 @@ void TGridWidget::resizeEvent(QResizeEvent* event)
 
 bool TGridWidget::IsEditing() const
 {
-    return book_.IsEditing();
+    return book_.IsEditing() || textObject_ != 0;
+}
+
+void TGridWidget::StartTextEdit(int32_t id)
+{
+    const TGridObject* o = book_.FindObject(id);
+    if (!o || o->Type != goRectangle) return;
+    if (IsEditing() && !CommitEdit()) return;
+    textObject_ = id;
+    textEditor_->setPlainText(ToQString(o->Text));
+    textEditor_->setGeometry(ObjectRect(*o).adjusted(0, 0, 1, 1));
+    textEditor_->show();
+    textEditor_->setFocus();
+    textEditor_->moveCursor(QTextCursor::End);
+}
+
+bool TGridWidget::CommitTextEdit()
+{
+    if (!textObject_) return true;
+    const int32_t id = textObject_;
+    try {
+        if (book_.FindObject(id)) {
+            TGridWorkbook::TObjectOptions options = book_.GetObjectOptions(id);
+            options.Text = FromQString(textEditor_->toPlainText());
+            book_.SetObjectOptions(id, options);
+        }
+    } catch (const EGridError& e) {
+        // Refused (too long): the editor stays open with the text as typed.
+        Report(e.what());
+        return false;
+    }
+    textObject_ = 0;
+    textEditor_->hide();
+    setFocus();
+    viewport()->update();
+    return true;
+}
+
+void TGridWidget::CancelTextEdit()
+{
+    if (!textObject_) return;
+    textObject_ = 0;
+    textEditor_->hide();
+    setFocus();
+    viewport()->update();
 }
 
 void TGridWidget::StartEdit(const QString& replaceWith, bool replace)
@@ -432,6 +481,7 @@ void TGridWidget::StartEdit(const QString& replaceWith, bool replace)
 
 bool TGridWidget::CommitEdit()
 {
+    if (!CommitTextEdit()) return false;
     if (!book_.IsEditing()) return true;
     book_.SetEditText(FromQString(editor_->text()));
     try {
@@ -452,6 +502,7 @@ bool TGridWidget::CommitEdit()
 
 void TGridWidget::CancelEdit()
 {
+    CancelTextEdit();
     book_.CancelEdit();
     editor_->hide();
     setFocus();
@@ -461,6 +512,9 @@ void TGridWidget::CancelEdit()
 
 void TGridWidget::PlaceEditor()
 {
+    if (textObject_)
+        if (const TGridObject* o = book_.FindObject(textObject_))
+            textEditor_->setGeometry(ObjectRect(*o).adjusted(0, 0, 1, 1));
     if (!book_.IsEditing()) {
         editor_->hide();
         return;
@@ -566,7 +620,7 @@ void TGridWidget::PastePicture(const QByteArray& bytes, QSize pixels)
 
 void TGridWidget::Copy()
 {
-    if (book_.IsEditing() && !CommitEdit()) return;
+    if (IsEditing() && !CommitEdit()) return;
     if (!book_.SelectedObjects().empty()) {
         CopyPicture();
         return;
@@ -582,7 +636,7 @@ void TGridWidget::Copy()
 
 void TGridWidget::Cut()
 {
-    if (book_.IsEditing() && !CommitEdit()) return;
+    if (IsEditing() && !CommitEdit()) return;
     if (!book_.SelectedObjects().empty()) {
         // Selected objects: a picture goes to the clipboard, and they are deleted.
         CopyPicture();
@@ -606,7 +660,7 @@ void TGridWidget::Cut()
 
 void TGridWidget::Paste()
 {
-    if (book_.IsEditing() && !CommitEdit()) return;
+    if (IsEditing() && !CommitEdit()) return;
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (data == nullptr) return;
     try {
@@ -684,6 +738,11 @@ void TGridWidget::Report(const std::string& message)
 
 bool TGridWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == textEditor_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        CancelTextEdit();
+        return true;
+    }
     if (watched != editor_ || event->type() != QEvent::KeyPress)
         return QAbstractScrollArea::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -768,7 +827,11 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
         }
         return;
     case Qt::Key_F2:
-        StartEdit();
+        // On a selected text box F2 edits its text, else the active cell's.
+        if (book_.GetSelectedObjectCount() == 1 && book_.GetObjectType(book_.SelectedObjects().front()) == goRectangle)
+            StartTextEdit(book_.SelectedObjects().front());
+        else
+            StartEdit();
         return;
     case Qt::Key_Escape:
         // Esc leaves a drawing mode and lets go of the selected objects.
@@ -818,7 +881,7 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
 void TGridWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) return;
-    if (book_.IsEditing() && !CommitEdit()) return;
+    if (IsEditing() && !CommitEdit()) return;
     setFocus();
     const QPoint p = event->position().toPoint();
     if (p.y() < HeaderHeight() && p.x() >= HeaderWidth()) {
@@ -988,12 +1051,17 @@ void TGridWidget::mouseDoubleClickEvent(QMouseEvent* event)
         FinishPolygon();
         return;
     }
-    // A double click on a shape opens its options.
+    // A double click on a text box edits its text in place; on another shape it opens its options.
     if (event->button() == Qt::LeftButton && book_.GetSelectedObjectCount() == 1 && book_.GetMode() == 0) {
         float x = 0, y = 0;
         ViewToSheet(event->position(), x, y);
-        if (book_.ObjectAt(x, y) == book_.SelectedObjects().front()) {
+        const int32_t id = book_.SelectedObjects().front();
+        if (book_.ObjectAt(x, y) == id) {
             draggedObject_ = 0;
+            if (const TGridObject* o = book_.FindObject(id); o && o->Type == goRectangle && !o->Text.empty()) {
+                StartTextEdit(id);
+                return;
+            }
             try {
                 book_.ShowObjectOptionsDialog();
             } catch (const EGridError& e) {

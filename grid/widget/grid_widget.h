@@ -14,6 +14,7 @@
 #include "grid/core/grid_workbook.h"
 
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace ov::grid {
 
@@ -40,11 +41,21 @@ public:
     // In-cell editing. F2 starts it with the cell's content, a typed character with that
     // character; Enter and Tab commit it through the entry rules, Esc cancels it. Switching
     // sheets, saving, printing or closing must call CommitEdit first: an edit is never lost.
+    // IsEditing, CommitEdit and CancelEdit cover the text of a text box edited in place too.
     bool IsEditing() const;
     void StartEdit(const QString& replaceWith = QString(), bool replace = false);
     bool CommitEdit();
     void CancelEdit();
     QLineEdit* Editor() const { return editor_; }
+
+    // The text of a text box (a rectangle) edited in place: F2 on the selected rectangle or a
+    // double click on a selected one that has text opens an editor over it; Enter starts a new
+    // line, Esc cancels, a click elsewhere or CommitEdit sets the text.
+    bool IsEditingText() const { return textObject_ != 0; }
+    void StartTextEdit(int32_t id);
+    bool CommitTextEdit();
+    void CancelTextEdit();
+    QPlainTextEdit* TextEditor() const { return textEditor_; }
 
     // The clipboard: cells go out as the workbook's own copy (formats, formulas moved on paste),
     // marked by our own MIME type, and as tab-separated text of what the cells show for other
@@ -110,6 +121,8 @@ private:
 
     TGridWorkbook& book_;
     QLineEdit* editor_ = nullptr;
+    QPlainTextEdit* textEditor_ = nullptr;
+    int32_t textObject_ = 0;  // the text box being edited in place
     // Typing started the edit: arrows commit it and move; after F2 they move in the text.
     bool enterMode_ = false;
     int32_t anchorRow_ = 1, anchorCol_ = 1;

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QDialog>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -517,6 +518,51 @@ TEST_F(GridWidgetTest, ADoubleClickOnASelectedShapeOpensItsOptions)
     EXPECT_EQ(book.FindObject(id)->Text, u"Uwaga: termin");
     // The box stayed where it was.
     EXPECT_EQ(book.FindObject(id)->X1, 2);
+}
+
+TEST_F(GridWidgetTest, ATextBoxIsEditedInPlace)
+{
+    const int32_t id = book.CreateObject(goRectangle, 2, 2, 4, 5);
+    auto options = book.GetObjectOptions(id);
+    options.Text = u"Uwaga";
+    book.SetObjectOptions(id, options);
+    const QPoint centre = widget->ObjectRect(*book.FindObject(id)).center();
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, centre);
+    ASSERT_EQ(book.GetSelectedObjectCount(), 1);
+    QPlainTextEdit* editor = widget->TextEditor();
+
+    // A double click opens the editor over the box with its text; Esc leaves the text as it was.
+    QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, centre);
+    ASSERT_TRUE(widget->IsEditingText());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->geometry().topLeft(), widget->ObjectRect(*book.FindObject(id)).topLeft());
+    EXPECT_EQ(editor->toPlainText(), "Uwaga");
+    QTest::keyClicks(editor, " pilne");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(widget->IsEditingText());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(book.FindObject(id)->Text, u"Uwaga");
+
+    // F2 opens it too; Enter starts a new line and a click elsewhere keeps the text.
+    QTest::keyClick(widget.get(), Qt::Key_F2);
+    ASSERT_TRUE(widget->IsEditingText());
+    EXPECT_FALSE(book.IsEditing());  // not the active cell's edit
+    QTest::keyClicks(editor, " pilne");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, "jutro");
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, widget->CellRect(12, 8).center());
+    EXPECT_FALSE(widget->IsEditingText());
+    EXPECT_EQ(book.FindObject(id)->Text, u"Uwaga pilne\njutro");
+    EXPECT_TRUE(book.GetModified());
+
+    // What switching sheets, saving or printing do first keeps the text too.
+    book.SelectObject(id);
+    QTest::keyClick(widget.get(), Qt::Key_F2);
+    QTest::keyClicks(editor, "!");
+    EXPECT_TRUE(widget->IsEditing());
+    EXPECT_TRUE(widget->CommitEdit());
+    EXPECT_EQ(book.FindObject(id)->Text, u"Uwaga pilne\njutro!");
+    EXPECT_FALSE(widget->IsEditing());
 }
 
 TEST_F(GridWidgetTest, SelectedShapesAreCopiedAndPastedAtTheActiveCell)
