@@ -16,6 +16,7 @@
 #include "platform/gfx/gif_graphic.h"
 #include "platform/gfx/png_encoder.h"
 #include "workbook/reader/cell_reference.h"
+#include "workbook/reader/chart_records.h"
 #include "workbook/reader/external_names.h"
 #include "workbook/reader/formula_value.h"
 #include "workbook/reader/shape_controls.h"
@@ -446,10 +447,13 @@ std::vector<uint8_t> DrawingGroup(const std::vector<std::vector<TXlsPicture>>& s
 }
 
 // How each kind of object is written: its shape type and OBJ object type; false for kinds the
-// file does not get (charts stay in the grid's own format).
+// file does not get.
 bool XlsShapeKind(const TGridObject& o, uint16_t& shapeType, uint16_t& objType)
 {
     switch (o.Type) {
+    case goChart:
+        shapeType = 201, objType = 5;
+        return true;
     case goPolygon:
         shapeType = 0, objType = 9;  // a free form
         return o.Points.size() >= 2;
@@ -589,9 +593,92 @@ void TextRecords(TRecordWriter& w, const std::u16string& full)
     w.End();
 }
 
+// The chart substream of a chart over its source range on the sheet with this external-sheet
+// entry: the record model's default chart with one series per column of the source (as the
+// grid draws it) and the chart's kind.
+std::vector<uint8_t> ChartSubstream(const TGridObject& o, uint16_t extSheet)
+{
+    constexpr uint16_t kChart = 0x1002, kSeries = 0x1003, kAi = 0x1051, kSerToCrt = 0x1045, kAxisParent = 0x1041,
+                       kChartFormat = 0x1014;
+    xls::TXFonts fonts;
+    const int32_t known = fonts.Count();
+    xls::TChartRecord root(nullptr, xls::chartRootId);
+    root.ApplyTemplate(0, fonts);
+    // The chart's texts use the file's default font.
+    for (int32_t i = known; i < fonts.Count(); ++i) fonts.Items(i).Index = 0;
+    auto child = [](xls::TChartRecord& parent, uint16_t id) -> xls::TChartRecord& {
+        const int32_t at = parent.IndexOfId(id);
+        if (at < 0) throw EGridError("Szablon wykresu jest niepełny");
+        return parent.Items(at);
+    };
+    xls::TChartRecord& chart = child(root, kChart);
+    const TCellRange& r = o.Source;
+    const int32_t rows = r.Row1 == 0 ? 0 : std::min(r.Row2 - r.Row1 + 1, 256);
+    const int32_t cols = r.Row1 == 0 ? 0 : std::min(r.Col2 - r.Col1 + 1, 16);
+    // Values and the count of categories of the series of column j.
+    auto fill = [&](xls::TChartRecord& series, int32_t j) {
+        series.Data() = TBytes().W(1).W(1).W(uint16_t(rows)).W(uint16_t(rows)).W(1).W(0).Data;
+        for (int32_t k = 0; k < series.Count(); ++k) {
+            xls::TChartRecord& ai = series.Items(k);
+            if (ai.Id() != kAi || ai.Data().empty() || ai.Data()[0] != 1) continue;
+            const auto col = uint16_t(r.Col1 - 1 + j);
+            ai.Data() = TBytes()
+                            .B(1)
+                            .B(2)  // a reference to the sheet
+                            .W(0)
+                            .W(0)
+                            .W(11)
+                            .B(0x3B)
+                            .W(extSheet)
+                            .W(uint16_t(r.Row1 - 1))
+                            .W(uint16_t(r.Row1 - 2 + rows))
+                            .W(col)
+                            .W(col)
+                            .Data;
+        }
+    };
+    const int32_t first = chart.IndexOfId(kSeries);
+    if (cols > 0) fill(chart.Items(first), 0);
+    for (int32_t j = 1; j < cols; ++j) {
+        xls::TChartRecord& series = chart.Insert(first + j, kSeries, false, 12);
+        const uint8_t title[] = {0, 1, 0, 0, 0, 0, 0, 0}, values[] = {1, 2, 0, 0, 0, 0, 0, 0},
+                      categories[] = {2, 2, 0, 0, 0, 0, 0, 0}, bubbles[] = {3, 1, 0, 0, 0, 0, 0, 0}, group[] = {0, 0};
+        for (const auto* ai : {title, values, categories, bubbles}) series.CreateWithData({ai, 8}, kAi);
+        series.CreateWithData(group, kSerToCrt);
+        fill(series, j);
+    }
+    // The kind: the first record under the chart format (a column chart in the template).
+    xls::TChartRecord& format = child(child(chart, kAxisParent), kChartFormat);
+    switch (o.Value) {
+    case gcBar:
+        format.Items(0).Data()[4] |= 1;  // horizontal
+        break;
+    case gcLine:
+    case gcArea:
+    case gcPie:
+        format.DeleteAt(0);
+        format.Insert(0,
+                      o.Value == gcLine       ? 0x1018
+                          : o.Value == gcArea ? 0x101A
+                                              : 0x1019,
+                      false, o.Value == gcPie ? 6 : 2);
+        if (o.Value == gcPie) format.Data()[16] |= 1;  // a colour for each slice
+        break;
+    default:
+        break;
+    }
+    ov::TMemoryStream bytes;
+    xls::TXLSStream stream;
+    stream.OpenWrite(bytes);
+    root.Write(stream);
+    stream.Close();
+    return {bytes.Bytes().begin(), bytes.Bytes().end()};
+}
+
 // A sheet's drawing: the records of its shapes, each cut after its client data and followed
 // by its OBJ record (and a text box's text).
-void SheetDrawing(TRecordWriter& w, uint32_t drawing, const std::vector<TXlsPicture>& pictures)
+void SheetDrawing(TRecordWriter& w, uint32_t drawing, const std::vector<TXlsPicture>& pictures,
+                  const std::map<const TGridObject*, std::vector<uint8_t>>& charts)
 {
     TMsoWriter m;
     std::vector<size_t> cuts;
@@ -618,6 +705,27 @@ void SheetDrawing(TRecordWriter& w, uint32_t drawing, const std::vector<TXlsPict
             uint16_t count = 0;
             std::vector<uint8_t> opt = PolygonProperties(o, count);
             m.Atom(0xF00B, 3, count, opt);
+        } else if (objType == 5) {
+            // A chart: locked, text fitted, filled and lined in the colours charts default to.
+            m.Atom(0xF00B, 3, 8,
+                   TBytes()
+                       .W(0x007F)
+                       .D(0x01040104)
+                       .W(0x00BF)
+                       .D(0x00080008)
+                       .W(0x0181)
+                       .D(0x0800004E)
+                       .W(0x0183)
+                       .D(0x0800004D)
+                       .W(0x01BF)
+                       .D(0x00100010)
+                       .W(0x01C0)
+                       .D(0x0800004D)
+                       .W(0x01FF)
+                       .D(0x00100010)
+                       .W(0x023F)
+                       .D(0x00020000)
+                       .Data);
         } else if (shapeType == 201) {
             // Controls: a text id when they have a caption (readers look for its text then),
             // locked, text fitted, no fill or line of their own (they draw themselves).
@@ -686,6 +794,7 @@ void SheetDrawing(TRecordWriter& w, uint32_t drawing, const std::vector<TXlsPict
         w.Begin(0x005D);  // OBJ: the common data of the object, its own sub-records, the end
         w.Bytes(ObjRecord(o, objType, uint16_t(i + 1)));
         w.End();
+        if (objType == 5) w.Bytes(charts.at(&o));  // the chart's own substream follows its OBJ
         if (HasXlsText(objType)) {
             piece();
             TextRecords(w, o.Text);
@@ -759,6 +868,12 @@ void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
         names.push_back({item.Name, uint16_t(inFile ? fileIndex[size_t(sheet)] + 1 : 0),
                          tokens ? *tokens : std::vector<uint8_t> {0x1C, 0x1D}});
     }
+    // Charts name their sheet through an external-sheet entry, so their substreams are made
+    // before the file's list of entries.
+    std::map<const TGridObject*, std::vector<uint8_t>> charts;
+    for (int32_t s : written)
+        for (const TGridObject& o : sheets_[size_t(s)]->Objects)
+            if (o.Type == goChart) charts[&o] = ChartSubstream(o, o.Source.Row1 == 0 ? 0 : context.SheetIndex(s));
     const auto& external = context.Book().FormulaHandler().ExternalNames();
     struct TExtEntry {
         uint16_t First, Last;
@@ -1032,7 +1147,7 @@ void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
         if (!pictures[i].empty()) {
             uint32_t drawing = 0;
             for (size_t k = 0; k <= i; ++k) drawing += pictures[k].empty() ? 0 : 1;
-            SheetDrawing(w, drawing, pictures[i]);
+            SheetDrawing(w, drawing, pictures[i], charts);
         }
         w.Begin(0x023E);  // WINDOW2
         const bool activeHere = written[i] == active_;

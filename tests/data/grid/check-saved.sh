@@ -80,7 +80,7 @@ fi
 
 # The shapes file: a line, an arc, a rectangle, an ellipse, a text box with its text, a checked
 # check box linked to C3, a bitmap, a metafile, a triangle, a button, a combo box over H1:H3
-# linked to D4 and a GIF picture (stored as PNG).
+# linked to D4, a GIF picture (stored as PNG), a column chart of J1:K3 and a pie of J1:J3.
 soffice -env:UserInstallation="file://$work/prof" --headless --convert-to fods --outdir "$work/fods" \
     "$w/grid-shapes.xls" > /dev/null 2>&1
 shapes=$work/fods/grid-shapes.fods
@@ -88,6 +88,8 @@ for element in '<draw:line' 'draw:type="rectangle"' 'draw:type="ellipse"' 'fill-
     'draw:enhanced-path="M 0 0 L 21600 0 10800 21600 Z N"' \
     '<form:checkbox [^>]*form:label="Zgoda"[^>]*form:linked-cell="Arkusz1.C3" form:state="checked"' \
     '<form:button [^>]*form:label="Oblicz"' \
+    'chart:class="chart:bar"' 'chart:class="chart:circle"' \
+    'chart:values-cell-range-address="Arkusz1.K1:Arkusz1.K3"' \
     '<form:listbox [^>]*form:dropdown="true"[^>]*form:linked-cell="Arkusz1.D4"[^>]*form:source-cell-range="Arkusz1.H1:Arkusz1.H3"'; do
     if grep -q "$element" "$shapes" 2> /dev/null; then echo "ok: shapes file has $element"; else fail "shapes file: no $element"; fi
 done

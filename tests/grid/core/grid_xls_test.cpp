@@ -292,6 +292,20 @@ TEST(GridXls, ShapesAndPicturesOfEveryStoredKindAreWritten)
     options.SourceRange = u"H1:H3";
     book.SetObjectOptions(combo, options);
     book.CreatePictureObject(10, 12, 11, 14, id, Fixture("picture.gif"), 0, 0, 0);
+    // Two charts over J1:K3: columns of two series, and a pie of the first.
+    for (int32_t r = 1; r <= 3; ++r) {
+        book.SetCellNumber(r, 10, r);
+        book.SetCellNumber(r, 11, 2 * r);
+    }
+    const int32_t columns = book.CreateObject(goChart, 2, 16, 5, 22);
+    options = book.GetObjectOptions(columns);
+    options.SourceRange = u"J1:K3";
+    book.SetObjectOptions(columns, options);
+    const int32_t pie = book.CreateObject(goChart, 6, 16, 9, 22);
+    options = book.GetObjectOptions(pie);
+    options.SourceRange = u"J1:J3";
+    options.ChartType = gcPie;
+    book.SetObjectOptions(pie, options);
     const std::string path = folder / "shapes.xls";
     book.SaveFile(path, kFileExcel5);
     // The check script has LibreOffice read this file too.
@@ -304,11 +318,11 @@ TEST(GridXls, ShapesAndPicturesOfEveryStoredKindAreWritten)
     reader.Filename = ov::Utf8ToUtf16(path);
     reader.Read();
     xls::TShapeGroup& shapes = reader.GetSheet(0).Drawing().Patriarch();
-    ASSERT_EQ(shapes.Count(), 12);
+    ASSERT_EQ(shapes.Count(), 14);
     // The button and the combo box give their OBJ to the reader's controls (object type 0 left).
-    const uint16_t expected[12][2] = {{20, 1}, {1, 2},  {3, 3}, {19, 4},  {202, 6}, {201, 11},
-                                      {75, 8}, {75, 8}, {0, 9}, {201, 0}, {201, 0}, {75, 8}};
-    for (int32_t i = 0; i < 12; ++i) {
+    const uint16_t expected[14][2] = {{20, 1}, {1, 2}, {3, 3},   {19, 4},  {202, 6}, {201, 11}, {75, 8},
+                                      {75, 8}, {0, 9}, {201, 0}, {201, 0}, {75, 8},  {201, 5},  {201, 5}};
+    for (int32_t i = 0; i < 14; ++i) {
         EXPECT_EQ(shapes.Shapes(i).ShapeType, expected[i][0]) << i;
         EXPECT_EQ(shapes.Shapes(i).ObjType(), expected[i][1]) << i;
     }
@@ -349,6 +363,42 @@ TEST(GridXls, ShapesAndPicturesOfEveryStoredKindAreWritten)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->DestCell(), u"$D$4");
     EXPECT_EQ(list->SourceArea(), u"$H$1:$H$3");
+    // The charts: a series per column, each over its cells of the sheet, and the kind.
+    struct TChartCase {
+        int32_t Shape;
+        int32_t Series;
+        uint16_t Kind;  // the first record of the chart format
+    } charts[] = {{12, 2, 0x1017}, {13, 1, 0x1019}};
+    for (const TChartCase& c : charts) {
+        auto* chart = dynamic_cast<xls::TShapeOutsideMsoChart*>(shapes.Shapes(c.Shape).Attached.get());
+        ASSERT_NE(chart, nullptr) << c.Shape;
+        xls::TChartRecord* body = nullptr;
+        for (int32_t k = 0; k < chart->Root().Count(); ++k)
+            if (chart->Root().Items(k).Id() == 0x1002) body = &chart->Root().Items(k);
+        ASSERT_NE(body, nullptr);
+        std::vector<std::vector<uint8_t>> values;
+        for (int32_t k = 0; k < body->Count(); ++k) {
+            xls::TChartRecord& series = body->Items(k);
+            if (series.Id() != 0x1003) continue;
+            EXPECT_EQ(series.Data()[4], 3);  // three values
+            for (int32_t n = 0; n < series.Count(); ++n)
+                if (series.Items(n).Id() == 0x1051 && series.Items(n).Data()[0] == 1)
+                    values.push_back(series.Items(n).Data());
+        }
+        ASSERT_EQ(values.size(), size_t(c.Series)) << c.Shape;
+        for (int32_t j = 0; j < c.Series; ++j) {
+            ASSERT_EQ(values[size_t(j)].size(), 8u + 11);
+            EXPECT_EQ(values[size_t(j)][8], 0x3B);
+            EXPECT_EQ(values[size_t(j)][11], 0);  // rows 1 to 3
+            EXPECT_EQ(values[size_t(j)][13], 2);
+            EXPECT_EQ(values[size_t(j)][15], 9 + j);  // column J, then K
+        }
+        const int32_t parent = body->IndexOfId(0x1041);
+        ASSERT_GE(parent, 0);
+        const int32_t format = body->Items(parent).IndexOfId(0x1014);
+        ASSERT_GE(format, 0);
+        EXPECT_EQ(body->Items(parent).Items(format).Items(0).Id(), c.Kind);
+    }
 
     xlsrec::TXLSAdapter adapter;
     xlsrec::TXLSFile file(&adapter);
