@@ -1,8 +1,11 @@
 // Fuzz target: reading any bytes as a .vts workbook and as tab-separated text, then using what was
-// read: shown, painted with its objects, paginated and written again.
+// read: shown, painted with its objects, paginated and written again, as .vts and as .xls.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
+#include <string>
+#include <unistd.h>
 
 #include "grid/core/grid_painter.h"
 #include "grid/core/vts_file.h"
@@ -32,6 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int32_t id = book.GetFirstObject(); id != 0; id = book.GetNextObject(id))
                 (void)book.ObjectItems(id).size();
             (void)ov::grid::WriteVts(book.ExportData());
+            if (kind == 0) {
+                // Objects, names and formulas of a hostile file through the .xls writer.
+                static const std::string xls =
+                    (std::filesystem::temp_directory_path() / ("fuzz_grid_files_" + std::to_string(getpid()) + ".xls"))
+                        .string();
+                book.SaveFile(xls, ov::grid::kFileExcel5);
+            }
         } catch (const ov::Exception&) {
             // A damaged file is a clean failure.
         }

@@ -1,5 +1,7 @@
 // Fuzz target: formulas typed into cells, calculated, and moved by insertions, deletions,
-// pasting, sorting, a renamed sheet and a block cut and pasted on another sheet. The input is
+// pasting, sorting, a renamed sheet, a block cut and pasted on another sheet, names of one sheet
+// and of the workbook, sheets moved and deleted, and a block pasted into a workbook without the
+// sheets it names. The input is
 // UTF-16 text; each line goes into the next cell of a 4 x 4 block as typed, with "=" in front
 // when it has none.
 #include <cstddef>
@@ -16,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     book.InsertSheets(2, 1);
     book.SetCellNumber(1, 5, 2);
     book.SetCellText(2, 5, u"abc");
+    book.DefineName(u"Lok", u"=$E$1");
+    book.DefineName(u"Lok", u"=Arkusz1!$E$1*2", 2);
     int32_t cell = 0;
     size_t start = 0;
     while (start <= text.size() && cell < 16) {
@@ -63,7 +67,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         readAll();
         book.SetSheet(1);
         readAll();
-        book.DeleteSheets(2, 1);
+        book.MoveSheet(1, 2);
+        readAll();
+        book.SetSheet(2);
+        book.SetActiveCell(1, 1);
+        book.SetSelEndRow(4);
+        book.SetSelEndCol(4);
+        book.CopyToClipboard();
+        ov::grid::TGridWorkbook other;
+        other.SetActiveCell(2, 2);
+        other.PasteFromClipboard();
+        for (int32_t r = 1; r <= 6; ++r)
+            for (int32_t c = 1; c <= 6; ++c) (void)other.GetCellText(r, c);
+        book.DeleteSheets(1, 1);
         readAll();
     } catch (const ov::grid::EGridError&) {
     }
