@@ -205,6 +205,8 @@ TEST_F(GridWidgetTest, PaintsGridLinesFillsAndTextWhereTheCellsAre)
     book.SetCellText(2, 2, u"MMMM");
     book.SetActiveCell(3, 3);
     book.SetPattern(1, 0x0000FF, 0xFFFFFF);  // red fill
+    book.SetActiveCell(5, 2);
+    book.SetBorder(2, -1, -1, -1, -1, 0, 0xFF0000, 0, 0, 0, 0);  // a medium blue frame
     book.SetActiveCell(6, 6);
     widget->viewport()->update();
     QTest::qWait(20);
@@ -224,7 +226,34 @@ TEST_F(GridWidgetTest, PaintsGridLinesFillsAndTextWhereTheCellsAre)
             if (qGray(shot.pixel(x, y)) < 100) inkLeft = x;
     EXPECT_GE(inkLeft, text.left());
     EXPECT_LT(inkLeft, text.left() + 8);
+    // The frame is blue along the cell's edges (a medium line reaches into the cell) and the
+    // cell inside stays white.
+    const QRect framed = widget->CellRect(5, 2);
+    auto blue = [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60; };
+    EXPECT_TRUE(blue(shot.pixel(framed.center().x(), framed.top())))
+        << std::hex << shot.pixel(framed.center().x(), framed.top());
+    EXPECT_TRUE(blue(shot.pixel(framed.center().x(), framed.bottom())));
+    EXPECT_TRUE(blue(shot.pixel(framed.left(), framed.center().y())));
+    EXPECT_TRUE(blue(shot.pixel(framed.right(), framed.center().y())));
+    EXPECT_EQ(shot.pixel(framed.center()), qRgb(255, 255, 255));
     shot.save(QString::fromStdString(std::string(::testing::TempDir()) + "grid_widget_cells.png"));
+
+    // At 200 % the fill covers twice as many pixels across.
+    auto redAcross = [&](const QImage& image, const QRect& cell) {
+        int count = 0;
+        for (int x = cell.left() - 4; x <= cell.right() + 4; ++x)
+            count += qRed(image.pixel(x, cell.center().y())) > 200 && qGreen(image.pixel(x, cell.center().y())) < 60;
+        return count;
+    };
+    const int at100 = redAcross(shot, fill);
+    book.SetViewScale(200);
+    widget->SyncFromBook();
+    widget->viewport()->update();
+    QTest::qWait(20);
+    const QImage zoomed = Shot();
+    EXPECT_GT(at100, 40);
+    EXPECT_NEAR(redAcross(zoomed, widget->CellRect(3, 3)), 2 * at100, 3);
+    zoomed.save(QString::fromStdString(std::string(::testing::TempDir()) + "grid_widget_cells_200.png"));
 }
 
 TEST_F(GridWidgetTest, ZoomAndScrollingMoveTheCells)
