@@ -1,8 +1,10 @@
 // The grid's hot paths at 10k, 100k and 300k cells: the import's calls per cell, a snapshot of
-// the workbook and its restoring, painting one screen of it, and recalculating its formulas.
+// the workbook and its restoring, painting one screen of it, and recalculating its formulas;
+// and saving an .xls file with objects of every kind.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "grid/core/grid_workbook.h"
 #include "platform/gfx/recording_canvas.h"
@@ -77,7 +79,14 @@ void BM_PaintScreenWithObjects(benchmark::State& state)
         const int16_t type = kind == goPicture ? int16_t(goRectangle) : kind;
         const float row = i < 20 ? float(middle + i * 2) : float(1 + (i * 7919) % 65000);
         const float col = float(1 + (i * 3) % 20);
-        book.CreateObject(type, col, row, col + 2.5f, row + 3.5f);
+        const int32_t id = book.CreateObject(type, col, row, col + 2.5f, row + 3.5f);
+        if (type == goChart) {
+            // Charts of every kind over a block of the filled cells.
+            auto options = book.GetObjectOptions(id);
+            options.SourceRange = u"A1:C20";
+            options.ChartType = int32_t((i / 10) % 5);
+            book.SetObjectOptions(id, options);
+        }
     }
     ov::TRecordingCanvas canvas(96, 96, {1920, 1080});
     for (auto _ : state) {
@@ -88,6 +97,31 @@ void BM_PaintScreenWithObjects(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PaintScreenWithObjects)->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// 10,000 cells and state.range(0) objects of every kind but pictures (charts of every kind over
+// A1:C20) saved as an .xls file.
+void BM_SaveXlsWithObjects(benchmark::State& state)
+{
+    using namespace ov::grid;
+    TGridWorkbook book;
+    Fill(book, 10'000);
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        const int16_t kind = int16_t(goLine + i % 10);
+        const int16_t type = kind == goPicture ? int16_t(goRectangle) : kind;
+        const float row = float(1 + (i * 7919) % 65000), col = float(1 + (i * 3) % 20);
+        const int32_t id = book.CreateObject(type, col, row, col + 2.5f, row + 3.5f);
+        if (type == goChart) {
+            auto options = book.GetObjectOptions(id);
+            options.SourceRange = u"A1:C20";
+            options.ChartType = int32_t((i / 10) % 5);
+            book.SetObjectOptions(id, options);
+        }
+    }
+    const std::string path = (std::filesystem::temp_directory_path() / "bench_grid_objects.xls").string();
+    for (auto _ : state) book.SaveFile(path, kFileExcel5);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SaveXlsWithObjects)->Arg(10)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
 
 // state.range(0) formulas beside numbers: a product of the number, and a sum of the row's area
 // plus the sum above (a chain down the sheet); one number changes and one result is read per
