@@ -548,8 +548,11 @@ std::vector<uint8_t> ObjRecord(const TGridObject& o, uint16_t objType, uint16_t 
         if (o.Link.Row1 > 0) box.SetDestCell(CellName(o.Link.Row1, o.Link.Col1));
         if (o.Source.Row1 > 0)
             box.SetSourceArea(CellName(o.Source.Row1, o.Source.Col1) + u":" + CellName(o.Source.Row2, o.Source.Col2));
-        box.ListSettings[1] = uint8_t(std::max(1, o.Source.Row1 > 0 ? o.Source.Row2 - o.Source.Row1 + 1 : 1));
-        box.ListSettings[3] = uint8_t(o.Value);  // the chosen item
+        // The count of lines and the chosen one (words after a pad byte).
+        const auto lines = uint16_t(o.Source.Row1 > 0 ? std::clamp(o.Source.Row2 - o.Source.Row1 + 1, 1, 65535) : 1);
+        const auto chosen = uint16_t(std::clamp(o.Value, 0, 65535));
+        box.ListSettings[1] = uint8_t(lines), box.ListSettings[2] = uint8_t(lines >> 8);
+        box.ListSettings[3] = uint8_t(chosen), box.ListSettings[4] = uint8_t(chosen >> 8);
         box.WriteObj(obj);
         return obj;
     }

@@ -291,6 +291,7 @@ TEST(GridXls, ShapesAndPicturesOfEveryStoredKindAreWritten)
     options.LinkedCell = u"D4";
     options.SourceRange = u"H1:H3";
     book.SetObjectOptions(combo, options);
+    book.ChooseObjectItem(combo, 2);
     book.CreatePictureObject(10, 12, 11, 14, id, Fixture("picture.gif"), 0, 0, 0);
     // Two charts over J1:K3: columns of two series, and a pie of the first.
     for (int32_t r = 1; r <= 3; ++r) {
@@ -363,6 +364,8 @@ TEST(GridXls, ShapesAndPicturesOfEveryStoredKindAreWritten)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->DestCell(), u"$D$4");
     EXPECT_EQ(list->SourceArea(), u"$H$1:$H$3");
+    EXPECT_EQ(list->LineCount(), 3);
+    EXPECT_EQ(list->ListSettings[3], 2);  // the chosen item
     // The charts: a series per column, each over its cells of the sheet, and the kind.
     struct TChartCase {
         int32_t Shape;

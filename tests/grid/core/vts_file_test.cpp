@@ -117,6 +117,41 @@ TEST(VtsFile, UnknownChunksAreSkipped)
     EXPECT_EQ(back.GetCellText(1, 1), u"x");
 }
 
+// The sheets of names come in a chunk of their own: one for another count of names, or naming a
+// sheet the file does not have, is refused.
+TEST(VtsFile, NameSheetsThatDoNotFitAreRefused)
+{
+    auto file = [](int32_t sheets, std::vector<int32_t> scopes) {
+        TGridWorkbook book;
+        if (sheets > 1) book.InsertSheets(2, sheets - 1);
+        for (size_t i = 0; i < scopes.size(); ++i)
+            book.DefineName(u"N" + std::u16string(1, char16_t(u'a' + i)), u"=1", scopes[i]);
+        return WriteVts(book.ExportData());
+    };
+    auto scopesOf = [](const std::string& bytes) {
+        const size_t at = bytes.find("NSCP");
+        return bytes.substr(at, bytes.find("FMTS") - at);
+    };
+    auto transplant = [&](std::string target, const std::string& donor) {
+        const std::string old = scopesOf(target);
+        target.replace(target.find(old), old.size(), scopesOf(donor));
+        return target;
+    };
+    const std::string one = file(1, {1});
+    TGridWorkbook back;
+    back.ImportData(ReadVts({reinterpret_cast<const uint8_t*>(one.data()), one.size()}));
+    ASSERT_EQ(back.Names().size(), 1u);
+    EXPECT_EQ(back.Names()[0].Sheet, 1);
+
+    const std::string counted = transplant(one, file(1, {1, 1}));
+    EXPECT_THROW(ReadVts({reinterpret_cast<const uint8_t*>(counted.data()), counted.size()}), EGridError);
+    const std::string elsewhere = transplant(one, file(3, {3}));
+    TGridWorkbook target;
+    EXPECT_THROW(target.ImportData(ReadVts({reinterpret_cast<const uint8_t*>(elsewhere.data()), elsewhere.size()})),
+                 EGridError);
+    EXPECT_EQ(target.Names().size(), 0u);  // nothing taken
+}
+
 TEST(VtsFile, DamagedFilesEndInAClearError)
 {
     TGridWorkbook book;
