@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QDialog>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +27,14 @@
 
 namespace ov::grid {
 namespace {
+
+// Screenshots stay beside the test program's output so that a failed probe can be looked at.
+void KeepShot(const QImage& shot, const char* name)
+{
+    const QString folder = QStringLiteral(OV_TEST_OUTPUT);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(shot.save(folder + "/" + name)) << name;
+}
 
 class GridWidgetTest : public ::testing::Test {
 protected:
@@ -236,7 +245,7 @@ TEST_F(GridWidgetTest, PaintsGridLinesFillsAndTextWhereTheCellsAre)
     EXPECT_TRUE(blue(shot.pixel(framed.left(), framed.center().y())));
     EXPECT_TRUE(blue(shot.pixel(framed.right(), framed.center().y())));
     EXPECT_EQ(shot.pixel(framed.center()), qRgb(255, 255, 255));
-    shot.save(QString::fromStdString(std::string(::testing::TempDir()) + "grid_widget_cells.png"));
+    KeepShot(shot, "grid_widget_cells.png");
 
     // At 200 % the fill covers twice as many pixels across.
     auto redAcross = [&](const QImage& image, const QRect& cell) {
@@ -253,7 +262,7 @@ TEST_F(GridWidgetTest, PaintsGridLinesFillsAndTextWhereTheCellsAre)
     const QImage zoomed = Shot();
     EXPECT_GT(at100, 40);
     EXPECT_NEAR(redAcross(zoomed, widget->CellRect(3, 3)), 2 * at100, 3);
-    zoomed.save(QString::fromStdString(std::string(::testing::TempDir()) + "grid_widget_cells_200.png"));
+    KeepShot(zoomed, "grid_widget_cells_200.png");
 }
 
 TEST_F(GridWidgetTest, ZoomAndScrollingMoveTheCells)
@@ -342,7 +351,7 @@ TEST_F(GridWidgetTest, ARectangleIsDrawnInItsModeThenMovedSizedAndDeleted)
     EXPECT_LT(qGray(shot.pixel(r.left(), r.center().y())), 60);
     EXPECT_EQ(shot.pixel(r.center() + QPoint(10, 0)), qRgb(255, 255, 255));  // filled white: no grid line
     EXPECT_LT(qGray(shot.pixel(r.topLeft() + QPoint(-2, -2))), 60);  // a handle
-    shot.save(QString::fromStdString(std::string(::testing::TempDir()) + "grid_widget_rectangle.png"));
+    KeepShot(shot, "grid_widget_rectangle.png");
 
     // Dragged by its middle one column to the right.
     const int32_t column = widget->CellRect(2, 2).width();
@@ -504,7 +513,7 @@ TEST_F(GridWidgetTest, AChartDrawnInItsModeShowsTheSelectedCells)
     }
     EXPECT_GT(left, 5);
     EXPECT_NEAR(double(right) / left, 3.0, 0.3);
-    shot.save(QString::fromStdString(std::string(::testing::TempDir()) + "grid_widget_chart.png"));
+    KeepShot(shot, "grid_widget_chart.png");
 }
 
 TEST_F(GridWidgetTest, APolygonTakesAClickAtEachCornerAndADoubleClickAtTheLast)
