@@ -323,32 +323,35 @@ bool TWPRTFEnginePaint::GetPositionAtXY(int32_t pageIndex, int32_t x, uint8_t fl
         }
     }
 
-    // A floating image under the point, first in the header or footer.
+    // A floating image under the point, first in the header or footer; an image of the main
+    // page that belongs to that header or footer was already found there.
     if (own) {
         if (TWPVirtPageImage* img = own->FindImageAt(x - ox, y - oy)) object = img->TextObj;
     }
     if (!object) {
-        if (TWPVirtPageImage* img = page->FindImageAt(x, y)) object = img->TextObj;
+        TWPVirtPageImage* img = page->FindImageAt(x, y);
+        if (img && img->TextObj && !(chosen && BlockOfPar(img->TextObj->ParentPar) == chosen)) object = img->TextObj;
     }
 
-    // A table border.
+    // A table border: the cell (for a row's bottom its last child) at its start or end.
+    auto borderHit = [&](TWPVirtPage& on, int32_t bx, int32_t by) {
+        int32_t code = 0;
+        const int32_t frame = on.HitTestTableBorder(bx, by, code, false, EditOptions);
+        if (frame < 0 || code == 0) return false;
+        TParagraph* cell = on.Lines[size_t(frame)].Paragraph;
+        if (!cell) return false;
+        if (code == wphit::RowBottom && cell->HasChildren()) cell = cell->LastChild();
+        par = cell;
+        pos = code == wphit::RowBottom ? cell->CharCount() : 0;
+        block = BlockOfPar(cell);
+        area = uint16_t(code);
+        LastFrameHit = frame;
+        LastFrameHitPage = pageIndex;
+        return true;
+    };
     TWPVirtPage* linePage = own ? own : page;
     int32_t lx = x - (own ? ox : 0), ly = y - (own ? oy : 0);
-    int32_t code = 0;
-    const int32_t frame = linePage->HitTestTableBorder(lx, ly, code, false, EditOptions);
-    if (frame >= 0 && code != 0) {
-        TParagraph* cell = linePage->Lines[size_t(frame)].Paragraph;
-        if (cell) {
-            if (code == wphit::RowBottom && cell->HasChildren()) cell = cell->LastChild();
-            par = cell;
-            pos = code == wphit::RowBottom ? cell->CharCount() : 0;
-            block = BlockOfPar(cell);
-            area = uint16_t(code);
-            LastFrameHit = frame;
-            LastFrameHitPage = pageIndex;
-            return true;
-        }
-    }
+    if (borderHit(*linePage, lx, ly)) return true;
 
     // The text line.
     int32_t li = linePage->FindLineAt(lx, ly, false);
@@ -364,7 +367,25 @@ bool TWPRTFEnginePaint::GetPositionAtXY(int32_t pageIndex, int32_t x, uint8_t fl
         li = linePage->FindLineAt(lx, ly, true);
         HitBeyondLine = li >= 0;
     }
-    if (li < 0) return false;
+    if (li < 0) {
+        // The cursor's own header or footer where it is placed under the point.
+        int32_t bx = x, by = y;
+        TWPRTFDataBlock* under = page->FindBlockAt(bx, by);
+        TWPVirtPage* underPage = under && under == cursorBlock ? PlacedPageOf(*under) : nullptr;
+        if (!underPage) return false;
+        lx = bx + underPage->LeftPx, ly = by + underPage->TopPx;
+        if (!object) {
+            if (TWPVirtPageImage* img = underPage->FindImageAt(lx, ly)) object = img->TextObj;
+        }
+        if (borderHit(*underPage, lx, ly)) return true;
+        linePage = underPage;
+        li = linePage->FindLineAt(lx, ly, false);
+        if (li < 0) {
+            li = linePage->FindLineAt(lx, ly, true);
+            HitBeyondLine = li >= 0;
+        }
+        if (li < 0 || (linePage->Lines[size_t(li)].Flags & (wpvl::Frame | wpvl::Box))) return false;
+    }
     const TWPVirtPageLine L = linePage->Lines[size_t(li)];
     if (lx >= L.X && lx - L.X < 10 && lx <= L.X + L.Width) HitBeyondLine = false;
     par = L.Paragraph;
@@ -487,6 +508,46 @@ bool TWPRTFEnginePaint::BlockPlacementPosition(int32_t pageIndex, TWPRTFDataBloc
     TWPDisplayedPage r;
     TWPVirtPage* page = nullptr;
     return GetDisplayedPage(pageIndex, r, page) && page->GetBlockPosition(block, x, y);
+}
+
+bool TWPRTFEnginePaint::GetObjectRect(TWPTextObj* textObject, int32_t pageIndex, int32_t& height, int32_t& width,
+                                      int32_t& y, int32_t& x)
+{
+    height = width = y = x = 0;
+    TParagraph* par = textObject ? textObject->ParentPar : nullptr;
+    TWPRTFDataBlock* block = BlockOfPar(par);
+    if (!block || !ActiveText()) return false;
+    const bool placedBlock = block != ActiveText();
+    if (!(placedBlock && block == Cur().GetActiveBlock() && pageIndex >= 0)) {
+        pageIndex = -1;
+        // A header's or footer's own page number says nothing about the pages that show it.
+        if (!placedBlock && textObject->PlacedPage >= 0) {
+            for (int32_t i = 0; i < DisplayedPageCount() && pageIndex < 0; ++i)
+                if (DisplayedPages[size_t(i)].PageNr == textObject->PlacedPage + 1) pageIndex = i;
+        }
+        if (pageIndex < 0) pageIndex = FindPageOfPosition(par, std::max(0, textObject->GetCharPos()));
+    }
+    TWPDisplayedPage r;
+    TWPVirtPage* page = nullptr;
+    if (!GetDisplayedPage(pageIndex, r, page)) return false;
+    TWPVirtPage* imagePage = page;
+    int32_t dx = 0, dy = 0;
+    if (placedBlock) {
+        int32_t bx = 0, by = 0;
+        imagePage = PlacedPageOf(*block);
+        if (!imagePage || !page->GetBlockPosition(block, bx, by)) return false;
+        dx = bx - imagePage->LeftPx, dy = by - imagePage->TopPx;
+    }
+    const TWPVirtPageImage* image = imagePage->FindObjectImage(textObject);
+    if (!image) return false;
+    // An image placed at its own position on the page is drawn without the placement's offset.
+    if (image->WrapFlags & wpwrap::Moved) dx = dy = 0;
+    const double s = ScreenResolution, z = ZoomFactor;
+    x = PageToWindowX(r, *page, image->X + dx);
+    y = PageToWindowY(r, *page, image->Y + dy);
+    width = Scaled(image->Width, s, z, page->ResX);
+    height = Scaled(image->Height, s, z, page->ResY);
+    return true;
 }
 
 bool TWPRTFEnginePaint::GetPageStartPosition(int32_t pageIndex, TParagraph*& par, int32_t& pos)

@@ -158,6 +158,11 @@ public:
     // Kind 0: the text block of the page; 1 its header, 2 its footer. Nil when none.
     TWPRTFDataBlock* GetPageBlock(uint8_t kind, int32_t pageIndex);
     bool BlockPlacementPosition(int32_t pageIndex, TWPRTFDataBlock* block, int32_t& x, int32_t& y);
+    // The window rectangle of a floating object's image on its displayed page (pageIndex is
+    // used for an object of the header or footer the cursor is in, else the page is found);
+    // False when the page shows no image of it.
+    bool GetObjectRect(TWPTextObj* textObject, int32_t pageIndex, int32_t& height, int32_t& width, int32_t& y,
+                       int32_t& x);
     bool GetPageStartPosition(int32_t pageIndex, TParagraph*& par, int32_t& pos);
     bool GetPageEndPosition(int32_t pageIndex, TParagraph*& par, int32_t& pos);
     // The document point (flag 2: window point) of a position; flag 1 adds the line's SpaceAbove.

@@ -595,7 +595,7 @@ void TWPLinePainter::PaintObject(int32_t pos)
             PaintEmbeddedObject(*paintObject, c, TRect(s_.CurrentX, top, s_.CurrentX + w, top + h),
                                 ObjectPaintModes(s_.PaintModes), resX);
         PaintObjectSelection(engine_, *paintObject, c, TRect(s_.CurrentX, top, s_.CurrentX + w, top + h), s_.PaintModes,
-                             resX);
+                             resX, s_.DisplayIndex);
         return;
     }
     if (text.empty() || s_.CharInfo.Hidden || HasPaintMode(s_.PaintModes, wppNoTextAtAll)) return;

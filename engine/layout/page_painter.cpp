@@ -122,7 +122,7 @@ void PaintImages(TWPRTFEnginePaint& engine, TWPPagePaintState& state, TWPVirtPag
             PaintEmbeddedObject(obj, *state.Canvas, TRect(x, y, x + image->Width, y + image->Height),
                                 ObjectPaintModes(state.PaintModes), page.ResX);
         PaintObjectSelection(engine, obj, *state.Canvas, TRect(x, y, x + image->Width, y + image->Height),
-                             state.PaintModes, page.ResX);
+                             state.PaintModes, page.ResX, state.DisplayIndex);
     }
 }
 
@@ -252,6 +252,7 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
     state.DestX = x;
     state.DestWidth = w;
     state.HideSideMargins = (options & wpdisp::HideSideMargins) != 0;
+    state.DisplayIndex = desk ? dispIndex : -1;
     state.OnePixel = std::max(1, pageResY / sr);
     // Misspellings are marked on the desk only.
     state.ShowSpellMarks = desk && !(ViewOptions() & wpview::DisableMisspellMarkers);
@@ -449,6 +450,7 @@ void TWPRTFEnginePaint::PaintPages(TCanvas& canvas, int32_t width, int32_t heigh
     if (view & wpview::DrawPageMarginLines) add(wppShowMargins);
     if (LayoutMode == wplayLayout) add(wppNoHeaderFooter);
     OpaqueSelectionPainted = false;
+    SizerPageIndex = -1;  // the handles are recorded again as the pages are painted
     const bool gapModes = LayoutMode == wplayPageGap || LayoutMode == wplayExtendedPageGap;
     for (int32_t i = 0; i < DisplayedPageCount(); ++i) {
         const TWPDisplayedPage r = DisplayedPages[size_t(i)];

@@ -3,6 +3,8 @@
 // keystroke, and the word check while typing.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "engine/model/cursor_engine.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/engine_tables.h"
+#include "engine/model/image_object.h"
 #include "layout_test_support.h"
 
 namespace ov {
@@ -296,6 +299,92 @@ TEST(InteractionTest, ShowCursorScrollsACaretBelowTheWindowByTheMargin)
     EXPECT_EQ(y2, e.d.engine->VisibleHeight * 2 / 3);
     // Already visible: nothing moves.
     EXPECT_FALSE(e.d.engine->ScrollToPosition(last, 0, false, 100, nullptr));
+}
+
+// A picture floating on the page at (relX, relY) twips, widthTW x heightTW.
+TWPTextObj* FloatingPicture(LayoutDoc& d, TParagraph& p, int32_t relX, int32_t relY, int32_t widthTW, int32_t heightTW)
+{
+    std::ifstream in(std::string(OV_TEST_DATA) + "/pictures/picture.jpg", std::ios::binary);
+    EXPECT_TRUE(in.good());
+    auto image = std::make_shared<TWPOImage>(d.doc);
+    image->FormatName = "JPG";
+    const std::string bytes {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(image->LoadGraphicFromStream(bytes));
+    TWPTextObj* obj = InsertNewTextObj(p, 0, wpobjImage, false, false, 0);
+    obj->SetEmbeddedObject(image);
+    obj->SetWidth(widthTW);
+    obj->SetHeight(heightTW);
+    obj->Mode |= wpobjmode::RelativeToPage;
+    obj->SetRelX(relX);
+    obj->SetRelY(relY);
+    obj->SetWrap(3);
+    return obj;
+}
+
+TEST(InteractionTest, HandlesOfASelectedPictureAreHitWhereTheyWerePainted)
+{
+    Editor e(wplayFullLayout, 1);
+    e.d.engine->EditOptions |= wpedit::wpObjectSelecting | wpedit::wpObjectResizingKeepRatio |
+        wpedit::wpObjectResizingWidth | wpedit::wpObjectResizingHeight;
+    e.d.Par(u"Tekst przed obrazem");
+    TParagraph* q = e.d.Par(u"Obraz");
+    // 600 x 300 layout pixels at (833, 1250) on the page: 96 x 48 window pixels at (133, 200).
+    TWPTextObj* picture = FloatingPicture(e.d, *q, 2000, 3000, 1440, 720);
+    e.d.engine->TopOffset = 40;
+    e.Show();
+    const TWPDisplayedPage& r = e.d.engine->DisplayedPages[0];
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(e.d.engine->GetObjectRect(picture, -1, h, w, y, x));
+    EXPECT_EQ(TRect(x, y, x + w, y + h),
+              TRect(r.Left + 133, r.Top + 200 - e.d.engine->TopOffset, r.Left + 133 + 96,
+                    r.Top + 200 - e.d.engine->TopOffset + 48));
+    int32_t nx = 0, ny = 0, nw = 0, nh = 0;
+    EXPECT_FALSE(e.d.engine->GetObjectRect(nullptr, -1, nh, nw, ny, nx));
+
+    // Nothing is recorded before the picture is painted selected.
+    e.Cursor().SelectedObject = picture;
+    TRecordingCanvas window(96, 96, {1000, 700});
+    EXPECT_EQ(e.d.engine->SizerPageIndex, -1);
+    e.d.engine->PaintPages(window, 1000, 700, 2);
+    ASSERT_EQ(e.d.engine->SizerPageIndex, 0);
+    EXPECT_EQ(e.d.engine->SizerRects[4], TRect(1377, 1494, 1433, 1550));  // the bottom-right corner
+
+    // Each handle's centre: its number and the area code that says which sides it moves.
+    struct Case {
+        int32_t handle;
+        uint16_t area;
+    };
+    const Case cases[] = {{1, 1}, {2, 256}, {3, 2}, {4, 128}, {5, 10}, {6, 256}, {7, 9}, {8, 128}};
+    for (const Case& c : cases) {
+        const TRect& s = e.d.engine->SizerRects[c.handle - 1];
+        int32_t hx = (s.Left + s.Right) / 2 * 96 / 600 + r.Left - e.d.engine->LeftOffset;
+        int32_t hy = (s.Top + s.Bottom) / 2 * 96 / 600 + r.Top - e.d.engine->TopOffset;
+        ASSERT_EQ(e.d.engine->ScreenToPage(hx, hy, false), 0);
+        int32_t sizer = 0, pos = 0;
+        TWPTextObj* object = nullptr;
+        uint16_t area = 0;
+        TParagraph* par = nullptr;
+        TWPRTFDataBlock* block = nullptr;
+        EXPECT_FALSE(e.d.engine->GetPositionAtXY(0, hx, 0, true, sizer, object, area, pos, par, block, hy));
+        EXPECT_EQ(sizer, c.handle);
+        EXPECT_EQ(area, c.area) << "handle " << c.handle;
+        EXPECT_EQ(object, picture);
+    }
+    // The middle of the picture is the picture, not a handle.
+    int32_t mx = x + w / 2, my = y + h / 2;
+    ASSERT_EQ(e.d.engine->ScreenToPage(mx, my, false), 0);
+    int32_t sizer = 0, pos = 0;
+    TWPTextObj* object = nullptr;
+    uint16_t area = 0;
+    TParagraph* par = nullptr;
+    TWPRTFDataBlock* block = nullptr;
+    e.d.engine->GetPositionAtXY(0, mx, 0, true, sizer, object, area, pos, par, block, my);
+    EXPECT_EQ(sizer, 0);
+    EXPECT_EQ(object, picture);
+    // Once the picture is painted unselected, its handles are gone.
+    e.Cursor().SelectedObject = nullptr;
+    e.d.engine->PaintPages(window, 1000, 700, 2);
+    EXPECT_EQ(e.d.engine->SizerPageIndex, -1);
 }
 
 // The index-th paragraph of the body in tree order.
