@@ -92,15 +92,14 @@ int32_t TWPRTFEnginePaint::FindPageOfPosition(TParagraph* par, int32_t pos)
     if (n == 0) return -1;
     const int32_t first = std::clamp(MousePageIndex, 0, n - 1);
     const auto& pages = PagesOf(*active).Pages;
-    TWPVirtPage* placed = PlacedPageOf(*block);
     for (int32_t k = 0; k < n; ++k) {
         const int32_t i = (first + k) % n;
         const int32_t nr = DisplayedPages[size_t(i)].PageNr;
         if (nr < 1 || nr > int32_t(pages.size())) continue;
         int32_t bx = 0, by = 0;
         if (pages[size_t(nr - 1)]->GetBlockPosition(block, bx, by)) {
-            BlockOffsetX = bx - (placed ? placed->LeftPx : 0);
-            BlockOffsetY = by - (placed ? placed->TopPx : 0);
+            BlockOffsetX = bx;
+            BlockOffsetY = by;
             return i;
         }
     }
@@ -137,7 +136,7 @@ bool TWPRTFEnginePaint::GetPositionRect(TParagraph* par, int32_t pos, bool atLin
         if (!block || !page->GetBlockPosition(block, bx, by)) return false;
         linePage = PlacedPageOf(*block);
         if (!linePage) return false;
-        dx = bx - linePage->LeftPx, dy = by - linePage->TopPx;
+        dx = bx, dy = by;
     }
     const int32_t n = par->CharCount();
     if (lineIndex < 0) lineIndex = pos >= n ? par->LastLineIndex() : par->LineOfPos(pos, atLineEnd);
@@ -302,7 +301,7 @@ bool TWPRTFEnginePaint::GetPositionAtXY(int32_t pageIndex, int32_t x, uint8_t fl
             chosen = under && IsHeaderFooterBlock(under) && IsHeaderFooterBlock(cursorBlock) ? under : cursorBlock;
         int32_t bx = 0, by = 0;
         if (chosen && page->GetBlockPosition(chosen, bx, by) && (own = PlacedPageOf(*chosen)) != nullptr) {
-            ox = bx - own->LeftPx, oy = by - own->TopPx;
+            ox = bx, oy = by;
         } else {
             chosen = nullptr;
             own = nullptr;
@@ -373,7 +372,7 @@ bool TWPRTFEnginePaint::GetPositionAtXY(int32_t pageIndex, int32_t x, uint8_t fl
         TWPRTFDataBlock* under = page->FindBlockAt(bx, by);
         TWPVirtPage* underPage = under && under == cursorBlock ? PlacedPageOf(*under) : nullptr;
         if (!underPage) return false;
-        lx = bx + underPage->LeftPx, ly = by + underPage->TopPx;
+        lx = bx, ly = by;
         if (!object) {
             if (TWPVirtPageImage* img = underPage->FindImageAt(lx, ly)) object = img->TextObj;
         }
@@ -536,7 +535,7 @@ bool TWPRTFEnginePaint::GetObjectRect(TWPTextObj* textObject, int32_t pageIndex,
         int32_t bx = 0, by = 0;
         imagePage = PlacedPageOf(*block);
         if (!imagePage || !page->GetBlockPosition(block, bx, by)) return false;
-        dx = bx - imagePage->LeftPx, dy = by - imagePage->TopPx;
+        dx = bx, dy = by;
     }
     const TWPVirtPageImage* image = imagePage->FindObjectImage(textObject);
     if (!image) return false;

@@ -272,7 +272,9 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
                 if (!placed) continue;
                 state.InPlacement = true;
                 state.GrayText = desk && HasPaintMode(modes, wppGrayHeaderFooter);
-                const int32_t dx = pl.X - placed->LeftPx, dy = pl.Y - placed->TopPx;
+                // The block's own page is laid out from its top edge with the page's side
+                // margins: the placement's position is the shift onto this page.
+                const int32_t dx = pl.X, dy = pl.Y;
                 PaintImages(*this, state, *placed, dx, dy, true);
                 PaintLinesOf(*this, state, *placed, dx, dy);
                 PaintImages(*this, state, *placed, dx, dy, false);

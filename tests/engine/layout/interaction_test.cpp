@@ -387,6 +387,72 @@ TEST(InteractionTest, HandlesOfASelectedPictureAreHitWhereTheyWerePainted)
     EXPECT_EQ(e.d.engine->SizerPageIndex, -1);
 }
 
+TEST(InteractionTest, APictureInTheHeaderIsFoundOnThePageThatShowsIt)
+{
+    Editor e(wplayFullLayout, 1);
+    TWPRTFDataBlock* header = e.d.doc->AddBlock(wpIsHeader, wpraOnAllPages, "");
+    TParagraph* hp = header->GetFirstPar();
+    hp->AppendText(u"Nagłówek", 0);
+    TWPTextObj* picture = FloatingPicture(e.d, *hp, 3000, 0, 720, 360);
+    picture->Mode = (picture->Mode & ~wpobjmode::RelativeToPage) | wpobjmode::RelativeToPar;
+    hp->IncludeState(wpps::NeedsReformat);
+    for (int i = 0; i < 40; ++i) e.d.Par(Words(40, u"strona"));
+    e.Show();
+    ASSERT_GE(e.d.engine->DisplayedPageCount(), 2);
+    e.Cursor().SetActiveBlock(header);
+    e.Caret(hp, 0);
+    // The header stands at the left margin (125 pixels), its top at the header margin (720
+    // twips: 48 pixels), on the page that shows it.
+    {
+        int32_t cx = 0, cy = 0, cw = 0, ch = 0;
+        e.d.engine->GetCaretRect(cx, cy, cw, ch);
+        const TWPDisplayedPage& r = e.d.engine->DisplayedPages[size_t(e.d.engine->FindPageOfPosition(hp, 0))];
+        EXPECT_EQ(cx, r.Left + 125);
+        EXPECT_NEAR(cy, r.Top + 48, 2);
+    }
+    // The painter puts it there too: at the margin, below the page's top edge (layout pixels).
+    {
+        TRecordingCanvas window(96, 96, {1000, 700});
+        e.d.engine->PaintPages(window, 1000, 700, 2);
+        const std::string log = window.LogText();
+        const size_t at = log.find("\"Nagłówek\"");
+        ASSERT_NE(at, std::string::npos);
+        const size_t start = log.rfind("ExtTextOut ", at);
+        EXPECT_EQ(log.substr(start, 15), "ExtTextOut 783,") << log.substr(start, at - start);
+    }
+    // The header's own page index says nothing: the page asked for is taken.
+    int32_t x1 = 0, y1 = 0, w = 0, h = 0, x2 = 0, y2 = 0;
+    ASSERT_TRUE(e.d.engine->GetObjectRect(picture, 0, h, w, y1, x1));
+    ASSERT_TRUE(e.d.engine->GetObjectRect(picture, 1, h, w, y2, x2));
+    EXPECT_EQ(w, 48);
+    EXPECT_EQ(h, 24);
+    const TWPDisplayedPage& first = e.d.engine->DisplayedPages[0];
+    const TWPDisplayedPage& second = e.d.engine->DisplayedPages[1];
+    EXPECT_EQ(y2 - y1, second.Top - first.Top);
+    EXPECT_EQ(x2 - x1, second.Left - first.Left);
+    // Inside the header, on the second page, the hit test finds the picture and the header's text.
+    e.d.engine->TopOffset = second.Top - 50;
+    ASSERT_TRUE(e.d.engine->GetObjectRect(picture, 1, h, w, y2, x2));
+    const int32_t top = e.d.engine->TopOffset;
+    int32_t px = x2 + w / 2, py = y2 + h / 2;
+    ASSERT_EQ(e.d.engine->ScreenToPage(px, py, false), 1);
+    int32_t sizer = 0, pos = 0;
+    TWPTextObj* object = nullptr;
+    uint16_t area = 0;
+    TParagraph* par = nullptr;
+    TWPRTFDataBlock* block = nullptr;
+    ASSERT_TRUE(e.d.engine->GetPositionAtXY(1, px, 0, true, sizer, object, area, pos, par, block, py));
+    EXPECT_EQ(object, picture);
+    EXPECT_EQ(block, header);
+    // With the cursor back in the body the header's picture is not the body's.
+    e.Cursor().SetActiveBlock(e.d.body);
+    e.d.engine->TopOffset = top;
+    px = x2 + w / 2, py = y2 + h / 2;
+    ASSERT_EQ(e.d.engine->ScreenToPage(px, py, false), 1);
+    e.d.engine->GetPositionAtXY(1, px, 0, true, sizer, object, area, pos, par, block, py);
+    EXPECT_NE(object, picture);
+}
+
 // The index-th paragraph of the body in tree order.
 TParagraph* ParAt(Editor& e, int index)
 {
