@@ -202,17 +202,25 @@ int32_t TWPRTFEnginePaint::ScreenToPage(int32_t& x, int32_t& y, bool nearest)
     const int32_t n = DisplayedPageCount();
     if (n == 0) return -1;
     const bool aboveFirst = dy < DisplayedPages[0].Bottom && dy < DisplayedPages[0].Top;
-    int32_t found = -1, firstBelow = -1, lastSpan = -1;
-    for (int32_t i = 0; i < n; ++i) {
+    // The table is arranged in rows from the top: pages of one row share their top, and a row
+    // ends above the next one. The row at the point is the last one starting at or above it.
+    const auto begin = DisplayedPages.begin();
+    const int32_t below = int32_t(std::upper_bound(begin, DisplayedPages.end(), dy,
+                                                   [](int32_t v, const TWPDisplayedPage& r) { return v < r.Top; }) -
+                                  begin);
+    int32_t rowStart = below;
+    while (rowStart > 0 && DisplayedPages[size_t(rowStart - 1)].Top == DisplayedPages[size_t(below - 1)].Top)
+        --rowStart;
+    int32_t found = -1, lastSpan = -1;
+    const int32_t firstBelow = below < n ? below : -1;
+    for (int32_t i = rowStart; i < below; ++i) {
         const TWPDisplayedPage& r = DisplayedPages[size_t(i)];
-        if (r.Top <= dy && dy < r.Bottom) {
+        if (dy < r.Bottom) {
             lastSpan = i;
             if (LayoutMode < wplayPageGap || (r.Left <= dx && dx < r.Right)) {
                 found = i;
                 break;
             }
-        } else if (firstBelow < 0 && r.Top > dy) {
-            firstBelow = i;
         }
     }
     if (found < 0) {

@@ -3,6 +3,7 @@
 // keystroke, and the word check while typing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -299,6 +300,56 @@ TEST(InteractionTest, ShowCursorScrollsACaretBelowTheWindowByTheMargin)
     EXPECT_EQ(y2, e.d.engine->VisibleHeight * 2 / 3);
     // Already visible: nothing moves.
     EXPECT_FALSE(e.d.engine->ScrollToPosition(last, 0, false, 100, nullptr));
+}
+
+TEST(InteractionTest, PointsFindTheirPageInRowsOfPages)
+{
+    Editor e(wplayFullLayout, 1);
+    e.d.engine->PageColumns = 2;
+    for (int i = 0; i < 260; ++i) e.d.Par(Words(12, u"rząd"));
+    e.Show();
+    ASSERT_GE(e.d.engine->DisplayedPageCount(), 5);
+    const auto& pages = e.d.engine->DisplayedPages;
+    ASSERT_EQ(pages[0].Top, pages[1].Top);  // two pages a row
+    ASSERT_GT(pages[2].Top, pages[1].Bottom);
+    e.d.engine->TopOffset = 0;
+    const int32_t last = e.d.engine->DisplayedPageCount() - 1;
+    struct Case {
+        const char* what;
+        int32_t x, y;  // document pixels
+        bool nearest;
+        int32_t page;
+    };
+    const Case cases[] = {
+        {"centre of page 1", (pages[0].Left + pages[0].Right) / 2, (pages[0].Top + pages[0].Bottom) / 2, false, 0},
+        {"centre of page 2", (pages[1].Left + pages[1].Right) / 2, pages[1].Top + 5, false, 1},
+        {"centre of page 4", (pages[3].Left + pages[3].Right) / 2, pages[3].Bottom - 1, false, 3},
+        {"top-left corner of page 5", pages[4].Left, pages[4].Top, false, 4},
+        {"between two pages of a row", pages[0].Right + 1, pages[0].Top + 10, false, -1},
+        {"between two pages of a row, nearest", pages[0].Right + 1, pages[0].Top + 10, true, 1},
+        {"right of a row, nearest", pages[1].Right + 5, pages[1].Top + 10, true, 1},
+        {"in the gap below a row", pages[2].Left + 10, pages[2].Top - 1, false, -1},
+        {"in the gap below a row, nearest", pages[2].Left + 10, pages[2].Top - 1, true, 2},
+        {"above the first page, nearest", pages[0].Left + 10, pages[0].Top - 2, true, 0},
+        {"below the last page, nearest", pages[size_t(last)].Left + 10, pages[size_t(last)].Bottom + 50, true, last},
+    };
+    for (const Case& c : cases) {
+        int32_t x = c.x, y = c.y;
+        EXPECT_EQ(e.d.engine->ScreenToPage(x, y, c.nearest), c.page) << c.what;
+        if (c.page >= 0) {
+            // Twips from that page's corner.
+            EXPECT_EQ(x, int32_t(std::lround((c.x - pages[size_t(c.page)].Left) * 15.0))) << c.what;
+            EXPECT_EQ(y, int32_t(std::lround((c.y - pages[size_t(c.page)].Top) * 15.0))) << c.what;
+        }
+    }
+    // One page a row: a point right of a page still hits it.
+    Editor n(wplayNormal, 1);
+    for (int i = 0; i < 120; ++i) n.d.Par(Words(12, u"rząd"));
+    n.Show();
+    ASSERT_GE(n.d.engine->DisplayedPageCount(), 2);
+    const TWPDisplayedPage& second = n.d.engine->DisplayedPages[1];
+    int32_t x = second.Right + 40, y = second.Top + 3 - n.d.engine->TopOffset;
+    EXPECT_EQ(n.d.engine->ScreenToPage(x, y, false), 1);
 }
 
 // A picture floating on the page at (relX, relY) twips, widthTW x heightTW.
