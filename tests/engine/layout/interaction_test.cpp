@@ -15,6 +15,7 @@
 #include "engine/model/engine_tables.h"
 #include "engine/model/image_object.h"
 #include "layout_test_support.h"
+#include "platform/core/unicode.h"
 
 namespace ov {
 namespace {
@@ -555,6 +556,173 @@ TEST(InteractionTest, TypedChunksReturnBackspaceAndDeleteWithUndo)
     // A line feed stays a character of its chunk.
     ExpectStep(e, 0, 1, "q\nr", u"xq\nrabcdydrugi\n");
     EXPECT_EQ(e.Cursor().CaretPos(), 4);
+}
+
+// The body's tree in one line: tables "T", rows "R" (with "|" for a page break before), band
+// paragraphs "G"/"B" and the text of the others.
+std::string Tree(Editor& e)
+{
+    std::string s;
+    for (TParagraph* p = e.d.body->PeekFirstPar(); p; p = p->NextInTree()) {
+        if (!s.empty()) s += ' ';
+        const uint8_t type = p->ParagraphType();
+        if (type == wpptTable)
+            s += 'T';
+        else if (type == wpptRow)
+            s += 'R';
+        else if (type == wpptGroup)
+            s += 'G';
+        else if (type > wpptGroup && type <= wpptFooter)
+            s += 'B';
+        else
+            s += '"' + Utf16ToUtf8(p->Text()) + '"';
+        if (p->HasOwnState(wpps::PageBreak)) s += '|';
+    }
+    return s;
+}
+
+// One keystroke with the caret placed as is (rows and bands included): the tree after it, the
+// tree before it again after undo.
+void ExpectTreeStep(Editor& e, TParagraph* par, int32_t pos, const std::string& keys, const std::string& after)
+{
+    const std::string before = Tree(e);
+    e.Cursor().PlaceCaret(par, pos);
+    e.d.doc->StartNewUndoStep();
+    e.Type(keys);
+    EXPECT_EQ(Tree(e), after) << "keys " << int(keys[0]);
+    ASSERT_TRUE(e.d.doc->Undo());
+    EXPECT_EQ(Tree(e), before) << "undo of " << int(keys[0]);
+}
+
+// The index-th row of the body in tree order (undo replaces restored paragraphs).
+TParagraph* RowAt(Editor& e, int index)
+{
+    for (TParagraph* p = e.d.body->PeekFirstPar(); p; p = p->NextInTree())
+        if (p->ParagraphType() == wpptRow && index-- == 0) return p;
+    return nullptr;
+}
+
+TEST(InteractionTest, ReturnAtARowsEndAddsARowOrSplitsTheTable)
+{
+    Editor e;
+    e.d.engine->EditOptions |= wpedit::wpActivateUndo;
+    e.d.Par(u"x");
+    MakeTable(e.d, 3, 2, {u"a", u"b", u"c", u"d", u"e", u"f"});
+    e.d.Par(u"y");
+    e.Show();
+    const std::string table = "\"x\" T R \"a\" \"b\" R \"c\" \"d\" R \"e\" \"f\" \"y\"";
+    ASSERT_EQ(Tree(e), table);
+    // An empty copy of the row after it, the caret in its first cell; a form feed also breaks the page.
+    ExpectTreeStep(e, RowAt(e, 0), 0, "\r", "\"x\" T R \"a\" \"b\" R \"\" \"\" R \"c\" \"d\" R \"e\" \"f\" \"y\"");
+    ExpectTreeStep(e, RowAt(e, 1), 0, "\f", "\"x\" T R \"a\" \"b\" R \"c\" \"d\" R| \"\" \"\" R \"e\" \"f\" \"y\"");
+    e.Cursor().PlaceCaret(RowAt(e, 0), 0);
+    e.Type("\r");
+    EXPECT_EQ(e.Cursor().CaretPar(), RowAt(e, 0)->Next()->FirstCell());
+    ASSERT_TRUE(e.d.doc->Undo());
+    // With the option the table breaks after the row: the rows after it make a second table.
+    e.d.engine->EditOptions |= 1u << wpBreakTableOnReturnInRow;
+    ExpectTreeStep(e, RowAt(e, 0), 0, "\r", "\"x\" T R \"a\" \"b\" T R \"c\" \"d\" R \"e\" \"f\" \"y\"");
+    // The last row has none after it: a copy follows it.
+    ExpectTreeStep(e, RowAt(e, 2), 0, "\r", "\"x\" T R \"a\" \"b\" R \"c\" \"d\" R \"e\" \"f\" R \"\" \"\" \"y\"");
+    EXPECT_EQ(Tree(e), table);
+}
+
+TEST(InteractionTest, ReturnAndDeleteAtReportBands)
+{
+    Editor e;
+    e.d.engine->EditOptions |= wpedit::wpActivateUndo;
+    TParagraph* group = e.d.Par(u"");
+    group->SetParagraphType(wpptGroup);
+    auto* band = new TParagraph(e.d.body, e.d.doc->Props());
+    band->SetParagraphType(wpptData);
+    group->AppendChild(band);
+    auto* blank = new TParagraph(e.d.body, e.d.doc->Props());
+    group->AppendChild(blank);
+    e.Show();
+    ASSERT_EQ(Tree(e), "G B \"\"");
+    // Undo may bring back copies of the paragraphs: they are looked up again for each step.
+    auto groupPar = [&] {
+        TParagraph* p = e.d.body->PeekFirstPar();
+        while (p && p->ParagraphType() != wpptGroup) p = p->NextInTree();
+        return p;
+    };
+    // Return on a group that starts the text: a paragraph before it.
+    ExpectTreeStep(e, groupPar(), 0, "\r", "\"\" G B \"\"");
+    // Delete in an empty band: the blank paragraph after it goes, the band stays.
+    ExpectTreeStep(e, groupPar()->FirstChild(), 0, "\x7f", "G B");
+    // Delete at the end of the text in an empty paragraph of the group: it goes.
+    ExpectTreeStep(e, groupPar()->FirstChild()->Next(), 0, "\x7f", "G B");
+    // The document's paragraph query may refuse the deletion.
+    e.d.doc->OnAskParagraph = [](TParagraph&, uint8_t type) { return type != wpptData; };
+    const std::string before = Tree(e);
+    e.Cursor().PlaceCaret(groupPar()->FirstChild(), 0);
+    e.Type("\x7f");
+    EXPECT_EQ(Tree(e), before);
+}
+
+TEST(InteractionTest, DeleteAtAParagraphsEndRemovesItsBreakAfterFirst)
+{
+    Editor e;
+    e.d.engine->EditOptions |= wpedit::wpActivateUndo;
+    TParagraph* a = e.d.Par(u"ab");
+    e.d.Par(u"cd");
+    e.Show();
+    a->SetOwnState(3, true);
+    e.Cursor().PlaceCaret(a, 2);
+    e.d.doc->StartNewUndoStep();
+    e.Type("\x7f");
+    EXPECT_FALSE(a->HasOwnState(3));
+    EXPECT_EQ(e.Text(), u"ab\ncd\n");
+    ASSERT_TRUE(e.d.doc->Undo());
+    EXPECT_TRUE(a->HasOwnState(3));
+    e.Cursor().PlaceCaret(a, 2);
+    e.Type("\x7f\x7f");
+    EXPECT_EQ(e.Text(), u"abcd\n");
+}
+
+TEST(InteractionTest, TheEndOfAProtectedParagraph)
+{
+    // The protected "abc" ends the text (where text may be added) or stands before "wolny";
+    // keys empty: the Delete key's work at the caret is asked for directly.
+    struct Case {
+        const char* what;
+        bool protectedLast;
+        TProtectProp props;
+        const char* keys;
+        bool allowQuery;
+        std::u16string after;
+    };
+    const TProtectProp atEnd = ProtectBit(wpprotect::ppProtected) | ProtectBit(wpprotect::ppAllowEditAtTextEnd);
+    const TProtectProp notAfter = atEnd | ProtectBit(wpprotect::ppNoEditAfterProtection);
+    const Case cases[] = {
+        {"typing after protected text at the end", true, atEnd, "x", true, u"wolny\nabcx\n"},
+        {"typing after it, not allowed", true, notAfter, "x", true, u"wolny\nabc\n"},
+        {"Return after it", true, atEnd, "\r", true, u"wolny\nabc\n\n"},
+        {"Return after it, not allowed", true, notAfter, "\r", true, u"wolny\nabc\n"},
+        {"Return inside the text", false, ProtectBit(wpprotect::ppProtected), "\r", true, u"abc\nwolny\n"},
+        {"Return between protected paragraphs", false,
+         ProtectBit(wpprotect::ppProtected) | ProtectBit(wpprotect::ppInsertBetweenProtectedPar), "\r", true,
+         u"abc\n\nwolny\n"},
+        {"joining the next paragraph", false, atEnd, "", true, u"abcwolny\n"},
+        {"joining it, not allowed", false, notAfter, "", true, u"abc\nwolny\n"},
+        {"joining it, refused by the paragraph query", false, atEnd, "", false, u"abc\nwolny\n"},
+    };
+    for (const Case& c : cases) {
+        Editor e;
+        if (c.protectedLast) e.d.Par(u"wolny");
+        TParagraph* p = e.d.Par(u"abc", e.d.Word(0, StyleBit(afsProtected)));
+        if (!c.protectedLast) e.d.Par(u"wolny");
+        e.Show();
+        e.d.engine->ProtectedProp = c.props;
+        if (!c.allowQuery) e.d.doc->OnAskParagraph = [](TParagraph&, uint8_t) { return false; };
+        e.Caret(p, 3);
+        bool changed = false;
+        if (*c.keys)
+            e.Type(c.keys);
+        else
+            EXPECT_EQ(e.d.engine->DeleteCharAtCursor(changed), c.after == u"abcwolny\n") << c.what;
+        EXPECT_EQ(e.Text(), c.after) << c.what;
+    }
 }
 
 TEST(InteractionTest, ProtectedTextRefusesTypingAndTheCaretStays)
