@@ -7,6 +7,7 @@
 #include "engine/layout/block_pages.h"
 #include "engine/layout/engine_paint.h"
 #include "engine/layout/interaction_support.h"
+#include "engine/model/attr_table.h"
 #include "engine/model/cursor_engine.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/engine_tables.h"
@@ -699,6 +700,7 @@ void TWPRTFEnginePaint::GetCaretRect(int32_t& x, int32_t& y, int32_t& width, int
     TWPRTFDataCursor& cursor = Cur();
     TParagraph* par = cursor.CaretPar();
     if (par && GetPositionRect(par, cursor.CaretPos(), cursor.AtLineEnd, -1, -1, true, height, width, y, x)) {
+        if (CaretPageIndex >= 0) cursor.PageIndex = CaretPageIndex;
         if (par->ParagraphType() == wpptRow) {
             width = height;
         } else {
@@ -727,7 +729,7 @@ void TWPRTFEnginePaint::ShowCursor()
 }
 
 bool TWPRTFEnginePaint::ScrollToPosition(TParagraph* par, int32_t pos, bool forceTop, int32_t margin,
-                                         TWPTextObj* /*object*/)
+                                         TWPTextObj* object)
 {
     if (!par || BlockOfPar(par) != Cur().GetActiveBlock()) return false;
     int32_t x = 0, y = 0, pageIndex = -1, h = 0, w = 0;
@@ -735,6 +737,16 @@ bool TWPRTFEnginePaint::ScrollToPosition(TParagraph* par, int32_t pos, bool forc
     // The caret's height decides whether its bottom is visible.
     int32_t wx = 0, wy = 0;
     GetPositionRect(par, pos, false, pageIndex, -1, true, h, w, wy, wx);
+    // A selected picture placed on a page is shown from its corner.
+    int32_t ox = 0, oy = 0, ow = 0, oh = 0;
+    if (object && object->GetPositionMode() != 0 && BlockOfPar(object->ParentPar) == ActiveText() &&
+        GetObjectRect(object, -1, oh, ow, oy, ox)) {
+        x = ox + LeftOffset;
+        y = oy + TopOffset;
+    }
+    int32_t spaceBefore = 0;
+    if (par->GetOwnAttr(WPAT::SpaceBefore, spaceBefore) && spaceBefore > 0)
+        y += int32_t(std::lround(spaceBefore * ScreenResolution * ZoomFactor / 1440.0));
     const int32_t keepLeft = LeftOffset, keepTop = TopOffset;
     const double z = ZoomFactor;
     const int32_t lead = int32_t(std::lround(z * (LayoutMode < wplayPageGap ? 32 : 16)));
@@ -756,6 +768,36 @@ bool TWPRTFEnginePaint::ScrollToPosition(TParagraph* par, int32_t pos, bool forc
     if (LeftOffset == keepLeft && TopOffset == keepTop) return false;
     PaintCacheValid = false;
     Invalidate();
+    return true;
+}
+
+bool TWPRTFEnginePaint::SetHotStyleRange(TParagraph* first, TParagraph* last, int32_t flag, int32_t endPos,
+                                         int32_t startPos)
+{
+    TWPRTFDataCursor& cursor = Cur();
+    TWPRTFDataCursor::THotStyleRange& range = cursor.HotRange;
+    const bool stored = range.First != nullptr;
+    if (first && !last) {
+        last = first;
+        endPos = first->CharCount();
+    }
+    if (!first) {
+        if (!stored) return false;
+        range = {};
+        if (OnDeactivateHotStyle) OnDeactivateHotStyle(*this);
+    } else if (range.First == first && range.Last == last && range.StartPos == startPos && range.EndPos == endPos &&
+               range.Flag == flag) {
+        return true;
+    } else {
+        const int32_t mark = cursor.NextChangeNumber();
+        for (TParagraph* p = first; p; p = p->NextInTree()) {
+            p->HotMark = mark;
+            if (p == last) break;
+        }
+        range = {first, last, startPos, endPos, flag};
+        if (OnActivatingHotStyle) OnActivatingHotStyle(*this, first, startPos);
+    }
+    PaintCacheValid = false;
     return true;
 }
 

@@ -174,6 +174,11 @@ public:
     void GetCaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height);
     virtual void ShowCursor();
     bool ScrollToPosition(TParagraph* par, int32_t pos, bool forceTop, int32_t margin, TWPTextObj* object);
+    // The text under the mouse shown with its hot attributes, from (first, startPos) to (last,
+    // endPos); both nil clear it. False when there is no range to set or clear.
+    bool SetHotStyleRange(TParagraph* first, TParagraph* last, int32_t flag, int32_t endPos, int32_t startPos);
+    std::function<void(TWPRTFEnginePaint& sender, TParagraph* par, int32_t pos)> OnActivatingHotStyle;
+    std::function<void(TWPRTFEnginePaint& sender)> OnDeactivateHotStyle;
     int32_t CaretX = 0, CaretY = 0;
     int32_t CaretPageIndex = -1;
     int32_t MousePageIndex = 0;

@@ -505,6 +505,79 @@ TEST(InteractionTest, APictureInTheHeaderIsFoundOnThePageThatShowsIt)
     EXPECT_NE(object, picture);
 }
 
+TEST(InteractionTest, HotStyleRangeMarksItsParagraphsOnce)
+{
+    Editor e;
+    std::vector<TParagraph*> p;
+    for (int i = 0; i < 4; ++i) p.push_back(e.d.Par(u"link"));
+    e.Show();
+    std::vector<std::pair<TParagraph*, int32_t>> activated;
+    int deactivated = 0;
+    e.d.engine->OnActivatingHotStyle = [&](TWPRTFEnginePaint&, TParagraph* par, int32_t pos) {
+        activated.emplace_back(par, pos);
+    };
+    e.d.engine->OnDeactivateHotStyle = [&](TWPRTFEnginePaint&) { ++deactivated; };
+    TWPRTFDataCursor& c = e.Cursor();
+    EXPECT_FALSE(e.d.engine->SetHotStyleRange(nullptr, nullptr, 0, 0, 0));  // nothing to clear
+    ASSERT_TRUE(e.d.engine->SetHotStyleRange(p[0], p[2], 1, 3, 1));
+    const int32_t mark = c.ChangeNumber;
+    EXPECT_EQ(p[0]->HotMark, mark);
+    EXPECT_EQ(p[1]->HotMark, mark);
+    EXPECT_EQ(p[2]->HotMark, mark);
+    EXPECT_NE(p[3]->HotMark, mark);
+    ASSERT_EQ(activated.size(), 1u);
+    EXPECT_EQ(activated[0], std::make_pair(p[0], int32_t(1)));
+    // The same range again changes nothing.
+    EXPECT_TRUE(e.d.engine->SetHotStyleRange(p[0], p[2], 1, 3, 1));
+    EXPECT_EQ(c.ChangeNumber, mark);
+    EXPECT_EQ(activated.size(), 1u);
+    // A first paragraph alone is the whole of it.
+    ASSERT_TRUE(e.d.engine->SetHotStyleRange(p[3], nullptr, 0, 0, 0));
+    EXPECT_EQ(p[3]->HotMark, c.ChangeNumber);
+    EXPECT_EQ(c.HotRange.Last, p[3]);
+    EXPECT_EQ(c.HotRange.EndPos, 4);
+    EXPECT_EQ(activated.size(), 2u);
+    // Clearing it tells the host once.
+    EXPECT_TRUE(e.d.engine->SetHotStyleRange(nullptr, nullptr, 0, 0, 0));
+    EXPECT_EQ(deactivated, 1);
+    EXPECT_EQ(c.HotRange.First, nullptr);
+    EXPECT_FALSE(e.d.engine->SetHotStyleRange(nullptr, nullptr, 0, 0, 0));
+    EXPECT_EQ(deactivated, 1);
+}
+
+TEST(InteractionTest, TheCaretsPageAndScrollingToPicturesAndSpaceBefore)
+{
+    Editor e;
+    for (int i = 0; i < 60; ++i) e.d.Par(Words(20, u"akapit"));
+    TParagraph* spaced = e.d.Par(u"odstęp");
+    spaced->SetAttr(WPAT::SpaceBefore, 1440);  // an inch: 96 pixels
+    for (int i = 0; i < 60; ++i) e.d.Par(Words(20, u"akapit"));
+    TParagraph* anchor = e.d.body->GetFirstPar();
+    // A picture near the foot of the first page, anchored in its first paragraph.
+    TWPTextObj* picture = FloatingPicture(e.d, *anchor, 2000, 14000, 720, 360);
+    e.Show();
+    ASSERT_GE(e.d.engine->DisplayedPageCount(), 2);
+    TWPRTFDataCursor& c = e.Cursor();
+    // The caret's page is kept in the cursor.
+    e.Caret(spaced, 0);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    e.d.engine->GetCaretRect(x, y, w, h);
+    EXPECT_EQ(c.PageIndex, e.d.PageOfLine(spaced, 0));
+    // Scrolling to the top: the target is the caret less nothing, plus the paragraph's own space before.
+    int32_t py = 0, px = 0, page = -1;
+    ASSERT_TRUE(e.d.engine->GetPositionInPageWindow(nullptr, spaced, 0, py, px, page, 0));
+    e.d.engine->ScrollToPosition(spaced, 0, true, 0, nullptr);
+    EXPECT_EQ(e.d.engine->TopOffset, py + 96);
+    // A selected picture is shown from its corner, not from its anchor's caret.
+    e.d.engine->SetTopOffset(0);
+    e.Caret(anchor, 0);
+    ASSERT_TRUE(e.d.engine->GetObjectRect(picture, -1, h, w, y, x));
+    ASSERT_GT(y, e.d.engine->VisibleHeight);
+    EXPECT_FALSE(e.d.engine->ScrollToPosition(anchor, 0, false, 100, nullptr));
+    EXPECT_TRUE(e.d.engine->ScrollToPosition(anchor, 0, false, 100, picture));
+    EXPECT_EQ(e.d.engine->TopOffset, y - 100);
+}
+
 // The index-th paragraph of the body in tree order.
 TParagraph* ParAt(Editor& e, int index)
 {
