@@ -418,10 +418,14 @@ bool TWPRTFEnginePaint::InputChunk(const std::string& chunk, int32_t codePage)
             // A page break in a table goes to the row (or the table when the row is the first).
             TParagraph* row = par->Row();
             TParagraph* target = row && !row->HasOwnState(wpps::Header) && row->RowOrdinal() != 0 ? row : table;
-            if (recording) doc->RecordUndo(target, wpundoact::State, kUndoNameInput, 0, false);
             bool had = false;
-            for (TParagraph* p = target; p && (p == target || target->IsAncestorOf(p)); p = p->NextInTree())
+            for (TParagraph* p = target; p && (p == target || target->IsAncestorOf(p)); p = p->NextInTree()) {
+                // Every paragraph whose break changes is recorded: the target, its first cell and
+                // those that had one.
+                if (recording && (p == target || p == target->FirstCell() || p->HasOwnState(wpps::PageBreak)))
+                    doc->RecordUndo(p, wpundoact::State, kUndoNameInput, 0, false);
                 had = had || p->HasOwnState(wpps::PageBreak);
+            }
             target->ExcludeState(wpps::PageBreak);
             if (!had) {
                 target->IncludeState(wpps::PageBreak);
@@ -432,7 +436,10 @@ bool TWPRTFEnginePaint::InputChunk(const std::string& chunk, int32_t codePage)
             return true;
         } else {
             fresh = par->SplitAt(pos, recording);
-            if (fresh) fresh->SetOwnState(wpps::PageBreak, true);
+            if (fresh) {
+                if (recording) doc->RecordUndo(fresh, wpundoact::State, kUndoNameInput, 0, false);
+                fresh->SetOwnState(wpps::PageBreak, true);
+            }
         }
         if (fresh && fresh != par) {
             fresh->IncludeState(wpps::NeedsReformat);

@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/layout/interaction_support.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/cursor_engine.h"
 #include "engine/model/data_cursor.h"
@@ -43,6 +45,10 @@ struct Editor {
                 e.ArrangePages();
             } else if (code == wpnReformat) {
                 ++fullRuns;
+            } else if (code == wpnBuildPageTable) {
+                e.BuildPageTable();
+            } else if (code == wpnArrangePages) {
+                e.ArrangePages();
             }
         };
         d.engine->OnInvalidate = [this] { ++invalidated; };
@@ -1023,6 +1029,248 @@ TEST(InteractionTest, PartialReformatAfterEachKeystrokeEqualsAFullOne)
     }
     (void)t;
     EXPECT_GT(e.partialRuns, steps / 2);
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+// The first body paragraph in tree order with this text (cells included).
+TParagraph* ParWithText(Editor& e, const std::u16string& text)
+{
+    for (TParagraph* p = e.d.body->PeekFirstPar(); p; p = p->NextInTree())
+        if (p->ParagraphType() != wpptTable && p->ParagraphType() != wpptRow && p->Text() == text) return p;
+    return nullptr;
+}
+
+// The examples as one script on one editor: each step places the caret (or clicks),
+// types, moves or scrolls; then the text, the caret, its rectangle (the character under a point
+// just inside it is the caret's, the width follows the height) and the scroll offsets (the caret
+// stays in the window) are checked, and undo brings back the text before the step.
+TEST(InteractionTest, TheExamplesAsOneScript)
+{
+    Editor e;
+    e.d.engine->EditOptions |= wpedit::wpActivateUndo;
+    e.d.engine->EditOptions &= ~(wpedit::wpTableResizing | wpedit::wpTableColumnResizing);
+    TWPRTFDataBlock* footer = e.d.doc->AddBlock(wpIsFooter, wpraOnAllPages, "");
+    footer->GetFirstPar()->AppendText(u"Stopka", 0);
+    TWPRTFDataBlock* h2 = e.d.doc->AddBlock(wpIsHeader, wpraOnAllPages, "");
+    h2->UsedForSectionID = 2;
+    h2->GetFirstPar()->AppendText(u"sekcja 2", 0);
+    TWPRTFDataBlock* h3 = e.d.doc->AddBlock(wpIsHeader, wpraOnAllPages, "");
+    h3->UsedForSectionID = 3;
+    h3->GetFirstPar()->AppendText(u"sekcja 3", 0);
+    MakeTable(e.d, 2, 2, {u"a", u"b", u"c", u"d"});
+    e.d.Par(u"xy");
+    TParagraph* numbered = e.d.Par(u"");
+    numbered->SetAttr(WPAT::NumberStyle, 1);
+    numbered->SetAttr(WPAT::IndentLeft, 360);
+    numbered->SetAttr(WPAT::IndentFirst, -360);
+    e.d.Par(u"Ala ma,  kota. Tak");
+    TParagraph* field = e.d.Par(u"pole");
+    InsertNewTextObj(*field, 3, wpobjMergeField, true, true, 0);
+    InsertNewTextObj(*field, 1, wpobjMergeField, true, false, 0);
+    TParagraph* wrapped = e.d.Par(Words(80, u"kot"));
+    for (int i = 0; i < 30; ++i) e.d.Par(Words(40, u"strona"));
+    e.d.Par(u"one");
+    e.d.Par(u"two");
+    MakeTable(e.d, 3, 1, {u"r1", u"r2", u"ostatnia"});
+    e.Show();
+    EXPECT_EQ(e.d.engine->ScreenResolution, 96);
+
+    const std::u16string kField = std::u16string(u"p") + char16_t(1) + u"ol" + char16_t(1) + u"e";
+    ASSERT_EQ(field->Text().size(), 6u);
+    auto place = [&](TParagraph* par, int32_t pos) {
+        e.Cursor().SetActiveBlock(BlockOfPar(par));
+        e.Caret(par, pos);
+    };
+    auto cell = [&](const char16_t* text) { return [&e, text] { return ParWithText(e, text); }; };
+    auto pageRecord = [&](int32_t i) { return e.d.engine->DisplayedPages[size_t(i)]; };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::u16string from, to;  // the text changes by this replacement (none: unchanged)
+        std::function<TParagraph*()> caretPar;
+        int32_t caretPos;
+    };
+    const int32_t lineEnd = wrapped->LineStart(1) - 1;  // before the space that ends the first line
+    const Step steps[] = {
+        {"ab, Return, cd at once: three chunks", [&] { place(ParWithText(e, u"xy"), 1), e.Type("ab\rcd"); }, u"\nxy\n",
+         u"\nxab\ncdy\n", cell(u"cdy"), 2},
+        {"Return in an empty numbered paragraph ends the list",
+         [&] {
+             place(ParWithText(e, u"cdy")->Next(), 0);
+             e.Type("\r");
+             TParagraph* p = ParWithText(e, u"cdy")->Next();
+             int32_t v = -1;
+             EXPECT_FALSE(p->GetAttr(WPAT::NumberStyle, v));
+             EXPECT_TRUE(p->GetAttr(WPAT::IndentLeft, v) && v == 0);
+             EXPECT_FALSE(p->GetAttr(WPAT::IndentFirst, v));
+             ASSERT_TRUE(e.d.doc->Undo());
+             p = ParWithText(e, u"cdy")->Next();
+             EXPECT_TRUE(p->GetAttr(WPAT::NumberStyle, v) && v == 1);
+             EXPECT_TRUE(p->GetAttr(WPAT::IndentFirst, v) && v == -360);
+             e.d.doc->Redo();
+             EXPECT_FALSE(ParWithText(e, u"cdy")->Next()->GetAttr(WPAT::NumberStyle, v));
+         },
+         u"", u"", [&] { return ParWithText(e, u"cdy")->Next(); }, 0},
+        {"Return at the start of the leading table", [&] { place(ParWithText(e, u"a"), 0), e.Type("\r"); }, u"a\n",
+         u"\na\n", [&] { return e.d.body->PeekFirstPar(); }, 0},
+        {"page down to the end: the last cell",
+         [&] {
+             place(e.d.body->GetFirstPar(), 0);
+             for (int i = 0; i < 300 && e.Cursor().CaretPar() != ParWithText(e, u"ostatnia"); ++i) {
+                 int32_t x = 0, y = 0, w = 0, h = 0;
+                 e.d.engine->GetCaretRect(x, y, w, h);
+                 e.d.engine->MoveCursor(3, false);
+             }
+         },
+         u"", u"", cell(u"ostatnia"), 8},
+        {"Return at the end of the last cell", [&] { place(ParWithText(e, u"ostatnia"), 8), e.Type("\r"); },
+         u"ostatnia\n", u"ostatnia\n\n", [&] { return e.d.body->GetLastPar(); }, 0},
+        {"form feed in a body row", [&] { place(ParWithText(e, u"r2"), 1), e.Type("\f"); }, u"r2\n", u"r2|\n",
+         cell(u"r2"), 1},
+        {"form feed there again", [&] { place(ParWithText(e, u"r2"), 1), e.Type("\f"); }, u"r2|\n", u"r2\n",
+         cell(u"r2"), 1},
+        {"a page break typed before two", [&] { place(ParWithText(e, u"two"), 0), e.Type("\f"); }, u"one\ntwo\n",
+         u"one\n\ntwo|\n", cell(u"two"), 0},
+        {"Backspace at the page break removes it and joins", [&] { place(ParWithText(e, u"two"), 0), e.Type("\b"); },
+         u"one\n\ntwo|\n", u"one\ntwo\n", cell(u"two"), 0},
+        {"the page break again", [&] { place(ParWithText(e, u"two"), 0), e.Type("\f"); }, u"one\ntwo\n",
+         u"one\n\ntwo|\n", cell(u"two"), 0},
+        {"Delete before the page break removes it only",
+         [&] { place(ParWithText(e, u"two")->Prev(), 0), e.Type("\x7f"); }, u"two|\n", u"two\n",
+         [&] { return ParWithText(e, u"two")->Prev(); }, 0},
+        {"Delete on one marker of a field pair", [&] { place(field, 1), e.Type("\x7f"); }, kField + u"\n", u"pole\n",
+         [&] { return field; }, 1},
+        {"word right from inside a word",
+         [&] { place(ParWithText(e, u"Ala ma,  kota. Tak"), 0), e.d.engine->MoveCursor(11, false); }, u"", u"",
+         cell(u"Ala ma,  kota. Tak"), 4},
+        {"word right from spaces", [&] { e.Caret(e.Cursor().CaretPar(), 7), e.d.engine->MoveCursor(11, false); }, u"",
+         u"", cell(u"Ala ma,  kota. Tak"), 13},
+        {"word left onto the comma", [&] { e.Caret(e.Cursor().CaretPar(), 9), e.d.engine->MoveCursor(10, false); }, u"",
+         u"", cell(u"Ala ma,  kota. Tak"), 6},
+        {"click in the left margin: the line start",
+         [&] {
+             int32_t x = 0, y = 0, w = 0, h = 0;
+             e.Caret(wrapped, 4);
+             e.d.engine->ShowCursor();
+             e.d.engine->GetCaretRect(x, y, w, h);
+             e.Click(pageRecord(e.d.engine->FindPageOfPosition(wrapped, 0)).Left - e.d.engine->LeftOffset + 40, y + 3);
+         },
+         u"", u"", [&] { return wrapped; }, 0},
+        {"click right of a line ending in a space: before the space",
+         [&] {
+             int32_t x = 0, y = 0, w = 0, h = 0;
+             e.d.engine->GetCaretRect(x, y, w, h);
+             e.Click(pageRecord(e.d.engine->FindPageOfPosition(wrapped, 0)).Right - e.d.engine->LeftOffset - 60, y + 3);
+         },
+         u"", u"", [&] { return wrapped; }, lineEnd},
+        {"shift-click extends the selection, with Alt it only moves",
+         [&] {
+             int32_t x = 0, y = 0, w = 0, h = 0;
+             e.d.engine->GetCaretRect(x, y, w, h);
+             e.Cursor().SetSelecting(true);
+             e.Click(x - 30, y + 3, true, false);
+             EXPECT_TRUE(e.Cursor().HasSelection(true));
+             e.Cursor().HideSelection();
+             e.Click(x, y + 3, true, true);
+             EXPECT_FALSE(e.Cursor().HasSelection(true));
+         },
+         u"", u"", [&] { return wrapped; }, lineEnd},
+        {"click in the bottom margin: vetoed, read-only, then the footer",
+         [&] {
+             const TWPDisplayedPage r = pageRecord(e.d.engine->FindPageOfPosition(wrapped, 0));
+             const int32_t x = r.Left + 300 - e.d.engine->LeftOffset, y = r.Bottom - 20 - e.d.engine->TopOffset;
+             e.d.engine->OnChangeBlock = [](TWPRTFEnginePaint&, TWPRTFDataBlock*, bool& allowed, TWPRTFDataBlock*) {
+                 allowed = false;
+             };
+             EXPECT_FALSE(e.Click(x, y));
+             e.d.engine->OnChangeBlock = nullptr;
+             footer->Readonly = true;
+             EXPECT_FALSE(e.Click(x, y));
+             footer->Readonly = false;
+             EXPECT_TRUE(e.Click(x, y));
+             EXPECT_EQ(e.Cursor().GetActiveBlock(), footer);
+         },
+         u"", u"", [&] { return footer->GetFirstPar(); }, 0},
+        {"line up from the header of section 3", [&] { place(h3->GetFirstPar(), 2), e.d.engine->MoveCursor(8, false); },
+         u"", u"", [&] { return h2->GetFirstPar(); }, 8},
+        {"a caret below the window scrolls by the margin",
+         [&] {
+             e.d.engine->SetTopOffset(0);
+             TParagraph* p = ParWithText(e, u"two");
+             e.Caret(p, 1);
+             int32_t x = 0, y = 0, w = 0, h = 0;
+             ASSERT_TRUE(e.d.engine->GetPositionRect(p, 1, false, -1, -1, true, h, w, y, x));
+             ASSERT_GT(y, e.d.engine->VisibleHeight);
+             e.d.engine->ShowCursor();
+             EXPECT_EQ(e.d.engine->TopOffset, y - e.d.engine->VisibleHeight * 2 / 3);
+         },
+         u"", u"", cell(u"two"), 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const std::u16string before = e.Text();
+        e.d.doc->StartNewUndoStep();
+        s.act();
+        std::u16string expected = before;
+        if (!s.from.empty() || !s.to.empty()) {
+            const size_t at = expected.find(s.from);
+            ASSERT_NE(at, std::u16string::npos);
+            expected.replace(at, s.from.size(), s.to);
+        }
+        const std::u16string after = e.Text();
+        EXPECT_EQ(after, expected);
+        ASSERT_EQ(e.Cursor().CaretPar(), s.caretPar());
+        EXPECT_EQ(e.Cursor().CaretPos(), s.caretPos);
+        // The caret is in the window, and the character under it is the caret's.
+        // (A header of a section the text does not have is shown nowhere.)
+        if (e.d.engine->FindPageOfPosition(e.Cursor().CaretPar(), e.Cursor().CaretPos()) < 0) {
+            EXPECT_TRUE(IsHeaderFooterBlock(e.Cursor().GetActiveBlock()));
+            continue;
+        }
+        e.d.engine->ShowCursor();
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        e.d.engine->GetCaretRect(x, y, w, h);
+        EXPECT_GE(y, 0);
+        EXPECT_LE(y + h, e.d.engine->VisibleHeight);
+        EXPECT_EQ(w, h < 8 ? 1 : 2);
+        TParagraph* hit = nullptr;
+        int32_t pos = -1;
+        uint16_t area = 0;
+        if (BlockOfPar(e.Cursor().CaretPar()) == e.d.body) {
+            EXPECT_TRUE(e.Hit(x + 1, y + h / 2, hit, pos, area));
+            EXPECT_EQ(hit, e.Cursor().CaretPar());
+            EXPECT_EQ(pos, e.Cursor().CaretPos());
+        }
+        if (after != before) {
+            ASSERT_TRUE(e.d.doc->Undo());
+            EXPECT_EQ(e.Text(), before) << "undo";
+            e.d.doc->Redo();
+            EXPECT_EQ(e.Text(), after) << "redo";
+        }
+    }
+    // Carets one and two pixels wide: 7 and 8 pixels high.
+    TParagraph* small = e.d.Par(u"ab", e.d.Word(400));
+    TParagraph* larger = e.d.Par(u"ab", e.d.Word(450));
+    e.Show();
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    place(small, 1);
+    e.d.engine->GetCaretRect(x, y, w, h);
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(1, 7));
+    place(larger, 1);
+    e.d.engine->GetCaretRect(x, y, w, h);
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(2, 8));
+    // Line down at the end of the text in the normal view scrolls by 100 pixels.
+    e.d.engine->LayoutMode = wplayNormal;
+    e.d.engine->BuildPageTable();
+    e.d.engine->ArrangePages();
+    e.d.engine->SetTopOffset(0);
+    e.d.engine->MoveCursor(9, false);
+    EXPECT_EQ(e.d.engine->TopOffset, 100);
 }
 
 }  // namespace
