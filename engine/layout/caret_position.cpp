@@ -7,6 +7,7 @@
 #include "engine/layout/block_pages.h"
 #include "engine/layout/engine_paint.h"
 #include "engine/layout/interaction_support.h"
+#include "engine/model/attr_table.h"
 #include "engine/model/cursor_engine.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/engine_tables.h"
@@ -92,15 +93,14 @@ int32_t TWPRTFEnginePaint::FindPageOfPosition(TParagraph* par, int32_t pos)
     if (n == 0) return -1;
     const int32_t first = std::clamp(MousePageIndex, 0, n - 1);
     const auto& pages = PagesOf(*active).Pages;
-    TWPVirtPage* placed = PlacedPageOf(*block);
     for (int32_t k = 0; k < n; ++k) {
         const int32_t i = (first + k) % n;
         const int32_t nr = DisplayedPages[size_t(i)].PageNr;
         if (nr < 1 || nr > int32_t(pages.size())) continue;
         int32_t bx = 0, by = 0;
         if (pages[size_t(nr - 1)]->GetBlockPosition(block, bx, by)) {
-            BlockOffsetX = bx - (placed ? placed->LeftPx : 0);
-            BlockOffsetY = by - (placed ? placed->TopPx : 0);
+            BlockOffsetX = bx;
+            BlockOffsetY = by;
             return i;
         }
     }
@@ -137,7 +137,7 @@ bool TWPRTFEnginePaint::GetPositionRect(TParagraph* par, int32_t pos, bool atLin
         if (!block || !page->GetBlockPosition(block, bx, by)) return false;
         linePage = PlacedPageOf(*block);
         if (!linePage) return false;
-        dx = bx - linePage->LeftPx, dy = by - linePage->TopPx;
+        dx = bx, dy = by;
     }
     const int32_t n = par->CharCount();
     if (lineIndex < 0) lineIndex = pos >= n ? par->LastLineIndex() : par->LineOfPos(pos, atLineEnd);
@@ -203,17 +203,25 @@ int32_t TWPRTFEnginePaint::ScreenToPage(int32_t& x, int32_t& y, bool nearest)
     const int32_t n = DisplayedPageCount();
     if (n == 0) return -1;
     const bool aboveFirst = dy < DisplayedPages[0].Bottom && dy < DisplayedPages[0].Top;
-    int32_t found = -1, firstBelow = -1, lastSpan = -1;
-    for (int32_t i = 0; i < n; ++i) {
+    // The table is arranged in rows from the top: pages of one row share their top, and a row
+    // ends above the next one. The row at the point is the last one starting at or above it.
+    const auto begin = DisplayedPages.begin();
+    const int32_t below = int32_t(std::upper_bound(begin, DisplayedPages.end(), dy,
+                                                   [](int32_t v, const TWPDisplayedPage& r) { return v < r.Top; }) -
+                                  begin);
+    int32_t rowStart = below;
+    while (rowStart > 0 && DisplayedPages[size_t(rowStart - 1)].Top == DisplayedPages[size_t(below - 1)].Top)
+        --rowStart;
+    int32_t found = -1, lastSpan = -1;
+    const int32_t firstBelow = below < n ? below : -1;
+    for (int32_t i = rowStart; i < below; ++i) {
         const TWPDisplayedPage& r = DisplayedPages[size_t(i)];
-        if (r.Top <= dy && dy < r.Bottom) {
+        if (dy < r.Bottom) {
             lastSpan = i;
             if (LayoutMode < wplayPageGap || (r.Left <= dx && dx < r.Right)) {
                 found = i;
                 break;
             }
-        } else if (firstBelow < 0 && r.Top > dy) {
-            firstBelow = i;
         }
     }
     if (found < 0) {
@@ -302,7 +310,7 @@ bool TWPRTFEnginePaint::GetPositionAtXY(int32_t pageIndex, int32_t x, uint8_t fl
             chosen = under && IsHeaderFooterBlock(under) && IsHeaderFooterBlock(cursorBlock) ? under : cursorBlock;
         int32_t bx = 0, by = 0;
         if (chosen && page->GetBlockPosition(chosen, bx, by) && (own = PlacedPageOf(*chosen)) != nullptr) {
-            ox = bx - own->LeftPx, oy = by - own->TopPx;
+            ox = bx, oy = by;
         } else {
             chosen = nullptr;
             own = nullptr;
@@ -323,32 +331,35 @@ bool TWPRTFEnginePaint::GetPositionAtXY(int32_t pageIndex, int32_t x, uint8_t fl
         }
     }
 
-    // A floating image under the point, first in the header or footer.
+    // A floating image under the point, first in the header or footer; an image of the main
+    // page that belongs to that header or footer was already found there.
     if (own) {
         if (TWPVirtPageImage* img = own->FindImageAt(x - ox, y - oy)) object = img->TextObj;
     }
     if (!object) {
-        if (TWPVirtPageImage* img = page->FindImageAt(x, y)) object = img->TextObj;
+        TWPVirtPageImage* img = page->FindImageAt(x, y);
+        if (img && img->TextObj && !(chosen && BlockOfPar(img->TextObj->ParentPar) == chosen)) object = img->TextObj;
     }
 
-    // A table border.
+    // A table border: the cell (for a row's bottom its last child) at its start or end.
+    auto borderHit = [&](TWPVirtPage& on, int32_t bx, int32_t by) {
+        int32_t code = 0;
+        const int32_t frame = on.HitTestTableBorder(bx, by, code, false, EditOptions);
+        if (frame < 0 || code == 0) return false;
+        TParagraph* cell = on.Lines[size_t(frame)].Paragraph;
+        if (!cell) return false;
+        if (code == wphit::RowBottom && cell->HasChildren()) cell = cell->LastChild();
+        par = cell;
+        pos = code == wphit::RowBottom ? cell->CharCount() : 0;
+        block = BlockOfPar(cell);
+        area = uint16_t(code);
+        LastFrameHit = frame;
+        LastFrameHitPage = pageIndex;
+        return true;
+    };
     TWPVirtPage* linePage = own ? own : page;
     int32_t lx = x - (own ? ox : 0), ly = y - (own ? oy : 0);
-    int32_t code = 0;
-    const int32_t frame = linePage->HitTestTableBorder(lx, ly, code, false, EditOptions);
-    if (frame >= 0 && code != 0) {
-        TParagraph* cell = linePage->Lines[size_t(frame)].Paragraph;
-        if (cell) {
-            if (code == wphit::RowBottom && cell->HasChildren()) cell = cell->LastChild();
-            par = cell;
-            pos = code == wphit::RowBottom ? cell->CharCount() : 0;
-            block = BlockOfPar(cell);
-            area = uint16_t(code);
-            LastFrameHit = frame;
-            LastFrameHitPage = pageIndex;
-            return true;
-        }
-    }
+    if (borderHit(*linePage, lx, ly)) return true;
 
     // The text line.
     int32_t li = linePage->FindLineAt(lx, ly, false);
@@ -364,7 +375,25 @@ bool TWPRTFEnginePaint::GetPositionAtXY(int32_t pageIndex, int32_t x, uint8_t fl
         li = linePage->FindLineAt(lx, ly, true);
         HitBeyondLine = li >= 0;
     }
-    if (li < 0) return false;
+    if (li < 0) {
+        // The cursor's own header or footer where it is placed under the point.
+        int32_t bx = x, by = y;
+        TWPRTFDataBlock* under = page->FindBlockAt(bx, by);
+        TWPVirtPage* underPage = under && under == cursorBlock ? PlacedPageOf(*under) : nullptr;
+        if (!underPage) return false;
+        lx = bx, ly = by;
+        if (!object) {
+            if (TWPVirtPageImage* img = underPage->FindImageAt(lx, ly)) object = img->TextObj;
+        }
+        if (borderHit(*underPage, lx, ly)) return true;
+        linePage = underPage;
+        li = linePage->FindLineAt(lx, ly, false);
+        if (li < 0) {
+            li = linePage->FindLineAt(lx, ly, true);
+            HitBeyondLine = li >= 0;
+        }
+        if (li < 0 || (linePage->Lines[size_t(li)].Flags & (wpvl::Frame | wpvl::Box))) return false;
+    }
     const TWPVirtPageLine L = linePage->Lines[size_t(li)];
     if (lx >= L.X && lx - L.X < 10 && lx <= L.X + L.Width) HitBeyondLine = false;
     par = L.Paragraph;
@@ -487,6 +516,46 @@ bool TWPRTFEnginePaint::BlockPlacementPosition(int32_t pageIndex, TWPRTFDataBloc
     TWPDisplayedPage r;
     TWPVirtPage* page = nullptr;
     return GetDisplayedPage(pageIndex, r, page) && page->GetBlockPosition(block, x, y);
+}
+
+bool TWPRTFEnginePaint::GetObjectRect(TWPTextObj* textObject, int32_t pageIndex, int32_t& height, int32_t& width,
+                                      int32_t& y, int32_t& x)
+{
+    height = width = y = x = 0;
+    TParagraph* par = textObject ? textObject->ParentPar : nullptr;
+    TWPRTFDataBlock* block = BlockOfPar(par);
+    if (!block || !ActiveText()) return false;
+    const bool placedBlock = block != ActiveText();
+    if (!(placedBlock && block == Cur().GetActiveBlock() && pageIndex >= 0)) {
+        pageIndex = -1;
+        // A header's or footer's own page number says nothing about the pages that show it.
+        if (!placedBlock && textObject->PlacedPage >= 0) {
+            for (int32_t i = 0; i < DisplayedPageCount() && pageIndex < 0; ++i)
+                if (DisplayedPages[size_t(i)].PageNr == textObject->PlacedPage + 1) pageIndex = i;
+        }
+        if (pageIndex < 0) pageIndex = FindPageOfPosition(par, std::max(0, textObject->GetCharPos()));
+    }
+    TWPDisplayedPage r;
+    TWPVirtPage* page = nullptr;
+    if (!GetDisplayedPage(pageIndex, r, page)) return false;
+    TWPVirtPage* imagePage = page;
+    int32_t dx = 0, dy = 0;
+    if (placedBlock) {
+        int32_t bx = 0, by = 0;
+        imagePage = PlacedPageOf(*block);
+        if (!imagePage || !page->GetBlockPosition(block, bx, by)) return false;
+        dx = bx, dy = by;
+    }
+    const TWPVirtPageImage* image = imagePage->FindObjectImage(textObject);
+    if (!image) return false;
+    // An image placed at its own position on the page is drawn without the placement's offset.
+    if (image->WrapFlags & wpwrap::Moved) dx = dy = 0;
+    const double s = ScreenResolution, z = ZoomFactor;
+    x = PageToWindowX(r, *page, image->X + dx);
+    y = PageToWindowY(r, *page, image->Y + dy);
+    width = Scaled(image->Width, s, z, page->ResX);
+    height = Scaled(image->Height, s, z, page->ResY);
+    return true;
 }
 
 bool TWPRTFEnginePaint::GetPageStartPosition(int32_t pageIndex, TParagraph*& par, int32_t& pos)
@@ -631,6 +700,7 @@ void TWPRTFEnginePaint::GetCaretRect(int32_t& x, int32_t& y, int32_t& width, int
     TWPRTFDataCursor& cursor = Cur();
     TParagraph* par = cursor.CaretPar();
     if (par && GetPositionRect(par, cursor.CaretPos(), cursor.AtLineEnd, -1, -1, true, height, width, y, x)) {
+        if (CaretPageIndex >= 0) cursor.PageIndex = CaretPageIndex;
         if (par->ParagraphType() == wpptRow) {
             width = height;
         } else {
@@ -659,7 +729,7 @@ void TWPRTFEnginePaint::ShowCursor()
 }
 
 bool TWPRTFEnginePaint::ScrollToPosition(TParagraph* par, int32_t pos, bool forceTop, int32_t margin,
-                                         TWPTextObj* /*object*/)
+                                         TWPTextObj* object)
 {
     if (!par || BlockOfPar(par) != Cur().GetActiveBlock()) return false;
     int32_t x = 0, y = 0, pageIndex = -1, h = 0, w = 0;
@@ -667,6 +737,16 @@ bool TWPRTFEnginePaint::ScrollToPosition(TParagraph* par, int32_t pos, bool forc
     // The caret's height decides whether its bottom is visible.
     int32_t wx = 0, wy = 0;
     GetPositionRect(par, pos, false, pageIndex, -1, true, h, w, wy, wx);
+    // A selected picture placed on a page is shown from its corner.
+    int32_t ox = 0, oy = 0, ow = 0, oh = 0;
+    if (object && object->GetPositionMode() != 0 && BlockOfPar(object->ParentPar) == ActiveText() &&
+        GetObjectRect(object, -1, oh, ow, oy, ox)) {
+        x = ox + LeftOffset;
+        y = oy + TopOffset;
+    }
+    int32_t spaceBefore = 0;
+    if (par->GetOwnAttr(WPAT::SpaceBefore, spaceBefore) && spaceBefore > 0)
+        y += int32_t(std::lround(spaceBefore * ScreenResolution * ZoomFactor / 1440.0));
     const int32_t keepLeft = LeftOffset, keepTop = TopOffset;
     const double z = ZoomFactor;
     const int32_t lead = int32_t(std::lround(z * (LayoutMode < wplayPageGap ? 32 : 16)));
@@ -688,6 +768,36 @@ bool TWPRTFEnginePaint::ScrollToPosition(TParagraph* par, int32_t pos, bool forc
     if (LeftOffset == keepLeft && TopOffset == keepTop) return false;
     PaintCacheValid = false;
     Invalidate();
+    return true;
+}
+
+bool TWPRTFEnginePaint::SetHotStyleRange(TParagraph* first, TParagraph* last, int32_t flag, int32_t endPos,
+                                         int32_t startPos)
+{
+    TWPRTFDataCursor& cursor = Cur();
+    TWPRTFDataCursor::THotStyleRange& range = cursor.HotRange;
+    const bool stored = range.First != nullptr;
+    if (first && !last) {
+        last = first;
+        endPos = first->CharCount();
+    }
+    if (!first) {
+        if (!stored) return false;
+        range = {};
+        if (OnDeactivateHotStyle) OnDeactivateHotStyle(*this);
+    } else if (range.First == first && range.Last == last && range.StartPos == startPos && range.EndPos == endPos &&
+               range.Flag == flag) {
+        return true;
+    } else {
+        const int32_t mark = cursor.NextChangeNumber();
+        for (TParagraph* p = first; p; p = p->NextInTree()) {
+            p->HotMark = mark;
+            if (p == last) break;
+        }
+        range = {first, last, startPos, endPos, flag};
+        if (OnActivatingHotStyle) OnActivatingHotStyle(*this, first, startPos);
+    }
+    PaintCacheValid = false;
     return true;
 }
 

@@ -85,6 +85,10 @@ enum TProtectProps : uint8_t {
     ppDontAllowSelection,
     ppDontAllowEdit,
     ppInsertpointKeepStructure,
+    // Text typed at the end of a paragraph takes the protection of its last character.
+    ppNoEditAfterProtection,
+    // Return at the end of a paragraph is always allowed (a new paragraph between protected ones).
+    ppInsertBetweenProtectedPar,
 };
 }  // namespace wpprotect
 using wpprotect::TProtectProps;

@@ -158,6 +158,11 @@ public:
     // Kind 0: the text block of the page; 1 its header, 2 its footer. Nil when none.
     TWPRTFDataBlock* GetPageBlock(uint8_t kind, int32_t pageIndex);
     bool BlockPlacementPosition(int32_t pageIndex, TWPRTFDataBlock* block, int32_t& x, int32_t& y);
+    // The window rectangle of a floating object's image on its displayed page (pageIndex is
+    // used for an object of the header or footer the cursor is in, else the page is found);
+    // False when the page shows no image of it.
+    bool GetObjectRect(TWPTextObj* textObject, int32_t pageIndex, int32_t& height, int32_t& width, int32_t& y,
+                       int32_t& x);
     bool GetPageStartPosition(int32_t pageIndex, TParagraph*& par, int32_t& pos);
     bool GetPageEndPosition(int32_t pageIndex, TParagraph*& par, int32_t& pos);
     // The document point (flag 2: window point) of a position; flag 1 adds the line's SpaceAbove.
@@ -169,6 +174,11 @@ public:
     void GetCaretRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height);
     virtual void ShowCursor();
     bool ScrollToPosition(TParagraph* par, int32_t pos, bool forceTop, int32_t margin, TWPTextObj* object);
+    // The text under the mouse shown with its hot attributes, from (first, startPos) to (last,
+    // endPos); both nil clear it. False when there is no range to set or clear.
+    bool SetHotStyleRange(TParagraph* first, TParagraph* last, int32_t flag, int32_t endPos, int32_t startPos);
+    std::function<void(TWPRTFEnginePaint& sender, TParagraph* par, int32_t pos)> OnActivatingHotStyle;
+    std::function<void(TWPRTFEnginePaint& sender)> OnDeactivateHotStyle;
     int32_t CaretX = 0, CaretY = 0;
     int32_t CaretPageIndex = -1;
     int32_t MousePageIndex = 0;

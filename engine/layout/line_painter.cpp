@@ -595,7 +595,7 @@ void TWPLinePainter::PaintObject(int32_t pos)
             PaintEmbeddedObject(*paintObject, c, TRect(s_.CurrentX, top, s_.CurrentX + w, top + h),
                                 ObjectPaintModes(s_.PaintModes), resX);
         PaintObjectSelection(engine_, *paintObject, c, TRect(s_.CurrentX, top, s_.CurrentX + w, top + h), s_.PaintModes,
-                             resX);
+                             resX, s_.DisplayIndex);
         return;
     }
     if (text.empty() || s_.CharInfo.Hidden || HasPaintMode(s_.PaintModes, wppNoTextAtAll)) return;
@@ -940,6 +940,9 @@ void TWPLinePainter::PaintLine(int32_t dy)
     } else if (s_.ClipTop != -1 && s_.ClipHeight != -1) {
         if (s_.Line.Y + s_.Line.Height < s_.ClipTop || s_.Line.Y > s_.ClipTop + s_.ClipHeight) return;
     }
+    // A paragraph left for the word check at paint time is checked before its line is drawn;
+    // painting never replaces a word.
+    if (par->HasOwnState(kStateCheckAtPaint)) engine_.CheckWords(*par, false, true);
     if (s_.Page) {
         engine_.ResolutionX = s_.Page->ResX;
         engine_.ResolutionY = s_.Page->ResY;

@@ -1,6 +1,8 @@
 #include "engine/layout/object_painter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <mutex>
 
 #include "engine/layout/drawing_helpers.h"
@@ -46,7 +48,7 @@ int32_t SizingHandleSize(int32_t layoutResolution, int32_t screenResolution, dou
 }
 
 void PaintObjectSelection(TWPRTFEnginePaint& engine, const TWPTextObj& obj, TCanvas& canvas, const TRect& r,
-                          uint32_t paintModes, int32_t layoutResolution)
+                          uint32_t paintModes, int32_t layoutResolution, int32_t dispIndex)
 {
     if (HasPaintMode(paintModes, wppOutputToPrinter) || HasPaintMode(paintModes, wppInPaintForPDF)) return;
     if (!(engine.EditOptions & wpedit::wpObjectSelecting) || !engine.HasData()) return;
@@ -54,25 +56,34 @@ void PaintObjectSelection(TWPRTFEnginePaint& engine, const TWPTextObj& obj, TCan
     const double zoom = HasPaintMode(paintModes, wppInPaintDesktop) ? engine.ZoomFactor : 1.0;
     const int32_t hs = SizingHandleSize(layoutResolution, engine.ScreenResolution, zoom);
     const int32_t w = r.Right - r.Left, h = r.Bottom - r.Top;
-    auto handle = [&](int32_t x, int32_t y) { canvas.InvertRect(TRect(x, y, x + hs, y + hs)); };
+    // Handles are numbered clockwise from the top-left corner; those painted on a displayed
+    // page are remembered for the hit test.
+    auto handle = [&](int32_t x, int32_t y, int32_t number) {
+        const TRect square(x, y, x + hs, y + hs);
+        canvas.InvertRect(square);
+        if (dispIndex < 0) return;
+        if (engine.SizerPageIndex < 0) std::fill(std::begin(engine.SizerRects), std::end(engine.SizerRects), TRect {});
+        engine.SizerPageIndex = dispIndex;
+        engine.SizerRects[number - 1] = square;
+    };
     const bool fixedSize = obj.Mode & wpobjmode::Kept32768;
     if ((engine.EditOptions & wpedit::wpObjectResizingKeepRatio) &&
         !(fixedSize && !(obj.Mode & wpobjmode::Kept65536))) {
-        handle(r.Right - hs, r.Bottom - hs);
+        handle(r.Right - hs, r.Bottom - hs, 5);
         if (w > 5 * hs && h > 5 * hs) {
-            handle(r.Left, r.Top);
-            handle(r.Right - hs, r.Top);
-            handle(r.Left, r.Bottom - hs);
+            handle(r.Left, r.Top, 1);
+            handle(r.Right - hs, r.Top, 3);
+            handle(r.Left, r.Bottom - hs, 7);
         }
     }
     if (!fixedSize) {
         if ((engine.EditOptions & wpedit::wpObjectResizingHeight) && w > 3 * hs) {
-            handle(r.Left + (w - hs) / 2, r.Bottom - hs);
-            if (h > 3 * hs) handle(r.Left + (w - hs) / 2, r.Top);
+            handle(r.Left + (w - hs) / 2, r.Bottom - hs, 6);
+            if (h > 3 * hs) handle(r.Left + (w - hs) / 2, r.Top, 2);
         }
         if ((engine.EditOptions & wpedit::wpObjectResizingWidth) && h > 3 * hs) {
-            handle(r.Right - hs, r.Top + (h - hs) / 2);
-            if (w > 3 * hs) handle(r.Left, r.Top + (h - hs) / 2);
+            handle(r.Right - hs, r.Top + (h - hs) / 2, 4);
+            if (w > 3 * hs) handle(r.Left, r.Top + (h - hs) / 2, 8);
         }
     }
     if (!(obj.Frame() & 7)) {

@@ -29,8 +29,9 @@ int32_t SizingHandleSize(int32_t layoutResolution, int32_t screenResolution, dou
 
 // The handles (inverted squares) and the selection frame of the document's selected object
 // drawn at r, when obj is that object and the engine's options show selected objects; nothing
-// for printers and PDF.
+// for printers and PDF. On a displayed page (dispIndex 0 or more) the handles are recorded in
+// the engine's sizer rectangles, in the page's layout pixels, for the hit test.
 void PaintObjectSelection(TWPRTFEnginePaint& engine, const TWPTextObj& obj, TCanvas& canvas, const TRect& r,
-                          uint32_t paintModes, int32_t layoutResolution);
+                          uint32_t paintModes, int32_t layoutResolution, int32_t dispIndex = -1);
 
 }  // namespace ov

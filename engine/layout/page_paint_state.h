@@ -98,6 +98,8 @@ struct TWPPagePaintState {
     bool NoSelection = true;
     bool GrayText = false;
     bool InPlacement = false;
+    // The displayed page being painted on the desk (-1: none), where sizing handles are recorded.
+    int32_t DisplayIndex = -1;
     int32_t OnePixel = 1;
     bool SelectionPainted = false;
 

@@ -122,7 +122,7 @@ void PaintImages(TWPRTFEnginePaint& engine, TWPPagePaintState& state, TWPVirtPag
             PaintEmbeddedObject(obj, *state.Canvas, TRect(x, y, x + image->Width, y + image->Height),
                                 ObjectPaintModes(state.PaintModes), page.ResX);
         PaintObjectSelection(engine, obj, *state.Canvas, TRect(x, y, x + image->Width, y + image->Height),
-                             state.PaintModes, page.ResX);
+                             state.PaintModes, page.ResX, state.DisplayIndex);
     }
 }
 
@@ -252,6 +252,7 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
     state.DestX = x;
     state.DestWidth = w;
     state.HideSideMargins = (options & wpdisp::HideSideMargins) != 0;
+    state.DisplayIndex = desk ? dispIndex : -1;
     state.OnePixel = std::max(1, pageResY / sr);
     // Misspellings are marked on the desk only.
     state.ShowSpellMarks = desk && !(ViewOptions() & wpview::DisableMisspellMarkers);
@@ -271,7 +272,9 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
                 if (!placed) continue;
                 state.InPlacement = true;
                 state.GrayText = desk && HasPaintMode(modes, wppGrayHeaderFooter);
-                const int32_t dx = pl.X - placed->LeftPx, dy = pl.Y - placed->TopPx;
+                // The block's own page is laid out from its top edge with the page's side
+                // margins: the placement's position is the shift onto this page.
+                const int32_t dx = pl.X, dy = pl.Y;
                 PaintImages(*this, state, *placed, dx, dy, true);
                 PaintLinesOf(*this, state, *placed, dx, dy);
                 PaintImages(*this, state, *placed, dx, dy, false);
@@ -449,6 +452,7 @@ void TWPRTFEnginePaint::PaintPages(TCanvas& canvas, int32_t width, int32_t heigh
     if (view & wpview::DrawPageMarginLines) add(wppShowMargins);
     if (LayoutMode == wplayLayout) add(wppNoHeaderFooter);
     OpaqueSelectionPainted = false;
+    SizerPageIndex = -1;  // the handles are recorded again as the pages are painted
     const bool gapModes = LayoutMode == wplayPageGap || LayoutMode == wplayExtendedPageGap;
     for (int32_t i = 0; i < DisplayedPageCount(); ++i) {
         const TWPDisplayedPage r = DisplayedPages[size_t(i)];

@@ -29,6 +29,71 @@ bool IsTableOrRow(const TParagraph* par)
 // Undo names of the typed steps.
 constexpr int32_t kUndoNameInput = 2, kUndoNameDelete = 3;
 
+// State bit of a break after the paragraph: Delete at the paragraph's end removes it first.
+constexpr int kStateBreakAfter = 3;
+
+bool IsReportBand(const TParagraph* par)
+{
+    return par && par->ParagraphType() >= wpptGroup && par->ParagraphType() <= wpptFooter;
+}
+
+// The protection for inserting at pos. With ppNoEditAfterProtection the end of a paragraph
+// takes the protection of its last character, where "no overwrite" also forbids `added`.
+uint8_t InsertProtection(TWPRTFEngineBasis& engine, TParagraph* par, int32_t pos, uint8_t added)
+{
+    const int32_t n = par->CharCount();
+    if ((engine.ProtectedProp & ProtectBit(wpprotect::ppNoEditAfterProtection)) && pos >= n && n > 0) {
+        uint8_t prot = engine.GetProtection(par, n - 1, false);
+        if (prot & wpprot::wpNoOverwrite) prot |= added;
+        return prot;
+    }
+    return engine.GetProtection(par, pos, false);
+}
+
+// Return at the end of a row: with breakTable and rows after it, the table is split there
+// and the rows after it make a new table; otherwise an empty copy of the row follows it (with
+// a page break before for a form feed). The first cell of the new row takes the caret.
+TParagraph* ReturnInRow(TWPRTFDataCollection& doc, TParagraph& row, bool pageBreak, bool breakTable, bool recording)
+{
+    TParagraph* table = row.Parent();
+    TParagraph* moved = row.Next();
+    if (breakTable && moved && table) {
+        if (recording) doc.RecordUndo(table, wpundoact::ParWithChildren, kUndoNameInput, 0, false);
+        auto* second = new TParagraph(table->Owner(), table->RTFProps());
+        second->SetParagraphType(wpptTable);
+        table->InsertNextPar(second);
+        second->InsertFirstChild(moved->DetachChain());
+        if (recording) doc.RecordUndo(second, wpundoact::InsertedPar, kUndoNameInput, 0, false);
+        table->IncludeState(wpps::NeedsReformat);
+        second->IncludeState(wpps::NeedsReformat);
+        return moved->FirstCell();
+    }
+    TParagraph* copy = row.CreateCopy(false, false);
+    if (!copy) return nullptr;
+    if (pageBreak) copy->SetOwnState(wpps::PageBreak, true);
+    if (recording) doc.RecordUndo(copy, wpundoact::InsertedPar, kUndoNameInput, 0, false);
+    copy->IncludeState(wpps::NeedsReformat);
+    return copy->FirstCell() ? copy->FirstCell() : copy;
+}
+
+// A paragraph undo snapshot open while the caret's report group is edited.
+class GroupUndoScope {
+public:
+    GroupUndoScope(TWPRTFDataCollection& doc, bool open) : doc_(open ? &doc : nullptr)
+    {
+        if (doc_) doc_->BeginParagraphUndo(kUndoNameDelete);
+    }
+    ~GroupUndoScope()
+    {
+        if (doc_) doc_->EndParagraphUndo();
+    }
+    GroupUndoScope(const GroupUndoScope&) = delete;
+    GroupUndoScope& operator=(const GroupUndoScope&) = delete;
+
+private:
+    TWPRTFDataCollection* doc_;
+};
+
 // Switches the block's undo recording on for one input step (when the engine asks for undo)
 // inside one undo group with a caret checkpoint; closes the group on every way out.
 class InputUndoScope {
@@ -95,6 +160,7 @@ bool TWPRTFEnginePaint::DeleteCharAtCursor(bool& changed)
 {
     TWPRTFDataCursor& c = Cur();
     TWPRTFDataCollection* doc = RTFData();
+    GroupUndoScope groupUndo(*doc, c.CaretPar() && c.CaretPar()->GroupParagraph());
     doc->Layout.Typing = true;
     if (c.HasSelection(true) && c.DeleteSelection(false, true)) {
         changed = true;
@@ -105,16 +171,27 @@ bool TWPRTFEnginePaint::DeleteCharAtCursor(bool& changed)
     bool result = false;
     const int32_t n = par->CharCount();
     if (n == 0 && !par->IsCell() && !par->HasChildren()) {
-        if (GetProtection(par, -1, false) & wpprot::wpNoDeletePar) return false;
+        if ((GetProtection(par, -1, false) & wpprot::wpNoDeletePar) ||
+            !doc->AskParagraphEvent(*par, par->ParagraphType()))
+            return false;
         TParagraph* next = par->NextInTree();
         if (!next) return false;
+        const bool recording = BlockOfPar(par) && BlockOfPar(par)->RecordUndo;
+        if (IsReportBand(par) && next->IsEmptyText(uint16_t(0), true)) {
+            // An empty band stays: the blank paragraph after it goes instead.
+            if (recording) doc->RecordUndo(next, wpundoact::Subtree, kUndoNameDelete, 0, false);
+            next->DeleteParagraph();
+            InputChangedStructure = true;
+            changed = true;
+            return true;
+        }
         // The next paragraph takes over the page break and the section start.
         if (par->HasOwnState(wpps::PageBreak)) next->IncludeState(wpps::PageBreak);
         if (par->HasOwnState(wpps::NewSection) && !next->HasOwnState(wpps::NewSection)) {
             next->IncludeState(wpps::NewSection);
             next->SectionID = par->SectionID;
         }
-        if (BlockOfPar(par) && BlockOfPar(par)->RecordUndo) doc->RecordUndo(par, wpundoact::Subtree, 3, 0, false);
+        if (recording) doc->RecordUndo(par, wpundoact::Subtree, kUndoNameDelete, 0, false);
         c.PlaceCaret(next, 0);
         par->DeleteParagraph();
         InputChangedStructure = true;
@@ -126,7 +203,11 @@ bool TWPRTFEnginePaint::DeleteCharAtCursor(bool& changed)
         TParagraph* next = par->NextInTree();
         if (!next) return false;
         uint8_t prot = GetProtection(next, -1, false);
-        if (prot & wpprot::wpNoDeletePar) return false;
+        if ((ProtectedProp & ProtectBit(wpprotect::ppNoEditAfterProtection)) && n > 0) {
+            prot |= GetProtection(par, n - 1, false);
+            if (prot & wpprot::wpNoOverwrite) prot |= wpprot::wpNoDeletePar;
+        }
+        if ((prot & wpprot::wpNoDeletePar) || !doc->AskParagraphEvent(*next, next->ParagraphType())) return false;
         // Only text paragraphs join; a table after the caret stays.
         if (IsTableOrRow(next) || next->IsCell() || par->IsCell() != next->IsCell()) return false;
         result = par->JoinWithNext();
@@ -180,7 +261,7 @@ bool TWPRTFEnginePaint::InsertTextAtCursor(const std::u16string& text, bool refo
     const int32_t pos = c.CaretPos();
     int32_t done = 0;
     if (!IsTableOrRow(par)) {
-        const uint8_t prot = GetProtection(par, pos, false);
+        const uint8_t prot = InsertProtection(*this, par, pos, wpprot::wpNoInsertChar);
         if (c.InsertMode && !(prot & wpprot::wpNoInsertChar))
             done = par->InsertText(pos, text, c.WritingAttrWord()) - pos;
         else if (!c.InsertMode && !(prot & wpprot::wpNoOverwrite))
@@ -231,6 +312,13 @@ bool TWPRTFEnginePaint::InputChunk(const std::string& chunk, int32_t codePage)
             return true;
         }
         if (c.CaretPos() >= par->CharCount()) {
+            if (par->HasOwnState(kStateBreakAfter)) {
+                if (block && block->RecordUndo) doc->RecordUndo(par, wpundoact::State, kUndoNameDelete, 0, false);
+                par->SetOwnState(kStateBreakAfter, false);
+                InputNeedsReformat = true;
+                InputChangedStructure = true;
+                return true;
+            }
             TParagraph* next = par->NextInTree();
             if (next && next->HasOwnState(wpps::PageBreak)) {
                 if (block && block->RecordUndo) doc->RecordUndo(next, wpundoact::State, kUndoNameDelete, 0, false);
@@ -240,9 +328,22 @@ bool TWPRTFEnginePaint::InputChunk(const std::string& chunk, int32_t codePage)
                 return true;
             }
         }
-        if ((c.CaretPos() < par->CharCount() || par->NextInTree()) &&
-            !(GetProtection(par, c.CaretPos(), false) & wpprot::wpNoDeleteChar))
-            DeleteCharAtCursor(InputNeedsReformat);
+        if (c.CaretPos() < par->CharCount() || par->NextInTree()) {
+            if (!(GetProtection(par, c.CaretPos(), false) & wpprot::wpNoDeleteChar))
+                DeleteCharAtCursor(InputNeedsReformat);
+            return true;
+        }
+        // At the end of the text: an empty paragraph of a report group, or the group itself.
+        const bool group = par->ParagraphType() == wpptGroup;
+        const bool inGroup = par->CharCount() == 0 && par->Parent() && par->Parent()->ParagraphType() == wpptGroup;
+        if ((group || inGroup) && !(GetProtection(par, -1, false) & wpprot::wpNoDeleteChar)) {
+            if (block && block->RecordUndo) doc->RecordUndo(par, wpundoact::Subtree, kUndoNameDelete, 0, false);
+            TParagraph* left = par->DeleteParagraph();
+            if (!left && group && block) left = block->GetFirstPar();
+            if (left) c.PlaceCaret(left, 0);
+            InputNeedsReformat = true;
+            InputChangedStructure = true;
+        }
         return true;
     }
     if (single && (first == 13 || first == 12)) {
@@ -274,7 +375,12 @@ bool TWPRTFEnginePaint::InputChunk(const std::string& chunk, int32_t codePage)
         par = c.CaretPar();
         if (!par) return true;
         const int32_t pos = c.CaretPos();
-        if (GetProtection(par, pos, false) & wpprot::wpNoInsertPar) return true;
+        uint8_t prot = 0;
+        if ((ProtectedProp & ProtectBit(wpprotect::ppNoEditAfterProtection)) && pos >= par->CharCount())
+            prot = InsertProtection(*this, par, pos, wpprot::wpNoInsertPar);
+        else if (!((ProtectedProp & ProtectBit(wpprotect::ppInsertBetweenProtectedPar)) && pos >= par->CharCount()))
+            prot = GetProtection(par, pos, false);
+        if (prot & wpprot::wpNoInsertPar) return true;
         const bool recording = block && block->RecordUndo;
         const bool outsideAllowed = !(EditOptions & (1u << wpNoEditOutsideTable));
         TParagraph* table = par->IsCell() ? par->Table() : nullptr;
@@ -283,8 +389,18 @@ bool TWPRTFEnginePaint::InputChunk(const std::string& chunk, int32_t codePage)
                 (p->ParagraphType() >= wpptGroup && p->ParagraphType() <= wpptFooter);
         };
         TParagraph* fresh = nullptr;
-        if (outsideAllowed && table && pos == 0 && !par->Prev() && par->Row() && !par->Row()->Prev() &&
-            endsTableRun(table->Prev())) {
+        if (par->ParagraphType() == wpptGroup) {
+            // A report group gets a paragraph before it when it starts the text, else a first child.
+            fresh = new TParagraph(block, doc->Props());
+            if (!par->PrevInTree())
+                par->InsertPrevPar(fresh);
+            else
+                par->InsertFirstChild(fresh);
+            if (recording) doc->RecordUndo(fresh, wpundoact::InsertedPar, kUndoNameInput, 0, false);
+        } else if (par->ParagraphType() == wpptRow) {
+            fresh = ReturnInRow(*doc, *par, first == 12, EditOptions & (1u << wpBreakTableOnReturnInRow), recording);
+        } else if (outsideAllowed && table && pos == 0 && !par->Prev() && par->Row() && !par->Row()->Prev() &&
+                   endsTableRun(table->Prev())) {
             // Return at the start of a table that starts the text: a paragraph before it.
             fresh = new TParagraph(block, doc->Props());
             table->InsertPrevPar(fresh);
@@ -302,10 +418,14 @@ bool TWPRTFEnginePaint::InputChunk(const std::string& chunk, int32_t codePage)
             // A page break in a table goes to the row (or the table when the row is the first).
             TParagraph* row = par->Row();
             TParagraph* target = row && !row->HasOwnState(wpps::Header) && row->RowOrdinal() != 0 ? row : table;
-            if (recording) doc->RecordUndo(target, wpundoact::State, kUndoNameInput, 0, false);
             bool had = false;
-            for (TParagraph* p = target; p && (p == target || target->IsAncestorOf(p)); p = p->NextInTree())
+            for (TParagraph* p = target; p && (p == target || target->IsAncestorOf(p)); p = p->NextInTree()) {
+                // Every paragraph whose break changes is recorded: the target, its first cell and
+                // those that had one.
+                if (recording && (p == target || p == target->FirstCell() || p->HasOwnState(wpps::PageBreak)))
+                    doc->RecordUndo(p, wpundoact::State, kUndoNameInput, 0, false);
                 had = had || p->HasOwnState(wpps::PageBreak);
+            }
             target->ExcludeState(wpps::PageBreak);
             if (!had) {
                 target->IncludeState(wpps::PageBreak);
@@ -316,7 +436,10 @@ bool TWPRTFEnginePaint::InputChunk(const std::string& chunk, int32_t codePage)
             return true;
         } else {
             fresh = par->SplitAt(pos, recording);
-            if (fresh) fresh->SetOwnState(wpps::PageBreak, true);
+            if (fresh) {
+                if (recording) doc->RecordUndo(fresh, wpundoact::State, kUndoNameInput, 0, false);
+                fresh->SetOwnState(wpps::PageBreak, true);
+            }
         }
         if (fresh && fresh != par) {
             fresh->IncludeState(wpps::NeedsReformat);
@@ -347,7 +470,7 @@ bool TWPRTFEnginePaint::InputChunk(const std::string& chunk, int32_t codePage)
     else if (pos >= par->CharCount())
         c.AtLineEnd = true;
     if (text == u"\n") c.AtLineEnd = false;
-    const uint8_t prot = GetProtection(par, pos, false);
+    const uint8_t prot = InsertProtection(*this, par, pos, wpprot::wpNoInsertChar);
     int32_t done = 0;
     if (c.InsertMode && !(prot & wpprot::wpNoInsertChar)) {
         if (par->CharCount() == 0) InputNeedsReformat = true;

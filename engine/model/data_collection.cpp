@@ -495,6 +495,8 @@ bool TWPRTFDataCollection::LoadFromStream(const TWPLoadRequest& request)
         TWPRTFDataCursor& cursor;
         bool was;
     } flag(*cursor_);
+    // What a reader brings is no typing: measuring after it follows the settings for loaded text.
+    Layout.Typing = false;
     return filters.LoadFromStream(*this, at);
 }
 

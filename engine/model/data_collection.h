@@ -77,6 +77,10 @@ public:
     // Asked before the cursor's active block changes (from may be nil); clearing allowed
     // keeps the cursor where it is.
     std::function<void(TWPRTFDataBlock* from, TWPRTFDataBlock* to, bool& allowed)> OnChangeActiveBlock;
+    // Asked before typing deletes a paragraph or joins it to the one before; type is its
+    // paragraph type. False refuses.
+    std::function<bool(TParagraph& par, uint8_t type)> OnAskParagraph;
+    bool AskParagraphEvent(TParagraph& par, uint8_t type) { return !OnAskParagraph || OnAskParagraph(par, type); }
     // Hiding the selection leaves the selection marks on the paragraphs.
     bool KeepSelectionMarks = false;
 

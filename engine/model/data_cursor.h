@@ -214,6 +214,16 @@ public:
     bool SelectionProtected = false;
     bool Loading = false;  // a load into the document runs
     TWPTextObj* SelectedObject = nullptr;
+    // The laid-out page the engine last showed the caret on (-1: none).
+    int32_t PageIndex = -1;
+    // The text under the mouse that is shown with its hot attributes: its paragraphs carry the
+    // change number taken when it was set (HotMark). The pointers are only compared.
+    struct THotStyleRange {
+        TParagraph* First = nullptr;
+        TParagraph* Last = nullptr;
+        int32_t StartPos = 0, EndPos = 0, Flag = 0;
+    };
+    THotStyleRange HotRange;
 
 private:
     bool Option(TWPEditOption o) const { return engine_ && engine_->HasEditOption(o); }

@@ -1,6 +1,7 @@
 // Fuzz target: a document made from the bytes (paragraphs, a table, a header and footer,
-// fields), then a sequence of key movements, typed bytes (every control character included),
-// clicks, selections and undo, each followed by the editor's partial reformat. Nothing may
+// fields, report bands), then a sequence of key movements, typed bytes (every control
+// character included, also with the caret on a row), clicks, selections, hot-style ranges,
+// window paints and undo, each followed by the editor's partial reformat. Nothing may
 // fail, the caret stays inside its paragraph and typing's partial reformat equals a full one.
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < pars; ++i) {
         TParagraph* p = body->PeekFirstPar() ? body->AppendPar(true) : body->GetFirstPar();
         const uint8_t kind = in.Byte();
+        if ((kind & 0xE0) == 0xC0) {
+            // A report group with a band and a paragraph in it.
+            p->SetParagraphType(wpptGroup);
+            auto* band = new TParagraph(body, doc->Props());
+            band->SetParagraphType(uint8_t(wpptHeader + in.Byte() % 3));
+            p->AppendChild(band);
+            p->AppendChild(new TParagraph(body, doc->Props()))->AppendText(u"pasmo", 0);
+            p->IncludeState(wpps::NeedsReformat);
+            continue;
+        }
         if ((kind & 0xE0) == 0xE0) {
             p->SetParagraphType(wpptTable);
             const int rows = 1 + in.Byte() % 4, cols = 1 + in.Byte() % 3;
@@ -89,6 +100,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     engine.VisibleWidth = 800;
     engine.VisibleHeight = 600;
     engine.EditOptionsEx = uint32_t(in.Byte() & 3) << 19;
+    const uint8_t options = in.Byte();
+    if (options & 1) engine.EditOptions |= 1u << wpBreakTableOnReturnInRow;
+    if (options & 2)
+        engine.ProtectedProp = ProtectBit(wpprotect::ppProtected) | ProtectBit(wpprotect::ppNoEditAfterProtection) |
+            ((options & 4) ? ProtectBit(wpprotect::ppInsertBetweenProtectedPar) : 0);
+    if (options & 8) doc->OnAskParagraph = [](TParagraph&, uint8_t type) { return type % 2 == 0; };
+    if (options & 16) {
+        engine.SpellCheckStrategie = wpspCheckInPaint;
+        engine.OnSpellCheckWord = [](TWPRTFEnginePaint&, std::u16string& word, int32_t, TParagraph*,
+                                     uint8_t(&hyphens)[16], uint8_t& flags) {
+            flags = uint8_t(word.size() % 3 == 0 ? 2 | 8 : 4);
+            hyphens[0] = 2, hyphens[1] = 0;
+            if (flags & 8) word += u"x";
+        };
+    }
     engine.OnNotify = [&](TWPRTFEnginePaint& e, TWPNotifyCode& code, const TWPNotifyParam&) {
         if (code == wpnTextTyped) e.ActiveText()->Reformat(doc->ReformatStartPage, doc->ReformatStopPage);
     };
@@ -144,7 +170,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             int32_t x = 0, y = 0, w = 0, h = 0;
             engine.GetCaretRect(x, y, w, h);
             engine.ShowCursor();
-            cursor.InsertMode = !(in.Byte() & 7) ? !cursor.InsertMode : cursor.InsertMode;
+            const uint8_t what = in.Byte();
+            cursor.InsertMode = !(what & 7) ? !cursor.InsertMode : cursor.InsertMode;
+            if (what & 8) engine.SetHotStyleRange(what & 16 ? cursor.CaretPar() : nullptr, nullptr, 0, 0, 0);
+            if (what & 32) {
+                TRecordingCanvas window(96, 96, {800, 600});
+                engine.PaintPages(window, 800, 600, 2);
+            }
+            if ((what & 64) && cursor.CaretPar()) {
+                // The caret on the row of its cell, as with the cursor allowed in rows.
+                if (TParagraph* row = cursor.CaretPar()->Row()) cursor.PlaceCaret(row, 0);
+            }
             break;
         }
         default:

@@ -3,14 +3,21 @@
 // keystroke, and the word check while typing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/layout/interaction_support.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/cursor_engine.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/engine_tables.h"
+#include "engine/model/image_object.h"
 #include "layout_test_support.h"
+#include "platform/core/unicode.h"
 
 namespace ov {
 namespace {
@@ -38,6 +45,10 @@ struct Editor {
                 e.ArrangePages();
             } else if (code == wpnReformat) {
                 ++fullRuns;
+            } else if (code == wpnBuildPageTable) {
+                e.BuildPageTable();
+            } else if (code == wpnArrangePages) {
+                e.ArrangePages();
             }
         };
         d.engine->OnInvalidate = [this] { ++invalidated; };
@@ -298,6 +309,281 @@ TEST(InteractionTest, ShowCursorScrollsACaretBelowTheWindowByTheMargin)
     EXPECT_FALSE(e.d.engine->ScrollToPosition(last, 0, false, 100, nullptr));
 }
 
+TEST(InteractionTest, PointsFindTheirPageInRowsOfPages)
+{
+    Editor e(wplayFullLayout, 1);
+    e.d.engine->PageColumns = 2;
+    for (int i = 0; i < 260; ++i) e.d.Par(Words(12, u"rząd"));
+    e.Show();
+    ASSERT_GE(e.d.engine->DisplayedPageCount(), 5);
+    const auto& pages = e.d.engine->DisplayedPages;
+    ASSERT_EQ(pages[0].Top, pages[1].Top);  // two pages a row
+    ASSERT_GT(pages[2].Top, pages[1].Bottom);
+    e.d.engine->TopOffset = 0;
+    const int32_t last = e.d.engine->DisplayedPageCount() - 1;
+    struct Case {
+        const char* what;
+        int32_t x, y;  // document pixels
+        bool nearest;
+        int32_t page;
+    };
+    const Case cases[] = {
+        {"centre of page 1", (pages[0].Left + pages[0].Right) / 2, (pages[0].Top + pages[0].Bottom) / 2, false, 0},
+        {"centre of page 2", (pages[1].Left + pages[1].Right) / 2, pages[1].Top + 5, false, 1},
+        {"centre of page 4", (pages[3].Left + pages[3].Right) / 2, pages[3].Bottom - 1, false, 3},
+        {"top-left corner of page 5", pages[4].Left, pages[4].Top, false, 4},
+        {"between two pages of a row", pages[0].Right + 1, pages[0].Top + 10, false, -1},
+        {"between two pages of a row, nearest", pages[0].Right + 1, pages[0].Top + 10, true, 1},
+        {"right of a row, nearest", pages[1].Right + 5, pages[1].Top + 10, true, 1},
+        {"in the gap below a row", pages[2].Left + 10, pages[2].Top - 1, false, -1},
+        {"in the gap below a row, nearest", pages[2].Left + 10, pages[2].Top - 1, true, 2},
+        {"above the first page, nearest", pages[0].Left + 10, pages[0].Top - 2, true, 0},
+        {"below the last page, nearest", pages[size_t(last)].Left + 10, pages[size_t(last)].Bottom + 50, true, last},
+    };
+    for (const Case& c : cases) {
+        int32_t x = c.x, y = c.y;
+        EXPECT_EQ(e.d.engine->ScreenToPage(x, y, c.nearest), c.page) << c.what;
+        if (c.page >= 0) {
+            // Twips from that page's corner.
+            EXPECT_EQ(x, int32_t(std::lround((c.x - pages[size_t(c.page)].Left) * 15.0))) << c.what;
+            EXPECT_EQ(y, int32_t(std::lround((c.y - pages[size_t(c.page)].Top) * 15.0))) << c.what;
+        }
+    }
+    // One page a row: a point right of a page still hits it.
+    Editor n(wplayNormal, 1);
+    for (int i = 0; i < 120; ++i) n.d.Par(Words(12, u"rząd"));
+    n.Show();
+    ASSERT_GE(n.d.engine->DisplayedPageCount(), 2);
+    const TWPDisplayedPage& second = n.d.engine->DisplayedPages[1];
+    int32_t x = second.Right + 40, y = second.Top + 3 - n.d.engine->TopOffset;
+    EXPECT_EQ(n.d.engine->ScreenToPage(x, y, false), 1);
+}
+
+// A picture floating on the page at (relX, relY) twips, widthTW x heightTW.
+TWPTextObj* FloatingPicture(LayoutDoc& d, TParagraph& p, int32_t relX, int32_t relY, int32_t widthTW, int32_t heightTW)
+{
+    std::ifstream in(std::string(OV_TEST_DATA) + "/pictures/picture.jpg", std::ios::binary);
+    EXPECT_TRUE(in.good());
+    auto image = std::make_shared<TWPOImage>(d.doc);
+    image->FormatName = "JPG";
+    const std::string bytes {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(image->LoadGraphicFromStream(bytes));
+    TWPTextObj* obj = InsertNewTextObj(p, 0, wpobjImage, false, false, 0);
+    obj->SetEmbeddedObject(image);
+    obj->SetWidth(widthTW);
+    obj->SetHeight(heightTW);
+    obj->Mode |= wpobjmode::RelativeToPage;
+    obj->SetRelX(relX);
+    obj->SetRelY(relY);
+    obj->SetWrap(3);
+    return obj;
+}
+
+TEST(InteractionTest, HandlesOfASelectedPictureAreHitWhereTheyWerePainted)
+{
+    Editor e(wplayFullLayout, 1);
+    e.d.engine->EditOptions |= wpedit::wpObjectSelecting | wpedit::wpObjectResizingKeepRatio |
+        wpedit::wpObjectResizingWidth | wpedit::wpObjectResizingHeight;
+    e.d.Par(u"Tekst przed obrazem");
+    TParagraph* q = e.d.Par(u"Obraz");
+    // 600 x 300 layout pixels at (833, 1250) on the page: 96 x 48 window pixels at (133, 200).
+    TWPTextObj* picture = FloatingPicture(e.d, *q, 2000, 3000, 1440, 720);
+    e.d.engine->TopOffset = 40;
+    e.Show();
+    const TWPDisplayedPage& r = e.d.engine->DisplayedPages[0];
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(e.d.engine->GetObjectRect(picture, -1, h, w, y, x));
+    EXPECT_EQ(TRect(x, y, x + w, y + h),
+              TRect(r.Left + 133, r.Top + 200 - e.d.engine->TopOffset, r.Left + 133 + 96,
+                    r.Top + 200 - e.d.engine->TopOffset + 48));
+    int32_t nx = 0, ny = 0, nw = 0, nh = 0;
+    EXPECT_FALSE(e.d.engine->GetObjectRect(nullptr, -1, nh, nw, ny, nx));
+
+    // Nothing is recorded before the picture is painted selected.
+    e.Cursor().SelectedObject = picture;
+    TRecordingCanvas window(96, 96, {1000, 700});
+    EXPECT_EQ(e.d.engine->SizerPageIndex, -1);
+    e.d.engine->PaintPages(window, 1000, 700, 2);
+    ASSERT_EQ(e.d.engine->SizerPageIndex, 0);
+    EXPECT_EQ(e.d.engine->SizerRects[4], TRect(1377, 1494, 1433, 1550));  // the bottom-right corner
+
+    // Each handle's centre: its number and the area code that says which sides it moves.
+    struct Case {
+        int32_t handle;
+        uint16_t area;
+    };
+    const Case cases[] = {{1, 1}, {2, 256}, {3, 2}, {4, 128}, {5, 10}, {6, 256}, {7, 9}, {8, 128}};
+    for (const Case& c : cases) {
+        const TRect& s = e.d.engine->SizerRects[c.handle - 1];
+        int32_t hx = (s.Left + s.Right) / 2 * 96 / 600 + r.Left - e.d.engine->LeftOffset;
+        int32_t hy = (s.Top + s.Bottom) / 2 * 96 / 600 + r.Top - e.d.engine->TopOffset;
+        ASSERT_EQ(e.d.engine->ScreenToPage(hx, hy, false), 0);
+        int32_t sizer = 0, pos = 0;
+        TWPTextObj* object = nullptr;
+        uint16_t area = 0;
+        TParagraph* par = nullptr;
+        TWPRTFDataBlock* block = nullptr;
+        EXPECT_FALSE(e.d.engine->GetPositionAtXY(0, hx, 0, true, sizer, object, area, pos, par, block, hy));
+        EXPECT_EQ(sizer, c.handle);
+        EXPECT_EQ(area, c.area) << "handle " << c.handle;
+        EXPECT_EQ(object, picture);
+    }
+    // The middle of the picture is the picture, not a handle.
+    int32_t mx = x + w / 2, my = y + h / 2;
+    ASSERT_EQ(e.d.engine->ScreenToPage(mx, my, false), 0);
+    int32_t sizer = 0, pos = 0;
+    TWPTextObj* object = nullptr;
+    uint16_t area = 0;
+    TParagraph* par = nullptr;
+    TWPRTFDataBlock* block = nullptr;
+    e.d.engine->GetPositionAtXY(0, mx, 0, true, sizer, object, area, pos, par, block, my);
+    EXPECT_EQ(sizer, 0);
+    EXPECT_EQ(object, picture);
+    // Once the picture is painted unselected, its handles are gone.
+    e.Cursor().SelectedObject = nullptr;
+    e.d.engine->PaintPages(window, 1000, 700, 2);
+    EXPECT_EQ(e.d.engine->SizerPageIndex, -1);
+}
+
+TEST(InteractionTest, APictureInTheHeaderIsFoundOnThePageThatShowsIt)
+{
+    Editor e(wplayFullLayout, 1);
+    TWPRTFDataBlock* header = e.d.doc->AddBlock(wpIsHeader, wpraOnAllPages, "");
+    TParagraph* hp = header->GetFirstPar();
+    hp->AppendText(u"Nagłówek", 0);
+    TWPTextObj* picture = FloatingPicture(e.d, *hp, 3000, 0, 720, 360);
+    picture->Mode = (picture->Mode & ~wpobjmode::RelativeToPage) | wpobjmode::RelativeToPar;
+    hp->IncludeState(wpps::NeedsReformat);
+    for (int i = 0; i < 40; ++i) e.d.Par(Words(40, u"strona"));
+    e.Show();
+    ASSERT_GE(e.d.engine->DisplayedPageCount(), 2);
+    e.Cursor().SetActiveBlock(header);
+    e.Caret(hp, 0);
+    // The header stands at the left margin (125 pixels), its top at the header margin (720
+    // twips: 48 pixels), on the page that shows it.
+    {
+        int32_t cx = 0, cy = 0, cw = 0, ch = 0;
+        e.d.engine->GetCaretRect(cx, cy, cw, ch);
+        const TWPDisplayedPage& r = e.d.engine->DisplayedPages[size_t(e.d.engine->FindPageOfPosition(hp, 0))];
+        EXPECT_EQ(cx, r.Left + 125);
+        EXPECT_NEAR(cy, r.Top + 48, 2);
+    }
+    // The painter puts it there too: at the margin, below the page's top edge (layout pixels).
+    {
+        TRecordingCanvas window(96, 96, {1000, 700});
+        e.d.engine->PaintPages(window, 1000, 700, 2);
+        const std::string log = window.LogText();
+        const size_t at = log.find("\"Nagłówek\"");
+        ASSERT_NE(at, std::string::npos);
+        const size_t start = log.rfind("ExtTextOut ", at);
+        EXPECT_EQ(log.substr(start, 15), "ExtTextOut 783,") << log.substr(start, at - start);
+    }
+    // The header's own page index says nothing: the page asked for is taken.
+    int32_t x1 = 0, y1 = 0, w = 0, h = 0, x2 = 0, y2 = 0;
+    ASSERT_TRUE(e.d.engine->GetObjectRect(picture, 0, h, w, y1, x1));
+    ASSERT_TRUE(e.d.engine->GetObjectRect(picture, 1, h, w, y2, x2));
+    EXPECT_EQ(w, 48);
+    EXPECT_EQ(h, 24);
+    const TWPDisplayedPage& first = e.d.engine->DisplayedPages[0];
+    const TWPDisplayedPage& second = e.d.engine->DisplayedPages[1];
+    EXPECT_EQ(y2 - y1, second.Top - first.Top);
+    EXPECT_EQ(x2 - x1, second.Left - first.Left);
+    // Inside the header, on the second page, the hit test finds the picture and the header's text.
+    e.d.engine->TopOffset = second.Top - 50;
+    ASSERT_TRUE(e.d.engine->GetObjectRect(picture, 1, h, w, y2, x2));
+    const int32_t top = e.d.engine->TopOffset;
+    int32_t px = x2 + w / 2, py = y2 + h / 2;
+    ASSERT_EQ(e.d.engine->ScreenToPage(px, py, false), 1);
+    int32_t sizer = 0, pos = 0;
+    TWPTextObj* object = nullptr;
+    uint16_t area = 0;
+    TParagraph* par = nullptr;
+    TWPRTFDataBlock* block = nullptr;
+    ASSERT_TRUE(e.d.engine->GetPositionAtXY(1, px, 0, true, sizer, object, area, pos, par, block, py));
+    EXPECT_EQ(object, picture);
+    EXPECT_EQ(block, header);
+    // With the cursor back in the body the header's picture is not the body's.
+    e.Cursor().SetActiveBlock(e.d.body);
+    e.d.engine->TopOffset = top;
+    px = x2 + w / 2, py = y2 + h / 2;
+    ASSERT_EQ(e.d.engine->ScreenToPage(px, py, false), 1);
+    e.d.engine->GetPositionAtXY(1, px, 0, true, sizer, object, area, pos, par, block, py);
+    EXPECT_NE(object, picture);
+}
+
+TEST(InteractionTest, HotStyleRangeMarksItsParagraphsOnce)
+{
+    Editor e;
+    std::vector<TParagraph*> p;
+    for (int i = 0; i < 4; ++i) p.push_back(e.d.Par(u"link"));
+    e.Show();
+    std::vector<std::pair<TParagraph*, int32_t>> activated;
+    int deactivated = 0;
+    e.d.engine->OnActivatingHotStyle = [&](TWPRTFEnginePaint&, TParagraph* par, int32_t pos) {
+        activated.emplace_back(par, pos);
+    };
+    e.d.engine->OnDeactivateHotStyle = [&](TWPRTFEnginePaint&) { ++deactivated; };
+    TWPRTFDataCursor& c = e.Cursor();
+    EXPECT_FALSE(e.d.engine->SetHotStyleRange(nullptr, nullptr, 0, 0, 0));  // nothing to clear
+    ASSERT_TRUE(e.d.engine->SetHotStyleRange(p[0], p[2], 1, 3, 1));
+    const int32_t mark = c.ChangeNumber;
+    EXPECT_EQ(p[0]->HotMark, mark);
+    EXPECT_EQ(p[1]->HotMark, mark);
+    EXPECT_EQ(p[2]->HotMark, mark);
+    EXPECT_NE(p[3]->HotMark, mark);
+    ASSERT_EQ(activated.size(), 1u);
+    EXPECT_EQ(activated[0], std::make_pair(p[0], int32_t(1)));
+    // The same range again changes nothing.
+    EXPECT_TRUE(e.d.engine->SetHotStyleRange(p[0], p[2], 1, 3, 1));
+    EXPECT_EQ(c.ChangeNumber, mark);
+    EXPECT_EQ(activated.size(), 1u);
+    // A first paragraph alone is the whole of it.
+    ASSERT_TRUE(e.d.engine->SetHotStyleRange(p[3], nullptr, 0, 0, 0));
+    EXPECT_EQ(p[3]->HotMark, c.ChangeNumber);
+    EXPECT_EQ(c.HotRange.Last, p[3]);
+    EXPECT_EQ(c.HotRange.EndPos, 4);
+    EXPECT_EQ(activated.size(), 2u);
+    // Clearing it tells the host once.
+    EXPECT_TRUE(e.d.engine->SetHotStyleRange(nullptr, nullptr, 0, 0, 0));
+    EXPECT_EQ(deactivated, 1);
+    EXPECT_EQ(c.HotRange.First, nullptr);
+    EXPECT_FALSE(e.d.engine->SetHotStyleRange(nullptr, nullptr, 0, 0, 0));
+    EXPECT_EQ(deactivated, 1);
+}
+
+TEST(InteractionTest, TheCaretsPageAndScrollingToPicturesAndSpaceBefore)
+{
+    Editor e;
+    for (int i = 0; i < 60; ++i) e.d.Par(Words(20, u"akapit"));
+    TParagraph* spaced = e.d.Par(u"odstęp");
+    spaced->SetAttr(WPAT::SpaceBefore, 1440);  // an inch: 96 pixels
+    for (int i = 0; i < 60; ++i) e.d.Par(Words(20, u"akapit"));
+    TParagraph* anchor = e.d.body->GetFirstPar();
+    // A picture near the foot of the first page, anchored in its first paragraph.
+    TWPTextObj* picture = FloatingPicture(e.d, *anchor, 2000, 14000, 720, 360);
+    e.Show();
+    ASSERT_GE(e.d.engine->DisplayedPageCount(), 2);
+    TWPRTFDataCursor& c = e.Cursor();
+    // The caret's page is kept in the cursor.
+    e.Caret(spaced, 0);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    e.d.engine->GetCaretRect(x, y, w, h);
+    EXPECT_EQ(c.PageIndex, e.d.PageOfLine(spaced, 0));
+    // Scrolling to the top: the target is the caret less nothing, plus the paragraph's own space before.
+    int32_t py = 0, px = 0, page = -1;
+    ASSERT_TRUE(e.d.engine->GetPositionInPageWindow(nullptr, spaced, 0, py, px, page, 0));
+    e.d.engine->ScrollToPosition(spaced, 0, true, 0, nullptr);
+    EXPECT_EQ(e.d.engine->TopOffset, py + 96);
+    // A selected picture is shown from its corner, not from its anchor's caret.
+    e.d.engine->SetTopOffset(0);
+    e.Caret(anchor, 0);
+    ASSERT_TRUE(e.d.engine->GetObjectRect(picture, -1, h, w, y, x));
+    ASSERT_GT(y, e.d.engine->VisibleHeight);
+    EXPECT_FALSE(e.d.engine->ScrollToPosition(anchor, 0, false, 100, nullptr));
+    EXPECT_TRUE(e.d.engine->ScrollToPosition(anchor, 0, false, 100, picture));
+    EXPECT_EQ(e.d.engine->TopOffset, y - 100);
+}
+
 // The index-th paragraph of the body in tree order.
 TParagraph* ParAt(Editor& e, int index)
 {
@@ -349,6 +635,173 @@ TEST(InteractionTest, TypedChunksReturnBackspaceAndDeleteWithUndo)
     // A line feed stays a character of its chunk.
     ExpectStep(e, 0, 1, "q\nr", u"xq\nrabcdydrugi\n");
     EXPECT_EQ(e.Cursor().CaretPos(), 4);
+}
+
+// The body's tree in one line: tables "T", rows "R" (with "|" for a page break before), band
+// paragraphs "G"/"B" and the text of the others.
+std::string Tree(Editor& e)
+{
+    std::string s;
+    for (TParagraph* p = e.d.body->PeekFirstPar(); p; p = p->NextInTree()) {
+        if (!s.empty()) s += ' ';
+        const uint8_t type = p->ParagraphType();
+        if (type == wpptTable)
+            s += 'T';
+        else if (type == wpptRow)
+            s += 'R';
+        else if (type == wpptGroup)
+            s += 'G';
+        else if (type > wpptGroup && type <= wpptFooter)
+            s += 'B';
+        else
+            s += '"' + Utf16ToUtf8(p->Text()) + '"';
+        if (p->HasOwnState(wpps::PageBreak)) s += '|';
+    }
+    return s;
+}
+
+// One keystroke with the caret placed as is (rows and bands included): the tree after it, the
+// tree before it again after undo.
+void ExpectTreeStep(Editor& e, TParagraph* par, int32_t pos, const std::string& keys, const std::string& after)
+{
+    const std::string before = Tree(e);
+    e.Cursor().PlaceCaret(par, pos);
+    e.d.doc->StartNewUndoStep();
+    e.Type(keys);
+    EXPECT_EQ(Tree(e), after) << "keys " << int(keys[0]);
+    ASSERT_TRUE(e.d.doc->Undo());
+    EXPECT_EQ(Tree(e), before) << "undo of " << int(keys[0]);
+}
+
+// The index-th row of the body in tree order (undo replaces restored paragraphs).
+TParagraph* RowAt(Editor& e, int index)
+{
+    for (TParagraph* p = e.d.body->PeekFirstPar(); p; p = p->NextInTree())
+        if (p->ParagraphType() == wpptRow && index-- == 0) return p;
+    return nullptr;
+}
+
+TEST(InteractionTest, ReturnAtARowsEndAddsARowOrSplitsTheTable)
+{
+    Editor e;
+    e.d.engine->EditOptions |= wpedit::wpActivateUndo;
+    e.d.Par(u"x");
+    MakeTable(e.d, 3, 2, {u"a", u"b", u"c", u"d", u"e", u"f"});
+    e.d.Par(u"y");
+    e.Show();
+    const std::string table = "\"x\" T R \"a\" \"b\" R \"c\" \"d\" R \"e\" \"f\" \"y\"";
+    ASSERT_EQ(Tree(e), table);
+    // An empty copy of the row after it, the caret in its first cell; a form feed also breaks the page.
+    ExpectTreeStep(e, RowAt(e, 0), 0, "\r", "\"x\" T R \"a\" \"b\" R \"\" \"\" R \"c\" \"d\" R \"e\" \"f\" \"y\"");
+    ExpectTreeStep(e, RowAt(e, 1), 0, "\f", "\"x\" T R \"a\" \"b\" R \"c\" \"d\" R| \"\" \"\" R \"e\" \"f\" \"y\"");
+    e.Cursor().PlaceCaret(RowAt(e, 0), 0);
+    e.Type("\r");
+    EXPECT_EQ(e.Cursor().CaretPar(), RowAt(e, 0)->Next()->FirstCell());
+    ASSERT_TRUE(e.d.doc->Undo());
+    // With the option the table breaks after the row: the rows after it make a second table.
+    e.d.engine->EditOptions |= 1u << wpBreakTableOnReturnInRow;
+    ExpectTreeStep(e, RowAt(e, 0), 0, "\r", "\"x\" T R \"a\" \"b\" T R \"c\" \"d\" R \"e\" \"f\" \"y\"");
+    // The last row has none after it: a copy follows it.
+    ExpectTreeStep(e, RowAt(e, 2), 0, "\r", "\"x\" T R \"a\" \"b\" R \"c\" \"d\" R \"e\" \"f\" R \"\" \"\" \"y\"");
+    EXPECT_EQ(Tree(e), table);
+}
+
+TEST(InteractionTest, ReturnAndDeleteAtReportBands)
+{
+    Editor e;
+    e.d.engine->EditOptions |= wpedit::wpActivateUndo;
+    TParagraph* group = e.d.Par(u"");
+    group->SetParagraphType(wpptGroup);
+    auto* band = new TParagraph(e.d.body, e.d.doc->Props());
+    band->SetParagraphType(wpptData);
+    group->AppendChild(band);
+    auto* blank = new TParagraph(e.d.body, e.d.doc->Props());
+    group->AppendChild(blank);
+    e.Show();
+    ASSERT_EQ(Tree(e), "G B \"\"");
+    // Undo may bring back copies of the paragraphs: they are looked up again for each step.
+    auto groupPar = [&] {
+        TParagraph* p = e.d.body->PeekFirstPar();
+        while (p && p->ParagraphType() != wpptGroup) p = p->NextInTree();
+        return p;
+    };
+    // Return on a group that starts the text: a paragraph before it.
+    ExpectTreeStep(e, groupPar(), 0, "\r", "\"\" G B \"\"");
+    // Delete in an empty band: the blank paragraph after it goes, the band stays.
+    ExpectTreeStep(e, groupPar()->FirstChild(), 0, "\x7f", "G B");
+    // Delete at the end of the text in an empty paragraph of the group: it goes.
+    ExpectTreeStep(e, groupPar()->FirstChild()->Next(), 0, "\x7f", "G B");
+    // The document's paragraph query may refuse the deletion.
+    e.d.doc->OnAskParagraph = [](TParagraph&, uint8_t type) { return type != wpptData; };
+    const std::string before = Tree(e);
+    e.Cursor().PlaceCaret(groupPar()->FirstChild(), 0);
+    e.Type("\x7f");
+    EXPECT_EQ(Tree(e), before);
+}
+
+TEST(InteractionTest, DeleteAtAParagraphsEndRemovesItsBreakAfterFirst)
+{
+    Editor e;
+    e.d.engine->EditOptions |= wpedit::wpActivateUndo;
+    TParagraph* a = e.d.Par(u"ab");
+    e.d.Par(u"cd");
+    e.Show();
+    a->SetOwnState(3, true);
+    e.Cursor().PlaceCaret(a, 2);
+    e.d.doc->StartNewUndoStep();
+    e.Type("\x7f");
+    EXPECT_FALSE(a->HasOwnState(3));
+    EXPECT_EQ(e.Text(), u"ab\ncd\n");
+    ASSERT_TRUE(e.d.doc->Undo());
+    EXPECT_TRUE(a->HasOwnState(3));
+    e.Cursor().PlaceCaret(a, 2);
+    e.Type("\x7f\x7f");
+    EXPECT_EQ(e.Text(), u"abcd\n");
+}
+
+TEST(InteractionTest, TheEndOfAProtectedParagraph)
+{
+    // The protected "abc" ends the text (where text may be added) or stands before "wolny";
+    // keys empty: the Delete key's work at the caret is asked for directly.
+    struct Case {
+        const char* what;
+        bool protectedLast;
+        TProtectProp props;
+        const char* keys;
+        bool allowQuery;
+        std::u16string after;
+    };
+    const TProtectProp atEnd = ProtectBit(wpprotect::ppProtected) | ProtectBit(wpprotect::ppAllowEditAtTextEnd);
+    const TProtectProp notAfter = atEnd | ProtectBit(wpprotect::ppNoEditAfterProtection);
+    const Case cases[] = {
+        {"typing after protected text at the end", true, atEnd, "x", true, u"wolny\nabcx\n"},
+        {"typing after it, not allowed", true, notAfter, "x", true, u"wolny\nabc\n"},
+        {"Return after it", true, atEnd, "\r", true, u"wolny\nabc\n\n"},
+        {"Return after it, not allowed", true, notAfter, "\r", true, u"wolny\nabc\n"},
+        {"Return inside the text", false, ProtectBit(wpprotect::ppProtected), "\r", true, u"abc\nwolny\n"},
+        {"Return between protected paragraphs", false,
+         ProtectBit(wpprotect::ppProtected) | ProtectBit(wpprotect::ppInsertBetweenProtectedPar), "\r", true,
+         u"abc\n\nwolny\n"},
+        {"joining the next paragraph", false, atEnd, "", true, u"abcwolny\n"},
+        {"joining it, not allowed", false, notAfter, "", true, u"abc\nwolny\n"},
+        {"joining it, refused by the paragraph query", false, atEnd, "", false, u"abc\nwolny\n"},
+    };
+    for (const Case& c : cases) {
+        Editor e;
+        if (c.protectedLast) e.d.Par(u"wolny");
+        TParagraph* p = e.d.Par(u"abc", e.d.Word(0, StyleBit(afsProtected)));
+        if (!c.protectedLast) e.d.Par(u"wolny");
+        e.Show();
+        e.d.engine->ProtectedProp = c.props;
+        if (!c.allowQuery) e.d.doc->OnAskParagraph = [](TParagraph&, uint8_t) { return false; };
+        e.Caret(p, 3);
+        bool changed = false;
+        if (*c.keys)
+            e.Type(c.keys);
+        else
+            EXPECT_EQ(e.d.engine->DeleteCharAtCursor(changed), c.after == u"abcwolny\n") << c.what;
+        EXPECT_EQ(e.Text(), c.after) << c.what;
+    }
 }
 
 TEST(InteractionTest, ProtectedTextRefusesTypingAndTheCaretStays)
@@ -576,6 +1029,248 @@ TEST(InteractionTest, PartialReformatAfterEachKeystrokeEqualsAFullOne)
     }
     (void)t;
     EXPECT_GT(e.partialRuns, steps / 2);
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+// The first body paragraph in tree order with this text (cells included).
+TParagraph* ParWithText(Editor& e, const std::u16string& text)
+{
+    for (TParagraph* p = e.d.body->PeekFirstPar(); p; p = p->NextInTree())
+        if (p->ParagraphType() != wpptTable && p->ParagraphType() != wpptRow && p->Text() == text) return p;
+    return nullptr;
+}
+
+// The issue's examples as one script on one editor: each step places the caret (or clicks),
+// types, moves or scrolls; then the text, the caret, its rectangle (the character under a point
+// just inside it is the caret's, the width follows the height) and the scroll offsets (the caret
+// stays in the window) are checked, and undo brings back the text before the step.
+TEST(InteractionTest, TheExamplesAsOneScript)
+{
+    Editor e;
+    e.d.engine->EditOptions |= wpedit::wpActivateUndo;
+    e.d.engine->EditOptions &= ~(wpedit::wpTableResizing | wpedit::wpTableColumnResizing);
+    TWPRTFDataBlock* footer = e.d.doc->AddBlock(wpIsFooter, wpraOnAllPages, "");
+    footer->GetFirstPar()->AppendText(u"Stopka", 0);
+    TWPRTFDataBlock* h2 = e.d.doc->AddBlock(wpIsHeader, wpraOnAllPages, "");
+    h2->UsedForSectionID = 2;
+    h2->GetFirstPar()->AppendText(u"sekcja 2", 0);
+    TWPRTFDataBlock* h3 = e.d.doc->AddBlock(wpIsHeader, wpraOnAllPages, "");
+    h3->UsedForSectionID = 3;
+    h3->GetFirstPar()->AppendText(u"sekcja 3", 0);
+    MakeTable(e.d, 2, 2, {u"a", u"b", u"c", u"d"});
+    e.d.Par(u"xy");
+    TParagraph* numbered = e.d.Par(u"");
+    numbered->SetAttr(WPAT::NumberStyle, 1);
+    numbered->SetAttr(WPAT::IndentLeft, 360);
+    numbered->SetAttr(WPAT::IndentFirst, -360);
+    e.d.Par(u"Ala ma,  kota. Tak");
+    TParagraph* field = e.d.Par(u"pole");
+    InsertNewTextObj(*field, 3, wpobjMergeField, true, true, 0);
+    InsertNewTextObj(*field, 1, wpobjMergeField, true, false, 0);
+    TParagraph* wrapped = e.d.Par(Words(80, u"kot"));
+    for (int i = 0; i < 30; ++i) e.d.Par(Words(40, u"strona"));
+    e.d.Par(u"one");
+    e.d.Par(u"two");
+    MakeTable(e.d, 3, 1, {u"r1", u"r2", u"ostatnia"});
+    e.Show();
+    EXPECT_EQ(e.d.engine->ScreenResolution, 96);
+
+    const std::u16string kField = std::u16string(u"p") + char16_t(1) + u"ol" + char16_t(1) + u"e";
+    ASSERT_EQ(field->Text().size(), 6u);
+    auto place = [&](TParagraph* par, int32_t pos) {
+        e.Cursor().SetActiveBlock(BlockOfPar(par));
+        e.Caret(par, pos);
+    };
+    auto cell = [&](const char16_t* text) { return [&e, text] { return ParWithText(e, text); }; };
+    auto pageRecord = [&](int32_t i) { return e.d.engine->DisplayedPages[size_t(i)]; };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::u16string from, to;  // the text changes by this replacement (none: unchanged)
+        std::function<TParagraph*()> caretPar;
+        int32_t caretPos;
+    };
+    const int32_t lineEnd = wrapped->LineStart(1) - 1;  // before the space that ends the first line
+    const Step steps[] = {
+        {"ab, Return, cd at once: three chunks", [&] { place(ParWithText(e, u"xy"), 1), e.Type("ab\rcd"); }, u"\nxy\n",
+         u"\nxab\ncdy\n", cell(u"cdy"), 2},
+        {"Return in an empty numbered paragraph ends the list",
+         [&] {
+             place(ParWithText(e, u"cdy")->Next(), 0);
+             e.Type("\r");
+             TParagraph* p = ParWithText(e, u"cdy")->Next();
+             int32_t v = -1;
+             EXPECT_FALSE(p->GetAttr(WPAT::NumberStyle, v));
+             EXPECT_TRUE(p->GetAttr(WPAT::IndentLeft, v) && v == 0);
+             EXPECT_FALSE(p->GetAttr(WPAT::IndentFirst, v));
+             ASSERT_TRUE(e.d.doc->Undo());
+             p = ParWithText(e, u"cdy")->Next();
+             EXPECT_TRUE(p->GetAttr(WPAT::NumberStyle, v) && v == 1);
+             EXPECT_TRUE(p->GetAttr(WPAT::IndentFirst, v) && v == -360);
+             e.d.doc->Redo();
+             EXPECT_FALSE(ParWithText(e, u"cdy")->Next()->GetAttr(WPAT::NumberStyle, v));
+         },
+         u"", u"", [&] { return ParWithText(e, u"cdy")->Next(); }, 0},
+        {"Return at the start of the leading table", [&] { place(ParWithText(e, u"a"), 0), e.Type("\r"); }, u"a\n",
+         u"\na\n", [&] { return e.d.body->PeekFirstPar(); }, 0},
+        {"page down to the end: the last cell",
+         [&] {
+             place(e.d.body->GetFirstPar(), 0);
+             for (int i = 0; i < 300 && e.Cursor().CaretPar() != ParWithText(e, u"ostatnia"); ++i) {
+                 int32_t x = 0, y = 0, w = 0, h = 0;
+                 e.d.engine->GetCaretRect(x, y, w, h);
+                 e.d.engine->MoveCursor(3, false);
+             }
+         },
+         u"", u"", cell(u"ostatnia"), 8},
+        {"Return at the end of the last cell", [&] { place(ParWithText(e, u"ostatnia"), 8), e.Type("\r"); },
+         u"ostatnia\n", u"ostatnia\n\n", [&] { return e.d.body->GetLastPar(); }, 0},
+        {"form feed in a body row", [&] { place(ParWithText(e, u"r2"), 1), e.Type("\f"); }, u"r2\n", u"r2|\n",
+         cell(u"r2"), 1},
+        {"form feed there again", [&] { place(ParWithText(e, u"r2"), 1), e.Type("\f"); }, u"r2|\n", u"r2\n",
+         cell(u"r2"), 1},
+        {"a page break typed before two", [&] { place(ParWithText(e, u"two"), 0), e.Type("\f"); }, u"one\ntwo\n",
+         u"one\n\ntwo|\n", cell(u"two"), 0},
+        {"Backspace at the page break removes it and joins", [&] { place(ParWithText(e, u"two"), 0), e.Type("\b"); },
+         u"one\n\ntwo|\n", u"one\ntwo\n", cell(u"two"), 0},
+        {"the page break again", [&] { place(ParWithText(e, u"two"), 0), e.Type("\f"); }, u"one\ntwo\n",
+         u"one\n\ntwo|\n", cell(u"two"), 0},
+        {"Delete before the page break removes it only",
+         [&] { place(ParWithText(e, u"two")->Prev(), 0), e.Type("\x7f"); }, u"two|\n", u"two\n",
+         [&] { return ParWithText(e, u"two")->Prev(); }, 0},
+        {"Delete on one marker of a field pair", [&] { place(field, 1), e.Type("\x7f"); }, kField + u"\n", u"pole\n",
+         [&] { return field; }, 1},
+        {"word right from inside a word",
+         [&] { place(ParWithText(e, u"Ala ma,  kota. Tak"), 0), e.d.engine->MoveCursor(11, false); }, u"", u"",
+         cell(u"Ala ma,  kota. Tak"), 4},
+        {"word right from spaces", [&] { e.Caret(e.Cursor().CaretPar(), 7), e.d.engine->MoveCursor(11, false); }, u"",
+         u"", cell(u"Ala ma,  kota. Tak"), 13},
+        {"word left onto the comma", [&] { e.Caret(e.Cursor().CaretPar(), 9), e.d.engine->MoveCursor(10, false); }, u"",
+         u"", cell(u"Ala ma,  kota. Tak"), 6},
+        {"click in the left margin: the line start",
+         [&] {
+             int32_t x = 0, y = 0, w = 0, h = 0;
+             e.Caret(wrapped, 4);
+             e.d.engine->ShowCursor();
+             e.d.engine->GetCaretRect(x, y, w, h);
+             e.Click(pageRecord(e.d.engine->FindPageOfPosition(wrapped, 0)).Left - e.d.engine->LeftOffset + 40, y + 3);
+         },
+         u"", u"", [&] { return wrapped; }, 0},
+        {"click right of a line ending in a space: before the space",
+         [&] {
+             int32_t x = 0, y = 0, w = 0, h = 0;
+             e.d.engine->GetCaretRect(x, y, w, h);
+             e.Click(pageRecord(e.d.engine->FindPageOfPosition(wrapped, 0)).Right - e.d.engine->LeftOffset - 60, y + 3);
+         },
+         u"", u"", [&] { return wrapped; }, lineEnd},
+        {"shift-click extends the selection, with Alt it only moves",
+         [&] {
+             int32_t x = 0, y = 0, w = 0, h = 0;
+             e.d.engine->GetCaretRect(x, y, w, h);
+             e.Cursor().SetSelecting(true);
+             e.Click(x - 30, y + 3, true, false);
+             EXPECT_TRUE(e.Cursor().HasSelection(true));
+             e.Cursor().HideSelection();
+             e.Click(x, y + 3, true, true);
+             EXPECT_FALSE(e.Cursor().HasSelection(true));
+         },
+         u"", u"", [&] { return wrapped; }, lineEnd},
+        {"click in the bottom margin: vetoed, read-only, then the footer",
+         [&] {
+             const TWPDisplayedPage r = pageRecord(e.d.engine->FindPageOfPosition(wrapped, 0));
+             const int32_t x = r.Left + 300 - e.d.engine->LeftOffset, y = r.Bottom - 20 - e.d.engine->TopOffset;
+             e.d.engine->OnChangeBlock = [](TWPRTFEnginePaint&, TWPRTFDataBlock*, bool& allowed, TWPRTFDataBlock*) {
+                 allowed = false;
+             };
+             EXPECT_FALSE(e.Click(x, y));
+             e.d.engine->OnChangeBlock = nullptr;
+             footer->Readonly = true;
+             EXPECT_FALSE(e.Click(x, y));
+             footer->Readonly = false;
+             EXPECT_TRUE(e.Click(x, y));
+             EXPECT_EQ(e.Cursor().GetActiveBlock(), footer);
+         },
+         u"", u"", [&] { return footer->GetFirstPar(); }, 0},
+        {"line up from the header of section 3", [&] { place(h3->GetFirstPar(), 2), e.d.engine->MoveCursor(8, false); },
+         u"", u"", [&] { return h2->GetFirstPar(); }, 8},
+        {"a caret below the window scrolls by the margin",
+         [&] {
+             e.d.engine->SetTopOffset(0);
+             TParagraph* p = ParWithText(e, u"two");
+             e.Caret(p, 1);
+             int32_t x = 0, y = 0, w = 0, h = 0;
+             ASSERT_TRUE(e.d.engine->GetPositionRect(p, 1, false, -1, -1, true, h, w, y, x));
+             ASSERT_GT(y, e.d.engine->VisibleHeight);
+             e.d.engine->ShowCursor();
+             EXPECT_EQ(e.d.engine->TopOffset, y - e.d.engine->VisibleHeight * 2 / 3);
+         },
+         u"", u"", cell(u"two"), 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const std::u16string before = e.Text();
+        e.d.doc->StartNewUndoStep();
+        s.act();
+        std::u16string expected = before;
+        if (!s.from.empty() || !s.to.empty()) {
+            const size_t at = expected.find(s.from);
+            ASSERT_NE(at, std::u16string::npos);
+            expected.replace(at, s.from.size(), s.to);
+        }
+        const std::u16string after = e.Text();
+        EXPECT_EQ(after, expected);
+        ASSERT_EQ(e.Cursor().CaretPar(), s.caretPar());
+        EXPECT_EQ(e.Cursor().CaretPos(), s.caretPos);
+        // The caret is in the window, and the character under it is the caret's.
+        // (A header of a section the text does not have is shown nowhere.)
+        if (e.d.engine->FindPageOfPosition(e.Cursor().CaretPar(), e.Cursor().CaretPos()) < 0) {
+            EXPECT_TRUE(IsHeaderFooterBlock(e.Cursor().GetActiveBlock()));
+            continue;
+        }
+        e.d.engine->ShowCursor();
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        e.d.engine->GetCaretRect(x, y, w, h);
+        EXPECT_GE(y, 0);
+        EXPECT_LE(y + h, e.d.engine->VisibleHeight);
+        EXPECT_EQ(w, h < 8 ? 1 : 2);
+        TParagraph* hit = nullptr;
+        int32_t pos = -1;
+        uint16_t area = 0;
+        if (BlockOfPar(e.Cursor().CaretPar()) == e.d.body) {
+            EXPECT_TRUE(e.Hit(x + 1, y + h / 2, hit, pos, area));
+            EXPECT_EQ(hit, e.Cursor().CaretPar());
+            EXPECT_EQ(pos, e.Cursor().CaretPos());
+        }
+        if (after != before) {
+            ASSERT_TRUE(e.d.doc->Undo());
+            EXPECT_EQ(e.Text(), before) << "undo";
+            e.d.doc->Redo();
+            EXPECT_EQ(e.Text(), after) << "redo";
+        }
+    }
+    // Carets one and two pixels wide: 7 and 8 pixels high.
+    TParagraph* small = e.d.Par(u"ab", e.d.Word(400));
+    TParagraph* larger = e.d.Par(u"ab", e.d.Word(450));
+    e.Show();
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    place(small, 1);
+    e.d.engine->GetCaretRect(x, y, w, h);
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(1, 7));
+    place(larger, 1);
+    e.d.engine->GetCaretRect(x, y, w, h);
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(2, 8));
+    // Line down at the end of the text in the normal view scrolls by 100 pixels.
+    e.d.engine->LayoutMode = wplayNormal;
+    e.d.engine->BuildPageTable();
+    e.d.engine->ArrangePages();
+    e.d.engine->SetTopOffset(0);
+    e.d.engine->MoveCursor(9, false);
+    EXPECT_EQ(e.d.engine->TopOffset, 100);
 }
 
 }  // namespace

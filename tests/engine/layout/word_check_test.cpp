@@ -207,5 +207,36 @@ TEST(WordCheckTest, TheWordBeingTypedWaitsForTheCaretToLeaveIt)
     EXPECT_EQ(MarkedWords(*p), std::vector<std::u16string>());
 }
 
+TEST(WordCheckTest, ParagraphsLeftForThePainterAreCheckedWhenPaintedWithoutReplacing)
+{
+    LayoutDoc d;
+    d.engine->SpellCheckStrategie = wpspCheckInPaint;
+    std::vector<std::u16string> offered;
+    // A handler that would correct "kotta" if it were allowed to.
+    d.engine->OnSpellCheckWord = [&](TWPRTFEnginePaint&, std::u16string& word, int32_t, TParagraph*, uint8_t(&)[16],
+                                     uint8_t& flags) {
+        offered.push_back(word);
+        if (word == u"kotta") {
+            word = u"kota";
+            flags |= 2 | 8;
+        }
+    };
+    TParagraph* p = d.Par(u"Ala ma kotta");
+    d.Layout();
+    // Measuring left the check to the painter.
+    EXPECT_TRUE(offered.empty());
+    EXPECT_TRUE(p->HasOwnState(kStateCheckAtPaint));
+    TRecordingCanvas canvas(600, 600, TSize {5100, 6600});
+    TWPVirtPage& page = d.Page(0);
+    d.engine->PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, canvas, 0, 600, 600, -1, -1, 16, &page);
+    EXPECT_EQ(offered, (std::vector<std::u16string> {u"Ala", u"ma", u"kotta"}));
+    EXPECT_FALSE(p->HasOwnState(kStateCheckAtPaint));
+    EXPECT_EQ(p->Text(), u"Ala ma kotta");
+    EXPECT_EQ(MarkedWords(*p), (std::vector<std::u16string> {u"kotta"}));
+    // Painted again: nothing is offered again.
+    d.engine->PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, canvas, 0, 600, 600, -1, -1, 16, &page);
+    EXPECT_EQ(offered.size(), 3u);
+}
+
 }  // namespace
 }  // namespace ov

@@ -169,6 +169,36 @@ TEST(DataCollectionTest, NewPropertiesNeedBothResets)
     EXPECT_EQ(doc.AddBlock(wpIsBody, wpraOnAllPages, "")->RTFProps(), &props);
 }
 
+TEST(DataCollectionTest, LoadingClearsTheTypingFlag)
+{
+    // Filters that read nothing: only what the document does around a load counts.
+    struct Filters : IWPFormatFilters {
+        const TWPReaderClass* GetReaderClass(TWPRTFDataCollection&, TStream*, const std::string&,
+                                             const std::string&) override
+        {
+            return nullptr;
+        }
+        const TWPWriterClass* GetWriterClass(TWPRTFDataCollection&, const std::string&, const std::string&) override
+        {
+            return nullptr;
+        }
+        bool LoadFromStream(TWPRTFDataCollection& document, const TWPLoadRequest&) override
+        {
+            typingDuringLoad = document.Layout.Typing;
+            return true;
+        }
+        bool SaveToStream(TWPRTFDataCollection&, const TWPSaveRequest&, const TWPSaveRange*) override { return true; }
+        bool typingDuringLoad = true;
+    } filters;
+    TWPRTFDataCollection doc;
+    SetFormatFilters(&filters);
+    doc.Layout.Typing = true;
+    EXPECT_TRUE(doc.LoadFromStream(TWPLoadRequest {}));
+    EXPECT_FALSE(filters.typingDuringLoad);
+    EXPECT_FALSE(doc.Layout.Typing);
+    SetFormatFilters(nullptr);
+}
+
 TEST(DataCollectionTest, LoadingAndSavingWithoutFiltersIsAnError)
 {
     TWPRTFDataCollection doc;
