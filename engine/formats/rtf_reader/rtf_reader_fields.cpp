@@ -16,6 +16,12 @@ constexpr int32_t Field = 9, FieldInst = 11, FieldParam = 12, FieldResult = 17, 
                   BookmarkEnd = 31;
 }  // namespace dest
 
+// Object word handler numbers.
+namespace ow {
+constexpr int32_t FOpen = 281, FClose = 282, IParam = 283, ShpPos = 322, FrameParam = 328, ModeParam = 329,
+                  ShpFlags = 330, HzOptions = 578, HzColor = 579, HzWidth = 580, HzLine = 581, HzLineTwips = 582;
+}  // namespace ow
+
 bool IsBlank(char16_t c)
 {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
@@ -100,6 +106,12 @@ std::u16string* TWPRTFReader::CollectionText(uint8_t d)
         return &elementName_;
     case wprdMergePar:
         return &bandText_;
+    case wprdTableName:
+        return &tableName_;
+    case wprdBinName:
+        return &binName_;
+    case wprdBinData:
+        return &binData_;
     default:
         return nullptr;
     }
@@ -217,7 +229,59 @@ void TWPRTFReader::FieldResultStart(TWPRTFField& field)
 
 void TWPRTFReader::FieldEnd(TWPRTFField& field)
 {
-    if (Trim(field.Instruction).empty()) return;
+    TWPTextObj* object = FieldEndObject(field);
+    if (object != nullptr) {
+        if (hasIParam_) object->IParam = iParam_;
+        ApplyObjectParams(*object);
+    }
+    hasIParam_ = false;
+    iParam_ = 0;
+    frameParam_ = modeParam_ = 0;
+}
+
+void TWPRTFReader::ApplyObjectParams(TWPTextObj& object)
+{
+    if (frameParam_ & 0x0F) object.SetFrame(uint8_t(object.Frame() | (frameParam_ & 0x0F)));
+    // The mode parameter's bits stand for these mode flags.
+    static constexpr uint32_t kModeFlags[] = {0x20000, 0x400, 0x800, 0x1000, 0x2000, 0x8000, 0x10000, 0x40000};
+    uint32_t mode = object.Mode;
+    for (int bit = 0; bit < 8; ++bit)
+        if (modeParam_ & (1u << bit)) mode |= kModeFlags[bit];
+    if (mode != object.Mode) object.SetMode(mode);
+    frameParam_ = modeParam_ = 0;
+}
+
+TWPTextObj* TWPRTFReader::DescribedObject(TWPRTFField& field, std::u16string_view description)
+{
+    if (field.HasCloseTag) {
+        // The newest open object with the tag gets its closing partner; without one, nothing.
+        auto it = openObjects_.find(field.CloseTag);
+        if (it == openObjects_.end()) return nullptr;
+        const OpenObject open = std::move(it->second.back());
+        it->second.pop_back();
+        if (it->second.empty()) openObjects_.erase(it);
+        TWPTextObj* object = InsertObject(open.Type, open.Name, "", true, true);
+        if (object != nullptr) object->SetNumber(open.Number);
+        return object;
+    }
+    const bool opening = field.HasOpenTag;
+    TWPTextObj* object = InsertObject(wpobjCustom, "", "", opening, false);
+    if (object == nullptr) return nullptr;
+    object->LoadFromString(Utf8(description));
+    // The description's own pair bits do not decide: the tags do, as the placeholder shows.
+    uint32_t mode = object->Mode & ~(wpobjmode::OpeningTag | wpobjmode::ClosingTag);
+    if (opening) {
+        mode |= wpobjmode::Inline | wpobjmode::OpeningTag;
+        object->NewNumber();
+        openObjects_[field.OpenTag].push_back({object->Number, object->ObjType, object->Name()});
+    }
+    object->SetMode(mode);
+    return object;
+}
+
+TWPTextObj* TWPRTFReader::FieldEndObject(TWPRTFField& field)
+{
+    if (Trim(field.Instruction).empty()) return nullptr;
     const std::string& name = field.Name;
     const std::u16string_view rest = InstructionRest(field.Instruction);
     if (field.OpenType != 0) {
@@ -228,35 +292,89 @@ void TWPRTFReader::FieldEnd(TWPRTFField& field)
             source = Utf8(Trim(without));
         }
         const std::string closingName = name == "TOC" ? "__TOC__" : "";
-        if (TWPTextObj* object = InsertObject(field.OpenType, closingName, source, true, true)) {
+        TWPTextObj* object = InsertObject(field.OpenType, closingName, source, true, true);
+        if (object != nullptr) {
             object->SetNumber(field.OpenNumber);
             object->CParam = field.OpenCParam;
         }
-        return;
+        return object;
     }
     static const char* const kTextFields[] = {"PAGE", "NEXTPAGE", "PRIORPAGE", "PARNUM", "NUMPAGES", "DATE", "TIME"};
     const bool textField = std::find(std::begin(kTextFields), std::end(kTextFields), name) != std::end(kTextFields);
     if (textField || name == "SYMBOL") {
-        if (TWPTextObj* object = InsertObject(wpobjTextObject, name, Utf8(rest), false, false))
-            if (textField) object->SetParams(Utf8(field.Result));
-        return;
+        TWPTextObj* object = InsertObject(wpobjTextObject, name, Utf8(rest), false, false);
+        if (object != nullptr && textField) object->SetParams(Utf8(field.Result));
+        return object;
     }
-    if (name == "SHAPE") return;
-    if (name == "INCLUDEPICTURE") {
-        IncludePicture(field);
-        return;
-    }
+    if (name == "SHAPE") return nullptr;
+    if (name == "INCLUDEPICTURE") return IncludePicture(field);
     if (name == "PAGEREF") {
         std::u16string_view target = rest.substr(0, std::min(rest.find(u'\\'), rest.size()));
-        InsertObject(wpobjReference, Utf8(WithoutQuotes(Trim(target))), Utf8(field.Result), false, false);
-        return;
+        return InsertObject(wpobjReference, Utf8(WithoutQuotes(Trim(target))), Utf8(field.Result), false, false);
     }
     if (!field.ResultRead) {
-        if (name == "FORMCHECKBOX") InsertObject(wpobjTextObject, "FORMCHECKBOX", Utf8(u"\u00E0"), false, false);
+        if (name == "FORMCHECKBOX") return InsertObject(wpobjTextObject, "FORMCHECKBOX", Utf8(u"\u00E0"), false, false);
+        if (name == "VOZADEZOBJ") return DescribedObject(field, rest);
+        return nullptr;
+    }
+    TWPTextObj* object = InsertObject(wpobjTextObject, name, Utf8(rest), false, false);
+    if (object != nullptr) object->SetParams(Utf8(field.Result));
+    return object;
+}
+
+void TWPRTFReader::HandleObjectWord(int32_t id, int32_t value)
+{
+    TWPRTFReaderGroup& g = Group();
+    switch (id) {
+    case ow::FOpen:
+    case ow::FClose:
+        if (g.Field > 0 && g.Field <= int32_t(fields_.size())) {
+            TWPRTFField& field = fields_[size_t(g.Field - 1)];
+            (id == ow::FOpen ? field.HasOpenTag : field.HasCloseTag) = true;
+            (id == ow::FOpen ? field.OpenTag : field.CloseTag) = value;
+        }
+        return;
+    case ow::IParam:
+        hasIParam_ = true;
+        iParam_ = value;
+        return;
+    case ow::FrameParam:
+        frameParam_ = uint32_t(value);
+        return;
+    case ow::ModeParam:
+        modeParam_ = uint32_t(value);
+        return;
+    case ow::ShpPos:
+        if (shapeActive_) shpPos_ = value;
+        return;
+    case ow::ShpFlags:
+        if (shapeActive_) shpFlags_ = value;
+        return;
+    case ow::HzOptions:
+        hzOptions_ = value;
+        return;
+    case ow::HzColor:
+        hzColor_ = value;
+        return;
+    case ow::HzWidth:
+        hzWidth_ = value;
+        return;
+    case ow::HzLine:
+    case ow::HzLineTwips: {
+        if (g.Dest != wprdText || overflowDepth_ > 0) return;
+        const int64_t height = id == ow::HzLine ? int64_t(value) * 20 : value;
+        if (TWPTextObj* line = InsertObject(wpobjHorizontalLine, "", "", false, false)) {
+            line->SetHeight(int32_t(std::clamp<int64_t>(height, 0, INT32_MAX)));
+            line->SetWidth(std::max(hzWidth_, 0));
+            line->IParam = hzColor_;
+            line->CParam = hzOptions_;
+        }
+        hzOptions_ = hzColor_ = hzWidth_ = 0;
         return;
     }
-    if (TWPTextObj* object = InsertObject(wpobjTextObject, name, Utf8(rest), false, false))
-        object->SetParams(Utf8(field.Result));
+    default:
+        return;
+    }
 }
 
 void TWPRTFReader::FlushPendingBookmarks()
