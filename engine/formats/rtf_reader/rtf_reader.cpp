@@ -748,6 +748,7 @@ void TWPRTFReader::EndDestination(uint8_t closingDest, bool styleEntry)
             size_t end = start;
             while (end < field.Instruction.size() && field.Instruction[end] > u' ') ++end;
             field.Name = ToUpperUtf8(Utf16ToUtf8(std::u16string_view(field.Instruction).substr(start, end - start)));
+            field.MergePending = field.Name == "MERGEFIELD" && !field.ResultRead && field.OpenType == 0;
         }
         break;
     case wprdBookmark:
@@ -782,6 +783,12 @@ void TWPRTFReader::TextByte(uint8_t b)
     if (overflowDepth_ > 0) return;
     switch (Group().Dest) {
     case wprdText:
+        if (BareMergeWaiting()) {
+            std::u16string c;
+            CollectByte(c, b, TextCodePage());
+            for (char16_t x : c) InsertChar(x);
+            return;
+        }
         InsertByte(b);
         return;
     case wprdPicture:
@@ -855,6 +862,7 @@ void TWPRTFReader::InsertByte(uint8_t b)
 void TWPRTFReader::InsertChar(char16_t c)
 {
     enginePicture_ = false;  // text between: the next picture is no fallback
+    if (BareMergeWaiting() && BareMergeField(c)) return;
     if (par_ == nullptr || pendingPar_ || pageBreakPending_ || checkTable_) ApplyPending();
     CurrentAttrIndex = chars_.GetCharAttrIndex();
     AddChar(c);

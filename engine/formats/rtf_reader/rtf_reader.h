@@ -64,6 +64,9 @@ enum TWPRTFDest : uint8_t {
     wprdBinInfo = 65,  // binary document variables: their own text means nothing
     wprdBinName = 66,
     wprdBinData = 67,  // hexadecimal
+    wprdFormFieldName = 68,
+    wprdFormFieldDefault = 69,
+    wprdFormFieldFormat = 70,
 };
 
 // One open field group: its instruction, the result collected for an object made at its end,
@@ -80,7 +83,12 @@ struct TWPRTFField {
     uint8_t OpenType = 0;  // of the opening object, 0 none
     int32_t OpenNumber = 0;
     std::string OpenSource;
+    std::string OpenParams;
     int32_t OpenCParam = 0;
+    // A merge field whose instruction ended: text that follows without a result group makes
+    // its opening object.
+    bool MergePending = false;
+    bool NoObject = false;  // it only marked the merge field before it: its end makes nothing
     // "wpfopen" N and "wpfclose" N: the object this field describes opens or closes a pair
     // with that tag.
     bool HasOpenTag = false, HasCloseTag = false;
@@ -245,6 +253,16 @@ private:
     // "wpfopen", "wpfclose", "wpiparam", "wpframeparam", "wpmodeparam", "wpshppos", "wpshpflg"
     // and the horizontal line words.
     void HandleObjectWord(int32_t id, int32_t value);
+    // A merge field without a result group waits for its first character; True when the
+    // character was taken.
+    bool BareMergeWaiting() const
+    {
+        const int32_t f = groups_.back()->Field;
+        return f > 0 && f <= int32_t(fields_.size()) && fields_[size_t(f - 1)].MergePending;
+    }
+    bool BareMergeField(char16_t c);
+    // At a merge field's end: the closing bracket that matches its opening one leaves the text.
+    void DropClosingBracket(const std::string& params);
     // The pending frame and mode parameters go to the object, then are reset.
     void ApplyObjectParams(TWPTextObj& object);
     void BookmarkEnd(bool closing);
@@ -262,7 +280,8 @@ private:
             dest == wprdFootnote || dest == wprdPicture || dest == wprdShapeProps || dest == wprdPicName ||
             dest == wprdPicSource || dest == wprdInfo || dest == wprdInfoItem || dest == wprdPropName ||
             dest == wprdElementName || dest == wprdMergePar || dest == wprdTableName || dest == wprdBinInfo ||
-            dest == wprdBinName || dest == wprdBinData;
+            dest == wprdBinName || dest == wprdBinData || dest == wprdFormFieldName || dest == wprdFormFieldDefault ||
+            dest == wprdFormFieldFormat;
     }
     std::u16string* CollectionText(uint8_t dest);
 
@@ -418,6 +437,10 @@ private:
         std::string Name;
     };
     std::unordered_map<int32_t, std::vector<OpenObject>> openObjects_;
+    TWPTextObj* bareMerge_ = nullptr;  // the last merge field read without a result group
+    // Form field name, default text (and whether one was read) and format.
+    std::u16string ffName_, ffDefault_, ffFormat_;
+    bool ffDefaultRead_ = false;
     // "wpiparam", "wpframeparam" and "wpmodeparam" for the next field or shape object.
     bool hasIParam_ = false;
     int32_t iParam_ = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/formats/rtf_reader/rtf_reader.h"
+#include "engine/model/attr_table.h"
+#include "engine/model/char_attr_record.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_obj.h"
 #include "platform/core/unicode.h"
@@ -13,7 +15,7 @@ namespace {
 
 namespace dest {
 constexpr int32_t Field = 9, FieldInst = 11, FieldParam = 12, FieldResult = 17, Footnote = 27, BookmarkStart = 30,
-                  BookmarkEnd = 31;
+                  BookmarkEnd = 31, FormFieldName = 71, FormFieldDefault = 72, FormFieldFormat = 73;
 }  // namespace dest
 
 // Object word handler numbers.
@@ -112,6 +114,12 @@ std::u16string* TWPRTFReader::CollectionText(uint8_t d)
         return &binName_;
     case wprdBinData:
         return &binData_;
+    case wprdFormFieldName:
+        return &ffName_;
+    case wprdFormFieldDefault:
+        return &ffDefault_;
+    case wprdFormFieldFormat:
+        return &ffFormat_;
     default:
         return nullptr;
     }
@@ -142,7 +150,20 @@ bool TWPRTFReader::BeginFieldDestination(int32_t id, int32_t value)
         fields_.back().Kind = value == 2 ? 2 : 1;
         g.Field = int32_t(fields_.size());
         g.IsFieldGroup = true;
+        ffName_.clear();
         return true;
+    case dest::FormFieldName:
+    case dest::FormFieldDefault:
+    case dest::FormFieldFormat: {
+        if (field == nullptr) return false;
+        g.Dest = id == dest::FormFieldName ? wprdFormFieldName
+            : id == dest::FormFieldDefault ? wprdFormFieldDefault
+                                           : wprdFormFieldFormat;
+        std::u16string* text = CollectionText(g.Dest);
+        text->clear();
+        if (id == dest::FormFieldDefault) ffDefaultRead_ = true;
+        return true;
+    }
     case dest::FieldInst:
         if (field == nullptr || g.Dest != wprdText) return false;
         g.Dest = wprdFieldInst;
@@ -177,6 +198,7 @@ bool TWPRTFReader::BeginFieldDestination(int32_t id, int32_t value)
 void TWPRTFReader::FieldResultStart(TWPRTFField& field)
 {
     field.ResultRead = true;
+    field.MergePending = false;
     field.Result.clear();
     const std::string& name = field.Name;
     if (name == "HYPERLINK") {
@@ -200,14 +222,25 @@ void TWPRTFReader::FieldResultStart(TWPRTFField& field)
     }
     if (name == "MERGEFIELD" || name == "FORMTEXT") {
         std::u16string_view rest;
-        const std::u16string argument = NextArgument(InstructionRest(field.Instruction), rest);
+        std::u16string argument = NextArgument(InstructionRest(field.Instruction), rest);
+        std::u16string params = field.Param;
+        if (name == "FORMTEXT") {
+            // A form field's own name and default text stand before the instruction's.
+            if (!ffName_.empty()) argument = ffName_;
+            if (ffDefaultRead_) params = ffDefault_;
+            ffName_.clear();
+            ffDefault_.clear();
+            ffFormat_.clear();
+            ffDefaultRead_ = false;
+        }
         if (TWPTextObj* object = InsertObject(wpobjMergeField, Utf8(argument), Utf8(TrimLeft(rest)), true, false)) {
             object->NewNumber();
-            object->SetParams(Utf8(field.Param));
-            if (field.Kind == 2 || name == "FORMTEXT") object->SetMode(object->Mode | 0x100);
+            object->SetParams(Utf8(params));
+            if (field.Kind == 2 || name == "FORMTEXT") object->SetMode(object->Mode | wpobjmode::EditField);
             field.OpenType = wpobjMergeField;
             field.OpenNumber = object->Number;
             field.OpenSource = object->Source();
+            field.OpenParams = object->Params();
         }
         if (name == "FORMTEXT") field.Kind = 2;
         return;
@@ -279,12 +312,48 @@ TWPTextObj* TWPRTFReader::DescribedObject(TWPRTFField& field, std::u16string_vie
     return object;
 }
 
+bool TWPRTFReader::BareMergeField(char16_t c)
+{
+    TWPRTFField& field = fields_[size_t(Group().Field - 1)];
+    field.MergePending = false;
+    const std::u16string name(Trim(InstructionRest(field.Instruction)));
+    if (bareMerge_ != nullptr && ToUpperUtf8(bareMerge_->Name()) == ToUpperUtf8(Utf8(WithoutQuotes(name)))) {
+        // The same field again: it marks the one before as an edit field and makes nothing.
+        bareMerge_->SetMode(bareMerge_->Mode | wpobjmode::EditField);
+        field.NoObject = true;
+        return false;
+    }
+    TWPTextObj* object = InsertObject(wpobjMergeField, Utf8(name), "", true, false);
+    if (object == nullptr) return false;
+    // The first character (an opening bracket of the placeholder) is the object's parameter.
+    object->NewNumber();
+    object->SetParams(Utf8(std::u16string(1, c)));
+    field.OpenType = wpobjMergeField;
+    field.OpenNumber = object->Number;
+    field.OpenParams = object->Params();
+    bareMerge_ = object;
+    return true;
+}
+
+void TWPRTFReader::DropClosingBracket(const std::string& params)
+{
+    char16_t closing = 0;
+    if (params == "\xC2\xAB") closing = u'\u00BB';  // the guillemets of a placeholder
+    if (params == "<") closing = u'>';
+    if (params == "[") closing = u']';
+    if (closing == 0 || par_ == nullptr) return;
+    FlushChars();
+    const int32_t last = par_->CharCount() - 1;
+    if (last >= 0 && !par_->HasObjectAt(last) && par_->Text()[size_t(last)] == closing) par_->DeleteChars(last, 1);
+}
+
 TWPTextObj* TWPRTFReader::FieldEndObject(TWPRTFField& field)
 {
-    if (Trim(field.Instruction).empty()) return nullptr;
+    if (field.NoObject || Trim(field.Instruction).empty()) return nullptr;
     const std::string& name = field.Name;
     const std::u16string_view rest = InstructionRest(field.Instruction);
     if (field.OpenType != 0) {
+        if (field.OpenType == wpobjMergeField && name != "TOC") DropClosingBracket(field.OpenParams);
         std::string source = field.OpenSource;
         if (name == "TOC") {
             std::u16string without(rest);
@@ -292,7 +361,18 @@ TWPTextObj* TWPRTFReader::FieldEndObject(TWPRTFField& field)
             source = Utf8(Trim(without));
         }
         const std::string closingName = name == "TOC" ? "__TOC__" : "";
+        // Hidden text around the field does not hide its closing marker.
+        const TWPCharAttrRecord record = chars_.Record;
+        const uint32_t index = chars_.CachedIndex;
+        const bool indexValid = chars_.CachedIndexValid;
+        const bool hidden = record.Has(WPAT::CharStyleON) && (record.Value(WPAT::CharStyleON) & StyleBit(afsHidden));
+        if (hidden) chars_.ExcludeStyle(afsHidden);
         TWPTextObj* object = InsertObject(field.OpenType, closingName, source, true, true);
+        if (hidden) {
+            chars_.Record = record;
+            chars_.CachedIndex = index;
+            chars_.CachedIndexValid = indexValid;
+        }
         if (object != nullptr) {
             object->SetNumber(field.OpenNumber);
             object->CParam = field.OpenCParam;

@@ -116,6 +116,7 @@ bool TWPRTFReader::BeginSectionDestination(int32_t id, int32_t value)
         level_ = 0;
         pageBreakPending_ = false;
         block->Clear(true);
+        bareMerge_ = nullptr;
         SetCurrentBlock(block);
         par_ = nullptr;
         pendingPar_ = false;
@@ -176,6 +177,7 @@ void TWPRTFReader::HeaderEnd()
         SetCurrentParagraph(nullptr);
         gone->DeleteParagraph();
     }
+    bareMerge_ = nullptr;
     SavedBlock saved = std::move(savedBlocks_.back());
     savedBlocks_.pop_back();
     SetCurrentBlock(saved.Block);
