@@ -83,8 +83,12 @@ private:
 
     // --- the byte loop ---
     void Run();
-    void TextByte(uint8_t c);
-    void TextChar(char16_t c);
+    // Each is True when the character went into the paragraph.
+    bool TextByte(uint8_t c);
+    bool TextChar(char16_t c);
+    // The characters that follow one TextChar put into the paragraph, up to the next markup.
+    void TextRun();
+    bool IsPlainTextByte(uint8_t c) const;
     void ReadReference();
     int32_t EntityCode(const std::string& name);
     void RawByte();
@@ -156,7 +160,9 @@ private:
     uint16_t ColourIndex(uint32_t colour);
 
     uint32_t inputCodePage_ = 1250;
-    std::string text_;  // the input as UTF-8
+    std::string_view text_;  // the input as UTF-8: the stream's bytes, readBytes_ or converted_
+    std::string readBytes_;  // the input of a stream that is not in memory
+    std::string converted_;  // the input converted to UTF-8
     size_t pos_ = 0;
 
     bool bbBlockOpen_ = false;

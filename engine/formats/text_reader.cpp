@@ -78,12 +78,20 @@ void TWPCustomTextReader::FlushChars()
     run_.clear();
 }
 
-TParagraph* TWPCustomTextReader::NewParagraph(int32_t capacity)
+void TWPCustomTextReader::LeaveParagraph()
 {
     FlushChars();
+    // The arrays of the paragraph grew by doubling while it was read; reading rarely returns
+    // to it, so the room it will not use goes back now, for the next paragraphs to take.
+    if (currentPar_ != nullptr) currentPar_->TrimCapacity();
+}
+
+TParagraph* TWPCustomTextReader::NewParagraph(int32_t capacity)
+{
+    LeaveParagraph();
     if (currentBlock_ == nullptr) return nullptr;
-    // The characters are collected in a run and arrive in one piece, so the paragraph needs
-    // neither reserved room (capacity) nor trimming afterwards.
+    // The characters are collected in runs and arrive a run at a time, so the paragraph
+    // needs no reserved room (capacity).
     (void)capacity;
     auto par = std::make_unique<TParagraph>(currentBlock_, RTFProps());
     if (currentPar_ != nullptr) {
@@ -101,7 +109,7 @@ TParagraph* TWPCustomTextReader::NewParagraph(int32_t capacity)
 
 TParagraph* TWPCustomTextReader::NewChildParagraph(int32_t capacity)
 {
-    FlushChars();
+    LeaveParagraph();
     if (currentBlock_ == nullptr) return nullptr;
     if (currentPar_ == nullptr) return NewParagraph(capacity);
     (void)capacity;
