@@ -358,6 +358,8 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
     openCounts_.clear();
     divStyles_.clear();
     tagStyles_.clear();
+    styleRules_.clear();
+    scratchRule_.reset();
     text_ = {};
     readBytes_ = std::string();
     converted_ = std::string();
@@ -689,13 +691,10 @@ void TWPHTMLReader::ProcessTag(TWPCustomHTMLTag tag)
     }
     if (name == "tbody") return;
     if (kind == wptagEmpty) {
-        tagRule_.reset();
-        if (!(LoadOptions & kNoStyleAttributes) && tag.HasAttr("style")) {
-            tagRule_ = std::make_unique<TWPCSSParserStyleWP>();
-            tagRule_->ParseDeclarations(Attr(tag, "style"));
-        }
+        tagRule_ = nullptr;
+        if (!(LoadOptions & kNoStyleAttributes) && tag.HasAttr("style")) tagRule_ = StyleRule(tag, false);
         HandleEmpty(tag);
-        tagRule_.reset();
+        tagRule_ = nullptr;
         return;
     }
     if (kind == wptagStart)
@@ -728,15 +727,29 @@ void TWPHTMLReader::OpenTag(TWPCustomHTMLTag tag)
     if (open_.size() >= size_t(kMaxOpenElements)) return;
     ++OpenCount(std::string(name));
     open_.push_back(OpenElement {std::move(tag)});
-    tagRule_.reset();
+    tagRule_ = nullptr;
     const TWPCustomHTMLTag& t = open_.back().tag;
-    if (!(LoadOptions & kNoStyleAttributes) && t.HasAttr("style")) {
-        tagRule_ = std::make_unique<TWPCSSParserStyleWP>();
-        tagRule_->CharacterRule = name == "span" || name == "font";
-        tagRule_->ParseDeclarations(Attr(t, "style"));
-    }
+    if (!(LoadOptions & kNoStyleAttributes) && t.HasAttr("style"))
+        tagRule_ = StyleRule(t, name == "span" || name == "font");
     HandleOpen(open_.back());
-    tagRule_.reset();
+    tagRule_ = nullptr;
+}
+
+const TWPCSSParserStyleWP* TWPHTMLReader::StyleRule(const TWPCustomHTMLTag& tag, bool characterRule)
+{
+    // Documents repeat their style attributes: each text is parsed once.
+    std::string key = Attr(tag, "style");
+    key.insert(key.begin(), characterRule ? 'c' : 'p');
+    const auto found = styleRules_.find(key);
+    if (found != styleRules_.end()) return found->second.get();
+    auto rule = std::make_unique<TWPCSSParserStyleWP>();
+    rule->CharacterRule = characterRule;
+    rule->ParseDeclarations(std::string_view(key).substr(1));
+    if (styleRules_.size() >= kMaxRememberedStyles) {
+        scratchRule_ = std::move(rule);
+        return scratchRule_.get();
+    }
+    return styleRules_.emplace(std::move(key), std::move(rule)).first->second.get();
 }
 
 void TWPHTMLReader::CloseTag(const TWPCustomHTMLTag& tag)

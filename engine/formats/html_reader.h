@@ -151,6 +151,8 @@ private:
     std::string Attr(const TWPCustomHTMLTag& tag, std::string_view name) const;
     std::string UrlAttr(const TWPCustomHTMLTag& tag, std::string_view name) const;
     void SetObjectClass(TWPTextObj& object, const TWPCustomHTMLTag& tag) const;
+    // The declarations of the tag's "style" attribute.
+    const TWPCSSParserStyleWP* StyleRule(const TWPCustomHTMLTag& tag, bool characterRule);
 
     // --- writing attributes ---
     void ResetAttrs();
@@ -205,7 +207,12 @@ private:
     std::vector<std::unique_ptr<TWPTextStyle>> divStyles_;
     std::unordered_map<std::string, std::unique_ptr<TWPTextStyle>> tagStyles_;
     // The declarations of the "style" attribute of the tag being handled, or nil.
-    std::unique_ptr<TWPCSSParserStyleWP> tagRule_;
+    const TWPCSSParserStyleWP* tagRule_ = nullptr;
+    // The declarations of the style attributes read so far, by rule kind ("c" for characters,
+    // "p") and text; past the limit a new text is parsed into scratchRule_.
+    static constexpr size_t kMaxRememberedStyles = 1024;
+    std::unordered_map<std::string, std::unique_ptr<TWPCSSParserStyleWP>> styleRules_;
+    std::unique_ptr<TWPCSSParserStyleWP> scratchRule_;
 };
 
 const TWPReaderClass& HTMLReaderClass();
