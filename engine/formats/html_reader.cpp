@@ -133,6 +133,7 @@ bool IsWellFormedUtf8(std::string_view bytes)
             ++i;
             continue;
         }
+        // Polish letters are two bytes long.
         if (b >= 0xC2 && b <= 0xDF && i + 1 < size && (uint8_t(bytes[i + 1]) & 0xC0) == 0x80) {
             multiByte = true;
             i += 2;
@@ -325,6 +326,7 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
     inputCodePage_ = DetectHTMLCodePage(bytes);
     text_ = InputAsUtf8(bytes, inputCodePage_, converted_);
     pos_ = 0;
+    blocksOpen_ = 0;
 
     skipText_ = (LoadOptions & (kSkipUntilBodyAfterHtml | kSkipUntilBodyAfterBody)) != 0;
     if (!OnlyBody) {
@@ -355,6 +357,7 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
         last->DeleteParagraph();
     }
     open_.clear();
+    blocksOpen_ = 0;
     openCounts_.clear();
     divStyles_.clear();
     tagStyles_.clear();
@@ -709,9 +712,7 @@ void TWPHTMLReader::OpenTag(TWPCustomHTMLTag tag)
     if (name == "div" || IsBlockName(name)) {
         // An open p, heading or li is closed by the next block; the search stops at the
         // elements that contain blocks.
-        int32_t blocksOpen = OpenCount("p") + OpenCount("li");
-        for (char level = '1'; level <= '6'; ++level) blocksOpen += OpenCount(std::string {'h', level});
-        if (blocksOpen > 0) {
+        if (blocksOpen_ > 0) {
             for (size_t i = open_.size(); i-- > 0;) {
                 const std::string& n = open_[i].tag.LowerName();
                 if (IsOneOf(n, {"tr", "ul", "ol", "div", "table", "td", "th"})) break;
@@ -726,6 +727,7 @@ void TWPHTMLReader::OpenTag(TWPCustomHTMLTag tag)
     }
     if (open_.size() >= size_t(kMaxOpenElements)) return;
     ++OpenCount(std::string(name));
+    if (IsBlockName(name)) ++blocksOpen_;
     open_.push_back(OpenElement {std::move(tag)});
     tagRule_ = nullptr;
     const TWPCustomHTMLTag& t = open_.back().tag;
@@ -774,6 +776,7 @@ void TWPHTMLReader::CloseDownTo(size_t index)
         OpenElement element = std::move(open_.back());
         open_.pop_back();
         --OpenCount(element.tag.LowerName());
+        if (IsBlockName(element.tag.LowerName())) --blocksOpen_;
         HandleClose(element);
     }
 }

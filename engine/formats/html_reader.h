@@ -199,6 +199,7 @@ private:
     std::vector<TWPCharAttrRecord> attrStack_;
     std::vector<OpenElement> open_;
     std::unordered_map<std::string, int32_t> openCounts_;
+    int32_t blocksOpen_ = 0;  // open p, li and heading elements
     std::vector<TWPTextObj*> openLinks_;
     std::vector<TWPTextObj*> openSpans_;
     std::vector<int32_t> lists_;
