@@ -319,6 +319,7 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
         const size_t start = size_t(std::clamp<int64_t>(StartPosition, 0, int64_t(all.size())));
         bytes = std::string_view(reinterpret_cast<const char*>(all.data()) + start, all.size() - start);
     } else {
+        readBytes_.clear();
         for (int32_t c; (c = ReadChar()) >= 0;) readBytes_.push_back(char(c));
         bytes = readBytes_;
     }
