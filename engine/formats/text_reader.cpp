@@ -61,6 +61,7 @@ void TWPCustomTextReader::LockIgnoredAttrs()
 void TWPCustomTextReader::LinkNew(TParagraph* par)
 {
     currentPar_ = par;
+    newestPar_ = par;
     if (PageBreakPending) {
         par->IncludeState(wpps::PageBreak);
         PageBreakPending = false;
@@ -82,8 +83,11 @@ void TWPCustomTextReader::LeaveParagraph()
 {
     FlushChars();
     // The arrays of the paragraph grew by doubling while it was read; reading rarely returns
-    // to it, so the room it will not use goes back now, for the next paragraphs to take.
-    if (currentPar_ != nullptr) currentPar_->TrimCapacity();
+    // to it, so the room it will not use goes back now, for the next paragraphs to take. Only
+    // the newest paragraph is trimmed: one that reading returns to and leaves again (a cell
+    // around nested tables) would otherwise be copied whole at every return.
+    if (currentPar_ != nullptr && currentPar_ == newestPar_) currentPar_->TrimCapacity();
+    newestPar_ = nullptr;
 }
 
 TParagraph* TWPCustomTextReader::NewParagraph(int32_t capacity)

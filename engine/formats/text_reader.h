@@ -176,6 +176,7 @@ private:
     TWPRTFDataBlock* currentBlock_ = nullptr;
     TParagraph* currentPar_ = nullptr;
     TParagraph* firstPar_ = nullptr;
+    TParagraph* newestPar_ = nullptr;  // the paragraph made last, until reading leaves it
     // Characters appended to the current paragraph but not yet moved into it, all with one
     // attribute word: appending them as one run costs far less than one at a time.
     std::u16string run_;
