@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "engine/formats/css_parser.h"
 #include "engine/model/attr_table.h"
@@ -120,11 +121,28 @@ char32_t DecodeUtf8(std::string_view text, size_t at, size_t& length)
 bool IsWellFormedUtf8(std::string_view bytes)
 {
     bool multiByte = false;
-    for (size_t i = 0; i < bytes.size();) {
+    const size_t size = bytes.size();
+    for (size_t i = 0; i < size;) {
+        // Most bytes of HTML are ASCII: they are checked eight at a time, and need no decoding.
+        uint64_t eight = 0;
+        while (i + 8 <= size && (std::memcpy(&eight, bytes.data() + i, 8), (eight & 0x8080808080808080ull) == 0))
+            i += 8;
+        if (i >= size) break;
+        const auto b = uint8_t(bytes[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        // Polish letters are two bytes long.
+        if (b >= 0xC2 && b <= 0xDF && i + 1 < size && (uint8_t(bytes[i + 1]) & 0xC0) == 0x80) {
+            multiByte = true;
+            i += 2;
+            continue;
+        }
         size_t length = 1;
         const char32_t c = DecodeUtf8(bytes, i, length);
         if (c == 0xFFFD && !(length == 3 && bytes.compare(i, 3, "\xEF\xBF\xBD") == 0)) return false;
-        multiByte = multiByte || length > 1;
+        multiByte = true;
         i += length;
     }
     return multiByte;
@@ -181,10 +199,11 @@ uint32_t DetectHTMLCodePage(std::string_view bytes)
 
 namespace {
 
-// The input as UTF-8, cut at the first zero byte (which ends HTML input).
-std::string InputAsUtf8(std::string bytes, uint32_t codePage)
+// The input as UTF-8, cut at the first zero byte (which ends HTML input): the bytes
+// themselves when they are UTF-8, else their conversion, which converted keeps.
+std::string_view InputAsUtf8(std::string_view bytes, uint32_t codePage, std::string& converted)
 {
-    std::string text;
+    std::string_view text;
     if (codePage == 1200 || codePage == 1201) {
         std::u16string wide;
         wide.reserve(bytes.size() / 2);
@@ -192,15 +211,15 @@ std::string InputAsUtf8(std::string bytes, uint32_t codePage)
             const auto a = uint8_t(bytes[i]), b = uint8_t(bytes[i + 1]);
             wide.push_back(codePage == 1200 ? char16_t(a | (b << 8)) : char16_t((a << 8) | b));
         }
-        text = Utf16ToUtf8(wide);
+        converted = Utf16ToUtf8(wide);
+        text = converted;
     } else if (codePage == CP_UTF8) {
-        text = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : std::move(bytes);
+        text = bytes.substr(bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0);
     } else {
-        text = Utf16ToUtf8(CodePageToUtf16(bytes, codePage));
+        converted = Utf16ToUtf8(CodePageToUtf16(bytes, codePage));
+        text = converted;
     }
-    const size_t zero = text.find('\0');
-    if (zero != std::string::npos) text.resize(zero);
-    return text;
+    return text.substr(0, text.find('\0'));
 }
 
 // A character of the 1252 range as the engine keeps it: 0x80-0x9F name the 1252 characters
@@ -292,18 +311,23 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
     TWPRTFDataBlock* block = TWPCustomTextReader::Parse(stream);
     // The whole input is taken at once: its character set is decided from all of it, and the
     // loop then reads UTF-8 text with random access.
-    std::string bytes;
+    // The bytes of a memory stream are read where they are, without a copy; the stream stays
+    // unchanged while the reader runs.
+    std::string_view bytes;
     if (const auto* memory = dynamic_cast<const TMemoryStream*>(&stream)) {
         const std::span<const uint8_t> all = memory->Bytes();
         const size_t start = size_t(std::clamp<int64_t>(StartPosition, 0, int64_t(all.size())));
-        bytes.assign(reinterpret_cast<const char*>(all.data()) + start, all.size() - start);
+        bytes = std::string_view(reinterpret_cast<const char*>(all.data()) + start, all.size() - start);
     } else {
-        for (int32_t c; (c = ReadChar()) >= 0;) bytes.push_back(char(c));
+        readBytes_.clear();
+        for (int32_t c; (c = ReadChar()) >= 0;) readBytes_.push_back(char(c));
+        bytes = readBytes_;
     }
     SyncStreamPosition();
     inputCodePage_ = DetectHTMLCodePage(bytes);
-    text_ = InputAsUtf8(std::move(bytes), inputCodePage_);
+    text_ = InputAsUtf8(bytes, inputCodePage_, converted_);
     pos_ = 0;
+    blocksOpen_ = 0;
 
     skipText_ = (LoadOptions & (kSkipUntilBodyAfterHtml | kSkipUntilBodyAfterBody)) != 0;
     if (!OnlyBody) {
@@ -334,11 +358,15 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
         last->DeleteParagraph();
     }
     open_.clear();
+    blocksOpen_ = 0;
     openCounts_.clear();
     divStyles_.clear();
     tagStyles_.clear();
-    text_.clear();
-    text_.shrink_to_fit();
+    styleRules_.clear();
+    scratchRule_.reset();
+    text_ = {};
+    readBytes_ = std::string();
+    converted_ = std::string();
     return block;
 }
 
@@ -379,8 +407,60 @@ void TWPHTMLReader::Run()
             collected_.push_back(c);
             continue;
         }
-        TextByte(uint8_t(c));
+        if (TextByte(uint8_t(c))) TextRun();
     }
+}
+
+bool TWPHTMLReader::IsPlainTextByte(uint8_t c) const
+{
+    return c > 32 && c != '<' && c != '&' && !(c == '[' && UseBBCodes);
+}
+
+void TWPHTMLReader::TextRun()
+{
+    // A character has just gone into the paragraph: until the next markup, reference or
+    // white space other than one blank or line end between characters, the state that
+    // TextChar checks stays as it left it, and each character only needs appending.
+    std::array<char16_t, 256> buffer;
+    size_t count = 0;
+    char16_t last = 0;
+    const size_t size = text_.size();
+    while (pos_ < size) {
+        if (count + 2 > buffer.size()) {
+            AddChars(std::u16string_view(buffer.data(), count));
+            count = 0;
+        }
+        const auto b = uint8_t(text_[pos_]);
+        if (b >= 0xC2 && b <= 0xDF && pos_ + 1 < size && (uint8_t(text_[pos_ + 1]) & 0xC0) == 0x80) {
+            // Two bytes, the form of every Polish letter.
+            buffer[count++] = char16_t(((b & 0x1F) << 6) | (uint8_t(text_[pos_ + 1]) & 0x3F));
+            pos_ += 2;
+        } else if (b >= 0x80) {
+            size_t length = 1;
+            const char32_t ch = DecodeUtf8(text_, pos_, length);
+            pos_ += length;
+            if (ch > 0xFFFF) {
+                buffer[count++] = char16_t(0xD800 + ((ch - 0x10000) >> 10));
+                buffer[count++] = char16_t(0xDC00 + ((ch - 0x10000) & 0x3FF));
+            } else {
+                buffer[count++] = char16_t(ch);
+            }
+        } else if (IsPlainTextByte(b)) {
+            buffer[count++] = char16_t(b);
+            ++pos_;
+        } else if ((b == ' ' || (b == '\n' && !preformatted_)) && pos_ + 1 < size &&
+                   IsPlainTextByte(uint8_t(text_[pos_ + 1]))) {
+            // Read alone, it would be a pending space that the next character turns into one
+            // blank (inside pre a blank is itself).
+            buffer[count++] = u' ';
+            ++pos_;
+        } else {
+            break;
+        }
+        last = buffer[count - 1];
+    }
+    if (count > 0) AddChars(std::u16string_view(buffer.data(), count));
+    if (last != 0) lastAdded_ = last;
 }
 
 void TWPHTMLReader::RawByte()
@@ -394,7 +474,7 @@ void TWPHTMLReader::RawByte()
     collected_.push_back(text_[pos_++]);
 }
 
-void TWPHTMLReader::TextByte(uint8_t c)
+bool TWPHTMLReader::TextByte(uint8_t c)
 {
     if (c >= 0x80) {
         size_t length = 1;
@@ -402,48 +482,43 @@ void TWPHTMLReader::TextByte(uint8_t c)
         pos_ += length - 1;
         if (ch > 0xFFFF) {
             TextChar(char16_t(0xD800 + ((ch - 0x10000) >> 10)));
-            TextChar(char16_t(0xDC00 + ((ch - 0x10000) & 0x3FF)));
-        } else {
-            TextChar(char16_t(ch));
+            return TextChar(char16_t(0xDC00 + ((ch - 0x10000) & 0x3FF)));
         }
-        return;
+        return TextChar(char16_t(ch));
     }
-    if (c > 32) {
-        TextChar(char16_t(c));
-        return;
-    }
+    if (c > 32) return TextChar(char16_t(c));
     if (collecting_) {
         collected_.push_back(char(c));
-        return;
+        return false;
     }
-    if (inHead_ || skipText_) return;
+    if (inHead_ || skipText_) return false;
     if (preformatted_) {
         // A line end starts a paragraph, whether it is written CR, LF or CR LF.
         if (c == '\r' || c == '\n') {
             if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
             EnsureParagraph();
             NewParagraph(100);
-            return;
+            return false;
         }
-        TextChar(char16_t(c));
-        return;
+        return TextChar(char16_t(c));
     }
     if (c == ' ' || !suppressWhiteSpace_) pendingSpace_ = true;
+    return false;
 }
 
-void TWPHTMLReader::TextChar(char16_t c)
+bool TWPHTMLReader::TextChar(char16_t c)
 {
     if (collecting_) {
         if (c >= 0xD800 && c <= 0xDFFF) {
             // Collected text is UTF-8: a pair is joined back into one character.
             collected_ += Utf16ToUtf8(std::u16string(1, c));
-            return;
+            return false;
         }
         AppendUtf8(collected_, c);
-        return;
+        return false;
     }
-    if (inHead_ || skipText_) return;
-    if (!paragraphPending_ && !CanHoldText()) return;  // text between table, row and cell tags
+    if (inHead_ || skipText_) return false;
+    if (!paragraphPending_ && !CanHoldText()) return false;  // text between table, row and cell tags
     suppressWhiteSpace_ = false;
     fresh_ = false;
     EnsureParagraph();
@@ -451,6 +526,7 @@ void TWPHTMLReader::TextChar(char16_t c)
     AddChar(c);
     textPar_ = UnflushedParagraph();
     lastAdded_ = c;
+    return true;
 }
 
 void TWPHTMLReader::ReadReference()
@@ -518,7 +594,7 @@ bool TWPHTMLReader::ReadBBCode()
     while (end < text_.size() && text_[end] != ']' && text_[end] != '\n' && text_[end] != '\r' && text_[end] != 0)
         ++end;
     if (end >= text_.size() || text_[end] != ']') return false;
-    const std::string code = text_.substr(pos_, end - pos_);
+    const std::string code(text_.substr(pos_, end - pos_));
     pos_ = end + 1;
     std::optional<TWPCustomHTMLTag> tag;
     if (!HandleBBCode(code, tag)) {
@@ -619,13 +695,10 @@ void TWPHTMLReader::ProcessTag(TWPCustomHTMLTag tag)
     }
     if (name == "tbody") return;
     if (kind == wptagEmpty) {
-        tagRule_.reset();
-        if (!(LoadOptions & kNoStyleAttributes) && tag.HasAttr("style")) {
-            tagRule_ = std::make_unique<TWPCSSParserStyleWP>();
-            tagRule_->ParseDeclarations(Attr(tag, "style"));
-        }
+        tagRule_ = nullptr;
+        if (!(LoadOptions & kNoStyleAttributes) && tag.HasAttr("style")) tagRule_ = StyleRule(tag, false);
         HandleEmpty(tag);
-        tagRule_.reset();
+        tagRule_ = nullptr;
         return;
     }
     if (kind == wptagStart)
@@ -640,9 +713,7 @@ void TWPHTMLReader::OpenTag(TWPCustomHTMLTag tag)
     if (name == "div" || IsBlockName(name)) {
         // An open p, heading or li is closed by the next block; the search stops at the
         // elements that contain blocks.
-        int32_t blocksOpen = OpenCount("p") + OpenCount("li");
-        for (char level = '1'; level <= '6'; ++level) blocksOpen += OpenCount(std::string {'h', level});
-        if (blocksOpen > 0) {
+        if (blocksOpen_ > 0) {
             for (size_t i = open_.size(); i-- > 0;) {
                 const std::string& n = open_[i].tag.LowerName();
                 if (IsOneOf(n, {"tr", "ul", "ol", "div", "table", "td", "th"})) break;
@@ -657,16 +728,31 @@ void TWPHTMLReader::OpenTag(TWPCustomHTMLTag tag)
     }
     if (open_.size() >= size_t(kMaxOpenElements)) return;
     ++OpenCount(std::string(name));
+    if (IsBlockName(name)) ++blocksOpen_;
     open_.push_back(OpenElement {std::move(tag)});
-    tagRule_.reset();
+    tagRule_ = nullptr;
     const TWPCustomHTMLTag& t = open_.back().tag;
-    if (!(LoadOptions & kNoStyleAttributes) && t.HasAttr("style")) {
-        tagRule_ = std::make_unique<TWPCSSParserStyleWP>();
-        tagRule_->CharacterRule = name == "span" || name == "font";
-        tagRule_->ParseDeclarations(Attr(t, "style"));
-    }
+    if (!(LoadOptions & kNoStyleAttributes) && t.HasAttr("style"))
+        tagRule_ = StyleRule(t, name == "span" || name == "font");
     HandleOpen(open_.back());
-    tagRule_.reset();
+    tagRule_ = nullptr;
+}
+
+const TWPCSSParserStyleWP* TWPHTMLReader::StyleRule(const TWPCustomHTMLTag& tag, bool characterRule)
+{
+    // Documents repeat their style attributes: each text is parsed once.
+    std::string key = Attr(tag, "style");
+    key.insert(key.begin(), characterRule ? 'c' : 'p');
+    const auto found = styleRules_.find(key);
+    if (found != styleRules_.end()) return found->second.get();
+    auto rule = std::make_unique<TWPCSSParserStyleWP>();
+    rule->CharacterRule = characterRule;
+    rule->ParseDeclarations(std::string_view(key).substr(1));
+    if (styleRules_.size() >= kMaxRememberedStyles) {
+        scratchRule_ = std::move(rule);
+        return scratchRule_.get();
+    }
+    return styleRules_.emplace(std::move(key), std::move(rule)).first->second.get();
 }
 
 void TWPHTMLReader::CloseTag(const TWPCustomHTMLTag& tag)
@@ -691,6 +777,7 @@ void TWPHTMLReader::CloseDownTo(size_t index)
         OpenElement element = std::move(open_.back());
         open_.pop_back();
         --OpenCount(element.tag.LowerName());
+        if (IsBlockName(element.tag.LowerName())) --blocksOpen_;
         HandleClose(element);
     }
 }

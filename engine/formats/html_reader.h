@@ -83,8 +83,12 @@ private:
 
     // --- the byte loop ---
     void Run();
-    void TextByte(uint8_t c);
-    void TextChar(char16_t c);
+    // Each is True when the character went into the paragraph.
+    bool TextByte(uint8_t c);
+    bool TextChar(char16_t c);
+    // The characters that follow one TextChar put into the paragraph, up to the next markup.
+    void TextRun();
+    bool IsPlainTextByte(uint8_t c) const;
     void ReadReference();
     int32_t EntityCode(const std::string& name);
     void RawByte();
@@ -147,6 +151,8 @@ private:
     std::string Attr(const TWPCustomHTMLTag& tag, std::string_view name) const;
     std::string UrlAttr(const TWPCustomHTMLTag& tag, std::string_view name) const;
     void SetObjectClass(TWPTextObj& object, const TWPCustomHTMLTag& tag) const;
+    // The declarations of the tag's "style" attribute.
+    const TWPCSSParserStyleWP* StyleRule(const TWPCustomHTMLTag& tag, bool characterRule);
 
     // --- writing attributes ---
     void ResetAttrs();
@@ -156,7 +162,9 @@ private:
     uint16_t ColourIndex(uint32_t colour);
 
     uint32_t inputCodePage_ = 1250;
-    std::string text_;  // the input as UTF-8
+    std::string_view text_;  // the input as UTF-8: the stream's bytes, readBytes_ or converted_
+    std::string readBytes_;  // the input of a stream that is not in memory
+    std::string converted_;  // the input converted to UTF-8
     size_t pos_ = 0;
 
     bool bbBlockOpen_ = false;
@@ -191,6 +199,7 @@ private:
     std::vector<TWPCharAttrRecord> attrStack_;
     std::vector<OpenElement> open_;
     std::unordered_map<std::string, int32_t> openCounts_;
+    int32_t blocksOpen_ = 0;  // open p, li and heading elements
     std::vector<TWPTextObj*> openLinks_;
     std::vector<TWPTextObj*> openSpans_;
     std::vector<int32_t> lists_;
@@ -199,7 +208,12 @@ private:
     std::vector<std::unique_ptr<TWPTextStyle>> divStyles_;
     std::unordered_map<std::string, std::unique_ptr<TWPTextStyle>> tagStyles_;
     // The declarations of the "style" attribute of the tag being handled, or nil.
-    std::unique_ptr<TWPCSSParserStyleWP> tagRule_;
+    const TWPCSSParserStyleWP* tagRule_ = nullptr;
+    // The declarations of the style attributes read so far, by rule kind ("c" for characters,
+    // "p") and text; past the limit a new text is parsed into scratchRule_.
+    static constexpr size_t kMaxRememberedStyles = 1024;
+    std::unordered_map<std::string, std::unique_ptr<TWPCSSParserStyleWP>> styleRules_;
+    std::unique_ptr<TWPCSSParserStyleWP> scratchRule_;
 };
 
 const TWPReaderClass& HTMLReaderClass();

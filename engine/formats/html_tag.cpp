@@ -349,9 +349,9 @@ void TWPCustomHTMLTag::ScanComment(IWPTagInput& input)
 
 int32_t TWPCustomHTMLTag::IndexOfAttr(std::string_view name) const
 {
-    const std::string lower = LowerAscii(name);
+    // The names are kept in lower case: comparing without case needs no lower-case copy.
     for (size_t i = 0; i < attrNames_.size(); ++i)
-        if (attrNames_[i] == lower) return int32_t(i);
+        if (SameAscii(attrNames_[i], name)) return int32_t(i);
     return -1;
 }
 

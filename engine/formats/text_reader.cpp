@@ -61,6 +61,7 @@ void TWPCustomTextReader::LockIgnoredAttrs()
 void TWPCustomTextReader::LinkNew(TParagraph* par)
 {
     currentPar_ = par;
+    newestPar_ = par;
     if (PageBreakPending) {
         par->IncludeState(wpps::PageBreak);
         PageBreakPending = false;
@@ -78,12 +79,23 @@ void TWPCustomTextReader::FlushChars()
     run_.clear();
 }
 
-TParagraph* TWPCustomTextReader::NewParagraph(int32_t capacity)
+void TWPCustomTextReader::LeaveParagraph()
 {
     FlushChars();
+    // The arrays of the paragraph grew by doubling while it was read; reading rarely returns
+    // to it, so the room it will not use goes back now, for the next paragraphs to take. Only
+    // the newest paragraph is trimmed: one that reading returns to and leaves again (a cell
+    // around nested tables) would otherwise be copied whole at every return.
+    if (currentPar_ != nullptr && currentPar_ == newestPar_) currentPar_->TrimCapacity();
+    newestPar_ = nullptr;
+}
+
+TParagraph* TWPCustomTextReader::NewParagraph(int32_t capacity)
+{
+    LeaveParagraph();
     if (currentBlock_ == nullptr) return nullptr;
-    // The characters are collected in a run and arrive in one piece, so the paragraph needs
-    // neither reserved room (capacity) nor trimming afterwards.
+    // The characters are collected in runs and arrive a run at a time, so the paragraph
+    // needs no reserved room (capacity).
     (void)capacity;
     auto par = std::make_unique<TParagraph>(currentBlock_, RTFProps());
     if (currentPar_ != nullptr) {
@@ -101,7 +113,7 @@ TParagraph* TWPCustomTextReader::NewParagraph(int32_t capacity)
 
 TParagraph* TWPCustomTextReader::NewChildParagraph(int32_t capacity)
 {
-    FlushChars();
+    LeaveParagraph();
     if (currentBlock_ == nullptr) return nullptr;
     if (currentPar_ == nullptr) return NewParagraph(capacity);
     (void)capacity;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/formats/reader_input.h"
 #include "engine/formats/reader_writer.h"
@@ -77,6 +78,16 @@ public:
         }
         AddCharSlow(c);
     }
+    // Appends characters, none of them 0, as AddChar would one by one.
+    void AddChars(std::u16string_view text)
+    {
+        if (currentPar_ != nullptr && !CollapseWhiteSpace && PendingChar == 0 && !SoftHyphenMark &&
+            (CurrentAttrIndex & kCharIndexMask) == runWord_) {
+            run_.append(text);
+            return;
+        }
+        for (char16_t c : text) AddChar(c);
+    }
     // One byte of 8-bit text in a code page (0 and 1252: the byte's own number).
     void AddCodePageChar(uint8_t b, int32_t codePage)
     {
@@ -145,6 +156,8 @@ public:
 
 private:
     void LinkNew(TParagraph* par);
+    // Moves the collected characters into the current paragraph and gives back its unused room.
+    void LeaveParagraph();
     void AddCharSlow(char16_t c);
     void AddCodePageCharSlow(uint8_t b, int32_t codePage);
     void Append(char16_t c, uint32_t word)
@@ -163,6 +176,7 @@ private:
     TWPRTFDataBlock* currentBlock_ = nullptr;
     TParagraph* currentPar_ = nullptr;
     TParagraph* firstPar_ = nullptr;
+    TParagraph* newestPar_ = nullptr;  // the paragraph made last, until reading leaves it
     // Characters appended to the current paragraph but not yet moved into it, all with one
     // attribute word: appending them as one run costs far less than one at a time.
     std::u16string run_;

@@ -86,6 +86,35 @@ TWPTextObj::~TWPTextObj()
     if (OnDestroy) OnDestroy(*this);
 }
 
+TWPTextObj::Rare& TWPTextObj::MakeRare()
+{
+    if (!rare_) rare_ = std::make_unique<Rare>();
+    return *rare_;
+}
+
+const std::string& TWPTextObj::Params() const
+{
+    static const std::string none;
+    return rare_ ? rare_->params : none;
+}
+
+void TWPTextObj::SetParams(const std::string& params)
+{
+    if (rare_ || !params.empty()) MakeRare().params = params;
+}
+
+const std::string& TWPTextObj::PendingStyle() const
+{
+    static const std::string none;
+    return rare_ ? rare_->pendingStyle : none;
+}
+
+const std::shared_ptr<IWPEmbeddedObject>& TWPTextObj::GetEmbeddedObject() const
+{
+    static const std::shared_ptr<IWPEmbeddedObject> none;
+    return rare_ ? rare_->embedded : none;
+}
+
 // --- kind, flags, size ---
 
 void TWPTextObj::SetObjType(uint8_t type)
@@ -215,22 +244,24 @@ bool TWPTextObj::SourceMatches(std::string_view pattern) const
 void TWPTextObj::SetHasStyle(bool on)
 {
     if (!on) {
-        style_.reset();
+        if (rare_) rare_->style.reset();
         return;
     }
     if (!ParentPar) throw Exception("Textobject must be attached to paragraph!");
-    if (style_) return;
-    style_ = std::make_unique<TWPTextStyle>(ParentPar->RTFProps());
-    if (!pendingStyle_.empty()) style_->SetDUDAZ(pendingStyle_, false);
-    pendingStyle_.clear();
+    if (Style()) return;
+    Rare& rare = MakeRare();
+    rare.style = std::make_unique<TWPTextStyle>(ParentPar->RTFProps());
+    if (!rare.pendingStyle.empty()) rare.style->SetDUDAZ(rare.pendingStyle, false);
+    rare.pendingStyle.clear();
 }
 
 void TWPTextObj::SetHasExtra(bool on)
 {
-    if (!on)
-        extra_.reset();
-    else if (!extra_)
-        extra_ = std::make_unique<TStringList>();
+    if (!on) {
+        if (rare_) rare_->extra.reset();
+    } else if (!Extra()) {
+        MakeRare().extra = std::make_unique<TStringList>();
+    }
 }
 
 // --- paragraph ---
@@ -280,10 +311,12 @@ TWPTextObj* InsertNewTextObj(TParagraph& par, int32_t position, uint8_t type, bo
 
 void TWPTextObj::SetEmbeddedObject(std::shared_ptr<IWPEmbeddedObject> object)
 {
-    embedded_ = std::move(object);
-    if (!embedded_) return;
+    if (!object && !rare_) return;
+    MakeRare().embedded = std::move(object);
+    const std::shared_ptr<IWPEmbeddedObject>& embedded = rare_->embedded;
+    if (!embedded) return;
     if (ObjType == wpobjCustom && storedType_ < 0) ObjType = wpobjImage;
-    if (embedded_->ClassName() == "TWPORTFTextBox") Mode |= wpobjmode::TextBox;
+    if (embedded->ClassName() == "TWPORTFTextBox") Mode |= wpobjmode::TextBox;
 }
 
 bool TWPTextObj::SetGraphic(IWPObjectRegistry& registry, const IWPGraphic& graphic)
@@ -342,7 +375,7 @@ std::string DecodeBase64Text(std::string_view text)
 
 bool TWPTextObj::IsImageWithObject() const
 {
-    return ObjType == wpobjImage && embedded_;
+    return ObjType == wpobjImage && GetEmbeddedObject();
 }
 
 bool TWPTextObj::IsMarkerNotImage() const
@@ -352,7 +385,7 @@ bool TWPTextObj::IsMarkerNotImage() const
 
 bool TWPTextObj::HasBitmapGraphic() const
 {
-    return IsImageWithObject() && embedded_->HasBitmapGraphic();
+    return IsImageWithObject() && GetEmbeddedObject()->HasBitmapGraphic();
 }
 
 bool TextObjHasObjectKind(const TWPTextObj* object, int32_t kind)
@@ -364,12 +397,13 @@ bool TextObjHasObjectKind(const TWPTextObj* object, int32_t kind)
 
 void TWPTextObj::CopyStyleFrom(const TWPTextObj& source, TWPRTFProps* props)
 {
-    if (!source.style_ || !props) {
-        style_.reset();
+    if (!source.Style() || !props) {
+        if (rare_) rare_->style.reset();
         return;
     }
-    if (!style_) style_ = std::make_unique<TWPTextStyle>(props);
-    style_->Assign(source.style_.get());
+    Rare& rare = MakeRare();
+    if (!rare.style) rare.style = std::make_unique<TWPTextStyle>(props);
+    rare.style->Assign(source.Style());
 }
 
 void TWPTextObj::Assign(const TWPTextObj& source)
@@ -387,26 +421,28 @@ void TWPTextObj::Assign(const TWPTextObj& source)
     height_ = source.height_;
     IParam = source.IParam;
     CParam = source.CParam;
-    params_ = source.params_;
+    SetParams(source.Params());
     relX_ = source.relX_;
     relY_ = source.relY_;
     wrap_ = source.wrap_;
     OnPaintObject = source.OnPaintObject;
     OnDestroy = source.OnDestroy;
-    CopyStyleFrom(source, Props() ? Props() : (source.style_ ? source.style_->RTFProps() : nullptr));
-    pendingStyle_ = source.pendingStyle_;
-    if (source.extra_) {
+    CopyStyleFrom(source, Props() ? Props() : (source.Style() ? source.Style()->RTFProps() : nullptr));
+    if (rare_ || !source.PendingStyle().empty()) MakeRare().pendingStyle = source.PendingStyle();
+    if (source.Extra()) {
         SetHasExtra(true);
-        *extra_ = *source.extra_;
+        *Extra() = *source.Extra();
     } else {
-        extra_.reset();
+        SetHasExtra(false);
     }
     // One document shares its embedded objects; another document gets its own copy.
     TWPRTFProps* here = Props();
-    if (!source.embedded_ || !here || here == source.Props())
-        embedded_ = source.embedded_;
-    else
-        embedded_ = source.embedded_->Clone(Document());
+    const std::shared_ptr<IWPEmbeddedObject>& embedded = source.GetEmbeddedObject();
+    if (!embedded || !here || here == source.Props()) {
+        if (rare_ || embedded) MakeRare().embedded = embedded;
+    } else {
+        MakeRare().embedded = embedded->Clone(Document());
+    }
 }
 
 void TWPTextObj::AssignObject(const TWPTextObjBase& source)
@@ -422,7 +458,7 @@ std::unique_ptr<TWPTextObj> TWPTextObj::CloneFor(TParagraph* paragraph) const
     auto copy = std::make_unique<TWPTextObj>();
     copy->ParentPar = paragraph;
     copy->Assign(*this);
-    if (!paragraph) copy->style_.reset();
+    if (!paragraph) copy->SetHasStyle(false);
     copy->ParentPar = nullptr;  // the paragraph links it when it takes it
     return copy;
 }

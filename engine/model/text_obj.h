@@ -110,8 +110,8 @@ public:
     std::string GetSource() const;
     const std::string& Source() const { return source_; }
     void SetSource(const std::string& source) { source_ = source; }
-    const std::string& Params() const { return params_; }
-    void SetParams(const std::string& params) { params_ = params; }
+    const std::string& Params() const;
+    void SetParams(const std::string& params);
     std::string ObjClass;
     int32_t IParam = 0;
     int32_t CParam = 0;
@@ -127,11 +127,11 @@ public:
     bool SourceMatches(std::string_view pattern) const;
 
     // --- own attributes and extra values ---
-    TWPTextStyle* Style() const { return style_.get(); }
+    TWPTextStyle* Style() const { return rare_ ? rare_->style.get() : nullptr; }
     // True creates the style on the paragraph's properties (with the attributes of a style
     // text read while the object had no paragraph); throws without a paragraph.
     void SetHasStyle(bool on);
-    TStringList* Extra() const { return extra_.get(); }
+    TStringList* Extra() const { return rare_ ? rare_->extra.get() : nullptr; }
     void SetHasExtra(bool on);
 
     // --- paragraph ---
@@ -145,7 +145,7 @@ public:
     std::unique_ptr<TWPTextObj> Detach();
 
     // --- embedded object ---
-    const std::shared_ptr<IWPEmbeddedObject>& GetEmbeddedObject() const { return embedded_; }
+    const std::shared_ptr<IWPEmbeddedObject>& GetEmbeddedObject() const;
     void SetEmbeddedObject(std::shared_ptr<IWPEmbeddedObject> object);
     // Makes the object an image of a new embedded object ("WMF" for a metafile, else "BMP")
     // that holds the graphic, with its size; False when no class is registered.
@@ -203,21 +203,29 @@ private:
     void CopyStyleFrom(const TWPTextObj& source, TWPRTFProps* props);
     void ReadStyle(const std::string& text);
 
+    // What few objects have (parameters, a style, extra lines, an embedded object) lives
+    // apart, made when first set: a document holds many plain markers.
+    struct Rare {
+        std::string params;
+        std::unique_ptr<TStringList> extra;
+        std::unique_ptr<TWPTextStyle> style;
+        // A style text read before the object had a paragraph, kept until it can be parsed.
+        std::string pendingStyle;
+        std::shared_ptr<IWPEmbeddedObject> embedded;
+    };
+    Rare& MakeRare();
+    const std::string& PendingStyle() const;
+
     uint8_t frame_ = 0;
+    uint8_t wrap_ = 0;
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t relX_ = 0;
     int32_t relY_ = 0;
-    uint8_t wrap_ = 0;
     int32_t storedType_ = -1;
     std::string name_;
     std::string source_;
-    std::string params_;
-    std::unique_ptr<TStringList> extra_;
-    std::unique_ptr<TWPTextStyle> style_;
-    // A style text read before the object had a paragraph, kept until it can be parsed.
-    std::string pendingStyle_;
-    std::shared_ptr<IWPEmbeddedObject> embedded_;
+    std::unique_ptr<Rare> rare_;
 };
 
 // Creates an object of the kind and places it at the position with placeholder character 1;

@@ -107,16 +107,16 @@ void TWPTextObj::SaveToString(bool shortForm, std::string& text) const
     if (!ObjClass.empty() && !shortForm) AppendQuoted(out, "Class", ObjClass);
     if (!source_.empty()) AppendBracketed(out, "Source", source_);
     if (!shortForm) {
-        std::string styleText = pendingStyle_;
-        if (style_) style_->WriteDUDAZ(true, true, styleText, false, true);
-        if (style_ || !styleText.empty()) {
+        std::string styleText = PendingStyle();
+        if (Style()) Style()->WriteDUDAZ(true, true, styleText, false, true);
+        if (Style() || !styleText.empty()) {
             out.Append("Style:[[");
             out.Append(EscapeBrackets(styleText));
             out.Append("]];");
         }
     }
-    if (extra_) AppendBracketed(out, "Extra", extra_->GetCommaText());
-    if (!params_.empty()) AppendBracketed(out, "Params", params_);
+    if (Extra()) AppendBracketed(out, "Extra", Extra()->GetCommaText());
+    if (!Params().empty()) AppendBracketed(out, "Params", Params());
     if (IParam) out.AppendKeyInt("IParam", IParam);
     if (CParam) out.AppendKeyInt("CParam", CParam);
     if (!HasNoSize(*this)) {
@@ -126,19 +126,19 @@ void TWPTextObj::SaveToString(bool shortForm, std::string& text) const
         if (relY_) out.AppendKeyInt("RelY", relY_);
         out.AppendKeyInt("Wrap", wrap_);
     }
-    if (embedded_) out.AppendKeyInt("Object", 1);
+    if (GetEmbeddedObject()) out.AppendKeyInt("Object", 1);
     out.GetString(text);
 }
 
 void TWPTextObj::ReadStyle(const std::string& text)
 {
     if (!Props()) {
-        style_.reset();
-        pendingStyle_ = text;
+        if (rare_) rare_->style.reset();
+        if (rare_ || !text.empty()) MakeRare().pendingStyle = text;
         return;
     }
     SetHasStyle(true);
-    style_->SetDUDAZ(text, false);
+    Style()->SetDUDAZ(text, false);
 }
 
 void TWPTextObj::LoadFromString(std::string_view text)
@@ -160,9 +160,9 @@ void TWPTextObj::LoadFromString(std::string_view text)
             ReadStyle(UnescapeBrackets(value));
         else if (KeyIs(key, "Extra")) {
             SetHasExtra(true);
-            extra_->SetCommaText(Decode(value));
+            Extra()->SetCommaText(Decode(value));
         } else if (KeyIs(key, "Params"))
-            params_ = Decode(value);
+            SetParams(Decode(value));
         else if (KeyIs(key, "Type")) {
             // A kind this program does not know behaves as a custom object and is kept for writing.
             bool known = number >= 0 && number < kTextObjTypeCount;

@@ -179,6 +179,14 @@ TEST(HTMLReaderTest, WhiteSpace)
          "{font=Courier New size=10pt}x  y|{font=Courier New size=10pt}  z|"
          "{font=Courier New size=10pt}w|after"},
         {"<p>x<p>y", "x|y"},
+        // Characters between markup are read as one run: its ends and the white space in it.
+        {"ab cd\nef", "ab cd ef"},
+        {"a  b\t\tc \n d", "a b c d"},
+        {"żółw\ni kot", "żółw i kot"},
+        {"a😀b ąę😀", "a😀b ąę😀"},
+        {"x\n<i>y</i>z &amp;w\n&lt;", "x {I}y{}z &w <"},
+        {"<pre>a b\tc</pre>", "{font=Courier New size=10pt}a b\\tc"},
+        {std::string(300, 'x') + "ą " + std::string(300, 'y'), std::string(300, 'x') + "ą " + std::string(300, 'y')},
     };
     for (const Case& c : cases) EXPECT_EQ(Texts(c.html), c.text) << c.html;
 }
