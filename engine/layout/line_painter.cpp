@@ -51,6 +51,11 @@ char16_t LowerCaseChar(char16_t c)
     return c;
 }
 
+// Paragraph state bit of a collapsed group (its children hidden).
+constexpr int kStateCollapsed = 25;
+// Line record flag of a line that shows no paragraph names (besides box records).
+constexpr uint32_t kLineNoNames = 0x4;
+
 constexpr int32_t kW2[12] = {0, -1, -2, -2, -2, -1, 0, 1, 2, 2, 2, 1};
 constexpr int32_t kW1[12] = {0, -1, -1, 0, 0, -1, -1, 0, 0, -1, -1, 0};
 
@@ -624,15 +629,39 @@ void TWPLinePainter::PaintBandFrame()
     TCanvas& c = *s_.Canvas;
     TParagraph* par = s_.Line.Paragraph;
     if (!par || !s_.Page) return;
-    const TBrush keepBrush = c.Brush();
-    const TPen keepPen = c.Pen();
+    // The brush comes back whatever the host's text event does.
+    struct BrushRestore {
+        TCanvas& c;
+        TBrush brush;
+        TPen pen;
+        ~BrushRestore()
+        {
+            c.Brush() = brush;
+            c.Pen() = pen;
+        }
+    } restore {c, c.Brush(), c.Pen()};
     const int32_t px = std::max(1, engine_.ResolutionX / std::max(1, engine_.ScreenResolution));
     const bool desk = HasPaintMode(s_.PaintModes, wppInPaintDesktop);
     const int32_t m =
         desk && s_.HideSideMargins ? s_.Page->LeftPx + 2 * px - MulDiv(engine_.XOffset, s_.Page->ResX, 1440) : 1;
+    const bool group = par->ParagraphType() == wpptGroup;
+    TWPRTFDataCollection& doc = *engine_.RTFData();
+    if (doc.HasTextEvent()) {
+        // The host paints the band: it gets the band's rectangle and what kind of band it is.
+        const TRect r(group ? m : std::max(s_.Line.X, m), s_.Line.Y + 1,
+                      group ? s_.Page->WidthPx - 2 * px : s_.Line.X + s_.Line.Width,
+                      s_.Line.Y + s_.Line.Height - 2 * px);
+        const int32_t kind = (s_.Line.Flags & wpvl::GroupStrip) ? 1
+            : group && par->HasOwnState(kStateCollapsed)        ? 2
+                                                                : 0;
+        c.SetTextAlign(TA_LEFT | TA_TOP);
+        doc.FireTextEvent(&engine_, c, *par, r, kind, s_.PaintModes);
+        c.SetTextAlign(TA_BASELINE);
+        return;
+    }
     int32_t left = 0, right = 0;
     TColor colour = clBtnFace;
-    if (par->ParagraphType() == wpptGroup) {
+    if (group) {
         // A group band is inset by 16 screen pixels for every paragraph it lies in.
         int32_t d = 0;
         for (const TParagraph* p = par->Parent(); p; p = p->Parent()) d += 16 * px;
@@ -655,8 +684,6 @@ void TWPLinePainter::PaintBandFrame()
     c.Pen().Color = clBlack;
     c.LineTo(right, bottom);
     c.LineTo(left, bottom);
-    c.Pen() = keepPen;
-    c.Brush() = keepBrush;
 }
 
 void TWPLinePainter::PaintRule(const TWPTextObj& obj, int32_t resX, int32_t height)
@@ -915,6 +942,94 @@ void TWPLinePainter::PaintEndSymbols(bool lineFeedLine)
     }
 }
 
+// ---- markers and names ----
+
+void TWPLinePainter::PaintSectionMarker(int32_t s)
+{
+    TParagraph& par = *s_.Par;
+    if ((engine_.ViewOptions() & wpview::DontDrawSectionMarker) || !HasPaintMode(s_.PaintModes, wppShowSelection) ||
+        s_.Line.LineNr != 0 || !par.HasOwnState(wpps::NewSection) || (s_.Line.Flags & wpvl::Frame))
+        return;
+    // A hook at the page's left edge and a line running right, dotted in its second half.
+    TCanvas& c = *s_.Canvas;
+    const int32_t x = std::max(0, s_.OffsetX), y = s_.Line.Y;
+    c.Pen() = TPen {clBlack, 1, psSolid, pmCopy};
+    c.MoveTo(x + s, y);
+    c.LineTo(x + s, y + s);
+    c.LineTo(x + s / 2, y + s / 2);
+    c.MoveTo(x + s, y + s);
+    c.LineTo(x + s / 2 + s, y + s / 2);
+    c.MoveTo(x + s, y);
+    c.LineTo(x + 2 * s, y);
+    c.Pen().Style = psDot;
+    c.LineTo(x + 4 * s, y);
+    c.Pen().Style = psSolid;
+}
+
+void TWPLinePainter::PaintOutlineTag()
+{
+    TParagraph& par = *s_.Par;
+    if (s_.Line.LineNr != 0 || !engine_.RTFData()->Layout.Has(wpfXMLOutlineMode) ||
+        !(par.CharCount() == 0 || par.IsCell()))
+        return;
+    std::string tag;
+    par.GetHTMLTagName(tag);
+    std::string text = !par.HasChildren() ? "<" : par.HasOwnState(kStateCollapsed) ? "+ <" : "- <";
+    text += tag + std::to_string(par.SiblingIndex()) + ">";
+    const std::u16string u(text.begin(), text.end());
+    TCanvas& c = *s_.Canvas;
+    c.SetTextAlign(TA_LEFT | TA_TOP);
+    c.Font().Name = "Courier New";
+    c.Font().Style = 0;
+    c.Font().Height = -(engine_.ResolutionX / 8);
+    const TSize size = c.GetTextExtentPoint(u);
+    c.TextOut(s_.Line.X - size.cx, s_.Line.Y + (s_.Line.Height - size.cy) / 2, u);
+}
+
+void TWPLinePainter::PaintRowIndicator(int32_t s)
+{
+    if (!HasPaintMode(s_.PaintModes, wppShowTableRowIndicator) || s_.InPlacement) return;
+    TCanvas& c = *s_.Canvas;
+    const int32_t left = s_.Line.X, bottom = s_.Line.Y + s_.Line.Height, top = bottom - s, right = left + s;
+    c.Pen().Width = 0;
+    c.Pen().Style = psSolid;
+    c.MoveTo(left, top);
+    c.LineTo(right, bottom);
+    c.MoveTo(right, top);
+    c.LineTo(left, bottom);
+    const TBrushStyle keep = c.Brush().Style;
+    c.Brush().Style = bsClear;
+    c.Ellipse(left, top, right, bottom);
+    c.Brush().Style = keep;
+}
+
+void TWPLinePainter::PaintParagraphNames()
+{
+    TParagraph& par = *s_.Par;
+    if (s_.Line.LineNr != 0 || (s_.Line.Flags & (kLineNoNames | wpvl::Box))) return;
+    const uint32_t view = engine_.ViewOptions();
+    std::u16string name, command;
+    const bool showName = (view & wpview::ShowParCalcNames) && par.GetStringAttr(WPAT::PAR_NAME, name);
+    const bool showCommand = (view & wpview::ShowParCalcCommands) && par.GetStringAttr(WPAT::PAR_COMMAND, command);
+    if (!showName && !showCommand) return;
+    TCanvas& c = *s_.Canvas;
+    const int32_t resY = engine_.ResolutionY;
+    c.Font().Name = "Tahoma";
+    c.Font().Style = 0;
+    c.Font().Height = -MulDiv(resY, 5, 72);
+    c.Brush() = TBrush {TColor(0x00FFFF), bsSolid};
+    c.SetTextAlign(TA_LEFT | TA_TOP);
+    const int32_t x = s_.Line.X + resY / 15;
+    if (showName) {
+        c.Font().Color = TColor(0x0000FF);
+        c.TextOut(x, s_.Line.Y, name);
+    }
+    if (showCommand) {
+        c.Font().Color = TColor(0xFF0000);
+        c.TextOut(x, s_.Line.Y + s_.Line.Height - c.TextHeight(command), command);
+    }
+}
+
 // ---- the line ----
 
 void TWPLinePainter::PaintLine(int32_t dy)
@@ -951,12 +1066,16 @@ void TWPLinePainter::PaintLine(int32_t dy)
     s_.StrikeMode = 0;
     s_.MaxFontHeight = 0;
     PaintShading();
-    if (s_.Line.Flags & wpvl::Frame) {
+    // The size of the small markers: a tenth of an inch.
+    const int32_t s = engine_.ResolutionX / 10;
+    c.Pen().Color = clBlack;
+    PaintSectionMarker(s);
+    PaintOutlineTag();
+    const bool row = par->ParagraphType() == wpptRow;
+    if ((s_.Line.Flags & wpvl::Frame) || row) {
+        if (row) PaintRowIndicator(s);
         s_.LastAttrWord = -1;
-        return;
-    }
-    if (par->ParagraphType() == wpptRow) {
-        s_.LastAttrWord = -1;
+        PaintParagraphNames();
         return;
     }
     if (!HasPaintMode(s_.PaintModes, wppNoParLines)) PaintBorder();
@@ -1015,6 +1134,7 @@ void TWPLinePainter::PaintLine(int32_t dy)
     if (!s_.InPlacement && HasPaintMode(s_.PaintModes, wppShowSymbolsOptional)) PaintEndSymbols(lineFeedLine);
     DrawSpellMark(s_.CharInfo.SpellMark == 2 ? wpSpellMarkColor2 : wpSpellMarkColor1);
     s_.LastAttrWord = -1;
+    PaintParagraphNames();
 }
 
 }  // namespace ov

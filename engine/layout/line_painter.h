@@ -35,6 +35,13 @@ public:
 
 private:
     void PaintShading();
+    // The markers before the text on the screen: where a section starts, the element tags of
+    // the outline view, and the indicator of a table row.
+    void PaintSectionMarker(int32_t s);
+    void PaintOutlineTag();
+    void PaintRowIndicator(int32_t s);
+    // The paragraph's calculation name and command, 5 points high, on its first line.
+    void PaintParagraphNames();
     void PaintBorder();
     void PaintNumber(TWPCharAttrStack& stack);
     void CharacterLoop(TWPCharAttrStack& stack);

@@ -12,7 +12,10 @@ static_assert(wpview::ShowSPC == 1u << wpShowSPC && wpview::ShowTAB == 1u << wpS
               wpview::ShowPageNRinGap == 1u << wpShowPageNRinGap &&
               wpview::DrawFineUnderlines == 1u << wpDrawFineUnderlines &&
               wpview::CenterPaintPages == 1u << wpCenterPaintPages &&
-              wpview::DrawHeaderFooterLines == 1u << wpDrawHeaderFooterLines);
+              wpview::DrawHeaderFooterLines == 1u << wpDrawHeaderFooterLines &&
+              wpview::ShowParCalcNames == 1u << wpShowParCalcNames &&
+              wpview::ShowParCalcCommands == 1u << wpShowParCalcCommands &&
+              wpview::DontDrawObjectAnchors == 1u << wpDontDrawObjectAnchors);
 
 bool GetPaintSelection(TWPRTFDataCollection& doc, TParagraph*& from, int32_t& fromPos, TParagraph*& to, int32_t& toPos)
 {
@@ -26,6 +29,11 @@ bool GetPaintSelection(TWPRTFDataCollection& doc, TParagraph*& from, int32_t& fr
 TWPTextObj* GetSelectedObject(TWPRTFDataCollection& doc)
 {
     return doc.Cursor().SelectedObject;
+}
+
+TWPRTFDataBlock* GetCursorBlock(TWPRTFDataCollection& doc)
+{
+    return doc.Cursor().GetActiveBlock();
 }
 
 }  // namespace ov

@@ -10,4 +10,9 @@ void SelectObject(TWPRTFDataCollection& doc, TWPTextObj* obj)
     doc.Cursor().SelectedObject = obj;
 }
 
+void SetCursorBlock(TWPRTFDataCollection& doc, TWPRTFDataBlock* block)
+{
+    doc.Cursor().SetActiveBlock(block);
+}
+
 }  // namespace ov::test
