@@ -116,6 +116,10 @@ int32_t TWPLinePainter::Extent(int32_t pos) const
     const auto& l = s_.Par->CharLayout;
     return pos >= 0 && size_t(pos) < l.size() ? l[size_t(pos)].Height : s_.Par->DefaultExtent;
 }
+bool TWPLinePainter::Hot(int32_t pos) const
+{
+    return !s_.HotNone && s_.HotFrom <= pos && pos < s_.HotTo;
+}
 int32_t TWPLinePainter::FontHeight() const
 {
     return std::abs(s_.Canvas->Font().Height);
@@ -364,7 +368,7 @@ void TWPLinePainter::NewAppearance(int32_t pos, uint32_t masked, TWPCharAttrStac
     s_.LastAttrWord = masked;
     c.Font().Color = TColor(s_.CharInfo.TextColor);
     const bool printing = HasPaintMode(s_.PaintModes, wppOutputToPrinter);
-    engine_.GetCharPaintInfo(*s_.Par, pos, &c, false, printing, s_.CharInfo, &stack, false, false);
+    engine_.GetCharPaintInfo(*s_.Par, pos, &c, Hot(pos), printing, s_.CharInfo, &stack, false, false);
     if (s_.CharInfo.AppliedAttr) s_.LastAttrWord = -1;
     if (!s_.ShowSpellMarks) s_.CharInfo.SpellMark = 0;
     const TWPCharPaintInfo& ci = s_.CharInfo;
@@ -438,7 +442,10 @@ void TWPLinePainter::CharacterLoop(TWPCharAttrStack& stack)
         if (p > s_.LineStartPos) s_.CurrentX += Distance(p);
         const char16_t ch = s_.Par->GetCharCode(p);
         const uint32_t masked = (s_.Par->HasCharAttrArray() ? words[size_t(p)] : 0) & mask;
-        if (int64_t(masked) != s_.LastAttrWord || ch <= 9 || (pdf && ch == u' ')) NewAppearance(p, masked, stack);
+        // The hover colours begin and end where the hot range does, whatever the attributes.
+        const bool hotEdge = !s_.HotNone && (p == s_.HotFrom || p == s_.HotTo);
+        if (int64_t(masked) != s_.LastAttrWord || ch <= 9 || (pdf && ch == u' ') || hotEdge)
+            NewAppearance(p, masked, stack);
         // The selection: characters with their own background are drawn opaque in black on
         // the highlight, cut at the selection's ends.
         if (s_.ParagraphSelected) {
@@ -873,7 +880,7 @@ void TWPLinePainter::PaintNumber(TWPCharAttrStack& stack)
     TParagraph& par = *s_.Par;
     int32_t p = 0;
     while (p < par.CharCount() && Advance(p) == 0) ++p;
-    engine_.GetCharPaintInfo(par, p, &c, false, false, s_.CharInfo, &stack, false, false);
+    engine_.GetCharPaintInfo(par, p, &c, Hot(0), false, s_.CharInfo, &stack, false, false);
     TWPTextStyle* style = nullptr;
     std::u16string text;
     par.GetNumberText(style, false, text);
@@ -1104,6 +1111,9 @@ void TWPLinePainter::PaintLine(int32_t dy)
             if (par == to) s_.SelEnd = b;
         }
     }
+    // The hover range of this paragraph.
+    s_.HotNone = !(HasPaintMode(s_.PaintModes, wppShowHotStyles) &&
+                   GetHotRangeOf(*engine_.RTFData(), *par, s_.HotFrom, s_.HotTo));
     c.SetTextAlign(TA_BASELINE);
     if (s_.Line.LineNr == 0 && par->NumberValue > 0) PaintNumber(stack);
     s_.LineRightX = s_.Line.X + s_.Line.Width;

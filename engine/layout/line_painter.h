@@ -59,6 +59,8 @@ private:
     int32_t Ascent(int32_t pos) const;
     int32_t Extent(int32_t pos) const;
     int32_t FontHeight() const;
+    // Whether the position is painted in hover colours.
+    bool Hot(int32_t pos) const;
     int32_t DecorationStep() const;
 
     TWPRTFEnginePaint& engine_;

@@ -95,6 +95,9 @@ struct TWPPagePaintState {
     bool ShowSpellMarks = false;
 
     int32_t SelStart = 0, SelEnd = 0;
+    // The part of the paragraph painted in hover colours (HotNone: none).
+    int32_t HotFrom = 0, HotTo = 0;
+    bool HotNone = true;
     bool NoSelection = true;
     bool GrayText = false;
     bool InPlacement = false;

@@ -30,6 +30,10 @@ inline constexpr uint32_t ShowGridlines = 1u << 0, DisableHotStyles = 1u << 1, S
 bool GetPaintSelection(TWPRTFDataCollection& doc, TParagraph*& from, int32_t& fromPos, TParagraph*& to, int32_t& toPos);
 // The cursor's selected object (an image or shape shown with its handles); nil for none.
 TWPTextObj* GetSelectedObject(TWPRTFDataCollection& doc);
+// The cursor's hot-style range as the painter needs it for a paragraph: from and to (to
+// exclusive, INT32_MAX: to the end) of the part of par painted in hover colours; false when no
+// part of it is.
+bool GetHotRangeOf(TWPRTFDataCollection& doc, const TParagraph& par, int32_t& from, int32_t& to);
 // The block the cursor is in (nil when none): the other blocks are greyed on the desk.
 TWPRTFDataBlock* GetCursorBlock(TWPRTFDataCollection& doc);
 

@@ -214,6 +214,15 @@ public:
     bool SelectionProtected = false;
     bool Loading = false;  // a load into the document runs
     TWPTextObj* SelectedObject = nullptr;
+    // The hot-style range: the text under the mouse, painted in its hover colours while the
+    // hot mark of its paragraphs equals ChangeNumber. First nil: none.
+    struct THotStyleRange {
+        TParagraph* First = nullptr;
+        TParagraph* Last = nullptr;
+        int32_t Start = 0, End = 0;
+        bool Flag = false;
+    };
+    THotStyleRange HotStyle;
 
 private:
     bool Option(TWPEditOption o) const { return engine_ && engine_->HasEditOption(o); }

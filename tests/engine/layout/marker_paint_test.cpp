@@ -10,12 +10,15 @@
 
 #include "engine/layout/page_paint_state.h"
 #include "engine/model/attr_table.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/special_char_attr.h"
 #include "layout_test_support.h"
 
 namespace ov {
 namespace test {
 void SetCursorBlock(TWPRTFDataCollection& doc, TWPRTFDataBlock* block);  // selected_object_support.cpp
-}
+void SetHotRange(TWPRTFDataCollection& doc, TParagraph* first, int32_t start, TParagraph* last, int32_t end);
+}  // namespace test
 namespace {
 
 using test::LayoutDoc;
@@ -414,6 +417,53 @@ TEST_F(PlacementTest, FramesOfThePlacedHeader)
     EXPECT_TRUE(Has(*edit, "Rectangle " + Pt(pl.X, pl.Y) + "," + Pt(pl.X + pl.Width, bottom))) << edit->LogText();
     EXPECT_TRUE(Has(*edit, "Pen clBlue 0 psDot"));
     test::SetCursorBlock(*d.doc, d.body);
+}
+
+TEST(MarkerPaintTest, TheTextUnderTheMouseTakesItsHoverColours)
+{
+    LayoutDoc d;
+    // Protected text shows green under the mouse.
+    TCharacterAttr& special = d.doc->SpecialAttr(wpsca::ProtectedText);
+    special.UseHotTextColor = true;
+    special.SetHotTextColor(TColor(0x00FF00));
+    TParagraph* first = d.Par(u"abcdef", d.Word(0, StyleBit(afsProtected)));
+    TParagraph* second = d.Par(u"ghijkl", d.Word(0, StyleBit(afsProtected)));
+    TParagraph* third = d.Par(u"mnopqr", d.Word(0, StyleBit(afsProtected)));
+    d.Layout();
+    // The text drawn in each colour, in order (special text goes out a character at a time).
+    auto runs = [](const TRecordingCanvas& c) {
+        std::vector<std::string> out;
+        std::string colour, text, textColour;
+        auto flush = [&] {
+            if (!text.empty()) out.push_back("\"" + text + "\" " + textColour);
+            text.clear();
+        };
+        for (const auto& s : c.Log()) {
+            if (s.rfind("Font ", 0) == 0) colour = s.substr(s.rfind(' ') + 1);
+            if (s.rfind("ExtTextOut", 0) != 0) continue;
+            const auto q = s.find('"');
+            if (colour != textColour || (!text.empty() && s.find("\"g") != std::string::npos) ||
+                s.find("\"m") != std::string::npos)
+                flush();
+            textColour = colour;
+            text += s.substr(q + 1, s.find('"', q + 1) - q - 1);
+        }
+        flush();
+        return out;
+    };
+    const uint32_t hover = PaintMode(wppShowHotStyles);
+    // From the fourth character of the first paragraph to the second of the third.
+    test::SetHotRange(*d.doc, first, 3, third, 2);
+    const std::vector<std::string> hot = {"\"abc\" clBlack", "\"def\" clLime", "\"ghijkl\" clLime", "\"mn\" clLime",
+                                          "\"opqr\" clBlack"};
+    EXPECT_EQ(runs(*PaintPage0(d, hover)), hot);
+    const std::vector<std::string> plain = {"\"abcdef\" clBlack", "\"ghijkl\" clBlack", "\"mnopqr\" clBlack"};
+    EXPECT_EQ(runs(*PaintPage0(d, 0)), plain);  // hover styles disabled
+    // A range set before the last change of the cursor is gone.
+    second->HotMark = 0;
+    EXPECT_EQ(runs(*PaintPage0(d, hover))[2], "\"ghijkl\" clBlack");
+    test::SetHotRange(*d.doc, nullptr, 0, nullptr, 0);
+    EXPECT_EQ(runs(*PaintPage0(d, hover)), plain);
 }
 
 }  // namespace
