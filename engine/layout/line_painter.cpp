@@ -585,9 +585,11 @@ void TWPLinePainter::PaintObject(int32_t pos)
     TWPTextObj* paintObject = nullptr;
     bool handled = false;
     std::u16string text;
-    const int32_t pageIndex = s_.Page ? s_.Page->PageNumber : 0;
-    engine_.GetTextObjectText(*s_.Par, pos, pageIndex, s_.Page, fw, fh, paintObject, nullptr,
-                              s_.Page ? s_.Page->SectionID : 0, handled, text);
+    TWPVirtPage* numbered = s_.NumberPage ? s_.NumberPage : s_.Page;
+    const int32_t pageIndex = numbered ? numbered->PageNumber : 0;
+    // With the canvas: painting, so that a page number is the page's own, not the widest.
+    engine_.GetTextObjectText(*s_.Par, pos, pageIndex, numbered, fw, fh, paintObject, &c,
+                              numbered ? numbered->SectionID : 0, handled, text);
     const int32_t resX = s_.Page ? s_.Page->ResX : engine_.ResolutionX;
     const int32_t resY = s_.Page ? s_.Page->ResY : engine_.ResolutionY;
     if (obj->ObjType == wpobjHorizontalLine) {
@@ -799,10 +801,27 @@ void TWPLinePainter::PaintBorder()
     if (!par.GetBorder(border, true, true)) return;
     if (!(border.Sides & 0xF)) return;
     // The box of the paragraph: the top side on its first line, the bottom on its last.
+    // Neighbours with the same border flags form one box: the first draws its top, the last its
+    // bottom. Flag 512 makes a paragraph a box of its own; one with 1024 joins the paragraph
+    // above but keeps its own bottom edge.
     const TWPVirtPageLine& b = s_.ShadeBox;
     const bool firstLine = s_.Line.LineNr == 0, lastLine = s_.Line.LineNr >= par.LineCount() - 1;
-    const bool left = border.Sides & 1, top = (border.Sides & 2) && firstLine, right = border.Sides & 4,
-               bottom = (border.Sides & 8) && lastLine;
+    constexpr int32_t ownBox = 512, keepsBottom = 1024;
+    // The flags through the style chain: a paragraph bordered by its style never joins a plain one.
+    const int32_t flags = par.GetAttrDef(WPAT::BorderFlags, 0);
+    bool joinsBelow = false, joinsAbove = false;
+    if (!par.IsCell() && !(flags & (ownBox | keepsBottom)))
+        if (const TParagraph* next = par.Next())
+            joinsBelow = (next->GetAttrDef(WPAT::BorderFlags, 0) & ~keepsBottom) == flags;
+    if (!par.IsCell())
+        if (const TParagraph* prev = par.Prev()) {
+            const int32_t above = prev->GetAttrDef(WPAT::BorderFlags, 0);
+            joinsAbove = !(above & ownBox) && above == (flags & ~keepsBottom);
+        }
+    const bool keepTop = s_.Line.Flags & wpvl::FirstOnPage, keepBottom = s_.Line.Flags & wpvl::ContinuedBox;
+    const bool left = border.Sides & 1, right = border.Sides & 4;
+    const bool top = (border.Sides & 2) && (keepTop || (firstLine && !joinsAbove));
+    const bool bottom = (border.Sides & 8) && (keepBottom || (lastLine && !joinsBelow));
     TWPRTFProps* props = engine_.RTFData()->Props();
     const int32_t h = b.Height + (lastLine ? b.Extra : 0);
     const int32_t resX = engine_.ResolutionX, resY = engine_.ResolutionY;
@@ -827,7 +846,11 @@ void TWPLinePainter::PaintBoxBorders()
     cell->GetBorder(border, true, true);
     uint16_t sides = border.Sides;
     const bool continues = (s_.Line.Flags & wpvl::ContinuedBox) != 0;
+    // The cell to the right that has a frame of its own: the layout widens a merged master
+    // over the cells that continue it, which then have none, and the master draws its own
+    // right edge.
     TParagraph* next = cell->IsCell() ? cell->Next() : nullptr;
+    while (next && next->HasOwnState(wpps::MergedLeft) && next->Width == 0) next = next->Next();
     TParagraph* below = cell->IsCell() ? cell->CellBelowNotMerged() : nullptr;
     if (cell->HasOwnState(wpps::MergedLeft)) sides &= uint16_t(~1u);
     if (next && next->HasOwnState(wpps::MergedLeft)) sides &= uint16_t(~4u);

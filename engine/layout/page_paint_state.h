@@ -66,6 +66,8 @@ struct TWPPagePaintState {
     TCanvas* Canvas = nullptr;
     TWPPaintModes PaintModes = 0;
     TWPVirtPage* Page = nullptr;
+    // The body page being painted: fields in its placed headers and footers show its number.
+    TWPVirtPage* NumberPage = nullptr;
     TWPVirtPageLine Line;
     int32_t OffsetX = 0, OffsetY = 0;
     int32_t ClipTop = -1, ClipHeight = -1;

@@ -265,6 +265,7 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
     state.Canvas = &canvas;
     state.PaintModes = modes;
     state.Page = page;
+    state.NumberPage = page;
     state.OffsetX = offsetX;
     state.OffsetY = offsetY;
     state.ClipTop = clipTop;
@@ -296,7 +297,9 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
                 state.InPlacement = true;
                 state.GrayText = desk && HasPaintMode(modes, wppGrayHeaderFooter) && cursorBlock &&
                     cursorBlock != pl.Block && (headerFooter || IsHeaderOrFooter(cursorBlock));
-                const int32_t dx = placed ? pl.X - placed->LeftPx : 0, dy = placed ? pl.Y - placed->TopPx : 0;
+                // A placed block is laid out from the top of its own page, at the page's side
+                // margins: the placement moves it down to its place and by the page's shift.
+                const int32_t dx = placed ? pl.X : 0, dy = placed ? pl.Y : 0;
                 if (placed && !HasPaintMode(modes, wppNoHeaderFooter)) {
                     PaintImages(*this, state, *placed, dx, dy, true);
                     PaintLinesOf(*this, state, *placed, dx, dy);

@@ -466,5 +466,32 @@ TEST(MarkerPaintTest, TheTextUnderTheMouseTakesItsHoverColours)
     EXPECT_EQ(runs(*PaintPage0(d, hover)), plain);
 }
 
+TEST(MarkerPaintTest, PlacedHeadersStandAtTheirPlaceWithTheirPagesNumber)
+{
+    LayoutDoc d;
+    TWPRTFDataBlock* header = d.doc->AddBlock(wpIsHeader, wpraOnAllPages, "");
+    TParagraph* h = d.Par(u"Strona ", 0, header);
+    InsertNewTextObj(*h, h->CharCount(), wpobjTextObject, false, false, 0)->SetName("PAGE");
+    d.Par(u"pierwsza");
+    d.Par(u"druga")->IncludeState(wpps::PageBreak);
+    d.Par(u"trzecia")->IncludeState(wpps::PageBreak);
+    d.Layout();
+    ASSERT_EQ(d.PageCount(), 3);
+    for (int k = 0; k < 3; ++k) {
+        auto c = std::make_unique<TRecordingCanvas>(600, 600, TSize {5100, 6600});
+        TWPVirtPage& page = d.Page(k);
+        d.engine->PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, *c, 0, 600, 600, -1, -1, 16, &page);
+        EXPECT_EQ(d.engine->LastPaintLineExceptions, 0);
+        const TWPVirtPageBlockPlacement pl = page.Placements[0];
+        // "Strona " at the left margin, its line's top at the placement (half an inch down),
+        // then the page's own number.
+        const auto texts = Only(*c, "ExtTextOut");
+        ASSERT_EQ(texts.size(), 3u) << c->LogText();
+        EXPECT_EQ(texts[0].rfind("ExtTextOut 783,", 0), 0u) << texts[0];
+        EXPECT_NE(texts[0].find(" 783," + std::to_string(pl.Y) + ","), std::string::npos) << texts[0];
+        EXPECT_NE(texts[1].find("\"" + std::to_string(k + 1) + "\""), std::string::npos) << texts[1];
+    }
+}
+
 }  // namespace
 }  // namespace ov
