@@ -13,6 +13,9 @@ target_link_libraries(ov_render PRIVATE ov_formats ov_layout ov_platform_qt)
 # caret rectangle, and a hit test, in 100- to 3,000-page documents.
 ov_add_benchmark(bench_interaction SOURCES ${CMAKE_CURRENT_LIST_DIR}/interaction_bench.cpp DEPS ov_layout)
 if(OV_TESTS)
+  # Pages painted through the Qt canvas compared with the reference images in
+  # tests/data/layout/png.
+  ov_add_test(test_paint_png SOURCES ${CMAKE_CURRENT_LIST_DIR}/paint_png_test.cpp DEPS ov_layout ov_platform_qt)
   add_test(NAME render_three_page_pdf
            COMMAND ov_render --check-pdf --expect-pages 3 ${PROJECT_SOURCE_DIR}/tests/data/layout/three_pages.rtf
                    ${CMAKE_CURRENT_BINARY_DIR}/render_three_pages)

@@ -347,6 +347,18 @@ public:
     std::function<void(TWPRTFEnginePaint& sender)> OnZoomChanged;
     std::function<std::string(TWPRTFEnginePaint& sender, int32_t pageNumber)> OnGetPageGapText;
     TWPVirtPagePaintEvent OnCustomLinePaintBefore, OnCustomLinePaintAfter;
+    // Before a page's content: the host paints a watermark into pageRect. On the desk (and for
+    // a page fitted into its destination) the canvas is mapped so that the page's screen
+    // pixels fill the page, and the resolutions are the screen's.
+    std::function<void(TWPRTFEnginePaint& sender, TCanvas& canvas, const TRect& pageRect, int32_t paintPageNr,
+                       int32_t rtfPageNr, void* watermarkRef, int32_t xRes, int32_t yRes, double zoom, uint32_t modes)>
+        OnPaintWatermark;
+    // Before a floating object is painted: the host may paint it and choose what the painter
+    // still draws (wpobjpaint bits in continueMode); modes are the object modes (wppaintobj).
+    std::function<void(TWPRTFEnginePaint& sender, TWPTextObj& obj, TCanvas& canvas, int32_t xRes, int32_t yRes,
+                       int32_t x, int32_t y, int32_t w, int32_t h, int32_t base, TWPVirtPage* page, uint32_t modes,
+                       uint32_t& continueMode)>
+        OnTextObjectPaint;
 
     TWPCharAttrRecord CurrentCharAttr;
     int32_t LastAttrIndex = -1;
@@ -371,6 +383,8 @@ private:
     // view of page breaks, the measuring grid.
     void PaintMarginLines(TCanvas& canvas, const TWPDisplayedPage& record, const TRect& pageRect, bool desk,
                           uint16_t options);
+    void PaintWatermark(TCanvas& canvas, const TWPDisplayedPage& record, const TRect& pageRect, int32_t dispIndex,
+                        uint32_t modes, bool mapped, int32_t xRes, int32_t yRes, double zoom);
     void PaintPageBreakLine(TCanvas& canvas, const TWPVirtPage& page, int32_t dispIndex, bool desk, uint16_t options);
     void PaintGrid(TCanvas& canvas, const TWPVirtPage& page, uint32_t modes);
     TWPEngineObjectLayout objectLayout_ {*this};

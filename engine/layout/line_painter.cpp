@@ -51,6 +51,11 @@ char16_t LowerCaseChar(char16_t c)
     return c;
 }
 
+// Paragraph state bit of a collapsed group (its children hidden).
+constexpr int kStateCollapsed = 25;
+// Line record flag of a line that shows no paragraph names (besides box records).
+constexpr uint32_t kLineNoNames = 0x4;
+
 constexpr int32_t kW2[12] = {0, -1, -2, -2, -2, -1, 0, 1, 2, 2, 2, 1};
 constexpr int32_t kW1[12] = {0, -1, -1, 0, 0, -1, -1, 0, 0, -1, -1, 0};
 
@@ -110,6 +115,10 @@ int32_t TWPLinePainter::Extent(int32_t pos) const
 {
     const auto& l = s_.Par->CharLayout;
     return pos >= 0 && size_t(pos) < l.size() ? l[size_t(pos)].Height : s_.Par->DefaultExtent;
+}
+bool TWPLinePainter::Hot(int32_t pos) const
+{
+    return !s_.HotNone && s_.HotFrom <= pos && pos < s_.HotTo;
 }
 int32_t TWPLinePainter::FontHeight() const
 {
@@ -359,7 +368,7 @@ void TWPLinePainter::NewAppearance(int32_t pos, uint32_t masked, TWPCharAttrStac
     s_.LastAttrWord = masked;
     c.Font().Color = TColor(s_.CharInfo.TextColor);
     const bool printing = HasPaintMode(s_.PaintModes, wppOutputToPrinter);
-    engine_.GetCharPaintInfo(*s_.Par, pos, &c, false, printing, s_.CharInfo, &stack, false, false);
+    engine_.GetCharPaintInfo(*s_.Par, pos, &c, Hot(pos), printing, s_.CharInfo, &stack, false, false);
     if (s_.CharInfo.AppliedAttr) s_.LastAttrWord = -1;
     if (!s_.ShowSpellMarks) s_.CharInfo.SpellMark = 0;
     const TWPCharPaintInfo& ci = s_.CharInfo;
@@ -433,7 +442,10 @@ void TWPLinePainter::CharacterLoop(TWPCharAttrStack& stack)
         if (p > s_.LineStartPos) s_.CurrentX += Distance(p);
         const char16_t ch = s_.Par->GetCharCode(p);
         const uint32_t masked = (s_.Par->HasCharAttrArray() ? words[size_t(p)] : 0) & mask;
-        if (int64_t(masked) != s_.LastAttrWord || ch <= 9 || (pdf && ch == u' ')) NewAppearance(p, masked, stack);
+        // The hover colours begin and end where the hot range does, whatever the attributes.
+        const bool hotEdge = !s_.HotNone && (p == s_.HotFrom || p == s_.HotTo);
+        if (int64_t(masked) != s_.LastAttrWord || ch <= 9 || (pdf && ch == u' ') || hotEdge)
+            NewAppearance(p, masked, stack);
         // The selection: characters with their own background are drawn opaque in black on
         // the highlight, cut at the selection's ends.
         if (s_.ParagraphSelected) {
@@ -573,9 +585,11 @@ void TWPLinePainter::PaintObject(int32_t pos)
     TWPTextObj* paintObject = nullptr;
     bool handled = false;
     std::u16string text;
-    const int32_t pageIndex = s_.Page ? s_.Page->PageNumber : 0;
-    engine_.GetTextObjectText(*s_.Par, pos, pageIndex, s_.Page, fw, fh, paintObject, nullptr,
-                              s_.Page ? s_.Page->SectionID : 0, handled, text);
+    TWPVirtPage* numbered = s_.NumberPage ? s_.NumberPage : s_.Page;
+    const int32_t pageIndex = numbered ? numbered->PageNumber : 0;
+    // With the canvas: painting, so that a page number is the page's own, not the widest.
+    engine_.GetTextObjectText(*s_.Par, pos, pageIndex, numbered, fw, fh, paintObject, &c,
+                              numbered ? numbered->SectionID : 0, handled, text);
     const int32_t resX = s_.Page ? s_.Page->ResX : engine_.ResolutionX;
     const int32_t resY = s_.Page ? s_.Page->ResY : engine_.ResolutionY;
     if (obj->ObjType == wpobjHorizontalLine) {
@@ -624,15 +638,39 @@ void TWPLinePainter::PaintBandFrame()
     TCanvas& c = *s_.Canvas;
     TParagraph* par = s_.Line.Paragraph;
     if (!par || !s_.Page) return;
-    const TBrush keepBrush = c.Brush();
-    const TPen keepPen = c.Pen();
+    // The brush comes back whatever the host's text event does.
+    struct BrushRestore {
+        TCanvas& c;
+        TBrush brush;
+        TPen pen;
+        ~BrushRestore()
+        {
+            c.Brush() = brush;
+            c.Pen() = pen;
+        }
+    } restore {c, c.Brush(), c.Pen()};
     const int32_t px = std::max(1, engine_.ResolutionX / std::max(1, engine_.ScreenResolution));
     const bool desk = HasPaintMode(s_.PaintModes, wppInPaintDesktop);
     const int32_t m =
         desk && s_.HideSideMargins ? s_.Page->LeftPx + 2 * px - MulDiv(engine_.XOffset, s_.Page->ResX, 1440) : 1;
+    const bool group = par->ParagraphType() == wpptGroup;
+    TWPRTFDataCollection& doc = *engine_.RTFData();
+    if (doc.HasTextEvent()) {
+        // The host paints the band: it gets the band's rectangle and what kind of band it is.
+        const TRect r(group ? m : std::max(s_.Line.X, m), s_.Line.Y + 1,
+                      group ? s_.Page->WidthPx - 2 * px : s_.Line.X + s_.Line.Width,
+                      s_.Line.Y + s_.Line.Height - 2 * px);
+        const int32_t kind = (s_.Line.Flags & wpvl::GroupStrip) ? 1
+            : group && par->HasOwnState(kStateCollapsed)        ? 2
+                                                                : 0;
+        c.SetTextAlign(TA_LEFT | TA_TOP);
+        doc.FireTextEvent(&engine_, c, *par, r, kind, s_.PaintModes);
+        c.SetTextAlign(TA_BASELINE);
+        return;
+    }
     int32_t left = 0, right = 0;
     TColor colour = clBtnFace;
-    if (par->ParagraphType() == wpptGroup) {
+    if (group) {
         // A group band is inset by 16 screen pixels for every paragraph it lies in.
         int32_t d = 0;
         for (const TParagraph* p = par->Parent(); p; p = p->Parent()) d += 16 * px;
@@ -655,8 +693,6 @@ void TWPLinePainter::PaintBandFrame()
     c.Pen().Color = clBlack;
     c.LineTo(right, bottom);
     c.LineTo(left, bottom);
-    c.Pen() = keepPen;
-    c.Brush() = keepBrush;
 }
 
 void TWPLinePainter::PaintRule(const TWPTextObj& obj, int32_t resX, int32_t height)
@@ -765,10 +801,27 @@ void TWPLinePainter::PaintBorder()
     if (!par.GetBorder(border, true, true)) return;
     if (!(border.Sides & 0xF)) return;
     // The box of the paragraph: the top side on its first line, the bottom on its last.
+    // Neighbours with the same border flags form one box: the first draws its top, the last its
+    // bottom. Flag 512 makes a paragraph a box of its own; one with 1024 joins the paragraph
+    // above but keeps its own bottom edge.
     const TWPVirtPageLine& b = s_.ShadeBox;
     const bool firstLine = s_.Line.LineNr == 0, lastLine = s_.Line.LineNr >= par.LineCount() - 1;
-    const bool left = border.Sides & 1, top = (border.Sides & 2) && firstLine, right = border.Sides & 4,
-               bottom = (border.Sides & 8) && lastLine;
+    constexpr int32_t ownBox = 512, keepsBottom = 1024;
+    // The flags through the style chain: a paragraph bordered by its style never joins a plain one.
+    const int32_t flags = par.GetAttrDef(WPAT::BorderFlags, 0);
+    bool joinsBelow = false, joinsAbove = false;
+    if (!par.IsCell() && !(flags & (ownBox | keepsBottom)))
+        if (const TParagraph* next = par.Next())
+            joinsBelow = (next->GetAttrDef(WPAT::BorderFlags, 0) & ~keepsBottom) == flags;
+    if (!par.IsCell())
+        if (const TParagraph* prev = par.Prev()) {
+            const int32_t above = prev->GetAttrDef(WPAT::BorderFlags, 0);
+            joinsAbove = !(above & ownBox) && above == (flags & ~keepsBottom);
+        }
+    const bool keepTop = s_.Line.Flags & wpvl::FirstOnPage, keepBottom = s_.Line.Flags & wpvl::ContinuedBox;
+    const bool left = border.Sides & 1, right = border.Sides & 4;
+    const bool top = (border.Sides & 2) && (keepTop || (firstLine && !joinsAbove));
+    const bool bottom = (border.Sides & 8) && (keepBottom || (lastLine && !joinsBelow));
     TWPRTFProps* props = engine_.RTFData()->Props();
     const int32_t h = b.Height + (lastLine ? b.Extra : 0);
     const int32_t resX = engine_.ResolutionX, resY = engine_.ResolutionY;
@@ -793,7 +846,11 @@ void TWPLinePainter::PaintBoxBorders()
     cell->GetBorder(border, true, true);
     uint16_t sides = border.Sides;
     const bool continues = (s_.Line.Flags & wpvl::ContinuedBox) != 0;
+    // The cell to the right that has a frame of its own: the layout widens a merged master
+    // over the cells that continue it, which then have none, and the master draws its own
+    // right edge.
     TParagraph* next = cell->IsCell() ? cell->Next() : nullptr;
+    while (next && next->HasOwnState(wpps::MergedLeft) && next->Width == 0) next = next->Next();
     TParagraph* below = cell->IsCell() ? cell->CellBelowNotMerged() : nullptr;
     if (cell->HasOwnState(wpps::MergedLeft)) sides &= uint16_t(~1u);
     if (next && next->HasOwnState(wpps::MergedLeft)) sides &= uint16_t(~4u);
@@ -846,7 +903,7 @@ void TWPLinePainter::PaintNumber(TWPCharAttrStack& stack)
     TParagraph& par = *s_.Par;
     int32_t p = 0;
     while (p < par.CharCount() && Advance(p) == 0) ++p;
-    engine_.GetCharPaintInfo(par, p, &c, false, false, s_.CharInfo, &stack, false, false);
+    engine_.GetCharPaintInfo(par, p, &c, Hot(0), false, s_.CharInfo, &stack, false, false);
     TWPTextStyle* style = nullptr;
     std::u16string text;
     par.GetNumberText(style, false, text);
@@ -915,6 +972,94 @@ void TWPLinePainter::PaintEndSymbols(bool lineFeedLine)
     }
 }
 
+// ---- markers and names ----
+
+void TWPLinePainter::PaintSectionMarker(int32_t s)
+{
+    TParagraph& par = *s_.Par;
+    if ((engine_.ViewOptions() & wpview::DontDrawSectionMarker) || !HasPaintMode(s_.PaintModes, wppShowSelection) ||
+        s_.Line.LineNr != 0 || !par.HasOwnState(wpps::NewSection) || (s_.Line.Flags & wpvl::Frame))
+        return;
+    // A hook at the page's left edge and a line running right, dotted in its second half.
+    TCanvas& c = *s_.Canvas;
+    const int32_t x = std::max(0, s_.OffsetX), y = s_.Line.Y;
+    c.Pen() = TPen {clBlack, 1, psSolid, pmCopy};
+    c.MoveTo(x + s, y);
+    c.LineTo(x + s, y + s);
+    c.LineTo(x + s / 2, y + s / 2);
+    c.MoveTo(x + s, y + s);
+    c.LineTo(x + s / 2 + s, y + s / 2);
+    c.MoveTo(x + s, y);
+    c.LineTo(x + 2 * s, y);
+    c.Pen().Style = psDot;
+    c.LineTo(x + 4 * s, y);
+    c.Pen().Style = psSolid;
+}
+
+void TWPLinePainter::PaintOutlineTag()
+{
+    TParagraph& par = *s_.Par;
+    if (s_.Line.LineNr != 0 || !engine_.RTFData()->Layout.Has(wpfXMLOutlineMode) ||
+        !(par.CharCount() == 0 || par.IsCell()))
+        return;
+    std::string tag;
+    par.GetHTMLTagName(tag);
+    std::string text = !par.HasChildren() ? "<" : par.HasOwnState(kStateCollapsed) ? "+ <" : "- <";
+    text += tag + std::to_string(par.SiblingIndex()) + ">";
+    const std::u16string u(text.begin(), text.end());
+    TCanvas& c = *s_.Canvas;
+    c.SetTextAlign(TA_LEFT | TA_TOP);
+    c.Font().Name = "Courier New";
+    c.Font().Style = 0;
+    c.Font().Height = -(engine_.ResolutionX / 8);
+    const TSize size = c.GetTextExtentPoint(u);
+    c.TextOut(s_.Line.X - size.cx, s_.Line.Y + (s_.Line.Height - size.cy) / 2, u);
+}
+
+void TWPLinePainter::PaintRowIndicator(int32_t s)
+{
+    if (!HasPaintMode(s_.PaintModes, wppShowTableRowIndicator) || s_.InPlacement) return;
+    TCanvas& c = *s_.Canvas;
+    const int32_t left = s_.Line.X, bottom = s_.Line.Y + s_.Line.Height, top = bottom - s, right = left + s;
+    c.Pen().Width = 0;
+    c.Pen().Style = psSolid;
+    c.MoveTo(left, top);
+    c.LineTo(right, bottom);
+    c.MoveTo(right, top);
+    c.LineTo(left, bottom);
+    const TBrushStyle keep = c.Brush().Style;
+    c.Brush().Style = bsClear;
+    c.Ellipse(left, top, right, bottom);
+    c.Brush().Style = keep;
+}
+
+void TWPLinePainter::PaintParagraphNames()
+{
+    TParagraph& par = *s_.Par;
+    if (s_.Line.LineNr != 0 || (s_.Line.Flags & (kLineNoNames | wpvl::Box))) return;
+    const uint32_t view = engine_.ViewOptions();
+    std::u16string name, command;
+    const bool showName = (view & wpview::ShowParCalcNames) && par.GetStringAttr(WPAT::PAR_NAME, name);
+    const bool showCommand = (view & wpview::ShowParCalcCommands) && par.GetStringAttr(WPAT::PAR_COMMAND, command);
+    if (!showName && !showCommand) return;
+    TCanvas& c = *s_.Canvas;
+    const int32_t resY = engine_.ResolutionY;
+    c.Font().Name = "Tahoma";
+    c.Font().Style = 0;
+    c.Font().Height = -MulDiv(resY, 5, 72);
+    c.Brush() = TBrush {TColor(0x00FFFF), bsSolid};
+    c.SetTextAlign(TA_LEFT | TA_TOP);
+    const int32_t x = s_.Line.X + resY / 15;
+    if (showName) {
+        c.Font().Color = TColor(0x0000FF);
+        c.TextOut(x, s_.Line.Y, name);
+    }
+    if (showCommand) {
+        c.Font().Color = TColor(0xFF0000);
+        c.TextOut(x, s_.Line.Y + s_.Line.Height - c.TextHeight(command), command);
+    }
+}
+
 // ---- the line ----
 
 void TWPLinePainter::PaintLine(int32_t dy)
@@ -954,12 +1099,16 @@ void TWPLinePainter::PaintLine(int32_t dy)
     s_.StrikeMode = 0;
     s_.MaxFontHeight = 0;
     PaintShading();
-    if (s_.Line.Flags & wpvl::Frame) {
+    // The size of the small markers: a tenth of an inch.
+    const int32_t s = engine_.ResolutionX / 10;
+    c.Pen().Color = clBlack;
+    PaintSectionMarker(s);
+    PaintOutlineTag();
+    const bool row = par->ParagraphType() == wpptRow;
+    if ((s_.Line.Flags & wpvl::Frame) || row) {
+        if (row) PaintRowIndicator(s);
         s_.LastAttrWord = -1;
-        return;
-    }
-    if (par->ParagraphType() == wpptRow) {
-        s_.LastAttrWord = -1;
+        PaintParagraphNames();
         return;
     }
     if (!HasPaintMode(s_.PaintModes, wppNoParLines)) PaintBorder();
@@ -988,6 +1137,9 @@ void TWPLinePainter::PaintLine(int32_t dy)
             if (par == to) s_.SelEnd = b;
         }
     }
+    // The hover range of this paragraph.
+    s_.HotNone = !(HasPaintMode(s_.PaintModes, wppShowHotStyles) &&
+                   GetHotRangeOf(*engine_.RTFData(), *par, s_.HotFrom, s_.HotTo));
     c.SetTextAlign(TA_BASELINE);
     if (s_.Line.LineNr == 0 && par->NumberValue > 0) PaintNumber(stack);
     s_.LineRightX = s_.Line.X + s_.Line.Width;
@@ -1018,6 +1170,7 @@ void TWPLinePainter::PaintLine(int32_t dy)
     if (!s_.InPlacement && HasPaintMode(s_.PaintModes, wppShowSymbolsOptional)) PaintEndSymbols(lineFeedLine);
     DrawSpellMark(s_.CharInfo.SpellMark == 2 ? wpSpellMarkColor2 : wpSpellMarkColor1);
     s_.LastAttrWord = -1;
+    PaintParagraphNames();
 }
 
 }  // namespace ov

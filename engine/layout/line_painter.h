@@ -35,6 +35,13 @@ public:
 
 private:
     void PaintShading();
+    // The markers before the text on the screen: where a section starts, the element tags of
+    // the outline view, and the indicator of a table row.
+    void PaintSectionMarker(int32_t s);
+    void PaintOutlineTag();
+    void PaintRowIndicator(int32_t s);
+    // The paragraph's calculation name and command, 5 points high, on its first line.
+    void PaintParagraphNames();
     void PaintBorder();
     void PaintNumber(TWPCharAttrStack& stack);
     void CharacterLoop(TWPCharAttrStack& stack);
@@ -52,6 +59,8 @@ private:
     int32_t Ascent(int32_t pos) const;
     int32_t Extent(int32_t pos) const;
     int32_t FontHeight() const;
+    // Whether the position is painted in hover colours.
+    bool Hot(int32_t pos) const;
     int32_t DecorationStep() const;
 
     TWPRTFEnginePaint& engine_;

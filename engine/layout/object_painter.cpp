@@ -17,16 +17,16 @@
 
 namespace ov {
 
-uint32_t ObjectPaintModes(uint32_t paintModes)
+uint32_t ObjectPaintModes(uint32_t paintModes, bool greyed)
 {
-    uint32_t modes = 0;
+    uint32_t modes = greyed ? wppaintobj::InInactiveLayer : 0;
     if (HasPaintMode(paintModes, wppInPaintDesktop)) modes |= wppaintobj::InEditor;
     if (HasPaintMode(paintModes, wppInPaintForPDF)) modes |= wppaintobj::DestIsPDF;
     return modes;
 }
 
 bool PaintEmbeddedObject(const TWPTextObj& obj, TCanvas& canvas, const TRect& r, uint32_t objectModes,
-                         int32_t resolution)
+                         int32_t resolution, bool frame)
 {
     auto* object = dynamic_cast<TWPObject*>(obj.GetEmbeddedObject().get());
     if (!object || r.Right <= r.Left || r.Bottom <= r.Top) return false;
@@ -34,10 +34,55 @@ bool PaintEmbeddedObject(const TWPTextObj& obj, TCanvas& canvas, const TRect& r,
         std::lock_guard<std::recursive_mutex> lock(PaintLock());
         object->Paint(canvas, r, objectModes, &obj);
     }
-    if (obj.Frame() & 15)
+    if (frame && (obj.Frame() & 15))
         DrawObjectFrame(canvas, r.Left, r.Top, false, clBlack, resolution, obj.Frame(), r.Bottom - r.Top,
                         r.Right - r.Left);
     return true;
+}
+
+void PaintObjectAnchor(const TWPTextObj& obj, TCanvas& canvas, int32_t ax, int32_t ay, const TRect& r, int32_t u)
+{
+    const TPen keepPen = canvas.Pen();
+    const TBrush keepBrush = canvas.Brush();
+    if (!(obj.Mode & wpobjmode::Kept8192)) {
+        // To the object's top-left corner, halfway across first when the object lies far right.
+        canvas.Pen() = TPen {TColor(0xFF0000), 0, psDot, pmCopy};
+        canvas.Brush() = TBrush {clWhite, bsSolid};
+        canvas.MoveTo(ax, ay);
+        canvas.LineTo(r.Left / 2 > ax ? r.Left / 2 : r.Left, ay);
+        canvas.LineTo(r.Left, r.Top);
+    }
+    canvas.Pen() = TPen {clBlack, 2, psSolid, pmCopy};
+    canvas.MoveTo(ax - u, ay + u);
+    canvas.LineTo(ax + 5 * u, ay - 10 * u);
+    canvas.Pen() = TPen {clBlack, 0, psSolid, pmCopy};
+    canvas.Brush() = TBrush {TColor(0xFF0000), bsSolid};
+    canvas.Ellipse(ax + 2 * u, ay - 14 * u, ax + 9 * u, ay - 7 * u);
+    canvas.Pen() = keepPen;
+    canvas.Brush() = keepBrush;
+    canvas.Brush().Style = bsClear;
+}
+
+void PaintRedCross(TCanvas& canvas, const TRect& rect, int32_t u)
+{
+    const TPen keepPen = canvas.Pen();
+    const TBrush keepBrush = canvas.Brush();
+    const TRect r(rect.Left + 2 * u, rect.Top, rect.Right - 2 * u, rect.Bottom - u);
+    // A shadow one pixel down first, then the red diagonals and a frame.
+    canvas.Pen() = TPen {clBtnShadow, u, psSolid, pmCopy};
+    canvas.MoveTo(r.Left, r.Top + u);
+    canvas.LineTo(r.Right - u, r.Bottom);
+    canvas.MoveTo(r.Right, r.Top + u);
+    canvas.LineTo(r.Left + u, r.Bottom);
+    canvas.Pen().Color = TColor(0x0000FF);
+    canvas.MoveTo(r.Left, r.Top);
+    canvas.LineTo(r.Right, r.Bottom);
+    canvas.MoveTo(r.Right, r.Top);
+    canvas.LineTo(r.Left, r.Bottom);
+    canvas.Brush().Style = bsClear;
+    canvas.Rectangle(r.Left, r.Top, r.Right + u, r.Bottom + u);
+    canvas.Pen() = keepPen;
+    canvas.Brush() = keepBrush;
 }
 
 int32_t SizingHandleSize(int32_t layoutResolution, int32_t screenResolution, double zoom)

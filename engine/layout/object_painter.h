@@ -11,15 +11,28 @@ namespace ov {
 class TCanvas;
 class TWPTextObj;
 
-// The object modes (wppaintobj) for a page painted with these paint modes.
-uint32_t ObjectPaintModes(uint32_t paintModes);
+// What the painter draws of a floating object, as the host's object-paint event leaves it.
+namespace wpobjpaint {
+inline constexpr uint32_t Contents = 1, Frame = 2, Selection = 4, SizerRectsAreInactive = 8, RedCross = 16;
+}
 
-// Draws the text object's embedded object into r, under the paint lock, then its frame when
-// the text object has one. False when there is nothing to draw (no embedded object or an
-// empty rectangle). The object's own failures stay inside it (a picture that cannot be
+// The object modes (wppaintobj) for a page painted with these paint modes; greyed: the object
+// lies in a layer that is not being edited.
+uint32_t ObjectPaintModes(uint32_t paintModes, bool greyed = false);
+
+// Draws the text object's embedded object into r, under the paint lock, then (with frame) its
+// frame when the text object has one. False when there is nothing to draw (no embedded object
+// or an empty rectangle). The object's own failures stay inside it (a picture that cannot be
 // decoded is not drawn and not tried again).
 bool PaintEmbeddedObject(const TWPTextObj& obj, TCanvas& canvas, const TRect& r, uint32_t objectModes,
-                         int32_t resolution);
+                         int32_t resolution, bool frame = true);
+
+// The anchor of a floating object on the desk: a dotted line from its anchor point (ax, ay)
+// to the object's corner (unless the object hides it) and a pin; u is one screen pixel.
+void PaintObjectAnchor(const TWPTextObj& obj, TCanvas& canvas, int32_t ax, int32_t ay, const TRect& r, int32_t u);
+
+// The red cross of an object that cannot show itself, drawn over r; u is one screen pixel.
+void PaintRedCross(TCanvas& canvas, const TRect& r, int32_t u);
 
 class TWPRTFEnginePaint;
 

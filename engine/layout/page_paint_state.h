@@ -66,6 +66,8 @@ struct TWPPagePaintState {
     TCanvas* Canvas = nullptr;
     TWPPaintModes PaintModes = 0;
     TWPVirtPage* Page = nullptr;
+    // The body page being painted: fields in its placed headers and footers show its number.
+    TWPVirtPage* NumberPage = nullptr;
     TWPVirtPageLine Line;
     int32_t OffsetX = 0, OffsetY = 0;
     int32_t ClipTop = -1, ClipHeight = -1;
@@ -95,6 +97,9 @@ struct TWPPagePaintState {
     bool ShowSpellMarks = false;
 
     int32_t SelStart = 0, SelEnd = 0;
+    // The part of the paragraph painted in hover colours (HotNone: none).
+    int32_t HotFrom = 0, HotTo = 0;
+    bool HotNone = true;
     bool NoSelection = true;
     bool GrayText = false;
     bool InPlacement = false;

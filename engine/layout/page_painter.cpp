@@ -104,6 +104,10 @@ void PaintImages(TWPRTFEnginePaint& engine, TWPPagePaintState& state, TWPVirtPag
 {
     if (HasPaintMode(state.PaintModes, wppNoImages)) return;
     const bool pdf = HasPaintMode(state.PaintModes, wppInPaintForPDF);
+    TCanvas& canvas = *state.Canvas;
+    TWPTextObj* selected = GetSelectedObject(*engine.RTFData());
+    const uint32_t objectModes = ObjectPaintModes(state.PaintModes, state.GrayText);
+    const int32_t u = std::max(1, page.ResX / std::max(1, engine.ScreenResolution));
     for (int32_t i = 0; i < page.ImageCount(); ++i) {
         TWPVirtPageImage* image = page.GetImage(i);
         if (!image || !image->TextObj) continue;
@@ -114,15 +118,31 @@ void PaintImages(TWPRTFEnginePaint& engine, TWPPagePaintState& state, TWPVirtPag
             continue;
         if (bool(image->WrapFlags & wpwrap::TextBox) != behind) continue;
         TWPTextObj& obj = *image->TextObj;
-        const int32_t x = image->X + ox, y = image->Y + oy;
-        if (obj.OnPaintObject)
-            obj.OnPaintObject(obj, *state.Canvas, page.ResX, page.ResY, x, y, image->Width, image->Height,
-                              y + image->Height);
-        else
-            PaintEmbeddedObject(obj, *state.Canvas, TRect(x, y, x + image->Width, y + image->Height),
-                                ObjectPaintModes(state.PaintModes), page.ResX);
-        PaintObjectSelection(engine, obj, *state.Canvas, TRect(x, y, x + image->Width, y + image->Height),
-                             state.PaintModes, page.ResX, state.DisplayIndex);
+        const int32_t x = image->X + ox + std::max(0, state.OffsetX), y = image->Y + oy + std::max(0, state.OffsetY);
+        const TRect r(x, y, x + image->Width, y + image->Height);
+        uint32_t paint = wpobjpaint::Contents | wpobjpaint::Frame;
+        if (&obj == selected) paint |= wpobjpaint::Selection;
+        if (engine.OnTextObjectPaint)
+            engine.OnTextObjectPaint(engine, obj, canvas, page.ResX, page.ResY, x, y, image->Width, image->Height,
+                                     y + image->Height, &page, objectModes, paint);
+        if (paint & wpobjpaint::Contents) {
+            if (&obj == selected && (obj.Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage)) &&
+                (engine.EditOptions & wpedit::wpObjectSelecting) &&
+                HasPaintMode(state.PaintModes, wppShowSymbolsOptional) &&
+                !(engine.ViewOptions() & wpview::DontDrawObjectAnchors))
+                PaintObjectAnchor(obj, canvas, image->Anchor + ox + std::max(0, state.OffsetX),
+                                  image->YOffset + oy + std::max(0, state.OffsetY), r, u);
+            if (obj.OnPaintObject)
+                obj.OnPaintObject(obj, canvas, page.ResX, page.ResY, x, y, image->Width, image->Height,
+                                  y + image->Height);
+            else
+                PaintEmbeddedObject(obj, canvas, r, objectModes, page.ResX, false);
+        }
+        if (paint & wpobjpaint::RedCross) PaintRedCross(canvas, r, u);
+        if ((paint & wpobjpaint::Frame) && (obj.Frame() & 15))
+            DrawObjectFrame(canvas, r.Left, r.Top, false, clBlack, page.ResX, obj.Frame(), r.Height(), r.Width());
+        if (paint & wpobjpaint::Selection)
+            PaintObjectSelection(engine, obj, canvas, r, state.PaintModes, page.ResX, state.DisplayIndex);
     }
 }
 
@@ -194,6 +214,8 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
     }
     if (!desk && HasPaintMode(modes, wppPrintPageFrame)) FrameRectangle(canvas, x - 1, y - 1, clBlack, 1, h + 2, w + 2);
     if (!page && HasPaintMode(modes, wppShowMargins)) PaintMarginLines(canvas, record, pageRect, desk, options);
+    if (!page && OnPaintWatermark && !HasPaintMode(modes, wppNoWatermarks))
+        PaintWatermark(canvas, record, pageRect, dispIndex, modes, desk || (options & 16), xRes, yRes, z);
     if (!page) page = tablePage;
     if (!page) return;
 
@@ -244,6 +266,7 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
     state.Canvas = &canvas;
     state.PaintModes = modes;
     state.Page = page;
+    state.NumberPage = page;
     state.OffsetX = offsetX;
     state.OffsetY = offsetY;
     state.ClipTop = clipTop;
@@ -259,30 +282,59 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
     PaintPageBreakLine(canvas, *page, dispIndex, desk, options);
     PaintGrid(canvas, *page, modes);
     try {
-        // Placed headers and footers under and over the text, floating objects behind it.
-        const bool placements =
-            ActiveText() && !IsHeaderOrFooter(ActiveText()) && !HasPaintMode(modes, wppNoHeaderFooter);
+        // Placed headers and footers under and over the text, floating objects behind it. On
+        // the desk the layers not being edited are greyed: the placed blocks while the body
+        // is edited, the body while a header or footer is.
+        TWPRTFDataBlock* cursorBlock = GetCursorBlock(*RTFData());
+        const bool placements = ActiveText() && !IsHeaderOrFooter(ActiveText());
+        const int32_t u = std::max(1, pageResY / sr);
         auto paintPlacements = [&](bool firstPass) {
             if (!placements) return;
             for (int32_t i = 0; i < page->PlacementCount && size_t(i) < page->Placements.size(); ++i) {
                 const TWPVirtPageBlockPlacement pl = page->Placements[size_t(i)];
                 if ((pl.Layer == 0) != firstPass) continue;
-                if (!pl.Block || !RTFData()->HasBlock(pl.Block) || !IsHeaderOrFooter(pl.Block)) continue;
-                TWPVirtPage* placed = PlacedPageOf(*pl.Block);
-                if (!placed) continue;
+                if (!pl.Block || !RTFData()->HasBlock(pl.Block)) continue;
+                const bool headerFooter = IsHeaderOrFooter(pl.Block);
+                TWPVirtPage* placed = headerFooter ? PlacedPageOf(*pl.Block) : nullptr;
                 state.InPlacement = true;
-                state.GrayText = desk && HasPaintMode(modes, wppGrayHeaderFooter);
-                // The block's own page is laid out from its top edge with the page's side
-                // margins: the placement's position is the shift onto this page.
-                const int32_t dx = pl.X, dy = pl.Y;
-                PaintImages(*this, state, *placed, dx, dy, true);
-                PaintLinesOf(*this, state, *placed, dx, dy);
-                PaintImages(*this, state, *placed, dx, dy, false);
+                state.GrayText = desk && HasPaintMode(modes, wppGrayHeaderFooter) && cursorBlock &&
+                    cursorBlock != pl.Block && (headerFooter || IsHeaderOrFooter(cursorBlock));
+                // A placed block is laid out from the top of its own page, at the page's side
+                // margins: the placement moves it down to its place and by the page's shift.
+                const int32_t dx = placed ? pl.X : 0, dy = placed ? pl.Y : 0;
+                if (placed && !HasPaintMode(modes, wppNoHeaderFooter)) {
+                    PaintImages(*this, state, *placed, dx, dy, true);
+                    PaintLinesOf(*this, state, *placed, dx, dy);
+                }
+                // The frame of the placement: blue around the block being edited in a page
+                // view, grey around headers and footers when their areas are shown.
+                const TRect frame(pl.X + std::max(0, offsetX), pl.Y + std::max(0, offsetY),
+                                  pl.X + pl.Width + std::max(0, offsetX),
+                                  std::min(pl.Y + pl.Height, page->HeightPx) + std::max(0, offsetY));
+                const bool editFrame = HasPaintMode(modes, wppPrintPageFrame) &&
+                    HasPaintMode(modes, wppShowFocusOptional) && pl.Block == cursorBlock;
+                const bool areaFrame = !editFrame && HasPaintMode(modes, wppShowSpecialTextAreas) && headerFooter;
+                if (editFrame || areaFrame) {
+                    const TPen keepPen = canvas.Pen();
+                    const TBrush keepBrush = canvas.Brush();
+                    canvas.Pen() = TPen {TColor(editFrame ? 0xFF0000 : 0x808080), 0, psDot, pmCopy};
+                    canvas.Brush().Style = bsClear;
+                    if (editFrame)
+                        canvas.Rectangle(frame);
+                    else
+                        canvas.Rectangle(frame.Left + u, frame.Top, frame.Right - u, frame.Bottom);
+                    canvas.Pen() = keepPen;
+                    canvas.Brush() = keepBrush;
+                }
+                if (placed && !HasPaintMode(modes, wppNoHeaderFooter))
+                    PaintImages(*this, state, *placed, dx, dy, false);
                 state.InPlacement = false;
                 state.GrayText = false;
             }
         };
         paintPlacements(true);
+        state.GrayText = HasPaintMode(modes, wppGrayHeaderFooter) && HasPaintMode(modes, wppShowFocusOptional) &&
+            desk && cursorBlock && cursorBlock != ActiveText();
         PaintImages(*this, state, *page, 0, 0, true);
         if (OnCustomLinePaintBefore)
             page->FireLinePaintEvent(nullptr, this, OnCustomLinePaintBefore, desk, dispIndex, &canvas, 0, 0, false);
@@ -290,6 +342,7 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
         if (OnCustomLinePaintAfter)
             page->FireLinePaintEvent(nullptr, this, OnCustomLinePaintAfter, desk, dispIndex, &canvas, 0, 0, false);
         PaintImages(*this, state, *page, 0, 0, false);
+        state.GrayText = false;
         paintPlacements(false);
         if (HasPaintMode(modes, wppInPaintForPDF) && state.LetterSpacing) AddGdiCommentText(canvas, 605, TRect {}, "");
     } catch (...) {
@@ -299,6 +352,33 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
     }
     canvas.RestoreDC(saved);
     LastPaintLineExceptions = state.LineExceptions;
+}
+
+void TWPRTFEnginePaint::PaintWatermark(TCanvas& canvas, const TWPDisplayedPage& record, const TRect& pageRect,
+                                       int32_t dispIndex, uint32_t modes, bool mapped, int32_t xRes, int32_t yRes,
+                                       double zoom)
+{
+    const int32_t saved = canvas.SaveDC();
+    struct Restore {
+        TCanvas& c;
+        int32_t level;
+        ~Restore() { c.RestoreDC(level); }
+    } restore {canvas, saved};
+    canvas.SetTextAlign(0);
+    canvas.Font() = TFont {};
+    TRect r = pageRect;
+    int32_t rx = xRes, ry = yRes;
+    if (mapped && record.WidthPx > 0 && record.HeightPx > 0) {
+        // The page's screen pixels fill the page rectangle, whatever the zoom.
+        canvas.IntersectClipRect(pageRect);
+        canvas.SetMapMode(mmAnisotropic);
+        canvas.SetWindowExt(record.WidthPx, record.HeightPx);
+        canvas.SetViewportExt(pageRect.Width(), pageRect.Height());
+        canvas.SetViewportOrg(pageRect.Left, pageRect.Top);
+        r = TRect(0, 0, record.WidthPx, record.HeightPx);
+        rx = ry = ScreenResolution;
+    }
+    OnPaintWatermark(*this, canvas, r, dispIndex, record.PageNr, record.WatermarkRef, rx, ry, zoom, modes);
 }
 
 void TWPRTFEnginePaint::PaintMarginLines(TCanvas& canvas, const TWPDisplayedPage& record, const TRect& pageRect,
@@ -440,6 +520,7 @@ void TWPRTFEnginePaint::PaintPages(TCanvas& canvas, int32_t width, int32_t heigh
     if ((view & wpview::HideSelectionNonFocussed) && !(flags & 8)) modes &= ~PaintMode(wppShowSelection);
     if (view & wpview::DrawHeaderFooterLines) add(wppShowSpecialTextAreas);
     if (view & wpview::ShowGridlines) add(wppShowGridlines);
+    if (RTFData()->Layout.Has(wpTableRowIndicator)) add(wppShowTableRowIndicator);
     if (!(view & wpview::DisableHotStyles)) add(wppShowHotStyles);
     if (LayoutMode <= wplayShowManualPageBreaks)
         add(wppNoHeaderFooter), add(wppNoPageBackground);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <functional>
 #include <vector>
 
@@ -67,6 +68,10 @@ private:
     Snapshot TakeSnapshot(const TWPLayoutState& st);
     void RollBack(const Snapshot& snap, TWPLayoutState& st);
     int32_t tableDepth_ = 0;
+    // The automatic widths CalcAutoWidths gave the cells of the top-level table being laid out:
+    // a row laid out again (a repeated header or footer row, a row moved on) starts from them,
+    // not from the widths its last layout wrote into the cells.
+    std::unordered_map<const TParagraph*, int32_t> autoCellWidths_;
     // Table rows over page ends: whether the row may break, whether the first line of every
     // cell and all of the row's lines end above cutY, and the row's lines spread over as many
     // pages as they need.

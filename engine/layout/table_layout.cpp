@@ -151,7 +151,9 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
     int32_t widest = -1;
     for (int32_t i = 0; i < n && autoWidths && n > 1; ++i) {
         if (fixed[size_t(i)]) continue;
-        want[size_t(i)] = int64_t(std::max(1, cells[size_t(i)]->Width)) + 2 * pixelUnit_;
+        const auto known = autoCellWidths_.find(cells[size_t(i)]);
+        const int32_t measured = known != autoCellWidths_.end() ? known->second : cells[size_t(i)]->Width;
+        want[size_t(i)] = int64_t(std::max(1, measured)) + 2 * pixelUnit_;
         wantSum += want[size_t(i)];
         if (widest < 0 || want[size_t(i)] > want[size_t(widest)]) widest = i;
     }
@@ -514,6 +516,10 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
         table.CalcAutoWidths(measure, a, true, minimum, maximum);
         table.Width = a;
         autoWidths = true;
+        autoCellWidths_.clear();
+        for (const TParagraph* r : rows)
+            if (IsRow(r))
+                for (const TParagraph* c = r->FirstChild(); c; c = c->Next()) autoCellWidths_[c] = c->Width;
     }
 
     const bool limited = body_ && st.BottomReserve >= -99000;

@@ -31,6 +31,8 @@ class TWPObject;
 class TWPRTFDataCursor;
 class TWPOwnedCharAttrInterface;
 class TWPUndoStack;
+class TCanvas;
+struct TRect;
 struct TWPUndoManagerLink;
 
 class TWPRTFDataCollection : public IWPBlockDocument,
@@ -249,6 +251,19 @@ public:
     {
         if (OnPrepareImageForSaving[0]) OnPrepareImageForSaving[0](writer, object, dontSave);
         if (!dontSave && OnPrepareImageForSaving[1]) OnPrepareImageForSaving[1](writer, object, dontSave);
+    }
+
+    // The text event: the host paints report bands itself. r is the band's rectangle in the
+    // page's layout pixels; kind 1 for the strip of a group, 2 for a collapsed group band, else
+    // 0; modes are the paint modes.
+    using TTextEvent = std::function<void(IWPDocumentEngine* engine, TCanvas& canvas, TParagraph& par, const TRect& r,
+                                          int32_t kind, uint32_t modes)>;
+    TTextEvent OnTextEvent;
+    bool HasTextEvent() const { return bool(OnTextEvent); }
+    void FireTextEvent(IWPDocumentEngine* engine, TCanvas& canvas, TParagraph& par, const TRect& r, int32_t kind,
+                       uint32_t modes)
+    {
+        if (OnTextEvent) OnTextEvent(engine, canvas, par, r, kind, modes);
     }
 
     // Progress of a load ("Loaded", "inserting..."); fired when assigned.

@@ -725,6 +725,9 @@ void TWPRTFReader::EndDestination(uint8_t closingDest, bool styleEntry)
             std::u16string text = levelText_;
             if (!text.empty() && text.back() == u';') text.pop_back();
             if (!text.empty()) text.erase(0, 1);  // the first character is the length
+            // The file's level placeholders count from 0, the model's from 1.
+            for (char16_t& c : text)
+                if (c < 9) ++c;
             lists_.Level->SetStringAttr(WPAT::NumberTEXT, text);
         }
         break;

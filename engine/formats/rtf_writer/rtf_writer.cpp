@@ -518,9 +518,13 @@ void TWPRTFWriter::WriteListLevel(TWPRTFNumberingStyle& style, int32_t level)
     std::string out;
     if (ts.GetStringAttr(WPAT::NumberTEXT, text)) {
         if (text.size() > kMaxLevelText) text.resize(kMaxLevelText);
+        // The model's level placeholders count from 1, the file's from 0.
         std::string numbers;
         for (size_t i = 0; i < text.size(); ++i)
-            if (text[i] < 10) numbers += "\\'" + Hex2(uint32_t(i + 1));
+            if (text[i] >= 1 && text[i] <= 10) {
+                text[i] = char16_t(text[i] - 1);
+                numbers += "\\'" + Hex2(uint32_t(i + 1));
+            }
         out = "{\\leveltext\\'" + Hex2(uint32_t(text.size()));
         AppendRTFText(out, text);
         out += ";}{\\levelnumbers " + numbers + ";}";

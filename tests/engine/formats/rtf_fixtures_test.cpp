@@ -414,12 +414,12 @@ TEST_F(RtfFixturesTest, ParagraphFormatsOfTheLibreOfficeDocumentMatchItsSource)
     EXPECT_EQ(pars[26], "P div pagebreak");
     // The three-level list: one numbering group, levels 1 to 3.
     for (int level = 1; level <= 3; ++level) {
-        EXPECT_NE(pars[size_t(17 + level)].find("NumberMode=1 NumberTEXT=\"\\x00.\""), std::string::npos);
+        EXPECT_NE(pars[size_t(17 + level)].find("NumberMode=1 NumberTEXT=\"\\x01.\""), std::string::npos);
         EXPECT_TRUE(pars[size_t(17 + level)].ends_with("NumberLevel=" + std::to_string(level)));
     }
     EXPECT_NE(pars[16].find("NumberMode=24 NumberTEXT=\"•\""), std::string::npos);  // bullets
     EXPECT_NE(pars[24].find("NumberMode=2 "), std::string::npos);  // upper roman
-    EXPECT_NE(pars[25].find("NumberMode=5 NumberTEXT=\"\\x00)\""), std::string::npos);  // lower letters
+    EXPECT_NE(pars[25].find("NumberMode=5 NumberTEXT=\"\\x01)\""), std::string::npos);  // lower letters
 }
 
 }  // namespace

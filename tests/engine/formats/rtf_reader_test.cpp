@@ -413,7 +413,14 @@ TEST_F(RtfTest, ListTablesBecomeNumberingStyles)
     ASSERT_EQ(pars.size(), 4u);
     EXPECT_EQ(pars[0],
               "P div NumberStyle={group level=1 IndentLeft=720 IndentFirst=-360 NumberLevel=1 NumberMode=1 "
-              "NumberTEXT=\"\\x00.\" Number_STARTAT=1} NumberLevel=1");
+              "NumberTEXT=\"\\x01.\" Number_STARTAT=1} NumberLevel=1");
+    // The file's placeholder \'00 is the first level: the number stands before the dot.
+    TParagraph* one = Body()->PeekFirstPar();
+    one->NumberValue = 3;
+    TWPTextStyle* numbering = nullptr;
+    std::u16string number;
+    one->GetNumberText(numbering, true, number);
+    EXPECT_EQ(number, u"3.");
     EXPECT_NE(pars[1].find("NumberLevel=2"), std::string::npos) << pars[1];
     EXPECT_NE(pars[2].find("NumberMode=24 NumberTEXT=\"•\""), std::string::npos) << pars[2];
     EXPECT_EQ(pars[3], "P div");  // an override the table does not hold

@@ -452,6 +452,40 @@ TEST(RTFWriterTest, ListTableIdsAndReferences)
     EXPECT_EQ(Write(doc, *block, 0, "RTF-nonumberprops").find("\\ls"), std::string::npos);
 }
 
+TEST(RTFWriterTest, LevelPlaceholdersCountFromZeroInTheFile)
+{
+    // The model's placeholders are 1 to 10; the file's \'00 to \'08. Written and read back, the
+    // level text stays as it was.
+    struct Case {
+        std::string levelText;  // in the file
+        std::u16string model;
+        std::string levelNumbers;
+    };
+    const Case cases[] = {
+        {"\\'02\\'00.", u"\x01.", "\\'01"},
+        {"\\'04\\'00.\\'01.", u"\x01.\x02.", "\\'01\\'03"},
+        {"\\'03(\\'02)", u"(\x03)", "\\'02"},
+    };
+    for (const Case& k : cases) {
+        const std::string source = "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext" + k.levelText +
+            ";}}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par}";
+        TWPRTFDataCollection doc;
+        TWPRTFDataBlock* block = ReadInto(doc, source);
+        ASSERT_NE(block, nullptr);
+        int32_t level = 0;
+        bool outline = false;
+        TWPTextStyle* numbering = block->PeekFirstPar()->GetNumberingStyle(level, outline);
+        ASSERT_NE(numbering, nullptr) << k.levelText;
+        std::u16string text;
+        EXPECT_TRUE(numbering->GetStringAttr(WPAT::NumberTEXT, text));
+        EXPECT_EQ(text, k.model) << k.levelText;
+        const std::string rtf = Write(doc, *block);
+        EXPECT_NE(rtf.find("{\\leveltext" + k.levelText + ";}{\\levelnumbers " + k.levelNumbers + ";}"),
+                  std::string::npos)
+            << rtf;
+    }
+}
+
 TEST(RTFWriterTest, DocumentInformation)
 {
     TWPRTFDataCollection doc;

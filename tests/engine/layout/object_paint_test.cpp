@@ -212,5 +212,131 @@ TEST(ObjectPaintTest, SizingHandlesOfTheSelectedObject)
     test::SelectObject(*d.doc, nullptr);
 }
 
+TEST(ObjectPaintTest, TheHostsObjectEventChoosesWhatIsDrawn)
+{
+    LayoutDoc d;
+    TParagraph* p = d.Par(u"ab");
+    TWPTextObj* floating = InsertPicture(d, *p, 0, "picture.jpg", "JPG", 1440, 720);  // 600 x 300
+    floating->Mode |= wpobjmode::RelativeToPage;
+    floating->SetRelX(2000);  // 833
+    floating->SetRelY(3000);  // 1250
+    floating->SetWrap(3);
+    floating->SetFrame(1);
+    d.Layout();
+    d.engine->ScreenResolution = 96;
+    d.engine->EditOptions = wpedit::wpObjectSelecting | wpedit::wpObjectResizingKeepRatio;
+    test::SelectObject(*d.doc, floating);
+    struct Case {
+        uint32_t clear, add;
+        bool picture, frame, handles, cross;
+    };
+    const Case cases[] = {
+        {0, 0, true, true, true, false},
+        {wpobjpaint::Contents, 0, false, true, true, false},
+        {wpobjpaint::Frame, 0, true, false, true, false},
+        {wpobjpaint::Selection, 0, true, true, false, false},
+        {wpobjpaint::Contents, wpobjpaint::RedCross, false, true, true, true},
+    };
+    for (const Case& k : cases) {
+        int calls = 0;
+        d.engine->OnTextObjectPaint = [&](TWPRTFEnginePaint& sender, TWPTextObj& obj, TCanvas&, int32_t xRes,
+                                          int32_t yRes, int32_t x, int32_t y, int32_t w, int32_t h, int32_t base,
+                                          TWPVirtPage* page, uint32_t modes, uint32_t& paint) {
+            ++calls;
+            EXPECT_EQ(&sender, d.engine.get());
+            EXPECT_EQ(&obj, floating);
+            EXPECT_EQ(TRect(x, y, x + w, y + h), TRect(833, 1250, 1433, 1550));
+            EXPECT_EQ(base, 1550);
+            EXPECT_EQ(xRes, 600);
+            EXPECT_EQ(yRes, 600);
+            EXPECT_EQ(page, &d.Page(0));
+            EXPECT_EQ(modes, wppaintobj::InEditor);
+            EXPECT_EQ(paint, wpobjpaint::Contents | wpobjpaint::Frame | wpobjpaint::Selection);
+            paint = (paint & ~k.clear) | k.add;
+        };
+        auto c = PaintFirstPage(d, PaintMode(wppInPaintDesktop));
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(Only(*c, "StretchDraw").size(), k.picture ? 1u : 0u);
+        // The thin frame on the picture's edge; the dotted selection frame only when the object
+        // has no frame of its own.
+        EXPECT_EQ(Only(*c, "Rectangle 833,1250,1432,1549").size(), k.frame ? 1u : 0u) << c->LogText();
+        EXPECT_EQ(Only(*c, "InvertRect").size(), k.handles ? 4u : 0u);  // the four corners
+        // The red cross: two pixels in from the sides and one up from the bottom, a shadow a pixel
+        // down, the red diagonals and a frame.
+        const std::vector<std::string> cross = {"MoveTo 845,1256",  "LineTo 1415,1544", "MoveTo 1421,1256",
+                                                "LineTo 851,1544",  "MoveTo 845,1250",  "LineTo 1421,1544",
+                                                "MoveTo 1421,1250", "LineTo 845,1544",  "Rectangle 845,1250,1427,1550"};
+        std::vector<std::string> drawn;
+        for (const auto& s : c->Log())
+            if (s.rfind("MoveTo 8", 0) == 0 || s.rfind("MoveTo 14", 0) == 0 || s.rfind("LineTo 8", 0) == 0 ||
+                s.rfind("LineTo 14", 0) == 0 || s == "Rectangle 845,1250,1427,1550")
+                drawn.push_back(s);
+        EXPECT_EQ(drawn == cross, k.cross) << c->LogText();
+        if (k.cross) {
+            EXPECT_TRUE(std::find(c->Log().begin(), c->Log().end(), "Pen clBtnShadow 6 psSolid") != c->Log().end());
+            EXPECT_TRUE(std::find(c->Log().begin(), c->Log().end(), "Pen clRed 6 psSolid") != c->Log().end());
+        }
+    }
+    d.engine->OnTextObjectPaint = nullptr;
+    test::SelectObject(*d.doc, nullptr);
+}
+
+TEST(ObjectPaintTest, TheAnchorOfTheSelectedFloatingObject)
+{
+    LayoutDoc d;
+    d.Par(u"pierwszy");
+    TParagraph* p = d.Par(u"ab");
+    TWPTextObj* floating = InsertPicture(d, *p, 0, "picture.jpg", "JPG", 1440, 720);  // 600 x 300
+    floating->Mode |= wpobjmode::RelativeToPar;
+    floating->SetRelX(3000);  // 1250 right of the paragraph's left edge
+    floating->SetRelY(720);
+    floating->SetWrap(3);
+    d.Layout();
+    ASSERT_EQ(d.Page(0).ImageCount(), 1);
+    const TWPVirtPageImage image = *d.Page(0).GetImage(0);
+    const int32_t ax = image.Anchor, ay = image.YOffset;
+    d.engine->ScreenResolution = 96;  // one screen pixel: 6
+    d.engine->EditOptions = wpedit::wpObjectSelecting;
+    const uint32_t screen = PaintMode(wppInPaintDesktop) | PaintMode(wppShowSymbolsOptional);
+    auto pt = [](int32_t x, int32_t y) { return std::to_string(x) + "," + std::to_string(y); };
+    // A dotted line from the anchor, halfway across when the picture lies far to the right,
+    // then to its corner; a pin leaning right with a blue head.
+    const int32_t mid = image.X / 2 > ax ? image.X / 2 : image.X;
+    const std::vector<std::string> line = {"MoveTo " + pt(ax, ay), "LineTo " + pt(mid, ay),
+                                           "LineTo " + pt(image.X, image.Y)};
+    const std::vector<std::string> pin = {"MoveTo " + pt(ax - 6, ay + 6), "LineTo " + pt(ax + 30, ay - 60),
+                                          "Ellipse " + pt(ax + 12, ay - 84) + "," + pt(ax + 54, ay - 42)};
+    auto contains = [](const std::vector<std::string>& log, const std::vector<std::string>& part) {
+        std::vector<std::string> shapes;
+        for (const auto& s : log)
+            if (s.rfind("Pen ", 0) != 0 && s.rfind("Brush ", 0) != 0) shapes.push_back(s);
+        return std::search(shapes.begin(), shapes.end(), part.begin(), part.end()) != shapes.end();
+    };
+    struct Case {
+        bool selected;
+        uint32_t modes, view, mode;
+        bool line, pin;
+    };
+    const Case cases[] = {
+        {true, screen, 0, 0, true, true},
+        {false, screen, 0, 0, false, false},
+        {true, PaintMode(wppInPaintDesktop), 0, 0, false, false},  // symbols hidden
+        {true, screen, wpview::DontDrawObjectAnchors, 0, false, false},
+        {true, screen, 0, wpobjmode::Kept8192, false, true},  // the pin without the line
+    };
+    for (const Case& k : cases) {
+        test::SelectObject(*d.doc, k.selected ? floating : nullptr);
+        d.engine->SetViewOptions(k.view);
+        floating->Mode = (floating->Mode & ~wpobjmode::Kept8192) | k.mode;
+        auto c = PaintFirstPage(d, k.modes);
+        EXPECT_EQ(contains(c->Log(), line), k.line) << c->LogText();
+        EXPECT_EQ(contains(c->Log(), pin), k.pin);
+        if (k.line) {
+            EXPECT_TRUE(std::find(c->Log().begin(), c->Log().end(), "Pen clBlue 0 psDot") != c->Log().end());
+        }
+    }
+    test::SelectObject(*d.doc, nullptr);
+}
+
 }  // namespace
 }  // namespace ov

@@ -249,6 +249,51 @@ TEST(PaintTest, ShadingAndBordersLieUnderTheText)
     EXPECT_EQ(Count(*c, "Brush $7F7F7F bsSolid"), 1) << c->LogText();
 }
 
+TEST(PaintTest, NeighbouringBorderedParagraphsFormOneBox)
+{
+    struct Case {
+        int32_t flags[3];
+        bool top[3], bottom[3];
+    };
+    const Case cases[] = {
+        // The same sides: one box, the top on the first paragraph, the bottom on the last.
+        {{15, 15, 15}, {true, false, false}, {false, false, true}},
+        // 512 makes the middle paragraph a box of its own, and neither neighbour joins it.
+        {{15, 15 | 512, 15}, {true, true, true}, {true, true, true}},
+        // 1024 joins the paragraph above and keeps its own bottom edge.
+        {{15, 15 | 1024, 15}, {true, false, true}, {false, true, true}},
+        // Other sides: boxes of their own.
+        {{15, 5, 15}, {true, false, true}, {true, false, true}},
+    };
+    for (const Case& k : cases) {
+        LayoutDoc d;
+        d.Par(u"przed");
+        TParagraph* p[3];
+        for (int i = 0; i < 3; ++i) {
+            p[i] = d.Par(u"ramka");
+            p[i]->SetAttr(WPAT::BorderFlags, k.flags[i]);
+            p[i]->SetAttr(WPAT::BorderWidth, 30);
+        }
+        d.Par(u"po");
+        d.Layout();
+        auto c = PaintPageOf(d, 0);
+        for (int i = 0; i < 3; ++i) {
+            const TWPVirtPageLine l = d.LineOf(p[i], 0);
+            const int32_t bottom = l.Y + l.Height + l.Extra;
+            auto fill = [](int32_t l, int32_t t, int32_t r, int32_t b) {
+                return "FillRect " + std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) + "," +
+                    std::to_string(b);
+            };
+            // Sides of 30 twips: 13 pixels.
+            EXPECT_EQ(Count(*c, fill(l.X, l.Y, l.X + l.Width, l.Y + 13)), k.top[i] ? 1 : 0)
+                << k.flags[1] << " paragraph " << i << "\n"
+                << c->LogText();
+            EXPECT_EQ(Count(*c, fill(l.X, bottom - 13, l.X + l.Width, bottom)), k.bottom[i] ? 1 : 0)
+                << k.flags[1] << " paragraph " << i;
+        }
+    }
+}
+
 TEST(PaintTest, SuperscriptAndSubscriptMoveTheBaseline)
 {
     LayoutDoc d;

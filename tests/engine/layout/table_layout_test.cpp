@@ -138,6 +138,75 @@ TEST(TableLayoutTest, HeaderRowsRepeatAndFooterRowsCloseEveryPage)
     EXPECT_FALSE(FrameOf(d, 2, t.cells[102][0]).Flags & wpvl::Repeated);
 }
 
+TEST(TableLayoutTest, RepeatedRowsKeepTheTablesAutomaticWidths)
+{
+    LayoutDoc d;
+    // Three columns of different contents, measured for automatic widths; two header rows
+    // and a footer row repeated on every page the table runs over.
+    std::vector<std::u16string> texts;
+    for (int r = 0; r < 103; ++r) {
+        texts.push_back(r < 2 ? u"nag\u0142\u00F3wek" : u"a");
+        texts.push_back(u"kom\u00F3rka \u015Brodkowa");
+        texts.push_back(r == 102 ? u"stopka" : u"ostatnia kolumna tabeli");
+    }
+    Table t = MakeTable(d, 103, 3, texts);
+    t.rows[0]->IncludeState(wpps::Header);
+    t.rows[1]->IncludeState(wpps::Header);
+    t.rows[102]->IncludeState(wpps::Footer);
+    d.Layout();
+    ASSERT_EQ(d.PageCount(), 3);
+    for (int c = 0; c < 3; ++c) {
+        // Every row has the columns of the first body row, on every page.
+        const TWPVirtPageLine body = FrameOf(d, 0, t.cells[2][c]);
+        for (int page = 0; page < 3; ++page)
+            for (int r : {0, 1}) {
+                const TWPVirtPageLine h = FrameOf(d, page, t.cells[size_t(r)][size_t(c)]);
+                EXPECT_EQ(h.X, body.X) << "header " << r << " column " << c << " page " << page;
+                EXPECT_EQ(h.Width, body.Width) << "header " << r << " column " << c << " page " << page;
+            }
+        for (int page = 0; page < 3; ++page) {
+            const TWPVirtPageLine f = FrameOf(d, page, t.cells[102][size_t(c)]);
+            EXPECT_EQ(f.X, body.X) << "footer column " << c << " page " << page;
+            EXPECT_EQ(f.Width, body.Width) << "footer column " << c << " page " << page;
+        }
+    }
+}
+
+TEST(TableLayoutTest, AHorizontallyMergedCellSpansItsColumnsUnderAutomaticWidths)
+{
+    LayoutDoc d;
+    Table t = MakeTable(
+        d, 3, 3, {u"a", u"kom\u00F3rka \u015Brodkowa", u"ostatnia kolumna", u"b", u"scalona", u"", u"c", u"d", u"e"});
+    t.cells[1][1]->IncludeState(wpps::MergeStart);
+    t.cells[1][2]->IncludeState(wpps::MergedLeft);
+    d.Layout();
+    const TWPVirtPageLine a = FrameOf(d, 0, t.cells[0][1]), b = FrameOf(d, 0, t.cells[0][2]);
+    const TWPVirtPageLine master = FrameOf(d, 0, t.cells[1][1]);
+    EXPECT_EQ(master.X, a.X);
+    EXPECT_EQ(master.Width, a.Width + b.Width);
+    EXPECT_EQ(FrameOf(d, 0, t.cells[1][0]).Width, FrameOf(d, 0, t.cells[0][0]).Width);
+    // With borders the master draws its own right edge at the table's right.
+    for (auto& row : t.cells)
+        for (TParagraph* c : row) {
+            c->SetAttr(WPAT::BorderFlags, 15);
+            c->SetAttr(WPAT::BorderWidth, 30);
+        }
+    d.Layout();
+    auto c = std::make_unique<TRecordingCanvas>(600, 600, TSize {5100, 6600});
+    TWPVirtPage& page = d.Page(0);
+    d.engine->PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, *c, 0, 600, 600, -1, -1, 16, &page);
+    EXPECT_EQ(d.engine->LastPaintLineExceptions, 0);
+    const TWPVirtPageLine m = FrameOf(d, 0, t.cells[1][1]);
+    const int32_t right = m.X + m.Width;
+    bool rightEdge = false;
+    for (const auto& s : c->Log())
+        if (s.rfind("FillRect " + std::to_string(right - 13) + "," + std::to_string(m.Y) + "," + std::to_string(right) +
+                        ",",
+                    0) == 0)
+            rightEdge = true;  // a side of 30 twips: 13 pixels
+    EXPECT_TRUE(rightEdge) << c->LogText();
+}
+
 TEST(TableLayoutTest, AFourthHeaderRowIsNotRepeated)
 {
     LayoutDoc d;

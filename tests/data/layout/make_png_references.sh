@@ -1,0 +1,10 @@
+#!/bin/sh
+# Remakes the reference pages in tests/data/layout/png: the PNG test (bench/paint_png_test.cpp)
+# builds its documents, paints them through the Qt canvas with the Liberation fonts and, with
+# OV_WRITE_PNG_REFS=1, writes what it painted instead of comparing. Look at every image before
+# committing it. Usage: make_png_references.sh [build folder] (build/test by default), run from
+# the repository's root.
+set -e
+build=${1:-build/test}
+cmake --build "$build" -t test_paint_png
+OV_WRITE_PNG_REFS=1 QT_QPA_PLATFORM=offscreen "$build/bench/test_paint_png"
