@@ -629,10 +629,10 @@ void TWorkSheet::CopyMergedRanges(int32_t first, int32_t last, int32_t offset)
     }
 }
 
-void TWorkSheet::CopyRowObjects(int32_t first, int32_t last, int32_t offset)
+void TWorkSheet::CopyRowObjects(int32_t first, int32_t last, int32_t offset, TEmbeddedStorages* storages)
 {
     if (!Drawing) return;
-    std::vector<std::pair<uint16_t, uint16_t>> copies = Drawing->CopyShapes(first, last, offset);
+    std::vector<std::pair<uint16_t, uint16_t>> copies = Drawing->CopyShapes(first, last, offset, storages);
     for (int32_t row = first; row <= last && row < static_cast<int32_t>(Notes.size()); ++row) {
         const int32_t target = row + offset;
         if (target > 65535) break;
