@@ -518,9 +518,7 @@ void TWorkSheet::SetColXF(int32_t column, int32_t xf)
         ColInfo.Add(col, static_cast<uint16_t>(std::clamp(DefColWidth, 0, 0xFFFF))).XF = index;
     }
     for (int32_t r = 0; r < Cells.CellList.Count(); ++r) {
-        TCellRecordList* cells = Cells.CellList.Row(r);
-        if (!cells) continue;
-        if (TCellRecord* cell = cells->Find(col)) cell->SetXF(index);
+        if (TCellRecordList* cells = Cells.CellList.Row(r)) cells->SetXF(col, index);
     }
 }
 
@@ -529,9 +527,7 @@ void TWorkSheet::SetRowXF(int32_t row, int32_t xf)
     if (row < 0 || row > 65535) RaiseRec(rmInvalidRow, row);
     const auto index = static_cast<uint16_t>(std::clamp(xf, 0, 0x0FFF));
     Cells.RowList.AddRow(row).SetRowXF(index);
-    if (TCellRecordList* cells = Cells.CellList.Row(row)) {
-        for (int32_t i = 0; i < cells->Count(); ++i) (*cells)[static_cast<size_t>(i)]->SetXF(index);
-    }
+    if (TCellRecordList* cells = Cells.CellList.Row(row)) cells->SetEveryXF(index);
 }
 
 int32_t TWorkSheet::GetColWidth(int32_t column) const
