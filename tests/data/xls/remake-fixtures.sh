@@ -580,7 +580,13 @@ PYEOF
     soffice -env:UserInstallation="$profile" --headless --convert-to "xls:MS Excel 97" --outdir "$work/out-objects" \
         "$work/objects_lo.fods" >/dev/null
     cp "$work/out-objects/objects_lo.xls" "$here/"
-    ls -l "$here/objects_lo.xls"
+    # LibreOffice's CSV of the sheet, the second reading every fixture has.
+    mkdir -p "$work/out-csv-objects" "$here/csv"
+    soffice -env:UserInstallation="$profile" --headless \
+        --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' \
+        --outdir "$work/out-csv-objects" "$here/objects_lo.xls" >/dev/null
+    cp "$work/out-csv-objects/objects_lo-Obiekty.csv" "$here/csv/"
+    ls -l "$here/objects_lo.xls" "$here/csv/objects_lo-Obiekty.csv"
 }
 if [ "${1:-}" = "objects" ]; then
     object_fixtures
