@@ -13,6 +13,7 @@
 namespace ov::xls {
 
 class TXLSWorkbook;
+class TFormulaCell;
 
 // One calculation: a formula, or a formula cell, and everything it reaches. Formulas waiting
 // for a cell or a name they reach stay on a work list rather than the native stack, so a chain
@@ -52,12 +53,17 @@ private:
     class TEvaluation;
 
     TFormulaValue Run(TFrame root);
+    TFormulaValue RunWork();
+    // The formula cell a frame calculates, or null (a name, a formula of no formula cell).
+    TFormulaCell* FormulaCellOf(const TFrame& frame) const;
     void Store(const TFrame& frame, const TFormulaValue& value);
     [[noreturn]] void Circular() const;
 
     TXLSWorkbook& book_;
     std::vector<TFrame> work_;
-    std::unordered_set<uint64_t> cellsInProgress_;
+    // Kept from one formula run to the next, so their room is made once.
+    TNeed need_;
+    std::vector<TFormulaValue> values_;
     // A name is calculated for the cell of the formula that uses it: relative parts of its
     // formula point elsewhere from another cell. Keys from NameMark.
     static uint64_t NameMark(int32_t name, const TFrame& frame);

@@ -403,6 +403,28 @@ TEST_F(FormulaCalculatorTest, CircularReferencesNameTheFirstCell)
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(u"Jeden+1"); }), "Circular calculation. Initiade by cell F6");
 }
 
+// A calculation that fails half-way leaves no cell marked as waiting: once the failure is
+// mended (a handler for the function, a circle broken) the same cells calculate.
+TEST_F(FormulaCalculatorTest, AFailedCalculationLeavesNoCellWaiting)
+{
+    Formula(0, 5, u"B6+1");
+    Formula(1, 5, u"C6*2");
+    Formula(2, 5, u"SQRT(16)");
+    EXPECT_EQ(ThrownMessage<Exception>([&] { sheet.CalculateCell(0, 5); }), "Unknown function SQRT");
+    book.OnFunction = [](TXLSWorkbook&, const std::u16string&, TFormulaValueArray& args, TFormulaValue& r) {
+        r.SetFloat(std::sqrt(args.at(0).Float));
+    };
+    EXPECT_TRUE(Same(sheet.CalculateCell(0, 5), Num(9)));
+
+    Formula(0, 7, u"B8+1");
+    Formula(1, 7, u"A8");
+    EXPECT_EQ(ThrownMessage<Exception>([&] { sheet.CalculateCell(0, 7); }),
+              "Circular calculation. Initiade by cell A8");
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(u"SUM(A8:B8)"); }), "Circular calculation. Initiade by cell F6");
+    Formula(1, 7, u"5");
+    EXPECT_TRUE(Same(Calc(u"SUM(A8:B8)"), Num(11)));
+}
+
 TEST_F(FormulaCalculatorTest, TheHandlerCalculatesInItsWorkbook)
 {
     Formula(3, 0, u"A1*10");
