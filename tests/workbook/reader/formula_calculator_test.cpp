@@ -357,6 +357,31 @@ TEST_F(FormulaCalculatorTest, RangesOfSheetsAndOlderNamesCalculate)
     ext.ReadExternSheet(W(1) + W(0) + W(0) + W(1));
     EXPECT_TRUE(Same(Calc(Bytes {0x3A} + W(0) + W(0) + W(0) + sum), Num(12)));
     EXPECT_TRUE(Same(Calc(Bytes {0x3B} + W(0) + W(0) + W(1) + W(0) + W(0) + sum), Num(36)));
+    // INDEX and OFFSET, which the handler computes, see the whole range of sheets.
+    TFormulaValueArray seen;
+    book.OnFunction = [&](TXLSWorkbook&, const std::u16string&, TFormulaValueArray& args, TFormulaValue& r) {
+        seen = args;
+        r.SetFloat(1);
+    };
+    const Bytes ones = Int(1) + Int(1);
+    const struct {
+        Bytes Tokens;
+        uint16_t Col2, Row2;
+    } handed[] = {
+        {Bytes {0x3B} + W(0) + W(0) + W(1) + W(0) + W(0) + ones + Bytes {0x42, 3} + W(29), 0, 1},  // INDEX
+        {Bytes {0x3A} + W(0) + W(1) + W(0) + ones + Bytes {0x42, 3} + W(78), 0, 1},  // OFFSET
+    };
+    for (const auto& h : handed) {
+        seen.clear();
+        EXPECT_TRUE(Same(Calc(h.Tokens), Num(1)));
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen[0].Kind, fvArea3D);
+        EXPECT_EQ(seen[0].Sheet, 0);
+        EXPECT_EQ(seen[0].LastSheet, 1);
+        EXPECT_EQ(seen[0].Row1, h.Tokens[0] == 0x3A ? 1 : 0);
+        EXPECT_EQ(seen[0].Row2, h.Row2);
+        EXPECT_EQ(seen[0].Col2, h.Col2);
+    }
 }
 
 // A name with a relative reference gives each cell that uses it its own value, within one
