@@ -699,7 +699,11 @@ void TChart::LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof, TS
     for (;;) {
         std::unique_ptr<TBaseRecord> record = NextSectionRecord(stream);
         uint16_t id = record->Id();
-        if (id == xrBOF) RaiseRec(rmFileInvalid);
+        // Some writers open a chart sheet with a second chart BOF and close both with one EOF:
+        // kept as a record of the chart, it is written back where it stood.
+        const bool secondBof = id == xrBOF && ChartRecords.Count() == 0 && bof->BofType() == 0x0020 &&
+            static_cast<TBOFRecord&>(*record).BofType() == 0x0020;
+        if (id == xrBOF && !secondBof) RaiseRec(rmFileInvalid);
         if (record->IsIgnored()) continue;
         if (id == xrWINDOW2) Window2 = static_cast<TWindow2Record*>(record.get());
         if (id == xrLABELSST) static_cast<TLabelSSTRecord&>(*record).AttachToSST(sst);
