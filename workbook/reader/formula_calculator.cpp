@@ -277,10 +277,12 @@ class TFormulaCalculator::TEvaluation {
 public:
     // The value stack is the calculator's, emptied here: one per formula run cost an allocation
     // for every cell of a long chain.
-    TEvaluation(TFormulaCalculator& calc, const TFrame& frame)
+    TEvaluation(TFormulaCalculator& calc, const TFrame& frame, std::span<const uint8_t> tokens, size_t length)
         : calc_(calc),
           book_(calc.book_),
           frame_(frame),
+          tokens_(tokens),
+          length_(length),
           settings_(book_.FormulaHandler().FormatSettings()),
           stack_(calc.values_)
     {
@@ -334,6 +336,8 @@ private:
     TFormulaCalculator& calc_;
     TXLSWorkbook& book_;
     const TFrame& frame_;
+    std::span<const uint8_t> tokens_;
+    size_t length_;
     const TFormatSettings& settings_;
     std::vector<TFormulaValue>& stack_;
     TNeed* need_ = nullptr;
@@ -482,8 +486,8 @@ bool TFormulaCalculator::TEvaluation::NeedsArea(int32_t sheetIndex, int32_t col1
 bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
 {
     need_ = &need;
-    const std::span<const uint8_t> data = frame_.Tokens;
-    const size_t length = std::min(frame_.Length, data.size());
+    const std::span<const uint8_t> data = tokens_;
+    const size_t length = std::min(length_, data.size());
     size_t pos = 0;
     const TExcelVersion version = book_.FormulaHandler().Version();
     const bool legacy = version >= xvExcel21 && version <= xvExcel50;
@@ -1223,9 +1227,9 @@ TFormulaValue TFormulaCalculator::TEvaluation::Lookup(std::vector<TFormulaValue>
 TFormulaValue TFormulaCalculator::Calculate(std::span<const uint8_t> tokens, size_t length, int32_t sheetIndex,
                                             int32_t col, int32_t row)
 {
+    rootTokens_ = tokens;
+    rootLength_ = length;
     TFrame root;
-    root.Tokens = tokens;
-    root.Length = length;
     root.Sheet = sheetIndex;
     root.Col = col;
     root.Row = row;
@@ -1237,10 +1241,7 @@ TFormulaValue TFormulaCalculator::CalculateCell(int32_t sheetIndex, int32_t col,
     TCell* cell = book_.GetSheet(sheetIndex).GetCell(col, row);
     const int32_t kind = cell ? cell->CellType() : ckNone;
     if (kind < ckNumberFormula || kind > ckErrorFormula) return Error(errNA);
-    const auto* formula = static_cast<TFormulaCell*>(cell);
     TFrame root;
-    root.Tokens = formula->Bytes();
-    root.Length = formula->TokenLength();
     root.Sheet = sheetIndex;
     root.Col = col;
     root.Row = row;
@@ -1285,6 +1286,22 @@ TFormulaValue TFormulaCalculator::Run(TFrame root)
     }
 }
 
+std::span<const uint8_t> TFormulaCalculator::TokensOf(const TFrame& frame, const TFormulaCell* cell,
+                                                      size_t& length) const
+{
+    if (frame.Name >= 0) {
+        const TInternalName& name = book_.FormulaHandler().InternalNames().Item(frame.Name);
+        length = name.TokenLength;
+        return name.Formula;
+    }
+    if (cell) {
+        length = cell->TokenLength();
+        return cell->Bytes();
+    }
+    length = rootLength_;
+    return rootTokens_;
+}
+
 TFormulaCell* TFormulaCalculator::FormulaCellOf(const TFrame& frame) const
 {
     if (frame.Name >= 0 || frame.Row < 0 || frame.Col < 0) return nullptr;
@@ -1303,24 +1320,26 @@ TFormulaValue TFormulaCalculator::RunWork()
         need.Name = -1;
         TFormulaValue value;
         const TFrame frame = work_.back();
-        if (frame.StoreInCell && work_.size() > 1) {
-            // A cell an area asked for may have been calculated since, for another formula.
-            auto* cell = static_cast<TFormulaCell*>(book_.GetSheet(frame.Sheet).GetCell(frame.Col, frame.Row));
-            if (cell->Calculated) {
-                work_.pop_back();
-                continue;
+        TFormulaCell* cell = nullptr;
+        if (frame.StoreInCell) {
+            cell = static_cast<TFormulaCell*>(book_.GetSheet(frame.Sheet).GetCell(frame.Col, frame.Row));
+            if (work_.size() > 1) {
+                // A cell an area asked for may have been calculated since, for another formula.
+                if (cell->Calculated) {
+                    work_.pop_back();
+                    continue;
+                }
+                // In progress from its first run on: the frames above it are all its own.
+                cell->InProgress = true;
             }
-            // In progress from its first run on: the frames above it are all its own.
-            cell->InProgress = true;
         }
-        TEvaluation evaluation(*this, frame);
+        size_t length = 0;
+        const std::span<const uint8_t> tokens = TokensOf(frame, cell, length);
+        TEvaluation evaluation(*this, frame, tokens, length);
         if (!evaluation.Run(value, need)) {
             if (need.Name >= 0) {
                 if (!namesInProgress_.insert(NameMark(need.Name, frame)).second) Circular();
-                const TInternalName& name = book_.FormulaHandler().InternalNames().Item(need.Name);
                 TFrame next;
-                next.Tokens = name.Formula;
-                next.Length = name.TokenLength;
                 next.Sheet = frame.Sheet;
                 next.Col = frame.Col;
                 next.Row = frame.Row;
@@ -1333,8 +1352,6 @@ TFormulaValue TFormulaCalculator::RunWork()
                         static_cast<TFormulaCell*>(book_.GetSheet(it->Sheet).GetCell(it->Col, it->Row));
                     if (formula->InProgress) Circular();
                     TFrame next;
-                    next.Tokens = formula->Bytes();
-                    next.Length = formula->TokenLength();
                     next.Sheet = it->Sheet;
                     next.Col = it->Col;
                     next.Row = it->Row;
