@@ -468,9 +468,10 @@ void SaveEscherTree(const TEscherContainerRecord& root, uint16_t carrier, TStrea
     for (const TEscherRecord* record : order) {
         uint8_t header[8];
         uint16_t pre = record->Pre();
-        if (record->Id() == erBStoreContainer) {
-            // Its instance counts its entries, which a new picture may have added to.
-            auto* store = static_cast<const TEscherContainerRecord*>(record);
+        auto* store = record->Id() == erBStoreContainer ? dynamic_cast<const TEscherContainerRecord*>(record) : nullptr;
+        if (store) {
+            // Its instance counts its entries, which a new picture may have added to (an atom of
+            // its id in a damaged file is written as it was).
             pre = static_cast<uint16_t>((store->Children().size() << 4) | (pre & 0x0F));
         }
         SetWord(header, 0, pre);
