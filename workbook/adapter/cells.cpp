@@ -134,6 +134,30 @@ TCellRecord* TCellRecordList::Find(uint16_t column) const
     return index < items_.size() ? Materialized(items_[index]) : nullptr;
 }
 
+bool TCellRecordList::SetXF(uint16_t column, uint16_t xf)
+{
+    const size_t index = IndexOf(column);
+    if (index >= items_.size()) return false;
+    TEntry& entry = items_[index];
+    if (entry.Record) {
+        entry.Record->SetXF(xf);
+    } else {
+        entry.XF = xf;
+    }
+    return true;
+}
+
+void TCellRecordList::SetEveryXF(uint16_t xf)
+{
+    for (TEntry& entry : items_) {
+        if (entry.Record) {
+            entry.Record->SetXF(xf);
+        } else {
+            entry.XF = xf;
+        }
+    }
+}
+
 bool TCellRecordList::GetValue(uint16_t column, TXlsCellValue& value) const
 {
     size_t index = IndexOf(column);

@@ -36,12 +36,18 @@ public:
     TCellRecord* Find(uint16_t column) const;
     // The value of the cell at that column; false when there is none.
     bool GetValue(uint16_t column, TXlsCellValue& value) const;
+    // The XF of the cell at that column (false when there is none), or of every cell; a
+    // compact entry changes in place, without a record made for it.
+    bool SetXF(uint16_t column, uint16_t xf);
+    void SetEveryXF(uint16_t xf);
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
     // In the order filed.
     TCellRecord* operator[](size_t index) const { return Materialized(items_[index]); }
     // Identifier and column of an entry in the order filed, without making its record.
     uint16_t IdAt(size_t index) const { return items_[index].Id; }
     uint16_t ColumnAt(size_t index) const { return items_[index].Column; }
+    // True while the entry is held without a record object.
+    bool IsCompactAt(size_t index) const { return !items_[index].Record; }
     // In column order (sorts first).
     TCellRecord* Sorted(size_t index) const;
     uint16_t SortedColumn(size_t index) const;

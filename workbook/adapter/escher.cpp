@@ -296,12 +296,23 @@ TMsObj::TMsObj(std::unique_ptr<TBaseRecord> obj, TStream& stream, TSST& sst)
         chart_->LoadFromStream(stream, std::unique_ptr<TBOFRecord>(static_cast<TBOFRecord*>(bof.release())), sst);
     }
     std::span<const uint8_t> body = obj_->Body();
+    uint16_t pictureFlags = 0;
+    size_t formulaAt = 0;
     for (size_t at = 0; at + 4 <= body.size();) {
         uint16_t kind = GetWord(body.data(), at), length = GetWord(body.data(), at + 2);
         if (kind == 0 || at + 4 + length > body.size()) break;
-        if (kind == 9) embedded_ = true;
+        if (kind == 8 && length >= 2) pictureFlags = GetWord(body.data(), at + 4);
+        if (kind == 9) {
+            embedded_ = true;
+            // The formula naming the object, then the id of its storage.
+            if (length >= 2 && 2u + GetWord(body.data(), at + 4) + 4u <= length) formulaAt = at + 4;
+        }
         at += 4u + length;
     }
+    // A control's data (or one kept in the controls' stream) is no storage of its own.
+    const bool inControlStream = (pictureFlags & 0x30) != 0;
+    if (formulaAt && obj_->ObjType() == 8 && !inControlStream)
+        storageAt_ = formulaAt + 2 + GetWord(body.data(), formulaAt);
     remaining_ = obj_->DetachContinue();
 }
 
@@ -311,15 +322,33 @@ TMsObj::TMsObj(std::unique_ptr<TObjRecord> obj) : obj_(std::move(obj))
 
 TMsObj::~TMsObj() = default;
 
-std::unique_ptr<TMsObj> TMsObj::Copy(uint16_t objId) const
+std::unique_ptr<TMsObj> TMsObj::Copy(uint16_t objId, uint32_t storageId) const
 {
-    if (embedded_) return nullptr;
     std::unique_ptr<TBaseRecord> record = obj_->Clone();
     auto copy =
         std::unique_ptr<TMsObj>(new TMsObj(std::unique_ptr<TObjRecord>(static_cast<TObjRecord*>(record.release()))));
     if (chart_) copy->chart_ = chart_->Copy();
-    if (copy->obj_->FirstKind() == 0x15 && copy->obj_->DataSize() >= 8) SetWord(copy->obj_->Data(), 6, objId);
+    copy->embedded_ = embedded_;
+    copy->storageAt_ = storageAt_;
+    copy->Renumber(objId, storageId);
     return copy;
+}
+
+void TMsObj::Renumber(uint16_t objId, uint32_t storageId)
+{
+    if (obj_->FirstKind() == 0x15 && obj_->DataSize() >= 8) SetWord(obj_->Data(), 6, objId);
+    if (storageAt_ && storageId) SetLongWord(obj_->Data(), storageAt_, storageId);
+}
+
+uint32_t TMsObj::StorageId() const
+{
+    return storageAt_ ? GetLongWord(obj_->Data(), storageAt_) : 0;
+}
+
+bool TMsObj::CanCopy(const TEmbeddedStorages* storages) const
+{
+    if (!embedded_) return true;
+    return StorageId() != 0 && storages && storages->Has(StorageId());
 }
 
 uint16_t TMsObj::ObjId() const
@@ -439,9 +468,10 @@ void SaveEscherTree(const TEscherContainerRecord& root, uint16_t carrier, TStrea
     for (const TEscherRecord* record : order) {
         uint8_t header[8];
         uint16_t pre = record->Pre();
-        if (record->Id() == erBStoreContainer) {
-            // Its instance counts its entries, which a new picture may have added to.
-            auto* store = static_cast<const TEscherContainerRecord*>(record);
+        auto* store = record->Id() == erBStoreContainer ? dynamic_cast<const TEscherContainerRecord*>(record) : nullptr;
+        if (store) {
+            // Its instance counts its entries, which a new picture may have added to (an atom of
+            // its id in a damaged file is written as it was).
             pre = static_cast<uint16_t>((store->Children().size() << 4) | (pre & 0x0F));
         }
         SetWord(header, 0, pre);
@@ -535,67 +565,139 @@ bool TDrawing::DeleteObject(uint16_t objId)
     return true;
 }
 
-std::vector<std::pair<uint16_t, uint16_t>> TDrawing::CopyShapes(int32_t first, int32_t last, int32_t offset)
+namespace {
+
+// Every record of a shape or group, in the order of the tree.
+std::vector<TEscherRecord*> RecordsOf(TEscherContainerRecord& top)
+{
+    std::vector<TEscherRecord*> records;
+    std::vector<TEscherRecord*> stack {&top};
+    while (!stack.empty()) {
+        TEscherRecord* record = stack.back();
+        stack.pop_back();
+        records.push_back(record);
+        if (auto* container = dynamic_cast<TEscherContainerRecord*>(record)) {
+            for (auto it = container->Children().rbegin(); it != container->Children().rend(); ++it)
+                stack.push_back(it->get());
+        }
+    }
+    return records;
+}
+
+// The client anchor of a shape, or of a group's own shape (its first child); null for none.
+TEscherDataRecord* TopAnchor(const TEscherContainerRecord& top)
+{
+    const TEscherContainerRecord* shape = &top;
+    if (top.Id() == erSpgrContainer) {
+        if (top.Children().empty()) return nullptr;
+        shape = dynamic_cast<const TEscherContainerRecord*>(top.Children().front().get());
+        if (!shape || shape->Id() != erSpContainer) return nullptr;
+    }
+    auto* anchor = dynamic_cast<TEscherDataRecord*>(shape->FindRec(erClientAnchor));
+    return anchor && anchor->Data.size() >= 18 ? anchor : nullptr;
+}
+
+// A copy of one record without its children; client data with a copy of its OBJ or TXO.
+std::unique_ptr<TEscherRecord> CopyRecord(const TEscherRecord& record, TEscherContainerRecord* parent)
+{
+    if (dynamic_cast<const TEscherContainerRecord*>(&record)) {
+        return std::make_unique<TEscherContainerRecord>(record.Pre(), record.Id(), record.TotalDataSize(), parent);
+    }
+    const auto& atom = static_cast<const TEscherDataRecord&>(record);
+    std::unique_ptr<TEscherDataRecord> made;
+    if (const auto* client = dynamic_cast<const TEscherClientDataRecord*>(&atom)) {
+        auto copy = std::make_unique<TEscherClientDataRecord>(atom.Pre(), atom.Id(), atom.TotalDataSize(), parent);
+        if (const auto* object = dynamic_cast<const TMsObj*>(client->ClientData.get())) {
+            copy->ClientData = object->Copy(object->ObjId());
+        } else if (const auto* text = dynamic_cast<const TTXO*>(client->ClientData.get())) {
+            copy->ClientData = text->Copy();
+        }
+        made = std::move(copy);
+    } else if (const auto* opt = dynamic_cast<const TEscherOPTRecord*>(&atom)) {
+        auto copy = std::make_unique<TEscherOPTRecord>(atom.Pre(), atom.Id(), atom.TotalDataSize(), parent);
+        copy->Pictures = opt->Pictures;
+        copy->ShapeName = opt->ShapeName;
+        made = std::move(copy);
+    } else {
+        made = std::make_unique<TEscherDataRecord>(atom.Pre(), atom.Id(), atom.TotalDataSize(), parent);
+    }
+    made->Data = atom.Data;
+    return made;
+}
+
+}  // namespace
+
+std::vector<std::pair<uint16_t, uint16_t>> TDrawing::CopyShapes(int32_t first, int32_t last, int32_t offset,
+                                                                TEmbeddedStorages* storages)
 {
     std::vector<std::pair<uint16_t, uint16_t>> copied;
     if (!patriarch_ || !dg_ || dg_->Data.size() < 8) return copied;
-    // The shapes to copy, chosen before any copy is added.
-    std::vector<TEscherContainerRecord*> shapes;
+    // The shapes and groups to copy, chosen before any copy is added; with them the number of
+    // shape and object ids they take.
+    std::vector<TEscherContainerRecord*> chosen;
+    uint32_t shapeIds = 0, objectIds = 0;
     for (const auto& child : patriarch_->Children()) {
-        auto* shape = dynamic_cast<TEscherContainerRecord*>(child.get());
-        if (!shape || shape->Id() != erSpContainer) continue;
-        auto* anchor = dynamic_cast<TEscherDataRecord*>(shape->FindRec(erClientAnchor));
-        auto* client = dynamic_cast<TEscherClientDataRecord*>(shape->FindRec(erClientData));
-        auto* object = client ? dynamic_cast<TMsObj*>(client->ClientData.get()) : nullptr;
-        if (!anchor || anchor->Data.size() < 18 || !object || object->IsEmbeddedObject()) continue;
-        bool plain = true;  // atoms only: a group shape stays behind
-        for (const auto& part : shape->Children())
-            plain &= dynamic_cast<TEscherContainerRecord*>(part.get()) == nullptr;
+        auto* top = dynamic_cast<TEscherContainerRecord*>(child.get());
+        if (!top || (top->Id() != erSpContainer && top->Id() != erSpgrContainer)) continue;
+        TEscherDataRecord* anchor = TopAnchor(*top);
+        if (!anchor) continue;
         const int32_t row = GetWord(anchor->Data.data(), 6);
-        if (plain && row >= first && row <= last) shapes.push_back(shape);
-    }
-    std::vector<uint8_t>& dg = dg_->Data;
-    for (TEscherContainerRecord* shape : shapes) {
-        uint32_t spid = GetLongWord(dg.data(), 4) + 1;
-        if ((spid & 0x3FF) == 0 || maxObjId_ == 0xFFFF)
-            RaiseRec(rmTooManyEntries, static_cast<int>(spid & 0x3FF) + 1024, 1023);
-        const uint16_t objId = static_cast<uint16_t>(maxObjId_ + 1);
-        auto copy =
-            std::make_unique<TEscherContainerRecord>(shape->Pre(), shape->Id(), shape->TotalDataSize(), patriarch_);
-        for (const auto& part : shape->Children()) {
-            const auto& atom = static_cast<const TEscherDataRecord&>(*part);
-            std::unique_ptr<TEscherDataRecord> made;
-            if (const auto* client = dynamic_cast<const TEscherClientDataRecord*>(&atom)) {
-                auto record =
-                    std::make_unique<TEscherClientDataRecord>(atom.Pre(), atom.Id(), atom.TotalDataSize(), copy.get());
-                if (const auto* object = dynamic_cast<const TMsObj*>(client->ClientData.get())) {
-                    record->ClientData = object->Copy(objId);
-                } else if (const auto* text = dynamic_cast<const TTXO*>(client->ClientData.get())) {
-                    record->ClientData = text->Copy();
-                }
-                made = std::move(record);
-            } else if (const auto* opt = dynamic_cast<const TEscherOPTRecord*>(&atom)) {
-                auto record =
-                    std::make_unique<TEscherOPTRecord>(atom.Pre(), atom.Id(), atom.TotalDataSize(), copy.get());
-                record->Pictures = opt->Pictures;
-                record->ShapeName = opt->ShapeName;
-                made = std::move(record);
-            } else {
-                made = std::make_unique<TEscherDataRecord>(atom.Pre(), atom.Id(), atom.TotalDataSize(), copy.get());
-            }
-            made->Data = atom.Data;
-            copy->Add(std::move(made));
+        if (row < first || row > last) continue;
+        bool copyable = true;
+        uint32_t sp = 0, objects = 0;
+        for (TEscherRecord* record : RecordsOf(*top)) {
+            if (record->Id() == erSp) ++sp;
+            auto* client = record->Id() == erClientData ? dynamic_cast<TEscherClientDataRecord*>(record) : nullptr;
+            if (!client) continue;
+            auto* object = dynamic_cast<TMsObj*>(client->ClientData.get());
+            copyable &= object != nullptr && object->CanCopy(storages);
+            ++objects;
         }
-        // Ids, anchor and the caches of the new shape.
-        for (const auto& part : copy->Children()) {
-            auto* atom = static_cast<TEscherDataRecord*>(part.get());
+        // A shape without its OBJ is not one the sheet shows.
+        if (!copyable || objects == 0) continue;
+        chosen.push_back(top);
+        shapeIds += sp;
+        objectIds += objects;
+    }
+    if (chosen.empty()) return copied;
+    std::vector<uint8_t>& dg = dg_->Data;
+    // Shape ids go on in the drawing's cluster of 1,024, object ids up to 65,535: checked before
+    // anything is copied, so a failure leaves the drawing as it was.
+    const uint32_t lastSpid = GetLongWord(dg.data(), 4);
+    if ((lastSpid & 0x3FF) + shapeIds > 0x3FF || maxObjId_ + objectIds > 0xFFFF) {
+        RaiseRec(rmTooManyEntries, static_cast<int>((lastSpid & 0x3FF) + shapeIds), 1023);
+    }
+    for (TEscherContainerRecord* top : chosen) {
+        auto copy = std::make_unique<TEscherContainerRecord>(top->Pre(), top->Id(), top->TotalDataSize(), patriarch_);
+        // The copy is built first, ids and storages given afterwards, walking both trees.
+        std::vector<std::pair<const TEscherContainerRecord*, TEscherContainerRecord*>> pending {{top, copy.get()}};
+        while (!pending.empty()) {
+            auto [from, to] = pending.back();
+            pending.pop_back();
+            for (const auto& part : from->Children()) {
+                std::unique_ptr<TEscherRecord> made = CopyRecord(*part, to);
+                if (auto* container = dynamic_cast<TEscherContainerRecord*>(made.get())) {
+                    pending.emplace_back(static_cast<const TEscherContainerRecord*>(part.get()), container);
+                }
+                to->Add(std::move(made));
+            }
+        }
+        for (TEscherRecord* record : RecordsOf(*copy)) {
+            auto* atom = dynamic_cast<TEscherDataRecord*>(record);
+            if (!atom) continue;
             switch (atom->Id()) {
-            case erSp:
+            case erSp: {
+                const uint32_t spid = GetLongWord(dg.data(), 4) + 1;
                 if (atom->Data.size() >= 4) SetLongWord(atom->Data.data(), 0, spid);
+                SetLongWord(dg.data(), 0, GetLongWord(dg.data(), 0) + 1);
+                SetLongWord(dg.data(), 4, spid);
+                group_->CountShape(spid);
                 shapeCache_.push_back(atom);
                 break;
+            }
             case erClientAnchor: {
                 uint8_t* d = atom->Data.data();
+                if (atom->Data.size() < 18) break;
                 SetWord(d, 6, static_cast<uint16_t>(std::clamp(GetWord(d, 6) + offset, 0, 65535)));
                 SetWord(d, 14, static_cast<uint16_t>(std::clamp(GetWord(d, 14) + offset, 0, 65535)));
                 anchorCache_.push_back(atom);
@@ -607,21 +709,23 @@ std::vector<std::pair<uint16_t, uint16_t>> TDrawing::CopyShapes(int32_t first, i
                 if (!opt->Pictures.empty()) optCache_.push_back(opt);
                 break;
             }
-            case erClientData:
-                objCache_.push_back(static_cast<TEscherClientDataRecord*>(atom));
+            case erClientData: {
+                auto* client = static_cast<TEscherClientDataRecord*>(atom);
+                auto* object = dynamic_cast<TMsObj*>(client->ClientData.get());
+                if (!object) break;
+                const uint16_t original = object->ObjId();
+                const uint16_t objId = static_cast<uint16_t>(maxObjId_ + 1);
+                object->Renumber(objId, object->StorageId() ? storages->Copy(object->StorageId()) : 0);
+                maxObjId_ = objId;
+                copied.emplace_back(original, objId);
+                objCache_.push_back(client);
                 break;
+            }
             default:
                 break;
             }
         }
-        const uint16_t original =
-            static_cast<TEscherClientDataRecord*>(shape->FindRec(erClientData))->ClientData->ObjId();
         patriarch_->Add(std::move(copy));
-        maxObjId_ = objId;
-        copied.emplace_back(original, objId);
-        SetLongWord(dg.data(), 0, GetLongWord(dg.data(), 0) + 1);
-        SetLongWord(dg.data(), 4, spid);
-        group_->CountShape(spid);
     }
     return copied;
 }

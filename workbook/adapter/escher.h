@@ -114,14 +114,32 @@ public:
     virtual void SaveToStream(TStream& stream) const = 0;
 };
 
+// The storages of embedded objects, kept beside the workbook stream (named "MBD" and their id
+// in eight hexadecimal digits).
+class TEmbeddedStorages {
+public:
+    virtual ~TEmbeddedStorages() = default;
+    virtual bool Has(uint32_t id) const = 0;
+    // Copies the storage of that id under a new id, which it returns.
+    virtual uint32_t Copy(uint32_t id) = 0;
+};
+
 // The OBJ record of a shape, the CONTINUE records it carried, and an embedded chart.
 class TMsObj : public TBaseClientData {
 public:
     TMsObj(std::unique_ptr<TBaseRecord> obj, TStream& stream, TSST& sst);
     ~TMsObj() override;
-    // A copy with another object id, a chart with a copy of its records; null for an embedded
-    // object, which is not copied.
-    std::unique_ptr<TMsObj> Copy(uint16_t objId) const;
+    // A copy with another object id, a chart with a copy of its records, an embedded object
+    // naming the storage given (copied by the caller). The CONTINUE records the OBJ carried are
+    // not copied: they hold drawing bytes, which are in the tree and written from there.
+    std::unique_ptr<TMsObj> Copy(uint16_t objId, uint32_t storageId = 0) const;
+    // Whether a copy can stand on its own: any object but a control or an embedded object whose
+    // storage is not among those given (null: none).
+    bool CanCopy(const TEmbeddedStorages* storages) const;
+    // Gives the object another id and, when not 0, another storage id.
+    void Renumber(uint16_t objId, uint32_t storageId);
+    // The storage id of an embedded object whose data is a storage of the file, 0 for none.
+    uint32_t StorageId() const;
     uint16_t ObjId() const override;
     // The OBJ, then the chart section of a chart object.
     void SaveToStream(TStream& stream) const override;
@@ -136,6 +154,8 @@ private:
     std::unique_ptr<TContinueRecord> remaining_;
     std::unique_ptr<TChart> chart_;
     bool embedded_ = false;
+    // Where the storage id lies in the OBJ's body, 0 for none.
+    size_t storageAt_ = 0;
 };
 
 // The TXO record of a text box or comment with the CONTINUE records holding its text.
@@ -207,11 +227,15 @@ public:
     TEscherClientDataRecord* FindObjId(uint16_t objId) const;
     // Removes the shape of that object id with its records (a note's box); false without one.
     bool DeleteObject(uint16_t objId);
-    // Copies the shapes whose anchor starts in rows [first, last] offset rows further down
-    // (both anchor rows move by the offset, whatever the anchor's kind), with new shape and
-    // object ids; charts with copies of their records. Embedded objects and groups stay behind. Returns the object ids
-    // of the copies by the ids of their originals (notes follow them); 65214 when the drawing has no shape ids left.
-    std::vector<std::pair<uint16_t, uint16_t>> CopyShapes(int32_t first, int32_t last, int32_t offset);
+    // Copies the shapes and groups whose anchor starts in rows [first, last] offset rows further
+    // down (both anchor rows move by the offset, whatever the anchor's kind; the shapes inside a
+    // group keep their places in it), with new shape and object ids; charts with copies of
+    // their records, embedded objects with copies of their storages. Controls, and embedded
+    // objects whose storage is not among those given, stay behind with the group holding them.
+    // Returns the object ids of the copies by the ids of their originals (notes follow them);
+    // 65214 when the drawing has no shape ids left.
+    std::vector<std::pair<uint16_t, uint16_t>> CopyShapes(int32_t first, int32_t last, int32_t offset,
+                                                          TEmbeddedStorages* storages = nullptr);
     // The charts embedded in the drawing.
     std::vector<TChart*> Charts() const;
     int32_t PictureCount() const { return static_cast<int32_t>(optCache_.size()); }

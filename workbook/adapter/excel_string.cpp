@@ -260,7 +260,8 @@ void TLabelSSTRecord::AttachToSST(TSST& table)
 
 void TLabelSSTRecord::SaveToStream(TStream& stream) const
 {
-    const uint32_t index = entry_ ? static_cast<uint32_t>(entry_->Index) : 0;
+    // One the model never tied to the table (met where no cell is read) keeps what it held.
+    const uint32_t index = entry_ ? static_cast<uint32_t>(entry_->Index) : LongWord(6);
     if (data_.size() == 10) {
         // The usual body: no heap for one of the commonest cells.
         uint8_t body[10];

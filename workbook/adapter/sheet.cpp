@@ -518,9 +518,7 @@ void TWorkSheet::SetColXF(int32_t column, int32_t xf)
         ColInfo.Add(col, static_cast<uint16_t>(std::clamp(DefColWidth, 0, 0xFFFF))).XF = index;
     }
     for (int32_t r = 0; r < Cells.CellList.Count(); ++r) {
-        TCellRecordList* cells = Cells.CellList.Row(r);
-        if (!cells) continue;
-        if (TCellRecord* cell = cells->Find(col)) cell->SetXF(index);
+        if (TCellRecordList* cells = Cells.CellList.Row(r)) cells->SetXF(col, index);
     }
 }
 
@@ -529,9 +527,7 @@ void TWorkSheet::SetRowXF(int32_t row, int32_t xf)
     if (row < 0 || row > 65535) RaiseRec(rmInvalidRow, row);
     const auto index = static_cast<uint16_t>(std::clamp(xf, 0, 0x0FFF));
     Cells.RowList.AddRow(row).SetRowXF(index);
-    if (TCellRecordList* cells = Cells.CellList.Row(row)) {
-        for (int32_t i = 0; i < cells->Count(); ++i) (*cells)[static_cast<size_t>(i)]->SetXF(index);
-    }
+    if (TCellRecordList* cells = Cells.CellList.Row(row)) cells->SetEveryXF(index);
 }
 
 int32_t TWorkSheet::GetColWidth(int32_t column) const
@@ -629,10 +625,10 @@ void TWorkSheet::CopyMergedRanges(int32_t first, int32_t last, int32_t offset)
     }
 }
 
-void TWorkSheet::CopyRowObjects(int32_t first, int32_t last, int32_t offset)
+void TWorkSheet::CopyRowObjects(int32_t first, int32_t last, int32_t offset, TEmbeddedStorages* storages)
 {
     if (!Drawing) return;
-    std::vector<std::pair<uint16_t, uint16_t>> copies = Drawing->CopyShapes(first, last, offset);
+    std::vector<std::pair<uint16_t, uint16_t>> copies = Drawing->CopyShapes(first, last, offset, storages);
     for (int32_t row = first; row <= last && row < static_cast<int32_t>(Notes.size()); ++row) {
         const int32_t target = row + offset;
         if (target > 65535) break;
@@ -703,7 +699,11 @@ void TChart::LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof, TS
     for (;;) {
         std::unique_ptr<TBaseRecord> record = NextSectionRecord(stream);
         uint16_t id = record->Id();
-        if (id == xrBOF) RaiseRec(rmFileInvalid);
+        // Some writers open a chart sheet with a second chart BOF and close both with one EOF:
+        // kept as a record of the chart, it is written back where it stood.
+        const bool secondBof = id == xrBOF && ChartRecords.Count() == 0 && bof->BofType() == 0x0020 &&
+            static_cast<TBOFRecord&>(*record).BofType() == 0x0020;
+        if (id == xrBOF && !secondBof) RaiseRec(rmFileInvalid);
         if (record->IsIgnored()) continue;
         if (id == xrWINDOW2) Window2 = static_cast<TWindow2Record*>(record.get());
         if (id == xrLABELSST) static_cast<TLabelSSTRecord&>(*record).AttachToSST(sst);

@@ -175,7 +175,7 @@ public:
     // The merged ranges that lie wholly in rows [first, last], again offset rows further.
     void CopyMergedRanges(int32_t first, int32_t last, int32_t offset);
     // The pictures and notes whose anchors start in rows [first, last], again offset rows further.
-    void CopyRowObjects(int32_t first, int32_t last, int32_t offset);
+    void CopyRowObjects(int32_t first, int32_t last, int32_t offset, TEmbeddedStorages* storages = nullptr);
 
     TBaseRecordList SheetRecords, SheetRecords2;
     TPageBreakList HPageBreaks;

@@ -128,7 +128,7 @@ void TWorkbook::DeleteRows(int32_t sheet, int32_t row, int32_t count)
 }
 
 void TWorkbook::InsertAndCopyRows(int32_t sheet, int32_t first, int32_t last, int32_t destination, int32_t count,
-                                  bool onlyFormulas)
+                                  bool onlyFormulas, TEmbeddedStorages* storages)
 {
     TWorkSheet& work = CheckedSheet(sheet);
     const int32_t height = last - first + 1;
@@ -151,7 +151,7 @@ void TWorkbook::InsertAndCopyRows(int32_t sheet, int32_t first, int32_t last, in
         work.Cells.CopyRows(first, last, destination + k * height, onlyFormulas, context);
         if (!onlyFormulas) {
             work.CopyMergedRanges(first, last, destination + k * height - first);
-            work.CopyRowObjects(first, last, destination + k * height - first);
+            work.CopyRowObjects(first, last, destination + k * height - first, storages);
         }
     }
 }

@@ -27,9 +27,10 @@ public:
     // Deletes count rows of a sheet from row (0-based): references into them in every sheet's
     // formulas and in names take their error forms, later ones move up (65192 for a bad sheet).
     void DeleteRows(int32_t sheet, int32_t row, int32_t count);
-    // Inserts count copies of rows [first, last] at destination (65191 for bad arguments).
+    // Inserts count copies of rows [first, last] at destination (65191 for bad arguments);
+    // embedded objects are copied with their storages when these are given.
     void InsertAndCopyRows(int32_t sheet, int32_t first, int32_t last, int32_t destination, int32_t count,
-                           bool onlyFormulas);
+                           bool onlyFormulas, TEmbeddedStorages* storages = nullptr);
     void InsertHPageBreak(int32_t sheet, int32_t row);
     // Inserts count copies of sheet source before sheet before (0-based), named uniquely from
     // "Sheet": references and sheet-local names follow the moved sheets, names local to the

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace ov::xlsrec {
 
@@ -534,10 +535,51 @@ void TXLSFile::DeleteMarkedRows(const std::u16string& mark)
     }
 }
 
+namespace {
+
+// The storages of embedded objects among the document's top-level entries.
+class TStorageListEmbeddings : public TEmbeddedStorages {
+public:
+    explicit TStorageListEmbeddings(TXlsStorageList& list) : list_(list) { }
+
+    bool Has(uint32_t id) const override
+    {
+        const TXlsStorage* entry = list_.Find(Name(id));
+        return entry && entry->IsStorage;
+    }
+
+    // The next free id after the original's, so that the copies of one object stay together.
+    uint32_t Copy(uint32_t id) override
+    {
+        const TXlsStorage* source = list_.Find(Name(id));
+        if (!source) RaiseRec(rmLogicalError);
+        uint32_t made = id + 1;
+        while (made == 0 || list_.Find(Name(made))) ++made;
+        list_.AddCopy(*source, Name(made));
+        return made;
+    }
+
+private:
+    static std::u16string Name(uint32_t id)
+    {
+        static const char16_t kDigits[] = u"0123456789ABCDEF";
+        std::u16string name = u"MBD";
+        for (int shift = 28; shift >= 0; shift -= 4) name += kDigits[(id >> shift) & 0xF];
+        return name;
+    }
+
+    TXlsStorageList& list_;
+};
+
+}  // namespace
+
 void TXLSFile::InsertAndCopyRows(int32_t firstRow, int32_t lastRow, int32_t destRow, int32_t count, bool onlyFormulas)
 {
     if (!Sheet()) return;
-    Book().InsertAndCopyRows(activeSheet_ - 1, firstRow - 1, lastRow - 1, destRow - 1, count, onlyFormulas);
+    std::optional<TStorageListEmbeddings> embeddings;
+    if (storages_) embeddings.emplace(*storages_);
+    Book().InsertAndCopyRows(activeSheet_ - 1, firstRow - 1, lastRow - 1, destRow - 1, count, onlyFormulas,
+                             embeddings ? &*embeddings : nullptr);
 }
 
 void TXLSFile::DeleteRows(int32_t row, int32_t count)

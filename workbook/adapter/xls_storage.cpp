@@ -87,6 +87,35 @@ TMemoryStream& TXlsStorageList::GetStream(const std::u16string& name)
     RaiseRec(rmCantOpenStream, Utf16ToUtf8(name).c_str());
 }
 
+TXlsStorage* TXlsStorageList::Find(const std::u16string& name) const
+{
+    for (const auto& item : items_) {
+        if (SameNameIgnoringCase(item->Name, name)) return item.get();
+    }
+    return nullptr;
+}
+
+void TXlsStorageList::AddCopy(const TXlsStorage& source, const std::u16string& name)
+{
+    auto top = std::make_unique<TXlsStorage>();
+    // Each pending entry with the copy it fills.
+    std::vector<std::pair<const TXlsStorage*, TXlsStorage*>> pending {{&source, top.get()}};
+    while (!pending.empty()) {
+        auto [from, to] = pending.back();
+        pending.pop_back();
+        to->Name = from->Name;
+        to->IsStorage = from->IsStorage;
+        std::span<const uint8_t> bytes = from->Data.Bytes();
+        to->Data.SetBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        for (const auto& child : from->Children.items_) {
+            to->Children.Add(std::make_unique<TXlsStorage>());
+            pending.emplace_back(child.get(), to->Children.items_.back().get());
+        }
+    }
+    top->Name = name;
+    Add(std::move(top));
+}
+
 void TXlsStorageList::WriteToStorage(TCompoundWriter& writer, int32_t storage, const std::u16string& skip) const
 {
     for (const auto& item : items_) {

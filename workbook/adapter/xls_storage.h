@@ -31,6 +31,10 @@ public:
     TXlsStorage& Items(int32_t index) { return *items_.at(static_cast<size_t>(index)); }
     void Clear() { items_.clear(); }
     void Add(std::unique_ptr<TXlsStorage> entry) { items_.push_back(std::move(entry)); }
+    // The top-level entry of that name (compared without regard to letter case), or null.
+    TXlsStorage* Find(const std::u16string& name) const;
+    // Adds a copy of an entry, with all it holds, under another name.
+    void AddCopy(const TXlsStorage& source, const std::u16string& name);
     // Writes every entry into a storage of the document, but the one named skip (compared
     // without regard to letter case; none when empty).
     void WriteToStorage(TCompoundWriter& writer, int32_t storage, const std::u16string& skip = {}) const;

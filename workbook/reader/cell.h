@@ -113,6 +113,9 @@ public:
     std::span<const uint8_t> Bytes() const { return formula_.Bytes; }
     uint16_t TokenLength() const { return formula_.TokenLength; }
     bool Calculated = false;
+    // Set while a calculation waits for what this cell's formula reaches: met again, the
+    // reference is circular.
+    bool InProgress = false;
 
 private:
     TFormulaBytes formula_;

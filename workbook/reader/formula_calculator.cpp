@@ -21,11 +21,6 @@ uint16_t Word(const uint8_t* p)
     return uint16_t(p[0] | (p[1] << 8));
 }
 
-uint64_t CellMark(int32_t sheet, int32_t col, int32_t row)
-{
-    return (uint64_t(uint32_t(sheet)) << 32) | CellKey(col, row);
-}
-
 TFormulaValue Error(uint8_t number)
 {
     TFormulaValue v;
@@ -280,9 +275,18 @@ std::u16string FixedText(double value, int32_t decimals, bool grouped, const TFo
 // The value stack of one formula and the operators and functions over it.
 class TFormulaCalculator::TEvaluation {
 public:
-    TEvaluation(TFormulaCalculator& calc, const TFrame& frame)
-        : calc_(calc), book_(calc.book_), frame_(frame), settings_(book_.FormulaHandler().FormatSettings())
+    // The value stack is the calculator's, emptied here: one per formula run cost an allocation
+    // for every cell of a long chain.
+    TEvaluation(TFormulaCalculator& calc, const TFrame& frame, std::span<const uint8_t> tokens, size_t length)
+        : calc_(calc),
+          book_(calc.book_),
+          frame_(frame),
+          tokens_(tokens),
+          length_(length),
+          settings_(book_.FormulaHandler().FormatSettings()),
+          stack_(calc.values_)
     {
+        stack_.clear();
     }
 
     // False when a cell or name must be calculated first (need says which).
@@ -307,6 +311,20 @@ private:
     bool Number(const TFormulaValue& v, double& out, TFormulaValue& error);
     std::u16string Text(const TFormulaValue& v);
     void Expand(const TFormulaValue& v, std::vector<TItem>& items);
+    // Calls visit(value, fromRef) for each value an argument stands for, cell by cell over
+    // areas, until it answers false; false when it did. Sums over large areas take their
+    // values one by one instead of a list of them all.
+    template <typename F> bool ForEachItem(const TFormulaValue& v, F&& visit)
+    {
+        if (IsRef(v)) return visit(CellValue(SheetOf(v), v.Col1, v.Row1), true);
+        if (!IsArea(v)) return visit(v, false);
+        const int32_t first = SheetOf(v), last = v.Kind == fvArea3D ? std::max<int32_t>(first, v.LastSheet) : first;
+        for (int32_t sheet = first; sheet <= last; ++sheet)
+            for (int32_t col = v.Col1; col <= v.Col2; ++col)
+                for (int32_t row = v.Row1; row <= v.Row2; ++row)
+                    if (!visit(CellValue(sheet, col, row), true)) return false;
+        return true;
+    }
     bool NeedsCell(int32_t sheet, int32_t col, int32_t row);
     bool NeedsArea(int32_t sheet, int32_t col1, int32_t row1, int32_t col2, int32_t row2);
     void Operator(uint8_t id);
@@ -318,8 +336,10 @@ private:
     TFormulaCalculator& calc_;
     TXLSWorkbook& book_;
     const TFrame& frame_;
+    std::span<const uint8_t> tokens_;
+    size_t length_;
     const TFormatSettings& settings_;
-    std::vector<TFormulaValue> stack_;
+    std::vector<TFormulaValue>& stack_;
     TNeed* need_ = nullptr;
     bool waiting_ = false;
 };
@@ -428,16 +448,10 @@ std::u16string TFormulaCalculator::TEvaluation::Text(const TFormulaValue& value)
 
 void TFormulaCalculator::TEvaluation::Expand(const TFormulaValue& v, std::vector<TItem>& items)
 {
-    if (IsRef(v)) {
-        items.push_back({CellValue(SheetOf(v), v.Col1, v.Row1), true});
-    } else if (IsArea(v)) {
-        const int32_t first = SheetOf(v), last = v.Kind == fvArea3D ? std::max<int32_t>(first, v.LastSheet) : first;
-        for (int32_t sheet = first; sheet <= last; ++sheet)
-            for (int32_t col = v.Col1; col <= v.Col2; ++col)
-                for (int32_t row = v.Row1; row <= v.Row2; ++row) items.push_back({CellValue(sheet, col, row), true});
-    } else {
-        items.push_back({v, false});
-    }
+    ForEachItem(v, [&](TFormulaValue value, bool fromRef) {
+        items.push_back({std::move(value), fromRef});
+        return true;
+    });
 }
 
 bool TFormulaCalculator::TEvaluation::NeedsCell(int32_t sheetIndex, int32_t col, int32_t row)
@@ -472,8 +486,8 @@ bool TFormulaCalculator::TEvaluation::NeedsArea(int32_t sheetIndex, int32_t col1
 bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
 {
     need_ = &need;
-    const std::span<const uint8_t> data = frame_.Tokens;
-    const size_t length = std::min(frame_.Length, data.size());
+    const std::span<const uint8_t> data = tokens_;
+    const size_t length = std::min(length_, data.size());
     size_t pos = 0;
     const TExcelVersion version = book_.FormulaHandler().Version();
     const bool legacy = version >= xvExcel21 && version <= xvExcel50;
@@ -866,20 +880,23 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
     // Numbers of the arguments: errors end with that error; values met in references count
     // only when they are numbers, others are read as numbers.
     auto numbers = [&](std::vector<double>& out) {
-        expandAll();
-        for (const TItem& item : items) {
-            if (item.Value.Kind == fvError) {
-                error = item.Value;
+        auto take = [&](const TFormulaValue& value, bool fromRef) {
+            if (value.Kind == fvError) {
+                error = value;
                 return false;
             }
-            if (item.FromRef) {
-                if (item.Value.Kind == fvFloat) out.push_back(item.Value.Float);
-                continue;
+            if (fromRef) {
+                if (value.Kind == fvFloat) out.push_back(value.Float);
+                return true;
             }
             double x;
-            if (item.Value.Kind == fvEmpty) continue;
-            if (!Number(item.Value, x, error)) return false;
+            if (value.Kind == fvEmpty) return true;
+            if (!Number(value, x, error)) return false;
             out.push_back(x);
+            return true;
+        };
+        for (const TFormulaValue& a : args) {
+            if (!ForEachItem(a, take)) return false;
         }
         return true;
     };
@@ -923,9 +940,13 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
     };
     switch (number) {
     case 0: {  // COUNT
-        expandAll();
         double n = 0;
-        for (const TItem& item : items) n += item.Value.Kind == fvFloat;
+        for (const TFormulaValue& a : args) {
+            ForEachItem(a, [&](const TFormulaValue& value, bool) {
+                n += value.Kind == fvFloat;
+                return true;
+            });
+        }
         result.SetFloat(n);
         return result;
     }
@@ -1206,9 +1227,9 @@ TFormulaValue TFormulaCalculator::TEvaluation::Lookup(std::vector<TFormulaValue>
 TFormulaValue TFormulaCalculator::Calculate(std::span<const uint8_t> tokens, size_t length, int32_t sheetIndex,
                                             int32_t col, int32_t row)
 {
+    rootTokens_ = tokens;
+    rootLength_ = length;
     TFrame root;
-    root.Tokens = tokens;
-    root.Length = length;
     root.Sheet = sheetIndex;
     root.Col = col;
     root.Row = row;
@@ -1220,10 +1241,7 @@ TFormulaValue TFormulaCalculator::CalculateCell(int32_t sheetIndex, int32_t col,
     TCell* cell = book_.GetSheet(sheetIndex).GetCell(col, row);
     const int32_t kind = cell ? cell->CellType() : ckNone;
     if (kind < ckNumberFormula || kind > ckErrorFormula) return Error(errNA);
-    const auto* formula = static_cast<TFormulaCell*>(cell);
     TFrame root;
-    root.Tokens = formula->Bytes();
-    root.Length = formula->TokenLength();
     root.Sheet = sheetIndex;
     root.Col = col;
     root.Row = row;
@@ -1253,33 +1271,75 @@ uint64_t TFormulaCalculator::NameMark(int32_t name, const TFrame& frame)
 TFormulaValue TFormulaCalculator::Run(TFrame root)
 {
     work_.clear();
-    cellsInProgress_.clear();
     namesInProgress_.clear();
     work_.push_back(root);
-    if (root.Row >= 0 && root.Col >= 0) cellsInProgress_.insert(CellMark(root.Sheet, root.Col, root.Row));
+    if (TFormulaCell* cell = FormulaCellOf(root)) cell->InProgress = true;
+    try {
+        return RunWork();
+    } catch (...) {
+        // The marks of the cells still waiting go with the calculation that failed.
+        for (const TFrame& frame : work_) {
+            if (TFormulaCell* cell = FormulaCellOf(frame)) cell->InProgress = false;
+        }
+        work_.clear();
+        throw;
+    }
+}
+
+std::span<const uint8_t> TFormulaCalculator::TokensOf(const TFrame& frame, const TFormulaCell* cell,
+                                                      size_t& length) const
+{
+    if (frame.Name >= 0) {
+        const TInternalName& name = book_.FormulaHandler().InternalNames().Item(frame.Name);
+        length = name.TokenLength;
+        return name.Formula;
+    }
+    if (cell) {
+        length = cell->TokenLength();
+        return cell->Bytes();
+    }
+    length = rootLength_;
+    return rootTokens_;
+}
+
+TFormulaCell* TFormulaCalculator::FormulaCellOf(const TFrame& frame) const
+{
+    if (frame.Name >= 0 || frame.Row < 0 || frame.Col < 0) return nullptr;
+    if (frame.Sheet < 0 || frame.Sheet >= book_.Sheets().Count()) return nullptr;
+    TCell* cell = book_.GetSheet(frame.Sheet).GetCell(frame.Col, frame.Row);
+    const int32_t kind = cell ? cell->CellType() : ckNone;
+    return kind >= ckNumberFormula && kind <= ckErrorFormula ? static_cast<TFormulaCell*>(cell) : nullptr;
+}
+
+TFormulaValue TFormulaCalculator::RunWork()
+{
     TFormulaValue result;
+    TNeed& need = need_;
     while (!work_.empty()) {
-        TNeed need;
+        need.Cells.clear();
+        need.Name = -1;
         TFormulaValue value;
         const TFrame frame = work_.back();
-        if (frame.StoreInCell && work_.size() > 1) {
-            // A cell an area asked for may have been calculated since, for another formula.
-            const auto* cell = static_cast<TFormulaCell*>(book_.GetSheet(frame.Sheet).GetCell(frame.Col, frame.Row));
-            if (cell->Calculated) {
-                work_.pop_back();
-                continue;
+        TFormulaCell* cell = nullptr;
+        if (frame.StoreInCell) {
+            cell = static_cast<TFormulaCell*>(book_.GetSheet(frame.Sheet).GetCell(frame.Col, frame.Row));
+            if (work_.size() > 1) {
+                // A cell an area asked for may have been calculated since, for another formula.
+                if (cell->Calculated) {
+                    work_.pop_back();
+                    continue;
+                }
+                // In progress from its first run on: the frames above it are all its own.
+                cell->InProgress = true;
             }
-            // In progress from its first run on: the frames above it are all its own.
-            cellsInProgress_.insert(CellMark(frame.Sheet, frame.Col, frame.Row));
         }
-        TEvaluation evaluation(*this, frame);
+        size_t length = 0;
+        const std::span<const uint8_t> tokens = TokensOf(frame, cell, length);
+        TEvaluation evaluation(*this, frame, tokens, length);
         if (!evaluation.Run(value, need)) {
             if (need.Name >= 0) {
                 if (!namesInProgress_.insert(NameMark(need.Name, frame)).second) Circular();
-                const TInternalName& name = book_.FormulaHandler().InternalNames().Item(need.Name);
                 TFrame next;
-                next.Tokens = name.Formula;
-                next.Length = name.TokenLength;
                 next.Sheet = frame.Sheet;
                 next.Col = frame.Col;
                 next.Row = frame.Row;
@@ -1288,12 +1348,10 @@ TFormulaValue TFormulaCalculator::Run(TFrame root)
             } else {
                 // The first needed cell goes on top, so it is calculated first.
                 for (auto it = need.Cells.rbegin(); it != need.Cells.rend(); ++it) {
-                    if (cellsInProgress_.count(CellMark(it->Sheet, it->Col, it->Row))) Circular();
                     const auto* formula =
                         static_cast<TFormulaCell*>(book_.GetSheet(it->Sheet).GetCell(it->Col, it->Row));
+                    if (formula->InProgress) Circular();
                     TFrame next;
-                    next.Tokens = formula->Bytes();
-                    next.Length = formula->TokenLength();
                     next.Sheet = it->Sheet;
                     next.Col = it->Col;
                     next.Row = it->Row;
@@ -1307,8 +1365,8 @@ TFormulaValue TFormulaCalculator::Run(TFrame root)
         if (frame.Name >= 0) {
             namesInProgress_.erase(NameMark(frame.Name, frame));
             names_[NameMark(frame.Name, frame)] = value;
-        } else if (frame.Row >= 0 && frame.Col >= 0) {
-            cellsInProgress_.erase(CellMark(frame.Sheet, frame.Col, frame.Row));
+        } else if (TFormulaCell* cell = FormulaCellOf(frame)) {
+            cell->InProgress = false;
         }
         if (frame.StoreInCell) Store(frame, value);
         result = value;

@@ -13,6 +13,7 @@
 namespace ov::xls {
 
 class TXLSWorkbook;
+class TFormulaCell;
 
 // One calculation: a formula, or a formula cell, and everything it reaches. Formulas waiting
 // for a cell or a name they reach stay on a work list rather than the native stack, so a chain
@@ -32,9 +33,9 @@ public:
     TFormulaValue CalculateCell(int32_t sheetIndex, int32_t col, int32_t row);
 
 private:
+    // A formula waiting on the work list: a cell's, a name's or the one asked for. Its tokens
+    // are looked up when it runs: frames stay small, and a long chain fills less memory.
     struct TFrame {
-        std::span<const uint8_t> Tokens;
-        size_t Length = 0;
         int32_t Sheet = -1;
         int32_t Col = -1;
         int32_t Row = -1;
@@ -52,12 +53,22 @@ private:
     class TEvaluation;
 
     TFormulaValue Run(TFrame root);
+    // The tokens of a frame and how many of them are tokens.
+    std::span<const uint8_t> TokensOf(const TFrame& frame, const TFormulaCell* cell, size_t& length) const;
+    TFormulaValue RunWork();
+    // The formula cell a frame calculates, or null (a name, a formula of no formula cell).
+    TFormulaCell* FormulaCellOf(const TFrame& frame) const;
     void Store(const TFrame& frame, const TFormulaValue& value);
     [[noreturn]] void Circular() const;
 
     TXLSWorkbook& book_;
     std::vector<TFrame> work_;
-    std::unordered_set<uint64_t> cellsInProgress_;
+    // The formula asked for when it is no cell's own.
+    std::span<const uint8_t> rootTokens_;
+    size_t rootLength_ = 0;
+    // Kept from one formula run to the next, so their room is made once.
+    TNeed need_;
+    std::vector<TFormulaValue> values_;
     // A name is calculated for the cell of the formula that uses it: relative parts of its
     // formula point elsewhere from another cell. Keys from NameMark.
     static uint64_t NameMark(int32_t name, const TFrame& frame);

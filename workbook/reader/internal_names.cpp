@@ -58,6 +58,24 @@ void TInternalNames::ReadName(std::span<const uint8_t> data, TExcelVersion versi
     TBodyReader reader(data, "NAME");
     auto name = std::make_unique<TInternalName>();
     name->Owner = this;
+    if (version >= xvExcel21 && version <= xvExcel40) {
+        const bool biff2 = version == xvExcel21;
+        name->Options = biff2 ? reader.Byte() : reader.Word();
+        name->Key = reader.Byte();
+        const size_t nameLength = reader.Byte();
+        name->TokenLength = biff2 ? reader.Byte() : reader.Word();
+        reader.Check();
+        name->Name = ReadText(reader, nameLength, false, codePage);
+        // Version 2 repeats the formula's length after it; in versions 3 and 4 the bytes after
+        // the tokens are their array constants.
+        if (reader.Remaining() < name->TokenLength) reader.Fail("the formula runs past the record");
+        std::span<const uint8_t> formula = reader.Bytes(biff2 ? name->TokenLength : reader.Remaining());
+        reader.Check();
+        name->Formula.assign(formula.begin(), formula.end());
+        name->Read = true;
+        names_.push_back(std::move(name));
+        return;
+    }
     name->Options = reader.Word();
     name->Key = reader.Byte();
     const size_t nameLength = reader.Byte();

@@ -47,8 +47,11 @@ std::u16string_view BuiltInNameText(char16_t code);
 
 class TInternalNames {
 public:
-    // Appends the name of a NAME record of a BIFF5 or BIFF8 workbook; BIFF5 texts are in
-    // codePage. A field running past the record throws the reader's error.
+    // Appends the name of a NAME record; texts before BIFF8 are in codePage. Versions 2 to 4
+    // have shorter records: options (a byte in version 2, a word after), shortcut key, name
+    // length, formula length (a byte in version 2, a word after), the name, the formula;
+    // their names are global and have no texts. A field running past the record throws the
+    // reader's error.
     void ReadName(std::span<const uint8_t> data, TExcelVersion version, uint32_t codePage);
 
     int32_t Count() const { return static_cast<int32_t>(names_.size()); }

@@ -560,7 +560,12 @@ bool TXLSRecordReader::HandleWorkbookRecord(const TXLSRecord& record)
         return true;
     case BIFF_NAME:
     case BIFF_NAME_B3:
-        if (!biff5) return false;
+        if (!biff5) {
+            // Versions 2 to 4: formulas name the definitions by their place in the list, so
+            // each is read; the record itself stays kept, as before.
+            owner_->FormulaHandler().InternalNames().ReadName(d, version_, owner_->FormulaHandler().CodePage());
+            return false;
+        }
         Mark(phNames);
         owner_->FormulaHandler().InternalNames().ReadName(d, version_, owner_->FormulaHandler().CodePage());
         return true;

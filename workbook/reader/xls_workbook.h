@@ -27,9 +27,10 @@ namespace ov::xls {
 class TXLSWorkbook;
 
 // A function the formula calculator does not compute: name, arguments (references carry their
-// sheet) and the result to set; a result left as error number 0 means "not computed either".
-using TFunctionEvent = std::function<void(TXLSWorkbook& sender, const std::u16string& name,
-                                          TFormulaValueArray& args, TFormulaValue& result)>;
+// sheet; one over a range of sheets is an area from Sheet to LastSheet, a cell such an area of
+// one cell) and the result to set; a result left as error number 0 means "not computed either".
+using TFunctionEvent = std::function<void(TXLSWorkbook& sender, const std::u16string& name, TFormulaValueArray& args,
+                                          TFormulaValue& result)>;
 
 // Reports progress of a read in percent (0..100); sender is the record reader.
 using TIntegerEvent = std::function<void(const void* sender, int32_t value)>;

@@ -536,6 +536,63 @@ if [ "${1:-}" = "controls" ]; then
     exit 0
 fi
 
+# --- Grouped shapes and an embedded object (objects_lo.xls) ----------------------------------
+# LibreOffice Calc writes BIFF8 from a flat ODF sheet "Obiekty": A1:A20 hold 1 to 20; a group
+# "Grupa" of a rectangle and an ellipse anchored in the rows near the top; below it a formula
+# object "Wzór" (a + b), which LibreOffice writes as an embedded object with a storage of its own
+# beside the workbook stream. The tests copy the rows holding them.
+# Usage: tests/data/xls/remake-fixtures.sh objects   (only this section)
+object_fixtures() {
+    /usr/bin/python3 - "$work" <<'PYEOF'
+import sys
+out_dir = sys.argv[1]
+rows = "".join('<table:table-row><table:table-cell office:value-type="float" office:value="%d"><text:p>%d</text:p></table:table-cell></table:table-row>' % (r, r) for r in range(1, 21))
+shapes = ('<table:shapes>'
+          '<draw:g draw:name="Grupa">'
+          '<draw:rect draw:name="Prostokąt w grupie" svg:width="3cm" svg:height="1cm" svg:x="4cm" svg:y="1cm"/>'
+          '<draw:ellipse draw:name="Elipsa w grupie" svg:width="2cm" svg:height="1cm" svg:x="8cm" svg:y="1.5cm"/>'
+          '</draw:g>'
+          '<draw:frame draw:name="Wzór" svg:width="4cm" svg:height="1.5cm" svg:x="4cm" svg:y="3cm">'
+          '<draw:object><math:math xmlns:math="http://www.w3.org/1998/Math/MathML"><math:semantics><math:mrow>'
+          '<math:mi>a</math:mi><math:mo>+</math:mo><math:mi>b</math:mi></math:mrow>'
+          '<math:annotation math:encoding="StarMath 5.0">a + b</math:annotation></math:semantics></math:math>'
+          '</draw:object></draw:frame>'
+          '</table:shapes>')
+doc = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:xlink="http://www.w3.org/1999/xlink"
+ xmlns:math="http://www.w3.org/1998/Math/MathML"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet>
+<table:table table:name="Obiekty">@SHAPES@<table:table-column/>@ROWS@</table:table>
+</office:spreadsheet></office:body>
+</office:document>
+""".replace("@ROWS@", rows).replace("@SHAPES@", shapes)
+open(out_dir + "/objects_lo.fods", "w", encoding="utf-8").write(doc)
+PYEOF
+    mkdir -p "$work/out-objects"
+    soffice -env:UserInstallation="$profile" --headless --convert-to "xls:MS Excel 97" --outdir "$work/out-objects" \
+        "$work/objects_lo.fods" >/dev/null
+    cp "$work/out-objects/objects_lo.xls" "$here/"
+    # LibreOffice's CSV of the sheet, the second reading every fixture has.
+    mkdir -p "$work/out-csv-objects" "$here/csv"
+    soffice -env:UserInstallation="$profile" --headless \
+        --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' \
+        --outdir "$work/out-csv-objects" "$here/objects_lo.xls" >/dev/null
+    cp "$work/out-csv-objects/objects_lo-Obiekty.csv" "$here/csv/"
+    ls -l "$here/objects_lo.xls" "$here/csv/objects_lo-Obiekty.csv"
+}
+if [ "${1:-}" = "objects" ]; then
+    object_fixtures
+    exit 0
+fi
+
 # --- The source: a flat ODF spreadsheet, and the same in Gnumeric's format ----------------
 # Sheet "Arkusz1":
 #   A1 "Zażółć gęślą jaźń"        Times New Roman 14 pt bold, red (#FF0000)
@@ -1079,4 +1136,5 @@ drawing_fixtures
 chart_fixtures
 calc_fixtures
 gnumeric_controls_fixtures
+object_fixtures
 # --- End of the drawing fixtures -------------------------------------------------------------

@@ -216,6 +216,19 @@ TEST(Drawing, TreeCutInsideAPropertyTableReadsTheSame)
     }
 }
 
+// A damaged group whose picture-store id stands on an atom is written back as it was read.
+TEST(Drawing, AnAtomWithTheStoreIdIsWrittenAsItWas)
+{
+    const TNode group = Box(0xF000, {Atom(0xF006, TBody().Zeros(16).Bytes), Atom(0xF001, {1, 2, 3})});
+    auto book = BookWith(group, TStreamBytes());
+    TMemoryStream out;
+    book->Globals.DrawingGroup.SaveToStream(out);
+    std::vector<uint8_t> expected = TBody().W(0x00EB).W(static_cast<uint16_t>(Bytes(group).size())).Bytes;
+    const std::vector<uint8_t> tree = Bytes(group);
+    expected.insert(expected.end(), tree.begin(), tree.end());
+    EXPECT_EQ(std::vector<uint8_t>(out.Bytes().begin(), out.Bytes().end()), expected);
+}
+
 TEST(Drawing, PictureIdsOutsideTheStoreNameNoPicture)
 {
     TNode group = Group({Entry(6, 0xF01E, 0x6E0, kPng)});

@@ -16,9 +16,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -572,6 +574,143 @@ TEST(RowEditLinks, CopiedRowsTakeTheirChartsAlong)
     EXPECT_TRUE(found == expected);
     EXPECT_EQ(test::DumpWorkbook(*TOpened(back.File.SaveToBytes()).File.Workbook()),
               test::DumpWorkbook(*back.File.Workbook()));
+}
+
+}  // namespace
+}  // namespace ov::xlsrec
+
+namespace ov::xlsrec {
+namespace {
+
+// What a sheet's drawing holds, read from its records as written: the shape ids, the group
+// containers, the first rows of the client anchors, and each OBJ's id, kind and storage id.
+struct TDrawingFacts {
+    std::vector<uint32_t> ShapeIds;
+    int32_t Groups = 0;
+    std::multiset<int32_t> AnchorRows;
+    std::vector<uint16_t> ObjIds;
+    std::multiset<uint16_t> ObjTypes;
+    std::vector<uint32_t> Storages;
+};
+
+TDrawingFacts FactsOf(const TDrawing& drawing)
+{
+    TMemoryStream stream;
+    drawing.SaveToStream(stream);
+    std::span<const uint8_t> d = stream.Bytes();
+    std::vector<uint8_t> tree;
+    TDrawingFacts facts;
+    uint16_t last = 0;
+    bool inChart = false;
+    for (size_t at = 0; at + 4 <= d.size();) {
+        const uint16_t id = GetWord(d.data(), at), size = GetWord(d.data(), at + 2);
+        const uint8_t* body = d.data() + at + 4;
+        at += 4u + size;
+        if (inChart) {
+            inChart = id != 0x000A;
+            continue;
+        }
+        if (id == 0x0809) inChart = true;
+        if (id == 0x00EC || (id == 0x003C && last == 0x00EC)) tree.insert(tree.end(), body, body + size);
+        if (id == 0x005D) {
+            facts.ObjIds.push_back(GetWord(body, 6));
+            facts.ObjTypes.insert(GetWord(body, 4));
+            for (size_t sub = 0; sub + 4 <= size;) {
+                const uint16_t kind = GetWord(body, sub), length = GetWord(body, sub + 2);
+                if (kind == 0) break;
+                if (kind == 9) facts.Storages.push_back(GetLongWord(body, sub + 4 + 2 + GetWord(body, sub + 4)));
+                sub += 4u + length;
+            }
+        }
+        if (id != 0x003C) last = id;
+    }
+    for (size_t at = 0; at + 8 <= tree.size();) {
+        const uint16_t pre = GetWord(tree.data(), at), id = GetWord(tree.data(), at + 2);
+        const uint32_t size = GetLongWord(tree.data(), at + 4);
+        if ((pre & 0x0F) == 0x0F) {
+            if (id == 0xF003) facts.Groups++;
+            at += 8;
+            continue;
+        }
+        if (id == 0xF00A) facts.ShapeIds.push_back(GetLongWord(tree.data(), at + 8));
+        if (id == 0xF010) facts.AnchorRows.insert(GetWord(tree.data(), at + 8 + 6));
+        at += 8u + size;
+    }
+    return facts;
+}
+
+std::string StorageName(uint32_t id)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "MBD%08X", id);
+    return name;
+}
+
+// The streams of a storage of the document by their names.
+std::map<std::u16string, std::vector<uint8_t>> StorageStreams(const TCompoundFile& file, int32_t storage)
+{
+    std::map<std::u16string, std::vector<uint8_t>> streams;
+    for (int32_t child : file.Entry(storage).Children) streams[file.Entry(child).Name] = file.ReadStream(child);
+    return streams;
+}
+
+template <typename T> bool AllDifferent(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return std::adjacent_find(values.begin(), values.end()) == values.end();
+}
+
+// A group of two shapes (rows 3 to 6) and an embedded formula object (rows 7 to 10) are copied
+// with rows 1 to 10 ten rows further down: the group with its shapes, each with new ids, and
+// the object with a storage of its own holding the same streams. Without the document's
+// storages (the workbook model alone) the embedded object stays behind.
+TEST(RowEditLinks, CopiedRowsTakeGroupsAndEmbeddedObjectsAlong)
+{
+    TOpened book("objects_lo.xls");
+    TWorkSheet* sheet = book.File.Workbook()->WorkSheets(0);
+    ASSERT_TRUE(sheet && sheet->Drawing);
+    const TDrawingFacts before = FactsOf(*sheet->Drawing);
+    ASSERT_EQ(before.Groups, 2);  // the sheet's own group and "Grupa"
+    ASSERT_EQ(before.ObjIds.size(), 4u);
+    ASSERT_EQ(before.Storages.size(), 1u);
+    ASSERT_EQ(before.AnchorRows, (std::multiset<int32_t> {2, 6}));
+
+    book.File.SetActiveSheet(1);
+    book.File.InsertAndCopyRows(1, 10, 11, 1, false);
+    std::vector<uint8_t> written = book.File.SaveToBytes();
+    ExpectShortRecords(written);
+    KeepForCheck("edit_objects_copied_objects_lo.xls", written);
+    TOpened back(written);
+    const TDrawingFacts after = FactsOf(*back.File.Workbook()->WorkSheets(0)->Drawing);
+    EXPECT_EQ(after.Groups, 3);
+    EXPECT_EQ(after.AnchorRows, (std::multiset<int32_t> {2, 6, 12, 16}));
+    EXPECT_EQ(after.ObjIds.size(), 8u);
+    EXPECT_TRUE(AllDifferent(after.ObjIds));
+    EXPECT_EQ(after.ShapeIds.size(), 2 * before.ShapeIds.size() - 1);  // one sheet shape
+    EXPECT_TRUE(AllDifferent(after.ShapeIds));
+    std::multiset<uint16_t> types = before.ObjTypes;
+    types.insert(before.ObjTypes.begin(), before.ObjTypes.end());
+    EXPECT_EQ(after.ObjTypes, types);
+    ASSERT_EQ(after.Storages.size(), 2u);
+    EXPECT_EQ(after.Storages[0], before.Storages[0]);
+    EXPECT_NE(after.Storages[1], before.Storages[0]);
+    TCompoundFile document(written);
+    const int32_t original = document.FindPath(StorageName(after.Storages[0]));
+    const int32_t copy = document.FindPath(StorageName(after.Storages[1]));
+    ASSERT_GE(original, 0);
+    ASSERT_GE(copy, 0);
+    EXPECT_EQ(StorageStreams(document, copy), StorageStreams(document, original));
+    EXPECT_EQ(StorageStreams(document, original).size(), 3u);
+    EXPECT_EQ(test::DumpWorkbook(*TOpened(back.File.SaveToBytes()).File.Workbook()),
+              test::DumpWorkbook(*back.File.Workbook()));
+
+    TOpened alone("objects_lo.xls");
+    alone.File.Workbook()->InsertAndCopyRows(0, 0, 9, 10, 1, false);
+    const TDrawingFacts without = FactsOf(*alone.File.Workbook()->WorkSheets(0)->Drawing);
+    EXPECT_EQ(without.Groups, 3);
+    EXPECT_EQ(without.AnchorRows, (std::multiset<int32_t> {2, 6, 12}));
+    EXPECT_EQ(without.ObjIds.size(), 7u);
+    EXPECT_EQ(without.Storages.size(), 1u);
 }
 
 }  // namespace

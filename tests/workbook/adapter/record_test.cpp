@@ -4,6 +4,8 @@
 #include "workbook/adapter/cells.h"
 #include "workbook/adapter/excel_string.h"
 #include "workbook/adapter/rec_error.h"
+#include "workbook/adapter/sheet.h"
+#include "workbook/adapter/workbook_globals.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +302,58 @@ TEST(CellGrid, CompactCellsKeepTheirBytes)
     EXPECT_TRUE(cells.CellList.Row(2)->Remove(0));
     EXPECT_EQ(cells.CellList.Row(2)->TotalSize(), size - 18);
     EXPECT_EQ(cells.CellList.GetValue(2, 0).XF, -1);
+}
+
+// A column's and a row's XF go to the cells there are in them, compact ones changed in place
+// without a record made; no cell is made where there was none.
+TEST(CellGrid, ColumnAndRowFormatsReachTheirCellsOnly)
+{
+    TWorkbookGlobals globals;
+    TWorkSheet sheet(&globals);
+    const std::vector<std::pair<uint16_t, std::vector<uint8_t>>> cells = {
+        {xrNUMBER, TBody().W(2).W(1).W(17).F(-0.1).Bytes},
+        {xrRK, TBody().W(2).W(2).W(18).D(0x3FF00000).Bytes},
+        {xrBLANK, TBody().W(3).W(1).W(19).Bytes},
+        {xrBOOLERR, TBody().W(3).W(2).W(20).B(1).B(0).Bytes},
+        {xrNUMBER, TBody().W(3).W(3).W(21).F(2.5).B(0xAB).Bytes},
+        {xrRK, TBody().W(7).W(0).W(22).D(0x3FF00000).Bytes},
+    };
+    for (const auto& [id, body] : cells) {
+        auto record = MakeRecord(id, body);
+        sheet.Cells.AddCell(std::unique_ptr<TCellRecord>(record.release()->AsCell()), GetWord(body.data(), 0));
+    }
+    sheet.SetColXF(1, 40);
+    sheet.SetRowXF(3, 50);
+    struct TExpected {
+        int32_t Row, Column, XF;
+    };
+    const TExpected expected[] = {{2, 1, 40}, {2, 2, 18}, {3, 1, 50}, {3, 2, 50}, {3, 3, 50},
+                                  {7, 0, 22}, {7, 1, -1}, {4, 1, -1}, {3, 0, -1}, {2, 0, -1}};
+    for (const TExpected& e : expected) {
+        EXPECT_EQ(sheet.Cells.CellList.GetValue(e.Row, e.Column).XF, e.XF) << e.Row << "," << e.Column;
+    }
+    EXPECT_EQ(sheet.Cells.CellList.Row(7)->Count(), 1);
+    EXPECT_EQ(sheet.Cells.CellList.Row(4), nullptr);
+    EXPECT_EQ(sheet.GetColXF(1), 40);
+    EXPECT_EQ(sheet.GetRowXF(3), 50);
+    for (int32_t r : {2, 3}) {
+        const TCellRecordList& row = *sheet.Cells.CellList.Row(r);
+        for (size_t i = 0; i < static_cast<size_t>(row.Count()); ++i) {
+            // The longer NUMBER is a record of its own from the start.
+            EXPECT_EQ(row.IsCompactAt(i), !(r == 3 && row.ColumnAt(i) == 3)) << r << "," << i;
+        }
+    }
+    // Written, each body carries its new XF and its value unchanged.
+    TMemoryStream stream;
+    sheet.Cells.CellList.Row(3)->SaveToStream(stream);
+    std::span<const uint8_t> bytes = stream.Bytes();
+    std::vector<uint16_t> xfs;
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4u + GetWord(bytes.data(), at + 2)) {
+        xfs.push_back(GetWord(bytes.data(), at + 8));
+    }
+    EXPECT_EQ(xfs, (std::vector<uint16_t> {50, 50, 50}));
+    EXPECT_EQ(std::get<double>(sheet.Cells.CellList.GetValue(3, 3).Value), 2.5);
+    EXPECT_EQ(std::get<bool>(sheet.Cells.CellList.GetValue(3, 2).Value), true);
 }
 
 TEST(CellGrid, RowsAndColumns)

@@ -63,6 +63,27 @@ TEST(WorkbookSections, SheetKindsNamesAndPadding)
     EXPECT_EQ(names.AddUniqueName(u"Inny"), u"Inny");
 }
 
+// A string cell met among the globals (a damaged file) is no cell of the model: it is written
+// back with the string index it held.
+TEST(WorkbookSections, AStringCellAmongTheGlobalsKeepsItsIndex)
+{
+    TStreamBytes globals;
+    globals.Add(0x00FC, TBody().D(2).D(2).Str16(u"a").Str16(u"b"));
+    globals.Add(0x00FD, TBody().W(0).W(0).W(15).D(7));
+    TStreamBytes bytes;
+    bytes.Globals({u"A"}, globals).Append(Worksheet(TStreamBytes().Add(0x00FD, TBody().W(0).W(0).W(15).D(1))));
+    std::unique_ptr<TWorkbook> book = LoadBook(bytes);
+    TMemoryStream written;
+    book->SaveToStream(written);
+    std::span<const uint8_t> out = written.Bytes();
+    std::vector<uint32_t> indexes;
+    for (size_t at = 0; at + 4 <= out.size(); at += 4u + GetWord(out.data(), at + 2)) {
+        if (GetWord(out.data(), at) == 0x00FD) indexes.push_back(GetLongWord(out.data(), at + 4 + 6));
+    }
+    // The cell of the sheet names its string in the table as written (only "b" is used).
+    EXPECT_EQ(indexes, (std::vector<uint32_t> {7, 0}));
+}
+
 TEST(WorkbookSections, DamagedStreamsEndInTheirMessages)
 {
     auto sheets = [](std::initializer_list<std::u16string> names) { return std::vector<std::u16string>(names); };

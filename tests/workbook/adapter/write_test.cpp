@@ -124,7 +124,11 @@ INSTANTIATE_TEST_SUITE_P(Version8, WriteBack,
                          ::testing::Values("recmodel_xlwt.xls", "recmodel_lo.xls", "1904_1904.xls", "ErrorTypes.xls",
                                            "RkNumber.xls", "defined_names_simple.xls", "fixture_gnumeric_biff8.xls",
                                            "fixture_lo_biff8.xls", "formulae_test_simple.xls", "merge_cells.xls",
-                                           "number_format.xls", "xlrd_Formate.xls", "xlrd_ragged.xls"),
+                                           "number_format.xls", "xlrd_Formate.xls", "xlrd_ragged.xls", "calc_lo.xls",
+                                           "charts_lo.xls", "chartsheet_gnumeric.xls", "controls_gnumeric.xls",
+                                           "drawing_lo.xls", "fixture_book_gnumeric_biff8.xls",
+                                           "fixture_book_lo_1904.xls", "fixture_book_lo_biff8.xls",
+                                           "formula_gnumeric_biff8.xls", "formula_lo_biff8.xls", "objects_lo.xls"),
                          [](const auto& info) {
                              std::string n = info.param;
                              for (char& c : n) {

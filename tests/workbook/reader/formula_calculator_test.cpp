@@ -357,6 +357,31 @@ TEST_F(FormulaCalculatorTest, RangesOfSheetsAndOlderNamesCalculate)
     ext.ReadExternSheet(W(1) + W(0) + W(0) + W(1));
     EXPECT_TRUE(Same(Calc(Bytes {0x3A} + W(0) + W(0) + W(0) + sum), Num(12)));
     EXPECT_TRUE(Same(Calc(Bytes {0x3B} + W(0) + W(0) + W(1) + W(0) + W(0) + sum), Num(36)));
+    // INDEX and OFFSET, which the handler computes, see the whole range of sheets.
+    TFormulaValueArray seen;
+    book.OnFunction = [&](TXLSWorkbook&, const std::u16string&, TFormulaValueArray& args, TFormulaValue& r) {
+        seen = args;
+        r.SetFloat(1);
+    };
+    const Bytes ones = Int(1) + Int(1);
+    const struct {
+        Bytes Tokens;
+        uint16_t Col2, Row2;
+    } handed[] = {
+        {Bytes {0x3B} + W(0) + W(0) + W(1) + W(0) + W(0) + ones + Bytes {0x42, 3} + W(29), 0, 1},  // INDEX
+        {Bytes {0x3A} + W(0) + W(1) + W(0) + ones + Bytes {0x42, 3} + W(78), 0, 1},  // OFFSET
+    };
+    for (const auto& h : handed) {
+        seen.clear();
+        EXPECT_TRUE(Same(Calc(h.Tokens), Num(1)));
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen[0].Kind, fvArea3D);
+        EXPECT_EQ(seen[0].Sheet, 0);
+        EXPECT_EQ(seen[0].LastSheet, 1);
+        EXPECT_EQ(seen[0].Row1, h.Tokens[0] == 0x3A ? 1 : 0);
+        EXPECT_EQ(seen[0].Row2, h.Row2);
+        EXPECT_EQ(seen[0].Col2, h.Col2);
+    }
 }
 
 // A name with a relative reference gives each cell that uses it its own value, within one
@@ -401,6 +426,28 @@ TEST_F(FormulaCalculatorTest, CircularReferencesNameTheFirstCell)
     book.FormulaHandler().InternalNames().ReadName(Name("Jeden", Bytes {0x23} + W(3) + W(0)), xvExcel97, 1250);
     book.FormulaHandler().InternalNames().ReadName(Name("Dwa", Bytes {0x23} + W(2) + W(0)), xvExcel97, 1250);
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(u"Jeden+1"); }), "Circular calculation. Initiade by cell F6");
+}
+
+// A calculation that fails half-way leaves no cell marked as waiting: once the failure is
+// mended (a handler for the function, a circle broken) the same cells calculate.
+TEST_F(FormulaCalculatorTest, AFailedCalculationLeavesNoCellWaiting)
+{
+    Formula(0, 5, u"B6+1");
+    Formula(1, 5, u"C6*2");
+    Formula(2, 5, u"SQRT(16)");
+    EXPECT_EQ(ThrownMessage<Exception>([&] { sheet.CalculateCell(0, 5); }), "Unknown function SQRT");
+    book.OnFunction = [](TXLSWorkbook&, const std::u16string&, TFormulaValueArray& args, TFormulaValue& r) {
+        r.SetFloat(std::sqrt(args.at(0).Float));
+    };
+    EXPECT_TRUE(Same(sheet.CalculateCell(0, 5), Num(9)));
+
+    Formula(0, 7, u"B8+1");
+    Formula(1, 7, u"A8");
+    EXPECT_EQ(ThrownMessage<Exception>([&] { sheet.CalculateCell(0, 7); }),
+              "Circular calculation. Initiade by cell A8");
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(u"SUM(A8:B8)"); }), "Circular calculation. Initiade by cell F6");
+    Formula(1, 7, u"5");
+    EXPECT_TRUE(Same(Calc(u"SUM(A8:B8)"), Num(11)));
 }
 
 TEST_F(FormulaCalculatorTest, TheHandlerCalculatesInItsWorkbook)

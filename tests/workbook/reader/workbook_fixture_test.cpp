@@ -429,6 +429,14 @@ TEST(WorkbookFixtures, OlderVersionsReadTheirCellsAndDateSystem)
         EXPECT_EQ(s.GetCellText(1, 1), u"abc\r\ndef");
         EXPECT_EQ(s.GetLastCol(), 1);
         EXPECT_EQ(Utf16ToUtf8(s.GetFormulaText(1, 1)), "\"abc\"&CHAR(13)&CHAR(10)&\"def\"");
+        // The versions 3 and 4 files define the built-in name Database (code 4), with no formula.
+        const TInternalNames& names = book.FormulaHandler().InternalNames();
+        ASSERT_EQ(names.Count(), c.Version == xvExcel21 ? 0 : 1);
+        if (names.Count() == 1) {
+            EXPECT_TRUE(names.Item(0).BuiltIn());
+            EXPECT_EQ(names.Item(0).FormulaText(), u"Database");
+            EXPECT_EQ(names.Item(0).TokenLength, 0);
+        }
     }
     TXLSWorkbook book;
     ReadFixture(book, "1904_1904.xls");

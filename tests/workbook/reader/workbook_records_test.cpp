@@ -498,6 +498,79 @@ TEST(WorkbookRecords, Biff2CellsDimensionsAndCodePage)
     EXPECT_EQ(s.GetLastRow(), 2);
 }
 
+// Defined names of versions 2 to 4 in their own record layouts: "Stawka" (5) and "Dwa"
+// (Stawka*2, a name reached through another), and a formula cell Dwa+1 that calculates to 11.
+// Names are numbered from 1 in the order of their records.
+TEST(WorkbookRecords, OlderNamesAreReadAndCalculate)
+{
+    struct TCase {
+        TExcelVersion Version;
+        uint16_t Bof, Name, Formula;
+    };
+    const TCase cases[] = {{xvExcel21, BIFF_BOF_B2, BIFF_NAME, BIFF_FORMULA},
+                           {xvExcel30, BIFF_BOF_B3, BIFF_NAME_B3, BIFF_FORMULA_B3},
+                           {xvExcel40, BIFF_BOF_B4, BIFF_NAME_B3, BIFF_FORMULA_B4}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.Version));
+        const bool biff2 = c.Version == xvExcel21;
+        auto name = [&](const std::string& text, const std::vector<uint8_t>& tokens) {
+            TBytes b;
+            if (biff2) {
+                b.B(0).B(0).B(uint8_t(text.size())).B(uint8_t(tokens.size()));
+            } else {
+                b.W(0).B(0).B(uint8_t(text.size())).W(uint16_t(tokens.size()));
+            }
+            b.S(text).Data.insert(b.Data.end(), tokens.begin(), tokens.end());
+            if (biff2) b.B(uint8_t(tokens.size()));  // the length again
+            return b.Data;
+        };
+        const std::vector<uint8_t> stawka = TBytes().B(0x1E).W(5);
+        const std::vector<uint8_t> dwa = TBytes().B(0x23).W(1).Zeros(8).B(0x1E).W(2).B(0x05);
+        const std::vector<uint8_t> cell = TBytes().B(0x43).W(2).Zeros(8).B(0x1E).W(1).B(0x03);
+        TBytes formula;
+        formula.W(0).W(0);
+        if (biff2) {
+            formula.B(0).B(0).B(0).F(0).B(0).B(uint8_t(cell.size()));
+        } else {
+            formula.W(0).F(0).W(0).W(uint16_t(cell.size()));
+        }
+        formula.Data.insert(formula.Data.end(), cell.begin(), cell.end());
+        std::vector<uint8_t> f;
+        test::AddRecord(f, c.Bof, biff2 ? TBytes().W(2).W(0x10) : TBytes().W(0).W(0x10).W(0).W(0));
+        // Cells of versions 3 and 4 name a cell format of the file.
+        if (!biff2) test::AddRecord(f, c.Version == xvExcel30 ? BIFF_XF_B3 : BIFF_XF_B4, std::vector<uint8_t>(12, 0));
+        test::AddRecord(f, c.Name, name("Stawka", stawka));
+        test::AddRecord(f, c.Name, name("Dwa", dwa));
+        test::AddRecord(f, c.Formula, formula);
+        test::AddRecord(f, BIFF_EOF, {});
+        TMemoryStream stream;
+        stream.Write(f.data(), int64_t(f.size()));
+        stream.Seek(0, soBeginning);
+        TXLSWorkbook book;
+        book.Read(stream);
+        ASSERT_EQ(book.GetVersion(), c.Version);
+        const TInternalNames& names = book.FormulaHandler().InternalNames();
+        ASSERT_EQ(names.Count(), 2);
+        EXPECT_EQ(names.GetName(0), u"Stawka");
+        EXPECT_EQ(names.GetName(1), u"Dwa");
+        EXPECT_EQ(names.Item(1).TokenLength, dwa.size());
+        EXPECT_EQ(book.GetSheet(0).CalculateCell(0, 0).Float, 11.0);
+
+        // A formula longer than its record is refused with the record named.
+        std::vector<uint8_t> cut;
+        test::AddRecord(cut, c.Bof, biff2 ? TBytes().W(2).W(0x10) : TBytes().W(0).W(0x10).W(0).W(0));
+        std::vector<uint8_t> broken = name("Stawka", stawka);
+        broken.resize(broken.size() - (biff2 ? 2 : 1));
+        test::AddRecord(cut, c.Name, broken);
+        test::AddRecord(cut, BIFF_EOF, {});
+        TMemoryStream damaged;
+        damaged.Write(cut.data(), int64_t(cut.size()));
+        damaged.Seek(0, soBeginning);
+        TXLSWorkbook refused;
+        EXPECT_THAT(ThrownMessage<Exception>([&] { refused.Read(damaged); }), HasSubstr("NAME"));
+    }
+}
+
 TEST(WorkbookRecords, Biff4FormatTextsInTheirCodePage)
 {
     std::vector<uint8_t> f;
