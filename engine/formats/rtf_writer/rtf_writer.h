@@ -82,6 +82,18 @@ private:
     // The numbering of a paragraph or style, as the numbering styles give it.
     TWPRTFNumberingStyle* NumberingFor(TWPTextStyle& style, int32_t& level, bool& outline);
     void NoteList(TWPTextStyle& style);
+    void NoteNumbering(TWPRTFNumberingStyle* n);
+    // The numbering style a paragraph or style names itself (nullptr: none).
+    TWPRTFNumberingStyle* OwnNumbering(const TWPTextStyle& style) const;
+    // Whether a numbering style is written as an old-style "pn" group in the text: the
+    // numberings with a text before and after the number, which the list table cannot hold.
+    bool AsPnGroup(const TWPRTFNumberingStyle& n) const;
+    // The words of a "pn" group after its level word.
+    std::string PnWords(TWPRTFNumberingStyle& n);
+    // The reference to a paragraph's or style's own numbering.
+    void WriteListReference(TWPTextStyle& x, TWPRTFNumberingStyle& n);
+    // The section's outline numbering ("pnseclvl"), which no paragraph needs to name.
+    void WritePnSectionLevels();
     void MarkStyles();
     void WriteFontTable();
     void NoteDefaultFontRows();
@@ -171,7 +183,8 @@ private:
     const TWPRTFStyleElement* lastStyle_ = nullptr;
     bool lastStyleSet_ = false;
     const TWPRTFNumberingStyle* currentList_ = nullptr;
-    bool pnGroupOpen_ = false;
+    // The level written with the current list (0: none).
+    int32_t currentLevel_ = 0;
     bool slmultActive_ = false;
     bool noWrapActive_ = false;
     bool rightToLeft_ = false;

@@ -51,6 +51,7 @@ void TWPRTFWriter::WritePard()
     Word("\\pard");
     if (TableLevel() > 0) Control("\\intbl\\itap", TableLevel());
     currentList_ = nullptr;
+    currentLevel_ = 0;
     noWrapActive_ = false;
 }
 
@@ -154,15 +155,14 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
     // A value written for the paragraphs before that this one lacks needs a "\pard".
     for (const int32_t id : kComparedIds)
         if (rememberedHas_[size_t(id)] && !par.HasOwnAttr(id)) needPard_ = true;
+    // So does a list or level written before that this paragraph does not name.
+    if ((currentList_ != nullptr && !par.HasOwnAttr(WPAT::NumberStyle)) ||
+        (currentLevel_ != 0 && !par.HasOwnAttr(WPAT::NumberLevel)))
+        needPard_ = true;
     // 4. Borders.
     const int32_t flags = par.GetOwnAttrDef(WPAT::BorderFlags, 0);
     bool bordersChanged = flags != remembered_[kSlotBorderFlags];
     if (needPard_ || bordersChanged) {
-        if (pnGroupOpen_ && currentList_ != nullptr) {
-            Raw("}");
-            pnGroupOpen_ = false;
-        }
-        currentList_ = nullptr;
         WritePard();
         if (resetPending_) {
             if (!plainWritten_) Word("\\plain");
@@ -276,39 +276,29 @@ void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool 
 {
     TParagraph* par = dynamic_cast<TParagraph*>(&x);
     auto read = [&](int32_t id, bool through, int32_t& v) { return through ? x.GetAttr(id, v) : x.GetOwnAttr(id, v); };
-    // 1. Lists.
+    // 1. Lists. Only a numbering the paragraph or style names itself is written: one that
+    // comes from the style is the style's, and written here it would read back as the
+    // paragraph's own, with a level of its own.
     int32_t level = 0;
     bool outline = false;
     TWPRTFNumberingStyle* n = NumberingFor(x, level, outline);
     if (n != nullptr && NoNumStyles) n = nullptr;
-    if (n != currentList_) {
-        if (pnGroupOpen_ && currentList_ != nullptr) {
-            Raw("}");
-            pnGroupOpen_ = false;
-            lastStyle_ = nullptr;
-        }
-        if (n == nullptr) {
-            if (!(SaveOptions & (kNoLists | kOldNumbering)) && !NoNumberProps && par != nullptr) {
-                WritePard();
-                needPard_ = false;
-                if (outline) Word("\\pnlvlcont");
-            }
-        } else if (!NoNumberProps && !(SaveOptions & (kNoLists | kOldNumbering))) {
-            const auto id = listIds_.find(n);
-            if (id != listIds_.end()) {
-                Control("\\ls", id->second);
-                // Only a level of its own: the reader gives a level to every list reference,
-                // and a style's level would become every paragraph's.
-                int32_t level = 0;
-                if (x.GetOwnAttr(WPAT::NumberLevel, level)) Control("\\ilvl", std::clamp(level - 1, 0, 8));
-                if (outline) Word("\\pnlvlcont");
-            }
+    TWPRTFNumberingStyle* own = NoNumStyles ? nullptr : OwnNumbering(x);
+    const int32_t ownLevel = x.GetOwnAttrDef(WPAT::NumberLevel, 0);
+    if (par == nullptr || own != currentList_ || ownLevel != currentLevel_) {
+        if (own != nullptr)
+            WriteListReference(x, *own);
+        else if (ownLevel >= 1 && !NoNumberProps && !(SaveOptions & kNoLists))
+            Control("\\ilvl", std::clamp(ownLevel - 1, 0, 8));
+        if (par != nullptr) {
+            currentList_ = own;
+            currentLevel_ = ownLevel;
         }
     }
     // 2. List text, which readers without lists show.
     if (n != nullptr && !outline && !(SaveOptions & (kNoListText | kNoLists)) && par != nullptr) {
         std::string out = "{";
-        if (!NoNumberProps) out += (SaveOptions & kOldNumbering) ? "\\pntext" : "\\listtext";
+        if (!NoNumberProps) out += AsPnGroup(*n) ? "\\pntext" : "\\listtext";
         std::string font = n->Font();
         const int32_t row = font.empty() ? -1 : FindFontIndex(font, n->TextStyle().GetOwnAttrDef(WPAT::CharCharset, 1));
         if (row >= 0) out += "\\f" + std::to_string(row);
@@ -325,7 +315,6 @@ void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool 
     }
     int32_t value = 0;
     if (x.GetOwnAttr(WPAT::NumberStart, value)) Control("\\pnstart", value);
-    currentList_ = outline ? nullptr : n;
     // 5. Indents and spacing. An absent value is not written: the paragraph starts with
     // "\pard" when one written before is absent now, so it reads back as absent.
     const bool spacingThrough = inherited && !cell;
@@ -441,6 +430,24 @@ void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool 
     if (x.GetOwnAttr(WPAT::PAR_FORMAT, value)) Control("\\wpcellfrm", value);
     if (!name.empty() || x.HasOwnAttr(WPAT::PAR_NAME) || x.HasOwnAttr(WPAT::PAR_COMMAND))
         delimiterPending_ = x.HasOwnAttr(WPAT::PAR_FORMAT);
+}
+
+void TWPRTFWriter::WriteListReference(TWPTextStyle& x, TWPRTFNumberingStyle& n)
+{
+    if (NoNumberProps || (SaveOptions & kNoLists)) return;
+    int32_t level = 0;
+    const bool hasLevel = x.GetOwnAttr(WPAT::NumberLevel, level);
+    if (AsPnGroup(n)) {
+        Raw("{\\*\\pn\\pnlvlbody" + PnWords(n) + "}");
+        delimiterPending_ = false;
+    } else {
+        const auto id = listIds_.find(&n);
+        if (id == listIds_.end()) return;
+        Control("\\ls", id->second);
+    }
+    // Only a level of its own: the reader gives a level to every list reference.
+    if (hasLevel) Control("\\ilvl", std::clamp(level - 1, 0, 8));
+    if (x.GetOwnAttrDef(WPAT::NumberFLAGS, 0) & 2048) Word("\\pnlvlcont");
 }
 
 void TWPRTFWriter::WriteBorderSide(TWPTextStyle& x, std::string_view word, bool force, bool compare, int32_t paddingId,

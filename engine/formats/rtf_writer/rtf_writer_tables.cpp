@@ -52,11 +52,8 @@ bool TWPRTFWriter::BreaksSection(const TParagraph& par) const
 
 void TWPRTFWriter::CloseListGroup()
 {
-    if (pnGroupOpen_ && currentList_ != nullptr) {
-        Raw("}");
-        pnGroupOpen_ = false;
-    }
     currentList_ = nullptr;
+    currentLevel_ = 0;
 }
 
 bool TWPRTFWriter::WriteTable(TParagraph& table, TWPTextStyle& /*style*/, bool start)

@@ -122,19 +122,16 @@ TEST(RTFWriterTest, FixturesReadBackTheSame)
         Same same;
     };
     const Case cases[] = {
-        // Headings numbered through their style get a level of their own; the outline
-        // numbering that no paragraph uses is not written.
+        // A box border's type and spacing do not read back.
         {"lo_text", Same::Texts},
         {"pandoc_text", Same::Complete},
         {"corpus/accent", Same::Complete},
-        // The numbering of the section ("pnseclvl") is not written.
-        {"corpus/formatting", Same::Block},
-        {"corpus/heading", Same::Block},
-        // The numbering styles are made in another order, and the dump names them by number.
-        {"corpus/list_complex", Same::Texts},
-        {"corpus/list_legacy", Same::Texts},
-        {"corpus/list_multiparagraph", Same::Block},
-        {"corpus/list_simple", Same::Block},
+        {"corpus/formatting", Same::Complete},
+        {"corpus/heading", Same::Complete},
+        {"corpus/list_complex", Same::Complete},
+        {"corpus/list_legacy", Same::Complete},
+        {"corpus/list_multiparagraph", Same::Complete},
+        {"corpus/list_simple", Same::Complete},
         {"corpus/unicode", Same::Complete},
         {"corpus/table_simple", Same::Complete},
         {"corpus/table_nested", Same::Complete},
@@ -151,8 +148,7 @@ TEST(RTFWriterTest, FixturesReadBackTheSame)
         {"pandoc_structure", Same::Block},
         {"lo_pictures", Same::Complete},
         {"lo_sections", Same::Complete},
-        // Headings numbered through their style get a level of their own.
-        {"lo_fields", Same::Texts},
+        {"lo_fields", Same::Complete},
     };
     const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
     for (const Case& c : cases) {
@@ -426,30 +422,168 @@ TEST(RTFWriterTest, StyleSheetNumbersAndLinks)
     EXPECT_EQ(none.find("\\s1"), std::string::npos) << none;
 }
 
+// A numbering style as our reader makes it from a list table level.
+TWPRTFNumberingStyle* AddListLevel(TWPRTFNumberStyleCollection& numbers, int32_t group, int32_t level,
+                                   std::initializer_list<std::pair<int32_t, int32_t>> values, std::u16string text)
+{
+    auto* n = group != 0 ? numbers.GetOrAddOutline(group, level)
+                         : static_cast<TWPRTFNumberingStyle*>(numbers.AddStyle("", kUsedByAll));
+    for (const auto& [id, value] : values) n->TextStyle().SetAttr(id, value);
+    n->TextStyle().SetStringAttr(WPAT::NumberTEXT, text);
+    if (group != 0) {
+        n->TextStyle().SetAttr(WPAT::NumberLevel, level);
+        n->Group = group;
+        n->LevelInGroup = level;
+    }
+    n->SetName("Outline_" + std::to_string(level));
+    return n;
+}
+
+int32_t NextGroup(TWPRTFNumberStyleCollection& numbers)
+{
+    int32_t group = 0;
+    for (int32_t i = 0; i < numbers.Count(); ++i) group = std::max(group, numbers.Item(i)->Group);
+    return group + 1;
+}
+
 TEST(RTFWriterTest, ListTableIdsAndReferences)
 {
     TWPRTFDataCollection doc;
     TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi\\pard a\\par}");
     ASSERT_NE(block, nullptr);
     TWPRTFNumberStyleCollection& numbers = doc.Props()->NumberStyles();
-    const int32_t first = numbers.FindOrAddNumberStyle(wp_1, u"", 0, 0, false, 0, 360, "", u".");
-    const int32_t second = numbers.FindOrAddNumberStyle(wp_a, u"(", 0, 0, false, 0, 360, "", u")");
+    const int32_t group = NextGroup(numbers);
+    TWPRTFNumberingStyle* outline =
+        AddListLevel(numbers, group, 1, {{WPAT::NumberMode, 1}}, std::u16string(u"\x00.", 2));
+    AddListLevel(numbers, group, 2,
+                 {{WPAT::NumberMode, 5},
+                  {WPAT::Number_STARTAT, 3},
+                  {WPAT::Number_SPACE, 360},
+                  {WPAT::Number_ALIGN, 2},
+                  {WPAT::NumberFLAGS, 16 + 2}},
+                 std::u16string(u"\x00.\x01)", 4));
+    TWPRTFNumberingStyle* simple = AddListLevel(numbers, 0, 1, {{WPAT::NumberMode, 24}}, u"\u2022");
+    TWPRTFNumberingStyle* empty = AddListLevel(numbers, 0, 1, {}, u"");
+    const int32_t old = numbers.FindOrAddNumberStyle(wp_a, u"(", 0, 0, true, 12, 500, "Symbol", u")");
     TParagraph* p = block->PeekFirstPar();
-    p->SetAttr(WPAT::NumberStyle, first);
-    TParagraph* q = block->AppendPar(true);
-    q->SetAttr(WPAT::NumberStyle, second);
-    q->AppendText(u"b", 0);
+    p->SetAttr(WPAT::NumberStyle, outline->ID());
+    p->SetAttr(WPAT::NumberLevel, 2);
+    for (const int32_t number : {simple->ID(), empty->ID(), old}) {
+        TParagraph* q = block->AppendPar(true);
+        q->SetAttr(WPAT::NumberStyle, number);
+        q->AppendText(u"b", 0);
+    }
     const std::string rtf = Write(doc, *block);
-    EXPECT_NE(rtf.find("\\listid1"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\listid2"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("{\\listoverride\\listid2\\listoverridecount0\\ls2}"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("{\\leveltext\\'03(\\'00);}{\\levelnumbers\\'02;}"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\levelnfc4"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\ls1"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\ls2"), std::string::npos) << rtf;
+    // The outline group first, then the simple lists in the order of the numbering styles; the
+    // numbering with a text before and after the number as an old-style group in the text.
+    const char* const expected[] = {
+        "{\\list\\listtemplateid1\r\n{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}",
+        "{\\listlevel\\levelnfc4\\leveljc2\\levelstartat3\\levelspace360\\levelfollow1\\levelprev1"
+        "{\\leveltext\\'04\\'00.\\'01);}{\\levelnumbers\\'01\\'03;}}",
+        "\\listid1}",
+        "{\\list\\listtemplateid2\\listsimple{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226?;}{\\levelnumbers;}}"
+        "\\listid2}",
+        "{\\list\\listtemplateid3\\listsimple{\\listlevel\\levelnfc255{\\leveltext\\'00;}{\\levelnumbers;}}\\listid3}",
+        "{\\listoverride\\listid3\\listoverridecount0\\ls3}",
+        "\\ls1\\ilvl1",
+        "\\ls2",
+        "{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1\\pnf",
+        "\\pnfs24\\pnprev\\pnhang\\pnindent500{\\pntxtb (}{\\pntxta )}}",
+    };
+    for (const char* piece : expected) EXPECT_NE(rtf.find(piece), std::string::npos) << piece << "\n" << rtf;
+    EXPECT_EQ(rtf.find("\\listid4"), std::string::npos) << rtf;
     EXPECT_EQ(Write(doc, *block, TWPRTFWriter::kNoLists).find("listtable"), std::string::npos);
     EXPECT_EQ(Write(doc, *block, 0, "RTF-nonumberprops").find("\\ls"), std::string::npos);
+    // Old-style numbering only: no list table, every list as a group in the text.
+    const std::string oldStyle = Write(doc, *block, TWPRTFWriter::kOldNumbering);
+    EXPECT_EQ(oldStyle.find("listtable"), std::string::npos) << oldStyle;
+    EXPECT_NE(oldStyle.find("{\\*\\pn\\pnlvlbody\\pndec"), std::string::npos) << oldStyle;
+}
+
+TEST(RTFWriterTest, NumberingReadsBackTheSame)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    ASSERT_NE(block, nullptr);
+    TWPRTFProps& props = *doc.Props();
+    TWPRTFNumberStyleCollection& numbers = props.NumberStyles();
+    // In the order our reader makes them: the lists the style sheet names, the section's
+    // outline numbering, then the lists as the text names them.
+    const std::u16string hostile = Utf8ToUtf16(kHostile);
+    const int32_t group = NextGroup(numbers);
+    const int32_t red = props.AddRGB(200, 10, 20);
+    TWPRTFNumberingStyle* outline =
+        AddListLevel(numbers, group, 1, {{WPAT::NumberMode, 2}, {WPAT::Number_STARTAT, 4}, {WPAT::IndentLeft, 0}},
+                     std::u16string(u"\x00.", 2));
+    AddListLevel(numbers, group, 2,
+                 {{WPAT::NumberMode, 24},
+                  {WPAT::Number_SPACE, 360},
+                  {WPAT::NumberFLAGS, 8},
+                  {WPAT::IndentLeft, 720},
+                  {WPAT::IndentFirst, -360},
+                  {WPAT::CharFontSize, 1400},
+                  {WPAT::CharColor, red}},
+                 hostile);
+    AddListLevel(numbers, group, 3, {{WPAT::NumberMode, 5}, {WPAT::NumberFLAGS, 64 + 32 + 4 + 1}},
+                 std::u16string(u"\x00.\x01.\x02", 5) + hostile);
+    for (int32_t level = 1; level <= 2; ++level) {
+        auto* n = static_cast<TWPRTFNumberingStyle*>(numbers.AddStyle("pnlvl" + std::to_string(level), kUsedByAll));
+        n->SetStyle(level == 1 ? wp_lg_i : wp_1);
+        n->SetIndent(720);
+        n->TextStyle().SetAttr(WPAT::NumberLevel, level - 1);
+        n->Group = group + 1;
+        n->LevelInGroup = level;
+    }
+    TWPRTFNumberingStyle* simple = AddListLevel(numbers, 0, 1, {{WPAT::NumberMode, 1}}, std::u16string(u"\x00)", 2));
+    const int32_t old = numbers.FindOrAddNumberStyle(wp_lg_a, hostile, 0, 0, true, 12, 500, "Symbol", u")" + hostile);
+    const int32_t bullet = numbers.FindOrAddNumberStyle(wp_bullet, u"\u00B7", 0, 0, false, 0, 0, "Symbol", u"");
+
+    TWPRTFStyleElement* heading = props.ParStyles().AddStyle("Nagłówek " + kHostile, kUsedByAll);
+    heading->TextStyle().SetAttr(WPAT::NumberStyle, outline->ID());
+    heading->TextStyle().SetAttr(WPAT::NumberLevel, 1);
+    TWPRTFStyleElement* second = props.ParStyles().AddStyle("Poziom " + kHostile, kUsedByAll);
+    second->TextStyle().SetAttr(WPAT::NumberLevel, 2);
+
+    struct Par {
+        TWPRTFStyleElement* style;
+        int32_t number, level;
+    };
+    const Par pars[] = {
+        {heading, 0, 0},  // numbered through its style
+        {nullptr, outline->ID(), 2},
+        {nullptr, outline->ID(), 2},
+        {nullptr, outline->ID(), 3},
+        {nullptr, 0, 0},  // after a list: none
+        {heading, 0, 0},
+        {second, 0, 0},
+        {nullptr, simple->ID(), 1},
+        {nullptr, old, 1},
+        {nullptr, old, 1},
+        {nullptr, bullet, 1},
+        {nullptr, 0, 2},  // a level without a list
+        {nullptr, 0, 0},
+    };
+    TParagraph* p = block->PeekFirstPar();
+    p->SetText(u"");
+    for (size_t i = 0; i < std::size(pars); ++i) {
+        if (i > 0) p = block->AppendPar(false);
+        p->DeleteAttr(WPAT::NumberStyle);
+        p->DeleteAttr(WPAT::NumberLevel);
+        p->SetStyleID(pars[i].style != nullptr ? pars[i].style->ID() : 0);
+        if (pars[i].number != 0) p->SetAttr(WPAT::NumberStyle, pars[i].number);
+        if (pars[i].level != 0) p->SetAttr(WPAT::NumberLevel, pars[i].level);
+        p->AppendText(u"punkt " + Utf8ToUtf16(std::to_string(i)), Look(props, {}));
+    }
+    const std::string firstComplete = test::DumpDocumentComplete(doc);
+    const std::string rtf = Write(doc, *block, 48);
+    EXPECT_TRUE(Balanced(rtf)) << rtf;
+    EXPECT_NE(rtf.find("{\\*\\pnseclvl1\\pnucrm\\pnstart1\\pnhang\\pnindent720{\\pntxtb }{\\pntxta }}"),
+              std::string::npos)
+        << rtf;
+    for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
+    TWPRTFDataCollection again;
+    ASSERT_NE(ReadInto(again, rtf), nullptr);
+    EXPECT_EQ(test::DumpDocumentComplete(again), firstComplete) << rtf;
 }
 
 TEST(RTFWriterTest, DocumentInformation)
