@@ -493,6 +493,7 @@ void TWPRTFWriter::WritePageSetup()
     if (section == nullptr) section = &DataCollection()->Header();
     if (section->Landscape()) Word("\\landscape");
     if (section->MarginMirror()) Word("\\margmirror");
+    Control("\\wpprheadfoot", int32_t(DataCollection()->Layout.PrintHeaderFooter));
     Control("\\paperw", section->PageWidth());
     Control("\\paperh", section->PageHeight());
     Control("\\margl", section->LeftMargin());
@@ -599,7 +600,11 @@ void TWPRTFWriter::WriteListLevel(TWPRTFNumberingStyle& style, int32_t level)
     if (ts.GetOwnAttr(WPAT::Number_STARTAT, value)) Control("\\levelstartat", value);
     if (ts.GetOwnAttr(WPAT::Number_SPACE, value)) Control("\\levelspace", value);
     if (ts.GetOwnAttr(WPAT::NumberINDENT, value)) Control("\\levelindent", value);
-    if (ts.GetOwnAttr(WPAT::NumberFLAGS, value)) {
+    if (!ts.GetOwnAttr(WPAT::NumberFLAGS, value)) {
+        // A level read from a list table without flags had nothing after its number; one made
+        // here gets the usual tab.
+        if (ts.HasOwnAttr(WPAT::NumberTEXT)) Control("\\levelfollow", 2);
+    } else {
         // What follows the number: a tab, a blank or nothing.
         Control("\\levelfollow", (value & 8) ? 0 : (value & 16) ? 1 : 2);
         if (value & 1) Control("\\levelold", 1);

@@ -6,6 +6,7 @@
 #include "engine/formats/rtf_writer/rtf_writer.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
+#include "engine/model/data_cursor.h"
 #include "engine/model/number_styles.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
@@ -39,6 +40,9 @@ constexpr int32_t kComparedIds[] = {WPAT::IndentLeft,   WPAT::IndentFirst, WPAT:
                                     WPAT::SpaceBefore,  WPAT::SpaceAfter,  WPAT::LineHeight,
                                     WPAT::SpaceBetween, WPAT::Alignment,   WPAT::ShadingType};
 
+// Paragraph states of the engine's own: page numbering restarts, a hidden paragraph.
+constexpr int kRestartPageNumbering = 2, kHiddenParagraph = 9;
+
 bool IsTableCell(const TParagraph& par)
 {
     return par.IsCell() && par.Parent() != nullptr && par.Parent()->ParagraphType() == wpptRow;
@@ -58,6 +62,7 @@ void TWPRTFWriter::WritePard()
 void TWPRTFWriter::WriteSectionBreak(TParagraph& par, bool pageBreak)
 {
     Word(pageBreak ? "\\sect\\sectd\\sbkpage" : "\\sect\\sectd\\sbknone");
+    if (par.HasOwnState(kRestartPageNumbering)) Word("\\pgnrestart");
     // Only the groups the section defines itself: the others come from the document's setup.
     if (TWPRTFSectionProps* s = DataCollection()->GetSectionProps(par.SectionID)) {
         const uint8_t flags = s->LocalFlags();
@@ -130,10 +135,15 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
     if (IsTableCell(par)) return true;
     TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
     // 1. Section and page break.
-    if (BreaksSection(par))
+    // A page break without a section break follows the paragraph's "\\pard": before it, other
+    // readers keep the previous paragraph's properties (its numbering) for this one.
+    const bool sectionBreak = BreaksSection(par);
+    const bool pageBreak = !sectionBreak && par.HasOwnState(wpps::PageBreak);
+    if (sectionBreak)
         WriteSectionBreak(par, par.HasOwnState(wpps::PageBreak));
-    else if (par.HasOwnState(wpps::PageBreak))
-        Word("\\page");
+    else if (par.HasOwnState(kRestartPageNumbering))
+        Word("\\pgnrestart");
+    if (pageBreak) needPard_ = true;
     // 2. Report bands: the band's text, then the band's start. The band object's text is
     // written as it is; the document is not changed by saving.
     if (type == wpptGroup || type == wpptHeader || type == wpptData || type == wpptFooter) {
@@ -170,6 +180,7 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
             resetPending_ = false;
             delimiterPending_ = true;
         }
+        if (pageBreak) Word("\\page");
         bordersChanged = true;
         std::fill(remembered_.begin(), remembered_.end(), 0);
         std::fill(rememberedHas_.begin(), rememberedHas_.end(), 0);
@@ -195,7 +206,8 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
                         WPAT::BorderWidthB, WPAT::BorderColorB, 8, flags);
     }
     remembered_[kSlotBorderFlags] = flags;
-    // 8. Direction.
+    // 8. Hidden, direction.
+    if (par.HasOwnState(kHiddenParagraph)) Control("\\wpparhide", 1);
     if (par.HasOwnState(wpps::RightToLeft)) {
         Word("\\rtlpar");
         rightToLeft_ = true;
@@ -229,6 +241,14 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
     }
     int32_t value = 0;
     if (par.GetOwnAttr(WPAT::paresK, value)) Control("\\wpmaxpar", value);
+    // 14. Selection marks: where the cursor's selection starts and ends, and selected cells.
+    if ((SaveOptions & kSelectionMarks) && !ClipboardOperation) {
+        int32_t position = 0;
+        TWPRTFDataCursor& cursor = DataCollection()->Cursor();
+        if (cursor.GetSelStartPar(position) == &par) Control("\\wpparsel", position);
+        if (cursor.GetSelEndPar(position) == &par) Control("\\wpparsel", position);
+        if (par.HasOwnState(wpps::SelectedMark)) Word("\\wpcellsel");
+    }
     resetPending_ = true;
     // The first character always gets its complete formatting after "\plain".
     ResetCurrentAttr();

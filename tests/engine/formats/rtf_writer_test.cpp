@@ -16,6 +16,7 @@
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
+#include "engine/model/data_cursor.h"
 #include "engine/model/number_styles.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
@@ -477,13 +478,16 @@ TEST(RTFWriterTest, ListTableIdsAndReferences)
     // The outline group first, then the simple lists in the order of the numbering styles; the
     // numbering with a text before and after the number as an old-style group in the text.
     const char* const expected[] = {
-        "{\\list\\listtemplateid1\r\n{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}",
+        "{\\list\\listtemplateid1\r\n{\\listlevel\\levelnfc0\\levelfollow2{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'"
+        "01;}}",
         "{\\listlevel\\levelnfc4\\leveljc2\\levelstartat3\\levelspace360\\levelfollow1\\levelprev1"
         "{\\leveltext\\'04\\'00.\\'01);}{\\levelnumbers\\'01\\'03;}}",
         "\\listid1}",
-        "{\\list\\listtemplateid2\\listsimple{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226?;}{\\levelnumbers;}}"
+        "{\\list\\listtemplateid2\\listsimple{\\listlevel\\levelnfc23\\levelfollow2{\\leveltext\\'01\\u8226?;}{"
+        "\\levelnumbers;}}"
         "\\listid2}",
-        "{\\list\\listtemplateid3\\listsimple{\\listlevel\\levelnfc255{\\leveltext\\'00;}{\\levelnumbers;}}\\listid3}",
+        "{\\list\\listtemplateid3\\listsimple{\\listlevel\\levelnfc255\\levelfollow2{\\leveltext\\'00;}{\\levelnumbers;"
+        "}}\\listid3}",
         "{\\listoverride\\listid3\\listoverridecount0\\ls3}",
         "\\ls1\\ilvl1",
         "\\ls2",
@@ -1009,6 +1013,50 @@ TEST_F(RTFWriterPicturesTest, PicturesReadBackTheSame)
 namespace ov {
 namespace {
 
+TEST(RTFWriterTest, ParagraphMarksOfTheEngine)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi\\pard a\\wpparhide1\\par b\\par c\\par}");
+    ASSERT_NE(block, nullptr);
+    TParagraph* a = block->PeekFirstPar();
+    ASSERT_TRUE(a->HasOwnState(9));
+    TParagraph* b = a->Next();
+    TParagraph* c = b->Next();
+    c->SetOwnState(wpps::SelectedMark, true);
+    doc.Cursor().SetSelection(a, 0, 1, b);
+    struct Case {
+        const char* what;
+        uint32_t saveOptions;
+        std::string expected;
+        std::string absent;
+    };
+    const Case cases[] = {
+        {"hidden paragraph", 0, "\\pard\\plain\\wpparhide1 a\\par", "\\wpparsel"},
+        {"only the hidden one", 0, "\\par\r\nb\\par", "\\wpcellsel"},
+        {"how headers and footers print", 0, "\\wpprheadfoot1\\paperw", "\\wpparsel"},
+        {"selection start", TWPRTFWriter::kSelectionMarks, "\\wpparhide1\\wpparsel0 a", ""},
+        {"selection end", TWPRTFWriter::kSelectionMarks, "\\wpparsel1 b", ""},
+        {"selected cell", TWPRTFWriter::kSelectionMarks, "\\wpcellsel c", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string rtf = Write(doc, *block, c.saveOptions);
+        EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.what << "\n" << rtf;
+        if (!c.absent.empty()) {
+            EXPECT_EQ(rtf.find(c.absent), std::string::npos) << c.what << "\n" << rtf;
+        }
+    }
+    // No selection marks on the clipboard.
+    TWPRTFWriter writer(&doc, doc.Props());
+    writer.SetOptions("RTF");
+    writer.SaveOptions = TWPRTFWriter::kSelectionMarks;
+    writer.ClipboardOperation = true;
+    TMemoryStream stream;
+    ASSERT_TRUE(writer.WriteText(stream, *block, nullptr, nullptr, 0, 0));
+    const auto bytes = stream.Bytes();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("\\wpparsel"), std::string::npos);
+    ExpectRoundTrip("{\\rtf1\\ansi\\pard a\\wpparhide1\\par b\\par}", "hidden", Same::Complete);
+}
+
 TEST(RTFWriterTest, SectionBreaks)
 {
     struct Case {
@@ -1023,6 +1071,11 @@ TEST(RTFWriterTest, SectionBreaks)
         {"landscape paper", "\\sect\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906",
          "\\sect\\sectd\\sbkpage\\lndscpsxn\\pgwsxn16838\\pghsxn11906", "\\lndscpsxn0"},
         {"no page break", "\\sect\\sectd\\sbknone\\marglsxn2000", "\\sect\\sectd\\sbknone", "\\sbkpage"},
+        {"page numbers restart", "\\sect\\sectd\\pgnrestart", "\\sect\\sectd\\sbkpage\\pgnrestart", "\\page"},
+        {"page numbers restart without a section", "\\pgnrestart", "\\pgnrestart druga", "\\sect\\sectd"},
+        // The page break after the paragraph's reset: other readers keep the previous
+        // paragraph's numbering for the words before it.
+        {"page break", "\\page", "\\pard\\plain\\page druga", "\\sect\\sectd"},
     };
     for (const Case& c : cases) {
         const std::string source = "{\\rtf1\\ansi\\pard pierwsza\\par" + c.section + "\\pard druga\\par}";
