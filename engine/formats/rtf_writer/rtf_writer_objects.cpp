@@ -11,6 +11,7 @@
 #include "engine/model/rtf_props.h"
 #include "engine/model/text_obj.h"
 #include "engine/model/wp_object.h"
+#include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 
 namespace ov {
@@ -285,8 +286,32 @@ void TWPRTFWriter::WriteImage(TWPTextObj& o)
         AppendRTFTextUtf8(out, o.Source());
         out += "}}";
     }
-    Raw(out);
     const bool binary = !NoBinary && (SaveOptions & kBinaryData);
+    if (!object->IsPicture()) {
+        // An object other readers cannot show: the engine's own block with its object stream.
+        std::string block = "{\\*\\vozadez";
+        if (o.Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage))
+            block += "\\ppar\\wprelx" + std::to_string(o.RelX()) + "\\rely" + std::to_string(o.RelY()) + "\\picwrap" +
+                std::to_string(o.Wrap());
+        block += "\\wpomode" + std::to_string(ModeToStored(o.Mode)) + "\\wpoframe" + std::to_string(o.Frame());
+        Raw(block + out + "{");
+        object->SetSizeTW(o.Width(), o.Height());
+        std::string bytes;
+        object->SaveToObjectStream(bytes, true);
+        TMemoryStream stream;
+        stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+        if (binary) {
+            Control("\\bin", int32_t(bytes.size()));
+            Raw(" ");
+            WriteBinaryData(stream, false, 0);
+        } else {
+            WriteHexData(stream, 0);
+        }
+        Raw("}}");
+        delimiterPending_ = false;
+        return;
+    }
+    Raw(out);
     object->WriteRTF(*this, &o, binary, SaveOptions);
     delimiterPending_ = false;
 }
