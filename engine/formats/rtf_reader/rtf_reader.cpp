@@ -26,7 +26,7 @@ constexpr int32_t Field = 9, FieldResult = 17, ParName = 13, CellName = 15, Cell
                   ColorTable = 19, StyleSheet = 35, ListTable = 37, List = 38, ListName = 39, ListLevel = 40,
                   ListOverrideTable = 41, ListOverride = 42, LevelText = 43, ListText = 46, Pn = 47, PnTextAfter = 48,
                   PnTextBefore = 49, PnText = 50, PnSectionLevel = 51, MergePar = 52, Upr = 77, Ud = 78,
-                  NestTableProps = 20;
+                  NestTableProps = 20, TableName = 14;
 }  // namespace dest
 
 // Property handler numbers of the scanner itself.
@@ -393,6 +393,12 @@ void TWPRTFReader::HandleProperty(int32_t id, int32_t value, bool hasParam)
         propType_ = value;
         return;
     }
+    // Object words: shape placement and the parameters of field objects come inside shape
+    // and field groups.
+    if ((id >= 281 && id <= 283) || id == 322 || (id >= 328 && id <= 330) || (id >= 578 && id <= 582)) {
+        HandleObjectWord(id, value);
+        return;
+    }
     if (id >= 252 && id <= 294) {
         HandlePictureWord(id, value);
         return;
@@ -494,6 +500,11 @@ void TWPRTFReader::BeginDestination(int32_t id, int32_t value)
     switch (id) {
     case dest::NestTableProps:
         g.NestProps = true;
+        return;
+    case dest::TableName:
+        if (g.Dest != wprdText) break;
+        g.Dest = wprdTableName;
+        tableName_.clear();
         return;
     case dest::ParName:
         g.Dest = wprdParName;
@@ -737,6 +748,7 @@ void TWPRTFReader::EndDestination(uint8_t closingDest, bool styleEntry)
             size_t end = start;
             while (end < field.Instruction.size() && field.Instruction[end] > u' ') ++end;
             field.Name = ToUpperUtf8(Utf16ToUtf8(std::u16string_view(field.Instruction).substr(start, end - start)));
+            field.MergePending = field.Name == "MERGEFIELD" && !field.ResultRead && field.OpenType == 0;
         }
         break;
     case wprdBookmark:
@@ -750,6 +762,9 @@ void TWPRTFReader::EndDestination(uint8_t closingDest, bool styleEntry)
         break;
     case wprdInfoItem:
         InfoItemEnd();
+        break;
+    case wprdBinData:
+        BinaryVariableEnd();
         break;
     default:
         break;
@@ -768,6 +783,12 @@ void TWPRTFReader::TextByte(uint8_t b)
     if (overflowDepth_ > 0) return;
     switch (Group().Dest) {
     case wprdText:
+        if (BareMergeWaiting()) {
+            std::u16string c;
+            CollectByte(c, b, TextCodePage());
+            for (char16_t x : c) InsertChar(x);
+            return;
+        }
         InsertByte(b);
         return;
     case wprdPicture:
@@ -828,6 +849,7 @@ void TWPRTFReader::TextChar(char16_t c)
 
 void TWPRTFReader::InsertByte(uint8_t b)
 {
+    enginePicture_ = false;  // text between: the next picture is no fallback
     if (par_ == nullptr || pendingPar_ || pageBreakPending_ || checkTable_) ApplyPending();
     CurrentAttrIndex = chars_.GetCharAttrIndex();
     const int32_t cp = TextCodePage();
@@ -839,6 +861,8 @@ void TWPRTFReader::InsertByte(uint8_t b)
 
 void TWPRTFReader::InsertChar(char16_t c)
 {
+    enginePicture_ = false;  // text between: the next picture is no fallback
+    if (BareMergeWaiting() && BareMergeField(c)) return;
     if (par_ == nullptr || pendingPar_ || pageBreakPending_ || checkTable_) ApplyPending();
     CurrentAttrIndex = chars_.GetCharAttrIndex();
     AddChar(c);

@@ -60,6 +60,13 @@ enum TWPRTFDest : uint8_t {
     wprdInfoItem = 61,
     wprdPropName = 62,
     wprdElementName = 63,
+    wprdTableName = 64,
+    wprdBinInfo = 65,  // binary document variables: their own text means nothing
+    wprdBinName = 66,
+    wprdBinData = 67,  // hexadecimal
+    wprdFormFieldName = 68,
+    wprdFormFieldDefault = 69,
+    wprdFormFieldFormat = 70,
 };
 
 // One open field group: its instruction, the result collected for an object made at its end,
@@ -76,7 +83,16 @@ struct TWPRTFField {
     uint8_t OpenType = 0;  // of the opening object, 0 none
     int32_t OpenNumber = 0;
     std::string OpenSource;
+    std::string OpenParams;
     int32_t OpenCParam = 0;
+    // A merge field whose instruction ended: text that follows without a result group makes
+    // its opening object.
+    bool MergePending = false;
+    bool NoObject = false;  // it only marked the merge field before it: its end makes nothing
+    // "wpfopen" N and "wpfclose" N: the object this field describes opens or closes a pair
+    // with that tag.
+    bool HasOpenTag = false, HasCloseTag = false;
+    int32_t OpenTag = 0, CloseTag = 0;
 };
 
 // The state one open group carries (TWPRTFReaderStack).
@@ -214,6 +230,8 @@ private:
     bool InCurrentCell() const;
     void OpenTableLevel(int32_t level);
     TParagraph* NewTableParagraph(int32_t level);
+    // The name read from "wptable" goes to the next table made.
+    void TakeTableName(TParagraph& table);
     bool RowContinuesTable(const TWPRTFTableStack& ts) const;
     void SetTableWidth(TWPRTFTableStack& ts, bool atRowEnd);
     void CloseTableLevels(int32_t from);
@@ -228,6 +246,25 @@ private:
     bool BeginFieldDestination(int32_t id, int32_t value);
     void FieldResultStart(TWPRTFField& field);
     void FieldEnd(TWPRTFField& field);
+    // The object a field makes at its end, nil for none.
+    TWPTextObj* FieldEndObject(TWPRTFField& field);
+    // A "VOZADEZOBJ" field: an object from its description, or the closing partner of an open one.
+    TWPTextObj* DescribedObject(TWPRTFField& field, std::u16string_view description);
+    // "wpfopen", "wpfclose", "wpiparam", "wpframeparam", "wpmodeparam", "wpshppos", "wpshpflg"
+    // and the horizontal line words.
+    void HandleObjectWord(int32_t id, int32_t value);
+    // A merge field without a result group waits for its first character; True when the
+    // character was taken.
+    bool BareMergeWaiting() const
+    {
+        const int32_t f = groups_.back()->Field;
+        return f > 0 && f <= int32_t(fields_.size()) && fields_[size_t(f - 1)].MergePending;
+    }
+    bool BareMergeField(char16_t c);
+    // At a merge field's end: the closing bracket that matches its opening one leaves the text.
+    void DropClosingBracket(const std::string& params);
+    // The pending frame and mode parameters go to the object, then are reset.
+    void ApplyObjectParams(TWPTextObj& object);
     void BookmarkEnd(bool closing);
     void FootnoteEnd();
     void FlushPendingBookmarks();
@@ -242,7 +279,9 @@ private:
         return dest == wprdFieldInst || dest == wprdFieldParam || dest == wprdFieldResult || dest == wprdBookmark ||
             dest == wprdFootnote || dest == wprdPicture || dest == wprdShapeProps || dest == wprdPicName ||
             dest == wprdPicSource || dest == wprdInfo || dest == wprdInfoItem || dest == wprdPropName ||
-            dest == wprdElementName || dest == wprdMergePar;
+            dest == wprdElementName || dest == wprdMergePar || dest == wprdTableName || dest == wprdBinInfo ||
+            dest == wprdBinName || dest == wprdBinData || dest == wprdFormFieldName || dest == wprdFormFieldDefault ||
+            dest == wprdFormFieldFormat;
     }
     std::u16string* CollectionText(uint8_t dest);
 
@@ -268,7 +307,9 @@ private:
         return -1;
     }
     void PictureEnd();
-    void IncludePicture(TWPRTFField& field);
+    TWPTextObj* IncludePicture(TWPRTFField& field);
+    // The engine object a "vozadez" group holds: nil when its data holds none.
+    std::shared_ptr<TWPObject> EngineObject(std::string& source, int32_t& width, int32_t& height);
 
     // --- page setup, sections, headers and footers, information (rtf_reader_sections.cpp) ---
     bool BeginSectionDestination(int32_t id, int32_t value);
@@ -279,6 +320,7 @@ private:
     void ApplyPendingSection();
     void HeaderEnd();
     void InfoItemEnd();
+    void BinaryVariableEnd();
 
     // --- characters, fonts, colours (rtf_reader_chars.cpp) ---
     void HandleCharWord(int32_t id, int32_t value, bool hasParam);
@@ -388,6 +430,25 @@ private:
     };
     std::vector<PendingBookmark> pendingBookmarks_;
     std::unordered_map<std::string, int32_t> bookmarkNumbers_;  // open bookmarks by name
+    // Objects opened by a "wpfopen" tag and not yet closed, by tag (the newest last).
+    struct OpenObject {
+        int32_t Number;
+        uint8_t Type;
+        std::string Name;
+    };
+    std::unordered_map<int32_t, std::vector<OpenObject>> openObjects_;
+    TWPTextObj* bareMerge_ = nullptr;  // the last merge field read without a result group
+    // Form field name, default text (and whether one was read) and format.
+    std::u16string ffName_, ffDefault_, ffFormat_;
+    bool ffDefaultRead_ = false;
+    // "wpiparam", "wpframeparam" and "wpmodeparam" for the next field or shape object.
+    bool hasIParam_ = false;
+    int32_t iParam_ = 0;
+    uint32_t frameParam_ = 0, modeParam_ = 0;
+    // Horizontal line options, colour and width for the next "wphzline".
+    int32_t hzOptions_ = 0, hzColor_ = 0, hzWidth_ = 0;
+    std::u16string tableName_;  // "wptable": the name of the next table
+    std::u16string binName_, binData_;  // of a binary document variable
     // The picture being read and the shape around it.
     TWPReadPictData pict_;
     int32_t pictKind_ = 0;  // 2 BMP, 3 EMF, 4 PNG, 5 JPEG, 6 PICT, 7 WMF, 8 OS/2 metafile, 9 DIB, 10 DDB
@@ -397,9 +458,11 @@ private:
     uint32_t pictMode_ = 0, pictFrame_ = 0;
     std::u16string picName_, picSource_;
     bool noObject_ = false;  // the last shape picture made no object: "nonshppict" is read
+    bool enginePicture_ = false;  // an engine object that is a picture: its fallback picture is dropped
     bool shapeActive_ = false;
     int32_t shpLeft_ = 0, shpTop_ = 0, shpRight_ = 0, shpBottom_ = 0, shpWr_ = 0, shpWrk_ = 0;
     bool shpByPara_ = false, shpByPage_ = false, shpBelow_ = false;
+    int32_t shpPos_ = 0, shpFlags_ = 0;  // "wpshppos", "wpshpflg"
     int32_t marginLeft_ = 1800;  // the reader's copy of the left margin
     // Page setup: the reader's copies and the section being read (0: the document's).
     int32_t paperW_ = 12240, paperH_ = 15840;

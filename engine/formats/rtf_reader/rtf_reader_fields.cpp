@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/formats/rtf_reader/rtf_reader.h"
+#include "engine/model/attr_table.h"
+#include "engine/model/char_attr_record.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_obj.h"
 #include "platform/core/unicode.h"
@@ -13,8 +15,14 @@ namespace {
 
 namespace dest {
 constexpr int32_t Field = 9, FieldInst = 11, FieldParam = 12, FieldResult = 17, Footnote = 27, BookmarkStart = 30,
-                  BookmarkEnd = 31;
+                  BookmarkEnd = 31, FormFieldName = 71, FormFieldDefault = 72, FormFieldFormat = 73;
 }  // namespace dest
+
+// Object word handler numbers.
+namespace ow {
+constexpr int32_t FOpen = 281, FClose = 282, IParam = 283, ShpPos = 322, FrameParam = 328, ModeParam = 329,
+                  ShpFlags = 330, HzOptions = 578, HzColor = 579, HzWidth = 580, HzLine = 581, HzLineTwips = 582;
+}  // namespace ow
 
 bool IsBlank(char16_t c)
 {
@@ -100,6 +108,18 @@ std::u16string* TWPRTFReader::CollectionText(uint8_t d)
         return &elementName_;
     case wprdMergePar:
         return &bandText_;
+    case wprdTableName:
+        return &tableName_;
+    case wprdBinName:
+        return &binName_;
+    case wprdBinData:
+        return &binData_;
+    case wprdFormFieldName:
+        return &ffName_;
+    case wprdFormFieldDefault:
+        return &ffDefault_;
+    case wprdFormFieldFormat:
+        return &ffFormat_;
     default:
         return nullptr;
     }
@@ -130,7 +150,20 @@ bool TWPRTFReader::BeginFieldDestination(int32_t id, int32_t value)
         fields_.back().Kind = value == 2 ? 2 : 1;
         g.Field = int32_t(fields_.size());
         g.IsFieldGroup = true;
+        ffName_.clear();
         return true;
+    case dest::FormFieldName:
+    case dest::FormFieldDefault:
+    case dest::FormFieldFormat: {
+        if (field == nullptr) return false;
+        g.Dest = id == dest::FormFieldName ? wprdFormFieldName
+            : id == dest::FormFieldDefault ? wprdFormFieldDefault
+                                           : wprdFormFieldFormat;
+        std::u16string* text = CollectionText(g.Dest);
+        text->clear();
+        if (id == dest::FormFieldDefault) ffDefaultRead_ = true;
+        return true;
+    }
     case dest::FieldInst:
         if (field == nullptr || g.Dest != wprdText) return false;
         g.Dest = wprdFieldInst;
@@ -165,6 +198,7 @@ bool TWPRTFReader::BeginFieldDestination(int32_t id, int32_t value)
 void TWPRTFReader::FieldResultStart(TWPRTFField& field)
 {
     field.ResultRead = true;
+    field.MergePending = false;
     field.Result.clear();
     const std::string& name = field.Name;
     if (name == "HYPERLINK") {
@@ -188,14 +222,25 @@ void TWPRTFReader::FieldResultStart(TWPRTFField& field)
     }
     if (name == "MERGEFIELD" || name == "FORMTEXT") {
         std::u16string_view rest;
-        const std::u16string argument = NextArgument(InstructionRest(field.Instruction), rest);
+        std::u16string argument = NextArgument(InstructionRest(field.Instruction), rest);
+        std::u16string params = field.Param;
+        if (name == "FORMTEXT") {
+            // A form field's own name and default text stand before the instruction's.
+            if (!ffName_.empty()) argument = ffName_;
+            if (ffDefaultRead_) params = ffDefault_;
+            ffName_.clear();
+            ffDefault_.clear();
+            ffFormat_.clear();
+            ffDefaultRead_ = false;
+        }
         if (TWPTextObj* object = InsertObject(wpobjMergeField, Utf8(argument), Utf8(TrimLeft(rest)), true, false)) {
             object->NewNumber();
-            object->SetParams(Utf8(field.Param));
-            if (field.Kind == 2 || name == "FORMTEXT") object->SetMode(object->Mode | 0x100);
+            object->SetParams(Utf8(params));
+            if (field.Kind == 2 || name == "FORMTEXT") object->SetMode(object->Mode | wpobjmode::EditField);
             field.OpenType = wpobjMergeField;
             field.OpenNumber = object->Number;
             field.OpenSource = object->Source();
+            field.OpenParams = object->Params();
         }
         if (name == "FORMTEXT") field.Kind = 2;
         return;
@@ -217,10 +262,98 @@ void TWPRTFReader::FieldResultStart(TWPRTFField& field)
 
 void TWPRTFReader::FieldEnd(TWPRTFField& field)
 {
-    if (Trim(field.Instruction).empty()) return;
+    TWPTextObj* object = FieldEndObject(field);
+    if (object != nullptr) {
+        if (hasIParam_) object->IParam = iParam_;
+        ApplyObjectParams(*object);
+    }
+    hasIParam_ = false;
+    iParam_ = 0;
+    frameParam_ = modeParam_ = 0;
+}
+
+void TWPRTFReader::ApplyObjectParams(TWPTextObj& object)
+{
+    if (frameParam_ & 0x0F) object.SetFrame(uint8_t(object.Frame() | (frameParam_ & 0x0F)));
+    // The mode parameter's bits stand for these mode flags.
+    static constexpr uint32_t kModeFlags[] = {0x20000, 0x400, 0x800, 0x1000, 0x2000, 0x8000, 0x10000, 0x40000};
+    uint32_t mode = object.Mode;
+    for (int bit = 0; bit < 8; ++bit)
+        if (modeParam_ & (1u << bit)) mode |= kModeFlags[bit];
+    if (mode != object.Mode) object.SetMode(mode);
+    frameParam_ = modeParam_ = 0;
+}
+
+TWPTextObj* TWPRTFReader::DescribedObject(TWPRTFField& field, std::u16string_view description)
+{
+    if (field.HasCloseTag) {
+        // The newest open object with the tag gets its closing partner; without one, nothing.
+        auto it = openObjects_.find(field.CloseTag);
+        if (it == openObjects_.end()) return nullptr;
+        const OpenObject open = std::move(it->second.back());
+        it->second.pop_back();
+        if (it->second.empty()) openObjects_.erase(it);
+        TWPTextObj* object = InsertObject(open.Type, open.Name, "", true, true);
+        if (object != nullptr) object->SetNumber(open.Number);
+        return object;
+    }
+    const bool opening = field.HasOpenTag;
+    TWPTextObj* object = InsertObject(wpobjCustom, "", "", opening, false);
+    if (object == nullptr) return nullptr;
+    object->LoadFromString(Utf8(description));
+    // The description's own pair bits do not decide: the tags do, as the placeholder shows.
+    uint32_t mode = object->Mode & ~(wpobjmode::OpeningTag | wpobjmode::ClosingTag);
+    if (opening) {
+        mode |= wpobjmode::Inline | wpobjmode::OpeningTag;
+        object->NewNumber();
+        openObjects_[field.OpenTag].push_back({object->Number, object->ObjType, object->Name()});
+    }
+    object->SetMode(mode);
+    return object;
+}
+
+bool TWPRTFReader::BareMergeField(char16_t c)
+{
+    TWPRTFField& field = fields_[size_t(Group().Field - 1)];
+    field.MergePending = false;
+    const std::u16string name(Trim(InstructionRest(field.Instruction)));
+    if (bareMerge_ != nullptr && ToUpperUtf8(bareMerge_->Name()) == ToUpperUtf8(Utf8(WithoutQuotes(name)))) {
+        // The same field again: it marks the one before as an edit field and makes nothing.
+        bareMerge_->SetMode(bareMerge_->Mode | wpobjmode::EditField);
+        field.NoObject = true;
+        return false;
+    }
+    TWPTextObj* object = InsertObject(wpobjMergeField, Utf8(name), "", true, false);
+    if (object == nullptr) return false;
+    // The first character (an opening bracket of the placeholder) is the object's parameter.
+    object->NewNumber();
+    object->SetParams(Utf8(std::u16string(1, c)));
+    field.OpenType = wpobjMergeField;
+    field.OpenNumber = object->Number;
+    field.OpenParams = object->Params();
+    bareMerge_ = object;
+    return true;
+}
+
+void TWPRTFReader::DropClosingBracket(const std::string& params)
+{
+    char16_t closing = 0;
+    if (params == "\xC2\xAB") closing = u'\u00BB';  // the guillemets of a placeholder
+    if (params == "<") closing = u'>';
+    if (params == "[") closing = u']';
+    if (closing == 0 || par_ == nullptr) return;
+    FlushChars();
+    const int32_t last = par_->CharCount() - 1;
+    if (last >= 0 && !par_->HasObjectAt(last) && par_->Text()[size_t(last)] == closing) par_->DeleteChars(last, 1);
+}
+
+TWPTextObj* TWPRTFReader::FieldEndObject(TWPRTFField& field)
+{
+    if (field.NoObject || Trim(field.Instruction).empty()) return nullptr;
     const std::string& name = field.Name;
     const std::u16string_view rest = InstructionRest(field.Instruction);
     if (field.OpenType != 0) {
+        if (field.OpenType == wpobjMergeField && name != "TOC") DropClosingBracket(field.OpenParams);
         std::string source = field.OpenSource;
         if (name == "TOC") {
             std::u16string without(rest);
@@ -228,35 +361,100 @@ void TWPRTFReader::FieldEnd(TWPRTFField& field)
             source = Utf8(Trim(without));
         }
         const std::string closingName = name == "TOC" ? "__TOC__" : "";
-        if (TWPTextObj* object = InsertObject(field.OpenType, closingName, source, true, true)) {
+        // Hidden text around the field does not hide its closing marker.
+        const TWPCharAttrRecord record = chars_.Record;
+        const uint32_t index = chars_.CachedIndex;
+        const bool indexValid = chars_.CachedIndexValid;
+        const bool hidden = record.Has(WPAT::CharStyleON) && (record.Value(WPAT::CharStyleON) & StyleBit(afsHidden));
+        if (hidden) chars_.ExcludeStyle(afsHidden);
+        TWPTextObj* object = InsertObject(field.OpenType, closingName, source, true, true);
+        if (hidden) {
+            chars_.Record = record;
+            chars_.CachedIndex = index;
+            chars_.CachedIndexValid = indexValid;
+        }
+        if (object != nullptr) {
             object->SetNumber(field.OpenNumber);
             object->CParam = field.OpenCParam;
         }
-        return;
+        return object;
     }
     static const char* const kTextFields[] = {"PAGE", "NEXTPAGE", "PRIORPAGE", "PARNUM", "NUMPAGES", "DATE", "TIME"};
     const bool textField = std::find(std::begin(kTextFields), std::end(kTextFields), name) != std::end(kTextFields);
     if (textField || name == "SYMBOL") {
-        if (TWPTextObj* object = InsertObject(wpobjTextObject, name, Utf8(rest), false, false))
-            if (textField) object->SetParams(Utf8(field.Result));
-        return;
+        TWPTextObj* object = InsertObject(wpobjTextObject, name, Utf8(rest), false, false);
+        if (object != nullptr && textField) object->SetParams(Utf8(field.Result));
+        return object;
     }
-    if (name == "SHAPE") return;
-    if (name == "INCLUDEPICTURE") {
-        IncludePicture(field);
-        return;
-    }
+    if (name == "SHAPE") return nullptr;
+    if (name == "INCLUDEPICTURE") return IncludePicture(field);
     if (name == "PAGEREF") {
         std::u16string_view target = rest.substr(0, std::min(rest.find(u'\\'), rest.size()));
-        InsertObject(wpobjReference, Utf8(WithoutQuotes(Trim(target))), Utf8(field.Result), false, false);
-        return;
+        return InsertObject(wpobjReference, Utf8(WithoutQuotes(Trim(target))), Utf8(field.Result), false, false);
     }
     if (!field.ResultRead) {
-        if (name == "FORMCHECKBOX") InsertObject(wpobjTextObject, "FORMCHECKBOX", Utf8(u"\u00E0"), false, false);
+        if (name == "FORMCHECKBOX") return InsertObject(wpobjTextObject, "FORMCHECKBOX", Utf8(u"\u00E0"), false, false);
+        if (name == "VOZADEZOBJ") return DescribedObject(field, rest);
+        return nullptr;
+    }
+    TWPTextObj* object = InsertObject(wpobjTextObject, name, Utf8(rest), false, false);
+    if (object != nullptr) object->SetParams(Utf8(field.Result));
+    return object;
+}
+
+void TWPRTFReader::HandleObjectWord(int32_t id, int32_t value)
+{
+    TWPRTFReaderGroup& g = Group();
+    switch (id) {
+    case ow::FOpen:
+    case ow::FClose:
+        if (g.Field > 0 && g.Field <= int32_t(fields_.size())) {
+            TWPRTFField& field = fields_[size_t(g.Field - 1)];
+            (id == ow::FOpen ? field.HasOpenTag : field.HasCloseTag) = true;
+            (id == ow::FOpen ? field.OpenTag : field.CloseTag) = value;
+        }
+        return;
+    case ow::IParam:
+        hasIParam_ = true;
+        iParam_ = value;
+        return;
+    case ow::FrameParam:
+        frameParam_ = uint32_t(value);
+        return;
+    case ow::ModeParam:
+        modeParam_ = uint32_t(value);
+        return;
+    case ow::ShpPos:
+        if (shapeActive_) shpPos_ = value;
+        return;
+    case ow::ShpFlags:
+        if (shapeActive_) shpFlags_ = value;
+        return;
+    case ow::HzOptions:
+        hzOptions_ = value;
+        return;
+    case ow::HzColor:
+        hzColor_ = value;
+        return;
+    case ow::HzWidth:
+        hzWidth_ = value;
+        return;
+    case ow::HzLine:
+    case ow::HzLineTwips: {
+        if (g.Dest != wprdText || overflowDepth_ > 0) return;
+        const int64_t height = id == ow::HzLine ? int64_t(value) * 20 : value;
+        if (TWPTextObj* line = InsertObject(wpobjHorizontalLine, "", "", false, false)) {
+            line->SetHeight(int32_t(std::clamp<int64_t>(height, 0, INT32_MAX)));
+            line->SetWidth(std::max(hzWidth_, 0));
+            line->IParam = hzColor_;
+            line->CParam = hzOptions_;
+        }
+        hzOptions_ = hzColor_ = hzWidth_ = 0;
         return;
     }
-    if (TWPTextObj* object = InsertObject(wpobjTextObject, name, Utf8(rest), false, false))
-        object->SetParams(Utf8(field.Result));
+    default:
+        return;
+    }
 }
 
 void TWPRTFReader::FlushPendingBookmarks()

@@ -8,6 +8,7 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_obj.h"
+#include "engine/model/wp_object.h"
 #include "platform/core/exception.h"
 #include "platform/core/unicode.h"
 
@@ -83,12 +84,13 @@ bool TWPRTFReader::BeginPictureDestination(int32_t id)
     const bool content = g.Dest == wprdText || g.Dest == wprdShapeProps;
     switch (id) {
     case dest::Pict:
-        if (!content || g.NoPictures || (FormatOptions & (1u << 24))) {
+    case dest::Vozadez:
+        if (!content || g.NoPictures || (FormatOptions & (1u << (id == dest::Pict ? 24 : 25)))) {
             BeginSkipped(true);
             return true;
         }
         pict_.Clear();
-        pictKind_ = 0;
+        pictKind_ = id == dest::Pict ? 0 : 1;
         pictBinary_ = false;
         hexHigh_ = -1;
         pictPosMode_ = pictRelX_ = pictRelY_ = 0;
@@ -112,6 +114,7 @@ bool TWPRTFReader::BeginPictureDestination(int32_t id)
         shapeActive_ = true;
         shpLeft_ = shpTop_ = shpRight_ = shpBottom_ = shpWr_ = shpWrk_ = 0;
         shpByPara_ = shpByPage_ = shpBelow_ = false;
+        shpPos_ = shpFlags_ = 0;
         g.Dest = wprdShapeProps;
         return true;
     case dest::ShpRslt:
@@ -132,9 +135,6 @@ bool TWPRTFReader::BeginPictureDestination(int32_t id)
     case dest::Do:
     case dest::PicProp:
     case dest::BlipUid:
-    case dest::Vozadez:
-        // The engine's own binary objects are not read: the picture that follows them for other
-        // readers is.
         BeginSkipped(true);
         return true;
     default:
@@ -262,6 +262,25 @@ void TWPRTFReader::HandlePictureWord(int32_t id, int32_t value)
     }
 }
 
+std::shared_ptr<TWPObject> TWPRTFReader::EngineObject(std::string& source, int32_t& width, int32_t& height)
+{
+    IWPObjectRegistry* registry = DataCollection() != nullptr ? DataCollection()->ObjectRegistry() : nullptr;
+    if (registry == nullptr) return nullptr;
+    try {
+        TWPLoadedObjectInfo info;
+        std::shared_ptr<TWPObject> object = LoadObjectFromStream(DataCollection(), *registry, pict_.Data, info);
+        if (object == nullptr) return nullptr;
+        // An explicit source stays; otherwise the object's own name is the source.
+        if (source.empty()) source = info.Name;
+        width = info.Width;
+        height = info.Height;
+        return object;
+    } catch (const Exception&) {
+        // Stored data that holds no object of its class makes no object; the read goes on.
+        return nullptr;
+    }
+}
+
 void TWPRTFReader::PictureEnd()
 {
     hexHigh_ = -1;  // a lone last digit is dropped
@@ -270,37 +289,73 @@ void TWPRTFReader::PictureEnd()
         noObject_ = true;
         return;
     }
-    const PictureClass pc = ClassOfKind(pictKind_);
-    pict_.Kind = pc.kind;
-    std::shared_ptr<TWPObject> object = CreateObjectByClassName(DataCollection(), pc.className);
-    bool loaded = false;
-    if (object) {
-        try {
-            loaded = object->LoadFromRTFData(pict_);
-        } catch (const Exception&) {
-            // Data that holds no picture of its kind makes no object.
-            loaded = false;
+    std::string source = Utf16ToUtf8(picSource_);
+    std::shared_ptr<TWPObject> object;
+    int32_t width = 0, height = 0;
+    bool horizontalLine = false;
+    if (pictKind_ == 1) {
+        object = EngineObject(source, width, height);
+        if (object != nullptr && object->ClassName() == "TWPOHorzLine") {
+            horizontalLine = true;
+            source.clear();
+        }
+        enginePicture_ = object != nullptr && object->IsPicture();
+    } else if (enginePicture_) {
+        // The plain picture written after an engine picture for other readers.
+        enginePicture_ = false;
+        pict_.Data.clear();
+        pict_.Data.shrink_to_fit();
+        noObject_ = false;
+        return;
+    } else {
+        const PictureClass pc = ClassOfKind(pictKind_);
+        pict_.Kind = pc.kind;
+        object = CreateObjectByClassName(DataCollection(), pc.className);
+        bool loaded = false;
+        if (object) {
+            try {
+                loaded = object->LoadFromRTFData(pict_);
+            } catch (const Exception&) {
+                // Data that holds no picture of its kind makes no object.
+                loaded = false;
+            }
+        }
+        if (!loaded) object.reset();
+        if (object) {
+            width = object->WidthTW();
+            height = object->HeightTW();
         }
     }
     pict_.Data.clear();
     pict_.Data.shrink_to_fit();
-    if (!loaded) {
+    if (object == nullptr) {
         noObject_ = true;
         return;
     }
     noObject_ = false;
-    TWPTextObj* text = InsertObject(wpobjImage, Utf16ToUtf8(picName_), Utf16ToUtf8(picSource_), false, false);
+    TWPTextObj* text =
+        InsertObject(horizontalLine ? wpobjHorizontalLine : wpobjImage, Utf16ToUtf8(picName_), source, false, false);
     picName_.clear();
     picSource_.clear();
     if (text == nullptr) return;
     if (!fields_.empty()) fields_.back().PictureRead = true;
-    text->SetEmbeddedObject(object);
-    int32_t width = object->WidthTW(), height = object->HeightTW();
+    if (object->ClassName() == "TWPTempSaveTextObjHelper") {
+        // An object that carries a text object's description becomes that object.
+        text->LoadFromString(object->Extra);
+        text->SetMode(text->Mode & ~(wpobjmode::OpeningTag | wpobjmode::ClosingTag));
+        shapeActive_ = false;
+        return;
+    }
+    if (!horizontalLine) text->SetEmbeddedObject(object);
+    if (width == 0 && height == 0) {
+        width = pict_.GoalW;
+        height = pict_.GoalH;
+    }
     // Without sizes of its own the picture takes the shape's box.
     if (wasShape && pict_.GoalW == 0 && pict_.GoalH == 0 && shpRight_ != shpLeft_ && shpBottom_ != shpTop_) {
         width = int32_t(std::min<int64_t>(std::llabs(int64_t(shpRight_) - shpLeft_), INT32_MAX));
         height = int32_t(std::min<int64_t>(std::llabs(int64_t(shpBottom_) - shpTop_), INT32_MAX));
-        object->SetSizeTW(width, height);
+        if (!horizontalLine) object->SetSizeTW(width, height);
     }
     text->SetWidth(width);
     text->SetHeight(height);
@@ -315,6 +370,9 @@ void TWPRTFReader::PictureEnd()
         if (shpWr_ == 2 || shpWr_ == 4 || shpWr_ == 5)
             wrap = shpWrk_ == 0 ? 4 : shpWrk_ == 1 ? 1 : shpWrk_ == 2 ? 2 : 0;
         text->SetWrap(wrap);
+        if (shpPos_ >= 1 && shpPos_ <= 3)
+            mode |= shpPos_ == 1 ? wpobjmode::ShapePos1 : shpPos_ == 2 ? wpobjmode::ShapePos2 : wpobjmode::ShapePos3;
+        if (shpFlags_ & 1) mode |= wpobjmode::Kept524288;
     } else if (pictPosMode_ == 1 || pictPosMode_ == 2) {
         mode |= pictPosMode_ == 2 ? kRelativeToPage : kRelativeToPar;
         text->SetRelX(pictRelX_);
@@ -323,13 +381,15 @@ void TWPRTFReader::PictureEnd()
     }
     mode |= pictMode_ & ~(wpobjmode::OpeningTag | wpobjmode::ClosingTag);
     text->SetMode(mode);
+    if ((mode & wpobjmode::AutoName) && !horizontalLine) object->AssignAutoName();
     if (pictFrame_ != 0) text->SetFrame(uint8_t(text->Frame() | (pictFrame_ & 0x0F)));
+    if (wasShape) ApplyObjectParams(*text);
     shapeActive_ = false;
 }
 
-void TWPRTFReader::IncludePicture(TWPRTFField& field)
+TWPTextObj* TWPRTFReader::IncludePicture(TWPRTFField& field)
 {
-    if (field.PictureRead || NoImages) return;
+    if (field.PictureRead || NoImages) return nullptr;
     std::u16string_view rest;
     std::u16string argument;
     {
@@ -352,7 +412,7 @@ void TWPRTFReader::IncludePicture(TWPRTFField& field)
         }
     }
     while (!argument.empty() && argument.back() <= u' ') argument.pop_back();
-    if (argument.empty()) return;
+    if (argument.empty()) return nullptr;
     // The instruction doubles a backslash of the name; loading uses the name with each run of
     // backslashes as one folder separator, the source keeps it as written.
     std::string path;
@@ -365,7 +425,7 @@ void TWPRTFReader::IncludePicture(TWPRTFField& field)
         path += Utf16ToUtf8(argument.substr(i, 1));
     }
     TWPTextObj* text = InsertObject(wpobjImage, "", Utf16ToUtf8(argument), false, false);
-    if (text == nullptr) return;
+    if (text == nullptr) return nullptr;
     text->SetParams(Utf16ToUtf8(field.Result));
     bool found = false;
     const int32_t w = SwitchValue(rest, u"\\w", found);
@@ -380,12 +440,13 @@ void TWPRTFReader::IncludePicture(TWPRTFField& field)
         const int32_t wrap = SwitchValue(rest, u"\\pw", found);
         if (found && wrap >= 1 && wrap <= 5) text->SetWrap(uint8_t(wrap));
     }
-    if (DataCollection() == nullptr) return;
-    if (!DataCollection()->LoadTextObjectImage(this, LoadPath, *text, path)) return;
+    if (DataCollection() == nullptr) return text;
+    if (!DataCollection()->LoadTextObjectImage(this, LoadPath, *text, path)) return text;
     if (IWPEmbeddedObject* object = text->GetEmbeddedObject().get()) {
         if (text->Width() == 0) text->SetWidth(object->WidthTW());
         if (text->Height() == 0) text->SetHeight(object->HeightTW());
     }
+    return text;
 }
 
 }  // namespace ov

@@ -10,6 +10,7 @@
 #include "engine/model/section_props.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_header.h"
+#include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 
 namespace ov {
@@ -17,8 +18,8 @@ namespace ov {
 namespace {
 
 namespace dest {
-constexpr int32_t InfoItem = 21, Info = 22, PropName = 23, BinInfo = 24, Header = 32, Footer = 33, ElementName = 34,
-                  Generator = 70;
+constexpr int32_t InfoItem = 21, Info = 22, PropName = 23, BinInfo = 24, BinName = 25, BinData = 26, Header = 32,
+                  Footer = 33, ElementName = 34, Generator = 70;
 }  // namespace dest
 
 namespace sw {
@@ -37,6 +38,22 @@ constexpr uint32_t kNoPageInfoOption = 1u << 1, kNoDefTabOption = 1u << 0, kSkip
                    kNoVariablesOption = 1u << 3, kNoNewVariablesOption = 1u << 4;
 
 const char* const kInfoNames[] = {"Title", "Subject", "Author", "Keywords", "Operator", "DocComm"};
+
+TWPRTFExtraSubType VariableType(int32_t propType)
+{
+    switch (propType) {
+    case 3:
+        return wpxNumber;
+    case 11:
+        return wpxBoolean;
+    case 30:
+        return wpxString;
+    case 64:
+        return wpxDate;
+    default:
+        return wpxDefault;
+    }
+}
 
 }  // namespace
 
@@ -99,6 +116,7 @@ bool TWPRTFReader::BeginSectionDestination(int32_t id, int32_t value)
         level_ = 0;
         pageBreakPending_ = false;
         block->Clear(true);
+        bareMerge_ = nullptr;
         SetCurrentBlock(block);
         par_ = nullptr;
         pendingPar_ = false;
@@ -133,8 +151,14 @@ bool TWPRTFReader::BeginSectionDestination(int32_t id, int32_t value)
         propName_.clear();
         return true;
     case dest::BinInfo:
-        // The engine's binary document variables are not read.
-        BeginSkipped(true);
+        if (g.Dest != wprdText) return false;
+        g.Dest = wprdBinInfo;
+        return true;
+    case dest::BinName:
+    case dest::BinData:
+        if (g.Dest != wprdBinInfo) return false;
+        g.Dest = id == dest::BinName ? wprdBinName : wprdBinData;
+        (id == dest::BinName ? binName_ : binData_).clear();
         return true;
     default:
         return false;
@@ -153,6 +177,7 @@ void TWPRTFReader::HeaderEnd()
         SetCurrentParagraph(nullptr);
         gone->DeleteParagraph();
     }
+    bareMerge_ = nullptr;
     SavedBlock saved = std::move(savedBlocks_.back());
     savedBlocks_.pop_back();
     SetCurrentBlock(saved.Block);
@@ -192,25 +217,43 @@ void TWPRTFReader::InfoItemEnd()
     item->Options |= wpxSaveToRTF;
     TWPRTFExtraSubType type = wpxDefault;
     if (infoName_ != "Generator" &&
-        std::find(std::begin(kInfoNames), std::end(kInfoNames), infoName_) == std::end(kInfoNames)) {
-        switch (propType_) {
-        case 3:
-            type = wpxNumber;
-            break;
-        case 11:
-            type = wpxBoolean;
-            break;
-        case 30:
-            type = wpxString;
-            break;
-        case 64:
-            type = wpxDate;
-            break;
-        default:
-            break;
+        std::find(std::begin(kInfoNames), std::end(kInfoNames), infoName_) == std::end(kInfoNames))
+        type = VariableType(propType_);
+    item->SubType = type;
+}
+
+void TWPRTFReader::BinaryVariableEnd()
+{
+    if (DataCollection() == nullptr) return;
+    const std::string name = Utf16ToUtf8(binName_);
+    TWPRTFExtraDataCollection& variables = DataCollection()->RTFVariables();
+    TWPRTFExtraDataItem* item = variables.Find(name, true);
+    if (item != nullptr && !(item->Options & wpxLoadFromRTF)) return;
+    if (item == nullptr) {
+        if ((FormatOptions & kNoNewVariablesOption) || DontAddRTFVariables) return;
+        item = variables.GetOrAddBinary(name);
+    }
+    // Two hexadecimal digits a byte; anything else is skipped and a lone last digit dropped.
+    std::string bytes;
+    bytes.reserve(binData_.size() / 2);
+    int32_t high = -1;
+    for (char16_t c : binData_) {
+        const int32_t digit = c < 128 ? HexValue(uint8_t(c)) : -1;
+        if (digit < 0) continue;
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes.push_back(char(high * 16 + digit));
+            high = -1;
         }
     }
-    item->SubType = type;
+    binData_.clear();
+    TMemoryStream& data = item->GetData();
+    data.Clear();
+    data.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+    data.SetPosition(0);
+    item->SubType = VariableType(propType_);
+    item->Options |= wpxSaveToRTF;
 }
 
 void TWPRTFReader::Sect()

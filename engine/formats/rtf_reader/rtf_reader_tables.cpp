@@ -6,6 +6,7 @@
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "platform/core/unicode.h"
 
 namespace ov {
 
@@ -366,7 +367,15 @@ TParagraph* TWPRTFReader::NewTableParagraph(int32_t level)
     table->SetParagraphType(wpptTable);
     table->TWPTextStyle::Clear();
     table->SetStyleID(0);
+    TakeTableName(*table);
     return table;
+}
+
+void TWPRTFReader::TakeTableName(TParagraph& table)
+{
+    if (tableName_.empty()) return;
+    table.SetName(Utf16ToUtf8(tableName_));
+    tableName_.clear();
 }
 
 bool TWPRTFReader::RowContinuesTable(const TWPRTFTableStack& ts) const
@@ -433,6 +442,7 @@ void TWPRTFReader::OpenTableLevel(int32_t level)
             table->SetParagraphType(wpptTable);
             table->TWPTextStyle::Clear();
             table->SetStyleID(0);
+            TakeTableName(*table);
             if (level > 0) TableStack(level - 1).Text = table;
             ts.Table = table;
             ts.LastRow = nullptr;

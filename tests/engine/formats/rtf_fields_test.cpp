@@ -106,6 +106,49 @@ TEST_F(RtfFieldsTest, BookmarksPairByName)
     EXPECT_EQ(Objects(R"({\rtf1 {\*\bkmkstart a}{\*\bkmkend a}})"), (Lines {"<Bookmark a||></Bookmark a||>"}));
 }
 
+TEST_F(RtfFieldsTest, MergeFieldsWithoutAResultGroup)
+{
+    struct Case {
+        const char* rtf;
+        Lines expected;
+    };
+    const Case cases[] = {
+        // The placeholder's first character is the opening object's parameter; its closing
+        // bracket leaves the text.
+        {R"({\rtf1 Dear {\field{\*\fldinst MERGEFIELD Name}\'abName\'bb},})",
+         {"Dear <MergeField Name||«>Name</MergeField ||>,"}},
+        {R"({\rtf1 {\field{\*\fldinst MERGEFIELD  "City" }<City>}{\field{\*\fldinst MERGEFIELD Zip}[Zip)}})",
+         {"<MergeField City||<>City</MergeField ||><MergeField Zip||[>Zip)</MergeField ||>"}},
+        // The same field again marks the one before as an edit field and makes nothing; its
+        // text stays.
+        {R"({\rtf1 {\field{\*\fldinst MERGEFIELD Name}\'abName\'bb}{\field{\*\fldinst MERGEFIELD "name"}x}})",
+         {"<MergeField Name||«>Name</MergeField ||>x"}},
+        // With a result group the result is the field's text, as always.
+        {R"({\rtf1 {\field{\*\fldinst MERGEFIELD Name}{\fldrslt Jan}}})", {"<MergeField Name||>Jan</MergeField ||>"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Objects(c.rtf), c.expected) << c.rtf;
+    Objects(R"({\rtf1 {\field{\*\fldinst MERGEFIELD Name}\'abName\'bb}{\field{\*\fldinst MERGEFIELD "name"}x}})");
+    EXPECT_NE(AllObjects()[0]->Mode & wpobjmode::EditField, 0u);
+    // Hidden text around the field: the closing marker is not hidden.
+    Objects(R"({\rtf1 {\v {\field{\*\fldinst MERGEFIELD A}<A>}}})");
+    const auto objects = AllObjects();
+    ASSERT_EQ(objects.size(), 2u);
+    const TParagraph* par = Body()->PeekFirstPar();
+    EXPECT_EQ(test::DumpCharAttrs(Props(), par->CharAttrAt(0)), "Styles=+hidden");
+    EXPECT_EQ(test::DumpCharAttrs(Props(), par->CharAttrAt(par->CharCount() - 1)), "Styles=-hidden");
+}
+
+TEST_F(RtfFieldsTest, FormFieldsTakeTheirOwnNameAndDefaultText)
+{
+    EXPECT_EQ(Objects(R"({\rtf1 {\field{\*\fldinst {FORMTEXT {\*\formfield{\fftype0{\*\ffname Imi\u281?}{\*\ffdeftext )"
+                      R"(Jan}{\*\ffformat Upper}}}}}{\fldrslt Jan}}{\field{\*\fldinst FORMTEXT x}{\fldrslt y}}})"),
+              (Lines {"<MergeField Imię||Jan>Jan</MergeField ||><MergeField x||>y</MergeField ||>"}));
+    const auto objects = AllObjects();
+    ASSERT_EQ(objects.size(), 4u);
+    EXPECT_NE(objects[0]->Mode & wpobjmode::EditField, 0u);
+    EXPECT_NE(objects[2]->Mode & wpobjmode::EditField, 0u);
+}
+
 TEST_F(RtfFieldsTest, FootnotesTakeTheirReferenceMark)
 {
     EXPECT_EQ(Objects(R"({\rtf1 Text{\super\chftn}{\*\footnote\chftn\pard\plain Przypis {\b tekst}\par drugi\par}.})"),

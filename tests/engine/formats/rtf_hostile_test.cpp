@@ -150,6 +150,15 @@ TEST_F(RtfHostileTest, ManySectionsAndUnclosedObjectsStayLinear)
     for (int i = 0; i < 300; ++i) rtf += "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt y";
     // A document, or the model's clear error for more objects than a paragraph holds.
     LoadSafely(rtf);
+    // Described objects opened by tags that never close, and closes of tags never opened.
+    rtf = "{\\rtf1 ";
+    for (int i = 0; i < 100000; ++i) {
+        rtf += "{\\field{\\wpfopen" + std::to_string(i % 7) + "\\*\\fldinst{VOZADEZOBJ Type:5;}}}";
+        rtf += "{\\field{\\wpfclose" + std::to_string(i + 7) + "\\*\\fldinst{VOZADEZOBJ}}}";
+        if (i % 1000 == 999) rtf += "\\par ";
+    }
+    ASSERT_TRUE(LoadSafely(rtf + "}"));
+    EXPECT_EQ(Body()->PeekFirstPar()->CharCount(), 1000);
 }
 
 TEST_F(RtfHostileTest, ManyNestedGroupBandsStayLinearAndBounded)
