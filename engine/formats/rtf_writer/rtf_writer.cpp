@@ -433,6 +433,7 @@ bool TWPRTFWriter::WriteHeader()
     }
     if (!(SaveOptions & kNoFontTable)) WriteFontTable();
     WriteColorTable();
+    pageLeftMargin_ = 0;
     if (!(SaveOptions & kNoPageSetup)) WritePageSetup();
     if (!OnlyBody && !(SaveOptions & kNoHeaders)) WriteHeadFootSwitches();
     if (!(SaveOptions & kNoInfo) && !NoVariables) WriteInfo();
@@ -497,6 +498,7 @@ void TWPRTFWriter::WritePageSetup()
     Control("\\paperw", section->PageWidth());
     Control("\\paperh", section->PageHeight());
     Control("\\margl", section->LeftMargin());
+    pageLeftMargin_ = section->LeftMargin();
     Control("\\margr", section->RightMargin());
     Control("\\margt", section->TopMargin());
     Control("\\margb", section->BottomMargin());

@@ -162,6 +162,8 @@ private:
     int32_t defaultFont_ = -1;
     int32_t defaultFontRow_ = -1;
     int32_t whiteIndex_ = 0;
+    // The left margin the header wrote (0: none).
+    int32_t pageLeftMargin_ = 0;
     int32_t sectionToWrite_ = 0;
     // The section whose header and footer blocks are written now.
     int32_t elementSection_ = 0;

@@ -291,8 +291,9 @@ void TWPRTFWriter::WriteImage(TWPTextObj& o)
         // An object other readers cannot show: the engine's own block with its object stream.
         std::string block = "{\\*\\vozadez";
         if (o.Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage))
-            block += "\\ppar\\wprelx" + std::to_string(o.RelX()) + "\\rely" + std::to_string(o.RelY()) + "\\picwrap" +
-                std::to_string(o.Wrap());
+            // The reader counts "relx" from the left margin the header names.
+            block += "\\ppar\\relx" + std::to_string(int64_t(o.RelX()) - pageLeftMargin_) + "\\rely" +
+                std::to_string(o.RelY()) + "\\picwrap" + std::to_string(o.Wrap());
         block += "\\wpomode" + std::to_string(ModeToStored(o.Mode)) + "\\wpoframe" + std::to_string(o.Frame());
         Raw(block + out + "{");
         object->SetSizeTW(o.Width(), o.Height());

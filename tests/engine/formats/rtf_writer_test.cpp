@@ -954,51 +954,6 @@ TEST(RTFWriterTest, ObjectsBuiltInCodeReadBackTheSame)
     EXPECT_EQ(test::DumpBlock(*read, *again.Props()), firstDump) << rtf;
 }
 
-TEST(RTFWriterTest, ObjectsOtherReadersCannotShowGoInTheEnginesBlock)
-{
-    TWPRTFDataCollection doc;
-    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
-    ASSERT_NE(block, nullptr);
-    const uint32_t look = Look(*doc.Props(), {});
-    TParagraph* p = block->PeekFirstPar();
-    p->SetText(u"");
-    p->AppendText(u"przed ", look);
-    TWPTextObj* o = AddObject(p, wpobjImage, "Kształt {x}", "", 0, look);
-    auto shape = std::make_shared<TWPOShape>(&doc);
-    shape->Caption = "Zażółć } {";
-    o->SetEmbeddedObject(shape);
-    o->SetWidth(1440);
-    o->SetHeight(720);
-    o->SetMode(wpobjmode::RelativeToPar);
-    o->SetRelX(100);
-    o->SetRelY(200);
-    p->AppendText(u" po", look);
-    // The block carries the object at the size of its place in the text.
-    shape->SetSizeTW(1440, 720);
-    std::string stream;
-    shape->SaveToObjectStream(stream, true);
-    struct Case {
-        const char* what;
-        uint32_t saveOptions;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"hexadecimal", 0, "{\\*\\vozadez\\ppar\\wprelx100\\rely200\\picwrap"},
-        {"name", 0, "\\wpoframe0{\\*\\wppicname{Kszta\\u322?t \\{x\\}}}{"},
-        {"binary", TWPRTFWriter::kBinaryData, "{\\bin" + std::to_string(stream.size()) + " " + stream + "}}"},
-    };
-    for (const Case& c : cases) {
-        const std::string rtf = Write(doc, *block, c.saveOptions);
-        EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.what << "\n" << rtf;
-        // Our reader leaves the block out and keeps every character around it.
-        TWPRTFDataCollection again;
-        TWPRTFDataBlock* read = ReadInto(again, rtf);
-        ASSERT_NE(read, nullptr);
-        EXPECT_EQ(Utf16ToUtf8(Characters(*read)), "przed  po") << c.what;
-    }
-    EXPECT_TRUE(Balanced(Write(doc, *block, 0)));
-}
-
 TEST(RTFWriterTest, FieldGroupsCloseWithTheirCell)
 {
     // A hyperlink opened in a cell whose closing object is missing is closed with the cell.
@@ -1101,6 +1056,52 @@ TEST(RTFWriterTest, ParagraphMarksOfTheEngine)
     const auto bytes = stream.Bytes();
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("\\wpparsel"), std::string::npos);
     ExpectRoundTrip("{\\rtf1\\ansi\\pard a\\wpparhide1\\par b\\par}", "hidden", Same::Complete);
+}
+
+TEST_F(RTFWriterPicturesTest, ObjectsOtherReadersCannotShowGoInTheEnginesBlock)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    ASSERT_NE(block, nullptr);
+    const uint32_t look = Look(*doc.Props(), {});
+    TParagraph* p = block->PeekFirstPar();
+    p->SetText(u"");
+    p->AppendText(u"przed ", look);
+    TWPTextObj* o = AddObject(p, wpobjImage, "Kształt {x}", "", 0, look);
+    auto shape = std::make_shared<TWPOShape>(&doc);
+    shape->Caption = "Zażółć } {";
+    o->SetEmbeddedObject(shape);
+    o->SetWidth(1440);
+    o->SetHeight(720);
+    o->SetMode(wpobjmode::RelativeToPar);
+    o->SetRelX(100);
+    o->SetRelY(200);
+    p->AppendText(u" po", look);
+    // The block carries the object at the size of its place in the text.
+    shape->SetSizeTW(1440, 720);
+    std::string stream;
+    shape->SaveToObjectStream(stream, true);
+    struct Case {
+        const char* what;
+        uint32_t saveOptions;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // The position from the left margin.
+        {"hexadecimal", 0, "{\\*\\vozadez\\ppar\\relx-1700\\rely200\\picwrap"},
+        {"name", 0, "\\wpoframe0{\\*\\wppicname{Kszta\\u322?t \\{x\\}}}{"},
+        {"binary", TWPRTFWriter::kBinaryData, "{\\bin" + std::to_string(stream.size()) + " " + stream + "}}"},
+    };
+    for (const Case& c : cases) {
+        const std::string rtf = Write(doc, *block, c.saveOptions);
+        EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.what << "\n" << rtf;
+        // Our reader makes the same object of the block.
+        TWPRTFDataCollection again;
+        again.SetObjectRegistry(GlobalEnvironment());
+        ASSERT_NE(ReadInto(again, rtf), nullptr);
+        EXPECT_EQ(test::DumpDocumentComplete(again), test::DumpDocumentComplete(doc)) << c.what << "\n" << rtf;
+    }
+    EXPECT_TRUE(Balanced(Write(doc, *block, 0)));
 }
 
 TEST(RTFWriterTest, SectionBreaks)
