@@ -261,7 +261,15 @@ bool TWPRTFWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& /*par*/, in
     std::string description;
     o->SaveToString(false, description);
     out = "\\*\\fldinst{VOZADEZOBJ ";
-    AppendRTFTextUtf8(out, description);
+    // The description holds characters up to 255 as bytes and the others as entities: the
+    // bytes above 127 become entities too, so that the text is ASCII whatever reads it.
+    std::string ascii;
+    for (const char c : description)
+        if (uint8_t(c) < 128)
+            ascii.push_back(c);
+        else
+            ascii += "&#" + std::to_string(uint8_t(c)) + ";";
+    AppendRTFTextUtf8(out, ascii);
     out += "}}}";
     Raw(out);
     delimiterPending_ = false;

@@ -826,7 +826,8 @@ TEST(RTFWriterTest, TablesBuiltInCodeReadBackTheSame)
     TWPRTFDataBlock* read = ReadInto(again, rtf);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(test::DumpBlock(*read, *again.Props()), firstDump) << rtf;
-    // The table's name is written, escaped; our reader does not read it back.
+    EXPECT_EQ(test::DumpDocumentComplete(again), test::DumpDocumentComplete(doc)) << rtf;
+    // The table's name is written, escaped.
     std::string name = "{\\*\\wptable{";
     AppendRTFTextUtf8(name, "Tabela " + kHostile);
     EXPECT_NE(rtf.find(name + "}}\\tblstart1{\\trowd\\trleft120\\trrh300\\trftsWidth3\\trwWidth6000"),
@@ -928,7 +929,9 @@ TEST(RTFWriterTest, ObjectsBuiltInCodeReadBackTheSame)
     p->AppendText(u"Link: ", look);
     AddObject(p, wpobjHyperlink, "HYPERLINK", "http://example.com/" + hostile, 1, look)->NewNumber();
     p->AppendText(Utf8ToUtf16("tekst łącza " + kHostile), link);
-    AddObject(p, wpobjHyperlink, "HYPERLINK", "http://example.com/" + hostile, 2, look);
+    // Closing markers as the reader makes them: a link's without name, a field's with its
+    // instruction.
+    AddObject(p, wpobjHyperlink, "", "http://example.com/" + hostile, 2, look);
     p->AppendText(u" zakładka ", look);
     AddObject(p, wpobjBookmark, "Zakładka" + hostile, "", 1, look);
     p->AppendText(u"w środku", look);
@@ -937,11 +940,23 @@ TEST(RTFWriterTest, ObjectsBuiltInCodeReadBackTheSame)
     q->AppendText(u"Pole: ", look);
     AddObject(q, wpobjMergeField, "Imię " + hostile, "\\* MERGEFORMAT", 1, look);
     q->AppendText(u"«Imię»", look);
-    AddObject(q, wpobjMergeField, "", "", 2, look);
+    AddObject(q, wpobjMergeField, "", "\\* MERGEFORMAT", 2, look);
     q->AppendText(u" strona ", look);
     AddObject(q, wpobjTextObject, "PAGE", "", 0, look)->SetParams("7");
     q->AppendText(u" przypis", look);
     AddObject(q, wpobjFootnote, "", "Przypis " + kHostile, 0, look)->SetParams("*");
+    q->AppendText(u" linia", look);
+    TWPTextObj* line = AddObject(q, wpobjHorizontalLine, "", "", 0, look);
+    line->IParam = 2;
+    line->CParam = 3;
+    line->SetWidth(4000);
+    line->SetHeight(20);
+    q->AppendText(u" obiekt ", look);
+    TWPTextObj* open = AddObject(q, wpobjCustom, "Własny " + kHostile, "Źródło " + kHostile, 1, look);
+    open->NewNumber();
+    q->AppendText(u"w środku", look);
+    AddObject(q, wpobjCustom, "Własny " + kHostile, "", 2, look)->SetNumber(open->Number);
+    AddObject(q, wpobjCustom, "Pojedynczy " + kHostile, "", 0, look)->IParam = 5;
     q->AppendText(u" koniec", look);
 
     const std::string firstDump = test::DumpBlock(*block, props);
@@ -952,6 +967,7 @@ TEST(RTFWriterTest, ObjectsBuiltInCodeReadBackTheSame)
     TWPRTFDataBlock* read = ReadInto(again, rtf);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(test::DumpBlock(*read, *again.Props()), firstDump) << rtf;
+    EXPECT_EQ(test::DumpDocumentComplete(again), test::DumpDocumentComplete(doc)) << rtf;
 }
 
 TEST(RTFWriterTest, FieldGroupsCloseWithTheirCell)
