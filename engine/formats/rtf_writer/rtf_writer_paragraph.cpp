@@ -190,11 +190,14 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
     // 7. Borders of a paragraph outside tables.
     if (flags != 0 && par.Cell() == nullptr) {
         if (flags & 512) {
-            // The box's own width and colour, which no side carries.
-            Word("\\box\\brdrs");
+            // The box's own type, width, colour and spacing, which no side carries.
             int32_t value = 0;
+            const int32_t type = par.GetOwnAttrDef(WPAT::BorderType, 0);
+            Word("\\box");
+            Word(type >= 0 && type <= 28 ? kBorderWords[type] : "\\brdrs");
             if (par.GetOwnAttr(WPAT::BorderWidth, value) && value != 0) Control("\\brdrw", value);
             if (par.GetOwnAttr(WPAT::BorderColor, value) && value != 0) Control("\\brdrcf", MapColor(value));
+            if (par.GetOwnAttr(WPAT::PaddingAll, value) && value > 0) Control("\\brsp", value);
         }
         WriteBorderSide(par, "\\brdrl", bordersChanged, true, WPAT::PaddingLeft, WPAT::BorderTypeL, WPAT::BorderWidthL,
                         WPAT::BorderColorL, 1, flags);
@@ -455,8 +458,11 @@ void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool 
 void TWPRTFWriter::WriteListReference(TWPTextStyle& x, TWPRTFNumberingStyle& n)
 {
     if (NoNumberProps || (SaveOptions & kNoLists)) return;
+    // A paragraph's level, its own or its style's: a reference without one reads back as
+    // level 1, and the style's level as the paragraph's own.
     int32_t level = 0;
-    const bool hasLevel = x.GetOwnAttr(WPAT::NumberLevel, level);
+    const bool hasLevel = x.GetOwnAttr(WPAT::NumberLevel, level) ||
+        (dynamic_cast<TParagraph*>(&x) != nullptr && x.GetAttr(WPAT::NumberLevel, level));
     if (AsPnGroup(n)) {
         Raw("{\\*\\pn\\pnlvlbody" + PnWords(n) + "}");
         delimiterPending_ = false;
@@ -465,7 +471,6 @@ void TWPRTFWriter::WriteListReference(TWPTextStyle& x, TWPRTFNumberingStyle& n)
         if (id == listIds_.end()) return;
         Control("\\ls", id->second);
     }
-    // Only a level of its own: the reader gives a level to every list reference.
     if (hasLevel) Control("\\ilvl", std::clamp(level - 1, 0, 8));
     if (x.GetOwnAttrDef(WPAT::NumberFLAGS, 0) & 2048) Word("\\pnlvlcont");
 }

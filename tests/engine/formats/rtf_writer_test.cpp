@@ -124,8 +124,7 @@ TEST(RTFWriterTest, FixturesReadBackTheSame)
         Same same;
     };
     const Case cases[] = {
-        // A box border's type and spacing do not read back.
-        {"lo_text", Same::Texts},
+        {"lo_text", Same::Complete},
         {"pandoc_text", Same::Complete},
         {"corpus/accent", Same::Complete},
         {"corpus/formatting", Same::Complete},
