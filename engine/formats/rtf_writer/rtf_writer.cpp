@@ -355,7 +355,9 @@ void TWPRTFWriter::Prepare()
     if (block != nullptr && !block->IsEmpty()) {
         int32_t previous = 0;
         for (TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
-            NoteList(*p);
+            // Only a list the paragraph names itself is referenced in the text; one through its
+            // style is noted with the style.
+            if (p->HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(*p));
             if (!(SaveOptions & kNoStyleRefs) && p->StyleNumber() != previous)
                 if (TWPRTFStyleElement* e = styles.FindStyleByNumber(p->StyleNumber())) styleNumbers_[e] = 1;
             previous = p->StyleNumber();
