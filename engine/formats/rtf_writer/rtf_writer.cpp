@@ -411,7 +411,7 @@ bool TWPRTFWriter::WriteHeader()
     remembered_.assign(size_t(kLastAttrId) + 1, 0);
     rememberedHas_.assign(size_t(kLastAttrId) + 1, 0);
     needPard_ = resetPending_ = true;
-    plainWritten_ = styleWritten_ = lastStyleSet_ = slmultActive_ = false;
+    plainWritten_ = styleWritten_ = lastStyleSet_ = slmultActive_ = superActive_ = false;
     noWrapActive_ = rightToLeft_ = false;
     lastStyle_ = nullptr;
     currentList_ = nullptr;

@@ -77,6 +77,8 @@ private:
     void Raw(std::string_view text) { WriteString(text); }
     void Text(std::u16string_view text);  // document text, escaped
     void TextUtf8(std::string_view utf8);
+    // "\\plain", after the end of a raised or lowered run.
+    void Plain();
 
     // --- header ---
     // The numbering of a paragraph or style, as the numbering styles give it.
@@ -203,6 +205,8 @@ private:
     TWPCharAttrRecord current_, previous_;
     bool ulWritten_ = false;
     bool ulOff_ = false;
+    // "\\super" or "\\sub" is in force.
+    bool superActive_ = false;
 };
 
 const TWPWriterClass& RTFWriterClass();

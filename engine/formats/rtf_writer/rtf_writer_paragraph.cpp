@@ -175,7 +175,7 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
     if (needPard_ || bordersChanged) {
         WritePard();
         if (resetPending_) {
-            if (!plainWritten_) Word("\\plain");
+            if (!plainWritten_) Plain();
             plainWritten_ = true;
             resetPending_ = false;
             delimiterPending_ = true;
@@ -225,7 +225,8 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
             styleWritten_ = false;
         }
     } else if (!(SaveOptions & kNoStyleRefs) && StyleOutputNumber(s) >= 1) {
-        Control("\\plain\\s", StyleOutputNumber(s));
+        Plain();
+        Control("\\s", StyleOutputNumber(s));
         styleWritten_ = true;
         plainWritten_ = true;
     }

@@ -329,7 +329,8 @@ bool TWPRTFWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool sta
             if (TWPRTFStyleElement* s =
                     cell.StyleNumber() != 0 ? RTFProps()->ParStyles().FindStyleByNumber(cell.StyleNumber()) : nullptr;
                 s != nullptr && !(SaveOptions & kNoStyleRefs) && StyleOutputNumber(s) >= 1) {
-                Control("\\plain\\s", StyleOutputNumber(s));
+                Plain();
+                Control("\\s", StyleOutputNumber(s));
                 styleWritten_ = true;
                 plainWritten_ = true;
             }

@@ -355,6 +355,10 @@ TEST(RTFWriterTest, CharacterFormattingIsTheDifference)
         {"a{\\uldb u}", "\\ul\\uldb u"},
         {"a{\\strike s}", "\\strike1 s"},
         {"a{\\super s}", "\\super s"},
+        // A raised or lowered run ends with its own word before "\\plain": other readers break
+        // the paragraph there otherwise.
+        {"x{\\super 2} i H{\\sub 2}O", "\\super 2\\nosupersub\\plain\\f1  i H\\sub 2\\nosupersub\\plain\\f1 O"},
+        {"x{\\super 2}\\par b", "\\super 2\\nosupersub\\plain\\f1\\par"},
         {"a{\\scaps s}", "\\scaps1 s"},
         {"\\{x\\}", "\\{x\\}"},
     };
@@ -396,12 +400,15 @@ TEST(RTFWriterTest, ParagraphPropertiesAreCompared)
         {"\\tqr\\tldot\\tx2880", "\\tqr\\tldot\\tx2880"},
         {"\\keepn", "\\keepn"},
         {"\\box\\brdrs\\brdrw15", "\\box\\brdrs\\brdrw15"},
+        {"\\box\\brdrhair\\brdrw1\\brsp57", "\\box\\brdrhair\\brdrw1\\brsp57"},
         {"\\brdrb\\brdrdb\\brdrw10", "\\brdrb\\brdrdb\\brdrw10"},
         {"\\shading2000", "\\shading2000"},
     };
     for (const Case& c : cases) {
-        rtf = Rewrite("{\\rtf1\\ansi\\pard" + c.words + " x\\par}");
+        const std::string source = "{\\rtf1\\ansi\\pard" + c.words + " x\\par}";
+        rtf = Rewrite(source);
         EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.words << "\n" << rtf;
+        ExpectRoundTrip(source, c.words, Same::Complete);
     }
 }
 
