@@ -187,8 +187,8 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
         needPard_ = false;
         slmultActive_ = false;
     }
-    // 7. Borders of a paragraph outside tables.
-    if (flags != 0 && par.Cell() == nullptr) {
+    // 7. The paragraph's own borders, in a cell too (the cell's are in the row definition).
+    if (flags != 0) {
         if (flags & 512) {
             // The box's own type, width, colour and spacing, which no side carries.
             int32_t value = 0;

@@ -1036,6 +1036,18 @@ TEST_F(RTFWriterPicturesTest, PicturesReadBackTheSame)
 namespace ov {
 namespace {
 
+TEST(RTFWriterTest, ParagraphBordersInCells)
+{
+    const std::string source = "{\\rtf1\\ansi\\trowd\\clbrdrt\\brdrs\\cellx2000\\cellx4000\\pard\\intbl"
+                               "\\brdrb\\brdrs\\brdrw20 x\\par\\pard\\intbl y\\cell\\pard\\intbl\\box\\brdrdb z\\cell"
+                               "\\row\\pard after\\par}";
+    const std::string rtf = Rewrite(source);
+    for (const char* piece : {"\\clbrdrt\\brdrs", "\\intbl\\itap1\\plain\\brdrb\\brdrs\\brdrw20 x",
+                              "\\intbl\\itap1\\plain y", "\\intbl\\itap1\\plain\\box\\brdrdb z"})
+        EXPECT_NE(rtf.find(piece), std::string::npos) << piece << "\n" << rtf;
+    ExpectRoundTrip(source, "borders in cells", Same::Complete);
+}
+
 TEST(RTFWriterTest, ParagraphMarksOfTheEngine)
 {
     TWPRTFDataCollection doc;
