@@ -204,11 +204,14 @@ TWPRTFNumberingStyle* TWPRTFWriter::NumberingFor(TWPTextStyle& style, int32_t& l
     return RTFProps()->NumberStyles().GetNumberingFor(style, level, outline);
 }
 
-void TWPRTFWriter::NoteNumbering(TWPRTFNumberingStyle* n)
+void TWPRTFWriter::NoteNumbering(TWPRTFNumberingStyle* n, bool styleRef)
 {
-    if (n == nullptr || n->Used) return;
+    if (n == nullptr) return;
     n->Used = true;
-    if (AsPnGroup(*n)) return;
+    // A style names even a numbering with text around the number through the list table: the
+    // text of an old-style group inside a style entry would become part of the style's name.
+    const bool inTable = !AsPnGroup(*n) || (styleRef && !(SaveOptions & kOldNumbering));
+    if (!inTable || !inListTable_.insert(n).second) return;
     if (n->Group < 1)
         ++simpleListCount_;
     else if (std::find(outlineGroups_.begin(), outlineGroups_.end(), n->Group) == outlineGroups_.end())
@@ -219,8 +222,8 @@ void TWPRTFWriter::NoteList(TWPTextStyle& style)
 {
     int32_t level = 0;
     bool outline = false;
-    NoteNumbering(NumberingFor(style, level, outline));
-    if (style.HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(style));
+    NoteNumbering(NumberingFor(style, level, outline), true);
+    if (style.HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(style), true);
 }
 
 TWPRTFNumberingStyle* TWPRTFWriter::OwnNumbering(const TWPTextStyle& style) const
@@ -336,7 +339,7 @@ void TWPRTFWriter::Prepare()
     TWPRTFProps& props = *RTFProps();
     simpleListCount_ = 0;
     outlineGroups_.clear();
-    usedLists_.clear();
+    inListTable_.clear();
     listIds_.clear();
     styleNumbers_.clear();
     listTableWritten_ = false;
@@ -357,7 +360,7 @@ void TWPRTFWriter::Prepare()
         for (TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
             // Only a list the paragraph names itself is referenced in the text; one through its
             // style is noted with the style.
-            if (p->HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(*p));
+            if (p->HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(*p), false);
             if (!(SaveOptions & kNoStyleRefs) && p->StyleNumber() != previous)
                 if (TWPRTFStyleElement* e = styles.FindStyleByNumber(p->StyleNumber())) styleNumbers_[e] = 1;
             previous = p->StyleNumber();
@@ -672,7 +675,7 @@ void TWPRTFWriter::WriteListTable()
     if (simpleListCount_ > 0)
         for (int32_t i = 0; i < numbers.Count(); ++i) {
             TWPRTFNumberingStyle* n = numbers.Item(i);
-            if (!n->Used || n->Group != 0 || AsPnGroup(*n)) continue;
+            if (n->Group != 0 || inListTable_.count(n) == 0) continue;
             listIds_[n] = id;
             Raw("{\\list\\listtemplateid" + std::to_string(id) + "\\listsimple{");
             WriteListLevel(*n, 1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/formats/text_writer.h"
@@ -84,7 +85,7 @@ private:
     // The numbering of a paragraph or style, as the numbering styles give it.
     TWPRTFNumberingStyle* NumberingFor(TWPTextStyle& style, int32_t& level, bool& outline);
     void NoteList(TWPTextStyle& style);
-    void NoteNumbering(TWPRTFNumberingStyle* n);
+    void NoteNumbering(TWPRTFNumberingStyle* n, bool styleRef);
     // The numbering style a paragraph or style names itself (nullptr: none).
     TWPRTFNumberingStyle* OwnNumbering(const TWPTextStyle& style) const;
     // Whether a numbering style is written as an old-style "pn" group in the text: the
@@ -153,7 +154,8 @@ private:
     // Style output numbers and list ids of this save.
     std::unordered_map<const TWPRTFStyleElement*, int32_t> styleNumbers_;
     std::unordered_map<const TWPRTFNumberingStyle*, int32_t> listIds_;
-    std::vector<const TWPRTFNumberingStyle*> usedLists_;
+    // The numbering styles the list table holds.
+    std::unordered_set<const TWPRTFNumberingStyle*> inListTable_;
     std::vector<int32_t> fontMap_;
     std::vector<TWPFontCharset> fontTable_;
     std::vector<int32_t> colorMap_;

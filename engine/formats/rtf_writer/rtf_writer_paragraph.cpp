@@ -464,7 +464,7 @@ void TWPRTFWriter::WriteListReference(TWPTextStyle& x, TWPRTFNumberingStyle& n)
     int32_t level = 0;
     const bool hasLevel = x.GetOwnAttr(WPAT::NumberLevel, level) ||
         (dynamic_cast<TParagraph*>(&x) != nullptr && x.GetAttr(WPAT::NumberLevel, level));
-    if (AsPnGroup(n)) {
+    if (AsPnGroup(n) && (dynamic_cast<TParagraph*>(&x) != nullptr || (SaveOptions & kOldNumbering))) {
         Raw("{\\*\\pn\\pnlvlbody" + PnWords(n) + "}");
         delimiterPending_ = false;
     } else {

@@ -511,6 +511,33 @@ TEST(RTFWriterTest, ListTableIdsAndReferences)
     EXPECT_NE(oldStyle.find("{\\*\\pn\\pnlvlbody\\pndec"), std::string::npos) << oldStyle;
 }
 
+TEST(RTFWriterTest, StylesNameOldStyleNumberingsThroughTheListTable)
+{
+    // Text inside an old-style numbering group of a style entry would become part of the
+    // style's name: a style names such a numbering through the list table.
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    ASSERT_NE(block, nullptr);
+    TWPRTFProps& props = *doc.Props();
+    const int32_t old = props.NumberStyles().FindOrAddNumberStyle(wp_lg_i, u"", 0, 0, false, 0, 500, "", u")");
+    TWPRTFStyleElement* style = props.ParStyles().AddStyle("Lista " + kHostile, kUsedByAll);
+    style->TextStyle().SetAttr(WPAT::NumberStyle, old);
+    block->PeekFirstPar()->SetStyleID(style->ID());
+    TParagraph* own = block->AppendPar(false);
+    own->SetStyleID(0);
+    own->SetAttr(WPAT::NumberStyle, old);
+    const std::string rtf = Write(doc, *block, 48);
+    const size_t sheet = rtf.find("{\\stylesheet");
+    const size_t text = rtf.find("\\pard");
+    ASSERT_NE(sheet, std::string::npos) << rtf;
+    EXPECT_EQ(rtf.substr(sheet, text - sheet).find("\\pn"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.substr(sheet, text - sheet).find("\\ls1"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\*\\pn\\pnlvlbody\\pnucrm", text), std::string::npos) << rtf;
+    TWPRTFDataCollection again;
+    ASSERT_NE(ReadInto(again, rtf), nullptr);
+    EXPECT_NE(again.Props()->ParStyles().FindStyleByName("Lista " + kHostile), nullptr) << rtf;
+}
+
 TEST(RTFWriterTest, NumberingReadsBackTheSame)
 {
     TWPRTFDataCollection doc;
