@@ -91,6 +91,8 @@ struct TWPDocumentLayout {
     // Characters per line when a paragraph gives none (0: no limit).
     int32_t MaxCharsPerLine = 0;
     TWPPrintHeaderFooter PrintHeaderFooter = wprOnAllPages;
+    // The number of the document's first page.
+    int32_t FirstPageNumber = 1;
     // Scale of all font heights, percent.
     int32_t Resizing = 100;
     // A document header may serve a section that has headers of its own.

@@ -321,6 +321,11 @@ private:
     void HeaderEnd();
     void InfoItemEnd();
     void BinaryVariableEnd();
+    // The key of a header or footer block of the current section.
+    std::string SectionBlockKey(int32_t kind, int32_t range, const std::string& name) const;
+    // The end of a section that read "titlepg": its first page gets its own (empty) header and
+    // footer when it has others and none for that page.
+    void EndTitlePage();
 
     // --- characters, fonts, colours (rtf_reader_chars.cpp) ---
     void HandleCharWord(int32_t id, int32_t value, bool hasParam);
@@ -365,6 +370,7 @@ private:
     TParagraph* par_ = nullptr;  // the current paragraph
     bool pendingPar_ = false;  // the group's attributes wait for the current paragraph
     bool pageBreakPending_ = false;
+    bool afterPage_ = false;  // "page" made the current paragraph: a table starts after it
     std::unordered_set<const TParagraph*> keepNPars_;  // paragraphs on which "keepn" was read
     bool keepNPending_ = false;  // "keepn" read before its paragraph exists
     int32_t bandMark_ = 0;  // 3 band start, 4 band end, for the next paragraph end
@@ -470,6 +476,7 @@ private:
     // Left, right, top, bottom, header and footer margins and the default tab.
     int32_t margins_[7] = {1800, 1800, 1440, 1440, 0, 0, 720};
     bool facingPages_ = false;
+    bool titlePage_ = false;  // of the current section
     int32_t sectionId_ = 0;
     TWPRTFSectionProps* section_ = nullptr;
     int32_t pendingSection_ = 0;  // the section the next paragraph with text starts (-1: none, a restart)

@@ -125,6 +125,7 @@ void TWPRTFReader::ApplyPending()
 
 void TWPRTFReader::EndParagraph(bool groupTakesAttrs)
 {
+    afterPage_ = false;
     CurrentAttrIndex = chars_.GetCharAttrIndex();
     ApplyPending();
     if (par_ == nullptr) return;
@@ -563,14 +564,17 @@ void TWPRTFReader::PageBreak()
     }
     if (par_->CharCount() == 0 && !par_->HasChildren()) {
         par_->IncludeState(wpps::PageBreak);
+        afterPage_ = true;
         return;
     }
     EndParagraph(false);
     if (par_ != nullptr) par_->IncludeState(wpps::PageBreak);
+    afterPage_ = true;
 }
 
 void TWPRTFReader::FinishText()
 {
+    EndTitlePage();
     if (!pendingBookmarks_.empty()) {
         // Bookmarks that wait for text at the end go to the last paragraph.
         if (par_ != nullptr && IsTableOrRow(par_)) LeaveTable();

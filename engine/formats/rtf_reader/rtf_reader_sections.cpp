@@ -25,8 +25,8 @@ constexpr int32_t InfoItem = 21, Info = 22, PropName = 23, BinInfo = 24, BinName
 namespace sw {
 constexpr int32_t Par = 318, PageNumberFormat = 297, PaperW = 298, PaperH = 299, MargL = 300, MargR = 301, MargT = 302,
                   MargB = 303, FacingP = 304, Landscape = 305, DefTab = 306, MargH = 308, MargF = 309,
-                  PrintHeadFoot = 310, MarginMirror = 312, PgnStart = 315, Sect = 319, BreakKind = 320, SectionPg = 323,
-                  ResetOutline = 324, WpPage = 327, PropType = 541;
+                  PrintHeadFoot = 310, TitlePage = 311, MarginMirror = 312, PgnStart = 315, Sect = 319, BreakKind = 320,
+                  SectionPg = 323, ResetOutline = 324, WpPage = 327, PropType = 541;
 }  // namespace sw
 
 // Its value among the page number format words.
@@ -100,9 +100,7 @@ bool TWPRTFReader::BeginSectionDestination(int32_t id, int32_t value)
         if (sectionId_ == 0) {
             block = DataCollection()->GetOrAddBlock(kind, TWPPagePropertyRange(range), name);
         } else {
-            const std::string key =
-                std::to_string(kind) + ":" + std::to_string(range) + ":" + std::to_string(sectionId_) + ":" + name;
-            TWPRTFDataBlock*& known = sectionBlocks_[key];
+            TWPRTFDataBlock*& known = sectionBlocks_[SectionBlockKey(kind, range, name)];
             if (known == nullptr) {
                 known = DataCollection()->AddBlock(kind, TWPPagePropertyRange(range), name);
                 known->UsedForSectionID = sectionId_;
@@ -256,9 +254,45 @@ void TWPRTFReader::BinaryVariableEnd()
     item->Options |= wpxSaveToRTF;
 }
 
+std::string TWPRTFReader::SectionBlockKey(int32_t kind, int32_t range, const std::string& name) const
+{
+    return std::to_string(kind) + ":" + std::to_string(range) + ":" + std::to_string(sectionId_) + ":" + name;
+}
+
+void TWPRTFReader::EndTitlePage()
+{
+    const bool titlePage = titlePage_;
+    titlePage_ = false;
+    if (!titlePage || DataCollection() == nullptr || OnlyBody || ClipboardOperation ||
+        (FormatOptions & kSkipHeadersOption))
+        return;
+    // A section with a title page shows no header or footer on its first page unless it has
+    // one for that page: an empty one stands for that.
+    for (const TWPPagePropertyKind kind : {wpIsHeader, wpIsFooter}) {
+        const auto find = [&](TWPPagePropertyRange range) -> TWPRTFDataBlock* {
+            if (sectionId_ == 0) return DataCollection()->FindBlock(kind, range, "", 0);
+            const auto it = sectionBlocks_.find(SectionBlockKey(kind, range, ""));
+            return it != sectionBlocks_.end() ? it->second : nullptr;
+        };
+        if (find(wpraOnFirstPage) != nullptr ||
+            (find(wpraOnAllPages) == nullptr && find(wpraOnOddPages) == nullptr && find(wpraOnEvenPages) == nullptr))
+            continue;
+        TWPRTFDataBlock* block = nullptr;
+        if (sectionId_ == 0) {
+            block = DataCollection()->GetOrAddBlock(kind, wpraOnFirstPage, "");
+        } else {
+            block = DataCollection()->AddBlock(kind, wpraOnFirstPage, "");
+            block->UsedForSectionID = sectionId_;
+            sectionBlocks_[SectionBlockKey(kind, wpraOnFirstPage, "")] = block;
+        }
+        block->Clear(false);
+    }
+}
+
 void TWPRTFReader::Sect()
 {
     if (!savedBlocks_.empty() || DataCollection() == nullptr) return;  // no sections in a header
+    EndTitlePage();
     TWPRTFSectionProps* props = DataCollection()->AddSectionProps();
     sectionId_ = props->SectionID;
     props->SetLocalFlags(wpsecPaper | wpsecMargins | wpsecDefaultTab | wpsecMarginMirror);
@@ -352,6 +386,12 @@ void TWPRTFReader::HandleSectionWord(int32_t id, int32_t value)
         return;
     case sw::MarginMirror:
         if (props) props->SetMarginMirror(value != 0);
+        return;
+    case sw::TitlePage:
+        titlePage_ = value != 0;
+        return;
+    case sw::PgnStart:
+        if (props != nullptr && value >= 0) DataCollection()->Layout.FirstPageNumber = value;
         return;
     case sw::PrintHeadFoot:
         if (!OnlyBody && (FormatOptions & kTakePrintHeadFootOption) && value >= wprNever && value <= wprNotOnLastPage)

@@ -29,6 +29,9 @@ constexpr int32_t VertAlign = 31, ClShading = 50, ClPatternBack = 51, ClPatternF
                   CellSide = 61, TableStyleSide = 62, BorderKind = 63, BorderWidth = 64, BorderColor = 65;
 }  // namespace cw
 
+// The hidden-paragraph state, which hides a row as well.
+constexpr int kHiddenState = 9;
+
 constexpr uint8_t kPadding[] = {WPAT::PaddingLeft, WPAT::PaddingTop, WPAT::PaddingRight, WPAT::PaddingBottom};
 constexpr uint8_t kCellSpace[] = {WPAT::CellSpaceL, WPAT::CellSpaceT, WPAT::CellSpaceR, WPAT::CellSpaceB};
 
@@ -169,6 +172,7 @@ void TWPRTFReader::HandleTableWord(int32_t id, int32_t value)
         for (int32_t l = n; l < int32_t(tables_.size()); ++l) tables_[size_t(l)]->CellOpen = false;
         level_ = std::max(n - 1, 0);
         g.InTable = n > 0;
+        if (n > 1) afterPage_ = false;
         return;
     }
     case tw::Cell:
@@ -344,7 +348,8 @@ TParagraph* TWPRTFReader::NewTableParagraph(int32_t level)
     TParagraph* table = nullptr;
     if (level == 0) {
         FlushChars();
-        if (IsEmptyOrdinary(par_) && par_->Parent() == nullptr) {
+        // The empty paragraph a page break made keeps the break: the table follows it.
+        if (IsEmptyOrdinary(par_) && par_->Parent() == nullptr && !afterPage_) {
             table = par_;
         } else {
             if (TParagraph* outer = Outermost(par_)) SetCurrentParagraph(outer);
@@ -368,6 +373,7 @@ TParagraph* TWPRTFReader::NewTableParagraph(int32_t level)
     table->TWPTextStyle::Clear();
     table->SetStyleID(0);
     TakeTableName(*table);
+    afterPage_ = false;
     return table;
 }
 
@@ -541,6 +547,9 @@ void TWPRTFReader::EndRow(int32_t level)
     if (ts.RowFlags & TWPRTFTableStack::kKeep) row->SetAttr(WPAT::ParKeep, 1);
     if (ts.RowFlags & TWPRTFTableStack::kKeepNext) row->SetAttr(WPAT::ParKeepN, 1);
     if (ts.RowFlags & TWPRTFTableStack::kRightToLeft) row->SetOwnState(wpps::RightToLeft, true);
+    if (ts.RowFlags & TWPRTFTableStack::kHidden) row->SetOwnState(kHiddenState, true);
+    // A row that fits its cells to their content, as rows read from HTML do.
+    if (ts.RowFlags & TWPRTFTableStack::kAutoFit) row->SetOwnState(wpps::ReadFromHTML, true);
     if (!IgnoreRowHeight) {
         if (ts.Height < 0) {
             const int32_t h = ts.Height == INT32_MIN ? INT32_MAX : -ts.Height;

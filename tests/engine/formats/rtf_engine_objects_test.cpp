@@ -255,18 +255,21 @@ TEST_F(RtfEngineObjectsTest, TableNamesAndBinaryVariables)
 
 TEST_F(RtfEngineObjectsTest, WrittenAndReadBackTheSame)
 {
-    // What our writer makes of these objects, read again, gives the same document.
+    // What our writer makes of these objects and of a title page, read again, gives the same
+    // document.
     const std::string stream = PngObjectStream(800, 600);
-    const std::string source =
-        "{\\rtf1 a{\\field{\\wpfopen3\\*\\fldinst{VOZADEZOBJ Type:5;Name:\"s\";Source:[[color:red]];}}}b"
-        "{\\field{\\wpfclose3\\*\\fldinst{VOZADEZOBJ}}}c\\wphzlinc2\\wphzlinw4000\\wphzline1 "
-        "{\\field{\\*\\fldinst{VOZADEZOBJ Type:0;Name:\"own\";IParam:5;CParam:6;}}}\\par "
-        "{\\*\\wptable{Lista}}\\trowd\\cellx1500\\intbl {\\*\\vozadez " +
+    const std::string source = "{\\rtf1\\titlepg{\\header H} a{\\field{\\wpfopen3\\*\\fldinst{VOZADEZOBJ "
+                               "Type:5;Name:\"s\";Source:[[color:red]];}}}b"
+                               "{\\field{\\wpfclose3\\*\\fldinst{VOZADEZOBJ}}}c\\wphzlinc2\\wphzlinw4000\\wphzline1 "
+                               "{\\field{\\*\\fldinst{VOZADEZOBJ Type:0;Name:\"own\";IParam:5;CParam:6;}}}\\par "
+                               "{\\*\\wptable{Lista}}\\trowd\\cellx1500\\intbl {\\*\\vozadez " +
         Hex(stream) + "}\\cell\\row\\pard z{\\*\\wpbininfo{\\wpbinname data}{\\wpbindata 0102fe}}}";
     TWPRTFDataCollection first;
     ASSERT_TRUE(Load(first, source));
     const std::string complete = test::DumpDocumentComplete(first);
     ASSERT_EQ(ObjectLines(first).size(), 5u) << complete;
+    // The title page's own (empty) header.
+    ASSERT_NE(first.FindBlock(wpIsHeader, wpraOnFirstPage, "", 0), nullptr);
     TWPRTFWriter writer(&first, first.Props());
     writer.SetOptions("RTF");
     TMemoryStream out;

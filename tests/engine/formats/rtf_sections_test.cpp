@@ -188,6 +188,27 @@ TEST_F(RtfSectionsTest, HeadersAndFootersByKindRangeAndSection)
     EXPECT_EQ(Text("{\\rtf1 a{\\header h\\sect\\par x}b\\par c}"), "ab|c|");
 }
 
+TEST_F(RtfSectionsTest, TitlePageAndFirstPageNumber)
+{
+    // A title page without a header of its own for the first page gets an empty one; a
+    // footer of its own stays; a section without "titlepg" gets none.
+    ASSERT_TRUE(Load("{\\rtf1\\pgnstart5\\titlepg{\\header H}{\\footer F}{\\footerf F1}a\\sect{\\header H2}b"
+                     "\\sect\\titlepg c}"));
+    EXPECT_EQ(Structure(),
+              (Lines {"SECTION width=12240 height=15840 orientation=portrait left=1800 right=1800 "
+                      "top=1440 bottom=1440",
+                      "HEADER all \"H\"", "HEADER first \"\"", "FOOTER all \"F\"", "FOOTER first \"F1\"",
+                      "SECTION width=12240 height=15840 orientation=portrait left=1800 right=1800 "
+                      "top=1440 bottom=1440",
+                      "HEADER all \"H2\"",
+                      "SECTION width=12240 height=15840 orientation=portrait left=1800 right=1800 "
+                      "top=1440 bottom=1440"}));
+    EXPECT_EQ(doc_.Layout.FirstPageNumber, 5);
+    // A negative first page number is not taken.
+    ASSERT_TRUE(Load("{\\rtf1\\pgnstart-3 x}"));
+    EXPECT_EQ(doc_.Layout.FirstPageNumber, 5);
+}
+
 TEST_F(RtfSectionsTest, InformationAndUserProperties)
 {
     ASSERT_TRUE(Load("{\\rtf1\\ansi\\ansicpg1250{\\info{\\upr{\\title T8}{\\*\\ud{\\title Tytu\\u322?}}}"

@@ -167,6 +167,45 @@ TEST_F(RtfTablesTest, RowsAndCellsFormATableTree)
     EXPECT_TRUE(row->HasOwnState(wpps::Header));
 }
 
+TEST_F(RtfTablesTest, RowFlagsBecomeRowStates)
+{
+    // Hidden and autofit rows, a header row, and a row with none of them.
+    Tree(
+        R"(\trowd\trhidden\trautofit1\trhdr\cellx500\pard\intbl a\cell\row\trowd\trautofit0\cellx500\pard\intbl b\cell\row)");
+    const TParagraph* first = Body()->PeekFirstPar()->FirstChild();
+    ASSERT_NE(first, nullptr);
+    const TParagraph* second = first->Next();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->HasOwnState(9));  // hidden
+    EXPECT_TRUE(first->HasOwnState(wpps::ReadFromHTML));  // fitted to its cells
+    EXPECT_TRUE(first->HasOwnState(wpps::Header));
+    EXPECT_FALSE(second->HasOwnState(9));
+    EXPECT_FALSE(second->HasOwnState(wpps::ReadFromHTML));
+    EXPECT_FALSE(second->HasOwnState(wpps::Header));
+}
+
+TEST_F(RtfTablesTest, ATableAfterAPageBreakFollowsTheBreaksParagraph)
+{
+    struct Case {
+        const char* rtf;
+        const char* dump;
+    };
+    const Case cases[] = {
+        // The paragraph "page" began keeps the break; the table comes after it.
+        {R"(a\page\trowd\cellx500\pard\intbl b\cell\row\pard c)",
+         "div:a\ndiv pagebreak:\ntable 104=500:\n  tr:\n    td 176=500:\n      div:b\ndiv:c\n"},
+        {R"(a\par\page\trowd\cellx500\pard\intbl b\cell\row)",
+         "div:a\ndiv pagebreak:\ntable 104=500:\n  tr:\n    td 176=500:\n      div:b\n"},
+        // Without a page break the empty paragraph becomes the table.
+        {R"(a\par\trowd\cellx500\pard\intbl b\cell\row)",
+         "div:a\ntable 104=500:\n  tr:\n    td 176=500:\n      div:b\n"},
+        // Inside a table the break goes to the row.
+        {R"(\trowd\cellx500\pard\intbl a\cell\row\trowd\cellx500\pard\intbl\page b\cell\row)",
+         "table 104=500:\n  tr:\n    td 176=500:\n      div:a\n  tr pagebreak:\n    td 176=500:\n      div:b\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Tree(c.rtf), c.dump) << c.rtf;
+}
+
 TEST_F(RtfTablesTest, RowsContinueATableWithinTwentyTwips)
 {
     // 20 twips wider: the same table; 21 wider: a table of its own.
