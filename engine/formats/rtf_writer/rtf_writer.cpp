@@ -45,6 +45,14 @@ std::string Lower(std::string_view text)
     return out;
 }
 
+// The list level format ("levelnfc") of a NumberMode, as the reader maps it back.
+int32_t LevelFormatOfMode(int32_t mode)
+{
+    if (mode >= 1 && mode <= 8) return mode - 1;
+    if (mode == NumberModeOfStyle(wp_01)) return 22;
+    return 23;
+}
+
 // The type code of a user property.
 const char* PropType(TWPRTFExtraSubType type)
 {
@@ -196,17 +204,110 @@ TWPRTFNumberingStyle* TWPRTFWriter::NumberingFor(TWPTextStyle& style, int32_t& l
     return RTFProps()->NumberStyles().GetNumberingFor(style, level, outline);
 }
 
-void TWPRTFWriter::NoteList(TWPTextStyle& style)
+void TWPRTFWriter::NoteNumbering(TWPRTFNumberingStyle* n, bool styleRef)
 {
-    int32_t level = 0;
-    bool outline = false;
-    TWPRTFNumberingStyle* n = NumberingFor(style, level, outline);
-    if (n == nullptr || n->Used) return;
+    if (n == nullptr) return;
+    n->Used = true;
+    // A style names even a numbering with text around the number through the list table: the
+    // text of an old-style group inside a style entry would become part of the style's name.
+    const bool inTable = !AsPnGroup(*n) || (styleRef && !(SaveOptions & kOldNumbering));
+    if (!inTable || !inListTable_.insert(n).second) return;
     if (n->Group < 1)
         ++simpleListCount_;
     else if (std::find(outlineGroups_.begin(), outlineGroups_.end(), n->Group) == outlineGroups_.end())
         outlineGroups_.push_back(n->Group);
-    n->Used = true;
+}
+
+void TWPRTFWriter::NoteList(TWPTextStyle& style)
+{
+    int32_t level = 0;
+    bool outline = false;
+    NoteNumbering(NumberingFor(style, level, outline), true);
+    if (style.HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(style), true);
+}
+
+TWPRTFNumberingStyle* TWPRTFWriter::OwnNumbering(const TWPTextStyle& style) const
+{
+    int32_t number = 0;
+    if (!style.GetOwnAttr(WPAT::NumberStyle, number) || number < 1) return nullptr;
+    return RTFProps()->NumberStyles().FindNumberingStyle(number, 0);
+}
+
+bool TWPRTFWriter::AsPnGroup(const TWPRTFNumberingStyle& n) const
+{
+    return (SaveOptions & kOldNumbering) || (n.Group < 1 && !n.TextStyle().HasOwnAttr(WPAT::NumberTEXT));
+}
+
+std::string TWPRTFWriter::PnWords(TWPRTFNumberingStyle& n)
+{
+    std::string out;
+    int32_t mode = 0;
+    if (!n.TextStyle().GetOwnAttr(WPAT::NumberMode, mode)) mode = -1;
+    switch (mode) {
+    case -1:
+        break;
+    case 2:
+        out = "\\pnucrm";
+        break;
+    case 3:
+        out = "\\pnlcrm";
+        break;
+    case 4:
+        out = "\\pnucltr";
+        break;
+    case 5:
+        out = "\\pnlcltr";
+        break;
+    case 6:
+        out = "\\pnord";
+        break;
+    case 7:
+        out = "\\pncard";
+        break;
+    case 8:
+        out = "\\pnordt";
+        break;
+    case 19:
+        out = "\\pncnum";
+        break;
+    case 24:
+        out = "\\pnlvlblt";
+        break;
+    default:
+        out = "\\pndec";
+        break;
+    }
+    out += "\\pnstart" + std::to_string(n.TextStyle().GetOwnAttrDef(WPAT::Number_STARTAT, 1));
+    const std::string font = n.Font();
+    if (!font.empty())
+        if (const int32_t row = FindFontIndex(font, n.TextStyle().GetOwnAttrDef(WPAT::CharCharset, 1)); row >= 0)
+            out += "\\pnf" + std::to_string(row);
+    if (n.Size() != 0) out += "\\pnfs" + std::to_string(n.Size() * 2);
+    if (n.UsePrev()) out += "\\pnprev";
+    out += "\\pnhang\\pnindent" + std::to_string(n.Indent());
+    out += "{\\pntxtb ";
+    AppendRTFText(out, n.TextB());
+    out += "}{\\pntxta ";
+    AppendRTFText(out, n.TextA());
+    out += "}";
+    return out;
+}
+
+void TWPRTFWriter::WritePnSectionLevels()
+{
+    // The reader keeps a section's outline numbering as numbering styles of their own, named
+    // after their level; they are written back where the text starts.
+    TWPRTFNumberStyleCollection& numbers = RTFProps()->NumberStyles();
+    std::string out;
+    for (int32_t i = 0; i < numbers.Count(); ++i) {
+        TWPRTFNumberingStyle& n = *numbers.Item(i);
+        if (n.Group < 1 || n.LevelInGroup < 1 || n.LevelInGroup > 9 || n.Name().rfind("pnlvl", 0) != 0 ||
+            n.TextStyle().HasOwnAttr(WPAT::NumberTEXT))
+            continue;
+        out += "{\\*\\pnseclvl" + std::to_string(n.LevelInGroup) + PnWords(n) + "}";
+    }
+    if (!out.empty()) Raw(out + "\r\n");
+    delimiterPending_ = false;
 }
 
 void TWPRTFWriter::MarkStyles()
@@ -238,7 +339,7 @@ void TWPRTFWriter::Prepare()
     TWPRTFProps& props = *RTFProps();
     simpleListCount_ = 0;
     outlineGroups_.clear();
-    usedLists_.clear();
+    inListTable_.clear();
     listIds_.clear();
     styleNumbers_.clear();
     listTableWritten_ = false;
@@ -257,7 +358,9 @@ void TWPRTFWriter::Prepare()
     if (block != nullptr && !block->IsEmpty()) {
         int32_t previous = 0;
         for (TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
-            NoteList(*p);
+            // Only a list the paragraph names itself is referenced in the text; one through its
+            // style is noted with the style.
+            if (p->HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(*p), false);
             if (!(SaveOptions & kNoStyleRefs) && p->StyleNumber() != previous)
                 if (TWPRTFStyleElement* e = styles.FindStyleByNumber(p->StyleNumber())) styleNumbers_[e] = 1;
             previous = p->StyleNumber();
@@ -311,10 +414,11 @@ bool TWPRTFWriter::WriteHeader()
     remembered_.assign(size_t(kLastAttrId) + 1, 0);
     rememberedHas_.assign(size_t(kLastAttrId) + 1, 0);
     needPard_ = resetPending_ = true;
-    plainWritten_ = styleWritten_ = lastStyleSet_ = pnGroupOpen_ = slmultActive_ = false;
+    plainWritten_ = styleWritten_ = lastStyleSet_ = slmultActive_ = superActive_ = false;
     noWrapActive_ = rightToLeft_ = false;
     lastStyle_ = nullptr;
     currentList_ = nullptr;
+    currentLevel_ = 0;
     tocLevel_ = 0;
     current_ = previous_ = TWPCharAttrRecord();
     openFields_.clear();
@@ -334,6 +438,7 @@ bool TWPRTFWriter::WriteHeader()
     }
     if (!(SaveOptions & kNoFontTable)) WriteFontTable();
     WriteColorTable();
+    pageLeftMargin_ = 0;
     if (!(SaveOptions & kNoPageSetup)) WritePageSetup();
     if (!OnlyBody && !(SaveOptions & kNoHeaders)) WriteHeadFootSwitches();
     if (!(SaveOptions & kNoInfo) && !NoVariables) WriteInfo();
@@ -343,6 +448,7 @@ bool TWPRTFWriter::WriteHeader()
     WriteStyleSheet();
     Raw("{");
     delimiterPending_ = false;
+    if (!NoNumStyles && !NoNumberProps && !(SaveOptions & kNoLists)) WritePnSectionLevels();
     return true;
 }
 
@@ -393,9 +499,11 @@ void TWPRTFWriter::WritePageSetup()
     if (section == nullptr) section = &DataCollection()->Header();
     if (section->Landscape()) Word("\\landscape");
     if (section->MarginMirror()) Word("\\margmirror");
+    Control("\\wpprheadfoot", int32_t(DataCollection()->Layout.PrintHeaderFooter));
     Control("\\paperw", section->PageWidth());
     Control("\\paperh", section->PageHeight());
     Control("\\margl", section->LeftMargin());
+    pageLeftMargin_ = section->LeftMargin();
     Control("\\margr", section->RightMargin());
     Control("\\margt", section->TopMargin());
     Control("\\margb", section->BottomMargin());
@@ -486,37 +594,37 @@ void TWPRTFWriter::WriteInfo()
 
 void TWPRTFWriter::WriteListLevel(TWPRTFNumberingStyle& style, int32_t level)
 {
+    // The level's own values only: a word written for a value the level lacks would read back
+    // as the level's own.
     TWPTextStyle& ts = style.TextStyle();
-    Control("\\listlevel\\leveljc0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent", style.Indent());
-    switch (style.Style()) {
-    case wp_1:
-        Word("\\levelnfc0");
-        break;
-    case wp_lg_i:
-        Word("\\levelnfc1");
-        break;
-    case wp_i:
-        Word("\\levelnfc2");
-        break;
-    case wp_lg_a:
-        Word("\\levelnfc3");
-        break;
-    case wp_a:
-        Word("\\levelnfc4");
-        break;
-    default:
-        Word("\\levelnfc23");
-        break;
+    Word("\\listlevel");
+    int32_t value = 0;
+    if (ts.GetOwnAttr(WPAT::NumberMode, value))
+        Control("\\levelnfc", LevelFormatOfMode(value));
+    else
+        Control("\\levelnfc", 255);
+    if (ts.GetOwnAttr(WPAT::Number_ALIGN, value)) Control("\\leveljc", value);
+    if (ts.GetOwnAttr(WPAT::Number_STARTAT, value)) Control("\\levelstartat", value);
+    if (ts.GetOwnAttr(WPAT::Number_SPACE, value)) Control("\\levelspace", value);
+    if (ts.GetOwnAttr(WPAT::NumberINDENT, value)) Control("\\levelindent", value);
+    if (!ts.GetOwnAttr(WPAT::NumberFLAGS, value)) {
+        // A level read from a list table without flags had nothing after its number; one made
+        // here gets the usual tab.
+        if (ts.HasOwnAttr(WPAT::NumberTEXT)) Control("\\levelfollow", 2);
+    } else {
+        // What follows the number: a tab, a blank or nothing.
+        Control("\\levelfollow", (value & 8) ? 0 : (value & 16) ? 1 : 2);
+        if (value & 1) Control("\\levelold", 1);
+        if (value & 2) Control("\\levelprev", 1);
+        if (value & 4) Control("\\levelprevspace", 1);
+        if (value & 32) Control("\\levellegal", 1);
+        if (value & 64) Control("\\levelnorestart", 1);
     }
-    if (style.IndentFirst() != 0 || style.IndentLeft() != 0) {
-        Control("\\fi", style.IndentFirst());
-        Control("\\li", style.IndentLeft());
-    }
-    int32_t startAt = 0;
-    if (ts.GetOwnAttr(WPAT::Number_STARTAT, startAt) && startAt >= 1) Control("\\levelstartat", startAt);
+    if (ts.GetOwnAttr(WPAT::IndentFirst, value)) Control("\\fi", value);
+    if (ts.GetOwnAttr(WPAT::IndentLeft, value)) Control("\\li", value);
     std::u16string text;
     std::string out;
-    if (ts.GetStringAttr(WPAT::NumberTEXT, text)) {
+    if (ts.HasOwnAttr(WPAT::NumberTEXT) && ts.GetStringAttr(WPAT::NumberTEXT, text)) {
         if (text.size() > kMaxLevelText) text.resize(kMaxLevelText);
         // The model's level placeholders count from 1, the file's from 0.
         std::string numbers;
@@ -527,7 +635,7 @@ void TWPRTFWriter::WriteListLevel(TWPRTFNumberingStyle& style, int32_t level)
             }
         out = "{\\leveltext\\'" + Hex2(uint32_t(text.size()));
         AppendRTFText(out, text);
-        out += ";}{\\levelnumbers " + numbers + ";}";
+        out += ";}{\\levelnumbers" + numbers + ";}";
     } else {
         std::u16string before = style.TextB(), after = style.TextA();
         if (before.size() > kMaxLevelText - 1) before.resize(kMaxLevelText - 1);
@@ -539,13 +647,13 @@ void TWPRTFWriter::WriteListLevel(TWPRTFNumberingStyle& style, int32_t level)
         out += ";}{\\levelnumbers\\'" + Hex2(uint32_t(before.size() + 1)) + ";}";
     }
     Raw(out);
-    const std::string font = style.Font();
-    if (!font.empty()) Control("\\f", std::max(0, FindFontIndex(font, ts.GetOwnAttrDef(WPAT::CharCharset, 1))));
-    if (style.Size() != 0) Control("\\fs", style.Size() * 2);
-    int32_t colour = 0;
-    if (ts.GetOwnAttr(WPAT::CharColor, colour)) Control("\\cf", MapColor(colour));
-    if (ts.GetOwnAttr(WPAT::CharBGColor, colour)) Control("\\cb", MapColor(colour));
-    if (style.UsePrev()) Word("\\levelprev1");
+    delimiterPending_ = false;
+    // The look of the number: the level's own character values, as a style's are written.
+    TWPCharAttrRecord own, empty;
+    ts.GetCharAttrRecord(own, false, true);
+    resetPending_ = false;
+    plainWritten_ = true;
+    WriteCharAttrs(nullptr, own, true, true, true, -1, empty);
 }
 
 void TWPRTFWriter::WriteListTable()
@@ -571,7 +679,7 @@ void TWPRTFWriter::WriteListTable()
     if (simpleListCount_ > 0)
         for (int32_t i = 0; i < numbers.Count(); ++i) {
             TWPRTFNumberingStyle* n = numbers.Item(i);
-            if (!n->Used || n->Group != 0) continue;
+            if (n->Group != 0 || inListTable_.count(n) == 0) continue;
             listIds_[n] = id;
             Raw("{\\list\\listtemplateid" + std::to_string(id) + "\\listsimple{");
             WriteListLevel(*n, 1);
@@ -638,8 +746,6 @@ bool TWPRTFWriter::WriteFooter()
     CloseFieldGroups(0);
     fieldFloors_.clear();
     fieldFloor_ = 0;
-    if (pnGroupOpen_ && currentList_ != nullptr) Raw("}");
-    pnGroupOpen_ = false;
     Raw("}");
     if (!(SaveOptions & kNoEnvelope) && !NoStartTags) Raw("}");
     delimiterPending_ = false;

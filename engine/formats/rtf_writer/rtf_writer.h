@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/formats/text_writer.h"
@@ -77,11 +78,25 @@ private:
     void Raw(std::string_view text) { WriteString(text); }
     void Text(std::u16string_view text);  // document text, escaped
     void TextUtf8(std::string_view utf8);
+    // "\\plain", after the end of a raised or lowered run.
+    void Plain();
 
     // --- header ---
     // The numbering of a paragraph or style, as the numbering styles give it.
     TWPRTFNumberingStyle* NumberingFor(TWPTextStyle& style, int32_t& level, bool& outline);
     void NoteList(TWPTextStyle& style);
+    void NoteNumbering(TWPRTFNumberingStyle* n, bool styleRef);
+    // The numbering style a paragraph or style names itself (nullptr: none).
+    TWPRTFNumberingStyle* OwnNumbering(const TWPTextStyle& style) const;
+    // Whether a numbering style is written as an old-style "pn" group in the text: the
+    // numberings with a text before and after the number, which the list table cannot hold.
+    bool AsPnGroup(const TWPRTFNumberingStyle& n) const;
+    // The words of a "pn" group after its level word.
+    std::string PnWords(TWPRTFNumberingStyle& n);
+    // The reference to a paragraph's or style's own numbering.
+    void WriteListReference(TWPTextStyle& x, TWPRTFNumberingStyle& n);
+    // The section's outline numbering ("pnseclvl"), which no paragraph needs to name.
+    void WritePnSectionLevels();
     void MarkStyles();
     void WriteFontTable();
     void NoteDefaultFontRows();
@@ -139,7 +154,8 @@ private:
     // Style output numbers and list ids of this save.
     std::unordered_map<const TWPRTFStyleElement*, int32_t> styleNumbers_;
     std::unordered_map<const TWPRTFNumberingStyle*, int32_t> listIds_;
-    std::vector<const TWPRTFNumberingStyle*> usedLists_;
+    // The numbering styles the list table holds.
+    std::unordered_set<const TWPRTFNumberingStyle*> inListTable_;
     std::vector<int32_t> fontMap_;
     std::vector<TWPFontCharset> fontTable_;
     std::vector<int32_t> colorMap_;
@@ -150,6 +166,8 @@ private:
     int32_t defaultFont_ = -1;
     int32_t defaultFontRow_ = -1;
     int32_t whiteIndex_ = 0;
+    // The left margin the header wrote (0: none).
+    int32_t pageLeftMargin_ = 0;
     int32_t sectionToWrite_ = 0;
     // The section whose header and footer blocks are written now.
     int32_t elementSection_ = 0;
@@ -171,7 +189,8 @@ private:
     const TWPRTFStyleElement* lastStyle_ = nullptr;
     bool lastStyleSet_ = false;
     const TWPRTFNumberingStyle* currentList_ = nullptr;
-    bool pnGroupOpen_ = false;
+    // The level written with the current list (0: none).
+    int32_t currentLevel_ = 0;
     bool slmultActive_ = false;
     bool noWrapActive_ = false;
     bool rightToLeft_ = false;
@@ -188,6 +207,8 @@ private:
     TWPCharAttrRecord current_, previous_;
     bool ulWritten_ = false;
     bool ulOff_ = false;
+    // "\\super" or "\\sub" is in force.
+    bool superActive_ = false;
 };
 
 const TWPWriterClass& RTFWriterClass();

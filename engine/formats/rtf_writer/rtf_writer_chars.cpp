@@ -28,6 +28,15 @@ constexpr int32_t kResettable[] = {WPAT::CharFont,      WPAT::CharColor,      WP
 
 }  // namespace
 
+void TWPRTFWriter::Plain()
+{
+    // Other readers take a raised or lowered run that "\\plain" ends for the start of a broken
+    // paragraph: the run is ended with its own word first.
+    if (superActive_) Word("\\nosupersub");
+    superActive_ = false;
+    Word("\\plain");
+}
+
 bool TWPRTFWriter::CharAttrChange(uint32_t attrIndex)
 {
     if (SaveOptions & kNoCharFormat) return true;
@@ -95,7 +104,7 @@ void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bo
     }
     // 1. Reset.
     if (resetPending_) {
-        if (!plainWritten_) Word("\\plain");
+        if (!plainWritten_) Plain();
         prev = TWPCharAttrRecord();
         force = !explicitOff;
         resetPending_ = false;
@@ -231,7 +240,10 @@ void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bo
                 ulOff_ = true;
             }
         }
-        if (changed & 48) Word((now & 16) ? "\\super" : (now & 32) ? "\\sub" : "\\nosupersub");
+        if (changed & 48) {
+            Word((now & 16) ? "\\super" : (now & 32) ? "\\sub" : "\\nosupersub");
+            superActive_ = (now & 48) != 0;
+        }
         bit(64, "\\v1", "\\v0");
         bit(128, "\\caps1", "\\caps0");
         bit(256, "\\scaps1", "\\scaps0");

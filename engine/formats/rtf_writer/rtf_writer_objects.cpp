@@ -11,6 +11,7 @@
 #include "engine/model/rtf_props.h"
 #include "engine/model/text_obj.h"
 #include "engine/model/wp_object.h"
+#include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 
 namespace ov {
@@ -260,7 +261,15 @@ bool TWPRTFWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& /*par*/, in
     std::string description;
     o->SaveToString(false, description);
     out = "\\*\\fldinst{VOZADEZOBJ ";
-    AppendRTFTextUtf8(out, description);
+    // The description holds characters up to 255 as bytes and the others as entities: the
+    // bytes above 127 become entities too, so that the text is ASCII whatever reads it.
+    std::string ascii;
+    for (const char c : description)
+        if (uint8_t(c) < 128)
+            ascii.push_back(c);
+        else
+            ascii += "&#" + std::to_string(uint8_t(c)) + ";";
+    AppendRTFTextUtf8(out, ascii);
     out += "}}}";
     Raw(out);
     delimiterPending_ = false;
@@ -285,8 +294,33 @@ void TWPRTFWriter::WriteImage(TWPTextObj& o)
         AppendRTFTextUtf8(out, o.Source());
         out += "}}";
     }
-    Raw(out);
     const bool binary = !NoBinary && (SaveOptions & kBinaryData);
+    if (!object->IsPicture()) {
+        // An object other readers cannot show: the engine's own block with its object stream.
+        std::string block = "{\\*\\vozadez";
+        if (o.Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage))
+            // The reader counts "relx" from the left margin the header names.
+            block += "\\ppar\\relx" + std::to_string(int64_t(o.RelX()) - pageLeftMargin_) + "\\rely" +
+                std::to_string(o.RelY()) + "\\picwrap" + std::to_string(o.Wrap());
+        block += "\\wpomode" + std::to_string(ModeToStored(o.Mode)) + "\\wpoframe" + std::to_string(o.Frame());
+        Raw(block + out + "{");
+        object->SetSizeTW(o.Width(), o.Height());
+        std::string bytes;
+        object->SaveToObjectStream(bytes, true);
+        TMemoryStream stream;
+        stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+        if (binary) {
+            Control("\\bin", int32_t(bytes.size()));
+            Raw(" ");
+            WriteBinaryData(stream, false, 0);
+        } else {
+            WriteHexData(stream, 0);
+        }
+        Raw("}}");
+        delimiterPending_ = false;
+        return;
+    }
+    Raw(out);
     object->WriteRTF(*this, &o, binary, SaveOptions);
     delimiterPending_ = false;
 }

@@ -6,6 +6,7 @@
 #include "engine/formats/rtf_writer/rtf_writer.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
+#include "engine/model/data_cursor.h"
 #include "engine/model/number_styles.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
@@ -39,6 +40,9 @@ constexpr int32_t kComparedIds[] = {WPAT::IndentLeft,   WPAT::IndentFirst, WPAT:
                                     WPAT::SpaceBefore,  WPAT::SpaceAfter,  WPAT::LineHeight,
                                     WPAT::SpaceBetween, WPAT::Alignment,   WPAT::ShadingType};
 
+// Paragraph states of the engine's own: page numbering restarts, a hidden paragraph.
+constexpr int kRestartPageNumbering = 2, kHiddenParagraph = 9;
+
 bool IsTableCell(const TParagraph& par)
 {
     return par.IsCell() && par.Parent() != nullptr && par.Parent()->ParagraphType() == wpptRow;
@@ -51,12 +55,14 @@ void TWPRTFWriter::WritePard()
     Word("\\pard");
     if (TableLevel() > 0) Control("\\intbl\\itap", TableLevel());
     currentList_ = nullptr;
+    currentLevel_ = 0;
     noWrapActive_ = false;
 }
 
 void TWPRTFWriter::WriteSectionBreak(TParagraph& par, bool pageBreak)
 {
     Word(pageBreak ? "\\sect\\sectd\\sbkpage" : "\\sect\\sectd\\sbknone");
+    if (par.HasOwnState(kRestartPageNumbering)) Word("\\pgnrestart");
     // Only the groups the section defines itself: the others come from the document's setup.
     if (TWPRTFSectionProps* s = DataCollection()->GetSectionProps(par.SectionID)) {
         const uint8_t flags = s->LocalFlags();
@@ -129,10 +135,15 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
     if (IsTableCell(par)) return true;
     TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
     // 1. Section and page break.
-    if (BreaksSection(par))
+    // A page break without a section break follows the paragraph's "\\pard": before it, other
+    // readers keep the previous paragraph's properties (its numbering) for this one.
+    const bool sectionBreak = BreaksSection(par);
+    const bool pageBreak = !sectionBreak && par.HasOwnState(wpps::PageBreak);
+    if (sectionBreak)
         WriteSectionBreak(par, par.HasOwnState(wpps::PageBreak));
-    else if (par.HasOwnState(wpps::PageBreak))
-        Word("\\page");
+    else if (par.HasOwnState(kRestartPageNumbering))
+        Word("\\pgnrestart");
+    if (pageBreak) needPard_ = true;
     // 2. Report bands: the band's text, then the band's start. The band object's text is
     // written as it is; the document is not changed by saving.
     if (type == wpptGroup || type == wpptHeader || type == wpptData || type == wpptFooter) {
@@ -154,36 +165,39 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
     // A value written for the paragraphs before that this one lacks needs a "\pard".
     for (const int32_t id : kComparedIds)
         if (rememberedHas_[size_t(id)] && !par.HasOwnAttr(id)) needPard_ = true;
+    // So does a list or level written before that this paragraph does not name.
+    if ((currentList_ != nullptr && !par.HasOwnAttr(WPAT::NumberStyle)) ||
+        (currentLevel_ != 0 && !par.HasOwnAttr(WPAT::NumberLevel)))
+        needPard_ = true;
     // 4. Borders.
     const int32_t flags = par.GetOwnAttrDef(WPAT::BorderFlags, 0);
     bool bordersChanged = flags != remembered_[kSlotBorderFlags];
     if (needPard_ || bordersChanged) {
-        if (pnGroupOpen_ && currentList_ != nullptr) {
-            Raw("}");
-            pnGroupOpen_ = false;
-        }
-        currentList_ = nullptr;
         WritePard();
         if (resetPending_) {
-            if (!plainWritten_) Word("\\plain");
+            if (!plainWritten_) Plain();
             plainWritten_ = true;
             resetPending_ = false;
             delimiterPending_ = true;
         }
+        if (pageBreak) Word("\\page");
         bordersChanged = true;
         std::fill(remembered_.begin(), remembered_.end(), 0);
         std::fill(rememberedHas_.begin(), rememberedHas_.end(), 0);
         needPard_ = false;
         slmultActive_ = false;
     }
-    // 7. Borders of a paragraph outside tables.
-    if (flags != 0 && par.Cell() == nullptr) {
+    // 7. The paragraph's own borders, in a cell too (the cell's are in the row definition).
+    if (flags != 0) {
         if (flags & 512) {
-            // The box's own width and colour, which no side carries.
-            Word("\\box\\brdrs");
+            // The box's own type, width, colour and spacing, which no side carries.
             int32_t value = 0;
+            const int32_t type = par.GetOwnAttrDef(WPAT::BorderType, 0);
+            Word("\\box");
+            Word(type >= 0 && type <= 28 ? kBorderWords[type] : "\\brdrs");
             if (par.GetOwnAttr(WPAT::BorderWidth, value) && value != 0) Control("\\brdrw", value);
             if (par.GetOwnAttr(WPAT::BorderColor, value) && value != 0) Control("\\brdrcf", MapColor(value));
+            if (par.GetOwnAttr(WPAT::PaddingAll, value) && value > 0) Control("\\brsp", value);
         }
         WriteBorderSide(par, "\\brdrl", bordersChanged, true, WPAT::PaddingLeft, WPAT::BorderTypeL, WPAT::BorderWidthL,
                         WPAT::BorderColorL, 1, flags);
@@ -195,7 +209,8 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
                         WPAT::BorderWidthB, WPAT::BorderColorB, 8, flags);
     }
     remembered_[kSlotBorderFlags] = flags;
-    // 8. Direction.
+    // 8. Hidden, direction.
+    if (par.HasOwnState(kHiddenParagraph)) Control("\\wpparhide", 1);
     if (par.HasOwnState(wpps::RightToLeft)) {
         Word("\\rtlpar");
         rightToLeft_ = true;
@@ -210,7 +225,8 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
             styleWritten_ = false;
         }
     } else if (!(SaveOptions & kNoStyleRefs) && StyleOutputNumber(s) >= 1) {
-        Control("\\plain\\s", StyleOutputNumber(s));
+        Plain();
+        Control("\\s", StyleOutputNumber(s));
         styleWritten_ = true;
         plainWritten_ = true;
     }
@@ -229,6 +245,14 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
     }
     int32_t value = 0;
     if (par.GetOwnAttr(WPAT::paresK, value)) Control("\\wpmaxpar", value);
+    // 14. Selection marks: where the cursor's selection starts and ends, and selected cells.
+    if ((SaveOptions & kSelectionMarks) && !ClipboardOperation) {
+        int32_t position = 0;
+        TWPRTFDataCursor& cursor = DataCollection()->Cursor();
+        if (cursor.GetSelStartPar(position) == &par) Control("\\wpparsel", position);
+        if (cursor.GetSelEndPar(position) == &par) Control("\\wpparsel", position);
+        if (par.HasOwnState(wpps::SelectedMark)) Word("\\wpcellsel");
+    }
     resetPending_ = true;
     // The first character always gets its complete formatting after "\plain".
     ResetCurrentAttr();
@@ -276,39 +300,29 @@ void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool 
 {
     TParagraph* par = dynamic_cast<TParagraph*>(&x);
     auto read = [&](int32_t id, bool through, int32_t& v) { return through ? x.GetAttr(id, v) : x.GetOwnAttr(id, v); };
-    // 1. Lists.
+    // 1. Lists. Only a numbering the paragraph or style names itself is written: one that
+    // comes from the style is the style's, and written here it would read back as the
+    // paragraph's own, with a level of its own.
     int32_t level = 0;
     bool outline = false;
     TWPRTFNumberingStyle* n = NumberingFor(x, level, outline);
     if (n != nullptr && NoNumStyles) n = nullptr;
-    if (n != currentList_) {
-        if (pnGroupOpen_ && currentList_ != nullptr) {
-            Raw("}");
-            pnGroupOpen_ = false;
-            lastStyle_ = nullptr;
-        }
-        if (n == nullptr) {
-            if (!(SaveOptions & (kNoLists | kOldNumbering)) && !NoNumberProps && par != nullptr) {
-                WritePard();
-                needPard_ = false;
-                if (outline) Word("\\pnlvlcont");
-            }
-        } else if (!NoNumberProps && !(SaveOptions & (kNoLists | kOldNumbering))) {
-            const auto id = listIds_.find(n);
-            if (id != listIds_.end()) {
-                Control("\\ls", id->second);
-                // Only a level of its own: the reader gives a level to every list reference,
-                // and a style's level would become every paragraph's.
-                int32_t level = 0;
-                if (x.GetOwnAttr(WPAT::NumberLevel, level)) Control("\\ilvl", std::clamp(level - 1, 0, 8));
-                if (outline) Word("\\pnlvlcont");
-            }
+    TWPRTFNumberingStyle* own = NoNumStyles ? nullptr : OwnNumbering(x);
+    const int32_t ownLevel = x.GetOwnAttrDef(WPAT::NumberLevel, 0);
+    if (par == nullptr || own != currentList_ || ownLevel != currentLevel_) {
+        if (own != nullptr)
+            WriteListReference(x, *own);
+        else if (ownLevel >= 1 && !NoNumberProps && !(SaveOptions & kNoLists))
+            Control("\\ilvl", std::clamp(ownLevel - 1, 0, 8));
+        if (par != nullptr) {
+            currentList_ = own;
+            currentLevel_ = ownLevel;
         }
     }
     // 2. List text, which readers without lists show.
     if (n != nullptr && !outline && !(SaveOptions & (kNoListText | kNoLists)) && par != nullptr) {
         std::string out = "{";
-        if (!NoNumberProps) out += (SaveOptions & kOldNumbering) ? "\\pntext" : "\\listtext";
+        if (!NoNumberProps) out += AsPnGroup(*n) ? "\\pntext" : "\\listtext";
         std::string font = n->Font();
         const int32_t row = font.empty() ? -1 : FindFontIndex(font, n->TextStyle().GetOwnAttrDef(WPAT::CharCharset, 1));
         if (row >= 0) out += "\\f" + std::to_string(row);
@@ -325,7 +339,6 @@ void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool 
     }
     int32_t value = 0;
     if (x.GetOwnAttr(WPAT::NumberStart, value)) Control("\\pnstart", value);
-    currentList_ = outline ? nullptr : n;
     // 5. Indents and spacing. An absent value is not written: the paragraph starts with
     // "\pard" when one written before is absent now, so it reads back as absent.
     const bool spacingThrough = inherited && !cell;
@@ -441,6 +454,26 @@ void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool 
     if (x.GetOwnAttr(WPAT::PAR_FORMAT, value)) Control("\\wpcellfrm", value);
     if (!name.empty() || x.HasOwnAttr(WPAT::PAR_NAME) || x.HasOwnAttr(WPAT::PAR_COMMAND))
         delimiterPending_ = x.HasOwnAttr(WPAT::PAR_FORMAT);
+}
+
+void TWPRTFWriter::WriteListReference(TWPTextStyle& x, TWPRTFNumberingStyle& n)
+{
+    if (NoNumberProps || (SaveOptions & kNoLists)) return;
+    // A paragraph's level, its own or its style's: a reference without one reads back as
+    // level 1, and the style's level as the paragraph's own.
+    int32_t level = 0;
+    const bool hasLevel = x.GetOwnAttr(WPAT::NumberLevel, level) ||
+        (dynamic_cast<TParagraph*>(&x) != nullptr && x.GetAttr(WPAT::NumberLevel, level));
+    if (AsPnGroup(n) && (dynamic_cast<TParagraph*>(&x) != nullptr || (SaveOptions & kOldNumbering))) {
+        Raw("{\\*\\pn\\pnlvlbody" + PnWords(n) + "}");
+        delimiterPending_ = false;
+    } else {
+        const auto id = listIds_.find(&n);
+        if (id == listIds_.end()) return;
+        Control("\\ls", id->second);
+    }
+    if (hasLevel) Control("\\ilvl", std::clamp(level - 1, 0, 8));
+    if (x.GetOwnAttrDef(WPAT::NumberFLAGS, 0) & 2048) Word("\\pnlvlcont");
 }
 
 void TWPRTFWriter::WriteBorderSide(TWPTextStyle& x, std::string_view word, bool force, bool compare, int32_t paddingId,

@@ -52,11 +52,8 @@ bool TWPRTFWriter::BreaksSection(const TParagraph& par) const
 
 void TWPRTFWriter::CloseListGroup()
 {
-    if (pnGroupOpen_ && currentList_ != nullptr) {
-        Raw("}");
-        pnGroupOpen_ = false;
-    }
     currentList_ = nullptr;
+    currentLevel_ = 0;
 }
 
 bool TWPRTFWriter::WriteTable(TParagraph& table, TWPTextStyle& /*style*/, bool start)
@@ -332,7 +329,8 @@ bool TWPRTFWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool sta
             if (TWPRTFStyleElement* s =
                     cell.StyleNumber() != 0 ? RTFProps()->ParStyles().FindStyleByNumber(cell.StyleNumber()) : nullptr;
                 s != nullptr && !(SaveOptions & kNoStyleRefs) && StyleOutputNumber(s) >= 1) {
-                Control("\\plain\\s", StyleOutputNumber(s));
+                Plain();
+                Control("\\s", StyleOutputNumber(s));
                 styleWritten_ = true;
                 plainWritten_ = true;
             }

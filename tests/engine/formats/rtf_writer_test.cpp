@@ -16,12 +16,14 @@
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
+#include "engine/model/data_cursor.h"
 #include "engine/model/number_styles.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/rtf_variables.h"
 #include "engine/model/style_collection.h"
 #include "engine/model/text_block.h"
+#include "engine/model/shape_object.h"
 #include "engine/model/text_obj.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
@@ -122,19 +124,15 @@ TEST(RTFWriterTest, FixturesReadBackTheSame)
         Same same;
     };
     const Case cases[] = {
-        // Headings numbered through their style get a level of their own; the outline
-        // numbering that no paragraph uses is not written.
-        {"lo_text", Same::Texts},
+        {"lo_text", Same::Complete},
         {"pandoc_text", Same::Complete},
         {"corpus/accent", Same::Complete},
-        // The numbering of the section ("pnseclvl") is not written.
-        {"corpus/formatting", Same::Block},
-        {"corpus/heading", Same::Block},
-        // The numbering styles are made in another order, and the dump names them by number.
-        {"corpus/list_complex", Same::Texts},
-        {"corpus/list_legacy", Same::Texts},
-        {"corpus/list_multiparagraph", Same::Block},
-        {"corpus/list_simple", Same::Block},
+        {"corpus/formatting", Same::Complete},
+        {"corpus/heading", Same::Complete},
+        {"corpus/list_complex", Same::Complete},
+        {"corpus/list_legacy", Same::Complete},
+        {"corpus/list_multiparagraph", Same::Complete},
+        {"corpus/list_simple", Same::Complete},
         {"corpus/unicode", Same::Complete},
         {"corpus/table_simple", Same::Complete},
         {"corpus/table_nested", Same::Complete},
@@ -151,8 +149,7 @@ TEST(RTFWriterTest, FixturesReadBackTheSame)
         {"pandoc_structure", Same::Block},
         {"lo_pictures", Same::Complete},
         {"lo_sections", Same::Complete},
-        // Headings numbered through their style get a level of their own.
-        {"lo_fields", Same::Texts},
+        {"lo_fields", Same::Complete},
     };
     const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
     for (const Case& c : cases) {
@@ -358,6 +355,10 @@ TEST(RTFWriterTest, CharacterFormattingIsTheDifference)
         {"a{\\uldb u}", "\\ul\\uldb u"},
         {"a{\\strike s}", "\\strike1 s"},
         {"a{\\super s}", "\\super s"},
+        // A raised or lowered run ends with its own word before "\\plain": other readers break
+        // the paragraph there otherwise.
+        {"x{\\super 2} i H{\\sub 2}O", "\\super 2\\nosupersub\\plain\\f1  i H\\sub 2\\nosupersub\\plain\\f1 O"},
+        {"x{\\super 2}\\par b", "\\super 2\\nosupersub\\plain\\f1\\par"},
         {"a{\\scaps s}", "\\scaps1 s"},
         {"\\{x\\}", "\\{x\\}"},
     };
@@ -399,12 +400,15 @@ TEST(RTFWriterTest, ParagraphPropertiesAreCompared)
         {"\\tqr\\tldot\\tx2880", "\\tqr\\tldot\\tx2880"},
         {"\\keepn", "\\keepn"},
         {"\\box\\brdrs\\brdrw15", "\\box\\brdrs\\brdrw15"},
+        {"\\box\\brdrhair\\brdrw1\\brsp57", "\\box\\brdrhair\\brdrw1\\brsp57"},
         {"\\brdrb\\brdrdb\\brdrw10", "\\brdrb\\brdrdb\\brdrw10"},
         {"\\shading2000", "\\shading2000"},
     };
     for (const Case& c : cases) {
-        rtf = Rewrite("{\\rtf1\\ansi\\pard" + c.words + " x\\par}");
+        const std::string source = "{\\rtf1\\ansi\\pard" + c.words + " x\\par}";
+        rtf = Rewrite(source);
         EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.words << "\n" << rtf;
+        ExpectRoundTrip(source, c.words, Same::Complete);
     }
 }
 
@@ -426,30 +430,198 @@ TEST(RTFWriterTest, StyleSheetNumbersAndLinks)
     EXPECT_EQ(none.find("\\s1"), std::string::npos) << none;
 }
 
+// A numbering style as our reader makes it from a list table level.
+TWPRTFNumberingStyle* AddListLevel(TWPRTFNumberStyleCollection& numbers, int32_t group, int32_t level,
+                                   std::initializer_list<std::pair<int32_t, int32_t>> values, std::u16string text)
+{
+    auto* n = group != 0 ? numbers.GetOrAddOutline(group, level)
+                         : static_cast<TWPRTFNumberingStyle*>(numbers.AddStyle("", kUsedByAll));
+    for (const auto& [id, value] : values) n->TextStyle().SetAttr(id, value);
+    n->TextStyle().SetStringAttr(WPAT::NumberTEXT, text);
+    if (group != 0) {
+        n->TextStyle().SetAttr(WPAT::NumberLevel, level);
+        n->Group = group;
+        n->LevelInGroup = level;
+    }
+    n->SetName("Outline_" + std::to_string(level));
+    return n;
+}
+
+int32_t NextGroup(TWPRTFNumberStyleCollection& numbers)
+{
+    int32_t group = 0;
+    for (int32_t i = 0; i < numbers.Count(); ++i) group = std::max(group, numbers.Item(i)->Group);
+    return group + 1;
+}
+
 TEST(RTFWriterTest, ListTableIdsAndReferences)
 {
     TWPRTFDataCollection doc;
     TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi\\pard a\\par}");
     ASSERT_NE(block, nullptr);
     TWPRTFNumberStyleCollection& numbers = doc.Props()->NumberStyles();
-    const int32_t first = numbers.FindOrAddNumberStyle(wp_1, u"", 0, 0, false, 0, 360, "", u".");
-    const int32_t second = numbers.FindOrAddNumberStyle(wp_a, u"(", 0, 0, false, 0, 360, "", u")");
+    const int32_t group = NextGroup(numbers);
+    TWPRTFNumberingStyle* outline =
+        AddListLevel(numbers, group, 1, {{WPAT::NumberMode, 1}}, std::u16string(u"\x00.", 2));
+    AddListLevel(numbers, group, 2,
+                 {{WPAT::NumberMode, 5},
+                  {WPAT::Number_STARTAT, 3},
+                  {WPAT::Number_SPACE, 360},
+                  {WPAT::Number_ALIGN, 2},
+                  {WPAT::NumberFLAGS, 16 + 2}},
+                 std::u16string(u"\x00.\x01)", 4));
+    TWPRTFNumberingStyle* simple = AddListLevel(numbers, 0, 1, {{WPAT::NumberMode, 24}}, u"\u2022");
+    TWPRTFNumberingStyle* empty = AddListLevel(numbers, 0, 1, {}, u"");
+    const int32_t old = numbers.FindOrAddNumberStyle(wp_a, u"(", 0, 0, true, 12, 500, "Symbol", u")");
     TParagraph* p = block->PeekFirstPar();
-    p->SetAttr(WPAT::NumberStyle, first);
-    TParagraph* q = block->AppendPar(true);
-    q->SetAttr(WPAT::NumberStyle, second);
-    q->AppendText(u"b", 0);
+    p->SetAttr(WPAT::NumberStyle, outline->ID());
+    p->SetAttr(WPAT::NumberLevel, 2);
+    for (const int32_t number : {simple->ID(), empty->ID(), old}) {
+        TParagraph* q = block->AppendPar(true);
+        q->SetAttr(WPAT::NumberStyle, number);
+        q->AppendText(u"b", 0);
+    }
     const std::string rtf = Write(doc, *block);
-    EXPECT_NE(rtf.find("\\listid1"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\listid2"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("{\\listoverride\\listid2\\listoverridecount0\\ls2}"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("{\\leveltext\\'03(\\'00);}{\\levelnumbers\\'02;}"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\levelnfc4"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\ls1"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\ls2"), std::string::npos) << rtf;
+    // The outline group first, then the simple lists in the order of the numbering styles; the
+    // numbering with a text before and after the number as an old-style group in the text.
+    const char* const expected[] = {
+        "{\\list\\listtemplateid1\r\n{\\listlevel\\levelnfc0\\levelfollow2{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'"
+        "01;}}",
+        "{\\listlevel\\levelnfc4\\leveljc2\\levelstartat3\\levelspace360\\levelfollow1\\levelprev1"
+        "{\\leveltext\\'04\\'00.\\'01);}{\\levelnumbers\\'01\\'03;}}",
+        "\\listid1}",
+        "{\\list\\listtemplateid2\\listsimple{\\listlevel\\levelnfc23\\levelfollow2{\\leveltext\\'01\\u8226?;}{"
+        "\\levelnumbers;}}"
+        "\\listid2}",
+        "{\\list\\listtemplateid3\\listsimple{\\listlevel\\levelnfc255\\levelfollow2{\\leveltext\\'00;}{\\levelnumbers;"
+        "}}\\listid3}",
+        "{\\listoverride\\listid3\\listoverridecount0\\ls3}",
+        "\\ls1\\ilvl1",
+        "\\ls2",
+        "{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1\\pnf",
+        "\\pnfs24\\pnprev\\pnhang\\pnindent500{\\pntxtb (}{\\pntxta )}}",
+    };
+    for (const char* piece : expected) EXPECT_NE(rtf.find(piece), std::string::npos) << piece << "\n" << rtf;
+    EXPECT_EQ(rtf.find("\\listid4"), std::string::npos) << rtf;
     EXPECT_EQ(Write(doc, *block, TWPRTFWriter::kNoLists).find("listtable"), std::string::npos);
     EXPECT_EQ(Write(doc, *block, 0, "RTF-nonumberprops").find("\\ls"), std::string::npos);
+    // Old-style numbering only: no list table, every list as a group in the text.
+    const std::string oldStyle = Write(doc, *block, TWPRTFWriter::kOldNumbering);
+    EXPECT_EQ(oldStyle.find("listtable"), std::string::npos) << oldStyle;
+    EXPECT_NE(oldStyle.find("{\\*\\pn\\pnlvlbody\\pndec"), std::string::npos) << oldStyle;
+}
+
+TEST(RTFWriterTest, StylesNameOldStyleNumberingsThroughTheListTable)
+{
+    // Text inside an old-style numbering group of a style entry would become part of the
+    // style's name: a style names such a numbering through the list table.
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    ASSERT_NE(block, nullptr);
+    TWPRTFProps& props = *doc.Props();
+    const int32_t old = props.NumberStyles().FindOrAddNumberStyle(wp_lg_i, u"", 0, 0, false, 0, 500, "", u")");
+    TWPRTFStyleElement* style = props.ParStyles().AddStyle("Lista " + kHostile, kUsedByAll);
+    style->TextStyle().SetAttr(WPAT::NumberStyle, old);
+    block->PeekFirstPar()->SetStyleID(style->ID());
+    TParagraph* own = block->AppendPar(false);
+    own->SetStyleID(0);
+    own->SetAttr(WPAT::NumberStyle, old);
+    const std::string rtf = Write(doc, *block, 48);
+    const size_t sheet = rtf.find("{\\stylesheet");
+    const size_t text = rtf.find("\\pard");
+    ASSERT_NE(sheet, std::string::npos) << rtf;
+    EXPECT_EQ(rtf.substr(sheet, text - sheet).find("\\pn"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.substr(sheet, text - sheet).find("\\ls1"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\*\\pn\\pnlvlbody\\pnucrm", text), std::string::npos) << rtf;
+    TWPRTFDataCollection again;
+    ASSERT_NE(ReadInto(again, rtf), nullptr);
+    EXPECT_NE(again.Props()->ParStyles().FindStyleByName("Lista " + kHostile), nullptr) << rtf;
+}
+
+TEST(RTFWriterTest, NumberingReadsBackTheSame)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    ASSERT_NE(block, nullptr);
+    TWPRTFProps& props = *doc.Props();
+    TWPRTFNumberStyleCollection& numbers = props.NumberStyles();
+    // In the order our reader makes them: the lists the style sheet names, the section's
+    // outline numbering, then the lists as the text names them.
+    const std::u16string hostile = Utf8ToUtf16(kHostile);
+    const int32_t group = NextGroup(numbers);
+    const int32_t red = props.AddRGB(200, 10, 20);
+    TWPRTFNumberingStyle* outline =
+        AddListLevel(numbers, group, 1, {{WPAT::NumberMode, 2}, {WPAT::Number_STARTAT, 4}, {WPAT::IndentLeft, 0}},
+                     std::u16string(u"\x00.", 2));
+    AddListLevel(numbers, group, 2,
+                 {{WPAT::NumberMode, 24},
+                  {WPAT::Number_SPACE, 360},
+                  {WPAT::NumberFLAGS, 8},
+                  {WPAT::IndentLeft, 720},
+                  {WPAT::IndentFirst, -360},
+                  {WPAT::CharFontSize, 1400},
+                  {WPAT::CharColor, red}},
+                 hostile);
+    AddListLevel(numbers, group, 3, {{WPAT::NumberMode, 5}, {WPAT::NumberFLAGS, 64 + 32 + 4 + 1}},
+                 std::u16string(u"\x00.\x01.\x02", 5) + hostile);
+    for (int32_t level = 1; level <= 2; ++level) {
+        auto* n = static_cast<TWPRTFNumberingStyle*>(numbers.AddStyle("pnlvl" + std::to_string(level), kUsedByAll));
+        n->SetStyle(level == 1 ? wp_lg_i : wp_1);
+        n->SetIndent(720);
+        n->TextStyle().SetAttr(WPAT::NumberLevel, level - 1);
+        n->Group = group + 1;
+        n->LevelInGroup = level;
+    }
+    TWPRTFNumberingStyle* simple = AddListLevel(numbers, 0, 1, {{WPAT::NumberMode, 1}}, std::u16string(u"\x00)", 2));
+    const int32_t old = numbers.FindOrAddNumberStyle(wp_lg_a, hostile, 0, 0, true, 12, 500, "Symbol", u")" + hostile);
+    const int32_t bullet = numbers.FindOrAddNumberStyle(wp_bullet, u"\u00B7", 0, 0, false, 0, 0, "Symbol", u"");
+
+    TWPRTFStyleElement* heading = props.ParStyles().AddStyle("Nagłówek " + kHostile, kUsedByAll);
+    heading->TextStyle().SetAttr(WPAT::NumberStyle, outline->ID());
+    heading->TextStyle().SetAttr(WPAT::NumberLevel, 1);
+    TWPRTFStyleElement* second = props.ParStyles().AddStyle("Poziom " + kHostile, kUsedByAll);
+    second->TextStyle().SetAttr(WPAT::NumberLevel, 2);
+
+    struct Par {
+        TWPRTFStyleElement* style;
+        int32_t number, level;
+    };
+    const Par pars[] = {
+        {heading, 0, 0},  // numbered through its style
+        {nullptr, outline->ID(), 2},
+        {nullptr, outline->ID(), 2},
+        {nullptr, outline->ID(), 3},
+        {nullptr, 0, 0},  // after a list: none
+        {heading, 0, 0},
+        {second, 0, 0},
+        {nullptr, simple->ID(), 1},
+        {nullptr, old, 1},
+        {nullptr, old, 1},
+        {nullptr, bullet, 1},
+        {nullptr, 0, 2},  // a level without a list
+        {nullptr, 0, 0},
+    };
+    TParagraph* p = block->PeekFirstPar();
+    p->SetText(u"");
+    for (size_t i = 0; i < std::size(pars); ++i) {
+        if (i > 0) p = block->AppendPar(false);
+        p->DeleteAttr(WPAT::NumberStyle);
+        p->DeleteAttr(WPAT::NumberLevel);
+        p->SetStyleID(pars[i].style != nullptr ? pars[i].style->ID() : 0);
+        if (pars[i].number != 0) p->SetAttr(WPAT::NumberStyle, pars[i].number);
+        if (pars[i].level != 0) p->SetAttr(WPAT::NumberLevel, pars[i].level);
+        p->AppendText(u"punkt " + Utf8ToUtf16(std::to_string(i)), Look(props, {}));
+    }
+    const std::string firstComplete = test::DumpDocumentComplete(doc);
+    const std::string rtf = Write(doc, *block, 48);
+    EXPECT_TRUE(Balanced(rtf)) << rtf;
+    EXPECT_NE(rtf.find("{\\*\\pnseclvl1\\pnucrm\\pnstart1\\pnhang\\pnindent720{\\pntxtb }{\\pntxta }}"),
+              std::string::npos)
+        << rtf;
+    for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
+    TWPRTFDataCollection again;
+    ASSERT_NE(ReadInto(again, rtf), nullptr);
+    EXPECT_EQ(test::DumpDocumentComplete(again), firstComplete) << rtf;
 }
 
 TEST(RTFWriterTest, LevelPlaceholdersCountFromZeroInTheFile)
@@ -721,7 +893,8 @@ TEST(RTFWriterTest, TablesBuiltInCodeReadBackTheSame)
     TWPRTFDataBlock* read = ReadInto(again, rtf);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(test::DumpBlock(*read, *again.Props()), firstDump) << rtf;
-    // The table's name is written, escaped; our reader does not read it back.
+    EXPECT_EQ(test::DumpDocumentComplete(again), test::DumpDocumentComplete(doc)) << rtf;
+    // The table's name is written, escaped.
     std::string name = "{\\*\\wptable{";
     AppendRTFTextUtf8(name, "Tabela " + kHostile);
     EXPECT_NE(rtf.find(name + "}}\\tblstart1{\\trowd\\trleft120\\trrh300\\trftsWidth3\\trwWidth6000"),
@@ -823,7 +996,9 @@ TEST(RTFWriterTest, ObjectsBuiltInCodeReadBackTheSame)
     p->AppendText(u"Link: ", look);
     AddObject(p, wpobjHyperlink, "HYPERLINK", "http://example.com/" + hostile, 1, look)->NewNumber();
     p->AppendText(Utf8ToUtf16("tekst łącza " + kHostile), link);
-    AddObject(p, wpobjHyperlink, "HYPERLINK", "http://example.com/" + hostile, 2, look);
+    // Closing markers as the reader makes them: a link's without name, a field's with its
+    // instruction.
+    AddObject(p, wpobjHyperlink, "", "http://example.com/" + hostile, 2, look);
     p->AppendText(u" zakładka ", look);
     AddObject(p, wpobjBookmark, "Zakładka" + hostile, "", 1, look);
     p->AppendText(u"w środku", look);
@@ -832,11 +1007,23 @@ TEST(RTFWriterTest, ObjectsBuiltInCodeReadBackTheSame)
     q->AppendText(u"Pole: ", look);
     AddObject(q, wpobjMergeField, "Imię " + hostile, "\\* MERGEFORMAT", 1, look);
     q->AppendText(u"«Imię»", look);
-    AddObject(q, wpobjMergeField, "", "", 2, look);
+    AddObject(q, wpobjMergeField, "", "\\* MERGEFORMAT", 2, look);
     q->AppendText(u" strona ", look);
     AddObject(q, wpobjTextObject, "PAGE", "", 0, look)->SetParams("7");
     q->AppendText(u" przypis", look);
     AddObject(q, wpobjFootnote, "", "Przypis " + kHostile, 0, look)->SetParams("*");
+    q->AppendText(u" linia", look);
+    TWPTextObj* line = AddObject(q, wpobjHorizontalLine, "", "", 0, look);
+    line->IParam = 2;
+    line->CParam = 3;
+    line->SetWidth(4000);
+    line->SetHeight(20);
+    q->AppendText(u" obiekt ", look);
+    TWPTextObj* open = AddObject(q, wpobjCustom, "Własny " + kHostile, "Źródło " + kHostile, 1, look);
+    open->NewNumber();
+    q->AppendText(u"w środku", look);
+    AddObject(q, wpobjCustom, "Własny " + kHostile, "", 2, look)->SetNumber(open->Number);
+    AddObject(q, wpobjCustom, "Pojedynczy " + kHostile, "", 0, look)->IParam = 5;
     q->AppendText(u" koniec", look);
 
     const std::string firstDump = test::DumpBlock(*block, props);
@@ -847,6 +1034,7 @@ TEST(RTFWriterTest, ObjectsBuiltInCodeReadBackTheSame)
     TWPRTFDataBlock* read = ReadInto(again, rtf);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(test::DumpBlock(*read, *again.Props()), firstDump) << rtf;
+    EXPECT_EQ(test::DumpDocumentComplete(again), test::DumpDocumentComplete(doc)) << rtf;
 }
 
 TEST(RTFWriterTest, FieldGroupsCloseWithTheirCell)
@@ -909,6 +1097,108 @@ TEST_F(RTFWriterPicturesTest, PicturesReadBackTheSame)
 namespace ov {
 namespace {
 
+TEST(RTFWriterTest, ParagraphBordersInCells)
+{
+    const std::string source = "{\\rtf1\\ansi\\trowd\\clbrdrt\\brdrs\\cellx2000\\cellx4000\\pard\\intbl"
+                               "\\brdrb\\brdrs\\brdrw20 x\\par\\pard\\intbl y\\cell\\pard\\intbl\\box\\brdrdb z\\cell"
+                               "\\row\\pard after\\par}";
+    const std::string rtf = Rewrite(source);
+    for (const char* piece : {"\\clbrdrt\\brdrs", "\\intbl\\itap1\\plain\\brdrb\\brdrs\\brdrw20 x",
+                              "\\intbl\\itap1\\plain y", "\\intbl\\itap1\\plain\\box\\brdrdb z"})
+        EXPECT_NE(rtf.find(piece), std::string::npos) << piece << "\n" << rtf;
+    ExpectRoundTrip(source, "borders in cells", Same::Complete);
+}
+
+TEST(RTFWriterTest, ParagraphMarksOfTheEngine)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi\\pard a\\wpparhide1\\par b\\par c\\par}");
+    ASSERT_NE(block, nullptr);
+    TParagraph* a = block->PeekFirstPar();
+    ASSERT_TRUE(a->HasOwnState(9));
+    TParagraph* b = a->Next();
+    TParagraph* c = b->Next();
+    c->SetOwnState(wpps::SelectedMark, true);
+    doc.Cursor().SetSelection(a, 0, 1, b);
+    struct Case {
+        const char* what;
+        uint32_t saveOptions;
+        std::string expected;
+        std::string absent;
+    };
+    const Case cases[] = {
+        {"hidden paragraph", 0, "\\pard\\plain\\wpparhide1 a\\par", "\\wpparsel"},
+        {"only the hidden one", 0, "\\par\r\nb\\par", "\\wpcellsel"},
+        {"how headers and footers print", 0, "\\wpprheadfoot1\\paperw", "\\wpparsel"},
+        {"selection start", TWPRTFWriter::kSelectionMarks, "\\wpparhide1\\wpparsel0 a", ""},
+        {"selection end", TWPRTFWriter::kSelectionMarks, "\\wpparsel1 b", ""},
+        {"selected cell", TWPRTFWriter::kSelectionMarks, "\\wpcellsel c", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string rtf = Write(doc, *block, c.saveOptions);
+        EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.what << "\n" << rtf;
+        if (!c.absent.empty()) {
+            EXPECT_EQ(rtf.find(c.absent), std::string::npos) << c.what << "\n" << rtf;
+        }
+    }
+    // No selection marks on the clipboard.
+    TWPRTFWriter writer(&doc, doc.Props());
+    writer.SetOptions("RTF");
+    writer.SaveOptions = TWPRTFWriter::kSelectionMarks;
+    writer.ClipboardOperation = true;
+    TMemoryStream stream;
+    ASSERT_TRUE(writer.WriteText(stream, *block, nullptr, nullptr, 0, 0));
+    const auto bytes = stream.Bytes();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("\\wpparsel"), std::string::npos);
+    ExpectRoundTrip("{\\rtf1\\ansi\\pard a\\wpparhide1\\par b\\par}", "hidden", Same::Complete);
+}
+
+TEST_F(RTFWriterPicturesTest, ObjectsOtherReadersCannotShowGoInTheEnginesBlock)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    ASSERT_NE(block, nullptr);
+    const uint32_t look = Look(*doc.Props(), {});
+    TParagraph* p = block->PeekFirstPar();
+    p->SetText(u"");
+    p->AppendText(u"przed ", look);
+    TWPTextObj* o = AddObject(p, wpobjImage, "Kształt {x}", "", 0, look);
+    auto shape = std::make_shared<TWPOShape>(&doc);
+    shape->Caption = "Zażółć } {";
+    o->SetEmbeddedObject(shape);
+    o->SetWidth(1440);
+    o->SetHeight(720);
+    o->SetMode(wpobjmode::RelativeToPar);
+    o->SetRelX(100);
+    o->SetRelY(200);
+    p->AppendText(u" po", look);
+    // The block carries the object at the size of its place in the text.
+    shape->SetSizeTW(1440, 720);
+    std::string stream;
+    shape->SaveToObjectStream(stream, true);
+    struct Case {
+        const char* what;
+        uint32_t saveOptions;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // The position from the left margin.
+        {"hexadecimal", 0, "{\\*\\vozadez\\ppar\\relx-1700\\rely200\\picwrap"},
+        {"name", 0, "\\wpoframe0{\\*\\wppicname{Kszta\\u322?t \\{x\\}}}{"},
+        {"binary", TWPRTFWriter::kBinaryData, "{\\bin" + std::to_string(stream.size()) + " " + stream + "}}"},
+    };
+    for (const Case& c : cases) {
+        const std::string rtf = Write(doc, *block, c.saveOptions);
+        EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.what << "\n" << rtf;
+        // Our reader makes the same object of the block.
+        TWPRTFDataCollection again;
+        again.SetObjectRegistry(GlobalEnvironment());
+        ASSERT_NE(ReadInto(again, rtf), nullptr);
+        EXPECT_EQ(test::DumpDocumentComplete(again), test::DumpDocumentComplete(doc)) << c.what << "\n" << rtf;
+    }
+    EXPECT_TRUE(Balanced(Write(doc, *block, 0)));
+}
+
 TEST(RTFWriterTest, SectionBreaks)
 {
     struct Case {
@@ -923,6 +1213,11 @@ TEST(RTFWriterTest, SectionBreaks)
         {"landscape paper", "\\sect\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906",
          "\\sect\\sectd\\sbkpage\\lndscpsxn\\pgwsxn16838\\pghsxn11906", "\\lndscpsxn0"},
         {"no page break", "\\sect\\sectd\\sbknone\\marglsxn2000", "\\sect\\sectd\\sbknone", "\\sbkpage"},
+        {"page numbers restart", "\\sect\\sectd\\pgnrestart", "\\sect\\sectd\\sbkpage\\pgnrestart", "\\page"},
+        {"page numbers restart without a section", "\\pgnrestart", "\\pgnrestart druga", "\\sect\\sectd"},
+        // The page break after the paragraph's reset: other readers keep the previous
+        // paragraph's numbering for the words before it.
+        {"page break", "\\page", "\\pard\\plain\\page druga", "\\sect\\sectd"},
     };
     for (const Case& c : cases) {
         const std::string source = "{\\rtf1\\ansi\\pard pierwsza\\par" + c.section + "\\pard druga\\par}";
