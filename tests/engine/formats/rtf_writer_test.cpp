@@ -462,14 +462,14 @@ TEST(RTFWriterTest, ListTableIdsAndReferences)
     TWPRTFNumberStyleCollection& numbers = doc.Props()->NumberStyles();
     const int32_t group = NextGroup(numbers);
     TWPRTFNumberingStyle* outline =
-        AddListLevel(numbers, group, 1, {{WPAT::NumberMode, 1}}, std::u16string(u"\x00.", 2));
+        AddListLevel(numbers, group, 1, {{WPAT::NumberMode, 1}}, std::u16string(u"\x01.", 2));
     AddListLevel(numbers, group, 2,
                  {{WPAT::NumberMode, 5},
                   {WPAT::Number_STARTAT, 3},
                   {WPAT::Number_SPACE, 360},
                   {WPAT::Number_ALIGN, 2},
                   {WPAT::NumberFLAGS, 16 + 2}},
-                 std::u16string(u"\x00.\x01)", 4));
+                 std::u16string(u"\x01.\x02)", 4));
     TWPRTFNumberingStyle* simple = AddListLevel(numbers, 0, 1, {{WPAT::NumberMode, 24}}, u"\u2022");
     TWPRTFNumberingStyle* empty = AddListLevel(numbers, 0, 1, {}, u"");
     const int32_t old = numbers.FindOrAddNumberStyle(wp_a, u"(", 0, 0, true, 12, 500, "Symbol", u")");
@@ -552,7 +552,7 @@ TEST(RTFWriterTest, NumberingReadsBackTheSame)
     const int32_t red = props.AddRGB(200, 10, 20);
     TWPRTFNumberingStyle* outline =
         AddListLevel(numbers, group, 1, {{WPAT::NumberMode, 2}, {WPAT::Number_STARTAT, 4}, {WPAT::IndentLeft, 0}},
-                     std::u16string(u"\x00.", 2));
+                     std::u16string(u"\x01.", 2));
     AddListLevel(numbers, group, 2,
                  {{WPAT::NumberMode, 24},
                   {WPAT::Number_SPACE, 360},
@@ -563,7 +563,7 @@ TEST(RTFWriterTest, NumberingReadsBackTheSame)
                   {WPAT::CharColor, red}},
                  hostile);
     AddListLevel(numbers, group, 3, {{WPAT::NumberMode, 5}, {WPAT::NumberFLAGS, 64 + 32 + 4 + 1}},
-                 std::u16string(u"\x00.\x01.\x02", 5) + hostile);
+                 std::u16string(u"\x01.\x02.\x03", 5) + hostile);
     for (int32_t level = 1; level <= 2; ++level) {
         auto* n = static_cast<TWPRTFNumberingStyle*>(numbers.AddStyle("pnlvl" + std::to_string(level), kUsedByAll));
         n->SetStyle(level == 1 ? wp_lg_i : wp_1);
@@ -572,7 +572,7 @@ TEST(RTFWriterTest, NumberingReadsBackTheSame)
         n->Group = group + 1;
         n->LevelInGroup = level;
     }
-    TWPRTFNumberingStyle* simple = AddListLevel(numbers, 0, 1, {{WPAT::NumberMode, 1}}, std::u16string(u"\x00)", 2));
+    TWPRTFNumberingStyle* simple = AddListLevel(numbers, 0, 1, {{WPAT::NumberMode, 1}}, std::u16string(u"\x01)", 2));
     const int32_t old = numbers.FindOrAddNumberStyle(wp_lg_a, hostile, 0, 0, true, 12, 500, "Symbol", u")" + hostile);
     const int32_t bullet = numbers.FindOrAddNumberStyle(wp_bullet, u"\u00B7", 0, 0, false, 0, 0, "Symbol", u"");
 
@@ -652,7 +652,7 @@ TEST(RTFWriterTest, LevelPlaceholdersCountFromZeroInTheFile)
         EXPECT_TRUE(numbering->GetStringAttr(WPAT::NumberTEXT, text));
         EXPECT_EQ(text, k.model) << k.levelText;
         const std::string rtf = Write(doc, *block);
-        EXPECT_NE(rtf.find("{\\leveltext" + k.levelText + ";}{\\levelnumbers " + k.levelNumbers + ";}"),
+        EXPECT_NE(rtf.find("{\\leveltext" + k.levelText + ";}{\\levelnumbers" + k.levelNumbers + ";}"),
                   std::string::npos)
             << rtf;
     }
