@@ -664,7 +664,7 @@ bool TWPRTFEnginePaint::SetCursorByMouse(int32_t pageIndex, int32_t x, bool exte
     else
         cursor.MoveToParagraph(par, pos, false, true);
     cursor.AtLineEnd = keepAtEnd;
-    (void)endOfPage;
+    cursor.PageEndPar = endOfPage && pos >= par->CharCount() ? par : nullptr;
     cursor.RefreshWritingAttr();
     if (change) {
         PaintCacheValid = false;

@@ -216,6 +216,9 @@ public:
     TWPTextObj* SelectedObject = nullptr;
     // The laid-out page the engine last showed the caret on (-1: none).
     int32_t PageIndex = -1;
+    // The paragraph whose end a click below a page's last line put the caret at (nullptr: the
+    // last click was elsewhere).
+    TParagraph* PageEndPar = nullptr;
     // The text under the mouse that is shown with its hot attributes: its paragraphs carry the
     // change number taken when it was set (HotMark). The pointers are only compared.
     struct THotStyleRange {

@@ -263,10 +263,12 @@ TEST(InteractionTest, ClicksBesideAndBelowLinesAndInTheMargins)
     ASSERT_TRUE(e.Click(r.Left + 300, r.Top + 600));
     EXPECT_EQ(e.Cursor().CaretPar(), p);
     EXPECT_EQ(e.Cursor().CaretPos(), p->CharCount());
+    EXPECT_EQ(e.Cursor().PageEndPar, p);  // remembered as the page's end paragraph
     // Shift-click extends the selection; with Alt held it only moves.
     e.Cursor().SetSelecting(true);
     ASSERT_TRUE(e.Click(r.Left + 130, y + 3, true, false));
     EXPECT_TRUE(e.Cursor().HasSelection(true));
+    EXPECT_EQ(e.Cursor().PageEndPar, nullptr);
     e.Cursor().HideSelection();
     ASSERT_TRUE(e.Click(r.Left + 130, y + 3, true, true));
     EXPECT_FALSE(e.Cursor().HasSelection(true));
