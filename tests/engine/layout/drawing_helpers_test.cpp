@@ -9,6 +9,7 @@
 #include "engine/model/gdi_comments.h"
 #include "platform/gfx/bitmap_graphic.h"
 #include "platform/gfx/recording_canvas.h"
+#include "layout_test_support.h"
 
 namespace ov {
 namespace {
@@ -17,14 +18,6 @@ int Count(const TRecordingCanvas& c, const std::string& prefix)
 {
     return int(
         std::count_if(c.Log().begin(), c.Log().end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
-}
-
-std::vector<std::string> Only(const TRecordingCanvas& c, const std::string& prefix)
-{
-    std::vector<std::string> out;
-    for (const auto& s : c.Log())
-        if (s.rfind(prefix, 0) == 0) out.push_back(s);
-    return out;
 }
 
 TEST(DrawingHelpersTest, BorderMinWidth)
@@ -41,8 +34,8 @@ TEST(DrawingHelpersTest, SingleLineIsAHairlineBelowSixteenTwipsAndABandAbove)
 {
     TRecordingCanvas c(1440, 1440);
     DrawBorderSide(c, 0, 10, false, false, false, false, wpBorderSideTop, 100, 200, 50, 10, clRed, 1440, 1440);
-    EXPECT_EQ(Only(c, "MoveTo"), std::vector<std::string> {"MoveTo 10,50"});
-    EXPECT_EQ(Only(c, "LineTo"), std::vector<std::string> {"LineTo 210,50"});
+    EXPECT_EQ(test::LogLinesStartingWith(c, "MoveTo"), std::vector<std::string> {"MoveTo 10,50"});
+    EXPECT_EQ(test::LogLinesStartingWith(c, "LineTo"), std::vector<std::string> {"LineTo 210,50"});
     EXPECT_EQ(Count(c, "Pen clRed 0 psSolid"), 1);
     EXPECT_EQ(Count(c, "FillRect"), 0);
 
@@ -53,7 +46,7 @@ TEST(DrawingHelpersTest, SingleLineIsAHairlineBelowSixteenTwipsAndABandAbove)
     // 20 twips at 720 dpi: MulDiv(20, 720, 1440) = 10 units at the top edge.
     TRecordingCanvas d(720, 720);
     DrawBorderSide(d, 0, 20, false, false, false, false, wpBorderSideTop, 100, 200, 50, 10, clRed, 720, 720);
-    EXPECT_EQ(Only(d, "FillRect"), std::vector<std::string> {"FillRect 10,50,210,60"});
+    EXPECT_EQ(test::LogLinesStartingWith(d, "FillRect"), std::vector<std::string> {"FillRect 10,50,210,60"});
     EXPECT_EQ(d.Brush().Color, clWhite);  // restored
 }
 
@@ -63,12 +56,13 @@ TEST(DrawingHelpersTest, DoubleLineMeetsItsJoinedNeighbour)
     TRecordingCanvas c(1440, 1440);
     DrawBorderSide(c, 2, 120, false, false, false, true, wpBorderSideTop, 1000, 2000, 0, 0, clBlack, 1440, 1440);
     // Outer line at the top over the whole side, inner line starting T3 + T3 = 80 to the right.
-    EXPECT_EQ(Only(c, "FillRect"), (std::vector<std::string> {"FillRect 0,0,2000,40", "FillRect 80,80,2000,120"}));
+    EXPECT_EQ(test::LogLinesStartingWith(c, "FillRect"),
+              (std::vector<std::string> {"FillRect 0,0,2000,40", "FillRect 80,80,2000,120"}));
 
     c.ClearLog();
     // The right side: its first (left) line is the inner one, shortened at both joined ends.
     DrawBorderSide(c, 2, 120, true, false, true, false, wpBorderSideRight, 1000, 2000, 0, 0, clBlack, 1440, 1440);
-    EXPECT_EQ(Only(c, "FillRect"),
+    EXPECT_EQ(test::LogLinesStartingWith(c, "FillRect"),
               (std::vector<std::string> {"FillRect 1880,80,1920,920", "FillRect 1960,0,2000,1000"}));
 }
 
@@ -79,7 +73,8 @@ TEST(DrawingHelpersTest, ThickThinAndNoLineTypes)
     EXPECT_TRUE(c.Log().empty());
     // Type 14 of 150: T3 = 50, T5 = 30, A = 150 - 60 = 90.
     DrawBorderSide(c, 14, 150, false, false, false, false, wpBorderSideLeft, 1000, 1000, 0, 0, clBlack, 1440, 1440);
-    EXPECT_EQ(Only(c, "FillRect"), (std::vector<std::string> {"FillRect 0,0,50,1000", "FillRect 140,0,170,1000"}));
+    EXPECT_EQ(test::LogLinesStartingWith(c, "FillRect"),
+              (std::vector<std::string> {"FillRect 0,0,50,1000", "FillRect 140,0,170,1000"}));
 }
 
 TEST(DrawingHelpersTest, ObjectFrameAndRectangle)
@@ -87,12 +82,12 @@ TEST(DrawingHelpersTest, ObjectFrameAndRectangle)
     TRecordingCanvas c(720, 720);
     // Bits 2 and 4: pen 3/72 of 720 = 30; outside: D = 15.
     DrawObjectFrame(c, 100, 100, true, clBlue, 720, 6, 50, 80);
-    EXPECT_EQ(Only(c, "Rectangle"), std::vector<std::string> {"Rectangle 85,85,194,164"});
+    EXPECT_EQ(test::LogLinesStartingWith(c, "Rectangle"), std::vector<std::string> {"Rectangle 85,85,194,164"});
     EXPECT_EQ(Count(c, "Pen clBlue 30"), 1);
     EXPECT_EQ(c.Pen().Width, 0);
     c.ClearLog();
     FrameRectangle(c, 1, 2, clRed, 3, 10, 20);
-    EXPECT_EQ(Only(c, "Rectangle"), std::vector<std::string> {"Rectangle 1,2,21,12"});
+    EXPECT_EQ(test::LogLinesStartingWith(c, "Rectangle"), std::vector<std::string> {"Rectangle 1,2,21,12"});
     EXPECT_EQ(Count(c, "Brush clWhite bsClear"), 1);
     EXPECT_EQ(c.Brush().Style, bsSolid);
 }
@@ -103,17 +98,17 @@ TEST(DrawingHelpersTest, PatternLineStepsByUnits)
     // Step 40, pattern 8: U = 5, 20 steps over 100 units; dots at every step.
     DrawPatternLine(c, 40, {0, 0}, 1, 8, {100, 0});
     EXPECT_EQ(Count(c, "MoveTo"), 20);
-    EXPECT_EQ(Only(c, "MoveTo").back(), "MoveTo 95,0");
+    EXPECT_EQ(test::LogLinesStartingWith(c, "MoveTo").back(), "MoveTo 95,0");
     c.ClearLog();
     // Dashes of one step with a gap of one step: 10 dashes.
     DrawPatternLine(c, 40, {0, 0}, 0, 8, {100, 0});
     EXPECT_EQ(Count(c, "LineTo"), 10);
-    EXPECT_EQ(Only(c, "LineTo")[1], "LineTo 15,0");
+    EXPECT_EQ(test::LogLinesStartingWith(c, "LineTo")[1], "LineTo 15,0");
     c.ClearLog();
     // A diagonal moves U along the line: (0,0) to (30,40) is 50 long, 10 steps of (3,4).
     DrawPatternLine(c, 10, {0, 0}, 1, 2, {30, 40});
     EXPECT_EQ(Count(c, "MoveTo"), 10);
-    EXPECT_EQ(Only(c, "MoveTo")[1], "MoveTo 3,4");
+    EXPECT_EQ(test::LogLinesStartingWith(c, "MoveTo")[1], "MoveTo 3,4");
     c.ClearLog();
     DrawPatternLine(c, 10, {5, 5}, 1, 0, {5, 5});  // no length, no pattern: nothing
     EXPECT_TRUE(c.Log().empty());
@@ -125,17 +120,17 @@ TEST(DrawingHelpersTest, GradientAndGreyBands)
     GradientFillRect(c, {0, 0, 4, 10}, 0x000000, true, 0x0000FF);
     // Red channel 0 + 255 * i / 4: 0, 63, 127, 191.
     EXPECT_EQ(Count(c, "FillRect"), 4);
-    EXPECT_EQ(Only(c, "Brush").back(), "Brush $0000BF bsSolid");
+    EXPECT_EQ(test::LogLinesStartingWith(c, "Brush").back(), "Brush $0000BF bsSolid");
 
     c.ClearLog();
     DrawBackground(c, {0, 0, 100, 64}, 64, false, false, nullptr, false, clWhite, false);
-    const auto brushes = Only(c, "Brush");
+    const auto brushes = test::LogLinesStartingWith(c, "Brush");
     ASSERT_EQ(Count(c, "FillRect"), 64);
     EXPECT_EQ(brushes.front(), "Brush clSilver bsSolid");  // 192
     EXPECT_EQ(brushes.back(), "Brush $818181 bsSolid");  // 129
     c.ClearLog();
     DrawBackground(c, {0, 0, 100, 64}, 64, false, false, nullptr, false, clWhite, true);
-    EXPECT_EQ(Only(c, "Brush").front(), "Brush clGray bsSolid");  // reverse: 192 - 64
+    EXPECT_EQ(test::LogLinesStartingWith(c, "Brush").front(), "Brush clGray bsSolid");  // reverse: 192 - 64
 }
 
 TEST(DrawingHelpersTest, TiledGraphicCoversTheRectangleAndEmptyOnesDrawNothing)
@@ -157,7 +152,7 @@ TEST(DrawingHelpersTest, TiledGraphicCoversTheRectangleAndEmptyOnesDrawNothing)
     EXPECT_TRUE(c.Log().empty());
     // Tiles aligned to the origin: a rectangle from 5 starts with the right half of a tile.
     DrawBackground(c, {5, 0, 25, 8}, 0, false, false, &g, true, clWhite, false);
-    EXPECT_EQ(Only(c, "StretchDraw").front().substr(0, 22), "StretchDraw 5,0,10,8 5");
+    EXPECT_EQ(test::LogLinesStartingWith(c, "StretchDraw").front().substr(0, 22), "StretchDraw 5,0,10,8 5");
 }
 
 TEST(DrawingHelpersTest, MarkerRecords)

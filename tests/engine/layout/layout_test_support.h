@@ -104,6 +104,15 @@ public:
 };
 
 // A text of n words of the given letter, each followed by a space.
+// The lines of the canvas's log that start with the prefix (a drawing call's name).
+inline std::vector<std::string> LogLinesStartingWith(const TRecordingCanvas& c, const std::string& prefix)
+{
+    std::vector<std::string> out;
+    for (const auto& s : c.Log())
+        if (s.rfind(prefix, 0) == 0) out.push_back(s);
+    return out;
+}
+
 inline std::u16string Words(int n, std::u16string_view word)
 {
     std::u16string s;

@@ -23,14 +23,6 @@ namespace {
 using test::LayoutDoc;
 using test::Words;
 
-std::vector<std::string> Only(const TRecordingCanvas& c, const std::string& prefix)
-{
-    std::vector<std::string> out;
-    for (const auto& s : c.Log())
-        if (s.rfind(prefix, 0) == 0) out.push_back(s);
-    return out;
-}
-
 bool Has(const TRecordingCanvas& c, const std::string& line)
 {
     const auto& log = c.Log();
@@ -145,10 +137,10 @@ TEST(MarkerPaintTest, OutlineTagsStandLeftOfTheirLines)
     }
     // A paragraph with text outside a cell has no tag; nothing without the outline view.
     EXPECT_EQ(c->LogText().find("TextOut " + Pt(0, 0)), std::string::npos);
-    EXPECT_EQ(Only(*c, "TextOut").size(), 3u);
+    EXPECT_EQ(test::LogLinesStartingWith(*c, "TextOut").size(), 3u);
     d.doc->Layout.FormatOptions &= ~(1u << wpfXMLOutlineMode);
     d.Layout();
-    EXPECT_TRUE(Only(*PaintPage0(d, 0), "TextOut").empty());
+    EXPECT_TRUE(test::LogLinesStartingWith(*PaintPage0(d, 0), "TextOut").empty());
 }
 
 TEST(MarkerPaintTest, RowIndicatorIsACrossInACircle)
@@ -209,7 +201,7 @@ TEST(MarkerPaintTest, ParagraphNamesAndCommandsOnTheFirstLine)
         EXPECT_EQ(Has(*c, name), k.name) << c->LogText();
         EXPECT_EQ(Has(*c, command), k.command);
         // Only on the first line, in red and blue on yellow.
-        EXPECT_EQ(Only(*c, "TextOut").size(), size_t(k.name) + size_t(k.command));
+        EXPECT_EQ(test::LogLinesStartingWith(*c, "TextOut").size(), size_t(k.name) + size_t(k.command));
         if (k.name) {
             EXPECT_TRUE(Has(*c, "Font \"Tahoma\" -42 - charset 1 clRed"));
         }
@@ -272,8 +264,8 @@ TEST(MarkerPaintTest, ReportBandsGoToTheDocumentsTextEvent)
     }
     // The painter draws no box of its own, and the brush the host set does not leak into the
     // text after the bands.
-    EXPECT_TRUE(Only(*c, "Brush $83DA76").empty());
-    EXPECT_TRUE(Only(*c, "Brush clBtnFace").empty());
+    EXPECT_TRUE(test::LogLinesStartingWith(*c, "Brush $83DA76").empty());
+    EXPECT_TRUE(test::LogLinesStartingWith(*c, "Brush clBtnFace").empty());
     EXPECT_NE(c->Brush().Color, clRed);
     EXPECT_NE(c->LogText().find("\"text\""), std::string::npos);
 }
@@ -409,7 +401,7 @@ TEST_F(PlacementTest, FramesOfThePlacedHeader)
     const auto g = After(*areas, grey);
     EXPECT_FALSE(g.empty()) << areas->LogText();
     EXPECT_TRUE(Has(*areas, "Pen clGray 0 psDot"));
-    EXPECT_TRUE(Only(*Paint(0), "Rectangle").empty());
+    EXPECT_TRUE(test::LogLinesStartingWith(*Paint(0), "Rectangle").empty());
     // Blue and dotted around the header being edited in a page view.
     test::SetCursorBlock(*d.doc, header);
     auto edit = Paint(PaintMode(wppPrintPageFrame) | PaintMode(wppShowFocusOptional));
@@ -484,7 +476,7 @@ TEST(MarkerPaintTest, PlacedHeadersStandAtTheirPlaceWithTheirPagesNumber)
         const TWPVirtPageBlockPlacement pl = page.Placements[0];
         // "Strona " at the left margin, its line's top at the placement (half an inch down),
         // then the page's own number.
-        const auto texts = Only(*c, "ExtTextOut");
+        const auto texts = test::LogLinesStartingWith(*c, "ExtTextOut");
         ASSERT_EQ(texts.size(), 3u) << c->LogText();
         EXPECT_EQ(texts[0].rfind("ExtTextOut 783,", 0), 0u) << texts[0];
         EXPECT_NE(texts[0].find(" 783," + std::to_string(pl.Y) + ","), std::string::npos) << texts[0];

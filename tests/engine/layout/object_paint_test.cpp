@@ -42,14 +42,6 @@ TWPTextObj* InsertPicture(LayoutDoc& d, TParagraph& p, int32_t pos, const std::s
     return obj;
 }
 
-std::vector<std::string> Only(const TRecordingCanvas& c, const std::string& prefix)
-{
-    std::vector<std::string> out;
-    for (const auto& s : c.Log())
-        if (s.rfind(prefix, 0) == 0) out.push_back(s);
-    return out;
-}
-
 std::unique_ptr<TRecordingCanvas> PaintFirstPage(LayoutDoc& d, uint32_t modes = 0)
 {
     auto c = std::make_unique<TRecordingCanvas>(600, 600, TSize {5100, 6600});
@@ -78,7 +70,7 @@ TEST(ObjectPaintTest, InlineAndFloatingPicturesAreDrawnThroughTheCanvas)
     const int32_t baseline = line.Y + line.SpaceAbove;
 
     auto c = PaintFirstPage(d);
-    const auto drawn = Only(*c, "StretchDraw");
+    const auto drawn = test::LogLinesStartingWith(*c, "StretchDraw");
     ASSERT_EQ(drawn.size(), 2u);
     // The inline picture: after the advance of "a" (55), its top at the line's top (it is
     // higher than the text's ascent above the baseline), as high as the line it makes.
@@ -91,14 +83,14 @@ TEST(ObjectPaintTest, InlineAndFloatingPicturesAreDrawnThroughTheCanvas)
     EXPECT_EQ(drawn[1], "StretchDraw 833,1250,1133,1400 37x23");
 
     // No pictures with wppNoImages; a host's handler paints instead of the picture.
-    EXPECT_TRUE(Only(*PaintFirstPage(d, PaintMode(wppNoImages)), "StretchDraw").empty());
+    EXPECT_TRUE(test::LogLinesStartingWith(*PaintFirstPage(d, PaintMode(wppNoImages)), "StretchDraw").empty());
     int handled = 0;
     floating->OnPaintObject = [&](TWPTextObj&, TCanvas&, int32_t, int32_t, int32_t x, int32_t y, int32_t w, int32_t h,
                                   int32_t) {
         ++handled;
         EXPECT_EQ(TRect(x, y, x + w, y + h), TRect(833, 1250, 1133, 1400));
     };
-    EXPECT_EQ(Only(*PaintFirstPage(d), "StretchDraw").size(), 1u);
+    EXPECT_EQ(test::LogLinesStartingWith(*PaintFirstPage(d), "StretchDraw").size(), 1u);
     EXPECT_EQ(handled, 1);
 }
 
@@ -110,10 +102,10 @@ TEST(ObjectPaintTest, PictureFramesAndBrokenPictures)
     obj->SetFrame(1);
     d.Layout();
     auto c = PaintFirstPage(d);
-    const auto drawn = Only(*c, "StretchDraw");
+    const auto drawn = test::LogLinesStartingWith(*c, "StretchDraw");
     ASSERT_EQ(drawn.size(), 1u);
     // The thin frame lies on the picture's edge (a hairline, one less at the right and bottom).
-    const auto frames = Only(*c, "Rectangle");
+    const auto frames = test::LogLinesStartingWith(*c, "Rectangle");
     ASSERT_EQ(frames.size(), 1u);
     const TWPVirtPageLine line = d.LineOf(p, 0);
     const int32_t left = line.X + line.TextX, top = std::max(line.Y, line.Y + line.SpaceAbove - 150);
@@ -129,7 +121,7 @@ TEST(ObjectPaintTest, PictureFramesAndBrokenPictures)
     empty->SetWidth(720);
     empty->SetHeight(360);
     e.Layout();
-    EXPECT_TRUE(Only(*PaintFirstPage(e), "StretchDraw").empty());
+    EXPECT_TRUE(test::LogLinesStartingWith(*PaintFirstPage(e), "StretchDraw").empty());
 }
 
 TEST(ObjectPaintTest, HorizontalRules)
@@ -190,7 +182,7 @@ TEST(ObjectPaintTest, SizingHandlesOfTheSelectedObject)
     d.engine->ScreenResolution = 96;
     d.engine->EditOptions = wpedit::wpObjectSelecting | wpedit::wpObjectResizingKeepRatio |
         wpedit::wpObjectResizingWidth | wpedit::wpObjectResizingHeight;
-    EXPECT_TRUE(Only(*PaintFirstPage(d), "InvertRect").empty());  // not selected
+    EXPECT_TRUE(test::LogLinesStartingWith(*PaintFirstPage(d), "InvertRect").empty());  // not selected
     test::SelectObject(*d.doc, floating);
     auto c = PaintFirstPage(d);
     // Corners inside the picture (833..1433 x 1250..1550), middles centred on the sides; the
@@ -199,16 +191,17 @@ TEST(ObjectPaintTest, SizingHandlesOfTheSelectedObject)
                                                "InvertRect 1377,1250,1433,1306", "InvertRect 833,1494,889,1550",
                                                "InvertRect 1105,1494,1161,1550", "InvertRect 1105,1250,1161,1306",
                                                "InvertRect 1377,1372,1433,1428", "InvertRect 833,1372,889,1428"};
-    EXPECT_EQ(Only(*c, "InvertRect"), expected);
-    EXPECT_EQ(Only(*c, "Rectangle"), std::vector<std::string> {"Rectangle 831,1248,1435,1552"});
+    EXPECT_EQ(test::LogLinesStartingWith(*c, "InvertRect"), expected);
+    EXPECT_EQ(test::LogLinesStartingWith(*c, "Rectangle"), std::vector<std::string> {"Rectangle 831,1248,1435,1552"});
     // Never on paper or in PDF.
-    EXPECT_TRUE(Only(*PaintFirstPage(d, PaintMode(wppOutputToPrinter)), "InvertRect").empty());
-    EXPECT_TRUE(Only(*PaintFirstPage(d, PaintMode(wppInPaintForPDF)), "InvertRect").empty());
+    EXPECT_TRUE(test::LogLinesStartingWith(*PaintFirstPage(d, PaintMode(wppOutputToPrinter)), "InvertRect").empty());
+    EXPECT_TRUE(test::LogLinesStartingWith(*PaintFirstPage(d, PaintMode(wppInPaintForPDF)), "InvertRect").empty());
     // A small picture gets only the bottom-right handle.
     floating->SetWidth(240);
     floating->SetHeight(240);
     d.Layout();
-    EXPECT_EQ(Only(*PaintFirstPage(d), "InvertRect"), std::vector<std::string> {"InvertRect 877,1294,933,1350"});
+    EXPECT_EQ(test::LogLinesStartingWith(*PaintFirstPage(d), "InvertRect"),
+              std::vector<std::string> {"InvertRect 877,1294,933,1350"});
     test::SelectObject(*d.doc, nullptr);
 }
 
@@ -256,11 +249,12 @@ TEST(ObjectPaintTest, TheHostsObjectEventChoosesWhatIsDrawn)
         };
         auto c = PaintFirstPage(d, PaintMode(wppInPaintDesktop));
         EXPECT_EQ(calls, 1);
-        EXPECT_EQ(Only(*c, "StretchDraw").size(), k.picture ? 1u : 0u);
+        EXPECT_EQ(test::LogLinesStartingWith(*c, "StretchDraw").size(), k.picture ? 1u : 0u);
         // The thin frame on the picture's edge; the dotted selection frame only when the object
         // has no frame of its own.
-        EXPECT_EQ(Only(*c, "Rectangle 833,1250,1432,1549").size(), k.frame ? 1u : 0u) << c->LogText();
-        EXPECT_EQ(Only(*c, "InvertRect").size(), k.handles ? 4u : 0u);  // the four corners
+        EXPECT_EQ(test::LogLinesStartingWith(*c, "Rectangle 833,1250,1432,1549").size(), k.frame ? 1u : 0u)
+            << c->LogText();
+        EXPECT_EQ(test::LogLinesStartingWith(*c, "InvertRect").size(), k.handles ? 4u : 0u);  // the four corners
         // The red cross: two pixels in from the sides and one up from the bottom, a shadow a pixel
         // down, the red diagonals and a frame.
         const std::vector<std::string> cross = {"MoveTo 845,1256",  "LineTo 1415,1544", "MoveTo 1421,1256",

@@ -15,14 +15,6 @@ namespace {
 using test::LayoutDoc;
 using test::Words;
 
-std::vector<std::string> Only(const TRecordingCanvas& c, const std::string& prefix)
-{
-    std::vector<std::string> out;
-    for (const auto& s : c.Log())
-        if (s.rfind(prefix, 0) == 0) out.push_back(s);
-    return out;
-}
-
 // Paints page i of the laid-out document at its own size (no mapping) onto a new canvas.
 std::unique_ptr<TRecordingCanvas> PaintPageOf(LayoutDoc& d, int32_t i, uint32_t modes = 0)
 {
@@ -35,7 +27,7 @@ std::unique_ptr<TRecordingCanvas> PaintPageOf(LayoutDoc& d, int32_t i, uint32_t 
 
 int Count(const TRecordingCanvas& c, const std::string& prefix)
 {
-    return int(Only(c, prefix).size());
+    return int(test::LogLinesStartingWith(c, prefix).size());
 }
 
 // The advances of an ExtTextOut log line.
@@ -61,7 +53,7 @@ TEST(PaintTest, ALineIsPaintedAsOneRunAtTheLaidOutAdvances)
     d.Layout();
     auto c = PaintPageOf(d, 0);
     // 11 pt at 600 dpi: baseline 88 below the line top at 600.
-    EXPECT_EQ(Only(*c, "ExtTextOut"),
+    EXPECT_EQ(test::LogLinesStartingWith(*c, "ExtTextOut"),
               std::vector<std::string> {"ExtTextOut 783,688 - 783,600,1335,719 \"Ala ma kota\" "
                                         "[55,28,55,28,83,55,28,55,55,55,55]"});
     EXPECT_EQ(Count(*c, "FillRect 0,0,5100,6600"), 1);  // the paper
@@ -75,7 +67,7 @@ TEST(PaintTest, FourHundredFiftyCharactersGoOutAsRunsOf200200And50)
     d.Layout();
     ASSERT_EQ(p->LineCount(), 1);
     auto c = PaintPageOf(d, 0);
-    const auto runs = Only(*c, "ExtTextOut");
+    const auto runs = test::LogLinesStartingWith(*c, "ExtTextOut");
     ASSERT_EQ(runs.size(), 3u);
     const size_t sizes[3] = {200, 200, 50};
     const int xs[3] = {783, 783 + 1000, 783 + 2000};
@@ -97,7 +89,7 @@ TEST(PaintTest, ControlBytesAreDrawnAsTheirAnsiCharactersAndZeroAdvancesAsSpaces
     d.Par(text);
     d.Layout();
     auto c = PaintPageOf(d, 0);
-    const auto runs = Only(*c, "ExtTextOut");
+    const auto runs = test::LogLinesStartingWith(*c, "ExtTextOut");
     ASSERT_EQ(runs.size(), 1u);
     // 0x80 is the euro sign; 0x81 has no character in the code page and keeps its value.
     EXPECT_NE(runs[0].find("\"a\u20ac\u0081b\""), std::string::npos) << runs[0];
@@ -171,8 +163,10 @@ TEST(PaintTest, UnderlineSpanningTwoColoursIsOneLineAndAColourChangeEndsIt)
     auto c = PaintPageOf(d, 0);
     EXPECT_EQ(Count(*c, "ExtTextOut"), 3);
     // One blue line under "abcd", one red under "ef".
-    EXPECT_EQ(Only(*c, "LineTo"), (std::vector<std::string> {"LineTo 1003,700", "LineTo 1113,700"}));
-    EXPECT_EQ(Only(*c, "MoveTo"), (std::vector<std::string> {"MoveTo 783,700", "MoveTo 1003,700"}));
+    EXPECT_EQ(test::LogLinesStartingWith(*c, "LineTo"),
+              (std::vector<std::string> {"LineTo 1003,700", "LineTo 1113,700"}));
+    EXPECT_EQ(test::LogLinesStartingWith(*c, "MoveTo"),
+              (std::vector<std::string> {"MoveTo 783,700", "MoveTo 1003,700"}));
 }
 
 TEST(PaintTest, StrikeOutOnTwoSizesIsDrawnAtTheLowerHeight)
@@ -182,7 +176,7 @@ TEST(PaintTest, StrikeOutOnTwoSizesIsDrawnAtTheLowerHeight)
     p->AppendText(u"cd", d.Word(1100, StyleBit(afsStrikeOut)));
     d.Layout();
     auto c = PaintPageOf(d, 0);
-    const auto moves = Only(*c, "MoveTo");
+    const auto moves = test::LogLinesStartingWith(*c, "MoveTo");
     ASSERT_EQ(moves.size(), 1u);
     // Baseline 176 below 600; heights 183 and 92: 776 - 61 = 715 and 776 - 30 = 746.
     EXPECT_EQ(moves[0], "MoveTo 783,746");
@@ -199,7 +193,7 @@ TEST(PaintTest, SpellMarksAreWavesOnTheDeskOnly)
     auto desk = PaintPageOf(d, 0, PaintMode(wppInPaintDesktop));
     EXPECT_EQ(Count(*desk, "Pen clRed 0 psSolid"), 1);
     // The wave starts at "c" (after 55 + 55 + 28) two steps below the baseline.
-    EXPECT_EQ(Only(*desk, "MoveTo")[0], "MoveTo 921,700");
+    EXPECT_EQ(test::LogLinesStartingWith(*desk, "MoveTo")[0], "MoveTo 921,700");
 }
 
 TEST(PaintTest, DotLeaderFillsTheTabAndEndsOnePixelBeforeTheNextCharacter)
@@ -210,7 +204,7 @@ TEST(PaintTest, DotLeaderFillsTheTabAndEndsOnePixelBeforeTheNextCharacter)
         p->AddTab(1440, tkLeft, 0, fill);  // 600 pixels from the left margin
         d.Layout();
         auto c = PaintPageOf(d, 0);
-        const auto texts = Only(*c, "TextOut");
+        const auto texts = test::LogLinesStartingWith(*c, "TextOut");
         ASSERT_EQ(texts.size(), 1u) << c->LogText();
         // The tab runs from 838 to 1383: 545 / 28 = 19 dots of 28 pixels (532) ending at 1382.
         const int y = fill == 2 ? 688 - 110 / 3 : 688;
@@ -231,7 +225,7 @@ TEST(PaintTest, ShadingAndBordersLieUnderTheText)
     d.Layout();
     auto c = PaintPageOf(d, 0);
     const auto log = c->Log();
-    const auto fills = Only(*c, "FillRect");
+    const auto fills = test::LogLinesStartingWith(*c, "FillRect");
     // Paper, shading of the line box (its height holds the border's space), then the four
     // sides of 30 twips (13 pixels at 600 dpi); the bottom side lies in the line's extra space.
     const TWPVirtPageLine line = d.LineOf(p, 0);
@@ -301,7 +295,7 @@ TEST(PaintTest, SuperscriptAndSubscriptMoveTheBaseline)
     p->AppendText(u"b", d.Word(0, StyleBit(afsSub)));
     d.Layout();
     auto c = PaintPageOf(d, 0);
-    const auto runs = Only(*c, "ExtTextOut");
+    const auto runs = test::LogLinesStartingWith(*c, "ExtTextOut");
     ASSERT_EQ(runs.size(), 2u);
     const int base = d.LineOf(p, 0).Y + d.LineOf(p, 0).SpaceAbove;
     // The script font is 2/3 of 11 pt at the page resolution: height -61.
@@ -318,7 +312,7 @@ TEST(PaintTest, SpaceDotsOnlyWithTheSymbolsShown)
     EXPECT_EQ(Count(*PaintPageOf(d, 0), "SetPixel"), 0);
     auto c = PaintPageOf(d, 0, PaintMode(wppShowSymbolsOptional));
     // The space's middle: 783 + 55 + 14, a third of the font height above the baseline.
-    EXPECT_EQ(Only(*c, "SetPixel"), std::vector<std::string> {"SetPixel 852,658 clBlack"});
+    EXPECT_EQ(test::LogLinesStartingWith(*c, "SetPixel"), std::vector<std::string> {"SetPixel 852,658 clBlack"});
 }
 
 TEST(PaintTest, AHyphenatedLineEndsInAShortLineOnScreenAndADashInPdf)
@@ -344,11 +338,11 @@ TEST(PaintTest, EndSymbols)
     d.Layout();
     d.engine->SetViewOptions((1u << 2) | (1u << 4));  // CR and FF
     auto c = PaintPageOf(d, 0, PaintMode(wppShowSymbolsOptional));
-    const auto texts = Only(*c, "TextOut");
+    const auto texts = test::LogLinesStartingWith(*c, "TextOut");
     ASSERT_EQ(texts.size(), 1u) << c->LogText();
     EXPECT_NE(texts[0].find("\"\u00b6\u00ac\""), std::string::npos) << texts[0];
     auto c2 = PaintPageOf(d, 1, PaintMode(wppShowSymbolsOptional));
-    EXPECT_NE(Only(*c2, "TextOut")[0].find("\"\u00b6\""), std::string::npos);
+    EXPECT_NE(test::LogLinesStartingWith(*c2, "TextOut")[0].find("\"\u00b6\""), std::string::npos);
 }
 }  // namespace
 }  // namespace ov

@@ -249,14 +249,6 @@ TEST(TableLayoutTest, CellsArePaintedWithTheirBackgroundsAndText)
     EXPECT_LT(log.find("FillRect 2546,600"), log.find("ExtTextOut 2553"));
 }
 
-std::vector<std::string> LinesOf(const TRecordingCanvas& c, const std::string& prefix)
-{
-    std::vector<std::string> out;
-    for (const auto& s : c.Log())
-        if (s.rfind(prefix, 0) == 0) out.push_back(s);
-    return out;
-}
-
 TEST(TableLayoutTest, CellBordersAreDrawnOnceOverTheTextAndGridLinesWhereThereAreNone)
 {
     LayoutDoc d;
@@ -271,7 +263,7 @@ TEST(TableLayoutTest, CellBordersAreDrawnOnceOverTheTextAndGridLinesWhereThereAr
     TWPVirtPage& page = d.Page(0);
     d.engine->PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, c, 0, 600, 600, -1, -1, 16, &page);
     EXPECT_EQ(d.engine->LastPaintLineExceptions, 0);
-    const auto fills = LinesOf(c, "FillRect");
+    const auto fills = test::LogLinesStartingWith(c, "FillRect");
     // Paper, then four sides of the second cell and three of the first (its right edge is
     // the second cell's left), all after the text.
     ASSERT_EQ(fills.size(), 1u + 4u + 3u) << c.LogText();
@@ -286,8 +278,8 @@ TEST(TableLayoutTest, CellBordersAreDrawnOnceOverTheTextAndGridLinesWhereThereAr
     TWPVirtPage& gp = g.Page(0);
     g.engine->PaintPage(-1, 0, 0, gp.WidthPx, gp.HeightPx, gc, PaintMode(wppShowGridlines), 600, 600, -1, -1, 16, &gp);
     // Two cells of the first row: top, left, right, bottom; of the second: left, right, bottom.
-    EXPECT_EQ(LinesOf(gc, "LineTo").size(), 8u + 6u) << gc.LogText();
-    EXPECT_EQ(LinesOf(gc, "Pen clBtnFace 0 psSolid").size(), 1u);
+    EXPECT_EQ(test::LogLinesStartingWith(gc, "LineTo").size(), 8u + 6u) << gc.LogText();
+    EXPECT_EQ(test::LogLinesStartingWith(gc, "Pen clBtnFace 0 psSolid").size(), 1u);
 }
 
 TEST(TableLayoutTest, HostileTablesLayOutAndPaint)
