@@ -76,7 +76,8 @@ std::string Source(size_t size)
 void BM_SaveRtf(benchmark::State& state)
 {
     TWPRTFDataCollection doc;
-    const std::string source = Source(size_t(state.range(0)) * kKB);
+    // The output is about one and a half times the source.
+    const std::string source = Source(size_t(state.range(0)) * kKB * 2 / 3);
     TWPRTFReader reader(&doc, doc.Props());
     reader.SetOptions("RTF");
     TMemoryStream in;

@@ -226,8 +226,19 @@ void NoteFontCharset(TWPRTFProps& props, const TWPTextStyle& style)
 
 }  // namespace
 
+void TWPAttrCache::ClearParagraphFonts()
+{
+    if (!props_) return;
+    for (int32_t f = 0; f < props_->FontCount(); ++f) props_->GetFont(f)->CharsetCount = 0;
+}
+
+void TWPAttrCache::NoteParagraphFont(const TWPTextStyle& style)
+{
+    if (props_) NoteFontCharset(*props_, style);
+}
+
 void TWPAttrCache::GetFontCharsetList(IWPDataCollectionUser& collection, std::vector<TWPFontCharset>* list,
-                                      std::vector<int32_t>& map)
+                                      std::vector<int32_t>& map, bool paragraphsNoted)
 {
     if (!list || map.size() < size_t(recordCount_) + 1 || !props_)
         throw Exception("Wrong parameters for GetFontCharsetList!");
@@ -253,10 +264,12 @@ void TWPAttrCache::GetFontCharsetList(IWPDataCollectionUser& collection, std::ve
         else
             map[size_t(i)] = pairs.IndexOf(r.Value(WPAT::CharFont), charset);
     }
-    for (int32_t f = 0; f < props_->FontCount(); ++f) props_->GetFont(f)->CharsetCount = 0;
-    collection.ForEachParagraph([&](TParagraph& par) {
-        if (par.ParagraphType() == 0) NoteFontCharset(*props_, par);
-    });
+    if (!paragraphsNoted) {
+        ClearParagraphFonts();
+        collection.ForEachParagraph([&](TParagraph& par) {
+            if (par.ParagraphType() == 0) NoteFontCharset(*props_, par);
+        });
+    }
     for (int32_t i = 0; i < props_->ParStyles().Count(); ++i)
         NoteFontCharset(*props_, props_->ParStyles().GetItem(i)->TextStyle());
     for (int32_t i = 0; i < props_->NumberStyles().Count(); ++i)

@@ -15,6 +15,7 @@ namespace ov {
 
 class TWPRTFProps;
 class IWPDataCollectionUser;
+class TWPTextStyle;
 
 // The cache cannot address another record (a crafted file asks for too many looks).
 class EWPAttrCacheFull : public Exception {
@@ -68,8 +69,12 @@ public:
     uint32_t SetRecordValue(uint32_t word, int32_t id, int32_t value);
     // Fills the font table list (entry 0 the default pair) and map (record index -> list
     // entry, -1 without a font) for the RTF writer; map must hold RecordCount() + 1 entries.
+    // A caller that walks the paragraphs anyway notes their own fonts itself (ClearParagraphFonts, then
+    // NoteParagraphFont for each paragraph) and passes paragraphsNoted, which spares a walk of its own.
     void GetFontCharsetList(IWPDataCollectionUser& collection, std::vector<TWPFontCharset>* list,
-                            std::vector<int32_t>& map);
+                            std::vector<int32_t>& map, bool paragraphsNoted = false);
+    void ClearParagraphFonts();
+    void NoteParagraphFont(const TWPTextStyle& style);
 
     // The next free index; valid records are 1 .. RecordCount() - 1.
     int32_t RecordCount() const { return recordCount_; }

@@ -355,9 +355,17 @@ void TWPRTFWriter::Prepare()
         TWPRTFStyleElement* e = styles.GetItem(i);
         styleNumbers_[e] = (SaveOptions & kAllStyles) && !e->Name().empty() ? 1 : 0;
     }
-    if (block != nullptr && !block->IsEmpty()) {
+    // One walk over the paragraphs notes the lists, styles and fonts they name: a document
+    // larger than the caches costs a walk's worth of misses each time it is walked.
+    TWPAttrCache& cache = props.AttrCache();
+    cache.ClearParagraphFonts();
+    for (TWPRTFDataBlock* b : DataCollection()->Blocks()) {
+        // Header and footer blocks are written with the body, and name lists and styles too.
+        const bool written = b == block || (b->Kind() != wpIsDeleted && b->Kind() != wpIsBody);
         int32_t previous = 0;
-        for (TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+        for (TParagraph* p = b->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+            if (p->ParagraphType() == wpptDiv) cache.NoteParagraphFont(*p);
+            if (!written) continue;
             // Only a list the paragraph names itself is referenced in the text; one through its
             // style is noted with the style.
             if (p->HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(*p), false);
@@ -370,8 +378,8 @@ void TWPRTFWriter::Prepare()
         MarkStyles();
     else
         for (auto& [element, number] : styleNumbers_) number = 0;
-    fontMap_.assign(size_t(props.AttrCache().RecordCount()) + 1, -1);
-    props.AttrCache().GetFontCharsetList(*DataCollection(), &fontTable_, fontMap_);
+    fontMap_.assign(size_t(cache.RecordCount()) + 1, -1);
+    cache.GetFontCharsetList(*DataCollection(), &fontTable_, fontMap_, true);
     NoteDefaultFontRows();
 }
 
