@@ -586,8 +586,10 @@ void TWPRTFReader::BeginDestination(int32_t id, int32_t value)
         return;
     case dest::PnTextAfter:
     case dest::PnTextBefore:
-        if (g.Dest != wprdPn) break;
+        // Also in a section's outline numbering, which has texts around its number too.
+        if (g.Dest != wprdPn && g.Dest != wprdPnSectionLevel) break;
         g.Dest = id == dest::PnTextAfter ? wprdPnTextAfter : wprdPnTextBefore;
+        outerDestText_ = std::move(destText_);
         destText_.clear();
         return;
     case dest::PnSectionLevel:
@@ -736,9 +738,11 @@ void TWPRTFReader::EndDestination(uint8_t closingDest, bool styleEntry)
         break;
     case wprdPnTextAfter:
         pn_.TextAfter = destText_;
+        destText_ = std::move(outerDestText_);
         break;
     case wprdPnTextBefore:
         pn_.TextBefore = destText_;
+        destText_ = std::move(outerDestText_);
         break;
     case wprdPnSectionLevel:
         PnSectionLevelEnd();

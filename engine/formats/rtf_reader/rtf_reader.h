@@ -381,6 +381,8 @@ private:
     int32_t lastPropertyId_ = 0;
     // Collected texts of the destinations.
     std::u16string destText_;
+    // The text a destination around a numbering's before or after text was collecting (a style's name).
+    std::u16string outerDestText_;
     std::u16string levelText_;
     std::u16string fontName_;
     // Font table.

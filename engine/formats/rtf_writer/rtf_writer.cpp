@@ -430,6 +430,8 @@ bool TWPRTFWriter::WriteHeader()
     tocLevel_ = 0;
     current_ = previous_ = TWPCharAttrRecord();
     openFields_.clear();
+    listCounters_.clear();
+    outlineCounters_.clear();
     elementSection_ = sectionToWrite_;
     fieldFloors_.clear();
     fieldFloor_ = 0;
@@ -607,9 +609,12 @@ void TWPRTFWriter::WriteListLevel(TWPRTFNumberingStyle& style, int32_t level)
     TWPTextStyle& ts = style.TextStyle();
     Word("\\listlevel");
     int32_t value = 0;
-    if (ts.GetOwnAttr(WPAT::NumberMode, value))
+    if (ts.GetOwnAttr(WPAT::NumberMode, value)) {
         Control("\\levelnfc", LevelFormatOfMode(value));
-    else
+        // A circle has no number format of its own: the engine's old-style word says it, and
+        // other readers keep the bullet.
+        if (value == NumberModeOfStyle(wp_circle)) Word("\\pncnum");
+    } else
         Control("\\levelnfc", 255);
     if (ts.GetOwnAttr(WPAT::Number_ALIGN, value)) Control("\\leveljc", value);
     if (ts.GetOwnAttr(WPAT::Number_STARTAT, value)) Control("\\levelstartat", value);

@@ -4,6 +4,7 @@
 // characters.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -93,6 +94,9 @@ private:
     bool AsPnGroup(const TWPRTFNumberingStyle& n) const;
     // The words of a "pn" group after its level word.
     std::string PnWords(TWPRTFNumberingStyle& n);
+    // The number text of a numbered paragraph, counted as the text is written: the numbers the
+    // layout gives paragraphs are not there when saving.
+    std::u16string CountedListText(const TParagraph& par, TWPRTFNumberingStyle& n, int32_t level);
     // The reference to a paragraph's or style's own numbering.
     void WriteListReference(TWPTextStyle& x, TWPRTFNumberingStyle& n);
     // The section's outline numbering ("pnseclvl"), which no paragraph needs to name.
@@ -160,6 +164,9 @@ private:
     std::vector<TWPFontCharset> fontTable_;
     std::vector<int32_t> colorMap_;
     std::vector<int32_t> outlineGroups_;
+    // The last number given in each simple list and at each level (1-9) of each outline group.
+    std::unordered_map<const TWPRTFNumberingStyle*, int32_t> listCounters_;
+    std::unordered_map<int32_t, std::array<int32_t, 10>> outlineCounters_;
     int32_t simpleListCount_ = 0;
     int32_t defaultFontSize_ = 1100;
     // The document's default font (-1: none) and the font-table row "deff" names.

@@ -8,6 +8,7 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/number_styles.h"
+#include "engine/model/number_text.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/section_props.h"
@@ -329,10 +330,7 @@ void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool 
         const int32_t size = n->TextStyle().GetOwnAttrDef(WPAT::CharFontSize, current_.Value(WPAT::CharFontSize)) / 50;
         if (size > 0) out += "\\fs" + std::to_string(size);
         out += " ";
-        TWPTextStyle* numbering = nullptr;
-        std::u16string text;
-        par->GetNumberText(numbering, false, text);
-        AppendRTFText(out, text);
+        AppendRTFText(out, CountedListText(*par, *n, level));
         out += "\\tab}";
         Raw(out);
         delimiterPending_ = false;
@@ -454,6 +452,57 @@ void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool 
     if (x.GetOwnAttr(WPAT::PAR_FORMAT, value)) Control("\\wpcellfrm", value);
     if (!name.empty() || x.HasOwnAttr(WPAT::PAR_NAME) || x.HasOwnAttr(WPAT::PAR_COMMAND))
         delimiterPending_ = x.HasOwnAttr(WPAT::PAR_FORMAT);
+}
+
+namespace {
+
+// A list number as text; ordinals as their number.
+std::u16string NumberOf(int32_t value, int32_t mode)
+{
+    std::u16string text;
+    FormatNumberByStyle(value, mode, text);
+    if (text.empty() && mode >= 6 && mode <= 8) FormatNumberByStyle(value, 1, text);
+    return text;
+}
+
+}  // namespace
+
+std::u16string TWPRTFWriter::CountedListText(const TParagraph& par, TWPRTFNumberingStyle& n, int32_t level)
+{
+    TWPTextStyle& ts = n.TextStyle();
+    const int32_t mode = ts.GetOwnAttrDef(WPAT::NumberMode, 0);
+    const bool inGroup = n.Group >= 1 && level >= 1 && level <= 9;
+    int32_t& value = inGroup ? outlineCounters_[n.Group][size_t(level)] : listCounters_[&n];
+    int32_t restart = 0;
+    if (par.GetOwnAttr(WPAT::NumberStart, restart) && restart >= 1)
+        value = restart;
+    else
+        value = value >= 1 ? value + 1 : ts.GetOwnAttrDef(WPAT::Number_STARTAT, 1);
+    std::array<int32_t, 10>* levels = inGroup ? &outlineCounters_[n.Group] : nullptr;
+    // A level starts again after a higher one.
+    if (levels != nullptr)
+        for (size_t k = size_t(level) + 1; k < levels->size(); ++k) (*levels)[k] = 0;
+    std::u16string pattern;
+    if (!ts.HasOwnAttr(WPAT::NumberTEXT) || !ts.GetStringAttr(WPAT::NumberTEXT, pattern))
+        return n.TextB() + NumberOf(value, mode) + n.TextA();
+    // Placeholders name the levels of the group, each in its own format.
+    TWPRTFNumberStyleCollection& numbers = RTFProps()->NumberStyles();
+    if (levels != nullptr) numbers.SelectOutlineGroup(n.Group);
+    std::u16string text;
+    for (const char16_t c : pattern) {
+        if (c < 1 || c > 10) {
+            text.push_back(c);
+        } else if (levels == nullptr || c > 9) {
+            text += NumberOf(value, mode);
+        } else {
+            const TWPRTFNumberingStyle* other = numbers.GetOutlineLevel(c);
+            const int32_t otherMode = other != nullptr ? other->TextStyle().GetOwnAttrDef(WPAT::NumberMode, 1) : 1;
+            int32_t v = (*levels)[c];
+            if (v < 1) v = other != nullptr ? other->TextStyle().GetOwnAttrDef(WPAT::Number_STARTAT, 1) : 1;
+            text += NumberOf(v, otherMode);
+        }
+    }
+    return text;
 }
 
 void TWPRTFWriter::WriteListReference(TWPTextStyle& x, TWPRTFNumberingStyle& n)

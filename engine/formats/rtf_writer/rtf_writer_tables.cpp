@@ -16,6 +16,9 @@ namespace ov {
 
 namespace {
 
+// The row state of a hidden row.
+constexpr int kHiddenRow = 9;
+
 // A cell is a paragraph marked as cell whose parent is a row.
 bool IsTableCell(const TParagraph& par)
 {
@@ -99,6 +102,10 @@ void TWPRTFWriter::WriteRowStart(TParagraph& row)
     if (row.GetOwnAttrDef(WPAT::ParKeep, 0) != 0) Word("\\trkeep");
     if (row.GetOwnAttrDef(WPAT::ParKeepN, 0) != 0) Word("\\trkeepfollow");
     if (row.HasOwnState(wpps::RightToLeft)) Word("\\rtlrow");
+    if (row.HasOwnState(kHiddenRow)) Word("\\trhidden");
+    // A row fitted to its cells' content keeps that: without the word it would read back with
+    // the fixed width of its definition.
+    if (row.HasOwnState(wpps::ReadFromHTML)) Control("\\trautofit", 1);
 }
 
 bool TWPRTFWriter::WriteRow(TParagraph& row, TWPTextStyle& /*style*/, bool start, bool partial)

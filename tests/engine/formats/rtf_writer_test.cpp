@@ -565,10 +565,17 @@ TEST(RTFWriterTest, NumberingReadsBackTheSame)
                  hostile);
     AddListLevel(numbers, group, 3, {{WPAT::NumberMode, 5}, {WPAT::NumberFLAGS, 64 + 32 + 4 + 1}},
                  std::u16string(u"\x01.\x02.\x03", 5) + hostile);
+    // A circle, which has no list level format of its own.
+    AddListLevel(numbers, group, 4, {{WPAT::NumberMode, NumberModeOfStyle(wp_circle)}}, u"o");
     for (int32_t level = 1; level <= 2; ++level) {
         auto* n = static_cast<TWPRTFNumberingStyle*>(numbers.AddStyle("pnlvl" + std::to_string(level), kUsedByAll));
         n->SetStyle(level == 1 ? wp_lg_i : wp_1);
         n->SetIndent(720);
+        // Texts around the section's outline numbers.
+        if (level == 2) {
+            n->SetTextB(u"(" + hostile);
+            n->SetTextA(u")");
+        }
         n->TextStyle().SetAttr(WPAT::NumberLevel, level - 1);
         n->Group = group + 1;
         n->LevelInGroup = level;
@@ -592,6 +599,7 @@ TEST(RTFWriterTest, NumberingReadsBackTheSame)
         {nullptr, outline->ID(), 2},
         {nullptr, outline->ID(), 2},
         {nullptr, outline->ID(), 3},
+        {nullptr, outline->ID(), 4},
         {nullptr, 0, 0},  // after a list: none
         {heading, 0, 0},
         {second, 0, 0},
@@ -619,10 +627,86 @@ TEST(RTFWriterTest, NumberingReadsBackTheSame)
     EXPECT_NE(rtf.find("{\\*\\pnseclvl1\\pnucrm\\pnstart1\\pnhang\\pnindent720{\\pntxtb }{\\pntxta }}"),
               std::string::npos)
         << rtf;
+    EXPECT_NE(rtf.find("{\\*\\pnseclvl2\\pndec\\pnstart1\\pnhang\\pnindent720{\\pntxtb (Za\\u380?"), std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("\\levelnfc23\\pncnum"), std::string::npos) << rtf;
     for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
     TWPRTFDataCollection again;
     ASSERT_NE(ReadInto(again, rtf), nullptr);
     EXPECT_EQ(test::DumpDocumentComplete(again), firstComplete) << rtf;
+}
+
+TEST(RTFWriterTest, ListTextsAreCountedAsTheTextIsWritten)
+{
+    // Saving has no layout to number the paragraphs: the list text, which readers without lists
+    // show, is counted by the writer, each level placeholder in its own level's format.
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    ASSERT_NE(block, nullptr);
+    TWPRTFProps& props = *doc.Props();
+    TWPRTFNumberStyleCollection& numbers = props.NumberStyles();
+    const int32_t group = NextGroup(numbers);
+    TWPRTFNumberingStyle* outline =
+        AddListLevel(numbers, group, 1, {{WPAT::NumberMode, 1}}, std::u16string(u"\x01.", 2));
+    AddListLevel(numbers, group, 2, {{WPAT::NumberMode, 5}}, std::u16string(u"\x01.\x02)", 4));
+    const int32_t roman = numbers.FindOrAddNumberStyle(wp_lg_i, u"(", 0, 0, false, 0, 360, "", u")");
+    numbers.FindNumberingStyle(roman, 0)->TextStyle().SetAttr(WPAT::Number_STARTAT, 3);
+    struct Par {
+        int32_t number, level, restart;
+        const char* listText;
+    };
+    const Par pars[] = {
+        {outline->ID(), 1, 0, "1."}, {outline->ID(), 2, 0, "1.a)"}, {outline->ID(), 2, 0, "1.b)"},
+        {outline->ID(), 1, 0, "2."}, {outline->ID(), 2, 0, "2.a)"}, {roman, 1, 0, "(III)"},
+        {roman, 1, 0, "(IV)"},       {roman, 1, 7, "(VII)"},
+    };
+    TParagraph* p = block->PeekFirstPar();
+    for (size_t i = 0; i < std::size(pars); ++i) {
+        if (i > 0) p = block->AppendPar(false);
+        p->SetText(u"punkt");
+        p->SetAttr(WPAT::NumberStyle, pars[i].number);
+        p->SetAttr(WPAT::NumberLevel, pars[i].level);
+        if (pars[i].restart != 0) p->SetAttr(WPAT::NumberStart, pars[i].restart);
+    }
+    const std::string rtf = Write(doc, *block, 48);
+    size_t at = 0;
+    for (const Par& par : pars) {
+        const std::string text = std::string(" ") + par.listText + "\\tab}";
+        const size_t found = rtf.find(text, at);
+        ASSERT_NE(found, std::string::npos) << par.listText << "\n" << rtf;
+        const size_t open = rtf.rfind("{\\", found);
+        const std::string group = rtf.substr(open, found - open);
+        EXPECT_TRUE(group == "{\\listtext" || group == "{\\pntext") << group << "\n" << rtf;
+        at = found + text.size();
+    }
+}
+
+TEST(RTFWriterTest, StyleNamesStayTheSameNextToOldStyleNumbering)
+{
+    // A style naming a numbering with texts around its number, saved with old-style numbering:
+    // the numbering's group sits in the style entry, and its texts are no part of the name.
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    ASSERT_NE(block, nullptr);
+    TWPRTFProps& props = *doc.Props();
+    const std::u16string hostile = Utf8ToUtf16(kHostile);
+    const int32_t number =
+        props.NumberStyles().FindOrAddNumberStyle(wp_1, u"<" + hostile, 0, 0, false, 0, 360, "", u">" + hostile);
+    TWPRTFStyleElement* style = props.ParStyles().AddStyle("Lista " + kHostile, kUsedByAll);
+    style->TextStyle().SetAttr(WPAT::NumberStyle, number);
+    block->PeekFirstPar()->SetStyleID(style->ID());
+    const std::string styles = test::DumpStyles(props);
+    std::string rtf = Write(doc, *block, 48 | TWPRTFWriter::kOldNumbering);
+    ASSERT_NE(rtf.find("{\\pntxta >Za"), std::string::npos) << rtf;
+    // Twice round: the names do not grow.
+    for (int round = 0; round < 2; ++round) {
+        TWPRTFDataCollection again;
+        TWPRTFDataBlock* read = ReadInto(again, rtf);
+        ASSERT_NE(read, nullptr);
+        EXPECT_NE(again.Props()->ParStyles().FindStyleByName("Lista " + kHostile), nullptr) << rtf;
+        EXPECT_EQ(test::DumpStyles(*again.Props()), styles) << rtf;
+        rtf = Write(again, *read, 48 | TWPRTFWriter::kOldNumbering);
+    }
 }
 
 TEST(RTFWriterTest, LevelPlaceholdersCountFromZeroInTheFile)
@@ -797,6 +881,11 @@ TEST(RTFWriterTest, RowDefinitions)
          "\\trowd\\trleft100\\trrh300\\cellx2000\\cellx4000" + cells2,
          "RTF",
          {"\\trleft100\\trrh300", "\\cellx2000", "\\cellx4000"}},
+        {"hidden row", "\\trowd\\trhidden\\cellx2000\\cellx4000" + cells2, "RTF", {"\\trhidden", "\\cellx2000"}},
+        {"row fitted to its content",
+         "\\trowd\\trautofit1\\trftsWidth3\\trwWidth6000\\cellx2000\\cellx4000" + cells2,
+         "RTF",
+         {"\\trautofit1", "\\cellx2000"}},
         {"merged across", "\\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000" + cells2, "RTF", {"\\clmgf", "\\clmrg"}},
         {"merged down",
          "\\trowd\\clvertalc\\cellx2000\\cellx4000" + cells2 + "\\trowd\\clvmrg\\cellx2000\\cellx4000" + cells2,
