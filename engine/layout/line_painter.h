@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/layout/page_paint_state.h"
 
@@ -50,6 +51,10 @@ private:
     void ExtendDecorations(int32_t pos);
     void PaintTab(int32_t pos);
     void PaintObject(int32_t pos);
+    // An object painted as a filled cell of its laid-out size (an edit field's end mark, or one
+    // the host paints through its handler), its text right-aligned over it.
+    void PaintCellObject(TWPTextObj& obj, int32_t pos, int32_t w, bool selected, const std::u16string& text,
+                         int32_t resX, int32_t resY);
     // A horizontal rule: a hairline for heights of 1 to 9 twips, else a bar of the given height.
     void PaintRule(const TWPTextObj& obj, int32_t resX, int32_t height);
     void PaintHyphen();
@@ -65,6 +70,8 @@ private:
 
     TWPRTFEnginePaint& engine_;
     TWPPagePaintState& s_;
+    // A field's text in the run buffer: all of its characters stand for the object's position.
+    bool fieldRun_ = false;
 };
 
 }  // namespace ov
