@@ -993,16 +993,50 @@ void TWPLinePainter::PaintNumber(TWPCharAttrStack& stack)
     std::u16string text;
     par.GetNumberText(style, false, text);
     if (text.empty()) return;
+    TWPRTFProps* props = engine_.RTFData()->Props();
+    int32_t value = 0;
+    if (style) {
+        // The list level's own font, colour and size win over the paragraph's first character.
+        if (style->GetOwnAttr(WPAT::CharFont, value)) {
+            engine_.GetFontNameSubstitute(props->GetFontName(value), c.Font().Name);
+            if (props->IsSymbolFont(value)) {
+                c.Font().Charset = SYMBOL_CHARSET;
+                c.Font().Style = 0;
+            } else {
+                c.Font().Charset = DEFAULT_CHARSET;
+                if (text == u"\u2022") c.Font().Style = 0;
+            }
+        }
+        if (style->GetOwnAttr(WPAT::CharColor, value)) c.Font().Color = TColor(props->GetColor(value));
+        if (style->GetOwnAttr(WPAT::CharFontSize, value))
+            c.Font().Height = -int32_t(std::nearbyint(value * engine_.FontZoom * engine_.ResolutionY / 7200.0));
+        if (s_.GrayText) c.Font().Color = clGray;
+    }
+    // The width the number stands in: the hanging indent, from the paragraph or its list level.
     const int32_t resX = s_.Page ? s_.Page->ResX : engine_.ResolutionX;
-    int32_t indentFirst = 0;
-    if (par.GetAttr(WPAT::IndentFirst, indentFirst) && indentFirst < 0)
-        s_.NumberWidth = MulDiv(-indentFirst, resX, 1440);
+    const int32_t textWidth = c.TextWidth(text);
+    if (par.GetAttr(WPAT::IndentFirst, value) && value < 0)
+        s_.NumberWidth = MulDiv(-value, resX, 1440);
+    else if (style && style->GetOwnAttr(WPAT::IndentFirst, value) && value < 0)
+        s_.NumberWidth = MulDiv(-value, resX, 1440);
+    else if (style && style->GetOwnAttr(WPAT::IndentLeft, value) && value > 0)
+        s_.NumberWidth = MulDiv(value, resX, 1440);
+    else if (style && style->GetOwnAttr(WPAT::NumberINDENT, value) && value != 0)
+        s_.NumberWidth = MulDiv(std::abs(value), resX, 1440);
     else
         s_.NumberWidth = c.TextWidth(text + u" ");
     int32_t x = s_.CurrentX;
     int32_t align = 0;
     if (par.CharCount() > 0 && par.GetAttr(WPAT::Alignment, align) && align == 2) x += Distance(0);
-    c.TextOut(x - s_.NumberWidth, s_.BaselineY, text);
+    // The number stands at the first line's indent: from there to the right, centred on it, or
+    // ending there, as its list level aligns it.
+    x -= s_.NumberWidth;
+    const int32_t numberAlign = style ? style->GetAttrDef(WPAT::Number_ALIGN, 0) : 0;
+    if (numberAlign == 1)
+        x -= textWidth / 2;
+    else if (numberAlign == 2)
+        x -= textWidth;
+    c.TextOut(x, s_.BaselineY, text);
 }
 
 void TWPLinePainter::PaintEndSymbols(bool lineFeedLine)
