@@ -480,7 +480,7 @@ void TWPLinePainter::CharacterLoop(TWPCharAttrStack& stack)
         }
         if (s_.Par->GetObjIndex(p) != 0) {
             if (s_.RunCount > 0) PaintTextRun(s_.Par, p - s_.RunCount, s_.LineEndPos);
-            PaintObject(p);
+            PaintObject(p, stack);
             continue;
         }
         if (HasPaintMode(s_.PaintModes, wppTextAsBlocks)) {
@@ -580,12 +580,26 @@ void TWPLinePainter::PaintTab(int32_t pos)
     }
 }
 
-void TWPLinePainter::PaintObject(int32_t pos)
+void TWPLinePainter::PaintObject(int32_t pos, TWPCharAttrStack& stack)
 {
-    TCanvas& c = *s_.Canvas;
     auto* obj = dynamic_cast<TWPTextObj*>(s_.Par->ObjectAt(pos));
     s_.LastAttrWord = -1;
     if (!obj) return;
+    // A closing marker ends its styled range before it is painted, an opening one starts its
+    // range after it: both markers look like the text outside the range.
+    const bool spans = !s_.Par->HasOwnState(wpps::NoSpanObjects);
+    const bool opening = obj->Mode & wpobjmode::OpeningTag;
+    if (spans && !opening) stack.PushTextObj(obj);
+    PaintObjectContents(*obj, pos);
+    if (spans && opening) stack.PushTextObj(obj);
+    // The character after the object takes its appearance anew.
+    s_.LastAttrWord = -1;
+}
+
+void TWPLinePainter::PaintObjectContents(TWPTextObj& object, int32_t pos)
+{
+    TCanvas& c = *s_.Canvas;
+    TWPTextObj* obj = &object;
     int32_t w = Advance(pos);
     int32_t fw = 0, fh = 0;
     TWPTextObj* paintObject = nullptr;

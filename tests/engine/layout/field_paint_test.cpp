@@ -10,6 +10,7 @@
 #include "engine/layout/page_paint_state.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/engine_tables.h"
+#include "engine/model/style_collection.h"
 #include "layout_test_support.h"
 
 namespace ov {
@@ -292,6 +293,40 @@ TEST(FieldPaintTest, CellObjectsAreFilledAndShowTheirTextRightAligned)
     f.d.engine->PaintPage(-1, 0, 0, f.d.Page(0).WidthPx, f.d.Page(0).HeightPx, *c, 0, 600, 600, -1, -1, 16,
                           &f.d.Page(0));
     EXPECT_EQ(calls.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(FieldPaintTest, StyledSpansChangeTheFontBetweenTheirMarkers)
+{
+    // a [span b c span] d: the characters inside the span in its style's 16 points (font
+    // height -133 at 600 dpi), those outside in the paragraph's 11 (-92).
+    test::LayoutDoc d;
+    d.doc->Props()->ParStyles().AddStyle("span.wyr", kUsedByAll)->TextStyle().SetAttr(WPAT::CharFontSize, 1600);
+    TParagraph* p = d.Par(u"abcd");
+    p->SetAttr(WPAT::CharFontSize, 1100);
+    TWPTextObj* open = InsertNewTextObj(*p, 1, wpobjSPANStyle, true, false, 0);
+    TWPTextObj* close = InsertNewTextObj(*p, 4, wpobjSPANStyle, true, true, 0);
+    for (TWPTextObj* o : {open, close}) {
+        o->SetNumber(7);
+        o->ObjClass = "wyr";
+    }
+    ASSERT_EQ(p->CharCount(), 6);
+    d.Layout();
+    auto c = PaintPage0(d);
+    std::vector<std::string> runs;
+    std::string font;
+    for (const auto& s : c->Log()) {
+        if (s.rfind("Font ", 0) == 0) font = s.substr(0, s.find(' ', s.find('"', 6) + 2));
+        if (s.rfind("ExtTextOut", 0) == 0) runs.push_back(font + " " + s.substr(s.find('"')));
+    }
+    const std::vector<std::string> expected = {"Font \"Arial\" -92 \"a\" [55]", "Font \"Arial\" -133 \"bc\" [80,80]",
+                                               "Font \"Arial\" -92 \"d\" [55]"};
+    EXPECT_EQ(runs, expected) << c->LogText();
 }
 
 }  // namespace
