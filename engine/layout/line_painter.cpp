@@ -590,6 +590,13 @@ void TWPLinePainter::PaintObject(int32_t pos, TWPCharAttrStack& stack)
     const bool spans = !s_.Par->HasOwnState(wpps::NoSpanObjects);
     const bool opening = obj->Mode & wpobjmode::OpeningTag;
     if (spans && !opening) stack.PushTextObj(obj);
+    // The object's own appearance (a field's special colours, hidden fields), inside the
+    // range the stack now holds.
+    TCanvas& c = *s_.Canvas;
+    engine_.GetCharPaintInfo(*s_.Par, pos, &c, Hot(pos), HasPaintMode(s_.PaintModes, wppOutputToPrinter), s_.CharInfo,
+                             &stack, false, false);
+    if (!s_.ShowSpellMarks) s_.CharInfo.SpellMark = 0;
+    if (s_.GrayText) c.Font().Color = clGray;
     PaintObjectContents(*obj, pos);
     if (spans && opening) stack.PushTextObj(obj);
     // The character after the object takes its appearance anew.

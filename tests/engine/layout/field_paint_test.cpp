@@ -327,6 +327,20 @@ TEST(FieldPaintTest, StyledSpansChangeTheFontBetweenTheirMarkers)
     const std::vector<std::string> expected = {"Font \"Arial\" -92 \"a\" [55]", "Font \"Arial\" -133 \"bc\" [80,80]",
                                                "Font \"Arial\" -92 \"d\" [55]"};
     EXPECT_EQ(runs, expected) << c->LogText();
+
+    // With the span codes shown, both markers look like the text outside the span.
+    d.doc->Layout.FormatOptions |= 1u << wpShowSPANCodes;
+    p->IncludeState(wpps::NeedsReformat);
+    d.Layout();
+    auto codes = PaintPage0(d);
+    runs.clear();
+    for (const auto& s : codes->Log()) {
+        if (s.rfind("Font ", 0) == 0) font = s.substr(0, s.find(' ', s.find('"', 6) + 2));
+        if (s.rfind("ExtTextOut", 0) == 0 && s.find("\"[") != std::string::npos)
+            runs.push_back(font + " " + s.substr(s.find('"'), s.rfind('"') - s.find('"') + 1));
+    }
+    EXPECT_EQ(runs, (std::vector<std::string> {"Font \"Arial\" -92 \"[s wyr]\"", "Font \"Arial\" -92 \"[/s]\""}))
+        << codes->LogText();
 }
 
 }  // namespace
