@@ -216,6 +216,28 @@ TEST(PaintTest, DotLeaderFillsTheTabAndEndsOnePixelBeforeTheNextCharacter)
     }
 }
 
+TEST(PaintTest, ADotLeaderOfAHundredPixelsHoldsFourteenDotsOfSeven)
+{
+    // 2.88 points at 600 dpi: font height -24, "." 7 pixels wide; a tab stop at 240 twips makes
+    // the tab 100 pixels wide: 14 dots (98 pixels) ending one pixel before "b".
+    for (const int fill : {1, 2}) {
+        LayoutDoc d;
+        TParagraph* p = d.Par(u"\tb", d.Word(288));
+        p->AddTab(240, tkLeft, 0, fill);
+        d.Layout();
+        ASSERT_EQ(p->CharLayout[0].Width, 100);
+        auto c = PaintPageOf(d, 0);
+        const auto texts = test::LogLinesStartingWith(*c, "TextOut");
+        ASSERT_EQ(texts.size(), 1u) << c->LogText();
+        const TWPVirtPageLine l = d.LineOf(p, 0);
+        // Kind 2 a third of the height of "a" (tmHeight 28 at this size) higher.
+        const int32_t y = l.Y + l.SpaceAbove - (fill == 2 ? 28 / 3 : 0);
+        EXPECT_EQ(texts[0],
+                  "TextOut " + std::to_string(783 + 100 - 98 - 1) + "," + std::to_string(y) + " \"" +
+                      std::string(14, '.') + "\"");
+    }
+}
+
 TEST(PaintTest, ShadingAndBordersLieUnderTheText)
 {
     LayoutDoc d;
