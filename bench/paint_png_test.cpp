@@ -1,15 +1,23 @@
 // Pages painted through the Qt canvas, compared with reference PNG images in
 // tests/data/layout/png. The documents are built here; the references were painted by this
 // program once (OV_WRITE_PNG_REFS=1, see tests/data/layout/make_png_references.sh) and looked
-// at before they were committed. A page matches when no more than 0.01% of its pixels differ
-// by more than 64 in a colour channel: room for a different rasteriser's edge pixels, not for
-// a missing underline or a line moved by one pixel (the last test shows that such a fault is
-// caught). It sits beside ov_render because it reaches across the layers (layout and Qt).
+// at before they were committed.
+// The pages are painted with the fonts and rendering settings of tests/data/layout/fonts.conf
+// (Liberation fonts, grey anti-aliasing, slight hinting), whatever the machine's own font
+// configuration says. Both images are compared after a 3 x 3 box blur: a pixel counts as
+// different when a colour channel of the blurred images differs by more than 40, and a page
+// matches when no more than 0.01% of its pixels differ. The blur absorbs what another build of
+// the rasteriser may do to single edge pixels (blending rounding, anti-aliasing levels), not a
+// missing underline or a block of text moved by one pixel: those change whole edges, which
+// stay apart after the blur (the last tests show both). It sits beside ov_render because it
+// reaches across the layers (layout and Qt).
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +50,8 @@ void EnsureApplication()
     static char name[] = "test_paint_png";
     static char* argv[] = {name, nullptr};
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Before Qt reads the font configuration: the test's own, not the machine's.
+    setenv("FONTCONFIG_FILE", (std::string(OV_TEST_DATA) + "/layout/fonts.conf").c_str(), 1);
     static QGuiApplication* app = new QGuiApplication(argc, argv);
     (void)app;
 }
@@ -102,30 +112,61 @@ public:
 };
 
 struct Difference {
-    int64_t pixels = 0;  // pixels differing by more than 64 in a channel
+    int64_t pixels = 0;  // pixels whose blurred colours differ by more than the threshold
     int64_t allowed = 0;
     bool sizeDiffers = false;
     bool Matches() const { return !sizeDiffers && pixels <= allowed; }
 };
 
+// The image's channels after a 3 x 3 box blur, nine times their mean (edge pixels average the
+// neighbours that exist, scaled to nine): a sum over each row's three pixels, then over three
+// rows.
+std::vector<std::array<int32_t, 3>> BoxBlurred(const QImage& image)
+{
+    const QImage a = image.convertToFormat(QImage::Format_RGB32);
+    const int w = a.width(), h = a.height();
+    const auto at = [w](int x, int y) { return size_t(y) * size_t(w) + size_t(x); };
+    std::vector<std::array<int32_t, 3>> rows(size_t(w) * size_t(h)), out(rows.size());
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            std::array<int32_t, 3>& sum = rows[at(x, y)];
+            for (int xx = std::max(0, x - 1); xx <= std::min(w - 1, x + 1); ++xx) {
+                sum[0] += qRed(line[xx]);
+                sum[1] += qGreen(line[xx]);
+                sum[2] += qBlue(line[xx]);
+            }
+        }
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::array<int32_t, 3>& sum = out[at(x, y)];
+            for (int yy = std::max(0, y - 1); yy <= std::min(h - 1, y + 1); ++yy)
+                for (int c = 0; c < 3; ++c) sum[size_t(c)] += rows[at(x, yy)][size_t(c)];
+            const int n =
+                (std::min(w - 1, x + 1) - std::max(0, x - 1) + 1) * (std::min(h - 1, y + 1) - std::max(0, y - 1) + 1);
+            if (n != 9)
+                for (int32_t& c : sum) c = c * 9 / n;
+        }
+    return out;
+}
+
 Difference Compare(const QImage& painted, const QImage& reference)
 {
+    constexpr int32_t kThreshold = 40;
     Difference d;
     if (painted.size() != reference.size()) {
         d.sizeDiffers = true;
         return d;
     }
-    const QImage a = painted.convertToFormat(QImage::Format_RGB32), b = reference.convertToFormat(QImage::Format_RGB32);
-    d.allowed = int64_t(a.width()) * a.height() / 10000;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            const int dr = std::abs(qRed(pa[x]) - qRed(pb[x])), dg = std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                      db = std::abs(qBlue(pa[x]) - qBlue(pb[x]));
-            if (std::max({dr, dg, db}) > 64) ++d.pixels;
-        }
-    }
+    d.allowed = int64_t(painted.width()) * painted.height() / 10000;
+    const auto a = BoxBlurred(painted), b = BoxBlurred(reference);
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(a[i][size_t(c)] - b[i][size_t(c)]) > 9 * kThreshold) {
+                ++d.pixels;
+                break;
+            }
     return d;
 }
 
@@ -348,28 +389,103 @@ TEST(PaintPngTest, TheDeskInTwoPageColumns)
     ExpectReference(window.Image().copy(), "desk-two-columns");
 }
 
+// The painted decorations page and its reference, for the tests of the comparison itself.
+struct DecorationsPair {
+    QtDoc d;
+    QImage painted, reference;
+    DecorationsPair()
+    {
+        BuildDecorations(d);
+        d.Layout();
+        painted = d.PaintPage(0, PaintMode(wppInPaintDesktop)).convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(reference.load(QString::fromStdString((ReferenceFolder() / "decorations.png").string())));
+    }
+    // The rows of paragraph k's first line at 96 dpi.
+    std::pair<int, int> RowsOfLine(int k)
+    {
+        TParagraph* p = d.body->GetFirstPar();
+        for (int i = 0; i < k && p; ++i) p = p->Next();
+        TWPVirtPage& page = *d.Pages().at(0);
+        const int32_t i = p ? page.FindLineOfParagraph(p, 0) : -1;
+        EXPECT_GE(i, 0);
+        if (i < 0) return {0, 0};
+        const TWPVirtPageLine& l = page.Lines[size_t(i)];
+        return {MulDiv(l.Y, 96, page.ResY), MulDiv(l.Y + l.Height, 96, page.ResY)};
+    }
+};
+
+// The image with the rows from top to bottom (exclusive) moved by dx and dy pixels, white
+// where they were.
+QImage Moved(const QImage& image, int top, int bottom, int dx, int dy)
+{
+    QImage out = image.copy();
+    for (int y = top; y < bottom; ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(out.scanLine(y)), out.width(), qRgb(255, 255, 255));
+    for (int y = top; y < bottom; ++y) {
+        const int ty = y + dy;
+        if (ty < 0 || ty >= out.height()) continue;
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(ty));
+        for (int x = 0; x < image.width(); ++x)
+            if (x + dx >= 0 && x + dx < out.width()) to[x + dx] = from[x];
+    }
+    return out;
+}
+
 // The tolerance catches small faults: the decorations page without its spell marks (two short
-// waves) does not match its reference.
-TEST(PaintPngTest, AMissingDecorationDoesNotMatch)
+// waves), the page one pixel lower, and a single line of text moved by one pixel do not match.
+TEST(PaintPngTest, SmallFaultsDoNotMatch)
 {
     EnsureApplication();
     if (const char* write = std::getenv("OV_WRITE_PNG_REFS"); write && std::string(write) == "1") return;
-    QtDoc d;
-    BuildDecorations(d);
-    d.Layout();
-    QImage reference;
-    ASSERT_TRUE(reference.load(QString::fromStdString((ReferenceFolder() / "decorations.png").string())));
-    EXPECT_TRUE(Compare(d.PaintPage(0, PaintMode(wppInPaintDesktop)), reference).Matches());
-    const Difference d2 = Compare(d.PaintPage(0), reference);
-    EXPECT_FALSE(d2.Matches()) << d2.pixels << " pixels differ";
-    // Nor does the page moved down by one pixel.
-    QImage moved(reference.size(), QImage::Format_RGB32);
-    moved.fill(Qt::white);
-    const QImage painted = d.PaintPage(0, PaintMode(wppInPaintDesktop)).convertToFormat(QImage::Format_RGB32);
-    for (int y = 1; y < moved.height(); ++y)
-        std::copy_n(reinterpret_cast<const QRgb*>(painted.constScanLine(y - 1)), moved.width(),
-                    reinterpret_cast<QRgb*>(moved.scanLine(y)));
-    EXPECT_FALSE(Compare(moved, reference).Matches());
+    DecorationsPair p;
+    const Difference same = Compare(p.painted, p.reference);
+    EXPECT_TRUE(same.Matches()) << same.pixels << " pixels differ";
+    const Difference noSpellMarks = Compare(p.d.PaintPage(0), p.reference);
+    EXPECT_FALSE(noSpellMarks.Matches()) << noSpellMarks.pixels << " pixels differ";
+    const Difference pageDown = Compare(Moved(p.painted, 0, p.painted.height(), 0, 1), p.reference);
+    EXPECT_FALSE(pageDown.Matches()) << pageDown.pixels << " pixels differ";
+    // The strike-out line (the paragraph after the 18 underline modes).
+    const auto [top, bottom] = p.RowsOfLine(18);
+    ASSERT_LT(top, bottom);
+    for (const auto& [dx, dy] : {std::pair {1, 0}, std::pair {0, 1}, std::pair {-1, 0}}) {
+        const Difference line = Compare(Moved(p.painted, top, bottom, dx, dy), p.reference);
+        EXPECT_FALSE(line.Matches()) << "moved by " << dx << "," << dy << ": " << line.pixels << " pixels differ";
+    }
+}
+
+// What another build of the rasteriser may change does not count: every colour channel off by
+// up to 24 levels, and one in 40 of the inked pixels (glyph edges, lines) off by up to 160.
+TEST(PaintPngTest, RasteriserNoiseMatches)
+{
+    EnsureApplication();
+    if (const char* write = std::getenv("OV_WRITE_PNG_REFS"); write && std::string(write) == "1") return;
+    DecorationsPair p;
+    QImage noisy = p.painted.copy();
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFF;
+    };
+    int64_t inked = 0, changed = 0;
+    for (int y = 0; y < noisy.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(noisy.scanLine(y));
+        for (int x = 0; x < noisy.width(); ++x) {
+            int c[3] = {qRed(line[x]), qGreen(line[x]), qBlue(line[x])};
+            const bool ink = std::min({c[0], c[1], c[2]}) < 200;
+            inked += ink;
+            const bool far = ink && next() % 40 == 0;
+            changed += far;
+            for (int& v : c) {
+                const int r = int(next());
+                v = std::clamp(v + (far ? r % 321 - 160 : r % 49 - 24), 0, 255);
+            }
+            line[x] = qRgb(c[0], c[1], c[2]);
+        }
+    }
+    ASSERT_GT(changed, 200) << inked << " inked pixels";
+    const Difference d = Compare(noisy, p.reference);
+    EXPECT_TRUE(d.Matches()) << d.pixels << " pixels differ (" << d.allowed << " allowed)";
 }
 
 }  // namespace

@@ -56,6 +56,10 @@ constexpr int kStateCollapsed = 25;
 // Line record flag of a line that shows no paragraph names (besides box records).
 constexpr uint32_t kLineNoNames = 0x4;
 
+// The codes that the en and em dash symbol fields carry (decimal numbers, not the dashes'
+// own code points).
+constexpr char16_t kEnDashSymbol = 2013, kEmDashSymbol = 2014;
+
 constexpr int32_t kW2[12] = {0, -1, -2, -2, -2, -1, 0, 1, 2, 2, 2, 1};
 constexpr int32_t kW1[12] = {0, -1, -1, 0, 0, -1, -1, 0, 0, -1, -1, 0};
 
@@ -171,7 +175,7 @@ void TWPLinePainter::PaintTextRun(TParagraph* par, int32_t first, int32_t lineEn
         c.Brush() = TBrush {TColor(engine_.AccentColor), bsSolid};
         int32_t x = s_.RunStartX;
         for (int32_t i = 0; i < n; ++i) {
-            const int32_t p = first + i;
+            const int32_t p = fieldRun_ ? first : first + i;
             if (s_.SelStart <= p && p < s_.SelEnd) {
                 int32_t right = x + s_.RunAdvances[i];
                 const bool continues = par && p == par->CharCount() - 1 && s_.SelEnd == INT_MAX;
@@ -435,11 +439,13 @@ void TWPLinePainter::CharacterLoop(TWPCharAttrStack& stack)
     TCanvas& c = *s_.Canvas;
     s_.RunStartX = s_.CurrentX;
     s_.RunCount = 0;
+    s_.NextDistance = -1;
     const uint32_t mask = s_.ShowSpellMarks ? 0x7CFFFFFFu : 0x70FFFFFFu;
     const bool pdf = HasPaintMode(s_.PaintModes, wppInPaintForPDF);
     const auto& words = s_.Par->CharAttr();
     for (int32_t p = s_.LineStartPos; p <= s_.LineEndPos; ++p) {
-        if (p > s_.LineStartPos) s_.CurrentX += Distance(p);
+        if (p > s_.LineStartPos) s_.CurrentX += s_.NextDistance >= 0 ? s_.NextDistance : Distance(p);
+        s_.NextDistance = -1;
         const char16_t ch = s_.Par->GetCharCode(p);
         const uint32_t masked = (s_.Par->HasCharAttrArray() ? words[size_t(p)] : 0) & mask;
         // The hover colours begin and end where the hot range does, whatever the attributes.
@@ -474,7 +480,7 @@ void TWPLinePainter::CharacterLoop(TWPCharAttrStack& stack)
         }
         if (s_.Par->GetObjIndex(p) != 0) {
             if (s_.RunCount > 0) PaintTextRun(s_.Par, p - s_.RunCount, s_.LineEndPos);
-            PaintObject(p);
+            PaintObject(p, stack);
             continue;
         }
         if (HasPaintMode(s_.PaintModes, wppTextAsBlocks)) {
@@ -574,13 +580,34 @@ void TWPLinePainter::PaintTab(int32_t pos)
     }
 }
 
-void TWPLinePainter::PaintObject(int32_t pos)
+void TWPLinePainter::PaintObject(int32_t pos, TWPCharAttrStack& stack)
 {
-    TCanvas& c = *s_.Canvas;
     auto* obj = dynamic_cast<TWPTextObj*>(s_.Par->ObjectAt(pos));
     s_.LastAttrWord = -1;
     if (!obj) return;
-    const int32_t w = Advance(pos);
+    // A closing marker ends its styled range before it is painted, an opening one starts its
+    // range after it: both markers look like the text outside the range.
+    const bool spans = !s_.Par->HasOwnState(wpps::NoSpanObjects);
+    const bool opening = obj->Mode & wpobjmode::OpeningTag;
+    if (spans && !opening) stack.PushTextObj(obj);
+    // The object's own appearance (a field's special colours, hidden fields), inside the
+    // range the stack now holds.
+    TCanvas& c = *s_.Canvas;
+    engine_.GetCharPaintInfo(*s_.Par, pos, &c, Hot(pos), HasPaintMode(s_.PaintModes, wppOutputToPrinter), s_.CharInfo,
+                             &stack, false, false);
+    if (!s_.ShowSpellMarks) s_.CharInfo.SpellMark = 0;
+    if (s_.GrayText) c.Font().Color = clGray;
+    PaintObjectContents(*obj, pos);
+    if (spans && opening) stack.PushTextObj(obj);
+    // The character after the object takes its appearance anew.
+    s_.LastAttrWord = -1;
+}
+
+void TWPLinePainter::PaintObjectContents(TWPTextObj& object, int32_t pos)
+{
+    TCanvas& c = *s_.Canvas;
+    TWPTextObj* obj = &object;
+    int32_t w = Advance(pos);
     int32_t fw = 0, fh = 0;
     TWPTextObj* paintObject = nullptr;
     bool handled = false;
@@ -590,10 +617,27 @@ void TWPLinePainter::PaintObject(int32_t pos)
     // With the canvas: painting, so that a page number is the page's own, not the widest.
     engine_.GetTextObjectText(*s_.Par, pos, pageIndex, numbered, fw, fh, paintObject, &c,
                               numbered ? numbered->SectionID : 0, handled, text);
+    if (s_.GrayText) c.Font().Color = clGray;
+    if (s_.CharInfo.Hidden) text.clear();
     const int32_t resX = s_.Page ? s_.Page->ResX : engine_.ResolutionX;
     const int32_t resY = s_.Page ? s_.Page->ResY : engine_.ResolutionY;
     if (obj->ObjType == wpobjHorizontalLine) {
         PaintRule(*obj, resX, fh);
+        return;
+    }
+    // A page number was measured for the widest number the document may show; painted, it
+    // takes its own width and the rest of the line closes up. It never widens, since the line
+    // was broken for the laid-out width.
+    if (obj->ObjType == wpobjTextObject && (obj->Name() == "PAGE" || obj->Name() == "PAINT_CALC") && !text.empty()) {
+        const int32_t measured = c.TextWidth(text);
+        if (measured < w) {
+            w = measured;
+            s_.NextDistance = measured;
+        }
+    }
+    const bool selected = !s_.NoSelection && s_.SelStart <= pos && pos < s_.SelEnd;
+    if ((obj->Mode & wpobjmode::PaintAsCell) || (obj->OnPaintObject && !paintObject)) {
+        PaintCellObject(*obj, pos, w, selected, text, resX, resY);
         return;
     }
     if (paintObject) {
@@ -612,25 +656,87 @@ void TWPLinePainter::PaintObject(int32_t pos)
                              resX, s_.DisplayIndex);
         return;
     }
-    if (text.empty() || s_.CharInfo.Hidden || HasPaintMode(s_.PaintModes, wppNoTextAtAll)) return;
-    // A field's text at paint time: each character takes the text's own advance, scaled so
-    // that the text never passes the advance the line was broken for.
-    const int32_t n = std::min<int32_t>(int32_t(text.size()), TWPPagePaintState::kRunSize);
-    const int32_t natural = c.TextWidth(std::u16string_view(text).substr(0, size_t(n)));
-    s_.RunStartX = s_.CurrentX;
-    int32_t used = 0;
+    if (text.empty() || w <= 0 || HasPaintMode(s_.PaintModes, wppNoTextAtAll)) return;
+    // The dash symbols (the codes the symbol fields carry for them) are lines as long as "n"
+    // and "m", whatever font the field names.
+    if (text[0] == kEnDashSymbol || text[0] == kEmDashSymbol) {
+        const int32_t length = c.TextWidth(text[0] == kEnDashSymbol ? u"n" : u"m");
+        const int32_t d = c.TextHeight(u"a") / 3;
+        c.Pen() = TPen {c.Font().Color, 1, psSolid, pmCopy};
+        c.MoveTo(s_.CurrentX, s_.BaselineY - d);
+        c.LineTo(s_.CurrentX + length, s_.BaselineY - d);
+        return;
+    }
+    if (int32_t(text.size()) >= TWPPagePaintState::kRunSize) {
+        // Longer than the run buffer: one piece without positions of its own.
+        int32_t y = s_.BaselineY;
+        if (s_.CharInfo.Superscript)
+            y -= FontHeight() / 2;
+        else if (s_.CharInfo.Subscript)
+            y += FontHeight() / 3;
+        c.TextOut(s_.CurrentX, y, text);
+        return;
+    }
+    // Each character at its own width, the difference to the laid-out advance spread evenly
+    // over the characters, the remainder a pixel each from the first on.
+    const int32_t n = int32_t(text.size());
+    int32_t rest = w;
     for (int32_t i = 0; i < n; ++i) {
         s_.RunText[i] = text[size_t(i)];
-        int32_t a = c.TextWidth(std::u16string_view(text).substr(size_t(i), 1));
-        if (natural > w && natural > 0) a = int32_t(int64_t(a) * w / natural);
-        s_.RunAdvances[i] = a;
-        used += a;
+        s_.RunAdvances[i] = c.TextWidth(std::u16string_view(text).substr(size_t(i), 1));
+        rest -= s_.RunAdvances[i];
+    }
+    if (n > 1) {
+        const int32_t q = rest / n;
+        rest -= q * n;
+        for (int32_t i = 0; i < n; ++i) {
+            s_.RunAdvances[i] += q;
+            if (rest > 0) {
+                ++s_.RunAdvances[i];
+                --rest;
+            } else if (rest < 0) {
+                --s_.RunAdvances[i];
+                ++rest;
+            }
+        }
     }
     s_.RunCount = n;
-    const int32_t keep = s_.CurrentX;
-    s_.CurrentX += std::min(used, w);
-    PaintTextRun(s_.Par, -1, -1);
-    s_.CurrentX = keep;
+    s_.RunStartX = s_.CurrentX;
+    // A selected field is highlighted over its whole text, whatever part of it the selection
+    // covers: every character of the run stands for the object's position.
+    struct FieldRun {
+        TWPLinePainter& painter;
+        int32_t x;
+        ~FieldRun()
+        {
+            painter.fieldRun_ = false;
+            painter.s_.CurrentX = x;
+        }
+    } restore {*this, s_.CurrentX};
+    fieldRun_ = selected;
+    s_.CurrentX += w;  // the run's box spans the field, for a background of its own
+    PaintTextRun(s_.Par, selected ? pos : -1, -1);
+}
+
+void TWPLinePainter::PaintCellObject(TWPTextObj& obj, int32_t pos, int32_t w, bool selected, const std::u16string& text,
+                                     int32_t resX, int32_t resY)
+{
+    TCanvas& c = *s_.Canvas;
+    const TColor keep = c.Brush().Color;
+    // The cell takes the brush of the text (its background or the shading), or the selection.
+    if (s_.CharInfo.HasBackColor) c.Brush().Color = TColor(s_.CharInfo.BackColor);
+    c.Brush().Style = bsSolid;
+    if (selected) c.Brush().Color = TColor(engine_.AccentColor);
+    const int32_t h = Extent(pos);
+    c.FillRect(TRect(s_.CurrentX, s_.Line.Y, s_.CurrentX + w, s_.Line.Y + h));
+    c.Brush().Style = bsClear;
+    if (obj.OnPaintObject) {
+        obj.OnPaintObject(obj, c, resX, resY, s_.CurrentX, s_.Line.Y, w, h, s_.BaselineY - s_.Line.Y);
+        s_.LastAttrWord = -1;
+    }
+    if (!text.empty() && !HasPaintMode(s_.PaintModes, wppNoTextAtAll))
+        c.TextOut(s_.CurrentX + w - c.TextWidth(text), s_.BaselineY, text);
+    c.Brush().Color = keep;
 }
 
 void TWPLinePainter::PaintBandFrame()
@@ -908,16 +1014,50 @@ void TWPLinePainter::PaintNumber(TWPCharAttrStack& stack)
     std::u16string text;
     par.GetNumberText(style, false, text);
     if (text.empty()) return;
+    TWPRTFProps* props = engine_.RTFData()->Props();
+    int32_t value = 0;
+    if (style) {
+        // The list level's own font, colour and size win over the paragraph's first character.
+        if (style->GetOwnAttr(WPAT::CharFont, value)) {
+            engine_.GetFontNameSubstitute(props->GetFontName(value), c.Font().Name);
+            if (props->IsSymbolFont(value)) {
+                c.Font().Charset = SYMBOL_CHARSET;
+                c.Font().Style = 0;
+            } else {
+                c.Font().Charset = DEFAULT_CHARSET;
+                if (text == u"\u2022") c.Font().Style = 0;
+            }
+        }
+        if (style->GetOwnAttr(WPAT::CharColor, value)) c.Font().Color = TColor(props->GetColor(value));
+        if (style->GetOwnAttr(WPAT::CharFontSize, value))
+            c.Font().Height = -int32_t(std::nearbyint(value * engine_.FontZoom * engine_.ResolutionY / 7200.0));
+        if (s_.GrayText) c.Font().Color = clGray;
+    }
+    // The width the number stands in: the hanging indent, from the paragraph or its list level.
     const int32_t resX = s_.Page ? s_.Page->ResX : engine_.ResolutionX;
-    int32_t indentFirst = 0;
-    if (par.GetAttr(WPAT::IndentFirst, indentFirst) && indentFirst < 0)
-        s_.NumberWidth = MulDiv(-indentFirst, resX, 1440);
+    const int32_t textWidth = c.TextWidth(text);
+    if (par.GetAttr(WPAT::IndentFirst, value) && value < 0)
+        s_.NumberWidth = MulDiv(-value, resX, 1440);
+    else if (style && style->GetOwnAttr(WPAT::IndentFirst, value) && value < 0)
+        s_.NumberWidth = MulDiv(-value, resX, 1440);
+    else if (style && style->GetOwnAttr(WPAT::IndentLeft, value) && value > 0)
+        s_.NumberWidth = MulDiv(value, resX, 1440);
+    else if (style && style->GetOwnAttr(WPAT::NumberINDENT, value) && value != 0)
+        s_.NumberWidth = MulDiv(std::abs(value), resX, 1440);
     else
         s_.NumberWidth = c.TextWidth(text + u" ");
     int32_t x = s_.CurrentX;
     int32_t align = 0;
     if (par.CharCount() > 0 && par.GetAttr(WPAT::Alignment, align) && align == 2) x += Distance(0);
-    c.TextOut(x - s_.NumberWidth, s_.BaselineY, text);
+    // The number stands at the first line's indent: from there to the right, centred on it, or
+    // ending there, as its list level aligns it.
+    x -= s_.NumberWidth;
+    const int32_t numberAlign = style ? style->GetAttrDef(WPAT::Number_ALIGN, 0) : 0;
+    if (numberAlign == 1)
+        x -= textWidth / 2;
+    else if (numberAlign == 2)
+        x -= textWidth;
+    c.TextOut(x, s_.BaselineY, text);
 }
 
 void TWPLinePainter::PaintEndSymbols(bool lineFeedLine)

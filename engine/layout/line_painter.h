@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/layout/page_paint_state.h"
 
@@ -49,7 +50,15 @@ private:
     void AddToRun(int32_t pos);
     void ExtendDecorations(int32_t pos);
     void PaintTab(int32_t pos);
-    void PaintObject(int32_t pos);
+    // The object at pos, keeping the attribute stack in step with the styled ranges that paired
+    // objects open and close.
+    void PaintObject(int32_t pos, TWPCharAttrStack& stack);
+    // What the object shows inside the line: a field's text, a picture, a rule or a cell.
+    void PaintObjectContents(TWPTextObj& obj, int32_t pos);
+    // An object painted as a filled cell of its laid-out size (an edit field's end mark, or one
+    // the host paints through its handler), its text right-aligned over it.
+    void PaintCellObject(TWPTextObj& obj, int32_t pos, int32_t w, bool selected, const std::u16string& text,
+                         int32_t resX, int32_t resY);
     // A horizontal rule: a hairline for heights of 1 to 9 twips, else a bar of the given height.
     void PaintRule(const TWPTextObj& obj, int32_t resX, int32_t height);
     void PaintHyphen();
@@ -65,6 +74,8 @@ private:
 
     TWPRTFEnginePaint& engine_;
     TWPPagePaintState& s_;
+    // A field's text in the run buffer: all of its characters stand for the object's position.
+    bool fieldRun_ = false;
 };
 
 }  // namespace ov

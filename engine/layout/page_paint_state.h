@@ -86,6 +86,9 @@ struct TWPPagePaintState {
 
     int32_t BaselineY = 0;
     int32_t CurrentX = 0;
+    // The distance to the next character when a field painted narrower than laid out closes
+    // the line up; -1: the laid-out one.
+    int32_t NextDistance = -1;
     int32_t RunStartX = 0;
     int32_t LineRightX = 0;
     int32_t RunCount = 0;

@@ -141,8 +141,10 @@ void PaintImages(TWPRTFEnginePaint& engine, TWPPagePaintState& state, TWPVirtPag
         if (paint & wpobjpaint::RedCross) PaintRedCross(canvas, r, u);
         if ((paint & wpobjpaint::Frame) && (obj.Frame() & 15))
             DrawObjectFrame(canvas, r.Left, r.Top, false, clBlack, page.ResX, obj.Frame(), r.Height(), r.Width());
+        // Handles the host calls inactive are drawn but not offered to the hit test.
         if (paint & wpobjpaint::Selection)
-            PaintObjectSelection(engine, obj, canvas, r, state.PaintModes, page.ResX, state.DisplayIndex);
+            PaintObjectSelection(engine, obj, canvas, r, state.PaintModes, page.ResX,
+                                 (paint & wpobjpaint::SizerRectsAreInactive) ? -1 : state.DisplayIndex);
     }
 }
 

@@ -106,6 +106,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 obj->SetRelY(in.Int(12000));
             }
         }
+        if ((kind & 0x30) == 0x30) {
+            // A field: a calculated text (long ones beyond the painter's run buffer), a page
+            // number, a dash symbol, a cell, and a styled span around part of the text.
+            const uint8_t fk = in.Byte();
+            TWPTextObj* field =
+                InsertNewTextObj(*p, std::min<int32_t>(in.Byte(), p->CharCount()), wpobjTextObject, false, false, 0);
+            const char* names[] = {"CALC", "PAGE", "SYMBOL", "PAINT_CALC"};
+            field->SetName(names[fk % 4]);
+            if (fk % 4 == 2)
+                field->SetSource(fk & 4 ? "SYMBOL 2013" : "SYMBOL 2014");
+            else
+                field->SetParams(std::string(size_t(in.Byte()), char('0' + fk % 10)));
+            if (fk & 8) field->Mode |= wpobjmode::PaintAsCell;
+            if (fk & 16) {
+                const int32_t a = std::min<int32_t>(in.Byte(), p->CharCount());
+                const int32_t b = std::min<int32_t>(a + in.Byte(), p->CharCount()) + 1;
+                for (TWPTextObj* o : {InsertNewTextObj(*p, a, wpobjSPANStyle, true, false, 0),
+                                      InsertNewTextObj(*p, b, wpobjSPANStyle, true, true, 0)}) {
+                    o->SetNumber(1 + fk % 3);
+                    o->ObjClass = "s";
+                }
+            }
+        }
     }
     engine.SetActiveText(body);
     engine.ReformatAll(true, false);

@@ -469,7 +469,7 @@ private:
     bool enginePicture_ = false;  // an engine object that is a picture: its fallback picture is dropped
     bool shapeActive_ = false;
     int32_t shpLeft_ = 0, shpTop_ = 0, shpRight_ = 0, shpBottom_ = 0, shpWr_ = 0, shpWrk_ = 0;
-    bool shpByPara_ = false, shpByPage_ = false, shpBelow_ = false;
+    bool shpByPara_ = false, shpByPage_ = false, shpBelow_ = false, shpFromColumn_ = false;
     int32_t shpPos_ = 0, shpFlags_ = 0;  // "wpshppos", "wpshpflg"
     int32_t marginLeft_ = 1800;  // the reader's copy of the left margin
     // Page setup: the reader's copies and the section being read (0: the document's).

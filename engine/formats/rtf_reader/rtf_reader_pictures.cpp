@@ -1,6 +1,7 @@
 // TWPRTFReader: pictures ("pict" and the shapes around it) and linked pictures
 // (INCLUDEPICTURE), which become Image text objects holding an image object.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "engine/formats/object_factory.h"
@@ -113,7 +114,7 @@ bool TWPRTFReader::BeginPictureDestination(int32_t id)
         if (!content) return false;
         shapeActive_ = true;
         shpLeft_ = shpTop_ = shpRight_ = shpBottom_ = shpWr_ = shpWrk_ = 0;
-        shpByPara_ = shpByPage_ = shpBelow_ = false;
+        shpByPara_ = shpByPage_ = shpBelow_ = shpFromColumn_ = false;
         shpPos_ = shpFlags_ = 0;
         g.Dest = wprdShapeProps;
         return true;
@@ -177,6 +178,7 @@ void TWPRTFReader::HandlePictureWord(int32_t id, int32_t value)
         case pw::ShpBx:
             if (value == 0) shpByPage_ = true;
             if (value == 1) shpByPara_ = true;
+            shpFromColumn_ = value == 2;
             return;
         default:
             return;
@@ -361,7 +363,10 @@ void TWPRTFReader::PictureEnd()
     text->SetHeight(height);
     uint32_t mode = text->Mode;
     if (wasShape && (shpByPara_ || shpByPage_)) {
-        text->SetRelX(std::min(shpLeft_, shpRight_));
+        // The model measures from the page's left edge; a shape placed from its column is moved
+        // by the left margin.
+        const int64_t left = int64_t(std::min(shpLeft_, shpRight_)) + (shpFromColumn_ ? margins_[0] : 0);
+        text->SetRelX(int32_t(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX)));
         text->SetRelY(std::min(shpTop_, shpBottom_));
         mode |= shpByPara_ ? kRelativeToPar : kRelativeToPage;
         if (shpBelow_) mode |= kBehindText;

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Remakes the reference pages in tests/data/layout/png: the PNG test (bench/paint_png_test.cpp)
-# builds its documents, paints them through the Qt canvas with the Liberation fonts and, with
+# builds its documents, paints them through the Qt canvas with the Liberation fonts and the
+# rendering settings of fonts.conf (beside this script; the test points fontconfig at it) and, with
 # OV_WRITE_PNG_REFS=1, writes what it painted instead of comparing. Look at every image before
 # committing it. Usage: make_png_references.sh [build folder] (build/test by default), run from
 # the repository's root.

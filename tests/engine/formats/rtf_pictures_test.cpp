@@ -130,6 +130,20 @@ TEST_F(RtfPicturesTest, ShapePictureAndItsFallback)
     EXPECT_EQ(images[0]->RelY(), 900);
     EXPECT_EQ(images[0]->Wrap(), 1);
     EXPECT_NE(images[0]->Mode & wpobjmode::RelativeToPage, 0u);
+    // Placed from its column, the shape is moved by the left margin: the model measures from
+    // the page's left edge.
+    struct Case {
+        std::string reference;
+        int32_t relX;
+    };
+    for (const Case& k : {Case {"\\shpbxcolumn", 1600}, Case {"\\shpbxpage", 600}, Case {"", 600}}) {
+        images = Images("{\\rtf1\\margl1000 {\\shp{\\*\\shpinst\\shpleft600\\shptop900\\shpright1200\\shpbottom1500"
+                        "\\shpbypara" +
+                        k.reference + "\\shpwr3{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + png + "}}}}}x}");
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0]->RelX(), k.relX) << k.reference;
+        EXPECT_NE(images[0]->Mode & wpobjmode::RelativeToPar, 0u);
+    }
 }
 
 TEST_F(RtfPicturesTest, LibreOfficePicturesTakeTheirShapeBoxes)

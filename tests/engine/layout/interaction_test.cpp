@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/layout/interaction_support.h"
+#include "engine/layout/object_painter.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/cursor_engine.h"
 #include "engine/model/data_cursor.h"
@@ -441,6 +442,21 @@ TEST(InteractionTest, HandlesOfASelectedPictureAreHitWhereTheyWerePainted)
     e.d.engine->GetPositionAtXY(0, mx, 0, true, sizer, object, area, pos, par, block, my);
     EXPECT_EQ(sizer, 0);
     EXPECT_EQ(object, picture);
+    // Handles that the host's object event calls inactive are drawn, but the hit test does not
+    // find them: the picture's corner is the picture.
+    e.d.engine->OnTextObjectPaint = [](TWPRTFEnginePaint&, TWPTextObj&, TCanvas&, int32_t, int32_t, int32_t, int32_t,
+                                       int32_t, int32_t, int32_t, TWPVirtPage*, uint32_t,
+                                       uint32_t& paint) { paint |= wpobjpaint::SizerRectsAreInactive; };
+    TRecordingCanvas inactive(96, 96, {1000, 700});
+    e.d.engine->PaintPages(inactive, 1000, 700, 2);
+    EXPECT_EQ(test::LogLinesStartingWith(inactive, "InvertRect").size(), 8u);
+    EXPECT_EQ(e.d.engine->SizerPageIndex, -1);
+    int32_t cx = x + w - 2, cy = y + h - 2;
+    ASSERT_EQ(e.d.engine->ScreenToPage(cx, cy, false), 0);
+    e.d.engine->GetPositionAtXY(0, cx, 0, true, sizer, object, area, pos, par, block, cy);
+    EXPECT_EQ(sizer, 0);
+    EXPECT_EQ(object, picture);
+    e.d.engine->OnTextObjectPaint = nullptr;
     // Once the picture is painted unselected, its handles are gone.
     e.Cursor().SelectedObject = nullptr;
     e.d.engine->PaintPages(window, 1000, 700, 2);

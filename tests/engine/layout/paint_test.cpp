@@ -7,6 +7,8 @@
 
 #include "engine/layout/line_painter.h"
 #include "engine/layout/page_paint_state.h"
+#include "engine/model/number_styles.h"
+#include "engine/model/rtf_props.h"
 #include "layout_test_support.h"
 
 namespace ov {
@@ -214,6 +216,28 @@ TEST(PaintTest, DotLeaderFillsTheTabAndEndsOnePixelBeforeTheNextCharacter)
     }
 }
 
+TEST(PaintTest, ADotLeaderOfAHundredPixelsHoldsFourteenDotsOfSeven)
+{
+    // 2.88 points at 600 dpi: font height -24, "." 7 pixels wide; a tab stop at 240 twips makes
+    // the tab 100 pixels wide: 14 dots (98 pixels) ending one pixel before "b".
+    for (const int fill : {1, 2}) {
+        LayoutDoc d;
+        TParagraph* p = d.Par(u"\tb", d.Word(288));
+        p->AddTab(240, tkLeft, 0, fill);
+        d.Layout();
+        ASSERT_EQ(p->CharLayout[0].Width, 100);
+        auto c = PaintPageOf(d, 0);
+        const auto texts = test::LogLinesStartingWith(*c, "TextOut");
+        ASSERT_EQ(texts.size(), 1u) << c->LogText();
+        const TWPVirtPageLine l = d.LineOf(p, 0);
+        // Kind 2 a third of the height of "a" (tmHeight 28 at this size) higher.
+        const int32_t y = l.Y + l.SpaceAbove - (fill == 2 ? 28 / 3 : 0);
+        EXPECT_EQ(texts[0],
+                  "TextOut " + std::to_string(783 + 100 - 98 - 1) + "," + std::to_string(y) + " \"" +
+                      std::string(14, '.') + "\"");
+    }
+}
+
 TEST(PaintTest, ShadingAndBordersLieUnderTheText)
 {
     LayoutDoc d;
@@ -301,6 +325,72 @@ TEST(PaintTest, SuperscriptAndSubscriptMoveTheBaseline)
     // The script font is 2/3 of 11 pt at the page resolution: height -61.
     EXPECT_EQ(runs[0].rfind("ExtTextOut 783," + std::to_string(base - 61 / 2) + " ", 0), 0u) << runs[0];
     EXPECT_NE(runs[1].find("," + std::to_string(base + 61 / 3) + " "), std::string::npos) << runs[1];
+}
+
+TEST(PaintTest, ListNumbersStandAtTheIndentAsTheirLevelAlignsThem)
+{
+    // A hanging indent of 360 twips (150 pixels): the text starts at 783 + 150. The number
+    // "1." (83 pixels) starts at the indent (783), is centred on it, or ends there.
+    struct Case {
+        int32_t align;
+        int32_t x;
+    };
+    const Case cases[] = {{0, 783}, {1, 783 - 83 / 2}, {2, 783 - 83}};
+    for (const Case& k : cases) {
+        LayoutDoc d;
+        TWPRTFNumberStyleCollection& numbers = d.doc->Props()->NumberStyles();
+        const int32_t list = numbers.FindOrAddNumberStyle(wp_1, u"", 0, 0, false, 0, 360, "", u".");
+        numbers.GetOrAddByNumber(list)->TextStyle().SetAttr(WPAT::Number_ALIGN, k.align);
+        TParagraph* p = d.Par(u"Punkt");
+        p->SetAttr(WPAT::NumberStyle, list);
+        d.Layout();
+        const TWPVirtPageLine l = d.LineOf(p, 0);
+        ASSERT_EQ(l.X + l.TextX, 783 + 150);
+        auto c = PaintPageOf(d, 0);
+        EXPECT_EQ(test::LogLinesStartingWith(*c, "TextOut"),
+                  std::vector<std::string> {"TextOut " + std::to_string(k.x) + "," +
+                                            std::to_string(l.Y + l.SpaceAbove) + " \"1.\""})
+            << k.align;
+    }
+}
+
+TEST(PaintTest, AListLevelsOwnFontColourAndSizeDrawItsNumber)
+{
+    LayoutDoc d;
+    TWPRTFNumberStyleCollection& numbers = d.doc->Props()->NumberStyles();
+    const int32_t bullets = numbers.FindOrAddNumberStyle(wp_bullet, u"\u2022", 0, 0, false, 0, 360, "", u"");
+    TWPTextStyle& level = numbers.GetOrAddByNumber(bullets)->TextStyle();
+    level.SetAttr(WPAT::CharFont, d.doc->Props()->AddFontName("Courier New"));
+    level.SetAttr(WPAT::CharFontSize, 2000);
+    level.SetAttr(WPAT::CharColor, d.doc->Props()->AddRGB(255, 0, 0));
+    const int32_t symbols = numbers.FindOrAddNumberStyle(wp_bullet, u"\u00B7", 0, 0, false, 0, 360, "", u"");
+    numbers.GetOrAddByNumber(symbols)->TextStyle().SetAttr(WPAT::CharFont, d.doc->Props()->AddFontName("Symbol"));
+    TParagraph* a = d.Par(u"Punkt", d.Word(0, fsBold));
+    a->SetAttr(WPAT::NumberStyle, bullets);
+    TParagraph* b = d.Par(u"Punkt", d.Word(0, fsBold));
+    b->SetAttr(WPAT::NumberStyle, symbols);
+    d.Layout();
+    auto c = PaintPageOf(d, 0);
+    // The font noted before each number: the level's, without the text's bold; 20 pt is 167
+    // pixels at 600 dpi. The text after it goes back to its own font.
+    std::vector<std::string> fonts;
+    std::string last;
+    for (const auto& s : c->Log()) {
+        if (s.rfind("Font ", 0) == 0) last = s;
+        if (s.rfind("TextOut", 0) == 0) fonts.push_back(last);
+    }
+    const std::vector<std::string> expected = {"Font \"Courier New\" -167 - charset 1 clRed",
+                                               "Font \"Symbol\" -92 - charset 2 clBlack"};
+    EXPECT_EQ(fonts, expected) << c->LogText();
+    for (const auto& run : test::LogLinesStartingWith(*c, "ExtTextOut"))
+        EXPECT_NE(run.find("\"Punkt\""), std::string::npos);
+    const auto& log = c->Log();
+    const auto text =
+        std::find_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("ExtTextOut", 0) == 0; });
+    const auto font = std::find_if(std::make_reverse_iterator(text), log.rend(),
+                                   [](const std::string& s) { return s.rfind("Font ", 0) == 0; });
+    ASSERT_NE(font, log.rend());
+    EXPECT_NE(font->find("bold"), std::string::npos) << *font;
 }
 
 TEST(PaintTest, SpaceDotsOnlyWithTheSymbolsShown)
