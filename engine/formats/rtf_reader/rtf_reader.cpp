@@ -393,6 +393,11 @@ void TWPRTFReader::HandleProperty(int32_t id, int32_t value, bool hasParam)
         propType_ = value;
         return;
     }
+    if (id == 546) {
+        // A form field's maximum length, read inside its instruction.
+        ffMaxLength_ = value;
+        return;
+    }
     // Object words: shape placement and the parameters of field objects come inside shape
     // and field groups.
     if ((id >= 281 && id <= 283) || id == 322 || (id >= 328 && id <= 330) || (id >= 578 && id <= 582)) {

@@ -447,6 +447,7 @@ private:
     // Form field name, default text (and whether one was read) and format.
     std::u16string ffName_, ffDefault_, ffFormat_;
     bool ffDefaultRead_ = false;
+    int32_t ffMaxLength_ = -1;  // "ffmaxlen", -1 none
     // "wpiparam", "wpframeparam" and "wpmodeparam" for the next field or shape object.
     bool hasIParam_ = false;
     int32_t iParam_ = 0;
@@ -462,6 +463,8 @@ private:
     int32_t hexHigh_ = -1;
     int32_t pictPosMode_ = 0, pictRelX_ = 0, pictRelY_ = 0, pictWrap_ = -1;
     uint32_t pictMode_ = 0, pictFrame_ = 0;
+    int32_t pictTag_ = 0;  // "wpobjtag" or "bliptag"
+    bool pictHasTag_ = false;
     std::u16string picName_, picSource_;
     bool noObject_ = false;  // the last shape picture made no object: "nonshppict" is read
     bool enginePicture_ = false;  // an engine object that is a picture: its fallback picture is dropped

@@ -394,7 +394,10 @@ void TWPRTFReader::HandleSectionWord(int32_t id, int32_t value)
         if (props != nullptr && value >= 0) DataCollection()->Layout.FirstPageNumber = value;
         return;
     case sw::PrintHeadFoot:
-        if (!OnlyBody && (FormatOptions & kTakePrintHeadFootOption) && value >= wprNever && value <= wprNotOnLastPage)
+        // The print setting belongs to the page setup: it is read wherever the page setup is, and
+        // with its own option even where the page setup is not, so what our writer wrote comes back.
+        if (!OnlyBody && ((FormatOptions & kTakePrintHeadFootOption) || props != nullptr) && value >= wprNever &&
+            value <= wprNotOnLastPage)
             DataCollection()->Layout.PrintHeaderFooter = TWPPrintHeaderFooter(value);
         return;
     case sw::PageNumberFormat:

@@ -92,8 +92,9 @@ TEST_F(RtfFieldsTest, HyperlinkToAPlaceInTheDocument)
 
 TEST_F(RtfFieldsTest, BookmarksPairByName)
 {
-    EXPECT_EQ(Objects(R"({\rtf1 a{\*\bkmkstart "x"}b{\*\bkmkstart y}c{\*\bkmkend x}d{\*\bkmkend y}})"),
-              Lines {"a<Bookmark x||>b<Bookmark y||>c</Bookmark x||>d</Bookmark y||>"});
+    // Names keep every character, double quotes too; they pair by the whole name.
+    EXPECT_EQ(Objects(R"({\rtf1 a{\*\bkmkstart "x"}b{\*\bkmkstart y}c{\*\bkmkend "x"}d{\*\bkmkend y}})"),
+              Lines {"a<Bookmark \"x\"||>b<Bookmark y||>c</Bookmark \"x\"||>d</Bookmark y||>"});
     const auto objects = AllObjects();
     EXPECT_EQ(objects[0]->Number, objects[2]->Number);
     EXPECT_EQ(objects[1]->Number, objects[3]->Number);
