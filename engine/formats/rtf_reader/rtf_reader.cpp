@@ -631,7 +631,10 @@ void TWPRTFReader::OpenGroup()
     parent.SavedIndex = chars_.CachedIndex;
     parent.SavedIndexValid = chars_.CachedIndexValid;
     parent.CodePage = codePage_;
-    if (!pendingPar_ && par_ != nullptr && parent.Dest == wprdText) {
+    // A table or row that is current between rows has attributes of its own (its width, its
+    // height): they are no paragraph attributes of the group.
+    if (!pendingPar_ && par_ != nullptr && parent.Dest == wprdText && !IsTableOrRowParagraph(par_) &&
+        !par_->HasChildren()) {
         parent.ParAttrs.Assign(par_);
         parent.ParAttrs.DeleteAttr(WPAT::ParProtected);
         parent.StyleNumber = par_->StyleNumber();

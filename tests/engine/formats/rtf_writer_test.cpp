@@ -138,8 +138,7 @@ TEST(RTFWriterTest, FixturesReadBackTheSame)
         {"corpus/table_nested", Same::Complete},
         {"corpus/table_nested_malformed_itap", Same::Complete},
         {"corpus/table_error_codes", Same::Complete},
-        // The first reading gives the first paragraph of some rows the table's width.
-        {"lo_tables", Same::Texts},
+        {"lo_tables", Same::Complete},
         {"corpus/bookmark", Same::Complete},
         {"corpus/footnote", Same::Complete},
         {"corpus/image", Same::Complete},
