@@ -193,6 +193,12 @@ private:
 
     // --- paragraphs (rtf_reader_paragraph.cpp) ---
     static bool IsTableOrRowParagraph(const TParagraph* par);
+    // Deleting asks the document to record the change: only attributes that are there are
+    // deleted.
+    static void DeleteOwnAttr(TWPTextStyle& style, int32_t id)
+    {
+        if (style.HasOwnAttr(id)) style.DeleteAttr(id);
+    }
     void ApplyPending();
     void TakeGroupAttrs(TParagraph& par);
     void HandleParagraphWord(int32_t id, int32_t value, bool hasParam);
@@ -485,7 +491,7 @@ private:
     int32_t pendingSection_ = 0;  // the section the next paragraph with text starts (-1: none, a restart)
     bool pgnRestartPending_ = false;  // the next paragraph restarts page numbering
     int32_t breakKind_ = 0;
-    // Header and footer blocks made for sections by kind, range, name and section.
+    // Header and footer blocks made for the current section by kind, range and name.
     std::unordered_map<std::string, TWPRTFDataBlock*> sectionBlocks_;
     std::u16string elementName_;
     struct SavedBlock {
@@ -496,7 +502,8 @@ private:
         bool PageBreakPending;
     };
     std::vector<SavedBlock> savedBlocks_;  // one per header or footer being read
-    std::vector<TWPRTFDataBlock*> readBlocks_;  // every header and footer block read into
+    std::vector<TWPRTFDataBlock*> readBlocks_;  // every header and footer block read into, once
+    std::unordered_set<const TWPRTFDataBlock*> readBlockSet_;
     // Document information.
     std::u16string infoText_, propName_;
     std::string infoName_;
