@@ -235,8 +235,33 @@ void TWPRTFReader::ParseLoop()
             break;
         default:
             // Line ends and other control characters carry no meaning in RTF text.
-            if (c >= 32) TextByte(uint8_t(c));
+            if (c < 32) break;
+            if (overflowDepth_ == 0 && Group().Dest == wprdText && !BareMergeWaiting())
+                InsertRun(uint8_t(c));
+            else
+                TextByte(uint8_t(c));
         }
+    }
+}
+
+void TWPRTFReader::InsertRun(uint8_t first)
+{
+    // Nothing but a control word or a group changes where text goes or how it looks: a run of
+    // plain bytes goes in with what the first one found.
+    InsertByte(first);
+    const int32_t cp = TextCodePage();
+    for (;;) {
+        const int32_t c = ReadChar();
+        if (c < 0) return;
+        if (c == '\\' || c == '{' || c == '}' || c == 0) {
+            UnreadChars(1);
+            return;
+        }
+        if (c < 32) continue;
+        if (cp < 0)
+            AddChar(char16_t(c));  // a symbol font's bytes stay as they are
+        else
+            AddCodePageChar(uint8_t(c), cp);
     }
 }
 

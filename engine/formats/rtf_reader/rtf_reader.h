@@ -184,6 +184,8 @@ private:
     void TextByte(uint8_t b);
     void TextChar(char16_t c);
     void InsertByte(uint8_t b);
+    // A byte of text and the plain bytes that follow it up to the next control word or group.
+    void InsertRun(uint8_t first);
     void InsertChar(char16_t c);
     // Collected texts are 16-bit: bytes are decoded by the code page in force.
     void CollectByte(std::u16string& text, uint8_t b, int32_t codePage);
