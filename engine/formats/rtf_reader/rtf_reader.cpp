@@ -22,11 +22,10 @@ namespace {
 
 // Destination handler numbers.
 namespace dest {
-constexpr int32_t Field = 9, FieldResult = 17, ParName = 13, CellName = 15, CellCommand = 16, FontTable = 18,
-                  ColorTable = 19, StyleSheet = 35, ListTable = 37, List = 38, ListName = 39, ListLevel = 40,
-                  ListOverrideTable = 41, ListOverride = 42, LevelText = 43, ListText = 46, Pn = 47, PnTextAfter = 48,
-                  PnTextBefore = 49, PnText = 50, PnSectionLevel = 51, MergePar = 52, Upr = 77, Ud = 78,
-                  NestTableProps = 20, TableName = 14;
+constexpr int32_t ParName = 13, CellName = 15, CellCommand = 16, FontTable = 18, ColorTable = 19, StyleSheet = 35,
+                  ListTable = 37, List = 38, ListName = 39, ListLevel = 40, ListOverrideTable = 41, ListOverride = 42,
+                  LevelText = 43, ListText = 46, Pn = 47, PnTextAfter = 48, PnTextBefore = 49, PnText = 50,
+                  PnSectionLevel = 51, MergePar = 52, Upr = 77, Ud = 78, NestTableProps = 20, TableName = 14;
 }  // namespace dest
 
 // Property handler numbers of the scanner itself.
