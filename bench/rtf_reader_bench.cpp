@@ -139,10 +139,9 @@ void BM_PeakMemory5MB(benchmark::State& state)
 }
 BENCHMARK(BM_PeakMemory5MB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Hostile inputs of about 5 MB.
-std::string MakeHostile(int kind)
+// Hostile inputs of about 5 MB (or of the size given in tenths of a MB).
+std::string MakeHostile(int kind, size_t size = 5 * kMB)
 {
-    const size_t size = 5 * kMB;
     std::string rtf = "{\\rtf1 ";
     switch (kind) {
     case 0:  // groups nested far deeper than the limit
@@ -199,6 +198,15 @@ void BM_LoadHostile(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rtf.size()));
 }
 BENCHMARK(BM_LoadHostile)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+
+// The costly hostile inputs at 0.5, 1, 2 and 5 MB: their cost per MB stays flat.
+void BM_LoadHostileBySize(benchmark::State& state)
+{
+    const std::string rtf = MakeHostile(int(state.range(0)), size_t(state.range(1)) * kMB / 10);
+    for (auto _ : state) Load(rtf);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rtf.size()));
+}
+BENCHMARK(BM_LoadHostileBySize)->ArgsProduct({{1, 5, 7}, {5, 10, 20, 50}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ov

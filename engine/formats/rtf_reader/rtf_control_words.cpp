@@ -18,30 +18,46 @@ std::span<const TWPRTFTagParams> RTFTags()
     return kTags;
 }
 
+namespace {
+
+// FNV-1a over the word's bytes.
+uint32_t WordHash(std::string_view word)
+{
+    uint32_t hash = 2166136261u;
+    for (char c : word) hash = (hash ^ uint8_t(c)) * 16777619u;
+    return hash;
+}
+
+}  // namespace
+
 TWPRTFTagIndex::TWPRTFTagIndex()
 {
-    rows_.reserve(std::size(kTags));
-    for (const TWPRTFTagParams& row : kTags) rows_.push_back(&row);
-    // string_view compares bytes as unsigned characters, a prefix before the longer name.
-    std::sort(rows_.begin(), rows_.end(),
-              [](const TWPRTFTagParams* a, const TWPRTFTagParams* b) { return a->Name < b->Name; });
-    lengths_.reserve(rows_.size());
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        lengths_.push_back(uint8_t(rows_[i]->Name.size()));
-        const uint8_t first = uint8_t(rows_[i]->Name[0]);
-        if (count_[first] == 0) first_[first] = int32_t(i);
-        ++count_[first];
+    // An open-addressed table at most a quarter full: a word is found in a probe or two.
+    size_t size = 16;
+    while (size < std::size(kTags) * 4) size *= 2;
+    slots_.assign(size, nullptr);
+    std::vector<const TWPRTFTagParams*> rows;
+    rows.reserve(std::size(kTags));
+    for (const TWPRTFTagParams& row : kTags) rows.push_back(&row);
+    // A word listed twice keeps its first row.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TWPRTFTagParams* a, const TWPRTFTagParams* b) { return a->Name < b->Name; });
+    for (const TWPRTFTagParams* row : rows) {
+        if (row->Name.empty()) continue;
+        size_t i = WordHash(row->Name) & (slots_.size() - 1);
+        while (slots_[i] != nullptr && slots_[i]->Name != row->Name) i = (i + 1) & (slots_.size() - 1);
+        if (slots_[i] == nullptr) slots_[i] = row;
     }
 }
 
 const TWPRTFTagParams* TWPRTFTagIndex::Lookup(std::string_view word) const
 {
     if (word.empty()) return nullptr;
-    const uint8_t first = uint8_t(word[0]);
-    const int32_t end = first_[first] + count_[first];
-    for (int32_t i = first_[first]; i < end; ++i)
-        if (lengths_[size_t(i)] == word.size() && rows_[size_t(i)]->Name == word) return rows_[size_t(i)];
-    return nullptr;
+    for (size_t i = WordHash(word) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+        const TWPRTFTagParams* row = slots_[i];
+        if (row == nullptr) return nullptr;
+        if (row->Name.size() == word.size() && row->Name == word) return row;
+    }
 }
 
 }  // namespace ov

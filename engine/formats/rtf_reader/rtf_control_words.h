@@ -49,10 +49,7 @@ public:
     const TWPRTFTagParams* Lookup(std::string_view word) const;
 
 private:
-    std::vector<const TWPRTFTagParams*> rows_;
-    std::vector<uint8_t> lengths_;
-    std::array<int32_t, 256> first_ {};
-    std::array<int32_t, 256> count_ {};
+    std::vector<const TWPRTFTagParams*> slots_;  // by the word's hash; nil: no word
 };
 
 }  // namespace ov

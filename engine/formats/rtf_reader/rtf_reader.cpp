@@ -22,11 +22,10 @@ namespace {
 
 // Destination handler numbers.
 namespace dest {
-constexpr int32_t Field = 9, FieldResult = 17, ParName = 13, CellName = 15, CellCommand = 16, FontTable = 18,
-                  ColorTable = 19, StyleSheet = 35, ListTable = 37, List = 38, ListName = 39, ListLevel = 40,
-                  ListOverrideTable = 41, ListOverride = 42, LevelText = 43, ListText = 46, Pn = 47, PnTextAfter = 48,
-                  PnTextBefore = 49, PnText = 50, PnSectionLevel = 51, MergePar = 52, Upr = 77, Ud = 78,
-                  NestTableProps = 20, TableName = 14;
+constexpr int32_t ParName = 13, CellName = 15, CellCommand = 16, FontTable = 18, ColorTable = 19, StyleSheet = 35,
+                  ListTable = 37, List = 38, ListName = 39, ListLevel = 40, ListOverrideTable = 41, ListOverride = 42,
+                  LevelText = 43, ListText = 46, Pn = 47, PnTextAfter = 48, PnTextBefore = 49, PnText = 50,
+                  PnSectionLevel = 51, MergePar = 52, Upr = 77, Ud = 78, NestTableProps = 20, TableName = 14;
 }  // namespace dest
 
 // Property handler numbers of the scanner itself.
@@ -235,8 +234,33 @@ void TWPRTFReader::ParseLoop()
             break;
         default:
             // Line ends and other control characters carry no meaning in RTF text.
-            if (c >= 32) TextByte(uint8_t(c));
+            if (c < 32) break;
+            if (overflowDepth_ == 0 && Group().Dest == wprdText && !BareMergeWaiting())
+                InsertRun(uint8_t(c));
+            else
+                TextByte(uint8_t(c));
         }
+    }
+}
+
+void TWPRTFReader::InsertRun(uint8_t first)
+{
+    // Nothing but a control word or a group changes where text goes or how it looks: a run of
+    // plain bytes goes in with what the first one found.
+    InsertByte(first);
+    const int32_t cp = TextCodePage();
+    for (;;) {
+        const int32_t c = ReadChar();
+        if (c < 0) return;
+        if (c == '\\' || c == '{' || c == '}' || c == 0) {
+            UnreadChars(1);
+            return;
+        }
+        if (c < 32) continue;
+        if (cp < 0)
+            AddChar(char16_t(c));  // a symbol font's bytes stay as they are
+        else
+            AddCodePageChar(uint8_t(c), cp);
     }
 }
 
@@ -391,6 +415,11 @@ void TWPRTFReader::HandleProperty(int32_t id, int32_t value, bool hasParam)
 {
     if (id == 541) {
         propType_ = value;
+        return;
+    }
+    if (id == 546) {
+        // A form field's maximum length, read inside its instruction.
+        ffMaxLength_ = value;
         return;
     }
     // Object words: shape placement and the parameters of field objects come inside shape
@@ -628,7 +657,10 @@ void TWPRTFReader::OpenGroup()
     parent.SavedIndex = chars_.CachedIndex;
     parent.SavedIndexValid = chars_.CachedIndexValid;
     parent.CodePage = codePage_;
-    if (!pendingPar_ && par_ != nullptr && parent.Dest == wprdText) {
+    // A table or row that is current between rows has attributes of its own (its width, its
+    // height): they are no paragraph attributes of the group.
+    if (!pendingPar_ && par_ != nullptr && parent.Dest == wprdText && !IsTableOrRowParagraph(par_) &&
+        !par_->HasChildren()) {
         parent.ParAttrs.Assign(par_);
         parent.ParAttrs.DeleteAttr(WPAT::ParProtected);
         parent.StyleNumber = par_->StyleNumber();

@@ -184,6 +184,8 @@ private:
     void TextByte(uint8_t b);
     void TextChar(char16_t c);
     void InsertByte(uint8_t b);
+    // A byte of text and the plain bytes that follow it up to the next control word or group.
+    void InsertRun(uint8_t first);
     void InsertChar(char16_t c);
     // Collected texts are 16-bit: bytes are decoded by the code page in force.
     void CollectByte(std::u16string& text, uint8_t b, int32_t codePage);
@@ -193,6 +195,12 @@ private:
 
     // --- paragraphs (rtf_reader_paragraph.cpp) ---
     static bool IsTableOrRowParagraph(const TParagraph* par);
+    // Deleting asks the document to record the change: only attributes that are there are
+    // deleted.
+    static void DeleteOwnAttr(TWPTextStyle& style, int32_t id)
+    {
+        if (style.HasOwnAttr(id)) style.DeleteAttr(id);
+    }
     void ApplyPending();
     void TakeGroupAttrs(TParagraph& par);
     void HandleParagraphWord(int32_t id, int32_t value, bool hasParam);
@@ -449,6 +457,7 @@ private:
     // Form field name, default text (and whether one was read) and format.
     std::u16string ffName_, ffDefault_, ffFormat_;
     bool ffDefaultRead_ = false;
+    int32_t ffMaxLength_ = -1;  // "ffmaxlen", -1 none
     // "wpiparam", "wpframeparam" and "wpmodeparam" for the next field or shape object.
     bool hasIParam_ = false;
     int32_t iParam_ = 0;
@@ -464,6 +473,8 @@ private:
     int32_t hexHigh_ = -1;
     int32_t pictPosMode_ = 0, pictRelX_ = 0, pictRelY_ = 0, pictWrap_ = -1;
     uint32_t pictMode_ = 0, pictFrame_ = 0;
+    int32_t pictTag_ = 0;  // "wpobjtag" or "bliptag"
+    bool pictHasTag_ = false;
     std::u16string picName_, picSource_;
     bool noObject_ = false;  // the last shape picture made no object: "nonshppict" is read
     bool enginePicture_ = false;  // an engine object that is a picture: its fallback picture is dropped
@@ -484,7 +495,7 @@ private:
     int32_t pendingSection_ = 0;  // the section the next paragraph with text starts (-1: none, a restart)
     bool pgnRestartPending_ = false;  // the next paragraph restarts page numbering
     int32_t breakKind_ = 0;
-    // Header and footer blocks made for sections by kind, range, name and section.
+    // Header and footer blocks made for the current section by kind, range and name.
     std::unordered_map<std::string, TWPRTFDataBlock*> sectionBlocks_;
     std::u16string elementName_;
     struct SavedBlock {
@@ -495,7 +506,8 @@ private:
         bool PageBreakPending;
     };
     std::vector<SavedBlock> savedBlocks_;  // one per header or footer being read
-    std::vector<TWPRTFDataBlock*> readBlocks_;  // every header and footer block read into
+    std::vector<TWPRTFDataBlock*> readBlocks_;  // every header and footer block read into, once
+    std::unordered_set<const TWPRTFDataBlock*> readBlockSet_;
     // Document information.
     std::u16string infoText_, propName_;
     std::string infoName_;

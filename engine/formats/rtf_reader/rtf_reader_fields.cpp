@@ -7,6 +7,7 @@
 #include "engine/model/char_attr_record.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_obj.h"
+#include "platform/core/string_list.h"
 #include "platform/core/unicode.h"
 
 namespace ov {
@@ -48,8 +49,11 @@ std::u16string NextArgument(std::u16string_view text, std::u16string_view& rest)
     text = TrimLeft(text);
     if (!text.empty() && text.front() == u'"') {
         const size_t end = text.find(u'"', 1);
-        const std::u16string word(text.substr(1, end == std::u16string_view::npos ? text.size() - 1 : end - 1));
+        std::u16string word(text.substr(1, end == std::u16string_view::npos ? text.size() - 1 : end - 1));
         rest = end == std::u16string_view::npos ? std::u16string_view() : text.substr(end + 1);
+        // A double quote cannot stand inside quotes: writers give it as "%22" there (the same
+        // address in a link).
+        for (size_t at = 0; (at = word.find(u"%22", at)) != std::u16string::npos; ++at) word.replace(at, 3, u"\"");
         return word;
     }
     size_t end = 0;
@@ -151,6 +155,7 @@ bool TWPRTFReader::BeginFieldDestination(int32_t id, int32_t value)
         g.Field = int32_t(fields_.size());
         g.IsFieldGroup = true;
         ffName_.clear();
+        ffMaxLength_ = -1;
         return true;
     case dest::FormFieldName:
     case dest::FormFieldDefault:
@@ -233,9 +238,16 @@ void TWPRTFReader::FieldResultStart(TWPRTFField& field)
             ffFormat_.clear();
             ffDefaultRead_ = false;
         }
+        const int32_t maxLength = ffMaxLength_;
+        ffMaxLength_ = -1;
         if (TWPTextObj* object = InsertObject(wpobjMergeField, Utf8(argument), Utf8(TrimLeft(rest)), true, false)) {
             object->NewNumber();
             object->SetParams(Utf8(params));
+            // The form field's maximum length is one of the object's extra values.
+            if (maxLength > 0) {
+                object->SetHasExtra(true);
+                object->Extra()->SetValue("MaxLength", std::to_string(maxLength));
+            }
             if (field.Kind == 2 || name == "FORMTEXT") object->SetMode(object->Mode | wpobjmode::EditField);
             field.OpenType = wpobjMergeField;
             field.OpenNumber = object->Number;
@@ -480,7 +492,8 @@ void TWPRTFReader::FlushPendingBookmarks()
 
 void TWPRTFReader::BookmarkEnd(bool closing)
 {
-    pendingBookmarks_.push_back({Utf8(WithoutQuotes(Trim(bookmarkName_))), closing});
+    // The name keeps every character, double quotes too: our writer writes them as they are.
+    pendingBookmarks_.push_back({Utf8(Trim(bookmarkName_)), closing});
     // A bookmark goes to a paragraph that has its place; otherwise to the next that gets text.
     const bool placed = Group().InTable
         ? InCurrentCell()

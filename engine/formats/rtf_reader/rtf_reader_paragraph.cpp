@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/formats/rtf_reader/rtf_reader.h"
+#include "engine/model/attr_cache.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/owned_char_attr.h"
 #include "engine/model/paragraph.h"
@@ -54,6 +55,29 @@ constexpr int kHiddenParState = 9, kGroupStartState = 23, kGroupEndState = 24;
 constexpr size_t kMaxBandGroupDepth = 64;
 // Codes of the dash and bullet character fields.
 constexpr int32_t kDashCodes[] = {0, 2013, 2014, 8226};
+
+// The last id of the paragraph attributes (17 on), after the character ones (1-16); the
+// border attributes lie among them.
+constexpr int32_t kLastParAttr = 94;
+
+// Whether the clean-up against a set of attributes can change a paragraph that holds other
+// paragraphs and no characters (a table, row or cell): its own attributes or its end mark say
+// something the set says too. The clean-up marks the whole subtree for reformatting, so the
+// many that it leaves as they are are not handed to it.
+bool CleanUpCanChange(const TParagraph& p, const TWPTextStyle& set, const TWPAttrCache& cache)
+{
+    if (!p.HasChildren() || p.CharCount() != 0) return true;
+    const std::vector<uint32_t>& setAttrs = set.AttrList();
+    for (uint32_t e : p.AttrList())
+        if (std::find(setAttrs.begin(), setAttrs.end(), e) != setAttrs.end()) return true;
+    if ((p.MarkAttr & kCharIndexMask) == 0) return false;
+    TWPCharAttrRecord mark;
+    cache.GetRecord(p.MarkAttr & kCharIndexMask, mark);
+    for (int32_t id : {WPAT::CharFont, WPAT::CharCharset, WPAT::CharFontSize, WPAT::CharColor, WPAT::CharBGColor,
+                       WPAT::CharStyleMask})
+        if (mark.Has(id) && set.HasOwnAttr(id)) return true;
+    return false;
+}
 
 bool IsTableOrRow(const TParagraph* par)
 {
@@ -138,14 +162,13 @@ void TWPRTFReader::EndParagraph(bool groupTakesAttrs)
         g.ParAttrs.AssignTabs(par_);
         g.StyleNumber = par_->StyleNumber();
     }
-    g.ParAttrs.DeleteAttr(WPAT::NumberStart);
-    g.ParAttrs.DeleteAttr(WPAT::BANDPAR_STR);  // the band's text belongs to its paragraph only
+    for (const int32_t id : {WPAT::NumberStart, WPAT::BANDPAR_STR})  // the band's text is its paragraph's
+        DeleteOwnAttr(g.ParAttrs, id);
     TParagraph* next = NewParagraph(100);
     if (next == nullptr) return;
     par_ = next;
     TakeGroupAttrs(*par_);
-    par_->DeleteAttr(WPAT::ParID);
-    par_->DeleteAttr(WPAT::ParFlags);
+    for (const int32_t id : {WPAT::ParID, WPAT::ParFlags}) DeleteOwnAttr(*par_, id);
     pendingPar_ = false;
 }
 
@@ -254,17 +277,26 @@ void TWPRTFReader::DeleteParAttr(int32_t id)
         style->DeleteAttr(id);
         return;
     }
-    if (par_ != nullptr && !IsTableOrRow(par_)) par_->DeleteAttr(id);
-    Group().ParAttrs.DeleteAttr(id);
+    if (par_ != nullptr && !IsTableOrRow(par_)) DeleteOwnAttr(*par_, id);
+    DeleteOwnAttr(Group().ParAttrs, id);
 }
 
 void TWPRTFReader::Pard()
 {
     if (DefiningStyle() != nullptr) return;
     auto reset = [](TWPTextStyle& s) {
-        s.DeleteAttrGroups(true, true, true);
+        // Nothing to reset is the common case (a "pard" after a paragraph end): it records nothing.
+        if (s.AttrList().empty() && s.TabCount() == 0) return;
+        // The character, paragraph and border attributes are the ids 1 to 94: one pass over the
+        // few the style holds.
+        const std::vector<uint32_t>& list = s.AttrList();
+        if (std::any_of(list.begin(), list.end(), [](uint32_t e) {
+                const int32_t id = AttrEntryId(e);
+                return id >= 1 && id <= kLastParAttr;
+            }))
+            s.DeleteAttrRange(1, kLastParAttr);
         s.ClearTabs();
-        for (uint8_t id : {WPAT::ParProtected, WPAT::ParIsOutline, WPAT::ParKeepN, WPAT::NoWrap}) s.DeleteAttr(id);
+        for (uint8_t id : {WPAT::ParProtected, WPAT::ParIsOutline, WPAT::ParKeepN, WPAT::NoWrap}) DeleteOwnAttr(s, id);
     };
     if (par_ != nullptr && !IsTableOrRow(par_)) {
         reset(*par_);
@@ -598,11 +630,11 @@ void TWPRTFReader::FinishText()
 
 std::vector<TWPRTFDataBlock*> TWPRTFReader::ReadBlocks() const
 {
-    // The body, then each header and footer block once.
-    std::vector<TWPRTFDataBlock*> blocks = readBlocks_;
-    std::sort(blocks.begin(), blocks.end());
-    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
-    if (DefaultBlock() != nullptr) blocks.insert(blocks.begin(), DefaultBlock());
+    // The body, then each header and footer block once, in the order they were first read.
+    std::vector<TWPRTFDataBlock*> blocks;
+    blocks.reserve(readBlocks_.size() + 1);
+    if (DefaultBlock() != nullptr) blocks.push_back(DefaultBlock());
+    blocks.insert(blocks.end(), readBlocks_.begin(), readBlocks_.end());
     return blocks;
 }
 
@@ -629,11 +661,15 @@ void TWPRTFReader::CleanUpAttributes()
     // said), made again for each style.
     TWPTextStyle styledSet(RTFProps());
     int32_t styledSetFor = -1;
+    const TWPAttrCache& cache = RTFProps()->AttrCache();
+    auto removeEqual = [&](TParagraph& p, const TWPTextStyle& set) {
+        if (CleanUpCanChange(p, set, cache)) p.RemoveEqualAttrs(&set);
+    };
     for (TWPRTFDataBlock* block : ReadBlocks()) {
         for (TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
             const int32_t number = p->StyleNumber();
             if (number == 0) {
-                if (haveDefaults) p->RemoveEqualAttrs(&defaultSet);
+                if (haveDefaults) removeEqual(*p, defaultSet);
                 continue;
             }
             if (IsTableOrRow(p)) {
@@ -650,7 +686,7 @@ void TWPRTFReader::CleanUpAttributes()
                 style = it != styleById_.end() ? it->second : RTFProps()->ParStyles().GetTextStyleByNumber(number);
             }
             // Paragraphs drop what their style already says.
-            if (style != nullptr) p->RemoveEqualAttrs(style);
+            if (style != nullptr) removeEqual(*p, *style);
             if (!haveDefaults) continue;
             if (styledSetFor != number) {
                 styledSet.Assign(&defaultSet);
@@ -660,7 +696,7 @@ void TWPRTFReader::CleanUpAttributes()
                         styledSet.DeleteAttr(id);
                 styledSetFor = number;
             }
-            p->RemoveEqualAttrs(&styledSet);
+            removeEqual(*p, styledSet);
         }
     }
 }

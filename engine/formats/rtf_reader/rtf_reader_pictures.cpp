@@ -25,8 +25,8 @@ constexpr int32_t Pict = 3, NonShpPict = 4, Vozadez = 5, ShpPict = 6, PicProp = 
 namespace pw {
 constexpr int32_t Kind = 252, PmMetafile = 253, WMetafile = 254, DiBitmap = 256, WBitmap = 257, Bpp = 258, Planes = 259,
                   WidthBytes = 260, PicW = 261, PicH = 262, GoalW = 263, GoalH = 264, ScaleX = 265, ScaleY = 266,
-                  CropL = 269, CropR = 270, CropT = 271, CropB = 272, PosMode = 275, RelX = 276, RelY = 277, Wrap = 278,
-                  OMode = 279, OFrame = 280, ShpLeft = 284, ShpTop = 285, ShpRight = 286, ShpBottom = 287,
+                  CropL = 269, CropR = 270, CropT = 271, CropB = 272, Tag = 273, PosMode = 275, RelX = 276, RelY = 277,
+                  Wrap = 278, OMode = 279, OFrame = 280, ShpLeft = 284, ShpTop = 285, ShpRight = 286, ShpBottom = 287,
                   ShpByPage = 289, ShpByPara = 290, ShpWr = 291, ShpWrk = 292, ShpBelow = 293, ShpBx = 294;
 }  // namespace pw
 
@@ -97,6 +97,8 @@ bool TWPRTFReader::BeginPictureDestination(int32_t id)
         pictPosMode_ = pictRelX_ = pictRelY_ = 0;
         pictWrap_ = -1;
         pictMode_ = pictFrame_ = 0;
+        pictTag_ = 0;
+        pictHasTag_ = false;
         g.Dest = wprdPicture;
         return true;
     case dest::ShpPict:
@@ -241,6 +243,10 @@ void TWPRTFReader::HandlePictureWord(int32_t id, int32_t value)
     case pw::CropB:
         pict_.CropB = value;
         return;
+    case pw::Tag:
+        pictTag_ = value;
+        pictHasTag_ = true;
+        return;
     case pw::PosMode:
         pictPosMode_ = value;
         return;
@@ -348,6 +354,9 @@ void TWPRTFReader::PictureEnd()
         shapeActive_ = false;
         return;
     }
+    // The tag read with the picture marks its object; an engine object keeps the one it stored
+    // unless the group names another.
+    if (pictHasTag_) object->ObjTag = pictTag_;
     if (!horizontalLine) text->SetEmbeddedObject(object);
     if (width == 0 && height == 0) {
         width = pict_.GoalW;

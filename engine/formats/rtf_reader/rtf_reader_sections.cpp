@@ -108,7 +108,7 @@ bool TWPRTFReader::BeginSectionDestination(int32_t id, int32_t value)
             block = known;
         }
         FlushChars();
-        readBlocks_.push_back(block);
+        if (readBlockSet_.insert(block).second) readBlocks_.push_back(block);
         savedBlocks_.push_back({CurrentBlock(), par_, std::move(tables_), level_, pageBreakPending_});
         tables_.clear();
         level_ = 0;
@@ -256,7 +256,15 @@ void TWPRTFReader::BinaryVariableEnd()
 
 std::string TWPRTFReader::SectionBlockKey(int32_t kind, int32_t range, const std::string& name) const
 {
-    return std::to_string(kind) + ":" + std::to_string(range) + ":" + std::to_string(sectionId_) + ":" + name;
+    // The map holds the current section's blocks only: a section's blocks come before the next
+    // "sect".
+    std::string key;
+    key.reserve(name.size() + 4);
+    key += char('0' + kind);
+    key += char('a' + range);
+    key += ':';
+    key += name;
+    return key;
 }
 
 void TWPRTFReader::EndTitlePage()
@@ -295,9 +303,12 @@ void TWPRTFReader::Sect()
     EndTitlePage();
     TWPRTFSectionProps* props = DataCollection()->AddSectionProps();
     sectionId_ = props->SectionID;
+    sectionBlocks_.clear();
     props->SetLocalFlags(wpsecPaper | wpsecMargins | wpsecDefaultTab | wpsecMarginMirror);
     section_ = props;
-    // The new section starts from the page the last one had.
+    // The new section starts from the page the last one had; its values are worked out once,
+    // after all of them are set.
+    props->BeginUpdate();
     ApplyPaper();
     if (TWPRTFSectionProps* current = CurrentSectionProps()) {
         current->SetLeftMargin(margins_[0]);
@@ -308,6 +319,7 @@ void TWPRTFReader::Sect()
         current->SetMarginFooter(margins_[5]);
         current->SetDefaultTabstop(margins_[6]);
     }
+    props->EndUpdate();
     if (breakKind_ < 3 && par_ != nullptr && !IsTableOrRowParagraph(par_)) {
         FlushChars();
         if (par_->CharCount() > 0) EndParagraph(false);
@@ -394,7 +406,10 @@ void TWPRTFReader::HandleSectionWord(int32_t id, int32_t value)
         if (props != nullptr && value >= 0) DataCollection()->Layout.FirstPageNumber = value;
         return;
     case sw::PrintHeadFoot:
-        if (!OnlyBody && (FormatOptions & kTakePrintHeadFootOption) && value >= wprNever && value <= wprNotOnLastPage)
+        // The print setting belongs to the page setup: it is read wherever the page setup is, and
+        // with its own option even where the page setup is not, so what our writer wrote comes back.
+        if (!OnlyBody && ((FormatOptions & kTakePrintHeadFootOption) || props != nullptr) && value >= wprNever &&
+            value <= wprNotOnLastPage)
             DataCollection()->Layout.PrintHeaderFooter = TWPPrintHeaderFooter(value);
         return;
     case sw::PageNumberFormat:

@@ -294,7 +294,8 @@ void TWPRTFReader::HandleListWord(int32_t id, int32_t value, bool /*hasParam*/)
         if (styleId == 0) return;
         SetParAttr(WPAT::NumberStyle, styleId, false);
         if (DefiningStyle() == nullptr && !oldNumberingRead_) DeleteParAttr(WPAT::NumberFLAGS);
-        if (!Group().ParAttrs.HasOwnAttr(WPAT::NumberLevel)) SetParAttr(WPAT::NumberLevel, 1, false);
+        // The level comes from "ilvl" alone: a reference without one has no level of its own
+        // (the override's level count counts its level overrides, it names no level).
     } else if (id == lw::Level) {
         if (value >= 0 && value <= 8) SetParAttr(WPAT::NumberLevel, value + 1, false);
     }

@@ -535,9 +535,9 @@ void TWPRTFReader::EndRow(int32_t level)
     FlushChars();
     row->MergeAttrs(&ts.RowAttrs, true);
     for (int32_t side = 0; side < 4; ++side)
-        if (!(ts.RowFlags & (TWPRTFTableStack::kPadUnitL << side))) row->DeleteAttr(kPadding[side]);
-    if (!(ts.RowFlags & TWPRTFTableStack::kPadUnitL)) row->DeleteAttr(WPAT::CellSpaceL);
-    for (uint8_t id : {WPAT::CellSpaceT, WPAT::CellSpaceR, WPAT::CellSpaceB}) row->DeleteAttr(id);
+        if (!(ts.RowFlags & (TWPRTFTableStack::kPadUnitL << side))) DeleteOwnAttr(*row, kPadding[side]);
+    if (!(ts.RowFlags & TWPRTFTableStack::kPadUnitL)) DeleteOwnAttr(*row, WPAT::CellSpaceL);
+    for (uint8_t id : {WPAT::CellSpaceT, WPAT::CellSpaceR, WPAT::CellSpaceB}) DeleteOwnAttr(*row, id);
     if (ts.HasGap) {
         row->SetAttr(WPAT::PaddingLeft, ts.Gap);
         row->SetAttr(WPAT::PaddingRight, ts.Gap);
@@ -579,7 +579,7 @@ void TWPRTFReader::EndRow(int32_t level)
         if (flags & TWPRTFTableStack::kMergedAbove) cell->SetOwnState(wpps::MergedAbove, true);
         if (flags & TWPRTFTableStack::kMergedLeft) cell->SetOwnState(wpps::MergedLeft, true);
         for (int32_t side = 0; side < 4; ++side)
-            if (!(flags & (TWPRTFTableStack::kKeepSpaceL << side))) cell->DeleteAttr(kCellSpace[side]);
+            if (!(flags & (TWPRTFTableStack::kKeepSpaceL << side))) DeleteOwnAttr(*cell, kCellSpace[side]);
     }
     if (ts.Left != 0) ts.Table->SetAttr(WPAT::BoxMarginLeft, ts.Left);
     SetTableWidth(ts, true);

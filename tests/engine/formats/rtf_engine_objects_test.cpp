@@ -281,5 +281,38 @@ TEST_F(RtfEngineObjectsTest, WrittenAndReadBackTheSame)
     EXPECT_EQ(test::DumpDocumentComplete(second), complete) << rtf;
 }
 
+TEST_F(RtfEngineObjectsTest, NamesWithQuotesListsWithoutLevelAndThePrintSettingReadBackTheSame)
+{
+    // Double quotes in bookmark names and in quoted field arguments, a list reference without
+    // a level and the header print setting survive our writer and reader.
+    const std::string source =
+        "{\\rtf1\\wpprheadfoot2{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid5}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid5\\listoverridecount0\\ls1}}"
+        "\\pard\\ls1 item\\par\\pard a{\\*\\bkmkstart \"Za\\u380?\\u322?\\u263? b\"}b{\\*\\bkmkend "
+        "\"Za\\u380?\\u322?\\u263? "
+        "b\"} {\\field{\\*\\fldinst HYPERLINK \"http://x.pl/a b%22c%22\"}{\\fldrslt l}} "
+        "{\\field{\\*\\fldinst MERGEFIELD \"Imi\\u281? %22x%22\" \\\\* MERGEFORMAT}{\\fldrslt J}}\\par}";
+    TWPRTFDataCollection first;
+    ASSERT_TRUE(Load(first, source));
+    const TParagraph* item = Body(first)->PeekFirstPar();
+    EXPECT_TRUE(item->HasOwnAttr(WPAT::NumberStyle));
+    EXPECT_FALSE(item->HasOwnAttr(WPAT::NumberLevel));
+    EXPECT_EQ(first.Layout.PrintHeaderFooter, wprNotOnFirstPage);
+    const std::string complete = test::DumpDocumentComplete(first);
+    for (const char* part :
+         {"<Bookmark \"Zażłć b\"|>", "<Hyperlink HYPERLINK|http://x.pl/a b\"c\">", "<MergeField Imię \"x\"|"})
+        EXPECT_NE(complete.find(part), std::string::npos) << part << "\n" << complete;
+    TWPRTFWriter writer(&first, first.Props());
+    writer.SetOptions("RTF");
+    TMemoryStream out;
+    ASSERT_TRUE(writer.WriteText(out, *Body(first), nullptr, nullptr, 0, 0));
+    const auto bytes = out.Bytes();
+    const std::string rtf(bytes.begin(), bytes.end());
+    TWPRTFDataCollection second;
+    ASSERT_TRUE(Load(second, rtf));
+    EXPECT_EQ(test::DumpDocumentComplete(second), complete) << rtf;
+    EXPECT_EQ(second.Layout.PrintHeaderFooter, wprNotOnFirstPage);
+}
+
 }  // namespace
 }  // namespace ov

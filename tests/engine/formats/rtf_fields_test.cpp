@@ -8,6 +8,7 @@
 
 #include "engine/model/paragraph.h"
 #include "engine/model/text_obj.h"
+#include "platform/core/string_list.h"
 #include "rtf_test_support.h"
 
 namespace ov {
@@ -74,6 +75,14 @@ TEST_F(RtfFieldsTest, FieldsBecomeObjects)
         {R"({\rtf1 a{\field{\*\fldinst }{\fldrslt }}b{\*\fldinst PAGE}c{\fldrslt d}{\field{\*\fldinst AUTHOR}}})",
          {"abcd"}},
         {R"({\rtf1 \chdate \chtime \chpgn})", {"<TextField DATE||><TextField TIME||><TextField PAGE||>"}},
+        // A double quote cannot stand inside a quoted argument: "%22" there is one; outside
+        // quotes it stays as written.
+        {R"({\rtf1 {\field{\*\fldinst HYPERLINK "http://x.pl/a b%22c%22"}{\fldrslt l}}})",
+         {"<Hyperlink HYPERLINK|http://x.pl/a b\"c\"|>l</Hyperlink |http://x.pl/a b\"c\"|>"}},
+        {R"({\rtf1 {\field{\*\fldinst HYPERLINK http://x.pl/a%22b}{\fldrslt l}}})",
+         {"<Hyperlink HYPERLINK|http://x.pl/a%22b|>l</Hyperlink |http://x.pl/a%22b|>"}},
+        {R"({\rtf1 {\field{\*\fldinst MERGEFIELD "Imi\u281? %22x%22" \\* MERGEFORMAT}{\fldrslt J}}})",
+         {"<MergeField Imię \"x\"|\\* MERGEFORMAT|>J</MergeField |\\* MERGEFORMAT|>"}},
     };
     for (const Case& c : cases) EXPECT_EQ(Objects(c.rtf), c.expected) << c.rtf;
 }
@@ -92,8 +101,9 @@ TEST_F(RtfFieldsTest, HyperlinkToAPlaceInTheDocument)
 
 TEST_F(RtfFieldsTest, BookmarksPairByName)
 {
-    EXPECT_EQ(Objects(R"({\rtf1 a{\*\bkmkstart "x"}b{\*\bkmkstart y}c{\*\bkmkend x}d{\*\bkmkend y}})"),
-              Lines {"a<Bookmark x||>b<Bookmark y||>c</Bookmark x||>d</Bookmark y||>"});
+    // Names keep every character, double quotes too; they pair by the whole name.
+    EXPECT_EQ(Objects(R"({\rtf1 a{\*\bkmkstart "x"}b{\*\bkmkstart y}c{\*\bkmkend "x"}d{\*\bkmkend y}})"),
+              Lines {"a<Bookmark \"x\"||>b<Bookmark y||>c</Bookmark \"x\"||>d</Bookmark y||>"});
     const auto objects = AllObjects();
     EXPECT_EQ(objects[0]->Number, objects[2]->Number);
     EXPECT_EQ(objects[1]->Number, objects[3]->Number);
@@ -147,6 +157,22 @@ TEST_F(RtfFieldsTest, FormFieldsTakeTheirOwnNameAndDefaultText)
     ASSERT_EQ(objects.size(), 4u);
     EXPECT_NE(objects[0]->Mode & wpobjmode::EditField, 0u);
     EXPECT_NE(objects[2]->Mode & wpobjmode::EditField, 0u);
+    // The maximum length is one of the opening object's extra values; 0 (no limit) and a field
+    // without one leave none, and it does not carry over to the next field.
+    struct Case {
+        const char* words;
+        std::string maxLength;
+    };
+    const Case cases[] = {{"\\ffmaxlen12", "12"}, {"\\ffmaxlen0", ""}, {"", ""}};
+    for (const Case& c : cases) {
+        Objects(
+            std::string(R"({\rtf1 {\field{\*\fldinst {FORMTEXT {\*\formfield{\fftype0)") + c.words +
+            R"({\*\ffname a}}}}}{\fldrslt x}}{\field{\*\fldinst {FORMTEXT {\*\formfield{\fftype0{\*\ffname b}}}}}{\fldrslt y}}})");
+        const auto fields = AllObjects();
+        ASSERT_EQ(fields.size(), 4u) << c.words;
+        EXPECT_EQ(fields[0]->Extra() ? fields[0]->Extra()->Values("MaxLength") : "", c.maxLength) << c.words;
+        EXPECT_EQ(fields[2]->Extra(), nullptr) << c.words;
+    }
 }
 
 TEST_F(RtfFieldsTest, FootnotesTakeTheirReferenceMark)
@@ -159,6 +185,23 @@ TEST_F(RtfFieldsTest, FootnotesTakeTheirReferenceMark)
     Objects(R"({\rtf1 \qc a{\footnote\pard\ql\li500 n}b})");
     EXPECT_EQ(Body()->PeekFirstPar()->GetOwnAttrDef(WPAT::Alignment, 0), 1);
     EXPECT_EQ(Body()->PeekFirstPar()->GetOwnAttrDef(WPAT::IndentLeft, 0), 0);
+    // The same where the footnote's "pard" comes with a style, after a paragraph end, in a
+    // cell, or as the paragraph's first content: the paragraph that holds it and the next
+    // one keep the body's attributes.
+    const char* const cases[] = {
+        R"({\rtf1{\stylesheet{\s20\ql\li40 Fn;}}\pard\qc\li300 a{\super\chftn}{\*\footnote\pard\plain\s20\ql n\par}b\par c\par})",
+        R"({\rtf1 \pard\qc\li300 x\par a{\*\footnote\pard\ql\li0 n}b\par c\par})",
+        R"({\rtf1 \pard\qc\li300 x\par{\*\footnote\pard\ql\li0 n}b\par c\par})",
+        R"({\rtf1 \trowd\cellx2000\pard\intbl\qc\li300 a{\*\footnote\pard\ql\li0 n}b\cell\row\pard\qc\li300 c\par})",
+    };
+    for (const char* rtf : cases) {
+        Objects(rtf);
+        for (TParagraph* p = Body()->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+            if (p->HasChildren()) continue;
+            EXPECT_EQ(p->GetOwnAttrDef(WPAT::Alignment, 0), 1) << rtf;
+            EXPECT_EQ(p->GetOwnAttrDef(WPAT::IndentLeft, 0), 300) << rtf;
+        }
+    }
 }
 
 TEST_F(RtfFieldsTest, LibreOfficeFieldsDocument)

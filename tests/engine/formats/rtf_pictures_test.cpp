@@ -18,6 +18,7 @@
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
+#include "engine/model/wp_object.h"
 #include "platform/core/memory_stream.h"
 #include "tests/platform/core/temp_folder.h"
 
@@ -105,6 +106,35 @@ TEST_F(RtfPicturesTest, HexAndBinaryPictureDataKeepTheFilesBytes)
     // Without goal sizes the picture's pixels at 96 per inch.
     EXPECT_EQ(images[1]->Width(), 64 * 15);
     EXPECT_EQ(images[1]->Height(), 48 * 15);
+}
+
+TEST_F(RtfPicturesTest, PictureTagsMarkTheirObjects)
+{
+    // The tag read in a picture group goes to its object; a picture without one keeps 0, and
+    // a tag does not carry over to the next picture.
+    const std::string png = Hex(Picture("pic_inline.png"));
+    struct Case {
+        const char* words;
+        int32_t tag;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"\\wpobjtag7", 7},
+        {"\\bliptag-12345", -12345},
+        {"\\wpobjtag3\\wpobjtag9", 9},
+    };
+    for (const Case& c : cases) {
+        const std::string rtf =
+            std::string("{\\rtf1 {\\pict\\pngblip\\picwgoal100\\pichgoal100") + c.words + " " + png + "}";
+        const auto images = Images(rtf + "{\\pict\\pngblip " + png + "}}");
+        ASSERT_EQ(images.size(), 2u) << c.words;
+        const auto* first = dynamic_cast<const TWPObject*>(images[0]->GetEmbeddedObject().get());
+        const auto* second = dynamic_cast<const TWPObject*>(images[1]->GetEmbeddedObject().get());
+        ASSERT_NE(first, nullptr) << c.words;
+        ASSERT_NE(second, nullptr) << c.words;
+        EXPECT_EQ(first->ObjTag, c.tag) << c.words;
+        EXPECT_EQ(second->ObjTag, 0) << c.words;
+    }
 }
 
 TEST_F(RtfPicturesTest, ShapePictureAndItsFallback)

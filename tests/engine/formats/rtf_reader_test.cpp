@@ -526,16 +526,22 @@ TEST_F(RtfTest, HiddenParagraphsAndStyleFlags)
     EXPECT_EQ(hidden, (std::vector<bool> {true, false, true}));
 }
 
-TEST_F(RtfTest, ListOverrideWithoutLevelIsTheFirstLevelAndAnEarlierLevelStays)
+TEST_F(RtfTest, ListOverrideWithoutLevelHasNoLevelAndAnEarlierLevelStays)
 {
     const std::string lists =
         R"({\*\listtable{\list{\listlevel\levelnfc0{\leveltext\'02\'00.;}}{\listlevel\levelnfc4{\leveltext\'02\'01.;}}\listid5}})"
-        R"({\*\listoverridetable{\listoverride\listid5\ls1}})";
-    ASSERT_TRUE(Load("{\\rtf1" + lists + R"(\pard\ls1 a\par\pard\ilvl1\ls1 b\par\pard\ls1\ilvl1 c\par})"));
+        R"({\*\listoverridetable{\listoverride\listid5\listoverridecount3\ls1}})";
+    // The override's level count is no level either.
+    ASSERT_TRUE(
+        Load("{\\rtf1" + lists + R"(\pard\ls1 a\par\pard\ilvl1\ls1 b\par\pard\ls1\ilvl1 c\par\pard\ls1\ilvl0 d\par})"));
     std::vector<int32_t> levels;
-    for (TParagraph* p = Body()->PeekFirstPar(); p != nullptr; p = p->NextInTree())
+    std::vector<bool> numbered;
+    for (TParagraph* p = Body()->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
         levels.push_back(p->GetAttrDef(WPAT::NumberLevel, 0));
-    EXPECT_EQ(levels, (std::vector<int32_t> {1, 2, 2}));
+        numbered.push_back(p->HasOwnAttr(WPAT::NumberStyle));
+    }
+    EXPECT_EQ(levels, (std::vector<int32_t> {0, 2, 2, 1}));
+    EXPECT_EQ(numbered, (std::vector<bool> {true, true, true, true}));
 }
 
 TEST_F(RtfTest, RtfInAnyLetterCaseIsRecognised)

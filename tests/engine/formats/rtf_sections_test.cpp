@@ -151,9 +151,13 @@ TEST_F(RtfSectionsTest, EngineWordsForPagesAndBlocks)
     std::vector<bool> restarts;
     for (TParagraph* p = Body()->PeekFirstPar(); p != nullptr; p = p->Next()) restarts.push_back(p->HasOwnState(2));
     EXPECT_EQ(restarts, (std::vector<bool> {false, true, true, false}));
-    // Mirrored margins; the header and footer print mode only with its option bit.
+    // Mirrored margins; the header and footer print mode with the page setup, or with its
+    // option bit where the page setup is not read.
     ASSERT_TRUE(Load("{\\rtf1\\margmirror\\wpprheadfoot3 x}"));
     EXPECT_TRUE(doc_.Header().MarginMirror());
+    EXPECT_EQ(doc_.Layout.PrintHeaderFooter, wprOnlyOnFirstPage);
+    doc_.Layout.PrintHeaderFooter = wprOnAllPages;
+    ASSERT_TRUE(Load("{\\rtf1\\wpprheadfoot3 x}", "RTF-nopageinfo"));
     EXPECT_EQ(doc_.Layout.PrintHeaderFooter, wprOnAllPages);
     TMemoryStream stream;
     const std::string rtf = "{\\rtf1\\wpprheadfoot3\\wpprheadfoot99 x}";
@@ -161,7 +165,7 @@ TEST_F(RtfSectionsTest, EngineWordsForPagesAndBlocks)
     stream.SetPosition(0);
     TWPLoadRequest request;
     request.Stream = &stream;
-    request.FormatString = "RTF";
+    request.FormatString = "RTF-nopageinfo";
     request.FormatOptions = 1u << 10;
     ASSERT_TRUE(doc_.LoadFromStream(request));
     EXPECT_EQ(doc_.Layout.PrintHeaderFooter, wprOnlyOnFirstPage);

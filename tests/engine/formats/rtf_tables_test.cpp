@@ -221,6 +221,24 @@ TEST_F(RtfTablesTest, RowsContinueATableWithinTwentyTwips)
         "      div:b\n");
 }
 
+TEST_F(RtfTablesTest, GroupsOpenedBetweenRowsDoNotTakeTheTablesAttributes)
+{
+    // Between rows the table is current; a group opened there (as before each run of text)
+    // keeps the paragraph words read before it, not the table's width or the row's height.
+    struct Case {
+        const char* body;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {R"(\trowd\cellx1000\pard\intbl a\cell\row\trowd\cellx1000\pard\intbl\qc{b}\cell\row\pard{c}\par)",
+         "table 104=1000:\n  tr:\n    td 176=1000:\n      div:a\n  tr:\n    td 176=1000:\n      div 29=1:b\n"
+         "div:c\n"},
+        {R"(\trowd\trrh-400\cellx1000\pard\intbl a\cell\row\pard\li100{c}\par)",
+         "table 104=1000:\n  tr 107=400 109=400:\n    td 176=1000:\n      div:a\ndiv 17=100:c\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Tree(c.body), c.tree) << c.body;
+}
+
 TEST_F(RtfTablesTest, CellBordersAndShadingGoToTheirCells)
 {
     Tree(R"({\colortbl;\red255\green0\blue0;\red0\green0\blue255;})"

@@ -138,9 +138,7 @@ TEST(RTFWriterTest, FixturesReadBackTheSame)
         {"corpus/table_nested", Same::Complete},
         {"corpus/table_nested_malformed_itap", Same::Complete},
         {"corpus/table_error_codes", Same::Complete},
-        // The first reading gives the table's width to the first paragraph of the rows after the
-        // first and to the paragraph after the table; the rest of the complete dump is equal.
-        {"lo_tables", Same::Texts},
+        {"lo_tables", Same::Complete},
         {"corpus/bookmark", Same::Complete},
         {"corpus/footnote", Same::Complete},
         {"corpus/image", Same::Complete},
