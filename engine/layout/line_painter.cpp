@@ -437,11 +437,11 @@ void TWPLinePainter::CharacterLoop(TWPCharAttrStack& stack)
     s_.RunCount = 0;
     const uint32_t mask = s_.ShowSpellMarks ? 0x7CFFFFFFu : 0x70FFFFFFu;
     const bool pdf = HasPaintMode(s_.PaintModes, wppInPaintForPDF);
-    const auto& words = s_.Par->CharAttr();
+    TWPCharAttrWalk words(*s_.Par);
     for (int32_t p = s_.LineStartPos; p <= s_.LineEndPos; ++p) {
         if (p > s_.LineStartPos) s_.CurrentX += Distance(p);
         const char16_t ch = s_.Par->GetCharCode(p);
-        const uint32_t masked = (s_.Par->HasCharAttrArray() ? words[size_t(p)] : 0) & mask;
+        const uint32_t masked = words.At(p) & mask;
         // The hover colours begin and end where the hot range does, whatever the attributes.
         const bool hotEdge = !s_.HotNone && (p == s_.HotFrom || p == s_.HotTo);
         if (int64_t(masked) != s_.LastAttrWord || ch <= 9 || (pdf && ch == u' ') || hotEdge)

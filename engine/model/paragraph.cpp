@@ -502,8 +502,9 @@ void TParagraph::CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* 
     if (parent_ != expectedParent) throw Exception("Paragraph tree: a child's parent link is wrong");
     if (Owner() != owner) throw Exception("Paragraph tree: a node refers to another block");
     if (next_ && next_->prev_ != this) throw Exception("Paragraph tree: next/prev links disagree");
-    if (!charAttr_.empty() && charAttr_.size() != text_.size())
+    if (!charAttr_.Empty() && size_t(charAttr_.Size()) != text_.size())
         throw Exception("Paragraph tree: attribute words and characters differ in number");
+    charAttr_.Check();
     if (firstChild_ && firstChild_->prev_) throw Exception("Paragraph tree: first child has a previous sibling");
     TWPTextStyle::Check();
 }

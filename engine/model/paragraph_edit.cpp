@@ -51,7 +51,9 @@ void TParagraph::RecordUndo(int32_t action, int32_t undoName)
 
 void TParagraph::ClearWordMarks(int32_t position)
 {
-    if (position >= 0 && size_t(position) < charAttr_.size()) charAttr_[size_t(position)] &= kCharClearWordMarks;
+    if (position < 0 || position >= charAttr_.Size()) return;
+    const uint32_t word = charAttr_.At(position);
+    if ((word & kCharClearWordMarks) != word) charAttr_.Set(position, word & kCharClearWordMarks);
 }
 
 // Moves markers of this paragraph at (inclusive) or after position by delta, never below
@@ -191,14 +193,13 @@ void TParagraph::EnsureCapacity(int32_t length)
 {
     if (length < 0 || length + 1 <= Capacity()) return;
     text_.reserve(size_t(length) + 1);
-    if (!charAttr_.empty()) charAttr_.reserve(size_t(length) + 1);
     if (!CharLayout.empty()) CharLayout.reserve(size_t(length) + 1);
 }
 
 void TParagraph::TrimCapacity()
 {
     text_.shrink_to_fit();
-    charAttr_.shrink_to_fit();
+    charAttr_.ShrinkToFit();
     CharLayout.shrink_to_fit();
     if (objIndex_.size() > text_.size() + 1) objIndex_.resize(text_.size() + 1);
     objIndex_.shrink_to_fit();
@@ -206,7 +207,7 @@ void TParagraph::TrimCapacity()
 
 bool TParagraph::EnsureCharAttrArray()
 {
-    if (charAttr_.empty()) charAttr_.assign(text_.size(), 0);
+    if (charAttr_.Empty()) charAttr_.Assign(CharCount(), 0);
     return true;
 }
 
@@ -232,9 +233,9 @@ int32_t TParagraph::InsertText(int32_t position, std::u16string_view text, uint3
     ClearWordMarks(position + 1);
     if (objIndex_.size() > at) objIndex_.insert(objIndex_.begin() + ptrdiff_t(at), n, 0);
     ShiftMarkers(position, int32_t(n), true);
-    if (!charAttr_.empty() || word != 0) {
-        charAttr_.resize(text_.size(), 0);  // no words stand for words of 0
-        charAttr_.insert(charAttr_.begin() + ptrdiff_t(at), n, word);
+    if (!charAttr_.Empty() || word != 0) {
+        charAttr_.Resize(CharCount(), 0);  // no words stand for words of 0
+        charAttr_.Insert(position, int32_t(n), word);
     }
     if (!CharLayout.empty()) CharLayout.insert(CharLayout.begin() + ptrdiff_t(at), n, TWPCharLayout {});
     text_.insert(at, text);
@@ -247,9 +248,9 @@ void TParagraph::AppendChar(char16_t c, uint32_t word)
 {
     RecordUndo(2, kUndoInput);
     if (CharCount() + 6 > Capacity()) EnsureCapacity(CharCount() + 6);
-    if (!charAttr_.empty() || word != 0) {
-        charAttr_.resize(text_.size(), 0);
-        charAttr_.push_back(word);
+    if (!charAttr_.Empty() || word != 0) {
+        charAttr_.Resize(CharCount(), 0);
+        charAttr_.Resize(CharCount() + 1, word);
     }
     text_.push_back(c);
     if (!CharLayout.empty()) CharLayout.emplace_back();
@@ -359,11 +360,11 @@ void TParagraph::SetText(std::u16string_view text)
     // The old characters are gone, and so are the objects they carried.
     ClearObjects();
     text_.clear();
-    charAttr_.clear();
+    charAttr_.Clear();
     text_.reserve(text.size() + 1);
     for (char16_t c : text)
         if (c != 13) text_.push_back(c);
-    if (word != 0) charAttr_.assign(text_.size(), word);
+    if (word != 0) charAttr_.Assign(CharCount(), word);
     CharLayout.clear();
     CharXOffsets.clear();
     ShiftMarkers(CharCount(), 0, false);
@@ -376,7 +377,7 @@ void TParagraph::AssignText(std::u16string_view text, uint32_t word)
     text_.reserve(text.size() + 1);
     for (char16_t c : text)
         if (c != 13) text_.push_back(c);
-    if (word != 0) charAttr_.assign(text_.size(), word);
+    if (word != 0) charAttr_.Assign(CharCount(), word);
     IncludeState(wpps::NeedsReformat);
 }
 
@@ -426,7 +427,7 @@ bool TParagraph::DeleteChar(int32_t position)
     size_t at = size_t(position);
     uint16_t index = GetObjIndex(position);
     text_.erase(at, 1);
-    if (!charAttr_.empty()) charAttr_.erase(charAttr_.begin() + ptrdiff_t(at));
+    if (!charAttr_.Empty()) charAttr_.Erase(position, 1);
     if (CharLayout.size() > at) CharLayout.erase(CharLayout.begin() + ptrdiff_t(at));
     if (objIndex_.size() > at) objIndex_.erase(objIndex_.begin() + ptrdiff_t(at));
     if (index != 0 && !ObjectIndexUsed(index)) DeleteObjectByIndex(index);
@@ -443,7 +444,7 @@ bool TParagraph::DeleteChars(int32_t position, int32_t count)
     count = std::min(count, CharCount() - position);
     size_t at = size_t(position), end = at + size_t(count);
     text_.erase(at, size_t(count));
-    if (!charAttr_.empty()) charAttr_.erase(charAttr_.begin() + ptrdiff_t(at), charAttr_.begin() + ptrdiff_t(end));
+    if (!charAttr_.Empty()) charAttr_.Erase(position, count);
     if (CharLayout.size() > at)
         CharLayout.erase(CharLayout.begin() + ptrdiff_t(at),
                          CharLayout.begin() + ptrdiff_t(std::min(end, CharLayout.size())));
@@ -459,14 +460,16 @@ bool TParagraph::DeleteChars(int32_t position, int32_t count)
 
 bool TParagraph::DeleteMarkedChars()
 {
-    if (charAttr_.empty()) return false;
+    if (charAttr_.Empty()) return false;
     std::vector<int32_t> removedBefore(text_.size() + 1, 0);  // removed characters before i
+    TWPCharAttrRuns keptWords;
     size_t kept = 0;
     for (size_t i = 0; i < text_.size(); ++i) {
-        removedBefore[i + 1] = removedBefore[i] + ((charAttr_[i] & kCharDeleted) ? 1 : 0);
-        if (charAttr_[i] & kCharDeleted) continue;
+        const uint32_t word = charAttr_.At(int32_t(i));
+        removedBefore[i + 1] = removedBefore[i] + ((word & kCharDeleted) ? 1 : 0);
+        if (word & kCharDeleted) continue;
         text_[kept] = text_[i];
-        charAttr_[kept] = charAttr_[i];
+        keptWords.Resize(int32_t(kept) + 1, word);
         if (i < CharLayout.size()) CharLayout[kept] = CharLayout[i];
         if (kept < objIndex_.size()) objIndex_[kept] = i < objIndex_.size() ? objIndex_[i] : 0;
         ++kept;
@@ -492,7 +495,7 @@ bool TParagraph::DeleteMarkedChars()
         line.Start = start;
     }
     text_.resize(kept);
-    charAttr_.resize(kept);
+    charAttr_ = std::move(keptWords);
     if (CharLayout.size() > kept) CharLayout.resize(kept);
     if (objIndex_.size() > kept) objIndex_.resize(kept);
     ExcludeState(wpps::HasDeleted);
@@ -505,7 +508,7 @@ bool TParagraph::DeleteMarkedChars()
 void TParagraph::ClearText(bool alsoChildren)
 {
     text_.clear();
-    charAttr_.clear();
+    charAttr_.Clear();
     ClearObjects();
     CharLayout.clear();
     CharXOffsets.clear();

@@ -168,7 +168,7 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
     if (count > 0) {
         size_t at = size_t(position);
         par->text_.assign(text_, at, size_t(count));
-        if (!charAttr_.empty()) par->charAttr_.assign(charAttr_.begin() + ptrdiff_t(at), charAttr_.end());
+        if (!charAttr_.Empty()) par->charAttr_.AppendRange(charAttr_, position, CharCount());
         if (CharLayout.size() == text_.size())
             par->CharLayout.assign(CharLayout.begin() + ptrdiff_t(at), CharLayout.end());
         std::map<uint16_t, uint16_t> cloned;
@@ -183,7 +183,7 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
             objIndex_[i] = 0;
         }
         text_.resize(at);
-        if (!charAttr_.empty()) charAttr_.resize(at);
+        if (!charAttr_.Empty()) charAttr_.Resize(position, 0);
         if (CharLayout.size() > at) CharLayout.resize(at);
         if (objIndex_.size() > at) objIndex_.resize(at);
         IncludeState(wpps::LinesInvalid);
@@ -231,12 +231,12 @@ void TParagraph::AppendParagraphContent(TParagraph& source)
     CharXOffsets.clear();
     EnsureCapacity(CharCount() + source.CharCount() + 1);
     size_t base = text_.size();
-    if (!source.charAttr_.empty() || !charAttr_.empty()) {
-        if (charAttr_.empty()) charAttr_.assign(base, 0);
-        if (source.charAttr_.empty())
-            charAttr_.resize(base + source.text_.size(), 0);
+    if (!source.charAttr_.Empty() || !charAttr_.Empty()) {
+        if (charAttr_.Empty()) charAttr_.Assign(int32_t(base), 0);
+        if (source.charAttr_.Empty())
+            charAttr_.Resize(int32_t(base + source.text_.size()), 0);
         else
-            charAttr_.insert(charAttr_.end(), source.charAttr_.begin(), source.charAttr_.end());
+            charAttr_.AppendRange(source.charAttr_, 0, source.CharCount());
     }
     if (!source.objIndex_.empty() && source.HasObjects()) {
         if (textObjects_.size() + source.textObjects_.size() > 0xFFFF) FreeUnusedObjects();
@@ -290,7 +290,7 @@ void TParagraph::AssignParagraph(const TParagraph& source, bool copyText)
     text_ = source.text_;
     charAttr_ = source.charAttr_;
     if (foreign)
-        for (uint32_t& word : charAttr_) word = map(word);
+        charAttr_.Transform(map);
     objIndex_ = source.objIndex_;
     CharLayout = source.CharLayout;
     for (const auto& o : source.textObjects_) {
@@ -432,7 +432,7 @@ void TParagraph::MoveUp()
 void TParagraph::ClearCharAttributes(bool alsoOwn)
 {
     if (alsoOwn) TWPTextStyle::ClearCharAttributes(false);
-    for (uint32_t& word : charAttr_) word &= kCharFlagMask;
+    charAttr_.Transform([](uint32_t word) { return word & kCharFlagMask; });
     MarkAttr = 0;
     IncludeState(wpps::NeedsReformat);
 }
@@ -503,7 +503,7 @@ void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual,
         return (word & kCharFlagMask) | lastOut;
     };
     MarkAttr = clean(MarkAttr);
-    for (uint32_t& word : charAttr_) word = clean(word);
+    charAttr_.Transform(clean);
     IncludeState(wpps::NeedsReformat);
 }
 

@@ -297,7 +297,7 @@ TEST_F(ParagraphEditTest, InsertClearsNeighbourMarksAndMovesMarkers)
     EXPECT_EQ(p->Text(), u"abcxydef");
     const uint32_t marked = 5 | kCharWordChecked | kCharWordWrong;
     const std::vector<uint32_t> expected {marked, marked, 5, 7, 7, 5, 5, marked};
-    EXPECT_EQ(p->CharAttr(), expected);
+    EXPECT_EQ(p->CharAttrWords(), expected);
     EXPECT_EQ(block.markers[at3].Pos, 5);
     EXPECT_EQ(block.markers[at2].Pos, 2);
 }
@@ -485,12 +485,12 @@ TEST_F(ParagraphEditTest, SetTextAndAssignTextDropCarriageReturnsAndObjects)
     size_t m = block.Mark(p, 3);
     p->SetText(u"x\ry");
     EXPECT_EQ(p->Text(), u"xy");
-    EXPECT_EQ(p->CharAttr(), (std::vector<uint32_t> {12, 12}));
+    EXPECT_EQ(p->CharAttrWords(), (std::vector<uint32_t> {12, 12}));
     EXPECT_EQ(NumberedObj::live, 0);
     EXPECT_EQ(block.markers[m].Pos, 2);  // no marker beyond the text
     p->AssignText(u"\r\rz", 5);
     EXPECT_EQ(p->Text(), u"z");
-    EXPECT_EQ(p->CharAttr(), (std::vector<uint32_t> {5}));
+    EXPECT_EQ(p->CharAttrWords(), (std::vector<uint32_t> {5}));
 }
 
 TEST_F(ParagraphEditTest, MoveCharKeepsTheObjectWithinAndAcrossParagraphs)
@@ -595,7 +595,7 @@ TEST_F(ParagraphEditTest, ClearCharAttributesKeepsOnlyTheFlagBits)
     p->MarkAttr = 7;
     p->SetAttr(WPAT::CharFontSize, 1200);
     p->ClearCharAttributes(true);
-    EXPECT_EQ(p->CharAttr(), (std::vector<uint32_t> {kCharWordChecked, kCharWordChecked}));
+    EXPECT_EQ(p->CharAttrWords(), (std::vector<uint32_t> {kCharWordChecked, kCharWordChecked}));
     EXPECT_EQ(p->MarkAttr, 0u);
     EXPECT_FALSE(p->HasOwnAttr(WPAT::CharFontSize));
 }
