@@ -12,8 +12,8 @@ size_t TWPCharAttrRuns::Find(int32_t position) const
     // Building and typing touch the last run; look there before searching.
     const size_t n = runs_.size();
     if (n == 1 || position >= runs_[n - 2].End) return n - 1;
-    auto it = std::upper_bound(runs_.begin(), runs_.end(), position,
-                               [](int32_t p, const Run& run) { return p < run.End; });
+    auto it =
+        std::upper_bound(runs_.begin(), runs_.end(), position, [](int32_t p, const Run& run) { return p < run.End; });
     return size_t(it - runs_.begin());
 }
 

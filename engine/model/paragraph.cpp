@@ -58,7 +58,7 @@ TParagraph::~TParagraph()
         Owner()->ParagraphDestroying(*this);
         Owner()->StructureChanged();
     }
-    parObjects_.clear();
+    if (extras_) extras_->parObjects.clear();
     // Children go first to last, level by level; each is emptied of its own children before
     // it is deleted, so deeply nested tables cost no stack.
     std::vector<TParagraph*> pending;
@@ -532,11 +532,10 @@ void TParagraph::Check() const
 
 std::unique_ptr<TWPTextObjBase> TParagraph::ReleaseObject(int32_t index)
 {
-    if (index < 1 || size_t(index) > textObjects_.size() || !textObjects_[size_t(index - 1)]) return nullptr;
-    std::unique_ptr<TWPTextObjBase> object = std::move(textObjects_[size_t(index - 1)]);
+    if (!GetObjectByIndex(index)) return nullptr;
+    std::unique_ptr<TWPTextObjBase> object = std::move(extras_->textObjects[size_t(index - 1)]);
     object->ParentPar = nullptr;
-    for (uint16_t& i : objIndex_)
-        if (i == index) i = 0;
+    extras_->objIndex.RemoveIndex(uint16_t(index));
     IncludeState(wpps::NeedsReformat);
     return object;
 }

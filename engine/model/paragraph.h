@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/model/char_attr_runs.h"
+#include "engine/model/obj_index_map.h"
 #include "engine/model/text_obj_base.h"
 #include "engine/model/text_style.h"
 
@@ -246,7 +247,7 @@ public:
     TCustomParagraphObj* FindParagraphObj(int32_t id) const;
 
     // --- inline text objects (slot n-1 of TextObjects holds object index n; may be nil) ---
-    const std::vector<std::unique_ptr<TWPTextObjBase>>& TextObjects() const { return textObjects_; }
+    const std::vector<std::unique_ptr<TWPTextObjBase>>& TextObjects() const;
     // Takes the object into a new slot and links it here; returns its 1-based index.
     int32_t AttachObject(std::unique_ptr<TWPTextObjBase> object);
     TWPTextObjBase* GetObjectByIndex(int32_t index) const;
@@ -459,12 +460,10 @@ public:
     int32_t MinWidth = 0;  // pixels: smallest width found by measuring
     int32_t MaxWidth = 0;  // pixels: largest width found by measuring
     int32_t Width = 0;  // pixels: width given by the layout; of a cell its column width
-    std::vector<int32_t> CharXOffsets;  // pixels per character; 0xFFFFFF unset, negative from the right
     uint32_t MarkAttr = 0;
     int32_t TextOffset = 0;  // characters before this paragraph in the block
     int32_t MeasuredWidth = 0;  // twips: width measured for a cell or table
     int32_t Paddings[4] = {};  // pixels: left, top, right, bottom
-    std::vector<std::string> ExtraLines;
     uint16_t PairState = 0;
     int32_t HotMark = 0;
     int32_t NumberValue = 0;
@@ -515,9 +514,22 @@ private:
     uint64_t state_ = 0;
     std::u16string text_;
     TWPCharAttrRuns charAttr_;  // empty, or one word per character
-    std::vector<uint16_t> objIndex_;
-    std::vector<std::unique_ptr<TCustomParagraphObj>> parObjects_;  // front = most recent
-    std::vector<std::unique_ptr<TWPTextObjBase>> textObjects_;
+    // What few paragraphs hold lives apart, made on first use: deep tables and many sections
+    // make many paragraphs that have none of it.
+    struct Extras {
+        TWPObjIndexMap objIndex;
+        std::vector<std::unique_ptr<TWPTextObjBase>> textObjects;
+        std::vector<std::unique_ptr<TCustomParagraphObj>> parObjects;  // front = most recent
+        std::vector<int32_t> charXOffsets;  // pixels per character; 0xFFFFFF unset, negative from the right
+        std::vector<std::string> extraLines;
+    };
+    std::unique_ptr<Extras> extras_;
+    Extras& MakeExtras();
+    bool HasTextObjectSlots() const { return extras_ && !extras_->textObjects.empty(); }
+    void ClearXOffsets()
+    {
+        if (extras_) extras_->charXOffsets.clear();
+    }
 
     // paragraph_edit.cpp
     void RecordUndo(int32_t action, int32_t undoName);

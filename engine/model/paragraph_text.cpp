@@ -114,7 +114,8 @@ bool TParagraph::HasVisibleContent(uint16_t allowedObjTypes, bool ignoreChildren
 
 bool TParagraph::HasObjects(uint16_t objTypes) const
 {
-    return std::any_of(textObjects_.begin(), textObjects_.end(),
+    const auto& objects = TextObjects();
+    return std::any_of(objects.begin(), objects.end(),
                        [objTypes](const auto& o) { return TypeInSet(o.get(), objTypes); });
 }
 
@@ -173,7 +174,6 @@ char16_t TParagraph::LastChar(bool remove, char16_t def)
         text_.pop_back();
         if (!charAttr_.Empty()) charAttr_.Resize(CharCount(), 0);
         if (CharLayout.size() > text_.size()) CharLayout.resize(text_.size());
-        if (objIndex_.size() > text_.size() + 1) objIndex_.resize(text_.size() + 1);
     }
     return c;
 }
@@ -353,18 +353,18 @@ bool TParagraph::GetBorderGroupIndents(int32_t& rightIndent, int32_t& leftIndent
 
 uint16_t TParagraph::GetObjIndex(int32_t position) const
 {
-    if (position < 0 || size_t(position) >= objIndex_.size()) return 0;
-    return objIndex_[size_t(position)];
+    if (!extras_ || position < 0) return 0;
+    return extras_->objIndex.At(position);
 }
 
 void TParagraph::SetObjIndex(int32_t position, uint16_t index)
 {
-    if (position < 0) return;
-    if (size_t(position) >= objIndex_.size()) {
+    if (position < 0 || position >= CharCount()) return;
+    if (!extras_) {
         if (index == 0) return;
-        objIndex_.resize(std::max(size_t(position), text_.size()) + 1, 0);
+        MakeExtras();
     }
-    objIndex_[size_t(position)] = index;
+    extras_->objIndex.Set(position, index);
     state_ |= 1ull << wpps::NeedsReformat;
 }
 
@@ -372,12 +372,14 @@ void TParagraph::AddParagraphObj(std::unique_ptr<TCustomParagraphObj> object)
 {
     if (!object) return;
     object->Paragraph = this;
-    parObjects_.insert(parObjects_.begin(), std::move(object));
+    auto& objects = MakeExtras().parObjects;
+    objects.insert(objects.begin(), std::move(object));
 }
 
 TCustomParagraphObj* TParagraph::FindParagraphObj(int32_t id) const
 {
-    for (const auto& o : parObjects_)
+    if (!extras_) return nullptr;
+    for (const auto& o : extras_->parObjects)
         if (o->ID == id) return o.get();
     return nullptr;
 }
