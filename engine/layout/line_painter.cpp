@@ -603,8 +603,8 @@ void TWPLinePainter::PaintObject(int32_t pos)
         // above the top of its line.
         const int32_t h = Extent(pos) > 0 ? Extent(pos) : fh;
         const int32_t top = std::max(s_.Line.Y, s_.BaselineY - h);
-        if (paintObject->OnPaintObject)
-            paintObject->OnPaintObject(*paintObject, c, resX, resY, s_.CurrentX, top, w, h, s_.BaselineY);
+        if (paintObject->OnPaintObject())
+            paintObject->OnPaintObject()(*paintObject, c, resX, resY, s_.CurrentX, top, w, h, s_.BaselineY);
         else if (!HasPaintMode(s_.PaintModes, wppNoImages))
             PaintEmbeddedObject(*paintObject, c, TRect(s_.CurrentX, top, s_.CurrentX + w, top + h),
                                 ObjectPaintModes(s_.PaintModes), resX);
