@@ -134,7 +134,7 @@ void PaintImages(TWPRTFEnginePaint& engine, TWPPagePaintState& state, TWPVirtPag
                                   image->YOffset + oy + std::max(0, state.OffsetY), r, u);
             if (obj.OnPaintObject())
                 obj.OnPaintObject()(obj, canvas, page.ResX, page.ResY, x, y, image->Width, image->Height,
-                                  y + image->Height);
+                                    y + image->Height);
             else
                 PaintEmbeddedObject(obj, canvas, r, objectModes, page.ResX, false);
         }
