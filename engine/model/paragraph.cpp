@@ -505,6 +505,8 @@ void TParagraph::CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* 
     if (!charAttr_.Empty() && size_t(charAttr_.Size()) != text_.size())
         throw Exception("Paragraph tree: attribute words and characters differ in number");
     charAttr_.Check();
+    if (extras_ && !extras_->objIndex.Empty() && extras_->objIndex.Entries().back().Position >= CharCount())
+        throw Exception("Paragraph tree: an object index lies past the text");
     if (firstChild_ && firstChild_->prev_) throw Exception("Paragraph tree: first child has a previous sibling");
     TWPTextStyle::Check();
 }
