@@ -929,9 +929,9 @@ void TWPHTMLReader::ApplyElementAttributes(const TWPCustomHTMLTag& tag, TWPTextS
 void TWPHTMLReader::SetObjectClass(TWPTextObj& object, const TWPCustomHTMLTag& tag) const
 {
     if (tag.HasAttr("class"))
-        object.ObjClass = tag.GetAttr("class");
+        object.SetObjClass(tag.GetAttr("class"));
     else if (tag.HasAttr("id"))
-        object.ObjClass = tag.Name() + "#" + tag.GetAttr("id");
+        object.SetObjClass(tag.Name() + "#" + tag.GetAttr("id"));
 }
 
 // --- writing attributes ---
@@ -1088,7 +1088,7 @@ void TWPHTMLReader::HandleImage(const TWPCustomHTMLTag& tag)
                 image->SetHeight(std::max(0, e.FirstTwips(0, image->Height())));
         }
     }
-    if (tag.HasAttr("class")) image->ObjClass = tag.GetAttr("class");
+    if (tag.HasAttr("class")) image->SetObjClass(tag.GetAttr("class"));
 }
 
 void TWPHTMLReader::HandleHorizontalLine(const TWPCustomHTMLTag& tag)

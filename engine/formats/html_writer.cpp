@@ -566,12 +566,12 @@ bool TWPHTMLWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& par, int32
         case wpobjBookmark:
             WriteString("<a name="), WriteQuoted(object->Name());
             if (!object->GetSource().empty()) WriteString(" title="), WriteQuoted(object->GetSource());
-            WriteClassAttribute(object->ObjClass);
+            WriteClassAttribute(object->ObjClass());
             if (!css.empty()) WriteString(" style="), WriteQuoted(css);
             return WriteString(">");
         case wpobjSPANStyle:
             WriteString("<span");
-            WriteClassAttribute(object->ObjClass);
+            WriteClassAttribute(object->ObjClass());
             if (!object->Name().empty()) WriteString(" title="), WriteQuoted(object->Name());
             if (!css.empty())
                 WriteString(" style="), WriteQuoted(css);

@@ -320,9 +320,9 @@ void TWPCustomTextWriter::EnterParagraph(TParagraph& par, int32_t startPos, bool
     const std::u16string& text = par.Text();
     const bool hasWords = par.HasCharAttrArray();
     const bool hasObjects = par.HasObjects();
-    const uint32_t* words = hasWords ? par.CharAttr().data() : nullptr;
+    TWPCharAttrWalk words(par);
     for (int32_t i = std::max(0, startPos); i < end;) {
-        const uint32_t word = hasWords ? words[i] : 0;
+        const uint32_t word = words.At(i);
         if (hasWords && (word & kCharIndexMask) != currentAttr_) {
             currentAttr_ = word & kCharIndexMask;
             CharAttrChange(currentAttr_);
@@ -346,7 +346,7 @@ void TWPCustomTextWriter::EnterParagraph(TParagraph& par, int32_t startPos, bool
         const uint32_t runWord = word & kCharIndexMask;
         int32_t j = i + 1;
         while (j < end && text[size_t(j)] != 0 &&
-               (!hasWords || (words[j] & (kCharIndexMask | kCharHyphenPoint)) == runWord) &&
+               (!hasWords || (words.At(j) & (kCharIndexMask | kCharHyphenPoint)) == runWord) &&
                !(hasObjects && par.HasObjectAt(j)))
             ++j;
         if (!WriteChars(std::u16string_view(text).substr(size_t(i), size_t(j - i)))) break;

@@ -53,7 +53,7 @@ void TWPRTFEnginePaint::GetCharPaintInfo(TParagraph& par, int32_t pos, TCanvas* 
     // A paragraph without an attribute array has word 0 at every character, as measuring
     // sees it; only positions outside the text take the mark's attributes.
     const bool inText = pos >= 0 && pos < par.CharCount();
-    const uint32_t w = !inText ? par.MarkAttr : (par.HasCharAttrArray() ? par.CharAttr()[size_t(pos)] : 0);
+    const uint32_t w = !inText ? par.MarkAttr : par.CharAttrAt(pos);
     TWPCharAttrRecord r;
     if (stack->IsActive())
         props->AttrCache().MergeCharAttr(stack->Current, w, r);

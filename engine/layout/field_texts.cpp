@@ -292,7 +292,7 @@ void TWPRTFEnginePaint::GetTextObjectText(TParagraph& par, int32_t pos, int32_t 
                                                                    : a.CodeSingleText;
             ReplaceFirst(code, "%N", obj->Name());
             ReplaceFirst(code, "%S", obj->GetSource());
-            ReplaceFirst(code, "%Y", obj->ObjClass);
+            ReplaceFirst(code, "%Y", obj->ObjClass());
             ReplaceFirst(code, "%P", obj->Params());
             text = Utf16(code);
             if (canvas) {

@@ -122,7 +122,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
     }
 
     const std::u16string& text = par.Text();
-    const std::vector<uint32_t>& words = par.CharAttr();
+    TWPCharAttrWalk words(par);
     const bool useHyphenation = doc_.Layout.Has(wpUseHyphenation) && !par.HasOwnState(kStateNoHyphenation);
     int32_t maxChars = par.GetOwnAttrDef(WPAT::paresK, 0);
     if (maxChars <= 0) maxChars = doc_.Layout.MaxCharsPerLine;
@@ -326,7 +326,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                 lastBreak = j;
                 lastHard = true;
                 lastHyphenPoint = false;
-            } else if (useHyphenation && j < count - 1 && size_t(j) < words.size() && (words[size_t(j)] & (1u << 24))) {
+            } else if (useHyphenation && j < count - 1 && (words.At(j) & (1u << 24))) {
                 lastBreak = j;
                 lastHyphenPoint = true;
                 lastHard = false;

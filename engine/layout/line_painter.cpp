@@ -442,12 +442,12 @@ void TWPLinePainter::CharacterLoop(TWPCharAttrStack& stack)
     s_.NextDistance = -1;
     const uint32_t mask = s_.ShowSpellMarks ? 0x7CFFFFFFu : 0x70FFFFFFu;
     const bool pdf = HasPaintMode(s_.PaintModes, wppInPaintForPDF);
-    const auto& words = s_.Par->CharAttr();
+    TWPCharAttrWalk words(*s_.Par);
     for (int32_t p = s_.LineStartPos; p <= s_.LineEndPos; ++p) {
         if (p > s_.LineStartPos) s_.CurrentX += s_.NextDistance >= 0 ? s_.NextDistance : Distance(p);
         s_.NextDistance = -1;
         const char16_t ch = s_.Par->GetCharCode(p);
-        const uint32_t masked = (s_.Par->HasCharAttrArray() ? words[size_t(p)] : 0) & mask;
+        const uint32_t masked = words.At(p) & mask;
         // The hover colours begin and end where the hot range does, whatever the attributes.
         const bool hotEdge = !s_.HotNone && (p == s_.HotFrom || p == s_.HotTo);
         if (int64_t(masked) != s_.LastAttrWord || ch <= 9 || (pdf && ch == u' ') || hotEdge)
@@ -647,8 +647,8 @@ void TWPLinePainter::PaintObjectContents(TWPTextObj& object, int32_t pos)
         // above the top of its line.
         const int32_t h = Extent(pos) > 0 ? Extent(pos) : fh;
         const int32_t top = std::max(s_.Line.Y, s_.BaselineY - h);
-        if (paintObject->OnPaintObject)
-            paintObject->OnPaintObject(*paintObject, c, resX, resY, s_.CurrentX, top, w, h, s_.BaselineY);
+        if (paintObject->OnPaintObject())
+            paintObject->OnPaintObject()(*paintObject, c, resX, resY, s_.CurrentX, top, w, h, s_.BaselineY);
         else if (!HasPaintMode(s_.PaintModes, wppNoImages))
             PaintEmbeddedObject(*paintObject, c, TRect(s_.CurrentX, top, s_.CurrentX + w, top + h),
                                 ObjectPaintModes(s_.PaintModes), resX);

@@ -289,9 +289,9 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
         par.MinWidth = par.MaxWidth = 0;
         return;
     }
-    const std::vector<uint32_t>& words = par.CharAttr();
+    TWPCharAttrWalk words(par);
     for (int32_t i = fromPos; i <= toPos; ++i) {
-        const uint32_t w = size_t(i) < words.size() ? words[size_t(i)] : 0;
+        const uint32_t w = words.At(i);
         if (int32_t(w & 0xFFFFFF) != LastAttrIndex) load(w);
         auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(i));
         if (obj) {

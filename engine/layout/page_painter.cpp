@@ -132,9 +132,9 @@ void PaintImages(TWPRTFEnginePaint& engine, TWPPagePaintState& state, TWPVirtPag
                 !(engine.ViewOptions() & wpview::DontDrawObjectAnchors))
                 PaintObjectAnchor(obj, canvas, image->Anchor + ox + std::max(0, state.OffsetX),
                                   image->YOffset + oy + std::max(0, state.OffsetY), r, u);
-            if (obj.OnPaintObject)
-                obj.OnPaintObject(obj, canvas, page.ResX, page.ResY, x, y, image->Width, image->Height,
-                                  y + image->Height);
+            if (obj.OnPaintObject())
+                obj.OnPaintObject()(obj, canvas, page.ResX, page.ResY, x, y, image->Width, image->Height,
+                                    y + image->Height);
             else
                 PaintEmbeddedObject(obj, canvas, r, objectModes, page.ResX, false);
         }

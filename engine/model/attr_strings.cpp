@@ -75,7 +75,7 @@ constexpr KeyAlias kAliases[] = {
 int32_t TWPTextStyle::GetAttrStrings(TStringList& strings, int32_t options) const
 {
     if (options & kasNames) {
-        if (!name_.empty()) strings.Add("Name=" + name_);
+        if (!Name().empty()) strings.Add("Name=" + Name());
         std::string baseName;
         TWPTextStyle* base = StyleByNumber(styleNumber_);
         if (base && base != this) props_->ParStyles().GetStyleName(styleNumber_, baseName);

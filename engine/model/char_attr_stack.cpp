@@ -80,7 +80,7 @@ public:
     bool IsEndTag() const override { return (o_.Mode & wpobjmode::ClosingTag) != 0; }
     int32_t TagIdentifier() const override { return o_.Number; }
     int32_t TagType() const override { return o_.ObjType; }
-    std::string TagStyleName() const override { return o_.ObjClass; }
+    std::string TagStyleName() const override { return o_.ObjClass(); }
     TWPTextStyle* TagAttributes() const override { return o_.Style(); }
     TWPRTFProps* TagProps() const override { return o_.ParentPar ? o_.ParentPar->RTFProps() : nullptr; }
 

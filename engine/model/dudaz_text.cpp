@@ -83,9 +83,9 @@ void TWPTextStyle::WriteDUDAZ(bool withNames, bool withCharAttrs, std::string& t
     TWPStringBuilder b(500, kDudazCodePage);
     std::u16string s;
     if (withNames) {
-        if (!name_.empty()) {
+        if (!Name().empty()) {
             b.Append("Name:");
-            AppendQuotedUtf8(b, name_);
+            AppendQuotedUtf8(b, Name());
             b.AppendChar(';');
         }
         TWPTextStyle* base = StyleByNumber(styleNumber_);

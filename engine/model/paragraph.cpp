@@ -58,7 +58,7 @@ TParagraph::~TParagraph()
         Owner()->ParagraphDestroying(*this);
         Owner()->StructureChanged();
     }
-    parObjects_.clear();
+    if (extras_) extras_->parObjects.clear();
     // Children go first to last, level by level; each is emptied of its own children before
     // it is deleted, so deeply nested tables cost no stack.
     std::vector<TParagraph*> pending;
@@ -502,8 +502,11 @@ void TParagraph::CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* 
     if (parent_ != expectedParent) throw Exception("Paragraph tree: a child's parent link is wrong");
     if (Owner() != owner) throw Exception("Paragraph tree: a node refers to another block");
     if (next_ && next_->prev_ != this) throw Exception("Paragraph tree: next/prev links disagree");
-    if (!charAttr_.empty() && charAttr_.size() != text_.size())
+    if (!charAttr_.Empty() && size_t(charAttr_.Size()) != text_.size())
         throw Exception("Paragraph tree: attribute words and characters differ in number");
+    charAttr_.Check();
+    if (extras_ && !extras_->objIndex.Empty() && extras_->objIndex.Entries().back().Position >= CharCount())
+        throw Exception("Paragraph tree: an object index lies past the text");
     if (firstChild_ && firstChild_->prev_) throw Exception("Paragraph tree: first child has a previous sibling");
     TWPTextStyle::Check();
 }
@@ -531,11 +534,10 @@ void TParagraph::Check() const
 
 std::unique_ptr<TWPTextObjBase> TParagraph::ReleaseObject(int32_t index)
 {
-    if (index < 1 || size_t(index) > textObjects_.size() || !textObjects_[size_t(index - 1)]) return nullptr;
-    std::unique_ptr<TWPTextObjBase> object = std::move(textObjects_[size_t(index - 1)]);
+    if (!GetObjectByIndex(index)) return nullptr;
+    std::unique_ptr<TWPTextObjBase> object = std::move(extras_->textObjects[size_t(index - 1)]);
     object->ParentPar = nullptr;
-    for (uint16_t& i : objIndex_)
-        if (i == index) i = 0;
+    extras_->objIndex.RemoveIndex(uint16_t(index));
     IncludeState(wpps::NeedsReformat);
     return object;
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/model/char_attr_runs.h"
+#include "engine/model/obj_index_map.h"
 #include "engine/model/text_obj_base.h"
 #include "engine/model/text_style.h"
 
@@ -197,12 +199,18 @@ public:
     int32_t CharCount() const { return int32_t(text_.size()); }
     int32_t Capacity() const { return int32_t(text_.capacity()); }
     const std::u16string& Text() const { return text_; }
-    const std::vector<uint32_t>& CharAttr() const { return charAttr_; }
     // Appends characters that all carry one attribute word (paragraph building; the editing
     // operations live with the cursor).
     void AppendText(std::u16string_view text, uint32_t attrWord);
     void SetCharAttrAt(int32_t position, uint32_t word);
+    // The attribute word of a character; 0 outside the text and without words.
     uint32_t CharAttrAt(int32_t position) const;
+    // The first position after position where the attribute word may change (words are held
+    // as runs): callers walk a run at a time. CharCount() without words; position + 1
+    // outside the text.
+    int32_t CharAttrRunEnd(int32_t position) const;
+    // The words of all characters, one each (tests and dumps).
+    std::vector<uint32_t> CharAttrWords() const { return charAttr_.Words(); }
     bool IsEmpty() const { return text_.empty() && !firstChild_; }
     bool IsEmptyText(bool allowWhiteSpace) const;
     bool HasVisibleContent(bool ignoreChildren) const;
@@ -239,7 +247,7 @@ public:
     TCustomParagraphObj* FindParagraphObj(int32_t id) const;
 
     // --- inline text objects (slot n-1 of TextObjects holds object index n; may be nil) ---
-    const std::vector<std::unique_ptr<TWPTextObjBase>>& TextObjects() const { return textObjects_; }
+    const std::vector<std::unique_ptr<TWPTextObjBase>>& TextObjects() const;
     // Takes the object into a new slot and links it here; returns its 1-based index.
     int32_t AttachObject(std::unique_ptr<TWPTextObjBase> object);
     TWPTextObjBase* GetObjectByIndex(int32_t index) const;
@@ -259,7 +267,7 @@ public:
     void EnsureCapacity(int32_t length);
     void TrimCapacity();
     bool EnsureCharAttrArray();
-    bool HasCharAttrArray() const { return !charAttr_.empty(); }
+    bool HasCharAttrArray() const { return !charAttr_.Empty(); }
     bool EnsureLayoutArray();
     // Each returns the position after the inserted text.
     int32_t InsertText(int32_t position, std::u16string_view text, uint32_t word);
@@ -452,12 +460,10 @@ public:
     int32_t MinWidth = 0;  // pixels: smallest width found by measuring
     int32_t MaxWidth = 0;  // pixels: largest width found by measuring
     int32_t Width = 0;  // pixels: width given by the layout; of a cell its column width
-    std::vector<int32_t> CharXOffsets;  // pixels per character; 0xFFFFFF unset, negative from the right
     uint32_t MarkAttr = 0;
     int32_t TextOffset = 0;  // characters before this paragraph in the block
     int32_t MeasuredWidth = 0;  // twips: width measured for a cell or table
     int32_t Paddings[4] = {};  // pixels: left, top, right, bottom
-    std::vector<std::string> ExtraLines;
     uint16_t PairState = 0;
     int32_t HotMark = 0;
     int32_t NumberValue = 0;
@@ -507,10 +513,23 @@ private:
     mutable uint32_t siblingStamp_ = 0;  // never a structure stamp, which are nonzero
     uint64_t state_ = 0;
     std::u16string text_;
-    std::vector<uint32_t> charAttr_;
-    std::vector<uint16_t> objIndex_;
-    std::vector<std::unique_ptr<TCustomParagraphObj>> parObjects_;  // front = most recent
-    std::vector<std::unique_ptr<TWPTextObjBase>> textObjects_;
+    TWPCharAttrRuns charAttr_;  // empty, or one word per character
+    // What few paragraphs hold lives apart, made on first use: deep tables and many sections
+    // make many paragraphs that have none of it.
+    struct Extras {
+        TWPObjIndexMap objIndex;
+        std::vector<std::unique_ptr<TWPTextObjBase>> textObjects;
+        std::vector<std::unique_ptr<TCustomParagraphObj>> parObjects;  // front = most recent
+        std::vector<int32_t> charXOffsets;  // pixels per character; 0xFFFFFF unset, negative from the right
+        std::vector<std::string> extraLines;
+    };
+    std::unique_ptr<Extras> extras_;
+    Extras& MakeExtras();
+    bool HasTextObjectSlots() const { return extras_ && !extras_->textObjects.empty(); }
+    void ClearXOffsets()
+    {
+        if (extras_) extras_->charXOffsets.clear();
+    }
 
     // paragraph_edit.cpp
     void RecordUndo(int32_t action, int32_t undoName);
@@ -518,6 +537,28 @@ private:
     void ShiftMarkers(int32_t from, int32_t delta, bool inclusive);
     bool ObjectIndexUsed(int32_t index) const;
     void ShiftLinesAfterDelete(int32_t position, int32_t count);
+};
+
+// Reads a paragraph's attribute words at rising positions for one look-up per run; other
+// positions cost a look-up each. The paragraph must not change while it is read.
+class TWPCharAttrWalk {
+public:
+    explicit TWPCharAttrWalk(const TParagraph& par) : par_(par) { }
+    uint32_t At(int32_t position)
+    {
+        if (position < from_ || position >= to_) {
+            word_ = par_.CharAttrAt(position);
+            from_ = position;
+            to_ = par_.CharAttrRunEnd(position);
+        }
+        return word_;
+    }
+
+private:
+    const TParagraph& par_;
+    int32_t from_ = 0;
+    int32_t to_ = 0;  // the words from from_ up to here are word_
+    uint32_t word_ = 0;
 };
 
 // Word delimiter test of the engine: control characters, blank, ASCII punctuation below "A",

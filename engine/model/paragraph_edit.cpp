@@ -51,7 +51,9 @@ void TParagraph::RecordUndo(int32_t action, int32_t undoName)
 
 void TParagraph::ClearWordMarks(int32_t position)
 {
-    if (position >= 0 && size_t(position) < charAttr_.size()) charAttr_[size_t(position)] &= kCharClearWordMarks;
+    if (position < 0 || position >= charAttr_.Size()) return;
+    const uint32_t word = charAttr_.At(position);
+    if ((word & kCharClearWordMarks) != word) charAttr_.Set(position, word & kCharClearWordMarks);
 }
 
 // Moves markers of this paragraph at (inclusive) or after position by delta, never below
@@ -74,10 +76,7 @@ void TParagraph::ShiftMarkers(int32_t from, int32_t delta, bool inclusive)
 
 bool TParagraph::ObjectIndexUsed(int32_t index) const
 {
-    size_t n = std::min(objIndex_.size(), text_.size());
-    for (size_t i = 0; i < n; ++i)
-        if (objIndex_[i] == index) return true;
-    return false;
+    return extras_ && extras_->objIndex.Uses(uint16_t(index));
 }
 
 void TParagraph::ShiftLinesAfterDelete(int32_t position, int32_t count)
@@ -95,19 +94,32 @@ void TParagraph::ShiftLinesAfterDelete(int32_t position, int32_t count)
 int32_t TParagraph::AttachObject(std::unique_ptr<TWPTextObjBase> object)
 {
     if (!object) return 0;
-    if (textObjects_.size() >= 0xFFFF) {
+    if (TextObjects().size() >= 0xFFFF) {
         FreeUnusedObjects();
-        if (textObjects_.size() >= 0xFFFF) throw Exception("A paragraph cannot hold more than 65535 text objects");
+        if (TextObjects().size() >= 0xFFFF) throw Exception("A paragraph cannot hold more than 65535 text objects");
     }
     object->ParentPar = this;
-    textObjects_.push_back(std::move(object));
-    return int32_t(textObjects_.size());
+    auto& objects = MakeExtras().textObjects;
+    objects.push_back(std::move(object));
+    return int32_t(objects.size());
+}
+
+const std::vector<std::unique_ptr<TWPTextObjBase>>& TParagraph::TextObjects() const
+{
+    static const std::vector<std::unique_ptr<TWPTextObjBase>> kNone;
+    return extras_ ? extras_->textObjects : kNone;
+}
+
+TParagraph::Extras& TParagraph::MakeExtras()
+{
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    return *extras_;
 }
 
 TWPTextObjBase* TParagraph::GetObjectByIndex(int32_t index) const
 {
-    if (index < 1 || size_t(index) > textObjects_.size()) return nullptr;
-    return textObjects_[size_t(index - 1)].get();
+    if (!extras_ || index < 1 || size_t(index) > extras_->textObjects.size()) return nullptr;
+    return extras_->textObjects[size_t(index - 1)].get();
 }
 
 TWPTextObjBase* TParagraph::ObjectAt(int32_t position) const
@@ -123,50 +135,52 @@ bool TParagraph::HasObjectAt(int32_t position) const
 
 int32_t TParagraph::IndexOfObject(const TWPTextObjBase* object) const
 {
-    if (!object) return -1;
-    for (int32_t i = 0; i < CharCount(); ++i)
-        if (ObjectAt(i) == object) return i;
+    if (!object || !extras_) return -1;
+    for (const TWPObjIndexMap::Entry& e : extras_->objIndex.Entries())
+        if (e.Position < CharCount() && GetObjectByIndex(e.Index) == object) return e.Position;
     return -1;
 }
 
 bool TParagraph::HasObjects() const
 {
-    return std::any_of(textObjects_.begin(), textObjects_.end(), [](const auto& o) { return o != nullptr; });
+    const auto& objects = TextObjects();
+    return std::any_of(objects.begin(), objects.end(), [](const auto& o) { return o != nullptr; });
 }
 
 void TParagraph::ClearObjects()
 {
-    for (auto& o : textObjects_)
+    if (!extras_) return;
+    for (auto& o : extras_->textObjects)
         if (o) o->ParentPar = nullptr;
-    textObjects_.clear();
-    objIndex_.clear();
+    extras_->textObjects.clear();
+    extras_->objIndex.Clear();
 }
 
 void TParagraph::DeleteObjectByIndex(int32_t index)
 {
     if (index < 1) return;
     RecordUndo(2, kUndoDeleteText);
-    if (size_t(index) <= textObjects_.size() && textObjects_[size_t(index - 1)]) {
-        textObjects_[size_t(index - 1)]->ParentPar = nullptr;
-        textObjects_[size_t(index - 1)].reset();
+    if (!extras_) return;
+    if (TWPTextObjBase* object = GetObjectByIndex(index)) {
+        object->ParentPar = nullptr;
+        extras_->textObjects[size_t(index - 1)].reset();
     }
-    for (uint16_t& i : objIndex_)
-        if (i == index) i = 0;
-    size_t n = std::min(objIndex_.size(), text_.size());
-    for (size_t i = 0; i < n; ++i)
-        if (GetObjectByIndex(objIndex_[i])) return;
+    extras_->objIndex.RemoveIndex(uint16_t(index));
+    for (const TWPObjIndexMap::Entry& e : extras_->objIndex.Entries())
+        if (GetObjectByIndex(e.Index)) return;
     ClearObjects();
 }
 
 void TParagraph::FreeUnusedObjects()
 {
-    if (textObjects_.empty()) return;
-    for (auto& o : textObjects_)
+    if (!HasTextObjectSlots()) return;
+    auto& objects = extras_->textObjects;
+    for (auto& o : objects)
         if (o) o->Mode &= ~TWPTextObjBase::kInUse;
-    for (size_t i = text_.size(); i < objIndex_.size(); ++i) objIndex_[i] = 0;
+    extras_->objIndex.Truncate(CharCount());
     bool any = false;
-    for (size_t i = 0; i < std::min(objIndex_.size(), text_.size()); ++i)
-        if (TWPTextObjBase* o = GetObjectByIndex(objIndex_[i])) {
+    for (const TWPObjIndexMap::Entry& e : extras_->objIndex.Entries())
+        if (TWPTextObjBase* o = GetObjectByIndex(e.Index)) {
             o->Mode |= TWPTextObjBase::kInUse;
             any = true;
         }
@@ -174,15 +188,15 @@ void TParagraph::FreeUnusedObjects()
         ClearObjects();
         return;
     }
-    for (auto& o : textObjects_)
+    for (auto& o : objects)
         if (o && !(o->Mode & TWPTextObjBase::kInUse)) {
             o->ParentPar = nullptr;
             o.reset();
         }
-    for (auto& o : textObjects_)
+    for (auto& o : objects)
         if (o) o->Mode &= ~TWPTextObjBase::kInUse;
     // Trailing free slots are no index's target; dropping them keeps the list short.
-    while (!textObjects_.empty() && !textObjects_.back()) textObjects_.pop_back();
+    while (!objects.empty() && !objects.back()) objects.pop_back();
 }
 
 // --- capacity ---
@@ -191,22 +205,20 @@ void TParagraph::EnsureCapacity(int32_t length)
 {
     if (length < 0 || length + 1 <= Capacity()) return;
     text_.reserve(size_t(length) + 1);
-    if (!charAttr_.empty()) charAttr_.reserve(size_t(length) + 1);
     if (!CharLayout.empty()) CharLayout.reserve(size_t(length) + 1);
 }
 
 void TParagraph::TrimCapacity()
 {
     text_.shrink_to_fit();
-    charAttr_.shrink_to_fit();
+    charAttr_.ShrinkToFit();
     CharLayout.shrink_to_fit();
-    if (objIndex_.size() > text_.size() + 1) objIndex_.resize(text_.size() + 1);
-    objIndex_.shrink_to_fit();
+    if (extras_) extras_->objIndex.ShrinkToFit();
 }
 
 bool TParagraph::EnsureCharAttrArray()
 {
-    if (charAttr_.empty()) charAttr_.assign(text_.size(), 0);
+    if (charAttr_.Empty()) charAttr_.Assign(CharCount(), 0);
     return true;
 }
 
@@ -214,7 +226,7 @@ bool TParagraph::EnsureLayoutArray()
 {
     if (CharLayout.size() != text_.size()) {
         CharLayout.resize(text_.size());
-        CharXOffsets.clear();
+        ClearXOffsets();
     }
     return true;
 }
@@ -230,11 +242,11 @@ int32_t TParagraph::InsertText(int32_t position, std::u16string_view text, uint3
     ClearWordMarks(position - 1);
     ClearWordMarks(position);
     ClearWordMarks(position + 1);
-    if (objIndex_.size() > at) objIndex_.insert(objIndex_.begin() + ptrdiff_t(at), n, 0);
+    if (extras_) extras_->objIndex.Insert(position, int32_t(n));
     ShiftMarkers(position, int32_t(n), true);
-    if (!charAttr_.empty() || word != 0) {
-        charAttr_.resize(text_.size(), 0);  // no words stand for words of 0
-        charAttr_.insert(charAttr_.begin() + ptrdiff_t(at), n, word);
+    if (!charAttr_.Empty() || word != 0) {
+        charAttr_.Resize(CharCount(), 0);  // no words stand for words of 0
+        charAttr_.Insert(position, int32_t(n), word);
     }
     if (!CharLayout.empty()) CharLayout.insert(CharLayout.begin() + ptrdiff_t(at), n, TWPCharLayout {});
     text_.insert(at, text);
@@ -247,13 +259,12 @@ void TParagraph::AppendChar(char16_t c, uint32_t word)
 {
     RecordUndo(2, kUndoInput);
     if (CharCount() + 6 > Capacity()) EnsureCapacity(CharCount() + 6);
-    if (!charAttr_.empty() || word != 0) {
-        charAttr_.resize(text_.size(), 0);
-        charAttr_.push_back(word);
+    if (!charAttr_.Empty() || word != 0) {
+        charAttr_.Resize(CharCount(), 0);
+        charAttr_.Resize(CharCount() + 1, word);
     }
     text_.push_back(c);
     if (!CharLayout.empty()) CharLayout.emplace_back();
-    if (objIndex_.size() >= text_.size()) objIndex_[text_.size() - 1] = 0;
     IncludeState(wpps::NeedsReformat);
     IncludeState(wpps::LinesInvalid);
 }
@@ -270,7 +281,7 @@ int32_t TParagraph::OverwriteText(int32_t position, std::u16string_view text, ui
         SetCharAttrAt(position, word);
         // The new character is plain text: the object that stood here is gone with it.
         if (GetObjIndex(position) != 0) {
-            objIndex_[size_t(position)] = 0;
+            extras_->objIndex.Set(position, 0);
             objectGone = true;
         }
     }
@@ -344,7 +355,7 @@ void TParagraph::MoveChar(int32_t position, TParagraph& destination, int32_t des
     char16_t c = text_[size_t(position)];
     uint32_t word = CharAttrAt(position);
     uint16_t index = GetObjIndex(position);
-    if (index) objIndex_[size_t(position)] = 0;  // keeps DeleteChar from freeing the object
+    if (index) extras_->objIndex.Set(position, 0);  // keeps DeleteChar from freeing the object
     DeleteChar(position);
     if (destinationPosition > position) destinationPosition = std::max(0, destinationPosition - 1);
     int32_t after = InsertText(destinationPosition, std::u16string_view(&c, 1), word);
@@ -359,13 +370,13 @@ void TParagraph::SetText(std::u16string_view text)
     // The old characters are gone, and so are the objects they carried.
     ClearObjects();
     text_.clear();
-    charAttr_.clear();
+    charAttr_.Clear();
     text_.reserve(text.size() + 1);
     for (char16_t c : text)
         if (c != 13) text_.push_back(c);
-    if (word != 0) charAttr_.assign(text_.size(), word);
+    if (word != 0) charAttr_.Assign(CharCount(), word);
     CharLayout.clear();
-    CharXOffsets.clear();
+    ClearXOffsets();
     ShiftMarkers(CharCount(), 0, false);
     IncludeState(wpps::NeedsReformat);
 }
@@ -376,7 +387,7 @@ void TParagraph::AssignText(std::u16string_view text, uint32_t word)
     text_.reserve(text.size() + 1);
     for (char16_t c : text)
         if (c != 13) text_.push_back(c);
-    if (word != 0) charAttr_.assign(text_.size(), word);
+    if (word != 0) charAttr_.Assign(CharCount(), word);
     IncludeState(wpps::NeedsReformat);
 }
 
@@ -426,9 +437,9 @@ bool TParagraph::DeleteChar(int32_t position)
     size_t at = size_t(position);
     uint16_t index = GetObjIndex(position);
     text_.erase(at, 1);
-    if (!charAttr_.empty()) charAttr_.erase(charAttr_.begin() + ptrdiff_t(at));
+    if (!charAttr_.Empty()) charAttr_.Erase(position, 1);
     if (CharLayout.size() > at) CharLayout.erase(CharLayout.begin() + ptrdiff_t(at));
-    if (objIndex_.size() > at) objIndex_.erase(objIndex_.begin() + ptrdiff_t(at));
+    if (extras_) extras_->objIndex.Erase(position, 1);
     if (index != 0 && !ObjectIndexUsed(index)) DeleteObjectByIndex(index);
     ShiftLinesAfterDelete(position, 1);
     IncludeState(wpps::NeedsReformat);
@@ -443,13 +454,11 @@ bool TParagraph::DeleteChars(int32_t position, int32_t count)
     count = std::min(count, CharCount() - position);
     size_t at = size_t(position), end = at + size_t(count);
     text_.erase(at, size_t(count));
-    if (!charAttr_.empty()) charAttr_.erase(charAttr_.begin() + ptrdiff_t(at), charAttr_.begin() + ptrdiff_t(end));
+    if (!charAttr_.Empty()) charAttr_.Erase(position, count);
     if (CharLayout.size() > at)
         CharLayout.erase(CharLayout.begin() + ptrdiff_t(at),
                          CharLayout.begin() + ptrdiff_t(std::min(end, CharLayout.size())));
-    if (objIndex_.size() > at)
-        objIndex_.erase(objIndex_.begin() + ptrdiff_t(at),
-                        objIndex_.begin() + ptrdiff_t(std::min(end, objIndex_.size())));
+    if (extras_) extras_->objIndex.Erase(position, count);
     IncludeState(wpps::LinesInvalid);
     IncludeState(wpps::NeedsReformat);
     ShiftMarkers(position, -count, false);
@@ -459,16 +468,17 @@ bool TParagraph::DeleteChars(int32_t position, int32_t count)
 
 bool TParagraph::DeleteMarkedChars()
 {
-    if (charAttr_.empty()) return false;
+    if (charAttr_.Empty()) return false;
     std::vector<int32_t> removedBefore(text_.size() + 1, 0);  // removed characters before i
+    TWPCharAttrRuns keptWords;
     size_t kept = 0;
     for (size_t i = 0; i < text_.size(); ++i) {
-        removedBefore[i + 1] = removedBefore[i] + ((charAttr_[i] & kCharDeleted) ? 1 : 0);
-        if (charAttr_[i] & kCharDeleted) continue;
+        const uint32_t word = charAttr_.At(int32_t(i));
+        removedBefore[i + 1] = removedBefore[i] + ((word & kCharDeleted) ? 1 : 0);
+        if (word & kCharDeleted) continue;
         text_[kept] = text_[i];
-        charAttr_[kept] = charAttr_[i];
+        keptWords.Resize(int32_t(kept) + 1, word);
         if (i < CharLayout.size()) CharLayout[kept] = CharLayout[i];
-        if (kept < objIndex_.size()) objIndex_[kept] = i < objIndex_.size() ? objIndex_[i] : 0;
         ++kept;
     }
     size_t old = text_.size();
@@ -491,10 +501,18 @@ bool TParagraph::DeleteMarkedChars()
         line.Length = std::max(0, end - removedUpTo(end) - start);
         line.Start = start;
     }
+    if (extras_) {
+        // Each object index moves down by the removed characters before it; those of removed
+        // characters go.
+        TWPObjIndexMap moved;
+        for (const TWPObjIndexMap::Entry& e : extras_->objIndex.Entries())
+            if (e.Position < int32_t(old) && !(charAttr_.At(e.Position) & kCharDeleted))
+                moved.Set(e.Position - removedUpTo(e.Position), e.Index);
+        extras_->objIndex = std::move(moved);
+    }
     text_.resize(kept);
-    charAttr_.resize(kept);
+    charAttr_ = std::move(keptWords);
     if (CharLayout.size() > kept) CharLayout.resize(kept);
-    if (objIndex_.size() > kept) objIndex_.resize(kept);
     ExcludeState(wpps::HasDeleted);
     FreeUnusedObjects();
     IncludeState(wpps::NeedsReformat);
@@ -505,10 +523,10 @@ bool TParagraph::DeleteMarkedChars()
 void TParagraph::ClearText(bool alsoChildren)
 {
     text_.clear();
-    charAttr_.clear();
+    charAttr_.Clear();
     ClearObjects();
     CharLayout.clear();
-    CharXOffsets.clear();
+    ClearXOffsets();
     ShiftMarkers(0, 0, false);
     IncludeState(wpps::LinesInvalid);
     if (alsoChildren) InsertFirstChild(nullptr);

@@ -16,7 +16,7 @@ namespace ov {
 
 namespace {
 
-// An entry of CharXOffsets that holds no offset.
+// An x offset entry that holds no offset.
 constexpr int32_t kNoXOffset = 16777215;
 
 bool IsHebrewOrArabic(char16_t c)
@@ -107,9 +107,10 @@ int32_t TParagraph::PosFromX(int32_t line, int32_t x, bool& onObject)
     if (HasOwnState(wpps::LinesInvalid)) return 0;
     if (Lines.empty() || line < 0 || int32_t(CharLayout.size()) < CharCount()) return 0;
     const TWPLineRecord& r = Lines[size_t(std::min(line, LastLineIndex()))];
-    if (!CharXOffsets.empty() && HasOwnState(wpps::RightToLeft)) {
-        for (int32_t i = 0; i < std::min(CharCount(), int32_t(CharXOffsets.size())); ++i) {
-            int32_t v = CharXOffsets[size_t(i)];
+    if (extras_ && !extras_->charXOffsets.empty() && HasOwnState(wpps::RightToLeft)) {
+        const std::vector<int32_t>& offsets = extras_->charXOffsets;
+        for (int32_t i = 0; i < std::min(CharCount(), int32_t(offsets.size())); ++i) {
+            int32_t v = offsets[size_t(i)];
             if (v == kNoXOffset) continue;
             int32_t w = CharLayout[size_t(i)].Width;
             bool hit = v < 0 ? (x <= -v && x >= -v - w) : (x >= v && x <= v + w);
@@ -156,14 +157,16 @@ int32_t TParagraph::GetMaxCharExtent() const
 void TParagraph::SetCharXOffset(int32_t position, int32_t value, bool negative)
 {
     if (position < 0 || position >= CharCount()) return;
-    if (int32_t(CharXOffsets.size()) < CharCount()) CharXOffsets.resize(text_.size(), kNoXOffset);
-    CharXOffsets[size_t(position)] = negative ? -value : value;
+    std::vector<int32_t>& offsets = MakeExtras().charXOffsets;
+    if (int32_t(offsets.size()) < CharCount()) offsets.resize(text_.size(), kNoXOffset);
+    offsets[size_t(position)] = negative ? -value : value;
 }
 
 bool TParagraph::GetCharXOffset(int32_t position, int32_t& x, int32_t& height, int32_t& width) const
 {
-    if (position < 0 || position >= CharCount() || size_t(position) >= CharXOffsets.size()) return false;
-    int32_t v = CharXOffsets[size_t(position)];
+    if (position < 0 || position >= CharCount() || !extras_ || size_t(position) >= extras_->charXOffsets.size())
+        return false;
+    int32_t v = extras_->charXOffsets[size_t(position)];
     if (v == kNoXOffset) return false;
     x = std::abs(v);
     height = width = 0;

@@ -41,13 +41,14 @@ void TParagraph::InitCharAttrStack(TWPCharAttrStack& stack, int32_t upTo)
     stack.Clear();
     if (Owner()) Owner()->DefaultCharAttr(stack.Current);
     MergeCharAttrsInto(stack.Current, true, true);
-    if (textObjects_.empty()) return;
+    if (!HasTextObjectSlots()) return;
     if (Owner() && Owner()->HasFormatOptionEx(wpDontUseSPANStyles)) return;
     uint64_t mark = 1ull << wpps::NoSpanObjects;
     if (state_ & mark) {
         // The mark saves the walk over the characters; it stands only while no marker
         // object has been added since (a look at the few objects, not the text).
-        if (std::none_of(textObjects_.begin(), textObjects_.end(), [](const auto& o) { return IsMarker(o.get()); }))
+        if (std::none_of(extras_->textObjects.begin(), extras_->textObjects.end(),
+                         [](const auto& o) { return IsMarker(o.get()); }))
             return;
         state_ &= ~mark;
     }

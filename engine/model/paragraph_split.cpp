@@ -168,24 +168,24 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
     if (count > 0) {
         size_t at = size_t(position);
         par->text_.assign(text_, at, size_t(count));
-        if (!charAttr_.empty()) par->charAttr_.assign(charAttr_.begin() + ptrdiff_t(at), charAttr_.end());
+        if (!charAttr_.Empty()) par->charAttr_.AppendRange(charAttr_, position, CharCount());
         if (CharLayout.size() == text_.size())
             par->CharLayout.assign(CharLayout.begin() + ptrdiff_t(at), CharLayout.end());
         std::map<uint16_t, uint16_t> cloned;
-        for (size_t i = at; i < std::min(objIndex_.size(), text_.size()); ++i) {
-            uint16_t index = objIndex_[i];
-            TWPTextObjBase* object = GetObjectByIndex(index);
-            if (!object) continue;
-            auto found = cloned.find(index);
-            if (found == cloned.end())
-                found = cloned.emplace(index, uint16_t(par->AttachObject(object->Clone()))).first;
-            par->SetObjIndex(int32_t(i - at), found->second);
-            objIndex_[i] = 0;
+        if (extras_) {
+            for (const TWPObjIndexMap::Entry& e : extras_->objIndex.Entries()) {
+                TWPTextObjBase* object = GetObjectByIndex(e.Index);
+                if (e.Position < position || e.Position >= CharCount() || !object) continue;
+                auto found = cloned.find(e.Index);
+                if (found == cloned.end())
+                    found = cloned.emplace(e.Index, uint16_t(par->AttachObject(object->Clone()))).first;
+                par->SetObjIndex(e.Position - position, found->second);
+            }
+            extras_->objIndex.Truncate(position);
         }
         text_.resize(at);
-        if (!charAttr_.empty()) charAttr_.resize(at);
+        if (!charAttr_.Empty()) charAttr_.Resize(position, 0);
         if (CharLayout.size() > at) CharLayout.resize(at);
-        if (objIndex_.size() > at) objIndex_.resize(at);
         IncludeState(wpps::LinesInvalid);
         par->IncludeState(wpps::LinesInvalid);
     }
@@ -228,34 +228,34 @@ void TParagraph::AppendParagraphContent(TParagraph& source)
     if (text_.empty()) MarkAttr = source.MarkAttr;
     if (source.text_.empty()) return;
     CharLayout.clear();
-    CharXOffsets.clear();
+    ClearXOffsets();
     EnsureCapacity(CharCount() + source.CharCount() + 1);
     size_t base = text_.size();
-    if (!source.charAttr_.empty() || !charAttr_.empty()) {
-        if (charAttr_.empty()) charAttr_.assign(base, 0);
-        if (source.charAttr_.empty())
-            charAttr_.resize(base + source.text_.size(), 0);
+    if (!source.charAttr_.Empty() || !charAttr_.Empty()) {
+        if (charAttr_.Empty()) charAttr_.Assign(int32_t(base), 0);
+        if (source.charAttr_.Empty())
+            charAttr_.Resize(int32_t(base + source.text_.size()), 0);
         else
-            charAttr_.insert(charAttr_.end(), source.charAttr_.begin(), source.charAttr_.end());
+            charAttr_.AppendRange(source.charAttr_, 0, source.CharCount());
     }
-    if (!source.objIndex_.empty() && source.HasObjects()) {
-        if (textObjects_.size() + source.textObjects_.size() > 0xFFFF) FreeUnusedObjects();
-        if (textObjects_.size() + source.textObjects_.size() > 0xFFFF)
+    if (source.extras_ && !source.extras_->objIndex.Empty() && source.HasObjects()) {
+        if (TextObjects().size() + source.TextObjects().size() > 0xFFFF) FreeUnusedObjects();
+        if (TextObjects().size() + source.TextObjects().size() > 0xFFFF)
             throw Exception("A paragraph cannot hold more than 65535 text objects");
-        uint16_t shift = uint16_t(textObjects_.size());
-        objIndex_.resize(std::min(objIndex_.size(), base));
-        objIndex_.resize(base + source.text_.size() + 1, 0);
-        for (size_t i = 0; i < std::min(source.objIndex_.size(), source.text_.size()); ++i) {
-            if (source.objIndex_[i]) objIndex_[base + i] = uint16_t(source.objIndex_[i] + shift);
-            source.objIndex_[i] = 0;
-        }
-        for (auto& o : source.textObjects_) {
+        uint16_t shift = uint16_t(TextObjects().size());
+        Extras& extras = MakeExtras();
+        extras.objIndex.Truncate(int32_t(base));
+        for (const TWPObjIndexMap::Entry& e : source.extras_->objIndex.Entries())
+            if (e.Position < source.CharCount())
+                extras.objIndex.Set(int32_t(base) + e.Position, uint16_t(e.Index + shift));
+        source.extras_->objIndex.Clear();
+        for (auto& o : source.extras_->textObjects) {
             if (o) o->ParentPar = this;
-            textObjects_.push_back(std::move(o));
+            extras.textObjects.push_back(std::move(o));
         }
         source.ClearObjects();
-    } else if (objIndex_.size() > base) {
-        objIndex_.resize(base);
+    } else if (extras_) {
+        extras_->objIndex.Truncate(int32_t(base));
     }
     text_ += source.text_;
     IncludeState(wpps::NeedsReformat);
@@ -284,22 +284,28 @@ void TParagraph::AssignParagraph(const TParagraph& source, bool copyText)
         return;
     }
     MarkAttr = map(source.MarkAttr);
-    parObjects_.clear();
-    for (auto it = source.parObjects_.rbegin(); it != source.parObjects_.rend(); ++it) AddParagraphObj((*it)->Clone());
+    if (extras_) extras_->parObjects.clear();
+    if (source.extras_)
+        for (auto it = source.extras_->parObjects.rbegin(); it != source.extras_->parObjects.rend(); ++it)
+            AddParagraphObj((*it)->Clone());
     ClearObjects();
     text_ = source.text_;
     charAttr_ = source.charAttr_;
-    if (foreign)
-        for (uint32_t& word : charAttr_) word = map(word);
-    objIndex_ = source.objIndex_;
+    if (foreign) charAttr_.Transform(map);
     CharLayout = source.CharLayout;
-    for (const auto& o : source.textObjects_) {
-        textObjects_.push_back(o ? o->Clone() : nullptr);
-        if (textObjects_.back()) textObjects_.back()->ParentPar = this;
+    if (source.extras_) {
+        Extras& extras = MakeExtras();
+        extras.objIndex = source.extras_->objIndex;
+        for (const auto& o : source.extras_->textObjects) {
+            extras.textObjects.push_back(o ? o->Clone() : nullptr);
+            if (extras.textObjects.back()) extras.textObjects.back()->ParentPar = this;
+        }
+        extras.extraLines = source.extras_->extraLines;
+    } else if (extras_) {
+        extras_->extraLines.clear();
     }
-    CharXOffsets.clear();
+    ClearXOffsets();
     Lines.clear();
-    ExtraLines = source.ExtraLines;
     IncludeState(wpps::NeedsReformat);
     IncludeState(wpps::LinesInvalid);
 }
@@ -432,7 +438,7 @@ void TParagraph::MoveUp()
 void TParagraph::ClearCharAttributes(bool alsoOwn)
 {
     if (alsoOwn) TWPTextStyle::ClearCharAttributes(false);
-    for (uint32_t& word : charAttr_) word &= kCharFlagMask;
+    charAttr_.Transform([](uint32_t word) { return word & kCharFlagMask; });
     MarkAttr = 0;
     IncludeState(wpps::NeedsReformat);
 }
@@ -503,7 +509,7 @@ void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual,
         return (word & kCharFlagMask) | lastOut;
     };
     MarkAttr = clean(MarkAttr);
-    for (uint32_t& word : charAttr_) word = clean(word);
+    charAttr_.Transform(clean);
     IncludeState(wpps::NeedsReformat);
 }
 

@@ -24,11 +24,11 @@ void TParagraph::AppendText(std::u16string_view text, uint32_t attrWord)
 {
     if (text.empty()) return;
     // No words means all words are 0: they are made once a character needs another.
-    bool words = !charAttr_.empty() || attrWord != 0;
+    bool words = !charAttr_.Empty() || attrWord != 0;
     text_.append(text);
     if (words) {
-        charAttr_.resize(text_.size() - text.size(), 0);
-        charAttr_.resize(text_.size(), attrWord);
+        charAttr_.Resize(int32_t(text_.size() - text.size()), 0);
+        charAttr_.Resize(int32_t(text_.size()), attrWord);
     }
     // Layout records stay empty until the measuring fills them; once present they follow
     // the text (new characters with width 0).
@@ -39,18 +39,25 @@ void TParagraph::AppendText(std::u16string_view text, uint32_t attrWord)
 void TParagraph::SetCharAttrAt(int32_t position, uint32_t word)
 {
     if (position < 0 || position >= CharCount()) return;
-    if (charAttr_.empty()) {
+    if (charAttr_.Empty()) {
         if (word == 0) return;
-        charAttr_.assign(text_.size(), 0);
+        charAttr_.Assign(CharCount(), 0);
     }
-    charAttr_[size_t(position)] = word;
+    charAttr_.Set(position, word);
     state_ |= 1ull << wpps::NeedsReformat;
 }
 
 uint32_t TParagraph::CharAttrAt(int32_t position) const
 {
-    if (position < 0 || size_t(position) >= charAttr_.size()) return 0;
-    return charAttr_[size_t(position)];
+    if (position < 0 || position >= charAttr_.Size()) return 0;
+    return charAttr_.At(position);
+}
+
+int32_t TParagraph::CharAttrRunEnd(int32_t position) const
+{
+    if (position < 0 || position >= CharCount()) return position + 1;
+    if (position >= charAttr_.Size()) return CharCount();
+    return charAttr_.RunEnd(position);
 }
 
 // --- text queries ---
@@ -107,7 +114,8 @@ bool TParagraph::HasVisibleContent(uint16_t allowedObjTypes, bool ignoreChildren
 
 bool TParagraph::HasObjects(uint16_t objTypes) const
 {
-    return std::any_of(textObjects_.begin(), textObjects_.end(),
+    const auto& objects = TextObjects();
+    return std::any_of(objects.begin(), objects.end(),
                        [objTypes](const auto& o) { return TypeInSet(o.get(), objTypes); });
 }
 
@@ -164,9 +172,8 @@ char16_t TParagraph::LastChar(bool remove, char16_t def)
     char16_t c = text_.back();
     if (remove) {
         text_.pop_back();
-        if (!charAttr_.empty()) charAttr_.pop_back();
+        if (!charAttr_.Empty()) charAttr_.Resize(CharCount(), 0);
         if (CharLayout.size() > text_.size()) CharLayout.resize(text_.size());
-        if (objIndex_.size() > text_.size() + 1) objIndex_.resize(text_.size() + 1);
     }
     return c;
 }
@@ -240,7 +247,7 @@ uint32_t TParagraph::WordAtOrDefault(int32_t position) const
 
 uint32_t TParagraph::GetCharAttrIndexAt(int32_t position, const TWPCharWordTest& test) const
 {
-    if (charAttr_.empty() && !text_.empty()) return 0;
+    if (charAttr_.Empty() && !text_.empty()) return 0;
     int32_t count = CharCount();
     position = std::clamp(position, 0, std::max(count - 1, 0));
     if (test && count > 0) {
@@ -275,7 +282,7 @@ uint32_t TParagraph::GetCharAttrIndexAt(int32_t position, const TWPCharWordTest&
 void TParagraph::GetCharAttrRecordAt(int32_t position, TWPCharAttrRecord& record, const TWPCharWordTest& test) const
 {
     record = TWPCharAttrRecord();
-    if (!text_.empty() && charAttr_.empty()) {
+    if (!text_.empty() && charAttr_.Empty()) {
         if (Owner()) Owner()->DefaultCharAttr(record);
         return;
     }
@@ -346,18 +353,18 @@ bool TParagraph::GetBorderGroupIndents(int32_t& rightIndent, int32_t& leftIndent
 
 uint16_t TParagraph::GetObjIndex(int32_t position) const
 {
-    if (position < 0 || size_t(position) >= objIndex_.size()) return 0;
-    return objIndex_[size_t(position)];
+    if (!extras_ || position < 0) return 0;
+    return extras_->objIndex.At(position);
 }
 
 void TParagraph::SetObjIndex(int32_t position, uint16_t index)
 {
-    if (position < 0) return;
-    if (size_t(position) >= objIndex_.size()) {
+    if (position < 0 || position >= CharCount()) return;
+    if (!extras_) {
         if (index == 0) return;
-        objIndex_.resize(std::max(size_t(position), text_.size()) + 1, 0);
+        MakeExtras();
     }
-    objIndex_[size_t(position)] = index;
+    extras_->objIndex.Set(position, index);
     state_ |= 1ull << wpps::NeedsReformat;
 }
 
@@ -365,12 +372,14 @@ void TParagraph::AddParagraphObj(std::unique_ptr<TCustomParagraphObj> object)
 {
     if (!object) return;
     object->Paragraph = this;
-    parObjects_.insert(parObjects_.begin(), std::move(object));
+    auto& objects = MakeExtras().parObjects;
+    objects.insert(objects.begin(), std::move(object));
 }
 
 TCustomParagraphObj* TParagraph::FindParagraphObj(int32_t id) const
 {
-    for (const auto& o : parObjects_)
+    if (!extras_) return nullptr;
+    for (const auto& o : extras_->parObjects)
         if (o->ID == id) return o.get();
     return nullptr;
 }

@@ -83,7 +83,7 @@ uint32_t StoredToMode(uint32_t stored)
 
 TWPTextObj::~TWPTextObj()
 {
-    if (OnDestroy) OnDestroy(*this);
+    if (rare_ && rare_->onDestroy) rare_->onDestroy(*this);
 }
 
 TWPTextObj::Rare& TWPTextObj::MakeRare()
@@ -101,6 +101,39 @@ const std::string& TWPTextObj::Params() const
 void TWPTextObj::SetParams(const std::string& params)
 {
     if (rare_ || !params.empty()) MakeRare().params = params;
+}
+
+const std::string& TWPTextObj::ObjClass() const
+{
+    static const std::string none;
+    return rare_ ? rare_->objClass : none;
+}
+
+void TWPTextObj::SetObjClass(const std::string& objClass)
+{
+    if (rare_ || !objClass.empty()) MakeRare().objClass = objClass;
+}
+
+const TWPTextObj::PaintEvent& TWPTextObj::OnPaintObject() const
+{
+    static const PaintEvent none;
+    return rare_ ? rare_->onPaint : none;
+}
+
+void TWPTextObj::SetOnPaintObject(PaintEvent event)
+{
+    if (rare_ || event) MakeRare().onPaint = std::move(event);
+}
+
+const TWPTextObj::DestroyEvent& TWPTextObj::OnDestroy() const
+{
+    static const DestroyEvent none;
+    return rare_ ? rare_->onDestroy : none;
+}
+
+void TWPTextObj::SetOnDestroy(DestroyEvent event)
+{
+    if (rare_ || event) MakeRare().onDestroy = std::move(event);
 }
 
 const std::string& TWPTextObj::PendingStyle() const
@@ -415,7 +448,7 @@ void TWPTextObj::Assign(const TWPTextObj& source)
     frame_ = source.frame_;
     name_ = source.name_;
     source_ = source.GetSource();
-    ObjClass = source.ObjClass;
+    SetObjClass(source.ObjClass());
     Number = source.Number;
     width_ = source.width_;
     height_ = source.height_;
@@ -425,8 +458,8 @@ void TWPTextObj::Assign(const TWPTextObj& source)
     relX_ = source.relX_;
     relY_ = source.relY_;
     wrap_ = source.wrap_;
-    OnPaintObject = source.OnPaintObject;
-    OnDestroy = source.OnDestroy;
+    SetOnPaintObject(source.OnPaintObject());
+    SetOnDestroy(source.OnDestroy());
     CopyStyleFrom(source, Props() ? Props() : (source.Style() ? source.Style()->RTFProps() : nullptr));
     if (rare_ || !source.PendingStyle().empty()) MakeRare().pendingStyle = source.PendingStyle();
     if (source.Extra()) {

@@ -112,7 +112,9 @@ public:
     void SetSource(const std::string& source) { source_ = source; }
     const std::string& Params() const;
     void SetParams(const std::string& params);
-    std::string ObjClass;
+    // The class name (of an HTML element, or the engine's object class); most have none.
+    const std::string& ObjClass() const;
+    void SetObjClass(const std::string& objClass);
     int32_t IParam = 0;
     int32_t CParam = 0;
     int32_t Number = 0;
@@ -188,8 +190,11 @@ public:
     // Reads a description; values are stored without the setters' side effects.
     void LoadFromString(std::string_view text);
 
-    PaintEvent OnPaintObject;
-    DestroyEvent OnDestroy;
+    // Handlers set by the host program; most objects have none.
+    const PaintEvent& OnPaintObject() const;
+    void SetOnPaintObject(PaintEvent event);
+    const DestroyEvent& OnDestroy() const;
+    void SetOnDestroy(DestroyEvent event);
 
 protected:
     std::unique_ptr<TWPTextObjBase> CreateSame() const override { return std::make_unique<TWPTextObj>(); }
@@ -203,10 +208,13 @@ private:
     void CopyStyleFrom(const TWPTextObj& source, TWPRTFProps* props);
     void ReadStyle(const std::string& text);
 
-    // What few objects have (parameters, a style, extra lines, an embedded object) lives
-    // apart, made when first set: a document holds many plain markers.
+    // What few objects have (parameters, a class, a style, extra lines, an embedded object,
+    // handlers) lives apart, made when first set: a document holds many plain markers.
     struct Rare {
         std::string params;
+        std::string objClass;
+        PaintEvent onPaint;
+        DestroyEvent onDestroy;
         std::unique_ptr<TStringList> extra;
         std::unique_ptr<TWPTextStyle> style;
         // A style text read before the object had a paragraph, kept until it can be parsed.

@@ -104,7 +104,7 @@ void TWPTextObj::SaveToString(bool shortForm, std::string& text) const
     if (uint32_t stored = ModeToStored(Mode)) out.AppendKeyInt("Mode", stored);
     if (frame_) out.AppendKeyInt("Frame", frame_);
     if (!name_.empty()) AppendQuoted(out, "Name", name_);
-    if (!ObjClass.empty() && !shortForm) AppendQuoted(out, "Class", ObjClass);
+    if (!ObjClass().empty() && !shortForm) AppendQuoted(out, "Class", ObjClass());
     if (!source_.empty()) AppendBracketed(out, "Source", source_);
     if (!shortForm) {
         std::string styleText = PendingStyle();
@@ -153,7 +153,7 @@ void TWPTextObj::LoadFromString(std::string_view text)
         if (KeyIs(key, "Name"))
             name_ = Decode(value);
         else if (KeyIs(key, "Class"))
-            ObjClass = Decode(value);
+            SetObjClass(Decode(value));
         else if (KeyIs(key, "Source"))
             source_ = Decode(value);
         else if (KeyIs(key, "Style"))

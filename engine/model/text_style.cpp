@@ -533,7 +533,16 @@ void TWPTextStyle::SetStyleName(const std::string& name)
 void TWPTextStyle::SetName(const std::string& name)
 {
     if (flags_ & kNameLocked) throw Exception("Name cannot be modified");
-    name_ = name;
+    if (name_)
+        *name_ = name;
+    else if (!name.empty())
+        name_ = std::make_unique<std::string>(name);
+}
+
+const std::string& TWPTextStyle::Name() const
+{
+    static const std::string none;
+    return name_ ? *name_ : none;
 }
 
 void TWPTextStyle::ApplyStyleID(int32_t number, bool clearPar, bool clearChar)

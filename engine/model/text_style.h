@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -78,7 +79,7 @@ public:
     void SetSharedTabs(bool shared) { sharedTabs_ = shared; }
     const std::vector<uint32_t>& AttrList() const { return attrs_; }
     const std::vector<uint32_t>& TabList() const { return tabs_; }
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const;
 
     // Reading.
     bool GetOwnAttr(int32_t id, int32_t& value) const;
@@ -100,7 +101,7 @@ public:
     const TWPTextStyle* GetBaseStyle() const;
     TWPRTFStyleElement* GetStyleElement() const;
     void GetStyleName(std::string& name) const;
-    void GetName(std::string& name) const { name = name_; }
+    void GetName(std::string& name) const { name = Name(); }
     virtual TWPTextStyle* GetNumberingStyle(int32_t& level, bool& isOutline) const;
     // Twips.
     virtual int32_t GetAvailableWidth() const;
@@ -224,7 +225,7 @@ private:
     uint16_t flags_ = kBorderHashStale;
     std::vector<uint32_t> attrs_;
     std::vector<uint32_t> tabs_;
-    std::string name_;
+    std::unique_ptr<std::string> name_;  // made when a name is set: paragraphs seldom have one
     bool sharedTabs_ = false;
 };
 

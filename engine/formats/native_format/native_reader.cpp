@@ -917,7 +917,7 @@ void TVOZADEZReader::ReadTextObject(const Tag& tag)
     try {
         TWPTextObj* object = AppendObject(ObjectFromTag(tag), tag.Int("ch", 1));
         if (object == nullptr) return;
-        object->ObjClass = native::DecodeRaw(tag.Get("class"));
+        object->SetObjClass(native::DecodeRaw(tag.Get("class")));
         GiveStyle(*object, tag);
         if (const std::string extra = native::DecodeText(tag.Get("extra")); !extra.empty()) {
             object->SetHasExtra(true);
@@ -941,7 +941,7 @@ TWPTextObj* TVOZADEZReader::ReadPairStart(const Tag& tag)
         TWPTextObj* object = AppendObject(ObjectFromTag(tag), tag.Int("ch", 1));
         if (object == nullptr) return nullptr;
         object->SetMode(object->Mode | wpobjmode::Inline | wpobjmode::OpeningTag);
-        object->ObjClass = native::DecodeRaw(tag.Get("class"));
+        object->SetObjClass(native::DecodeRaw(tag.Get("class")));
         GiveStyle(*object, tag);
         if (tag.Has("params")) object->SetParams(native::DecodeText(tag.Get("params")));
         object->NewNumber();
@@ -982,7 +982,7 @@ void TVOZADEZReader::StartEmbeddedObject(const Tag& tag, bool pairStart)
             // The placeholder is "anchor" when given, else the "ch" the writer writes.
             pending_ = AppendObject(ObjectFromTag(tag), tag.Int("anchor", tag.Int("ch", 1)));
             if (pending_ != nullptr) {
-                pending_->ObjClass = native::DecodeRaw(tag.Get("class"));
+                pending_->SetObjClass(native::DecodeRaw(tag.Get("class")));
                 GiveStyle(*pending_, tag);
             }
         } catch (const Exception&) {

@@ -380,9 +380,9 @@ bool TVOZADEZWriter::ContainerEnd(TParagraph& par)
 bool TVOZADEZWriter::WriteObjectAttributes(TWPTextObj& object)
 {
     std::string text;
-    if (!object.ObjClass.empty()) {
+    if (!object.ObjClass().empty()) {
         text += " class=\"";
-        native::AppendRaw(text, object.ObjClass);
+        native::AppendRaw(text, object.ObjClass());
         text += '"';
     }
     if (object.Style() != nullptr) {

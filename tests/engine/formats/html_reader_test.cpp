@@ -280,7 +280,7 @@ TEST(HTMLReaderTest, ObjectsKeepTheirSizesAndTheHorizontalLineItsWidth)
     EXPECT_EQ(image->Width(), 1440);
     EXPECT_EQ(image->Height(), 720);
     EXPECT_EQ(image->Mode & (64u | 2048u), 64u | 2048u);
-    EXPECT_EQ(image->ObjClass, "big");
+    EXPECT_EQ(image->ObjClass(), "big");
     const TParagraph* second = first->Next();
     ASSERT_NE(second, nullptr);
     const auto* line = dynamic_cast<const TWPTextObj*>(second->ObjectAt(0));

@@ -225,7 +225,7 @@ void BuildRichDocument(TWPRTFDataCollection& doc)
     AddPair(*links, 8, 12, wpobjBookmark, "zakładka", "");
     TWPTextObj* field = InsertNewTextObj(*links, 14, wpobjTextObject, false, false, bold);
     field->SetName("PAGE");
-    field->ObjClass = "TWPFieldPage";
+    field->SetObjClass("TWPFieldPage");
     field->SetParams("format=\"roman\" [1]");
     AddPair(*links, 16, 18, wpobjMergeField, "Imię", "NAZWISKO");
 

@@ -85,11 +85,11 @@ TEST(ObjectPaintTest, InlineAndFloatingPicturesAreDrawnThroughTheCanvas)
     // No pictures with wppNoImages; a host's handler paints instead of the picture.
     EXPECT_TRUE(test::LogLinesStartingWith(*PaintFirstPage(d, PaintMode(wppNoImages)), "StretchDraw").empty());
     int handled = 0;
-    floating->OnPaintObject = [&](TWPTextObj&, TCanvas&, int32_t, int32_t, int32_t x, int32_t y, int32_t w, int32_t h,
-                                  int32_t) {
-        ++handled;
-        EXPECT_EQ(TRect(x, y, x + w, y + h), TRect(833, 1250, 1133, 1400));
-    };
+    floating->SetOnPaintObject(
+        [&](TWPTextObj&, TCanvas&, int32_t, int32_t, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) {
+            ++handled;
+            EXPECT_EQ(TRect(x, y, x + w, y + h), TRect(833, 1250, 1133, 1400));
+        });
     EXPECT_EQ(test::LogLinesStartingWith(*PaintFirstPage(d), "StretchDraw").size(), 1u);
     EXPECT_EQ(handled, 1);
 }

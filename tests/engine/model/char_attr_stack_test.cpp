@@ -126,7 +126,7 @@ std::unique_ptr<TWPTextObj> Marker(uint8_t type, uint32_t mode, int32_t number, 
     o->SetObjType(type);
     o->SetMode(mode);
     o->SetNumber(number);
-    o->ObjClass = cls;
+    o->SetObjClass(cls);
     return o;
 }
 

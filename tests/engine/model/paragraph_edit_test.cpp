@@ -288,6 +288,43 @@ TEST_F(ParagraphEditTest, LongScriptMatchesThePlainModelAfterEveryStep)
 
 // --- edge cases ---
 
+TEST_F(ParagraphEditTest, AttributeRunsSplitAndJoinAtTheirEdges)
+{
+    TParagraph* p = Par(u"aaa", 1);
+    p->AppendText(u"bbb", 2);
+    using Words = std::vector<uint32_t>;
+    // Typing with the word before a run edge extends that run; another word splits a run.
+    p->InsertText(3, u"x", 1);
+    EXPECT_EQ(p->CharAttrRunEnd(0), 4);
+    p->InsertText(1, u"y", 5);
+    EXPECT_EQ(p->CharAttrWords(), (Words {1, 5, 1, 1, 1, 2, 2, 2}));
+    EXPECT_EQ(p->CharAttrRunEnd(0), 1);
+    EXPECT_EQ(p->CharAttrRunEnd(1), 2);
+    // Deleting the odd character joins the two halves again.
+    p->DeleteChars(1, 1);
+    EXPECT_EQ(p->CharAttrRunEnd(0), 4);
+    // Splitting at the run edge and joining again gives the same runs.
+    TParagraph* tail = p->SplitAt(4, false);
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(p->CharAttrWords(), (Words {1, 1, 1, 1}));
+    EXPECT_EQ(tail->CharAttrWords(), (Words {2, 2, 2}));
+    ASSERT_TRUE(p->JoinWithNext());
+    EXPECT_EQ(p->CharAttrWords(), (Words {1, 1, 1, 1, 2, 2, 2}));
+    EXPECT_EQ(p->CharAttrRunEnd(3), 4);
+    EXPECT_EQ(p->CharAttrRunEnd(4), 7);
+    // Setting the second run's words one by one to the first's leaves one run.
+    for (int32_t i = 4; i < 7; ++i) p->SetCharAttrAt(i, 1);
+    EXPECT_EQ(p->CharAttrRunEnd(0), 7);
+    // Removing marked characters across the edge of a run keeps the others' words.
+    p->SetCharAttrAt(2, 1 | kCharDeleted);
+    p->SetCharAttrAt(3, 1 | kCharDeleted);
+    p->SetCharAttrAt(5, 3);
+    EXPECT_TRUE(p->DeleteMarkedChars());
+    EXPECT_EQ(p->Text(), u"aabbb");
+    EXPECT_EQ(p->CharAttrWords(), (Words {1, 1, 1, 3, 1}));
+    EXPECT_NO_THROW(p->Check());
+}
+
 TEST_F(ParagraphEditTest, InsertClearsNeighbourMarksAndMovesMarkers)
 {
     TParagraph* p = Par(u"abcdef");
@@ -297,7 +334,7 @@ TEST_F(ParagraphEditTest, InsertClearsNeighbourMarksAndMovesMarkers)
     EXPECT_EQ(p->Text(), u"abcxydef");
     const uint32_t marked = 5 | kCharWordChecked | kCharWordWrong;
     const std::vector<uint32_t> expected {marked, marked, 5, 7, 7, 5, 5, marked};
-    EXPECT_EQ(p->CharAttr(), expected);
+    EXPECT_EQ(p->CharAttrWords(), expected);
     EXPECT_EQ(block.markers[at3].Pos, 5);
     EXPECT_EQ(block.markers[at2].Pos, 2);
 }
@@ -485,12 +522,12 @@ TEST_F(ParagraphEditTest, SetTextAndAssignTextDropCarriageReturnsAndObjects)
     size_t m = block.Mark(p, 3);
     p->SetText(u"x\ry");
     EXPECT_EQ(p->Text(), u"xy");
-    EXPECT_EQ(p->CharAttr(), (std::vector<uint32_t> {12, 12}));
+    EXPECT_EQ(p->CharAttrWords(), (std::vector<uint32_t> {12, 12}));
     EXPECT_EQ(NumberedObj::live, 0);
     EXPECT_EQ(block.markers[m].Pos, 2);  // no marker beyond the text
     p->AssignText(u"\r\rz", 5);
     EXPECT_EQ(p->Text(), u"z");
-    EXPECT_EQ(p->CharAttr(), (std::vector<uint32_t> {5}));
+    EXPECT_EQ(p->CharAttrWords(), (std::vector<uint32_t> {5}));
 }
 
 TEST_F(ParagraphEditTest, MoveCharKeepsTheObjectWithinAndAcrossParagraphs)
@@ -595,7 +632,7 @@ TEST_F(ParagraphEditTest, ClearCharAttributesKeepsOnlyTheFlagBits)
     p->MarkAttr = 7;
     p->SetAttr(WPAT::CharFontSize, 1200);
     p->ClearCharAttributes(true);
-    EXPECT_EQ(p->CharAttr(), (std::vector<uint32_t> {kCharWordChecked, kCharWordChecked}));
+    EXPECT_EQ(p->CharAttrWords(), (std::vector<uint32_t> {kCharWordChecked, kCharWordChecked}));
     EXPECT_EQ(p->MarkAttr, 0u);
     EXPECT_FALSE(p->HasOwnAttr(WPAT::CharFontSize));
 }

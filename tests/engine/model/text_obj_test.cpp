@@ -89,7 +89,7 @@ TEST_F(TextObjTest, EveryKindDescribedAndReadBack)
         object.ObjType = c.type;
         object.Mode = wpobjmode::OpeningTag;
         object.SetName("n");
-        object.ObjClass = "c";
+        object.SetObjClass("c");
         object.SetSource("s");
         object.SetParams("p");
         object.IParam = 7;
@@ -106,7 +106,7 @@ TEST_F(TextObjTest, EveryKindDescribedAndReadBack)
         EXPECT_EQ(back.ObjType, c.type);
         EXPECT_EQ(back.Mode, wpobjmode::OpeningTag);
         EXPECT_EQ(back.Name(), "n");
-        EXPECT_EQ(back.ObjClass, "c");
+        EXPECT_EQ(back.ObjClass(), "c");
         EXPECT_EQ(back.Source(), "s");
         EXPECT_EQ(back.Params(), "p");
         EXPECT_EQ(back.IParam, 7);
@@ -137,7 +137,7 @@ TEST_F(TextObjTest, ShortFormLeavesOutTheClassAndEmbeddedObjectIsMarked)
 {
     TWPTextObj object;
     object.ObjType = wpobjImage;
-    object.ObjClass = "TWPOImage";
+    object.SetObjClass("TWPOImage");
     object.CParam = -2;
     object.SetEmbeddedObject(std::make_shared<FakeEmbedded>("TWPOImage", 0, true));
     std::string full, brief;
@@ -202,7 +202,7 @@ TEST_F(TextObjTest, DescriptionKeepsEveryCharacter)
         TWPTextObj object;
         object.ObjType = wpobjHyperlink;
         object.SetName(value);
-        object.ObjClass = value;
+        object.SetObjClass(value);
         object.SetSource(value);
         object.SetParams(value);
         object.SetHasExtra(true);
@@ -215,7 +215,7 @@ TEST_F(TextObjTest, DescriptionKeepsEveryCharacter)
         TWPTextObj back;
         back.LoadFromString(text);
         EXPECT_EQ(back.Name(), value);
-        EXPECT_EQ(back.ObjClass, value);
+        EXPECT_EQ(back.ObjClass(), value);
         EXPECT_EQ(back.Source(), value);
         EXPECT_EQ(back.Params(), value);
         ASSERT_NE(back.Extra(), nullptr);
@@ -422,10 +422,11 @@ TEST_F(TextObjTest, CopiesShareTheEmbeddedObjectOnlyWithinOneDocument)
     source->SetRelY(-40);
     source->SetWrap(3);
 
-    source->OnPaintObject = [](TWPTextObj&, TCanvas&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {};
+    source->SetOnPaintObject(
+        [](TWPTextObj&, TCanvas&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {});
     TWPTextObj* sameDoc = Place(here, 2, wpobjCustom);
     sameDoc->Assign(*source);
-    EXPECT_TRUE(sameDoc->OnPaintObject);
+    EXPECT_TRUE(sameDoc->OnPaintObject());
     EXPECT_EQ(sameDoc->GetEmbeddedObject(), picture);
     EXPECT_EQ(sameDoc->ParentPar, here);
     ASSERT_NE(sameDoc->Style(), nullptr);
@@ -548,7 +549,7 @@ TEST_F(TextObjTest, DestroyEventRunsOnceWithTheParagraph)
         TestBlock localBlock(&localProps);
         TParagraph* par = localBlock.Add();
         auto object = std::make_unique<TWPTextObj>();
-        object->OnDestroy = [&](TWPTextObj&) { ++calls; };
+        object->SetOnDestroy([&](TWPTextObj&) { ++calls; });
         par->InsertTextObj(0, std::move(object), 0);
     }
     EXPECT_EQ(calls, 1);
