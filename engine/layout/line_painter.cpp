@@ -636,7 +636,7 @@ void TWPLinePainter::PaintObjectContents(TWPTextObj& object, int32_t pos)
         }
     }
     const bool selected = !s_.NoSelection && s_.SelStart <= pos && pos < s_.SelEnd;
-    if ((obj->Mode & wpobjmode::PaintAsCell) || (obj->OnPaintObject && !paintObject)) {
+    if ((obj->Mode & wpobjmode::PaintAsCell) || (obj->OnPaintObject() && !paintObject)) {
         PaintCellObject(*obj, pos, w, selected, text, resX, resY);
         return;
     }
@@ -730,8 +730,8 @@ void TWPLinePainter::PaintCellObject(TWPTextObj& obj, int32_t pos, int32_t w, bo
     const int32_t h = Extent(pos);
     c.FillRect(TRect(s_.CurrentX, s_.Line.Y, s_.CurrentX + w, s_.Line.Y + h));
     c.Brush().Style = bsClear;
-    if (obj.OnPaintObject) {
-        obj.OnPaintObject(obj, c, resX, resY, s_.CurrentX, s_.Line.Y, w, h, s_.BaselineY - s_.Line.Y);
+    if (obj.OnPaintObject()) {
+        obj.OnPaintObject()(obj, c, resX, resY, s_.CurrentX, s_.Line.Y, w, h, s_.BaselineY - s_.Line.Y);
         s_.LastAttrWord = -1;
     }
     if (!text.empty() && !HasPaintMode(s_.PaintModes, wppNoTextAtAll))

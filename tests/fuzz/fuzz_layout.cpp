@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 for (TWPTextObj* o : {InsertNewTextObj(*p, a, wpobjSPANStyle, true, false, 0),
                                       InsertNewTextObj(*p, b, wpobjSPANStyle, true, true, 0)}) {
                     o->SetNumber(1 + fk % 3);
-                    o->ObjClass = "s";
+                    o->SetObjClass("s");
                 }
             }
         }

@@ -245,8 +245,8 @@ TEST(FieldPaintTest, CellObjectsAreFilledAndShowTheirTextRightAligned)
                           {true, false, "Brush clWhite bsSolid"},
                           {true, true, "Brush $F2BFB7 bsSolid"}};
     for (const Case& k : cases) {
-        f.field->OnPaintObject = nullptr;
-        if (k.handler) f.field->OnPaintObject = handler;
+        f.field->SetOnPaintObject(nullptr);
+        if (k.handler) f.field->SetOnPaintObject(handler);
         if (k.selected)
             f.d.doc->Cursor().SetSelection(f.par, 1, 2, f.par);
         else
@@ -286,7 +286,7 @@ TEST(FieldPaintTest, CellObjectsAreFilledAndShowTheirTextRightAligned)
     }
     // A text field with a handler of its own is a cell too, without the mode flag.
     f.field->Mode &= ~wpobjmode::PaintAsCell;
-    f.field->OnPaintObject = handler;
+    f.field->SetOnPaintObject(handler);
     calls.clear();
     auto c = std::make_unique<TRecordingCanvas>(600, 600, TSize {5100, 6600});
     painted = c.get();
@@ -313,7 +313,7 @@ TEST(FieldPaintTest, StyledSpansChangeTheFontBetweenTheirMarkers)
     TWPTextObj* close = InsertNewTextObj(*p, 4, wpobjSPANStyle, true, true, 0);
     for (TWPTextObj* o : {open, close}) {
         o->SetNumber(7);
-        o->ObjClass = "wyr";
+        o->SetObjClass("wyr");
     }
     ASSERT_EQ(p->CharCount(), 6);
     d.Layout();
