@@ -74,6 +74,7 @@ TWPReformatRun::Snapshot TWPReformatRun::TakeSnapshot(const TWPLayoutState& st)
     s.Numbering = numbering_;
     s.Names = block_.NameLists[block_.ActiveNameList ^ 1].size();
     s.BorderHash = lastBorderHash_;
+    s.Stretches = stretches_.size();
     return s;
 }
 
@@ -86,6 +87,14 @@ void TWPReformatRun::RollBack(const Snapshot& snap, TWPLayoutState& st)
     numbering_ = snap.Numbering;
     block_.NameLists[block_.ActiveNameList ^ 1].resize(snap.Names);
     lastBorderHash_ = snap.BorderHash;
+    while (stretches_.size() > snap.Stretches) {
+        const FrameStretch& f = stretches_.back();
+        TWPLayoutState at = st;
+        at.PageIndex = f.PageIndex;
+        TWPVirtPage& page = Page(at);
+        if (f.Line < page.LineCount) page.Lines[size_t(f.Line)].Height = f.Height;
+        stretches_.pop_back();
+    }
 }
 
 void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t level, int32_t tableX, int32_t tableWidth,
@@ -93,6 +102,15 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
 {
     TWPVirtPage& page = Page(st);
     const int32_t top = st.Y;
+    // The row's own record comes before its cells' records: a frame record that outlines the
+    // whole row (the row indicator is painted from it); its height is set at the row's end.
+    TWPVirtPageLine rowRecord;
+    rowRecord.Paragraph = &row;
+    rowRecord.Flags = wpvl::Frame;
+    rowRecord.X = ColumnLeft(st) + tableX;
+    rowRecord.Y = ColumnTop(st) + top;
+    rowRecord.Width = tableWidth;
+    const int32_t rowLine = page.AddLine(rowRecord);
     const int32_t firstLine = page.LineCount;
     // The cells: every child of the row (a child that is no cell is laid out as one).
     std::vector<TParagraph*> cells;
@@ -223,6 +241,9 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
             cs.PendingSpace = 0;
             cs.PaddingLeft = cs.PaddingRight = cs.PaddingTop = cs.PaddingBottom = 0;
             c.FirstPage = st.PageIndex - restartPage_;
+            // A cell is a box of its own: its first paragraph never continues the bordered
+            // box of the cell before it, whose borders are the same on most tables.
+            lastBorderHash_ = 0;
             if (c.CharCount() > 0 || !c.HasChildren()) LayoutText(c, cs, level + 1);
             if (c.HasChildren()) ReformatParagraphs(c.FirstChild(), cs, level + 1);
             cl.To = Page(st).LineCount;
@@ -242,6 +263,7 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
             // Lines that start below the cut are not shown.
             TWPVirtPage& pg = Page(st);
             std::vector<TWPVirtPageLine> kept(pg.Lines.begin(), pg.Lines.begin() + firstLine);
+            // (the row's own record, before firstLine, is kept)
             const int32_t cutY = ColumnTop(st) + cut;
             for (int32_t k = firstLine; k < pg.LineCount; ++k)
                 if (pg.Lines[size_t(k)].Y < cutY) kept.push_back(pg.Lines[size_t(k)]);
@@ -269,21 +291,30 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
     // Flags of the row's lines and the cell frames (box records), which the painter draws
     // the cell backgrounds and borders from.
     for (int32_t k = firstLine; k < pg.LineCount; ++k) pg.Lines[size_t(k)].Flags |= flags;
+    pg.Lines[size_t(rowLine)].Flags |= flags;
+    pg.Lines[size_t(rowLine)].Height = bottom - top;
     x = tableX;
     for (int32_t i = 0; i < n; ++i) {
         TParagraph& c = *cells[size_t(i)];
+        bool continued = false;
         if (width[size_t(i)] > 0 && c.HasOwnState(wpps::MergedAbove)) {
             // A cell that continues a vertical merge: the frame of the merge above it on this
             // page (in the same place, ending at this row's top) reaches down to this row.
             const int32_t fx = ColumnLeft(st) + x, fy = ColumnTop(st) + top;
-            for (int32_t k = firstLine - 1; k >= 0; --k) {
+            for (int32_t k = firstLine - 1; k >= 0 && !continued; --k) {
                 TWPVirtPageLine& f = pg.Lines[size_t(k)];
                 if (!(f.Flags & wpvl::Box) || f.X != fx || f.Y + f.Height != fy) continue;
+                // Only a frame of an earlier row of this table, not of a repeated header row.
+                const TParagraph* above = f.Paragraph ? f.Paragraph->Parent() : nullptr;
+                if ((f.Flags & wpvl::Repeated) || !above || above == &row || above->Parent() != row.Parent()) continue;
+                stretches_.push_back({st.PageIndex, k, f.Height});
                 f.Height = bottom - (f.Y - ColumnTop(st));
-                break;
+                continued = true;
             }
         }
-        if (width[size_t(i)] > 0 && !c.HasOwnState(wpps::MergedAbove)) {
+        // A merge that began on an earlier page opens a frame of its own on this one, so that
+        // the cell keeps its borders.
+        if (width[size_t(i)] > 0 && !continued) {
             TWPVirtPageLine frame;
             frame.Paragraph = &c;
             frame.Flags = wpvl::Frame | wpvl::Box | flags;
@@ -315,8 +346,10 @@ int32_t CellIndexOf(const TParagraph& row, const TParagraph* p)
     return -1;
 }
 
+// A frame record of the row: its own record or the frame of one of its cells.
 bool IsRowFrame(const TParagraph& row, const TWPVirtPageLine& l)
 {
+    if (l.Paragraph == &row) return (l.Flags & wpvl::Frame) != 0;
     return (l.Flags & wpvl::Box) && l.Paragraph && l.Paragraph->Parent() == &row;
 }
 
@@ -390,6 +423,14 @@ void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapsho
         std::vector<bool> full(size_t(n) + 1, false), placedHere(size_t(n) + 1, false);
         bool rest = false;
         int32_t bottom = partTop;
+        // Each part of the row has its own row record, before the part's lines.
+        int32_t rowRecord = -1;
+        for (TWPVirtPageLine f : frames) {
+            if (f.Paragraph != &row) continue;
+            f.Y = partTop;
+            f.Height = 0;
+            rowRecord = pg->AddLine(f);
+        }
         for (Content& k : contents) {
             if (k.Placed) continue;
             const size_t c = size_t(k.Cell);
@@ -414,7 +455,9 @@ void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapsho
             bottom = std::max(bottom, l.Y + l.Height);
         }
         const int32_t partBottom = rest ? std::max(bottom, partTop + padTop) : std::max(bottom + padBottom, partTop);
+        if (rowRecord >= 0) pg->Lines[size_t(rowRecord)].Height = partBottom - partTop;
         for (TWPVirtPageLine f : frames) {
+            if (f.Paragraph == &row) continue;  // placed before the part's contents
             f.Y = partTop;
             f.Height = partBottom - partTop;
             pg->AddLine(f);
@@ -615,6 +658,7 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
     }
     st.X = start.State.X;
     st.Width = start.State.Width;
+    lastBorderHash_ = 0;  // the paragraph after the table starts a box of its own
     lastPage_ = std::max(lastPage_, st.PageIndex);
     return true;
 }
