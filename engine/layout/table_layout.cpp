@@ -506,6 +506,26 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
         else if (r->HasOwnState(wpps::Footer) && !doc_.HasFormatOptionEx(wpfNoTableFooterRows))
             footers.push_back(r);
     }
+    // The header rows and the first body row hand a page break before them to the table: it
+    // starts on a new page, unless it already stands at the top of one.
+    TParagraph* firstBody = nullptr;
+    bool breakBefore = false;
+    for (TParagraph* r : rows) {
+        if (!IsRow(r)) continue;
+        const bool header = std::find(headers.begin(), headers.end(), r) != headers.end();
+        const bool footer = std::find(footers.begin(), footers.end(), r) != footers.end();
+        if (header) breakBefore = breakBefore || r->HasOwnState(wpps::PageBreak);
+        if (header || footer) continue;
+        firstBody = r;
+        breakBefore = breakBefore || r->HasOwnState(wpps::PageBreak);
+        break;
+    }
+    if (breakBefore && !table.HasOwnState(wpps::PageBreak) && &table != startPar_ && body_ && level == 0 &&
+        Page(st).LineCount > 0) {
+        NewPage(st);
+        Page(st).ForcedBreak = true;
+        Page(st).FirstParagraph = &table;
+    }
     if (headers.size() > size_t(kMaxRepeatedHeaderRows)) headers.resize(size_t(kMaxRepeatedHeaderRows));
 
     // Width and place (twips of the attributes in layout pixels).
@@ -566,7 +586,7 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
     }
 
     const bool limited = body_ && st.BottomReserve >= -99000;
-    const bool keep = !table.HasOwnState(wpps::PageBreak) &&
+    const bool keep = !table.HasOwnState(wpps::PageBreak) && !breakBefore &&
         (doc_.Layout.Has(wpfDontBreakTables) ||
          (!doc_.Layout.Has(wpfIgnoreKeep) && table.GetOwnAttr(WPAT::ParKeep, v) && v != 0));
     const bool single = rows.size() == 1;
@@ -609,7 +629,9 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
                 st.Y = std::max(st.Y, cs.Y);
                 continue;
             }
-            if (r->HasOwnState(wpps::PageBreak) && r != rows.front() && limited) {
+            const bool isHeader = std::find(headers.begin(), headers.end(), r) != headers.end() ||
+                (r->HasOwnState(wpps::Header) && !doc_.HasFormatOptionEx(wpfNoTableHeaderRows));
+            if (r->HasOwnState(wpps::PageBreak) && r != firstBody && r != rows.front() && !isHeader && limited) {
                 placeFooters(st);
                 NewPage(st);
                 placeHeaders(st);

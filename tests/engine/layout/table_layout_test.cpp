@@ -218,6 +218,39 @@ TEST(TableLayoutTest, AFourthHeaderRowIsNotRepeated)
     EXPECT_EQ(FrameOf(d, 1, t.cells[3][0]).Paragraph, nullptr);
 }
 
+TEST(TableLayoutTest, APageBreakOnTheFirstRowStartsTheTableOnANewPage)
+{
+    enum Case { FirstRow, AtTheTop, OnTheHeaderRow, OnTheBodyRowUnderAHeader, OnALaterRow };
+    for (Case k : {FirstRow, AtTheTop, OnTheHeaderRow, OnTheBodyRowUnderAHeader, OnALaterRow}) {
+        LayoutDoc d;
+        TParagraph* before = k == AtTheTop ? nullptr : d.Par(u"przed");
+        Table t = MakeTable(d, 4, 2);
+        const bool header = k == OnTheHeaderRow || k == OnTheBodyRowUnderAHeader;
+        if (header) t.rows[0]->IncludeState(wpps::Header);
+        t.rows[k == OnTheBodyRowUnderAHeader ? 1 : k == OnALaterRow ? 2 : 0]->IncludeState(wpps::PageBreak);
+        d.Layout();
+        const int expectedPages = k == AtTheTop ? 1 : 2;
+        ASSERT_EQ(d.PageCount(), expectedPages) << k;
+        if (k == OnALaterRow) {
+            // Rows 0 and 1 under the paragraph, row 2 at the top of the next page.
+            EXPECT_EQ(FrameOf(d, 0, t.cells[0][0]).Y, 719) << k;
+            EXPECT_EQ(FrameOf(d, 1, t.cells[2][0]).Y, 600) << k;
+            continue;
+        }
+        const int page = expectedPages - 1;
+        // The whole table (its header row first) starts the page; the paragraph stays behind.
+        EXPECT_EQ(FrameOf(d, page, t.cells[0][0]).Y, 600) << k;
+        EXPECT_EQ(FrameOf(d, page, t.cells[1][0]).Y, 733) << k;
+        EXPECT_EQ(FrameOf(d, page, t.cells[3][0]).Y, 600 + 3 * 133) << k;
+        if (before) {
+            EXPECT_EQ(d.PageOfLine(before, 0), 0) << k;
+            EXPECT_TRUE(d.Page(1).ForcedBreak) << k;
+            EXPECT_EQ(d.Page(1).FirstParagraph, t.table) << k;
+            EXPECT_EQ(d.Page(1).LineCount, 4 * 5) << k;  // per row its record, two lines, two frames
+        }
+    }
+}
+
 TEST(TableLayoutTest, AKeptTableMovesToTheNextPage)
 {
     for (const bool keep : {false, true}) {
