@@ -1046,7 +1046,7 @@ TEST(InteractionTest, PartialReformatKeepsATableWhoseFirstRowBreaksThePage)
     const int32_t page = e.d.PageOfLine(t.cells[0][0], 0);
     ASSERT_GT(page, 0);
     for (TParagraph* p : {e.d.body->PeekFirstPar(), t.cells[1][0], t.cells[0][1], after}) {
-        for (const std::string& key : {"x", "slowo ", "\b"}) {
+        for (const char* key : {"x", "slowo ", "\b"}) {
             e.Caret(p, std::min(p->CharCount(), 2));
             e.Type(key);
             const std::string partial = DumpBlockPages(*e.d.body);
