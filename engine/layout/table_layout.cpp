@@ -100,6 +100,9 @@ void TWPReformatRun::RollBack(const Snapshot& snap, TWPLayoutState& st)
 void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t level, int32_t tableX, int32_t tableWidth,
                                uint32_t flags, bool singleRow, bool autoWidths)
 {
+    // A hidden row is laid out and painted, but all its records are passed by by the page
+    // queries and hit tests, as the lines of a hidden paragraph are.
+    if (row.HasOwnState(wpps::Hidden)) flags |= wpvl::Repeated;
     TWPVirtPage& page = Page(st);
     const int32_t top = st.Y;
     // The row's own record comes before its cells' records: a frame record that outlines the
