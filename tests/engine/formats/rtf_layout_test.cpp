@@ -6,7 +6,7 @@
 #include "engine/formats/document_io.h"
 #include "engine/formats/environment.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
-#include "layout_test_support.h"
+#include "tests/engine/layout/layout_test_support.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 
