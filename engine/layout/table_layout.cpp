@@ -457,7 +457,11 @@ void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapsho
             placedHere[c] = true;
             bottom = std::max(bottom, l.Y + l.Height);
         }
-        const int32_t partBottom = rest ? std::max(bottom, partTop + padTop) : std::max(bottom + padBottom, partTop);
+        // The last part ends under its lines with the bottom padding (or what is left of the
+        // row's height), but not past the page's end: a row taller than a page (an exact
+        // height, say) is cut there.
+        const int32_t partBottom = rest ? std::max(bottom, partTop + padTop)
+                                        : std::max(std::min(bottom + padBottom, std::max(bottom, cut)), partTop);
         if (rowRecord >= 0) pg->Lines[size_t(rowRecord)].Height = partBottom - partTop;
         for (TWPVirtPageLine f : frames) {
             if (f.Paragraph == &row) continue;  // placed before the part's contents
@@ -661,7 +665,9 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
                 atTop = true;
                 LayoutRow(*r, st, level, x, a, 0, single, autoWidths);
             }
-            if (overflows() && mayBreak) {
+            // A row that stands at a page's top and still does not fit breaks, whatever keeps it:
+            // it would fit on no other page either.
+            if (overflows() && (mayBreak || atTop)) {
                 // The row goes on over the next pages: each cell's lines that pass the page's end
                 // continue at the top of the next page, below the repeated header rows.
                 SplitRow(*r, st, before, atTop, footerHeight, [&](TWPLayoutState& s) {

@@ -513,6 +513,32 @@ TEST(TableRowBreakTest, RowsThatMayNotBreakMoveOnWhole)
     }
 }
 
+TEST(TableRowBreakTest, ARowTallerThanAPageIsCutOrBrokenAtThePagesEnd)
+{
+    LayoutDoc d;
+    d.Par(u"przed");
+    Table exact = MakeTable(d, 2, 1, {u"t", u"v"});
+    exact.rows[0]->SetAttr(WPAT::BoxMinHeight, 30000);  // 12500 pixels, the text area 5400
+    exact.rows[0]->SetAttr(WPAT::BoxMaxHeight, 30000);
+    Table kept = MakeTable(d, 1, 1, {Words(18 * 60, u"abc")});  // 60 lines
+    kept.rows[0]->SetAttr(WPAT::ParKeep, 1);
+    d.Layout();
+    // The exact-height row starts a page (it does not fit under the paragraph) and ends at
+    // that page's end; the next row starts the next page.
+    ASSERT_EQ(TextPageOf(d, exact.cells[0][0], 0), 1);
+    EXPECT_EQ(FrameOf(d, 1, exact.cells[0][0]).Y, 600);
+    EXPECT_EQ(FrameOf(d, 1, exact.cells[0][0]).Height, 5400);
+    EXPECT_EQ(FrameOf(d, 2, exact.cells[1][0]).Y, 600);
+    // A kept row longer than a page leaves the page it began on under the row "v", and goes
+    // on over the next page once it stands at a page's top.
+    EXPECT_EQ(TextPageOf(d, kept.cells[0][0], 0), 3);
+    EXPECT_EQ(TextPageOf(d, kept.cells[0][0], 59), 4);
+    for (int page = 0; page < d.PageCount(); ++page) {
+        const TWPVirtPage& p = d.Page(page);
+        for (int32_t i = 0; i < p.LineCount; ++i) EXPECT_LE(p.Lines[size_t(i)].Y + p.Lines[size_t(i)].Height, 6000);
+    }
+}
+
 TEST(TableRowBreakTest, AParagraphKeptWithTheNextGoesWithTheTable)
 {
     for (const bool keepNext : {false, true}) {
