@@ -289,7 +289,22 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
         if ((align != 1 && align != 2) || cl.From >= cl.To) continue;
         const int32_t d = bottom - cl.Bottom;
         const int32_t shift = align == 1 ? d / 2 : d;
-        for (int32_t k = cl.From; k < cl.To && k < pg.LineCount; ++k) pg.Lines[size_t(k)].Y += shift;
+        const int32_t to = std::min(cl.To, pg.LineCount);
+        if (d <= 0 || cl.From >= to) continue;
+        // The cell's first line grows by the shift (its text moves down with its baseline, and
+        // a click above the text still finds it); the lines after it move down; the last line
+        // takes what is left below a centred cell. A cell that begins with a nested table
+        // moves down whole.
+        auto isText = [](const TWPVirtPageLine& l) { return !(l.Flags & wpvl::Frame); };
+        TWPVirtPageLine& first = pg.Lines[size_t(cl.From)];
+        const bool grow = isText(first);
+        if (grow) {
+            first.Height += shift;
+            first.SpaceAbove += shift;
+        }
+        for (int32_t k = grow ? cl.From + 1 : cl.From; k < to; ++k) pg.Lines[size_t(k)].Y += shift;
+        TWPVirtPageLine& last = pg.Lines[size_t(to - 1)];
+        if (isText(last)) last.Extra += d - shift;
     }
     // Flags of the row's lines and the cell frames (box records), which the painter draws
     // the cell backgrounds and borders from.

@@ -8,6 +8,7 @@
 #include "engine/layout/page_dump.h"
 #include "engine/layout/page_paint_state.h"
 #include "layout_test_support.h"
+#include "platform/core/unicode.h"
 
 namespace ov {
 namespace {
@@ -57,6 +58,21 @@ TEST(TableLayoutTest, AutoFitCellIsItsCharacterAndTwoPixelUnits)
     d.Layout();
     EXPECT_EQ(FrameOf(d, 0, t.cells[0][0]).Width, 55 + 2 * 7);
     EXPECT_EQ(FrameOf(d, 0, t.cells[0][1]).Width, 3527 - 69);
+    EXPECT_EQ(DumpBlockPages(*d.body),
+              "page 0 nr 0 px 5100x6600 margins 783,600,783,600 first p0 forced 0\n"
+              "  line p1.0 y 600 h 371 x 783 w 3527 tx 0 sa 0 ex 0 flags 0x2 text \"\"\n"
+              "  line p2.0 y 600 h 126 x 783 w 69 tx 7 sa 95 ex 7 flags 0x8000 text \"x\"\n"
+              "  line p3.0 y 600 h 126 x 852 w 3458 tx 7 sa 95 ex 0 flags 0x8000 text \"" +
+                  Utf16ToUtf8(Words(17, u"abc")) +
+                  "\"\n"
+                  "  line p3.1 y 726 h 119 x 852 w 3458 tx 7 sa 88 ex 0 flags 0x0 text \"" +
+                  Utf16ToUtf8(Words(17, u"abc")) +
+                  "\"\n"
+                  "  line p3.2 y 845 h 119 x 852 w 3458 tx 7 sa 88 ex 7 flags 0x0 text \"" +
+                  Utf16ToUtf8(Words(6, u"abc")) +
+                  "\"\n"
+                  "  line p2.0 y 600 h 371 x 783 w 69 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
+                  "  line p3.0 y 600 h 371 x 852 w 3458 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n");
 }
 
 TEST(TableLayoutTest, PercentWidthAboveAHundredIsStoredBackAsAHundred)
@@ -67,6 +83,11 @@ TEST(TableLayoutTest, PercentWidthAboveAHundredIsStoredBackAsAHundred)
     d.Layout();
     EXPECT_EQ(t.table->GetAttrDef(WPAT::BoxWidth_PC, 0), 10000);
     EXPECT_EQ(FrameOf(d, 0, t.cells[0][0]).Width, 3527);
+    EXPECT_EQ(DumpBlockPages(*d.body),
+              "page 0 nr 0 px 5100x6600 margins 783,600,783,600 first p0 forced 0\n"
+              "  line p1.0 y 600 h 133 x 783 w 3527 tx 0 sa 0 ex 0 flags 0x2 text \"\"\n"
+              "  line p2.0 y 600 h 126 x 783 w 3527 tx 7 sa 95 ex 7 flags 0x8000 text \"c\"\n"
+              "  line p2.0 y 600 h 133 x 783 w 3527 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n");
     LayoutDoc e;
     Table h = MakeTable(e, 1, 1);
     h.table->SetAttr(WPAT::BoxWidth_PC, 5000);
@@ -94,6 +115,19 @@ TEST(TableLayoutTest, MaximumRowHeightCutsTheRowUnlessIgnored)
                 ++shown;
         EXPECT_EQ(shown, ignore ? lines : 1);
     }
+    // The cut row as laid out: only the line that begins above the cut, the row and the cell
+    // 100 high.
+    LayoutDoc d;
+    Table t = MakeTable(d, 1, 1, {Words(60, u"ab")});
+    t.rows[0]->SetAttr(WPAT::BoxMaxHeight, 240);
+    d.Layout();
+    EXPECT_EQ(DumpBlockPages(*d.body),
+              "page 0 nr 0 px 5100x6600 margins 783,600,783,600 first p0 forced 0\n"
+              "  line p1.0 y 600 h 100 x 783 w 3527 tx 0 sa 0 ex 0 flags 0x2 text \"\"\n"
+              "  line p2.0 y 600 h 126 x 783 w 3527 tx 7 sa 95 ex 0 flags 0x8000 text \"" +
+                  Utf16ToUtf8(Words(25, u"ab")) +
+                  "\"\n"
+                  "  line p2.0 y 600 h 100 x 783 w 3527 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n");
 }
 
 TEST(TableLayoutTest, BottomAlignedCellMovesDownByTheFreeHeight)
@@ -103,8 +137,37 @@ TEST(TableLayoutTest, BottomAlignedCellMovesDownByTheFreeHeight)
     t.cells[0][0]->SetAttr(WPAT::VertAlignment, 2);
     d.Layout();
     ASSERT_EQ(t.cells[0][1]->LineCount(), 4);
-    EXPECT_EQ(d.LineOf(t.cells[0][0], 0).Y, 600 + 3 * 119);
-    EXPECT_EQ(FrameOf(d, 0, t.cells[0][0]).Height, 4 * 119 + 14);
+    // The row is 490 high (four lines and the padding); "a" ends 357 above its bottom, and its
+    // line grows by that much above the text: the baseline moves from 95 to 452 below the top.
+    EXPECT_EQ(DumpBlockPages(*d.body),
+              "page 0 nr 0 px 5100x6600 margins 783,600,783,600 first p0 forced 0\n"
+              "  line p1.0 y 600 h 490 x 783 w 3527 tx 0 sa 0 ex 0 flags 0x2 text \"\"\n"
+              "  line p2.0 y 600 h 483 x 783 w 1763 tx 7 sa 452 ex 7 flags 0x8000 text \"a\"\n"
+              "  line p3.0 y 600 h 126 x 2546 w 1763 tx 7 sa 95 ex 0 flags 0x8000 text \"b\n\"\n"
+              "  line p3.1 y 726 h 119 x 2546 w 1763 tx 7 sa 88 ex 0 flags 0x0 text \"c\n\"\n"
+              "  line p3.2 y 845 h 119 x 2546 w 1763 tx 7 sa 88 ex 0 flags 0x0 text \"d\n\"\n"
+              "  line p3.3 y 964 h 119 x 2546 w 1763 tx 7 sa 88 ex 7 flags 0x0 text \"e\"\n"
+              "  line p2.0 y 600 h 490 x 783 w 1763 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
+              "  line p3.0 y 600 h 490 x 2546 w 1763 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n");
+    TRecordingCanvas c(600, 600, {5100, 6600});
+    TWPVirtPage& page = d.Page(0);
+    d.engine->PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, c, 0, 600, 600, -1, -1, 16, &page);
+    EXPECT_NE(c.LogText().find("ExtTextOut 790,1052"), std::string::npos) << c.LogText();  // 600 + 452
+
+    // Centred: half the free height (178) above the text, the rest (179) below it; with the
+    // document's option to ignore the alignment the text stays at the top.
+    t.cells[0][0]->SetAttr(WPAT::VertAlignment, 1);
+    d.Layout();
+    TWPVirtPageLine a = d.LineOf(t.cells[0][0], 0);
+    EXPECT_EQ(a.Y, 600);
+    EXPECT_EQ(a.Height, 126 + 178);
+    EXPECT_EQ(a.SpaceAbove, 95 + 178);
+    EXPECT_EQ(a.Extra, 7 + 179);
+    d.doc->FormatOptionsEx |= 1u << wpfIgnoreVertAlignment;
+    d.Layout();
+    a = d.LineOf(t.cells[0][0], 0);
+    EXPECT_EQ(a.Height, 126);
+    EXPECT_EQ(a.SpaceAbove, 95);
 }
 
 TEST(TableLayoutTest, HeaderRowsRepeatAndFooterRowsCloseEveryPage)
@@ -260,6 +323,25 @@ TEST(TableLayoutTest, AKeptTableMovesToTheNextPage)
         if (keep) t.table->SetAttr(WPAT::ParKeep, 1);
         d.Layout();
         EXPECT_EQ(FrameOf(d, keep ? 1 : 0, t.cells[0][0]).Y, keep ? 600 : 600 + 40 * 119) << keep;
+    }
+}
+
+TEST(TableLayoutTest, AKeptTableTallerThanAPageIsBrokenNormally)
+{
+    for (const bool textBefore : {false, true}) {
+        LayoutDoc d;
+        if (textBefore)
+            for (int i = 0; i < 40; ++i) d.Par(u"x");
+        Table t = MakeTable(d, 60, 1);  // rows of 133: 40 a page
+        t.table->SetAttr(WPAT::ParKeep, 1);
+        d.Layout();
+        // It starts at the top of an empty page (the next one when text stands before it) and
+        // goes on over the page after.
+        const int first = textBefore ? 1 : 0;
+        ASSERT_EQ(d.PageCount(), first + 2) << textBefore;
+        EXPECT_EQ(FrameOf(d, first, t.cells[0][0]).Y, 600) << textBefore;
+        EXPECT_EQ(FrameOf(d, first, t.cells[39][0]).Y, 600 + 39 * 133) << textBefore;
+        EXPECT_EQ(FrameOf(d, first + 1, t.cells[40][0]).Y, 600) << textBefore;
     }
 }
 
