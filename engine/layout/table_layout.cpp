@@ -242,6 +242,7 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
             cs.Y = top;
             cs.BottomReserve = kNoPageLimit;
             cs.PendingSpace = 0;
+            cs.LastLineIndex = -1;  // a cell is a frame: its first line is marked as the first it places
             cs.PaddingLeft = cs.PaddingRight = cs.PaddingTop = cs.PaddingBottom = 0;
             c.FirstPage = st.PageIndex - restartPage_;
             // A cell is a box of its own: its first paragraph never continues the bordered
