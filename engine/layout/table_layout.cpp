@@ -543,11 +543,14 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
         breakBefore = breakBefore || r->HasOwnState(wpps::PageBreak);
         break;
     }
-    if (breakBefore && !table.HasOwnState(wpps::PageBreak) && &table != startPar_ && body_ && level == 0 &&
-        Page(st).LineCount > 0) {
-        NewPage(st);
-        Page(st).ForcedBreak = true;
-        Page(st).FirstParagraph = &table;
+    if (breakBefore && !table.HasOwnState(wpps::PageBreak) && body_ && level == 0) {
+        if (Page(st).LineCount > 0 && &table != startPar_) {
+            NewPage(st);
+            Page(st).FirstParagraph = &table;
+        }
+        // The page the table starts is marked as begun by a break, also when it was empty
+        // already (a partial reformat that starts at the table finds it so).
+        if (st.PageIndex > 0 && Page(st).LineCount == 0) Page(st).ForcedBreak = true;
     }
     if (headers.size() > size_t(kMaxRepeatedHeaderRows)) headers.resize(size_t(kMaxRepeatedHeaderRows));
 

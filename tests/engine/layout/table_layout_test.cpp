@@ -314,6 +314,23 @@ TEST(TableLayoutTest, APageBreakOnTheFirstRowStartsTheTableOnANewPage)
     }
 }
 
+TEST(TableLayoutTest, AReformatStartingAtATableWhoseFirstRowBreaksMarksItsPageAsAFullOneDoes)
+{
+    LayoutDoc d;
+    d.Par(u"przed");
+    Table t = MakeTable(d, 3, 1);
+    t.rows[0]->IncludeState(wpps::PageBreak);
+    d.Layout();
+    ASSERT_EQ(d.Page(1).FirstParagraph, t.table);
+    EXPECT_TRUE(d.Page(1).ForcedBreak);
+    t.cells[1][0]->InsertText(0, u"xy ", 0);
+    d.body->Reformat(1, 3);  // from the page the table starts
+    const std::string partial = DumpBlockPages(*d.body);
+    EXPECT_TRUE(d.Page(1).ForcedBreak);
+    d.engine->ReformatAll(false, false);
+    EXPECT_EQ(partial, DumpBlockPages(*d.body));
+}
+
 TEST(TableLayoutTest, AKeptTableMovesToTheNextPage)
 {
     for (const bool keep : {false, true}) {
