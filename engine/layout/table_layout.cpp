@@ -638,6 +638,22 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
         }
     };
 
+    // A table with header or footer rows that begins below a page's top starts on the next
+    // page when its header rows, its first body row and its footer rows do not fit together
+    // (with a tenth of an inch to spare): header rows never stand alone at a page's end.
+    if (limited && (!headers.empty() || !footers.empty()) && Page(st).LineCount > 0 && st.Y > 0) {
+        const Snapshot trial = TakeSnapshot(st);
+        TWPLayoutState t = st;
+        for (TParagraph* h : headers) LayoutRow(*h, t, level, x, a, 0, single, autoWidths);
+        if (firstBody) LayoutRow(*firstBody, t, level, x, a, 0, single, autoWidths);
+        const int32_t headHeight = t.Y - st.Y;
+        RollBack(trial, st);
+        if (ColumnTop(st) + st.Y + footerHeight + headHeight + yRes_ / 10 > ColumnBottom(st)) {
+            NewPage(st);
+            if (level == 0) Page(st).FirstParagraph = &table;
+        }
+    }
+
     const Snapshot start = TakeSnapshot(st);
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int32_t startPage = st.PageIndex;

@@ -638,6 +638,30 @@ TEST(TableRowBreakTest, ARowTallerThanAPageIsCutOrBrokenAtThePagesEnd)
     }
 }
 
+TEST(TableRowBreakTest, HeaderRowsNeverStandAloneAtAPagesEnd)
+{
+    for (const int paragraphs : {2, 3}) {
+        LayoutDoc d;
+        ShortPages(d);  // a text area of 600
+        for (int i = 0; i < paragraphs; ++i) d.Par(u"x");
+        Table t = MakeTable(d, 4, 1);
+        t.rows[0]->IncludeState(wpps::Header);
+        d.Layout();
+        // Under two lines (238) the header row and the first body row (266) fit with a tenth of
+        // an inch (60) to spare; under three (357) they do not, and the table starts the next
+        // page, its header row in its own place there.
+        const bool moved = paragraphs == 3;
+        EXPECT_EQ(FrameOf(d, 0, t.cells[0][0]).Paragraph != nullptr, !moved) << paragraphs;
+        const TWPVirtPageLine header = FrameOf(d, moved ? 1 : 0, t.cells[0][0]);
+        EXPECT_EQ(header.Y, moved ? 600 : 600 + 2 * 119) << paragraphs;
+        EXPECT_FALSE(header.Flags & wpvl::Repeated) << paragraphs;
+        EXPECT_EQ(FrameOf(d, moved ? 1 : 0, t.cells[1][0]).Y, header.Y + 133) << paragraphs;
+        if (moved) {
+            EXPECT_EQ(d.Page(1).FirstParagraph, t.table);
+        }
+    }
+}
+
 TEST(TableRowBreakTest, AParagraphKeptWithTheNextGoesWithTheTable)
 {
     for (const bool keepNext : {false, true}) {
