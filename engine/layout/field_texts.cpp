@@ -137,18 +137,21 @@ void TWPRTFEnginePaint::GetTextObjectText(TParagraph& par, int32_t pos, int32_t 
         TWPWordCommands commands(obj->GetSource());
         const std::string& name = obj->Name();
         const bool print = !measuring && PrintPage.UsePrintPageNumber;
+        // Pages are numbered from the document's first page number (1 unless the file says
+        // otherwise); the page counts stay counts.
+        const int32_t first = doc->Layout.FirstPageNumber;
         if (name == "UNICODEC") {
             if (ValidCodePoint(obj->CParam)) AppendCodePoint(char32_t(obj->CParam), text);
         } else if (name == "PAGE") {
-            int32_t n = pageIndex + 1;
-            if (measuring && active) n = std::max(n, prevCount);
+            int32_t n = pageIndex + first;
+            if (measuring && active) n = std::max(n, prevCount - 1 + first);
             if (print) n = PrintPage.PageNumber;
             n = calc(n);
             if (n >= 1) GetPageNumberText(n, obj, text, sectionId, page);
         } else if (name == "NEXTPAGE") {
             const bool exists = print ? PrintPage.PageNumber < PrintPage.PageCount : pageIndex + 2 <= curCount;
             const int32_t missing = -(pageIndex + 2);
-            int32_t n = exists ? (print ? PrintPage.PageNumber + 1 : pageIndex + 2) : missing;
+            int32_t n = exists ? (print ? PrintPage.PageNumber + 1 : pageIndex + 1 + first) : missing;
             n = calc(n);
             if (n < 1) {
                 if (n == missing) text = Blanks(pageIndex + 2);
@@ -156,8 +159,8 @@ void TWPRTFEnginePaint::GetTextObjectText(TParagraph& par, int32_t pos, int32_t 
                 GetPageNumberText(n, obj, text, sectionId, page);
             }
         } else if (name == "PRIORPAGE") {
-            int32_t n =
-                print ? (PrintPage.PageNumber > 1 ? PrintPage.PageNumber - 1 : -1) : (pageIndex > 0 ? pageIndex : -1);
+            int32_t n = print ? (PrintPage.PageNumber > 1 ? PrintPage.PageNumber - 1 : -1)
+                              : (pageIndex > 0 ? pageIndex - 1 + first : -1);
             n = calc(n);
             if (n < 1) {
                 const auto* owner = dynamic_cast<const TWPRTFDataBlock*>(par.Owner());

@@ -1238,13 +1238,15 @@ void TWPLinePainter::PaintLine(int32_t dy)
     s_.UnderlineMode = 0;
     s_.StrikeMode = 0;
     s_.MaxFontHeight = 0;
-    PaintShading();
+    // A row's own record outlines the whole row: its cells paint their backgrounds, and a
+    // fill of the row's here would cover them.
+    const bool row = par->ParagraphType() == wpptRow;
+    if (!row) PaintShading();
     // The size of the small markers: a tenth of an inch.
     const int32_t s = engine_.ResolutionX / 10;
     c.Pen().Color = clBlack;
     PaintSectionMarker(s);
     PaintOutlineTag();
-    const bool row = par->ParagraphType() == wpptRow;
     if ((s_.Line.Flags & wpvl::Frame) || row) {
         if (row) PaintRowIndicator(s);
         s_.LastAttrWord = -1;

@@ -598,7 +598,7 @@ void TWPRTFEnginePaint::PaintPages(TCanvas& canvas, int32_t width, int32_t heigh
             target.Pen() = keepPen;
         }
         if ((view & wpview::ShowPageNRinGap) && LayoutMode >= wplayShowManualPageBreaks) {
-            const int32_t n = (SinglePageMode ? CurrentPageIndex : 0) + i + 1;
+            const int32_t n = (SinglePageMode ? CurrentPageIndex : 0) + i + RTFData()->Layout.FirstPageNumber;
             const TFont keepFont = target.Font();
             const uint32_t keepAlign = target.GetTextAlign();
             target.Font().Name = "Tahoma";

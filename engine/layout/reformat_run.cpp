@@ -21,7 +21,6 @@ namespace ov {
 namespace {
 
 constexpr int kStateNoSpacing = 27;
-constexpr int kStateRepeated = 9;
 constexpr int kStateRestartPageNumbers = 2;
 // Bounds the retries of keep rules in one run (not the paragraphs: any number lays out).
 constexpr int32_t kStepLimit = 1000000;
@@ -499,7 +498,7 @@ void TWPReformatRun::FinishLine(TParagraph& par, TWPLayoutState& st, const Metri
     rec.Extra = std::max(0, extra);
     rec.SpaceAbove = above + ascent >= rec.Height && rec.Height > 0 ? MulDiv(rec.Height, 4, 5) : above + ascent;
     rec.Flags = flags;
-    if (par.HasOwnState(kStateRepeated)) rec.Flags |= wpvl::Repeated;
+    if (par.HasOwnState(wpps::Hidden)) rec.Flags |= wpvl::Repeated;
     if (st.LastLineIndex < 0 || st.FreshPage) rec.Flags |= wpvl::FirstOnPage;
     const int32_t index = page.AddLine(rec);
     TWPLineRecord& pl = par.Lines[size_t(lineNr)];

@@ -64,8 +64,15 @@ private:
         TWPNumberingCounters Numbering;
         size_t Names = 0;
         uint16_t BorderHash = 0;
+        size_t Stretches = 0;
     };
     Snapshot TakeSnapshot(const TWPLayoutState& st);
+    // Frames of earlier rows that a row stretched (a vertical merge reaching down to it), with
+    // their heights before, so that taking the row back restores them.
+    struct FrameStretch {
+        int32_t PageIndex = 0, Line = 0, Height = 0;
+    };
+    std::vector<FrameStretch> stretches_;
     void RollBack(const Snapshot& snap, TWPLayoutState& st);
     int32_t tableDepth_ = 0;
     // The automatic widths CalcAutoWidths gave the cells of the top-level table being laid out:

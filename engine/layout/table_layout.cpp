@@ -74,6 +74,7 @@ TWPReformatRun::Snapshot TWPReformatRun::TakeSnapshot(const TWPLayoutState& st)
     s.Numbering = numbering_;
     s.Names = block_.NameLists[block_.ActiveNameList ^ 1].size();
     s.BorderHash = lastBorderHash_;
+    s.Stretches = stretches_.size();
     return s;
 }
 
@@ -86,13 +87,33 @@ void TWPReformatRun::RollBack(const Snapshot& snap, TWPLayoutState& st)
     numbering_ = snap.Numbering;
     block_.NameLists[block_.ActiveNameList ^ 1].resize(snap.Names);
     lastBorderHash_ = snap.BorderHash;
+    while (stretches_.size() > snap.Stretches) {
+        const FrameStretch& f = stretches_.back();
+        TWPLayoutState at = st;
+        at.PageIndex = f.PageIndex;
+        TWPVirtPage& page = Page(at);
+        if (f.Line < page.LineCount) page.Lines[size_t(f.Line)].Height = f.Height;
+        stretches_.pop_back();
+    }
 }
 
 void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t level, int32_t tableX, int32_t tableWidth,
                                uint32_t flags, bool singleRow, bool autoWidths)
 {
+    // A hidden row is laid out and painted, but all its records are passed by by the page
+    // queries and hit tests, as the lines of a hidden paragraph are.
+    if (row.HasOwnState(wpps::Hidden)) flags |= wpvl::Repeated;
     TWPVirtPage& page = Page(st);
     const int32_t top = st.Y;
+    // The row's own record comes before its cells' records: a frame record that outlines the
+    // whole row (the row indicator is painted from it); its height is set at the row's end.
+    TWPVirtPageLine rowRecord;
+    rowRecord.Paragraph = &row;
+    rowRecord.Flags = wpvl::Frame;
+    rowRecord.X = ColumnLeft(st) + tableX;
+    rowRecord.Y = ColumnTop(st) + top;
+    rowRecord.Width = tableWidth;
+    const int32_t rowLine = page.AddLine(rowRecord);
     const int32_t firstLine = page.LineCount;
     // The cells: every child of the row (a child that is no cell is laid out as one).
     std::vector<TParagraph*> cells;
@@ -221,8 +242,12 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
             cs.Y = top;
             cs.BottomReserve = kNoPageLimit;
             cs.PendingSpace = 0;
+            cs.LastLineIndex = -1;  // a cell is a frame: its first line is marked as the first it places
             cs.PaddingLeft = cs.PaddingRight = cs.PaddingTop = cs.PaddingBottom = 0;
             c.FirstPage = st.PageIndex - restartPage_;
+            // A cell is a box of its own: its first paragraph never continues the bordered
+            // box of the cell before it, whose borders are the same on most tables.
+            lastBorderHash_ = 0;
             if (c.CharCount() > 0 || !c.HasChildren()) LayoutText(c, cs, level + 1);
             if (c.HasChildren()) ReformatParagraphs(c.FirstChild(), cs, level + 1);
             cl.To = Page(st).LineCount;
@@ -242,6 +267,7 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
             // Lines that start below the cut are not shown.
             TWPVirtPage& pg = Page(st);
             std::vector<TWPVirtPageLine> kept(pg.Lines.begin(), pg.Lines.begin() + firstLine);
+            // (the row's own record, before firstLine, is kept)
             const int32_t cutY = ColumnTop(st) + cut;
             for (int32_t k = firstLine; k < pg.LineCount; ++k)
                 if (pg.Lines[size_t(k)].Y < cutY) kept.push_back(pg.Lines[size_t(k)]);
@@ -264,26 +290,50 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
         if ((align != 1 && align != 2) || cl.From >= cl.To) continue;
         const int32_t d = bottom - cl.Bottom;
         const int32_t shift = align == 1 ? d / 2 : d;
-        for (int32_t k = cl.From; k < cl.To && k < pg.LineCount; ++k) pg.Lines[size_t(k)].Y += shift;
+        const int32_t to = std::min(cl.To, pg.LineCount);
+        if (d <= 0 || cl.From >= to) continue;
+        // The cell's first line grows by the shift (its text moves down with its baseline, and
+        // a click above the text still finds it); the lines after it move down; the last line
+        // takes what is left below a centred cell. A cell that begins with a nested table
+        // moves down whole.
+        auto isText = [](const TWPVirtPageLine& l) { return !(l.Flags & wpvl::Frame); };
+        TWPVirtPageLine& first = pg.Lines[size_t(cl.From)];
+        const bool grow = isText(first);
+        if (grow) {
+            first.Height += shift;
+            first.SpaceAbove += shift;
+        }
+        for (int32_t k = grow ? cl.From + 1 : cl.From; k < to; ++k) pg.Lines[size_t(k)].Y += shift;
+        TWPVirtPageLine& last = pg.Lines[size_t(to - 1)];
+        if (isText(last)) last.Extra += d - shift;
     }
     // Flags of the row's lines and the cell frames (box records), which the painter draws
     // the cell backgrounds and borders from.
     for (int32_t k = firstLine; k < pg.LineCount; ++k) pg.Lines[size_t(k)].Flags |= flags;
+    pg.Lines[size_t(rowLine)].Flags |= flags;
+    pg.Lines[size_t(rowLine)].Height = bottom - top;
     x = tableX;
     for (int32_t i = 0; i < n; ++i) {
         TParagraph& c = *cells[size_t(i)];
+        bool continued = false;
         if (width[size_t(i)] > 0 && c.HasOwnState(wpps::MergedAbove)) {
             // A cell that continues a vertical merge: the frame of the merge above it on this
             // page (in the same place, ending at this row's top) reaches down to this row.
             const int32_t fx = ColumnLeft(st) + x, fy = ColumnTop(st) + top;
-            for (int32_t k = firstLine - 1; k >= 0; --k) {
+            for (int32_t k = firstLine - 1; k >= 0 && !continued; --k) {
                 TWPVirtPageLine& f = pg.Lines[size_t(k)];
                 if (!(f.Flags & wpvl::Box) || f.X != fx || f.Y + f.Height != fy) continue;
+                // Only a frame of an earlier row of this table, not of a repeated header row.
+                const TParagraph* above = f.Paragraph ? f.Paragraph->Parent() : nullptr;
+                if ((f.Flags & wpvl::Repeated) || !above || above == &row || above->Parent() != row.Parent()) continue;
+                stretches_.push_back({st.PageIndex, k, f.Height});
                 f.Height = bottom - (f.Y - ColumnTop(st));
-                break;
+                continued = true;
             }
         }
-        if (width[size_t(i)] > 0 && !c.HasOwnState(wpps::MergedAbove)) {
+        // A merge that began on an earlier page opens a frame of its own on this one, so that
+        // the cell keeps its borders.
+        if (width[size_t(i)] > 0 && !continued) {
             TWPVirtPageLine frame;
             frame.Paragraph = &c;
             frame.Flags = wpvl::Frame | wpvl::Box | flags;
@@ -315,8 +365,10 @@ int32_t CellIndexOf(const TParagraph& row, const TParagraph* p)
     return -1;
 }
 
+// A frame record of the row: its own record or the frame of one of its cells.
 bool IsRowFrame(const TParagraph& row, const TWPVirtPageLine& l)
 {
+    if (l.Paragraph == &row) return (l.Flags & wpvl::Frame) != 0;
     return (l.Flags & wpvl::Box) && l.Paragraph && l.Paragraph->Parent() == &row;
 }
 
@@ -390,6 +442,14 @@ void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapsho
         std::vector<bool> full(size_t(n) + 1, false), placedHere(size_t(n) + 1, false);
         bool rest = false;
         int32_t bottom = partTop;
+        // Each part of the row has its own row record, before the part's lines.
+        int32_t rowRecord = -1;
+        for (TWPVirtPageLine f : frames) {
+            if (f.Paragraph != &row) continue;
+            f.Y = partTop;
+            f.Height = 0;
+            rowRecord = pg->AddLine(f);
+        }
         for (Content& k : contents) {
             if (k.Placed) continue;
             const size_t c = size_t(k.Cell);
@@ -413,8 +473,14 @@ void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapsho
             placedHere[c] = true;
             bottom = std::max(bottom, l.Y + l.Height);
         }
-        const int32_t partBottom = rest ? std::max(bottom, partTop + padTop) : std::max(bottom + padBottom, partTop);
+        // The last part ends under its lines with the bottom padding (or what is left of the
+        // row's height), but not past the page's end: a row taller than a page (an exact
+        // height, say) is cut there.
+        const int32_t partBottom = rest ? std::max(bottom, partTop + padTop)
+                                        : std::max(std::min(bottom + padBottom, std::max(bottom, cut)), partTop);
+        if (rowRecord >= 0) pg->Lines[size_t(rowRecord)].Height = partBottom - partTop;
         for (TWPVirtPageLine f : frames) {
+            if (f.Paragraph == &row) continue;  // placed before the part's contents
             f.Y = partTop;
             f.Height = partBottom - partTop;
             pg->AddLine(f);
@@ -462,6 +528,29 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
             headers.push_back(r);
         else if (r->HasOwnState(wpps::Footer) && !doc_.HasFormatOptionEx(wpfNoTableFooterRows))
             footers.push_back(r);
+    }
+    // The header rows and the first body row hand a page break before them to the table: it
+    // starts on a new page, unless it already stands at the top of one.
+    TParagraph* firstBody = nullptr;
+    bool breakBefore = false;
+    for (TParagraph* r : rows) {
+        if (!IsRow(r)) continue;
+        const bool header = std::find(headers.begin(), headers.end(), r) != headers.end();
+        const bool footer = std::find(footers.begin(), footers.end(), r) != footers.end();
+        if (header) breakBefore = breakBefore || r->HasOwnState(wpps::PageBreak);
+        if (header || footer) continue;
+        firstBody = r;
+        breakBefore = breakBefore || r->HasOwnState(wpps::PageBreak);
+        break;
+    }
+    if (breakBefore && !table.HasOwnState(wpps::PageBreak) && body_ && level == 0) {
+        if (Page(st).LineCount > 0 && &table != startPar_) {
+            NewPage(st);
+            Page(st).FirstParagraph = &table;
+        }
+        // The page the table starts is marked as begun by a break, also when it was empty
+        // already (a partial reformat that starts at the table finds it so).
+        if (st.PageIndex > 0 && Page(st).LineCount == 0) Page(st).ForcedBreak = true;
     }
     if (headers.size() > size_t(kMaxRepeatedHeaderRows)) headers.resize(size_t(kMaxRepeatedHeaderRows));
 
@@ -523,7 +612,7 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
     }
 
     const bool limited = body_ && st.BottomReserve >= -99000;
-    const bool keep = !table.HasOwnState(wpps::PageBreak) &&
+    const bool keep = !table.HasOwnState(wpps::PageBreak) && !breakBefore &&
         (doc_.Layout.Has(wpfDontBreakTables) ||
          (!doc_.Layout.Has(wpfIgnoreKeep) && table.GetOwnAttr(WPAT::ParKeep, v) && v != 0));
     const bool single = rows.size() == 1;
@@ -549,6 +638,22 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
         }
     };
 
+    // A table with header or footer rows that begins below a page's top starts on the next
+    // page when its header rows, its first body row and its footer rows do not fit together
+    // (with a tenth of an inch to spare): header rows never stand alone at a page's end.
+    if (limited && (!headers.empty() || !footers.empty()) && Page(st).LineCount > 0 && st.Y > 0) {
+        const Snapshot trial = TakeSnapshot(st);
+        TWPLayoutState t = st;
+        for (TParagraph* h : headers) LayoutRow(*h, t, level, x, a, 0, single, autoWidths);
+        if (firstBody) LayoutRow(*firstBody, t, level, x, a, 0, single, autoWidths);
+        const int32_t headHeight = t.Y - st.Y;
+        RollBack(trial, st);
+        if (ColumnTop(st) + st.Y + footerHeight + headHeight + yRes_ / 10 > ColumnBottom(st)) {
+            NewPage(st);
+            if (level == 0) Page(st).FirstParagraph = &table;
+        }
+    }
+
     const Snapshot start = TakeSnapshot(st);
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int32_t startPage = st.PageIndex;
@@ -566,7 +671,9 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
                 st.Y = std::max(st.Y, cs.Y);
                 continue;
             }
-            if (r->HasOwnState(wpps::PageBreak) && r != rows.front() && limited) {
+            const bool isHeader = std::find(headers.begin(), headers.end(), r) != headers.end() ||
+                (r->HasOwnState(wpps::Header) && !doc_.HasFormatOptionEx(wpfNoTableHeaderRows));
+            if (r->HasOwnState(wpps::PageBreak) && r != firstBody && r != rows.front() && !isHeader && limited) {
                 placeFooters(st);
                 NewPage(st);
                 placeHeaders(st);
@@ -593,7 +700,9 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
                 atTop = true;
                 LayoutRow(*r, st, level, x, a, 0, single, autoWidths);
             }
-            if (overflows() && mayBreak) {
+            // A row that stands at a page's top and still does not fit breaks, whatever keeps it:
+            // it would fit on no other page either.
+            if (overflows() && (mayBreak || atTop)) {
                 // The row goes on over the next pages: each cell's lines that pass the page's end
                 // continue at the top of the next page, below the repeated header rows.
                 SplitRow(*r, st, before, atTop, footerHeight, [&](TWPLayoutState& s) {
@@ -615,6 +724,7 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
     }
     st.X = start.State.X;
     st.Width = start.State.Width;
+    lastBorderHash_ = 0;  // the paragraph after the table starts a box of its own
     lastPage_ = std::max(lastPage_, st.PageIndex);
     return true;
 }

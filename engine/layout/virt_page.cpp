@@ -243,7 +243,7 @@ int32_t TWPVirtPage::FindLineAt(int32_t x, int32_t y, bool anyX)
     for (int32_t i = LineCount - 1; i >= 0; --i) {
         const TWPVirtPageLine& l = Lines[size_t(i)];
         if (l.Y > y) BelowAllLines = false;
-        if ((l.Flags & wpvl::Repeated) || (l.Paragraph && l.Paragraph->HasOwnState(9))) continue;
+        if ((l.Flags & wpvl::Repeated) || (l.Paragraph && l.Paragraph->HasOwnState(wpps::Hidden))) continue;
         if ((l.Flags & wpvl::Frame) && !(l.Flags & wpvl::Box)) continue;
         if (!anyX && !(l.X <= x && x <= l.X + l.Width)) continue;
         if (l.Y <= y && y <= l.Y + l.Height) {

@@ -53,6 +53,9 @@ inline constexpr int LinesInvalid = 5;
 inline constexpr int Selected = 6;  // set with SelectedMark on a cell that a split adds to a selection
 inline constexpr int SelectedMark = 7;
 inline constexpr int CursorMarker = 8;
+// A hidden paragraph or row: laid out, but its page records (and those of a row's cells) are
+// marked so that page queries and hit tests pass them by.
+inline constexpr int Hidden = 9;
 inline constexpr int IsCell = 10;
 inline constexpr int MergedLeft = 12;
 inline constexpr int MergeStart = 13;  // of a cell

@@ -1,5 +1,6 @@
 // Fuzz target: a document made from the bytes (text, font sizes, spacing, indents, alignment,
-// tabs, page breaks, keep rules, inline and floating objects, tables, a header) lays out
+// tabs, page breaks, keep rules, inline and floating objects, tables with header, footer,
+// hidden and merged rows, a header numbering pages from a first page number) lays out
 // without failing; after an edit a partial reformat gives the pages a full reformat gives;
 // every page paints on the recording canvas without an exception on any line.
 #include <cstddef>
@@ -41,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         InsertNewTextObj(*header->GetFirstPar(), 0, wpobjTextObject, false, false, 0)->SetName("PAGE");
     }
     doc->Header().SetPageHeight(2000 + in.Int(20000));
+    doc->Layout.FirstPageNumber = in.Byte() % 4;
     while (in.More()) {
         TParagraph* p = body->PeekFirstPar() ? body->AppendPar(true) : body->GetFirstPar();
         const uint8_t kind = in.Byte();
@@ -61,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (rk & 4) row->SetAttr(WPAT::BoxMaxHeight, in.Int(20000));
                 if (rk & 8) row->SetAttr(WPAT::BoxMinHeight, in.Int(20000));
                 if (rk & 16) row->IncludeState(19);
+                if (rk & 32) row->IncludeState(wpps::PageBreak);
+                if (rk & 64) row->IncludeState(wpps::Hidden);
+                if (rk & 128) row->SetAttr(WPAT::ParKeep, 1);
                 for (int c = 0; c < cols; ++c) {
                     auto* cell = new TParagraph(body, doc->Props());
                     cell->IncludeState(wpps::IsCell);
@@ -72,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     if (ck & 32) cell->SetAttr(WPAT::COLWIDTH, in.Int(8000));
                     if (ck & 64) cell->SetAttr(WPAT::VertAlignment, in.Byte() % 4);
                     if (ck & 128) cell->SetAttr(WPAT::BorderFlags, 15);
+                    if ((ck & 0x18) == 0x18 && r > 0) cell->IncludeState(wpps::MergedAbove);
                     cell->IncludeState(wpps::NeedsReformat);
                 }
             }

@@ -50,7 +50,7 @@ constexpr BorderSide kSides[] = {
 constexpr int32_t kBoxSide = 9;
 // Paragraph states the engine's own words carry: a hidden paragraph (kept by the native
 // format too) and the start and end marks of a report group band.
-constexpr int kHiddenParState = 9, kGroupStartState = 23, kGroupEndState = 24;
+constexpr int kHiddenParState = wpps::Hidden, kGroupStartState = 23, kGroupEndState = 24;
 // Report bands deeper than this are read as plain bands.
 constexpr size_t kMaxBandGroupDepth = 64;
 // Codes of the dash and bullet character fields.

@@ -30,7 +30,7 @@ constexpr int32_t VertAlign = 31, ClShading = 50, ClPatternBack = 51, ClPatternF
 }  // namespace cw
 
 // The hidden-paragraph state, which hides a row as well.
-constexpr int kHiddenState = 9;
+constexpr int kHiddenState = wpps::Hidden;
 
 constexpr uint8_t kPadding[] = {WPAT::PaddingLeft, WPAT::PaddingTop, WPAT::PaddingRight, WPAT::PaddingBottom};
 constexpr uint8_t kCellSpace[] = {WPAT::CellSpaceL, WPAT::CellSpaceT, WPAT::CellSpaceR, WPAT::CellSpaceB};

@@ -42,7 +42,7 @@ constexpr int32_t kComparedIds[] = {WPAT::IndentLeft,   WPAT::IndentFirst, WPAT:
                                     WPAT::SpaceBetween, WPAT::Alignment,   WPAT::ShadingType};
 
 // Paragraph states of the engine's own: page numbering restarts, a hidden paragraph.
-constexpr int kRestartPageNumbering = 2, kHiddenParagraph = 9;
+constexpr int kRestartPageNumbering = 2, kHiddenParagraph = wpps::Hidden;
 
 bool IsTableCell(const TParagraph& par)
 {

@@ -75,6 +75,26 @@ TEST_F(FieldTextTest, NextPageOnTheLastPageIsBlankAndTheHostMayEmptyIt)
     EXPECT_EQ(Paint(next, 0), "");
 }
 
+TEST_F(FieldTextTest, PagesAreNumberedFromTheDocumentsFirstPageNumber)
+{
+    Pages(3);
+    d.doc->Layout.FirstPageNumber = 5;
+    TWPTextObj* page = Field("PAGE");
+    EXPECT_EQ(Paint(page, 0), "5");
+    EXPECT_EQ(Paint(page, 2), "7");
+    d.engine->SetActiveText(d.body);
+    EXPECT_EQ(Text(page, 0, nullptr), "7");  // measured as the widest number, the last page's
+    TWPTextObj* next = Field("NEXTPAGE");
+    EXPECT_EQ(Paint(next, 0), "6");
+    EXPECT_EQ(Paint(next, 2), "  ");  // no next page
+    TWPTextObj* prior = Field("PRIORPAGE");
+    EXPECT_EQ(Paint(prior, 1), "5");
+    EXPECT_EQ(Paint(prior, 0), "");
+    EXPECT_EQ(Paint(Field("NUMPAGES"), 0), "3");  // a count, not a number
+    d.doc->Header().SetAsString("pagenumberingmode:3;");
+    EXPECT_EQ(Paint(page, 1), "VI");
+}
+
 TEST_F(FieldTextTest, PageFieldsAreMeasuredWithThePreviousPageCount)
 {
     d.engine->SetActiveText(d.body);

@@ -1049,6 +1049,31 @@ TEST(InteractionTest, PartialReformatAfterEachKeystrokeEqualsAFullOne)
     EXPECT_GT(e.partialRuns, steps / 2);
 }
 
+// A table whose first row breaks the page: typing before it, in it and after it lays out the
+// pages as a full reformat does, the table staying at the top of its page.
+TEST(InteractionTest, PartialReformatKeepsATableWhoseFirstRowBreaksThePage)
+{
+    Editor e;
+    for (int i = 0; i < 8; ++i) e.d.Par(Words(45, u"pies"));
+    Table t = MakeTable(e.d, 3, 2, {u"a", u"b", Words(20, u"cela"), u"d", u"e", u"f"});
+    t.rows[0]->IncludeState(wpps::PageBreak);
+    TParagraph* after = e.d.Par(Words(45, u"koniec"));
+    e.Show();
+    const int32_t page = e.d.PageOfLine(t.cells[0][0], 0);
+    ASSERT_GT(page, 0);
+    for (TParagraph* p : {e.d.body->PeekFirstPar(), t.cells[1][0], t.cells[0][1], after}) {
+        for (const char* key : {"x", "slowo ", "\b"}) {
+            e.Caret(p, std::min(p->CharCount(), 2));
+            e.Type(key);
+            const std::string partial = DumpBlockPages(*e.d.body);
+            e.d.engine->ReformatAll(false, false);
+            ASSERT_EQ(partial, DumpBlockPages(*e.d.body)) << key;
+            EXPECT_EQ(e.d.PageOfLine(t.cells[0][0], 0), page);
+            EXPECT_EQ(e.d.LineOf(t.cells[0][0], 0).Y, 600);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ov
 

@@ -149,6 +149,13 @@ TEST(PageTableTest, TheDeskFramesEveryPageAndWritesPageNumbersInTheGap)
         "TextOut " + std::to_string(900 - 7 - width) + "," + std::to_string(r.Bottom + 3) + " \"--- 3\"";
     EXPECT_NE(log.find(expected), std::string::npos) << log;
     EXPECT_NE(log.find("Font \"Tahoma\" -12 bold"), std::string::npos);
+    // Numbered from the document's first page number.
+    d.doc->Layout.FirstPageNumber = 8;
+    TRecordingCanvas numbered(96, 96, {900, 4000});
+    d.engine->PaintPages(numbered, 900, 4000, 2);
+    EXPECT_NE(numbered.LogText().find(" \"--- 10\""), std::string::npos) << numbered.LogText();
+    EXPECT_EQ(numbered.LogText().find(" \"--- 3\""), std::string::npos);
+    d.doc->Layout.FirstPageNumber = 1;
 
     d.engine->LayoutMode = wplayFullLayout;
     d.engine->ArrangePages();

@@ -8,6 +8,7 @@
 #include "engine/layout/page_dump.h"
 #include "engine/layout/page_paint_state.h"
 #include "layout_test_support.h"
+#include "platform/core/unicode.h"
 
 namespace ov {
 namespace {
@@ -57,6 +58,21 @@ TEST(TableLayoutTest, AutoFitCellIsItsCharacterAndTwoPixelUnits)
     d.Layout();
     EXPECT_EQ(FrameOf(d, 0, t.cells[0][0]).Width, 55 + 2 * 7);
     EXPECT_EQ(FrameOf(d, 0, t.cells[0][1]).Width, 3527 - 69);
+    EXPECT_EQ(DumpBlockPages(*d.body),
+              "page 0 nr 0 px 5100x6600 margins 783,600,783,600 first p0 forced 0\n"
+              "  line p1.0 y 600 h 371 x 783 w 3527 tx 0 sa 0 ex 0 flags 0x2 text \"\"\n"
+              "  line p2.0 y 600 h 126 x 783 w 69 tx 7 sa 95 ex 7 flags 0x8000 text \"x\"\n"
+              "  line p3.0 y 600 h 126 x 852 w 3458 tx 7 sa 95 ex 0 flags 0x8000 text \"" +
+                  Utf16ToUtf8(Words(17, u"abc")) +
+                  "\"\n"
+                  "  line p3.1 y 726 h 119 x 852 w 3458 tx 7 sa 88 ex 0 flags 0x0 text \"" +
+                  Utf16ToUtf8(Words(17, u"abc")) +
+                  "\"\n"
+                  "  line p3.2 y 845 h 119 x 852 w 3458 tx 7 sa 88 ex 7 flags 0x0 text \"" +
+                  Utf16ToUtf8(Words(6, u"abc")) +
+                  "\"\n"
+                  "  line p2.0 y 600 h 371 x 783 w 69 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
+                  "  line p3.0 y 600 h 371 x 852 w 3458 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n");
 }
 
 TEST(TableLayoutTest, PercentWidthAboveAHundredIsStoredBackAsAHundred)
@@ -67,6 +83,11 @@ TEST(TableLayoutTest, PercentWidthAboveAHundredIsStoredBackAsAHundred)
     d.Layout();
     EXPECT_EQ(t.table->GetAttrDef(WPAT::BoxWidth_PC, 0), 10000);
     EXPECT_EQ(FrameOf(d, 0, t.cells[0][0]).Width, 3527);
+    EXPECT_EQ(DumpBlockPages(*d.body),
+              "page 0 nr 0 px 5100x6600 margins 783,600,783,600 first p0 forced 0\n"
+              "  line p1.0 y 600 h 133 x 783 w 3527 tx 0 sa 0 ex 0 flags 0x2 text \"\"\n"
+              "  line p2.0 y 600 h 126 x 783 w 3527 tx 7 sa 95 ex 7 flags 0x8000 text \"c\"\n"
+              "  line p2.0 y 600 h 133 x 783 w 3527 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n");
     LayoutDoc e;
     Table h = MakeTable(e, 1, 1);
     h.table->SetAttr(WPAT::BoxWidth_PC, 5000);
@@ -94,6 +115,19 @@ TEST(TableLayoutTest, MaximumRowHeightCutsTheRowUnlessIgnored)
                 ++shown;
         EXPECT_EQ(shown, ignore ? lines : 1);
     }
+    // The cut row as laid out: only the line that begins above the cut, the row and the cell
+    // 100 high.
+    LayoutDoc d;
+    Table t = MakeTable(d, 1, 1, {Words(60, u"ab")});
+    t.rows[0]->SetAttr(WPAT::BoxMaxHeight, 240);
+    d.Layout();
+    EXPECT_EQ(DumpBlockPages(*d.body),
+              "page 0 nr 0 px 5100x6600 margins 783,600,783,600 first p0 forced 0\n"
+              "  line p1.0 y 600 h 100 x 783 w 3527 tx 0 sa 0 ex 0 flags 0x2 text \"\"\n"
+              "  line p2.0 y 600 h 126 x 783 w 3527 tx 7 sa 95 ex 0 flags 0x8000 text \"" +
+                  Utf16ToUtf8(Words(25, u"ab")) +
+                  "\"\n"
+                  "  line p2.0 y 600 h 100 x 783 w 3527 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n");
 }
 
 TEST(TableLayoutTest, BottomAlignedCellMovesDownByTheFreeHeight)
@@ -103,8 +137,37 @@ TEST(TableLayoutTest, BottomAlignedCellMovesDownByTheFreeHeight)
     t.cells[0][0]->SetAttr(WPAT::VertAlignment, 2);
     d.Layout();
     ASSERT_EQ(t.cells[0][1]->LineCount(), 4);
-    EXPECT_EQ(d.LineOf(t.cells[0][0], 0).Y, 600 + 3 * 119);
-    EXPECT_EQ(FrameOf(d, 0, t.cells[0][0]).Height, 4 * 119 + 14);
+    // The row is 490 high (four lines and the padding); "a" ends 357 above its bottom, and its
+    // line grows by that much above the text: the baseline moves from 95 to 452 below the top.
+    EXPECT_EQ(DumpBlockPages(*d.body),
+              "page 0 nr 0 px 5100x6600 margins 783,600,783,600 first p0 forced 0\n"
+              "  line p1.0 y 600 h 490 x 783 w 3527 tx 0 sa 0 ex 0 flags 0x2 text \"\"\n"
+              "  line p2.0 y 600 h 483 x 783 w 1763 tx 7 sa 452 ex 7 flags 0x8000 text \"a\"\n"
+              "  line p3.0 y 600 h 126 x 2546 w 1763 tx 7 sa 95 ex 0 flags 0x8000 text \"b\n\"\n"
+              "  line p3.1 y 726 h 119 x 2546 w 1763 tx 7 sa 88 ex 0 flags 0x0 text \"c\n\"\n"
+              "  line p3.2 y 845 h 119 x 2546 w 1763 tx 7 sa 88 ex 0 flags 0x0 text \"d\n\"\n"
+              "  line p3.3 y 964 h 119 x 2546 w 1763 tx 7 sa 88 ex 7 flags 0x0 text \"e\"\n"
+              "  line p2.0 y 600 h 490 x 783 w 1763 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
+              "  line p3.0 y 600 h 490 x 2546 w 1763 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n");
+    TRecordingCanvas c(600, 600, {5100, 6600});
+    TWPVirtPage& page = d.Page(0);
+    d.engine->PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, c, 0, 600, 600, -1, -1, 16, &page);
+    EXPECT_NE(c.LogText().find("ExtTextOut 790,1052"), std::string::npos) << c.LogText();  // 600 + 452
+
+    // Centred: half the free height (178) above the text, the rest (179) below it; with the
+    // document's option to ignore the alignment the text stays at the top.
+    t.cells[0][0]->SetAttr(WPAT::VertAlignment, 1);
+    d.Layout();
+    TWPVirtPageLine a = d.LineOf(t.cells[0][0], 0);
+    EXPECT_EQ(a.Y, 600);
+    EXPECT_EQ(a.Height, 126 + 178);
+    EXPECT_EQ(a.SpaceAbove, 95 + 178);
+    EXPECT_EQ(a.Extra, 7 + 179);
+    d.doc->FormatOptionsEx |= 1u << wpfIgnoreVertAlignment;
+    d.Layout();
+    a = d.LineOf(t.cells[0][0], 0);
+    EXPECT_EQ(a.Height, 126);
+    EXPECT_EQ(a.SpaceAbove, 95);
 }
 
 TEST(TableLayoutTest, HeaderRowsRepeatAndFooterRowsCloseEveryPage)
@@ -218,6 +281,56 @@ TEST(TableLayoutTest, AFourthHeaderRowIsNotRepeated)
     EXPECT_EQ(FrameOf(d, 1, t.cells[3][0]).Paragraph, nullptr);
 }
 
+TEST(TableLayoutTest, APageBreakOnTheFirstRowStartsTheTableOnANewPage)
+{
+    enum Case { FirstRow, AtTheTop, OnTheHeaderRow, OnTheBodyRowUnderAHeader, OnALaterRow };
+    for (Case k : {FirstRow, AtTheTop, OnTheHeaderRow, OnTheBodyRowUnderAHeader, OnALaterRow}) {
+        LayoutDoc d;
+        TParagraph* before = k == AtTheTop ? nullptr : d.Par(u"przed");
+        Table t = MakeTable(d, 4, 2);
+        const bool header = k == OnTheHeaderRow || k == OnTheBodyRowUnderAHeader;
+        if (header) t.rows[0]->IncludeState(wpps::Header);
+        t.rows[k == OnTheBodyRowUnderAHeader ? 1 : k == OnALaterRow ? 2 : 0]->IncludeState(wpps::PageBreak);
+        d.Layout();
+        const int expectedPages = k == AtTheTop ? 1 : 2;
+        ASSERT_EQ(d.PageCount(), expectedPages) << k;
+        if (k == OnALaterRow) {
+            // Rows 0 and 1 under the paragraph, row 2 at the top of the next page.
+            EXPECT_EQ(FrameOf(d, 0, t.cells[0][0]).Y, 719) << k;
+            EXPECT_EQ(FrameOf(d, 1, t.cells[2][0]).Y, 600) << k;
+            continue;
+        }
+        const int page = expectedPages - 1;
+        // The whole table (its header row first) starts the page; the paragraph stays behind.
+        EXPECT_EQ(FrameOf(d, page, t.cells[0][0]).Y, 600) << k;
+        EXPECT_EQ(FrameOf(d, page, t.cells[1][0]).Y, 733) << k;
+        EXPECT_EQ(FrameOf(d, page, t.cells[3][0]).Y, 600 + 3 * 133) << k;
+        if (before) {
+            EXPECT_EQ(d.PageOfLine(before, 0), 0) << k;
+            EXPECT_TRUE(d.Page(1).ForcedBreak) << k;
+            EXPECT_EQ(d.Page(1).FirstParagraph, t.table) << k;
+            EXPECT_EQ(d.Page(1).LineCount, 4 * 5) << k;  // per row its record, two lines, two frames
+        }
+    }
+}
+
+TEST(TableLayoutTest, AReformatStartingAtATableWhoseFirstRowBreaksMarksItsPageAsAFullOneDoes)
+{
+    LayoutDoc d;
+    d.Par(u"przed");
+    Table t = MakeTable(d, 3, 1);
+    t.rows[0]->IncludeState(wpps::PageBreak);
+    d.Layout();
+    ASSERT_EQ(d.Page(1).FirstParagraph, t.table);
+    EXPECT_TRUE(d.Page(1).ForcedBreak);
+    t.cells[1][0]->InsertText(0, u"xy ", 0);
+    d.body->Reformat(1, 3);  // from the page the table starts
+    const std::string partial = DumpBlockPages(*d.body);
+    EXPECT_TRUE(d.Page(1).ForcedBreak);
+    d.engine->ReformatAll(false, false);
+    EXPECT_EQ(partial, DumpBlockPages(*d.body));
+}
+
 TEST(TableLayoutTest, AKeptTableMovesToTheNextPage)
 {
     for (const bool keep : {false, true}) {
@@ -227,6 +340,25 @@ TEST(TableLayoutTest, AKeptTableMovesToTheNextPage)
         if (keep) t.table->SetAttr(WPAT::ParKeep, 1);
         d.Layout();
         EXPECT_EQ(FrameOf(d, keep ? 1 : 0, t.cells[0][0]).Y, keep ? 600 : 600 + 40 * 119) << keep;
+    }
+}
+
+TEST(TableLayoutTest, AKeptTableTallerThanAPageIsBrokenNormally)
+{
+    for (const bool textBefore : {false, true}) {
+        LayoutDoc d;
+        if (textBefore)
+            for (int i = 0; i < 40; ++i) d.Par(u"x");
+        Table t = MakeTable(d, 60, 1);  // rows of 133: 40 a page
+        t.table->SetAttr(WPAT::ParKeep, 1);
+        d.Layout();
+        // It starts at the top of an empty page (the next one when text stands before it) and
+        // goes on over the page after.
+        const int first = textBefore ? 1 : 0;
+        ASSERT_EQ(d.PageCount(), first + 2) << textBefore;
+        EXPECT_EQ(FrameOf(d, first, t.cells[0][0]).Y, 600) << textBefore;
+        EXPECT_EQ(FrameOf(d, first, t.cells[39][0]).Y, 600 + 39 * 133) << textBefore;
+        EXPECT_EQ(FrameOf(d, first + 1, t.cells[40][0]).Y, 600) << textBefore;
     }
 }
 
@@ -355,6 +487,28 @@ TEST(TableLayoutTest, AVerticallyMergedCellsFrameReachesDownThroughTheMerge)
     EXPECT_EQ(FrameOf(d, 0, t.cells[2][1]).Y, 600 + 2 * 133);
 }
 
+TEST(TableLayoutTest, AVerticalMergeOverAPageEndHasAFrameOnEachPage)
+{
+    LayoutDoc d;
+    d.doc->Header().SetPageHeight(4320);  // a text area of 600: four rows of 133
+    d.doc->Header().SetTopMargin(1440);
+    d.doc->Header().SetBottomMargin(1440);
+    d.doc->Layout.FormatOptions |= 1u << wpDisableAutosizeTables;
+    Table t = MakeTable(d, 6, 2, {u"a", u"b", u"c", u"d", u"e", u"f", u"merged", u"h", u"", u"j", u"k", u"l"});
+    t.cells[4][0]->IncludeState(wpps::MergedAbove);
+    d.Layout();
+    ASSERT_EQ(d.PageCount(), 2);
+    const TWPVirtPageLine master = FrameOf(d, 0, t.cells[3][0]);
+    EXPECT_EQ(master.Y, 600 + 3 * 133);
+    EXPECT_EQ(master.Height, 133);
+    // The part of the merge on the next page is framed from its own cell, as its neighbour.
+    const TWPVirtPageLine rest = FrameOf(d, 1, t.cells[4][0]);
+    EXPECT_EQ(rest.Paragraph, t.cells[4][0]);
+    EXPECT_EQ(rest.Y, 600);
+    EXPECT_EQ(rest.Height, FrameOf(d, 1, t.cells[4][1]).Height);
+    EXPECT_EQ(rest.X, 783);
+}
+
 // The page showing a line of a paragraph as text (not only as the cell's frame); -1 for none.
 int TextPageOf(LayoutDoc& d, const TParagraph* par, int32_t lineNr)
 {
@@ -381,10 +535,11 @@ TEST(TableRowBreakTest, ARowGoesOnOverThePagesItNeeds)
     Table t = MakeTable(d, 1, 2, {Words(40, u"abc"), u"b"});
     d.Layout();
     // Four lines of the first cell fit above 1200; the fifth goes on at the top of the next
-    // page, where both cells' frames continue; "b" stays on the first page.
+    // page, where the row's record and both cells' frames continue; "b" stays on the first page.
     EXPECT_EQ(
         DumpBlockPages(*d.body),
         "page 0 nr 0 px 5100x1800 margins 783,600,783,600 first p0 forced 0\n"
+        "  line p1.0 y 600 h 483 x 783 w 3527 tx 0 sa 0 ex 0 flags 0x2 text \"\"\n"
         "  line p2.0 y 600 h 126 x 783 w 1763 tx 7 sa 95 ex 0 flags 0x8000 text \"abc abc abc abc abc abc abc abc "
         "abc \"\n"
         "  line p2.1 y 726 h 119 x 783 w 1763 tx 7 sa 88 ex 0 flags 0x0 text \"abc abc abc abc abc abc abc abc "
@@ -397,13 +552,14 @@ TEST(TableRowBreakTest, ARowGoesOnOverThePagesItNeeds)
         "  line p2.0 y 600 h 483 x 783 w 1763 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
         "  line p3.0 y 600 h 483 x 2546 w 1763 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
         "page 1 nr 1 px 5100x1800 margins 783,600,783,600 first - forced 0\n"
+        "  line p1.0 y 600 h 126 x 783 w 3527 tx 0 sa 0 ex 0 flags 0x2 text \"\"\n"
         "  line p2.4 y 600 h 119 x 783 w 1763 tx 7 sa 88 ex 7 flags 0x0 text \"abc abc abc abc \"\n"
         "  line p2.0 y 600 h 126 x 783 w 1763 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
         "  line p3.0 y 600 h 126 x 2546 w 1763 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n");
     // The paragraph's line records follow their lines.
     EXPECT_EQ(t.cells[0][0]->Lines[3].Page, 0);
     EXPECT_EQ(t.cells[0][0]->Lines[4].Page, 1);
-    EXPECT_EQ(t.cells[0][0]->Lines[4].PageLineNr, 1);
+    EXPECT_EQ(t.cells[0][0]->Lines[4].PageLineNr, 2);  // under the row's record
     EXPECT_EQ(TextPageOf(d, t.cells[0][0], 4), 1);
 }
 
@@ -456,6 +612,56 @@ TEST(TableRowBreakTest, RowsThatMayNotBreakMoveOnWhole)
     }
 }
 
+TEST(TableRowBreakTest, ARowTallerThanAPageIsCutOrBrokenAtThePagesEnd)
+{
+    LayoutDoc d;
+    d.Par(u"przed");
+    Table exact = MakeTable(d, 2, 1, {u"t", u"v"});
+    exact.rows[0]->SetAttr(WPAT::BoxMinHeight, 30000);  // 12500 pixels, the text area 5400
+    exact.rows[0]->SetAttr(WPAT::BoxMaxHeight, 30000);
+    Table kept = MakeTable(d, 1, 1, {Words(18 * 60, u"abc")});  // 60 lines
+    kept.rows[0]->SetAttr(WPAT::ParKeep, 1);
+    d.Layout();
+    // The exact-height row starts a page (it does not fit under the paragraph) and ends at
+    // that page's end; the next row starts the next page.
+    ASSERT_EQ(TextPageOf(d, exact.cells[0][0], 0), 1);
+    EXPECT_EQ(FrameOf(d, 1, exact.cells[0][0]).Y, 600);
+    EXPECT_EQ(FrameOf(d, 1, exact.cells[0][0]).Height, 5400);
+    EXPECT_EQ(FrameOf(d, 2, exact.cells[1][0]).Y, 600);
+    // A kept row longer than a page leaves the page it began on under the row "v", and goes
+    // on over the next page once it stands at a page's top.
+    EXPECT_EQ(TextPageOf(d, kept.cells[0][0], 0), 3);
+    EXPECT_EQ(TextPageOf(d, kept.cells[0][0], 59), 4);
+    for (int page = 0; page < d.PageCount(); ++page) {
+        const TWPVirtPage& p = d.Page(page);
+        for (int32_t i = 0; i < p.LineCount; ++i) EXPECT_LE(p.Lines[size_t(i)].Y + p.Lines[size_t(i)].Height, 6000);
+    }
+}
+
+TEST(TableRowBreakTest, HeaderRowsNeverStandAloneAtAPagesEnd)
+{
+    for (const int paragraphs : {2, 3}) {
+        LayoutDoc d;
+        ShortPages(d);  // a text area of 600
+        for (int i = 0; i < paragraphs; ++i) d.Par(u"x");
+        Table t = MakeTable(d, 4, 1);
+        t.rows[0]->IncludeState(wpps::Header);
+        d.Layout();
+        // Under two lines (238) the header row and the first body row (266) fit with a tenth of
+        // an inch (60) to spare; under three (357) they do not, and the table starts the next
+        // page, its header row in its own place there.
+        const bool moved = paragraphs == 3;
+        EXPECT_EQ(FrameOf(d, 0, t.cells[0][0]).Paragraph != nullptr, !moved) << paragraphs;
+        const TWPVirtPageLine header = FrameOf(d, moved ? 1 : 0, t.cells[0][0]);
+        EXPECT_EQ(header.Y, moved ? 600 : 600 + 2 * 119) << paragraphs;
+        EXPECT_FALSE(header.Flags & wpvl::Repeated) << paragraphs;
+        EXPECT_EQ(FrameOf(d, moved ? 1 : 0, t.cells[1][0]).Y, header.Y + 133) << paragraphs;
+        if (moved) {
+            EXPECT_EQ(d.Page(1).FirstParagraph, t.table);
+        }
+    }
+}
+
 TEST(TableRowBreakTest, AParagraphKeptWithTheNextGoesWithTheTable)
 {
     for (const bool keepNext : {false, true}) {
@@ -483,10 +689,12 @@ TEST(TableLayoutTest, CellsWithoutWidthsTakeTheirAutomaticWidths)
     // second takes the rest of 3527, as its text could be longer than that.
     EXPECT_EQ(DumpBlockPages(*d.body),
               "page 0 nr 0 px 5100x6600 margins 783,600,783,600 first p0 forced 0\n"
+              "  line p1.0 y 600 h 133 x 783 w 3527 tx 0 sa 0 ex 0 flags 0x2 text \"\"\n"
               "  line p2.0 y 600 h 126 x 783 w 69 tx 7 sa 95 ex 7 flags 0x8000 text \"a\"\n"
               "  line p3.0 y 600 h 126 x 852 w 3458 tx 7 sa 95 ex 7 flags 0x8000 text \"b\"\n"
               "  line p2.0 y 600 h 133 x 783 w 69 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
               "  line p3.0 y 600 h 133 x 852 w 3458 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
+              "  line p4.0 y 733 h 133 x 783 w 3527 tx 0 sa 0 ex 0 flags 0x2 text \"\"\n"
               "  line p5.0 y 733 h 126 x 783 w 69 tx 7 sa 95 ex 7 flags 0x8000 text \"c\"\n"
               "  line p6.0 y 733 h 126 x 852 w 3458 tx 7 sa 95 ex 7 flags 0x8000 text \"dd dd dd \"\n"
               "  line p5.0 y 733 h 133 x 783 w 69 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
@@ -527,6 +735,118 @@ TEST(TableLayoutTest, NumbersInCellsWithOnlyADecimalTabAlignOnTheirDecimalComma)
         EXPECT_EQ(d.LineOf(t.cells[3][0], 0).TextX, 7);  // a tab of its own does the aligning
         EXPECT_EQ(d.LineOf(plain, 0).TextX, 0);  // outside a table nothing moves
     }
+}
+
+// The record of a row itself on a page (a frame record whose paragraph is the row).
+TWPVirtPageLine RowRecordOf(LayoutDoc& d, int page, const TParagraph* row)
+{
+    const TWPVirtPage& p = d.Page(page);
+    for (int32_t i = 0; i < p.LineCount; ++i)
+        if (p.Lines[size_t(i)].Paragraph == row) return p.Lines[size_t(i)];
+    return TWPVirtPageLine();
+}
+
+std::string Indicator(int32_t x, int32_t bottom)
+{
+    // A tenth of an inch at 600 dpi: the square of 60 pixels at the row's bottom left.
+    return "Ellipse " + std::to_string(x) + "," + std::to_string(bottom - 60) + "," + std::to_string(x + 60) + "," +
+        std::to_string(bottom);
+}
+
+TEST(TableLayoutTest, EveryRowHasARecordTheRowIndicatorIsPaintedFrom)
+{
+    LayoutDoc d;
+    ShortPages(d);  // four rows of 133 a page
+    Table t = MakeTable(d, 7, 2);
+    t.rows[0]->IncludeState(wpps::Header);
+    d.Layout();
+    ASSERT_EQ(d.PageCount(), 2);
+    // Each row's record outlines the row: the table's left and width, the row's top and height.
+    for (int r = 0; r < 4; ++r) {
+        const TWPVirtPageLine l = RowRecordOf(d, 0, t.rows[size_t(r)]);
+        EXPECT_EQ(l.Flags, wpvl::Frame) << r;
+        EXPECT_EQ(l.X, 783) << r;
+        EXPECT_EQ(l.Width, 3527) << r;
+        EXPECT_EQ(l.Y, 600 + r * 133) << r;
+        EXPECT_EQ(l.Height, 133) << r;
+    }
+    // The header row repeated on the second page has its record there too, marked repeated.
+    EXPECT_EQ(RowRecordOf(d, 1, t.rows[0]).Flags, wpvl::Frame | wpvl::Repeated);
+    EXPECT_EQ(RowRecordOf(d, 1, t.rows[4]).Y, 733);
+    // The queries for text lines and the hit test pass the row records by.
+    EXPECT_NE(d.Page(0).Lines[size_t(d.Page(0).FindLineAt(800, 610, false))].Paragraph, t.rows[0]);
+    EXPECT_NE(d.Page(0).Lines[size_t(d.Page(0).FindLineAt(800, 610, true))].Paragraph, t.rows[0]);
+
+    for (int page = 0; page < 2; ++page) {
+        TWPVirtPage& p = d.Page(page);
+        TRecordingCanvas on(600, 600, {5100, 1800}), off(600, 600, {5100, 1800});
+        d.engine->PaintPage(-1, 0, 0, p.WidthPx, p.HeightPx, on, PaintMode(wppShowTableRowIndicator), 600, 600, -1, -1,
+                            16, &p);
+        EXPECT_EQ(d.engine->LastPaintLineExceptions, 0);
+        d.engine->PaintPage(-1, 0, 0, p.WidthPx, p.HeightPx, off, 0, 600, 600, -1, -1, 16, &p);
+        const std::string log = on.LogText();
+        const int rows = 4;  // on page 2: the repeated header row and rows 4 to 6
+        for (int r = 0; r < rows; ++r)
+            EXPECT_NE(log.find(Indicator(783, 600 + (r + 1) * 133)), std::string::npos) << page << " " << r << log;
+        EXPECT_EQ(test::LogLinesStartingWith(on, "Ellipse").size(), size_t(rows));
+        EXPECT_TRUE(test::LogLinesStartingWith(off, "Ellipse").empty());
+        // Both diagonals come before the circle.
+        EXPECT_NE(log.find("MoveTo 783,673\nPen clBlack 0 psSolid\nLineTo 843,733\nMoveTo 843,673\nLineTo 783,733\n"),
+                  std::string::npos);
+    }
+    // The document's option turns the indicator on for the desk.
+    d.doc->Layout.FormatOptions |= 1u << wpTableRowIndicator;
+    d.engine->ScreenResolution = 96;
+    d.engine->VisibleWidth = 900, d.engine->VisibleHeight = 1200;
+    d.engine->LayoutMode = wplayFullLayout;
+    d.engine->BuildPageTable();
+    TRecordingCanvas window(96, 96, {900, 1200});
+    d.engine->PaintPages(window, 900, 1200, 2);
+    EXPECT_NE(window.LogText().find(Indicator(783, 733)), std::string::npos) << window.LogText();
+}
+
+TEST(TableLayoutTest, ARowsRecordFollowsItsPartsOverPagesAndItsCutHeight)
+{
+    LayoutDoc d;
+    ShortPages(d);
+    Table t = MakeTable(d, 2, 1, {Words(8 * 18, u"abc"), Words(40, u"ab")});  // 8 lines; 2 lines
+    t.rows[1]->SetAttr(WPAT::BoxMaxHeight, 240);  // 100 pixels
+    d.Layout();
+    ASSERT_EQ(d.PageCount(), 2);
+    // Four lines on each page (a fifth would pass 1200), each part outlined.
+    EXPECT_EQ(RowRecordOf(d, 0, t.rows[0]).Y, 600);
+    EXPECT_EQ(RowRecordOf(d, 0, t.rows[0]).Height, 126 + 3 * 119);
+    EXPECT_EQ(RowRecordOf(d, 1, t.rows[0]).Y, 600);
+    EXPECT_EQ(RowRecordOf(d, 1, t.rows[0]).Height, 4 * 119 + 7);
+    // The row cut at its maximum height: its record is cut with it.
+    EXPECT_EQ(RowRecordOf(d, 1, t.rows[1]).Y, 600 + 4 * 119 + 7);
+    EXPECT_EQ(RowRecordOf(d, 1, t.rows[1]).Height, 100);
+}
+
+TEST(TableLayoutTest, BorderedCellsOfARowAllKeepTheirTopPadding)
+{
+    LayoutDoc d;
+    d.Par(u"Tabela");
+    Table t = MakeTable(d, 2, 3, {u"a", u"b", u"c", u"d", u"e", u"f"});
+    for (auto& row : t.cells)
+        for (TParagraph* c : row) {
+            c->SetAttr(WPAT::BorderFlags, 15);
+            c->SetAttr(WPAT::BorderWidth, 30);  // 13 pixels of padding inside the border
+        }
+    TParagraph* after = d.Par(u"po");
+    after->SetAttr(WPAT::BorderFlags, 15);
+    after->SetAttr(WPAT::BorderWidth, 30);
+    d.Layout();
+    // Every cell's line stands 13 pixels under its row's top, the cell before it having the
+    // same borders or not; so does the bordered paragraph after the table.
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const TWPVirtPageLine l = d.LineOf(t.cells[size_t(r)][size_t(c)], 0);
+            EXPECT_EQ(l.Y, 719 + r * 145) << r << c;
+            EXPECT_EQ(l.Height, 132) << r << c;
+            EXPECT_EQ(l.SpaceAbove, 13 + 88) << r << c;
+        }
+    EXPECT_EQ(d.LineOf(after, 0).SpaceAbove, 13 + 88);
 }
 
 }  // namespace

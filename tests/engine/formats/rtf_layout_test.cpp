@@ -1,0 +1,117 @@
+// Documents read from RTF and laid out: what the file's words mean on the laid-out page.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/formats/document_io.h"
+#include "engine/formats/environment.h"
+#include "engine/formats/rtf_reader/rtf_reader.h"
+#include "tests/engine/layout/layout_test_support.h"
+#include "platform/core/memory_stream.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+namespace {
+
+using test::LayoutDoc;
+
+class RtfLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterTextFormats(env_);
+        RegisterRTFReader(env_);
+        SetFormatFilters(&filters_);
+    }
+    void TearDown() override { SetFormatFilters(nullptr); }
+
+    // Loads the RTF text into the document and lays it out.
+    void LoadAndLayOut(const std::string& rtf)
+    {
+        TMemoryStream stream;
+        stream.WriteBuffer(rtf.data(), int64_t(rtf.size()));
+        stream.SetPosition(0);
+        TWPLoadRequest request;
+        request.Stream = &stream;
+        request.FormatString = "RTF";
+        ASSERT_TRUE(d.doc->LoadFromStream(request));
+        d.body = d.doc->FindBlock(wpIsBody, wpraOnAllPages, "", 0);
+        ASSERT_NE(d.body, nullptr);
+        d.Layout();
+    }
+    TParagraph* Table() const { return d.body->PeekFirstPar(); }
+    // The records of a row and its cells on a page, with their flags.
+    std::vector<uint32_t> FlagsOfRow(int page, const TParagraph* row)
+    {
+        std::vector<uint32_t> flags;
+        const TWPVirtPage& p = d.Page(page);
+        for (int32_t i = 0; i < p.LineCount; ++i) {
+            const TParagraph* par = p.Lines[size_t(i)].Paragraph;
+            while (par && par != row) par = par->Parent();
+            if (par) flags.push_back(p.Lines[size_t(i)].Flags);
+        }
+        return flags;
+    }
+
+    TVOZadezBasicEnviroment env_;
+    TWPFormatFilters filters_ {&env_};
+    LayoutDoc d;
+};
+
+std::string Row(const std::string& words, const std::string& text)
+{
+    return "\\trowd" + words + "\\cellx3000\\pard\\intbl " + text + "\\cell\\row\n";
+}
+
+TEST_F(RtfLayoutTest, AHiddenRowIsLaidOutButPassedByAndAHeaderRowStillRepeats)
+{
+    std::string rtf = "{\\rtf1\\ansi\n" + Row("\\trhdr", "Naglowek") + Row("\\trhidden", "ukryty");
+    for (int i = 0; i < 60; ++i) rtf += Row("", "wiersz " + std::to_string(i));
+    rtf += "\\pard koniec\\par}";
+    LoadAndLayOut(rtf);
+    TParagraph* header = Table()->FirstChild();
+    TParagraph* hidden = header->Next();
+    TParagraph* body = hidden->Next();
+    ASSERT_TRUE(hidden->HasOwnState(wpps::Hidden));
+    ASSERT_TRUE(header->HasOwnState(wpps::Header));
+    ASSERT_GE(d.PageCount(), 2);
+    // The hidden row stands under the header row: its record, its cell's line and the cell's
+    // frame all carry the mark that page queries and hit tests pass by.
+    const std::vector<uint32_t> hiddenFlags = FlagsOfRow(0, hidden);
+    ASSERT_EQ(hiddenFlags.size(), 3u);
+    for (uint32_t f : hiddenFlags) EXPECT_TRUE(f & wpvl::Repeated) << f;
+    for (uint32_t f : FlagsOfRow(0, header)) EXPECT_FALSE(f & wpvl::Repeated) << f;
+    for (uint32_t f : FlagsOfRow(0, body)) EXPECT_FALSE(f & wpvl::Repeated) << f;
+    const TWPVirtPageLine line = d.LineOf(hidden->FirstChild(), 0);
+    EXPECT_GT(line.Y, d.LineOf(header->FirstChild(), 0).Y);
+    EXPECT_LT(line.Y, d.LineOf(body->FirstChild(), 0).Y);
+    // A click on the hidden row finds no line of it.
+    const int32_t at = d.Page(0).FindLineAt(line.X + 10, line.Y + line.Height / 2, false);
+    EXPECT_TRUE(at < 0 || d.Page(0).Lines[size_t(at)].Paragraph != hidden->FirstChild());
+    // The header row repeats on the next page (and the hidden row does not).
+    const std::vector<uint32_t> repeated = FlagsOfRow(1, header);
+    ASSERT_EQ(repeated.size(), 3u);
+    for (uint32_t f : repeated) EXPECT_TRUE(f & wpvl::Repeated) << f;
+    EXPECT_TRUE(FlagsOfRow(1, hidden).empty());
+    EXPECT_TRUE(d.Page(1).HeaderPlaced);
+}
+
+TEST_F(RtfLayoutTest, PagesAreNumberedFromTheFilesFirstPageNumber)
+{
+    LoadAndLayOut("{\\rtf1\\ansi\\pgnstart7\n{\\header\\pard Strona {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}\n"
+                  "\\pard pierwsza\\par\\page druga\\par}");
+    ASSERT_EQ(d.doc->Layout.FirstPageNumber, 7);
+    ASSERT_EQ(d.PageCount(), 2);
+    // The header's page field, painted on each page.
+    for (int page = 0; page < 2; ++page) {
+        TRecordingCanvas c(600, 600, {5100, 6600});
+        TWPVirtPage& p = d.Page(page);
+        d.engine->PaintPage(-1, 0, 0, p.WidthPx, p.HeightPx, c, 0, 600, 600, -1, -1, 16, &p);
+        EXPECT_EQ(d.engine->LastPaintLineExceptions, 0);
+        const std::string number = std::to_string(7 + page);
+        EXPECT_NE(c.LogText().find("\"" + number + "\""), std::string::npos) << c.LogText();
+    }
+}
+
+}  // namespace
+}  // namespace ov
