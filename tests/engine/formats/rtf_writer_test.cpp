@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,33 @@ std::string Texts(const TWPRTFDataBlock& block)
     return out;
 }
 
+// With OV_RTF_CHECK_DIR naming a folder, each document a round trip writes is kept there as
+// <case>.rtf, with the model's text as <case>.txt (a line for each paragraph that holds text,
+// object marks left out), for the check script that has another program read it
+// (tests/data/rtf/check-writer.sh). Without it, nothing is written.
+void KeepForCheck(const std::string& rtf, const TWPRTFDataBlock& block, const std::string& what = "")
+{
+    const char* dir = std::getenv("OV_RTF_CHECK_DIR");
+    if (dir == nullptr || *dir == '\0') return;
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (!what.empty()) name += "-" + what;
+    for (char& c : name)
+        if (!std::isalnum(uint8_t(c)) && c != '-') c = '_';
+    static std::map<std::string, int32_t> seen;
+    if (const int32_t n = seen[name]++; n > 0) name += "-" + std::to_string(n + 1);
+    std::string text;
+    for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+        if (p->FirstChild() != nullptr) continue;
+        std::u16string line;
+        for (char16_t c : test::ParagraphText(*p))
+            if (c != u'\uFFFC') line += c;
+        text += Utf16ToUtf8(line) + "\n";
+    }
+    const std::string base = std::string(dir) + "/" + name;
+    std::ofstream(base + ".rtf", std::ios::binary) << rtf;
+    std::ofstream(base + ".txt", std::ios::binary) << text;
+}
+
 // How much of a document a round trip compares.
 enum class Same { Texts, Block, Complete };
 
@@ -98,6 +128,7 @@ void ExpectRoundTrip(const std::string& source, const std::string& what, Same sa
     const std::string firstComplete = test::DumpDocumentComplete(first);
     // The editor's save options: every named style goes into the style sheet.
     const std::string rtf = Write(first, *block, 48);
+    KeepForCheck(rtf, *block, what);
     EXPECT_TRUE(Balanced(rtf)) << what << "\n" << rtf;
     for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << what;
     TWPRTFDataCollection second;
@@ -267,6 +298,7 @@ TEST(RTFWriterTest, DocumentBuiltInCodeReadsBackTheSame)
 
     const std::string firstDump = test::DumpBlock(*block, props);
     const std::string rtf = Write(doc, *block, 48);
+    KeepForCheck(rtf, *block);
     EXPECT_TRUE(Balanced(rtf)) << rtf;
     for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
     TWPRTFDataCollection again;
@@ -623,6 +655,7 @@ TEST(RTFWriterTest, NumberingReadsBackTheSame)
     }
     const std::string firstComplete = test::DumpDocumentComplete(doc);
     const std::string rtf = Write(doc, *block, 48);
+    KeepForCheck(rtf, *block);
     EXPECT_TRUE(Balanced(rtf)) << rtf;
     EXPECT_NE(rtf.find("{\\*\\pnseclvl1\\pnucrm\\pnstart1\\pnhang\\pnindent720{\\pntxtb }{\\pntxta }}"),
               std::string::npos)
@@ -977,6 +1010,7 @@ TEST(RTFWriterTest, TablesBuiltInCodeReadBackTheSame)
 
     const std::string firstDump = test::DumpBlock(*block, props);
     const std::string rtf = Write(doc, *block, 48);
+    KeepForCheck(rtf, *block);
     EXPECT_TRUE(Balanced(rtf)) << rtf;
     for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
     TWPRTFDataCollection again;
@@ -1118,6 +1152,7 @@ TEST(RTFWriterTest, ObjectsBuiltInCodeReadBackTheSame)
 
     const std::string firstDump = test::DumpBlock(*block, props);
     const std::string rtf = Write(doc, *block, 48);
+    KeepForCheck(rtf, *block);
     EXPECT_TRUE(Balanced(rtf)) << rtf;
     for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
     TWPRTFDataCollection again;
@@ -1171,6 +1206,7 @@ TEST_F(RTFWriterPicturesTest, PicturesReadBackTheSame)
         for (const uint32_t options : {16u, 48u}) {
             // As hexadecimal text, and with binary data allowed.
             const std::string rtf = Write(first, *block, options);
+            KeepForCheck(rtf, *block, std::string(name) + "-" + std::to_string(options));
             EXPECT_TRUE(options == 48 || std::all_of(rtf.begin(), rtf.end(), [](char c) { return uint8_t(c) < 128; }))
                 << name;
             EXPECT_NE(rtf.find("{\\pict"), std::string::npos) << name;
@@ -1279,6 +1315,7 @@ TEST_F(RTFWriterPicturesTest, ObjectsOtherReadersCannotShowGoInTheEnginesBlock)
     };
     for (const Case& c : cases) {
         const std::string rtf = Write(doc, *block, c.saveOptions);
+        KeepForCheck(rtf, *block, c.what);
         EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.what << "\n" << rtf;
         // Our reader makes the same object of the block.
         TWPRTFDataCollection again;
