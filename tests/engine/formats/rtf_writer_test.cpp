@@ -253,7 +253,7 @@ TEST(RTFWriterTest, DocumentBuiltInCodeReadsBackTheSame)
     heading->TextStyle().SetAttr(WPAT::CharStyleON, 1);
     heading->TextStyle().SetAttr(WPAT::CharStyleMask, 1);
     heading->SetNextStyleName(base->Name());
-    const int32_t font = props.AddFontName("Czcionka {x} \\ \" ł");
+    const int32_t font = props.AddFontName("Czcionka " + kHostile);
     const int32_t red = props.AddRGB(200, 10, 20);
     const int32_t list = props.NumberStyles().FindOrAddNumberStyle(wp_1, u"(", 0, 0, false, 0, 360, "", u")");
 
@@ -266,10 +266,12 @@ TEST(RTFWriterTest, DocumentBuiltInCodeReadsBackTheSame)
     p2->AppendText(u"zwykły ", Look(props, {}));
     p2->AppendText(u"gruby", Look(props, {{WPAT::CharStyleMask, 1}, {WPAT::CharStyleON, 1}}));
     p2->AppendText(u" kolor", Look(props, {{WPAT::CharColor, red}, {WPAT::CharFontSize, 1800}}));
-    p2->AppendText(u" font\t\ttab", Look(props, {{WPAT::CharFont, font}, {WPAT::CharCharset, 1}}));
+    // The reader gives a font of the default character set the document's one, 0 here.
+    p2->AppendText(u" font\t\ttab", Look(props, {{WPAT::CharFont, font}, {WPAT::CharCharset, 0}}));
     p2->AppendText(u" podwójne",
                    Look(props, {{WPAT::CharStyleMask, 4}, {WPAT::CharStyleON, 4}, {WPAT::UnderlineMode, 6}}));
-    p2->AppendText(Utf8ToUtf16(" indeks ąę😀"), Look(props, {{WPAT::CharStyleMask, 16}, {WPAT::CharStyleON, 16}}));
+    // Raised text is not lowered: the reader's "super" also switches subscript off.
+    p2->AppendText(Utf8ToUtf16(" indeks ąę😀"), Look(props, {{WPAT::CharStyleMask, 48}, {WPAT::CharStyleON, 16}}));
     TParagraph* p3 = block->AppendPar(false);
     p3->SetAttr(WPAT::IndentLeft, 720);
     p3->SetAttr(WPAT::IndentFirst, -360);
@@ -295,6 +297,11 @@ TEST(RTFWriterTest, DocumentBuiltInCodeReadsBackTheSame)
     doc.RTFVariables().SetText("Title", "Tytuł " + kHostile);
     doc.RTFVariables().SetText("Company", "Firma " + kHostile);
     doc.RTFVariables().SetText("Recenzent", kHostile);
+    doc.RTFVariables().SetText("Właściwość " + kHostile, "Wartość " + kHostile);
+    // A named header: its name and text.
+    TWPRTFDataBlock* header = doc.AddBlock(wpIsHeader, wpraOnAllPages, "Nagłówek strony " + kHostile);
+    ASSERT_NE(header, nullptr);
+    header->GetFirstPar()->AppendText(Utf8ToUtf16("Stopka " + kHostile), Look(props, {}));
 
     const std::string firstDump = test::DumpBlock(*block, props);
     const std::string rtf = Write(doc, *block, 48);
@@ -306,6 +313,14 @@ TEST(RTFWriterTest, DocumentBuiltInCodeReadsBackTheSame)
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(test::DumpBlock(*read, *again.Props()), firstDump) << rtf;
     EXPECT_EQ(test::DumpStyles(*again.Props()), test::DumpStyles(props)) << rtf;
+    // Our reader has no variable for the company (nor manager, category, link base) of the
+    // information group: the company is written, but does not come back.
+    std::string company = "{\\company ";
+    AppendRTFTextUtf8(company, "Firma " + kHostile);
+    EXPECT_NE(rtf.find(company + "}"), std::string::npos) << rtf;
+    EXPECT_EQ(again.RTFVariables().Find("Company", false), nullptr);
+    doc.RTFVariables().Delete(1);
+    EXPECT_EQ(test::DumpDocumentComplete(again), test::DumpDocumentComplete(doc)) << rtf;
 }
 
 // The output of a document read from RTF, written with save options and format options.
@@ -1129,11 +1144,15 @@ TEST(RTFWriterTest, ObjectsBuiltInCodeReadBackTheSame)
     AddObject(p, wpobjBookmark, "Zakładka" + hostile, "", 2, look);
     TParagraph* q = block->AppendPar(false);
     q->AppendText(u"Pole: ", look);
-    AddObject(q, wpobjMergeField, "Imię " + hostile, "\\* MERGEFORMAT", 1, look);
+    AddObject(q, wpobjMergeField, "Imię " + hostile, "\\* MERGEFORMAT", 1, look)->SetParams(kHostile);
     q->AppendText(u"«Imię»", look);
     AddObject(q, wpobjMergeField, "", "\\* MERGEFORMAT", 2, look);
     q->AppendText(u" strona ", look);
     AddObject(q, wpobjTextObject, "PAGE", "", 0, look)->SetParams("7");
+    q->AppendText(u" odsyłacz ", look);
+    // A page reference names its bookmark as the layout looks it up, blanks as "_"; our reader
+    // ends the name at a backslash, which starts a switch, and takes double quotes out of it.
+    AddObject(q, wpobjReference, "Zakładka_Zażółć_{_}_;_😀", "3", 0, look);
     q->AppendText(u" przypis", look);
     AddObject(q, wpobjFootnote, "", "Przypis " + kHostile, 0, look)->SetParams("*");
     q->AppendText(u" linia", look);
