@@ -176,9 +176,8 @@ TEST(RTFWriterTest, FixturesReadBackTheSame)
         {"corpus/footnote", Same::Complete},
         {"corpus/image", Same::Complete},
         {"corpus/link", Same::Complete},
-        // Empty paragraphs after the text of a cell read back with the default font's charset
-        // on their mark (the writer resets the mark with "plain").
-        {"pandoc_structure", Same::Block},
+        // Empty paragraphs after the text of a cell, with no attribute on their mark.
+        {"pandoc_structure", Same::Complete},
         {"lo_pictures", Same::Complete},
         {"lo_sections", Same::Complete},
         {"lo_fields", Same::Complete},
@@ -1402,6 +1401,59 @@ TEST(RTFWriterTest, ReportBands)
     EXPECT_LT(start, row) << rtf;
     EXPECT_LT(rtf.find("wiersz"), end) << rtf;
     EXPECT_LT(end, rtf.find("po\\par")) << rtf;
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(RTFWriterTest, MarksWithoutAttributesAfterFormattedText)
+{
+    // With a default font, "\plain" sets its charset in our reader: a paragraph mark without any
+    // attribute after formatted text comes back only where a group's end leaves nothing set.
+    struct Case {
+        const char* what;
+        std::string body;
+        std::vector<std::string> expected;  // in this order
+    };
+    const std::string cells =
+        "\\trowd\\cellx2000\\cellx4000{\\pard\\intbl\\f0 a\\par}\\cell{\\pard\\intbl\\f0\\b b\\par}"
+        "\\cell\\row ";
+    const Case cases[] = {
+        {"after a paragraph",
+         "{\\pard\\f0\\b gruby\\par}\\pard\\par\\pard\\f0 dalej\\par",
+         {"{\\pard\\plain", "\\b gruby\\par\r\n}\\pard\\par\r\n{\\plain", " dalej\\par\r\n}"}},
+        {"at the end of cells",
+         cells + "\\pard\\f0 po\\par",
+         {"{\\pard\\intbl\\itap1\\plain", " a\\par\r\n}\\pard\\intbl\\itap1\\cell{\\pard\\intbl\\itap1\\plain",
+          "\\b b\\par\r\n}\\pard\\intbl\\itap1\\cell\\row}"}},
+        {"a field across paragraphs before it",
+         "{\\pard\\f0 x{\\field{\\*\\fldinst{HYPERLINK \"http://a.pl\"}}{\\fldrslt{\\f0 a\\par b}}}\\par}\\pard\\par",
+         {"\\par\r\n}\\pard\\par"}},
+        {"a footnote in the paragraph before it",
+         "{\\pard\\f0 tekst{\\super\\chftn}{\\*\\footnote\\pard\\f0 przypis}\\par}\\pard\\par",
+         {"\\par\r\n}\\pard\\par"}},
+    };
+    for (const Case& c : cases) {
+        const std::string source =
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}" + c.body + "}";
+        const std::string rtf = Rewrite(source);
+        size_t at = 0;
+        for (const std::string& part : c.expected) {
+            const size_t found = rtf.find(part, at);
+            ASSERT_NE(found, std::string::npos) << c.what << ": " << part << "\n" << rtf;
+            at = found + part.size();
+        }
+        ExpectRoundTrip(source, c.what, Same::Complete);
+    }
+    // Without such a mark, no paragraph gets a group of its own.
+    const std::string rtf = Rewrite("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}\\pard\\f0\\b a\\par "
+                                    "\\pard\\f0 b\\par}");
+    const size_t body = rtf.find("\\sectdefaultcl{");
+    ASSERT_NE(body, std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find('{', body + 15), std::string::npos) << rtf;
 }
 
 }  // namespace
