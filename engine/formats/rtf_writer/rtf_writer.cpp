@@ -338,6 +338,7 @@ void TWPRTFWriter::Prepare()
 {
     TWPRTFProps& props = *RTFProps();
     simpleListCount_ = 0;
+    groupParagraphs_ = false;
     outlineGroups_.clear();
     inListTable_.clear();
     listIds_.clear();
@@ -365,6 +366,7 @@ void TWPRTFWriter::Prepare()
         int32_t previous = 0;
         for (TParagraph* p = b->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
             if (p->ParagraphType() == wpptDiv) cache.NoteParagraphFont(*p);
+            if (b == block && !groupParagraphs_ && HasBareMark(*p)) groupParagraphs_ = true;
             if (!written) continue;
             // Only a list the paragraph names itself is referenced in the text; one through its
             // style is noted with the style.
@@ -381,6 +383,15 @@ void TWPRTFWriter::Prepare()
     fontMap_.assign(size_t(cache.RecordCount()) + 1, -1);
     cache.GetFontCharsetList(*DataCollection(), &fontTable_, fontMap_, true);
     NoteDefaultFontRows();
+    // Without a default font "\\plain" sets nothing: no group is needed.
+    groupParagraphs_ = groupParagraphs_ && defaultFontRow_ >= 0;
+}
+
+bool TWPRTFWriter::HasBareMark(const TParagraph& par) const
+{
+    if (par.ParagraphType() != wpptDiv || par.HasChildren() || par.CharCount() != 0) return false;
+    TWPCharAttrRecord r;
+    return !RTFProps()->AttrCache().GetRecord(par.MarkAttr & kCharIndexMask, r) || r.Mask == 0;
 }
 
 void TWPRTFWriter::NoteDefaultFontRows()
@@ -457,6 +468,9 @@ bool TWPRTFWriter::WriteHeader()
         WriteListTable();
     WriteStyleSheet();
     Raw("{");
+    nothingSet_ = true;
+    groupedPar_ = nullptr;
+    rowNothingSet_.clear();
     delimiterPending_ = false;
     if (!NoNumStyles && !NoNumberProps && !(SaveOptions & kNoLists)) WritePnSectionLevels();
     return true;
@@ -759,6 +773,8 @@ bool TWPRTFWriter::WriteFooter()
     CloseFieldGroups(0);
     fieldFloors_.clear();
     fieldFloor_ = 0;
+    if (groupedPar_ != nullptr) Raw("}");
+    groupedPar_ = nullptr;
     Raw("}");
     if (!(SaveOptions & kNoEnvelope) && !NoStartTags) Raw("}");
     delimiterPending_ = false;

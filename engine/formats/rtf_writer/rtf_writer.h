@@ -216,6 +216,22 @@ private:
     bool ulOff_ = false;
     // "\\super" or "\\sub" is in force.
     bool superActive_ = false;
+
+    // A paragraph mark without any attribute after formatted text: in our reader only the end
+    // of a group gives back "nothing set" ("\\plain" sets the default font's charset). With
+    // such marks in the text, paragraphs that start while nothing is set are written in a group
+    // of their own, and the marks without it.
+    bool groupParagraphs_ = false;
+    // Nothing is set in the reader's character state; the paragraph group is open.
+    bool nothingSet_ = false;
+    const TParagraph* groupedPar_ = nullptr;
+    // The field groups open when the paragraph group opened, and the block it belongs to.
+    size_t groupFields_ = 0;
+    const TWPRTFDataBlock* groupBlock_ = nullptr;
+    // nothingSet_ at the start of each open row group.
+    std::vector<uint8_t> rowNothingSet_;
+    bool HasBareMark(const TParagraph& par) const;
+    void CloseParagraphGroup(const TParagraph& par);
 };
 
 const TWPWriterClass& RTFWriterClass();

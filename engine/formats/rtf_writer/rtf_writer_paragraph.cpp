@@ -14,6 +14,7 @@
 #include "engine/model/section_props.h"
 #include "engine/model/style_collection.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
 #include "platform/core/unicode.h"
 
 namespace ov {
@@ -47,6 +48,23 @@ constexpr int kRestartPageNumbering = 2, kHiddenParagraph = wpps::Hidden;
 bool IsTableCell(const TParagraph& par)
 {
     return par.IsCell() && par.Parent() != nullptr && par.Parent()->ParagraphType() == wpptRow;
+}
+
+// Field groups the paragraph opens that a later paragraph closes (1), or one it closes that an
+// earlier paragraph opened (-1); 0 for none.
+int32_t CrossingFieldGroups(const TParagraph& par)
+{
+    if (par.TextObjects().empty()) return 0;
+    int32_t open = 0;
+    for (int32_t i = 0; i < par.CharCount(); ++i) {
+        const auto* o = dynamic_cast<const TWPTextObj*>(par.ObjectAt(i));
+        if (o == nullptr || (o->ObjType != wpobjMergeField && o->ObjType != wpobjHyperlink)) continue;
+        if (o->Mode & wpobjmode::OpeningTag)
+            ++open;
+        else if ((o->Mode & wpobjmode::ClosingTag) && --open < 0)
+            return -1;
+    }
+    return open > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -135,6 +153,31 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
     // themselves.
     if (IsTableCell(par)) return true;
     TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
+    // 0. A mark without any attribute where nothing is set is written as it is; a paragraph
+    // that starts where nothing is set gets a group of its own, which leaves nothing set. The
+    // last paragraph of a cell ends with the cell, outside any group of its own.
+    const bool bare = groupParagraphs_ && nothingSet_ && par.StyleNumber() == 0 && HasBareMark(par);
+    if (!bare) {
+        const bool lastInCell = par.Next() == nullptr && par.Parent() != nullptr && IsTableCell(*par.Parent());
+        if (groupParagraphs_ && nothingSet_ && groupedPar_ == nullptr && par.ParagraphType() == wpptDiv &&
+            !lastInCell && !BreaksSection(par)) {
+            // A field the paragraph opens and a later paragraph closes stays inside the group,
+            // which then ends with the paragraph that closes it (outside tables only: a cell
+            // ends its fields with itself).
+            const int32_t crossing = CrossingFieldGroups(par);
+            if (crossing == 0 || (crossing > 0 && TableLevel() == 0)) {
+                Raw("{");
+                delimiterPending_ = false;
+                groupedPar_ = &par;
+                groupFields_ = openFields_.size();
+                groupBlock_ = CurrentBlock();
+            }
+        }
+        nothingSet_ = false;
+    } else {
+        // No "\\plain": it would set the default font's charset.
+        plainWritten_ = true;
+    }
     // 1. Section and page break.
     // A page break without a section break follows the paragraph's "\\pard": before it, other
     // readers keep the previous paragraph's properties (its numbering) for this one.
@@ -259,12 +302,20 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
     ResetCurrentAttr();
     // Text without attribute words has the look of word 0, which the reset brings.
     writtenAttr_ = par.HasCharAttrArray() || par.CharCount() == 0 ? -1 : 0;
+    if (bare) {
+        resetPending_ = false;
+        writtenAttr_ = int64_t(par.MarkAttr & kCharIndexMask);
+    }
     return true;
 }
 
 bool TWPRTFWriter::ParagraphEnd(TParagraph& par, uint8_t /*type*/, bool complete)
 {
-    if (!complete || IsTableCell(par)) return true;
+    if (IsTableCell(par)) return true;
+    if (!complete) {
+        CloseParagraphGroup(par);
+        return true;
+    }
     // The paragraph mark carries the look of the mark: the reader takes it from the look in
     // effect at the paragraph's end (at a cell's end only for an empty paragraph).
     const bool lastInCell =
@@ -283,7 +334,25 @@ bool TWPRTFWriter::ParagraphEnd(TParagraph& par, uint8_t /*type*/, bool complete
     delimiterPending_ = false;
     // A "\\plain" of this paragraph that no character followed does not reach the next one.
     plainWritten_ = false;
+    CloseParagraphGroup(par);
     return true;
+}
+
+void TWPRTFWriter::CloseParagraphGroup(const TParagraph& par)
+{
+    if (groupedPar_ == nullptr || openFields_.size() > groupFields_ || CurrentBlock() != groupBlock_ ||
+        (&par != groupedPar_ && (par.Parent() != nullptr || TableLevel() != 0)))
+        return;
+    CloseListGroup();
+    Raw("}");
+    groupedPar_ = nullptr;
+    nothingSet_ = true;
+    // The group's end took back the paragraph's values and look as well.
+    needPard_ = true;
+    resetPending_ = true;
+    lastStyleSet_ = false;
+    superActive_ = false;
+    previous_ = TWPCharAttrRecord();
 }
 
 void TWPRTFWriter::CompareControl(std::string_view word, int32_t id, bool has, int32_t value, bool compare)

@@ -113,6 +113,8 @@ bool TWPRTFWriter::WriteRow(TParagraph& row, TWPTextStyle& /*style*/, bool start
     const bool nested = TableLevel() > 1;
     if (start) {
         CloseListGroup();
+        // The row's group ends with the row: what is set inside goes with it.
+        rowNothingSet_.push_back(nothingSet_);
         if (nested) {
             // The definition of a nested row follows its cells.
             Raw("{");
@@ -138,6 +140,10 @@ bool TWPRTFWriter::WriteRow(TParagraph& row, TWPTextStyle& /*style*/, bool start
         WriteRowProps(row, partial);
         Raw("\\nestrow}}\r\n");
         delimiterPending_ = false;
+    }
+    if (!start && !rowNothingSet_.empty()) {
+        nothingSet_ = rowNothingSet_.back() != 0;
+        rowNothingSet_.pop_back();
     }
     previous_ = TWPCharAttrRecord();
     needPard_ = true;
@@ -331,6 +337,7 @@ bool TWPRTFWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool sta
         resetPending_ = true;
         plainWritten_ = false;
         if (!cell.HasChildren()) {
+            nothingSet_ = false;
             WritePard();
             needPard_ = false;
             if (TWPRTFStyleElement* s =

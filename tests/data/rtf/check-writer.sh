@@ -4,7 +4,12 @@
 # LibreOffice headless reads the rewrite as UTF-8 text; that text must equal LibreOffice's
 # reading of the source, expected/<name>.txt (made by remake-fixtures.sh). The result of each
 # file goes to expected/writer-check.txt, which is committed.
-# Needs: libreoffice-writer (headless) and a test build: cmake --build build/test -t rtf_rewrite
+# Then the documents the writer tests build: the test program, given OV_RTF_CHECK_DIR, keeps each
+# document a round trip writes as <case>.rtf with the model's text as <case>.txt; LibreOffice's
+# text of each <case>.rtf must equal <case>.txt. That result goes to
+# expected/writer-check-built.txt, also committed.
+# Needs: libreoffice-writer (headless) and a test build:
+#   cmake --build build/test -t rtf_rewrite test_formats
 # Usage: check-writer.sh [build directory, default <repository>/build/test]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -12,6 +17,8 @@ root="$(git -C "$here" rev-parse --show-toplevel)"
 build="${1:-$root/build/test}"
 tool="$build/tests/engine/formats/rtf_rewrite"
 [ -x "$tool" ] || { echo "no $tool: build the target rtf_rewrite first" >&2; exit 1; }
+tests="$build/tests/engine/formats/test_formats"
+[ -x "$tests" ] || { echo "no $tests: build the target test_formats first" >&2; exit 1; }
 command -v soffice >/dev/null || { echo "soffice (LibreOffice) is missing" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -48,5 +55,39 @@ result="expected/writer-check.txt"
     fi
   done
   echo "# $same of ${#names[@]} the same"
+} > "$result"
+cat "$result"
+
+# The documents the writer tests build. The fixtures' round trips are left out here: they are
+# compared above with LibreOffice's reading of their source.
+mkdir -p "$work/built"
+OV_RTF_CHECK_DIR="$work/built" "$tests" --gtest_filter='RTFWriter*' >"$work/tests.log" 2>&1 ||
+  { cat "$work/tests.log" >&2; echo "the writer tests fail" >&2; exit 1; }
+rm -f "$work/built"/FixturesReadBackTheSame-*
+built=()
+for f in "$work/built"/*.rtf; do built+=("$(basename "$f")"); done
+(cd "$work/built" && soffice -env:UserInstallation="file://$work/profile" --headless \
+   --convert-to "txt:Text (encoded):UTF8" --outdir "$work/built/lo" "${built[@]}" >/dev/null 2>&1) || true
+
+result="expected/writer-check-built.txt"
+{
+  echo "# LibreOffice's text of each document the writer tests build and write against the model's text"
+  same=0
+  for file in "${built[@]}"; do
+    name="${file%.rtf}"
+    if [ ! -f "$work/built/lo/$name.txt" ]; then
+      echo "$name: LibreOffice cannot read it"
+      continue
+    fi
+    sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' "$work/built/lo/$name.txt" > "$work/built/$name.out"
+    if cmp -s "$work/built/$name.out" "$work/built/$name.txt"; then
+      echo "$name: same text"
+      same=$((same + 1))
+    else
+      echo "$name: different text"
+      diff "$work/built/$name.txt" "$work/built/$name.out" | sed 's/^/    /' || true
+    fi
+  done
+  echo "# $same of ${#built[@]} the same"
 } > "$result"
 cat "$result"

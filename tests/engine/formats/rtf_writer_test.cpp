@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,33 @@ std::string Texts(const TWPRTFDataBlock& block)
     return out;
 }
 
+// With OV_RTF_CHECK_DIR naming a folder, each document a round trip writes is kept there as
+// <case>.rtf, with the model's text as <case>.txt (a line for each paragraph that holds text,
+// object marks left out), for the check script that has another program read it
+// (tests/data/rtf/check-writer.sh). Without it, nothing is written.
+void KeepForCheck(const std::string& rtf, const TWPRTFDataBlock& block, const std::string& what = "")
+{
+    const char* dir = std::getenv("OV_RTF_CHECK_DIR");
+    if (dir == nullptr || *dir == '\0') return;
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (!what.empty()) name += "-" + what;
+    for (char& c : name)
+        if (!std::isalnum(uint8_t(c)) && c != '-') c = '_';
+    static std::map<std::string, int32_t> seen;
+    if (const int32_t n = seen[name]++; n > 0) name += "-" + std::to_string(n + 1);
+    std::string text;
+    for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+        if (p->FirstChild() != nullptr) continue;
+        std::u16string line;
+        for (char16_t c : test::ParagraphText(*p))
+            if (c != u'\uFFFC') line += c;
+        text += Utf16ToUtf8(line) + "\n";
+    }
+    const std::string base = std::string(dir) + "/" + name;
+    std::ofstream(base + ".rtf", std::ios::binary) << rtf;
+    std::ofstream(base + ".txt", std::ios::binary) << text;
+}
+
 // How much of a document a round trip compares.
 enum class Same { Texts, Block, Complete };
 
@@ -98,6 +128,7 @@ void ExpectRoundTrip(const std::string& source, const std::string& what, Same sa
     const std::string firstComplete = test::DumpDocumentComplete(first);
     // The editor's save options: every named style goes into the style sheet.
     const std::string rtf = Write(first, *block, 48);
+    KeepForCheck(rtf, *block, what);
     EXPECT_TRUE(Balanced(rtf)) << what << "\n" << rtf;
     for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << what;
     TWPRTFDataCollection second;
@@ -143,9 +174,8 @@ TEST(RTFWriterTest, FixturesReadBackTheSame)
         {"corpus/footnote", Same::Complete},
         {"corpus/image", Same::Complete},
         {"corpus/link", Same::Complete},
-        // Empty paragraphs after the text of a cell read back with the default font's charset
-        // on their mark (the writer resets the mark with "plain").
-        {"pandoc_structure", Same::Block},
+        // Empty paragraphs after the text of a cell, with no attribute on their mark.
+        {"pandoc_structure", Same::Complete},
         {"lo_pictures", Same::Complete},
         {"lo_sections", Same::Complete},
         {"lo_fields", Same::Complete},
@@ -220,7 +250,7 @@ TEST(RTFWriterTest, DocumentBuiltInCodeReadsBackTheSame)
     heading->TextStyle().SetAttr(WPAT::CharStyleON, 1);
     heading->TextStyle().SetAttr(WPAT::CharStyleMask, 1);
     heading->SetNextStyleName(base->Name());
-    const int32_t font = props.AddFontName("Czcionka {x} \\ \" ł");
+    const int32_t font = props.AddFontName("Czcionka " + kHostile);
     const int32_t red = props.AddRGB(200, 10, 20);
     const int32_t list = props.NumberStyles().FindOrAddNumberStyle(wp_1, u"(", 0, 0, false, 0, 360, "", u")");
 
@@ -233,10 +263,12 @@ TEST(RTFWriterTest, DocumentBuiltInCodeReadsBackTheSame)
     p2->AppendText(u"zwykły ", Look(props, {}));
     p2->AppendText(u"gruby", Look(props, {{WPAT::CharStyleMask, 1}, {WPAT::CharStyleON, 1}}));
     p2->AppendText(u" kolor", Look(props, {{WPAT::CharColor, red}, {WPAT::CharFontSize, 1800}}));
-    p2->AppendText(u" font\t\ttab", Look(props, {{WPAT::CharFont, font}, {WPAT::CharCharset, 1}}));
+    // The reader gives a font of the default character set the document's one, 0 here.
+    p2->AppendText(u" font\t\ttab", Look(props, {{WPAT::CharFont, font}, {WPAT::CharCharset, 0}}));
     p2->AppendText(u" podwójne",
                    Look(props, {{WPAT::CharStyleMask, 4}, {WPAT::CharStyleON, 4}, {WPAT::UnderlineMode, 6}}));
-    p2->AppendText(Utf8ToUtf16(" indeks ąę😀"), Look(props, {{WPAT::CharStyleMask, 16}, {WPAT::CharStyleON, 16}}));
+    // Raised text is not lowered: the reader's "super" also switches subscript off.
+    p2->AppendText(Utf8ToUtf16(" indeks ąę😀"), Look(props, {{WPAT::CharStyleMask, 48}, {WPAT::CharStyleON, 16}}));
     TParagraph* p3 = block->AppendPar(false);
     p3->SetAttr(WPAT::IndentLeft, 720);
     p3->SetAttr(WPAT::IndentFirst, -360);
@@ -262,9 +294,15 @@ TEST(RTFWriterTest, DocumentBuiltInCodeReadsBackTheSame)
     doc.RTFVariables().SetText("Title", "Tytuł " + kHostile);
     doc.RTFVariables().SetText("Company", "Firma " + kHostile);
     doc.RTFVariables().SetText("Recenzent", kHostile);
+    doc.RTFVariables().SetText("Właściwość " + kHostile, "Wartość " + kHostile);
+    // A named header: its name and text.
+    TWPRTFDataBlock* header = doc.AddBlock(wpIsHeader, wpraOnAllPages, "Nagłówek strony " + kHostile);
+    ASSERT_NE(header, nullptr);
+    header->GetFirstPar()->AppendText(Utf8ToUtf16("Stopka " + kHostile), Look(props, {}));
 
     const std::string firstDump = test::DumpBlock(*block, props);
     const std::string rtf = Write(doc, *block, 48);
+    KeepForCheck(rtf, *block);
     EXPECT_TRUE(Balanced(rtf)) << rtf;
     for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
     TWPRTFDataCollection again;
@@ -272,6 +310,14 @@ TEST(RTFWriterTest, DocumentBuiltInCodeReadsBackTheSame)
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(test::DumpBlock(*read, *again.Props()), firstDump) << rtf;
     EXPECT_EQ(test::DumpStyles(*again.Props()), test::DumpStyles(props)) << rtf;
+    // Our reader has no variable for the company (nor manager, category, link base) of the
+    // information group: the company is written, but does not come back.
+    std::string company = "{\\company ";
+    AppendRTFTextUtf8(company, "Firma " + kHostile);
+    EXPECT_NE(rtf.find(company + "}"), std::string::npos) << rtf;
+    EXPECT_EQ(again.RTFVariables().Find("Company", false), nullptr);
+    doc.RTFVariables().Delete(1);
+    EXPECT_EQ(test::DumpDocumentComplete(again), test::DumpDocumentComplete(doc)) << rtf;
 }
 
 // The output of a document read from RTF, written with save options and format options.
@@ -621,6 +667,7 @@ TEST(RTFWriterTest, NumberingReadsBackTheSame)
     }
     const std::string firstComplete = test::DumpDocumentComplete(doc);
     const std::string rtf = Write(doc, *block, 48);
+    KeepForCheck(rtf, *block);
     EXPECT_TRUE(Balanced(rtf)) << rtf;
     EXPECT_NE(rtf.find("{\\*\\pnseclvl1\\pnucrm\\pnstart1\\pnhang\\pnindent720{\\pntxtb }{\\pntxta }}"),
               std::string::npos)
@@ -975,6 +1022,7 @@ TEST(RTFWriterTest, TablesBuiltInCodeReadBackTheSame)
 
     const std::string firstDump = test::DumpBlock(*block, props);
     const std::string rtf = Write(doc, *block, 48);
+    KeepForCheck(rtf, *block);
     EXPECT_TRUE(Balanced(rtf)) << rtf;
     for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
     TWPRTFDataCollection again;
@@ -1093,11 +1141,15 @@ TEST(RTFWriterTest, ObjectsBuiltInCodeReadBackTheSame)
     AddObject(p, wpobjBookmark, "Zakładka" + hostile, "", 2, look);
     TParagraph* q = block->AppendPar(false);
     q->AppendText(u"Pole: ", look);
-    AddObject(q, wpobjMergeField, "Imię " + hostile, "\\* MERGEFORMAT", 1, look);
+    AddObject(q, wpobjMergeField, "Imię " + hostile, "\\* MERGEFORMAT", 1, look)->SetParams(kHostile);
     q->AppendText(u"«Imię»", look);
     AddObject(q, wpobjMergeField, "", "\\* MERGEFORMAT", 2, look);
     q->AppendText(u" strona ", look);
     AddObject(q, wpobjTextObject, "PAGE", "", 0, look)->SetParams("7");
+    q->AppendText(u" odsyłacz ", look);
+    // A page reference names its bookmark as the layout looks it up, blanks as "_"; our reader
+    // ends the name at a backslash, which starts a switch, and takes double quotes out of it.
+    AddObject(q, wpobjReference, "Zakładka_Zażółć_{_}_;_😀", "3", 0, look);
     q->AppendText(u" przypis", look);
     AddObject(q, wpobjFootnote, "", "Przypis " + kHostile, 0, look)->SetParams("*");
     q->AppendText(u" linia", look);
@@ -1116,6 +1168,7 @@ TEST(RTFWriterTest, ObjectsBuiltInCodeReadBackTheSame)
 
     const std::string firstDump = test::DumpBlock(*block, props);
     const std::string rtf = Write(doc, *block, 48);
+    KeepForCheck(rtf, *block);
     EXPECT_TRUE(Balanced(rtf)) << rtf;
     for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
     TWPRTFDataCollection again;
@@ -1169,6 +1222,7 @@ TEST_F(RTFWriterPicturesTest, PicturesReadBackTheSame)
         for (const uint32_t options : {16u, 48u}) {
             // As hexadecimal text, and with binary data allowed.
             const std::string rtf = Write(first, *block, options);
+            KeepForCheck(rtf, *block, std::string(name) + "-" + std::to_string(options));
             EXPECT_TRUE(options == 48 || std::all_of(rtf.begin(), rtf.end(), [](char c) { return uint8_t(c) < 128; }))
                 << name;
             EXPECT_NE(rtf.find("{\\pict"), std::string::npos) << name;
@@ -1277,6 +1331,7 @@ TEST_F(RTFWriterPicturesTest, ObjectsOtherReadersCannotShowGoInTheEnginesBlock)
     };
     for (const Case& c : cases) {
         const std::string rtf = Write(doc, *block, c.saveOptions);
+        KeepForCheck(rtf, *block, c.what);
         EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.what << "\n" << rtf;
         // Our reader makes the same object of the block.
         TWPRTFDataCollection again;
@@ -1344,6 +1399,59 @@ TEST(RTFWriterTest, ReportBands)
     EXPECT_LT(start, row) << rtf;
     EXPECT_LT(rtf.find("wiersz"), end) << rtf;
     EXPECT_LT(end, rtf.find("po\\par")) << rtf;
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(RTFWriterTest, MarksWithoutAttributesAfterFormattedText)
+{
+    // With a default font, "\plain" sets its charset in our reader: a paragraph mark without any
+    // attribute after formatted text comes back only where a group's end leaves nothing set.
+    struct Case {
+        const char* what;
+        std::string body;
+        std::vector<std::string> expected;  // in this order
+    };
+    const std::string cells =
+        "\\trowd\\cellx2000\\cellx4000{\\pard\\intbl\\f0 a\\par}\\cell{\\pard\\intbl\\f0\\b b\\par}"
+        "\\cell\\row ";
+    const Case cases[] = {
+        {"after a paragraph",
+         "{\\pard\\f0\\b gruby\\par}\\pard\\par\\pard\\f0 dalej\\par",
+         {"{\\pard\\plain", "\\b gruby\\par\r\n}\\pard\\par\r\n{\\plain", " dalej\\par\r\n}"}},
+        {"at the end of cells",
+         cells + "\\pard\\f0 po\\par",
+         {"{\\pard\\intbl\\itap1\\plain", " a\\par\r\n}\\pard\\intbl\\itap1\\cell{\\pard\\intbl\\itap1\\plain",
+          "\\b b\\par\r\n}\\pard\\intbl\\itap1\\cell\\row}"}},
+        {"a field across paragraphs before it",
+         "{\\pard\\f0 x{\\field{\\*\\fldinst{HYPERLINK \"http://a.pl\"}}{\\fldrslt{\\f0 a\\par b}}}\\par}\\pard\\par",
+         {"\\par\r\n}\\pard\\par"}},
+        {"a footnote in the paragraph before it",
+         "{\\pard\\f0 tekst{\\super\\chftn}{\\*\\footnote\\pard\\f0 przypis}\\par}\\pard\\par",
+         {"\\par\r\n}\\pard\\par"}},
+    };
+    for (const Case& c : cases) {
+        const std::string source =
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}" + c.body + "}";
+        const std::string rtf = Rewrite(source);
+        size_t at = 0;
+        for (const std::string& part : c.expected) {
+            const size_t found = rtf.find(part, at);
+            ASSERT_NE(found, std::string::npos) << c.what << ": " << part << "\n" << rtf;
+            at = found + part.size();
+        }
+        ExpectRoundTrip(source, c.what, Same::Complete);
+    }
+    // Without such a mark, no paragraph gets a group of its own.
+    const std::string rtf = Rewrite("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}\\pard\\f0\\b a\\par "
+                                    "\\pard\\f0 b\\par}");
+    const size_t body = rtf.find("\\sectdefaultcl{");
+    ASSERT_NE(body, std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find('{', body + 15), std::string::npos) << rtf;
 }
 
 }  // namespace

@@ -169,8 +169,13 @@ constexpr const char* kStyleNames[] = {"bold",    "italic",  "underline", "strik
 std::string Quoted(std::u16string_view text)
 {
     std::string out = "\"";
-    for (char16_t c : text) {
-        if (c == u'"' || c == u'\\') {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            // A character beyond U+FFFF as itself, so that two different ones never look alike.
+            out += Utf16ToUtf8(text.substr(i, 2));
+            ++i;
+        } else if (c == u'"' || c == u'\\') {
             out += '\\';
             out += char(c);
         } else if (c == u'\t') {
