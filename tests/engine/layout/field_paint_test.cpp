@@ -389,3 +389,41 @@ TEST(FieldPaintTest, MeasuringClosesAStyledSpanWhereThePainterDoes)
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(FieldPaintTest, AnUnderlineGoesOnUnderAFieldWhenTheUnderlinedTextGoesOnAfterIt)
+{
+    // "x", a field "12" of 110 pixels, "yz": the underline runs from x to the end of what is
+    // underlined after the field. A field draws no decoration of its own, so an underline that
+    // stops at the field ends where the field begins.
+    struct Case {
+        const char* name;
+        bool underlinedAfter;
+        int32_t x2;  // relative to the line's left edge
+    };
+    const Case cases[] = {{"underlined on both sides", true, kDigit + 110 + 2 * kDigit},
+                          {"underline ending at the field", false, kDigit}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        FieldLine f("12");
+        TWPCharAttrRecord r;
+        r.Set(WPAT::UnderlineMode, uint16_t(1));
+        const uint32_t under = uint32_t(f.d.doc->Props()->AttrCache().AddRecord(r));
+        for (int32_t i = 0; i < f.par->CharCount(); ++i)
+            if (i < 2 || k.underlinedAfter) f.par->SetCharAttrAt(i, under);
+        f.par->IncludeState(wpps::NeedsReformat);
+        f.d.Layout();
+        auto c = PaintPage0(f.d);
+        const int32_t left = f.d.LineOf(f.par, 0).X, y = f.BaselineY() + 12;
+        EXPECT_EQ(test::LogLinesStartingWith(*c, "MoveTo"),
+                  (std::vector<std::string> {"MoveTo " + std::to_string(left) + "," + std::to_string(y)}))
+            << c->LogText();
+        EXPECT_EQ(test::LogLinesStartingWith(*c, "LineTo"),
+                  (std::vector<std::string> {"LineTo " + std::to_string(left + k.x2) + "," + std::to_string(y)}));
+    }
+}
+
+}  // namespace
+}  // namespace ov
