@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPdfWriter>
+#include <QString>
 
 #include <cmath>
 #include <cstdio>
@@ -77,7 +78,9 @@ std::vector<Word> LaidOutWords(std::vector<std::unique_ptr<TWPVirtPage>>& pages)
                 if (p > from) x += par->CharLayout[size_t(p)].Distance;
                 const char16_t c = par->GetCharCode(p);
                 if (par->CharLayout[size_t(p)].Width == 0) continue;  // hidden: not drawn
-                if (c <= u' ' || par->GetObjIndex(p) != 0) {
+                // A private-use code (a symbol font's glyph) has no text a PDF reader can give
+                // back: pdftotext leaves it out and splits the word there.
+                if (c <= u' ' || par->GetObjIndex(p) != 0 || (c >= 0xE000 && c <= 0xF8FF)) {
                     flush();
                     continue;
                 }
@@ -129,11 +132,8 @@ int CheckPdf(const std::string& pdf, std::vector<std::unique_ptr<TWPVirtPage>>& 
     const std::vector<Word> laid = LaidOutWords(pages);
     size_t j = 0, bad = 0;
     double worst = 0;
-    auto upper = [](std::string t) {
-        for (char& c : t)
-            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        return t;
-    };
+    // Upper case by Unicode's rules, so that capitals of any script compare equal.
+    auto upper = [](const std::string& t) { return QString::fromStdString(t).toUpper().toStdString(); };
     for (Word w : laid) {
         // Capitals are drawn upper-cased; a word of several fonts may come back in pieces.
         w.text = upper(w.text);

@@ -643,10 +643,8 @@ void TWPLinePainter::PaintObjectContents(TWPTextObj& object, int32_t pos)
     if (paintObject) {
         // Objects placed on the paragraph or the page are drawn by the page painter.
         if (paintObject->GetPositionMode() != 0) return;
-        // A picture stands on the baseline, its laid-out advance wide and extent high, but never
-        // above the top of its line.
         const int32_t h = Extent(pos) > 0 ? Extent(pos) : fh;
-        const int32_t top = std::max(s_.Line.Y, s_.BaselineY - h);
+        const int32_t top = InlineObjectTop(h);
         if (paintObject->OnPaintObject())
             paintObject->OnPaintObject()(*paintObject, c, resX, resY, s_.CurrentX, top, w, h, s_.BaselineY);
         else if (!HasPaintMode(s_.PaintModes, wppNoImages))
@@ -716,6 +714,39 @@ void TWPLinePainter::PaintObjectContents(TWPTextObj& object, int32_t pos)
     fieldRun_ = selected;
     s_.CurrentX += w;  // the run's box spans the field, for a background of its own
     PaintTextRun(s_.Par, selected ? pos : -1, -1);
+}
+
+int32_t TWPLinePainter::InlineObjectTop(int32_t h) const
+{
+    const TParagraph& par = *s_.Par;
+    const int32_t lineTop = s_.Line.Y, lineBottom = s_.Line.Y + s_.Line.Height;
+    // The object's band starts below the paragraph's space before on its first line.
+    int32_t top = lineTop;
+    if (s_.Line.LineNr == 0) {
+        const int32_t resY = s_.Page ? s_.Page->ResY : engine_.ResolutionY;
+        top += std::max(0, MulDiv(par.GetAttrDef(WPAT::SpaceBefore, 0), resY, 1440));
+    }
+    const int32_t bandTop = std::min(top, lineBottom);
+    const int32_t align = par.GetAttrDef(WPAT::VertAlignment, 0);
+    if (align == 1) {
+        top += (lineBottom - top - h) / 2;
+    } else if (align == 2) {
+        top = lineBottom - h;
+    } else {
+        // With text in the line the object stands on the baseline; a line of nothing but
+        // pictures hangs them from the band's top, as the line's measuring (pictures have no
+        // ascent) laid it out.
+        const std::u16string& text = par.Text();
+        for (int32_t p = s_.LineStartPos; p <= s_.LineEndPos && p < par.CharCount(); ++p) {
+            if (text[size_t(p)] == 10) continue;
+            const auto* o = par.GetObjIndex(p) ? dynamic_cast<const TWPTextObj*>(par.ObjectAt(p)) : nullptr;
+            if (o && o->ObjType == wpobjImage) continue;
+            top = s_.BaselineY - h;
+            break;
+        }
+    }
+    // Never outside the band the measuring made for it.
+    return std::max(bandTop, std::min(top, lineBottom - h));
 }
 
 void TWPLinePainter::PaintCellObject(TWPTextObj& obj, int32_t pos, int32_t w, bool selected, const std::u16string& text,

@@ -55,6 +55,8 @@ private:
     void PaintObject(int32_t pos, TWPCharAttrStack& stack);
     // What the object shows inside the line: a field's text, a picture, a rule or a cell.
     void PaintObjectContents(TWPTextObj& obj, int32_t pos);
+    // The top of an inline object h high in the current line.
+    int32_t InlineObjectTop(int32_t h) const;
     // An object painted as a filled cell of its laid-out size (an edit field's end mark, or one
     // the host paints through its handler), its text right-aligned over it.
     void PaintCellObject(TWPTextObj& obj, int32_t pos, int32_t w, bool selected, const std::u16string& text,

@@ -294,13 +294,14 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
         const uint32_t w = words.At(i);
         if (int32_t(w & 0xFFFFFF) != LastAttrIndex) load(w);
         auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(i));
+        // As the painter does: a closing marker ends its styled range before it is measured, an
+        // opening one starts its range after, so that both markers (shown as span codes) are
+        // measured in the appearance outside the range they enclose, the one they are painted in.
+        const bool spans = obj && !par.HasOwnState(wpps::NoSpanObjects);
+        const bool opening = spans && (obj->Mode & wpobjmode::OpeningTag);
         if (obj) {
             obj->UpdatePairStateBits(pair, true, false);
-            if (!(obj->Mode & wpobjmode::ClosingTag) && !par.HasOwnState(wpps::NoSpanObjects)) {
-                if (stack.PushTextObj(obj) || obj->ObjType == wpobjHyperlink || obj->ObjType == wpobjBookmark ||
-                    obj->ObjType == wpobjSPANStyle)
-                    load(w);
-            }
+            if (spans && !opening && stack.PushTextObj(obj)) load(w);
         }
         if (attrsChanged) applyFont(i);
         setDefault();
@@ -369,9 +370,10 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
             word += width;
             line += width;
         }
-        if (obj && (obj->Mode & wpobjmode::ClosingTag) && !par.HasOwnState(wpps::NoSpanObjects)) {
-            if (stack.PushTextObj(obj)) load(w);
-        }
+        if (opening &&
+            (stack.PushTextObj(obj) || obj->ObjType == wpobjHyperlink || obj->ObjType == wpobjBookmark ||
+             obj->ObjType == wpobjSPANStyle))
+            load(w);
         if (FontCache.Key.Hidden) {
             cl.Width = 0;
         } else if (spacing != 0) {

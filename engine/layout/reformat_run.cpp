@@ -451,12 +451,12 @@ void TWPReformatRun::FinishLine(TParagraph& par, TWPLayoutState& st, const Metri
 {
     (void)firstLine;
     int32_t natural = 0, ascent = 0;
+    // The tallest character gives the height and the greatest ascent the baseline: a picture
+    // (ascent 0) taller than its text hangs from the line's top beside the text's baseline.
     for (int32_t j = start; j < end; ++j) {
         const TWPCharLayout& cl = par.CharLayout[size_t(j)];
-        if (cl.Height > natural) {
-            natural = cl.Height;
-            ascent = cl.Ascent;
-        }
+        natural = std::max<int32_t>(natural, cl.Height);
+        ascent = std::max<int32_t>(ascent, cl.Ascent);
     }
     if (fixedHeight >= 0) {
         natural = fixedHeight;

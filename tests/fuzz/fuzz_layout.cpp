@@ -105,6 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 InsertNewTextObj(*p, std::min<int32_t>(in.Byte(), p->CharCount()), wpobjImage, false, false, 0);
             obj->SetWidth(in.Int(20000));
             obj->SetHeight(in.Int(20000));
+            // Inline pictures placed by the paragraph's vertical alignment, below a space before.
+            p->SetAttr(WPAT::VertAlignment, in.Byte() % 4);
+            p->SetAttr(WPAT::SpaceBefore, in.Int(2000));
             if (in.Byte() & 1) {
                 obj->Mode |= wpobjmode::RelativeToPar;
                 obj->SetWrap(in.Byte() % 7);

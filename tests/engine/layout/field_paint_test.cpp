@@ -345,3 +345,85 @@ TEST(FieldPaintTest, StyledSpansChangeTheFontBetweenTheirMarkers)
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(FieldPaintTest, MeasuringClosesAStyledSpanWhereThePainterDoes)
+{
+    // With the span codes shown, "a [s wyr] b [/s] d" with the span in 16 points: the closing
+    // marker is painted in the paragraph's 11 points, so it is measured in them too, and the
+    // "d" after it starts where the painted marker ends.
+    test::LayoutDoc d;
+    d.doc->Props()->ParStyles().AddStyle("span.wyr", kUsedByAll)->TextStyle().SetAttr(WPAT::CharFontSize, 1600);
+    d.doc->Layout.FormatOptions |= 1u << wpShowSPANCodes;
+    TParagraph* p = d.Par(u"abd");
+    p->SetAttr(WPAT::CharFontSize, 1100);
+    TWPTextObj* open = InsertNewTextObj(*p, 1, wpobjSPANStyle, true, false, 0);
+    TWPTextObj* close = InsertNewTextObj(*p, 3, wpobjSPANStyle, true, true, 0);
+    for (TWPTextObj* o : {open, close}) {
+        o->SetNumber(7);
+        o->ObjClass = "wyr";
+    }
+    ASSERT_EQ(p->CharCount(), 5);
+    d.Layout();
+    // Letters are six tenths of the em: 55 at 11 points (em 92), 80 at 16 (em 133).
+    EXPECT_EQ(p->CharLayout[2].Width, 80);  // b, inside
+    EXPECT_EQ(p->CharLayout[3].Width, 4 * 55);  // "[/s]", outside
+    EXPECT_EQ(p->CharLayout[4].Width, 55);  // d
+    EXPECT_EQ(p->CharLayout[1].Width, 55 + 55 + 28 + 83 + 55 + 55 + 55);  // "[s wyr]", outside
+
+    auto c = PaintPage0(d);
+    std::string closing, after;
+    for (const auto& s : c->Log()) {
+        if (s.rfind("ExtTextOut", 0) != 0) continue;
+        if (s.find("\"[/s]\"") != std::string::npos) closing = s;
+        if (s.find("\"d\"") != std::string::npos) after = s;
+    }
+    ASSERT_FALSE(closing.empty()) << c->LogText();
+    ASSERT_FALSE(after.empty()) << c->LogText();
+    const int32_t closingX = std::stoi(closing.substr(11));
+    EXPECT_EQ(AdvancesOf(closing), (std::vector<int> {55, 55, 55, 55}));
+    EXPECT_EQ(std::stoi(after.substr(11)), closingX + 220) << c->LogText();
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(FieldPaintTest, AnUnderlineGoesOnUnderAFieldWhenTheUnderlinedTextGoesOnAfterIt)
+{
+    // "x", a field "12" of 110 pixels, "yz": the underline runs from x to the end of what is
+    // underlined after the field. A field draws no decoration of its own, so an underline that
+    // stops at the field ends where the field begins.
+    struct Case {
+        const char* name;
+        bool underlinedAfter;
+        int32_t x2;  // relative to the line's left edge
+    };
+    const Case cases[] = {{"underlined on both sides", true, kDigit + 110 + 2 * kDigit},
+                          {"underline ending at the field", false, kDigit}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        FieldLine f("12");
+        TWPCharAttrRecord r;
+        r.Set(WPAT::UnderlineMode, uint16_t(1));
+        const uint32_t under = uint32_t(f.d.doc->Props()->AttrCache().AddRecord(r));
+        for (int32_t i = 0; i < f.par->CharCount(); ++i)
+            if (i < 2 || k.underlinedAfter) f.par->SetCharAttrAt(i, under);
+        f.par->IncludeState(wpps::NeedsReformat);
+        f.d.Layout();
+        auto c = PaintPage0(f.d);
+        const int32_t left = f.d.LineOf(f.par, 0).X, y = f.BaselineY() + 12;
+        EXPECT_EQ(test::LogLinesStartingWith(*c, "MoveTo"),
+                  (std::vector<std::string> {"MoveTo " + std::to_string(left) + "," + std::to_string(y)}))
+            << c->LogText();
+        EXPECT_EQ(test::LogLinesStartingWith(*c, "LineTo"),
+                  (std::vector<std::string> {"LineTo " + std::to_string(left + k.x2) + "," + std::to_string(y)}));
+    }
+}
+
+}  // namespace
+}  // namespace ov

@@ -94,6 +94,81 @@ TEST(ObjectPaintTest, InlineAndFloatingPicturesAreDrawnThroughTheCanvas)
     EXPECT_EQ(handled, 1);
 }
 
+TEST(ObjectPaintTest, InlinePicturesFollowTheParagraphsVerticalAlignment)
+{
+    // A picture of 60 x 60 pixels (144 twips at 600 dpi), 100 x 100 or 600 x 300 pixels, after "a" or
+    // alone, in a paragraph with a space before of 240 twips (100 pixels) or none. The band
+    // of the object is the line box below the space before; the test gives the expected top
+    // relative to the line's top Y, its height H and its baseline B.
+    enum class Top { Baseline, BandTop, Centred, Bottom };
+    struct Case {
+        const char* name;
+        int32_t align, spaceBefore, widthTW, heightTW;
+        bool withText;
+        Top expected;
+    };
+    const Case cases[] = {
+        {"small, on the baseline", 0, 0, 144, 144, true, Top::Baseline},
+        {"small, centred", 1, 0, 144, 144, true, Top::Centred},
+        {"small, at the bottom", 2, 0, 144, 144, true, Top::Bottom},
+        {"small, space before, on the baseline", 0, 240, 144, 144, true, Top::Baseline},
+        {"small, space before, centred below it", 1, 240, 144, 144, true, Top::Centred},
+        {"small, space before, at the bottom", 2, 240, 144, 144, true, Top::Bottom},
+        {"alone, hanging below the space before", 0, 240, 240, 240, false, Top::BandTop},
+        {"tall, never into the space before", 0, 240, 1440, 720, true, Top::BandTop},
+        {"tall, centred fills the band", 1, 240, 1440, 720, true, Top::BandTop},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        LayoutDoc d;
+        TParagraph* p = d.Par(k.withText ? u"ab" : u"");
+        if (k.align) p->SetAttr(WPAT::VertAlignment, k.align);
+        if (k.spaceBefore) p->SetAttr(WPAT::SpaceBefore, k.spaceBefore);
+        InsertPicture(d, *p, k.withText ? 1 : 0, "picture.jpg", "JPG", k.widthTW, k.heightTW);
+        d.Layout();
+        const TWPVirtPageLine line = d.LineOf(p, 0);
+        const int32_t h = k.heightTW * 600 / 1440, sb = k.spaceBefore * 600 / 1440;
+        const int32_t bottom = line.Y + line.Height, baseline = line.Y + line.SpaceAbove;
+        // The line makes room for the picture below its space before; text stands on a
+        // baseline below that space, its ascent (88 at 11 points) down.
+        EXPECT_GE(line.Height, sb + h);
+        if (k.withText) {
+            EXPECT_EQ(line.SpaceAbove, sb + 88);
+        }
+        int32_t top = 0;
+        switch (k.expected) {
+        case Top::Baseline:
+            top = baseline - h;
+            break;
+        case Top::BandTop:
+            top = line.Y + sb;
+            break;
+        case Top::Centred:
+            top = line.Y + sb + (line.Height - sb - h) / 2;
+            break;
+        case Top::Bottom:
+            top = bottom - h;
+            break;
+        }
+        auto c = PaintFirstPage(d);
+        const auto drawn = test::LogLinesStartingWith(*c, "StretchDraw");
+        ASSERT_EQ(drawn.size(), 1u);
+        const int32_t left = line.X + line.TextX + (k.withText ? 55 : 0);
+        EXPECT_EQ(drawn[0],
+                  "StretchDraw " + std::to_string(left) + "," + std::to_string(top) + "," +
+                      std::to_string(left + k.widthTW * 600 / 1440) + "," + std::to_string(top + h) + " 37x23");
+        EXPECT_GE(top, line.Y + sb);
+        EXPECT_LE(top + h, bottom);
+        if (k.withText) {
+            // The text is painted on the line's baseline.
+            const auto text = test::LogLinesStartingWith(*c, "ExtTextOut");
+            ASSERT_FALSE(text.empty());
+            EXPECT_EQ(text[0].substr(0, text[0].find(' ', 11)),
+                      "ExtTextOut " + std::to_string(line.X + line.TextX) + "," + std::to_string(baseline));
+        }
+    }
+}
+
 TEST(ObjectPaintTest, PictureFramesAndBrokenPictures)
 {
     LayoutDoc d;
