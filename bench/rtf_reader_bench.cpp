@@ -199,14 +199,18 @@ void BM_LoadHostile(benchmark::State& state)
 }
 BENCHMARK(BM_LoadHostile)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 
-// The costly hostile inputs at 0.5, 1, 2 and 5 MB: their cost per MB stays flat.
+// The costly hostile inputs at 0.5, 1, 2 and 5 MB: their cost per MB stays flat. Each size runs
+// for the same time as the flat load, so that every figure is taken on a heap already touched
+// once; with a single iteration the larger sizes would also count the first touch of every page
+// (hundreds of megabytes for a 5 MB file of empty sections), which the smaller ones spread over
+// many iterations, and the figures would not compare.
 void BM_LoadHostileBySize(benchmark::State& state)
 {
     const std::string rtf = MakeHostile(int(state.range(0)), size_t(state.range(1)) * kMB / 10);
     for (auto _ : state) Load(rtf);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rtf.size()));
 }
-BENCHMARK(BM_LoadHostileBySize)->ArgsProduct({{1, 5, 7}, {5, 10, 20, 50}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadHostileBySize)->ArgsProduct({{1, 5, 7}, {5, 10, 20, 50}})->MinTime(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ov
