@@ -2,6 +2,7 @@
 // italic runs, styled spans, headings, character references and a table) through the
 // document's format filters: the cost per byte should stay flat across the sizes.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <stdexcept>
 #include <string>
@@ -85,6 +86,31 @@ void BM_LoadHTML(benchmark::State& state)
 
 // 0.4, 4 and 40 MB.
 BENCHMARK(BM_LoadHTML)->Arg(4)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// The same loads, each into memory fresh from the system, as when a user opens one file: the loop
+// above reuses the pages freed by the previous load, which only the small sizes get to do.
+void BM_LoadHTMLFreshMemory(benchmark::State& state)
+{
+    static Setup setup;
+    const std::string html = MakeHTML(size_t(state.range(0)) * 100 * 1024);
+    TMemoryStream stream;
+    stream.WriteBuffer(html.data(), int64_t(html.size()));
+    for (auto _ : state) {
+        {
+            TWPRTFDataCollection doc;
+            stream.SetPosition(0);
+            TWPLoadRequest request;
+            request.Stream = &stream;
+            request.FormatString = "HTML";
+            if (!doc.LoadFromStream(request)) state.SkipWithError("load failed");
+        }
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(html.size()));
+}
+BENCHMARK(BM_LoadHTMLFreshMemory)->Arg(4)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ov

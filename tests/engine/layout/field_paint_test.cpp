@@ -363,7 +363,7 @@ TEST(FieldPaintTest, MeasuringClosesAStyledSpanWhereThePainterDoes)
     TWPTextObj* close = InsertNewTextObj(*p, 3, wpobjSPANStyle, true, true, 0);
     for (TWPTextObj* o : {open, close}) {
         o->SetNumber(7);
-        o->ObjClass = "wyr";
+        o->SetObjClass("wyr");
     }
     ASSERT_EQ(p->CharCount(), 5);
     d.Layout();
