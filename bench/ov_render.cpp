@@ -9,12 +9,13 @@
 //       page (and N of them when given) and that every word of every laid-out line is found in
 //       order on its page (or, where pdftotext reads a column apart, on its laid-out line),
 //       within 0.5 pt of its laid-out x; exit status 1 if not. CTest runs it on a document of
-//       three pages.
+//       three pages. A page whose lines hold text but give no word at all fails the check too.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPdfWriter>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +94,20 @@ std::vector<Word> LaidOutWords(std::vector<std::unique_ptr<TWPVirtPage>>& pages)
     return out;
 }
 
+// Whether a line of the page belongs to a paragraph with a printable character on it.
+bool PageHoldsText(TWPVirtPage& page)
+{
+    for (int32_t i = 0; i < page.LineCount; ++i) {
+        const TWPVirtPageLine& l = page.Lines[size_t(i)];
+        TParagraph* par = l.Paragraph;
+        if (!par || (l.Flags & wpvl::Box) || par->LineCount() == 0) continue;
+        const int32_t to = std::min(par->LineEnd(l.LineNr), par->CharCount() - 1);
+        for (int32_t p = par->LineStart(l.LineNr); p <= to; ++p)
+            if (par->GetCharCode(p) > u' ' && par->GetObjIndex(p) == 0) return true;
+    }
+    return false;
+}
+
 int CheckPdf(const std::string& pdf, std::vector<std::unique_ptr<TWPVirtPage>>& pages)
 {
     const std::string html = pdf + ".bbox.html";
@@ -130,6 +145,15 @@ int CheckPdf(const std::string& pdf, std::vector<std::unique_ptr<TWPVirtPage>>& 
         return 1;
     }
     const std::vector<Word> laid = LaidOutWords(pages);
+    // A page whose lines hold text but give no word at all was laid out with no room for its
+    // text (nothing is drawn): the word comparison below would pass it without a look.
+    for (size_t k = 0; k < pages.size(); ++k) {
+        if (PageHoldsText(*pages[k]) &&
+            std::none_of(laid.begin(), laid.end(), [&](const Word& w) { return w.page == int(k); })) {
+            std::fprintf(stderr, "page %zu holds text but no word of it is laid out\n", k + 1);
+            return 1;
+        }
+    }
     size_t j = 0, bad = 0;
     double worst = 0;
     // Upper case by Unicode's rules, so that capitals of any script compare equal.

@@ -245,6 +245,7 @@ private:
     void CloseTableLevels(int32_t from);
     void EndCell(bool nested);
     void EndRow(int32_t level);
+    void ShareLastCellWidth(TWPRTFTableStack& ts, int32_t defined);
     // Leaves the tables for a new paragraph after the outermost one.
     void LeaveTable();
     // "par" on a table paragraph outside a table group; True when it was handled.

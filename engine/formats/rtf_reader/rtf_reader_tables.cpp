@@ -519,6 +519,25 @@ void TWPRTFReader::EndCell(bool nested)
     pendingPar_ = false;
 }
 
+// A row may hold more cells than its definition has boundaries (a writer that gives one
+// boundary for the whole row). Those cells have no width of their own, and the defined cells
+// already fill the row, so the layout would cut them off and their text would never be seen.
+// The last defined cell's width is shared evenly between it and the cells that follow it,
+// which keeps the row as wide as its definition says.
+void TWPRTFReader::ShareLastCellWidth(TWPRTFTableStack& ts, int32_t defined)
+{
+    if (defined <= 0 || size_t(defined) >= ts.RowCells.size()) return;
+    const size_t last = size_t(defined - 1);
+    const uint16_t widthFlags =
+        TWPRTFTableStack::kWidthAuto | TWPRTFTableStack::kWidthPercent | TWPRTFTableStack::kWidthTwips;
+    if ((ts.CellFlags[last] & widthFlags) != 0 || ts.Width[last] <= 0) return;
+    const int64_t parts = int64_t(ts.RowCells.size()) - defined + 1;
+    const int32_t share = int32_t(std::max<int64_t>(1, ts.Width[last] / parts));
+    // The defined cell keeps what the even split leaves over, so the widths still add up.
+    ts.RowCells[last]->SetAttr(WPAT::COLWIDTH, int32_t(std::max<int64_t>(1, ts.Width[last] - share * (parts - 1))));
+    for (size_t i = size_t(defined); i < ts.RowCells.size(); ++i) ts.RowCells[i]->SetAttr(WPAT::COLWIDTH, share);
+}
+
 void TWPRTFReader::EndRow(int32_t level)
 {
     TWPRTFTableStack& ts = TableStack(level);
@@ -581,6 +600,7 @@ void TWPRTFReader::EndRow(int32_t level)
         for (int32_t side = 0; side < 4; ++side)
             if (!(flags & (TWPRTFTableStack::kKeepSpaceL << side))) DeleteOwnAttr(*cell, kCellSpace[side]);
     }
+    ShareLastCellWidth(ts, cells);
     if (ts.Left != 0) ts.Table->SetAttr(WPAT::BoxMarginLeft, ts.Left);
     SetTableWidth(ts, true);
     ts.RowEnded = true;

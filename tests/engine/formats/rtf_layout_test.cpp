@@ -1,6 +1,8 @@
 // Documents read from RTF and laid out: what the file's words mean on the laid-out page.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/formats/document_io.h"
@@ -111,6 +113,47 @@ TEST_F(RtfLayoutTest, PagesAreNumberedFromTheFilesFirstPageNumber)
         const std::string number = std::to_string(7 + page);
         EXPECT_NE(c.LogText().find("\"" + number + "\""), std::string::npos) << c.LogText();
     }
+}
+
+// A writer that gives one boundary for the whole row and four cells in it: every cell's text is
+// laid out with a height, in the row's width, and painted.
+TEST_F(RtfLayoutTest, CellsBeyondTheRowsBoundariesAreLaidOutAndPainted)
+{
+    std::ifstream in(std::string(OV_TEST_DATA) + "/rtf/corpus/table_simple.rtf", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    LoadAndLayOut(ss.str());
+    TParagraph* table = Table();
+    while (table && table->ParagraphType() != wpptTable) table = table->Next();
+    ASSERT_NE(table, nullptr);
+    TRecordingCanvas c(600, 600, {5100, 6600});
+    TWPVirtPage& p = d.Page(0);
+    d.engine->PaintPage(-1, 0, 0, p.WidthPx, p.HeightPx, c, 0, 600, 600, -1, -1, 16, &p);
+    EXPECT_EQ(d.engine->LastPaintLineExceptions, 0);
+    int rows = 0;
+    char letter = 'A';
+    for (TParagraph* row = table->FirstChild(); row; row = row->Next(), ++rows) {
+        int cells = 0;
+        int32_t width = 0;
+        for (TParagraph* cell = row->FirstChild(); cell; cell = cell->Next(), ++cells, ++letter) {
+            int32_t w = 0;
+            EXPECT_TRUE(cell->GetAttr(WPAT::COLWIDTH, w));
+            width += w;
+            TParagraph* text = cell->FirstChild() ? cell->FirstChild() : cell;
+            SCOPED_TRACE(std::string(1, letter));
+            ASSERT_EQ(d.PageOfLine(text, 0), 0);
+            const TWPVirtPageLine line = d.LineOf(text, 0);
+            EXPECT_GT(line.Height, 0);
+            EXPECT_GT(line.Width, 0);
+            EXPECT_GT(text->CharLayout[0].Width, 0);
+            EXPECT_NE(c.LogText().find("\"" + std::string(1, letter)), std::string::npos) << c.LogText();
+        }
+        EXPECT_EQ(cells, 4);
+        // The four cells share the one boundary the row defines.
+        EXPECT_EQ(width, 10836);
+    }
+    EXPECT_EQ(rows, 2);
 }
 
 }  // namespace

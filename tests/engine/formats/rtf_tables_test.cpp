@@ -150,6 +150,13 @@ TEST_F(RtfTablesTest, RowsAndCellsFormATableTree)
         // and the rows stay one table.
         {R"(\trowd\cellx700\pard\intbl a\cell{\trowd\cellx700\row}\trowd\cellx700\pard\intbl b\cell{\trowd\cellx700\row})",
          "table 104=700:\n  tr:\n    td 176=700:\n      div:a\n  tr:\n    td 176=700:\n      div:b\n"},
+        // More cells than boundaries: the last defined cell's width is shared with the cells
+        // after it (what an even split leaves over stays with the defined cell).
+        {R"(\trowd\cellx1000\cellx3000\pard\intbl a\cell b\cell c\cell\row)",
+         "table 104=3000:\n  tr:\n    td 176=1000:\n      div:a\n    td 176=1000:\n      div:b\n    td 176=1000:\n"
+         "      div:c\n"},
+        {R"(\trowd\cellx1001\pard\intbl a\cell b\cell\row)",
+         "table 104=1001:\n  tr:\n    td 176=501:\n      div:a\n    td 176=500:\n      div:b\n"},
         // Heights: negative exact, positive at least; rows keep padding only with its unit.
         {R"(\trowd\trrh-400\trpaddl50\trpaddfl3\trpaddr60\cellx500\pard\intbl a\cell\row)"
          R"(\trowd\trrh400\cellx500\pard\intbl b\cell\row)",
@@ -286,12 +293,13 @@ TEST_F(RtfTablesTest, CorpusTables)
     CompareStructure("pandoc_structure");
     // Pandoc's table: each cell ends its paragraph before "cell", so each has an empty second one.
     CompareStructure("corpus/table_error_codes");
-    // One cell boundary for four cells: the further cells keep their text; LibreOffice drops it.
+    // One cell boundary for four cells: the further cells keep their text (LibreOffice drops
+    // it), and the four share the boundary's width so that the layout shows every one.
     CompareStructure("corpus/table_simple", [](Lines& lines) {
         lines = {
-            "TABLE depth=0",       "ROW height=auto header=0", "CELL width=10836 \"A \"",  "CELL width=0 \"B \"",
-            "CELL width=0 \"C \"", "CELL width=0 \"D \"",      "ROW height=auto header=0", "CELL width=10836 \"E \"",
-            "CELL width=0 \"F \"", "CELL width=0 \"G \"",      "CELL width=0 \"H \""};
+            "TABLE depth=0",          "ROW height=auto header=0", "CELL width=2709 \"A \"",   "CELL width=2709 \"B \"",
+            "CELL width=2709 \"C \"", "CELL width=2709 \"D \"",   "ROW height=auto header=0", "CELL width=2709 \"E \"",
+            "CELL width=2709 \"F \"", "CELL width=2709 \"G \"",   "CELL width=2709 \"H \""};
     });
 }
 
