@@ -67,20 +67,24 @@ struct Setup {
     TWPFormatFilters filters {&env};
 };
 
+// Loads the stream into a new document and drops it, both timed.
+void LoadOnce(benchmark::State& state, TMemoryStream& stream)
+{
+    TWPRTFDataCollection doc;
+    stream.SetPosition(0);
+    TWPLoadRequest request;
+    request.Stream = &stream;
+    request.FormatString = "HTML";
+    if (!doc.LoadFromStream(request)) state.SkipWithError("load failed");
+}
+
 void BM_LoadHTML(benchmark::State& state)
 {
     static Setup setup;
     const std::string html = MakeHTML(size_t(state.range(0)) * 100 * 1024);
     TMemoryStream stream;
     stream.WriteBuffer(html.data(), int64_t(html.size()));
-    for (auto _ : state) {
-        TWPRTFDataCollection doc;
-        stream.SetPosition(0);
-        TWPLoadRequest request;
-        request.Stream = &stream;
-        request.FormatString = "HTML";
-        if (!doc.LoadFromStream(request)) state.SkipWithError("load failed");
-    }
+    for (auto _ : state) LoadOnce(state, stream);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(html.size()));
 }
 
@@ -96,14 +100,7 @@ void BM_LoadHTMLFreshMemory(benchmark::State& state)
     TMemoryStream stream;
     stream.WriteBuffer(html.data(), int64_t(html.size()));
     for (auto _ : state) {
-        {
-            TWPRTFDataCollection doc;
-            stream.SetPosition(0);
-            TWPLoadRequest request;
-            request.Stream = &stream;
-            request.FormatString = "HTML";
-            if (!doc.LoadFromStream(request)) state.SkipWithError("load failed");
-        }
+        LoadOnce(state, stream);
         state.PauseTiming();
         malloc_trim(0);
         state.ResumeTiming();
