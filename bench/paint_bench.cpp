@@ -169,7 +169,7 @@ void BM_PaintPageToPdf(benchmark::State& state)
 
 BENCHMARK(BM_TableFullReformat)->ArgsProduct({{100, 1000, 3000}, {1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableFullReformat)->ArgsProduct({{100, 1000}, {0}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypeInCellAndPartialReformat)->ArgsProduct({{100, 1000}, {1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeInCellAndPartialReformat)->ArgsProduct({{100, 1000, 3000}, {1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintPageToImage)->Arg(96)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintPageToPdf)->Unit(benchmark::kMillisecond);
 

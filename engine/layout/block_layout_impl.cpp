@@ -361,13 +361,24 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
     const int32_t oldCount = int32_t(bp.Pages.size());
     startPage = std::clamp(startPage, 0, oldCount - 1);
     const int32_t stop = stopPage >= oldCount ? -1 : stopPage;
+    // The run starts at the nearest page before the edit that begins with a top-level
+    // paragraph, or with a row a top-level table can be resumed at.
     int32_t restart = startPage;
+    TParagraph* startPar = nullptr;
     while (restart > 0) {
-        const TParagraph* first = bp.Pages[size_t(restart)]->FirstParagraph;
-        if (first && first->Parent() == nullptr) break;
+        TParagraph* first = bp.Pages[size_t(restart)]->FirstParagraph;
+        const TWPRunCarry& c = bp.CarryAtPage[size_t(restart)];
+        if (first && first->Parent() == nullptr) {
+            startPar = first;
+            break;
+        }
+        if (c.ResumeTable && c.ResumeRow && c.ResumeTable->Parent() == nullptr) {
+            startPar = c.ResumeTable;
+            break;
+        }
         --restart;
     }
-    TParagraph* startPar = restart > 0 ? bp.Pages[size_t(restart)]->FirstParagraph : block.PeekFirstPar();
+    if (restart == 0) startPar = block.PeekFirstPar();
     if (!startPar) return false;
     doc.Layout.PartialReformatRunning = true;
     std::vector<std::unique_ptr<TWPVirtPage>> old = std::move(bp.Pages);
@@ -393,6 +404,14 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
         throw;
     }
     const int32_t newLast = run.LastPage();
+    if (run.ResumeRefused()) {
+        // The table resumed has other widths than on the pages kept before it.
+        bp.Pages.clear();
+        for (auto& p : old)
+            if (p) bp.Pages.push_back(std::move(p));
+        doc.Layout.PartialReformatRunning = false;
+        return false;
+    }
     bool swapNames = false;
     // The pages laid out again are centred as a full run centres them.
     if (doc.Layout.Has(wpfCenterOnPageVert)) CenterPages(bp, restart, run.Completed() ? newLast + 1 : newLast);

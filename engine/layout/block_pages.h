@@ -36,6 +36,12 @@ struct TWPRunCarry {
     int32_t RestartPage = 0;
     int32_t LineCounter = 0;
     std::vector<std::pair<std::string, int32_t>> Names;
+    // A page that begins with a row of a top-level table (its header rows repeated above it):
+    // the table and that row, so that a run can resume the table there.
+    TParagraph* ResumeTable = nullptr;
+    TParagraph* ResumeRow = nullptr;
+    // The table's place and cell widths then: an edit that changes them lays the table out anew.
+    uint64_t ResumeWidths = 0;
 };
 
 class TWPBlockPages : public IWPBlockPageStore {

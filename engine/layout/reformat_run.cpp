@@ -88,8 +88,10 @@ void TWPReformatRun::SaveCarry(int32_t pageIndex, const TWPLayoutState& st)
     if (!body_ || pageIndex < 0) return;
     if (int32_t(pages_.CarryAtPage.size()) <= pageIndex) pages_.CarryAtPage.resize(size_t(pageIndex) + 1);
     TWPRunCarry& c = pages_.CarryAtPage[size_t(pageIndex)];
+    c.ResumeTable = c.ResumeRow = nullptr;
     if (currentPar_ && !parStarted_) {
         c = parStartCarry_;
+        c.ResumeTable = c.ResumeRow = nullptr;
         return;
     }
     c.Numbering = numbering_;
@@ -112,6 +114,10 @@ void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t
         block_.NameLists[block_.ActiveNameList ^ 1] = carry->Names;
     }
     lastPage_ = st.PageIndex;
+    const bool resume = body_ && carry && start && carry->ResumeTable == start && carry->ResumeRow;
+    resumeTable_ = resume ? start : nullptr;
+    resumeRow_ = resume ? carry->ResumeRow : nullptr;
+    resumeWidths_ = resume ? carry->ResumeWidths : 0;
     if (body_) {
         currentPar_ = start;
         parStarted_ = false;
@@ -121,14 +127,29 @@ void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t
         parStartCarry_.LineCounter = st.LineCounter;
         parStartCarry_.Names = block_.NameLists[block_.ActiveNameList ^ 1];
         SaveCarry(st.PageIndex, st);
-        if (start) Page(st).FirstParagraph = start;
-        // A run that restarts at a page its paragraph's break began marks it as the break did.
-        if (start && st.PageIndex > 0 && start->HasOwnState(wpps::PageBreak)) Page(st).ForcedBreak = true;
+        if (resume) {
+            // The page begins inside the table: it has no first paragraph of its own and
+            // the table's break belongs to the page the table began on.
+            MarkResumePoint(st, *resumeTable_, *resumeRow_, resumeWidths_);
+        } else {
+            if (start) Page(st).FirstParagraph = start;
+            // A run that restarts at a page its paragraph's break began marks it as the break did.
+            if (start && st.PageIndex > 0 && start->HasOwnState(wpps::PageBreak)) Page(st).ForcedBreak = true;
+        }
     }
     completed_ = false;
     ReformatParagraphs(start, st, 0);
     if (stop_ && body_) completed_ = false;
     lastPage_ = std::max(lastPage_, st.PageIndex);
+}
+
+void TWPReformatRun::MarkResumePoint(const TWPLayoutState& st, TParagraph& table, TParagraph& row, uint64_t widths)
+{
+    if (!body_ || st.PageIndex < 0 || int32_t(pages_.CarryAtPage.size()) <= st.PageIndex) return;
+    TWPRunCarry& c = pages_.CarryAtPage[size_t(st.PageIndex)];
+    c.ResumeTable = &table;
+    c.ResumeRow = &row;
+    c.ResumeWidths = widths;
 }
 
 void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, int32_t level)

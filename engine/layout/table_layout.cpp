@@ -543,7 +543,14 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
         breakBefore = breakBefore || r->HasOwnState(wpps::PageBreak);
         break;
     }
-    if (breakBefore && !table.HasOwnState(wpps::PageBreak) && body_ && level == 0) {
+    // A run that starts on a page that begins inside this table resumes it at the row that
+    // begins the page; the table's start (its break, its room for the header rows) lies on
+    // an earlier page.
+    TParagraph* resumeRow = nullptr;
+    if (resumeTable_ == &table && level == 0 && tableDepth_ == 1) resumeRow = resumeRow_;
+    const uint64_t resumeWidths = resumeWidths_;
+    resumeTable_ = resumeRow_ = nullptr;
+    if (breakBefore && !table.HasOwnState(wpps::PageBreak) && body_ && level == 0 && !resumeRow) {
         if (Page(st).LineCount > 0 && &table != startPar_) {
             NewPage(st);
             Page(st).FirstParagraph = &table;
@@ -611,6 +618,26 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
                 for (const TParagraph* c = r->FirstChild(); c; c = c->Next()) autoCellWidths_[c] = c->Width;
     }
 
+    // The table's place and cell widths in one key (FNV-1a), so that a run resuming the table
+    // on a later page finds out whether an edit changed them.
+    uint64_t widthKey = 14695981039346656037ull;
+    auto mix = [&widthKey](int64_t value) { widthKey = (widthKey ^ uint64_t(value)) * 1099511628211ull; };
+    mix(x);
+    mix(a);
+    mix(autoWidths ? 1 : 0);
+    for (const TParagraph* r : rows)
+        if (IsRow(r))
+            for (const TParagraph* c = r->FirstChild(); c; c = c->Next()) {
+                const auto known = autoCellWidths_.find(c);
+                mix(autoWidths && known != autoCellWidths_.end() ? known->second : -1);
+            }
+    if (resumeRow && resumeWidths != widthKey) {
+        // Pages before the resumed one hold the table with the widths it had: all is laid anew.
+        resumeRefused_ = true;
+        stop_ = true;
+        return true;
+    }
+
     const bool limited = body_ && st.BottomReserve >= -99000;
     const bool keep = !table.HasOwnState(wpps::PageBreak) && !breakBefore &&
         (doc_.Layout.Has(wpfDontBreakTables) ||
@@ -641,7 +668,7 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
     // A table with header or footer rows that begins below a page's top starts on the next
     // page when its header rows, its first body row and its footer rows do not fit together
     // (with a tenth of an inch to spare): header rows never stand alone at a page's end.
-    if (limited && (!headers.empty() || !footers.empty()) && Page(st).LineCount > 0 && st.Y > 0) {
+    if (limited && (!headers.empty() || !footers.empty()) && Page(st).LineCount > 0 && st.Y > 0 && !resumeRow) {
         const Snapshot trial = TakeSnapshot(st);
         TWPLayoutState t = st;
         for (TParagraph* h : headers) LayoutRow(*h, t, level, x, a, 0, single, autoWidths);
@@ -654,11 +681,26 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
         }
     }
 
+    // Pages that begin with a body row (not a part of a split row) are points a later run may
+    // resume the table at: a top-level table that no keep rule may move as a whole.
+    const bool resumable = limited && level == 0 && tableDepth_ == 1 && !keep;
+    auto markResume = [&](const TWPLayoutState& s, TParagraph& r) {
+        if (resumable) MarkResumePoint(s, table, r, widthKey);
+    };
+    // The resumed page repeats the header rows as the run that moved the row there did.
+    if (resumeRow && limited && std::find(rows.begin(), rows.end(), resumeRow) != rows.end())
+        placeHeaders(st);
+    else
+        resumeRow = nullptr;
     const Snapshot start = TakeSnapshot(st);
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int32_t startPage = st.PageIndex;
         const bool startedAtTop = st.Y == 0 || Page(st).LineCount == 0;
+        bool skipping = attempt == 0 && resumeRow != nullptr;
         for (TParagraph* r : rows) {
+            if (skipping && r != resumeRow) continue;
+            const bool resumedHere = skipping;
+            skipping = false;
             const bool isFooter = std::find(footers.begin(), footers.end(), r) != footers.end();
             // Footer rows stand at the table's end on its last page (and at every break).
             if (isFooter) continue;
@@ -673,9 +715,11 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
             }
             const bool isHeader = std::find(headers.begin(), headers.end(), r) != headers.end() ||
                 (r->HasOwnState(wpps::Header) && !doc_.HasFormatOptionEx(wpfNoTableHeaderRows));
-            if (r->HasOwnState(wpps::PageBreak) && r != firstBody && r != rows.front() && !isHeader && limited) {
+            if (r->HasOwnState(wpps::PageBreak) && r != firstBody && r != rows.front() && !isHeader && limited &&
+                !resumedHere) {
                 placeFooters(st);
                 NewPage(st);
+                markResume(st, *r);
                 placeHeaders(st);
             }
             Snapshot before = TakeSnapshot(st);
@@ -695,7 +739,10 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
                 RollBack(before, st);
                 placeFooters(st);
                 NewPage(st);
-                if (std::find(headers.begin(), headers.end(), r) == headers.end()) placeHeaders(st);
+                if (std::find(headers.begin(), headers.end(), r) == headers.end()) {
+                    markResume(st, *r);
+                    placeHeaders(st);
+                }
                 before = TakeSnapshot(st);
                 atTop = true;
                 LayoutRow(*r, st, level, x, a, 0, single, autoWidths);

@@ -849,5 +849,48 @@ TEST(TableLayoutTest, BorderedCellsOfARowAllKeepTheirTopPadding)
     EXPECT_EQ(d.LineOf(after, 0).SpaceAbove, 13 + 88);
 }
 
+TEST(TableLayoutTest, AnEditInACellOnALaterPageReformatsFromThatPageAsAFullRunDoes)
+{
+    // A table over several pages with two header rows and a footer row; the edited row lies
+    // on page 3 or later, on a page that begins inside the table.
+    // A long cell in a table with automatic widths: the edit below changes the widths of the
+    // whole table, so nothing of it is kept.
+    enum Case { SameFlow, RowGrows, AfterARowWithABreak, InASplitRow, WidthsChange };
+    for (Case k : {SameFlow, RowGrows, AfterARowWithABreak, InASplitRow, WidthsChange}) {
+        const bool split = k == InASplitRow || k == WidthsChange;
+        LayoutDoc d;
+        d.Par(u"przed");
+        std::vector<std::u16string> texts;
+        for (int r = 0; r < 240; ++r)
+            for (int c = 0; c < 3; ++c)
+                texts.push_back(split && r == 150 && c == 1 ? Words(900, u"abc") : Words(1 + (r * 7 + c) % 5, u"abc"));
+        Table t = MakeTable(d, 240, 3, texts);
+        t.rows[0]->IncludeState(wpps::Header);
+        t.rows[1]->IncludeState(wpps::Header);
+        t.rows[239]->IncludeState(wpps::Footer);
+        if (k == AfterARowWithABreak) t.rows[148]->IncludeState(wpps::PageBreak);
+        if (k == InASplitRow) t.table->IncludeState(wpps::WidthsFixed);
+        d.Par(u"po");
+        d.Layout();
+        TParagraph* edited = t.cells[split ? 152 : 150][0];
+        const int page = TextPageOf(d, edited, 0);
+        ASSERT_GE(page, 3) << k;
+        ASSERT_EQ(d.Page(page).FirstParagraph, nullptr) << k;  // the page begins inside the table
+        // A page that begins with the rest of a split row gives no point to resume at: the run
+        // starts at the page before the one the split row begins on, or earlier.
+        const int kept = split ? TextPageOf(d, t.cells[150][1], 0) - 2 : page - 1;
+        const TWPVirtPage* before = &d.Page(kept);
+        edited->InsertText(0, k == RowGrows ? Words(40, u"xyz") : std::u16string(u"xy "), 0);
+        d.body->Reformat(page, page + 1);
+        const std::string partial = DumpBlockPages(*d.body);
+        // Where the flow after the row is unchanged the pages before the edit's page were kept.
+        if (k != RowGrows && k != WidthsChange) {
+            EXPECT_EQ(&d.Page(kept), before) << k;
+        }
+        d.engine->ReformatAll(false, false);
+        EXPECT_EQ(partial, DumpBlockPages(*d.body)) << k;
+    }
+}
+
 }  // namespace
 }  // namespace ov
