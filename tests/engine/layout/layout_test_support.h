@@ -123,6 +123,20 @@ inline std::u16string Words(int n, std::u16string_view word)
     return s;
 }
 
+// The desk at 96 dpi in full layout, 900 x 1200 pixels, with the document's row indicator option
+// on, painted into a recording canvas.
+inline std::unique_ptr<TRecordingCanvas> PaintDeskWithRowIndicator(LayoutDoc& d)
+{
+    d.doc->Layout.FormatOptions |= 1u << wpTableRowIndicator;
+    d.engine->ScreenResolution = 96;
+    d.engine->VisibleWidth = 900, d.engine->VisibleHeight = 1200;
+    d.engine->LayoutMode = wplayFullLayout;
+    d.engine->BuildPageTable();
+    auto window = std::make_unique<TRecordingCanvas>(96, 96, TSize {900, 1200});
+    d.engine->PaintPages(*window, 900, 1200, 2);
+    return window;
+}
+
 // A table appended to the body: rows x cols cells holding the texts in order ("c" after them).
 struct Table {
     TParagraph* table = nullptr;

@@ -163,14 +163,8 @@ TEST(MarkerPaintTest, RowIndicatorIsACrossInACircle)
     EXPECT_TRUE(Has(*c, "Pen clBlack 0 psSolid"));
     EXPECT_FALSE(Has(*PaintPage0(d, 0), "Ellipse 1000,2240,1060,2300"));
     // The document's option shows it on the desk.
-    d.doc->Layout.FormatOptions |= 1u << wpTableRowIndicator;
-    d.engine->ScreenResolution = 96;
-    d.engine->VisibleWidth = 900, d.engine->VisibleHeight = 1200;
-    d.engine->LayoutMode = wplayFullLayout;
-    d.engine->BuildPageTable();
-    TRecordingCanvas window(96, 96, {900, 1200});
-    d.engine->PaintPages(window, 900, 1200, 2);
-    EXPECT_TRUE(Has(window, "Ellipse 1000,2240,1060,2300")) << window.LogText();
+    const auto window = PaintDeskWithRowIndicator(d);
+    EXPECT_TRUE(Has(*window, "Ellipse 1000,2240,1060,2300")) << window->LogText();
 }
 
 TEST(MarkerPaintTest, ParagraphNamesAndCommandsOnTheFirstLine)

@@ -795,14 +795,8 @@ TEST(TableLayoutTest, EveryRowHasARecordTheRowIndicatorIsPaintedFrom)
                   std::string::npos);
     }
     // The document's option turns the indicator on for the desk.
-    d.doc->Layout.FormatOptions |= 1u << wpTableRowIndicator;
-    d.engine->ScreenResolution = 96;
-    d.engine->VisibleWidth = 900, d.engine->VisibleHeight = 1200;
-    d.engine->LayoutMode = wplayFullLayout;
-    d.engine->BuildPageTable();
-    TRecordingCanvas window(96, 96, {900, 1200});
-    d.engine->PaintPages(window, 900, 1200, 2);
-    EXPECT_NE(window.LogText().find(Indicator(783, 733)), std::string::npos) << window.LogText();
+    const auto window = PaintDeskWithRowIndicator(d);
+    EXPECT_NE(window->LogText().find(Indicator(783, 733)), std::string::npos) << window->LogText();
 }
 
 TEST(TableLayoutTest, ARowsRecordFollowsItsPartsOverPagesAndItsCutHeight)
