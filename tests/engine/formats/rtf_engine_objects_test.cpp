@@ -21,6 +21,7 @@
 #include "engine/model/wp_object.h"
 #include "platform/core/memory_stream.h"
 #include "tests/engine/formats/document_dump.h"
+#include "tests/engine/formats/rtf_test_support.h"
 #include "tests/platform/core/temp_folder.h"
 
 namespace ov {
@@ -65,16 +66,7 @@ protected:
         SetFormatFilters(nullptr);
         WPEngineShutdown();
     }
-    bool Load(TWPRTFDataCollection& doc, const std::string& rtf)
-    {
-        TMemoryStream stream;
-        stream.WriteBuffer(rtf.data(), int64_t(rtf.size()));
-        stream.SetPosition(0);
-        TWPLoadRequest request;
-        request.Stream = &stream;
-        request.FormatString = "RTF";
-        return doc.LoadFromStream(request);
-    }
+    bool Load(TWPRTFDataCollection& doc, const std::string& rtf) { return test::LoadBytes(doc, rtf, "RTF"); }
     TWPRTFDataBlock* Body(TWPRTFDataCollection& doc) { return doc.FindBlock(wpIsBody, wpraOnAllPages, "", 0); }
     // The object lines of the complete dump: position, placeholder, description and the
     // embedded object's class and stream.

@@ -8,6 +8,7 @@
 #include "engine/formats/document_io.h"
 #include "engine/formats/environment.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
+#include "tests/engine/formats/rtf_test_support.h"
 #include "tests/engine/layout/layout_test_support.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
@@ -30,13 +31,7 @@ protected:
     // Loads the RTF text into the document and lays it out.
     void LoadAndLayOut(const std::string& rtf)
     {
-        TMemoryStream stream;
-        stream.WriteBuffer(rtf.data(), int64_t(rtf.size()));
-        stream.SetPosition(0);
-        TWPLoadRequest request;
-        request.Stream = &stream;
-        request.FormatString = "RTF";
-        ASSERT_TRUE(d.doc->LoadFromStream(request));
+        ASSERT_TRUE(test::LoadBytes(*d.doc, rtf, "RTF"));
         d.body = d.doc->FindBlock(wpIsBody, wpraOnAllPages, "", 0);
         ASSERT_NE(d.body, nullptr);
         d.Layout();

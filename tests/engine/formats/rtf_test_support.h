@@ -21,6 +21,18 @@
 
 namespace ov::test {
 
+// Loads the bytes into the document through its format filters.
+inline bool LoadBytes(TWPRTFDataCollection& doc, const std::string& bytes, const std::string& format)
+{
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+    stream.SetPosition(0);
+    TWPLoadRequest request;
+    request.Stream = &stream;
+    request.FormatString = format;
+    return doc.LoadFromStream(request);
+}
+
 class RtfTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -35,16 +47,7 @@ protected:
     void TearDown() override { SetFormatFilters(nullptr); }
 
     void SetFontInstalled(std::function<bool(const std::string&)> test) { fontInstalled_ = std::move(test); }
-    bool Load(const std::string& bytes, const std::string& format = "AUTO")
-    {
-        TMemoryStream stream;
-        stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
-        stream.SetPosition(0);
-        TWPLoadRequest request;
-        request.Stream = &stream;
-        request.FormatString = format;
-        return doc_.LoadFromStream(request);
-    }
+    bool Load(const std::string& bytes, const std::string& format = "AUTO") { return LoadBytes(doc_, bytes, format); }
     TWPRTFDataBlock* Body() { return doc_.FindBlock(wpIsBody, wpraOnAllPages, "", 0); }
     TWPRTFProps& Props() { return *doc_.Props(); }
     // The body's paragraphs that hold text (not tables, rows or cells) as UTF-8 text.
