@@ -29,17 +29,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string Hex(std::string_view bytes)
-{
-    static const char* const kDigits = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        out += kDigits[uint8_t(bytes[i]) >> 4];
-        out += kDigits[uint8_t(bytes[i]) & 15];
-        if (i % 32 == 31) out += "\r\n";
-    }
-    return out;
-}
+using test::Hex;
 
 // A description as RTF text: backslashes and braces escaped.
 std::string Escaped(const std::string& text)
@@ -75,6 +65,16 @@ protected:
         doc_ = std::make_unique<TWPRTFDataCollection>();
         EXPECT_TRUE(Load(*doc_, rtf)) << rtf;
         return ObjectLines(*doc_);
+    }
+    // The document's body written by our RTF writer.
+    std::string WriteRTF(TWPRTFDataCollection& doc)
+    {
+        TWPRTFWriter writer(&doc, doc.Props());
+        writer.SetOptions("RTF");
+        TMemoryStream out;
+        EXPECT_TRUE(writer.WriteText(out, *Body(doc), nullptr, nullptr, 0, 0));
+        const auto bytes = out.Bytes();
+        return std::string(bytes.begin(), bytes.end());
     }
     static Lines ObjectLines(TWPRTFDataCollection& doc)
     {
@@ -262,12 +262,7 @@ TEST_F(RtfEngineObjectsTest, WrittenAndReadBackTheSame)
     ASSERT_EQ(ObjectLines(first).size(), 5u) << complete;
     // The title page's own (empty) header.
     ASSERT_NE(first.FindBlock(wpIsHeader, wpraOnFirstPage, "", 0), nullptr);
-    TWPRTFWriter writer(&first, first.Props());
-    writer.SetOptions("RTF");
-    TMemoryStream out;
-    ASSERT_TRUE(writer.WriteText(out, *Body(first), nullptr, nullptr, 0, 0));
-    const auto bytes = out.Bytes();
-    const std::string rtf(bytes.begin(), bytes.end());
+    const std::string rtf = WriteRTF(first);
     TWPRTFDataCollection second;
     ASSERT_TRUE(Load(second, rtf));
     EXPECT_EQ(test::DumpDocumentComplete(second), complete) << rtf;
@@ -294,12 +289,7 @@ TEST_F(RtfEngineObjectsTest, NamesWithQuotesListsWithoutLevelAndThePrintSettingR
     for (const char* part :
          {"<Bookmark \"Zażłć b\"|>", "<Hyperlink HYPERLINK|http://x.pl/a b\"c\">", "<MergeField Imię \"x\"|"})
         EXPECT_NE(complete.find(part), std::string::npos) << part << "\n" << complete;
-    TWPRTFWriter writer(&first, first.Props());
-    writer.SetOptions("RTF");
-    TMemoryStream out;
-    ASSERT_TRUE(writer.WriteText(out, *Body(first), nullptr, nullptr, 0, 0));
-    const auto bytes = out.Bytes();
-    const std::string rtf(bytes.begin(), bytes.end());
+    const std::string rtf = WriteRTF(first);
     TWPRTFDataCollection second;
     ASSERT_TRUE(Load(second, rtf));
     EXPECT_EQ(test::DumpDocumentComplete(second), complete) << rtf;

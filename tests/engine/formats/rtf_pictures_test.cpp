@@ -20,6 +20,7 @@
 #include "engine/model/text_obj.h"
 #include "engine/model/wp_object.h"
 #include "platform/core/memory_stream.h"
+#include "tests/engine/formats/rtf_test_support.h"
 #include "tests/platform/core/temp_folder.h"
 
 namespace ov {
@@ -30,17 +31,7 @@ std::string Picture(const std::string& name)
     return test::ReadWholeFile(std::string(OV_TEST_DATA) + "/rtf/pictures/" + name);
 }
 
-std::string Hex(const std::string& bytes)
-{
-    static const char* const kDigits = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        out += kDigits[uint8_t(bytes[i]) >> 4];
-        out += kDigits[uint8_t(bytes[i]) & 15];
-        if (i % 32 == 31) out += "\r\n";
-    }
-    return out;
-}
+using test::Hex;
 
 class RtfPicturesTest : public ::testing::Test {
 protected:

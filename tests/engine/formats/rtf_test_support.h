@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/engine/formats/document_dump.h"
@@ -20,6 +21,19 @@
 #include "platform/core/unicode.h"
 
 namespace ov::test {
+
+// The bytes as lower-case hexadecimal digits, 64 to a line, as picture data in RTF.
+inline std::string Hex(std::string_view bytes)
+{
+    static const char* const kDigits = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        out += kDigits[uint8_t(bytes[i]) >> 4];
+        out += kDigits[uint8_t(bytes[i]) & 15];
+        if (i % 32 == 31) out += "\r\n";
+    }
+    return out;
+}
 
 // Loads the bytes into the document through its format filters.
 inline bool LoadBytes(TWPRTFDataCollection& doc, const std::string& bytes, const std::string& format)
