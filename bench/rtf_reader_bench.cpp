@@ -3,6 +3,7 @@
 // style and list tables, nested tables, fields, footnotes, sections with headers, pictures), its
 // peak memory, and hostile inputs of the same size.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <stdexcept>
@@ -19,6 +20,16 @@ namespace ov {
 namespace {
 
 constexpr size_t kMB = 1 << 20;
+
+// Keeps freed memory in the process between iterations: otherwise every load of the larger sizes
+// returns the pages of the document it freed to the system and faults them in again, at 10-20 us
+// a page on a virtual machine, and the figures measure the machine rather than the reader. The
+// fresh-memory variants below give the cost of a first load.
+const bool kKeepHeap = [] {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    return true;
+}();
 
 std::string Header()
 {
@@ -211,6 +222,23 @@ void BM_LoadHostileBySize(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rtf.size()));
 }
 BENCHMARK(BM_LoadHostileBySize)->ArgsProduct({{1, 5, 7}, {5, 10, 20, 50}})->MinTime(2)->Unit(benchmark::kMillisecond);
+
+// The flat document (kind -1) and the costly hostile inputs at 5 MB, each load into memory fresh
+// from the system, as when a user opens one file: what the first touch of the model's pages adds.
+void BM_LoadFreshMemory(benchmark::State& state)
+{
+    const size_t size = 5 * kMB;
+    const int kind = int(state.range(0));
+    const std::string rtf = kind < 0 ? MakeDocument(size) : MakeHostile(kind, size);
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
+        Load(rtf);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rtf.size()));
+}
+BENCHMARK(BM_LoadFreshMemory)->Arg(-1)->Arg(1)->Arg(5)->Arg(7)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ov

@@ -59,16 +59,25 @@ TParagraph::~TParagraph()
         Owner()->StructureChanged();
     }
     if (extras_) extras_->parObjects.clear();
-    // Children go first to last, level by level; each is emptied of its own children before
-    // it is deleted, so deeply nested tables cost no stack.
-    std::vector<TParagraph*> pending;
-    for (TParagraph* child = firstChild_; child; child = child->next_) pending.push_back(child);
+    // Descendants go in document order, the order they were made in, so that memory is walked
+    // forward; each is emptied of its own children before it is deleted, so deeply nested
+    // tables cost no call stack. The stack holds the next sibling of each level entered.
+    std::vector<TParagraph*> resume;
+    TParagraph* p = firstChild_;
     firstChild_ = nullptr;
-    for (size_t i = 0; i < pending.size(); ++i) {
-        TParagraph* p = pending[i];
-        for (TParagraph* child = p->firstChild_; child; child = child->next_) pending.push_back(child);
-        p->firstChild_ = nullptr;
+    while (p || !resume.empty()) {
+        if (!p) {
+            p = resume.back();
+            resume.pop_back();
+        }
+        TParagraph* following = p->next_;
+        if (p->firstChild_) {
+            if (following) resume.push_back(following);
+            following = p->firstChild_;
+            p->firstChild_ = nullptr;
+        }
         delete p;
+        p = following;
     }
 }
 

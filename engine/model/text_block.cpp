@@ -44,13 +44,20 @@ TWPRTFDataBlock::TWPRTFDataBlock(IWPBlockDocument* document)
     : SerialNr(NextSerialNumber()), document_(document), props_(document ? document->Props() : nullptr)
 {
     LoadGeneration = document ? document->BlockLoadGeneration() : 0;
-    strings_ = std::make_unique<TWPRtfStrings>(*this);
 }
 
 TWPRTFDataBlock::~TWPRTFDataBlock()
 {
     if (document_) document_->NotifyEngines(wpnBlockDestroying, this);
     Clear(true);
+}
+
+// Made on first use: a file of many sections makes many header blocks that are never read as
+// lines.
+TWPRtfStrings& TWPRTFDataBlock::Strings()
+{
+    if (!strings_) strings_ = std::make_unique<TWPRtfStrings>(*this);
+    return *strings_;
 }
 
 // --- the paragraph owner ---

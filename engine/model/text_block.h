@@ -182,7 +182,7 @@ public:
 
     IWPBlockDocument* Document() const { return document_; }
     TWPRTFProps* RTFProps() const { return props_; }
-    TWPRtfStrings& Strings() { return *strings_; }
+    TWPRtfStrings& Strings();
 
     bool NeedReformat = true;
     bool PageSizeChanged = false;

@@ -330,8 +330,8 @@ private:
     void HeaderEnd();
     void InfoItemEnd();
     void BinaryVariableEnd();
-    // The key of a header or footer block of the current section.
-    std::string SectionBlockKey(int32_t kind, int32_t range, const std::string& name) const;
+    // Where the current section keeps its header or footer block of a kind, range and name.
+    TWPRTFDataBlock*& SectionBlock(TWPPagePropertyKind kind, int32_t range, const std::string& name);
     // The end of a section that read "titlepg": its first page gets its own (empty) header and
     // footer when it has others and none for that page.
     void EndTitlePage();
@@ -496,7 +496,9 @@ private:
     int32_t pendingSection_ = 0;  // the section the next paragraph with text starts (-1: none, a restart)
     bool pgnRestartPending_ = false;  // the next paragraph restarts page numbering
     int32_t breakKind_ = 0;
-    // Header and footer blocks made for the current section by kind, range and name.
+    // Header and footer blocks made for the current section: the unnamed ones (nearly all) by
+    // kind and range, the named ones by a key of kind, range and name.
+    TWPRTFDataBlock* sectionUnnamedBlocks_[2][wpraNotOnFirstPage + 1] = {};
     std::unordered_map<std::string, TWPRTFDataBlock*> sectionBlocks_;
     std::u16string elementName_;
     struct SavedBlock {

@@ -99,16 +99,19 @@ bool TWPRTFReader::BeginSectionDestination(int32_t id, int32_t value)
         TWPRTFDataBlock* block = nullptr;
         if (sectionId_ == 0) {
             block = DataCollection()->GetOrAddBlock(kind, TWPPagePropertyRange(range), name);
+            if (readBlockSet_.insert(block).second) readBlocks_.push_back(block);
         } else {
-            TWPRTFDataBlock*& known = sectionBlocks_[SectionBlockKey(kind, range, name)];
+            // A section's own block is new when first named in it, and listed then: a file of many
+            // sections costs no look-up in the list of blocks read.
+            TWPRTFDataBlock*& known = SectionBlock(kind, range, name);
             if (known == nullptr) {
                 known = DataCollection()->AddBlock(kind, TWPPagePropertyRange(range), name);
                 known->UsedForSectionID = sectionId_;
+                readBlocks_.push_back(known);
             }
             block = known;
         }
         FlushChars();
-        if (readBlockSet_.insert(block).second) readBlocks_.push_back(block);
         savedBlocks_.push_back({CurrentBlock(), par_, std::move(tables_), level_, pageBreakPending_});
         tables_.clear();
         level_ = 0;
@@ -254,17 +257,18 @@ void TWPRTFReader::BinaryVariableEnd()
     item->Options |= wpxSaveToRTF;
 }
 
-std::string TWPRTFReader::SectionBlockKey(int32_t kind, int32_t range, const std::string& name) const
+TWPRTFDataBlock*& TWPRTFReader::SectionBlock(TWPPagePropertyKind kind, int32_t range, const std::string& name)
 {
-    // The map holds the current section's blocks only: a section's blocks come before the next
-    // "sect".
+    // Only the current section's blocks are kept: a section's blocks come before the next "sect".
+    if (name.empty() && (kind == wpIsHeader || kind == wpIsFooter) && range >= 0 && range <= wpraNotOnFirstPage)
+        return sectionUnnamedBlocks_[kind == wpIsHeader ? 0 : 1][range];
     std::string key;
     key.reserve(name.size() + 4);
     key += char('0' + kind);
     key += char('a' + range);
     key += ':';
     key += name;
-    return key;
+    return sectionBlocks_[key];
 }
 
 void TWPRTFReader::EndTitlePage()
@@ -279,8 +283,7 @@ void TWPRTFReader::EndTitlePage()
     for (const TWPPagePropertyKind kind : {wpIsHeader, wpIsFooter}) {
         const auto find = [&](TWPPagePropertyRange range) -> TWPRTFDataBlock* {
             if (sectionId_ == 0) return DataCollection()->FindBlock(kind, range, "", 0);
-            const auto it = sectionBlocks_.find(SectionBlockKey(kind, range, ""));
-            return it != sectionBlocks_.end() ? it->second : nullptr;
+            return SectionBlock(kind, range, "");
         };
         if (find(wpraOnFirstPage) != nullptr ||
             (find(wpraOnAllPages) == nullptr && find(wpraOnOddPages) == nullptr && find(wpraOnEvenPages) == nullptr))
@@ -291,7 +294,7 @@ void TWPRTFReader::EndTitlePage()
         } else {
             block = DataCollection()->AddBlock(kind, wpraOnFirstPage, "");
             block->UsedForSectionID = sectionId_;
-            sectionBlocks_[SectionBlockKey(kind, wpraOnFirstPage, "")] = block;
+            SectionBlock(kind, wpraOnFirstPage, "") = block;
         }
         block->Clear(false);
     }
@@ -304,6 +307,7 @@ void TWPRTFReader::Sect()
     TWPRTFSectionProps* props = DataCollection()->AddSectionProps();
     sectionId_ = props->SectionID;
     sectionBlocks_.clear();
+    for (auto& byRange : sectionUnnamedBlocks_) std::fill(std::begin(byRange), std::end(byRange), nullptr);
     props->SetLocalFlags(wpsecPaper | wpsecMargins | wpsecDefaultTab | wpsecMarginMirror);
     section_ = props;
     // The new section starts from the page the last one had; its values are worked out once,
