@@ -363,24 +363,39 @@ int32_t TWPRTFDataCollection::BodyPagesOfSection(int32_t sectionId) const
 
 // --- sections ---
 
+TWPRTFSectionProps* TWPRTFDataCollection::FindSectionProps(int32_t sectionID) const
+{
+    if (sectionsById_.empty() || sectionID <= sectionsById_.back().first) {
+        auto it = std::lower_bound(sectionsById_.begin(), sectionsById_.end(), sectionID,
+                                   [](const auto& entry, int32_t id) { return entry.first < id; });
+        if (it != sectionsById_.end() && it->first == sectionID) return it->second;
+    }
+    auto it = sectionsOutOfOrder_.find(sectionID);
+    return it != sectionsOutOfOrder_.end() ? it->second : nullptr;
+}
+
 TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProps(int32_t sectionID)
 {
     if (sectionID <= 0) return header_.get();
-    if (auto it = sectionIndex_.find(sectionID); it != sectionIndex_.end()) return it->second;
+    if (TWPRTFSectionProps* known = FindSectionProps(sectionID)) return known;
     auto props = std::make_unique<TWPRTFSectionProps>(this);
     props->SetParent(header_.get());
     props->SectionID = sectionID;
     // Keeps later AddSectionProps from handing out a number already in use.
     sectionCounter_ = std::max(sectionCounter_, sectionID);
+    TWPRTFSectionProps* made = props.get();
     sections_.push_back(std::move(props));
-    sectionIndex_[sectionID] = sections_.back().get();
-    return sections_.back().get();
+    if (sectionsById_.empty() || sectionsById_.back().first < sectionID)
+        sectionsById_.emplace_back(sectionID, made);
+    else
+        sectionsOutOfOrder_[sectionID] = made;
+    return made;
 }
 
 TWPRTFSectionProps* TWPRTFDataCollection::AddSectionProps()
 {
     int32_t id = sectionCounter_ + 1;
-    while (sectionIndex_.count(id) != 0) ++id;
+    while (FindSectionProps(id) != nullptr) ++id;
     return GetSectionProps(id);
 }
 
@@ -455,7 +470,8 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
     }
     if (resetPageSetup) header_->ResetToDefaults();
     sections_.clear();
-    sectionIndex_.clear();
+    sectionsById_.clear();
+    sectionsOutOfOrder_.clear();
     ClearUndo();
     Notify(wpnAfterClear);
 }

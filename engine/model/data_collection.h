@@ -337,9 +337,12 @@ private:
     std::unique_ptr<TWPRTFDataCursor> cursor_;
     std::unique_ptr<TTextHeader> header_;
     std::vector<std::unique_ptr<TWPRTFSectionProps>> sections_;
-    // The sections by their ID (set when made, never changed): a reader adds many and finds
-    // each at once.
-    std::unordered_map<int32_t, TWPRTFSectionProps*> sectionIndex_;
+    // The sections by their ID (set when made, never changed), found at once: those made in
+    // rising order of ID (nearly all: a new section takes the number after the highest) in a
+    // sorted list, which costs a reader of many sections no allocation each; the others in a map.
+    std::vector<std::pair<int32_t, TWPRTFSectionProps*>> sectionsById_;
+    std::unordered_map<int32_t, TWPRTFSectionProps*> sectionsOutOfOrder_;
+    TWPRTFSectionProps* FindSectionProps(int32_t sectionID) const;
     int32_t sectionCounter_ = 0;
     std::unique_ptr<TWPRTFExtraDataCollection> variables_;
     class ObjectHost;  // the document as the object operations see it

@@ -36,6 +36,17 @@ TEST(DataCollectionTest, SectionNumbersAreNeverHandedOutTwice)
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), "Wrong index in GetSectionProperty!\r(Hint: Use GetSectionProps() with par.SectionID)");
     }
+    // Sections made below the highest number are found as well as those made in rising order.
+    TWPRTFSectionProps* three = doc.GetSectionProps(3);
+    TWPRTFSectionProps* two = doc.GetSectionProps(2);
+    EXPECT_EQ(doc.GetSectionProps(3), three);
+    EXPECT_EQ(doc.GetSectionProps(2), two);
+    for (int32_t id : {1, 2, 3, 7, 8}) EXPECT_EQ(doc.GetSectionProps(id)->SectionID, id);
+    EXPECT_EQ(doc.SectionPropertyCount(), 5);
+    EXPECT_EQ(doc.AddSectionProps()->SectionID, 9);
+    doc.Clear(true, true);
+    EXPECT_EQ(doc.GetSectionProps(2)->SectionID, 2);
+    EXPECT_EQ(doc.SectionPropertyCount(), 1) << "cleared sections are not found again";
 }
 
 TEST(DataCollectionTest, BlocksAreFoundByKindRangeNameAndSection)
