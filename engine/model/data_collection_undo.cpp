@@ -102,11 +102,13 @@ void TWPRTFDataCollection::RecordUndo(TWPTextStyle* object, int32_t action, int3
     if (!par || recordingSuppressed_ || stack.IsLocked(this)) return;
     if (action <= 0 || action == 8 || action >= 13) return;
     auto* block = dynamic_cast<TWPRTFDataBlock*>(par->Owner());
-    if (!block || !HasBlock(block)) return;
+    if (!block) return;
     // The attribute setters ask on every change; they are heard only while the block records
     // undo. An operation that pauses the switch records its own steps, and a snapshot of a
     // paragraph it inserts would otherwise be put back over whatever stands at its place.
+    // Asked first: a reader sets attributes on every paragraph it makes.
     if (action == wpundoact::Attributes && undoName == kAttributeSetters && !block->RecordUndo) return;
+    if (!HasBlock(block)) return;
     if (MergingAction(action) && !intoRedo) {
         auto* top = dynamic_cast<TVOZadezUndoObject*>(stack.LastUndoObject(false));
         // Only a step of the same group covers this change: a new group, or a change outside
