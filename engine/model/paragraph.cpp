@@ -532,6 +532,48 @@ void TParagraph::Check() const
     }
 }
 
+// --- layout part ---
+
+constinit const TParagraph::LayoutPart TParagraph::kNoLayout {};
+
+// A zero is what a paragraph without the part reads already, so it makes nothing.
+void TParagraph::SetMinMaxWidth(int32_t minimum, int32_t maximum)
+{
+    if (!layout_ && minimum == 0 && maximum == 0) return;
+    MakeLayout().MinWidth = minimum;
+    layout_->MaxWidth = maximum;
+}
+
+void TParagraph::SetMeasuredWidth(int32_t twips)
+{
+    if (layout_ || twips != 0) MakeLayout().MeasuredWidth = twips;
+}
+
+void TParagraph::SetPaddings(const std::array<int32_t, 4>& paddings)
+{
+    if (layout_ || paddings != std::array<int32_t, 4> {}) MakeLayout().Paddings = paddings;
+}
+
+void TParagraph::SetHotMark(int32_t mark)
+{
+    if (layout_ || mark != 0) MakeLayout().HotMark = mark;
+}
+
+void TParagraph::SetFirstPage(int32_t page)
+{
+    if (layout_ || page != 0) MakeLayout().FirstPage = page;
+}
+
+void TParagraph::ClearCharLayout()
+{
+    if (layout_) layout_->CharLayout.clear();
+}
+
+void TParagraph::ClearLines()
+{
+    if (layout_) layout_->Lines.clear();
+}
+
 std::unique_ptr<TWPTextObjBase> TParagraph::ReleaseObject(int32_t index)
 {
     if (!GetObjectByIndex(index)) return nullptr;
