@@ -17,6 +17,10 @@ namespace {
 constexpr const char* kTypeNames[16] = {"div",    "p",      "li",     "code",  "tag",    "com",  "table",  "tr",
                                         "alevel", "blevel", "clevel", "group", "header", "data", "footer", "ol"};
 
+// A state bit above the paragraph states: the paragraph is freed with an ancestor of the same
+// owner, whose destructor has already changed the owner's structure stamp.
+constexpr uint64_t kFreedWithAncestor = 1ull << 63;
+
 // Tells the paragraph's owner that its tree changes shape.
 void StructureChanged(const TParagraph* par)
 {
@@ -56,7 +60,7 @@ TParagraph::~TParagraph()
 {
     if (Owner()) {
         Owner()->ParagraphDestroying(*this);
-        Owner()->StructureChanged();
+        if (!(state_ & kFreedWithAncestor)) Owner()->StructureChanged();
     }
     if (extras_) extras_->parObjects.clear();
     // Children go first to last, level by level; each is emptied of its own children before
@@ -68,6 +72,7 @@ TParagraph::~TParagraph()
         TParagraph* p = pending[i];
         for (TParagraph* child = p->firstChild_; child; child = child->next_) pending.push_back(child);
         p->firstChild_ = nullptr;
+        if (Owner() && p->Owner() == Owner()) p->state_ |= kFreedWithAncestor;
         delete p;
     }
 }

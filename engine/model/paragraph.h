@@ -480,13 +480,19 @@ public:
     void ClearCharLayout();
     void ClearLines();
 
+private:
+    // The fields follow one another from small to large so that they fill the base's tail
+    // padding and leave no holes: deep tables and many sections make many paragraphs.
+    uint8_t type_ = wpptDiv;
+
+public:
     // Fields the model, the readers and the layout write.
-    int32_t Width = 0;  // pixels: width given by the layout; of a cell its column width
-    uint32_t MarkAttr = 0;
-    int32_t TextOffset = 0;  // characters before this paragraph in the block
     uint16_t PairState = 0;
     uint16_t DefaultExtent = 0;  // pixels: the extent when there are no layout records
     uint16_t DefaultAscent = 0;  // pixels: the ascent that goes with DefaultExtent
+    int32_t Width = 0;  // pixels: width given by the layout; of a cell its column width
+    uint32_t MarkAttr = 0;
+    int32_t TextOffset = 0;  // characters before this paragraph in the block
     int32_t NumberValue = 0;
     int32_t SectionID = 0;
 
@@ -518,15 +524,14 @@ private:
     int32_t TwipsToScreen(int32_t twips) const;
     void CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* owner) const;
 
-    uint8_t type_ = wpptDiv;
     // Position among the siblings, valid while siblingStamp_ is the owner's structure stamp.
     mutable int32_t siblingIndex_ = 0;
+    int32_t htmlTagIndex_ = 0;
+    mutable uint32_t siblingStamp_ = 0;  // never a structure stamp, which are nonzero
     TParagraph* next_ = nullptr;
     TParagraph* prev_ = nullptr;
     TParagraph* firstChild_ = nullptr;
     TParagraph* parent_ = nullptr;
-    int32_t htmlTagIndex_ = 0;
-    mutable uint32_t siblingStamp_ = 0;  // never a structure stamp, which are nonzero
     uint64_t state_ = 0;
     std::u16string text_;
     TWPCharAttrRuns charAttr_;  // empty, or one word per character
