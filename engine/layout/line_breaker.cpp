@@ -235,7 +235,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             if (par.GetObjIndex(j) != 0) {
                 if (auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(j))) {
                     if (obj->ObjType == wpobjBookmark && !obj->Name().empty() && !(obj->Mode & wpobjmode::ClosingTag)) {
-                        auto& names = block_.NameLists[block_.ActiveNameList ^ 1];
+                        auto& names = block_.NameLists(block_.ActiveNameList ^ 1);
                         names.emplace_back(obj->GetSafeName(), int32_t(names.size()));
                     }
                     if (!(obj->Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage))) {

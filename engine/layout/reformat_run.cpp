@@ -98,7 +98,7 @@ void TWPReformatRun::SaveCarry(int32_t pageIndex, const TWPLayoutState& st)
     c.SectionID = doc_.Layout.CurrentSectionID;
     c.RestartPage = restartPage_;
     c.LineCounter = st.LineCounter;
-    c.Names = block_.NameLists[block_.ActiveNameList ^ 1];
+    c.Names = block_.NameLists(block_.ActiveNameList ^ 1);
 }
 
 void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t stopPage, const TWPRunCarry* carry)
@@ -111,7 +111,7 @@ void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t
         doc_.Layout.CurrentSectionID = carry->SectionID;
         restartPage_ = carry->RestartPage;
         st.LineCounter = carry->LineCounter;
-        block_.NameLists[block_.ActiveNameList ^ 1] = carry->Names;
+        block_.NameLists(block_.ActiveNameList ^ 1) = carry->Names;
     }
     lastPage_ = st.PageIndex;
     const bool resume = body_ && carry && start && carry->ResumeTable == start && carry->ResumeRow;
@@ -125,7 +125,7 @@ void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t
         parStartCarry_.SectionID = doc_.Layout.CurrentSectionID;
         parStartCarry_.RestartPage = restartPage_;
         parStartCarry_.LineCounter = st.LineCounter;
-        parStartCarry_.Names = block_.NameLists[block_.ActiveNameList ^ 1];
+        parStartCarry_.Names = block_.NameLists(block_.ActiveNameList ^ 1);
         SaveCarry(st.PageIndex, st);
         if (resume) {
             // The page begins inside the table: it has no first paragraph of its own and
@@ -215,14 +215,14 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
         numbering_ = c->Numbering;
         lastPage_ = c->LastPage;
         lastBorderHash_ = c->BorderHash;
-        block_.NameLists[block_.ActiveNameList ^ 1].resize(c->Names);
+        block_.NameLists(block_.ActiveNameList ^ 1).resize(c->Names);
         currentPar_ = c->First;
         parStarted_ = false;
         parStartCarry_.Numbering = numbering_;
         parStartCarry_.SectionID = doc_.Layout.CurrentSectionID;
         parStartCarry_.RestartPage = restartPage_;
         parStartCarry_.LineCounter = st.LineCounter;
-        parStartCarry_.Names = block_.NameLists[block_.ActiveNameList ^ 1];
+        parStartCarry_.Names = block_.NameLists(block_.ActiveNameList ^ 1);
         NewPage(st);
         return true;
     };
@@ -278,7 +278,7 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
             chain->Images = Page(st).ImageCount();
             chain->LastPage = lastPage_;
             chain->Numbering = numbering_;
-            chain->Names = block_.NameLists[block_.ActiveNameList ^ 1].size();
+            chain->Names = block_.NameLists(block_.ActiveNameList ^ 1).size();
             chain->BorderHash = lastBorderHash_;
         }
         const bool container = p->ParagraphType() == wpptTable || p->ParagraphType() == wpptRow || p->HasChildren();
@@ -544,7 +544,7 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
     parStartCarry_.SectionID = doc_.Layout.CurrentSectionID;
     parStartCarry_.RestartPage = restartPage_;
     parStartCarry_.LineCounter = st.LineCounter;
-    parStartCarry_.Names = block_.NameLists[block_.ActiveNameList ^ 1];
+    parStartCarry_.Names = block_.NameLists(block_.ActiveNameList ^ 1);
     if (par.HasOwnState(wpps::NeedsReformat)) {
         engine_.InitializePar(block_, par, 0, par.CharCount() - 1);
         par.ExcludeState(wpps::NeedsReformat);
@@ -584,7 +584,7 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
     int32_t savedLines = Page(st).LineCount, savedImages = Page(st).ImageCount();
     TWPNumberingCounters savedNumbering = numbering_;
     int32_t savedLastPage = lastPage_;
-    size_t savedNames = block_.NameLists[block_.ActiveNameList ^ 1].size();
+    size_t savedNames = block_.NameLists(block_.ActiveNameList ^ 1).size();
     int32_t forcedBreakAt = -1;
     bool moved = false, pulled = false;
     for (int attempt = 0; attempt < 4; ++attempt) {
@@ -613,7 +613,7 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
         Page(st).SetImageCount(savedImages);
         numbering_ = savedNumbering;
         lastPage_ = savedLastPage;
-        block_.NameLists[block_.ActiveNameList ^ 1].resize(savedNames);
+        block_.NameLists(block_.ActiveNameList ^ 1).resize(savedNames);
         parStarted_ = false;
         if (moveWhole) {
             moved = true;

@@ -119,8 +119,13 @@ TEST_F(TextBlockTest, NamedParagraphsAndNumbers)
     TParagraph* c = BlockDocument::Par(*body, u"c");
     EXPECT_EQ(body->FindParagraphByName("zażółć", b), b);
     EXPECT_EQ(body->FindParagraphByName("zażółć", c), nullptr);
-    body->NameLists[0] = {{"Rozdział", 4}, {"Tabela", 7}};
-    body->NameLists[1] = {{"Rysunek", 9}};
+    // A block that was never laid out has no name lists and finds no number.
+    const TWPRTFDataBlock& unlaid = *body;
+    EXPECT_TRUE(unlaid.NameLists(0).empty());
+    EXPECT_TRUE(unlaid.NameLists(1).empty());
+    EXPECT_EQ(body->FindNamedNumber("Rozdział"), -1);
+    body->NameLists(0) = {{"Rozdział", 4}, {"Tabela", 7}};
+    body->NameLists(1) = {{"Rysunek", 9}};
     EXPECT_EQ(body->FindNamedNumber("rozdział"), 4);
     EXPECT_EQ(body->FindNamedNumber("Tabela  \\* ARABIC"), 7);
     EXPECT_EQ(body->FindNamedNumber("Rysunek"), -1);
