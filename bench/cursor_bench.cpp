@@ -23,12 +23,12 @@ void Fill(TWPRTFDataCollection& doc, int64_t paragraphs)
         TParagraph* p = prev ? prev->InsertNextPar(new TParagraph(body, doc.Props())) : body->GetFirstPar();
         prev = p;
         p->AppendText(text.substr(0, 40), 0);
-        p->Lines.resize(2);
-        p->Lines[0].Start = 0;
-        p->Lines[0].Length = 20;
-        p->Lines[1].Start = 20;
-        p->Lines[1].Length = p->CharCount() - 20;
-        p->CharLayout.assign(size_t(p->CharCount()), TWPCharLayout {0, 10, 0, 10});
+        p->MutableLines().resize(2);
+        p->MutableLines()[0].Start = 0;
+        p->MutableLines()[0].Length = 20;
+        p->MutableLines()[1].Start = 20;
+        p->MutableLines()[1].Length = p->CharCount() - 20;
+        p->MutableCharLayout().assign(size_t(p->CharCount()), TWPCharLayout {0, 10, 0, 10});
     }
 }
 

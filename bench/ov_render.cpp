@@ -76,9 +76,9 @@ std::vector<Word> LaidOutWords(std::vector<std::unique_ptr<TWPVirtPage>>& pages)
                 word.clear();
             };
             for (int32_t p = from; p <= to; ++p) {
-                if (p > from) x += par->CharLayout[size_t(p)].Distance;
+                if (p > from) x += par->CharLayout()[size_t(p)].Distance;
                 const char16_t c = par->GetCharCode(p);
-                if (par->CharLayout[size_t(p)].Width == 0) continue;  // hidden: not drawn
+                if (par->CharLayout()[size_t(p)].Width == 0) continue;  // hidden: not drawn
                 // A private-use code (a symbol font's glyph) has no text a PDF reader can give
                 // back: pdftotext leaves it out and splits the word there.
                 if (c <= u' ' || par->GetObjIndex(p) != 0 || (c >= 0xE000 && c <= 0xF8FF)) {

@@ -144,7 +144,7 @@ bool TWPRTFEnginePaint::GetPositionRect(TParagraph* par, int32_t pos, bool atLin
     const int32_t rec = linePage->FindLineOfParagraph(par, lineIndex);
     if (rec < 0 || lineIndex >= par->LineCount()) return true;
     const TWPVirtPageLine& L = linePage->Lines[size_t(rec)];
-    const TWPLineRecord& lr = par->Lines[size_t(lineIndex)];
+    const TWPLineRecord& lr = par->Lines()[size_t(lineIndex)];
     const double s = ScreenResolution, z = ZoomFactor;
     const int32_t resX = page->ResX, resY = page->ResY;
     int32_t top = L.Y + dy;
@@ -156,7 +156,7 @@ bool TWPRTFEnginePaint::GetPositionRect(TParagraph* par, int32_t pos, bool atLin
     } else {
         int32_t align = par->GetAttrDef(WPAT::Alignment, 0);
         int32_t charWidth = 0, charHeight = 0, ascent = 0;
-        const auto& layout = par->CharLayout;
+        const auto& layout = par->CharLayout();
         if (lr.Length == 0 && (align == 1 || align == 2) && n == 0) {
             xp = L.X + (align == 1 ? lr.AvailWidth / 2 : lr.AvailWidth);
         } else if (pos < n) {
@@ -791,7 +791,7 @@ bool TWPRTFEnginePaint::SetHotStyleRange(TParagraph* first, TParagraph* last, in
     } else {
         const int32_t mark = cursor.NextChangeNumber();
         for (TParagraph* p = first; p; p = p->NextInTree()) {
-            p->HotMark = mark;
+            p->SetHotMark(mark);
             if (p == last) break;
         }
         range = {first, last, startPos, endPos, flag};

@@ -266,8 +266,8 @@ TWPProtectedMode TWPRTFEngineBasis::GetProtection(TParagraph* par, int32_t pos, 
             }
         }
     }
-    if (has(ppIsInvisible) && pos < int32_t(par->CharLayout.size()) && pos < par->CharCount() &&
-        par->CharLayout[size_t(pos)].Width == 0)
+    if (has(ppIsInvisible) && pos < int32_t(par->CharLayout().size()) && pos < par->CharCount() &&
+        par->CharLayout()[size_t(pos)].Width == 0)
         result |= wpNoOverwrite | wpNoDeleteChar;
     if (has(ppAllowEditAtTextEnd) && result != 0 && pos >= par->CharCount() && par->NextInTree() == nullptr)
         result &= TWPProtectedMode(~(wpNoInsertPar | wpNoInsertChar));
@@ -401,10 +401,8 @@ void TWPRTFEngineBasis::InitializeParBasis(TWPRTFDataBlock& block, TParagraph& p
         }
     }
     TWPRTFProps* props = doc->Props();
-    par.Paddings[0] = MulDiv(pad[0], props->ResolutionX(), 1440);
-    par.Paddings[1] = MulDiv(pad[1], props->ResolutionX(), 1440);
-    par.Paddings[2] = MulDiv(pad[2], props->ResolutionY(), 1440);
-    par.Paddings[3] = MulDiv(pad[3], props->ResolutionY(), 1440);
+    par.SetPaddings({MulDiv(pad[0], props->ResolutionX(), 1440), MulDiv(pad[1], props->ResolutionX(), 1440),
+                     MulDiv(pad[2], props->ResolutionY(), 1440), MulDiv(pad[3], props->ResolutionY(), 1440)});
     par.ExcludeState(wpps::NeedsReformat);
 }
 

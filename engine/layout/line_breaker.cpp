@@ -60,7 +60,7 @@ int32_t TWPReformatRun::TabWidth(TParagraph& par, const Metrics& m, int32_t i, i
         const char16_t c = text[size_t(j)];
         if (c == 9 || c == 10 || (kind == tkDecimal && c == decimal)) break;
         if (c == u' ') upToSpace = sum;
-        sum += par.CharLayout[size_t(j)].Width;
+        sum += par.CharLayout()[size_t(j)].Width;
     }
     if (kind == tkCenter) {
         sum /= 2;
@@ -77,7 +77,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                                  bool continuesBox, int32_t forcedBreakAt)
 {
     const int32_t count = par.CharCount();
-    par.Lines.clear();
+    par.ClearLines();
     par.ExcludeState(kStateWrapsImage);
     par.ExcludeState(kStateHyphenated);
     const int32_t frameLeft = ColumnLeft(st) + st.X;
@@ -107,8 +107,8 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             if (stop_) return;
             sb = spaceBefore() + topPadding;
         }
-        par.Lines.assign(1, TWPLineRecord());
-        par.Lines[0].AvailWidth = std::max(0, rightLimitBase - lineStartBase - firstExtra);
+        par.MutableLines().assign(1, TWPLineRecord());
+        par.MutableLines()[0].AvailWidth = std::max(0, rightLimitBase - lineStartBase - firstExtra);
         int32_t textX = m.Pad[0] + m.IndentLeft + firstExtra;
         if (alignment == 2)
             textX = frameWidth;
@@ -134,7 +134,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
     // before the first line so that what a tab sees ahead of it never comes from an earlier
     // layout.
     auto sizeObject = [&](int32_t j, TWPTextObj& obj, int32_t x, int32_t rightLimit) {
-        TWPCharLayout& cl = par.CharLayout[size_t(j)];
+        TWPCharLayout& cl = par.MutableCharLayout()[size_t(j)];
         const int32_t colHeight = Page(st).Columns[0].Height;
         int32_t ow = cl.Width, oh = cl.Height;
         if (obj.ObjType == wpobjTextObject || obj.ObjType == wpobjReference) {
@@ -172,7 +172,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(j));
             if (!obj) continue;
             if (obj->Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage)) {
-                par.CharLayout[size_t(j)].Width = par.CharLayout[size_t(j)].Height = 0;
+                par.MutableCharLayout()[size_t(j)].Width = par.MutableCharLayout()[size_t(j)].Height = 0;
             } else {
                 sizeObject(j, *obj, lineStartBase, rightLimitBase);
             }
@@ -230,12 +230,12 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         std::vector<std::pair<int32_t, int32_t>> floating;  // character and x of floating objects
         while (j < count) {
             const char16_t c = text[size_t(j)];
-            TWPCharLayout& cl = par.CharLayout[size_t(j)];
+            TWPCharLayout& cl = par.MutableCharLayout()[size_t(j)];
             int32_t w = cl.Width;
             if (par.GetObjIndex(j) != 0) {
                 if (auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(j))) {
                     if (obj->ObjType == wpobjBookmark && !obj->Name().empty() && !(obj->Mode & wpobjmode::ClosingTag)) {
-                        auto& names = block_.NameLists[block_.ActiveNameList ^ 1];
+                        auto& names = block_.NameLists(block_.ActiveNameList ^ 1);
                         names.emplace_back(obj->GetSafeName(), int32_t(names.size()));
                     }
                     if (!(obj->Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage))) {
@@ -282,7 +282,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                         for (int32_t k = 0; k + 1 < length; ++k)
                             if (par.CharAttrAt(wordStart + k) & kAttrHyphenPoint) points.Add(k + 1);
                     int32_t xw = x0;
-                    for (int32_t k = i; k < wordStart; ++k) xw += par.CharLayout[size_t(k)].Width;
+                    for (int32_t k = i; k < wordStart; ++k) xw += par.CharLayout()[size_t(k)].Width;
                     const int32_t hyphen = int32_t(int64_t(par.GetFontSizeAt(wordStart)) * xRes_ / 14400);
                     int32_t previous = 0;
                     std::vector<int32_t> valid;
@@ -294,7 +294,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                     }
                     for (auto it = valid.rbegin(); it != valid.rend(); ++it) {
                         int32_t part = 0;
-                        for (int32_t k = wordStart; k < wordStart + *it; ++k) part += par.CharLayout[size_t(k)].Width;
+                        for (int32_t k = wordStart; k < wordStart + *it; ++k) part += par.CharLayout()[size_t(k)].Width;
                         if (xw + part + hyphen <= rightLimit) {
                             end = wordStart + *it;
                             hyphenEnd = true;
@@ -343,22 +343,24 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         record.Start = i;
         record.Length = end - i;
         record.AvailWidth = overflow ? 0 : std::max(0, rightLimit - x0);
-        par.Lines.push_back(record);
+        par.MutableLines().push_back(record);
 
         // Distances and alignment.
         for (int32_t k = i; k < end; ++k)
-            par.CharLayout[size_t(k)].Distance = k == i ? 0 : par.CharLayout[size_t(k - 1)].Width;
+            par.MutableCharLayout()[size_t(k)].Distance = k == i ? 0 : par.MutableCharLayout()[size_t(k - 1)].Width;
         const int32_t hyphenWidth = hyphenEnd ? int32_t(int64_t(par.GetFontSizeAt(end - 1)) * xRes_ / 14400) : 0;
         if (!outline && alignment != 0) {
             int32_t trimEnd = end;
             while (trimEnd > i && text[size_t(trimEnd - 1)] >= 9 && text[size_t(trimEnd - 1)] <= 32) --trimEnd;
             int32_t used = hyphenWidth;
-            for (int32_t k = i; k < trimEnd; ++k) used += par.CharLayout[size_t(k)].Width;
+            for (int32_t k = i; k < trimEnd; ++k) used += par.CharLayout()[size_t(k)].Width;
             const int32_t free = rightLimit - x0 - used;
             if (alignment == 1 && free > 0) {
-                par.CharLayout[size_t(i)].Distance = Clamp16(par.CharLayout[size_t(i)].Distance + free / 2);
+                par.MutableCharLayout()[size_t(i)].Distance =
+                    Clamp16(par.MutableCharLayout()[size_t(i)].Distance + free / 2);
             } else if (alignment == 2 && free > 0) {
-                par.CharLayout[size_t(i)].Distance = Clamp16(par.CharLayout[size_t(i)].Distance + free);
+                par.MutableCharLayout()[size_t(i)].Distance =
+                    Clamp16(par.MutableCharLayout()[size_t(i)].Distance + free);
             } else if (alignment == 3 && free > 0 && !(lfEnd && !doc_.Layout.Has(wpJustifySoftLinebreaks)) &&
                        !(lastLine && !lfEnd && !doc_.Layout.Has(wpJustifyHardLinebreaks))) {
                 int32_t from = i;
@@ -373,8 +375,8 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                         if (text[size_t(k)] != 32 || k + 1 >= end) continue;
                         const int32_t share = free / spaces + (n < free % spaces ? 1 : 0);
                         ++n;
-                        par.CharLayout[size_t(k + 1)].Distance =
-                            Clamp16(par.CharLayout[size_t(k + 1)].Distance + share);
+                        par.MutableCharLayout()[size_t(k + 1)].Distance =
+                            Clamp16(par.CharLayout()[size_t(k + 1)].Distance + share);
                     }
                 }
             }
@@ -385,7 +387,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         }
         // A line taller than its first character asked for may not fit after all.
         int32_t natural = 0;
-        for (int32_t k = i; k < end; ++k) natural = std::max<int32_t>(natural, par.CharLayout[size_t(k)].Height);
+        for (int32_t k = i; k < end; ++k) natural = std::max<int32_t>(natural, par.CharLayout()[size_t(k)].Height);
         if (!fits(st.PendingSpace + sb + natural)) {
             NewPage(st);
             if (stop_) break;
@@ -445,7 +447,7 @@ int32_t TWPReformatRun::AutomaticDecimalShift(TParagraph& par, int32_t textLeft,
     }
     if (at < 0) at = lastMark >= 0 ? lastMark : end;
     int32_t before = 0;
-    for (int32_t j = 0; j < at; ++j) before += par.CharLayout[size_t(j)].Width;
+    for (int32_t j = 0; j < at; ++j) before += par.CharLayout()[size_t(j)].Width;
     const int32_t stop = textLeft + MulDiv(pos, xRes_, 1440);
     const int32_t shift = stop - (x0 + before);
     return shift > 0 && x0 + shift < rightLimit ? shift : 0;

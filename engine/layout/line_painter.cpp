@@ -102,22 +102,22 @@ private:
 
 int32_t TWPLinePainter::Advance(int32_t pos) const
 {
-    const auto& l = s_.Par->CharLayout;
+    const auto& l = s_.Par->CharLayout();
     return pos >= 0 && size_t(pos) < l.size() ? l[size_t(pos)].Width : 0;
 }
 int32_t TWPLinePainter::Distance(int32_t pos) const
 {
-    const auto& l = s_.Par->CharLayout;
+    const auto& l = s_.Par->CharLayout();
     return pos >= 0 && size_t(pos) < l.size() ? l[size_t(pos)].Distance : 0;
 }
 int32_t TWPLinePainter::Ascent(int32_t pos) const
 {
-    const auto& l = s_.Par->CharLayout;
+    const auto& l = s_.Par->CharLayout();
     return pos >= 0 && size_t(pos) < l.size() ? l[size_t(pos)].Ascent : s_.Par->DefaultAscent;
 }
 int32_t TWPLinePainter::Extent(int32_t pos) const
 {
-    const auto& l = s_.Par->CharLayout;
+    const auto& l = s_.Par->CharLayout();
     return pos >= 0 && size_t(pos) < l.size() ? l[size_t(pos)].Height : s_.Par->DefaultExtent;
 }
 bool TWPLinePainter::Hot(int32_t pos) const

@@ -286,7 +286,7 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
             par.DefaultExtent = Clamp16(FontCache.Height);
             par.DefaultAscent = Clamp16(FontCache.Ascent);
         }
-        par.MinWidth = par.MaxWidth = 0;
+        par.SetMinMaxWidth(0, 0);
         return;
     }
     TWPCharAttrWalk words(par);
@@ -305,7 +305,7 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
         }
         if (attrsChanged) applyFont(i);
         setDefault();
-        TWPCharLayout& cl = par.CharLayout[size_t(i)];
+        TWPCharLayout& cl = par.MutableCharLayout()[size_t(i)];
         const char16_t c = par.Text()[size_t(i)];
         int32_t width = 0;
         if (!obj) {
@@ -389,8 +389,7 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
     }
     widestWord = std::max(widestWord, word);
     widestLine = std::max(widestLine, line);
-    par.MinWidth = widestWord;
-    par.MaxWidth = widestLine;
+    par.SetMinMaxWidth(widestWord, widestLine);
 }
 
 }  // namespace ov

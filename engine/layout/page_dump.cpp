@@ -41,7 +41,7 @@ std::string DumpPage(const TWPVirtPage& page)
         const TWPVirtPageLine& l = page.Lines[size_t(i)];
         std::u16string text;
         if (l.Paragraph && l.LineNr < l.Paragraph->LineCount() && !(l.Flags & wpvl::Frame)) {
-            const TWPLineRecord& r = l.Paragraph->Lines[size_t(l.LineNr)];
+            const TWPLineRecord& r = l.Paragraph->Lines()[size_t(l.LineNr)];
             l.Paragraph->CopyText(r.Start, r.Length, text);
         }
         std::snprintf(buffer, sizeof buffer, "  line %s.%d y %d h %d x %d w %d tx %d sa %d ex %d flags 0x%x text \"",

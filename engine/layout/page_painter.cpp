@@ -702,14 +702,14 @@ int32_t TWPRTFEnginePaint::PaintParagraphInRect(TParagraph* par, TCanvas& canvas
     InitializePar(*block, *sample, 0, sample->CharCount() - 1);
     // One line of all the characters, however wide.
     sample->SetLineCount(1);
-    sample->Lines[0].Start = 0;
-    sample->Lines[0].Length = sample->CharCount();
-    sample->Lines[0].AvailWidth = 0;
-    sample->Lines[0].Height = h;
+    sample->MutableLines()[0].Start = 0;
+    sample->MutableLines()[0].Length = sample->CharCount();
+    sample->MutableLines()[0].AvailWidth = 0;
+    sample->MutableLines()[0].Height = h;
     sample->ExcludeState(wpps::LinesInvalid);
     // The characters stand one after another from the line's start.
-    for (int32_t i = 1; i < sample->CharCount() && size_t(i) < sample->CharLayout.size(); ++i)
-        sample->CharLayout[size_t(i)].Distance = sample->CharLayout[size_t(i - 1)].Width;
+    for (int32_t i = 1; i < sample->CharCount() && size_t(i) < sample->CharLayout().size(); ++i)
+        sample->MutableCharLayout()[size_t(i)].Distance = sample->MutableCharLayout()[size_t(i - 1)].Width;
     PaintPage(0, rect.Left, rect.Top, rect.Width(), rect.Height(), canvas, PaintMode(wppNoPageBackground), xRes, yRes,
               -1, -1, 16, &page);
     return h + 2 * line.Y;

@@ -41,7 +41,7 @@ bool GetHotRangeOf(TWPRTFDataCollection& doc, const TParagraph& par, int32_t& fr
     // is a range that is gone.
     TWPRTFDataCursor& cursor = doc.Cursor();
     const auto& hot = cursor.HotRange;
-    if (!hot.First || par.HotMark != cursor.ChangeNumber) return false;
+    if (!hot.First || par.HotMark() != cursor.ChangeNumber) return false;
     from = &par == hot.First ? hot.StartPos : 0;
     to = &par == (hot.Last ? hot.Last : hot.First) ? hot.EndPos : INT32_MAX;
     return true;

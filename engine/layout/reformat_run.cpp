@@ -98,7 +98,7 @@ void TWPReformatRun::SaveCarry(int32_t pageIndex, const TWPLayoutState& st)
     c.SectionID = doc_.Layout.CurrentSectionID;
     c.RestartPage = restartPage_;
     c.LineCounter = st.LineCounter;
-    c.Names = block_.NameLists[block_.ActiveNameList ^ 1];
+    c.Names = block_.NameLists(block_.ActiveNameList ^ 1);
 }
 
 void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t stopPage, const TWPRunCarry* carry)
@@ -111,7 +111,7 @@ void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t
         doc_.Layout.CurrentSectionID = carry->SectionID;
         restartPage_ = carry->RestartPage;
         st.LineCounter = carry->LineCounter;
-        block_.NameLists[block_.ActiveNameList ^ 1] = carry->Names;
+        block_.NameLists(block_.ActiveNameList ^ 1) = carry->Names;
     }
     lastPage_ = st.PageIndex;
     const bool resume = body_ && carry && start && carry->ResumeTable == start && carry->ResumeRow;
@@ -125,7 +125,7 @@ void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t
         parStartCarry_.SectionID = doc_.Layout.CurrentSectionID;
         parStartCarry_.RestartPage = restartPage_;
         parStartCarry_.LineCounter = st.LineCounter;
-        parStartCarry_.Names = block_.NameLists[block_.ActiveNameList ^ 1];
+        parStartCarry_.Names = block_.NameLists(block_.ActiveNameList ^ 1);
         SaveCarry(st.PageIndex, st);
         if (resume) {
             // The page begins inside the table: it has no first paragraph of its own and
@@ -192,8 +192,8 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
                 int32_t rowHeight = 0;
                 for (const TParagraph* cell = row ? row->FirstChild() : nullptr; cell; cell = cell->Next()) {
                     if (cell->LineCount() == 0) continue;
-                    rowHeight = std::max(rowHeight, cell->Lines[0].Height);
-                    crossed = crossed || cell->Lines[0].Page + restartPage_ != c->State.PageIndex;
+                    rowHeight = std::max(rowHeight, cell->Lines()[0].Height);
+                    crossed = crossed || cell->Lines()[0].Page + restartPage_ != c->State.PageIndex;
                 }
                 height += rowHeight;
                 break;
@@ -201,8 +201,8 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
             const int32_t counted =
                 (q == last && c->OutlineOnly) ? std::min(q->LineCount(), c->OutlineLines) : q->LineCount();
             for (int32_t i = 0; i < counted; ++i) {
-                height += q->Lines[size_t(i)].Height;
-                crossed = crossed || q->Lines[size_t(i)].Page + restartPage_ != c->State.PageIndex;
+                height += q->Lines()[size_t(i)].Height;
+                crossed = crossed || q->Lines()[size_t(i)].Page + restartPage_ != c->State.PageIndex;
             }
             if (q == last) break;
         }
@@ -215,14 +215,14 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
         numbering_ = c->Numbering;
         lastPage_ = c->LastPage;
         lastBorderHash_ = c->BorderHash;
-        block_.NameLists[block_.ActiveNameList ^ 1].resize(c->Names);
+        block_.NameLists(block_.ActiveNameList ^ 1).resize(c->Names);
         currentPar_ = c->First;
         parStarted_ = false;
         parStartCarry_.Numbering = numbering_;
         parStartCarry_.SectionID = doc_.Layout.CurrentSectionID;
         parStartCarry_.RestartPage = restartPage_;
         parStartCarry_.LineCounter = st.LineCounter;
-        parStartCarry_.Names = block_.NameLists[block_.ActiveNameList ^ 1];
+        parStartCarry_.Names = block_.NameLists(block_.ActiveNameList ^ 1);
         NewPage(st);
         return true;
     };
@@ -278,7 +278,7 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
             chain->Images = Page(st).ImageCount();
             chain->LastPage = lastPage_;
             chain->Numbering = numbering_;
-            chain->Names = block_.NameLists[block_.ActiveNameList ^ 1].size();
+            chain->Names = block_.NameLists(block_.ActiveNameList ^ 1).size();
             chain->BorderHash = lastBorderHash_;
         }
         const bool container = p->ParagraphType() == wpptTable || p->ParagraphType() == wpptRow || p->HasChildren();
@@ -364,7 +364,7 @@ void TWPReformatRun::NewPage(TWPLayoutState& st)
     page.SectionID = doc_.Layout.CurrentSectionID;
     if (currentPar_ && !parStarted_) {
         page.FirstParagraph = currentPar_;
-        currentPar_->FirstPage = st.PageIndex - restartPage_;
+        currentPar_->SetFirstPage(st.PageIndex - restartPage_);
     }
     SaveCarry(st.PageIndex, st);
     st.Y = 0;
@@ -412,10 +412,10 @@ void TWPReformatRun::ReadParagraphMetrics(TParagraph& par, TWPTextStyle* num, Me
     m.SpaceAfter = std::max(0, MulDiv(spaceAfter, yRes_, 1440));
     m.LineHeightPercent = percent;
     m.SpaceBetween = MulDiv(between, yRes_, 1440);
-    m.Pad[0] = par.Paddings[0];
-    m.Pad[1] = par.Paddings[2];
-    m.Pad[2] = par.Paddings[1];
-    m.Pad[3] = par.Paddings[3];
+    m.Pad[0] = par.Paddings()[0];
+    m.Pad[1] = par.Paddings()[2];
+    m.Pad[2] = par.Paddings()[1];
+    m.Pad[3] = par.Paddings()[3];
     if (InCell(par) && !doc_.Layout.Has(wpNoMinimumCellPadding))
         for (int32_t& p : m.Pad)
             if (p == 0) p = pixelUnit_;
@@ -475,7 +475,7 @@ void TWPReformatRun::FinishLine(TParagraph& par, TWPLayoutState& st, const Metri
     // The tallest character gives the height and the greatest ascent the baseline: a picture
     // (ascent 0) taller than its text hangs from the line's top beside the text's baseline.
     for (int32_t j = start; j < end; ++j) {
-        const TWPCharLayout& cl = par.CharLayout[size_t(j)];
+        const TWPCharLayout& cl = par.CharLayout()[size_t(j)];
         natural = std::max<int32_t>(natural, cl.Height);
         ascent = std::max<int32_t>(ascent, cl.Ascent);
     }
@@ -522,7 +522,7 @@ void TWPReformatRun::FinishLine(TParagraph& par, TWPLayoutState& st, const Metri
     if (par.HasOwnState(wpps::Hidden)) rec.Flags |= wpvl::Repeated;
     if (st.LastLineIndex < 0 || st.FreshPage) rec.Flags |= wpvl::FirstOnPage;
     const int32_t index = page.AddLine(rec);
-    TWPLineRecord& pl = par.Lines[size_t(lineNr)];
+    TWPLineRecord& pl = par.MutableLines()[size_t(lineNr)];
     pl.Height = h;
     pl.Page = st.PageIndex - restartPage_;
     if (pl.PageLineNr == 0) pl.PageLineNr = index + 1;
@@ -544,7 +544,7 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
     parStartCarry_.SectionID = doc_.Layout.CurrentSectionID;
     parStartCarry_.RestartPage = restartPage_;
     parStartCarry_.LineCounter = st.LineCounter;
-    parStartCarry_.Names = block_.NameLists[block_.ActiveNameList ^ 1];
+    parStartCarry_.Names = block_.NameLists(block_.ActiveNameList ^ 1);
     if (par.HasOwnState(wpps::NeedsReformat)) {
         engine_.InitializePar(block_, par, 0, par.CharCount() - 1);
         par.ExcludeState(wpps::NeedsReformat);
@@ -571,7 +571,7 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
     const uint16_t hash = par.GetBorderHash();
     const bool continuesBox = hash != 0 && hash == lastBorderHash_;
     lastBorderHash_ = hash;
-    par.FirstPage = st.PageIndex - restartPage_;
+    par.SetFirstPage(st.PageIndex - restartPage_);
 
     const bool limited = st.BottomReserve >= -99000 && body_;
     const bool keep = !doc_.Layout.Has(wpfIgnoreKeep) && par.GetAttrDef(WPAT::ParKeep, 0) != 0;
@@ -584,24 +584,24 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
     int32_t savedLines = Page(st).LineCount, savedImages = Page(st).ImageCount();
     TWPNumberingCounters savedNumbering = numbering_;
     int32_t savedLastPage = lastPage_;
-    size_t savedNames = block_.NameLists[block_.ActiveNameList ^ 1].size();
+    size_t savedNames = block_.NameLists(block_.ActiveNameList ^ 1).size();
     int32_t forcedBreakAt = -1;
     bool moved = false, pulled = false;
     for (int attempt = 0; attempt < 4; ++attempt) {
         LayoutLines(par, st, m, alignment, continuesBox, forcedBreakAt);
-        if (!snapshot || stop_ || par.Lines.empty()) break;
+        if (!snapshot || stop_ || par.Lines().empty()) break;
         // The page of the first line counts, not the page the paragraph was begun on: a first
         // line that did not fit there started the paragraph on the next page.
-        const int32_t startPage = par.Lines[0].Page + restartPage_;
-        const bool atTop = par.Lines[0].PageLineNr == 1;
+        const int32_t startPage = par.Lines()[0].Page + restartPage_;
+        const bool atTop = par.Lines()[0].PageLineNr == 1;
         if (st.PageIndex != startPage + 1 && !(keep && st.PageIndex > startPage)) break;
         int32_t onFirst = 0, onLast = 0;
-        for (const TWPLineRecord& l : par.Lines) {
+        for (const TWPLineRecord& l : par.Lines()) {
             if (l.Page + restartPage_ == startPage) ++onFirst;
             if (l.Page + restartPage_ == st.PageIndex) ++onLast;
         }
         const int32_t lines = par.LineCount();
-        const int32_t secondLast = lines >= 2 ? par.Lines[size_t(lines - 2)].Start : 0;
+        const int32_t secondLast = lines >= 2 ? par.Lines()[size_t(lines - 2)].Start : 0;
         bool moveWhole =
             !moved && !atTop && ((keep && st.PageIndex > startPage) || (widows && lines >= 2 && onFirst == 1));
         const bool pullSecondLast = !moveWhole && !pulled && orphans && lines >= 2 && onLast == 1 && secondLast > 0;
@@ -613,7 +613,7 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
         Page(st).SetImageCount(savedImages);
         numbering_ = savedNumbering;
         lastPage_ = savedLastPage;
-        block_.NameLists[block_.ActiveNameList ^ 1].resize(savedNames);
+        block_.NameLists(block_.ActiveNameList ^ 1).resize(savedNames);
         parStarted_ = false;
         if (moveWhole) {
             moved = true;

@@ -72,7 +72,7 @@ TWPReformatRun::Snapshot TWPReformatRun::TakeSnapshot(const TWPLayoutState& st)
     s.Images = Page(st).ImageCount();
     s.LastPage = lastPage_;
     s.Numbering = numbering_;
-    s.Names = block_.NameLists[block_.ActiveNameList ^ 1].size();
+    s.Names = block_.NameLists(block_.ActiveNameList ^ 1).size();
     s.BorderHash = lastBorderHash_;
     s.Stretches = stretches_.size();
     return s;
@@ -85,7 +85,7 @@ void TWPReformatRun::RollBack(const Snapshot& snap, TWPLayoutState& st)
     Page(st).SetImageCount(snap.Images);
     lastPage_ = snap.LastPage;
     numbering_ = snap.Numbering;
-    block_.NameLists[block_.ActiveNameList ^ 1].resize(snap.Names);
+    block_.NameLists(block_.ActiveNameList ^ 1).resize(snap.Names);
     lastBorderHash_ = snap.BorderHash;
     while (stretches_.size() > snap.Stretches) {
         const FrameStretch& f = stretches_.back();
@@ -148,12 +148,12 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
         } else if (singleRow && row.HasOwnState(kStateAutoFitRow) && !c.HasChildren()) {
             // A one-row table that fits its contents: a cell of one character (or of one
             // unbreakable width) is as wide as that, with room for the caret on both sides.
-            if (c.HasOwnState(wpps::NeedsReformat) || c.MaxWidth == 0) {
+            if (c.HasOwnState(wpps::NeedsReformat) || c.MaxWidth() == 0) {
                 engine_.InitializePar(block_, c, 0, c.CharCount() - 1);
                 c.ExcludeState(wpps::NeedsReformat);
             }
-            if ((c.CharCount() <= 1 || c.MinWidth == c.MaxWidth) && c.MinWidth < (tableWidth - fixedSum) / n) {
-                width[size_t(i)] = c.MinWidth + 2 * pixelUnit_;
+            if ((c.CharCount() <= 1 || c.MinWidth() == c.MaxWidth()) && c.MinWidth() < (tableWidth - fixedSum) / n) {
+                width[size_t(i)] = c.MinWidth() + 2 * pixelUnit_;
                 fixed[size_t(i)] = true;
             }
         }
@@ -217,7 +217,7 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
             if (width[size_t(i)] == 0 && !c.HasOwnState(wpps::MergedLeft)) c.IncludeState(kStateCellCut);
         }
         c.Width = width[size_t(i)];
-        c.MeasuredWidth = MulDiv(width[size_t(i)], 1440, xRes_);
+        c.SetMeasuredWidth(MulDiv(width[size_t(i)], 1440, xRes_));
         left += width[size_t(i)];
     }
 
@@ -244,7 +244,7 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
             cs.PendingSpace = 0;
             cs.LastLineIndex = -1;  // a cell is a frame: its first line is marked as the first it places
             cs.PaddingLeft = cs.PaddingRight = cs.PaddingTop = cs.PaddingBottom = 0;
-            c.FirstPage = st.PageIndex - restartPage_;
+            c.SetFirstPage(st.PageIndex - restartPage_);
             // A cell is a box of its own: its first paragraph never continues the bordered
             // box of the cell before it, whose borders are the same on most tables.
             lastBorderHash_ = 0;
@@ -464,8 +464,8 @@ void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapsho
             }
             const int32_t index = pg->AddLine(l);
             if (!(l.Flags & wpvl::Box) && l.Paragraph && l.LineNr >= 0 &&
-                size_t(l.LineNr) < l.Paragraph->Lines.size()) {
-                TWPLineRecord& pl = l.Paragraph->Lines[size_t(l.LineNr)];
+                size_t(l.LineNr) < l.Paragraph->Lines().size()) {
+                TWPLineRecord& pl = l.Paragraph->MutableLines()[size_t(l.LineNr)];
                 pl.Page = st.PageIndex - restartPage_;
                 if (part > 0) pl.PageLineNr = index + 1;
             }

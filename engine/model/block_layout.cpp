@@ -30,9 +30,9 @@ void TWPRTFDataBlock::Reformat(int32_t startPage, int32_t stopPage)
 int32_t TParagraph::GetPageIndexOfLine(int32_t line) const
 {
     const TWPRTFDataBlock* block = dynamic_cast<const TWPRTFDataBlock*>(Owner());
-    if (!block || !g_layout) return FirstPage;
+    if (!block || !g_layout) return FirstPage();
     const int32_t count = g_layout->PageCount(*block);
-    if (count <= 0) return FirstPage;
+    if (count <= 0) return FirstPage();
     auto holds = [&](int32_t page) { return g_layout->PageHasLine(*block, page, *this, line); };
     const TParagraph* row = ParagraphType() == wpptRow ? this : Parent();
     auto rowHas = [&](int bit) {
@@ -41,14 +41,14 @@ int32_t TParagraph::GetPageIndexOfLine(int32_t line) const
     if (rowHas(wpps::Footer)) {
         for (int32_t p = count - 1; p >= 0; --p)
             if (holds(p)) return p;
-        return FirstPage;
+        return FirstPage();
     }
-    const int32_t from = rowHas(wpps::Header) ? 0 : std::max(0, FirstPage - 1);
+    const int32_t from = rowHas(wpps::Header) ? 0 : std::max(0, FirstPage() - 1);
     for (int32_t p = from; p < count; ++p)
         if (holds(p)) return p;
-    for (int32_t p = std::min(FirstPage - 2, count - 1); p >= 0; --p)
+    for (int32_t p = std::min(FirstPage() - 2, count - 1); p >= 0; --p)
         if (holds(p)) return p;
-    return FirstPage;
+    return FirstPage();
 }
 
 }  // namespace ov

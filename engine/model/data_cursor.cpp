@@ -40,11 +40,11 @@ int32_t Lines(const TParagraph& p)
 }
 int32_t LineStartOf(const TParagraph& p, int32_t line)
 {
-    return p.Lines.empty() ? 0 : p.Lines[size_t(std::clamp(line, 0, p.LineCount() - 1))].Start;
+    return p.Lines().empty() ? 0 : p.Lines()[size_t(std::clamp(line, 0, p.LineCount() - 1))].Start;
 }
 int32_t LineLengthOf(const TParagraph& p, int32_t line)
 {
-    return p.Lines.empty() ? p.CharCount() : p.Lines[size_t(std::clamp(line, 0, p.LineCount() - 1))].Length;
+    return p.Lines().empty() ? p.CharCount() : p.Lines()[size_t(std::clamp(line, 0, p.LineCount() - 1))].Length;
 }
 
 }  // namespace
@@ -335,7 +335,7 @@ bool TWPRTFDataCursor::MoveToParagraph(TParagraph* par, int32_t position, bool w
     Moved = true;
     if (AtLineEnd) {
         bool atEnd = false;
-        for (const TWPLineRecord& r : caretPar_->Lines)
+        for (const TWPLineRecord& r : caretPar_->Lines())
             if (r.Start + r.Length == caretPos_) atEnd = true;
         AtLineEnd = atEnd;
     }
@@ -622,7 +622,7 @@ bool TWPRTFDataCursor::MoveLineUp()
 void TWPRTFDataCursor::MoveToColumn(int32_t column)
 {
     if (!caretPar_) return;
-    if (caretPar_->Lines.empty()) {
+    if (caretPar_->Lines().empty()) {
         caretPos_ = std::clamp(column, 0, caretPar_->CharCount());
         return;
     }
@@ -642,11 +642,11 @@ void TWPRTFDataCursor::MoveToColumn(int32_t column)
 
 int32_t TWPRTFDataCursor::CaretX() const
 {
-    if (!caretPar_ || caretPar_->Lines.empty()) return 0;
+    if (!caretPar_ || caretPar_->Lines().empty()) return 0;
     int32_t line = LineOf(*caretPar_, caretPos_, AtLineEnd);
     int32_t x = 0;
-    for (int32_t i = LineStartOf(*caretPar_, line); i < caretPos_ && size_t(i) < caretPar_->CharLayout.size(); ++i)
-        x += caretPar_->CharLayout[size_t(i)].Distance;
+    for (int32_t i = LineStartOf(*caretPar_, line); i < caretPos_ && size_t(i) < caretPar_->CharLayout().size(); ++i)
+        x += caretPar_->CharLayout()[size_t(i)].Distance;
     return x;
 }
 
@@ -654,16 +654,16 @@ int32_t TWPRTFDataCursor::CaretX() const
 // CaretX measures it; the caret goes to the first position whose x reaches x.
 void TWPRTFDataCursor::MoveToX(int32_t x)
 {
-    if (!caretPar_ || caretPar_->Lines.empty()) return;
+    if (!caretPar_ || caretPar_->Lines().empty()) return;
     int32_t line = LineOf(*caretPar_, caretPos_, AtLineEnd);
     int32_t start = LineStartOf(*caretPar_, line), end = start + LineLengthOf(*caretPar_, line);
     int32_t sum = 0;
-    for (int32_t i = start; i < end && size_t(i) < caretPar_->CharLayout.size(); ++i) {
+    for (int32_t i = start; i < end && size_t(i) < caretPar_->CharLayout().size(); ++i) {
         if (sum >= x) {
             caretPos_ = i;
             return;
         }
-        sum += caretPar_->CharLayout[size_t(i)].Distance;
+        sum += caretPar_->CharLayout()[size_t(i)].Distance;
     }
     caretPos_ = std::min(end, caretPar_->CharCount());
     AtLineEnd = true;

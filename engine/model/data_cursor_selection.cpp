@@ -568,10 +568,10 @@ bool TWPRTFDataCursor::SelectLine()
     anchorPar_ = endPar_ = caretPar_;
     anchorPos_ = 0;
     endPos_ = caretPar_->CharCount();
-    if (!caretPar_->Lines.empty()) {
+    if (!caretPar_->Lines().empty()) {
         // The whole line: from its start to after its last character.
         const int32_t line = std::clamp(caretPar_->LineOfPos(caretPos_, AtLineEnd), 0, caretPar_->LineCount() - 1);
-        const TWPLineRecord& r = caretPar_->Lines[size_t(line)];
+        const TWPLineRecord& r = caretPar_->Lines()[size_t(line)];
         anchorPos_ = r.Start;
         endPos_ = std::min(r.Start + r.Length, caretPar_->CharCount());
     }
@@ -830,8 +830,8 @@ void LineAround(const TParagraph& par, int32_t pos, bool atLineEnd, int32_t& sta
 {
     start = 0;
     end = par.CharCount();
-    if (par.Lines.empty()) return;
-    const TWPLineRecord& r = par.Lines[size_t(std::clamp(par.LineOfPos(pos, atLineEnd), 0, par.LineCount() - 1))];
+    if (par.Lines().empty()) return;
+    const TWPLineRecord& r = par.Lines()[size_t(std::clamp(par.LineOfPos(pos, atLineEnd), 0, par.LineCount() - 1))];
     start = r.Start;
     end = std::min(r.Start + r.Length, par.CharCount());
 }

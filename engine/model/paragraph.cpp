@@ -17,6 +17,10 @@ namespace {
 constexpr const char* kTypeNames[16] = {"div",    "p",      "li",     "code",  "tag",    "com",  "table",  "tr",
                                         "alevel", "blevel", "clevel", "group", "header", "data", "footer", "ol"};
 
+// A state bit above the paragraph states: the paragraph is freed with an ancestor of the same
+// owner, whose destructor has already changed the owner's structure stamp.
+constexpr uint64_t kFreedWithAncestor = 1ull << 63;
+
 // Tells the paragraph's owner that its tree changes shape.
 void StructureChanged(const TParagraph* par)
 {
@@ -56,7 +60,7 @@ TParagraph::~TParagraph()
 {
     if (Owner()) {
         Owner()->ParagraphDestroying(*this);
-        Owner()->StructureChanged();
+        if (!(state_ & kFreedWithAncestor)) Owner()->StructureChanged();
     }
     if (extras_) extras_->parObjects.clear();
     // Descendants go in document order, the order they were made in, so that memory is walked
@@ -76,6 +80,7 @@ TParagraph::~TParagraph()
             following = p->firstChild_;
             p->firstChild_ = nullptr;
         }
+        if (Owner() && p->Owner() == Owner()) p->state_ |= kFreedWithAncestor;
         delete p;
         p = following;
     }
@@ -539,6 +544,48 @@ void TParagraph::Check() const
             stack.push_back(c);
         }
     }
+}
+
+// --- layout part ---
+
+constinit const TParagraph::LayoutPart TParagraph::kNoLayout {};
+
+// A zero is what a paragraph without the part reads already, so it makes nothing.
+void TParagraph::SetMinMaxWidth(int32_t minimum, int32_t maximum)
+{
+    if (!layout_ && minimum == 0 && maximum == 0) return;
+    MakeLayout().MinWidth = minimum;
+    layout_->MaxWidth = maximum;
+}
+
+void TParagraph::SetMeasuredWidth(int32_t twips)
+{
+    if (layout_ || twips != 0) MakeLayout().MeasuredWidth = twips;
+}
+
+void TParagraph::SetPaddings(const std::array<int32_t, 4>& paddings)
+{
+    if (layout_ || paddings != std::array<int32_t, 4> {}) MakeLayout().Paddings = paddings;
+}
+
+void TParagraph::SetHotMark(int32_t mark)
+{
+    if (layout_ || mark != 0) MakeLayout().HotMark = mark;
+}
+
+void TParagraph::SetFirstPage(int32_t page)
+{
+    if (layout_ || page != 0) MakeLayout().FirstPage = page;
+}
+
+void TParagraph::ClearCharLayout()
+{
+    if (layout_) layout_->CharLayout.clear();
+}
+
+void TParagraph::ClearLines()
+{
+    if (layout_) layout_->Lines.clear();
 }
 
 std::unique_ptr<TWPTextObjBase> TParagraph::ReleaseObject(int32_t index)

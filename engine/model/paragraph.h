@@ -2,6 +2,7 @@
 // container) with its 16-bit text and one character attribute word per character.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -327,10 +328,10 @@ public:
     void RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual, const TWPTextStyle* other);
 
     // --- laid-out lines and positions (paragraph_lines.cpp); x in screen units ---
-    int32_t LineCount() const { return int32_t(Lines.size()); }
+    int32_t LineCount() const { return layout_ ? int32_t(layout_->Lines.size()) : 0; }
     void EnsureLineCount(int32_t index);
     void SetLineCount(int32_t count);
-    int32_t LastLineIndex() const { return Lines.empty() ? 0 : LineCount() - 1; }
+    int32_t LastLineIndex() const { return LineCount() == 0 ? 0 : LineCount() - 1; }
     bool LineIndexBeyondEnd(int32_t index) const { return index >= LineCount(); }
     int32_t LineLength(int32_t line) const;
     int32_t LineStart(int32_t line) const;
@@ -458,24 +459,42 @@ public:
     // Throws when a link, owner or count of this subtree breaks the tree's invariants.
     void Check() const;
 
-    // Fields written by measuring, layout and the reformat. "Pixels" are layout pixels at the
-    // measuring resolution, as in TWPCharLayout.
-    int32_t MinWidth = 0;  // pixels: smallest width found by measuring
-    int32_t MaxWidth = 0;  // pixels: largest width found by measuring
+    // --- what measuring, line breaking and the layout write ("pixels" as in TWPCharLayout) ---
+    // A paragraph that was never laid out holds none of it: reads give 0 and empty lists
+    // without making anything; the Mutable accessors and the setters make it on first use.
+    int32_t MinWidth() const { return layout_ ? layout_->MinWidth : 0; }  // pixels: smallest measured width
+    int32_t MaxWidth() const { return layout_ ? layout_->MaxWidth : 0; }  // pixels: largest measured width
+    int32_t MeasuredWidth() const { return layout_ ? layout_->MeasuredWidth : 0; }  // twips: of a cell or table
+    const std::array<int32_t, 4>& Paddings() const { return Layout().Paddings; }  // pixels: left, top, right, bottom
+    int32_t HotMark() const { return layout_ ? layout_->HotMark : 0; }
+    int32_t FirstPage() const { return layout_ ? layout_->FirstPage : 0; }
+    const std::vector<TWPCharLayout>& CharLayout() const { return Layout().CharLayout; }
+    const std::vector<TWPLineRecord>& Lines() const { return Layout().Lines; }
+    void SetMeasuredWidth(int32_t twips);
+    void SetPaddings(const std::array<int32_t, 4>& paddings);
+    void SetHotMark(int32_t mark);
+    void SetFirstPage(int32_t page);
+    std::vector<TWPCharLayout>& MutableCharLayout() { return MakeLayout().CharLayout; }
+    std::vector<TWPLineRecord>& MutableLines() { return MakeLayout().Lines; }
+    // Empty the lists without making them.
+    void ClearCharLayout();
+    void ClearLines();
+
+private:
+    // The fields follow one another from small to large so that they fill the base's tail
+    // padding and leave no holes: deep tables and many sections make many paragraphs.
+    uint8_t type_ = wpptDiv;
+
+public:
+    // Fields the model, the readers and the layout write.
+    uint16_t PairState = 0;
+    uint16_t DefaultExtent = 0;  // pixels: the extent when there are no layout records
+    uint16_t DefaultAscent = 0;  // pixels: the ascent that goes with DefaultExtent
     int32_t Width = 0;  // pixels: width given by the layout; of a cell its column width
     uint32_t MarkAttr = 0;
     int32_t TextOffset = 0;  // characters before this paragraph in the block
-    int32_t MeasuredWidth = 0;  // twips: width measured for a cell or table
-    int32_t Paddings[4] = {};  // pixels: left, top, right, bottom
-    uint16_t PairState = 0;
-    int32_t HotMark = 0;
     int32_t NumberValue = 0;
     int32_t SectionID = 0;
-    int32_t FirstPage = 0;
-    std::vector<TWPCharLayout> CharLayout;
-    uint16_t DefaultExtent = 0;  // pixels: the extent when there are no layout records
-    uint16_t DefaultAscent = 0;  // pixels: the ascent that goes with DefaultExtent
-    std::vector<TWPLineRecord> Lines;
 
 protected:
     const char* StyleTagForLookup() const override { return InCell() ? "td" : "p"; }
@@ -505,15 +524,14 @@ private:
     int32_t TwipsToScreen(int32_t twips) const;
     void CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* owner) const;
 
-    uint8_t type_ = wpptDiv;
     // Position among the siblings, valid while siblingStamp_ is the owner's structure stamp.
     mutable int32_t siblingIndex_ = 0;
+    int32_t htmlTagIndex_ = 0;
+    mutable uint32_t siblingStamp_ = 0;  // never a structure stamp, which are nonzero
     TParagraph* next_ = nullptr;
     TParagraph* prev_ = nullptr;
     TParagraph* firstChild_ = nullptr;
     TParagraph* parent_ = nullptr;
-    int32_t htmlTagIndex_ = 0;
-    mutable uint32_t siblingStamp_ = 0;  // never a structure stamp, which are nonzero
     uint64_t state_ = 0;
     std::u16string text_;
     TWPCharAttrRuns charAttr_;  // empty, or one word per character
@@ -527,6 +545,24 @@ private:
         std::vector<std::string> extraLines;
     };
     std::unique_ptr<Extras> extras_;
+    struct LayoutPart {
+        int32_t MinWidth = 0;
+        int32_t MaxWidth = 0;
+        int32_t MeasuredWidth = 0;
+        int32_t HotMark = 0;
+        int32_t FirstPage = 0;
+        std::array<int32_t, 4> Paddings {};
+        std::vector<TWPCharLayout> CharLayout;
+        std::vector<TWPLineRecord> Lines;
+    };
+    std::unique_ptr<LayoutPart> layout_;
+    static const LayoutPart kNoLayout;  // what a paragraph without the part reads
+    const LayoutPart& Layout() const { return layout_ ? *layout_ : kNoLayout; }
+    LayoutPart& MakeLayout()
+    {
+        if (!layout_) layout_ = std::make_unique<LayoutPart>();
+        return *layout_;
+    }
     Extras& MakeExtras();
     bool HasTextObjectSlots() const { return extras_ && !extras_->textObjects.empty(); }
     void ClearXOffsets()

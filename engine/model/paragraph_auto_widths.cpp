@@ -52,14 +52,14 @@ int32_t TParagraph::CalcAutoWidthsAt(IWPParagraphMeasure& measure, int32_t width
     if (type_ == wpptRow) return Width;
     if (depth > kMaxAutoWidthDepth) {
         if (setWidth) Width = width;
-        Raise(minimum, MinWidth);
-        Raise(maximum, MaxWidth);
+        Raise(minimum, MinWidth());
+        Raise(maximum, MaxWidth());
         return Width;
     }
     if (HasOwnState(wpps::NeedsReformat)) measure.MeasureUnlimited(*this);
     if (setWidth) Width = width;
-    Raise(minimum, MinWidth);
-    Raise(maximum, MaxWidth);
+    Raise(minimum, MinWidth());
+    Raise(maximum, MaxWidth());
     for (TParagraph* c = firstChild_; c; c = c->next_) {
         if (c->type_ == wpptTable) {
             c->CalcTableAutoWidths(measure, width, setWidth, minimum, maximum, depth + 1);

@@ -81,7 +81,8 @@ bool TParagraph::ObjectIndexUsed(int32_t index) const
 
 void TParagraph::ShiftLinesAfterDelete(int32_t position, int32_t count)
 {
-    for (TWPLineRecord& line : Lines) {
+    if (!layout_) return;
+    for (TWPLineRecord& line : layout_->Lines) {
         if (line.Start > position)
             line.Start = std::max(position, line.Start - count);
         else if (position < line.Start + line.Length)
@@ -205,14 +206,14 @@ void TParagraph::EnsureCapacity(int32_t length)
 {
     if (length < 0 || length + 1 <= Capacity()) return;
     text_.reserve(size_t(length) + 1);
-    if (!CharLayout.empty()) CharLayout.reserve(size_t(length) + 1);
+    if (layout_ && !layout_->CharLayout.empty()) layout_->CharLayout.reserve(size_t(length) + 1);
 }
 
 void TParagraph::TrimCapacity()
 {
     text_.shrink_to_fit();
     charAttr_.ShrinkToFit();
-    CharLayout.shrink_to_fit();
+    if (layout_) layout_->CharLayout.shrink_to_fit();
     if (extras_) extras_->objIndex.ShrinkToFit();
 }
 
@@ -224,8 +225,8 @@ bool TParagraph::EnsureCharAttrArray()
 
 bool TParagraph::EnsureLayoutArray()
 {
-    if (CharLayout.size() != text_.size()) {
-        CharLayout.resize(text_.size());
+    if (CharLayout().size() != text_.size()) {
+        MutableCharLayout().resize(text_.size());
         ClearXOffsets();
     }
     return true;
@@ -248,7 +249,8 @@ int32_t TParagraph::InsertText(int32_t position, std::u16string_view text, uint3
         charAttr_.Resize(CharCount(), 0);  // no words stand for words of 0
         charAttr_.Insert(position, int32_t(n), word);
     }
-    if (!CharLayout.empty()) CharLayout.insert(CharLayout.begin() + ptrdiff_t(at), n, TWPCharLayout {});
+    if (layout_ && !layout_->CharLayout.empty())
+        layout_->CharLayout.insert(layout_->CharLayout.begin() + ptrdiff_t(at), n, TWPCharLayout {});
     text_.insert(at, text);
     IncludeState(wpps::NeedsReformat);
     IncludeState(wpps::LinesInvalid);
@@ -264,7 +266,7 @@ void TParagraph::AppendChar(char16_t c, uint32_t word)
         charAttr_.Resize(CharCount() + 1, word);
     }
     text_.push_back(c);
-    if (!CharLayout.empty()) CharLayout.emplace_back();
+    if (layout_ && !layout_->CharLayout.empty()) layout_->CharLayout.emplace_back();
     IncludeState(wpps::NeedsReformat);
     IncludeState(wpps::LinesInvalid);
 }
@@ -375,7 +377,7 @@ void TParagraph::SetText(std::u16string_view text)
     for (char16_t c : text)
         if (c != 13) text_.push_back(c);
     if (word != 0) charAttr_.Assign(CharCount(), word);
-    CharLayout.clear();
+    ClearCharLayout();
     ClearXOffsets();
     ShiftMarkers(CharCount(), 0, false);
     IncludeState(wpps::NeedsReformat);
@@ -438,7 +440,7 @@ bool TParagraph::DeleteChar(int32_t position)
     uint16_t index = GetObjIndex(position);
     text_.erase(at, 1);
     if (!charAttr_.Empty()) charAttr_.Erase(position, 1);
-    if (CharLayout.size() > at) CharLayout.erase(CharLayout.begin() + ptrdiff_t(at));
+    if (CharLayout().size() > at) layout_->CharLayout.erase(layout_->CharLayout.begin() + ptrdiff_t(at));
     if (extras_) extras_->objIndex.Erase(position, 1);
     if (index != 0 && !ObjectIndexUsed(index)) DeleteObjectByIndex(index);
     ShiftLinesAfterDelete(position, 1);
@@ -455,9 +457,10 @@ bool TParagraph::DeleteChars(int32_t position, int32_t count)
     size_t at = size_t(position), end = at + size_t(count);
     text_.erase(at, size_t(count));
     if (!charAttr_.Empty()) charAttr_.Erase(position, count);
-    if (CharLayout.size() > at)
-        CharLayout.erase(CharLayout.begin() + ptrdiff_t(at),
-                         CharLayout.begin() + ptrdiff_t(std::min(end, CharLayout.size())));
+    if (CharLayout().size() > at) {
+        std::vector<TWPCharLayout>& layout = layout_->CharLayout;
+        layout.erase(layout.begin() + ptrdiff_t(at), layout.begin() + ptrdiff_t(std::min(end, layout.size())));
+    }
     if (extras_) extras_->objIndex.Erase(position, count);
     IncludeState(wpps::LinesInvalid);
     IncludeState(wpps::NeedsReformat);
@@ -478,7 +481,7 @@ bool TParagraph::DeleteMarkedChars()
         if (word & kCharDeleted) continue;
         text_[kept] = text_[i];
         keptWords.Resize(int32_t(kept) + 1, word);
-        if (i < CharLayout.size()) CharLayout[kept] = CharLayout[i];
+        if (i < CharLayout().size()) layout_->CharLayout[kept] = layout_->CharLayout[i];
         ++kept;
     }
     size_t old = text_.size();
@@ -495,12 +498,13 @@ bool TParagraph::DeleteMarkedChars()
                 }
         if (!any) ExcludeState(wpps::CursorMarker);
     }
-    for (TWPLineRecord& line : Lines) {
-        int32_t start = line.Start - removedUpTo(line.Start);
-        int32_t end = line.Start + line.Length;
-        line.Length = std::max(0, end - removedUpTo(end) - start);
-        line.Start = start;
-    }
+    if (layout_)
+        for (TWPLineRecord& line : layout_->Lines) {
+            int32_t start = line.Start - removedUpTo(line.Start);
+            int32_t end = line.Start + line.Length;
+            line.Length = std::max(0, end - removedUpTo(end) - start);
+            line.Start = start;
+        }
     if (extras_) {
         // Each object index moves down by the removed characters before it; those of removed
         // characters go.
@@ -512,7 +516,7 @@ bool TParagraph::DeleteMarkedChars()
     }
     text_.resize(kept);
     charAttr_ = std::move(keptWords);
-    if (CharLayout.size() > kept) CharLayout.resize(kept);
+    if (CharLayout().size() > kept) layout_->CharLayout.resize(kept);
     ExcludeState(wpps::HasDeleted);
     FreeUnusedObjects();
     IncludeState(wpps::NeedsReformat);
@@ -525,7 +529,7 @@ void TParagraph::ClearText(bool alsoChildren)
     text_.clear();
     charAttr_.Clear();
     ClearObjects();
-    CharLayout.clear();
+    ClearCharLayout();
     ClearXOffsets();
     ShiftMarkers(0, 0, false);
     IncludeState(wpps::LinesInvalid);

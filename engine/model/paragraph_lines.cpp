@@ -28,24 +28,27 @@ bool IsHebrewOrArabic(char16_t c)
 
 void TParagraph::EnsureLineCount(int32_t index)
 {
-    if (index >= 0 && index >= LineCount()) Lines.resize(size_t(index) + 1);
+    if (index >= 0 && index >= LineCount()) MutableLines().resize(size_t(index) + 1);
 }
 
 void TParagraph::SetLineCount(int32_t count)
 {
-    Lines.resize(size_t(std::max(count, 0)));
+    if (count > 0)
+        MutableLines().resize(size_t(count));
+    else
+        ClearLines();
 }
 
 int32_t TParagraph::LineLength(int32_t line) const
 {
     if (line < 0 || line >= LineCount()) return 0;
-    return Lines[size_t(line)].Length;
+    return Lines()[size_t(line)].Length;
 }
 
 int32_t TParagraph::LineStart(int32_t line) const
 {
-    if (HasOwnState(wpps::LinesInvalid) || line <= 0 || Lines.empty()) return 0;
-    int32_t start = Lines[size_t(std::min(line, LastLineIndex()))].Start;
+    if (HasOwnState(wpps::LinesInvalid) || line <= 0 || Lines().empty()) return 0;
+    int32_t start = Lines()[size_t(std::min(line, LastLineIndex()))].Start;
     // A last line that starts at a final line feed starts after it.
     if (start == CharCount() - 1 && text_[size_t(start)] == u'\n') ++start;
     return start;
@@ -53,18 +56,18 @@ int32_t TParagraph::LineStart(int32_t line) const
 
 int32_t TParagraph::LineEnd(int32_t line) const
 {
-    if (HasOwnState(wpps::LinesInvalid) || Lines.empty()) return 0;
-    const TWPLineRecord& r = Lines[size_t(std::clamp(line, 0, LastLineIndex()))];
+    if (HasOwnState(wpps::LinesInvalid) || Lines().empty()) return 0;
+    const TWPLineRecord& r = Lines()[size_t(std::clamp(line, 0, LastLineIndex()))];
     return std::min(r.Start + r.Length - 1, CharCount() - 1);
 }
 
 int32_t TParagraph::LineOfPos(int32_t position, bool atLineEnd) const
 {
-    if (Lines.empty()) return 0;
-    if (position == CharCount() - 1 && position != 0 && text_[size_t(position)] == u'\n' && Lines.size() >= 2)
+    if (Lines().empty()) return 0;
+    if (position == CharCount() - 1 && position != 0 && text_[size_t(position)] == u'\n' && Lines().size() >= 2)
         return LineCount() - 2;
     for (int32_t i = 0; i < LineCount(); ++i) {
-        const TWPLineRecord& r = Lines[size_t(i)];
+        const TWPLineRecord& r = Lines()[size_t(i)];
         int32_t end = r.Start + r.Length;
         if ((atLineEnd || r.Length == 0) ? end >= position : end > position) return i;
     }
@@ -86,33 +89,33 @@ int32_t TParagraph::PosOfColumnInLine(int32_t position, int32_t column) const
 
 int32_t TParagraph::XFromPos(int32_t line, int32_t positionInLine) const
 {
-    if (Lines.empty() || CharLayout.empty() || text_.empty()) return 0;
-    const TWPLineRecord& r = Lines[size_t(std::clamp(line, 0, LastLineIndex()))];
+    if (Lines().empty() || CharLayout().empty() || text_.empty()) return 0;
+    const TWPLineRecord& r = Lines()[size_t(std::clamp(line, 0, LastLineIndex()))];
     int32_t start = std::clamp(r.Start, 0, CharCount() - 1);
     int32_t at = start + positionInLine;
-    if (at > int32_t(CharLayout.size())) return 0;
+    if (at > int32_t(CharLayout().size())) return 0;
     int32_t x = 0, height = 0, width = 0;
     if (at < CharCount() && GetCharXOffset(at, x, height, width)) return x;
-    if (CharCount() == 1 || positionInLine <= 0) return CharLayout[size_t(start)].Distance;
+    if (CharCount() == 1 || positionInLine <= 0) return CharLayout()[size_t(start)].Distance;
     int32_t end = r.Start + r.Length;
-    int32_t last = std::max(start, std::min({at, end - 1, CharCount() - 1, int32_t(CharLayout.size()) - 1}));
+    int32_t last = std::max(start, std::min({at, end - 1, CharCount() - 1, int32_t(CharLayout().size()) - 1}));
     int32_t sum = 0;
-    for (int32_t i = start; i <= last; ++i) sum += CharLayout[size_t(i)].Distance;
-    if (at >= end || at >= CharCount()) sum += CharLayout[size_t(last)].Width;
+    for (int32_t i = start; i <= last; ++i) sum += CharLayout()[size_t(i)].Distance;
+    if (at >= end || at >= CharCount()) sum += CharLayout()[size_t(last)].Width;
     return sum;
 }
 
 int32_t TParagraph::PosFromX(int32_t line, int32_t x, bool& onObject)
 {
     if (HasOwnState(wpps::LinesInvalid)) return 0;
-    if (Lines.empty() || line < 0 || int32_t(CharLayout.size()) < CharCount()) return 0;
-    const TWPLineRecord& r = Lines[size_t(std::min(line, LastLineIndex()))];
+    if (Lines().empty() || line < 0 || int32_t(CharLayout().size()) < CharCount()) return 0;
+    const TWPLineRecord& r = Lines()[size_t(std::min(line, LastLineIndex()))];
     if (extras_ && !extras_->charXOffsets.empty() && HasOwnState(wpps::RightToLeft)) {
         const std::vector<int32_t>& offsets = extras_->charXOffsets;
         for (int32_t i = 0; i < std::min(CharCount(), int32_t(offsets.size())); ++i) {
             int32_t v = offsets[size_t(i)];
             if (v == kNoXOffset) continue;
-            int32_t w = CharLayout[size_t(i)].Width;
+            int32_t w = CharLayout()[size_t(i)].Width;
             bool hit = v < 0 ? (x <= -v && x >= -v - w) : (x >= v && x <= v + w);
             if (hit) {
                 onObject = true;
@@ -127,7 +130,7 @@ int32_t TParagraph::PosFromX(int32_t line, int32_t x, bool& onObject)
     int32_t end = std::min(r.Start + r.Length, CharCount());
     int32_t sum = 0, prevWidth = 0;
     while (i < end && sum < x) {
-        const TWPCharLayout& c = CharLayout[size_t(i)];
+        const TWPCharLayout& c = CharLayout()[size_t(i)];
         sum += c.Distance;
         if (i == r.Start && (align == 1 || align == 2) && x <= c.Distance) {
             onObject = true;
@@ -149,8 +152,8 @@ int32_t TParagraph::GetMaxCharExtent() const
 {
     if (CharCount() < 2) return DefaultExtent;
     int32_t result = 0;
-    size_t n = std::min(CharLayout.size(), text_.size());
-    for (size_t i = 0; i < n; ++i) result = std::max<int32_t>(result, CharLayout[i].Height);
+    size_t n = std::min(CharLayout().size(), text_.size());
+    for (size_t i = 0; i < n; ++i) result = std::max<int32_t>(result, CharLayout()[i].Height);
     return result;
 }
 
@@ -170,9 +173,9 @@ bool TParagraph::GetCharXOffset(int32_t position, int32_t& x, int32_t& height, i
     if (v == kNoXOffset) return false;
     x = std::abs(v);
     height = width = 0;
-    if (size_t(position) < CharLayout.size()) {
-        height = CharLayout[size_t(position)].Height;
-        width = CharLayout[size_t(position)].Width;
+    if (size_t(position) < CharLayout().size()) {
+        height = CharLayout()[size_t(position)].Height;
+        width = CharLayout()[size_t(position)].Width;
         if (v < 0) width = -width;
     }
     return true;
@@ -185,7 +188,7 @@ namespace {
 int32_t OwnHeight(const TParagraph& par)
 {
     int32_t result = 0;
-    for (const TWPLineRecord& line : par.Lines) result += line.Height;
+    for (const TWPLineRecord& line : par.Lines()) result += line.Height;
     // Objects placed as frames relative to the paragraph reach below its text.
     int32_t resolution = par.RTFProps() ? par.RTFProps()->ResolutionY() : 96;
     for (const auto& o : par.TextObjects()) {
@@ -231,7 +234,7 @@ int32_t TParagraph::CalcHeight() const
         } else if (p->type_ == wpptRow) {
             for (const TParagraph* cell = p->firstChild_; cell; cell = cell->next_) {
                 int32_t h = 0;
-                for (const TWPLineRecord& line : cell->Lines) h += line.Height;
+                for (const TWPLineRecord& line : cell->Lines()) h += line.Height;
                 for (const TParagraph* c = cell->firstChild_; c; c = c->next_) h += heights[c];
                 result = std::max(result, h);
             }

@@ -124,7 +124,7 @@ static void InheritSplitAttrs(TParagraph& first, TParagraph& par, const TParagra
         par.CopyAttrRange(&first, 1, 59);
     if (position == 0) first.DeleteAttrRange(WPAT::ParProtected, WPAT::ParKeepN);
     par.AssignTabs(&first);
-    par.FirstPage = first.FirstPage;
+    par.SetFirstPage(first.FirstPage());
     for (int32_t id : {WPAT::USERPROPA, WPAT::USERPROPB, WPAT::ParID, WPAT::ParFlags}) {
         int32_t value = 0;
         if (first.GetOwnAttr(id, value)) par.SetAttr(id, value);
@@ -150,7 +150,7 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
         InsertFirstChild(par);
         par->CopyAttrRange(this, kFirstPassedOnAttr, kLastPassedOnAttr);
         par->AssignTabs(this);
-        par->FirstPage = FirstPage;
+        par->SetFirstPage(FirstPage());
     } else {
         TParagraph* oldNext = next_;
         InsertNextPar(par);
@@ -169,8 +169,8 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
         size_t at = size_t(position);
         par->text_.assign(text_, at, size_t(count));
         if (!charAttr_.Empty()) par->charAttr_.AppendRange(charAttr_, position, CharCount());
-        if (CharLayout.size() == text_.size())
-            par->CharLayout.assign(CharLayout.begin() + ptrdiff_t(at), CharLayout.end());
+        if (layout_ && layout_->CharLayout.size() == text_.size())
+            par->MutableCharLayout().assign(layout_->CharLayout.begin() + ptrdiff_t(at), layout_->CharLayout.end());
         std::map<uint16_t, uint16_t> cloned;
         if (extras_) {
             for (const TWPObjIndexMap::Entry& e : extras_->objIndex.Entries()) {
@@ -185,7 +185,7 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
         }
         text_.resize(at);
         if (!charAttr_.Empty()) charAttr_.Resize(position, 0);
-        if (CharLayout.size() > at) CharLayout.resize(at);
+        if (CharLayout().size() > at) layout_->CharLayout.resize(at);
         IncludeState(wpps::LinesInvalid);
         par->IncludeState(wpps::LinesInvalid);
     }
@@ -227,7 +227,7 @@ void TParagraph::AppendParagraphContent(TParagraph& source)
     if (&source == this) return;
     if (text_.empty()) MarkAttr = source.MarkAttr;
     if (source.text_.empty()) return;
-    CharLayout.clear();
+    ClearCharLayout();
     ClearXOffsets();
     EnsureCapacity(CharCount() + source.CharCount() + 1);
     size_t base = text_.size();
@@ -292,7 +292,10 @@ void TParagraph::AssignParagraph(const TParagraph& source, bool copyText)
     text_ = source.text_;
     charAttr_ = source.charAttr_;
     if (foreign) charAttr_.Transform(map);
-    CharLayout = source.CharLayout;
+    if (source.CharLayout().empty())
+        ClearCharLayout();
+    else
+        MutableCharLayout() = source.CharLayout();
     if (source.extras_) {
         Extras& extras = MakeExtras();
         extras.objIndex = source.extras_->objIndex;
@@ -305,7 +308,7 @@ void TParagraph::AssignParagraph(const TParagraph& source, bool copyText)
         extras_->extraLines.clear();
     }
     ClearXOffsets();
-    Lines.clear();
+    ClearLines();
     IncludeState(wpps::NeedsReformat);
     IncludeState(wpps::LinesInvalid);
 }
@@ -316,7 +319,7 @@ std::unique_ptr<TParagraph> TParagraph::CopyAlone(IWPParagraphOwner* block, TWPR
     copy->SetParagraphType(type_);
     copy->IncludeStates(state_ & ~(1ull << wpps::CursorMarker));
     copy->AssignParagraph(*this, copyText);
-    copy->MeasuredWidth = MeasuredWidth;
+    copy->SetMeasuredWidth(MeasuredWidth());
     return copy;
 }
 

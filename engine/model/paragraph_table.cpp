@@ -675,12 +675,6 @@ int32_t TParagraph::GetCellWidthTwips() const
     return ScreenToTwips(Width);
 }
 
-void TParagraph::SetMinMaxWidth(int32_t minimum, int32_t maximum)
-{
-    MinWidth = minimum;
-    MaxWidth = maximum;
-}
-
 int32_t TParagraph::AdjustTableColumnWidths(bool scale, int32_t width, bool toPercent)
 {
     if (type_ != wpptTable) return 0;
@@ -737,7 +731,7 @@ int32_t TParagraph::FixColumnWidths(int32_t grid)
     if (IsCell()) {
         int32_t own = 0;
         bool hasOwn = GetOwnAttr(WPAT::COLWIDTH, own);
-        int32_t w = hasOwn ? own : MeasuredWidth;
+        int32_t w = hasOwn ? own : MeasuredWidth();
         if (grid > 0) w = RoundEven(double(w + 1) / grid) * grid;
         if (w > 0 && (!hasOwn || std::abs(own - w) >= 16 || grid > 0)) {
             DeleteAttr(WPAT::COLWIDTH_PC);
@@ -787,7 +781,7 @@ int32_t TParagraph::FixColumnWidths(int32_t grid)
         }
         return largest;
     }
-    return MeasuredWidth;
+    return MeasuredWidth();
 }
 
 int32_t TParagraph::FixTableColumnWidths(int32_t grid)

@@ -49,7 +49,7 @@ int32_t TParagraph::LayoutTabs(bool force, int32_t alignWidth)
         if (align == 2 && (LineCount() > 1 || (GetAttr(WPAT::NumberStyle, numbering) && numbering != 0))) return 1;
     }
     const int32_t count = CharCount();
-    if (Lines.empty() || int32_t(CharLayout.size()) < count) return 1;
+    if (Lines().empty() || int32_t(CharLayout().size()) < count) return 1;
 
     const uint32_t formatOptions = doc ? doc->Layout.FormatOptions : 0;
     const bool dontTabToIndentFirst = (formatOptions >> wpfDontTabToIndentFirst) & 1u;
@@ -62,8 +62,8 @@ int32_t TParagraph::LayoutTabs(bool force, int32_t alignWidth)
     const char16_t decimal = DecimalTabCharacter(doc);
 
     // Worked on copies: a pass that needs more lines than there are leaves everything as it was.
-    std::vector<TWPLineRecord> lines = Lines;
-    std::vector<TWPCharLayout> layout = CharLayout;
+    std::vector<TWPLineRecord> lines = Lines();
+    std::vector<TWPCharLayout> layout = CharLayout();
     size_t line = 0;
     int32_t lineStart = 0, x = 0, prevX = 0, breakAt = -1;
     int32_t width = lines[0].AvailWidth;
@@ -76,7 +76,7 @@ int32_t TParagraph::LayoutTabs(bool force, int32_t alignWidth)
             layout[size_t(lineStart)].Distance = uint16_t(align == 2 ? a - x : (a - x) / 2);
     };
     auto dropLines = [&] {
-        Lines.clear();
+        ClearLines();
         return 1;
     };
 
@@ -157,8 +157,8 @@ int32_t TParagraph::LayoutTabs(bool force, int32_t alignWidth)
     }
     if (lineStart < count || count == 0 || GetCharCode(count - 1) != u'\n') finish(count);
     if (line + 1 < lines.size()) return dropLines();
-    Lines = std::move(lines);
-    CharLayout = std::move(layout);
+    MutableLines() = std::move(lines);
+    MutableCharLayout() = std::move(layout);
     SetOwnState(wpps::LinesInvalid, false);
     return 0;
 }

@@ -32,7 +32,7 @@ void TParagraph::AppendText(std::u16string_view text, uint32_t attrWord)
     }
     // Layout records stay empty until the measuring fills them; once present they follow
     // the text (new characters with width 0).
-    if (!CharLayout.empty()) CharLayout.resize(text_.size());
+    if (!CharLayout().empty()) layout_->CharLayout.resize(text_.size());
     IncludeState(wpps::NeedsReformat);
 }
 
@@ -173,7 +173,7 @@ char16_t TParagraph::LastChar(bool remove, char16_t def)
     if (remove) {
         text_.pop_back();
         if (!charAttr_.Empty()) charAttr_.Resize(CharCount(), 0);
-        if (CharLayout.size() > text_.size()) CharLayout.resize(text_.size());
+        if (CharLayout().size() > text_.size()) layout_->CharLayout.resize(text_.size());
     }
     return c;
 }

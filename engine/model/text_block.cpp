@@ -60,6 +60,18 @@ TWPRtfStrings& TWPRTFDataBlock::Strings()
     return *strings_;
 }
 
+TWPRTFDataBlock::TNameList& TWPRTFDataBlock::NameLists(int index)
+{
+    if (!nameLists_) nameLists_ = std::make_unique<std::array<TNameList, 2>>();
+    return (*nameLists_)[size_t(index & 1)];
+}
+
+const TWPRTFDataBlock::TNameList& TWPRTFDataBlock::NameLists(int index) const
+{
+    static const TNameList none;
+    return nameLists_ ? (*nameLists_)[size_t(index & 1)] : none;
+}
+
 // --- the paragraph owner ---
 
 void TWPRTFDataBlock::SetFirstPar(TParagraph* par)
@@ -385,7 +397,7 @@ TParagraph* TWPRTFDataBlock::ParagraphByPath(int32_t top, int32_t child, int32_t
 
 int32_t TWPRTFDataBlock::FindNamedNumber(const std::string& name) const
 {
-    const auto& list = NameLists[ActiveNameList & 1];
+    const auto& list = NameLists(ActiveNameList & 1);
     auto find = [&](const std::string& key) -> const std::pair<std::string, int32_t>* {
         for (const auto& entry : list)
             if (SameTextUtf8(entry.first, key)) return &entry;

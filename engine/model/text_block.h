@@ -3,6 +3,7 @@
 // choice for a page.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -163,8 +164,11 @@ public:
     static void MergeLoadedParagraphs(TParagraph* firstLoaded, TWPMMInsertTextContents& contents);
 
     // --- names, kind, pages ---
-    // Name lists that the field texts search; each entry carries a number.
-    std::vector<std::pair<std::string, int32_t>> NameLists[2];
+    // Name lists that the field texts search; each entry carries a number. Made when the
+    // layout first writes one: a block that is never laid out has none and reads them empty.
+    using TNameList = std::vector<std::pair<std::string, int32_t>>;
+    TNameList& NameLists(int index);
+    const TNameList& NameLists(int index) const;
     uint8_t ActiveNameList = 0;
     int32_t FindNamedNumber(const std::string& name) const;
     TWPPagePropertyKind Kind() const { return kind_; }
@@ -184,33 +188,36 @@ public:
     TWPRTFProps* RTFProps() const { return props_; }
     TWPRtfStrings& Strings();
 
+    // The fields follow one another so that they leave few holes: a file of many sections
+    // makes a header block for each.
     bool NeedReformat = true;
     bool PageSizeChanged = false;
     bool RecordUndo = false;
+    bool ContentsChanged = true;
     int32_t UsedForSectionID = 0;
     int32_t DefaultStyleNr = 0;
     int32_t LoadGeneration = 0;
-    bool ContentsChanged = true;
     const int32_t SerialNr;
+    // Pages laid out by the reformat (-1: no page list yet).
+    int32_t LaidOutPages = -1;
     std::string Name;
     bool Readonly = false;
     TWPPagePropertyRange Range = wpraIgnored;
-    // Pages laid out by the reformat (-1: no page list yet).
-    int32_t LaidOutPages = -1;
     bool MergeDeletedStartPar = false;
 
 private:
+    TWPPagePropertyKind kind_ = wpIsBody;
+    bool clearing_ = false;
+    mutable uint32_t topParsStamp_ = 0;  // see topPars_
     IWPBlockDocument* document_;
     TWPRTFProps* props_;
-    TWPPagePropertyKind kind_ = wpIsBody;
     TParagraph* firstPar_ = nullptr;
     TParagraph* lastParCache_ = nullptr;
     // The top-level paragraphs in order, for finding one by its path; valid while
     // topParsStamp_ is the structure stamp.
     mutable std::vector<TParagraph*> topPars_;
-    mutable uint32_t topParsStamp_ = 0;
-    bool clearing_ = false;
-    std::unique_ptr<TWPRtfStrings> strings_;
+    std::unique_ptr<TWPRtfStrings> strings_;  // made on first use
+    std::unique_ptr<std::array<TNameList, 2>> nameLists_;
 };
 
 // The header or footer block (kind) for a page: first page, last page, odd and even pages,

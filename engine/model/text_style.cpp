@@ -342,7 +342,7 @@ void TWPTextStyle::ClearCharAttributes(bool alsoParagraph)
 void TWPTextStyle::Clear()
 {
     attrs_.clear();
-    if (!sharedTabs_) tabs_.clear();
+    if (!sharedTabs_) tabs_.reset();
 }
 
 void TWPTextStyle::IncludeCharStyles(uint32_t bits)
@@ -412,7 +412,7 @@ void TWPTextStyle::AssignRemapped(const TWPTextStyle& source)
             v = props_->AddString(source.props_->GetString(v));
         attrs_.push_back(PackAttr(id, v));
     }
-    if (!sharedTabs_) tabs_ = source.tabs_;
+    if (!sharedTabs_) CopyTabs(source.TabList());
     Changed();
 }
 
@@ -424,16 +424,13 @@ void TWPTextStyle::Assign(const TWPTextStyle* source)
         return;
     }
     attrs_ = source->attrs_;
-    if (!sharedTabs_) tabs_ = source->tabs_;
+    if (!sharedTabs_) CopyTabs(source->TabList());
     Changed();
 }
 
 void TWPTextStyle::AssignTabs(const TWPTextStyle* source)
 {
-    if (source)
-        tabs_ = source->tabs_;
-    else
-        tabs_.clear();
+    CopyTabs(source ? source->TabList() : kNoTabs);
 }
 
 void TWPTextStyle::CopyAttrRange(const TWPTextStyle* source, int32_t first, int32_t last)
@@ -587,10 +584,11 @@ void TWPTextStyle::Check() const
         if (seen[id]) throw Exception("Attribute list: ID " + std::to_string(id) + " appears twice");
         seen[id] = true;
     }
-    for (size_t i = 0; i < tabs_.size(); ++i)
-        for (size_t k = i + 1; k < tabs_.size(); ++k)
-            if (TabEntryPosition(tabs_[i]) == TabEntryPosition(tabs_[k]))
-                throw Exception("Tab list: two stops at " + std::to_string(TabEntryPosition(tabs_[i])));
+    const std::vector<uint32_t>& tabs = TabList();
+    for (size_t i = 0; i < tabs.size(); ++i)
+        for (size_t k = i + 1; k < tabs.size(); ++k)
+            if (TabEntryPosition(tabs[i]) == TabEntryPosition(tabs[k]))
+                throw Exception("Tab list: two stops at " + std::to_string(TabEntryPosition(tabs[i])));
 }
 
 }  // namespace ov

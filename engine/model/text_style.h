@@ -78,7 +78,7 @@ public:
     // The tab list is shared with another object: Clear and Assign leave it alone.
     void SetSharedTabs(bool shared) { sharedTabs_ = shared; }
     const std::vector<uint32_t>& AttrList() const { return attrs_; }
-    const std::vector<uint32_t>& TabList() const { return tabs_; }
+    const std::vector<uint32_t>& TabList() const { return tabs_ ? *tabs_ : kNoTabs; }
     const std::string& Name() const;
 
     // Reading.
@@ -148,7 +148,7 @@ public:
     virtual void ApplyStyle(TWPRTFStyleElement* element, bool clearPar, bool clearChar);
 
     // Tab stops, positions in twips.
-    int32_t TabCount() const { return int32_t(tabs_.size()); }
+    int32_t TabCount() const { return int32_t(TabList().size()); }
     void GetTab(int32_t index, int32_t& position, int32_t& colour, int32_t& fill, TTabKind& kind) const;
     int32_t FindTab(int32_t position) const;
     bool SameTabs(const TWPTextStyle* other) const;
@@ -224,7 +224,11 @@ private:
     uint16_t borderHash_ = 0;
     uint16_t flags_ = kBorderHashStale;
     std::vector<uint32_t> attrs_;
-    std::vector<uint32_t> tabs_;
+    // Made when a stop is set: most paragraphs have none.
+    std::unique_ptr<std::vector<uint32_t>> tabs_;
+    static const std::vector<uint32_t> kNoTabs;
+    std::vector<uint32_t>& MutableTabs();
+    void CopyTabs(const std::vector<uint32_t>& tabs);
     std::unique_ptr<std::string> name_;  // made when a name is set: paragraphs seldom have one
     bool sharedTabs_ = false;
 };

@@ -40,7 +40,7 @@ void TWPTextStyle::GetTab(int32_t index, int32_t& position, int32_t& colour, int
         kind = tkLeft;
         return;
     }
-    uint32_t e = tabs_[size_t(index)];
+    uint32_t e = TabList()[size_t(index)];
     position = TabEntryPosition(e);
     kind = EntryKind(e);
     fill = int32_t((e >> 3) & 7u);
@@ -49,15 +49,16 @@ void TWPTextStyle::GetTab(int32_t index, int32_t& position, int32_t& colour, int
 
 int32_t TWPTextStyle::FindTab(int32_t position) const
 {
-    for (size_t i = 0; i < tabs_.size(); ++i)
-        if (TabEntryPosition(tabs_[i]) == position) return int32_t(i);
+    const std::vector<uint32_t>& tabs = TabList();
+    for (size_t i = 0; i < tabs.size(); ++i)
+        if (TabEntryPosition(tabs[i]) == position) return int32_t(i);
     return -1;
 }
 
 bool TWPTextStyle::SameTabs(const TWPTextStyle* other) const
 {
-    if (!other) return tabs_.empty();
-    return tabs_ == other->tabs_;
+    if (!other) return TabList().empty();
+    return TabList() == other->TabList();
 }
 
 void TWPTextStyle::AddTab(int32_t position, TTabKind kind, int32_t colour, int32_t fill)
@@ -70,16 +71,16 @@ void TWPTextStyle::SetTabEntry(int32_t position, uint32_t packed)
     uint32_t entry = PackTab(position, packed);
     int32_t i = FindTab(TabEntryPosition(entry));
     if (i >= 0)
-        tabs_[size_t(i)] = entry;
+        MutableTabs()[size_t(i)] = entry;
     else
-        tabs_.push_back(entry);
+        MutableTabs().push_back(entry);
 }
 
 bool TWPTextStyle::DeleteTab(int32_t position)
 {
     int32_t i = FindTab(position);
     if (i < 0) return false;
-    tabs_.erase(tabs_.begin() + i);
+    tabs_->erase(tabs_->begin() + i);
     return true;
 }
 
@@ -87,19 +88,38 @@ void TWPTextStyle::MoveTab(int32_t oldPosition, int32_t newPosition)
 {
     int32_t i = FindTab(oldPosition);
     if (i < 0) return;
-    uint32_t e = tabs_[size_t(i)];
+    uint32_t e = TabList()[size_t(i)];
     DeleteTab(oldPosition);
     SetTabEntry(newPosition, e & 0x3FFFu);
 }
 
 void TWPTextStyle::ClearTabs()
 {
-    tabs_.clear();
+    tabs_.reset();
+}
+
+constinit const std::vector<uint32_t> TWPTextStyle::kNoTabs;
+
+std::vector<uint32_t>& TWPTextStyle::MutableTabs()
+{
+    if (!tabs_) tabs_ = std::make_unique<std::vector<uint32_t>>();
+    return *tabs_;
+}
+
+// An empty list is held as none, as a new style holds it.
+void TWPTextStyle::CopyTabs(const std::vector<uint32_t>& tabs)
+{
+    if (&tabs == tabs_.get()) return;
+    if (tabs.empty())
+        tabs_.reset();
+    else
+        MutableTabs() = tabs;
 }
 
 void TWPTextStyle::SortTabs()
 {
-    std::stable_sort(tabs_.begin(), tabs_.end(),
+    if (!tabs_) return;
+    std::stable_sort(tabs_->begin(), tabs_->end(),
                      [](uint32_t a, uint32_t b) { return TabEntryPosition(a) < TabEntryPosition(b); });
 }
 
@@ -108,12 +128,12 @@ int32_t TWPTextStyle::FindNextTab(int32_t x, int32_t limit, int32_t defaultWidth
     // Without tab stops of its own a style uses its base style's, up the chain as far as
     // attribute reads go, so that base styles naming each other end the search.
     TWPTextStyle* source = this;
-    for (int32_t budget = kStyleChainBudget; source->tabs_.empty() && budget > 0; --budget) {
+    for (int32_t budget = kStyleChainBudget; source->TabList().empty() && budget > 0; --budget) {
         TWPTextStyle* base = source->GetBaseStyle();
         if (!base) break;
         source = base;
     }
-    const std::vector<uint32_t>& tabs = source->tabs_;
+    const std::vector<uint32_t>& tabs = source->TabList();
     int32_t best = -1;
     for (size_t i = 0; i < tabs.size(); ++i) {
         int32_t p = TabEntryPosition(tabs[i]);
@@ -144,28 +164,29 @@ int32_t TWPTextStyle::FindNextTab(int32_t x, int32_t limit, int32_t defaultWidth
 
 int32_t TWPTextStyle::FindPrevTab(int32_t x, int32_t& position, int32_t defaultWidth, TTabKind& kind) const
 {
+    const std::vector<uint32_t>& tabs = TabList();
     int32_t best = -1;
     bool anyTextStop = false;
-    for (size_t i = 0; i < tabs_.size(); ++i) {
-        if (!IsTextStop(tabs_[i])) continue;
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        if (!IsTextStop(tabs[i])) continue;
         anyTextStop = true;
-        int32_t p = TabEntryPosition(tabs_[i]);
+        int32_t p = TabEntryPosition(tabs[i]);
         if (p <= 0 || p >= x) continue;
-        if (best < 0 || p > TabEntryPosition(tabs_[size_t(best)])) best = int32_t(i);
+        if (best < 0 || p > TabEntryPosition(tabs[size_t(best)])) best = int32_t(i);
     }
     if (defaultWidth < 1) {
         if (best >= 0) {
-            position = TabEntryPosition(tabs_[size_t(best)]);
-            kind = EntryKind(tabs_[size_t(best)]);
+            position = TabEntryPosition(tabs[size_t(best)]);
+            kind = EntryKind(tabs[size_t(best)]);
         }
         return best;
     }
     int32_t d = ((x - 1) / defaultWidth) * defaultWidth;
     if (best >= 0) {
-        int32_t p = TabEntryPosition(tabs_[size_t(best)]);
+        int32_t p = TabEntryPosition(tabs[size_t(best)]);
         if (p >= d) {
             position = p;
-            kind = EntryKind(tabs_[size_t(best)]);
+            kind = EntryKind(tabs[size_t(best)]);
             return best;
         }
         position = d;

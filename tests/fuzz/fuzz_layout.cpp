@@ -159,8 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             partial += "chars";
             for (int32_t i = 0; i < q->CharCount(); ++i)
                 partial += " " + std::to_string(int(q->Text()[size_t(i)])) + ":" +
-                    std::to_string(q->CharLayout[size_t(i)].Width) + "x" +
-                    std::to_string(q->CharLayout[size_t(i)].Height);
+                    std::to_string(q->CharLayout()[size_t(i)].Width) + "x" +
+                    std::to_string(q->CharLayout()[size_t(i)].Height);
             partial += "\n";
         }
     engine.ReformatAll(false, false);
@@ -170,8 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             full += "chars";
             for (int32_t i = 0; i < q->CharCount(); ++i)
                 full += " " + std::to_string(int(q->Text()[size_t(i)])) + ":" +
-                    std::to_string(q->CharLayout[size_t(i)].Width) + "x" +
-                    std::to_string(q->CharLayout[size_t(i)].Height);
+                    std::to_string(q->CharLayout()[size_t(i)].Width) + "x" +
+                    std::to_string(q->CharLayout()[size_t(i)].Height);
             full += "\n";
         }
     if (partial != full) {

@@ -141,7 +141,7 @@ TEST_F(RtfLayoutTest, CellsBeyondTheRowsBoundariesAreLaidOutAndPainted)
             const TWPVirtPageLine line = d.LineOf(text, 0);
             EXPECT_GT(line.Height, 0);
             EXPECT_GT(line.Width, 0);
-            EXPECT_GT(text->CharLayout[0].Width, 0);
+            EXPECT_GT(text->CharLayout()[0].Width, 0);
             EXPECT_NE(c.LogText().find("\"" + std::string(1, letter)), std::string::npos) << c.LogText();
         }
         EXPECT_EQ(cells, 4);

@@ -158,7 +158,7 @@ TEST(FieldPaintTest, APageNumberLaidOutWiderClosesUpWhenPainted)
     };
     d.Layout();
     const int32_t x = d.LineOf(par, 0).X;
-    ASSERT_EQ(par->CharLayout[1].Width, 3 * kDigit);
+    ASSERT_EQ(par->CharLayout()[1].Width, 3 * kDigit);
     auto c = PaintPage0(d);
     EXPECT_EQ(LineDrawing(*c, "\"1\""),
               "ExtTextOut " + std::to_string(x + kDigit) + "," +
@@ -168,7 +168,7 @@ TEST(FieldPaintTest, APageNumberLaidOutWiderClosesUpWhenPainted)
                   " \"1\" [55]");
     EXPECT_EQ(LineDrawing(*c, "\"yz\"").rfind("ExtTextOut " + std::to_string(x + 2 * kDigit) + ",", 0), 0u);
     // The layout keeps its width: painting changes nothing that the next paint relies on.
-    EXPECT_EQ(par->CharLayout[1].Width, 3 * kDigit);
+    EXPECT_EQ(par->CharLayout()[1].Width, 3 * kDigit);
 
     // Laid out narrower than the number, the line is never widened: "yz" stays where the
     // layout put it.
@@ -178,7 +178,7 @@ TEST(FieldPaintTest, APageNumberLaidOutWiderClosesUpWhenPainted)
     };
     par->IncludeState(wpps::NeedsReformat);
     d.Layout();
-    ASSERT_EQ(par->CharLayout[1].Width, 20);
+    ASSERT_EQ(par->CharLayout()[1].Width, 20);
     auto narrow = PaintPage0(d);
     EXPECT_EQ(LineDrawing(*narrow, "\"yz\"").rfind("ExtTextOut " + std::to_string(x + kDigit + 20) + ",", 0), 0u);
     // Other fields keep their laid-out width.
@@ -223,7 +223,7 @@ TEST(FieldPaintTest, CellObjectsAreFilledAndShowTheirTextRightAligned)
     FieldLine f("12", 4 * kDigit);
     f.field->Mode |= wpobjmode::PaintAsCell;
     const TWPVirtPageLine l = f.d.LineOf(f.par, 0);
-    const int32_t x = f.FieldX(), h = f.par->CharLayout[1].Height;
+    const int32_t x = f.FieldX(), h = f.par->CharLayout()[1].Height;
     std::vector<std::string> calls;
     TRecordingCanvas* painted = nullptr;
     // The host paints the cell first; the text is drawn over it.
@@ -368,10 +368,10 @@ TEST(FieldPaintTest, MeasuringClosesAStyledSpanWhereThePainterDoes)
     ASSERT_EQ(p->CharCount(), 5);
     d.Layout();
     // Letters are six tenths of the em: 55 at 11 points (em 92), 80 at 16 (em 133).
-    EXPECT_EQ(p->CharLayout[2].Width, 80);  // b, inside
-    EXPECT_EQ(p->CharLayout[3].Width, 4 * 55);  // "[/s]", outside
-    EXPECT_EQ(p->CharLayout[4].Width, 55);  // d
-    EXPECT_EQ(p->CharLayout[1].Width, 55 + 55 + 28 + 83 + 55 + 55 + 55);  // "[s wyr]", outside
+    EXPECT_EQ(p->CharLayout()[2].Width, 80);  // b, inside
+    EXPECT_EQ(p->CharLayout()[3].Width, 4 * 55);  // "[/s]", outside
+    EXPECT_EQ(p->CharLayout()[4].Width, 55);  // d
+    EXPECT_EQ(p->CharLayout()[1].Width, 55 + 55 + 28 + 83 + 55 + 55 + 55);  // "[s wyr]", outside
 
     auto c = PaintPage0(d);
     std::string closing, after;

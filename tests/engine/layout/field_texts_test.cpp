@@ -118,7 +118,7 @@ TEST_F(FieldTextTest, CheckBoxesSymbolsReferencesAndMinimumWidths)
     EXPECT_EQ(Paint(box, 0), "p");
 
     d.engine->SetActiveText(d.body);
-    d.body->NameLists[d.body->ActiveNameList] = {{"start", 0}, {"Rozdzial_1", 4}};
+    d.body->NameLists(d.body->ActiveNameList) = {{"start", 0}, {"Rozdzial_1", 4}};
     TWPTextObj* ref = Field("Rozdzial 1", "", wpobjReference);
     EXPECT_EQ(Paint(ref, 0), "5");
     EXPECT_EQ(ref->Source(), "5");

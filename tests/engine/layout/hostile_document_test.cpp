@@ -48,7 +48,7 @@ TEST(HostileDocumentTest, ZeroAndHugeFontSizes)
     EXPECT_GE(tiny->LineCount(), 1);
     // 655 points: em 5458 pixels, letters 3275 wide, lines 6549 + 545 high - taller than the
     // page. Each letter takes a line and each line a page of its own.
-    EXPECT_EQ(huge->CharLayout[0].Height, 7094);
+    EXPECT_EQ(huge->CharLayout()[0].Height, 7094);
     EXPECT_EQ(huge->LineCount(), 140);
     EXPECT_EQ(d.PageCount(), 141);
 }
@@ -78,7 +78,7 @@ TEST(HostileDocumentTest, HugePictureAndTinyPageWithATallHeader)
     d.Layout();
     EXPECT_GE(d.PageCount(), 1);
     EXPECT_LE(d.PageCount(), 3000);
-    EXPECT_LE(p->CharLayout[0].Width, 600);
+    EXPECT_LE(p->CharLayout()[0].Width, 600);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(HyphenationTest, PolishPatternsBreakAWordInsideTheLimit)
     TParagraph* p = d.Par(std::u16string(56, u'a') + u" zapomnienie");
     d.Layout();
     ASSERT_EQ(p->LineCount(), 2);
-    EXPECT_EQ(p->Lines[0].Length, 57 + 4);
+    EXPECT_EQ(p->Lines()[0].Length, 57 + 4);
     EXPECT_EQ(d.LineOf(p, 0).Flags & wpvl::Hyphen, wpvl::Hyphen);
     EXPECT_EQ(d.LineOf(p, 1).Flags & wpvl::Hyphen, 0u);
 }

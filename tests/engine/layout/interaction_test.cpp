@@ -545,10 +545,10 @@ TEST(InteractionTest, HotStyleRangeMarksItsParagraphsOnce)
     EXPECT_FALSE(e.d.engine->SetHotStyleRange(nullptr, nullptr, 0, 0, 0));  // nothing to clear
     ASSERT_TRUE(e.d.engine->SetHotStyleRange(p[0], p[2], 1, 3, 1));
     const int32_t mark = c.ChangeNumber;
-    EXPECT_EQ(p[0]->HotMark, mark);
-    EXPECT_EQ(p[1]->HotMark, mark);
-    EXPECT_EQ(p[2]->HotMark, mark);
-    EXPECT_NE(p[3]->HotMark, mark);
+    EXPECT_EQ(p[0]->HotMark(), mark);
+    EXPECT_EQ(p[1]->HotMark(), mark);
+    EXPECT_EQ(p[2]->HotMark(), mark);
+    EXPECT_NE(p[3]->HotMark(), mark);
     ASSERT_EQ(activated.size(), 1u);
     EXPECT_EQ(activated[0], std::make_pair(p[0], int32_t(1)));
     // The same range again changes nothing.
@@ -557,7 +557,7 @@ TEST(InteractionTest, HotStyleRangeMarksItsParagraphsOnce)
     EXPECT_EQ(activated.size(), 1u);
     // A first paragraph alone is the whole of it.
     ASSERT_TRUE(e.d.engine->SetHotStyleRange(p[3], nullptr, 0, 0, 0));
-    EXPECT_EQ(p[3]->HotMark, c.ChangeNumber);
+    EXPECT_EQ(p[3]->HotMark(), c.ChangeNumber);
     EXPECT_EQ(c.HotRange.Last, p[3]);
     EXPECT_EQ(c.HotRange.EndPos, 4);
     EXPECT_EQ(activated.size(), 2u);

@@ -14,7 +14,7 @@ using test::Words;
 std::vector<int32_t> LineLengths(const TParagraph* p)
 {
     std::vector<int32_t> lengths;
-    for (const TWPLineRecord& l : p->Lines) lengths.push_back(l.Length);
+    for (const TWPLineRecord& l : p->Lines()) lengths.push_back(l.Length);
     return lengths;
 }
 
@@ -33,8 +33,8 @@ TEST(LineBreakingTest, ALongWordBreaksAtTheLastCharacterThatFits)
     EXPECT_EQ(first.Flags, wpvl::FirstOnPage);
     EXPECT_EQ(second.Y, 719);
     EXPECT_EQ(second.Flags, 0u);
-    EXPECT_EQ(p->Lines[0].PageLineNr, 1);
-    EXPECT_EQ(p->Lines[1].PageLineNr, 2);
+    EXPECT_EQ(p->Lines()[0].PageLineNr, 1);
+    EXPECT_EQ(p->Lines()[1].PageLineNr, 2);
 }
 
 TEST(LineBreakingTest, HardHyphensBreakAfterTheLastOfARun)
@@ -103,8 +103,8 @@ TEST(LineBreakingTest, CentredAndRightAlignedLinesShiftTheirFirstCharacter)
         TParagraph* p = d.Par(u"Ala ma kota");
         p->SetAttr(WPAT::Alignment, c.alignment);
         d.Layout();
-        EXPECT_EQ(p->CharLayout[0].Distance, c.shift) << c.alignment;
-        EXPECT_EQ(p->CharLayout[1].Distance, 55);
+        EXPECT_EQ(p->CharLayout()[0].Distance, c.shift) << c.alignment;
+        EXPECT_EQ(p->CharLayout()[1].Distance, 55);
     }
 }
 
@@ -118,10 +118,10 @@ TEST(LineBreakingTest, JustifiedLinesShareTheFreeSpaceButTheLastLineStays)
         d.Layout();
         // 14 words of 248 fit; without the trailing space 3444 of 3534: 90 over 13 spaces.
         ASSERT_EQ(LineLengths(p), (std::vector<int32_t> {70, 30}));
-        EXPECT_EQ(p->CharLayout[5].Distance, 28 + 7);
-        EXPECT_EQ(p->CharLayout[60].Distance, 28 + 7);  // the 12th space
-        EXPECT_EQ(p->CharLayout[65].Distance, 28 + 6);  // the 13th space
-        EXPECT_EQ(p->CharLayout[75].Distance, hard ? 28 + (3534 - 1460) / 5 + 1 : 28);
+        EXPECT_EQ(p->CharLayout()[5].Distance, 28 + 7);
+        EXPECT_EQ(p->CharLayout()[60].Distance, 28 + 7);  // the 12th space
+        EXPECT_EQ(p->CharLayout()[65].Distance, 28 + 6);  // the 13th space
+        EXPECT_EQ(p->CharLayout()[75].Distance, hard ? 28 + (3534 - 1460) / 5 + 1 : 28);
     }
 }
 
@@ -159,8 +159,8 @@ TEST(LineBreakingTest, DecimalTabsAlignTheDecimalSeparators)
     for (TParagraph* p : {a, b}) p->AddTab(2880, tkDecimal, 0, 0);
     d.Layout();
     // The stop is 783 + 1200; the commas start there.
-    EXPECT_EQ(a->CharLayout[0].Width, 1200 - 110);
-    EXPECT_EQ(b->CharLayout[0].Width, 1200 - 220);
+    EXPECT_EQ(a->CharLayout()[0].Width, 1200 - 110);
+    EXPECT_EQ(b->CharLayout()[0].Width, 1200 - 220);
 }
 
 TEST(LineBreakingTest, LeftRightAndDefaultTabs)
@@ -171,9 +171,9 @@ TEST(LineBreakingTest, LeftRightAndDefaultTabs)
     p->AddTab(4320, tkRight, 0, 0);  // 1800 pixels
     TParagraph* q = d.Par(u"a\tb");  // the default stop every 720 twips (300 pixels)
     d.Layout();
-    EXPECT_EQ(p->CharLayout[1].Width, 600 - 55);
-    EXPECT_EQ(p->CharLayout[3].Width, 1800 - 655 - 110);
-    EXPECT_EQ(q->CharLayout[1].Width, 300 - 55);
+    EXPECT_EQ(p->CharLayout()[1].Width, 600 - 55);
+    EXPECT_EQ(p->CharLayout()[3].Width, 1800 - 655 - 110);
+    EXPECT_EQ(q->CharLayout()[1].Width, 300 - 55);
 }
 
 TEST(LineBreakingTest, EmptyParagraphGetsOneLineOfItsDefaultHeight)
@@ -215,9 +215,9 @@ TEST(LineBreakingTest, InlineImageWiderThanTheTextIsScaledDown)
     img->SetHeight(7200);
     d.Layout();
     // Scaled into 3534 - 1 pixels wide with its aspect kept.
-    EXPECT_LE(p->CharLayout[0].Width, 3533);
-    EXPECT_GE(p->CharLayout[0].Width, 3520);
-    EXPECT_NEAR(p->CharLayout[0].Height, p->CharLayout[0].Width / 2, 2);
+    EXPECT_LE(p->CharLayout()[0].Width, 3533);
+    EXPECT_GE(p->CharLayout()[0].Width, 3520);
+    EXPECT_NEAR(p->CharLayout()[0].Height, p->CharLayout()[0].Width / 2, 2);
 }
 
 TEST(LineBreakingTest, TextOverrunningARightTabIsAlignedUpToItsLastSpace)
@@ -229,8 +229,8 @@ TEST(LineBreakingTest, TextOverrunningARightTabIsAlignedUpToItsLastSpace)
     q->AddTab(720, tkRight, 0, 0);
     d.Layout();
     // "aa bbb...": 1238 pixels do not fit in 245; "aa" (110) is what ends at the stop.
-    EXPECT_EQ(p->CharLayout[1].Width, 300 - 55 - 110);
-    EXPECT_EQ(q->CharLayout[1].Width, 300 - 55 - 110);
+    EXPECT_EQ(p->CharLayout()[1].Width, 300 - 55 - 110);
+    EXPECT_EQ(q->CharLayout()[1].Width, 300 - 55 - 110);
 }
 
 }  // namespace

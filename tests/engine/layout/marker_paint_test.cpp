@@ -445,7 +445,7 @@ TEST(MarkerPaintTest, TheTextUnderTheMouseTakesItsHoverColours)
     const std::vector<std::string> plain = {"\"abcdef\" clBlack", "\"ghijkl\" clBlack", "\"mnopqr\" clBlack"};
     EXPECT_EQ(runs(*PaintPage0(d, 0)), plain);  // hover styles disabled
     // A range set before the last change of the cursor is gone.
-    second->HotMark = 0;
+    second->SetHotMark(0);
     EXPECT_EQ(runs(*PaintPage0(d, hover))[2], "\"ghijkl\" clBlack");
     d.engine->SetHotStyleRange(nullptr, nullptr, 0, 0, 0);
     EXPECT_EQ(runs(*PaintPage0(d, hover)), plain);

@@ -13,7 +13,7 @@ using test::LayoutDoc;
 std::vector<int32_t> Widths(const TParagraph& p)
 {
     std::vector<int32_t> w;
-    for (const TWPCharLayout& c : p.CharLayout) w.push_back(c.Width);
+    for (const TWPCharLayout& c : p.CharLayout()) w.push_back(c.Width);
     return w;
 }
 
@@ -28,14 +28,14 @@ TEST(MeasureTest, AdvancesExtentsAndMinMaxWidthOfAPolishLine)
     TParagraph* p = d.Par(u"Ala ma kota");
     Measure(d, p);
     EXPECT_EQ(Widths(*p), (std::vector<int32_t> {55, 28, 55, 28, 83, 55, 28, 55, 55, 55, 55}));
-    for (const TWPCharLayout& c : p->CharLayout) {
+    for (const TWPCharLayout& c : p->CharLayout()) {
         EXPECT_EQ(c.Height, 119);  // tmHeight 110 + external leading 9
         EXPECT_EQ(c.Ascent, 88);
     }
     EXPECT_EQ(p->DefaultExtent, 119);
     EXPECT_EQ(p->DefaultAscent, 88);
-    EXPECT_EQ(p->MinWidth, 220);  // "kota"
-    EXPECT_EQ(p->MaxWidth, 552);
+    EXPECT_EQ(p->MinWidth(), 220);  // "kota"
+    EXPECT_EQ(p->MaxWidth(), 552);
     EXPECT_FALSE(p->HasOwnState(wpps::NeedsReformat));
 }
 
@@ -66,8 +66,8 @@ TEST(MeasureTest, FontCacheEntriesAreSharedByKeyNotByColour)
     Measure(d, p);
     EXPECT_EQ(d.doc->Props()->FontCache().Count(), 2);
     // 12 pt at 600 dpi: height -100, tmHeight 120 and leading 10; advances 60.
-    EXPECT_EQ(p->CharLayout[4].Height, 130);
-    EXPECT_EQ(p->CharLayout[4].Width, 60);
+    EXPECT_EQ(p->CharLayout()[4].Height, 130);
+    EXPECT_EQ(p->CharLayout()[4].Width, 60);
 }
 
 TEST(MeasureTest, AbsoluteFontHeightIgnoresTheFontsOwnMetrics)
@@ -76,7 +76,7 @@ TEST(MeasureTest, AbsoluteFontHeightIgnoresTheFontsOwnMetrics)
     d.doc->Layout.FormatOptions |= 1u << wpUseAbsoluteFontHeight;
     TParagraph* p = d.Par(u"x", d.Word(1200));
     Measure(d, p);
-    EXPECT_EQ(p->CharLayout[0].Height, 120);  // 12 pt x 120 % at 600 dpi
+    EXPECT_EQ(p->CharLayout()[0].Height, 120);  // 12 pt x 120 % at 600 dpi
 }
 
 TEST(MeasureTest, LetterSpacingIsSharedOutWithoutAddingUpRoundingErrors)
@@ -108,8 +108,8 @@ TEST(MeasureTest, RightToLeftParagraphKeepsItsMarkAndIsLaidOutLeftToRight)
     d.Layout();
     EXPECT_TRUE(p->HasOwnState(wpps::RightToLeft));
     EXPECT_EQ(p->GetOwnAttrDef(WPAT::Alignment, 0), 2);
-    EXPECT_EQ(p->CharLayout[0].Distance, 0);  // left to right, without the right alignment
-    EXPECT_EQ(right->CharLayout[0].Distance, 3534 - 165);
+    EXPECT_EQ(p->CharLayout()[0].Distance, 0);  // left to right, without the right alignment
+    EXPECT_EQ(right->CharLayout()[0].Distance, 3534 - 165);
 }
 
 TEST(MeasureTest, EmptyParagraphsTakeTheMarkFontAndAnEmptyTableCellNone)
@@ -137,10 +137,10 @@ TEST(MeasureTest, ScriptAndCapitalsChangeTheMeasuredFont)
     p->AppendText(u"l", d.Word(0, StyleBit(afsUppercaseStyle)));
     Measure(d, p);
     // Superscript: height -round(1100 x 600 x 2 / 21600) = -61: tmHeight 73, leading 6.
-    EXPECT_EQ(p->CharLayout[0].Height, 79);
-    EXPECT_EQ(p->CharLayout[0].Width, 18);
+    EXPECT_EQ(p->CharLayout()[0].Height, 79);
+    EXPECT_EQ(p->CharLayout()[0].Width, 18);
     EXPECT_EQ(p->DefaultExtent, 119);  // the full-size font of position 0
-    EXPECT_EQ(p->CharLayout[1].Width, 55);  // "l" measured as "L"
+    EXPECT_EQ(p->CharLayout()[1].Width, 55);  // "l" measured as "L"
 }
 
 TEST(MeasureTest, SizeAndZoomOfTheCanvasFont)

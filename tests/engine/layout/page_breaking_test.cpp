@@ -147,7 +147,7 @@ TEST(PageBreakingTest, FloatingImageWithoutTextBesideItPushesTheTextBelow)
     EXPECT_EQ(image->Y, 600);
     EXPECT_EQ(image->Height, 600);
     EXPECT_EQ(image->WrapFlags, wpwrap::NoText);
-    EXPECT_EQ(p->CharLayout[0].Width, 0);
+    EXPECT_EQ(p->CharLayout()[0].Width, 0);
     EXPECT_EQ(d.LineOf(q, 0).Y, 1200);  // below the image, not below the first line
 }
 
@@ -171,8 +171,8 @@ TEST(PageBreakingTest, TextFlowsRoundAnImageOnItsRight)
     EXPECT_EQ(d.LineOf(p, 5).TextX, 600 + 24);  // its top 1195 is beside the image (600 to 1200)
     ASSERT_GT(p->LineCount(), 7);
     EXPECT_EQ(d.LineOf(p, 6).TextX, 0);
-    EXPECT_EQ(p->Lines[1].Length, 55);  // 11 words of 248 in 3534 - 624
-    EXPECT_EQ(p->CharLayout[0].Height, 0);  // the floating object takes no room in its line
+    EXPECT_EQ(p->Lines()[1].Length, 55);  // 11 words of 248 in 3534 - 624
+    EXPECT_EQ(p->CharLayout()[0].Height, 0);  // the floating object takes no room in its line
 }
 
 class HeaderFooterTest : public ::testing::Test {
@@ -393,8 +393,8 @@ TEST(LineBreakingTest, CharactersPerLineAndNoWrap)
     nowrap->SetAttr(WPAT::NoWrap, 1);
     d.Layout();
     ASSERT_EQ(limited->LineCount(), 3);
-    EXPECT_EQ(limited->Lines[0].Length, 4);
-    EXPECT_EQ(limited->Lines[2].Length, 2);
+    EXPECT_EQ(limited->Lines()[0].Length, 4);
+    EXPECT_EQ(limited->Lines()[2].Length, 2);
     EXPECT_EQ(nowrap->LineCount(), 1);
 }
 

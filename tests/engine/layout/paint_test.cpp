@@ -78,7 +78,7 @@ TEST(PaintTest, FourHundredFiftyCharactersGoOutAsRunsOf200200And50)
         EXPECT_EQ(runs[size_t(k)].rfind("ExtTextOut " + std::to_string(xs[k]) + ",", 0), 0u) << runs[size_t(k)];
     }
     // Each run sits where the layout records put its first character.
-    EXPECT_EQ(d.LineOf(p, 0).X + p->CharLayout[200].Distance * 200, xs[1]);
+    EXPECT_EQ(d.LineOf(p, 0).X + p->CharLayout()[200].Distance * 200, xs[1]);
 }
 
 TEST(PaintTest, ControlBytesAreDrawnAsTheirAnsiCharactersAndZeroAdvancesAsSpaces)
@@ -225,7 +225,7 @@ TEST(PaintTest, ADotLeaderOfAHundredPixelsHoldsFourteenDotsOfSeven)
         TParagraph* p = d.Par(u"\tb", d.Word(288));
         p->AddTab(240, tkLeft, 0, fill);
         d.Layout();
-        ASSERT_EQ(p->CharLayout[0].Width, 100);
+        ASSERT_EQ(p->CharLayout()[0].Width, 100);
         auto c = PaintPageOf(d, 0);
         const auto texts = test::LogLinesStartingWith(*c, "TextOut");
         ASSERT_EQ(texts.size(), 1u) << c->LogText();

@@ -557,9 +557,9 @@ TEST(TableRowBreakTest, ARowGoesOnOverThePagesItNeeds)
         "  line p2.0 y 600 h 126 x 783 w 1763 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
         "  line p3.0 y 600 h 126 x 2546 w 1763 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n");
     // The paragraph's line records follow their lines.
-    EXPECT_EQ(t.cells[0][0]->Lines[3].Page, 0);
-    EXPECT_EQ(t.cells[0][0]->Lines[4].Page, 1);
-    EXPECT_EQ(t.cells[0][0]->Lines[4].PageLineNr, 2);  // under the row's record
+    EXPECT_EQ(t.cells[0][0]->Lines()[3].Page, 0);
+    EXPECT_EQ(t.cells[0][0]->Lines()[4].Page, 1);
+    EXPECT_EQ(t.cells[0][0]->Lines()[4].PageLineNr, 2);  // under the row's record
     EXPECT_EQ(TextPageOf(d, t.cells[0][0], 4), 1);
 }
 

@@ -70,8 +70,8 @@ public:
 // belongs to it); every character is 10 pixels wide.
 inline void SplitLines(TParagraph& par, int32_t width)
 {
-    par.Lines.clear();
-    par.CharLayout.assign(size_t(par.CharCount()), TWPCharLayout {});
+    par.MutableLines().clear();
+    par.MutableCharLayout().assign(size_t(par.CharCount()), TWPCharLayout {});
     int32_t start = 0;
     const int32_t n = par.CharCount();
     do {
@@ -83,8 +83,9 @@ inline void SplitLines(TParagraph& par, int32_t width)
         TWPLineRecord r;
         r.Start = start;
         r.Length = length;
-        par.Lines.push_back(r);
-        for (int32_t i = start; i < start + length; ++i) par.CharLayout[size_t(i)].Distance = i == start ? 0 : 10;
+        par.MutableLines().push_back(r);
+        for (int32_t i = start; i < start + length; ++i)
+            par.MutableCharLayout()[size_t(i)].Distance = i == start ? 0 : 10;
         start += length;
     } while (start < n);
 }

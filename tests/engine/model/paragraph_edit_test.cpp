@@ -367,10 +367,11 @@ TEST_F(ParagraphEditTest, DeletionsKeepTheLineRecordsInStep)
     TParagraph* p = Par(u"abcd efgh ijk");
     auto lines = [&] {
         std::vector<std::pair<int32_t, int32_t>> out;
-        for (const TWPLineRecord& r : p->Lines) out.push_back({r.Start, r.Length});
+        for (const TWPLineRecord& r : p->Lines()) out.push_back({r.Start, r.Length});
         return out;
     };
-    p->Lines = {TWPLineRecord {0, 5, 0, 0, 0, 0}, TWPLineRecord {5, 5, 0, 0, 0, 0}, TWPLineRecord {10, 3, 0, 0, 0, 0}};
+    p->MutableLines() = {TWPLineRecord {0, 5, 0, 0, 0, 0}, TWPLineRecord {5, 5, 0, 0, 0, 0},
+                         TWPLineRecord {10, 3, 0, 0, 0, 0}};
     EXPECT_TRUE(p->DeleteChar(6));
     EXPECT_EQ(lines(), (std::vector<std::pair<int32_t, int32_t>> {{0, 5}, {5, 4}, {9, 3}}));
     // Marked characters: "b", "d" in line 0, "i" starting line 2.

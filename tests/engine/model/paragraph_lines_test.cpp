@@ -24,9 +24,9 @@ protected:
             r.Start = start;
             r.Length = len;
             r.Height = 200;
-            p->Lines.push_back(r);
+            p->MutableLines().push_back(r);
             for (int32_t i = start; i < start + len; ++i)
-                p->CharLayout[size_t(i)] = {100, 30, 80, uint16_t(i == start ? shift : 30)};
+                p->MutableCharLayout()[size_t(i)] = {100, 30, 80, uint16_t(i == start ? shift : 30)};
             start += len;
         }
         p->ExcludeState(wpps::LinesInvalid);
@@ -137,11 +137,11 @@ TEST_F(ParagraphLinesTest, HeightsOfParagraphsTablesAndRows)
     row->SetParagraphType(wpptRow);
     TParagraph* low = row->AppendChild(nullptr);
     TParagraph* high = row->AppendChild(nullptr);
-    low->Lines.resize(1);
-    low->Lines[0].Height = 300;
-    high->Lines.resize(1);
-    high->Lines[0].Height = 100;
-    high->AppendChild(nullptr)->Lines.assign(3, TWPLineRecord {0, 0, 0, 0, 150, 0});
+    low->MutableLines().resize(1);
+    low->MutableLines()[0].Height = 300;
+    high->MutableLines().resize(1);
+    high->MutableLines()[0].Height = 100;
+    high->AppendChild(nullptr)->MutableLines().assign(3, TWPLineRecord {0, 0, 0, 0, 150, 0});
     EXPECT_EQ(row->CalcHeight(), 550);
     EXPECT_EQ(table->CalcHeight(), 550);
 }
@@ -157,7 +157,7 @@ TEST_F(ParagraphLinesTest, DeeplyNestedTablesSumWithoutRecursion)
         TParagraph* row = table->AppendChild(nullptr);
         row->SetParagraphType(wpptRow);
         TParagraph* cell = row->AppendChild(nullptr);
-        cell->Lines.assign(1, TWPLineRecord {0, 0, 0, 0, 10, 0});
+        cell->MutableLines().assign(1, TWPLineRecord {0, 0, 0, 0, 10, 0});
         if (level + 1 < kLevels) table = cell->AppendChild(nullptr);
     }
     EXPECT_EQ(outer->CalcHeight(), 10 * kLevels);
@@ -225,6 +225,58 @@ TEST_F(ParagraphLinesTest, RightToLeftTest)
     EXPECT_TRUE(p->IsRTLAt(14, false));
     EXPECT_FALSE(p->IsRTLAt(int32_t(p->Text().size()) - 1, true));  // a digit
     EXPECT_TRUE(p->IsRTLAt(99, false));
+}
+
+// What measuring and the layout write lives apart from the paragraph; a paragraph that was
+// never laid out reads the old defaults, and copies and splits carry what they carried.
+TEST_F(ParagraphLinesTest, LayoutFieldsReadDefaultsAndCopyAsBefore)
+{
+    TParagraph* fresh = block.Add();
+    fresh->AppendText(u"ab", 0);
+    const TParagraph& plain = *fresh;
+    EXPECT_EQ(plain.MinWidth(), 0);
+    EXPECT_EQ(plain.MaxWidth(), 0);
+    EXPECT_EQ(plain.MeasuredWidth(), 0);
+    EXPECT_EQ(plain.HotMark(), 0);
+    EXPECT_EQ(plain.FirstPage(), 0);
+    EXPECT_EQ(plain.Paddings(), (std::array<int32_t, 4> {}));
+    EXPECT_TRUE(plain.CharLayout().empty());
+    EXPECT_TRUE(plain.Lines().empty());
+    EXPECT_EQ(plain.LineCount(), 0);
+    fresh->SetLineCount(0);
+    fresh->ClearLines();
+    EXPECT_EQ(fresh->LineCount(), 0);
+    // Editing a paragraph without layout records leaves them empty.
+    fresh->InsertText(1, u"xy", 0);
+    fresh->DeleteChars(0, 1);
+    EXPECT_TRUE(plain.CharLayout().empty());
+
+    TParagraph* p = Laid(u"abcd", {4});
+    p->SetMinMaxWidth(40, 120);
+    p->SetMeasuredWidth(1440);
+    p->SetHotMark(7);
+    p->SetFirstPage(3);
+    p->SetPaddings({1, 2, 3, 4});
+    EXPECT_EQ(p->MinWidth(), 40);
+    EXPECT_EQ(p->MaxWidth(), 120);
+    EXPECT_EQ(p->Paddings()[3], 4);
+
+    // A copy takes the layout records and the measured width, not the lines or the rest.
+    TParagraph* copy = p->CreateCopy(true, false);
+    EXPECT_EQ(copy->CharLayout().size(), 4u);
+    EXPECT_EQ(copy->CharLayout()[1].Width, 30);
+    EXPECT_EQ(copy->MeasuredWidth(), 1440);
+    EXPECT_TRUE(copy->Lines().empty());
+    EXPECT_EQ(copy->MinWidth(), 0);
+    EXPECT_EQ(copy->HotMark(), 0);
+    EXPECT_EQ(copy->FirstPage(), 0);
+
+    // A split hands the records after the split and the first page on.
+    TParagraph* second = p->SplitAt(1, false);
+    EXPECT_EQ(p->CharLayout().size(), 1u);
+    EXPECT_EQ(second->CharLayout().size(), 3u);
+    EXPECT_EQ(second->FirstPage(), 3);
+    EXPECT_EQ(second->MeasuredWidth(), 0);
 }
 
 }  // namespace

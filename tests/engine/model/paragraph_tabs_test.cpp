@@ -13,14 +13,14 @@ TParagraph* Laid(test::EditingDocument& ed, const std::u16string& text, std::vec
                  int32_t availWidth)
 {
     TParagraph* p = ed.AddW(text);
-    p->CharLayout.assign(size_t(p->CharCount()), TWPCharLayout {0, 10, 0, 10});
+    p->MutableCharLayout().assign(size_t(p->CharCount()), TWPCharLayout {0, 10, 0, 10});
     int32_t start = 0;
     for (int32_t length : lengths) {
         TWPLineRecord r;
         r.Start = start;
         r.Length = length;
         r.AvailWidth = availWidth;
-        p->Lines.push_back(r);
+        p->MutableLines().push_back(r);
         start += length;
     }
     return p;
@@ -34,9 +34,9 @@ TEST(LayoutTabsTest, DocumentedCases)
         TParagraph* p = Laid(ed, u"a\tb", {3}, 500);
         p->AddTab(1440, tkLeft, 0, 0);
         EXPECT_EQ(p->LayoutTabs(false, 0), 1);
-        EXPECT_EQ(p->CharLayout[1].Width, 10);
+        EXPECT_EQ(p->CharLayout()[1].Width, 10);
         EXPECT_EQ(p->LayoutTabs(true, 0), 0);
-        EXPECT_EQ(p->CharLayout[1].Width, 96 - 10);  // 1440 twips = 96 pixels
+        EXPECT_EQ(p->CharLayout()[1].Width, 96 - 10);  // 1440 twips = 96 pixels
     }
     {
         SCOPED_TRACE("a TAB at character 0 with a hanging indent goes to the left indent");
@@ -45,8 +45,8 @@ TEST(LayoutTabsTest, DocumentedCases)
         p->SetAttr(WPAT::IndentFirst, -1000);
         p->SetAttr(WPAT::IndentLeft, 1000);
         EXPECT_EQ(p->LayoutTabs(false, 0), 0);
-        EXPECT_EQ(p->CharLayout[0].Width, 67);  // 1000 twips, not the default stop's 720 (48)
-        EXPECT_EQ(p->CharLayout[1].Distance, 67);
+        EXPECT_EQ(p->CharLayout()[0].Width, 67);  // 1000 twips, not the default stop's 720 (48)
+        EXPECT_EQ(p->CharLayout()[1].Distance, 67);
     }
     {
         SCOPED_TRACE("right tab stop: the text after it ends at the stop, less one");
@@ -54,9 +54,9 @@ TEST(LayoutTabsTest, DocumentedCases)
         TParagraph* p = Laid(ed, u"\tabcdefghij", {11}, 500);
         p->AddTab(3000, tkRight, 0, 0);  // 200 pixels
         EXPECT_EQ(p->LayoutTabs(true, 0), 0);
-        EXPECT_EQ(p->CharLayout[0].Width, 200 - 100 - 1);
+        EXPECT_EQ(p->CharLayout()[0].Width, 200 - 100 - 1);
         int32_t end = 0;
-        for (const auto& c : p->CharLayout) end += c.Width;
+        for (const auto& c : p->CharLayout()) end += c.Width;
         EXPECT_EQ(end, 199);
     }
     {
@@ -64,11 +64,11 @@ TEST(LayoutTabsTest, DocumentedCases)
         test::EditingDocument ed;
         TParagraph* p = Laid(ed, u"ab\tcd", {5}, 100);
         p->AddTab(1425, tkLeft, 0, 0);  // 95 pixels
-        const std::vector<TWPCharLayout> before = p->CharLayout;
+        const std::vector<TWPCharLayout> before = p->CharLayout();
         EXPECT_EQ(p->LayoutTabs(true, 0), 1);
-        ASSERT_EQ(p->Lines.size(), 1u);
-        EXPECT_EQ(p->Lines[0].Length, 5);
-        EXPECT_EQ(p->CharLayout[2].Width, before[2].Width);
+        ASSERT_EQ(p->Lines().size(), 1u);
+        EXPECT_EQ(p->Lines()[0].Length, 5);
+        EXPECT_EQ(p->CharLayout()[2].Width, before[2].Width);
     }
 }
 
@@ -99,7 +99,7 @@ TEST(LayoutTabsTest, DecimalAndBarStops)
         TParagraph* p = Laid(ed, c.text, {int32_t(c.text.size())}, 500);
         p->AddTab(3000, c.kind, 0, 0);
         EXPECT_EQ(p->LayoutTabs(true, 0), 0);
-        EXPECT_EQ(p->CharLayout[1].Width, c.tabWidth == 0 ? 10 : c.tabWidth);
+        EXPECT_EQ(p->CharLayout()[1].Width, c.tabWidth == 0 ? 10 : c.tabWidth);
     }
 }
 
@@ -110,18 +110,18 @@ TEST(LayoutTabsTest, LinesBreakAgainAtBlanksAndAlignment)
     // the first line so that "gh" moves to the second.
     TParagraph* p = Laid(ed, u"ab\tcd ef gh", {9, 2}, 100);
     EXPECT_EQ(p->LayoutTabs(false, 0), 0);
-    EXPECT_EQ(p->CharLayout[2].Width, 28);  // from 20 to 48 pixels
-    ASSERT_EQ(p->Lines.size(), 2u);
-    EXPECT_EQ(p->Lines[0].Length, 9);
-    EXPECT_EQ(p->Lines[1].Start, 9);
-    EXPECT_EQ(p->Lines[1].Length, 2);
+    EXPECT_EQ(p->CharLayout()[2].Width, 28);  // from 20 to 48 pixels
+    ASSERT_EQ(p->Lines().size(), 2u);
+    EXPECT_EQ(p->Lines()[0].Length, 9);
+    EXPECT_EQ(p->Lines()[1].Start, 9);
+    EXPECT_EQ(p->Lines()[1].Length, 2);
 
     // Centred: the first character of the line is moved by half the free width.
     test::EditingDocument centred;
     TParagraph* q = Laid(centred, u"a\tb", {3}, 100);
     q->SetAttr(WPAT::Alignment, 1);
     EXPECT_EQ(q->LayoutTabs(false, 0), 0);
-    EXPECT_EQ(q->CharLayout[0].Distance, (100 - 58) / 2);  // "a", a TAB to 48, "b"
+    EXPECT_EQ(q->CharLayout()[0].Distance, (100 - 58) / 2);  // "a", a TAB to 48, "b"
     // Inside BeginUpdate nothing is done.
     centred.doc.BeginUpdate();
     EXPECT_EQ(q->LayoutTabs(true, 0), 1);

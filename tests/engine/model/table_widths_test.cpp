@@ -106,7 +106,7 @@ TEST_F(TableWidthsTest, FixingMeasuredCellWidths)
         TParagraph* cell = t->FirstCell();
         if (k.own >= 0) cell->SetAttr(WPAT::COLWIDTH, k.own);
         cell->SetAttr(WPAT::COLWIDTH_PC, 5000);
-        cell->MeasuredWidth = k.measured;
+        cell->SetMeasuredWidth(k.measured);
         EXPECT_EQ(cell->FixColumnWidths(k.grid), k.result) << k.own << " " << k.grid;
         EXPECT_EQ(cell->GetOwnAttrDef(WPAT::COLWIDTH, -1), k.colWidth) << k.own << " " << k.grid;
         EXPECT_EQ(cell->HasOwnAttr(WPAT::COLWIDTH_PC), k.colWidth < 0 || (k.own >= 0 && k.grid == 0));
@@ -120,8 +120,8 @@ TEST_F(TableWidthsTest, FixingATableWithAndWithoutAGrid)
     TParagraph* measured = t->RowByIndex(0);
     TParagraph* fixed = t->RowByIndex(1);
     TParagraph* copying = t->RowByIndex(2);
-    measured->FirstChild()->MeasuredWidth = 1000;
-    measured->LastChild()->MeasuredWidth = 2490;
+    measured->FirstChild()->SetMeasuredWidth(1000);
+    measured->LastChild()->SetMeasuredWidth(2490);
     SetWidths(fixed, {3000, 3000});
     copying->SetOwnState(wpps::WidthsFromOtherRow, true);
     t->SetAttr(WPAT::BoxWidth_PC, 5000);
@@ -151,7 +151,7 @@ TEST_F(TableWidthsTest, FixingATableWithAndWithoutAGrid)
     TParagraph* inner = g->AppendChild(nullptr);
     inner->SetParagraphType(wpptGroup);
     TParagraph* gt = BuildTable(inner->AppendChild(nullptr), {{"g"}});
-    gt->FirstCell()->MeasuredWidth = 7777;
+    gt->FirstCell()->SetMeasuredWidth(7777);
     EXPECT_EQ(top->FixTableColumnWidths(0), 7777);
     EXPECT_EQ(gt->GetOwnAttrDef(WPAT::BoxWidth, 0), 7777);
 }

@@ -119,8 +119,13 @@ TEST_F(TextBlockTest, NamedParagraphsAndNumbers)
     TParagraph* c = BlockDocument::Par(*body, u"c");
     EXPECT_EQ(body->FindParagraphByName("zażółć", b), b);
     EXPECT_EQ(body->FindParagraphByName("zażółć", c), nullptr);
-    body->NameLists[0] = {{"Rozdział", 4}, {"Tabela", 7}};
-    body->NameLists[1] = {{"Rysunek", 9}};
+    // A block that was never laid out has no name lists and finds no number.
+    const TWPRTFDataBlock& unlaid = *body;
+    EXPECT_TRUE(unlaid.NameLists(0).empty());
+    EXPECT_TRUE(unlaid.NameLists(1).empty());
+    EXPECT_EQ(body->FindNamedNumber("Rozdział"), -1);
+    body->NameLists(0) = {{"Rozdział", 4}, {"Tabela", 7}};
+    body->NameLists(1) = {{"Rysunek", 9}};
     EXPECT_EQ(body->FindNamedNumber("rozdział"), 4);
     EXPECT_EQ(body->FindNamedNumber("Tabela  \\* ARABIC"), 7);
     EXPECT_EQ(body->FindNamedNumber("Rysunek"), -1);
@@ -164,6 +169,36 @@ TEST_F(TextBlockTest, NoMarkerPointsAtAFreedParagraph)
     body->Clear(true);
     EXPECT_EQ(body->PeekFirstPar(), nullptr);
     EXPECT_EQ(doc.markers[0].Par, nullptr);
+}
+
+// Freeing a paragraph frees its subtree: markers in any descendant move on, and the block's
+// structure stamp changes, so that sibling positions counted before are counted again.
+TEST_F(TextBlockTest, FreeingASubtreeMovesMarkersOfDescendantsAndRenewsPositions)
+{
+    TParagraph* a = BlockDocument::Par(*body, u"abc");
+    TParagraph* top = BlockDocument::Par(*body, u"top");
+    TParagraph* c = BlockDocument::Par(*body, u"c");
+    TParagraph* child = top->AppendChild(nullptr);
+    TParagraph* grandchild = child->AppendChild(nullptr);
+    grandchild->AppendText(u"deep", 0);
+    child->AppendChild(nullptr);
+    doc.markers = {{grandchild, 2, 0}, {child, 0, 0}, {a, 1, 0}};
+    EXPECT_EQ(c->SiblingIndex(), 2);
+    const uint32_t before = body->StructureStamp();
+    top->DeleteParagraph();
+    EXPECT_NE(body->StructureStamp(), before);
+    EXPECT_EQ(c->SiblingIndex(), 1);
+    EXPECT_EQ(doc.markers[0].Par, a);
+    EXPECT_EQ(doc.markers[0].Pos, 0);
+    EXPECT_EQ(doc.markers[1].Par, a);
+    EXPECT_EQ(doc.markers[2].Pos, 1);
+    // A detached subtree freed on its own changes the stamp as well.
+    TParagraph* detached = new TParagraph(body, &doc.props);
+    detached->AppendChild(nullptr)->AppendChild(nullptr);
+    const uint32_t beforeDetached = body->StructureStamp();
+    TParagraph::DeleteChain(detached);
+    EXPECT_NE(body->StructureStamp(), beforeDetached);
+    body->GetFirstPar()->Check();
 }
 
 TEST_F(TextBlockTest, AppendingAfterAPlaceholderTakesItsPlace)
