@@ -78,6 +78,9 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
 {
     const int32_t count = par.CharCount();
     par.ClearLines();
+    // Taken once: the layout part exists from here on and stays for the paragraph's life.
+    std::vector<TWPCharLayout>& charLayout = par.MutableCharLayout();
+    std::vector<TWPLineRecord>& lines = par.MutableLines();
     par.ExcludeState(kStateWrapsImage);
     par.ExcludeState(kStateHyphenated);
     const int32_t frameLeft = ColumnLeft(st) + st.X;
@@ -107,8 +110,8 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             if (stop_) return;
             sb = spaceBefore() + topPadding;
         }
-        par.MutableLines().assign(1, TWPLineRecord());
-        par.MutableLines()[0].AvailWidth = std::max(0, rightLimitBase - lineStartBase - firstExtra);
+        lines.assign(1, TWPLineRecord());
+        lines[0].AvailWidth = std::max(0, rightLimitBase - lineStartBase - firstExtra);
         int32_t textX = m.Pad[0] + m.IndentLeft + firstExtra;
         if (alignment == 2)
             textX = frameWidth;
@@ -134,7 +137,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
     // before the first line so that what a tab sees ahead of it never comes from an earlier
     // layout.
     auto sizeObject = [&](int32_t j, TWPTextObj& obj, int32_t x, int32_t rightLimit) {
-        TWPCharLayout& cl = par.MutableCharLayout()[size_t(j)];
+        TWPCharLayout& cl = charLayout[size_t(j)];
         const int32_t colHeight = Page(st).Columns[0].Height;
         int32_t ow = cl.Width, oh = cl.Height;
         if (obj.ObjType == wpobjTextObject || obj.ObjType == wpobjReference) {
@@ -172,7 +175,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(j));
             if (!obj) continue;
             if (obj->Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage)) {
-                par.MutableCharLayout()[size_t(j)].Width = par.MutableCharLayout()[size_t(j)].Height = 0;
+                charLayout[size_t(j)].Width = charLayout[size_t(j)].Height = 0;
             } else {
                 sizeObject(j, *obj, lineStartBase, rightLimitBase);
             }
@@ -230,7 +233,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         std::vector<std::pair<int32_t, int32_t>> floating;  // character and x of floating objects
         while (j < count) {
             const char16_t c = text[size_t(j)];
-            TWPCharLayout& cl = par.MutableCharLayout()[size_t(j)];
+            TWPCharLayout& cl = charLayout[size_t(j)];
             int32_t w = cl.Width;
             if (par.GetObjIndex(j) != 0) {
                 if (auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(j))) {
@@ -282,7 +285,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                         for (int32_t k = 0; k + 1 < length; ++k)
                             if (par.CharAttrAt(wordStart + k) & kAttrHyphenPoint) points.Add(k + 1);
                     int32_t xw = x0;
-                    for (int32_t k = i; k < wordStart; ++k) xw += par.CharLayout()[size_t(k)].Width;
+                    for (int32_t k = i; k < wordStart; ++k) xw += charLayout[size_t(k)].Width;
                     const int32_t hyphen = int32_t(int64_t(par.GetFontSizeAt(wordStart)) * xRes_ / 14400);
                     int32_t previous = 0;
                     std::vector<int32_t> valid;
@@ -294,7 +297,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                     }
                     for (auto it = valid.rbegin(); it != valid.rend(); ++it) {
                         int32_t part = 0;
-                        for (int32_t k = wordStart; k < wordStart + *it; ++k) part += par.CharLayout()[size_t(k)].Width;
+                        for (int32_t k = wordStart; k < wordStart + *it; ++k) part += charLayout[size_t(k)].Width;
                         if (xw + part + hyphen <= rightLimit) {
                             end = wordStart + *it;
                             hyphenEnd = true;
@@ -343,24 +346,21 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         record.Start = i;
         record.Length = end - i;
         record.AvailWidth = overflow ? 0 : std::max(0, rightLimit - x0);
-        par.MutableLines().push_back(record);
+        lines.push_back(record);
 
         // Distances and alignment.
-        for (int32_t k = i; k < end; ++k)
-            par.MutableCharLayout()[size_t(k)].Distance = k == i ? 0 : par.MutableCharLayout()[size_t(k - 1)].Width;
+        for (int32_t k = i; k < end; ++k) charLayout[size_t(k)].Distance = k == i ? 0 : charLayout[size_t(k - 1)].Width;
         const int32_t hyphenWidth = hyphenEnd ? int32_t(int64_t(par.GetFontSizeAt(end - 1)) * xRes_ / 14400) : 0;
         if (!outline && alignment != 0) {
             int32_t trimEnd = end;
             while (trimEnd > i && text[size_t(trimEnd - 1)] >= 9 && text[size_t(trimEnd - 1)] <= 32) --trimEnd;
             int32_t used = hyphenWidth;
-            for (int32_t k = i; k < trimEnd; ++k) used += par.CharLayout()[size_t(k)].Width;
+            for (int32_t k = i; k < trimEnd; ++k) used += charLayout[size_t(k)].Width;
             const int32_t free = rightLimit - x0 - used;
             if (alignment == 1 && free > 0) {
-                par.MutableCharLayout()[size_t(i)].Distance =
-                    Clamp16(par.MutableCharLayout()[size_t(i)].Distance + free / 2);
+                charLayout[size_t(i)].Distance = Clamp16(charLayout[size_t(i)].Distance + free / 2);
             } else if (alignment == 2 && free > 0) {
-                par.MutableCharLayout()[size_t(i)].Distance =
-                    Clamp16(par.MutableCharLayout()[size_t(i)].Distance + free);
+                charLayout[size_t(i)].Distance = Clamp16(charLayout[size_t(i)].Distance + free);
             } else if (alignment == 3 && free > 0 && !(lfEnd && !doc_.Layout.Has(wpJustifySoftLinebreaks)) &&
                        !(lastLine && !lfEnd && !doc_.Layout.Has(wpJustifyHardLinebreaks))) {
                 int32_t from = i;
@@ -375,8 +375,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                         if (text[size_t(k)] != 32 || k + 1 >= end) continue;
                         const int32_t share = free / spaces + (n < free % spaces ? 1 : 0);
                         ++n;
-                        par.MutableCharLayout()[size_t(k + 1)].Distance =
-                            Clamp16(par.CharLayout()[size_t(k + 1)].Distance + share);
+                        charLayout[size_t(k + 1)].Distance = Clamp16(charLayout[size_t(k + 1)].Distance + share);
                     }
                 }
             }
@@ -387,7 +386,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         }
         // A line taller than its first character asked for may not fit after all.
         int32_t natural = 0;
-        for (int32_t k = i; k < end; ++k) natural = std::max<int32_t>(natural, par.CharLayout()[size_t(k)].Height);
+        for (int32_t k = i; k < end; ++k) natural = std::max<int32_t>(natural, charLayout[size_t(k)].Height);
         if (!fits(st.PendingSpace + sb + natural)) {
             NewPage(st);
             if (stop_) break;

@@ -290,6 +290,7 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
         return;
     }
     TWPCharAttrWalk words(par);
+    std::vector<TWPCharLayout>& charLayout = par.MutableCharLayout();
     for (int32_t i = fromPos; i <= toPos; ++i) {
         const uint32_t w = words.At(i);
         if (int32_t(w & 0xFFFFFF) != LastAttrIndex) load(w);
@@ -305,7 +306,7 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
         }
         if (attrsChanged) applyFont(i);
         setDefault();
-        TWPCharLayout& cl = par.MutableCharLayout()[size_t(i)];
+        TWPCharLayout& cl = charLayout[size_t(i)];
         const char16_t c = par.Text()[size_t(i)];
         int32_t width = 0;
         if (!obj) {

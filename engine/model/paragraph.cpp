@@ -550,14 +550,13 @@ void TParagraph::Check() const
 
 constinit const TParagraph::LayoutPart TParagraph::kNoLayout {};
 
-// A zero is what a paragraph without the part reads already, so it makes nothing.
 void TParagraph::SetMinMaxWidth(int32_t minimum, int32_t maximum)
 {
-    if (!layout_ && minimum == 0 && maximum == 0) return;
-    MakeLayout().MinWidth = minimum;
-    layout_->MaxWidth = maximum;
+    minWidth_ = minimum;
+    maxWidth_ = maximum;
 }
 
+// A zero is what a paragraph without the part reads already, so it makes nothing.
 void TParagraph::SetMeasuredWidth(int32_t twips)
 {
     if (layout_ || twips != 0) MakeLayout().MeasuredWidth = twips;

@@ -460,10 +460,11 @@ public:
     void Check() const;
 
     // --- what measuring, line breaking and the layout write ("pixels" as in TWPCharLayout) ---
-    // A paragraph that was never laid out holds none of it: reads give 0 and empty lists
-    // without making anything; the Mutable accessors and the setters make it on first use.
-    int32_t MinWidth() const { return layout_ ? layout_->MinWidth : 0; }  // pixels: smallest measured width
-    int32_t MaxWidth() const { return layout_ ? layout_->MaxWidth : 0; }  // pixels: largest measured width
+    // Apart from the two measured widths, a paragraph that was never laid out holds none of
+    // it: reads give 0 and empty lists without making anything; the Mutable accessors and the
+    // setters make it on first use.
+    int32_t MinWidth() const { return minWidth_; }  // pixels: smallest measured width
+    int32_t MaxWidth() const { return maxWidth_; }  // pixels: largest measured width
     int32_t MeasuredWidth() const { return layout_ ? layout_->MeasuredWidth : 0; }  // twips: of a cell or table
     const std::array<int32_t, 4>& Paddings() const { return Layout().Paddings; }  // pixels: left, top, right, bottom
     int32_t HotMark() const { return layout_ ? layout_->HotMark : 0; }
@@ -527,6 +528,10 @@ private:
     // Position among the siblings, valid while siblingStamp_ is the owner's structure stamp.
     mutable int32_t siblingIndex_ = 0;
     int32_t htmlTagIndex_ = 0;
+    // The measured widths stay here: the table layout reads them for every cell, and they
+    // fill what the allocation rounds up to anyway.
+    int32_t minWidth_ = 0;
+    int32_t maxWidth_ = 0;
     mutable uint32_t siblingStamp_ = 0;  // never a structure stamp, which are nonzero
     TParagraph* next_ = nullptr;
     TParagraph* prev_ = nullptr;
@@ -546,8 +551,6 @@ private:
     };
     std::unique_ptr<Extras> extras_;
     struct LayoutPart {
-        int32_t MinWidth = 0;
-        int32_t MaxWidth = 0;
         int32_t MeasuredWidth = 0;
         int32_t HotMark = 0;
         int32_t FirstPage = 0;
