@@ -32,6 +32,7 @@
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 #include "tests/engine/formats/document_dump.h"
+#include "tests/engine/formats/rtf_test_support.h"
 #include "tests/engine/model/cursor_test_support.h"
 #include "tests/platform/core/temp_folder.h"
 
@@ -66,13 +67,7 @@ std::string Save(TWPRTFDataCollection& doc, const std::string& format = "WPT", u
 
 bool Load(TWPRTFDataCollection& doc, const std::string& bytes, const std::string& format = "WPT")
 {
-    TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
-    stream.SetPosition(0);
-    TWPLoadRequest request;
-    request.Stream = &stream;
-    request.FormatString = format;
-    return doc.LoadFromStream(request);
+    return test::LoadBytes(doc, bytes, format);
 }
 
 // Pair tags are the objects' numbers, which every load gives out anew: they are numbered by

@@ -13,6 +13,7 @@
 #include "engine/model/paragraph.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
+#include "tests/engine/formats/rtf_test_support.h"
 
 namespace ov {
 namespace {
@@ -37,16 +38,7 @@ protected:
     }
     void TearDown() override { SetFormatFilters(nullptr); }
 
-    bool Load(const std::string& bytes, const std::string& format)
-    {
-        TMemoryStream stream;
-        stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
-        stream.SetPosition(0);
-        TWPLoadRequest request;
-        request.Stream = &stream;
-        request.FormatString = format;
-        return doc_.LoadFromStream(request);
-    }
+    bool Load(const std::string& bytes, const std::string& format) { return test::LoadBytes(doc_, bytes, format); }
     std::string Save(const std::string& format)
     {
         TMemoryStream stream;
