@@ -4,11 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/grid/widget/widget_test_support.h"
 
@@ -28,9 +35,73 @@ protected:
         control->Grid()->setFocus();
     }
 
+    // The whole control as its window shows it on the screen, kept in OV_TEST_OUTPUT.
+    QImage Shot(const char* name)
+    {
+        control->repaint();
+        QTest::qWait(20);
+        const QImage shot = control->screen()->grabWindow(control->winId()).toImage();
+        const QString folder = QStringLiteral(OV_TEST_OUTPUT);
+        QDir().mkpath(folder);
+        EXPECT_TRUE(shot.save(folder + "/" + name)) << name;
+        return shot;
+    }
+    // A cell of the grid in the control's coordinates.
+    QRect Cell(int32_t row, int32_t col)
+    {
+        const QRect r = control->Grid()->CellRect(row, col);
+        return QRect(control->Grid()->viewport()->mapTo(control.get(), r.topLeft()), r.size());
+    }
+    // The leftmost and rightmost columns of dark ink (not the red of a fill) within a rectangle,
+    // -1 when there is none.
+    static std::pair<int, int> Ink(const QImage& shot, const QRect& r)
+    {
+        int first = -1, last = -1;
+        for (int x = r.left() + 1; x < r.right(); ++x)
+            for (int y = r.top() + 1; y < r.bottom(); ++y)
+                if (const QRgb p = shot.pixel(x, y); std::max({qRed(p), qGreen(p), qBlue(p)}) < 110) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        return {first, last};
+    }
+
     TGridWorkbook book;
     std::unique_ptr<TGridControl> control;
 };
+
+// One shot of the whole control: a fill leaves every text visible (the filled cell's too), a
+// long text runs on over its empty neighbour and stops at a filled one, a formula's number sits
+// at the right and a number too wide for its cell shows #.
+TEST_F(GridControlTest, TextsShowBesideAndOnFilledCellsRunOnAndNumbersAlignRight)
+{
+    book.SetCellText(2, 2, u"MMMM");
+    book.SetCellText(3, 3, u"MMMM");
+    book.SetActiveCell(3, 3);
+    book.SetPattern(1, 0x0000FF, 0xFFFFFF);  // red fill
+    book.SetCellFormula(5, 2, u"=2+3");
+    book.SetCellText(7, 1, u"Sprawozdanie kwartalne za rok");
+    book.SetCellText(8, 1, u"Sprawozdanie kwartalne za rok");
+    book.SetCellNumber(8, 2, 1);
+    book.SetCellNumber(9, 1, -123456789.25);
+    book.SetActiveCell(12, 6);
+    const QImage shot = Shot("grid_control_cells.png");
+    EXPECT_GT(Ink(shot, Cell(2, 2)).first, 0) << "the text beside the fill";
+    const QRect filled = Cell(3, 3);
+    EXPECT_GT(qRed(shot.pixel(filled.left() + 2, filled.top() + 2)), 200);
+    EXPECT_LT(qGreen(shot.pixel(filled.left() + 2, filled.top() + 2)), 60);
+    EXPECT_GT(Ink(shot, filled).first, 0) << "the text on the fill";
+    // The result 5 ends near the right edge of its cell.
+    const auto [five, fiveEnd] = Ink(shot, Cell(5, 2));
+    EXPECT_GT(five, Cell(5, 2).center().x());
+    EXPECT_GE(fiveEnd, Cell(5, 2).right() - 6);
+    // Row 7 runs on into B7 and C7; row 8 stops at the number in B8.
+    EXPECT_GT(Ink(shot, Cell(7, 2)).first, 0);
+    EXPECT_GT(Ink(shot, Cell(7, 3)).first, 0);
+    const QRect b8 = Cell(8, 2);
+    EXPECT_LT(Ink(shot, QRect(b8.left(), b8.top(), b8.width() / 2, b8.height())).first, 0);
+}
 
 TEST_F(GridControlTest, TheEditBarShowsAndSetsTheActiveCell)
 {
