@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -83,17 +84,66 @@ TGridWidget::TGridWidget(TGridWorkbook& book, QWidget* parent) : QAbstractScroll
     horizontalScrollBar()->setSingleStep(1);
     book_.GetActiveCell(anchorRow_, anchorCol_);
     // The control's own dialogs run over this widget, unless the program routes them itself.
-    if (!book_.DialogHandler)
+    if (!book_.DialogHandler) {
+        ownsDialogs_ = true;
         book_.DialogHandler = [this](EGridDialog dialog) {
             if (IsEditing() && !CommitEdit()) return;
             RunGridDialog(dialog, book_, this);
             viewport()->update();
             Notify();
         };
+    }
+    // An edit the workbook commits itself (a sheet change, saving) takes the text box's text
+    // with it, and the cell's editor closes whoever ended the edit.
+    book_.BeforeCommit = [this] {
+        if (textObject_ && !CommitTextEdit()) throw EGridError("Tekstu pola tekstowego nie można zapisać");
+    };
+    book_.AfterEditEnds = [this] {
+        if (!editor_->isVisible()) return;
+        const bool hadFocus = editor_->hasFocus();
+        editor_->hide();
+        if (hadFocus) setFocus();
+        viewport()->update();
+    };
     SyncFromBook();
 }
 
-TGridWidget::~TGridWidget() = default;
+TGridWidget::~TGridWidget()
+{
+    // The workbook outlives its widget: what is being typed goes into it, and nothing of the
+    // widget stays behind in it. A refused entry stays in progress in the workbook, so that
+    // its text is not lost.
+    book_.BeforeCommit = nullptr;
+    book_.AfterEditEnds = nullptr;
+    if (ownsDialogs_) book_.DialogHandler = nullptr;
+    if (textObject_ && book_.FindObject(textObject_)) {
+        try {
+            TGridWorkbook::TObjectOptions options = book_.GetObjectOptions(textObject_);
+            options.Text = FromQString(textEditor_->toPlainText());
+            book_.SetObjectOptions(textObject_, options);
+        } catch (const EGridError&) {
+            // Refused (longer than a text box holds): the text box keeps its earlier text.
+        }
+    }
+    if (book_.IsEditing()) {
+        book_.SetEditText(FromQString(editor_->text()));
+        try {
+            book_.CommitEdit();
+        } catch (const EGridError&) {
+            // Refused: the entry stays in progress in the workbook with its text.
+        }
+    }
+}
+
+void TGridWidget::closeEvent(QCloseEvent* event)
+{
+    // A window holding an entry the workbook refuses stays open with it.
+    if (IsEditing() && !CommitEdit()) {
+        event->ignore();
+        return;
+    }
+    QAbstractScrollArea::closeEvent(event);
+}
 
 double TGridWidget::PixelsPerTwip() const
 {

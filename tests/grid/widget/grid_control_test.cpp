@@ -142,5 +142,56 @@ TEST_F(GridControlTest, SheetTabsSwitchSheetsAndCommitTheEditFirst)
     EXPECT_EQ(control->SheetTabs()->tabText(1), "Dane");
 }
 
+// An edit in progress goes into the workbook, never lost, when the sheet changes, the workbook is
+// saved or the control closes; an entry the workbook refuses stays in progress (and the window
+// open) until it is mended or cancelled with Esc.
+TEST_F(GridControlTest, AnEditInProgressIsCommittedBeforeTheSheetChangesASaveOrClosing)
+{
+    std::vector<std::string> errors;
+    control->SetErrorHandler([&errors](const std::string& message) { errors.push_back(message); });
+    TGridWidget* grid = control->Grid();
+    test::Type(grid, "pierwszy");
+    book.SetSheet(2);
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_FALSE(grid->Editor()->isVisible());
+    EXPECT_EQ(book.SheetAt(1).Find(1, 1)->Text, u"pierwszy");
+
+    test::Type(grid, "42");
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/zapis.vts").toStdString();
+    book.SaveFile(path, kFileVts);
+    EXPECT_FALSE(grid->Editor()->isVisible());
+    TGridWorkbook saved;
+    int16_t type = kFileVts;
+    saved.LoadFile(path, type);
+    saved.SetSheet(2);
+    EXPECT_DOUBLE_EQ(saved.GetCellNumber(1, 1), 42);
+
+    // A refused entry keeps its sheet and its text; Esc lets it go.
+    test::Type(grid, "=1+");
+    EXPECT_THROW(book.SetSheet(1), EGridError);
+    EXPECT_EQ(book.GetSheet(), 2);
+    EXPECT_TRUE(grid->IsEditing());
+    EXPECT_EQ(grid->Editor()->text(), "=1+");
+    EXPECT_FALSE(control->close());
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_FALSE(errors.empty());
+    QTest::keyClick(grid->Editor(), Qt::Key_Escape);
+    EXPECT_FALSE(book.IsEditing());
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(1, 1), 42);
+
+    // Closing the window, and the control going away, commit.
+    QTest::keyClick(grid, Qt::Key_Down);
+    test::Type(grid, "7");
+    EXPECT_TRUE(control->close());
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(2, 1), 7);
+    control->show();
+    QTest::keyClick(grid, Qt::Key_Down);
+    test::Type(grid, "8");
+    control.reset();
+    EXPECT_FALSE(book.IsEditing());
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(3, 1), 8);
+}
+
 }  // namespace
 }  // namespace ov::grid
