@@ -310,6 +310,19 @@ int32_t TGridWidget::ColumnBorderAt(int32_t x) const
     return 0;
 }
 
+int32_t TGridWidget::RowBorderAt(int32_t y) const
+{
+    const TGridSheet& sheet = book_.ActiveSheet();
+    int64_t sum = 0;
+    for (int32_t r = book_.GetTopRow(); r <= kMaxRows; ++r) {
+        sum += RowTwips(book_, sheet, r);
+        const int32_t edge = HeaderHeight() + int32_t(std::lround(double(sum) * PixelsPerTwip()));
+        if (std::abs(edge - y) <= kBorderGrip) return r;
+        if (edge > y + kBorderGrip) return 0;
+    }
+    return 0;
+}
+
 void TGridWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
@@ -942,6 +955,14 @@ void TGridWidget::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
+    if (p.x() < HeaderWidth() && p.y() >= HeaderHeight()) {
+        if (const int32_t row = RowBorderAt(p.y())) {
+            resizingRow_ = row;
+            resizeStartY_ = p.y();
+            resizeStartHeight_ = book_.GetRowHeight(row);
+            return;
+        }
+    }
     if (p.x() >= HeaderWidth() && p.y() >= HeaderHeight() && ObjectPress(p, event->modifiers())) return;
     int32_t row = 0, col = 0;
     if (p.y() < HeaderHeight() && p.x() >= HeaderWidth()) {
@@ -1183,21 +1204,33 @@ void TGridWidget::mouseMoveEvent(QMouseEvent* event)
         viewport()->update();
         return;
     }
+    if (resizingRow_ > 0) {
+        // Pixels back to twips at the current zoom; a row is at most 8,192 twips high.
+        const int32_t height =
+            std::clamp(int32_t(resizeStartHeight_ + std::lround((p.y() - resizeStartY_) / PixelsPerTwip())), 0, 8192);
+        book_.SetRowHeight(resizingRow_, int16_t(height));
+        PlaceEditor();
+        viewport()->update();
+        return;
+    }
     if (selecting_) {
         int32_t row = 0, col = 0;
         if (CellAt(p, row, col)) SelectTo(row, col);
         return;
     }
     const bool onBorder = p.y() < HeaderHeight() && p.x() >= HeaderWidth() && ColumnBorderAt(p.x()) > 0;
+    const bool onRowBorder = p.x() < HeaderWidth() && p.y() >= HeaderHeight() && RowBorderAt(p.y()) > 0;
     const int16_t mode = book_.GetMode();
-    viewport()->setCursor(onBorder ? Qt::SplitHCursor
-                                   : (mode != 0 && mode != goPicture ? Qt::CrossCursor : Qt::ArrowCursor));
+    viewport()->setCursor(onBorder          ? Qt::SplitHCursor
+                              : onRowBorder ? Qt::SplitVCursor
+                                            : (mode != 0 && mode != goPicture ? Qt::CrossCursor : Qt::ArrowCursor));
 }
 
 void TGridWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     selecting_ = false;
     resizingCol_ = 0;
+    resizingRow_ = 0;
     draggedObject_ = 0;
     if (!drawing_) return;
     drawing_ = false;

@@ -100,6 +100,8 @@ private:
     int32_t RowY(int32_t row) const;
     // The column whose right header border lies within a few pixels of x, else 0.
     int32_t ColumnBorderAt(int32_t x) const;
+    // The row whose lower header border lies within a few pixels of y, else 0.
+    int32_t RowBorderAt(int32_t y) const;
     void MoveActive(int32_t dRow, int32_t dCol, bool extend);
     void SelectTo(int32_t row, int32_t col);
     void PlaceEditor();
@@ -132,6 +134,9 @@ private:
     int32_t resizingCol_ = 0;
     int32_t resizeStartX_ = 0;
     int16_t resizeStartWidth_ = 0;
+    int32_t resizingRow_ = 0;
+    int32_t resizeStartY_ = 0;
+    int16_t resizeStartHeight_ = 0;
     bool syncing_ = false;
     bool ownsDialogs_ = false;  // the workbook's DialogHandler is this widget's
     QByteArray lastCopy_;
