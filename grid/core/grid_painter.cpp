@@ -96,17 +96,21 @@ std::vector<TShownText> LayoutTexts(TCanvas& canvas, const TGridWorkbook& book, 
 {
     const int32_t ppiX = canvas.PixelsPerInchX(), ppiY = canvas.PixelsPerInchY();
     const int32_t lastCol = col + nCols - 1;
-    // The left edge of any column, shown or not (a text from outside may reach into the window).
-    auto edgeX = [&](int32_t c) {
-        if (c >= col && c <= lastCol + 1) return int64_t(xs[size_t(c - col)]);
-        int64_t twips = 0;
-        if (c < col)
-            for (int32_t k = c; k < col; ++k) twips -= ColumnTwips(book, sheet, k);
-        else
-            for (int32_t k = lastCol + 1; k < c; ++k) twips += ColumnTwips(book, sheet, k);
-        const int64_t from = c < col ? xs.front() : xs.back();
-        return from + int64_t(std::llround(double(twips) * scale * ppiX / 1440.0));
-    };
+    // The left edge of every column, shown or not (a text from outside may reach into the
+    // window): the shown edges, and running sums from them outwards.
+    std::vector<int64_t> edges(size_t(kMaxCols) + 2);
+    int64_t twips = 0;
+    for (int32_t c = col; c >= 1; --c) {
+        edges[size_t(c)] = xs.front() - int64_t(std::llround(double(twips) * scale * ppiX / 1440.0));
+        if (c > 1) twips += ColumnTwips(book, sheet, c - 1);
+    }
+    twips = 0;
+    for (int32_t c = lastCol + 1; c <= kMaxCols + 1; ++c) {
+        edges[size_t(c)] = xs.back() + int64_t(std::llround(double(twips) * scale * ppiX / 1440.0));
+        if (c <= kMaxCols) twips += ColumnTwips(book, sheet, c);
+    }
+    for (int32_t c = col; c <= lastCol + 1; ++c) edges[size_t(c)] = xs[size_t(c - col)];
+    auto edgeX = [&](int32_t c) { return edges[size_t(c)]; };
     const int32_t pad = std::max(1, ToPixels(30, scale, ppiX));
     std::vector<TShownText> out;
     for (int32_t i = 0; i < nRows; ++i) {
