@@ -143,12 +143,18 @@ TEST(GridPainter, TextsRunOnNumbersAlignRightAndTooWideNumbersShowHashes)
     book.SetCellNumber(5, 1, -123456789.25);
     book.SetCellFormula(6, 1, u"=-123456789");
     book.SetCellNumber(7, 1, -12);
+    for (int32_t r : {8, 9}) {
+        book.SetCellText(r, 4, longText);
+        book.SetActiveCell(r, 4);
+        book.SetAlignment(3, false, 3, 0);
+    }
+    book.SetCellText(9, 3, u"x");
     TRecordingCanvas canvas(96, 96, {2000, 2000});
     int32_t rows = 0, cols = 0;
     PaintCells(canvas, book, book.ActiveSheet(), {0, 0, 640, 170}, 1, 1, kMaxRows, kMaxCols, 1, true, false, rows,
                cols);
     const std::vector<TDrawnText> texts = DrawnTexts(canvas);
-    ASSERT_EQ(texts.size(), 8u) << canvas.LogText();
+    ASSERT_EQ(texts.size(), 11u) << canvas.LogText();
     // Row 1 stops at the number in C1; row 2 runs on as far as the text needs.
     EXPECT_EQ(texts[0].X, 2);
     EXPECT_EQ(texts[0].Right, 126);
@@ -166,6 +172,12 @@ TEST(GridPainter, TextsRunOnNumbersAlignRightAndTooWideNumbersShowHashes)
     EXPECT_EQ(texts[6].Text, "#######");
     EXPECT_EQ(texts[7].Text, "-12");
     EXPECT_EQ(FindText(texts, "-123456789"), nullptr);
+    // Centred in D8 it runs over C8 and E8 alike; beside the filled C9, over neither side.
+    EXPECT_EQ(texts[8].Left, 130);
+    EXPECT_EQ(texts[8].Right, 318);
+    EXPECT_EQ(texts[8].X, 130 + (188 - 172) / 2);
+    EXPECT_EQ(texts[10].Left, 194);
+    EXPECT_EQ(texts[10].Right, 254);
     // The grid line between A and B is left out where rows 1-3 run over it, drawn below.
     const std::string log = canvas.LogText();
     EXPECT_EQ(log.find("MoveTo 64,0\n"), std::string::npos) << log;
