@@ -56,6 +56,16 @@ std::u16string WithoutEquals(std::u16string_view text)
     return std::u16string(text);
 }
 
+// The engine's message "Error in formula <the formula>\r<what is wrong>" as one line that
+// names what is wrong: "Error in formula: Unknown name PODWOJNE".
+std::string EncodeMessage(const std::string& message)
+{
+    constexpr std::string_view kLead = "Error in formula";
+    const size_t end = message.find('\r');
+    if (message.rfind(kLead, 0) != 0 || end == std::string::npos) return message;
+    return std::string(kLead) + ": " + message.substr(end + 1);
+}
+
 uint8_t ErrorNumberOfText(const std::u16string& text)
 {
     for (uint8_t n = xls::errNull; n <= xls::errNA; ++n)
@@ -76,17 +86,25 @@ TFormulaContext::TFormulaContext(const ov::TFormatSettings& settings, const std:
         xls::TSheet& sheet = i == 0 ? book_->GetSheet(0) : book_->Sheets().Add();
         sheet.SetName(sheetNames[i]);
     }
-    // Names whose formula the engine cannot read stand for #NAME? (nothing is defined for them).
+    // Every name is known before any definition is read, so that a name may use one defined
+    // after it; a definition the engine cannot read stands for #NAME?.
     auto& internal = book_->FormulaHandler().InternalNames();
+    std::vector<const TGridName*> registered;
     for (const TGridName& name : names) {
         if (name.Name.size() > 255 || name.Sheet < 0 || name.Sheet > int32_t(sheetNames.size())) continue;
+        internal.ReadName(NameRecord(name.Name, name.Sheet, {}), xls::xvExcel97, 1200);
+        registered.push_back(&name);
+    }
+    for (size_t i = 0; i < registered.size(); ++i) {
         std::vector<uint8_t> tokens;
         try {
-            tokens = Encode(WithoutEquals(name.RefersTo), name.Sheet - 1);
+            tokens = Encode(WithoutEquals(registered[i]->RefersTo), registered[i]->Sheet - 1);
         } catch (const std::exception&) {
-            continue;
+            tokens = {0x1C, 0x1D};  // the error constant #NAME?
         }
-        internal.ReadName(NameRecord(name.Name, name.Sheet, tokens), xls::xvExcel97, 1200);
+        xls::TInternalName& defined = internal.Item(int32_t(i));
+        defined.TokenLength = uint16_t(tokens.size());
+        defined.Formula = std::move(tokens);
     }
 }
 
@@ -105,7 +123,7 @@ std::vector<uint8_t> TFormulaContext::Encode(std::u16string_view text, int32_t s
     try {
         return book_->FormulaHandler().EncodeFormula(text, 0, 1800);
     } catch (const std::exception& e) {
-        throw EGridError(e.what());
+        throw EGridError(EncodeMessage(e.what()));
     }
 }
 

@@ -66,6 +66,131 @@ TColor Rgb(int32_t color)
     return TColor(uint32_t(color) & 0xFFFFFF);
 }
 
+// A cell's text as it is drawn: the rectangle it is placed in and clipped to, wider than its
+// cell when it runs into empty neighbours.
+struct TShownText {
+    int32_t Row = 0;  // 0-based among the shown rows
+    TRect Box;
+    std::u16string Text;
+    uint32_t Flags = 0;
+    TFont Font;
+};
+
+// What a cell shows for alignment and width: a formula by its result.
+ECellKind ShownKind(const TCell& cell)
+{
+    return cell.Kind == ECellKind::Formula ? cell.ResultKind : cell.Kind;
+}
+
+bool IsBlank(const TRowCells& cells, int32_t col)
+{
+    auto it = cells.find(col);
+    return it == cells.end() || it->second.Kind == ECellKind::Empty;
+}
+
+// Lays out the texts of the shown cells of each row, and of the nearest cell outside the shown
+// columns on either side whose text may run into them. xs and ys are the shown edges.
+std::vector<TShownText> LayoutTexts(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sheet, int32_t row,
+                                    int32_t col, int32_t nRows, int32_t nCols, const std::vector<int32_t>& xs,
+                                    const std::vector<int32_t>& ys, double scale, bool noColor)
+{
+    const int32_t ppiX = canvas.PixelsPerInchX(), ppiY = canvas.PixelsPerInchY();
+    const int32_t lastCol = col + nCols - 1;
+    // The left edge of every column, shown or not (a text from outside may reach into the
+    // window): the shown edges, and running sums from them outwards.
+    std::vector<int64_t> edges(size_t(kMaxCols) + 2);
+    int64_t twips = 0;
+    for (int32_t c = col; c >= 1; --c) {
+        edges[size_t(c)] = xs.front() - int64_t(std::llround(double(twips) * scale * ppiX / 1440.0));
+        if (c > 1) twips += ColumnTwips(book, sheet, c - 1);
+    }
+    twips = 0;
+    for (int32_t c = lastCol + 1; c <= kMaxCols + 1; ++c) {
+        edges[size_t(c)] = xs.back() + int64_t(std::llround(double(twips) * scale * ppiX / 1440.0));
+        if (c <= kMaxCols) twips += ColumnTwips(book, sheet, c);
+    }
+    for (int32_t c = col; c <= lastCol + 1; ++c) edges[size_t(c)] = xs[size_t(c - col)];
+    auto edgeX = [&](int32_t c) { return edges[size_t(c)]; };
+    const int32_t pad = std::max(1, ToPixels(30, scale, ppiX));
+    std::vector<TShownText> out;
+    for (int32_t i = 0; i < nRows; ++i) {
+        auto it = sheet.Rows.find(row + i);
+        if (it == sheet.Rows.end()) continue;
+        const TRowCells& cells = it->second;
+        // The shown cells, and the nearest filled ones left and right of them.
+        std::vector<int32_t> candidates;
+        auto first = cells.lower_bound(col);
+        for (auto k = std::make_reverse_iterator(first); k != cells.rend(); ++k)
+            if (k->second.Kind != ECellKind::Empty) {
+                candidates.push_back(k->first);
+                break;
+            }
+        auto past = cells.upper_bound(lastCol);
+        for (auto k = first; k != past; ++k) candidates.push_back(k->first);
+        for (auto k = past; k != cells.end(); ++k)
+            if (k->second.Kind != ECellKind::Empty) {
+                candidates.push_back(k->first);
+                break;
+            }
+        for (int32_t c : candidates) {
+            const TCell& cell = cells.at(c);
+            const TCellFormat& f = book.CellFormat(cell.Format);
+            int32_t colorIndex = 0;
+            TShownText t;
+            t.Row = i;
+            t.Text = book.DisplayText(sheet, row + i, c, &colorIndex);
+            const int32_t left = int32_t(edgeX(c)), right = int32_t(edgeX(c + 1));
+            if (t.Text.empty() || right <= left) continue;
+            t.Font.Name = std::string(f.FontName.begin(), f.FontName.end());
+            t.Font.PixelsPerInch = ppiY;
+            t.Font.Height = -std::max(1, int32_t(std::lround(f.FontSize / 20.0 * ppiY / 72.0 * scale)));
+            t.Font.Style = (f.Bold ? fsBold : 0) | (f.Italic ? fsItalic : 0) | (f.Underline ? fsUnderline : 0) |
+                (f.StrikeOut ? fsStrikeOut : 0);
+            const int32_t color = colorIndex ? colorIndex : f.FontColor;
+            t.Font.Color = noColor || !color ? clBlack : Rgb(book.GetPaletteEntry(color));
+            canvas.Font() = t.Font;
+            const ECellKind kind = ShownKind(cell);
+            int16_t h = f.HAlign;
+            // General alignment: numbers to the right, truth values and errors centred, texts left.
+            if (h == 1)
+                h = kind == ECellKind::Number ? 4 : (kind == ECellKind::Boolean || kind == ECellKind::Error ? 3 : 2);
+            t.Flags = DT_SINGLELINE | (h == 4 ? DT_RIGHT : (h == 3 || h == 7 ? DT_CENTER : DT_LEFT)) |
+                (f.VAlign == 1 ? DT_TOP : (f.VAlign == 2 ? DT_VCENTER : DT_BOTTOM));
+            t.Box = {left + pad, ys[size_t(i)], right - pad, ys[size_t(i) + 1]};
+            const int32_t width = canvas.TextWidth(t.Text), room = t.Box.Right - t.Box.Left;
+            if (width > room && kind == ECellKind::Number) {
+                // A number that does not fit is never shown cut (a lost minus sign or digit would
+                // read as another number): the cell fills with #.
+                const int32_t hash = std::max(1, canvas.TextWidth(u"#"));
+                t.Text.assign(size_t(std::clamp(room / hash, 1, 255)), u'#');
+            } else if (width > room && kind != ECellKind::Boolean && kind != ECellKind::Error && !f.Wrap) {
+                // A text runs on over its empty neighbours, away from the side it is aligned to
+                // (a centred one to both sides, as far as the nearer blocked side allows).
+                const bool centred = h == 3 || h == 7;
+                const int32_t need = centred ? (width - room + 1) / 2 : width - room;
+                int32_t from = c, to = c;
+                if (centred || h == 4)
+                    while (from > 1 && left - edgeX(from) < need && IsBlank(cells, from - 1)) --from;
+                if (h != 4)
+                    while (to < kMaxCols && edgeX(to + 1) - right < need && IsBlank(cells, to + 1)) ++to;
+                const int32_t toLeft = left - int32_t(edgeX(from)), toRight = int32_t(edgeX(to + 1)) - right;
+                if (centred) {
+                    const int32_t grow = std::min(toLeft, toRight);
+                    t.Box.Left -= grow, t.Box.Right += grow;
+                } else if (h == 4) {
+                    t.Box.Left -= toLeft;
+                } else {
+                    t.Box.Right += toRight;
+                }
+            }
+            // A cell outside the window counts only when its text runs into it.
+            if ((c < col || c > lastCol) && (t.Box.Right <= xs.front() || t.Box.Left >= xs.back())) continue;
+            out.push_back(std::move(t));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 int32_t ColumnTwips(const TGridWorkbook& book, const TGridSheet& sheet, int32_t col)
@@ -211,40 +336,43 @@ void PaintCells(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sh
             canvas.FillRect({xs[size_t(c - col)], ys[size_t(i)], xs[size_t(c - col) + 1], ys[size_t(i) + 1]});
         }
     }
+    // Texts are laid out before the grid lines so that a text running into its empty
+    // neighbours hides the lines it crosses, as on paper.
+    const std::vector<TShownText> texts =
+        LayoutTexts(canvas, book, sheet, row, col, nRows, nCols, xs, ys, scale, noColor);
     if (gridLines) {
         canvas.Pen() = {TColor(0xC0C0C0), 1, psSolid, pmCopy};
-        for (int32_t x : xs) canvas.MoveTo(x, ys.front()), canvas.LineTo(x, ys.back());
         for (int32_t y : ys) canvas.MoveTo(xs.front(), y), canvas.LineTo(xs.back(), y);
+        // crossed[i * (nCols + 1) + k]: row i's text runs over the column edge xs[k].
+        std::vector<bool> crossed(size_t(nRows) * size_t(nCols + 1), false);
+        for (const TShownText& t : texts)
+            for (int32_t k = 0; k <= nCols; ++k)
+                if (xs[size_t(k)] > t.Box.Left && xs[size_t(k)] < t.Box.Right)
+                    crossed[size_t(t.Row) * size_t(nCols + 1) + size_t(k)] = true;
+        for (int32_t k = 0; k <= nCols; ++k) {
+            // One line down each run of rows that no text crosses.
+            int32_t from = 0;
+            for (int32_t i = 0; i <= nRows; ++i) {
+                if (i < nRows && !crossed[size_t(i) * size_t(nCols + 1) + size_t(k)]) continue;
+                if (i > from)
+                    canvas.MoveTo(xs[size_t(k)], ys[size_t(from)]), canvas.LineTo(xs[size_t(k)], ys[size_t(i)]);
+                from = i + 1;
+            }
+        }
     }
-    // Texts and borders.
     canvas.SetBkMode(TRANSPARENT);
+    for (const TShownText& t : texts) {
+        canvas.Font() = t.Font;
+        canvas.DrawText(t.Box, t.Text, t.Flags);
+    }
+    // Borders.
     for (int32_t i = 0; i < nRows; ++i) {
         auto it = sheet.Rows.find(row + i);
         if (it == sheet.Rows.end()) continue;
         for (const auto& [c, cell] : it->second) {
             if (c < col || c >= col + nCols) continue;
             const TCellFormat& f = book.CellFormat(cell.Format);
-            TRect box {xs[size_t(c - col)], ys[size_t(i)], xs[size_t(c - col) + 1], ys[size_t(i) + 1]};
-            int32_t colorIndex = 0;
-            std::u16string text = book.DisplayText(sheet, row + i, c, &colorIndex);
-            if (!text.empty() && box.Right > box.Left) {
-                TFont font;
-                font.Name = std::string(f.FontName.begin(), f.FontName.end());
-                font.PixelsPerInch = ppiY;
-                font.Height = -std::max(1, int32_t(std::lround(f.FontSize / 20.0 * ppiY / 72.0 * scale)));
-                font.Style = (f.Bold ? fsBold : 0) | (f.Italic ? fsItalic : 0) | (f.Underline ? fsUnderline : 0) |
-                    (f.StrikeOut ? fsStrikeOut : 0);
-                int32_t color = colorIndex ? colorIndex : f.FontColor;
-                font.Color = noColor || !color ? clBlack : Rgb(book.GetPaletteEntry(color));
-                canvas.Font() = font;
-                uint32_t flags = DT_SINGLELINE;
-                int16_t h = f.HAlign;
-                if (h == 1) h = cell.Kind == ECellKind::Number ? 4 : (cell.Kind == ECellKind::Boolean ? 3 : 2);
-                flags |= h == 4 ? DT_RIGHT : (h == 3 || h == 7 ? DT_CENTER : DT_LEFT);
-                flags |= f.VAlign == 1 ? DT_TOP : (f.VAlign == 2 ? DT_VCENTER : DT_BOTTOM);
-                int32_t pad = std::max(1, ToPixels(30, scale, ppiX));
-                canvas.DrawText({box.Left + pad, box.Top, box.Right - pad, box.Bottom}, text, flags);
-            }
+            const TRect box {xs[size_t(c - col)], ys[size_t(i)], xs[size_t(c - col) + 1], ys[size_t(i) + 1]};
             const int32_t edges[4][4] = {{box.Left, box.Top, box.Left, box.Bottom},
                                          {box.Right, box.Top, box.Right, box.Bottom},
                                          {box.Left, box.Top, box.Right, box.Top},

@@ -56,7 +56,7 @@ void TGridWorkbook::ResetWorkbook()
     devMode_.reset();
     nextObjectId_ = 1;
     selectedObjects_.clear();
-    editing_ = false;
+    CancelEdit();
     mode_ = 0;
     hasFormulas_ = false;
     resultsUnknown_ = false;
@@ -836,12 +836,31 @@ void TGridWorkbook::CommitEdit()
 {
     if (!editing_) return;
     editing_ = false;
-    SetEntry(editText_);
+    try {
+        SetEntry(std::u16string(editText_));
+    } catch (...) {
+        editing_ = true;
+        throw;
+    }
+    if (AfterEditEnds) AfterEditEnds();
+}
+
+void TGridWorkbook::CancelEdit()
+{
+    if (!editing_) return;
+    editing_ = false;
+    if (AfterEditEnds) AfterEditEnds();
+}
+
+void TGridWorkbook::CommitPendingEdits()
+{
+    if (BeforeCommit) BeforeCommit();
+    CommitEdit();
 }
 
 void TGridWorkbook::PrepareSnapshot()
 {
-    CommitEdit();
+    CommitPendingEdits();
 }
 
 void TGridWorkbook::ShowDialog(EGridDialog dialog)

@@ -239,8 +239,15 @@ public:
     // The text being edited (after StartEdit), its change, commit and cancel.
     const std::u16string& EditText() const { return editText_; }
     void SetEditText(const std::u16string& text) { editText_ = text; }
+    // A refused entry raises and stays in progress with its text: nothing typed is lost.
     void CommitEdit();
-    void CancelEdit() { editing_ = false; }
+    void CancelEdit();
+    // An editor over the workbook (the widget's): BeforeCommit hands over what it holds outside
+    // the workbook (a text box edited in place) before the workbook commits an edit itself (a
+    // sheet change, saving, printing, a snapshot, a recalculation); AfterEditEnds closes the
+    // editor once the edit in progress ended, whoever ended it.
+    std::function<void()> BeforeCommit;
+    std::function<void()> AfterEditEnds;
     // Calculates every formula of the workbook once.
     void Recalc();
     // Where the control's dialogs run (the widget sets it); without one they raise.
@@ -313,6 +320,8 @@ protected:
     // Called after every change; sets Modified and fires OnModified when it was False.
     void Changed();
     void SelChanged();
+    // Commits the edit in progress, with what an editor outside the workbook holds.
+    void CommitPendingEdits();
     void TopLeftChanged();
 
 private:

@@ -68,7 +68,7 @@ void TGridWorkbook::ImportData(TData data)
     active_ = data.ActiveSheet - 1;
     nextObjectId_ = std::max(data.NextObjectId, maxId + 1);
     selectedObjects_.clear();
-    editing_ = false;
+    CancelEdit();
     mode_ = 0;
     // A file keeps formulas without results: they are calculated when first read.
     hasFormulas_ = true;
@@ -94,7 +94,7 @@ void TGridWorkbook::LoadFile(const std::string& path, int16_t& fileType)
 
 void TGridWorkbook::SaveFile(const std::string& path, int16_t fileType)
 {
-    CommitEdit();
+    CommitPendingEdits();
     std::string bytes;
     if (fileType == kFileVts)
         bytes = WriteVts(*this);

@@ -64,7 +64,7 @@ void TGridWorkbook::EnsureCalculated() const
 
 void TGridWorkbook::Recalc()
 {
-    if (editing_) CommitEdit();
+    CommitPendingEdits();
     Calculate();
 }
 

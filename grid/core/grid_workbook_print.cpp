@@ -160,7 +160,7 @@ void TGridWorkbook::DrawRange(ov::TCanvas& canvas, int32_t x, int32_t y, int32_t
 void TGridWorkbook::PrintWorkbook(bool showDialog)
 {
     if (!printTarget_) throw EGridError("Nie wybrano drukarki");
-    CommitEdit();
+    CommitPendingEdits();
     if (!printTarget_->Begin(showDialog, devMode_)) return;
     // Every selected sheet prints, the active one among them.
     for (int32_t i = 1; i <= GetNumSheets(); ++i) {

@@ -361,7 +361,7 @@ void TGridWorkbook::SetSheet(int32_t sheet)
 {
     CheckSheet(sheet);
     if (sheet == active_ + 1) return;
-    if (editing_) CommitEdit();
+    CommitPendingEdits();
     selectedObjects_.clear();  // objects are selected on the sheet that shows them
     active_ = sheet - 1;
     for (auto& s : sheets_) s->Selected = false;

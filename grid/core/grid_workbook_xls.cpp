@@ -9,6 +9,9 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
 
 #include "platform/core/md5.h"
 #include "platform/core/memory_stream.h"
@@ -812,24 +815,196 @@ bool IsErrorText(const std::u16string& text)
     return false;
 }
 
-}  // namespace
+struct TXlsName {
+    std::u16string Name;
+    uint16_t Sheet;  // 1-based in the file; 0: the workbook's
+    std::vector<uint8_t> Tokens;
+};
 
-void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
-{
-    EnsureCalculated();
-    std::vector<int32_t> written;  // sheet indexes in the file's order
-    if (activeSheetOnly)
-        written.push_back(active_);
-    else
-        for (int32_t i = 0; i < int32_t(sheets_.size()); ++i) written.push_back(i);
-    std::vector<int32_t> fileIndex(sheets_.size(), -1);
-    for (size_t i = 0; i < written.size(); ++i) fileIndex[size_t(written[i])] = int32_t(i);
+struct TExtEntry {
+    uint16_t First, Last;
+};
+
+// Writes one workbook as a version-8 .xls file, in steps: the sheets the file holds, the tokens
+// of formulas and names, the objects, the external-sheet list, then the records of the workbook
+// stream, which the record model takes with the cells' values to write the file.
+class TXlsSaver {
+public:
+    TXlsSaver(const TGridWorkbook& book, const std::vector<std::unique_ptr<TGridSheet>>& sheets,
+              const std::vector<TCellFormat>& formats, const int32_t (&palette)[kPaletteSize],
+              const std::vector<TGridName>& names, int32_t active, bool activeSheetOnly, TFormulaContext& context)
+        : book_(book),
+          sheets_(sheets),
+          formats_(formats),
+          palette_(palette),
+          names_(names),
+          active_(active),
+          activeSheetOnly(activeSheetOnly),
+          context(context)
+    {
+    }
+
+    // The sheets the file holds: every one, or the active one only.
+    void CollectSheets()
+    {
+        if (activeSheetOnly)
+            written.push_back(active_);
+        else
+            for (int32_t i = 0; i < int32_t(sheets_.size()); ++i) written.push_back(i);
+        fileIndex.assign(sheets_.size(), -1);
+        for (size_t i = 0; i < written.size(); ++i) fileIndex[size_t(written[i])] = int32_t(i);
+    }
 
     // Formulas and names as tokens of one context: its external-sheet list becomes the file's.
     // References to sheets left out of the file become #REF!.
-    TFormulaContext& context = Context();
+    void CollectTokens()
+    {
+        for (int32_t s : written)
+            for (const auto& [r, cells] : sheets_[size_t(s)]->Rows)
+                for (const auto& [c, cell] : cells)
+                    if (cell.Kind == ECellKind::Formula) {
+                        auto tokens = TokensOf(cell.Text, s, s);
+                        // A formula the engine no longer reads is kept as its #VALUE! result.
+                        formulaTokens[{s, {r, c}}] = tokens ? *tokens : std::vector<uint8_t> {0x1C, 0x0F};
+                    }
+        // The file's names are the context's, in its order, so that the name numbers in the tokens
+        // stay right; print areas follow them. A name of a sheet left out of the file belongs to
+        // the workbook there.
+        const auto& internal = context.Book().FormulaHandler().InternalNames();
+        for (int32_t i = 0; i < internal.Count(); ++i) {
+            const xls::TInternalName& item = internal.Item(i);
+            const int32_t sheet = int32_t(item.SheetIndex) - 1;
+            const auto grid = std::find_if(names_.begin(), names_.end(), [&](const TGridName& n) {
+                return n.Name == item.Name && n.Sheet == int32_t(item.SheetIndex);
+            });
+            std::optional<std::vector<uint8_t>> tokens;
+            if (grid != names_.end()) tokens = TokensOf(grid->RefersTo, -1, sheet);
+            const bool inFile = sheet >= 0 && sheet < int32_t(fileIndex.size()) && fileIndex[size_t(sheet)] >= 0;
+            names.push_back({item.Name, uint16_t(inFile ? fileIndex[size_t(sheet)] + 1 : 0),
+                             tokens ? *tokens : std::vector<uint8_t> {0x1C, 0x1D}});
+        }
+    }
+
+    // Charts name their sheet through an external-sheet entry, so their substreams are made
+    // before the file's list of entries.
+    void CollectObjects()
+    {
+        for (int32_t s : written)
+            for (const TGridObject& o : sheets_[size_t(s)]->Objects)
+                if (o.Type == goChart) charts[&o] = ChartSubstream(o, o.Source.Row1 == 0 ? 0 : context.SheetIndex(s));
+        pictures.assign(written.size(), {});
+        for (size_t i = 0; i < written.size(); ++i) {
+            for (const TGridObject& original : sheets_[size_t(written[i])]->Objects) {
+                const TGridObject* object = &original;
+                if (original.Type == goPicture && IsGif(original.Picture)) {
+                    try {
+                        ov::TGIFGraphic gif;
+                        gif.LoadFromBytes(original.Picture);
+                        converted.push_back(original);
+                        converted.back().Picture = ov::EncodePNG(gif.Decode());
+                        object = &converted.back();
+                    } catch (const std::exception&) {
+                        continue;  // a damaged GIF is kept in the grid's own files only
+                    }
+                }
+                const TGridObject& o = *object;
+                uint16_t shapeType = 0, objType = 0;
+                if (!XlsShapeKind(o, shapeType, objType)) continue;
+                anyShape = true;
+                if (o.Type == goPicture) store.push_back(&o);
+                pictures[i].push_back({&o, o.Type == goPicture ? uint32_t(store.size()) : 0});
+            }
+        }
+    }
+
+    // The external-sheet entries of the context, as the file's sheets number them (#REF! for a
+    // sheet left out), and one for each print area.
+    void CollectExternalSheets()
+    {
+        const auto& external = context.Book().FormulaHandler().ExternalNames();
+        for (int32_t i = 0; i < external.ExtSheetCount(); ++i) {
+            const xls::TExtSheet& e = external.ExtSheet(i);
+            const bool self = e.Book >= 0 && e.Book < external.SupBookCount() &&
+                external.SupBook(e.Book).Kind == xls::sbSelf && e.FirstSheet >= 0 &&
+                e.FirstSheet < int32_t(sheets_.size()) && e.LastSheet < sheets_.size();
+            const int32_t first = self ? fileIndex[size_t(e.FirstSheet)] : -1;
+            const int32_t last = self ? fileIndex[size_t(e.LastSheet)] : -1;
+            extSheets.push_back(first >= 0 && last >= 0 ? TExtEntry {uint16_t(first), uint16_t(last)}
+                                                        : TExtEntry {0xFFFE, 0xFFFE});
+        }
+        // Print areas are built-in names of their sheets.
+        for (size_t i = 0; i < written.size(); ++i) {
+            if (sheets_[size_t(written[i])]->Print.Area.Row1 == 0) continue;
+            extSheets.push_back({uint16_t(i), uint16_t(i)});
+            printAreas.emplace_back(int32_t(i), uint16_t(extSheets.size() - 1));
+        }
+    }
+
+    std::vector<uint8_t> WriteRecords()
+    {
+        TRecordWriter w;
+        WriteFormats(w);
+        const std::vector<size_t> sheetPositions = WriteWorkbookRecords(w);
+        for (size_t i = 0; i < written.size(); ++i) {
+            w.PatchU32(sheetPositions[i], uint32_t(w.Size()));
+            WriteSheetSettings(w, i);
+            WriteSheetContents(w, i);
+        }
+        return w.Out();
+    }
+
+    // The record model takes the values and writes the file.
+    void WriteFile(const std::string& path, const std::vector<uint8_t>& records) const
+    {
+        try {
+            xlsrec::TXLSAdapter adapter;
+            xlsrec::TXLSFile file(&adapter);
+            ov::TMemoryStream stream;
+            stream.Write(records.data(), int64_t(records.size()));
+            stream.Seek(0, ov::soBeginning);
+            file.OpenWorkbookStream(stream);
+            for (size_t i = 0; i < written.size(); ++i) {
+                file.SetActiveSheet(int32_t(i + 1));
+                for (const auto& [r, cells] : sheets_[size_t(written[i])]->Rows) {
+                    for (const auto& [c, cell] : cells) {
+                        xlsrec::TXlsCellValue value;
+                        value.XF = int32_t(15 + cell.Format);
+                        switch (cell.Kind) {
+                        case ECellKind::Number:
+                            value.Value = cell.Number;
+                            break;
+                        case ECellKind::Boolean:
+                            value.Value = cell.Boolean;
+                            break;
+                        case ECellKind::Text:
+                            if (IsErrorText(cell.Text)) continue;
+                            if (!cell.Text.empty()) value.Value = cell.Text;
+                            break;
+                        case ECellKind::Error:
+                            value.Value = cell.Text;
+                            break;
+                        case ECellKind::Formula:
+                            continue;
+                        case ECellKind::Empty:
+                            break;
+                        }
+                        file.SetCellValueX(r, c, value);
+                    }
+                }
+            }
+            file.SetActiveSheet(activeSheetOnly ? 1 : active_ + 1);
+            file.SaveToFile(path);
+        } catch (const EGridError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw EGridError("Nie można zapisać pliku " + path + ": " + e.what());
+        }
+    }
+
+private:
     // sheet: the formula's own (-1 for a name); scope: the sheet whose names it sees.
-    auto tokensOf = [&](std::u16string_view text, int32_t sheet, int32_t scope) -> std::optional<std::vector<uint8_t>> {
+    std::optional<std::vector<uint8_t>> TokensOf(std::u16string_view text, int32_t sheet, int32_t scope)
+    {
         if (!text.empty() && text[0] == u'=') text.remove_prefix(1);
         try {
             std::vector<uint8_t> tokens = context.Encode(text, scope);
@@ -839,209 +1014,135 @@ void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
         } catch (const std::exception&) {
             return std::nullopt;
         }
-    };
-    std::map<std::pair<int32_t, std::pair<int32_t, int32_t>>, std::vector<uint8_t>> formulaTokens;
-    for (int32_t s : written)
-        for (const auto& [r, cells] : sheets_[size_t(s)]->Rows)
-            for (const auto& [c, cell] : cells)
-                if (cell.Kind == ECellKind::Formula) {
-                    auto tokens = tokensOf(cell.Text, s, s);
-                    // A formula the engine no longer reads is kept as its #VALUE! result.
-                    formulaTokens[{s, {r, c}}] = tokens ? *tokens : std::vector<uint8_t> {0x1C, 0x0F};
-                }
-    // The file's names are the context's, in its order, so that the name numbers in the tokens
-    // stay right; print areas follow them. A name of a sheet left out of the file belongs to the
-    // workbook there.
-    struct TXlsName {
-        std::u16string Name;
-        uint16_t Sheet;  // 1-based in the file; 0: the workbook's
-        std::vector<uint8_t> Tokens;
-    };
-    std::vector<TXlsName> names;
-    const auto& internal = context.Book().FormulaHandler().InternalNames();
-    for (int32_t i = 0; i < internal.Count(); ++i) {
-        const xls::TInternalName& item = internal.Item(i);
-        const int32_t sheet = int32_t(item.SheetIndex) - 1;
-        const auto grid = std::find_if(names_.begin(), names_.end(), [&](const TGridName& n) {
-            return n.Name == item.Name && n.Sheet == int32_t(item.SheetIndex);
-        });
-        std::optional<std::vector<uint8_t>> tokens;
-        if (grid != names_.end()) tokens = tokensOf(grid->RefersTo, -1, sheet);
-        const bool inFile = sheet >= 0 && sheet < int32_t(fileIndex.size()) && fileIndex[size_t(sheet)] >= 0;
-        names.push_back({item.Name, uint16_t(inFile ? fileIndex[size_t(sheet)] + 1 : 0),
-                         tokens ? *tokens : std::vector<uint8_t> {0x1C, 0x1D}});
-    }
-    // Charts name their sheet through an external-sheet entry, so their substreams are made
-    // before the file's list of entries.
-    std::map<const TGridObject*, std::vector<uint8_t>> charts;
-    for (int32_t s : written)
-        for (const TGridObject& o : sheets_[size_t(s)]->Objects)
-            if (o.Type == goChart) charts[&o] = ChartSubstream(o, o.Source.Row1 == 0 ? 0 : context.SheetIndex(s));
-    const auto& external = context.Book().FormulaHandler().ExternalNames();
-    struct TExtEntry {
-        uint16_t First, Last;
-    };
-    std::vector<TExtEntry> extSheets;
-    for (int32_t i = 0; i < external.ExtSheetCount(); ++i) {
-        const xls::TExtSheet& e = external.ExtSheet(i);
-        const bool self = e.Book >= 0 && e.Book < external.SupBookCount() &&
-            external.SupBook(e.Book).Kind == xls::sbSelf && e.FirstSheet >= 0 &&
-            e.FirstSheet < int32_t(sheets_.size()) && e.LastSheet < sheets_.size();
-        const int32_t first = self ? fileIndex[size_t(e.FirstSheet)] : -1;
-        const int32_t last = self ? fileIndex[size_t(e.LastSheet)] : -1;
-        extSheets.push_back(first >= 0 && last >= 0 ? TExtEntry {uint16_t(first), uint16_t(last)}
-                                                    : TExtEntry {0xFFFE, 0xFFFE});
-    }
-    // Print areas are built-in names of their sheets.
-    std::vector<std::pair<int32_t, uint16_t>> printAreas;  // file sheet, external-sheet entry
-    for (size_t i = 0; i < written.size(); ++i) {
-        if (sheets_[size_t(written[i])]->Print.Area.Row1 == 0) continue;
-        extSheets.push_back({uint16_t(i), uint16_t(i)});
-        printAreas.emplace_back(int32_t(i), uint16_t(extSheets.size() - 1));
     }
 
-    // The objects the file can hold: pictures it can store, each with its own entry in the
-    // picture store, and the simple shapes.
-    std::vector<std::vector<TXlsPicture>> pictures(written.size());
-    std::vector<const TGridObject*> store;
-    std::deque<TGridObject> converted;  // GIF pictures as PNG, which the picture store holds
-    bool anyShape = false;
-    for (size_t i = 0; i < written.size(); ++i) {
-        for (const TGridObject& original : sheets_[size_t(written[i])]->Objects) {
-            const TGridObject* object = &original;
-            if (original.Type == goPicture && IsGif(original.Picture)) {
-                try {
-                    ov::TGIFGraphic gif;
-                    gif.LoadFromBytes(original.Picture);
-                    converted.push_back(original);
-                    converted.back().Picture = ov::EncodePNG(gif.Decode());
-                    object = &converted.back();
-                } catch (const std::exception&) {
-                    continue;  // a damaged GIF is kept in the grid's own files only
-                }
+    // The start of the stream: code page, window, date system, fonts, number formats, cell
+    // formats and the palette.
+    void WriteFormats(TRecordWriter& w) const
+    {
+        Bof(w, 0x0005);
+        w.Record(0x0042, {1200});  // code page: UTF-16
+        w.Begin(0x003D);  // WINDOW1
+        for (uint16_t v : {uint16_t(360), uint16_t(270), uint16_t(14940), uint16_t(9150), uint16_t(0x0038),
+                           uint16_t(activeSheetOnly ? 0 : active_), uint16_t(0), uint16_t(1), uint16_t(600)})
+            w.U16(v);
+        w.End();
+        w.Record(0x0022, {0});  // dates from 1900
+        // Fonts: four copies of the default one (index 4 does not exist), then the others.
+        std::map<TFontKey, uint16_t> fontIndex;
+        const TFontKey defaultFont = FontOf(formats_[0]);
+        for (int i = 0; i < 4; ++i) Font(w, defaultFont);
+        fontIndex[defaultFont] = 0;
+        uint16_t nextFont = 5;
+        std::vector<uint16_t> fontOf(formats_.size());
+        for (size_t i = 0; i < formats_.size(); ++i) {
+            const TFontKey key = FontOf(formats_[i]);
+            auto it = fontIndex.find(key);
+            if (it == fontIndex.end()) {
+                Font(w, key);
+                it = fontIndex.emplace(key, nextFont++).first;
             }
-            const TGridObject& o = *object;
-            uint16_t shapeType = 0, objType = 0;
-            if (!XlsShapeKind(o, shapeType, objType)) continue;
-            anyShape = true;
-            if (o.Type == goPicture) store.push_back(&o);
-            pictures[i].push_back({&o, o.Type == goPicture ? uint32_t(store.size()) : 0});
+            fontOf[i] = it->second;
         }
+        // Number formats: the general one is built in, every other code gets its own record.
+        std::map<std::u16string, uint16_t> formatIndex;
+        std::vector<uint16_t> formatOf(formats_.size());
+        for (size_t i = 0; i < formats_.size(); ++i) {
+            const std::u16string& code = formats_[i].NumberFormat;
+            if (code.empty() || code == u"General") continue;
+            auto it = formatIndex.find(code);
+            if (it == formatIndex.end()) {
+                it = formatIndex.emplace(code, uint16_t(164 + formatIndex.size())).first;
+                w.Begin(0x041E);
+                w.U16(it->second);
+                w.Text(code.substr(0, 255), false);
+                w.End();
+            }
+            formatOf[i] = it->second;
+        }
+        // Cell formats: 15 styles, then format i of the grid as XF 15 + i.
+        for (int i = 0; i < 15; ++i) StyleXF(w, i == 0);
+        for (size_t i = 0; i < formats_.size(); ++i) CellXF(w, formats_[i], fontOf[i], formatOf[i]);
+        w.Record(0x0293, {0x8000, 0xFF00});  // the normal style
+        w.Begin(0x0092);  // PALETTE
+        w.U16(kPaletteSize);
+        for (int32_t color : palette_) w.U32(uint32_t(color) & 0xFFFFFF);
+        w.End();
     }
 
-    TRecordWriter w;
-    Bof(w, 0x0005);
-    w.Record(0x0042, {1200});  // code page: UTF-16
-    w.Begin(0x003D);  // WINDOW1
-    for (uint16_t v : {uint16_t(360), uint16_t(270), uint16_t(14940), uint16_t(9150), uint16_t(0x0038),
-                       uint16_t(activeSheetOnly ? 0 : active_), uint16_t(0), uint16_t(1), uint16_t(600)})
-        w.U16(v);
-    w.End();
-    w.Record(0x0022, {0});  // dates from 1900
-    // Fonts: four copies of the default one (index 4 does not exist), then the others.
-    std::map<TFontKey, uint16_t> fontIndex;
-    const TFontKey defaultFont = FontOf(formats_[0]);
-    for (int i = 0; i < 4; ++i) Font(w, defaultFont);
-    fontIndex[defaultFont] = 0;
-    uint16_t nextFont = 5;
-    std::vector<uint16_t> fontOf(formats_.size());
-    for (size_t i = 0; i < formats_.size(); ++i) {
-        const TFontKey key = FontOf(formats_[i]);
-        auto it = fontIndex.find(key);
-        if (it == fontIndex.end()) {
-            Font(w, key);
-            it = fontIndex.emplace(key, nextFont++).first;
-        }
-        fontOf[i] = it->second;
-    }
-    // Number formats: the general one is built in, every other code gets its own record.
-    std::map<std::u16string, uint16_t> formatIndex;
-    std::vector<uint16_t> formatOf(formats_.size());
-    for (size_t i = 0; i < formats_.size(); ++i) {
-        const std::u16string& code = formats_[i].NumberFormat;
-        if (code.empty() || code == u"General") continue;
-        auto it = formatIndex.find(code);
-        if (it == formatIndex.end()) {
-            it = formatIndex.emplace(code, uint16_t(164 + formatIndex.size())).first;
-            w.Begin(0x041E);
-            w.U16(it->second);
-            w.Text(code.substr(0, 255), false);
+    // The sheet list (BOUNDSHEET positions to patch), external sheets, names, print areas, the
+    // drawing group; answers where each sheet's position goes.
+    std::vector<size_t> WriteWorkbookRecords(TRecordWriter& w) const
+    {
+        std::vector<size_t> sheetPositions;
+        for (int32_t s : written) {
+            w.Begin(0x0085);
+            sheetPositions.push_back(w.Size());
+            w.U32(0);
+            w.U16(0);  // visible worksheet
+            w.Text(sheets_[size_t(s)]->Name.substr(0, 31), true);
             w.End();
         }
-        formatOf[i] = it->second;
-    }
-    // Cell formats: 15 styles, then format i of the grid as XF 15 + i.
-    for (int i = 0; i < 15; ++i) StyleXF(w, i == 0);
-    for (size_t i = 0; i < formats_.size(); ++i) CellXF(w, formats_[i], fontOf[i], formatOf[i]);
-    w.Record(0x0293, {0x8000, 0xFF00});  // the normal style
-    w.Begin(0x0092);  // PALETTE
-    w.U16(kPaletteSize);
-    for (int32_t color : palette_) w.U32(uint32_t(color) & 0xFFFFFF);
-    w.End();
-    std::vector<size_t> sheetPositions;
-    for (int32_t s : written) {
-        w.Begin(0x0085);
-        sheetPositions.push_back(w.Size());
-        w.U32(0);
-        w.U16(0);  // visible worksheet
-        w.Text(sheets_[size_t(s)]->Name.substr(0, 31), true);
-        w.End();
-    }
-    if (!extSheets.empty()) {
-        w.Record(0x01AE, {uint16_t(written.size()), 0x0401});  // SUPBOOK of this workbook
-        w.Begin(0x0017);
-        w.U16(uint16_t(extSheets.size()));
-        for (const TExtEntry& e : extSheets) {
-            w.U16(0);
-            w.U16(e.First);
-            w.U16(e.Last);
+        if (!extSheets.empty()) {
+            w.Record(0x01AE, {uint16_t(written.size()), 0x0401});  // SUPBOOK of this workbook
+            w.Begin(0x0017);
+            w.U16(uint16_t(extSheets.size()));
+            for (const TExtEntry& e : extSheets) {
+                w.U16(0);
+                w.U16(e.First);
+                w.U16(e.Last);
+            }
+            w.End();
         }
-        w.End();
-    }
-    for (const TXlsName& name : names) {
-        w.Begin(0x0018);
-        w.U16(0);
-        w.U8(0);
-        w.U8(uint8_t(std::min<size_t>(name.Name.size(), 255)));
-        w.U16(uint16_t(name.Tokens.size()));
-        w.U16(0);
-        w.U16(name.Sheet);
+        for (const TXlsName& name : names) {
+            w.Begin(0x0018);
+            w.U16(0);
+            w.U8(0);
+            w.U8(uint8_t(std::min<size_t>(name.Name.size(), 255)));
+            w.U16(uint16_t(name.Tokens.size()));
+            w.U16(0);
+            w.U16(name.Sheet);
+            w.U32(0);
+            w.U8(1);
+            for (char16_t c : name.Name.substr(0, 255)) w.U16(uint16_t(c));
+            w.Bytes(name.Tokens);
+            w.End();
+        }
+        for (const auto& [sheet, entry] : printAreas) {
+            const TCellRange& a = sheets_[size_t(written[size_t(sheet)])]->Print.Area;
+            w.Begin(0x0018);
+            w.U16(0x0020);  // built in
+            w.U8(0);
+            w.U8(1);
+            w.U16(11);
+            w.U16(0);
+            w.U16(uint16_t(sheet + 1));
+            w.U32(0);
+            w.U8(0);
+            w.U8(0x06);  // Print_Area
+            w.U8(0x3B);
+            w.U16(entry);
+            w.U16(uint16_t(std::min(a.Row1, a.Row2) - 1));
+            w.U16(uint16_t(std::max(a.Row1, a.Row2) - 1));
+            w.U16(uint16_t(std::min(a.Col1, a.Col2) - 1));
+            w.U16(uint16_t(std::max(a.Col1, a.Col2) - 1));
+            w.End();
+        }
+        if (anyShape) SplitRecord(w, 0x00EB, DrawingGroup(pictures, store));
+        w.Begin(0x00FC);  // an empty string table, filled by the values below
         w.U32(0);
-        w.U8(1);
-        for (char16_t c : name.Name.substr(0, 255)) w.U16(uint16_t(c));
-        w.Bytes(name.Tokens);
-        w.End();
-    }
-    for (const auto& [sheet, entry] : printAreas) {
-        const TCellRange& a = sheets_[size_t(written[size_t(sheet)])]->Print.Area;
-        w.Begin(0x0018);
-        w.U16(0x0020);  // built in
-        w.U8(0);
-        w.U8(1);
-        w.U16(11);
-        w.U16(0);
-        w.U16(uint16_t(sheet + 1));
         w.U32(0);
-        w.U8(0);
-        w.U8(0x06);  // Print_Area
-        w.U8(0x3B);
-        w.U16(entry);
-        w.U16(uint16_t(std::min(a.Row1, a.Row2) - 1));
-        w.U16(uint16_t(std::max(a.Row1, a.Row2) - 1));
-        w.U16(uint16_t(std::min(a.Col1, a.Col2) - 1));
-        w.U16(uint16_t(std::max(a.Col1, a.Col2) - 1));
         w.End();
-    }
-    if (anyShape) SplitRecord(w, 0x00EB, DrawingGroup(pictures, store));
-    w.Begin(0x00FC);  // an empty string table, filled by the values below
-    w.U32(0);
-    w.U32(0);
-    w.End();
-    w.Record(0x000A, {});
+        w.Record(0x000A, {});
 
-    for (size_t i = 0; i < written.size(); ++i) {
+        return sheetPositions;
+    }
+
+    // The start of a sheet's substream: options, page breaks, header and footer, margins, page
+    // setup and column sizes.
+    void WriteSheetSettings(TRecordWriter& w, size_t i) const
+    {
         const TGridSheet& s = *sheets_[size_t(written[i])];
-        w.PatchU32(sheetPositions[i], uint32_t(w.Size()));
         Bof(w, 0x0010);
         w.Record(0x0081, {uint16_t(0x04C1 | (s.Print.FitToPage ? 0x0100 : 0))});  // WSBOOL
         w.Record(0x002A, {uint16_t(s.Print.RowHeading || s.Print.ColHeading)});
@@ -1108,6 +1209,13 @@ void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
             w.U16(0);
             w.End();
         }
+    }
+
+    // Sizes of rows, the cells only this writer knows (formulas, texts that read as errors), the
+    // drawing and the window.
+    void WriteSheetContents(TRecordWriter& w, size_t i)
+    {
+        const TGridSheet& s = *sheets_[size_t(written[i])];
         w.Begin(0x0200);  // DIMENSIONS, made anew by the writer
         w.U32(0);
         w.U32(0);
@@ -1165,50 +1273,44 @@ void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
         w.Record(0x000A, {});
     }
 
-    // The record model takes the values and writes the file.
-    try {
-        xlsrec::TXLSAdapter adapter;
-        xlsrec::TXLSFile file(&adapter);
-        ov::TMemoryStream stream;
-        stream.Write(w.Out().data(), int64_t(w.Out().size()));
-        stream.Seek(0, ov::soBeginning);
-        file.OpenWorkbookStream(stream);
-        for (size_t i = 0; i < written.size(); ++i) {
-            file.SetActiveSheet(int32_t(i + 1));
-            for (const auto& [r, cells] : sheets_[size_t(written[i])]->Rows) {
-                for (const auto& [c, cell] : cells) {
-                    xlsrec::TXlsCellValue value;
-                    value.XF = int32_t(15 + cell.Format);
-                    switch (cell.Kind) {
-                    case ECellKind::Number:
-                        value.Value = cell.Number;
-                        break;
-                    case ECellKind::Boolean:
-                        value.Value = cell.Boolean;
-                        break;
-                    case ECellKind::Text:
-                        if (IsErrorText(cell.Text)) continue;
-                        if (!cell.Text.empty()) value.Value = cell.Text;
-                        break;
-                    case ECellKind::Error:
-                        value.Value = cell.Text;
-                        break;
-                    case ECellKind::Formula:
-                        continue;
-                    case ECellKind::Empty:
-                        break;
-                    }
-                    file.SetCellValueX(r, c, value);
-                }
-            }
-        }
-        file.SetActiveSheet(activeSheetOnly ? 1 : active_ + 1);
-        file.SaveToFile(path);
-    } catch (const EGridError&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw EGridError("Nie można zapisać pliku " + path + ": " + e.what());
-    }
+    int32_t DefaultColWidth() const { return book_.DefaultColWidth(); }
+    int32_t DefaultRowHeight() const { return book_.DefaultRowHeight(); }
+
+    const TGridWorkbook& book_;
+    const std::vector<std::unique_ptr<TGridSheet>>& sheets_;
+    const std::vector<TCellFormat>& formats_;
+    const int32_t (&palette_)[kPaletteSize];
+    const std::vector<TGridName>& names_;
+    const int32_t active_;
+    const bool activeSheetOnly;
+    TFormulaContext& context;
+
+    std::vector<int32_t> written;  // sheet indexes in the file's order
+    std::vector<int32_t> fileIndex;  // the file's sheet of each sheet, -1 when left out
+    std::map<std::pair<int32_t, std::pair<int32_t, int32_t>>, std::vector<uint8_t>> formulaTokens;
+    std::vector<TXlsName> names;
+    std::map<const TGridObject*, std::vector<uint8_t>> charts;
+    std::vector<TExtEntry> extSheets;
+    std::vector<std::pair<int32_t, uint16_t>> printAreas;  // file sheet, external-sheet entry
+    // The objects the file can hold: pictures it can store, each with its own entry in the
+    // picture store, and the simple shapes.
+    std::vector<std::vector<TXlsPicture>> pictures;
+    std::vector<const TGridObject*> store;
+    std::deque<TGridObject> converted;  // GIF pictures as PNG, which the picture store holds
+    bool anyShape = false;
+};
+
+}  // namespace
+
+void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
+{
+    EnsureCalculated();
+    TXlsSaver saver(*this, sheets_, formats_, palette_, names_, active_, activeSheetOnly, Context());
+    saver.CollectSheets();
+    saver.CollectTokens();
+    saver.CollectObjects();
+    saver.CollectExternalSheets();
+    saver.WriteFile(path, saver.WriteRecords());
 }
 
 }  // namespace ov::grid

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "grid/core/grid_book.h"
 
@@ -13,6 +14,12 @@ namespace ov::grid {
 namespace {
 
 enum class TokKind { Literal, Digit, Point, Percent, Exponent, Slash, Text, Date, AmPm, General };
+
+// The serial day of 9999-12-31, the last a date format shows.
+constexpr double kLastSerialDay = 2958465;
+// What a format shows for a value it cannot show (a date out of range, an overflow).
+constexpr size_t kNoValueWidth = 8;
+constexpr size_t kMaxDenominatorDigits = 9;
 
 }  // namespace
 
@@ -303,8 +310,10 @@ void Fraction(double x, int64_t maxDen, int64_t& num, int64_t& den)
         double a = std::floor(r);
         if (a > 1e15) break;
         int64_t ai = int64_t(a);
+        // The next convergent's denominator passes the limit, or its numerator the integers.
+        if (q1 > 0 && ai > (maxDen - q0) / q1) break;
+        if (p1 > 0 && ai > (std::numeric_limits<int64_t>::max() - p0) / p1) break;
         int64_t q2 = q0 + ai * q1;
-        if (q2 > maxDen) break;
         int64_t p2 = p0 + ai * p1;
         p0 = p1;
         q0 = q1;
@@ -322,6 +331,7 @@ void Fraction(double x, int64_t maxDen, int64_t& num, int64_t& den)
     den = q1;
     // The best semiconvergent below the limit may be closer than the last convergent.
     int64_t k = (maxDen - q0) / q1;
+    if (p1 > 0) k = std::min(k, (std::numeric_limits<int64_t>::max() - p0) / p1);
     if (k > 0) {
         int64_t pn = p0 + k * p1, qn = q0 + k * q1;
         if (std::fabs(double(pn) / double(qn) - x) < std::fabs(double(num) / double(den) - x)) num = pn, den = qn;
@@ -429,12 +439,15 @@ bool Meets(const TNumberFormat::Section& s, double v)
 
 std::u16string RenderDate(const TNumberFormat::Section& s, double value)
 {
-    // Seconds are rounded to the places the code shows.
-    int32_t secDecimals = 0;
+    // Seconds are rounded to the places the code shows, at most kSecondPlaces of them (more
+    // show as zeros): the count of ticks of the latest date stays far inside 64 bits.
+    constexpr int32_t kSecondPlaces = 6;
+    int32_t shownDecimals = 0;
     for (size_t k = 0; k < s.Tokens.size(); ++k)
         if (s.Tokens[k].Kind == TokKind::Point) {
-            for (size_t j = k + 1; j < s.Tokens.size() && s.Tokens[j].Kind == TokKind::Digit; ++j) ++secDecimals;
+            for (size_t j = k + 1; j < s.Tokens.size() && s.Tokens[j].Kind == TokKind::Digit; ++j) ++shownDecimals;
         }
+    const int32_t secDecimals = std::min(shownDecimals, kSecondPlaces);
     double scale = std::pow(10.0, secDecimals);
     double ticks = std::floor(value * 86400.0 * scale + 0.5);  // units of 10^-secDecimals s
     double whole = std::floor(ticks / scale);
@@ -465,7 +478,8 @@ std::u16string RenderDate(const TNumberFormat::Section& s, double value)
         } else if (t.Kind == TokKind::Point) {
             out += u',';
             out += Pad(fracTicks, size_t(secDecimals));
-            k += size_t(secDecimals);
+            out.append(size_t(shownDecimals - secDecimals), u'0');
+            k += size_t(shownDecimals);
         } else if (t.Kind == TokKind::Date) {
             const std::u16string& c = t.Text;
             size_t n = c.size();
@@ -533,13 +547,16 @@ std::u16string TNumberFormat::Format(double value, const ov::TFormatSettings& se
     }
     if (colorIndex) *colorIndex = s->Color;
     if (s->IsDate) {
-        if (value < 0) return std::u16string(std::max<size_t>(1, 8), u'#');
+        // Dates run from 1899-12-30 to 9999-12-31; a value outside them is no date.
+        if (value < 0 || value >= kLastSerialDay + 1) return std::u16string(kNoValueWidth, u'#');
         return RenderDate(*s, value);
     }
     bool negative = value < 0 && !absolute;
     double v = std::fabs(value);
     for (int32_t p = 0; p < s->Percent; ++p) v *= 100;
     for (int32_t p = 0; p < s->Scale; ++p) v /= 1000;
+    // A percentage of a huge value may pass the largest number.
+    if (!std::isfinite(v)) return std::u16string(kNoValueWidth, u'#');
 
     // Placeholders before and after the point; an exponent or a fraction changes the rest.
     std::vector<const Token*> intDigits, fracDigits;
@@ -598,14 +615,17 @@ std::u16string TNumberFormat::Format(double value, const ov::TFormatSettings& se
             while (j > 0 && s->Tokens[j - 1].Kind == TokKind::Digit) --j, ++numDigits;
             for (size_t i = 0; i < j; ++i) hasWhole = hasWhole || s->Tokens[i].Kind == TokKind::Digit;
         }
+        // Denominators of up to kMaxDenominatorDigits digits: more would pass the integers.
         int64_t maxDen = 1;
-        for (size_t i = 0; i < denDigits.size(); ++i) maxDen *= 10;
+        for (size_t i = 0; i < std::min(denDigits.size(), kMaxDenominatorDigits); ++i) maxDen *= 10;
         --maxDen;
         double whole = hasWhole ? std::floor(v) : 0;
+        // A fraction alone of a value this large is no longer exact in its numerator.
+        if (!hasWhole && v >= 1e15) return std::u16string(kNoValueWidth, u'#');
         int64_t num = 0, den = 1;
         Fraction(v - whole, std::max<int64_t>(maxDen, 1), num, den);
         if (num == den) whole += 1, num = 0;
-        std::u16string wholeText = Ascii(std::to_string(int64_t(whole)));
+        std::u16string wholeText = FixedDigits(whole, 0);
         bool slashDone = false, wholeDone = false, numDone = false;
         size_t digitIndex = 0;
         size_t wholeCount = all.size() - numDigits;
@@ -641,7 +661,8 @@ std::u16string TNumberFormat::Format(double value, const ov::TFormatSettings& se
         exp10 = int32_t(std::floor(std::log10(v)));
         int32_t step = (intCount > 1 && intDigits[0]->Digit == u'#') ? intCount : 1;
         exp10 = int32_t(std::floor(double(exp10) / step)) * step;
-        v /= std::pow(10.0, exp10);
+        // In two steps: 10 to the power of a subnormal value's exponent is no double.
+        v = v / std::pow(10.0, exp10 / 2) / std::pow(10.0, exp10 - exp10 / 2);
         std::u16string rounded = FixedDigits(v, int32_t(fracDigits.size()));
         size_t intLength = rounded.find(u'.') == std::u16string::npos ? rounded.size() : rounded.find(u'.');
         if (int32_t(intLength) > step) v /= std::pow(10.0, step), exp10 += step;

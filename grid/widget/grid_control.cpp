@@ -1,5 +1,6 @@
 #include "grid/widget/grid_control.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabBar>
@@ -69,6 +70,15 @@ void TGridControl::CommitEditBar()
     }
     grid_->setFocus();
     grid_->SyncFromBook();
+}
+
+void TGridControl::closeEvent(QCloseEvent* event)
+{
+    if (!grid_->CommitEdit()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TGridControl::ChangeSheet(int index)

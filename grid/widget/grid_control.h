@@ -30,6 +30,10 @@ public:
     // visibility. The program calls it after changing the workbook itself.
     void Refresh();
 
+protected:
+    // Closing the control's window commits the edit in progress; a refused one keeps it open.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void CommitEditBar();
     void ChangeSheet(int index);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -83,17 +84,66 @@ TGridWidget::TGridWidget(TGridWorkbook& book, QWidget* parent) : QAbstractScroll
     horizontalScrollBar()->setSingleStep(1);
     book_.GetActiveCell(anchorRow_, anchorCol_);
     // The control's own dialogs run over this widget, unless the program routes them itself.
-    if (!book_.DialogHandler)
+    if (!book_.DialogHandler) {
+        ownsDialogs_ = true;
         book_.DialogHandler = [this](EGridDialog dialog) {
             if (IsEditing() && !CommitEdit()) return;
             RunGridDialog(dialog, book_, this);
             viewport()->update();
             Notify();
         };
+    }
+    // An edit the workbook commits itself (a sheet change, saving) takes the text box's text
+    // with it, and the cell's editor closes whoever ended the edit.
+    book_.BeforeCommit = [this] {
+        if (textObject_ && !CommitTextEdit()) throw EGridError("Tekstu pola tekstowego nie można zapisać");
+    };
+    book_.AfterEditEnds = [this] {
+        if (!editor_->isVisible()) return;
+        const bool hadFocus = editor_->hasFocus();
+        editor_->hide();
+        if (hadFocus) setFocus();
+        viewport()->update();
+    };
     SyncFromBook();
 }
 
-TGridWidget::~TGridWidget() = default;
+TGridWidget::~TGridWidget()
+{
+    // The workbook outlives its widget: what is being typed goes into it, and nothing of the
+    // widget stays behind in it. A refused entry stays in progress in the workbook, so that
+    // its text is not lost.
+    book_.BeforeCommit = nullptr;
+    book_.AfterEditEnds = nullptr;
+    if (ownsDialogs_) book_.DialogHandler = nullptr;
+    if (textObject_ && book_.FindObject(textObject_)) {
+        try {
+            TGridWorkbook::TObjectOptions options = book_.GetObjectOptions(textObject_);
+            options.Text = FromQString(textEditor_->toPlainText());
+            book_.SetObjectOptions(textObject_, options);
+        } catch (const EGridError&) {
+            // Refused (longer than a text box holds): the text box keeps its earlier text.
+        }
+    }
+    if (book_.IsEditing()) {
+        book_.SetEditText(FromQString(editor_->text()));
+        try {
+            book_.CommitEdit();
+        } catch (const EGridError&) {
+            // Refused: the entry stays in progress in the workbook with its text.
+        }
+    }
+}
+
+void TGridWidget::closeEvent(QCloseEvent* event)
+{
+    // A window holding an entry the workbook refuses stays open with it.
+    if (IsEditing() && !CommitEdit()) {
+        event->ignore();
+        return;
+    }
+    QAbstractScrollArea::closeEvent(event);
+}
 
 double TGridWidget::PixelsPerTwip() const
 {
@@ -256,6 +306,19 @@ int32_t TGridWidget::ColumnBorderAt(int32_t x) const
         const int32_t edge = HeaderWidth() + int32_t(std::lround(double(sum) * PixelsPerTwip()));
         if (std::abs(edge - x) <= kBorderGrip) return c;
         if (edge > x + kBorderGrip) return 0;
+    }
+    return 0;
+}
+
+int32_t TGridWidget::RowBorderAt(int32_t y) const
+{
+    const TGridSheet& sheet = book_.ActiveSheet();
+    int64_t sum = 0;
+    for (int32_t r = book_.GetTopRow(); r <= kMaxRows; ++r) {
+        sum += RowTwips(book_, sheet, r);
+        const int32_t edge = HeaderHeight() + int32_t(std::lround(double(sum) * PixelsPerTwip()));
+        if (std::abs(edge - y) <= kBorderGrip) return r;
+        if (edge > y + kBorderGrip) return 0;
     }
     return 0;
 }
@@ -892,6 +955,14 @@ void TGridWidget::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
+    if (p.x() < HeaderWidth() && p.y() >= HeaderHeight()) {
+        if (const int32_t row = RowBorderAt(p.y())) {
+            resizingRow_ = row;
+            resizeStartY_ = p.y();
+            resizeStartHeight_ = book_.GetRowHeight(row);
+            return;
+        }
+    }
     if (p.x() >= HeaderWidth() && p.y() >= HeaderHeight() && ObjectPress(p, event->modifiers())) return;
     int32_t row = 0, col = 0;
     if (p.y() < HeaderHeight() && p.x() >= HeaderWidth()) {
@@ -1133,21 +1204,33 @@ void TGridWidget::mouseMoveEvent(QMouseEvent* event)
         viewport()->update();
         return;
     }
+    if (resizingRow_ > 0) {
+        // Pixels back to twips at the current zoom; a row is at most 8,192 twips high.
+        const int32_t height =
+            std::clamp(int32_t(resizeStartHeight_ + std::lround((p.y() - resizeStartY_) / PixelsPerTwip())), 0, 8192);
+        book_.SetRowHeight(resizingRow_, int16_t(height));
+        PlaceEditor();
+        viewport()->update();
+        return;
+    }
     if (selecting_) {
         int32_t row = 0, col = 0;
         if (CellAt(p, row, col)) SelectTo(row, col);
         return;
     }
     const bool onBorder = p.y() < HeaderHeight() && p.x() >= HeaderWidth() && ColumnBorderAt(p.x()) > 0;
+    const bool onRowBorder = p.x() < HeaderWidth() && p.y() >= HeaderHeight() && RowBorderAt(p.y()) > 0;
     const int16_t mode = book_.GetMode();
-    viewport()->setCursor(onBorder ? Qt::SplitHCursor
-                                   : (mode != 0 && mode != goPicture ? Qt::CrossCursor : Qt::ArrowCursor));
+    viewport()->setCursor(onBorder          ? Qt::SplitHCursor
+                              : onRowBorder ? Qt::SplitVCursor
+                                            : (mode != 0 && mode != goPicture ? Qt::CrossCursor : Qt::ArrowCursor));
 }
 
 void TGridWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     selecting_ = false;
     resizingCol_ = 0;
+    resizingRow_ = 0;
     draggedObject_ = 0;
     if (!drawing_) return;
     drawing_ = false;

@@ -39,8 +39,9 @@ public:
     bool CellAt(const QPoint& point, int32_t& row, int32_t& col) const;
 
     // In-cell editing. F2 starts it with the cell's content, a typed character with that
-    // character; Enter and Tab commit it through the entry rules, Esc cancels it. Switching
-    // sheets, saving, printing or closing must call CommitEdit first: an edit is never lost.
+    // character; Enter and Tab commit it through the entry rules, Esc cancels it. A sheet
+    // change, saving or printing through the workbook commits it too, and so does closing the
+    // widget (a window that holds a refused entry stays open): an edit is never lost.
     // IsEditing, CommitEdit and CancelEdit cover the text of a text box edited in place too.
     bool IsEditing() const;
     void StartEdit(const QString& replaceWith = QString(), bool replace = false);
@@ -89,6 +90,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -98,6 +100,8 @@ private:
     int32_t RowY(int32_t row) const;
     // The column whose right header border lies within a few pixels of x, else 0.
     int32_t ColumnBorderAt(int32_t x) const;
+    // The row whose lower header border lies within a few pixels of y, else 0.
+    int32_t RowBorderAt(int32_t y) const;
     void MoveActive(int32_t dRow, int32_t dCol, bool extend);
     void SelectTo(int32_t row, int32_t col);
     void PlaceEditor();
@@ -130,7 +134,11 @@ private:
     int32_t resizingCol_ = 0;
     int32_t resizeStartX_ = 0;
     int16_t resizeStartWidth_ = 0;
+    int32_t resizingRow_ = 0;
+    int32_t resizeStartY_ = 0;
+    int16_t resizeStartHeight_ = 0;
     bool syncing_ = false;
+    bool ownsDialogs_ = false;  // the workbook's DialogHandler is this widget's
     QByteArray lastCopy_;
     // Drawing an object: where the drag started and is now (viewport pixels).
     bool drawing_ = false;

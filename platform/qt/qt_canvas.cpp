@@ -544,6 +544,9 @@ void TQtCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* 
     FontEntry& entry = CurrentFont();
     const TTextPlacement place = PlaceText(x, y, text, dx);
     SyncPainter(false, false);
+    // The background of the text is painted here when asked for. The painter's own opaque mode,
+    // left from an earlier fill, made the glyphs vanish on a window's backing store.
+    painter_->setBackgroundMode(Qt::TransparentMode);
     const QColor background = QtColor(GetBkColor());
     if (rect && (options & ETO_OPAQUE) && !rect->IsEmpty()) {
         painter_->fillRect(ToQRectF(*rect), background);

@@ -1,5 +1,5 @@
 // The recording fake driven the way the program's import fills a workbook.
-#include "grid/core/grid_book_fake.h"
+#include "tests/grid/core/grid_book_fake.h"
 
 #include <gtest/gtest.h>
 

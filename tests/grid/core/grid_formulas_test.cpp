@@ -9,6 +9,7 @@
 
 #include "grid/core/cell_entry.h"
 #include "platform/core/unicode.h"
+#include "tests/support/thrown_message.h"
 
 namespace ov::grid {
 namespace {
@@ -173,6 +174,30 @@ TEST(GridFormulas, NamesAndOtherSheetsAreReached)
     book.DeleteSheets(2, 1);
     EXPECT_EQ(book.GetCellText(1, 1), u"#REF!");
     EXPECT_EQ(book.GetCellText(2, 1), u"#REF!");
+}
+
+// Names are all known before any definition is read: a name may use one defined after it,
+// also after a reload, and names that use each other end in an error, not a hang.
+TEST(GridFormulas, ANameMayUseANameDefinedAfterIt)
+{
+    TGridWorkbook book;
+    book.DefineName(u"PODWOJNE", u"=Kwota*2");
+    book.DefineName(u"Kwota", u"=$A$1");
+    book.SetCellNumber(1, 1, 21);
+    book.SetCellFormula(2, 1, u"=PODWOJNE");
+    EXPECT_EQ(book.GetCellText(2, 1), u"42");
+    std::vector<uint8_t> snapshot;
+    book.SaveToHandle(snapshot, 0);
+    TGridWorkbook reloaded;
+    reloaded.LoadFromHandle(snapshot, 0);
+    EXPECT_EQ(reloaded.GetCellText(2, 1), u"42");
+    book.DefineName(u"Petla1", u"=Petla2+1");
+    book.DefineName(u"Petla2", u"=Petla1+1");
+    book.SetCellFormula(3, 1, u"=Petla1");
+    EXPECT_EQ(book.GetCellText(3, 1).front(), u'#');
+    // A formula that names an unknown name is refused with that name, not the whole formula.
+    EXPECT_EQ(test::ThrownMessage<EGridError>([&] { book.SetCellFormula(4, 1, u"=BRAK*2+1"); }),
+              "Error in formula: Unknown name BRAK");
 }
 
 struct TMoveCase {

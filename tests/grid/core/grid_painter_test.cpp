@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include "platform/gfx/recording_canvas.h"
 
@@ -98,6 +99,98 @@ TEST(GridPainter, DrawRangeCountsRowsAndColumnsAndScalesWithTheRectangle)
     book.SetColHidden(2, true);
     book.DrawRange(canvas, 0, 0, 640, 170, 1, 1, rows, cols, 1, 1, 0, 0);
     EXPECT_EQ(cols, 11);
+}
+
+// A text drawn by PaintCells on the recording canvas: where it starts and the box it is clipped to.
+struct TDrawnText {
+    int32_t X = 0, Left = 0, Right = 0;
+    std::string Text;
+};
+
+std::vector<TDrawnText> DrawnTexts(const TRecordingCanvas& canvas)
+{
+    std::vector<TDrawnText> out;
+    const std::regex line(R"re(ExtTextOut (-?\d+),-?\d+ \S+ (-?\d+),-?\d+,(-?\d+),-?\d+ "(.*)" \[)re");
+    for (const std::string& entry : canvas.Log()) {
+        std::smatch m;
+        if (std::regex_search(entry, m, line)) out.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), m[4]});
+    }
+    return out;
+}
+
+const TDrawnText* FindText(const std::vector<TDrawnText>& texts, std::string_view text)
+{
+    for (const TDrawnText& t : texts)
+        if (t.Text == text) return &t;
+    return nullptr;
+}
+
+// Texts run on over empty neighbours (and hide the grid lines there), numbers and formula
+// results that are numbers go right, and a number too wide for its cell shows #, never cut.
+// Cells are 64 pixels wide (edges 0, 64, 128...) and 17 high; texts keep 2 pixels from the
+// edges; most characters of the default font are 8 pixels wide on the recording canvas.
+TEST(GridPainter, TextsRunOnNumbersAlignRightAndTooWideNumbersShowHashes)
+{
+    TGridWorkbook book;
+    const std::u16string longText = u"Sprawozdanie kwartalne";  // 172 pixels (i, l and space 4, w 12)
+    book.SetCellText(1, 1, longText);
+    book.SetCellNumber(1, 3, 5);
+    book.SetCellText(2, 1, longText);
+    book.SetCellText(3, 2, longText);
+    book.SetActiveCell(3, 2);
+    book.SetAlignment(4, false, 3, 0);
+    book.SetCellFormula(4, 1, u"=2+3");
+    book.SetCellNumber(5, 1, -123456789.25);
+    book.SetCellFormula(6, 1, u"=-123456789");
+    book.SetCellNumber(7, 1, -12);
+    for (int32_t r : {8, 9}) {
+        book.SetCellText(r, 4, longText);
+        book.SetActiveCell(r, 4);
+        book.SetAlignment(3, false, 3, 0);
+    }
+    book.SetCellText(9, 3, u"x");
+    TRecordingCanvas canvas(96, 96, {2000, 2000});
+    int32_t rows = 0, cols = 0;
+    PaintCells(canvas, book, book.ActiveSheet(), {0, 0, 640, 170}, 1, 1, kMaxRows, kMaxCols, 1, true, false, rows,
+               cols);
+    const std::vector<TDrawnText> texts = DrawnTexts(canvas);
+    ASSERT_EQ(texts.size(), 11u) << canvas.LogText();
+    // Row 1 stops at the number in C1; row 2 runs on as far as the text needs.
+    EXPECT_EQ(texts[0].X, 2);
+    EXPECT_EQ(texts[0].Right, 126);
+    EXPECT_EQ(texts[2].X, 2);
+    EXPECT_GE(texts[2].Right, 2 + 172);
+    // Aligned right in B3, it runs on to the left over A3.
+    EXPECT_EQ(texts[3].Left, 2);
+    EXPECT_EQ(texts[3].X, 126 - 172);
+    // The result 5 of =2+3 sits at the right like the number 5 in C1.
+    EXPECT_EQ(texts[4].Text, "5");
+    EXPECT_EQ(texts[4].X, 62 - 8);
+    EXPECT_EQ(texts[1].X, 190 - 8);
+    // "-123456789,25" and "-123456789" need 104 and 80 of the 60 pixels: #, as many as fit.
+    EXPECT_EQ(texts[5].Text, "#######");
+    EXPECT_EQ(texts[6].Text, "#######");
+    EXPECT_EQ(texts[7].Text, "-12");
+    EXPECT_EQ(FindText(texts, "-123456789"), nullptr);
+    // Centred in D8 it runs over C8 and E8 alike; beside the filled C9, over neither side.
+    EXPECT_EQ(texts[8].Left, 130);
+    EXPECT_EQ(texts[8].Right, 318);
+    EXPECT_EQ(texts[8].X, 130 + (188 - 172) / 2);
+    EXPECT_EQ(texts[10].Left, 194);
+    EXPECT_EQ(texts[10].Right, 254);
+    // The grid line between A and B is left out where rows 1-3 run over it, drawn below.
+    const std::string log = canvas.LogText();
+    EXPECT_EQ(log.find("MoveTo 64,0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("MoveTo 64,51\nLineTo 64,170"), std::string::npos) << log;
+
+    // Scrolled to column B, the text of A2 still runs into the window from the left.
+    canvas.ClearLog();
+    PaintCells(canvas, book, book.ActiveSheet(), {0, 0, 640, 170}, 1, 2, kMaxRows, kMaxCols, 1, true, false, rows,
+               cols);
+    const std::vector<TDrawnText> scrolled = DrawnTexts(canvas);
+    const TDrawnText* fromLeft = FindText(scrolled, "Sprawozdanie kwartalne");
+    ASSERT_NE(fromLeft, nullptr) << canvas.LogText();
+    EXPECT_EQ(fromLeft->X, -64 + 2);
 }
 
 TEST(GridPainter, HeaderCodesExpand)

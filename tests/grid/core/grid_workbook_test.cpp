@@ -231,6 +231,33 @@ TEST(GridWorkbook, SortUsesPolishOrderAndKeepsEmptyCellsLast)
     EXPECT_THROW(book.SortRange(1, 1, 10, 2, true, 3, 0, 0), EGridError);
 }
 
+// Polish words with diacritics, digits, punctuation, letters of other languages and mixed case,
+// in the order ICU's collator for Polish gives them (taken once from ICU 72): digits before
+// letters and compared one by one, "é" and "ü" beside "e" and "u", lower case first.
+TEST(GridWorkbook, SortFollowsThePolishOrderOfIcu)
+{
+    const std::vector<std::u16string> ordered = {
+        u"-myślnik", u"10 zł",  u"2a",       u"9 zł",   u"ala",    u"Ala",   u"ąkać",   u"cwał",  u"czapka",
+        u"ćma",      u"Ćwierć", u"éclair",   u"ekran",  u"ewa",    u"Ęka",   u"lody",   u"łódź",  u"Łódź",
+        u"nić",      u"ńa",     u"Ola",      u"osa",    u"ósemka", u"sad",   u"Sad",    u"szafa", u"ślimak",
+        u"uber",     u"Über",   u"zażółcić", u"Zażółć", u"ząb",    u"zebra", u"źrebię", u"żaba",  u"Żaba"};
+    TGridWorkbook book;
+    // Entered in a scrambled order: every seventh word, round the list.
+    const int32_t n = int32_t(ordered.size());
+    for (int32_t i = 0; i < n; ++i) book.SetCellText(i + 1, 1, ordered[size_t(i * 7 % n)]);
+    book.SortRange(1, 1, n, 1, true, 1, 0, 0);
+    std::vector<std::u16string> got;
+    for (int32_t r = 1; r <= n; ++r) got.push_back(book.GetCellText(r, 1));
+    EXPECT_EQ(got, ordered);
+    // Sheet names differ by more than case.
+    book.InsertSheets(2, 1);
+    EXPECT_THROW(book.SetSheetName(2, u"arkusz1"), EGridError);
+    book.SetSheetName(2, u"Żółw");
+    EXPECT_THROW(book.SetSheetName(1, u"ŻÓŁW"), EGridError);
+    book.SetSheetName(1, u"Zolw");
+    EXPECT_EQ(book.GetSheetName(1), u"Zolw");
+}
+
 TEST(GridWorkbook, SheetsInsertDeleteRenameAndMove)
 {
     TGridWorkbook book;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "grid/core/grid_book.h"
 #include "platform/core/unicode.h"
@@ -56,6 +58,74 @@ INSTANTIATE_TEST_SUITE_P(
                       TFormatCase {u"[mm]:ss", 0.0104166666666667, u"15:00"},
                       TFormatCase {u"mm:ss.00", 0.000011574074 * 1.5, u"00:01,50"},
                       TFormatCase {u"dd.mm.yyyy hh:mm", 45657.999999, u"01.01.2025 00:00"}));
+
+// Values at the ends of what a double holds: a date or time out of 1899-12-30..9999-12-31 and
+// a value a format cannot show come out as #, never as a wrapped-around number.
+INSTANTIATE_TEST_SUITE_P(
+    ExtremeValues, NumberFormatTest,
+    ::testing::Values(TFormatCase {u"yyyy-mm-dd hh:mm:ss", 1e15, u"########"},
+                      TFormatCase {u"yyyy-mm-dd", 2958465.5, u"9999-12-31"},
+                      TFormatCase {u"yyyy-mm-dd", 2958466, u"########"}, TFormatCase {u"[h]:mm", 1e300, u"########"},
+                      TFormatCase {u"hh:mm:ss.000000000", 0.5, u"12:00:00,000000000"},
+                      TFormatCase {u"hh:mm:ss.000000000", 2958465.75, u"18:00:00,000000000"},
+                      TFormatCase {u"0%%%%%", 1e300, u"########"}, TFormatCase {u"?/?", 1e300, u"########"},
+                      TFormatCase {u"# ?/?", 1e15 + 0.5, u"1000000000000000 1/2"},
+                      TFormatCase {u"# ?????????????????????\?/??????????????????????", 0.25, u" 1/4"},
+                      TFormatCase {u"0.00E+00", 5e-324, u"4,94E-324"}, TFormatCase {u"0.00E+00", -1e300, u"-1,00E+300"},
+                      TFormatCase {u"0", 1e20, u"100000000000000000000"}));
+
+// Every kind of format against the extreme values: a result for each, under the sanitizers,
+// and no date or time for a value outside the dates.
+TEST(NumberFormat, EveryKindOfFormatTakesExtremeValues)
+{
+    const char16_t* codes[] = {u"General",
+                               u"0",
+                               u"0.00",
+                               u"#,##0.00",
+                               u"0%",
+                               u"0.00E+00",
+                               u"##0.0E+0",
+                               u"# ?/?",
+                               u"?/???",
+                               u"# ????????????????????\?/????????????????????",
+                               u"yyyy-mm-dd",
+                               u"dd.mm.yyyy hh:mm:ss.000",
+                               u"[h]:mm:ss",
+                               u"[ss]",
+                               u"h:mm AM/PM",
+                               u"0%%%%%%%%",
+                               u"0,,,",
+                               u"0;-0;\"zero\";@",
+                               u"[>1e300]\"duże\";0.0",
+                               u"@"};
+    const double values[] = {0.0,
+                             -0.0,
+                             1e15,
+                             -1e15,
+                             1e300,
+                             -1e300,
+                             1.7976931348623157e308,
+                             -1.7976931348623157e308,
+                             5e-324,
+                             -5e-324,
+                             2958465.99999,
+                             2958466,
+                             9.2233720368547758e18,
+                             -9.2233720368547758e18,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    for (const char16_t* code : codes) {
+        const TNumberFormat format(code);
+        for (double v : values) {
+            const std::u16string shown = format.Format(v, ov::TFormatSettings {});
+            EXPECT_FALSE(shown.empty() && std::u16string_view(code) != u"@") << ov::Utf16ToUtf8(code) << " of " << v;
+            if (format.IsDateTime() && std::isfinite(v) && (v < 0 || v >= 2958466)) {
+                EXPECT_EQ(shown, u"########") << ov::Utf16ToUtf8(code) << " of " << v;
+            }
+        }
+    }
+}
 
 TEST(NumberFormat, TextSectionAndColour)
 {

@@ -4,11 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/grid/widget/widget_test_support.h"
 
@@ -28,9 +35,73 @@ protected:
         control->Grid()->setFocus();
     }
 
+    // The whole control as its window shows it on the screen, kept in OV_TEST_OUTPUT.
+    QImage Shot(const char* name)
+    {
+        control->repaint();
+        QTest::qWait(20);
+        const QImage shot = control->screen()->grabWindow(control->winId()).toImage();
+        const QString folder = QStringLiteral(OV_TEST_OUTPUT);
+        QDir().mkpath(folder);
+        EXPECT_TRUE(shot.save(folder + "/" + name)) << name;
+        return shot;
+    }
+    // A cell of the grid in the control's coordinates.
+    QRect Cell(int32_t row, int32_t col)
+    {
+        const QRect r = control->Grid()->CellRect(row, col);
+        return QRect(control->Grid()->viewport()->mapTo(control.get(), r.topLeft()), r.size());
+    }
+    // The leftmost and rightmost columns of dark ink (not the red of a fill) within a rectangle,
+    // -1 when there is none.
+    static std::pair<int, int> Ink(const QImage& shot, const QRect& r)
+    {
+        int first = -1, last = -1;
+        for (int x = r.left() + 1; x < r.right(); ++x)
+            for (int y = r.top() + 1; y < r.bottom(); ++y)
+                if (const QRgb p = shot.pixel(x, y); std::max({qRed(p), qGreen(p), qBlue(p)}) < 110) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        return {first, last};
+    }
+
     TGridWorkbook book;
     std::unique_ptr<TGridControl> control;
 };
+
+// One shot of the whole control: a fill leaves every text visible (the filled cell's too), a
+// long text runs on over its empty neighbour and stops at a filled one, a formula's number sits
+// at the right and a number too wide for its cell shows #.
+TEST_F(GridControlTest, TextsShowBesideAndOnFilledCellsRunOnAndNumbersAlignRight)
+{
+    book.SetCellText(2, 2, u"MMMM");
+    book.SetCellText(3, 3, u"MMMM");
+    book.SetActiveCell(3, 3);
+    book.SetPattern(1, 0x0000FF, 0xFFFFFF);  // red fill
+    book.SetCellFormula(5, 2, u"=2+3");
+    book.SetCellText(7, 1, u"Sprawozdanie kwartalne za rok");
+    book.SetCellText(8, 1, u"Sprawozdanie kwartalne za rok");
+    book.SetCellNumber(8, 2, 1);
+    book.SetCellNumber(9, 1, -123456789.25);
+    book.SetActiveCell(12, 6);
+    const QImage shot = Shot("grid_control_cells.png");
+    EXPECT_GT(Ink(shot, Cell(2, 2)).first, 0) << "the text beside the fill";
+    const QRect filled = Cell(3, 3);
+    EXPECT_GT(qRed(shot.pixel(filled.left() + 2, filled.top() + 2)), 200);
+    EXPECT_LT(qGreen(shot.pixel(filled.left() + 2, filled.top() + 2)), 60);
+    EXPECT_GT(Ink(shot, filled).first, 0) << "the text on the fill";
+    // The result 5 ends near the right edge of its cell.
+    const auto [five, fiveEnd] = Ink(shot, Cell(5, 2));
+    EXPECT_GT(five, Cell(5, 2).center().x());
+    EXPECT_GE(fiveEnd, Cell(5, 2).right() - 6);
+    // Row 7 runs on into B7 and C7; row 8 stops at the number in B8.
+    EXPECT_GT(Ink(shot, Cell(7, 2)).first, 0);
+    EXPECT_GT(Ink(shot, Cell(7, 3)).first, 0);
+    const QRect b8 = Cell(8, 2);
+    EXPECT_LT(Ink(shot, QRect(b8.left(), b8.top(), b8.width() / 2, b8.height())).first, 0);
+}
 
 TEST_F(GridControlTest, TheEditBarShowsAndSetsTheActiveCell)
 {
@@ -69,6 +140,57 @@ TEST_F(GridControlTest, SheetTabsSwitchSheetsAndCommitTheEditFirst)
     book.SetSheetName(2, u"Dane");
     control->Refresh();
     EXPECT_EQ(control->SheetTabs()->tabText(1), "Dane");
+}
+
+// An edit in progress goes into the workbook, never lost, when the sheet changes, the workbook is
+// saved or the control closes; an entry the workbook refuses stays in progress (and the window
+// open) until it is mended or cancelled with Esc.
+TEST_F(GridControlTest, AnEditInProgressIsCommittedBeforeTheSheetChangesASaveOrClosing)
+{
+    std::vector<std::string> errors;
+    control->SetErrorHandler([&errors](const std::string& message) { errors.push_back(message); });
+    TGridWidget* grid = control->Grid();
+    test::Type(grid, "pierwszy");
+    book.SetSheet(2);
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_FALSE(grid->Editor()->isVisible());
+    EXPECT_EQ(book.SheetAt(1).Find(1, 1)->Text, u"pierwszy");
+
+    test::Type(grid, "42");
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/zapis.vts").toStdString();
+    book.SaveFile(path, kFileVts);
+    EXPECT_FALSE(grid->Editor()->isVisible());
+    TGridWorkbook saved;
+    int16_t type = kFileVts;
+    saved.LoadFile(path, type);
+    saved.SetSheet(2);
+    EXPECT_DOUBLE_EQ(saved.GetCellNumber(1, 1), 42);
+
+    // A refused entry keeps its sheet and its text; Esc lets it go.
+    test::Type(grid, "=1+");
+    EXPECT_THROW(book.SetSheet(1), EGridError);
+    EXPECT_EQ(book.GetSheet(), 2);
+    EXPECT_TRUE(grid->IsEditing());
+    EXPECT_EQ(grid->Editor()->text(), "=1+");
+    EXPECT_FALSE(control->close());
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_FALSE(errors.empty());
+    QTest::keyClick(grid->Editor(), Qt::Key_Escape);
+    EXPECT_FALSE(book.IsEditing());
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(1, 1), 42);
+
+    // Closing the window, and the control going away, commit.
+    QTest::keyClick(grid, Qt::Key_Down);
+    test::Type(grid, "7");
+    EXPECT_TRUE(control->close());
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(2, 1), 7);
+    control->show();
+    QTest::keyClick(grid, Qt::Key_Down);
+    test::Type(grid, "8");
+    control.reset();
+    EXPECT_FALSE(book.IsEditing());
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(3, 1), 8);
 }
 
 }  // namespace

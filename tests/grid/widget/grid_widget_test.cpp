@@ -209,6 +209,25 @@ TEST_F(GridWidgetTest, DraggingAHeaderBorderSizesTheColumn)
     EXPECT_EQ(book.GetColWidth(1), 2340);
 }
 
+TEST_F(GridWidgetTest, DraggingARowHeaderBorderSizesTheRow)
+{
+    const QRect b = widget->CellRect(3, 1);
+    const QPoint grip(widget->HeaderWidth() / 2, b.bottom() + 1);
+    Drag(grip, grip + QPoint(0, 20));
+    // 20 pixels at 100 % are 300 twips more than the 255 of a default row.
+    EXPECT_EQ(book.GetRowHeight(3), 255 + 300);
+    EXPECT_EQ(widget->CellRect(3, 1).height(), b.height() + 20);
+    EXPECT_EQ(book.GetRowHeight(2), 255);
+    // At 200 % the same drag adds half as many twips; a drag far up leaves the row hidden.
+    book.SetViewScale(200);
+    widget->SyncFromBook();
+    const QPoint zoomed(widget->HeaderWidth() / 2, widget->CellRect(3, 1).bottom() + 1);
+    Drag(zoomed, zoomed + QPoint(0, 20));
+    EXPECT_EQ(book.GetRowHeight(3), 555 + 150);
+    Drag(zoomed + QPoint(0, 20), QPoint(zoomed.x(), widget->HeaderHeight() + 1));
+    EXPECT_EQ(book.GetRowHeight(3), 0);
+}
+
 TEST_F(GridWidgetTest, PaintsGridLinesFillsAndTextWhereTheCellsAre)
 {
     book.SetCellText(2, 2, u"MMMM");

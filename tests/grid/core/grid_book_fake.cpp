@@ -1,5 +1,5 @@
 // TGridBookFake: logging of member calls around the model.
-#include "grid/core/grid_book_fake.h"
+#include "tests/grid/core/grid_book_fake.h"
 
 #include <cstdio>
 

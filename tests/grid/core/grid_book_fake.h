@@ -1,4 +1,4 @@
-// TGridBookFake: the workbook model with a log of every member call, scripted failures and
+// TGridBookFake (test support): the workbook model with a log of every member call, scripted failures and
 // scripted dialog answers, for tests of the program that drives the grid.
 #pragma once
 
