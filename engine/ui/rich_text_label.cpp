@@ -101,6 +101,10 @@ TWPRichTextLabel::TWPRichTextLabel(QWidget* parent)
     engine_->XOffset = engine_->YOffset = 0;
     engine_->ScreenResolution = kScreenResolution;
     engine_->OnInvalidate = [this] { update(); };
+    // The document's repaint notice; every other notice is the engine's own business.
+    engine_->OnNotify = [this](TWPRTFEnginePaint&, TWPNotifyCode& code, const TWPNotifyParam&) {
+        if (code == wpnRepaint) update();
+    };
     engine_->SetActiveText(engine_->BodyText());
     RefreshLayout();
 }

@@ -53,8 +53,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
 
-    // A point inside the link's text: the middle of its second character.
-    QPoint LinkPoint()
+    // A point inside the link's text: the middle of its second character; with afterLink the
+    // middle of the third character after its closing marker.
+    QPoint LinkPoint(bool afterLink = false)
     {
         TWPRTFEnginePaint& engine = label->Engine();
         for (TParagraph* par = engine.BodyText()->GetFirstPar(); par != nullptr; par = par->NextInTree()) {
@@ -62,8 +63,14 @@ protected:
                 auto* link = dynamic_cast<TWPTextObj*>(par->ObjectAt(i));
                 if (link == nullptr || link->ObjType != wpobjHyperlink || !(link->Mode & wpobjmode::OpeningTag))
                     continue;
+                int32_t at = i + 2;
+                if (afterLink) {
+                    at = i;
+                    while (at < par->CharCount() && par->ObjectAt(at) != link->GetClosingPartner()) ++at;
+                    at += 3;
+                }
                 int32_t h = 0, w = 0, y = 0, x = 0;
-                EXPECT_TRUE(engine.GetPositionRect(par, i + 2, false, -1, -1, true, h, w, y, x));
+                EXPECT_TRUE(engine.GetPositionRect(par, at, false, -1, -1, true, h, w, y, x));
                 return {x + std::max(1, w / 2), y + h / 2};
             }
         }
@@ -127,6 +134,9 @@ TEST_F(RichTextLabelTest, ClicksReportTheLinkWithItsTextAndAddress)
     label->SetRTFText(kMiddleLink);
     const QPoint onLink = LinkPoint();
     const QPoint beforeLink(3, onLink.y());
+    // Past the link's closing marker: it skips its opening marker on the way back.
+    const QPoint afterLink = LinkPoint(true);
+    ASSERT_GT(afterLink.x(), onLink.x());
     const std::string reported = "Talvo ąę|https://talvo.pl/o programie";
     struct Case {
         bool oneClick;
@@ -137,7 +147,8 @@ TEST_F(RichTextLabelTest, ClicksReportTheLinkWithItsTextAndAddress)
     const Case cases[] = {
         {true, false, onLink, 1},       {true, false, beforeLink, 0},
         {false, false, onLink, 0},      {false, true, onLink, 1},
-        {false, true, beforeLink, 0},
+        {false, true, beforeLink, 0},   {true, false, afterLink, 0},
+        {false, true, afterLink, 0},
     };
     for (const Case& c : cases) {
         links.clear();
