@@ -9,6 +9,7 @@
 #include "engine/model/text_obj.h"
 #include "tests/engine/ui/ui_test_support.h"
 
+#include <QDir>
 #include <QEnterEvent>
 #include <QTest>
 #include <fstream>
@@ -20,6 +21,14 @@ namespace {
 using test::CountPixels;
 using test::IsBlue;
 using test::IsRed;
+
+// Keeps a window's picture in OV_TEST_OUTPUT, so that a person can look at it.
+void KeepShot(const QImage& shot, const char* name)
+{
+    const QString folder = QStringLiteral(OV_TEST_OUTPUT);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(shot.save(folder + "/" + name)) << name;
+}
 
 std::string ReadFile(const std::string& path)
 {
@@ -95,7 +104,7 @@ TEST_F(RichTextLabelTest, ALinkLightsUpUnderTheMouseAndGoesOutWhenItLeaves)
     label->OnMouseEnter = [&] { ++entered; };
     label->OnMouseLeave = [&] { ++left; };
     const QImage still = label->grab().toImage();
-    test::KeepShot(still, "label_link.png");
+    KeepShot(still, "label_link.png");
     EXPECT_GT(CountPixels(still, IsBlue), 20);
     EXPECT_EQ(CountPixels(still, IsRed), 0);
 
@@ -110,7 +119,7 @@ TEST_F(RichTextLabelTest, ALinkLightsUpUnderTheMouseAndGoesOutWhenItLeaves)
     EXPECT_TRUE(label->testAttribute(Qt::WA_SetCursor));
     EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
     const QImage hot = label->grab().toImage();
-    test::KeepShot(hot, "label_link_hot.png");
+    KeepShot(hot, "label_link_hot.png");
     EXPECT_GT(CountPixels(hot, IsRed), 20);
     EXPECT_LE(CountPixels(hot, IsBlue), 2);
 
@@ -196,7 +205,7 @@ TEST_F(RichTextLabelTest, AStretchedPageIsHitWhereItIsPainted)
         EXPECT_GT(CountPixels(shot.copy(around), IsBlue), 3) << c.sx << " x " << c.sy;
     }
     EXPECT_EQ(links.size(), std::size(cases));
-    test::KeepShot(label->grab().toImage(), "label_stretched.png");
+    KeepShot(label->grab().toImage(), "label_stretched.png");
 }
 
 TEST_F(RichTextLabelTest, AnEmptyLabelShowsNothingAndAFrameWhileDesigned)

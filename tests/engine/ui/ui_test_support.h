@@ -1,4 +1,4 @@
-// Helpers of the engine's window tests: the application, the engine's formats, screenshots.
+// Helpers of the engine's window tests: the application, the engine's formats, pixel counts.
 #pragma once
 
 #include "engine/formats/document_io.h"
@@ -7,7 +7,6 @@
 #include "platform/gfx/installed_fonts.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -33,14 +32,6 @@ inline void EnsureApplicationAndFormats()
         return made;
     }();
     (void)app;
-}
-
-// Keeps a window's picture in OV_TEST_OUTPUT, so that a person can look at it.
-inline void KeepShot(const QImage& shot, const char* name)
-{
-    const QString folder = QStringLiteral(OV_TEST_OUTPUT);
-    QDir().mkpath(folder);
-    EXPECT_TRUE(shot.save(folder + "/" + name)) << name;
 }
 
 // How many pixels of the image pass the test.
