@@ -226,6 +226,34 @@ TEST_F(RichTextLabelTest, AnEmptyLabelShowsNothingAndAFrameWhileDesigned)
     }
 }
 
+TEST_F(RichTextLabelTest, WrappedTextFollowsTheWidthAndAnOpaqueLabelPaintsItsPaper)
+{
+    label->SetRTFText(kMiddleLink);
+    const auto height = [&] {
+        const TWPDisplayedPage& page = label->Engine().DisplayedPages.at(0);
+        return page.Bottom - page.Top;
+    };
+    const int32_t unwrapped = height();
+    label->SetWordWrap(true);
+    label->resize(70, 200);
+    EXPECT_GT(height(), unwrapped);
+    // The link, on a line of its own now, is still hit where it is painted.
+    const QPoint onLink = LinkPoint();
+    QTest::mouseClick(label, Qt::LeftButton, {}, onLink);
+    EXPECT_EQ(links.size(), 1u);
+    const QImage wrapped = label->grab().toImage();
+    KeepShot(wrapped, "label_wrapped.png");
+    EXPECT_GT(CountPixels(wrapped.copy(QRect(onLink - QPoint(6, 6), QSize(12, 12))), IsBlue), 3);
+
+    // Transparent (the default) shows the form; opaque, the paper.
+    const QColor form = label->palette().color(QPalette::Window);
+    ASSERT_NE(form, QColor(Qt::white));
+    const QPoint corner(label->width() - 2, label->height() - 2);
+    EXPECT_EQ(QColor(label->grab().toImage().pixel(corner)), form);
+    label->SetTransparent(false);
+    EXPECT_EQ(QColor(label->grab().toImage().pixel(corner)), QColor(Qt::white));
+}
+
 TEST_F(RichTextLabelTest, WithoutALinkCursorLinksNeverLight)
 {
     label->SetRTFText(kMiddleLink);
