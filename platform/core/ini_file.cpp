@@ -304,6 +304,15 @@ std::vector<std::string> TIniFile::ReadSectionValues(const std::string& section)
     return values;
 }
 
+void TIniFile::AddSection(const std::string& section)
+{
+    CheckName(section, false);
+    if (FindSection(section) != nullptr) return;
+    std::vector<Section> changed = sections_;
+    changed.push_back(Section {section, true, {}});
+    Store(std::move(changed));
+}
+
 void TIniFile::EraseSection(const std::string& section)
 {
     std::vector<Section> changed;

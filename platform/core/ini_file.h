@@ -41,6 +41,8 @@ public:
     std::vector<std::string> ReadSections() const;
     // The section's lines as "key=value".
     std::vector<std::string> ReadSectionValues(const std::string& section) const;
+    // Adds the section without keys when it is missing (a "[Section]" line of its own).
+    void AddSection(const std::string& section);
     void EraseSection(const std::string& section);
     void DeleteKey(const std::string& section, const std::string& key);
     const std::string& FileName() const;

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -37,8 +39,9 @@ void FillStatus(TProcessResult& result, int status)
 }
 
 // Waits for the child up to the deadline, polling: the wait needs no signal handler, which
-// would clash with a toolkit's own handling of SIGCHLD.
-void WaitFor(TProcessResult& result, int32_t timeoutMs)
+// would clash with a toolkit's own handling of SIGCHLD. True when it ended (or someone else
+// collected it).
+bool WaitUntilEnded(TProcessResult& result, int32_t timeoutMs)
 {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -48,14 +51,40 @@ void WaitFor(TProcessResult& result, int32_t timeoutMs)
         const pid_t done = waitpid(result.Pid, &status, WNOHANG);
         if (done == result.Pid) {
             FillStatus(result, status);
-            return;
+            return true;
         }
-        if (done < 0 && errno != EINTR) return;  // someone else reaped it; its exit code is lost
-        if (Clock::now() >= deadline) break;
+        if (done < 0 && errno != EINTR) return true;  // someone else reaped it; its exit code is lost
+        if (Clock::now() >= deadline) return false;
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(20000));
     }
-    AddPending(result.Pid);
+}
+
+// How long a process group asked to end (SIGTERM) gets before it is killed.
+constexpr int32_t kTermGraceMs = 2000;
+
+// Ends the group the process leads, the leader and everything it started that stayed in
+// the group, and collects the leader. The others are children of the leader and go to the
+// system's reaper when it ends.
+void EndGroup(TProcessResult& result)
+{
+    kill(-result.Pid, SIGTERM);
+    TProcessResult ended = result;
+    if (!WaitUntilEnded(ended, kTermGraceMs)) {
+        kill(-result.Pid, SIGKILL);
+        WaitUntilEnded(ended, 60000);
+    }
+    // Members that ignored SIGTERM while the leader went.
+    kill(-result.Pid, SIGKILL);
+    result.ExitCode = ended.ExitCode;
+    result.Signal = ended.Signal;
+    result.Finished = false;
+    result.GroupEnded = true;
+}
+
+void AddOutput(posix_spawn_file_actions_t& actions, int fd, const std::string& file)
+{
+    posix_spawn_file_actions_addopen(&actions, fd, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 }
 
 std::string DisplayName(const std::vector<std::string>& args)
@@ -65,7 +94,7 @@ std::string DisplayName(const std::vector<std::string>& args)
 
 }  // namespace
 
-TProcessResult RunProcess(const std::vector<std::string>& args, int32_t timeoutMs)
+TProcessResult RunProcess(const std::vector<std::string>& args, int32_t timeoutMs, const TProcessOptions& options)
 {
     ReapFinishedProcesses();
     if (args.empty()) throw EOSError("No program to run", EINVAL);
@@ -78,6 +107,13 @@ TProcessResult RunProcess(const std::vector<std::string>& args, int32_t timeoutM
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (!options.OutputFile.empty()) AddOutput(actions, STDOUT_FILENO, options.OutputFile);
+    if (!options.ErrorFile.empty()) {
+        if (options.ErrorFile == options.OutputFile)
+            posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        else
+            AddOutput(actions, STDERR_FILENO, options.ErrorFile);
+    }
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
@@ -88,8 +124,9 @@ TProcessResult RunProcess(const std::vector<std::string>& args, int32_t timeoutM
     posix_spawnattr_destroy(&attributes);
     if (error != 0) throw EOSError("Cannot start \"" + DisplayName(args) + "\": " + SysErrorMessage(error), error);
 
-    if (timeoutMs > 0)
-        WaitFor(result, timeoutMs);
+    if (timeoutMs > 0 && WaitUntilEnded(result, timeoutMs)) return result;
+    if (timeoutMs > 0 && options.EndGroupOnTimeout)
+        EndGroup(result);
     else
         AddPending(result.Pid);
     return result;

@@ -91,6 +91,25 @@ struct IntegerCase {
     int32_t expected;
 };
 
+TEST(IniFile, AnAddedSectionWithoutKeysSurvivesAReopen)
+{
+    TempFolder folder;
+    const std::string path = folder.File("puste.ini");
+    {
+        TIniFile ini(path);
+        ini.WriteString("Pierwsza", "a", "1");
+        ini.AddSection("Pusta");
+        ini.AddSection("pusta");  // already there: no second header
+        ini.AddSection("Pierwsza");
+    }
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadSections(), (Strings {"Pierwsza", "Pusta"}));
+    EXPECT_TRUE(ini.SectionExists("PUSTA"));
+    EXPECT_TRUE(ini.ReadSection("Pusta").empty());
+    EXPECT_EQ(ini.ReadString("Pierwsza", "a", ""), "1");
+    EXPECT_THROW(ini.AddSection("Zła]nazwa"), EWriteError);
+}
+
 TEST(IniFile, IntegersAndBooleans)
 {
     const IntegerCase cases[] = {

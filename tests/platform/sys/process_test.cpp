@@ -113,5 +113,110 @@ TEST(RunProcessTest, TheChildInheritsNoDescriptorBeyondTheStandardThree)
     EXPECT_EQ(standard.ExitCode, 0);
 }
 
+// Whether a process is gone: no such process, or a zombie waiting for its parent.
+bool ProcessGone(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return true;
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+}
+
+TEST(RunProcessOptionsTest, OutputAndErrorGoToTheirFiles)
+{
+    const fs::path folder = fs::temp_directory_path() / ("ov_sys_out_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string out = (folder / "out.txt").string(), err = (folder / "err.txt").string();
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    struct Case {
+        std::string errorFile;
+        std::string expectedOut, expectedErr;
+    };
+    const Case cases[] = {
+        {err, "zażółć\n", "błąd\n"},  // apart
+        {out, "zażółć\nbłąd\n", ""},  // shared
+    };
+    for (const Case& c : cases) {
+        fs::remove(err);
+        // A file left from before is emptied, not appended to.
+        std::ofstream(out) << "old text that must go";
+        TProcessOptions options;
+        options.OutputFile = out;
+        options.ErrorFile = c.errorFile;
+        const TProcessResult result =
+            RunProcess({"/bin/sh", "-c", "printf 'zażółć\\n'; printf 'błąd\\n' >&2"}, 10000, options);
+        ASSERT_TRUE(result.Finished);
+        EXPECT_EQ(read(out), c.expectedOut);
+        EXPECT_EQ(read(err), c.expectedErr);
+        EXPECT_FALSE(result.GroupEnded);
+    }
+    // A new file is the user's own.
+    fs::remove(out);
+    TProcessOptions fresh;
+    fresh.OutputFile = out;
+    ASSERT_TRUE(RunProcess({"true"}, 10000, fresh).Finished);
+    EXPECT_EQ(fs::status(out).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    TProcessOptions unwritable;
+    unwritable.OutputFile = (folder / "no" / "such" / "folder.txt").string();
+    EXPECT_THROW(RunProcess({"true"}, 10000, unwritable), EOSError);
+    fs::remove_all(folder);
+}
+
+TEST(RunProcessOptionsTest, TheTimeoutEndsTheChildAndEverythingItStarted)
+{
+    const fs::path pids = fs::temp_directory_path() / ("ov_sys_pids_" + std::to_string(getpid()));
+    // The shell starts a sleeping child and a grandchild, then sleeps itself; SIGTERM is
+    // ignored by one of them so that the kill after the grace period is needed too.
+    const std::string script = "sleep 60 & echo $! > \"$0\"; "
+                               "sh -c 'trap \"\" TERM; sleep 60 & echo $! >> \"$0\"; wait' \"$0\" & "
+                               "echo $! >> \"$0\"; sleep 60";
+    TProcessOptions options;
+    options.EndGroupOnTimeout = true;
+    const TProcessResult result = RunProcess({"/bin/sh", "-c", script, pids.string()}, 500, options);
+    EXPECT_FALSE(result.Finished);
+    EXPECT_TRUE(result.GroupEnded);
+    EXPECT_EQ(result.Signal, SIGTERM);
+    std::vector<pid_t> started = {result.Pid};
+    std::ifstream file(pids);
+    for (pid_t pid = 0; file >> pid;) started.push_back(pid);
+    EXPECT_EQ(started.size(), 4u);
+    // The leader is collected by the runner; the others by the system once they die.
+    EXPECT_NE(kill(result.Pid, 0), 0);
+    for (const pid_t pid : started) {
+        for (int i = 0; i < 500 && !ProcessGone(pid); ++i) usleep(10000);
+        EXPECT_TRUE(ProcessGone(pid)) << pid;
+    }
+    fs::remove(pids);
+}
+
+TEST(RunProcessOptionsTest, WithoutTheOptionsNothingChanges)
+{
+    // No output file: the child's standard output and error are ours; no group ending: it
+    // outlives the wait.
+    const fs::path seen = fs::temp_directory_path() / ("ov_sys_fd_" + std::to_string(getpid()));
+    const TProcessResult quick = RunProcess(
+        {"/bin/sh", "-c", "seen=$(readlink /proc/$$/fd/1 /proc/$$/fd/2); echo \"$seen\" > \"$0\"", seen.string()}, 10000, {});
+    EXPECT_TRUE(quick.Finished);
+    std::ifstream file(seen);
+    std::string out, err;
+    std::getline(file, out);
+    std::getline(file, err);
+    EXPECT_EQ(out, fs::read_symlink("/proc/self/fd/1").string());
+    EXPECT_EQ(err, fs::read_symlink("/proc/self/fd/2").string());
+    fs::remove(seen);
+    const TProcessResult slow = RunProcess({"sleep", "30"}, 50, {});
+    EXPECT_FALSE(slow.Finished);
+    EXPECT_FALSE(slow.GroupEnded);
+    EXPECT_EQ(kill(slow.Pid, 0), 0);
+    kill(slow.Pid, SIGKILL);
+    while (ReapFinishedProcesses() > 0) usleep(1000);
+}
+
 }  // namespace
 }  // namespace ov
