@@ -100,8 +100,9 @@ QStringList ListedNames(QFileDialog* dialog)
     auto* view = dialog->findChild<QAbstractItemView*>("listView");
     QStringList names;
     if (!view) return names;
-    if (!QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, 5000)) return names;
-    QTest::qWait(50);
+    // The folder holds two files the filter takes (and one it must not list).
+    if (!QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 5000)) return names;
+    QTest::qWait(100);
     for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
         names << view->model()->index(row, 0, view->rootIndex()).data().toString();
     names.sort();
