@@ -3,6 +3,10 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QInputDialog>
 #include <QMarginsF>
 #include <QMessageBox>
@@ -57,6 +61,8 @@ void PrepareFileDialog(QFileDialog& dialog, const TFileQuestion& question, const
     if (!question.FileName.empty()) dialog.selectFile(Q(question.FileName));
     if (!question.DefaultExt.empty()) dialog.setDefaultSuffix(Q(question.DefaultExt));
 }
+
+constexpr int kPreviewSize = 160;
 
 void TakeFilterIndex(const QFileDialog& dialog, const QStringList& filters, TFileQuestion& question)
 {
@@ -182,7 +188,31 @@ std::optional<std::string> TQtCommonDialogs::OpenPicture(QWidget* parent, TFileQ
 {
     if (question.Filter.empty())
         question.Filter = "Obrazy|*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.wmf;*.emf|Wszystkie pliki|*";
-    return OpenFile(parent, question);
+    const QStringList filters = QtNameFilters(question.Filter);
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);  // the preview goes into Qt's own layout
+    PrepareFileDialog(dialog, question, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // The picture under the cursor, scaled into a fixed box beside the list.
+    auto* preview = new QLabel(&dialog);
+    preview->setObjectName("preview");
+    preview->setFixedSize(kPreviewSize, kPreviewSize);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameShape(QFrame::StyledPanel);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+        const QImage image(path);
+        if (image.isNull()) {
+            preview->clear();
+            return;
+        }
+        preview->setPixmap(QPixmap::fromImage(
+            image.scaled(kPreviewSize - 8, kPreviewSize - 8, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    TakeFilterIndex(dialog, filters, question);
+    return dialog.selectedFiles().front().toStdString();
 }
 
 bool TQtCommonDialogs::Print(QWidget* parent, TPrinterService& printer, TPrintQuestion& question)

@@ -61,7 +61,8 @@ public:
     // The chosen files, none when cancelled; FilterIndex comes back as chosen.
     virtual std::vector<std::string> OpenFiles(QWidget* parent, TFileQuestion& question) = 0;
     virtual std::optional<std::string> SaveFile(QWidget* parent, TFileQuestion& question) = 0;
-    // A file dialog for pictures (the picture filter when the question has none).
+    // A file dialog for pictures (the picture filter when the question has none) that shows the
+    // picture under the cursor.
     virtual std::optional<std::string> OpenPicture(QWidget* parent, TFileQuestion& question) = 0;
     // Chooses the printer and settings of the service, and the pages; false when cancelled.
     virtual bool Print(QWidget* parent, TPrinterService& printer, TPrintQuestion& question) = 0;

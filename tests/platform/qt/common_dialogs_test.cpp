@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -94,14 +95,13 @@ protected:
     TQtCommonDialogs dialogs;
 };
 
-// The names the dialog's list shows, once it has read the folder.
-QStringList ListedNames(QFileDialog* dialog)
+// The names the dialog's list shows, once it has read the folder and found at least that many.
+QStringList ListedNames(QFileDialog* dialog, int atLeast)
 {
     auto* view = dialog->findChild<QAbstractItemView*>("listView");
     QStringList names;
     if (!view) return names;
-    // The folder holds two files the filter takes (and one it must not list).
-    if (!QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 5000)) return names;
+    if (!QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= atLeast; }, 5000)) return names;
     QTest::qWait(100);
     for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
         names << view->model()->index(row, 0, view->rootIndex()).data().toString();
@@ -120,7 +120,8 @@ TEST_F(FileDialogTest, OpenListsPatternsInEitherCaseAndReturnsTheChoice)
     test::WhenModal([&](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(dialog, nullptr);
-        listed = ListedNames(dialog);
+        // The folder holds two files the filter takes (and one it must not list).
+        listed = ListedNames(dialog, 2);
         test::KeepShot(dialog, "open_dialog.png");
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(name, nullptr);
@@ -155,6 +156,39 @@ TEST_F(FileDialogTest, SaveAddsTheDefaultExtensionAndCancelGivesNothing)
     picture.InitialDir = folder.Path().string();
     EXPECT_EQ(dialogs.OpenPicture(nullptr, picture), std::nullopt);
     EXPECT_NE(picture.Filter.find("*.png"), std::string::npos);
+}
+
+TEST_F(FileDialogTest, PictureOpenShowsThePictureUnderTheCursor)
+{
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString(folder / "niebieski.png")));
+    TFileQuestion question;
+    question.Title = "Wstaw obraz";
+    question.InitialDir = folder.Path().string();
+    QStringList listed;
+    test::WhenModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        auto* view = dialog->findChild<QAbstractItemView*>("listView");
+        ASSERT_NE(view, nullptr);
+        listed = ListedNames(dialog, 1);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        // A click on the file in the list.
+        const QModelIndex file = view->model()->index(0, 0, view->rootIndex());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(file).center());
+        auto* preview = dialog->findChild<QLabel*>("preview");
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->pixmap().isNull(); }, 5000));
+        const QImage shown = preview->pixmap().toImage();
+        EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(0, 0, 255));
+        test::KeepShot(dialog, "picture_dialog.png");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.OpenPicture(nullptr, question), std::optional<std::string>(folder / "niebieski.png"));
+    // Only pictures are listed.
+    EXPECT_EQ(listed, QStringList{"niebieski.png"});
 }
 
 TEST(CommonDialogsTest, ColourFontAndInputLineForReal)
