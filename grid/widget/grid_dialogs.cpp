@@ -6,13 +6,13 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QSpinBox>
 
 #include <algorithm>
 #include <cmath>
 
 #include "grid/core/grid_painter.h"
+#include "platform/qt/common_dialogs.h"
 #include "platform/qt/qt_convert.h"
 
 namespace ov::grid {
@@ -450,7 +450,7 @@ void TGridDialog::accept()
     try {
         Apply();
     } catch (const EGridError& e) {
-        QMessageBox::warning(this, windowTitle(), QString::fromStdString(e.what()));
+        Dialogs().MessageBox(this, e.what(), windowTitle().toStdString(), TMsgIcon::Warning, TMsgButtons::Ok);
         return;
     }
     QDialog::accept();

@@ -2,14 +2,11 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QMimeData>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QImage>
 #include <QPainter>
@@ -21,6 +18,10 @@
 
 #include "grid/core/grid_painter.h"
 #include "grid/widget/grid_dialogs.h"
+#include "platform/qt/clipboard_adapter.h"
+#include "platform/qt/common_dialogs.h"
+#include "platform/qt/cursor_table.h"
+#include "platform/qt/key_translation.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_convert.h"
 
@@ -33,12 +34,13 @@ constexpr int32_t kScreenPpi = 96;
 // Header sizes in twips at 100 %: a row number column and a row of column letters.
 constexpr int32_t kRowHeaderTwips = 600;
 constexpr int32_t kColHeaderTwips = 255;
-// Our own clipboard type: its data names the copy of this process that the workbook holds.
-constexpr const char* kCellsMime = "application/x-orvella-grid-cells";
-// A picture object's bytes as the workbook keeps them (metafiles too), beside the image.
-constexpr const char* kPictureMime = "application/x-orvella-grid-picture";
-// The selected objects copied in this process (shapes, controls, pictures); its data names the copy.
-constexpr const char* kObjectsMime = "application/x-orvella-grid-objects";
+// Our own clipboard types: the cells' data names the copy of this process that the workbook
+// holds; the picture's is a picture object's bytes as the workbook keeps them (metafiles too),
+// beside the image; the objects' names the selected objects (shapes, controls, pictures)
+// copied in this process.
+constexpr const char* kCellsMime = kGridCellsMime;
+constexpr const char* kPictureMime = kGridPictureMime;
+constexpr const char* kObjectsMime = kGridObjectsMime;
 // Pasting text makes at most this many cells (a paste of a whole sheet of 256 columns).
 constexpr int64_t kMaxPastedCells = int64_t(kMaxRows) * 16;
 
@@ -611,10 +613,10 @@ void TGridWidget::PublishSelection()
         }
         text += u'\n';
     }
-    auto* data = new QMimeData;
-    data->setText(text);
-    data->setData(kCellsMime, token);
-    QApplication::clipboard()->setMimeData(data);
+    TClipboardOffer offer;
+    offer.SetUnicodeText(FromQString(text));
+    offer.SetData(kCellsMime, token);
+    SetClipboard(offer);
     lastCopy_ = token;
 }
 
@@ -647,19 +649,19 @@ bool TGridWidget::CopyPicture()
     if (copied.Objects.empty()) return false;
     static int64_t copies = 0;
     copied.Token = QByteArray::number(QCoreApplication::applicationPid()) + ":objects:" + QByteArray::number(++copies);
-    auto* data = new QMimeData;
-    data->setData(kObjectsMime, copied.Token);
+    TClipboardOffer offer;
+    offer.SetData(kObjectsMime, copied.Token);
     if (!picture) {
-        QApplication::clipboard()->setMimeData(data);
+        SetClipboard(offer);
         lastCopy_.clear();
         return true;
     }
     const QByteArray bytes(reinterpret_cast<const char*>(picture->Picture.data()), qsizetype(picture->Picture.size()));
     // Other programs take the image; a paste here takes the bytes as they were.
     const QImage image = QImage::fromData(bytes);
-    if (!image.isNull()) data->setImageData(image);
-    data->setData(kPictureMime, bytes);
-    QApplication::clipboard()->setMimeData(data);
+    if (!image.isNull()) offer.SetImage(image);
+    offer.SetData(kPictureMime, bytes);
+    SetClipboard(offer);
     lastCopy_.clear();
     return true;
 }
@@ -724,12 +726,11 @@ void TGridWidget::Cut()
 void TGridWidget::Paste()
 {
     if (IsEditing() && !CommitEdit()) return;
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (data == nullptr) return;
+    const TClipboardContent data(&ClipboardData());
     try {
-        if (data->hasFormat(kCellsMime) && data->data(kCellsMime) == lastCopy_) {
+        if (data.HasData(kCellsMime) && data.Data(kCellsMime) == lastCopy_) {
             book_.PasteFromClipboard();
-        } else if (data->hasFormat(kObjectsMime) && data->data(kObjectsMime) == CopiedObjects().Token) {
+        } else if (data.HasData(kObjectsMime) && data.Data(kObjectsMime) == CopiedObjects().Token) {
             // The copied objects at the active cell, as they lay to each other.
             const auto& objects = CopiedObjects().Objects;
             float left = objects.front().X1, top = objects.front().Y1;
@@ -739,14 +740,14 @@ void TGridWidget::Paste()
             book_.DeselectObjects();
             for (const TGridObject& o : objects)
                 book_.SelectObject(book_.AddObjectCopy(o, float(col) + (o.X1 - left), float(row) + (o.Y1 - top)));
-        } else if (data->hasFormat(kPictureMime)) {
-            const QByteArray bytes = data->data(kPictureMime);
+        } else if (data.HasData(kPictureMime)) {
+            const QByteArray bytes = data.Data(kPictureMime);
             PastePicture(bytes, QImage::fromData(bytes).size());
-        } else if (data->hasText()) {
-            PasteText(data->text());
-        } else if (data->hasImage()) {
+        } else if (data.Has(TClipFormat::UnicodeText)) {
+            PasteText(ToQString(data.UnicodeText()));
+        } else if (data.HasImage()) {
             // An image from another program is kept as PNG.
-            const QImage image = qvariant_cast<QImage>(data->imageData());
+            const QImage image = data.Image();
             QByteArray png;
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
@@ -796,33 +797,30 @@ void TGridWidget::Report(const std::string& message)
     if (ErrorHandler)
         ErrorHandler(message);
     else
-        QMessageBox::warning(this, QString(), QString::fromStdString(message));
+        Dialogs().MessageBox(this, message, std::string(), TMsgIcon::Warning, TMsgButtons::Ok);
 }
 
 bool TGridWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == textEditor_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        TranslateKey(*static_cast<QKeyEvent*>(event)).Key == VK_ESCAPE) {
         CancelTextEdit();
         return true;
     }
     if (watched != editor_ || event->type() != QEvent::KeyPress)
         return QAbstractScrollArea::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_Left ||
-        key->key() == Qt::Key_Right;
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (CommitEdit()) MoveActive(key->modifiers() & Qt::ShiftModifier ? -1 : 1, 0, false);
+    const TKeyPress press = TranslateKey(*key);
+    const bool shift = press.Shift & ssShift;
+    const bool arrow = press.Key == VK_UP || press.Key == VK_DOWN || press.Key == VK_LEFT || press.Key == VK_RIGHT;
+    switch (press.Key) {
+    case VK_RETURN:
+        if (CommitEdit()) MoveActive(shift ? -1 : 1, 0, false);
         return true;
-    case Qt::Key_Tab:
-        if (CommitEdit()) MoveActive(0, 1, false);
+    case VK_TAB:
+        if (CommitEdit()) MoveActive(0, shift ? -1 : 1, false);
         return true;
-    case Qt::Key_Backtab:
-        if (CommitEdit()) MoveActive(0, -1, false);
-        return true;
-    case Qt::Key_Escape:
+    case VK_ESCAPE:
         CancelEdit();
         return true;
     default:
@@ -844,59 +842,56 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
         QApplication::sendEvent(editor_, &copy);
         return;
     }
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const TKeyPress press = TranslateKey(*event);
+    const bool shift = press.Shift & ssShift;
+    const bool ctrl = press.Shift & ssCtrl;
     const int32_t pageRows = verticalScrollBar()->pageStep();
-    switch (event->key()) {
-    case Qt::Key_Up:
+    switch (press.Key) {
+    case VK_UP:
         MoveActive(-1, 0, shift);
         return;
-    case Qt::Key_Down:
+    case VK_DOWN:
         MoveActive(1, 0, shift);
         return;
-    case Qt::Key_Left:
+    case VK_LEFT:
         MoveActive(0, -1, shift);
         return;
-    case Qt::Key_Right:
+    case VK_RIGHT:
         MoveActive(0, 1, shift);
         return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case VK_RETURN:
         MoveActive(shift ? -1 : 1, 0, false);
         return;
-    case Qt::Key_Tab:
-        MoveActive(0, 1, false);
+    case VK_TAB:
+        MoveActive(0, shift ? -1 : 1, false);
         return;
-    case Qt::Key_Backtab:
-        MoveActive(0, -1, false);
-        return;
-    case Qt::Key_PageUp:
+    case VK_PRIOR:
         MoveActive(-pageRows, 0, shift);
         return;
-    case Qt::Key_PageDown:
+    case VK_NEXT:
         MoveActive(pageRows, 0, shift);
         return;
-    case Qt::Key_Home: {
+    case VK_HOME: {
         int32_t row = 0, col = 0;
         book_.GetActiveCell(row, col);
         MoveActive(ctrl ? 1 - row : 0, 1 - col, shift);
         return;
     }
-    case Qt::Key_End:
+    case VK_END:
         if (ctrl) {
             int32_t row = 0, col = 0;
             book_.GetActiveCell(row, col);
             MoveActive(book_.GetMaxRow() - row, book_.GetMaxCol() - col, shift);
         }
         return;
-    case Qt::Key_F2:
+    case VK_F1 + 1:  // F2
         // On a selected text box F2 edits its text, else the active cell's.
         if (book_.GetSelectedObjectCount() == 1 && book_.GetObjectType(book_.SelectedObjects().front()) == goRectangle)
             StartTextEdit(book_.SelectedObjects().front());
         else
             StartEdit();
         return;
-    case Qt::Key_Escape:
+    case VK_ESCAPE:
         // Esc leaves a drawing mode and lets go of the selected objects.
         drawing_ = false;
         polygon_.clear();
@@ -904,24 +899,24 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
         book_.DeselectObjects();
         viewport()->update();
         return;
-    case Qt::Key_C:
-    case Qt::Key_X:
-    case Qt::Key_V:
+    case 'C':
+    case 'X':
+    case 'V':
         if (!ctrl) break;
-        if (event->key() == Qt::Key_C)
+        if (press.Key == 'C')
             Copy();
-        else if (event->key() == Qt::Key_X)
+        else if (press.Key == 'X')
             Cut();
         else
             Paste();
         return;
-    case Qt::Key_Insert:
+    case VK_INSERT:
         if (ctrl)
             Copy();
         else if (shift)
             Paste();
         return;
-    case Qt::Key_Delete:
+    case VK_DELETE:
         try {
             book_.ClearSelection();
         } catch (const EGridError& e) {
@@ -933,9 +928,9 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-    const QString text = event->text();
-    if (!ctrl && !text.isEmpty() && text.at(0).isPrint()) {
-        StartEdit(text, true);
+    // A typed character starts an entry in the active cell.
+    if (!ctrl && !press.Chars.empty() && press.Chars[0] >= u' ') {
+        StartEdit(ToQString(press.Chars), true);
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
@@ -1221,9 +1216,9 @@ void TGridWidget::mouseMoveEvent(QMouseEvent* event)
     const bool onBorder = p.y() < HeaderHeight() && p.x() >= HeaderWidth() && ColumnBorderAt(p.x()) > 0;
     const bool onRowBorder = p.x() < HeaderWidth() && p.y() >= HeaderHeight() && RowBorderAt(p.y()) > 0;
     const int16_t mode = book_.GetMode();
-    viewport()->setCursor(onBorder          ? Qt::SplitHCursor
-                              : onRowBorder ? Qt::SplitVCursor
-                                            : (mode != 0 && mode != goPicture ? Qt::CrossCursor : Qt::ArrowCursor));
+    viewport()->setCursor(CursorShape(onBorder      ? crHSplit
+                                      : onRowBorder ? crVSplit
+                                                    : (mode != 0 && mode != goPicture ? crCross : crArrow)));
 }
 
 void TGridWidget::mouseReleaseEvent(QMouseEvent* event)

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "grid/widget/grid_widget.h"
+#include "platform/qt/fake_common_dialogs.h"
 #include "tests/grid/widget/widget_test_support.h"
 
 namespace ov::grid {
@@ -240,6 +241,24 @@ TEST(GridDialogsTest, ARefusedValueKeepsTheDialogOpenAndTheWorkbookAsItWas)
     EXPECT_NE(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(book.GetNumberFormat(), before);
     EXPECT_FALSE(book.GetModified());
+}
+
+TEST(GridDialogsTest, TheRefusalIsAskedThroughTheCommonDialogs)
+{
+    test::EnsureApplication();
+    TGridWorkbook book;
+    TFakeCommonDialogs dialogs;
+    TDialogsOverride installed(dialogs);
+    dialogs.AnswerMessage(TMsgResult::Ok);
+    std::unique_ptr<TGridDialog> dialog = MakeGridDialog(EGridDialog::NumberFormat, book, nullptr);
+    dialog->setWindowTitle("Format liczb");
+    Control<QLineEdit>(*dialog, "format")->setText("0,00\"");
+    dialog->accept();
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    ASSERT_EQ(dialogs.Questions().size(), 1u);
+    EXPECT_EQ(dialogs.Questions()[0].Kind, "MessageBox");
+    EXPECT_EQ(dialogs.Questions()[0].Caption, "Format liczb");
+    EXPECT_FALSE(dialogs.Questions()[0].Text.empty());
 }
 
 TEST(GridDialogsTest, TheWidgetRunsTheDialogsTheProgramAsksFor)

@@ -1,14 +1,17 @@
-// Tests of printing through a QPrinter: the grid's pages go into a PDF file.
+// Tests of printing through the printer service: the grid's pages go into a PDF file, and the
+// print dialog is asked through the common dialogs.
 #include "grid/widget/grid_printer.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QPrinter>
 
 #include <string>
 
 #include "grid/core/grid_painter.h"
+#include "platform/qt/fake_common_dialogs.h"
+#include "platform/qt/fake_printer_service.h"
+#include "platform/qt/printer_service.h"
 #include "tests/grid/widget/widget_test_support.h"
 #include "tests/platform/core/temp_folder.h"
 
@@ -33,10 +36,10 @@ TEST(GridPrinterTest, EveryPageOfTheSheetGoesToThePrinter)
     for (int32_t row = 1; row <= 150; ++row) book.SetCellText(row, 1, u"Wiersz " + std::u16string(1, u'A' + row % 26));
     const size_t expected = PaginateSheet(book, book.ActiveSheet()).Pages.size();
     ASSERT_GE(expected, 3u);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
+    TQtPrinterService printer;
+    ASSERT_TRUE(printer.SetPrinter(TPrinterService::kPdfPrinter));
     const std::string path = tmp / "sheet.pdf";
-    printer.setOutputFileName(QString::fromStdString(path));
+    printer.SetOutputFile(path);
     TGridPrinter target(book, printer);
     book.SetPrintTarget(&target);
     book.PrintWorkbook(false);
@@ -52,6 +55,38 @@ TEST(GridPrinterTest, EveryPageOfTheSheetGoesToThePrinter)
     QFile again(QString::fromStdString(path));
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_NE(again.readAll().indexOf("/MediaBox [0 0 842"), -1);
+}
+
+TEST(GridPrinterTest, PrintWorkbooksDialogGoesThroughTheCommonDialogs)
+{
+    test::EnsureApplication();
+    TGridWorkbook book;
+    for (int32_t row = 1; row <= 150; ++row) book.SetCellText(row, 1, u"Wiersz");
+    const size_t expected = PaginateSheet(book, book.ActiveSheet()).Pages.size();
+    TFakePrinterService printer({"Laser"});
+    TFakeCommonDialogs dialogs;
+    TDialogsOverride installed(dialogs);
+    TGridPrinter target(book, printer);
+    book.SetPrintTarget(&target);
+    // Cancelled: nothing is printed.
+    dialogs.AnswerCancel();
+    book.PrintWorkbook(true);
+    EXPECT_TRUE(printer.Pages().empty());
+    // Accepted on another printer: every page goes there.
+    TDialogAnswer answer;
+    answer.Printer = "Laser";
+    dialogs.Answer(answer);
+    book.PrintWorkbook(true);
+    EXPECT_EQ(printer.PrinterName(), "Laser");
+    EXPECT_EQ(printer.Pages().size(), expected);
+    EXPECT_FALSE(printer.Printing());
+    ASSERT_EQ(dialogs.Questions().size(), 2u);
+    EXPECT_EQ(dialogs.Questions()[0].Kind, "Print");
+    EXPECT_EQ(dialogs.Questions()[1].Kind, "Print");
+    // Without the dialog nothing is asked.
+    book.PrintWorkbook(false);
+    EXPECT_EQ(dialogs.Questions().size(), 2u);
+    book.SetPrintTarget(nullptr);
 }
 
 }  // namespace

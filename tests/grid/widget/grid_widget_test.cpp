@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "grid/core/grid_workbook.h"
+#include "platform/qt/fake_common_dialogs.h"
 #include "tests/grid/widget/widget_test_support.h"
 
 namespace ov::grid {
@@ -345,6 +346,45 @@ TEST_F(GridWidgetTest, TextFromOtherProgramsIsPastedAsEntries)
     QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(book.GetCellText(1, kMaxCols), u"");
+}
+
+TEST_F(GridWidgetTest, WithoutAnErrorHandlerTheMessageGoesThroughTheCommonDialogs)
+{
+    TFakeCommonDialogs dialogs;
+    TDialogsOverride installed(dialogs);
+    widget->ErrorHandler = nullptr;
+    dialogs.AnswerMessage(TMsgResult::Ok);
+    QApplication::clipboard()->setText("a\tb");
+    book.SetActiveCell(1, kMaxCols);
+    QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.Questions().size(), 1u);
+    EXPECT_EQ(dialogs.Questions()[0].Kind, "MessageBox");
+    EXPECT_EQ(dialogs.Questions()[0].Icon, TMsgIcon::Warning);
+    EXPECT_EQ(dialogs.Questions()[0].Text, "Obszar wklejania wykracza poza arkusz");
+    EXPECT_EQ(book.GetCellText(1, kMaxCols), u"");
+}
+
+TEST_F(GridWidgetTest, AnAltGrLetterStartsAnEntryAndTheColumnBorderShowsTheSplitCursor)
+{
+    // AltGr reported as Ctrl+Alt types the letter: no shortcut.
+    book.SetActiveCell(3, 2);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("ł"));
+    QApplication::sendEvent(widget.get(), &press);
+    ASSERT_TRUE(widget->IsEditing());
+    EXPECT_EQ(widget->Editor()->text(), QStringLiteral("ł"));
+    QTest::keyClick(widget->Editor(), Qt::Key_Return);
+    EXPECT_EQ(book.GetCellText(3, 2), u"ł");
+    // Over a column's right border in the header the cursor is the column splitter.
+    const QPoint border(widget->CellRect(1, 2).right() + 1, widget->HeaderHeight() / 2);
+    QMouseEvent move(QEvent::MouseMove, QPointF(border), View()->mapToGlobal(QPointF(border)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(View(), &move);
+    EXPECT_EQ(View()->cursor().shape(), Qt::SplitHCursor);
+    const QPoint cell = CellCentre(4, 4);
+    QMouseEvent inside(QEvent::MouseMove, QPointF(cell), View()->mapToGlobal(QPointF(cell)), Qt::NoButton,
+                       Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(View(), &inside);
+    EXPECT_EQ(View()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(GridWidgetTest, ARectangleIsDrawnInItsModeThenMovedSizedAndDeleted)

@@ -1,0 +1,292 @@
+#include "platform/qt/common_dialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QInputDialog>
+#include <QMarginsF>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include "platform/core/exception.h"
+#include "platform/qt/printer_service.h"
+#include "platform/qt/qt_convert.h"
+
+namespace ov {
+
+namespace {
+
+TCommonDialogs*& Installed()
+{
+    static TCommonDialogs* installed = nullptr;
+    return installed;
+}
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// A pattern that matches either case: each letter becomes a set of both forms.
+QString AnyCase(const QString& pattern)
+{
+    QString out;
+    for (QChar c : pattern) {
+        if (c.toLower() != c.toUpper())
+            out += QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper());
+        else
+            out += c;
+    }
+    return out;
+}
+
+void PrepareFileDialog(QFileDialog& dialog, const TFileQuestion& question, const QStringList& filters)
+{
+    dialog.setWindowTitle(Q(question.Title));
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = std::clamp(question.FilterIndex, 1, int32_t(filters.size()));
+        dialog.selectNameFilter(filters[index - 1]);
+    }
+    if (!question.InitialDir.empty()) dialog.setDirectory(Q(question.InitialDir));
+    if (!question.FileName.empty()) dialog.selectFile(Q(question.FileName));
+    if (!question.DefaultExt.empty()) dialog.setDefaultSuffix(Q(question.DefaultExt));
+}
+
+constexpr int kPreviewSize = 160;
+
+void TakeFilterIndex(const QFileDialog& dialog, const QStringList& filters, TFileQuestion& question)
+{
+    const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
+    if (index >= 0) question.FilterIndex = int32_t(index + 1);
+}
+
+}  // namespace
+
+QStringList QtNameFilters(const std::string& filter)
+{
+    QStringList filters;
+    const QStringList parts = Q(filter).split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts))
+            patterns << AnyCase(pattern.trimmed());
+        filters << parts[i].trimmed() + " (" + patterns.join(u' ') + ")";
+    }
+    return filters;
+}
+
+bool MatchesPattern(const std::string& fileName, const std::string& patterns)
+{
+    for (const QString& pattern : Q(patterns).split(u';', Qt::SkipEmptyParts)) {
+        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern.trimmed()),
+                                    QRegularExpression::CaseInsensitiveOption);
+        if (re.match(Q(fileName)).hasMatch()) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> TCommonDialogs::OpenFile(QWidget* parent, TFileQuestion& question)
+{
+    question.Multiple = false;
+    std::vector<std::string> files = OpenFiles(parent, question);
+    if (files.empty()) return std::nullopt;
+    return files.front();
+}
+
+TCommonDialogs& Dialogs()
+{
+    static TQtCommonDialogs qt;
+    return Installed() ? *Installed() : qt;
+}
+
+TDialogsOverride::TDialogsOverride(TCommonDialogs& dialogs) : previous_(Installed())
+{
+    Installed() = &dialogs;
+}
+
+TDialogsOverride::~TDialogsOverride()
+{
+    Installed() = previous_;
+}
+
+TMsgResult TQtCommonDialogs::MessageBox(QWidget* parent, const std::string& text, const std::string& caption,
+                                        TMsgIcon icon, TMsgButtons buttons)
+{
+    QMessageBox box(parent);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowTitle(Q(caption));
+    box.setText(Q(text));
+    switch (icon) {
+    case TMsgIcon::None: break;
+    case TMsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case TMsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case TMsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case TMsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    QMessageBox::StandardButtons standard = QMessageBox::Ok;
+    QMessageBox::StandardButton escape = QMessageBox::Ok;
+    switch (buttons) {
+    case TMsgButtons::Ok: break;
+    case TMsgButtons::OkCancel: standard = QMessageBox::Ok | QMessageBox::Cancel, escape = QMessageBox::Cancel; break;
+    case TMsgButtons::YesNo: standard = QMessageBox::Yes | QMessageBox::No, escape = QMessageBox::No; break;
+    case TMsgButtons::YesNoCancel:
+        standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, escape = QMessageBox::Cancel;
+        break;
+    }
+    box.setStandardButtons(standard);
+    box.setEscapeButton(escape);
+    box.setDefaultButton(buttons == TMsgButtons::Ok || buttons == TMsgButtons::OkCancel ? QMessageBox::Ok
+                                                                                        : QMessageBox::Yes);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    switch (clicked ? box.standardButton(clicked) : escape) {
+    case QMessageBox::Yes: return TMsgResult::Yes;
+    case QMessageBox::No: return TMsgResult::No;
+    case QMessageBox::Ok: return TMsgResult::Ok;
+    default: return TMsgResult::Cancel;
+    }
+}
+
+std::vector<std::string> TQtCommonDialogs::OpenFiles(QWidget* parent, TFileQuestion& question)
+{
+    const QStringList filters = QtNameFilters(question.Filter);
+    QFileDialog dialog(parent);
+    PrepareFileDialog(dialog, question, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(question.Multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    TakeFilterIndex(dialog, filters, question);
+    std::vector<std::string> files;
+    for (const QString& file : dialog.selectedFiles()) files.push_back(file.toStdString());
+    return files;
+}
+
+std::optional<std::string> TQtCommonDialogs::SaveFile(QWidget* parent, TFileQuestion& question)
+{
+    const QStringList filters = QtNameFilters(question.Filter);
+    QFileDialog dialog(parent);
+    PrepareFileDialog(dialog, question, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !question.OverwritePrompt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    TakeFilterIndex(dialog, filters, question);
+    return dialog.selectedFiles().front().toStdString();
+}
+
+std::optional<std::string> TQtCommonDialogs::OpenPicture(QWidget* parent, TFileQuestion& question)
+{
+    if (question.Filter.empty())
+        question.Filter = "Obrazy|*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.wmf;*.emf|Wszystkie pliki|*";
+    const QStringList filters = QtNameFilters(question.Filter);
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);  // the preview goes into Qt's own layout
+    PrepareFileDialog(dialog, question, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // The picture under the cursor, scaled into a fixed box beside the list.
+    auto* preview = new QLabel(&dialog);
+    preview->setObjectName("preview");
+    preview->setFixedSize(kPreviewSize, kPreviewSize);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameShape(QFrame::StyledPanel);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+        const QImage image(path);
+        if (image.isNull()) {
+            preview->clear();
+            return;
+        }
+        preview->setPixmap(QPixmap::fromImage(
+            image.scaled(kPreviewSize - 8, kPreviewSize - 8, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    TakeFilterIndex(dialog, filters, question);
+    return dialog.selectedFiles().front().toStdString();
+}
+
+bool TQtCommonDialogs::Print(QWidget* parent, TPrinterService& printer, TPrintQuestion& question)
+{
+    QPrinter* qt = printer.QtPrinter();
+    if (qt == nullptr) throw Exception("Ta drukarka nie ma okna wydruku");
+    QPrintDialog dialog(qt, parent);
+    dialog.setMinMax(question.MinPage, std::max(question.MinPage, question.MaxPage));
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, question.Selection);
+    if (question.FromPage > 0) {
+        qt->setFromTo(question.FromPage, std::max(question.FromPage, question.ToPage));
+        qt->setPrintRange(QPrinter::PageRange);
+    }
+    qt->setCopyCount(std::max(1, question.Copies));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    question.FromPage = qt->printRange() == QPrinter::PageRange ? qt->fromPage() : 0;
+    question.ToPage = qt->printRange() == QPrinter::PageRange ? qt->toPage() : 0;
+    question.Copies = qt->copyCount();
+    question.Selection = qt->printRange() == QPrinter::Selection;
+    return true;
+}
+
+bool TQtCommonDialogs::PageSetup(QWidget* parent, TPrinterService& printer, TPageMargins& margins)
+{
+    QPrinter* qt = printer.QtPrinter();
+    if (qt == nullptr) throw Exception("Ta drukarka nie ma okna ustawień strony");
+    // The dialog shows the document's margins on the printer's paper; the printer itself keeps
+    // printing on the whole sheet.
+    qt->setPageMargins(QMarginsF(margins.Left / 20.0, margins.Top / 20.0, margins.Right / 20.0, margins.Bottom / 20.0),
+                       QPageLayout::Point);
+    QPageSetupDialog dialog(qt, parent);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (accepted) {
+        const QMarginsF m = qt->pageLayout().margins(QPageLayout::Point);
+        margins = {int32_t(std::lround(m.left() * 20)), int32_t(std::lround(m.top() * 20)),
+                   int32_t(std::lround(m.right() * 20)), int32_t(std::lround(m.bottom() * 20))};
+    }
+    qt->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    return accepted;
+}
+
+std::optional<TColor> TQtCommonDialogs::Color(QWidget* parent, TColor initial)
+{
+    const QColor chosen = QColorDialog::getColor(ToQColor(initial), parent);
+    if (!chosen.isValid()) return std::nullopt;
+    return FromQColor(chosen);
+}
+
+std::optional<TFont> TQtCommonDialogs::Font(QWidget* parent, const TFont& initial)
+{
+    QFont font(Q(initial.Name));
+    font.setPointSize(std::max(1, initial.Size()));
+    font.setBold(initial.Style & fsBold);
+    font.setItalic(initial.Style & fsItalic);
+    font.setUnderline(initial.Style & fsUnderline);
+    font.setStrikeOut(initial.Style & fsStrikeOut);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, parent);
+    if (!ok) return std::nullopt;
+    TFont result = initial;
+    result.Name = chosen.family().toStdString();
+    result.SetSize(chosen.pointSize() > 0 ? chosen.pointSize() : int32_t(std::lround(chosen.pointSizeF())));
+    result.Style = TFontStyles((chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0) |
+                               (chosen.underline() ? fsUnderline : 0) | (chosen.strikeOut() ? fsStrikeOut : 0));
+    return result;
+}
+
+std::optional<std::string> TQtCommonDialogs::InputQuery(QWidget* parent, const std::string& caption,
+                                                        const std::string& prompt, const std::string& value)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, Q(caption), Q(prompt), QLineEdit::Normal, Q(value), &ok);
+    if (!ok) return std::nullopt;
+    return text.toStdString();
+}
+
+}  // namespace ov

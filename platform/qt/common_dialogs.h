@@ -1,0 +1,118 @@
+// The common dialogs every window asks through: message box, file open and save, picture
+// open, print, page set-up, colour, font and an input line. The program uses the Qt ones;
+// tests install a scripted fake.
+#pragma once
+
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/color.h"
+#include "platform/gfx/font.h"
+
+class QWidget;
+
+namespace ov {
+
+class TPrinterService;
+
+enum class TMsgIcon { None, Information, Warning, Error, Question };
+enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class TMsgResult { Ok, Cancel, Yes, No };
+
+// A file dialog's question. Filter is "Description|*.a;*.b|Other|*.c"; FilterIndex counts
+// from 1 and comes back as chosen.
+struct TFileQuestion {
+    std::string Title;
+    std::string Filter;
+    int32_t FilterIndex = 1;
+    std::string InitialDir;
+    std::string FileName;  // proposed name
+    std::string DefaultExt;  // without the dot; added to a saved name that has none
+    bool Multiple = false;  // open: several files may be chosen
+    bool OverwritePrompt = true;  // save: asks before replacing a file
+};
+
+// The print dialog's question and answer: the page range (0 = all pages) and copies.
+struct TPrintQuestion {
+    int32_t MinPage = 1;
+    int32_t MaxPage = 1;
+    int32_t FromPage = 0;
+    int32_t ToPage = 0;
+    int32_t Copies = 1;
+    bool Selection = false;  // the selection only was asked for
+};
+
+// Page margins in twips, as page set-up shows and returns them.
+struct TPageMargins {
+    int32_t Left = 1440, Top = 1440, Right = 1440, Bottom = 1440;
+};
+
+class TCommonDialogs {
+public:
+    virtual ~TCommonDialogs() = default;
+
+    // Modal for the whole application; Cancel also answers Esc and closing the box.
+    virtual TMsgResult MessageBox(QWidget* parent, const std::string& text, const std::string& caption,
+                                  TMsgIcon icon = TMsgIcon::None, TMsgButtons buttons = TMsgButtons::Ok) = 0;
+    // The chosen files, none when cancelled; FilterIndex comes back as chosen.
+    virtual std::vector<std::string> OpenFiles(QWidget* parent, TFileQuestion& question) = 0;
+    virtual std::optional<std::string> SaveFile(QWidget* parent, TFileQuestion& question) = 0;
+    // A file dialog for pictures (the picture filter when the question has none) that shows the
+    // picture under the cursor.
+    virtual std::optional<std::string> OpenPicture(QWidget* parent, TFileQuestion& question) = 0;
+    // Chooses the printer and settings of the service, and the pages; false when cancelled.
+    virtual bool Print(QWidget* parent, TPrinterService& printer, TPrintQuestion& question) = 0;
+    // Chooses the paper and orientation of the service, and the margins; false when cancelled.
+    virtual bool PageSetup(QWidget* parent, TPrinterService& printer, TPageMargins& margins) = 0;
+    virtual std::optional<TColor> Color(QWidget* parent, TColor initial) = 0;
+    virtual std::optional<TFont> Font(QWidget* parent, const TFont& initial) = 0;
+    // One line of text: the new value, or nothing when cancelled.
+    virtual std::optional<std::string> InputQuery(QWidget* parent, const std::string& caption,
+                                                  const std::string& prompt, const std::string& value) = 0;
+
+    // One file, as OpenFiles with a single choice.
+    std::optional<std::string> OpenFile(QWidget* parent, TFileQuestion& question);
+};
+
+// The dialogs the windows use: the Qt ones unless a test has installed others.
+TCommonDialogs& Dialogs();
+// Installs the dialogs (borrowed) while the object lives; what was there comes back after.
+class TDialogsOverride {
+public:
+    explicit TDialogsOverride(TCommonDialogs& dialogs);
+    ~TDialogsOverride();
+    TDialogsOverride(const TDialogsOverride&) = delete;
+    TDialogsOverride& operator=(const TDialogsOverride&) = delete;
+
+private:
+    TCommonDialogs* previous_;
+};
+
+// The Qt dialogs.
+class TQtCommonDialogs : public TCommonDialogs {
+public:
+    TMsgResult MessageBox(QWidget* parent, const std::string& text, const std::string& caption, TMsgIcon icon,
+                          TMsgButtons buttons) override;
+    std::vector<std::string> OpenFiles(QWidget* parent, TFileQuestion& question) override;
+    std::optional<std::string> SaveFile(QWidget* parent, TFileQuestion& question) override;
+    std::optional<std::string> OpenPicture(QWidget* parent, TFileQuestion& question) override;
+    bool Print(QWidget* parent, TPrinterService& printer, TPrintQuestion& question) override;
+    bool PageSetup(QWidget* parent, TPrinterService& printer, TPageMargins& margins) override;
+    std::optional<TColor> Color(QWidget* parent, TColor initial) override;
+    std::optional<TFont> Font(QWidget* parent, const TFont& initial) override;
+    std::optional<std::string> InputQuery(QWidget* parent, const std::string& caption, const std::string& prompt,
+                                          const std::string& value) override;
+};
+
+// A filter "Text|*.txt;*.TXT|All|*.*" as Qt's name filters, one per pair: the description
+// stays, and the patterns, which Qt matches with case on this system, match either case
+// ("*.RTF" lists "a.rtf").
+QStringList QtNameFilters(const std::string& filter);
+// Whether a file name matches one of a filter's patterns ("*.a;*.b"), ignoring case.
+bool MatchesPattern(const std::string& fileName, const std::string& patterns);
+
+}  // namespace ov

@@ -1,0 +1,72 @@
+// TFakeCommonDialogs: common dialogs for tests, answered from a script, every question recorded.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/qt/common_dialogs.h"
+
+namespace ov {
+
+// One scripted answer. Accepted false cancels any dialog (a message box then answers Cancel).
+struct TDialogAnswer {
+    bool Accepted = true;
+    TMsgResult Result = TMsgResult::Ok;  // message box
+    std::vector<std::string> Files;  // file and picture dialogs
+    int32_t FilterIndex = 0;  // file dialogs; 0 keeps the question's
+    std::string Text;  // input line
+    TColor Color = clBlack;
+    TFont Font;
+    TPrintQuestion Print;  // print: the pages and copies chosen
+    std::string Printer;  // print: the printer chosen, empty keeps the service's
+    TPageMargins Margins;  // page set-up
+};
+
+// What a dialog was asked: its kind ("MessageBox", "OpenFiles", "SaveFile", "OpenPicture",
+// "Print", "PageSetup", "Color", "Font", "InputQuery"), caption or title, text or prompt,
+// the file filter or proposed name where there is one, and the buttons of a message box.
+struct TDialogQuestion {
+    std::string Kind;
+    std::string Caption;
+    std::string Text;
+    std::string Filter;
+    std::string FileName;
+    TMsgIcon Icon = TMsgIcon::None;
+    TMsgButtons Buttons = TMsgButtons::Ok;
+};
+
+// Each dialog takes the next answer in order; a dialog with no answer left raises, so that an
+// unexpected question fails the test.
+class TFakeCommonDialogs : public TCommonDialogs {
+public:
+    void Answer(TDialogAnswer answer) { answers_.push_back(std::move(answer)); }
+    void AnswerMessage(TMsgResult result);
+    void AnswerFiles(std::vector<std::string> files);
+    void AnswerText(std::string text);
+    void AnswerCancel();
+
+    const std::vector<TDialogQuestion>& Questions() const { return questions_; }
+    size_t AnswersLeft() const { return answers_.size(); }
+
+    TMsgResult MessageBox(QWidget* parent, const std::string& text, const std::string& caption, TMsgIcon icon,
+                          TMsgButtons buttons) override;
+    std::vector<std::string> OpenFiles(QWidget* parent, TFileQuestion& question) override;
+    std::optional<std::string> SaveFile(QWidget* parent, TFileQuestion& question) override;
+    std::optional<std::string> OpenPicture(QWidget* parent, TFileQuestion& question) override;
+    bool Print(QWidget* parent, TPrinterService& printer, TPrintQuestion& question) override;
+    bool PageSetup(QWidget* parent, TPrinterService& printer, TPageMargins& margins) override;
+    std::optional<TColor> Color(QWidget* parent, TColor initial) override;
+    std::optional<TFont> Font(QWidget* parent, const TFont& initial) override;
+    std::optional<std::string> InputQuery(QWidget* parent, const std::string& caption, const std::string& prompt,
+                                          const std::string& value) override;
+
+private:
+    TDialogAnswer Next(TDialogQuestion question);
+    std::vector<std::string> FileAnswer(const char* kind, TFileQuestion& question);
+
+    std::deque<TDialogAnswer> answers_;
+    std::vector<TDialogQuestion> questions_;
+};
+
+}  // namespace ov

@@ -1,0 +1,356 @@
+// The common dialogs: each for real, answered by keys and clicks as a person would, and each
+// through the scripted fake; the filter conversion and patterns that ignore case.
+#include "platform/qt/common_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/core/exception.h"
+#include "platform/qt/fake_common_dialogs.h"
+#include "platform/qt/fake_printer_service.h"
+#include "platform/qt/printer_service.h"
+#include "tests/platform/core/temp_folder.h"
+#include "tests/platform/qt/qt_test_support.h"
+#include "tests/platform/qt/service_test_support.h"
+
+namespace ov {
+namespace {
+
+TEST(CommonDialogsTest, FiltersConvertInOnePlace)
+{
+    const std::pair<std::string, QStringList> cases[] = {
+        {"Text|*.A;*.B", {"Text (*.[aA] *.[bB])"}},
+        {"Pliki RTF (*.rtf)|*.rtf|Wszystkie|*.*", {"Pliki RTF (*.rtf) (*.[rR][tT][fF])", "Wszystkie (*.*)"}},
+        {"Obrazy|*.png; *.jpg", {"Obrazy (*.[pP][nN][gG] *.[jJ][pP][gG])"}},
+        {"", {}},
+        {"Bez wzorca", {}},
+    };
+    for (const auto& [filter, expected] : cases) EXPECT_EQ(QtNameFilters(filter), expected) << filter;
+    const std::tuple<std::string, std::string, bool> patterns[] = {
+        {"a.rtf", "*.RTF", true},        {"A.RTF", "*.rtf", true},     {"b.txt", "*.RTF", false},
+        {"ŻÓŁW.TXT", "*.txt;*.rtf", true}, {"x.rtf.bak", "*.rtf", false}, {"notatki", "*", true},
+    };
+    for (const auto& [name, pattern, match] : patterns) EXPECT_EQ(MatchesPattern(name, pattern), match) << name;
+}
+
+TEST(CommonDialogsTest, MessageBoxAnswersItsButtonsAndEsc)
+{
+    test::EnsureApplication();
+    TQtCommonDialogs dialogs;
+    struct Case {
+        TMsgButtons Buttons;
+        QMessageBox::StandardButton Click;  // NoButton: Esc
+        TMsgResult Expected;
+    } cases[] = {
+        {TMsgButtons::YesNoCancel, QMessageBox::Yes, TMsgResult::Yes},
+        {TMsgButtons::YesNoCancel, QMessageBox::No, TMsgResult::No},
+        {TMsgButtons::YesNoCancel, QMessageBox::NoButton, TMsgResult::Cancel},
+        {TMsgButtons::YesNo, QMessageBox::NoButton, TMsgResult::No},
+        {TMsgButtons::OkCancel, QMessageBox::Ok, TMsgResult::Ok},
+        {TMsgButtons::Ok, QMessageBox::NoButton, TMsgResult::Ok},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        test::WhenModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+            EXPECT_EQ(box->text(), QStringLiteral("Zapisać zmiany w dokumencie?"));
+            if (first) test::KeepShot(box, "message_box.png");
+            first = false;
+            if (c.Click == QMessageBox::NoButton)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                QTest::mouseClick(box->button(c.Click), Qt::LeftButton);
+        });
+        EXPECT_EQ(dialogs.MessageBox(nullptr, "Zapisać zmiany w dokumencie?", "Lirna", TMsgIcon::Question, c.Buttons),
+                  c.Expected);
+    }
+}
+
+class FileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::EnsureApplication();
+        for (const char* name : {"a.rtf", "b.txt", "C.RTF"}) {
+            QFile file(QString::fromStdString(folder / name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+    }
+    test::TempFolder folder{"dialogs"};
+    TQtCommonDialogs dialogs;
+};
+
+// The names the dialog's list shows, once it has read the folder and found at least that many.
+QStringList ListedNames(QFileDialog* dialog, int atLeast)
+{
+    auto* view = dialog->findChild<QAbstractItemView*>("listView");
+    QStringList names;
+    if (!view) return names;
+    if (!QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= atLeast; }, 5000)) return names;
+    QTest::qWait(100);
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+        names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    names.sort();
+    return names;
+}
+
+TEST_F(FileDialogTest, OpenListsPatternsInEitherCaseAndReturnsTheChoice)
+{
+    TFileQuestion question;
+    question.Title = "Otwórz";
+    question.Filter = "Tekst|*.txt|Dokumenty RTF|*.RTF";
+    question.FilterIndex = 2;
+    question.InitialDir = folder.Path().string();
+    QStringList listed;
+    test::WhenModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        // The folder holds two files the filter takes (and one it must not list).
+        listed = ListedNames(dialog, 2);
+        test::KeepShot(dialog, "open_dialog.png");
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        QTest::keyClicks(name, "a.rtf");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const std::optional<std::string> file = dialogs.OpenFile(nullptr, question);
+    EXPECT_EQ(listed, (QStringList{"C.RTF", "a.rtf"}));
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(*file, folder / "a.rtf");
+    EXPECT_EQ(question.FilterIndex, 2);
+}
+
+TEST_F(FileDialogTest, SaveAddsTheDefaultExtensionAndCancelGivesNothing)
+{
+    TFileQuestion question;
+    question.Title = "Zapisz jako";
+    question.Filter = "Dokumenty RTF|*.rtf";
+    question.InitialDir = folder.Path().string();
+    question.DefaultExt = "rtf";
+    test::WhenModal([&](QWidget* w) {
+        auto* name = w->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->clear();
+        QTest::keyClicks(name, "nowy");
+        test::KeepShot(w, "save_dialog.png");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.SaveFile(nullptr, question), std::optional<std::string>(folder / "nowy.rtf"));
+    test::WhenModal([&](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    TFileQuestion picture;
+    picture.InitialDir = folder.Path().string();
+    EXPECT_EQ(dialogs.OpenPicture(nullptr, picture), std::nullopt);
+    EXPECT_NE(picture.Filter.find("*.png"), std::string::npos);
+}
+
+TEST_F(FileDialogTest, PictureOpenShowsThePictureUnderTheCursor)
+{
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString(folder / "niebieski.png")));
+    TFileQuestion question;
+    question.Title = "Wstaw obraz";
+    question.InitialDir = folder.Path().string();
+    QStringList listed;
+    test::WhenModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        auto* view = dialog->findChild<QAbstractItemView*>("listView");
+        ASSERT_NE(view, nullptr);
+        listed = ListedNames(dialog, 1);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        // A click on the file in the list.
+        const QModelIndex file = view->model()->index(0, 0, view->rootIndex());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(file).center());
+        auto* preview = dialog->findChild<QLabel*>("preview");
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->pixmap().isNull(); }, 5000));
+        const QImage shown = preview->pixmap().toImage();
+        EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(0, 0, 255));
+        test::KeepShot(dialog, "picture_dialog.png");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.OpenPicture(nullptr, question), std::optional<std::string>(folder / "niebieski.png"));
+    // Only pictures are listed.
+    EXPECT_EQ(listed, QStringList{"niebieski.png"});
+}
+
+TEST(CommonDialogsTest, ColourFontAndInputLineForReal)
+{
+    test::EnsureApplication();
+    TQtCommonDialogs dialogs;
+    test::WhenModal([](QWidget* w) {
+        auto* dialog = qobject_cast<QColorDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setCurrentColor(QColor(10, 20, 30));
+        test::KeepShot(dialog, "colour_dialog.png");
+        dialog->accept();
+    });
+    EXPECT_EQ(dialogs.Color(nullptr, clRed), std::optional<TColor>(RGB(10, 20, 30)));
+    test::WhenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(dialogs.Color(nullptr, clRed), std::nullopt);
+
+    test::WhenModal([](QWidget* w) {
+        auto* dialog = qobject_cast<QFontDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        QFont font("Liberation Serif");
+        font.setPointSize(14);
+        font.setBold(true);
+        dialog->setCurrentFont(font);
+        test::KeepShot(dialog, "font_dialog.png");
+        dialog->accept();
+    });
+    TFont initial;
+    initial.Name = "Liberation Sans";
+    initial.SetSize(10);
+    const std::optional<TFont> font = dialogs.Font(nullptr, initial);
+    ASSERT_TRUE(font.has_value());
+    EXPECT_EQ(font->Name, "Liberation Serif");
+    EXPECT_EQ(font->Size(), 14);
+    EXPECT_TRUE(font->IsBold());
+
+    test::WhenModal([](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), QStringLiteral("Arkusz1"));
+        edit->selectAll();
+        test::TypeText(edit, QStringLiteral("Zestawienie żółte"));
+        test::KeepShot(w, "input_query.png");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.InputQuery(nullptr, "Nazwa arkusza", "Nazwa:", "Arkusz1"),
+              std::optional<std::string>("Zestawienie żółte"));
+}
+
+TEST(CommonDialogsTest, PrintAndPageSetupForReal)
+{
+    test::EnsureApplication();
+    TQtCommonDialogs dialogs;
+    TQtPrinterService printer;
+    ASSERT_TRUE(printer.SetPrinter(TPrinterService::kPdfPrinter));
+    TPrintQuestion question;
+    question.MinPage = 1;
+    question.MaxPage = 9;
+    question.FromPage = 2;
+    question.ToPage = 4;
+    question.Copies = 2;
+    test::WhenModal([](QWidget* w) {
+        test::KeepShot(w, "print_dialog.png");
+        static_cast<QDialog*>(w)->accept();
+    });
+    ASSERT_TRUE(dialogs.Print(nullptr, printer, question));
+    EXPECT_EQ(question.FromPage, 2);
+    EXPECT_EQ(question.ToPage, 4);
+    EXPECT_EQ(question.Copies, 2);
+    test::WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    EXPECT_FALSE(dialogs.Print(nullptr, printer, question));
+
+    TPageMargins margins{720, 1440, 720, 1440};
+    test::WhenModal([](QWidget* w) {
+        test::KeepShot(w, "page_setup.png");
+        static_cast<QDialog*>(w)->accept();
+    });
+    ASSERT_TRUE(dialogs.PageSetup(nullptr, printer, margins));
+    EXPECT_EQ(margins.Left, 720);
+    EXPECT_EQ(margins.Top, 1440);
+    // The printer still prints on the whole sheet.
+    EXPECT_EQ(printer.QtPrinter()->pageLayout().margins(), QMarginsF(0, 0, 0, 0));
+}
+
+TEST(FakeCommonDialogsTest, AnswersFromTheScriptAndRecordsEveryQuestion)
+{
+    TFakeCommonDialogs fake;
+    TFakePrinterService printer({"Laser"});
+    fake.AnswerMessage(TMsgResult::No);
+    fake.AnswerFiles({"/tmp/a.rtf"});
+    fake.AnswerCancel();
+    TDialogAnswer print;
+    print.Printer = "Laser";
+    print.Print.FromPage = 2;
+    print.Print.ToPage = 3;
+    fake.Answer(print);
+    TDialogAnswer colour;
+    colour.Color = clBlue;
+    fake.Answer(colour);
+    fake.AnswerText("Nowa nazwa");
+    TDialogAnswer margins;
+    margins.Margins = {1, 2, 3, 4};
+    fake.Answer(margins);
+    TDialogAnswer font;
+    font.Font.Name = "Liberation Mono";
+    fake.Answer(font);
+    fake.AnswerFiles({"/tmp/obraz.png"});
+
+    EXPECT_EQ(fake.MessageBox(nullptr, "Zapisać?", "Lirna", TMsgIcon::Question, TMsgButtons::YesNoCancel),
+              TMsgResult::No);
+    TFileQuestion open;
+    open.Title = "Otwórz";
+    open.Filter = "RTF|*.rtf";
+    EXPECT_EQ(fake.OpenFile(nullptr, open), std::optional<std::string>("/tmp/a.rtf"));
+    TFileQuestion save;
+    save.Title = "Zapisz";
+    save.Filter = "RTF|*.rtf";
+    save.FileName = "dok.rtf";
+    EXPECT_EQ(fake.SaveFile(nullptr, save), std::nullopt);
+    TPrintQuestion pages{1, 5};
+    EXPECT_TRUE(fake.Print(nullptr, printer, pages));
+    EXPECT_EQ(printer.PrinterName(), "Laser");
+    EXPECT_EQ(pages.FromPage, 2);
+    EXPECT_EQ(fake.Color(nullptr, clRed), std::optional<TColor>(clBlue));
+    EXPECT_EQ(fake.InputQuery(nullptr, "Nazwa", "Podaj:", "stara"), std::optional<std::string>("Nowa nazwa"));
+    TPageMargins m;
+    EXPECT_TRUE(fake.PageSetup(nullptr, printer, m));
+    EXPECT_EQ(m.Bottom, 4);
+    EXPECT_EQ(fake.Font(nullptr, TFont())->Name, "Liberation Mono");
+    TFileQuestion picture;
+    picture.Title = "Obraz";
+    EXPECT_EQ(fake.OpenPicture(nullptr, picture), std::optional<std::string>("/tmp/obraz.png"));
+    EXPECT_EQ(fake.AnswersLeft(), 0u);
+    // A question nobody scripted fails loudly.
+    EXPECT_THROW(fake.MessageBox(nullptr, "Jeszcze?", "Lirna", TMsgIcon::None, TMsgButtons::Ok), Exception);
+
+    const std::vector<TDialogQuestion>& q = fake.Questions();
+    ASSERT_EQ(q.size(), 10u);
+    const char* kinds[] = {"MessageBox", "OpenFiles", "SaveFile", "Print", "Color",
+                           "InputQuery", "PageSetup", "Font",     "OpenPicture", "MessageBox"};
+    for (size_t i = 0; i < q.size(); ++i) EXPECT_EQ(q[i].Kind, kinds[i]) << i;
+    EXPECT_EQ(q[0].Text, "Zapisać?");
+    EXPECT_EQ(q[0].Buttons, TMsgButtons::YesNoCancel);
+    EXPECT_EQ(q[1].Filter, "RTF|*.rtf");
+    EXPECT_EQ(q[2].FileName, "dok.rtf");
+    EXPECT_EQ(q[3].Text, "1-5");
+    EXPECT_EQ(q[5].Caption, "Nazwa");
+    EXPECT_EQ(q[5].FileName, "stara");
+}
+
+TEST(FakeCommonDialogsTest, InstalledFakeServesEveryCaller)
+{
+    TFakeCommonDialogs fake;
+    TCommonDialogs* before = &Dialogs();
+    {
+        TDialogsOverride installed(fake);
+        EXPECT_EQ(&Dialogs(), &fake);
+        fake.AnswerMessage(TMsgResult::Yes);
+        EXPECT_EQ(Dialogs().MessageBox(nullptr, "?", "x", TMsgIcon::None, TMsgButtons::YesNo), TMsgResult::Yes);
+    }
+    EXPECT_EQ(&Dialogs(), before);
+}
+
+}  // namespace
+}  // namespace ov
