@@ -2,13 +2,13 @@
 #include "suite/recent.h"
 
 #include "platform/core/atomic_file.h"
+#include "platform/qt/common_dialogs.h"
 #include "platform/sys/special_folders.h"
 #include "suite/paths.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QMessageBox>
 #include <sys/stat.h>
 
 namespace ov {
@@ -23,9 +23,8 @@ bool FileExists(const std::string& path)
 
 void ShowMessageBox(const std::string& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(text),
-                    QMessageBox::Ok);
-    box.exec();
+    Dialogs().MessageBox(nullptr, text, QApplication::applicationName().toStdString(), TMsgIcon::None,
+                         TMsgButtons::Ok);
 }
 
 }  // namespace

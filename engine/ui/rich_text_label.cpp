@@ -65,18 +65,6 @@ int32_t PositionOf(const TWPTextObj& object)
     return -1;
 }
 
-Qt::CursorShape ShapeOf(int32_t cursor)
-{
-    switch (cursor) {
-    case crIBeam:
-        return Qt::IBeamCursor;
-    case crHandPoint:
-        return Qt::PointingHandCursor;
-    default:
-        return Qt::ArrowCursor;
-    }
-}
-
 }  // namespace
 
 TWPRichTextLabel::TWPRichTextLabel(QWidget* parent)
@@ -294,7 +282,7 @@ void TWPRichTextLabel::SetHotLink(TWPTextObj* link)
 void TWPRichTextLabel::ApplyCursor(bool overLink)
 {
     if (overLink)
-        setCursor(ShapeOf(HyperLinkCursor));
+        setCursor(CursorShape(HyperLinkCursor));
     else
         unsetCursor();
 }

@@ -3,6 +3,8 @@
 // under the mouse and report a click.
 #pragma once
 
+#include "platform/qt/cursor_table.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -18,8 +20,6 @@ class TWPMeasureEnvironment;
 class TWPRTFEnginePaint;
 class TWPTextObj;
 
-// Cursor numbers of the label's HyperLinkCursor.
-inline constexpr int32_t crDefault = 0, crArrow = -2, crIBeam = -4, crHandPoint = -21;
 
 // A clicked link: the label, the link's text and its address, and a number that is not used.
 using THyperLinkEvent =
@@ -58,7 +58,7 @@ public:
     // A single click fires HyperLinkEvent; off: a double click.
     bool OneClickHyperlink = true;
     // The cursor over a link; crDefault: links are never lit.
-    int32_t HyperLinkCursor = crArrow;
+    TCursor HyperLinkCursor = crArrow;
     THyperLinkEvent HyperLinkEvent;
     std::function<void()> OnMouseEnter;
     std::function<void()> OnMouseLeave;
