@@ -19,6 +19,11 @@ if(OV_TESTS)
   add_test(NAME render_three_page_pdf
            COMMAND ov_render --check-pdf --expect-pages 3 ${PROJECT_SOURCE_DIR}/tests/data/layout/three_pages.rtf
                    ${CMAKE_CURRENT_BINARY_DIR}/render_three_pages)
-  set_tests_properties(render_three_page_pdf PROPERTIES ENVIRONMENT
+  # Centred and right-aligned text of body, cells and header, as LibreOffice wrote it: the check
+  # places each line's first word by the line's free space.
+  add_test(NAME render_aligned_pdf
+           COMMAND ov_render --check-pdf --expect-pages 1 ${PROJECT_SOURCE_DIR}/tests/data/layout/pages/lo_aligned.rtf
+                   ${CMAKE_CURRENT_BINARY_DIR}/render_aligned)
+  set_tests_properties(render_three_page_pdf render_aligned_pdf PROPERTIES ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
 endif()

@@ -55,6 +55,24 @@ struct Word {
     bool used = false;
 };
 
+// Where a centred or right-aligned line begins after its start: half or all of its free space
+// (its width less the advances of its characters up to the trailing blanks).
+double AlignmentOffset(TParagraph& par, const TWPVirtPageLine& l, int32_t from, int32_t to, int32_t resX)
+{
+    const int32_t align = par.GetAttrDef(WPAT::Alignment, 0);
+    int32_t own = 0;
+    if (align != 1 && align != 2) return 0;
+    if (par.HasOwnState(wpps::RightToLeft) && par.GetOwnAttr(WPAT::Alignment, own) && own == 2) return 0;
+    int32_t last = to;
+    while (last >= from && par.GetCharCode(last) >= 9 && par.GetCharCode(last) <= 32) --last;
+    int64_t used = 0;
+    for (int32_t p = from; p <= last; ++p) used += par.CharLayout()[size_t(p)].Width;
+    if (l.Flags & wpvl::Hyphen) used += int64_t(par.GetFontSizeAt(to)) * resX / 14400;
+    const int64_t free = par.Lines()[size_t(l.LineNr)].AvailWidth - used;
+    if (free <= 0) return 0;
+    return align == 1 ? double(free / 2) : double(free);
+}
+
 // The words of the laid-out lines in order, with the x of their first character.
 std::vector<Word> LaidOutWords(std::vector<std::unique_ptr<TWPVirtPage>>& pages)
 {
@@ -66,7 +84,7 @@ std::vector<Word> LaidOutWords(std::vector<std::unique_ptr<TWPVirtPage>>& pages)
             TParagraph* par = l.Paragraph;
             if (!par || (l.Flags & wpvl::Box) || par->LineCount() == 0) continue;
             const int32_t from = par->LineStart(l.LineNr), to = std::min(par->LineEnd(l.LineNr), par->CharCount() - 1);
-            double x = l.X + l.TextX;
+            double x = l.X + l.TextX + AlignmentOffset(*par, l, from, to, page.ResX);
             std::u16string word;
             double wordX = 0;
             auto flush = [&] {
@@ -76,6 +94,8 @@ std::vector<Word> LaidOutWords(std::vector<std::unique_ptr<TWPVirtPage>>& pages)
                 word.clear();
             };
             for (int32_t p = from; p <= to; ++p) {
+                // The first character's distance holds the alignment offset, taken above from
+                // the line's free space instead.
                 if (p > from) x += par->CharLayout()[size_t(p)].Distance;
                 const char16_t c = par->GetCharCode(p);
                 if (par->CharLayout()[size_t(p)].Width == 0) continue;  // hidden: not drawn

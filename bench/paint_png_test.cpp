@@ -15,6 +15,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QRect>
 
 #include <algorithm>
 #include <array>
@@ -387,6 +388,59 @@ TEST(PaintPngTest, TheDeskInTwoPageColumns)
     TQtImageCanvas window(TSize {860, 640}, 96, 96);
     d.engine->PaintPages(window, 860, 640, 2);
     ExpectReference(window.Image().copy(), "desk-two-columns");
+}
+
+// The box of the pixels darker than mid-grey in the rows from top to bottom (exclusive); an
+// empty rectangle when there are none.
+QRect InkIn(const QImage& image, int top, int bottom)
+{
+    const QImage a = image.convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = std::max(0, top); y < std::min(bottom, a.height()); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (qGray(line[x]) < 128) box |= QRect(x, y, 1, 1);
+    }
+    return box;
+}
+
+// Checks against figures that do not come from this program: where the text of centred and
+// right-aligned lines must stand on the page, and how far apart two lines of one size lie by
+// the font's own tables (Liberation Sans, the face the test's font configuration gives for
+// Arial: ascent 1854, descent 434 and line gap 67 on 2048 units, tests/data/layout/
+// liberation-widths.tsv).
+TEST(PaintPngTest, AlignedTextAndLinePitchStandWhereTheFontAndPageSay)
+{
+    EnsureApplication();
+    QtDoc d;
+    TWPCharAttrRecord big;
+    big.Set(WPAT::CharFontSize, 3600);
+    const uint32_t word = d.Word(big);
+    d.Par(u"HH", word)->SetAttr(WPAT::Alignment, 1);
+    d.Par(u"HH", word)->SetAttr(WPAT::Alignment, 2);
+    d.Par(u"HH", word);
+    d.Layout();
+    ASSERT_EQ(d.Pages().size(), 1u);
+    const QImage page = d.PaintPage(0);
+    TWPVirtPage& p = *d.Pages().at(0);
+    // The text area at 96 dpi: the page's width less its margins (12240 and 1800 twips by
+    // default: 102 to 714 pixels).
+    const double left = d.doc->Header().LeftMargin() * 96.0 / 1440;
+    const double right = (d.doc->Header().PageWidth() - d.doc->Header().RightMargin()) * 96.0 / 1440;
+    std::vector<QRect> ink;
+    for (TParagraph* par = d.body->GetFirstPar(); par; par = par->Next()) {
+        const TWPVirtPageLine& l = p.Lines[size_t(p.FindLineOfParagraph(par, 0))];
+        ink.push_back(InkIn(page, MulDiv(l.Y, 96, p.ResY), MulDiv(l.Y + l.Height, 96, p.ResY) + 1));
+        ASSERT_FALSE(ink.back().isEmpty());
+    }
+    // A capital H has side bearings of about a tenth of its advance: 4 pixels at 36 points.
+    EXPECT_NEAR((ink[0].left() + ink[0].right() + 1) / 2.0, (left + right) / 2, 3);
+    EXPECT_NEAR(ink[1].right() + 1, right, 5);
+    EXPECT_NEAR(ink[2].left(), left, 5);
+    // 36 points at 96 dpi are 48 pixels to the em; a line is (1854 + 434 + 67) / 2048 of it.
+    const double pitch = 48.0 * (1854 + 434 + 67) / 2048;
+    EXPECT_NEAR(ink[1].top() - ink[0].top(), pitch, 1.5);
+    EXPECT_NEAR(ink[2].top() - ink[1].top(), pitch, 1.5);
 }
 
 // The painted decorations page and its reference, for the tests of the comparison itself.

@@ -51,16 +51,13 @@ void TWPRTFEnginePaint::GetCharPaintInfo(TParagraph& par, int32_t pos, TCanvas* 
         stack = own.get();
     }
     // A paragraph without an attribute array has word 0 at every character, as measuring
-    // sees it; only positions outside the text take the mark's attributes.
+    // sees it; only positions outside the text take the mark's attributes. What the word
+    // leaves open comes from the paragraph, its style and the document's defaults, which the
+    // stack starts from.
     const bool inText = pos >= 0 && pos < par.CharCount();
     const uint32_t w = !inText ? par.MarkAttr : par.CharAttrAt(pos);
     TWPCharAttrRecord r;
-    if (stack->IsActive())
-        props->AttrCache().MergeCharAttr(stack->Current, w, r);
-    else if ((w & 0xFFFFFF) == 0)
-        props->AttrCache().GetRecord(doc->DefaultAttrWord(), r);
-    else
-        props->AttrCache().GetRecord(w, r);
+    props->AttrCache().MergeCharAttr(stack->Current, w, r);
 
     uint16_t pair = 0;
     TWPTextObj* o = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/layout/interaction_support.h"
 #include "engine/model/cursor_engine.h"
 #include "engine/model/data_collection.h"
+#include "engine/model/text_obj.h"
 
 namespace ov {
 
@@ -41,7 +42,12 @@ public:
         const int32_t order = engine_.ComparePositions(par1, par2, pos2, pos1);
         return order == 1 ? -1 : order == 2 ? 1 : 0;
     }
-    void EditFieldFocus(TWPTextObj* /*leaving*/, TWPTextObj* /*entering*/, bool& /*refuse*/) override { }
+    // The field left is asked first; when it lets the caret go, the field entered.
+    void EditFieldFocus(TWPTextObj* leaving, TWPTextObj* entering, bool& refuse) override
+    {
+        if (leaving) engine_.DoEditFieldFocus(leaving->Name(), false, leaving, refuse);
+        if (entering && !refuse) engine_.DoEditFieldFocus(entering->Name(), true, entering, refuse);
+    }
     void SetStateFlag() override { engine_.SetStateFlag(); }
     void ResetStateFlag() override { engine_.ResetStateFlag(); }
     void EngineNotify(TWPNotifyCode code) override { engine_.RTFDataNotify(code, TWPNotifyParam()); }

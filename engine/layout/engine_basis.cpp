@@ -135,23 +135,31 @@ int32_t TWPRTFEngineBasis::ComparePositions(TParagraph* parA, TParagraph* parB, 
 
 TWPTextObj* TWPRTFEngineBasis::FindEnclosingObject(TParagraph* par, int32_t pos, uint16_t types) const
 {
+    // The markers before the position, back through the tree: a closing marker skips its pair,
+    // the first opening marker left over encloses the position. The position of a closing
+    // marker itself (the caret after the field's last character, or in an empty field) is
+    // inside; the position of an opening marker is before it, outside.
     int32_t depth = 0;
     bool first = true;
     for (TParagraph* p = par; p; p = p->PrevInTree(), first = false) {
-        int32_t i = first ? std::min(pos, p->CharCount()) : p->CharCount() - 1;
-        for (; i >= 0; --i) {
+        if (!p->HasObjects()) continue;
+        for (int32_t i = (first ? std::min(pos, p->CharCount()) : p->CharCount()) - 1; i >= 0; --i) {
             auto* obj = dynamic_cast<TWPTextObj*>(p->ObjectAt(i));
             if (!obj || !((types >> obj->ObjType) & 1u)) continue;
             if (obj->Mode & wpobjmode::ClosingTag) {
                 ++depth;
             } else if (obj->Mode & wpobjmode::OpeningTag) {
-                if (first && i == pos) continue;
                 if (depth == 0) return obj;
                 --depth;
             }
         }
     }
     return nullptr;
+}
+
+void TWPRTFEngineBasis::DoEditFieldFocus(const std::string& name, bool enter, TWPTextObj* field, bool& abort)
+{
+    if (OnEditFieldFocus) OnEditFieldFocus(*this, name, enter, field, abort);
 }
 
 void TWPRTFEngineBasis::EnableProtection()
@@ -223,9 +231,11 @@ TWPProtectedMode TWPRTFEngineBasis::GetProtection(TParagraph* par, int32_t pos, 
                 result |= All;
                 decided = true;
             } else {
+                // At the field's closing marker (which need not carry the edit-field flag):
+                // text may be typed before it, the marker itself stays.
                 auto* at = dynamic_cast<TWPTextObj*>(par->ObjectAt(pos));
-                if (at && at->ObjType == wpobjMergeField && (at->Mode & kEditField) &&
-                    (at->Mode & wpobjmode::ClosingTag)) {
+                if (at && at->ObjType == wpobjMergeField && (at->Mode & wpobjmode::ClosingTag) &&
+                    ((at->Mode & kEditField) || at->Number == field->Number)) {
                     result |= wpNoOverwrite | wpNoDeletePar | wpNoDeleteChar;
                     decided = true;
                 }

@@ -174,6 +174,11 @@ public:
         OnCheckProtection;
     using TWPInitializeParEvent =
         std::function<void(TWPRTFEngineBasis& engine, TWPRTFDataBlock& block, TParagraph& par)>;
+    // Asked when the caret leaves (enter false) or enters (enter true) an edit field: setting
+    // abort keeps the caret where it is. Name is the field's name.
+    std::function<void(TWPRTFEngineBasis& sender, const std::string& name, bool enter, TWPTextObj* field, bool& abort)>
+        OnEditFieldFocus;
+    void DoEditFieldFocus(const std::string& name, bool enter, TWPTextObj* field, bool& abort);
     TWPInitializeParEvent OnInitializePar;
     TWPInitializeParEvent BeforeInitializePar;
     TWPInitializeParEvent OnPrepareParForPaint;

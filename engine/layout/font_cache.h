@@ -20,6 +20,13 @@ struct TWPFontKey {
     uint8_t CaseMode = 0;  // 1 upper case, 2 small capitals, 3 lower case
 };
 
+// Small capitals draw lower-case letters as capitals at four fifths of the size (a font
+// height, or an advance measured at the full size).
+constexpr int32_t SmallCapsHeight(int32_t full)
+{
+    return full * 4 / 5;
+}
+
 class TWPFontCacheObject : public TWPCacheObject {
 public:
     // Hidden and the case mode do not change the metrics and are not compared.

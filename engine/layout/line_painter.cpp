@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/layout/drawing_helpers.h"
+#include "engine/layout/font_cache.h"
 #include "engine/layout/object_painter.h"
 #include "engine/model/char_attr_stack.h"
 #include "engine/model/colour_text.h"
@@ -161,8 +162,14 @@ void TWPLinePainter::PaintTextRun(TParagraph* par, int32_t first, int32_t lineEn
         box.Top = y - Ascent(first);
         box.Bottom = box.Top + Extent(first);
     }
+    // Small capitals: the lower-case letters as capitals of the smaller size, as measured.
+    bool smallCaps[TWPPagePaintState::kRunSize] = {};
     if (s_.CharInfo.CapsMode == 1 || s_.CharInfo.CapsMode == 2) {
-        for (int32_t i = 0; i < n; ++i) s_.RunGlyphs[i] = UpperCaseChar(s_.RunGlyphs[i], true);
+        for (int32_t i = 0; i < n; ++i) {
+            const char16_t upper = UpperCaseChar(s_.RunGlyphs[i], true);
+            smallCaps[i] = s_.CharInfo.CapsMode == 2 && upper != s_.RunGlyphs[i];
+            s_.RunGlyphs[i] = upper;
+        }
     } else if (s_.CharInfo.CapsMode == 3) {
         for (int32_t i = 0; i < n; ++i) s_.RunGlyphs[i] = LowerCaseChar(s_.RunGlyphs[i]);
     }
@@ -191,10 +198,47 @@ void TWPLinePainter::PaintTextRun(TParagraph* par, int32_t first, int32_t lineEn
         bkChanged = true;
         options = 0;
     }
-    const std::u16string_view glyphs(s_.RunGlyphs, size_t(n));
-    const std::span<const int32_t> adv(s_.RunAdvances, size_t(n));
-    const int32_t left = s_.RunStartX;
     const TColor own = c.Font().Color;
+    if (s_.CharInfo.CapsMode == 2) {
+        // One call per stretch of one size; the run's background goes with the first.
+        const int32_t fullHeight = c.Font().Height;
+        int32_t x = s_.RunStartX;
+        for (int32_t from = 0; from < n;) {
+            int32_t to = from + 1;
+            while (to < n && smallCaps[to] == smallCaps[from]) ++to;
+            c.Font().Height = smallCaps[from] ? SmallCapsHeight(fullHeight) : fullHeight;
+            DrawRun(x, y, from == 0 ? options : options & ~uint32_t(ETO_OPAQUE), box,
+                    std::u16string_view(s_.RunGlyphs + from, size_t(to - from)),
+                    std::span<const int32_t>(s_.RunAdvances + from, size_t(to - from)), own);
+            for (int32_t i = from; i < to; ++i) x += s_.RunAdvances[i];
+            from = to;
+        }
+        c.Font().Height = fullHeight;
+    } else {
+        DrawRun(s_.RunStartX, y, options, box, std::u16string_view(s_.RunGlyphs, size_t(n)),
+                std::span<const int32_t>(s_.RunAdvances, size_t(n)), own);
+    }
+    if (!s_.InPlacement && HasPaintMode(s_.PaintModes, wppShowSymbolsOptional)) {
+        const uint32_t view = engine_.ViewOptions();
+        const bool spc = view & wpview::ShowSPC, hard = view & wpview::ShowHardSPC;
+        if (spc || hard) {
+            const int32_t my = s_.BaselineY - fh / 3;
+            const TColor colour = c.ResolveColor(c.Font().Color);
+            int32_t x = s_.RunStartX;
+            for (int32_t i = 0; i < n; ++i) {
+                if ((spc && s_.RunText[i] == u' ') || (hard && s_.RunText[i] == 0xA0))
+                    c.SetPixel(x + s_.RunAdvances[i] / 2, my, colour);
+                x += s_.RunAdvances[i];
+            }
+        }
+    }
+    if (bkChanged) c.SetBkMode(oldBkMode);
+}
+
+void TWPLinePainter::DrawRun(int32_t left, int32_t y, uint32_t options, const TRect& box, std::u16string_view glyphs,
+                             std::span<const int32_t> adv, TColor own)
+{
+    TCanvas& c = *s_.Canvas;
     if (s_.CharInfo.Effect == 1) {
         c.Font().Color = TColor(s_.CharInfo.EffectColor);
         c.ExtTextOut(left, y, options, &box, glyphs, adv);
@@ -217,21 +261,6 @@ void TWPLinePainter::PaintTextRun(TParagraph* par, int32_t first, int32_t lineEn
     } else {
         c.ExtTextOut(left, y, options, &box, glyphs, adv);
     }
-    if (!s_.InPlacement && HasPaintMode(s_.PaintModes, wppShowSymbolsOptional)) {
-        const uint32_t view = engine_.ViewOptions();
-        const bool spc = view & wpview::ShowSPC, hard = view & wpview::ShowHardSPC;
-        if (spc || hard) {
-            const int32_t my = s_.BaselineY - fh / 3;
-            const TColor colour = c.ResolveColor(c.Font().Color);
-            int32_t x = s_.RunStartX;
-            for (int32_t i = 0; i < n; ++i) {
-                if ((spc && s_.RunText[i] == u' ') || (hard && s_.RunText[i] == 0xA0))
-                    c.SetPixel(x + s_.RunAdvances[i] / 2, my, colour);
-                x += s_.RunAdvances[i];
-            }
-        }
-    }
-    if (bkChanged) c.SetBkMode(oldBkMode);
 }
 
 void TWPLinePainter::DrawUnderline()
@@ -444,7 +473,9 @@ void TWPLinePainter::CharacterLoop(TWPCharAttrStack& stack)
     const bool pdf = HasPaintMode(s_.PaintModes, wppInPaintForPDF);
     TWPCharAttrWalk words(*s_.Par);
     for (int32_t p = s_.LineStartPos; p <= s_.LineEndPos; ++p) {
-        if (p > s_.LineStartPos) s_.CurrentX += s_.NextDistance >= 0 ? s_.NextDistance : Distance(p);
+        // The first character's distance is the line's own offset: a centred or right-aligned
+        // line begins there.
+        s_.CurrentX += s_.NextDistance >= 0 ? s_.NextDistance : Distance(p);
         s_.NextDistance = -1;
         const char16_t ch = s_.Par->GetCharCode(p);
         const uint32_t masked = words.At(p) & mask;
@@ -1077,9 +1108,8 @@ void TWPLinePainter::PaintNumber(TWPCharAttrStack& stack)
         s_.NumberWidth = MulDiv(std::abs(value), resX, 1440);
     else
         s_.NumberWidth = c.TextWidth(text + u" ");
-    int32_t x = s_.CurrentX;
-    int32_t align = 0;
-    if (par.CharCount() > 0 && par.GetAttr(WPAT::Alignment, align) && align == 2) x += Distance(0);
+    // The number stands before the text where the line's alignment put it.
+    int32_t x = s_.CurrentX + Distance(0);
     // The number stands at the first line's indent: from there to the right, centred on it, or
     // ending there, as its list level aligns it.
     x -= s_.NumberWidth;

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/layout/page_paint_state.h"
 
@@ -25,6 +27,10 @@ public:
     // character, -1 for a text that is not the paragraph's (a field's); lineEnd the last
     // position of the line or -1.
     void PaintTextRun(TParagraph* par, int32_t first, int32_t lineEnd);
+    // One run of glyphs at its advances, with the character effect drawn under it; own is the
+    // text colour.
+    void DrawRun(int32_t left, int32_t y, uint32_t options, const TRect& box, std::u16string_view glyphs,
+                 std::span<const int32_t> adv, TColor own);
     void DrawUnderline();
     void DrawStrikeOut();
     void DrawSpellMark(TColor colour);

@@ -226,8 +226,6 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
     TWPCharAttrStack stack;
     par.InitCharAttrStack(stack, fromPos);
     uint16_t pair = PairStateAt(par, fromPos);
-    TWPCharAttrRecord defaults;
-    props->AttrCache().GetRecord(doc->DefaultAttrWord(), defaults);
 
     int64_t spacingAcc = 0;  // letter spacing not yet given out, twips
     int32_t spacing = 0;
@@ -235,12 +233,9 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
     bool attrsChanged = true;
     auto load = [&](uint32_t w) {
         const uint32_t index = w & 0xFFFFFF;
-        if (stack.IsActive())
-            props->AttrCache().MergeCharAttr(stack.Current, w, CurrentCharAttr);
-        else if (index == 0)
-            CurrentCharAttr = defaults;
-        else
-            props->AttrCache().GetRecord(w, CurrentCharAttr);
+        // Over the paragraph's own attributes, its style's and the document's defaults, which
+        // the stack resolved once for the paragraph.
+        props->AttrCache().MergeCharAttr(stack.Current, w, CurrentCharAttr);
         LastAttrIndex = int32_t(index);
         attrsChanged = true;
     };
@@ -328,6 +323,8 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
                     const TSize sz = canvas.GetTextExtentPoint(std::u16string_view(&u, 1));
                     width = sz.cx > 0 ? sz.cx : canvas.TextWidth(u"A");
                 }
+                // A small capital is a capital of the smaller size.
+                if (FontCache.Key.CaseMode == 2 && m != c) width = SmallCapsHeight(width);
                 if (width == 0) width = 1;
                 const int32_t h = fixedHeight > 0 ? fixedHeight : FontCache.Height;
                 const int32_t a = fixedHeight > 0 ? fixedHeight : FontCache.Ascent;

@@ -708,8 +708,8 @@ int32_t TWPRTFEnginePaint::PaintParagraphInRect(TParagraph* par, TCanvas& canvas
     sample->MutableLines()[0].Height = h;
     sample->ExcludeState(wpps::LinesInvalid);
     // The characters stand one after another from the line's start.
-    for (int32_t i = 1; i < sample->CharCount() && size_t(i) < sample->CharLayout().size(); ++i)
-        sample->MutableCharLayout()[size_t(i)].Distance = sample->MutableCharLayout()[size_t(i - 1)].Width;
+    for (int32_t i = 0; i < sample->CharCount() && size_t(i) < sample->CharLayout().size(); ++i)
+        sample->MutableCharLayout()[size_t(i)].Distance = i == 0 ? 0 : sample->MutableCharLayout()[size_t(i - 1)].Width;
     PaintPage(0, rect.Left, rect.Top, rect.Width(), rect.Height(), canvas, PaintMode(wppNoPageBackground), xRes, yRes,
               -1, -1, 16, &page);
     return h + 2 * line.Y;

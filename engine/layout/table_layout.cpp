@@ -206,8 +206,28 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
         width[size_t(j)] += width[size_t(i)];
         width[size_t(i)] = 0;
     }
-    // Cells past the table's width are cut (unless the document lets them stick out).
+    // Cells past the table's width are cut (unless the document lets them stick out). A cell
+    // that would begin at or past the edge would be cut to nothing and its text never shown:
+    // then the row is squeezed into the width instead, every cell in proportion.
     const bool clip = !doc_.Layout.Has(wpDontClipCells);
+    if (clip) {
+        int64_t total = 0;
+        bool lost = false;
+        for (int32_t i = 0; i < n; ++i) {
+            if (width[size_t(i)] > 0 && total >= tableWidth) lost = true;
+            total += width[size_t(i)];
+        }
+        if (lost) {
+            int32_t given = 0, last = -1;
+            for (int32_t i = 0; i < n; ++i) {
+                if (width[size_t(i)] == 0) continue;
+                width[size_t(i)] = std::max<int32_t>(1, int32_t(int64_t(width[size_t(i)]) * tableWidth / total));
+                given += width[size_t(i)];
+                last = i;
+            }
+            if (last >= 0) width[size_t(last)] = std::max(1, width[size_t(last)] + tableWidth - given);
+        }
+    }
     int32_t left = 0;
     for (int32_t i = 0; i < n; ++i) {
         TParagraph& c = *cells[size_t(i)];
@@ -588,6 +608,11 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
     if (table.GetOwnAttr(WPAT::BoxMarginLeft, v) && v > 0) {
         const int32_t m = std::max(0, std::min(MulDiv(v, xRes_, 1440), a - 10));
         x += m, a -= m, w -= m;
+    } else if (v < 0) {
+        // A negative indent (a row's \trleft of minus the cell gap, as most writers give it)
+        // moves the table into the left margin, as far as the paper's edge, at its own width.
+        const int32_t m = std::max(0, std::min(MulDiv(-v, xRes_, 1440), ColumnLeft(st) + st.X));
+        x -= m, a += m;
     }
     if (table.GetOwnAttr(WPAT::BoxMarginRight, v) && v > 0) {
         const int32_t m = std::max(0, std::min(MulDiv(v, xRes_, 1440), a - 10));

@@ -183,7 +183,6 @@ uint16_t TWPTextStyle::GetBorderHash()
 void TWPTextStyle::ApplyOwnCharAttrs(TWPCharAttrRecord& r, bool overwrite, bool reduceMask, bool& stored) const
 {
     int32_t mask = 0, on = 0;
-    bool hasOn = false;
     for (uint32_t e : attrs_) {
         uint8_t id = AttrEntryId(e);
         if (id < 1 || id > 16) continue;
@@ -191,14 +190,14 @@ void TWPTextStyle::ApplyOwnCharAttrs(TWPCharAttrRecord& r, bool overwrite, bool 
             mask = AttrEntryValue(e);
         } else if (id == WPAT::CharStyleON) {
             on = AttrEntryValue(e);
-            hasOn = true;
         } else if (overwrite || !r.Has(id)) {
             r.Set(id, uint16_t(AttrEntryValue(e)));
             stored = true;
         }
     }
     if (reduceMask) mask &= ~int32_t(r.Value(WPAT::CharStyleMask));
-    if (mask == 0 || !hasOn || on == 0) return;
+    // A style bit in the mask with its "on" bit clear is an explicit "not": it is applied too.
+    if (mask == 0) return;
     r.Mask = uint16_t(r.Mask | (1u << (WPAT::CharStyleMask - 1)) | (1u << (WPAT::CharStyleON - 1)));
     r.Values[WPAT::CharStyleMask - 1] = uint16_t(r.Values[WPAT::CharStyleMask - 1] | mask);
     r.Values[WPAT::CharStyleON - 1] = uint16_t((r.Values[WPAT::CharStyleON - 1] & ~mask) | (on & mask));

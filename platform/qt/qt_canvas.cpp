@@ -11,6 +11,7 @@
 #include <QPaintEngine>
 #include <QPalette>
 #include <QPolygonF>
+#include <QRawFont>
 #include <QRegion>
 
 #include <algorithm>
@@ -26,6 +27,21 @@ namespace {
 
 // Font sizes beyond this many device pixels are drawn at this size.
 constexpr int32_t kMaxFontPixels = 16384;
+
+// The gap between lines that the font's horizontal header asks for beyond its own ascent and
+// descent, less what the cell already holds beyond them: the cell may be the taller one of the
+// font's Windows metrics, which already include the gap. Without the header, the leading the
+// metrics give.
+double ExternalLeading(const QRawFont& raw, const QFontMetricsF& fm)
+{
+    const QByteArray hhea = raw.isValid() ? raw.fontTable("hhea") : QByteArray();
+    const double unitsPerEm = raw.isValid() ? raw.unitsPerEm() : 0;
+    if (hhea.size() < 10 || unitsPerEm <= 0) return fm.leading();
+    auto at = [&](int i) { return double(int16_t(uint16_t(uint8_t(hhea[i]) << 8 | uint8_t(hhea[i + 1])))); };
+    const double headerCell = (at(4) - at(6)) * raw.pixelSize() / unitsPerEm;
+    const double gap = at(8) * raw.pixelSize() / unitsPerEm;
+    return std::max(0.0, gap - std::max(0.0, fm.ascent() + fm.descent() - headerCell));
+}
 
 bool IsHighSurrogate(char16_t c)
 {
@@ -235,7 +251,7 @@ TQtCanvas::FontEntry& TQtCanvas::CurrentFont() const
     m.tmDescent = int32_t(std::ceil(fm.descent() - 1e-3));
     m.tmHeight = m.tmAscent + m.tmDescent;
     m.tmInternalLeading = std::max(0, m.tmHeight - entry->font.pixelSize());
-    m.tmExternalLeading = std::max(0, int32_t(std::lround(fm.leading())));
+    m.tmExternalLeading = std::max(0, int32_t(std::lround(ExternalLeading(entry->raw, fm))));
     m.tmAveCharWidth = int32_t(std::lround(fm.averageCharWidth()));
     m.tmMaxCharWidth = int32_t(std::lround(fm.maxWidth()));
     m.tmWeight = wanted.IsBold() ? 700 : 400;

@@ -169,8 +169,10 @@ TWPRTFDataBlock* TWPRTFReader::Parse(TStream& stream)
         props->SetTopMargin(1440);
         props->SetBottomMargin(1440);
         props->SetDefaultTabstop(720);
-        props->SetMarginHeader(0);
-        props->SetMarginFooter(0);
+        // Headers and footers stand half an inch from the paper's edge unless the file says
+        // otherwise.
+        props->SetMarginHeader(720);
+        props->SetMarginFooter(720);
     }
     colors_.assign(size_t(kMaxColors) + 1, 0);
     codePage_ = defaultCodePage_ = 1250;

@@ -488,7 +488,7 @@ private:
     int32_t paperW_ = 12240, paperH_ = 15840;
     bool landscape_ = false;
     // Left, right, top, bottom, header and footer margins and the default tab.
-    int32_t margins_[7] = {1800, 1800, 1440, 1440, 0, 0, 720};
+    int32_t margins_[7] = {1800, 1800, 1440, 1440, 720, 720, 720};
     bool facingPages_ = false;
     bool titlePage_ = false;  // of the current section
     int32_t sectionId_ = 0;

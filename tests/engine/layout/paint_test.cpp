@@ -354,6 +354,66 @@ TEST(PaintTest, ListNumbersStandAtTheIndentAsTheirLevelAlignsThem)
     }
 }
 
+// The x of the first painted run whose text is the given one, -1 when none is.
+int RunX(const TRecordingCanvas& c, const std::string& text)
+{
+    for (const auto& line : test::LogLinesStartingWith(c, "ExtTextOut "))
+        if (line.find(" \"" + text + "\" ") != std::string::npos) return std::stoi(line.substr(11));
+    return -1;
+}
+
+TEST(PaintTest, CentredAndRightAlignedLinesArePaintedInTheirFreeSpace)
+{
+    // Recording canvas widths: "Ala ma kota" 552, "Do prawej" 469, "Naglowek" 441, "Komorka" 413.
+    // The text area is 783..4317 (3534 wide); the header stands over the same width.
+    LayoutDoc d;
+    TWPRTFDataBlock* header = d.doc->AddBlock(wpIsHeader, wpraOnAllPages, "");
+    d.Par(u"Naglowek", 0, header)->SetAttr(WPAT::Alignment, 2);
+    d.Par(u"Ala ma kota")->SetAttr(WPAT::Alignment, 1);
+    d.Par(u"Do prawej")->SetAttr(WPAT::Alignment, 2);
+    d.Par(u"Lewy")->SetAttr(WPAT::Alignment, 0);
+    test::Table t = test::MakeTable(d, 1, 2, {u"Komorka", u"Komorka"});
+    t.cells[0][0]->SetAttr(WPAT::Alignment, 1);
+    t.cells[0][1]->SetAttr(WPAT::Alignment, 2);
+    d.Layout();
+    auto c = PaintPageOf(d, 0);
+    EXPECT_EQ(RunX(*c, "Ala ma kota"), 783 + (3534 - 552) / 2) << c->LogText();
+    EXPECT_EQ(RunX(*c, "Do prawej"), 4317 - 469);
+    EXPECT_EQ(RunX(*c, "Lewy"), 783);
+    EXPECT_EQ(RunX(*c, "Naglowek"), 4317 - 441);
+    // A cell's text in its own free space: centred in the first cell, flush right in the second.
+    std::vector<int> cellRuns;
+    for (const auto& line : test::LogLinesStartingWith(*c, "ExtTextOut "))
+        if (line.find(" \"Komorka\" ") != std::string::npos) cellRuns.push_back(std::stoi(line.substr(11)));
+    ASSERT_EQ(cellRuns.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        TParagraph* cell = t.cells[0][size_t(k)];
+        const TWPVirtPageLine l = d.LineOf(cell, 0);
+        const int32_t free = cell->Lines()[0].AvailWidth - 413;
+        ASSERT_GT(free, 0);
+        EXPECT_EQ(cellRuns[size_t(k)], l.X + l.TextX + (k == 0 ? free / 2 : free)) << k;
+    }
+}
+
+TEST(PaintTest, AListNumberStandsBeforeItsCentredText)
+{
+    // "Punkt" is 275 wide: centred in 3534 - 150 (the hanging indent) it starts at
+    // 933 + (3384 - 275) / 2 and its number "1." ends the indent's 150 pixels before it.
+    LayoutDoc d;
+    TWPRTFNumberStyleCollection& numbers = d.doc->Props()->NumberStyles();
+    const int32_t list = numbers.FindOrAddNumberStyle(wp_1, u"", 0, 0, false, 0, 360, "", u".");
+    TParagraph* p = d.Par(u"Punkt");
+    p->SetAttr(WPAT::NumberStyle, list);
+    p->SetAttr(WPAT::Alignment, 1);
+    d.Layout();
+    auto c = PaintPageOf(d, 0);
+    const int text = 933 + (3384 - 275) / 2;
+    EXPECT_EQ(RunX(*c, "Punkt"), text);
+    const auto numbers1 = test::LogLinesStartingWith(*c, "TextOut ");
+    ASSERT_EQ(numbers1.size(), 1u);
+    EXPECT_EQ(numbers1[0].rfind("TextOut " + std::to_string(text - 150) + ",", 0), 0u) << numbers1[0];
+}
+
 TEST(PaintTest, AListLevelsOwnFontColourAndSizeDrawItsNumber)
 {
     LayoutDoc d;

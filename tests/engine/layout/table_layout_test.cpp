@@ -472,6 +472,47 @@ TEST(TableLayoutTest, HostileTablesLayOutAndPaint)
     }
 }
 
+TEST(TableLayoutTest, ACellPastTheTableWidthIsSqueezedInNotCutAway)
+{
+    // Three cells of 3 inches (1800 pixels) in a table of 3527: the third would start past the
+    // edge. The row is squeezed in proportion: 1175, 1175 and the rest, 1177.
+    LayoutDoc d;
+    Table t = MakeTable(d, 1, 3, {u"a", u"b", u"c"});
+    for (TParagraph* cell : t.cells[0]) cell->SetAttr(WPAT::COLWIDTH, 4320);
+    d.Layout();
+    int32_t x = 783;
+    for (size_t k = 0; k < 3; ++k) {
+        const TWPVirtPageLine frame = FrameOf(d, 0, t.cells[0][k]);
+        EXPECT_EQ(frame.X, x) << k;
+        EXPECT_EQ(frame.Width, k < 2 ? 1175 : 1177) << k;
+        EXPECT_GE(d.LineOf(t.cells[0][k], 0).Width, 1) << k;
+        x += frame.Width;
+    }
+    TRecordingCanvas c(600, 600, {5100, 6600});
+    TWPVirtPage& page = d.Page(0);
+    d.engine->PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, c, 0, 600, 600, -1, -1, 16, &page);
+    EXPECT_EQ(test::LogLinesStartingWith(c, "ExtTextOut").size(), 3u) << c.LogText();
+}
+
+TEST(TableLayoutTest, ANegativeLeftIndentMovesTheTableIntoTheMargin)
+{
+    // -144 twips: 60 pixels left of the text area (783), at the table's own width.
+    struct Case {
+        int32_t indent, x;
+    };
+    for (const Case k : {Case {-144, 783 - 60}, Case {0, 783}, Case {144, 783 + 60}, Case {-30000, 0}}) {
+        LayoutDoc d;
+        d.doc->Layout.FormatOptions |= 1u << wpDisableAutosizeTables;
+        Table t = MakeTable(d, 1, 2, {u"a", u"b"});
+        t.table->SetAttr(WPAT::BoxMarginLeft, k.indent);
+        d.Layout();
+        EXPECT_EQ(FrameOf(d, 0, t.cells[0][0]).X, k.x) << k.indent;
+        if (k.indent <= 0) {
+            EXPECT_EQ(t.table->Width, 3527) << k.indent;
+        }
+    }
+}
+
 TEST(TableLayoutTest, AVerticallyMergedCellsFrameReachesDownThroughTheMerge)
 {
     LayoutDoc d;

@@ -58,6 +58,31 @@ TEST_P(QtCanvasText, MetricsAreConsistentForBothKindsOfHeight)
     }
 }
 
+// A line is as tall as the font's own line spacing. The figures are the fonts' tables on 1000
+// units (C059 of fonts-urw-base35, whose Windows ascent and descent hold the header's line gap:
+// hhea 737 / -263 / gap 200, OS/2 win 1116 / 302) and 2048 units (Liberation Sans, whose
+// Windows ascent and descent are the header's: 1854 / -434 / gap 67): at 1000 pixels a line of
+// 1418 and of 1149 (1117 + 33 apart). The header's gap counts once, not beside the taller cell.
+TEST(QtCanvasLineSpacing, TheCellAndItsLeadingAreTheFontsLineSpacing)
+{
+    test::EnsureApplication();
+    QImage image = WhiteImage(10, 10);
+    TQtCanvas canvas(image);
+    struct Case {
+        const char* face;
+        int32_t line;
+    };
+    for (const Case& k : {Case {"C059", 1418}, Case {"Liberation Sans", 1149}}) {
+        canvas.Font().Name = k.face;
+        canvas.Font().Height = -1000;
+        ASSERT_TRUE(QFontInfo(canvas.ToQFont(canvas.Font())).family().startsWith(k.face))
+            << "fonts-urw-base35 must be installed";
+        TTextMetric m;
+        ASSERT_TRUE(canvas.GetTextMetrics(m));
+        EXPECT_NEAR(m.tmHeight + m.tmExternalLeading, k.line, 2) << k.face;
+    }
+}
+
 TEST_P(QtCanvasText, WidthsAgreeWithExtentsAndVaryByCharacter)
 {
     QImage image = WhiteImage(10, 10);

@@ -1,0 +1,320 @@
+// RTF files of other programs read, laid out and painted on the recording canvas: where their
+// text stands on the page and in which face, size and colour it is drawn.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/formats/document_io.h"
+#include "engine/formats/environment.h"
+#include "engine/formats/rtf_reader/rtf_reader.h"
+#include "engine/model/rtf_props.h"
+#include "platform/gfx/color.h"
+#include "tests/engine/formats/rtf_test_support.h"
+#include "tests/engine/layout/layout_test_support.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+namespace {
+
+using test::LayoutDoc;
+
+std::string ReadFixture(const std::string& name)
+{
+    std::ifstream in(std::string(OV_TEST_DATA) + "/layout/pages/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A painted run: where it starts and the font it is drawn in (the canvas's last font line).
+struct PaintedRun {
+    int x = -1;
+    std::string font;
+};
+
+class RtfPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterTextFormats(env_);
+        RegisterRTFReader(env_);
+        SetFormatFilters(&filters_);
+    }
+    void TearDown() override { SetFormatFilters(nullptr); }
+
+    void LoadAndLayOut(const std::string& rtf)
+    {
+        ASSERT_TRUE(test::LoadBytes(*d.doc, rtf, "RTF"));
+        d.body = d.doc->FindBlock(wpIsBody, wpraOnAllPages, "", 0);
+        ASSERT_NE(d.body, nullptr);
+        d.Layout();
+    }
+    // Page 0 painted at its own size onto a new recording canvas.
+    std::unique_ptr<TRecordingCanvas> PaintFirstPage()
+    {
+        TWPVirtPage& p = d.Page(0);
+        auto c = std::make_unique<TRecordingCanvas>(600, 600, TSize {p.WidthPx, p.HeightPx});
+        d.engine->PaintPage(-1, 0, 0, p.WidthPx, p.HeightPx, *c, 0, 600, 600, -1, -1, 16, &p);
+        EXPECT_EQ(d.engine->LastPaintLineExceptions, 0);
+        return c;
+    }
+    // The painted runs whose text is the paragraph's (or the given) text, in paint order.
+    static std::vector<PaintedRun> RunsOf(const TRecordingCanvas& c, const std::string& text)
+    {
+        std::vector<PaintedRun> out;
+        std::string font;
+        for (const auto& line : c.Log()) {
+            // The character set follows the document's code page: not compared.
+            if (line.rfind("Font ", 0) == 0) font = line.substr(0, line.find(" charset ")) + line.substr(line.rfind(' '));
+            if (line.rfind("ExtTextOut ", 0) == 0 && line.find(" \"" + text + "\" ") != std::string::npos)
+                out.push_back({std::stoi(line.substr(11)), font});
+        }
+        return out;
+    }
+    static std::string TextOf(const TParagraph* par) { return Utf16ToUtf8(par->Text()); }
+    // The sum of the measured advances of a one-line paragraph's characters.
+    static int32_t Used(const TParagraph* par)
+    {
+        int32_t used = 0;
+        for (int32_t i = 0; i < par->CharCount(); ++i) used += par->CharLayout()[size_t(i)].Width;
+        return used;
+    }
+
+    TVOZadezBasicEnviroment env_;
+    TWPFormatFilters filters_ {&env_};
+    LayoutDoc d;
+};
+
+TEST_F(RtfPageTest, AlignedTextOfBodyCellsAndHeaderIsPaintedInItsLinesFreeSpace)
+{
+    LoadAndLayOut(ReadFixture("lo_aligned.rtf"));
+    auto c = PaintFirstPage();
+    // Every body paragraph and cell on its line: flush left, centred or flush right in the
+    // line's width less its characters' advances.
+    int aligned[3] = {};
+    int32_t textLeft = 0, textWidth = 0;
+    for (TParagraph* par = d.body->PeekFirstPar(); par; par = par->NextInTree()) {
+        if (par->CharCount() == 0 || (par->ParagraphType() == wpptTable || par->ParagraphType() == wpptRow)) continue;
+        const std::string text = TextOf(par);
+        SCOPED_TRACE(text);
+        ASSERT_EQ(par->LineCount(), 1);
+        const TWPVirtPageLine l = d.LineOf(par, 0);
+        const int32_t free = par->Lines()[0].AvailWidth - Used(par);
+        ASSERT_GT(free, 0);
+        const int32_t align = par->GetAttrDef(WPAT::Alignment, 0);
+        ASSERT_LT(align, 3);
+        ++aligned[align];
+        const std::vector<PaintedRun> runs = RunsOf(*c, text);
+        ASSERT_EQ(runs.size(), 1u) << c->LogText();
+        EXPECT_EQ(runs[0].x, l.X + l.TextX + (align == 0 ? 0 : align == 1 ? free / 2 : free));
+        if (!par->IsCell() && !par->Parent()) textLeft = l.X + l.TextX, textWidth = par->Lines()[0].AvailWidth;
+    }
+    EXPECT_EQ(aligned[0], 1);  // "Do lewej."
+    EXPECT_EQ(aligned[1], 2);  // a paragraph and a cell
+    EXPECT_EQ(aligned[2], 3);  // two paragraphs and a cell
+    // The header spans the body's width: its centred line stands in the middle of it.
+    TWPRTFDataBlock* header = d.doc->FindBlock(wpIsHeader, wpraOnAllPages, "", 0);
+    ASSERT_NE(header, nullptr);
+    TParagraph* h = header->PeekFirstPar();
+    ASSERT_NE(h, nullptr);
+    const std::vector<PaintedRun> runs = RunsOf(*c, TextOf(h));
+    ASSERT_EQ(runs.size(), 1u) << c->LogText();
+    EXPECT_EQ(runs[0].x, textLeft + (textWidth - Used(h)) / 2);
+}
+
+// The font line of a run: name, height, styles and colour as the recording canvas writes them.
+std::string FontLine(const std::string& name, int height, const std::string& styles, TColor colour)
+{
+    return "Font \"" + name + "\" " + std::to_string(height) + " " + styles + " " + ColorToString(colour);
+}
+
+TEST_F(RtfPageTest, TheDefaultFontIsPaintedWhetherTheTextSelectsItOrNot)
+{
+    struct Case {
+        const char* name;
+        std::string rtf;
+        std::string text, face;
+    };
+    const std::string table = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Verdana;}{\\f1\\froman Georgia;}}";
+    const Case cases[] = {
+        // pandoc: \deff0 and every paragraph with \f0.
+        {"pandoc", ReadFixture("pandoc_default_font.rtf"), "Akapit w kroju domy\u015Blnym.", "Helvetica"},
+        {"f0 selected", table + "\\pard\\f0 Tekst\\par}", "Tekst", "Verdana"},
+        {"f0 and bold", table + "\\pard\\f0\\b Tekst\\par}", "Tekst", "Verdana"},
+        {"f0 implied", table + "\\pard Tekst\\par}", "Tekst", "Verdana"},
+        {"plain", table + "\\pard\\plain Tekst\\par}", "Tekst", "Verdana"},
+        {"f1 selected", table + "\\pard\\f1 Tekst\\par}", "Tekst", "Georgia"},
+        {"deff1 and f1",
+         "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fswiss Verdana;}{\\f1\\froman Georgia;}}\\pard\\f1 Tekst\\par}", "Tekst",
+         "Georgia"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        LoadAndLayOut(k.rtf);
+        auto c = PaintFirstPage();
+        const std::vector<PaintedRun> runs = RunsOf(*c, k.text);
+        ASSERT_EQ(runs.size(), 1u) << c->LogText();
+        EXPECT_EQ(runs[0].font.rfind("Font \"" + k.face + "\" ", 0), 0u) << runs[0].font;
+    }
+}
+
+TEST_F(RtfPageTest, ParagraphStylesGiveTheirFontSizeAndColour)
+{
+    // Word's way: each paragraph names its style and repeats the style's formatting, which the
+    // reader then leaves to the style.
+    LoadAndLayOut("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Georgia;}{\\f1\\fswiss Verdana;}}"
+                  "{\\colortbl;\\red47\\green84\\blue150;\\red192\\green0\\blue0;}"
+                  "{\\stylesheet{\\s0\\f0\\fs24 Normal;}{\\s1\\sbasedon0\\f1\\fs40\\b\\cf1 heading 1;}"
+                  "{\\s2\\sbasedon1\\fs32\\i\\cf2 heading 2;}{\\s3\\sbasedon1\\b0 heading 3;}}"
+                  "\\pard\\plain\\s1\\f1\\fs40\\b\\cf1 Pierwszy\\par"
+                  "\\pard\\plain\\s2\\f1\\fs32\\b\\i\\cf2 Drugi\\par"
+                  "\\pard\\plain\\s3\\f1\\fs40\\cf1 Trzeci\\par"
+                  "\\pard\\plain\\s0\\f0\\fs24 Tekst\\par}");
+    auto c = PaintFirstPage();
+    struct Case {
+        const char* text;
+        std::string font;
+    };
+    // 20, 16 and 12 points at 600 dpi: 167, 133 and 100 pixels.
+    const Case cases[] = {
+        {"Pierwszy", FontLine("Verdana", -167, "bold", TColor(0x96542F))},
+        {"Drugi", FontLine("Verdana", -133, "bold|italic", TColor(0x0000C0))},
+        {"Trzeci", FontLine("Verdana", -167, "-", TColor(0x96542F))},  // an explicit "not bold"
+        {"Tekst", FontLine("Georgia", -100, "-", clBlack)},
+    };
+    for (const Case& k : cases) {
+        const std::vector<PaintedRun> runs = RunsOf(*c, k.text);
+        ASSERT_EQ(runs.size(), 1u) << k.text << "\n" << c->LogText();
+        EXPECT_EQ(runs[0].font, k.font) << k.text;
+    }
+}
+
+TEST_F(RtfPageTest, LibreOfficeHeadingsKeepTheirLookAndSmallCapitalsAreSmaller)
+{
+    LoadAndLayOut(ReadFixture("lo_styles.rtf"));
+    auto c = PaintFirstPage();
+    struct Case {
+        const char* text;
+        std::string font;
+    };
+    const Case cases[] = {
+        {"Rozdzia\u0142 pierwszy", FontLine("Liberation Sans", -167, "bold", TColor(0x96542F))},
+        {"Podrozdzia\u0142", FontLine("Liberation Mono", -133, "-", TColor(0x0000C0))},
+        {"Punkt trzeci", FontLine("Liberation Sans", -117, "italic", TColor(0x50B000))},
+    };
+    for (const Case& k : cases) {
+        const std::vector<PaintedRun> runs = RunsOf(*c, k.text);
+        ASSERT_EQ(runs.size(), 1u) << k.text << "\n" << c->LogText();
+        EXPECT_EQ(runs[0].font, k.font) << k.text;
+    }
+    // "Kapitaliki Tutaj" in small capitals: the capitals at the full size (12 pt, 100 pixels),
+    // the lower-case letters as capitals of four fifths of it, each measured so.
+    const std::vector<PaintedRun> k = RunsOf(*c, "K"), apitaliki = RunsOf(*c, "APITALIKI");
+    ASSERT_EQ(k.size(), 1u) << c->LogText();
+    ASSERT_EQ(apitaliki.size(), 1u) << c->LogText();
+    EXPECT_NE(k[0].font.find("\" -100 "), std::string::npos) << k[0].font;
+    EXPECT_NE(apitaliki[0].font.find("\" -80 "), std::string::npos) << apitaliki[0].font;
+    TParagraph* par = d.body->PeekFirstPar()->Next();
+    const int32_t at = int32_t(par->Text().find(u"Kapitaliki"));
+    ASSERT_GT(at, 0);
+    const auto& layout = par->CharLayout();
+    // "A" (55 at 11 pt: 60 at 12 pt) as a small capital: 48.
+    EXPECT_EQ(layout[size_t(at)].Width, 60);
+    EXPECT_EQ(layout[size_t(at + 1)].Width, 48);
+}
+
+// The list numbers painted on the page, in order.
+std::vector<std::string> NumbersOf(const TRecordingCanvas& c)
+{
+    std::vector<std::string> out;
+    for (const auto& line : c.Log())
+        if (line.rfind("TextOut ", 0) == 0) out.push_back(line.substr(line.find('"')));
+    return out;
+}
+
+TEST_F(RtfPageTest, AListStartsWhereItsLevelSays)
+{
+    // LibreOffice's list whose first level starts at 7.
+    LoadAndLayOut(ReadFixture("lo_styles.rtf"));
+    auto c = PaintFirstPage();
+    EXPECT_EQ(NumbersOf(*c), (std::vector<std::string> {"\"7.\"", "\"8.\""})) << c->LogText();
+}
+
+TEST_F(RtfPageTest, TableBordersHaveTheirWidthAndARowItsLeftIndent)
+{
+    // LibreOffice's table: \trleft567 (1 cm, 236 pixels at 600 dpi) and 2.25 pt borders
+    // (\brdrw45: 19 pixels).
+    LoadAndLayOut(ReadFixture("lo_styles.rtf"));
+    TParagraph* table = d.body->PeekFirstPar();
+    while (table && table->ParagraphType() != wpptTable) table = table->Next();
+    ASSERT_NE(table, nullptr);
+    TParagraph* first = table->FirstChild()->FirstChild();
+    TParagraph* text = d.body->PeekFirstPar();
+    const TWPVirtPageLine cell = d.LineOf(first, 0), body = d.LineOf(text, 0);
+    auto c = PaintFirstPage();
+    EXPECT_NEAR(cell.X - body.X, 236, 30) << c->LogText();
+    // The cell's left edge: a band 19 pixels wide.
+    bool band = false;
+    for (const auto& line : c->Log()) {
+        int l = 0, t = 0, r = 0, b = 0;
+        if (std::sscanf(line.c_str(), "FillRect %d,%d,%d,%d", &l, &t, &r, &b) == 4 && r - l == 19 && b - t > 19)
+            band = true;
+    }
+    EXPECT_TRUE(band) << c->LogText();
+}
+
+// The baseline of the header's first line on the first page, or -1.
+int HeaderBaseline(TWPRTFDataCollection& doc, const TRecordingCanvas& c)
+{
+    TWPRTFDataBlock* header = doc.FindBlock(wpIsHeader, wpraOnAllPages, "", 0);
+    if (!header || !header->PeekFirstPar()) return -1;
+    const std::string text = Utf16ToUtf8(header->PeekFirstPar()->Text());
+    for (const auto& line : c.Log())
+        if (line.rfind("ExtTextOut ", 0) == 0 && line.find(" \"" + text + "\" ") != std::string::npos)
+            return std::stoi(line.substr(line.find(',') + 1));
+    return -1;
+}
+
+// The baseline lies an ascent (under 130 pixels at 12 points) below the header's top: 720
+// twips (300 pixels) without \headery, 1134 (473 pixels) in LibreOffice's file.
+TEST_F(RtfPageTest, AHeaderStandsHalfAnInchDownWhenTheFileDoesNotSay)
+{
+    LoadAndLayOut("{\\rtf1\\ansi{\\header\\pard Naglowek\\par}\\pard Tekst\\par}");
+    auto c = PaintFirstPage();
+    const int baseline = HeaderBaseline(*d.doc, *c);
+    EXPECT_GT(baseline, 300) << c->LogText();
+    EXPECT_LT(baseline, 300 + 130);
+}
+
+TEST_F(RtfPageTest, AHeaderStandsWhereTheFilesHeaderyPutsIt)
+{
+    LoadAndLayOut(ReadFixture("lo_aligned.rtf"));
+    auto c = PaintFirstPage();
+    const int baseline = HeaderBaseline(*d.doc, *c);
+    EXPECT_GT(baseline, 473) << c->LogText();
+    EXPECT_LT(baseline, 473 + 130);
+}
+
+TEST_F(RtfPageTest, ARowWithANegativeLeftIndentStandsInTheMargin)
+{
+    // Word's rows: \trleft of minus the cell gap (108 twips, 45 pixels), so that the cell's
+    // text lines up with the body's.
+    LoadAndLayOut("{\\rtf1\\ansi\\pard Tekst\\par\\trowd\\trgaph108\\trleft-108\\cellx4000\\pard\\intbl a\\cell\\row"
+                  "\\pard b\\par}");
+    TParagraph* table = d.body->PeekFirstPar()->Next();
+    ASSERT_EQ(table->ParagraphType(), wpptTable);
+    TParagraph* row = table->FirstChild();
+    const TWPVirtPage& page = d.Page(0);
+    int32_t rowX = -1;
+    for (int32_t i = 0; i < page.LineCount; ++i)
+        if (page.Lines[size_t(i)].Paragraph == row) rowX = page.Lines[size_t(i)].X;
+    EXPECT_EQ(rowX, d.LineOf(d.body->PeekFirstPar(), 0).X - 45);
+}
+
+}  // namespace
+}  // namespace ov
