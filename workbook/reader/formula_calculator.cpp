@@ -864,6 +864,7 @@ void TFormulaCalculator::TEvaluation::Function(int32_t number, int32_t count)
     result = TFormulaValue();
     result.Kind = fvError;
     result.Error = errNone;
+    book_.CallingCell = {frame_.Sheet, frame_.Col, frame_.Row};
     if (book_.OnFunction) book_.OnFunction(book_, funcName, args, result);
     if (result.Kind == fvError && result.Error == errNone) throw Exception("Unknown function " + Utf16ToUtf8(funcName));
     Push(result);
