@@ -5,6 +5,7 @@
 
 #include "grid/core/functions/function_families.h"
 #include "grid/core/functions/serial_date.h"
+#include "platform/core/unicode.h"
 
 namespace ov::grid::functions {
 
@@ -29,13 +30,13 @@ TCivilDate DateOf(TArgs& a, size_t i)
     return date;
 }
 
-// Seconds of the day, rounded to whole seconds as clocks show them.
+// Whole seconds of the day; the time is first rounded to milliseconds, as clocks keep it.
 int64_t SecondsOf(TArgs& a, size_t i)
 {
     const double x = SerialOf(a, i);
-    if (x < 0) Fail(xls::errNum);
-    const double seconds = std::round((x - std::floor(x)) * 86400.0);
-    return int64_t(seconds) % 86400;
+    if (x < 0 || x > 2958466) Fail(xls::errNum);
+    const auto ms = int64_t(std::round((x - std::floor(x)) * 86400000.0));
+    return ms / 1000 % 86400;
 }
 
 double NowSerial(TArgs& a)
@@ -135,6 +136,31 @@ TFormulaValue TimeValue(TArgs& a)
     double x;
     if (v.Kind != xls::fvString || !ParseTimeOnly(v.String, x)) Fail(xls::errValue);
     return NumberResult(x);
+}
+
+TFormulaValue DateDif(TArgs& a)
+{
+    const double from = std::floor(SerialOf(a, 0)), to = std::floor(SerialOf(a, 1));
+    const std::u16string unit = ov::ToUpper(a.Text(2));
+    if (from > to) Fail(xls::errNum);
+    const TCivilDate start = DateOf(a, 0), end = DateOf(a, 1);
+    int32_t months = (end.Year - start.Year) * 12 + end.Month - start.Month;
+    if (end.Day < start.Day) --months;
+    if (unit == u"D") return NumberResult(to - from);
+    if (unit == u"M") return NumberResult(months);
+    if (unit == u"Y") return NumberResult(months / 12);
+    if (unit == u"YM") return NumberResult(months % 12);
+    if (unit == u"MD") {
+        // Days since the same day of the month before the end's (or of its own month).
+        const int32_t month = end.Day >= start.Day ? end.Month : end.Month - 1;
+        return NumberResult(to - CivilToSerial(end.Year, month, start.Day, a.Date1904()));
+    }
+    if (unit == u"YD") {
+        int32_t year = end.Year;
+        if (end.Month < start.Month || (end.Month == start.Month && end.Day < start.Day)) --year;
+        return NumberResult(to - CivilToSerial(year, start.Month, start.Day, a.Date1904()));
+    }
+    Fail(xls::errNum);
 }
 
 TFormulaValue Days360(TArgs& a)

@@ -105,6 +105,7 @@ TFormulaValue Now(TArgs&);
 TFormulaValue Today(TArgs&);
 TFormulaValue DateValue(TArgs&);
 TFormulaValue TimeValue(TArgs&);
+TFormulaValue DateDif(TArgs&);
 TFormulaValue Days360(TArgs&);
 
 // Statistics

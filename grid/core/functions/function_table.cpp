@@ -52,6 +52,7 @@ constexpr TFunctionEntry kFunctions[] = {
     {u"COVAR", 2, 2, EFunctionFamily::Statistics, &Covar},
     {u"CRITBINOM", 3, 3, EFunctionFamily::Statistics, &CritBinom},
     {u"DATE", 3, 3, EFunctionFamily::DateTime, &Date},
+    {u"DATEDIF", 3, 3, EFunctionFamily::DateTime, &DateDif},
     {u"DATEVALUE", 1, 1, EFunctionFamily::DateTime, &DateValue},
     {u"DAVERAGE", 3, 3, EFunctionFamily::Database, &DAverage},
     {u"DAY", 1, 1, EFunctionFamily::DateTime, &Day},
