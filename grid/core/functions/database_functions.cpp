@@ -24,7 +24,7 @@ std::vector<TFormulaValue> Selected(TArgs& a, bool needField = true)
     const TFormulaValue& criteria = a.Raw(2);
     if (!IsArea(table) || (!IsArea(criteria) && !IsReference(criteria))) Fail(xls::errValue);
     const int32_t sheet = table.Sheet;
-    const int32_t lastRow = std::min<int32_t>(table.Row2, a.LastRow(sheet));
+    const int32_t lastRow = a.LastRowIn(sheet, table.Col1, table.Row1, table.Col2, table.Row2);
     auto columnNamed = [&](const std::u16string& name) {
         for (int32_t c = table.Col1; c <= table.Col2; ++c) {
             const TFormulaValue head = a.CellValue(sheet, c, table.Row1);

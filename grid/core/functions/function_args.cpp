@@ -81,10 +81,14 @@ const ov::TFormatSettings& TArgs::Settings() const
     return book_.FormulaHandler().FormatSettings();
 }
 
-int32_t TArgs::LastRow(int32_t sheet)
+int32_t TArgs::LastRowIn(int32_t sheet, int32_t col1, int32_t row1, int32_t col2, int32_t row2)
 {
-    if (sheet < 0 || sheet >= SheetCount()) return -1;
-    return book_.GetSheet(sheet).GetLastRow();
+    if (sheet < 0 || sheet >= SheetCount()) return row1 - 1;
+    if (row2 - row1 < 1024) return row2;
+    int32_t last = row1 - 1;
+    book_.GetSheet(sheet).Cells().ForEachIn(col1, row1, col2, row2,
+                                            [&](int32_t, int32_t row, xls::TCell&) { last = std::max(last, row); });
+    return last;
 }
 
 TFormulaValue TArgs::CellValue(int32_t sheetIndex, int32_t col, int32_t row)

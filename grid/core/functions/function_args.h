@@ -67,8 +67,9 @@ public:
     std::vector<TFormulaValue> Grid(size_t i, int32_t& rows, int32_t& cols);
 
     TFormulaValue CellValue(int32_t sheet, int32_t col, int32_t row);
-    // The last row holding a cell of the sheet (-1 when none): whole-column areas end there.
-    int32_t LastRow(int32_t sheet);
+    // The last row of the area that holds a cell (row1 - 1 when none): searches over whole
+    // columns end there. Small areas answer row2 at once.
+    int32_t LastRowIn(int32_t sheet, int32_t col1, int32_t row1, int32_t col2, int32_t row2);
     int32_t SheetCount() const;
 
     // Conversions that follow the workbook's settings.
@@ -103,20 +104,10 @@ template <typename F> void TArgs::ForEach(size_t i, F&& visit)
         return;
     }
     const int32_t last = std::max<int32_t>(v.Sheet, v.LastSheet);
-    for (int32_t sheet = v.Sheet; sheet <= last; ++sheet) {
-        const int32_t lastRow = std::min<int32_t>(v.Row2, LastRow(sheet));
+    for (int32_t sheet = v.Sheet; sheet <= last; ++sheet)
         for (int32_t row = v.Row1; row <= v.Row2; ++row)
-            for (int32_t col = v.Col1; col <= v.Col2; ++col) {
-                // Past the sheet's last row every cell is empty: one visit per cell still, but no
-                // look-ups.
-                TFormulaValue value;
-                if (row <= lastRow)
-                    value = CellValue(sheet, col, row);
-                else
-                    value.SetEmpty();
-                if (!visit(value, true)) return;
-            }
-    }
+            for (int32_t col = v.Col1; col <= v.Col2; ++col)
+                if (!visit(CellValue(sheet, col, row), true)) return;
 }
 
 // A number result: NaN and infinities are #NUM!.

@@ -37,7 +37,7 @@ bool SameKind(const TFormulaValue& a, const TFormulaValue& b)
 // the first equal value (texts with wildcards as patterns).
 int32_t Find(TArgs& a, TLine line, const TFormulaValue& key, int order)
 {
-    if (line.Vertical) line.Last = std::min(line.Last, a.LastRow(line.Sheet));
+    if (line.Vertical) line.Last = a.LastRowIn(line.Sheet, line.Fixed, line.First, line.Fixed, line.Last);
     if (line.Last < line.First) return -1;
     if (order == 0) {
         const bool pattern = key.Kind == xls::fvString && HasWildcards(key.String);

@@ -292,9 +292,9 @@ TFormulaValue SumIf(TArgs& a)
     const TCriterion criterion(a, a.Value(1, true));
     const bool other = a.Count() > 2 && (IsReference(a.Raw(2)) || IsArea(a.Raw(2)));
     const TFormulaValue& sum = other ? a.Raw(2) : range;
-    const int32_t lastRow = a.LastRow(range.Sheet);
     const int32_t cols = IsArea(range) ? range.Col2 - range.Col1 : 0;
-    const int32_t rows = IsArea(range) ? std::min<int32_t>(range.Row2, lastRow) - range.Row1 : 0;
+    const int32_t rows =
+        IsArea(range) ? a.LastRowIn(range.Sheet, range.Col1, range.Row1, range.Col2, range.Row2) - range.Row1 : 0;
     double total = 0;
     for (int32_t r = 0; r <= rows; ++r)
         for (int32_t c = 0; c <= cols; ++c) {
