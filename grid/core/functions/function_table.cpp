@@ -293,6 +293,27 @@ std::u16string_view FamilyName(EFunctionFamily family)
     return u"";
 }
 
+std::u16string FormulasDat(char16_t listSeparator)
+{
+    static const char16_t* kFamilies[] = {u"Matematyczne i trygonometryczne", u"Tekstowe", u"Logiczne i informacyjne",
+                                          u"Wyszukiwania i adresu", u"Daty i czasu", u"Statystyczne",
+                                          u"Finansowe", u"Bazy danych"};
+    std::u16string out;
+    for (const TFunctionEntry& e : kFunctions) {
+        std::u16string syntax = std::u16string(e.Name) + u"(";
+        const int shown = e.MaxArgs == 30 ? e.MinArgs + 1 : e.MaxArgs;
+        for (int i = 0; i < shown; ++i) {
+            if (i > 0) syntax += std::u16string(1, listSeparator) + u" ";
+            std::u16string arg = u"arg" + ov::Utf8ToUtf16(std::to_string(i + 1));
+            syntax += i < e.MinArgs ? arg : u"[" + arg + u"]";
+        }
+        if (e.MaxArgs == 30) syntax += std::u16string(1, listSeparator) + u" ...";
+        syntax += u")";
+        out += std::u16string(e.Name) + u"\t" + kFamilies[int(e.Family)] + u"\t\t\t" + syntax + u"\r\n";
+    }
+    return out;
+}
+
 void InstallFunctions(xls::TXLSWorkbook& book)
 {
     book.OnFunction = [](xls::TXLSWorkbook& sender, const std::u16string& name, xls::TFormulaValueArray& args,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "grid/core/functions/function_args.h"
@@ -30,6 +31,11 @@ std::span<const TFunctionEntry> FunctionTable();
 const TFunctionEntry* FindFunction(std::u16string_view name);
 // The family's name as the notes and the picker's groups give it ("Math and trigonometry").
 std::u16string_view FamilyName(EFunctionFamily family);
+
+// The formula picker's function list ("Formulas.dat"): one line per function of the table, fields
+// separated by tabs: the name, its family as the meaning, an empty description and example, and
+// the syntax with the settings' list separator ("ROUND(x; y)"). Lines end in CR LF.
+std::u16string FormulasDat(char16_t listSeparator);
 
 // Makes the table the workbook's OnFunction handler: a name the table knows is computed, an
 // unknown name or an add-in call gives #NAME?.
