@@ -74,6 +74,13 @@ void BM_MixedFormulas(benchmark::State& state)
         state.ResumeTiming();
         TGridRecalculation recalculation(TFormatSettings::English(), sheets, {});
         benchmark::DoNotOptimize(recalculation.LastCount());
+        state.PauseTiming();
+        // Every form calculates: no error results.
+        double errors = 0;
+        for (const auto& [r, cells] : sheet.Rows)
+            for (const auto& [c, cell] : cells) errors += cell.Kind == ECellKind::Formula && cell.ResultKind == ECellKind::Error;
+        state.counters["errors"] = errors;
+        state.ResumeTiming();
     }
     state.counters["ns_per_formula"] =
         benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -92,11 +99,22 @@ void BM_Lookups(benchmark::State& state)
         }
         for (int32_t r = 1; r <= 10000; ++r)
             sheet.At(r, 4) = Formula("=VLOOKUP(" + N((r * 7919) % 20000) + ",$A$1:$B$10000,2," +
-                                     (exact ? "FALSE" : "TRUE") + ")");
+                                     (exact ? "0" : "1") + ")");
         std::vector<TGridSheet*> sheets {&sheet};
         state.ResumeTiming();
         TGridRecalculation recalculation(TFormatSettings::English(), sheets, {});
         benchmark::DoNotOptimize(recalculation.LastCount());
+        state.PauseTiming();
+        // Found keys give numbers, missing ones #N/A: both counted as a check of the work done.
+        double found = 0, missing = 0;
+        for (int32_t r = 1; r <= 10000; ++r) {
+            const TCell* c = sheet.Find(r, 4);
+            found += c->ResultKind == ECellKind::Number;
+            missing += c->ResultKind == ECellKind::Error && c->Result == u"#N/A";
+        }
+        state.counters["found"] = found;
+        state.counters["missing"] = missing;
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_Lookups)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

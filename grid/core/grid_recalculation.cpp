@@ -70,7 +70,7 @@ TGridRecalculation::TGridRecalculation(const ov::TFormatSettings& settings, cons
     std::vector<std::u16string> sheetNames;
     for (const TGridSheet* s : sheets) sheetNames.push_back(s->Name);
     context_ = std::make_unique<TFormulaContext>(settings, sheetNames, names);
-    functions::InstallFunctions(context_->Book());
+    caches_ = functions::InstallFunctions(context_->Book());
     for (size_t i = 0; i < sheets.size(); ++i)
         for (auto& [row, cells] : sheets[i]->Rows)
             for (auto& [col, cell] : cells) Mirror(sheets, int32_t(i), row, col, &cell);
@@ -213,6 +213,8 @@ void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const
     auto mirrorCell = [&](const TFormula& f) {
         return static_cast<xls::TFormulaCell*>(book.GetSheet(f.Sheet).GetCell(f.Col, f.Row));
     };
+    // Cells may have changed since the last calculation.
+    caches_->Clear();
     // Every formula to calculate waits first: the calculator then takes the ones it reads
     // before them, whatever their order here, through its own work list.
     for (uint32_t index : formulas) mirrorCell(formulas_[index])->Calculated = false;

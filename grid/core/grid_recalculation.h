@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "grid/core/functions/function_args.h"
 #include "grid/core/grid_formulas.h"
 #include "grid/core/grid_sheet.h"
 #include "platform/core/format_settings.h"
@@ -52,6 +53,7 @@ private:
     void Readers(int32_t sheet, int32_t row, int32_t col, std::vector<uint32_t>& out) const;
 
     std::unique_ptr<TFormulaContext> context_;
+    std::shared_ptr<functions::TFunctionCaches> caches_;  // of the function handler
     std::vector<TFormula> formulas_;
     std::unordered_map<uint64_t, uint32_t> formulaAt_;
     std::unordered_map<uint64_t, std::vector<uint32_t>> cellReaders_;  // of single-cell references

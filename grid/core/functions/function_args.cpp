@@ -49,7 +49,10 @@ TFormulaValue ErrorResult(uint8_t error)
     return v;
 }
 
-TArgs::TArgs(xls::TXLSWorkbook& book, xls::TFormulaValueArray& args) : book_(book), args_(args) { }
+TArgs::TArgs(xls::TXLSWorkbook& book, xls::TFormulaValueArray& args, TFunctionCaches* caches)
+    : book_(book), args_(args), caches_(caches)
+{
+}
 
 int32_t TArgs::SheetCount() const
 {

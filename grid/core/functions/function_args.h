@@ -3,7 +3,9 @@
 // TErrorResult so that the first faulty argument decides the result.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -32,13 +34,45 @@ struct TErrorResult {
 bool IsReference(const TFormulaValue& v);
 bool IsArea(const TFormulaValue& v);
 
+// What functions keep between calls of one calculation: indexes of the lines exact lookups
+// search. Cleared whenever cells may have changed (before each calculation).
+class TFunctionCaches {
+public:
+    struct TLineIndex {
+        std::unordered_map<double, int32_t> Numbers;  // value -> first position
+        std::unordered_map<std::u16string, int32_t> Texts;  // upper case -> first position
+        int32_t Booleans[2] = {-1, -1};
+    };
+    // The index of a line, made by make on first use.
+    template <typename F> const TLineIndex& Line(int32_t sheet, int32_t fixed, int32_t first, int32_t last,
+                                                  bool vertical, F&& make)
+    {
+        const std::array<int32_t, 5> key {sheet, fixed, first, last, vertical ? 1 : 0};
+        auto it = lines_.find(key);
+        if (it == lines_.end()) it = lines_.emplace(key, make()).first;
+        return it->second;
+    }
+    void Clear() { lines_.clear(); }
+
+private:
+    struct THash {
+        size_t operator()(const std::array<int32_t, 5>& k) const
+        {
+            size_t h = 0;
+            for (int32_t v : k) h = h * 1000003u ^ std::hash<int32_t>()(v);
+            return h;
+        }
+    };
+    std::unordered_map<std::array<int32_t, 5>, TLineIndex, THash> lines_;
+};
+
 // How numbers are gathered from arguments: references give only their numbers (Plain), or
 // their texts as 0 and Booleans as 1 or 0 too (Counted); values given directly count always.
 enum class ENumbers { Plain, Counted };
 
 class TArgs {
 public:
-    TArgs(xls::TXLSWorkbook& book, xls::TFormulaValueArray& args);
+    TArgs(xls::TXLSWorkbook& book, xls::TFormulaValueArray& args, TFunctionCaches* caches = nullptr);
 
     size_t Count() const { return args_.size(); }
     // Given and not left empty (",,").
@@ -86,10 +120,13 @@ public:
     bool Date1904() const;
     const ov::TFormatSettings& Settings() const;
     xls::TXLSWorkbook& Book() { return book_; }
+    // Null when the caller keeps none.
+    TFunctionCaches* Caches() { return caches_; }
 
 private:
     xls::TXLSWorkbook& book_;
     xls::TFormulaValueArray& args_;
+    TFunctionCaches* caches_;
 };
 
 template <typename F> void TArgs::ForEach(size_t i, F&& visit)

@@ -314,9 +314,10 @@ std::u16string FormulasDat(char16_t listSeparator)
     return out;
 }
 
-void InstallFunctions(xls::TXLSWorkbook& book)
+std::shared_ptr<TFunctionCaches> InstallFunctions(xls::TXLSWorkbook& book)
 {
-    book.OnFunction = [](xls::TXLSWorkbook& sender, const std::u16string& name, xls::TFormulaValueArray& args,
+    auto caches = std::make_shared<TFunctionCaches>();
+    book.OnFunction = [caches](xls::TXLSWorkbook& sender, const std::u16string& name, xls::TFormulaValueArray& args,
                          TFormulaValue& result) {
         const TFunctionEntry* entry = FindFunction(name);
         if (!entry || !entry->Impl) {
@@ -327,13 +328,14 @@ void InstallFunctions(xls::TXLSWorkbook& book)
             result.SetError(xls::errValue);
             return;
         }
-        TArgs a(sender, args);
+        TArgs a(sender, args, caches.get());
         try {
             result = entry->Impl(a);
         } catch (const TErrorResult& error) {
             result.SetError(error.Error);
         }
     };
+    return caches;
 }
 
 }  // namespace ov::grid::functions

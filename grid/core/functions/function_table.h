@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,7 +39,8 @@ std::u16string_view FamilyName(EFunctionFamily family);
 std::u16string FormulasDat(char16_t listSeparator);
 
 // Makes the table the workbook's OnFunction handler: a name the table knows is computed, an
-// unknown name or an add-in call gives #NAME?.
-void InstallFunctions(xls::TXLSWorkbook& book);
+// unknown name or an add-in call gives #NAME?. The caches the handler keeps are returned: clear
+// them whenever cells of the workbook change.
+std::shared_ptr<TFunctionCaches> InstallFunctions(xls::TXLSWorkbook& book);
 
 }  // namespace ov::grid::functions

@@ -6,6 +6,7 @@
 #include "grid/core/functions/value_compare.h"
 #include "platform/core/unicode.h"
 #include "workbook/reader/cell_reference.h"
+#include "workbook/reader/cell.h"
 #include "workbook/reader/sheet.h"
 #include "workbook/reader/xls_workbook.h"
 
@@ -37,10 +38,42 @@ bool SameKind(const TFormulaValue& a, const TFormulaValue& b)
 // the first equal value (texts with wildcards as patterns).
 int32_t Find(TArgs& a, TLine line, const TFormulaValue& key, int order)
 {
-    if (line.Vertical) line.Last = a.LastRowIn(line.Sheet, line.Fixed, line.First, line.Fixed, line.Last);
     if (line.Last < line.First) return -1;
     if (order == 0) {
         const bool pattern = key.Kind == xls::fvString && HasWildcards(key.String);
+        if (!pattern && a.Caches()) {
+            // Exact keys through an index of the line, made once per calculation.
+            const TFunctionCaches::TLineIndex& index =
+                a.Caches()->Line(line.Sheet, line.Fixed, line.First, line.Last, line.Vertical, [&] {
+                    TFunctionCaches::TLineIndex made;
+                    auto add = [&](int32_t col, int32_t row, xls::TCell&) {
+                        const int32_t at = line.Vertical ? row : col;
+                        const TFormulaValue v = a.CellValue(line.Sheet, col, row);
+                        if (v.Kind == xls::fvFloat)
+                            made.Numbers.emplace(v.Float, at);
+                        else if (v.Kind == xls::fvString)
+                            made.Texts.emplace(ov::ToUpper(v.String), at);
+                        else if (v.Kind == xls::fvBoolean && made.Booleans[v.Boolean] < 0)
+                            made.Booleans[v.Boolean] = at;
+                    };
+                    xls::TSheet& sheet = a.Book().GetSheet(line.Sheet);
+                    if (line.Vertical)
+                        sheet.Cells().ForEachIn(line.Fixed, line.First, line.Fixed, line.Last, add);
+                    else
+                        sheet.Cells().ForEachIn(line.First, line.Fixed, line.Last, line.Fixed, add);
+                    return made;
+                });
+            if (key.Kind == xls::fvFloat) {
+                auto it = index.Numbers.find(key.Float);
+                return it == index.Numbers.end() ? -1 : it->second;
+            }
+            if (key.Kind == xls::fvString) {
+                auto it = index.Texts.find(ov::ToUpper(key.String));
+                return it == index.Texts.end() ? -1 : it->second;
+            }
+            return key.Kind == xls::fvBoolean ? index.Booleans[key.Boolean] : -1;
+        }
+        if (line.Vertical) line.Last = a.LastRowIn(line.Sheet, line.Fixed, line.First, line.Fixed, line.Last);
         for (int32_t i = line.First; i <= line.Last; ++i) {
             const TFormulaValue v = At(a, line, i);
             if (!SameKind(v, key)) continue;
@@ -48,24 +81,18 @@ int32_t Find(TArgs& a, TLine line, const TFormulaValue& key, int order)
         }
         return -1;
     }
-    // Binary search for the last position where the line is still on the key's side.
+    // Binary search for the last position where the line is still on the key's side. Empty cells
+    // count as past every value: a sorted line ends in them.
     int32_t lo = line.First, hi = line.Last, found = -1;
     while (lo <= hi) {
         const int32_t mid = lo + (hi - lo) / 2;
-        TFormulaValue v = At(a, line, mid);
-        // Empty cells inside the line are passed over toward the start.
-        int32_t probe = mid;
-        while (v.Kind == xls::fvEmpty && probe > lo) v = At(a, line, --probe);
-        if (v.Kind == xls::fvEmpty) {
-            lo = mid + 1;
-            continue;
-        }
-        const int c = CompareValues(v, key);
+        const TFormulaValue v = At(a, line, mid);
+        const int c = v.Kind == xls::fvEmpty ? (order > 0 ? 1 : -1) : CompareValues(v, key);
         if (order > 0 ? c <= 0 : c >= 0) {
-            if (SameKind(v, key)) found = probe;
+            if (SameKind(v, key)) found = mid;
             lo = mid + 1;
         } else {
-            hi = probe - 1;
+            hi = mid - 1;
         }
     }
     return found;

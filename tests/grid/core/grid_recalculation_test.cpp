@@ -115,6 +115,27 @@ TEST(GridRecalculation, VolatileFormulasAndAreaReadersFollowEveryEdit)
     EXPECT_EQ(b.sheet.Find(2, 2)->Number, 2);
 }
 
+TEST(GridRecalculation, LookupsOverLongTablesFindTheirRows)
+{
+    // Truth values are typed in the grid's language (PRAWDA, FAŁSZ): numbers stand for them here.
+    TBook b;
+    for (int32_t r = 1; r <= 3000; ++r) {
+        b.sheet.At(r, 1) = Number(r * 2);
+        b.sheet.At(r, 2) = Number(r);
+    }
+    b.sheet.At(1, 4) = Formula(u"=VLOOKUP(4000,$A$1:$B$3000,2,0)");
+    b.sheet.At(2, 4) = Formula(u"=VLOOKUP(4001,$A$1:$B$3000,2,0)");
+    b.sheet.At(3, 4) = Formula(u"=VLOOKUP(4001,$A$1:$B$3000,2,1)");
+    b.sheet.At(4, 4) = Formula(u"=VLOOKUP(4001,A1:B65536,2)");
+    b.sheet.At(5, 4) = Formula(u"=MATCH(5998,A1:A3000,0)");
+    TGridRecalculation recalculation(b.settings, b.sheets, {});
+    EXPECT_EQ(b.sheet.Find(1, 4)->Number, 2000) << ov::Utf16ToUtf8(b.sheet.Find(1, 4)->Result);
+    EXPECT_EQ(b.sheet.Find(2, 4)->Result, u"#N/A");
+    EXPECT_EQ(b.sheet.Find(3, 4)->Number, 2000) << ov::Utf16ToUtf8(b.sheet.Find(3, 4)->Result);
+    EXPECT_EQ(b.sheet.Find(4, 4)->Number, 2000) << ov::Utf16ToUtf8(b.sheet.Find(4, 4)->Result);
+    EXPECT_EQ(b.sheet.Find(5, 4)->Number, 2999) << ov::Utf16ToUtf8(b.sheet.Find(5, 4)->Result);
+}
+
 TEST(GridRecalculation, TheWorkbookShowsFunctionResultsAfterTypingAndOnRecalc)
 {
     TGridWorkbook book;
