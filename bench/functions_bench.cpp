@@ -50,10 +50,10 @@ void MixedFormulas(TGridSheet& sheet, int64_t count)
         sheet.At(int32_t(r), 1) = Number(double(r % 97) + 0.5);
         sheet.At(int32_t(r), 2) = Text(u"tekst " + Utf8ToUtf16(N(r % 13)));
     }
-    static const char* kForms[] = {"=SQRT(A{r})*ROUND(A{r},1)", "=LEN(B{r})&UPPER(LEFT(B{r},2))",
-                                   "=IF(AND(A{r}>10,ISNUMBER(A{r})),1,0)", "=DATE(2026,1,A{r})+WEEKDAY(A{r})",
-                                   "=PMT(0.05/12,A{r}+1,1000)", "=MAX(A{r},A{p})+MEDIAN(A{r},A{p},3)",
-                                   "=SUMPRODUCT(A{r}:A{p},A{r}:A{p})", "=COUNTIF(A{r}:A{p},\">20\")"};
+    static const char* kForms[] = {
+        "=SQRT(A{r})*ROUND(A{r},1)",        "=LEN(B{r})&UPPER(LEFT(B{r},2))", "=IF(AND(A{r}>10,ISNUMBER(A{r})),1,0)",
+        "=DATE(2026,1,A{r})+WEEKDAY(A{r})", "=PMT(0.05/12,A{r}+1,1000)",      "=MAX(A{r},A{p})+MEDIAN(A{r},A{p},3)",
+        "=SUMPRODUCT(A{r}:A{p},A{r}:A{p})", "=COUNTIF(A{r}:A{p},\">20\")"};
     int64_t made = 0;
     for (int64_t r = 1; r <= rows && made < count; ++r)
         for (int32_t k = 0; k < 8 && made < count; ++k, ++made) {
@@ -78,12 +78,13 @@ void BM_MixedFormulas(benchmark::State& state)
         // Every form calculates: no error results.
         double errors = 0;
         for (const auto& [r, cells] : sheet.Rows)
-            for (const auto& [c, cell] : cells) errors += cell.Kind == ECellKind::Formula && cell.ResultKind == ECellKind::Error;
+            for (const auto& [c, cell] : cells)
+                errors += cell.Kind == ECellKind::Formula && cell.ResultKind == ECellKind::Error;
         state.counters["errors"] = errors;
         state.ResumeTiming();
     }
-    state.counters["ns_per_formula"] =
-        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_formula"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MixedFormulas)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -98,8 +99,8 @@ void BM_Lookups(benchmark::State& state)
             sheet.At(r, 2) = Number(r);
         }
         for (int32_t r = 1; r <= 10000; ++r)
-            sheet.At(r, 4) = Formula("=VLOOKUP(" + N((r * 7919) % 20000) + ",$A$1:$B$10000,2," +
-                                     (exact ? "0" : "1") + ")");
+            sheet.At(r, 4) =
+                Formula("=VLOOKUP(" + N((r * 7919) % 20000) + ",$A$1:$B$10000,2," + (exact ? "0" : "1") + ")");
         std::vector<TGridSheet*> sheets {&sheet};
         state.ResumeTiming();
         TGridRecalculation recalculation(TFormatSettings::English(), sheets, {});

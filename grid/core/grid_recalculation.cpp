@@ -35,8 +35,9 @@ std::u16string WithoutEquals(std::u16string_view text)
 // or a reference over a range of sheets.
 bool IsVolatile(const std::vector<uint8_t>& tokens, xls::TXLSWorkbook& book)
 {
-    static constexpr uint16_t kVolatile[] = {63 /* RAND */, 74 /* NOW */, 221 /* TODAY */, 148 /* INDIRECT */,
-                                             78 /* OFFSET */, 125 /* CELL */, 255 /* add-in */};
+    static constexpr uint16_t kVolatile[] = {
+        63 /* RAND */,  74 /* NOW */, 221 /* TODAY */, 148 /* INDIRECT */, 78 /* OFFSET */,
+        125 /* CELL */, 255 /* add-in */};
     const auto& external = book.FormulaHandler().ExternalNames();
     for (size_t at = 0; at < tokens.size();) {
         const size_t size = xlsrec::TokenSize(tokens.data(), at, tokens.size());
@@ -44,9 +45,8 @@ bool IsVolatile(const std::vector<uint8_t>& tokens, xls::TXLSWorkbook& book)
         const uint8_t id = tokens[at];
         const uint8_t base = id >= 0x20 ? uint8_t(id & 0x1F) : id;
         if (id >= 0x20 && (base == 0x01 || base == 0x02) && at + 4 <= tokens.size()) {
-            const uint16_t number =
-                base == 0x01 ? uint16_t(tokens[at + 1] | (tokens[at + 2] << 8))
-                             : uint16_t((tokens[at + 2] | (tokens[at + 3] << 8)) & 0x7FFF);
+            const uint16_t number = base == 0x01 ? uint16_t(tokens[at + 1] | (tokens[at + 2] << 8))
+                                                 : uint16_t((tokens[at + 2] | (tokens[at + 3] << 8)) & 0x7FFF);
             for (uint16_t v : kVolatile)
                 if (number == v) return true;
         }

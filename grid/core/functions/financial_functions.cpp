@@ -228,8 +228,8 @@ TFormulaValue Db(TArgs& a)
 
 TFormulaValue Vdb(TArgs& a)
 {
-    const double cost = a.Number(0), salvage = a.Number(1), life = a.Number(2), start = a.Number(3),
-                 end = a.Number(4), factor = a.Number(5, 2);
+    const double cost = a.Number(0), salvage = a.Number(1), life = a.Number(2), start = a.Number(3), end = a.Number(4),
+                 factor = a.Number(5, 2);
     const bool noSwitch = a.Boolean(6, false);
     if (cost < 0 || salvage < 0 || life <= 0 || start < 0 || end < start || end > life || factor <= 0)
         Fail(xls::errNum);

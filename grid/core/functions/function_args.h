@@ -44,8 +44,8 @@ public:
         int32_t Booleans[2] = {-1, -1};
     };
     // The index of a line, made by make on first use.
-    template <typename F> const TLineIndex& Line(int32_t sheet, int32_t fixed, int32_t first, int32_t last,
-                                                  bool vertical, F&& make)
+    template <typename F>
+    const TLineIndex& Line(int32_t sheet, int32_t fixed, int32_t first, int32_t last, bool vertical, F&& make)
     {
         const std::array<int32_t, 5> key {sheet, fixed, first, last, vertical ? 1 : 0};
         auto it = lines_.find(key);

@@ -295,9 +295,14 @@ std::u16string_view FamilyName(EFunctionFamily family)
 
 std::u16string FormulasDat(char16_t listSeparator)
 {
-    static const char16_t* kFamilies[] = {u"Matematyczne i trygonometryczne", u"Tekstowe", u"Logiczne i informacyjne",
-                                          u"Wyszukiwania i adresu", u"Daty i czasu", u"Statystyczne",
-                                          u"Finansowe", u"Bazy danych"};
+    static const char16_t* kFamilies[] = {u"Matematyczne i trygonometryczne",
+                                          u"Tekstowe",
+                                          u"Logiczne i informacyjne",
+                                          u"Wyszukiwania i adresu",
+                                          u"Daty i czasu",
+                                          u"Statystyczne",
+                                          u"Finansowe",
+                                          u"Bazy danych"};
     std::u16string out;
     for (const TFunctionEntry& e : kFunctions) {
         std::u16string syntax = std::u16string(e.Name) + u"(";
@@ -318,7 +323,7 @@ std::shared_ptr<TFunctionCaches> InstallFunctions(xls::TXLSWorkbook& book)
 {
     auto caches = std::make_shared<TFunctionCaches>();
     book.OnFunction = [caches](xls::TXLSWorkbook& sender, const std::u16string& name, xls::TFormulaValueArray& args,
-                         TFormulaValue& result) {
+                               TFormulaValue& result) {
         const TFunctionEntry* entry = FindFunction(name);
         if (!entry || !entry->Impl) {
             result.SetError(xls::errName);

@@ -103,8 +103,7 @@ TFormulaValue Cell(TArgs& a)
         if (v.Kind == xls::fvEmpty) return NumberResult(0);
         return v;
     }
-    if (info == u"TYPE")
-        return TextResult(v.Kind == xls::fvEmpty ? u"b" : v.Kind == xls::fvString ? u"l" : u"v");
+    if (info == u"TYPE") return TextResult(v.Kind == xls::fvEmpty ? u"b" : v.Kind == xls::fvString ? u"l" : u"v");
     Fail(xls::errValue);
 }
 

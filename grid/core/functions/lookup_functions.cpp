@@ -306,7 +306,8 @@ TFormulaValue Address(TArgs& a)
         const std::u16string sheet = a.Text(4);
         bool plain = !sheet.empty();
         for (char16_t c : sheet)
-            plain = plain && ((c >= u'0' && c <= u'9') || c == u'_' || c == u'.' || ov::ToUpperChar(c) != ov::ToLowerChar(c));
+            plain = plain &&
+                ((c >= u'0' && c <= u'9') || c == u'_' || c == u'.' || ov::ToUpperChar(c) != ov::ToLowerChar(c));
         std::u16string quoted;
         for (char16_t c : sheet) quoted += c == u'\'' ? u"''" : std::u16string(1, c);
         out = (plain ? sheet : u"'" + quoted + u"'") + u"!";

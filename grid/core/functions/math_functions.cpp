@@ -357,22 +357,21 @@ TFormulaValue SumXMY2(TArgs& a)
 TFormulaValue Roman(TArgs& a)
 {
     const double n = a.Integer(0);
-    const double form = a.Count() > 1 && a.Raw(1).Kind == xls::fvBoolean ? (a.Raw(1).Boolean ? 0 : 4)
-                                                                          : a.Integer(1, 0);
+    const double form = a.Count() > 1 && a.Raw(1).Kind == xls::fvBoolean ? (a.Raw(1).Boolean ? 0 : 4) : a.Integer(1, 0);
     if (n < 0 || n > 3999 || form < 0 || form > 4) Fail(xls::errValue);
     // The classic form; the concise forms 1-4 drop subtractions in steps.
     static const struct {
         int Value;
         const char16_t* Text;
     } kSteps[] = {{1000, u"M"}, {900, u"CM"}, {500, u"D"}, {400, u"CD"}, {100, u"C"}, {90, u"XC"}, {50, u"L"},
-                  {40, u"XL"},  {10, u"X"},   {9, u"IX"},  {5, u"V"},   {4, u"IV"},  {1, u"I"}};
+                  {40, u"XL"},  {10, u"X"},   {9, u"IX"},  {5, u"V"},    {4, u"IV"},  {1, u"I"}};
     static const struct {
         int Value;
         const char16_t* Text;
         int Form;
-    } kConcise[] = {{990, u"XM", 2}, {995, u"VM", 3}, {999, u"IM", 4}, {950, u"LM", 1}, {490, u"XD", 2},
-                    {495, u"VD", 3}, {499, u"ID", 4}, {450, u"LD", 1}, {99, u"IC", 4},  {95, u"VC", 2},
-                    {49, u"IL", 4},  {45, u"VL", 1}};
+    } kConcise[] = {{990, u"XM", 2}, {995, u"VM", 3}, {999, u"IM", 4}, {950, u"LM", 1},
+                    {490, u"XD", 2}, {495, u"VD", 3}, {499, u"ID", 4}, {450, u"LD", 1},
+                    {99, u"IC", 4},  {95, u"VC", 2},  {49, u"IL", 4},  {45, u"VL", 1}};
     std::u16string out;
     int value = int(n);
     while (value > 0) {

@@ -93,7 +93,7 @@ int32_t MonthOfName(std::u16string_view name)
 {
     static const char16_t* kEnglish[] = {u"JAN", u"FEB", u"MAR", u"APR", u"MAY", u"JUN",
                                          u"JUL", u"AUG", u"SEP", u"OCT", u"NOV", u"DEC"};
-    static const char16_t* kPolish[] = {u"STY", u"LUT", u"MAR", u"KWI", u"MAJ", u"CZE",
+    static const char16_t* kPolish[] = {u"STY", u"LUT", u"MAR", u"KWI",      u"MAJ", u"CZE",
                                         u"LIP", u"SIE", u"WRZ", u"PA\u0179", u"LIS", u"GRU"};
     const std::u16string upper = ov::ToUpper(name).substr(0, 3);
     for (int32_t i = 0; i < 12; ++i)
@@ -117,8 +117,8 @@ bool ReadTime(const std::vector<TPart>& parts, size_t at, double& fraction)
             if (fields.size() == 3) return false;
             double value = Whole(p.Text);
             // Fractions of a second.
-            if (fields.size() == 2 && i + 2 < parts.size() && (parts[i + 1].Text == u"." || parts[i + 1].Text == u",") &&
-                parts[i + 2].Digits) {
+            if (fields.size() == 2 && i + 2 < parts.size() &&
+                (parts[i + 1].Text == u"." || parts[i + 1].Text == u",") && parts[i + 2].Digits) {
                 value += std::stod("0." + std::string(parts[i + 2].Text.begin(), parts[i + 2].Text.end()));
                 i += 2;
             }
@@ -127,9 +127,12 @@ bool ReadTime(const std::vector<TPart>& parts, size_t at, double& fraction)
             continue;
         } else {
             const std::u16string upper = ov::ToUpper(p.Text);
-            if (upper == u"AM" || upper == u"A") am = true;
-            else if (upper == u"PM" || upper == u"P") pm = true;
-            else return false;
+            if (upper == u"AM" || upper == u"A")
+                am = true;
+            else if (upper == u"PM" || upper == u"P")
+                pm = true;
+            else
+                return false;
         }
     }
     if (fields.size() < 2 && !(fields.size() == 1 && (am || pm))) return false;

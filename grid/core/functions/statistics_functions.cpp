@@ -309,7 +309,8 @@ TFormulaValue Kurt(TArgs& a)
     if (s == 0) Fail(xls::errDiv0);
     double sum = 0;
     for (double v : x) sum += std::pow((v - mean) / s, 4);
-    return NumberResult(n * (n + 1) / ((n - 1) * (n - 2) * (n - 3)) * sum - 3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3)));
+    return NumberResult(n * (n + 1) / ((n - 1) * (n - 2) * (n - 3)) * sum -
+                        3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3)));
 }
 
 TFormulaValue Skew(TArgs& a)
@@ -665,7 +666,8 @@ TFormulaValue Weibull(TArgs& a)
     const bool cumulative = a.Boolean(3);
     if (x < 0 || alpha <= 0 || beta <= 0) Fail(xls::errNum);
     const double t = std::pow(x / beta, alpha);
-    return NumberResult(cumulative ? -std::expm1(-t) : alpha / std::pow(beta, alpha) * std::pow(x, alpha - 1) * std::exp(-t));
+    return NumberResult(cumulative ? -std::expm1(-t)
+                                   : alpha / std::pow(beta, alpha) * std::pow(x, alpha - 1) * std::exp(-t));
 }
 
 TFormulaValue GammaDist(TArgs& a)

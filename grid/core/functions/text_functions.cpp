@@ -100,8 +100,10 @@ TFormulaValue Text(TArgs& a)
         const TNumberFormat format(NumberFormatFromLocal(code, a.Settings()));
         double x = 0;
         bool number = v.Kind == xls::fvFloat || v.Kind == xls::fvEmpty || v.Kind == xls::fvBoolean;
-        if (v.Kind == xls::fvString) number = a.TextToNumber(v.String, x) || ParseDateTime(v.String, a.Date1904(), x);
-        else if (number) x = a.ToNumber(v);
+        if (v.Kind == xls::fvString)
+            number = a.TextToNumber(v.String, x) || ParseDateTime(v.String, a.Date1904(), x);
+        else if (number)
+            x = a.ToNumber(v);
         if (!number) return TextResult(format.FormatText(v.String));
         if (format.IsDateTime()) x = SerialToGridDays(x, a.Date1904());
         return TextResult(format.Format(x, a.Settings()));

@@ -107,12 +107,18 @@ TCriterion::TCriterion(TArgs& args, const TFormulaValue& criterion)
         break;
     }
     std::u16string_view s(criterion.String);
-    if (s.substr(0, 2) == u"<=") op_ = EOp::LessEqual, s.remove_prefix(2);
-    else if (s.substr(0, 2) == u">=") op_ = EOp::GreaterEqual, s.remove_prefix(2);
-    else if (s.substr(0, 2) == u"<>") op_ = EOp::NotEqual, s.remove_prefix(2);
-    else if (s.substr(0, 1) == u"<") op_ = EOp::Less, s.remove_prefix(1);
-    else if (s.substr(0, 1) == u">") op_ = EOp::Greater, s.remove_prefix(1);
-    else if (s.substr(0, 1) == u"=") op_ = EOp::Equal, s.remove_prefix(1);
+    if (s.substr(0, 2) == u"<=")
+        op_ = EOp::LessEqual, s.remove_prefix(2);
+    else if (s.substr(0, 2) == u">=")
+        op_ = EOp::GreaterEqual, s.remove_prefix(2);
+    else if (s.substr(0, 2) == u"<>")
+        op_ = EOp::NotEqual, s.remove_prefix(2);
+    else if (s.substr(0, 1) == u"<")
+        op_ = EOp::Less, s.remove_prefix(1);
+    else if (s.substr(0, 1) == u">")
+        op_ = EOp::Greater, s.remove_prefix(1);
+    else if (s.substr(0, 1) == u"=")
+        op_ = EOp::Equal, s.remove_prefix(1);
     text_ = std::u16string(s);
     double x;
     if (!text_.empty() && args.TextToNumber(text_, x)) {

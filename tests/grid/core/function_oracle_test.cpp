@@ -155,9 +155,9 @@ TCount CheckFile(const std::string& path)
             }
             ++count.Checked;
             EXPECT_TRUE(failure.empty() && Same(value, expected))
-                << name << " " << Utf16ToUtf8(sheet.Name()) << "!" << Utf16ToUtf8(xls::CellRefText(e.Col, e.Row, false, false))
-                << " =" << Utf16ToUtf8(e.Text) << " gave " << (failure.empty() ? Show(value) : failure) << ", cached "
-                << Show(expected);
+                << name << " " << Utf16ToUtf8(sheet.Name()) << "!"
+                << Utf16ToUtf8(xls::CellRefText(e.Col, e.Row, false, false)) << " =" << Utf16ToUtf8(e.Text) << " gave "
+                << (failure.empty() ? Show(value) : failure) << ", cached " << Show(expected);
         }
     }
     return count;

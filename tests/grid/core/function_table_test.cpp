@@ -17,10 +17,10 @@ namespace {
 TEST(FunctionTable, EveryWorksheetFunctionOfTheEngineIsInTheTableExceptTheListedOnes)
 {
     // Functions of the engine's table that need what a grid does not have (see the README).
-    const std::set<std::u16string> excluded = {u"RTD", u"BAHTTEXT", u"THAIDAYOFWEEK", u"THAIDIGIT",
-                                               u"THAIMONTHOFYEAR", u"THAINUMSOUND", u"THAINUMSTRING",
-                                               u"THAISTRINGLENGTH", u"ISTHAIDIGIT", u"ROUNDBAHTDOWN",
-                                               u"ROUNDBAHTUP", u"THAIYEAR", u"GETPIVOTDATA"};
+    const std::set<std::u16string> excluded = {
+        u"RTD",          u"BAHTTEXT",      u"THAIDAYOFWEEK",    u"THAIDIGIT",   u"THAIMONTHOFYEAR",
+        u"THAINUMSOUND", u"THAINUMSTRING", u"THAISTRINGLENGTH", u"ISTHAIDIGIT", u"ROUNDBAHTDOWN",
+        u"ROUNDBAHTUP",  u"THAIYEAR",      u"GETPIVOTDATA"};
     for (int32_t n = 0; n < xls::kExcelFunctionCount; ++n) {
         const xls::TExcelFunction& f = xls::ExcelFunction(n);
         if (f.Forbidden() || f.EncoderRefuses || n == xls::kAddInFunction || (f.Name[0] >= u'0' && f.Name[0] <= u'9'))
@@ -48,8 +48,12 @@ TEST(FunctionTable, TheHandlerComputesKnownNamesAndGivesNameErrorsForOthers)
         uint8_t Error;  // 0: a number is expected
         double Expected;
     } cases[] = {
-        {u"SQRT", {16}, 0, 4},        {u"SQRT", {-1}, xls::errNum, 0}, {u"COMBIN", {5, 2}, 0, 10},
-        {u"NOSUCH", {1}, xls::errName, 0}, {u"SQRT", {1, 2}, xls::errValue, 0}, {u"SUM", {1}, xls::errName, 0},
+        {u"SQRT", {16}, 0, 4},
+        {u"SQRT", {-1}, xls::errNum, 0},
+        {u"COMBIN", {5, 2}, 0, 10},
+        {u"NOSUCH", {1}, xls::errName, 0},
+        {u"SQRT", {1, 2}, xls::errValue, 0},
+        {u"SUM", {1}, xls::errName, 0},
     };
     for (const TCase& c : cases) {
         xls::TFormulaValueArray args;
