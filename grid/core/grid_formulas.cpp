@@ -7,6 +7,7 @@
 #include <exception>
 #include <unordered_map>
 
+#include "grid/core/functions/function_table.h"
 #include "grid/core/grid_book.h"
 #include "workbook/adapter/formula_walker.h"
 #include "workbook/reader/formula_calculator.h"
@@ -363,6 +364,7 @@ void CalculateFormulas(const ov::TFormatSettings& settings, const std::vector<TG
             }
         }
     }
+    functions::InstallFunctions(book);
     xls::TFormulaCalculator calculator(book);
     for (size_t next : CalculationOrder(sheets, formulas, references)) {
         const TPending& p = formulas[next];

@@ -68,6 +68,8 @@ void TGridWorkbook::ResetWorkbook()
 void TGridWorkbook::Changed()
 {
     recalcPending_ = true;
+    // Changes other than typed entries may move or rename what formulas read.
+    if (!typing_) onlyEdits_ = false;
     if (modified_) return;
     modified_ = true;
     if (OnModified) OnModified();
@@ -346,7 +348,7 @@ void TGridWorkbook::WriteEntry(int32_t row, int32_t col, const TCellEntry& entry
         cell.Text = u"=" + NormalizeFormula(entry.Text, row, col);
         if (old && *old == cell) return;
         hasFormulas_ = true;
-        resultsUnknown_ = true;
+        formulaTyped_ = true;
     }
     // A typed form (a date, a percentage) brings its format unless the cell has one of its own.
     if (!entry.Format.empty() && formats_[cell.Format].NumberFormat.empty()) {
@@ -359,7 +361,10 @@ void TGridWorkbook::WriteEntry(int32_t row, int32_t col, const TCellEntry& entry
         s.Erase(row, col);
     else
         s.At(row, col) = cell;
+    if (recalculation_) edited_.push_back({active_, row, col});
+    typing_ = true;
     Changed();
+    typing_ = false;
 }
 
 std::u16string TGridWorkbook::GetFormula() const

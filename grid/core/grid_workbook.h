@@ -6,6 +6,7 @@
 
 #include "grid/core/grid_book.h"
 #include "grid/core/grid_formulas.h"
+#include "grid/core/grid_recalculation.h"
 #include "grid/core/grid_sheet.h"
 #include "platform/core/format_settings.h"
 
@@ -401,6 +402,12 @@ private:
     mutable bool hasFormulas_ = false;  // false only when the workbook surely holds no formula
     mutable bool recalcPending_ = false;  // changed since the last calculation
     mutable bool resultsUnknown_ = false;  // some formula has never been calculated
+    // The last calculation, kept so that typing into cells recalculates only their dependents.
+    mutable std::unique_ptr<TGridRecalculation> recalculation_;
+    mutable std::vector<TGridCellPlace> edited_;  // typed into since the last calculation
+    mutable bool onlyEdits_ = false;  // nothing but typing changed the cells since then
+    bool typing_ = false;  // a typed entry is being stored
+    mutable bool formulaTyped_ = false;  // a formula was typed: calculated even without auto recalculation
 };
 
 // Moves the relative ends of the references in tokens by rows and cols (a copied formula);

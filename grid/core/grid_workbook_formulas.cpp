@@ -59,12 +59,14 @@ std::u16string TGridWorkbook::NormalizeFormula(std::u16string_view text, int32_t
 void TGridWorkbook::EnsureCalculated() const
 {
     if (!hasFormulas_) return;
-    if (resultsUnknown_ || (autoRecalc_ && recalcPending_)) Calculate();
+    if (resultsUnknown_ || formulaTyped_ || (autoRecalc_ && recalcPending_)) Calculate();
 }
 
 void TGridWorkbook::Recalc()
 {
     CommitPendingEdits();
+    // Everything again, whatever changed.
+    onlyEdits_ = false;
     Calculate();
 }
 
@@ -72,16 +74,24 @@ void TGridWorkbook::Calculate() const
 {
     // Results are a cache of the cells: the sheets are reached through their owning pointers.
     std::vector<TGridSheet*> sheets;
-    bool any = false;
-    for (const auto& s : sheets_) {
-        sheets.push_back(s.get());
-        for (const auto& [r, cells] : s->Rows)
-            for (const auto& [c, cell] : cells) any = any || cell.Kind == ECellKind::Formula;
+    for (const auto& s : sheets_) sheets.push_back(s.get());
+    if (recalculation_ && onlyEdits_ && !resultsUnknown_) {
+        // Only typed entries since the last calculation: their dependents are calculated again.
+        recalculation_->Edited(sheets, edited_);
+    } else {
+        bool any = false;
+        for (const auto& s : sheets_)
+            for (const auto& [r, cells] : s->Rows)
+                for (const auto& [c, cell] : cells) any = any || cell.Kind == ECellKind::Formula;
+        recalculation_.reset();
+        if (any) recalculation_ = std::make_unique<TGridRecalculation>(settings_, sheets, names_);
+        hasFormulas_ = any;
     }
-    if (any) CalculateFormulas(settings_, sheets, names_);
-    hasFormulas_ = any;
+    edited_.clear();
+    onlyEdits_ = recalculation_ != nullptr;
     recalcPending_ = false;
     resultsUnknown_ = false;
+    formulaTyped_ = false;
 }
 
 void TGridWorkbook::RewriteFormulas(const TTokenChange& change,

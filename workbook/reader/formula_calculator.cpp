@@ -470,6 +470,8 @@ bool TFormulaCalculator::TEvaluation::NeedsArea(int32_t sheetIndex, int32_t col1
                                                 int32_t row2)
 {
     if (sheetIndex < 0 || sheetIndex >= book_.Sheets().Count()) return false;
+    const std::array<int32_t, 5> area {sheetIndex, col1, row1, col2, row2};
+    if (calc_.calculatedAreas_.count(area)) return false;
     // Every formula cell of the area that waits is calculated before the formula runs again, so
     // the area is walked once, not once per cell.
     book_.GetSheet(sheetIndex).Cells().ForEachIn(col1, row1, col2, row2, [&](int32_t col, int32_t row, TCell& cell) {
@@ -478,7 +480,10 @@ bool TFormulaCalculator::TEvaluation::NeedsArea(int32_t sheetIndex, int32_t col1
         if (static_cast<TFormulaCell&>(cell).Calculated) return;
         need_->Cells.push_back({sheetIndex, col, row});
     });
-    if (need_->Cells.empty()) return false;
+    if (need_->Cells.empty()) {
+        calc_.calculatedAreas_.insert(area);
+        return false;
+    }
     waiting_ = true;
     return true;
 }
@@ -864,6 +869,7 @@ void TFormulaCalculator::TEvaluation::Function(int32_t number, int32_t count)
     result = TFormulaValue();
     result.Kind = fvError;
     result.Error = errNone;
+    book_.CallingCell = {frame_.Sheet, frame_.Col, frame_.Row};
     if (book_.OnFunction) book_.OnFunction(book_, funcName, args, result);
     if (result.Kind == fvError && result.Error == errNone) throw Exception("Unknown function " + Utf16ToUtf8(funcName));
     Push(result);

@@ -4,6 +4,7 @@
 
 #include "workbook/reader/formula_value.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <unordered_map>
@@ -73,6 +74,17 @@ private:
     // formula point elsewhere from another cell. Keys from NameMark.
     static uint64_t NameMark(int32_t name, const TFrame& frame);
     std::unordered_set<uint64_t> namesInProgress_;
+    // Areas found with every formula cell calculated: cells only become calculated during the
+    // calculator's life, so a formula over the same area need not walk it again.
+    struct TAreaHash {
+        size_t operator()(const std::array<int32_t, 5>& k) const
+        {
+            size_t h = 0;
+            for (int32_t v : k) h = h * 1000003u ^ std::hash<int32_t>()(v);
+            return h;
+        }
+    };
+    std::unordered_set<std::array<int32_t, 5>, TAreaHash> calculatedAreas_;
     std::unordered_map<uint64_t, TFormulaValue> names_;
 };
 

@@ -167,6 +167,12 @@ public:
     TIntegerEvent OnProgress;
     TPasswordEvent OnPassword;
     TFunctionEvent OnFunction;
+    // The cell whose formula calls OnFunction (each -1 for a formula of no cell): functions that
+    // read their own place (INDIRECT without a sheet, a row of an area taken for the cell's row).
+    struct TCallingCell {
+        int32_t Sheet = -1, Col = -1, Row = -1;
+    };
+    TCallingCell CallingCell;
 
 private:
     void ClearModel();

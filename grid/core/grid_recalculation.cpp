@@ -1,0 +1,265 @@
+#include "grid/core/grid_recalculation.h"
+
+#include <exception>
+
+#include "grid/core/functions/function_table.h"
+#include "platform/core/unicode.h"
+#include "workbook/adapter/formula_walker.h"
+#include "workbook/reader/cell.h"
+#include "workbook/reader/formula_calculator.h"
+#include "workbook/reader/xls_workbook.h"
+
+namespace ov::grid {
+
+namespace {
+
+uint64_t Key(int32_t sheet, int32_t row, int32_t col)
+{
+    return (uint64_t(uint32_t(sheet)) << 32) | (uint64_t(uint32_t(row)) << 9) | uint64_t(uint32_t(col));
+}
+
+uint8_t ErrorNumberOfText(const std::u16string& text)
+{
+    for (uint8_t n = xls::errNull; n <= xls::errNA; ++n)
+        if (xls::ErrorNumberToText(n) == text) return n;
+    return xls::errValue;
+}
+
+std::u16string WithoutEquals(std::u16string_view text)
+{
+    if (!text.empty() && text[0] == u'=') text.remove_prefix(1);
+    return std::u16string(text);
+}
+
+// Whether a formula reads more than its references show: a volatile function, a defined name,
+// or a reference over a range of sheets.
+bool IsVolatile(const std::vector<uint8_t>& tokens, xls::TXLSWorkbook& book)
+{
+    static constexpr uint16_t kVolatile[] = {
+        63 /* RAND */,  74 /* NOW */, 221 /* TODAY */, 148 /* INDIRECT */, 78 /* OFFSET */,
+        125 /* CELL */, 255 /* add-in */};
+    const auto& external = book.FormulaHandler().ExternalNames();
+    for (size_t at = 0; at < tokens.size();) {
+        const size_t size = xlsrec::TokenSize(tokens.data(), at, tokens.size());
+        if (size == 0) return true;
+        const uint8_t id = tokens[at];
+        const uint8_t base = id >= 0x20 ? uint8_t(id & 0x1F) : id;
+        if (id >= 0x20 && (base == 0x01 || base == 0x02) && at + 4 <= tokens.size()) {
+            const uint16_t number = base == 0x01 ? uint16_t(tokens[at + 1] | (tokens[at + 2] << 8))
+                                                 : uint16_t((tokens[at + 2] | (tokens[at + 3] << 8)) & 0x7FFF);
+            for (uint16_t v : kVolatile)
+                if (number == v) return true;
+        }
+        if (id >= 0x20 && (base == 0x03 || base == 0x19)) return true;  // names
+        if (id >= 0x20 && (base == 0x1A || base == 0x1B || base == 0x1C || base == 0x1D)) {
+            const uint16_t index = uint16_t(tokens[at + 1] | (tokens[at + 2] << 8));
+            if (index >= external.ExtSheetCount()) return true;
+            const xls::TExtSheet& entry = external.ExtSheet(index);
+            if (entry.FirstSheet != entry.LastSheet) return true;
+        }
+        at += size;
+    }
+    return false;
+}
+
+}  // namespace
+
+TGridRecalculation::TGridRecalculation(const ov::TFormatSettings& settings, const std::vector<TGridSheet*>& sheets,
+                                       const std::vector<TGridName>& names)
+{
+    std::vector<std::u16string> sheetNames;
+    for (const TGridSheet* s : sheets) sheetNames.push_back(s->Name);
+    context_ = std::make_unique<TFormulaContext>(settings, sheetNames, names);
+    caches_ = functions::InstallFunctions(context_->Book());
+    for (size_t i = 0; i < sheets.size(); ++i)
+        for (auto& [row, cells] : sheets[i]->Rows)
+            for (auto& [col, cell] : cells) Mirror(sheets, int32_t(i), row, col, &cell);
+    std::vector<uint32_t> all;
+    for (uint32_t i = 0; i < formulas_.size(); ++i) all.push_back(i);
+    Calculate(sheets, all);
+}
+
+TGridRecalculation::~TGridRecalculation() = default;
+
+void TGridRecalculation::Mirror(const std::vector<TGridSheet*>& sheets, int32_t sheetIndex, int32_t row, int32_t col,
+                                TCell* cell)
+{
+    (void)sheets;
+    xls::TXLSWorkbook& book = context_->Book();
+    xls::TSheet& mirror = book.GetSheet(sheetIndex);
+    const int32_t format = book.DefaultCellFormat();
+    const int32_t r = row - 1, c = col - 1;
+    mirror.Cells().PutCell(xls::CellKey(c, r), nullptr);
+    if (!cell) return;
+    switch (cell->Kind) {
+    case ECellKind::Number:
+        mirror.AddFloat(c, r, cell->Number, format);
+        break;
+    case ECellKind::Text:
+        mirror.AddString(c, r, cell->Text, format);
+        break;
+    case ECellKind::Boolean:
+        mirror.AddBoolean(c, r, cell->Boolean, format);
+        break;
+    case ECellKind::Error:
+        mirror.AddError(c, r, ErrorNumberOfText(cell->Text), format);
+        break;
+    case ECellKind::Formula:
+        AddFormula(sheetIndex, r, c, *cell);
+        break;
+    case ECellKind::Empty:
+        break;
+    }
+}
+
+void TGridRecalculation::AddFormula(int32_t sheetIndex, int32_t r, int32_t c, TCell& cell)
+{
+    xls::TXLSWorkbook& book = context_->Book();
+    xls::TSheet& mirror = book.GetSheet(sheetIndex);
+    const int32_t format = book.DefaultCellFormat();
+    std::vector<uint8_t> tokens;
+    try {
+        tokens = context_->Encode(WithoutEquals(cell.Text), sheetIndex);
+    } catch (const std::exception&) {
+        mirror.AddError(c, r, xls::errValue, format);
+        cell.ResultKind = ECellKind::Error;
+        cell.Result = xls::ErrorNumberToText(xls::errValue);
+        return;
+    }
+    TFormula formula {sheetIndex, r, c, {}, false, true};
+    const int32_t sheetCount = book.Sheets().Count();
+    try {
+        context_->ChangeReferences(tokens, sheetIndex, [&](TFormulaRef& ref) {
+            if (ref.Sheet >= 0 && ref.Sheet < sheetCount) formula.Refs.push_back(ref);
+            return true;
+        });
+        formula.Volatile = IsVolatile(tokens, book);
+    } catch (const std::exception&) {
+        formula.Volatile = true;  // the calculator reports what the walk cannot read
+    }
+    const auto index = uint32_t(formulas_.size());
+    for (const TFormulaRef& ref : formula.Refs) {
+        if (ref.IsArea && (ref.Row1 != ref.Row2 || ref.Col1 != ref.Col2))
+            areaReaders_.push_back({ref, index});
+        else
+            cellReaders_[Key(ref.Sheet, ref.Row1 - 1, ref.Col1 - 1)].push_back(index);
+    }
+    formulaAt_[Key(sheetIndex, r, c)] = index;
+    formulas_.push_back(std::move(formula));
+    const auto length = uint16_t(tokens.size());
+    mirror.AddNumberFormula(c, r, 0, xls::TFormulaBytes {std::move(tokens), length}, format);
+}
+
+void TGridRecalculation::RemoveFormula(int32_t sheet, int32_t r, int32_t c)
+{
+    // Its index entries stay behind, dead: readers met later are skipped.
+    auto it = formulaAt_.find(Key(sheet, r, c));
+    if (it == formulaAt_.end()) return;
+    formulas_[it->second].Live = false;
+    formulaAt_.erase(it);
+}
+
+void TGridRecalculation::Readers(int32_t sheet, int32_t row, int32_t col, std::vector<uint32_t>& out) const
+{
+    if (auto it = cellReaders_.find(Key(sheet, row, col)); it != cellReaders_.end())
+        out.insert(out.end(), it->second.begin(), it->second.end());
+    for (const auto& [ref, index] : areaReaders_)
+        if (ref.Sheet == sheet && row + 1 >= ref.Row1 && row + 1 <= ref.Row2 && col + 1 >= ref.Col1 &&
+            col + 1 <= ref.Col2)
+            out.push_back(index);
+}
+
+void TGridRecalculation::Edited(const std::vector<TGridSheet*>& sheets, const std::vector<TGridCellPlace>& cells)
+{
+    // New contents first, so that the walk below sees new formulas and their references.
+    for (const TGridCellPlace& p : cells) {
+        RemoveFormula(p.Sheet, p.Row - 1, p.Col - 1);
+        TGridSheet& sheet = *sheets[size_t(p.Sheet)];
+        auto row = sheet.Rows.find(p.Row);
+        TCell* cell = nullptr;
+        if (row != sheet.Rows.end())
+            if (auto c = row->second.find(p.Col); c != row->second.end()) cell = &c->second;
+        Mirror(sheets, p.Sheet, p.Row, p.Col, cell);
+    }
+    // The formulas reached from the edited cells, breadth first with a list of their own.
+    std::vector<uint8_t> seen(formulas_.size(), 0);
+    std::vector<uint32_t> reached, next;
+    auto reach = [&](uint32_t index) {
+        if (seen[index] || !formulas_[index].Live) return;
+        seen[index] = 1;
+        reached.push_back(index);
+    };
+    for (const TGridCellPlace& p : cells) {
+        if (auto it = formulaAt_.find(Key(p.Sheet, p.Row - 1, p.Col - 1)); it != formulaAt_.end()) reach(it->second);
+        next.clear();
+        Readers(p.Sheet, p.Row - 1, p.Col - 1, next);
+        for (uint32_t index : next) reach(index);
+    }
+    for (uint32_t i = 0; i < formulas_.size(); ++i)
+        if (formulas_[i].Volatile) reach(i);
+    for (size_t at = 0; at < reached.size(); ++at) {
+        const TFormula& f = formulas_[reached[at]];
+        next.clear();
+        Readers(f.Sheet, f.Row, f.Col, next);
+        for (uint32_t index : next) reach(index);
+    }
+    Calculate(sheets, reached);
+}
+
+void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const std::vector<uint32_t>& formulas)
+{
+    xls::TXLSWorkbook& book = context_->Book();
+    const int32_t format = book.DefaultCellFormat();
+    auto mirrorCell = [&](const TFormula& f) {
+        return static_cast<xls::TFormulaCell*>(book.GetSheet(f.Sheet).GetCell(f.Col, f.Row));
+    };
+    // Cells may have changed since the last calculation.
+    caches_->Clear();
+    // Every formula to calculate waits first: the calculator then takes the ones it reads
+    // before them, whatever their order here, through its own work list.
+    for (uint32_t index : formulas) mirrorCell(formulas_[index])->Calculated = false;
+    xls::TFormulaCalculator calculator(book);
+    for (uint32_t index : formulas) {
+        const TFormula& f = formulas_[index];
+        xls::TSheet& mirror = book.GetSheet(f.Sheet);
+        xls::TFormulaCell* cell = mirrorCell(f);
+        if (!cell->Calculated) {
+            try {
+                calculator.CalculateCell(f.Sheet, f.Col, f.Row);
+            } catch (const std::exception&) {
+                // The cell where the engine gave up keeps an error; formulas reaching it read it.
+                xls::TFormulaBytes bytes = cell->Formula();
+                mirror.AddErrorFormula(f.Col, f.Row, xls::ErrorNumberToCode(xls::errValue), std::move(bytes), format);
+                static_cast<xls::TFormulaCell*>(mirror.GetCell(f.Col, f.Row))->Calculated = true;
+            }
+            cell = mirrorCell(f);
+        }
+        TCell& target = sheets[size_t(f.Sheet)]->Rows.at(f.Row + 1).at(f.Col + 1);
+        target.Result.clear();
+        target.Number = 0;
+        target.Boolean = false;
+        switch (cell->CellType()) {
+        case xls::ckNumberFormula:
+            target.ResultKind = ECellKind::Number;
+            target.Number = static_cast<xls::TNumberFormulaCell*>(cell)->Value;
+            break;
+        case xls::ckStringFormula:
+            target.ResultKind = ECellKind::Text;
+            target.Result = static_cast<xls::TStringFormulaCell*>(cell)->Value;
+            break;
+        case xls::ckBooleanFormula:
+            target.ResultKind = ECellKind::Boolean;
+            target.Boolean = static_cast<xls::TBooleanFormulaCell*>(cell)->Value;
+            break;
+        default:
+            target.ResultKind = ECellKind::Error;
+            target.Result = xls::ErrorNumberToText(cell->CellType() == xls::ckErrorFormula
+                                                       ? static_cast<xls::TErrorFormulaCell*>(cell)->ErrorNumber
+                                                       : uint8_t(xls::errValue));
+            break;
+        }
+    }
+    lastCount_ = formulas.size();
+}
+
+}  // namespace ov::grid

@@ -1,0 +1,64 @@
+// TGridRecalculation: a workbook's formulas kept calculated. A full calculation mirrors the
+// cells in the formula engine and indexes which formulas read which cells; after an edit only
+// the formulas that depend on the edited cells, directly or through others, are calculated again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "grid/core/functions/function_args.h"
+#include "grid/core/grid_formulas.h"
+#include "grid/core/grid_sheet.h"
+#include "platform/core/format_settings.h"
+
+namespace ov::grid {
+
+// A cell of the grid: 0-based sheet, 1-based row and column.
+struct TGridCellPlace {
+    int32_t Sheet, Row, Col;
+};
+
+class TGridRecalculation {
+public:
+    // Mirrors the sheets and calculates every formula, keeping each result in its cell. A formula
+    // the engine cannot calculate (a circle, a broken text) gets #VALUE!; formulas reading it
+    // take that error in turn.
+    TGridRecalculation(const ov::TFormatSettings& settings, const std::vector<TGridSheet*>& sheets,
+                       const std::vector<TGridName>& names);
+    ~TGridRecalculation();
+    TGridRecalculation(const TGridRecalculation&) = delete;
+    TGridRecalculation& operator=(const TGridRecalculation&) = delete;
+
+    // The cells were typed over: their new contents go to the mirror, and the formulas that
+    // depend on them (and every volatile one) are calculated again, the rest keep their results.
+    void Edited(const std::vector<TGridSheet*>& sheets, const std::vector<TGridCellPlace>& cells);
+    // How many formulas the last calculation computed (for tests and measurements).
+    size_t LastCount() const { return lastCount_; }
+
+private:
+    struct TFormula {
+        int32_t Sheet, Row, Col;  // 0-based row and column, as the engine counts
+        std::vector<TFormulaRef> Refs;
+        bool Volatile = false;  // reads what its references do not show: calculated after every edit
+        bool Live = true;
+    };
+    void Mirror(const std::vector<TGridSheet*>& sheets, int32_t sheet, int32_t row, int32_t col, TCell* cell);
+    void AddFormula(int32_t sheet, int32_t row, int32_t col, TCell& cell);
+    void RemoveFormula(int32_t sheet, int32_t row, int32_t col);
+    // Calculates the formulas (indexes) and copies their results into the grid's cells.
+    void Calculate(const std::vector<TGridSheet*>& sheets, const std::vector<uint32_t>& formulas);
+    // Adds to out the formulas that read the cell.
+    void Readers(int32_t sheet, int32_t row, int32_t col, std::vector<uint32_t>& out) const;
+
+    std::unique_ptr<TFormulaContext> context_;
+    std::shared_ptr<functions::TFunctionCaches> caches_;  // of the function handler
+    std::vector<TFormula> formulas_;
+    std::unordered_map<uint64_t, uint32_t> formulaAt_;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> cellReaders_;  // of single-cell references
+    std::vector<std::pair<TFormulaRef, uint32_t>> areaReaders_;
+    size_t lastCount_ = 0;
+};
+
+}  // namespace ov::grid

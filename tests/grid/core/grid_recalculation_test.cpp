@@ -1,0 +1,158 @@
+// Recalculation after typing: only the formulas that depend on the edited cells are calculated
+// again, in the order their references need, over chains of any length; circles give #VALUE!;
+// the workbook's own typing path uses it, and F9 still calculates everything.
+#include "grid/core/grid_recalculation.h"
+
+#include <gtest/gtest.h>
+
+#include "grid/core/grid_workbook.h"
+#include "platform/core/unicode.h"
+
+namespace ov::grid {
+namespace {
+
+TCell Number(double value)
+{
+    TCell c;
+    c.Kind = ECellKind::Number;
+    c.Number = value;
+    return c;
+}
+
+TCell Formula(const std::u16string& text)
+{
+    TCell c;
+    c.Kind = ECellKind::Formula;
+    c.Text = text;
+    return c;
+}
+
+struct TBook {
+    TGridSheet sheet;
+    std::vector<TGridSheet*> sheets {&sheet};
+    ov::TFormatSettings settings = ov::TFormatSettings::English();
+};
+
+TEST(GridRecalculation, AnEditRecalculatesItsDependentsOnlyAlongAChainOfAnyLength)
+{
+    TBook b;
+    constexpr int32_t kChain = 20000;
+    b.sheet.At(1, 1) = Number(1);
+    for (int32_t row = 2; row <= kChain; ++row)
+        b.sheet.At(row, 1) = Formula(u"=A" + ov::Utf8ToUtf16(std::to_string(row - 1)) + u"+1");
+    // A formula beside the chain that reads none of it, and one that sums part of it.
+    b.sheet.At(1, 3) = Number(5);
+    b.sheet.At(2, 3) = Formula(u"=C1*2");
+    b.sheet.At(3, 3) = Formula(u"=SUM(A9990:A10000)");
+    TGridRecalculation recalculation(b.settings, b.sheets, {});
+    EXPECT_EQ(recalculation.LastCount(), size_t(kChain - 1 + 2));
+    EXPECT_EQ(b.sheet.Find(kChain, 1)->Number, kChain);
+    EXPECT_EQ(b.sheet.Find(3, 3)->Number, 11 * (9990 + 10000) / 2);
+
+    // The head of the chain: every chain cell and the sum, nothing else.
+    b.sheet.At(1, 1) = Number(101);
+    recalculation.Edited(b.sheets, {{0, 1, 1}});
+    EXPECT_EQ(recalculation.LastCount(), size_t(kChain - 1 + 1));
+    EXPECT_EQ(b.sheet.Find(kChain, 1)->Number, kChain + 100);
+    EXPECT_EQ(b.sheet.Find(3, 3)->Number, 11 * (9990 + 10000) / 2 + 1100);
+
+    // A cell nothing reads: nothing is calculated.
+    b.sheet.At(50, 50) = Number(7);
+    recalculation.Edited(b.sheets, {{0, 50, 50}});
+    EXPECT_EQ(recalculation.LastCount(), 0u);
+
+    // Half way down: the rest of the chain.
+    b.sheet.At(kChain / 2, 1) = Number(0);
+    recalculation.Edited(b.sheets, {{0, kChain / 2, 1}});
+    EXPECT_EQ(recalculation.LastCount(), size_t(kChain / 2 + 1));
+    EXPECT_EQ(b.sheet.Find(kChain, 1)->Number, kChain / 2);
+    EXPECT_EQ(b.sheet.Find(2, 3)->Number, 10);
+}
+
+TEST(GridRecalculation, TypedFormulasJoinTheIndexAndCirclesGiveValueErrors)
+{
+    TBook b;
+    b.sheet.At(1, 1) = Number(2);
+    b.sheet.At(1, 2) = Formula(u"=A1*3");
+    TGridRecalculation recalculation(b.settings, b.sheets, {});
+    EXPECT_EQ(b.sheet.Find(1, 2)->Number, 6);
+
+    // A new formula over the first: an edit of A1 reaches both.
+    b.sheet.At(1, 3) = Formula(u"=B1+SQRT(A1*8)");
+    recalculation.Edited(b.sheets, {{0, 1, 3}});
+    EXPECT_EQ(b.sheet.Find(1, 3)->Number, 10);
+    b.sheet.At(1, 1) = Number(8);
+    recalculation.Edited(b.sheets, {{0, 1, 1}});
+    EXPECT_EQ(recalculation.LastCount(), 2u);
+    EXPECT_EQ(b.sheet.Find(1, 3)->Number, 32);
+
+    // A circle through a typed formula.
+    b.sheet.At(1, 1) = Formula(u"=C1");
+    recalculation.Edited(b.sheets, {{0, 1, 1}});
+    for (int32_t col = 1; col <= 3; ++col) {
+        EXPECT_EQ(b.sheet.Find(1, col)->ResultKind, ECellKind::Error) << col;
+        EXPECT_EQ(b.sheet.Find(1, col)->Result, u"#VALUE!") << col;
+    }
+    // Broken again: values return.
+    b.sheet.At(1, 1) = Number(2);
+    recalculation.Edited(b.sheets, {{0, 1, 1}});
+    EXPECT_EQ(b.sheet.Find(1, 3)->Number, 10);
+}
+
+TEST(GridRecalculation, VolatileFormulasAndAreaReadersFollowEveryEdit)
+{
+    TBook b;
+    b.sheet.At(1, 1) = Number(1);
+    b.sheet.At(2, 1) = Number(2);
+    b.sheet.At(1, 2) = Formula(u"=SUM(INDIRECT(\"A1:A3\"))");
+    b.sheet.At(2, 2) = Formula(u"=COUNTIF(A1:A10,\">1\")");
+    TGridRecalculation recalculation(b.settings, b.sheets, {});
+    EXPECT_EQ(b.sheet.Find(1, 2)->Number, 3) << ov::Utf16ToUtf8(b.sheet.Find(1, 2)->Result);
+    EXPECT_EQ(b.sheet.Find(2, 2)->Number, 1) << ov::Utf16ToUtf8(b.sheet.Find(2, 2)->Result);
+    b.sheet.At(3, 1) = Number(4);
+    recalculation.Edited(b.sheets, {{0, 3, 1}});
+    EXPECT_EQ(b.sheet.Find(1, 2)->Number, 7);
+    EXPECT_EQ(b.sheet.Find(2, 2)->Number, 2);
+}
+
+TEST(GridRecalculation, LookupsOverLongTablesFindTheirRows)
+{
+    // Truth values are typed in the grid's language (PRAWDA, FAŁSZ): numbers stand for them here.
+    TBook b;
+    for (int32_t r = 1; r <= 3000; ++r) {
+        b.sheet.At(r, 1) = Number(r * 2);
+        b.sheet.At(r, 2) = Number(r);
+    }
+    b.sheet.At(1, 4) = Formula(u"=VLOOKUP(4000,$A$1:$B$3000,2,0)");
+    b.sheet.At(2, 4) = Formula(u"=VLOOKUP(4001,$A$1:$B$3000,2,0)");
+    b.sheet.At(3, 4) = Formula(u"=VLOOKUP(4001,$A$1:$B$3000,2,1)");
+    b.sheet.At(4, 4) = Formula(u"=VLOOKUP(4001,A1:B65536,2)");
+    b.sheet.At(5, 4) = Formula(u"=MATCH(5998,A1:A3000,0)");
+    TGridRecalculation recalculation(b.settings, b.sheets, {});
+    EXPECT_EQ(b.sheet.Find(1, 4)->Number, 2000) << ov::Utf16ToUtf8(b.sheet.Find(1, 4)->Result);
+    EXPECT_EQ(b.sheet.Find(2, 4)->Result, u"#N/A");
+    EXPECT_EQ(b.sheet.Find(3, 4)->Number, 2000) << ov::Utf16ToUtf8(b.sheet.Find(3, 4)->Result);
+    EXPECT_EQ(b.sheet.Find(4, 4)->Number, 2000) << ov::Utf16ToUtf8(b.sheet.Find(4, 4)->Result);
+    EXPECT_EQ(b.sheet.Find(5, 4)->Number, 2999) << ov::Utf16ToUtf8(b.sheet.Find(5, 4)->Result);
+}
+
+TEST(GridRecalculation, TheWorkbookShowsFunctionResultsAfterTypingAndOnRecalc)
+{
+    TGridWorkbook book;
+    book.SetCellNumber(1, 1, 16);
+    book.SetCellFormula(1, 2, u"=SQRT(A1)");
+    book.SetCellFormula(1, 3, u"=1/0");
+    book.SetCellFormula(1, 4, u"=TRUE()");
+    book.SetCellFormula(1, 5, u"=LEN(\"abc\")+B1");
+    EXPECT_EQ(book.GetCellText(1, 2), u"4");
+    EXPECT_EQ(book.GetCellText(1, 3), u"#DIV/0!");
+    EXPECT_EQ(book.GetCellText(1, 4), u"PRAWDA");
+    EXPECT_EQ(book.GetCellText(1, 5), u"7");
+    book.SetCellNumber(1, 1, 81);
+    EXPECT_EQ(book.GetCellText(1, 5), u"12");
+    book.Recalc();
+    EXPECT_EQ(book.GetCellText(1, 2), u"9");
+}
+
+}  // namespace
+}  // namespace ov::grid
