@@ -119,6 +119,8 @@ private:
 
     // --- tables ---
     TableDef* CurrentTable() { return tables_.empty() ? nullptr : &tables_.back(); }
+    void HandleCaptionStart();
+    void HandleCaptionEnd();
     bool StartTable();
     void FillRowSpanCells();
     void FillColSpanCells();
@@ -172,6 +174,8 @@ private:
     bool suppressWhiteSpace_ = false;
     bool inHead_ = false;
     bool inBlockquote_ = false;
+    // Inside <caption>: the paragraph reading returns to after it (the table or its row).
+    TParagraph* captionReturn_ = nullptr;
     bool paragraphPending_ = false;
     bool fresh_ = false;
     bool skipText_ = false;
