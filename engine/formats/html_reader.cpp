@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "engine/formats/css_parser.h"
 #include "engine/model/attr_table.h"
@@ -28,6 +29,9 @@
 namespace ov {
 
 namespace {
+
+// Text between table tags kept to be shown before its table, at most (a page of it).
+constexpr size_t kMaxFosterText = 1 << 20;
 
 // Load option bits the reader honours.
 constexpr uint16_t kNoStyleElements = 2, kNoLinks = 4, kNoSpans = 8, kSpansAreFormatting = 16, kNoStyleAttributes = 32,
@@ -518,7 +522,16 @@ bool TWPHTMLReader::TextChar(char16_t c)
         return false;
     }
     if (inHead_ || skipText_) return false;
-    if (!paragraphPending_ && !CanHoldText()) return false;  // text between table, row and cell tags
+    if (!paragraphPending_ && !CanHoldText()) {
+        // Text between table, row and cell tags: a browser shows it before the table, which
+        // it goes to when the table ends.
+        if (TableDef* def = CurrentTable(); def != nullptr && def->foster.size() < kMaxFosterText) {
+            if (pendingSpace_ && !def->foster.empty()) def->foster.push_back(u' ');
+            def->foster.push_back(c);
+        }
+        pendingSpace_ = false;
+        return false;
+    }
     suppressWhiteSpace_ = false;
     fresh_ = false;
     EnsureParagraph();
@@ -1664,7 +1677,10 @@ void TWPHTMLReader::HandleCaptionStart()
         // Without a paragraph before the table the new one went after it: it moves before.
         if (before == nullptr) table->InsertPrevPar(caption);
     }
-    if (TParagraph* caption = PeekCurrentParagraph()) caption->SetAttr(WPAT::Alignment, 1);  // centred, as shown
+    if (TParagraph* caption = PeekCurrentParagraph()) {
+        caption->SetAttr(WPAT::Alignment, 1);  // centred, as shown
+        def->caption = caption;
+    }
     ResetAttrs();
     paragraphPending_ = false;
     fresh_ = false;
@@ -1853,6 +1869,11 @@ void TWPHTMLReader::HandleTableEnd()
     }
     // The table that closes is the innermost open one, wherever the markup left reading.
     if (def != nullptr) SetCurrentParagraph(def->table);
+    if (def != nullptr && def->table != nullptr && !def->foster.empty()) {
+        auto before = std::make_unique<TParagraph>(CurrentBlock(), RTFProps());
+        before->AppendText(def->foster, 0);
+        (def->caption != nullptr ? def->caption : def->table)->InsertPrevPar(before.release());
+    }
     if (!tables_.empty()) tables_.pop_back();
     fresh_ = false;
     current = PeekCurrentParagraph();

@@ -78,6 +78,9 @@ private:
         // them costs no walk over long tables and rows.
         TParagraph* lastRow = nullptr;
         TParagraph* lastCell = nullptr;
+        // Text between the table's tags outside its cells: shown before the table.
+        std::u16string foster;
+        TParagraph* caption = nullptr;  // the paragraph of the table's caption, before it
         int32_t& RowSpan(int32_t col);
     };
 

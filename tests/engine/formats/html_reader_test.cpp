@@ -490,21 +490,25 @@ TEST(HTMLFixtureTest, CaptionTitleBordersAndEmptyParagraphs)
 {
     // A page in shapes found on the web: the title without a head is no text; the caption is
     // the paragraph before its table, as LibreOffice reads it; a block of one no-break space
-    // is an empty paragraph; the border shorthand gives the table its borders. (LibreOffice
-    // puts the text between two rows into the cell before it, a browser before the table:
-    // the reader still leaves it out.)
+    // is an empty paragraph; the border shorthand gives the table its borders. Text between
+    // two rows goes before the table, as a browser shows it (LibreOffice puts it into the
+    // cell before it).
     Reading r;
     Read(r, Fixture("probe-structure.html"));
     std::vector<std::string> expected = ExpectedLines(Fixture("probe-structure.txt"));
     for (std::string& line : expected)
         if (line.rfind("b1 ", 0) == 0) line = "b1";
+    const auto caption = std::find(expected.begin(), expected.end(), "Tabela 1. Podpis tabeli");
+    ASSERT_NE(caption, expected.end());
+    expected.insert(caption, "tekst między wierszami");
     // LibreOffice keeps the no-break space as the paragraph's text.
     expected.erase(std::remove(expected.begin(), expected.end(), "\u00A0"), expected.end());
     EXPECT_EQ(ReadLines(Fixture("probe-structure.html")), expected);
     std::string title;
     r.doc.RTFVariables().GetText("Title", title);
     EXPECT_EQ(title, "Tytuł bez nagłówka");
-    EXPECT_NE(r.dump.find("div 29=1:Tabela 1. Podpis tabeli\ntable"), std::string::npos) << r.dump;
+    EXPECT_NE(r.dump.find("div:tekst między wierszami\ndiv 29=1:Tabela 1. Podpis tabeli\ntable"), std::string::npos)
+        << r.dump;
     EXPECT_NE(r.dump.find("21=150:\np 3=900 17=0 18=0 20=0 21=150:Po tabeli."), std::string::npos) << r.dump;
     EXPECT_NE(r.dump.find("87=0 88=15 89=#FF0000 90=15"), std::string::npos) << r.dump;
 }

@@ -112,9 +112,9 @@ TEST(HTMLTableReaderTest, CellsRowsAndSpans)
         {"<table><tr><td>a<table><tr><td>in</td></tr></table>rest</td></tr></table>",
          "table:\n  tr:\n    td:a\n      table:\n        tr:\n          td:in\n      div:rest\n"},
         // Text after a top-level table starts a paragraph after it; text between table
-        // tags is not read.
+        // tags goes before the table, as a browser shows it.
         {"<table>lost<tr>lost<td>x</td>lost</tr></table>after<p>p</p>",
-         "table:\n  tr:\n    td:x\ndiv:after\np 3=900 17=0 18=0 20=0 21=150:p\n"},
+         "div:lostlostlost\ntable:\n  tr:\n    td:x\ndiv:after\np 3=900 17=0 18=0 20=0 21=150:p\n"},
         // Blocks in a cell are its children; the empty paragraph after the last goes.
         {"<table><tr><td><p>one</p><p>two</p></td></tr></table>",
          "table:\n  tr:\n    td:\n      p 3=900 17=0 18=0 20=0 21=150:one\n      p 3=900 17=0 18=0 20=0 21=150:two\n"},
@@ -171,9 +171,10 @@ TEST(HTMLTableReaderTest, BadlyNestedMarkupIsRepairedAndReported)
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        // A block between rows is not read; the cell after it makes a row.
+        // A block between rows is no block: its text goes before the table; the cell after
+        // it makes a row.
         {"<table><tr><td>a</td></tr><p>x<td>b</td></table>",
-         "table:\n  tr:\n    td:a\n  tr:\n    td:b\n",
+         "div:x\ntable:\n  tr:\n    td:a\n  tr:\n    td:b\n",
          {"</tr> is missing"}},
         {"<table><tr><td>a</tr></table>", "table:\n  tr:\n    td:a\n", {}},
         {"<table><tr><td>a</td></table>", "table:\n  tr:\n    td:a\n", {}},
@@ -189,8 +190,8 @@ TEST(HTMLTableReaderTest, BadlyNestedMarkupIsRepairedAndReported)
         {"<table><tr><td>a</td><pre>kod</pre><td>b</td></tr></table>",
          "table:\n  tr:\n    td:a\n    td:b\ndiv:{font=Courier New size=10pt}kod\ndiv:\n",
          {"Wrong Table closings"}},
-        // Text between table tags is not read, in a list item too.
-        {"<table><tr><td>a</td><li>x</li><td>b</td></tr></table>", "table:\n  tr:\n    td:a\n    td:b\n", {}},
+        // Text between table tags goes before the table, in a list item too.
+        {"<table><tr><td>a</td><li>x</li><td>b</td></tr></table>", "div:x\ntable:\n  tr:\n    td:a\n    td:b\n", {}},
         // Whatever path puts a block into a row, it ends after the table (found by fuzzing).
         {"<th/><tr>di<td>\n<pre>kod", "table:\n  tr:\n    td:\ndiv:{font=Courier New size=10pt}kod\n", {}},
         // An empty paragraph tag there makes its paragraph after the table too.
