@@ -154,7 +154,7 @@ bool TWPTextWriter::ParagraphEnd(TParagraph& /*par*/, uint8_t /*type*/, bool com
         blankPending_ = cellHasText_.back();
         return true;
     }
-    return WriteString("\r\n");
+    return WriteLineEnd();
 }
 
 bool TWPTextWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool start)
@@ -168,13 +168,13 @@ bool TWPTextWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool st
     blankPending_ = false;
     // Cells of a row are separated by a tab; the row ends with a line break, or with a blank
     // for a table inside a cell.
-    if (cell.Next() != nullptr) return WriteString("\t");
+    if (cell.Next() != nullptr) return WriteTab();
     if (!cellHasText_.empty()) {
         if (hadText) cellHasText_.back() = true;
         blankPending_ = cellHasText_.back();
         return true;
     }
-    return WriteString("\r\n");
+    return WriteLineEnd();
 }
 
 bool TWPTextWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& /*par*/, int32_t /*position*/)
@@ -223,9 +223,14 @@ bool TWPTextWriter::WriteChar(char16_t c)
 {
     if (blankPending_) {
         blankPending_ = false;
-        if (!WriteByte(' ')) return false;
+        if (!WriteTextChar(u' ')) return false;
     }
     if (!cellHasText_.empty()) cellHasText_.back() = true;
+    return WriteTextChar(c);
+}
+
+bool TWPTextWriter::WriteTextChar(char16_t c)
+{
     if (c < 256 && (CodePage == 1252 || CodePage < 0)) return WriteByte(uint8_t(c));
     if (tableCodePage_ == CodePage && highSurrogate_ == 0) {
         const int16_t known = byteOf_[c < 256 ? Windows1252ToUnicode(uint8_t(c)) : c];

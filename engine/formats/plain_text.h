@@ -37,6 +37,13 @@ public:
     // What the page shows of an object: a field's result, a dash, a footnote's mark.
     bool WriteTextObject(TWPTextObjBase& object, TParagraph& par, int32_t position) override;
 
+protected:
+    // One character of text in the file's encoding (here the code page's bytes).
+    virtual bool WriteTextChar(char16_t c);
+    // The end of a line and the tab between cells.
+    virtual bool WriteLineEnd() { return WriteString("\r\n"); }
+    virtual bool WriteTab() { return WriteString("\t"); }
+
 private:
     bool WriteConverted(std::u16string_view text);
     bool WriteShown(std::u16string_view text);

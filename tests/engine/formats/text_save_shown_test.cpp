@@ -13,6 +13,7 @@
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/model/data_collection.h"
 #include "platform/core/memory_stream.h"
+#include "platform/core/unicode.h"
 #include "tests/engine/formats/rtf_test_support.h"
 #include "tests/engine/layout/layout_test_support.h"
 
@@ -51,8 +52,9 @@ protected:
     }
     void TearDown() override { SetFormatFilters(nullptr); }
 
-    // Loads the RTF, lays it out as the editor does before a save, and saves it as UTF-8 text.
-    std::string LoadAndSaveText(const std::string& rtf)
+    // Loads the RTF, lays it out as the editor does before a save, and saves it as UTF-8 text
+    // (or in the format given).
+    std::string LoadAndSaveText(const std::string& rtf, const std::string& format = "ANSI-codepage65001")
     {
         test::LayoutDoc d;
         EXPECT_TRUE(test::LoadBytes(*d.doc, rtf, "RTF"));
@@ -62,7 +64,7 @@ protected:
         TMemoryStream stream;
         TWPSaveRequest request;
         request.Stream = &stream;
-        request.FormatString = "ANSI-codepage65001";
+        request.FormatString = format;
         EXPECT_TRUE(d.doc->SaveToStream(request));
         return std::string(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
     }
@@ -127,9 +129,15 @@ TEST_F(TextSaveShownTest, ObjectsAndTablesAsShown)
          "a b\tc\r\nd\te f\r\nafter"},
     };
     for (const Case& c : cases) {
-        const std::string text = LoadAndSaveText("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\pard " +
-                                                 c.body + "\\par}");
-        EXPECT_EQ(text, c.text) << c.what;
+        const std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\pard " + c.body + "\\par}";
+        EXPECT_EQ(LoadAndSaveText(rtf), c.text) << c.what;
+        // The same in 16-bit characters.
+        std::string utf16;
+        for (char16_t u : Utf8ToUtf16(c.text)) {
+            utf16.push_back(char(u & 0xFF));
+            utf16.push_back(char(u >> 8));
+        }
+        EXPECT_EQ(LoadAndSaveText(rtf, "UNICODE"), utf16) << c.what;
     }
 }
 
