@@ -26,4 +26,11 @@ if(OV_TESTS)
                    ${CMAKE_CURRENT_BINARY_DIR}/render_aligned)
   set_tests_properties(render_three_page_pdf render_aligned_pdf PROPERTIES ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+  # Words that end in a no-break or ideographic space, Windows-1252 codes, dashes and a bullet:
+  # the check finds them as a PDF reader gives them.
+  add_test(NAME render_pdf_text
+           COMMAND ov_render --check-pdf --expect-pages 1 ${PROJECT_SOURCE_DIR}/tests/data/layout/pdf_text.rtf
+                   ${CMAKE_CURRENT_BINARY_DIR}/render_pdf_text)
+  set_tests_properties(render_pdf_text PROPERTIES ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
 endif()

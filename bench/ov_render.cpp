@@ -29,6 +29,7 @@
 #include "engine/formats/document_io.h"
 #include "engine/formats/engine_globals.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
+#include "engine/formats/writer_output.h"
 #include "engine/layout/block_pages.h"
 #include "engine/layout/engine_paint.h"
 #include "engine/layout/measure_environment.h"
@@ -38,6 +39,7 @@
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
 #include "platform/core/unicode.h"
 #include "platform/gfx/installed_fonts.h"
 #include "platform/qt/qt_canvas.h"
@@ -97,8 +99,25 @@ std::vector<Word> LaidOutWords(std::vector<std::unique_ptr<TWPVirtPage>>& pages)
                 // The first character's distance holds the alignment offset, taken above from
                 // the line's free space instead.
                 if (p > from) x += par->CharLayout()[size_t(p)].Distance;
-                const char16_t c = par->GetCharCode(p);
+                char16_t c = par->GetCharCode(p);
                 if (par->CharLayout()[size_t(p)].Width == 0) continue;  // hidden: not drawn
+                // A character field (a dash, a bullet) is drawn as its character, part of the word.
+                if (par->GetObjIndex(p) != 0) {
+                    const auto* o = dynamic_cast<const TWPTextObj*>(par->ObjectAt(p));
+                    if (o != nullptr && o->ObjType == wpobjTextObject && o->Name() == "UNICODEC" && o->CParam > 32 &&
+                        o->CParam <= 0xFFFF) {
+                        if (word.empty()) wordX = x;
+                        word += o->CParam == 2013 ? u'\u2013' : o->CParam == 2014 ? u'\u2014' : char16_t(o->CParam);
+                        continue;
+                    }
+                }
+                // Codes 0x80-0x9F are drawn as the Windows-1252 characters they stand for.
+                if (c >= 0x80 && c <= 0x9F) c = Windows1252ToUnicode(uint8_t(c));
+                // A no-break or ideographic space is a blank to a PDF reader: it ends the word.
+                if (c == 0x00A0 || c == 0x3000 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F) {
+                    flush();
+                    continue;
+                }
                 // A private-use code (a symbol font's glyph) has no text a PDF reader can give
                 // back: pdftotext leaves it out and splits the word there.
                 if (c <= u' ' || par->GetObjIndex(p) != 0 || (c >= 0xE000 && c <= 0xF8FF)) {

@@ -227,6 +227,14 @@ public:
         case BorderBottomWidth:
             BorderWidth(e, kBottom.width, kBottom.bit);
             break;
+        case wpcss::Border:
+            // The shorthand of all four sides: style, colour and width in any order; "none"
+            // (what writers put on every cell without a border) sets nothing.
+            if (e.HasIdentifier("none") || e.HasIdentifier("hidden")) break;
+            BorderStyle(e, WPAT::BorderType, 15);
+            BorderColour(FirstColourAtom(e), WPAT::BorderColor);
+            BorderWidth(e, WPAT::BorderWidth, 15);
+            break;
         case wpcss::BorderStyle:
             BorderStyle(e, WPAT::BorderType, 15);
             break;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "engine/formats/css_parser.h"
 #include "engine/model/attr_table.h"
@@ -28,6 +29,9 @@
 namespace ov {
 
 namespace {
+
+// Text between table tags kept to be shown before its table, at most (a page of it).
+constexpr size_t kMaxFosterText = 1 << 20;
 
 // Load option bits the reader honours.
 constexpr uint16_t kNoStyleElements = 2, kNoLinks = 4, kNoSpans = 8, kSpansAreFormatting = 16, kNoStyleAttributes = 32,
@@ -518,7 +522,16 @@ bool TWPHTMLReader::TextChar(char16_t c)
         return false;
     }
     if (inHead_ || skipText_) return false;
-    if (!paragraphPending_ && !CanHoldText()) return false;  // text between table, row and cell tags
+    if (!paragraphPending_ && !CanHoldText()) {
+        // Text between table, row and cell tags: a browser shows it before the table, which
+        // it goes to when the table ends.
+        if (TableDef* def = CurrentTable(); def != nullptr && def->foster.size() < kMaxFosterText) {
+            if (pendingSpace_ && !def->foster.empty()) def->foster.push_back(u' ');
+            def->foster.push_back(c);
+        }
+        pendingSpace_ = false;
+        return false;
+    }
     suppressWhiteSpace_ = false;
     fresh_ = false;
     EnsureParagraph();
@@ -1140,11 +1153,11 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
         inHead_ = false;
         if (name == "body") ResetAttrs();
     } else if (name == "title") {
-        if (inHead_) {
-            collecting_ = true;
-            collectItem_ = "Title";
-            collected_.clear();
-        }
+        // The document's title wherever it stands: a file without a head (which browsers
+        // supply) shows no title text either.
+        collecting_ = true;
+        collectItem_ = "Title";
+        collected_.clear();
     } else if (name == "script" || name == "style") {
         collecting_ = true;
         collectItem_ = name == "style" ? "_STLYESHEET_" : "Script_" + tag.GetAttr("language", "JavaScript");
@@ -1162,6 +1175,8 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
         collected_.clear();
     } else if (name == "table") {
         HandleTableStart(tag);
+    } else if (name == "caption") {
+        HandleCaptionStart();
     } else if (name == "tr") {
         HandleRowStart(tag);
     } else if (name == "td" || name == "th" || name == "tdx") {
@@ -1289,6 +1304,11 @@ void TWPHTMLReader::HandleBlockEnd()
     // paragraph pending that follows it.
     const bool tableOrRow =
         current != nullptr && (current->ParagraphType() == wpptTable || current->ParagraphType() == wpptRow);
+    // A block of one no-break space is how writers (this one too) keep an empty paragraph
+    // visible in a browser: it reads as the empty paragraph it stands for.
+    if (current != nullptr && !tableOrRow && current->CharCount() == 1 && current->Text()[0] == u'\u00A0' &&
+        !current->HasObjects() && !current->HasChildren())
+        current->DeleteChars(0, 1);
     if (!fresh_ && !tableOrRow) {
         if (current != nullptr && current->IsCell())
             NewChildParagraph(100);
@@ -1633,6 +1653,50 @@ void TWPHTMLReader::HandleTableStart(const TWPCustomHTMLTag& tag)
     }
 }
 
+void TWPHTMLReader::HandleCaptionStart()
+{
+    // The caption is a paragraph of its own before the table, where a browser shows it.
+    TableDef* def = CurrentTable();
+    if (def == nullptr || def->table == nullptr || captionReturn_ != nullptr) return;
+    TParagraph* table = def->table;
+    captionReturn_ = PeekCurrentParagraph();
+    if (captionReturn_ == nullptr) captionReturn_ = table;
+    TParagraph* before = table->Prev();
+    if (before != nullptr && before->ParagraphType() != wpptTable && before->CharCount() == 0 &&
+        !before->HasChildren() && !before->HasObjects()) {
+        // The empty paragraph the table was opened from takes the caption.
+        SetCurrentParagraph(before);
+    } else {
+        SetCurrentParagraph(before != nullptr ? before : table);
+        TParagraph* caption = NewParagraph(100);
+        if (caption == nullptr) {
+            SetCurrentParagraph(captionReturn_);
+            captionReturn_ = nullptr;
+            return;
+        }
+        // Without a paragraph before the table the new one went after it: it moves before.
+        if (before == nullptr) table->InsertPrevPar(caption);
+    }
+    if (TParagraph* caption = PeekCurrentParagraph()) {
+        caption->SetAttr(WPAT::Alignment, 1);  // centred, as shown
+        def->caption = caption;
+    }
+    ResetAttrs();
+    paragraphPending_ = false;
+    fresh_ = false;
+    pendingSpace_ = false;
+    suppressWhiteSpace_ = true;
+}
+
+void TWPHTMLReader::HandleCaptionEnd()
+{
+    if (captionReturn_ == nullptr) return;
+    SetCurrentParagraph(captionReturn_);
+    captionReturn_ = nullptr;
+    pendingSpace_ = false;
+    suppressWhiteSpace_ = true;
+}
+
 void TWPHTMLReader::HandleRowStart(const TWPCustomHTMLTag& tag)
 {
     if (!HasCurrentParagraph()) NewParagraph(100);
@@ -1805,6 +1869,11 @@ void TWPHTMLReader::HandleTableEnd()
     }
     // The table that closes is the innermost open one, wherever the markup left reading.
     if (def != nullptr) SetCurrentParagraph(def->table);
+    if (def != nullptr && def->table != nullptr && !def->foster.empty()) {
+        auto before = std::make_unique<TParagraph>(CurrentBlock(), RTFProps());
+        before->AppendText(def->foster, 0);
+        (def->caption != nullptr ? def->caption : def->table)->InsertPrevPar(before.release());
+    }
     if (!tables_.empty()) tables_.pop_back();
     fresh_ = false;
     current = PeekCurrentParagraph();
@@ -1835,7 +1904,10 @@ void TWPHTMLReader::HandleClose(OpenElement& element)
         if (collecting_) EndCollecting();
         rawEndMarker_.clear();
     } else if (name == "table") {
+        HandleCaptionEnd();
         HandleTableEnd();
+    } else if (name == "caption") {
+        HandleCaptionEnd();
     } else if (name == "tr") {
         HandleRowEnd();
     } else if (name == "td" || name == "th" || name == "tdx") {

@@ -78,6 +78,9 @@ private:
         // them costs no walk over long tables and rows.
         TParagraph* lastRow = nullptr;
         TParagraph* lastCell = nullptr;
+        // Text between the table's tags outside its cells: shown before the table.
+        std::u16string foster;
+        TParagraph* caption = nullptr;  // the paragraph of the table's caption, before it
         int32_t& RowSpan(int32_t col);
     };
 
@@ -119,6 +122,8 @@ private:
 
     // --- tables ---
     TableDef* CurrentTable() { return tables_.empty() ? nullptr : &tables_.back(); }
+    void HandleCaptionStart();
+    void HandleCaptionEnd();
     bool StartTable();
     void FillRowSpanCells();
     void FillColSpanCells();
@@ -172,6 +177,8 @@ private:
     bool suppressWhiteSpace_ = false;
     bool inHead_ = false;
     bool inBlockquote_ = false;
+    // Inside <caption>: the paragraph reading returns to after it (the table or its row).
+    TParagraph* captionReturn_ = nullptr;
     bool paragraphPending_ = false;
     bool fresh_ = false;
     bool skipText_ = false;

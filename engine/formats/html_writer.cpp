@@ -44,6 +44,17 @@ std::string SafeName(std::string_view name)
     return safe;
 }
 
+// A style read from a rule for an element ("p", "h1") keeps its selector: written as a class
+// it would come back as another style.
+bool IsElementStyleName(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 22> kElements = {
+        "p",  "h1", "h2", "h3", "h4",    "h5",    "h6", "div", "li",   "td",         "th",
+        "tr", "ol", "ul", "pre", "table", "caption", "a", "span", "body", "blockquote", "address"};
+    const std::string lower = LowerAscii(std::string(name));
+    return std::find(kElements.begin(), kElements.end(), lower) != kElements.end();
+}
+
 // CSS text inside a style element or attribute: "<" is written as its CSS escape, so that no
 // "</style" can appear.
 std::string SafeCSS(std::string_view css)
@@ -125,8 +136,29 @@ bool TWPHTMLWriter::WriteQuoted(std::string_view utf8)
     return WriteString("\"") && WriteModelText(utf8) && WriteString("\"");
 }
 
+bool TWPHTMLWriter::InTableCell(const TParagraph& par)
+{
+    // The nearest paragraph that is a cell decides, as for TParagraph::Cell.
+    std::vector<const TParagraph*> path;
+    bool answer = false;
+    for (const TParagraph* p = &par; p != nullptr; p = p->Parent()) {
+        if (const auto known = inCell_.find(p); known != inCell_.end()) {
+            answer = known->second;
+            break;
+        }
+        path.push_back(p);
+        if (p->IsCell()) {
+            answer = p->Table() != nullptr;
+            break;
+        }
+    }
+    for (const TParagraph* p : path) inCell_[p] = answer;
+    return answer;
+}
+
 bool TWPHTMLWriter::WriteHeader()
 {
+    inCell_.clear();
     lastChar_ = 0;
     WriteString("<html>\r\n");
     if ((SaveFlags & kNoHeadAndBody) || OnlyBody) return true;
@@ -144,7 +176,7 @@ bool TWPHTMLWriter::WriteHeader()
             TWPRTFStyleElement* style = styles.GetItem(i);
             std::string name = SafeName(style->Name());
             if (name.empty()) continue;
-            if (name.find_first_of(".#") == std::string::npos) name = "." + name;
+            if (name.find_first_of(".#") == std::string::npos && !IsElementStyleName(name)) name = "." + name;
             std::string css;
             style->TextStyle().WriteHTMLCSS(true, false, true, css);
             WriteString(name + "{" + SafeCSS(css) + "}\r\n");
@@ -407,7 +439,7 @@ bool TWPHTMLWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& 
         closingTags_.push_back("</" + tag + ">");
         WriteString("<" + tag);
         WriteClassAttribute(styleName);
-        const std::string css = ParagraphCSS(par, par.Cell() == nullptr);
+        const std::string css = ParagraphCSS(par, !InTableCell(par));
         if (!css.empty()) WriteString(" style="), WriteQuoted(css);
         WriteNameAttribute(par);
         WriteString(">");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/formats/text_writer.h"
@@ -42,6 +43,9 @@ private:
     bool RowStart(TParagraph& row, const std::string& styleName);
     bool CellStart(TParagraph& cell, const std::string& styleName);
     bool WriteNameAttribute(TParagraph& par);
+    // Whether the paragraph lies in a table's cell; remembered per paragraph, so that a deep
+    // tree costs no walk over every paragraph's ancestors.
+    bool InTableCell(const TParagraph& par);
 
     // One open table.
     struct TableRecord {
@@ -63,6 +67,7 @@ private:
     std::vector<uint32_t> styleTags_;  // the style bits whose tags are open, outermost first
     bool fontOpen_ = false;
     bool spanOpen_ = false;
+    std::unordered_map<const TParagraph*, bool> inCell_;
 };
 
 const TWPWriterClass& HTMLWriterClass();

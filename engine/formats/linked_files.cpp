@@ -118,6 +118,24 @@ bool MayReadLinkedFiles(const TWPCustomTextReader& reader)
     return reader.LocalFiles && !reader.ClipboardOperation && !reader.LoadPath.empty();
 }
 
+bool ReadOpenFile(int fd, size_t size, std::string& bytes)
+{
+    bytes.resize(size);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            bytes.clear();
+            return false;
+        }
+        if (n == 0) break;  // the end of the file
+        done += size_t(n);
+    }
+    bytes.resize(done);
+    return true;
+}
+
 bool ReadLinkedFile(const TWPCustomTextReader* reader, std::string_view reference, TWPLinkedFileKind kind,
                     std::string& bytes)
 {
@@ -132,18 +150,8 @@ bool ReadLinkedFile(const TWPCustomTextReader* reader, std::string_view referenc
     struct stat info { };
     const int64_t limit = MaxLinkedFileBytes(kind);
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= limit;
-    if (ok) {
-        bytes.resize(size_t(info.st_size));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += size_t(n);
-        }
-        // A file that shrank meanwhile gives what it held; one that grew is cut at its size.
-        bytes.resize(done);
-    }
+    // A file that shrank meanwhile gives what it held; one that grew is cut at its size.
+    if (ok) ok = ReadOpenFile(fd, size_t(info.st_size), bytes);
     ::close(fd);
     if (!ok) bytes.clear();
     return ok;

@@ -2,6 +2,7 @@
 // whether the engine itself may open such a file, and reads it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -37,6 +38,9 @@ bool MayReadLinkedFiles(const TWPCustomTextReader& reader);
 // Reads the file the reference names, relative to the folder of the reader's document (its
 // LoadPath), at most the kind's limit; False (bytes empty) when the load may not read files,
 // the reference is refused, the file is missing or too large, or reading fails.
+// Reads up to size bytes of an open file: fewer when it ends sooner (it shrank since its size
+// was taken). False on a read error, which is no end of the file.
+bool ReadOpenFile(int fd, size_t size, std::string& bytes);
 bool ReadLinkedFile(const TWPCustomTextReader* reader, std::string_view reference, TWPLinkedFileKind kind,
                     std::string& bytes);
 

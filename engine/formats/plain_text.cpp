@@ -2,6 +2,7 @@
 // code page chosen with "-codepage" (1252 by default; 65001 reads and writes UTF-8).
 #include "engine/formats/plain_text.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/formats/writer_output.h"
@@ -9,6 +10,8 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/format_filters.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/text_obj.h"
+#include "engine/model/text_style.h"
 #include "platform/core/code_page.h"
 #include "platform/core/exception.h"
 #include "platform/core/unicode.h"
@@ -131,19 +134,83 @@ bool TWPTextWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& 
     const bool container =
         type == wpptTable || type == wpptRow || type == wpptALevel || type == wpptBLevel || type == wpptGroup;
     EndBeforeChildren = !container && HasFollowing(par);
-    return true;
+    if (container) return true;
+    // The list's number or label as the page shows it, with a blank after it. A counted number
+    // is the one the last layout gave the paragraph.
+    TWPTextStyle* numbering = nullptr;
+    std::u16string label;
+    par.GetNumberText(numbering, false, label);
+    if (label.empty() || numbering == nullptr) return true;
+    const int32_t mode = numbering->GetOwnAttrDef(WPAT::NumberMode, par.GetAttrDef(WPAT::NumberMode, 0));
+    const bool counted = !((mode >= 7 && mode <= 19) || mode == 24);
+    if (counted && par.NumberValue == 0) return true;
+    return WriteShown(label + u" ");
 }
 
 bool TWPTextWriter::ParagraphEnd(TParagraph& /*par*/, uint8_t /*type*/, bool complete)
 {
-    return !complete || WriteString("\r\n");
+    if (!complete) return true;
+    if (!cellHasText_.empty()) {
+        blankPending_ = cellHasText_.back();
+        return true;
+    }
+    return WriteLineEnd();
 }
 
 bool TWPTextWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool start)
 {
-    if (start) return true;
-    // Cells of a row are separated by a tab; the row ends with a line break.
-    return WriteString(cell.Next() != nullptr ? std::string_view("\t") : std::string_view("\r\n"));
+    if (start) {
+        cellHasText_.push_back(false);
+        return true;
+    }
+    const bool hadText = !cellHasText_.empty() && cellHasText_.back();
+    if (!cellHasText_.empty()) cellHasText_.pop_back();
+    blankPending_ = false;
+    // Cells of a row are separated by a tab; the row ends with a line break, or with a blank
+    // for a table inside a cell.
+    if (cell.Next() != nullptr) return WriteTab();
+    if (!cellHasText_.empty()) {
+        if (hadText) cellHasText_.back() = true;
+        blankPending_ = cellHasText_.back();
+        return true;
+    }
+    return WriteLineEnd();
+}
+
+bool TWPTextWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& /*par*/, int32_t /*position*/)
+{
+    const auto* o = dynamic_cast<const TWPTextObj*>(&base);
+    if (o == nullptr) return true;
+    switch (o->ObjType) {
+    case wpobjTextObject: {
+        if (o->Name() == "UNICODEC") {
+            // The dashes keep the codes 2013 and 2014 their words are read with.
+            const int32_t code = o->CParam == 2013 ? 0x2013 : o->CParam == 2014 ? 0x2014 : o->CParam;
+            if (code <= 0 || code > 0xFFFF) return true;
+            const char16_t c = char16_t(code);
+            return WriteShown(std::u16string_view(&c, 1));
+        }
+        if (o->Name() == "FORMCHECKBOX") return true;
+        return WriteShown(Utf8ToUtf16(o->Params()));
+    }
+    case wpobjReference:
+        return WriteShown(Utf8ToUtf16(o->Source()));
+    case wpobjFootnote: {
+        if (!o->Name().empty()) return true;
+        const std::u16string mark = Utf8ToUtf16(o->Params());
+        if (mark == u"#") return WriteShown(Utf8ToUtf16(std::to_string(++footnotes_)));
+        return WriteShown(mark);
+    }
+    default:
+        return true;
+    }
+}
+
+bool TWPTextWriter::WriteShown(std::u16string_view text)
+{
+    for (char16_t c : text)
+        if (!WriteChar(c)) return false;
+    return true;
 }
 
 bool TWPTextWriter::WriteConverted(std::u16string_view text)
@@ -153,6 +220,16 @@ bool TWPTextWriter::WriteConverted(std::u16string_view text)
 }
 
 bool TWPTextWriter::WriteChar(char16_t c)
+{
+    if (blankPending_) {
+        blankPending_ = false;
+        if (!WriteTextChar(u' ')) return false;
+    }
+    if (!cellHasText_.empty()) cellHasText_.back() = true;
+    return WriteTextChar(c);
+}
+
+bool TWPTextWriter::WriteTextChar(char16_t c)
 {
     if (c < 256 && (CodePage == 1252 || CodePage < 0)) return WriteByte(uint8_t(c));
     if (tableCodePage_ == CodePage && highSurrogate_ == 0) {

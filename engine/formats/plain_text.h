@@ -34,9 +34,24 @@ public:
     bool ParagraphEnd(TParagraph& par, uint8_t type, bool complete) override;
     bool WriteCell(TParagraph& cell, TWPTextStyle& style, bool start) override;
     bool WriteChar(char16_t c) override;
+    // What the page shows of an object: a field's result, a dash, a footnote's mark.
+    bool WriteTextObject(TWPTextObjBase& object, TParagraph& par, int32_t position) override;
+
+protected:
+    // One character of text in the file's encoding (here the code page's bytes).
+    virtual bool WriteTextChar(char16_t c);
+    // The end of a line and the tab between cells.
+    virtual bool WriteLineEnd() { return WriteString("\r\n"); }
+    virtual bool WriteTab() { return WriteString("\t"); }
 
 private:
     bool WriteConverted(std::u16string_view text);
+    bool WriteShown(std::u16string_view text);
+    // Inside a table's cells the paragraphs of a cell are separated by a blank, written before
+    // the cell's next text: a row is one line.
+    std::vector<bool> cellHasText_;  // per open cell, innermost last
+    bool blankPending_ = false;
+    int32_t footnotes_ = 0;  // automatically numbered footnotes written
     // Byte of each character in a single-byte code page, found on first use: -1 not yet
     // known, -2 more than one byte.
     std::vector<int16_t> byteOf_;

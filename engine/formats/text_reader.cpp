@@ -21,7 +21,7 @@ namespace ov {
 namespace {
 bool IsDoubleByteCodePage(int32_t cp)
 {
-    return cp == 932 || cp == 936 || cp == 949 || cp == 950;
+    return cp == 932 || cp == 936 || cp == 949 || cp == 950 || cp == 10001;
 }
 }  // namespace
 

@@ -64,23 +64,4 @@ TWPRTFDataBlock* TWPUNITextReader::Parse(TStream& stream)
     return DefaultBlock();
 }
 
-bool TWPUNITextWriter::WriteHeader()
-{
-    EndBeforeChildren = true;
-    return true;
-}
-
-bool TWPUNITextWriter::ParagraphEnd(TParagraph& par, uint8_t /*type*/, bool complete)
-{
-    if (!complete || !HasFollowing(par)) return true;
-    return WriteUnicodeChar(13) && WriteUnicodeChar(10);
-}
-
-bool TWPUNITextWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool start)
-{
-    if (start) return true;
-    if (cell.Next() != nullptr) return WriteUnicodeChar(9);
-    return WriteUnicodeChar(13) && WriteUnicodeChar(10);
-}
-
 }  // namespace ov

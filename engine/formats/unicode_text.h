@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/formats/text_reader.h"
+#include "engine/formats/plain_text.h"
 #include "engine/formats/text_writer.h"
 
 namespace ov {
@@ -13,13 +14,15 @@ public:
     TWPRTFDataBlock* Parse(TStream& stream) override;
 };
 
-class TWPUNITextWriter : public TWPCustomTextWriter {
+// The plain text writer's text in 16-bit characters: what the page shows, a row a line.
+class TWPUNITextWriter : public TWPTextWriter {
 public:
-    using TWPCustomTextWriter::TWPCustomTextWriter;
-    bool WriteHeader() override;
-    bool ParagraphEnd(TParagraph& par, uint8_t type, bool complete) override;
-    bool WriteChar(char16_t c) override { return WriteUnicodeChar(c); }
-    bool WriteCell(TParagraph& cell, TWPTextStyle& style, bool start) override;
+    using TWPTextWriter::TWPTextWriter;
+
+protected:
+    bool WriteTextChar(char16_t c) override { return WriteUnicodeChar(c); }
+    bool WriteLineEnd() override { return WriteUnicodeChar(13) && WriteUnicodeChar(10); }
+    bool WriteTab() override { return WriteUnicodeChar(9); }
 };
 
 const TWPReaderClass& UnicodeReaderClass();

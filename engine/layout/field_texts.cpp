@@ -141,7 +141,9 @@ void TWPRTFEnginePaint::GetTextObjectText(TParagraph& par, int32_t pos, int32_t 
         // otherwise); the page counts stay counts.
         const int32_t first = doc->Layout.FirstPageNumber;
         if (name == "UNICODEC") {
-            if (ValidCodePoint(obj->CParam)) AppendCodePoint(char32_t(obj->CParam), text);
+            // The dashes keep the codes 2013 and 2014 their words are read with (not U+07DD).
+            const int32_t code = obj->CParam == 2013 ? 0x2013 : obj->CParam == 2014 ? 0x2014 : obj->CParam;
+            if (ValidCodePoint(code)) AppendCodePoint(char32_t(code), text);
         } else if (name == "PAGE") {
             int32_t n = pageIndex + first;
             if (measuring && active) n = std::max(n, prevCount - 1 + first);

@@ -19,5 +19,8 @@ std::string ColorToHTML(uint32_t colour);
 std::string FloatToCSS(double value);
 // Twips as inches with two decimals and "in": 720 gives "0.50in".
 std::string TwipsToCSSInches(int32_t twips);
+// A length for CSS that reads back as the same twips: inches where two decimals hold it
+// exactly (multiples of 72 twips), else points (every twip is 0.05 pt).
+std::string TwipsToCSSLength(int32_t twips);
 
 }  // namespace ov

@@ -25,6 +25,12 @@ std::string TwipsToCSSInches(int32_t twips)
     return FloatToCSS(twips / 1440.0) + "in";
 }
 
+std::string TwipsToCSSLength(int32_t twips)
+{
+    if (twips % 72 == 0) return TwipsToCSSInches(twips);
+    return FloatToCSS(twips / 20.0) + "pt";
+}
+
 namespace {
 
 // margin or padding from the four sides (left, right, top, bottom; nullptr when absent).
@@ -35,15 +41,15 @@ void AppendBox(std::string& out, const char* name, const int32_t* side[4])
     if (!l || !r || !t || !b) {
         const char* suffix[4] = {"-left:", "-right:", "-top:", "-bottom:"};
         for (int i = 0; i < 4; ++i)
-            if (side[i]) out += n + suffix[i] + TwipsToCSSInches(*side[i]) + ";";
+            if (side[i]) out += n + suffix[i] + TwipsToCSSLength(*side[i]) + ";";
     } else if (*l == *r && *t == *b) {
         if (*t == *l)
-            out += n + ":" + TwipsToCSSInches(*t) + ";";
+            out += n + ":" + TwipsToCSSLength(*t) + ";";
         else
-            out += n + ":" + TwipsToCSSInches(*t) + " " + TwipsToCSSInches(*l) + ";";
+            out += n + ":" + TwipsToCSSLength(*t) + " " + TwipsToCSSLength(*l) + ";";
     } else {
-        out += n + ":" + TwipsToCSSInches(*t) + " " + TwipsToCSSInches(*r) + " " + TwipsToCSSInches(*b) + " " +
-            TwipsToCSSInches(*l) + ";";
+        out += n + ":" + TwipsToCSSLength(*t) + " " + TwipsToCSSLength(*r) + " " + TwipsToCSSLength(*b) + " " +
+            TwipsToCSSLength(*l) + ";";
     }
 }
 
@@ -80,13 +86,13 @@ void AppendEntryCss(std::string& out, const TWPRTFProps* props, uint8_t id, int3
         if (withCharAttrs && !background) out += "background-color:" + colour(value) + ";";
         break;
     case WPAT::IndentFirst:
-        out += "text-indent:" + TwipsToCSSInches(value) + ";";
+        out += "text-indent:" + TwipsToCSSLength(value) + ";";
         break;
     case WPAT::LineHeight:
         if (value != 0) out += "line-height:" + std::to_string(value) + "%;";
         break;
     case WPAT::SpaceBetween:
-        if (value != 0) out += "line-height:" + TwipsToCSSInches(std::abs(value)) + ";";
+        if (value != 0) out += "line-height:" + TwipsToCSSLength(std::abs(value)) + ";";
         break;
     case WPAT::Alignment:
         if (value >= 0 && value <= 3) out += std::string("text-align:") + kAlign[value] + ";";
@@ -164,7 +170,7 @@ void TWPTextStyle::WriteHTMLCSS(bool withCharAttrs, bool lineBreak, bool withBor
             out += "border" + suffix + "-style:solid;";
             int32_t w = GetBorderWidth(side);
             if (w >= 15)
-                out += "border" + suffix + "-width:" + TwipsToCSSInches(w) + ";";
+                out += "border" + suffix + "-width:" + TwipsToCSSLength(w) + ";";
             else
                 out += "border" + suffix + "-width:1px;";
             out += "border" + suffix + "-color:" + ColorToHTML(GetBorderColor(side)) + ";";

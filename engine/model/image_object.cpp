@@ -225,6 +225,8 @@ bool TWPOImage::LoadGraphicFromStream(std::string_view bytes)
     format = Upper(format);
     static const char* const kKnown[] = {"BMP", "WMF", "EMF", "JPG", "JPEG", "PNG", "GIF"};
     if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return format == k; })) return false;
+    // The name as the writers compare it: a file's extension ("png") names the same format.
+    FormatName = format;
     kept_.clear();
     // EInvalidGraphic for damaged data: the caller decides what a broken picture means.
     picture_.SetGraphic(LoadGraphic(format, AsBytes(bytes)));
@@ -461,6 +463,11 @@ bool TWPOImage::WriteRTF(IWPRTFOutput& out, const TWPTextObj* textObject, bool b
         out.WriteString("{");
     }
     out.WriteString("\\pict");
+    if (ObjTag != 0) {
+        // The application's number for the picture, which the reader gives back.
+        out.WriteString("\\wpobjtag");
+        out.WriteInteger(ObjTag);
+    }
     if (!WriteRTFPicture(out, textObject, binary)) {
         if (const auto* meta = dynamic_cast<const TMetafile*>(g)) {
             if (meta->Enhanced()) {

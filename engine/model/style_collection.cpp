@@ -39,9 +39,16 @@ TWPRTFStyleElement::~TWPRTFStyleElement()
     collection_.ElementGone(this);
 }
 
+void TWPRTFStyleElement::SetID(int32_t id)
+{
+    id_ = id;
+    if (inCollection_) collection_.ElementChanged();
+}
+
 void TWPRTFStyleElement::SetName(const std::string& name)
 {
     textStyle_->SetName(name);
+    if (inCollection_) collection_.ElementChanged();
     name_ = name;
     size_t blank = name.find(' ');
     std::string key = name.substr(0, blank);
@@ -124,14 +131,33 @@ std::unique_ptr<TWPRTFStyleElement> TWPRTFStyleCollection::CreateElement()
 TWPRTFStyleElement* TWPRTFStyleCollection::Append(std::unique_ptr<TWPRTFStyleElement> element)
 {
     items_.push_back(std::move(element));
-    return items_.back().get();
+    TWPRTFStyleElement* e = items_.back().get();
+    e->inCollection_ = true;
+    if (indexValid_) IndexElement(e);
+    return e;
 }
 
 void TWPRTFStyleCollection::ElementGone(TWPRTFStyleElement* element)
 {
     if (lastElement_ == element) lastElement_ = nullptr;
-    cachedNumber_ = 0;
-    cachedIndex_ = -1;
+    indexValid_ = false;
+}
+
+void TWPRTFStyleCollection::IndexElement(TWPRTFStyleElement* element) const
+{
+    byKey_[element->ClassKey()].push_back(element);
+    byName_.try_emplace(ToLowerUtf8(element->Name()), element);
+    byNumber_.try_emplace(element->ID(), element);
+}
+
+void TWPRTFStyleCollection::EnsureIndex() const
+{
+    if (indexValid_) return;
+    byKey_.clear();
+    byName_.clear();
+    byNumber_.clear();
+    for (const auto& e : items_) IndexElement(e.get());
+    indexValid_ = true;
 }
 
 TWPRTFStyleElement* TWPRTFStyleCollection::GetItem(int32_t index) const
@@ -149,6 +175,7 @@ void TWPRTFStyleCollection::Delete(int32_t index)
 {
     GetItem(index);
     items_.erase(items_.begin() + index);
+    indexValid_ = false;
     missCache_.clear();
 }
 
@@ -198,11 +225,14 @@ TWPRTFStyleElement* TWPRTFStyleCollection::AddElement()
 TWPRTFStyleElement* TWPRTFStyleCollection::FindCandidate(const std::string& key, const std::string& tag,
                                                          uint32_t usedBy, bool firstWithTag, bool matchTagName) const
 {
+    EnsureIndex();
+    const auto found = byKey_.find(key);
+    if (found == byKey_.end()) return nullptr;
     TWPRTFStyleElement* lastUntagged = nullptr;
-    for (const auto& e : items_) {
-        if (!(e->UsedBy() & usedBy) || e->ClassKey() != key) continue;
-        if (firstWithTag && (!matchTagName || e->TagName() == tag)) return e.get();
-        if (e->TagName().empty()) lastUntagged = e.get();
+    for (TWPRTFStyleElement* e : found->second) {
+        if (!(e->UsedBy() & usedBy)) continue;
+        if (firstWithTag && (!matchTagName || e->TagName() == tag)) return e;
+        if (e->TagName().empty()) lastUntagged = e;
     }
     return lastUntagged;
 }
@@ -216,14 +246,10 @@ void TWPRTFStyleCollection::Found(TWPRTFStyleElement* element)
 TWPRTFStyleElement* TWPRTFStyleCollection::FindStyle(const std::string& name, const std::string& tag, uint32_t usedBy)
 {
     std::string missKey = name + "&" + tag;
-    if (updating_ && std::find(missCache_.begin(), missCache_.end(), missKey) != missCache_.end()) return nullptr;
+    if (updating_ && missCache_.count(missKey) != 0) return nullptr;
     TWPRTFStyleElement* result = nullptr;
     if (name.find(' ') != std::string::npos) {
-        for (const auto& e : items_)
-            if (SameTextUtf8(e->Name(), name)) {
-                result = e.get();
-                break;
-            }
+        result = FindStyleByName(name);
     } else if (!name.empty()) {
         std::string n = ToLowerUtf8(name[0] == '.' ? name.substr(1) : name);
         std::string lowerTag = ToLowerUtf8(tag);
@@ -236,7 +262,7 @@ TWPRTFStyleElement* TWPRTFStyleCollection::FindStyle(const std::string& name, co
         if (!result) result = FindCandidate(ToLowerUtf8(name), tag, usedBy, true, true);
     }
     Found(result);
-    if (!result && updating_) missCache_.push_back(missKey);
+    if (!result && updating_) missCache_.insert(std::move(missKey));
     return result;
 }
 
@@ -248,9 +274,9 @@ TWPTextStyle* TWPRTFStyleCollection::FindTextStyle(const std::string& name, cons
 
 TWPRTFStyleElement* TWPRTFStyleCollection::FindStyleByNumber(int32_t number) const
 {
-    for (const auto& e : items_)
-        if (e->ID() == number) return e.get();
-    return nullptr;
+    EnsureIndex();
+    const auto found = byNumber_.find(number);
+    return found == byNumber_.end() ? nullptr : found->second;
 }
 
 void TWPRTFStyleCollection::GetStyleName(int32_t number, std::string& name) const
@@ -261,17 +287,8 @@ void TWPRTFStyleCollection::GetStyleName(int32_t number, std::string& name) cons
 
 TWPTextStyle* TWPRTFStyleCollection::GetTextStyleByNumber(int32_t number)
 {
-    if (number == cachedNumber_ && cachedIndex_ >= 0 && cachedIndex_ < Count() &&
-        items_[size_t(cachedIndex_)]->ID() == number)
-        return &items_[size_t(cachedIndex_)]->TextStyle();
-    for (size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i]->ID() == number) {
-            cachedNumber_ = number;
-            cachedIndex_ = int32_t(i);
-            return &items_[i]->TextStyle();
-        }
-    }
-    return nullptr;
+    TWPRTFStyleElement* e = FindStyleByNumber(number);
+    return e != nullptr ? &e->TextStyle() : nullptr;
 }
 
 TWPRTFStyleElement* TWPRTFStyleCollection::ElementOfTextStyle(const TWPTextStyle* textStyle) const
@@ -289,8 +306,9 @@ int32_t TWPRTFStyleCollection::GetNumberOfTextStyle(const TWPTextStyle* textStyl
 
 TWPRTFStyleElement* TWPRTFStyleCollection::FindStyleByName(const std::string& name) const
 {
-    for (const auto& e : items_)
-        if (SameTextUtf8(e->Name(), name)) return e.get();
+    EnsureIndex();
+    const auto found = byName_.find(ToLowerUtf8(name));
+    if (found != byName_.end() && SameTextUtf8(found->second->Name(), name)) return found->second;
     return nullptr;
 }
 
@@ -411,8 +429,6 @@ void TWPRTFStyleCollection::Assign(const TWPRTFStyleCollection& source)
     nextNumber_ = source.nextNumber_;
     lastFoundNumber_ = source.lastFoundNumber_;
     lastFoundGroup_ = source.lastFoundGroup_;
-    cachedNumber_ = 0;
-    cachedIndex_ = -1;
     lastElement_ = nullptr;
 }
 

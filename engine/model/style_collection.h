@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -35,7 +37,7 @@ public:
 
     TWPRTFStyleCollection& Collection() const { return collection_; }
     int32_t ID() const { return id_; }
-    void SetID(int32_t id) { id_ = id; }
+    void SetID(int32_t id);
     uint8_t Locked = 0;
     bool IsNumberingStyle = false;
     int32_t Group = 0;
@@ -69,6 +71,7 @@ public:
     std::string GetDisplayName() const;
 
 private:
+    friend class TWPRTFStyleCollection;
     TWPRTFStyleCollection& collection_;
     int32_t id_ = 0;
     std::unique_ptr<TWPTextStyle> textStyle_;
@@ -76,6 +79,7 @@ private:
     std::string classKey_;
     std::string tagName_;
     uint32_t usedBy_ = 0;
+    bool inCollection_ = false;  // appended: a new name or number changes the collection's index
 };
 
 class TWPRTFStyleCollection {
@@ -147,6 +151,8 @@ protected:
     virtual std::unique_ptr<TWPRTFStyleElement> CreateElement();
     TWPRTFStyleElement* Append(std::unique_ptr<TWPRTFStyleElement> element);
     void ElementGone(TWPRTFStyleElement* element);
+    // An element's name or number changed: the look-up index is built again when next used.
+    void ElementChanged() { indexValid_ = false; }
     int32_t TakeNextNumber() { return ++nextNumber_; }
     std::vector<std::unique_ptr<TWPRTFStyleElement>> items_;
 
@@ -160,11 +166,19 @@ private:
     int32_t nextNumber_ = kFirstNextNumber;
     int32_t lastFoundNumber_ = 0;
     int32_t lastFoundGroup_ = 0;
-    int32_t cachedNumber_ = 0;
-    int32_t cachedIndex_ = -1;
     TWPRTFStyleElement* lastElement_ = nullptr;
-    std::vector<std::string> missCache_;
+    std::unordered_set<std::string> missCache_;
     bool updating_ = false;
+
+    // The look-up index, so that finding a style by its class key, name or number costs no
+    // walk over the styles (an HTML page may bring tens of thousands of rules). Built on first
+    // use, kept while styles are appended, built again after a removal or a renaming.
+    void IndexElement(TWPRTFStyleElement* element) const;
+    void EnsureIndex() const;
+    mutable bool indexValid_ = false;
+    mutable std::unordered_map<std::string, std::vector<TWPRTFStyleElement*>> byKey_;  // in order
+    mutable std::unordered_map<std::string, TWPRTFStyleElement*> byName_;  // lower case: the first
+    mutable std::unordered_map<int32_t, TWPRTFStyleElement*> byNumber_;  // the first
 };
 
 }  // namespace ov

@@ -44,6 +44,9 @@ constexpr CodePageInfo kCodePages[] = {
     {1257, "CP1257", {}},
     {1258, "CP1258", {}},
     {10000, "MACINTOSH", {}},
+    // Mac Japanese, read as Shift JIS: the Mac's own single bytes 0xFD-0xFF (copyright, trade
+    // mark, ellipsis) come out as the characters of their numbers.
+    {10001, "SHIFT_JIS", {{{0x81, 0x9F}, {0xE0, 0xFC}}}},
     // The ISO 8859 parts under the numbers Windows gives them (28590 + part; there is no part 12).
     {28591, "ISO-8859-1", {}},
     {28592, "ISO-8859-2", {}},
@@ -272,7 +275,7 @@ const CodePageTable& RequireTable(uint32_t codePage)
 
 // Legend: {Windows font charset, code page}; the first row of a code page is its charset.
 constexpr std::pair<uint8_t, uint32_t> kCharsets[] = {
-    {0, 1252},   {77, 10000}, {128, 932},  {129, 949},  {134, 936},  {136, 950}, {161, 1253}, {162, 1254},
+    {0, 1252},   {77, 10000}, {78, 10001}, {128, 932},  {129, 949},  {134, 936},  {136, 950}, {161, 1253}, {162, 1254},
     {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874}, {238, 1250},
 };
 

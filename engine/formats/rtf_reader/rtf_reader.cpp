@@ -782,15 +782,7 @@ void TWPRTFReader::EndDestination(uint8_t closingDest, bool styleEntry)
         PnSectionLevelEnd();
         break;
     case wprdFieldInst:
-        if (Group().Field > 0) {
-            TWPRTFField& field = fields_[size_t(Group().Field - 1)];
-            size_t start = 0;
-            while (start < field.Instruction.size() && field.Instruction[start] <= u' ') ++start;
-            size_t end = start;
-            while (end < field.Instruction.size() && field.Instruction[end] > u' ') ++end;
-            field.Name = ToUpperUtf8(Utf16ToUtf8(std::u16string_view(field.Instruction).substr(start, end - start)));
-            field.MergePending = field.Name == "MERGEFIELD" && !field.ResultRead && field.OpenType == 0;
-        }
+        if (Group().Field > 0) FieldInstructionEnd(fields_[size_t(Group().Field - 1)]);
         break;
     case wprdBookmark:
         BookmarkEnd(bookmarkClosing_);
@@ -930,10 +922,20 @@ void TWPRTFReader::CollectByte(std::u16string& text, uint8_t b, int32_t codePage
     text.append(s.empty() ? std::u16string(1, char16_t(b)) : s);
 }
 
+bool TWPRTFReader::IsDoubleByteDocument() const
+{
+    return defaultCodePage_ == 932 || defaultCodePage_ == 936 || defaultCodePage_ == 949 || defaultCodePage_ == 950 ||
+        defaultCodePage_ == 10001;
+}
+
 int32_t TWPRTFReader::CodePageOfCharset(int32_t charset, int32_t& storedCharset) const
 {
     storedCharset = charset;
     if (charset == 2) return -1;  // symbol: bytes unchanged
+    // The Western character set is single-byte even in a Far-East document: writers give
+    // Latin text its own font with it (and \loch/\hich fonts rely on it), and decoding it in
+    // the document's double-byte page would let an accented letter swallow the next byte.
+    if (charset == 0 && IsDoubleByteDocument()) return 1252;
     if (charset >= 3) {
         const uint32_t cp = CharsetToCodePage(uint8_t(std::min(charset, 255)));
         if (cp != 0 && IsCodePageSupported(cp)) return int32_t(cp);

@@ -192,6 +192,8 @@ private:
     int32_t TextCodePage() const;
     // The code page of a font's character set (-1: bytes unchanged) and the charset to store.
     int32_t CodePageOfCharset(int32_t charset, int32_t& storedCharset) const;
+    // The document's code page (\ansicpg) is a double-byte one.
+    bool IsDoubleByteDocument() const;
 
     // --- paragraphs (rtf_reader_paragraph.cpp) ---
     static bool IsTableOrRowParagraph(const TParagraph* par);
@@ -253,6 +255,8 @@ private:
 
     // --- fields, bookmarks and footnotes (rtf_reader_fields.cpp) ---
     bool BeginFieldDestination(int32_t id, int32_t value);
+    // The instruction is complete: the field's name is known.
+    void FieldInstructionEnd(TWPRTFField& field);
     void FieldResultStart(TWPRTFField& field);
     void FieldEnd(TWPRTFField& field);
     // The object a field makes at its end, nil for none.
@@ -440,10 +444,12 @@ private:
     std::vector<TWPRTFField> fields_;
     std::u16string bookmarkName_;
     bool bookmarkClosing_ = false;
+    bool bookmarkSingle_ = false;
     std::u16string footnoteText_;
     struct PendingBookmark {
         std::string Name;
         bool Closing;
+        bool Single = false;
     };
     std::vector<PendingBookmark> pendingBookmarks_;
     std::unordered_map<std::string, int32_t> bookmarkNumbers_;  // open bookmarks by name

@@ -1,6 +1,7 @@
 // TWPRTFReader: fields (text fields, page references, hyperlinks, merge fields, tables of
 // contents), bookmarks and footnotes, which become inline text objects.
 #include <algorithm>
+#include <utility>
 
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/model/attr_table.h"
@@ -62,12 +63,23 @@ std::u16string NextArgument(std::u16string_view text, std::u16string_view& rest)
     return std::u16string(text.substr(0, end));
 }
 
+// Where the field's name starts and ends: it ends at a blank, and also where an argument or
+// a switch follows without one (HYPERLINK"http://x.org/", DATE\@"d.M.yyyy"). A line break is
+// a blank: writers break long instructions.
+std::pair<size_t, size_t> FieldNameRange(std::u16string_view instruction)
+{
+    size_t start = 0;
+    while (start < instruction.size() && instruction[start] <= u' ') ++start;
+    size_t end = start;
+    while (end < instruction.size() && instruction[end] > u' ' && instruction[end] != u'"' && instruction[end] != u'\\')
+        ++end;
+    return {start, end};
+}
+
 // The instruction after the field name, leading blanks removed.
 std::u16string_view InstructionRest(const std::u16string& instruction)
 {
-    std::u16string_view rest;
-    NextArgument(instruction, rest);
-    return TrimLeft(rest);
+    return TrimLeft(std::u16string_view(instruction).substr(FieldNameRange(instruction).second));
 }
 
 std::string Utf8(std::u16string_view s)
@@ -189,6 +201,7 @@ bool TWPRTFReader::BeginFieldDestination(int32_t id, int32_t value)
         g.Dest = wprdBookmark;
         bookmarkName_.clear();
         bookmarkClosing_ = id == dest::BookmarkEnd;
+        bookmarkSingle_ = id == dest::BookmarkStart && value == 2;  // \bkmksingle: a place, no range
         return true;
     case dest::Footnote:
         if (g.Dest != wprdText) return false;
@@ -198,6 +211,13 @@ bool TWPRTFReader::BeginFieldDestination(int32_t id, int32_t value)
     default:
         return false;
     }
+}
+
+void TWPRTFReader::FieldInstructionEnd(TWPRTFField& field)
+{
+    const auto [start, end] = FieldNameRange(field.Instruction);
+    field.Name = ToUpperUtf8(Utf8(std::u16string_view(field.Instruction).substr(start, end - start)));
+    field.MergePending = field.Name == "MERGEFIELD" && !field.ResultRead && field.OpenType == 0;
 }
 
 void TWPRTFReader::FieldResultStart(TWPRTFField& field)
@@ -394,8 +414,9 @@ TWPTextObj* TWPRTFReader::FieldEndObject(TWPRTFField& field)
     static const char* const kTextFields[] = {"PAGE", "NEXTPAGE", "PRIORPAGE", "PARNUM", "NUMPAGES", "DATE", "TIME"};
     const bool textField = std::find(std::begin(kTextFields), std::end(kTextFields), name) != std::end(kTextFields);
     if (textField || name == "SYMBOL") {
+        // The result is kept: the page shows what it works out, the writers write what was shown.
         TWPTextObj* object = InsertObject(wpobjTextObject, name, Utf8(rest), false, false);
-        if (object != nullptr && textField) object->SetParams(Utf8(field.Result));
+        if (object != nullptr) object->SetParams(Utf8(field.Result));
         return object;
     }
     if (name == "SHAPE") return nullptr;
@@ -475,8 +496,8 @@ void TWPRTFReader::FlushPendingBookmarks()
     pending.swap(pendingBookmarks_);
     for (const PendingBookmark& b : pending) {
         CurrentAttrIndex = chars_.GetCharAttrIndex();
-        TWPTextObj* object = AddTextObject(wpobjBookmark, b.Name, "", true, b.Closing);
-        if (object == nullptr) continue;
+        TWPTextObj* object = AddTextObject(wpobjBookmark, b.Name, "", !b.Single, b.Closing);
+        if (object == nullptr || b.Single) continue;
         auto it = bookmarkNumbers_.find(b.Name);
         if (!b.Closing) {
             object->NewNumber();
@@ -493,7 +514,8 @@ void TWPRTFReader::FlushPendingBookmarks()
 void TWPRTFReader::BookmarkEnd(bool closing)
 {
     // The name keeps every character, double quotes too: our writer writes them as they are.
-    pendingBookmarks_.push_back({Utf8(Trim(bookmarkName_)), closing});
+    pendingBookmarks_.push_back({Utf8(Trim(bookmarkName_)), closing, bookmarkSingle_});
+    bookmarkSingle_ = false;
     // A bookmark goes to a paragraph that has its place; otherwise to the next that gets text.
     const bool placed = Group().InTable
         ? InCurrentCell()

@@ -524,22 +524,24 @@ void TWPRTFReader::HandleParagraphWord(int32_t id, int32_t value, bool /*hasPara
         ApplyPending();
         if (par_ != nullptr && !IsTableOrRow(par_)) par_->SetOwnState(kHiddenParState, value != 0);
         return;
-    case pw::Par:
+    case pw::Par: {
         if (ignoreNextPar_) {
             ignoreNextPar_ = false;
             return;
         }
         if (Group().NestProps) return;
-        if (!ParAfterTable()) {
-            EndParagraph(true);
-            // The cell's next paragraph is where its text goes on.
-            if (Group().InTable && level_ < int32_t(tables_.size())) {
-                TWPRTFTableStack& ts = *tables_[size_t(level_)];
-                if (ts.CellOpen && par_ != nullptr && ts.Cell != nullptr && par_->Parent() == ts.Cell) ts.Text = par_;
-            }
+        // Right after a table the mark ends the (empty) paragraph that follows the table: made
+        // first, it is ended as every paragraph is, so the next text starts another one.
+        const bool afterTable = ParAfterTable();
+        EndParagraph(true);
+        // The cell's next paragraph is where its text goes on.
+        if (!afterTable && Group().InTable && level_ < int32_t(tables_.size())) {
+            TWPRTFTableStack& ts = *tables_[size_t(level_)];
+            if (ts.CellOpen && par_ != nullptr && ts.Cell != nullptr && par_->Parent() == ts.Cell) ts.Text = par_;
         }
         intblRead_ = false;
         return;
+    }
     case pw::Page:
         PageBreak();
         return;

@@ -2,6 +2,7 @@
 // their own), and the document information and user properties (document variables).
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/model/data_collection.h"
@@ -37,7 +38,8 @@ constexpr uint32_t kTakePrintHeadFootOption = 1u << 10;
 constexpr uint32_t kNoPageInfoOption = 1u << 1, kNoDefTabOption = 1u << 0, kSkipHeadersOption = 1u << 2,
                    kNoVariablesOption = 1u << 3, kNoNewVariablesOption = 1u << 4;
 
-const char* const kInfoNames[] = {"Title", "Subject", "Author", "Keywords", "Operator", "DocComm"};
+const char* const kInfoNames[] = {"Title",    "Subject", "Author",  "Keywords", "Operator",
+                                  "DocComm",  "Manager", "Company", "Category", "HLinkBase"};
 
 TWPRTFExtraSubType VariableType(int32_t propType)
 {
@@ -142,7 +144,7 @@ bool TWPRTFReader::BeginSectionDestination(int32_t id, int32_t value)
         infoText_.clear();
         if (id == dest::Generator)
             infoName_ = "Generator";
-        else if (value >= 0 && value <= 5)
+        else if (value >= 0 && size_t(value) < std::size(kInfoNames))
             infoName_ = kInfoNames[value];
         else
             infoName_ = Utf16ToUtf8(propName_);

@@ -9,6 +9,7 @@
 
 #include "engine/formats/engine_globals.h"
 #include "engine/formats/environment.h"
+#include "engine/formats/writer_output.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/number_styles.h"
@@ -72,7 +73,10 @@ const char* PropType(TWPRTFExtraSubType type)
 
 void AppendRTFText(std::string& out, std::u16string_view text, bool name)
 {
-    for (const char16_t c : text) {
+    for (char16_t c : text) {
+        // Codes 0x80-0x9F of a paragraph stand for the Windows-1252 characters read from bytes;
+        // other readers take the codes as control characters.
+        if (c >= 0x80 && c <= 0x9F) c = Windows1252ToUnicode(uint8_t(c));
         if (name && c == u';') {
             out += "\\u59?";
         } else if (c == u'\\' || c == u'{' || c == u'}') {
@@ -524,6 +528,8 @@ void TWPRTFWriter::WritePageSetup()
     if (section->Landscape()) Word("\\landscape");
     if (section->MarginMirror()) Word("\\margmirror");
     Control("\\wpprheadfoot", int32_t(DataCollection()->Layout.PrintHeaderFooter));
+    // The number of the first page, when the document does not count from one.
+    if (DataCollection()->Layout.FirstPageNumber != 1) Control("\\pgnstart", DataCollection()->Layout.FirstPageNumber);
     Control("\\paperw", section->PageWidth());
     Control("\\paperh", section->PageHeight());
     Control("\\margl", section->LeftMargin());

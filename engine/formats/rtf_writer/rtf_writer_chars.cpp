@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/formats/rtf_writer/rtf_writer.h"
+#include "engine/formats/writer_output.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
@@ -289,6 +290,9 @@ bool TWPRTFWriter::SoftHyphen()
 
 bool TWPRTFWriter::WriteChar(char16_t c)
 {
+    // Codes 0x80-0x9F stand for the Windows-1252 characters of bytes read (quotes, dashes, the
+    // ellipsis, the euro): written as what they mean, not as control characters.
+    if (c >= 0x80 && c <= 0x9F) c = Windows1252ToUnicode(uint8_t(c));
     switch (c) {
     case 0:
         if (delimiterPending_) WriteString(" ");

@@ -3,6 +3,7 @@
 // every other object as a field that carries its description. Paired objects become groups
 // that open at the first and close at the second; a group still open at the end of a cell, a
 // block or the document is closed there, so the output stays balanced.
+#include <cstdlib>
 #include <string>
 
 #include "engine/formats/rtf_writer/rtf_writer.h"
@@ -12,6 +13,7 @@
 #include "engine/model/text_obj.h"
 #include "engine/model/wp_object.h"
 #include "platform/core/memory_stream.h"
+#include "platform/core/string_list.h"
 #include "platform/core/unicode.h"
 
 namespace ov {
@@ -130,6 +132,12 @@ bool TWPRTFWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& /*par*/, in
                 AppendRTFTextUtf8(out, o->Source());
             }
             out += "}}";
+        }
+        // A form field's maximum length goes before the result, where the reader takes it.
+        if (const TStringList* extra = o->Extra()) {
+            const std::string maxLength = extra->Values("MaxLength");
+            if (!maxLength.empty() && std::atoi(maxLength.c_str()) > 0)
+                out += "\\ffmaxlen" + std::to_string(std::atoi(maxLength.c_str()));
         }
         if (!o->Params().empty()) {
             out += "{\\*\\wpfldparam{";

@@ -26,7 +26,7 @@ cd "$here"
 
 names=()
 for f in lo_text.rtf lo_tables.rtf lo_fields.rtf lo_pictures.rtf lo_sections.rtf pandoc_text.rtf \
-         pandoc_structure.rtf corpus/*.rtf; do
+         pandoc_structure.rtf corpus/*.rtf probes/*.rtf; do
   name="$(basename "$f" .rtf)"
   [ -f "expected/$name.txt" ] || continue
   "$tool" "$f" "$work/$name.rtf"

@@ -119,7 +119,7 @@ TEST(CSSToStyleTest, EachPropertyMapping)
         {"border-style: hidden", "87=1 90=15"},
         {"border-width: 1pt", "88=20 90=15"},
         {"border-color: green", "89=#008000"},
-        {"border: 1px solid red", ""},  // the shorthand itself sets nothing
+        {"border: 1px solid red", "87=0 89=#FF0000 88=15 90=15"},  // all four sides
         {"margin: 10pt", "20=200 21=200 17=200 18=200"},
         {"margin: 10pt 20pt", "20=200 21=200 17=400 18=400"},
         {"margin: 1cm 2cm 3cm", "20=567 17=1134 18=1134 21=1701"},

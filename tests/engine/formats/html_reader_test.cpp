@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/formats/document_io.h"
 #include "engine/formats/engine_globals.h"
 #include "engine/model/data_collection.h"
+#include "engine/model/image_object.h"
 #include "engine/model/number_styles.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
@@ -401,6 +403,32 @@ TEST(HTMLReaderTest, LoadingAFileFollowsItsStyleSheetOnlyWhenAsked)
     WPEngineShutdown();
 }
 
+TEST(HTMLReaderTest, ALinkedPictureKeepsItsFormat)
+{
+    // The file's extension is lower case; the picture is still a PNG, saved as its own bytes.
+    test::TempFolder tmp("htmlpicture");
+    const std::string png = test::ReadWholeFile(std::string(OV_TEST_DATA) + "/pictures/picture_alpha.png");
+    ASSERT_FALSE(png.empty());
+    test::WriteWholeFile(tmp / "picture.png", png);
+    test::WriteWholeFile(tmp / "page.html", "<p>a<img src=picture.png>b</p>");
+    WPEngineStartup();
+    WPTextFormatsStartup();
+    TWPRTFDataCollection doc;
+    ASSERT_TRUE(doc.LoadFromFile(tmp / "page.html", "HTML-localfiles"));
+    TWPOImage* image = nullptr;
+    TWPRTFDataBlock* body = doc.FindBlock(wpIsBody, wpraOnAllPages, "", 0);
+    for (TParagraph* p = body->PeekFirstPar(); p != nullptr && image == nullptr; p = p->NextInTree())
+        for (int32_t i = 0; i < p->CharCount() && image == nullptr; ++i)
+            if (auto* o = dynamic_cast<TWPTextObj*>(p->ObjectAt(i)))
+                image = dynamic_cast<TWPOImage*>(o->GetEmbeddedObject().get());
+    ASSERT_NE(image, nullptr);
+    std::string saved;
+    ASSERT_TRUE(image->SaveGraphicToStream(saved));
+    EXPECT_EQ(saved, png);
+    SetFormatFilters(nullptr);
+    WPEngineShutdown();
+}
+
 std::string Fixture(const std::string& name)
 {
     return test::ReadWholeFile(std::string(OV_TEST_DATA) + "/html/" + name);
@@ -454,8 +482,35 @@ std::vector<std::string> ReadLines(const std::string& html)
 
 TEST(HTMLFixtureTest, TextsAreThoseOfLibreOfficesExport)
 {
-    for (const std::string name : {"libreoffice", "libreoffice-tables", "pandoc"})
+    for (const std::string name : {"libreoffice", "libreoffice-tables", "pandoc", "pandoc-caption"})
         EXPECT_EQ(ReadLines(Fixture(name + ".html")), ExpectedLines(Fixture(name + ".txt"))) << name;
+}
+
+TEST(HTMLFixtureTest, CaptionTitleBordersAndEmptyParagraphs)
+{
+    // A page in shapes found on the web: the title without a head is no text; the caption is
+    // the paragraph before its table, as LibreOffice reads it; a block of one no-break space
+    // is an empty paragraph; the border shorthand gives the table its borders. Text between
+    // two rows goes before the table, as a browser shows it (LibreOffice puts it into the
+    // cell before it).
+    Reading r;
+    Read(r, Fixture("probe-structure.html"));
+    std::vector<std::string> expected = ExpectedLines(Fixture("probe-structure.txt"));
+    for (std::string& line : expected)
+        if (line.rfind("b1 ", 0) == 0) line = "b1";
+    const auto caption = std::find(expected.begin(), expected.end(), "Tabela 1. Podpis tabeli");
+    ASSERT_NE(caption, expected.end());
+    expected.insert(caption, "tekst między wierszami");
+    // LibreOffice keeps the no-break space as the paragraph's text.
+    expected.erase(std::remove(expected.begin(), expected.end(), "\u00A0"), expected.end());
+    EXPECT_EQ(ReadLines(Fixture("probe-structure.html")), expected);
+    std::string title;
+    r.doc.RTFVariables().GetText("Title", title);
+    EXPECT_EQ(title, "Tytuł bez nagłówka");
+    EXPECT_NE(r.dump.find("div:tekst między wierszami\ndiv 29=1:Tabela 1. Podpis tabeli\ntable"), std::string::npos)
+        << r.dump;
+    EXPECT_NE(r.dump.find("21=150:\np 3=900 17=0 18=0 20=0 21=150:Po tabeli."), std::string::npos) << r.dump;
+    EXPECT_NE(r.dump.find("87=0 88=15 89=#FF0000 90=15"), std::string::npos) << r.dump;
 }
 
 TEST(HTMLFixtureTest, LibreOfficesDocumentKeepsItsFormatting)

@@ -112,9 +112,9 @@ TEST(HTMLTableReaderTest, CellsRowsAndSpans)
         {"<table><tr><td>a<table><tr><td>in</td></tr></table>rest</td></tr></table>",
          "table:\n  tr:\n    td:a\n      table:\n        tr:\n          td:in\n      div:rest\n"},
         // Text after a top-level table starts a paragraph after it; text between table
-        // tags is not read.
+        // tags goes before the table, as a browser shows it.
         {"<table>lost<tr>lost<td>x</td>lost</tr></table>after<p>p</p>",
-         "table:\n  tr:\n    td:x\ndiv:after\np 3=900 17=0 18=0 20=0 21=150:p\n"},
+         "div:lostlostlost\ntable:\n  tr:\n    td:x\ndiv:after\np 3=900 17=0 18=0 20=0 21=150:p\n"},
         // Blocks in a cell are its children; the empty paragraph after the last goes.
         {"<table><tr><td><p>one</p><p>two</p></td></tr></table>",
          "table:\n  tr:\n    td:\n      p 3=900 17=0 18=0 20=0 21=150:one\n      p 3=900 17=0 18=0 20=0 21=150:two\n"},
@@ -171,9 +171,10 @@ TEST(HTMLTableReaderTest, BadlyNestedMarkupIsRepairedAndReported)
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        // A block between rows is not read; the cell after it makes a row.
+        // A block between rows is no block: its text goes before the table; the cell after
+        // it makes a row.
         {"<table><tr><td>a</td></tr><p>x<td>b</td></table>",
-         "table:\n  tr:\n    td:a\n  tr:\n    td:b\n",
+         "div:x\ntable:\n  tr:\n    td:a\n  tr:\n    td:b\n",
          {"</tr> is missing"}},
         {"<table><tr><td>a</tr></table>", "table:\n  tr:\n    td:a\n", {}},
         {"<table><tr><td>a</td></table>", "table:\n  tr:\n    td:a\n", {}},
@@ -189,8 +190,8 @@ TEST(HTMLTableReaderTest, BadlyNestedMarkupIsRepairedAndReported)
         {"<table><tr><td>a</td><pre>kod</pre><td>b</td></tr></table>",
          "table:\n  tr:\n    td:a\n    td:b\ndiv:{font=Courier New size=10pt}kod\ndiv:\n",
          {"Wrong Table closings"}},
-        // Text between table tags is not read, in a list item too.
-        {"<table><tr><td>a</td><li>x</li><td>b</td></tr></table>", "table:\n  tr:\n    td:a\n    td:b\n", {}},
+        // Text between table tags goes before the table, in a list item too.
+        {"<table><tr><td>a</td><li>x</li><td>b</td></tr></table>", "div:x\ntable:\n  tr:\n    td:a\n    td:b\n", {}},
         // Whatever path puts a block into a row, it ends after the table (found by fuzzing).
         {"<th/><tr>di<td>\n<pre>kod", "table:\n  tr:\n    td:\ndiv:{font=Courier New size=10pt}kod\n", {}},
         // An empty paragraph tag there makes its paragraph after the table too.
@@ -365,10 +366,8 @@ TEST(HTMLTableFixtureTest, LibreOfficesTableKeepsItsSpansAndWidths)
     Read(again, Write(r.doc, *r.block));
     const size_t table2 = again.dump.find("table");
     ASSERT_NE(table2, std::string::npos);
-    // The writer names the paragraph style "p" as the class "p" of its style sheet.
-    std::string back = WithoutSyntax(again.dump.substr(table2, again.dump.find("Koniec") - table2));
-    for (size_t at = back.find("style=.p"); at != std::string::npos; at = back.find("style=.p", at))
-        back.erase(at + 6, 1);
+    // The paragraph style "p" (read from the rule for the element) comes back as "p".
+    const std::string back = WithoutSyntax(again.dump.substr(table2, again.dump.find("Koniec") - table2));
     EXPECT_EQ(back, WithoutSyntax(part));
 }
 
@@ -376,28 +375,28 @@ TEST(HTMLTableFixtureTest, LibreOfficesNestedTableKeepsItsColoursAndWidths)
 {
     Reading r;
     Read(r, Fixture("libreoffice-tables.html"));
-    // Widths are LibreOffice's pixels at 15 twips each; "border: 1px solid" is a shorthand the
-    // style mapping leaves alone, so the cells have no borders of their own.
+    // Widths are LibreOffice's pixels at 15 twips each; "border: 1px solid #000000" gives the
+    // cells all four borders, 15 twips wide and black.
     const size_t table = r.dump.find("table");
     ASSERT_NE(table, std::string::npos) << r.dump;
     const std::string part = r.dump.substr(table, r.dump.find("p style=p 21=0 22=100:Koniec") - table);
     EXPECT_EQ(part,
               "table 104=8505 128=8:\n"
               "  tr:\n"
-              "    td 24=0 25=0 26=0 27=0 50=#FFFF00 52=100 128=2 176=2820:\n"
+              "    td 24=0 25=0 26=0 27=0 50=#FFFF00 52=100 87=0 88=15 89=#000000 90=15 128=2 176=2820:\n"
               "      p style=p:Żółta komórka\n"
-              "    td 24=0 25=0 26=0 27=0 50=#729FCF 52=100 128=2 176=5655:\n"
+              "    td 24=0 25=0 26=0 27=0 50=#729FCF 52=100 87=0 88=15 89=#000000 90=15 128=2 176=5655:\n"
               "      p style=p:Niebieska komórka\n"
               "  tr:\n"
-              "    td 24=0 25=0 26=0 27=0 176=2820:\n"
+              "    td 24=0 25=0 26=0 27=0 87=0 88=15 89=#000000 90=15 176=2820:\n"
               "      p style=p:Zwykła komórka\n"
-              "    td 24=0 25=0 26=0 27=0 176=5655:\n"
+              "    td 24=0 25=0 26=0 27=0 87=0 88=15 89=#000000 90=15 176=5655:\n"
               "      p style=p 21=0:Przed tabelą wewnętrzną\n"
               "      table 104=4530 128=8:\n"
               "        tr:\n"
-              "          td 24=0 25=0 26=0 27=0 50=#77BC65 52=100 128=2 176=2250:\n"
+              "          td 24=0 25=0 26=0 27=0 50=#77BC65 52=100 87=0 88=15 89=#000000 90=15 128=2 176=2250:\n"
               "            p style=p:Zielona wewnątrz\n"
-              "          td 24=0 25=0 26=0 27=0 176=2250:\n"
+              "          td 24=0 25=0 26=0 27=0 87=0 88=15 89=#000000 90=15 176=2250:\n"
               "            p style=p:Obok\n")
         << r.dump;
     EXPECT_TRUE(r.messages.empty());
@@ -407,10 +406,12 @@ TEST(HTMLTableFixtureTest, LibreOfficesNestedTableKeepsItsColoursAndWidths)
     const size_t table2 = again.dump.find("table");
     ASSERT_NE(table2, std::string::npos);
     const size_t after = again.dump.rfind('\n', again.dump.find("Koniec")) + 1;
-    std::string back = WithoutSyntax(again.dump.substr(table2, after - table2));
-    for (size_t at = back.find("style=.p"); at != std::string::npos; at = back.find("style=.p", at))
-        back.erase(at + 6, 1);
-    EXPECT_EQ(back, WithoutSyntax(part)) << again.dump;
+    const std::string back = WithoutSyntax(again.dump.substr(table2, after - table2));
+    // All cells have the same borders: the writer gives the table "border=1", whose solid,
+    // 1 pixel, black lines the reader keeps as the cells' defaults.
+    std::string expected = WithoutSyntax(part);
+    for (size_t at; (at = expected.find(" 87=0 88=15 89=#000000")) != std::string::npos;) expected.erase(at, 22);
+    EXPECT_EQ(back, expected) << again.dump;
 }
 
 TEST(HTMLPictureTest, PicturesLoadThroughTheRulesForNamedFiles)
@@ -445,7 +446,7 @@ TEST(HTMLPictureTest, PicturesLoadThroughTheRulesForNamedFiles)
             // 37 by 23 pixels at 96 per inch.
             EXPECT_EQ(images[0]->Width(), 555);
             EXPECT_EQ(images[0]->Height(), 345);
-            EXPECT_EQ(picture->FormatName, "png");
+            EXPECT_EQ(picture->FormatName, "PNG");  // as the writers compare it
             EXPECT_EQ(images[1]->Width(), 1440);
             EXPECT_NE(images[1]->GetEmbeddedObject(), nullptr);
         }

@@ -168,7 +168,8 @@ TEST(HTMLWriterTest, CharactersSpacesAndSizes)
         {"<b>a</b><i>b</i>", "<b>a</b><i>b</i>"},
         {"<i>a<b>b</b>c</i>", "<i>a<b>b</b>c</i>"},
         {"<b>a<i>b</i>c</b>", "<b>a<i>b</i>c</b>"},
-        {"<p></p>", "<p style=\"font-size:9.00pt;margin:0.00in 0.00in 0.10in 0.00in;\">&nbsp;</p>"},
+        // 150 twips is no hundredth of an inch: written in points, it reads back as 150.
+        {"<p></p>", "<p style=\"font-size:9.00pt;margin:0.00in 0.00in 7.50pt 0.00in;\">&nbsp;</p>"},
     };
     for (const Case& c : cases) {
         TWPRTFDataCollection d;

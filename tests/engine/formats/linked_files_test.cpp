@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/formats/document_io.h"
 #include "engine/formats/plain_text.h"
@@ -96,6 +98,27 @@ TEST_F(LinkedFilesTest, OnlyFilesInsideTheDocumentsFolderAreRead)
         {"", "-"},
     };
     for (const Case& c : cases) EXPECT_EQ(Read(c.reference), c.expected) << c.reference;
+}
+
+TEST_F(LinkedFilesTest, AReadErrorIsNoEndOfFile)
+{
+    const std::filesystem::path file = Doc() / "data.txt";
+    WriteWholeFile(file, "0123456789");
+    std::string bytes;
+    // The whole file, and a file that ends before the size taken.
+    for (const size_t size : {size_t(10), size_t(20)}) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_TRUE(ReadOpenFile(fd, size, bytes));
+        EXPECT_EQ(bytes, "0123456789");
+        ::close(fd);
+    }
+    // A descriptor that cannot be read fails the read: it is no empty file.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(ReadOpenFile(fd, 10, bytes));
+    EXPECT_TRUE(bytes.empty());
+    ::close(fd);
 }
 
 TEST_F(LinkedFilesTest, PicturesMayBeLargerThanTexts)

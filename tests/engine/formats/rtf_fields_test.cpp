@@ -83,6 +83,16 @@ TEST_F(RtfFieldsTest, FieldsBecomeObjects)
          {"<Hyperlink HYPERLINK|http://x.pl/a%22b|>l</Hyperlink |http://x.pl/a%22b|>"}},
         {R"({\rtf1 {\field{\*\fldinst MERGEFIELD "Imi\u281? %22x%22" \\* MERGEFORMAT}{\fldrslt J}}})",
          {"<MergeField Imię \"x\"|\\* MERGEFORMAT|>J</MergeField |\\* MERGEFORMAT|>"}},
+        // The name ends where the address or a switch follows without a blank; a line break
+        // in an instruction is a blank. Arguments keep their case; a symbol keeps its result.
+        {R"({\rtf1 {\field{\*\fldinst{HYPERLINK"http://x.org/Ab"}}{\fldrslt x}}})",
+         {"<Hyperlink HYPERLINK|http://x.org/Ab|>x</Hyperlink |http://x.org/Ab|>"}},
+        {R"({\rtf1 {\field{\*\fldinst{HYPERLINK\line "http://x.org/Ab"}}{\fldrslt x}}})",
+         {"<Hyperlink HYPERLINK|http://x.org/Ab|>x</Hyperlink |http://x.org/Ab|>"}},
+        {R"({\rtf1 {\field{\*\fldinst{date\\@"dd.MM.yyyy"}}{\fldrslt 01.02.2026}}})",
+         {"<TextField DATE|\\@\"dd.MM.yyyy\"|01.02.2026>"}},
+        {R"({\rtf1 {\field{\*\fldinst SYMBOL 183 \\f "Symbol"}{\fldrslt{\f1 \'b7}}}})",
+         {"<TextField SYMBOL|183 \\f \"Symbol\"|\u00B7>"}},
     };
     for (const Case& c : cases) EXPECT_EQ(Objects(c.rtf), c.expected) << c.rtf;
 }

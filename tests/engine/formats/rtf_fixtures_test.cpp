@@ -18,6 +18,7 @@
 #include "engine/model/rtf_props.h"
 #include "engine/model/style_collection.h"
 #include "engine/model/text_obj.h"
+#include "engine/formats/writer_output.h"
 #include "rtf_test_support.h"
 
 namespace ov {
@@ -148,7 +149,9 @@ protected:
                 const auto* object =
                     text[size_t(i)] == u'\uFFFC' ? dynamic_cast<const TWPTextObj*>(p->ObjectAt(i)) : nullptr;
                 if (object == nullptr) {
-                    line += Utf16ToUtf8(text.substr(size_t(i), 1));
+                    // Codes 0x80-0x9F stand for the Windows-1252 characters of bytes read.
+                    const char16_t c = text[size_t(i)];
+                    line += Utf16ToUtf8(std::u16string(1, c >= 0x80 && c <= 0x9F ? Windows1252ToUnicode(uint8_t(c)) : c));
                 } else if (object->Mode & (wpobjmode::OpeningTag | wpobjmode::ClosingTag)) {
                 } else if (object->ObjType == wpobjTextObject) {
                     line += object->Params();
@@ -288,6 +291,23 @@ TEST_F(RtfFixturesTest, CorpusFilesReadAsLibreOfficeReadsThem)
     for (const char* name : {"corpus/formatting", "corpus/list_simple", "corpus/list_complex",
                              "corpus/list_multiparagraph", "corpus/unicode"})
         CompareWithLibreOffice(name);
+}
+
+// Small files in shapes other writers leave and no program here writes (remake-probes.sh):
+// bare Windows-1252 bytes; a double-byte document whose Western fonts are single-byte, also
+// as \loch/\hich fonts; Mac documents (\mac, \ansicpg10001) and Mac character sets in a
+// Windows one; field instructions without a blank after the name, or with a line break.
+TEST_F(RtfFixturesTest, ProbesReadAsLibreOfficeReadsThem)
+{
+    for (const char* name :
+         {"probes/cp1252_bytes", "probes/cjk_western_font", "probes/mac_roman", "probes/mac_charsets", "probes/mac_japanese"})
+        CompareWithLibreOffice(name, nullptr, nullptr, false);
+    // LibreOffice gives a symbol field's character twice: the result, then the symbol font's
+    // private code of it, which no reader shows as text.
+    CompareWithLibreOffice("probes/field_instructions", nullptr, [](Lines& text) {
+        for (std::string& line : text)
+            for (size_t at; (at = line.find("\uF0B7")) != std::string::npos;) line.erase(at, 3);
+    }, false);
 }
 
 TEST_F(RtfFixturesTest, TableFilesReadAsLibreOfficeReadsThem)

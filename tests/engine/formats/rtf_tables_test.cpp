@@ -137,6 +137,11 @@ TEST_F(RtfTablesTest, RowsAndCellsFormATableTree)
         // Two paragraphs in a cell; the text before the table stays before it.
         {R"(before\par\trowd\cellx500\pard\intbl one\par two\cell\row)",
          "div:before\ntable 104=500:\n  tr:\n    td 176=500:\n      div:one\n      div:two\n"},
+        // The empty paragraph after a table whose last cell holds two paragraphs is kept.
+        {R"(\trowd\cellx500\pard\intbl a\par b\cell\row \pard\par\pard after\par)",
+         "table 104=500:\n  tr:\n    td 176=500:\n      div:a\n      div:b\ndiv:\ndiv:after\n"},
+        {R"(\trowd\cellx500\pard\intbl b\cell\row \pard\par\pard after\par)",
+         "table 104=500:\n  tr:\n    td 176=500:\n      div:b\ndiv:\ndiv:after\n"},
         // An empty cell right after "intbl" still makes a cell.
         {R"(\trowd\cellx500\cellx900\pard\intbl\cell x\cell\row)",
          "table 104=900:\n  tr:\n    td 176=500:\n      div:\n    td 176=400:\n      div:x\n"},

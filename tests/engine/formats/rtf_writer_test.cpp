@@ -17,6 +17,7 @@
 #include "engine/formats/engine_globals.h"
 #include "engine/formats/environment.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
+#include "engine/formats/writer_output.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
@@ -107,7 +108,7 @@ void KeepForCheck(const std::string& rtf, const TWPRTFDataBlock& block, const st
         if (p->FirstChild() != nullptr) continue;
         std::u16string line;
         for (char16_t c : test::ParagraphText(*p))
-            if (c != u'\uFFFC') line += c;
+            if (c != u'\uFFFC') line += c >= 0x80 && c <= 0x9F ? Windows1252ToUnicode(uint8_t(c)) : c;
         text += Utf16ToUtf8(line) + "\n";
     }
     const std::string base = std::string(dir) + "/" + name;
@@ -196,6 +197,31 @@ std::u16string Characters(const TWPRTFDataBlock& block)
         for (char16_t c : test::ParagraphText(*p))
             if (c != u'\uFFFC') out += c;
     return out;
+}
+
+// Written RTF is a fixed point: the file a re-read of our file writes is our file, byte for
+// byte (no second font-table row for the default font, nothing else added or lost).
+TEST(RTFWriterTest, WrittenFilesAreAFixedPoint)
+{
+    const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
+    for (const char* name : {"lo_text", "pandoc_text", "corpus/accent", "corpus/formatting", "corpus/heading",
+                             "corpus/list_complex", "corpus/unicode", "corpus/table_nested", "lo_tables",
+                             "corpus/footnote", "corpus/link", "pandoc_structure", "lo_sections", "lo_fields",
+                             "probes/cjk_western_font", "probes/mac_roman", "probes/field_instructions"}) {
+        TWPRTFDataCollection first;
+        TWPRTFDataBlock* block = ReadInto(first, ReadFile(dir + name + ".rtf"));
+        ASSERT_NE(block, nullptr) << name;
+        const std::string once = Write(first, *block, 48);
+        TWPRTFDataCollection second;
+        TWPRTFDataBlock* again = ReadInto(second, once);
+        ASSERT_NE(again, nullptr) << name;
+        const std::string twice = Write(second, *again, 48);
+        if (twice == once) continue;
+        size_t at = 0;
+        while (at < once.size() && at < twice.size() && once[at] == twice[at]) ++at;
+        ADD_FAILURE() << name << ": the second write differs at byte " << at << "\n  first:  "
+                      << once.substr(at > 80 ? at - 80 : 0, 240) << "\n  second: " << twice.substr(at > 80 ? at - 80 : 0, 240);
+    }
 }
 
 TEST(RTFWriterTest, FixturesWithTablesAndObjectsKeepTheirCharacters)
@@ -310,13 +336,12 @@ TEST(RTFWriterTest, DocumentBuiltInCodeReadsBackTheSame)
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(test::DumpBlock(*read, *again.Props()), firstDump) << rtf;
     EXPECT_EQ(test::DumpStyles(*again.Props()), test::DumpStyles(props)) << rtf;
-    // Our reader has no variable for the company (nor manager, category, link base) of the
-    // information group: the company is written, but does not come back.
+    // The company of the information group is written and comes back.
     std::string company = "{\\company ";
     AppendRTFTextUtf8(company, "Firma " + kHostile);
     EXPECT_NE(rtf.find(company + "}"), std::string::npos) << rtf;
-    EXPECT_EQ(again.RTFVariables().Find("Company", false), nullptr);
-    doc.RTFVariables().Delete(1);
+    ASSERT_NE(again.RTFVariables().Find("Company", false), nullptr);
+    EXPECT_EQ(again.RTFVariables().Find("Company", false)->Text, "Firma " + kHostile);
     EXPECT_EQ(test::DumpDocumentComplete(again), test::DumpDocumentComplete(doc)) << rtf;
 }
 
@@ -351,6 +376,35 @@ TEST(RTFWriterTest, EscapesAndUnicode)
         AppendRTFText(out, c.text, c.name);
         EXPECT_EQ(out, c.rtf) << Utf16ToUtf8(c.text);
     }
+}
+
+// Bytes 0x80-0x9F of a Windows-1252 file (dashes, quotes, the ellipsis, the euro, as older
+// writers leave them) are kept in the paragraph as those codes. The written file holds the
+// characters they mean: read again, its text is the text LibreOffice reads from the source
+// (expected/cp1252_bytes.txt); LibreOffice's reading of the written file itself is recorded by
+// check-writer.sh in expected/writer-check.txt.
+TEST(RTFWriterTest, WindowsCharactersAreWrittenAsWhatTheyMean)
+{
+    const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
+    TWPRTFDataCollection first;
+    TWPRTFDataBlock* block = ReadInto(first, ReadFile(dir + "probes/cp1252_bytes.rtf"));
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(block->PeekFirstPar(), nullptr);
+    ASSERT_NE(block->PeekFirstPar()->Text().find(u'\x85'), std::u16string::npos) << "the byte is kept as its code";
+    const std::string rtf = Write(first, *block, 48);
+    KeepForCheck(rtf, *block);
+    for (int32_t code = 0x80; code <= 0x9F; ++code)
+        EXPECT_EQ(rtf.find("\\u" + std::to_string(code) + "?"), std::string::npos) << code << "\n" << rtf;
+    EXPECT_NE(rtf.find("\\u8230?"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\ldblquote"), std::string::npos) << rtf;
+
+    TWPRTFDataCollection second;
+    TWPRTFDataBlock* again = ReadInto(second, rtf);
+    ASSERT_NE(again, nullptr);
+    std::string text;
+    for (TParagraph* p = again->PeekFirstPar(); p != nullptr; p = p->NextInTree())
+        text += Utf16ToUtf8(p->Text()) + "\n";
+    EXPECT_EQ(text, ReadFile(dir + "expected/cp1252_bytes.txt"));
 }
 
 TEST(RTFWriterTest, EnvelopeAndSaveOptions)
@@ -1087,6 +1141,16 @@ TEST(RTFWriterTest, ObjectForms)
          {"tekst{\\super *}{\\*\\footnote przypis}"}},
         {"dashes read as fields", "a\\endash b\\emdash c\\bullet", {"a\\endash", "b\\emdash", "c\\bullet"}},
         {"dashes read as characters", "a\\u8211?b\\u8212?c", {"a\\u8211?b\\u8212?c"}},
+        // Arguments keep their case: the field's name ends before an argument without a blank.
+        {"hyperlink without a blank",
+         "{\\field{\\*\\fldinst{HYPERLINK\"http://a.pl/Xy\"}}{\\fldrslt{tu}}}",
+         {"{\\field{\\*\\fldinst{HYPERLINK http://a.pl/Xy}}"}},
+        {"date with a format without a blank",
+         "{\\field{\\*\\fldinst{DATE\\\\@\"dd.MM.yyyy\"}}{\\fldrslt{01.02.2026}}}",
+         {"{\\field{\\*\\fldinst{DATE \\\\@\"dd.MM.yyyy\"}}{\\fldrslt{01.02.2026}}}"}},
+        {"symbol with its result",
+         "{\\field{\\*\\fldinst{SYMBOL 183 \\\\f \"Symbol\"}}{\\fldrslt{\\u183?}}}",
+         {"{\\field{\\*\\fldinst{SYMBOL 183 \\\\f \"Symbol\"}}{\\fldrslt{\\u183?}}}"}},
     };
     for (const Case& c : cases) {
         const std::string source = "{\\rtf1\\ansi\\pard " + c.body + " koniec\\par}";
@@ -1209,6 +1273,42 @@ protected:
     void SetUp() override { WPEngineStartup(); }
     void TearDown() override { WPEngineShutdown(); }
 };
+
+// What the reader reads is written, and what the writer writes is read: the first page's
+// number, a form field's maximum length, a picture's tag, the manager, company, category and
+// link base of the information group, a bookmark that marks a place.
+TEST_F(RTFWriterPicturesTest, WordsReadAreWrittenAndWordsWrittenAreRead)
+{
+    const std::string png = ReadFile(std::string(OV_TEST_DATA) + "/pictures/picture_alpha.png");
+    ASSERT_FALSE(png.empty());
+    std::string hex;
+    for (char c : png) {
+        static const char* const kDigits = "0123456789abcdef";
+        hex += kDigits[uint8_t(c) >> 4];
+        hex += kDigits[uint8_t(c) & 15];
+    }
+    const std::string source = "{\\rtf1\\ansi\\pgnstart5{\\info{\\manager Kierownik}{\\company Firma}"
+                               "{\\category Kategoria}{\\hlinkbase http://example.org/}}\\pard "
+                               "a{\\field{\\*\\fldinst{FORMTEXT {\\*\\formfield{\\fftype0\\ffmaxlen12{\\*\\ffname Pole}}}}}"
+                               "{\\fldrslt{x}}} b{\\*\\bkmksingle tutaj}c {\\pict\\wpobjtag7\\pngblip\\picw10\\pich10 " +
+        hex + "} d\\par}";
+    TWPRTFDataCollection first;
+    TWPRTFDataBlock* block = ReadInto(first, source);
+    ASSERT_NE(block, nullptr);
+    const std::string rtf = Write(first, *block, 48);
+    for (const char* word : {"\\pgnstart5", "\\ffmaxlen12", "\\wpobjtag7", "{\\manager Kierownik}", "{\\company Firma}",
+                             "{\\category Kategoria}", "{\\hlinkbase http://example.org/}", "{\\*\\bkmksingle tutaj}"})
+        EXPECT_NE(rtf.find(word), std::string::npos) << word << "\n" << rtf.substr(0, 2000);
+    TWPRTFDataCollection second;
+    ASSERT_NE(ReadInto(second, rtf), nullptr);
+    EXPECT_EQ(second.Layout.FirstPageNumber, 5);
+    for (const char* name : {"Manager", "Company", "Category", "HLinkBase"}) {
+        const TWPRTFExtraDataItem* item = second.RTFVariables().Find(name, false);
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_EQ(item->Text, first.RTFVariables().Find(name, false)->Text) << name;
+    }
+    EXPECT_EQ(test::DumpDocumentComplete(second), test::DumpDocumentComplete(first)) << rtf.substr(0, 2000);
+}
 
 TEST_F(RTFWriterPicturesTest, PicturesReadBackTheSame)
 {

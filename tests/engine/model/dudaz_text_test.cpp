@@ -500,8 +500,8 @@ TEST_F(DudazTextTest, HtmlCss)
              s.SetAttr(WPAT::BorderWidth, 30);
          },
          true, true,
-         "border-left-style:solid;border-left-width:0.02in;border-left-color:black;"
-         "border-bottom-style:solid;border-bottom-width:0.02in;border-bottom-color:black;"},
+         "border-left-style:solid;border-left-width:1.50pt;border-left-color:black;"
+         "border-bottom-style:solid;border-bottom-width:1.50pt;border-bottom-color:black;"},
         {"borders not asked for", [](TWPTextStyle& s) { s.SetAttr(WPAT::BorderFlags, 15); }, true, false, ""},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,30 @@
+#!/bin/sh
+# Remakes the HTML probes' expected readings (not run by the tests or CI):
+# - probe-structure.html (written by hand, in shapes pages on the web have: a title without a
+#   head, a table caption, a border shorthand, text between table tags, an empty paragraph of
+#   one no-break space) and pandoc-caption.html (pandoc's standalone HTML of the Markdown
+#   written here, a table with a caption);
+# - *.txt beside each: LibreOffice's headless text export of that HTML file (UTF-8).
+# Needs libreoffice-writer and pandoc.
+set -eu
+cd "$(dirname "$0")"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cat > "$work/pandoc-caption.md" <<'MD'
+Przed tabelą.
+
+| Imię | Wiek |
+|------|-----:|
+| Ewa  |   31 |
+| Jan  |    7 |
+
+: Tabela 2. Osoby
+
+Po tabeli.
+MD
+pandoc -s -f markdown -t html --metadata title=Osoby "$work/pandoc-caption.md" -o pandoc-caption.html
+for f in probe-structure pandoc-caption; do
+  soffice -env:UserInstallation="file://$work/profile" --headless --infilter="HTML (StarWriter)" \
+    --convert-to "txt:Text (encoded):UTF8" --outdir "$work" "$f.html" >/dev/null 2>&1
+  sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' "$work/$f.txt" > "$f.txt"
+done
