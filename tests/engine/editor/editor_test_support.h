@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QTest>
 
 #include <memory>
 #include <string>
@@ -26,7 +25,10 @@ inline void EnsureEditorStartup()
 inline std::string TestOutputFolder()
 {
     QString folder = qEnvironmentVariable("OV_TEST_OUTPUT");
+#ifdef OV_TEST_OUTPUT
     if (folder.isEmpty()) folder = QStringLiteral(OV_TEST_OUTPUT);
+#endif
+    if (folder.isEmpty()) folder = QDir::tempPath() + QStringLiteral("/ov_test_output");
     QDir().mkpath(folder);
     return folder.toStdString();
 }
@@ -38,7 +40,7 @@ inline std::unique_ptr<TWPCustomRtfEdit> ShownEditor(int width = 800, int height
     auto ed = std::make_unique<TWPCustomRtfEdit>();
     ed->resize(width, height);
     ed->show();
-    (void)QTest::qWaitForWindowExposed(ed.get());
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
     TWPCustomRtfEdit::ProcessPostedNotifications();
     return ed;
 }
