@@ -731,5 +731,43 @@ TEST(RtfEditScreenshots, FirstPageHintAndZoom)
     EXPECT_GT(white, 1000);  // pages are shown, not only the desk
 }
 
+TEST(RtfEditScreenshots, FortyPagesShowInkOnEveryVisiblePageAndTheDeskBeside)
+{
+    auto ed = ShownEditor(1000, 800);
+    ASSERT_TRUE(ed->LoadFromFile(std::string(OV_TEST_DATA) + "/editor/forty_pages.rtf"));
+    ed->SetViewPreset(25);
+    Settle();
+    ed->viewport()->repaint();
+    QImage shot = ed->viewport()->grab().toImage();
+    ASSERT_TRUE(shot.save(QString::fromStdString(test::TestOutputFolder() + "/editor_forty_pages_25.png")));
+    const TWPRTFEnginePaint& e = ed->Memo();
+    int visible = 0;
+    std::vector<QRect> pages;
+    for (const TWPDisplayedPage& r : e.DisplayedPages) {
+        const QRect page(r.Left - e.LeftOffset, r.Top - e.TopOffset, r.Right - r.Left, r.Bottom - r.Top);
+        const QRect seen = page.intersected(shot.rect());
+        if (seen.width() < 20 || seen.height() < 20) continue;
+        pages.push_back(page);
+        ++visible;
+        int ink = 0;
+        for (int y = seen.top(); y <= seen.bottom(); ++y)
+            for (int x = seen.left(); x <= seen.right(); ++x) ink += qGray(shot.pixel(x, y)) < 128;
+        EXPECT_GT(ink, 20) << "page " << r.PageNr;
+    }
+    EXPECT_GE(visible, 4);
+    // Between and beside the pages: the desk colour.
+    int desk = 0, outside = 0;
+    for (int y = 0; y < shot.height(); y += 7)
+        for (int x = 0; x < shot.width(); x += 7) {
+            bool inPage = false;
+            for (const QRect& p : pages) inPage = inPage || p.adjusted(-4, -4, 4, 4).contains(x, y);
+            if (inPage) continue;
+            ++outside;
+            desk += shot.pixel(x, y) == qRgb(0x80, 0x80, 0x80);
+        }
+    ASSERT_GT(outside, 0);
+    EXPECT_EQ(desk, outside);
+}
+
 }  // namespace
 }  // namespace ov
