@@ -28,10 +28,12 @@ function(ov_add_test program)
                             <memory> <map> <functional>)
   # Tests read only files inside the repository, so that a bare clone runs them.
   target_compile_definitions(${program} PRIVATE OV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  # Screenshots and other files a test writes for a person to look at.
+  target_compile_definitions(${program} PRIVATE OV_TEST_OUTPUT="${CMAKE_CURRENT_BINARY_DIR}/output")
   add_test(NAME ${program} COMMAND ${program})
   set_tests_properties(${program} PROPERTIES
     TIMEOUT 900
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OV_TEST_OUTPUT=${CMAKE_CURRENT_BINARY_DIR}/output;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
 # ov_add_fuzzer(<target> SOURCES <files...> DEPS <targets...>)  (only with -DOV_FUZZ=ON)

@@ -317,7 +317,8 @@ bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPL
     if (request.Stream == nullptr) throw Exception("No stream to load from");
     TStream& stream = *request.Stream;
     const std::string format = request.FormatString.empty() ? request.DefaultFormat : request.FormatString;
-    const TWPReaderClass* cls = GetReaderClass(document, &stream, format, request.ExtensionHint);
+    const TWPReaderClass* cls =
+        request.ReaderClass ? request.ReaderClass : GetReaderClass(document, &stream, format, request.ExtensionHint);
     if (cls == nullptr) throw Exception("No reader class was found - please include unit ZUDE");
     // Pictures and other objects that the reader makes come from the environment's classes;
     // a document given its own registry keeps it.
@@ -353,7 +354,7 @@ bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPL
     document.BeginBlockLoad();
     TWPRTFDataBlock* loaded = nullptr;
     try {
-        loaded = RunReader(document, stream, *reader, onlyBody);
+        loaded = RunReader(document, stream, *reader, onlyBody, request.AfterLoad);
     } catch (...) {
         // Every block of this load goes again, so the document stays as it was.
         document.CancelBlockLoad();

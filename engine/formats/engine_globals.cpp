@@ -118,6 +118,15 @@ TVOZadezBasicEnviroment* GlobalEnvironment()
     return Globals().environment.get();
 }
 
+void ReplaceGlobalEnvironment(std::unique_ptr<TVOZadezBasicEnviroment> environment)
+{
+    std::lock_guard<std::recursive_mutex> hold(WPEngineLock());
+    EngineGlobals& g = Globals();
+    if (!g.started || !environment) return;
+    environment->Assign(g.environment.get());
+    g.environment = std::move(environment);
+}
+
 TVOZadezBasicEnviroment* EnvironmentFor(IWPMeasureEnvironment* propsEnvironment)
 {
     if (auto* named = dynamic_cast<TVOZadezBasicEnviroment*>(propsEnvironment)) return named;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ void WPEngineShutdown();
 
 // The global environment; nil before start-up and after shutdown.
 TVOZadezBasicEnviroment* GlobalEnvironment();
+// Replaces the global environment by another one that takes over its registries (the editor
+// environment at start-up). Only before documents exist: they keep the registry they used.
+// Nothing happens before start-up.
+void ReplaceGlobalEnvironment(std::unique_ptr<TVOZadezBasicEnviroment> environment);
 // The environment whose registries a document's loads and saves use: the one its properties
 // name when that is a TVOZadezBasicEnviroment, else the global one (nil before start-up).
 // The document collection passes what its properties were given with SetEnvironment.

@@ -19,6 +19,8 @@ namespace ov {
 
 // An embedded-object class as the registry sees it. Implemented by the object classes of the
 // model (images, shapes, the text-object carrier); the registry borrows each instance.
+class TCanvas;
+
 class IWPObjectClass {
 public:
     virtual ~IWPObjectClass() = default;
@@ -68,6 +70,15 @@ public:
     virtual int32_t GetScreenResY() const { return screenResolution_; }
     virtual int32_t GetPrinterResX() const { return screenResolution_; }
     virtual int32_t GetPrinterResY() const { return screenResolution_; }
+    // Reference canvases for measuring: the base answers the stored fields, which the editor
+    // environment fills (nil: none).
+    virtual TCanvas* GetScreenReference() const { return ScreenReference; }
+    virtual TCanvas* GetPrinterReference() const { return PrinterReference; }
+    TCanvas* ScreenReference = nullptr;
+    TCanvas* PrinterReference = nullptr;
+    // Kept for the editor environment: no behaviour here.
+    bool LockedDC = false;
+    int32_t CombinedPrintPageCount = 0;
 
     // Asked for the contents of every merge field of a mail merge, before the caller's handler.
     std::function<void(void* sender, const std::string& fieldName, TWPMMInsertTextContents& contents)>

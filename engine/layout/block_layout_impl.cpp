@@ -116,6 +116,16 @@ bool TWPBlockLayoutImpl::PageHasLine(const TWPRTFDataBlock& block, int32_t pageI
     return false;
 }
 
+bool TWPBlockLayoutImpl::PageMetrics(const TWPRTFDataBlock& block, int32_t pageIndex, TWPPageMetrics& metrics) const
+{
+    const TWPBlockPages* bp = PeekPagesOf(block);
+    if (!bp || pageIndex < 0 || pageIndex >= int32_t(bp->Pages.size())) return false;
+    const TWPVirtPage& page = *bp->Pages[size_t(pageIndex)];
+    metrics = TWPPageMetrics {page.PageWidth,  page.PageHeight,  page.LeftMargin,
+                              page.TopMargin,  page.RightMargin, page.BottomMargin};
+    return true;
+}
+
 TWPVirtPage* TWPBlockLayoutImpl::GetPage(TWPRTFDataBlock& block, int32_t index)
 {
     TWPBlockPages& bp = PagesOf(block);

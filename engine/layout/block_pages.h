@@ -84,6 +84,7 @@ public:
     int32_t PageCount(const TWPRTFDataBlock& block) const override;
     bool PageHasLine(const TWPRTFDataBlock& block, int32_t pageIndex, const TParagraph& par,
                      int32_t line) const override;
+    bool PageMetrics(const TWPRTFDataBlock& block, int32_t pageIndex, TWPPageMetrics& metrics) const override;
 
 private:
     void RunFull(TWPRTFDataBlock& block, TWPRTFDataCollection& doc, TWPRTFEnginePaint& engine);

@@ -418,37 +418,76 @@ void TWPRTFEngineBasis::InitializeParBasis(TWPRTFDataBlock& block, TParagraph& p
 
 bool TWPRTFEngineBasis::LoadFromStream(TStream& stream, bool insert, const std::string& format)
 {
-    if (LinkedControl) LinkedControl->NotifyLinked(2);
-    TWPRTFDataCollection* doc = RTFData();
     TWPLoadRequest request;
+    request.FormatString = format.empty() ? TextLoadFormat : format;
+    return RunLoad(stream, insert, request);
+}
+
+bool TWPRTFEngineBasis::LoadFromStream(TStream& stream, bool insert, const std::string& format, bool asParagraph,
+                                       const TWPReaderClass* reader, const TWPLoadCallback& callback)
+{
+    TWPLoadRequest request;
+    request.FormatString = format.empty() ? TextLoadFormat : format;
+    if (!InClipboardOperation && !ExtraLoadOptions.empty()) {
+        const bool dash = ExtraLoadOptions.front() == '-';
+        request.FormatString += (dash ? "" : "-") + ExtraLoadOptions;
+    }
+    request.InsertAsParagraph = asParagraph;
+    request.ReaderClass = reader;
+    request.AfterLoad = callback;
+    return RunLoad(stream, insert, request);
+}
+
+bool TWPRTFEngineBasis::RunLoad(TStream& stream, bool insert, TWPLoadRequest& request)
+{
+    if (LinkedControl) LinkedControl->NotifyLinked(2);
+    struct Linked {
+        TWPCustomRTFControl* control;
+        ~Linked()
+        {
+            if (control) control->NotifyLinked(3);
+        }
+    } after {LinkedControl};
+    TWPRTFDataCollection* doc = RTFData();
     request.Stream = &stream;
     request.Insert = insert;
-    request.FormatString = format.empty() ? TextLoadFormat : format;
     request.ExtensionHint = DefaultExtension;
     request.LoadOptions = LoadOptions;
     request.TargetBlock = activeText_;
-    const bool ok = doc->LoadFromStream(request);
+    bool ok = false;
+    try {
+        ok = doc->LoadFromStream(request);
+    } catch (...) {
+        if (activeText_ && !doc->HasBlock(activeText_)) ForgetActiveText();
+        throw;
+    }
     if (ok && !activeText_) SetActiveText(BodyText());
     if (activeText_ && !doc->HasBlock(activeText_)) {
         activeText_ = nullptr;
         SetActiveText(BodyText());
     }
-    if (LinkedControl) LinkedControl->NotifyLinked(3);
     return ok;
 }
+
 
 bool TWPRTFEngineBasis::SaveToStream(TStream& stream, const std::string& format)
 {
     if (LinkedControl) LinkedControl->NotifyLinked(4);
+    // The linked control hears the end of a save also when the writer fails.
+    struct Linked {
+        TWPCustomRTFControl* control;
+        ~Linked()
+        {
+            if (control) control->NotifyLinked(5);
+        }
+    } after {LinkedControl};
     TWPSaveRequest request;
     request.Stream = &stream;
     request.Block = activeText_;
     request.SaveOptions = SaveOptions;
     request.FormatString = format.empty() ? TextSaveFormat : format;
     request.ExtensionHint = DefaultExtension;
-    const bool ok = RTFData()->SaveToStream(request);
-    if (LinkedControl) LinkedControl->NotifyLinked(5);
-    return ok;
+    return RTFData()->SaveToStream(request);
 }
 
 void TWPRTFEngineBasis::SetLoadPath(const std::string& path)

@@ -18,6 +18,9 @@ class TWPRTFDataBlock;
 class TWPRTFDataCursor;  // engine/editor's caret and selection; nil until it exists
 class TWPRTFEngineBasis;
 class TWPTextObj;
+class TWPReaderClass;
+class TWPCustomTextReader;
+class TStream;
 
 // The window that hosts an engine or lends it a document.
 class TWPCustomRTFControl {
@@ -128,6 +131,8 @@ public:
     bool HasData() const { return DataProviderControl || AssignedRTFData || OwnRTFData; }
     bool IsEmpty();
     void AssignRTFData(TWPRTFDataCollection* collection, TWPRTFProps* props);
+    // The document the engine made for itself (nil when it borrows one or has none yet).
+    TWPRTFDataCollection* OwnDocument() const { return OwnRTFData.get(); }
     virtual void ReleaseRTFData();
     uint32_t PaletteColor(int32_t index, uint32_t value);
 
@@ -136,6 +141,13 @@ public:
     TWPRTFDataBlock* ActiveText() const { return activeText_; }
     void SetActiveText(TWPRTFDataBlock* block);
     TParagraph* ActiveTextFirstPar() const;
+    // The block the document's cursor is in; nil without a document.
+    TWPRTFDataBlock* CursorBlock();
+    // Moves the cursor into the block (nothing without a document when block is nil).
+    void SetCursorBlock(TWPRTFDataBlock* block);
+    // The cursor leaves a header or footer that is not being edited for the body; True when
+    // it moved.
+    bool ReturnCursorToBody();
 
     // --- positions ---
     int32_t ComparePositions(TParagraph* parA, TParagraph* parB, int32_t posB, int32_t posA) const;
@@ -158,6 +170,16 @@ public:
 
     // --- formats ---
     bool LoadFromStream(TStream& stream, bool insert, const std::string& format);
+    // With a reader class chosen by the caller (nil: by format) and a callback that sees the
+    // block that was read. An empty format is TextLoadFormat; ExtraLoadOptions are appended
+    // unless a clipboard operation runs. The linked control hears 2 before and 3 after, on
+    // every path.
+    using TWPLoadCallback =
+        std::function<void(TStream& stream, TWPCustomTextReader& reader, bool onlyBody, TWPRTFDataBlock*& block)>;
+    bool LoadFromStream(TStream& stream, bool insert, const std::string& format, bool asParagraph,
+                        const TWPReaderClass* reader, const TWPLoadCallback& callback);
+    std::string ExtraLoadOptions;
+    bool InClipboardOperation = false;
     bool SaveToStream(TStream& stream, const std::string& format);
     void SetLoadPath(const std::string& path);
 
@@ -189,6 +211,13 @@ public:
     uint16_t LoadOptions = 0;
     uint32_t SaveOptions = 48;
     uint8_t EditBoxModes = 0;
+    // The text wraps at the window's width (EditBoxModes' limit-width bit).
+    bool WordWrap() const { return EditBoxModes & wpembox::wpemLimitTextWidth; }
+    void SetWordWrap(bool value)
+    {
+        EditBoxModes = value ? uint8_t(EditBoxModes | wpembox::wpemLimitTextWidth)
+                             : uint8_t(EditBoxModes & ~wpembox::wpemLimitTextWidth);
+    }
     int32_t Resizing = 100;
     uint32_t EditOptions = 0;
     uint32_t EditOptionsEx = 0;
@@ -212,6 +241,7 @@ protected:
     void InitializeParBasis(TWPRTFDataBlock& block, TParagraph& par);
     // The engine was registered with a document or leaves it.
     virtual void Attaching(TWPRTFDataCollection& /*doc*/, bool /*attach*/) { }
+    bool RunLoad(TStream& stream, bool insert, TWPLoadRequest& request);
     // The active text's block is being freed: forget it without telling anyone.
     void ForgetActiveText() { activeText_ = nullptr; }
     std::unique_ptr<TWPRTFDataCollection> OwnRTFData;

@@ -153,7 +153,30 @@ int32_t TWPRTFEnginePaint::GetResolutionY()
 
 void TWPRTFEnginePaint::UpdateKeyboardCodePage()
 {
-    KeyboardCodePage = AnsiCodePageOfLanguage(CurrentInputLanguage());
+    const uint32_t codePage = AnsiCodePageOfLanguage(CurrentInputLanguage());
+    KeyboardCodePage = codePage;
+    const int32_t charset = wptables::CodePageToCharset(codePage);
+    KeyboardCharset = charset < 0 ? 1 : charset;
+}
+
+void TWPRTFEnginePaint::ViewChanged()
+{
+    PaintCacheValid = false;
+    if (HasData()) RTFData()->Notify(wpnRepaint);
+}
+
+void TWPRTFEnginePaint::SetSinglePageMode(bool value)
+{
+    if (SinglePageMode == value) return;
+    SinglePageMode = value;
+    ViewChanged();
+}
+
+void TWPRTFEnginePaint::SetSelectedPage(int32_t index)
+{
+    if (SelectedPage == index) return;
+    SelectedPage = index;
+    ViewChanged();
 }
 
 void TWPRTFEnginePaint::ReformatAll(bool initAll, bool recheckWords)

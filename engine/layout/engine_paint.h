@@ -87,6 +87,9 @@ public:
     virtual void LeavePaintLock();
     virtual void GetFontNameSubstitute(const std::string& name, std::string& result) const;
 
+    // The document's cursor bound to this engine (protection, caret and page questions reach it).
+    TWPRTFDataCursor& BoundCursor() { return Cur(); }
+
     // --- notifications ---
     void RTFDataNotify(TWPNotifyCode code, const TWPNotifyParam& param) override;
     bool IsBlockDisplayed(TWPRTFDataBlock* block) override;
@@ -107,6 +110,8 @@ public:
     // The ANSI code page of the keyboard's input language.
     void UpdateKeyboardCodePage();
     uint32_t KeyboardCodePage = 1252;
+    // The charset of KeyboardCodePage.
+    int32_t KeyboardCharset = 0;
 
     // --- character appearance ---
     void GetCharPaintInfo(TParagraph& par, int32_t pos, TCanvas* canvas, bool hot, bool printing,
@@ -327,6 +332,34 @@ public:
 
     bool SinglePageMode = false;
     int32_t CurrentPageIndex = 0;
+    // A changed value is stored and repainted; an unchanged one does nothing.
+    void SetSinglePageMode(bool value);
+    void SetSelectedPage(int32_t index);
+    uint32_t GetAccentColor() const { return AccentColor; }
+    uint32_t GetAccentColor2() const { return AccentColor2; }
+
+    // --- the paint hooks of the host ---
+    // Around the outermost buffer paint: begin with the buffer (nil when painting straight
+    // onto the canvas), end on every path.
+    void BeginBufferPaint(TCanvas* buffer);
+    void EndBufferPaint();
+    int32_t BufferPaintDepth = 0;
+    std::function<void(TWPRTFEnginePaint& sender, TCanvas* buffer)> OnBeginPaint;
+    std::function<void(TWPRTFEnginePaint& sender)> OnEndPaint;
+    // Before the painted buffer is copied onto the window: the host may draw into it.
+    std::function<void(TWPRTFEnginePaint& sender)> OnBeforeBufferCopy;
+
+    // --- what the editor control keeps here ---
+    // The wrap width and height in window pixels (0: the window's).
+    int32_t WrapWidth = 0, WrapHeight = 0;
+    // The view keeps its position when the document changes.
+    bool KeepPosition = false;
+    // 0 none, 1 characters, 2 words, 3 paragraphs (the click count that started it).
+    int32_t MouseSelectionMode = 0;
+    bool LeftButtonDown = false;
+    bool Typing = false;
+    // The scroll-bar word: 20882 while the editor's scroll bars are in use.
+    int32_t ScrollBarWord = 0;
     TColor PaperColor = clWhite;
     TColor DeskColor = clGray;
     int32_t DocumentWidth = 0, DocumentHeight = 0, TotalContentHeight = 0;
@@ -390,6 +423,8 @@ private:
     TWPEngineObjectLayout objectLayout_ {*this};
     void MeasureParagraph(TWPRTFDataBlock& block, TParagraph& par, int32_t fromPos, int32_t toPos);
     bool canvasFontSet_ = false;
+    // The view changed: the buffer is painted again and the document's engines hear 1000.
+    void ViewChanged();
 };
 
 // "Symbol", names starting with "Wingdings", and "Webdings" (any case).

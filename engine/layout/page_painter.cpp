@@ -484,8 +484,6 @@ void TWPRTFEnginePaint::PaintPages(TCanvas& canvas, int32_t width, int32_t heigh
         fillBackground(canvas, {0, 0, width, height});
         return;
     }
-    LastPaintWidth = width, LastPaintHeight = height, LastPaintCanvas = &canvas;
-    if (flags & 1) PaintCacheValid = false;
     const bool direct = flags & 2;
     if (!InUpdate && !direct) {
         const TSize size = PaintBitmap ? PaintBitmap->DeviceSize() : TSize {0, 0};
@@ -494,6 +492,14 @@ void TWPRTFEnginePaint::PaintPages(TCanvas& canvas, int32_t width, int32_t heigh
             PaintCacheValid = false;
         }
     }
+    // The hooks see one begin and one end however deeply paints nest, and the end on every path.
+    struct BufferPaint {
+        TWPRTFEnginePaint& e;
+        ~BufferPaint() { e.EndBufferPaint(); }
+    } bufferPaint {*this};
+    BeginBufferPaint(direct ? nullptr : PaintBitmap.get());
+    LastPaintWidth = width, LastPaintHeight = height, LastPaintCanvas = &canvas;
+    if (flags & 1) PaintCacheValid = false;
     const int32_t L = std::max(0, LeftOffset);
     int32_t T = std::max(0, TopOffset);
     if ((ViewOptions() & wpview::InfiniteTextArea) && DocumentHeight > 0 && T > DocumentHeight) T %= DocumentHeight;
@@ -632,7 +638,21 @@ void TWPRTFEnginePaint::PaintPages(TCanvas& canvas, int32_t width, int32_t heigh
             target.SetTextAlign(keepAlign);
         }
     }
-    if (!direct) canvas.CopyRect({0, 0, width, height}, *PaintBitmap, {0, 0, width, height});
+    if (!direct) {
+        if (OnBeforeBufferCopy) OnBeforeBufferCopy(*this);
+        canvas.CopyRect({0, 0, width, height}, *PaintBitmap, {0, 0, width, height});
+    }
+}
+
+void TWPRTFEnginePaint::BeginBufferPaint(TCanvas* buffer)
+{
+    if (BufferPaintDepth++ == 0 && OnBeginPaint) OnBeginPaint(*this, buffer);
+}
+
+void TWPRTFEnginePaint::EndBufferPaint()
+{
+    if (BufferPaintDepth <= 0) return;
+    if (--BufferPaintDepth == 0 && OnEndPaint) OnEndPaint(*this);
 }
 
 }  // namespace ov

@@ -108,6 +108,12 @@ public:
     virtual ~IWPBlockPageStore() = default;
 };
 
+// A laid-out page's size and margins, in twips.
+struct TWPPageMetrics {
+    int32_t PageWidth = 0, PageHeight = 0;
+    int32_t LeftMargin = 0, TopMargin = 0, RightMargin = 0, BottomMargin = 0;
+};
+
 class IWPBlockLayout {
 public:
     virtual ~IWPBlockLayout() = default;
@@ -126,6 +132,11 @@ public:
     // Whether the page holds a line record of the paragraph's line.
     virtual bool PageHasLine(const TWPRTFDataBlock& block, int32_t pageIndex, const TParagraph& par,
                              int32_t line) const = 0;
+    // The size and margins of a laid-out page in twips; False when the block has no such page.
+    virtual bool PageMetrics(const TWPRTFDataBlock& /*block*/, int32_t /*pageIndex*/, TWPPageMetrics& /*metrics*/) const
+    {
+        return false;
+    }
 };
 
 // The layout that blocks use; set once by the layout library (nil: none, nothing is laid out).

@@ -205,6 +205,29 @@ public:
     // only when every byte was written: a failed save leaves the old file as it was.
     bool SaveToFile(const std::string& pathUtf8, const std::string& format = "AUTO");
 
+    // --- services of the editor ---
+    // The page setup at the cursor: the laid-out body page of the caret taken back to twips
+    // into CursorPageProps; Header when the caret's page is not laid out.
+    TWPRTFSectionProps& GetCursorPageProps();
+    TWPRTFSectionProps& CursorPageProps();
+    void SetNeedReformat(bool value) { NeedReformat = value; }
+    // Clears the properties' font cache, measures again at the resolution the format
+    // options ask for and reformats every document that shares the properties.
+    void ResetFontCacheAndReformat();
+    // Calls visit for every text object of every block (last block first; only block when
+    // given), paragraphs in tree order; a visit that sets StopEnum ends the walk. The number
+    // of visits.
+    using TEnumTextObjectsEvent = std::function<void(TWPRTFDataCollection& doc, TWPRTFDataBlock& block,
+                                                     TParagraph& par, TWPTextObj& object, void* param)>;
+    int32_t EnumTextObjects(void* param, const TEnumTextObjectsEvent& visit, TWPRTFDataBlock* onlyBlock = nullptr);
+    bool StopEnum = false;
+    // The section the layout run is in (Layout.CurrentSectionID).
+    void SetCurrentSectionID(int32_t id) { Layout.CurrentSectionID = id; }
+    // The text was changed since it was loaded or saved (the editor sets and clears it).
+    bool Modified = false;
+    // An optional object of the document: there is none in this system.
+    void* GetExtraObject() const { return nullptr; }
+
     // Optional handlers around loads and saves. BeforeLoadEvent may read the stream itself
     // and set handled; AfterLoadEvent sees, and may replace, the block that was read.
     std::function<void(TStream& stream, TWPCustomTextReader& reader, bool onlyBody, bool& handled)> BeforeLoadEvent;
@@ -336,6 +359,7 @@ private:
     std::unique_ptr<TWPOwnedCharAttrInterface> writingAttr_;
     std::unique_ptr<TWPRTFDataCursor> cursor_;
     std::unique_ptr<TTextHeader> header_;
+    std::unique_ptr<TWPRTFSectionProps> cursorPageProps_;
     std::vector<std::unique_ptr<TWPRTFSectionProps>> sections_;
     // The sections by their ID (set when made, never changed), found at once: those made in
     // rising order of ID (nearly all: a new section takes the number after the highest) in a

@@ -117,6 +117,8 @@ public:
     std::vector<TParagraph*> GetSelectedParagraphs(bool wholeRows, bool skipMerged) const;
     // The selected characters in the code page (0 or 1252: Windows-1252), CR between paragraphs.
     std::string GetSelText(int32_t codePage) const;
+    // The same characters as stored (UTF-16): nothing is lost to a code page.
+    std::u16string GetSelTextW() const;
     void MoveSelEnd(int32_t n);
     void MoveSelStart(int32_t n);
     TWPTextObj* GetSelectedTextObject() const;

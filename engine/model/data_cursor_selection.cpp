@@ -698,11 +698,16 @@ std::vector<TParagraph*> TWPRTFDataCursor::GetSelectedParagraphs(bool wholeRows,
 
 std::string TWPRTFDataCursor::GetSelText(int32_t codePage) const
 {
+    return Utf16ToCodePage(GetSelTextW(), codePage == 0 ? 1252 : uint32_t(codePage));
+}
+
+std::u16string TWPRTFDataCursor::GetSelTextW() const
+{
     std::u16string text;
     int32_t sp = 0, ep = 0;
     TParagraph* s = GetSelStartPar(sp);
     TParagraph* e = GetSelEndPar(ep);
-    if (!s || !e) return std::string();
+    if (!s || !e) return text;
     for (TParagraph* p = s; p; p = p->NextInTree()) {
         bool last = p == e;
         int32_t from = p == s ? std::min(sp, p->CharCount()) : 0;
@@ -713,7 +718,7 @@ std::string TWPRTFDataCursor::GetSelText(int32_t codePage) const
         }
         if (last) break;
     }
-    return Utf16ToCodePage(text, codePage == 0 ? 1252 : uint32_t(codePage));
+    return text;
 }
 
 // 4: table parts are selected; 8: whole tables (every cell); 16: whole rows; 32: whole

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace ov {
@@ -41,6 +42,11 @@ struct TWPLoadRequest {
     // The block to load into; nil: the body (made when there is none).
     TWPRTFDataBlock* TargetBlock = nullptr;
     TWPInsertPoint InsertPoint;
+    // A reader class chosen by the caller (nil: chosen by format, content and extension).
+    const TWPReaderClass* ReaderClass = nullptr;
+    // Sees, and may replace, the block that was read (instead of the document's AfterLoadEvent).
+    std::function<void(TStream& stream, TWPCustomTextReader& reader, bool onlyBody, TWPRTFDataBlock*& block)>
+        AfterLoad;
 };
 
 // A part of a block to save: from (StartPar, StartPos) to (EndPar, EndPos). The cursor's

@@ -1,0 +1,3 @@
+# The editor control: a 5 MB RTF file to the first painted screen, page-down with its paint in
+# long documents, and an unchanged full-HD repaint.
+ov_add_benchmark(bench_editor SOURCES ${CMAKE_CURRENT_LIST_DIR}/editor_bench.cpp DEPS ov_editor)

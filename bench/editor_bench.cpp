@@ -1,0 +1,100 @@
+// The editor as a person meets it: a 5 MB RTF file opened into a shown editor up to the first
+// painted screen, page-down with its paint in 100- to 3,000-page documents, and an unchanged
+// full-HD window painted again.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/editor/editor_environment.h"
+#include "engine/editor/rtf_edit.h"
+
+using namespace ov;
+
+namespace {
+
+void EnsureApp()
+{
+    static int argc = 1;
+    static char name[] = "bench_editor";
+    static char* argv[] = {name, nullptr};
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+    WPEditorStartup();
+}
+
+std::string Rtf(int paragraphs)
+{
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\fs22 ";
+    for (int i = 0; i < paragraphs; ++i)
+        rtf += "Akapit " + std::to_string(i) +
+            " z tekstem kt\\'f3ry wype\\'b3nia kilka linii strony, {\\b pogrubiony} i {\\i pochylony}, "
+            "aby uk\\'b3ad mia\\'b3 co \\'b3ama\\'e6 na linie i strony.\\par ";
+    return rtf + "}";
+}
+
+std::unique_ptr<TWPCustomRtfEdit> Shown(int w, int h)
+{
+    auto ed = std::make_unique<TWPCustomRtfEdit>();
+    ed->resize(w, h);
+    ed->show();
+    QApplication::processEvents();
+    return ed;
+}
+
+void FirstPaint(TWPCustomRtfEdit& ed)
+{
+    TWPCustomRtfEdit::ProcessPostedNotifications();
+    ed.viewport()->repaint();
+}
+
+void BM_OpenFiveMegabyteRtf(benchmark::State& state)
+{
+    EnsureApp();
+    const std::string path = (std::filesystem::temp_directory_path() / "ov_bench_5mb.rtf").string();
+    std::string rtf;
+    for (int n = 20000; rtf.size() < 5'000'000; n += 2000) rtf = Rtf(n);
+    std::ofstream(path, std::ios::binary) << rtf;
+    for (auto _ : state) {
+        auto ed = Shown(1280, 900);
+        ed->LoadFromFile(path);
+        FirstPaint(*ed);
+        state.counters["pages"] = ed->PageCount();
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_OpenFiveMegabyteRtf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PageDownWithPaint(benchmark::State& state)
+{
+    EnsureApp();
+    auto ed = Shown(1280, 900);
+    // About 25 of these paragraphs fill a page at 11 pt.
+    ed->LoadFromString(Rtf(int(state.range(0)) * 25), "RTF", true);
+    FirstPaint(*ed);
+    for (auto _ : state) {
+        ed->VScroll(TWPCustomRtfEdit::SB_PAGEDOWN, 0);
+        if (ed->TopOffset() + ed->viewport()->height() >= ed->Memo().DocumentHeight) ed->SetTopOffset(0);
+        ed->viewport()->repaint();
+    }
+    state.counters["pages"] = ed->PageCount();
+}
+BENCHMARK(BM_PageDownWithPaint)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+void BM_UnchangedRepaintFullHd(benchmark::State& state)
+{
+    EnsureApp();
+    auto ed = Shown(1920, 1080);
+    ed->LoadFromString(Rtf(300), "RTF", true);
+    FirstPaint(*ed);
+    for (auto _ : state) ed->viewport()->repaint();
+}
+BENCHMARK(BM_UnchangedRepaintFullHd)->Unit(benchmark::kMillisecond);
+
+}  // namespace

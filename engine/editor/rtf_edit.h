@@ -1,0 +1,369 @@
+// TWPCustomRtfEdit: the visible rich-text editor - a scroll area that owns a layout and paint
+// engine (its Memo) with the engine's document (or a borrowed one), paints the pages, keeps a
+// caret, turns the engine's notifications into deferred change notifications, scrolls and
+// zooms, loads and saves, and offers queries and document operations to the application.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/editor/caret.h"
+#include "engine/editor/draw_frame.h"
+#include "engine/editor/editor_options.h"
+#include "engine/layout/engine_paint.h"
+#include "engine/model/data_collection.h"
+
+namespace ov {
+
+class TStream;
+class TWPEditBoxLinkCollection;
+class TWPMMInsertTextContents;
+
+class TWPCustomRtfEdit : public QAbstractScrollArea, public TWPCustomRTFControl {
+public:
+    using TNotifyEvent = std::function<void(TWPCustomRtfEdit& sender)>;
+
+    // The kinds of change notifications that the editor carries out itself.
+    static constexpr int32_t kAutoScrollUp = 201, kAutoScrollDown = 202, kAutoScrollLeft = 203,
+                             kAutoScrollRight = 204;
+    // Wheel notch and arrow line steps, in window pixels.
+    static constexpr int32_t kLineStep = 18, kHorzLineStep = 72;
+    // The scroll bars run over at most this many steps (the thumb's old 16-bit range).
+    static constexpr int32_t kScrollSteps = 20000;
+    // The page-hint timer, in milliseconds.
+    static constexpr int32_t kPageHintDelay = 800;
+    // The process-wide page hint: the page number and the page count fill the two %d.
+    static inline std::string PageHintFormat = " %d / %d ";
+
+    explicit TWPCustomRtfEdit(QWidget* parent = nullptr);
+    // An editor used only as a document container: notifications are carried out at once.
+    static std::unique_ptr<TWPCustomRtfEdit> CreateWindowless();
+    ~TWPCustomRtfEdit() override;
+
+    // --- the engine and the document ---
+    TWPRTFDataCollection* GetRTFData() override { return memo_->RTFData(); }
+    TWPRTFEngineBasis* GetMemo() override { return memo_.get(); }
+    // Tells every link collection that names this editor (0/1 clear, 2/3 load, 4/5 save, 6 activate).
+    void NotifyLinked(int32_t code) override;
+    TWPRTFEnginePaint& Memo() const { return *memo_; }
+    TWPRTFDataCollection* RTFData() { return memo_->RTFData(); }
+    TWPRTFDataCursor& TextCursor() { return memo_->BoundCursor(); }
+    bool HasSelection();
+    // Exception "The text has no body yet" without a body block.
+    TWPRTFDataBlock* BodyText();
+    TWPRTFDataBlock* FindActiveText();
+    TWPRTFDataBlock* ActiveTextBlock() const { return memo_->ActiveText(); }
+    // Makes the engine show another document (not freed by this editor).
+    void AssignRTFData(TWPRTFDataCollection* collection);
+    void ReleaseRTFData();
+    void AddLinkCollection(TWPEditBoxLinkCollection* collection);
+    void RemoveLinkCollection(TWPEditBoxLinkCollection* collection);
+    // Whether the editor has its window (created at the first show; never for a window-less one).
+    bool HasWindow() const { return windowCreated_ && !windowless_; }
+    bool IsWindowless() const { return windowless_; }
+    // The editor that last received the focus (nil when none or freed).
+    static TWPCustomRtfEdit* CurrentEditor();
+    // The form loading is over (a Qt window is not streamed: its creator calls this).
+    void Loaded();
+
+    // --- read-only and modified ---
+    void SetReadonly(bool value) { readonly_ = value; }
+    bool GetReadonly() const { return readonly_ && memo_->ProtectionDisableCount == 0; }
+    bool IsWritable() const { return !readonly_; }
+    void SetModified(bool value);
+    bool GetModified();
+    bool MarkModified();
+    void DoChange();
+
+    // --- painting ---
+    // One paint pass on a canvas of the client's size: pages, then caret and frame.
+    void PaintPass(TCanvas& canvas);
+    void PaintPageHint(TCanvas& canvas);
+    void StartPageHintTimer();
+    // Paints one displayed page on another canvas; Exception "Canvas may not be nil!".
+    bool PaintPageOnCanvas(int32_t pageIndex, int32_t x, int32_t y, int32_t width, int32_t height, TCanvas* canvas,
+                           uint32_t paintModes, int32_t xRes, int32_t yRes, int32_t clipTop, int32_t clipHeight,
+                           uint16_t options);
+    void DelayedReformat();
+    void RefreshDisplay();
+    // Codes -20..-10 choose a view, -4..0 set the preferences, others are a zoom percentage.
+    void SetViewPreset(int32_t code);
+    void LockViewPosition();
+    void UnlockViewPosition(bool restore);
+    int32_t LockViewCount() const { return lockView_.count; }
+    void Resize();
+    bool ShowPageHint = false;
+    bool NoFocusDisplay = false;
+
+    // --- notifications ---
+    void ChangeNotification(int32_t kind, int32_t param);
+    bool IsNotificationPending(int32_t kind) const;
+    virtual void HandleNotification(int32_t kind, int32_t param);
+    void NotifySelection() { ChangeNotification(6, 0); }
+    // Carries out the posted notifications now (the event loop does it otherwise).
+    static void ProcessPostedNotifications();
+    bool NotifyAtOnce = false;
+    bool AutoScroll = false;
+
+    // --- scroll bars ---
+    void UpdateScrollBar(bool horizontal);
+    void UpdateScrollBars(bool horizontal) { UpdateScrollBar(horizontal); }
+    // The SB_ codes of a scroll-bar message on the vertical or horizontal bar.
+    enum TScrollCode : int32_t {
+        SB_LINEUP = 0,
+        SB_LINEDOWN,
+        SB_PAGEUP,
+        SB_PAGEDOWN,
+        SB_THUMBPOSITION,
+        SB_THUMBTRACK,
+        SB_TOP,
+        SB_BOTTOM,
+        SB_ENDSCROLL
+    };
+    void VScroll(int32_t code, int32_t thumbPosition);
+    void HScroll(int32_t code, int32_t thumbPosition);
+    // One wheel notch (down: towards the end of the text).
+    void WheelStep(bool down);
+    float VertScrollFactor = 1.0f, HorzScrollFactor = 1.0f;
+    TScrollStyle ScrollBars = ssBoth;
+
+    // --- view properties ---
+    int32_t Zooming() const { return memo_->Zooming; }
+    void SetZooming(int32_t value);
+    int32_t CurrentZoom() const;
+    int32_t LayoutMode() const { return memo_->LayoutMode; }
+    void SetLayoutMode(int32_t value);
+    TWPAutoZoom AutoZoom() const { return memo_->AutoZoom; }
+    void SetAutoZoom(TWPAutoZoom value);
+    bool WordWrap() const { return memo_->WordWrap(); }
+    void SetWordWrap(bool value);
+    int32_t PageColumns() const { return memo_->PageColumns; }
+    void SetPageColumns(int32_t value);
+    void SetOffsets(int32_t xOffset, int32_t yOffset, int32_t xBetween, int32_t yBetween);
+    uint32_t ViewOptions() const { return memo_->ViewOptions(); }
+    void SetViewOptions(uint32_t value);
+    uint8_t EditBoxModes() const { return memo_->EditBoxModes; }
+    void SetEditBoxModes(uint8_t value);
+    void SetPaperColor(TColor value);
+    void SetColorDesktop(TColor value);
+    int32_t TopOffset() const { return memo_->TopOffset; }
+    void SetTopOffset(int32_t value);
+    int32_t LeftOffset() const { return memo_->LeftOffset; }
+    void SetLeftOffset(int32_t value);
+    int32_t PageCount() const { return memo_->DisplayedPageCount(); }
+    int32_t PageNumber() const { return memo_->CurrentPage(); }
+    void SetPageNumber(int32_t value);
+    bool Transparent() const { return memo_->Transparent; }
+    void SetTransparent(bool value);
+    uint32_t FormatOptions();
+    void SetFormatOptions(uint32_t value);
+
+    // --- queries ---
+    TParagraph* ActiveParagraph();
+    // Exception "The ActiveParagraph has not been set. Please use CPPosition".
+    void CheckActiveParagraph();
+    int32_t CPPosition();
+    void SetCPPosition(int32_t value);
+    int32_t PosInPar();
+    void SetPosInPar(int32_t value);
+    int32_t SelStart();
+    int32_t SelLength();
+    char16_t CPChar();
+    char16_t CPPrevChar();
+    int32_t CPPageIndex();
+    // The word at the insertion point; WordStart, WordLength and WordAfterDelimiter tell where.
+    std::u16string GetWordAtCursor();
+    int32_t WordStart = 0, WordLength = 0;
+    bool WordAfterDelimiter = false;
+    bool HideSelection();
+    void SelectRange(int32_t start, int32_t length, bool repaint);
+    void SelectAll() { SelectRange(0, INT32_MAX, false); }
+    // Toggles or selects a table cell (nil: the cell of the cursor); nothing outside a table.
+    void SelectCell(TParagraph* cell, bool extend);
+    // The selected text as stored (UTF-16): no character is lost to a code page.
+    std::u16string SelText();
+    // Replaces the selection (or inserts at the cursor) with the text and selects it; a
+    // protected selection stays as it is.
+    void ReplaceSelection(const std::u16string& text);
+    int32_t CountParagraphs();
+    int32_t CountLines();
+    int32_t CountWords();
+    int32_t CountPages();
+
+    // --- document operations ---
+    bool CheckHasBody();
+    void InputString(const std::string& text);
+    // Nested; only the outermost pair switches protection and the engine's update state, and
+    // an EndUpdate without its BeginUpdate changes nothing.
+    void BeginUpdate();
+    void EndUpdate();
+    int32_t UpdateCount() const { return updateCount_; }
+    void ReformatAll(bool reformat, bool repaintCaret);
+    void ClearDocument(bool keepStyles, bool keepPageSetup, bool setDefaultAttr);
+    void Clear() { ClearDocument(false, false, false); }
+    void ClearBody();
+    bool Undo();
+    bool Redo();
+    bool CanUndo();
+    // Deletes the selection unless protected text is in it; True when it went.
+    bool DeleteSelection(bool keepUndo = false);
+    // An edit field (a merge-field pair) at the cursor with the text inside; the opening object.
+    // Protection and undo come back on every path.
+    TWPTextObj* InsertEditField(const std::string& name, const std::u16string& text = u"",
+                                const std::string& command = "");
+    TWPTextObj* CurrentEditField();
+    // Moves into the next (previous) edit field; name empty when there is none (the cursor stays).
+    void NextEditField(bool fromStart, std::string& name);
+    void PrevEditField(bool fromEnd, std::string& name);
+    void MergeText(const std::string& namePattern, bool allBlocks = false)
+    {
+        MergeTextEx(namePattern, "", allBlocks);
+    }
+    // Fills matching merge fields through OnMailMergeGetText; undo and protection come back
+    // and the selection goes on every path.
+    void MergeTextEx(const std::string& namePattern, const std::string& sourcePattern, bool allBlocks);
+    void DoMailMergeGetText(const std::string& fieldName, TWPMMInsertTextContents& contents);
+
+    // --- loading and saving ---
+    bool SaveToStream(TStream& stream, const std::string& format);
+    bool SaveSelectionToStream(TStream& stream, const std::string& format);
+    // A format holding ':' or '/' is a path: its extension is the format.
+    bool LoadFromStream(TStream& stream, const std::string& format, bool clear);
+    bool InsertFromStream(TStream& stream, const std::string& format);
+    // Writes through a temporary file: on failure or abort the old file and LastFileName stay.
+    bool SaveToFile(const std::string& fileName, bool onlySelection = false, const std::string& format = "");
+    bool LoadFromFile(const std::string& fileName, bool clear = true, const std::string& format = "");
+    std::string SaveToString(const std::string& format, bool onlySelection = false, bool extraOption = false);
+    bool LoadFromString(const std::string& bytes, const std::string& format, bool clear = true);
+    void Assign(TWPCustomRtfEdit& source);
+    const std::string& LastFileName() const { return lastFileName_; }
+    void SetLastFileName(const std::string& name);
+    std::string TextLoadFormat() const { return memo_->TextLoadFormat; }
+    void SetTextLoadFormat(const std::string& f) { memo_->TextLoadFormat = f; }
+    std::string TextSaveFormat() const { return memo_->TextSaveFormat; }
+    void SetTextSaveFormat(const std::string& f) { memo_->TextSaveFormat = f; }
+    std::function<void(TWPCustomRtfEdit& sender, const std::string& fileName, const std::string& format,
+                       TWPSaveToFileState state, bool& abort)>
+        BeforeOverwriteFile;
+
+    // --- caret and frame ---
+    TWPCaret& Caret() { return caret_; }
+    TWPDrawFrameVar& Frame() { return frame_; }
+    void SetCaretDisabled(bool disabled);
+    bool IsCaretDisabled() const { return memo_->EditOptionsEx & OptionBit(wpDisableCaret); }
+    bool CaretBlinkOn() const { return blinkOn_; }
+
+    // --- options and events ---
+    uint32_t ClipboardOptions = 0;
+    bool WantTabs = true, WantReturns = true, AllowMultiView = false;
+    int32_t NumberingIndent = 360;
+    uint32_t DialogSet = OptionBit(wpStartPrint);
+    TNotifyEvent OnChange, OnChangeLastFileName, OnResize, OnChangeZooming, OnChangeViewMode, OnChangeSelection,
+        OnUndoStateChanged, OnClear, AfterLoadText, OnWorkOnTextChanged, OnChangeCursorPos, OnPaint, OnEnter;
+    std::function<void(TWPCustomRtfEdit& sender, TWPRTFDataCollection*& doc, TWPRTFProps*& props)>
+        OnInitializeRTFDataObject;
+    std::function<void(TWPCustomRtfEdit& sender, TWPRTFDataCollection& doc, TWPRTFProps& props)> OnInitializedRTFData;
+    std::function<void(TWPCustomRtfEdit& sender, TWPRTFDataBlock* from, TWPRTFDataBlock* to, bool& allowed)>
+        OnLeaveRTFDataBlock;
+    std::function<void(TWPCustomRtfEdit& sender, TWPRTFDataBlock* block)> OnNewRTFDataBlock;
+    std::function<void(TWPCustomRtfEdit& sender, TCanvas& canvas, TPoint topRight, int32_t pageNr, int32_t pageCount,
+                       std::string& text, bool& ignore)>
+        OnPaintPageHint;
+    std::function<void(TWPCustomRtfEdit& sender, TScrollStyle bar, int32_t range, int32_t page, int32_t pos)>
+        OnUpdateExternScrollbar;
+    std::function<void(TWPCustomRtfEdit& sender, int32_t& kind, int32_t param)> OnDelayedUpdate, AfterDelayedUpdate;
+    std::function<void(TWPCustomRtfEdit& sender, bool& abort)> BeforeEditBoxNeedFocus;
+    std::function<void(TWPCustomRtfEdit& sender, const std::string& fieldName, TWPMMInsertTextContents& contents)>
+        OnMailMergeGetText;
+    std::function<void(TWPCustomRtfEdit& sender, const std::string& name, bool enter, TWPTextObj* field, bool& abort)>
+        OnEditFieldFocus;
+    std::function<void(TWPCustomRtfEdit& sender, int32_t dialog, bool& result)> OnOpenDialog;
+    bool OpenDialog(int32_t dialog);
+
+    // The engine's document notifications (var code: 0 marks one handled).
+    void DoEngineNotify(TWPNotifyCode& code, const TWPNotifyParam& param);
+    void DoEnterEditor();
+    void DoExitEditor();
+    void ActivateEditor(bool active);
+    void DoChangeCursorPos()
+    {
+        if (OnChangeCursorPos) OnChangeCursorPos(*this);
+    }
+    void DoChangeSelection()
+    {
+        if (OnChangeSelection) OnChangeSelection(*this);
+    }
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    struct Windowless { };
+    TWPCustomRtfEdit(QWidget* parent, Windowless);
+    void WireEngine();
+    void InitializeDocument();
+    void HandleScrollAction(bool horizontal, int action);
+    void PaintNow();
+    void StopTimer() { }
+    void AutoScrollStep(int32_t kind);
+    void AfterScroll();
+    bool SaveThrough(TStream& stream, const std::string& format, bool selection);
+    void UpdateCaret();
+    bool CaretMustHide();
+    void ScrollBarsBoth()
+    {
+        UpdateScrollBar(true);
+        UpdateScrollBar(false);
+    }
+
+    std::unique_ptr<TWPRTFEnginePaint> memo_;
+    TWPCaret caret_;
+    TWPDrawFrameVar frame_;
+    std::vector<TWPEditBoxLinkCollection*> linkCollections_;
+    bool destroying_ = false;
+    bool painted_ = false;
+    bool windowless_ = false;
+    bool windowCreated_ = false;
+    bool dataInitialized_ = false;
+    bool readonly_ = false;
+    bool inResize_ = false;
+    bool inReformatNotification_ = false;
+    bool caretUpdatePostponed_ = false;
+    bool updatingScrollBars_ = false;
+    bool blinkOn_ = true;
+    int32_t updateCount_ = 0;
+    int32_t autoZoomPreference_ = 3;
+    int32_t pageLayoutPreference_ = wplayFullLayout;
+    int32_t autoScrollSteps_ = 0;
+    TCanvas* paintBuffer_ = nullptr;
+    TParagraph* rememberedPar_ = nullptr;
+    std::array<bool, 201> pending_ {};
+    struct {
+        int32_t count = 0;
+        int32_t top = 0;
+        int32_t unzoomedTop = 0;
+        int32_t left = 0;
+        double zoom = 1.0;
+    } lockView_;
+    uint32_t formatOptions_ = 0;
+    std::string lastFileName_;
+    QTimer pageHintTimer_;
+    QTimer blinkTimer_;
+};
+
+}  // namespace ov

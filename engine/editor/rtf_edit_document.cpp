@@ -1,0 +1,705 @@
+// TWPCustomRtfEdit: loading and saving, queries at the cursor, counting, and the document
+// operations (update brackets, clearing, undo, edit fields, mail merge).
+#include "engine/editor/rtf_edit.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/model/data_cursor.h"
+#include "engine/model/mail_merge.h"
+#include "engine/model/object_env.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/exception.h"
+#include "platform/core/file_stream.h"
+#include "platform/core/memory_stream.h"
+#include "platform/core/unicode.h"
+
+namespace ov {
+
+namespace {
+
+std::string LowerAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+// Runs the closing action on every path out of a scope.
+template <typename F>
+struct Finally {
+    F action;
+    ~Finally() { action(); }
+};
+template <typename F>
+Finally(F) -> Finally<F>;
+
+bool IsClosing(const TWPTextObj& o)
+{
+    return o.Mode & wpobjmode::ClosingTag;
+}
+
+bool IsCountedParagraph(const TParagraph& p)
+{
+    const uint8_t t = p.ParagraphType();
+    return t != wpptTable && t != wpptRow && !(t >= wpptGroup && t <= wpptFooter);
+}
+
+}  // namespace
+
+// --- loading and saving ---
+
+bool TWPCustomRtfEdit::SaveThrough(TStream& stream, const std::string& format, bool selection)
+{
+    if (!selection) return memo_->SaveToStream(stream, format);
+    NotifyLinked(4);
+    Finally after {[this] { NotifyLinked(5); }};
+    TWPSaveRequest request;
+    request.Stream = &stream;
+    request.Block = memo_->ActiveText();
+    request.SaveOptions = memo_->SaveOptions;
+    request.FormatString = format.empty() ? memo_->TextSaveFormat : format;
+    request.ExtensionHint = memo_->DefaultExtension;
+    return RTFData()->SaveSelectionToStream(request);
+}
+
+bool TWPCustomRtfEdit::SaveToStream(TStream& stream, const std::string& format)
+{
+    return SaveThrough(stream, format, false);
+}
+
+bool TWPCustomRtfEdit::SaveSelectionToStream(TStream& stream, const std::string& format)
+{
+    return SaveThrough(stream, format, true);
+}
+
+bool TWPCustomRtfEdit::LoadFromStream(TStream& stream, const std::string& format, bool clear)
+{
+    std::string f = format;
+    if (f.find(':') != std::string::npos || f.find('/') != std::string::npos)
+        f = std::filesystem::path(f).extension().string();
+    TWPRTFDataBlock* active = memo_->ActiveText();
+    const bool bodyActive = active && active->Kind() == wpIsBody && active == TextCursor().GetActiveBlock();
+    if (clear) Clear();
+    const bool ok = memo_->LoadFromStream(stream, !memo_->IsEmpty(), f, false, nullptr, nullptr);
+    if (bodyActive) {
+        memo_->SetActiveText(memo_->BodyText());
+        TextCursor().SetActiveBlock(memo_->ActiveText());
+    }
+    DoChangeCursorPos();
+    ActivateEditor(CurrentEditor() == this);
+    return ok;
+}
+
+bool TWPCustomRtfEdit::LoadFromString(const std::string& bytes, const std::string& format, bool clear)
+{
+    TMemoryStream stream;
+    if (!bytes.empty()) stream.Write(bytes.data(), int64_t(bytes.size()));
+    stream.Seek(0, soBeginning);
+    return LoadFromStream(stream, format, clear);
+}
+
+bool TWPCustomRtfEdit::InsertFromStream(TStream& stream, const std::string& format)
+{
+    if (!CheckHasBody()) return false;
+    TWPRTFDataCursor& cursor = TextCursor();
+    if (cursor.HasSelection(true)) {
+        int32_t pos = 0;
+        TParagraph* par = cursor.GetSelStartPar(pos);
+        if (par) cursor.MoveToParagraph(par, pos);
+    }
+    cursor.RefreshWritingAttr();
+    DeleteSelection(false);
+    const bool ok = memo_->LoadFromStream(stream, true, format, false, nullptr, nullptr);
+    DoChangeCursorPos();
+    return ok;
+}
+
+bool TWPCustomRtfEdit::SaveToFile(const std::string& fileName, bool onlySelection, const std::string& format)
+{
+    if (BeforeOverwriteFile && std::filesystem::exists(fileName)) {
+        bool abort = false;
+        BeforeOverwriteFile(*this, fileName, format, onlySelection ? wpInSaveSelectionToFile : wpInSaveTextToFile,
+                            abort);
+        if (abort) return false;
+    }
+    std::string f = format.empty() ? memo_->TextSaveFormat : format;
+    if (f.empty() || LowerAscii(f) == "auto") f = std::filesystem::path(fileName).extension().string();
+    // The old file is replaced only when every byte of the new one was written.
+    TAtomicFileStream file(fileName);
+    const bool ok = SaveThrough(file, f, onlySelection);
+    if (!ok) return false;
+    file.Commit();
+    if (!onlySelection) SetLastFileName(fileName);
+    return true;
+}
+
+bool TWPCustomRtfEdit::LoadFromFile(const std::string& fileName, bool clear, const std::string& format)
+{
+    if (std::filesystem::is_directory(fileName)) throw EFOpenError("Cannot open a folder as a file: " + fileName);
+    TFileStream file(fileName, TFileMode::fmOpenRead);
+    const std::string f = format.empty() ? memo_->TextLoadFormat : format;
+    bool makeBodyActive = clear;
+    if (clear) {
+        Clear();
+    } else {
+        TWPRTFDataBlock* active = memo_->HasData() ? FindActiveText() : nullptr;
+        makeBodyActive = !active || active->Kind() == wpIsBody;
+    }
+    const std::filesystem::path path(fileName);
+    memo_->SetLoadPath(path.parent_path().string());
+    memo_->DefaultExtension = path.extension().string();
+    const bool wasEmpty = memo_->IsEmpty();
+    const bool ok = memo_->LoadFromStream(file, !wasEmpty, f, false, nullptr, nullptr);
+    if (makeBodyActive) {
+        memo_->SetActiveText(memo_->BodyText());
+        TextCursor().SetActiveBlock(memo_->ActiveText());
+    }
+    if (ok && (clear || wasEmpty)) SetLastFileName(fileName);
+    ChangeNotification(1, 0);
+    DoChangeCursorPos();
+    ActivateEditor(CurrentEditor() == this);
+    return ok;
+}
+
+std::string TWPCustomRtfEdit::SaveToString(const std::string& format, bool onlySelection, bool extraOption)
+{
+    TMemoryStream stream;
+    const uint32_t keep = memo_->SaveOptions;
+    if (extraOption) memo_->SaveOptions |= 1u << 23;
+    Finally restore {[&] { memo_->SaveOptions = keep; }};
+    SaveThrough(stream, format, onlySelection);
+    const uint8_t* bytes = stream.Memory();
+    return bytes ? std::string(reinterpret_cast<const char*>(bytes), size_t(stream.GetSize())) : std::string();
+}
+
+void TWPCustomRtfEdit::SetLastFileName(const std::string& name)
+{
+    if (name == lastFileName_) return;
+    lastFileName_ = name;
+    if (OnChangeLastFileName) OnChangeLastFileName(*this);
+}
+
+void TWPCustomRtfEdit::Assign(TWPCustomRtfEdit& source)
+{
+    BeginUpdate();
+    Finally end {[this] { EndUpdate(); }};
+    TWPRTFDataBlock* active = memo_->HasData() ? memo_->ActiveText() : nullptr;
+    if (!active && source.memo_->HasData()) active = source.memo_->ActiveText();
+    const std::string name = active ? active->Name : std::string();
+    const TWPPagePropertyRange range = active ? active->Range : wpraOnAllPages;
+    const TWPPagePropertyKind kind = active ? active->Kind() : wpIsBody;
+    memo_->SetViewOptions(source.memo_->ViewOptions());
+    SetFormatOptions(source.FormatOptions());
+    RTFData()->FormatOptionsEx = source.RTFData()->FormatOptionsEx;
+    TMemoryStream stream;
+    source.SaveToStream(stream, "VOZADEZ-wptembbin");
+    stream.Seek(0, soBeginning);
+    LoadFromStream(stream, "VOZADEZ", true);
+    if (TWPRTFDataBlock* block = RTFData()->FindBlock(kind, range, name, 0)) {
+        memo_->SetActiveText(block);
+        TextCursor().SetActiveBlock(block);
+    }
+}
+
+bool TWPCustomRtfEdit::DeleteSelection(bool keepUndo)
+{
+    (void)keepUndo;
+    if (!HasSelection()) return false;
+    // Protected text anywhere in the selection keeps all of it.
+    TWPRTFDataCursor& cursor = TextCursor();
+    int32_t sp = 0, ep = 0;
+    TParagraph* s = cursor.GetSelStartPar(sp);
+    TParagraph* e = cursor.GetSelEndPar(ep);
+    constexpr TWPProtectedMode kNoDelete = wpprot::wpNoOverwrite | wpprot::wpNoDeleteChar | wpprot::wpNoDeletePar;
+    for (TParagraph* p = s; p; p = p->NextInTree()) {
+        const int32_t from = p == s ? sp : 0, to = p == e ? ep : p->CharCount();
+        for (int32_t i = from; i < to; ++i)
+            if (memo_->GetProtection(p, i, true) & kNoDelete) return false;
+        if (p == e) break;
+    }
+    const bool deleted = cursor.DeleteSelection(false, true);
+    if (deleted) {
+        DoChange();
+        DelayedReformat();
+    }
+    return deleted;
+}
+
+// --- queries ---
+
+TParagraph* TWPCustomRtfEdit::ActiveParagraph()
+{
+    if (!CheckHasBody()) return nullptr;
+    return TextCursor().CaretPar();
+}
+
+void TWPCustomRtfEdit::CheckActiveParagraph()
+{
+    if (!memo_->HasData() || !TextCursor().CaretPar()) CheckHasBody();
+    if (!TextCursor().CaretPar()) throw Exception("The ActiveParagraph has not been set. Please use CPPosition");
+}
+
+int32_t TWPCustomRtfEdit::CPPosition()
+{
+    if (!memo_->HasData() || !TextCursor().GetActiveBlock()) return -1;
+    return TextCursor().GetCPPosition();
+}
+
+void TWPCustomRtfEdit::SetCPPosition(int32_t value)
+{
+    TWPRTFDataCursor& cursor = TextCursor();
+    if (cursor.GetActiveBlock() && !cursor.CaretPar()) cursor.MoveToParagraph(cursor.GetActiveBlock()->GetFirstPar(), 0);
+    CheckHasBody();
+    if (!cursor.GetActiveBlock()) cursor.SetActiveBlock(memo_->ActiveText());
+    cursor.SetSelecting(false);
+    cursor.SetCPPosition(value);
+    cursor.RefreshWritingAttr();
+}
+
+int32_t TWPCustomRtfEdit::PosInPar()
+{
+    return memo_->HasData() ? TextCursor().CaretPos() : 0;
+}
+
+void TWPCustomRtfEdit::SetPosInPar(int32_t value)
+{
+    TWPRTFDataCursor& cursor = TextCursor();
+    if (!cursor.CaretPar()) return;
+    cursor.SetSelecting(false);
+    cursor.MoveToParagraph(cursor.CaretPar(), value);
+}
+
+int32_t TWPCustomRtfEdit::SelStart()
+{
+    if (HasSelection()) return TextCursor().GetSelStart();
+    return CPPosition();
+}
+
+int32_t TWPCustomRtfEdit::SelLength()
+{
+    return HasSelection() ? TextCursor().GetSelLength() : 0;
+}
+
+char16_t TWPCustomRtfEdit::CPChar()
+{
+    TParagraph* par = memo_->HasData() ? TextCursor().CaretPar() : nullptr;
+    if (!par) return 0;
+    const int32_t pos = TextCursor().CaretPos();
+    if (pos < 0 || pos >= par->CharCount()) return 13;
+    return par->Text()[size_t(pos)];
+}
+
+char16_t TWPCustomRtfEdit::CPPrevChar()
+{
+    TParagraph* par = memo_->HasData() ? TextCursor().CaretPar() : nullptr;
+    if (!par) return 0;
+    const int32_t pos = TextCursor().CaretPos();
+    if (pos < 1 || pos > par->CharCount()) return 13;
+    return par->Text()[size_t(pos - 1)];
+}
+
+int32_t TWPCustomRtfEdit::CPPageIndex()
+{
+    TParagraph* par = memo_->HasData() ? TextCursor().CaretPar() : nullptr;
+    if (!par) return -1;
+    const int32_t page = memo_->FindPageOfPosition(par, TextCursor().CaretPos());
+    return page >= 0 ? page : par->FirstPage();
+}
+
+std::u16string TWPCustomRtfEdit::GetWordAtCursor()
+{
+    WordAfterDelimiter = false;
+    WordLength = 0;
+    TParagraph* par = memo_->HasData() ? TextCursor().CaretPar() : nullptr;
+    WordStart = par ? TextCursor().CaretPos() : 0;
+    if (!par) return std::u16string();
+    int32_t p = WordStart;
+    if (par->IsDelimiterAt(p) && p >= 1) --p;
+    while (p >= 1 && !par->IsDelimiterAt(p)) --p;
+    if (par->IsDelimiterAt(p)) {
+        WordAfterDelimiter = true;
+        ++p;
+    }
+    if (p < par->CharCount() && par->HasObjectAt(p)) ++p;
+    WordStart = p;
+    int32_t e = p;
+    while (e < par->CharCount() && !par->IsDelimiterAt(e)) ++e;
+    WordLength = e - p;
+    return WordLength > 0 ? par->Text().substr(size_t(p), size_t(WordLength)) : std::u16string();
+}
+
+bool TWPCustomRtfEdit::HideSelection()
+{
+    if (!memo_->HasData()) return false;
+    const bool had = TextCursor().HideSelection();
+    viewport()->update();
+    memo_->OpaqueSelectionPainted = false;
+    return had;
+}
+
+void TWPCustomRtfEdit::SelectRange(int32_t start, int32_t length, bool repaint)
+{
+    HideSelection();
+    if (!CheckHasBody()) return;
+    TextCursor().SelectRange(start, length);
+    if (repaint) viewport()->repaint();
+}
+
+void TWPCustomRtfEdit::SelectCell(TParagraph* cell, bool extend)
+{
+    if (!CheckHasBody()) return;
+    TWPRTFDataCursor& cursor = TextCursor();
+    TParagraph* c = cell ? cell : (cursor.CaretPar() ? cursor.CaretPar()->Cell() : nullptr);
+    if (!c || !c->IsCell()) return;
+    if (!extend) cursor.HideSelection();
+    cursor.MoveToParagraph(c, 0);
+    cursor.SelectCell(extend);
+    memo_->PaintCacheValid = false;
+    viewport()->update();
+}
+
+std::u16string TWPCustomRtfEdit::SelText()
+{
+    return memo_->HasData() ? TextCursor().GetSelTextW() : std::u16string();
+}
+
+void TWPCustomRtfEdit::ReplaceSelection(const std::u16string& text)
+{
+    if (!CheckHasBody()) return;
+    int32_t start = CPPosition();
+    if (HasSelection()) {
+        start = SelStart();
+        if (!DeleteSelection(false)) return;  // protected text stays, and nothing is inserted
+    }
+    // UTF-16 with its byte-order mark: every character arrives as it was.
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) bytes += char(c & 0xFF), bytes += char(c >> 8);
+    TMemoryStream stream;
+    stream.Write(bytes.data(), int64_t(bytes.size()));
+    stream.Seek(0, soBeginning);
+    memo_->LoadFromStream(stream, true, "UNICODE", false, nullptr, nullptr);
+    SelectRange(start, CPPosition() - start, false);
+    DoChange();
+}
+
+namespace {
+
+// The block the statistics count: the active text, else the body; nil when it is empty.
+TWPRTFDataBlock* CountedBlock(TWPRTFEnginePaint& e)
+{
+    if (!e.HasData()) return nullptr;
+    TWPRTFDataBlock* block = e.ActiveText() ? e.ActiveText() : e.RTFData()->FindBlock(wpIsBody, wpraOnAllPages, "", 0);
+    if (!block) return nullptr;
+    TParagraph* first = block->PeekFirstPar();
+    if (!first || (first->CharCount() == 0 && !first->FirstChild() && !first->Next())) return nullptr;
+    return block;
+}
+
+}  // namespace
+
+int32_t TWPCustomRtfEdit::CountParagraphs()
+{
+    TWPRTFDataBlock* block = CountedBlock(*memo_);
+    if (!block) return 1;
+    int32_t n = 0;
+    for (TParagraph* p = block->PeekFirstPar(); p; p = p->NextInTree())
+        if (IsCountedParagraph(*p)) ++n;
+    return n;
+}
+
+int32_t TWPCustomRtfEdit::CountLines()
+{
+    TWPRTFDataBlock* block = CountedBlock(*memo_);
+    if (!block) return 1;
+    int32_t n = 0;
+    for (TParagraph* p = block->PeekFirstPar(); p; p = p->NextInTree())
+        if (IsCountedParagraph(*p)) n += p->LineCount();
+    return n;
+}
+
+int32_t TWPCustomRtfEdit::CountWords()
+{
+    TWPRTFDataBlock* block = CountedBlock(*memo_);
+    if (!block) return 0;
+    auto separator = [](char16_t c) { return c < 33 || c == u'.' || c == u',' || c == u'!' || c == u'?'; };
+    int32_t n = 0;
+    for (TParagraph* p = block->PeekFirstPar(); p; p = p->NextInTree()) {
+        if (!IsCountedParagraph(*p)) continue;
+        bool inWord = false;
+        for (char16_t c : p->Text()) {
+            if (separator(c))
+                inWord = false;
+            else if (!inWord)
+                inWord = true, ++n;
+        }
+    }
+    return n;
+}
+
+int32_t TWPCustomRtfEdit::CountPages()
+{
+    return std::max(1, memo_->DisplayedPageCount());
+}
+
+// --- document operations ---
+
+bool TWPCustomRtfEdit::CheckHasBody()
+{
+    TWPRTFEnginePaint& e = *memo_;
+    if (!e.ActiveText()) e.SetActiveText(e.BodyText());
+    TWPRTFDataCursor& cursor = TextCursor();
+    if (!cursor.GetActiveBlock()) cursor.SetActiveBlock(e.ActiveText());
+    if (cursor.GetActiveBlock() && !cursor.CaretPar()) {
+        cursor.MoveToParagraph(cursor.GetActiveBlock()->GetFirstPar(), 0);
+        ChangeNotification(1, 0);
+        ChangeNotification(3, 0);
+    }
+    ChangeNotification(7, 0);
+    return cursor.CaretPar() != nullptr;
+}
+
+void TWPCustomRtfEdit::InputString(const std::string& text)
+{
+    if (!CheckHasBody()) return;
+    memo_->InputString(text, false, 0);
+    DelayedReformat();
+}
+
+void TWPCustomRtfEdit::BeginUpdate()
+{
+    if (updateCount_ == 0) memo_->DisableProtection();
+    ++updateCount_;
+    memo_->InUpdate = true;
+    RTFData()->BeginUpdate();
+}
+
+void TWPCustomRtfEdit::EndUpdate()
+{
+    // An EndUpdate without its BeginUpdate would break every later bracket: it does nothing.
+    if (updateCount_ == 0) return;
+    RTFData()->EndUpdate();
+    if (--updateCount_ == 0) {
+        memo_->EnableProtection();
+        memo_->InUpdate = false;
+        DelayedReformat();
+    }
+}
+
+void TWPCustomRtfEdit::ReformatAll(bool reformat, bool repaintCaret)
+{
+    if (updateCount_ > 0) return;
+    if (CheckHasBody()) {
+        RTFData()->SetNeedReformat(false);
+        memo_->ReformatAll(reformat, false);
+        if (repaintCaret) viewport()->update();
+    }
+    if (memo_->ActiveText() && !RTFData()->HasBlock(memo_->ActiveText())) memo_->SetActiveText(BodyText());
+    ChangeNotification(19, 0);
+}
+
+void TWPCustomRtfEdit::ClearDocument(bool keepStyles, bool keepPageSetup, bool setDefaultAttr)
+{
+    NotifyLinked(0);
+    TWPRTFDataCollection* doc = RTFData();
+    doc->Clear(!keepStyles, !keepPageSetup);
+    (void)setDefaultAttr;
+    memo_->SetTopOffset(0);
+    memo_->OpaqueSelectionPainted = false;
+    NotifyLinked(1);
+    viewport()->update();
+    ActivateEditor(CurrentEditor() == this);
+}
+
+void TWPCustomRtfEdit::ClearBody()
+{
+    TWPRTFDataBlock* body = memo_->BodyText();
+    body->Clear(false);
+    if (TParagraph* par = body->GetFirstPar()) par->ClearCharAttributes(true);
+    memo_->SetTopOffset(0);
+    memo_->OpaqueSelectionPainted = false;
+    viewport()->update();
+}
+
+bool TWPCustomRtfEdit::Undo()
+{
+    if (!memo_->HasData() || !RTFData()->CanUndo()) return false;
+    const int32_t offset = CPPosition();
+    if (!RTFData()->Undo()) return false;
+    if (CPPosition() == 0 && offset > 0) SetCPPosition(offset);
+    CheckHasBody();
+    TextCursor().RefreshWritingAttr();
+    ActivateEditor(true);
+    DoChange();
+    ChangeNotification(7, 0);
+    viewport()->update();
+    return true;
+}
+
+bool TWPCustomRtfEdit::Redo()
+{
+    if (!memo_->HasData() || !RTFData()->Redo()) return false;
+    TextCursor().RefreshWritingAttr();
+    ActivateEditor(true);
+    DoChange();
+    ChangeNotification(7, 0);
+    viewport()->update();
+    return true;
+}
+
+bool TWPCustomRtfEdit::CanUndo()
+{
+    return memo_->HasData() && RTFData()->CanUndo();
+}
+
+TWPTextObj* TWPCustomRtfEdit::InsertEditField(const std::string& name, const std::u16string& text,
+                                              const std::string& command)
+{
+    if (!CheckHasBody()) return nullptr;
+    TWPRTFDataCollection* doc = RTFData();
+    memo_->DisableProtection();
+    doc->BeginUndoGroup();
+    // Protection and the undo group close on every path, also when an insertion fails.
+    Finally restore {[&] {
+        doc->EndUndoGroup();
+        memo_->EnableProtection();
+    }};
+    TWPRTFDataCursor& cursor = TextCursor();
+    TParagraph* par = cursor.CaretPar();
+    const int32_t pos = cursor.CaretPos();
+    TWPTextObj* close = InsertNewTextObj(*par, pos, wpobjMergeField, true, true, 0);
+    TWPTextObj* open = InsertNewTextObj(*par, pos, wpobjMergeField, true, false, 0);
+    open->SetName(name);
+    close->SetName(name);
+    open->SetSource(command);
+    open->SetParams(Utf16ToUtf8(text));
+    cursor.MoveToParagraph(par, pos + 1);
+    if (!text.empty()) memo_->InsertTextAtCursor(text, false);
+    cursor.MoveRight(1);
+    DoChange();
+    DelayedReformat();
+    return open;
+}
+
+TWPTextObj* TWPCustomRtfEdit::CurrentEditField()
+{
+    if (!memo_->HasData()) return nullptr;
+    TWPRTFDataCursor& cursor = TextCursor();
+    TParagraph* par = cursor.CaretPar();
+    if (!par) return nullptr;
+    auto field = [](TWPTextObj* o) { return o && o->ObjType == wpobjMergeField ? o : nullptr; };
+    auto opening = [](TWPTextObj* o) {
+        TWPTextObj* partner = o->GetOpeningPartner();
+        return partner ? partner : o;
+    };
+    if (TWPTextObj* o = field(cursor.TextObjectAtCursor())) return IsClosing(*o) ? opening(o) : o;
+    if (TWPTextObj* o = field(cursor.TextObjectBeforeCursor()); o && IsClosing(*o)) return opening(o);
+    // Walk back to an opening field whose closing partner lies after the cursor.
+    int32_t depth = 0;
+    for (int32_t p = cursor.CaretPos() - 1; p >= 0; --p) {
+        TWPTextObj* o = field(dynamic_cast<TWPTextObj*>(par->ObjectAt(p)));
+        if (!o) continue;
+        if (IsClosing(*o))
+            ++depth;
+        else if (depth-- == 0)
+            return o;
+    }
+    return nullptr;
+}
+
+void TWPCustomRtfEdit::NextEditField(bool fromStart, std::string& name)
+{
+    name.clear();
+    if (!CheckHasBody()) return;
+    TWPRTFDataCursor& cursor = TextCursor();
+    TParagraph* startPar = cursor.CaretPar();
+    const int32_t startPos = cursor.CaretPos();
+    if (TWPTextObj* current = CurrentEditField(); current && OnEditFieldFocus) {
+        bool abort = false;
+        OnEditFieldFocus(*this, current->Name(), false, current, abort);
+        if (abort) return;
+    }
+    TParagraph* par = fromStart ? memo_->ActiveText()->GetFirstPar() : startPar;
+    int32_t pos = fromStart ? 0 : startPos + 1;
+    for (; par; par = par->NextInTree(), pos = 0) {
+        for (; pos < par->CharCount(); ++pos) {
+            auto* o = dynamic_cast<TWPTextObj*>(par->ObjectAt(pos));
+            if (!o || o->ObjType != wpobjMergeField || IsClosing(*o)) continue;
+            bool abort = false;
+            if (OnEditFieldFocus) OnEditFieldFocus(*this, o->Name(), true, o, abort);
+            if (abort) return;
+            cursor.MoveToParagraph(par, pos + 1);
+            name = o->Name();
+            cursor.RefreshWritingAttr();
+            if (updateCount_ == 0) NotifySelection();
+            return;
+        }
+    }
+    // None found: the cursor stays where it was.
+}
+
+void TWPCustomRtfEdit::PrevEditField(bool fromEnd, std::string& name)
+{
+    name.clear();
+    if (!CheckHasBody()) return;
+    TWPRTFDataCursor& cursor = TextCursor();
+    TWPTextObj* current = CurrentEditField();
+    std::vector<std::pair<TParagraph*, int32_t>> opening;
+    for (TParagraph* p = memo_->ActiveText()->GetFirstPar(); p; p = p->NextInTree())
+        for (int32_t i = 0; i < p->CharCount(); ++i) {
+            auto* o = dynamic_cast<TWPTextObj*>(p->ObjectAt(i));
+            if (o && o->ObjType == wpobjMergeField && !IsClosing(*o)) opening.emplace_back(p, i);
+        }
+    const int32_t here = fromEnd ? INT32_MAX : CPPosition();
+    for (auto it = opening.rbegin(); it != opening.rend(); ++it) {
+        auto* o = dynamic_cast<TWPTextObj*>(it->first->ObjectAt(it->second));
+        cursor.MoveToParagraph(it->first, it->second);
+        const int32_t at = CPPosition();
+        if (o == current || at >= here) continue;
+        cursor.MoveToParagraph(it->first, it->second + 1);
+        name = o->Name();
+        cursor.RefreshWritingAttr();
+        if (updateCount_ == 0) NotifySelection();
+        return;
+    }
+    if (here != INT32_MAX) SetCPPosition(here);
+}
+
+void TWPCustomRtfEdit::DoMailMergeGetText(const std::string& fieldName, TWPMMInsertTextContents& contents)
+{
+    if (OnMailMergeGetText) OnMailMergeGetText(*this, fieldName, contents);
+}
+
+void TWPCustomRtfEdit::MergeTextEx(const std::string& namePattern, const std::string& sourcePattern, bool allBlocks)
+{
+    MarkModified();
+    TWPRTFDataCollection* doc = RTFData();
+    doc->DisableUndo();
+    memo_->DisableProtection();
+    // Undo, protection and the selection come back whatever a handler throws.
+    Finally restore {[&] {
+        doc->EnableUndo();
+        memo_->EnableProtection();
+        HideSelection();
+    }};
+    const TWPMailMergeGetTextEvent callback = [this](void*, const std::string& name, TWPMMInsertTextContents& c) {
+        DoMailMergeGetText(name, c);
+    };
+    bool merged = false;
+    if (!allBlocks) {
+        TWPRTFDataBlock* block = memo_->ActiveText() ? memo_->ActiveText() : memo_->BodyText();
+        merged = block->MergeText(this, false, callback, namePattern, sourcePattern);
+    } else {
+        std::vector<TWPRTFDataBlock*> blocks = doc->Blocks();
+        std::stable_partition(blocks.begin(), blocks.end(), [](TWPRTFDataBlock* b) { return b->Kind() == wpIsBody; });
+        for (TWPRTFDataBlock* b : blocks)
+            if (!b->IsEmpty()) merged |= b->MergeText(this, false, callback, namePattern, sourcePattern);
+    }
+    if (merged) DelayedReformat();
+}
+
+}  // namespace ov
