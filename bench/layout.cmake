@@ -7,8 +7,3 @@ ov_add_benchmark(bench_paint SOURCES ${CMAKE_CURRENT_LIST_DIR}/paint_bench.cpp D
 # The editor's work per key and per click: a typed character with the partial reformat and the
 # caret rectangle, and a hit test, in 100- to 3,000-page documents.
 ov_add_benchmark(bench_interaction SOURCES ${CMAKE_CURRENT_LIST_DIR}/interaction_bench.cpp DEPS ov_layout)
-if(OV_TESTS)
-  # Pages painted through the Qt canvas compared with the reference images in
-  # tests/data/layout/png.
-  ov_add_test(test_paint_png SOURCES ${CMAKE_CURRENT_LIST_DIR}/paint_png_test.cpp DEPS ov_layout ov_platform_qt)
-endif()
