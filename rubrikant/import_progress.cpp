@@ -10,9 +10,13 @@ int64_t TImportProgress::Tick()
         .count();
 }
 
-void TImportProgress::Progress(const std::string&, int32_t, bool) { }
+void TImportProgress::Progress(const std::string&, int32_t, bool)
+{
+}
 
-void TImportProgress::GridShown() { }
+void TImportProgress::GridShown()
+{
+}
 
 bool TImportProgress::CancelRequested()
 {

@@ -35,8 +35,16 @@ std::vector<bool> LiteralMask(std::u16string_view code)
 bool IsDateTimeCode(char16_t c)
 {
     switch (c) {
-    case u'd': case u'D': case u'm': case u'M': case u'y': case u'Y':
-    case u'h': case u'H': case u's': case u'S':
+    case u'd':
+    case u'D':
+    case u'm':
+    case u'M':
+    case u'y':
+    case u'Y':
+    case u'h':
+    case u'H':
+    case u's':
+    case u'S':
         return true;
     default:
         return false;
@@ -67,8 +75,10 @@ std::u16string NumberFormatForLocale(std::u16string_view code, const ov::TFormat
         for (size_t i = start; i < end; ++i) {
             if (literal[i]) continue;
             if (!dateTime) {
-                if (code[i] == u'.') out[i] = settings.DecimalSeparator;
-                else if (code[i] == u',') out[i] = settings.ThousandSeparator;
+                if (code[i] == u'.')
+                    out[i] = settings.DecimalSeparator;
+                else if (code[i] == u',')
+                    out[i] = settings.ThousandSeparator;
             } else if (code[i] == u'.' && IsSecondsFraction(code, literal, i)) {
                 out[i] = settings.DecimalSeparator;
             }

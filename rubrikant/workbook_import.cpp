@@ -47,18 +47,23 @@ std::string ProgressText(int32_t percent)
 {
     if (percent < 0) return "Trwa ładowanie dokumentu... (Przytrzymaj klawisz ESC, aby przerwać ładowanie)";
     return "Trwa ładowanie dokumentu..." + std::to_string(percent) +
-           "%. (Przytrzymaj klawisz ESC, aby przerwać ładowanie)";
+        "%. (Przytrzymaj klawisz ESC, aby przerwać ładowanie)";
 }
 
 }  // namespace
 
-EImportFailed::EImportFailed(std::string cause) : ov::Exception(kImportFailedMessage), cause_(std::move(cause)) { }
+EImportFailed::EImportFailed(std::string cause) : ov::Exception(kImportFailedMessage), cause_(std::move(cause))
+{
+}
 
 // One run of the copy: the counters and the per-row flags.
 class TWorkbookImport::TCopy {
 public:
     TCopy(TWorkbookImport& owner)
-        : grid_(owner.grid_), reader_(owner.reader_), fci_(owner.fci_), progress_(owner.progress_),
+        : grid_(owner.grid_),
+          reader_(owner.reader_),
+          fci_(owner.fci_),
+          progress_(owner.progress_),
           settings_(owner.Settings)
     {
     }
@@ -229,8 +234,10 @@ private:
     void EnterText(const std::u16string& text, bool isError)
     {
         try {
-            if (isError) grid_.SetEntry(text);
-            else grid_.SetText(text);
+            if (isError)
+                grid_.SetEntry(text);
+            else
+                grid_.SetText(text);
         } catch (const EGridError& e) {
             if (std::string_view(e.what()) != grid::kStringTooLong) throw;
             grid_.SetText(text.substr(0, kShortenedText));
@@ -309,7 +316,7 @@ private:
         if (f.Left.Style == 0 && f.Right.Style == 0 && f.Top.Style == 0 && f.Bottom.Style == 0) return;
         auto color = [&](int32_t i) {
             return i >= 1 && i <= xlsrec::TXLSImport::GetColorPaletteCount() ? int32_t(fci_.GetColorPalette(uint8_t(i)))
-                                                                            : 0;
+                                                                             : 0;
         };
         auto style = [](int32_t s) { return int16_t(std::clamp(s, 0, 7)); };
         grid_.SetBorder(-1, style(f.Left.Style), style(f.Right.Style), style(f.Top.Style), style(f.Bottom.Style), 0, 0,

@@ -26,7 +26,8 @@ TEST_P(NumberFormatForLocaleTest, OnlyTheSeparatorsOfNumberPartsChange)
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, NumberFormatForLocaleTest,
-    ::testing::Values(TLocaleCase {u"#,##0.00", u"#\u00A0##0,00"}, TLocaleCase {u"0.00%;[Red]-0.00%", u"0,00%;[Red]-0,00%"},
+    ::testing::Values(TLocaleCase {u"#,##0.00", u"#\u00A0##0,00"},
+                      TLocaleCase {u"0.00%;[Red]-0.00%", u"0,00%;[Red]-0,00%"},
                       // Every section, not only the first comma and point.
                       TLocaleCase {u"#,##0.00;(#,##0.00);0.0", u"#\u00A0##0,00;(#\u00A0##0,00);0,0"},
                       TLocaleCase {u"DD.MM.YY", u"DD.MM.YY"}, TLocaleCase {u"d.m.yyyy h:mm", u"d.m.yyyy h:mm"},
@@ -34,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TLocaleCase {u"0.0\" kg.\"", u"0,0\" kg.\""}, TLocaleCase {u"0\\.0", u"0\\.0"},
                       TLocaleCase {u"[$-409]mmmm\\ d\\,\\ yyyy;@", u"[$-409]mmmm\\ d\\,\\ yyyy;@"},
                       TLocaleCase {u"[$$-409]#,##0.00", u"[$$-409]#\u00A0##0,00"},
-                      TLocaleCase {u"_(* #,##0_);_(* (#,##0);_(* \"-\"_)", u"_(* #\u00A0##0_);_(* (#\u00A0##0);_(* \"-\"_)"},
+                      TLocaleCase {u"_(* #,##0_);_(* (#,##0);_(* \"-\"_)",
+                                   u"_(* #\u00A0##0_);_(* (#\u00A0##0);_(* \"-\"_)"},
                       TLocaleCase {u"##0.0E+0", u"##0,0E+0"}, TLocaleCase {u"General", u"General"},
                       TLocaleCase {u"@", u"@"}, TLocaleCase {u"", u""}));
 

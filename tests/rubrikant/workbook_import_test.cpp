@@ -139,8 +139,9 @@ TEST(WorkbookImport, NumberFormatsTakeTheLocaleFormAndThePaletteMovesBySeven)
         if (i > 0) {
             EXPECT_GE(progress.percents[i], progress.percents[i - 1]);
         }
-        EXPECT_THAT(progress.texts[i], HasSubstr("Trwa ładowanie dokumentu..." + std::to_string(progress.percents[i]) +
-                                                 "%. (Przytrzymaj klawisz ESC"));
+        EXPECT_THAT(progress.texts[i],
+                    HasSubstr("Trwa ładowanie dokumentu..." + std::to_string(progress.percents[i]) +
+                              "%. (Przytrzymaj klawisz ESC"));
     }
     EXPECT_EQ(progress.shown.size(), 1u);
 }
@@ -232,10 +233,10 @@ TEST_F(WorkbookRoundTrip, TheLogShowsTheMapping)
     const std::vector<std::string> calls = Import(grid, path, progress);
 
     // Values by kind: texts literally, numbers as numbers, Booleans in the grid's words.
-    for (const char* expected : {"SetText(\"00123\")", "SetText(\"1-2\")", "SetText(\"=x\")", "SetEntry(\"PRAWDA\")",
-                                 "SetFormula(\"1/0\")", "SetFormula(\"SUM(A4;A5)\")", "SetSheetName(1, \"Dane ąę\")",
-                                 "SetSheetName(2, \"Wyniki\")", "SetPrintHeader(\"Nagłówek – żółty\")",
-                                 "SetPrintLandscape(true)", "SetPrintLeftMargin(0.5)"})
+    for (const char* expected :
+         {"SetText(\"00123\")", "SetText(\"1-2\")", "SetText(\"=x\")", "SetEntry(\"PRAWDA\")", "SetFormula(\"1/0\")",
+          "SetFormula(\"SUM(A4;A5)\")", "SetSheetName(1, \"Dane ąę\")", "SetSheetName(2, \"Wyniki\")",
+          "SetPrintHeader(\"Nagłówek – żółty\")", "SetPrintLandscape(true)", "SetPrintLeftMargin(0.5)"})
         EXPECT_THAT(calls, Contains(std::string(expected)));
     EXPECT_EQ(CountStarting(calls, "SetEntry(\"00123"), 0);
     EXPECT_GT(CountStarting(calls, "SetCellNumber(4, 1, "), 0);
@@ -244,8 +245,8 @@ TEST_F(WorkbookRoundTrip, TheLogShowsTheMapping)
     EXPECT_GT(CountStarting(calls, "SetBorder(-1, 1, 2, 5, 6, 0, 0, "), 0);
     EXPECT_GT(CountStarting(calls, "SetRowHeightAuto(2, 1, 2, "), 0);
     // The picture at its anchor, with the bytes the file stores.
-    EXPECT_THAT(calls, Contains("CreatePictureObject(3, 5, 5, 9, &, " + std::to_string(picture.size()) +
-                                " bytes, 8, 24, 16)"));
+    EXPECT_THAT(
+        calls, Contains("CreatePictureObject(3, 5, 5, 9, &, " + std::to_string(picture.size()) + " bytes, 8, 24, 16)"));
 
     // The grid is shown at row 2000 of the first sheet, before that row is copied, and after the sheet.
     const int64_t row2000 = IndexOf(calls, "SetActiveCell(2000, 1)");
@@ -272,7 +273,8 @@ TEST_F(WorkbookRoundTrip, TheRealGridHoldsEveryCellTextAgain)
             for (int32_t c = 1; c <= original.GetMaxCol(); ++c) {
                 ASSERT_EQ(ov::Utf16ToUtf8(imported.GetCellText(r, c)), ov::Utf16ToUtf8(original.GetCellText(r, c)))
                     << "sheet " << s << " row " << r << " col " << c;
-                ASSERT_EQ(ov::Utf16ToUtf8(imported.GetCellFormula(r, c)), ov::Utf16ToUtf8(original.GetCellFormula(r, c)))
+                ASSERT_EQ(ov::Utf16ToUtf8(imported.GetCellFormula(r, c)),
+                          ov::Utf16ToUtf8(original.GetCellFormula(r, c)))
                     << "sheet " << s << " row " << r << " col " << c;
             }
     }
@@ -301,7 +303,7 @@ TEST_P(CorpusIntoGrid, EveryValueAsTheReaderHoldsIt)
         for (int32_t r = 0; r < run.fci.GetMaxRow(); ++r)
             for (int32_t c = 0; c <= sheet.GetLastCol(); ++c) {
                 const std::string where = std::string(GetParam()) + " sheet " + std::to_string(s) + " row " +
-                                          std::to_string(r + 1) + " col " + std::to_string(c + 1);
+                    std::to_string(r + 1) + " col " + std::to_string(c + 1);
                 const std::u16string text = grid.GetCellText(r + 1, c + 1);
                 switch (sheet.GetCellType(c, r)) {
                 case xls::ckFloat:
