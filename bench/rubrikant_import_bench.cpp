@@ -38,8 +38,10 @@ std::string MakeWorkbook(int64_t cells)
     const int32_t rows = int32_t(cells / cols);
     for (int32_t r = 1; r <= rows; ++r)
         for (int32_t c = 1; c <= cols; ++c) {
-            if (c % 3 == 0) book.SetCellText(r, c, u"tekst " + ov::Utf8ToUtf16(std::to_string(r % 97)));
-            else book.SetCellNumber(r, c, r * 0.5 + c);
+            if (c % 3 == 0)
+                book.SetCellText(r, c, u"tekst " + ov::Utf8ToUtf16(std::to_string(r % 97)));
+            else
+                book.SetCellNumber(r, c, r * 0.5 + c);
         }
     book.SaveFile(path, ov::grid::kFileExcel5);
     return path;

@@ -186,10 +186,13 @@ private:
         if (s == 1 && r == kEarlyShowRow && c == 1) ShowGrid();
         CountCell(s);
         if (progress_.CancelRequested()) throw EImportFailed(kImportCancelled);
-        grid_.SetActiveCell(r, c);
         const xlsrec::TXlsCellValue cell = fci_.GetCellValueX(r, c);
-        const int32_t kind = sheet ? sheet->GetCellType(c - 1, r - 1) : xls::ckNone;
         const bool hasValue = !std::holds_alternative<std::monostate>(cell.Value);
+        const bool hasFormat = cell.XF >= 0 && cell.XF < formatCount_;
+        // A cell the file does not hold needs no call: a damaged used range of 65536 rows by
+        // 256 columns then costs the walk, not sixteen million grid calls.
+        if (cell.IsFormula || hasValue || hasFormat) grid_.SetActiveCell(r, c);
+        const int32_t kind = sheet && (cell.IsFormula || hasValue) ? sheet->GetCellType(c - 1, r - 1) : xls::ckNone;
         if (cell.IsFormula) {
             rowEmpty_ = false;
             CopyFormula(sheet, r, c, cell.Value, kind);
@@ -199,7 +202,7 @@ private:
         }
         if (r == 1) grid_.SetColWidth(c, ToInt16(fci_.GetColumnWidth(c)));
         if (c == 1) grid_.SetRowHeight(r, ToInt16(fci_.GetRowHeight(r)));
-        if (cell.XF >= 0 && cell.XF < formatCount_) CopyFormat(sheet, r, c, cell.XF, hasValue);
+        if (hasFormat) CopyFormat(sheet, r, c, cell.XF, hasValue);
     }
 
     void CopyFormula(xls::TSheet* sheet, int32_t r, int32_t c, const xlsrec::TVariant& cached, int32_t kind)

@@ -249,11 +249,18 @@ TEST_F(WorkbookRoundTrip, TheLogShowsTheMapping)
         calls, Contains("CreatePictureObject(3, 5, 5, 9, &, " + std::to_string(picture.size()) + " bytes, 8, 24, 16)"));
 
     // The grid is shown at row 2000 of the first sheet, before that row is copied, and after the sheet.
-    const int64_t row2000 = IndexOf(calls, "SetActiveCell(2000, 1)");
-    ASSERT_GE(row2000, 4);
-    EXPECT_EQ(std::vector<std::string>(calls.begin() + row2000 - 4, calls.begin() + row2000),
+    // Row 2000 holds only column D: the grid is shown between D1999 and D2000.
+    const int64_t shown = IndexOf(calls, "SetVisible(true)");
+    ASSERT_GE(shown, 1);
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + shown, calls.begin() + shown + 4),
               (std::vector<std::string> {"SetVisible(true)", "SetRepaint(true)", "Refresh()", "SetRepaint(false)"}));
-    EXPECT_EQ(IndexOf(calls, "SetVisible(true)"), row2000 - 4);
+    auto isCell = [](const std::string& c) { return c.rfind("SetActiveCell", 0) == 0; };
+    auto firstCellAfter = std::find_if(calls.begin() + shown, calls.end(), isCell);
+    ASSERT_NE(firstCellAfter, calls.end());
+    EXPECT_EQ(*firstCellAfter, "SetActiveCell(2000, 4)");
+    auto lastCellBefore = std::find_if(calls.rbegin() + int64_t(calls.size()) - shown, calls.rend(), isCell);
+    ASSERT_NE(lastCellBefore, calls.rend());
+    EXPECT_EQ(*lastCellBefore, "SetActiveCell(1999, 4)");
     ASSERT_EQ(progress.shown.size(), 2u);
     EXPECT_EQ(calls.back(), "SetSheet(1)");
 }
@@ -395,20 +402,26 @@ TEST(WorkbookImport, AFileTheImportComponentRefusesEndsInTheMessage)
 
 TEST(WorkbookImport, CancelStopsTheCopyAtThatCell)
 {
-    for (int64_t cancelAt : {1, 10, 500}) {
+    // The walk of number_format.xls's first sheet is 7 columns wide: cell n is row (n - 1) / 7 + 1.
+    struct TCase {
+        int64_t CancelAt;
+        const char* LastTouched;  // the last cell before the cancelled one that the file holds
+    };
+    for (const TCase& c : {TCase {1, ""}, TCase {10, "SetActiveCell(2, 2)"}, TCase {15, "SetActiveCell(2, 3)"}}) {
         grid::TGridBookFake grid;
         TScriptedProgress progress;
-        progress.cancelAt = cancelAt;
+        progress.cancelAt = c.CancelAt;
         try {
             Import(grid, Xls("number_format.xls"), progress);
-            FAIL() << "not cancelled";
+            ADD_FAILURE() << "not cancelled";
         } catch (const EImportFailed& e) {
             EXPECT_STREQ(e.what(), kImportFailedMessage);
             EXPECT_EQ(e.Cause(), kImportCancelled);
         }
         // Asked before each cell is touched: the cancelled cell and those after it are not.
-        EXPECT_EQ(int64_t(grid.CallsOf("SetActiveCell").size()), cancelAt - 1);
-        EXPECT_EQ(progress.cellsAsked, cancelAt);
+        EXPECT_EQ(progress.cellsAsked, c.CancelAt);
+        const std::vector<std::string> touched = grid.CallsOf("SetActiveCell");
+        EXPECT_EQ(touched.empty() ? std::string() : touched.back(), c.LastTouched) << c.CancelAt;
     }
 }
 
