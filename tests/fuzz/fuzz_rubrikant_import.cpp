@@ -17,8 +17,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The import component reads files only: the input goes to one file of this process.
-    static const std::string path = "/tmp/fuzz_rubrikant_import_" + std::to_string(::getpid()) + ".xls";
+    // The import component reads files only: the input goes to one file of this process,
+    // removed when it ends.
+    struct TInputFile {
+        std::string Path = "/tmp/fuzz_rubrikant_import_" + std::to_string(::getpid()) + ".xls";
+        ~TInputFile() { std::remove(Path.c_str()); }
+    };
+    static const TInputFile input;
+    const std::string& path = input.Path;
     {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         if (!f) return 0;
