@@ -1,0 +1,424 @@
+#include "rubrikant/workbook_import.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "grid/core/grid_book.h"
+#include "platform/core/unicode.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/bitmap_graphic.h"
+#include "platform/gfx/metafile.h"
+#include "rubrikant/import_progress.h"
+#include "rubrikant/number_format_locale.h"
+#include "workbook/adapter/xls_adapter.h"
+#include "workbook/reader/cell.h"
+#include "workbook/reader/drawing_objects.h"
+#include "workbook/reader/xls_workbook.h"
+
+namespace ov::rubrikant {
+
+namespace {
+
+using grid::EGridError;
+using xlsrec::TAdapterFormat;
+using xlsrec::TXlsRect;
+
+// The row of the first sheet at which the grid is shown, so the user sees a large workbook early.
+constexpr int32_t kEarlyShowRow = 2000;
+constexpr int64_t kProgressEveryMs = 150;
+// What the grid keeps of a value it refuses as too long.
+constexpr size_t kShortenedText = 255;
+
+int16_t ToInt16(int64_t v)
+{
+    return int16_t(std::clamp<int64_t>(v, 0, 32767));
+}
+
+bool EqualNoCase(const std::u16string& a, const std::u16string& b)
+{
+    return ov::ToLower(a) == ov::ToLower(b);
+}
+
+std::string ProgressText(int32_t percent)
+{
+    if (percent < 0) return "Trwa ładowanie dokumentu... (Przytrzymaj klawisz ESC, aby przerwać ładowanie)";
+    return "Trwa ładowanie dokumentu..." + std::to_string(percent) +
+        "%. (Przytrzymaj klawisz ESC, aby przerwać ładowanie)";
+}
+
+}  // namespace
+
+EImportFailed::EImportFailed(std::string cause) : ov::Exception(kImportFailedMessage), cause_(std::move(cause))
+{
+}
+
+// One run of the copy: the counters and the per-row flags.
+class TWorkbookImport::TCopy {
+public:
+    TCopy(TWorkbookImport& owner)
+        : grid_(owner.grid_),
+          reader_(owner.reader_),
+          fci_(owner.fci_),
+          progress_(owner.progress_),
+          settings_(owner.Settings)
+    {
+    }
+
+    void Run(const std::string& fileName)
+    {
+        fci_.OpenFile(fileName);
+        if (!fci_.GetIsLoaded()) return;
+        const int32_t sheets = SetUpWorkbook();
+        for (int32_t s = 1; s <= sheets; ++s) CopySheet(s);
+        grid_.SetSheet(std::clamp(activeSheet_, 1, std::max(1, sheets)));
+    }
+
+private:
+    int32_t SetUpWorkbook()
+    {
+        grid_.SetShowEditBar(true);
+        // The grid's 56 positions are the file's colours 8-63; 0-7 are fixed ones it has not.
+        for (int32_t i = 1; i <= grid::kPaletteSize; ++i) grid_.SetPaletteEntry(i, int32_t(reader_.GetPalette(i + 7)));
+        const int32_t sheets = std::max(0, fci_.GetSheetCount());
+        grid_.SetNumSheets(std::max(1, sheets));
+        activeSheet_ = fci_.GetActiveSheet();
+        formatCount_ = fci_.GetFormatListCount();
+        if (formatCount_ > 0) {
+            TAdapterFormat f;
+            fci_.GetFormatList(0, f);
+            grid_.SetDefaultFont(f.Font.Name, ToInt16(f.Font.Height / 20));
+        }
+        total_ = 0;
+        for (int32_t s = 1; s <= sheets; ++s) {
+            fci_.SetActiveSheet(s);
+            total_ += int64_t(std::max(0, fci_.GetMaxRow())) * std::max(0, fci_.GetMaxCol());
+        }
+        AlignSheets(sheets);
+        return sheets;
+    }
+
+    // The reader keeps no sheet of some kinds the import component counts: an empty sheet put
+    // in its place keeps the two lists in step. The walk ends at the component's count, so
+    // names that never match cannot grow the list without end.
+    void AlignSheets(int32_t sheets)
+    {
+        if (sheets <= reader_.Sheets().Count()) return;
+        for (int32_t i = 1; i <= reader_.Sheets().Count() && i <= sheets; ++i) {
+            fci_.SetActiveSheet(i);
+            if (!EqualNoCase(reader_.GetSheet(i - 1).Name(), fci_.GetActiveSheetName())) reader_.Sheets().Insert(i - 1);
+        }
+    }
+
+    void CopySheet(int32_t s)
+    {
+        fci_.SetActiveSheet(s);
+        grid_.SetSheet(s);
+        CopySheetSettings();
+        grid_.SetSheetName(s, fci_.GetActiveSheetName());
+        xls::TSheet* sheet = s - 1 < reader_.Sheets().Count() ? &reader_.GetSheet(s - 1) : nullptr;
+        const int32_t maxRow = std::min(fci_.GetMaxRow(), grid::kMaxRows);
+        const int32_t maxCol = std::min(fci_.GetMaxCol(), grid::kMaxCols);
+        const int32_t lastCol = std::min(sheet ? sheet->GetLastCol() + 1 : maxCol, grid::kMaxCols);
+        for (int32_t r = 1; r <= maxRow; ++r) {
+            rowWantsAutoHeight_ = false;
+            rowEmpty_ = true;
+            for (int32_t c = 1; c <= lastCol; ++c) CopyCell(s, sheet, r, c);
+            if (rowWantsAutoHeight_ && !rowEmpty_) FitRowHeight(r, maxCol);
+        }
+        if (s == 1) ShowGrid();
+        if (sheet) CopyPictures(*sheet);
+    }
+
+    void CopySheetSettings()
+    {
+        grid_.SetShowGridLines(fci_.GetShowGridLines());
+        grid_.SetPrintHCenter(fci_.GetPrintHCentered());
+        grid_.SetPrintVCenter(fci_.GetPrintVCentered());
+        grid_.SetPrintGridLines(fci_.GetPrintGridLines());
+        grid_.SetPrintRowHeading(fci_.GetPrintHeadings());
+        grid_.SetPrintColHeading(fci_.GetPrintHeadings());
+        grid_.SetPrintHeader(fci_.GetPageHeader());
+        grid_.SetPrintFooter(fci_.GetPageFooter());
+        grid_.SetPrintLeftMargin(fci_.GetMarginLeft());
+        grid_.SetPrintRightMargin(fci_.GetMarginRight());
+        grid_.SetPrintTopMargin(fci_.GetMarginTop());
+        grid_.SetPrintBottomMargin(fci_.GetMarginBottom());
+        if (!fci_.GetPrintNoOrientation()) grid_.SetPrintLandscape(fci_.GetPrintLandscape());
+        grid_.SetPrintLeftToRight(fci_.GetPrintLeftToRight());
+        grid_.SetPrintNoColor(fci_.GetPrintNoColor());
+        if (!fci_.GetPrintNoPrinterData()) {
+            try {
+                grid_.SetPrintScale(ToInt16(fci_.GetPrintScale()), fci_.GetPrintFitToPage(),
+                                    ToInt16(fci_.GetPrintFitWidth()), ToInt16(fci_.GetPrintFitHeight()));
+            } catch (const EGridError&) {
+                // A scale the grid does not take leaves its own; the cells matter more.
+            }
+        }
+    }
+
+    void ShowGrid()
+    {
+        grid_.SetVisible(true);
+        grid_.SetRepaint(true);
+        grid_.Refresh();
+        grid_.SetRepaint(false);
+        progress_.GridShown();
+    }
+
+    void CountCell(int32_t s)
+    {
+        ++counter_;
+        const int64_t now = progress_.Tick();
+        if (now < lastTick_ + kProgressEveryMs) return;
+        lastTick_ = now;
+        int32_t percent = -1;
+        if (total_ > 0)
+            percent = int32_t(std::clamp<int64_t>(std::llround(double(counter_) * 100.0 / double(total_)), 0, 100));
+        progress_.Progress(ProgressText(percent), percent, s == 1);
+    }
+
+    void CopyCell(int32_t s, xls::TSheet* sheet, int32_t r, int32_t c)
+    {
+        if (s == 1 && r == kEarlyShowRow && c == 1) ShowGrid();
+        CountCell(s);
+        if (progress_.CancelRequested()) throw EImportFailed(kImportCancelled);
+        const xlsrec::TXlsCellValue cell = fci_.GetCellValueX(r, c);
+        const bool hasValue = !std::holds_alternative<std::monostate>(cell.Value);
+        const bool hasFormat = cell.XF >= 0 && cell.XF < formatCount_;
+        // A cell the file does not hold needs no call: a damaged used range of 65536 rows by
+        // 256 columns then costs the walk, not sixteen million grid calls.
+        if (cell.IsFormula || hasValue || hasFormat) grid_.SetActiveCell(r, c);
+        const int32_t kind = sheet && (cell.IsFormula || hasValue) ? sheet->GetCellType(c - 1, r - 1) : xls::ckNone;
+        if (cell.IsFormula) {
+            rowEmpty_ = false;
+            CopyFormula(sheet, r, c, cell.Value, kind);
+        } else if (hasValue) {
+            EnterValue(r, c, cell.Value, kind == xls::ckError);
+            rowEmpty_ = false;
+        }
+        if (r == 1) grid_.SetColWidth(c, ToInt16(fci_.GetColumnWidth(c)));
+        if (c == 1) grid_.SetRowHeight(r, ToInt16(fci_.GetRowHeight(r)));
+        if (hasFormat) CopyFormat(sheet, r, c, cell.XF, hasValue);
+    }
+
+    void CopyFormula(xls::TSheet* sheet, int32_t r, int32_t c, const xlsrec::TVariant& cached, int32_t kind)
+    {
+        try {
+            if (!sheet) throw EGridError("no formula text");
+            grid_.SetFormula(sheet->GetFormulaText(c - 1, r - 1));
+            return;
+        } catch (const std::exception&) {
+            // A formula the grid cannot read keeps the result the file holds.
+        }
+        if (!std::holds_alternative<std::monostate>(cached)) EnterValue(r, c, cached, kind == xls::ckErrorFormula);
+    }
+
+    // Each kind through the member that keeps it as it is: a text stays a text even when it
+    // reads as a number or a formula, a number is not rounded through its text.
+    void EnterValue(int32_t r, int32_t c, const xlsrec::TVariant& value, bool isError)
+    {
+        try {
+            if (const bool* b = std::get_if<bool>(&value)) {
+                grid_.SetEntry(*b ? u"PRAWDA" : u"FAŁSZ");
+            } else if (const double* d = std::get_if<double>(&value)) {
+                grid_.SetCellNumber(r, c, *d);
+            } else if (const std::u16string* t = std::get_if<std::u16string>(&value)) {
+                EnterText(*t, isError);
+            }
+        } catch (const EGridError&) {
+            // A value the grid refuses leaves the cell empty; the rest of the workbook still comes.
+        }
+    }
+
+    void EnterText(const std::u16string& text, bool isError)
+    {
+        try {
+            if (isError)
+                grid_.SetEntry(text);
+            else
+                grid_.SetText(text);
+        } catch (const EGridError& e) {
+            if (std::string_view(e.what()) != grid::kStringTooLong) throw;
+            grid_.SetText(text.substr(0, kShortenedText));
+        }
+    }
+
+    void CopyFormat(xls::TSheet* sheet, int32_t r, int32_t c, int32_t xf, bool hasValue)
+    {
+        TAdapterFormat f;
+        fci_.GetFormatList(xf, f);
+        if (!f.Format.empty()) {
+            try {
+                grid_.SetNumberFormat(NumberFormatForLocale(f.Format, settings_));
+            } catch (const EGridError&) {
+                // A code the grid cannot read: the cell shows its value in the general form.
+            }
+        }
+        CopyFont(f);
+        CopyFill(sheet, r, c);
+        TXlsRect m;
+        fci_.GetCellMergedBounds(r, c, m);
+        CopyAlignment(f, r, c, m, hasValue);
+        rowWantsAutoHeight_ = rowWantsAutoHeight_ || m.Bottom > m.Top || f.Wrap || fci_.GetAutoRowHeight(r);
+        CopyBorders(f);
+    }
+
+    void CopyFont(const TAdapterFormat& f)
+    {
+        int32_t ci = f.Font.ColorIndex;
+        if (ci < 1 || ci > xlsrec::TXLSImport::GetColorPaletteCount()) ci = 1;
+        // The grid draws no symbol font: its letters would show as Latin ones anyway.
+        const std::u16string name = f.Font.Name == u"Symbol" ? u"Arial" : f.Font.Name;
+        grid_.SetFont(name, ToInt16(f.Font.Height / 20), f.Font.Style & 1, f.Font.Style & 2, f.Font.Underline != 0,
+                      f.Font.Style & 4, int32_t(fci_.GetColorPalette(uint8_t(ci))), false, false);
+    }
+
+    // A fill colour index names one of the reader's 65 colours; 64 is the automatic
+    // foreground (black), anything above it the automatic background (white).
+    int32_t FillColor(int32_t index) const
+    {
+        index %= 128;
+        if (index < 64) return int32_t(reader_.GetPalette(index));
+        return index == 64 ? 0x000000 : 0xFFFFFF;
+    }
+
+    void CopyFill(xls::TSheet* sheet, int32_t r, int32_t c)
+    {
+        const xls::TCell* cell = sheet ? sheet->GetCell(c - 1, r - 1) : nullptr;
+        if (!cell) {
+            grid_.SetPattern(0, FillColor(0), FillColor(0));
+            return;
+        }
+        grid_.SetPattern(cell->GetFillPattern(), FillColor(cell->GetFillPatternForeColor()),
+                         FillColor(cell->GetFillPatternBackColor()));
+    }
+
+    void CopyAlignment(const TAdapterFormat& f, int32_t r, int32_t c, const TXlsRect& m, bool hasValue)
+    {
+        const bool acrossColumns = m.Right > m.Left;
+        int32_t h = f.HAlign;
+        // An empty cell inside a merge shows as its first column does.
+        if (!hasValue && acrossColumns && c > m.Left && c <= m.Right) {
+            const int32_t xf = fci_.GetCellFormat(r, m.Left);
+            if (xf >= 0 && xf < formatCount_) {
+                TAdapterFormat first;
+                fci_.GetFormatList(xf, first);
+                h = first.HAlign;
+            }
+        }
+        if ((h == 2 || h == 3) && acrossColumns) h = 6;
+        grid_.SetAlignment(int16_t(h + 1), f.Wrap && h != 6, int16_t(std::min(f.VAlign + 1, 3)), 0);
+    }
+
+    void CopyBorders(const TAdapterFormat& f)
+    {
+        if (f.Left.Style == 0 && f.Right.Style == 0 && f.Top.Style == 0 && f.Bottom.Style == 0) return;
+        auto color = [&](int32_t i) {
+            return i >= 1 && i <= xlsrec::TXLSImport::GetColorPaletteCount() ? int32_t(fci_.GetColorPalette(uint8_t(i)))
+                                                                             : 0;
+        };
+        auto style = [](int32_t s) { return int16_t(std::clamp(s, 0, 7)); };
+        grid_.SetBorder(-1, style(f.Left.Style), style(f.Right.Style), style(f.Top.Style), style(f.Bottom.Style), 0, 0,
+                        color(f.Left.ColorIndex), color(f.Right.ColorIndex), color(f.Top.ColorIndex),
+                        color(f.Bottom.ColorIndex));
+    }
+
+    // A row with wrapped or merged cells grows to its text, but never below its stored height.
+    void FitRowHeight(int32_t r, int32_t maxCol)
+    {
+        const int32_t lastCol = std::max(1, maxCol);
+        grid_.SetRowHeightAuto(r, 1, r, lastCol, true);
+        const int16_t stored = ToInt16(fci_.GetRowHeight(r));
+        if (grid_.GetRowHeight(r) < stored) {
+            grid_.SetRowHeightAuto(r, 1, r, lastCol, false);
+            grid_.SetRowHeight(r, stored);
+        }
+    }
+
+    void CopyPictures(xls::TSheet& sheet)
+    {
+        try {
+            xls::TDrwPictures& pictures = sheet.DrawingObjects().Pictures;
+            for (int32_t i = 0; i < pictures.Count(); ++i) CopyPicture(pictures.Items(i));
+        } catch (const std::exception&) {
+            // A picture that cannot be placed ends this sheet's pictures; its cells are all there.
+        }
+    }
+
+    void CopyPicture(xls::TDrwPicture& picture)
+    {
+        if (!picture.Shape()) return;
+        const int64_t id = picture.PictureId();
+        xls::TMSOPictures& store = reader_.MSOPictures();
+        if (id < 1 || id > store.Count()) return;
+        const xls::TMSOPicture& stored = store.GetItem(int32_t(id - 1));
+        std::vector<uint8_t> bytes;
+        int32_t width = 0, height = 0;
+        switch (stored.Kind()) {
+        case xls::pkEMF:
+        case xls::pkWMF: {
+            ov::TMetafile metafile;
+            if (stored.Compressed() || !stored.LoadIntoMetafile(metafile)) return;
+            bytes = stored.Data();
+            width = metafile.Width(), height = metafile.Height();
+            break;
+        }
+        case xls::pkJPEG:
+        case xls::pkPNG:
+        case xls::pkDIB: {
+            ov::TBitmap bitmap;
+            if (!stored.LoadIntoBitmap(bitmap)) return;
+            // The store keeps a bitmap without the file header the grid reads it by.
+            bytes = stored.Kind() == xls::pkDIB ? ov::DIBToBMPFile(stored.Data()) : stored.Data();
+            width = bitmap.Width(), height = bitmap.Height();
+            break;
+        }
+        default:
+            return;
+        }
+        // The anchor counts cells from 0, the grid from 1.
+        const float x1 = float(picture.Col1() + 1 + picture.Col1Offset());
+        const float y1 = float(picture.Row1() + 1 + picture.Row1Offset());
+        const float x2 = float(picture.Col2() + 1 + picture.Col2Offset());
+        const float y2 = float(picture.Row2() + 1 + picture.Row2Offset());
+        int32_t objectId = 0;
+        constexpr int32_t kAnisotropic = 8;
+        grid_.CreatePictureObject(x1, y1, x2, y2, objectId, bytes, kAnisotropic, width, height);
+    }
+
+    grid::TGridBook& grid_;
+    xls::TXLSWorkbook& reader_;
+    xlsrec::TXLSImport& fci_;
+    TImportProgress& progress_;
+    const ov::TFormatSettings& settings_;
+    int32_t activeSheet_ = 1;
+    int32_t formatCount_ = 0;
+    int64_t total_ = 0;
+    int64_t counter_ = 0;
+    int64_t lastTick_ = 0;
+    bool rowWantsAutoHeight_ = false;
+    bool rowEmpty_ = true;
+};
+
+TWorkbookImport::TWorkbookImport(grid::TGridBook& grid, xls::TXLSWorkbook& reader, xlsrec::TXLSImport& fci,
+                                 TImportProgress& progress)
+    : grid_(grid), reader_(reader), fci_(fci), progress_(progress)
+{
+}
+
+void TWorkbookImport::Run(const std::string& fileName)
+{
+    try {
+        TCopy(*this).Run(fileName);
+    } catch (const EImportFailed&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EImportFailed(e.what());
+    }
+}
+
+}  // namespace ov::rubrikant

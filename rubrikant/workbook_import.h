@@ -1,0 +1,65 @@
+// TWorkbookImport: copies a workbook read by the two .xls readers into the grid, cell by cell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/exception.h"
+#include "platform/core/format_settings.h"
+
+namespace ov::grid {
+class TGridBook;
+}
+namespace ov::xls {
+class TXLSWorkbook;
+}
+namespace ov::xlsrec {
+class TXLSImport;
+}
+
+namespace ov::rubrikant {
+
+class TImportProgress;
+
+// The copy failed or was cancelled. The message is the one the user sees; Cause() tells why.
+class EImportFailed : public ov::Exception {
+public:
+    explicit EImportFailed(std::string cause);
+    const std::string& Cause() const { return cause_; }
+
+private:
+    std::string cause_;
+};
+
+inline constexpr const char* kImportFailedMessage =
+    "Nie można załadować pliku. Skonwertuj plik do formatu Microsoft Excel 5.0 (XLS) za pomocą innego arkusza "
+    "kalkulacyjnego i spróbuj otworzyć plik ponownie.";
+inline constexpr const char* kImportFailedCaption = "Błąd ładowania - nieznany format pliku";
+inline constexpr const char* kImportCancelled = "Operacja anulowana na życzenie użytkownika";
+
+// The reader (already read from the file) gives the palette, each sheet's last column,
+// formula texts, fills and pictures; the import component opens the same file and gives
+// everything else. The grid should be hidden with Repaint off; the import shows it at row
+// 2000 of the first sheet and after that sheet.
+class TWorkbookImport {
+public:
+    TWorkbookImport(grid::TGridBook& grid, xls::TXLSWorkbook& reader, xlsrec::TXLSImport& fci,
+                    TImportProgress& progress);
+
+    // The separators number formats are shown with (the user's locale).
+    ov::TFormatSettings Settings;
+
+    // Opens fileName in the import component and copies every sheet. Any failure, a cancel
+    // included, raises EImportFailed; the grid then holds part of the workbook.
+    void Run(const std::string& fileName);
+
+private:
+    class TCopy;
+
+    grid::TGridBook& grid_;
+    xls::TXLSWorkbook& reader_;
+    xlsrec::TXLSImport& fci_;
+    TImportProgress& progress_;
+};
+
+}  // namespace ov::rubrikant

@@ -1,0 +1,429 @@
+// The import of real workbooks into the grid: the calls it makes, what the grid then holds,
+// damaged files and cancelling.
+#include "rubrikant/workbook_import.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "grid/core/grid_workbook.h"
+#include "platform/core/unicode.h"
+#include "rubrikant/import_progress.h"
+#include "tests/grid/core/grid_book_fake.h"
+#include "tests/platform/core/temp_folder.h"
+#include "workbook/adapter/xls_adapter.h"
+#include "workbook/reader/cell.h"
+#include "workbook/reader/sheet.h"
+#include "workbook/reader/xls_workbook.h"
+
+namespace ov::rubrikant {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+std::string Xls(const std::string& name)
+{
+    return std::string(OV_TEST_DATA) + "/xls/" + name;
+}
+
+// A clock that moves 50 ms per reading, so progress comes every third cell; it records what it
+// was told and cancels at a chosen cell.
+class TScriptedProgress : public TImportProgress {
+public:
+    int64_t Tick() override { return now += 50; }
+    void Progress(const std::string& text, int32_t percent, bool onFirstSheet) override
+    {
+        texts.push_back(text);
+        percents.push_back(percent);
+        if (onFirstSheet) ++firstSheetUpdates;
+    }
+    void GridShown() override { shown.push_back(cellsAsked); }
+    bool CancelRequested() override { return ++cellsAsked == cancelAt; }
+
+    int64_t now = 0;
+    int64_t cancelAt = -1;
+    int64_t cellsAsked = 0;
+    std::vector<std::string> texts;
+    std::vector<int32_t> percents;
+    std::vector<int64_t> shown;
+    int32_t firstSheetUpdates = 0;
+};
+
+// Both readers over one file, as the program opens it.
+struct TImportRun {
+    explicit TImportRun(const std::string& path)
+    {
+        fci.Adapter = &adapter;
+        reader.Filename = ov::Utf8ToUtf16(path);
+        reader.Read();
+    }
+    void Into(grid::TGridBook& grid, TImportProgress& progress, const std::string& path)
+    {
+        TWorkbookImport import(grid, reader, fci, progress);
+        import.Run(path);
+    }
+    xlsrec::TXLSAdapter adapter;
+    xlsrec::TXLSImport fci;
+    xls::TXLSWorkbook reader;
+};
+
+std::vector<std::string> Import(grid::TGridBookFake& grid, const std::string& path, TScriptedProgress& progress)
+{
+    TImportRun run(path);
+    run.Into(grid, progress, path);
+    return grid.Calls();
+}
+
+// The position of the first call equal to call, or -1.
+int64_t IndexOf(const std::vector<std::string>& calls, const std::string& call)
+{
+    auto it = std::find(calls.begin(), calls.end(), call);
+    return it == calls.end() ? -1 : it - calls.begin();
+}
+
+int64_t CountStarting(const std::vector<std::string>& calls, const std::string& prefix)
+{
+    return std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+TEST(WorkbookImport, NumberFormatsTakeTheLocaleFormAndThePaletteMovesBySeven)
+{
+    grid::TGridBookFake grid;
+    TScriptedProgress progress;
+    TImportRun run(Xls("number_format.xls"));
+    run.Into(grid, progress, Xls("number_format.xls"));
+    const std::vector<std::string>& calls = grid.Calls();
+
+    // Grid position i shows the file's colour i + 7: the file's first eight are fixed ones.
+    const std::vector<std::string> palette = grid.CallsOf("SetPaletteEntry");
+    ASSERT_EQ(palette.size(), 56u);
+    for (int32_t i = 1; i <= 56; ++i)
+        EXPECT_EQ(palette[size_t(i - 1)],
+                  "SetPaletteEntry(" + std::to_string(i) + ", " + std::to_string(run.reader.GetPalette(i + 7)) + ")");
+
+    // Separators of numbers change in every section; dates and quoted or escaped text do not.
+    for (const char* expected : {"SetNumberFormat(\"DD.MM.YY\")", "SetNumberFormat(\"#\u00A0##0,00\")",
+                                 "SetNumberFormat(\"0,000%\")", "SetNumberFormat(\"m/d/yy\\ h:mm;@\")",
+                                 "SetNumberFormat(\"[$£-809]#\u00A0##0,00;[Red][$£-809]#\u00A0##0,00\")"})
+        EXPECT_THAT(calls, Contains(std::string(expected)));
+    EXPECT_EQ(CountStarting(calls, "SetNumberFormat(\"DD,MM"), 0);
+
+    // A formula the grid cannot read keeps the value the file holds, as a text stays a text.
+    const int64_t rejected = IndexOf(calls, "SetFormula(\"NumFmt(B2)\")");
+    ASSERT_GE(rejected, 0);
+    EXPECT_EQ(calls[size_t(rejected + 1)], "SetText(\"General\")");
+
+    // Progress: percentages only, growing, within 0-100; the grid is shown after the first sheet.
+    ASSERT_FALSE(progress.percents.empty());
+    EXPECT_GT(progress.firstSheetUpdates, 0);
+    for (size_t i = 0; i < progress.percents.size(); ++i) {
+        EXPECT_GE(progress.percents[i], 0);
+        EXPECT_LE(progress.percents[i], 100);
+        if (i > 0) {
+            EXPECT_GE(progress.percents[i], progress.percents[i - 1]);
+        }
+        EXPECT_THAT(progress.texts[i],
+                    HasSubstr("Trwa ładowanie dokumentu..." + std::to_string(progress.percents[i]) +
+                              "%. (Przytrzymaj klawisz ESC"));
+    }
+    EXPECT_EQ(progress.shown.size(), 1u);
+}
+
+// The alignment the import gives the cell at row, col: the SetAlignment call after its SetActiveCell.
+std::string AlignmentOf(const std::vector<std::string>& calls, int32_t row, int32_t col)
+{
+    int64_t at = IndexOf(calls, "SetActiveCell(" + std::to_string(row) + ", " + std::to_string(col) + ")");
+    if (at < 0) return "no cell";
+    for (size_t i = size_t(at) + 1; i < calls.size() && calls[i].rfind("SetActiveCell", 0) != 0; ++i)
+        if (calls[i].rfind("SetAlignment", 0) == 0) return calls[i];
+    return "none";
+}
+
+TEST(WorkbookImport, MergedCellsCentreAcrossTheirColumnsAndGrowTheirRows)
+{
+    grid::TGridBookFake grid;
+    TScriptedProgress progress;
+    const std::vector<std::string> calls = Import(grid, Xls("merge_cells.xls"), progress);
+    struct TCase {
+        int32_t Row, Col;
+        const char* Alignment;
+    };
+    // All cells but C3 are centred. Inside a merge of columns that becomes centre across the
+    // selection without wrapping (empty B1 and B2 take A1's); a merge of rows only stays centred.
+    for (const TCase& c : {TCase {1, 1, "SetAlignment(7, false, 3, 0)"}, TCase {1, 2, "SetAlignment(7, false, 3, 0)"},
+                           TCase {2, 2, "SetAlignment(7, false, 3, 0)"}, TCase {1, 3, "SetAlignment(3, false, 3, 0)"},
+                           TCase {2, 3, "SetAlignment(3, false, 3, 0)"}, TCase {3, 1, "SetAlignment(7, false, 3, 0)"},
+                           TCase {3, 3, "SetAlignment(1, false, 3, 0)"}, TCase {4, 2, "SetAlignment(7, false, 3, 0)"}})
+        EXPECT_EQ(AlignmentOf(calls, c.Row, c.Col), c.Alignment) << c.Row << ", " << c.Col;
+    // Row 1 starts merges over two rows: it fits its height over the used columns.
+    EXPECT_THAT(calls, Contains(std::string("SetRowHeightAuto(1, 1, 1, 4, true)")));
+    EXPECT_EQ(grid.CallsOf("SetRowHeightAuto").size(), 3u);
+}
+
+// A workbook the grid itself wrote: what the import gives back is what the grid held.
+class WorkbookRoundTrip : public ::testing::Test {
+protected:
+    static constexpr int32_t kRows = 2100;
+
+    void SetUp() override
+    {
+        grid::TGridWorkbook& b = original;
+        b.SetSheetName(1, u"Dane ąę");
+        b.SetCellText(1, 1, u"00123");
+        b.SetCellText(2, 1, u"1-2");
+        b.SetCellText(3, 1, u"=x");
+        b.SetCellNumber(4, 1, 123456789012345.0);
+        b.SetCellNumber(5, 1, -0.125);
+        b.SetActiveCell(6, 1);
+        b.SetEntry(u"PRAWDA");
+        b.SetCellFormula(7, 1, u"=1/0");
+        b.SetCellFormula(8, 1, u"=SUM(A4;A5)");
+        b.SetCellText(9, 1, u"Zażółć gęślą jaźń");
+        b.SetActiveCell(2, 2);
+        b.SetEntry(u"Długi tekst, który się zawija w komórce");
+        b.SetAlignment(1, true, 1, 0);
+        b.SetBorder(-1, 1, 2, 5, 6, 0, 0, 0, 0, 0xFF0000, 0);
+        b.SetPattern(1, 0x00FFFF, 0);
+        b.SetActiveCell(4, 1);
+        b.SetNumberFormat(u"# ##0,00");
+        for (int32_t r = 1; r <= kRows; ++r) b.SetCellNumber(r, 4, r * 1.5);
+        b.SetPrintHeader(u"Nagłówek – żółty");
+        b.SetPrintLandscape(true);
+        b.SetPrintLeftMargin(0.5);
+        picture = ReadBytes(Xls("picture.png"));
+        int32_t id = 0;
+        b.CreatePictureObject(3, 5, 5, 9, id, picture, 0, 0, 0);
+        b.InsertSheets(2, 1);
+        b.SetSheetName(2, u"Wyniki");
+        b.SetSheet(2);
+        b.SetCellFormula(1, 1, u"='Dane ąę'!A4*2");
+        b.SetCellFormula(2, 1, u"=IF('Dane ąę'!A5<0;\"ujemna\";\"dodatnia\")");
+        b.SetSheet(1);
+        path = folder / "book.xls";
+        b.SaveFile(path, grid::kFileExcel5);
+    }
+
+    ov::test::TempFolder folder {"rubrikant"};
+    grid::TGridWorkbook original;
+    std::vector<uint8_t> picture;
+    std::string path;
+};
+
+TEST_F(WorkbookRoundTrip, TheLogShowsTheMapping)
+{
+    grid::TGridBookFake grid;
+    TScriptedProgress progress;
+    const std::vector<std::string> calls = Import(grid, path, progress);
+
+    // Values by kind: texts literally, numbers as numbers, Booleans in the grid's words.
+    for (const char* expected :
+         {"SetText(\"00123\")", "SetText(\"1-2\")", "SetText(\"=x\")", "SetEntry(\"PRAWDA\")", "SetFormula(\"1/0\")",
+          "SetFormula(\"SUM(A4;A5)\")", "SetSheetName(1, \"Dane ąę\")", "SetSheetName(2, \"Wyniki\")",
+          "SetPrintHeader(\"Nagłówek – żółty\")", "SetPrintLandscape(true)", "SetPrintLeftMargin(0.5)"})
+        EXPECT_THAT(calls, Contains(std::string(expected)));
+    EXPECT_EQ(CountStarting(calls, "SetEntry(\"00123"), 0);
+    EXPECT_GT(CountStarting(calls, "SetCellNumber(4, 1, "), 0);
+    EXPECT_GT(CountStarting(calls, "SetNumberFormat(\"#\u00A0##0,00\")"), 0);
+    // Borders as the grid wrote them, the wrapped cell's row fitted to its text.
+    EXPECT_GT(CountStarting(calls, "SetBorder(-1, 1, 2, 5, 6, 0, 0, "), 0);
+    EXPECT_GT(CountStarting(calls, "SetRowHeightAuto(2, 1, 2, "), 0);
+    // The picture at its anchor, with the bytes the file stores.
+    EXPECT_THAT(
+        calls, Contains("CreatePictureObject(3, 5, 5, 9, &, " + std::to_string(picture.size()) + " bytes, 8, 24, 16)"));
+
+    // The grid is shown at row 2000 of the first sheet, before that row is copied, and after the sheet.
+    // Row 2000 holds only column D: the grid is shown between D1999 and D2000.
+    const int64_t shown = IndexOf(calls, "SetVisible(true)");
+    ASSERT_GE(shown, 1);
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + shown, calls.begin() + shown + 4),
+              (std::vector<std::string> {"SetVisible(true)", "SetRepaint(true)", "Refresh()", "SetRepaint(false)"}));
+    auto isCell = [](const std::string& c) { return c.rfind("SetActiveCell", 0) == 0; };
+    auto firstCellAfter = std::find_if(calls.begin() + shown, calls.end(), isCell);
+    ASSERT_NE(firstCellAfter, calls.end());
+    EXPECT_EQ(*firstCellAfter, "SetActiveCell(2000, 4)");
+    auto lastCellBefore = std::find_if(calls.rbegin() + int64_t(calls.size()) - shown, calls.rend(), isCell);
+    ASSERT_NE(lastCellBefore, calls.rend());
+    EXPECT_EQ(*lastCellBefore, "SetActiveCell(1999, 4)");
+    ASSERT_EQ(progress.shown.size(), 2u);
+    EXPECT_EQ(calls.back(), "SetSheet(1)");
+}
+
+TEST_F(WorkbookRoundTrip, TheRealGridHoldsEveryCellTextAgain)
+{
+    grid::TGridWorkbook imported;
+    TImportProgress quiet;
+    TImportRun run(path);
+    run.Into(imported, quiet, path);
+    ASSERT_EQ(imported.GetNumSheets(), 2);
+    for (int32_t s = 1; s <= 2; ++s) {
+        original.SetSheet(s);
+        imported.SetSheet(s);
+        EXPECT_EQ(imported.GetSheetName(s), original.GetSheetName(s));
+        for (int32_t r = 1; r <= original.GetMaxRow(); ++r)
+            for (int32_t c = 1; c <= original.GetMaxCol(); ++c) {
+                ASSERT_EQ(ov::Utf16ToUtf8(imported.GetCellText(r, c)), ov::Utf16ToUtf8(original.GetCellText(r, c)))
+                    << "sheet " << s << " row " << r << " col " << c;
+                ASSERT_EQ(ov::Utf16ToUtf8(imported.GetCellFormula(r, c)),
+                          ov::Utf16ToUtf8(original.GetCellFormula(r, c)))
+                    << "sheet " << s << " row " << r << " col " << c;
+            }
+    }
+    imported.SetSheet(1);
+    EXPECT_EQ(imported.GetCellNumber(4, 1), 123456789012345.0);
+    EXPECT_EQ(imported.GetPrintHeader(), u"Nagłówek – żółty");
+    EXPECT_TRUE(imported.GetPrintLandscape());
+    EXPECT_NE(imported.GetFirstObject(), 0);
+}
+
+// Corpus workbooks into the real grid: every value the reader model holds, the grid holds.
+class CorpusIntoGrid : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(CorpusIntoGrid, EveryValueAsTheReaderHoldsIt)
+{
+    const std::string path = Xls(GetParam());
+    grid::TGridWorkbook grid;
+    TImportProgress quiet;
+    TImportRun run(path);
+    run.Into(grid, quiet, path);
+    int64_t compared = 0;
+    for (int32_t s = 1; s <= run.fci.GetSheetCount() && s <= run.reader.Sheets().Count(); ++s) {
+        xls::TSheet& sheet = run.reader.GetSheet(s - 1);
+        grid.SetSheet(s);
+        run.fci.SetActiveSheet(s);
+        for (int32_t r = 0; r < run.fci.GetMaxRow(); ++r)
+            for (int32_t c = 0; c <= sheet.GetLastCol(); ++c) {
+                const std::string where = std::string(GetParam()) + " sheet " + std::to_string(s) + " row " +
+                    std::to_string(r + 1) + " col " + std::to_string(c + 1);
+                const std::u16string text = grid.GetCellText(r + 1, c + 1);
+                switch (sheet.GetCellType(c, r)) {
+                case xls::ckFloat:
+                    EXPECT_EQ(grid.GetCellNumber(r + 1, c + 1), sheet.GetFloat(c, r)) << where;
+                    break;
+                case xls::ckString:
+                case xls::ckError:
+                    EXPECT_EQ(ov::Utf16ToUtf8(text), ov::Utf16ToUtf8(sheet.GetCellText(c, r))) << where;
+                    break;
+                case xls::ckBoolean:
+                    EXPECT_EQ(text, sheet.GetCellText(c, r) == run.reader.StrTRUE() ? u"PRAWDA" : u"FAŁSZ") << where;
+                    break;
+                default:
+                    continue;
+                }
+                ++compared;
+            }
+    }
+    EXPECT_GT(compared, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CorpusIntoGrid,
+                         ::testing::Values("number_format.xls", "merge_cells.xls", "fixture_lo_biff8.xls",
+                                           "fixture_book_lo_biff8.xls", "ErrorTypes.xls", "recmodel_lo.xls",
+                                           "formula_lo_biff8.xls", "xlrd_Formate.xls", "RkNumber.xls"));
+
+// A damaged file ends in an error with a message, from the reader or from the import.
+struct TDamage {
+    const char* Name;
+    std::function<void(std::vector<uint8_t>&)> Apply;
+};
+
+class DamagedWorkbook : public ::testing::TestWithParam<TDamage> { };
+
+TEST_P(DamagedWorkbook, EndsInAClearError)
+{
+    ov::test::TempFolder folder("rubrikant");
+    std::vector<uint8_t> bytes = ReadBytes(Xls("fixture_book_lo_biff8.xls"));
+    GetParam().Apply(bytes);
+    const std::string path = folder / "damaged.xls";
+    WriteBytes(path, bytes);
+    grid::TGridBookFake grid;
+    TScriptedProgress progress;
+    std::string message;
+    try {
+        Import(grid, path, progress);
+    } catch (const EImportFailed& e) {
+        EXPECT_STREQ(e.what(), kImportFailedMessage);
+        EXPECT_FALSE(e.Cause().empty());
+        message = e.what();
+    } catch (const std::exception& e) {
+        message = e.what();  // the reader's: the program then tries the office suite
+    }
+    EXPECT_FALSE(message.empty()) << GetParam().Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedWorkbook,
+    ::testing::Values(TDamage {"truncated", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
+                      TDamage {"no header", [](std::vector<uint8_t>& b) { std::fill(b.begin(), b.begin() + 512, 0); }},
+                      TDamage {"empty", [](std::vector<uint8_t>& b) { b.clear(); }},
+                      TDamage {"sectors scrambled",
+                               [](std::vector<uint8_t>& b) { std::reverse(b.begin() + 512, b.end()); }}),
+    [](const auto& info) {
+        std::string name = info.param.Name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+// The reader read the file, but the import component cannot: the copy ends in the message.
+TEST(WorkbookImport, AFileTheImportComponentRefusesEndsInTheMessage)
+{
+    ov::test::TempFolder folder("rubrikant");
+    std::vector<uint8_t> bytes = ReadBytes(Xls("number_format.xls"));
+    bytes.resize(bytes.size() / 3);
+    const std::string damaged = folder / "damaged.xls";
+    WriteBytes(damaged, bytes);
+    grid::TGridBookFake grid;
+    TScriptedProgress progress;
+    TImportRun run(Xls("number_format.xls"));
+    try {
+        run.Into(grid, progress, damaged);
+        FAIL() << "a damaged file was imported";
+    } catch (const EImportFailed& e) {
+        EXPECT_STREQ(e.what(), kImportFailedMessage);
+        EXPECT_NE(e.Cause(), kImportCancelled);
+    }
+}
+
+TEST(WorkbookImport, CancelStopsTheCopyAtThatCell)
+{
+    // The walk of number_format.xls's first sheet is 7 columns wide: cell n is row (n - 1) / 7 + 1.
+    struct TCase {
+        int64_t CancelAt;
+        const char* LastTouched;  // the last cell before the cancelled one that the file holds
+    };
+    for (const TCase& c : {TCase {1, ""}, TCase {10, "SetActiveCell(2, 2)"}, TCase {15, "SetActiveCell(2, 3)"}}) {
+        grid::TGridBookFake grid;
+        TScriptedProgress progress;
+        progress.cancelAt = c.CancelAt;
+        try {
+            Import(grid, Xls("number_format.xls"), progress);
+            ADD_FAILURE() << "not cancelled";
+        } catch (const EImportFailed& e) {
+            EXPECT_STREQ(e.what(), kImportFailedMessage);
+            EXPECT_EQ(e.Cause(), kImportCancelled);
+        }
+        // Asked before each cell is touched: the cancelled cell and those after it are not.
+        EXPECT_EQ(progress.cellsAsked, c.CancelAt);
+        const std::vector<std::string> touched = grid.CallsOf("SetActiveCell");
+        EXPECT_EQ(touched.empty() ? std::string() : touched.back(), c.LastTouched) << c.CancelAt;
+    }
+}
+
+}  // namespace
+}  // namespace ov::rubrikant
