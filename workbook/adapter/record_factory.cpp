@@ -157,9 +157,28 @@ std::unique_ptr<TBaseRecord> MakeRecord(uint16_t id, TRecordBody data)
     }
 }
 
+namespace {
+// Kept per thread so that a read error can name its record without every section passing a
+// counter along; workbooks read on other threads keep their own.
+thread_local TRecordTrace trace;
+}  // namespace
+
+const TRecordTrace& LastRecordRead()
+{
+    return trace;
+}
+
+void ResetRecordTrace()
+{
+    trace = TRecordTrace();
+}
+
 std::unique_ptr<TBaseRecord> CreateRecord(TStream& stream, uint32_t header)
 {
     uint16_t id = static_cast<uint16_t>(header), size = static_cast<uint16_t>(header >> 16);
+    ++trace.Number;
+    trace.Id = id;
+    trace.Offset = stream.GetPosition() - 4;
     std::unique_ptr<TBaseRecord> record = MakeRecord(id, ReadBody(stream, size));
     TBaseRecord* tail = record.get();
     for (;;) {

@@ -256,6 +256,8 @@ void TExternalNames::ReadExternSheet5(std::span<const uint8_t> data, uint32_t co
     reader.Check();
     auto book = std::make_unique<TSupBook>();
     book->Name = WideToFlagged(ByteStringToWide(bytes, codePage));
+    // The record of the add-in functions' names holds the one character 0x3A.
+    if (count == 1 && bytes[0] == 0x3A) book->Kind = sbAddIn;
     books_.push_back(std::move(book));
 }
 

@@ -96,6 +96,27 @@ TEST(RecordChain, TruncatedBodyAndRefusedRecords)
     }
 }
 
+TEST(RecordChain, AnEmptyHeaderOfACountAloneReadsAndErrorsNameTheirRecord)
+{
+    TStreamBytes sheet;
+    sheet.Bof(0x10).Add(0x0014, TBody().W(0)).Add(0x0015, TBody().Str16(u"Stopka")).Eof();
+    auto book = test::LoadBook(TStreamBytes().Globals({u"A"}).Append(sheet));
+    ASSERT_NE(book->WorkSheets(0), nullptr);
+    EXPECT_EQ(book->WorkSheets(0)->Print.PageHeader, u"");
+    EXPECT_EQ(book->WorkSheets(0)->Print.PageFooter, u"Stopka");
+
+    // A header promising five characters and holding two: the fifth record, at byte 57.
+    TStreamBytes damaged;
+    damaged.Bof(0x10).Add(0x0014, TBody().W(5).B(0).Narrow(u"ab")).Eof();
+    std::string message;
+    try {
+        test::LoadBook(TStreamBytes().Globals({u"A"}).Append(damaged));
+    } catch (const EXlsRecError& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("(record #5, id 0x0014, offset 0x00000039)"), std::string::npos) << message;
+}
+
 TEST(RecordChain, FormulaTakesItsTableAndArrayAndLeavesTheString)
 {
     TBody formula;

@@ -491,7 +491,7 @@ TEST_F(FormulaCalculatorTest, DamagedTokensEndInClearErrors)
               "Wrong number of arguments (5) to function ROUND");
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x1F, 0, 0}); }), "Formula token runs past its end");
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x01, 0, 0, 0, 0}); }), "Illegal ptg in formula");
-    EXPECT_TRUE(Same(Calc(Int(1) + Bytes {0x18, 0}), Str(u"Unknown ptg[18]")));
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Int(1) + Bytes {0x18, 0}); }), "Unknown token 0x18 in the formula");
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x23} + W(40) + W(0)); }).empty(), false);
 }
 
