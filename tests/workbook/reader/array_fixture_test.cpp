@@ -129,5 +129,22 @@ TEST(ArrayFixtures, AnAddInFunctionDecodesAndGoesToTheHandler)
     }
 }
 
+// Gnumeric writes the version-5 copy in code page 1250: the font "Żółta" and the format
+// 0.00" zł" of J1 read with their Polish letters, in every version.
+TEST(ArrayFixtures, FontNamesAndNumberFormatsReadInTheFilesCodePage)
+{
+    for (const char* file : {"arrays_lo.xls", "arrays_gnumeric_biff8.xls", "arrays_gnumeric_biff5.xls"}) {
+        SCOPED_TRACE(file);
+        TXLSWorkbook book;
+        ReadFixture(book, file);
+        bool font = false, format = false;
+        for (int32_t i = 0; i < book.Fonts().Count(); ++i) font = font || book.Fonts().Items(i).Name == u"Żółta";
+        const TNumberFormats& formats = book.CellFormats().NumberFormats();
+        for (int32_t i = 0; i < formats.Count(); ++i) format = format || formats.Items(i).Text == u"0.00\" zł\"";
+        EXPECT_TRUE(font);
+        EXPECT_TRUE(format);
+    }
+}
+
 }  // namespace
 }  // namespace ov::xls
