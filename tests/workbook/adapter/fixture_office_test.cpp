@@ -56,7 +56,7 @@ TEST_F(OfficeFixture, SheetsValuesAndFormulas)
     EXPECT_TRUE(import.GetIsFormula(2, 3));
     EXPECT_EQ(import.GetMaxCol(), 4);
     EXPECT_EQ(import.GetMaxRow(), 5);
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(import.GetCellValue(3, 4)));  // =1/0: calculated again
+    EXPECT_EQ(std::get<std::u16string>(import.GetCellValue(3, 4)), u"#DIV/0!");  // =1/0, as cached
     EXPECT_EQ(std::get<double>(import.GetCellValue(2, 4)), 1.0);
 }
 

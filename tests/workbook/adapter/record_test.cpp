@@ -255,7 +255,9 @@ TEST(CellValues, BoolErrAndFormulaResults)
     auto boolean = formula(TBody().B(1).B(0).B(1).B(0).B(0).B(0).W(0xFFFF));
     EXPECT_EQ(std::get<bool>(static_cast<TCellRecord&>(*boolean).GetValue()), true);
     auto error = formula(TBody().B(2).B(0).B(7).B(0).B(0).B(0).W(0xFFFF));
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(static_cast<TCellRecord&>(*error).GetValue()));
+    EXPECT_EQ(std::get<std::u16string>(static_cast<TCellRecord&>(*error).GetValue()), u"#DIV/0!");
+    auto emptyText = formula(TBody().B(3).B(0).B(0).B(0).B(0).B(0).W(0xFFFF));
+    EXPECT_EQ(std::get<std::u16string>(static_cast<TCellRecord&>(*emptyText).GetValue()), u"");
     // Written back, the formula keeps its cached result and asks to be calculated on load.
     const uint8_t* d = number->Data();
     EXPECT_EQ(GetDouble(d, 6), 2.5);
