@@ -104,6 +104,11 @@ TEST_F(OfficeFixture, PngAndJpegPicturesOneShownTwice)
     }
     EXPECT_EQ(pngs, 2);
     EXPECT_EQ(jpegs, 1);
+    // The second sheet has no pictures: its rows are counted afresh, then the first's again.
+    file.SetActiveSheet(2);
+    EXPECT_EQ(file.GetPicturesInRow(0), 0);
+    file.SetActiveSheet(1);
+    EXPECT_EQ(file.GetPicturesInRow(0), 3);
 }
 
 TEST_F(OfficeFixture, NamesWithTheirAreas)
