@@ -115,10 +115,11 @@ void TCompoundFile::ReadHeader()
     firstDifatSector_ = GetU32(h + 68);
     difatSectors_ = GetU32(h + 72);
     if (miniCutoff_ != 4096) Fail(Format("mini stream cutoff %u, expected 4096", miniCutoff_));
-    if (fatSectors_ == 0 || fatSectors_ > sectorCount_)
-        Fail(Format("%u FAT sectors declared, the file holds %u sectors", fatSectors_, sectorCount_));
-    if (difatSectors_ > sectorCount_)
-        Fail(Format("%u DIFAT sectors declared, the file holds %u sectors", difatSectors_, sectorCount_));
+    if (fatSectors_ == 0) Fail("no FAT sectors declared");
+    // A count above what the file holds is read as far as the file goes, as other readers do:
+    // only a chain that needs a missing FAT sector is refused.
+    fatSectors_ = std::min(fatSectors_, sectorCount_);
+    difatSectors_ = std::min(difatSectors_, sectorCount_);
 }
 
 void TCompoundFile::CheckSector(uint32_t sector, const char* what) const
@@ -148,9 +149,10 @@ void TCompoundFile::ReadFat()
     uint32_t difat = firstDifatSector_;
     std::vector<bool> seen(sectorCount_, false);
     for (uint32_t n = 0; fatSectorList.size() < fatSectors_; ++n) {
-        if (n >= difatSectors_ || difat == kEndOfChain || difat == kFreeSector)
-            Fail(Format("%u FAT sectors declared, the sector list holds %zu", fatSectors_, fatSectorList.size()));
-        CheckSector(difat, "DIFAT");
+        // The list ends where the file's DIFAT ends: the FAT holds what its sectors give.
+        if (n >= difatSectors_ || difat == kEndOfChain || difat == kFreeSector || difat >= sectorCount_ ||
+            (static_cast<uint64_t>(difat) + 2) * sectorSize_ > bytes_.size())
+            break;
         if (seen[difat]) Fail(Format("the DIFAT chain loops at sector %u", difat));
         seen[difat] = true;
         const uint8_t* p = Sector(difat, sectorSize_).data();
@@ -161,7 +163,9 @@ void TCompoundFile::ReadFat()
     uint32_t perSector = sectorSize_ / 4;
     fat_.reserve(static_cast<size_t>(fatSectors_) * perSector);
     for (uint32_t sector : fatSectorList) {
-        CheckSector(sector, "FAT");
+        // Each FAT sector covers the sectors after those of the one before: the table ends at
+        // the first that the file does not hold, and chains reaching past it are refused.
+        if (sector >= sectorCount_ || (static_cast<uint64_t>(sector) + 2) * sectorSize_ > bytes_.size()) break;
         const uint8_t* p = Sector(sector, sectorSize_).data();
         for (uint32_t i = 0; i < perSector; ++i) fat_.push_back(GetU32(p + 4 * i));
     }

@@ -1,9 +1,11 @@
 // Fuzz target: any formula text encoded, the tokens decoded, and that text encoded and decoded
-// again, which must give the same tokens; failures must be clean errors.
+// again, which must give the same tokens; with bit 2 of the first byte, any tokens decoded and
+// the text encoded and decoded again. Failures must be clean errors.
 #include "workbook/reader/formula_handler.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -21,6 +23,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         count = 2;
         index = name == u"DANE" || name == u"Dane" ? 0 : name == u"Q1 Sprzedaż" ? 1 : -1;
     };
+    if (data[0] & 4) {
+        // The other way: any tokens decoded, and the text the decoder wrote encoded. What the
+        // encoder accepts decodes back to that same text; refusals must be clean errors.
+        handler.SetFormatSettings(ov::TFormatSettings::English());
+        std::u16string decoded;
+        try {
+            decoded = handler.DecodeFormula(std::span<const uint8_t>(data + 1, size - 1), size - 1);
+        } catch (const ov::Exception&) {
+            return 0;
+        }
+        std::vector<uint8_t> tokens;
+        try {
+            tokens = handler.EncodeFormula(decoded, 0, 8224);
+        } catch (const ov::Exception&) {
+            return 0;
+        }
+        std::u16string again;
+        try {
+            again = handler.DecodeFormula(tokens, tokens.size());
+        } catch (const ov::Exception&) {
+            __builtin_trap();  // what the encoder wrote always decodes
+        }
+        if (again != decoded) __builtin_trap();
+        return 0;
+    }
     std::u16string text;
     for (size_t i = 1; i + 1 < size; i += 2) text += char16_t(data[i] | (data[i + 1] << 8));
     if (size % 2 == 0) text += char16_t(data[size - 1]);

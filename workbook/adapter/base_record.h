@@ -40,6 +40,7 @@ enum : uint16_t {
     xrWINDOW1 = 0x003D,
     xrPLS = 0x004D,
     xrDEFCOLWIDTH = 0x0055,
+    xrEXTERNNAME = 0x0023,
     xrXCT = 0x0059,
     xrCRN = 0x005A,
     xrOBJ = 0x005D,
@@ -284,6 +285,16 @@ void ReadRecordChars(const TBaseRecord*& record, size_t& position, std::string& 
 // Reads one record whose header the caller has just read, with its CONTINUE records and, for a
 // FORMULA, its TABLE or ARRAY; leaves the stream at the next header.
 std::unique_ptr<TBaseRecord> CreateRecord(TStream& stream, uint32_t header);
+
+// The last record CreateRecord began on this thread, for the text of a read error: its number
+// since the last ResetRecordTrace, its identifier and where its header starts.
+struct TRecordTrace {
+    uint32_t Number = 0;
+    uint16_t Id = 0;
+    int64_t Offset = 0;
+};
+const TRecordTrace& LastRecordRead();
+void ResetRecordTrace();
 
 // A record of that identifier and body, of the class that identifier has.
 std::unique_ptr<TBaseRecord> MakeRecord(uint16_t id, TRecordBody data);

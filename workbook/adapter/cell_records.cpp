@@ -119,10 +119,14 @@ TFormulaRecord::TFormulaRecord(uint16_t id, TRecordBody data) : TCellRecord(id, 
     RequireSize(22);
     uint8_t* d = data_.data();
     if (GetWord(d, 12) == 0xFFFF) {
-        if (d[6] == 0) {
+        // Kinds: 0 text (in the STRING record after it), 1 Boolean, 2 error (its text, as
+        // BOOLERR cells give it), 3 empty text.
+        if (d[6] == 0 || d[6] == 3) {
             Value = std::u16string();
         } else if (d[6] == 1) {
             Value = d[8] == 1;
+        } else if (d[6] == 2) {
+            Value = ErrorCodeText(d[8]);
         }
     } else {
         Value = GetDouble(d, 6);

@@ -157,9 +157,28 @@ std::unique_ptr<TBaseRecord> MakeRecord(uint16_t id, TRecordBody data)
     }
 }
 
+namespace {
+// Kept per thread so that a read error can name its record without every section passing a
+// counter along; workbooks read on other threads keep their own.
+thread_local TRecordTrace trace;
+}  // namespace
+
+const TRecordTrace& LastRecordRead()
+{
+    return trace;
+}
+
+void ResetRecordTrace()
+{
+    trace = TRecordTrace();
+}
+
 std::unique_ptr<TBaseRecord> CreateRecord(TStream& stream, uint32_t header)
 {
     uint16_t id = static_cast<uint16_t>(header), size = static_cast<uint16_t>(header >> 16);
+    ++trace.Number;
+    trace.Id = id;
+    trace.Offset = stream.GetPosition() - 4;
     std::unique_ptr<TBaseRecord> record = MakeRecord(id, ReadBody(stream, size));
     TBaseRecord* tail = record.get();
     for (;;) {
@@ -179,17 +198,34 @@ std::unique_ptr<TBaseRecord> CreateRecord(TStream& stream, uint32_t header)
             continue;
         }
         auto* formula = id == xrFORMULA ? static_cast<TFormulaRecord*>(record.get()) : nullptr;
+        // A formula's text result: held with the formula wherever it stands, in a sheet or
+        // not, so that the formula writes it back once (after its ARRAY or TABLE, if any).
+        auto takeString = [&] {
+            uint8_t after[4];
+            int64_t got = stream.Read(after, 4);
+            if (got == 4 && GetWord(after, 0) == xrSTRING) {
+                std::unique_ptr<TBaseRecord> string = CreateRecord(stream, GetLongWord(after, 0));
+                formula->Value = static_cast<const TStringRecord&>(*string).Text();
+            } else if (got > 0) {
+                stream.Seek(-got, soCurrent);
+            }
+            return std::move(record);
+        };
         if (nextId == xrTABLE) {
             if (!formula) RaiseRec(rmFileInvalid);
             std::unique_ptr<TBaseRecord> table = CreateRecord(stream, GetLongWord(next, 0));
             formula->SetTableRecord(std::unique_ptr<TTableRecord>(static_cast<TTableRecord*>(table.release())));
-            return record;
+            return takeString();
         }
         if (nextId == xrARRAY && formula) {
             // An array formula's range and tokens: held with its first cell, never filed as a cell.
             std::unique_ptr<TBaseRecord> array = CreateRecord(stream, GetLongWord(next, 0));
             formula->SetArrayRecord(std::unique_ptr<TArrayRecord>(static_cast<TArrayRecord*>(array.release())));
-            return record;
+            return takeString();
+        }
+        if (nextId == xrSTRING && formula) {
+            stream.Seek(-4, soCurrent);
+            return takeString();
         }
         if (nextId == xrSTRING && !formula && id != xrSHRFMLA && id != xrTABLE && id != xrARRAY) {
             RaiseRec(rmFileInvalid);

@@ -8,7 +8,8 @@ namespace ov::xlsrec {
 
 std::u16string THeaderFooterRecord::Text() const
 {
-    if (DataSize() == 0) return {};
+    // An empty text may be written as its count alone, without the option byte.
+    if (DataSize() == 0 || (DataSize() == 2 && Word(0) == 0)) return {};
     const TBaseRecord* record = this;
     size_t position = 0;
     return TExcelString(2, record, position).Value();

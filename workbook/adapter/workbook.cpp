@@ -8,10 +8,27 @@
 #include "workbook/adapter/rec_error.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ov::xlsrec {
 
 void TWorkbook::LoadFromStream(TStream& stream)
+{
+    ResetRecordTrace();
+    try {
+        LoadSections(stream);
+    } catch (const EXlsRecError& e) {
+        if (e.Code() == rmPasswordProtected) throw;  // not damage: the file is whole
+        // Where the file went wrong, for whoever looks at it next.
+        const TRecordTrace& at = LastRecordRead();
+        char where[96];
+        std::snprintf(where, sizeof where, " (record #%u, id 0x%.4X, offset 0x%.8llX)", unsigned(at.Number),
+                      unsigned(at.Id), static_cast<unsigned long long>(at.Offset));
+        throw EXlsRecError(e.Code(), e.Message() + where);
+    }
+}
+
+void TWorkbook::LoadSections(TStream& stream)
 {
     Sheets.clear();
     Globals.Clear();

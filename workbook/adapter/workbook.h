@@ -15,6 +15,7 @@ namespace ov::xlsrec {
 class TWorkbook {
 public:
     // Reads the sections one after another; a failure leaves what was read (the caller frees it).
+    // Read errors name the record where they arose: its number, identifier and offset.
     void LoadFromStream(TStream& stream);
     int32_t ActiveSheet() const { return Globals.ActiveSheet(); }
     bool IsWorkSheet(int32_t index) const;
@@ -52,6 +53,9 @@ public:
     // Declared first, so that the sheets, whose cells count references to its strings, go first.
     TWorkbookGlobals Globals;
     std::vector<std::unique_ptr<TSheet>> Sheets;
+
+private:
+    void LoadSections(TStream& stream);
 };
 
 }  // namespace ov::xlsrec

@@ -91,6 +91,7 @@ std::u16string TSheetNameList::AddUniqueName(const std::u16string& name)
 void TReferences::Clear()
 {
     SupBooks.clear();
+    SupBookParts.clear();
     ExternRefs.clear();
     LocalSupBook = -1;
 }
@@ -99,6 +100,7 @@ void TReferences::AddSupBook(std::unique_ptr<TSupBookRecord> record)
 {
     if (record->IsLocal() && LocalSupBook < 0) LocalSupBook = static_cast<int32_t>(SupBooks.size());
     SupBooks.push_back(std::move(record));
+    SupBookParts.emplace_back();
 }
 
 void TReferences::LoadExternSheet(const TBaseRecord& record)
@@ -154,10 +156,20 @@ void TReferences::InsertSheets(int32_t before, int32_t count)
     }
 }
 
+bool TReferences::AddSupBookPart(std::unique_ptr<TBaseRecord>& record)
+{
+    if (SupBookParts.empty()) return false;
+    SupBookParts.back().push_back(std::move(record));
+    return true;
+}
+
 void TReferences::SaveToStream(TStream& stream) const
 {
     if (SupBooks.empty() && ExternRefs.empty()) return;
-    for (const auto& book : SupBooks) book->SaveToStream(stream);
+    for (size_t i = 0; i < SupBooks.size(); ++i) {
+        SupBooks[i]->SaveToStream(stream);
+        for (const auto& part : SupBookParts[i]) part->SaveToStream(stream);
+    }
     TRecordChain chain(xrEXTERNSHEET);
     uint8_t count[2];
     SetWord(count, 0, static_cast<uint16_t>(std::min<size_t>(ExternRefs.size(), 0xFFFF)));
@@ -286,6 +298,11 @@ void TWorkbookGlobals::LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecor
             break;
         case xrEXTERNSHEET:
             References.LoadExternSheet(*record);
+            break;
+        case xrEXTERNNAME:
+        case xrXCT:
+        case xrCRN:
+            if (!References.AddSupBookPart(record)) MiscRecords.Add(std::move(record));
             break;
         case xrMSODRAWINGGROUP:
             DrawingGroup.LoadFromStream(stream, std::move(record));

@@ -81,6 +81,9 @@ class TReferences {
 public:
     void Clear();
     void AddSupBook(std::unique_ptr<TSupBookRecord> record);
+    // An EXTERNNAME, XCT or CRN record, which belongs to the SUPBOOK before it; false (the
+    // record is not taken) when no SUPBOOK came yet.
+    bool AddSupBookPart(std::unique_ptr<TBaseRecord>& record);
     // Reads the references of an EXTERNSHEET, which may run on into CONTINUE records.
     void LoadExternSheet(const TBaseRecord& record);
     // The sheet of an external-sheet index, or -1.
@@ -90,11 +93,14 @@ public:
     int32_t SetSheet(int32_t sheet);
     // Sheets at or after before move by count in the references to this workbook.
     void InsertSheets(int32_t before, int32_t count);
-    // The SUPBOOK records and the EXTERNSHEET (up to 1,370 references a record); nothing for a
-    // workbook without references.
+    // The SUPBOOK records, each directly followed by its external names and cached values, as
+    // readers look for them, and the EXTERNSHEET (up to 1,370 references a record); nothing for
+    // a workbook without references.
     void SaveToStream(TStream& stream) const;
 
     std::vector<std::unique_ptr<TSupBookRecord>> SupBooks;
+    // The EXTERNNAME, XCT and CRN records of each SUPBOOK, in their order.
+    std::vector<std::vector<std::unique_ptr<TBaseRecord>>> SupBookParts;
     std::vector<TExternRef> ExternRefs;
     int32_t LocalSupBook = -1;
 };

@@ -225,7 +225,12 @@ public:
     int32_t GetRangeC2(int32_t index) override;
     int32_t GetRangeSheet(int32_t index) override;
     int32_t GetActiveSheet() override { return activeSheet_; }
-    void SetActiveSheet(int32_t value) override { activeSheet_ = value; }
+    void SetActiveSheet(int32_t value) override
+    {
+        // The pictures by row are those of the sheet they were counted on.
+        if (value != activeSheet_) rowPicturesValid_ = false;
+        activeSheet_ = value;
+    }
     std::u16string GetActiveSheetName() override;
     int32_t GetColumnWidth(int32_t col) override;
     int32_t GetRowHeight(int32_t row) override;

@@ -122,9 +122,9 @@ std::unique_ptr<TCell> TErrorFormulaCell::MakeCopy() const
 }
 
 TArrayFormulaCell::TArrayFormulaCell(TCellFormats& formats, int32_t formatIndex, uint32_t key, TFormulaBytes formula,
-                                     double value, std::vector<uint8_t> arrayRecord, bool member)
+                                     TFormulaValue value, std::vector<uint8_t> arrayRecord, bool member)
     : TFormulaCell(formats, formatIndex, key, std::move(formula)),
-      Value(value),
+      Value(std::move(value)),
       arrayRecord_(std::move(arrayRecord)),
       member_(member)
 {

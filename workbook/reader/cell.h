@@ -2,6 +2,7 @@
 #pragma once
 
 #include "workbook/reader/formatted_object.h"
+#include "workbook/reader/formula_value.h"
 #include "workbook/reader/shared_strings.h"
 
 #include <cstdint>
@@ -158,11 +159,12 @@ public:
 // One cell of an array formula. The anchor (member flag 0) and every other cell of the range
 // (member flag 1) hold a copy of the ARRAY record: range (first row, last row, first column
 // byte, last column byte), option flags, a 32-bit chain field, the token length at 12 and the
-// tokens from 14.
+// tokens from 14. Value is the cached result of this cell, of any kind a formula gives: a
+// number, a text (empty text too), a Boolean or an error.
 class TArrayFormulaCell : public TFormulaCell {
 public:
-    TArrayFormulaCell(TCellFormats& formats, int32_t formatIndex, uint32_t key, TFormulaBytes formula, double value,
-                      std::vector<uint8_t> arrayRecord, bool member);
+    TArrayFormulaCell(TCellFormats& formats, int32_t formatIndex, uint32_t key, TFormulaBytes formula,
+                      TFormulaValue value, std::vector<uint8_t> arrayRecord, bool member);
     int32_t CellType() const override { return ckArrayFormula; }
     std::unique_ptr<TCell> MakeCopy() const override;
     const std::vector<uint8_t>& ArrayRecord() const { return arrayRecord_; }
@@ -171,7 +173,7 @@ public:
     uint16_t ArrayTokenLength() const;
     std::span<const uint8_t> ArrayBytes() const;
     bool Member() const { return member_; }
-    double Value;
+    TFormulaValue Value;
 
 private:
     std::vector<uint8_t> arrayRecord_;

@@ -256,6 +256,8 @@ void TExternalNames::ReadExternSheet5(std::span<const uint8_t> data, uint32_t co
     reader.Check();
     auto book = std::make_unique<TSupBook>();
     book->Name = WideToFlagged(ByteStringToWide(bytes, codePage));
+    // The record of the add-in functions' names holds the one character 0x3A.
+    if (count == 1 && bytes[0] == 0x3A) book->Kind = sbAddIn;
     books_.push_back(std::move(book));
 }
 
@@ -345,14 +347,15 @@ int32_t TExternalNames::SelfSheetIndex(int32_t entry) const
     return extSheets_[static_cast<size_t>(entry)].FirstSheet;
 }
 
-int32_t TExternalNames::GetOrAddSelfRef(int32_t sheet, int32_t sheetCount)
+int32_t TExternalNames::GetOrAddSelfRef(int32_t sheet, int32_t sheetCount, int32_t lastSheet)
 {
+    if (lastSheet < 0) lastSheet = sheet;
     int32_t selfBook = -1;
     for (size_t i = 0; i < extSheets_.size(); ++i) {
         const TSupBook* book = EntryBook(static_cast<int32_t>(i));
         if (!book || book->Kind != sbSelf) continue;
         selfBook = extSheets_[i].Book;
-        if (extSheets_[i].FirstSheet == sheet && extSheets_[i].LastSheet == static_cast<uint16_t>(sheet))
+        if (extSheets_[i].FirstSheet == sheet && extSheets_[i].LastSheet == static_cast<uint16_t>(lastSheet))
             return static_cast<int32_t>(i);
     }
     if (selfBook < 0) {
@@ -366,7 +369,7 @@ int32_t TExternalNames::GetOrAddSelfRef(int32_t sheet, int32_t sheetCount)
         books_.push_back(std::move(book));
         selfBook = SupBookCount() - 1;
     }
-    extSheets_.push_back({selfBook, static_cast<int16_t>(sheet), static_cast<uint16_t>(sheet)});
+    extSheets_.push_back({selfBook, static_cast<int16_t>(sheet), static_cast<uint16_t>(lastSheet)});
     return ExtSheetCount() - 1;
 }
 

@@ -122,8 +122,9 @@ public:
 
     // The entry's first sheet when its book is the workbook itself, else -1.
     int32_t SelfSheetIndex(int32_t entry) const;
-    // An entry of the workbook itself for exactly that sheet, added when missing.
-    int32_t GetOrAddSelfRef(int32_t sheet, int32_t sheetCount);
+    // An entry of the workbook itself for exactly the sheets sheet..lastSheet (-1: sheet alone),
+    // added when missing.
+    int32_t GetOrAddSelfRef(int32_t sheet, int32_t sheetCount, int32_t lastSheet = -1);
     // Searches the book folder+file (letter case ignored) and its sheet or external name.
     bool FindExternSheet(std::u16string_view folder, std::u16string_view file, std::u16string_view sheetName,
                          int32_t& entry, int32_t& sheet) const;

@@ -28,6 +28,15 @@ TFormulaValue Error(uint8_t number)
     return v;
 }
 
+// A token this calculator cannot read: the formula has no value, and the caller says so
+// rather than showing a text made up here.
+[[noreturn]] void UnknownToken(uint8_t id)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "Unknown token 0x%.2X in the formula", unsigned(id));
+    throw Exception(text);
+}
+
 bool IsRef(const TFormulaValue& v)
 {
     return v.Kind == fvRef || v.Kind == fvRef3D;
@@ -195,8 +204,9 @@ size_t LegacyToken(TExcelVersion version, const uint8_t* data, size_t pos, size_
     case 0x39:
         if (version != xvExcel50) return 0;
         need(25);
-        // A negative EXTERNSHEET index is this workbook: the defined name of the index.
-        word(out, int16_t(Word(p)) < 0 ? 0xFFFF : 0);
+        // A negative EXTERNSHEET index is this workbook: the defined name of the index; a
+        // positive one (from 1) names the EXTERNSHEET record of the external name.
+        word(out, int16_t(Word(p)) < 0 ? 0xFFFF : Word(p));
         word(out, Word(p + 10));
         word(out, 0);
         return 25;
@@ -303,6 +313,7 @@ private:
     void Push(TFormulaValue v) { stack_.push_back(std::move(v)); }
     TFormulaValue CellValue(int32_t sheet, int32_t col, int32_t row);
     TFormulaValue Deref(const TFormulaValue& v);
+    TFormulaValue Intersect(const TFormulaValue& area);
     int32_t SheetOf(const TFormulaValue& v) const
     {
         return v.Kind == fvRef3D || v.Kind == fvArea3D ? v.Sheet : frame_.Sheet;
@@ -370,7 +381,7 @@ TFormulaValue TFormulaCalculator::TEvaluation::CellValue(int32_t sheetIndex, int
         v.SetFloat(static_cast<TNumberFormulaCell*>(cell)->Value);
         break;
     case ckArrayFormula:
-        v.SetFloat(static_cast<TArrayFormulaCell*>(cell)->Value);
+        v = static_cast<TArrayFormulaCell*>(cell)->Value;
         break;
     case ckString:
         v.SetString(sheet.GetCellText(col, row));
@@ -504,13 +515,7 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
         if (legacy && id != 0x01 && id != 0x02) {
             size = LegacyToken(version, data.data(), pos, length, book_.FormulaHandler().CodePage(), converted,
                                legacySheet, legacyLastSheet);
-            if (size == 0) {
-                char text[32];
-                std::snprintf(text, sizeof text, "Unknown ptg[%.2X]", id);
-                Push(TFormulaValue());
-                stack_.back().SetString(Utf8ToUtf16(text));
-                break;
-            }
+            if (size == 0) UnknownToken(id);
         } else if (id == 0x17) {
             if (pos + 3 > length) throw Exception("Formula token runs past its end");
             size = 3 + size_t(data[pos + 1]) * ((data[pos + 2] & 1) ? 2 : 1);
@@ -521,15 +526,24 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
         } else if (id == 0x01 || id == 0x02) {
             throw Exception("Illegal ptg in formula");
         } else if (size == 0) {
-            char text[32];
-            std::snprintf(text, sizeof text, "Unknown ptg[%.2X]", id);
-            Push(TFormulaValue());
-            stack_.back().SetString(Utf8ToUtf16(text));
-            break;
+            UnknownToken(id);
         }
         if (pos + size > length) throw Exception("Formula token runs past its end");
         const uint8_t* p = legacy ? converted.data() + 1 : &data[pos + 1];
         const uint8_t base = id >= 0x20 ? uint8_t(id & 0x1F) : id;
+        // ROW, COLUMN, ROWS, COLUMNS and AREAS read where a reference is, never its cells: a
+        // reference they take directly needs no cell calculated, not even the formula's own.
+        auto shapeOnly = [&] {
+            const size_t next = pos + size;
+            if (next >= length || data[next] < 0x20) return false;
+            const uint8_t kind = data[next] & 0x1F;
+            if (kind != 0x01 && kind != 0x02) return false;
+            const size_t at = next + (kind == 0x02 ? 2 : 1);
+            const bool wide = version >= xvExcel40;
+            if (at + (wide ? 2 : 1) > length) return false;
+            const uint16_t number = wide ? uint16_t(Word(&data[at]) & 0x7FFF) : data[at];
+            return number == 8 || number == 9 || number == 75 || number == 76 || number == 77;
+        };
         TFormulaValue v;
         switch (id >= 0x20 ? uint8_t(base | 0x20) : id) {
         case 0x15:
@@ -605,14 +619,14 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
         }
         case 0x24: {
             const uint16_t row = Word(p), col = Word(p + 2) & 0xFF;
-            if (NeedsCell(frame_.Sheet, col, row)) return false;
+            if (!shapeOnly() && NeedsCell(frame_.Sheet, col, row)) return false;
             v.SetRef(col, row);
             Push(v);
             break;
         }
         case 0x25:
             v.SetArea(Word(p + 4) & 0xFF, Word(p), Word(p + 6) & 0xFF, Word(p + 2));
-            if (NeedsArea(frame_.Sheet, v.Col1, v.Row1, v.Col2, v.Row2)) return false;
+            if (!shapeOnly() && NeedsArea(frame_.Sheet, v.Col1, v.Row1, v.Col2, v.Row2)) return false;
             Push(v);
             break;
         case 0x2A:
@@ -632,11 +646,11 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
             };
             if (base == 0x0C) {
                 v.SetRef(colOf(Word(p + 2)), rowOf(Word(p), Word(p + 2)));
-                if (NeedsCell(frame_.Sheet, v.Col1, v.Row1)) return false;
+                if (!shapeOnly() && NeedsCell(frame_.Sheet, v.Col1, v.Row1)) return false;
             } else {
                 v.SetArea(colOf(Word(p + 4)), rowOf(Word(p), Word(p + 4)), colOf(Word(p + 6)),
                           rowOf(Word(p + 2), Word(p + 6)));
-                if (NeedsArea(frame_.Sheet, v.Col1, v.Row1, v.Col2, v.Row2)) return false;
+                if (!shapeOnly() && NeedsArea(frame_.Sheet, v.Col1, v.Row1, v.Col2, v.Row2)) return false;
             }
             Push(v);
             break;
@@ -645,7 +659,15 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
             const int32_t entry = Word(p), index = Word(p + 2);
             TExternalNames& ext = book_.FormulaHandler().ExternalNames();
             if (legacy && entry != 0xFFFF) {
-                Push(Error(errRef));  // a name of another workbook
+                // An add-in function's name goes to the function call as its text; a name of
+                // another workbook has no value here.
+                const TSupBook* book = entry >= 1 && entry <= ext.SupBookCount() ? &ext.SupBook(entry - 1) : nullptr;
+                if (book && book->Kind == sbAddIn) {
+                    v.SetString(ext.ExternName5Text(entry, index));
+                    Push(v);
+                } else {
+                    Push(Error(errRef));
+                }
             } else if (legacy || ext.SupBook(ext.ExtSheet(entry).Book).Kind == sbSelf) {
                 auto known = calc_.names_.find(NameMark(index - 1, frame_));
                 if (known == calc_.names_.end()) {
@@ -675,7 +697,7 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
                 Push(Error(errRef));
             } else if (base == 0x1A && sheet == lastSheet) {
                 const uint16_t row = Word(p + 2), col = Word(p + 4) & 0xFF;
-                if (NeedsCell(sheet, col, row)) return false;
+                if (!shapeOnly() && NeedsCell(sheet, col, row)) return false;
                 v.SetRef3D(col, row, sheet);
                 Push(v);
             } else {
@@ -687,7 +709,8 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
                     v.SetArea3D(Word(p + 6) & 0xFF, Word(p + 2), Word(p + 8) & 0xFF, Word(p + 4), sheet);
                 v.LastSheet = lastSheet;
                 bool waits = false;
-                for (int32_t s = sheet; s <= lastSheet; ++s) waits |= NeedsArea(s, v.Col1, v.Row1, v.Col2, v.Row2);
+                for (int32_t s = sheet; s <= lastSheet && !shapeOnly(); ++s)
+                    waits |= NeedsArea(s, v.Col1, v.Row1, v.Col2, v.Row2);
                 if (waits) return false;
                 Push(v);
             }
@@ -700,10 +723,30 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
         if (waiting_) return false;
         pos += size;
     }
+    // A name defined as nothing is #NAME? where it is used.
+    if (stack_.empty() && frame_.Name >= 0) {
+        result = Error(errName);
+        return true;
+    }
     result = Pop();
     if (IsRef(result)) result = Deref(result);
+    if (IsArea(result) && frame_.StoreInCell) result = Intersect(result);
     if (result.Kind == fvEmpty) result.SetFloat(0);
     return true;
+}
+
+TFormulaValue TFormulaCalculator::TEvaluation::Intersect(const TFormulaValue& area)
+{
+    // A cell's formula whose result is an area takes the area's cell in its own row (a column of
+    // cells) or its own column (a row of cells), as spreadsheets do; other callers get the area.
+    if (SpansSheets(area)) return Error(errValue);
+    const int32_t sheet = SheetOf(area);
+    if (area.Col1 == area.Col2 && area.Row1 == area.Row2) return CellValue(sheet, area.Col1, area.Row1);
+    if (area.Col1 == area.Col2 && frame_.Row >= area.Row1 && frame_.Row <= area.Row2)
+        return CellValue(sheet, area.Col1, frame_.Row);
+    if (area.Row1 == area.Row2 && frame_.Col >= area.Col1 && frame_.Col <= area.Col2)
+        return CellValue(sheet, frame_.Col, area.Row1);
+    return Error(errValue);
 }
 
 int32_t TFormulaCalculator::TEvaluation::Compare(const TFormulaValue& a, const TFormulaValue& b)
@@ -840,6 +883,11 @@ void TFormulaCalculator::TEvaluation::Function(int32_t number, int32_t count)
 {
     const TExcelFunction& entry = ExcelFunction(number);
     const std::u16string name(entry.Name);
+    if (number != kAddInFunction && entry.Forbidden()) {
+        // A macro-sheet command in a worksheet formula: the value worksheets give it.
+        stack_.resize(stack_.size() - std::min(stack_.size(), size_t(count == kForbiddenArgs ? 0 : count)));
+        return Push(Error(errName));
+    }
     if (number != kAddInFunction && (count < entry.MinArgs || count > entry.MaxArgs)) {
         char text[64];
         std::snprintf(text, sizeof text, "Wrong number of arguments (%d) to function ", int(count));

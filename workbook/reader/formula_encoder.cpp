@@ -616,27 +616,36 @@ void TEncodeFormula::EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vec
     while (to >= from && Tok(to).Kind == ttSpace) --to;
     if (from > to) return;
 
-    // Binary operators, lowest level first; the rightmost one at depth 0 splits, so that
-    // operators of one level group from the left.
+    // Binary operators, lowest level first. Operators of one level group from the left: all
+    // of the level at depth 0 split the range at once, their operands and operators going out
+    // as o0 o1 p1 o2 p2 ..., so that a long chain costs one scan rather than one per operator.
+    std::vector<int32_t> split;
     for (const auto& level : kLevels) {
         for (int32_t i = to; i >= from; --i) {
             const TTokenType kind = Tok(i).Kind;
             if (kind == ttParenR) {
                 i = match_[size_t(i)];
             } else if (InLevel(level, kind) && ((kind != ttAdd && kind != ttSub) || IsBinaryAt(i, from))) {
-                int32_t spaces = 0;
-                while (i + 1 + spaces <= to && Tok(i + 1 + spaces).Kind == ttSpace) ++spaces;
-                // from and to are no spaces: an operand is missing only at either end.
-                if (i == from || i + spaces == to) Fail(2, Tok(i).Text);
-                TTask op {TTask::tkOperator};
-                op.Id = OperatorId(kind);
-                op.Count = spaces > 255 ? 255 : spaces;
-                work.push_back(op);
-                work.push_back({TTask::tkRange, i + 1, to, cls});
-                work.push_back({TTask::tkRange, from, i - 1, cls});
-                return;
+                split.push_back(i);
             }
         }
+        if (split.empty()) continue;
+        // Right to left; the work list is a stack, so the last operator goes on first.
+        int32_t end = to;
+        for (int32_t i : split) {
+            int32_t spaces = 0;
+            while (i + 1 + spaces <= end && Tok(i + 1 + spaces).Kind == ttSpace) ++spaces;
+            // from and to are no spaces: an operand is missing only at either end.
+            if (i == from || i + spaces == end) Fail(2, Tok(i).Text);
+            TTask op {TTask::tkOperator};
+            op.Id = OperatorId(Tok(i).Kind);
+            op.Count = spaces > 255 ? 255 : spaces;
+            work.push_back(op);
+            work.push_back({TTask::tkRange, i + 1, end, cls});
+            end = i - 1;
+        }
+        work.push_back({TTask::tkRange, from, end, cls});
+        return;
     }
 
     // Percent signs after the operand.

@@ -100,9 +100,17 @@ bool TFormulaHandler::LookupExternSheet(std::u16string_view path, std::u16string
     if (path.empty() && file.empty()) {
         int32_t count = 0;
         sheetIndex = -1;
+        // "First:Last" is a range of sheets (no sheet name holds a colon): one entry spans them.
+        const size_t colon = sheetText.find(u':');
+        int32_t lastSheet = -1;
+        if (colon != std::u16string_view::npos) {
+            if (OnFindSheet) OnFindSheet(sheetText.substr(colon + 1), lastSheet, count);
+            sheetText = sheetText.substr(0, colon);
+            if (lastSheet < 0) return false;
+        }
         if (OnFindSheet) OnFindSheet(sheetText, sheetIndex, count);
-        if (sheetIndex < 0) return false;
-        externSheet = externalNames_.GetOrAddSelfRef(sheetIndex, count);
+        if (sheetIndex < 0 || (colon != std::u16string_view::npos && lastSheet < sheetIndex)) return false;
+        externSheet = externalNames_.GetOrAddSelfRef(sheetIndex, count, lastSheet < 0 ? sheetIndex : lastSheet);
         return true;
     }
     if (create) {

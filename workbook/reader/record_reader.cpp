@@ -177,8 +177,8 @@ uint16_t Word(std::span<const uint8_t> data, size_t at)
 std::string ReadErrorText(uint32_t handled, uint16_t id, int64_t position)
 {
     char text[80];
-    std::snprintf(text, sizeof text, "Error on reading record # %u, %.4X Offs: %.8llX", handled, unsigned(id),
-                  static_cast<unsigned long long>(position));
+    std::snprintf(text, sizeof text, "Error on reading record # %u, Offs: %.8llX, id 0x%.4X: ", handled,
+                  static_cast<unsigned long long>(position), unsigned(id));
     return text;
 }
 
@@ -860,6 +860,7 @@ void TXLSRecordReader::ReadEOF(const TXLSRecord& record)
 {
     SetDefault(BIFF_EOF, record.Data);
     sharedFormulas_.clear();
+    arrays_.clear();
     inSheet_ = false;
     if (sheetNames_.empty() || sheetPosition_ >= int32_t(sheetNames_.size()) - 1) stopped_ = true;
 }
@@ -973,67 +974,97 @@ void TXLSRecordReader::ReadFormula(const TXLSRecord& record)
         if (next == BIFF_ARRAY) {
             TXLSRecord array;
             stream_->ReadRecord(array, true);
-            arrayRecord_ = array.Data;
+            std::vector<uint8_t> arrayRecord = std::move(array.Data);
             // Before BIFF5 the record has no chain field: it is made to look like a later one.
-            if (version_ <= xvExcel40 && arrayRecord_.size() >= 8)
-                arrayRecord_.insert(arrayRecord_.begin() + 8, 4, uint8_t(0));
-            TBodyReader value(result, "FORMULA");
-            sheet.AddArrayFormula(col, row, false, arrayRecord_, value.Double(), std::move(formula), format);
+            if (version_ <= xvExcel40 && arrayRecord.size() >= 8)
+                arrayRecord.insert(arrayRecord.begin() + 8, 4, uint8_t(0));
+            arrays_[CellKey(col, row)] = arrayRecord;
+            // A text result's STRING record follows the ARRAY record.
+            TFormulaValue value;
+            if (!ReadCachedResult(result, value)) value.SetString(u"");
+            sheet.AddArrayFormula(col, row, false, std::move(arrayRecord), std::move(value), std::move(formula),
+                                  format);
             return;
         }
-        const std::vector<uint8_t>& a = arrayRecord_;
-        if (a.size() >= 6 && row >= Word(a, 0) && row <= Word(a, 2) && col >= a[4] && col <= a[5]) {
-            TBodyReader value(result, "FORMULA");
-            sheet.AddArrayFormula(col, row, true, arrayRecord_, value.Double(), std::move(formula), format);
-            return;
+        // A member's token names the array's first cell: row, then column (a byte before BIFF5).
+        const std::vector<uint8_t>& f = formula.Bytes;
+        const size_t exp = version_ <= xvExcel40 ? 4 : 5;
+        if (tokenLength >= exp && f.size() >= exp) {
+            const int32_t anchorRow = Word(f, 1);
+            const int32_t anchorCol = version_ <= xvExcel40 ? f[3] : Word(f, 3);
+            auto found = arrays_.find(CellKey(anchorCol, anchorRow));
+            if (found != arrays_.end()) {
+                const std::vector<uint8_t>& a = found->second;
+                if (a.size() >= 6 && row >= Word(a, 0) && row <= Word(a, 2) && col >= a[4] && col <= a[5]) {
+                    TFormulaValue value;
+                    if (!ReadCachedResult(result, value)) value.SetString(u"");
+                    sheet.AddArrayFormula(col, row, true, a, std::move(value), std::move(formula), format);
+                    return;
+                }
+            }
         }
-        arrayRecord_.clear();
     }
-    ReadFormulaResult(sheet, record, col, row, format, result, std::move(formula));
+    ReadFormulaResult(sheet, col, row, format, result, std::move(formula));
 }
 
-void TXLSRecordReader::ReadFormulaResult(TSheet& sheet, const TXLSRecord& record, int32_t col, int32_t row,
-                                         int32_t format, std::span<const uint8_t> result, TFormulaBytes formula)
+bool TXLSRecordReader::ReadCachedResult(std::span<const uint8_t> result, TFormulaValue& value)
 {
-    (void)record;
-    bool nonNumeric = result[6] == 0xFF && result[7] == 0xFF && result[0] < 4;
+    const bool nonNumeric = result[6] == 0xFF && result[7] == 0xFF && result[0] < 4;
     if (!nonNumeric) {
-        if (formula.TokenLength == 0) return;
-        TBodyReader value(result, "FORMULA");
-        sheet.AddNumberFormula(col, row, value.Double(), std::move(formula), format);
-        return;
+        TBodyReader body(result, "FORMULA");
+        value.SetFloat(body.Double());
+        return true;
     }
     switch (result[0]) {
     case 0: {
         // The text follows in a STRING record.
         uint16_t next = stream_->PeekRecordId();
         if (next == BIFF_SHRFMLA || next == BIFF_SHRFMLA_B5) throw Exception("Unxepected SHRFMLA");
-        if (next != BIFF_STRING && next != BIFF_STRING_B2) return;
+        if (next != BIFF_STRING && next != BIFF_STRING_B2) return false;
         TXLSRecord string;
         stream_->ReadRecord(string, true);
-        std::u16string text;
+        TBodyReader body(string.Data, "STRING");
         if (next == BIFF_STRING_B2) {
-            TBodyReader body(string.Data, "STRING");
             uint8_t count = body.Byte();
             body.Check();
-            text = RecordString(string, 1, count, false);
+            value.SetString(RecordString(string, 1, count, false));
         } else {
-            TBodyReader body(string.Data, "STRING");
             uint16_t count = body.Word();
             body.Check();
-            text = RecordString(string, 2, count, version_ >= xvExcel97);
+            value.SetString(RecordString(string, 2, count, version_ >= xvExcel97));
         }
-        sheet.AddStringFormula(col, row, std::move(text), std::move(formula), format);
-        return;
+        return true;
     }
     case 1:
-        sheet.AddBooleanFormula(col, row, result[2] != 0, std::move(formula), format);
-        return;
+        value.SetBoolean(result[2] != 0);
+        return true;
     case 2:
+        value.SetError(ErrorCodeToNumber(result[2]));
+        return true;
+    default:
+        value.SetString(u"");
+        return true;
+    }
+}
+
+void TXLSRecordReader::ReadFormulaResult(TSheet& sheet, int32_t col, int32_t row, int32_t format,
+                                         std::span<const uint8_t> result, TFormulaBytes formula)
+{
+    TFormulaValue value;
+    if (!ReadCachedResult(result, value)) return;
+    switch (value.Kind) {
+    case fvFloat:
+        if (formula.TokenLength == 0) return;
+        sheet.AddNumberFormula(col, row, value.Float, std::move(formula), format);
+        return;
+    case fvBoolean:
+        sheet.AddBooleanFormula(col, row, value.Boolean, std::move(formula), format);
+        return;
+    case fvError:
         sheet.AddErrorFormula(col, row, result[2], std::move(formula), format);
         return;
     default:
-        sheet.AddStringFormula(col, row, u"", std::move(formula), format);
+        sheet.AddStringFormula(col, row, std::move(value.String), std::move(formula), format);
         return;
     }
 }
@@ -1047,7 +1078,8 @@ void TXLSRecordReader::ReadHeaderFooter(const TXLSRecord& record)
             TBodyReader body(d, record.RecId == BIFF_HEADER ? "HEADER" : "FOOTER");
             uint16_t count = body.Word();
             body.Check();
-            text = RecordString(record, 2, count, true);
+            // An empty text may be written as its count alone, without the option byte.
+            if (count > 0) text = RecordString(record, 2, count, true);
         } else {
             text = RecordString(record, 1, d[0], false);
         }

@@ -6,6 +6,7 @@
 #include "workbook/reader/xls_stream.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,8 +93,11 @@ private:
     void KeepSubstream(const TXLSRecord& bof);
     void ReadBoundSheet(const TXLSRecord& record);
     void ReadFormula(const TXLSRecord& record);
-    void ReadFormulaResult(TSheet& sheet, const TXLSRecord& record, int32_t col, int32_t row, int32_t format,
-                           std::span<const uint8_t> result, TFormulaBytes formula);
+    // The cached result of a FORMULA record: a number, or the kind its last bytes mark, a text
+    // read from the STRING record that follows. False when that STRING record is missing.
+    bool ReadCachedResult(std::span<const uint8_t> result, TFormulaValue& value);
+    void ReadFormulaResult(TSheet& sheet, int32_t col, int32_t row, int32_t format, std::span<const uint8_t> result,
+                           TFormulaBytes formula);
     void ReadLabel(const TXLSRecord& record);
     void ReadHeaderFooter(const TXLSRecord& record);
     void ReadXCT(const TXLSRecord& record);
@@ -137,7 +141,9 @@ private:
     bool customView_ = false;
     uint32_t codePage_ = 0;  // of 8-bit texts; 0 until a CODEPAGE record names one
     std::vector<TSharedFormula> sharedFormulas_;
-    std::vector<uint8_t> arrayRecord_;  // the last ARRAY record, empty when none is held
+    // The ARRAY records of the current sheet by the cell key of their first cell, the cell their
+    // members' formulas point at: blocks side by side interleave their records with the members.
+    std::map<uint32_t, std::vector<uint8_t>> arrays_;
     uint32_t recordsHandled_ = 0;
     uint16_t currentId_ = 0;  // the record being read, for the error text
     int64_t currentPosition_ = 0;

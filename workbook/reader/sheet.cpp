@@ -193,12 +193,12 @@ void TSheet::AddErrorFormula(int32_t col, int32_t row, uint8_t errorCode, TFormu
                                             ErrorCodeToNumber(errorCode)));
 }
 
-void TSheet::AddArrayFormula(int32_t col, int32_t row, bool member, std::vector<uint8_t> arrayRecord, double value,
-                             TFormulaBytes formula, int32_t format)
+void TSheet::AddArrayFormula(int32_t col, int32_t row, bool member, std::vector<uint8_t> arrayRecord,
+                             TFormulaValue value, TFormulaBytes formula, int32_t format)
 {
     if (!Inside(col, row)) return;
     Put(col, row,
-        std::make_unique<TArrayFormulaCell>(Formats(), format, CellKey(col, row), std::move(formula), value,
+        std::make_unique<TArrayFormulaCell>(Formats(), format, CellKey(col, row), std::move(formula), std::move(value),
                                             std::move(arrayRecord), member));
 }
 
@@ -250,9 +250,22 @@ std::u16string TSheet::GetCellText(int32_t col, int32_t row)
         return static_cast<TBooleanFormulaCell*>(cell)->Value ? book.StrTRUE() : book.StrFALSE();
     case ckErrorFormula:
         return ErrorNumberToText(static_cast<TErrorFormulaCell*>(cell)->ErrorNumber);
-    case ckArrayFormula:
+    case ckArrayFormula: {
         // The array's cached result, as the file gives it.
-        return FloatToText(static_cast<TArrayFormulaCell*>(cell)->Value, settings);
+        const TFormulaValue& value = static_cast<TArrayFormulaCell*>(cell)->Value;
+        switch (value.Kind) {
+        case fvString:
+            return value.String;
+        case fvBoolean:
+            return value.Boolean ? book.StrTRUE() : book.StrFALSE();
+        case fvError:
+            return ErrorNumberToText(value.Error);
+        case fvFloat:
+            return FloatToText(value.Float, settings);
+        default:
+            return {};
+        }
+    }
     default:
         return {};
     }
@@ -275,7 +288,7 @@ TFormulaValue TSheet::GetCellValue(int32_t col, int32_t row)
         value.SetFloat(static_cast<TNumberFormulaCell*>(cell)->Value);
         break;
     case ckArrayFormula:
-        value.SetFloat(static_cast<TArrayFormulaCell*>(cell)->Value);
+        value = static_cast<TArrayFormulaCell*>(cell)->Value;
         break;
     case ckString: {
         TSSTEntry* entry = static_cast<TStringCell*>(cell)->Entry();

@@ -153,8 +153,9 @@ public:
     void AddBooleanFormula(int32_t col, int32_t row, bool value, TFormulaBytes formula, int32_t format);
     // errorCode: the BIFF code (0x07 ... 0x2A).
     void AddErrorFormula(int32_t col, int32_t row, uint8_t errorCode, TFormulaBytes formula, int32_t format);
-    void AddArrayFormula(int32_t col, int32_t row, bool member, std::vector<uint8_t> arrayRecord, double value,
-                         TFormulaBytes formula, int32_t format);
+    // value: the cell's cached result (a number, text, Boolean or error).
+    void AddArrayFormula(int32_t col, int32_t row, bool member, std::vector<uint8_t> arrayRecord,
+                         TFormulaValue value, TFormulaBytes formula, int32_t format);
 
     TCell* GetCell(int32_t col, int32_t row);
     // The kind (TCellKind), ckNone without a cell.

@@ -8,7 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace ov {
 namespace {
@@ -127,15 +129,45 @@ TEST(CompoundFile, DamagedDifatGivesAClearError)
     const TCase cases[] = {
         {[&](auto& b) { PutU32(b, test::CfbSectorOffset(b, first) + 508, first); },
          "the DIFAT chain loops at sector " + std::to_string(first)},
-        {[&](auto& b) { PutU32(b, 72, 1); }, "300 FAT sectors declared, the sector list holds 236"},
-        {[&](auto& b) { PutU32(b, 68, 9999); }, "DIFAT sector 9999 is out of range"},
-        {[&](auto& b) { PutU32(b, test::CfbSectorOffset(b, first) + 8, 0x10000); }, "FAT sector 65536 is out of range"},
     };
     for (const TCase& c : cases) {
         std::vector<uint8_t> bytes = good;
         c.Edit(bytes);
         EXPECT_THAT(test::ThrownMessage<ECompoundFileError>([&] { TCompoundFile file(bytes); }), HasSubstr(c.Expected));
     }
+}
+
+// A header declaring more FAT sectors than the file holds, or a sector list cut short: the FAT
+// is read as far as the file goes, as other readers do; only a chain needing a missing FAT
+// sector is refused.
+TEST(CompoundFile, AFatDeclaredLargerThanTheFileReadsWhatTheStreamsNeed)
+{
+    std::vector<uint8_t> good = BuildCompoundFile(SampleTree(), 9, 300);
+    const uint32_t first = GetU32At(good, 68);
+    const std::function<void(std::vector<uint8_t>&)> edits[] = {
+        [](auto& b) { PutU32(b, 44, 5000); },
+        [](auto& b) { PutU32(b, 72, 1); },
+        [](auto& b) { PutU32(b, 68, 9999); },
+        [&](auto& b) { PutU32(b, test::CfbSectorOffset(b, first) + 8, 0x10000); },
+    };
+    for (const auto& edit : edits) {
+        std::vector<uint8_t> bytes = good;
+        edit(bytes);
+        TCompoundFile file(bytes);
+        EXPECT_EQ(file.ReadStream("Workbook"), Pattern(5000, 1));
+        EXPECT_EQ(file.ReadStream("_VBA_PROJECT_CUR/VBA/dir"), Pattern(700, 3));
+    }
+    // A workbook LibreOffice wrote, its FAT count raised past the file's size.
+    std::ifstream in(OV_TEST_DATA "/xls/arrays_lo.xls", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 512u);
+    const std::vector<uint8_t> real = TCompoundFile(bytes).ReadStream("Workbook");
+    PutU32(bytes, 44, GetU32At(bytes, 44) + 40);
+    EXPECT_EQ(TCompoundFile(bytes).ReadStream("Workbook"), real);
+    // The FAT sector the directory's chain needs is missing: refused.
+    PutU32(bytes, 76, 0xFFFFFF00);
+    EXPECT_THAT(test::ThrownMessage<ECompoundFileError>([&] { TCompoundFile file(bytes); }),
+                HasSubstr("chain reaches sector"));
 }
 
 // Damaged documents: each edit of a good document must give its own clear error.
@@ -156,8 +188,8 @@ const TDamage kDamages[] = {
     {"no signature", [](auto& b) { b[0] = 'P'; }, "signature is missing"},
     {"bad byte order", [](auto& b) { b[28] = 0; }, "byte order mark 0xFF00, expected 0xFFFE"},
     {"bad sector shift", [](auto& b) { b[30] = 10; }, "sector shift 10, expected 9 or 12"},
-    {"too many FAT sectors", [](auto& b) { PutU32(b, 44, 5000); }, "5000 FAT sectors declared, the file holds"},
-    {"FAT sector out of range", [](auto& b) { PutU32(b, 76, 900); }, "FAT sector 900 is out of range"},
+    {"no FAT sectors", [](auto& b) { PutU32(b, 44, 0); }, "no FAT sectors declared"},
+    {"FAT sector out of range", [](auto& b) { PutU32(b, 76, 900); }, "the directory chain reaches sector"},
     {"FAT loop", [](auto& b) { PutU32(b, CfbFatEntryOffset(b, WorkbookStart(b) + 3), WorkbookStart(b)); },
      "the FAT chain loops at sector 0"},
     {"sector out of range", [](auto& b) { PutU32(b, CfbFatEntryOffset(b, WorkbookStart(b) + 1), 100); },

@@ -91,13 +91,9 @@ TEST_P(CorpusAgainstXlrd, ReadsWhatXlrdReads)
                 ASSERT_TRUE(std::holds_alternative<bool>(cell.Value));
                 EXPECT_EQ(std::get<bool>(cell.Value), f[4] == "1");
             } else if (kind == "e") {
-                // A formula's cached error is not kept: the formula is calculated again.
-                if (cell.IsFormula) {
-                    EXPECT_TRUE(std::holds_alternative<std::monostate>(cell.Value));
-                } else {
-                    ASSERT_TRUE(std::holds_alternative<std::u16string>(cell.Value));
-                    EXPECT_EQ(Utf16ToUtf8(std::get<std::u16string>(cell.Value)), f[4]);
-                }
+                // A cell's error and a formula's cached error alike: the error's text.
+                ASSERT_TRUE(std::holds_alternative<std::u16string>(cell.Value));
+                EXPECT_EQ(Utf16ToUtf8(std::get<std::u16string>(cell.Value)), f[4]);
             } else {
                 EXPECT_TRUE(std::holds_alternative<std::monostate>(cell.Value));
             }

@@ -56,7 +56,7 @@ TEST_F(OfficeFixture, SheetsValuesAndFormulas)
     EXPECT_TRUE(import.GetIsFormula(2, 3));
     EXPECT_EQ(import.GetMaxCol(), 4);
     EXPECT_EQ(import.GetMaxRow(), 5);
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(import.GetCellValue(3, 4)));  // =1/0: calculated again
+    EXPECT_EQ(std::get<std::u16string>(import.GetCellValue(3, 4)), u"#DIV/0!");  // =1/0, as cached
     EXPECT_EQ(std::get<double>(import.GetCellValue(2, 4)), 1.0);
 }
 
@@ -104,6 +104,11 @@ TEST_F(OfficeFixture, PngAndJpegPicturesOneShownTwice)
     }
     EXPECT_EQ(pngs, 2);
     EXPECT_EQ(jpegs, 1);
+    // The second sheet has no pictures: its rows are counted afresh, then the first's again.
+    file.SetActiveSheet(2);
+    EXPECT_EQ(file.GetPicturesInRow(0), 0);
+    file.SetActiveSheet(1);
+    EXPECT_EQ(file.GetPicturesInRow(0), 3);
 }
 
 TEST_F(OfficeFixture, NamesWithTheirAreas)

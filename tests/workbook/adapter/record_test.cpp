@@ -96,7 +96,51 @@ TEST(RecordChain, TruncatedBodyAndRefusedRecords)
     }
 }
 
-TEST(RecordChain, FormulaTakesItsTableAndArrayAndLeavesTheString)
+TEST(RecordChain, AnEmptyHeaderOfACountAloneReadsAndErrorsNameTheirRecord)
+{
+    TStreamBytes sheet;
+    sheet.Bof(0x10).Add(0x0014, TBody().W(0)).Add(0x0015, TBody().Str16(u"Stopka")).Eof();
+    auto book = test::LoadBook(TStreamBytes().Globals({u"A"}).Append(sheet));
+    ASSERT_NE(book->WorkSheets(0), nullptr);
+    EXPECT_EQ(book->WorkSheets(0)->Print.PageHeader, u"");
+    EXPECT_EQ(book->WorkSheets(0)->Print.PageFooter, u"Stopka");
+
+    // A header promising five characters and holding two: the fifth record, at byte 57.
+    TStreamBytes damaged;
+    damaged.Bof(0x10).Add(0x0014, TBody().W(5).B(0).Narrow(u"ab")).Eof();
+    std::string message;
+    try {
+        test::LoadBook(TStreamBytes().Globals({u"A"}).Append(damaged));
+    } catch (const EXlsRecError& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("(record #5, id 0x0014, offset 0x00000039)"), std::string::npos) << message;
+}
+
+// Found by fuzzing: outside a sheet, the STRING after a FORMULA stayed a record of its own and
+// the formula wrote an empty one of its own before it: the copy read back different.
+TEST(RecordChain, AFormulaKeepsItsTextResultOutsideASheet)
+{
+    const TBody formula = TBody().W(0).W(0).W(15).B(0).Zeros(5).W(0xFFFF).W(0).D(0).W(3).B(0x1E).W(1);
+    TStreamBytes globals;
+    globals.Bof(5).Add(0x0006, formula).Add(0x0207, TBody().Str16(u"abc")).Sheet(u"A").Eof();
+    TStreamBytes sheet;
+    sheet.Bof(0x10).Eof();
+    auto book = test::LoadBook(TStreamBytes().Append(globals).Append(sheet));
+    TMemoryStream written;
+    book->SaveToStream(written);
+    std::vector<uint8_t> bytes(written.Bytes().begin(), written.Bytes().end());
+    // One STRING record, with the text.
+    size_t strings = 0;
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4u + GetWord(bytes.data(), at + 2)) {
+        if (GetWord(bytes.data(), at) != 0x0207) continue;
+        ++strings;
+        EXPECT_EQ(GetWord(bytes.data(), at + 4), 3u);
+    }
+    EXPECT_EQ(strings, 1u);
+}
+
+TEST(RecordChain, FormulaTakesItsTableArrayAndString)
 {
     TBody formula;
     formula.W(2).W(3).W(15).B(0).B(0).Zeros(4).W(0xFFFF).W(0).D(0).W(0);
@@ -107,17 +151,15 @@ TEST(RecordChain, FormulaTakesItsTableAndArrayAndLeavesTheString)
     auto* f = dynamic_cast<TFormulaRecord*>(record.get());
     ASSERT_NE(f, nullptr);
     EXPECT_NE(f->TableRecord(), nullptr);
-    EXPECT_EQ(std::get<std::u16string>(f->Value), u"");
-    std::unique_ptr<TBaseRecord> next = ReadOne(*stream);
-    EXPECT_EQ(next->Id(), xrSTRING);
-    EXPECT_EQ(static_cast<TStringRecord&>(*next).Text(), u"wynik");
+    EXPECT_EQ(std::get<std::u16string>(f->Value), u"wynik");
+    EXPECT_EQ(stream->GetPosition(), static_cast<int64_t>(bytes.Bytes.size()));
 
     TStreamBytes array;
     array.Add(0x0006, formula).Add(0x0221, TBody().W(2).W(3).B(0).B(0).Zeros(6).W(0)).Add(0x0207, TBody().Str16(u"x"));
     auto arrayStream = StreamOf(array.Bytes);
     record = ReadOne(*arrayStream);
     EXPECT_NE(static_cast<TFormulaRecord&>(*record).ArrayRecord(), nullptr);
-    EXPECT_EQ(ReadOne(*arrayStream)->Id(), xrSTRING);
+    EXPECT_EQ(std::get<std::u16string>(static_cast<TFormulaRecord&>(*record).Value), u"x");
 
     TStreamBytes misplaced;
     misplaced.Add(0x0203, TBody().W(0).W(0).W(0).F(1)).Add(0x0236, TBody().Zeros(16));
@@ -213,7 +255,9 @@ TEST(CellValues, BoolErrAndFormulaResults)
     auto boolean = formula(TBody().B(1).B(0).B(1).B(0).B(0).B(0).W(0xFFFF));
     EXPECT_EQ(std::get<bool>(static_cast<TCellRecord&>(*boolean).GetValue()), true);
     auto error = formula(TBody().B(2).B(0).B(7).B(0).B(0).B(0).W(0xFFFF));
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(static_cast<TCellRecord&>(*error).GetValue()));
+    EXPECT_EQ(std::get<std::u16string>(static_cast<TCellRecord&>(*error).GetValue()), u"#DIV/0!");
+    auto emptyText = formula(TBody().B(3).B(0).B(0).B(0).B(0).B(0).W(0xFFFF));
+    EXPECT_EQ(std::get<std::u16string>(static_cast<TCellRecord&>(*emptyText).GetValue()), u"");
     // Written back, the formula keeps its cached result and asks to be calculated on load.
     const uint8_t* d = number->Data();
     EXPECT_EQ(GetDouble(d, 6), 2.5);

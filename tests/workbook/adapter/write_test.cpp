@@ -128,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Version8, WriteBack,
                                            "charts_lo.xls", "chartsheet_gnumeric.xls", "controls_gnumeric.xls",
                                            "drawing_lo.xls", "fixture_book_gnumeric_biff8.xls",
                                            "fixture_book_lo_1904.xls", "fixture_book_lo_biff8.xls",
-                                           "formula_gnumeric_biff8.xls", "formula_lo_biff8.xls", "objects_lo.xls"),
+                                           "formula_gnumeric_biff8.xls", "formula_lo_biff8.xls", "objects_lo.xls",
+                                           "arrays_lo.xls", "arrays_gnumeric_biff8.xls"),
                          [](const auto& info) {
                              std::string n = info.param;
                              for (char& c : n) {
@@ -136,6 +137,36 @@ INSTANTIATE_TEST_SUITE_P(Version8, WriteBack,
                              }
                              return n;
                          });
+
+// Other readers look for a SUPBOOK's external names (the add-in functions a workbook calls, here
+// EDATE) right after it: written anywhere else, the copy is refused or its calls are #NAME?.
+TEST(WriteBack, ExternalNamesFollowTheirSupBook)
+{
+    for (const char* name : {"arrays_lo.xls", "arrays_gnumeric_biff8.xls"}) {
+        SCOPED_TRACE(name);
+        TXLSAdapter adapter;
+        TXLSFile file(&adapter);
+        file.CreateWorkbook();
+        file.OpenFile(kData + name);
+        std::vector<uint8_t> stream = WorkbookStream(file.SaveToBytes());
+        std::vector<uint16_t> ids;
+        for (size_t at = 0; at + 4 <= stream.size(); at += 4u + GetWord(stream.data(), at + 2)) {
+            ids.push_back(GetWord(stream.data(), at));
+            if (ids.back() == 0x000A) break;  // the end of the globals
+        }
+        size_t externNames = 0, supBooks = 0;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i] == 0x01AE) ++supBooks;
+            if (ids[i] != 0x0023) continue;
+            ++externNames;
+            ASSERT_GT(i, 0u);
+            EXPECT_TRUE(ids[i - 1] == 0x01AE || ids[i - 1] == 0x0023) << "EXTERNNAME after record " << std::hex
+                                                                       << ids[i - 1];
+        }
+        EXPECT_EQ(externNames, 1u);
+        EXPECT_EQ(supBooks, 2u);
+    }
+}
 
 // Numbers on both sides of the RK rules: those an RK stands for exactly are written as RK,
 // all others (among them one unit in the last place away from an RK number) as NUMBER.

@@ -410,6 +410,33 @@ TEST_F(FormulaCalculatorTest, LongChainNeedsNoStack)
     EXPECT_TRUE(Same(sheet.GetCellValue(4, 1234), Num(1235)));
 }
 
+// What files hold and worksheets show as values, not as failures of the calculation.
+TEST_F(FormulaCalculatorTest, ShapesOfTheOwnCellEmptyNamesAndMacroCommandsHaveValues)
+{
+    // ROW, COLUMN, ROWS, COLUMNS and AREAS of references over the formula's own cell G1; the
+    // last three go to the handler, which reads the reference alone.
+    book.OnFunction = [](TXLSWorkbook&, const std::u16string& name, TFormulaValueArray& args, TFormulaValue& r) {
+        const TFormulaValue& a = args.at(0);
+        const bool area = a.Kind == fvArea3D;
+        if (name == u"ROWS") r.SetFloat(area ? a.Row2 - a.Row1 + 1 : 1);
+        if (name == u"COLUMNS") r.SetFloat(area ? a.Col2 - a.Col1 + 1 : 1);
+        if (name == u"AREAS") r.SetFloat(1);
+    };
+    Formula(6, 0, u"ROW(G1)+COLUMN(G1)+ROWS(G1:G3)+COLUMNS(A1:H1)+AREAS(G1)");
+    EXPECT_TRUE(Same(sheet.CalculateCell(6, 0), Num(1 + 7 + 3 + 8 + 1)));
+    // Taking the own cell's value is circular still.
+    Formula(6, 1, u"G2+ROW(G2)");
+    EXPECT_EQ(ThrownMessage<Exception>([&] { sheet.CalculateCell(6, 1); }),
+              "Circular calculation. Initiade by cell G2");
+    // A name defined as nothing.
+    book.FormulaHandler().InternalNames().ReadName(Name("Pusty", Bytes {}), xvExcel97, 1250);
+    EXPECT_TRUE(Same(Calc(u"Pusty"), Err(errName)));
+    EXPECT_TRUE(Same(Calc(u"IF(ISERROR(Pusty),1,2)"), Num(1)));
+    // GOTO (53), a macro-sheet command, with one argument, and with its fixed-count token.
+    EXPECT_TRUE(Same(Calc(Int(1) + Bytes {0x42, 1} + W(53)), Err(errName)));
+    EXPECT_TRUE(Same(Calc(Bytes {0x41} + W(53)), Err(errName)));
+}
+
 TEST_F(FormulaCalculatorTest, CircularReferencesNameTheFirstCell)
 {
     Formula(0, 5, u"B6+1");
@@ -491,7 +518,7 @@ TEST_F(FormulaCalculatorTest, DamagedTokensEndInClearErrors)
               "Wrong number of arguments (5) to function ROUND");
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x1F, 0, 0}); }), "Formula token runs past its end");
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x01, 0, 0, 0, 0}); }), "Illegal ptg in formula");
-    EXPECT_TRUE(Same(Calc(Int(1) + Bytes {0x18, 0}), Str(u"Unknown ptg[18]")));
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Int(1) + Bytes {0x18, 0}); }), "Unknown token 0x18 in the formula");
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x23} + W(40) + W(0)); }).empty(), false);
 }
 

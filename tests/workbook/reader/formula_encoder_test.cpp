@@ -199,6 +199,23 @@ TEST_F(FormulaEncoderTest, ErrorsGiveTheirMessages)
     EXPECT_EQ(test::ThrownMessage<Exception>([&] { Encode(u"{1,2}"); }), "Error in formula");
 }
 
+// The decoder writes a reference over a range of sheets as First:Last!ref: it encodes through
+// one entry spanning the sheets, and reads back the same.
+TEST_F(FormulaEncoderTest, ARangeOfSheetsEncodesThroughOneEntry)
+{
+    sheets = {u"Arkusz1", u"Arkusz2", u"Arkusz3"};
+    for (const char16_t* text : {u"SUM(Arkusz1:Arkusz3!A1)", u"SUM(Arkusz2:Arkusz3!$A$1:B2)", u"Arkusz1:Arkusz2!C3"}) {
+        const Bytes tokens = Encode(text);
+        EXPECT_EQ(handler.DecodeFormula(tokens, tokens.size()), text);
+    }
+    const TExtSheet& entry = handler.ExternalNames().ExtSheet(0);
+    EXPECT_EQ(entry.FirstSheet, 0);
+    EXPECT_EQ(entry.LastSheet, 2);
+    EXPECT_EQ(handler.ExternalNames().ExtSheetCount(), 3);
+    EXPECT_THROW(Encode(u"SUM(Arkusz3:Arkusz1!A1)"), Exception);
+    EXPECT_THROW(Encode(u"SUM(Arkusz1:Brak!A1)"), Exception);
+}
+
 TEST_F(FormulaEncoderTest, BufferHoldsExactlyItsSize)
 {
     EXPECT_EQ(Encode(u"1", 0, 3), (Bytes {0x1E, 1, 0}));

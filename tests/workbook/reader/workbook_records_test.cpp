@@ -374,6 +374,31 @@ TEST(WorkbookRecords, DamageEndsInTheReadersErrorText)
     }
 }
 
+TEST(WorkbookRecords, AHeaderOrFooterOfACountAloneIsAnEmptyText)
+{
+    TBook b;
+    b.EndGlobals().BeginSheet();
+    b.Add(BIFF_HEADER, TBytes().W(0));  // no option byte
+    b.Add(BIFF_FOOTER, TBytes().W(3).B(0).S("Str"));
+    b.Add(BIFF_NUMBER, Cell(0, 0).F(7));
+    b.EndSheet();
+    TXLSWorkbook book;
+    b.ReadInto(book);
+    TSheet& s = book.GetSheet(0);
+    EXPECT_EQ(s.PrintSettings().Header, u"");
+    EXPECT_EQ(s.PrintSettings().Footer, u"Str");
+    EXPECT_EQ(s.GetFloat(0, 0), 7.0);
+}
+
+TEST(WorkbookRecords, AReadErrorSeparatesTheOffsetFromTheId)
+{
+    TBook b;
+    b.EndGlobals().BeginSheet();
+    b.Add(BIFF_HEADER, TBytes().W(5).B(0).S("ab"));  // five characters promised, two there
+    b.EndSheet();
+    EXPECT_THAT(ReadError(b), ::testing::MatchesRegex("Error on reading record # [0-9]+, Offs: [0-9A-F]{8}, id 0x0014: .+"));
+}
+
 TEST(WorkbookRecords, HyperlinkTakesTheTooltipAfterIt)
 {
     const uint8_t url[16] = {0xE0, 0xC9, 0xEA, 0x79, 0xF9, 0xBA, 0xCE, 0x11,
