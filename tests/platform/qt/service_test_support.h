@@ -18,7 +18,11 @@ namespace ov::test {
 // Keeps a picture of the window in the test program's output folder.
 inline void KeepShot(QWidget* window, const QString& name)
 {
-    const QString folder = QStringLiteral(OV_TEST_OUTPUT);
+    QString folder = qEnvironmentVariable("OV_TEST_OUTPUT");
+#ifdef OV_TEST_OUTPUT
+    if (folder.isEmpty()) folder = QStringLiteral(OV_TEST_OUTPUT);
+#endif
+    if (folder.isEmpty()) folder = QStringLiteral("output");
     QDir().mkpath(folder);
     EXPECT_TRUE(window->grab().save(folder + "/" + name)) << name.toStdString();
 }
