@@ -72,10 +72,4 @@ private:
     std::vector<TGridName> names_;
 };
 
-// Calculates every formula cell of the sheets once and keeps each result in its cell. A formula
-// the engine cannot calculate (a circle, a broken text) gets #VALUE! in place of a result;
-// cells waiting on it take that error in turn.
-void CalculateFormulas(const ov::TFormatSettings& settings, const std::vector<TGridSheet*>& sheets,
-                       const std::vector<TGridName>& names);
-
 }  // namespace ov::grid
