@@ -48,6 +48,22 @@ QByteArray RunProgram(const QString& program, const QStringList& args, const QBy
     return out;
 }
 
+// Makes us the clipboard's owner with plain text only. X ignores an owner change stamped earlier
+// than the last one, and our event time may lag behind another program's until its selection
+// clear reaches us, so the offer is repeated until it holds.
+void TakeClipboardWithoutHtml()
+{
+    TClipboardOffer ours;
+    ours.SetUnicodeText(u"koniec");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            SetClipboard(ours);
+            QTest::qWait(50);
+            return !ClipboardData().hasFormat("text/html");
+        },
+        5000));
+}
+
 class XcbServicesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -95,16 +111,16 @@ TEST_F(XcbServicesTest, AnHtmlOfferOfAnotherProgramReadsBack)
     for (char16_t c : std::u16string(u"<p>Gęś</p>")) utf16 += char(c & 0xFF), utf16 += char(c >> 8);
     const Case cases[] = {{"utf-8", QByteArray("<p>Gęś</p>")}, {"utf-16", utf16}};
     for (const Case& c : cases) {
-        // xclip keeps serving the selection in the background until someone else takes it.
+        // Start from a clipboard of ours without HTML, so the HTML we then see can only be xclip's.
+        TakeClipboardWithoutHtml();
+        // xclip keeps serving the selection in the background until someone else takes it; its
+        // background half may take the selection a little after the foreground half has ended.
         RunProgram("xclip", {"-i", "-selection", "clipboard", "-t", "text/html"}, c.Offered);
         ASSERT_TRUE(QTest::qWaitFor([] { return ClipboardData().hasFormat("text/html"); }, 5000)) << c.Name;
         const TClipboardContent content(&ClipboardData());
         EXPECT_EQ(content.Get(TClipFormat::Html), "<p>Gęś</p>") << c.Name;
         // Taking the clipboard back ends that xclip.
-        TClipboardOffer ours;
-        ours.SetUnicodeText(u"koniec");
-        SetClipboard(ours);
-        ASSERT_TRUE(QTest::qWaitFor([] { return !ClipboardData().hasFormat("text/html"); }, 5000));
+        TakeClipboardWithoutHtml();
     }
 }
 
