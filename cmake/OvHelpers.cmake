@@ -22,10 +22,6 @@ function(ov_add_test program)
   endif()
   add_executable(${program} ${A_SOURCES})
   target_link_libraries(${program} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
-  # Every test file includes GoogleTest and most include GoogleMock: parsing them once per program
-  # instead of once per file is a good part of a cold build.
-  target_precompile_headers(${program} PRIVATE <gmock/gmock.h> <gtest/gtest.h> <string> <vector>
-                            <memory> <map> <functional>)
   # Tests read only files inside the repository, so that a bare clone runs them.
   target_compile_definitions(${program} PRIVATE OV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   # Screenshots and other files a test writes for a person to look at.
