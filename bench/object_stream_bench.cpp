@@ -114,7 +114,7 @@ void BM_DecodePicture(benchmark::State& state)
         TWPOImage image(nullptr);
         image.FormatName = png ? "PNG" : "JPG";
         image.LoadGraphicFromStream(bytes);
-        benchmark::DoNotOptimize(image.Graphic()->Decode().Width());
+        benchmark::DoNotOptimize(image.Graphic()->Decode()->Width());
     }
     state.SetLabel(png ? "PNG" : "JPEG");
     state.counters["ms_per_MP"] = benchmark::Counter(

@@ -96,7 +96,7 @@ void Decode(benchmark::State& state, const char* format)
     if (name == "GIF") bytes = EncodeGif(photo);
     for (auto _ : state) {
         auto graphic = ov::LoadGraphic(format, bytes);
-        benchmark::DoNotOptimize(graphic->Decode().Pixels().data());
+        benchmark::DoNotOptimize(graphic->Decode()->Pixels().data());
     }
     state.counters["megapixels/s"] =
         benchmark::Counter(double(side) * side / 1e6, benchmark::Counter::kIsIterationInvariantRate);

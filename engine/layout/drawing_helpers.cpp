@@ -304,7 +304,8 @@ void DrawBackground(TCanvas& canvas, const TRect& rect, int32_t depth, bool alon
         }
         // Tiles aligned to the canvas origin; the partial tiles at the edges take only the
         // part of the picture they show.
-        const TRasterImage& image = graphic->Decode();
+        const auto imageHeld = graphic->Decode();
+        const TRasterImage& image = *imageHeld;
         const int32_t bw = image.Width(), bh = image.Height();
         if (bw <= 0 || bh <= 0) return;
         auto floorMod = [](int32_t v, int32_t m) { return ((v % m) + m) % m; };

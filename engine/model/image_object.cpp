@@ -211,7 +211,7 @@ void TWPOImage::ConvertToJPEG()
     const TGraphic* g = Graphic();
     if (!g || g->IsMetafile()) return;
     auto jpeg = std::make_unique<TJPEGImage>();
-    jpeg->Compress(g->Decode(), 75);
+    jpeg->Compress(*g->Decode(), 75);
     std::string data = FromBytes(jpeg->Data());
     picture_.SetGraphic(std::move(jpeg));
     kept_ = std::move(data);
@@ -254,7 +254,7 @@ bool TWPOImage::SaveGraphicToStream(std::string& out) const
         return true;
     }
     // PNG without kept data, GIF: as a bitmap of the same pixels.
-    out += FromBytes(EncodeBMP24(g->Decode()));
+    out += FromBytes(EncodeBMP24(*g->Decode()));
     return true;
 }
 
@@ -489,7 +489,7 @@ bool TWPOImage::WriteRTF(IWPRTFOutput& out, const TWPTextObj* textObject, bool b
             std::string data = FromBytes(meta->Enhanced() ? meta->Data() : meta->WindowsMetafileBits());
             WriteData(out, data, binary);
         } else {
-            std::string bmp = FromBytes(dynamic_cast<const TBitmapGraphic*>(g) ? g->Data() : EncodeBMP24(g->Decode()));
+            std::string bmp = FromBytes(dynamic_cast<const TBitmapGraphic*>(g) ? g->Data() : EncodeBMP24(*g->Decode()));
             int32_t bpp = 24;
             if (const auto* b = dynamic_cast<const TBitmapGraphic*>(g)) bpp = b->BitsPerPixel();
             out.WriteString("\\dibitmap0\\wbmbitspixel");

@@ -901,7 +901,7 @@ public:
                         ov::TGIFGraphic gif;
                         gif.LoadFromBytes(original.Picture);
                         converted.push_back(original);
-                        converted.back().Picture = ov::EncodePNG(gif.Decode());
+                        converted.back().Picture = ov::EncodePNG(*gif.Decode());
                         object = &converted.back();
                     } catch (const std::exception&) {
                         continue;  // a damaged GIF is kept in the grid's own files only

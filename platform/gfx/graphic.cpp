@@ -15,11 +15,15 @@
 
 namespace ov {
 
-TGraphic::~TGraphic() = default;
+TGraphic::~TGraphic()
+{
+    TDecodedPictures::Shared().Forget(this);
+}
 
 void TGraphic::LoadFromBytes(std::span<const uint8_t> data)
 {
-    pixels_.reset();
+    TDecodedPictures::Shared().Forget(this);
+    failure_.clear();
     width_ = height_ = ppiX_ = ppiY_ = 0;
     data_.assign(data.begin(), data.end());
     try {
@@ -53,17 +57,23 @@ void TGraphic::SaveToStream(TStream& stream) const
     if (!data_.empty()) stream.WriteBuffer(data_.data(), int64_t(data_.size()));
 }
 
-const TRasterImage& TGraphic::Decode() const
+std::shared_ptr<const TRasterImage> TGraphic::Decode() const
 {
-    if (!pixels_) pixels_ = std::make_unique<TRasterImage>(DecodePixels());
-    return *pixels_;
+    if (!failure_.empty()) throw EInvalidGraphic(failure_);
+    const size_t expected = size_t(std::max(width_, 0)) * size_t(std::max(height_, 0)) * sizeof(uint32_t);
+    try {
+        return TDecodedPictures::Shared().Get(this, expected, [this] { return DecodePixels(); });
+    } catch (const EInvalidGraphic& e) {
+        failure_ = e.what();
+        throw;
+    }
 }
 
 void TGraphic::Paint(TCanvas& canvas, const TRect& r) const
 {
     if (Empty() || r.IsEmpty()) return;
-    const TRasterImage& image = Decode();
-    canvas.StretchDrawImage(r, image, {0, 0, image.Width(), image.Height()});
+    const auto image = Decode();
+    canvas.StretchDrawImage(r, *image, {0, 0, image->Width(), image->Height()});
 }
 
 void TGraphic::SetContent(std::vector<uint8_t> data, TRasterImage pixels)
@@ -71,7 +81,8 @@ void TGraphic::SetContent(std::vector<uint8_t> data, TRasterImage pixels)
     data_ = std::move(data);
     width_ = pixels.Width();
     height_ = pixels.Height();
-    pixels_ = std::make_unique<TRasterImage>(std::move(pixels));
+    failure_.clear();
+    TDecodedPictures::Shared().Put(this, std::move(pixels));
 }
 
 namespace {

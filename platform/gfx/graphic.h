@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/stream.h"
+#include "platform/gfx/decoded_pictures.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/raster_image.h"
 
@@ -17,10 +18,12 @@ namespace ov {
 class TCanvas;
 
 // A picture of one kind ("BMP", "JPG", "PNG", "GIF", "WMF", "EMF"). Loading reads and checks
-// the header (size, resolution) and keeps the bytes; the pixels are decoded on first use and
-// kept. SaveToStream writes the kept bytes unchanged, so a picture read and saved again is the
-// same file. Damaged data throws EInvalidGraphic, at load when the header is bad, at the first
-// decode when the body is.
+// the header (size, resolution) and keeps the bytes; the pixels are decoded when used and kept
+// in the shared TDecodedPictures within its byte budget, so a document of many large pictures
+// holds only some of them decoded at a time. SaveToStream writes the kept bytes unchanged, so a
+// picture read and saved again is the same file. Damaged data throws EInvalidGraphic, at load
+// when the header is bad, at the first decode when the body is; a failed decode is remembered
+// and not tried again until the picture is loaded anew.
 class TGraphic {
 public:
     TGraphic() = default;
@@ -48,9 +51,10 @@ public:
     const std::vector<uint8_t>& Data() const { return data_; }
     void SaveToStream(TStream& stream) const;
 
-    // The pixels, decoded on the first call (EInvalidGraphic for a damaged body; a metafile
-    // has no pixels of its own and throws EGraphicsError).
-    const TRasterImage& Decode() const;
+    // The pixels, decoded unless the cache still keeps them (EInvalidGraphic for a damaged
+    // body, again without decoding on later calls; a metafile has no pixels of its own and
+    // throws EGraphicsError). They stay valid while the pointer is held.
+    std::shared_ptr<const TRasterImage> Decode() const;
     // Draws the whole picture stretched into r (logical units of the canvas).
     virtual void Paint(TCanvas& canvas, const TRect& r) const;
 
@@ -69,7 +73,8 @@ private:
     int32_t height_ = 0;
     int32_t ppiX_ = 0;
     int32_t ppiY_ = 0;
-    mutable std::unique_ptr<TRasterImage> pixels_;
+    // Why the last decode failed, empty when it did not.
+    mutable std::string failure_;
 };
 
 // A new empty graphic for a format name ("BMP", "DIB", "JPG", "JPEG", "PNG", "GIF", "WMF",

@@ -1,7 +1,9 @@
 // TPNGGraphic: a PNG picture kept as its bytes, decoded through libpng.
 #include "platform/gfx/png_graphic.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include <png.h>
@@ -29,6 +31,36 @@ struct TPngReader {
     TPngReader(const TPngReader&) = delete;
     TPngReader& operator=(const TPngReader&) = delete;
 };
+
+// Deflate codes at most 258 bytes in two bits, so a stream cannot expand beyond 1032 times.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+// The bytes the image data chunks present in data hold (a cut-off last chunk counts with what
+// is there).
+uint64_t ImageDataBytes(std::span<const uint8_t> data)
+{
+    uint64_t total = 0;
+    TByteReader r(data);
+    r.Skip(8);
+    while (!r.Failed() && r.Remaining() >= 8) {
+        const uint32_t length = r.U32BE();
+        const uint32_t type = r.U32BE();
+        const uint64_t present = std::min<uint64_t>(length, r.Remaining());
+        if (type == 0x49444154u /* IDAT */) total += present;
+        if (present < length) break;
+        r.Skip(length);
+        r.Skip(4);  // CRC
+    }
+    return total;
+}
+
+// The fewest bytes the inflated image data of a picture can have: a filter byte and the packed
+// samples of every row (an interlaced picture has more).
+uint64_t InflatedBytes(uint64_t width, uint64_t height, uint8_t bitDepth, uint8_t colourType)
+{
+    const uint64_t channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    return height * (1 + (width * channels * bitDepth + 7) / 8);
+}
 
 }  // namespace
 
@@ -64,6 +96,9 @@ TRasterImage TPNGGraphic::DecodePixels() const
     TPngReader reader;
     if (!png_image_begin_read_from_memory(&reader.image, data.data(), data.size())) Fail(reader.image.message);
     if (int64_t(reader.image.width) != Width() || int64_t(reader.image.height) != Height()) Fail("the size changed");
+    // A cut-off file fails only at its end; refuse it before the whole picture is allocated.
+    if (ImageDataBytes(data) * kMaxDeflateRatio < InflatedBytes(Width(), Height(), data[24], data[25]))
+        Fail("the image data is cut short");
     // BGRA in memory is our 0xAARRGGBB word on this little-endian machine.
     reader.image.format = PNG_FORMAT_BGRA;
     TRasterImage image(Width(), Height());

@@ -269,7 +269,7 @@ void TMSOPicture::LoadFromFile(const std::string& path)
     if (kind == pkDIB && bytes.size() > 255) {
         TBitmapGraphic bitmap;
         bitmap.LoadFromBytes(bytes);
-        bytes = EncodePNG(bitmap.Decode());
+        bytes = EncodePNG(*bitmap.Decode());
         kind = pkPNG;
         name.replace(name.size() - 3, 3, u"png");
     } else if (kind == pkDIB) {
@@ -340,7 +340,7 @@ bool TMSOPicture::LoadIntoBitmap(TBitmap& bitmap) const
             graphic = std::make_unique<TBitmapGraphic>();
             graphic->LoadFromBytes(DIBToBMPFile(data_));
         }
-        bitmap = graphic->Decode().ToBitmap(clWhite);
+        bitmap = graphic->Decode()->ToBitmap(clWhite);
     } catch (const std::exception&) {
         bitmap.SetSize(0, 0);
     }

@@ -71,3 +71,8 @@ for kind in wmf emf; do
   # The page around the picture is white; keep only the picture.
   convert "$work/drawing_$kind.png" -trim +repage "drawing_$kind.png"
 done
+
+# A bilevel PNG of 6000 x 6000 pixels (144 MB decoded, 16 KB as a file) cut off after 3000
+# bytes: enough data to pass the header's size check, far too little for the picture it claims.
+convert -size 6000x6000 xc:white -type bilevel -define png:bit-depth=1 "$work/huge_bilevel.png"
+head -c 3000 "$work/huge_bilevel.png" >picture_huge_truncated.png

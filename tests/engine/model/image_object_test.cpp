@@ -128,8 +128,10 @@ TEST(ImageObjectTest, EveryPictureSurvivesAnObjectStream)
             EXPECT_EQ(saved, bytes) << k.file;
         } else {
             // Saved as a bitmap of the same pixels.
-            const TRasterImage& original = image->Graphic()->Decode();
-            const TRasterImage& again = loaded.Graphic()->Decode();
+            const auto originalHeld = image->Graphic()->Decode();
+            const TRasterImage& original = *originalHeld;
+            const auto againHeld = loaded.Graphic()->Decode();
+            const TRasterImage& again = *againHeld;
             ASSERT_EQ(again.Width(), original.Width());
             ASSERT_EQ(again.Height(), original.Height());
             for (int32_t y = 0; y < original.Height(); ++y)
@@ -228,8 +230,10 @@ TEST(ImageObjectTest, RTFPictureGroupsReadBackToTheSamePictures)
         if (!read.Graphic()->IsMetafile()) {
             EXPECT_EQ(read.Graphic()->Width(), image->Graphic()->Width()) << k.file;
             EXPECT_EQ(read.Graphic()->Height(), image->Graphic()->Height()) << k.file;
-            const TRasterImage& a = image->Graphic()->Decode();
-            const TRasterImage& b = read.Graphic()->Decode();
+            const auto aHeld = image->Graphic()->Decode();
+            const TRasterImage& a = *aHeld;
+            const auto bHeld = read.Graphic()->Decode();
+            const TRasterImage& b = *bHeld;
             EXPECT_EQ(a.Pixel(a.Width() / 2, a.Height() / 2), b.Pixel(b.Width() / 2, b.Height() / 2)) << k.file;
         } else {
             // A metafile's size is the goal size the group gave it; its records are the same.
@@ -289,7 +293,7 @@ TEST(ImageObjectTest, DamagedRTFPictureDataIsNotLoaded)
     TWPOImage image(&doc);
     ASSERT_TRUE(image.LoadFromRTFData(ddb));
     EXPECT_EQ(image.Graphic()->Width(), 8);
-    EXPECT_EQ(image.Graphic()->Decode().Pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(image.Graphic()->Decode()->Pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(image.WidthTW(), 1);
     EXPECT_EQ(image.HeightTW(), 100);
 }

@@ -73,7 +73,7 @@ TEST(RichTextForms, ABitmapWithoutItsFileHeaderGetsItBack)
         TBitmapGraphic a, b;
         a.LoadFromBytes(bmp);
         b.LoadFromBytes(again);
-        EXPECT_EQ(a.Decode().Pixels(), b.Decode().Pixels());
+        EXPECT_EQ(a.Decode()->Pixels(), b.Decode()->Pixels());
     }
     const auto bmp = ReadPictureFixture("picture_24.bmp");
     EXPECT_THAT(test::ThrownMessage<EInvalidGraphic>(

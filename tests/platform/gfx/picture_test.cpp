@@ -52,7 +52,7 @@ TEST(PictureFixtures, DecodeToImageMagicksPixelsAndSaveTheirOwnBytes)
         EXPECT_EQ(graphic->FormatName(), c.format);
         EXPECT_EQ(graphic->Width(), 37);
         EXPECT_EQ(graphic->Height(), 23);
-        EXPECT_LE(MaxChannelDifference(graphic->Decode(), ReadPictureFixture(c.expected), 3), c.tolerance);
+        EXPECT_LE(MaxChannelDifference(*graphic->Decode(), ReadPictureFixture(c.expected), 3), c.tolerance);
         TMemoryStream saved;
         graphic->SaveToStream(saved);
         EXPECT_TRUE(std::ranges::equal(saved.Bytes(), bytes));
@@ -62,13 +62,13 @@ TEST(PictureFixtures, DecodeToImageMagicksPixelsAndSaveTheirOwnBytes)
 TEST(PictureFixtures, AlphaOfPngAndTransparentColourOfGif)
 {
     auto png = LoadGraphic("png", ReadPictureFixture("picture_alpha.png"));
-    EXPECT_EQ(MaxChannelDifference(png->Decode(), ReadPictureFixture("picture_alpha.rgba"), 4), 0);
+    EXPECT_EQ(MaxChannelDifference(*png->Decode(), ReadPictureFixture("picture_alpha.rgba"), 4), 0);
     auto gif = LoadGraphic(".GIF", ReadPictureFixture("picture_transparent.gif"));
     // The white corner (30,17)-(36,22) is the transparent colour; the rest is opaque.
-    EXPECT_EQ(gif->Decode().Pixel(33, 20) >> 24, 0u);
-    EXPECT_EQ(gif->Decode().Pixel(5, 5) >> 24, 255u);
-    EXPECT_TRUE(gif->Decode().HasAlpha());
-    EXPECT_FALSE(LoadGraphic("bmp", ReadPictureFixture("picture_24.bmp"))->Decode().HasAlpha());
+    EXPECT_EQ(gif->Decode()->Pixel(33, 20) >> 24, 0u);
+    EXPECT_EQ(gif->Decode()->Pixel(5, 5) >> 24, 255u);
+    EXPECT_TRUE(gif->Decode()->HasAlpha());
+    EXPECT_FALSE(LoadGraphic("bmp", ReadPictureFixture("picture_24.bmp"))->Decode()->HasAlpha());
 }
 
 TEST(PictureFixtures, GifAndPngBecomeBmpWithTheSamePixels)
@@ -77,14 +77,14 @@ TEST(PictureFixtures, GifAndPngBecomeBmpWithTheSamePixels)
         SCOPED_TRACE(file);
         auto source = LoadGraphic(file + std::string(file).rfind('.') + 1, ReadPictureFixture(file));
         TBitmapGraphic bmp;
-        bmp.Assign(source->Decode());
+        bmp.Assign(*source->Decode());
         TBitmapGraphic again;
         again.LoadFromBytes(bmp.Data());
         EXPECT_EQ(again.BitsPerPixel(), 24);
         EXPECT_EQ(again.FormatName(), "BMP");
         // The colours stay; alpha is not kept in a 24-bit file.
         const auto rgb = ReadPictureFixture(std::string(file).substr(0, std::string(file).rfind('.')) + ".rgb");
-        EXPECT_EQ(MaxChannelDifference(again.Decode(), rgb, 3), 0);
+        EXPECT_EQ(MaxChannelDifference(*again.Decode(), rgb, 3), 0);
         EXPECT_EQ(bmp.Data()[0], 'B');
         EXPECT_EQ(bmp.Data().size(), 14u + 40u + 23u * 112u);  // rows of 37 * 3 bytes padded to 112
     }
@@ -94,7 +94,7 @@ TEST(JpegCompression, QualityOf75KeepsThePictureAndDecodesAsWritten)
 {
     auto source = LoadGraphic("BMP", ReadPictureFixture("picture_24.bmp"));
     TJPEGImage jpeg;
-    jpeg.Compress(source->Decode());
+    jpeg.Compress(*source->Decode());
     EXPECT_EQ(jpeg.FormatName(), "JPG");
     EXPECT_EQ(jpeg.Width(), 37);
     EXPECT_EQ(jpeg.Data()[0], 0xFF);
@@ -103,10 +103,11 @@ TEST(JpegCompression, QualityOf75KeepsThePictureAndDecodesAsWritten)
     // Rounding in the colour conversions differs a little; the picture is the same. (The source
     // itself is 9 away on average: that is what quality 75 loses on so small a picture.)
     const auto q75 = ReadPictureFixture("picture_q75.rgb");
-    EXPECT_LT(test::MeanChannelDifference(jpeg.Decode(), q75), 1.0);
-    EXPECT_LE(MaxChannelDifference(jpeg.Decode(), q75, 3), 8);
-    EXPECT_GT(test::MeanChannelDifference(source->Decode(), q75), 5.0);
-    const TRasterImage& a = source->Decode();
+    EXPECT_LT(test::MeanChannelDifference(*jpeg.Decode(), q75), 1.0);
+    EXPECT_LE(MaxChannelDifference(*jpeg.Decode(), q75, 3), 8);
+    EXPECT_GT(test::MeanChannelDifference(*source->Decode(), q75), 5.0);
+    const auto aHeld = source->Decode();
+    const TRasterImage& a = *aHeld;
     // Higher quality makes a larger file.
     EXPECT_GT(EncodeJPEG(a, 95).size(), EncodeJPEG(a, 75).size());
 }
@@ -225,8 +226,8 @@ TEST(BitmapDecoding, DepthsMasksRunLengthsAndRowOrder)
         SCOPED_TRACE(c.name);
         TBitmapGraphic bmp;
         bmp.LoadFromBytes(c.file);
-        ASSERT_EQ(bmp.Decode().Pixels().size(), c.expected.size());
-        EXPECT_EQ(bmp.Decode().Pixels(), c.expected);
+        ASSERT_EQ(bmp.Decode()->Pixels().size(), c.expected.size());
+        EXPECT_EQ(bmp.Decode()->Pixels(), c.expected);
     }
 }
 

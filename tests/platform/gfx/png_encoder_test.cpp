@@ -25,7 +25,8 @@ TEST(PngEncoderTest, PixelsComeBackAsWritten)
         png.LoadFromBytes(EncodePNG(image));
         ASSERT_EQ(png.Width(), 7) << c.What;
         ASSERT_EQ(png.Height(), 5) << c.What;
-        const TRasterImage& back = png.Decode();
+        const auto backHeld = png.Decode();
+        const TRasterImage& back = *backHeld;
         for (int32_t y = 0; y < 5; ++y)
             for (int32_t x = 0; x < 7; ++x) {
                 // A fully transparent pixel keeps no colour worth comparing.

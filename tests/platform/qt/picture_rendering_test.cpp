@@ -112,7 +112,7 @@ TEST(PictureRendering, PngAlphaBlendsOverWhatIsDrawn)
     png->Paint(canvas, {0, 0, 37, 23});
     const QImage& image = canvas.Image();
     // Alpha grows from 0 at the left to almost 255 at the right: black shows through on the left.
-    const uint32_t right = png->Decode().Pixel(36, 5);
+    const uint32_t right = png->Decode()->Pixel(36, 5);
     EXPECT_EQ(image.pixel(0, 5) & 0xFFFFFF, 0u);
     const int alpha = int(right >> 24);
     EXPECT_GT(alpha, 200);
