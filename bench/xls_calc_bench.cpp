@@ -70,6 +70,19 @@ void BM_EncodeFormula(benchmark::State& state)
 }
 BENCHMARK(BM_EncodeFormula);
 
+// Encoding one formula of n terms "1+1+...+1", once in the process: the cost should grow with
+// n, not with its square.
+void BM_EncodeChainOnce(benchmark::State& state)
+{
+    TXLSWorkbook book;
+    book.FormulaHandler().SetFormatSettings(ov::TFormatSettings::English());
+    std::u16string text = u"1";
+    for (int64_t i = 1; i < state.range(0); ++i) text += u"+1";
+    for (auto _ : state) benchmark::DoNotOptimize(book.FormulaHandler().EncodeFormula(text, 0, 1 << 20));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_EncodeChainOnce)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // n cells in columns of 50,000: column A holds numbers; column B row r: a mix of A(r) + B(r-1),
 // SUM(A(r-9):A(r)), IF(B(r-1)>100,B(r-1)/2,B(r-1)+A(r)). Each formula reaches the one above.
 std::unique_ptr<TXLSWorkbook> Sheet(int32_t n)

@@ -332,4 +332,41 @@ void BM_WorkbookReadAndValues(benchmark::State& state)
 }
 BENCHMARK(BM_WorkbookReadAndValues)->Arg(5)->Arg(10)->Arg(20)->Arg(22)->Unit(benchmark::kMillisecond);
 
+// The whole import as a user meets it: one fresh process reads the 22 MB workbook (300,000
+// cells) once and takes every cell's value. The file is made by the first run (which then
+// reads it too) and kept for the next, so that a run times the reading alone; run the program
+// with --benchmark_filter=ReadOnce twice and take the second figure.
+void BM_WorkbookReadOnce(benchmark::State& state)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "ov_bench_cold_22.xls").string();
+    if (!std::filesystem::exists(path)) {
+        TWorkbookFile file = MakeWorkbook(size_t(22) * 1024 * 1024, size_t(22) * 1024 * 1024 * 4 / 5);
+        ov::TFileStream out(path + ".part", ov::TFileMode::fmCreate);
+        out.WriteBuffer(file.Bytes.data(), int64_t(file.Bytes.size()));
+        std::filesystem::rename(path + ".part", path);
+    }
+    int64_t cells = 0;
+    for (auto _ : state) {
+        auto book = std::make_unique<TXLSWorkbook>();
+        book->Filename = ov::Utf8ToUtf16(path);
+        book->Read();
+        double sum = 0;
+        for (int32_t i = 0; i < book->Sheets().Count(); ++i) {
+            TSheet& sheet = book->GetSheet(i);
+            sheet.Cells().ForEach([&](TCell& cell) {
+                TFormulaValue value = sheet.GetCellValue(cell.Col(), cell.Row());
+                sum += value.Float + double(value.String.size());
+                ++cells;
+            });
+        }
+        benchmark::DoNotOptimize(sum);
+        state.PauseTiming();
+        book.reset();
+        state.ResumeTiming();
+    }
+    state.counters["cells"] = double(cells);
+    state.counters["MB"] = double(std::filesystem::file_size(path)) / (1024 * 1024);
+}
+BENCHMARK(BM_WorkbookReadOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

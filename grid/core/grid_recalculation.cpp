@@ -140,7 +140,7 @@ void TGridRecalculation::AddFormula(int32_t sheetIndex, int32_t r, int32_t c, TC
     const auto index = uint32_t(formulas_.size());
     for (const TFormulaRef& ref : formula.Refs) {
         if (ref.IsArea && (ref.Row1 != ref.Row2 || ref.Col1 != ref.Col2))
-            areaReaders_.push_back({ref, index});
+            AddAreaReader(ref, index);
         else
             cellReaders_[Key(ref.Sheet, ref.Row1 - 1, ref.Col1 - 1)].push_back(index);
     }
@@ -159,14 +159,38 @@ void TGridRecalculation::RemoveFormula(int32_t sheet, int32_t r, int32_t c)
     formulaAt_.erase(it);
 }
 
+void TGridRecalculation::AddAreaReader(const TFormulaRef& ref, uint32_t formula)
+{
+    const auto at = uint32_t(areaReaders_.size());
+    areaReaders_.push_back({ref, formula});
+    // Only the cells an area holds ever find it, so a reversed or empty area is listed nowhere.
+    if (ref.Row1 < 1 || ref.Col1 < 1 || ref.Row1 > ref.Row2 || ref.Col1 > ref.Col2) return;
+    const int64_t firstBlock = (ref.Row1 - 1) >> kAreaBlockShift, lastBlock = (ref.Row2 - 1) >> kAreaBlockShift;
+    const int64_t places = (lastBlock - firstBlock + 1) * (int64_t(ref.Col2) - ref.Col1 + 1);
+    if (places > kAreaMostBlocks || ref.Col2 > 512) {
+        wideAreas_.push_back(at);
+        return;
+    }
+    for (int64_t block = firstBlock; block <= lastBlock; ++block)
+        for (int32_t col = ref.Col1 - 1; col < ref.Col2; ++col)
+            areasAt_[Key(ref.Sheet, int32_t(block), col)].push_back(at);
+}
+
 void TGridRecalculation::Readers(int32_t sheet, int32_t row, int32_t col, std::vector<uint32_t>& out) const
 {
     if (auto it = cellReaders_.find(Key(sheet, row, col)); it != cellReaders_.end())
         out.insert(out.end(), it->second.begin(), it->second.end());
-    for (const auto& [ref, index] : areaReaders_)
+    auto holding = [&](uint32_t at) {
+        ++areaChecks_;
+        const auto& [ref, index] = areaReaders_[at];
         if (ref.Sheet == sheet && row + 1 >= ref.Row1 && row + 1 <= ref.Row2 && col + 1 >= ref.Col1 &&
             col + 1 <= ref.Col2)
             out.push_back(index);
+    };
+    if (row >= 0 && col >= 0 && col < 512)
+        if (auto it = areasAt_.find(Key(sheet, row >> kAreaBlockShift, col)); it != areasAt_.end())
+            for (uint32_t at : it->second) holding(at);
+    for (uint32_t at : wideAreas_) holding(at);
 }
 
 void TGridRecalculation::Edited(const std::vector<TGridSheet*>& sheets, const std::vector<TGridCellPlace>& cells)
@@ -182,6 +206,7 @@ void TGridRecalculation::Edited(const std::vector<TGridSheet*>& sheets, const st
         Mirror(sheets, p.Sheet, p.Row, p.Col, cell);
     }
     // The formulas reached from the edited cells, breadth first with a list of their own.
+    areaChecks_ = 0;
     std::vector<uint8_t> seen(formulas_.size(), 0);
     std::vector<uint32_t> reached, next;
     auto reach = [&](uint32_t index) {

@@ -36,6 +36,8 @@ public:
     void Edited(const std::vector<TGridSheet*>& sheets, const std::vector<TGridCellPlace>& cells);
     // How many formulas the last calculation computed (for tests and measurements).
     size_t LastCount() const { return lastCount_; }
+    // How many area references the last edit's walk looked at (for tests and measurements).
+    size_t LastAreaChecks() const { return areaChecks_; }
 
 private:
     struct TFormula {
@@ -51,6 +53,7 @@ private:
     void Calculate(const std::vector<TGridSheet*>& sheets, const std::vector<uint32_t>& formulas);
     // Adds to out the formulas that read the cell.
     void Readers(int32_t sheet, int32_t row, int32_t col, std::vector<uint32_t>& out) const;
+    void AddAreaReader(const TFormulaRef& ref, uint32_t formula);
 
     std::unique_ptr<TFormulaContext> context_;
     std::shared_ptr<functions::TFunctionCaches> caches_;  // of the function handler
@@ -58,7 +61,15 @@ private:
     std::unordered_map<uint64_t, uint32_t> formulaAt_;
     std::unordered_map<uint64_t, std::vector<uint32_t>> cellReaders_;  // of single-cell references
     std::vector<std::pair<TFormulaRef, uint32_t>> areaReaders_;
+    // Where to look for the areas holding a cell: the areas (positions in areaReaders_) by
+    // sheet, column and block of 32 rows they touch, so that a cell meets only the
+    // areas near it; an area touching more than kAreaMostBlocks such places is listed once in
+    // wideAreas_ instead, which every cell looks through.
+    static constexpr int32_t kAreaBlockShift = 5, kAreaMostBlocks = 2048;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> areasAt_;
+    std::vector<uint32_t> wideAreas_;
     size_t lastCount_ = 0;
+    mutable size_t areaChecks_ = 0;
 };
 
 }  // namespace ov::grid

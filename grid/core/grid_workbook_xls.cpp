@@ -13,8 +13,10 @@
 #include <optional>
 #include <string_view>
 
+#include "grid/core/polish_collation.h"
 #include "platform/core/md5.h"
 #include "platform/core/memory_stream.h"
+#include "platform/core/unicode.h"
 #include "workbook/adapter/xls_adapter.h"
 #include "platform/gfx/gif_graphic.h"
 #include "platform/gfx/png_encoder.h"
@@ -819,6 +821,7 @@ struct TXlsName {
     std::u16string Name;
     uint16_t Sheet;  // 1-based in the file; 0: the workbook's
     std::vector<uint8_t> Tokens;
+    bool Hidden = false;
 };
 
 struct TExtEntry {
@@ -871,6 +874,7 @@ public:
         // stay right; print areas follow them. A name of a sheet left out of the file belongs to
         // the workbook there.
         const auto& internal = context.Book().FormulaHandler().InternalNames();
+        std::vector<size_t> leftOut;  // names of sheets left out of the file
         for (int32_t i = 0; i < internal.Count(); ++i) {
             const xls::TInternalName& item = internal.Item(i);
             const int32_t sheet = int32_t(item.SheetIndex) - 1;
@@ -882,6 +886,34 @@ public:
             const bool inFile = sheet >= 0 && sheet < int32_t(fileIndex.size()) && fileIndex[size_t(sheet)] >= 0;
             names.push_back({item.Name, uint16_t(inFile ? fileIndex[size_t(sheet)] + 1 : 0),
                              tokens ? *tokens : std::vector<uint8_t> {0x1C, 0x1D}});
+            if (sheet >= 0 && !inFile) leftOut.push_back(names.size() - 1);
+        }
+        UniqueLeftOutNames(leftOut);
+    }
+
+    // A name of a sheet left out of the file becomes the workbook's there; where the workbook has
+    // a name of that text already (or another left-out sheet's name took it), it is written
+    // hidden under a text of its own, as two workbook names of one text make the file
+    // ambiguous to every reader. It stays in the list: tokens number the names.
+    void UniqueLeftOutNames(const std::vector<size_t>& leftOut)
+    {
+        // The first of them to come keeps its text.
+        std::vector<bool> waiting(names.size(), false);
+        for (size_t at : leftOut) waiting[at] = true;
+        auto taken = [&](const std::u16string& text, size_t except) {
+            for (size_t i = 0; i < names.size(); ++i)
+                if (i != except && !waiting[i] && names[i].Sheet == 0 && SamePolishIgnoringCase(names[i].Name, text))
+                    return true;
+            return false;
+        };
+        for (size_t at : leftOut) {
+            waiting[at] = false;
+            if (!taken(names[at].Name, at)) continue;
+            const std::u16string base = names[at].Name.substr(0, 240) + u"_";
+            std::u16string text;
+            for (int32_t n = 2; text.empty() || taken(text, at); ++n) text = base + ov::Utf8ToUtf16(std::to_string(n));
+            names[at].Name = text;
+            names[at].Hidden = true;
         }
     }
 
@@ -1096,7 +1128,7 @@ private:
         }
         for (const TXlsName& name : names) {
             w.Begin(0x0018);
-            w.U16(0);
+            w.U16(name.Hidden ? 0x0001 : 0);
             w.U8(0);
             w.U8(uint8_t(std::min<size_t>(name.Name.size(), 255)));
             w.U16(uint16_t(name.Tokens.size()));

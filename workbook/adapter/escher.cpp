@@ -730,6 +730,15 @@ std::vector<std::pair<uint16_t, uint16_t>> TDrawing::CopyShapes(int32_t first, i
     return copied;
 }
 
+void TDrawing::CopyStorages(TEmbeddedStorages& storages)
+{
+    for (TEscherClientDataRecord* record : objCache_) {
+        auto* obj = dynamic_cast<TMsObj*>(record->ClientData.get());
+        if (obj && obj->StorageId() != 0 && storages.Has(obj->StorageId()))
+            obj->Renumber(obj->ObjId(), storages.Copy(obj->StorageId()));
+    }
+}
+
 std::vector<TChart*> TDrawing::Charts() const
 {
     std::vector<TChart*> charts;
@@ -883,6 +892,35 @@ std::vector<uint8_t> BitmapFileHeader(const uint8_t* dib, size_t size)
     return header;
 }
 
+// The metafile kept behind its 34-byte header in the picture store (its size, bounds, size in
+// EMUs, stored size, compression, filter): inflated when kept deflated. A stream that does not
+// inflate, or would grow past 256 MB, is damage.
+std::vector<uint8_t> StoredMetafile(const uint8_t* data, size_t size)
+{
+    if (size < 34) RaiseRec(rmEscherProcessing);
+    const size_t saved = std::min<size_t>(GetLongWord(data, 28), size - 34);
+    const uint8_t* body = data + 34;
+    if (data[32] != 0) return {body, body + saved};
+    constexpr size_t kCeiling = size_t(256) << 20;
+    z_stream zs {};
+    if (inflateInit(&zs) != Z_OK) RaiseRec(rmEscherProcessing);
+    zs.next_in = const_cast<Bytef*>(body);
+    zs.avail_in = static_cast<uInt>(saved);
+    std::vector<uint8_t> out;
+    int rc = Z_OK;
+    while (rc == Z_OK && out.size() < kCeiling) {
+        const size_t at = out.size();
+        out.resize(at + 65536);
+        zs.next_out = out.data() + at;
+        zs.avail_out = 65536;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        out.resize(at + 65536 - zs.avail_out);
+    }
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END) RaiseRec(rmEscherProcessing);
+    return out;
+}
+
 bool HasTwoIdentifiers(uint16_t instance)
 {
     return instance == 0x3D5 || instance == 0x217 || instance == 0x46B || instance == 0x6E1 || instance == 0x7A9;
@@ -890,7 +928,7 @@ bool HasTwoIdentifiers(uint16_t instance)
 
 }  // namespace
 
-void TDrawing::GetPicture(int32_t index, TStream& stream, TXlsPictureKind& kind) const
+TXlsPictureKind TDrawing::GetPictureKind(int32_t index) const
 {
     const TEscherOPTRecord& opt = Opt(index);
     if (opt.Pictures.size() != 1) RaiseRec(rmEscherProcessing);
@@ -898,24 +936,24 @@ void TDrawing::GetPicture(int32_t index, TStream& stream, TXlsPictureKind& kind)
     if (bse.size() < 36) RaiseRec(rmEscherProcessing);
     switch (bse[0]) {
     case 2:
-        kind = xpEMF;
-        break;
+        return xpEMF;
     case 3:
-        kind = xpWMF;
-        break;
+        return xpWMF;
     case 5:
-        kind = xpJPEG;
-        break;
+        return xpJPEG;
     case 6:
-        kind = xpPNG;
-        break;
+        return xpPNG;
     case 7:
-        kind = xpDIB;
-        break;
+        return xpDIB;
     default:
-        kind = xpOther;
-        break;
+        return xpOther;
     }
+}
+
+void TDrawing::GetPicture(int32_t index, TStream& stream, TXlsPictureKind& kind) const
+{
+    kind = GetPictureKind(index);
+    const std::vector<uint8_t>& bse = Opt(index).Pictures[0]->Data;
     // The picture record follows the entry's fixed part and its name.
     size_t blip = 36 + static_cast<size_t>(bse[33]);
     if (blip + 8 > bse.size()) RaiseRec(rmEscherProcessing);
@@ -925,6 +963,11 @@ void TDrawing::GetPicture(int32_t index, TStream& stream, TXlsPictureKind& kind)
     if (kind == xpJPEG || kind == xpPNG || kind == xpDIB) start += 1;
     size_t end = blip + 8 + static_cast<size_t>(blipSize);
     if (start > end) RaiseRec(rmEscherProcessing);
+    if (kind == xpEMF || kind == xpWMF) {
+        const std::vector<uint8_t> metafile = StoredMetafile(bse.data() + start, end - start);
+        if (!metafile.empty()) stream.WriteBuffer(metafile.data(), static_cast<int64_t>(metafile.size()));
+        return;
+    }
     if (kind == xpDIB) {
         std::vector<uint8_t> header = BitmapFileHeader(bse.data() + start, end - start);
         stream.WriteBuffer(header.data(), static_cast<int64_t>(header.size()));

@@ -236,11 +236,17 @@ public:
     // 65214 when the drawing has no shape ids left.
     std::vector<std::pair<uint16_t, uint16_t>> CopyShapes(int32_t first, int32_t last, int32_t offset,
                                                           TEmbeddedStorages* storages = nullptr);
+    // Gives each embedded object whose storage is among those given a copy of that storage
+    // (a copied sheet's objects would otherwise share the original's).
+    void CopyStorages(TEmbeddedStorages& storages);
     // The charts embedded in the drawing.
     std::vector<TChart*> Charts() const;
     int32_t PictureCount() const { return static_cast<int32_t>(optCache_.size()); }
-    // Writes picture index into the stream; 65168 unless its shape shows exactly one picture.
+    // Writes picture index into the stream: a metafile as it was made (inflated, without the
+    // store's header), a bitmap with a file header. 65168 unless its shape shows exactly one
+    // picture, or for a metafile that does not inflate.
     void GetPicture(int32_t index, TStream& stream, TXlsPictureKind& kind) const;
+    TXlsPictureKind GetPictureKind(int32_t index) const;
     std::u16string GetPictureName(int32_t index) const;
     // Replaces the image of picture index: a picture-store entry identified by the MD5 of the
     // data (an equal one is shared); metafiles are stored compressed behind their header, a

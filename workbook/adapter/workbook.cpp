@@ -202,7 +202,7 @@ std::unique_ptr<TSheet> TWorkbook::CopySection(int32_t source)
     return copy;
 }
 
-void TWorkbook::InsertSheets(int32_t source, int32_t before, int32_t count)
+void TWorkbook::InsertSheets(int32_t source, int32_t before, int32_t count, TEmbeddedStorages* storages)
 {
     const int32_t sheets = SheetCount();
     if (source < 0 || source >= sheets) RaiseRec(rmInvalidSheetNumber, source, 0, sheets - 1);
@@ -211,7 +211,11 @@ void TWorkbook::InsertSheets(int32_t source, int32_t before, int32_t count)
     if (int64_t(sheets) + count > 0x7FFF) RaiseRec(rmTooManyEntries, static_cast<int>(sheets + count), 0x7FFF);
     if (Globals.BoundSheetRecords.size() != Sheets.size()) RaiseRec(rmFileInvalid);
     std::vector<std::unique_ptr<TSheet>> copies;
-    for (int32_t k = 0; k < count; ++k) copies.push_back(CopySection(source));
+    for (int32_t k = 0; k < count; ++k) {
+        copies.push_back(CopySection(source));
+        auto* work = dynamic_cast<TWorkSheet*>(copies.back().get());
+        if (storages && work && work->Drawing) work->Drawing->CopyStorages(*storages);
+    }
 
     Globals.References.InsertSheets(before, count);
     for (auto& name : Globals.Names) {

@@ -36,8 +36,9 @@ public:
     // Inserts count copies of sheet source before sheet before (0-based), named uniquely from
     // "Sheet": references and sheet-local names follow the moved sheets, names local to the
     // source are copied for each copy, and a copy's 3-D references to its source point at it.
-    // 65192 for a bad index, 65214 beyond 32,767 sheets.
-    void InsertSheets(int32_t source, int32_t before, int32_t count);
+    // Embedded objects of a copy get copies of their storages when these are given, so that no
+    // two sheets name one storage. 65192 for a bad index, 65214 beyond 32,767 sheets.
+    void InsertSheets(int32_t source, int32_t before, int32_t count, TEmbeddedStorages* storages = nullptr);
     // Makes index the active sheet: WINDOW1 and the selected flags of the sheets.
     void SetActiveSheet(int32_t index);
 

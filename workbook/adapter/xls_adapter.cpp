@@ -181,10 +181,7 @@ void TXLSFile::GetPictureProperties(int32_t index, TXlsPictureProperties& proper
     properties.Col2Offset = GetWord(a, 12);
     properties.Row2 = GetWord(a, 14) + 1;
     properties.Row2Offset = GetWord(a, 16);
-    TMemoryStream data;
-    TXlsPictureKind kind = xpOther;
-    drawing.GetPicture(index, data, kind);
-    properties.Kind = kind;
+    properties.Kind = drawing.GetPictureKind(index);
     properties.Name = drawing.GetPictureName(index);
 }
 
@@ -463,13 +460,6 @@ void TXLSFile::SetShowGridLines(bool show)
     if (TWorkSheet* sheet = Sheet()) sheet->SetShowGridLines(show);
 }
 
-void TXLSFile::InsertSheets(int32_t first, int32_t count)
-{
-    TWorkbook& book = Book();
-    book.InsertSheets(activeSheet_ - 1, first - 1, count);
-    if (count > 0 && activeSheet_ >= first) activeSheet_ += count;
-    rowPicturesValid_ = false;
-}
 
 void TXLSFile::SetColumnWidth(int32_t col, int32_t width)
 {
@@ -572,6 +562,15 @@ private:
 };
 
 }  // namespace
+
+void TXLSFile::InsertSheets(int32_t first, int32_t count)
+{
+    std::optional<TStorageListEmbeddings> embeddings;
+    if (storages_) embeddings.emplace(*storages_);
+    Book().InsertSheets(activeSheet_ - 1, first - 1, count, embeddings ? &*embeddings : nullptr);
+    if (count > 0 && activeSheet_ >= first) activeSheet_ += count;
+    rowPicturesValid_ = false;
+}
 
 void TXLSFile::InsertAndCopyRows(int32_t firstRow, int32_t lastRow, int32_t destRow, int32_t count, bool onlyFormulas)
 {

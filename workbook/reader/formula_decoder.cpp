@@ -403,7 +403,52 @@ private:
     size_t pos_ = 0;
     bool externSheet_ = false;  // between BIFF2-4 external sheet start and end tokens
     std::vector<std::u16string> stack_;
+    // Spaces and line breaks the writer kept (kind, count), waiting for the token they stand
+    // before: kinds 0 and 1 before the token (an operator's symbol, else the whole operand),
+    // 2 and 3 before its "(", 4 and 5 before its ")", 6 before the formula's "=".
+    std::vector<std::pair<uint8_t, uint8_t>> spaces_;
+    // The waiting spaces of kinds 0 and 1, taken by an operator for the place before its symbol.
+    std::u16string TakeSpacesBefore();
+    void PlaceSpaces();
 };
+
+namespace {
+
+std::u16string Blanks(uint8_t kind, uint8_t count)
+{
+    return std::u16string(count, kind & 1 ? u'\n' : u' ');
+}
+
+}  // namespace
+
+std::u16string TDecoder::TakeSpacesBefore()
+{
+    std::u16string text;
+    std::erase_if(spaces_, [&](const std::pair<uint8_t, uint8_t>& s) {
+        if (s.first > 1) return false;
+        text += Blanks(s.first, s.second);
+        return true;
+    });
+    return text;
+}
+
+void TDecoder::PlaceSpaces()
+{
+    if (spaces_.empty() || stack_.empty()) return;
+    std::u16string& top = stack_.back();
+    for (const auto& [kind, count] : spaces_) {
+        const bool closed = !top.empty() && top.back() == u')';
+        if (kind <= 1) {
+            top.insert(0, Blanks(kind, count));
+        } else if (kind <= 3) {
+            const size_t open = closed ? top.find(u'(') : std::u16string::npos;
+            top.insert(open == std::u16string::npos ? 0 : open, Blanks(kind, count));
+        } else if (kind <= 5) {
+            top.insert(closed ? top.size() - 1 : top.size(), Blanks(kind, count));
+        }
+    }
+    spaces_.clear();
+}
 
 void TDecoder::Binary(std::u16string_view op)
 {
@@ -414,6 +459,7 @@ void TDecoder::Binary(std::u16string_view op)
     std::u16string top = std::move(stack_.back());
     stack_.pop_back();
     std::u16string& left = stack_.back();
+    left += TakeSpacesBefore();
     left += op;
     left += top;
 }
@@ -426,6 +472,7 @@ void TDecoder::Unary(std::u16string_view prefix, std::u16string_view suffix)
     }
     std::u16string& top = stack_.back();
     if (!prefix.empty()) top.insert(0, prefix);
+    if (!suffix.empty() && prefix.empty()) top += TakeSpacesBefore();  // a percent sign's
     top += suffix;
 }
 
@@ -559,7 +606,13 @@ bool TDecoder::Token()
         Binary(kOperators[base - 0x03]);
         break;
     case 0x0F:
-        // Intersection: the operands separated by a space, as it is typed.
+        // Intersection: the operands separated by a space, as it is typed. Writers keep that
+        // space as an attribute too, before the operator or the second operand: one is shown.
+        TakeSpacesBefore();
+        if (!stack_.empty()) {
+            std::u16string& top = stack_.back();
+            top.erase(0, top.find_first_not_of(u" \n"));
+        }
         Binary(u" ");
         break;
     case 0x10:
@@ -649,6 +702,7 @@ bool TDecoder::Token()
             size += (count + 1) * 2;
             Need(size);
         }
+        if ((attr & 0x40) && size == 4) spaces_.push_back({q[2], q[3]});
         if (attr & 0x10) {
             if (stack_.empty()) {
                 Push(u"<Val missing>");
@@ -803,7 +857,14 @@ bool TDecoder::Token()
 std::u16string TDecoder::Run()
 {
     stack_.reserve(8);
-    while (pos_ < tokens_.size() && Token()) { }
+    while (pos_ < tokens_.size()) {
+        const uint8_t id = tokens_[pos_];
+        const bool more = Token();
+        // Spaces wait through attributes and the external-sheet marks of old versions.
+        const uint8_t base = id < 0x80 ? BaseId(id) : 0xFF;
+        if (base != 0x19 && base != 0x1A && base != 0x1B) PlaceSpaces();
+        if (!more) break;
+    }
     if (stack_.empty()) return u"[ERROR]";
     return std::move(stack_.back());
 }

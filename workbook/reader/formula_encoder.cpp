@@ -5,6 +5,7 @@
 #include "workbook/reader/excel_functions.h"
 #include "workbook/reader/formula_value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -154,6 +155,8 @@ void TXLSTokenizer::Tokenize(std::u16string_view text)
     for (char16_t& c : text_) {
         if (quote) {
             if (c == quote) quote = 0;
+        } else if (c == u'\n' || c == u'\r') {
+            c = u' ';  // a line break kept in a file's formula reads as a space
         } else if (c == u'"' || c == u'\'') {
             quote = c;
         } else {
@@ -460,6 +463,8 @@ struct TEncodeFormula::TTask {
     int32_t Count = 0;
     uint16_t Number = 0;
     bool Fixed = false;
+    int32_t Lead = 0;  // spaces before a range, an operator's symbol, a sign, a "(" or a function
+    int32_t Close = 0;  // spaces before the ")" of parentheses or a function
 };
 
 TEncodeFormula::TEncodeFormula(const TFormatSettings& settings) : settings_(settings), tokenizer_(settings)
@@ -550,20 +555,16 @@ std::vector<uint8_t> TEncodeFormula::Encode(std::u16string_view text, uint8_t cl
         work.pop_back();
         switch (task.Kind) {
         case TTask::tkRange:
-            EncodeRange(task.From, task.To, task.Class, work);
+            EncodeRange(task.From, task.To, task.Class, work, task.Lead);
             break;
         case TTask::tkOperator:
-            if (task.Count > 0) {
-                WriteId(0x19);
-                WriteByte(0x40);
-                WriteByte(0x00);
-                WriteByte(uint8_t(task.Count));
-            }
+            WriteSpaces(0, task.Count);
             WriteId(task.Id);
             break;
         case TTask::tkSigns:
             // The sign nearest the operand applies first.
             for (int32_t i = task.To; i >= task.From; --i) {
+                if (i == task.From) WriteSpaces(0, task.Lead);
                 if (Tok(i).Kind == ttSub)
                     WriteId(0x13);
                 else if (Tok(i).Kind == ttAdd)
@@ -579,15 +580,20 @@ std::vector<uint8_t> TEncodeFormula::Encode(std::u16string_view text, uint8_t cl
             }
             break;
         case TTask::tkPercent:
+            WriteSpaces(0, task.Lead);
             for (int32_t i = 0; i < task.Count; ++i) WriteId(0x14);
             break;
         case TTask::tkParens:
+            WriteSpaces(0, task.Lead);
+            WriteSpaces(4, task.Close);
             WriteId(0x15);
             break;
         case TTask::tkMissing:
             WriteId(0x16);
             break;
         case TTask::tkFunction:
+            WriteSpaces(0, task.Lead);
+            WriteSpaces(4, task.Close);
             if (task.Fixed) {
                 WriteId(0x41);
             } else {
@@ -610,11 +616,28 @@ bool TEncodeFormula::IsBinaryAt(int32_t index, int32_t from) const
     return false;
 }
 
-void TEncodeFormula::EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vector<TTask>& work)
+void TEncodeFormula::WriteSpaces(uint8_t kind, int32_t count)
 {
-    while (from <= to && Tok(from).Kind == ttSpace) ++from;
+    for (; count > 0; count -= 255) {
+        WriteId(0x19);
+        WriteByte(0x40);
+        WriteByte(kind);
+        WriteByte(uint8_t(std::min(count, 255)));
+    }
+}
+
+void TEncodeFormula::EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vector<TTask>& work, int32_t lead)
+{
+    while (from <= to && Tok(from).Kind == ttSpace) ++from, ++lead;
     while (to >= from && Tok(to).Kind == ttSpace) --to;
     if (from > to) return;
+    // A range whose operand comes first (before an operator or a percent sign) hands its
+    // leading spaces to that operand.
+    auto range = [](int32_t first, int32_t last, uint8_t rangeClass, int32_t spaces) {
+        TTask task {TTask::tkRange, first, last, rangeClass};
+        task.Lead = spaces;
+        return task;
+    };
 
     // Binary operators, lowest level first. Operators of one level group from the left: all
     // of the level at depth 0 split the range at once, their operands and operators going out
@@ -633,18 +656,19 @@ void TEncodeFormula::EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vec
         // Right to left; the work list is a stack, so the last operator goes on first.
         int32_t end = to;
         for (int32_t i : split) {
-            int32_t spaces = 0;
-            while (i + 1 + spaces <= end && Tok(i + 1 + spaces).Kind == ttSpace) ++spaces;
+            int32_t after = 0, before = 0;
+            while (i + 1 + after <= end && Tok(i + 1 + after).Kind == ttSpace) ++after;
+            while (i - 1 - before > from && Tok(i - 1 - before).Kind == ttSpace) ++before;
             // from and to are no spaces: an operand is missing only at either end.
-            if (i == from || i + spaces == end) Fail(2, Tok(i).Text);
+            if (i == from || i + after == end) Fail(2, Tok(i).Text);
             TTask op {TTask::tkOperator};
             op.Id = OperatorId(Tok(i).Kind);
-            op.Count = spaces > 255 ? 255 : spaces;
+            op.Count = before;  // the spaces before its symbol
             work.push_back(op);
             work.push_back({TTask::tkRange, i + 1, end, cls});
             end = i - 1;
         }
-        work.push_back({TTask::tkRange, from, end, cls});
+        work.push_back(range(from, end, cls, lead));
         return;
     }
 
@@ -659,8 +683,10 @@ void TEncodeFormula::EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vec
         if (end < from) Fail(2, u"%");
         TTask percent {TTask::tkPercent};
         percent.Count = count;
+        // The spaces before the first sign.
+        for (int32_t i = end + 1; i <= to && Tok(i).Kind == ttSpace; ++i) ++percent.Lead;
         work.push_back(percent);
-        work.push_back({TTask::tkRange, from, end, cls});
+        work.push_back(range(from, end, cls, lead));
         return;
     }
 
@@ -674,7 +700,9 @@ void TEncodeFormula::EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vec
         }
         if (count > 63) Fail(10, u"");
         if (rest > to) Fail(2, Tok(from).Text);
-        work.push_back({TTask::tkSigns, from, rest - 1, cls});
+        TTask signs {TTask::tkSigns, from, rest - 1, cls};
+        signs.Lead = lead;
+        work.push_back(signs);
         work.push_back({TTask::tkValueClass});
         work.push_back({TTask::tkRange, rest, to, cls});
         return;
@@ -692,7 +720,7 @@ void TEncodeFormula::EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vec
                 op.Id = 0x10;
                 work.push_back(op);
                 work.push_back({TTask::tkRange, i + 1, to, cls});
-                work.push_back({TTask::tkRange, from, i - 1, cls});
+                work.push_back(range(from, i - 1, cls, lead));
                 return;
             }
         }
@@ -703,20 +731,24 @@ void TEncodeFormula::EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vec
         int32_t inner = from + 1;
         while (inner < to && Tok(inner).Kind == ttSpace) ++inner;
         if (inner == to) Fail(2, u"()");
-        work.push_back({TTask::tkParens});
+        TTask parens {TTask::tkParens};
+        parens.Lead = lead;
+        while (to - 1 - parens.Close > inner && Tok(to - 1 - parens.Close).Kind == ttSpace) ++parens.Close;
+        work.push_back(parens);
         work.push_back({TTask::tkRange, from + 1, to - 1, cls});
         return;
     }
 
     if (Tok(from).Kind == ttFunc) {
-        EncodeFunction(from, to, work);
+        EncodeFunction(from, to, work, lead);
         return;
     }
-    EncodeOperand(from, to, cls);
+    EncodeOperand(from, to, cls, lead);
 }
 
-void TEncodeFormula::EncodeOperand(int32_t from, int32_t to, uint8_t cls)
+void TEncodeFormula::EncodeOperand(int32_t from, int32_t to, uint8_t cls, int32_t lead)
 {
+    WriteSpaces(0, lead);
     const TXLSToken& token = Tok(from);
     int32_t used = 1;
     switch (token.Kind) {
@@ -870,7 +902,7 @@ bool TEncodeFormula::EncodeReference(int32_t from, int32_t to, uint8_t cls)
     }
 }
 
-void TEncodeFormula::EncodeFunction(int32_t from, int32_t to, std::vector<TTask>& work)
+void TEncodeFormula::EncodeFunction(int32_t from, int32_t to, std::vector<TTask>& work, int32_t lead)
 {
     const TXLSToken& func = Tok(from);
     if (Tok(to).Kind != ttParenR) Fail(3, func.Text);
@@ -911,6 +943,8 @@ void TEncodeFormula::EncodeFunction(int32_t from, int32_t to, std::vector<TTask>
     if (count < entry.MinArgs || count > entry.MaxArgs) Fail(17, entry.Name);
 
     TTask call {TTask::tkFunction};
+    call.Lead = lead;
+    while (to - 1 - call.Close > from && Tok(to - 1 - call.Close).Kind == ttSpace) ++call.Close;
     call.Fixed = fixed;
     call.Count = count;
     call.Number = uint16_t(number);

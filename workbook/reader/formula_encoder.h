@@ -126,9 +126,12 @@ public:
 private:
     struct TTask;
     [[noreturn]] void Fail(int32_t code, std::u16string_view arg);
-    void EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vector<TTask>& work);
-    void EncodeOperand(int32_t from, int32_t to, uint8_t cls);
-    void EncodeFunction(int32_t from, int32_t to, std::vector<TTask>& work);
+    // lead: spaces typed before the range, kept before the token that ends its operand.
+    void EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vector<TTask>& work, int32_t lead);
+    void EncodeOperand(int32_t from, int32_t to, uint8_t cls, int32_t lead);
+    void EncodeFunction(int32_t from, int32_t to, std::vector<TTask>& work, int32_t lead);
+    // Typed spaces as attributes: kind 0 before the next token, 4 before its ")".
+    void WriteSpaces(uint8_t kind, int32_t count);
     bool EncodeReference(int32_t from, int32_t to, uint8_t cls);
     void WriteId(uint8_t id);
     void WriteByte(uint8_t value);

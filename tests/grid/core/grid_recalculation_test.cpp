@@ -154,5 +154,37 @@ TEST(GridRecalculation, TheWorkbookShowsFunctionResultsAfterTypingAndOnRecalc)
     EXPECT_EQ(book.GetCellText(1, 2), u"9");
 }
 
+// Each formula of a chain sums an area holding the one before it (and a cell beside it), and a
+// few sum whole columns, one of them very wide: an edit at the head reaches every formula, and the walk looks at the
+// areas near each cell it passes rather than at every area of the sheet for each of them.
+TEST(GridRecalculation, TheWalkOverAreasLooksOnlyAtAreasNearEachCell)
+{
+    TBook b;
+    constexpr int32_t kChain = 3000;
+    b.sheet.At(1, 1) = Number(1);
+    b.sheet.At(1, 2) = Formula(u"=A1");
+    for (int32_t row = 2; row <= kChain; ++row) {
+        const std::u16string above = ov::Utf8ToUtf16(std::to_string(row - 1));
+        b.sheet.At(row, 1) = Number(1);
+        b.sheet.At(row, 2) = Formula(u"=SUM(A" + above + u":B" + above + u")-A" + above);
+    }
+    b.sheet.At(1, 4) = Formula(u"=SUM(B1:B65536)");
+    b.sheet.At(2, 4) = Formula(u"=SUM(A1:C65536)");
+    b.sheet.At(1, 80) = Formula(u"=SUM(A1:BZ65536)");
+    TGridRecalculation recalculation(b.settings, b.sheets, {});
+    EXPECT_EQ(b.sheet.Find(kChain, 2)->Number, 1);
+
+    b.sheet.At(1, 1) = Number(5);
+    recalculation.Edited(b.sheets, {{0, 1, 1}});
+    EXPECT_EQ(recalculation.LastCount(), size_t(kChain + 3));
+    EXPECT_EQ(b.sheet.Find(kChain, 2)->Number, 5);
+    EXPECT_EQ(b.sheet.Find(1, 4)->Number, 5.0 * kChain);
+    EXPECT_EQ(b.sheet.Find(2, 4)->Number, 5.0 * kChain + 5 + (kChain - 1));
+    EXPECT_EQ(b.sheet.Find(1, 80)->Number, 3 * 5.0 * kChain + 2 * (5 + (kChain - 1)));
+    // Looking through every area for every cell passed would be kChain * kChain checks; near
+    // each cell lie the areas of its block of rows and the wide one.
+    EXPECT_LT(recalculation.LastAreaChecks(), size_t(50 * kChain));
+}
+
 }  // namespace
 }  // namespace ov::grid

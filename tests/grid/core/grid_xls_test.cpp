@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 #include "tests/platform/core/temp_folder.h"
 #include "workbook/adapter/escher.h"
+#include "workbook/adapter/workbook.h"
 #include "workbook/adapter/xls_adapter.h"
 #include "workbook/reader/escher_shapes.h"
 #include "workbook/reader/sheet.h"
@@ -145,6 +147,45 @@ TEST(GridXls, TypeFourKeepsEverySheetForBothReaders)
     EXPECT_EQ(results.GetCellText(0, 2), u"TRUE");
     EXPECT_DOUBLE_EQ(xls::FormulaValueToFloat(results.CalculateCell(0, 0)), 37.5);
     EXPECT_DOUBLE_EQ(xls::FormulaValueToFloat(results.CalculateCell(0, 5)), 42);
+}
+
+// The type that keeps the active sheet alone makes the names of the other sheets the
+// workbook's: a text the workbook (or another sheet left out) has already is written hidden
+// under a text of its own, and formulas keep reading the names they read.
+TEST(GridXls, TypeTwoWritesNoNameTwice)
+{
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    book.InsertSheets(2, 2);
+    book.SetCellNumber(1, 1, 10);
+    book.DefineName(u"Stawka", u"=Arkusz1!$A$1");
+    book.DefineName(u"stawka", u"=Arkusz2!$B$1*4", 2);
+    book.DefineName(u"Kurs", u"=3", 2);
+    book.DefineName(u"Kurs", u"=5", 3);
+    book.DefineName(u"Stawka_2", u"=7");
+    book.SetCellFormula(2, 1, u"=Stawka+Stawka_2");
+    book.SetSheet(1);
+    const std::string path = folder / "one.xls";
+    book.SaveFile(path, kFileExcel4);
+
+    xls::TXLSWorkbook reader;
+    reader.FormulaHandler().SetFormatSettings(ov::TFormatSettings());
+    reader.Filename = ov::Utf8ToUtf16(path);
+    reader.Read();
+    ASSERT_EQ(reader.Sheets().Count(), 1);
+    const xls::TInternalNames& names = reader.FormulaHandler().InternalNames();
+    std::multiset<std::u16string> texts;
+    for (int32_t i = 0; i < names.Count(); ++i) {
+        const xls::TInternalName& n = names.Item(i);
+        if (n.BuiltIn()) continue;
+        EXPECT_EQ(n.SheetIndex, 0) << ov::Utf16ToUtf8(n.Name);
+        std::u16string lower;
+        for (char16_t c : n.Name) lower += c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        texts.insert(lower);
+    }
+    EXPECT_EQ(texts, (std::multiset<std::u16string> {u"stawka", u"stawka_2", u"stawka_3", u"kurs", u"kurs_2"}));
+    EXPECT_EQ(reader.GetSheet(0).GetFormulaText(0, 1), u"Stawka+Stawka_2");
+    EXPECT_DOUBLE_EQ(xls::FormulaValueToFloat(reader.GetSheet(0).CalculateCell(0, 1)), 17);
 }
 
 // A sheet's own names keep their sheet in the file, and formulas keep naming the right one also
@@ -420,14 +461,22 @@ TEST(GridXls, ShapesAndPicturesOfEveryStoredKindAreWritten)
     file.GetPictureProperties(2, p);
     EXPECT_EQ(p.Kind, xlsrec::xpPNG);
     EXPECT_EQ(p.Row1, 12);
-    // The record model hands out the stored metafile: its header (size, bounds 0,0,100,50, a
-    // width of 100/1,440 inch in EMU, stored size, no compression) and the metafile without
-    // its placeable header.
+    // The picture store holds the metafile behind its header (size, bounds 0,0,100,50, a width
+    // of 100/1,440 inch in EMU, stored size, no compression), without its placeable header;
+    // the record model hands out the metafile.
     ov::TMemoryStream wmf;
     file.GetPicture(6, 0, wmf);
-    const std::vector<uint8_t> stored(wmf.Bytes().begin(), wmf.Bytes().end());
     const std::vector<uint8_t> whole = SmallWmf();
     const std::vector<uint8_t> body(whole.begin() + 22, whole.end());
+    EXPECT_EQ(std::vector<uint8_t>(wmf.Bytes().begin(), wmf.Bytes().end()), body);
+    std::vector<uint8_t> stored;
+    for (const auto& child : file.Workbook()->Globals.DrawingGroup.BStore()->Children()) {
+        const auto* entry = dynamic_cast<const xlsrec::TEscherBSERecord*>(child.get());
+        if (!entry || entry->Data.size() < 36 || entry->Data[0] != 3) continue;
+        const size_t blip = 36 + size_t(entry->Data[33]) + 8 + 16;  // name, record header, identifier
+        ASSERT_LE(blip, entry->Data.size());
+        stored.assign(entry->Data.begin() + std::ptrdiff_t(blip), entry->Data.end());
+    }
     ASSERT_EQ(stored.size(), 34 + body.size());
     EXPECT_EQ(stored[0], body.size());
     EXPECT_EQ(stored[12], 100);

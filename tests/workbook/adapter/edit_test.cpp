@@ -22,6 +22,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -711,6 +712,89 @@ TEST(RowEditLinks, CopiedRowsTakeGroupsAndEmbeddedObjectsAlong)
     EXPECT_EQ(without.AnchorRows, (std::multiset<int32_t> {2, 6, 12}));
     EXPECT_EQ(without.ObjIds.size(), 7u);
     EXPECT_EQ(without.Storages.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ov::xlsrec
+
+namespace ov::xlsrec {
+namespace {
+
+// Metafile pictures of files LibreOffice wrote (a WMF picture, the EMF shown for an embedded
+// object) come out as metafiles: their own header first, their own size matching the bytes.
+TEST(Pictures, MetafilesComeOutWithoutTheStoreHeader)
+{
+    std::multiset<TXlsPictureKind> kinds;
+    for (const char* name : {"drawing_lo.xls", "objects_lo.xls"}) {
+        TOpened book(name);
+        for (int32_t sheet = 0; sheet < book.File.Workbook()->SheetCount(); ++sheet) {
+            TWorkSheet* work = book.File.Workbook()->WorkSheets(sheet);
+            if (!work || !work->Drawing) continue;
+            for (int32_t i = 0; i < work->Drawing->PictureCount(); ++i) {
+                TMemoryStream out;
+                TXlsPictureKind kind = xpOther;
+                try {
+                    work->Drawing->GetPicture(i, out, kind);
+                } catch (const EXlsRecError&) {
+                    continue;  // a shape showing no single picture
+                }
+                if (kind != xpEMF && kind != xpWMF) continue;
+                SCOPED_TRACE(std::string(name) + " picture " + std::to_string(i));
+                kinds.insert(kind);
+                const std::span<const uint8_t> m = out.Bytes();
+                if (kind == xpEMF) {
+                    ASSERT_GE(m.size(), 52u);
+                    EXPECT_EQ(GetLongWord(m.data(), 0), 1u);  // the header record
+                    EXPECT_EQ(GetLongWord(m.data(), 40), 0x464D4520u);  // " EMF"
+                    EXPECT_EQ(GetLongWord(m.data(), 48), m.size());
+                } else {
+                    // A placeable header may stand before the metafile's own.
+                    const size_t at = m.size() >= 22 && GetLongWord(m.data(), 0) == 0x9AC6CDD7u ? 22 : 0;
+                    ASSERT_GE(m.size(), at + 18);
+                    EXPECT_TRUE(GetWord(m.data(), at) == 1 || GetWord(m.data(), at) == 2);
+                    EXPECT_EQ(GetWord(m.data(), at + 2), 9);  // header size in words
+                    EXPECT_EQ(2ull * GetLongWord(m.data(), at + 6), m.size() - at);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(kinds.count(xpWMF), 1u);
+    EXPECT_EQ(kinds.count(xpEMF), 1u);
+}
+
+
+// A sheet holding an embedded formula object is copied twice: each copy's object names a
+// storage of its own holding the same streams as the original's, which stays as it was.
+TEST(SheetEditLinks, InsertedSheetsTakeCopiesOfEmbeddedStorages)
+{
+    TOpened book("objects_lo.xls");
+    const TDrawingFacts before = FactsOf(*book.File.Workbook()->WorkSheets(0)->Drawing);
+    ASSERT_EQ(before.Storages.size(), 1u);
+    book.File.SetActiveSheet(1);
+    book.File.InsertSheets(2, 2);
+    std::vector<uint8_t> written = book.File.SaveToBytes();
+    ExpectShortRecords(written);
+    KeepForCheck("edit_sheets_objects_lo.xls", written);
+    TOpened back(written);
+    std::vector<uint32_t> storages;
+    for (int32_t sheet = 0; sheet < 3; ++sheet) {
+        TWorkSheet* work = back.File.Workbook()->WorkSheets(sheet);
+        ASSERT_TRUE(work && work->Drawing) << sheet;
+        const TDrawingFacts facts = FactsOf(*work->Drawing);
+        ASSERT_EQ(facts.Storages.size(), 1u) << sheet;
+        storages.push_back(facts.Storages[0]);
+    }
+    EXPECT_EQ(storages[0], before.Storages[0]);
+    EXPECT_TRUE(AllDifferent(storages));
+    TCompoundFile document(written);
+    const int32_t original = document.FindPath(StorageName(storages[0]));
+    ASSERT_GE(original, 0);
+    EXPECT_EQ(StorageStreams(document, original).size(), 3u);
+    for (size_t i = 1; i < storages.size(); ++i) {
+        const int32_t copy = document.FindPath(StorageName(storages[i]));
+        ASSERT_GE(copy, 0) << i;
+        EXPECT_EQ(StorageStreams(document, copy), StorageStreams(document, original)) << i;
+    }
 }
 
 }  // namespace

@@ -573,10 +573,8 @@ TEST(WriteBack, PicturesReplacedReadBack)
     TXlsPictureKind read = xpOther;
     third.Workbook()->WorkSheets(sheet - 1)->Drawing->GetPicture(0, out, read);
     EXPECT_EQ(read, xpEMF);
-    // The metafile header (34 bytes) says how long the data is, deflated behind it.
-    ASSERT_GT(out.GetSize(), 34);
-    EXPECT_EQ(GetLongWord(out.Memory(), 0), emf.size());
-    EXPECT_EQ(GetLongWord(out.Memory(), 28), static_cast<uint32_t>(out.GetSize() - 34));
+    // Kept deflated behind the store's header, it comes back as it was given.
+    EXPECT_EQ(std::vector<uint8_t>(out.Bytes().begin(), out.Bytes().end()), emf);
 }
 
 }  // namespace

@@ -210,13 +210,25 @@ TEST(FormulaDecoder, Biff8Tokens)
          -1,
          -1,
          u"CHOOSE(1,7,8)"},
-        {"space and volatile attributes make no text",
+        {"a volatile attribute makes no text, a space attribute its spaces",
          xvExcel97,
          Bytes {0x19, 0x01, 0, 0, 0x19, 0x40, 0, 1} + Func8(63),
          {},
          -1,
          -1,
-         u"RAND()"},
+         u" RAND()"},
+        // As writers keep them: before an operand, before an operator's symbol, line breaks
+        // (kind 1), before a "(" (kind 2) and a ")" (kind 4) of parentheses and functions, and
+        // before the formula's "=" (kind 6, no text of ours).
+        {"spaces and line breaks where the writer kept them",
+         xvExcel97,
+         Bytes {0x19, 0x40, 6, 1} + Int(1) + Bytes {0x19, 0x40, 0, 2} + Int(2) + Bytes {0x19, 0x40, 1, 1, 0x03} +
+             Bytes {0x19, 0x40, 2, 1, 0x19, 0x40, 4, 3, 0x15} + Int(4) + Bytes {0x19, 0x40, 0, 1, 0x05} +
+             Bytes {0x19, 0x40, 4, 1} + Func8(19) + Bytes {0x19, 0x40, 0, 1, 0x14, 0x03},
+         {},
+         -1,
+         -1,
+         u" (1\n+  2   ) *4+PI( ) %"},
         {"missing operand", xvExcel97, Int(1) + Bytes {0x03}, {}, -1, -1, u"<Val missing>"},
         {"unary on nothing", xvExcel97, Bytes {0x13}, {}, -1, -1, u"<Val missing>"},
         {"unknown token ends the text", xvExcel97, Int(1) + Bytes {0x3E} + Int(2), {}, -1, -1, u"Unknown ptg[3E]"},

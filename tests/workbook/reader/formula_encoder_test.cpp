@@ -126,8 +126,14 @@ TEST_F(FormulaEncoderTest, TextsGiveTheirTokens)
         {u"SUM(A1,)", RRef(0, 0) + FuncVar8(1, 4)},
         {u"SUM(A1,,B1)", RRef(0, 0) + Bytes {0x16} + RRef(0, 1) + FuncVar8(3, 4)},
         {u"IF(A1>0,SUM(1),2)", R(0, 0) + Int(0) + Bytes {0x0D} + Int(1) + FuncVar8(1, 4) + Int(2) + FuncVar8(3, 1)},
-        // Spaces after an operator are kept as an attribute; union binds tightest.
-        {u"A1 + B1", R(0, 0) + R(0, 1) + Bytes {0x19, 0x40, 0x00, 0x01} + add},
+        // Spaces are kept as attributes before the token they precede: the operand, the operator
+        // (before its symbol), a function or parentheses (kind 4: before the ")"); union binds
+        // tightest.
+        {u"A1 + B1", R(0, 0) + Bytes {0x19, 0x40, 0x00, 0x01} + R(0, 1) + Bytes {0x19, 0x40, 0x00, 0x01} + add},
+        {u" (1 ) *2",
+         Int(1) + Bytes {0x19, 0x40, 0x00, 0x01, 0x19, 0x40, 0x04, 0x01, 0x15} + Int(2) + Bytes {0x19, 0x40, 0x00, 0x01} + mul},
+        {u"1\n+\r\nPI()", Int(1) + Bytes {0x19, 0x40, 0x00, 0x02} + Func8(19) + Bytes {0x19, 0x40, 0x00, 0x01} + add},
+        {u"1+  PI( )", Int(1) + Bytes {0x19, 0x40, 0x00, 0x02, 0x19, 0x40, 0x04, 0x01} + Func8(19) + add},
         {u"SUM((A1,B1))", RRef(0, 0) + RRef(0, 1) + Bytes {0x10, 0x15} + FuncVar8(1, 4)},
     };
     for (const auto& c : cases) EXPECT_EQ(Encode(c.text), c.tokens) << Utf16ToUtf8(c.text);
@@ -206,7 +212,7 @@ TEST_F(FormulaEncoderTest, ARangeOfSheetsEncodesThroughOneEntry)
     sheets = {u"Arkusz1", u"Arkusz2", u"Arkusz3"};
     for (const char16_t* text : {u"SUM(Arkusz1:Arkusz3!A1)", u"SUM(Arkusz2:Arkusz3!$A$1:B2)", u"Arkusz1:Arkusz2!C3"}) {
         const Bytes tokens = Encode(text);
-        EXPECT_EQ(handler.DecodeFormula(tokens, tokens.size()), text);
+        EXPECT_EQ(handler.DecodeFormula(tokens, tokens.size()), text) << Utf16ToUtf8(text);
     }
     const TExtSheet& entry = handler.ExternalNames().ExtSheet(0);
     EXPECT_EQ(entry.FirstSheet, 0);
@@ -256,9 +262,16 @@ TEST_F(FormulaEncoderTest, TextsSurviveEncodeAndDecode)
                                  u"A1<=B1",
                                  u"PI()",
                                  u"CONCATENATE(\"a\",\" b \")",
-                                 u"$A$1:B$2"}) {
+                                 u"$A$1:B$2",
+                                 // Typed spaces come back where they were.
+                                 u"A1 + B1",
+                                 u" SUM( A1, B1 ) * 2",
+                                 u"( 1+2 )  %",
+                                 u"IF(A1 > 0, -A1, \"x\" & B1)",
+                                 u"2 ^  -1",
+                                 u"A1 + B1 * C1 - (D1)"}) {
         const Bytes tokens = Encode(text);
-        EXPECT_EQ(handler.DecodeFormula(tokens, tokens.size()), text);
+        EXPECT_EQ(handler.DecodeFormula(tokens, tokens.size()), text) << Utf16ToUtf8(text);
     }
 }
 
