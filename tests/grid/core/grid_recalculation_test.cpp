@@ -154,6 +154,22 @@ TEST(GridRecalculation, TheWorkbookShowsFunctionResultsAfterTypingAndOnRecalc)
     EXPECT_EQ(book.GetCellText(1, 2), u"9");
 }
 
+TEST(GridRecalculation, UnionsReachFunctionsAsListsOfAreas)
+{
+    TGridWorkbook book;
+    book.SetCellNumber(1, 1, 1);
+    book.SetCellNumber(2, 1, 2);
+    book.SetCellNumber(2, 2, 3);
+    book.SetCellFormula(1, 3, u"=AREAS((A1;B2;A1:A2))");
+    book.SetCellFormula(2, 3, u"=SUMSQ((A1:A2;B2))");
+    book.SetCellFormula(3, 3, u"=SUM((A1;B2))+COUNT((A1:B2;A1))");
+    book.SetCellFormula(4, 3, u"=(A1;B2)");
+    EXPECT_EQ(book.GetCellText(1, 3), u"3");
+    EXPECT_EQ(book.GetCellText(2, 3), u"14");
+    EXPECT_EQ(book.GetCellText(3, 3), u"8");
+    EXPECT_EQ(book.GetCellText(4, 3), u"#VALUE!");
+}
+
 TEST(GridRecalculation, SubtotalsLeaveOutNestedSubtotalsAndHiddenRowsWhenAsked)
 {
     TGridWorkbook book;
