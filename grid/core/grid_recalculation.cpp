@@ -74,6 +74,17 @@ TGridRecalculation::TGridRecalculation(const ov::TFormatSettings& settings, cons
     for (size_t i = 0; i < sheets.size(); ++i)
         for (auto& [row, cells] : sheets[i]->Rows)
             for (auto& [col, cell] : cells) Mirror(sheets, int32_t(i), row, col, &cell);
+    // Hidden rows, for the subtotals that leave them out: ROW records with the hidden bit.
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        xls::TXLSRows& rows = context_->Book().GetSheet(int32_t(i)).Rows();
+        for (int32_t row : sheets[i]->HiddenRows) {
+            if (row < 1 || row > 65536) continue;
+            const auto r = uint16_t(row - 1);
+            const uint8_t record[16] = {uint8_t(r), uint8_t(r >> 8), 0, 0, 0, 1, 0xFF, 0, 0, 0, 0, 0, 0x20, 0, 15, 0};
+            rows.ReadRow(record);
+        }
+        rows.Sort();
+    }
     std::vector<uint32_t> all;
     for (uint32_t i = 0; i < formulas_.size(); ++i) all.push_back(i);
     Calculate(sheets, all);

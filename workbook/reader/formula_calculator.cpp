@@ -247,6 +247,70 @@ size_t LegacyToken(TExcelVersion version, const uint8_t* data, size_t pos, size_
     }
 }
 
+// The array constant whose data starts at data[pos], in the formula's bytes after its tokens;
+// pos moves past it. BIFF8 counts columns and rows from 0, older versions from 1 (0 columns
+// meaning 256).
+TFormulaValue ReadArrayConstant(std::span<const uint8_t> data, size_t& pos, bool biff8, uint32_t codePage)
+{
+    auto take = [&](size_t count) {
+        if (pos > data.size() || data.size() - pos < count) throw Exception("Array constant runs past the formula's end");
+        const uint8_t* p = data.data() + pos;
+        pos += count;
+        return p;
+    };
+    size_t cols = *take(1), rows = Word(take(2));
+    if (biff8) {
+        ++cols, ++rows;
+    } else if (cols == 0) {
+        cols = 256;
+    }
+    if (rows == 0 || rows > 0xFFFF) throw Exception("Array constant of wrong size");
+    std::vector<TFormulaValue> items(cols * rows);
+    for (TFormulaValue& item : items) {
+        const uint8_t kind = *take(1);
+        switch (kind) {
+        case 0x00:
+            take(8);
+            item.SetEmpty();
+            break;
+        case 0x01: {
+            double d;
+            std::memcpy(&d, take(8), 8);
+            item.SetFloat(d);
+            break;
+        }
+        case 0x02: {
+            std::u16string text;
+            if (biff8) {
+                const size_t chars = Word(take(2));
+                const bool wide = *take(1) & 1;
+                const uint8_t* p = take(chars * (wide ? 2 : 1));
+                text.reserve(chars);
+                for (size_t i = 0; i < chars; ++i) text += wide ? char16_t(Word(p + 2 * i)) : char16_t(p[i]);
+            } else {
+                const size_t chars = *take(1);
+                text = ByteStringToWide(std::span<const uint8_t>(take(chars), chars), codePage);
+            }
+            item.SetString(std::move(text));
+            break;
+        }
+        case 0x04:
+            item.SetBoolean(take(8)[0] != 0);
+            break;
+        case 0x10: {
+            const uint8_t number = ErrorCodeToNumber(take(8)[0]);
+            item.SetError(number ? number : uint8_t(errNA));
+            break;
+        }
+        default:
+            throw Exception("Bad element ID#" + std::to_string(kind) + " in array");
+        }
+    }
+    TFormulaValue array;
+    array.SetArray(std::move(items), uint16_t(cols), uint16_t(rows));
+    return array;
+}
+
 // Rounds halves away from zero; digits may be negative (tens, hundreds).
 double RoundTo(double value, int32_t digits)
 {
@@ -328,6 +392,18 @@ private:
     template <typename F> bool ForEachItem(const TFormulaValue& v, F&& visit)
     {
         if (IsRef(v)) return visit(CellValue(SheetOf(v), v.Col1, v.Row1), true);
+        if (v.Kind == fvUnion) {
+            // Its parts are references and areas, never unions again: one level deep.
+            for (const TFormulaValue& part : *v.Items)
+                if (!ForEachItem(part, visit)) return false;
+            return true;
+        }
+        if (v.Kind == fvArray) {
+            // The elements of an array constant count as the cells of a range do.
+            for (const TFormulaValue& item : *v.Items)
+                if (!visit(item, true)) return false;
+            return true;
+        }
         if (!IsArea(v)) return visit(v, false);
         const int32_t first = SheetOf(v), last = v.Kind == fvArea3D ? std::max<int32_t>(first, v.LastSheet) : first;
         for (int32_t sheet = first; sheet <= last; ++sheet)
@@ -339,6 +415,7 @@ private:
     bool NeedsCell(int32_t sheet, int32_t col, int32_t row);
     bool NeedsArea(int32_t sheet, int32_t col1, int32_t row1, int32_t col2, int32_t row2);
     void Operator(uint8_t id);
+    void ArrayOperator(uint8_t id, bool unary);
     int32_t Compare(const TFormulaValue& a, const TFormulaValue& b);
     void Function(int32_t number, int32_t count);
     TFormulaValue Compute(int32_t number, std::vector<TFormulaValue>& args, bool& computed);
@@ -410,8 +487,8 @@ TFormulaValue TFormulaCalculator::TEvaluation::CellValue(int32_t sheetIndex, int
 TFormulaValue TFormulaCalculator::TEvaluation::Deref(const TFormulaValue& v)
 {
     if (IsRef(v)) return CellValue(SheetOf(v), v.Col1, v.Row1);
-    if (IsArea(v)) return Error(errValue);
-    return v;
+    if (IsArea(v) || v.Kind == fvUnion) return Error(errValue);
+    return v.Single();
 }
 
 bool TFormulaCalculator::TEvaluation::Number(const TFormulaValue& value, double& out, TFormulaValue& error)
@@ -508,6 +585,8 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
     const TExcelVersion version = book_.FormulaHandler().Version();
     const bool legacy = version >= xvExcel21 && version <= xvExcel50;
     std::vector<uint8_t> converted;
+    // Array constants and memory areas keep their data after the tokens, in token order.
+    size_t extra = length;
     while (pos < length) {
         const uint8_t id = data[pos];
         size_t size = FixedSize(id);
@@ -546,8 +625,13 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
         };
         TFormulaValue v;
         switch (id >= 0x20 ? uint8_t(base | 0x20) : id) {
-        case 0x15:
         case 0x20 | 0x06:
+            if (!legacy) {
+                if (extra > data.size() || data.size() - extra < 2) throw Exception("Formula data runs past its end");
+                extra += 2 + size_t(Word(&data[extra])) * 8;
+            }
+            break;
+        case 0x15:
         case 0x20 | 0x07:
         case 0x20 | 0x08:
         case 0x20 | 0x09:
@@ -584,8 +668,8 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
             break;
         }
         case 0x20:
-            Push(Error(errValue));
-            break;  // array constants are not calculated
+            Push(ReadArrayConstant(data, extra, !legacy, book_.FormulaHandler().CodePage()));
+            break;
         case 0x21: {
             const uint16_t number = Word(p);
             if (number >= kExcelFunctionCount) {
@@ -731,6 +815,10 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
     result = Pop();
     if (IsRef(result)) result = Deref(result);
     if (IsArea(result) && frame_.StoreInCell) result = Intersect(result);
+    // A cell shows an array's first element; a name keeps its array or union for the formulas
+    // that use it.
+    if (result.Kind == fvArray && frame_.Name < 0) result = TFormulaValue(result.Single());
+    if (result.Kind == fvUnion && frame_.Name < 0) result = Error(errValue);
     if (result.Kind == fvEmpty) result.SetFloat(0);
     return true;
 }
@@ -777,6 +865,12 @@ int32_t TFormulaCalculator::TEvaluation::Compare(const TFormulaValue& a, const T
 void TFormulaCalculator::TEvaluation::Operator(uint8_t id)
 {
     TFormulaValue result;
+    if (id != 0x0F && id != 0x10 && id != 0x11) {
+        const bool unary = id >= 0x12;
+        const size_t n = stack_.size();
+        if ((n >= 1 && stack_[n - 1].Kind == fvArray) || (!unary && n >= 2 && stack_[n - 2].Kind == fvArray))
+            return ArrayOperator(id, unary);
+    }
     if (id >= 0x12) {
         if (stack_.empty()) throw Exception("Value is missing");
         TFormulaValue a = Pop();
@@ -826,7 +920,19 @@ void TFormulaCalculator::TEvaluation::Operator(uint8_t id)
         return;
     }
     if (id == 0x10) {
-        Push(Error(errValue));
+        // A union lists its references and areas; unions in it are flattened, so that its
+        // parts are never unions.
+        std::vector<TFormulaValue> parts;
+        for (const TFormulaValue* v : {&a, &b}) {
+            if (v->Kind == fvUnion)
+                parts.insert(parts.end(), v->Items->begin(), v->Items->end());
+            else if (IsRef(*v) || IsArea(*v))
+                parts.push_back(*v);
+            else
+                return Push(Error(errValue));
+        }
+        result.SetUnion(std::move(parts));
+        Push(result);
         return;
     }
     if (id == 0x08) {
@@ -879,6 +985,38 @@ void TFormulaCalculator::TEvaluation::Operator(uint8_t id)
     Push(result);
 }
 
+void TFormulaCalculator::TEvaluation::ArrayOperator(uint8_t id, bool unary)
+{
+    // Over an array constant an operator works element by element. A single row, column or
+    // value repeats along the other operand; elements past the end of the smaller one are #N/A.
+    if (stack_.size() < (unary ? 1u : 2u)) throw Exception("Value is missing");
+    const TFormulaValue b = unary ? TFormulaValue() : Pop();
+    const TFormulaValue a = Pop();
+    auto cols = [](const TFormulaValue& v) { return v.Kind == fvArray ? size_t(v.Col2) + 1 : 1; };
+    auto rows = [](const TFormulaValue& v) { return v.Kind == fvArray ? size_t(v.Row2) + 1 : 1; };
+    auto element = [](const TFormulaValue& v, size_t c, size_t r) {
+        if (v.Kind != fvArray) return v;
+        const size_t vc = size_t(v.Col2) + 1, vr = size_t(v.Row2) + 1;
+        if (vc == 1) c = 0;
+        if (vr == 1) r = 0;
+        return c < vc && r < vr ? (*v.Items)[r * vc + c] : Error(errNA);
+    };
+    const size_t width = std::max(cols(a), unary ? 1 : cols(b)), height = std::max(rows(a), unary ? 1 : rows(b));
+    std::vector<TFormulaValue> items;
+    items.reserve(width * height);
+    for (size_t r = 0; r < height; ++r) {
+        for (size_t c = 0; c < width; ++c) {
+            Push(element(a, c, r));
+            if (!unary) Push(element(b, c, r));
+            Operator(id);  // elements are single values: no array again
+            items.push_back(Pop());
+        }
+    }
+    TFormulaValue result;
+    result.SetArray(std::move(items), uint16_t(width), uint16_t(height));
+    Push(result);
+}
+
 void TFormulaCalculator::TEvaluation::Function(int32_t number, int32_t count)
 {
     const TExcelFunction& entry = ExcelFunction(number);
@@ -907,12 +1045,20 @@ void TFormulaCalculator::TEvaluation::Function(int32_t number, int32_t count)
         funcName = Text(args[0]);
         args.erase(args.begin());
     }
-    // A handler sees every reference with its sheet.
-    for (TFormulaValue& a : args) {
+    // A handler sees every reference with its sheet, also in unions.
+    auto withSheet = [&](TFormulaValue& a) {
         if (a.Kind == fvRef)
             a.SetRef3D(a.Col1, a.Row1, uint16_t(frame_.Sheet));
         else if (a.Kind == fvArea)
             a.SetArea3D(a.Col1, a.Row1, a.Col2, a.Row2, uint16_t(frame_.Sheet));
+    };
+    for (TFormulaValue& a : args) {
+        withSheet(a);
+        if (a.Kind == fvUnion) {
+            std::vector<TFormulaValue> parts = *a.Items;
+            for (TFormulaValue& part : parts) withSheet(part);
+            a.SetUnion(std::move(parts));
+        }
     }
     result = TFormulaValue();
     result.Kind = fvError;
@@ -994,10 +1140,14 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
     };
     switch (number) {
     case 0: {  // COUNT
+        // Numbers of references and arrays; given directly, Booleans and numeric texts too.
         double n = 0;
         for (const TFormulaValue& a : args) {
-            ForEachItem(a, [&](const TFormulaValue& value, bool) {
-                n += value.Kind == fvFloat;
+            ForEachItem(a, [&](const TFormulaValue& value, bool fromRef) {
+                double x;
+                n += value.Kind == fvFloat ||
+                    (!fromRef && (value.Kind == fvBoolean ||
+                                  (value.Kind == fvString && TextToFloat(value.String, x, settings_))));
                 return true;
             });
         }
@@ -1235,45 +1385,60 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
     }
 }
 
-TFormulaValue TFormulaCalculator::TEvaluation::Lookup(std::vector<TFormulaValue>& args, const std::u16string& name)
+TFormulaValue TFormulaCalculator::TEvaluation::Lookup(std::vector<TFormulaValue>& args, const std::u16string&)
 {
-    auto isLine = [](const TFormulaValue& v) {
-        return IsRef(v) || (IsArea(v) && !SpansSheets(v) && (v.Col1 == v.Col2 || v.Row1 == v.Row2));
+    // A line of values: the first or last row or column of a reference, an area or an array
+    // constant; a single value is a line of one.
+    struct TLine {
+        const TFormulaValue* Source;
+        int32_t Col, Row, Count;
+        bool Across;
     };
-    if (!isLine(args[1]) || (args.size() > 2 && !isLine(args[2])))
-        throw Exception("Wrong type of argument to function " + Utf16ToUtf8(name));
+    auto shape = [](const TFormulaValue& v, int32_t& cols, int32_t& rows) {
+        cols = rows = 1;
+        if (IsArea(v) || v.Kind == fvArray) cols = v.Col2 - v.Col1 + 1, rows = v.Row2 - v.Row1 + 1;
+    };
+    auto lineOf = [&](const TFormulaValue& v, bool last) {
+        int32_t cols, rows;
+        shape(v, cols, rows);
+        const bool across = cols > rows;
+        const int32_t col = IsArea(v) || IsRef(v) ? v.Col1 : 0, row = IsArea(v) || IsRef(v) ? v.Row1 : 0;
+        return TLine {&v, across ? col : col + (last ? cols - 1 : 0), across ? row + (last ? rows - 1 : 0) : row,
+                      across ? cols : rows, across};
+    };
+    auto at = [&](const TLine& line, int32_t i) -> TFormulaValue {
+        const TFormulaValue& v = *line.Source;
+        const int32_t col = line.Across ? line.Col + i : line.Col, row = line.Across ? line.Row : line.Row + i;
+        if (v.Kind == fvArray) return (*v.Items)[size_t(row) * (v.Col2 + 1u) + size_t(col)];
+        if (IsRef(v) || IsArea(v)) return CellValue(SheetOf(v), col, row);
+        return v;
+    };
+    for (size_t k = 1; k < args.size(); ++k) {
+        if (SpansSheets(args[k])) return Error(errValue);
+        if (args[k].Kind == fvError) return args[k];
+    }
     const TFormulaValue key = Deref(args[0]);
     if (key.Kind == fvError) return key;
-    const TFormulaValue& range = args[1];
-    const int32_t sheet = SheetOf(range);
-    const int32_t c2 = IsArea(range) ? range.Col2 : range.Col1, r2 = IsArea(range) ? range.Row2 : range.Row1;
-    int32_t taken = -1, offset = 0;
-    for (int32_t row = range.Row1; row <= r2 && taken < 0; ++row) {
-        for (int32_t col = range.Col1; col <= c2; ++col, ++offset) {
-            const TFormulaValue v = CellValue(sheet, col, row);
-            if (v.Kind == fvEmpty || v.Kind == fvError) continue;
-            const int32_t c = Compare(v, key);
-            if (c < 0) {
-                taken = -2 - offset;  // remembered, search goes on
-            } else {
-                if (c == 0)
-                    taken = offset;
-                else if (taken <= -2)
-                    taken = -2 - taken;
-                break;
-            }
-        }
-        if (taken >= 0) break;
+    if (key.Kind == fvEmpty) return Error(errNA);
+    // The last entry of the key's kind not greater than the key. Over a sorted line that is the
+    // entry a sorted lookup finds; over an unsorted one it is what writing programs give.
+    auto category = [](const TFormulaValue& v) {
+        return v.Kind == fvFloat ? 0 : v.Kind == fvString ? 1 : v.Kind == fvBoolean ? 2 : -1;
+    };
+    const TLine search = lineOf(args[1], false);
+    int32_t taken = -1;
+    for (int32_t i = 0; i < search.Count; ++i) {
+        const TFormulaValue v = at(search, i);
+        if (category(v) == category(key) && Compare(v, key) <= 0) taken = i;
     }
-    if (taken <= -2) taken = -2 - taken;
     if (taken < 0) return Error(errNA);
-    const TFormulaValue& target = args.size() > 2 ? args[2] : range;
-    const bool row = IsArea(target) && target.Row1 == target.Row2 && target.Col1 != target.Col2;
-    const int32_t col = row ? target.Col1 + taken : target.Col1;
-    const int32_t r = row ? target.Row1 : target.Row1 + taken;
-    if (args.size() <= 2 && IsArea(range) && range.Row1 == range.Row2)
-        return CellValue(sheet, range.Col1 + taken, range.Row1);
-    return CellValue(SheetOf(target), col, r);
+    const TLine result = args.size() > 2 ? lineOf(args[2], false) : lineOf(args[1], true);
+    // A result line shorter than the searched one goes on past its end, as far as the sheet does.
+    if (taken >= result.Count &&
+        (result.Source->Kind == fvArray || !(IsArea(*result.Source) || IsRef(*result.Source)) ||
+         (result.Across ? result.Col + taken > kMaxColumn : result.Row + taken > kMaxRow)))
+        return Error(errNA);
+    return at(result, taken);
 }
 
 // ---- the work list ----

@@ -56,6 +56,22 @@ void TFormulaValue::SetString(std::u16string value)
     String = std::move(value);
 }
 
+void TFormulaValue::SetArray(std::vector<TFormulaValue> items, uint16_t cols, uint16_t rows)
+{
+    if (cols == 0 || rows == 0 || items.size() != size_t(cols) * rows) throw Exception("Array constant of wrong size");
+    Kind = fvArray;
+    Col1 = Row1 = 0;
+    Col2 = uint16_t(cols - 1);
+    Row2 = uint16_t(rows - 1);
+    Items = std::make_shared<const std::vector<TFormulaValue>>(std::move(items));
+}
+
+void TFormulaValue::SetUnion(std::vector<TFormulaValue> parts)
+{
+    Kind = fvUnion;
+    Items = std::make_shared<const std::vector<TFormulaValue>>(std::move(parts));
+}
+
 void TFormulaValue::SetRef(uint16_t col, uint16_t row)
 {
     Kind = fvRef;
@@ -123,6 +139,8 @@ bool CompareFormulaValues(const TFormulaValue& a, const TFormulaValue& b, double
     case fvArea:
     case fvRef3D:
     case fvArea3D:
+    case fvArray:
+    case fvUnion:
         throw Exception("Illegal value in comparision");
     case fvEmpty:
         return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@ enum TFormulaValueKind : uint8_t {
     fvRef3D = 6,
     fvArea3D = 7,
     fvEmpty = 8,
+    fvArray = 9,
+    fvUnion = 10,
 };
 
 // Error numbers 1..7 in the order of their BIFF codes; 0 means "no error".
@@ -36,7 +39,9 @@ enum TFormulaErrorNumber : uint8_t {
 // One value of the formula engine. Only the fields of the current kind are meaningful:
 // fvFloat uses Float; fvBoolean Boolean; fvError Error; fvString String; the references
 // use the coordinates (Col1/Row1 for cells, Col2/Row2 as the last corner of areas, Sheet
-// for the 3-D kinds, LastSheet the last of a range of sheets, equal to Sheet for one sheet).
+// for the 3-D kinds, LastSheet the last of a range of sheets, equal to Sheet for one sheet);
+// fvArray, an array constant, Items row by row with Col2 + 1 columns and Row2 + 1 rows;
+// fvUnion, a list of references ((A1:A2,C3)), Items its references and areas.
 // A default value is the float 0.
 struct TFormulaValue {
     std::u16string String;
@@ -50,6 +55,8 @@ struct TFormulaValue {
     uint16_t Sheet = 0;
     uint16_t LastSheet = 0;
     double Float = 0.0;
+    // Shared: an array travels through the value stack and function arguments by copy.
+    std::shared_ptr<const std::vector<TFormulaValue>> Items;
 
     void SetFloat(double value);
     void SetBoolean(bool value);
@@ -60,6 +67,12 @@ struct TFormulaValue {
     void SetRef3D(uint16_t col, uint16_t row, uint16_t sheet);
     void SetArea3D(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t sheet);
     void SetEmpty();
+    // items.size() must be cols * rows, both at least 1.
+    void SetArray(std::vector<TFormulaValue> items, uint16_t cols, uint16_t rows);
+    void SetUnion(std::vector<TFormulaValue> parts);
+    // The first element of an array, the value itself for other kinds: what a single value
+    // taken from an array constant is.
+    const TFormulaValue& Single() const { return Kind == fvArray && Items && !Items->empty() ? Items->front() : *this; }
 };
 
 using TFormulaValueArray = std::vector<TFormulaValue>;

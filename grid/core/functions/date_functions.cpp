@@ -48,7 +48,36 @@ double NowSerial(TArgs& a)
     return day + (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
 }
 
+// EDATE and EOMONTH: the month a number of months from a date's; the date's day in it (its last
+// day where the month is shorter), or its last day.
+TFormulaValue MonthsFrom(TArgs& a, bool lastDay)
+{
+    const double start = SerialOf(a, 0);
+    if (start < 0) Fail(xls::errNum);
+    const TCivilDate date = DateOf(a, 0);
+    const double months = a.Integer(1);
+    if (std::fabs(months) > 120000) Fail(xls::errNum);
+    const int64_t total = int64_t(date.Year) * 12 + (date.Month - 1) + int64_t(months);
+    if (total < 0) Fail(xls::errNum);
+    const auto year = int32_t(total / 12), month = int32_t(total % 12) + 1;
+    const bool date1904 = a.Date1904();
+    const auto days = int32_t(CivilToSerial(year, month + 1, 1, date1904) - CivilToSerial(year, month, 1, date1904));
+    const double serial = CivilToSerial(year, month, lastDay ? days : std::min(date.Day, days), date1904);
+    if (serial < 0 || serial > 2958465) Fail(xls::errNum);
+    return NumberResult(serial);
+}
+
 }  // namespace
+
+TFormulaValue EDate(TArgs& a)
+{
+    return MonthsFrom(a, false);
+}
+
+TFormulaValue EoMonth(TArgs& a)
+{
+    return MonthsFrom(a, true);
+}
 
 TFormulaValue Date(TArgs& a)
 {

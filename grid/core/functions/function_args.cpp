@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/unicode.h"
+#include "workbook/adapter/formula_walker.h"
 #include "workbook/reader/cell.h"
 #include "workbook/reader/sheet.h"
 #include "workbook/reader/xls_workbook.h"
@@ -94,6 +95,38 @@ int32_t TArgs::LastRowIn(int32_t sheet, int32_t col1, int32_t row1, int32_t col2
     return last;
 }
 
+bool TArgs::IsSubtotalCell(int32_t sheet, int32_t col, int32_t row)
+{
+    constexpr uint16_t kSubtotal = 344;
+    const xls::TExcelVersion version = book_.FormulaHandler().Version();
+    // Older files lay tokens out otherwise; SUBTOTAL came with version 8's token layout anyway.
+    if (sheet < 0 || sheet >= SheetCount() || (version >= xls::xvExcel21 && version <= xls::xvExcel50)) return false;
+    const xls::TCell* cell = book_.GetSheet(sheet).GetCell(col, row);
+    if (!cell || cell->CellType() < xls::ckNumberFormula || cell->CellType() > xls::ckErrorFormula) return false;
+    const auto& formula = static_cast<const xls::TFormulaCell*>(cell)->Formula();
+    const size_t end = std::min<size_t>(formula.TokenLength, formula.Bytes.size());
+    const uint8_t* data = formula.Bytes.data();
+    try {
+        for (size_t at = 0; at < end;) {
+            const size_t size = xlsrec::TokenSize(data, at, end);
+            if (data[at] >= 0x20 && (data[at] & 0x1F) == 0x02 && size == 4 &&
+                (uint16_t(data[at + 2] | (data[at + 3] << 8)) & 0x7FFF) == kSubtotal)
+                return true;
+            at += size;
+        }
+    } catch (const xlsrec::ETokenException&) {
+        // A token the walk does not know: counted as a plain formula.
+    }
+    return false;
+}
+
+bool TArgs::RowHidden(int32_t sheet, int32_t row)
+{
+    if (sheet < 0 || sheet >= SheetCount()) return false;
+    const xls::TXLSRow* entry = book_.GetSheet(sheet).Rows().Row(row);
+    return entry && (entry->Options & 0x0020);
+}
+
 TFormulaValue TArgs::CellValue(int32_t sheetIndex, int32_t col, int32_t row)
 {
     TFormulaValue v;
@@ -147,7 +180,7 @@ TFormulaValue TArgs::Value(size_t i, bool keepErrors)
         }
         v = CellValue(a.Sheet, col, row);
     } else
-        v = a;
+        v = a.Single();
     if (v.Kind == xls::fvError && !keepErrors) Fail(v.Error);
     return v;
 }
@@ -286,6 +319,9 @@ std::vector<TFormulaValue> TArgs::Grid(size_t i, int32_t& rows, int32_t& cols)
         if (a.Sheet != a.LastSheet) Fail(xls::errValue);
         rows = a.Row2 - a.Row1 + 1;
         cols = a.Col2 - a.Col1 + 1;
+    } else if (a.Kind == xls::fvArray) {
+        rows = a.Row2 + 1;
+        cols = a.Col2 + 1;
     } else {
         rows = cols = 1;
     }

@@ -90,8 +90,8 @@ public:
     bool Boolean(size_t i, bool fallback) { return Has(i) ? Boolean(i) : fallback; }
     std::u16string Text(size_t i);
 
-    // Every value an argument stands for: cells of an area row by row (sheet by sheet), with
-    // fromRef true, or the value itself. visit returns false to stop.
+    // Every value an argument stands for: cells of an area row by row (sheet by sheet) and the
+    // elements of an array constant, with fromRef true, or the value itself. visit returns false to stop.
     template <typename F> void ForEach(size_t i, F&& visit);
     // The numbers of arguments [first, last) under the rules of the kind.
     std::vector<double> Numbers(size_t first, size_t last, ENumbers kind = ENumbers::Plain);
@@ -105,6 +105,10 @@ public:
     // columns end there. Small areas answer row2 at once.
     int32_t LastRowIn(int32_t sheet, int32_t col1, int32_t row1, int32_t col2, int32_t row2);
     int32_t SheetCount() const;
+    // A formula cell that calls SUBTOTAL: a subtotal leaves the subtotals inside its ranges out,
+    // so that the totals of groups are not counted twice.
+    bool IsSubtotalCell(int32_t sheet, int32_t col, int32_t row);
+    bool RowHidden(int32_t sheet, int32_t row);
 
     // Conversions that follow the workbook's settings.
     double ToNumber(const TFormulaValue& v);
@@ -132,19 +136,28 @@ private:
 template <typename F> void TArgs::ForEach(size_t i, F&& visit)
 {
     const TFormulaValue& v = Raw(i);
-    if (IsReference(v)) {
-        visit(CellValue(v.Sheet, v.Col1, v.Row1), true);
+    if (v.Kind == xls::fvArray) {
+        // The elements of an array constant count as the cells of a range do.
+        for (const TFormulaValue& item : *v.Items)
+            if (!visit(item, true)) return;
         return;
     }
-    if (!IsArea(v)) {
+    if (!IsReference(v) && !IsArea(v) && v.Kind != xls::fvUnion) {
         visit(v, false);
         return;
     }
-    const int32_t last = std::max<int32_t>(v.Sheet, v.LastSheet);
-    for (int32_t sheet = v.Sheet; sheet <= last; ++sheet)
-        for (int32_t row = v.Row1; row <= v.Row2; ++row)
-            for (int32_t col = v.Col1; col <= v.Col2; ++col)
-                if (!visit(CellValue(sheet, col, row), true)) return;
+    // A reference, an area, or a union of them (whose parts are never unions).
+    const TFormulaValue* parts = v.Kind == xls::fvUnion ? v.Items->data() : &v;
+    const size_t count = v.Kind == xls::fvUnion ? v.Items->size() : 1;
+    for (size_t k = 0; k < count; ++k) {
+        const TFormulaValue& p = parts[k];
+        const int32_t c2 = IsArea(p) ? p.Col2 : p.Col1, r2 = IsArea(p) ? p.Row2 : p.Row1;
+        const int32_t last = std::max<int32_t>(p.Sheet, p.LastSheet);
+        for (int32_t sheet = p.Sheet; sheet <= last; ++sheet)
+            for (int32_t row = p.Row1; row <= r2; ++row)
+                for (int32_t col = p.Col1; col <= c2; ++col)
+                    if (!visit(CellValue(sheet, col, row), true)) return;
+    }
 }
 
 // A number result: NaN and infinities are #NUM!.

@@ -107,6 +107,9 @@ TFormulaValue DateValue(TArgs&);
 TFormulaValue TimeValue(TArgs&);
 TFormulaValue DateDif(TArgs&);
 TFormulaValue Days360(TArgs&);
+// Add-in functions that files call by name.
+TFormulaValue EDate(TArgs&);
+TFormulaValue EoMonth(TArgs&);
 
 // Statistics
 TFormulaValue Var(TArgs&);

@@ -255,6 +255,21 @@ constexpr bool Sorted()
 }
 static_assert(Sorted(), "the function table is searched by halves: keep it in alphabetical order");
 
+// Functions of the add-in packages that files made by other programs call by name (an add-in
+// call, not a built-in function number). Typed formulas cannot name them, so the picker does
+// not list them.
+constexpr TFunctionEntry kAddIns[] = {
+    {u"EDATE", 2, 2, EFunctionFamily::DateTime, &EDate},
+    {u"EOMONTH", 2, 2, EFunctionFamily::DateTime, &EoMonth},
+};
+
+const TFunctionEntry* FindAddIn(std::u16string_view upperName)
+{
+    for (const TFunctionEntry& e : kAddIns)
+        if (e.Name == upperName) return &e;
+    return nullptr;
+}
+
 }  // namespace
 
 std::span<const TFunctionEntry> FunctionTable()
@@ -267,7 +282,8 @@ const TFunctionEntry* FindFunction(std::u16string_view name)
     const std::u16string upper = ov::ToUpper(name);
     const auto* it = std::lower_bound(std::begin(kFunctions), std::end(kFunctions), upper,
                                       [](const TFunctionEntry& e, const std::u16string& n) { return e.Name < n; });
-    return it != std::end(kFunctions) && it->Name == upper ? it : nullptr;
+    if (it != std::end(kFunctions) && it->Name == upper) return it;
+    return FindAddIn(upper);
 }
 
 std::u16string_view FamilyName(EFunctionFamily family)

@@ -28,7 +28,8 @@ struct TFunctionEntry {
 
 // Every function, in alphabetical order.
 std::span<const TFunctionEntry> FunctionTable();
-// The entry of a name (letter case ignored), or null.
+// The entry of a name (letter case ignored): of the table, or of the few add-in functions files
+// call by name (EDATE, EOMONTH); null for any other name.
 const TFunctionEntry* FindFunction(std::u16string_view name);
 // The family's name as the notes and the picker's groups give it ("Math and trigonometry").
 std::u16string_view FamilyName(EFunctionFamily family);
@@ -38,9 +39,9 @@ std::u16string_view FamilyName(EFunctionFamily family);
 // the syntax with the settings' list separator ("ROUND(x; y)"). Lines end in CR LF.
 std::u16string FormulasDat(char16_t listSeparator);
 
-// Makes the table the workbook's OnFunction handler: a name the table knows is computed, an
-// unknown name or an add-in call gives #NAME?. The caches the handler keeps are returned: clear
-// them whenever cells of the workbook change.
+// Makes the table the workbook's OnFunction handler: a name FindFunction knows is computed, any
+// other name gives #NAME?. The caches the handler keeps are returned: clear them whenever cells
+// of the workbook change.
 std::shared_ptr<TFunctionCaches> InstallFunctions(xls::TXLSWorkbook& book);
 
 }  // namespace ov::grid::functions

@@ -12,7 +12,7 @@ TFormulaValue Looked(TArgs& a, size_t i)
 {
     const TFormulaValue& raw = a.Raw(i);
     if (IsReference(raw) || IsArea(raw)) return a.CellValue(raw.Sheet, raw.Col1, raw.Row1);
-    return raw;
+    return raw.Single();
 }
 
 }  // namespace
@@ -21,6 +21,7 @@ TFormulaValue Type(TArgs& a)
 {
     const TFormulaValue& raw = a.Raw(0);
     if (IsArea(raw) && (raw.Col1 != raw.Col2 || raw.Row1 != raw.Row2)) return NumberResult(16);
+    if (raw.Kind == xls::fvArray) return NumberResult(64);
     switch (Looked(a, 0).Kind) {
     case xls::fvString:
         return NumberResult(2);

@@ -323,18 +323,20 @@ TFormulaValue Address(TArgs& a)
 TFormulaValue Rows(TArgs& a)
 {
     const TFormulaValue& v = a.Raw(0);
-    return NumberResult(IsArea(v) ? v.Row2 - v.Row1 + 1 : 1);
+    return NumberResult(IsArea(v) || v.Kind == xls::fvArray ? v.Row2 - v.Row1 + 1 : 1);
 }
 
 TFormulaValue Columns(TArgs& a)
 {
     const TFormulaValue& v = a.Raw(0);
-    return NumberResult(IsArea(v) ? v.Col2 - v.Col1 + 1 : 1);
+    return NumberResult(IsArea(v) || v.Kind == xls::fvArray ? v.Col2 - v.Col1 + 1 : 1);
 }
 
 TFormulaValue Areas(TArgs& a)
 {
-    if (!IsReference(a.Raw(0)) && !IsArea(a.Raw(0))) Fail(xls::errValue);
+    const TFormulaValue& v = a.Raw(0);
+    if (v.Kind == xls::fvUnion) return NumberResult(double(v.Items->size()));
+    if (!IsReference(v) && !IsArea(v)) Fail(xls::errValue);
     return NumberResult(1);
 }
 

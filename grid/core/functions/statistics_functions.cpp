@@ -835,10 +835,31 @@ TFormulaValue Confidence(TArgs& a)
 
 TFormulaValue Subtotal(TArgs& a)
 {
-    const double kind = std::fmod(a.Integer(0), 100);
+    const double code = a.Integer(0);
+    const double kind = std::fmod(code, 100);
+    const bool visibleOnly = code > 100;
     for (size_t i = 1; i < a.Count(); ++i)
         if (!IsReference(a.Raw(i)) && !IsArea(a.Raw(i))) Fail(xls::errValue);
-    const std::vector<double> x = a.Numbers(1, a.Count());
+    // The cells of the ranges, without the subtotals among them and (101-111) hidden rows.
+    std::vector<double> x;
+    double filled = 0;
+    for (size_t i = 1; i < a.Count(); ++i) {
+        const TFormulaValue& r = a.Raw(i);
+        const int32_t c2 = IsArea(r) ? r.Col2 : r.Col1, lastSheet = std::max<int32_t>(r.Sheet, r.LastSheet);
+        for (int32_t sheet = r.Sheet; sheet <= lastSheet; ++sheet) {
+            const int32_t r2 = a.LastRowIn(sheet, r.Col1, r.Row1, c2, IsArea(r) ? r.Row2 : r.Row1);
+            for (int32_t row = r.Row1; row <= r2; ++row) {
+                if (visibleOnly && a.RowHidden(sheet, row)) continue;
+                for (int32_t col = r.Col1; col <= c2; ++col) {
+                    if (a.IsSubtotalCell(sheet, col, row)) continue;
+                    const TFormulaValue v = a.CellValue(sheet, col, row);
+                    if (v.Kind == xls::fvError) Fail(v.Error);
+                    if (v.Kind == xls::fvFloat) x.push_back(v.Float);
+                    filled += v.Kind != xls::fvEmpty;
+                }
+            }
+        }
+    }
     auto sum = [&] {
         double s = 0;
         for (double v : x) s += v;
@@ -850,15 +871,8 @@ TFormulaValue Subtotal(TArgs& a)
         return NumberResult(sum() / double(x.size()));
     case 2:
         return NumberResult(double(x.size()));
-    case 3: {
-        double n = 0;
-        for (size_t i = 1; i < a.Count(); ++i)
-            a.ForEach(i, [&](const TFormulaValue& v, bool) {
-                n += v.Kind != xls::fvEmpty;
-                return true;
-            });
-        return NumberResult(n);
-    }
+    case 3:
+        return NumberResult(filled);
     case 4:
         return NumberResult(x.empty() ? 0 : *std::max_element(x.begin(), x.end()));
     case 5:

@@ -186,5 +186,42 @@ TEST(GridRecalculation, TheWalkOverAreasLooksOnlyAtAreasNearEachCell)
     EXPECT_LT(recalculation.LastAreaChecks(), size_t(50 * kChain));
 }
 
+TEST(GridRecalculation, UnionsReachFunctionsAsListsOfAreas)
+{
+    TGridWorkbook book;
+    book.SetCellNumber(1, 1, 1);
+    book.SetCellNumber(2, 1, 2);
+    book.SetCellNumber(2, 2, 3);
+    book.SetCellFormula(1, 3, u"=AREAS((A1;B2;A1:A2))");
+    book.SetCellFormula(2, 3, u"=SUMSQ((A1:A2;B2))");
+    book.SetCellFormula(3, 3, u"=SUM((A1;B2))+COUNT((A1:B2;A1))");
+    book.SetCellFormula(4, 3, u"=(A1;B2)");
+    EXPECT_EQ(book.GetCellText(1, 3), u"3");
+    EXPECT_EQ(book.GetCellText(2, 3), u"14");
+    EXPECT_EQ(book.GetCellText(3, 3), u"8");
+    EXPECT_EQ(book.GetCellText(4, 3), u"#VALUE!");
+}
+
+TEST(GridRecalculation, SubtotalsLeaveOutNestedSubtotalsAndHiddenRowsWhenAsked)
+{
+    TGridWorkbook book;
+    book.SetCellNumber(1, 1, 1);
+    book.SetCellNumber(2, 1, 2);
+    book.SetCellFormula(3, 1, u"=SUBTOTAL(9;A1:A2)");
+    book.SetCellNumber(4, 1, 5);
+    book.SetCellFormula(5, 1, u"=SUBTOTAL(9;A1:A4)");
+    book.SetCellFormula(6, 1, u"=SUBTOTAL(109;A1:A4)");
+    book.SetCellFormula(7, 1, u"=SUBTOTAL(3;A1:A4)");
+    book.SetCellFormula(8, 1, u"=SUM(A1:A4)");
+    EXPECT_EQ(book.GetCellText(3, 1), u"3");
+    EXPECT_EQ(book.GetCellText(5, 1), u"8");  // not 11: the subtotal in A3 is left out
+    EXPECT_EQ(book.GetCellText(7, 1), u"3");
+    EXPECT_EQ(book.GetCellText(8, 1), u"11");
+    book.SetRowHidden(2, true);
+    book.Recalc();
+    EXPECT_EQ(book.GetCellText(5, 1), u"8");  // 1-11 count hidden rows
+    EXPECT_EQ(book.GetCellText(6, 1), u"6");  // 101-111 leave them out
+}
+
 }  // namespace
 }  // namespace ov::grid

@@ -177,6 +177,11 @@ TEST_F(FormulaCalculatorTest, OperatorsAndFunctionsGiveTheirValues)
         {u"ISNUMBER(B2)", Bool(false)},
         {u"CONCATENATE(\"a\",1,TRUE,B1)", Str(u"a1TRUEabc")},
         {u"CONCATENATE(\"a\",C2)", Err(errDiv0)},
+        {u"SUM((A1:A2,A1))", Num(8)},
+        {u"COUNT((A1:B2,C1),A2)", Num(3)},
+        {u"COUNT(1,\"2\",TRUE,\"x\",B2)", Num(3)},  // given directly, numeric texts and Booleans count
+        {u"(A1,A2)", Err(errValue)},
+        {u"(A1,A2)+1", Err(errValue)},
         {u"LOOKUP(3,A1:A2)", Num(2)},
         {u"LOOKUP(4,A1:A2,B1:B2)", Str(u"10")},
         {u"LOOKUP(1,A1:A2)", Err(errNA)},
@@ -503,6 +508,70 @@ TEST_F(FormulaCalculatorTest, OtherFunctionsGoToTheHandler)
     ASSERT_EQ(seenArgs.size(), 1u);
     EXPECT_EQ(seenArgs[0].Kind, fvArea3D);
     EXPECT_EQ(seenArgs[0].Col2, 1);
+}
+
+TEST_F(FormulaCalculatorTest, ArrayConstantsCalculateAsFunctionArgumentsAndOperands)
+{
+    using test::ArrayHead8;
+    using test::ArrayToken;
+    using test::FuncVar8;
+    using test::NumElement;
+    // The constant data of the arrays follows the tokens, in token order.
+    auto calc = [&](const Bytes& tokens, const Bytes& data) {
+        const Bytes all = tokens + data;
+        return TFormulaCalculator(book).Calculate(all, tokens.size(), 0, 5, 5);
+    };
+    auto nums = [](std::initializer_list<double> values) {
+        Bytes out;
+        for (double v : values) out = out + NumElement(v);
+        return out;
+    };
+    const Bytes text = Bytes {0x02} + W(1) + Bytes {0, 'b'};
+    const Bytes truth = Bytes {0x04, 1, 0, 0, 0, 0, 0, 0, 0};
+    const Bytes notAvailable = Bytes {0x10, 0x2A, 0, 0, 0, 0, 0, 0, 0};
+    const Bytes sum = FuncVar8(1, 4), count = FuncVar8(1, 0), lookup = FuncVar8(2, 28);
+    // SUM({1,2;3,"b"}): texts of an array are skipped as a range's are.
+    EXPECT_TRUE(Same(calc(ArrayToken() + sum, ArrayHead8(2, 2) + nums({1, 2, 3}) + text), Num(6)));
+    // COUNT({TRUE,#N/A,5}) counts the one number.
+    EXPECT_TRUE(Same(calc(ArrayToken() + count, ArrayHead8(3, 1) + truth + notAvailable + nums({5})), Num(1)));
+    // SUM({1,2;3,4}*{10;100}): element by element, the single column repeated along the rows.
+    EXPECT_TRUE(Same(calc(ArrayToken() + ArrayToken() + Bytes {0x05} + sum,
+                          ArrayHead8(2, 2) + nums({1, 2, 3, 4}) + ArrayHead8(1, 2) + nums({10, 100})),
+                     Num(730)));
+    // SUM({1,2,3}+{1,1}): past the shorter array the elements are #N/A.
+    EXPECT_TRUE(Same(calc(ArrayToken() + ArrayToken() + Bytes {0x03} + sum,
+                          ArrayHead8(3, 1) + nums({1, 2, 3}) + ArrayHead8(2, 1) + nums({1, 1})),
+                     Err(errNA)));
+    // -{4,5}: the cell shows the first element.
+    EXPECT_TRUE(Same(calc(ArrayToken() + Bytes {0x13}, ArrayHead8(2, 1) + nums({4, 5})), Num(-4)));
+    // An array after a memory area: the area's rectangles come first in the data.
+    EXPECT_TRUE(Same(calc(Bytes {0x26, 0, 0, 0, 0, 0, 0} + ArrayToken() + sum,
+                          W(1) + Bytes(8, 0) + ArrayHead8(2, 1) + nums({2, 3})),
+                     Num(5)));
+    // LOOKUP over an unsorted vector: the last entry of the key's kind not greater than the key.
+    EXPECT_TRUE(Same(calc(Int(2) + ArrayToken() + lookup, ArrayHead8(5, 1) + nums({3, 1, 5, 2, 0})), Num(0)));
+    EXPECT_TRUE(Same(calc(Int(2) + ArrayToken() + lookup, ArrayHead8(3, 1) + nums({1}) + text + nums({3})),
+                     Num(1)));
+    EXPECT_TRUE(Same(calc(Int(0) + ArrayToken() + lookup, ArrayHead8(2, 1) + nums({3, 1})), Err(errNA)));
+    // LOOKUP(3,{1,"b";3,"b"}): a square array searches its first column and gives its last.
+    EXPECT_TRUE(Same(calc(Int(3) + ArrayToken() + lookup, ArrayHead8(2, 2) + nums({1}) + text + nums({3}) + text),
+                     Str(u"b")));
+    EXPECT_EQ(ThrownMessage<Exception>([&] { calc(ArrayToken() + sum, ArrayHead8(2, 1) + nums({1})); }),
+              "Array constant runs past the formula's end");
+}
+
+TEST_F(FormulaCalculatorTest, LookupTakesTheLastEntryNotGreaterThanTheKey)
+{
+    // Dane!A1:A2 hold 2 and 4; the vector D1:D4 is unsorted.
+    sheet.AddFloat(3, 0, 5, 15);
+    sheet.AddFloat(3, 1, 1, 15);
+    sheet.AddString(3, 2, u"x", 15);
+    sheet.AddFloat(3, 3, 3, 15);
+    EXPECT_TRUE(Same(Calc(u"LOOKUP(4,D1:D4)"), Num(3)));
+    EXPECT_TRUE(Same(Calc(u"LOOKUP(2,D1:D4,A1:A4)"), Num(4)));
+    EXPECT_TRUE(Same(Calc(u"LOOKUP(0,D1:D4)"), Err(errNA)));
+    EXPECT_TRUE(Same(Calc(u"LOOKUP(\"z\",D1:D4)"), Str(u"x")));
+    EXPECT_TRUE(Same(Calc(u"LOOKUP(C2,D1:D4)"), Err(errDiv0)));
 }
 
 TEST_F(FormulaCalculatorTest, DamagedTokensEndInClearErrors)

@@ -74,10 +74,10 @@ TEST_P(FormulaFixtureCalc, TextsRoundTripAndValuesMatchTheCache)
                     << Utf16ToUtf8(e.Text) << ": " << error.what();
                 continue;
             }
-            // Array constants are not calculated, and a union is an error value as an operand
-            // rather than the list of its areas: these two cells differ from the cache on purpose.
-            if (e.Text == u"SUM({1,2;3,4})" || e.Text == u"SUM((A1:A2,A3))") {
-                EXPECT_EQ(Show(value), "error #VALUE!");
+            // Gnumeric caches #VALUE! for a union as SUM's argument; the two cells sum to -6, as
+            // LibreOffice caches it.
+            if (std::string(GetParam()) == "fixture_book_gnumeric_biff5.xls" && e.Text == u"SUM((B1,B3))") {
+                EXPECT_EQ(Show(value), "number -6.000000");
                 continue;
             }
             ++calculated;
