@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QUrl>
@@ -457,7 +458,8 @@ bool Drop(TWPCustomRtfEdit& ed, QMimeData& data, QPoint at)
 
 TEST(RtfEditDragDrop, DroppedFilesTextAndPicturesGoInAndRefusalsChangeNothing)
 {
-    const QString dir = QString::fromStdString(test::TestOutputFolder());
+    const QString dir = QDir::tempPath() + "/ov_editor_drop_" + QString::number(QCoreApplication::applicationPid());
+    QDir().mkpath(dir);
     const QString rtfFile = dir + "/dropped.rtf", pngFile = dir + "/dropped.png", badFile = dir + "/dropped_bad.png";
     {
         QFile f(rtfFile);
@@ -524,6 +526,7 @@ TEST(RtfEditDragDrop, DroppedFilesTextAndPicturesGoInAndRefusalsChangeNothing)
     plain->ClipboardOptions = OptionBit(wpcoNoDragAndDropFromOutside);
     EXPECT_FALSE(Drop(*plain, text, atStart));
     EXPECT_EQ(Utf8Text(*plain), "outside end");
+    QDir(dir).removeRecursively();
 }
 
 TEST(RtfEditMouse, ClicksPlaceTheCursorDragsSelectAndASecondClickSelectsAWord)
