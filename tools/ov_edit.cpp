@@ -1,11 +1,14 @@
 // ov_edit: one editor window on one file, for a person to look at and for checks.
 //
-//   ov_edit [--zoom PERCENT] [--layout MODE] [--grab PNG] [--info] [--save OUT] [--exit] <file>
+//   ov_edit [--zoom PERCENT] [--layout MODE] [--grab PNG] [--info] [--copy-all] [--paste] [--save OUT]
+//           [--exit] <file>
 //
 //   --zoom      the zoom in percent (a view preset: 50 and below show several pages)
 //   --layout    the layout mode (0 normal .. 7 full page, 8 two pages, 9 thumbnails)
 //   --grab      writes the window's picture after the first paint to PNG
 //   --info      prints "pages: N", "words: N" and "paragraphs: N" after the first paint
+//   --copy-all  copies the whole text to the clipboard after the first paint
+//   --paste     pastes the clipboard at the end of the text after the first paint
 //   --save      saves the document to OUT (format by its extension) when the window closes
 //               or the program is asked to stop (SIGTERM)
 //   --exit      ends after the first paint (and the grab, the info and the save)
@@ -14,6 +17,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +42,8 @@ void OnSignal(int)
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: ov_edit [--zoom PERCENT] [--layout MODE] [--grab PNG] [--info] [--save OUT] [--exit] <file>\n");
+                 "usage: ov_edit [--zoom PERCENT] [--layout MODE] [--grab PNG] [--info] [--copy-all] [--paste] "
+                 "[--save OUT] [--exit] <file>\n");
     return 2;
 }
 
@@ -50,7 +55,7 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     int zoom = 0, layout = -1;
     std::string grab, save, file;
-    bool info = false, exitAfterPaint = false;
+    bool info = false, exitAfterPaint = false, copyAll = false, paste = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> std::string { return i + 1 < args.size() ? args[++i] : std::string(); };
@@ -64,6 +69,10 @@ int main(int argc, char** argv)
             save = value();
         else if (a == "--info")
             info = true;
+        else if (a == "--copy-all")
+            copyAll = true;
+        else if (a == "--paste")
+            paste = true;
         else if (a == "--exit")
             exitAfterPaint = true;
         else if (!a.empty() && a[0] == '-')
@@ -110,6 +119,15 @@ int main(int argc, char** argv)
         editor.viewport()->repaint();
         if (!grab.empty() && !editor.viewport()->grab().toImage().save(QString::fromStdString(grab))) {
             std::fprintf(stderr, "ov_edit: cannot write %s\n", grab.c_str());
+            status = 1;
+        }
+        if (paste) {
+            editor.SetCPPosition(INT32_MAX);
+            if (!editor.Paste()) std::fprintf(stderr, "ov_edit: the clipboard held nothing to paste\n");
+            TWPCustomRtfEdit::ProcessPostedNotifications();
+        }
+        if (copyAll && !editor.Copy(true)) {
+            std::fprintf(stderr, "ov_edit: nothing was copied\n");
             status = 1;
         }
         if (info) {

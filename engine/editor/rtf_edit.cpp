@@ -48,6 +48,9 @@ TWPCustomRtfEdit::TWPCustomRtfEdit(QWidget* parent)
 {
     formatOptions_ = 1u << wpDisableAutosizeTables;
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setFrameShape(QFrame::NoFrame);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);

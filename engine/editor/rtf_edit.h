@@ -5,6 +5,9 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QImage>
+#include <QLabel>
+#include <QDropEvent>
 #include <QTimer>
 
 #include <array>
@@ -19,6 +22,7 @@
 #include "engine/editor/editor_options.h"
 #include "engine/layout/engine_paint.h"
 #include "engine/model/data_collection.h"
+#include "platform/qt/key_translation.h"
 
 namespace ov {
 
@@ -364,6 +368,105 @@ private:
     std::string lastFileName_;
     QTimer pageHintTimer_;
     QTimer blinkTimer_;
+
+    // ===== Input: typed text and keys (rtf_edit_keyboard.cpp), the mouse (rtf_edit_mouse.cpp),
+    // the clipboard (rtf_edit_clipboard.cpp) and input methods (rtf_edit_input_method.cpp) =====
+public:
+    // Types text at the cursor as the keyboard does: 8 deletes before the cursor, 127 after
+    // it, 13 starts a paragraph, 12 a page, 10 a line; every other character goes in as it is.
+    void InputText(const std::u16string& text);
+    // At most this many typed characters wait to go in together; a zero-delay flush is posted
+    // for them and every other input handler flushes first.
+    static constexpr size_t kMaxPendingInput = 10;
+    void FlushPendingInput();
+    // The keyboard handlers as a key press reaches them: the virtual key (set to 0 when
+    // handled) and then each typed character.
+    void KeyDown(uint16_t& key, TShiftState shift);
+    void KeyPress(char16_t& key);
+    void DoCompleteWord(char16_t& lastChar);
+    bool CompletingWord() const { return completingWord_; }
+    bool TypingHyperlink() const { return typingHyperlink_; }
+    // The last count typed characters in typing order, back to the last navigation.
+    std::u16string LastTypedChars(int32_t count) const;
+    std::function<void(TWPCustomRtfEdit& sender, uint16_t& key, TShiftState shift)> OnKeyDown;
+    std::function<void(TWPCustomRtfEdit& sender, char16_t& key)> OnKeyPress;
+    std::function<void(TWPCustomRtfEdit& sender, char16_t& lastChar)> AfterCompleteWordEvent;
+
+    // The mouse: window points of the viewport.
+    bool MoveCursorToPoint(int32_t x, int32_t y, bool extend);
+    bool TextPositionAt(int32_t x, int32_t y, TParagraph*& par, int32_t& pos);
+    // A click on a hyperlink: its text and its target.
+    std::function<void(TWPCustomRtfEdit& sender, const std::u16string& text, const std::string& target, int32_t tag)>
+        HyperLinkEvent;
+    // The second press counts as a double click within this time (ms) and 2 px of the first.
+    int32_t DoubleClickTime = 0;
+
+    // The clipboard, through the shared adapter. Copy places the selection (or the whole
+    // active text) in every format the options allow and tells whether any was placed; Cut
+    // deletes only what was placed; Paste takes the best format there.
+    bool Copy(bool allText = false);
+    bool Cut();
+    bool Paste();
+    std::function<void(TWPCustomRtfEdit& sender, bool& doIt)> BeforeCopyText, BeforeCutText;
+    std::function<void(TWPCustomRtfEdit& sender, bool inCut)> AfterCopyToClipboard;
+
+    // Drag and drop (rtf_edit_drag_drop.cpp). With AcceptFiles a dropped local file is
+    // inserted: RTF, HTML and text as text, any other file as a picture when it is one.
+    bool AcceptFiles = false;
+    uint32_t AcceptFilesOptions = 0;
+    std::function<void(TWPCustomRtfEdit& sender, const std::string& fileName, bool& proceed)> OnDropFile;
+    // Asked for drags that come from outside any editor.
+    std::function<void(TWPCustomRtfEdit& sender, const QDropEvent& event, bool& accept)> OnDragOver;
+    bool StartTextDrag();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+public:
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    const QString& Preedit() const { return preedit_; }
+
+private:
+    void AddTyped(char16_t c);
+    void Move(uint8_t code, bool selecting);
+    void AfterInput();
+    void PostFlush();
+    void StartTypedHyperlink(int32_t count);
+    void FinishTypedHyperlink();
+    int32_t CountWordEnd();
+    void CtrlBackspace();
+    void TabKey(TShiftState shift);
+    void SelectWordAtPoint(int32_t x, int32_t y);
+    bool ClickHyperlink(int32_t x, int32_t y);
+    bool PlaceOnClipboard(bool allText, bool inCut);
+    bool PasteText(const std::string& bytes, const std::string& format);
+    // fitTextArea: a picture larger than the page's text area is made smaller to fit it.
+    bool PastePicture(const QImage& image, bool fitTextArea = true);
+    bool AcceptsDrop(const QDropEvent& e);
+    bool DropFile(const QString& file, int32_t x, int32_t y);
+
+    std::array<char16_t, 41> typedRing_ {};
+    int32_t typedIndex_ = 0;
+    bool typingHyperlink_ = false;
+    bool completingWord_ = false;
+    bool flushPosted_ = false;
+    bool inMouseDown_ = false;
+    bool mouseSelecting_ = false;
+    bool mouseDragStarted_ = false;
+    int32_t pressX_ = 0, pressY_ = 0;
+    bool dragCandidate_ = false;
+    TParagraph* dropPar_ = nullptr;
+    int32_t dropPos_ = 0;
+    QString preedit_;
+    QLabel* preeditLabel_ = nullptr;
 };
 
 }  // namespace ov

@@ -210,14 +210,18 @@ public:
     bool DeleteCharBeforeCursor();
     bool DeleteCharAtCursor(bool& changed);
     bool InsertTextAtCursor(const std::u16string& text, bool reformat);
-    // Typed 8-bit text in codePage (0: Windows-1252): 8 Backspace, 127 Delete, 13 Return,
-    // 12 page break, 10 a line feed character.
+    // Typed text: 8 Backspace, 127 Delete, 13 Return and 12 page break are commands; 10 (a
+    // line break), 9 (a tab) and every other character go in as they are. Characters waiting
+    // in PendingInput go in first.
+    bool InputString(const std::u16string& text, bool reformat);
+    // Typed 8-bit text in codePage (0: Windows-1252), converted into the call above.
     bool InputString(const std::string& text, bool reformat, int32_t codePage);
     int32_t PageScrollDelta = 0;
     bool InputNeedsReformat = false;
     bool InputChangedStructure = false;
     TParagraph* LastTypedPar = nullptr;
-    std::string PendingInput;
+    // Typed characters not inserted yet (the editor batches fast typing here).
+    std::u16string PendingInput;
     int32_t ReformatPagesBefore = 1;
     int32_t ReformatPagesAfter = 2;
     int32_t InputCodePage = 0, InputCharset = 1;
@@ -406,7 +410,7 @@ private:
     // Page pixels of P on record r to window pixels.
     int32_t PageToWindowX(const TWPDisplayedPage& r, const TWPVirtPage& p, int32_t x) const;
     int32_t PageToWindowY(const TWPDisplayedPage& r, const TWPVirtPage& p, int32_t y) const;
-    bool InputChunk(const std::string& chunk, int32_t codePage);
+    bool InputChunk(const std::u16string& chunk);
     bool DeleteSelectionForInput();
     void Invalidate();
     // Shared only so that this header needs no complete type: the engine alone holds it.

@@ -278,12 +278,12 @@ bool TWPRTFEnginePaint::InsertTextAtCursor(const std::u16string& text, bool refo
     return true;
 }
 
-bool TWPRTFEnginePaint::InputChunk(const std::string& chunk, int32_t codePage)
+bool TWPRTFEnginePaint::InputChunk(const std::u16string& chunk)
 {
     TWPRTFDataCursor& c = Cur();
     TWPRTFDataCollection* doc = RTFData();
     TWPRTFDataBlock* block = c.GetActiveBlock();
-    const char first = chunk.empty() ? 0 : chunk[0];
+    const char16_t first = chunk.empty() ? 0 : chunk[0];
     const bool single = chunk.size() == 1;
     if (single && first == 8) {
         // Backspace.
@@ -458,8 +458,7 @@ bool TWPRTFEnginePaint::InputChunk(const std::string& chunk, int32_t codePage)
     // Text.
     if (chunk.empty()) return false;
     LastTypedPar = c.CaretPar();
-    std::u16string text = codePage != 0 ? CodePageToUtf16(chunk, uint32_t(codePage)) : std::u16string();
-    if (text.empty()) text = CodePageToUtf16(chunk, 1252);
+    const std::u16string& text = chunk;
     DeleteSelectionForInput();
     TParagraph* par = c.CaretPar();
     if (!par || IsTableOrRow(par)) return false;
@@ -501,6 +500,17 @@ bool TWPRTFEnginePaint::InputChunk(const std::string& chunk, int32_t codePage)
 
 bool TWPRTFEnginePaint::InputString(const std::string& text, bool reformat, int32_t codePage)
 {
+    if (codePage != 0 && codePage != InputCodePage) {
+        InputCodePage = codePage;
+        InputCharset = CodePageToCharset(uint32_t(codePage));
+    }
+    std::u16string wide = codePage != 0 ? CodePageToUtf16(text, uint32_t(codePage)) : std::u16string();
+    if (wide.empty()) wide = CodePageToUtf16(text, 1252);
+    return InputString(wide, reformat);
+}
+
+bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
+{
     TWPRTFDataCursor& c = Cur();
     TWPRTFDataCollection* doc = RTFData();
     doc->Layout.Typing = true;
@@ -509,36 +519,29 @@ bool TWPRTFEnginePaint::InputString(const std::string& text, bool reformat, int3
     InputChangedStructure = false;
     InputNeedsReformat = block->PeekFirstPar()->Next() == nullptr;
     PaintCacheValid = false;
-    if (codePage != 0) {
-        if (codePage != InputCodePage) {
-            InputCodePage = codePage;
-            InputCharset = CodePageToCharset(uint32_t(codePage));
-        }
-    }
     if (!c.CaretPar()) return false;
     try {
         InputUndoScope undo(*doc, *block, EditOptions & wpedit::wpActivateUndo);
-        if (!PendingInput.empty()) {
-            std::string pending;
-            pending.swap(PendingInput);
-            InputString(pending, pending.empty(), int32_t(KeyboardCodePage));
-        }
-        if (text == "\n" || text == "\r" || text == "\f") InputNeedsReformat = true;
-        if (text.size() == 1) {
-            InputChunk(text, codePage);
+        // The waiting characters go in before the new ones, as one run with them.
+        std::u16string all;
+        all.swap(PendingInput);
+        all += text;
+        if (all == u"\n" || all == u"\r" || all == u"\f") InputNeedsReformat = true;
+        if (all.size() == 1) {
+            InputChunk(all);
         } else {
-            std::string chunk;
-            for (char ch : text) {
+            std::u16string chunk;
+            for (char16_t ch : all) {
                 if (ch == 13 || ch == 12 || ch == 8 || ch == 127) {
-                    if (!chunk.empty()) InputChunk(chunk, codePage);
+                    if (!chunk.empty()) InputChunk(chunk);
                     chunk.clear();
-                    InputChunk(std::string(1, ch), codePage);
+                    InputChunk(std::u16string(1, ch));
                 } else {
                     if (ch == 10) InputNeedsReformat = true;
                     chunk += ch;
                 }
             }
-            if (!chunk.empty()) InputChunk(chunk, codePage);
+            if (!chunk.empty()) InputChunk(chunk);
         }
         // The page records hold every line's place: typed text always asks for the pages
         // around the caret to be laid out again.

@@ -336,7 +336,9 @@ TWPTextObj* InsertNewTextObj(TParagraph& par, int32_t position, uint8_t type, bo
     object->ObjType = type;
     if (paired) object->Mode = wpobjmode::Inline | (endTag ? wpobjmode::ClosingTag : wpobjmode::OpeningTag);
     TWPTextObj* raw = object.get();
-    par.InsertTextObj(position, std::move(object), word, 1);
+    // The placeholder tells the kind of marker, as the readers store it: 2 opens a pair, 3 closes it.
+    const char16_t placeholder = !paired ? 1 : endTag ? 3 : 2;
+    par.InsertTextObj(position, std::move(object), word, placeholder);
     return raw;
 }
 

@@ -479,7 +479,7 @@ TEST_F(NativeFormatTest, APairOpenAtTheEndOfASelectionIsClosedByAnENDRecord)
     const size_t begin = whole.find("<begin Tag=");
     ASSERT_NE(begin, std::string::npos);
     const std::string tag = whole.substr(begin + 11, whole.find(' ', begin + 11) - begin - 11);
-    EXPECT_NE(whole.find("<end Tag=" + tag + " ch=1/>"), std::string::npos) << whole;
+    EXPECT_NE(whole.find("<end Tag=" + tag + " ch=3/>"), std::string::npos) << whole;
     // A selection that ends inside the link: the file ends with END for it.
     const std::string part = SaveSelection(doc, par, 0, par, 3);
     EXPECT_NE(part.find("<begin Tag=" + tag), std::string::npos) << part;

@@ -1123,7 +1123,7 @@ TEST(InteractionTest, TheExamplesAsOneScript)
     e.Show();
     EXPECT_EQ(e.d.engine->ScreenResolution, 96);
 
-    const std::u16string kField = std::u16string(u"p") + char16_t(1) + u"ol" + char16_t(1) + u"e";
+    const std::u16string kField = std::u16string(u"p") + char16_t(2) + u"ol" + char16_t(3) + u"e";
     ASSERT_EQ(field->Text().size(), 6u);
     auto place = [&](TParagraph* par, int32_t pos) {
         e.Cursor().SetActiveBlock(BlockOfPar(par));
