@@ -948,8 +948,9 @@ int32_t TWPRTFReader::CodePageOfCharset(int32_t charset, int32_t& storedCharset)
         if (cp != 0 && IsCodePageSupported(cp)) return int32_t(cp);
     }
     // No character set, the default ones, or one this platform cannot convert: the
-    // document's code page.
-    storedCharset = CodePageToCharset(uint32_t(defaultCodePage_));
+    // document's code page. The default character set (1) is kept as it is, so that a file
+    // written with it (as fonts without a character set are written) reads back the same.
+    if (charset != 1) storedCharset = CodePageToCharset(uint32_t(defaultCodePage_));
     return defaultCodePage_;
 }
 
