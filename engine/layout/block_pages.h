@@ -21,10 +21,12 @@ class TWPRTFEnginePaint;
 // Counters of list numbering kept for one run.
 struct TWPNumberingCounters {
     int32_t Outline[10] = {};
+    const void* OutlineStyle[10] = {};  // the style that last counted at each level
     int32_t Simple = 0;
     int32_t LastLevel = 0;
     const void* LastSimpleStyle = nullptr;
     const void* LastOutlineStyle = nullptr;
+    const void* LastCountingStyle = nullptr;  // of the last counted paragraph without a level
     int32_t LastMode = 0;
 };
 

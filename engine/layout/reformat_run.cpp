@@ -439,26 +439,30 @@ void TWPReformatRun::UpdateNumbering(TParagraph& par, TWPTextStyle* style, int32
         return;
     }
     if (level <= 0 || level > 9) {
-        bool changed = style != n.LastSimpleStyle;
-        if (changed && doc_.HasFormatOptionEx(wpfSimpleNumberingPriorityOverOutlines))
-            changed = style != n.LastOutlineStyle;
-        if ((changed || mode != n.LastMode) && CountingMode(mode) && CountingMode(n.LastMode) && !hasStart)
-            n.Simple = 0;
         n.LastSimpleStyle = style;
         n.LastMode = mode;
         if (CountingMode(mode)) {
-            number = hasStart ? start : ++n.Simple;
+            // A list other than the last one counted starts at its own start, also when bullets
+            // of another list stood between; the same list continues across them and across
+            // its own deeper levels.
+            if (style != n.LastCountingStyle && !hasStart) n.Simple = 0;
+            const int32_t startAt = style->GetAttrDef(WPAT::Number_STARTAT, 0);
+            number = hasStart ? start : (n.Simple == 0 && startAt > 0 ? startAt : n.Simple + 1);
             n.Simple = number;
+            n.LastCountingStyle = style;
         } else {
             number = 1;
         }
     } else {
-        if (n.LastLevel == level && style != n.LastOutlineStyle) n.Outline[level] = 0;
+        // Another list at this level counts from its own start, also when the list before it
+        // ended deeper (a list that continues after its deeper levels keeps counting).
+        if (n.OutlineStyle[level] != style) n.Outline[level] = 0;
         if (n.LastLevel > level)
             for (int32_t l = level + 1; l < 10; ++l) n.Outline[l] = 0;
         const int32_t startAt = style->GetAttrDef(WPAT::Number_STARTAT, 0);
         number = hasStart ? start : (n.Outline[level] == 0 && startAt > 0 ? startAt : n.Outline[level] + 1);
         n.Outline[level] = number;
+        n.OutlineStyle[level] = style;
         n.LastLevel = level;
         n.LastOutlineStyle = style;
         n.LastMode = mode;

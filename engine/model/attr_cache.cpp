@@ -248,7 +248,16 @@ void TWPAttrCache::GetFontCharsetList(IWPDataCollectionUser& collection, std::ve
     int32_t defFont, defCharset;
     if (collection.DefaultCharAttr(def) && def.Has(WPAT::CharFont)) {
         defFont = def.Value(WPAT::CharFont);
+        // Without a character set of its own the default font takes the one its text uses,
+        // so that it has one row, not one for itself and one for its text.
         defCharset = def.Has(WPAT::CharCharset) ? def.Value(WPAT::CharCharset) : 1;
+        for (int32_t i = 1; i < recordCount_ && !def.Has(WPAT::CharCharset); ++i) {
+            const TWPCharAttrRecord& r = records_[size_t(i)];
+            if (r.Has(WPAT::CharFont) && r.Value(WPAT::CharFont) == defFont && r.Has(WPAT::CharCharset)) {
+                defCharset = r.Value(WPAT::CharCharset);
+                break;
+            }
+        }
     } else {
         defFont = props_->AddFontName("Arial");
         defCharset = 1;

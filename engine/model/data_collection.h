@@ -391,7 +391,9 @@ private:
     bool recordingSuppressed_ = false;
     bool applyingUndo_ = false;
     int32_t undoLock_ = 0;
-    int32_t undoGroupDepth_ = 0;
+    // Per open undo group, whether it opened a group on the stack (not while recording was
+    // off): its end closes that group and no other.
+    std::vector<bool> undoGroupsBegun_;
     TWPUndoStack* externalUndoStack_ = nullptr;
     std::unique_ptr<TWPUndoStack> ownUndoStack_;
 };

@@ -36,8 +36,10 @@ void TWPRTFDataCollection::LinkOwnStack()
     link.Before = [this] {
         NeedReformat = false;
         cursor_->HideSelection();
+        cursor_->RememberPlaces();
     };
     link.After = [this] {
+        cursor_->RestorePlaces();
         cursor_->KeepCaretInText();
         if (NeedReformat) {
             NeedReformat = false;
@@ -57,8 +59,10 @@ void TWPRTFDataCollection::SetExternalUndoStack(TWPUndoStack* stack)
         link.Before = [this] {
             NeedReformat = false;
             cursor_->HideSelection();
+            cursor_->RememberPlaces();
         };
         link.After = [this] {
+            cursor_->RestorePlaces();
             cursor_->KeepCaretInText();
             if (NeedReformat) {
                 NeedReformat = false;
@@ -225,20 +229,20 @@ void TWPRTFDataCollection::SaveCursorParUndo()
 
 void TWPRTFDataCollection::BeginUndoGroup()
 {
-    ++undoGroupDepth_;
-    if (recordingSuppressed_ || UndoLocked()) return;
-    GetUndoStack().BeginGroup();
+    const bool begin = !recordingSuppressed_ && !UndoLocked();
+    undoGroupsBegun_.push_back(begin);
+    if (begin) GetUndoStack().BeginGroup();
 }
 
 bool TWPRTFDataCollection::EndUndoGroup()
 {
-    --undoGroupDepth_;
-    bool open = false;
-    if (!recordingSuppressed_ && !UndoLocked()) open = GetUndoStack().EndGroup();
-    if (undoGroupDepth_ <= 0) {
-        undoGroupDepth_ = 0;
-        UndoChanged();
-    }
+    // Recording may have been switched off or on since the group began: the stack's group is
+    // closed when, and only when, this group opened it.
+    if (undoGroupsBegun_.empty()) return false;
+    const bool begun = undoGroupsBegun_.back();
+    undoGroupsBegun_.pop_back();
+    const bool open = begun ? GetUndoStack().EndGroup() : GetUndoStack().InGroup();
+    if (undoGroupsBegun_.empty()) UndoChanged();
     return open;
 }
 

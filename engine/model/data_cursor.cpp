@@ -792,6 +792,55 @@ void TWPRTFDataCursor::KeepCaretInText()
     }
 }
 
+TWPRTFDataCursor::PathPlace TWPRTFDataCursor::PlaceOf(TParagraph* par, int32_t pos) const
+{
+    PathPlace place;
+    TWPRTFDataBlock* block = par ? BlockOf(par) : nullptr;
+    if (!block || !collection_.HasBlock(block)) return place;
+    place.Block = block;
+    block->GetParagraphPath(par, place.Path[0], place.Path[1], place.Path[2]);
+    place.Pos = pos;
+    return place;
+}
+
+TParagraph* TWPRTFDataCursor::Resolve(const PathPlace& place) const
+{
+    if (!place.Block || !collection_.HasBlock(place.Block)) return nullptr;
+    TParagraph* par = place.Block->ParagraphByPath(place.Path[0], place.Path[1], place.Path[2]);
+    // Text stands only in paragraphs without children (not in a table, a row or a cell of
+    // paragraphs).
+    return par && !par->HasChildren() ? par : nullptr;
+}
+
+void TWPRTFDataCursor::RememberPlaces()
+{
+    caretPlace_ = PlaceOf(caretPar_, caretPos_);
+    markerPlaces_.clear();
+    markerPlaces_.reserve(markers_.size());
+    for (TWPPositionMarker& m : markers_) {
+        m.Displaced = false;
+        markerPlaces_.push_back(PlaceOf(m.Par, m.Pos));
+    }
+}
+
+void TWPRTFDataCursor::RestorePlaces()
+{
+    if (!caretPar_)
+        if (TParagraph* par = Resolve(caretPlace_)) PlaceCaret(par, std::min(caretPlace_.Pos, par->CharCount()));
+    for (size_t i = 0; i < markers_.size() && i < markerPlaces_.size(); ++i) {
+        TWPPositionMarker& m = markers_[i];
+        if (!m.Displaced) continue;
+        m.Displaced = false;
+        TParagraph* par = Resolve(markerPlaces_[i]);
+        if (!par) continue;
+        m.Par = par;
+        m.Pos = std::min(markerPlaces_[i].Pos, par->CharCount());
+        par->IncludeState(wpps::CursorMarker);
+    }
+    caretPlace_ = PathPlace();
+    markerPlaces_.clear();
+}
+
 void TWPRTFDataCursor::SetCursor(TParagraph& par, int32_t position)
 {
     MoveToParagraph(&par, position, false, true);

@@ -160,6 +160,12 @@ public:
     // After the document changed under the caret: a caret without paragraph goes to the start
     // of the active block, one beyond its paragraph's end to that end.
     void KeepCaretInText();
+    // Undo and redo put copies in the place of the paragraphs they restore: the caret and the
+    // markers are remembered by their paths before, and after, the caret whose paragraph went
+    // and each marker moved off a paragraph that went stand again at their path (as far as
+    // the tree still has it) instead of at the start of the text.
+    void RememberPlaces();
+    void RestorePlaces();
 
     // --- deletion (data_cursor_delete.cpp) ---
     // Deletes (S, sp) up to (E, ep), S not after E. True when deleted, and also when protection
@@ -255,6 +261,16 @@ private:
     TParagraph* caretPar_ = nullptr;
     int32_t caretPos_ = 0;
     std::vector<TWPPositionMarker> markers_;
+    // A place by paragraph path (see TWPRTFDataBlock::GetParagraphPath).
+    struct PathPlace {
+        TWPRTFDataBlock* Block = nullptr;
+        int32_t Path[3] = {0, 0, 0};
+        int32_t Pos = 0;
+    };
+    PathPlace PlaceOf(TParagraph* par, int32_t pos) const;
+    TParagraph* Resolve(const PathPlace& place) const;
+    PathPlace caretPlace_;
+    std::vector<PathPlace> markerPlaces_;
 
     TParagraph* anchorPar_ = nullptr;
     int32_t anchorPos_ = 0;

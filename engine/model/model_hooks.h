@@ -88,6 +88,7 @@ struct TWPPositionMarker {
     TParagraph* Par = nullptr;
     int32_t Pos = 0;
     int32_t Value = 0;
+    bool Displaced = false;  // its paragraph went and it was moved away (or dropped)
 };
 
 // Measures a paragraph with unlimited width for the automatic column widths; ends in

@@ -111,6 +111,7 @@ void TWPRTFDataBlock::ParagraphDestroying(TParagraph& par)
         if (m.Par != &par) continue;
         m.Par = clearing_ ? nullptr : firstPar_;
         m.Pos = 0;
+        m.Displaced = true;
         if (m.Par) m.Par->IncludeState(wpps::CursorMarker);
     }
 }
@@ -123,6 +124,7 @@ void TWPRTFDataBlock::MoveCursorRefsTo(TParagraph& subtree, TParagraph& target)
         if (m.Par && (m.Par == &subtree || subtree.IsAncestorOf(m.Par))) {
             m.Par = &target;
             m.Pos = 0;
+            m.Displaced = true;
             target.IncludeState(wpps::CursorMarker);
         }
 }
@@ -219,6 +221,7 @@ void TWPRTFDataBlock::Clear(bool noParagraph)
         for (size_t i : pointedIn) {
             (*markers)[i].Par = firstPar_;
             (*markers)[i].Pos = 0;
+            (*markers)[i].Displaced = true;
             if (firstPar_) firstPar_->IncludeState(wpps::CursorMarker);
         }
     ContentsChanged = true;

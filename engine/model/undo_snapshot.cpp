@@ -229,7 +229,8 @@ void TVOZadezUndoObject::Apply()
         TParagraph* chain = chain_.release();
         Adopt(chain, *Block);
         Block->SetFirstPar(chain);
-        cursor.PlaceCaret(Block->PeekFirstPar(), 0);
+        // A caret left without paragraph finds its place again by its path once the whole
+        // undo is done (TWPRTFDataCursor::RestorePlaces), else at the start of the text.
         break;
     }
     case wpundoact::ParWithChildren:

@@ -2,6 +2,7 @@
 // old-style numbering groups before it turns them into the document's fonts and styles.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,11 +68,23 @@ struct TWPRTFReadList {
     int32_t NumberStyleId = 0;  // of level 1, 0 until made
 };
 
-// One list override: the list it names.
+// One list override: the list it names and the levels whose count it restarts.
 struct TWPRTFReadOverride {
     int32_t ListId = 0;
     int32_t Number = 0;  // its \ls number
     bool HasNumber = false;
+    int32_t LevelsRead = 0;  // level override groups read, the first for level 1
+    // Per level: whether the override restarts its count, and the start it gives (0: the
+    // list level's own start).
+    std::array<bool, 9> Restart {};
+    std::array<int32_t, 9> Start {};
+    int32_t NumberStyleId = 0;  // of level 1 when it restarts a level, 0 until made
+    bool Restarts() const
+    {
+        for (bool r : Restart)
+            if (r) return true;
+        return false;
+    }
 };
 
 // The list table and the list override table.

@@ -25,7 +25,7 @@ namespace dest {
 constexpr int32_t ParName = 13, CellName = 15, CellCommand = 16, FontTable = 18, ColorTable = 19, StyleSheet = 35,
                   ListTable = 37, List = 38, ListName = 39, ListLevel = 40, ListOverrideTable = 41, ListOverride = 42,
                   LevelText = 43, ListText = 46, Pn = 47, PnTextAfter = 48, PnTextBefore = 49, PnText = 50,
-                  PnSectionLevel = 51, MergePar = 52, Upr = 77, Ud = 78, NestTableProps = 20, TableName = 14;
+                  PnSectionLevel = 51, MergePar = 52, Upr = 77, Ud = 78, LfoLevel = 79, NestTableProps = 20, TableName = 14;
 }  // namespace dest
 
 // Property handler numbers of the scanner itself.
@@ -457,7 +457,7 @@ void TWPRTFReader::HandleProperty(int32_t id, int32_t value, bool hasParam)
         HandleStyleWord(id, value, hasParam);
     else if (id == 585)
         HandleStyleWord(id, value, hasParam);
-    else if (id >= 512 && id <= 532)
+    else if ((id >= 512 && id <= 532) || id == 586)
         HandleListWord(id, value, hasParam);
     else if (id >= 533 && id <= 540)
         HandlePnWord(id, value);
@@ -582,6 +582,8 @@ void TWPRTFReader::BeginDestination(int32_t id, int32_t value)
         destText_.clear();
         return;
     case dest::ListLevel: {
+        // A whole level inside a level override: only its start is read (below).
+        if (g.Dest == wprdLfoLevel) return;
         TWPRTFReadList* list = lists_.CurrentList();
         if (g.Dest != wprdList || list == nullptr || int32_t(list->Levels.size()) >= TWPRTFReadLists::kMaxLevels) break;
         list->Levels.push_back(std::make_unique<TWPTextStyle>(RTFProps()));
@@ -602,6 +604,11 @@ void TWPRTFReader::BeginDestination(int32_t id, int32_t value)
         if (g.Dest != wprdListOverrideTable) break;
         lists_.AddOverride();
         g.Dest = wprdListOverride;
+        return;
+    case dest::LfoLevel:
+        if (g.Dest != wprdListOverride || lists_.CurrentOverride() == nullptr) break;
+        ++lists_.CurrentOverride()->LevelsRead;
+        g.Dest = wprdLfoLevel;
         return;
     case dest::ListText:
         if (FormatOptions & kListTextAsText) return;
@@ -941,8 +948,9 @@ int32_t TWPRTFReader::CodePageOfCharset(int32_t charset, int32_t& storedCharset)
         if (cp != 0 && IsCodePageSupported(cp)) return int32_t(cp);
     }
     // No character set, the default ones, or one this platform cannot convert: the
-    // document's code page.
-    storedCharset = CodePageToCharset(uint32_t(defaultCodePage_));
+    // document's code page. The default character set (1) is kept as it is, so that a file
+    // written with it (as fonts without a character set are written) reads back the same.
+    if (charset != 1) storedCharset = CodePageToCharset(uint32_t(defaultCodePage_));
     return defaultCodePage_;
 }
 

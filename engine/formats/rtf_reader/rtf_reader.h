@@ -42,6 +42,7 @@ enum TWPRTFDest : uint8_t {
     wprdListOverride = 24,
     wprdListOverrideTable = 25,
     wprdLevelText = 26,
+    wprdLfoLevel = 27,  // a level override inside a list override
     wprdPn = 28,
     wprdPnTextAfter = 29,
     wprdPnTextBefore = 30,
@@ -363,7 +364,8 @@ private:
     void FinishStyleSheet();
     TWPRTFStyleElement* FindDocumentStyle(const std::string& name);
     bool BaseWouldLoop(const TWPRTFReadStyleEntry& entry, TWPRTFReadStyleEntry* base);
-    int32_t ListNumberStyle(TWPRTFReadList& list);
+    // The number style of a list's level 1 (the override's own when it restarts a level).
+    int32_t ListNumberStyle(TWPRTFReadList& list, TWPRTFReadOverride* o);
     void PnGroupEnd();
     void PnSectionLevelEnd();
     // The style the character and paragraph words write into while a style sheet entry, a

@@ -21,7 +21,7 @@ constexpr int32_t Style = 500, CharStyle = 501, Additive = 505, BasedOn = 506, N
 namespace lw {
 constexpr int32_t ListId = 512, StartAt = 518, NumberFormat = 519, Justify = 520, Old = 521, Prev = 522,
                   PrevSpace = 523, Indent = 524, Space = 525, Follow = 526, Legal = 527, NoRestart = 528,
-                  Override = 531, Level = 532;
+                  Override = 531, Level = 532, OverrideStartAt = 586;
 }  // namespace lw
 
 namespace pnw {
@@ -190,9 +190,13 @@ void TWPRTFReader::FinishStyleSheet()
 
 // --- lists ---
 
-int32_t TWPRTFReader::ListNumberStyle(TWPRTFReadList& list)
+int32_t TWPRTFReader::ListNumberStyle(TWPRTFReadList& list, TWPRTFReadOverride* o)
 {
-    if (list.NumberStyleId != 0 || list.Levels.empty()) return list.NumberStyleId;
+    // An override that restarts a level numbers apart from the list: its own copy of the
+    // list's levels, with the restarted levels' starts.
+    const bool own = o != nullptr && o->Restarts();
+    int32_t& made = own ? o->NumberStyleId : list.NumberStyleId;
+    if (made != 0 || list.Levels.empty()) return made;
     TWPRTFNumberStyleCollection& numbers = RTFProps()->NumberStyles();
     int32_t group = 0;
     if (list.Levels.size() >= 2) {
@@ -208,15 +212,16 @@ int32_t TWPRTFReader::ListNumberStyle(TWPRTFReadList& list)
         TWPRTFNumberingStyle* style = group != 0 ? numbers.GetOrAddOutline(group, level)
                                                  : static_cast<TWPRTFNumberingStyle*>(numbers.AddStyle("", kUsedByAll));
         style->TextStyle().Assign(list.Levels[i].get());
+        if (own && o->Restart[i] && o->Start[i] > 0) style->TextStyle().SetAttr(WPAT::Number_STARTAT, o->Start[i]);
         if (group != 0) {
             style->TextStyle().SetAttr(WPAT::NumberLevel, level);
             style->Group = group;
             style->LevelInGroup = level;
         }
         style->SetName("Outline_" + std::to_string(level));
-        if (level == 1) list.NumberStyleId = style->ID();
+        if (level == 1) made = style->ID();
     }
-    return list.NumberStyleId;
+    return made;
 }
 
 void TWPRTFReader::HandleListWord(int32_t id, int32_t value, bool /*hasParam*/)
@@ -233,6 +238,18 @@ void TWPRTFReader::HandleListWord(int32_t id, int32_t value, bool /*hasParam*/)
             o->ListId = value;
         else if (id == lw::Override)
             lists_.SetOverrideNumber(value);
+        return;
+    }
+    if (g.Dest == wprdLfoLevel) {
+        // The n-th level override group is level n's; its start counts only with the word that
+        // says the override restarts the level.
+        TWPRTFReadOverride* o = lists_.CurrentOverride();
+        const int32_t level = o != nullptr ? o->LevelsRead - 1 : -1;
+        if (level < 0 || level >= TWPRTFReadLists::kMaxLevels) return;
+        if (id == lw::OverrideStartAt)
+            o->Restart[size_t(level)] = true;
+        else if (id == lw::StartAt)
+            o->Start[size_t(level)] = std::max(value, 0);
         return;
     }
     if (g.Dest == wprdListLevel && lists_.Level != nullptr) {
@@ -290,7 +307,7 @@ void TWPRTFReader::HandleListWord(int32_t id, int32_t value, bool /*hasParam*/)
         TWPRTFReadOverride* o = lists_.FindOverride(value);
         TWPRTFReadList* list = o != nullptr ? lists_.FindList(o->ListId) : nullptr;
         if (list == nullptr) return;  // an override the table does not hold
-        const int32_t styleId = ListNumberStyle(*list);
+        const int32_t styleId = ListNumberStyle(*list, o);
         if (styleId == 0) return;
         SetParAttr(WPAT::NumberStyle, styleId, false);
         if (DefiningStyle() == nullptr && !oldNumberingRead_) DeleteParAttr(WPAT::NumberFLAGS);

@@ -264,7 +264,7 @@ void TWPRTFReader::HandleTableWord(int32_t id, int32_t value)
         ts.Left = ts.Boundary = std::clamp(value, -INT32_MAX / 4, INT32_MAX / 4);
         return;
     case tw::RowAlign:
-        if (value == 0) ts.Left = ts.Boundary = 0;
+        // The row's alignment; its indent ("trleft", before or after this word) stays.
         return;
     case tw::TrGaph:
         ts.Gap = value;

@@ -414,7 +414,13 @@ void TWPRTFWriter::NoteDefaultFontRows()
         fontTable_.push_back({name, charset});
         return int32_t(fontTable_.size() - 1);
     };
-    defaultFontRow_ = rowOf(def.Has(WPAT::CharCharset) ? def.Value(WPAT::CharCharset) : 1);
+    // Without a character set of its own, the default font's row is the one the font table
+    // made for it first (in the character set its text uses).
+    defaultFontRow_ = -1;
+    if (!def.Has(WPAT::CharCharset))
+        for (size_t i = 0; i < fontTable_.size() && defaultFontRow_ < 0; ++i)
+            if (SameTextUtf8(fontTable_[i].Name, name)) defaultFontRow_ = int32_t(i);
+    if (defaultFontRow_ < 0) defaultFontRow_ = rowOf(def.Has(WPAT::CharCharset) ? def.Value(WPAT::CharCharset) : 1);
     TWPCharAttrRecord r;
     for (int32_t i = 1; i < props.AttrCache().RecordCount(); ++i)
         if (props.AttrCache().GetRecord(uint32_t(i), r) && !r.Has(WPAT::CharFont) && r.Has(WPAT::CharCharset))

@@ -231,6 +231,9 @@ TEST_F(RtfTablesTest, RowsContinueATableWithinTwentyTwips)
         Tree(R"(\trowd\cellx1000\pard\intbl a\cell\row\trowd\trleft500\cellx1500\pard\intbl b\cell\row)"),
         "table 104=1000:\n  tr:\n    td 176=1000:\n      div:a\ntable 104=1000 120=500:\n  tr:\n    td 176=1000:\n"
         "      div:b\n");
+    // Left alignment after the indent keeps the indent.
+    EXPECT_EQ(Tree(R"(\trowd\trleft500\trql\cellx1500\pard\intbl b\cell\row)"),
+              "table 104=1000 120=500:\n  tr:\n    td 176=1000:\n      div:b\n");
 }
 
 TEST_F(RtfTablesTest, GroupsOpenedBetweenRowsDoNotTakeTheTablesAttributes)

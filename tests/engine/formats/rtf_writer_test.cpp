@@ -16,6 +16,7 @@
 #include "engine/formats/document_io.h"
 #include "engine/formats/engine_globals.h"
 #include "engine/formats/environment.h"
+#include "engine/formats/html_reader.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/formats/writer_output.h"
 #include "engine/model/attr_table.h"
@@ -203,19 +204,47 @@ std::u16string Characters(const TWPRTFDataBlock& block)
 // byte (no second font-table row for the default font, nothing else added or lost).
 TEST(RTFWriterTest, WrittenFilesAreAFixedPoint)
 {
-    const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
-    for (const char* name : {"lo_text", "pandoc_text", "corpus/accent", "corpus/formatting", "corpus/heading",
-                             "corpus/list_complex", "corpus/unicode", "corpus/table_nested", "lo_tables",
-                             "corpus/footnote", "corpus/link", "pandoc_structure", "lo_sections", "lo_fields",
-                             "probes/cjk_western_font", "probes/mac_roman", "probes/field_instructions"}) {
+    // RTF files written again are the same file. HTML files (whose fonts name no character
+    // set) written as RTF: the second write has the same font table (one row per font and
+    // character set, the default font's in the character set of its text).
+    const std::string data = std::string(OV_TEST_DATA) + "/";
+    const char* names[] = {"rtf/lo_text.rtf", "rtf/pandoc_text.rtf", "rtf/corpus/accent.rtf",
+                           "rtf/corpus/formatting.rtf", "rtf/corpus/heading.rtf", "rtf/corpus/list_complex.rtf",
+                           "rtf/corpus/unicode.rtf", "rtf/corpus/table_nested.rtf", "rtf/lo_tables.rtf",
+                           "rtf/corpus/footnote.rtf", "rtf/corpus/link.rtf", "rtf/pandoc_structure.rtf",
+                           "rtf/lo_sections.rtf", "rtf/lo_fields.rtf", "rtf/probes/cjk_western_font.rtf",
+                           "rtf/probes/mac_roman.rtf", "rtf/probes/field_instructions.rtf", "html/pandoc.html",
+                           "html/libreoffice.html", "html/libreoffice-tables.html", "html/pandoc-caption.html",
+                           "html/probe-structure.html", "html/charset-windows-1250.html"};
+    for (const std::string name : names) {
         TWPRTFDataCollection first;
-        TWPRTFDataBlock* block = ReadInto(first, ReadFile(dir + name + ".rtf"));
+        TWPRTFDataBlock* block = nullptr;
+        if (name.ends_with(".html")) {
+            TWPHTMLReader reader(&first, first.Props());
+            reader.SetOptions("HTML");
+            TMemoryStream stream;
+            const std::string html = ReadFile(data + name);
+            stream.WriteBuffer(html.data(), int64_t(html.size()));
+            stream.SetPosition(0);
+            block = RunReader(first, stream, reader, false);
+        } else {
+            block = ReadInto(first, ReadFile(data + name));
+        }
         ASSERT_NE(block, nullptr) << name;
-        const std::string once = Write(first, *block, 48);
+        std::string once = Write(first, *block, 48);
         TWPRTFDataCollection second;
         TWPRTFDataBlock* again = ReadInto(second, once);
         ASSERT_NE(again, nullptr) << name;
-        const std::string twice = Write(second, *again, 48);
+        std::string twice = Write(second, *again, 48);
+        if (name.ends_with(".html")) {
+            auto fontTable = [](const std::string& rtf) {
+                const size_t from = rtf.find("{\\fonttbl");
+                return from == std::string::npos ? std::string() : rtf.substr(from, rtf.find("{\\colortbl") - from);
+            };
+            once = fontTable(once);
+            twice = fontTable(twice);
+            EXPECT_FALSE(once.empty()) << name;
+        }
         if (twice == once) continue;
         size_t at = 0;
         while (at < once.size() && at < twice.size() && once[at] == twice[at]) ++at;
@@ -447,7 +476,7 @@ TEST(RTFWriterTest, CharacterFormattingIsTheDifference)
     };
     const Case cases[] = {
         {"a{\\b bold}c", "\\b bold"},
-        {"a{\\b bold}c", "\\plain\\f1 c"},
+        {"a{\\b bold}c", "\\plain\\f0 c"},
         {"\\fs28 fourteen", "\\fs28 fourteen"},
         {"{\\expndtw-10 x}", "\\expnd-2\\expndtw-10 x"},
         {"{\\dn6 x}", "\\dn6 x"},
@@ -456,8 +485,8 @@ TEST(RTFWriterTest, CharacterFormattingIsTheDifference)
         {"a{\\super s}", "\\super s"},
         // A raised or lowered run ends with its own word before "\\plain": other readers break
         // the paragraph there otherwise.
-        {"x{\\super 2} i H{\\sub 2}O", "\\super 2\\nosupersub\\plain\\f1  i H\\sub 2\\nosupersub\\plain\\f1 O"},
-        {"x{\\super 2}\\par b", "\\super 2\\nosupersub\\plain\\f1\\par"},
+        {"x{\\super 2} i H{\\sub 2}O", "\\super 2\\nosupersub\\plain\\f0  i H\\sub 2\\nosupersub\\plain\\f0 O"},
+        {"x{\\super 2}\\par b", "\\super 2\\nosupersub\\plain\\f0\\par"},
         {"a{\\scaps s}", "\\scaps1 s"},
         {"\\{x\\}", "\\{x\\}"},
     };

@@ -11,6 +11,7 @@
 #include "engine/formats/document_io.h"
 #include "engine/formats/environment.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
+#include "engine/formats/rtf_writer/rtf_writer.h"
 #include "engine/model/data_collection.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
@@ -48,6 +49,7 @@ protected:
     {
         RegisterTextFormats(env_);
         RegisterRTFReader(env_);
+        RegisterRTFWriter(env_);
         SetFormatFilters(&filters_);
     }
     void TearDown() override { SetFormatFilters(nullptr); }
@@ -100,12 +102,71 @@ TEST_F(TextSaveShownTest, RealFilesSaveTheTextLibreOfficeExports)
             EXPECT_EQ(saved[i], expected[i]) << "line " << i;
         }
     }
-    // List labels of every kind: numbers, letters, Roman numerals; the counting of an override
-    // that starts at 7 and the symbol font's bullet are the layout's and left out here.
-    const Lines labels = TrimmedLines(LoadAndSaveText(ReadFile(dir + "corpus/list_complex.rtf")));
+    // List labels of every kind: numbers, letters, Roman numerals, and a list after the deep
+    // levels of another that counts from its own start (7), also once written as RTF and read
+    // again. The symbol font's bullet (lines 10 and 11) is left out: LibreOffice shows another
+    // character for it.
+    const std::string complex = ReadFile(dir + "corpus/list_complex.rtf");
     const Lines expected = TrimmedLines(ReadFile(dir + "expected/list_complex.txt"));
-    ASSERT_GE(labels.size(), 10u);
-    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(labels[i], expected[i]) << "line " << i;
+    for (const std::string& rtf : {complex, LoadAndSaveText(complex, "RTF")}) {
+        const Lines labels = TrimmedLines(LoadAndSaveText(rtf));
+        ASSERT_GE(labels.size(), 16u);
+        for (size_t i = 0; i < 16; ++i) {
+            if (i != 10 && i != 11) EXPECT_EQ(labels[i], expected[i]) << "line " << i;
+        }
+    }
+}
+
+TEST_F(TextSaveShownTest, ListOverridesRestartTheirLevels)
+{
+    // One list of two levels ("1." and "a)"), named by three overrides; the second override's
+    // level groups say which levels restart and where.
+    const std::string head = R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0 Arial;}})"
+                             R"({\*\listtable{\list{\listlevel\levelnfc0\levelstartat1{\leveltext\'02\'00.;}{\levelnumbers\'01;}})"
+                             R"({\listlevel\levelnfc4\levelstartat1{\leveltext\'02\'01);}{\levelnumbers\'01;}}\listid5}})"
+                             R"({\*\listoverridetable{\listoverride\listid5\listoverridecount0\ls1})";
+    struct Case {
+        const char* what;
+        const char* override2;  // the second override's level groups
+        const char* body;
+        const char* labels;
+    };
+    const Case cases[] = {
+        {"level 1 restarts at 7", R"({\lfolevel\listoverridestartat\levelstartat7})",
+         R"(\pard\ls1 a\par b\par\pard\ls2 c\par d\par)", "1. a|2. b|7. c|8. d"},
+        {"the start word before the restart word", R"({\lfolevel\levelstartat4\listoverridestartat})",
+         R"(\pard\ls1 a\par\pard\ls2 c\par)", "1. a|4. c"},
+        {"a restart without a start starts at the level's own", R"({\lfolevel\listoverridestartat})",
+         R"(\pard\ls1 a\par b\par\pard\ls2 c\par)", "1. a|2. b|1. c"},
+        {"the start of a whole level inside the level group",
+         R"({\lfolevel\listoverridestartat{\listlevel\levelnfc0\levelstartat5{\leveltext\'02\'00.;}}})",
+         R"(\pard\ls1 a\par\pard\ls2 c\par)", "1. a|5. c"},
+        {"the second group restarts level 2", R"({\lfolevel}{\lfolevel\listoverridestartat\levelstartat3})",
+         R"(\pard\ls1 a\par\pard\ls2\ilvl1 c\par d\par)", "1. a|c) c|d) d"},
+        {"a start without the restart word changes nothing", R"({\lfolevel\levelstartat9})",
+         R"(\pard\ls1 a\par b\par\pard\ls2 c\par)", "1. a|2. b|3. c"},
+        {"an override that restarts nothing continues the list", "",
+         R"(\pard\ls1 a\par\pard\ls1\ilvl1 b\par\pard\ls3 c\par)", "1. a|a) b|2. c"},
+    };
+    for (const Case& c : cases) {
+        const std::string rtf = head + R"({\listoverride\listid5\listoverridecount1)" + c.override2 +
+            R"(\ls2}{\listoverride\listid5\listoverridecount0\ls3}})" + c.body + "}";
+        // The same labels once the document is written as RTF and read again.
+        for (const std::string& source : {rtf, LoadAndSaveText(rtf, "RTF")}) {
+            std::string labels;
+            // The label and its text as one blank apart, whatever follows the number.
+            for (std::string line : TrimmedLines(LoadAndSaveText(source))) {
+                std::string words;
+                for (char ch : line)
+                    if (ch != ' ' && ch != '\t')
+                        words += ch;
+                    else if (!words.empty() && words.back() != ' ')
+                        words += ' ';
+                labels += (labels.empty() ? "" : "|") + words;
+            }
+            EXPECT_EQ(labels, c.labels) << c.what << (source == rtf ? "" : ", written and read again");
+        }
+    }
 }
 
 TEST_F(TextSaveShownTest, ObjectsAndTablesAsShown)

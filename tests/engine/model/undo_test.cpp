@@ -8,6 +8,7 @@
 #include "engine/model/undo_snapshot.h"
 #include "engine/model/undo_stack.h"
 #include "tests/engine/model/editing_support.h"
+#include "tests/engine/model/table_support.h"
 
 namespace ov {
 namespace {
@@ -196,6 +197,87 @@ TEST_F(DocumentUndoTest, ANewEditAfterUndoEmptiesRedoAndClearEmptiesTheStack)
     ed.doc.Clear(false, false);
     EXPECT_FALSE(ed.doc.CanUndo());
     EXPECT_FALSE(ed.doc.Undo());
+}
+
+TEST_F(DocumentUndoTest, AGroupEndsOnlyTheGroupItBegan)
+{
+    // Recording switched off between a group's begin and its end: the end closes the group
+    // begun (else every later edit joined it), and the end of a group begun while recording
+    // was off leaves the outer group open (else the outer command came apart).
+    const std::string d0 = ed.Dump();
+    ed.doc.BeginUndoGroup();
+    Nth(0)->InsertText(0, u"a", 0);
+    ed.doc.DisableUndo();
+    ed.doc.EndUndoGroup();
+    ed.doc.EnableUndo();
+    const std::string d1 = ed.Dump();
+    ed.doc.StartNewUndoStep();
+    Nth(1)->InsertText(0, u"b", 0);
+    ed.doc.Undo();
+    EXPECT_EQ(ed.Dump(), d1);
+    ed.doc.Undo();
+    EXPECT_EQ(ed.Dump(), d0);
+
+    ed.doc.BeginUndoGroup();
+    Nth(0)->InsertText(0, u"c", 0);
+    ed.doc.DisableUndo();
+    ed.doc.BeginUndoGroup();
+    ed.doc.EnableUndo();
+    ed.doc.EndUndoGroup();
+    Nth(1)->InsertText(0, u"d", 0);
+    ed.doc.EndUndoGroup();
+    EXPECT_FALSE(Stack().InGroup());
+    ed.doc.Undo();  // both letters: one command
+    EXPECT_EQ(ed.Dump(), d0);
+}
+
+TEST_F(DocumentUndoTest, CaretAndMarkersKeepTheirPlaceWhenUndoPutsCopiesBack)
+{
+    // Undo and redo put copies in the place of the paragraphs they restore (a table with its
+    // cells, the whole text): the caret and a marker in paragraphs that go stand at the same
+    // place in the copies, not at the start of the text.
+    TParagraph* table = test::BuildTable(Nth(0), {{"a1", "a2"}, {"b1", "b2"}});
+    auto cell = [&](int row, int column) { return table->RowByIndex(row)->ChildByIndex(column); };
+    struct Case {
+        const char* what;
+        int32_t action;
+        std::function<TParagraph*()> caretPar, markerPar;
+        int32_t caretPos, markerPos;
+    };
+    const Case cases[] = {
+        {"a table and its cells", wpundoact::ParWithChildren, [&] { return cell(1, 1); }, [&] { return cell(0, 1); }, 1,
+         2},
+        {"the whole text", wpundoact::WholeText, [&] { return Nth(3); }, [&] { return Nth(2); }, 4, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ed.doc.Cursor().PlaceCaret(c.caretPar(), c.caretPos);
+        const int32_t marker = ed.doc.Cursor().AddMarkerAt(c.markerPar(), c.markerPos);
+        const std::string before = ed.Dump();
+        ed.doc.BeginUndoGroup();
+        ed.doc.RecordUndo(c.action == wpundoact::WholeText ? Nth(0) : table, c.action, 3, 0, false);
+        cell(0, 0)->InsertText(0, u"x", 0);
+        ed.doc.EndUndoGroup();
+        const std::string after = ed.Dump();
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "undo" : "redo");
+            if (round == 0)
+                ed.doc.Undo();
+            else
+                ed.doc.Redo();
+            EXPECT_EQ(ed.Dump(), round == 0 ? before : after);
+            table = Nth(1);
+            ASSERT_EQ(table->ParagraphType(), wpptTable);
+            EXPECT_EQ(ed.doc.Cursor().CaretPar(), c.caretPar());
+            EXPECT_EQ(ed.doc.Cursor().CaretPos(), c.caretPos);
+            const TWPPositionMarker& m = ed.doc.Cursor().Markers()[size_t(marker - 1)];
+            EXPECT_EQ(m.Par, c.markerPar());
+            EXPECT_EQ(m.Pos, c.markerPos);
+        }
+        ed.doc.Undo();
+        table = Nth(1);
+        ed.doc.Cursor().Markers().resize(size_t(marker - 1));
+    }
 }
 
 }  // namespace
