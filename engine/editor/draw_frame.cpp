@@ -8,9 +8,18 @@
 
 namespace ov {
 
+TRect TWPDrawFrameVar::Bounds() const
+{
+    return TRect {X - 1, Y - 1, X + Width + 1, Y + Height + 1};
+}
+
 void TWPDrawFrameVar::Toggle()
 {
-    if (!(Drawn || Active) || !Canvas) return;
+    if (!(Drawn || Active)) return;
+    if (!Canvas) {
+        if (Invalidate) Invalidate(Bounds());
+        return;
+    }
     const TPen keepPen = Canvas->Pen();
     const TBrush keepBrush = Canvas->Brush();
     Canvas->Pen() = TPen {clWhite, 1, psDot, pmXor};
@@ -75,7 +84,7 @@ void TWPDrawFrameVar::SetActive(bool active)
         Active = true;
         if (!Drawn) Toggle();
     } else {
-        if (Drawn) Toggle();
+        if (Drawn || (Active && !Canvas)) Toggle();
         Active = false;
     }
 }

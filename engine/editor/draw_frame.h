@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace ov {
 
 class TCanvas;
+struct TRect;
 
 class TWPDrawFrameVar {
 public:
@@ -19,6 +21,12 @@ public:
     // Resizes by the handle 1..8 (clockwise from top-left); corners keep the aspect ratio.
     void Resize(int32_t dx, int32_t dy, int32_t& accX, int32_t& accY, int32_t handle);
     void SetActive(bool active);
+    // The frame's area on the window, with the pen's outer line.
+    TRect Bounds() const;
+
+    // Without a canvas (outside a paint pass) a change asks for a repaint of the area the
+    // frame leaves and the area it takes; the paint pass then draws it.
+    std::function<void(const TRect& area)> Invalidate;
 
     int32_t Kind = 0;
     TCanvas* Canvas = nullptr;

@@ -19,7 +19,9 @@
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/rtf_variables.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_header.h"
 #include "platform/core/exception.h"
 
 namespace ov {
@@ -165,6 +167,9 @@ void TWPCustomRtfEdit::WireEngine()
     e.OnInvalidate = [this] {
         if (!destroying_) viewport()->update();
     };
+    frame_.Invalidate = [this](const TRect& r) {
+        if (!destroying_ && HasWindow()) viewport()->update(r.Left, r.Top, r.Width() + 1, r.Height() + 1);
+    };
     caret_.Focused = [this] { return hasFocus(); };
     caret_.MustHide = [this] { return CaretMustHide(); };
     caret_.Invalidate = [this](const TRect& r) {
@@ -185,7 +190,19 @@ void TWPCustomRtfEdit::InitializeDocument()
         doc->ScreenPixelsPerInch = env->ScreenResolution();
     }
     if (OnInitializedRTFData) OnInitializedRTFData(*this, *doc, *doc->Props());
+    HandStoredSettings(*doc);
     doc->Layout.FormatOptions = formatOptions_;
+    doc->OnPrepareImageForSaving[0] = [this](TWPCustomTextWriter*, TWPTextObj& object, bool& dontSave) {
+        if (OnPrepareImageForSaving) OnPrepareImageForSaving(*this, object, dontSave);
+    };
+    doc->OnRequestImage[0] = [this](TWPCustomTextReader*, const std::string& loadPath, TWPTextObj& object,
+                                    const std::string& url, bool& ok) {
+        if (OnRequestHTTPImage) OnRequestHTTPImage(*this, loadPath, object, url, ok);
+    };
+    doc->OnRequestString[0] = [this](TWPCustomTextReader*, const std::string& loadPath, const std::string& url,
+                                     std::string& loaded, bool& ok) {
+        if (OnRequestHTTPString) OnRequestHTTPString(*this, loadPath, url, loaded, ok);
+    };
 }
 
 void TWPCustomRtfEdit::Loaded()
@@ -511,6 +528,8 @@ void TWPCustomRtfEdit::AutoScrollStep(int32_t kind)
 void TWPCustomRtfEdit::HandleNotification(int32_t kind, int32_t param)
 {
     if (OnDelayedUpdate) OnDelayedUpdate(*this, kind, param);
+    // An edit box that sizes itself handles a partial reformat as a full one.
+    if (kind == 16 && memo_->EditBoxModes != 0) kind = 1;
     if (!windowless_ && updateCount_ == 0 && !destroying_) {
         switch (kind) {
         case 1:
@@ -522,6 +541,7 @@ void TWPCustomRtfEdit::HandleNotification(int32_t kind, int32_t param)
                 } reset {inReformatNotification_};
                 RTFData()->SetNeedReformat(false);
                 memo_->ReformatAll(false, false);
+                AutoSizeEditBox();
                 ScrollBarsBoth();
             }
             if (caretUpdatePostponed_ && hasFocus()) {

@@ -26,8 +26,11 @@
 
 namespace ov {
 
+class TGraphic;
 class TStream;
+class TTextHeader;
 class TWPEditBoxLinkCollection;
+class TWPRTFExtraDataCollection;
 class TWPMMInsertTextContents;
 
 class TWPCustomRtfEdit : public QAbstractScrollArea, public TWPCustomRTFControl {
@@ -305,6 +308,59 @@ public:
         if (OnChangeSelection) OnChangeSelection(*this);
     }
 
+    // --- strings, styles, page positions, spelling, stored document settings, auto-size ---
+    // (rtf_edit_strings.cpp, rtf_edit_styles.cpp, rtf_edit_pages.cpp)
+    bool LoadFromBuffer(const void* buffer, int64_t size, const std::string& format, bool clear);
+    // The whole text in TextSaveFormat; SetAsString replaces it from TextLoadFormat.
+    std::string GetAsString();
+    void SetAsString(const std::string& text);
+    bool InsertFromString(const std::string& text);
+    // Saves and gives back the writing attributes (a symbol's insertion brackets them).
+    void PushWritingAttr();
+    void PopWritingAttr();
+    // The paragraph style of the selected paragraphs (or the current one and the typing),
+    // found or made by name; an empty name removes it.
+    void ApplyParStyle(const std::string& styleName);
+    std::string CurrentStyleName();
+    std::string GetStyleName(int32_t number);
+    // Scrolls the displayed page to the window top and puts the cursor on its first line.
+    void GotoPage(int32_t index);
+    // The insertion point in twips (x from the text area, y from the page); -1 without a page.
+    int32_t CPXPosition();
+    int32_t CPYPosition();
+    // The line number of the insertion point in the text, and within its page.
+    int32_t GetCPOffset();
+    int32_t GetCPOffsetInPage();
+    // Modes: 0 check from the word start, 1 thesaurus, 2 spell as you go on, 3 off (marks
+    // removed), 4 setup. True when a handler (the editor's, else the environment's) ran.
+    bool StartSpellCheck(int32_t mode);
+    bool SpellAsYouGo() const { return spellAsYouGo_; }
+    std::function<void(TWPCustomRtfEdit& sender, int32_t mode)> OnStartSpellCheck;
+    // A merge field replacing the selection; the pair is marked as an edit field.
+    TWPTextObj* InsertMergeField(const std::string& name, const std::u16string& text, bool noAdvance,
+                                 const std::string& command = "");
+    // A merge of the mail-merge provider: the view is not reformatted after it.
+    void MergeTextFlagged(const std::string& namePattern, bool allBlocks);
+    bool MergeFlagged() const { return mergeFlagged_; }
+    // Page setup and variables: the editor's own until the document exists, then the document's.
+    TTextHeader& Header();
+    TWPRTFExtraDataCollection& RTFVariables();
+    TWPPrintParameter& PrintParameter() { return memo_->PrintParameter; }
+    // Painted tiled behind the pages (the desk is then left unpainted); nil: none.
+    std::shared_ptr<const TGraphic> BackgroundGraphic;
+    // Fits the window to the text in the normal layouts when EditBoxModes ask for it.
+    void AutoSizeEditBox();
+    std::function<void(TWPCustomRtfEdit& sender, int32_t& width, int32_t& height, bool& change)>
+        OnEditBoxChangeWidth, OnEditBoxChangeHeight;
+    // The document's readers and writers reach these through it (wired when it is made).
+    std::function<void(TWPCustomRtfEdit& sender, TWPTextObj& object, bool& dontSave)> OnPrepareImageForSaving;
+    std::function<void(TWPCustomRtfEdit& sender, const std::string& loadPath, TWPTextObj& object,
+                       const std::string& url, bool& ok)>
+        OnRequestHTTPImage;
+    std::function<void(TWPCustomRtfEdit& sender, const std::string& loadPath, const std::string& url,
+                       std::string& loaded, bool& ok)>
+        OnRequestHTTPString;
+
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -467,6 +523,15 @@ private:
     int32_t dropPos_ = 0;
     QString preedit_;
     QLabel* preeditLabel_ = nullptr;
+
+    // Kept until the document exists (then handed to it), and the state of the members above.
+    std::unique_ptr<TTextHeader> storedHeader_;
+    std::unique_ptr<TWPRTFExtraDataCollection> storedVariables_;
+    std::vector<uint32_t> writingAttrStack_;
+    bool spellAsYouGo_ = false;
+    bool mergeFlagged_ = false;
+    bool inAutoSize_ = false;
+    void HandStoredSettings(TWPRTFDataCollection& doc);
 };
 
 }  // namespace ov

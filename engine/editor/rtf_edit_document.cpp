@@ -5,12 +5,18 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/editor/editor_environment.h"
+#include "engine/model/attr_cache.h"
 #include "engine/model/data_cursor.h"
+#include "engine/model/owned_char_attr.h"
 #include "engine/model/mail_merge.h"
 #include "engine/model/object_env.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/rtf_variables.h"
+#include "engine/model/style_collection.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_header.h"
 #include "engine/model/text_obj.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/exception.h"
@@ -506,8 +512,22 @@ void TWPCustomRtfEdit::ClearDocument(bool keepStyles, bool keepPageSetup, bool s
 {
     NotifyLinked(0);
     TWPRTFDataCollection* doc = RTFData();
-    doc->Clear(!keepStyles, !keepPageSetup);
-    (void)setDefaultAttr;
+    if (setDefaultAttr) doc->WritingAttr().Clear();
+    const bool ownProps = doc->Props()->DataCollectionCount() <= 1;
+    if (!keepStyles) {
+        doc->Clear(true, !keepPageSetup);
+        // Styles that other documents use stay theirs.
+        if (ownProps) doc->Props()->ParStyles().Clear();
+    } else if (ownProps) {
+        // Properties of this document alone: reset them, but give the style sheet back.
+        std::string sheet;
+        doc->Props()->ParStyles().GetDUDAZ(sheet);
+        doc->Clear(true, !keepPageSetup);
+        doc->Props()->ParStyles().SetDUDAZText(sheet, false, kUsedByAll);
+    } else {
+        doc->Clear(false, !keepPageSetup);
+    }
+    if (setDefaultAttr) doc->WritingAttr().SetCharAttrIndex(doc->DefaultAttr().GetCharAttrIndex());
     memo_->SetTopOffset(0);
     memo_->OpaqueSelectionPainted = false;
     NotifyLinked(1);
@@ -699,7 +719,114 @@ void TWPCustomRtfEdit::MergeTextEx(const std::string& namePattern, const std::st
         for (TWPRTFDataBlock* b : blocks)
             if (!b->IsEmpty()) merged |= b->MergeText(this, false, callback, namePattern, sourcePattern);
     }
-    if (merged) DelayedReformat();
+    if (merged && !mergeFlagged_) DelayedReformat();
+}
+
+void TWPCustomRtfEdit::MergeTextFlagged(const std::string& namePattern, bool allBlocks)
+{
+    mergeFlagged_ = true;
+    Finally clear {[this] {
+        mergeFlagged_ = false;
+        HideSelection();
+    }};
+    MergeText(namePattern, allBlocks);
+}
+
+TWPTextObj* TWPCustomRtfEdit::InsertMergeField(const std::string& name, const std::u16string& text, bool noAdvance,
+                                               const std::string& command)
+{
+    if (!CheckHasBody()) return nullptr;
+    memo_->DisableProtection();
+    Finally restore {[this] { memo_->EnableProtection(); }};
+    // The field replaces the selection.
+    if (HasSelection()) {
+        TWPRTFDataCursor& cursor = TextCursor();
+        int32_t pos = 0;
+        TParagraph* start = cursor.GetSelStartPar(pos);
+        if (!cursor.DeleteSelection(false, true) && start) cursor.MoveToParagraph(start, pos);
+    }
+    TWPRTFDataCursor& cursor = TextCursor();
+    TParagraph* par = cursor.CaretPar();
+    const int32_t pos = cursor.CaretPos();
+    TWPTextObj* close = InsertNewTextObj(*par, pos, wpobjMergeField, true, true, 0);
+    TWPTextObj* open = InsertNewTextObj(*par, pos, wpobjMergeField, true, false, 0);
+    for (TWPTextObj* o : {open, close}) {
+        o->SetName(name);
+        o->SetMode(o->Mode | wpobjmode::EditField);
+    }
+    open->SetSource(command);
+    open->SetParams(Utf16ToUtf8(text));
+    cursor.MoveToParagraph(par, pos + 1);
+    if (!text.empty()) memo_->InsertTextAtCursor(text, false);
+    if (!noAdvance) cursor.MoveRight(1);
+    DoChange();
+    DelayedReformat();
+    return open;
+}
+
+bool TWPCustomRtfEdit::StartSpellCheck(int32_t mode)
+{
+    if (mode == 3) {
+        spellAsYouGo_ = false;
+        if (memo_->HasData()) {
+            RTFData()->ForEachParagraph([](TParagraph& par) {
+                for (int32_t i = 0; i < par.CharCount(); ++i)
+                    if (const uint32_t w = par.CharAttrAt(i); w & (kCharWordChecked | kCharWordWrong))
+                        par.SetCharAttrAt(i, w & ~(kCharWordChecked | kCharWordWrong));
+                par.SetOwnState(kStateCheckAtPaint, false);
+            });
+            memo_->PaintCacheValid = false;
+        }
+        viewport()->update();
+    }
+    if (mode == 0 && CheckHasBody()) {
+        TWPRTFDataCursor& cursor = TextCursor();
+        TParagraph* par = cursor.CaretPar();
+        int32_t pos = cursor.CaretPos();
+        while (pos > 0 && !par->IsDelimiterAt(pos)) --pos;
+        cursor.MoveToParagraph(par, pos);
+    }
+    bool ran = false;
+    if (OnStartSpellCheck) {
+        OnStartSpellCheck(*this, mode);
+        ran = true;
+    } else if (TVOZadezEnviroment* env = EditorEnvironment(); env && env->OnStartSpellCheck) {
+        env->OnStartSpellCheck(*this, mode);
+        ran = true;
+    }
+    if (mode == 2) {
+        spellAsYouGo_ = true;
+        RefreshDisplay();
+    }
+    return ran;
+}
+
+// --- page setup and variables kept until the document exists ---
+
+TTextHeader& TWPCustomRtfEdit::Header()
+{
+    if (memo_->HasData()) return RTFData()->Header();
+    if (!storedHeader_) storedHeader_ = std::make_unique<TTextHeader>(nullptr);
+    return *storedHeader_;
+}
+
+TWPRTFExtraDataCollection& TWPCustomRtfEdit::RTFVariables()
+{
+    if (memo_->HasData()) return RTFData()->RTFVariables();
+    if (!storedVariables_) storedVariables_ = std::make_unique<TWPRTFExtraDataCollection>(this);
+    return *storedVariables_;
+}
+
+void TWPCustomRtfEdit::HandStoredSettings(TWPRTFDataCollection& doc)
+{
+    if (storedHeader_) doc.Header().Assign(*storedHeader_);
+    if (storedVariables_) {
+        TWPRTFExtraDataCollection& variables = doc.RTFVariables();
+        variables.Clear();
+        for (int32_t i = 0; i < storedVariables_->Count(); ++i) variables.Add()->Assign(*storedVariables_->GetItem(i));
+    }
+    storedHeader_.reset();
+    storedVariables_.reset();
 }
 
 }  // namespace ov

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/layout/drawing_helpers.h"
 #include "engine/layout/paint_view.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/engine_tables.h"
@@ -67,8 +68,12 @@ void TWPCustomRtfEdit::PaintPass(TCanvas& canvas)
     painted_ = false;
     if (destroying_) return;
     uint8_t flags = hasFocus() && !NoFocusDisplay ? 8 : 0;
-    if (Transparent()) flags |= 6;
     const int32_t w = viewport()->width(), h = viewport()->height();
+    if (BackgroundGraphic) {
+        DrawGraphicTiled(canvas, TRect {0, 0, w, h}, BackgroundGraphic.get(), 1.0);
+        flags |= 6;
+    }
+    if (Transparent()) flags |= 6;
     memo_->VisibleWidth = w;
     memo_->VisibleHeight = h;
     memo_->PaintPages(canvas, w, h, flags);
