@@ -112,7 +112,9 @@ TEST_F(TextSaveShownTest, RealFilesSaveTheTextLibreOfficeExports)
         const Lines labels = TrimmedLines(LoadAndSaveText(rtf));
         ASSERT_GE(labels.size(), 16u);
         for (size_t i = 0; i < 16; ++i) {
-            if (i != 10 && i != 11) EXPECT_EQ(labels[i], expected[i]) << "line " << i;
+            if (i != 10 && i != 11) {
+                EXPECT_EQ(labels[i], expected[i]) << "line " << i;
+            }
         }
     }
 }
