@@ -8,9 +8,11 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "grid/core/grid_workbook.h"
 #include "platform/core/unicode.h"
@@ -309,6 +311,62 @@ TEST_F(Opening, DamagedWorkbooksCloseTheWindowWithAMessage)
             EXPECT_EQ(dialogs->Questions()[0].Text, kImportFailedMessage);
         }
         EXPECT_EQ(window->statuses.back(), "");
+        EXPECT_EQ(TempFilesLeft(), 0) << c.Name;
+    }
+}
+
+// The bytes of a compound file whose directory's first sector is followed by itself.
+std::string SectorLoop(std::string bytes)
+{
+    uint32_t first = 0;
+    std::memcpy(&first, bytes.data() + 0x30, 4);
+    std::memcpy(bytes.data() + 512 + 4 * first, &first, 4);  // the first allocation table sector
+    return bytes;
+}
+
+// Workbooks made to hurt: each ends, under the sanitizers in the time of a test, either opened or
+// with a message and the window closed; never a crash or a hang. The suite refuses them all.
+TEST_F(Opening, HostileWorkbooksEndInTime)
+{
+    // Writes over the bytes at the first place the file holds pattern, shifted by offset.
+    auto patch = [](std::string bytes, const std::string& pattern, size_t offset, const std::string& with) {
+        const size_t at = bytes.find(pattern);
+        if (at == std::string::npos) throw std::runtime_error("pattern not in the file");
+        bytes.replace(at + offset, with.size(), with);
+        return bytes;
+    };
+    using namespace std::string_literals;
+    const std::string xls = ov::test::ReadWholeFile(Data("xls/number_format.xls"));
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        bool Opens;
+    };
+    const TCase cases[] = {
+        // The used range claims the whole sheet, 16 million cells.
+        {"whole sheet", patch(xls, "\x00\x02\x0e\x00"s, 4, "\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x01"s), true},
+        // The shared strings claim two billion entries.
+        {"strings", patch(xls, "\xfc\x00\x69\x02"s, 4, "\xff\xff\xff\x7f\xff\xff\xff\x7f"s), false},
+        // A record says it runs far past the end of the stream.
+        {"long record", patch(xls, "\x00\x02\x0e\x00"s, 2, "\xff\xff"s), false},
+        // The chain of the compound file's directory goes round: its first sector points at itself.
+        {"sector loop", SectorLoop(xls), false},
+        // Only the compound file's signature, then nothing.
+        {"signature only", xls.substr(0, 8), false},
+    };
+    suite->SetMode(ov::test::FakeSoffice::Mode::FailInput);
+    for (const TCase& c : cases) {
+        Fresh();
+        dialogs->AnswerMessage(TMsgResult::Ok);
+        const TOpeningResult result = Open(Write(std::string(c.Name) + ".xls", c.Bytes));
+        EXPECT_EQ(result.Close, !c.Opens) << c.Name;
+        EXPECT_EQ(dialogs->Questions().size(), c.Opens ? 0u : 1u) << c.Name;
+        if (c.Opens) {
+            ExpectReady();
+        } else if (!dialogs->Questions().empty()) {
+            EXPECT_EQ(dialogs->Questions()[0].Icon, TMsgIcon::Error) << c.Name;
+            EXPECT_FALSE(dialogs->Questions()[0].Text.empty()) << c.Name;
+        }
         EXPECT_EQ(TempFilesLeft(), 0) << c.Name;
     }
 }
