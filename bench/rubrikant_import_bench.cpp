@@ -1,9 +1,10 @@
-// Opening an .xls workbook into the grid as Rubrikant does: both readers read the file, then the
-// import copies it cell by cell. The workbook (numbers and texts, ten columns) is written by the
+// Opening an .xls workbook into the grid as Rubrikant does: the grid tries the file first, both
+// readers read it, then the import copies it cell by cell. The workbook (numbers and texts, ten columns) is written by the
 // grid itself first; each size is opened once, as a user opens a file.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <exception>
 #include <optional>
 #include <filesystem>
 #include <string>
@@ -53,13 +54,19 @@ void BM_OpenXlsIntoGrid(benchmark::State& state)
     double toRow2000 = 0, seconds = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
+        ov::grid::TGridWorkbook grid;
+        try {
+            int16_t type = 0;
+            grid.LoadFile(path, type);  // its own format or text only: an .xls is refused
+        } catch (const std::exception&) {
+        }
+        grid.ResetWorkbook();
         ov::xlsrec::TXLSAdapter adapter;
         ov::xlsrec::TXLSImport fci;
         fci.Adapter = &adapter;
         ov::xls::TXLSWorkbook reader;
         reader.Filename = ov::Utf8ToUtf16(path);
         reader.Read();
-        ov::grid::TGridWorkbook grid;
         TShownClock progress;
         const Clock::time_point copyStart = Clock::now();
         ov::rubrikant::TWorkbookImport(grid, reader, fci, progress).Run(path);
