@@ -87,6 +87,11 @@ TMainForm::~TMainForm()
     } catch (const std::exception&) {
         // Ending the program does not fail for want of a settings file.
     }
+    // Nothing the window's parts report while they go reaches it any more.
+    for (QToolBar* bar : toolBars_) QObject::disconnect(bar, &QToolBar::visibilityChanged, nullptr, nullptr);
+    cbScale_->lineEdit()->removeEventFilter(this);
+    QObject::disconnect(cbScale_, nullptr, this, nullptr);
+    QObject::disconnect(mdi_, nullptr, this, nullptr);
     // The windows go before the list they report saved files to.
     for (QMdiSubWindow* sub : mdi_->subWindowList()) delete sub;
     recent_.reset();

@@ -50,6 +50,10 @@ TMDIChild::~TMDIChild()
     book_.OnSelChange = nullptr;
     book_.OnTopLeftChanged = nullptr;
     book_.SetPrintTarget(nullptr);
+    // The control shows the workbook: it goes first, not with the other child widgets after the
+    // workbook is gone.
+    delete control_;
+    control_ = nullptr;
 }
 
 void TMDIChild::SetCaption(const std::string& caption)
@@ -219,6 +223,8 @@ bool TMDIChild::SaveAs(const std::string& fileName, int32_t fileType)
     FileName = name;
     SetCaption(WithoutFolder(name));
     SetModifiedMark(false);
+    // The next change sets the mark again, however soon it comes.
+    book_.SetModified(false);
     return true;
 }
 

@@ -34,10 +34,12 @@ TEST(HistoryTest, PushAfterUndoDropsTheUndoneStates)
     EXPECT_FALSE(history.PopRedo());
     history.PopUndo();
     history.PopUndo();
+    EXPECT_EQ(history.Index(), 1);
     history.Push(State(9));
-    EXPECT_EQ(history.Count(), 3);
+    EXPECT_EQ(history.Count(), 2);
     EXPECT_EQ(history.PopUndo()->front(), 9);
-    EXPECT_EQ(history.PopUndo()->front(), 1);
+    EXPECT_EQ(history.PopUndo()->front(), 0);
+    EXPECT_FALSE(history.CanUndo());
 }
 
 TEST(FileTypesTest, ExtensionsAndNames)

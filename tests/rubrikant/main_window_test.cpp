@@ -96,7 +96,8 @@ protected:
     void TearDown() override
     {
         // Nothing left unsaved asks at the end.
-        for (TMDIChild* child : form_->Children()) child->SetModifiedMark(false);
+        if (form_)
+            for (TMDIChild* child : form_->Children()) child->SetModifiedMark(false);
         form_.reset();
         EXPECT_EQ(dialogs_.AnswersLeft(), 0u);
     }
