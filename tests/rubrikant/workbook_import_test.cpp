@@ -15,6 +15,7 @@
 #include "rubrikant/import_progress.h"
 #include "tests/grid/core/grid_book_fake.h"
 #include "tests/platform/core/temp_folder.h"
+#include "tests/rubrikant/import_test_support.h"
 #include "workbook/adapter/xls_adapter.h"
 #include "workbook/reader/cell.h"
 #include "workbook/reader/sheet.h"
@@ -31,76 +32,11 @@ std::string Xls(const std::string& name)
     return std::string(OV_TEST_DATA) + "/xls/" + name;
 }
 
-// A clock that moves 50 ms per reading, so progress comes every third cell; it records what it
-// was told and cancels at a chosen cell.
-class TScriptedProgress : public TImportProgress {
-public:
-    int64_t Tick() override { return now += 50; }
-    void Progress(const std::string& text, int32_t percent, bool onFirstSheet) override
-    {
-        texts.push_back(text);
-        percents.push_back(percent);
-        if (onFirstSheet) ++firstSheetUpdates;
-    }
-    void GridShown() override { shown.push_back(cellsAsked); }
-    bool CancelRequested() override { return ++cellsAsked == cancelAt; }
-
-    int64_t now = 0;
-    int64_t cancelAt = -1;
-    int64_t cellsAsked = 0;
-    std::vector<std::string> texts;
-    std::vector<int32_t> percents;
-    std::vector<int64_t> shown;
-    int32_t firstSheetUpdates = 0;
-};
-
-// Both readers over one file, as the program opens it.
-struct TImportRun {
-    explicit TImportRun(const std::string& path)
-    {
-        fci.Adapter = &adapter;
-        reader.Filename = ov::Utf8ToUtf16(path);
-        reader.Read();
-    }
-    void Into(grid::TGridBook& grid, TImportProgress& progress, const std::string& path)
-    {
-        TWorkbookImport import(grid, reader, fci, progress);
-        import.Run(path);
-    }
-    xlsrec::TXLSAdapter adapter;
-    xlsrec::TXLSImport fci;
-    xls::TXLSWorkbook reader;
-};
-
 std::vector<std::string> Import(grid::TGridBookFake& grid, const std::string& path, TScriptedProgress& progress)
 {
     TImportRun run(path);
     run.Into(grid, progress, path);
     return grid.Calls();
-}
-
-// The position of the first call equal to call, or -1.
-int64_t IndexOf(const std::vector<std::string>& calls, const std::string& call)
-{
-    auto it = std::find(calls.begin(), calls.end(), call);
-    return it == calls.end() ? -1 : it - calls.begin();
-}
-
-int64_t CountStarting(const std::vector<std::string>& calls, const std::string& prefix)
-{
-    return std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 TEST(WorkbookImport, NumberFormatsTakeTheLocaleFormAndThePaletteMovesBySeven)

@@ -1,0 +1,324 @@
+#include "rubrikant/workbook_opening.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "grid/core/grid_book.h"
+#include "platform/core/unicode.h"
+#include "platform/qt/common_dialogs.h"
+#include "platform/qt/desktop_opener.h"
+#include "rubrikant/import_progress.h"
+#include "rubrikant/workbook_import.h"
+#include "suite/office_convert.h"
+#include "suite/paths.h"
+#include "workbook/adapter/xls_adapter.h"
+#include "workbook/reader/xls_workbook.h"
+
+namespace ov::rubrikant {
+namespace {
+
+constexpr const char16_t* kUnsupportedSheet = u"Unsupported sheet type!";
+
+void ProcessEvents()
+{
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+bool SameIgnoringAsciiCase(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char16_t x = a[i], y = b[i];
+        if (x >= u'A' && x <= u'Z') x = char16_t(x - u'A' + u'a');
+        if (y >= u'A' && y <= u'Z') y = char16_t(y - u'A' + u'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool FileExists(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(std::filesystem::path(path), error);
+}
+
+std::string NameWithoutFolder(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+// The temporary file a conversion writes; removed with this object, whatever happened.
+class TTempFile {
+public:
+    TTempFile() = default;
+    ~TTempFile()
+    {
+        std::error_code error;
+        if (!path_.empty()) std::filesystem::remove(std::filesystem::path(path_), error);
+    }
+    TTempFile(const TTempFile&) = delete;
+    TTempFile& operator=(const TTempFile&) = delete;
+
+    const std::string& Make()
+    {
+        path_ = GetTempFile(GetTempDir(), "ovr");
+        return path_;
+    }
+
+private:
+    std::string path_;
+};
+
+// The grid's change handler, taken away while the opening writes and given back at its end.
+class THeldModified {
+public:
+    explicit THeldModified(grid::TGridBook& grid) : grid_(grid), handler_(std::move(grid.OnModified))
+    {
+        grid_.OnModified = nullptr;
+    }
+    ~THeldModified() { grid_.OnModified = std::move(handler_); }
+    THeldModified(const THeldModified&) = delete;
+    THeldModified& operator=(const THeldModified&) = delete;
+
+private:
+    grid::TGridBook& grid_;
+    std::function<void()> handler_;
+};
+
+// Reads path into a fresh reader model; the reader's failure passes on.
+std::unique_ptr<xls::TXLSWorkbook> ReadWorkbook(const std::string& path)
+{
+    auto reader = std::make_unique<xls::TXLSWorkbook>();
+    reader->Filename = ov::Utf8ToUtf16(path);
+    reader->Read();
+    return reader;
+}
+
+}  // namespace
+
+// ---- TEscapeFilter ----
+
+TEscapeFilter::TEscapeFilter(QObject* parent) : QObject(parent)
+{
+}
+
+TEscapeFilter::~TEscapeFilter() = default;
+
+void TEscapeFilter::Install()
+{
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+}
+
+bool TEscapeFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!suspended_ && event->type() == QEvent::KeyPress) {
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            pressed_ = true;
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- TOpeningWindow ----
+
+void TOpeningWindow::ShowStatus(const std::string&)
+{
+}
+
+void TOpeningWindow::ShowProgress(const std::string&)
+{
+}
+
+void TOpeningWindow::GridShown()
+{
+}
+
+QWidget* TOpeningWindow::DialogParent()
+{
+    return nullptr;
+}
+
+// ---- The import's progress: status bar, the window's painted text, events and Esc ----
+
+class TWorkbookOpening::TProgress : public TImportProgress {
+public:
+    TProgress(grid::TGridBook& grid, TOpeningWindow& window) : grid_(grid), window_(window) { escape_.Install(); }
+
+    void Progress(const std::string& text, int32_t, bool onFirstSheet) override
+    {
+        window_.ShowStatus(text);
+        if (onFirstSheet) window_.ShowProgress(text);
+        ProcessEvents();
+    }
+
+    void GridShown() override { window_.GridShown(); }
+
+    // The user pressed Esc since the last cell: ask, with the grid drawing again behind the
+    // question.
+    bool CancelRequested() override
+    {
+        if (!escape_.Pressed()) return false;
+        grid_.SetRepaint(true);
+        ProcessEvents();
+        TMsgResult answer;
+        {
+            TEscapeFilter::Suspend asking(escape_);
+            answer = Dialogs().MessageBox(window_.DialogParent(), kCancelQuestion, kCancelCaption, TMsgIcon::Question,
+                                          TMsgButtons::YesNo);
+        }
+        escape_.Clear();
+        if (answer == TMsgResult::Yes) return true;
+        ProcessEvents();
+        grid_.SetRepaint(false);
+        return false;
+    }
+
+private:
+    grid::TGridBook& grid_;
+    TOpeningWindow& window_;
+    TEscapeFilter escape_;
+};
+
+// ---- TWorkbookOpening ----
+
+TWorkbookOpening::TWorkbookOpening(grid::TGridBook& grid, TOpeningWindow& window)
+    : grid_(grid), window_(window)
+{
+}
+
+TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windowCount)
+{
+    THeldModified held(grid_);
+    TOpeningResult result;
+    const std::string untitled = kUntitledPrefix + std::to_string(windowCount);
+    const bool exists = FileExists(fileName);
+    std::string path = exists ? AbsoluteFileName(ExpandLongPath(fileName)) : fileName;
+    result.FileName = path.empty() ? untitled + ".xls" : path;
+    result.Caption = exists ? NameWithoutFolder(path) : untitled;
+    result.SaveAsksName = !exists;
+
+    // Hidden, the grid does not draw per cell; the window paints the progress instead.
+    grid_.SetVisible(false);
+    grid_.SetMousePointer(11);
+    grid_.SetShowEditBar(true);
+    window_.ShowStatus(kOpeningStatus);
+    ProcessEvents();
+    grid_.SetRepaint(false);
+
+    if (!exists) {
+        AfterLoad();
+        return result;
+    }
+    result.RecentFile = path;
+
+    if (ReadDirectly(path, result.FileType)) {
+        AfterLoad();
+        return result;
+    }
+
+    grid_.ResetWorkbook();
+    grid_.SetAutoRecalc(false);
+    QWidget* parent = window_.DialogParent();
+    auto closed = [&] {
+        window_.ShowStatus("");
+        TOpeningResult ending;
+        ending.Close = true;
+        ending.RecentFile = result.RecentFile;
+        return ending;
+    };
+    auto close = [&](const std::string& text, const std::string& caption) {
+        TOpeningResult ending = closed();
+        Dialogs().MessageBox(parent, text, caption, TMsgIcon::Error, TMsgButtons::Ok);
+        return ending;
+    };
+
+    // The reader knows versions 2 to 8; the import component version 8 alone. Anything else,
+    // and a version the component refuses, goes through the office suite as version 8.
+    std::unique_ptr<xls::TXLSWorkbook> reader;
+    try {
+        reader = ReadWorkbook(path);
+    } catch (const std::exception&) {
+    }
+    TTempFile converted;
+    std::string source = path;
+    if (!reader || reader->GetVersion() != xls::xvExcel97) {
+        reader.reset();
+        try {
+            source = converted.Make();
+            ConvertViaOffice(path, source, "MS Excel 97");
+            reader = ReadWorkbook(source);
+        } catch (const EConvertOONoInstalled&) {
+            TOpeningResult ending = closed();
+            if (Dialogs().MessageBox(parent, kNoConvertersMessage, kNoConvertersCaption, TMsgIcon::Error,
+                                     TMsgButtons::YesNo) == TMsgResult::Yes &&
+                !DesktopOpener().OpenUrl(kConvertersUrl))
+                Dialogs().MessageBox(parent, kNoBrowserMessage, kNoBrowserCaption, TMsgIcon::Warning, TMsgButtons::Ok);
+            return ending;
+        } catch (const ov::Exception& e) {
+            return close(e.Message(), kErrorCaption);
+        } catch (const std::exception& e) {
+            return close(e.what(), kErrorCaption);
+        }
+        result.FileName = std::filesystem::path(path).replace_extension(kConvertedExt).string();
+        result.SaveAsksName = true;
+    }
+
+    try {
+        xlsrec::TXLSAdapter adapter;
+        xlsrec::TXLSImport fci;
+        fci.Adapter = &adapter;
+        TProgress progress(grid_, window_);
+        TWorkbookImport import(grid_, *reader, fci, progress);
+        import.Settings = Settings;
+        import.Run(source);
+    } catch (const std::exception&) {
+        // Whatever stopped the copy (a cancel included) leaves part of a workbook: the window
+        // closes rather than offer it for saving over the file.
+        return close(kImportFailedMessage, kImportFailedCaption);
+    }
+    result.FileType = grid::kFileExcel5;
+    AfterLoad();
+    return result;
+}
+
+// The grid reads its own format and text; "Unsupported sheet type!" in A1 is its way of saying
+// it could not, as is an exception.
+bool TWorkbookOpening::ReadDirectly(const std::string& path, int16_t& fileType)
+{
+    try {
+        int16_t type = 0;
+        grid_.LoadFile(path, type);
+        grid_.SetSheet(1);
+        grid_.SetRow(1);
+        grid_.SetCol(1);
+        if (SameIgnoringAsciiCase(grid_.GetText(), kUnsupportedSheet)) return false;
+        fileType = type;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The end of every opening that keeps its window: the grid shown and ready for editing.
+void TWorkbookOpening::AfterLoad()
+{
+    window_.GridShown();
+    grid_.SetMousePointer(0);
+    grid_.SetShowEditBar(true);
+    grid_.SetShowSelections(1);
+    grid_.SetVisible(true);
+    grid_.SetRepaint(true);
+    grid_.SetAutoRecalc(true);
+    window_.ShowStatus("");
+    grid_.SetModified(false);
+}
+
+}  // namespace ov::rubrikant

@@ -1,0 +1,132 @@
+// TWorkbookOpening: opens one file into a workbook window's grid. The grid reads its own format
+// and text itself; an .xls workbook is read by both .xls readers and copied in cell by cell;
+// anything else (and an .xls older than version 8) is converted through the office suite first.
+// TEscapeFilter: the Esc key pressed while an opening lets events run.
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/format_settings.h"
+
+class QEvent;
+class QWidget;
+
+namespace ov::grid {
+class TGridBook;
+}
+
+namespace ov::rubrikant {
+
+inline constexpr const char* kUntitledPrefix = "Bez nazwy ";
+inline constexpr const char* kConvertedExt = ".converted";
+inline constexpr const char* kOpeningStatus = "Trwa ładowanie dokumentu. Inicjalizowanie konwertera...";
+inline constexpr const char* kCancelQuestion = "Czy chcesz anualować ładowanie dokumentu ?";
+inline constexpr const char* kCancelCaption = "Trwa ładowanie dokumentu...";
+inline constexpr const char* kNoConvertersCaption = "Brak wymaganych konwerterów";
+inline constexpr const char* kNoConvertersMessage =
+    "Ładowanie dokumentu nie powiodło się z powodu braku wymaganych konwerterów.\r\n"
+    "Aby rozwiązać problem należy pobrać i zainstalować zestaw konwerterów.\r\n\r\n"
+    "Czy chcesz teraz pobrać zestaw konwerterów ?";
+inline constexpr const char* kNoBrowserCaption = "Nie można wywołać połączenia internetowego";
+inline constexpr const char* kNoBrowserMessage = "Zestaw konwerterów dostępny jest na stronie domowej pakietu Orvella.";
+// Where the user is sent for the converters the opening needs.
+inline constexpr const char* kConvertersUrl = "https://www.orvella.pl/konwertery";
+// The caption of errors shown as they come (a conversion that failed).
+inline constexpr const char* kErrorCaption = "Rubrikant";
+
+// Sees every key press of the application while installed (on QCoreApplication) and remembers
+// an Esc press, which it keeps from reaching anything else. Pressed() is polled at every cell;
+// while Suspend is held (a question is on the screen) Esc goes through as usual.
+class TEscapeFilter : public QObject {
+public:
+    explicit TEscapeFilter(QObject* parent = nullptr);
+    ~TEscapeFilter() override;
+
+    // Installs the filter on the running application (none in a program without one).
+    void Install();
+    bool Pressed() const { return pressed_; }
+    void Clear() { pressed_ = false; }
+
+    class Suspend {
+    public:
+        explicit Suspend(TEscapeFilter& filter) : filter_(filter) { filter_.suspended_ = true; }
+        ~Suspend() { filter_.suspended_ = false; }
+        Suspend(const Suspend&) = delete;
+        Suspend& operator=(const Suspend&) = delete;
+
+    private:
+        TEscapeFilter& filter_;
+    };
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool pressed_ = false;
+    bool suspended_ = false;
+};
+
+// What the opening tells its window while it runs; the defaults do nothing.
+class TOpeningWindow {
+public:
+    virtual ~TOpeningWindow() = default;
+    // The status bar's text; empty clears it.
+    virtual void ShowStatus(const std::string& text);
+    // The text the window paints in its middle while the grid is hidden.
+    virtual void ShowProgress(const std::string& text);
+    // The grid is visible now (Visible was set): stop painting the progress text, show the grid.
+    virtual void GridShown();
+    // The parent of the opening's message boxes.
+    virtual QWidget* DialogParent();
+};
+
+// How an opening ended: what the window takes over.
+struct TOpeningResult {
+    // The window must close without asking (the user has been told why); the rest is unset.
+    bool Close = false;
+    // The window's FileName: the file's path, "<path without extension>.converted" after a
+    // conversion, or "Bez nazwy N.xls" for an untitled workbook.
+    std::string FileName;
+    // The window's caption: the file name without folder, or "Bez nazwy N" when the file does
+    // not exist (or no name was given).
+    std::string Caption;
+    // What the workbook was read as: grid::kFileVts or kFileText for files the grid read itself,
+    // kFileExcel5 for an imported or converted workbook, 0 when nothing was read.
+    int16_t FileType = 0;
+    // Save must go through Save As: untitled, missing or converted.
+    bool SaveAsksName = false;
+    // The file for the recent-files list (an existing file, added even when it failed to open);
+    // empty for none.
+    std::string RecentFile;
+};
+
+// Runs one opening on the grid of a new workbook window. The grid's OnModified handler is
+// held off while the opening writes and put back at the end; the grid ends visible with
+// Repaint and recalculation on and Modified false, unless the result says to close.
+// Messages go through the common dialogs; converting through the office suite uses a
+// temporary file that is gone when Open returns.
+class TWorkbookOpening {
+public:
+    TWorkbookOpening(grid::TGridBook& grid, TOpeningWindow& window);
+
+    // The separators the imported number formats are shown with.
+    ov::TFormatSettings Settings;
+
+    // fileName as the user gave it (may be empty for a new workbook); windowCount: the open
+    // workbook windows, this one included, numbering untitled ones.
+    TOpeningResult Open(const std::string& fileName, int32_t windowCount);
+
+private:
+    class TProgress;
+
+    void AfterLoad();
+    bool ReadDirectly(const std::string& path, int16_t& fileType);
+
+    grid::TGridBook& grid_;
+    TOpeningWindow& window_;
+};
+
+}  // namespace ov::rubrikant

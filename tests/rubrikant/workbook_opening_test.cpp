@@ -1,0 +1,387 @@
+// The opening of files into a workbook window's grid: which road each kind of file takes, what
+// the window is told, the messages and when the window must close.
+#include "rubrikant/workbook_opening.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "grid/core/grid_workbook.h"
+#include "platform/core/unicode.h"
+#include "platform/qt/desktop_opener.h"
+#include "platform/qt/fake_common_dialogs.h"
+#include "rubrikant/workbook_import.h"
+#include "tests/platform/core/temp_folder.h"
+#include "tests/platform/sys/scoped_env.h"
+#include "tests/suite/fake_soffice.h"
+
+namespace ov::rubrikant {
+namespace {
+
+std::string Data(const std::string& name)
+{
+    return std::string(OV_TEST_DATA) + "/" + name;
+}
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_rubrikant";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+}
+
+// Records what the opening tells it; can press Esc at the first progress, as a user would.
+class TRecordingWindow : public TOpeningWindow {
+public:
+    void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+    void ShowProgress(const std::string& text) override
+    {
+        progress.push_back(text);
+        if (pressEscape && progress.size() == 1) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(&widget, &press);
+        }
+    }
+    void GridShown() override { ++shown; }
+    QWidget* DialogParent() override { return &widget; }
+
+    QWidget widget;
+    bool pressEscape = false;
+    std::vector<std::string> statuses;
+    std::vector<std::string> progress;
+    int32_t shown = 0;
+};
+
+// One opening in a folder of its own: the temporary folder inside it, a fake office suite
+// (or none) on PATH, scripted dialogs and desktop.
+class Opening : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        window = std::make_unique<TRecordingWindow>();
+        std::filesystem::create_directories(folder.Path() / "tmp");
+        tmp = std::make_unique<ov::test::ScopedEnv>("TMPDIR", (folder.Path() / "tmp").string().c_str());
+        suite.emplace(folder.Path() / "suite");
+        SetDesktopOpener(&desktop);
+    }
+    void TearDown() override { SetDesktopOpener(nullptr); }
+
+    // Takes the office suite away: nothing called soffice on PATH.
+    void NoSuite()
+    {
+        suite.reset();
+        std::filesystem::create_directories(folder.Path() / "empty");
+        path = std::make_unique<ov::test::ScopedEnv>("PATH", (folder.Path() / "empty").string().c_str());
+    }
+
+    std::string Copy(const std::string& source, const std::string& name)
+    {
+        std::filesystem::copy_file(source, folder.Path() / name);
+        return folder / name;
+    }
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        ov::test::WriteWholeFile(folder / name, bytes);
+        return folder / name;
+    }
+
+    TOpeningResult Open(const std::string& fileName, int32_t windowCount = 1)
+    {
+        TDialogsOverride installed(*dialogs);
+        TWorkbookOpening opening(*grid, *window);
+        return opening.Open(fileName, windowCount);
+    }
+
+    // Temporary files of conversions left behind.
+    int32_t TempFilesLeft() const
+    {
+        int32_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / "tmp")) {
+            (void)entry;
+            ++count;
+        }
+        return count;
+    }
+
+    std::string Text(int32_t sheet, int32_t row, int32_t col)
+    {
+        grid->SetSheet(sheet);
+        return ov::Utf16ToUtf8(grid->GetCellText(row, col));
+    }
+
+    // A new window with its grid and dialogs, for the next opening.
+    void Fresh()
+    {
+        grid = std::make_unique<grid::TGridWorkbook>();
+        window = std::make_unique<TRecordingWindow>();
+        dialogs = std::make_unique<TFakeCommonDialogs>();
+    }
+
+    // A grid left ready for editing.
+    void ExpectReady()
+    {
+        EXPECT_TRUE(grid->GetVisible());
+        EXPECT_TRUE(grid->GetRepaint());
+        EXPECT_TRUE(grid->GetAutoRecalc());
+        EXPECT_FALSE(grid->GetModified());
+        EXPECT_EQ(grid->GetMousePointer(), 0);
+        EXPECT_GE(window->shown, 1);
+        ASSERT_FALSE(window->statuses.empty());
+        EXPECT_EQ(window->statuses.front(), kOpeningStatus);
+        EXPECT_EQ(window->statuses.back(), "");
+    }
+
+    ov::test::TempFolder folder {"rubrikant_opening"};
+    std::unique_ptr<ov::test::ScopedEnv> tmp;
+    std::unique_ptr<ov::test::ScopedEnv> path;
+    std::optional<ov::test::FakeSoffice> suite;
+    TFakeDesktopOpener desktop;
+    std::unique_ptr<TFakeCommonDialogs> dialogs = std::make_unique<TFakeCommonDialogs>();
+    std::unique_ptr<TRecordingWindow> window;  // after the application
+    std::unique_ptr<grid::TGridWorkbook> grid = std::make_unique<grid::TGridWorkbook>();
+};
+
+TEST_F(Opening, OwnFormatAndTextAreReadByTheGridItself)
+{
+    struct TCase {
+        const char* Name;
+        int16_t Type;
+    };
+    for (const TCase& c : {TCase {"a.vts", grid::kFileVts}, TCase {"b.txt", grid::kFileText}}) {
+        grid::TGridWorkbook source;
+        source.SetCellText(1, 1, u"Zażółć");
+        source.SetCellText(2, 2, u"gęś");
+        const std::string file = folder / c.Name;
+        source.SaveFile(file, c.Type);
+
+        Fresh();
+        const TOpeningResult result = Open(file);
+        EXPECT_FALSE(result.Close) << c.Name;
+        EXPECT_EQ(result.FileType, c.Type) << c.Name;
+        EXPECT_EQ(result.FileName, file);
+        EXPECT_EQ(result.Caption, c.Name);
+        EXPECT_EQ(result.RecentFile, file);
+        EXPECT_FALSE(result.SaveAsksName);
+        EXPECT_EQ(Text(1, 1, 1), "Zażółć");
+        EXPECT_EQ(Text(1, 2, 2), "gęś");
+        ExpectReady();
+    }
+    EXPECT_TRUE(suite->Calls().empty());
+    EXPECT_TRUE(dialogs->Questions().empty());
+}
+
+TEST_F(Opening, XlsIsImportedWithoutTheSuite)
+{
+    const std::string file = Copy(Data("xls/number_format.xls"), "liczby.xls");
+    bool modifiedCalled = false;
+    grid->OnModified = [&] { modifiedCalled = true; };
+    const TOpeningResult result = Open(file);
+    EXPECT_FALSE(result.Close);
+    EXPECT_EQ(result.FileType, grid::kFileExcel5);
+    EXPECT_EQ(result.FileName, file);
+    EXPECT_EQ(result.Caption, "liczby.xls");
+    EXPECT_FALSE(result.SaveAsksName);
+    EXPECT_FALSE(Text(1, 1, 1).empty());
+    ExpectReady();
+    EXPECT_TRUE(suite->Calls().empty());
+    EXPECT_TRUE(dialogs->Questions().empty());
+    // The import's writing is no edit, and the handler is back for the user's.
+    EXPECT_FALSE(modifiedCalled);
+    ASSERT_TRUE(grid->OnModified);
+    grid->SetCellText(1, 1, u"x");
+    EXPECT_TRUE(modifiedCalled);
+}
+
+// Files the import component cannot take go through the suite as version 8, under a name that
+// makes Save ask for another; the temporary file is gone.
+TEST_F(Opening, OtherFormatsAreConvertedThroughTheSuite)
+{
+    struct TCase {
+        const char* Source;  // none: the text below
+        const char* Name;
+        const char* Converted;  // what the suite hands back
+        const char* A1;  // what the grid then holds
+    };
+    const TCase cases[] = {
+        {"rubrikant/book.ods", "arkusz.ods", "rubrikant/book-ods-biff8.xls", "Nazwa"},
+        // Version 5: the reader reads it, the import component does not.
+        {"rubrikant/small-biff5.xls", "stary.xls", "rubrikant/small-biff5-biff8.xls", "Stary format"},
+        // Text the grid reads, saying in A1 that it could not read the file.
+        {nullptr, "napis.txt", "rubrikant/small-biff5-biff8.xls", "Stary format"},
+    };
+    for (const TCase& c : cases) {
+        const std::string file = c.Source ? Copy(Data(c.Source), c.Name) : Write(c.Name, "UNSUPPORTED sheet TYPE!");
+        suite->SetOutput(ov::test::ReadWholeFile(Data(c.Converted)));
+        Fresh();
+        const size_t callsBefore = suite->Calls().size();
+        const TOpeningResult result = Open(file);
+        EXPECT_FALSE(result.Close) << c.Name;
+        EXPECT_EQ(suite->Calls().size(), callsBefore + 1) << c.Name;
+        const std::string stem = std::filesystem::path(c.Name).stem().string();
+        EXPECT_EQ(result.FileName, folder / (stem + ".converted"));
+        EXPECT_EQ(result.Caption, c.Name);
+        EXPECT_TRUE(result.SaveAsksName);
+        EXPECT_EQ(result.RecentFile, file);
+        EXPECT_EQ(result.FileType, grid::kFileExcel5);
+        EXPECT_EQ(Text(1, 1, 1), c.A1) << c.Name;
+        ExpectReady();
+        EXPECT_EQ(TempFilesLeft(), 0) << c.Name;
+        EXPECT_TRUE(dialogs->Questions().empty());
+    }
+}
+
+TEST_F(Opening, WithoutTheSuiteTheUserIsSentForConverters)
+{
+    struct TCase {
+        TMsgResult Answer;
+        bool Browser;
+        int32_t Questions;
+    };
+    NoSuite();
+    for (const TCase& c : {TCase {TMsgResult::No, true, 1}, TCase {TMsgResult::Yes, true, 1},
+                           TCase {TMsgResult::Yes, false, 2}}) {
+        Fresh();
+        desktop.Opened.clear();
+        desktop.Result = c.Browser;
+        dialogs->AnswerMessage(c.Answer);
+        if (c.Questions == 2) dialogs->AnswerMessage(TMsgResult::Ok);
+        const std::string name = "a" + std::to_string(int(c.Answer)) + std::to_string(c.Browser) + ".ods";
+        const TOpeningResult result = Open(Copy(Data("rubrikant/book.ods"), name));
+        EXPECT_TRUE(result.Close);
+        ASSERT_EQ(dialogs->Questions().size(), size_t(c.Questions));
+        EXPECT_EQ(dialogs->Questions()[0].Text, kNoConvertersMessage);
+        EXPECT_EQ(dialogs->Questions()[0].Caption, kNoConvertersCaption);
+        EXPECT_EQ(dialogs->Questions()[0].Icon, TMsgIcon::Error);
+        EXPECT_EQ(dialogs->Questions()[0].Buttons, TMsgButtons::YesNo);
+        if (c.Answer == TMsgResult::Yes)
+            EXPECT_EQ(desktop.Opened, std::vector<std::string> {std::string("url:") + kConvertersUrl});
+        else
+            EXPECT_TRUE(desktop.Opened.empty());
+        if (c.Questions == 2) {
+            EXPECT_EQ(dialogs->Questions()[1].Text, kNoBrowserMessage);
+            EXPECT_EQ(dialogs->Questions()[1].Caption, kNoBrowserCaption);
+        }
+        EXPECT_EQ(TempFilesLeft(), 0);
+        EXPECT_EQ(window->statuses.back(), "");
+    }
+}
+
+// A damaged workbook ends in a message and the window closes: nothing half-read is left to
+// be saved over the file.
+TEST_F(Opening, DamagedWorkbooksCloseTheWindowWithAMessage)
+{
+    struct TCase {
+        const char* Name;
+        ov::test::FakeSoffice::Mode Mode;
+        const char* Output;  // what the suite hands back
+        const char* Caption;
+    };
+    std::string xls = ov::test::ReadWholeFile(Data("xls/number_format.xls"));
+    const std::string truncated = Write("obciety.xls", xls.substr(0, xls.size() / 3));
+    const TCase cases[] = {
+        // The suite cannot read it either: its words, as they come.
+        {"suite refuses", ov::test::FakeSoffice::Mode::FailInput, nullptr, kErrorCaption},
+        // The suite's result is one the import component refuses.
+        {"result refused", ov::test::FakeSoffice::Mode::Write, "xls/biff5_merge_cells.xls", kImportFailedCaption},
+    };
+    for (const TCase& c : cases) {
+        suite->SetMode(c.Mode);
+        if (c.Output) suite->SetOutput(ov::test::ReadWholeFile(Data(c.Output)));
+        Fresh();
+        dialogs->AnswerMessage(TMsgResult::Ok);
+        const TOpeningResult result = Open(truncated);
+        EXPECT_TRUE(result.Close) << c.Name;
+        EXPECT_EQ(result.RecentFile, truncated);
+        ASSERT_EQ(dialogs->Questions().size(), 1u) << c.Name;
+        EXPECT_EQ(dialogs->Questions()[0].Caption, c.Caption) << c.Name;
+        EXPECT_EQ(dialogs->Questions()[0].Icon, TMsgIcon::Error);
+        EXPECT_FALSE(dialogs->Questions()[0].Text.empty());
+        if (std::string(c.Caption) == kImportFailedCaption) {
+            EXPECT_EQ(dialogs->Questions()[0].Text, kImportFailedMessage);
+        }
+        EXPECT_EQ(window->statuses.back(), "");
+        EXPECT_EQ(TempFilesLeft(), 0) << c.Name;
+    }
+}
+
+TEST_F(Opening, EscapeAsksAndYesClosesTheWindow)
+{
+    const std::string file = Copy(Data("xls/number_format.xls"), "a.xls");
+    window->pressEscape = true;
+    dialogs->AnswerMessage(TMsgResult::Yes);
+    dialogs->AnswerMessage(TMsgResult::Ok);
+    const TOpeningResult result = Open(file);
+    EXPECT_TRUE(result.Close);
+    ASSERT_EQ(dialogs->Questions().size(), 2u);
+    EXPECT_EQ(dialogs->Questions()[0].Text, kCancelQuestion);
+    EXPECT_EQ(dialogs->Questions()[0].Caption, kCancelCaption);
+    EXPECT_EQ(dialogs->Questions()[0].Icon, TMsgIcon::Question);
+    EXPECT_EQ(dialogs->Questions()[0].Buttons, TMsgButtons::YesNo);
+    EXPECT_EQ(dialogs->Questions()[1].Text, kImportFailedMessage);
+    EXPECT_EQ(dialogs->Questions()[1].Caption, kImportFailedCaption);
+    EXPECT_EQ(window->statuses.back(), "");
+}
+
+TEST_F(Opening, EscapeAnsweredNoGoesOn)
+{
+    const std::string file = Copy(Data("xls/number_format.xls"), "a.xls");
+    window->pressEscape = true;
+    dialogs->AnswerMessage(TMsgResult::No);
+    const TOpeningResult result = Open(file);
+    EXPECT_FALSE(result.Close);
+    ASSERT_EQ(dialogs->Questions().size(), 1u);
+    EXPECT_EQ(dialogs->Questions()[0].Text, kCancelQuestion);
+    EXPECT_FALSE(Text(1, 1, 1).empty());
+    ExpectReady();
+    // Once the opening is over, Esc reaches the windows again.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QWidget other;
+    bool reached = false;
+    struct TSeen : QObject {
+        bool* reached;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress) *reached = true;
+            return false;
+        }
+    } seen;
+    seen.reached = &reached;
+    other.installEventFilter(&seen);
+    QCoreApplication::sendEvent(&other, &press);
+    EXPECT_TRUE(reached);
+}
+
+TEST_F(Opening, MissingFileAndEmptyNameGiveAnUntitledWorkbook)
+{
+    const std::string missing = folder / "brak.xls";
+    TOpeningResult result = Open(missing, 3);
+    EXPECT_FALSE(result.Close);
+    EXPECT_EQ(result.FileName, missing);
+    EXPECT_EQ(result.Caption, "Bez nazwy 3");
+    EXPECT_TRUE(result.SaveAsksName);
+    EXPECT_TRUE(result.RecentFile.empty());
+    EXPECT_EQ(result.FileType, 0);
+    ExpectReady();
+
+    Fresh();
+    result = Open("", 2);
+    EXPECT_FALSE(result.Close);
+    EXPECT_EQ(result.FileName, "Bez nazwy 2.xls");
+    EXPECT_EQ(result.Caption, "Bez nazwy 2");
+    EXPECT_TRUE(result.SaveAsksName);
+    EXPECT_TRUE(result.RecentFile.empty());
+    EXPECT_TRUE(suite->Calls().empty());
+    EXPECT_TRUE(dialogs->Questions().empty());
+}
+
+}  // namespace
+}  // namespace ov::rubrikant
