@@ -17,10 +17,10 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "grid/widget/grid_control.h"
 #include "platform/qt/common_dialogs.h"
+#include "rubrikant/workbook_opening.h"
 #include "rubrikant/workbook_window.h"
 #include "suite/about_box.h"
 #include "suite/command_line.h"
@@ -51,13 +51,28 @@ const TModeAction kModeActions[] = {
     {"modeCheckBox", "Pole wyboru", grid::goCheckBox}, {"modeComboBox", "Pole kombi", grid::goComboBox},
 };
 
-std::string WithoutFolder(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
+
+// What an opening shows: the status bar of the main window, the progress painted in the
+// workbook window while its grid is hidden.
+class TChildOpening : public TOpeningWindow {
+public:
+    TChildOpening(TMainForm& form, TMDIChild& child) : form_(form), child_(child) {}
+    void ShowStatus(const std::string& text) override
+    {
+        if (text.empty())
+            form_.statusBar()->clearMessage();
+        else
+            form_.statusBar()->showMessage(QString::fromStdString(text));
+    }
+    void ShowProgress(const std::string& text) override { child_.SetProgressText(text); }
+    void GridShown() override { child_.ShowGrid(); }
+    QWidget* DialogParent() override { return &form_; }
+
+private:
+    TMainForm& form_;
+    TMDIChild& child_;
+};
 
 TMainForm::TMainForm(ov::TPrinterService& printer, QWidget* parent) : QMainWindow(parent), printer_(printer)
 {
@@ -452,37 +467,32 @@ TMDIChild* TMainForm::CreateMDIChild(const std::string& fileName)
         if (ActiveChild() == child) cbScale_->setEditText(QString::number(zoom) + "%");
     };
     child->FileSaved = [this](const std::string& name) { recent_->AddFile(name); };
-    child->Grid().OnModified = nullptr;
-
-    std::error_code error;
-    const bool exists = !fileName.empty() && std::filesystem::is_regular_file(fileName, error);
-    const std::string number = std::to_string(Children().size());
-    if (exists) {
-        child->FileName = ExpandLongPath(fileName);
-        child->SetCaption(WithoutFolder(child->FileName));
-    } else {
-        child->FileName = fileName.empty() ? "Bez nazwy " + number + ".xls" : fileName;
-        child->SetCaption("Bez nazwy " + number);
-    }
-    child->Grid().SetMousePointer(11);
-    child->Grid().SetShowEditBar(true);
-    statusBar()->showMessage("Trwa ładowanie dokumentu. Inicjalizowanie konwertera...");
+    child->AttachGrid();
     sub->showMaximized();
-    QCoreApplication::processEvents();
-    child->Grid().SetRepaint(false);
-    if (exists) {
-        recent_->AddFile(child->FileName);
-        try {
-            int16_t type = 0;
-            child->Grid().LoadFile(child->FileName, type);
-        } catch (const std::exception& e) {
-            child->SetModifiedMark(false);
-            sub->close();
-            statusBar()->clearMessage();
-            ShowError(e.what());
-            return nullptr;
-        }
+
+    // The opening lets events run: the window stays open until it ends.
+    TChildOpening window(*this, *child);
+    TOpeningResult result;
+    child->Opening = true;
+    try {
+        result = TWorkbookOpening(child->Grid(), window).Open(fileName, int32_t(Children().size()));
+    } catch (...) {
+        child->Opening = false;
+        child->SetModifiedMark(false);
+        sub->close();
+        statusBar()->clearMessage();
+        throw;
     }
+    child->Opening = false;
+    if (!result.RecentFile.empty()) recent_->AddFile(result.RecentFile);
+    if (result.Close) {
+        child->SetModifiedMark(false);
+        sub->close();
+        statusBar()->clearMessage();
+        return nullptr;
+    }
+    child->FileName = result.FileName;
+    child->SetCaption(result.Caption);
     child->AfterLoad();
     statusBar()->clearMessage();
     SyncModes();

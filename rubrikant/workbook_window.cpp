@@ -1,6 +1,7 @@
 #include "rubrikant/workbook_window.h"
 
 #include <QCloseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -69,9 +70,41 @@ void TMDIChild::SetModifiedMark(bool on)
     SetCaption(caption_);
 }
 
-void TMDIChild::AfterLoad()
+void TMDIChild::AttachGrid()
 {
     book_.OnModified = [this] { GridModified(); };
+}
+
+void TMDIChild::SetProgressText(const std::string& text)
+{
+    progressText_ = text;
+    if (!book_.GetVisible()) control_->hide();
+    update();
+}
+
+void TMDIChild::ShowGrid()
+{
+    control_->show();
+    RefreshGrid();
+    control_->repaint();
+}
+
+void TMDIChild::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(128, 128, 128));
+    if (control_->isVisible() || progressText_.empty()) return;
+    QFont font = painter.font();
+    font.setPointSize(10);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, QString::fromStdString(progressText_));
+}
+
+void TMDIChild::AfterLoad()
+{
+    AttachGrid();
+    control_->show();
     book_.SetMousePointer(0);
     book_.SetShowEditBar(true);
     book_.SetShowSelections(1);
@@ -272,6 +305,10 @@ void TMDIChild::GridTopLeftChanged()
 
 void TMDIChild::closeEvent(QCloseEvent* event)
 {
+    if (Opening) {
+        event->ignore();
+        return;
+    }
     // What is being typed is part of the workbook asked about; a refused entry stays open.
     if (!control_->Grid()->CommitEdit()) {
         event->ignore();

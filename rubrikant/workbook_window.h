@@ -50,6 +50,14 @@ public:
     bool ModifiedMark() const { return modifiedMark_; }
     void SetModifiedMark(bool on);
 
+    // The grid's changes reach the window (the opening holds them off while it writes).
+    void AttachGrid();
+    // An opening runs: the window does not close.
+    bool Opening = false;
+    // While the grid is hidden the window paints the opening's progress in its middle.
+    void SetProgressText(const std::string& text);
+    void ShowGrid();
+
     // Ends an opening: the grid's changes count as edits from here on, it is shown, the mark
     // cleared and the present state becomes the one the first change is undone to.
     void AfterLoad();
@@ -85,6 +93,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void GridModified();
@@ -104,6 +113,7 @@ private:
     std::optional<TSnapshot> commandStart_;
     QTimer modTim_;
     std::string caption_;
+    std::string progressText_;
     bool skipSnapshot_ = false;
     bool modifiedMark_ = false;
     int32_t lastZoom_ = -1;

@@ -85,7 +85,8 @@ protected:
     void SetUp() override
     {
         Home();
-        test::EnsureApplication();
+        // The opening tests of this program may have made the application already.
+        if (QCoreApplication::instance() == nullptr) test::EnsureApplication();
         SetRubrikantSettingsFile();
         StartWordEngine();
         form_ = std::make_unique<TMainForm>(printer_);
