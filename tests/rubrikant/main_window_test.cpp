@@ -21,7 +21,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <tuple>
 #include <filesystem>
 #include <memory>
 
@@ -40,6 +42,9 @@
 #include "suite/store.h"
 #include "tests/platform/core/temp_folder.h"
 #include "tests/platform/qt/qt_test_support.h"
+#include "workbook/reader/cell.h"
+#include "workbook/reader/sheet.h"
+#include "workbook/reader/xls_workbook.h"
 
 namespace ov::rubrikant {
 namespace {
@@ -476,6 +481,118 @@ TEST_F(RubrikantWindowTest, SecondStartWithARelativeNameOpensInTheFirst)
     ASSERT_EQ(form_->Children().size(), 1u);
     EXPECT_EQ(form_->Children()[0]->FileName, folder / "druga.vts");
     EXPECT_EQ(form_->Children()[0]->Grid().GetCellText(1, 1), u"druga");
+}
+
+// Every sheet's name, values as the reader shows them and formula texts, cell by cell, but for
+// the cells listed (sheet, 0-based column, 0-based row).
+struct TReadBack {
+    explicit TReadBack(const std::string& path)
+    {
+        reader.Filename = Utf8ToUtf16(path);
+        reader.Read();
+    }
+    xls::TXLSWorkbook reader;
+};
+
+void ExpectSameCells(const std::string& originalPath, const std::string& savedPath,
+                     const std::vector<std::tuple<int32_t, int32_t, int32_t>>& edited)
+{
+    TReadBack original(originalPath), saved(savedPath);
+    ASSERT_EQ(original.reader.Sheets().Count(), saved.reader.Sheets().Count());
+    int64_t compared = 0, formulas = 0;
+    for (int32_t s = 0; s < original.reader.Sheets().Count(); ++s) {
+        xls::TSheet& a = original.reader.GetSheet(s);
+        xls::TSheet& b = saved.reader.GetSheet(s);
+        EXPECT_EQ(a.Name(), b.Name());
+        const int32_t lastRow = std::max(a.GetLastRow(), b.GetLastRow());
+        const int32_t lastCol = std::max(a.GetLastCol(), b.GetLastCol());
+        for (int32_t row = 0; row <= lastRow; ++row)
+            for (int32_t col = 0; col <= lastCol; ++col) {
+                if (std::find(edited.begin(), edited.end(), std::make_tuple(s, col, row)) != edited.end()) continue;
+                const int32_t kind = a.GetCellType(col, row);
+                const bool formula = kind >= xls::ckNumberFormula && kind <= xls::ckErrorFormula &&
+                                     b.GetCellType(col, row) >= xls::ckNumberFormula &&
+                                     b.GetCellType(col, row) <= xls::ckErrorFormula;
+                EXPECT_EQ(Utf16ToUtf8(a.GetCellText(col, row)), Utf16ToUtf8(b.GetCellText(col, row)))
+                    << originalPath << " sheet " << s << " col " << col << " row " << row;
+                if (formula) {
+                    EXPECT_EQ(Utf16ToUtf8(a.GetFormulaText(col, row)), Utf16ToUtf8(b.GetFormulaText(col, row)))
+                        << originalPath << " sheet " << s << " col " << col << " row " << row;
+                    ++formulas;
+                }
+                ++compared;
+            }
+    }
+    EXPECT_GT(compared, 0);
+    ::testing::Test::RecordProperty(std::filesystem::path(originalPath).filename().string() + "_cells", std::to_string(compared));
+    ::testing::Test::RecordProperty(std::filesystem::path(originalPath).filename().string() + "_formulas", std::to_string(formulas));
+}
+
+TEST_F(RubrikantWindowTest, EndToEndRealWorkbooksTypedCopiedSavedAndReadBack)
+{
+    for (const char* fixture : {"xls/number_format.xls", "rubrikant/book.xls"}) {
+        SCOPED_TRACE(fixture);
+        const test::TempFolder folder("rubrikant_e2e");
+        const std::string original = std::string(OV_TEST_DATA) + "/" + fixture;
+        const std::string path = folder / "workbook.xls";
+        std::filesystem::copy_file(original, path);
+        TMDIChild* child = form_->CreateMDIChild(path);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->windowTitle().toStdString(), "workbook.xls");
+        const int32_t sheet = child->Grid().GetSheet();
+        // Two cells typed, the first copied to a third, by keys and mouse.
+        Enter(child, 2, 6, "Zażółć gęślą jaźń");
+        Enter(child, 3, 6, "1234,5");
+        Click(child, 2, 6);
+        QTest::keySequence(GridOf(child), QKeySequence::Copy);
+        Click(child, 4, 6);
+        QTest::keySequence(GridOf(child), QKeySequence::Paste);
+        EXPECT_EQ(child->Grid().GetCellText(4, 6), U("Zażółć gęślą jaźń"));
+        EXPECT_EQ(child->Grid().GetCellNumber(3, 6), 1234.5);
+        EXPECT_TRUE(child->ModifiedMark());
+        KeepShot(*form_, (std::filesystem::path(fixture).stem().string() + "_edited.png").c_str());
+        // Saved from the File menu under its own name, as an .xls.
+        QTest::keySequence(GridOf(child), QKeySequence::Save);
+        EXPECT_FALSE(child->ModifiedMark());
+        ExpectSameCells(original, path, {{sheet - 1, 5, 1}, {sheet - 1, 5, 2}, {sheet - 1, 5, 3}});
+        TReadBack saved(path);
+        EXPECT_EQ(Utf16ToUtf8(saved.reader.GetSheet(sheet - 1).GetCellText(5, 1)), "Zażółć gęślą jaźń");
+        EXPECT_EQ(Utf16ToUtf8(saved.reader.GetSheet(sheet - 1).GetCellText(5, 3)), "Zażółć gęślą jaźń");
+        EXPECT_DOUBLE_EQ(saved.reader.GetSheet(sheet - 1).GetFloat(5, 2), 1234.5);
+
+        // Saved as .vts and opened again: every cell shows the same.
+        TDialogAnswer answer;
+        answer.Files = {folder / "workbook"};
+        answer.FilterIndex = ftVts;
+        dialogs_.Answer(answer);
+        form_->Action("FileSaveAs")->trigger();
+        TMDIChild* reopened = form_->CreateMDIChild(folder / "workbook.vts");
+        ASSERT_NE(reopened, nullptr);
+        ASSERT_EQ(reopened->Grid().GetNumSheets(), child->Grid().GetNumSheets());
+        int64_t cells = 0;
+        for (int32_t s = 1; s <= child->Grid().GetNumSheets(); ++s) {
+            child->Grid().SetSheet(s);
+            reopened->Grid().SetSheet(s);
+            EXPECT_EQ(reopened->Grid().GetSheetName(s), child->Grid().GetSheetName(s));
+            ASSERT_EQ(reopened->Grid().GetMaxRow(), child->Grid().GetMaxRow());
+            ASSERT_EQ(reopened->Grid().GetMaxCol(), child->Grid().GetMaxCol());
+            for (int32_t row = 1; row <= child->Grid().GetMaxRow(); ++row)
+                for (int32_t col = 1; col <= child->Grid().GetMaxCol(); ++col, ++cells)
+                    ASSERT_EQ(Utf16ToUtf8(reopened->Grid().GetCellText(row, col)),
+                              Utf16ToUtf8(child->Grid().GetCellText(row, col)))
+                        << "sheet " << s << " row " << row << " col " << col;
+        }
+        EXPECT_GT(cells, 100);
+        child->Grid().SetSheet(sheet);
+        reopened->Grid().SetSheet(sheet);
+        reopened->RefreshGrid();
+        KeepShot(*form_, (std::filesystem::path(fixture).stem().string() + "_reopened.png").c_str());
+        for (TMDIChild* window : form_->Children()) {
+            window->SetModifiedMark(false);
+            SubOf(window)->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace
