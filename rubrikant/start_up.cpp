@@ -56,13 +56,21 @@ int RunRubrikant(int argc, char* argv[])
     QApplication::setApplicationDisplayName(kAppTitle);
 
     TOneInstance instance("rubrikant");
+    // A second start may come while the splash shows: its file waits for the main window.
+    std::unique_ptr<TMainForm> mainForm;
+    std::vector<std::string> waiting;
+    instance.OnParamLine = [&mainForm, &waiting](const std::string& line) {
+        if (mainForm)
+            mainForm->OnSecondInstance(line);
+        else
+            waiting.push_back(line);
+    };
     std::vector<std::string> args{argv[0]};
     args.insert(args.end(), files.begin(), files.end());
     if (instance.Start(args) == irHandedOver) return 0;
 
     StartWordEngine();
     TQtPrinterService printer;
-    std::unique_ptr<TMainForm> mainForm;
     ShowAboutBox(false);
     try {
         mainForm = std::make_unique<TMainForm>(printer);
@@ -71,8 +79,8 @@ int RunRubrikant(int argc, char* argv[])
         throw;
     }
     CloseSplash();
-    instance.OnParamLine = [&mainForm](const std::string& line) { mainForm->OnSecondInstance(line); };
     mainForm->SetStartFiles(files);
+    for (const std::string& line : waiting) mainForm->OnSecondInstance(line);
     mainForm->showMaximized();
     const int code = QApplication::exec();
     mainForm.reset();
