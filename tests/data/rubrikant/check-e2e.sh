@@ -32,9 +32,10 @@ for original in "$@"; do
   cp "$original" "$work/$name.xls"
   xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
     "$0" "$1" & pid=$!
-    window=$(xdotool search --sync --name "RUBRIKANT" | head -1)
+    window=$(xdotool search --sync --onlyvisible --name "RUBRIKANT" | tail -1)
     sleep 4
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+    # No window manager runs here: the program window gets the focus directly.
+    xdotool windowfocus --sync "$window" || true
     xdotool key ctrl+Home
     for i in $(seq 1 299); do xdotool key Down; done
     xdotool type --delay 30 "Zażółć 2026"
@@ -43,6 +44,8 @@ for original in "$@"; do
     xdotool key ctrl+s
     sleep 2
     xdotool key ctrl+q
+    for i in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+    if kill -0 "$pid" 2>/dev/null; then echo "the program did not end on Ctrl+Q" >&2; kill "$pid"; exit 1; fi
     wait "$pid"
   ' "$program" "$work/$name.xls"
   csv_of "$work/$name.original.xls" "$work/csv-original"
