@@ -115,6 +115,8 @@ void TMDIChild::AfterLoad()
     book_.SetModified(false);
     before_ = CurrentState();
     RefreshGrid();
+    // Keys typed after an opening go to the cells, not to the edit bar.
+    control_->Grid()->setFocus();
 }
 
 void TMDIChild::RefreshGrid()
