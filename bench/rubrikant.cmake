@@ -1,2 +1,4 @@
 # Benchmarks of rubrikant: opening an .xls workbook into the grid through both readers.
 ov_add_benchmark(bench_rubrikant_import SOURCES ${CMAKE_CURRENT_LIST_DIR}/rubrikant_import_bench.cpp DEPS ov_rubrikant_import)
+# Undo of a whole workbook in its window.
+ov_add_benchmark(bench_rubrikant_undo SOURCES ${CMAKE_CURRENT_LIST_DIR}/rubrikant_undo_bench.cpp DEPS ov_rubrikant)

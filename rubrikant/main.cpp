@@ -1,17 +1,15 @@
-// Rubrikant start-up: the application object and an empty MDI main window.
-#include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+// Rubrikant, the spreadsheet.
+#include <cstdio>
+#include <exception>
+
+#include "rubrikant/start_up.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Rubrikant");
-
-    QMainWindow mainWindow;
-    mainWindow.setWindowTitle("Rubrikant");
-    mainWindow.setCentralWidget(new QMdiArea(&mainWindow));
-    mainWindow.resize(1024, 700);
-    mainWindow.show();
-    return app.exec();
+    try {
+        return ov::rubrikant::RunRubrikant(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "rubrikant: %s\n", e.what());
+        return 1;
+    }
 }

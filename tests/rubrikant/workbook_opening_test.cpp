@@ -36,8 +36,8 @@ void EnsureApplication()
     static int argc = 1;
     static char name[] = "test_rubrikant";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
+    // The window tests of the same program may have made it already.
+    if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
 }
 
 // Records what the opening tells it; can press Esc at the first progress, as a user would.

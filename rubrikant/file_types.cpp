@@ -1,0 +1,71 @@
+#include "rubrikant/file_types.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "grid/core/grid_book.h"
+
+namespace ov::rubrikant {
+
+namespace {
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
+
+std::string ExtractExt(const std::string& fileName)
+{
+    const size_t slash = fileName.find_last_of('/');
+    const size_t dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return fileName.substr(dot);
+}
+
+std::string FileTypeExt(int32_t fileType)
+{
+    switch (fileType) {
+    case ftExcel4:
+    case ftExcel5:
+        return ".xls";
+    case ftText:
+        return ".txt";
+    default:
+        return ".vts";
+    }
+}
+
+int32_t FileTypeFromExt(const std::string& fileName)
+{
+    const std::string ext = Lower(ExtractExt(fileName));
+    int32_t type = ftExcel5;
+    for (int32_t t = ftVts; t <= ftExcel5; ++t)
+        if (ext == FileTypeExt(t)) type = t;
+    return type;
+}
+
+int16_t GridFileCode(int32_t fileType)
+{
+    switch (fileType) {
+    case ftExcel4:
+        return grid::kFileExcel4;
+    case ftText:
+        return grid::kFileText;
+    case ftExcel5:
+        return grid::kFileExcel5;
+    default:
+        return grid::kFileVts;
+    }
+}
+
+std::string NameForType(const std::string& fileName, int32_t fileType)
+{
+    if (FileTypeFromExt(fileName) != fileType && Lower(ExtractExt(fileName)) != FileTypeExt(fileType))
+        return fileName + FileTypeExt(fileType);
+    return fileName;
+}
+
+}  // namespace ov::rubrikant

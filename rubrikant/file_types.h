@@ -1,0 +1,29 @@
+// The file types a workbook is saved in, as the save dialog numbers them (1-4), their
+// extensions and the grid's own type codes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ov::rubrikant {
+
+enum : int32_t { ftVts = 1, ftExcel4 = 2, ftText = 3, ftExcel5 = 4 };
+
+inline constexpr const char* kSaveFilter =
+    "Skoroszyt Orvella (*.vts) |*.vts|Microsoft Excel 4.0 (*.xls)|*.xls|Tekst (rozdzielany znakami "
+    "tabulacji) (*.txt)|*.txt|Microsoft Excel 5.0 (*.xls)|*.xls";
+
+// ".vts", ".xls", ".txt" or ".xls" for types 1-4 (".vts" for any other).
+std::string FileTypeExt(int32_t fileType);
+// The type a name's extension stands for, letter case ignored: ".vts" 1, ".txt" 3, ".xls" 4
+// (types 2 and 4 share it; the newer one wins), anything else 4.
+int32_t FileTypeFromExt(const std::string& fileName);
+// The grid's SaveFile code of a dialog type: 1 is the grid's own format 5, the others stay.
+int16_t GridFileCode(int32_t fileType);
+// The name a save writes: the type's extension is appended unless the name already has it
+// (letter case ignored), so "a.xls" saved as text becomes "a.xls.txt".
+std::string NameForType(const std::string& fileName, int32_t fileType);
+// The extension of a name with its dot ("" when none), as written.
+std::string ExtractExt(const std::string& fileName);
+
+}  // namespace ov::rubrikant

@@ -1,0 +1,108 @@
+// TMainForm: Rubrikant's main window: the workbook windows in an MDI area, menus, tool bars
+// whose visibility and place last across restarts, the recent-files list, dropped files, a
+// second start's command line, the zoom box and the drawing-mode actions.
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QActionGroup;
+class QComboBox;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+namespace ov {
+class TPrinterService;
+class TRecent;
+}  // namespace ov
+
+namespace ov::rubrikant {
+
+class TMDIChild;
+
+inline constexpr const char* kMainCaption = "Orvella™ RUBRIKANT";
+inline constexpr const char* kSettingsSection = "Rubrikant";
+// The place of a tool bar that was never stored.
+inline constexpr int32_t kNeverStored = 2205;
+inline constexpr const char* kOpenFilter =
+    "Wszystkie pliki skoroszytów i arkuszy|*.csv; *.ods; *sxc; *.vts; *.xls; *.txt|Microsoft Excel 97/2000/XP "
+    "(*.xls)|*.xls|Microsoft Excel 4.x/5.0/95 (*.xls)|*.xls|OpenDocument Spreadsheet (*.ods)|*.ods|OpenOffice.org "
+    "1.0 Spreadsheet (*.sxc)|*.sxc|Lotus 1-2-3 (*.wk1; *.wks; *.123)|*.wk1; *.wks; *.123|Wszystkie pliki (*.*)|*.*";
+
+class TMainForm : public QMainWindow {
+public:
+    // Prints through the printer service (borrowed; it outlives the window). Reads the tool
+    // bars' places from the settings store and the recent-files list from its file.
+    explicit TMainForm(ov::TPrinterService& printer, QWidget* parent = nullptr);
+    // Writes the tool bars' places and the recent-files list.
+    ~TMainForm() override;
+
+    // The files to open on the first activation (the first one; absolute names).
+    void SetStartFiles(std::vector<std::string> files) { startFiles_ = std::move(files); }
+    // A second start's command line (program path, then the file name): opened through a
+    // queued call, so that the hand-over returns at once.
+    void OnSecondInstance(const std::string& cmdLine);
+
+    // Opens a workbook in a new window, or an untitled one for an empty name; answers the
+    // window, null when the opening ended without one.
+    TMDIChild* CreateMDIChild(const std::string& fileName);
+    TMDIChild* ActiveChild() const;
+    bool HasActiveChild() const { return ActiveChild() != nullptr; }
+    std::vector<TMDIChild*> Children() const;
+
+    QAction* Action(const std::string& name) const;
+    QToolBar* ToolBar(const std::string& name) const;
+    QComboBox* ScaleBox() const { return cbScale_; }
+    QMdiArea* MdiArea() const { return mdi_; }
+    QMenu* RecentMenu() const { return mRecent_; }
+    ov::TRecent& Recent() { return *recent_; }
+    // Checks the drawing-mode action of the active workbook's Mode.
+    void SyncModes();
+    // Applies the zoom box's text to the active workbook.
+    void ApplyZoom();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A command on the active workbook: nothing without one; a tag other than 0 records the
+    // workbook before it runs (Undo and Redo excepted). Errors go to the error display.
+    QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, int32_t tag,
+                        std::function<void(TMDIChild&)> handler, const QKeySequence& shortcut = {});
+    // A command of the program itself.
+    QAction* AddAction(QMenu* menu, const char* name, const QString& caption, std::function<void()> handler,
+                       const QKeySequence& shortcut = {});
+    void CreateMenus();
+    void CreateToolBars();
+    void ReadToolBars();
+    void WriteToolBars();
+    void OpenCommand();
+    void HandleParamLine(const std::string& cmdLine);
+    void FillWindowMenu();
+    void ShowError(const std::string& message);
+
+    ov::TPrinterService& printer_;
+    QMdiArea* mdi_ = nullptr;
+    QMenu* mRecent_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    QComboBox* cbScale_ = nullptr;
+    QActionGroup* modes_ = nullptr;
+    std::vector<QToolBar*> toolBars_;
+    std::map<std::string, QAction*> actions_;
+    std::unique_ptr<ov::TRecent> recent_;
+    std::vector<std::string> startFiles_;
+    bool activated_ = false;
+    int32_t untitled_ = 0;
+};
+
+}  // namespace ov::rubrikant

@@ -1,0 +1,334 @@
+#include "rubrikant/workbook_window.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "grid/widget/grid_control.h"
+#include "grid/widget/grid_printer.h"
+#include "platform/qt/common_dialogs.h"
+#include "rubrikant/file_types.h"
+
+namespace ov::rubrikant {
+
+namespace {
+
+constexpr const char* kWarningCaption = "Ostrzeżenie - możliwa utrata danych";
+
+std::string WithoutFolder(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+TMDIChild::TMDIChild(ov::TPrinterService& printer, QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    control_ = new grid::TGridControl(book_, this);
+    control_->setObjectName("Grid");
+    layout->addWidget(control_);
+    control_->SetErrorHandler([this](const std::string& message) { ShowError(message); });
+    printer_ = std::make_unique<grid::TGridPrinter>(book_, printer, this);
+    book_.SetPrintTarget(printer_.get());
+    book_.OnSelChange = [this] { GridSelChange(); };
+    book_.OnTopLeftChanged = [this] { GridTopLeftChanged(); };
+    modTim_.setSingleShot(true);
+    modTim_.setInterval(kModTimMs);
+    // The control reports the next change again.
+    QObject::connect(&modTim_, &QTimer::timeout, this, [this] { book_.SetModified(false); });
+    resize(640, 400);
+}
+
+TMDIChild::~TMDIChild()
+{
+    book_.OnModified = nullptr;
+    book_.OnSelChange = nullptr;
+    book_.OnTopLeftChanged = nullptr;
+    book_.SetPrintTarget(nullptr);
+    // The control shows the workbook: it goes first, not with the other child widgets after the
+    // workbook is gone.
+    delete control_;
+    control_ = nullptr;
+}
+
+void TMDIChild::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+    setWindowTitle(QString::fromStdString(caption_ + (modifiedMark_ ? kModifiedMark : "")));
+}
+
+void TMDIChild::SetModifiedMark(bool on)
+{
+    if (on == modifiedMark_) return;
+    modifiedMark_ = on;
+    SetCaption(caption_);
+}
+
+void TMDIChild::AttachGrid()
+{
+    book_.OnModified = [this] { GridModified(); };
+}
+
+void TMDIChild::SetProgressText(const std::string& text)
+{
+    progressText_ = text;
+    if (!book_.GetVisible()) control_->hide();
+    update();
+}
+
+void TMDIChild::ShowGrid()
+{
+    control_->show();
+    RefreshGrid();
+    control_->repaint();
+}
+
+void TMDIChild::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(128, 128, 128));
+    if (control_->isVisible() || progressText_.empty()) return;
+    QFont font = painter.font();
+    font.setPointSize(10);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, QString::fromStdString(progressText_));
+}
+
+void TMDIChild::AfterLoad()
+{
+    AttachGrid();
+    control_->show();
+    book_.SetMousePointer(0);
+    book_.SetShowEditBar(true);
+    book_.SetShowSelections(1);
+    book_.SetVisible(true);
+    SetModifiedMark(false);
+    book_.SetRepaint(true);
+    book_.SetAutoRecalc(true);
+    book_.SetModified(false);
+    before_ = CurrentState();
+    RefreshGrid();
+    // Keys typed after an opening go to the cells, not to the edit bar.
+    control_->Grid()->setFocus();
+}
+
+void TMDIChild::RefreshGrid()
+{
+    control_->Refresh();
+    control_->Grid()->SyncFromBook();
+}
+
+TSnapshot TMDIChild::CurrentState()
+{
+    TSnapshot snapshot;
+    book_.SaveToHandle(snapshot, 0);
+    return snapshot;
+}
+
+void TMDIChild::TakeSnapshot()
+{
+    if (skipSnapshot_) {
+        skipSnapshot_ = false;
+        return;
+    }
+    // An edit in progress belongs to the state recorded; a selected object keeps its text box
+    // open.
+    if (book_.GetSelectedObjectCount() == 0) book_.PrepareSnapshot();
+    commandStart_ = CurrentState();
+    history_.Push(*commandStart_);
+    modTim_.start();
+}
+
+void TMDIChild::CommandDone()
+{
+    before_ = CurrentState();
+    // A command runs with Modified on, so the control does not report its change: the
+    // workbook's content tells whether there was one, and the mark must not miss it.
+    if (commandStart_ && *commandStart_ != *before_) {
+        SetModifiedMark(true);
+        if (AfterChange) AfterChange();
+    }
+    commandStart_.reset();
+    RefreshGrid();
+}
+
+void TMDIChild::GridModified()
+{
+    if (!book_.GetRepaint()) {
+        // The program is changing the workbook itself.
+        book_.SetModified(false);
+        return;
+    }
+    SetModifiedMark(true);
+    if (skipSnapshot_) {
+        skipSnapshot_ = false;
+    } else {
+        // The control reports a change once it is made: the state to undo to is the one
+        // recorded before it.
+        history_.Push(before_ ? std::move(*before_) : CurrentState());
+        before_ = CurrentState();
+        modTim_.start();
+    }
+    if (AfterChange) AfterChange();
+}
+
+void TMDIChild::Undo()
+{
+    if (!history_.CanUndo()) return;
+    if (!history_.CanRedo()) {
+        // The present state stays for redo; the position steps over it.
+        TakeSnapshot();
+        commandStart_.reset();
+        history_.PopUndo();
+    }
+    std::optional<TSnapshot> state = history_.PopUndo();
+    if (!state) return;
+    skipSnapshot_ = true;
+    book_.LoadFromHandle(*state, 0);
+    // Loading reports a change only while Modified was off; either way nothing is left to skip.
+    skipSnapshot_ = false;
+    book_.SetModified(false);
+    before_ = std::move(*state);
+    RefreshGrid();
+}
+
+void TMDIChild::Redo()
+{
+    std::optional<TSnapshot> state = history_.PopRedo();
+    if (!state) return;
+    skipSnapshot_ = true;
+    book_.LoadFromHandle(*state, 0);
+    skipSnapshot_ = false;
+    book_.SetModified(false);
+    before_ = std::move(*state);
+    RefreshGrid();
+}
+
+bool TMDIChild::HasControlObjects() const
+{
+    for (int32_t id = book_.GetFirstObject(); id != 0; id = book_.GetNextObject(id)) {
+        switch (book_.GetObjectType(id)) {
+        case grid::goChart:
+        case grid::goButton:
+        case grid::goCheckBox:
+        case grid::goComboBox:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool TMDIChild::SaveAs(const std::string& fileName, int32_t fileType)
+{
+    const std::string name = NameForType(fileName, fileType);
+    // Text keeps only the active sheet too, as Excel 4.0 does.
+    if ((fileType == ftExcel4 || fileType == ftText) && book_.GetNumSheets() > 1) {
+        if (Dialogs().MessageBox(this,
+                                 "Wybrany format pliku nie obsługuje skoroszytów, które zawierają wiele arkuszy.\r\n"
+                                 "Aby zapisać tylko aktywny arkusz, kliknij przycisk OK.",
+                                 kWarningCaption, TMsgIcon::None, TMsgButtons::OkCancel) != TMsgResult::Ok)
+            return false;
+    }
+    if (fileType != ftVts && HasControlObjects()) {
+        if (Dialogs().MessageBox(
+                this,
+                "Wybrany format pliku nie obsługuje zapisu obiektów. Wybierz format .vts i spróbuj ponownie "
+                "zapisać dokument.Jeśli będziesz kontynuował zapis dokumentu w obecnym formacie niektóre obiekty "
+                "zostaną utracone.\r\n\r\nCzy kontynuować operację ?",
+                kWarningCaption, TMsgIcon::None, TMsgButtons::YesNo) != TMsgResult::Yes)
+            return false;
+    }
+    try {
+        // The grid writes a new file and replaces the old one only once it is whole.
+        book_.SaveFile(name, GridFileCode(fileType));
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+        return false;
+    }
+    if (FileSaved) FileSaved(name);
+    FileName = name;
+    SetCaption(WithoutFolder(name));
+    SetModifiedMark(false);
+    // The next change sets the mark again, however soon it comes.
+    book_.SetModified(false);
+    return true;
+}
+
+bool TMDIChild::Save()
+{
+    std::error_code error;
+    const bool exists = !FileName.empty() && std::filesystem::is_regular_file(FileName, error);
+    if (exists && FileName.find('/') != std::string::npos && ExtractExt(FileName) != ".converted")
+        return SaveAs(FileName, FileTypeFromExt(FileName));
+    return SaveAsDialog();
+}
+
+bool TMDIChild::SaveAsDialog()
+{
+    TFileQuestion question;
+    question.Filter = kSaveFilter;
+    question.FilterIndex = FileTypeFromExt(FileName);
+    const std::string ext = ExtractExt(FileName);
+    question.FileName = FileName.substr(0, FileName.size() - ext.size());
+    question.DefaultExt = FileTypeExt(question.FilterIndex).substr(1);
+    std::optional<std::string> chosen = Dialogs().SaveFile(this, question);
+    if (!chosen) return false;
+    return SaveAs(*chosen, question.FilterIndex);
+}
+
+void TMDIChild::ShowError(const std::string& message)
+{
+    Dialogs().MessageBox(this, message, kAppTitle, TMsgIcon::Error, TMsgButtons::Ok);
+}
+
+void TMDIChild::GridSelChange()
+{
+    if (!book_.GetRepaint() || !control_->Grid()->hasFocus()) return;
+    FindRow = book_.GetRow();
+    FindCol = std::min(std::max(book_.GetRowLastCol(FindRow), book_.GetMinCol()), book_.GetCol());
+}
+
+void TMDIChild::GridTopLeftChanged()
+{
+    const int32_t zoom = book_.GetViewScale();
+    if (zoom == lastZoom_) return;
+    lastZoom_ = zoom;
+    if (ZoomChanged) ZoomChanged(zoom);
+}
+
+void TMDIChild::closeEvent(QCloseEvent* event)
+{
+    if (Opening) {
+        event->ignore();
+        return;
+    }
+    // What is being typed is part of the workbook asked about; a refused entry stays open.
+    if (!control_->Grid()->CommitEdit()) {
+        event->ignore();
+        return;
+    }
+    while (modifiedMark_) {
+        const TMsgResult answer = Dialogs().MessageBox(this, "Czy zapisać zmiany w \"" + FileName + "\"", kAppTitle,
+                                                       TMsgIcon::Question, TMsgButtons::YesNoCancel);
+        if (answer == TMsgResult::Yes) {
+            Save();
+        } else if (answer == TMsgResult::No) {
+            SetModifiedMark(false);
+        } else {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+}  // namespace ov::rubrikant

@@ -1,0 +1,122 @@
+// TMDIChild: one open workbook: the grid control filling the window, the file name and modified
+// mark in its caption, the undo history, saving in the four file types and the question
+// before a modified workbook closes.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "grid/core/grid_workbook.h"
+#include "rubrikant/history.h"
+
+namespace ov {
+class TPrinterService;
+}
+namespace ov::grid {
+class TGridControl;
+class TGridPrinter;
+}  // namespace ov::grid
+
+namespace ov::rubrikant {
+
+// The program's title: the caption of its questions and of the standard error display.
+inline constexpr const char* kAppTitle = "Orvella RUBRIKANT";
+inline constexpr const char* kModifiedMark = " (*)";
+inline constexpr int kModTimMs = 350;
+
+class TMDIChild : public QWidget {
+public:
+    // Prints through the printer service (borrowed; it outlives the window).
+    explicit TMDIChild(ov::TPrinterService& printer, QWidget* parent = nullptr);
+    ~TMDIChild() override;
+
+    grid::TGridWorkbook& Grid() { return book_; }
+    grid::TGridControl& Control() { return *control_; }
+    THistory& History() { return history_; }
+
+    // The workbook's path, or its untitled name.
+    std::string FileName;
+    // Where the next search starts.
+    int32_t FindRow = 1, FindCol = 1;
+
+    // The caption without the mark; the mark follows it.
+    void SetCaption(const std::string& caption);
+    std::string Caption() const { return caption_; }
+    bool ModifiedMark() const { return modifiedMark_; }
+    void SetModifiedMark(bool on);
+
+    // The grid's changes reach the window (the opening holds them off while it writes).
+    void AttachGrid();
+    // An opening runs: the window does not close.
+    bool Opening = false;
+    // While the grid is hidden the window paints the opening's progress in its middle.
+    void SetProgressText(const std::string& text);
+    void ShowGrid();
+
+    // Ends an opening: the grid's changes count as edits from here on, it is shown, the mark
+    // cleared and the present state becomes the one the first change is undone to.
+    void AfterLoad();
+    // The grid follows the workbook after a change the program made itself.
+    void RefreshGrid();
+
+    // Records the workbook as it is now (the state before a command), unless the last undo or
+    // redo asked to skip it.
+    void TakeSnapshot();
+    // A command changed the workbook: its result is what the next change is undone to.
+    void CommandDone();
+    void Undo();
+    void Redo();
+
+    // Saves under the name in a dialog type (1 .vts, 2 Excel 4.0, 3 text, 4 Excel 5.0), after
+    // the warnings; true when written. A failed save shows the error and changes nothing.
+    bool SaveAs(const std::string& fileName, int32_t fileType);
+    // Saves under the present name and type; a workbook that has no file of its own yet, or was
+    // converted, asks for a name.
+    bool Save();
+    // The save dialog, then SaveAs; false when cancelled.
+    bool SaveAsDialog();
+
+    // The workbook changed (the main window syncs its drawing-mode actions, queued).
+    std::function<void()> AfterChange;
+    // The zoom shown changed (percent).
+    std::function<void(int32_t)> ZoomChanged;
+    // A file was written (the recent-files list takes it).
+    std::function<void(const std::string&)> FileSaved;
+
+    // Shows an error as the standard error display does.
+    void ShowError(const std::string& message);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void GridModified();
+    void GridSelChange();
+    void GridTopLeftChanged();
+    TSnapshot CurrentState();
+    // True when the workbook holds an object no file type but our own keeps.
+    bool HasControlObjects() const;
+
+    grid::TGridWorkbook book_;
+    grid::TGridControl* control_ = nullptr;
+    std::unique_ptr<grid::TGridPrinter> printer_;
+    THistory history_;
+    // The workbook as it was before the change GridModified reports.
+    std::optional<TSnapshot> before_;
+    // The state TakeSnapshot recorded before the command that runs now.
+    std::optional<TSnapshot> commandStart_;
+    QTimer modTim_;
+    std::string caption_;
+    std::string progressText_;
+    bool skipSnapshot_ = false;
+    bool modifiedMark_ = false;
+    int32_t lastZoom_ = -1;
+};
+
+}  // namespace ov::rubrikant

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Not run by the tests or CI: opens a workbook in the real program under a virtual display, types
+# into one cell far below the data with xdotool as a person would, saves with Ctrl+S and quits
+# with Ctrl+Q; then LibreOffice headless writes the CSV of every sheet of the original and of the
+# saved file, and they must be equal but for the typed cell.
+#   tests/data/rubrikant/check-e2e.sh [WORKBOOK.xls ...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../../.." && pwd)
+[ $# -gt 0 ] || set -- "$root/tests/data/xls/number_format.xls"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export OV_JOBS=${OV_JOBS:-3}
+
+# Builds once, outside the virtual display.
+OV_RELEASE_DIR=${OV_RELEASE_DIR:-build/release} bash -c "cd '$root' && cmake -S . -B \"\$OV_RELEASE_DIR\" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Release -DOV_TESTS=OFF -DOV_BENCH=OFF >/dev/null && cmake --build \"\$OV_RELEASE_DIR\" \
+  -j $OV_JOBS --target rubrikant >/dev/null"
+program="$root/${OV_RELEASE_DIR:-build/release}/rubrikant/rubrikant"
+
+csv_of() {  # workbook, folder: one CSV per sheet
+  mkdir -p "$2"
+  soffice -env:UserInstallation="file://$work/lo" --headless --convert-to \
+    'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' --outdir "$2" "$1" >/dev/null 2>&1
+}
+
+status=0
+for original in "$@"; do
+  name=$(basename "$original" .xls)
+  cp "$original" "$work/$name.original.xls"
+  cp "$original" "$work/$name.xls"
+  xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+    "$0" "$1" & pid=$!
+    window=$(xdotool search --sync --onlyvisible --name "RUBRIKANT" | tail -1)
+    sleep 4
+    # No window manager runs here: the program window gets the focus directly.
+    xdotool windowfocus --sync "$window" || true
+    xdotool key ctrl+Home
+    for i in $(seq 1 299); do xdotool key Down; done
+    xdotool type --delay 30 "Zażółć 2026"
+    xdotool key Return
+    sleep 1
+    xdotool key ctrl+s
+    sleep 2
+    xdotool key ctrl+q
+    for i in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+    if kill -0 "$pid" 2>/dev/null; then echo "the program did not end on Ctrl+Q" >&2; kill "$pid"; exit 1; fi
+    wait "$pid"
+  ' "$program" "$work/$name.xls"
+  csv_of "$work/$name.original.xls" "$work/csv-original"
+  csv_of "$work/$name.xls" "$work/csv-saved"
+  if python3 - "$work/csv-original" "$work/csv-saved" "$name" <<'PY'
+import csv, os, sys
+orig_dir, saved_dir, name = sys.argv[1:4]
+def sheets(folder, stem):
+    files = sorted(f for f in os.listdir(folder) if f.startswith(stem))
+    return {f[len(stem):]: list(csv.reader(open(os.path.join(folder, f), encoding="utf-8"))) for f in files}
+orig = sheets(orig_dir, name + ".original")
+saved = sheets(saved_dir, name)
+bad = 0
+if sorted(orig) != sorted(saved):
+    print(f"{name}: sheets differ: {sorted(orig)} vs {sorted(saved)}"); sys.exit(1)
+for sheet in orig:
+    a, b = orig[sheet], saved[sheet]
+    typed = 0
+    for r in range(max(len(a), len(b))):
+        ra = a[r] if r < len(a) else []
+        rb = b[r] if r < len(b) else []
+        for c in range(max(len(ra), len(rb))):
+            va = ra[c] if c < len(ra) else ""
+            vb = rb[c] if c < len(rb) else ""
+            if va == vb: continue
+            if (r, c) == (299, 0) and vb == "Zażółć 2026":
+                typed += 1
+                continue
+            bad += 1
+            if bad <= 20: print(f"{name}{sheet}: row {r+1} col {c+1}: {va!r} -> {vb!r}")
+    print(f"{name}{sheet}: {len(a)} rows compared, typed cell {'found' if typed else 'not on this sheet'}")
+sys.exit(1 if bad else 0)
+PY
+  then echo "$name: equal but for the typed cell"; else echo "$name: DIFFERENT"; status=1; fi
+done
+exit $status

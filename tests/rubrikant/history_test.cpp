@@ -1,0 +1,71 @@
+// Tests of the undo history's positions and limit, and of the save types' extensions.
+#include "rubrikant/history.h"
+
+#include <gtest/gtest.h>
+
+#include "rubrikant/file_types.h"
+
+namespace ov::rubrikant {
+namespace {
+
+TSnapshot State(uint8_t n) { return TSnapshot{n}; }
+
+TEST(HistoryTest, HoldsAtMostFortyNineAndDropsTheOldest)
+{
+    THistory history;
+    for (uint8_t i = 0; i < 60; ++i) history.Push(State(i));
+    EXPECT_EQ(history.Count(), 49);
+    EXPECT_EQ(history.Index(), 49);
+    uint8_t oldest = 255;
+    while (auto s = history.PopUndo()) oldest = s->front();
+    EXPECT_EQ(oldest, 11);
+    EXPECT_EQ(history.Index(), 0);
+}
+
+TEST(HistoryTest, PushAfterUndoDropsTheUndoneStates)
+{
+    THistory history;
+    for (uint8_t i = 0; i < 4; ++i) history.Push(State(i));
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_EQ(history.PopUndo()->front(), 3);
+    EXPECT_EQ(history.PopUndo()->front(), 2);
+    EXPECT_TRUE(history.CanRedo());
+    EXPECT_EQ(history.PopRedo()->front(), 3);
+    EXPECT_FALSE(history.PopRedo());
+    history.PopUndo();
+    history.PopUndo();
+    EXPECT_EQ(history.Index(), 1);
+    history.Push(State(9));
+    EXPECT_EQ(history.Count(), 2);
+    EXPECT_EQ(history.PopUndo()->front(), 9);
+    EXPECT_EQ(history.PopUndo()->front(), 0);
+    EXPECT_FALSE(history.CanUndo());
+}
+
+TEST(FileTypesTest, ExtensionsAndNames)
+{
+    struct Case {
+        const char* name;
+        int32_t type;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"/a/book.xls", ftText, "/a/book.xls.txt"},  {"/a/BOOK.XLS", ftExcel4, "/a/BOOK.XLS"},
+        {"/a/book.xls", ftExcel5, "/a/book.xls"},     {"/a/book.vts", ftExcel5, "/a/book.vts.xls"},
+        {"/a/book.txt", ftVts, "/a/book.txt.vts"},    {"/a/book.VTS", ftVts, "/a/book.VTS"},
+        {"/a.b/book", ftExcel5, "/a.b/book"},         {"/a.b/book", ftVts, "/a.b/book.vts"},
+        {"/a/book.converted", ftExcel4, "/a/book.converted.xls"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NameForType(c.name, c.type), c.written) << c.name << " " << c.type;
+    EXPECT_EQ(FileTypeFromExt("x.vts"), ftVts);
+    EXPECT_EQ(FileTypeFromExt("x.XLS"), ftExcel5);
+    EXPECT_EQ(FileTypeFromExt("x.Txt"), ftText);
+    EXPECT_EQ(FileTypeFromExt("x.ods"), ftExcel5);
+    EXPECT_EQ(GridFileCode(ftVts), 5);
+    EXPECT_EQ(GridFileCode(ftExcel4), 2);
+    EXPECT_EQ(GridFileCode(ftText), 3);
+    EXPECT_EQ(GridFileCode(ftExcel5), 4);
+}
+
+}  // namespace
+}  // namespace ov::rubrikant

@@ -1,0 +1,599 @@
+// Tests of Rubrikant's windows driven by keys and mouse as a person would: typed entries with
+// undo and redo, the clipboard, saving with its warnings and dialog, the close question,
+// captions, tool bars across restarts, the zoom box, drawing modes, dropped files, printing to
+// PDF and a second start of the real program.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <tuple>
+#include <filesystem>
+#include <memory>
+
+#include "grid/widget/grid_control.h"
+#include "platform/core/unicode.h"
+#include "platform/qt/clipboard_adapter.h"
+#include "platform/qt/fake_common_dialogs.h"
+#include "platform/qt/fake_printer_service.h"
+#include "platform/qt/printer_service.h"
+#include "rubrikant/file_types.h"
+#include "rubrikant/main_form.h"
+#include "rubrikant/start_up.h"
+#include "rubrikant/workbook_window.h"
+#include "suite/one_instance.h"
+#include "suite/recent.h"
+#include "suite/store.h"
+#include "tests/platform/core/temp_folder.h"
+#include "tests/platform/qt/qt_test_support.h"
+#include "workbook/reader/cell.h"
+#include "workbook/reader/sheet.h"
+#include "workbook/reader/xls_workbook.h"
+
+namespace ov::rubrikant {
+namespace {
+
+// One private home for the whole run: settings, recent files and the single-instance socket
+// never touch the user's own.
+const test::TempFolder& Home()
+{
+    static const test::TempFolder* home = [] {
+        auto* folder = new test::TempFolder("rubrikant");
+        std::filesystem::create_directories(folder->Path() / "run");
+        ::setenv("HOME", folder->Path().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (folder->Path() / "config").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (folder->Path() / "run").c_str(), 1);
+        ::chmod((folder->Path() / "run").c_str(), 0700);
+        return folder;
+    }();
+    return *home;
+}
+
+void KeepShot(QWidget& window, const char* name)
+{
+    QString folder = qEnvironmentVariable("OV_TEST_OUTPUT");
+    if (folder.isEmpty()) folder = QStringLiteral(OV_TEST_OUTPUT);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window.grab().save(folder + "/" + name)) << name;
+}
+
+void Type(QWidget* target, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+std::u16string U(const char* text) { return Utf8ToUtf16(text); }
+
+class RubrikantWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Home();
+        // The opening tests of this program may have made the application already.
+        if (QCoreApplication::instance() == nullptr) test::EnsureApplication();
+        SetRubrikantSettingsFile();
+        StartWordEngine();
+        form_ = std::make_unique<TMainForm>(printer_);
+        form_->show();
+        form_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    }
+    void TearDown() override
+    {
+        // Nothing left unsaved asks at the end.
+        if (form_)
+            for (TMDIChild* child : form_->Children()) child->SetModifiedMark(false);
+        form_.reset();
+        EXPECT_EQ(dialogs_.AnswersLeft(), 0u);
+    }
+
+    grid::TGridWidget* GridOf(TMDIChild* child) { return child->Control().Grid(); }
+    void Click(TMDIChild* child, int32_t row, int32_t col)
+    {
+        grid::TGridWidget* grid = GridOf(child);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(row, col).center());
+    }
+    void Enter(TMDIChild* child, int32_t row, int32_t col, const char* text)
+    {
+        Click(child, row, col);
+        Type(GridOf(child), QString::fromUtf8(text));
+        QTest::keyClick(GridOf(child), Qt::Key_Return);
+    }
+    QMdiSubWindow* SubOf(TMDIChild* child) { return qobject_cast<QMdiSubWindow*>(child->parentWidget()); }
+    std::string LastQuestion() const
+    {
+        return dialogs_.Questions().empty() ? "" : dialogs_.Questions().back().Caption;
+    }
+
+    TFakeCommonDialogs dialogs_;
+    TDialogsOverride override_{dialogs_};
+    TFakePrinterService printer_;
+    std::unique_ptr<TMainForm> form_;
+};
+
+TEST_F(RubrikantWindowTest, TypedEntriesAreUndoneAndRedoneOneByOne)
+{
+    TMDIChild* child = form_->CreateMDIChild("");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->FileName, "Bez nazwy 1.xls");
+    EXPECT_EQ(child->windowTitle().toStdString(), "Bez nazwy 1");
+    Enter(child, 2, 2, "Zażółć gęślą");
+    EXPECT_EQ(child->Grid().GetCellText(2, 2), U("Zażółć gęślą"));
+    EXPECT_EQ(child->windowTitle().toStdString(), "Bez nazwy 1 (*)");
+    QTest::qWait(kModTimMs + 100);
+    Enter(child, 3, 3, "42");
+    QTest::qWait(kModTimMs + 100);
+    KeepShot(*form_, "rubrikant_typed.png");
+
+    grid::TGridWidget* grid = GridOf(child);
+    QTest::keySequence(grid, QKeySequence::Undo);
+    EXPECT_EQ(child->Grid().GetCellText(2, 2), U("Zażółć gęślą"));
+    EXPECT_EQ(child->Grid().GetCellText(3, 3), u"");
+    QTest::keySequence(grid, QKeySequence::Undo);
+    EXPECT_EQ(child->Grid().GetCellText(2, 2), u"");
+    QTest::keySequence(grid, QKeySequence::Undo);  // nothing before the first change
+    EXPECT_EQ(child->Grid().GetCellText(2, 2), u"");
+    QTest::keySequence(grid, QKeySequence::Redo);
+    EXPECT_EQ(child->Grid().GetCellText(2, 2), U("Zażółć gęślą"));
+    EXPECT_EQ(child->Grid().GetCellText(3, 3), u"");
+    QTest::keySequence(grid, QKeySequence::Redo);
+    EXPECT_EQ(child->Grid().GetCellText(3, 3), u"42");
+    EXPECT_FALSE(child->History().CanRedo());
+    // A new change after an undo drops what was undone.
+    QTest::keySequence(grid, QKeySequence::Undo);
+    QTest::qWait(kModTimMs + 100);
+    Enter(child, 4, 1, "nowe");
+    EXPECT_FALSE(child->History().CanRedo());
+    QTest::keySequence(grid, QKeySequence::Undo);
+    EXPECT_EQ(child->Grid().GetCellText(4, 1), u"");
+    EXPECT_EQ(child->Grid().GetCellText(3, 3), u"");
+    EXPECT_EQ(child->Grid().GetCellText(2, 2), U("Zażółć gęślą"));
+}
+
+TEST_F(RubrikantWindowTest, CopiedCellsReachTheSystemClipboardAsTextAndPasteBack)
+{
+    TMDIChild* child = form_->CreateMDIChild("");
+    Enter(child, 1, 1, "Łódź");
+    Enter(child, 2, 1, "12,5");
+    Click(child, 1, 1);
+    QTest::mouseClick(GridOf(child)->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      GridOf(child)->CellRect(2, 1).center());
+    QTest::keySequence(GridOf(child), QKeySequence::Copy);
+    EXPECT_EQ(ClipboardData().text().toStdString(), "Łódź\n12,5\n");
+    QTest::qWait(kModTimMs + 100);
+    Click(child, 1, 3);
+    QTest::keySequence(GridOf(child), QKeySequence::Paste);
+    EXPECT_EQ(child->Grid().GetCellText(1, 3), U("Łódź"));
+    EXPECT_EQ(child->Grid().GetCellNumber(2, 3), 12.5);
+    // The paste is a command: the history holds the state before it.
+    QTest::keySequence(GridOf(child), QKeySequence::Undo);
+    EXPECT_EQ(child->Grid().GetCellText(1, 3), u"");
+    EXPECT_EQ(child->Grid().GetCellText(1, 1), U("Łódź"));
+    // Cut marks the workbook as changed even though the control does not report it.
+    child->SetModifiedMark(false);
+    Click(child, 1, 1);
+    QTest::keySequence(GridOf(child), QKeySequence::Cut);
+    EXPECT_TRUE(child->ModifiedMark());
+    KeepShot(*form_, "rubrikant_clipboard.png");
+}
+
+TEST_F(RubrikantWindowTest, SavingWarnsForOneSheetTypesAndObjectsAndTakesTheDialogsName)
+{
+    const test::TempFolder folder("rubrikant_save");
+    TMDIChild* child = form_->CreateMDIChild("");
+    Enter(child, 1, 1, "tekst");
+    child->Grid().SetNumSheets(2);
+    child->RefreshGrid();
+
+    // Excel 4.0 and text keep one sheet: Cancel writes nothing.
+    for (int32_t type : {ftExcel4, ftText}) {
+        dialogs_.AnswerMessage(TMsgResult::Cancel);
+        EXPECT_FALSE(child->SaveAs(folder / "a.xls", type));
+        EXPECT_EQ(LastQuestion(), "Ostrzeżenie - możliwa utrata danych");
+        EXPECT_EQ(dialogs_.Questions().back().Buttons, TMsgButtons::OkCancel);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "a.xls"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "a.xls.txt"));
+    EXPECT_TRUE(child->ModifiedMark());
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    EXPECT_TRUE(child->SaveAs(folder / "a.xls", ftText));
+    EXPECT_TRUE(std::filesystem::exists(folder / "a.xls.txt"));
+    EXPECT_EQ(child->FileName, folder / "a.xls.txt");
+    EXPECT_EQ(child->windowTitle().toStdString(), "a.xls.txt");
+    EXPECT_FALSE(child->ModifiedMark());
+
+    // A button is lost in every type but our own: No keeps the file unwritten.
+    child->Grid().CreateObject(grid::goButton, 2, 2, 3, 3);
+    dialogs_.AnswerMessage(TMsgResult::No);
+    EXPECT_FALSE(child->SaveAs(folder / "b.xls", ftExcel5));
+    EXPECT_EQ(dialogs_.Questions().back().Buttons, TMsgButtons::YesNo);
+    EXPECT_FALSE(std::filesystem::exists(folder / "b.xls"));
+
+    // Save As from the menu: the dialog proposes the name without extension and the type of
+    // its extension; the chosen type is written.
+    TDialogAnswer answer;
+    answer.Files = {folder / "c"};
+    answer.FilterIndex = ftVts;
+    dialogs_.Answer(answer);
+    form_->Action("FileSaveAs")->trigger();
+    const TDialogQuestion& asked = dialogs_.Questions().back();
+    EXPECT_EQ(asked.Kind, "SaveFile");
+    EXPECT_EQ(asked.Filter, kSaveFilter);
+    EXPECT_EQ(asked.FileName, folder / "a.xls");
+    EXPECT_TRUE(std::filesystem::exists(folder / "c.vts"));
+    EXPECT_EQ(form_->Recent().Files()[0], folder / "c.vts");
+
+    // A failed save keeps name, caption and mark and shows why.
+    Enter(child, 5, 5, "x");
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    EXPECT_FALSE(child->SaveAs(folder / "missing/d.vts", ftVts));
+    EXPECT_EQ(dialogs_.Questions().back().Icon, TMsgIcon::Error);
+    EXPECT_EQ(child->FileName, folder / "c.vts");
+    EXPECT_TRUE(child->ModifiedMark());
+
+    // Save writes under the present name without asking.
+    form_->Action("FileSave")->trigger();
+    EXPECT_FALSE(child->ModifiedMark());
+    grid::TGridWorkbook reread;
+    int16_t type = 0;
+    reread.LoadFile(folder / "c.vts", type);
+    EXPECT_EQ(reread.GetCellText(5, 5), u"x");
+    EXPECT_EQ(reread.GetNumSheets(), 2);
+}
+
+TEST_F(RubrikantWindowTest, ClosingAModifiedWorkbookAsks)
+{
+    const test::TempFolder folder("rubrikant_close");
+    TMDIChild* child = form_->CreateMDIChild("");
+    QPointer<QMdiSubWindow> sub = SubOf(child);
+    // Unchanged: closes without a question.
+    TMDIChild* other = form_->CreateMDIChild("");
+    EXPECT_EQ(other->windowTitle().toStdString(), "Bez nazwy 2");
+    SubOf(other)->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form_->Children().size(), 1u);
+
+    Enter(child, 1, 1, "1");
+    dialogs_.AnswerMessage(TMsgResult::Cancel);
+    EXPECT_FALSE(sub->close());
+    EXPECT_EQ(dialogs_.Questions().back().Text, "Czy zapisać zmiany w \"Bez nazwy 1.xls\"");
+    EXPECT_EQ(dialogs_.Questions().back().Buttons, TMsgButtons::YesNoCancel);
+    // Yes with a cancelled save dialog asks again; then Yes with a name saves and closes.
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    dialogs_.AnswerCancel();
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    dialogs_.AnswerFiles({folder / "saved.xls"});
+    EXPECT_TRUE(sub->close());
+    EXPECT_TRUE(std::filesystem::exists(folder / "saved.xls"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sub.isNull());
+
+    // No drops the changes; the main window closes once every workbook agreed.
+    TMDIChild* third = form_->CreateMDIChild("");
+    Enter(third, 1, 1, "2");
+    dialogs_.AnswerMessage(TMsgResult::Cancel);
+    EXPECT_FALSE(form_->close());
+    dialogs_.AnswerMessage(TMsgResult::No);
+    EXPECT_TRUE(form_->close());
+}
+
+TEST_F(RubrikantWindowTest, ToolBarsKeepVisibilityAndPlaceAcrossRestarts)
+{
+    QToolBar* format = form_->ToolBar("TBFormat");
+    QToolBar* standard = form_->ToolBar("TBStandard");
+    EXPECT_EQ(format->y(), standard->y());
+    // The user hides the drawing bar from the View menu and moves the format bar to a line
+    // of its own.
+    form_->Action("MM_TBDraw")->trigger();
+    EXPECT_TRUE(form_->ToolBar("TBDraw")->isHidden());
+    form_->insertToolBarBreak(format);
+    QTest::qWait(50);
+    EXPECT_GT(format->y(), standard->y());
+    KeepShot(*form_, "rubrikant_toolbars_before.png");
+    form_.reset();
+    EXPECT_FALSE(StoreReadBool("VTBDraw", kSettingsSection, true));
+
+    form_ = std::make_unique<TMainForm>(printer_);
+    form_->show();
+    QTest::qWait(50);
+    EXPECT_TRUE(form_->ToolBar("TBDraw")->isHidden());
+    EXPECT_FALSE(form_->Action("MM_TBDraw")->isChecked());
+    EXPECT_TRUE(form_->Action("MM_TBTable")->isChecked());
+    EXPECT_GT(form_->ToolBar("TBFormat")->y(), form_->ToolBar("TBStandard")->y());
+    EXPECT_EQ(form_->ToolBar("TBTable")->y(), form_->ToolBar("TBStandard")->y());
+    KeepShot(*form_, "rubrikant_toolbars_after.png");
+    // Back to the designed state for the other tests.
+    form_->Action("MM_TBDraw")->trigger();
+    form_->removeToolBarBreak(form_->ToolBar("TBFormat"));
+}
+
+TEST_F(RubrikantWindowTest, ZoomBoxTakesDigitsOnlyAndKeepsWithinRange)
+{
+    TMDIChild* child = form_->CreateMDIChild("");
+    QLineEdit* box = form_->ScaleBox()->lineEdit();
+    struct Case {
+        const char* typed;
+        int16_t scale;
+        const char* shown;
+    };
+    const Case cases[] = {{"150", 150, "150%"}, {"1a3x0", 130, "130%"}, {"999", 100, "100%"}, {"20", 100, "100%"},
+                          {"75", 75, "75%"}};
+    for (const Case& c : cases) {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, c.typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(child->Grid().GetViewScale(), c.scale) << c.typed;
+        EXPECT_EQ(form_->ScaleBox()->currentText().toStdString(), c.shown) << c.typed;
+    }
+    // Choosing an item applies it; a zoom set elsewhere shows in the box.
+    form_->ScaleBox()->setCurrentIndex(form_->ScaleBox()->findText("200%"));
+    emit form_->ScaleBox()->activated(form_->ScaleBox()->currentIndex());
+    EXPECT_EQ(child->Grid().GetViewScale(), 200);
+    child->Grid().SetViewScale(50);
+    EXPECT_EQ(form_->ScaleBox()->currentText().toStdString(), "50%");
+    KeepShot(*form_, "rubrikant_zoom.png");
+}
+
+TEST_F(RubrikantWindowTest, DrawingModeActionsFollowTheGrid)
+{
+    TMDIChild* child = form_->CreateMDIChild("");
+    form_->Action("modeRectangle")->trigger();
+    EXPECT_EQ(child->Grid().GetMode(), grid::goRectangle);
+    EXPECT_TRUE(form_->Action("modeRectangle")->isChecked());
+    QTest::qWait(kModTimMs + 100);
+    // Drawing the rectangle ends the mode; the grid's change brings the actions back.
+    grid::TGridWidget* grid = GridOf(child);
+    const QPoint from = grid->CellRect(2, 2).center(), to = grid->CellRect(6, 4).center();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(grid->viewport(), (from + to) / 2);
+    QTest::mouseMove(grid->viewport(), to);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(child->Grid().GetMode(), 0);
+    EXPECT_NE(child->Grid().GetFirstObject(), 0);
+    EXPECT_TRUE(form_->Action("modeNormal")->isChecked());
+    KeepShot(*form_, "rubrikant_modes.png");
+    // Activating another workbook window shows its mode.
+    form_->Action("modeEllipse")->trigger();
+    TMDIChild* second = form_->CreateMDIChild("");
+    EXPECT_TRUE(form_->Action("modeNormal")->isChecked());
+    form_->MdiArea()->setActiveSubWindow(SubOf(child));
+    EXPECT_TRUE(form_->Action("modeEllipse")->isChecked());
+    (void)second;
+}
+
+TEST_F(RubrikantWindowTest, DroppedFilesOpenOnlyTheFirst)
+{
+    const test::TempFolder folder("rubrikant_drop");
+    for (const char* name : {"one.vts", "two.vts"}) {
+        grid::TGridWorkbook book;
+        book.SetCellText(1, 1, Utf8ToUtf16(name));
+        book.SaveFile(folder / name, grid::kFileVts);
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder / "one.vts")),
+                  QUrl::fromLocalFile(QString::fromStdString(folder / "two.vts"))});
+    const QPoint at = form_->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &drop);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form_->Children().size(), 1u);
+    TMDIChild* child = form_->Children()[0];
+    EXPECT_EQ(child->FileName, folder / "one.vts");
+    EXPECT_EQ(child->windowTitle().toStdString(), "one.vts");
+    EXPECT_EQ(child->Grid().GetCellText(1, 1), u"one.vts");
+    EXPECT_EQ(form_->Recent().Files()[0], folder / "one.vts");
+    KeepShot(*form_, "rubrikant_dropped.png");
+}
+
+TEST_F(RubrikantWindowTest, MissingFileOpensEmptyUnderItsName)
+{
+    const test::TempFolder folder("rubrikant_missing");
+    const int32_t listed = form_->Recent().Files().Count();
+    TMDIChild* child = form_->CreateMDIChild(folder / "nowy.vts");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->FileName, folder / "nowy.vts");
+    EXPECT_EQ(child->windowTitle().toStdString(), "Bez nazwy 1");
+    EXPECT_EQ(form_->Recent().Files().Count(), listed);
+    // Not a file of its own yet: Save asks for the name.
+    Enter(child, 1, 1, "a");
+    dialogs_.AnswerCancel();
+    form_->Action("FileSave")->trigger();
+    EXPECT_EQ(dialogs_.Questions().back().Kind, "SaveFile");
+}
+
+TEST_F(RubrikantWindowTest, PrintQuickPrintsTheSheetToPdf)
+{
+    const test::TempFolder folder("rubrikant_print");
+    TQtPrinterService pdf;
+    ASSERT_TRUE(pdf.SetPrinter(TPrinterService::kPdfPrinter));
+    pdf.SetOutputFile(folder / "arkusz.pdf");
+    form_.reset();
+    form_ = std::make_unique<TMainForm>(pdf);
+    form_->show();
+    TMDIChild* child = form_->CreateMDIChild("");
+    for (int32_t row = 1; row <= 120; ++row) child->Grid().SetCellText(row, 1, U("wiersz ") + Utf8ToUtf16(std::to_string(row)));
+    child->RefreshGrid();
+    dialogs_.Answer(TDialogAnswer{});
+    form_->Action("PrintQuick")->trigger();
+    EXPECT_EQ(dialogs_.Questions().back().Kind, "Print");
+    ASSERT_TRUE(std::filesystem::exists(folder / "arkusz.pdf"));
+    QProcess info;
+    info.start("pdfinfo", {QString::fromStdString(folder / "arkusz.pdf")});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QRegularExpression("Pages:\\s+[2-9]"))) << out.toStdString();
+    QProcess text;
+    text.start("pdftotext", {QString::fromStdString(folder / "arkusz.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains("wiersz 1")) << printed.left(200).toStdString();
+    EXPECT_TRUE(printed.contains("wiersz 120"));
+    form_.reset();
+}
+
+TEST_F(RubrikantWindowTest, SecondStartWithARelativeNameOpensInTheFirst)
+{
+    const test::TempFolder folder("rubrikant_second");
+    {
+        grid::TGridWorkbook book;
+        book.SetCellText(1, 1, u"druga");
+        book.SaveFile(folder / "druga.vts", grid::kFileVts);
+    }
+    TOneInstance instance("rubrikant");
+    ASSERT_EQ(instance.Start({"rubrikant"}), irFirst);
+    instance.OnParamLine = [this](const std::string& line) { form_->OnSecondInstance(line); };
+    QProcess second;
+    second.setWorkingDirectory(QString::fromStdString(folder.Path().string()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    second.start(OV_RUBRIKANT_PROGRAM, {"druga.vts"});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    for (int i = 0; i < 600 && second.state() != QProcess::NotRunning; ++i) QTest::qWait(50);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    for (int i = 0; i < 100 && form_->Children().empty(); ++i) QTest::qWait(20);
+    ASSERT_EQ(form_->Children().size(), 1u);
+    EXPECT_EQ(form_->Children()[0]->FileName, folder / "druga.vts");
+    EXPECT_EQ(form_->Children()[0]->Grid().GetCellText(1, 1), u"druga");
+}
+
+// Every sheet's name, values as the reader shows them and formula texts, cell by cell, but for
+// the cells listed (sheet, 0-based column, 0-based row).
+struct TReadBack {
+    explicit TReadBack(const std::string& path)
+    {
+        reader.Filename = Utf8ToUtf16(path);
+        reader.Read();
+    }
+    xls::TXLSWorkbook reader;
+};
+
+void ExpectSameCells(const std::string& originalPath, const std::string& savedPath,
+                     const std::vector<std::tuple<int32_t, int32_t, int32_t>>& edited)
+{
+    TReadBack original(originalPath), saved(savedPath);
+    ASSERT_EQ(original.reader.Sheets().Count(), saved.reader.Sheets().Count());
+    int64_t compared = 0, formulas = 0;
+    for (int32_t s = 0; s < original.reader.Sheets().Count(); ++s) {
+        xls::TSheet& a = original.reader.GetSheet(s);
+        xls::TSheet& b = saved.reader.GetSheet(s);
+        EXPECT_EQ(a.Name(), b.Name());
+        const int32_t lastRow = std::max(a.GetLastRow(), b.GetLastRow());
+        const int32_t lastCol = std::max(a.GetLastCol(), b.GetLastCol());
+        for (int32_t row = 0; row <= lastRow; ++row)
+            for (int32_t col = 0; col <= lastCol; ++col) {
+                if (std::find(edited.begin(), edited.end(), std::make_tuple(s, col, row)) != edited.end()) continue;
+                const int32_t kind = a.GetCellType(col, row);
+                const bool formula = kind >= xls::ckNumberFormula && kind <= xls::ckErrorFormula &&
+                                     b.GetCellType(col, row) >= xls::ckNumberFormula &&
+                                     b.GetCellType(col, row) <= xls::ckErrorFormula;
+                EXPECT_EQ(Utf16ToUtf8(a.GetCellText(col, row)), Utf16ToUtf8(b.GetCellText(col, row)))
+                    << originalPath << " sheet " << s << " col " << col << " row " << row;
+                if (formula) {
+                    EXPECT_EQ(Utf16ToUtf8(a.GetFormulaText(col, row)), Utf16ToUtf8(b.GetFormulaText(col, row)))
+                        << originalPath << " sheet " << s << " col " << col << " row " << row;
+                    ++formulas;
+                }
+                ++compared;
+            }
+    }
+    EXPECT_GT(compared, 0);
+    ::testing::Test::RecordProperty(std::filesystem::path(originalPath).filename().string() + "_cells", std::to_string(compared));
+    ::testing::Test::RecordProperty(std::filesystem::path(originalPath).filename().string() + "_formulas", std::to_string(formulas));
+}
+
+TEST_F(RubrikantWindowTest, EndToEndRealWorkbooksTypedCopiedSavedAndReadBack)
+{
+    for (const char* fixture : {"xls/number_format.xls", "rubrikant/book.xls"}) {
+        SCOPED_TRACE(fixture);
+        const test::TempFolder folder("rubrikant_e2e");
+        const std::string original = std::string(OV_TEST_DATA) + "/" + fixture;
+        const std::string path = folder / "workbook.xls";
+        std::filesystem::copy_file(original, path);
+        TMDIChild* child = form_->CreateMDIChild(path);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->windowTitle().toStdString(), "workbook.xls");
+        const int32_t sheet = child->Grid().GetSheet();
+        // Two cells typed, the first copied to a third, by keys and mouse.
+        Enter(child, 2, 6, "Zażółć gęślą jaźń");
+        Enter(child, 3, 6, "1234,5");
+        Click(child, 2, 6);
+        QTest::keySequence(GridOf(child), QKeySequence::Copy);
+        Click(child, 4, 6);
+        QTest::keySequence(GridOf(child), QKeySequence::Paste);
+        EXPECT_EQ(child->Grid().GetCellText(4, 6), U("Zażółć gęślą jaźń"));
+        EXPECT_EQ(child->Grid().GetCellNumber(3, 6), 1234.5);
+        EXPECT_TRUE(child->ModifiedMark());
+        KeepShot(*form_, (std::filesystem::path(fixture).stem().string() + "_edited.png").c_str());
+        // Saved from the File menu under its own name, as an .xls.
+        QTest::keySequence(GridOf(child), QKeySequence::Save);
+        EXPECT_FALSE(child->ModifiedMark());
+        ExpectSameCells(original, path, {{sheet - 1, 5, 1}, {sheet - 1, 5, 2}, {sheet - 1, 5, 3}});
+        TReadBack saved(path);
+        EXPECT_EQ(Utf16ToUtf8(saved.reader.GetSheet(sheet - 1).GetCellText(5, 1)), "Zażółć gęślą jaźń");
+        EXPECT_EQ(Utf16ToUtf8(saved.reader.GetSheet(sheet - 1).GetCellText(5, 3)), "Zażółć gęślą jaźń");
+        EXPECT_DOUBLE_EQ(saved.reader.GetSheet(sheet - 1).GetFloat(5, 2), 1234.5);
+
+        // Saved as .vts and opened again: every cell shows the same.
+        TDialogAnswer answer;
+        answer.Files = {folder / "workbook"};
+        answer.FilterIndex = ftVts;
+        dialogs_.Answer(answer);
+        form_->Action("FileSaveAs")->trigger();
+        TMDIChild* reopened = form_->CreateMDIChild(folder / "workbook.vts");
+        ASSERT_NE(reopened, nullptr);
+        ASSERT_EQ(reopened->Grid().GetNumSheets(), child->Grid().GetNumSheets());
+        int64_t cells = 0;
+        for (int32_t s = 1; s <= child->Grid().GetNumSheets(); ++s) {
+            child->Grid().SetSheet(s);
+            reopened->Grid().SetSheet(s);
+            EXPECT_EQ(reopened->Grid().GetSheetName(s), child->Grid().GetSheetName(s));
+            ASSERT_EQ(reopened->Grid().GetMaxRow(), child->Grid().GetMaxRow());
+            ASSERT_EQ(reopened->Grid().GetMaxCol(), child->Grid().GetMaxCol());
+            for (int32_t row = 1; row <= child->Grid().GetMaxRow(); ++row)
+                for (int32_t col = 1; col <= child->Grid().GetMaxCol(); ++col, ++cells)
+                    ASSERT_EQ(Utf16ToUtf8(reopened->Grid().GetCellText(row, col)),
+                              Utf16ToUtf8(child->Grid().GetCellText(row, col)))
+                        << "sheet " << s << " row " << row << " col " << col;
+        }
+        EXPECT_GT(cells, 100);
+        child->Grid().SetSheet(sheet);
+        reopened->Grid().SetSheet(sheet);
+        reopened->RefreshGrid();
+        KeepShot(*form_, (std::filesystem::path(fixture).stem().string() + "_reopened.png").c_str());
+        for (TMDIChild* window : form_->Children()) {
+            window->SetModifiedMark(false);
+            SubOf(window)->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+}  // namespace
+}  // namespace ov::rubrikant
