@@ -32,6 +32,8 @@ class TTextHeader;
 class TWPEditBoxLinkCollection;
 class TWPRTFExtraDataCollection;
 class TWPMMInsertTextContents;
+class TWPObject;
+class TWPTextStyle;
 
 class TWPCustomRtfEdit : public QAbstractScrollArea, public TWPCustomRTFControl {
 public:
@@ -424,6 +426,91 @@ private:
     std::string lastFileName_;
     QTimer pageHintTimer_;
     QTimer blinkTimer_;
+
+    // ===== Editing operations: paired objects, fields, links, paragraph attributes and pictures
+    // (rtf_edit_objects.cpp), tables (rtf_edit_tables.cpp) =====
+public:
+    // Mode bits of InsertTextObjectPair: enclose the selection (it stays selected), replace
+    // it, leave the cursor after the opening marker, add cursor markers at both markers, add
+    // cursor markers at both ends of the enclosed text.
+    static constexpr uint32_t kPairEnclose = 1, kPairReplace = 2, kPairCursorInside = 4, kPairMarkObjects = 8,
+                              kPairMarkText = 16;
+    // Nil without a body. Protection is off and one undo group is open for the duration.
+    TWPTextObj* InsertTextObjectPair(TWPTextObjType type, const std::string& name, uint32_t mode,
+                                     const std::string& source);
+    TWPTextObj* InsertBookmark(const std::string& name, bool cursorInside);
+    // Kinds 0..6: "PAGE", "NEXTPAGE", "PRIORPAGE", "NUMPAGES", "DATE", "TIME", "SECTIONPAGES".
+    TWPTextObj* InsertStandardField(int32_t kind, const std::string& params);
+    TWPTextObj* InsertTextField(const std::string& name, const std::string& params);
+    TWPTextObj* InsertHyperlink(const std::u16string& text, const std::string& url);
+    // A selection that is exactly one link gets the new target; any other becomes a link.
+    TWPTextObj* MakeHyperlink(const std::string& url);
+    void RemoveHyperlink(bool withText);
+    TWPTextObj* CurrentHyperlink();
+    // The opening marker of the innermost pair of the kind around the position; nil when none.
+    TWPTextObj* FindEnclosingObject(TParagraph* par, int32_t pos, TWPTextObjType type);
+    TWPTextObj* EnclosingObjectAtCursor(TWPTextObjType type);
+    TWPTextObj* ObjectAtPoint(int32_t x, int32_t y, TWPTextObjType type, TParagraph*& par, int32_t& pos);
+    // Types: bit n = kind n; maxCount <= 0 collects every enclosing pair. The innermost one.
+    TWPTextObj* FindEnclosingObjects(TParagraph* par, int32_t pos, std::vector<TWPTextObj*>& list, uint16_t types,
+                                     int32_t maxCount);
+    bool ObjectCharAt(int32_t x, int32_t y, TWPTextObj*& object);
+    // Paragraph attributes of the selection, else of the current paragraph and the typing.
+    bool GetParAttr(int32_t id, int32_t& value);
+    void SetParAttr(int32_t id, int32_t value);
+    void SetParAttrBits(int32_t id, uint32_t bits);
+    void ClearParAttrBits(int32_t id, uint32_t bits);
+    void DeleteParAttr(int32_t id);
+    void AddTabStop(int32_t position, TTabKind kind, int32_t fill, int32_t fillColor);
+    void DeleteTabStop(int32_t position);
+    // A picture object of the class registered for the file's extension, sized from the file
+    // unless linked; nil when no class takes the extension.
+    std::shared_ptr<TWPObject> CreateImageObjectFromFile(const std::string& fileName, bool linked);
+    // Inserts the object at the cursor (a selection goes) at its size, as one undo step; nil
+    // when nothing went in.
+    TWPTextObj* InsertImageObject(std::shared_ptr<TWPObject> object);
+    // A picture file at the cursor: nil (nothing inserted) when it holds no readable picture.
+    TWPTextObj* InsertImageFromFile(const std::string& fileName, bool linked = false);
+    bool IsAtEndOfText();
+    bool IsEmpty();
+    // Exception "Undefined ActiveText - please use CheckHasBody()" when there is none.
+    TWPRTFDataBlock* ActiveText();
+    void BlockNextMouseClick();
+    bool MouseClickBlocked() const { return mouseClickBlocked_; }
+
+    // Tables: the table, row and cell of the cursor (nil outside a table).
+    TParagraph* ActiveTable();
+    TParagraph* ActiveRow();
+    TParagraph* ActiveCell();
+    bool InTable() { return ActiveTable() != nullptr; }
+    // The first table of the text with an empty name, else the table of that name.
+    TParagraph* FindTable(const std::string& name);
+    // Called for every new cell: row kind (-1 header, -2 footer, else from 1), column from 1.
+    using TCellCallback = std::function<void(int32_t rowKind, int32_t column, TParagraph& cell)>;
+    // Options of InsertTable: borders, a header row, a footer row, always a new table, the
+    // cursor into the last new cell, a new table at the end of the text (the result is then
+    // the table), cells without the writing attributes.
+    static constexpr uint8_t kTableBorders = 1, kTableHeader = 2, kTableFooter = 4, kTableAlwaysNew = 8,
+                             kTableCursorToLast = 16, kTableAtEnd = 32, kTableNoCharAttr = 64;
+    TParagraph* InsertTable(int32_t columns, int32_t rows, const TCellCallback& cellCallback = nullptr,
+                            const TWPTextStyle* rowStyle = nullptr, uint8_t options = 0);
+    void InsertTableAtCursor(int32_t columns, int32_t rows, bool setBorders);
+    bool InsertRowAfter() { return InsertRow(false); }
+    bool InsertRowBefore() { return InsertRow(true); }
+    bool DeleteRow();
+    bool DeleteColumn();
+    bool SplitColumn();
+    bool SplitCells();
+    bool CombineCells();
+    // Width < 0 keeps the widths.
+    void SetOuterBorder(bool on, int32_t width);
+    void ConvertTableWidthsToPercent(bool convert);
+
+private:
+    bool InsertRow(bool before);
+    // The cells carrying the table-selection mark, in text order.
+    std::vector<TParagraph*> SelectedCells();
+    bool mouseClickBlocked_ = false;
 
     // ===== Input: typed text and keys (rtf_edit_keyboard.cpp), the mouse (rtf_edit_mouse.cpp),
     // the clipboard (rtf_edit_clipboard.cpp) and input methods (rtf_edit_input_method.cpp) =====

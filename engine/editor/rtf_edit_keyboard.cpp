@@ -285,17 +285,7 @@ void TWPCustomRtfEdit::TabKey(TShiftState shift)
         } else {
             TParagraph* next = cell->NextCellInTable();
             if (!next && (options & OptionBit(wpAutoInsertRow)) && cell->Row() && !GetReadonly()) {
-                if (TParagraph* copy = cell->Row()->CreateCopy(false, false)) {
-                    if (options & OptionBit(wpActivateUndo)) {
-                        RTFData()->StartNewUndoStep();
-                        RTFData()->RecordUndo(copy, wpundoact::InsertedPar, 2, 0, false);
-                    }
-                    copy->IncludeState(wpps::NeedsReformat);
-                    c.MoveToParagraph(FirstTextParagraph(copy->FirstCell() ? copy->FirstCell() : copy), 0);
-                    DelayedReformat();
-                    DoChange();
-                    NotifySelection();
-                }
+                InsertRowAfter();
                 return;
             }
             target = next;

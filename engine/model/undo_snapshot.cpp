@@ -107,6 +107,9 @@ void TVOZadezUndoObject::Capture(TParagraph* par, int32_t position)
     case wpundoact::ParWithChildren:
         copy_.reset(CopyOne(*par, true).release());
         if (par->FirstChild()) chain_ = Detached(par->FirstChild()->CopyChain(true, nullptr));
+        // Selection marks of the children describe the moment: restored, they would stand for
+        // a selection that the cursor no longer knows.
+        ClearSelectionBits(chain_.get());
         styleNumber_ = par->StyleNumber();
         type_ = par->ParagraphType();
         state_ = par->State() & ~kTransientStates;

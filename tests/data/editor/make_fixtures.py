@@ -7,7 +7,10 @@
 - forty_pages.rtf, forty_pages.html, forty_pages.pdf: LibreOffice Writer (headless) converts it;
 - one_page.rtf: a one-page document the same way; utf8.txt: a UTF-8 text;
 - expected.txt: "pages N" from pdfinfo on the PDF, and "words N" counted in the body text by the
-  editor's rule (a word starts at a character above 32 that is not . , ! or ? after a separator).
+  editor's rule (a word starts at a character above 32 that is not . , ! or ? after a separator);
+- pictures made by ImageMagick (``make_fixtures.py pictures`` remakes only these): alpha.png
+  (96x48 with a transparent half), photo.jpg (120x80), small.bmp (64x32), wide.png (2000x1000 at
+  96 dpi) and truncated.png (the first half of a 200x100 PNG: no picture can be read from it).
 
 Needs libreoffice-writer, imagemagick and poppler-utils (pdfinfo).
 """
@@ -17,6 +20,7 @@ import random
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -132,7 +136,33 @@ def convert(work, name, target):
                    check=True, stdout=subprocess.DEVNULL)
 
 
+def make_pictures():
+    def magick(*args):
+        subprocess.run(["convert", *args], check=True)
+
+    magick("-size", "96x48", "xc:none", "-fill", "#d02020", "-draw", "rectangle 0,0 47,47",
+           "-define", "png:color-type=6", os.path.join(HERE, "alpha.png"))
+    magick("-size", "120x80", "gradient:#208040-#e0e0ff", "-quality", "85", os.path.join(HERE, "photo.jpg"))
+    magick("-size", "64x32", "xc:#3060c0", "-type", "TrueColor", "BMP3:" + os.path.join(HERE, "small.bmp"))
+    magick("-size", "2000x1000", "xc:#f0c040", "-units", "PixelsPerInch", "-density", "96",
+           os.path.join(HERE, "wide.png"))
+    work = tempfile.mkdtemp()
+    try:
+        whole = os.path.join(work, "whole.png")
+        magick("-size", "200x100", "gradient:#000000-#ffffff", whole)
+        with open(whole, "rb") as f:
+            data = f.read()
+        with open(os.path.join(HERE, "truncated.png"), "wb") as f:
+            f.write(data[:len(data) // 2])
+    finally:
+        shutil.rmtree(work)
+
+
 def main():
+    if sys.argv[1:] == ["pictures"]:
+        make_pictures()
+        return
+    make_pictures()
     work = tempfile.mkdtemp()
     try:
         png = os.path.join(work, "obraz.png")

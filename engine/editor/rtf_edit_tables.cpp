@@ -1,0 +1,518 @@
+// TWPCustomRtfEdit: table operations - finding the table of the cursor, inserting tables,
+// rows and columns, splitting and combining cells, outer borders and percentage widths.
+#include "engine/editor/rtf_edit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/editor/operation_undo_scope.h"
+#include "engine/model/attr_table.h"
+#include "engine/model/data_cursor.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/stored_char_attr.h"
+#include "engine/model/table_row_style.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_header.h"
+#include "engine/model/undo_snapshot.h"
+
+namespace ov {
+
+namespace {
+
+// The paragraph that holds text at the start of a cell (its first leaf).
+TParagraph* FirstLeaf(TParagraph* par)
+{
+    while (par && par->FirstChild()) par = par->FirstChild();
+    return par;
+}
+
+// The last leaf of a subtree: where the cursor stands at the end of it.
+TParagraph* LastLeaf(TParagraph* par)
+{
+    while (par && par->FirstChild()) par = par->LastChild();
+    return par;
+}
+
+bool IsPlain(const TParagraph& par)
+{
+    return par.ParagraphType() == wpptDiv || par.ParagraphType() == wpptP;
+}
+
+// Border sides of a cell and the attribute that holds each side's width.
+struct Side {
+    uint32_t bit;
+    uint8_t widthAttr;
+};
+constexpr Side kLeft {1, WPAT::BorderWidthL}, kTop {2, WPAT::BorderWidthT}, kRight {4, WPAT::BorderWidthR},
+    kBottom {8, WPAT::BorderWidthB};
+
+}  // namespace
+
+// --- queries ---
+
+TParagraph* TWPCustomRtfEdit::ActiveTable()
+{
+    TParagraph* par = memo_->HasData() ? TextCursor().CaretPar() : nullptr;
+    return par ? par->Table() : nullptr;
+}
+
+TParagraph* TWPCustomRtfEdit::ActiveRow()
+{
+    TParagraph* par = memo_->HasData() ? TextCursor().CaretPar() : nullptr;
+    return par ? par->Row() : nullptr;
+}
+
+TParagraph* TWPCustomRtfEdit::ActiveCell()
+{
+    TParagraph* par = memo_->HasData() ? TextCursor().CaretPar() : nullptr;
+    return par ? par->Cell() : nullptr;
+}
+
+TParagraph* TWPCustomRtfEdit::FindTable(const std::string& name)
+{
+    TWPRTFDataBlock* block = memo_->HasData() ? FindActiveText() : nullptr;
+    if (!block) return nullptr;
+    if (!name.empty()) {
+        TParagraph* found = block->FindParagraphByName(name, nullptr);
+        return found && found->ParagraphType() == wpptTable ? found : nullptr;
+    }
+    for (TParagraph* p = block->PeekFirstPar(); p; p = p->Next())
+        if (p->ParagraphType() == wpptTable) return p;
+    return nullptr;
+}
+
+// --- inserting tables ---
+
+TParagraph* TWPCustomRtfEdit::InsertTable(int32_t columns, int32_t rows, const TCellCallback& cellCallback,
+                                          const TWPTextStyle* rowStyle, uint8_t options)
+{
+    TWPRTFDataBlock* text = ActiveText();
+    if (rows < 1) return nullptr;
+    columns = std::max(columns, 1);
+    FlushPendingInput();
+    TWPRTFDataCollection& doc = *RTFData();
+    TWPRTFDataCursor& cursor = TextCursor();
+    const bool undo = memo_->EditOptions & OptionBit(wpActivateUndo);
+    TOperationUndoScope group(doc, FindActiveText(), undo);
+
+    TParagraph* table = nullptr;
+    TParagraph* afterRow = nullptr;
+    if (options & kTableAtEnd) {
+        TParagraph* last = text->GetFirstPar();
+        while (last->Next()) last = last->Next();
+        table = new TParagraph(last->Owner(), last->RTFProps());
+        table->SetParagraphType(wpptTable);
+        last->InsertNextPar(table);
+        if (undo) doc.RecordUndo(table, wpundoact::InsertedPar, 0, 0, false);
+    } else {
+        if (!(options & kTableAlwaysNew)) {
+            table = ActiveTable();
+            afterRow = table ? ActiveRow() : nullptr;
+            if (afterRow && afterRow->Parent() != table) afterRow = nullptr;
+            if (table && undo) doc.RecordUndo(table, wpundoact::ParWithChildren, 0, 0, false);
+        }
+        if (!table) {
+            TParagraph* par = cursor.CaretPar();
+            if (!par) return nullptr;
+            const int32_t pos = cursor.CaretPos();
+            if (par->IsCell()) {
+                // A table in a cell goes in front of the cell's other children, after its own text.
+                if (undo) doc.RecordUndo(par, wpundoact::ParWithChildren, 0, 0, false);
+                if (pos < par->CharCount()) par->SplitAt(pos, false);
+                table = TParagraph::CreateTable(par);
+            } else {
+                if (pos < par->CharCount()) par->SplitAt(pos, undo);
+                if (par->CharCount() > 0 || !IsPlain(*par) || par->HasChildren()) {
+                    table = new TParagraph(par->Owner(), par->RTFProps());
+                    table->SetParagraphType(wpptTable);
+                    par->InsertNextPar(table);
+                    if (undo) doc.RecordUndo(table, wpundoact::InsertedPar, 0, 0, false);
+                } else {
+                    // The empty paragraph itself becomes the table.
+                    if (undo) doc.RecordUndo(par, wpundoact::ParWithChildren, 0, 0, false);
+                    table = par;
+                    table->SetParagraphType(wpptTable);
+                }
+            }
+            table->DeleteAttrRange(1, 94);
+        }
+    }
+
+    const int32_t headers = (options & kTableHeader) ? 1 : 0;
+    const int32_t footers = (options & kTableFooter) ? 1 : 0;
+    rows += headers + footers;
+    // The character attributes the cells take: the writing attributes as they are now.
+    std::unique_ptr<TWPStoredCharAttrInterface> writing = TWPStoredCharAttrInterface::CreateForProps(table->RTFProps());
+    writing->SetCharAttrIndex(cursor.WritingAttrWord());
+    const bool rowsFollow = afterRow && afterRow->Next();
+
+    TParagraph* firstCell = nullptr;
+    TParagraph* lastCell = nullptr;
+    TParagraph* previous = afterRow;
+    for (int32_t r = 1; r <= rows; ++r) {
+        std::unique_ptr<TWPTableRowStyle> builder = table->BeginRow(previous, false);
+        if (rowStyle) {
+            builder->TWPTextStyle::Assign(rowStyle);
+            builder->AssignTabs(rowStyle);
+        }
+        const bool header = r <= headers, footer = r > rows - footers;
+        if (options & kTableBorders) {
+            builder->SetAttr(WPAT::BorderFlags, 3);
+            builder->SetAttr(WPAT::BorderWidth, 10);
+            // The new rows end the table: the last one closes it at the bottom.
+            if (r == rows && !rowsFollow)
+                builder->SetAttrBits(WPAT::BorderFlags, 8);
+            else
+                builder->ClearAttrBits(WPAT::BorderFlags, 8);
+        }
+        const int32_t rowKind = header ? -1 : footer ? -2 : r - headers;
+        int32_t given = 0;
+        for (int32_t c = 1; c <= columns; ++c) {
+            TParagraph* cell = builder->AddCell();
+            cell->DeleteAttr(WPAT::COLWIDTH);
+            const int32_t share = c < columns ? 10000 / columns : 10000 - given;
+            given += share;
+            cell->SetAttr(WPAT::COLWIDTH_PC, share);
+            if (!(options & kTableNoCharAttr))
+                for (int32_t id = 1; id <= 16; ++id)
+                    if (int32_t v = 0; writing->GetAttr(id, v)) cell->SetAttr(id, v);
+            if (options & kTableBorders) {
+                if (c == columns)
+                    cell->SetAttrBits(WPAT::BorderFlags, 4);
+                else
+                    cell->ClearAttrBits(WPAT::BorderFlags, 4);
+            }
+            cell->IncludeState(wpps::NeedsReformat);
+            if (cellCallback) cellCallback(rowKind, c, *cell);
+            if (!firstCell) firstCell = cell;
+            lastCell = cell;
+        }
+        TParagraph* row = TParagraph::EndRow(std::move(builder));
+        if (header) row->SetOwnState(wpps::Header, true);
+        if (footer) row->SetOwnState(wpps::Footer, true);
+        if (undo && afterRow) doc.RecordUndo(row, wpundoact::InsertedPar, 0, 0, false);
+        previous = row;
+    }
+    table->IncludeState(wpps::NeedsReformat);
+    if ((options & kTableCursorToLast) && lastCell) {
+        HideSelection();
+        cursor.MoveToParagraph(FirstLeaf(lastCell), 0);
+        cursor.RefreshWritingAttr();
+    }
+    DoChange();
+    DelayedReformat();
+    return (options & kTableAtEnd) ? table : firstCell;
+}
+
+void TWPCustomRtfEdit::InsertTableAtCursor(int32_t columns, int32_t rows, bool setBorders)
+{
+    if (!CheckHasBody()) return;
+    TParagraph* par = TextCursor().CaretPar();
+    TWPTextStyle style(par->RTFProps());
+    style.Assign(par);
+    style.DeleteAttr(WPAT::COLWIDTH_PC);
+    style.DeleteAttr(WPAT::COLWIDTH);
+    // A deep indent of the paragraph would squeeze the cells: at most 360 twips go over.
+    int32_t left = 0;
+    if (style.GetOwnAttr(WPAT::IndentLeft, left) && left > 360) {
+        left = 360;
+        style.SetAttr(WPAT::IndentLeft, left);
+    }
+    if (int32_t first = 0; style.GetOwnAttr(WPAT::IndentFirst, first))
+        style.SetAttr(WPAT::IndentFirst, std::clamp(first, -left, 360));
+    if (int32_t right = 0; style.GetOwnAttr(WPAT::IndentRight, right) && right > left)
+        style.SetAttr(WPAT::IndentRight, left);
+    InsertTable(columns, rows, nullptr, &style, kTableCursorToLast | (setBorders ? kTableBorders : 0));
+}
+
+// --- rows and columns ---
+
+bool TWPCustomRtfEdit::InsertRow(bool before)
+{
+    TParagraph* row = ActiveRow();
+    if (!row) return false;
+    FlushPendingInput();
+    HideSelection();
+    TWPRTFDataCollection& doc = *RTFData();
+    const bool undo = memo_->EditOptions & OptionBit(wpActivateUndo);
+    TOperationUndoScope group(doc, FindActiveText(), undo);
+    // The row directly below the new row decides which cells stay merged with the cell above.
+    TParagraph* below = before ? row : row->Next();
+    TParagraph* copy = row->CreateCopy(false, false);
+    int32_t column = 0;
+    for (TParagraph* c = copy->FirstChild(); c; c = c->Next(), ++column) {
+        TParagraph* under = below ? below->ChildByIndex(column) : nullptr;
+        if (!under || !under->HasOwnState(wpps::MergedAbove)) c->SetOwnState(wpps::MergedAbove, false);
+    }
+    if (before) {
+        copy->Unlink();
+        row->InsertPrevPar(copy);
+    }
+    copy->IncludeState(wpps::NeedsReformat);
+    if (undo) doc.RecordUndo(copy, wpundoact::InsertedPar, 0, 0, false);
+    TextCursor().MoveToParagraph(FirstLeaf(copy), 0);
+    DoChange();
+    DelayedReformat();
+    NotifySelection();
+    return true;
+}
+
+bool TWPCustomRtfEdit::DeleteRow()
+{
+    TParagraph* row = ActiveRow();
+    if (!row) return false;
+    FlushPendingInput();
+    HideSelection();
+    TWPRTFDataCollection& doc = *RTFData();
+    TWPRTFDataCursor& cursor = TextCursor();
+    TWPRTFDataBlock* block = ActiveText();
+    const bool undo = memo_->EditOptions & OptionBit(wpActivateUndo);
+    TOperationUndoScope group(doc, FindActiveText(), undo);
+    TParagraph* table = row->Parent();
+    const bool onlyRow = !row->Prev() && !row->Next();
+    if (undo) doc.RecordUndo(onlyRow ? table : row, wpundoact::Subtree, 0, 0, false);
+    if (onlyRow) {
+        // The cursor goes to the end of the paragraph before the table.
+        TParagraph* before = table->Prev() ? LastLeaf(table->Prev()) : table->Parent();
+        table->DeleteParagraph();
+        TParagraph* target = before ? before : block->GetFirstPar();
+        cursor.MoveToParagraph(target, target->CharCount());
+    } else {
+        TParagraph* next = row->Next() ? row->Next() : row->Prev();
+        row->DeleteParagraph();
+        cursor.MoveToParagraph(FirstLeaf(next), 0);
+    }
+    DoChange();
+    DelayedReformat();
+    NotifySelection();
+    return true;
+}
+
+bool TWPCustomRtfEdit::DeleteColumn()
+{
+    TParagraph* cell = ActiveCell();
+    if (!cell) return false;
+    FlushPendingInput();
+    TWPRTFDataCursor& cursor = TextCursor();
+    if (!cursor.SelectColumn(false)) return false;
+    std::vector<TParagraph*> cells = SelectedCells();
+    if (cells.empty()) return false;
+    TWPRTFDataCollection& doc = *RTFData();
+    TWPRTFDataBlock* block = ActiveText();
+    TParagraph* table = cell->Table();
+    const bool undo = memo_->EditOptions & OptionBit(wpActivateUndo);
+    TOperationUndoScope group(doc, FindActiveText(), undo);
+    bool tableStays = false;
+    for (TParagraph* r = table->FirstChild(); r; r = r->Next()) tableStays = tableStays || r->ChildCount() > 1;
+    // A table that loses its only column goes as a whole; otherwise only its cells change.
+    if (undo) doc.RecordUndo(table, tableStays ? wpundoact::ParWithChildren : wpundoact::Subtree, 0, 0, false);
+    doc.DisableUndo();
+    struct Resume {
+        TWPRTFDataCollection& d;
+        ~Resume() { d.EnableUndo(); }
+    } resume {doc};
+    HideSelection();
+    TParagraph* target = nullptr;
+    int32_t targetPos = 0;
+    if (TParagraph* n = cell->NextCell()) {
+        target = FirstLeaf(n);
+    } else if (TParagraph* p = cell->PrevCell()) {
+        target = FirstLeaf(p);
+    } else {
+        target = table->Prev() ? LastLeaf(table->Prev()) : table->Parent();
+        targetPos = target ? target->CharCount() : 0;
+    }
+    cursor.MoveToParagraph(target ? target : block->GetFirstPar(), targetPos);
+    for (TParagraph* c : cells) c->DeleteParagraph();
+    table->DeleteEmptyRows();
+    if (!cursor.CaretPar()) cursor.MoveToParagraph(block->GetFirstPar(), 0);
+    DoChange();
+    DelayedReformat();
+    NotifySelection();
+    return true;
+}
+
+std::vector<TParagraph*> TWPCustomRtfEdit::SelectedCells()
+{
+    std::vector<TParagraph*> cells;
+    TWPRTFDataBlock* block = memo_->HasData() && TextCursor().HasSelection(false) ? FindActiveText() : nullptr;
+    for (TParagraph* p = block ? block->PeekFirstPar() : nullptr; p; p = p->NextInTree())
+        if (p->IsCell() && p->HasOwnState(wpps::SelectedMark)) cells.push_back(p);
+    return cells;
+}
+
+// --- splitting and combining cells ---
+
+bool TWPCustomRtfEdit::SplitColumn()
+{
+    if (!ActiveCell() || !TextCursor().SelectColumn(false)) return false;
+    SplitCells();
+    HideSelection();
+    return true;
+}
+
+bool TWPCustomRtfEdit::SplitCells()
+{
+    if (!memo_->HasData()) return false;
+    FlushPendingInput();
+    TWPRTFDataCollection& doc = *RTFData();
+    const bool undo = memo_->EditOptions & OptionBit(wpActivateUndo);
+    std::vector<TParagraph*> cells = SelectedCells();
+    if (cells.empty()) {
+        TParagraph* cell = ActiveCell();
+        if (!cell) return false;
+        TOperationUndoScope group(doc, FindActiveText(), undo);
+        if (undo) doc.RecordUndo(cell->Parent(), wpundoact::ParWithChildren, 0, 0, false);
+        cell->SplitCell(cell->CharCount(), 0);
+        DoChange();
+        DelayedReformat();
+        return true;
+    }
+    const int32_t options = (memo_->EditOptionsEx & OptionBit(wpAllowSplitOfCombinedCellsOnly)) ? 1 : 0;
+    TOperationUndoScope group(doc, FindActiveText(), undo);
+    for (TParagraph* cell : cells) {
+        if (undo) doc.RecordUndo(cell->Parent(), wpundoact::ParWithChildren, 0, 0, false);
+        cell->SplitCell(cell->CharCount(), options);
+    }
+    DoChange();
+    DelayedReformat();
+    return true;
+}
+
+bool TWPCustomRtfEdit::CombineCells()
+{
+    if (!memo_->HasData()) return false;
+    FlushPendingInput();
+    TWPRTFDataCollection& doc = *RTFData();
+    const bool undo = memo_->EditOptions & OptionBit(wpActivateUndo);
+    const bool markOnly = memo_->EditOptionsEx & OptionBit(wpKeepCellsWhenCombiningCells);
+    std::vector<TParagraph*> cells = SelectedCells();
+    TOperationUndoScope group(doc, FindActiveText(), undo);
+    bool merged = false;
+    // From the last cell back, so that every cell merges with a next one that is complete.
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+        TParagraph* cell = *it;
+        TParagraph* next = cell->Next();
+        if (!next || !next->IsCell() || !next->HasOwnState(wpps::SelectedMark)) continue;
+        if (undo) doc.RecordUndo(cell->Parent(), wpundoact::ParWithChildren, 0, 0, false);
+        cell->MergeCellWithNext(markOnly);
+        merged = true;
+    }
+    if (merged) {
+        // The merged cells are gone from the selection with their marks.
+        if (TParagraph* first = cells.front(); first) TextCursor().MoveToParagraph(FirstLeaf(first), 0);
+        HideSelection();
+        DoChange();
+        DelayedReformat();
+    }
+    return merged;
+}
+
+// --- borders ---
+
+void TWPCustomRtfEdit::SetOuterBorder(bool on, int32_t width)
+{
+    if (!CheckHasBody()) return;
+    TWPRTFDataCollection& doc = *RTFData();
+    const bool undo = memo_->EditOptions & OptionBit(wpActivateUndo);
+    TOperationUndoScope group(doc, FindActiveText(), undo);
+    std::vector<TParagraph*> cells = SelectedCells();
+    if (cells.empty()) {
+        if (on) {
+            SetParAttrBits(WPAT::BorderFlags, 15);
+            if (width >= 0) SetParAttr(WPAT::BorderWidth, width);
+        } else {
+            ClearParAttrBits(WPAT::BorderFlags, 15);
+        }
+        return;
+    }
+    MarkModified();
+    auto selected = [](const TParagraph* c) { return c && c->IsCell() && c->HasOwnState(wpps::SelectedMark); };
+    auto set = [&](TParagraph* cell, const Side& side) {
+        if (!cell) return;
+        if (undo) doc.RecordUndo(cell, wpundoact::Attributes, 0, 0, false);
+        if (on) {
+            cell->SetAttrBits(WPAT::BorderFlags, side.bit);
+            if (width >= 0) cell->SetAttr(side.widthAttr, width);
+        } else {
+            cell->ClearAttrBits(WPAT::BorderFlags, side.bit);
+        }
+        cell->IncludeState(wpps::NeedsReformat);
+    };
+    TParagraph* startCell = cells.front();
+    TParagraph* endCell = cells.back();
+    for (TParagraph* c = startCell; c; c = c->Next())
+        if (selected(c)) set(c, kTop);
+    for (TParagraph* c = endCell; c; c = c->Prev()) {
+        if (!selected(c)) continue;
+        if (TParagraph* under = c->CellBelow(); under && under->Parent() != c->Parent())
+            set(under, kTop);
+        else
+            set(c, kBottom);
+    }
+    for (TParagraph* row = startCell->Parent(); row; row = row->Next()) {
+        TParagraph* first = row->FirstChild();
+        while (first && !selected(first)) first = first->Next();
+        if (first) {
+            TParagraph* last = first;
+            while (selected(last->Next())) last = last->Next();
+            set(first, kLeft);
+            set(first->Prev(), kRight);
+            set(last, kRight);
+            set(last->Next(), kLeft);
+        }
+        if (row == endCell->Parent()) break;
+    }
+    memo_->OpaqueSelectionPainted = false;
+    DoChange();
+    DelayedReformat();
+    viewport()->update();
+}
+
+// --- widths ---
+
+void TWPCustomRtfEdit::ConvertTableWidthsToPercent(bool convert)
+{
+    if (!memo_->HasData()) return;
+    TWPRTFDataCollection& doc = *RTFData();
+    const bool undo = memo_->EditOptions & OptionBit(wpActivateUndo);
+    TOperationUndoScope group(doc, FindActiveText(), undo);
+    // The width the text gives a table that is not nested, in twips.
+    int32_t textWidth = 0;
+    if (WordWrap() && memo_->WrapWidth > 0) {
+        const int32_t ppi = memo_->ScreenResolution > 0 ? memo_->ScreenResolution : 96;
+        const int32_t zoom = std::max(CurrentZoom(), 1);
+        const int64_t pixels = int64_t(memo_->WrapWidth) * 100 / zoom - memo_->XOffset;
+        textWidth = int32_t(pixels * 1440 / ppi);
+    } else {
+        TTextHeader& header = doc.Header();
+        textWidth = header.PageWidth() - header.LeftMargin() - header.RightMargin();
+    }
+    std::vector<TParagraph*> tables;
+    doc.ForEachParagraph([&](TParagraph& par) {
+        if (par.ParagraphType() == wpptTable) tables.push_back(&par);
+    });
+    for (TParagraph* table : tables) {
+        if (undo) doc.RecordUndo(table, wpundoact::ParWithChildren, 0, 0, false);
+        table->AdjustTableColumnWidths(false, 0, convert);
+        int32_t boxWidth = 0;
+        if (!convert || !table->GetOwnAttr(WPAT::BoxWidth, boxWidth)) continue;
+        int32_t container = textWidth;
+        if (TParagraph* cell = table->OuterCell()) {
+            int32_t own = 0;
+            container = cell->GetOwnAttr(WPAT::COLWIDTH, own) ? own : cell->GetCellWidthTwips();
+        }
+        // A container without width gives no measure: the table keeps its absolute width.
+        if (container < 1) continue;
+        table->DeleteAttr(WPAT::BoxWidth);
+        const int64_t percent = std::llround(double(boxWidth) * 10000.0 / double(container));
+        table->SetAttr(WPAT::BoxWidth_PC, std::min<int64_t>(percent, 10000));
+        table->IncludeState(wpps::NeedsReformat);
+    }
+    if (!tables.empty()) {
+        DoChange();
+        DelayedReformat();
+    }
+}
+
+}  // namespace ov
