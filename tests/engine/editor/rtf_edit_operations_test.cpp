@@ -369,6 +369,22 @@ TEST(RtfEditOperations, InsertTableOptions)
         EXPECT_EQ(ed->ActiveTable(), nested);
         ExpectUndoneTo(*ed, before);
     }
+    // Nested into a cell that holds its text itself: the table follows the cell's text.
+    {
+        auto ed = EditorWithText("x", 1);
+        TParagraph* outer = ed->InsertTable(2, 1);
+        ASSERT_TRUE(outer);
+        outer->AppendText(u"cell", 0);
+        ed->TextCursor().MoveToParagraph(outer, 4);
+        const std::string before = Dump(*ed);
+        TParagraph* first = ed->InsertTable(2, 2, nullptr, nullptr, Ed::kTableAlwaysNew | Ed::kTableBorders);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->Table()->Parent(), outer);
+        EXPECT_EQ(outer->Text(), u"cell");
+        EXPECT_EQ(Markup(*ed), "x|cell|||||");
+        SaveShot(*ed, "editor_nested_table.png");
+        ExpectUndoneTo(*ed, before);
+    }
     // At the end of the text: the result is the table.
     {
         auto ed = EditorWithText("x|y", 0);
@@ -553,8 +569,8 @@ TEST(RtfEditOperations, OuterBorderOfAFourByFourCellSelection)
     TParagraph* corner = FindPar(*ed, u"22")->Cell();
     EXPECT_EQ(corner->GetOwnAttrDef(WPAT::BorderWidthL, 0), 30);
     EXPECT_EQ(corner->GetOwnAttrDef(WPAT::BorderWidthT, 0), 30);
+    SaveShot(*ed, "editor_outer_border.png");
     ExpectUndoneTo(*ed, before);
-    SaveShot(*ed, "editor_outer_border_undone.png");
 }
 
 TEST(RtfEditOperations, TableWidthsBecomePercentOfTheText)
@@ -703,6 +719,8 @@ TEST(RtfEditOperations, ScreenshotOfATableAndAPicture)
     PlaceIn(*ed, u"Tabela i obrazek:", 17);
     ASSERT_TRUE(ed->InsertImageFromFile(std::string(OV_TEST_DATA) + "/editor/alpha.png"));
     ASSERT_TRUE(ed->InsertImageFromFile(std::string(OV_TEST_DATA) + "/editor/photo.jpg"));
+    // An empty table at the end, as the table-size picker makes one.
+    ASSERT_TRUE(ed->InsertTable(4, 2, nullptr, nullptr, TWPCustomRtfEdit::kTableAtEnd | TWPCustomRtfEdit::kTableBorders));
     SaveShot(*ed, "editor_table_and_picture.png");
 }
 
