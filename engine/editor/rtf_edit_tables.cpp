@@ -190,7 +190,6 @@ TParagraph* TWPCustomRtfEdit::InsertTable(int32_t columns, int32_t rows, const T
         TParagraph* row = TParagraph::EndRow(std::move(builder));
         if (header) row->SetOwnState(wpps::Header, true);
         if (footer) row->SetOwnState(wpps::Footer, true);
-        if (undo && afterRow) doc.RecordUndo(row, wpundoact::InsertedPar, 0, 0, false);
         previous = row;
     }
     table->IncludeState(wpps::NeedsReformat);

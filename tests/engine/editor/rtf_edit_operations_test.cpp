@@ -571,6 +571,19 @@ TEST(RtfEditOperations, OuterBorderOfAFourByFourCellSelection)
     EXPECT_EQ(corner->GetOwnAttrDef(WPAT::BorderWidthT, 0), 30);
     SaveShot(*ed, "editor_outer_border.png");
     ExpectUndoneTo(*ed, before);
+
+    // Without a cell selection the current paragraph gets (or loses) all four sides.
+    PlaceIn(*ed, u"after");
+    const std::string plain = Dump(*ed);
+    ed->SetOuterBorder(true, 20);
+    TParagraph* after = FindPar(*ed, u"after");
+    EXPECT_EQ(after->GetOwnAttrDef(WPAT::BorderFlags, 0), 15);
+    EXPECT_EQ(after->GetOwnAttrDef(WPAT::BorderWidth, 0), 20);
+    const std::string framed = Dump(*ed);
+    ed->SetOuterBorder(false, -1);
+    EXPECT_EQ(FindPar(*ed, u"after")->GetOwnAttrDef(WPAT::BorderFlags, 0), 0);
+    ExpectUndoneTo(*ed, framed);
+    ExpectUndoneTo(*ed, plain);
 }
 
 TEST(RtfEditOperations, TableWidthsBecomePercentOfTheText)
