@@ -60,7 +60,11 @@ std::string NameOf(const TCompoundEntry& entry)
 
 }  // namespace
 
-TCompoundFile::TCompoundFile(std::vector<uint8_t> bytes) : bytes_(std::move(bytes))
+TCompoundFile::TCompoundFile(std::vector<uint8_t> bytes) : TCompoundFile(TFileBytes(std::move(bytes)))
+{
+}
+
+TCompoundFile::TCompoundFile(TFileBytes bytes) : file_(std::move(bytes)), bytes_(file_.Bytes())
 {
     ReadHeader();
     ReadFat();

@@ -1,6 +1,7 @@
 // TCompoundFile: a reader of compound documents (OLE2 structured storage) held in memory.
 #pragma once
 #include "platform/core/exception.h"
+#include "platform/core/file_bytes.h"
 #include "platform/core/stream.h"
 #include <cstdint>
 #include <span>
@@ -41,6 +42,8 @@ struct TCompoundEntry {
 class TCompoundFile {
 public:
     explicit TCompoundFile(std::vector<uint8_t> bytes);
+    // A file's bytes as mapped or read (TFileBytes::Open): streams are then read in place.
+    explicit TCompoundFile(TFileBytes bytes);
     // Reads the whole stream from its start.
     explicit TCompoundFile(TStream& source);
 
@@ -86,7 +89,8 @@ private:
     std::span<const uint8_t> Sector(uint32_t sector, uint32_t needed) const;
     void CheckSector(uint32_t sector, const char* what) const;
 
-    std::vector<uint8_t> bytes_;
+    TFileBytes file_;
+    std::span<const uint8_t> bytes_;  // the whole of file_
     uint32_t sectorSize_ = 512;
     uint32_t sectorCount_ = 0;  // sectors present in the file (the last one may be partial)
     uint32_t fatSectors_ = 0;

@@ -1,13 +1,55 @@
 // TCell and its kinds: the content of one cell of a sheet, with its shared cell format.
 #include "workbook/reader/cell.h"
 
+#include "platform/core/small_object_pool.h"
+
+#include <new>
+
 namespace ov::xls {
 
 namespace {
 
 constexpr size_t kArrayTokensAt = 14;
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address checker watches each allocation of its own: cells are then allocated one by one.
+constexpr bool kPooledCells = false;
+#else
+constexpr bool kPooledCells = true;
+#endif
+
+// Never destroyed: cells of workbooks that live until the program ends are freed after
+// every static object has gone.
+TSmallObjectPool& CellPool()
+{
+    static TSmallObjectPool* pool = new TSmallObjectPool();
+    return *pool;
+}
+
 }  // namespace
+
+void* AllocateCellRoom(size_t size)
+{
+    return kPooledCells ? CellPool().Allocate(size) : ::operator new(size);
+}
+
+void FreeCellRoom(void* room, size_t size) noexcept
+{
+    if (kPooledCells)
+        CellPool().Free(room, size);
+    else
+        ::operator delete(room, size);
+}
+
+void* TCell::operator new(size_t size)
+{
+    return AllocateCellRoom(size);
+}
+
+void TCell::operator delete(void* cell, size_t size) noexcept
+{
+    FreeCellRoom(cell, size);
+}
 
 TCell::TCell(TCellFormats& formats, int32_t formatIndex, uint32_t key)
     : TFormattedObject(formats, formatIndex), key_(key)

@@ -5,6 +5,7 @@
 #include "workbook/reader/formula_value.h"
 #include "workbook/reader/shared_strings.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -37,12 +38,20 @@ inline constexpr uint32_t CellKey(int32_t col, int32_t row)
 }
 inline constexpr uint32_t kMaxCellKey = 0xFFFFFF;
 
+// Room for cells and the blocks that hold them, from a pool of small objects.
+void* AllocateCellRoom(size_t size);
+void FreeCellRoom(void* room, size_t size) noexcept;
+
 // A cell holds one use of its format (counted entries only): it counts it when made and
 // releases it when freed.
 class TCell : public TFormattedObject {
 public:
     TCell(TCellFormats& formats, int32_t formatIndex, uint32_t key);
     ~TCell() override;
+
+    // Cells come from a pool of small objects: a sheet holds hundreds of thousands of them.
+    static void* operator new(size_t size);
+    static void operator delete(void* cell, size_t size) noexcept;
 
     uint32_t Key() const { return key_; }
     int32_t Col() const { return int32_t(key_ & 255); }

@@ -15,9 +15,9 @@ TCell* TCellStorage::GetCell(uint32_t key)
     if (!rowBlock) return nullptr;
     const auto& columnBlock = (*rowBlock)[(key >> 8) & 255];
     if (!columnBlock) return nullptr;
-    const auto& cellBlock = (*columnBlock)[(key >> 4) & 15];
+    const auto& cellBlock = columnBlock->Blocks[(key >> 4) & 15];
     if (!cellBlock) return nullptr;
-    TCell* cell = (*cellBlock)[key & 15].get();
+    TCell* cell = cellBlock->Cells[key & 15].get();
     if (cell) cache_ = cell;
     return cell;
 }
@@ -35,12 +35,12 @@ void TCellStorage::PutCell(uint32_t key, std::unique_ptr<TCell> cell)
         if (!cell) return;
         columnBlock = std::make_unique<TColumnBlock>();
     }
-    auto& cellBlock = (*columnBlock)[(key >> 4) & 15];
+    auto& cellBlock = columnBlock->Blocks[(key >> 4) & 15];
     if (!cellBlock) {
         if (!cell) return;
         cellBlock = std::make_unique<TCellBlock>();
     }
-    std::unique_ptr<TCell>& slot = (*cellBlock)[key & 15];
+    std::unique_ptr<TCell>& slot = cellBlock->Cells[key & 15];
     // The new cell takes over the old one's format: counted first, so that the old cell's
     // release cannot delete it.
     if (slot && cell && slot.get() != cell.get()) cell->SetFormatIndex(slot->GetFormatIndex());
@@ -61,9 +61,9 @@ void TCellStorage::ForEach(const std::function<void(TCell&)>& visit) const
         if (!rowBlock) continue;
         for (const auto& columnBlock : *rowBlock) {
             if (!columnBlock) continue;
-            for (const auto& cellBlock : *columnBlock) {
+            for (const auto& cellBlock : columnBlock->Blocks) {
                 if (!cellBlock) continue;
-                for (const auto& cell : *cellBlock)
+                for (const auto& cell : cellBlock->Cells)
                     if (cell) visit(*cell);
             }
         }
@@ -84,12 +84,12 @@ void TCellStorage::ForEachIn(int32_t col1, int32_t row1, int32_t col2, int32_t r
         const auto& columnBlock = (*rowBlock)[size_t(row & 0xFF)];
         if (columnBlock) {
             for (int32_t col = col1; col <= col2;) {
-                const auto& cellBlock = (*columnBlock)[size_t(col >> 4)];
+                const auto& cellBlock = columnBlock->Blocks[size_t(col >> 4)];
                 if (!cellBlock) {
                     col = (col | 0xF) + 1;
                     continue;
                 }
-                if (TCell* cell = (*cellBlock)[size_t(col & 0xF)].get()) visit(col, row, *cell);
+                if (TCell* cell = cellBlock->Cells[size_t(col & 0xF)].get()) visit(col, row, *cell);
                 ++col;
             }
         }

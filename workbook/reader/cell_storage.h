@@ -4,6 +4,7 @@
 #include "workbook/reader/cell.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,8 +37,18 @@ public:
                    const std::function<void(int32_t col, int32_t row, TCell&)>& visit) const;
 
 private:
-    using TCellBlock = std::array<std::unique_ptr<TCell>, 16>;
-    using TColumnBlock = std::array<std::unique_ptr<TCellBlock>, 16>;
+    // The blocks of a row's cells come from the cells' pool as well: a sheet has one or two
+    // for every row it uses.
+    struct TCellBlock {
+        std::array<std::unique_ptr<TCell>, 16> Cells;
+        static void* operator new(size_t size) { return AllocateCellRoom(size); }
+        static void operator delete(void* block, size_t size) noexcept { FreeCellRoom(block, size); }
+    };
+    struct TColumnBlock {
+        std::array<std::unique_ptr<TCellBlock>, 16> Blocks;
+        static void* operator new(size_t size) { return AllocateCellRoom(size); }
+        static void operator delete(void* block, size_t size) noexcept { FreeCellRoom(block, size); }
+    };
     using TRowBlock = std::array<std::unique_ptr<TColumnBlock>, 256>;
 
     std::array<std::unique_ptr<TRowBlock>, 256> rows_;

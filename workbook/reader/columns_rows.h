@@ -1,9 +1,11 @@
 // TXLSColumns and TXLSRows: a sheet's column and row settings, from COLINFO and ROW records.
 #pragma once
 
+#include "workbook/reader/cell.h"
 #include "workbook/reader/formatted_object.h"
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <cstdint>
 #include <memory>
@@ -51,6 +53,9 @@ class TXLSRow : public TFormattedObjectNotify {
 public:
     TXLSRow(TCellFormats& formats, int32_t formatIndex, int32_t row);
     ~TXLSRow() override;
+    // Rows come from the cells' pool: a sheet may have one for each of 65,536 rows.
+    static void* operator new(size_t size) { return AllocateCellRoom(size); }
+    static void operator delete(void* row, size_t size) noexcept { FreeCellRoom(row, size); }
     int32_t GetIndex() const override { return Row; }
 
     int32_t Row;

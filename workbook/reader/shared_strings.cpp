@@ -3,6 +3,8 @@
 
 #include "workbook/reader/flagged_string.h"
 
+#include "platform/core/large_buffer.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -199,6 +201,43 @@ TSSTEntry& ReadSSTString(TSSTCursor& cursor, uint32_t stringIndex, TXFonts* font
     return entry;
 }
 
+// Puts the strings read into groups, so that only strings of one group are compared: any
+// function of the bytes would do, and one that takes eight bytes in a few instructions keeps
+// a table of megabytes quick. Crafted collisions only make a group larger (it is sorted).
+uint32_t GroupHash(std::span<const uint8_t> bytes)
+{
+    constexpr uint64_t kMix = 0xFF51AFD7ED558CCDull;
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
+    const uint8_t* p = bytes.data();
+    size_t left = bytes.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * kMix;
+        h ^= h >> 32;
+    }
+    if (left > 0) {
+        uint64_t word = 0;
+        std::memcpy(&word, p, left);
+        h = (h ^ word) * kMix;
+    }
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 29;
+    return uint32_t(h >> 32);
+}
+
+// Room for count items, a large new buffer backed by large pages before it is first written.
+template <class T> void ReserveAdvised(std::vector<T>& items, size_t count)
+{
+    if (count <= items.capacity()) return;
+    std::vector<T> fresh;
+    fresh.reserve(count);
+    AdviseLargePages(fresh.data(), count * sizeof(T));
+    fresh.insert(fresh.end(), items.begin(), items.end());
+    items.swap(fresh);
+}
+
 // Sorts values by their upper 32 bits, keeping the order of equal ones (radix sort: a
 // table of a million strings is sorted in a few passes over memory).
 void SortByUpperHalf(std::vector<uint64_t>& values)
@@ -211,6 +250,7 @@ void SortByUpperHalf(std::vector<uint64_t>& values)
     // the room for the other side is never written before it is filled.
     size_t count = values.size();
     std::unique_ptr<uint64_t[]> other(new uint64_t[count]);
+    AdviseLargePages(other.get(), count * sizeof(uint64_t));
     uint64_t* from = values.data();
     uint64_t* to = other.get();
     for (int shift = 32; shift < 64; shift += 8) {
@@ -255,11 +295,15 @@ void TSSTKey::Own(std::string_view bytes)
 
 TSSTEntry& TSSTStore::NewEntry()
 {
-    if (entriesUsed_ == kEntryBlock) {
-        entryBlocks_.push_back(std::unique_ptr<TEntryRoom[]>(new TEntryRoom[kEntryBlock]));
+    if (entryBlocks_.empty() || entriesUsed_ == entryBlocks_.back().Size) {
+        size_t size = std::max(kEntryBlock, nextEntries_);
+        entryBlocks_.push_back({std::unique_ptr<TEntryRoom[]>(new TEntryRoom[size]), size});
+        // A table of a million strings takes tens of megabytes of entries.
+        AdviseLargePages(entryBlocks_.back().Rooms.get(), size * sizeof(TEntryRoom));
         entriesUsed_ = 0;
+        nextEntries_ = kEntryBlock;
     }
-    return *new (entryBlocks_.back()[entriesUsed_++].Bytes) TSSTEntry();
+    return *new (entryBlocks_.back().Rooms[entriesUsed_++].Bytes) TSSTEntry();
 }
 
 char* TSSTStore::NewBytes(size_t size)
@@ -290,27 +334,34 @@ std::span<TSSTRun> TSSTStore::NewRuns(size_t count)
     return {runs, count};
 }
 
-std::span<const uint8_t> TSSTStore::Keep(std::vector<uint8_t> bytes)
+std::span<uint8_t> TSSTStore::NewKept(size_t size)
 {
-    return kept_.emplace_back(std::move(bytes));
+    if (kept_.size() == kept_.capacity()) kept_.reserve(kept_.size() * 2 + 1);  // placing it cannot fail
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[std::max<size_t>(size, 1)]);
+    AdviseLargePages(bytes.get(), size);
+    std::span<uint8_t> room(bytes.get(), size);
+    kept_.push_back({std::move(bytes), size});
+    return room;
 }
 
 size_t TSSTStore::HeldBytes() const
 {
-    size_t held = entryBlocks_.size() * kEntryBlock * sizeof(TEntryRoom) + blockBytes_;
-    for (const auto& bytes : kept_) held += bytes.capacity();
+    size_t held = blockBytes_;
+    for (const TEntryBlock& block : entryBlocks_) held += block.Size * sizeof(TEntryRoom);
+    for (const TKept& bytes : kept_) held += bytes.Size;
     return held;
 }
 
 void TSSTStore::Clear()
 {
     for (size_t b = 0; b < entryBlocks_.size(); ++b) {
-        size_t used = b + 1 < entryBlocks_.size() ? kEntryBlock : entriesUsed_;
+        size_t used = b + 1 < entryBlocks_.size() ? entryBlocks_[b].Size : entriesUsed_;
         for (size_t i = 0; i < used; ++i)
-            std::launder(reinterpret_cast<TSSTEntry*>(entryBlocks_[b][i].Bytes))->~TSSTEntry();
+            std::launder(reinterpret_cast<TSSTEntry*>(entryBlocks_[b].Rooms[i].Bytes))->~TSSTEntry();
     }
     entryBlocks_.clear();
-    entriesUsed_ = kEntryBlock;
+    entriesUsed_ = 0;
+    nextEntries_ = kEntryBlock;
     byteBlocks_.clear();
     blockBytes_ = 0;
     kept_.clear();
@@ -361,26 +412,27 @@ void TSST2::ReadSST(const TXLSRecord& record)
 
 void TSST2::ReadSST(TXLSStream& stream, uint16_t recordLength)
 {
-    TXLSRecord record;
-    record.RecId = BIFF_SST;
-    // Room for the record and its CONTINUE records, so that joining them never copies.
-    record.Data.reserve(size_t(stream.ContinuedLength(recordLength)));
-    record.Data.resize(recordLength);
-    if (stream.Read(record.Data.data(), recordLength) != recordLength)
-        throw EXLSError("SST record: expected " + std::to_string(recordLength) +
-                        " bytes of data; the stream ends before");
+    // The record and its CONTINUE records are joined in room the table keeps (the keys of its
+    // strings are read in place there), made once at their whole length: a table of
+    // megabytes is neither cleared first nor moved while it grows.
+    std::span<uint8_t> data = store_.NewKept(size_t(stream.ContinuedLength(recordLength)));
+    std::vector<uint32_t> starts;
+    size_t filled = 0;
+    auto readPart = [&](uint16_t length, const char* what) {
+        // The room holds what the headers announced: a stream that ends early only shortens it.
+        if (length > data.size() - filled || stream.Read(data.data() + filled, length) != length)
+            throw EXLSError(std::string(what) + ": expected " + std::to_string(length) +
+                            " bytes of data; the stream ends before");
+        filled += length;
+    };
+    readPart(recordLength, "SST record");
     while (stream.PeekRecordId() == BIFF_CONTINUE) {
         TXLSRecordHeader header;
         stream.ReadHeader(header);
-        size_t start = record.Data.size();
-        record.ContinueStarts.push_back(uint32_t(start));
-        record.Data.resize(start + header.Length);
-        if (stream.Read(record.Data.data() + start, header.Length) != header.Length)
-            throw EXLSError("CONTINUE record: expected " + std::to_string(header.Length) +
-                            " bytes of data; the stream ends before");
+        starts.push_back(uint32_t(filled));
+        readPart(header.Length, "CONTINUE record");
     }
-    // The table keeps the data: the keys of its strings are read in place.
-    ReadStrings(store_.Keep(std::move(record.Data)), record.ContinueStarts, true);
+    ReadStrings(data.first(filled), starts, true);
 }
 
 void TSST2::ReadStrings(std::span<const uint8_t> data, const std::vector<uint32_t>& starts, bool kept)
@@ -392,15 +444,16 @@ void TSST2::ReadStrings(std::span<const uint8_t> data, const std::vector<uint32_
     // Every string takes at least 3 bytes: never reserve more than the data can hold.
     size_t room = std::min<size_t>(unique, cursor.Left() / 3);
     size_t first = byIndex_.size();
-    byIndex_.reserve(first + room);
+    ReserveAdvised(byIndex_, first + room);
     std::vector<uint64_t> read;  // hash and position of each string read
-    read.reserve(room);
+    ReserveAdvised(read, room);
+    store_.ExpectEntries(room);
     if (!kept) store_.ExpectBytes(cursor.Left());  // the keys take about the bytes of the strings
     try {
         for (uint32_t i = 0; i < unique; ++i) {
             cursor.NextRecord();  // a string begins at the start of a CONTINUE record: no option byte
             TSSTEntry& entry = ReadSSTString(cursor, i, fonts_, store_, kept);
-            read.push_back((uint64_t(SSTHash(entry.KeyBytes())) << 32) | i);
+            read.push_back((uint64_t(GroupHash(entry.KeyBytes())) << 32) | i);
             byIndex_.push_back(&entry);
         }
     } catch (...) {
@@ -411,7 +464,7 @@ void TSST2::ReadStrings(std::span<const uint8_t> data, const std::vector<uint32_
 }
 
 // The entries read from byIndex_[first] on are distinct unless the file repeats a string;
-// read holds the hash and position (from first; also each entry's Index) of each. A repeat
+// read holds the group hash and position (from first; also each entry's Index) of each. A repeat
 // shares the entry of its first position, which gains a reference, as adding it again
 // would. Only strings whose hash another one shares are compared: sorted by hash, with
 // positions in order within one hash. The first occurrences then join the trie unindexed;
@@ -451,7 +504,7 @@ void TSST2::ShareRepeats(size_t first, std::vector<uint64_t>& read)
         at = end;
     }
     std::vector<TSSTEntry*> firsts;
-    firsts.reserve(byIndex_.size() - first);
+    ReserveAdvised(firsts, byIndex_.size() - first);
     for (size_t i = first; i < byIndex_.size(); ++i)
         if (byIndex_[i]->Index == i - first) firsts.push_back(byIndex_[i]);
     AddUnindexed(std::move(firsts));

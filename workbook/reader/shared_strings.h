@@ -145,11 +145,15 @@ public:
     ~TSSTStore() { Clear(); }
 
     TSSTEntry& NewEntry();
+    // The next block of entries is made with room for at least count of them (the caller
+    // bounds it by the data it has in hand).
+    void ExpectEntries(size_t count) { nextEntries_ = std::max(nextEntries_, count); }
     // size bytes that stay put until Clear.
     char* NewBytes(size_t size);
     std::span<TSSTRun> NewRuns(size_t count);
-    // Keeps bytes until Clear; the span stays valid as long.
-    std::span<const uint8_t> Keep(std::vector<uint8_t> bytes);
+    // Room for size bytes kept until Clear, not cleared first: the caller fills it. A large
+    // room is backed by large pages.
+    std::span<uint8_t> NewKept(size_t size);
     // The next block of bytes is made at least this large (the caller bounds it by the data
     // it has in hand).
     void ExpectBytes(size_t size) { nextBlock_ = std::max(nextBlock_, size); }
@@ -165,10 +169,19 @@ private:
     struct TEntryRoom {
         alignas(TSSTEntry) std::byte Bytes[sizeof(TSSTEntry)];
     };
-    std::vector<std::unique_ptr<TEntryRoom[]>> entryBlocks_;
-    size_t entriesUsed_ = kEntryBlock;  // in the last block
+    struct TEntryBlock {
+        std::unique_ptr<TEntryRoom[]> Rooms;
+        size_t Size = 0;
+    };
+    std::vector<TEntryBlock> entryBlocks_;
+    size_t entriesUsed_ = 0;  // in the last block
+    size_t nextEntries_ = kEntryBlock;
     std::vector<std::unique_ptr<char[]>> byteBlocks_;
-    std::vector<std::vector<uint8_t>> kept_;
+    struct TKept {
+        std::unique_ptr<uint8_t[]> Bytes;
+        size_t Size = 0;
+    };
+    std::vector<TKept> kept_;
     size_t blockBytes_ = 0;  // the sizes of the byte blocks
     char* bytes_ = nullptr;
     size_t bytesLeft_ = 0;

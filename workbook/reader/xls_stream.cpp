@@ -61,8 +61,7 @@ void TXLSStream::Close()
     pieces_.clear();
     piece_ = 0;
     compound_.reset();
-    bytes_.clear();
-    bytes_.shrink_to_fit();
+    bytes_.Reset();
     size_ = 0;
     position_ = 0;
     target_ = nullptr;
@@ -79,8 +78,7 @@ void TXLSStream::Close()
 
 TExcelVersion TXLSStream::OpenRead(const std::string& fileNameUtf8)
 {
-    TFileStream file(fileNameUtf8, TFileMode::fmOpenRead);
-    return OpenReadBytes(ReadWholeStream(file));
+    return OpenReadFile(TFileBytes::Open(fileNameUtf8));
 }
 
 TExcelVersion TXLSStream::OpenRead(TStream& source)
@@ -90,11 +88,16 @@ TExcelVersion TXLSStream::OpenRead(TStream& source)
 
 TExcelVersion TXLSStream::OpenReadBytes(std::vector<uint8_t> bytes)
 {
+    return OpenReadFile(TFileBytes(std::move(bytes)));
+}
+
+TExcelVersion TXLSStream::OpenReadFile(TFileBytes bytes)
+{
     Close();
     if (extraObjects_) extraObjects_->Clear();
     bytes_ = std::move(bytes);
     try {
-        TExcelVersion version = TCompoundFile::IsCompoundFile(bytes_) ? OpenCompound() : OpenPlain();
+        TExcelVersion version = TCompoundFile::IsCompoundFile(bytes_.Bytes()) ? OpenCompound() : OpenPlain();
         for (const TPiece& piece : pieces_) size_ += static_cast<int64_t>(piece.Bytes.size());
         return version;
     } catch (...) {
@@ -107,9 +110,10 @@ TExcelVersion TXLSStream::OpenPlain()
 {
     // Plain record files are BIFF2-4: the first record must be their BOF. Anything else,
     // BIFF5/8 records outside a compound document included, is no workbook we can read.
-    if (bytes_.size() < 4 || bytes_[0] != 0x09) throw EXLSNotWorkbook(kNotWorkbook);
-    pieces_.push_back({0, bytes_});
-    switch (bytes_[1]) {
+    std::span<const uint8_t> bytes = bytes_.Bytes();
+    if (bytes.size() < 4 || bytes[0] != 0x09) throw EXLSNotWorkbook(kNotWorkbook);
+    pieces_.push_back({0, bytes});
+    switch (bytes[1]) {
     case 0x00:
         return xvExcel21;
     case 0x02:
@@ -124,7 +128,6 @@ TExcelVersion TXLSStream::OpenPlain()
 TExcelVersion TXLSStream::OpenCompound()
 {
     compound_ = std::make_unique<TCompoundFile>(std::move(bytes_));
-    bytes_.clear();
     const TCompoundFile& file = *compound_;
     int32_t workbook = -1, book = -1;
     for (int32_t c : file.Entry(TCompoundFile::RootEntry).Children) {
@@ -212,6 +215,10 @@ int64_t TXLSStream::Seek(int64_t offset, TSeekOrigin origin)
 
 void TXLSStream::CopyAt(int64_t at, uint8_t* buffer, int64_t count)
 {
+    if (const uint8_t* bytes = InPiece(at, count)) {
+        std::memcpy(buffer, bytes, static_cast<size_t>(count));
+        return;
+    }
     // Reads go forward almost always: try the piece of the last read and the next one
     // before searching.
     while (count > 0) {
@@ -244,7 +251,13 @@ void TXLSStream::DecryptRead(uint8_t* buffer, int32_t count)
 int32_t TXLSStream::ReadHeader(TXLSRecordHeader& header)
 {
     uint8_t raw[4];
-    int32_t n = ReadRaw(raw, 4);
+    int32_t n = 4;
+    if (const uint8_t* direct = size_ - position_ >= 4 ? InPiece(position_, 4) : nullptr) {
+        std::memcpy(raw, direct, 4);
+        position_ += 4;
+    } else {
+        n = ReadRaw(raw, 4);
+    }
     if (n == 4) {
         header.RecId = static_cast<uint16_t>(raw[0] | (raw[1] << 8));
         header.Length = static_cast<uint16_t>(raw[2] | (raw[3] << 8));
@@ -310,6 +323,7 @@ int32_t TXLSStream::ReadClearSkip(void* buffer, int32_t count)
 uint16_t TXLSStream::PeekRecordId()
 {
     if (size_ - position_ < 4) return 0;
+    if (const uint8_t* direct = InPiece(position_, 2)) return static_cast<uint16_t>(direct[0] | (direct[1] << 8));
     uint8_t id[2];
     CopyAt(position_, id, 2);
     return static_cast<uint16_t>(id[0] | (id[1] << 8));

@@ -1,6 +1,7 @@
 // TXLSStream: one view of a workbook's record sequence, from a plain file or a compound document.
 #pragma once
 #include "platform/core/exception.h"
+#include "platform/core/file_bytes.h"
 #include "platform/core/stream.h"
 #include "workbook/reader/record_ids.h"
 #include <cstdint>
@@ -111,6 +112,8 @@ public:
     TExcelVersion OpenRead(TStream& source);
     // The same from bytes.
     TExcelVersion OpenReadBytes(std::vector<uint8_t> bytes);
+    // The same from a file's bytes, mapped or in memory; they are held until Close.
+    TExcelVersion OpenReadFile(TFileBytes bytes);
     // Writing: records go as a plain record sequence into target (borrowed) from its position.
     void OpenWrite(TStream& target);
     // Releases what is open and ends decrypting.
@@ -187,6 +190,16 @@ private:
         std::span<const uint8_t> Bytes;
     };
 
+    // The count bytes at stream offset at when they lie whole in the piece of the last read
+    // (records almost always do), else null.
+    const uint8_t* InPiece(int64_t at, int64_t count) const
+    {
+        if (piece_ >= pieces_.size()) return nullptr;
+        const TPiece& piece = pieces_[piece_];
+        const int64_t offset = at - piece.Start;
+        if (offset < 0 || count < 0 || offset > static_cast<int64_t>(piece.Bytes.size()) - count) return nullptr;
+        return piece.Bytes.data() + offset;
+    }
     void CopyAt(int64_t at, uint8_t* buffer, int64_t count);
     int32_t ReadRaw(void* buffer, int32_t count);
     int32_t ReadJoined(uint8_t* buffer, int32_t count);
@@ -198,7 +211,7 @@ private:
 
     // The stream is read in place: from the plain file's bytes, or from the compound
     // document's sectors, never copied whole.
-    std::vector<uint8_t> bytes_;
+    TFileBytes bytes_;
     std::unique_ptr<TCompoundFile> compound_;
     std::vector<TPiece> pieces_;
     size_t piece_ = 0;  // the piece the last read ended in

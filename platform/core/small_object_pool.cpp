@@ -1,0 +1,89 @@
+// TSmallObjectPool: room for many small objects, cut from large blocks instead of one allocation each.
+#include "platform/core/small_object_pool.h"
+
+#include "platform/core/large_buffer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+namespace ov {
+
+namespace {
+
+constexpr size_t kLargePage = size_t(2) << 20;
+
+}  // namespace
+
+void TSmallObjectPool::TBlockFree::operator()(char* block) const
+{
+    std::free(block);
+}
+
+TSmallObjectPool::TLock::TLock(std::atomic_flag& flag) : flag_(flag)
+{
+    while (flag_.test_and_set(std::memory_order_acquire))
+        while (flag_.test(std::memory_order_relaxed)) std::this_thread::yield();
+}
+
+TSmallObjectPool::~TSmallObjectPool() = default;
+
+char* TSmallObjectPool::NewBlock(size_t& size)
+{
+    // Blocks double up to the large-page size, so that a small sheet takes little and a
+    // large one is backed by large pages.
+    size = nextBlock_;
+    nextBlock_ = std::min(nextBlock_ * 2, kLargePage);
+    void* block = size >= kLargePage ? std::aligned_alloc(kLargePage, size) : std::malloc(size);
+    if (!block) throw std::bad_alloc();
+    AdviseLargePages(block, size);
+    blocks_.emplace_back(static_cast<char*>(block));
+    blockBytes_ += size;
+    return static_cast<char*>(block);
+}
+
+void* TSmallObjectPool::Allocate(size_t size)
+{
+    if (size > kLargest) return ::operator new(size);
+    const size_t rounded = std::max<size_t>((size + kGrain - 1) / kGrain, 1) * kGrain;
+    TLock lock(busy_);
+    TSizeClass& room = classes_[rounded / kGrain - 1];
+    if (room.Free) {
+        TFreeRoom* free = room.Free;
+        room.Free = free->Next;
+        return free;
+    }
+    if (room.Left < rounded) {
+        // What is left of the class's part of a block is too small for anything of its size.
+        size_t blockSize = 0;
+        room.Next = NewBlock(blockSize);
+        room.Left = blockSize;
+    }
+    void* result = room.Next;
+    room.Next += rounded;
+    room.Left -= rounded;
+    return result;
+}
+
+void TSmallObjectPool::Free(void* room, size_t size) noexcept
+{
+    if (!room) return;
+    if (size > kLargest) {
+        ::operator delete(room, size);
+        return;
+    }
+    const size_t rounded = std::max<size_t>((size + kGrain - 1) / kGrain, 1) * kGrain;
+    TLock lock(busy_);
+    TSizeClass& sizeClass = classes_[rounded / kGrain - 1];
+    auto* free = new (room) TFreeRoom {sizeClass.Free};
+    sizeClass.Free = free;
+}
+
+size_t TSmallObjectPool::BlockBytes() const
+{
+    TLock lock(busy_);
+    return blockBytes_;
+}
+
+}  // namespace ov

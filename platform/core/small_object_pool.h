@@ -1,0 +1,69 @@
+// TSmallObjectPool: room for many small objects, cut from large blocks instead of one allocation each.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <atomic>
+#include <vector>
+
+namespace ov {
+
+// A sheet of a few hundred thousand cells allocated one by one costs the allocator's
+// bookkeeping per cell and fresh pages all over memory; the pool hands out room of a few
+// sizes (rounded up to 16 bytes, at most kLargest) from blocks that grow to large-page size,
+// and keeps freed room for the next object of its size. Larger requests go to the global
+// allocator. Thread safe. Memory goes back to the system only when the pool ends.
+class TSmallObjectPool {
+public:
+    static constexpr size_t kLargest = 128;
+    static constexpr size_t kGrain = 16;
+
+    TSmallObjectPool() = default;
+    TSmallObjectPool(const TSmallObjectPool&) = delete;
+    TSmallObjectPool& operator=(const TSmallObjectPool&) = delete;
+    ~TSmallObjectPool();
+
+    // Room for size bytes, aligned for any object of that size (std::bad_alloc).
+    void* Allocate(size_t size);
+    // Gives back room from Allocate of the same size.
+    void Free(void* room, size_t size) noexcept;
+    // The bytes of the blocks taken so far.
+    size_t BlockBytes() const;
+
+private:
+    struct TFreeRoom {
+        TFreeRoom* Next;
+    };
+    struct TSizeClass {
+        TFreeRoom* Free = nullptr;
+        char* Next = nullptr;
+        size_t Left = 0;  // bytes left at Next
+    };
+    struct TBlockFree {
+        void operator()(char* block) const;
+    };
+
+    // Held for a few instructions at a time: a spin costs less than a system lock.
+    class TLock {
+    public:
+        explicit TLock(std::atomic_flag& flag);
+        ~TLock() { flag_.clear(std::memory_order_release); }
+        TLock(const TLock&) = delete;
+        TLock& operator=(const TLock&) = delete;
+
+    private:
+        std::atomic_flag& flag_;
+    };
+
+    char* NewBlock(size_t& size);
+
+    mutable std::atomic_flag busy_;
+    std::array<TSizeClass, kLargest / kGrain> classes_ {};
+    std::vector<std::unique_ptr<char, TBlockFree>> blocks_;
+    size_t blockBytes_ = 0;
+    size_t nextBlock_ = size_t(64) << 10;
+};
+
+}  // namespace ov
