@@ -22,6 +22,11 @@ function(ov_add_test program)
   endif()
   add_executable(${program} ${A_SOURCES})
   target_link_libraries(${program} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
+  if(OV_UNITY_TESTS)
+    # Most of a test file's compile time is GoogleTest's and the toolkit's headers: compiling a
+    # program's test files in batches parses them once a batch.
+    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   # Tests read only files inside the repository, so that a bare clone runs them.
   target_compile_definitions(${program} PRIVATE OV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   # Screenshots and other files a test writes for a person to look at.

@@ -2,6 +2,7 @@
 #include "suite/recent.h"
 
 #include "test_support.h"
+#include "tests/support/test_files.h"
 
 #include <QAction>
 #include <QMenu>
@@ -31,13 +32,7 @@ std::vector<QString> Captions(const QMenu& menu)
     return captions;
 }
 
-std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test::ReadFile;
 
 QAction* ActionCaptioned(QMenu& menu, const QString& caption)
 {
@@ -48,7 +43,6 @@ QAction* ActionCaptioned(QMenu& menu, const QString& caption)
 
 class RecentTest : public testing::Test {
 protected:
-    void SetUp() override { test::App(); }
     std::string ListFile() const { return folder_ / "lirna_recent.sto"; }
     // A document that exists in the test folder.
     std::string Document(const std::string& name) const
@@ -57,6 +51,8 @@ protected:
         return folder_ / name;
     }
 
+    // First: the menu below is a widget, which needs the application.
+    QApplication& app_ = test::App();
     TempFolder folder_ {"recent"};
     QMenu menu_ {QStringLiteral("Otwórz ponownie")};
 };
@@ -95,7 +91,7 @@ TEST_F(RecentTest, ListFileIsOnePathPerLineNewestFirstAndLoadsBack)
         recent.AddFile("/dok/stary.rtf");
         recent.AddFile("/home/ala/Moje dokumenty/zażółć & co.rtf");
     }
-    EXPECT_EQ(ReadWholeFile(ListFile()), "/home/ala/Moje dokumenty/zażółć & co.rtf\r\n/dok/stary.rtf\r\n");
+    EXPECT_EQ(ReadFile(ListFile()), "/home/ala/Moje dokumenty/zażółć & co.rtf\r\n/dok/stary.rtf\r\n");
     QMenu other;
     TRecent again(&other, ListFile());
     EXPECT_EQ(Entries(again),
@@ -118,7 +114,7 @@ TEST_F(RecentTest, ClearingHidesTheMenuAndTheEmptyListIsWritten)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     ASSERT_TRUE(std::filesystem::exists(ListFile()));
-    EXPECT_EQ(ReadWholeFile(ListFile()), "");
+    EXPECT_EQ(ReadFile(ListFile()), "");
 }
 
 TEST_F(RecentTest, ClickingAnEntryOpensItOrDropsAVanishedFile)

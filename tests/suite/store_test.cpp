@@ -4,6 +4,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/ini_file.h"
 #include "test_support.h"
+#include "tests/support/test_files.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,13 +17,7 @@ namespace {
 using test::ScopedEnv;
 using test::TempFolder;
 
-std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test::ReadFile;
 
 class StoreTest : public testing::Test {
 protected:
@@ -117,12 +112,12 @@ TEST_F(StoreTest, DamagedOrMissizedBlockReadsAsAbsent)
 TEST_F(StoreTest, FailedBlockWriteIsReportedAndLeavesTheFileWhole)
 {
     StoreWriteString("zostaje", "Klucz", "main");
-    const std::string before = ReadWholeFile(SettingsFileName);
+    const std::string before = ReadFile(SettingsFileName);
     SettingsFileName = folder_ / "brak/lirna.ini";
     const uint8_t bytes[] = {1, 2, 3};
     EXPECT_THROW(StoreWriteStruct(bytes, sizeof bytes, "Blok", "main"), Exception);
     SettingsFileName = folder_ / "lirna.ini";
-    EXPECT_EQ(ReadWholeFile(SettingsFileName), before);
+    EXPECT_EQ(ReadFile(SettingsFileName), before);
 }
 
 TEST_F(StoreTest, BeforeThePathIsSetTheStoreStaysInThePerUserFolder)

@@ -29,7 +29,7 @@ namespace ov {
 namespace {
 
 // A reader that builds two paragraphs and a header, then fails.
-class BrokenReader : public TWPCustomTextReader {
+class ThrowingReader : public TWPCustomTextReader {
 public:
     using TWPCustomTextReader::TWPCustomTextReader;
     TWPRTFDataBlock* Parse(TStream& stream) override
@@ -45,8 +45,8 @@ public:
     }
 };
 
-struct BrokenReaderClass : TWPClassOf<TWPReaderClass, BrokenReader> {
-    BrokenReaderClass() : TWPClassOf("TBrokenReader", {"BROKEN"}) { }
+struct ThrowingReaderClass : TWPClassOf<TWPReaderClass, ThrowingReader> {
+    ThrowingReaderClass() : TWPClassOf("TBrokenReader", {"BROKEN"}) { }
 };
 
 // A reader of a tiny nesting language: ">" opens a child paragraph, "<" goes back to the
@@ -127,7 +127,7 @@ protected:
         return p;
     }
 
-    BrokenReaderClass broken_;
+    ThrowingReaderClass broken_;
     NestingReaderClass nesting_;
     TVOZadezBasicEnviroment env_;
     TWPFormatFilters filters_ {&env_};

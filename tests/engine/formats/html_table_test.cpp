@@ -52,7 +52,7 @@ std::string Dump(const std::string& html)
     return r.dump;
 }
 
-std::string Write(TWPRTFDataCollection& doc, TWPRTFDataBlock& block, uint16_t saveFlags = 0)
+std::string WriteHtml(TWPRTFDataCollection& doc, TWPRTFDataBlock& block, uint16_t saveFlags = 0)
 {
     TWPHTMLWriter writer(&doc, doc.Props());
     writer.SaveFlags = saveFlags;
@@ -285,7 +285,7 @@ TEST(HTMLTableWriterTest, SpansWidthsAndBorders)
     for (const Case& c : cases) {
         Reading r;
         Read(r, c.html);
-        const std::string body = WithoutLineEnds(Body(Write(r.doc, *r.block, TWPHTMLWriter::kNoStyleSheet)));
+        const std::string body = WithoutLineEnds(Body(WriteHtml(r.doc, *r.block, TWPHTMLWriter::kNoStyleSheet)));
         size_t at = 0;
         for (const std::string& part : c.parts) {
             const size_t found = body.find(part, at);
@@ -322,13 +322,13 @@ TEST(HTMLTableWriterTest, TablesReadBackTheSame)
     for (const char* source : sources) {
         Reading first;
         Read(first, source);
-        const std::string html = Write(first.doc, *first.block);
+        const std::string html = WriteHtml(first.doc, *first.block);
         Reading second;
         Read(second, html);
         EXPECT_EQ(WithoutSyntax(second.dump), WithoutSyntax(first.dump)) << source << "\n" << html;
         EXPECT_TRUE(second.messages.empty()) << html;
         // Written again, the same bytes: nothing drifts from one round to the next.
-        EXPECT_EQ(Write(second.doc, *second.block), html);
+        EXPECT_EQ(WriteHtml(second.doc, *second.block), html);
     }
 }
 
@@ -363,7 +363,7 @@ TEST(HTMLTableFixtureTest, LibreOfficesTableKeepsItsSpansAndWidths)
     EXPECT_TRUE(r.messages.empty());
     // Written and read again, the table is the same.
     Reading again;
-    Read(again, Write(r.doc, *r.block));
+    Read(again, WriteHtml(r.doc, *r.block));
     const size_t table2 = again.dump.find("table");
     ASSERT_NE(table2, std::string::npos);
     // The paragraph style "p" (read from the rule for the element) comes back as "p".
@@ -402,7 +402,7 @@ TEST(HTMLTableFixtureTest, LibreOfficesNestedTableKeepsItsColoursAndWidths)
     EXPECT_TRUE(r.messages.empty());
     // Written and read again: the same tree, colours and widths.
     Reading again;
-    Read(again, Write(r.doc, *r.block));
+    Read(again, WriteHtml(r.doc, *r.block));
     const size_t table2 = again.dump.find("table");
     ASSERT_NE(table2, std::string::npos);
     const size_t after = again.dump.rfind('\n', again.dump.find("Koniec")) + 1;

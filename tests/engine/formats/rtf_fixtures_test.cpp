@@ -20,27 +20,18 @@
 #include "engine/model/text_obj.h"
 #include "engine/formats/writer_output.h"
 #include "rtf_test_support.h"
+#include "tests/support/test_files.h"
 
 namespace ov {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadFile;
 
-Lines SplitLines(const std::string& text)
-{
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using test::SplitLines;
 
-std::string Escaped(const std::string& text)
+std::string Quoted(const std::string& text)
 {
     std::string out;
     for (char c : text) {
@@ -205,7 +196,7 @@ protected:
         return "R b=" + std::to_string(style(afsBold)) + " i=" + std::to_string(style(afsItalic)) +
             " u=" + std::to_string(style(afsUnderline)) + " font=\"" + fontName +
             "\" size=" + std::to_string(value(WPAT::CharFontSize, defaultSize)) + " color=" + hex + " \"" +
-            Escaped(text) + "\"";
+            Quoted(text) + "\"";
     }
 
     // The document in the reduced form of LibreOffice's reading.
@@ -237,7 +228,7 @@ protected:
             for (int32_t i = 0; i <= int32_t(text.size()); ++i) {
                 std::string line = i < int32_t(text.size()) ? RunLine(*p, i, "") : "";
                 if (i > 0 && line != previous) {
-                    lines.push_back(previous.substr(0, previous.size() - 2) + "\"" + Escaped(run) + "\"");
+                    lines.push_back(previous.substr(0, previous.size() - 2) + "\"" + Quoted(run) + "\"");
                     run.clear();
                 }
                 if (i < int32_t(text.size())) run += Utf16ToUtf8(text.substr(size_t(i), 1));

@@ -13,25 +13,16 @@
 #include "engine/model/section_props.h"
 #include "engine/model/text_header.h"
 #include "rtf_test_support.h"
+#include "tests/support/test_files.h"
 
 namespace ov {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadFile;
 
-Lines SplitLines(const std::string& text)
-{
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using test::SplitLines;
 
 class RtfSectionsTest : public test::RtfTest {
 protected:

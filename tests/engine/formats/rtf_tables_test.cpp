@@ -12,25 +12,16 @@
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "rtf_test_support.h"
+#include "tests/support/test_files.h"
 
 namespace ov {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadFile;
 
-Lines SplitLines(const std::string& text)
-{
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using test::SplitLines;
 
 // The tables of a block in the form of reduce_structure.py: tables, rows and cells with
 // widths and texts, nested tables after the cell that holds them.

@@ -33,6 +33,7 @@
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 #include "tests/engine/formats/document_dump.h"
+#include "tests/support/test_files.h"
 
 namespace ov {
 namespace {
@@ -75,11 +76,7 @@ bool Balanced(const std::string& rtf)
     return depth == 0;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadFile;
 
 // The paragraphs' texts as a reader sees them, one line each.
 std::string Texts(const TWPRTFDataBlock& block)

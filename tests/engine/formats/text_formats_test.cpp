@@ -14,6 +14,7 @@
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 #include "tests/engine/formats/rtf_test_support.h"
+#include "tests/support/test_files.h"
 
 namespace ov {
 namespace {
@@ -23,11 +24,7 @@ std::string Bytes(TMemoryStream& stream)
     return std::string(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadFile;
 
 class TextFormatsTest : public ::testing::Test {
 protected:

@@ -17,17 +17,14 @@
 #include "platform/core/unicode.h"
 #include "tests/engine/formats/rtf_test_support.h"
 #include "tests/engine/layout/layout_test_support.h"
+#include "tests/support/test_files.h"
 
 namespace ov {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadFile;
 
 // The lines of a text without their leading blanks (LibreOffice indents list labels and
 // headings in its text export) and without the line ends' carriage returns.

@@ -26,7 +26,7 @@ void ThreePages(LayoutDoc& d)
     d.engine->BuildPageTable();
 }
 
-bool Has(const TRecordingCanvas& c, const std::string& line)
+bool Logged(const TRecordingCanvas& c, const std::string& line)
 {
     for (const auto& s : c.Log())
         if (s == line) return true;
@@ -52,14 +52,14 @@ TEST(PageDecorationTest, MarginLinesRunAcrossThePageFromTheTable)
     // 816 x 1056 screen pixels with margins 125 and 96.
     for (const char* line : {"MoveTo 125,0", "LineTo 125,1056", "MoveTo 691,0", "LineTo 691,1056", "MoveTo 0,96",
                              "LineTo 816,96", "MoveTo 0,960", "LineTo 816,960"})
-        EXPECT_TRUE(Has(c, line)) << line << "\n" << c.LogText();
+        EXPECT_TRUE(Logged(c, line)) << line << "\n" << c.LogText();
     // Not without the mode, and not for a page handed over (a sample or a printed page).
     TRecordingCanvas plain(96, 96, {816, 1056});
     d.engine->PaintPage(0, 0, 0, 0, 0, plain, 0, 96, 96, -1, -1, 0, nullptr);
-    EXPECT_FALSE(Has(plain, "MoveTo 125,0"));
+    EXPECT_FALSE(Logged(plain, "MoveTo 125,0"));
     TRecordingCanvas given(96, 96, {816, 1056});
     d.engine->PaintPage(-1, 0, 0, 816, 1056, given, PaintMode(wppShowMargins), 96, 96, -1, -1, 0, &d.Page(0));
-    EXPECT_FALSE(Has(given, "MoveTo 125,0"));
+    EXPECT_FALSE(Logged(given, "MoveTo 125,0"));
 }
 
 TEST(PageDecorationTest, PageBreakLinesInThePageBreakView)
@@ -81,7 +81,7 @@ TEST(PageDecorationTest, PageBreakLinesInThePageBreakView)
         TRecordingCanvas c(96, 96, {816, 1056});
         d.engine->PaintPage(k.index, 0, 0, 0, 0, c, PaintMode(wppInPaintDesktop), 96, 96, -1, -1, k.options, nullptr);
         // Along the top margin (600 layout pixels) across the page's 5100.
-        EXPECT_EQ(Has(c, "MoveTo 0,600") && Has(c, "LineTo 5100,600"), k.line) << k.index << " " << k.options;
+        EXPECT_EQ(Logged(c, "MoveTo 0,600") && Logged(c, "LineTo 5100,600"), k.line) << k.index << " " << k.options;
         const bool text = c.LogText().find("\"break " + std::to_string(k.index) + "\"") != std::string::npos;
         EXPECT_EQ(text, k.line) << k.index;
     }
@@ -89,15 +89,15 @@ TEST(PageDecorationTest, PageBreakLinesInThePageBreakView)
     TRecordingCanvas dashed(96, 96, {816, 1056}), dotted(96, 96, {816, 1056});
     d.engine->PaintPage(1, 0, 0, 0, 0, dashed, PaintMode(wppInPaintDesktop), 96, 96, -1, -1, 8, nullptr);
     d.engine->PaintPage(2, 0, 0, 0, 0, dotted, PaintMode(wppInPaintDesktop), 96, 96, -1, -1, 8, nullptr);
-    EXPECT_TRUE(Has(dashed, "Pen clBlue 1 psDash"));
-    EXPECT_TRUE(Has(dotted, "Pen clBlue 1 psDot"));
+    EXPECT_TRUE(Logged(dashed, "Pen clBlue 1 psDash"));
+    EXPECT_TRUE(Logged(dotted, "Pen clBlue 1 psDot"));
     d.engine->EditBoxModes = wpembox::wpemLimitTextWidth;
     TRecordingCanvas full(96, 96, {816, 1056});
     d.engine->PaintPage(2, 0, 0, 0, 0, full, PaintMode(wppInPaintDesktop), 96, 96, -1, -1, 8, nullptr);
-    EXPECT_FALSE(Has(full, "LineTo 5100,600"));  // a full page marks no break in a limited box
+    EXPECT_FALSE(Logged(full, "LineTo 5100,600"));  // a full page marks no break in a limited box
     TRecordingCanvas forced(96, 96, {816, 1056});
     d.engine->PaintPage(1, 0, 0, 0, 0, forced, PaintMode(wppInPaintDesktop), 96, 96, -1, -1, 8, nullptr);
-    EXPECT_TRUE(Has(forced, "LineTo 5100,600"));
+    EXPECT_TRUE(Logged(forced, "LineTo 5100,600"));
 }
 
 TEST(PageDecorationTest, GridLinesEveryHalfCentimetre)
@@ -112,17 +112,17 @@ TEST(PageDecorationTest, GridLinesEveryHalfCentimetre)
     };
     // 0.5 cm at 600 dpi: 118.11 pixels; rows 0 to 55 on 6600, columns 0 to 43 on 5100.
     auto rows = paint(PaintMode(wppPaintHGrid));
-    EXPECT_TRUE(Has(*rows, "MoveTo 0,118"));
-    EXPECT_TRUE(Has(*rows, "LineTo 5100,6496"));
-    EXPECT_FALSE(Has(*rows, "LineTo 5100,6614"));
-    EXPECT_TRUE(Has(*rows, "TextOut 0,236 \"2\""));
+    EXPECT_TRUE(Logged(*rows, "MoveTo 0,118"));
+    EXPECT_TRUE(Logged(*rows, "LineTo 5100,6496"));
+    EXPECT_FALSE(Logged(*rows, "LineTo 5100,6614"));
+    EXPECT_TRUE(Logged(*rows, "TextOut 0,236 \"2\""));
     auto columns = paint(PaintMode(wppPaintVGrid));
-    EXPECT_TRUE(Has(*columns, "LineTo 5079,6600"));  // 43 x 118.11
-    EXPECT_FALSE(Has(*columns, "TextOut 0,1 \"0\""));
-    EXPECT_TRUE(Has(*columns, "TextOut 118,1 \"1\""));
+    EXPECT_TRUE(Logged(*columns, "LineTo 5079,6600"));  // 43 x 118.11
+    EXPECT_FALSE(Logged(*columns, "TextOut 0,1 \"0\""));
+    EXPECT_TRUE(Logged(*columns, "TextOut 118,1 \"1\""));
     EXPECT_EQ(Count(*paint(PaintMode(wppPaintHGrid) | PaintMode(wppTextAsBlocks)), "TextOut 0,118"), 0);
     d.engine->GridSpacingY = 0;  // nothing to draw, and no endless loop
-    EXPECT_FALSE(Has(*paint(PaintMode(wppPaintHGrid)), "MoveTo 0,0"));
+    EXPECT_FALSE(Logged(*paint(PaintMode(wppPaintHGrid)), "MoveTo 0,0"));
 }
 
 TEST(PageDecorationTest, ReportBandsArePaintedAsFrames)
@@ -183,11 +183,11 @@ TEST(PageDecorationTest, TheEndOfTheDocumentIsMarkedOnScreen)
     const TWPVirtPageLine l = d.LineOf(last, 0);
     const std::string y = std::to_string(l.Y + l.Height + 10);
     auto c = paint(screen);
-    EXPECT_TRUE(Has(*c, "MoveTo 783," + y) && Has(*c, "LineTo 1383," + y)) << c->LogText();
+    EXPECT_TRUE(Logged(*c, "MoveTo 783," + y) && Logged(*c, "LineTo 1383," + y)) << c->LogText();
     EXPECT_EQ(Count(*c, "LineTo 1383,"), 1);  // under the last paragraph only
-    EXPECT_FALSE(Has(*paint(PaintMode(wppShowSymbolsOptional)), "LineTo 1383," + y));  // not on paper
+    EXPECT_FALSE(Logged(*paint(PaintMode(wppShowSymbolsOptional)), "LineTo 1383," + y));  // not on paper
     d.engine->LayoutMode = wplayPageGap;
-    EXPECT_FALSE(Has(*paint(screen), "LineTo 1383," + y));  // not between pages
+    EXPECT_FALSE(Logged(*paint(screen), "LineTo 1383," + y));  // not between pages
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/core/code_page.h"
 #include "platform/core/unicode.h"
 #include "polish_hyphenator.h"
+#include "tests/support/test_files.h"
 
 namespace ov {
 namespace {
@@ -107,13 +108,7 @@ std::vector<std::u16string> MarkedWords(TParagraph& p)
     return words;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::ReadFile;
 
 TEST(WordCheckTest, HunspellMarksExactlyTheListedWords)
 {

@@ -8,6 +8,7 @@
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "tests/engine/ui/ui_test_support.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QEnterEvent>
@@ -30,11 +31,7 @@ void KeepShot(const QImage& shot, const char* name)
     EXPECT_TRUE(shot.save(folder + "/" + name)) << name;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadFile;
 
 // A link in the middle of a line, so that the points left of it are plain text.
 const std::string kMiddleLink =

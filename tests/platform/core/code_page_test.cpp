@@ -9,20 +9,20 @@
 namespace ov {
 namespace {
 
-const std::u16string kPolish = u"Zażółć gęślą jaźń ZAŻÓŁĆ GĘŚLĄ JAŹŃ";
+const std::u16string kPolishUnits = u"Zażółć gęślą jaźń ZAŻÓŁĆ GĘŚLĄ JAŹŃ";
 
 TEST(CodePage, PolishRoundTripIn1250)
 {
     bool usedDefault = true;
-    const std::string bytes = Utf16ToCodePage(kPolish, 1250, &usedDefault);
+    const std::string bytes = Utf16ToCodePage(kPolishUnits, 1250, &usedDefault);
     EXPECT_FALSE(usedDefault);
     // ż, ó, ł and ć as Windows-1250 writes them.
     EXPECT_EQ(bytes.substr(0, 7), "Za\xBF\xF3\xB3\xE6 ");
     EXPECT_EQ(bytes.substr(8, 5), "\xEA\x9Cl\xB9 ");  // ę, ś and ą
-    EXPECT_EQ(CodePageToUtf16(bytes, 1250), kPolish);
+    EXPECT_EQ(CodePageToUtf16(bytes, 1250), kPolishUnits);
     // CP_ACP is the Polish desktop's code page.
-    EXPECT_EQ(Utf16ToCodePage(kPolish, CP_ACP), bytes);
-    EXPECT_EQ(CodePageToUtf16(bytes, CP_ACP), kPolish);
+    EXPECT_EQ(Utf16ToCodePage(kPolishUnits, CP_ACP), bytes);
+    EXPECT_EQ(CodePageToUtf16(bytes, CP_ACP), kPolishUnits);
 }
 
 TEST(CodePage, EveryByteOf1252RoundTrips)
@@ -134,9 +134,9 @@ TEST(CodePage, Utf8IsACodePageToo)
 TEST(CodePage, IsoPartsUnderTheirWindowsNumbers)
 {
     // Polish in ISO 8859-2 differs from 1250 in ś, ź, ą (and their capitals).
-    const std::string latin2 = Utf16ToCodePage(kPolish, 28592);
+    const std::string latin2 = Utf16ToCodePage(kPolishUnits, 28592);
     EXPECT_EQ(latin2.substr(8, 5), "\xEA\xB6l\xB1 ");  // ę, ś and ą
-    EXPECT_EQ(CodePageToUtf16(latin2, 28592), kPolish);
+    EXPECT_EQ(CodePageToUtf16(latin2, 28592), kPolishUnits);
     struct Case {
         uint32_t codePage;
         char byte;

@@ -18,7 +18,7 @@ namespace {
 
 using test::GetU32At;
 
-std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
+std::vector<uint8_t> WriterPattern(size_t size, uint8_t seed)
 {
     std::vector<uint8_t> data(size);
     for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(i * 13 + seed + i / 509);
@@ -108,22 +108,22 @@ std::vector<std::u16string> CheckTree(const std::vector<TRawEntry>& dir, uint32_
 TEST(CompoundWriter, WritesStreamsStoragesAndTheMiniStream)
 {
     TCompoundWriter writer;
-    writer.AddStream(TCompoundWriter::Root, u"Workbook", Pattern(9000, 1));
-    writer.AddStream(TCompoundWriter::Root, u"\x05SummaryInformation", Pattern(300, 2));
+    writer.AddStream(TCompoundWriter::Root, u"Workbook", WriterPattern(9000, 1));
+    writer.AddStream(TCompoundWriter::Root, u"\x05SummaryInformation", WriterPattern(300, 2));
     int32_t project = writer.AddStorage(TCompoundWriter::Root, u"_VBA_PROJECT_CUR");
-    writer.AddStream(project, u"PROJECT", Pattern(4095, 4));
+    writer.AddStream(project, u"PROJECT", WriterPattern(4095, 4));
     int32_t vba = writer.AddStorage(project, u"VBA");
-    writer.AddStream(vba, u"dir", Pattern(4096, 3));
-    writer.AddStream(vba, u"Module1", Pattern(1, 5));
+    writer.AddStream(vba, u"dir", WriterPattern(4096, 3));
+    writer.AddStream(vba, u"Module1", WriterPattern(1, 5));
     writer.AddStream(TCompoundWriter::Root, u"Empty", {});
     writer.AddStorage(TCompoundWriter::Root, u"EmptyStorage");
 
     TCompoundFile file(writer.SaveToBytes());
-    EXPECT_EQ(file.ReadStream("Workbook"), Pattern(9000, 1));
-    EXPECT_EQ(file.ReadStream("\x05SummaryInformation"), Pattern(300, 2));
-    EXPECT_EQ(file.ReadStream("_VBA_PROJECT_CUR/PROJECT"), Pattern(4095, 4));
-    EXPECT_EQ(file.ReadStream("_VBA_PROJECT_CUR/VBA/dir"), Pattern(4096, 3));
-    EXPECT_EQ(file.ReadStream("_VBA_PROJECT_CUR/VBA/Module1"), Pattern(1, 5));
+    EXPECT_EQ(file.ReadStream("Workbook"), WriterPattern(9000, 1));
+    EXPECT_EQ(file.ReadStream("\x05SummaryInformation"), WriterPattern(300, 2));
+    EXPECT_EQ(file.ReadStream("_VBA_PROJECT_CUR/PROJECT"), WriterPattern(4095, 4));
+    EXPECT_EQ(file.ReadStream("_VBA_PROJECT_CUR/VBA/dir"), WriterPattern(4096, 3));
+    EXPECT_EQ(file.ReadStream("_VBA_PROJECT_CUR/VBA/Module1"), WriterPattern(1, 5));
     EXPECT_TRUE(file.ReadStream("Empty").empty());
     int32_t storage = file.FindPath("EmptyStorage");
     ASSERT_GE(storage, 0);
@@ -148,12 +148,12 @@ TEST(CompoundWriter, SizesAroundEveryLimitReadBack)
     for (size_t size : {size_t(63), size_t(64), size_t(65), size_t(511), size_t(512), size_t(513), size_t(4095),
                         size_t(4096), size_t(4097), size_t(7'600'000)}) {
         TCompoundWriter writer;
-        writer.AddStream(TCompoundWriter::Root, u"A", Pattern(size, 7));
-        writer.AddStream(TCompoundWriter::Root, u"B", Pattern(100, 8));
+        writer.AddStream(TCompoundWriter::Root, u"A", WriterPattern(size, 7));
+        writer.AddStream(TCompoundWriter::Root, u"B", WriterPattern(100, 8));
         std::vector<uint8_t> bytes = writer.SaveToBytes();
         TCompoundFile file(bytes);
-        EXPECT_EQ(file.ReadStream("A"), Pattern(size, 7)) << size;
-        EXPECT_EQ(file.ReadStream("B"), Pattern(100, 8)) << size;
+        EXPECT_EQ(file.ReadStream("A"), WriterPattern(size, 7)) << size;
+        EXPECT_EQ(file.ReadStream("B"), WriterPattern(100, 8)) << size;
         if (size > 7'000'000) {
             EXPECT_GT(GetU32At(bytes, 44), 109u);  // FAT sectors
             EXPECT_GE(GetU32At(bytes, 72), 1u);  // DIFAT sectors
@@ -170,7 +170,7 @@ TEST(CompoundWriter, EveryStorageHoldsAValidSortedRedBlackTree)
             std::u16string name = u"s" + std::u16string(static_cast<size_t>(i % 5), u'x');
             name += static_cast<char16_t>(u'A' + i / 5);
             names.push_back(name);
-            writer.AddStream(TCompoundWriter::Root, name, Pattern(10, 1));
+            writer.AddStream(TCompoundWriter::Root, name, WriterPattern(10, 1));
         }
         std::vector<uint8_t> bytes = writer.SaveToBytes();
         std::vector<TRawEntry> dir = RawDirectory(bytes);
@@ -208,11 +208,11 @@ TEST(CompoundWriter, RefusesBadNamesAndDuplicates)
 TEST(CompoundWriter, WritesIntoAStream)
 {
     TCompoundWriter writer;
-    writer.AddStream(TCompoundWriter::Root, u"Workbook", Pattern(5000, 9));
+    writer.AddStream(TCompoundWriter::Root, u"Workbook", WriterPattern(5000, 9));
     TMemoryStream stream;
     writer.SaveToStream(stream);
     stream.SetPosition(0);
-    EXPECT_EQ(TCompoundFile(stream).ReadStream("Workbook"), Pattern(5000, 9));
+    EXPECT_EQ(TCompoundFile(stream).ReadStream("Workbook"), WriterPattern(5000, 9));
 }
 
 }  // namespace

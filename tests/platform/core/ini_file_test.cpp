@@ -18,7 +18,7 @@ using test::ReadWholeFile;
 using test::TempFolder;
 using test::WriteWholeFile;
 
-const std::string kPolish = "Zażółć gęślą jaźń";
+const std::string kPolishValue = "Zażółć gęślą jaźń";
 
 TEST(IniFile, MissingFileIsEmpty)
 {
@@ -35,21 +35,21 @@ TEST(IniFile, RoundTripWithPolishValues)
     const std::string path = folder.File("ustawienia.ini");
     {
         TIniFile ini(path);
-        ini.WriteString("Główne", "Tytuł", kPolish);
+        ini.WriteString("Główne", "Tytuł", kPolishValue);
         ini.WriteInteger("Główne", "Liczba", -42);
         ini.WriteBool("Opcje", "Włączone", true);
         ini.WriteString("Opcje", "Pusty", "");
     }
-    EXPECT_EQ(ReadWholeFile(path), "[Główne]\nTytuł=" + kPolish + "\nLiczba=-42\n[Opcje]\nWłączone=1\nPusty=\n");
+    EXPECT_EQ(ReadWholeFile(path), "[Główne]\nTytuł=" + kPolishValue + "\nLiczba=-42\n[Opcje]\nWłączone=1\nPusty=\n");
     TIniFile ini(path);
-    EXPECT_EQ(ini.ReadString("Główne", "Tytuł", ""), kPolish);
+    EXPECT_EQ(ini.ReadString("Główne", "Tytuł", ""), kPolishValue);
     EXPECT_EQ(ini.ReadInteger("Główne", "Liczba", 0), -42);
     EXPECT_TRUE(ini.ReadBool("Opcje", "Włączone", false));
     EXPECT_TRUE(ini.ValueExists("Opcje", "Pusty"));
     EXPECT_EQ(ini.ReadString("Opcje", "Pusty", "x"), "");
     EXPECT_EQ(ini.ReadSections(), (Strings {"Główne", "Opcje"}));
     EXPECT_EQ(ini.ReadSection("Główne"), (Strings {"Tytuł", "Liczba"}));
-    EXPECT_EQ(ini.ReadSectionValues("Główne"), (Strings {"Tytuł=" + kPolish, "Liczba=-42"}));
+    EXPECT_EQ(ini.ReadSectionValues("Główne"), (Strings {"Tytuł=" + kPolishValue, "Liczba=-42"}));
 }
 
 TEST(IniFile, NamesAreCaseInsensitivePolishToo)
@@ -183,21 +183,21 @@ TEST(IniFile, InterruptedWriteWhenFolderIsReplaced)
     const std::string folder = root.File("conf");
     std::filesystem::create_directory(folder);
     TIniFile ini(folder + "/app.ini");
-    ini.WriteString("S", "k", kPolish);
+    ini.WriteString("S", "k", kPolishValue);
     const std::string before = ReadWholeFile(ini.FileName());
 
     std::filesystem::rename(folder, root.File("moved"));
     WriteWholeFile(folder, "not a folder");
     EXPECT_THROW(ini.WriteString("S", "k", "new"), EWriteError);
     EXPECT_THROW(ini.EraseSection("S"), EWriteError);
-    EXPECT_EQ(ini.ReadString("S", "k", ""), kPolish);  // the store is unchanged
+    EXPECT_EQ(ini.ReadString("S", "k", ""), kPolishValue);  // the store is unchanged
     EXPECT_TRUE(ini.SectionExists("S"));
     EXPECT_EQ(ReadWholeFile(root.File("moved/app.ini")), before);  // the old file is whole
 
     std::filesystem::remove(folder);
     std::filesystem::rename(root.File("moved"), folder);
     ini.WriteString("S", "other", "1");
-    EXPECT_EQ(ReadWholeFile(ini.FileName()), "[S]\nk=" + kPolish + "\nother=1\n");
+    EXPECT_EQ(ReadWholeFile(ini.FileName()), "[S]\nk=" + kPolishValue + "\nother=1\n");
 }
 
 // The disk fills up while the new content is written (a file size limit stands in for it).
@@ -205,7 +205,7 @@ TEST(IniFile, InterruptedWriteWhenDiskIsFull)
 {
     TempFolder folder;
     TIniFile ini(folder.File("full.ini"));
-    ini.WriteString("S", "k", kPolish);
+    ini.WriteString("S", "k", kPolishValue);
     const std::string before = ReadWholeFile(ini.FileName());
 
     rlimit saved {};

@@ -8,6 +8,7 @@
 #include "workbook/adapter/xls_storage.h"
 #include "platform/core/memory_stream.h"
 #include "tests/workbook/adapter/rec_bytes.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@
 namespace ov::xlsrec {
 namespace {
 
-const std::string kData = std::string(OV_TEST_DATA) + "/xls/";
+using test::kXlsData;
 
 std::vector<std::string> Fields(const std::string& line)
 {
@@ -59,9 +60,9 @@ TEST_P(CorpusAgainstXlrd, ReadsWhatXlrdReads)
     TXLSAdapter adapter;
     TXLSImport import;
     import.Adapter = &adapter;
-    import.OpenFile(kData + name);
+    import.OpenFile(kXlsData + name);
     auto& file = static_cast<TXLSFile&>(import.File());
-    std::ifstream dump(kData + name + ".xlrd.txt");
+    std::ifstream dump(kXlsData + name + ".xlrd.txt");
     ASSERT_TRUE(dump) << name;
     std::string line;
     int checked = 0;
@@ -148,7 +149,7 @@ TEST_P(Refusals, EndInTheirMessage)
     TXLSImport import;
     import.Adapter = &adapter;
     const TRefusal& refusal = GetParam();
-    std::string path = kData + refusal.File;
+    std::string path = kXlsData + refusal.File;
     try {
         import.OpenFile(path);
         FAIL() << refusal.File << " opened";
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Storage, DamagedCompoundDocumentAndBareStreams)
 {
     TMemoryStream file;
-    file.LoadFromFile(kData + "recmodel_lo.xls");
+    file.LoadFromFile(kXlsData + "recmodel_lo.xls");
     std::vector<uint8_t> bytes(file.Bytes().begin(), file.Bytes().begin() + 1536);
     TXLSAdapter adapter;
     TXLSFile cut(&adapter);
@@ -194,7 +195,7 @@ TEST(Storage, DamagedCompoundDocumentAndBareStreams)
     whole.OpenCompoundBytes(std::vector<uint8_t>(file.Bytes().begin(), file.Bytes().end()));
     EXPECT_EQ(whole.GetSheetCount(), 2);
     TXlsStorageList list;
-    list.LoadFrom(kData + "recmodel_lo.xls");
+    list.LoadFrom(kXlsData + "recmodel_lo.xls");
     EXPECT_GT(list.GetStream(u"WORKBOOK").GetSize(), 0);  // found in any letter case
     EXPECT_EQ(test::FailureCode([&] { list.GetStream(u"Book"); }), rmCantOpenStream);
 }

@@ -11,6 +11,7 @@
 #include "workbook/adapter/sheet_records.h"
 #include "workbook/adapter/workbook.h"
 #include "workbook/adapter/xls_adapter.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +32,11 @@
 namespace ov::xlsrec {
 namespace {
 
-const std::string kData = std::string(OV_TEST_DATA) + "/xls/";
+using test::kXlsData;
 
 // When OV_XLS_WRITTEN_DIR names a folder, the written workbooks are kept there for the outside
 // readers of tests/data/xls/check-written.sh.
-void KeepForCheck(const std::string& name, const std::vector<uint8_t>& bytes)
+void KeepEditedForCheck(const std::string& name, const std::vector<uint8_t>& bytes)
 {
     const char* folder = std::getenv("OV_XLS_WRITTEN_DIR");
     if (!folder || !*folder) return;
@@ -61,7 +62,7 @@ struct TOpened {
     explicit TOpened(const std::string& name)
     {
         File.CreateWorkbook();
-        File.OpenFile(kData + name);
+        File.OpenFile(kXlsData + name);
     }
     explicit TOpened(const std::vector<uint8_t>& bytes)
     {
@@ -105,7 +106,7 @@ TEST(EditSetters, FormatsGridLinesAutoHeightAndRangeValuesReadBack)
     const int32_t width30 = file.GetColumnWidth(30);
 
     std::vector<uint8_t> written = file.SaveToBytes();
-    KeepForCheck("edit_setters_recmodel_lo.xls", written);
+    KeepEditedForCheck("edit_setters_recmodel_lo.xls", written);
     TOpened back(written);
     TXLSFile& again = back.File;
     again.SetActiveSheet(1);
@@ -152,7 +153,7 @@ TEST(EditNotes, AnEmptyTextDeletesTheNoteAndItsBox)
 
     std::vector<uint8_t> written = file.SaveToBytes();
     ExpectShortRecords(written);
-    KeepForCheck("edit_note_deleted_recmodel_lo.xls", written);
+    KeepEditedForCheck("edit_note_deleted_recmodel_lo.xls", written);
     TOpened back(written);
     TXLSFile& again = back.File;
     again.SetActiveSheet(sheet);
@@ -181,7 +182,7 @@ TEST(EditNotes, DeletedRowsTakeTheirNotesBoxesAlong)
     EXPECT_EQ(sheet.Drawing->FindObjId(gone), nullptr);
 
     std::vector<uint8_t> written = file.SaveToBytes();
-    KeepForCheck("edit_note_row_deleted_recmodel_lo.xls", written);
+    KeepEditedForCheck("edit_note_row_deleted_recmodel_lo.xls", written);
     TOpened back(written);
     back.File.SetActiveSheet(1);
     EXPECT_EQ(back.File.GetCommentsCount(1), 1);
@@ -234,7 +235,7 @@ TEST(EditSheets, InsertedCopiesHoldTheSourceAndEverythingElseFollows)
 
     std::vector<uint8_t> written = file.SaveToBytes();
     ExpectShortRecords(written);
-    KeepForCheck("edit_sheets_inserted_recmodel_lo.xls", written);
+    KeepEditedForCheck("edit_sheets_inserted_recmodel_lo.xls", written);
     TOpened back(written);
     TXLSFile& again = back.File;
     TWorkbook& read = *again.Workbook();
@@ -335,7 +336,7 @@ TEST_P(RowEditLinks, ConditionalFormatsAndChartLinksFollowTheRows)
         file.InsertAndCopyRows(c.Row + 1, c.Row + 2, 1, c.Count, false);
     }
     std::vector<uint8_t> written = file.SaveToBytes();
-    KeepForCheck(std::string("edit_links_") + c.Name + ".xls", written);
+    KeepEditedForCheck(std::string("edit_links_") + c.Name + ".xls", written);
     TOpened back(written);
     TWorkbook& read = *back.File.Workbook();
     const TCondFmt* format = nullptr;
@@ -392,7 +393,7 @@ TEST(RowEditLinks, CopiedRowsTakeTheirMergedRangesAlong)
     // that runs past them does not.
     book.File.InsertAndCopyRows(41, 42, 51, 2, false);
     std::vector<uint8_t> written = book.File.SaveToBytes();
-    KeepForCheck("edit_merged_copied_recmodel_xlwt.xls", written);
+    KeepEditedForCheck("edit_merged_copied_recmodel_xlwt.xls", written);
     TOpened back(written);
     std::multiset<std::string> ranges;
     for (const auto& entry : back.File.Workbook()->WorkSheets(index)->Ranges) {
@@ -450,7 +451,7 @@ TEST(RowEditLinks, CopiedRowsTakeTheirNotesAndPicturesAlong)
 
     std::vector<uint8_t> written = file.SaveToBytes();
     ExpectShortRecords(written);
-    KeepForCheck("edit_objects_copied_recmodel_lo.xls", written);
+    KeepEditedForCheck("edit_objects_copied_recmodel_lo.xls", written);
     TOpened back(written);
     TXLSFile& again = back.File;
     again.SetActiveSheet(1);
@@ -560,7 +561,7 @@ TEST(RowEditLinks, CopiedRowsTakeTheirChartsAlong)
 
     std::vector<uint8_t> written = file.SaveToBytes();
     ExpectShortRecords(written);
-    KeepForCheck("edit_charts_copied_charts_lo.xls", written);
+    KeepEditedForCheck("edit_charts_copied_charts_lo.xls", written);
     TOpened back(written);
     std::vector<TChart*> read = back.File.Workbook()->WorkSheets(index)->Drawing->Charts();
     ASSERT_EQ(read.size(), 2 * charts.size());
@@ -680,7 +681,7 @@ TEST(RowEditLinks, CopiedRowsTakeGroupsAndEmbeddedObjectsAlong)
     book.File.InsertAndCopyRows(1, 10, 11, 1, false);
     std::vector<uint8_t> written = book.File.SaveToBytes();
     ExpectShortRecords(written);
-    KeepForCheck("edit_objects_copied_objects_lo.xls", written);
+    KeepEditedForCheck("edit_objects_copied_objects_lo.xls", written);
     TOpened back(written);
     const TDrawingFacts after = FactsOf(*back.File.Workbook()->WorkSheets(0)->Drawing);
     EXPECT_EQ(after.Groups, 3);
@@ -774,7 +775,7 @@ TEST(SheetEditLinks, InsertedSheetsTakeCopiesOfEmbeddedStorages)
     book.File.InsertSheets(2, 2);
     std::vector<uint8_t> written = book.File.SaveToBytes();
     ExpectShortRecords(written);
-    KeepForCheck("edit_sheets_objects_lo.xls", written);
+    KeepEditedForCheck("edit_sheets_objects_lo.xls", written);
     TOpened back(written);
     std::vector<uint32_t> storages;
     for (int32_t sheet = 0; sheet < 3; ++sheet) {

@@ -5,6 +5,7 @@
 #include "workbook/adapter/rec_error.h"
 #include "workbook/adapter/workbook.h"
 #include "workbook/adapter/xls_adapter.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,16 @@
 namespace ov::xlsrec {
 namespace {
 
-const std::string kData = std::string(OV_TEST_DATA) + "/xls/";
+using test::kXlsData;
 
-std::vector<uint8_t> FileBytes(const std::string& path)
-{
-    TMemoryStream stream;
-    stream.LoadFromFile(path);
-    return std::vector<uint8_t>(stream.Bytes().begin(), stream.Bytes().end());
-}
+using test::FileBytes;
 
 class OfficeFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         import.Adapter = &adapter;
-        import.OpenFile(kData + "recmodel_lo.xls");
+        import.OpenFile(kXlsData + "recmodel_lo.xls");
     }
     TXLSFile& File() { return static_cast<TXLSFile&>(import.File()); }
 
@@ -83,7 +79,7 @@ TEST_F(OfficeFixture, PngAndJpegPicturesOneShownTwice)
 {
     TExcelFile& file = import.File();
     ASSERT_EQ(file.GetPicturesInRow(0), 3);
-    const std::vector<uint8_t> png = FileBytes(kData + "picture.png"), jpeg = FileBytes(kData + "picture.jpg");
+    const std::vector<uint8_t> png = FileBytes(kXlsData + "picture.png"), jpeg = FileBytes(kXlsData + "picture.jpg");
     int pngs = 0, jpegs = 0;
     for (int n = 0; n < 3; ++n) {
         TMemoryStream data;

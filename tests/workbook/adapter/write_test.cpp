@@ -10,6 +10,7 @@
 #include "workbook/adapter/rec_error.h"
 #include "workbook/adapter/workbook.h"
 #include "workbook/adapter/xls_adapter.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ namespace {
 
 using test::DumpWorkbook;
 
-const std::string kData = std::string(OV_TEST_DATA) + "/xls/";
+using test::kXlsData;
 
 std::vector<uint8_t> ReadFile(const std::string& path)
 {
@@ -73,7 +74,7 @@ TEST_P(WriteBack, UnchangedReadsBackToTheSameRecordsAndValues)
     TXLSAdapter adapter;
     TXLSFile first(&adapter);
     first.CreateWorkbook();
-    first.OpenFile(kData + name);
+    first.OpenFile(kXlsData + name);
     std::vector<uint8_t> written = first.SaveToBytes();
     ExpectShortRecords(WorkbookStream(written), name);
     KeepForCheck(name, written);
@@ -107,7 +108,7 @@ TEST_P(WriteBack, UnchangedReadsBackToTheSameRecordsAndValues)
     }
 
     // Every other element of the document comes back byte for byte.
-    TCompoundFile original(ReadFile(kData + name)), copy(written);
+    TCompoundFile original(ReadFile(kXlsData + name)), copy(written);
     for (int32_t child : original.Entry(TCompoundFile::RootEntry).Children) {
         const TCompoundEntry& entry = original.Entry(child);
         if (entry.Type != cetStream || ToUpper(entry.Name) == u"WORKBOOK") continue;
@@ -147,7 +148,7 @@ TEST(WriteBack, ExternalNamesFollowTheirSupBook)
         TXLSAdapter adapter;
         TXLSFile file(&adapter);
         file.CreateWorkbook();
-        file.OpenFile(kData + name);
+        file.OpenFile(kXlsData + name);
         std::vector<uint8_t> stream = WorkbookStream(file.SaveToBytes());
         std::vector<uint16_t> ids;
         for (size_t at = 0; at + 4 <= stream.size(); at += 4u + GetWord(stream.data(), at + 2)) {
@@ -271,7 +272,7 @@ TEST(WriteBack, BuiltWorkbooksReadBackEqual)
     TXLSAdapter adapter;
     TXLSFile file(&adapter);
     file.CreateWorkbook();
-    file.OpenFile(kData + "recmodel_lo.xls");
+    file.OpenFile(kXlsData + "recmodel_lo.xls");
     file.SetActiveSheet(1);
     for (int32_t i = 0; i < 70000; ++i) {
         std::string text = "napis " + std::to_string(i);
@@ -298,7 +299,7 @@ TEST(WriteBack, EditsReadBack)
     TXLSAdapter adapter;
     TXLSFile file(&adapter);
     file.CreateWorkbook();
-    file.OpenFile(kData + "recmodel_lo.xls");
+    file.OpenFile(kXlsData + "recmodel_lo.xls");
     file.SetActiveSheet(1);
     file.SetCellValue(3, 2, 12.5);
     file.SetCellValue(300, 200, std::u16string(u"daleko"));
@@ -336,7 +337,7 @@ TEST(WriteBack, CommentTextsReplacedShortAndLong)
     TXLSAdapter adapter;
     TXLSFile file(&adapter);
     file.CreateWorkbook();
-    file.OpenFile(kData + "recmodel_lo.xls");
+    file.OpenFile(kXlsData + "recmodel_lo.xls");
     // The first sheet with a note.
     int32_t sheetWithNote = 0, noteRow = 0;
     for (int32_t s = 1; s <= file.GetSheetCount() && !sheetWithNote; ++s) {
@@ -375,7 +376,7 @@ TEST(WriteBack, AFailedWriteLeavesTheTargetAsItWas)
     TXLSAdapter adapter;
     TXLSFile file(&adapter);
     file.CreateWorkbook();
-    file.OpenFile(kData + "recmodel_lo.xls");
+    file.OpenFile(kXlsData + "recmodel_lo.xls");
     // A folder in the way of the temporary file's rename: the commit fails.
     std::string blocked = folder / "dir.xls";
     std::filesystem::create_directory(blocked);
@@ -396,7 +397,7 @@ namespace ov::xlsrec {
 namespace {
 
 // A formula cell whose tokens are given; result 0, calculated on load.
-std::unique_ptr<TCellRecord> Formula(uint16_t row, uint16_t col, const std::vector<uint8_t>& tokens)
+std::unique_ptr<TCellRecord> FormulaCell(uint16_t row, uint16_t col, const std::vector<uint8_t>& tokens)
 {
     test::TBody body;
     body.W(row).W(col).W(15).F(0).W(2).D(0).W(static_cast<uint16_t>(tokens.size())).Raw(tokens);
@@ -439,13 +440,13 @@ TEST_P(RowEdits, ReferencesRangesAndBreaksStandWhereExpected)
     TXLSAdapter adapter;
     TXLSFile file(&adapter);
     file.CreateWorkbook();
-    file.OpenFile(kData + "recmodel_xlwt.xls");
+    file.OpenFile(kXlsData + "recmodel_xlwt.xls");
     TWorkbook& book = *file.Workbook();
     int32_t sheetIndex = 0;
     while (!book.WorkSheets(sheetIndex)) ++sheetIndex;
     TWorkSheet& sheet = *book.WorkSheets(sheetIndex);
     // References to rows 5, 2-8 and 20 from row 40; a merged range 10-12 and one 5-6; a break at 20.
-    sheet.Cells.CellList.Add(Formula(40, 0, Join({Ref(5, 1), Area(2, 8), Ref(20, 1), {0x03, 0x03}})), 40);
+    sheet.Cells.CellList.Add(FormulaCell(40, 0, Join({Ref(5, 1), Area(2, 8), Ref(20, 1), {0x03, 0x03}})), 40);
     sheet.Cells.RowList.AddRow(40);
     auto merged = std::make_unique<TMergedCells>();
     merged->RangeValues = {{10, 12, 0, 2}, {5, 6, 4, 4}};
@@ -514,7 +515,7 @@ TEST(RowEdits, BadArgumentsAreRefused)
     TXLSAdapter adapter;
     TXLSFile file(&adapter);
     file.CreateWorkbook();
-    file.OpenFile(kData + "recmodel_xlwt.xls");
+    file.OpenFile(kXlsData + "recmodel_xlwt.xls");
     TWorkbook& book = *file.Workbook();
     EXPECT_THROW(book.InsertAndCopyRows(0, 5, 4, 10, 1, false), EXlsRecError);  // last before first
     EXPECT_THROW(book.InsertAndCopyRows(0, 2, 5, 3, 1, false), EXlsRecError);  // destination inside
@@ -533,14 +534,14 @@ TEST(WriteBack, PicturesReplacedReadBack)
     TXLSAdapter adapter;
     TXLSFile file(&adapter);
     file.CreateWorkbook();
-    file.OpenFile(kData + "recmodel_lo.xls");
+    file.OpenFile(kXlsData + "recmodel_lo.xls");
     int32_t sheet = 0;
     for (int32_t s = 1; s <= file.GetSheetCount() && !sheet; ++s) {
         file.SetActiveSheet(s);
         if (file.GetPicturesInRow(0) > 1) sheet = s;
     }
     ASSERT_GT(sheet, 0);
-    std::vector<uint8_t> png = ReadFile(kData + "picture.png"), jpeg = ReadFile(kData + "picture.jpg");
+    std::vector<uint8_t> png = ReadFile(kXlsData + "picture.png"), jpeg = ReadFile(kXlsData + "picture.jpg");
     // An EMF-like metafile: stored deflated behind its header, never without its data.
     std::vector<uint8_t> emf(400);
     for (size_t i = 0; i < emf.size(); ++i) emf[i] = static_cast<uint8_t>(i % 7);

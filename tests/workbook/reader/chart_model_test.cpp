@@ -10,14 +10,12 @@
 
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
+#include "tests/support/test_files.h"
 
 namespace ov::xls {
 namespace {
 
-std::string DataPath(const std::string& name)
-{
-    return std::string(OV_TEST_DATA) + "/xls/" + name;
-}
+using test::DataPath;
 
 // A record of a tree in the order it is written: nesting depth, id and payload.
 using TFlat = std::vector<std::tuple<int32_t, uint16_t, std::vector<uint8_t>>>;

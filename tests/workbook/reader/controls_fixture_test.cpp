@@ -12,14 +12,12 @@
 
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
+#include "tests/support/test_files.h"
 
 namespace ov::xls {
 namespace {
 
-std::string DataPath(const std::string& name)
-{
-    return std::string(OV_TEST_DATA) + "/xls/" + name;
-}
+using test::DataPath;
 
 // One object line of Gnumeric's XML: its element and attributes; a dimension line's text.
 struct TGnumericLine {

@@ -13,23 +13,16 @@
 #include "platform/core/unicode.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/metafile.h"
+#include "tests/support/test_files.h"
 
 namespace ov::xls {
 namespace {
 
-std::string DataPath(const std::string& name)
-{
-    return std::string(OV_TEST_DATA) + "/xls/" + name;
-}
+using test::DataPath;
 
-std::vector<uint8_t> FileBytes(const std::string& path)
-{
-    TMemoryStream s;
-    s.LoadFromFile(path);
-    return {s.Bytes().begin(), s.Bytes().end()};
-}
+using test::FileBytes;
 
-TXLSStream* OpenRecords(TXLSStream& stream, const std::vector<uint8_t>& records)
+TXLSStream* OpenRecordStream(TXLSStream& stream, const std::vector<uint8_t>& records)
 {
     // A plain record file: a BIFF4 BOF in front, passed over.
     std::vector<uint8_t> file = {0x09, 0x04, 6, 0, 0, 0, 0x10, 0, 0, 0};
@@ -56,7 +49,7 @@ void ExpectDrawingRoundTrip(TXLSWorkbook& book, TEscherDrawing& drawing)
 {
     std::vector<uint8_t> first = Written([&](TXLSStream& s) { drawing.Write(s); });
     TXLSStream stream;
-    OpenRecords(stream, first);
+    OpenRecordStream(stream, first);
     TXLSRecordHeader h;
     stream.ReadHeader(h);
     ASSERT_EQ(h.RecId, BIFF_MSODRAWING);
@@ -226,7 +219,7 @@ TEST(DrawingFixtureTest, EmbeddedChartOfTheCorpus)
     // The tree written and read back gives the same records.
     std::vector<uint8_t> written = Written([&](TXLSStream& s) { root.Write(s); });
     TXLSStream stream;
-    OpenRecords(stream, written);
+    OpenRecordStream(stream, written);
     TChartRecord back(nullptr, chartRootId);
     back.Read(stream, &book.Fonts());
     EXPECT_EQ(Written([&](TXLSStream& s) { back.Write(s); }), written);

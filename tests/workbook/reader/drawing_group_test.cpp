@@ -15,6 +15,7 @@
 #include "tests/workbook/reader/mso_bytes.h"
 #include "tests/workbook/reader/record_bytes.h"
 #include "workbook/reader/zlib_blocks.h"
+#include "tests/support/test_files.h"
 
 namespace ov::xls {
 namespace {
@@ -22,12 +23,7 @@ namespace {
 using test::Append;
 using test::Mso;
 
-std::vector<uint8_t> FileBytes(const std::string& path)
-{
-    TMemoryStream s;
-    s.LoadFromFile(path);
-    return {s.Bytes().begin(), s.Bytes().end()};
-}
+using test::FileBytes;
 
 std::string Pictures(const std::string& name)
 {
@@ -42,7 +38,7 @@ std::string Hex(const TMD4Digest& digest)
     return text;
 }
 
-std::span<const uint8_t> Bytes(const std::string& s)
+std::span<const uint8_t> AsBytes(const std::string& s)
 {
     return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
@@ -65,9 +61,9 @@ TEST(MD4Test, PublishedVectorsWholeAndInPieces)
     };
     for (const TVector& v : vectors) {
         std::string m = v.Message;
-        EXPECT_EQ(Hex(TMD4::Digest(Bytes(m))), v.Digest) << m;
+        EXPECT_EQ(Hex(TMD4::Digest(AsBytes(m))), v.Digest) << m;
         TMD4 pieces;
-        for (size_t i = 0; i < m.size(); i += 7) pieces.Update(Bytes(m.substr(i, 7)));
+        for (size_t i = 0; i < m.size(); i += 7) pieces.Update(AsBytes(m.substr(i, 7)));
         EXPECT_EQ(Hex(pieces.Final()), v.Digest) << m;
     }
 }

@@ -45,7 +45,7 @@ std::vector<uint8_t> ListBoxObj(uint16_t ot, uint16_t id)
 }
 
 // A sheet: picture, note, text box, rectangle, list box, drop-down box, button.
-struct TSheet {
+struct TDrawnSheet {
     TMSOPictures Store;
     TXFonts Fonts;
     std::vector<std::u16string> Names {u"Makro1", u"Makro2", u"Drukuj"};
@@ -55,7 +55,7 @@ struct TSheet {
     std::unique_ptr<TControlObjects> Controls;
     int32_t Unsorted = 0;
 
-    TSheet()
+    TDrawnSheet()
     {
         Lookup.NameAt = [this](int32_t i) { return i >= 0 && i < int32_t(Names.size()) ? Names[size_t(i)] : u""; };
         Lookup.IndexOf = [this](std::u16string_view n) {
@@ -112,7 +112,7 @@ struct TSheet {
 
 TEST(DrawingObjectsTest, ShapesReadGoToTheirCollections)
 {
-    TSheet sheet;
+    TDrawnSheet sheet;
     sheet.Read();
     EXPECT_EQ(sheet.Objects->Pictures.Count(), 1);
     EXPECT_EQ(sheet.Objects->Notes.Count(), 1);
@@ -147,7 +147,7 @@ TEST(DrawingObjectsTest, ShapesReadGoToTheirCollections)
 
 TEST(DrawingObjectsTest, AnchorOffsetsAndFlips)
 {
-    TSheet sheet;
+    TDrawnSheet sheet;
     TDrwText& text = sheet.Objects->Texts.Add();
     struct TCase {
         const char* What;
@@ -188,7 +188,7 @@ TEST(DrawingObjectsTest, AnchorOffsetsAndFlips)
 
 TEST(DrawingObjectsTest, BasicAndAutoShapeTypes)
 {
-    TSheet sheet;
+    TDrawnSheet sheet;
     TDrwBasic& basic = sheet.Objects->Basics.Add();
     EXPECT_EQ(basic.ShapeType(), bstLine);
     struct TCase {
@@ -229,7 +229,7 @@ TEST(DrawingObjectsTest, BasicAndAutoShapeTypes)
 TEST(DrawingObjectsTest, PictureIdsAndNames)
 {
     // The store gets its named pictures by reading them.
-    TSheet withStore;
+    TDrawnSheet withStore;
     {
         std::vector<uint8_t> store = test::BitmapBSE(6, {1, 2, 3}, 0x6E0, false, u"a.png");
         Append(store, test::BitmapBSE(5, {4, 5, 6}, 0x46A, false, u"B.jpg"));
@@ -270,7 +270,7 @@ TEST(DrawingObjectsTest, PictureIdsAndNames)
 
 TEST(FormControlsTest, LinkedCellsRangesAndMacros)
 {
-    TSheet sheet;
+    TDrawnSheet sheet;
     sheet.Read();
     TControlListBox& box = sheet.Controls->ListBoxes.Items(0);
     auto& shapeBox = dynamic_cast<TShapeControlListBox&>(*box.Shape()->Attached);
@@ -323,7 +323,7 @@ TEST(FormControlsTest, LinkedCellsRangesAndMacros)
 
 TEST(FormControlsTest, ChangedControlsAreWrittenAndReadBack)
 {
-    TSheet sheet;
+    TDrawnSheet sheet;
     sheet.Read();
     sheet.Controls->ListBoxes.Items(0).SetDestCell(u"$F$7");
     sheet.Controls->ComboBoxes.Items(0).SetSourceArea(u"$B$2:$B$20");
@@ -336,7 +336,7 @@ TEST(FormControlsTest, ChangedControlsAreWrittenAndReadBack)
         sheet.Drawing->Write(stream);
     }
     std::vector<uint8_t> written(memory.Bytes().begin(), memory.Bytes().end());
-    TSheet back;
+    TDrawnSheet back;
     TXLSStream stream;
     stream.OpenReadBytes(test::RecordFile(written));
     TXLSRecordHeader h;

@@ -8,6 +8,7 @@
 #include "workbook/reader/shared_strings.h"
 #include "workbook/reader/xls_encryption.h"
 #include "workbook/reader/xls_stream.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -116,14 +117,8 @@ std::u16string FormatKey(std::u16string_view text)
 
 // --- Reading the records into the model --------------------------------------------------
 
-uint16_t U16(const std::vector<uint8_t>& d, size_t at)
-{
-    return uint16_t(d.at(at) | d.at(at + 1) << 8);
-}
-uint32_t U32(const std::vector<uint8_t>& d, size_t at)
-{
-    return U16(d, at) | uint32_t(U16(d, at + 2)) << 16;
-}
+using test::U16;
+using test::U32;
 double F64(const std::vector<uint8_t>& d, size_t at)
 {
     uint64_t bits = U32(d, at) | uint64_t(U32(d, at + 4)) << 32;
@@ -232,7 +227,7 @@ struct TBook {
     }
 };
 
-struct TFixture {
+struct TModelFixture {
     const char* Name;
     const char16_t* Password;
     TExcelVersion Version;
@@ -240,7 +235,7 @@ struct TFixture {
     bool RichInSST;  // the formatted string is a shared string, else an RSTRING cell
 };
 
-const TFixture kFixtures[] = {
+const TModelFixture kModelFixtures[] = {
     {"fixture_lo_biff8.xls", u"", xvExcel97, 7, true},
     {"fixture_lo_biff8_password.xls", u"password", xvExcel97, 7, true},
     {"fixture_gnumeric_biff8.xls", u"", xvExcel97, 6, false},
@@ -249,7 +244,7 @@ const TFixture kFixtures[] = {
 
 TEST(FixtureModel, CellTextsFontsAndNumberFormatsAreTheOnesTold)
 {
-    for (const TFixture& f : kFixtures) {
+    for (const TModelFixture& f : kModelFixtures) {
         SCOPED_TRACE(f.Name);
         TBook book(f.Name, f.Password);
         ASSERT_EQ(book.Version, f.Version);
@@ -287,7 +282,7 @@ TEST(FixtureModel, CellTextsFontsAndNumberFormatsAreTheOnesTold)
 
 TEST(FixtureModel, SharedStringsHoldEachTextOnce)
 {
-    for (const TFixture& f : kFixtures) {
+    for (const TModelFixture& f : kModelFixtures) {
         if (f.SharedStrings == 0) continue;
         SCOPED_TRACE(f.Name);
         TBook book(f.Name, f.Password);
@@ -317,7 +312,7 @@ TEST(FixtureModel, SharedStringsHoldEachTextOnce)
 
 TEST(FixtureModel, FormattedStringKeepsItsBoldRun)
 {
-    for (const TFixture& f : kFixtures) {
+    for (const TModelFixture& f : kModelFixtures) {
         SCOPED_TRACE(f.Name);
         TBook book(f.Name, f.Password);
         const TCell& cell = book.Cells.at({6, 0});
@@ -354,7 +349,7 @@ TEST(FixtureModel, FormattedStringKeepsItsBoldRun)
 
 TEST(FixtureModel, MergedAreaIsTheOneTold)
 {
-    for (const TFixture& f : kFixtures) {
+    for (const TModelFixture& f : kModelFixtures) {
         SCOPED_TRACE(f.Name);
         TBook book(f.Name, f.Password);
         ASSERT_EQ(book.Merged.Count(), 1);

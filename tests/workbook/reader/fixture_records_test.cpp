@@ -5,6 +5,7 @@
 
 #include "platform/core/compound_file.h"
 #include "tests/platform/core/temp_folder.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,8 @@ std::string FixturePath(const char* name)
     return std::string(OV_TEST_DATA) + "/xls/" + name;
 }
 
-uint32_t U32(const std::vector<uint8_t>& data, size_t at)
-{
-    return uint32_t(data.at(at)) | uint32_t(data.at(at + 1)) << 8 | uint32_t(data.at(at + 2)) << 16 |
-        uint32_t(data.at(at + 3)) << 24;
-}
-uint16_t U16(const std::vector<uint8_t>& data, size_t at)
-{
-    return uint16_t(data.at(at) | data.at(at + 1) << 8);
-}
+using test::U32;
+using test::U16;
 
 // Every record of an opened stream; a FILEPASS record switches decryption on with password.
 std::vector<TXLSRecord> ReadAll(TXLSStream& stream, TExcelVersion version, bool join,
@@ -43,7 +37,7 @@ std::vector<TXLSRecord> ReadAll(TXLSStream& stream, TExcelVersion version, bool 
     return records;
 }
 
-struct TFixture {
+struct TRecordFixture {
     const char* Name;
     TExcelVersion Version;
     uint16_t BofVersion;  // version word of the BOF records
@@ -52,7 +46,7 @@ struct TFixture {
     const char16_t* Password;  // empty when the file is not encrypted
 };
 
-const TFixture kFixtures[] = {
+const TRecordFixture kRecordFixtures[] = {
     {"fixture_lo_biff8.xls", xvExcel97, 0x0600, XLS_MAX_RECORD_LENGTH_97, BIFF_SST, u""},
     {"fixture_lo_biff8_password.xls", xvExcel97, 0x0600, XLS_MAX_RECORD_LENGTH_97, BIFF_SST, u"password"},
     {"fixture_gnumeric_biff8.xls", xvExcel97, 0x0600, XLS_MAX_RECORD_LENGTH_97, BIFF_SST, u""},
@@ -62,7 +56,7 @@ const TFixture kFixtures[] = {
 
 TEST(FixtureRecords, SequencesOfEveryFixture)
 {
-    for (const TFixture& f : kFixtures) {
+    for (const TRecordFixture& f : kRecordFixtures) {
         SCOPED_TRACE(f.Name);
         TXLSStream stream;
         ASSERT_EQ(stream.OpenRead(FixturePath(f.Name)), f.Version);

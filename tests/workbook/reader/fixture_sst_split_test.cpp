@@ -3,6 +3,7 @@
 #include "workbook/reader/xls_stream.h"
 
 #include "tests/platform/core/compound_file_builder.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,8 @@ struct TLogical {
     size_t Units() const { return 1 + Chars.size() + Tail.size(); }
 };
 
-uint16_t U16(const std::vector<uint8_t>& d, size_t at)
-{
-    return uint16_t(d.at(at) | d.at(at + 1) << 8);
-}
-uint32_t U32(const std::vector<uint8_t>& d, size_t at)
-{
-    return U16(d, at) | uint32_t(U16(d, at + 2)) << 16;
-}
+using test::U16;
+using test::U32;
 
 // Reads the strings of a joined SST record on its own terms, to have something to re-split
 // that does not depend on the reader under test.
@@ -201,11 +196,11 @@ TXLSRecord RealSST(const char* name)
     return {};
 }
 
-const char* const kFixtures[] = {"fixture_lo_biff8.xls", "fixture_gnumeric_biff8.xls"};
+const char* const kSstFixtures[] = {"fixture_lo_biff8.xls", "fixture_gnumeric_biff8.xls"};
 
 TEST(FixtureSSTSplit, OwnParseAndWriterAgreeWithTheRealRecord)
 {
-    for (const char* name : kFixtures) {
+    for (const char* name : kSstFixtures) {
         SCOPED_TRACE(name);
         TXLSRecord real = RealSST(name);
         std::vector<TLogical> strings = ParseSST(real);
@@ -223,7 +218,7 @@ TEST(FixtureSSTSplit, OwnParseAndWriterAgreeWithTheRealRecord)
 
 TEST(FixtureSSTSplit, ShortStringsSplitAtEveryOffset)
 {
-    for (const char* name : kFixtures) {
+    for (const char* name : kSstFixtures) {
         SCOPED_TRACE(name);
         std::vector<TLogical> strings = ParseSST(RealSST(name));
         std::erase_if(strings, [](const TLogical& s) { return s.Chars.size() > 1000; });

@@ -26,7 +26,7 @@ using test::W;
 using test::operator+;
 using test::ThrownMessage;
 
-TFormulaValue Num(double x)
+TFormulaValue NumValue(double x)
 {
     TFormulaValue v;
     v.SetFloat(x);
@@ -102,24 +102,24 @@ TEST_F(FormulaCalculatorTest, OperatorsAndFunctionsGiveTheirValues)
         std::u16string text;
         TFormulaValue expected;
     } cases[] = {
-        {u"1+2*3", Num(7)},
-        {u"-2^2", Num(4)},
-        {u"-1+2", Num(1)},
-        {u"2^3^2", Num(64)},
-        {u"50%", Num(0.5)},
+        {u"1+2*3", NumValue(7)},
+        {u"-2^2", NumValue(4)},
+        {u"-1+2", NumValue(1)},
+        {u"2^3^2", NumValue(64)},
+        {u"50%", NumValue(0.5)},
         {u"1/0", Err(errDiv0)},
         {u"\"a\"&\"b\"", Str(u"ab")},
         {u"1&2", Str(u"12")},
         {u"C1&A1", Str(u"TRUE2")},
         // Values of cells: Booleans and blanks as numbers, numeric texts, errors passed on.
-        {u"C1+1", Num(2)},
-        {u"A3+A4+1", Num(1)},
-        {u"B2*2", Num(20)},
+        {u"C1+1", NumValue(2)},
+        {u"A3+A4+1", NumValue(1)},
+        {u"B2*2", NumValue(20)},
         {u"B1*2", Err(errValue)},
         {u"C2+1", Err(errDiv0)},
         {u"1+#N/A", Err(errNA)},
         {u"#REF!*(1/0)", Err(errRef)},
-        {u"Stawka*2", Num(10)},
+        {u"Stawka*2", NumValue(10)},
         // Comparisons: texts ignore case; numbers < texts < Booleans.
         {u"\"abc\"=\"ABC\"", Bool(true)},
         {u"B1=\"ABC\"", Bool(true)},
@@ -129,60 +129,60 @@ TEST_F(FormulaCalculatorTest, OperatorsAndFunctionsGiveTheirValues)
         {u"A4=0", Bool(true)},
         {u"A1<>2", Bool(false)},
         // Functions.
-        {u"IF(1,2,3)", Num(2)},
-        {u"IF(0,2,3)", Num(3)},
+        {u"IF(1,2,3)", NumValue(2)},
+        {u"IF(0,2,3)", NumValue(3)},
         {u"IF(A1,\"t\")", Str(u"t")},
         {u"IF(A3,1)", Bool(false)},
         {u"IF(C2,1,2)", Err(errDiv0)},
-        {u"SUM(A1:A4)", Num(6)},
+        {u"SUM(A1:A4)", NumValue(6)},
         {u"SUM(A1:C2)", Err(errDiv0)},
-        {u"SUM(TRUE,\"3\",A1)", Num(6)},
-        {u"COUNT(A1:B2)", Num(2)},
-        {u"AVERAGE(A1:A4)", Num(3)},
-        {u"AVERAGE(A1:B2)", Num(3)},
+        {u"SUM(TRUE,\"3\",A1)", NumValue(6)},
+        {u"COUNT(A1:B2)", NumValue(2)},
+        {u"AVERAGE(A1:A4)", NumValue(3)},
+        {u"AVERAGE(A1:B2)", NumValue(3)},
         {u"AVERAGE(B1:B2)", Err(errDiv0)},
-        {u"MIN(B1:B2)", Num(0)},
-        {u"MAX(A1:A4)", Num(4)},
-        {u"STDEV(A1:A4)", Num(std::sqrt(2.0))},
-        {u"NPV(0.1,A1:A4)", Num(2 / 1.1 + 4 / 1.21)},
+        {u"MIN(B1:B2)", NumValue(0)},
+        {u"MAX(A1:A4)", NumValue(4)},
+        {u"STDEV(A1:A4)", NumValue(std::sqrt(2.0))},
+        {u"NPV(0.1,A1:A4)", NumValue(2 / 1.1 + 4 / 1.21)},
         {u"ISNA(#N/A)", Bool(true)},
         {u"ISERROR(C2)", Bool(true)},
         {u"ISERROR(A1)", Bool(false)},
-        {u"ROW()", Num(6)},
-        {u"COLUMN(B1:C2)", Num(2)},
+        {u"ROW()", NumValue(6)},
+        {u"COLUMN(B1:C2)", NumValue(2)},
         {u"NA()", Err(errNA)},
-        {u"PI()", Num(3.141592653589793)},
-        {u"ABS(-3)+SIGN(-2)", Num(2)},
-        {u"INT(-1.5)", Num(-2)},
-        {u"ROUND(2.5,0)", Num(3)},
-        {u"ROUND(-2.5,0)", Num(-3)},
-        {u"ROUND(2.675,2)", Num(2.68)},
-        {u"ROUND(1234,-2)", Num(1200)},
+        {u"PI()", NumValue(3.141592653589793)},
+        {u"ABS(-3)+SIGN(-2)", NumValue(2)},
+        {u"INT(-1.5)", NumValue(-2)},
+        {u"ROUND(2.5,0)", NumValue(3)},
+        {u"ROUND(-2.5,0)", NumValue(-3)},
+        {u"ROUND(2.675,2)", NumValue(2.68)},
+        {u"ROUND(1234,-2)", NumValue(1200)},
         {u"LN(0)", Err(errNum)},
-        {u"LOG10(1000)", Num(3)},
-        {u"MOD(-7,2)", Num(1)},
-        {u"MOD(7,-2)", Num(-1)},
+        {u"LOG10(1000)", NumValue(3)},
+        {u"MOD(-7,2)", NumValue(1)},
+        {u"MOD(7,-2)", NumValue(-1)},
         {u"MOD(5,0)", Err(errDiv0)},
-        {u"MOD(TRUE,2)", Num(1)},
+        {u"MOD(TRUE,2)", NumValue(1)},
         {u"AND(TRUE,1)", Bool(true)},
         {u"AND(A1:B1)", Bool(true)},
         {u"OR(0,FALSE)", Bool(false)},
         {u"OR(B1)", Err(errValue)},
         {u"NOT(0)", Bool(true)},
-        {u"POWER(2,10)", Num(1024)},
-        {u"FIND(\"b\",\"abc\")", Num(2)},
+        {u"POWER(2,10)", NumValue(1024)},
+        {u"FIND(\"b\",\"abc\")", NumValue(2)},
         {u"FIND(\"B\",\"abc\")", Err(errValue)},
-        {u"FIND(\"c\",\"abcabc\",4)", Num(6)},
+        {u"FIND(\"c\",\"abcabc\",4)", NumValue(6)},
         {u"ISNUMBER(A1)", Bool(true)},
         {u"ISNUMBER(B2)", Bool(false)},
         {u"CONCATENATE(\"a\",1,TRUE,B1)", Str(u"a1TRUEabc")},
         {u"CONCATENATE(\"a\",C2)", Err(errDiv0)},
-        {u"SUM((A1:A2,A1))", Num(8)},
-        {u"COUNT((A1:B2,C1),A2)", Num(3)},
-        {u"COUNT(1,\"2\",TRUE,\"x\",B2)", Num(3)},  // given directly, numeric texts and Booleans count
+        {u"SUM((A1:A2,A1))", NumValue(8)},
+        {u"COUNT((A1:B2,C1),A2)", NumValue(3)},
+        {u"COUNT(1,\"2\",TRUE,\"x\",B2)", NumValue(3)},  // given directly, numeric texts and Booleans count
         {u"(A1,A2)", Err(errValue)},
         {u"(A1,A2)+1", Err(errValue)},
-        {u"LOOKUP(3,A1:A2)", Num(2)},
+        {u"LOOKUP(3,A1:A2)", NumValue(2)},
         {u"LOOKUP(4,A1:A2,B1:B2)", Str(u"10")},
         {u"LOOKUP(1,A1:A2)", Err(errNA)},
         {u"FIXED(1234.567,1)", Str(u"1,234.6")},
@@ -210,8 +210,8 @@ TEST_F(FormulaCalculatorTest, IntersectionRangeAndUnionOfReferences)
 {
     const Bytes a1a2 = Area8(0x25, 0, 1, 0, 0), a2a3 = Area8(0x25, 1, 2, 0, 0);
     const Bytes sum = Bytes {0x42, 1} + W(4);
-    EXPECT_TRUE(Same(Calc(a1a2 + a2a3 + Bytes {0x0F} + sum), Num(4)));
-    EXPECT_TRUE(Same(Calc(Ref8(0x24, 0, 0) + Ref8(0x24, 1, 0) + Bytes {0x11} + sum), Num(6)));
+    EXPECT_TRUE(Same(Calc(a1a2 + a2a3 + Bytes {0x0F} + sum), NumValue(4)));
+    EXPECT_TRUE(Same(Calc(Ref8(0x24, 0, 0) + Ref8(0x24, 1, 0) + Bytes {0x11} + sum), NumValue(6)));
     EXPECT_TRUE(Same(Calc(Ref8(0x24, 0, 0) + Ref8(0x24, 1, 0) + Bytes {0x0F}), Err(errNull)));
     EXPECT_TRUE(Same(Calc(Ref8(0x24, 0, 0) + Ref8(0x24, 1, 0) + Bytes {0x10}), Err(errValue)));
     // A deleted 3-D reference is an error value and the formula goes on.
@@ -225,7 +225,7 @@ TEST_F(FormulaCalculatorTest, FormulaCellsAreCalculatedOnDemandAndKeepTheirResul
     Formula(3, 2, u"Dane!D2=\"20X\"");  // D3 through a 3-D reference
     EXPECT_TRUE(Same(Calc(u"D3"), Bool(true)));
     EXPECT_TRUE(Same(sheet.GetCellValue(3, 1), Str(u"20x")));
-    EXPECT_TRUE(Same(sheet.GetCellValue(3, 0), Num(20)));
+    EXPECT_TRUE(Same(sheet.GetCellValue(3, 0), NumValue(20)));
     EXPECT_TRUE(static_cast<TFormulaCell*>(sheet.GetCell(3, 1))->Calculated);
     EXPECT_TRUE(Same(sheet.CalculateCell(3, 2), Bool(true)));
     EXPECT_TRUE(Same(sheet.CalculateCell(0, 0), Err(errNA)));
@@ -238,19 +238,19 @@ TEST_F(FormulaCalculatorTest, AreasCalculateTheFormulaCellsTheyCover)
     Formula(4, 1, u"E3+1");  // 6
     Formula(4, 2, u"2+3");  // 5
     Formula(4, 3, u"\"x\"&E3");  // "x5": a text, counted by no SUM
-    EXPECT_TRUE(Same(Calc(u"SUM(E1:E4)"), Num(18)));
-    EXPECT_TRUE(Same(sheet.GetCellValue(4, 0), Num(7)));
+    EXPECT_TRUE(Same(Calc(u"SUM(E1:E4)"), NumValue(18)));
+    EXPECT_TRUE(Same(sheet.GetCellValue(4, 0), NumValue(7)));
     EXPECT_TRUE(Same(sheet.GetCellValue(4, 3), Str(u"x5")));
     // Through a 3-D area, a shared formula's relative area and a relative reference.
     Formula(5, 0, u"F2*2");
     Formula(5, 1, u"4");
-    EXPECT_TRUE(Same(Calc(u"SUM(Dane!F1:F2)"), Num(12)));
+    EXPECT_TRUE(Same(Calc(u"SUM(Dane!F1:F2)"), NumValue(12)));
     Formula(6, 0, u"G2");
     Formula(6, 1, u"1+1");
     FormulaTokens(6, 2,
                   Bytes {0x2D} + W(0xFFFE) + W(0xFFFF) + W(0xC000) + W(0xC000) + Bytes {0x19, 0x10} +
                       W(0));  // SUM of the two cells above, relative to G3
-    EXPECT_TRUE(Same(sheet.CalculateCell(6, 2), Num(4)));
+    EXPECT_TRUE(Same(sheet.CalculateCell(6, 2), NumValue(4)));
     // A formula whose area covers its own cell is circular.
     Formula(7, 0, u"SUM(H1:H2)");
     EXPECT_EQ(ThrownMessage<Exception>([&] { sheet.CalculateCell(7, 0); }),
@@ -266,8 +266,8 @@ TEST_F(FormulaCalculatorTest, AreaOverALongChainIsCalculatedOnce)
     FormulaTokens(8, rows - 1, Int(1));
     const double sum = double(rows) * (rows + 1) / 2;
     EXPECT_TRUE(
-        Same(Calc(Bytes {0x25} + W(0) + W(uint16_t(rows - 1)) + W(8) + W(8) + Bytes {0x19, 0x10} + W(0)), Num(sum)));
-    EXPECT_TRUE(Same(sheet.GetCellValue(8, 0), Num(rows)));
+        Same(Calc(Bytes {0x25} + W(0) + W(uint16_t(rows - 1)) + W(8) + W(8) + Bytes {0x19, 0x10} + W(0)), NumValue(sum)));
+    EXPECT_TRUE(Same(sheet.GetCellValue(8, 0), NumValue(rows)));
 }
 
 // Older files lay their tokens out their own way: 8-bit strings, one-byte function numbers,
@@ -283,23 +283,23 @@ TEST_F(FormulaCalculatorTest, OlderTokenLayoutsCalculate)
     const Bytes area5 = Bytes {0x25} + W(0) + W(1) + Bytes {0, 0};  // A1:A2
     const Bytes zeros8(8, 0);
     const TCase cases[] = {
-        {xvExcel50, ref5 + Int(1) + Bytes {0x03}, Num(5)},
-        {xvExcel50, area5 + Bytes {0x19, 0x10} + W(0), Num(6)},
+        {xvExcel50, ref5 + Int(1) + Bytes {0x03}, NumValue(5)},
+        {xvExcel50, area5 + Bytes {0x19, 0x10} + W(0), NumValue(6)},
         {xvExcel50, Bytes {0x17, 3, 'k', 'o', 't'} + Bytes {0x17, 1, '!'} + Bytes {0x08}, Str(u"kot!")},
-        {xvExcel50, Int(7) + Bytes {0x13, 0x21} + W(24), Num(7)},  // ABS(-7)
+        {xvExcel50, Int(7) + Bytes {0x13, 0x21} + W(24), NumValue(7)},  // ABS(-7)
         {xvExcel50, Bytes {0x17, 1, 0xB3} + Bytes {0x17, 1, 0xB3} + Bytes {0x08}, Str(u"łł")},  // windows-1250
         // Dane!A1 and SUM(Dane!A1:A2) through this workbook's sheet 0.
-        {xvExcel50, Bytes {0x3A} + W(0xFFFF) + zeros8 + W(0) + W(0) + W(0) + Bytes {0}, Num(2)},
+        {xvExcel50, Bytes {0x3A} + W(0xFFFF) + zeros8 + W(0) + W(0) + W(0) + Bytes {0}, NumValue(2)},
         {xvExcel50, Bytes {0x3B} + W(0xFFFF) + zeros8 + W(0) + W(0) + W(0) + W(1) + Bytes {0, 0, 0x19, 0x10} + W(0),
-         Num(6)},
+         NumValue(6)},
         {xvExcel50, Bytes {0x3A} + W(1) + zeros8 + W(0) + W(0) + W(0) + Bytes {0}, Err(errRef)},  // another book
         // Two rows above F6 in column A (A4: empty), a relative row of a shared formula.
-        {xvExcel50, Bytes {0x4C} + W(0xFFFE | 0x8000) + Bytes {0} + Int(1) + Bytes {0x03}, Num(1)},
-        {xvExcel40, Bytes {0x1E} + W(2) + Bytes {0x1E} + W(3) + Bytes {0x42, 2} + W(4), Num(5)},  // SUM(2,3)
-        {xvExcel30, Bytes {0x1E} + W(2) + Bytes {0x1E} + W(3) + Bytes {0x42, 2, 4}, Num(5)},
-        {xvExcel21, Bytes {0x44} + W(0xC000) + Bytes {0} + Bytes {0x41, 25}, Num(2)},  // INT(A1)
+        {xvExcel50, Bytes {0x4C} + W(0xFFFE | 0x8000) + Bytes {0} + Int(1) + Bytes {0x03}, NumValue(1)},
+        {xvExcel40, Bytes {0x1E} + W(2) + Bytes {0x1E} + W(3) + Bytes {0x42, 2} + W(4), NumValue(5)},  // SUM(2,3)
+        {xvExcel30, Bytes {0x1E} + W(2) + Bytes {0x1E} + W(3) + Bytes {0x42, 2, 4}, NumValue(5)},
+        {xvExcel21, Bytes {0x44} + W(0xC000) + Bytes {0} + Bytes {0x41, 25}, NumValue(2)},  // INT(A1)
         // A jump table with a one-byte count: stepped over whole.
-        {xvExcel21, Bytes {0x1E} + W(7) + Bytes {0x19, 0x04, 1} + W(0) + W(0) + Bytes {0x1E} + W(1), Num(1)},
+        {xvExcel21, Bytes {0x1E} + W(7) + Bytes {0x19, 0x04, 1} + W(0) + W(0) + Bytes {0x1E} + W(1), NumValue(1)},
     };
     for (const TCase& t : cases) {
         SCOPED_TRACE(testing::Message() << "version " << int(t.Version) << " case " << (&t - cases));
@@ -334,22 +334,22 @@ TEST_F(FormulaCalculatorTest, RangesOfSheetsAndOlderNamesCalculate)
     };
     book.FormulaHandler().SetCodePage(1250);
     book.FormulaHandler().SetVersion(xvExcel50);
-    EXPECT_TRUE(Same(Calc(ref5(0, 1, 0, 0) + sum), Num(12)));
-    EXPECT_TRUE(Same(Calc(area5(0, 1) + sum), Num(36)));
-    EXPECT_TRUE(Same(Calc(ref5(0, 1, 0, 3) + sum), Num(7)));
+    EXPECT_TRUE(Same(Calc(ref5(0, 1, 0, 0) + sum), NumValue(12)));
+    EXPECT_TRUE(Same(Calc(area5(0, 1) + sum), NumValue(36)));
+    EXPECT_TRUE(Same(Calc(ref5(0, 1, 0, 3) + sum), NumValue(7)));
     const TFormulaValue whole = Calc(ref5(0, 1, 0, 0));  // left to the caller, as areas are
     EXPECT_EQ(whole.Kind, fvArea3D);
     EXPECT_EQ(whole.Sheet, 0);
     EXPECT_EQ(whole.LastSheet, 1);
     EXPECT_TRUE(Same(Calc(ref5(0, 1, 0, 0) + Int(1) + Bytes {0x03}), Err(errValue)));
-    EXPECT_TRUE(Same(Calc(ref5(1, 1, 1, 0)), Num(20)));
+    EXPECT_TRUE(Same(Calc(ref5(1, 1, 1, 0)), NumValue(20)));
     EXPECT_TRUE(Same(Calc(ref5(0, 5, 0, 0) + sum), Err(errRef)));  // past the last sheet
     EXPECT_TRUE(Same(Calc(ref5(1, 0, 0, 0) + sum), Err(errRef)));
     EXPECT_TRUE(Same(Calc(ref5(0, 1, 0, 0) + ref5(0, 1, 1, 0) + Bytes {0x11}), Err(errValue)));
     // Stawka (5), name 1, in the layouts of version 2, 3 and 4.
     for (TExcelVersion version : {xvExcel21, xvExcel30, xvExcel40}) {
         book.FormulaHandler().SetVersion(version);
-        EXPECT_TRUE(Same(Calc(Bytes {0x43} + W(1) + zeros8 + Int(2) + Bytes {0x05}), Num(10))) << int(version);
+        EXPECT_TRUE(Same(Calc(Bytes {0x43} + W(1) + zeros8 + Int(2) + Bytes {0x05}), NumValue(10))) << int(version);
         EXPECT_EQ(ThrownMessage<Exception>([&] {
                       Calc(Bytes {0x43} + W(1) + Bytes {0, 0});
                   }),
@@ -360,8 +360,8 @@ TEST_F(FormulaCalculatorTest, RangesOfSheetsAndOlderNamesCalculate)
     TExternalNames& ext = book.FormulaHandler().ExternalNames();
     ext.ReadSupBook(W(2) + W(sbSelf));
     ext.ReadExternSheet(W(1) + W(0) + W(0) + W(1));
-    EXPECT_TRUE(Same(Calc(Bytes {0x3A} + W(0) + W(0) + W(0) + sum), Num(12)));
-    EXPECT_TRUE(Same(Calc(Bytes {0x3B} + W(0) + W(0) + W(1) + W(0) + W(0) + sum), Num(36)));
+    EXPECT_TRUE(Same(Calc(Bytes {0x3A} + W(0) + W(0) + W(0) + sum), NumValue(12)));
+    EXPECT_TRUE(Same(Calc(Bytes {0x3B} + W(0) + W(0) + W(1) + W(0) + W(0) + sum), NumValue(36)));
     // INDEX and OFFSET, which the handler computes, see the whole range of sheets.
     TFormulaValueArray seen;
     book.OnFunction = [&](TXLSWorkbook&, const std::u16string&, TFormulaValueArray& args, TFormulaValue& r) {
@@ -378,7 +378,7 @@ TEST_F(FormulaCalculatorTest, RangesOfSheetsAndOlderNamesCalculate)
     };
     for (const auto& h : handed) {
         seen.clear();
-        EXPECT_TRUE(Same(Calc(h.Tokens), Num(1)));
+        EXPECT_TRUE(Same(Calc(h.Tokens), NumValue(1)));
         ASSERT_EQ(seen.size(), 3u);
         EXPECT_EQ(seen[0].Kind, fvArea3D);
         EXPECT_EQ(seen[0].Sheet, 0);
@@ -399,8 +399,8 @@ TEST_F(FormulaCalculatorTest, RelativeNamesAreCalculatedForEachCell)
     sheet.AddFloat(9, 0, 4, 15);  // J1
     FormulaTokens(10, 0, lewo + Int(10) + Bytes {0x05});  // K1 = Lewo*10: 40
     FormulaTokens(11, 0, lewo + Int(1) + Bytes {0x03});  // L1 = Lewo+1: 41
-    EXPECT_TRUE(Same(sheet.CalculateCell(11, 0), Num(41)));
-    EXPECT_TRUE(Same(sheet.GetCellValue(10, 0), Num(40)));
+    EXPECT_TRUE(Same(sheet.CalculateCell(11, 0), NumValue(41)));
+    EXPECT_TRUE(Same(sheet.GetCellValue(10, 0), NumValue(40)));
 }
 
 TEST_F(FormulaCalculatorTest, LongChainNeedsNoStack)
@@ -411,8 +411,8 @@ TEST_F(FormulaCalculatorTest, LongChainNeedsNoStack)
     for (int32_t i = 1; i < cells; ++i)
         FormulaTokens(4 + i / height, i % height,
                       Ref8(0x44, uint16_t((i - 1) % height), uint16_t(4 + (i - 1) / height)) + Int(1) + Bytes {0x03});
-    EXPECT_TRUE(Same(sheet.CalculateCell(5, height - 1), Num(cells)));
-    EXPECT_TRUE(Same(sheet.GetCellValue(4, 1234), Num(1235)));
+    EXPECT_TRUE(Same(sheet.CalculateCell(5, height - 1), NumValue(cells)));
+    EXPECT_TRUE(Same(sheet.GetCellValue(4, 1234), NumValue(1235)));
 }
 
 // What files hold and worksheets show as values, not as failures of the calculation.
@@ -428,7 +428,7 @@ TEST_F(FormulaCalculatorTest, ShapesOfTheOwnCellEmptyNamesAndMacroCommandsHaveVa
         if (name == u"AREAS") r.SetFloat(1);
     };
     Formula(6, 0, u"ROW(G1)+COLUMN(G1)+ROWS(G1:G3)+COLUMNS(A1:H1)+AREAS(G1)");
-    EXPECT_TRUE(Same(sheet.CalculateCell(6, 0), Num(1 + 7 + 3 + 8 + 1)));
+    EXPECT_TRUE(Same(sheet.CalculateCell(6, 0), NumValue(1 + 7 + 3 + 8 + 1)));
     // Taking the own cell's value is circular still.
     Formula(6, 1, u"G2+ROW(G2)");
     EXPECT_EQ(ThrownMessage<Exception>([&] { sheet.CalculateCell(6, 1); }),
@@ -436,7 +436,7 @@ TEST_F(FormulaCalculatorTest, ShapesOfTheOwnCellEmptyNamesAndMacroCommandsHaveVa
     // A name defined as nothing.
     book.FormulaHandler().InternalNames().ReadName(Name("Pusty", Bytes {}), xvExcel97, 1250);
     EXPECT_TRUE(Same(Calc(u"Pusty"), Err(errName)));
-    EXPECT_TRUE(Same(Calc(u"IF(ISERROR(Pusty),1,2)"), Num(1)));
+    EXPECT_TRUE(Same(Calc(u"IF(ISERROR(Pusty),1,2)"), NumValue(1)));
     // GOTO (53), a macro-sheet command, with one argument, and with its fixed-count token.
     EXPECT_TRUE(Same(Calc(Int(1) + Bytes {0x42, 1} + W(53)), Err(errName)));
     EXPECT_TRUE(Same(Calc(Bytes {0x41} + W(53)), Err(errName)));
@@ -471,7 +471,7 @@ TEST_F(FormulaCalculatorTest, AFailedCalculationLeavesNoCellWaiting)
     book.OnFunction = [](TXLSWorkbook&, const std::u16string&, TFormulaValueArray& args, TFormulaValue& r) {
         r.SetFloat(std::sqrt(args.at(0).Float));
     };
-    EXPECT_TRUE(Same(sheet.CalculateCell(0, 5), Num(9)));
+    EXPECT_TRUE(Same(sheet.CalculateCell(0, 5), NumValue(9)));
 
     Formula(0, 7, u"B8+1");
     Formula(1, 7, u"A8");
@@ -479,14 +479,14 @@ TEST_F(FormulaCalculatorTest, AFailedCalculationLeavesNoCellWaiting)
               "Circular calculation. Initiade by cell A8");
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(u"SUM(A8:B8)"); }), "Circular calculation. Initiade by cell F6");
     Formula(1, 7, u"5");
-    EXPECT_TRUE(Same(Calc(u"SUM(A8:B8)"), Num(11)));
+    EXPECT_TRUE(Same(Calc(u"SUM(A8:B8)"), NumValue(11)));
 }
 
 TEST_F(FormulaCalculatorTest, TheHandlerCalculatesInItsWorkbook)
 {
     Formula(3, 0, u"A1*10");
     const Bytes series = Encode(u"Dane!D1+Stawka");
-    EXPECT_TRUE(Same(book.FormulaHandler().Calculate(series, series.size(), -1, -1, -1), Num(25)));
+    EXPECT_TRUE(Same(book.FormulaHandler().Calculate(series, series.size(), -1, -1, -1), NumValue(25)));
     TFormulaHandler alone;
     EXPECT_EQ(ThrownMessage<Exception>([&] { alone.Calculate(series, series.size(), -1, -1, -1); }),
               "The formula has no workbook to be calculated in");
@@ -502,7 +502,7 @@ TEST_F(FormulaCalculatorTest, OtherFunctionsGoToTheHandler)
         seenArgs = args;
         if (name == u"SQRT") r.SetFloat(std::sqrt(args[0].Float));
     };
-    EXPECT_TRUE(Same(Calc(u"SQRT(4)+1"), Num(3)));
+    EXPECT_TRUE(Same(Calc(u"SQRT(4)+1"), NumValue(3)));
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(u"TRIM(A1:B2)"); }), "Unknown function TRIM");
     EXPECT_EQ(seen, u"TRIM");
     ASSERT_EQ(seenArgs.size(), 1u);
@@ -531,27 +531,27 @@ TEST_F(FormulaCalculatorTest, ArrayConstantsCalculateAsFunctionArgumentsAndOpera
     const Bytes notAvailable = Bytes {0x10, 0x2A, 0, 0, 0, 0, 0, 0, 0};
     const Bytes sum = FuncVar8(1, 4), count = FuncVar8(1, 0), lookup = FuncVar8(2, 28);
     // SUM({1,2;3,"b"}): texts of an array are skipped as a range's are.
-    EXPECT_TRUE(Same(calc(ArrayToken() + sum, ArrayHead8(2, 2) + nums({1, 2, 3}) + text), Num(6)));
+    EXPECT_TRUE(Same(calc(ArrayToken() + sum, ArrayHead8(2, 2) + nums({1, 2, 3}) + text), NumValue(6)));
     // COUNT({TRUE,#N/A,5}) counts the one number.
-    EXPECT_TRUE(Same(calc(ArrayToken() + count, ArrayHead8(3, 1) + truth + notAvailable + nums({5})), Num(1)));
+    EXPECT_TRUE(Same(calc(ArrayToken() + count, ArrayHead8(3, 1) + truth + notAvailable + nums({5})), NumValue(1)));
     // SUM({1,2;3,4}*{10;100}): element by element, the single column repeated along the rows.
     EXPECT_TRUE(Same(calc(ArrayToken() + ArrayToken() + Bytes {0x05} + sum,
                           ArrayHead8(2, 2) + nums({1, 2, 3, 4}) + ArrayHead8(1, 2) + nums({10, 100})),
-                     Num(730)));
+                     NumValue(730)));
     // SUM({1,2,3}+{1,1}): past the shorter array the elements are #N/A.
     EXPECT_TRUE(Same(calc(ArrayToken() + ArrayToken() + Bytes {0x03} + sum,
                           ArrayHead8(3, 1) + nums({1, 2, 3}) + ArrayHead8(2, 1) + nums({1, 1})),
                      Err(errNA)));
     // -{4,5}: the cell shows the first element.
-    EXPECT_TRUE(Same(calc(ArrayToken() + Bytes {0x13}, ArrayHead8(2, 1) + nums({4, 5})), Num(-4)));
+    EXPECT_TRUE(Same(calc(ArrayToken() + Bytes {0x13}, ArrayHead8(2, 1) + nums({4, 5})), NumValue(-4)));
     // An array after a memory area: the area's rectangles come first in the data.
     EXPECT_TRUE(Same(calc(Bytes {0x26, 0, 0, 0, 0, 0, 0} + ArrayToken() + sum,
                           W(1) + Bytes(8, 0) + ArrayHead8(2, 1) + nums({2, 3})),
-                     Num(5)));
+                     NumValue(5)));
     // LOOKUP over an unsorted vector: the last entry of the key's kind not greater than the key.
-    EXPECT_TRUE(Same(calc(Int(2) + ArrayToken() + lookup, ArrayHead8(5, 1) + nums({3, 1, 5, 2, 0})), Num(0)));
+    EXPECT_TRUE(Same(calc(Int(2) + ArrayToken() + lookup, ArrayHead8(5, 1) + nums({3, 1, 5, 2, 0})), NumValue(0)));
     EXPECT_TRUE(Same(calc(Int(2) + ArrayToken() + lookup, ArrayHead8(3, 1) + nums({1}) + text + nums({3})),
-                     Num(1)));
+                     NumValue(1)));
     EXPECT_TRUE(Same(calc(Int(0) + ArrayToken() + lookup, ArrayHead8(2, 1) + nums({3, 1})), Err(errNA)));
     // LOOKUP(3,{1,"b";3,"b"}): a square array searches its first column and gives its last.
     EXPECT_TRUE(Same(calc(Int(3) + ArrayToken() + lookup, ArrayHead8(2, 2) + nums({1}) + text + nums({3}) + text),
@@ -567,8 +567,8 @@ TEST_F(FormulaCalculatorTest, LookupTakesTheLastEntryNotGreaterThanTheKey)
     sheet.AddFloat(3, 1, 1, 15);
     sheet.AddString(3, 2, u"x", 15);
     sheet.AddFloat(3, 3, 3, 15);
-    EXPECT_TRUE(Same(Calc(u"LOOKUP(4,D1:D4)"), Num(3)));
-    EXPECT_TRUE(Same(Calc(u"LOOKUP(2,D1:D4,A1:A4)"), Num(4)));
+    EXPECT_TRUE(Same(Calc(u"LOOKUP(4,D1:D4)"), NumValue(3)));
+    EXPECT_TRUE(Same(Calc(u"LOOKUP(2,D1:D4,A1:A4)"), NumValue(4)));
     EXPECT_TRUE(Same(Calc(u"LOOKUP(0,D1:D4)"), Err(errNA)));
     EXPECT_TRUE(Same(Calc(u"LOOKUP(\"z\",D1:D4)"), Str(u"x")));
     EXPECT_TRUE(Same(Calc(u"LOOKUP(C2,D1:D4)"), Err(errDiv0)));

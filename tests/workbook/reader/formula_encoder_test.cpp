@@ -24,11 +24,11 @@ Bytes R(uint16_t row, uint16_t col)
     return Ref8(0x44, row, uint16_t(col | 0xC000));
 }
 // Function tokens are written in the value class.
-Bytes Func8(uint16_t number)
+Bytes ValueFunc8(uint16_t number)
 {
     return Bytes {0x41} + W(number);
 }
-Bytes FuncVar8(uint8_t count, uint16_t number)
+Bytes ValueFuncVar8(uint8_t count, uint16_t number)
 {
     return Bytes {0x42, count} + W(number);
 }
@@ -120,21 +120,21 @@ TEST_F(FormulaEncoderTest, TextsGiveTheirTokens)
          Bytes {0x5A} + W(1) + W(0) + W(0xC000) + Bytes {0x5A} + W(0) + W(0) + W(0xC000) + add},
         {u"Stawka*2", Bytes {0x43} + W(1) + W(0) + Int(2) + mul},
         // Functions: fixed and variable counts, argument classes, missing arguments.
-        {u"PI()", Func8(19)},
-        {u"ROUND(A1,2)", R(0, 0) + Int(2) + Func8(27)},
-        {u"SUM(A1:B2,C3)", Area8(0x25, 0, 1, 0xC000, 0xC001) + RRef(2, 2) + FuncVar8(2, 4)},
-        {u"SUM(A1,)", RRef(0, 0) + FuncVar8(1, 4)},
-        {u"SUM(A1,,B1)", RRef(0, 0) + Bytes {0x16} + RRef(0, 1) + FuncVar8(3, 4)},
-        {u"IF(A1>0,SUM(1),2)", R(0, 0) + Int(0) + Bytes {0x0D} + Int(1) + FuncVar8(1, 4) + Int(2) + FuncVar8(3, 1)},
+        {u"PI()", ValueFunc8(19)},
+        {u"ROUND(A1,2)", R(0, 0) + Int(2) + ValueFunc8(27)},
+        {u"SUM(A1:B2,C3)", Area8(0x25, 0, 1, 0xC000, 0xC001) + RRef(2, 2) + ValueFuncVar8(2, 4)},
+        {u"SUM(A1,)", RRef(0, 0) + ValueFuncVar8(1, 4)},
+        {u"SUM(A1,,B1)", RRef(0, 0) + Bytes {0x16} + RRef(0, 1) + ValueFuncVar8(3, 4)},
+        {u"IF(A1>0,SUM(1),2)", R(0, 0) + Int(0) + Bytes {0x0D} + Int(1) + ValueFuncVar8(1, 4) + Int(2) + ValueFuncVar8(3, 1)},
         // Spaces are kept as attributes before the token they precede: the operand, the operator
         // (before its symbol), a function or parentheses (kind 4: before the ")"); union binds
         // tightest.
         {u"A1 + B1", R(0, 0) + Bytes {0x19, 0x40, 0x00, 0x01} + R(0, 1) + Bytes {0x19, 0x40, 0x00, 0x01} + add},
         {u" (1 ) *2",
          Int(1) + Bytes {0x19, 0x40, 0x00, 0x01, 0x19, 0x40, 0x04, 0x01, 0x15} + Int(2) + Bytes {0x19, 0x40, 0x00, 0x01} + mul},
-        {u"1\n+\r\nPI()", Int(1) + Bytes {0x19, 0x40, 0x00, 0x02} + Func8(19) + Bytes {0x19, 0x40, 0x00, 0x01} + add},
-        {u"1+  PI( )", Int(1) + Bytes {0x19, 0x40, 0x00, 0x02, 0x19, 0x40, 0x04, 0x01} + Func8(19) + add},
-        {u"SUM((A1,B1))", RRef(0, 0) + RRef(0, 1) + Bytes {0x10, 0x15} + FuncVar8(1, 4)},
+        {u"1\n+\r\nPI()", Int(1) + Bytes {0x19, 0x40, 0x00, 0x02} + ValueFunc8(19) + Bytes {0x19, 0x40, 0x00, 0x01} + add},
+        {u"1+  PI( )", Int(1) + Bytes {0x19, 0x40, 0x00, 0x02, 0x19, 0x40, 0x04, 0x01} + ValueFunc8(19) + add},
+        {u"SUM((A1,B1))", RRef(0, 0) + RRef(0, 1) + Bytes {0x10, 0x15} + ValueFuncVar8(1, 4)},
     };
     for (const auto& c : cases) EXPECT_EQ(Encode(c.text), c.tokens) << Utf16ToUtf8(c.text);
 }
@@ -150,9 +150,9 @@ TEST_F(FormulaEncoderTest, ReferenceClassAndSignsMoveReferencesToValues)
 TEST_F(FormulaEncoderTest, LocaleSeparatorsAndNames)
 {
     handler.SetFormatSettings(TFormatSettings());
-    EXPECT_EQ(Encode(u"SUM(1,5;2)"), Num(1.5) + Int(2) + FuncVar8(2, 4));
+    EXPECT_EQ(Encode(u"SUM(1,5;2)"), Num(1.5) + Int(2) + ValueFuncVar8(2, 4));
     // The list separator ends a name: a name and a reference are two arguments.
-    EXPECT_EQ(Encode(u"SUM(Stawka;B1)"), Bytes {0x23} + W(1) + W(0) + RRef(0, 1) + FuncVar8(2, 4));
+    EXPECT_EQ(Encode(u"SUM(Stawka;B1)"), Bytes {0x23} + W(1) + W(0) + RRef(0, 1) + ValueFuncVar8(2, 4));
     handler.SetStrTRUE(u"prawda");
     EXPECT_EQ(Encode(u"Prawda"), (Bytes {0x1D, 1}));
 }
@@ -160,7 +160,7 @@ TEST_F(FormulaEncoderTest, LocaleSeparatorsAndNames)
 TEST_F(FormulaEncoderTest, NamesThatLookLikeReferences)
 {
     // IW1 is past the last column, A65537 past the last row, LOG10 a function.
-    EXPECT_EQ(Encode(u"LOG10(100)"), Int(100) + Func8(23));
+    EXPECT_EQ(Encode(u"LOG10(100)"), Int(100) + ValueFunc8(23));
     for (const char16_t* text : {u"IW1", u"A65537", u"A1B"})
         EXPECT_EQ(test::ThrownMessage<Exception>([&] { Encode(text); }), FormulaErrorMessage(7, text, ToUpper(text)));
 }

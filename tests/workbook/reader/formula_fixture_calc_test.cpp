@@ -6,6 +6,7 @@
 
 #include "platform/core/unicode.h"
 #include "tests/workbook/reader/formula_value_compare.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,7 @@ namespace {
 using test::Same;
 using test::Show;
 
-std::string DataPath(const std::string& name)
-{
-    return std::string(OV_TEST_DATA) + "/xls/" + name;
-}
+using test::DataPath;
 
 bool IsFormula(int32_t kind)
 {

@@ -4,6 +4,7 @@
 #include "workbook/reader/formula_handler.h"
 #include "workbook/reader/record_ids.h"
 #include "workbook/reader/xls_stream.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@
 namespace ov::xls {
 namespace {
 
-std::string DataPath(const std::string& name)
-{
-    return std::string(OV_TEST_DATA) + "/xls/" + name;
-}
+using test::DataPath;
 
 std::u16string FromUtf8(const std::string& text)
 {

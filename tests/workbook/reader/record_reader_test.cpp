@@ -23,7 +23,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // An empty model, as the workbook holds it before a read.
-struct TModel {
+struct TRecordModel {
     TXFonts Fonts;
     TCellFormats Formats {&Fonts};
     TSST2 SST {&Fonts};
@@ -31,7 +31,7 @@ struct TModel {
     TMergedCells Merged;
     TXLSRecordReader Reader {{Fonts, Formats, SST, Palette, Merged}};
 
-    TModel()
+    TRecordModel()
     {
         Fonts.Clear();
         Formats.Clear();
@@ -62,7 +62,7 @@ TEST(RecordReader, FontFourStaysEmptyAndOtherRecordsPassInOrder)
     TXLSStream stream;
     ASSERT_EQ(stream.OpenReadBytes(file), xvExcel40);
 
-    TModel model;
+    TRecordModel model;
     std::vector<uint16_t> others;
     model.Reader.OnOtherRecord = [&](const TXLSRecord& record) { others.push_back(record.RecId); };
     model.Reader.ReadRecords(stream, xvExcel40);
@@ -106,19 +106,19 @@ TEST(RecordReader, CellFormatsByVersion)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.Version));
-        TModel model;
+        TRecordModel model;
         model.Reader.SetVersion(c.Version);
         EXPECT_TRUE(model.Reader.HandleRecord({c.Id, 0, Bytes(c.Length, 0), {}}));
         EXPECT_EQ(model.Formats.Count(), c.Added);
     }
     // A BIFF8 cell format too short is the reader's error.
-    TModel model;
+    TRecordModel model;
     EXPECT_THROW(model.Reader.HandleRecord({BIFF_XF, 0, Bytes(10, 0), {}}), EXLSError);
 }
 
 TEST(RecordReader, PaletteReplacesColoursFromEightOn)
 {
-    TModel model;
+    TRecordModel model;
     const TColorRef first = model.Palette.GetPalette(8);
     // Two colours: red, green, blue and an unused byte each.
     EXPECT_FALSE(model.Reader.HandleRecord({BIFF_PALETTE, 0, {2, 0, 0x11, 0x22, 0x33, 0xFF, 0x44, 0x55, 0x66, 0}, {}}));

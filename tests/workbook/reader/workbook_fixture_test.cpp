@@ -4,6 +4,7 @@
 
 #include "platform/core/unicode.h"
 #include "tests/support/thrown_message.h"
+#include "tests/support/test_files.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,10 +23,7 @@ namespace {
 using test::ThrownMessage;
 using ::testing::HasSubstr;
 
-std::string DataPath(const std::string& name)
-{
-    return std::string(OV_TEST_DATA) + "/xls/" + name;
-}
+using test::DataPath;
 
 void ReadFixture(TXLSWorkbook& book, const std::string& name)
 {
