@@ -41,6 +41,7 @@ struct TNumberFormat::Section {
     bool HasText = false;
     int32_t Percent = 0;
     int32_t Scale = 0;  // thousands dividers after the last digit
+    int64_t Denominator = 0;  // a fraction's fixed denominator ("# ?/8"); 0 when it is chosen
 };
 
 namespace {
@@ -210,6 +211,14 @@ TNumberFormat::Section ParseSection(std::u16string_view code)
         } else if (c == u'/' && !s.IsDate && !toks.empty() && toks.back().Kind == TokKind::Digit) {
             toks.push_back(Tok(TokKind::Slash));
             ++i;
+            // Digits 1-9 right after the slash fix the denominator; it stands in one placeholder.
+            size_t j = i;
+            while (j < code.size() && code[j] >= u'0' && code[j] <= u'9' && j - i < kMaxDenominatorDigits) ++j;
+            if (j > i && code[i] != u'0') {
+                s.Denominator = std::stoll(std::string(code.begin() + i, code.begin() + j));
+                toks.push_back(Tok(TokKind::Digit, {}, u'0'));
+                i = j;
+            }
         } else if (c == u'@') {
             toks.push_back(Tok(TokKind::Text));
             s.HasText = true;
@@ -623,7 +632,15 @@ std::u16string TNumberFormat::Format(double value, const ov::TFormatSettings& se
         // A fraction alone of a value this large is no longer exact in its numerator.
         if (!hasWhole && v >= 1e15) return std::u16string(kNoValueWidth, u'#');
         int64_t num = 0, den = 1;
-        Fraction(v - whole, std::max<int64_t>(maxDen, 1), num, den);
+        if (s->Denominator > 0) {
+            den = s->Denominator;
+            const double scaled = std::round((v - whole) * double(den));
+            // A fraction alone of a value this large no longer has an exact numerator.
+            if (scaled >= 1e15) return std::u16string(kNoValueWidth, u'#');
+            num = int64_t(scaled);
+        } else {
+            Fraction(v - whole, std::max<int64_t>(maxDen, 1), num, den);
+        }
         if (num == den) whole += 1, num = 0;
         std::u16string wholeText = FixedDigits(whole, 0);
         bool slashDone = false, wholeDone = false, numDone = false;

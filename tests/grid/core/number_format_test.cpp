@@ -39,6 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         TFormatCase {u"0.00E+00", 12345, u"1,23E+04"}, TFormatCase {u"0.00E+00", 0.00012, u"1,20E-04"},
         TFormatCase {u"##0.0E+0", 12345, u"12,3E+3"}, TFormatCase {u"# ?/?", 1.25, u"1 1/4"},
         TFormatCase {u"# ?\?/?\?", 3.14159, u"3 14/99"}, TFormatCase {u"?/?", 0.5, u"1/2"},
+        TFormatCase {u"# ?/8", 12345.6789, u"12345 5/8"}, TFormatCase {u"#\\ ?\?/16", 2.5, u"2 8/16"},
+        TFormatCase {u"?/100", 0.25, u"25/100"}, TFormatCase {u"# ?/4", 3.99, u"4"},
         TFormatCase {u"0;(0)", -5, u"(5)"}, TFormatCase {u"0;-0;\"zero\"", 0, u"zero"},
         TFormatCase {u"[>100]\"duże\";\"małe\"", 150, u"duże"}, TFormatCase {u"[>100]\"duże\";\"małe\"", 50, u"małe"},
         TFormatCase {u"[Red]0;[Blue]-0", -3, u"-3"}, TFormatCase {u"0_);(0)", 4, u"4 "},
