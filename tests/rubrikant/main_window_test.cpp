@@ -25,7 +25,6 @@
 #include <cstdlib>
 #include <tuple>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "grid/widget/grid_control.h"
@@ -510,12 +509,6 @@ void ExpectSameWorkbook(const std::string& originalPath, const std::string& save
     options.LocaleDateFormat = xlsrec::BuiltInFormat;
     const test::TWorkbookDump before = test::DumpWorkbook(original.reader, options);
     const test::TWorkbookDump after = test::DumpWorkbook(saved.reader, options);
-    {  // SCRATCH
-        static int n = 0;
-        std::ofstream a("/tmp/rb40/dump" + std::to_string(n) + "a.txt"), b("/tmp/rb40/dump" + std::to_string(n++) + "b.txt");
-        for (auto& [k, v] : before) a << k << " = " << v << "\n";
-        for (auto& [k, v] : after) b << k << " = " << v << "\n";
-    }
     std::vector<std::string> skipped;
     for (const auto& [sheet, col, row] : edited) skipped.push_back(test::CellKey(sheet, col, row));
     const std::vector<std::string> differences = test::DumpDifferences(before, after, skipped);
