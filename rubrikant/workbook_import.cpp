@@ -93,8 +93,10 @@ private:
             grid_.SetDefaultFont(f.Font.Name, ToInt16(f.Font.Height / 20));
         }
         total_ = 0;
+        // Every sheet has its name before the first cell: a formula may refer to a later sheet.
         for (int32_t s = 1; s <= sheets; ++s) {
             fci_.SetActiveSheet(s);
+            grid_.SetSheetName(s, fci_.GetActiveSheetName());
             total_ += int64_t(std::max(0, fci_.GetMaxRow())) * std::max(0, fci_.GetMaxCol());
         }
         AlignSheets(sheets);
@@ -118,7 +120,6 @@ private:
         fci_.SetActiveSheet(s);
         grid_.SetSheet(s);
         CopySheetSettings();
-        grid_.SetSheetName(s, fci_.GetActiveSheetName());
         xls::TSheet* sheet = s - 1 < reader_.Sheets().Count() ? &reader_.GetSheet(s - 1) : nullptr;
         const int32_t maxRow = std::min(fci_.GetMaxRow(), grid::kMaxRows);
         const int32_t maxCol = std::min(fci_.GetMaxCol(), grid::kMaxCols);
@@ -129,8 +130,19 @@ private:
             for (int32_t c = 1; c <= lastCol; ++c) CopyCell(s, sheet, r, c);
             if (rowWantsAutoHeight_ && !rowEmpty_) FitRowHeight(r, maxCol);
         }
+        CopyOtherColumnWidths(maxRow >= 1 ? lastCol + 1 : 1);
         if (s == 1) ShowGrid();
         if (sheet) CopyPictures(*sheet);
+    }
+
+    // The columns right of the cells keep the sheet's widths too, where they differ from the
+    // grid's own.
+    void CopyOtherColumnWidths(int32_t firstCol)
+    {
+        for (int32_t c = std::max(1, firstCol); c <= grid::kMaxCols; ++c) {
+            const int16_t width = ToInt16(fci_.GetColumnWidth(c));
+            if (width != grid_.GetColWidth(c)) grid_.SetColWidth(c, width);
+        }
     }
 
     void CopySheetSettings()

@@ -186,6 +186,14 @@ TCellEntry ParseCellEntry(std::u16string_view text, const ov::TFormatSettings& f
         e.Boolean = EqualsNoCase(s, u"PRAWDA");
         return e;
     }
+    // The error values, as formulas give them: an error typed or read from a file stays one.
+    for (const char16_t* error : {u"#NULL!", u"#DIV/0!", u"#VALUE!", u"#REF!", u"#NAME?", u"#NUM!", u"#N/A"}) {
+        if (EqualsNoCase(s, error)) {
+            e.Kind = ECellKind::Error;
+            e.Text = error;
+            return e;
+        }
+    }
     e.Kind = ECellKind::Text;
     e.Text = text;
     if (s.empty()) return e;

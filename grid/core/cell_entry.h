@@ -11,7 +11,8 @@ namespace ov::grid {
 enum class ECellKind { Empty, Number, Text, Boolean, Error, Formula };
 
 // The meaning of a typed text: a number (with the number format its form implies, empty for
-// the general form), a text, a Boolean, or a formula (its text with the "=").
+// the general form), a text, a Boolean, an error (its text) or a formula (its text with the
+// "=").
 struct TCellEntry {
     ECellKind Kind = ECellKind::Empty;
     double Number = 0;
@@ -21,7 +22,8 @@ struct TCellEntry {
 };
 
 // Reads a typed text in the settings' form: "" empties the cell; "'" keeps the rest as text;
-// "=" starts a formula; "PRAWDA"/"FAŁSZ" (any case) are Booleans; numbers with the decimal
+// "=" starts a formula; "PRAWDA"/"FAŁSZ" (any case) are Booleans; "#DIV/0!", "#N/A" and the
+// other error values (any case) are errors, kept in their usual letters; numbers with the decimal
 // separator, groups of three digits split by the thousands separator or a space, an
 // exponent, a sign or parentheses for negatives, a trailing "%" (a percentage) or currency
 // string; dates d.m.yyyy, d.m.yy, d-m-yyyy, yyyy-m-d (years 1900..9999, two-digit years

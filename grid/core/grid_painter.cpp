@@ -139,8 +139,19 @@ std::vector<TShownText> LayoutTexts(TCanvas& canvas, const TGridWorkbook& book, 
             TShownText t;
             t.Row = i;
             t.Text = book.DisplayText(sheet, row + i, c, &colorIndex);
-            const int32_t left = int32_t(edgeX(c)), right = int32_t(edgeX(c + 1));
+            const int32_t left = int32_t(edgeX(c));
+            int32_t right = int32_t(edgeX(c + 1));
             if (t.Text.empty() || right <= left) continue;
+            // Centred across the selection: over the empty cells to the right that are centred
+            // across it too.
+            int32_t last = c;
+            if (f.HAlign == 7) {
+                for (auto k = cells.find(c + 1); k != cells.end() && k->first == last + 1 &&
+                     k->second.Kind == ECellKind::Empty && book.CellFormat(k->second.Format).HAlign == 7;
+                     ++k)
+                    ++last;
+                right = int32_t(edgeX(last + 1));
+            }
             t.Font.Name = std::string(f.FontName.begin(), f.FontName.end());
             t.Font.PixelsPerInch = ppiY;
             t.Font.Height = -std::max(1, int32_t(std::lround(f.FontSize / 20.0 * ppiY / 72.0 * scale)));
@@ -168,7 +179,7 @@ std::vector<TShownText> LayoutTexts(TCanvas& canvas, const TGridWorkbook& book, 
                 // (a centred one to both sides, as far as the nearer blocked side allows).
                 const bool centred = h == 3 || h == 7;
                 const int32_t need = centred ? (width - room + 1) / 2 : width - room;
-                int32_t from = c, to = c;
+                int32_t from = c, to = last;
                 if (centred || h == 4)
                     while (from > 1 && left - edgeX(from) < need && IsBlank(cells, from - 1)) --from;
                 if (h != 4)

@@ -13,7 +13,7 @@ namespace ov::grid {
 
 namespace {
 
-enum class TokKind { Literal, Digit, Point, Percent, Exponent, Slash, Text, Date, AmPm, General };
+enum class TokKind { Literal, Digit, Point, Percent, Exponent, Slash, Text, Date, AmPm, General, DateSeparator };
 
 // The serial day of 9999-12-31, the last a date format shows.
 constexpr double kLastSerialDay = 2958465;
@@ -41,6 +41,7 @@ struct TNumberFormat::Section {
     bool HasText = false;
     int32_t Percent = 0;
     int32_t Scale = 0;  // thousands dividers after the last digit
+    int64_t Denominator = 0;  // a fraction's fixed denominator ("# ?/8"); 0 when it is chosen
 };
 
 namespace {
@@ -102,7 +103,8 @@ void ReadBracket(std::u16string_view code, size_t& i, TNumberFormat::Section& s,
 {
     size_t end = code.find(u']', i);
     if (end == std::u16string_view::npos) Invalid();
-    std::u16string inner = LowerAscii(code.substr(i + 1, end - i - 1));
+    const std::u16string_view raw = code.substr(i + 1, end - i - 1);
+    std::u16string inner = LowerAscii(raw);
     i = end + 1;
     if (inner.empty()) Invalid();
     if (inner[0] == u'<' || inner[0] == u'>' || inner[0] == u'=') {
@@ -137,7 +139,18 @@ void ReadBracket(std::u16string_view code, size_t& i, TNumberFormat::Section& s,
         s.Color = n;
         return;
     }
-    if (inner[0] == u'$') return;  // a locale tag: the texts here are Polish anyway
+    if (inner[0] == u'$') {
+        // A currency and locale tag "[$zł-415]": the currency text shows, the locale number
+        // does not (the texts here are Polish anyway).
+        const std::u16string_view text = raw.substr(1, raw.find(u'-', 1) - 1);
+        if (!text.empty()) {
+            if (!toks.empty() && toks.back().Kind == TokKind::Literal)
+                toks.back().Text += text;
+            else
+                toks.push_back(Tok(TokKind::Literal, std::u16string(text)));
+        }
+        return;
+    }
     Invalid();
 }
 
@@ -210,6 +223,14 @@ TNumberFormat::Section ParseSection(std::u16string_view code)
         } else if (c == u'/' && !s.IsDate && !toks.empty() && toks.back().Kind == TokKind::Digit) {
             toks.push_back(Tok(TokKind::Slash));
             ++i;
+            // Digits 1-9 right after the slash fix the denominator; it stands in one placeholder.
+            size_t j = i;
+            while (j < code.size() && code[j] >= u'0' && code[j] <= u'9' && j - i < kMaxDenominatorDigits) ++j;
+            if (j > i && code[i] != u'0') {
+                s.Denominator = std::stoll(std::string(code.begin() + i, code.begin() + j));
+                toks.push_back(Tok(TokKind::Digit, {}, u'0'));
+                i = j;
+            }
         } else if (c == u'@') {
             toks.push_back(Tok(TokKind::Text));
             s.HasText = true;
@@ -229,6 +250,10 @@ TNumberFormat::Section ParseSection(std::u16string_view code)
         } else if (lc == u'g' && LowerAscii(code.substr(i, 7)) == u"general") {
             toks.push_back(Tok(TokKind::General));
             i += 7;
+        } else if (c == u'/' && s.IsDate) {
+            // Between date codes a bare slash stands for the locale's date separator.
+            toks.push_back(Tok(TokKind::DateSeparator));
+            ++i;
         } else if (c == u'-' || c == u'+' || c == u'(' || c == u')' || c == u' ' || c == u':' || c == u'/' ||
                    c == u'$' || c == u'^' || c == u'\'' || c == u'{' || c == u'}' || c == u'<' || c == u'>' ||
                    c == u'=' || c == u'!' || c == u'&' || c == u'~' || c >= 0x80) {
@@ -437,7 +462,7 @@ bool Meets(const TNumberFormat::Section& s, double v)
     return v == c;
 }
 
-std::u16string RenderDate(const TNumberFormat::Section& s, double value)
+std::u16string RenderDate(const TNumberFormat::Section& s, double value, const ov::TFormatSettings& settings)
 {
     // Seconds are rounded to the places the code shows, at most kSecondPlaces of them (more
     // show as zeros): the count of ticks of the latest date stays far inside 64 bits.
@@ -469,6 +494,8 @@ std::u16string RenderDate(const TNumberFormat::Section& s, double value)
         const auto& t = s.Tokens[k];
         if (t.Kind == TokKind::Literal) {
             out += t.Text;
+        } else if (t.Kind == TokKind::DateSeparator) {
+            out += settings.DateSeparator;
         } else if (t.Kind == TokKind::AmPm) {
             bool pm = h >= 12;
             if (t.Text.size() == 5)
@@ -549,7 +576,7 @@ std::u16string TNumberFormat::Format(double value, const ov::TFormatSettings& se
     if (s->IsDate) {
         // Dates run from 1899-12-30 to 9999-12-31; a value outside them is no date.
         if (value < 0 || value >= kLastSerialDay + 1) return std::u16string(kNoValueWidth, u'#');
-        return RenderDate(*s, value);
+        return RenderDate(*s, value, settings);
     }
     bool negative = value < 0 && !absolute;
     double v = std::fabs(value);
@@ -623,7 +650,15 @@ std::u16string TNumberFormat::Format(double value, const ov::TFormatSettings& se
         // A fraction alone of a value this large is no longer exact in its numerator.
         if (!hasWhole && v >= 1e15) return std::u16string(kNoValueWidth, u'#');
         int64_t num = 0, den = 1;
-        Fraction(v - whole, std::max<int64_t>(maxDen, 1), num, den);
+        if (s->Denominator > 0) {
+            den = s->Denominator;
+            const double scaled = std::round((v - whole) * double(den));
+            // A fraction alone of a value this large no longer has an exact numerator.
+            if (scaled >= 1e15) return std::u16string(kNoValueWidth, u'#');
+            num = int64_t(scaled);
+        } else {
+            Fraction(v - whole, std::max<int64_t>(maxDen, 1), num, den);
+        }
         if (num == den) whole += 1, num = 0;
         std::u16string wholeText = FixedDigits(whole, 0);
         bool slashDone = false, wholeDone = false, numDone = false;

@@ -12,6 +12,7 @@ TFormatSettings TFormatSettings::English()
     TFormatSettings settings;
     settings.DecimalSeparator = u'.';
     settings.ThousandSeparator = u',';
+    settings.DateSeparator = u'/';
     settings.ListSeparator = u',';
     settings.CurrencyString = u"$";
     settings.CurrencyFormat = 0;

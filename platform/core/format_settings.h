@@ -14,6 +14,8 @@ namespace ov {
 struct TFormatSettings {
     char16_t DecimalSeparator = u',';
     char16_t ThousandSeparator = u'\u00A0';
+    // Between day, month and year where a date format puts a bare "/".
+    char16_t DateSeparator = u'.';
     // Between function arguments and array elements; the union operator of formulas too.
     char16_t ListSeparator = u';';
     std::u16string CurrencyString = u"zł";

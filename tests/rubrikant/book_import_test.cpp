@@ -139,12 +139,6 @@ struct TKnownDifference {
     const char* Why;
 };
 const TKnownDifference kKnownDifferences[] = {
-    // "/" in a date code stands for the locale's date separator; the grid's formats show it as it is.
-    {1, 5, 2, "29/02/2024", "date separator"},
-    // "[$zł-415]" names a currency; the grid's formats drop the bracket without its text.
-    {1, 6, 2, "1\u00A0234,56 ", "currency bracket"},
-    {1, 10, 2, "84,00 ", "currency bracket"},
-    {2, 1, 1, "42,00 ", "currency bracket"},
     // LibreOffice writes a Boolean as 1 with the format "PRAWDA";"PRAWDA";"FAŁSZ" and its CSV has
     // the bare number; the grid shows the format's text, as LibreOffice does on screen.
     {1, 8, 2, "PRAWDA", "Boolean"},

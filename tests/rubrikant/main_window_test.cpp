@@ -42,6 +42,8 @@
 #include "suite/store.h"
 #include "tests/platform/core/temp_folder.h"
 #include "tests/platform/qt/qt_test_support.h"
+#include "tests/rubrikant/workbook_dump.h"
+#include "workbook/adapter/format_records.h"
 #include "workbook/reader/cell.h"
 #include "workbook/reader/sheet.h"
 #include "workbook/reader/xls_workbook.h"
@@ -483,8 +485,6 @@ TEST_F(RubrikantWindowTest, SecondStartWithARelativeNameOpensInTheFirst)
     EXPECT_EQ(form_->Children()[0]->Grid().GetCellText(1, 1), u"druga");
 }
 
-// Every sheet's name, values as the reader shows them and formula texts, cell by cell, but for
-// the cells listed (sheet, 0-based column, 0-based row).
 struct TReadBack {
     explicit TReadBack(const std::string& path)
     {
@@ -494,38 +494,28 @@ struct TReadBack {
     xls::TXLSWorkbook reader;
 };
 
-void ExpectSameCells(const std::string& originalPath, const std::string& savedPath,
-                     const std::vector<std::tuple<int32_t, int32_t, int32_t>>& edited)
+// The saved workbook, read back, holds what the original holds, cell by cell and setting by
+// setting, but for the cells listed (sheet, 0-based column, 0-based row).
+void ExpectSameWorkbook(const std::string& originalPath, const std::string& savedPath,
+                        const std::vector<std::tuple<int32_t, int32_t, int32_t>>& edited)
 {
     TReadBack original(originalPath), saved(savedPath);
-    ASSERT_EQ(original.reader.Sheets().Count(), saved.reader.Sheets().Count());
-    int64_t compared = 0, formulas = 0;
-    for (int32_t s = 0; s < original.reader.Sheets().Count(); ++s) {
-        xls::TSheet& a = original.reader.GetSheet(s);
-        xls::TSheet& b = saved.reader.GetSheet(s);
-        EXPECT_EQ(a.Name(), b.Name());
-        const int32_t lastRow = std::max(a.GetLastRow(), b.GetLastRow());
-        const int32_t lastCol = std::max(a.GetLastCol(), b.GetLastCol());
-        for (int32_t row = 0; row <= lastRow; ++row)
-            for (int32_t col = 0; col <= lastCol; ++col) {
-                if (std::find(edited.begin(), edited.end(), std::make_tuple(s, col, row)) != edited.end()) continue;
-                const int32_t kind = a.GetCellType(col, row);
-                const bool formula = kind >= xls::ckNumberFormula && kind <= xls::ckErrorFormula &&
-                                     b.GetCellType(col, row) >= xls::ckNumberFormula &&
-                                     b.GetCellType(col, row) <= xls::ckErrorFormula;
-                EXPECT_EQ(Utf16ToUtf8(a.GetCellText(col, row)), Utf16ToUtf8(b.GetCellText(col, row)))
-                    << originalPath << " sheet " << s << " col " << col << " row " << row;
-                if (formula) {
-                    EXPECT_EQ(Utf16ToUtf8(a.GetFormulaText(col, row)), Utf16ToUtf8(b.GetFormulaText(col, row)))
-                        << originalPath << " sheet " << s << " col " << col << " row " << row;
-                    ++formulas;
-                }
-                ++compared;
-            }
-    }
-    EXPECT_GT(compared, 0);
-    ::testing::Test::RecordProperty(std::filesystem::path(originalPath).filename().string() + "_cells", std::to_string(compared));
-    ::testing::Test::RecordProperty(std::filesystem::path(originalPath).filename().string() + "_formulas", std::to_string(formulas));
+    // The grid keeps no merged areas: the import centres their text across the columns. It
+    // keeps no paper size either: a sheet prints on the printer's paper.
+    test::TDumpOptions options;
+    options.MergesCentredAcross = true;
+    options.PaperSize = false;
+    // The built-in date and time formats show as the locale's dates and times.
+    options.LocaleDateFormat = xlsrec::BuiltInFormat;
+    const test::TWorkbookDump before = test::DumpWorkbook(original.reader, options);
+    const test::TWorkbookDump after = test::DumpWorkbook(saved.reader, options);
+    std::vector<std::string> skipped;
+    for (const auto& [sheet, col, row] : edited) skipped.push_back(test::CellKey(sheet, col, row));
+    const std::vector<std::string> differences = test::DumpDifferences(before, after, skipped);
+    std::string report;
+    for (const std::string& line : differences) report += line + "\n";
+    EXPECT_TRUE(differences.empty()) << differences.size() << " differences in " << originalPath << ":\n" << report;
+    EXPECT_GT(before.size(), 100u);
 }
 
 TEST_F(RubrikantWindowTest, EndToEndRealWorkbooksTypedCopiedSavedAndReadBack)
@@ -554,7 +544,7 @@ TEST_F(RubrikantWindowTest, EndToEndRealWorkbooksTypedCopiedSavedAndReadBack)
         // Saved from the File menu under its own name, as an .xls.
         QTest::keySequence(GridOf(child), QKeySequence::Save);
         EXPECT_FALSE(child->ModifiedMark());
-        ExpectSameCells(original, path, {{sheet - 1, 5, 1}, {sheet - 1, 5, 2}, {sheet - 1, 5, 3}});
+        ExpectSameWorkbook(original, path, {{sheet - 1, 5, 1}, {sheet - 1, 5, 2}, {sheet - 1, 5, 3}});
         TReadBack saved(path);
         EXPECT_EQ(Utf16ToUtf8(saved.reader.GetSheet(sheet - 1).GetCellText(5, 1)), "Zażółć gęślą jaźń");
         EXPECT_EQ(Utf16ToUtf8(saved.reader.GetSheet(sheet - 1).GetCellText(5, 3)), "Zażółć gęślą jaźń");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "grid/core/grid_workbook.h"
 #include "platform/core/unicode.h"
@@ -226,6 +227,47 @@ TEST_F(WorkbookRoundTrip, TheRealGridHoldsEveryCellTextAgain)
     EXPECT_EQ(imported.GetPrintHeader(), u"Nagłówek – żółty");
     EXPECT_TRUE(imported.GetPrintLandscape());
     EXPECT_NE(imported.GetFirstObject(), 0);
+}
+
+// Error values a file holds stay error values in the grid: shown by their text, read by a
+// formula as that error (a text would give #VALUE!), and saved back as errors.
+TEST(WorkbookImport, ErrorValuesStayErrors)
+{
+    const std::string path = Xls("ErrorTypes.xls");
+    grid::TGridWorkbook grid;
+    TImportProgress quiet;
+    TImportRun run(path);
+    run.Into(grid, quiet, path);
+    xls::TSheet& sheet = run.reader.GetSheet(0);
+    grid.SetSheet(1);
+    const int32_t probeCol = sheet.GetLastCol() + 3;
+    std::vector<std::pair<int32_t, int32_t>> errors;
+    for (int32_t r = 0; r <= sheet.GetLastRow(); ++r)
+        for (int32_t c = 0; c <= sheet.GetLastCol(); ++c)
+            if (sheet.GetCellType(c, r) == xls::ckError) errors.emplace_back(c, r);
+    ASSERT_GE(errors.size(), 5u);
+    std::set<std::u16string> kinds;
+    for (const auto& [c, r] : errors) {
+        const std::u16string text = sheet.GetCellText(c, r);
+        kinds.insert(text);
+        EXPECT_EQ(ov::Utf16ToUtf8(grid.GetCellText(r + 1, c + 1)), ov::Utf16ToUtf8(text));
+        ASSERT_LT(c, 26);
+        const std::string reference = std::string(1, char('A' + c)) + std::to_string(r + 1);
+        grid.SetCellFormula(r + 1, probeCol, ov::Utf8ToUtf16("=" + reference + "+1"));
+        EXPECT_EQ(ov::Utf16ToUtf8(grid.GetCellText(r + 1, probeCol)), ov::Utf16ToUtf8(text)) << "row " << r + 1;
+    }
+    EXPECT_GE(kinds.size(), 5u);
+
+    const ov::test::TempFolder folder("rubrikant_errors");
+    const std::string saved = folder / "errors.xls";
+    grid.SaveFile(saved, grid::kFileExcel5);
+    xls::TXLSWorkbook back;
+    back.Filename = ov::Utf8ToUtf16(saved);
+    back.Read();
+    for (const auto& [c, r] : errors) {
+        EXPECT_EQ(back.GetSheet(0).GetCellType(c, r), xls::ckError) << "row " << r + 1;
+        EXPECT_EQ(back.GetSheet(0).GetCellText(c, r), sheet.GetCellText(c, r));
+    }
 }
 
 // Corpus workbooks into the real grid: every value the reader model holds, the grid holds.

@@ -38,7 +38,7 @@ constexpr const char16_t* kBuiltInFormats[50] = {
     u"0%",
     u"0.00%",
     u"0.00E+00",
-    u"?/?",
+    u"# ?/?",
     u"# ?\?/??",  // "\?" keeps "??/" from reading as a trigraph
     u"DD.MM.YY",
     u"DD. MMM YY",

@@ -193,6 +193,38 @@ TEST(GridPainter, TextsRunOnNumbersAlignRightAndTooWideNumbersShowHashes)
     EXPECT_EQ(fromLeft->X, -64 + 2);
 }
 
+// Centred across the selection, a short text sits in the middle of its cell and the empty cells
+// to the right that are centred across too; a neighbour with a value or another alignment ends
+// the selection. Cells are 64 pixels wide, "Tytuł" 36.
+TEST(GridPainter, TextCentredAcrossTheSelectionSpansItsCells)
+{
+    TGridWorkbook book;
+    book.SetCellText(1, 1, u"Tytuł");
+    book.SetCellText(2, 1, u"Tytuł");
+    for (int32_t r : {1, 2})
+        for (int32_t c = 1; c <= 3; ++c) {
+            book.SetActiveCell(r, c);
+            book.SetAlignment(7, false, 3, 0);
+        }
+    book.SetCellText(2, 3, u"x");
+    TRecordingCanvas canvas(96, 96, {2000, 2000});
+    int32_t rows = 0, cols = 0;
+    PaintCells(canvas, book, book.ActiveSheet(), {0, 0, 640, 170}, 1, 1, kMaxRows, kMaxCols, 1, true, false, rows,
+               cols);
+    const std::vector<TDrawnText> texts = DrawnTexts(canvas);
+    std::vector<const TDrawnText*> titles;
+    for (const TDrawnText& t : texts)
+        if (t.Text == "Tytuł") titles.push_back(&t);
+    ASSERT_EQ(titles.size(), 2u) << canvas.LogText();
+    // A1:C1 (edges 0 and 192), then A2:B2 (0 and 128), as C2 holds a value; the text centred in
+    // each, so the first sits 32 pixels further right.
+    EXPECT_EQ(titles[0]->Left, 2);
+    EXPECT_EQ(titles[0]->Right, 190);
+    EXPECT_EQ(titles[1]->Right, 126);
+    EXPECT_EQ(titles[0]->X - titles[1]->X, (188 - 124) / 2) << canvas.LogText();
+    EXPECT_GT(titles[1]->X, 32);
+}
+
 TEST(GridPainter, HeaderCodesExpand)
 {
     THeaderParts p =

@@ -39,16 +39,25 @@ INSTANTIATE_TEST_SUITE_P(
         TFormatCase {u"0.00E+00", 12345, u"1,23E+04"}, TFormatCase {u"0.00E+00", 0.00012, u"1,20E-04"},
         TFormatCase {u"##0.0E+0", 12345, u"12,3E+3"}, TFormatCase {u"# ?/?", 1.25, u"1 1/4"},
         TFormatCase {u"# ?\?/?\?", 3.14159, u"3 14/99"}, TFormatCase {u"?/?", 0.5, u"1/2"},
+        TFormatCase {u"# ?/8", 12345.6789, u"12345 5/8"}, TFormatCase {u"#\\ ?\?/16", 2.5, u"2 8/16"},
+        TFormatCase {u"?/100", 0.25, u"25/100"}, TFormatCase {u"# ?/4", 3.99, u"4"},
         TFormatCase {u"0;(0)", -5, u"(5)"}, TFormatCase {u"0;-0;\"zero\"", 0, u"zero"},
         TFormatCase {u"[>100]\"duże\";\"małe\"", 150, u"duże"}, TFormatCase {u"[>100]\"duże\";\"małe\"", 50, u"małe"},
         TFormatCase {u"[Red]0;[Blue]-0", -3, u"-3"}, TFormatCase {u"0_);(0)", 4, u"4 "},
         TFormatCase {u"\"Razem: \"0", 9, u"Razem: 9"}, TFormatCase {u"0\\ \"szt.\"", 3, u"3 szt."},
         TFormatCase {u"#,##0.00 \"zł\"", 1999.999, u"2\u00A0000,00 zł"}, TFormatCase {u"* #,##0", 1000, u"1\u00A0000"},
-        TFormatCase {u"General", 0.1, u"0,1"}, TFormatCase {u"0,", 12345, u"12"}));
+        TFormatCase {u"General", 0.1, u"0,1"}, TFormatCase {u"0,", 12345, u"12"},
+        // A currency tag shows its currency text and hides its locale number.
+        TFormatCase {u"#,##0.00\\ [$zł-415]", 1234.56, u"1\u00A0234,56 zł"},
+        TFormatCase {u"[$€-2]\\ #,##0", 5, u"€ 5"}, TFormatCase {u"[$-415]0.0", 2, u"2,0"}));
 
 INSTANTIATE_TEST_SUITE_P(
     DatesAndTimes, NumberFormatTest,
     ::testing::Values(TFormatCase {u"yyyy-mm-dd", 45657, u"2024-12-31"}, TFormatCase {u"dd.mm.yy", 45351, u"29.02.24"},
+                      // A bare slash between date codes is the locale's date separator; an
+                      // escaped or quoted one stays.
+                      TFormatCase {u"dd/mm/yyyy", 45351, u"29.02.2024"}, TFormatCase {u"m/d/yy h:mm", 45351.5, u"2.29.24 12:00"},
+                      TFormatCase {u"dd\\/mm", 45351, u"29/02"}, TFormatCase {u"dd\"/\"mm", 45351, u"29/02"},
                       TFormatCase {u"d.m.yyyy", 36526, u"1.1.2000"},
                       TFormatCase {u"d mmmm yyyy", 45657, u"31 grudnia 2024"},
                       TFormatCase {u"mmmm yyyy", 45657, u"grudzień 2024"}, TFormatCase {u"mmm", 45323, u"lut"},
