@@ -7,9 +7,13 @@
 - forty_pages.rtf, forty_pages.html, forty_pages.pdf: LibreOffice Writer (headless) converts it;
 - one_page.rtf: a one-page document the same way; utf8.txt: a UTF-8 text;
 - expected.txt: "pages N" from pdfinfo on the PDF, and "words N" counted in the body text by the
-  editor's rule (a word starts at a character above 32 that is not . , ! or ? after a separator).
+  editor's rule (a word starts at a character above 32 that is not . , ! or ? after a separator);
+- clip_*.rtf, clip_*.html: clipboard payloads (a Polish fragment with bold text, a list and a table
+  of two rows and three columns) as LibreOffice Writer (headless) and pandoc write them from
+  clip_source.html; each payload's expected text beside it (.txt): `unrtf --text` for RTF,
+  LibreOffice's text export for HTML.
 
-Needs libreoffice-writer, imagemagick and poppler-utils (pdfinfo).
+Needs libreoffice-writer, imagemagick, poppler-utils (pdfinfo), pandoc and unrtf.
 """
 import base64
 import os
@@ -17,6 +21,7 @@ import random
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -132,8 +137,66 @@ def convert(work, name, target):
                    check=True, stdout=subprocess.DEVNULL)
 
 
+CLIP_SOURCE = """<!DOCTYPE html>
+<html lang="pl"><head><meta charset="utf-8"><title>Schowek</title></head>
+<body>
+<p>Zażółć <b>gęślą jaźń</b> przed wyjazdem do Łodzi.</p>
+<ul>
+<li>pierwszy punkt listy</li>
+<li>drugi punkt z <b>pogrubieniem</b></li>
+</ul>
+<table>
+<tr><td>Miasto</td><td>Rzeka</td><td>Województwo</td></tr>
+<tr><td>Kraków</td><td>Wisła</td><td>małopolskie</td></tr>
+</table>
+<p>Koniec fragmentu.</p>
+</body></html>
+"""
+
+
+def make_clipboard_payloads(work):
+    source = os.path.join(work, "clip_source.html")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(CLIP_SOURCE)
+    shutil.copy(source, os.path.join(HERE, "clip_source.html"))
+    profile = "-env:UserInstallation=file://" + work + "/profile"
+
+    office_dir = os.path.join(work, "office")
+    for target in ("rtf", "html:HTML (StarWriter)"):
+        subprocess.run(["soffice", "--headless", profile, "--infilter=HTML (StarWriter)", "--convert-to", target,
+                        "--outdir", office_dir, source], check=True, stdout=subprocess.DEVNULL)
+    os.replace(os.path.join(office_dir, "clip_source.rtf"), os.path.join(work, "clip_office.rtf"))
+    os.replace(os.path.join(office_dir, "clip_source.html"), os.path.join(work, "clip_office.html"))
+    for target, name in (("rtf", "clip_pandoc.rtf"), ("html", "clip_pandoc.html")):
+        subprocess.run(["pandoc", "-f", "html", "-t", target, "-s", "--metadata", "pagetitle=Schowek",
+                        "-o", os.path.join(work, name), source], check=True)
+    for name in ("clip_office.rtf", "clip_pandoc.rtf"):
+        text = subprocess.run(["unrtf", "--text", os.path.join(work, name)], check=True,
+                              capture_output=True).stdout
+        with open(os.path.join(work, name + ".txt"), "wb") as f:
+            f.write(text)
+    for name in ("clip_office.html", "clip_pandoc.html"):
+        copy = os.path.join(work, "txt", name)
+        os.makedirs(os.path.dirname(copy), exist_ok=True)
+        shutil.copy(os.path.join(work, name), copy)
+        subprocess.run(["soffice", "--headless", profile, "--infilter=HTML (StarWriter)", "--convert-to",
+                        "txt:Text (encoded):UTF8", "--outdir", os.path.join(work, "txt"), copy], check=True,
+                       stdout=subprocess.DEVNULL)
+        os.replace(os.path.join(work, "txt", os.path.splitext(name)[0] + ".txt"),
+                   os.path.join(work, name + ".txt"))
+    for name in ("clip_office.rtf", "clip_office.html", "clip_pandoc.rtf", "clip_pandoc.html"):
+        shutil.copy(os.path.join(work, name), os.path.join(HERE, name))
+        shutil.copy(os.path.join(work, name + ".txt"), os.path.join(HERE, name + ".txt"))
+
+
 def main():
     work = tempfile.mkdtemp()
+    if sys.argv[1:] == ["clipboard"]:
+        try:
+            make_clipboard_payloads(work)
+        finally:
+            shutil.rmtree(work)
+        return
     try:
         png = os.path.join(work, "obraz.png")
         subprocess.run(["convert", "-size", "240x120", "gradient:#2050c0-#f0d020", png], check=True)
@@ -154,6 +217,7 @@ def main():
         with open(os.path.join(HERE, "expected.txt"), "w") as f:
             f.write(f"pages {pages}\nwords {words}\n")
         print(f"pages {pages}, words {words}")
+        make_clipboard_payloads(work)
     finally:
         shutil.rmtree(work)
 
