@@ -657,6 +657,92 @@ TEST(RtfEditClipboard, HtmlPasteReadsOnlyTheBodyAndItsImageTakesTheOfferedPictur
     }
 }
 
+std::string ReadDataFile(const std::string& name)
+{
+    QFile file(QString::fromStdString(std::string(OV_TEST_DATA) + "/editor/" + name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll().toStdString();
+}
+
+// The words of a text, list bullets left out.
+std::vector<std::u16string> Words(const std::u16string& text)
+{
+    std::vector<std::u16string> words;
+    std::u16string word;
+    for (char16_t c : text + u' ') {
+        if (c > u' ' && c != 0xA0 && c != 0xFEFF) {
+            word += c;
+            continue;
+        }
+        if (!word.empty() && word != u"\u2022" && word != u"\u00B7") words.push_back(word);
+        word.clear();
+    }
+    return words;
+}
+
+// The text another program read from a payload: for unrtf, the body after its header lines.
+// unrtf writes each letter outside ASCII as one byte ("?" or the letter's code page byte): it
+// stands for any one letter outside ASCII.
+std::u16string ExpectedText(const std::string& bytes, bool unrtf)
+{
+    if (!unrtf) return Utf8ToUtf16(bytes);
+    const size_t rule = bytes.find("-----------------\n");
+    const std::string body = rule == std::string::npos ? bytes : bytes.substr(rule + 18);
+    std::u16string text;
+    for (char ch : body) text += uint8_t(ch) >= 0x80 || ch == '?' ? char16_t(0xFFFF) : char16_t(ch);
+    return text;
+}
+
+bool SameWord(const std::u16string& ours, const std::u16string& expected)
+{
+    if (ours.size() != expected.size()) return false;
+    for (size_t i = 0; i < ours.size(); ++i)
+        if (expected[i] == 0xFFFF ? ours[i] < 0x80 : ours[i] != expected[i]) return false;
+    return true;
+}
+
+TEST(RtfEditClipboard, PayloadsOfOtherProgramsPasteAsTheTextTheyReadFromThem)
+{
+    const struct {
+        const char* file;
+        TClipFormat format;
+    } cases[] = {{"clip_office.rtf", TClipFormat::Rtf}, {"clip_pandoc.rtf", TClipFormat::Rtf},
+                 {"clip_office.html", TClipFormat::Html}, {"clip_pandoc.html", TClipFormat::Html}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto ed = EditorWith("");
+        const std::string before = Dump(*ed);
+        TClipboardOffer offer;
+        offer.Set(c.format, ReadDataFile(c.file));
+        SetClipboard(offer);
+        ASSERT_TRUE(ed->Paste());
+        Settle();
+        std::u16string ours;
+        for (TParagraph* p = ed->Memo().BodyText()->PeekFirstPar(); p; p = p->NextInTree()) ours += p->Text() + u" ";
+        const auto got = Words(ours);
+        const auto expected =
+            Words(ExpectedText(ReadDataFile(std::string(c.file) + ".txt"), c.format == TClipFormat::Rtf));
+        ASSERT_EQ(got.size(), expected.size()) << Utf16ToUtf8(ours);
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(SameWord(got[i], expected[i])) << i << ": " << Utf16ToUtf8(got[i]);
+        // Bold survives the paste ("{B" starts the look of a bold run), and undo takes the
+        // text back. The styles the paste brought stay in the style sheet.
+        EXPECT_NE(Dump(*ed).find("{B"), std::string::npos);
+        SaveShot(*ed, std::string("editor_pasted_") + c.file + ".png");
+        UndoAll(*ed);
+        const auto withoutStyles = [](const std::string& dump) {
+            std::string out;
+            for (size_t at = 0; at < dump.size();) {
+                const size_t end = std::min(dump.find('\n', at), dump.size());
+                if (dump.compare(at, 6, "Style ") != 0) out += dump.substr(at, end - at) + "\n";
+                at = end + 1;
+            }
+            return out;
+        };
+        EXPECT_EQ(withoutStyles(Dump(*ed)), withoutStyles(before));
+    }
+}
+
 // Drops MIME data on the editor at a point, as a drag from outside any editor does.
 bool Drop(TWPCustomRtfEdit& ed, QMimeData& data, QPoint at)
 {
