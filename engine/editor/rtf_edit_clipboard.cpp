@@ -56,7 +56,8 @@ public:
     ~EditUndoScope()
     {
         if (open_) doc_.EndUndoGroup();
-        if (block_) block_->RecordUndo = saved_;
+        // A paste that does not insert replaces the text, and the block with it.
+        if (block_ && doc_.HasBlock(block_)) block_->RecordUndo = saved_;
     }
     EditUndoScope(const EditUndoScope&) = delete;
     EditUndoScope& operator=(const EditUndoScope&) = delete;

@@ -657,6 +657,24 @@ TEST(RtfEditClipboard, HtmlPasteReadsOnlyTheBodyAndItsImageTakesTheOfferedPictur
     }
 }
 
+TEST(RtfEditClipboard, APasteThatDoesNotInsertReplacesTheText)
+{
+    // Without insert mode the loader replaces the text, and the block the cursor was in goes.
+    auto ed = EditorWith("stary tekst|drugi", 3);
+    ed->SelectRange(2, 4, false);
+    ed->ClipboardOptions = OptionBit(wpcoDoNotUseInsertMode);
+    TClipboardOffer offer;
+    offer.Set(TClipFormat::Html, "<html><body><p>nowy</p></body></html>");
+    SetClipboard(offer);
+    EXPECT_TRUE(ed->Paste());
+    Settle();
+    EXPECT_EQ(Utf8Text(*ed), "nowy");
+    // The editor goes on with the new text, the cursor at its start.
+    Key(*ed, Qt::Key_X);
+    Settle();
+    EXPECT_EQ(Utf8Text(*ed), "xnowy");
+}
+
 std::string ReadDataFile(const std::string& name)
 {
     QFile file(QString::fromStdString(std::string(OV_TEST_DATA) + "/editor/" + name));
