@@ -72,7 +72,7 @@ if window=$(window_of "$editor"); then
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
   sleep 0.3
   xdotool key --window "$window" ctrl+End
-  xdotool type --delay 30 "Zażółć gęślą jaźń, ŻÓŁW!"
+  xdotool type --delay 120 "Zażółć gęślą jaźń, ŻÓŁW!"
   sleep 0.5
 else
   fail "ov_edit showed no window to type into"
