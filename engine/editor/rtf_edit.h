@@ -26,6 +26,7 @@
 
 namespace ov {
 
+class IWPEmbeddedObject;
 class TGraphic;
 class TStream;
 class TTextHeader;
@@ -552,6 +553,17 @@ public:
     bool Paste();
     std::function<void(TWPCustomRtfEdit& sender, bool& doIt)> BeforeCopyText, BeforeCutText;
     std::function<void(TWPCustomRtfEdit& sender, bool inCut)> AfterCopyToClipboard;
+    // Sees each pasted text once it is read and before it goes in: par is the first paragraph
+    // of loadedText; clearing loadedText pastes nothing.
+    std::function<void(TWPCustomRtfEdit& sender, TWPRTFDataCollection& data, TParagraph* par, TStream& stream,
+                       TWPCustomTextReader& reader, bool onlyBodyText, TWPRTFDataBlock*& loadedText)>
+        BeforePasteText;
+    // May replace the picture about to be pasted, or clear it so that nothing is pasted.
+    std::function<void(TWPCustomRtfEdit& sender, TWPRTFDataCollection& data,
+                       std::shared_ptr<IWPEmbeddedObject>& picture)>
+        BeforePasteImage;
+    // A picture object of the document at the image's own size (nil without an object registry).
+    std::shared_ptr<IWPEmbeddedObject> PictureObject(const QImage& image);
 
     // Drag and drop (rtf_edit_drag_drop.cpp). With AcceptFiles a dropped local file is
     // inserted: RTF, HTML and text as text, any other file as a picture when it is one.
@@ -590,7 +602,10 @@ private:
     void SelectWordAtPoint(int32_t x, int32_t y);
     bool ClickHyperlink(int32_t x, int32_t y);
     bool PlaceOnClipboard(bool allText, bool inCut);
-    bool PasteText(const std::string& bytes, const std::string& format);
+    // spare: a picture the reader may use for an image whose file it does not read.
+    bool PasteText(const std::string& bytes, const std::string& format,
+                   std::shared_ptr<IWPEmbeddedObject> spare = nullptr);
+    void DoBeforePasteText(TStream& stream, TWPCustomTextReader& reader, bool onlyBody, TWPRTFDataBlock*& block);
     // fitTextArea: a picture larger than the page's text area is made smaller to fit it.
     bool PastePicture(const QImage& image, bool fitTextArea = true);
     bool AcceptsDrop(const QDropEvent& e);

@@ -9,10 +9,13 @@
 #include <cmath>
 
 #include "engine/editor/rtf_edit.h"
+#include "engine/formats/text_reader.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_header.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
+#include "engine/model/wp_object.h"
 #include "platform/qt/clipboard_adapter.h"
 
 namespace ov {
@@ -53,7 +56,8 @@ public:
     ~EditUndoScope()
     {
         if (open_) doc_.EndUndoGroup();
-        if (block_) block_->RecordUndo = saved_;
+        // A paste that does not insert replaces the text, and the block with it.
+        if (block_ && doc_.HasBlock(block_)) block_->RecordUndo = saved_;
     }
     EditUndoScope(const EditUndoScope&) = delete;
     EditUndoScope& operator=(const EditUndoScope&) = delete;
@@ -99,14 +103,86 @@ std::string UpToZero(std::string bytes)
     return bytes;
 }
 
-// A picture as an RTF fragment of one PNG of the given size in twips: the RTF reader then
-// makes the image object as for any pasted picture.
-std::string PictureRtf(const QImage& image, int32_t widthTw, int32_t heightTw)
+// Load options of a pasted HTML document: text before its body and after it is no part of
+// what was copied. A fragment without a body element (as most programs offer it) is read whole.
+class HtmlLoadOptionsScope {
+public:
+    HtmlLoadOptionsScope(TWPRTFEngineBasis& engine, const std::string& format, const std::string& bytes)
+        : engine_(engine), saved_(engine.LoadOptions)
+    {
+        if (format.rfind("HTML", 0) == 0 && HasBodyElement(bytes)) engine_.LoadOptions = 256 | 512;
+    }
+    ~HtmlLoadOptionsScope() { engine_.LoadOptions = saved_; }
+    HtmlLoadOptionsScope(const HtmlLoadOptionsScope&) = delete;
+    HtmlLoadOptionsScope& operator=(const HtmlLoadOptionsScope&) = delete;
+
+private:
+    static bool HasBodyElement(const std::string& bytes)
+    {
+        for (size_t at = bytes.find('<'); at != std::string::npos; at = bytes.find('<', at + 1)) {
+            if (bytes.size() - at < 6) return false;
+            bool body = true;
+            for (size_t i = 0; i < 4 && body; ++i) body = (bytes[at + 1 + i] | 0x20) == "body"[i];
+            const char after = bytes[at + 5];
+            if (body && (after == '>' || after == ' ' || after == '\t' || after == '\r' || after == '\n' || after == '/'))
+                return true;
+        }
+        return false;
+    }
+
+    TWPRTFEngineBasis& engine_;
+    uint16_t saved_;
+};
+
+// Hands a picture to the reader of the coming load, after the document's own handler.
+class SparePictureScope {
+public:
+    SparePictureScope(TWPRTFDataCollection& doc, std::shared_ptr<IWPEmbeddedObject> picture)
+        : doc_(doc), saved_(doc.BeforeLoadEvent)
+    {
+        if (!picture) return;
+        doc_.BeforeLoadEvent = [picture, saved = saved_](TStream& stream, TWPCustomTextReader& reader,
+                                                         bool onlyBody, bool& handled) {
+            if (saved) saved(stream, reader, onlyBody, handled);
+            reader.SparePicture = picture;
+        };
+    }
+    ~SparePictureScope() { doc_.BeforeLoadEvent = saved_; }
+    SparePictureScope(const SparePictureScope&) = delete;
+    SparePictureScope& operator=(const SparePictureScope&) = delete;
+
+private:
+    TWPRTFDataCollection& doc_;
+    decltype(TWPRTFDataCollection::BeforeLoadEvent) saved_;
+};
+
+QByteArray PngBytes(const QImage& image)
 {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG")) return {};
+    return png;
+}
+
+// The first image object of a block read for a paste.
+TWPTextObj* FirstImage(TWPRTFDataBlock* block)
+{
+    for (TParagraph* par = block ? block->PeekFirstPar() : nullptr; par; par = par->NextInTree()) {
+        for (const auto& base : par->TextObjects()) {
+            auto* obj = dynamic_cast<TWPTextObj*>(base.get());
+            if (obj && obj->ObjType == wpobjImage) return obj;
+        }
+    }
+    return nullptr;
+}
+
+// A picture as an RTF fragment of one PNG of the given size in twips: the RTF reader then
+// makes the image object as for any pasted picture.
+std::string PictureRtf(const QImage& image, int32_t widthTw, int32_t heightTw)
+{
+    const QByteArray png = PngBytes(image);
+    if (png.isEmpty()) return {};
     static const char kHex[] = "0123456789abcdef";
     std::string rtf = "{\\rtf1\\ansi {\\pict\\pngblip\\picw" + std::to_string(image.width()) + "\\pich" +
         std::to_string(image.height()) + "\\picwgoal" + std::to_string(widthTw) + "\\pichgoal" +
@@ -142,7 +218,41 @@ bool TWPCustomRtfEdit::PastePicture(const QImage& image, bool fitTextArea)
     stream.Write(rtf.data(), int64_t(rtf.size()));
     stream.Seek(0, soBeginning);
     if (HasSelection()) DeleteSelection(false);
-    return memo_->LoadFromStream(stream, true, "RTF-clipboardoperation,", false, nullptr, nullptr);
+    TWPRTFEngineBasis::TWPLoadCallback callback;
+    if (BeforePasteImage) {
+        callback = [this](TStream&, TWPCustomTextReader&, bool, TWPRTFDataBlock*& block) {
+            TWPTextObj* obj = FirstImage(block);
+            if (!obj) return;
+            std::shared_ptr<IWPEmbeddedObject> picture = obj->GetEmbeddedObject();
+            BeforePasteImage(*this, *RTFData(), picture);
+            if (picture)
+                obj->SetEmbeddedObject(std::move(picture));
+            else
+                block = nullptr;  // nothing goes in
+        };
+    }
+    return memo_->LoadFromStream(stream, true, "RTF-clipboardoperation,", false, nullptr, callback);
+}
+
+std::shared_ptr<IWPEmbeddedObject> TWPCustomRtfEdit::PictureObject(const QImage& image)
+{
+    IWPObjectRegistry* registry = RTFData()->ObjectRegistry();
+    if (!registry || image.isNull()) return nullptr;
+    auto picture = std::dynamic_pointer_cast<TWPObject>(registry->CreateObject("png", RTFData()));
+    const QByteArray png = PngBytes(image);
+    if (!picture || png.isEmpty()) return nullptr;
+    picture->FormatName = "png";
+    if (!picture->LoadGraphicFromStream(std::string_view(png.constData(), size_t(png.size())))) return nullptr;
+    picture->SetSizeTW(picture->GraphicWidthTW(), picture->GraphicHeightTW());
+    return picture;
+}
+
+void TWPCustomRtfEdit::DoBeforePasteText(TStream& stream, TWPCustomTextReader& reader, bool onlyBody,
+                                         TWPRTFDataBlock*& block)
+{
+    if (!BeforePasteText) return;
+    TParagraph* par = block ? block->GetFirstPar() : nullptr;
+    BeforePasteText(*this, *RTFData(), par, stream, reader, onlyBody, block);
 }
 
 bool TWPCustomRtfEdit::PlaceOnClipboard(bool allText, bool inCut)
@@ -201,7 +311,8 @@ bool TWPCustomRtfEdit::Cut()
     return deleted;
 }
 
-bool TWPCustomRtfEdit::PasteText(const std::string& bytes, const std::string& format)
+bool TWPCustomRtfEdit::PasteText(const std::string& bytes, const std::string& format,
+                                 std::shared_ptr<IWPEmbeddedObject> spare)
 {
     if (bytes.empty()) return false;
     TWPRTFDataCursor& c = TextCursor();
@@ -215,7 +326,14 @@ bool TWPCustomRtfEdit::PasteText(const std::string& bytes, const std::string& fo
     stream.Write(bytes.data(), int64_t(bytes.size()));
     stream.Seek(0, soBeginning);
     const bool insert = !(ClipboardOptions & OptionBit(wpcoDoNotUseInsertMode));
-    const bool ok = memo_->LoadFromStream(stream, insert, format, false, nullptr, nullptr);
+    bool ok = false;
+    {
+        HtmlLoadOptionsScope loadOptions(*memo_, format, bytes);
+        SparePictureScope sparePicture(*RTFData(), std::move(spare));
+        ok = memo_->LoadFromStream(stream, insert, format, false, nullptr,
+                                   [this](TStream& s, TWPCustomTextReader& reader, bool onlyBody,
+                                          TWPRTFDataBlock*& block) { DoBeforePasteText(s, reader, onlyBody, block); });
+    }
     par = c.CaretPar();
     if (ok && wantSpace && par && c.CaretPos() > 0 && !InSpaceSet(par->Text()[size_t(c.CaretPos() - 1)], false))
         memo_->InputString(std::u16string(u" "), false);
@@ -249,7 +367,11 @@ bool TWPCustomRtfEdit::Paste()
             pasted = PasteText(UpToZero(content.Get(TClipFormat::Vozadez)), "VOZADEZ" + options);
         else if (content.Has(TClipFormat::Html) &&
                  (!content.Has(TClipFormat::Rtf) || (o & OptionBit(wpcoPasteHTMLWhenAvailable))))
-            pasted = PasteText(UpToZero(content.Get(TClipFormat::Html)), "HTML" + options);
+            // A picture offered beside the markup stands in for an image whose file is not read.
+            pasted = PasteText(UpToZero(content.Get(TClipFormat::Html)), "HTML" + options,
+                               content.HasImage() && !(o & OptionBit(wpcoDontPasteGraphics))
+                                   ? PictureObject(content.Image())
+                                   : nullptr);
         else if (!(o & OptionBit(wpcoDontPasteRTF)) && content.Has(TClipFormat::Rtf))
             pasted = PasteText(content.Get(TClipFormat::Rtf), "RTF" + options);
         else if (!(o & OptionBit(wpcoDontPasteUNICODE)) && content.Has(TClipFormat::UnicodeText)) {

@@ -1079,7 +1079,12 @@ void TWPHTMLReader::HandleImage(const TWPCustomHTMLTag& tag)
     lastImage_ = image;
     // Pictures are loaded through the document's rules for named files; an image not read
     // keeps its object, source and size.
-    DataCollection()->LoadTextObjectImage(this, LoadPath, *image, source);
+    if (!DataCollection()->LoadTextObjectImage(this, LoadPath, *image, source) && SparePicture) {
+        // A pasted image names a file that is not read; the picture that came with it stands in.
+        image->SetEmbeddedObject(std::move(SparePicture));
+        SparePicture.reset();
+        image->SetSource("");
+    }
     const auto* picture = dynamic_cast<const TWPObject*>(image->GetEmbeddedObject().get());
     const auto pixels = [&](std::string_view attr) {
         const int64_t value = tag.GetIntAttr(attr, 16);

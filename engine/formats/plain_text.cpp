@@ -149,7 +149,8 @@ bool TWPTextWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& 
 
 bool TWPTextWriter::ParagraphEnd(TParagraph& /*par*/, uint8_t /*type*/, bool complete)
 {
-    if (!complete) return true;
+    // A word copied from the end of a paragraph is the word alone, as the user selected it.
+    if (!complete || EndingSelection()) return true;
     if (!cellHasText_.empty()) {
         blankPending_ = cellHasText_.back();
         return true;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 
 namespace ov {
 
+class IWPEmbeddedObject;
 class TParagraph;
 class TStream;
 class TWPCustomHTMLTag;
@@ -132,6 +134,9 @@ public:
     uint32_t FormatOptions = 0;
     uint16_t LoadOptions = 0;
     uint32_t ExtraOptions = 0;
+    // A picture that came with the input (a paste hands over the clipboard's): the first image
+    // whose own file is not read takes it.
+    std::shared_ptr<IWPEmbeddedObject> SparePicture;
     bool LoadOptionsFixed() const { return loadOptionsFixed_; }
     bool FormatOptionsFixed = false;
     std::string LoadPath, LoadName;

@@ -113,6 +113,9 @@ protected:
     bool WriteParagraph(TParagraph& par, int32_t startPos, bool noChildren, bool plain);
     // Whether another paragraph follows in tree order (in the range being written).
     static bool HasFollowing(const TParagraph& par);
+    // A selection's last paragraph is being ended: the selection stops at its text's end, so
+    // the paragraph mark itself was not selected.
+    bool EndingSelection() const { return SelectionOnly && endPar_ != nullptr && endReached_; }
 
 private:
     struct Frame;

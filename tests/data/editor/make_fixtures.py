@@ -11,8 +11,12 @@
 - pictures made by ImageMagick (``make_fixtures.py pictures`` remakes only these): alpha.png
   (96x48 with a transparent half), photo.jpg (120x80), small.bmp (64x32), wide.png (2000x1000 at
   96 dpi) and truncated.png (the first half of a 200x100 PNG: no picture can be read from it).
+- clip_*.rtf, clip_*.html: clipboard payloads (a Polish fragment with bold text, a list and a table
+  of two rows and three columns) as LibreOffice Writer (headless) and pandoc write them from
+  clip_source.html; each payload's expected text beside it (.txt): `unrtf --text` for RTF,
+  LibreOffice's text export for HTML.
 
-Needs libreoffice-writer, imagemagick and poppler-utils (pdfinfo).
+Needs libreoffice-writer, imagemagick, poppler-utils (pdfinfo), pandoc and unrtf.
 """
 import base64
 import os
@@ -158,12 +162,70 @@ def make_pictures():
         shutil.rmtree(work)
 
 
+CLIP_SOURCE = """<!DOCTYPE html>
+<html lang="pl"><head><meta charset="utf-8"><title>Schowek</title></head>
+<body>
+<p>Zażółć <b>gęślą jaźń</b> przed wyjazdem do Łodzi.</p>
+<ul>
+<li>pierwszy punkt listy</li>
+<li>drugi punkt z <b>pogrubieniem</b></li>
+</ul>
+<table>
+<tr><td>Miasto</td><td>Rzeka</td><td>Województwo</td></tr>
+<tr><td>Kraków</td><td>Wisła</td><td>małopolskie</td></tr>
+</table>
+<p>Koniec fragmentu.</p>
+</body></html>
+"""
+
+
+def make_clipboard_payloads(work):
+    source = os.path.join(work, "clip_source.html")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(CLIP_SOURCE)
+    shutil.copy(source, os.path.join(HERE, "clip_source.html"))
+    profile = "-env:UserInstallation=file://" + work + "/profile"
+
+    office_dir = os.path.join(work, "office")
+    for target in ("rtf", "html:HTML (StarWriter)"):
+        subprocess.run(["soffice", "--headless", profile, "--infilter=HTML (StarWriter)", "--convert-to", target,
+                        "--outdir", office_dir, source], check=True, stdout=subprocess.DEVNULL)
+    os.replace(os.path.join(office_dir, "clip_source.rtf"), os.path.join(work, "clip_office.rtf"))
+    os.replace(os.path.join(office_dir, "clip_source.html"), os.path.join(work, "clip_office.html"))
+    for target, name in (("rtf", "clip_pandoc.rtf"), ("html", "clip_pandoc.html")):
+        subprocess.run(["pandoc", "-f", "html", "-t", target, "-s", "--metadata", "pagetitle=Schowek",
+                        "-o", os.path.join(work, name), source], check=True)
+    for name in ("clip_office.rtf", "clip_pandoc.rtf"):
+        text = subprocess.run(["unrtf", "--text", os.path.join(work, name)], check=True,
+                              capture_output=True).stdout
+        with open(os.path.join(work, name + ".txt"), "wb") as f:
+            f.write(text)
+    for name in ("clip_office.html", "clip_pandoc.html"):
+        copy = os.path.join(work, "txt", name)
+        os.makedirs(os.path.dirname(copy), exist_ok=True)
+        shutil.copy(os.path.join(work, name), copy)
+        subprocess.run(["soffice", "--headless", profile, "--infilter=HTML (StarWriter)", "--convert-to",
+                        "txt:Text (encoded):UTF8", "--outdir", os.path.join(work, "txt"), copy], check=True,
+                       stdout=subprocess.DEVNULL)
+        os.replace(os.path.join(work, "txt", os.path.splitext(name)[0] + ".txt"),
+                   os.path.join(work, name + ".txt"))
+    for name in ("clip_office.rtf", "clip_office.html", "clip_pandoc.rtf", "clip_pandoc.html"):
+        shutil.copy(os.path.join(work, name), os.path.join(HERE, name))
+        shutil.copy(os.path.join(work, name + ".txt"), os.path.join(HERE, name + ".txt"))
+
+
 def main():
     if sys.argv[1:] == ["pictures"]:
         make_pictures()
         return
-    make_pictures()
     work = tempfile.mkdtemp()
+    if sys.argv[1:] == ["clipboard"]:
+        try:
+            make_clipboard_payloads(work)
+        finally:
+            shutil.rmtree(work)
+        return
+    make_pictures()
     try:
         png = os.path.join(work, "obraz.png")
         subprocess.run(["convert", "-size", "240x120", "gradient:#2050c0-#f0d020", png], check=True)
@@ -184,6 +246,7 @@ def main():
         with open(os.path.join(HERE, "expected.txt"), "w") as f:
             f.write(f"pages {pages}\nwords {words}\n")
         print(f"pages {pages}, words {words}")
+        make_clipboard_payloads(work)
     finally:
         shutil.rmtree(work)
 

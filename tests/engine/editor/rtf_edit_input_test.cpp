@@ -14,12 +14,15 @@
 #include <QMimeData>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
+#include "platform/core/code_page.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/clipboard_adapter.h"
 #include "tests/engine/editor/editor_test_support.h"
@@ -441,6 +444,321 @@ TEST(RtfEditClipboard, PicturesFitTheTextAreaAndDamagedOnesInsertNothing)
     QGuiApplication::clipboard()->setMimeData(data);
     EXPECT_FALSE(ed->Paste());
     EXPECT_EQ(Dump(*ed), before);
+}
+
+TEST(RtfEditClipboard, EachOptionSetOffersItsFormatsEachEqualToADirectSave)
+{
+    auto ed = EditorWith("|druga linia", 0);
+    ed->InputText(u"Zażółć gęślą");
+    ed->FlushPendingInput();
+    ed->SelectAll();
+    const struct {
+        const char* name;
+        uint32_t options;
+        std::vector<std::string> formats;
+        const char* saveOptions;
+        const char* textWriter;  // the writer whose text travels as text/plain
+    } cases[] = {
+        {"default", 0, {kVozadezMime, kRtfMime, kTextMime}, "", "UNICODE"},
+        {"html too", OptionBit(wpcoAlsoCopyHTML), {kVozadezMime, kRtfMime, kHtmlMime, kTextMime}, "", "UNICODE"},
+        {"no rtf", OptionBit(wpcoDontCopyRTF), {kVozadezMime, kTextMime}, "", "UNICODE"},
+        {"no native", OptionBit(wpcoDontCopyVOZADEZ), {kRtfMime, kTextMime}, "", "UNICODE"},
+        {"8-bit text only", OptionBit(wpcoDontCopyUNICODE), {kVozadezMime, kRtfMime, kTextMime}, "", "ANSI"},
+        {"no text", OptionBit(wpcoDontCopyANSI) | OptionBit(wpcoDontCopyUNICODE), {kVozadezMime, kRtfMime}, "", ""},
+        {"save options", OptionBit(wpcoDontPasteGraphics) | OptionBit(wpcoDontCopyProtectedAttribute) |
+             OptionBit(wpcoAlwaysCopyImagesEmbedded) | OptionBit(wpcoAlsoCopyHTML),
+         {kVozadezMime, kRtfMime, kHtmlMime, kTextMime}, "-noimages,-noafsProtected,-alwaysembed,", "UNICODE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ed->ClipboardOptions = c.options;
+        ASSERT_TRUE(ed->Copy(false));
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        ASSERT_TRUE(data);
+        std::vector<std::string> offered;
+        for (const QString& mime : data->formats())
+            if (mime.startsWith(QStringLiteral("application/x-orvella")) || mime == kRtfMime || mime == kHtmlMime ||
+                mime == kTextMime)
+                offered.push_back(mime.toStdString());
+        std::sort(offered.begin(), offered.end());
+        std::vector<std::string> expected = c.formats;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(offered, expected);
+        const std::string options = c.saveOptions;
+        const struct {
+            const char* mime;
+            const char* writer;
+        } binary[] = {{kVozadezMime, "VOZADEZ"}, {kRtfMime, "RTF"}, {kHtmlMime, "HTML"}};
+        for (const auto& b : binary) {
+            if (data->hasFormat(b.mime)) {
+                EXPECT_EQ(data->data(b.mime).toStdString(), ed->SaveToString(b.writer + options, true)) << b.mime;
+            }
+        }
+        if (*c.textWriter == 'U') {
+            const std::string bytes = ed->SaveToString("UNICODE" + options, true);
+            std::u16string text;
+            for (size_t i = bytes.rfind("\xFF\xFE", 0) == 0 ? 2 : 0; i + 1 < bytes.size(); i += 2)
+                text += char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
+            EXPECT_EQ(data->text().toStdU16String(), text);
+        } else if (*c.textWriter == 'A') {
+            const std::string bytes = ed->SaveToString("ANSI" + options, true);
+            EXPECT_EQ(data->text().toStdU16String(), CodePageToUtf16(bytes, 1252));
+        }
+    }
+    // A word copied from inside or from the end of a paragraph is the word alone: pasted
+    // elsewhere it starts no paragraph. A selection that goes on into the next paragraph takes
+    // the paragraph end with it.
+    const struct {
+        int32_t from, to;
+        const char* text;
+    } words[] = {{0, 6, "Zażółć"}, {7, 12, "gęślą"}, {7, 13, "gęślą\r\n"}, {0, 24, "Zażółć gęślą\r\ndruga linia"}};
+    for (const auto& w : words) {
+        SCOPED_TRACE(w.text);
+        ed->ClipboardOptions = 0;
+        ed->SelectRange(w.from, w.to - w.from, false);
+        ASSERT_TRUE(ed->Copy(false));
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), w.text);
+        // The 8-bit text ends the same way (its letters are those code page 1252 has).
+        ed->ClipboardOptions = OptionBit(wpcoDontCopyUNICODE);
+        ASSERT_TRUE(ed->Copy(false));
+        const std::string text = QGuiApplication::clipboard()->text().toStdString();
+        EXPECT_EQ(text.ends_with("\r\n"), std::string_view(w.text).ends_with("\r\n"));
+        EXPECT_EQ(text.size() - text.find_last_not_of("\r\n"), std::string_view(w.text).ends_with("\r\n") ? 3u : 1u);
+    }
+}
+
+TEST(RtfEditClipboard, BeforePasteTextSeesTheTextReadAndMayDropIt)
+{
+    auto ed = EditorWith("tail", 0);
+    const std::string before = Dump(*ed);
+    int calls = 0;
+    bool drop = true;
+    std::u16string seen;
+    ed->BeforePasteText = [&](TWPCustomRtfEdit& sender, TWPRTFDataCollection& data, TParagraph* par, TStream&,
+                              TWPCustomTextReader&, bool onlyBody, TWPRTFDataBlock*& loaded) {
+        ++calls;
+        EXPECT_EQ(&sender, ed.get());
+        EXPECT_EQ(&data, ed->RTFData());
+        EXPECT_TRUE(onlyBody);
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(par);
+        EXPECT_EQ(par, loaded->PeekFirstPar());
+        seen = par->Text();
+        if (drop) loaded = nullptr;
+    };
+    TClipboardOffer offer;
+    offer.Set(TClipFormat::Rtf, "{\\rtf1\\ansi wklejone}");
+    SetClipboard(offer);
+    EXPECT_FALSE(ed->Paste());
+    Settle();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen, u"wklejone");
+    EXPECT_EQ(Dump(*ed), before);
+    drop = false;
+    EXPECT_TRUE(ed->Paste());
+    Settle();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Utf8Text(*ed), "wklejone tail");
+    UndoAll(*ed);
+    EXPECT_EQ(Dump(*ed), before);
+}
+
+TEST(RtfEditClipboard, BeforePasteImageMayReplaceOrDropThePicture)
+{
+    auto ed = EditorWith("x", 0);
+    ed->Memo().ScreenResolution = 96;
+    const std::string before = Dump(*ed);
+    QImage red(96, 48, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QImage blue(48, 96, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    const std::shared_ptr<IWPEmbeddedObject> replacement = ed->PictureObject(blue);
+    ASSERT_TRUE(replacement);
+    int calls = 0;
+    bool drop = true;
+    ed->BeforePasteImage = [&](TWPCustomRtfEdit& sender, TWPRTFDataCollection& data,
+                               std::shared_ptr<IWPEmbeddedObject>& picture) {
+        ++calls;
+        EXPECT_EQ(&sender, ed.get());
+        EXPECT_EQ(&data, ed->RTFData());
+        EXPECT_TRUE(picture);
+        if (drop)
+            picture.reset();
+        else
+            picture = replacement;
+    };
+    TClipboardOffer offer;
+    offer.SetImage(red);
+    SetClipboard(offer);
+    EXPECT_FALSE(ed->Paste());
+    Settle();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Dump(*ed), before);
+    drop = false;
+    EXPECT_TRUE(ed->Paste());
+    Settle();
+    EXPECT_EQ(calls, 2);
+    TParagraph* par = ed->Memo().BodyText()->PeekFirstPar();
+    auto* obj = dynamic_cast<TWPTextObj*>(par->ObjectAt(0));
+    ASSERT_TRUE(obj);
+    EXPECT_EQ(obj->GetEmbeddedObject(), replacement);
+    // The size is the one the pasted picture was given.
+    EXPECT_EQ(std::make_pair(obj->Width(), obj->Height()), std::make_pair(1440, 720));
+    UndoAll(*ed);
+    EXPECT_EQ(Dump(*ed), before);
+}
+
+TEST(RtfEditClipboard, HtmlPasteReadsOnlyTheBodyAndItsImageTakesTheOfferedPicture)
+{
+    auto ed = EditorWith("", 0);
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const struct {
+        const char* name;
+        const char* html;
+        bool withPicture;
+        const char* text;
+        int32_t pictures;  // image objects that hold a picture
+    } cases[] = {
+        {"header lines and a body", "Version:0.9\r\nStartHTML:0000000105\r\n<html><head><title>t</title></head>"
+                                    "<body><p>w treści</p></body></html>po dokumencie",
+         false, "w treści", 0},
+        {"a fragment without a body", "<meta charset=\"utf-8\"><b>pogrubione</b> słowo", false, "pogrubione słowo", 0},
+        {"an image not read takes the picture",
+         "<html><body><p>obraz <img src=\"file:///nie/ma/takiego.png\"> tutaj</p></body></html>", true,
+         "obraz \x01 tutaj", 1},
+        {"without a picture the image stays empty",
+         "<html><body><p>obraz <img src=\"file:///nie/ma/takiego.png\"> tutaj</p></body></html>", false,
+         "obraz \x01 tutaj", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ed->Clear();
+        TClipboardOffer offer;
+        offer.Set(TClipFormat::Html, c.html);
+        if (c.withPicture) offer.SetImage(picture);
+        SetClipboard(offer);
+        ASSERT_TRUE(ed->Paste());
+        Settle();
+        std::u16string plain = Text(*ed);
+        std::erase(plain, u'|');
+        EXPECT_EQ(Utf16ToUtf8(plain), c.text);
+        int32_t filled = 0;
+        for (TParagraph* p = ed->Memo().BodyText()->PeekFirstPar(); p; p = p->NextInTree())
+            for (int32_t i = 0; i < p->CharCount(); ++i)
+                if (auto* o = dynamic_cast<TWPTextObj*>(p->ObjectAt(i)); o && o->ObjType == wpobjImage) {
+                    if (!o->GetEmbeddedObject()) continue;
+                    ++filled;
+                    EXPECT_EQ(o->Source(), "");
+                    // 64 x 32 px at 96 dpi.
+                    EXPECT_EQ(std::make_pair(o->Width(), o->Height()), std::make_pair(960, 480));
+                }
+        EXPECT_EQ(filled, c.pictures);
+    }
+}
+
+TEST(RtfEditClipboard, APasteThatDoesNotInsertReplacesTheText)
+{
+    // Without insert mode the loader replaces the text, and the block the cursor was in goes.
+    auto ed = EditorWith("stary tekst|drugi", 3);
+    ed->SelectRange(2, 4, false);
+    ed->ClipboardOptions = OptionBit(wpcoDoNotUseInsertMode);
+    TClipboardOffer offer;
+    offer.Set(TClipFormat::Html, "<html><body><p>nowy</p></body></html>");
+    SetClipboard(offer);
+    EXPECT_TRUE(ed->Paste());
+    Settle();
+    EXPECT_EQ(Utf8Text(*ed), "nowy");
+    // The editor goes on with the new text, the cursor at its start.
+    Key(*ed, Qt::Key_X);
+    Settle();
+    EXPECT_EQ(Utf8Text(*ed), "xnowy");
+}
+
+std::string ReadDataFile(const std::string& name)
+{
+    QFile file(QString::fromStdString(std::string(OV_TEST_DATA) + "/editor/" + name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll().toStdString();
+}
+
+// The words of a text, list bullets left out.
+std::vector<std::u16string> Words(const std::u16string& text)
+{
+    std::vector<std::u16string> words;
+    std::u16string word;
+    for (char16_t c : text + u' ') {
+        if (c > u' ' && c != 0xA0 && c != 0xFEFF) {
+            word += c;
+            continue;
+        }
+        if (!word.empty() && word != u"\u2022" && word != u"\u00B7") words.push_back(word);
+        word.clear();
+    }
+    return words;
+}
+
+// The text another program read from a payload: for unrtf, the body after its header lines.
+// unrtf writes each letter outside ASCII as one byte ("?" or the letter's code page byte): it
+// stands for any one letter outside ASCII.
+std::u16string ExpectedText(const std::string& bytes, bool unrtf)
+{
+    if (!unrtf) return Utf8ToUtf16(bytes);
+    const size_t rule = bytes.find("-----------------\n");
+    const std::string body = rule == std::string::npos ? bytes : bytes.substr(rule + 18);
+    std::u16string text;
+    for (char ch : body) text += uint8_t(ch) >= 0x80 || ch == '?' ? char16_t(0xFFFF) : char16_t(ch);
+    return text;
+}
+
+bool SameWord(const std::u16string& ours, const std::u16string& expected)
+{
+    if (ours.size() != expected.size()) return false;
+    for (size_t i = 0; i < ours.size(); ++i)
+        if (expected[i] == 0xFFFF ? ours[i] < 0x80 : ours[i] != expected[i]) return false;
+    return true;
+}
+
+TEST(RtfEditClipboard, PayloadsOfOtherProgramsPasteAsTheTextTheyReadFromThem)
+{
+    const struct {
+        const char* file;
+        TClipFormat format;
+    } cases[] = {{"clip_office.rtf", TClipFormat::Rtf}, {"clip_pandoc.rtf", TClipFormat::Rtf},
+                 {"clip_office.html", TClipFormat::Html}, {"clip_pandoc.html", TClipFormat::Html}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto ed = EditorWith("");
+        const std::string before = Dump(*ed);
+        TClipboardOffer offer;
+        offer.Set(c.format, ReadDataFile(c.file));
+        SetClipboard(offer);
+        ASSERT_TRUE(ed->Paste());
+        Settle();
+        std::u16string ours;
+        for (TParagraph* p = ed->Memo().BodyText()->PeekFirstPar(); p; p = p->NextInTree()) ours += p->Text() + u" ";
+        const auto got = Words(ours);
+        const auto expected =
+            Words(ExpectedText(ReadDataFile(std::string(c.file) + ".txt"), c.format == TClipFormat::Rtf));
+        ASSERT_EQ(got.size(), expected.size()) << Utf16ToUtf8(ours);
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(SameWord(got[i], expected[i])) << i << ": " << Utf16ToUtf8(got[i]);
+        // Bold survives the paste ("{B" starts the look of a bold run), and undo takes the
+        // text back. The styles the paste brought stay in the style sheet.
+        EXPECT_NE(Dump(*ed).find("{B"), std::string::npos);
+        SaveShot(*ed, std::string("editor_pasted_") + c.file + ".png");
+        UndoAll(*ed);
+        const auto withoutStyles = [](const std::string& dump) {
+            std::string out;
+            for (size_t at = 0; at < dump.size();) {
+                const size_t end = std::min(dump.find('\n', at), dump.size());
+                if (dump.compare(at, 6, "Style ") != 0) out += dump.substr(at, end - at) + "\n";
+                at = end + 1;
+            }
+            return out;
+        };
+        EXPECT_EQ(withoutStyles(Dump(*ed)), withoutStyles(before));
+    }
 }
 
 // Drops MIME data on the editor at a point, as a drag from outside any editor does.

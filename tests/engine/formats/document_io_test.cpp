@@ -282,8 +282,11 @@ TEST_F(DocumentIoTest, SavingASelectionWritesOnlyTheSelection)
         {0, 6, 1, 6, "line\r\nsecond"},
         {0, 6, 2, 5, "line\r\nsecond line\r\nthird"},
         {1, 2, 1, 6, "cond"},
-        // A selection up to the end of a paragraph takes its end with it.
-        {1, 0, 1, 11, "second line\r\n"},
+        // A selection up to the end of a paragraph's text is that text: a word copied from a
+        // paragraph's end starts no paragraph where it is pasted.
+        {1, 0, 1, 11, "second line"},
+        // One that goes on into the next paragraph takes the paragraph end with it.
+        {1, 0, 2, 0, "second line\r\n"},
     };
     for (const Case& c : cases) {
         TMemoryStream stream;
