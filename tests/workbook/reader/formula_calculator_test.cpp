@@ -218,6 +218,19 @@ TEST_F(FormulaCalculatorTest, IntersectionRangeAndUnionOfReferences)
     EXPECT_TRUE(Same(Calc(Bytes {0x3C} + W(0) + W(0) + W(0) + Int(1) + Bytes {0x03}), Err(errRef)));
 }
 
+// An area the writer marked as taken whole (the array class, as in SUMPRODUCT's arguments) is
+// taken cell by cell under an operator; the same area in the value class is no single value.
+TEST_F(FormulaCalculatorTest, AreasOfTheArrayClassAreTakenCellByCellUnderOperators)
+{
+    const Bytes sum = Bytes {0x42, 1} + W(4);
+    EXPECT_TRUE(Same(Calc(Area8(0x65, 0, 1, 0, 0) + Int(3) + Bytes {0x05} + sum), Num(18)));
+    EXPECT_TRUE(Same(Calc(Area8(0x65, 0, 1, 0, 0) + Int(3) + Bytes {0x0C} + Int(1) + Bytes {0x05} + sum), Num(1)));
+    EXPECT_TRUE(Same(Calc(Area8(0x45, 0, 1, 0, 0) + Int(3) + Bytes {0x05} + sum), Err(errValue)));
+    // A blank cell under an operator is 0; a text that is no number gives #VALUE! in its place.
+    EXPECT_TRUE(Same(Calc(Area8(0x65, 0, 2, 0, 0) + Int(1) + Bytes {0x03} + sum), Num(9)));
+    EXPECT_TRUE(Same(Calc(Area8(0x65, 0, 1, 1, 1) + Int(1) + Bytes {0x03} + sum), Err(errValue)));
+}
+
 TEST_F(FormulaCalculatorTest, FormulaCellsAreCalculatedOnDemandAndKeepTheirResult)
 {
     Formula(3, 0, u"A1*10");  // D1: 20
