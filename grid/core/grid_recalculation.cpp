@@ -173,8 +173,14 @@ void TGridRecalculation::RemoveFormula(int32_t sheet, int32_t r, int32_t c)
 
 void TGridRecalculation::AddAreaReader(const TFormulaRef& ref, uint32_t formula)
 {
+    const auto [known, added] = areaAt_.try_emplace({ref.Sheet, ref.Row1, ref.Col1, ref.Row2, ref.Col2},
+                                                    uint32_t(areaReaders_.size()));
+    if (!added) {
+        areaReaders_[known->second].Formulas.push_back(formula);
+        return;
+    }
     const auto at = uint32_t(areaReaders_.size());
-    areaReaders_.push_back({ref, formula});
+    areaReaders_.push_back({ref.Sheet, ref.Row1, ref.Col1, ref.Row2, ref.Col2, {formula}});
     // Only the cells an area holds ever find it, so a reversed or empty area is listed nowhere.
     if (ref.Row1 < 1 || ref.Col1 < 1 || ref.Row1 > ref.Row2 || ref.Col1 > ref.Col2) return;
     const int64_t firstBlock = (ref.Row1 - 1) >> kAreaBlockShift, lastBlock = (ref.Row2 - 1) >> kAreaBlockShift;
@@ -194,10 +200,10 @@ void TGridRecalculation::Readers(int32_t sheet, int32_t row, int32_t col, std::v
         out.insert(out.end(), it->second.begin(), it->second.end());
     auto holding = [&](uint32_t at) {
         ++areaChecks_;
-        const auto& [ref, index] = areaReaders_[at];
-        if (ref.Sheet == sheet && row + 1 >= ref.Row1 && row + 1 <= ref.Row2 && col + 1 >= ref.Col1 &&
-            col + 1 <= ref.Col2)
-            out.push_back(index);
+        const TAreaReaders& area = areaReaders_[at];
+        if (area.Sheet == sheet && row + 1 >= area.Row1 && row + 1 <= area.Row2 && col + 1 >= area.Col1 &&
+            col + 1 <= area.Col2)
+            out.insert(out.end(), area.Formulas.begin(), area.Formulas.end());
     };
     if (row >= 0 && col >= 0 && col < 512)
         if (auto it = areasAt_.find(Key(sheet, row >> kAreaBlockShift, col)); it != areasAt_.end())

@@ -468,7 +468,7 @@ private:
     int32_t Compare(const TFormulaValue& a, const TFormulaValue& b);
     void Function(int32_t number, int32_t count);
     TFormulaValue Compute(int32_t number, std::vector<TFormulaValue>& args, bool& computed);
-    TFormulaValue Lookup(std::vector<TFormulaValue>& args, const std::u16string& name);
+    TFormulaValue Lookup(std::vector<TFormulaValue>& args);
 
     TFormulaCalculator& calc_;
     TXLSWorkbook& book_;
@@ -1148,7 +1148,7 @@ void TFormulaCalculator::TEvaluation::ArrayOperator(uint8_t id, bool unary)
 void TFormulaCalculator::TEvaluation::Function(int32_t number, int32_t count)
 {
     const TExcelFunction& entry = ExcelFunction(number);
-    const std::u16string name(entry.Name);
+    const std::u16string_view name = entry.Name;
     if (number != kAddInFunction && entry.Forbidden()) {
         // A macro-sheet command in a worksheet formula: the value worksheets give it.
         stack_.resize(stack_.size() - std::min(stack_.size(), size_t(count == kForbiddenArgs ? 0 : count)));
@@ -1166,7 +1166,7 @@ void TFormulaCalculator::TEvaluation::Function(int32_t number, int32_t count)
     TFormulaValue result = Compute(number, args, computed);
     if (computed) return Push(result);
 
-    std::u16string funcName = name;
+    std::u16string funcName(name);
     if (number == kAddInFunction) {
         if (args.empty()) throw Exception("Empty stack");
         if (args[0].Kind == fvError) return Push(args[0]);
@@ -1200,7 +1200,6 @@ void TFormulaCalculator::TEvaluation::Function(int32_t number, int32_t count)
 TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vector<TFormulaValue>& args, bool& computed)
 {
     TFormulaValue result, error;
-    const std::u16string name(ExcelFunction(number).Name);
     std::vector<TItem> items;
     auto expandAll = [&] {
         for (const TFormulaValue& a : args) Expand(a, items);
@@ -1417,7 +1416,7 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
         return result;
     }
     case 28:
-        return Lookup(args, name);
+        return Lookup(args);
     case 34:
         result.SetBoolean(true);
         return result;
@@ -1506,7 +1505,7 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
     }
 }
 
-TFormulaValue TFormulaCalculator::TEvaluation::Lookup(std::vector<TFormulaValue>& args, const std::u16string&)
+TFormulaValue TFormulaCalculator::TEvaluation::Lookup(std::vector<TFormulaValue>& args)
 {
     // A line of values: the first or last row or column of a reference, an area or an array
     // constant; a single value is a line of one.
