@@ -90,15 +90,15 @@ TFormulaContext::TFormulaContext(const ov::TFormatSettings& settings, const std:
         registered.push_back(&name);
     }
     for (size_t i = 0; i < registered.size(); ++i) {
-        std::vector<uint8_t> tokens;
+        TFormulaTokens tokens;
         try {
             tokens = Encode(WithoutEquals(registered[i]->RefersTo), registered[i]->Sheet - 1);
         } catch (const std::exception&) {
-            tokens = {0x1C, 0x1D};  // the error constant #NAME?
+            tokens = {{0x1C, 0x1D}, 2};  // the error constant #NAME?
         }
         xls::TInternalName& defined = internal.Item(int32_t(i));
-        defined.TokenLength = uint16_t(tokens.size());
-        defined.Formula = std::move(tokens);
+        defined.TokenLength = tokens.TokenLength;
+        defined.Formula = std::move(tokens.Bytes);
     }
 }
 
@@ -110,21 +110,23 @@ void TFormulaContext::RenameSheet(int32_t sheet, const std::u16string& name)
     sheetNames_[size_t(sheet)] = name;
 }
 
-std::vector<uint8_t> TFormulaContext::Encode(std::u16string_view text, int32_t sheet)
+TFormulaTokens TFormulaContext::Encode(std::u16string_view text, int32_t sheet)
 {
     if (text.empty()) throw EGridError("Błąd w formule: formuła jest pusta");
     book_->FormulaHandler().SetNameSheet(sheet);
     try {
-        return book_->FormulaHandler().EncodeFormula(text, 0, 1800);
+        size_t length = 0;
+        std::vector<uint8_t> bytes = book_->FormulaHandler().EncodeFormula(text, 0, 1800, &length);
+        return {std::move(bytes), uint16_t(length)};
     } catch (const std::exception& e) {
         throw EGridError(EncodeMessage(e.what()));
     }
 }
 
-std::u16string TFormulaContext::Decode(const std::vector<uint8_t>& tokens, int32_t sheet, int32_t row, int32_t col)
+std::u16string TFormulaContext::Decode(const TFormulaTokens& tokens, int32_t sheet, int32_t row, int32_t col)
 {
     try {
-        return book_->FormulaHandler().DecodeFormulaAt(tokens, tokens.size(), sheet, col - 1, row - 1);
+        return book_->FormulaHandler().DecodeFormulaAt(tokens.Bytes, tokens.TokenLength, sheet, col - 1, row - 1);
     } catch (const std::exception& e) {
         throw EGridError(e.what());
     }
@@ -143,14 +145,18 @@ uint16_t TFormulaContext::SheetIndex(int32_t sheet)
         quoted += c;
         if (c == u'\'') quoted += c;
     }
-    const std::vector<uint8_t> tokens = Encode(quoted + u"'!A1");
+    const std::vector<uint8_t> tokens = Encode(quoted + u"'!A1").Bytes;
     if (tokens.size() < 3 || (tokens[0] & 0x1F) != 0x1A) throw EGridError("Błąd w formule: odwołanie do arkusza");
     return Word(tokens, 1);
 }
 
-bool TFormulaContext::ChangeReferences(std::vector<uint8_t>& tokens, int32_t formulaSheet, const TRefChange& change,
+bool TFormulaContext::ChangeReferences(TFormulaTokens& formula, int32_t formulaSheet, const TRefChange& change,
                                        std::optional<int32_t> targetSheet)
 {
+    // Only the tokens are walked; the data of array constants after them moves along as they
+    // grow or shrink.
+    std::vector<uint8_t>& tokens = formula.Bytes;
+    size_t end = std::min<size_t>(formula.TokenLength, tokens.size());
     const int32_t target = targetSheet.value_or(formulaSheet);
     const auto& external = book_->FormulaHandler().ExternalNames();
     auto sheetOf = [&](uint16_t index) -> int32_t {
@@ -161,8 +167,8 @@ bool TFormulaContext::ChangeReferences(std::vector<uint8_t>& tokens, int32_t for
         return entry.FirstSheet;
     };
     bool changed = false;
-    for (size_t at = 0; at < tokens.size();) {
-        const size_t size = xlsrec::TokenSize(tokens.data(), at, tokens.size());
+    for (size_t at = 0; at < end;) {
+        const size_t size = xlsrec::TokenSize(tokens.data(), at, end);
         const uint8_t id = tokens[at];
         const uint8_t base = id & 0x1F;
         if (id >= 0x20 && (base == 0x04 || base == 0x05 || base == 0x1A || base == 0x1B)) {
@@ -193,9 +199,11 @@ bool TFormulaContext::ChangeReferences(std::vector<uint8_t>& tokens, int32_t for
                 tokens[at] = uint8_t((id & 0x60) | (area ? 0x0B : 0x0A));
                 std::fill(tokens.begin() + std::ptrdiff_t(at + 1), tokens.begin() + std::ptrdiff_t(at + 1 + payload),
                           0);
-                if (is3d)
+                if (is3d) {
                     tokens.erase(tokens.begin() + std::ptrdiff_t(at + 1 + payload),
                                  tokens.begin() + std::ptrdiff_t(at + size));
+                    end -= size - 1 - payload;
+                }
                 changed = true;
                 at += 1 + payload;
                 continue;
@@ -219,6 +227,7 @@ bool TFormulaContext::ChangeReferences(std::vector<uint8_t>& tokens, int32_t for
                              tokens.begin() + std::ptrdiff_t(p + payload));
                 tokens.erase(tokens.begin() + std::ptrdiff_t(at), tokens.begin() + std::ptrdiff_t(at + size));
                 tokens.insert(tokens.begin() + std::ptrdiff_t(at), token.begin(), token.end());
+                end = end - size + token.size();
                 changed = true;
                 at += token.size();
                 continue;
@@ -226,6 +235,7 @@ bool TFormulaContext::ChangeReferences(std::vector<uint8_t>& tokens, int32_t for
         }
         at += size;
     }
+    formula.TokenLength = uint16_t(end);
     return changed;
 }
 

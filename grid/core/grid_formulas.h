@@ -12,6 +12,7 @@
 
 #include "grid/core/grid_sheet.h"
 #include "platform/core/format_settings.h"
+#include "workbook/reader/cell.h"
 
 namespace ov::xls {
 class TXLSWorkbook;
@@ -27,6 +28,9 @@ struct TFormulaRef {
     bool Row1Relative = false, Col1Relative = false, Row2Relative = false, Col2Relative = false;
     bool IsArea = false;
 };
+
+// A formula as the engine writes it: its tokens, then the data of its array constants.
+using TFormulaTokens = xls::TFormulaBytes;
 
 // Changes a reference in place; false turns it into #REF!.
 using TRefChange = std::function<bool(TFormulaRef& ref)>;
@@ -44,16 +48,16 @@ public:
 
     // The tokens of a formula text on the 0-based sheet (its own names first; -1: any sheet's
     // name); EGridError with the engine's message when it cannot read it.
-    std::vector<uint8_t> Encode(std::u16string_view text, int32_t sheet = -1);
+    TFormulaTokens Encode(std::u16string_view text, int32_t sheet = -1);
     // The text of tokens written for (row, col) of the 0-based sheet.
-    std::u16string Decode(const std::vector<uint8_t>& tokens, int32_t sheet, int32_t row, int32_t col);
+    std::u16string Decode(const TFormulaTokens& tokens, int32_t sheet, int32_t row, int32_t col);
     // The standard text of a formula text; raises as Encode.
     std::u16string Normalize(std::u16string_view text, int32_t sheet, int32_t row, int32_t col);
     // Calls change for every reference of the tokens (on sheet formulaSheet when they name none);
     // true when a reference changed. change may move a reference to another sheet; the tokens
     // then name its sheet unless it is targetSheet (formulaSheet when not given), the sheet the
     // formula will be written on. Tokens the walk cannot step over raise.
-    bool ChangeReferences(std::vector<uint8_t>& tokens, int32_t formulaSheet, const TRefChange& change,
+    bool ChangeReferences(TFormulaTokens& formula, int32_t formulaSheet, const TRefChange& change,
                           std::optional<int32_t> targetSheet = std::nullopt);
     // The engine's external-sheet index of a sheet of the workbook (0-based).
     uint16_t SheetIndex(int32_t sheet);

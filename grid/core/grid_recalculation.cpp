@@ -33,18 +33,20 @@ std::u16string WithoutEquals(std::u16string_view text)
 
 // Whether a formula reads more than its references show: a volatile function, a defined name,
 // or a reference over a range of sheets.
-bool IsVolatile(const std::vector<uint8_t>& tokens, xls::TXLSWorkbook& book)
+bool IsVolatile(const TFormulaTokens& formula, xls::TXLSWorkbook& book)
 {
+    const std::vector<uint8_t>& tokens = formula.Bytes;
+    const size_t end = std::min<size_t>(formula.TokenLength, tokens.size());
     static constexpr uint16_t kVolatile[] = {
         63 /* RAND */,  74 /* NOW */, 221 /* TODAY */, 148 /* INDIRECT */, 78 /* OFFSET */,
         125 /* CELL */, 255 /* add-in */};
     const auto& external = book.FormulaHandler().ExternalNames();
-    for (size_t at = 0; at < tokens.size();) {
-        const size_t size = xlsrec::TokenSize(tokens.data(), at, tokens.size());
+    for (size_t at = 0; at < end;) {
+        const size_t size = xlsrec::TokenSize(tokens.data(), at, end);
         if (size == 0) return true;
         const uint8_t id = tokens[at];
         const uint8_t base = id >= 0x20 ? uint8_t(id & 0x1F) : id;
-        if (id >= 0x20 && (base == 0x01 || base == 0x02) && at + 4 <= tokens.size()) {
+        if (id >= 0x20 && (base == 0x01 || base == 0x02) && at + 4 <= end) {
             const uint16_t number = base == 0x01 ? uint16_t(tokens[at + 1] | (tokens[at + 2] << 8))
                                                  : uint16_t((tokens[at + 2] | (tokens[at + 3] << 8)) & 0x7FFF);
             for (uint16_t v : kVolatile)
@@ -128,7 +130,7 @@ void TGridRecalculation::AddFormula(int32_t sheetIndex, int32_t r, int32_t c, TC
     xls::TXLSWorkbook& book = context_->Book();
     xls::TSheet& mirror = book.GetSheet(sheetIndex);
     const int32_t format = book.DefaultCellFormat();
-    std::vector<uint8_t> tokens;
+    TFormulaTokens tokens;
     try {
         tokens = context_->Encode(WithoutEquals(cell.Text), sheetIndex);
     } catch (const std::exception&) {
@@ -157,8 +159,7 @@ void TGridRecalculation::AddFormula(int32_t sheetIndex, int32_t r, int32_t c, TC
     }
     formulaAt_[Key(sheetIndex, r, c)] = index;
     formulas_.push_back(std::move(formula));
-    const auto length = uint16_t(tokens.size());
-    mirror.AddNumberFormula(c, r, 0, xls::TFormulaBytes {std::move(tokens), length}, format);
+    mirror.AddNumberFormula(c, r, 0, std::move(tokens), format);
 }
 
 void TGridRecalculation::RemoveFormula(int32_t sheet, int32_t r, int32_t c)
@@ -172,8 +173,14 @@ void TGridRecalculation::RemoveFormula(int32_t sheet, int32_t r, int32_t c)
 
 void TGridRecalculation::AddAreaReader(const TFormulaRef& ref, uint32_t formula)
 {
+    const auto [known, added] = areaAt_.try_emplace({ref.Sheet, ref.Row1, ref.Col1, ref.Row2, ref.Col2},
+                                                    uint32_t(areaReaders_.size()));
+    if (!added) {
+        areaReaders_[known->second].Formulas.push_back(formula);
+        return;
+    }
     const auto at = uint32_t(areaReaders_.size());
-    areaReaders_.push_back({ref, formula});
+    areaReaders_.push_back({ref.Sheet, ref.Row1, ref.Col1, ref.Row2, ref.Col2, {formula}});
     // Only the cells an area holds ever find it, so a reversed or empty area is listed nowhere.
     if (ref.Row1 < 1 || ref.Col1 < 1 || ref.Row1 > ref.Row2 || ref.Col1 > ref.Col2) return;
     const int64_t firstBlock = (ref.Row1 - 1) >> kAreaBlockShift, lastBlock = (ref.Row2 - 1) >> kAreaBlockShift;
@@ -193,10 +200,10 @@ void TGridRecalculation::Readers(int32_t sheet, int32_t row, int32_t col, std::v
         out.insert(out.end(), it->second.begin(), it->second.end());
     auto holding = [&](uint32_t at) {
         ++areaChecks_;
-        const auto& [ref, index] = areaReaders_[at];
-        if (ref.Sheet == sheet && row + 1 >= ref.Row1 && row + 1 <= ref.Row2 && col + 1 >= ref.Col1 &&
-            col + 1 <= ref.Col2)
-            out.push_back(index);
+        const TAreaReaders& area = areaReaders_[at];
+        if (area.Sheet == sheet && row + 1 >= area.Row1 && row + 1 <= area.Row2 && col + 1 >= area.Col1 &&
+            col + 1 <= area.Col2)
+            out.insert(out.end(), area.Formulas.begin(), area.Formulas.end());
     };
     if (row >= 0 && col >= 0 && col < 512)
         if (auto it = areasAt_.find(Key(sheet, row >> kAreaBlockShift, col)); it != areasAt_.end())

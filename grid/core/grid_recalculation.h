@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -60,7 +61,22 @@ private:
     std::vector<TFormula> formulas_;
     std::unordered_map<uint64_t, uint32_t> formulaAt_;
     std::unordered_map<uint64_t, std::vector<uint32_t>> cellReaders_;  // of single-cell references
-    std::vector<std::pair<TFormulaRef, uint32_t>> areaReaders_;
+    // Each area once, with the formulas that read it: a table that thousands of lookups read is
+    // indexed once, not once per formula.
+    struct TAreaReaders {
+        int32_t Sheet, Row1, Col1, Row2, Col2;
+        std::vector<uint32_t> Formulas;
+    };
+    std::vector<TAreaReaders> areaReaders_;
+    struct TAreaHash {
+        size_t operator()(const std::array<int32_t, 5>& k) const
+        {
+            size_t h = 0;
+            for (int32_t v : k) h = h * 1000003u ^ std::hash<int32_t>()(v);
+            return h;
+        }
+    };
+    std::unordered_map<std::array<int32_t, 5>, uint32_t, TAreaHash> areaAt_;  // area -> its position
     // Where to look for the areas holding a cell: the areas (positions in areaReaders_) by
     // sheet, column and block of 32 rows they touch, so that a cell meets only the
     // areas near it; an area touching more than kAreaMostBlocks such places is listed once in

@@ -884,7 +884,7 @@ void TGridWorkbook::DefineName(const std::u16string& name, const std::u16string&
     try {
         TFormulaContext& context = Context();
         const bool equals = !text.empty() && text[0] == u'=';
-        std::vector<uint8_t> tokens = context.Encode(std::u16string_view(text).substr(equals ? 1 : 0), sheet - 1);
+        TFormulaTokens tokens = context.Encode(std::u16string_view(text).substr(equals ? 1 : 0), sheet - 1);
         if (context.ChangeReferences(
                 tokens, active_, [](TFormulaRef&) { return true; }, -1))
             refersTo = (equals ? u"=" : u"") + context.Decode(tokens, -1, 0, 0);

@@ -358,7 +358,7 @@ private:
     // changed), then written back as text; before the texts are made, beforeDecode may rename
     // the context's sheets. Formulas the engine cannot read stay as they are.
     using TTokenChange =
-        std::function<bool(int32_t sheet, int32_t row, int32_t col, std::vector<uint8_t>& tokens, TFormulaContext&)>;
+        std::function<bool(int32_t sheet, int32_t row, int32_t col, TFormulaTokens& tokens, TFormulaContext&)>;
     void RewriteFormulas(const TTokenChange& change, const std::function<void(TFormulaContext&)>& beforeDecode = {});
     // References into cells that moved along rows (vertical) or columns by count from line
     // first, across lines band1..band2 of the active sheet; negative counts delete.
@@ -412,7 +412,7 @@ private:
 
 // Moves the relative ends of the references in tokens by rows and cols (a copied formula);
 // an end pushed off the sheet turns the reference into #REF!.
-bool MoveRelativeReferences(TFormulaContext& context, std::vector<uint8_t>& tokens, int32_t sheet, int32_t rows,
+bool MoveRelativeReferences(TFormulaContext& context, TFormulaTokens& tokens, int32_t sheet, int32_t rows,
                             int32_t cols);
 
 // The palette a new workbook starts with (RGB, red in the low byte).

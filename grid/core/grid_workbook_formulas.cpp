@@ -101,7 +101,7 @@ void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
         TCell* Cell;  // null for a name
         size_t Name;
         int32_t Sheet, Row, Col;
-        std::vector<uint8_t> Tokens;
+        TFormulaTokens Tokens;
     };
     TFormulaContext& context = Context();
     std::vector<TChanged> changed;
@@ -110,7 +110,7 @@ void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
                      std::u16string_view text) {
         if (!text.empty() && text[0] == u'=') text.remove_prefix(1);
         try {
-            std::vector<uint8_t> tokens = context.Encode(text, scope);
+            TFormulaTokens tokens = context.Encode(text, scope);
             if (change(sheet, row, col, tokens, context)) changed.push_back({cell, name, sheet, row, col, tokens});
         } catch (const std::exception&) {
             // A formula the engine cannot read names nothing it could move.
@@ -145,7 +145,7 @@ void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
 void TGridWorkbook::MoveReferences(bool vertical, int32_t first, int32_t count, int32_t band1, int32_t band2)
 {
     const int32_t edited = active_;
-    RewriteFormulas([&](int32_t sheet, int32_t, int32_t, std::vector<uint8_t>& tokens, TFormulaContext& context) {
+    RewriteFormulas([&](int32_t sheet, int32_t, int32_t, TFormulaTokens& tokens, TFormulaContext& context) {
         return context.ChangeReferences(tokens, sheet, [&](TFormulaRef& ref) {
             if (ref.Sheet != edited) return true;
             const int32_t across1 = vertical ? ref.Col1 : ref.Row1, across2 = vertical ? ref.Col2 : ref.Row2;
@@ -173,7 +173,7 @@ void TGridWorkbook::CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t r
             rows = cols = 0;  // moved already
         }
     try {
-        std::vector<uint8_t> tokens = context.Encode(std::u16string_view(cell.Text).substr(1), active_);
+        TFormulaTokens tokens = context.Encode(std::u16string_view(cell.Text).substr(1), active_);
         bool changed = MoveRelativeReferences(context, tokens, active_, rows, cols);
         if (fromSheet >= 0 && fromSheet != active_)
             changed = context.ChangeReferences(
@@ -213,7 +213,7 @@ std::optional<std::u16string> TGridWorkbook::WithoutMissingSheets(std::u16string
     if (int32_t(names.size()) == own) return std::nullopt;
     try {
         TFormulaContext wider(settings_, names, names_);
-        std::vector<uint8_t> tokens = wider.Encode(text, active_);
+        TFormulaTokens tokens = wider.Encode(text, active_);
         MoveRelativeReferences(wider, tokens, active_, rows, cols);
         wider.ChangeReferences(tokens, active_, [&](const TFormulaRef& ref) { return ref.Sheet < own; });
         return context.Normalize(wider.Decode(tokens, active_, row, col), active_, row, col);
@@ -222,7 +222,7 @@ std::optional<std::u16string> TGridWorkbook::WithoutMissingSheets(std::u16string
     }
 }
 
-bool MoveRelativeReferences(TFormulaContext& context, std::vector<uint8_t>& tokens, int32_t sheet, int32_t rows,
+bool MoveRelativeReferences(TFormulaContext& context, TFormulaTokens& tokens, int32_t sheet, int32_t rows,
                             int32_t cols)
 {
     return context.ChangeReferences(tokens, sheet, [&](TFormulaRef& ref) {

@@ -386,7 +386,7 @@ void TGridWorkbook::SetSheetName(int32_t sheet, const std::u16string& name)
     if (SheetRef(sheet).Name == name) return;
     // Formulas naming the sheet name it anew.
     RewriteFormulas(
-        [&](int32_t, int32_t, int32_t, std::vector<uint8_t>& tokens, TFormulaContext& context) {
+        [&](int32_t, int32_t, int32_t, TFormulaTokens& tokens, TFormulaContext& context) {
             bool names = false;
             context.ChangeReferences(tokens, -1, [&](TFormulaRef& ref) {
                 names = names || ref.Sheet == sheet - 1;
@@ -446,7 +446,7 @@ void TGridWorkbook::DeleteSheets(int32_t first, int32_t count)
     if (first < 1 || count < 1 || first + count - 1 > GetNumSheets()) throw EGridError("Nie można usunąć arkuszy");
     if (count >= GetNumSheets()) throw EGridError("Skoroszyt musi zawierać co najmniej jeden arkusz");
     // References into the sheets that go become #REF!.
-    RewriteFormulas([&](int32_t sheet, int32_t, int32_t, std::vector<uint8_t>& tokens, TFormulaContext& context) {
+    RewriteFormulas([&](int32_t sheet, int32_t, int32_t, TFormulaTokens& tokens, TFormulaContext& context) {
         return context.ChangeReferences(
             tokens, sheet, [&](TFormulaRef& ref) { return ref.Sheet < first - 1 || ref.Sheet >= first - 1 + count; });
     });
@@ -583,7 +583,7 @@ void TGridWorkbook::Paste(bool withPicture)
         const int32_t dr = r0 - clip.Row, dc = c0 - clip.Col;
         const int32_t sheet = active_;
         RewriteFormulas(
-            [&](int32_t formulaSheet, int32_t, int32_t, std::vector<uint8_t>& tokens, TFormulaContext& context) {
+            [&](int32_t formulaSheet, int32_t, int32_t, TFormulaTokens& tokens, TFormulaContext& context) {
                 return context.ChangeReferences(tokens, formulaSheet, [&](TFormulaRef& ref) {
                     if (ref.Sheet != fromSheet || ref.Row1 < clip.Row || ref.Row2 > clip.Row + clip.Rows - 1 ||
                         ref.Col1 < clip.Col || ref.Col2 > clip.Col + clip.Cols - 1)

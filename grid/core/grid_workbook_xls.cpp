@@ -191,7 +191,7 @@ void CellXF(TRecordWriter& w, const TCellFormat& f, uint16_t font, uint16_t numb
 
 // The value a formula's result takes in its record, with a STRING record after it for a text.
 void FormulaRecord(TRecordWriter& w, int32_t row, int32_t col, uint16_t xf, const TCell& cell,
-                   const std::vector<uint8_t>& tokens)
+                   const TFormulaTokens& tokens)
 {
     w.Begin(0x0006);
     w.U16(uint16_t(row - 1));
@@ -223,8 +223,8 @@ void FormulaRecord(TRecordWriter& w, int32_t row, int32_t col, uint16_t xf, cons
     }
     w.U16(0);  // options
     w.U32(0);
-    w.U16(uint16_t(tokens.size()));
-    w.Bytes(tokens);
+    w.U16(tokens.TokenLength);  // the data of array constants follows, uncounted
+    w.Bytes(tokens.Bytes);
     w.End();
     if (text && !cell.Result.empty()) {
         w.Begin(0x0207);
@@ -820,7 +820,7 @@ bool IsErrorText(const std::u16string& text)
 struct TXlsName {
     std::u16string Name;
     uint16_t Sheet;  // 1-based in the file; 0: the workbook's
-    std::vector<uint8_t> Tokens;
+    TFormulaTokens Tokens;
     bool Hidden = false;
 };
 
@@ -868,7 +868,7 @@ public:
                     if (cell.Kind == ECellKind::Formula) {
                         auto tokens = TokensOf(cell.Text, s, s);
                         // A formula the engine no longer reads is kept as its #VALUE! result.
-                        formulaTokens[{s, {r, c}}] = tokens ? *tokens : std::vector<uint8_t> {0x1C, 0x0F};
+                        formulaTokens[{s, {r, c}}] = tokens ? *tokens : TFormulaTokens {{0x1C, 0x0F}, 2};
                     }
         // The file's names are the context's, in its order, so that the name numbers in the tokens
         // stay right; print areas follow them. A name of a sheet left out of the file belongs to
@@ -881,11 +881,11 @@ public:
             const auto grid = std::find_if(names_.begin(), names_.end(), [&](const TGridName& n) {
                 return n.Name == item.Name && n.Sheet == int32_t(item.SheetIndex);
             });
-            std::optional<std::vector<uint8_t>> tokens;
+            std::optional<TFormulaTokens> tokens;
             if (grid != names_.end()) tokens = TokensOf(grid->RefersTo, -1, sheet);
             const bool inFile = sheet >= 0 && sheet < int32_t(fileIndex.size()) && fileIndex[size_t(sheet)] >= 0;
             names.push_back({item.Name, uint16_t(inFile ? fileIndex[size_t(sheet)] + 1 : 0),
-                             tokens ? *tokens : std::vector<uint8_t> {0x1C, 0x1D}});
+                             tokens ? *tokens : TFormulaTokens {{0x1C, 0x1D}, 2}});
             if (sheet >= 0 && !inFile) leftOut.push_back(names.size() - 1);
         }
         UniqueLeftOutNames(leftOut);
@@ -1035,11 +1035,11 @@ public:
 
 private:
     // sheet: the formula's own (-1 for a name); scope: the sheet whose names it sees.
-    std::optional<std::vector<uint8_t>> TokensOf(std::u16string_view text, int32_t sheet, int32_t scope)
+    std::optional<TFormulaTokens> TokensOf(std::u16string_view text, int32_t sheet, int32_t scope)
     {
         if (!text.empty() && text[0] == u'=') text.remove_prefix(1);
         try {
-            std::vector<uint8_t> tokens = context.Encode(text, scope);
+            TFormulaTokens tokens = context.Encode(text, scope);
             context.ChangeReferences(
                 tokens, sheet, [&](TFormulaRef& ref) { return ref.Sheet < 0 || fileIndex[size_t(ref.Sheet)] >= 0; });
             return tokens;
@@ -1131,13 +1131,13 @@ private:
             w.U16(name.Hidden ? 0x0001 : 0);
             w.U8(0);
             w.U8(uint8_t(std::min<size_t>(name.Name.size(), 255)));
-            w.U16(uint16_t(name.Tokens.size()));
+            w.U16(name.Tokens.TokenLength);
             w.U16(0);
             w.U16(name.Sheet);
             w.U32(0);
             w.U8(1);
             for (char16_t c : name.Name.substr(0, 255)) w.U16(uint16_t(c));
-            w.Bytes(name.Tokens);
+            w.Bytes(name.Tokens.Bytes);
             w.End();
         }
         for (const auto& [sheet, entry] : printAreas) {
@@ -1319,7 +1319,7 @@ private:
 
     std::vector<int32_t> written;  // sheet indexes in the file's order
     std::vector<int32_t> fileIndex;  // the file's sheet of each sheet, -1 when left out
-    std::map<std::pair<int32_t, std::pair<int32_t, int32_t>>, std::vector<uint8_t>> formulaTokens;
+    std::map<std::pair<int32_t, std::pair<int32_t, int32_t>>, TFormulaTokens> formulaTokens;
     std::vector<TXlsName> names;
     std::map<const TGridObject*, std::vector<uint8_t>> charts;
     std::vector<TExtEntry> extSheets;

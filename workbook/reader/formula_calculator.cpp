@@ -45,10 +45,36 @@ bool IsArea(const TFormulaValue& v)
 {
     return v.Kind == fvArea || v.Kind == fvArea3D;
 }
+// A cell holding a formula, an array formula's cells included.
+bool IsFormulaKind(int32_t kind)
+{
+    return kind >= ckNumberFormula && kind <= ckArrayFormula;
+}
+
+// The range an array formula's cell belongs to, from its ARRAY record copy; false when the copy
+// is too short or the range leaves out the cell itself (a damaged file): the cell is then its
+// own array of one.
+bool ArrayRange(const TArrayFormulaCell& cell, int32_t col, int32_t row, int32_t& col1, int32_t& row1,
+                int32_t& col2, int32_t& row2)
+{
+    const std::vector<uint8_t>& record = cell.ArrayRecord();
+    if (record.size() < 6) return false;
+    row1 = Word(record.data()), row2 = Word(record.data() + 2), col1 = record[4], col2 = record[5];
+    return col >= col1 && col <= col2 && row >= row1 && row <= row2;
+}
+
 // A reference over a range of sheets.
 bool SpansSheets(const TFormulaValue& v)
 {
     return v.Kind == fvArea3D && v.LastSheet != v.Sheet;
+}
+
+// An area written in the array class (an argument a function takes as an array, such as
+// SUMPRODUCT's) is taken cell by cell under an operator, as in an array formula. The mark rides
+// on the area's Boolean, which areas do not use otherwise.
+void MarkArrayClass(TFormulaValue& area, uint8_t id)
+{
+    area.Boolean = (id & 0x60) == 0x60;
 }
 
 // The size of a token with a fixed layout in BIFF8, 0 for ids this calculator does not know.
@@ -311,6 +337,20 @@ TFormulaValue ReadArrayConstant(std::span<const uint8_t> data, size_t& pos, bool
     return array;
 }
 
+// The element (c, r) of an array, the value itself for other kinds: a single row or column
+// repeats along the other direction, and past the end of a larger array there is #N/A.
+TFormulaValue ArrayElement(const TFormulaValue& v, size_t c, size_t r)
+{
+    if (v.Kind != fvArray) return v;
+    const size_t vc = size_t(v.Col2) + 1, vr = size_t(v.Row2) + 1;
+    if (vc == 1) c = 0;
+    if (vr == 1) r = 0;
+    return c < vc && r < vr ? (*v.Items)[r * vc + c] : Error(errNA);
+}
+
+// The most cells an area is taken cell by cell as an array (a whole sheet would fill gigabytes).
+constexpr int64_t kMostArrayCells = int64_t(1) << 20;
+
 // Rounds halves away from zero; digits may be negative (tens, hundreds).
 double RoundTo(double value, int32_t digits)
 {
@@ -412,6 +452,15 @@ private:
                     if (!visit(CellValue(sheet, col, row), true)) return false;
         return true;
     }
+    // Whether an area is taken cell by cell under an operator: in an array formula, or where
+    // written in the array class.
+    bool Expands(const TFormulaValue& v) const { return IsArea(v) && (frame_.Array || v.Boolean); }
+    // The cells of an area as an array of their values.
+    TFormulaValue AreaToArray(const TFormulaValue& area);
+    // IF over an array of conditions: an array of the chosen values.
+    TFormulaValue ArrayIf(const TFormulaValue& conditions, std::vector<TFormulaValue>& args);
+    // The truth of a condition as IF reads it; false with error set when it has none.
+    bool Truth(const TFormulaValue& v, bool& truth, TFormulaValue& error);
     bool NeedsCell(int32_t sheet, int32_t col, int32_t row);
     bool NeedsArea(int32_t sheet, int32_t col1, int32_t row1, int32_t col2, int32_t row2);
     void Operator(uint8_t id);
@@ -419,7 +468,7 @@ private:
     int32_t Compare(const TFormulaValue& a, const TFormulaValue& b);
     void Function(int32_t number, int32_t count);
     TFormulaValue Compute(int32_t number, std::vector<TFormulaValue>& args, bool& computed);
-    TFormulaValue Lookup(std::vector<TFormulaValue>& args, const std::u16string& name);
+    TFormulaValue Lookup(std::vector<TFormulaValue>& args);
 
     TFormulaCalculator& calc_;
     TXLSWorkbook& book_;
@@ -491,6 +540,82 @@ TFormulaValue TFormulaCalculator::TEvaluation::Deref(const TFormulaValue& v)
     return v.Single();
 }
 
+TFormulaValue TFormulaCalculator::TEvaluation::AreaToArray(const TFormulaValue& area)
+{
+    if (SpansSheets(area)) return Error(errValue);
+    const int32_t cols = area.Col2 - area.Col1 + 1, rows = area.Row2 - area.Row1 + 1;
+    if (cols < 1 || rows < 1 || int64_t(cols) * rows > kMostArrayCells) return Error(errValue);
+    const int32_t sheet = SheetOf(area);
+    std::vector<TFormulaValue> items;
+    items.reserve(size_t(cols) * size_t(rows));
+    for (int32_t row = area.Row1; row <= area.Row2; ++row)
+        for (int32_t col = area.Col1; col <= area.Col2; ++col) items.push_back(CellValue(sheet, col, row));
+    TFormulaValue array;
+    array.SetArray(std::move(items), uint16_t(cols), uint16_t(rows));
+    return array;
+}
+
+bool TFormulaCalculator::TEvaluation::Truth(const TFormulaValue& value, bool& truth, TFormulaValue& error)
+{
+    const TFormulaValue c = Deref(value);
+    truth = false;
+    if (c.Kind == fvError) {
+        error = c;
+        return false;
+    }
+    if (c.Kind == fvBoolean)
+        truth = c.Boolean;
+    else if (c.Kind == fvFloat)
+        truth = c.Float != 0;
+    else if (c.Kind == fvString) {
+        double x;
+        if (!TextToFloat(c.String, x, settings_)) {
+            error = Error(errValue);
+            return false;
+        }
+        truth = x != 0;
+    }
+    return true;
+}
+
+TFormulaValue TFormulaCalculator::TEvaluation::ArrayIf(const TFormulaValue& conditions,
+                                                       std::vector<TFormulaValue>& args)
+{
+    // Branches that are areas are taken cell by cell too, so that each element picks its own.
+    for (size_t i = 1; i < args.size() && i < 3; ++i)
+        if (Expands(args[i])) args[i] = AreaToArray(args[i]);
+    size_t width = size_t(conditions.Col2) + 1, height = size_t(conditions.Row2) + 1;
+    for (size_t i = 1; i < args.size() && i < 3; ++i) {
+        if (args[i].Kind != fvArray) continue;
+        width = std::max(width, size_t(args[i].Col2) + 1);
+        height = std::max(height, size_t(args[i].Row2) + 1);
+    }
+    std::vector<TFormulaValue> items;
+    items.reserve(width * height);
+    for (size_t r = 0; r < height; ++r) {
+        for (size_t c = 0; c < width; ++c) {
+            const TFormulaValue condition = ArrayElement(conditions, c, r);
+            bool truth;
+            TFormulaValue chosen;
+            if (!Truth(condition, truth, chosen)) {
+                items.push_back(chosen);
+                continue;
+            }
+            if (truth)
+                chosen = args.size() > 1 ? Deref(ArrayElement(args[1], c, r)) : condition;
+            else if (args.size() > 2)
+                chosen = Deref(ArrayElement(args[2], c, r));
+            else
+                chosen.SetBoolean(false);
+            if (chosen.Kind == fvEmpty) chosen.SetFloat(0);
+            items.push_back(std::move(chosen));
+        }
+    }
+    TFormulaValue result;
+    result.SetArray(std::move(items), uint16_t(width), uint16_t(height));
+    return result;
+}
+
 bool TFormulaCalculator::TEvaluation::Number(const TFormulaValue& value, double& out, TFormulaValue& error)
 {
     const TFormulaValue v = Deref(value);
@@ -546,8 +671,7 @@ bool TFormulaCalculator::TEvaluation::NeedsCell(int32_t sheetIndex, int32_t col,
 {
     if (sheetIndex < 0 || sheetIndex >= book_.Sheets().Count()) return false;
     TCell* cell = book_.GetSheet(sheetIndex).GetCell(col, row);
-    const int32_t kind = cell ? cell->CellType() : ckNone;
-    if (kind < ckNumberFormula || kind > ckErrorFormula) return false;
+    if (!cell || !IsFormulaKind(cell->CellType())) return false;
     if (static_cast<TFormulaCell*>(cell)->Calculated) return false;
     need_->Cells.push_back({sheetIndex, col, row});
     waiting_ = true;
@@ -563,8 +687,7 @@ bool TFormulaCalculator::TEvaluation::NeedsArea(int32_t sheetIndex, int32_t col1
     // Every formula cell of the area that waits is calculated before the formula runs again, so
     // the area is walked once, not once per cell.
     book_.GetSheet(sheetIndex).Cells().ForEachIn(col1, row1, col2, row2, [&](int32_t col, int32_t row, TCell& cell) {
-        const int32_t kind = cell.CellType();
-        if (kind < ckNumberFormula || kind > ckErrorFormula) return;
+        if (!IsFormulaKind(cell.CellType())) return;
         if (static_cast<TFormulaCell&>(cell).Calculated) return;
         need_->Cells.push_back({sheetIndex, col, row});
     });
@@ -711,6 +834,7 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
         case 0x25:
             v.SetArea(Word(p + 4) & 0xFF, Word(p), Word(p + 6) & 0xFF, Word(p + 2));
             if (!shapeOnly() && NeedsArea(frame_.Sheet, v.Col1, v.Row1, v.Col2, v.Row2)) return false;
+            MarkArrayClass(v, id);
             Push(v);
             break;
         case 0x2A:
@@ -735,6 +859,7 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
                 v.SetArea(colOf(Word(p + 4)), rowOf(Word(p), Word(p + 4)), colOf(Word(p + 6)),
                           rowOf(Word(p + 2), Word(p + 6)));
                 if (!shapeOnly() && NeedsArea(frame_.Sheet, v.Col1, v.Row1, v.Col2, v.Row2)) return false;
+                MarkArrayClass(v, id);
             }
             Push(v);
             break;
@@ -796,6 +921,7 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
                 for (int32_t s = sheet; s <= lastSheet && !shapeOnly(); ++s)
                     waits |= NeedsArea(s, v.Col1, v.Row1, v.Col2, v.Row2);
                 if (waits) return false;
+                MarkArrayClass(v, id);
                 Push(v);
             }
             break;
@@ -814,6 +940,13 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
     }
     result = Pop();
     if (IsRef(result)) result = Deref(result);
+    if (frame_.Array) {
+        // An array formula's result is an array, one element for each cell of its range.
+        if (IsArea(result)) result = AreaToArray(result);
+        if (result.Kind == fvUnion) result = Error(errValue);
+        if (result.Kind == fvEmpty) result.SetFloat(0);
+        return true;
+    }
     if (IsArea(result) && frame_.StoreInCell) result = Intersect(result);
     // A cell shows an array's first element; a name keeps its array or union for the formulas
     // that use it.
@@ -868,6 +1001,8 @@ void TFormulaCalculator::TEvaluation::Operator(uint8_t id)
     if (id != 0x0F && id != 0x10 && id != 0x11) {
         const bool unary = id >= 0x12;
         const size_t n = stack_.size();
+        for (size_t back = 1; back <= (unary ? 1u : 2u) && back <= n; ++back)
+            if (Expands(stack_[n - back])) stack_[n - back] = AreaToArray(stack_[n - back]);
         if ((n >= 1 && stack_[n - 1].Kind == fvArray) || (!unary && n >= 2 && stack_[n - 2].Kind == fvArray))
             return ArrayOperator(id, unary);
     }
@@ -994,20 +1129,13 @@ void TFormulaCalculator::TEvaluation::ArrayOperator(uint8_t id, bool unary)
     const TFormulaValue a = Pop();
     auto cols = [](const TFormulaValue& v) { return v.Kind == fvArray ? size_t(v.Col2) + 1 : 1; };
     auto rows = [](const TFormulaValue& v) { return v.Kind == fvArray ? size_t(v.Row2) + 1 : 1; };
-    auto element = [](const TFormulaValue& v, size_t c, size_t r) {
-        if (v.Kind != fvArray) return v;
-        const size_t vc = size_t(v.Col2) + 1, vr = size_t(v.Row2) + 1;
-        if (vc == 1) c = 0;
-        if (vr == 1) r = 0;
-        return c < vc && r < vr ? (*v.Items)[r * vc + c] : Error(errNA);
-    };
     const size_t width = std::max(cols(a), unary ? 1 : cols(b)), height = std::max(rows(a), unary ? 1 : rows(b));
     std::vector<TFormulaValue> items;
     items.reserve(width * height);
     for (size_t r = 0; r < height; ++r) {
         for (size_t c = 0; c < width; ++c) {
-            Push(element(a, c, r));
-            if (!unary) Push(element(b, c, r));
+            Push(ArrayElement(a, c, r));
+            if (!unary) Push(ArrayElement(b, c, r));
             Operator(id);  // elements are single values: no array again
             items.push_back(Pop());
         }
@@ -1020,7 +1148,7 @@ void TFormulaCalculator::TEvaluation::ArrayOperator(uint8_t id, bool unary)
 void TFormulaCalculator::TEvaluation::Function(int32_t number, int32_t count)
 {
     const TExcelFunction& entry = ExcelFunction(number);
-    const std::u16string name(entry.Name);
+    const std::u16string_view name = entry.Name;
     if (number != kAddInFunction && entry.Forbidden()) {
         // A macro-sheet command in a worksheet formula: the value worksheets give it.
         stack_.resize(stack_.size() - std::min(stack_.size(), size_t(count == kForbiddenArgs ? 0 : count)));
@@ -1038,7 +1166,7 @@ void TFormulaCalculator::TEvaluation::Function(int32_t number, int32_t count)
     TFormulaValue result = Compute(number, args, computed);
     if (computed) return Push(result);
 
-    std::u16string funcName = name;
+    std::u16string funcName(name);
     if (number == kAddInFunction) {
         if (args.empty()) throw Exception("Empty stack");
         if (args[0].Kind == fvError) return Push(args[0]);
@@ -1072,7 +1200,6 @@ void TFormulaCalculator::TEvaluation::Function(int32_t number, int32_t count)
 TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vector<TFormulaValue>& args, bool& computed)
 {
     TFormulaValue result, error;
-    const std::u16string name(ExcelFunction(number).Name);
     std::vector<TItem> items;
     auto expandAll = [&] {
         for (const TFormulaValue& a : args) Expand(a, items);
@@ -1155,18 +1282,11 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
         return result;
     }
     case 1: {  // IF
+        if (Expands(args[0])) args[0] = AreaToArray(args[0]);
+        if (args[0].Kind == fvArray && (frame_.Array || args[0].Boolean)) return ArrayIf(args[0], args);
         const TFormulaValue c = Deref(args[0]);
         bool truth = false;
-        if (c.Kind == fvError) return c;
-        if (c.Kind == fvBoolean)
-            truth = c.Boolean;
-        else if (c.Kind == fvFloat)
-            truth = c.Float != 0;
-        else if (c.Kind == fvString) {
-            double x;
-            if (!TextToFloat(c.String, x, settings_)) return Error(errValue);
-            truth = x != 0;
-        }
+        if (!Truth(c, truth, error)) return error;
         if (truth) return args.size() > 1 ? Deref(args[1]) : c;
         if (args.size() > 2) return Deref(args[2]);
         result.SetBoolean(false);
@@ -1296,7 +1416,7 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
         return result;
     }
     case 28:
-        return Lookup(args, name);
+        return Lookup(args);
     case 34:
         result.SetBoolean(true);
         return result;
@@ -1385,7 +1505,7 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
     }
 }
 
-TFormulaValue TFormulaCalculator::TEvaluation::Lookup(std::vector<TFormulaValue>& args, const std::u16string&)
+TFormulaValue TFormulaCalculator::TEvaluation::Lookup(std::vector<TFormulaValue>& args)
 {
     // A line of values: the first or last row or column of a reference, an area or an array
     // constant; a single value is a line of one.
@@ -1458,14 +1578,34 @@ TFormulaValue TFormulaCalculator::Calculate(std::span<const uint8_t> tokens, siz
 TFormulaValue TFormulaCalculator::CalculateCell(int32_t sheetIndex, int32_t col, int32_t row)
 {
     TCell* cell = book_.GetSheet(sheetIndex).GetCell(col, row);
-    const int32_t kind = cell ? cell->CellType() : ckNone;
-    if (kind < ckNumberFormula || kind > ckErrorFormula) return Error(errNA);
-    TFrame root;
-    root.Sheet = sheetIndex;
-    root.Col = col;
-    root.Row = row;
-    root.StoreInCell = true;
-    return Run(root);
+    if (!cell || !IsFormulaKind(cell->CellType())) return Error(errNA);
+    const TFrame root = CellFrame(sheetIndex, col, row);
+    TFormulaValue value = Run(root);
+    // An array formula's cell answers with its own element.
+    if (root.Array) value = static_cast<TArrayFormulaCell*>(book_.GetSheet(sheetIndex).GetCell(col, row))->Value;
+    return value;
+}
+
+TFormulaCalculator::TFrame TFormulaCalculator::CellFrame(int32_t sheet, int32_t col, int32_t row) const
+{
+    TFrame frame;
+    frame.Sheet = sheet;
+    frame.Col = col;
+    frame.Row = row;
+    frame.StoreInCell = true;
+    const TCell* cell = book_.GetSheet(sheet).GetCell(col, row);
+    if (!cell || cell->CellType() != ckArrayFormula) return frame;
+    frame.Array = true;
+    int32_t col1, row1, col2, row2;
+    if (!ArrayRange(*static_cast<const TArrayFormulaCell*>(cell), col, row, col1, row1, col2, row2)) return frame;
+    // The anchor's own range must hold the cell, or calculating the anchor would not reach it.
+    const TCell* anchor = book_.GetSheet(sheet).GetCell(col1, row1);
+    int32_t c1, r1, c2, r2;
+    if (anchor && anchor->CellType() == ckArrayFormula &&
+        ArrayRange(*static_cast<const TArrayFormulaCell*>(anchor), col, row, c1, r1, c2, r2) && c1 == col1 &&
+        r1 == row1)
+        frame.Col = col1, frame.Row = row1;
+    return frame;
 }
 
 void TFormulaCalculator::Circular() const
@@ -1513,6 +1653,11 @@ std::span<const uint8_t> TFormulaCalculator::TokensOf(const TFrame& frame, const
         length = name.TokenLength;
         return name.Formula;
     }
+    if (cell && frame.Array) {
+        const auto* array = static_cast<const TArrayFormulaCell*>(cell);
+        length = array->ArrayTokenLength();
+        return array->ArrayBytes();
+    }
     if (cell) {
         length = cell->TokenLength();
         return cell->Bytes();
@@ -1526,8 +1671,7 @@ TFormulaCell* TFormulaCalculator::FormulaCellOf(const TFrame& frame) const
     if (frame.Name >= 0 || frame.Row < 0 || frame.Col < 0) return nullptr;
     if (frame.Sheet < 0 || frame.Sheet >= book_.Sheets().Count()) return nullptr;
     TCell* cell = book_.GetSheet(frame.Sheet).GetCell(frame.Col, frame.Row);
-    const int32_t kind = cell ? cell->CellType() : ckNone;
-    return kind >= ckNumberFormula && kind <= ckErrorFormula ? static_cast<TFormulaCell*>(cell) : nullptr;
+    return cell && IsFormulaKind(cell->CellType()) ? static_cast<TFormulaCell*>(cell) : nullptr;
 }
 
 TFormulaValue TFormulaCalculator::RunWork()
@@ -1567,14 +1711,8 @@ TFormulaValue TFormulaCalculator::RunWork()
             } else {
                 // The first needed cell goes on top, so it is calculated first.
                 for (auto it = need.Cells.rbegin(); it != need.Cells.rend(); ++it) {
-                    const auto* formula =
-                        static_cast<TFormulaCell*>(book_.GetSheet(it->Sheet).GetCell(it->Col, it->Row));
-                    if (formula->InProgress) Circular();
-                    TFrame next;
-                    next.Sheet = it->Sheet;
-                    next.Col = it->Col;
-                    next.Row = it->Row;
-                    next.StoreInCell = true;
+                    const TFrame next = CellFrame(it->Sheet, it->Col, it->Row);
+                    if (FormulaCellOf(next)->InProgress) Circular();
                     work_.push_back(next);
                 }
             }
@@ -1593,8 +1731,28 @@ TFormulaValue TFormulaCalculator::RunWork()
     return result;
 }
 
+void TFormulaCalculator::StoreArray(const TFrame& frame, const TFormulaValue& value)
+{
+    TSheet& sheet = book_.GetSheet(frame.Sheet);
+    auto* anchor = static_cast<TArrayFormulaCell*>(sheet.GetCell(frame.Col, frame.Row));
+    int32_t col1 = frame.Col, row1 = frame.Row, col2 = frame.Col, row2 = frame.Row;
+    if (!ArrayRange(*anchor, frame.Col, frame.Row, col1, row1, col2, row2) || col1 != frame.Col || row1 != frame.Row)
+        col1 = col2 = frame.Col, row1 = row2 = frame.Row;
+    sheet.Cells().ForEachIn(col1, row1, col2, row2, [&](int32_t col, int32_t row, TCell& cell) {
+        if (cell.CellType() != ckArrayFormula) return;
+        auto& member = static_cast<TArrayFormulaCell&>(cell);
+        // Only the cells that point at this anchor: a range overwritten in part keeps its others.
+        int32_t c1, r1, c2, r2;
+        if (&member != anchor && (!ArrayRange(member, col, row, c1, r1, c2, r2) || c1 != col1 || r1 != row1)) return;
+        member.Value = ArrayElement(value, size_t(col - col1), size_t(row - row1));
+        member.Calculated = true;
+    });
+    anchor->Calculated = true;
+}
+
 void TFormulaCalculator::Store(const TFrame& frame, const TFormulaValue& value)
 {
+    if (frame.Array) return StoreArray(frame, value);
     TSheet& sheet = book_.GetSheet(frame.Sheet);
     auto* cell = static_cast<TFormulaCell*>(sheet.GetCell(frame.Col, frame.Row));
     const int32_t format = cell->GetFormatIndex();

@@ -42,6 +42,8 @@ private:
         int32_t Row = -1;
         int32_t Name = -1;  // >= 0: a defined name's formula
         bool StoreInCell = false;
+        // An array formula, calculated once at its anchor (Col, Row) for every cell of its range.
+        bool Array = false;
     };
     // What an evaluation needs first: a formula cell or a name not yet calculated.
     struct TNeedCell {
@@ -54,12 +56,17 @@ private:
     class TEvaluation;
 
     TFormulaValue Run(TFrame root);
+    // The frame that calculates the formula cell (col, row): an array formula's member is
+    // calculated through its anchor.
+    TFrame CellFrame(int32_t sheet, int32_t col, int32_t row) const;
     // The tokens of a frame and how many of them are tokens.
     std::span<const uint8_t> TokensOf(const TFrame& frame, const TFormulaCell* cell, size_t& length) const;
     TFormulaValue RunWork();
     // The formula cell a frame calculates, or null (a name, a formula of no formula cell).
     TFormulaCell* FormulaCellOf(const TFrame& frame) const;
     void Store(const TFrame& frame, const TFormulaValue& value);
+    // Gives each cell of an array formula's range its element of the anchor's result.
+    void StoreArray(const TFrame& frame, const TFormulaValue& value);
     [[noreturn]] void Circular() const;
 
     TXLSWorkbook& book_;

@@ -31,7 +31,7 @@ bool IsRefKind(TTokenType kind)
 bool EndsOperand(TTokenType kind)
 {
     return IsRefKind(kind) || kind == ttParenR || kind == ttPercent || kind == ttNumber || kind == ttString ||
-        kind == ttName || kind == ttNameX || kind == ttError;
+        kind == ttName || kind == ttNameX || kind == ttError || kind == ttArray;
 }
 
 uint8_t OperatorId(TTokenType kind)
@@ -251,9 +251,23 @@ void TXLSTokenizer::Tokenize(std::u16string_view text)
             pos = close + 1;
             break;
         }
-        case u'{':
+        case u'{': {
+            // An array constant, up to its closing brace outside quotes; no brace within.
+            size_t end = pos + 1;
+            bool quoted = false;
+            while (end < n && (quoted || (text_[end] != u'}' && text_[end] != u'{'))) {
+                if (text_[end] == u'"') quoted = !quoted;
+                ++end;
+            }
+            if (end >= n || text_[end] != u'}') {
+                Report(8, u"}");
+                return;
+            }
+            Add(text_.substr(pos + 1, end - pos - 1), ttArray);
+            pos = end + 1;
+            break;
+        }
         case u'}':
-            // Array constants are not written by this encoder.
             error_ = true;
             break;
         default:
@@ -513,9 +527,12 @@ void TEncodeFormula::WriteDouble(double value)
     for (uint8_t b : bytes) WriteByte(b);
 }
 
-std::vector<uint8_t> TEncodeFormula::Encode(std::u16string_view text, uint8_t cls, int32_t bufSize)
+std::vector<uint8_t> TEncodeFormula::Encode(std::u16string_view text, uint8_t cls, int32_t bufSize,
+                                            size_t* tokenLength)
 {
     lastSheet3D_ = -1;
+    arrays_ = tokenLength != nullptr;
+    extra_.clear();
     formula_.assign(text);
     size_t first = 0, last = text.size();
     while (first < last && text[first] < 33) ++first;
@@ -604,7 +621,91 @@ std::vector<uint8_t> TEncodeFormula::Encode(std::u16string_view text, uint8_t cl
             break;
         }
     }
+    if (tokenLength) {
+        *tokenLength = out_.size();
+        if (out_.size() + extra_.size() > capacity_) throw Exception("Formula buffer overflow.");
+        out_.insert(out_.end(), extra_.begin(), extra_.end());
+    }
     return out_;
+}
+
+void TEncodeFormula::EncodeArray(const std::u16string& text, uint8_t cls)
+{
+    // Elements are split at the list separator, rows at the row separator, outside quotes.
+    const char16_t rowSeparator = settings_.ArrayRowSeparator();
+    std::vector<std::vector<std::u16string>> rows(1);
+    std::u16string element;
+    bool quoted = false;
+    for (char16_t c : text) {
+        if (c == u'"') quoted = !quoted;
+        if (!quoted && (c == settings_.ListSeparator || c == rowSeparator)) {
+            rows.back().push_back(std::move(element));
+            element.clear();
+            if (c == rowSeparator) rows.emplace_back();
+            continue;
+        }
+        element += c;
+    }
+    rows.back().push_back(std::move(element));
+    const size_t cols = rows.front().size();
+    for (const auto& row : rows)
+        if (row.size() != cols) Fail(1, u"{" + text + u"}");
+    if (cols > 256 || rows.size() > 65536) Fail(1, u"{" + text + u"}");
+    WriteId(cls == 0 || cls == 0x40 ? 0x40 : 0x60);
+    for (int32_t i = 0; i < 7; ++i) WriteByte(0);
+    auto byte = [this](uint8_t b) { extra_.push_back(b); };
+    auto word = [&](uint16_t w) { byte(uint8_t(w)), byte(uint8_t(w >> 8)); };
+    auto zeros = [&](size_t count) { extra_.insert(extra_.end(), count, 0); };
+    byte(uint8_t(cols - 1));
+    word(uint16_t(rows.size() - 1));
+    for (const auto& row : rows) {
+        for (std::u16string item : row) {
+            // Spaces around an element are no part of it.
+            const size_t first = item.find_first_not_of(u' '), last = item.find_last_not_of(u' ');
+            item = first == std::u16string::npos ? std::u16string() : item.substr(first, last - first + 1);
+            if (item.size() >= 2 && item.front() == u'"' && item.back() == u'"') {
+                std::u16string value;
+                for (size_t i = 1; i + 1 < item.size(); ++i) {
+                    if (item[i] == u'"' && i + 2 < item.size() && item[i + 1] == u'"') ++i;
+                    value += item[i];
+                }
+                if (value.size() > 255) Fail(6, u"");
+                byte(0x02);
+                word(uint16_t(value.size()));
+                byte(1);
+                for (char16_t c : value) word(c);
+                continue;
+            }
+            // The settings' words, and the ones the decoder writes, so that a decoded text reads again.
+            const bool isTrue = item == strTrue_ || item == u"TRUE", isFalse = item == strFalse_ || item == u"FALSE";
+            if (isTrue || isFalse) {
+                byte(0x04);
+                byte(isTrue ? 1 : 0);
+                zeros(7);
+                continue;
+            }
+            uint8_t code = 0xFF;
+            for (uint8_t known : {0x00, 0x07, 0x0F, 0x17, 0x1D, 0x24, 0x2A})
+                if (ErrorCodeToText(known) == item) code = known;
+            if (code != 0xFF) {
+                byte(0x10);
+                byte(code);
+                zeros(7);
+                continue;
+            }
+            double value = 0;
+            const bool negative = !item.empty() && item.front() == u'-';
+            const std::u16string digits = negative || (!item.empty() && item.front() == u'+') ? item.substr(1) : item;
+            if (digits.empty() || (!IsDigit(digits.front()) && digits.front() != settings_.DecimalSeparator) ||
+                !TextToFloat(digits, value, settings_))
+                Fail(1, item.empty() ? u"{" + text + u"}" : item);
+            if (negative) value = -value;
+            byte(0x01);
+            uint8_t bytes[8];
+            std::memcpy(bytes, &value, 8);
+            extra_.insert(extra_.end(), bytes, bytes + 8);
+        }
+    }
 }
 
 bool TEncodeFormula::IsBinaryAt(int32_t index, int32_t from) const
@@ -787,6 +888,10 @@ void TEncodeFormula::EncodeOperand(int32_t from, int32_t to, uint8_t cls, int32_
         }
         break;
     }
+    case ttArray:
+        if (!arrays_) throw Exception("Error in formula");
+        EncodeArray(token.Text, cls);
+        break;
     case ttString: {
         if (token.Text.size() > 255) Fail(6, u"");
         WriteId(0x17);

@@ -49,6 +49,7 @@ enum TTokenType : uint8_t {
     ttSheetName = 33,
     ttSheetNameX = 34,
     ttError = 35,
+    ttArray = 36,  // an array constant; its text is what stands between the braces
 };
 
 struct TXLSToken {
@@ -118,8 +119,11 @@ public:
     void SetStrFALSE(std::u16string_view text);
 
     // The tokens of text, with operands in class cls (0, 0x20, 0x40, 0x60); more than bufSize
-    // bytes: Exception "Formula buffer overflow.".
-    std::vector<uint8_t> Encode(std::u16string_view text, uint8_t cls, int32_t bufSize);
+    // bytes: Exception "Formula buffer overflow.". With tokenLength, array constants are
+    // written too: their data follows the tokens, and tokenLength is how many bytes are tokens;
+    // without it, a text holding one is an error.
+    std::vector<uint8_t> Encode(std::u16string_view text, uint8_t cls, int32_t bufSize,
+                                size_t* tokenLength = nullptr);
     // The sheet named by the last 3-D reference written, -1 when none.
     int32_t LastSheet3D() const { return lastSheet3D_; }
 
@@ -133,6 +137,8 @@ private:
     // Typed spaces as attributes: kind 0 before the next token, 4 before its ")".
     void WriteSpaces(uint8_t kind, int32_t count);
     bool EncodeReference(int32_t from, int32_t to, uint8_t cls);
+    // Writes the token of an array constant and its data into extra_.
+    void EncodeArray(const std::u16string& text, uint8_t cls);
     void WriteId(uint8_t id);
     void WriteByte(uint8_t value);
     void WriteWord(uint16_t value);
@@ -147,6 +153,8 @@ private:
     std::u16string formula_;
     std::vector<int32_t> match_;  // the partner of each parenthesis and function, else -1
     std::vector<uint8_t> out_;
+    std::vector<uint8_t> extra_;  // the data of array constants, in token order
+    bool arrays_ = false;  // whether array constants may be written
     size_t capacity_ = 0;
     int32_t lastToken_ = -1;
     int32_t lastSheet3D_ = -1;

@@ -68,9 +68,11 @@ public:
     // error raises Exception with the encoder's message. Validations use class 0x20 and 512
     // bytes, conditional formats class 0 and 1024, hyperlinks class 0 and 255, chart series
     // class 0 and 8224.
-    std::vector<uint8_t> EncodeFormula(std::u16string_view text, uint8_t cls, int32_t bufSize)
+    // With tokenLength, array constants are written, their data after the tokens.
+    std::vector<uint8_t> EncodeFormula(std::u16string_view text, uint8_t cls, int32_t bufSize,
+                                       size_t* tokenLength = nullptr)
     {
-        return encoder_.Encode(text, cls, bufSize);
+        return encoder_.Encode(text, cls, bufSize, tokenLength);
     }
 
     // The workbook whose cells and names Calculate reads (set by the workbook, not owned).

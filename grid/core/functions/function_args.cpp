@@ -21,6 +21,23 @@ bool IsArea(const TFormulaValue& v)
     return v.Kind == xls::fvArea || v.Kind == xls::fvArea3D;
 }
 
+TFormulaValue ArrayResult(std::vector<TFormulaValue> items, int32_t rows, int32_t cols)
+{
+    if (rows < 1 || cols < 1 || rows > 65536 || cols > 256 || items.size() != size_t(rows) * size_t(cols))
+        Fail(xls::errValue);
+    TFormulaValue v;
+    v.SetArray(std::move(items), uint16_t(cols), uint16_t(rows));
+    return v;
+}
+
+TFormulaValue NumbersResult(const std::vector<double>& numbers, int32_t rows, int32_t cols)
+{
+    std::vector<TFormulaValue> items;
+    items.reserve(numbers.size());
+    for (double x : numbers) items.push_back(NumberResult(x));
+    return ArrayResult(std::move(items), rows, cols);
+}
+
 TFormulaValue NumberResult(double x)
 {
     if (!std::isfinite(x)) Fail(xls::errNum);

@@ -165,5 +165,10 @@ TFormulaValue NumberResult(double x);
 TFormulaValue TextResult(std::u16string text);
 TFormulaValue BooleanResult(bool b);
 TFormulaValue ErrorResult(uint8_t error);
+// An array of rows x cols values, row by row: what an array formula spreads over its cells (a
+// single cell shows the first element).
+TFormulaValue ArrayResult(std::vector<TFormulaValue> items, int32_t rows, int32_t cols);
+// An array of numbers, row by row; NaN and infinities are #NUM!.
+TFormulaValue NumbersResult(const std::vector<double>& numbers, int32_t rows, int32_t cols);
 
 }  // namespace ov::grid::functions

@@ -33,6 +33,41 @@ bool SameKind(const TFormulaValue& a, const TFormulaValue& b)
     return a.Kind == b.Kind;
 }
 
+// The position of the key among count values (get(i) the i-th from 0), or -1; order as Find's.
+template <typename Get> int32_t Search(int32_t count, const TFormulaValue& key, int order, Get get)
+{
+    if (order == 0) {
+        const bool pattern = key.Kind == xls::fvString && HasWildcards(key.String);
+        for (int32_t i = 0; i < count; ++i) {
+            const TFormulaValue v = get(i);
+            if (!SameKind(v, key)) continue;
+            if (pattern ? WildcardMatch(key.String, v.String) : CompareValues(v, key) == 0) return i;
+        }
+        return -1;
+    }
+    // Binary search for the last position where the values are still on the key's side. Empty
+    // cells count as past every value: a sorted line ends in them.
+    int32_t lo = 0, hi = count - 1, found = -1;
+    while (lo <= hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        const TFormulaValue v = get(mid);
+        const int c = v.Kind == xls::fvEmpty ? (order > 0 ? 1 : -1) : CompareValues(v, key);
+        if (order > 0 ? c <= 0 : c >= 0) {
+            if (SameKind(v, key)) found = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return found;
+}
+
+// The element (row, col) of an array, from 0.
+const TFormulaValue& Element(const TFormulaValue& array, int32_t row, int32_t col)
+{
+    return (*array.Items)[size_t(row) * (size_t(array.Col2) + 1) + size_t(col)];
+}
+
 // The position of the key in the line, or -1. order 1: the last value not above the key in an
 // ascending line, by binary search; -1: the last value not below it in a descending line; 0:
 // the first equal value (texts with wildcards as patterns).
@@ -74,28 +109,10 @@ int32_t Find(TArgs& a, TLine line, const TFormulaValue& key, int order)
             return key.Kind == xls::fvBoolean ? index.Booleans[key.Boolean] : -1;
         }
         if (line.Vertical) line.Last = a.LastRowIn(line.Sheet, line.Fixed, line.First, line.Fixed, line.Last);
-        for (int32_t i = line.First; i <= line.Last; ++i) {
-            const TFormulaValue v = At(a, line, i);
-            if (!SameKind(v, key)) continue;
-            if (pattern ? WildcardMatch(key.String, v.String) : CompareValues(v, key) == 0) return i;
-        }
-        return -1;
     }
-    // Binary search for the last position where the line is still on the key's side. Empty cells
-    // count as past every value: a sorted line ends in them.
-    int32_t lo = line.First, hi = line.Last, found = -1;
-    while (lo <= hi) {
-        const int32_t mid = lo + (hi - lo) / 2;
-        const TFormulaValue v = At(a, line, mid);
-        const int c = v.Kind == xls::fvEmpty ? (order > 0 ? 1 : -1) : CompareValues(v, key);
-        if (order > 0 ? c <= 0 : c >= 0) {
-            if (SameKind(v, key)) found = mid;
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-        }
-    }
-    return found;
+    const int32_t at =
+        Search(line.Last - line.First + 1, key, order, [&](int32_t i) { return At(a, line, line.First + i); });
+    return at < 0 ? -1 : line.First + at;
 }
 
 TFormulaValue Key(TArgs& a)
@@ -109,6 +126,21 @@ TFormulaValue TableLookup(TArgs& a, bool vertical)
 {
     const TFormulaValue key = Key(a);
     const TFormulaValue& table = a.Raw(1);
+    if (table.Kind == xls::fvArray) {
+        // An array constant searched down its first column (across its first row).
+        const double index = a.Integer(2);
+        const bool sorted = a.Boolean(3, true);
+        const int32_t rows = table.Row2 + 1, cols = table.Col2 + 1;
+        if (index < 1) Fail(xls::errValue);
+        if (index > (vertical ? cols : rows)) Fail(xls::errRef);
+        const int32_t at = Search(vertical ? rows : cols, key, sorted ? 1 : 0, [&](int32_t i) {
+            return vertical ? Element(table, i, 0) : Element(table, 0, i);
+        });
+        if (at < 0) Fail(xls::errNA);
+        TFormulaValue v = vertical ? Element(table, at, int32_t(index) - 1) : Element(table, int32_t(index) - 1, at);
+        if (v.Kind == xls::fvEmpty) v.SetFloat(0);
+        return v;
+    }
     if (!IsReference(table) && !IsArea(table)) Fail(xls::errValue);
     const double index = a.Integer(2);
     const bool sorted = a.Boolean(3, true);
@@ -201,14 +233,23 @@ TFormulaValue Match(TArgs& a)
 {
     const TFormulaValue key = Key(a);
     const TFormulaValue& range = a.Raw(1);
-    if (!IsReference(range) && !IsArea(range)) Fail(xls::errNA);
     const double type = a.Integer(2, 1);
+    const int order = type > 0 ? 1 : type < 0 ? -1 : 0;
+    if (range.Kind == xls::fvArray) {
+        // A single row or column of elements.
+        if (range.Col2 != 0 && range.Row2 != 0) Fail(xls::errNA);
+        const int32_t at =
+            Search(int32_t(range.Items->size()), key, order, [&](int32_t i) { return (*range.Items)[size_t(i)]; });
+        if (at < 0) Fail(xls::errNA);
+        return NumberResult(at + 1);
+    }
+    if (!IsReference(range) && !IsArea(range)) Fail(xls::errNA);
     const int32_t c2 = IsArea(range) ? range.Col2 : range.Col1, r2 = IsArea(range) ? range.Row2 : range.Row1;
     if (range.Col1 != c2 && range.Row1 != r2) Fail(xls::errNA);
     const bool vertical = range.Col1 == c2;
     const TLine line = vertical ? TLine {range.Sheet, range.Col1, range.Row1, r2, true}
                                 : TLine {range.Sheet, range.Row1, range.Col1, c2, false};
-    const int32_t at = Find(a, line, key, type > 0 ? 1 : type < 0 ? -1 : 0);
+    const int32_t at = Find(a, line, key, order);
     if (at < 0) Fail(xls::errNA);
     return NumberResult(at - line.First + 1);
 }
@@ -216,6 +257,23 @@ TFormulaValue Match(TArgs& a)
 TFormulaValue Index(TArgs& a)
 {
     const TFormulaValue& ref = a.Raw(0);
+    if (ref.Kind == xls::fvArray) {
+        // An element, or a whole row or column (0) as an array.
+        const int32_t rows = ref.Row2 + 1, cols = ref.Col2 + 1;
+        double row = a.Integer(1, 0), col = a.Integer(2, 0);
+        if (rows == 1 && a.Count() == 2) std::swap(row, col);
+        if (a.Integer(3, 1) != 1 || row < 0 || col < 0 || row > rows || col > cols) Fail(xls::errRef);
+        if (row > 0 && col > 0) {
+            TFormulaValue v = Element(ref, int32_t(row) - 1, int32_t(col) - 1);
+            if (v.Kind == xls::fvEmpty) v.SetFloat(0);
+            return v;
+        }
+        std::vector<TFormulaValue> items;
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < cols; ++c)
+                if ((row == 0 || r == row - 1) && (col == 0 || c == col - 1)) items.push_back(Element(ref, r, c));
+        return ArrayResult(std::move(items), row == 0 ? rows : 1, col == 0 ? cols : 1);
+    }
     if (!IsReference(ref) && !IsArea(ref)) {
         if (a.Integer(1, 1) > 1 || a.Integer(2, 1) > 1) Fail(xls::errRef);
         return a.Value(0);
@@ -342,14 +400,20 @@ TFormulaValue Areas(TArgs& a)
 
 TFormulaValue Transpose(TArgs& a)
 {
-    // One cell shows the first element of the array.
     const TFormulaValue& v = a.Raw(0);
-    if (IsReference(v) || IsArea(v)) {
-        TFormulaValue first = a.CellValue(v.Sheet, v.Col1, v.Row1);
-        if (first.Kind == xls::fvEmpty) first.SetFloat(0);
-        return first;
-    }
-    return v;
+    if (v.Kind == xls::fvError) Fail(v.Error);
+    if (!IsReference(v) && !IsArea(v) && v.Kind != xls::fvArray) return v.Kind == xls::fvEmpty ? NumberResult(0) : v;
+    int32_t rows, cols;
+    const std::vector<TFormulaValue> cells = a.Grid(0, rows, cols);
+    std::vector<TFormulaValue> items;
+    items.reserve(cells.size());
+    for (int32_t c = 0; c < cols; ++c)
+        for (int32_t r = 0; r < rows; ++r) {
+            TFormulaValue item = cells[size_t(r) * size_t(cols) + size_t(c)];
+            if (item.Kind == xls::fvEmpty) item.SetFloat(0);
+            items.push_back(std::move(item));
+        }
+    return ArrayResult(std::move(items), cols, rows);
 }
 
 TFormulaValue Hyperlink(TArgs& a)

@@ -325,8 +325,7 @@ TFormulaValue MInverse(TArgs& a)
     const std::vector<double> m = SquareMatrix(a, 0, n);
     std::vector<double> inverse;
     if (Eliminate(m, n, &inverse) == 0) Fail(xls::errNum);
-    // One cell shows the first element of the array.
-    return NumberResult(inverse[0]);
+    return NumbersResult(inverse, n, n);
 }
 
 TFormulaValue MMult(TArgs& a)
@@ -334,9 +333,13 @@ TFormulaValue MMult(TArgs& a)
     int32_t r1, c1, r2, c2;
     const std::vector<double> x = ArrayNumbers(a, 0, r1, c1), y = ArrayNumbers(a, 1, r2, c2);
     if (c1 != r2) Fail(xls::errValue);
-    double first = 0;
-    for (int32_t k = 0; k < c1; ++k) first += x[size_t(k)] * y[size_t(k * c2)];
-    return NumberResult(first);
+    std::vector<double> product(size_t(r1) * size_t(c2), 0.0);
+    for (int32_t i = 0; i < r1; ++i)
+        for (int32_t j = 0; j < c2; ++j)
+            for (int32_t k = 0; k < c1; ++k)
+                product[size_t(i) * size_t(c2) + size_t(j)] +=
+                    x[size_t(i) * size_t(c1) + size_t(k)] * y[size_t(k) * size_t(c2) + size_t(j)];
+    return NumbersResult(product, r1, c2);
 }
 
 TFormulaValue SumX2MY2(TArgs& a)

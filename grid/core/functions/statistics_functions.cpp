@@ -507,10 +507,11 @@ TFormulaValue Growth(TArgs& a)
 TFormulaValue Frequency(TArgs& a)
 {
     const std::vector<double> data = ArrayOf(a, 0), bins = Sorted(ArrayOf(a, 1));
-    // One cell shows the first element: the count up to the smallest bin.
-    double n = 0;
-    for (double v : data) n += bins.empty() || v <= bins.front();
-    return NumberResult(n);
+    // A column of counts: up to each bin and above the last.
+    std::vector<double> counts(bins.size() + 1, 0.0);
+    for (double v : data)
+        counts[size_t(std::lower_bound(bins.begin(), bins.end(), v) - bins.begin())] += 1;
+    return NumbersResult(counts, int32_t(counts.size()), 1);
 }
 
 TFormulaValue Prob(TArgs& a)

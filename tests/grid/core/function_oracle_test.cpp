@@ -84,7 +84,7 @@ const TKnownWrong* KnownWrong(const std::string& file, const std::u16string& for
 
 bool IsFormula(int32_t kind)
 {
-    return kind >= xls::ckNumberFormula && kind <= xls::ckErrorFormula;
+    return kind >= xls::ckNumberFormula && kind <= xls::ckArrayFormula;
 }
 
 // Files the reader cannot open without a password the test does not give.

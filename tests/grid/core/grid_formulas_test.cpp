@@ -248,7 +248,12 @@ INSTANTIATE_TEST_SUITE_P(
         TMoveCase {"cells_up", gsShiftVertical, false, {2, 1, 3, 2}, u"=A2+C4+B5", u"=#REF!+C4+B3"},
         TMoveCase {"cells_right", gsShiftHorizontal, true, {1, 2, 2, 2}, u"=B1+B3+C2", u"=C1+B3+D2"},
         TMoveCase {"cells_left", gsShiftHorizontal, false, {1, 2, 2, 2}, u"=B1+B3+C2", u"=#REF!+B3+B2"},
-        TMoveCase {"area_across_band_stays", gsShiftVertical, true, {2, 1, 2, 1}, u"=SUM(A3:B4)", u"=SUM(A3:B4)"}),
+        TMoveCase {"area_across_band_stays", gsShiftVertical, true, {2, 1, 2, 1}, u"=SUM(A3:B4)", u"=SUM(A3:B4)"},
+        // The data of array constants, after the tokens, is stepped over and kept.
+        TMoveCase {"array_constants_kept", gsRows, true, {3, 1, 4, 256}, u"=SUM({1;2|3;4})*A3+INDEX({\"a\";5};1;2)-A5",
+                   u"=SUM({1;2|3;4})*A5+INDEX({\"a\";5};1;2)-A7", 22, 11},
+        TMoveCase {"array_constants_after_lost_reference", gsRows, false, {3, 1, 4, 256}, u"=A3&{\"x\";\"y\"}",
+                   u"=#REF!&{\"x\";\"y\"}", 18, 11}),
     [](const ::testing::TestParamInfo<TMoveCase>& info) { return std::string(info.param.name); });
 
 TEST(GridFormulas, FormulasMovedWithTheirCellsKeepTheirTargets)

@@ -134,6 +134,14 @@ TEST(GridRecalculation, LookupsOverLongTablesFindTheirRows)
     EXPECT_EQ(b.sheet.Find(3, 4)->Number, 2000) << ov::Utf16ToUtf8(b.sheet.Find(3, 4)->Result);
     EXPECT_EQ(b.sheet.Find(4, 4)->Number, 2000) << ov::Utf16ToUtf8(b.sheet.Find(4, 4)->Result);
     EXPECT_EQ(b.sheet.Find(5, 4)->Number, 2999) << ov::Utf16ToUtf8(b.sheet.Find(5, 4)->Result);
+    // A cell of the table that three lookups share, and a fourth reads through a longer area:
+    // each of them again, the MATCH over column A not.
+    b.sheet.At(2000, 2) = Number(7);
+    recalculation.Edited(b.sheets, {{0, 2000, 2}});
+    EXPECT_EQ(recalculation.LastCount(), 4u);
+    EXPECT_EQ(b.sheet.Find(1, 4)->Number, 7);
+    EXPECT_EQ(b.sheet.Find(3, 4)->Number, 7);
+    EXPECT_EQ(b.sheet.Find(4, 4)->Number, 7);
 }
 
 TEST(GridRecalculation, TheWorkbookShowsFunctionResultsAfterTypingAndOnRecalc)

@@ -557,6 +557,52 @@ std::string ShownSheet(const TGridWorkbook& book, int32_t sheet)
 // Types 2, 3 and 4 with what the grid shows of each sheet beside them. When OV_GRID_WRITTEN_DIR
 // names a folder the files stay there for tests/data/grid/check-saved.sh, which has LibreOffice
 // read them.
+// Array constants typed into formulas and names calculate, and are saved with their data after
+// the tokens: the file read back gives the same formulas and values, to the grid and the reader.
+TEST(GridXls, ArrayConstantsAreSavedWithTheirData)
+{
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    book.SetCellNumber(1, 1, 5);
+    book.SetCellFormula(1, 2, u"=SUM({1;2|3;4}*A1)");
+    book.SetCellFormula(2, 2, u"=COUNT({\"a\";PRAWDA;-1,5|#N/A;0;2})+A1");
+    book.DefineName(u"Stałe", u"={1;2;3}");
+    book.SetCellFormula(3, 2, u"=SUM(Stałe)*A1");
+    const char16_t* values[] = {u"50", u"8", u"30"};
+    std::vector<std::u16string> formulas;
+    for (int32_t r = 1; r <= 3; ++r) {
+        EXPECT_EQ(book.GetCellText(r, 2), values[r - 1]) << r << ov::Utf16ToUtf8(book.GetCellFormula(r, 2));
+        formulas.push_back(book.GetCellFormula(r, 2));
+    }
+    EXPECT_EQ(formulas[0], u"=SUM({1;2|3;4}*A1)");
+    const std::string path = folder / "arrays.xls";
+    book.SaveFile(path, kFileExcel5);
+
+    // The record model of the import: the cached results.
+    xlsrec::TXLSAdapter adapter;
+    xlsrec::TXLSImport file;
+    file.Adapter = &adapter;
+    file.OpenFile(path);
+    file.SetActiveSheet(1);
+    for (int32_t r = 1; r <= 3; ++r) {
+        EXPECT_TRUE(file.GetIsFormula(r, 2)) << r;
+        EXPECT_EQ(file.GetCellValue(r, 2), TVariant(std::stod(ov::Utf16ToUtf8(values[r - 1])))) << r;
+    }
+
+    xls::TXLSWorkbook reader;
+    reader.Filename = ov::Utf8ToUtf16(path);
+    reader.Read();
+    xls::TSheet& sheet = reader.GetSheet(0);
+    reader.FormulaHandler().SetFormatSettings(ov::TFormatSettings());
+    reader.SetStrTRUE(u"PRAWDA");
+    reader.SetStrFALSE(u"FAŁSZ");
+    for (int32_t r = 1; r <= 3; ++r) {
+        EXPECT_EQ(u"=" + sheet.GetFormulaText(1, r - 1), formulas[size_t(r - 1)]) << r;
+        EXPECT_EQ(xls::FormulaValueToFloat(sheet.CalculateCell(1, r - 1)), std::stod(ov::Utf16ToUtf8(values[r - 1])))
+            << r;
+    }
+}
+
 TEST(GridXls, SavedFilesComeWithWhatTheGridShows)
 {
     ov::test::TempFolder temp("grid");

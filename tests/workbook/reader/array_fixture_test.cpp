@@ -3,6 +3,8 @@
 // reference, an add-in function, and the code page of a version-5 file.
 #include "workbook/reader/xls_workbook.h"
 
+#include "workbook/reader/formula_calculator.h"
+
 #include "platform/core/unicode.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +100,45 @@ TEST(ArrayFixtures, AFormulaWhoseResultIsAReferenceGivesTheValueThere)
             SCOPED_TRACE(testing::Message() << "column " << c.Col << ", row " << c.Row);
             EXPECT_EQ(s.GetFormulaText(c.Col, c.Row), c.Text);
             EXPECT_EQ(s.GetCellText(c.Col, c.Row), c.Value);  // as cached
+            s.CalculateCell(c.Col, c.Row);
+            EXPECT_EQ(s.GetCellText(c.Col, c.Row), c.Value);
+        }
+    }
+}
+
+// With other numbers in A1:A3, each block's formula is calculated once at its anchor and every
+// cell takes its element, whichever cell is asked first, and a formula reading the cells too.
+TEST(ArrayFixtures, ArrayFormulasAreCalculatedFromTheCellsTheyRead)
+{
+    struct TCase {
+        int32_t Col, Row;
+        const char16_t* Value;
+    };
+    const TCase cases[] = {
+        {1, 0, u"nie"}, {1, 1, u"tak"}, {1, 2, u"nie"}, {2, 0, u"FALSE"}, {2, 1, u"TRUE"},
+        {3, 0, u"#DIV/0!"}, {3, 1, u"2"}, {3, 2, u"#DIV/0!"}, {4, 0, u"x"}, {4, 1, u""}, {4, 2, u"x"},
+    };
+    for (const char* file : {"arrays_lo.xls", "arrays_gnumeric_biff8.xls", "arrays_gnumeric_biff5.xls"}) {
+        SCOPED_TRACE(file);
+        TXLSWorkbook book;
+        ReadFixture(book, file);
+        book.SetStrTRUE(u"TRUE");
+        book.SetStrFALSE(u"FALSE");
+        TSheet& s = book.GetSheet(0);
+        s.AddFloat(0, 0, -1, 15);
+        s.AddFloat(0, 1, 2, 15);
+        s.AddFloat(0, 2, -3, 15);
+        // A formula reading two members before anything else is calculated (the encoder writes
+        // the newest layout only).
+        if (book.FormulaHandler().Version() == xvExcel97) {
+            const std::vector<uint8_t> tokens = book.FormulaHandler().EncodeFormula(u"B2&D2", 0, 1024);
+            const TFormulaValue joined = TFormulaCalculator(book).Calculate(tokens, tokens.size(), 0, 9, 9);
+            EXPECT_EQ(joined.Kind, fvString);
+            EXPECT_EQ(joined.String, u"tak2");
+        }
+        s.CalculateCell(1, 2);  // a member first: the whole block is calculated through its anchor
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << "column " << c.Col << ", row " << c.Row);
             s.CalculateCell(c.Col, c.Row);
             EXPECT_EQ(s.GetCellText(c.Col, c.Row), c.Value);
         }

@@ -218,6 +218,49 @@ TEST_F(FormulaCalculatorTest, IntersectionRangeAndUnionOfReferences)
     EXPECT_TRUE(Same(Calc(Bytes {0x3C} + W(0) + W(0) + W(0) + Int(1) + Bytes {0x03}), Err(errRef)));
 }
 
+// An area the writer marked as taken whole (the array class, as in SUMPRODUCT's arguments) is
+// taken cell by cell under an operator; the same area in the value class is no single value.
+TEST_F(FormulaCalculatorTest, AreasOfTheArrayClassAreTakenCellByCellUnderOperators)
+{
+    const Bytes sum = Bytes {0x42, 1} + W(4);
+    EXPECT_TRUE(Same(Calc(Area8(0x65, 0, 1, 0, 0) + Int(3) + Bytes {0x05} + sum), Num(18)));
+    EXPECT_TRUE(Same(Calc(Area8(0x65, 0, 1, 0, 0) + Int(3) + Bytes {0x0C} + Int(1) + Bytes {0x05} + sum), Num(1)));
+    EXPECT_TRUE(Same(Calc(Area8(0x45, 0, 1, 0, 0) + Int(3) + Bytes {0x05} + sum), Err(errValue)));
+    // A blank cell under an operator is 0; a text that is no number gives #VALUE! in its place.
+    EXPECT_TRUE(Same(Calc(Area8(0x65, 0, 2, 0, 0) + Int(1) + Bytes {0x03} + sum), Num(9)));
+    EXPECT_TRUE(Same(Calc(Area8(0x65, 0, 1, 1, 1) + Int(1) + Bytes {0x03} + sum), Err(errValue)));
+}
+
+// Typed array constants: the tokens, then the data of each constant in token order; they read
+// back as typed and calculate. A caller that cannot keep the data gets the encoder's error.
+TEST_F(FormulaCalculatorTest, TypedArrayConstantsAreWrittenAfterTheTokensAndCalculate)
+{
+    struct TCase {
+        const char16_t* Text;
+        TFormulaValue Expected;
+    };
+    const TCase cases[] = {
+        {u"SUM({1,2;3,4})", Num(10)},
+        {u"COUNT({\"a\",TRUE,-1.5;#N/A,0,2})", Num(3)},
+        {u"SUM({1,2}*{10;100}+A1)", Num(338)},
+        {u"CONCATENATE({\"x\"\"y\"},{\"z\"})&\"!\"", Str(u"x\"yz!")},
+        {u"SUM({0.5,-2},{1;2;3})", Num(4.5)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.Text));
+        size_t length = 0;
+        const Bytes bytes = book.FormulaHandler().EncodeFormula(c.Text, 0, 1024, &length);
+        EXPECT_LT(length, bytes.size());
+        EXPECT_EQ(book.FormulaHandler().DecodeFormulaAt(bytes, length, 0, 5, 5), c.Text);
+        const TFormulaValue value = TFormulaCalculator(book).Calculate(bytes, length, 0, 5, 5);
+        EXPECT_TRUE(Same(value, c.Expected)) << Show(value);
+    }
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Encode(u"SUM({1,2})"); }), "Error in formula");
+    size_t length = 0;
+    for (const char16_t* bad : {u"SUM({1,2;3})", u"SUM({1,,2})", u"SUM({1,A1})", u"SUM({1,2)"})
+        EXPECT_THROW(book.FormulaHandler().EncodeFormula(bad, 0, 1024, &length), Exception) << Utf16ToUtf8(bad);
+}
+
 TEST_F(FormulaCalculatorTest, FormulaCellsAreCalculatedOnDemandAndKeepTheirResult)
 {
     Formula(3, 0, u"A1*10");  // D1: 20
