@@ -223,11 +223,11 @@ TEST_F(FormulaCalculatorTest, IntersectionRangeAndUnionOfReferences)
 TEST_F(FormulaCalculatorTest, AreasOfTheArrayClassAreTakenCellByCellUnderOperators)
 {
     const Bytes sum = Bytes {0x42, 1} + W(4);
-    EXPECT_TRUE(Same(Calc(Area8(0x65, 0, 1, 0, 0) + Int(3) + Bytes {0x05} + sum), Num(18)));
-    EXPECT_TRUE(Same(Calc(Area8(0x65, 0, 1, 0, 0) + Int(3) + Bytes {0x0C} + Int(1) + Bytes {0x05} + sum), Num(1)));
+    EXPECT_TRUE(Same(Calc(Area8(0x65, 0, 1, 0, 0) + Int(3) + Bytes {0x05} + sum), NumValue(18)));
+    EXPECT_TRUE(Same(Calc(Area8(0x65, 0, 1, 0, 0) + Int(3) + Bytes {0x0C} + Int(1) + Bytes {0x05} + sum), NumValue(1)));
     EXPECT_TRUE(Same(Calc(Area8(0x45, 0, 1, 0, 0) + Int(3) + Bytes {0x05} + sum), Err(errValue)));
     // A blank cell under an operator is 0; a text that is no number gives #VALUE! in its place.
-    EXPECT_TRUE(Same(Calc(Area8(0x65, 0, 2, 0, 0) + Int(1) + Bytes {0x03} + sum), Num(9)));
+    EXPECT_TRUE(Same(Calc(Area8(0x65, 0, 2, 0, 0) + Int(1) + Bytes {0x03} + sum), NumValue(9)));
     EXPECT_TRUE(Same(Calc(Area8(0x65, 0, 1, 1, 1) + Int(1) + Bytes {0x03} + sum), Err(errValue)));
 }
 
@@ -240,11 +240,11 @@ TEST_F(FormulaCalculatorTest, TypedArrayConstantsAreWrittenAfterTheTokensAndCalc
         TFormulaValue Expected;
     };
     const TCase cases[] = {
-        {u"SUM({1,2;3,4})", Num(10)},
-        {u"COUNT({\"a\",TRUE,-1.5;#N/A,0,2})", Num(3)},
-        {u"SUM({1,2}*{10;100}+A1)", Num(338)},
+        {u"SUM({1,2;3,4})", NumValue(10)},
+        {u"COUNT({\"a\",TRUE,-1.5;#N/A,0,2})", NumValue(3)},
+        {u"SUM({1,2}*{10;100}+A1)", NumValue(338)},
         {u"CONCATENATE({\"x\"\"y\"},{\"z\"})&\"!\"", Str(u"x\"yz!")},
-        {u"SUM({0.5,-2},{1;2;3})", Num(4.5)},
+        {u"SUM({0.5,-2},{1;2;3})", NumValue(4.5)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8(c.Text));
