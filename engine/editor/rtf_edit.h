@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QDropEvent>
+#include <QMimeData>
 #include <QTimer>
 
 #include <array>
@@ -471,9 +472,18 @@ public:
     bool AcceptFiles = false;
     uint32_t AcceptFilesOptions = 0;
     std::function<void(TWPCustomRtfEdit& sender, const std::string& fileName, bool& proceed)> OnDropFile;
-    // Asked for drags that come from outside any editor.
-    std::function<void(TWPCustomRtfEdit& sender, const QDropEvent& event, bool& accept)> OnDragOver;
+    // Asked for a drag the editor would refuse; it may accept it.
+    std::function<void(TWPCustomRtfEdit& sender, const QMimeData& data, int32_t x, int32_t y, bool& accept)> OnDragOver;
     bool StartTextDrag();
+    // The drop handlers, at viewport points. source is the editor the drag started in (nil:
+    // from outside any editor); the window's drag events take it from the drag. Text dragged
+    // within an editor moves (copy: stays), from another editor it is copied, or moved when
+    // that editor has wpcoAlwaysDeleteInDragSource.
+    bool DragOver(TWPCustomRtfEdit* source, const QMimeData& data, int32_t x, int32_t y);
+    bool DragDrop(TWPCustomRtfEdit* source, const QMimeData& data, int32_t x, int32_t y, bool copy = false);
+    std::function<void(TWPCustomRtfEdit& destination, int32_t x, int32_t y, TParagraph* par, int32_t pos,
+                       TWPCustomRtfEdit* source, bool& abort)>
+        BeforeDropText;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -506,7 +516,9 @@ private:
     bool PasteText(const std::string& bytes, const std::string& format);
     // fitTextArea: a picture larger than the page's text area is made smaller to fit it.
     bool PastePicture(const QImage& image, bool fitTextArea = true);
-    bool AcceptsDrop(const QDropEvent& e);
+    static bool DeleteDraggedText(TWPCustomRtfEdit& editor);
+    bool InsertDropped(const std::string& bytes, const std::string& format);
+    bool DropForeignText(const QMimeData& data, TParagraph* par, int32_t pos);
     bool DropFile(const QString& file, int32_t x, int32_t y);
 
     std::array<char16_t, 41> typedRing_ {};

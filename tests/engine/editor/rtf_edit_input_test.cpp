@@ -22,6 +22,7 @@
 #include "engine/model/text_obj.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/clipboard_adapter.h"
+#include "tests/engine/editor/editor_input_support.h"
 #include "tests/engine/editor/editor_test_support.h"
 #include "tests/engine/model/document_dump.h"
 
@@ -30,74 +31,7 @@ namespace {
 
 using test::Settle;
 using test::ShownEditor;
-
-std::u16string Text(TWPCustomRtfEdit& ed)
-{
-    std::u16string out;
-    for (TParagraph* p = ed.Memo().BodyText()->PeekFirstPar(); p; p = p->NextInTree()) {
-        if (!out.empty()) out += u'|';
-        out += p->Text();
-    }
-    return out;
-}
-
-std::string Utf8Text(TWPCustomRtfEdit& ed)
-{
-    return Utf16ToUtf8(Text(ed));
-}
-
-std::string Dump(TWPCustomRtfEdit& ed)
-{
-    return test::DumpDocument(*ed.RTFData());
-}
-
-// An editor showing the paragraphs (joined by "|"), undo on, the cursor at offset caret.
-std::unique_ptr<TWPCustomRtfEdit> EditorWith(const std::string& text, int32_t caret = 0)
-{
-    auto ed = ShownEditor(700, 500);
-    std::string rtf = "{\\rtf1\\ansi ";
-    for (char ch : text) rtf += ch == '|' ? std::string("\\par ") : std::string(1, ch);
-    rtf += "}";
-    ed->LoadFromString(rtf, "RTF", true);
-    ed->Memo().EditOptions |= OptionBit(wpActivateUndo) | OptionBit(wpActivateUndoHotkey) |
-        OptionBit(wpActivateRedo) | OptionBit(wpActivateRedoHotkey);
-    ed->activateWindow();
-    ed->setFocus();
-    QApplication::processEvents();
-    Settle();
-    ed->SetCPPosition(caret);
-    return ed;
-}
-
-void Key(QWidget& w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QTest::keyClick(&w, key, mods);
-}
-
-// Types UTF-16 text with AltGr as a Polish keyboard sends it: the letter's key, the
-// group-switch modifier and the character as the event's text.
-void TypeWithAltGr(QWidget& w, const QString& text)
-{
-    for (QChar ch : text) {
-        const bool polish = ch.unicode() > 127;
-        QTest::sendKeyEvent(QTest::Click, &w, Qt::Key(ch.toUpper().unicode() < 128 ? ch.toUpper().unicode() : 0),
-                            QString(ch), polish ? Qt::GroupSwitchModifier : Qt::NoModifier);
-    }
-}
-
-void UndoAll(TWPCustomRtfEdit& ed)
-{
-    for (int i = 0; i < 50 && ed.CanUndo(); ++i) ed.Undo();
-    Settle();
-}
-
-void SaveShot(TWPCustomRtfEdit& ed, const std::string& name)
-{
-    Settle();
-    ed.viewport()->repaint();
-    const QImage shot = ed.viewport()->grab().toImage();
-    ASSERT_TRUE(shot.save(QString::fromStdString(test::TestOutputFolder() + "/" + name)));
-}
+using namespace test::input;
 
 TEST(RtfEditTyping, TypedTextGoesInInBatchesAndEveryOtherKeyFlushesFirst)
 {
