@@ -69,6 +69,9 @@ TWPCustomRtfEdit::TWPCustomRtfEdit(QWidget* parent)
         memo_->OpaqueSelectionPainted = false;
         viewport()->update();
     });
+    QObject::connect(&autoScrollTimer_, &QTimer::timeout, [this] {
+        if (!destroying_) AutoScrollTick();
+    });
     const int flash = QGuiApplication::styleHints()->cursorFlashTime();
     if (flash > 0) blinkTimer_.setInterval(flash / 2);
     QObject::connect(&blinkTimer_, &QTimer::timeout, [this] {

@@ -23,6 +23,7 @@
 #include "engine/editor/editor_options.h"
 #include "engine/layout/engine_paint.h"
 #include "engine/model/data_collection.h"
+#include "platform/qt/cursor_table.h"
 #include "platform/qt/key_translation.h"
 
 namespace ov {
@@ -455,8 +456,40 @@ public:
     // A click on a hyperlink: its text and its target.
     std::function<void(TWPCustomRtfEdit& sender, const std::u16string& text, const std::string& target, int32_t tag)>
         HyperLinkEvent;
-    // The second press counts as a double click within this time (ms) and 2 px of the first.
+    // The second press counts as a double click within this time (ms) and 2 px of the first;
+    // a third such press selects the paragraph.
     int32_t DoubleClickTime = 0;
+    // After an object was selected or a selection extended, a press starts no new selection
+    // for this long (ms, on the engine's clock).
+    static constexpr uint32_t kSelectionLockOut = 300;
+    // The next press, move and release do nothing (a dialog closed by a click).
+    void BlockNextMouseClick() { mouseBlocked_ = true; }
+    bool MouseBlocked() const { return mouseBlocked_; }
+    // Whether a press in the selection followed by a move starts dragging the selection.
+    void DoQueryDrag(bool& doIt, int32_t x, int32_t y);
+    std::function<void(TWPCustomRtfEdit& sender, bool& doIt, int32_t x, int32_t y)> OnQueryDrag;
+    // Object events; x, y relative to the object's corner when its rectangle is known.
+    std::function<void(TWPCustomRtfEdit& sender, TWPTextObj* object, Qt::MouseButton button,
+                       Qt::KeyboardModifiers modifiers, int32_t x, int32_t y)>
+        OnTextObjectMouseDown;
+    std::function<void(TWPCustomRtfEdit& sender, TWPTextObj* object, bool& ignore)> OnTextObjectClick,
+        OnTextObjectDblClick, BeforeObjectSelection;
+    std::function<void(TWPCustomRtfEdit& sender, TWPTextObj* object)> AfterObjectSelection, OnTextObjectMove;
+    // A double click in the top (bottom) margin of a page without a header (footer); a range
+    // other than wpraIgnored afterwards creates it.
+    std::function<void(TWPCustomRtfEdit& sender, TWPPagePropertyKind kind, TWPPagePropertyRange& range)>
+        OnClickCreateHeaderFooter;
+    // The context menu (keyboard request: the caret's point); handled stops it.
+    std::function<void(TWPCustomRtfEdit& sender, QPoint point, bool& handled)> OnContextPopup;
+    // The mouse rests on text with a hot style or hint: a link, protected or hidden text, a field.
+    std::function<void(TWPCustomRtfEdit& sender, TWPTextObj* object, TParagraph* par, int32_t pos)> OnActivateHint;
+    // The sizing handle (1 top-left, clockwise to 8 left) and its cursor.
+    static TCursor SizingCursor(int32_t handle);
+    // Table borders and the object frame as the mouse left them (for the views and tests).
+    int32_t TableBorderMode() const { return borderMode_; }
+    bool BorderDragging() const { return borderDragging_; }
+    // The auto-scroll timer's period while the mouse rests beyond the edge, in ms.
+    int32_t AutoScrollInterval = 50;
 
     // The clipboard, through the shared adapter. Copy places the selection (or the whole
     // active text) in every format the options allow and tells whether any was placed; Cut
@@ -492,6 +525,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
@@ -511,6 +545,25 @@ private:
     void CtrlBackspace();
     void TabKey(TShiftState shift);
     void SelectWordAtPoint(int32_t x, int32_t y);
+    // The hit test at a viewport point: flags 0x200 left of the line (the selection bar),
+    // 0x1000 over a character, table border codes, sizer 1..8 on a selected object's handle.
+    struct THit {
+        int32_t page = -1, sizer = 0;
+        uint16_t flags = 0;
+        TWPTextObj* object = nullptr;
+        TParagraph* par = nullptr;
+        int32_t pos = 0;
+    };
+    THit HitTest(int32_t x, int32_t y);
+    uint32_t MouseNow() const;
+    void HoverAt(int32_t x, int32_t y);
+    bool DoDblClick(int32_t x, int32_t y, const THit& hit);
+    bool SelectObjectWithMouse(TWPTextObj* object);
+    bool StartFrame(TWPTextObj* object, int32_t handle, int32_t x, int32_t y);
+    void FinishFrame();
+    void StartBorderDrag(int32_t x);
+    void DropBorder(int32_t x, int32_t y, bool ctrl);
+    void AutoScrollTick();
     bool ClickHyperlink(int32_t x, int32_t y);
     bool PlaceOnClipboard(bool allText, bool inCut);
     bool PasteText(const std::string& bytes, const std::string& format);
@@ -533,6 +586,23 @@ private:
     bool dragCandidate_ = false;
     TParagraph* dropPar_ = nullptr;
     int32_t dropPos_ = 0;
+    bool mouseBlocked_ = false;
+    bool clickConsumed_ = false;
+    int32_t clickCount_ = 0;
+    uint32_t lockOutUntil_ = 0;
+    uint16_t pressFlags_ = 0;
+    TWPTextObj* pressObject_ = nullptr;
+    TWPTextObj* frameObject_ = nullptr;
+    TWPTextObj* frameMovedObject_ = nullptr;
+    int32_t frameHandle_ = 0;  // 0: the frame moves the object
+    int32_t frameDX_ = 0, frameDY_ = 0, frameStartX_ = 0, frameStartY_ = 0, frameStartW_ = 0, frameStartH_ = 0;
+    int32_t borderMode_ = 0;
+    TParagraph* borderCell_ = nullptr;
+    TParagraph* rowSelectCell_ = nullptr;
+    bool borderDragging_ = false;
+    int32_t borderOrigin_ = 0, borderMin_ = 0, borderMax_ = INT32_MAX;
+    QPoint autoScrollPoint_;
+    QTimer autoScrollTimer_;
     QString preedit_;
     QLabel* preeditLabel_ = nullptr;
 
