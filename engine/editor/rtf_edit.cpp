@@ -69,6 +69,8 @@ TWPCustomRtfEdit::TWPCustomRtfEdit(QWidget* parent)
         memo_->OpaqueSelectionPainted = false;
         viewport()->update();
     });
+    // The pointer's shape follows the mouse over text, objects and table borders.
+    viewport()->setMouseTracking(true);
     QObject::connect(&autoScrollTimer_, &QTimer::timeout, [this] {
         if (!destroying_) AutoScrollTick();
     });

@@ -167,6 +167,7 @@ void TWPCustomRtfEdit::DropBorder(int32_t x, int32_t y, bool ctrl)
     if (mode & 8) {
         // A row's bottom: its height from the top of its first cell.
         TParagraph* first = row->FirstChild();
+        while (first && first->FirstChild()) first = first->FirstChild();
         int32_t h = 0, w = 0, top = 0, left = 0;
         if (!first || !memo_->GetPositionRect(first, 0, false, -1, -1, false, h, w, top, left)) return;
         const int32_t height = int32_t(std::lround((y - top) / perTwip));

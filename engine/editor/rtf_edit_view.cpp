@@ -77,6 +77,8 @@ void TWPCustomRtfEdit::PaintPass(TCanvas& canvas)
     memo_->VisibleWidth = w;
     memo_->VisibleHeight = h;
     memo_->PaintPages(canvas, w, h, flags);
+    // The canvas lives only for this pass: a later hover change must ask for a paint instead.
+    memo_->LastPaintCanvas = nullptr;
     // Nothing was painted through the buffer (no pages, or straight onto the window).
     if (!painted_) {
         if (ShowPageHint) PaintPageHint(canvas);
