@@ -55,8 +55,24 @@ bool TWPCustomRtfEdit::StartFrame(TWPTextObj* object, int32_t handle, int32_t x,
     int32_t h = 0, w = 0, oy = 0, ox = 0;
     bool known = memo_->GetObjectRect(object, -1, h, w, oy, ox);
     if (!known && object->ParentPar) {
-        // An inline picture is the character cell of its placeholder.
-        known = memo_->GetPositionRect(object->ParentPar, object->GetCharPos(), false, -1, -1, true, h, w, oy, ox);
+        // An inline picture: where its handles were painted, else its placeholder's cell.
+        int32_t bottom = 0, right = 0, top = 0, left = 0;
+        TWPVirtPage* page = object == TextCursor().SelectedObject && memo_->SizerPageIndex >= 0
+            ? memo_->GetPositionPageRect(object->ParentPar, object->GetCharPos(), memo_->SizerPageIndex, bottom, right,
+                                         top, left)
+            : nullptr;
+        const TRect& first = memo_->SizerRects[0];
+        const TRect& last = memo_->SizerRects[4];
+        if (page && page->WidthPx > 0 && page->HeightPx > 0 && last.Right > first.Left && last.Bottom > first.Top) {
+            const double sx = double(right - left) / page->WidthPx, sy = double(bottom - top) / page->HeightPx;
+            ox = left + int32_t(std::lround(first.Left * sx));
+            oy = top + int32_t(std::lround(first.Top * sy));
+            w = int32_t(std::lround((last.Right - first.Left) * sx));
+            h = int32_t(std::lround((last.Bottom - first.Top) * sy));
+            known = true;
+        } else {
+            known = memo_->GetPositionRect(object->ParentPar, object->GetCharPos(), false, -1, -1, true, h, w, oy, ox);
+        }
     }
     if (!known || w <= 0 || h <= 0) return false;
     frameObject_ = object;

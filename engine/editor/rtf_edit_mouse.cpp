@@ -266,7 +266,15 @@ bool TWPCustomRtfEdit::DoDblClick(int32_t x, int32_t y, const THit& hit)
             }
         }
         if (block) {
-            memo_->SetActiveText(block);
+            // The cursor goes into it; the pages stay those of the body.
+            TWPRTFDataCursor& c = TextCursor();
+            c.HideSelection();
+            TParagraph* first = block->GetFirstPar();
+            c.SetActiveBlock(block);
+            if (c.GetActiveBlock() != block) return false;
+            c.MoveToParagraph(first, 0);
+            c.RefreshWritingAttr();
+            memo_->ReformatAll(true, false);
             DelayedReformat();
             UpdateCaret();
             viewport()->update();

@@ -322,10 +322,17 @@ TEST(RtfEditMouse, ADoubleClickInTheTopMarginMakesAHeader)
             EXPECT_EQ(kind, c.header ? wpIsHeader : wpIsFooter);
             EXPECT_EQ(range, c.asked);
         }
-        TWPRTFDataBlock* active = ed->ActiveTextBlock();
+        TWPRTFDataBlock* active = ed->TextCursor().GetActiveBlock();
         EXPECT_EQ(active && active->Kind() == (c.header ? wpIsHeader : wpIsFooter), c.created)
             << c.option << c.keepIgnored << c.header;
-        if (c.created && c.header) SaveShot(*ed, "editor_header_by_double_click.png");
+        if (c.created && active) {
+            // Typing goes into it, and the body stays.
+            QTest::keyClicks(ed.get(), "Head");
+            Settle();
+            EXPECT_EQ(active->PeekFirstPar()->Text(), u"Head");
+            EXPECT_EQ(Text(*ed), u"body text");
+            if (c.header) SaveShot(*ed, "editor_header_by_double_click.png");
+        }
     }
 }
 
