@@ -571,6 +571,7 @@ void TWPCustomRtfEdit::HandleNotification(int32_t kind, int32_t param)
             viewport()->update();
             break;
         case 5:
+            UpdateClipboardState();
             memo_->OpaqueSelectionPainted = false;
             memo_->PaintCacheValid = false;
             viewport()->update();
@@ -626,6 +627,7 @@ void TWPCustomRtfEdit::HandleNotification(int32_t kind, int32_t param)
             Resize();
             break;
         case 21:
+            UpdateClipboardState();
             DoChangeSelection();
             break;
         default:

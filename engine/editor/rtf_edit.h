@@ -442,6 +442,9 @@ public:
     void KeyDown(uint16_t& key, TShiftState shift);
     void KeyPress(char16_t& key);
     void DoCompleteWord(char16_t& lastChar);
+    // Refreshes what depends on the selection and the clipboard (the cut, copy and paste
+    // commands of a full editor); nothing here.
+    virtual void UpdateClipboardState() { }
     bool CompletingWord() const { return completingWord_; }
     bool TypingHyperlink() const { return typingHyperlink_; }
     // The last count typed characters in typing order, back to the last navigation.
