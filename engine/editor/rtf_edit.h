@@ -6,7 +6,8 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
-#include <QLabel>
+#include <QInputMethodEvent>
+#include <QPainter>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTimer>
@@ -536,6 +537,10 @@ protected:
 public:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     const QString& Preedit() const { return preedit_; }
+    // The composed text's cursor position (characters into it) and its formats.
+    int32_t PreeditCursor() const { return preeditCursor_; }
+    // Where the composed text stands on the window while it is shown (empty otherwise).
+    QRect PreeditRect() const;
 
 private:
     void AddTyped(char16_t c);
@@ -607,7 +612,11 @@ private:
     QPoint autoScrollPoint_;
     QTimer autoScrollTimer_;
     QString preedit_;
-    QLabel* preeditLabel_ = nullptr;
+    int32_t preeditCursor_ = 0;
+    QList<QInputMethodEvent::Attribute> preeditFormats_;
+    QFont PreeditFont() const;
+    // Paints the window with the composed text at the caret, the rest of its line pushed right.
+    void PaintWithPreedit(QPainter& painter);
 
     // Kept until the document exists (then handed to it), and the state of the members above.
     std::unique_ptr<TTextHeader> storedHeader_;

@@ -58,6 +58,10 @@ std::string FillHint(const std::string& format, int32_t first, int32_t second)
 void TWPCustomRtfEdit::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
+    if (!preedit_.isEmpty()) {
+        PaintWithPreedit(painter);
+        return;
+    }
     const int32_t dpi = memo_->ScreenResolution;
     TQtCanvas canvas(painter, dpi, dpi);
     PaintPass(canvas);
