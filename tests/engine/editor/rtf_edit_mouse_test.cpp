@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QTest>
 
@@ -353,6 +354,80 @@ TEST(RtfEditMouse, ThePointerShowsTextLinksAndTheirHotRange)
     EXPECT_EQ(hinted.size(), 1u);
     SaveShot(*ed, "editor_link_hot.png");
     EXPECT_EQ(PointerAt(*ed, QPoint(onText.x(), ed->viewport()->height() - 2)), Qt::ArrowCursor);
+}
+
+TEST(RtfEditMouse, ObjectEventsAndTheContextMenuHook)
+{
+    auto ed = ShownEditor(700, 500);
+    ASSERT_TRUE(ed->LoadFromString(PictureDocument(), "RTF", true));
+    ed->Memo().EditOptions |= OptionBit(wpObjectSelecting);
+    uint32_t now = 1000;
+    ed->Memo().TickCount = [&] { return now; };
+    Settle();
+    TWPTextObj* picture = FirstPicture(*ed);
+    ASSERT_TRUE(picture);
+    int32_t h = 0, w = 0, y = 0, x = 0;
+    ASSERT_TRUE(ed->Memo().GetPositionRect(picture->ParentPar, picture->GetCharPos(), false, -1, -1, true, h, w, y, x));
+    std::vector<TWPTextObj*> downs, clicks;
+    bool ignore = false;
+    ed->OnTextObjectMouseDown = [&](TWPCustomRtfEdit&, TWPTextObj* o, Qt::MouseButton b, Qt::KeyboardModifiers,
+                                    int32_t, int32_t) {
+        if (b == Qt::LeftButton) downs.push_back(o);
+    };
+    ed->OnTextObjectClick = [&](TWPCustomRtfEdit&, TWPTextObj* o, bool& i) {
+        clicks.push_back(o);
+        i = ignore;
+    };
+    const QPoint onPicture(x + w / 2, y + h / 2);
+    Click(*ed, onPicture);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0], picture);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], picture);
+    // A click on text is no object click.
+    now += 5000;
+    Click(*ed, PointOf(*ed, 0));
+    EXPECT_EQ(clicks.size(), 1u);
+    // The context menu from the keyboard opens at the caret.
+    std::vector<QPoint> menus;
+    ed->OnContextPopup = [&](TWPCustomRtfEdit&, QPoint at, bool& handled) {
+        menus.push_back(at);
+        handled = true;
+    };
+    ed->SetCPPosition(1);
+    const QRect caret = ed->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(0, 0), ed->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(ed.get(), &keyboard);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].x(), caret.left());
+    EXPECT_TRUE(keyboard.isAccepted());
+}
+
+TEST(RtfEditMouse, TheSelectionGrowsWhileTheMouseRestsBelowTheWindow)
+{
+    std::string text;
+    for (int i = 0; i < 80; ++i) text += (i ? "|line " : "line ") + std::to_string(i);
+    auto ed = EditorWith(text);
+    ed->Memo().TickCount = [] { return 1000u; };
+    ed->AutoScrollInterval = 20;
+    const QPoint start = PointOf(*ed, 0);
+    QTest::mousePress(ed->viewport(), Qt::LeftButton, {}, start);
+    const QPoint below(start.x() + 10, ed->viewport()->height() + 30);
+    QTest::mouseMove(ed->viewport(), below);
+    Settle();
+    const int32_t firstLength = ed->SelLength();
+    const int32_t firstTop = ed->TopOffset();
+    // No further movement: the timer keeps scrolling and selecting.
+    QTest::qWait(400);
+    Settle();
+    EXPECT_GT(ed->TopOffset(), firstTop);
+    EXPECT_GT(ed->SelLength(), firstLength);
+    QTest::mouseRelease(ed->viewport(), Qt::LeftButton, {}, below);
+    const int32_t released = ed->SelLength();
+    QTest::qWait(100);
+    Settle();
+    EXPECT_EQ(ed->SelLength(), released);
+    SaveShot(*ed, "editor_auto_scroll_selection.png");
 }
 
 }  // namespace
