@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTest>
-
 #include <memory>
 #include <string>
 
@@ -53,22 +51,6 @@ inline std::unique_ptr<TWPCustomRtfEdit> EditorWith(const std::string& text, int
     Settle();
     ed->SetCPPosition(caret);
     return ed;
-}
-
-inline void Key(QWidget& w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QTest::keyClick(&w, key, mods);
-}
-
-// Types UTF-16 text with AltGr as a Polish keyboard sends it: the letter's key, the
-// group-switch modifier and the character as the event's text.
-inline void TypeWithAltGr(QWidget& w, const QString& text)
-{
-    for (QChar ch : text) {
-        const bool polish = ch.unicode() > 127;
-        QTest::sendKeyEvent(QTest::Click, &w, Qt::Key(ch.toUpper().unicode() < 128 ? ch.toUpper().unicode() : 0),
-                            QString(ch), polish ? Qt::GroupSwitchModifier : Qt::NoModifier);
-    }
 }
 
 inline void UndoAll(TWPCustomRtfEdit& ed)

@@ -33,6 +33,22 @@ using test::Settle;
 using test::ShownEditor;
 using namespace test::input;
 
+void Key(QWidget& w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(&w, key, mods);
+}
+
+// Types UTF-16 text with AltGr as a Polish keyboard sends it: the letter's key, the
+// group-switch modifier and the character as the event's text.
+void TypeWithAltGr(QWidget& w, const QString& text)
+{
+    for (QChar ch : text) {
+        const bool polish = ch.unicode() > 127;
+        QTest::sendKeyEvent(QTest::Click, &w, Qt::Key(ch.toUpper().unicode() < 128 ? ch.toUpper().unicode() : 0),
+                            QString(ch), polish ? Qt::GroupSwitchModifier : Qt::NoModifier);
+    }
+}
+
 TEST(RtfEditTyping, TypedTextGoesInInBatchesAndEveryOtherKeyFlushesFirst)
 {
     auto ed = EditorWith("");
