@@ -69,6 +69,11 @@ TWPCustomRtfEdit::TWPCustomRtfEdit(QWidget* parent)
         memo_->OpaqueSelectionPainted = false;
         viewport()->update();
     });
+    // The pointer's shape follows the mouse over text, objects and table borders.
+    viewport()->setMouseTracking(true);
+    QObject::connect(&autoScrollTimer_, &QTimer::timeout, [this] {
+        if (!destroying_) AutoScrollTick();
+    });
     const int flash = QGuiApplication::styleHints()->cursorFlashTime();
     if (flash > 0) blinkTimer_.setInterval(flash / 2);
     QObject::connect(&blinkTimer_, &QTimer::timeout, [this] {
@@ -566,6 +571,7 @@ void TWPCustomRtfEdit::HandleNotification(int32_t kind, int32_t param)
             viewport()->update();
             break;
         case 5:
+            UpdateClipboardState();
             memo_->OpaqueSelectionPainted = false;
             memo_->PaintCacheValid = false;
             viewport()->update();
@@ -621,6 +627,7 @@ void TWPCustomRtfEdit::HandleNotification(int32_t kind, int32_t param)
             Resize();
             break;
         case 21:
+            UpdateClipboardState();
             DoChangeSelection();
             break;
         default:

@@ -6,8 +6,10 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
-#include <QLabel>
+#include <QInputMethodEvent>
+#include <QPainter>
 #include <QDropEvent>
+#include <QMimeData>
 #include <QTimer>
 
 #include <array>
@@ -22,6 +24,7 @@
 #include "engine/editor/editor_options.h"
 #include "engine/layout/engine_paint.h"
 #include "engine/model/data_collection.h"
+#include "platform/qt/cursor_table.h"
 #include "platform/qt/key_translation.h"
 
 namespace ov {
@@ -528,6 +531,9 @@ public:
     void KeyDown(uint16_t& key, TShiftState shift);
     void KeyPress(char16_t& key);
     void DoCompleteWord(char16_t& lastChar);
+    // Refreshes what depends on the selection and the clipboard (the cut, copy and paste
+    // commands of a full editor); nothing here.
+    virtual void UpdateClipboardState() { }
     bool CompletingWord() const { return completingWord_; }
     bool TypingHyperlink() const { return typingHyperlink_; }
     // The last count typed characters in typing order, back to the last navigation.
@@ -542,8 +548,40 @@ public:
     // A click on a hyperlink: its text and its target.
     std::function<void(TWPCustomRtfEdit& sender, const std::u16string& text, const std::string& target, int32_t tag)>
         HyperLinkEvent;
-    // The second press counts as a double click within this time (ms) and 2 px of the first.
+    // The second press counts as a double click within this time (ms) and 2 px of the first;
+    // a third such press selects the paragraph.
     int32_t DoubleClickTime = 0;
+    // After an object was selected or a selection extended, a press starts no new selection
+    // for this long (ms, on the engine's clock).
+    static constexpr uint32_t kSelectionLockOut = 300;
+    // The next press, move and release do nothing (a dialog closed by a click).
+    void BlockNextMouseClick() { mouseBlocked_ = true; }
+    bool MouseBlocked() const { return mouseBlocked_; }
+    // Whether a press in the selection followed by a move starts dragging the selection.
+    void DoQueryDrag(bool& doIt, int32_t x, int32_t y);
+    std::function<void(TWPCustomRtfEdit& sender, bool& doIt, int32_t x, int32_t y)> OnQueryDrag;
+    // Object events; x, y relative to the object's corner when its rectangle is known.
+    std::function<void(TWPCustomRtfEdit& sender, TWPTextObj* object, Qt::MouseButton button,
+                       Qt::KeyboardModifiers modifiers, int32_t x, int32_t y)>
+        OnTextObjectMouseDown;
+    std::function<void(TWPCustomRtfEdit& sender, TWPTextObj* object, bool& ignore)> OnTextObjectClick,
+        OnTextObjectDblClick, BeforeObjectSelection;
+    std::function<void(TWPCustomRtfEdit& sender, TWPTextObj* object)> AfterObjectSelection, OnTextObjectMove;
+    // A double click in the top (bottom) margin of a page without a header (footer); a range
+    // other than wpraIgnored afterwards creates it.
+    std::function<void(TWPCustomRtfEdit& sender, TWPPagePropertyKind kind, TWPPagePropertyRange& range)>
+        OnClickCreateHeaderFooter;
+    // The context menu (keyboard request: the caret's point); handled stops it.
+    std::function<void(TWPCustomRtfEdit& sender, QPoint point, bool& handled)> OnContextPopup;
+    // The mouse rests on text with a hot style or hint: a link, protected or hidden text, a field.
+    std::function<void(TWPCustomRtfEdit& sender, TWPTextObj* object, TParagraph* par, int32_t pos)> OnActivateHint;
+    // The sizing handle (1 top-left, clockwise to 8 left) and its cursor.
+    static TCursor SizingCursor(int32_t handle);
+    // Table borders and the object frame as the mouse left them (for the views and tests).
+    int32_t TableBorderMode() const { return borderMode_; }
+    bool BorderDragging() const { return borderDragging_; }
+    // The auto-scroll timer's period while the mouse rests beyond the edge, in ms.
+    int32_t AutoScrollInterval = 50;
 
     // The clipboard, through the shared adapter. Copy places the selection (or the whole
     // active text) in every format the options allow and tells whether any was placed; Cut
@@ -570,9 +608,18 @@ public:
     bool AcceptFiles = false;
     uint32_t AcceptFilesOptions = 0;
     std::function<void(TWPCustomRtfEdit& sender, const std::string& fileName, bool& proceed)> OnDropFile;
-    // Asked for drags that come from outside any editor.
-    std::function<void(TWPCustomRtfEdit& sender, const QDropEvent& event, bool& accept)> OnDragOver;
+    // Asked for a drag the editor would refuse; it may accept it.
+    std::function<void(TWPCustomRtfEdit& sender, const QMimeData& data, int32_t x, int32_t y, bool& accept)> OnDragOver;
     bool StartTextDrag();
+    // The drop handlers, at viewport points. source is the editor the drag started in (nil:
+    // from outside any editor); the window's drag events take it from the drag. Text dragged
+    // within an editor moves (copy: stays), from another editor it is copied, or moved when
+    // that editor has wpcoAlwaysDeleteInDragSource.
+    bool DragOver(TWPCustomRtfEdit* source, const QMimeData& data, int32_t x, int32_t y);
+    bool DragDrop(TWPCustomRtfEdit* source, const QMimeData& data, int32_t x, int32_t y, bool copy = false);
+    std::function<void(TWPCustomRtfEdit& destination, int32_t x, int32_t y, TParagraph* par, int32_t pos,
+                       TWPCustomRtfEdit* source, bool& abort)>
+        BeforeDropText;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -581,6 +628,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
@@ -588,6 +636,10 @@ protected:
 public:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     const QString& Preedit() const { return preedit_; }
+    // The composed text's cursor position (characters into it) and its formats.
+    int32_t PreeditCursor() const { return preeditCursor_; }
+    // Where the composed text stands on the window while it is shown (empty otherwise).
+    QRect PreeditRect() const;
 
 private:
     void AddTyped(char16_t c);
@@ -600,6 +652,25 @@ private:
     void CtrlBackspace();
     void TabKey(TShiftState shift);
     void SelectWordAtPoint(int32_t x, int32_t y);
+    // The hit test at a viewport point: flags 0x200 left of the line (the selection bar),
+    // 0x1000 over a character, table border codes, sizer 1..8 on a selected object's handle.
+    struct THit {
+        int32_t page = -1, sizer = 0;
+        uint16_t flags = 0;
+        TWPTextObj* object = nullptr;
+        TParagraph* par = nullptr;
+        int32_t pos = 0;
+    };
+    THit HitTest(int32_t x, int32_t y);
+    uint32_t MouseNow() const;
+    void HoverAt(int32_t x, int32_t y);
+    bool DoDblClick(int32_t x, int32_t y, const THit& hit);
+    bool SelectObjectWithMouse(TWPTextObj* object);
+    bool StartFrame(TWPTextObj* object, int32_t handle, int32_t x, int32_t y);
+    void FinishFrame();
+    void StartBorderDrag(int32_t x);
+    void DropBorder(int32_t x, int32_t y, bool ctrl);
+    void AutoScrollTick();
     bool ClickHyperlink(int32_t x, int32_t y);
     bool PlaceOnClipboard(bool allText, bool inCut);
     // spare: a picture the reader may use for an image whose file it does not read.
@@ -608,7 +679,9 @@ private:
     void DoBeforePasteText(TStream& stream, TWPCustomTextReader& reader, bool onlyBody, TWPRTFDataBlock*& block);
     // fitTextArea: a picture larger than the page's text area is made smaller to fit it.
     bool PastePicture(const QImage& image, bool fitTextArea = true);
-    bool AcceptsDrop(const QDropEvent& e);
+    static bool DeleteDraggedText(TWPCustomRtfEdit& editor);
+    bool InsertDropped(const std::string& bytes, const std::string& format);
+    bool DropForeignText(const QMimeData& data, TParagraph* par, int32_t pos);
     bool DropFile(const QString& file, int32_t x, int32_t y);
 
     std::array<char16_t, 41> typedRing_ {};
@@ -623,8 +696,29 @@ private:
     bool dragCandidate_ = false;
     TParagraph* dropPar_ = nullptr;
     int32_t dropPos_ = 0;
+    bool mouseBlocked_ = false;
+    bool clickConsumed_ = false;
+    int32_t clickCount_ = 0;
+    uint32_t lockOutUntil_ = 0;
+    uint16_t pressFlags_ = 0;
+    TWPTextObj* pressObject_ = nullptr;
+    TWPTextObj* frameObject_ = nullptr;
+    TWPTextObj* frameMovedObject_ = nullptr;
+    int32_t frameHandle_ = 0;  // 0: the frame moves the object
+    int32_t frameDX_ = 0, frameDY_ = 0, frameStartX_ = 0, frameStartY_ = 0, frameStartW_ = 0, frameStartH_ = 0;
+    int32_t borderMode_ = 0;
+    TParagraph* borderCell_ = nullptr;
+    TParagraph* rowSelectCell_ = nullptr;
+    bool borderDragging_ = false;
+    int32_t borderOrigin_ = 0, borderMin_ = 0, borderMax_ = INT32_MAX;
+    QPoint autoScrollPoint_;
+    QTimer autoScrollTimer_;
     QString preedit_;
-    QLabel* preeditLabel_ = nullptr;
+    int32_t preeditCursor_ = 0;
+    QList<QInputMethodEvent::Attribute> preeditFormats_;
+    QFont PreeditFont() const;
+    // Paints the window with the composed text at the caret, the rest of its line pushed right.
+    void PaintWithPreedit(QPainter& painter);
 
     // Kept until the document exists (then handed to it), and the state of the members above.
     std::unique_ptr<TTextHeader> storedHeader_;

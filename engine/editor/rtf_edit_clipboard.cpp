@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/editor/edit_undo_scope.h"
 #include "engine/editor/rtf_edit.h"
 #include "engine/formats/text_reader.h"
 #include "engine/model/data_cursor.h"
@@ -37,36 +38,6 @@ public:
 private:
     TWPRTFEnginePaint& engine_;
     bool saved_;
-};
-
-// The active block records undo while a cut or paste changes it (when the editor asks for
-// undo), all of it as one step.
-class EditUndoScope {
-public:
-    EditUndoScope(TWPRTFDataCollection& doc, TWPRTFDataBlock* block, bool activate)
-        : doc_(doc), block_(block), saved_(block && block->RecordUndo)
-    {
-        if (!block_) return;
-        block_->RecordUndo = saved_ || activate;
-        if (block_->RecordUndo) {
-            doc_.BeginUndoGroup();
-            open_ = true;
-        }
-    }
-    ~EditUndoScope()
-    {
-        if (open_) doc_.EndUndoGroup();
-        // A paste that does not insert replaces the text, and the block with it.
-        if (block_ && doc_.HasBlock(block_)) block_->RecordUndo = saved_;
-    }
-    EditUndoScope(const EditUndoScope&) = delete;
-    EditUndoScope& operator=(const EditUndoScope&) = delete;
-
-private:
-    TWPRTFDataCollection& doc_;
-    TWPRTFDataBlock* block_;
-    bool saved_;
-    bool open_ = false;
 };
 
 // Characters after which (A: before which) a paste needs no separating space.

@@ -549,6 +549,8 @@ bool TWPCustomRtfEdit::Undo()
 {
     if (!memo_->HasData() || !RTFData()->CanUndo()) return false;
     const int32_t offset = CPPosition();
+    // Undo gives paragraphs new objects: an object selected with the mouse is gone.
+    TextCursor().SelectedObject = nullptr;
     if (!RTFData()->Undo()) return false;
     if (CPPosition() == 0 && offset > 0) SetCPPosition(offset);
     CheckHasBody();
@@ -562,7 +564,9 @@ bool TWPCustomRtfEdit::Undo()
 
 bool TWPCustomRtfEdit::Redo()
 {
-    if (!memo_->HasData() || !RTFData()->Redo()) return false;
+    if (!memo_->HasData() || !RTFData()->CanRedo()) return false;
+    TextCursor().SelectedObject = nullptr;
+    if (!RTFData()->Redo()) return false;
     TextCursor().RefreshWritingAttr();
     ActivateEditor(true);
     DoChange();

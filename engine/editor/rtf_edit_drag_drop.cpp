@@ -10,7 +10,9 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "engine/editor/edit_undo_scope.h"
 #include "engine/editor/rtf_edit.h"
+#include "engine/layout/interaction_support.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
@@ -52,25 +54,39 @@ bool TWPCustomRtfEdit::StartTextDrag()
     return true;
 }
 
-bool TWPCustomRtfEdit::AcceptsDrop(const QDropEvent& e)
+bool TWPCustomRtfEdit::DragOver(TWPCustomRtfEdit* source, const QMimeData& data, int32_t x, int32_t y)
 {
     if (!memo_->HasData() || GetReadonly() || !IsWritable()) return false;
-    const QMimeData* data = e.mimeData();
-    if (!data) return false;
-    TWPCustomRtfEdit* source = SourceEditor(e);
-    if (source) return !(ClipboardOptions & OptionBit(wpcoNoInternalDragAndDrop));
-    if (AcceptFiles && !DroppedFile(*data).isEmpty()) return true;
-    if (ClipboardOptions & OptionBit(wpcoNoDragAndDropFromOutside)) return false;
-    const TClipboardContent content(data);
-    bool accept = content.Has(TClipFormat::Vozadez) || content.Has(TClipFormat::Rtf) ||
-        content.Has(TClipFormat::Html) || data->hasFormat(QString::fromLatin1(kTextMime));
-    if (OnDragOver) OnDragOver(*this, e, accept);
+    bool accept = false;
+    if (source) {
+        accept = !(ClipboardOptions & OptionBit(wpcoNoInternalDragAndDrop)) &&
+            !(source != this && (ClipboardOptions & OptionBit(wpcoNoDragAndDropFromOutside)));
+    } else if (AcceptFiles && !DroppedFile(data).isEmpty()) {
+        return true;
+    } else if (!(ClipboardOptions & OptionBit(wpcoNoDragAndDropFromOutside))) {
+        const TClipboardContent content(&data);
+        accept = content.Has(TClipFormat::Vozadez) || content.Has(TClipFormat::Rtf) ||
+            content.Has(TClipFormat::Html) || data.hasFormat(QString::fromLatin1(kTextMime));
+    }
+    TParagraph* par = nullptr;
+    int32_t pos = 0;
+    if (accept && source) {
+        // Text from an editor goes only into the text being edited, and never onto protected text.
+        accept = TextPositionAt(x, y, par, pos) && BlockOfPar(par) == FindActiveText() &&
+            memo_->GetProtection(par, pos, true) == 0;
+        if (accept && !(ClipboardOptions & OptionBit(wpcoDontMoveCursorDuringDrag))) {
+            dropPar_ = par;
+            dropPos_ = pos;
+            UpdateCaret();
+        }
+    }
+    if (!accept && OnDragOver) OnDragOver(*this, data, x, y, accept);
     return accept;
 }
 
 void TWPCustomRtfEdit::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (AcceptsDrop(*e))
+    if (DragOver(SourceEditor(*e), *e->mimeData(), int32_t(e->position().x()), int32_t(e->position().y())))
         e->acceptProposedAction();
     else
         e->ignore();
@@ -78,21 +94,10 @@ void TWPCustomRtfEdit::dragEnterEvent(QDragEnterEvent* e)
 
 void TWPCustomRtfEdit::dragMoveEvent(QDragMoveEvent* e)
 {
-    if (!AcceptsDrop(*e)) {
+    if (DragOver(SourceEditor(*e), *e->mimeData(), int32_t(e->position().x()), int32_t(e->position().y())))
+        e->acceptProposedAction();
+    else
         e->ignore();
-        return;
-    }
-    // The caret shows where the text will go.
-    if (!(ClipboardOptions & OptionBit(wpcoDontMoveCursorDuringDrag))) {
-        TParagraph* par = nullptr;
-        int32_t pos = 0;
-        if (TextPositionAt(int32_t(e->position().x()), int32_t(e->position().y()), par, pos)) {
-            dropPar_ = par;
-            dropPos_ = pos;
-            UpdateCaret();
-        }
-    }
-    e->acceptProposedAction();
 }
 
 bool TWPCustomRtfEdit::DropFile(const QString& file, int32_t x, int32_t y)
@@ -123,40 +128,164 @@ bool TWPCustomRtfEdit::DropFile(const QString& file, int32_t x, int32_t y)
 
 void TWPCustomRtfEdit::dropEvent(QDropEvent* e)
 {
-    if (!AcceptsDrop(*e)) {
+    const bool copy = e->dropAction() == Qt::CopyAction && (e->modifiers() & Qt::ControlModifier);
+    if (!DragDrop(SourceEditor(*e), *e->mimeData(), int32_t(e->position().x()), int32_t(e->position().y()), copy)) {
         e->ignore();
         return;
     }
+    // A move deletes the dragged text here, not in the drag's own handling.
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+}
+
+namespace {
+
+bool IsSpace(const TParagraph& par, int32_t pos)
+{
+    return pos >= 0 && pos < par.CharCount() && par.Text()[size_t(pos)] == u' ';
+}
+
+// The dragged words leave one space behind them and take one along to their new place: a
+// selection standing between spaces grows by its trailing space when it lands at the start
+// of a word, by its leading space when it lands at the end of one.
+void AdjustDraggedSpaces(TWPRTFDataCursor& source, const TParagraph& at, int32_t pos)
+{
+    int32_t sp = 0, ep = 0;
+    TParagraph* s = source.GetSelStartPar(sp);
+    TParagraph* e = source.GetSelEndPar(ep);
+    if (!s || s != e || ep <= sp) return;
+    if (!IsSpace(*s, sp - 1) || !IsSpace(*s, ep) || IsSpace(*s, sp) || IsSpace(*s, ep - 1)) return;
+    // The paragraph's start counts as a space before the drop point, its end as one after it.
+    const bool spaceHere = IsSpace(at, pos) || pos == at.CharCount(), spaceBefore = IsSpace(at, pos - 1) || pos == 0;
+    if (!spaceHere && spaceBefore)
+        source.MoveSelEnd(1);
+    else if (spaceHere && !spaceBefore)
+        source.MoveSelStart(-1);
+}
+
+TParagraph* FirstLeaf(TParagraph* p)
+{
+    while (p->FirstChild()) p = p->FirstChild();
+    return p;
+}
+
+TParagraph* LastLeaf(TParagraph* p)
+{
+    while (p->LastChild()) p = p->LastChild();
+    return p;
+}
+
+// The table whose every cell, or whose text from first to last character, is selected; nil
+// when the selection is anything else.
+TParagraph* WholeTableSelected(const TWPRTFDataCursor& c)
+{
+    int32_t sp = 0, ep = 0;
+    TParagraph* s = c.GetSelStartPar(sp);
+    TParagraph* e = c.GetSelEndPar(ep);
+    TParagraph* table = s && s->Cell() ? s->Cell()->Table() : nullptr;
+    if (!table || !table->FirstChild()) return nullptr;
+    if (c.CellSelCount() > 0) return (c.GetTableSelectionFlags() & 8) ? table : nullptr;
+    const bool whole = s == FirstLeaf(table) && sp == 0 && e == LastLeaf(table) && ep == e->CharCount();
+    return whole ? table : nullptr;
+}
+
+}  // namespace
+
+bool TWPCustomRtfEdit::DragDrop(TWPCustomRtfEdit* source, const QMimeData& data, int32_t x, int32_t y, bool copy)
+{
+    if (!DragOver(source, data, x, y)) return false;
     FlushPendingInput();
-    const int32_t x = int32_t(e->position().x()), y = int32_t(e->position().y());
-    const QMimeData& data = *e->mimeData();
-    TWPCustomRtfEdit* source = SourceEditor(*e);
     if (!source && AcceptFiles) {
         const QString file = DroppedFile(data);
-        if (!file.isEmpty()) {
-            if (DropFile(file, x, y)) e->acceptProposedAction();
-            return;
-        }
+        if (!file.isEmpty()) return DropFile(file, x, y);
     }
     TParagraph* par = nullptr;
     int32_t pos = 0;
-    if (!TextPositionAt(x, y, par, pos)) {
-        e->ignore();
-        return;
+    if (!TextPositionAt(x, y, par, pos) || memo_->GetProtection(par, pos, true) != 0) return false;
+    if (!source) return DropForeignText(data, par, pos);
+    bool abort = false;
+    if (BeforeDropText) BeforeDropText(*this, x, y, par, pos, source, abort);
+    if (abort) return false;
+    TWPRTFDataCursor& sc = source->TextCursor();
+    if (!sc.HasSelection(true)) return false;
+    // Dropped onto its own selection: nothing changes.
+    if (source == this && sc.IsInSelection(par, pos)) {
+        sc.LockSelection(false);
+        return false;
     }
+    if (!(ClipboardOptions & OptionBit(wpcoNoAutoSelSpaceExtension)) && sc.CellSelCount() == 0)
+        AdjustDraggedSpaces(sc, *par, pos);
+    const bool move = source == this ? !copy : (source->ClipboardOptions & OptionBit(wpcoAlwaysDeleteInDragSource));
+    const bool sourceWritable = source->IsWritable() && !source->GetReadonly();
+    // A whole table travels as a text selection over it, and leaves as selected cells.
+    TParagraph* table = WholeTableSelected(sc);
+    if (table) sc.SetSelection(FirstLeaf(table), 0, LastLeaf(table)->CharCount(), LastLeaf(table));
+    const std::string bytes = source->SaveToString("VOZADEZ", true);
+    if (bytes.empty()) return false;
     TWPRTFDataCursor& c = TextCursor();
-    const bool move = source && (source == this ? e->dropAction() != Qt::CopyAction
-                                                : (source->ClipboardOptions & OptionBit(wpcoAlwaysDeleteInDragSource)));
-    if (source == this && c.IsInSelection(par, pos)) {
-        // Dropped onto itself: nothing changes.
-        e->ignore();
-        return;
+    RTFData()->StartNewUndoStep();
+    bool inserted = false;
+    {
+        EditUndoScope undo(*RTFData(), c.GetActiveBlock(), memo_->EditOptions & OptionBit(wpActivateUndo));
+        // The drop point is kept as a marker while the dragged text leaves: it moves with the text.
+        int32_t marker = c.AddMarkerAt(par, pos);
+        if (move && source == this) {
+            if (!DeleteDraggedText(*this)) {
+                c.DropMarkers(1);
+                return false;
+            }
+        } else {
+            c.HideSelection();
+        }
+        c.GotoMarker(true, marker);
+        const int32_t start = CPPosition();
+        inserted = InsertDropped(bytes, "VOZADEZ-clipboardoperation,");
+        if (inserted && source == this) c.SelectRange(start, CPPosition() - start);
     }
-    // Protected text takes no drop.
-    if (memo_->GetProtection(par, pos, true) != 0) {
-        e->ignore();
-        return;
+    if (inserted && move && source != this && sourceWritable) {
+        source->FlushPendingInput();
+        source->RTFData()->StartNewUndoStep();
+        EditUndoScope undo(*source->RTFData(), sc.GetActiveBlock(),
+                           source->Memo().EditOptions & OptionBit(wpActivateUndo));
+        DeleteDraggedText(*source);
+        source->DelayedReformat();
+        source->viewport()->update();
+        source->DoChange();
     }
+    memo_->ReformatAll(false, false);
+    DelayedReformat();
+    UpdateCaret();
+    viewport()->update();
+    if (!inserted) return false;
+    // The document changed only now that the text is in.
+    DoChange();
+    NotifySelection();
+    return true;
+}
+
+bool TWPCustomRtfEdit::DeleteDraggedText(TWPCustomRtfEdit& editor)
+{
+    // The selection was locked while it was dragged; a whole table selected goes entirely.
+    TWPRTFDataCursor& c = editor.TextCursor();
+    c.LockSelection(false);
+    if (TParagraph* table = WholeTableSelected(c)) {
+        c.HideSelection();
+        for (TParagraph* row = table->FirstChild(); row; row = row->Next())
+            for (TParagraph* cell = row->FirstChild(); cell; cell = cell->Next()) editor.SelectCell(cell, true);
+    }
+    return editor.DeleteSelection(false);
+}
+
+bool TWPCustomRtfEdit::InsertDropped(const std::string& bytes, const std::string& format)
+{
+    TMemoryStream stream;
+    stream.Write(bytes.data(), int64_t(bytes.size()));
+    stream.Seek(0, soBeginning);
+    return memo_->LoadFromStream(stream, true, format, false, nullptr, nullptr);
+}
+
+bool TWPCustomRtfEdit::DropForeignText(const QMimeData& data, TParagraph* par, int32_t pos)
+{
     const TClipboardContent content(&data);
     std::string bytes, format;
     if (content.Has(TClipFormat::Vozadez)) {
@@ -172,44 +301,21 @@ void TWPCustomRtfEdit::dropEvent(QDropEvent* e)
         bytes = "\xFF\xFE" + content.Get(TClipFormat::UnicodeText);
         format = "UNICODE";
     }
-    if (bytes.empty()) {
-        e->ignore();
-        return;
-    }
+    if (bytes.empty()) return false;
+    TWPRTFDataCursor& c = TextCursor();
     RTFData()->StartNewUndoStep();
-    if (move && source == this) {
-        // The drop point is kept as a marker while the selection goes: it moves with the text.
-        const int32_t marker = c.AddMarkerAt(par, pos);
-        if (!DeleteSelection(false)) {
-            c.DropMarkers(1);
-            e->ignore();
-            return;
-        }
-        c.GotoMarker(true, marker);
-    } else {
+    bool inserted = false;
+    {
+        EditUndoScope undo(*RTFData(), c.GetActiveBlock(), memo_->EditOptions & OptionBit(wpActivateUndo));
         c.HideSelection();
         c.MoveToParagraph(par, pos);
+        inserted = PasteText(bytes, format + "-clipboardoperation,");
     }
-    const bool inserted = PasteText(bytes, format + "-clipboardoperation,");
-    if (inserted && move && source != this && source->IsWritable() && !source->GetReadonly()) {
-        source->DeleteSelection(false);
-        source->DelayedReformat();
-        source->DoChange();
-    }
+    memo_->ReformatAll(false, false);
     DelayedReformat();
     viewport()->update();
-    if (!inserted) {
-        e->ignore();
-        return;
-    }
-    // The document changed only now that the text is in.
-    DoChange();
-    if (source == this && move) {
-        e->setDropAction(Qt::CopyAction);  // the source deleted its text itself
-        e->accept();
-    } else {
-        e->acceptProposedAction();
-    }
+    if (inserted) DoChange();
+    return inserted;
 }
 
 }  // namespace ov

@@ -1,9 +1,13 @@
-// Input methods: the composed text shows at the caret while it is being composed and never
-// enters the document; the committed text is typed as the keyboard types it.
+// Input methods: the composed text shows at the caret while it is being composed, pushing the
+// rest of the line aside on the screen, and never enters the document; the committed text is
+// typed as the keyboard types it.
 #include <QInputMethodEvent>
-#include <QLabel>
+#include <QPainter>
+#include <QTextCharFormat>
 
 #include "engine/editor/rtf_edit.h"
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_convert.h"
 
 namespace ov {
 
@@ -22,27 +26,79 @@ void TWPCustomRtfEdit::inputMethodEvent(QInputMethodEvent* e)
         NotifySelection();
     }
     preedit_ = e->preeditString();
-    if (preedit_.isEmpty()) {
-        if (preeditLabel_) preeditLabel_->hide();
-    } else {
-        if (!preeditLabel_) {
-            preeditLabel_ = new QLabel(viewport());
-            preeditLabel_->setAutoFillBackground(true);
-            preeditLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        }
-        // Underlined, as composed text is shown, at the caret and as tall as it.
-        int32_t x = 0, y = 0, w = 0, h = 0;
-        memo_->GetCaretRect(x, y, w, h);
-        QFont font = preeditLabel_->font();
-        font.setUnderline(true);
-        if (h > 4) font.setPixelSize(std::max(8, h * 3 / 4));
-        preeditLabel_->setFont(font);
-        preeditLabel_->setText(preedit_);
-        preeditLabel_->adjustSize();
-        preeditLabel_->move(x, y);
-        preeditLabel_->show();
+    preeditCursor_ = int32_t(preedit_.size());
+    preeditFormats_.clear();
+    for (const QInputMethodEvent::Attribute& a : e->attributes()) {
+        if (a.type == QInputMethodEvent::Cursor)
+            preeditCursor_ = std::clamp(a.start, 0, int(preedit_.size()));
+        else if (a.type == QInputMethodEvent::TextFormat)
+            preeditFormats_.push_back(a);
     }
+    viewport()->update();
     e->accept();
+}
+
+QFont TWPCustomRtfEdit::PreeditFont() const
+{
+    // As tall as the text at the caret.
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    memo_->GetCaretRect(x, y, w, h);
+    QFont font = viewport()->font();
+    if (h > 4) font.setPixelSize(std::max(8, h * 3 / 4));
+    return font;
+}
+
+QRect TWPCustomRtfEdit::PreeditRect() const
+{
+    if (preedit_.isEmpty()) return {};
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    memo_->GetCaretRect(x, y, w, h);
+    const QFontMetrics metrics(PreeditFont());
+    return QRect(x, y, metrics.horizontalAdvance(preedit_), std::max(1, h));
+}
+
+void TWPCustomRtfEdit::PaintWithPreedit(QPainter& painter)
+{
+    // The window as it is, painted aside first: the line's rest is then drawn further right.
+    const QSize size = viewport()->size();
+    QImage shown(size, QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    {
+        QPainter p(&shown);
+        const int32_t dpi = memo_->ScreenResolution;
+        TQtCanvas canvas(p, dpi, dpi);
+        PaintPass(canvas);
+    }
+    painter.drawImage(0, 0, shown);
+    const QRect r = PreeditRect();
+    if (r.isEmpty()) return;
+    const int right = size.width();
+    painter.drawImage(QPoint(r.right() + 1, r.top()), shown, QRect(r.left(), r.top(), right - r.left(), r.height()));
+    painter.fillRect(r, ToQColor(memo_->PaperColor));
+    const QFont font = PreeditFont();
+    const QFontMetrics metrics(font);
+    const int baseline = r.top() + (r.height() + metrics.ascent() - metrics.descent()) / 2;
+    // Each part in the format the input method gives it, all of it underlined.
+    int x = r.left();
+    for (int i = 0; i < preedit_.size(); ++i) {
+        QTextCharFormat format;
+        for (const QInputMethodEvent::Attribute& a : preeditFormats_)
+            if (i >= a.start && i < a.start + a.length) format.merge(a.value.value<QTextFormat>().toCharFormat());
+        const QString ch = preedit_.mid(i, 1);
+        const int advance = metrics.horizontalAdvance(ch);
+        if (format.hasProperty(QTextFormat::BackgroundBrush))
+            painter.fillRect(QRect(x, r.top(), advance, r.height()), format.background());
+        QFont f = font;
+        f.setUnderline(true);
+        if (format.hasProperty(QTextFormat::FontWeight)) f.setWeight(QFont::Weight(format.fontWeight()));
+        painter.setFont(f);
+        painter.setPen(format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : QColor(Qt::black));
+        painter.drawText(x, baseline, ch);
+        x += advance;
+    }
+    // The composition's own cursor.
+    const int cx = r.left() + metrics.horizontalAdvance(preedit_.left(preeditCursor_));
+    painter.fillRect(QRect(cx, r.top(), 1, r.height()), Qt::black);
 }
 
 QVariant TWPCustomRtfEdit::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -52,6 +108,8 @@ QVariant TWPCustomRtfEdit::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImCursorRectangle: {
         int32_t x = 0, y = 0, w = 0, h = 0;
         memo_->GetCaretRect(x, y, w, h);
+        // While composing, the cursor stands inside the composed text.
+        if (!preedit_.isEmpty()) x += QFontMetrics(PreeditFont()).horizontalAdvance(preedit_.left(preeditCursor_));
         return QRect(x, y, std::max(1, w), std::max(1, h));
     }
     case Qt::ImHints: return int(Qt::ImhMultiLine);

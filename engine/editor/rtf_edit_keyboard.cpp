@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "engine/editor/rtf_edit.h"
+#include "engine/model/attr_cache.h"
 #include "engine/model/object_env.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
@@ -390,8 +391,42 @@ void TWPCustomRtfEdit::KeyDown(uint16_t& key, TShiftState shift)
         } else if (ctrl && !sh) {
             Copy();
         } else if (!mods) {
-            if (!(c.InsertMode && (options & OptionBit(wpAlwaysInsert)))) c.InsertMode = !c.InsertMode;
+            TParagraph* par = c.CaretPar();
+            if (par && par->ParagraphType() == wpptGroup) {
+                // In a group paragraph Insert opens a new paragraph after it.
+                if (!writable) break;
+                RTFData()->StartNewUndoStep();
+                auto* fresh = new TParagraph(par->Owner(), par->RTFProps());
+                par->InsertNextPar(fresh);
+                if (options & OptionBit(wpActivateUndo))
+                    RTFData()->RecordUndo(fresh, wpundoact::InsertedPar, 2, 0, false);
+                c.MoveToParagraph(fresh, 0);
+                DelayedReformat();
+                DoChange();
+            } else {
+                if (!(c.InsertMode && (options & OptionBit(wpAlwaysInsert)))) c.InsertMode = !c.InsertMode;
+                UpdateClipboardState();
+            }
             NotifySelection();
+        }
+        break;
+    case VK_SUBTRACT:
+    case VK_OEM_MINUS:
+        // Ctrl+minus marks (or unmarks) an optional hyphen at the character after the cursor.
+        if (mods == ssCtrl && (FormatOptions() & OptionBit(wpUseHyphenation))) {
+            key = 0;
+            TParagraph* par = c.CaretPar();
+            const int32_t pos = c.CaretPos();
+            if (!writable || !par || pos >= par->CharCount() || IsWordDelimiterChar(par->Text()[size_t(pos)])) break;
+            RTFData()->StartNewUndoStep();
+            if (options & OptionBit(wpActivateUndo))
+                RTFData()->RecordUndo(par, wpundoact::ParText, 2, pos, false);
+            par->SetCharAttrAt(pos, par->CharAttrAt(pos) ^ kCharHyphenPoint);
+            par->IncludeState(wpps::NeedsReformat);
+            MarkModified();
+            DelayedReformat();
+            DoChange();
+            viewport()->update();
         }
         break;
     case VK_DELETE:

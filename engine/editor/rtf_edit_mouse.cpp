@@ -104,6 +104,28 @@ bool TWPCustomRtfEdit::ClickHyperlink(int32_t x, int32_t y)
     return true;
 }
 
+uint32_t TWPCustomRtfEdit::MouseNow() const
+{
+    return Now(*memo_);
+}
+
+TWPCustomRtfEdit::THit TWPCustomRtfEdit::HitTest(int32_t x, int32_t y)
+{
+    THit hit;
+    if (!memo_->HasData()) return hit;
+    int32_t px = x, py = y;
+    hit.page = memo_->ScreenToPage(px, py, false);
+    if (hit.page < 0) return hit;
+    TWPRTFDataBlock* block = nullptr;
+    memo_->GetPositionAtXY(hit.page, px, 0, true, hit.sizer, hit.object, hit.flags, hit.pos, hit.par, block, py);
+    return hit;
+}
+
+void TWPCustomRtfEdit::DoQueryDrag(bool& doIt, int32_t x, int32_t y)
+{
+    if (OnQueryDrag) OnQueryDrag(*this, doIt, x, y);
+}
+
 void TWPCustomRtfEdit::mousePressEvent(QMouseEvent* e)
 {
     if (inMouseDown_ || !memo_->HasData()) {
@@ -116,37 +138,170 @@ void TWPCustomRtfEdit::mousePressEvent(QMouseEvent* e)
         ~Reset() { flag = false; }
     } reset {inMouseDown_};
     FlushPendingInput();
-    RTFData()->StartNewUndoStep();
-    if (!hasFocus() && isEnabled()) setFocus(Qt::MouseFocusReason);
     const int32_t x = int32_t(e->position().x()), y = int32_t(e->position().y());
     pressX_ = x;
     pressY_ = y;
     mouseDragStarted_ = false;
     mouseSelecting_ = false;
-    if (e->button() != Qt::LeftButton) return;
+    clickConsumed_ = false;
+    const THit hit = HitTest(x, y);
+    pressFlags_ = hit.flags;
+    pressObject_ = hit.object;
+    if (hit.object && OnTextObjectMouseDown) {
+        int32_t ox = 0, oy = 0, ow = 0, oh = 0;
+        const bool known = memo_->GetObjectRect(hit.object, hit.page, oh, ow, oy, ox);
+        OnTextObjectMouseDown(*this, hit.object, e->button(), e->modifiers(), known ? x - ox : x, known ? y - oy : y);
+    }
+    RTFData()->StartNewUndoStep();
+    if (!hasFocus() && isEnabled()) setFocus(Qt::MouseFocusReason);
+    if (mouseBlocked_ || e->button() != Qt::LeftButton) return;
     // The second press of a double click comes before the double-click time has passed since
-    // the first release, and close to it.
+    // the first release, and close to it; a third such press selects the paragraph.
     const LastClick& last = LastRelease();
     const uint32_t interval = uint32_t(DoubleClickTime > 0 ? DoubleClickTime : QApplication::doubleClickInterval());
-    const bool second = last.valid && last.editor == this && Now(*memo_) - last.tick < interval &&
+    const bool again = last.valid && last.editor == this && Now(*memo_) - last.tick < interval &&
         std::abs(last.x - x) < kDragThreshold && std::abs(last.y - y) < kDragThreshold;
     LastRelease().valid = false;
-    if (second) {
-        HideSelection();
-        SelectWordAtPoint(x, y);
+    clickCount_ = again ? clickCount_ + 1 : 1;
+    if (clickCount_ == 2) {
+        DoDblClick(x, y, hit);
         return;
+    }
+    if (clickCount_ >= 3) {
+        if (hit.par && !(memo_->EditOptionsEx & OptionBit(wpDisableSelection))) {
+            TextCursor().SelectParagraph(hit.par);
+            memo_->MouseSelectionMode = 3;
+            UpdateCaret();
+            viewport()->update();
+            NotifySelection();
+        }
+        return;
+    }
+    // A table border under the mouse is dragged.
+    if (borderMode_ && borderCell_ && !GetReadonly()) {
+        StartBorderDrag(x);
+        return;
+    }
+    // The handles of the selected object resize it; a press on an object selects it.
+    TWPRTFDataCursor& c = TextCursor();
+    if (hit.object && hit.sizer && hit.object == c.SelectedObject) {
+        StartFrame(hit.object, hit.sizer, x, y);
+        return;
+    }
+    if (hit.object && hit.object->ObjType == wpobjImage) {
+        if (hit.object == c.SelectedObject) return;  // a move may drag it
+        SelectObjectWithMouse(hit.object);
+        return;
+    }
+    if (c.SelectedObject) {
+        c.SelectTextObject(nullptr);
+        c.HideSelection();
+        viewport()->update();
     }
     const bool extend = e->modifiers() & Qt::ShiftModifier;
     // A press in the selection may start dragging it; a release without a drag places the cursor.
-    TParagraph* par = nullptr;
-    int32_t pos = 0;
     dragCandidate_ = !extend && !(ClipboardOptions & OptionBit(wpcoNoInternalDragAndDrop)) &&
-        TextCursor().HasSelection(true) && TextPositionAt(x, y, par, pos) && TextCursor().IsInSelection(par, pos);
+        TextCursor().HasSelection(true) && hit.par && TextCursor().IsInSelection(hit.par, hit.pos);
     if (dragCandidate_) return;
-    if (!extend) HideSelection();
-    MoveCursorToPoint(x, y, extend);
+    if (hit.flags & 0x200) {
+        // The selection bar left of the text selects whole lines.
+        MoveCursorToPoint(x, y, extend);
+        if (!extend) c.SelectLine();
+        mouseSelecting_ = true;
+        memo_->MouseSelectionMode = 1;
+        viewport()->update();
+        NotifySelection();
+        return;
+    }
+    // Shortly after an object was selected or a selection extended, a press keeps the selection.
+    const bool lockedOut = int32_t(lockOutUntil_ - Now(*memo_)) > 0;
+    if (!extend && !lockedOut) HideSelection();
+    MoveCursorToPoint(x, y, extend || lockedOut);
+    if (extend) lockOutUntil_ = Now(*memo_) + kSelectionLockOut;
     mouseSelecting_ = true;
+    memo_->MouseSelectionMode = 1;
     NotifySelection();
+}
+
+bool TWPCustomRtfEdit::SelectObjectWithMouse(TWPTextObj* object)
+{
+    bool ignore = !(memo_->EditOptions & OptionBit(wpObjectSelecting));
+    if (BeforeObjectSelection) BeforeObjectSelection(*this, object, ignore);
+    if (ignore) return false;
+    TWPRTFDataCursor& c = TextCursor();
+    c.HideSelection();
+    if (!c.SelectTextObject(object)) return false;
+    lockOutUntil_ = Now(*memo_) + kSelectionLockOut;
+    if (AfterObjectSelection) AfterObjectSelection(*this, object);
+    DoChangeSelection();
+    UpdateCaret();
+    viewport()->update();
+    NotifySelection();
+    return true;
+}
+
+bool TWPCustomRtfEdit::DoDblClick(int32_t x, int32_t y, const THit& hit)
+{
+    if (memo_->EditOptionsEx & OptionBit(wpDisableSelection)) return false;
+    TWPTextObj* object = TextCursor().SelectedObject ? TextCursor().SelectedObject : hit.object;
+    if (object && OnTextObjectDblClick) {
+        bool ignore = false;
+        OnTextObjectDblClick(*this, object, ignore);
+        if (ignore) return true;
+    }
+    // In a page's top or bottom margin: its header or footer, created when asked for.
+    int32_t px = x, py = y, area = 0;
+    const int32_t page = memo_->GetPageAreaAt(px, py, area);
+    if (page >= 0 && (area == 1 || area == 2)) {
+        const bool header = area == 1;
+        TWPRTFDataBlock* block = memo_->GetPageBlock(header ? 1 : 2, page);
+        const bool create = memo_->EditOptionsEx & OptionBit(wpDblClickCreateHeaderFooter);
+        if (!block && (header || create)) {
+            TWPPagePropertyRange range = create ? wpraOnAllPages : wpraIgnored;
+            if (OnClickCreateHeaderFooter) OnClickCreateHeaderFooter(*this, header ? wpIsHeader : wpIsFooter, range);
+            if (range != wpraIgnored) {
+                RTFData()->StartNewUndoStep();
+                block = RTFData()->GetOrAddBlock(header ? wpIsHeader : wpIsFooter, range, "");
+                memo_->ReformatAll(true, false);
+            }
+        }
+        if (block) {
+            // The cursor goes into it; the pages stay those of the body.
+            TWPRTFDataCursor& c = TextCursor();
+            c.HideSelection();
+            TParagraph* first = block->GetFirstPar();
+            c.SetActiveBlock(block);
+            if (c.GetActiveBlock() != block) return false;
+            c.MoveToParagraph(first, 0);
+            c.RefreshWritingAttr();
+            memo_->ReformatAll(true, false);
+            DelayedReformat();
+            UpdateCaret();
+            viewport()->update();
+            NotifySelection();
+            return true;
+        }
+        return false;
+    }
+    if (ClickHyperlink(x, y)) return true;
+    if (hit.flags & 0x200) {
+        // In the selection bar: the paragraph when the selection stays in it, else the line.
+        TWPRTFDataCursor& c = TextCursor();
+        int32_t sp = 0, ep = 0;
+        TParagraph* s = c.GetSelStartPar(sp);
+        if (c.HasSelection(true) && s && s == c.GetSelEndPar(ep) && s == c.CaretPar())
+            c.SelectParagraph(s);
+        else
+            c.SelectLine();
+        UpdateCaret();
+        viewport()->update();
+        NotifySelection();
+        return true;
+    }
+    HideSelection();
+    SelectWordAtPoint(x, y);
+    memo_->MouseSelectionMode = 2;
+    return true;
 }
 
 void TWPCustomRtfEdit::mouseDoubleClickEvent(QMouseEvent* e)
@@ -155,39 +310,181 @@ void TWPCustomRtfEdit::mouseDoubleClickEvent(QMouseEvent* e)
     mousePressEvent(e);
 }
 
+void TWPCustomRtfEdit::HoverAt(int32_t x, int32_t y)
+{
+    const THit hit = HitTest(x, y);
+    borderMode_ = 0;
+    borderCell_ = rowSelectCell_ = nullptr;
+    TCursor cursor = crDefault;
+    const uint32_t options = memo_->EditOptions, optionsEx = memo_->EditOptionsEx;
+    if (hit.object && !mouseBlocked_) {
+        // A handle of the selected object resizes it; elsewhere on an object the arrow.
+        cursor = hit.sizer ? SizingCursor(hit.sizer) : TCursor(crArrow);
+    } else if (hit.par && !(hit.flags & 0x1000) && (hit.flags & 0xFF) && !(hit.flags & 0x600)) {
+        const int32_t code = hit.flags & 0x0FFF;
+        const bool outer = hit.flags & 0x800;
+        if (code == wphit::Corner) {
+            if (!(optionsEx & (OptionBit(wpDisableSelection) | OptionBit(wpIgnoreSingleCellSelection)))) {
+                cursor = crUpArrow;
+                rowSelectCell_ = hit.par;
+            }
+        } else if (code & 3) {
+            if (outer ? (options & OptionBit(wpTableResizing)) : (options & OptionBit(wpTableColumnResizing))) {
+                cursor = outer ? crSizeWE : crHSplit;
+                borderMode_ = hit.flags;
+                borderCell_ = hit.par;
+            }
+        } else if ((code & 8) && (options & OptionBit(wpTableRowResizing))) {
+            cursor = crVSplit;
+            borderMode_ = hit.flags;
+            borderCell_ = hit.par;
+        }
+    } else if (hit.par) {
+        cursor = crIBeam;
+    } else {
+        cursor = crArrow;
+    }
+    viewport()->setCursor(CursorShape(cursor));
+    if (mouseBlocked_ || !hit.par) return;
+    // Links, protected and hidden text show their hot style and hints while the mouse rests on them.
+    TParagraph *startPar = nullptr, *endPar = nullptr;
+    int32_t startPos = 0, endPos = 0;
+    TWPTextObj* link = (hit.flags & 0x1000)
+        ? RTFData()->GetObjectEnv().FindEnclosingPair(hit.par, hit.pos, startPar, startPos, endPar, endPos,
+                                                      uint16_t(1u << wpobjHyperlink))
+        : nullptr;
+    const bool changed = link ? memo_->SetHotStyleRange(startPar, endPar, 1, endPos, startPos + 1)
+                              : memo_->SetHotStyleRange(nullptr, nullptr, 0, 0, 0);
+    if (link) {
+        viewport()->setCursor(CursorShape(crHandPoint));
+        if (OnActivateHint) OnActivateHint(*this, link, hit.par, hit.pos);
+    }
+    if (changed) viewport()->update();
+}
+
 void TWPCustomRtfEdit::mouseMoveEvent(QMouseEvent* e)
 {
-    if (inMouseDown_ || !memo_->HasData()) return;
+    if (inMouseDown_ || !memo_->HasData() || mouseBlocked_) return;
     const int32_t x = int32_t(e->position().x()), y = int32_t(e->position().y());
-    if (!(e->buttons() & Qt::LeftButton) || (!mouseSelecting_ && !dragCandidate_)) {
-        TParagraph* par = nullptr;
-        int32_t pos = 0;
-        viewport()->setCursor(CursorShape(TextPositionAt(x, y, par, pos) ? crIBeam : crArrow));
+    if (!(e->buttons() & Qt::LeftButton)) {
+        HoverAt(x, y);
         return;
     }
+    if (frameObject_) {
+        // The frame follows the mouse; the object changes on release.
+        int32_t dx = x - pressX_, dy = y - pressY_;
+        int32_t nx = frameStartX_, ny = frameStartY_, nw = frameStartW_, nh = frameStartH_;
+        if (frameHandle_ == 0) {
+            nx += dx, ny += dy;
+        } else {
+            if (frameHandle_ == 1 || frameHandle_ == 7 || frameHandle_ == 8) nx += dx, nw -= dx;
+            if (frameHandle_ == 3 || frameHandle_ == 4 || frameHandle_ == 5) nw += dx;
+            if (frameHandle_ == 1 || frameHandle_ == 2 || frameHandle_ == 3) ny += dy, nh -= dy;
+            if (frameHandle_ == 5 || frameHandle_ == 6 || frameHandle_ == 7) nh += dy;
+            // The corners keep the picture's proportions.
+            if (frameHandle_ % 2 == 1 && frameStartW_ > 0) {
+                nh = int32_t(std::lround(double(nw) * frameStartH_ / frameStartW_));
+                if (frameHandle_ == 1 || frameHandle_ == 3) ny = frameStartY_ + frameStartH_ - nh;
+            }
+        }
+        frame_.Start(nullptr, 0, nx, ny, std::max(1, nw), std::max(1, nh));
+        frameMovedObject_ = frameObject_;
+        viewport()->update();
+        return;
+    }
+    if (borderDragging_) {
+        if (x >= borderMin_ && x <= borderMax_) memo_->SetHoverState(uint8_t((borderMode_ & 8) ? 2 : 3), borderCell_);
+        viewport()->update();
+        return;
+    }
+    if (!mouseSelecting_ && !dragCandidate_ && !pressObject_) return;
     if (!mouseDragStarted_ && std::abs(x - pressX_) < kDragThreshold && std::abs(y - pressY_) < kDragThreshold)
         return;
-    if (dragCandidate_) {
-        dragCandidate_ = false;
-        StartTextDrag();
+    if (pressObject_ && pressObject_ == TextCursor().SelectedObject && !mouseSelecting_) {
+        // A selected picture pressed and moved is dragged to another place in the text.
+        if (memo_->EditOptions & OptionBit(wpObjectMoving)) StartFrame(pressObject_, 0, pressX_, pressY_);
         return;
     }
+    if (dragCandidate_) {
+        dragCandidate_ = false;
+        bool doIt = !(memo_->EditOptionsEx & OptionBit(wpDisableSelection));
+        // Part of a table's cells is no text to drag.
+        const uint8_t flags = TextCursor().GetTableSelectionFlags();
+        if ((flags & 4) && !(flags & 8) && TextCursor().CellSelCount() > 0) doIt = false;
+        if (doIt) DoQueryDrag(doIt, x, y);
+        if (doIt) {
+            TextCursor().LockSelection(true);
+            memo_->MouseSelectionMode = 0;
+            StartTextDrag();
+            TextCursor().LockSelection(false);
+            return;
+        }
+        HideSelection();
+        MoveCursorToPoint(pressX_, pressY_, false);
+        mouseSelecting_ = true;
+    }
+    if (!mouseSelecting_) return;
     mouseDragStarted_ = true;
-    // Beyond the window's edge the view scrolls in steps posted one after the other.
+    // Beyond the window's edge the view scrolls, and keeps scrolling on a timer while the
+    // mouse rests there.
     const int32_t h = viewport()->height();
-    const bool scrollUp = y < 0, scrollDown = y >= h;
-    AutoScroll = scrollUp || scrollDown;
-    if (AutoScroll && !(memo_->EditOptions & OptionBit(wpNoAutoScroll)))
-        ChangeNotification(scrollUp ? kAutoScrollUp : kAutoScrollDown, 0);
-    MoveCursorToPoint(x, std::clamp(y, 0, std::max(0, h - 1)), true);
+    const bool beyond = y < 0 || y >= h;
+    AutoScroll = beyond && !(memo_->EditOptions & OptionBit(wpNoAutoScroll));
+    autoScrollPoint_ = QPoint(x, y);
+    if (AutoScroll) {
+        AutoScrollTick();
+        if (!autoScrollTimer_.isActive()) autoScrollTimer_.start(AutoScrollInterval);
+    } else {
+        autoScrollTimer_.stop();
+        MoveCursorToPoint(x, y, true);
+    }
+    lockOutUntil_ = Now(*memo_) + kSelectionLockOut;
+    NotifySelection();
+}
+
+void TWPCustomRtfEdit::AutoScrollTick()
+{
+    if (!AutoScroll || !mouseSelecting_) {
+        autoScrollTimer_.stop();
+        return;
+    }
+    const int32_t h = viewport()->height();
+    const bool up = autoScrollPoint_.y() < 0;
+    AutoScrollStep(up ? kAutoScrollUp : kAutoScrollDown);
+    // The selection follows to the line now at the edge.
+    MoveCursorToPoint(autoScrollPoint_.x(), up ? 0 : std::max(0, h - 1), true);
     NotifySelection();
 }
 
 void TWPCustomRtfEdit::mouseReleaseEvent(QMouseEvent* e)
 {
     AutoScroll = false;
-    if (inMouseDown_ || !memo_->HasData() || e->button() != Qt::LeftButton) return;
+    autoScrollTimer_.stop();
+    if (inMouseDown_ || !memo_->HasData()) return;
+    if (mouseBlocked_) {
+        // The click that closed a dialog ends here.
+        mouseBlocked_ = false;
+        return;
+    }
+    memo_->MouseSelectionMode = 0;
+    if (e->button() != Qt::LeftButton) return;
     const int32_t x = int32_t(e->position().x()), y = int32_t(e->position().y());
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    if (frameObject_) {
+        FinishFrame();
+        pressObject_ = nullptr;
+        return;
+    }
+    if (borderDragging_) {
+        DropBorder(x, y, ctrl);
+        return;
+    }
+    if (rowSelectCell_ && clickCount_ == 1) {
+        SelectCell(rowSelectCell_, ctrl);
+        rowSelectCell_ = nullptr;
+        viewport()->update();
+        return;
+    }
     const bool wasDrag = mouseDragStarted_;
     if (dragCandidate_) {
         // A click in the selection without a drag: the cursor goes there.
@@ -198,9 +495,40 @@ void TWPCustomRtfEdit::mouseReleaseEvent(QMouseEvent* e)
     mouseSelecting_ = false;
     mouseDragStarted_ = false;
     LastRelease() = {this, Now(*memo_), x, y, !wasDrag};
-    if (!wasDrag && !(e->modifiers() & Qt::ShiftModifier)) ClickHyperlink(x, y);
+    if (!wasDrag && clickCount_ == 1) {
+        // A click on an object tells the application, which may take the click.
+        TWPTextObj* object = frameMovedObject_ ? nullptr : pressObject_;
+        frameMovedObject_ = nullptr;
+        if (object && OnTextObjectClick) {
+            bool ignore = false;
+            OnTextObjectClick(*this, object, ignore);
+            if (ignore) {
+                pressObject_ = nullptr;
+                return;
+            }
+        }
+        if (!(e->modifiers() & Qt::ShiftModifier)) ClickHyperlink(x, y);
+    }
+    pressObject_ = nullptr;
     DoChangeSelection();
     viewport()->update();
+}
+
+void TWPCustomRtfEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    QPoint at = e->pos();
+    if (e->reason() == QContextMenuEvent::Keyboard) {
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        memo_->GetCaretRect(x, y, w, h);
+        at = QPoint(x, y + h);
+    } else {
+        at = viewport()->mapFrom(this, at);
+    }
+    bool handled = false;
+    if (OnContextPopup) OnContextPopup(*this, at, handled);
+    if (handled) e->accept();
+    else
+        e->ignore();
 }
 
 }  // namespace ov

@@ -58,6 +58,10 @@ std::string FillHint(const std::string& format, int32_t first, int32_t second)
 void TWPCustomRtfEdit::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
+    if (!preedit_.isEmpty()) {
+        PaintWithPreedit(painter);
+        return;
+    }
     const int32_t dpi = memo_->ScreenResolution;
     TQtCanvas canvas(painter, dpi, dpi);
     PaintPass(canvas);
@@ -77,6 +81,8 @@ void TWPCustomRtfEdit::PaintPass(TCanvas& canvas)
     memo_->VisibleWidth = w;
     memo_->VisibleHeight = h;
     memo_->PaintPages(canvas, w, h, flags);
+    // The canvas lives only for this pass: a later hover change must ask for a paint instead.
+    memo_->LastPaintCanvas = nullptr;
     // Nothing was painted through the buffer (no pages, or straight onto the window).
     if (!painted_) {
         if (ShowPageHint) PaintPageHint(canvas);

@@ -25,6 +25,7 @@
 #include "platform/core/code_page.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/clipboard_adapter.h"
+#include "tests/engine/editor/editor_input_support.h"
 #include "tests/engine/editor/editor_test_support.h"
 #include "tests/engine/model/document_dump.h"
 
@@ -33,44 +34,7 @@ namespace {
 
 using test::Settle;
 using test::ShownEditor;
-
-std::u16string Text(TWPCustomRtfEdit& ed)
-{
-    std::u16string out;
-    for (TParagraph* p = ed.Memo().BodyText()->PeekFirstPar(); p; p = p->NextInTree()) {
-        if (!out.empty()) out += u'|';
-        out += p->Text();
-    }
-    return out;
-}
-
-std::string Utf8Text(TWPCustomRtfEdit& ed)
-{
-    return Utf16ToUtf8(Text(ed));
-}
-
-std::string Dump(TWPCustomRtfEdit& ed)
-{
-    return test::DumpDocument(*ed.RTFData());
-}
-
-// An editor showing the paragraphs (joined by "|"), undo on, the cursor at offset caret.
-std::unique_ptr<TWPCustomRtfEdit> EditorWith(const std::string& text, int32_t caret = 0)
-{
-    auto ed = ShownEditor(700, 500);
-    std::string rtf = "{\\rtf1\\ansi ";
-    for (char ch : text) rtf += ch == '|' ? std::string("\\par ") : std::string(1, ch);
-    rtf += "}";
-    ed->LoadFromString(rtf, "RTF", true);
-    ed->Memo().EditOptions |= OptionBit(wpActivateUndo) | OptionBit(wpActivateUndoHotkey) |
-        OptionBit(wpActivateRedo) | OptionBit(wpActivateRedoHotkey);
-    ed->activateWindow();
-    ed->setFocus();
-    QApplication::processEvents();
-    Settle();
-    ed->SetCPPosition(caret);
-    return ed;
-}
+using namespace test::input;
 
 void Key(QWidget& w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
@@ -86,20 +50,6 @@ void TypeWithAltGr(QWidget& w, const QString& text)
         QTest::sendKeyEvent(QTest::Click, &w, Qt::Key(ch.toUpper().unicode() < 128 ? ch.toUpper().unicode() : 0),
                             QString(ch), polish ? Qt::GroupSwitchModifier : Qt::NoModifier);
     }
-}
-
-void UndoAll(TWPCustomRtfEdit& ed)
-{
-    for (int i = 0; i < 50 && ed.CanUndo(); ++i) ed.Undo();
-    Settle();
-}
-
-void SaveShot(TWPCustomRtfEdit& ed, const std::string& name)
-{
-    Settle();
-    ed.viewport()->repaint();
-    const QImage shot = ed.viewport()->grab().toImage();
-    ASSERT_TRUE(shot.save(QString::fromStdString(test::TestOutputFolder() + "/" + name)));
 }
 
 TEST(RtfEditTyping, TypedTextGoesInInBatchesAndEveryOtherKeyFlushesFirst)

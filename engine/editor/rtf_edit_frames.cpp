@@ -1,0 +1,243 @@
+// The mouse on objects and table borders: a selected picture is resized at its handles or
+// moved to another place in the text through a dotted frame that follows the mouse, and table
+// column borders and row bottoms are dragged to new widths and heights.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/editor/rtf_edit.h"
+#include "engine/model/attr_table.h"
+#include "engine/model/data_cursor.h"
+#include "engine/model/object_env.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/text_obj.h"
+#include "engine/model/undo_snapshot.h"
+#include "engine/layout/virt_page.h"
+
+namespace ov {
+
+namespace {
+
+// No cell is dragged narrower than this (twips), and a row dragged lower than this loses its
+// fixed height.
+constexpr int32_t kMinCellWidth = 180;
+constexpr int32_t kMinRowHeight = 11;
+
+int32_t CellWidth(const TParagraph& cell)
+{
+    int32_t w = 0;
+    return cell.GetOwnAttr(WPAT::COLWIDTH, w) ? w : cell.GetCellWidthTwips();
+}
+
+}  // namespace
+
+TCursor TWPCustomRtfEdit::SizingCursor(int32_t handle)
+{
+    switch (handle) {
+    case 1:
+    case 5:
+        return crSizeNWSE;
+    case 2:
+    case 6:
+        return crSizeNS;
+    case 3:
+    case 7:
+        return crSizeNESW;
+    case 4:
+    case 8:
+        return crSizeWE;
+    default:
+        return crMultiDrag;
+    }
+}
+
+bool TWPCustomRtfEdit::StartFrame(TWPTextObj* object, int32_t handle, int32_t x, int32_t y)
+{
+    int32_t h = 0, w = 0, oy = 0, ox = 0;
+    bool known = memo_->GetObjectRect(object, -1, h, w, oy, ox);
+    if (!known && object->ParentPar) {
+        // An inline picture: where its handles were painted, else its placeholder's cell.
+        int32_t bottom = 0, right = 0, top = 0, left = 0;
+        TWPVirtPage* page = object == TextCursor().SelectedObject && memo_->SizerPageIndex >= 0
+            ? memo_->GetPositionPageRect(object->ParentPar, object->GetCharPos(), memo_->SizerPageIndex, bottom, right,
+                                         top, left)
+            : nullptr;
+        const TRect& first = memo_->SizerRects[0];
+        const TRect& last = memo_->SizerRects[4];
+        if (page && page->WidthPx > 0 && page->HeightPx > 0 && last.Right > first.Left && last.Bottom > first.Top) {
+            const double sx = double(right - left) / page->WidthPx, sy = double(bottom - top) / page->HeightPx;
+            ox = left + int32_t(std::lround(first.Left * sx));
+            oy = top + int32_t(std::lround(first.Top * sy));
+            w = int32_t(std::lround((last.Right - first.Left) * sx));
+            h = int32_t(std::lround((last.Bottom - first.Top) * sy));
+            known = true;
+        } else {
+            known = memo_->GetPositionRect(object->ParentPar, object->GetCharPos(), false, -1, -1, true, h, w, oy, ox);
+        }
+    }
+    if (!known || w <= 0 || h <= 0) return false;
+    frameObject_ = object;
+    frameHandle_ = handle;
+    frameDX_ = x - ox, frameDY_ = y - oy;
+    frameStartX_ = ox, frameStartY_ = oy, frameStartW_ = w, frameStartH_ = h;
+    pressX_ = x, pressY_ = y;
+    frame_.Start(nullptr, 0, ox, oy, w, h);
+    viewport()->setCursor(CursorShape(SizingCursor(handle)));
+    viewport()->update();
+    return true;
+}
+
+void TWPCustomRtfEdit::FinishFrame()
+{
+    TWPTextObj* object = frameObject_;
+    frameObject_ = nullptr;
+    const bool resizing = frameHandle_ != 0;
+    frame_.SetActive(false);
+    frame_.Drawn = false;
+    viewport()->unsetCursor();
+    if (!object || GetReadonly() || !IsWritable()) {
+        viewport()->update();
+        return;
+    }
+    TWPRTFDataCursor& c = TextCursor();
+    RTFData()->StartNewUndoStep();
+    const bool undo = memo_->EditOptions & OptionBit(wpActivateUndo);
+    if (undo) RTFData()->BeginUndoGroup();
+    bool changed = false;
+    if (resizing) {
+        // Window pixels back to twips at the view's zoom.
+        const double perTwip = memo_->ScreenResolution * memo_->ZoomFactor / 1440.0;
+        const int32_t width = int32_t(std::lround(frame_.Width / perTwip));
+        int32_t height = int32_t(std::lround(frame_.Height / perTwip));
+        if (frameHandle_ % 2 == 1 && object->Width() > 0)
+            height = int32_t(std::lround(double(width) * object->Height() / object->Width()));
+        if (width > 0 && height > 0 && (width != object->Width() || height != object->Height())) {
+            if (undo && object->ParentPar)
+                RTFData()->RecordUndo(object->ParentPar, wpundoact::ParText, 0, object->GetCharPos(), false);
+            RTFData()->GetObjectEnv().ResizeTextObject(*object, width, height);
+            if (object->ParentPar) object->ParentPar->IncludeState(wpps::NeedsReformat);
+            changed = true;
+        }
+    } else if (frame_.X != frameStartX_ || frame_.Y != frameStartY_) {
+        // A moved inline picture goes to the text position under the frame's corner.
+        TParagraph* par = nullptr;
+        int32_t pos = 0;
+        if (TextPositionAt(frame_.X + frameDX_, frame_.Y + frameDY_, par, pos) && par && object->ParentPar &&
+            memo_->GetProtection(par, pos, true) == 0) {
+            if (undo) {
+                RTFData()->RecordUndo(object->ParentPar, wpundoact::ParText, 0, object->GetCharPos(), false);
+                if (par != object->ParentPar) RTFData()->RecordUndo(par, wpundoact::ParText, 0, pos, false);
+            }
+            changed = RTFData()->GetObjectEnv().MoveTextObject(*object, par, pos);
+        }
+    }
+    if (undo) RTFData()->EndUndoGroup();
+    if (changed) {
+        if (OnTextObjectMove) OnTextObjectMove(*this, object);
+        MarkModified();
+        memo_->ReformatAll(false, false);
+        c.HideSelection();
+        c.SelectTextObject(object);
+        DelayedReformat();
+        DoChange();
+    }
+    UpdateCaret();
+    viewport()->update();
+}
+
+void TWPCustomRtfEdit::StartBorderDrag(int32_t x)
+{
+    borderDragging_ = true;
+    borderOrigin_ = x;
+    borderMin_ = 0;
+    borderMax_ = INT32_MAX;
+    // An inner column border leaves both cells beside it at least the smallest width.
+    if ((borderMode_ & 3) && !(borderMode_ & 0x800) && borderCell_ && borderCell_->Cell()) {
+        TParagraph* cell = borderCell_->Cell();
+        const double perTwip = memo_->ScreenResolution * memo_->ZoomFactor / 1440.0;
+        borderMin_ = x - int32_t(std::lround((CellWidth(*cell) - kMinCellWidth) * perTwip));
+        if (TParagraph* next = cell->Next())
+            borderMax_ = x + int32_t(std::lround((CellWidth(*next) - kMinCellWidth) * perTwip));
+    }
+}
+
+void TWPCustomRtfEdit::DropBorder(int32_t x, int32_t y, bool ctrl)
+{
+    borderDragging_ = false;
+    memo_->SetHoverState(1, nullptr);
+    TParagraph* cell = borderCell_ ? borderCell_->Cell() : nullptr;
+    const int32_t mode = borderMode_;
+    borderCell_ = nullptr;
+    borderMode_ = 0;
+    if (!cell || GetReadonly() || !IsWritable()) return;
+    x = std::clamp(x, borderMin_, borderMax_);
+    const double perTwip = memo_->ScreenResolution * memo_->ZoomFactor / 1440.0;
+    const int32_t distance = int32_t(std::lround((x - borderOrigin_) / perTwip));
+    TParagraph* row = cell->Parent();
+    TParagraph* table = cell->Table();
+    if (!row || !table) return;
+    const bool undo = memo_->EditOptions & OptionBit(wpActivateUndo);
+    RTFData()->StartNewUndoStep();
+    if (undo) RTFData()->RecordUndo(table, wpundoact::ParWithChildren, 0, 0, false);
+    MarkModified();
+    const uint32_t format = FormatOptions();
+    if (mode & 8) {
+        // A row's bottom: its height from the top of its first cell.
+        TParagraph* first = row->FirstChild();
+        while (first && first->FirstChild()) first = first->FirstChild();
+        int32_t h = 0, w = 0, top = 0, left = 0;
+        if (!first || !memo_->GetPositionRect(first, 0, false, -1, -1, false, h, w, top, left)) return;
+        const int32_t height = int32_t(std::lround((y - top) / perTwip));
+        const bool ignoreMin = format & OptionBit(wpfIgnoreMinimumRowheight);
+        const bool ignoreMax = format & OptionBit(wpfIgnoreMaximumRowheight);
+        if (height < kMinRowHeight) {
+            row->DeleteAttr(WPAT::BoxMinHeight);
+            row->DeleteAttr(WPAT::BoxMaxHeight);
+        } else if (ignoreMin && !ignoreMax) {
+            row->DeleteAttr(WPAT::BoxMinHeight);
+            row->SetAttr(WPAT::BoxMaxHeight, height);
+        } else if (ignoreMax && !ignoreMin) {
+            row->SetAttr(WPAT::BoxMinHeight, height);
+            row->DeleteAttr(WPAT::BoxMaxHeight);
+        } else {
+            row->SetAttr(WPAT::BoxMinHeight, height);
+            if (ctrl)
+                row->SetAttr(WPAT::BoxMaxHeight, height);
+            else
+                row->DeleteAttr(WPAT::BoxMaxHeight);
+        }
+        row->IncludeState(wpps::NeedsReformat);
+    } else if (distance != 0) {
+        TParagraph* next = cell->Next();
+        const int32_t wide = CellWidth(*cell) + distance;
+        const int32_t narrow = next ? CellWidth(*next) - distance : 1;
+        if (wide <= 0 || narrow <= 0) return;
+        // Without Ctrl the whole column changes, with it only this cell.
+        const bool column = !ctrl && !(memo_->EditOptions & OptionBit(wpTableOneCellResizing));
+        int32_t index = 0;
+        for (TParagraph* c = row->FirstChild(); c && c != cell; c = c->Next()) ++index;
+        auto apply = [&](TParagraph* r) {
+            TParagraph* c = r->FirstChild();
+            for (int32_t i = 0; c && i < index; ++i) c = c->Next();
+            if (!c) return;
+            c->DeleteAttr(WPAT::COLWIDTH_PC);
+            c->SetAttr(WPAT::COLWIDTH, wide);
+            if (TParagraph* n = next ? c->Next() : nullptr) {
+                n->DeleteAttr(WPAT::COLWIDTH_PC);
+                n->SetAttr(WPAT::COLWIDTH, narrow);
+            }
+            r->IncludeState(wpps::NeedsReformat);
+        };
+        if (column) {
+            for (TParagraph* r = table->FirstChild(); r; r = r->Next()) apply(r);
+        } else {
+            apply(row);
+        }
+        table->IncludeState(wpps::NeedsReformat);
+    }
+    memo_->ReformatAll(true, false);
+    DelayedReformat();
+    viewport()->update();
+    DoChange();
+}
+
+}  // namespace ov

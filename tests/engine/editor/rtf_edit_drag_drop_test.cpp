@@ -1,0 +1,169 @@
+// Text dragged with the mouse within an editor and between two editors: the drop handlers are
+// given the editor the drag started in, as the window's drag events take it from the drag.
+#include <gtest/gtest.h>
+
+#include <QMimeData>
+
+#include <string>
+
+#include "engine/model/data_cursor.h"
+#include "engine/model/paragraph.h"
+#include "tests/engine/editor/editor_input_support.h"
+
+namespace ov {
+namespace {
+
+using namespace test::input;
+
+// Paragraph types of the body from the top, one letter each: t table, r row, c cell, p text.
+std::string Structure(TWPCustomRtfEdit& ed)
+{
+    std::string out;
+    for (TParagraph* p = ed.Memo().BodyText()->PeekFirstPar(); p; p = p->NextInTree())
+        out += p->ParagraphType() == wpptTable ? 't' : p->ParagraphType() == wpptRow ? 'r' : p->IsCell() ? 'c' : 'p';
+    return out;
+}
+
+TEST(RtfEditDragDrop, AWordMovedWithinAnEditorTakesOneSpaceAlong)
+{
+    struct Case {
+        int32_t dropAt;
+        const char16_t* expected;
+    } cases[] = {
+        {17, u"alpha gamma beta delta"},    // at the start of a word: "beta " goes
+        {16, u"alpha gamma beta delta"},    // at the end of a word: " beta" goes
+        {22, u"alpha gamma delta beta"},    // at the end of the text
+        {19, u"alpha  gamma debetalta"},    // inside a word: only the word
+        {0, u"beta alpha gamma delta"},     // at the start of the text
+    };
+    for (const Case& c : cases) {
+        auto ed = EditorWith("alpha beta gamma delta");
+        const std::string before = Dump(*ed);
+        const QPoint at = PointOf(*ed, c.dropAt);
+        ed->SelectRange(6, 4, false);
+        QMimeData none;
+        EXPECT_TRUE(ed->DragDrop(ed.get(), none, at.x(), at.y())) << c.dropAt;
+        EXPECT_EQ(Text(*ed), c.expected) << c.dropAt;
+        // The moved words are selected at their new place.
+        std::u16string selected = ed->SelText();
+        EXPECT_NE(selected.find(u"beta"), std::u16string::npos) << c.dropAt;
+        UndoAll(*ed);
+        EXPECT_EQ(Dump(*ed), before) << c.dropAt;
+    }
+    // A drop onto the selection itself changes nothing.
+    auto ed = EditorWith("alpha beta gamma delta");
+    const QPoint inside = PointOf(*ed, 8);
+    ed->SelectRange(6, 4, false);
+    QMimeData none;
+    EXPECT_FALSE(ed->DragDrop(ed.get(), none, inside.x(), inside.y()));
+    EXPECT_EQ(Text(*ed), u"alpha beta gamma delta");
+    SaveShot(*ed, "editor_drag_within.png");
+}
+
+TEST(RtfEditDragDrop, TextFromAnotherEditorIsCopiedOrMovedWhenTheSourceAlwaysDeletes)
+{
+    for (const bool alwaysDelete : {false, true}) {
+        auto source = EditorWith("one two three");
+        auto target = EditorWith("left right");
+        const std::string sourceBefore = Dump(*source), targetBefore = Dump(*target);
+        if (alwaysDelete) source->ClipboardOptions |= OptionBit(wpcoAlwaysDeleteInDragSource);
+        const QPoint at = PointOf(*target, 5);
+        source->SelectRange(4, 3, false);
+        bool modifiedOnDrop = false;
+        target->SetModified(false);
+        target->BeforeDropText = [&](TWPCustomRtfEdit& dest, int32_t, int32_t, TParagraph*, int32_t,
+                                     TWPCustomRtfEdit* from, bool&) {
+            modifiedOnDrop = dest.GetModified();
+            EXPECT_EQ(from, source.get());
+        };
+        QMimeData none;
+        ASSERT_TRUE(target->DragDrop(source.get(), none, at.x(), at.y())) << alwaysDelete;
+        EXPECT_FALSE(modifiedOnDrop);
+        EXPECT_TRUE(target->GetModified());
+        EXPECT_EQ(Text(*target), u"left two right") << alwaysDelete;
+        EXPECT_EQ(Text(*source), alwaysDelete ? u"one three" : u"one two three") << alwaysDelete;
+        if (alwaysDelete) SaveShot(*source, "editor_drag_source_after_move.png");
+        UndoAll(*target);
+        UndoAll(*source);
+        EXPECT_EQ(Dump(*target), targetBefore);
+        EXPECT_EQ(Dump(*source), sourceBefore);
+    }
+}
+
+TEST(RtfEditDragDrop, ReadOnlyOrProtectedTextTakesNoDrop)
+{
+    auto source = EditorWith("one two three");
+    source->ClipboardOptions |= OptionBit(wpcoAlwaysDeleteInDragSource);
+    auto target = EditorWith("Ala ma kota");
+    const std::string before = Dump(*target);
+    const QPoint atKota = PointOf(*target, 7), inAla = PointOf(*target, 1);
+    source->SelectRange(4, 3, false);
+    QMimeData none;
+    target->SetReadonly(true);
+    EXPECT_FALSE(target->DragOver(source.get(), none, atKota.x(), atKota.y()));
+    EXPECT_FALSE(target->DragDrop(source.get(), none, atKota.x(), atKota.y()));
+    target->SetReadonly(false);
+    target->Memo().ProtectedProp = ProtectBit(wpprotect::ppCheckAllText);
+    target->Memo().OnCheckProtection = [](TWPRTFEngineBasis&, TParagraph*, int32_t pos, TWPProtectedMode& mode, bool) {
+        if (pos >= 0 && pos < 3) mode = wpprot::All;  // "Ala" is protected
+    };
+    EXPECT_FALSE(target->DragOver(source.get(), none, inAla.x(), inAla.y()));
+    EXPECT_FALSE(target->DragDrop(source.get(), none, inAla.x(), inAla.y()));
+    EXPECT_EQ(Dump(*target), before);
+    EXPECT_FALSE(target->GetModified());
+    // Nothing left the source either.
+    EXPECT_EQ(Text(*source), u"one two three");
+    // Under wpcoNoInternalDragAndDrop no editor's text is taken.
+    target->Memo().OnCheckProtection = nullptr;
+    target->ClipboardOptions |= OptionBit(wpcoNoInternalDragAndDrop);
+    EXPECT_FALSE(target->DragDrop(source.get(), none, atKota.x(), atKota.y()));
+    EXPECT_EQ(Dump(*target), before);
+}
+
+TEST(RtfEditDragDrop, AWholeTableDraggedMovesBelowTheText)
+{
+    for (const bool bySelectedCells : {false, true}) {
+        auto ed = test::ShownEditor(700, 500);
+        ed->LoadFromString("{\\rtf1\\ansi before\\par "
+                           "\\trowd\\cellx2000\\cellx4000\\intbl A1\\cell B1\\cell\\row "
+                           "\\trowd\\cellx2000\\cellx4000\\intbl A2\\cell B2\\cell\\row "
+                           "\\pard after}",
+                           "RTF", true);
+        ed->Memo().EditOptions |= OptionBit(wpActivateUndo);
+        test::Settle();
+        const std::string before = Dump(*ed);
+        ASSERT_EQ(Structure(*ed), "ptrcpcprcpcpp");
+        TParagraph* after = ed->Memo().BodyText()->PeekFirstPar();
+        while (after->NextInTree()) after = after->NextInTree();
+        ed->TextCursor().MoveToParagraph(after, after->CharCount());
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        ed->Memo().GetCaretRect(x, y, w, h);
+        const QPoint atEnd(x + 1, y + h / 2);
+        TParagraph* table = ed->Memo().BodyText()->PeekFirstPar()->NextInTree();
+        if (bySelectedCells) {
+            // Every cell selected, as clicks in the rows' selection area leave them.
+            for (TParagraph* row = table->FirstChild(); row; row = row->Next())
+                for (TParagraph* cell = row->FirstChild(); cell; cell = cell->Next()) ed->SelectCell(cell, true);
+            ASSERT_TRUE(ed->TextCursor().GetTableSelectionFlags() & 8);
+        } else {
+            // The table's text selected from its first to its last character.
+            TParagraph* first = table;
+            while (first->FirstChild()) first = first->FirstChild();
+            TParagraph* last = after->PrevInTree();
+            ed->TextCursor().SetSelection(first, 0, last->CharCount(), last);
+        }
+        QMimeData none;
+        ASSERT_TRUE(ed->DragDrop(ed.get(), none, atEnd.x(), atEnd.y())) << bySelectedCells;
+        EXPECT_EQ(Structure(*ed).substr(0, 2), "pp") << Structure(*ed);
+        EXPECT_NE(Structure(*ed).find("trcpcprcpcp"), std::string::npos) << Structure(*ed);
+        const std::string text = Utf8Text(*ed);
+        EXPECT_LT(text.find("after"), text.find("A1")) << text;
+        EXPECT_LT(text.find("A1"), text.find("B2")) << text;
+        SaveShot(*ed, "editor_drag_table.png");
+        UndoAll(*ed);
+        EXPECT_EQ(Dump(*ed), before) << bySelectedCells;
+    }
+}
+
+}  // namespace
+}  // namespace ov

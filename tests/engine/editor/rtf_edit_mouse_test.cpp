@@ -1,0 +1,434 @@
+// The editor's mouse beyond plain clicks, driven as a person would: the selection bar, third
+// clicks, the lock-out after an extension, blocked clicks, pictures selected, resized at a
+// corner and moved, table borders dragged, headers made by a double click and the pointer's
+// shapes over text, links and borders.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QTest>
+
+#include <optional>
+#include <string>
+
+#include "engine/model/attr_table.h"
+#include "engine/model/data_cursor.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
+#include "tests/engine/editor/editor_input_support.h"
+
+namespace ov {
+namespace {
+
+using namespace test::input;
+using test::Settle;
+using test::ShownEditor;
+
+void Click(TWPCustomRtfEdit& ed, QPoint at, Qt::KeyboardModifiers mods = {})
+{
+    QTest::mouseClick(ed.viewport(), Qt::LeftButton, mods, at);
+}
+
+Qt::CursorShape PointerAt(TWPCustomRtfEdit& ed, QPoint at)
+{
+    QTest::mouseMove(ed.viewport(), at);
+    QApplication::processEvents();
+    return ed.viewport()->cursor().shape();
+}
+
+// The first point along the way from `from` in steps of `step` where the pointer takes the shape.
+std::optional<QPoint> FindPointer(TWPCustomRtfEdit& ed, QPoint from, QPoint step, int count, Qt::CursorShape shape)
+{
+    for (int i = 0; i < count; ++i) {
+        const QPoint at = from + step * i;
+        if (PointerAt(ed, at) == shape) return at;
+    }
+    return std::nullopt;
+}
+
+TEST(RtfEditMouse, SelectionBarThirdClicksLockOutAndBlockedClicks)
+{
+    auto ed = EditorWith("alpha beta gamma|second paragraph here");
+    uint32_t now = 1000;
+    ed->Memo().TickCount = [&] { return now; };
+    const QPoint atBeta = PointOf(*ed, 8), atAlpha = PointOf(*ed, 0), atGamma = PointOf(*ed, 13);
+    // A click left of the text selects its line; a double click there the paragraph.
+    const QPoint bar(atAlpha.x() - 20, atAlpha.y());
+    Click(*ed, bar);
+    EXPECT_EQ(ed->SelText(), u"alpha beta gamma");
+    now += 5000;
+    // A third click in quick succession selects the paragraph.
+    Click(*ed, atBeta);
+    now += 100;
+    Click(*ed, atBeta);
+    EXPECT_EQ(ed->SelText().substr(0, 4), u"beta");
+    now += 100;
+    Click(*ed, atBeta);
+    EXPECT_EQ(ed->SelText().substr(0, 16), u"alpha beta gamma");
+    now += 5000;
+    // Shift extends; a press within the lock-out time keeps that selection.
+    Click(*ed, atAlpha);
+    Click(*ed, atGamma, Qt::ShiftModifier);
+    EXPECT_EQ(ed->SelLength(), 13);
+    now += TWPCustomRtfEdit::kSelectionLockOut - 1;
+    QTest::mousePress(ed->viewport(), Qt::LeftButton, {}, atBeta);
+    EXPECT_TRUE(ed->HasSelection());
+    QTest::mouseRelease(ed->viewport(), Qt::LeftButton, {}, atBeta);
+    now += 5000;
+    Click(*ed, atBeta);
+    EXPECT_FALSE(ed->HasSelection());
+    EXPECT_EQ(ed->CPPosition(), 8);
+    // A blocked click does nothing, once.
+    ed->BlockNextMouseClick();
+    now += 5000;
+    Click(*ed, atAlpha);
+    EXPECT_EQ(ed->CPPosition(), 8);
+    EXPECT_FALSE(ed->MouseBlocked());
+    now += 5000;
+    Click(*ed, atAlpha);
+    EXPECT_EQ(ed->CPPosition(), 0);
+}
+
+TEST(RtfEditMouse, TheDragQueryCanTurnADragIntoASelection)
+{
+    auto ed = EditorWith("alpha beta gamma delta");
+    ed->Memo().TickCount = [] { return 1000u; };
+    const QPoint atBeta = PointOf(*ed, 7), atDelta = PointOf(*ed, 19);
+    ed->SelectRange(6, 4, false);
+    int asked = 0;
+    ed->OnQueryDrag = [&](TWPCustomRtfEdit&, bool& doIt, int32_t, int32_t) {
+        ++asked;
+        doIt = false;
+    };
+    QTest::mousePress(ed->viewport(), Qt::LeftButton, {}, atBeta);
+    QTest::mouseMove(ed->viewport(), atDelta);
+    QTest::mouseRelease(ed->viewport(), Qt::LeftButton, {}, atDelta);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ed->SelStart(), 7);
+    EXPECT_EQ(ed->SelLength(), 12);
+    EXPECT_EQ(Text(*ed), u"alpha beta gamma delta");
+}
+
+// An inline picture of 96 x 48 px shown as 1440 x 720 twips between "ab" and "cd".
+std::string PictureDocument()
+{
+    QImage image(96, 48, QImage::Format_RGB32);
+    image.fill(QColor(30, 90, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "{\\rtf1\\ansi ab{\\pict\\pngblip\\picw96\\pich48\\picwgoal1440\\pichgoal720 " +
+        png.toHex().toStdString() + "}cd\\par second line of text here}";
+}
+
+TWPTextObj* FirstPicture(TWPCustomRtfEdit& ed)
+{
+    for (TParagraph* p = ed.Memo().BodyText()->PeekFirstPar(); p; p = p->NextInTree())
+        for (int32_t i = 0; i < p->CharCount(); ++i)
+            if (auto* o = dynamic_cast<TWPTextObj*>(p->ObjectAt(i)); o && o->ObjType == wpobjImage) return o;
+    return nullptr;
+}
+
+TEST(RtfEditMouse, APictureIsSelectedResizedAtACornerAndMoved)
+{
+    auto ed = ShownEditor(700, 500);
+    ASSERT_TRUE(ed->LoadFromString(PictureDocument(), "RTF", true));
+    ed->Memo().EditOptions |= OptionBit(wpActivateUndo) | OptionBit(wpObjectSelecting) | OptionBit(wpObjectMoving) |
+        OptionBit(wpObjectResizingKeepRatio) | OptionBit(wpObjectResizingWidth) | OptionBit(wpObjectResizingHeight);
+    uint32_t now = 1000;
+    ed->Memo().TickCount = [&] { return now; };
+    test::Settle();
+    const std::string before = Dump(*ed);
+    TWPTextObj* picture = FirstPicture(*ed);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->Width(), 1440);
+    int32_t h = 0, w = 0, y = 0, x = 0;
+    ASSERT_TRUE(ed->Memo().GetPositionRect(picture->ParentPar, picture->GetCharPos(), false, -1, -1, true, h, w, y, x));
+    int selected = 0;
+    ed->AfterObjectSelection = [&](TWPCustomRtfEdit&, TWPTextObj* o) { selected += o == picture; };
+    Click(*ed, QPoint(x + w / 2, y + h / 2));
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(ed->TextCursor().SelectedObject, picture);
+    SaveShot(*ed, "editor_picture_selected.png");
+    // The pointer shows the handle at the lower right corner; dragging it makes the picture
+    // larger in its proportions.
+    // (The character cell may stand lower than the picture on its line: the mouse looks
+    // around the corner as a person does.)
+    std::optional<QPoint> corner;
+    for (int32_t dy = 0; dy <= 30 && !corner; dy += 2)
+        corner = FindPointer(*ed, QPoint(x + w - 8, y + h - dy), QPoint(2, 0), 7, Qt::SizeFDiagCursor);
+    ASSERT_TRUE(corner) << "no sizing handle found near the corner";
+    int moved = 0;
+    ed->OnTextObjectMove = [&](TWPCustomRtfEdit&, TWPTextObj*) { ++moved; };
+    now += 5000;
+    QTest::mousePress(ed->viewport(), Qt::LeftButton, {}, *corner);
+    QTest::mouseMove(ed->viewport(), *corner + QPoint(w / 2, h / 2));
+    EXPECT_TRUE(ed->Frame().Active);
+    SaveShot(*ed, "editor_picture_frame.png");
+    QTest::mouseRelease(ed->viewport(), Qt::LeftButton, {}, *corner + QPoint(w / 2, h / 2));
+    test::Settle();
+    EXPECT_EQ(moved, 1);
+    EXPECT_NEAR(picture->Width(), 2160, 60);
+    EXPECT_EQ(picture->Height() * 2, picture->Width());
+    EXPECT_TRUE(ed->GetModified());
+    SaveShot(*ed, "editor_picture_resized.png");
+    // Pressed and moved onto the second line, the picture goes there.
+    ASSERT_TRUE(ed->Memo().GetPositionRect(picture->ParentPar, picture->GetCharPos(), false, -1, -1, true, h, w, y, x));
+    now += 5000;
+    TParagraph* second = ed->Memo().BodyText()->PeekFirstPar()->NextInTree();
+    int32_t sh = 0, sw = 0, sy = 0, sx = 0;
+    ASSERT_TRUE(ed->Memo().GetPositionRect(second, 7, false, -1, -1, true, sh, sw, sy, sx));
+    const QPoint grip(x + w / 2, y + h / 2);
+    QTest::mousePress(ed->viewport(), Qt::LeftButton, {}, grip);
+    QTest::mouseMove(ed->viewport(), grip + QPoint(5, 5));
+    QTest::mouseMove(ed->viewport(), QPoint(sx + 1, sy + sh / 2));
+    QTest::mouseRelease(ed->viewport(), Qt::LeftButton, {}, QPoint(sx + 1, sy + sh / 2));
+    test::Settle();
+    EXPECT_EQ(picture->ParentPar, second);
+    EXPECT_EQ(Text(*ed).substr(0, 4), u"abcd");
+    SaveShot(*ed, "editor_picture_moved.png");
+    UndoAll(*ed);
+    EXPECT_EQ(Dump(*ed), before);
+}
+
+std::unique_ptr<TWPCustomRtfEdit> TableEditor()
+{
+    auto ed = ShownEditor(700, 500);
+    ed->LoadFromString("{\\rtf1\\ansi top\\par "
+                       "\\trowd\\trrh600\\cellx2000\\cellx4000\\intbl A1\\cell B1\\cell\\row "
+                       "\\trowd\\trrh600\\cellx2000\\cellx4000\\intbl A2\\cell B2\\cell\\row "
+                       "\\pard bottom}",
+                       "RTF", true);
+    ed->Memo().EditOptions |= OptionBit(wpActivateUndo) | OptionBit(wpTableColumnResizing) |
+        OptionBit(wpTableRowResizing);
+    ed->Memo().TickCount = [] { return 1000u; };
+    test::Settle();
+    return ed;
+}
+
+TParagraph* CellOf(TWPCustomRtfEdit& ed, const std::u16string& text)
+{
+    for (TParagraph* p = ed.Memo().BodyText()->PeekFirstPar(); p; p = p->NextInTree())
+        if (p->Text() == text) return p->Cell();
+    return nullptr;
+}
+
+TEST(RtfEditMouse, AColumnBorderKeepsBothCellsAtLeast180TwipsWide)
+{
+    for (const int direction : {1, -1}) {
+        auto ed = TableEditor();
+        const std::string before = Dump(*ed);
+        TParagraph* a1 = CellOf(*ed, u"A1");
+        ASSERT_TRUE(a1);
+        TParagraph* text = a1->FirstChild() ? a1->FirstChild() : a1;
+        int32_t h = 0, w = 0, y = 0, x = 0;
+        ASSERT_TRUE(ed->Memo().GetPositionRect(text, 0, false, -1, -1, true, h, w, y, x));
+        const auto border = FindPointer(*ed, QPoint(x + 20, y + h / 2), QPoint(1, 0), 200, Qt::SplitHCursor);
+        ASSERT_TRUE(border) << "no column border found";
+        QTest::mousePress(ed->viewport(), Qt::LeftButton, {}, *border);
+        EXPECT_TRUE(ed->BorderDragging());
+        const QPoint far = *border + QPoint(direction * 400, 0);
+        QTest::mouseMove(ed->viewport(), far);
+        QTest::mouseRelease(ed->viewport(), Qt::LeftButton, {}, far);
+        test::Settle();
+        a1 = CellOf(*ed, u"A1");
+        TParagraph* b1 = CellOf(*ed, u"B1");
+        TParagraph* a2 = CellOf(*ed, u"A2");
+        const int32_t wa = a1->GetOwnAttrDef(WPAT::COLWIDTH, 0), wb = b1->GetOwnAttrDef(WPAT::COLWIDTH, 0);
+        EXPECT_NEAR(wa + wb, 4000, 2) << direction;
+        EXPECT_NEAR(direction > 0 ? wb : wa, 180, 16) << direction;
+        // The whole column follows.
+        EXPECT_EQ(a2->GetOwnAttrDef(WPAT::COLWIDTH, 0), wa);
+        if (direction > 0) SaveShot(*ed, "editor_table_border_dragged.png");
+        UndoAll(*ed);
+        EXPECT_EQ(Dump(*ed), before) << direction;
+    }
+}
+
+TEST(RtfEditMouse, RowHeightsDraggedAndBelow11TwipsRemoved)
+{
+    auto ed = TableEditor();
+    TParagraph* a1 = CellOf(*ed, u"A1");
+    TParagraph* row = a1->Parent();
+    TParagraph* text = a1->FirstChild() ? a1->FirstChild() : a1;
+    int32_t h = 0, w = 0, y = 0, x = 0;
+    ASSERT_TRUE(ed->Memo().GetPositionRect(text, 0, false, -1, -1, true, h, w, y, x));
+    const auto bottom = FindPointer(*ed, QPoint(x + 10, y + h / 2), QPoint(0, 1), 80, Qt::SplitVCursor);
+    ASSERT_TRUE(bottom) << "no row border found";
+    // Lower: a minimum height of the dragged size.
+    QTest::mousePress(ed->viewport(), Qt::LeftButton, {}, *bottom);
+    QTest::mouseMove(ed->viewport(), *bottom + QPoint(0, 30));
+    QTest::mouseRelease(ed->viewport(), Qt::LeftButton, {}, *bottom + QPoint(0, 30));
+    test::Settle();
+    int32_t height = 0;
+    EXPECT_TRUE(row->GetOwnAttr(WPAT::BoxMinHeight, height));
+    EXPECT_GT(height, 600);
+    EXPECT_FALSE(row->HasOwnAttr(WPAT::BoxMaxHeight));
+    // Dragged up past the top of the row: no fixed height is left.
+    const auto again = FindPointer(*ed, *bottom + QPoint(0, 20), QPoint(0, 1), 40, Qt::SplitVCursor);
+    ASSERT_TRUE(again);
+    QTest::mousePress(ed->viewport(), Qt::LeftButton, {}, *again);
+    QTest::mouseMove(ed->viewport(), QPoint(again->x(), y - 5));
+    QTest::mouseRelease(ed->viewport(), Qt::LeftButton, {}, QPoint(again->x(), y - 5));
+    test::Settle();
+    EXPECT_FALSE(row->HasOwnAttr(WPAT::BoxMinHeight));
+    EXPECT_FALSE(row->HasOwnAttr(WPAT::BoxMaxHeight));
+}
+
+TEST(RtfEditMouse, ADoubleClickInTheTopMarginMakesAHeader)
+{
+    struct Case {
+        bool option;
+        bool keepIgnored;
+        bool header;  // top margin, else bottom
+        bool created;
+        TWPPagePropertyRange asked;
+    } cases[] = {
+        {false, false, true, false, wpraIgnored},      {true, false, true, true, wpraOnAllPages},
+        {true, true, true, false, wpraOnAllPages},     {false, false, false, false, wpraIgnored},
+        {true, false, false, true, wpraOnAllPages},
+    };
+    for (const Case& c : cases) {
+        auto ed = EditorWith("body text");
+        uint32_t now = 1000;
+        ed->Memo().TickCount = [&] { return now; };
+        if (c.option) ed->Memo().EditOptionsEx |= OptionBit(wpDblClickCreateHeaderFooter);
+        int asked = 0;
+        TWPPagePropertyRange range = wpraIgnored;
+        TWPPagePropertyKind kind = wpIsBody;
+        ed->OnClickCreateHeaderFooter = [&](TWPCustomRtfEdit&, TWPPagePropertyKind k, TWPPagePropertyRange& r) {
+            ++asked;
+            kind = k;
+            range = r;
+            if (c.keepIgnored) r = wpraIgnored;
+        };
+        // The whole page in view, its bottom margin too.
+        ed->resize(700, 1300);
+        Settle();
+        const QPoint body = PointOf(*ed, 0);
+        int32_t bottom = 0, right = 0, top = 0, left = 0;
+        ASSERT_TRUE(ed->Memo().GetPositionPageRect(ed->ActiveParagraph(), 0, -1, bottom, right, top, left));
+        ASSERT_LT(bottom, ed->viewport()->height());
+        const QPoint margin(body.x() + 20, c.header ? top + 20 : bottom - 20);
+        Click(*ed, margin);
+        now += 100;
+        Click(*ed, margin);
+        test::Settle();
+        const bool expectAsk = c.header || c.option;
+        EXPECT_EQ(asked, expectAsk ? 1 : 0) << c.option << c.header;
+        if (expectAsk) {
+            EXPECT_EQ(kind, c.header ? wpIsHeader : wpIsFooter);
+            EXPECT_EQ(range, c.asked);
+        }
+        TWPRTFDataBlock* active = ed->TextCursor().GetActiveBlock();
+        EXPECT_EQ(active && active->Kind() == (c.header ? wpIsHeader : wpIsFooter), c.created)
+            << c.option << c.keepIgnored << c.header;
+        if (c.created && active) {
+            // Typing goes into it, and the body stays.
+            QTest::keyClicks(ed.get(), "Head");
+            Settle();
+            EXPECT_EQ(active->PeekFirstPar()->Text(), u"Head");
+            EXPECT_EQ(Text(*ed), u"body text");
+            if (c.header) SaveShot(*ed, "editor_header_by_double_click.png");
+        }
+    }
+}
+
+TEST(RtfEditMouse, ThePointerShowsTextLinksAndTheirHotRange)
+{
+    auto ed = EditorWith("see ");
+    ed->Memo().EditOptions |= OptionBit(wpAutoDetectHyperlinks);
+    ed->SetCPPosition(4);
+    for (QChar ch : QStringLiteral("www.example.org now")) QTest::keyClick(ed.get(), ch.toLatin1());
+    Settle();
+    std::vector<TParagraph*> hinted;
+    ed->OnActivateHint = [&](TWPCustomRtfEdit&, TWPTextObj* o, TParagraph* p, int32_t) {
+        if (o) hinted.push_back(p);
+    };
+    const QPoint onText = PointOf(*ed, 1), onLink = PointOf(*ed, 9);
+    EXPECT_EQ(PointerAt(*ed, onText), Qt::IBeamCursor);
+    EXPECT_EQ(PointerAt(*ed, onLink), Qt::PointingHandCursor);
+    EXPECT_EQ(hinted.size(), 1u);
+    SaveShot(*ed, "editor_link_hot.png");
+    EXPECT_EQ(PointerAt(*ed, QPoint(onText.x(), ed->viewport()->height() - 2)), Qt::ArrowCursor);
+}
+
+TEST(RtfEditMouse, ObjectEventsAndTheContextMenuHook)
+{
+    auto ed = ShownEditor(700, 500);
+    ASSERT_TRUE(ed->LoadFromString(PictureDocument(), "RTF", true));
+    ed->Memo().EditOptions |= OptionBit(wpObjectSelecting);
+    uint32_t now = 1000;
+    ed->Memo().TickCount = [&] { return now; };
+    Settle();
+    TWPTextObj* picture = FirstPicture(*ed);
+    ASSERT_TRUE(picture);
+    int32_t h = 0, w = 0, y = 0, x = 0;
+    ASSERT_TRUE(ed->Memo().GetPositionRect(picture->ParentPar, picture->GetCharPos(), false, -1, -1, true, h, w, y, x));
+    std::vector<TWPTextObj*> downs, clicks;
+    bool ignore = false;
+    ed->OnTextObjectMouseDown = [&](TWPCustomRtfEdit&, TWPTextObj* o, Qt::MouseButton b, Qt::KeyboardModifiers,
+                                    int32_t, int32_t) {
+        if (b == Qt::LeftButton) downs.push_back(o);
+    };
+    ed->OnTextObjectClick = [&](TWPCustomRtfEdit&, TWPTextObj* o, bool& i) {
+        clicks.push_back(o);
+        i = ignore;
+    };
+    const QPoint onPicture(x + w / 2, y + h / 2);
+    Click(*ed, onPicture);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0], picture);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], picture);
+    // A click on text is no object click.
+    now += 5000;
+    Click(*ed, PointOf(*ed, 0));
+    EXPECT_EQ(clicks.size(), 1u);
+    // The context menu from the keyboard opens at the caret.
+    std::vector<QPoint> menus;
+    ed->OnContextPopup = [&](TWPCustomRtfEdit&, QPoint at, bool& handled) {
+        menus.push_back(at);
+        handled = true;
+    };
+    ed->SetCPPosition(1);
+    const QRect caret = ed->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(0, 0), ed->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(ed.get(), &keyboard);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].x(), caret.left());
+    EXPECT_TRUE(keyboard.isAccepted());
+}
+
+TEST(RtfEditMouse, TheSelectionGrowsWhileTheMouseRestsBelowTheWindow)
+{
+    std::string text;
+    for (int i = 0; i < 80; ++i) text += (i ? "|line " : "line ") + std::to_string(i);
+    auto ed = EditorWith(text);
+    ed->Memo().TickCount = [] { return 1000u; };
+    ed->AutoScrollInterval = 20;
+    const QPoint start = PointOf(*ed, 0);
+    QTest::mousePress(ed->viewport(), Qt::LeftButton, {}, start);
+    const QPoint below(start.x() + 10, ed->viewport()->height() + 30);
+    QTest::mouseMove(ed->viewport(), below);
+    Settle();
+    const int32_t firstLength = ed->SelLength();
+    const int32_t firstTop = ed->TopOffset();
+    // No further movement: the timer keeps scrolling and selecting.
+    QTest::qWait(400);
+    Settle();
+    EXPECT_GT(ed->TopOffset(), firstTop);
+    EXPECT_GT(ed->SelLength(), firstLength);
+    QTest::mouseRelease(ed->viewport(), Qt::LeftButton, {}, below);
+    const int32_t released = ed->SelLength();
+    QTest::qWait(100);
+    Settle();
+    EXPECT_EQ(ed->SelLength(), released);
+    SaveShot(*ed, "editor_auto_scroll_selection.png");
+}
+
+}  // namespace
+}  // namespace ov
