@@ -65,11 +65,33 @@ void BM_OpenFiveMegabyteRtf(benchmark::State& state)
         auto ed = Shown(1280, 900);
         ed->LoadFromFile(path);
         FirstPaint(*ed);
+        state.PauseTiming();
+        // The pages after the first screen are laid out in steps after the paint.
+        state.counters["pages_at_paint"] = ed->Memo().DisplayedPageCount();
         state.counters["pages"] = ed->PageCount();
+        state.ResumeTiming();
     }
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_OpenFiveMegabyteRtf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same file until every page is laid out (the steps run without input between them).
+void BM_OpenFiveMegabyteRtfAllPages(benchmark::State& state)
+{
+    EnsureApp();
+    const std::string path = (std::filesystem::temp_directory_path() / "ov_bench_5mb_all.rtf").string();
+    std::string rtf;
+    for (int n = 20000; rtf.size() < 5'000'000; n += 2000) rtf = Rtf(n);
+    std::ofstream(path, std::ios::binary) << rtf;
+    for (auto _ : state) {
+        auto ed = Shown(1280, 900);
+        ed->LoadFromFile(path);
+        FirstPaint(*ed);
+        state.counters["pages"] = ed->PageCount();
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_OpenFiveMegabyteRtfAllPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PageDownWithPaint(benchmark::State& state)
 {

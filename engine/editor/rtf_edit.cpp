@@ -28,6 +28,9 @@ namespace ov {
 
 namespace {
 
+// The change notification that lays out the next pages of a long document.
+constexpr int32_t kLayoutStep = 60;
+
 // A change notification waiting in the event queue (kind, param).
 class TNotificationEvent : public QEvent {
 public:
@@ -545,9 +548,15 @@ void TWPCustomRtfEdit::HandleNotification(int32_t kind, int32_t param)
                     ~Reset() { flag = false; }
                 } reset {inReformatNotification_};
                 RTFData()->SetNeedReformat(false);
-                memo_->ReformatAll(false, false);
+                // A long document is shown once the pages of this screen are laid out; the
+                // rest follows in steps from the event loop. An edit box sizes itself to all.
+                if (memo_->EditBoxModes != 0)
+                    memo_->ReformatAll(false, false);
+                else
+                    memo_->ReformatAllFirstPages(false, false, memo_->TopOffset + viewport()->height());
                 AutoSizeEditBox();
                 ScrollBarsBoth();
+                if (memo_->LayoutUnfinished()) ChangeNotification(kLayoutStep, 0);
             }
             if (caretUpdatePostponed_ && hasFocus()) {
                 memo_->ShowCursor();
@@ -614,6 +623,7 @@ void TWPCustomRtfEdit::HandleNotification(int32_t kind, int32_t param)
                 active->Reformat(RTFData()->ReformatStartPage, RTFData()->ReformatStopPage);
             memo_->BuildPageTable();
             memo_->ArrangePages();
+            if (memo_->LayoutUnfinished()) ChangeNotification(kLayoutStep, 0);
             if (hasFocus()) NotifySelection();
             viewport()->update();
             break;
@@ -630,6 +640,20 @@ void TWPCustomRtfEdit::HandleNotification(int32_t kind, int32_t param)
             UpdateClipboardState();
             DoChangeSelection();
             break;
+        case kLayoutStep: {
+            if (!memo_->LayoutUnfinished()) break;
+            // One step of a long document's layout; the page table, the arranged pages and
+            // the scroll bars follow it through the engine's notifications. Input waiting
+            // in the queue comes before the next step.
+            if (!memo_->ContinueLayout(memo_->StepLayoutPages)) {
+                ChangeNotification(kLayoutStep, 0);
+            } else {
+                // Fields that show the page count are right now.
+                memo_->PaintCacheValid = false;
+                viewport()->update();
+            }
+            break;
+        }
         default:
             break;
         }

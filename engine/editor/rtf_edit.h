@@ -170,7 +170,12 @@ public:
     void SetTopOffset(int32_t value);
     int32_t LeftOffset() const { return memo_->LeftOffset; }
     void SetLeftOffset(int32_t value);
-    int32_t PageCount() const { return memo_->DisplayedPageCount(); }
+    // A long document is laid out in steps after its first screen: the count waits for the rest.
+    int32_t PageCount() const
+    {
+        memo_->FinishLayout();
+        return memo_->DisplayedPageCount();
+    }
     int32_t PageNumber() const { return memo_->CurrentPage(); }
     void SetPageNumber(int32_t value);
     bool Transparent() const { return memo_->Transparent; }

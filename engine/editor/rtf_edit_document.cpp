@@ -449,6 +449,7 @@ int32_t TWPCustomRtfEdit::CountWords()
 
 int32_t TWPCustomRtfEdit::CountPages()
 {
+    memo_->FinishLayout();
     return std::max(1, memo_->DisplayedPageCount());
 }
 

@@ -47,6 +47,7 @@ int32_t TWPCustomRtfEdit::GetCPOffsetInPage()
 
 void TWPCustomRtfEdit::GotoPage(int32_t index)
 {
+    memo_->EnsurePageLaidOut(index);
     if (index < 0 || index >= memo_->DisplayedPageCount()) return;
     memo_->SetTopOffset(memo_->GetDisplayedPageTop(index));
     TParagraph* par = nullptr;

@@ -144,6 +144,7 @@ bool TWPCustomRtfEdit::PaintPageOnCanvas(int32_t pageIndex, int32_t x, int32_t y
                                          int32_t clipTop, int32_t clipHeight, uint16_t options)
 {
     if (!canvas) throw Exception("Canvas may not be nil!");
+    memo_->EnsurePageLaidOut(pageIndex);
     if (pageIndex < 0 || pageIndex >= memo_->DisplayedPageCount()) return false;
     memo_->PaintPage(pageIndex, x, y, width, height, *canvas, paintModes, xRes, yRes, clipTop, clipHeight, options,
                      nullptr);
@@ -418,6 +419,11 @@ void TWPCustomRtfEdit::VScroll(int32_t code, int32_t thumbPosition)
 {
     TWPRTFEnginePaint& e = *memo_;
     if (e.HasData() && e.RTFData()->NeedReformat) e.ReformatAll(false, false);
+    // Pages still being laid out in steps are laid out before the view moves onto them.
+    if (code == SB_BOTTOM)
+        e.FinishLayout();
+    else if (code == SB_LINEDOWN || code == SB_PAGEDOWN)
+        e.EnsureHeightLaidOut(e.TopOffset + 2 * viewport()->height());
     const float f = VertScrollFactor > 0 ? VertScrollFactor : 1.0f;
     switch (code) {
     case SB_LINEUP:
@@ -514,6 +520,7 @@ void TWPCustomRtfEdit::WheelStep(bool down)
     TWPRTFEnginePaint& e = *memo_;
     if (e.LeftButtonDown || (e.EditOptions & OptionBit(wpNoVertScrolling))) return;
     if (e.HasData() && e.RTFData()->NeedReformat) e.ReformatAll(false, false);
+    if (down) e.EnsureHeightLaidOut(e.TopOffset + 2 * viewport()->height());
     const int32_t before = e.TopOffset;
     e.SetTopOffset(before + (down ? kLineStep : -kLineStep));
     if (e.TopOffset == before) {

@@ -298,7 +298,21 @@ void TWPBlockLayoutImpl::Reformat(TWPRTFDataBlock& block, int32_t startPage, int
 
     const bool partial = stopPage >= 0 && !bp.Pages.empty() && bp.LaidOutGeneration == block.TreeChanges &&
         bp.CarryAtPage.size() >= bp.Pages.size();
-    if (partial && RunPartial(block, *doc, *engine, startPage, stopPage)) return;
+    // An unfinished body has no old pages to compare with after its last one.
+    const bool insidePages = !bp.Unfinished || stopPage < int32_t(bp.Pages.size()) - 1;
+    if (partial && insidePages && RunPartial(block, *doc, *engine, startPage, stopPage)) return;
+    // A full run of an unfinished body lays out as many pages as it had; the rest keeps
+    // coming through ContinueLayout.
+    const int32_t bound = bp.FirstRunPages > 0 ? bp.FirstRunPages
+        : bp.Unfinished                      ? std::max(1, int32_t(bp.Pages.size()))
+                                             : -1;
+    bp.FirstRunPages = 0;
+    if (bound > 0) {
+        RunFull(block, *doc, *engine, bound);
+        if (!bp.Unfinished && HasLastPageHeaderFooter(*doc) && int32_t(bp.Pages.size()) != bp.PrevPageCount)
+            RunFull(block, *doc, *engine);
+        return;
+    }
     for (int pass = 0; pass < 2; ++pass) {
         const int32_t before = int32_t(bp.Pages.size());
         RunFull(block, *doc, *engine);
@@ -306,11 +320,12 @@ void TWPBlockLayoutImpl::Reformat(TWPRTFDataBlock& block, int32_t startPage, int
     }
 }
 
-void TWPBlockLayoutImpl::RunFull(TWPRTFDataBlock& block, TWPRTFDataCollection& doc, TWPRTFEnginePaint& engine)
+void TWPBlockLayoutImpl::RunFull(TWPRTFDataBlock& block, TWPRTFDataCollection& doc, TWPRTFEnginePaint& engine,
+                                 int32_t stopPage)
 {
     TWPBlockPages& bp = PagesOf(block);
     doc.Layout.PartialReformatRunning = false;
-    bp.PrevPageCount = int32_t(bp.Pages.size());
+    if (!bp.Unfinished) bp.PrevPageCount = int32_t(bp.Pages.size());
     bp.Pages.clear();
     bp.CarryAtPage.clear();
     bp.BreakPar = block.PeekFirstPar();
@@ -327,17 +342,104 @@ void TWPBlockLayoutImpl::RunFull(TWPRTFDataBlock& block, TWPRTFDataCollection& d
     st.Paragraph = start;
     st.Width = st.StartWidth = GetPage(block, 0)->Columns[0].Width;
     TWPReformatRun run(block, doc, engine, *this);
-    struct Finish {
-        TWPBlockLayoutImpl& layout;
-        TWPRTFDataBlock& block;
-        TWPReformatRun& run;
-        ~Finish() { layout.FinishRun(block, run.LastPage()); }
-    } finish {*this, block, run};
-    run.Run(start, st, -1, nullptr);
+    try {
+        run.Run(start, st, stopPage, nullptr);
+    } catch (...) {
+        // The block keeps the pages laid out so far and is not continued.
+        bp.Unfinished = false;
+        FinishRun(block, run.LastPage());
+        throw;
+    }
+    EndRun(block, run, stopPage, 0);
     doc.FireProgress(4, "Reformat Body");
 }
 
-void TWPBlockLayoutImpl::FinishRun(TWPRTFDataBlock& block, int32_t lastPage)
+void TWPBlockLayoutImpl::EndRun(TWPRTFDataBlock& block, const TWPReformatRun& run, int32_t stopPage, int32_t from)
+{
+    TWPBlockPages& bp = PagesOf(block);
+    if (stopPage < 0 || run.Completed()) {
+        bp.Unfinished = false;
+        FinishRun(block, run.LastPage(), from);
+        return;
+    }
+    // The run stopped at a paragraph that begins on its last page. A keep chain still open
+    // then began at most one page earlier and may yet move: the pages before that one are
+    // final and kept (never fewer than were asked for, as the run went beyond them).
+    const int32_t keep = std::clamp(run.LastPage() - 1, 0, int32_t(bp.Pages.size()));
+    bp.Pages.resize(size_t(keep));
+    if (bp.CarryAtPage.size() > bp.Pages.size()) bp.CarryAtPage.resize(bp.Pages.size());
+    bp.BreakPar = nullptr;
+    bp.LaidOutGeneration = block.TreeChanges;
+    block.LaidOutPages = keep;
+    block.NeedReformat = false;
+    bp.Unfinished = true;
+    if (auto* doc = DocumentOf(block); doc && doc->Layout.Has(wpfCenterOnPageVert)) CenterPages(bp, from, keep);
+}
+
+bool TWPBlockLayoutImpl::ContinueLayout(TWPRTFDataBlock& block, int32_t pageCount)
+{
+    TWPBlockPages& bp = PagesOf(block);
+    if (!bp.Unfinished) return true;
+    TWPRTFDataCollection* doc = DocumentOf(block);
+    auto* engine = doc ? dynamic_cast<TWPRTFEnginePaint*>(doc->GetActiveEngine()) : nullptr;
+    if (!doc || !engine || doc->Layout.UpdateLevel > 0) return false;
+    if (pageCount >= 0 && pageCount <= int32_t(bp.Pages.size())) return false;
+    UpdatingGuard updating(doc->Props());
+    const int32_t stop = pageCount < 0 ? -1 : std::max(1, pageCount);
+    // The tree changed since the pages were laid out: lay out from the start.
+    if (bp.Pages.empty() || bp.LaidOutGeneration != block.TreeChanges || bp.CarryAtPage.size() < bp.Pages.size()) {
+        RunFull(block, *doc, *engine, stop);
+        return !bp.Unfinished;
+    }
+    // The run goes on from the last kept page that begins with a top-level paragraph or a
+    // row a top-level table can be resumed at; that page is laid out again.
+    int32_t restart = int32_t(bp.Pages.size()) - 1;
+    TParagraph* startPar = nullptr;
+    while (restart > 0) {
+        TParagraph* first = bp.Pages[size_t(restart)]->FirstParagraph;
+        const TWPRunCarry& c = bp.CarryAtPage[size_t(restart)];
+        if (first && first->Parent() == nullptr) {
+            startPar = first;
+            break;
+        }
+        if (c.ResumeTable && c.ResumeRow && c.ResumeTable->Parent() == nullptr) {
+            startPar = c.ResumeTable;
+            break;
+        }
+        --restart;
+    }
+    if (restart == 0) {
+        RunFull(block, *doc, *engine, stop);
+        return !bp.Unfinished;
+    }
+    const TWPRunCarry carry = bp.CarryAtPage[size_t(restart)];
+    bp.Pages.resize(size_t(restart));
+    bp.CarryAtPage.resize(size_t(restart));
+    TWPLayoutState st;
+    st.Paragraph = startPar;
+    st.PageIndex = restart;
+    TWPReformatRun run(block, *doc, *engine, *this);
+    st.Width = st.StartWidth = GetPage(block, restart)->Columns[0].Width;
+    try {
+        run.Run(startPar, st, stop, &carry);
+    } catch (...) {
+        bp.Unfinished = false;
+        FinishRun(block, run.LastPage(), restart);
+        throw;
+    }
+    if (run.ResumeRefused()) {
+        RunFull(block, *doc, *engine, stop);
+        return !bp.Unfinished;
+    }
+    EndRun(block, run, stop, restart);
+    // Headers and footers of the last page depend on the page count, which is known now.
+    if (!bp.Unfinished && HasLastPageHeaderFooter(*doc) && int32_t(bp.Pages.size()) != bp.PrevPageCount)
+        RunFull(block, *doc, *engine);
+    doc->FireProgress(4, "Reformat Body");
+    return !bp.Unfinished;
+}
+
+void TWPBlockLayoutImpl::FinishRun(TWPRTFDataBlock& block, int32_t lastPage, int32_t from)
 {
     TWPBlockPages& bp = PagesOf(block);
     if (int32_t(bp.Pages.size()) > lastPage + 1) bp.Pages.resize(size_t(lastPage) + 1);
@@ -348,7 +450,7 @@ void TWPBlockLayoutImpl::FinishRun(TWPRTFDataBlock& block, int32_t lastPage)
     block.LaidOutPages = int32_t(bp.Pages.size());
     block.NeedReformat = false;
     if (auto* doc = DocumentOf(block); doc && doc->Layout.Has(wpfCenterOnPageVert))
-        CenterPages(bp, 0, int32_t(bp.Pages.size()));
+        CenterPages(bp, from, int32_t(bp.Pages.size()));
 }
 
 void TWPBlockLayoutImpl::CenterPages(TWPBlockPages& bp, int32_t from, int32_t to)
@@ -434,6 +536,7 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
         bp.CarryAtPage.resize(bp.Pages.size());
         consistent = newLast + 1 == oldCount;
         swapNames = true;
+        if (consistent) bp.Unfinished = false;
     } else if (newLast < oldCount && newLast < int32_t(bp.Pages.size()) && newLast < int32_t(bp.CarryAtPage.size())) {
         // The pages after the re-laid ones are kept when the flow into them is unchanged.
         const TWPVirtPage& fresh = *bp.Pages[size_t(newLast)];

@@ -17,6 +17,7 @@ class TParagraph;
 class TWPRTFDataBlock;
 class TWPRTFDataCollection;
 class TWPRTFEnginePaint;
+class TWPReformatRun;
 
 // Counters of list numbering kept for one run.
 struct TWPNumberingCounters {
@@ -64,6 +65,12 @@ public:
     // turns full, so that no kept page points at a freed paragraph.
     uint64_t TreeGeneration = 0;
     uint64_t LaidOutGeneration = 0;
+    // Read by the next full run of the body: it lays out only this many pages and leaves the
+    // rest for ContinueLayout (0: everything at once). A long document is shown sooner so.
+    int32_t FirstRunPages = 0;
+    // The body's pages end before its text does: ContinueLayout lays out the rest. Every
+    // kept page is final; only the count is not.
+    bool Unfinished = false;
 };
 
 // The block's store, made on first use.
@@ -87,13 +94,20 @@ public:
     bool PageHasLine(const TWPRTFDataBlock& block, int32_t pageIndex, const TParagraph& par,
                      int32_t line) const override;
     bool PageMetrics(const TWPRTFDataBlock& block, int32_t pageIndex, TWPPageMetrics& metrics) const override;
+    // Lays an unfinished body out further, until it has pageCount pages (-1: to its end).
+    // True when the body is laid out to its end.
+    bool ContinueLayout(TWPRTFDataBlock& block, int32_t pageCount);
 
 private:
-    void RunFull(TWPRTFDataBlock& block, TWPRTFDataCollection& doc, TWPRTFEnginePaint& engine);
+    // stopPage >= 0: only that many pages are laid out and the block may be left unfinished.
+    void RunFull(TWPRTFDataBlock& block, TWPRTFDataCollection& doc, TWPRTFEnginePaint& engine, int32_t stopPage = -1);
+    // Ends a run that laid pages out from page from: the block is complete when the run
+    // completed, else it keeps its final pages (at least stopPage) and stays unfinished.
+    void EndRun(TWPRTFDataBlock& block, const TWPReformatRun& run, int32_t stopPage, int32_t from);
     // False when the partial run had to be given up for a full one.
     bool RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection& doc, TWPRTFEnginePaint& engine, int32_t startPage,
                     int32_t stopPage);
-    void FinishRun(TWPRTFDataBlock& block, int32_t lastPage);
+    void FinishRun(TWPRTFDataBlock& block, int32_t lastPage, int32_t from = 0);
     static void CenterPages(TWPBlockPages& bp, int32_t from, int32_t to);
 };
 

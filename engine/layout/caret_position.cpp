@@ -73,6 +73,7 @@ int32_t TWPRTFEnginePaint::FindPageOfPosition(TParagraph* par, int32_t pos)
     TWPRTFDataBlock* active = ActiveText();
     if (!par || !active) return -1;
     TWPRTFDataBlock* block = BlockOfPar(par);
+    if (block == active && LayoutUnfinished()) EnsurePositionLaidOut(par, pos);
     if (block == active) {
         // A cell clipped off by the table layout shows on the page of the cell before it; with
         // none left the position is on no page.

@@ -97,6 +97,28 @@ public:
     void ReformatAll(bool initAll, bool recheckWords) override;
     void ClearPageBuffers() { DisplayedPages.clear(); }
 
+    // --- layout in steps: a long body is shown before all of it is laid out ---
+    // ReformatAll, but a body of at least StepLayoutFromChars characters is laid out only as
+    // far as the pages that reach down to document pixel bottom of the arranged view; the
+    // rest waits for ContinueLayout.
+    void ReformatAllFirstPages(bool initAll, bool recheckWords, int32_t bottom);
+    // Lays out pages more pages (-1: all the rest) and renews the page table; true when no
+    // step is left to take now (the body is laid out to its end, or an update bracket holds it).
+    bool ContinueLayout(int32_t pages);
+    // The body's pages end before its text does: the page count, the document's height and
+    // positions after the last page are not known yet.
+    bool LayoutUnfinished() const;
+    // Before a question that needs every page.
+    void FinishLayout() { ContinueLayout(-1); }
+    // Before a question about displayed page index or the position's page.
+    void EnsurePageLaidOut(int32_t index);
+    void EnsurePositionLaidOut(TParagraph* par, int32_t pos);
+    // Before the view moves down to document pixel bottom of the arranged pages.
+    void EnsureHeightLaidOut(int32_t bottom);
+    int32_t StepLayoutFromChars = 200000;
+    // Pages each step lays out (a few milliseconds of work).
+    int32_t StepLayoutPages = 8;
+
     // --- measuring ---
     void InitializePar(TWPRTFDataBlock& block, TParagraph& par, int32_t fromPos, int32_t toPos) override;
     void BuildFontKey(const TWPCharAttrRecord& record, uint16_t pairState, TWPFontKey& key);

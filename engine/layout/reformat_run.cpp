@@ -252,6 +252,14 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
         if (p->HasOwnState(wpps::PageBreak) && p != startPar_ && body_ && level == 0) {
             currentPar_ = p;
             parStarted_ = false;
+            // The new page's carry is the state before this paragraph: a run restarting there
+            // counts from it (the last paragraph's start state would count that one twice
+            // or not at all).
+            parStartCarry_.Numbering = numbering_;
+            parStartCarry_.SectionID = doc_.Layout.CurrentSectionID;
+            parStartCarry_.RestartPage = restartPage_;
+            parStartCarry_.LineCounter = st.LineCounter;
+            parStartCarry_.Names = block_.NameLists(block_.ActiveNameList ^ 1);
             NewPage(st);
             Page(st).ForcedBreak = true;
             Page(st).FirstParagraph = p;

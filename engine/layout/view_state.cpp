@@ -86,6 +86,7 @@ int32_t TWPRTFEnginePaint::CurrentPage() const
 void TWPRTFEnginePaint::SetCurrentPage(int32_t index)
 {
     if (index < 0) index = 0;
+    EnsurePageLaidOut(index);
     if (SinglePageMode) {
         CurrentPageIndex = index;
         BuildPageTable();
