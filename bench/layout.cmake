@@ -7,3 +7,5 @@ ov_add_benchmark(bench_paint SOURCES ${CMAKE_CURRENT_LIST_DIR}/paint_bench.cpp D
 # The editor's work per key and per click: a typed character with the partial reformat and the
 # caret rectangle, and a hit test, in 100- to 3,000-page documents.
 ov_add_benchmark(bench_interaction SOURCES ${CMAKE_CURRENT_LIST_DIR}/interaction_bench.cpp DEPS ov_layout)
+# Deep against flat documents: loading HTML and laying it out, per paragraph, at depth 0 and 250.
+ov_add_benchmark(bench_deep_tree SOURCES ${CMAKE_CURRENT_LIST_DIR}/deep_tree_bench.cpp DEPS ov_layout ov_formats)

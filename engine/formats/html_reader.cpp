@@ -73,6 +73,12 @@ bool IsBlockName(std::string_view name)
     return name == "p" || name == "li" || IsHeading(name);
 }
 
+// Elements that contain blocks: a new block does not close a block outside them.
+bool IsContainerName(std::string_view name)
+{
+    return IsOneOf(name, {"tr", "ul", "ol", "div", "table", "td", "th"});
+}
+
 void AppendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
@@ -362,6 +368,7 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
         last->DeleteParagraph();
     }
     open_.clear();
+    structure_.clear();
     blocksOpen_ = 0;
     openCounts_.clear();
     divStyles_.clear();
@@ -726,22 +733,17 @@ void TWPHTMLReader::OpenTag(TWPCustomHTMLTag tag)
     if (name == "div" || IsBlockName(name)) {
         // An open p, heading or li is closed by the next block; the search stops at the
         // elements that contain blocks.
-        if (blocksOpen_ > 0) {
-            for (size_t i = open_.size(); i-- > 0;) {
-                const std::string& n = open_[i].tag.LowerName();
-                if (IsOneOf(n, {"tr", "ul", "ol", "div", "table", "td", "th"})) break;
-                // Only a new item closes an item: a p or heading inside it is its text.
-                if (n == "li" && name != "li") break;
-                if (IsBlockName(n)) {
-                    CloseDownTo(i);
-                    break;
-                }
-            }
+        if (blocksOpen_ > 0 && !structure_.empty()) {
+            const size_t i = structure_.back();
+            const std::string& n = open_[i].tag.LowerName();
+            // Only a new item closes an item: a p or heading inside it is its text.
+            if (!IsContainerName(n) && !(n == "li" && name != "li") && IsBlockName(n)) CloseDownTo(i);
         }
     }
     if (open_.size() >= size_t(kMaxOpenElements)) return;
     ++OpenCount(std::string(name));
     if (IsBlockName(name)) ++blocksOpen_;
+    if (IsBlockName(name) || IsContainerName(name)) structure_.push_back(open_.size());
     open_.push_back(OpenElement {std::move(tag)});
     tagRule_ = nullptr;
     const TWPCustomHTMLTag& t = open_.back().tag;
@@ -789,6 +791,7 @@ void TWPHTMLReader::CloseDownTo(size_t index)
     while (open_.size() > index) {
         OpenElement element = std::move(open_.back());
         open_.pop_back();
+        if (!structure_.empty() && structure_.back() == open_.size()) structure_.pop_back();
         --OpenCount(element.tag.LowerName());
         if (IsBlockName(element.tag.LowerName())) --blocksOpen_;
         HandleClose(element);

@@ -207,6 +207,9 @@ private:
     std::vector<OpenElement> open_;
     std::unordered_map<std::string, int32_t> openCounts_;
     int32_t blocksOpen_ = 0;  // open p, li and heading elements
+    // Indices in open_ of the open blocks and of the elements that hold blocks, innermost last:
+    // the block a new block closes is found without passing the inline elements between.
+    std::vector<size_t> structure_;
     std::vector<TWPTextObj*> openLinks_;
     std::vector<TWPTextObj*> openSpans_;
     std::vector<int32_t> lists_;

@@ -25,12 +25,8 @@ constexpr int kStateRestartPageNumbers = 2;
 // Bounds the retries of keep rules in one run (not the paragraphs: any number lays out).
 constexpr int32_t kStepLimit = 1000000;
 
-bool InCell(const TParagraph& par)
-{
-    for (const TParagraph* p = &par; p; p = p->Parent())
-        if (p->IsCell()) return true;
-    return false;
-}
+// The attributes ReadParagraphMetrics reads, in the order of the indices it reads them by.
+enum MetricsAttr : size_t { kIndentLeft, kIndentFirst, kIndentRight, kSpaceBefore, kSpaceAfter, kLineHeight, kSpaceBetween };
 
 bool CountingMode(int32_t mode)
 {
@@ -54,7 +50,9 @@ TWPReformatRun::TWPReformatRun(TWPRTFDataBlock& block, TWPRTFDataCollection& doc
       engine_(engine),
       layout_(layout),
       pages_(PagesOf(block)),
-      body_(block.Kind() == wpIsBody)
+      body_(block.Kind() == wpIsBody),
+      metricsAttrs_ {WPAT::IndentLeft, WPAT::IndentFirst, WPAT::IndentRight, WPAT::SpaceBefore,
+                     WPAT::SpaceAfter, WPAT::LineHeight, WPAT::SpaceBetween}
 {
     xRes_ = doc.Props()->ResolutionX();
     yRes_ = doc.Props()->ResolutionY();
@@ -385,30 +383,33 @@ void TWPReformatRun::NewPage(TWPLayoutState& st)
 
 void TWPReformatRun::ReadParagraphMetrics(TParagraph& par, TWPTextStyle* num, Metrics& m) const
 {
-    auto get = [&](uint8_t id, bool fromNumbering) {
+    // Siblings share what they inherit: the reader resolves each parent once in the run.
+    auto get = [&](MetricsAttr index, bool fromNumbering) {
         int32_t v = 0;
+        const int32_t id = metricsAttrs_.Id(index);
         if (par.GetOwnAttr(id, v)) return v;
         if (fromNumbering && num && num->GetOwnAttr(id, v)) return v;
-        return par.GetAttrDef(id, 0);
+        return metricsAttrs_.Get(par, index, v) ? v : 0;
     };
-    int32_t indentLeft = get(WPAT::IndentLeft, true);
-    int32_t indentFirst = get(WPAT::IndentFirst, true);
-    const int32_t indentRight = get(WPAT::IndentRight, false);
+    int32_t indentLeft = get(kIndentLeft, true);
+    int32_t indentFirst = get(kIndentFirst, true);
+    const int32_t indentRight = get(kIndentRight, false);
     int32_t spaceBefore = 0, spaceAfter = 0, percent = 0, between = 0;
     if (!par.HasOwnState(kStateNoSpacing)) {
-        spaceBefore = get(WPAT::SpaceBefore, false);
-        spaceAfter = get(WPAT::SpaceAfter, false);
+        spaceBefore = get(kSpaceBefore, false);
+        spaceAfter = get(kSpaceAfter, false);
         int32_t v = 0;
-        if (par.GetAttr(WPAT::LineHeight, v))
+        if (metricsAttrs_.Get(par, kLineHeight, v))
             percent = v;
         else
-            between = get(WPAT::SpaceBetween, false);
+            between = get(kSpaceBetween, false);
     }
     if (num && indentFirst == 0) {
         indentFirst = -num->GetAttrDef(WPAT::NumberINDENT, 360);
         indentLeft = std::max(indentLeft, -indentFirst);
     }
-    if (InCell(par)) {
+    const bool inCell = metricsAttrs_.InCell(par);
+    if (inCell) {
         indentLeft = std::max(indentLeft, 0);
         indentFirst = std::max(indentFirst, -indentLeft);
     }
@@ -424,7 +425,7 @@ void TWPReformatRun::ReadParagraphMetrics(TParagraph& par, TWPTextStyle* num, Me
     m.Pad[1] = par.Paddings()[2];
     m.Pad[2] = par.Paddings()[1];
     m.Pad[3] = par.Paddings()[3];
-    if (InCell(par) && !doc_.Layout.Has(wpNoMinimumCellPadding))
+    if (inCell && !doc_.Layout.Has(wpNoMinimumCellPadding))
         for (int32_t& p : m.Pad)
             if (p == 0) p = pixelUnit_;
 }
@@ -544,7 +545,7 @@ void TWPReformatRun::FinishLine(TParagraph& par, TWPLayoutState& st, const Metri
     st.PendingSpace = 0;
     const int32_t bottom = rec.Y + rec.Height + rec.Extra;
     UsedHeight = std::max(UsedHeight, bottom);
-    if (end > start || InCell(par)) UsedHeightText = std::max(UsedHeightText, bottom);
+    if (end > start || metricsAttrs_.InCell(par)) UsedHeightText = std::max(UsedHeightText, bottom);
     lastPage_ = std::max(lastPage_, st.PageIndex);
 }
 

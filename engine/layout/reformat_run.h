@@ -10,6 +10,7 @@
 
 #include "engine/layout/block_pages.h"
 #include "engine/layout/layout_state.h"
+#include "engine/model/inherited_attrs.h"
 
 namespace ov {
 
@@ -127,6 +128,8 @@ private:
     int32_t steps_ = 100;
     TParagraph* startPar_ = nullptr;
     TWPNumberingCounters numbering_;
+    // The attributes the lines of a paragraph need, read at a cost that does not grow with its depth.
+    mutable TWPInheritedAttrs metricsAttrs_;
     int32_t restartPage_ = 0;
     uint16_t lastBorderHash_ = 0;
     TParagraph* currentPar_ = nullptr;  // the paragraph being laid out (its first character still to come)

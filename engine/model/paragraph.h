@@ -503,6 +503,8 @@ protected:
 
 private:
     bool InCell() const;
+    // Reads GetAttr's values of many paragraphs by the same rules.
+    friend class TWPInheritedAttrs;
     const TParagraph* InheritFrom(int32_t id) const;
     void LinkChainAfter(TParagraph* anchor, TParagraph* chain);
     void RefuseCycle(const TParagraph* chain) const;
