@@ -484,8 +484,6 @@ public:
     bool IsEmpty();
     // Exception "Undefined ActiveText - please use CheckHasBody()" when there is none.
     TWPRTFDataBlock* ActiveText();
-    void BlockNextMouseClick();
-    bool MouseClickBlocked() const { return mouseClickBlocked_; }
 
     // Tables: the table, row and cell of the cursor (nil outside a table).
     TParagraph* ActiveTable();
@@ -519,7 +517,6 @@ private:
     bool InsertRow(bool before);
     // The cells carrying the table-selection mark, in text order.
     std::vector<TParagraph*> SelectedCells();
-    bool mouseClickBlocked_ = false;
 
     // ===== Input: typed text and keys (rtf_edit_keyboard.cpp), the mouse (rtf_edit_mouse.cpp),
     // the clipboard (rtf_edit_clipboard.cpp) and input methods (rtf_edit_input_method.cpp) =====
@@ -560,7 +557,7 @@ public:
     // for this long (ms, on the engine's clock).
     static constexpr uint32_t kSelectionLockOut = 300;
     // The next press, move and release do nothing (a dialog closed by a click).
-    void BlockNextMouseClick() { mouseBlocked_ = true; }
+    void BlockNextMouseClick();
     bool MouseBlocked() const { return mouseBlocked_; }
     // Whether a press in the selection followed by a move starts dragging the selection.
     void DoQueryDrag(bool& doIt, int32_t x, int32_t y);

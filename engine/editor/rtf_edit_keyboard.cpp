@@ -69,8 +69,13 @@ char16_t CharAt(const TParagraph& par, int32_t pos)
 void TWPCustomRtfEdit::InputText(const std::u16string& text)
 {
     if (!CheckHasBody()) return;
-    memo_->InputString(text, false);
-    DelayedReformat();
+    // The engine asks for the pages around the caret to be laid out again (or all of them, when
+    // the typing changed the structure): a keystroke costs the same in a long document as in a
+    // short one. The caret and the view follow once that is done.
+    memo_->InputString(text, true);
+    ChangeNotification(4, 0);
+    ChangeNotification(6, 0);
+    viewport()->update();
 }
 
 void TWPCustomRtfEdit::FlushPendingInput()

@@ -473,7 +473,8 @@ TWPRTFDataBlock* TWPCustomRtfEdit::ActiveText()
 
 void TWPCustomRtfEdit::BlockNextMouseClick()
 {
-    mouseClickBlocked_ = true;
+    mouseBlocked_ = true;
+    // A selected picture would take the next click as its own.
     if (memo_->HasData()) TextCursor().SelectTextObject(nullptr);
 }
 

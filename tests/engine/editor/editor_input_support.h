@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <memory>
 #include <string>
 
@@ -57,6 +59,12 @@ inline void UndoAll(TWPCustomRtfEdit& ed)
 {
     for (int i = 0; i < 50 && ed.CanUndo(); ++i) ed.Undo();
     Settle();
+}
+
+// One key pressed and released, as a person types it.
+inline void Key(QWidget& w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(&w, key, mods);
 }
 
 inline void SaveShot(TWPCustomRtfEdit& ed, const std::string& name)

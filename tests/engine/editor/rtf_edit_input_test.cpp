@@ -36,11 +36,6 @@ using test::Settle;
 using test::ShownEditor;
 using namespace test::input;
 
-void Key(QWidget& w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QTest::keyClick(&w, key, mods);
-}
-
 // Types UTF-16 text with AltGr as a Polish keyboard sends it: the letter's key, the
 // group-switch modifier and the character as the event's text.
 void TypeWithAltGr(QWidget& w, const QString& text)

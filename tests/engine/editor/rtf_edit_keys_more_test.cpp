@@ -16,11 +16,6 @@ namespace {
 using namespace test::input;
 using test::Settle;
 
-void Key(QWidget& w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QTest::keyClick(&w, key, mods);
-}
-
 bool HyphenAt(TWPCustomRtfEdit& ed, int32_t pos)
 {
     return ed.Memo().BodyText()->PeekFirstPar()->CharAttrAt(pos) & kCharHyphenPoint;

@@ -17,6 +17,7 @@
 #include "engine/model/text_obj.h"
 #include "platform/core/exception.h"
 #include "platform/core/unicode.h"
+#include "tests/engine/editor/editor_input_support.h"
 #include "tests/engine/editor/editor_test_support.h"
 #include "tests/engine/model/document_dump.h"
 
@@ -123,13 +124,7 @@ void ExpectUndoneTo(TWPCustomRtfEdit& ed, const std::string& before)
     EXPECT_EQ(Dump(ed), before);
 }
 
-void SaveShot(TWPCustomRtfEdit& ed, const std::string& name)
-{
-    Settle();
-    ed.viewport()->repaint();
-    const QImage shot = ed.viewport()->grab().toImage();
-    ASSERT_TRUE(shot.save(QString::fromStdString(test::TestOutputFolder() + "/" + name)));
-}
+using test::input::SaveShot;
 
 // --- pairs, bookmarks, fields, links ---
 

@@ -55,7 +55,7 @@ std::string FullLayout(TWPCustomRtfEdit& ed)
     return Pages(ed);
 }
 
-void SaveShot(TWPCustomRtfEdit& ed, const std::string& name)
+void SaveLaidOutShot(TWPCustomRtfEdit& ed, const std::string& name)
 {
     ed.viewport()->repaint();
     const QImage shot = ed.viewport()->grab().toImage();
@@ -71,7 +71,7 @@ TEST(RtfEditStepLayout, TheFirstScreenIsPaintedBeforeTheRestIsLaidOut)
     EXPECT_LE(shownPages, 4);
     // The first screen is covered by laid-out pages.
     EXPECT_GE(ed->Memo().DocumentHeight, ed->viewport()->height());
-    SaveShot(*ed, "editor_step_layout_first_screen.png");
+    SaveLaidOutShot(*ed, "editor_step_layout_first_screen.png");
 
     // The steps come from the event loop; the scroll range grows with them, never shrinks.
     int32_t range = ed->verticalScrollBar()->maximum();
@@ -132,7 +132,7 @@ TEST(RtfEditStepLayout, TheEndOfTheDocumentIsFoundWhileUnfinished)
     EXPECT_EQ(ed->Memo().FindPageOfPosition(last, 0), ed->Memo().DisplayedPageCount() - 1);
     // The view shows the caret there.
     EXPECT_GT(ed->TopOffset(), ed->Memo().GetDisplayedPageTop(ed->Memo().DisplayedPageCount() - 2));
-    SaveShot(*ed, "editor_step_layout_end.png");
+    SaveLaidOutShot(*ed, "editor_step_layout_end.png");
 
     // The scroll bar's end, asked for while unfinished, is the document's end.
     auto again = LongDocument();
