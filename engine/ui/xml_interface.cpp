@@ -390,9 +390,9 @@ void TWPCustomXMLInterface::AppendTag(const std::string& name, const XmlAttribut
     if (attributes) {
         for (const std::string& line : *attributes) {
             const std::size_t eq = line.find('=');
-            std::string_view value = eq == std::string::npos ? std::string_view() : std::string_view(line).substr(eq + 1);
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-                value = value.substr(1, value.size() - 2);
+            // The value is written as stored, quotes and all: reading "&quot;x&quot;" gives a
+            // value in double quotes, which must read back the same.
+            const std::string_view value = eq == std::string::npos ? std::string_view() : std::string_view(line).substr(eq + 1);
             output_ += ' ';
             output_ += std::string_view(line).substr(0, eq);
             output_ += "=\"";
