@@ -368,7 +368,14 @@ void TWPCustomXMLInterface::AppendEscaped(std::string& out, std::string_view tex
         case '>': out += "&gt;"; break;
         case '&': out += "&amp;"; break;
         case '"': out += "&quot;"; break;
-        default: out.push_back(c);
+        default:
+            // Control bytes come only from numbered entities (the reader drops raw ones), so
+            // they go back as numbers to read back the same.
+            if (static_cast<unsigned char>(c) < 32) {
+                out += "&#" + std::to_string(static_cast<int>(c)) + ";";
+                break;
+            }
+            out.push_back(c);
         }
     }
 }

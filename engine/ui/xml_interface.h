@@ -104,7 +104,7 @@ public:
     static std::string DecodeEntities(std::string_view text);
     // Parses the text after a tag's name into Name=Value lines.
     static XmlAttributes ParseAttributes(std::string_view text);
-    // Escapes <, >, & and " as entities; all other bytes stay.
+    // Escapes <, >, & and " as entities and bytes below 32 as numbers; all other bytes stay.
     static void AppendEscaped(std::string& out, std::string_view text);
 
 protected:

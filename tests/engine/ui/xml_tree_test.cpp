@@ -164,6 +164,21 @@ TEST(XmlWriter, WritesTheTreeBackInItsShortForms)
                                    "<n></n>\r\n<m x=\"'q&quot;'\">\xB9</m>\r\na&lt;b\r\n</r>\r\n");
 }
 
+// Control bytes reach a tree only through numbered entities; raw ones would vanish on reading
+// and a zero byte would end it, so they are written as numbers.
+TEST(XmlWriter, WritesControlBytesAsNumbers)
+{
+    TWPCustomXMLTree tree;
+    tree.LoadFromString("<a x=\"1&#10;2\">&#0;&#9;z&#31;</a><b>after</b>");
+    const std::string written = tree.SaveToString();
+    EXPECT_EQ(written, "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n"
+                       "<a x=\"1&#10;2\">&#0;&#9;z&#31;</a>\r\n<b>after</b>\r\n");
+    TWPCustomXMLTree again;
+    again.LoadFromString(written);
+    EXPECT_EQ(Picture(again.Root()), Picture(tree.Root()));
+    EXPECT_EQ(again.FindPath(nullptr, "a")->Text, std::string("\0\tz\x1F", 4));
+}
+
 TEST(XmlWriter, ReportsAStyleSheetWithoutUrlAndEndTagsNotWritten)
 {
     RecordingTree tree;
