@@ -50,6 +50,27 @@ void TWPXMLOneLevel::SetName(std::string name)
 {
     name_ = std::move(name);
     lowerName_ = LowerCase(name_);
+    if (parent_)
+        parent_->index_.reset();
+}
+
+TWPXMLOneLevel* TWPXMLOneLevel::FirstChildNamed(const std::string& lowerName)
+{
+    constexpr std::size_t kIndexFrom = 16; // below this a plain scan is as quick
+    if (!index_ && children_.size() >= kIndexFrom) {
+        index_ = std::make_unique<std::unordered_map<std::string, TWPXMLOneLevel*>>();
+        for (const auto& child : children_)
+            if (!child->IsTextNode())
+                index_->emplace(child->lowerName_, child.get());
+    }
+    if (index_) {
+        const auto found = index_->find(lowerName);
+        return found == index_->end() ? nullptr : found->second;
+    }
+    for (const auto& child : children_)
+        if (!child->IsTextNode() && child->lowerName_ == lowerName)
+            return child.get();
+    return nullptr;
 }
 
 XmlAttributes& TWPXMLOneLevel::Attributes()
@@ -68,6 +89,8 @@ TWPXMLOneLevel* TWPXMLOneLevel::Adopt(std::unique_ptr<TWPXMLOneLevel> node)
 {
     node->parent_ = this;
     node->tree_ = tree_;
+    if (index_ && !node->IsTextNode())
+        index_->emplace(node->lowerName_, node.get()); // an earlier sibling of that name stays first
     children_.push_back(std::move(node));
     return children_.back().get();
 }
@@ -78,6 +101,7 @@ void TWPXMLOneLevel::Remove(TWPXMLOneLevel* child)
         if (it->get() == child) {
             std::unique_ptr<TWPXMLOneLevel> gone = std::move(*it);
             children_.erase(it);
+            index_.reset();
             return; // `gone` frees the subtree
         }
     }
@@ -96,6 +120,7 @@ void TWPXMLOneLevel::Clear()
 
 void TWPXMLOneLevel::FreeChildren()
 {
+    index_.reset();
     // Deep trees come from input: detach grandchildren into a work list before each node dies,
     // so that no destructor ever runs another that has children of its own.
     std::vector<std::unique_ptr<TWPXMLOneLevel>> work = std::move(children_);
@@ -124,13 +149,7 @@ TWPXMLOneLevel* TWPCustomXMLTree::FindChild(TWPXMLOneLevel* node, std::string_vi
 {
     if (!node)
         return nullptr;
-    const std::string lower = LowerCase(name);
-    for (std::size_t i = 0; i < node->Count(); ++i) {
-        TWPXMLOneLevel* child = node->Child(i);
-        if (!child->IsTextNode() && child->LowerName() == lower)
-            return child;
-    }
-    return nullptr;
+    return node->FirstChildNamed(LowerCase(name));
 }
 
 TWPXMLOneLevel* TWPCustomXMLTree::FindPath(TWPXMLOneLevel* node, std::string_view path)

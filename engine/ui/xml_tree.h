@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ov {
@@ -52,6 +53,8 @@ public:
     void Remove(TWPXMLOneLevel* child);
     // Frees the children, empties name, text and comment, frees the attributes, marks the tree modified.
     void Clear();
+    // The first child element of that lower-case name, or null.
+    TWPXMLOneLevel* FirstChildNamed(const std::string& lowerName);
 
 private:
     friend class TWPCustomXMLTree;
@@ -64,6 +67,10 @@ private:
     std::string lowerName_;
     std::unique_ptr<XmlAttributes> attributes_;
     std::vector<std::unique_ptr<TWPXMLOneLevel>> children_;
+    // Lower-case name -> first child element of that name, made on the first lookup among many
+    // children so that a lookup costs the same however many siblings there are; dropped when a
+    // child is removed or renamed, kept up to date when one is added.
+    std::unique_ptr<std::unordered_map<std::string, TWPXMLOneLevel*>> index_;
 };
 
 class TWPCustomXMLTree : public TWPCustomXMLInterface {

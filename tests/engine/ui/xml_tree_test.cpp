@@ -131,6 +131,35 @@ TEST(XmlTree, FindsPathsInAnyLetterCaseAndCreatesMissingOnes)
     EXPECT_EQ(made->Text, "u");
 }
 
+// Among many siblings lookups go through an index: it must give the first of equal names after
+// every change a list of children can go through.
+TEST(XmlTree, FindsTheFirstOfManySiblingsAfterEveryChange)
+{
+    TWPCustomXMLTree tree;
+    std::string text = "<r>";
+    for (int i = 0; i < 40; ++i)
+        text += "<n" + std::to_string(i % 20) + " i=\"" + std::to_string(i) + "\"/>";
+    tree.LoadFromString(text + "</r>");
+    TWPXMLOneLevel* r = tree.FindPath(nullptr, "r");
+    auto at = [&](const char* name) { return TWPCustomXMLTree::GetAttribute(tree.FindPath(r, name), "i"); };
+    EXPECT_EQ(at("N7"), "7");
+    EXPECT_EQ(at("n19"), "19");
+    EXPECT_EQ(tree.FindPath(r, "n20"), nullptr);
+
+    r->Remove(r->Child(7));
+    EXPECT_EQ(at("n7"), "27");
+    r->Child(0)->SetName("N7");
+    EXPECT_EQ(at("n7"), "0");
+    EXPECT_EQ(tree.FindPath(r, "n0"), r->Child(19)) << "the other n0 is the 20th child now";
+    r->Add("")->Text = "text nodes have no name to find";
+    r->Add("New")->Text = "x";
+    r->Add("new")->Text = "y";
+    EXPECT_EQ(tree.FindPath(r, "NEW")->Text, "x");
+    EXPECT_EQ(tree.FindOrCreatePath(r, "n7", "t"), r->Child(0));
+    r->Child(0)->Clear();
+    EXPECT_EQ(at("n7"), "27");
+}
+
 TEST(XmlTree, SetsGetsAndMergesAttributes)
 {
     TWPCustomXMLTree tree;
