@@ -232,6 +232,10 @@ void TWPCustomXMLInterface::HandleTag(std::string_view tag)
     if (!attributeText.empty())
         attributes = std::make_unique<XmlAttributes>(ParseAttributes(attributeText));
 
+    // A tag without a name ("< x>") would make a node that the tree takes for a text node and
+    // whose children could never be written: it is skipped as damaged.
+    if (name.empty())
+        return;
     if (name == "?xml") {
         const std::string encoding = AttributeValue(attributes.get(), "encoding");
         if (!encoding.empty())
@@ -397,6 +401,11 @@ void TWPCustomXMLInterface::AppendTag(const std::string& name, const XmlAttribut
     if (attributes) {
         for (const std::string& line : *attributes) {
             const std::size_t eq = line.find('=');
+            // A damaged tag can leave blanks or quotes in a name ("a\" b=c"): no way of writing
+            // it reads back as the same attribute, so it is not written.
+            const std::string_view attributeName = std::string_view(line).substr(0, eq);
+            if (attributeName.find_first_of(" \"'<>\t\r\n") != std::string_view::npos || attributeName.empty())
+                continue;
             // The value is written as stored, quotes and all: reading "&quot;x&quot;" gives a
             // value in double quotes, which must read back the same.
             const std::string_view value = eq == std::string::npos ? std::string_view() : std::string_view(line).substr(eq + 1);

@@ -65,6 +65,7 @@ TEST(XmlReader, ReadsEachLenientCaseAsItsTree)
         {"a zero byte ends the text", std::string("<a>x\0<b/></a>", 13), "a 'x'\n", {"2@4"}},
         {"a less-than sign inside a tag is part of it", "<a<b>t</a<b>", "a<b 't'\n", {}},
         {"text outside every element is dropped", "x<a/>y", "a\n", {}},
+        {"a tag without a name is skipped", "<a>t< x=\"1\">u<b/></ ></a>", "a 'tu'\n  b\n", {"1@18"}},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,6 +207,14 @@ TEST(XmlWriter, WritesControlBytesAsNumbers)
     again.LoadFromString(written);
     EXPECT_EQ(Picture(again.Root()), Picture(tree.Root()));
     EXPECT_EQ(again.FindPath(nullptr, "a")->Text, std::string("\0\tz\x1F", 4));
+}
+
+TEST(XmlWriter, LeavesOutAttributesWhoseNameCannotBeWritten)
+{
+    TWPCustomXMLTree tree;
+    tree.LoadFromString("<a b:1\" c=d\" e=\"f\"/>");
+    EXPECT_EQ(Picture(tree.Root()), "a [b:1\" c=d e=f]\n");
+    EXPECT_EQ(tree.SaveToString(), "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n<a e=\"f\"/>");
 }
 
 TEST(XmlWriter, ReportsAStyleSheetWithoutUrlAndEndTagsNotWritten)
