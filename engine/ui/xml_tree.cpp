@@ -299,8 +299,9 @@ void TWPCustomXMLTree::WriteBody()
         Frame& frame = frames.back();
         if (frame.next == frame.node->Count()) {
             if (frame.node != Root()) {
-                WriteEndTags(frame.node->Name());
-                WriteRaw("\r\n");
+                // Closed directly, not by name: an element may be called "$ALL$".
+                WriteRaw("</" + frame.node->Name() + ">\r\n");
+                Pop();
             }
             frames.pop_back();
             continue;

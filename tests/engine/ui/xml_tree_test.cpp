@@ -209,6 +209,14 @@ TEST(XmlWriter, WritesControlBytesAsNumbers)
     EXPECT_EQ(again.FindPath(nullptr, "a")->Text, std::string("\0\tz\x1F", 4));
 }
 
+TEST(XmlWriter, WritesAnElementCalledLikeTheCloseAllName)
+{
+    TWPCustomXMLTree tree;
+    tree.LoadFromString("<a><$ALL$>x</$ALL$><b>y</b></a>");
+    EXPECT_EQ(tree.SaveToString(), "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n"
+                                   "<a><$ALL$>x</$ALL$>\r\n<b>y</b>\r\n</a>\r\n");
+}
+
 TEST(XmlWriter, LeavesOutAttributesWhoseNameCannotBeWritten)
 {
     TWPCustomXMLTree tree;
