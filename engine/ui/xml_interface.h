@@ -1,0 +1,139 @@
+// The lenient event-based XML reader and writer: scans 8-bit text into start tags, end tags,
+// comments and text, and writes tags and escaped text back.
+#pragma once
+
+#include "platform/core/exception.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ov {
+
+// Writing end tags down to a name that is not open.
+class EXmlTagNotWritten : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Attributes as "Name=Value" lines, in the order read.
+using XmlAttributes = std::vector<std::string>;
+
+// One open element: its name, a running number from one process-wide counter and a user value
+// that a new record inherits from the enclosing one. Kept innermost-last in a vector, so that
+// any depth costs no recursion.
+struct TWPXMLInterfaceStack {
+    std::string name;
+    int number = 0;
+    void* userValue = nullptr;
+};
+
+enum class TWPXMLStyleSheetMode { dudazSaveAsLink, dudazEmbedInHTML, dudazIgnore };
+
+// A style sheet linked from the text by an xml-stylesheet instruction.
+struct TWPXMLStyleSheet {
+    std::string URL;
+    std::string Sheet;
+    TWPXMLStyleSheetMode Mode = TWPXMLStyleSheetMode::dudazSaveAsLink;
+    std::string Media;
+
+    std::string DisplayText() const;
+};
+
+using TWPXMLStyleSheetCollection = std::vector<TWPXMLStyleSheet>;
+
+// Read errors: reading goes on after each one.
+enum XmlError : int {
+    xeClosedOpenElements = 0, // an end tag closed elements that were still open
+    xeNotOpen = 1,            // an end tag names no open element
+    xeOpenAtEnd = 2,          // elements were still open at the end of the text
+    xeStyleSheetWithoutUrl = 3 // (writing) a style sheet has no URL
+};
+
+class TWPCustomXMLInterface {
+public:
+    TWPCustomXMLInterface();
+    virtual ~TWPCustomXMLInterface();
+    TWPCustomXMLInterface(const TWPCustomXMLInterface&) = delete;
+    TWPCustomXMLInterface& operator=(const TWPCustomXMLInterface&) = delete;
+
+    // Events, each fired by its operation when assigned.
+    std::function<void(const std::string& name, const XmlAttributes* attributes, bool isEmpty)> OnStartTag;
+    std::function<void(const std::string& name)> OnEndTag;
+    std::function<void(const std::string& text)> OnComment;
+    std::function<void(const std::string& text)> OnText;
+    std::function<void(int code, std::int64_t position)> OnError;
+    std::function<void()> OnLoaded;
+    std::function<void()> OnAfterHeader;
+    std::function<void()> OnAfterWriting;
+
+    // Reading: all open elements are closed without events, the text is parsed, then loaded fires.
+    void LoadFromString(std::string_view text);
+    void LoadFromFile(const std::string& path);
+    // Writing: header, the body (WriteBody), all open elements closed, then the text is handed out.
+    std::string SaveToString();
+    void SaveToFile(const std::string& path);
+
+    // Writing primitives, for WriteBody and for callers writing by events.
+    void WriteText(std::string_view text);
+    void WriteRaw(std::string_view bytes);
+    // Writes "<name attributes>" and pushes it; returns the new element's running number.
+    int WriteStartTag(const std::string& name, const XmlAttributes* attributes);
+    // Closes open elements from the innermost outwards down to and including `name` ("$ALL$"
+    // closes all); throws EXmlTagNotWritten when `name` is not open.
+    void WriteEndTags(const std::string& name);
+
+    void Push(const std::string& name);
+    void Pop();
+    void* UserValue() const;
+    void SetUserValue(void* value);
+    const std::vector<TWPXMLInterfaceStack>& OpenElements() const { return stack_; }
+
+    virtual void Clear();
+
+    const std::string& Encoding() const { return encoding_; }
+    void SetEncoding(std::string encoding) { encoding_ = std::move(encoding); }
+    TWPXMLStyleSheetCollection& StyleSheets() { return styleSheets_; }
+    // The start of the segment being handled while reading (the text length after the end).
+    std::int64_t Position() const { return position_; }
+
+    // Decodes entities and drops bytes below 32 (a zero byte ends the text).
+    static std::string DecodeEntities(std::string_view text);
+    // Parses the text after a tag's name into Name=Value lines.
+    static XmlAttributes ParseAttributes(std::string_view text);
+    // Escapes <, >, & and " as entities and bytes below 32 as numbers; all other bytes stay.
+    static void AppendEscaped(std::string& out, std::string_view text);
+
+protected:
+    virtual void Parse();
+    virtual void StartTag(const std::string& name, std::unique_ptr<XmlAttributes>& attributes, bool isEmpty);
+    virtual void EndTag(const std::string& name);
+    virtual void Comment(const std::string& text);
+    virtual void Text(const std::string& text);
+    virtual void Error(int code);
+    virtual void Loaded();
+    virtual void WriteHeader();
+    virtual void WriteBody();
+    virtual void WriteEnd();
+
+    std::string& Output() { return output_; }
+    // Appends "<name attributes>" (or "<name attributes/>") without opening anything.
+    void AppendTag(const std::string& name, const XmlAttributes* attributes, bool emptyForm);
+
+private:
+    void HandleTag(std::string_view tag);
+    void HandleEndTag(std::string_view name);
+    void CloseAllSilently();
+
+    std::string input_;
+    std::string output_;
+    std::string encoding_ = "windows-1250";
+    TWPXMLStyleSheetCollection styleSheets_;
+    std::vector<TWPXMLInterfaceStack> stack_;
+    std::int64_t position_ = 0;
+};
+
+} // namespace ov
