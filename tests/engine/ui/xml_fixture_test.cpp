@@ -4,6 +4,7 @@
 #include "engine/ui/xml_tree.h"
 #include "tests/engine/ui/xml_test_support.h"
 #include "tests/platform/core/temp_folder.h"
+#include "tests/support/test_files.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,12 +24,7 @@ using test::RecordingTree;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadFile;
 
 std::string Unescape(const std::string& s)
 {
