@@ -53,6 +53,9 @@ std::unique_ptr<TWPCustomRtfEdit> Editor(int pages)
     TWPCustomRtfEdit::ProcessPostedNotifications();
     QApplication::processEvents();
     ed->viewport()->repaint();
+    // A long document is laid out in steps after its first screen; the keystrokes measured are
+    // those of a user who types once it is all laid out.
+    (void)ed->PageCount();
     ed->SetCPPosition(int32_t(int64_t(pages) * 25 * 150 / 2));
     ed->Memo().ShowCursor();
     TWPCustomRtfEdit::ProcessPostedNotifications();
