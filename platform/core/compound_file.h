@@ -42,7 +42,7 @@ struct TCompoundEntry {
 class TCompoundFile {
 public:
     explicit TCompoundFile(std::vector<uint8_t> bytes);
-    // A file's bytes as mapped or read (TFileBytes::Open): streams are then read in place.
+    // A file's bytes as read (TFileBytes::Open): streams are then read in place.
     explicit TCompoundFile(TFileBytes bytes);
     // Reads the whole stream from its start.
     explicit TCompoundFile(TStream& source);

@@ -1,4 +1,4 @@
-// TFileBytes: the whole content of a file, read only, mapped from the file or held in memory.
+// TFileBytes: the whole content of a file, read once into memory of its own.
 #include "platform/core/file_bytes.h"
 
 #include "platform/core/exception.h"
@@ -15,7 +15,7 @@ namespace ov {
 
 namespace {
 
-// Closes the descriptor whatever happens; a mapping outlives it.
+// Closes the descriptor whatever happens.
 class TDescriptor {
 public:
     explicit TDescriptor(int fd) : fd_(fd) { }
@@ -83,14 +83,31 @@ TFileBytes TFileBytes::Open(const std::string& pathUtf8)
         if (S_ISDIR(info.st_mode))
             throw EFOpenError("Cannot open file \"" + pathUtf8 + "\": " + std::strerror(EISDIR));
         if (S_ISREG(info.st_mode) && info.st_size > 0 && uint64_t(info.st_size) <= SIZE_MAX) {
+            // The bytes are read, not mapped from the file: another program that shortens the
+            // file while we look at it would make every later access to a file mapping fail
+            // with a bus error, which ends the whole program and its other windows. They go
+            // into fresh pages that nobody clears first, in large pages where the system has
+            // them: for files of tens of megabytes, taking fresh memory costs more than reading.
             const auto size = size_t(info.st_size);
-            // The pages are wanted in order and all of them: taken from the cache in one go.
-            void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
-            if (map != MAP_FAILED) {
+            void* room = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (room != MAP_FAILED) {
                 TFileBytes bytes;
-                bytes.map_ = map;
+                bytes.map_ = room;
                 bytes.mapSize_ = size;
-                bytes.view_ = {static_cast<const uint8_t*>(map), size};
+                ::madvise(room, size, MADV_HUGEPAGE);
+                auto* at = static_cast<uint8_t*>(room);
+                size_t have = 0;
+                while (have < size) {
+                    const ssize_t got = ::read(file.get(), at + have, size - have);
+                    if (got < 0 && errno == EINTR) continue;
+                    if (got < 0) {
+                        const int error = errno;
+                        throw EReadError("Cannot read file \"" + pathUtf8 + "\": " + std::strerror(error));
+                    }
+                    if (got == 0) break;  // shortened since we asked its size: what is there
+                    have += size_t(got);
+                }
+                bytes.view_ = {at, have};
                 return bytes;
             }
         }

@@ -1,4 +1,4 @@
-// TFileBytes: the whole content of a file, read only, mapped from the file or held in memory.
+// TFileBytes: the whole content of a file, read once into memory of its own.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +9,10 @@
 
 namespace ov {
 
-// A reader that looks at a whole file gets its bytes without copying them: the file is
-// mapped, so its pages come straight from the system's file cache instead of being read
-// into fresh memory (which costs more than the reading itself for files of tens of
-// megabytes). Bytes handed over in memory are held the same way. Move only; the bytes stay
-// where they are for the object's life.
+// A reader that looks at a whole file gets its bytes in one block, read in one go into pages
+// that are not cleared first (taking fresh memory costs more than the reading itself for files
+// of tens of megabytes). Bytes handed over in memory are held as they are. Move only; the bytes
+// stay where they are for the object's life, whatever happens to the file meanwhile.
 class TFileBytes {
 public:
     TFileBytes() = default;
@@ -24,15 +23,15 @@ public:
     TFileBytes& operator=(const TFileBytes&) = delete;
     ~TFileBytes();
 
-    // The file's content: mapped read only, or read into memory when the file cannot be
-    // mapped (a pipe, a file system without mapping). EFOpenError / EReadError naming the path.
+    // The file's content (a pipe's, read to its end). EFOpenError / EReadError naming the path.
     static TFileBytes Open(const std::string& pathUtf8);
 
     std::span<const uint8_t> Bytes() const { return view_; }
     size_t size() const { return view_.size(); }
     const uint8_t* data() const { return view_.data(); }
-    bool Mapped() const { return map_ != nullptr; }
-    // Unmaps or frees the bytes.
+    // Whether the bytes sit in a block of their own (a plain file's) rather than in a vector.
+    bool OwnBlock() const { return map_ != nullptr; }
+    // Frees the bytes.
     void Reset();
 
 private:

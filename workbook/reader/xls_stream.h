@@ -112,7 +112,7 @@ public:
     TExcelVersion OpenRead(TStream& source);
     // The same from bytes.
     TExcelVersion OpenReadBytes(std::vector<uint8_t> bytes);
-    // The same from a file's bytes, mapped or in memory; they are held until Close.
+    // The same from a file's bytes (TFileBytes); they are held until Close.
     TExcelVersion OpenReadFile(TFileBytes bytes);
     // Writing: records go as a plain record sequence into target (borrowed) from its position.
     void OpenWrite(TStream& target);

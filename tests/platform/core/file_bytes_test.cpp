@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ov {
 namespace {
@@ -29,7 +30,7 @@ std::string Text(const TFileBytes& bytes)
     return std::string(bytes.Bytes().begin(), bytes.Bytes().end());
 }
 
-TEST(FileBytes, FilesAreMappedAndEmptyFilesReadAsNothing)
+TEST(FileBytes, FilesAreReadWholeAndEmptyFilesReadAsNothing)
 {
     TempFolder folder;
     std::string content(300000, 'x');
@@ -38,9 +39,9 @@ TEST(FileBytes, FilesAreMappedAndEmptyFilesReadAsNothing)
     WriteWholeFile(folder.File("empty.bin"), "");
 
     TFileBytes big = TFileBytes::Open(folder.File("big.bin"));
-    EXPECT_TRUE(big.Mapped());
+    EXPECT_TRUE(big.OwnBlock());
     EXPECT_EQ(Text(big), content);
-    // Moving hands the mapping over: the bytes stay where they were.
+    // Moving hands the block over: the bytes stay where they were.
     const uint8_t* at = big.data();
     TFileBytes moved = std::move(big);
     EXPECT_EQ(moved.data(), at);
@@ -53,6 +54,18 @@ TEST(FileBytes, FilesAreMappedAndEmptyFilesReadAsNothing)
     EXPECT_EQ(empty.size(), 0u);
 }
 
+// Another program may shorten or rewrite a file while a workbook is read from it: the bytes
+// taken stay as they were (a mapping of the file would end the program with a bus error).
+TEST(FileBytes, AFileShortenedAfterOpeningKeepsTheBytesRead)
+{
+    TempFolder folder;
+    const std::string content(1 << 20, 'q');
+    WriteWholeFile(folder.File("book.xls"), content);
+    TFileBytes bytes = TFileBytes::Open(folder.File("book.xls"));
+    ASSERT_EQ(::truncate(folder.File("book.xls").c_str(), 0), 0);
+    EXPECT_EQ(Text(bytes), content);
+}
+
 TEST(FileBytes, MissingFilesFoldersAndPipes)
 {
     TempFolder folder;
@@ -60,17 +73,17 @@ TEST(FileBytes, MissingFilesFoldersAndPipes)
                 HasSubstr("none.xls"));
     EXPECT_THROW(TFileBytes::Open(folder.Path().string()), EFOpenError);
 
-    // What cannot be mapped is read: a pipe holding a few bytes.
+    // A pipe is read to its end.
     std::string fifo = folder.File("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::thread writer([&] { WriteWholeFile(fifo, "through a pipe"); });
     TFileBytes piped = TFileBytes::Open(fifo);
     writer.join();
-    EXPECT_FALSE(piped.Mapped());
+    EXPECT_FALSE(piped.OwnBlock());
     EXPECT_EQ(Text(piped), "through a pipe");
 
     TFileBytes held(std::vector<uint8_t> {1, 2, 3});
-    EXPECT_FALSE(held.Mapped());
+    EXPECT_FALSE(held.OwnBlock());
     EXPECT_EQ(held.size(), 3u);
 }
 
