@@ -676,9 +676,8 @@ void TEncodeFormula::EncodeArray(const std::u16string& text, uint8_t cls)
                 for (char16_t c : value) word(c);
                 continue;
             }
-            // The settings' words, and the ones the decoder writes, so that a decoded text reads again.
-            const bool isTrue = item == strTrue_ || item == u"TRUE", isFalse = item == strFalse_ || item == u"FALSE";
-            if (isTrue || isFalse) {
+            if (IsTruthWord(item)) {
+                const bool isTrue = item == strTrue_ || item == u"TRUE";
                 byte(0x04);
                 byte(isTrue ? 1 : 0);
                 zeros(7);
@@ -864,9 +863,9 @@ void TEncodeFormula::EncodeOperand(int32_t from, int32_t to, uint8_t cls, int32_
         if (consumed == 0) {
             used = token.Kind == ttPath ? (from + 1 <= to && Tok(from + 1).Kind == ttNameX ? 2 : 4)
                                         : (token.Kind == ttSheetName ? 2 : 1);
-        } else if (token.Text == strTrue_ || token.Text == strFalse_) {
+        } else if (IsTruthWord(token.Text)) {
             WriteId(0x1D);
-            WriteByte(token.Text == strTrue_ ? 1 : 0);
+            WriteByte(token.Text == strTrue_ || token.Text == u"TRUE" ? 1 : 0);
         } else if (token.Kind == ttName) {
             const int32_t index = OnNameLookup ? OnNameLookup(token.Text) : -1;
             if (index < 0) Fail(7, token.Text);

@@ -148,6 +148,12 @@ private:
 
     const TFormatSettings& settings_;
     TXLSTokenizer tokenizer_;
+    // The settings' truth words, and the ones the decoder writes, so that a decoded text reads
+    // again whatever the settings say.
+    bool IsTruthWord(const std::u16string& text) const
+    {
+        return text == strTrue_ || text == strFalse_ || text == u"TRUE" || text == u"FALSE";
+    }
     std::u16string strTrue_ = u"TRUE";
     std::u16string strFalse_ = u"FALSE";
     std::u16string formula_;

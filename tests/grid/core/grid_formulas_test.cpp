@@ -533,4 +533,20 @@ TEST(GridFormulas, SortingOrdersByResultsAndMovesFormulasWithTheirRows)
 }
 
 }  // namespace
+// A formula's text, as the grid gives it back (to the edit bar, to a .vts file), is typed again:
+// truth values in it must read again, whichever word the text holds.
+TEST(GridFormulas, TruthValuesInAFormulaTextReadAgain)
+{
+    TGridWorkbook book;
+    book.SetCellFormula(1, 1, u"=PRAWDA");
+    book.SetCellFormula(1, 2, u"=IF(FAŁSZ;1;2)");
+    for (int32_t col = 1; col <= 2; ++col) {
+        const std::u16string text = book.GetCellFormula(1, col);
+        book.SetCellFormula(2, col, text);
+        EXPECT_EQ(book.GetCellText(2, col), book.GetCellText(1, col)) << ov::Utf16ToUtf8(text);
+    }
+    EXPECT_EQ(book.GetCellText(2, 1), u"PRAWDA");
+    EXPECT_EQ(book.GetCellText(2, 2), u"2");
+}
+
 }  // namespace ov::grid
