@@ -77,6 +77,20 @@ private:
     TWPRTFProps* props_;
 };
 
+// Steps `page` back to the nearest page a run can start at: one that begins with a top-level
+// paragraph, or with a row a top-level table can be resumed at. Returns that paragraph or
+// table; none before page 1 (page 0 then starts at the beginning).
+TParagraph* RestartPar(const TWPBlockPages& bp, int32_t& page)
+{
+    for (; page > 0; --page) {
+        TParagraph* first = bp.Pages[size_t(page)]->FirstParagraph;
+        const TWPRunCarry& c = bp.CarryAtPage[size_t(page)];
+        if (first && first->Parent() == nullptr) return first;
+        if (c.ResumeTable && c.ResumeRow && c.ResumeTable->Parent() == nullptr) return c.ResumeTable;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 TWPBlockPages& PagesOf(TWPRTFDataBlock& block)
@@ -394,20 +408,7 @@ bool TWPBlockLayoutImpl::ContinueLayout(TWPRTFDataBlock& block, int32_t pageCoun
     // The run goes on from the last kept page that begins with a top-level paragraph or a
     // row a top-level table can be resumed at; that page is laid out again.
     int32_t restart = int32_t(bp.Pages.size()) - 1;
-    TParagraph* startPar = nullptr;
-    while (restart > 0) {
-        TParagraph* first = bp.Pages[size_t(restart)]->FirstParagraph;
-        const TWPRunCarry& c = bp.CarryAtPage[size_t(restart)];
-        if (first && first->Parent() == nullptr) {
-            startPar = first;
-            break;
-        }
-        if (c.ResumeTable && c.ResumeRow && c.ResumeTable->Parent() == nullptr) {
-            startPar = c.ResumeTable;
-            break;
-        }
-        --restart;
-    }
+    TParagraph* startPar = RestartPar(bp, restart);
     if (restart == 0) {
         RunFull(block, *doc, *engine, stop);
         return !bp.Unfinished;
@@ -479,20 +480,7 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
     // The run starts at the nearest page before the edit that begins with a top-level
     // paragraph, or with a row a top-level table can be resumed at.
     int32_t restart = startPage;
-    TParagraph* startPar = nullptr;
-    while (restart > 0) {
-        TParagraph* first = bp.Pages[size_t(restart)]->FirstParagraph;
-        const TWPRunCarry& c = bp.CarryAtPage[size_t(restart)];
-        if (first && first->Parent() == nullptr) {
-            startPar = first;
-            break;
-        }
-        if (c.ResumeTable && c.ResumeRow && c.ResumeTable->Parent() == nullptr) {
-            startPar = c.ResumeTable;
-            break;
-        }
-        --restart;
-    }
+    TParagraph* startPar = RestartPar(bp, restart);
     if (restart == 0) startPar = block.PeekFirstPar();
     if (!startPar) return false;
     doc.Layout.PartialReformatRunning = true;
