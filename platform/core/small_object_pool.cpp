@@ -70,7 +70,7 @@ void TSmallObjectPool::Free(void* room, size_t size) noexcept
 {
     if (!room) return;
     if (size > kLargest) {
-        ::operator delete(room, size);
+        ::operator delete(room);  // unsized: not every compiler offers the sized form by default
         return;
     }
     const size_t rounded = std::max<size_t>((size + kGrain - 1) / kGrain, 1) * kGrain;

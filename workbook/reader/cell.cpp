@@ -38,7 +38,7 @@ void FreeCellRoom(void* room, size_t size) noexcept
     if (kPooledCells)
         CellPool().Free(room, size);
     else
-        ::operator delete(room, size);
+        ::operator delete(room);  // unsized: not every compiler offers the sized form by default
 }
 
 void* TCell::operator new(size_t size)
