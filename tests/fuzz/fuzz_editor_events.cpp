@@ -19,6 +19,7 @@
 
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/rtf_edit.h"
+#include "tests/fuzz/editor_fuzz_support.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
@@ -38,25 +39,6 @@ const char kDocument[] =
     "Obraz {\\pict\\pngblip\\picw1\\pich1\\picwgoal300\\pichgoal300 "
     "89504e470d0a1a0a0000000d4948445200000001000000010806000000"
     "1f15c4890000000d49444154789c6360f8cff00f0005000201e2d8d8a40000000049454e44ae426082} koniec.\\par}";
-
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_editor_events";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-    ov::WPEditorStartup();
-}
-
-void CheckDocument(ov::TWPCustomRtfEdit& ed)
-{
-    for (ov::TWPRTFDataBlock* block : ed.RTFData()->Blocks())
-        for (ov::TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->Next()) p->Check();
-    ov::TWPRTFDataCursor& c = ed.TextCursor();
-    if (ov::TParagraph* par = c.CaretPar(); par && (c.CaretPos() < 0 || c.CaretPos() > par->CharCount())) std::abort();
-}
 
 const Qt::Key kKeys[] = {Qt::Key_Left,      Qt::Key_Right,  Qt::Key_Up,     Qt::Key_Down,   Qt::Key_Home,
                          Qt::Key_End,       Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Backspace, Qt::Key_Delete,
@@ -164,7 +146,7 @@ void Step(ov::TWPCustomRtfEdit& ed, ov::fuzz::Bytes& in)
     if (in.Byte() & 1) QApplication::processEvents();
     ov::TWPCustomRtfEdit::ProcessPostedNotifications();
     ed.FlushPendingInput();
-    CheckDocument(ed);
+    ov::fuzz::CheckDocument(ed);
 }
 
 }  // namespace
@@ -172,7 +154,7 @@ void Step(ov::TWPCustomRtfEdit& ed, ov::fuzz::Bytes& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 512) return 0;
-    EnsureApp();
+    ov::fuzz::EnsureEditorApp();
     ov::fuzz::Bytes in(data, size);
     auto ed = std::make_unique<ov::TWPCustomRtfEdit>();
     ed->resize(600, 450);
@@ -188,6 +170,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QApplication::processEvents();
     while (in.More()) Step(*ed, in);
     for (int i = 0; i < 200 && ed->CanUndo(); ++i) ed->Undo();
-    CheckDocument(*ed);
+    ov::fuzz::CheckDocument(*ed);
     return 0;
 }

@@ -11,26 +11,12 @@
 
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/rtf_edit.h"
+#include "tests/fuzz/editor_fuzz_support.h"
 #include "platform/gfx/recording_canvas.h"
-
-namespace {
-
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_editor_load";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-    ov::WPEditorStartup();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    EnsureApp();
+    ov::fuzz::EnsureEditorApp();
     auto ed = ov::TWPCustomRtfEdit::CreateWindowless();
     try {
         ed->LoadFromString(std::string(reinterpret_cast<const char*>(data), size), "AUTO", true);

@@ -18,6 +18,7 @@
 
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/rtf_edit.h"
+#include "tests/fuzz/editor_fuzz_support.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
@@ -29,31 +30,12 @@ const char kDocument[] = "{\\rtf1\\ansi Pocz\\u261?tek tekstu {\\b pogrubiony}.\
                          "\\trowd\\cellx2000\\cellx4000 kom\\u243?rka\\cell druga\\cell\\row"
                          "Koniec tekstu.\\par}";
 
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_editor_paste";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-    ov::WPEditorStartup();
-}
-
-void CheckDocument(ov::TWPCustomRtfEdit& ed)
-{
-    for (ov::TWPRTFDataBlock* block : ed.RTFData()->Blocks())
-        for (ov::TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->Next()) p->Check();
-    ov::TWPRTFDataCursor& c = ed.TextCursor();
-    if (ov::TParagraph* par = c.CaretPar(); par && (c.CaretPos() < 0 || c.CaretPos() > par->CharCount())) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3 || size > 65536) return 0;
-    EnsureApp();
+    ov::fuzz::EnsureEditorApp();
     static std::unique_ptr<ov::TWPCustomRtfEdit> ed = [] {
         auto e = std::make_unique<ov::TWPCustomRtfEdit>();
         e->resize(500, 400);
@@ -114,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     ov::TWPCustomRtfEdit::ProcessPostedNotifications();
     QApplication::processEvents();
-    CheckDocument(*ed);
+    ov::fuzz::CheckDocument(*ed);
     for (int i = 0; i < 20 && ed->CanUndo(); ++i) ed->Undo();
-    CheckDocument(*ed);
+    ov::fuzz::CheckDocument(*ed);
     return 0;
 }
