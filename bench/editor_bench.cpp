@@ -48,6 +48,16 @@ std::unique_ptr<TWPCustomRtfEdit> Shown(int w, int h)
     return ed;
 }
 
+// A 5 MB RTF in the temporary folder, made before the timing.
+std::string WriteFiveMegabyteRtf(const std::string& name)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    std::string rtf;
+    for (int n = 20000; rtf.size() < 5'000'000; n += 2000) rtf = Rtf(n);
+    std::ofstream(path, std::ios::binary) << rtf;
+    return path;
+}
+
 void FirstPaint(TWPCustomRtfEdit& ed)
 {
     TWPCustomRtfEdit::ProcessPostedNotifications();
@@ -57,10 +67,7 @@ void FirstPaint(TWPCustomRtfEdit& ed)
 void BM_OpenFiveMegabyteRtf(benchmark::State& state)
 {
     EnsureApp();
-    const std::string path = (std::filesystem::temp_directory_path() / "ov_bench_5mb.rtf").string();
-    std::string rtf;
-    for (int n = 20000; rtf.size() < 5'000'000; n += 2000) rtf = Rtf(n);
-    std::ofstream(path, std::ios::binary) << rtf;
+    const std::string path = WriteFiveMegabyteRtf("ov_bench_5mb.rtf");
     for (auto _ : state) {
         auto ed = Shown(1280, 900);
         ed->LoadFromFile(path);
@@ -79,10 +86,7 @@ BENCHMARK(BM_OpenFiveMegabyteRtf)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_OpenFiveMegabyteRtfAllPages(benchmark::State& state)
 {
     EnsureApp();
-    const std::string path = (std::filesystem::temp_directory_path() / "ov_bench_5mb_all.rtf").string();
-    std::string rtf;
-    for (int n = 20000; rtf.size() < 5'000'000; n += 2000) rtf = Rtf(n);
-    std::ofstream(path, std::ios::binary) << rtf;
+    const std::string path = WriteFiveMegabyteRtf("ov_bench_5mb_all.rtf");
     for (auto _ : state) {
         auto ed = Shown(1280, 900);
         ed->LoadFromFile(path);
