@@ -11,6 +11,11 @@ function(ov_add_library target)
   add_library(${target} STATIC ${A_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${A_DEPS})
+  if(OV_UNITY_LIBRARIES)
+    # A cold build spends most of a library file's time on the headers it shares with its
+    # neighbours: batches parse them once.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OV_UNITY_BATCH_SIZE})
+  endif()
 endfunction()
 
 # ov_add_test(<program> SOURCES <files...> DEPS <targets...>)
@@ -25,7 +30,7 @@ function(ov_add_test program)
   if(OV_UNITY_TESTS)
     # Most of a test file's compile time is GoogleTest's and the toolkit's headers: compiling a
     # program's test files in batches parses them once a batch.
-    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OV_UNITY_BATCH_SIZE})
   endif()
   # Tests read only files inside the repository, so that a bare clone runs them.
   target_compile_definitions(${program} PRIVATE OV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")

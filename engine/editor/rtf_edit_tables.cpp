@@ -20,14 +20,14 @@ namespace ov {
 namespace {
 
 // The paragraph that holds text at the start of a cell (its first leaf).
-TParagraph* FirstLeaf(TParagraph* par)
+TParagraph* FirstLeafOf(TParagraph* par)
 {
     while (par && par->FirstChild()) par = par->FirstChild();
     return par;
 }
 
 // The last leaf of a subtree: where the cursor stands at the end of it.
-TParagraph* LastLeaf(TParagraph* par)
+TParagraph* LastLeafOf(TParagraph* par)
 {
     while (par && par->FirstChild()) par = par->LastChild();
     return par;
@@ -195,7 +195,7 @@ TParagraph* TWPCustomRtfEdit::InsertTable(int32_t columns, int32_t rows, const T
     table->IncludeState(wpps::NeedsReformat);
     if ((options & kTableCursorToLast) && lastCell) {
         HideSelection();
-        cursor.MoveToParagraph(FirstLeaf(lastCell), 0);
+        cursor.MoveToParagraph(FirstLeafOf(lastCell), 0);
         cursor.RefreshWritingAttr();
     }
     DoChange();
@@ -249,7 +249,7 @@ bool TWPCustomRtfEdit::InsertRow(bool before)
     }
     copy->IncludeState(wpps::NeedsReformat);
     if (undo) doc.RecordUndo(copy, wpundoact::InsertedPar, 0, 0, false);
-    TextCursor().MoveToParagraph(FirstLeaf(copy), 0);
+    TextCursor().MoveToParagraph(FirstLeafOf(copy), 0);
     DoChange();
     DelayedReformat();
     NotifySelection();
@@ -272,14 +272,14 @@ bool TWPCustomRtfEdit::DeleteRow()
     if (undo) doc.RecordUndo(onlyRow ? table : row, wpundoact::Subtree, 0, 0, false);
     if (onlyRow) {
         // The cursor goes to the end of the paragraph before the table.
-        TParagraph* before = table->Prev() ? LastLeaf(table->Prev()) : table->Parent();
+        TParagraph* before = table->Prev() ? LastLeafOf(table->Prev()) : table->Parent();
         table->DeleteParagraph();
         TParagraph* target = before ? before : block->GetFirstPar();
         cursor.MoveToParagraph(target, target->CharCount());
     } else {
         TParagraph* next = row->Next() ? row->Next() : row->Prev();
         row->DeleteParagraph();
-        cursor.MoveToParagraph(FirstLeaf(next), 0);
+        cursor.MoveToParagraph(FirstLeafOf(next), 0);
     }
     DoChange();
     DelayedReformat();
@@ -314,11 +314,11 @@ bool TWPCustomRtfEdit::DeleteColumn()
     TParagraph* target = nullptr;
     int32_t targetPos = 0;
     if (TParagraph* n = cell->NextCell()) {
-        target = FirstLeaf(n);
+        target = FirstLeafOf(n);
     } else if (TParagraph* p = cell->PrevCell()) {
-        target = FirstLeaf(p);
+        target = FirstLeafOf(p);
     } else {
-        target = table->Prev() ? LastLeaf(table->Prev()) : table->Parent();
+        target = table->Prev() ? LastLeafOf(table->Prev()) : table->Parent();
         targetPos = target ? target->CharCount() : 0;
     }
     cursor.MoveToParagraph(target ? target : block->GetFirstPar(), targetPos);
@@ -399,7 +399,7 @@ bool TWPCustomRtfEdit::CombineCells()
     }
     if (merged) {
         // The merged cells are gone from the selection with their marks.
-        if (TParagraph* first = cells.front(); first) TextCursor().MoveToParagraph(FirstLeaf(first), 0);
+        if (TParagraph* first = cells.front(); first) TextCursor().MoveToParagraph(FirstLeafOf(first), 0);
         HideSelection();
         DoChange();
         DelayedReformat();

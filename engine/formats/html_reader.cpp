@@ -38,7 +38,8 @@ constexpr uint16_t kNoStyleElements = 2, kNoLinks = 4, kNoSpans = 8, kSpansAreFo
                    kNoAlign = 64, kNoBGColor = 128, kSkipUntilBodyAfterHtml = 256, kSkipUntilBodyAfterBody = 512;
 
 // Style bits of the writing attributes.
-constexpr uint32_t kBold = 1, kItalic = 2, kUnderline = 4, kStrikeOut = 8, kSuper = 16, kSub = 32;
+constexpr uint32_t kStyleBold = 1, kStyleItalic = 2, kStyleUnderline = 4, kStyleStrikeOut = 8, kStyleSuper = 16,
+                   kStyleSub = 32;
 // Image modes: positioned, aligned right, centred.
 constexpr uint32_t kImagePositioned = 64, kImageRight = 1024, kImageCentred = 2048;
 // Object kinds that leave a paragraph empty before a pending space.
@@ -643,7 +644,7 @@ bool TWPHTMLReader::HandleBBCode(std::string_view text, std::optional<TWPCustomH
         uint32_t bit;
     };
     static const StyleCode kStyles[] = {
-        {"b", "k", kBold}, {"i", "", kItalic}, {"u", "", kUnderline}, {"s", "", kStrikeOut}};
+        {"b", "k", kStyleBold}, {"i", "", kStyleItalic}, {"u", "", kStyleUnderline}, {"s", "", kStyleStrikeOut}};
     for (const StyleCode& s : kStyles) {
         if (code == s.on || (!s.on2.empty() && code == s.on2)) {
             FlushPendingSpace();
@@ -1224,24 +1225,24 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
         UpdateAttrs();
     } else if (name == "b" || name == "strong") {
         FlushPendingSpace();
-        IncludeStyle(kBold);
+        IncludeStyle(kStyleBold);
     } else if (name == "em" || name == "i") {
         FlushPendingSpace();
-        IncludeStyle(kItalic);
+        IncludeStyle(kStyleItalic);
     } else if (name == "s" || name == "strike" || name == "del") {
         FlushPendingSpace();
-        IncludeStyle(kStrikeOut);
+        IncludeStyle(kStyleStrikeOut);
     } else if (name == "u") {
         FlushPendingSpace();
-        IncludeStyle(kUnderline);
+        IncludeStyle(kStyleUnderline);
     } else if (name == "sub") {
         FlushPendingSpace();
-        IncludeStyle(kSub);
-        ExcludeStyle(kSuper);
+        IncludeStyle(kStyleSub);
+        ExcludeStyle(kStyleSuper);
     } else if (name == "super" || name == "sup") {
         FlushPendingSpace();
-        IncludeStyle(kSuper);
-        ExcludeStyle(kSub);
+        IncludeStyle(kStyleSuper);
+        ExcludeStyle(kStyleSub);
     } else if (name == "font") {
         HandleFontStart(tag);
     } else if (name == "span") {
@@ -1947,17 +1948,17 @@ void TWPHTMLReader::HandleClose(OpenElement& element)
         ResetAttrs();
         HandleBlockEnd();
     } else if (name == "b" || name == "strong") {
-        ExcludeStyle(kBold);
+        ExcludeStyle(kStyleBold);
     } else if (name == "em" || name == "i") {
-        ExcludeStyle(kItalic);
+        ExcludeStyle(kStyleItalic);
     } else if (name == "s" || name == "strike" || name == "del") {
-        ExcludeStyle(kStrikeOut);
+        ExcludeStyle(kStyleStrikeOut);
     } else if (name == "u") {
-        ExcludeStyle(kUnderline);
+        ExcludeStyle(kStyleUnderline);
     } else if (name == "sub") {
-        ExcludeStyle(kSub);
+        ExcludeStyle(kStyleSub);
     } else if (name == "super" || name == "sup") {
-        ExcludeStyle(kSuper);
+        ExcludeStyle(kStyleSuper);
     } else if (name == "font" ||
                (name == "span" && !(LoadOptions & kNoSpans) &&
                 (NoSpanObjects || (LoadOptions & kSpansAreFormatting)))) {

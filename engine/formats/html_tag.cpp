@@ -11,11 +11,11 @@ namespace ov {
 
 namespace {
 
-bool IsBlank(char c)
+bool IsTagBlank(char c)
 {
     return uint8_t(c) >= 1 && uint8_t(c) <= 32;
 }
-bool IsAsciiLetter(char c)
+bool IsTagLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -25,17 +25,17 @@ bool IsDigit(char c)
 }
 bool IsNameChar(char c)
 {
-    return IsAsciiLetter(c) || IsDigit(c) || c == '#' || c == '.' || c == ':' || c == '_';
+    return IsTagLetter(c) || IsDigit(c) || c == '#' || c == '.' || c == ':' || c == '_';
 }
-bool IsQuote(char c)
+bool IsTagQuote(char c)
 {
     return c == '"' || c == '\'';
 }
 
 std::string_view StripQuotes(std::string_view value, int32_t perEnd)
 {
-    for (int32_t i = 0; i < perEnd && !value.empty() && IsQuote(value.front()); ++i) value.remove_prefix(1);
-    for (int32_t i = 0; i < perEnd && !value.empty() && IsQuote(value.back()); ++i) value.remove_suffix(1);
+    for (int32_t i = 0; i < perEnd && !value.empty() && IsTagQuote(value.front()); ++i) value.remove_prefix(1);
+    for (int32_t i = 0; i < perEnd && !value.empty() && IsTagQuote(value.back()); ++i) value.remove_suffix(1);
     return value;
 }
 
@@ -222,7 +222,7 @@ void TWPCustomHTMLTag::ScanNameAndAttributes(IWPTagInput& input, char first, int
         tagKind_ = wptagEmpty;
         if (!input.ReadChar(c)) return;
     }
-    if (IsBlank(c)) ScanAttributes(input);
+    if (IsTagBlank(c)) ScanAttributes(input);
     // Otherwise the tag ends here; a ">" is simply consumed.
 }
 
@@ -235,17 +235,17 @@ void TWPCustomHTMLTag::ScanAttributes(IWPTagInput& input)
         if (!name.empty()) AddAttr(name, std::string_view());
     };
     while (have) {
-        while (have && IsBlank(c)) have = input.ReadChar(c);
+        while (have && IsTagBlank(c)) have = input.ReadChar(c);
         if (!have || c == 0) return;
         std::string name;
         bool progressed = false;
-        while (have && IsAsciiLetter(c)) {
+        while (have && IsTagLetter(c)) {
             if (name.size() < size_t(kMaxNameLength)) name += c;
             progressed = true;
             have = input.ReadChar(c);
         }
         bool hasValue = false;
-        while (have && (IsBlank(c) || c == '=')) {
+        while (have && (IsTagBlank(c) || c == '=')) {
             hasValue = hasValue || c == '=';
             progressed = true;
             have = input.ReadChar(c);
@@ -290,7 +290,7 @@ void TWPCustomHTMLTag::ScanAttributes(IWPTagInput& input)
         }
         if (hasValue) {
             std::string value;
-            if (IsQuote(c)) {
+            if (IsTagQuote(c)) {
                 const char quote = c;
                 value += c;
                 while ((have = input.ReadChar(c))) {
@@ -299,7 +299,7 @@ void TWPCustomHTMLTag::ScanAttributes(IWPTagInput& input)
                 }
                 if (have) have = input.ReadChar(c);
             } else {
-                while (have && !IsBlank(c) && c != '>' && c != 0) {
+                while (have && !IsTagBlank(c) && c != '>' && c != 0) {
                     if (c == '/' || c == '?') {
                         char next;
                         const bool more = input.ReadChar(next);

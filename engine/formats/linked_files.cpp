@@ -39,7 +39,7 @@ bool PercentDecode(std::string_view text, std::string& out)
     return true;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+bool HasPrefixNoCase(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() && SameAscii(text.substr(0, prefix.size()), prefix);
 }
@@ -84,7 +84,7 @@ std::filesystem::path ResolveLinkedFile(std::string_view folder, std::string_vie
     // The query and fragment of a URL are no part of the file's name.
     name = name.substr(0, name.find_first_of("?#"));
     bool fileUrl = false;
-    if (StartsWithNoCase(name, "file:")) {
+    if (HasPrefixNoCase(name, "file:")) {
         fileUrl = true;
         name.erase(0, 5);
         if (name.rfind("//", 0) == 0) {

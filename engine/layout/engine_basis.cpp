@@ -224,9 +224,9 @@ TWPProtectedMode TWPRTFEngineBasis::GetProtection(TParagraph* par, int32_t pos, 
         }
     }
     bool decided = false;
-    if (has(ppAllExceptForEditFields) || has(ppNoNewParagraphsInEditFields) || has(ppIsMergedText)) {
+    if (has(wpprotect::ppAllExceptForEditFields) || has(ppNoNewParagraphsInEditFields) || has(ppIsMergedText)) {
         TWPTextObj* field = FindEnclosingObject(par, pos, 1u << wpobjMergeField);
-        if (has(ppAllExceptForEditFields)) {
+        if (has(wpprotect::ppAllExceptForEditFields)) {
             if (!field || !(field->Mode & kEditField)) {
                 result |= All;
                 decided = true;

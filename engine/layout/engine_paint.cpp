@@ -20,10 +20,10 @@ namespace ov {
 TWPRTFEnginePaint::TWPRTFEnginePaint()
 {
     SpecialAttr = std::make_unique<TCharacterAttr>(nullptr, 0);
-    using namespace wpedit;
-    EditOptions = wpTableResizing | wpTableColumnResizing | wpObjectMoving | wpObjectResizingWidth |
-        wpObjectResizingHeight | wpObjectResizingKeepRatio | wpObjectSelecting | wpObjectDeletion |
-        wpSpreadsheetCursorMovement | wpActivateUndo | wpActivateUndoHotkey | wpMoveCPOnPageUpDown;
+    EditOptions = wpedit::wpTableResizing | wpedit::wpTableColumnResizing | wpedit::wpObjectMoving |
+        wpedit::wpObjectResizingWidth | wpedit::wpObjectResizingHeight | wpedit::wpObjectResizingKeepRatio |
+        wpedit::wpObjectSelecting | wpedit::wpObjectDeletion | wpedit::wpSpreadsheetCursorMovement |
+        wpedit::wpActivateUndo | wpedit::wpActivateUndoHotkey | wpedit::wpMoveCPOnPageUpDown;
     Resizing = 100;
     Clock = [] { return std::time(nullptr); };
     InstallBlockLayout();

@@ -21,7 +21,7 @@ namespace ov {
 
 namespace {
 
-constexpr uint32_t kEditField = 256;
+constexpr uint32_t kEditFieldMode = 256;
 constexpr uint32_t kEndmarkSized = wpobjmode::PaintAsCell;  // 4194304
 
 std::u16string Utf16(const std::string& s)
@@ -345,14 +345,14 @@ void TWPRTFEnginePaint::GetTextObjectText(TParagraph& par, int32_t pos, int32_t 
         obj->ObjType == wpobjSPANStyle || obj->ObjType == wpobjFootnote;
     if (measuring && sized) {
         obj->Mode &= ~kEndmarkSized;
-        if (obj->ObjType == wpobjMergeField && (obj->Mode & wpobjmode::OpeningTag) && (obj->Mode & kEditField))
-            if (TWPTextObj* partner = obj->GetClosingPartner()) partner->Mode |= kEditField;
-        if ((doc->HiddenMask() & 4) && obj->ObjType == wpobjMergeField && !(obj->Mode & kEditField)) {
+        if (obj->ObjType == wpobjMergeField && (obj->Mode & wpobjmode::OpeningTag) && (obj->Mode & kEditFieldMode))
+            if (TWPTextObj* partner = obj->GetClosingPartner()) partner->Mode |= kEditFieldMode;
+        if ((doc->HiddenMask() & 4) && obj->ObjType == wpobjMergeField && !(obj->Mode & kEditFieldMode)) {
             width = 0;
             return;
         }
         const bool wasMarked = par.HasOwnState(wpps::NeedsReformat);
-        if (obj->ObjType == wpobjMergeField && (obj->Mode & wpobjmode::ClosingTag) && (obj->Mode & kEditField) &&
+        if (obj->ObjType == wpobjMergeField && (obj->Mode & wpobjmode::ClosingTag) && (obj->Mode & kEditFieldMode) &&
             OnEditFieldGetSize && textCanvas) {
             height = textCanvas->TextHeight(u"Ag");
             int32_t endmark = MulDiv(textCanvas->TextWidth(text), 1440, resX);

@@ -20,7 +20,7 @@ namespace ov {
 
 namespace {
 
-uint16_t Clamp16(int64_t v)
+uint16_t ClampWidth(int64_t v)
 {
     return uint16_t(std::clamp<int64_t>(v, 0, 65535));
 }
@@ -186,8 +186,8 @@ void TWPRTFEnginePaint::InitializePar(TWPRTFDataBlock& block, TParagraph& par, i
     TWPRTFDataCollection* doc = RTFData();
     TWPRTFProps* props = doc->Props();
     const int32_t fixedHeight = MulDiv(BandHeightTwips(par.ParagraphType()), props->ResolutionY(), 1440);
-    par.DefaultExtent = Clamp16(fixedHeight);
-    par.DefaultAscent = Clamp16(fixedHeight);
+    par.DefaultExtent = ClampWidth(fixedHeight);
+    par.DefaultAscent = ClampWidth(fixedHeight);
     InitializeParBasis(block, par);
     if (SpellCheckStrategie == wpspCheckInInit ||
         (SpellCheckStrategie == wpspCheckInInitAndPaint && doc->Layout.Typing))
@@ -256,8 +256,8 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
             TWPFontKey full = FontCache.Key;
             FontCache.Key.Script = 0;
             const TWPFontCacheObject& f = SelectFont(canvas);
-            par.DefaultExtent = Clamp16(f.Height);
-            par.DefaultAscent = Clamp16(f.Ascent);
+            par.DefaultExtent = ClampWidth(f.Height);
+            par.DefaultAscent = ClampWidth(f.Ascent);
             FontCache.Key = full;
         }
         SelectFont(canvas);
@@ -267,10 +267,10 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
     };
     auto setDefault = [&]() {
         if (fixedHeight > 0) {
-            par.DefaultExtent = par.DefaultAscent = Clamp16(fixedHeight);
+            par.DefaultExtent = par.DefaultAscent = ClampWidth(fixedHeight);
         } else if (par.DefaultExtent == 0) {
-            par.DefaultExtent = Clamp16(FontCache.Height);
-            par.DefaultAscent = Clamp16(FontCache.Ascent);
+            par.DefaultExtent = ClampWidth(FontCache.Height);
+            par.DefaultAscent = ClampWidth(FontCache.Ascent);
         }
     };
     if (empty) {
@@ -278,8 +278,8 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
         applyFont(0);
         setDefault();
         if (fixedHeight == 0) {
-            par.DefaultExtent = Clamp16(FontCache.Height);
-            par.DefaultAscent = Clamp16(FontCache.Ascent);
+            par.DefaultExtent = ClampWidth(FontCache.Height);
+            par.DefaultAscent = ClampWidth(FontCache.Ascent);
         }
         par.SetMinMaxWidth(0, 0);
         return;
@@ -328,11 +328,11 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
                 if (width == 0) width = 1;
                 const int32_t h = fixedHeight > 0 ? fixedHeight : FontCache.Height;
                 const int32_t a = fixedHeight > 0 ? fixedHeight : FontCache.Ascent;
-                cl.Height = Clamp16(h);
-                cl.Ascent = Clamp16(a);
+                cl.Height = ClampWidth(h);
+                cl.Ascent = ClampWidth(a);
                 if (par.CharCount() == 1) {
-                    par.DefaultExtent = Clamp16(h);
-                    par.DefaultAscent = Clamp16(a);
+                    par.DefaultExtent = ClampWidth(h);
+                    par.DefaultAscent = ClampWidth(a);
                 }
             }
         } else {
@@ -347,8 +347,8 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
                 ow = canvas.TextWidth(text);
             }
             width = FontCache.Key.Hidden ? 0 : ow;
-            cl.Height = Clamp16(oh);
-            cl.Ascent = Clamp16(FontCache.Ascent);
+            cl.Height = ClampWidth(oh);
+            cl.Ascent = ClampWidth(FontCache.Ascent);
             obj->UpdatePairStateBits(pair, false, true);
         }
         // Minimum and maximum width for automatic table columns.
@@ -379,9 +379,9 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
             const int32_t res = GetResolutionX();
             const int32_t extra = int32_t(std::nearbyint(double(spacingAcc) * res / 1440.0));
             spacingAcc -= MulDiv(extra, 1440, res);
-            cl.Width = Clamp16(int64_t(width) + extra);
+            cl.Width = ClampWidth(int64_t(width) + extra);
         } else {
-            cl.Width = Clamp16(width);
+            cl.Width = ClampWidth(width);
         }
         if (obj) FontCache.Key.Hidden = (MeasureFlags & pair) != 0 ? 1 : 0;
     }

@@ -44,7 +44,7 @@ std::string ColourValueText(const TWPRTFProps* props, int32_t index)
     return ColorToText(props->GetColor(index));
 }
 
-std::string_view Trim(std::string_view s)
+std::string_view TrimSpaces(std::string_view s)
 {
     while (!s.empty() && uint8_t(s.front()) <= ' ') s.remove_prefix(1);
     while (!s.empty() && uint8_t(s.back()) <= ' ') s.remove_suffix(1);
@@ -54,7 +54,7 @@ std::string_view Trim(std::string_view s)
 int32_t IntOrZero(std::string_view text)
 {
     int32_t v;
-    return TryParseInt32(Trim(text), v) ? v : 0;
+    return TryParseInt32(TrimSpaces(text), v) ? v : 0;
 }
 
 // Keys of the style files that stand for an attribute ID.
@@ -127,7 +127,7 @@ public:
     bool Line(std::string_view line)
     {
         size_t eq = line.find('=');
-        std::string_view key = Trim(line.substr(0, eq));
+        std::string_view key = TrimSpaces(line.substr(0, eq));
         std::string value(eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1));
         if (key.substr(0, 2) == "/*") return false;
         if ((options_ & TWPTextStyle::kasNames) && NameLine(key, value)) return false;
@@ -155,7 +155,7 @@ public:
         if (id == 0) id = AttrIdByName(key);
         if (id == 0 || !InSelectedGroup(id, options_)) return false;
         if (IsColourId(id)) {
-            std::string_view v = Trim(value);
+            std::string_view v = TrimSpaces(value);
             if (!v.empty() && ((v[0] >= '0' && v[0] <= '9') || v[0] == '-'))
                 style_.SetAttr(id, IntOrZero(v));
             else
@@ -200,7 +200,7 @@ private:
     // "12" or "10.5" points as hundredths; 0 when it is no number.
     static int32_t PointsTimes100(std::string_view text)
     {
-        text = Trim(text);
+        text = TrimSpaces(text);
         double v = 0;
         auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
         if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(v)) return 0;

@@ -12,23 +12,18 @@
 #include "engine/model/text_obj.h"
 #include "engine/model/undo_snapshot.h"
 #include "engine/model/undo_stack.h"
+#include "engine/model/vcl_strings.h"
 
 namespace ov {
 
 namespace {
 
-constexpr int32_t kUndoDeleteText = 3;
 constexpr uint32_t kDeleteProtection = wpprot::NoOverwrite | wpprot::NoDeletePar | wpprot::NoDeleteChar;
 
 TWPTextObj* MarkerAt(const TParagraph& par, int32_t position)
 {
     auto* o = dynamic_cast<TWPTextObj*>(par.ObjectAt(position));
     return o && (o->Mode & (wpobjmode::OpeningTag | wpobjmode::ClosingTag)) ? o : nullptr;
-}
-
-bool IsTableOrRow(const TParagraph* p)
-{
-    return p && (p->ParagraphType() == wpptTable || p->ParagraphType() == wpptRow);
 }
 
 // The markers of a deleted range whose partner lies outside it, and with the keep-structure
@@ -304,10 +299,10 @@ bool TWPRTFDataCursor::DeleteGeneral(TParagraph* s, int32_t sp, bool ignoreProte
             if (p->IsCell()) {
                 markers.CollectSubtree(*p);
                 cleared.push_back(p);
-            } else if (!p->Table() && !IsTableOrRow(p)) {
+            } else if (!p->Table() && !p->IsTableOrRow()) {
                 markers.CollectSubtree(*p);
                 removed.push_back(p);
-            } else if (!IsTableOrRow(p)) {
+            } else if (!p->IsTableOrRow()) {
                 markers.CollectSubtree(*p);
                 removed.push_back(p);
             } else {
@@ -349,7 +344,7 @@ bool TWPRTFDataCursor::DeleteGeneral(TParagraph* s, int32_t sp, bool ignoreProte
     while (s->Next() && s->Next() != e) {
         TParagraph* p = s->Next();
         if (caretPar_ && (caretPar_ == p || p->IsAncestorOf(caretPar_))) PlaceCaret(s, s->CharCount());
-        if (IsTableOrRow(p)) {
+        if (p->IsTableOrRow()) {
             p->Unlink();
             delete p;
         } else {
@@ -365,7 +360,7 @@ bool TWPRTFDataCursor::DeleteGeneral(TParagraph* s, int32_t sp, bool ignoreProte
     if (collection_.HasFormatOptionEx(wpfDontCombineDifferentStylePars) && next &&
         next->StyleNumber() != s->StyleNumber())
         return true;
-    if (next && !IsTableOrRow(next)) {
+    if (next && !next->IsTableOrRow()) {
         undo(next, wpundoact::Subtree);
         undo(s, wpundoact::ParText);
         int32_t caretInNext = caretPar_ == next ? caretPos_ : -1;

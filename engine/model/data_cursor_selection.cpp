@@ -15,7 +15,7 @@ namespace ov {
 
 namespace {
 
-TWPRTFDataBlock* BlockOf(const TParagraph* p)
+TWPRTFDataBlock* BlockOfPar(const TParagraph* p)
 {
     return p ? dynamic_cast<TWPRTFDataBlock*>(p->Owner()) : nullptr;
 }
@@ -126,7 +126,7 @@ bool TWPRTFDataCursor::HideSelection()
 bool TWPRTFDataCursor::ExtendSelectionToCursor(TParagraph* par, int32_t position, bool wordWise)
 {
     if (OptionEx(wpDisableSelection) || selectionLocked_ || !caretPar_) return false;
-    if (!selecting_ || !anchorPar_ || BlockOf(anchorPar_) != BlockOf(caretPar_)) {
+    if (!selecting_ || !anchorPar_ || BlockOfPar(anchorPar_) != BlockOfPar(caretPar_)) {
         anchorPar_ = caretPar_;
         anchorPos_ = caretPos_;
         reversed_ = false;
@@ -654,13 +654,13 @@ int32_t TWPRTFDataCursor::GetSelStart() const
 {
     int32_t sp = 0;
     TParagraph* s = GetSelStartPar(sp);
-    TWPRTFDataBlock* block = BlockOf(s);
+    TWPRTFDataBlock* block = BlockOfPar(s);
     return block ? block->ParPosToOffset(s, sp) : 0;
 }
 
 bool TWPRTFDataCursor::IsInSelection(const TParagraph* par, int32_t position) const
 {
-    if (!HasSelection(false) || !par || BlockOf(par) != activeBlock_) return false;
+    if (!HasSelection(false) || !par || BlockOfPar(par) != activeBlock_) return false;
     if (par->HasOwnState(wpps::Selected)) return true;
     TParagraph* s = reversed_ ? endPar_ : anchorPar_;
     TParagraph* e = reversed_ ? anchorPar_ : endPar_;

@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t kDudazCodePage = 1252;
 // A numeric value that the old writers used for "no value".
 constexpr int32_t kNoValue = -123456789;
-constexpr const char* kTabKeys[5] = {"TabL", "TabR", "TabC", "TabD", "TabBar"};
+constexpr const char* kTabKeyNames[5] = {"TabL", "TabR", "TabC", "TabD", "TabBar"};
 
 // A text value in single quotes. Characters outside the code page become numeric
 // references, and so does a single quote, so that the value always reads back whole.
@@ -134,7 +134,7 @@ void TWPTextStyle::WriteDUDAZ(bool withNames, bool withCharAttrs, std::string& t
             }
             lastFill = fill;
             lastColour = colour;
-            b.AppendKeyInt(kTabKeys[kind <= tkBarTab ? kind : 0], position);
+            b.AppendKeyInt(kTabKeyNames[kind <= tkBarTab ? kind : 0], position);
         }
     }
     b.GetString(text);
@@ -232,7 +232,7 @@ private:
             return;
         }
         for (int32_t kind = 0; kind < 5; ++kind) {
-            if (SameAscii(key, kTabKeys[kind])) {
+            if (SameAscii(key, kTabKeyNames[kind])) {
                 style_.AddTab(value, TTabKind(kind), colour_, fill_);
                 return;
             }

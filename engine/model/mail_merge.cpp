@@ -78,7 +78,7 @@ std::string TWPMMInsertTextContents::GetAsRTF() const
 
 namespace {
 
-bool IsMergeMarker(const TWPTextObj* o, uint32_t flag)
+bool IsMergeFieldMarker(const TWPTextObj* o, uint32_t flag)
 {
     return o && o->ObjType == wpobjMergeField && (o->Mode & flag);
 }
@@ -144,7 +144,7 @@ TWPTextObj* FindClosing(TParagraph* par, int32_t pos, const TWPTextObj& open, TP
         }
         for (int32_t i = pos; i < p->CharCount(); ++i) {
             auto* o = dynamic_cast<TWPTextObj*>(p->ObjectAt(i));
-            if (IsMergeMarker(o, wpobjmode::ClosingTag) && o->Number == open.Number) {
+            if (IsMergeFieldMarker(o, wpobjmode::ClosingTag) && o->Number == open.Number) {
                 at = p;
                 atPos = i;
                 return o;
@@ -321,7 +321,7 @@ bool TWPRTFDataBlock::MergeText(void* sender, bool readFieldsOnly, const TWPMail
     while (p) {
         if (!p->TextObjects().empty() && x < p->CharCount()) {
             auto* open = dynamic_cast<TWPTextObj*>(p->ObjectAt(x));
-            if (!IsMergeMarker(open, wpobjmode::OpeningTag) ||
+            if (!IsMergeFieldMarker(open, wpobjmode::OpeningTag) ||
                 (!nameFilter.empty() && !open->NameMatches(nameFilter)) ||
                 (!sourceFilter.empty() && !open->SourceMatches(sourceFilter))) {
                 ++x;
@@ -395,7 +395,7 @@ bool TWPRTFDataBlock::MergeText(void* sender, bool readFieldsOnly, const TWPMail
                 int32_t i = x;
                 for (; i < r->CharCount(); ++i) {
                     auto* o = dynamic_cast<TWPTextObj*>(r->ObjectAt(i));
-                    if (IsMergeMarker(o, wpobjmode::ClosingTag) && o->Number == number) break;
+                    if (IsMergeFieldMarker(o, wpobjmode::ClosingTag) && o->Number == number) break;
                 }
                 if (i >= r->CharCount()) continue;
                 p = r;

@@ -27,7 +27,7 @@ private:
     IWPObjectEnvHost& host_;
 };
 
-TWPTextObj* TextObjAt(const TParagraph& par, int32_t position)
+TWPTextObj* ObjectAsTextObj(const TParagraph& par, int32_t position)
 {
     return dynamic_cast<TWPTextObj*>(par.ObjectAt(position));
 }
@@ -52,7 +52,7 @@ int32_t TWPObjectEnv::CollectTextObjects()
     host_.ForEachParagraph([this](TParagraph& par) {
         if (!par.HasObjects()) return;
         for (int32_t i = 0; i < par.CharCount(); ++i)
-            if (TWPTextObj* object = TextObjAt(par, i)) collected_.push_back(object);
+            if (TWPTextObj* object = ObjectAsTextObj(par, i)) collected_.push_back(object);
     });
     return int32_t(collected_.size());
 }
@@ -71,7 +71,7 @@ TWPTextObj* TWPObjectEnv::FindEnclosingPair(TParagraph* par, int32_t position, T
     int32_t pos = position;
     while (p) {
         for (int32_t i = std::min(pos, p->CharCount() - 1); i >= 0; --i) {
-            TWPTextObj* open = TextObjAt(*p, i);
+            TWPTextObj* open = ObjectAsTextObj(*p, i);
             if (!open || !(open->Mode & wpobjmode::OpeningTag) || open->ObjType >= 16 ||
                 !((types >> open->ObjType) & 1))
                 continue;
@@ -101,7 +101,7 @@ TWPTextObj* TWPObjectEnv::FindEnclosingPair(TParagraph* par, int32_t position, T
 bool TWPObjectEnv::FindMatchingMarker(TParagraph*& par, int32_t& position)
 {
     if (!par) return false;
-    TWPTextObj* object = TextObjAt(*par, position);
+    TWPTextObj* object = ObjectAsTextObj(*par, position);
     if (!object) return false;
     TWPTextObj* partner =
         (object->Mode & wpobjmode::OpeningTag) ? object->GetClosingPartner() : object->GetOpeningPartner();

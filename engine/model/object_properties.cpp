@@ -16,7 +16,7 @@ namespace {
 constexpr int32_t kMaxNesting = 64;
 constexpr uint32_t kCentralEuropeanCodePage = 1250;
 
-void PutDWord(std::string& out, uint32_t v)
+void PutPropDWord(std::string& out, uint32_t v)
 {
     for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
 }
@@ -48,7 +48,7 @@ void TWPPropertyWriter::WriteString(std::string_view name, std::string_view utf8
         out_.push_back(char(uint8_t(utf8.size())));
     } else {
         out_.push_back(char(vaUTF8String));
-        PutDWord(out_, uint32_t(utf8.size()));
+        PutPropDWord(out_, uint32_t(utf8.size()));
     }
     out_.append(utf8);
 }
@@ -67,7 +67,7 @@ void TWPPropertyWriter::WriteInteger(std::string_view name, int32_t value)
         out_.push_back(char(v >> 8));
     } else {
         out_.push_back(char(vaInt32));
-        PutDWord(out_, uint32_t(value));
+        PutPropDWord(out_, uint32_t(value));
     }
 }
 

@@ -185,6 +185,7 @@ public:
     int32_t IndexInBlock() const;
     int32_t TableNestingLevel() const;
     bool IsCell() const { return HasOwnState(wpps::IsCell); }
+    bool IsTableOrRow() const { return ParagraphType() == wpptTable || ParagraphType() == wpptRow; }
 
     // --- state ---
     bool IncludeState(int bit);

@@ -15,10 +15,6 @@ namespace ov {
 
 namespace {
 
-constexpr int32_t kUndoInput = meutInput - meutNone;
-constexpr int32_t kUndoDeleteText = meutDeleteText - meutNone;
-constexpr int32_t kUndoInsertField = meutInsertField - meutNone;
-
 // Turns the block's undo switch off for the life of an operation that calls others, so that
 // the whole operation is one undo step.
 class UndoPause {

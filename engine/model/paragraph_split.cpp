@@ -18,10 +18,6 @@ namespace ov {
 
 namespace {
 
-constexpr int32_t kUndoAny = meutAny - meutNone;
-constexpr int32_t kUndoInput = meutInput - meutNone;
-constexpr int32_t kUndoDeleteText = meutDeleteText - meutNone;
-
 bool RecordsUndo(const TParagraph& par)
 {
     return par.Owner() && par.Owner()->UndoRecording() && par.RTFProps() && par.RTFProps()->UndoOwner();
@@ -51,11 +47,6 @@ private:
     IWPParagraphOwner* owner_;
     bool was_;
 };
-
-bool IsTableOrRow(const TParagraph* p)
-{
-    return p->ParagraphType() == wpptTable || p->ParagraphType() == wpptRow;
-}
 
 bool HasOption(const TParagraph& par, TWPFormatOptionEx option)
 {
@@ -200,7 +191,7 @@ bool TParagraph::JoinWithNext()
 {
     bool nodeWithChildren = IsCell() || (type_ == wpptDiv && firstChild_);
     TParagraph* other = nodeWithChildren ? firstChild_ : next_;
-    if (!other || IsTableOrRow(other)) return false;
+    if (!other || other->IsTableOrRow()) return false;
     if (!nodeWithChildren && HasOption(*this, wpfDontCombineDifferentStylePars) &&
         other->StyleNumber() != StyleNumber())
         return false;

@@ -20,7 +20,6 @@ namespace {
 
 // Count of columns merged into a cell; kept beside the named attributes.
 constexpr uint8_t kMergedColumnsAttr = 215;
-constexpr int32_t kUndoAny = meutAny - meutNone;
 constexpr int32_t kUndoActionStructure = 4;
 
 // Round with halves to the even neighbour (the default rounding mode).

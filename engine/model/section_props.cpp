@@ -298,7 +298,7 @@ std::string TWPRTFSectionProps::GetAsString() const
 
 namespace {
 
-std::string_view TrimBlanks(std::string_view s)
+std::string_view TrimSectionBlanks(std::string_view s)
 {
     while (!s.empty() && uint8_t(s.front()) < 33) s.remove_prefix(1);
     while (!s.empty() && uint8_t(s.back()) < 33) s.remove_suffix(1);
@@ -332,7 +332,7 @@ void TWPRTFSectionProps::SetAsString(std::string_view text)
     };
     for (auto kind = b.ReadPair(); kind != TWPStringBuilder::pkEnd; kind = b.ReadPair()) {
         if (kind != TWPStringBuilder::pkNumber) continue;
-        std::string_view key = TrimBlanks(b.PairKey());
+        std::string_view key = TrimSectionBlanks(b.PairKey());
         int32_t value = b.PairNumber();
         if (SameAscii(key, "landscape")) {
             landscape_ = value != 0;

@@ -14,13 +14,12 @@
 #include "engine/model/rtf_props.h"
 #include "engine/model/text_block.h"
 #include "engine/model/undo_snapshot.h"
+#include "engine/model/vcl_strings.h"
 #include "platform/core/unicode.h"
 
 namespace ov {
 
 namespace {
-
-constexpr int32_t kUndoInsertField = 20;
 
 // The fold of every UTF-16 code, made once: the search folds each character it reads.
 const std::array<char16_t, 65536>& FoldTable()

@@ -15,7 +15,7 @@ namespace ov {
 
 namespace {
 
-constexpr const char* kTypeNames[kTextObjTypeCount] = {
+constexpr const char* kObjTypeNames[kTextObjTypeCount] = {
     "Custom",    "MergeField", "Hyperlink", "Bookmark",  "TextProtection", "SPAN",  "CustomCode",
     "TextField", "Reference",  "PageSize",  "PageProps", "Footnote",       "Image", "HorizontalLine",
 };
@@ -53,7 +53,7 @@ bool PatternMatches(const std::string& textUtf8, std::string_view patternUtf8)
                      std::u16string_view(pattern).substr(star + 1));
 }
 
-TWPTextObj* TextObjAt(const TParagraph& par, int32_t position)
+TWPTextObj* AsTextObj(const TParagraph& par, int32_t position)
 {
     return dynamic_cast<TWPTextObj*>(par.ObjectAt(position));
 }
@@ -62,7 +62,7 @@ TWPTextObj* TextObjAt(const TParagraph& par, int32_t position)
 
 const char* TextObjTypeName(int32_t type)
 {
-    return type >= 0 && type < kTextObjTypeCount ? kTypeNames[type] : kTypeNames[wpobjCustom];
+    return type >= 0 && type < kTextObjTypeCount ? kObjTypeNames[type] : kObjTypeNames[wpobjCustom];
 }
 
 uint32_t ModeToStored(uint32_t mode)
@@ -540,7 +540,7 @@ TWPTextObj* TWPTextObj::FindPartner(bool forward) const
         if (par->HasObjects()) {
             int32_t step = forward ? 1 : -1;
             for (int32_t i = pos + step; i >= 0 && i < par->CharCount(); i += step) {
-                TWPTextObj* o = TextObjAt(*par, i);
+                TWPTextObj* o = AsTextObj(*par, i);
                 if (!o || o == this) continue;
                 if (Number != 0) {
                     if (o->Number == Number) return o;

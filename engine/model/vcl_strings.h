@@ -126,6 +126,12 @@ enum TWPVCLString : int32_t {
 
 constexpr int32_t kVCLStringCount = 113;
 
+// Undo names of the model's own edits (undo name n is the text at meutNone + n).
+inline constexpr int32_t kUndoAny = meutAny - meutNone;
+inline constexpr int32_t kUndoInput = meutInput - meutNone;
+inline constexpr int32_t kUndoDeleteText = meutDeleteText - meutNone;
+inline constexpr int32_t kUndoInsertField = meutInsertField - meutNone;
+
 // The current text of an index (UTF-8); an index outside the table gives the empty text.
 void GetVCLString(TWPVCLString index, std::string& text);
 std::string VCLString(TWPVCLString index);

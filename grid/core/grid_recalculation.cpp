@@ -25,7 +25,7 @@ uint8_t ErrorNumberOfText(const std::u16string& text)
     return xls::errValue;
 }
 
-std::u16string WithoutEquals(std::u16string_view text)
+std::u16string FormulaBody(std::u16string_view text)
 {
     if (!text.empty() && text[0] == u'=') text.remove_prefix(1);
     return std::u16string(text);
@@ -132,7 +132,7 @@ void TGridRecalculation::AddFormula(int32_t sheetIndex, int32_t r, int32_t c, TC
     const int32_t format = book.DefaultCellFormat();
     TFormulaTokens tokens;
     try {
-        tokens = context_->Encode(WithoutEquals(cell.Text), sheetIndex);
+        tokens = context_->Encode(FormulaBody(cell.Text), sheetIndex);
     } catch (const std::exception&) {
         mirror.AddError(c, r, xls::errValue, format);
         cell.ResultKind = ECellKind::Error;

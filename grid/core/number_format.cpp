@@ -11,9 +11,10 @@
 
 namespace ov::grid {
 
-namespace {
+// Kinds of a format's parts (outside the anonymous namespace: the format's own token holds one).
+enum class TNumberTokenKind { Literal, Digit, Point, Percent, Exponent, Slash, Text, Date, AmPm, General, DateSeparator };
 
-enum class TokKind { Literal, Digit, Point, Percent, Exponent, Slash, Text, Date, AmPm, General, DateSeparator };
+namespace {
 
 // The serial day of 9999-12-31, the last a date format shows.
 constexpr double kLastSerialDay = 2958465;
@@ -24,7 +25,7 @@ constexpr size_t kMaxDenominatorDigits = 9;
 }  // namespace
 
 struct TNumberFormat::Token {
-    TokKind Kind = TokKind::Literal;
+    TNumberTokenKind Kind = TNumberTokenKind::Literal;
     std::u16string Text;  // literal text; date code ("yyyy", "mm", "[h]"...); exponent sign
     char16_t Digit = 0;  // '0', '#', '?'
     bool Minute = false;  // an "m" code that means minutes
@@ -77,7 +78,7 @@ std::u16string LowerAscii(std::u16string_view s)
     return out;
 }
 
-TNumberFormat::Token Tok(TokKind kind, std::u16string text = {}, char16_t digit = 0, bool minute = false)
+TNumberFormat::Token Tok(TNumberTokenKind kind, std::u16string text = {}, char16_t digit = 0, bool minute = false)
 {
     TNumberFormat::Token t;
     t.Kind = kind;
@@ -119,7 +120,7 @@ void ReadBracket(std::u16string_view code, size_t& i, TNumberFormat::Section& s,
         return;
     }
     if (inner == u"h" || inner == u"hh" || inner == u"m" || inner == u"mm" || inner == u"s" || inner == u"ss") {
-        toks.push_back(Tok(TokKind::Date, u"[" + inner + u"]", 0, inner[0] == u'm'));
+        toks.push_back(Tok(TNumberTokenKind::Date, u"[" + inner + u"]", 0, inner[0] == u'm'));
         s.IsDate = true;
         return;
     }
@@ -144,10 +145,10 @@ void ReadBracket(std::u16string_view code, size_t& i, TNumberFormat::Section& s,
         // does not (the texts here are Polish anyway).
         const std::u16string_view text = raw.substr(1, raw.find(u'-', 1) - 1);
         if (!text.empty()) {
-            if (!toks.empty() && toks.back().Kind == TokKind::Literal)
+            if (!toks.empty() && toks.back().Kind == TNumberTokenKind::Literal)
                 toks.back().Text += text;
             else
-                toks.push_back(Tok(TokKind::Literal, std::u16string(text)));
+                toks.push_back(Tok(TNumberTokenKind::Literal, std::u16string(text)));
         }
         return;
     }
@@ -159,10 +160,10 @@ TNumberFormat::Section ParseSection(std::u16string_view code)
     TNumberFormat::Section s;
     auto& toks = s.Tokens;
     auto literal = [&](std::u16string_view text) {
-        if (!toks.empty() && toks.back().Kind == TokKind::Literal)
+        if (!toks.empty() && toks.back().Kind == TNumberTokenKind::Literal)
             toks.back().Text += text;
         else
-            toks.push_back(Tok(TokKind::Literal, std::u16string(text)));
+            toks.push_back(Tok(TNumberTokenKind::Literal, std::u16string(text)));
     };
     bool afterPoint = false;
     for (size_t i = 0; i < code.size();) {
@@ -187,72 +188,72 @@ TNumberFormat::Section ParseSection(std::u16string_view code)
         } else if (c == u'[') {
             ReadBracket(code, i, s, toks);
         } else if (c == u'0' || c == u'#' || c == u'?') {
-            toks.push_back(Tok(TokKind::Digit, {}, c));
+            toks.push_back(Tok(TNumberTokenKind::Digit, {}, c));
             ++i;
         } else if (c == u'.') {
             bool digitsNear =
                 (i + 1 < code.size() && (code[i + 1] == u'0' || code[i + 1] == u'#' || code[i + 1] == u'?'));
             bool hasDigit = false;
-            for (const auto& t : toks) hasDigit = hasDigit || t.Kind == TokKind::Digit;
+            for (const auto& t : toks) hasDigit = hasDigit || t.Kind == TNumberTokenKind::Digit;
             if (!afterPoint && (hasDigit || digitsNear) && !s.IsDate) {
-                toks.push_back(Tok(TokKind::Point));
+                toks.push_back(Tok(TNumberTokenKind::Point));
                 afterPoint = true;
             } else if (s.IsDate && i + 1 < code.size() && code[i + 1] == u'0') {
-                toks.push_back(Tok(TokKind::Point));  // fractions of a second
+                toks.push_back(Tok(TNumberTokenKind::Point));  // fractions of a second
             } else {
                 literal(u".");
             }
             ++i;
         } else if (c == u',') {
-            bool before = !toks.empty() && toks.back().Kind == TokKind::Digit;
+            bool before = !toks.empty() && toks.back().Kind == TNumberTokenKind::Digit;
             bool after = i + 1 < code.size() && (code[i + 1] == u'0' || code[i + 1] == u'#' || code[i + 1] == u'?');
             if (before && after && !afterPoint)
                 s.Grouping = true;
-            else if (before || (!toks.empty() && s.Scale > 0 && toks.back().Kind == TokKind::Digit))
+            else if (before || (!toks.empty() && s.Scale > 0 && toks.back().Kind == TNumberTokenKind::Digit))
                 ++s.Scale;
             else
                 literal(u",");
             ++i;
         } else if (c == u'%') {
-            toks.push_back(Tok(TokKind::Percent));
+            toks.push_back(Tok(TNumberTokenKind::Percent));
             ++s.Percent;
             ++i;
         } else if ((c == u'E' || c == u'e') && i + 1 < code.size() && (code[i + 1] == u'+' || code[i + 1] == u'-')) {
-            toks.push_back(Tok(TokKind::Exponent, std::u16string(1, code[i + 1])));
+            toks.push_back(Tok(TNumberTokenKind::Exponent, std::u16string(1, code[i + 1])));
             i += 2;
-        } else if (c == u'/' && !s.IsDate && !toks.empty() && toks.back().Kind == TokKind::Digit) {
-            toks.push_back(Tok(TokKind::Slash));
+        } else if (c == u'/' && !s.IsDate && !toks.empty() && toks.back().Kind == TNumberTokenKind::Digit) {
+            toks.push_back(Tok(TNumberTokenKind::Slash));
             ++i;
             // Digits 1-9 right after the slash fix the denominator; it stands in one placeholder.
             size_t j = i;
             while (j < code.size() && code[j] >= u'0' && code[j] <= u'9' && j - i < kMaxDenominatorDigits) ++j;
             if (j > i && code[i] != u'0') {
                 s.Denominator = std::stoll(std::string(code.begin() + i, code.begin() + j));
-                toks.push_back(Tok(TokKind::Digit, {}, u'0'));
+                toks.push_back(Tok(TNumberTokenKind::Digit, {}, u'0'));
                 i = j;
             }
         } else if (c == u'@') {
-            toks.push_back(Tok(TokKind::Text));
+            toks.push_back(Tok(TNumberTokenKind::Text));
             s.HasText = true;
             ++i;
         } else if (lc == u'y' || lc == u'm' || lc == u'd' || lc == u'h' || lc == u's') {
             size_t j = i;
             while (j < code.size() && Lower(code[j]) == lc) ++j;
-            toks.push_back(Tok(TokKind::Date, std::u16string(j - i, lc)));
+            toks.push_back(Tok(TNumberTokenKind::Date, std::u16string(j - i, lc)));
             s.IsDate = true;
             i = j;
         } else if (lc == u'a' &&
                    (LowerAscii(code.substr(i, 5)) == u"am/pm" || LowerAscii(code.substr(i, 3)) == u"a/p")) {
             size_t n = LowerAscii(code.substr(i, 5)) == u"am/pm" ? 5 : 3;
-            toks.push_back(Tok(TokKind::AmPm, std::u16string(code.substr(i, n))));
+            toks.push_back(Tok(TNumberTokenKind::AmPm, std::u16string(code.substr(i, n))));
             s.IsDate = true;
             i += n;
         } else if (lc == u'g' && LowerAscii(code.substr(i, 7)) == u"general") {
-            toks.push_back(Tok(TokKind::General));
+            toks.push_back(Tok(TNumberTokenKind::General));
             i += 7;
         } else if (c == u'/' && s.IsDate) {
             // Between date codes a bare slash stands for the locale's date separator.
-            toks.push_back(Tok(TokKind::DateSeparator));
+            toks.push_back(Tok(TNumberTokenKind::DateSeparator));
             ++i;
         } else if (c == u'-' || c == u'+' || c == u'(' || c == u')' || c == u' ' || c == u':' || c == u'/' ||
                    c == u'$' || c == u'^' || c == u'\'' || c == u'{' || c == u'}' || c == u'<' || c == u'>' ||
@@ -265,14 +266,14 @@ TNumberFormat::Section ParseSection(std::u16string_view code)
     }
     // "m" next to hours or seconds means minutes.
     for (size_t k = 0; k < toks.size(); ++k) {
-        if (toks[k].Kind != TokKind::Date || toks[k].Text[0] != u'm' || toks[k].Text.size() > 2) continue;
+        if (toks[k].Kind != TNumberTokenKind::Date || toks[k].Text[0] != u'm' || toks[k].Text.size() > 2) continue;
         for (size_t b = k; b-- > 0;) {
-            if (toks[b].Kind != TokKind::Date) continue;
+            if (toks[b].Kind != TNumberTokenKind::Date) continue;
             toks[k].Minute = toks[b].Text.back() == u'h' || toks[b].Text[0] == u'h' || toks[b].Text == u"[h]";
             break;
         }
         for (size_t a = k + 1; a < toks.size() && !toks[k].Minute; ++a) {
-            if (toks[a].Kind != TokKind::Date) continue;
+            if (toks[a].Kind != TNumberTokenKind::Date) continue;
             toks[k].Minute = toks[a].Text[0] == u's' || toks[a].Text == u"[s]" || toks[a].Text == u"[ss]";
             break;
         }
@@ -440,9 +441,9 @@ std::u16string TNumberFormat::FormatText(std::u16string_view text) const
     if (!s) return std::u16string(text);
     std::u16string out;
     for (const auto& t : s->Tokens) {
-        if (t.Kind == TokKind::Text)
+        if (t.Kind == TNumberTokenKind::Text)
             out += text;
-        else if (t.Kind == TokKind::Literal)
+        else if (t.Kind == TNumberTokenKind::Literal)
             out += t.Text;
     }
     return out;
@@ -469,8 +470,8 @@ std::u16string RenderDate(const TNumberFormat::Section& s, double value, const o
     constexpr int32_t kSecondPlaces = 6;
     int32_t shownDecimals = 0;
     for (size_t k = 0; k < s.Tokens.size(); ++k)
-        if (s.Tokens[k].Kind == TokKind::Point) {
-            for (size_t j = k + 1; j < s.Tokens.size() && s.Tokens[j].Kind == TokKind::Digit; ++j) ++shownDecimals;
+        if (s.Tokens[k].Kind == TNumberTokenKind::Point) {
+            for (size_t j = k + 1; j < s.Tokens.size() && s.Tokens[j].Kind == TNumberTokenKind::Digit; ++j) ++shownDecimals;
         }
     const int32_t secDecimals = std::min(shownDecimals, kSecondPlaces);
     double scale = std::pow(10.0, secDecimals);
@@ -485,29 +486,29 @@ std::u16string RenderDate(const TNumberFormat::Section& s, double value, const o
     int64_t h = secOfDay / 3600, mi = secOfDay / 60 % 60, se = secOfDay % 60;
     bool ampm = false, hasDay = false;
     for (const auto& t : s.Tokens) {
-        ampm = ampm || t.Kind == TokKind::AmPm;
-        hasDay = hasDay || (t.Kind == TokKind::Date && t.Text[0] == u'd' && t.Text.size() <= 2);
+        ampm = ampm || t.Kind == TNumberTokenKind::AmPm;
+        hasDay = hasDay || (t.Kind == TNumberTokenKind::Date && t.Text[0] == u'd' && t.Text.size() <= 2);
     }
     int64_t weekday = ((serial % 7) + 7 + 6) % 7;  // serial 1 (1899-12-31) was a Sunday
     std::u16string out;
     for (size_t k = 0; k < s.Tokens.size(); ++k) {
         const auto& t = s.Tokens[k];
-        if (t.Kind == TokKind::Literal) {
+        if (t.Kind == TNumberTokenKind::Literal) {
             out += t.Text;
-        } else if (t.Kind == TokKind::DateSeparator) {
+        } else if (t.Kind == TNumberTokenKind::DateSeparator) {
             out += settings.DateSeparator;
-        } else if (t.Kind == TokKind::AmPm) {
+        } else if (t.Kind == TNumberTokenKind::AmPm) {
             bool pm = h >= 12;
             if (t.Text.size() == 5)
                 out += pm ? u"PM" : u"AM";
             else
                 out += pm ? u"P" : u"A";
-        } else if (t.Kind == TokKind::Point) {
+        } else if (t.Kind == TNumberTokenKind::Point) {
             out += u',';
             out += Pad(fracTicks, size_t(secDecimals));
             out.append(size_t(shownDecimals - secDecimals), u'0');
             k += size_t(shownDecimals);
-        } else if (t.Kind == TokKind::Date) {
+        } else if (t.Kind == TNumberTokenKind::Date) {
             const std::u16string& c = t.Text;
             size_t n = c.size();
             if (c == u"[h]" || c == u"[hh]")
@@ -589,26 +590,26 @@ std::u16string TNumberFormat::Format(double value, const ov::TFormatSettings& se
     std::vector<const Token*> intDigits, fracDigits;
     bool point = false, exponent = false, slash = false, general = false;
     for (const auto& t : s->Tokens) {
-        if (t.Kind == TokKind::Point)
+        if (t.Kind == TNumberTokenKind::Point)
             point = true;
-        else if (t.Kind == TokKind::Exponent)
+        else if (t.Kind == TNumberTokenKind::Exponent)
             exponent = true;
-        else if (t.Kind == TokKind::Slash)
+        else if (t.Kind == TNumberTokenKind::Slash)
             slash = true;
-        else if (t.Kind == TokKind::General)
+        else if (t.Kind == TNumberTokenKind::General)
             general = true;
-        else if (t.Kind == TokKind::Digit && !exponent && !slash)
+        else if (t.Kind == TNumberTokenKind::Digit && !exponent && !slash)
             (point ? fracDigits : intDigits).push_back(&t);
     }
     std::u16string out;
     if (general || (intDigits.empty() && fracDigits.empty())) {
         bool any = general;
         for (const auto& t : s->Tokens) {
-            if (t.Kind == TokKind::Literal)
+            if (t.Kind == TNumberTokenKind::Literal)
                 out += t.Text;
-            else if (t.Kind == TokKind::Percent)
+            else if (t.Kind == TNumberTokenKind::Percent)
                 out += u'%';
-            else if (t.Kind == TokKind::General)
+            else if (t.Kind == TNumberTokenKind::General)
                 out += ov::FloatToText(v, settings);
         }
         if (!any && s->Tokens.empty()) out = ov::FloatToText(v, settings);
@@ -621,9 +622,9 @@ std::u16string TNumberFormat::Format(double value, const ov::TFormatSettings& se
         std::vector<const Token*> all, denDigits;
         bool afterSlash = false;
         for (const auto& t : s->Tokens) {
-            if (t.Kind == TokKind::Slash)
+            if (t.Kind == TNumberTokenKind::Slash)
                 afterSlash = true;
-            else if (t.Kind == TokKind::Digit)
+            else if (t.Kind == TNumberTokenKind::Digit)
                 (afterSlash ? denDigits : all).push_back(&t);
         }
         size_t numDigits = 0;
@@ -633,14 +634,14 @@ std::u16string TNumberFormat::Format(double value, const ov::TFormatSettings& se
             // is separated by a literal.
             size_t k = 0;
             for (size_t i = 0; i < s->Tokens.size(); ++i) {
-                if (s->Tokens[i].Kind == TokKind::Slash) {
+                if (s->Tokens[i].Kind == TNumberTokenKind::Slash) {
                     k = i;
                     break;
                 }
             }
             size_t j = k;
-            while (j > 0 && s->Tokens[j - 1].Kind == TokKind::Digit) --j, ++numDigits;
-            for (size_t i = 0; i < j; ++i) hasWhole = hasWhole || s->Tokens[i].Kind == TokKind::Digit;
+            while (j > 0 && s->Tokens[j - 1].Kind == TNumberTokenKind::Digit) --j, ++numDigits;
+            for (size_t i = 0; i < j; ++i) hasWhole = hasWhole || s->Tokens[i].Kind == TNumberTokenKind::Digit;
         }
         // Denominators of up to kMaxDenominatorDigits digits: more would pass the integers.
         int64_t maxDen = 1;
@@ -665,12 +666,12 @@ std::u16string TNumberFormat::Format(double value, const ov::TFormatSettings& se
         size_t digitIndex = 0;
         size_t wholeCount = all.size() - numDigits;
         for (const auto& t : s->Tokens) {
-            if (t.Kind == TokKind::Literal) {
+            if (t.Kind == TNumberTokenKind::Literal) {
                 if (!(hasWhole && num == 0 && wholeDone && !numDone)) out += t.Text;
-            } else if (t.Kind == TokKind::Slash) {
+            } else if (t.Kind == TNumberTokenKind::Slash) {
                 out += num == 0 && hasWhole ? u"" : u"/";
                 slashDone = true;
-            } else if (t.Kind == TokKind::Digit) {
+            } else if (t.Kind == TNumberTokenKind::Digit) {
                 if (!slashDone && digitIndex < wholeCount) {
                     if (!wholeDone) out += (whole == 0 && num != 0) ? u"" : wholeText;
                     wholeDone = true;
@@ -746,16 +747,16 @@ std::u16string TNumberFormat::Format(double value, const ov::TFormatSettings& se
     std::u16string expDigits;
     size_t expCount = 0;
     for (const auto& t : s->Tokens) {
-        if (afterExp && t.Kind == TokKind::Digit) ++expCount;
+        if (afterExp && t.Kind == TNumberTokenKind::Digit) ++expCount;
     }
     for (const auto& t : s->Tokens) {
-        if (t.Kind == TokKind::Literal) {
+        if (t.Kind == TNumberTokenKind::Literal) {
             out += t.Text;
-        } else if (t.Kind == TokKind::Percent) {
+        } else if (t.Kind == TNumberTokenKind::Percent) {
             out += u'%';
-        } else if (t.Kind == TokKind::Point) {
+        } else if (t.Kind == TNumberTokenKind::Point) {
             if (!frac.empty() || fracDigits.empty() == false) out += settings.DecimalSeparator;
-        } else if (t.Kind == TokKind::Exponent) {
+        } else if (t.Kind == TNumberTokenKind::Exponent) {
             afterExp = true;
             out += u'E';
             if (exp10 < 0)
@@ -767,11 +768,11 @@ std::u16string TNumberFormat::Format(double value, const ov::TFormatSettings& se
             for (const auto& u : s->Tokens) {
                 if (&u == &t)
                     seen = true;
-                else if (seen && u.Kind == TokKind::Digit)
+                else if (seen && u.Kind == TNumberTokenKind::Digit)
                     ++width;
             }
             out += Pad(std::abs(exp10), width);
-        } else if (t.Kind == TokKind::Digit && !afterExp) {
+        } else if (t.Kind == TNumberTokenKind::Digit && !afterExp) {
             if (fracIndex < fracDigits.size() && &t == fracDigits[fracIndex]) {
                 if (fracIndex < frac.size()) out += frac[fracIndex];
                 ++fracIndex;

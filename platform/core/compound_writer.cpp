@@ -18,10 +18,10 @@ constexpr uint32_t kMiniCutoff = 4096;
 constexpr uint32_t kPerSector = kSector / 4;
 constexpr uint32_t kHeaderDifat = 109;
 constexpr uint32_t kFree = 0xFFFFFFFF;
-constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
+constexpr uint32_t kChainEnd = 0xFFFFFFFE;
 constexpr uint32_t kFatSector = 0xFFFFFFFD;
 constexpr uint32_t kDifatSector = 0xFFFFFFFC;
-constexpr uint32_t kNoStream = 0xFFFFFFFF;
+constexpr uint32_t kNoEntry = 0xFFFFFFFF;
 
 uint32_t SectorsFor(uint64_t bytes, uint32_t size)
 {
@@ -51,8 +51,8 @@ bool NameLess(const std::u16string& a, const std::u16string& b)
 }
 
 struct TDirLinks {
-    uint32_t Left = kNoStream, Right = kNoStream, Child = kNoStream;
-    uint32_t Start = kEndOfChain;
+    uint32_t Left = kNoEntry, Right = kNoEntry, Child = kNoEntry;
+    uint32_t Start = kChainEnd;
     uint8_t Colour = 1;  // black
 };
 
@@ -60,7 +60,7 @@ struct TDirLinks {
 // red, all others black, so every path holds the same number of black nodes. Returns the root.
 uint32_t LinkSiblings(const std::vector<int32_t>& sorted, std::vector<TDirLinks>& links)
 {
-    if (sorted.empty()) return kNoStream;
+    if (sorted.empty()) return kNoEntry;
     struct TRange {
         size_t Lo, Hi;  // [Lo, Hi)
         int32_t Parent;
@@ -69,7 +69,7 @@ uint32_t LinkSiblings(const std::vector<int32_t>& sorted, std::vector<TDirLinks>
     };
     std::vector<std::pair<int32_t, int32_t>> depths;  // node, depth
     std::vector<TRange> stack {{0, sorted.size(), -1, false, 0}};
-    uint32_t root = kNoStream;
+    uint32_t root = kNoEntry;
     int32_t minNullPath = INT32_MAX;
     while (!stack.empty()) {
         TRange range = stack.back();
@@ -150,7 +150,7 @@ void TCompoundWriter::SaveToStream(TStream& target) const
         uint32_t sectors = SectorsFor(node.Data.size(), kMiniSector);
         links[i].Start = static_cast<uint32_t>(miniFat.size());
         for (uint32_t s = 0; s < sectors; ++s) {
-            miniFat.push_back(s + 1 < sectors ? static_cast<uint32_t>(miniFat.size() + 1) : kEndOfChain);
+            miniFat.push_back(s + 1 < sectors ? static_cast<uint32_t>(miniFat.size() + 1) : kChainEnd);
         }
     }
     const uint64_t miniStreamSize = static_cast<uint64_t>(miniFat.size()) * kMiniSector;
@@ -178,10 +178,10 @@ void TCompoundWriter::SaveToStream(TStream& target) const
     std::vector<uint32_t> fat(static_cast<size_t>(fatSectors * kPerSector), kFree);
     uint32_t next = 0;
     auto allocate = [&](uint32_t sectors, uint32_t mark) -> uint32_t {
-        if (sectors == 0) return kEndOfChain;
+        if (sectors == 0) return kChainEnd;
         uint32_t start = next;
         for (uint32_t s = 0; s < sectors; ++s, ++next)
-            fat[next] = mark != 0 ? mark : (s + 1 < sectors ? next + 1 : kEndOfChain);
+            fat[next] = mark != 0 ? mark : (s + 1 < sectors ? next + 1 : kChainEnd);
         return start;
     };
     const uint32_t firstFat = allocate(static_cast<uint32_t>(fatSectors), kFatSector);
@@ -222,9 +222,9 @@ void TCompoundWriter::SaveToStream(TStream& target) const
     Put32(header + 44, static_cast<uint32_t>(fatSectors));
     Put32(header + 48, firstDir);
     Put32(header + 56, kMiniCutoff);
-    Put32(header + 60, miniFatSectors ? firstMiniFat : kEndOfChain);
+    Put32(header + 60, miniFatSectors ? firstMiniFat : kChainEnd);
     Put32(header + 64, miniFatSectors);
-    Put32(header + 68, difatSectors ? firstDifat : kEndOfChain);
+    Put32(header + 68, difatSectors ? firstDifat : kChainEnd);
     Put32(header + 72, static_cast<uint32_t>(difatSectors));
     for (uint32_t i = 0; i < kHeaderDifat; ++i) Put32(header + 76 + 4 * i, i < fatSectors ? firstFat + i : kFree);
     for (uint64_t d = 0; d < difatSectors; ++d) {
@@ -233,8 +233,7 @@ void TCompoundWriter::SaveToStream(TStream& target) const
             uint64_t fatIndex = kHeaderDifat + d * (kPerSector - 1) + i;
             Put32(at + 4 * i, fatIndex < fatSectors ? firstFat + static_cast<uint32_t>(fatIndex) : kFree);
         }
-        Put32(at + 4 * (kPerSector - 1),
-              d + 1 < difatSectors ? firstDifat + static_cast<uint32_t>(d + 1) : kEndOfChain);
+        Put32(at + 4 * (kPerSector - 1), d + 1 < difatSectors ? firstDifat + static_cast<uint32_t>(d + 1) : kChainEnd);
     }
     for (size_t i = 0; i < fat.size(); ++i) Put32(sector(firstFat) + 4 * i, fat[i]);
     for (size_t i = 0; i < miniFat.size(); ++i) Put32(sector(firstMiniFat) + 4 * i, miniFat[i]);
@@ -253,7 +252,7 @@ void TCompoundWriter::SaveToStream(TStream& target) const
         Put32(entry + 72, links[i].Right);
         Put32(entry + 76, links[i].Child);
         uint64_t size = i == 0 ? miniStreamSize : node.Data.size();
-        uint32_t start = node.Type == cetStorage ? 0 : (size == 0 ? kEndOfChain : links[i].Start);
+        uint32_t start = node.Type == cetStorage ? 0 : (size == 0 ? kChainEnd : links[i].Start);
         Put32(entry + 116, start);
         Put32(entry + 120, static_cast<uint32_t>(size));
         if (node.Type == cetStream && !node.Data.empty() && node.Data.size() < kMiniCutoff) {
@@ -263,9 +262,9 @@ void TCompoundWriter::SaveToStream(TStream& target) const
     }
     for (size_t i = count; i < size_t(dirSectors) * 4; ++i) {
         uint8_t* entry = sector(firstDir) + 128 * i;
-        Put32(entry + 68, kNoStream);
-        Put32(entry + 72, kNoStream);
-        Put32(entry + 76, kNoStream);
+        Put32(entry + 68, kNoEntry);
+        Put32(entry + 72, kNoEntry);
+        Put32(entry + 76, kNoEntry);
     }
     target.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
     static const uint8_t kZeros[kSector] = {};

@@ -12,7 +12,7 @@ namespace ov {
 
 namespace {
 
-constexpr size_t kLargePage = size_t(2) << 20;
+constexpr size_t kPoolLargePage = size_t(2) << 20;
 
 }  // namespace
 
@@ -34,8 +34,8 @@ char* TSmallObjectPool::NewBlock(size_t& size)
     // Blocks double up to the large-page size, so that a small sheet takes little and a
     // large one is backed by large pages.
     size = nextBlock_;
-    nextBlock_ = std::min(nextBlock_ * 2, kLargePage);
-    void* block = size >= kLargePage ? std::aligned_alloc(kLargePage, size) : std::malloc(size);
+    nextBlock_ = std::min(nextBlock_ * 2, kPoolLargePage);
+    void* block = size >= kPoolLargePage ? std::aligned_alloc(kPoolLargePage, size) : std::malloc(size);
     if (!block) throw std::bad_alloc();
     AdviseLargePages(block, size);
     blocks_.emplace_back(static_cast<char*>(block));

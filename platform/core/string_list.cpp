@@ -21,7 +21,7 @@ bool NeedsQuotes(std::string_view s)
     return false;
 }
 
-bool IsBlank(char c)
+bool IsControlOrSpace(char c)
 {
     return c > 0 && static_cast<uint8_t>(c) <= ' ';
 }
@@ -228,7 +228,7 @@ void TStringList::SetCommaText(std::string_view text)
     Clear();
     size_t pos = 0;
     const auto skipBlanks = [&] {
-        while (pos < text.size() && IsBlank(text[pos])) ++pos;
+        while (pos < text.size() && IsControlOrSpace(text[pos])) ++pos;
     };
     skipBlanks();
     while (pos < text.size()) {
@@ -248,7 +248,7 @@ void TStringList::SetCommaText(std::string_view text)
                 item += text[pos++];
             }
         } else {
-            while (pos < text.size() && text[pos] != ',' && !IsBlank(text[pos])) item += text[pos++];
+            while (pos < text.size() && text[pos] != ',' && !IsControlOrSpace(text[pos])) item += text[pos++];
         }
         Add(item);
         skipBlanks();

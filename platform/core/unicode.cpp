@@ -11,7 +11,7 @@ namespace ov {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kReplacementCodePoint = 0xFFFD;
 
 // Decodes one code point at text[pos], advancing pos. An invalid sequence yields U+FFFD
 // and consumes its longest valid-looking prefix (at least one byte), so that a truncated
@@ -42,15 +42,15 @@ char32_t DecodeUtf8(std::string_view text, size_t& pos)
         if (b0 == 0xF4) high = 0x8F;  // above U+10FFFF
     } else {
         ++pos;  // continuation byte, C0/C1 overlong lead, or F5..FF (5/6-byte forms)
-        return kReplacement;
+        return kReplacementCodePoint;
     }
     ++pos;
     for (int i = 1; i < length; ++i) {
-        if (pos >= text.size()) return kReplacement;
+        if (pos >= text.size()) return kReplacementCodePoint;
         const uint8_t b = byte(pos);
         const uint8_t lo = i == 1 ? low : 0x80;
         const uint8_t hi = i == 1 ? high : 0xBF;
-        if (b < lo || b > hi) return kReplacement;
+        if (b < lo || b > hi) return kReplacementCodePoint;
         cp = (cp << 6) | (b & 0x3F);
         ++pos;
     }
@@ -96,7 +96,7 @@ char32_t DecodeUtf16(std::u16string_view text, size_t& pos)
         const char16_t low = text[pos++];
         return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (low - 0xDC00);
     }
-    return kReplacement;
+    return kReplacementCodePoint;
 }
 
 // The "C.UTF-8" locale, made once, so that case mapping does not follow the process locale.
@@ -176,7 +176,8 @@ bool IsValidUtf8(std::string_view utf8)
         const size_t start = pos;
         const char32_t cp = DecodeUtf8(utf8, pos);
         // A real U+FFFD is three bytes EF BF BD; a replacement for a bad sequence is not.
-        if (cp == kReplacement && !(pos - start == 3 && static_cast<uint8_t>(utf8[start]) == 0xEF)) return false;
+        if (cp == kReplacementCodePoint && !(pos - start == 3 && static_cast<uint8_t>(utf8[start]) == 0xEF))
+            return false;
     }
     return true;
 }

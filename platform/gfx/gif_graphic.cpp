@@ -14,7 +14,7 @@ namespace ov {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what)
+[[noreturn]] void FailGif(const std::string& what)
 {
     throw EInvalidGraphic("Damaged GIF picture: " + what);
 }
@@ -40,7 +40,7 @@ public:
     {
         int error = 0;
         file_ = DGifOpen(&source_, ReadFromMemory, &error);
-        if (!file_) Fail(GifErrorString(error) ? GifErrorString(error) : "cannot be opened");
+        if (!file_) FailGif(GifErrorString(error) ? GifErrorString(error) : "cannot be opened");
     }
     ~TGifFile()
     {
@@ -54,7 +54,7 @@ public:
     [[noreturn]] void FailWithError() const
     {
         const char* text = GifErrorString(file_->Error);
-        Fail(text ? text : "unreadable data");
+        FailGif(text ? text : "unreadable data");
     }
 
 private:
@@ -67,7 +67,7 @@ private:
 void TGIFGraphic::ReadHeader()
 {
     TGifFile gif(Data());
-    if (gif->SWidth <= 0 || gif->SHeight <= 0) Fail("the picture has no size");
+    if (gif->SWidth <= 0 || gif->SHeight <= 0) FailGif("the picture has no size");
     TRasterImage::CheckClaim(gif->SWidth, gif->SHeight, Data().size());
     SetSize(gif->SWidth, gif->SHeight);
 }
@@ -81,7 +81,7 @@ TRasterImage TGIFGraphic::DecodePixels() const
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) gif.FailWithError();
-        if (type == TERMINATE_RECORD_TYPE) Fail("there is no picture in the file");
+        if (type == TERMINATE_RECORD_TYPE) FailGif("there is no picture in the file");
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
@@ -96,8 +96,8 @@ TRasterImage TGIFGraphic::DecodePixels() const
         if (DGifGetImageDesc(gif.get()) == GIF_ERROR) gif.FailWithError();
         const GifImageDesc& desc = gif->Image;
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-        if (!map) Fail("the picture has no colour table");
-        if (desc.Width <= 0 || desc.Height <= 0 || desc.Left < 0 || desc.Top < 0) Fail("the frame has no size");
+        if (!map) FailGif("the picture has no colour table");
+        if (desc.Width <= 0 || desc.Height <= 0 || desc.Left < 0 || desc.Top < 0) FailGif("the frame has no size");
         // Frames may reach past the logical screen; only the part on it is kept.
         TRasterImage::CheckSize(desc.Width, 1);
         std::vector<GifPixelType> line(size_t(desc.Width));

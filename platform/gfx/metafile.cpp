@@ -16,7 +16,7 @@ constexpr uint32_t kEmfSignature = 0x464D4520u;  // " EMF"
 constexpr uint32_t EMR_HEADER = 1;
 constexpr uint32_t EMR_EOF = 14;
 
-[[noreturn]] void Fail(const std::string& what)
+[[noreturn]] void FailMetafile(const std::string& what)
 {
     throw EInvalidGraphic("Damaged metafile: " + what);
 }
@@ -64,7 +64,7 @@ void TMetafile::ReadWmf()
         const int16_t left = r.I16(), top = r.I16(), right = r.I16(), bottom = r.I16();
         inch_ = r.U16();
         r.Skip(6);  // reserved, checksum
-        if (r.Failed()) Fail("the placeable header is cut off");
+        if (r.Failed()) FailMetafile("the placeable header is cut off");
         box_ = {left, top, right, bottom};
         if (inch_ == 0) inch_ = 1440;  // a writer that left it out meant twips
         mmWidth_ = int32_t(int64_t(right - left < 0 ? left - right : right - left) * 2540 / inch_);
@@ -79,15 +79,16 @@ void TMetafile::ReadWmf()
     objectCount_ = r.U16();
     r.U32();  // largest record
     r.U16();
-    if (r.Failed()) Fail("the header is cut off");
-    if ((type != 1 && type != 2) || headerWords != 9) Fail("this is neither a Windows nor an enhanced metafile");
+    if (r.Failed()) FailMetafile("the header is cut off");
+    if ((type != 1 && type != 2) || headerWords != 9)
+        FailMetafile("this is neither a Windows nor an enhanced metafile");
     while (r.Remaining() > 0) {
         const uint64_t start = r.Position();
         const uint32_t words = r.U32();
         const uint16_t function = r.U16();
-        if (r.Failed()) Fail("a record header is cut off at offset " + std::to_string(start));
+        if (r.Failed()) FailMetafile("a record header is cut off at offset " + std::to_string(start));
         if (words < 3 || uint64_t(words) * 2 > data.size() - start)
-            Fail("the record at offset " + std::to_string(start) + " reaches past the end");
+            FailMetafile("the record at offset " + std::to_string(start) + " reaches past the end");
         const auto bytes = data.subspan(size_t(start), size_t(words) * 2);
         records_.push_back({function, bytes, bytes.subspan(6)});
         r.Seek(start + uint64_t(words) * 2);
@@ -108,7 +109,7 @@ void TMetafile::ReadEmf()
     r.Skip(14);  // reserved, description, palette entries
     device_ = {r.I32(), r.I32()};
     millimeters_ = {r.I32(), r.I32()};
-    if (r.Failed() || headerSize < 88 || headerSize > data.size()) Fail("the header is cut off");
+    if (r.Failed() || headerSize < 88 || headerSize > data.size()) FailMetafile("the header is cut off");
     mmWidth_ = int32_t((int64_t(frame_.Right) - frame_.Left + 1) < 0 ? 0 : int64_t(frame_.Right) - frame_.Left + 1);
     mmHeight_ = int32_t((int64_t(frame_.Bottom) - frame_.Top + 1) < 0 ? 0 : int64_t(frame_.Bottom) - frame_.Top + 1);
     r.Seek(0);
@@ -116,9 +117,9 @@ void TMetafile::ReadEmf()
         const uint64_t start = r.Position();
         const uint32_t type = r.U32();
         const uint32_t size = r.U32();
-        if (r.Failed()) Fail("a record header is cut off at offset " + std::to_string(start));
+        if (r.Failed()) FailMetafile("a record header is cut off at offset " + std::to_string(start));
         if (size < 8 || size % 4 != 0 || size > data.size() - start)
-            Fail("the record at offset " + std::to_string(start) + " reaches past the end");
+            FailMetafile("the record at offset " + std::to_string(start) + " reaches past the end");
         const auto bytes = data.subspan(size_t(start), size);
         records_.push_back({type, bytes, bytes.subspan(8)});
         r.Seek(start + size);

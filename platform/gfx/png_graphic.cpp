@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
-[[noreturn]] void Fail(const std::string& what)
+[[noreturn]] void FailPng(const std::string& what)
 {
     throw EInvalidGraphic("Damaged PNG picture: " + what);
 }
@@ -67,9 +67,9 @@ uint64_t InflatedBytes(uint64_t width, uint64_t height, uint8_t bitDepth, uint8_
 void TPNGGraphic::ReadHeader()
 {
     const auto& data = Data();
-    if (data.size() < 8 || std::memcmp(data.data(), kSignature, 8) != 0) Fail("the signature is missing");
+    if (data.size() < 8 || std::memcmp(data.data(), kSignature, 8) != 0) FailPng("the signature is missing");
     TPngReader reader;
-    if (!png_image_begin_read_from_memory(&reader.image, data.data(), data.size())) Fail(reader.image.message);
+    if (!png_image_begin_read_from_memory(&reader.image, data.data(), data.size())) FailPng(reader.image.message);
     TRasterImage::CheckClaim(reader.image.width, reader.image.height, data.size());
     SetSize(int32_t(reader.image.width), int32_t(reader.image.height));
     // The resolution: walk the chunks before the first image data for pHYs.
@@ -94,17 +94,17 @@ TRasterImage TPNGGraphic::DecodePixels() const
 {
     const auto& data = Data();
     TPngReader reader;
-    if (!png_image_begin_read_from_memory(&reader.image, data.data(), data.size())) Fail(reader.image.message);
-    if (int64_t(reader.image.width) != Width() || int64_t(reader.image.height) != Height()) Fail("the size changed");
+    if (!png_image_begin_read_from_memory(&reader.image, data.data(), data.size())) FailPng(reader.image.message);
+    if (int64_t(reader.image.width) != Width() || int64_t(reader.image.height) != Height()) FailPng("the size changed");
     // A cut-off file fails only at its end; refuse it before the whole picture is allocated.
     if (ImageDataBytes(data) * kMaxDeflateRatio < InflatedBytes(Width(), Height(), data[24], data[25]))
-        Fail("the image data is cut short");
+        FailPng("the image data is cut short");
     // BGRA in memory is our 0xAARRGGBB word on this little-endian machine.
     reader.image.format = PNG_FORMAT_BGRA;
     TRasterImage image(Width(), Height());
     if (!image.Empty() &&
         !png_image_finish_read(&reader.image, nullptr, image.Pixels().data(), png_int_32(image.Width()) * 4, nullptr))
-        Fail(reader.image.message);
+        FailPng(reader.image.message);
     return image;
 }
 

@@ -4,20 +4,11 @@
 #include <algorithm>
 
 #include "workbook/reader/escher_drawing.h"
+#include "workbook/reader/byte_order.h"
 
 namespace ov::xls {
 
 namespace {
-
-uint16_t Word(const std::vector<uint8_t>& d, size_t at)
-{
-    return at + 2 <= d.size() ? uint16_t(d[at] | (d[at + 1] << 8)) : 0;
-}
-
-bool IsBof(uint16_t id)
-{
-    return id == BIFF_BOF_B2 || id == BIFF_BOF_B3 || id == BIFF_BOF_B4 || id == BIFF_BOF;
-}
 
 std::vector<uint8_t> ReadPayload(TXLSStream& stream, uint16_t length, bool clear)
 {

@@ -1,5 +1,6 @@
 // The built-in record templates from which new chart parts are built.
 #include "workbook/reader/chart_records.h"
+#include "workbook/reader/record_ids.h"
 
 #include <initializer_list>
 
@@ -14,17 +15,16 @@ struct TEntry {
 
 // Ids of the template entries beyond those the storage knows.
 constexpr uint16_t kMarker = 0xF001;  // the records after it, once more (data format group)
-constexpr uint16_t BIFF_HEADER = 0x0014, BIFF_FOOTER = 0x0015, BIFF_HCENTER = 0x0083, BIFF_VCENTER = 0x0084,
-                   BIFF_SETUP = 0x00A1, BIFF_PRINTSIZE = 0x0033, BIFF_PROTECT = 0x0012, BIFF_UNITS = 0x1001,
-                   BIFF_CHART = 0x1002, BIFF_SERIES = 0x1003, BIFF_DATAFORMAT = 0x1006, BIFF_LINEFORMAT = 0x1007,
-                   BIFF_MARKERFORMAT = 0x1009, BIFF_AREAFORMAT = 0x100A, BIFF_PIEFORMAT = 0x100B,
-                   BIFF_CHARTFORMAT = 0x1014, BIFF_LEGEND = 0x1015, BIFF_BAR = 0x1017, BIFF_LINE = 0x1018,
-                   BIFF_PIE = 0x1019, BIFF_AREA = 0x101A, BIFF_SCATTER = 0x101B, BIFF_AXIS = 0x101D, BIFF_TICK = 0x101E,
-                   BIFF_VALUERANGE = 0x101F, BIFF_CATSERRANGE = 0x1020, BIFF_AXISLINEFORMAT = 0x1021,
-                   BIFF_CHARTFORMATLINK = 0x1022, BIFF_DEFAULTTEXT = 0x1024, BIFF_TEXT = 0x1025, BIFF_FRAME = 0x1032,
-                   BIFF_PLOTAREA = 0x1035, BIFF_RADAR = 0x103E, BIFF_SURFACE = 0x103F, BIFF_AXISPARENT = 0x1041,
-                   BIFF_SHTPROPS = 0x1044, BIFF_SERTOCRT = 0x1045, BIFF_AXESUSED = 0x1046, BIFF_POS = 0x104F,
-                   BIFF_AI = 0x1051, BIFF_BARSHAPE3D = 0x105F, BIFF_AXCEXT = 0x1062, BIFF_PLOTGROWTH = 0x1064;
+constexpr uint16_t BIFF_PRINTSIZE = 0x0033, BIFF_UNITS = 0x1001, BIFF_CHART = 0x1002, BIFF_SERIES = 0x1003,
+                   BIFF_DATAFORMAT = 0x1006, BIFF_LINEFORMAT = 0x1007, BIFF_MARKERFORMAT = 0x1009,
+                   BIFF_AREAFORMAT = 0x100A, BIFF_PIEFORMAT = 0x100B, BIFF_CHARTFORMAT = 0x1014, BIFF_LEGEND = 0x1015,
+                   BIFF_BAR = 0x1017, BIFF_LINE = 0x1018, BIFF_PIE = 0x1019, BIFF_AREA = 0x101A, BIFF_SCATTER = 0x101B,
+                   BIFF_AXIS = 0x101D, BIFF_TICK = 0x101E, BIFF_VALUERANGE = 0x101F, BIFF_CATSERRANGE = 0x1020,
+                   BIFF_AXISLINEFORMAT = 0x1021, BIFF_CHARTFORMATLINK = 0x1022, BIFF_DEFAULTTEXT = 0x1024,
+                   BIFF_TEXT = 0x1025, BIFF_FRAME = 0x1032, BIFF_PLOTAREA = 0x1035, BIFF_RADAR = 0x103E,
+                   BIFF_SURFACE = 0x103F, BIFF_AXISPARENT = 0x1041, BIFF_SHTPROPS = 0x1044, BIFF_SERTOCRT = 0x1045,
+                   BIFF_AXESUSED = 0x1046, BIFF_POS = 0x104F, BIFF_AI = 0x1051, BIFF_BARSHAPE3D = 0x105F,
+                   BIFF_AXCEXT = 0x1062, BIFF_PLOTGROWTH = 0x1064;
 
 std::vector<uint8_t> Zeros(size_t n)
 {

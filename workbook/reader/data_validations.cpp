@@ -38,7 +38,7 @@ std::vector<uint8_t> ReadDVFormula(TBodyReader& body)
     return {bytes.begin(), bytes.end()};
 }
 
-std::u16string FormulaText(TFormulaHandler& handler, const std::vector<uint8_t>& formula)
+std::u16string ValidationFormulaText(TFormulaHandler& handler, const std::vector<uint8_t>& formula)
 {
     if (formula.empty()) return {};
     return handler.DecodeFormula(formula, formula.size());
@@ -48,12 +48,12 @@ std::u16string FormulaText(TFormulaHandler& handler, const std::vector<uint8_t>&
 
 std::u16string TDataValidation::Expression1() const
 {
-    return FormulaText(*handler_, Formula1);
+    return ValidationFormulaText(*handler_, Formula1);
 }
 
 std::u16string TDataValidation::Expression2() const
 {
-    return FormulaText(*handler_, Formula2);
+    return ValidationFormulaText(*handler_, Formula2);
 }
 
 void TDataValidation::ReadDV(std::span<const uint8_t> data)

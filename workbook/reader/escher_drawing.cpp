@@ -8,6 +8,7 @@
 
 #include "workbook/reader/drawing_stream.h"
 #include "workbook/reader/shape_controls.h"
+#include "workbook/reader/byte_order.h"
 
 namespace ov::xls {
 
@@ -15,17 +16,6 @@ namespace {
 
 constexpr const char* kShapeLength = "Error while reading Shape. Length <> 0";
 constexpr const char* kGroupLength = "Error while reading Shape. Group Length <> 0";
-
-uint16_t Word(std::span<const uint8_t> d, size_t at)
-{
-    return at + 2 <= d.size() ? uint16_t(d[at] | (d[at + 1] << 8)) : 0;
-}
-
-void PutWord(std::vector<uint8_t>& d, uint16_t v)
-{
-    d.push_back(uint8_t(v));
-    d.push_back(uint8_t(v >> 8));
-}
 
 // Opens a container whose length is patched by Close once its content is written.
 size_t Open(TMsoWriter& w, uint16_t instance, uint16_t type)

@@ -6,15 +6,11 @@
 
 #include "workbook/reader/drawing_stream.h"
 #include "workbook/reader/escher_drawing.h"
+#include "workbook/reader/byte_order.h"
 
 namespace ov::xls {
 
 namespace {
-
-uint16_t Word(const std::vector<uint8_t>& d, size_t at)
-{
-    return at + 2 <= d.size() ? uint16_t(d[at] | (d[at + 1] << 8)) : 0;
-}
 
 void SetWord(std::vector<uint8_t>& d, size_t at, uint16_t v)
 {

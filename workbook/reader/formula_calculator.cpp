@@ -6,6 +6,7 @@
 #include "workbook/reader/excel_functions.h"
 #include "workbook/reader/formula_decoder.h"
 #include "workbook/reader/xls_workbook.h"
+#include "workbook/reader/byte_order.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +16,6 @@
 namespace ov::xls {
 
 namespace {
-
-uint16_t Word(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
 
 TFormulaValue Error(uint8_t number)
 {

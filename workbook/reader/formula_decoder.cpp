@@ -5,6 +5,7 @@
 #include "workbook/reader/excel_functions.h"
 #include "workbook/reader/flagged_string.h"
 #include "workbook/reader/formula_value.h"
+#include "workbook/reader/byte_order.h"
 
 #include <cstdio>
 #include <cstring>
@@ -59,11 +60,6 @@ void AppendCell(std::u16string& out, int32_t col, int32_t row, bool colAbs, bool
     while (count > 0) out += letters[--count];
     if (rowAbs) out += u'$';
     AppendDecimal(out, static_cast<int64_t>(row) + 1);
-}
-
-uint16_t Word(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
 void AppendQuoted(std::u16string& out, std::u16string_view text)

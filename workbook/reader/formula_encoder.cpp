@@ -17,7 +17,7 @@ bool IsLetter(char16_t c)
 {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
-bool IsDigit(char16_t c)
+bool IsDecimalDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
@@ -271,7 +271,7 @@ void TXLSTokenizer::Tokenize(std::u16string_view text)
             error_ = true;
             break;
         default:
-            if (IsDigit(c)) {
+            if (IsDecimalDigit(c)) {
                 pos = ReadNumber(pos);
             } else if (c == u'$' || IsLetter(c) || c == u'_') {
                 size_t end = ReadReference(pos);
@@ -309,14 +309,14 @@ size_t TXLSTokenizer::CellRefLength(size_t pos) const
     if (p < n && text_[p] == u'$') ++p;
     const size_t digits = p;
     int32_t row = 0;
-    while (p < n && IsDigit(text_[p])) {
+    while (p < n && IsDecimalDigit(text_[p])) {
         if (row <= kMaxRow + 1) row = row * 10 + (text_[p] - u'0');
         ++p;
     }
     if (p == digits || row < 1 || row > kMaxRow + 1) return 0;
     // "A1B", "LOG10(" and "X1.Y" are names, not a reference with something glued to it.
     if (p < n &&
-        (IsLetter(text_[p]) || IsDigit(text_[p]) || text_[p] == u'_' || text_[p] == u'.' || text_[p] == u'(' ||
+        (IsLetter(text_[p]) || IsDecimalDigit(text_[p]) || text_[p] == u'_' || text_[p] == u'.' || text_[p] == u'(' ||
          text_[p] >= 128))
         return 0;
     return p - pos;
@@ -434,7 +434,7 @@ size_t TXLSTokenizer::ReadNumber(size_t pos)
     size_t p = pos;
     bool separator = false;
     while (p < n) {
-        if (IsDigit(text_[p])) {
+        if (IsDecimalDigit(text_[p])) {
             ++p;
         } else if (text_[p] == settings_.DecimalSeparator && !separator) {
             separator = true;
@@ -447,8 +447,8 @@ size_t TXLSTokenizer::ReadNumber(size_t pos)
     if (p < n && text_[p] == u'E') {
         size_t q = p + 1;
         if (q < n && (text_[q] == u'+' || text_[q] == u'-')) ++q;
-        if (q < n && IsDigit(text_[q])) {
-            while (q < n && IsDigit(text_[q])) ++q;
+        if (q < n && IsDecimalDigit(text_[q])) {
+            while (q < n && IsDecimalDigit(text_[q])) ++q;
             p = q;
         }
     }
@@ -695,7 +695,7 @@ void TEncodeFormula::EncodeArray(const std::u16string& text, uint8_t cls)
             double value = 0;
             const bool negative = !item.empty() && item.front() == u'-';
             const std::u16string digits = negative || (!item.empty() && item.front() == u'+') ? item.substr(1) : item;
-            if (digits.empty() || (!IsDigit(digits.front()) && digits.front() != settings_.DecimalSeparator) ||
+            if (digits.empty() || (!IsDecimalDigit(digits.front()) && digits.front() != settings_.DecimalSeparator) ||
                 !TextToFloat(digits, value, settings_))
                 Fail(1, item.empty() ? u"{" + text + u"}" : item);
             if (negative) value = -value;

@@ -151,6 +151,12 @@ struct TXLSRecordName {
 // Every id above with its name, ascending by id.
 std::span<const TXLSRecordName> XLSRecordNames();
 // The name of a known id; nullptr for any other.
+// A beginning-of-file record of any of the four versions.
+inline bool IsBof(uint16_t id)
+{
+    return id == BIFF_BOF_B2 || id == BIFF_BOF_B3 || id == BIFF_BOF_B4 || id == BIFF_BOF;
+}
+
 const char* XLSRecordName(uint16_t id);
 // "0x0031 FONT" for a known id, "0x1234" for any other: how messages name a record.
 std::string XLSRecordText(uint16_t id);

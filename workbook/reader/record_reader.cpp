@@ -16,6 +16,7 @@
 #include "workbook/reader/xls_font.h"
 #include "workbook/reader/xls_palette.h"
 #include "workbook/reader/xls_workbook.h"
+#include "workbook/reader/byte_order.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,14 +165,9 @@ constexpr uint8_t kTokenExp = 0x01;  // the formula is part of a shared or array
 constexpr uint16_t kFormulaShared = 0x0008;
 constexpr uint32_t kCodePageUtf16 = 1200;
 
-bool IsBof(uint16_t id)
+bool IsBofLike(uint16_t id)
 {
     return (id & 0xFF) == 0x09 && (id >> 8) <= 0x08;
-}
-
-uint16_t Word(std::span<const uint8_t> data, size_t at)
-{
-    return at + 2 <= data.size() ? uint16_t(data[at] | (data[at + 1] << 8)) : 0;
 }
 
 std::string ReadErrorText(uint32_t handled, uint16_t id, int64_t position)
@@ -439,7 +435,7 @@ bool TXLSRecordReader::HandleWorkbookRecord(const TXLSRecord& record)
     const bool biff5 = version_ >= xvExcel50;
     const bool biff8 = version_ >= xvExcel97;
     const uint16_t id = record.RecId;
-    if (IsBof(id)) {
+    if (IsBofLike(id)) {
         ReadBOF(record);
         return true;
     }
@@ -839,7 +835,7 @@ void TXLSRecordReader::SkipSubstream()
     TXLSRecord record;
     int32_t depth = 1;
     while (depth > 0 && stream_->ReadRecord(record, false)) {
-        if (IsBof(record.RecId)) ++depth;
+        if (IsBofLike(record.RecId)) ++depth;
         if (record.RecId == BIFF_EOF) --depth;
     }
 }
@@ -850,7 +846,7 @@ void TXLSRecordReader::KeepSubstream(const TXLSRecord& bof)
     TXLSRecord record;
     int32_t depth = 1;
     while (depth > 0 && stream_->ReadRecord(record, false)) {
-        if (IsBof(record.RecId)) ++depth;
+        if (IsBofLike(record.RecId)) ++depth;
         if (record.RecId == BIFF_EOF) --depth;
         store_->AddRecord(record.RecId, record.Data);
     }

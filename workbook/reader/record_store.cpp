@@ -54,8 +54,8 @@ TRecordBlock Empty(uint16_t id)
 }
 
 // Substream types of a BOF record.
-constexpr uint16_t kBofGlobals = 0x0005;
-constexpr uint16_t kBofWorksheet = 0x0010;
+constexpr uint16_t kSubstreamGlobals = 0x0005;
+constexpr uint16_t kSubstreamWorksheet = 0x0010;
 
 TRecordBlock Bof(uint16_t type)
 {
@@ -241,7 +241,7 @@ TRecordStorageGlobals::TRecordStorageGlobals(std::u16string userName) : userName
 std::vector<TRecordBlock> TRecordStorageGlobals::MakeTemplate() const
 {
     return {
-        Bof(kBofGlobals),
+        Bof(kSubstreamGlobals),
         {BIFF_WRITEACCESS, MakeWriteAccessData(userName_)},
         Word(BIFF_CODEPAGE, 1200),
         Word(BIFF_DSF, 0),
@@ -278,7 +278,7 @@ TRecordStorageSheet::TRecordStorageSheet()
 std::vector<TRecordBlock> TRecordStorageSheet::MakeTemplate() const
 {
     return {
-        Bof(kBofWorksheet),
+        Bof(kSubstreamWorksheet),
         Word(BIFF_CALCMODE, 1),
         Word(BIFF_CALCCOUNT, 100),
         Word(BIFF_REFMODE, 1),

@@ -5,21 +5,11 @@
 #include <algorithm>
 
 #include "workbook/reader/cell_reference.h"
+#include "workbook/reader/byte_order.h"
 
 namespace ov::xls {
 
 namespace {
-
-uint16_t Word(std::span<const uint8_t> d, size_t at)
-{
-    return at + 2 <= d.size() ? uint16_t(d[at] | (d[at + 1] << 8)) : 0;
-}
-
-void PutWord(std::vector<uint8_t>& d, uint16_t v)
-{
-    d.push_back(uint8_t(v));
-    d.push_back(uint8_t(v >> 8));
-}
 
 void PutSubRecord(std::vector<uint8_t>& obj, uint16_t ft, std::span<const uint8_t> data, int32_t cb = -1)
 {

@@ -2,6 +2,7 @@
 #include "workbook/reader/xls_encryption.h"
 
 #include "platform/core/md5.h"
+#include "workbook/reader/byte_order.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,11 +10,6 @@
 namespace ov::xls {
 
 namespace {
-
-uint16_t Word(std::span<const uint8_t> data, size_t at)
-{
-    return static_cast<uint16_t>(data[at] | (data[at + 1] << 8));
-}
 
 }  // namespace
 

@@ -24,11 +24,6 @@ std::string Format(const char* format, auto... args)
     return text;
 }
 
-bool IsBof(uint16_t id)
-{
-    return id == BIFF_BOF_B2 || id == BIFF_BOF_B3 || id == BIFF_BOF_B4 || id == BIFF_BOF;
-}
-
 // Records an encrypted stream keeps in the clear (their key stream is still used up).
 bool IsClearRecord(uint16_t id)
 {

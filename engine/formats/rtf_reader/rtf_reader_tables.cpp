@@ -36,11 +36,11 @@ constexpr uint8_t kPadding[] = {WPAT::PaddingLeft, WPAT::PaddingTop, WPAT::Paddi
 constexpr uint8_t kCellSpace[] = {WPAT::CellSpaceL, WPAT::CellSpaceT, WPAT::CellSpaceR, WPAT::CellSpaceB};
 
 // Border sides by the side words' numbers: flag bit and type, width and colour attributes.
-struct Side {
+struct TableBorderSide {
     uint16_t flag;
     uint8_t type, width, color;
 };
-constexpr Side kSides[] = {
+constexpr TableBorderSide kTableBorderSides[] = {
     {1, WPAT::BorderTypeL, WPAT::BorderWidthL, WPAT::BorderColorL},
     {2, WPAT::BorderTypeT, WPAT::BorderWidthT, WPAT::BorderColorT},
     {4, WPAT::BorderTypeR, WPAT::BorderWidthR, WPAT::BorderColorR},
@@ -95,7 +95,7 @@ bool TWPRTFReader::HandleCellFormatWord(int32_t id, int32_t value)
     case cw::BorderColor: {
         if (borderTarget_ == kBorderPar || borderSide_ < 0 || borderSide_ > 7) return false;
         if (borderTarget_ == kBorderTableStyle) return true;  // table styles are not read
-        const Side& side = kSides[borderSide_];
+        const TableBorderSide& side = kTableBorderSides[borderSide_];
         int32_t* flags = nullptr;
         TWPTextStyle* target = nullptr;
         if (borderTarget_ == kBorderRow) {

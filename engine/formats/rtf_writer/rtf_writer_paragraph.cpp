@@ -43,7 +43,7 @@ constexpr int32_t kComparedIds[] = {WPAT::IndentLeft,   WPAT::IndentFirst, WPAT:
                                     WPAT::SpaceBetween, WPAT::Alignment,   WPAT::ShadingType};
 
 // Paragraph states of the engine's own: page numbering restarts, a hidden paragraph.
-constexpr int kRestartPageNumbering = 2, kHiddenParagraph = wpps::Hidden;
+constexpr int kPageNumberRestart = 2, kHiddenParagraph = wpps::Hidden;
 
 bool IsTableCell(const TParagraph& par)
 {
@@ -81,7 +81,7 @@ void TWPRTFWriter::WritePard()
 void TWPRTFWriter::WriteSectionBreak(TParagraph& par, bool pageBreak)
 {
     Word(pageBreak ? "\\sect\\sectd\\sbkpage" : "\\sect\\sectd\\sbknone");
-    if (par.HasOwnState(kRestartPageNumbering)) Word("\\pgnrestart");
+    if (par.HasOwnState(kPageNumberRestart)) Word("\\pgnrestart");
     // Only the groups the section defines itself: the others come from the document's setup.
     if (TWPRTFSectionProps* s = DataCollection()->GetSectionProps(par.SectionID)) {
         const uint8_t flags = s->LocalFlags();
@@ -185,7 +185,7 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
     const bool pageBreak = !sectionBreak && par.HasOwnState(wpps::PageBreak);
     if (sectionBreak)
         WriteSectionBreak(par, par.HasOwnState(wpps::PageBreak));
-    else if (par.HasOwnState(kRestartPageNumbering))
+    else if (par.HasOwnState(kPageNumberRestart))
         Word("\\pgnrestart");
     if (pageBreak) needPard_ = true;
     // 2. Report bands: the band's text, then the band's start. The band object's text is

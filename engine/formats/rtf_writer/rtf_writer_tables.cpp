@@ -20,7 +20,7 @@ namespace {
 constexpr int kHiddenRow = 9;
 
 // A cell is a paragraph marked as cell whose parent is a row.
-bool IsTableCell(const TParagraph& par)
+bool IsRowCell(const TParagraph& par)
 {
     return par.IsCell() && par.Parent() != nullptr && par.Parent()->ParagraphType() == wpptRow;
 }
@@ -218,10 +218,10 @@ void TWPRTFWriter::WriteRowProps(TParagraph& row, bool selectedOnly)
     const int32_t left = table != nullptr ? table->GetOwnAttrDef(WPAT::BoxMarginLeft, 0) : 0;
     int32_t x = left;
     TParagraph* end = row.LastChild();
-    while (end != nullptr && !(IsTableCell(*end) && HasCellDefinition(*end))) end = end->Prev();
+    while (end != nullptr && !(IsRowCell(*end) && HasCellDefinition(*end))) end = end->Prev();
     TParagraph* stop = end != nullptr ? end->Next() : row.FirstChild();
     for (TParagraph* c = row.FirstChild(); c != stop; c = c->Next()) {
-        if (!IsTableCell(*c)) continue;
+        if (!IsRowCell(*c)) continue;
         if (selectedOnly && !c->HasOwnState(wpps::SelectedMark)) continue;
         const bool mergedAbove = c->HasOwnState(wpps::MergedAbove);
         const bool mergedLeft = c->HasOwnState(wpps::MergedLeft);

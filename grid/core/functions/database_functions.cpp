@@ -95,12 +95,6 @@ std::vector<double> SelectedNumbers(TArgs& a)
     return x;
 }
 
-double Variance(const std::vector<double>& x, bool sample)
-{
-    if (x.size() < (sample ? 2u : 1u)) Fail(xls::errDiv0);
-    return SquaredDeviations(x) / double(x.size() - (sample ? 1 : 0));
-}
-
 }  // namespace
 
 TFormulaValue DCount(TArgs& a)

@@ -8,7 +8,7 @@ namespace ov::grid::functions {
 
 namespace {
 
-double Growth(double rate, double n)
+double CompoundFactor(double rate, double n)
 {
     return std::pow(1 + rate, n);
 }
@@ -16,14 +16,14 @@ double Growth(double rate, double n)
 double FutureValue(double rate, double n, double pmt, double pv, double type)
 {
     if (rate == 0) return -(pv + pmt * n);
-    const double g = Growth(rate, n);
+    const double g = CompoundFactor(rate, n);
     return -(pv * g + pmt * (1 + rate * type) * (g - 1) / rate);
 }
 
 double Payment(double rate, double n, double pv, double fv, double type)
 {
     if (rate == 0) return -(pv + fv) / n;
-    const double g = Growth(rate, n);
+    const double g = CompoundFactor(rate, n);
     return -(rate * (fv + pv * g)) / ((1 + rate * type) * (g - 1));
 }
 
@@ -40,7 +40,7 @@ double InterestPayment(double rate, double per, double n, double pv, double fv, 
     return interest * rate;
 }
 
-double Type(TArgs& a, size_t i)
+double PaymentTiming(TArgs& a, size_t i)
 {
     return a.Number(i, 0) != 0 ? 1 : 0;
 }
@@ -70,20 +70,22 @@ template <typename F, typename D> double Solve(F&& f, D&& df, double guess)
 
 TFormulaValue Pv(TArgs& a)
 {
-    const double rate = a.Number(0), n = a.Number(1), pmt = a.Number(2, 0), fv = a.Number(3, 0), type = Type(a, 4);
+    const double rate = a.Number(0), n = a.Number(1), pmt = a.Number(2, 0), fv = a.Number(3, 0),
+                 type = PaymentTiming(a, 4);
     if (rate == 0) return NumberResult(-(fv + pmt * n));
-    const double g = Growth(rate, n);
+    const double g = CompoundFactor(rate, n);
     return NumberResult(-(fv + pmt * (1 + rate * type) * (g - 1) / rate) / g);
 }
 
 TFormulaValue Fv(TArgs& a)
 {
-    return NumberResult(FutureValue(a.Number(0), a.Number(1), a.Number(2, 0), a.Number(3, 0), Type(a, 4)));
+    return NumberResult(FutureValue(a.Number(0), a.Number(1), a.Number(2, 0), a.Number(3, 0), PaymentTiming(a, 4)));
 }
 
 TFormulaValue Nper(TArgs& a)
 {
-    const double rate = a.Number(0), pmt = a.Number(1), pv = a.Number(2), fv = a.Number(3, 0), type = Type(a, 4);
+    const double rate = a.Number(0), pmt = a.Number(1), pv = a.Number(2), fv = a.Number(3, 0),
+                 type = PaymentTiming(a, 4);
     if (rate == 0) {
         if (pmt == 0) Fail(xls::errNum);
         return NumberResult(-(pv + fv) / pmt);
@@ -98,17 +100,17 @@ TFormulaValue Pmt(TArgs& a)
 {
     const double n = a.Number(1);
     if (n == 0) Fail(xls::errNum);
-    return NumberResult(Payment(a.Number(0), n, a.Number(2), a.Number(3, 0), Type(a, 4)));
+    return NumberResult(Payment(a.Number(0), n, a.Number(2), a.Number(3, 0), PaymentTiming(a, 4)));
 }
 
 TFormulaValue Rate(TArgs& a)
 {
-    const double n = a.Number(0), pmt = a.Number(1), pv = a.Number(2), fv = a.Number(3, 0), type = Type(a, 4);
+    const double n = a.Number(0), pmt = a.Number(1), pv = a.Number(2), fv = a.Number(3, 0), type = PaymentTiming(a, 4);
     const double guess = a.Number(5, 0.1);
     if (n <= 0) Fail(xls::errNum);
     auto f = [&](double r) {
         if (r == 0) return pv + pmt * n + fv;
-        const double g = Growth(r, n);
+        const double g = CompoundFactor(r, n);
         return pv * g + pmt * (1 + r * type) * (g - 1) / r + fv;
     };
     auto df = [&](double r) {
@@ -121,7 +123,7 @@ TFormulaValue Rate(TArgs& a)
 TFormulaValue Ipmt(TArgs& a)
 {
     const double rate = a.Number(0), per = a.Number(1), n = a.Number(2), pv = a.Number(3), fv = a.Number(4, 0);
-    const double type = Type(a, 5);
+    const double type = PaymentTiming(a, 5);
     if (per < 1 || per > n) Fail(xls::errNum);
     return NumberResult(InterestPayment(rate, per, n, pv, fv, type));
 }
@@ -129,7 +131,7 @@ TFormulaValue Ipmt(TArgs& a)
 TFormulaValue Ppmt(TArgs& a)
 {
     const double rate = a.Number(0), per = a.Number(1), n = a.Number(2), pv = a.Number(3), fv = a.Number(4, 0);
-    const double type = Type(a, 5);
+    const double type = PaymentTiming(a, 5);
     if (per < 1 || per > n) Fail(xls::errNum);
     return NumberResult(Payment(rate, n, pv, fv, type) - InterestPayment(rate, per, n, pv, fv, type));
 }
@@ -150,12 +152,12 @@ TFormulaValue Irr(TArgs& a)
     if (!positive || !negative) Fail(xls::errNum);
     auto f = [&](double r) {
         double sum = 0;
-        for (size_t i = 0; i < flows.size(); ++i) sum += flows[i] / Growth(r, double(i));
+        for (size_t i = 0; i < flows.size(); ++i) sum += flows[i] / CompoundFactor(r, double(i));
         return sum;
     };
     auto df = [&](double r) {
         double sum = 0;
-        for (size_t i = 1; i < flows.size(); ++i) sum -= double(i) * flows[i] / Growth(r, double(i) + 1);
+        for (size_t i = 1; i < flows.size(); ++i) sum -= double(i) * flows[i] / CompoundFactor(r, double(i) + 1);
         return sum;
     };
     return NumberResult(Solve(f, df, guess));
@@ -169,12 +171,13 @@ TFormulaValue Mirr(TArgs& a)
     double positive = 0, negative = 0;
     for (size_t i = 0; i < flows.size(); ++i) {
         if (flows[i] > 0)
-            positive += flows[i] / Growth(reinvest, double(i));
+            positive += flows[i] / CompoundFactor(reinvest, double(i));
         else
-            negative += flows[i] / Growth(finance, double(i));
+            negative += flows[i] / CompoundFactor(finance, double(i));
     }
     if (positive == 0 || negative == 0 || n < 2) Fail(xls::errDiv0);
-    return NumberResult(std::pow(-positive * Growth(reinvest, n) / (negative * (1 + reinvest)), 1 / (n - 1)) - 1);
+    return NumberResult(std::pow(-positive * CompoundFactor(reinvest, n) / (negative * (1 + reinvest)), 1 / (n - 1)) -
+                        1);
 }
 
 TFormulaValue Sln(TArgs& a)

@@ -1,5 +1,7 @@
 #include "grid/core/functions/special_functions.h"
 
+#include "grid/core/functions/function_args.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -188,6 +190,12 @@ double SquaredDeviations(const std::vector<double>& x)
     double sum = 0;
     for (double v : x) sum += (v - mean) * (v - mean);
     return sum;
+}
+
+double Variance(const std::vector<double>& x, bool sample)
+{
+    if (x.size() < (sample ? 2u : 1u)) Fail(xls::errDiv0);
+    return SquaredDeviations(x) / double(x.size() - (sample ? 1 : 0));
 }
 
 }  // namespace ov::grid::functions

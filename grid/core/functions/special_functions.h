@@ -27,5 +27,7 @@ double InverseOf(const std::function<double(double)>& f, double p, double lo, do
 double Mean(const std::vector<double>& x);
 // Sum of squared deviations from the mean.
 double SquaredDeviations(const std::vector<double>& x);
+// Variance of a sample (n - 1) or a whole population (n); #DIV/0! for too few values.
+double Variance(const std::vector<double>& x, bool sample);
 
 }  // namespace ov::grid::functions

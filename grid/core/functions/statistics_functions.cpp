@@ -12,12 +12,6 @@ namespace ov::grid::functions {
 
 namespace {
 
-double Variance(const std::vector<double>& x, bool sample)
-{
-    if (x.size() < (sample ? 2u : 1u)) Fail(xls::errDiv0);
-    return SquaredDeviations(x) / double(x.size() - (sample ? 1 : 0));
-}
-
 std::vector<double> Sorted(std::vector<double> x)
 {
     std::sort(x.begin(), x.end());

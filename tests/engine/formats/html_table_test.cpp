@@ -24,14 +24,14 @@
 namespace ov {
 namespace {
 
-struct Reading {
+struct TableReading {
     TWPRTFDataCollection doc;
     TWPRTFDataBlock* block = nullptr;
     std::vector<std::string> messages;
     std::string dump;
 };
 
-void Read(Reading& r, const std::string& html)
+void ReadTableHtml(TableReading& r, const std::string& html)
 {
     r.doc.OnProgress = [&r](int32_t value, const std::string& text) {
         if (value == 20) r.messages.push_back(text);
@@ -45,10 +45,10 @@ void Read(Reading& r, const std::string& html)
     r.dump = r.block ? test::DumpBlock(*r.block, *r.doc.Props()) : "-";
 }
 
-std::string Dump(const std::string& html)
+std::string DumpTableHtml(const std::string& html)
 {
-    Reading r;
-    Read(r, html);
+    TableReading r;
+    ReadTableHtml(r, html);
     return r.dump;
 }
 
@@ -123,16 +123,16 @@ TEST(HTMLTableReaderTest, CellsRowsAndSpans)
         // The empty paragraph after a block becomes the table.
         {"<p>a</p><table><tr><td>b</td></tr></table>", "p 3=900 17=0 18=0 20=0 21=150:a\ntable:\n  tr:\n    td:b\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Dump(c.html), c.dump) << c.html;
+    for (const Case& c : cases) EXPECT_EQ(DumpTableHtml(c.html), c.dump) << c.html;
 }
 
 TEST(HTMLTableReaderTest, TableAndCellAttributes)
 {
-    Reading r;
-    Read(r,
-         "<table border=1 cellpadding=4 width=\"80%\" align=center><tr><td width=\"25%\" bgcolor=yellow>a</td>"
-         "<td width=96>b</td></tr></table>"
-         "<table width=50% style=\"width:5in\"><tr><td>c</td></tr></table>");
+    TableReading r;
+    ReadTableHtml(r,
+                  "<table border=1 cellpadding=4 width=\"80%\" align=center><tr><td width=\"25%\" bgcolor=yellow>a</td>"
+                  "<td width=96>b</td></tr></table>"
+                  "<table width=50% style=\"width:5in\"><tr><td>c</td></tr></table>");
     const TParagraph* table = r.block->PeekFirstPar();
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->ParagraphType(), wpptTable);
@@ -198,8 +198,8 @@ TEST(HTMLTableReaderTest, BadlyNestedMarkupIsRepairedAndReported)
         {"<table><tr><td>a</td></tr><tr><p/>Akne</table>", "table:\n  tr:\n    td:a\n  tr:\ndiv:Akne\n", {}},
     };
     for (const Case& c : cases) {
-        Reading r;
-        Read(r, c.html);
+        TableReading r;
+        ReadTableHtml(r, c.html);
         EXPECT_EQ(r.dump, c.dump) << c.html;
         EXPECT_EQ(r.messages, c.messages) << c.html;
     }
@@ -208,27 +208,27 @@ TEST(HTMLTableReaderTest, BadlyNestedMarkupIsRepairedAndReported)
 TEST(HTMLTableReaderTest, HostileTablesEndInBoundedTime)
 {
     // A huge column span is clamped to 1000 columns.
-    Reading wide;
-    Read(wide, "<table><tr><td colspan=1000000000>a</td></tr></table>");
+    TableReading wide;
+    ReadTableHtml(wide, "<table><tr><td colspan=1000000000>a</td></tr></table>");
     EXPECT_EQ(CountOf(wide.dump, "td"), 1000);
     // A huge row span reaches only the rows that follow, and is clamped.
-    Reading tall;
-    Read(tall, "<table><tr><td rowspan=1000000000 colspan=3>a</td></tr><tr></tr><tr><td>b</td></tr></table>");
+    TableReading tall;
+    ReadTableHtml(tall, "<table><tr><td rowspan=1000000000 colspan=3>a</td></tr><tr></tr><tr><td>b</td></tr></table>");
     EXPECT_EQ(CountOf(tall.dump, "merged-above"), 6);
     // Spans far beyond the first hundred columns.
     std::string many = "<table><tr>";
     for (int i = 0; i < 300; ++i) many += "<td rowspan=2>x</td>";
     many += "</tr><tr><td>y</td></tr></table>";
-    Reading spans;
-    Read(spans, many);
+    TableReading spans;
+    ReadTableHtml(spans, many);
     EXPECT_EQ(CountOf(spans.dump, "merged-above"), 300);
     // A wide row span over many empty rows: a load makes at most 250,000 cells for spans, says
     // so once, and keeps the text that follows.
     std::string empty = "<table><tr><td colspan=1000 rowspan=65534>a</td></tr>";
     for (int i = 0; i < 1000; ++i) empty += "<tr></tr>";
     empty += "<tr><td>b</td></tr></table><p>koniec</p>";
-    Reading hostile;
-    Read(hostile, empty);
+    TableReading hostile;
+    ReadTableHtml(hostile, empty);
     EXPECT_EQ(CountOf(hostile.dump, "merged-"), TWPHTMLReader::kMaxSpanCellsPerLoad);
     EXPECT_EQ(hostile.messages, std::vector<std::string>({"Too many merged cells"}));
     EXPECT_NE(hostile.dump.find("td:b\n"), std::string::npos);
@@ -241,8 +241,8 @@ TEST(HTMLTableReaderTest, DeeplyNestedTablesEndInBoundedTime)
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "<table><tr><td>";
     deep += "z";
-    Reading nested;
-    EXPECT_NO_THROW(Read(nested, deep));
+    TableReading nested;
+    EXPECT_NO_THROW(ReadTableHtml(nested, deep));
     EXPECT_EQ(CountOf(nested.dump, "table"), 334);
 }
 
@@ -251,7 +251,7 @@ TEST(HTMLTableReaderTest, UnpairedTableTagsEndInBoundedTime)
     // Tables, rows and cells without partners, in any order.
     std::string mixed;
     for (int i = 0; i < 20000; ++i) mixed += "</td><tr></table><td colspan=3><th rowspan=9></tr>x";
-    EXPECT_NO_THROW(Dump(mixed));
+    EXPECT_NO_THROW(DumpTableHtml(mixed));
 }
 
 TEST(HTMLTableWriterTest, SpansWidthsAndBorders)
@@ -283,8 +283,8 @@ TEST(HTMLTableWriterTest, SpansWidthsAndBorders)
          {"<th>h</th>", "<td>x<table border=0", "<td>in</td>", "</table><div>y</div></td>"}},
     };
     for (const Case& c : cases) {
-        Reading r;
-        Read(r, c.html);
+        TableReading r;
+        ReadTableHtml(r, c.html);
         const std::string body = WithoutLineEnds(Body(WriteHtml(r.doc, *r.block, TWPHTMLWriter::kNoStyleSheet)));
         size_t at = 0;
         for (const std::string& part : c.parts) {
@@ -320,11 +320,11 @@ TEST(HTMLTableWriterTest, TablesReadBackTheSame)
         "</table>",
     };
     for (const char* source : sources) {
-        Reading first;
-        Read(first, source);
+        TableReading first;
+        ReadTableHtml(first, source);
         const std::string html = WriteHtml(first.doc, *first.block);
-        Reading second;
-        Read(second, html);
+        TableReading second;
+        ReadTableHtml(second, html);
         EXPECT_EQ(WithoutSyntax(second.dump), WithoutSyntax(first.dump)) << source << "\n" << html;
         EXPECT_TRUE(second.messages.empty()) << html;
         // Written again, the same bytes: nothing drifts from one round to the next.
@@ -332,15 +332,15 @@ TEST(HTMLTableWriterTest, TablesReadBackTheSame)
     }
 }
 
-std::string Fixture(const std::string& name)
+std::string TableFixture(const std::string& name)
 {
     return test::ReadWholeFile(std::string(OV_TEST_DATA) + "/html/" + name);
 }
 
 TEST(HTMLTableFixtureTest, LibreOfficesTableKeepsItsSpansAndWidths)
 {
-    Reading r;
-    Read(r, Fixture("libreoffice.html"));
+    TableReading r;
+    ReadTableHtml(r, TableFixture("libreoffice.html"));
     const size_t table = r.dump.find("table");
     ASSERT_NE(table, std::string::npos) << r.dump;
     const std::string part = r.dump.substr(table, r.dump.find("Koniec") - table);
@@ -362,8 +362,8 @@ TEST(HTMLTableFixtureTest, LibreOfficesTableKeepsItsSpansAndWidths)
         << r.dump;
     EXPECT_TRUE(r.messages.empty());
     // Written and read again, the table is the same.
-    Reading again;
-    Read(again, WriteHtml(r.doc, *r.block));
+    TableReading again;
+    ReadTableHtml(again, WriteHtml(r.doc, *r.block));
     const size_t table2 = again.dump.find("table");
     ASSERT_NE(table2, std::string::npos);
     // The paragraph style "p" (read from the rule for the element) comes back as "p".
@@ -373,8 +373,8 @@ TEST(HTMLTableFixtureTest, LibreOfficesTableKeepsItsSpansAndWidths)
 
 TEST(HTMLTableFixtureTest, LibreOfficesNestedTableKeepsItsColoursAndWidths)
 {
-    Reading r;
-    Read(r, Fixture("libreoffice-tables.html"));
+    TableReading r;
+    ReadTableHtml(r, TableFixture("libreoffice-tables.html"));
     // Widths are LibreOffice's pixels at 15 twips each; "border: 1px solid #000000" gives the
     // cells all four borders, 15 twips wide and black.
     const size_t table = r.dump.find("table");
@@ -401,8 +401,8 @@ TEST(HTMLTableFixtureTest, LibreOfficesNestedTableKeepsItsColoursAndWidths)
         << r.dump;
     EXPECT_TRUE(r.messages.empty());
     // Written and read again: the same tree, colours and widths.
-    Reading again;
-    Read(again, WriteHtml(r.doc, *r.block));
+    TableReading again;
+    ReadTableHtml(again, WriteHtml(r.doc, *r.block));
     const size_t table2 = again.dump.find("table");
     ASSERT_NE(table2, std::string::npos);
     const size_t after = again.dump.rfind('\n', again.dump.find("Koniec")) + 1;

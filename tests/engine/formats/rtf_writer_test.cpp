@@ -38,7 +38,7 @@
 namespace ov {
 namespace {
 
-TWPRTFDataBlock* ReadInto(TWPRTFDataCollection& doc, const std::string& rtf)
+TWPRTFDataBlock* ReadRtfInto(TWPRTFDataCollection& doc, const std::string& rtf)
 {
     TWPRTFReader reader(&doc, doc.Props());
     reader.SetOptions("RTF");
@@ -49,8 +49,8 @@ TWPRTFDataBlock* ReadInto(TWPRTFDataCollection& doc, const std::string& rtf)
     return RunReader(doc, stream, reader, false);
 }
 
-std::string Write(TWPRTFDataCollection& doc, TWPRTFDataBlock& block, uint32_t saveOptions = 0,
-                  const std::string& options = "RTF")
+std::string WriteRtf(TWPRTFDataCollection& doc, TWPRTFDataBlock& block, uint32_t saveOptions = 0,
+                     const std::string& options = "RTF")
 {
     TWPRTFWriter writer(&doc, doc.Props());
     writer.SetOptions(options);
@@ -121,17 +121,17 @@ enum class Same { Texts, Block, Complete };
 void ExpectRoundTrip(const std::string& source, const std::string& what, Same same)
 {
     TWPRTFDataCollection first;
-    TWPRTFDataBlock* block = ReadInto(first, source);
+    TWPRTFDataBlock* block = ReadRtfInto(first, source);
     ASSERT_NE(block, nullptr) << what;
     const std::string firstDump = test::DumpBlock(*block, *first.Props());
     const std::string firstComplete = test::DumpDocumentComplete(first);
     // The editor's save options: every named style goes into the style sheet.
-    const std::string rtf = Write(first, *block, 48);
+    const std::string rtf = WriteRtf(first, *block, 48);
     KeepForCheck(rtf, *block, what);
     EXPECT_TRUE(Balanced(rtf)) << what << "\n" << rtf;
     for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << what;
     TWPRTFDataCollection second;
-    TWPRTFDataBlock* again = ReadInto(second, rtf);
+    TWPRTFDataBlock* again = ReadRtfInto(second, rtf);
     ASSERT_NE(again, nullptr) << what;
     // Writing changes nothing of the document.
     EXPECT_EQ(test::DumpBlock(*block, *first.Props()), firstDump) << what;
@@ -225,14 +225,14 @@ TEST(RTFWriterTest, WrittenFilesAreAFixedPoint)
             stream.SetPosition(0);
             block = RunReader(first, stream, reader, false);
         } else {
-            block = ReadInto(first, ReadFile(data + name));
+            block = ReadRtfInto(first, ReadFile(data + name));
         }
         ASSERT_NE(block, nullptr) << name;
-        std::string once = Write(first, *block, 48);
+        std::string once = WriteRtf(first, *block, 48);
         TWPRTFDataCollection second;
-        TWPRTFDataBlock* again = ReadInto(second, once);
+        TWPRTFDataBlock* again = ReadRtfInto(second, once);
         ASSERT_NE(again, nullptr) << name;
-        std::string twice = Write(second, *again, 48);
+        std::string twice = WriteRtf(second, *again, 48);
         if (name.ends_with(".html")) {
             auto fontTable = [](const std::string& rtf) {
                 const size_t from = rtf.find("{\\fonttbl");
@@ -261,12 +261,12 @@ TEST(RTFWriterTest, FixturesWithTablesAndObjectsKeepTheirCharacters)
         const std::string source = ReadFile(dir + name + ".rtf");
         ASSERT_FALSE(source.empty()) << name;
         TWPRTFDataCollection first;
-        TWPRTFDataBlock* block = ReadInto(first, source);
+        TWPRTFDataBlock* block = ReadRtfInto(first, source);
         ASSERT_NE(block, nullptr) << name;
-        const std::string rtf = Write(first, *block, 48);
+        const std::string rtf = WriteRtf(first, *block, 48);
         EXPECT_TRUE(Balanced(rtf)) << name;
         TWPRTFDataCollection second;
-        TWPRTFDataBlock* again = ReadInto(second, rtf);
+        TWPRTFDataBlock* again = ReadRtfInto(second, rtf);
         ASSERT_NE(again, nullptr) << name;
         EXPECT_EQ(Utf16ToUtf8(Characters(*again)), Utf16ToUtf8(Characters(*block))) << name << "\n" << rtf;
     }
@@ -287,7 +287,7 @@ uint32_t Look(TWPRTFProps& props, std::initializer_list<std::pair<int32_t, int32
 TEST(RTFWriterTest, DocumentBuiltInCodeReadsBackTheSame)
 {
     TWPRTFDataCollection doc;
-    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi x\\par}");
     ASSERT_NE(block, nullptr);
     TWPRTFProps& props = *doc.Props();
     // Styles: a base, one on it with a next style, names full of marks.
@@ -353,12 +353,12 @@ TEST(RTFWriterTest, DocumentBuiltInCodeReadsBackTheSame)
     header->GetFirstPar()->AppendText(Utf8ToUtf16("Stopka " + kHostile), Look(props, {}));
 
     const std::string firstDump = test::DumpBlock(*block, props);
-    const std::string rtf = Write(doc, *block, 48);
+    const std::string rtf = WriteRtf(doc, *block, 48);
     KeepForCheck(rtf, *block);
     EXPECT_TRUE(Balanced(rtf)) << rtf;
     for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
     TWPRTFDataCollection again;
-    TWPRTFDataBlock* read = ReadInto(again, rtf);
+    TWPRTFDataBlock* read = ReadRtfInto(again, rtf);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(test::DumpBlock(*read, *again.Props()), firstDump) << rtf;
     EXPECT_EQ(test::DumpStyles(*again.Props()), test::DumpStyles(props)) << rtf;
@@ -375,9 +375,9 @@ TEST(RTFWriterTest, DocumentBuiltInCodeReadsBackTheSame)
 std::string Rewrite(const std::string& source, uint32_t saveOptions = 0, const std::string& options = "RTF")
 {
     TWPRTFDataCollection doc;
-    TWPRTFDataBlock* block = ReadInto(doc, source);
+    TWPRTFDataBlock* block = ReadRtfInto(doc, source);
     EXPECT_NE(block, nullptr);
-    return block != nullptr ? Write(doc, *block, saveOptions, options) : std::string();
+    return block != nullptr ? WriteRtf(doc, *block, saveOptions, options) : std::string();
 }
 
 TEST(RTFWriterTest, EscapesAndUnicode)
@@ -413,11 +413,11 @@ TEST(RTFWriterTest, WindowsCharactersAreWrittenAsWhatTheyMean)
 {
     const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
     TWPRTFDataCollection first;
-    TWPRTFDataBlock* block = ReadInto(first, ReadFile(dir + "probes/cp1252_bytes.rtf"));
+    TWPRTFDataBlock* block = ReadRtfInto(first, ReadFile(dir + "probes/cp1252_bytes.rtf"));
     ASSERT_NE(block, nullptr);
     ASSERT_NE(block->PeekFirstPar(), nullptr);
     ASSERT_NE(block->PeekFirstPar()->Text().find(u'\x85'), std::u16string::npos) << "the byte is kept as its code";
-    const std::string rtf = Write(first, *block, 48);
+    const std::string rtf = WriteRtf(first, *block, 48);
     KeepForCheck(rtf, *block);
     for (int32_t code = 0x80; code <= 0x9F; ++code)
         EXPECT_EQ(rtf.find("\\u" + std::to_string(code) + "?"), std::string::npos) << code << "\n" << rtf;
@@ -425,7 +425,7 @@ TEST(RTFWriterTest, WindowsCharactersAreWrittenAsWhatTheyMean)
     EXPECT_NE(rtf.find("\\ldblquote"), std::string::npos) << rtf;
 
     TWPRTFDataCollection second;
-    TWPRTFDataBlock* again = ReadInto(second, rtf);
+    TWPRTFDataBlock* again = ReadRtfInto(second, rtf);
     ASSERT_NE(again, nullptr);
     std::string text;
     for (TParagraph* p = again->PeekFirstPar(); p != nullptr; p = p->NextInTree())
@@ -582,7 +582,7 @@ int32_t NextGroup(TWPRTFNumberStyleCollection& numbers)
 TEST(RTFWriterTest, ListTableIdsAndReferences)
 {
     TWPRTFDataCollection doc;
-    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi\\pard a\\par}");
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi\\pard a\\par}");
     ASSERT_NE(block, nullptr);
     TWPRTFNumberStyleCollection& numbers = doc.Props()->NumberStyles();
     const int32_t group = NextGroup(numbers);
@@ -606,7 +606,7 @@ TEST(RTFWriterTest, ListTableIdsAndReferences)
         q->SetAttr(WPAT::NumberStyle, number);
         q->AppendText(u"b", 0);
     }
-    const std::string rtf = Write(doc, *block);
+    const std::string rtf = WriteRtf(doc, *block);
     // The outline group first, then the simple lists in the order of the numbering styles; the
     // numbering with a text before and after the number as an old-style group in the text.
     const char* const expected[] = {
@@ -628,10 +628,10 @@ TEST(RTFWriterTest, ListTableIdsAndReferences)
     };
     for (const char* piece : expected) EXPECT_NE(rtf.find(piece), std::string::npos) << piece << "\n" << rtf;
     EXPECT_EQ(rtf.find("\\listid4"), std::string::npos) << rtf;
-    EXPECT_EQ(Write(doc, *block, TWPRTFWriter::kNoLists).find("listtable"), std::string::npos);
-    EXPECT_EQ(Write(doc, *block, 0, "RTF-nonumberprops").find("\\ls"), std::string::npos);
+    EXPECT_EQ(WriteRtf(doc, *block, TWPRTFWriter::kNoLists).find("listtable"), std::string::npos);
+    EXPECT_EQ(WriteRtf(doc, *block, 0, "RTF-nonumberprops").find("\\ls"), std::string::npos);
     // Old-style numbering only: no list table, every list as a group in the text.
-    const std::string oldStyle = Write(doc, *block, TWPRTFWriter::kOldNumbering);
+    const std::string oldStyle = WriteRtf(doc, *block, TWPRTFWriter::kOldNumbering);
     EXPECT_EQ(oldStyle.find("listtable"), std::string::npos) << oldStyle;
     EXPECT_NE(oldStyle.find("{\\*\\pn\\pnlvlbody\\pndec"), std::string::npos) << oldStyle;
 }
@@ -641,7 +641,7 @@ TEST(RTFWriterTest, StylesNameOldStyleNumberingsThroughTheListTable)
     // Text inside an old-style numbering group of a style entry would become part of the
     // style's name: a style names such a numbering through the list table.
     TWPRTFDataCollection doc;
-    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi x\\par}");
     ASSERT_NE(block, nullptr);
     TWPRTFProps& props = *doc.Props();
     const int32_t old = props.NumberStyles().FindOrAddNumberStyle(wp_lg_i, u"", 0, 0, false, 0, 500, "", u")");
@@ -651,7 +651,7 @@ TEST(RTFWriterTest, StylesNameOldStyleNumberingsThroughTheListTable)
     TParagraph* own = block->AppendPar(false);
     own->SetStyleID(0);
     own->SetAttr(WPAT::NumberStyle, old);
-    const std::string rtf = Write(doc, *block, 48);
+    const std::string rtf = WriteRtf(doc, *block, 48);
     const size_t sheet = rtf.find("{\\stylesheet");
     const size_t text = rtf.find("\\pard");
     ASSERT_NE(sheet, std::string::npos) << rtf;
@@ -659,14 +659,14 @@ TEST(RTFWriterTest, StylesNameOldStyleNumberingsThroughTheListTable)
     EXPECT_NE(rtf.substr(sheet, text - sheet).find("\\ls1"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\*\\pn\\pnlvlbody\\pnucrm", text), std::string::npos) << rtf;
     TWPRTFDataCollection again;
-    ASSERT_NE(ReadInto(again, rtf), nullptr);
+    ASSERT_NE(ReadRtfInto(again, rtf), nullptr);
     EXPECT_NE(again.Props()->ParStyles().FindStyleByName("Lista " + kHostile), nullptr) << rtf;
 }
 
 TEST(RTFWriterTest, NumberingReadsBackTheSame)
 {
     TWPRTFDataCollection doc;
-    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi x\\par}");
     ASSERT_NE(block, nullptr);
     TWPRTFProps& props = *doc.Props();
     TWPRTFNumberStyleCollection& numbers = props.NumberStyles();
@@ -746,7 +746,7 @@ TEST(RTFWriterTest, NumberingReadsBackTheSame)
         p->AppendText(u"punkt " + Utf8ToUtf16(std::to_string(i)), Look(props, {}));
     }
     const std::string firstComplete = test::DumpDocumentComplete(doc);
-    const std::string rtf = Write(doc, *block, 48);
+    const std::string rtf = WriteRtf(doc, *block, 48);
     KeepForCheck(rtf, *block);
     EXPECT_TRUE(Balanced(rtf)) << rtf;
     EXPECT_NE(rtf.find("{\\*\\pnseclvl1\\pnucrm\\pnstart1\\pnhang\\pnindent720{\\pntxtb }{\\pntxta }}"),
@@ -757,7 +757,7 @@ TEST(RTFWriterTest, NumberingReadsBackTheSame)
     EXPECT_NE(rtf.find("\\levelnfc23\\pncnum"), std::string::npos) << rtf;
     for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
     TWPRTFDataCollection again;
-    ASSERT_NE(ReadInto(again, rtf), nullptr);
+    ASSERT_NE(ReadRtfInto(again, rtf), nullptr);
     EXPECT_EQ(test::DumpDocumentComplete(again), firstComplete) << rtf;
 }
 
@@ -766,7 +766,7 @@ TEST(RTFWriterTest, ListTextsAreCountedAsTheTextIsWritten)
     // Saving has no layout to number the paragraphs: the list text, which readers without lists
     // show, is counted by the writer, each level placeholder in its own level's format.
     TWPRTFDataCollection doc;
-    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi x\\par}");
     ASSERT_NE(block, nullptr);
     TWPRTFProps& props = *doc.Props();
     TWPRTFNumberStyleCollection& numbers = props.NumberStyles();
@@ -793,7 +793,7 @@ TEST(RTFWriterTest, ListTextsAreCountedAsTheTextIsWritten)
         p->SetAttr(WPAT::NumberLevel, pars[i].level);
         if (pars[i].restart != 0) p->SetAttr(WPAT::NumberStart, pars[i].restart);
     }
-    const std::string rtf = Write(doc, *block, 48);
+    const std::string rtf = WriteRtf(doc, *block, 48);
     size_t at = 0;
     for (const Par& par : pars) {
         const std::string text = std::string(" ") + par.listText + "\\tab}";
@@ -811,7 +811,7 @@ TEST(RTFWriterTest, StyleNamesStayTheSameNextToOldStyleNumbering)
     // A style naming a numbering with texts around its number, saved with old-style numbering:
     // the numbering's group sits in the style entry, and its texts are no part of the name.
     TWPRTFDataCollection doc;
-    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi x\\par}");
     ASSERT_NE(block, nullptr);
     TWPRTFProps& props = *doc.Props();
     const std::u16string hostile = Utf8ToUtf16(kHostile);
@@ -821,16 +821,16 @@ TEST(RTFWriterTest, StyleNamesStayTheSameNextToOldStyleNumbering)
     style->TextStyle().SetAttr(WPAT::NumberStyle, number);
     block->PeekFirstPar()->SetStyleID(style->ID());
     const std::string styles = test::DumpStyles(props);
-    std::string rtf = Write(doc, *block, 48 | TWPRTFWriter::kOldNumbering);
+    std::string rtf = WriteRtf(doc, *block, 48 | TWPRTFWriter::kOldNumbering);
     ASSERT_NE(rtf.find("{\\pntxta >Za"), std::string::npos) << rtf;
     // Twice round: the names do not grow.
     for (int round = 0; round < 2; ++round) {
         TWPRTFDataCollection again;
-        TWPRTFDataBlock* read = ReadInto(again, rtf);
+        TWPRTFDataBlock* read = ReadRtfInto(again, rtf);
         ASSERT_NE(read, nullptr);
         EXPECT_NE(again.Props()->ParStyles().FindStyleByName("Lista " + kHostile), nullptr) << rtf;
         EXPECT_EQ(test::DumpStyles(*again.Props()), styles) << rtf;
-        rtf = Write(again, *read, 48 | TWPRTFWriter::kOldNumbering);
+        rtf = WriteRtf(again, *read, 48 | TWPRTFWriter::kOldNumbering);
     }
 }
 
@@ -852,7 +852,7 @@ TEST(RTFWriterTest, LevelPlaceholdersCountFromZeroInTheFile)
         const std::string source = "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext" + k.levelText +
             ";}}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par}";
         TWPRTFDataCollection doc;
-        TWPRTFDataBlock* block = ReadInto(doc, source);
+        TWPRTFDataBlock* block = ReadRtfInto(doc, source);
         ASSERT_NE(block, nullptr);
         int32_t level = 0;
         bool outline = false;
@@ -861,7 +861,7 @@ TEST(RTFWriterTest, LevelPlaceholdersCountFromZeroInTheFile)
         std::u16string text;
         EXPECT_TRUE(numbering->GetStringAttr(WPAT::NumberTEXT, text));
         EXPECT_EQ(text, k.model) << k.levelText;
-        const std::string rtf = Write(doc, *block);
+        const std::string rtf = WriteRtf(doc, *block);
         EXPECT_NE(rtf.find("{\\leveltext" + k.levelText + ";}{\\levelnumbers" + k.levelNumbers + ";}"),
                   std::string::npos)
             << rtf;
@@ -871,26 +871,26 @@ TEST(RTFWriterTest, LevelPlaceholdersCountFromZeroInTheFile)
 TEST(RTFWriterTest, DocumentInformation)
 {
     TWPRTFDataCollection doc;
-    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi\\pard a\\par}");
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi\\pard a\\par}");
     ASSERT_NE(block, nullptr);
     doc.RTFVariables().SetText("Title", "Tytuł {x}");
     doc.RTFVariables().SetText("Company", "Firma");
     doc.RTFVariables().SetText("Reviewer", "7");
     doc.RTFVariables().Find("Reviewer", false)->SubType = wpxNumber;
     doc.RTFVariables().SetText("generator", "Edytor 1.0");
-    const std::string rtf = Write(doc, *block);
+    const std::string rtf = WriteRtf(doc, *block);
     EXPECT_NE(rtf.find("{\\*\\generator Edytor 1.0}"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\info{\\*\\title Tytu\\u322? \\{x\\}}\r\n"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\company Firma}\r\n"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\*\\userprops {\\propname Reviewer}\\proptype3{\\staticval 7}"), std::string::npos) << rtf;
-    EXPECT_EQ(Write(doc, *block, TWPRTFWriter::kNoInfo).find("\\info"), std::string::npos);
-    EXPECT_EQ(Write(doc, *block, 0, "RTF-novariables").find("\\info"), std::string::npos);
+    EXPECT_EQ(WriteRtf(doc, *block, TWPRTFWriter::kNoInfo).find("\\info"), std::string::npos);
+    EXPECT_EQ(WriteRtf(doc, *block, 0, "RTF-novariables").find("\\info"), std::string::npos);
 }
 
 TEST(RTFWriterTest, HeaderAndFooterDestinations)
 {
     TWPRTFDataCollection doc;
-    TWPRTFDataBlock* body = ReadInto(doc, "{\\rtf1\\ansi\\pard body\\par}");
+    TWPRTFDataBlock* body = ReadRtfInto(doc, "{\\rtf1\\ansi\\pard body\\par}");
     ASSERT_NE(body, nullptr);
     struct Block {
         TWPPagePropertyKind kind;
@@ -904,7 +904,7 @@ TEST(RTFWriterTest, HeaderAndFooterDestinations)
         ASSERT_NE(block, nullptr);
         block->GetFirstPar()->AppendText(Utf8ToUtf16(b.text), 0);
     }
-    std::string rtf = Write(doc, *body);
+    std::string rtf = WriteRtf(doc, *body);
     EXPECT_TRUE(Balanced(rtf)) << rtf;
     EXPECT_NE(rtf.find("{\\header{"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\headerl{"), std::string::npos) << rtf;
@@ -913,12 +913,12 @@ TEST(RTFWriterTest, HeaderAndFooterDestinations)
     EXPECT_NE(rtf.find("\\titlepg"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\facingp"), std::string::npos) << rtf;
     // Standard destinations only: the last-page header is left out.
-    rtf = Write(doc, *body, 0, "RTF-onlystandardheadfoot");
+    rtf = WriteRtf(doc, *body, 0, "RTF-onlystandardheadfoot");
     EXPECT_EQ(rtf.find("wpheader"), std::string::npos) << rtf;
     EXPECT_EQ(rtf.find("notlast"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\headerl{"), std::string::npos) << rtf;
     for (const uint32_t off : {TWPRTFWriter::kNoHeaders, TWPRTFWriter::kNoFooters}) {
-        rtf = Write(doc, *body, off);
+        rtf = WriteRtf(doc, *body, off);
         EXPECT_EQ(rtf.find(off == TWPRTFWriter::kNoHeaders ? "{\\header" : "{\\footer"), std::string::npos) << rtf;
     }
 }
@@ -934,7 +934,7 @@ TEST(RTFWriterTest, SavedThroughTheFormatFilters)
     TWPFormatFilters filters(&env);
     SetFormatFilters(&filters);
     TWPRTFDataCollection doc;
-    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi\\pard Zdanie {\\b gruby}.\\par}");
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi\\pard Zdanie {\\b gruby}.\\par}");
     ASSERT_NE(block, nullptr);
     for (const char* format : {"RTF", "doc"}) {
         TMemoryStream stream;
@@ -1055,7 +1055,7 @@ TEST(RTFWriterTest, RowDefinitions)
 TEST(RTFWriterTest, TablesBuiltInCodeReadBackTheSame)
 {
     TWPRTFDataCollection doc;
-    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi x\\par}");
     ASSERT_NE(block, nullptr);
     TWPRTFProps& props = *doc.Props();
     const int32_t blue = props.AddRGB(10, 20, 200);
@@ -1101,12 +1101,12 @@ TEST(RTFWriterTest, TablesBuiltInCodeReadBackTheSame)
     after->AppendText(u"Po tabeli", Look(props, {}));
 
     const std::string firstDump = test::DumpBlock(*block, props);
-    const std::string rtf = Write(doc, *block, 48);
+    const std::string rtf = WriteRtf(doc, *block, 48);
     KeepForCheck(rtf, *block);
     EXPECT_TRUE(Balanced(rtf)) << rtf;
     for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
     TWPRTFDataCollection again;
-    TWPRTFDataBlock* read = ReadInto(again, rtf);
+    TWPRTFDataBlock* read = ReadRtfInto(again, rtf);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(test::DumpBlock(*read, *again.Props()), firstDump) << rtf;
     EXPECT_EQ(test::DumpDocumentComplete(again), test::DumpDocumentComplete(doc)) << rtf;
@@ -1209,7 +1209,7 @@ TWPTextObj* AddObject(TParagraph* par, uint8_t kind, const std::string& name, co
 TEST(RTFWriterTest, ObjectsBuiltInCodeReadBackTheSame)
 {
     TWPRTFDataCollection doc;
-    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi x\\par}");
     ASSERT_NE(block, nullptr);
     TWPRTFProps& props = *doc.Props();
     const uint32_t look = Look(props, {});
@@ -1257,12 +1257,12 @@ TEST(RTFWriterTest, ObjectsBuiltInCodeReadBackTheSame)
     q->AppendText(u" koniec", look);
 
     const std::string firstDump = test::DumpBlock(*block, props);
-    const std::string rtf = Write(doc, *block, 48);
+    const std::string rtf = WriteRtf(doc, *block, 48);
     KeepForCheck(rtf, *block);
     EXPECT_TRUE(Balanced(rtf)) << rtf;
     for (char c : rtf) ASSERT_LT(uint8_t(c), 128) << rtf;
     TWPRTFDataCollection again;
-    TWPRTFDataBlock* read = ReadInto(again, rtf);
+    TWPRTFDataBlock* read = ReadRtfInto(again, rtf);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(test::DumpBlock(*read, *again.Props()), firstDump) << rtf;
     EXPECT_EQ(test::DumpDocumentComplete(again), test::DumpDocumentComplete(doc)) << rtf;
@@ -1272,7 +1272,7 @@ TEST(RTFWriterTest, FieldGroupsCloseWithTheirCell)
 {
     // A hyperlink opened in a cell whose closing object is missing is closed with the cell.
     TWPRTFDataCollection doc;
-    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi x\\par}");
     ASSERT_NE(block, nullptr);
     TWPRTFProps& props = *doc.Props();
     TableBuilder table(block->AppendPar(false));
@@ -1282,7 +1282,7 @@ TEST(RTFWriterTest, FieldGroupsCloseWithTheirCell)
     AddObject(cell->FirstChild(), wpobjHyperlink, "HYPERLINK", "http://a.pl", 1, Look(props, {}));
     cell->FirstChild()->AppendText(u"b", Look(props, {}));
     TableBuilder::Cell(row, u"c", Look(props, {}))->SetAttr(WPAT::COLWIDTH, 2000);
-    const std::string rtf = Write(doc, *block);
+    const std::string rtf = WriteRtf(doc, *block);
     EXPECT_TRUE(Balanced(rtf)) << rtf;
     EXPECT_NE(rtf.find("{\\fldrslt{b}}}\\cell"), std::string::npos) << rtf;
 }
@@ -1319,14 +1319,14 @@ TEST_F(RTFWriterPicturesTest, WordsReadAreWrittenAndWordsWrittenAreRead)
                                "{\\fldrslt{x}}} b{\\*\\bkmksingle tutaj}c {\\pict\\wpobjtag7\\pngblip\\picw10\\pich10 " +
         hex + "} d\\par}";
     TWPRTFDataCollection first;
-    TWPRTFDataBlock* block = ReadInto(first, source);
+    TWPRTFDataBlock* block = ReadRtfInto(first, source);
     ASSERT_NE(block, nullptr);
-    const std::string rtf = Write(first, *block, 48);
+    const std::string rtf = WriteRtf(first, *block, 48);
     for (const char* word : {"\\pgnstart5", "\\ffmaxlen12", "\\wpobjtag7", "{\\manager Kierownik}", "{\\company Firma}",
                              "{\\category Kategoria}", "{\\hlinkbase http://example.org/}", "{\\*\\bkmksingle tutaj}"})
         EXPECT_NE(rtf.find(word), std::string::npos) << word << "\n" << rtf.substr(0, 2000);
     TWPRTFDataCollection second;
-    ASSERT_NE(ReadInto(second, rtf), nullptr);
+    ASSERT_NE(ReadRtfInto(second, rtf), nullptr);
     EXPECT_EQ(second.Layout.FirstPageNumber, 5);
     for (const char* name : {"Manager", "Company", "Category", "HLinkBase"}) {
         const TWPRTFExtraDataItem* item = second.RTFVariables().Find(name, false);
@@ -1341,19 +1341,19 @@ TEST_F(RTFWriterPicturesTest, PicturesReadBackTheSame)
     const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
     for (const char* name : {"lo_pictures", "corpus/image"}) {
         TWPRTFDataCollection first;
-        TWPRTFDataBlock* block = ReadInto(first, ReadFile(dir + name + ".rtf"));
+        TWPRTFDataBlock* block = ReadRtfInto(first, ReadFile(dir + name + ".rtf"));
         ASSERT_NE(block, nullptr) << name;
         const std::string complete = test::DumpDocumentComplete(first);
         ASSERT_NE(complete.find("<Image"), std::string::npos) << name << "\n" << complete;
         for (const uint32_t options : {16u, 48u}) {
             // As hexadecimal text, and with binary data allowed.
-            const std::string rtf = Write(first, *block, options);
+            const std::string rtf = WriteRtf(first, *block, options);
             KeepForCheck(rtf, *block, std::string(name) + "-" + std::to_string(options));
             EXPECT_TRUE(options == 48 || std::all_of(rtf.begin(), rtf.end(), [](char c) { return uint8_t(c) < 128; }))
                 << name;
             EXPECT_NE(rtf.find("{\\pict"), std::string::npos) << name;
             TWPRTFDataCollection second;
-            ASSERT_NE(ReadInto(second, rtf), nullptr) << name;
+            ASSERT_NE(ReadRtfInto(second, rtf), nullptr) << name;
             EXPECT_EQ(test::DumpDocumentComplete(second), complete) << name << " " << options;
         }
     }
@@ -1380,7 +1380,7 @@ TEST(RTFWriterTest, ParagraphBordersInCells)
 TEST(RTFWriterTest, ParagraphMarksOfTheEngine)
 {
     TWPRTFDataCollection doc;
-    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi\\pard a\\wpparhide1\\par b\\par c\\par}");
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi\\pard a\\wpparhide1\\par b\\par c\\par}");
     ASSERT_NE(block, nullptr);
     TParagraph* a = block->PeekFirstPar();
     ASSERT_TRUE(a->HasOwnState(9));
@@ -1403,7 +1403,7 @@ TEST(RTFWriterTest, ParagraphMarksOfTheEngine)
         {"selected cell", TWPRTFWriter::kSelectionMarks, "\\wpcellsel c", ""},
     };
     for (const Case& c : cases) {
-        const std::string rtf = Write(doc, *block, c.saveOptions);
+        const std::string rtf = WriteRtf(doc, *block, c.saveOptions);
         EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.what << "\n" << rtf;
         if (!c.absent.empty()) {
             EXPECT_EQ(rtf.find(c.absent), std::string::npos) << c.what << "\n" << rtf;
@@ -1424,7 +1424,7 @@ TEST(RTFWriterTest, ParagraphMarksOfTheEngine)
 TEST_F(RTFWriterPicturesTest, ObjectsOtherReadersCannotShowGoInTheEnginesBlock)
 {
     TWPRTFDataCollection doc;
-    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi x\\par}");
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi x\\par}");
     ASSERT_NE(block, nullptr);
     const uint32_t look = Look(*doc.Props(), {});
     TParagraph* p = block->PeekFirstPar();
@@ -1456,16 +1456,16 @@ TEST_F(RTFWriterPicturesTest, ObjectsOtherReadersCannotShowGoInTheEnginesBlock)
         {"binary", TWPRTFWriter::kBinaryData, "{\\bin" + std::to_string(stream.size()) + " " + stream + "}}"},
     };
     for (const Case& c : cases) {
-        const std::string rtf = Write(doc, *block, c.saveOptions);
+        const std::string rtf = WriteRtf(doc, *block, c.saveOptions);
         KeepForCheck(rtf, *block, c.what);
         EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.what << "\n" << rtf;
         // Our reader makes the same object of the block.
         TWPRTFDataCollection again;
         again.SetObjectRegistry(GlobalEnvironment());
-        ASSERT_NE(ReadInto(again, rtf), nullptr);
+        ASSERT_NE(ReadRtfInto(again, rtf), nullptr);
         EXPECT_EQ(test::DumpDocumentComplete(again), test::DumpDocumentComplete(doc)) << c.what << "\n" << rtf;
     }
-    EXPECT_TRUE(Balanced(Write(doc, *block, 0)));
+    EXPECT_TRUE(Balanced(WriteRtf(doc, *block, 0)));
 }
 
 TEST(RTFWriterTest, SectionBreaks)
@@ -1506,7 +1506,7 @@ namespace {
 TEST(RTFWriterTest, ReportBands)
 {
     TWPRTFDataCollection doc;
-    TWPRTFDataBlock* block = ReadInto(doc, "{\\rtf1\\ansi przed\\par}");
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi przed\\par}");
     ASSERT_NE(block, nullptr);
     TParagraph* group = block->AppendPar(false);
     group->SetParagraphType(wpptGroup);
@@ -1515,7 +1515,7 @@ TEST(RTFWriterTest, ReportBands)
     data->SetParagraphType(wpptData);
     data->AppendText(u"wiersz", 0);
     block->AppendPar(false)->AppendText(u"po", 0);
-    const std::string rtf = Write(doc, *block);
+    const std::string rtf = WriteRtf(doc, *block);
     EXPECT_TRUE(Balanced(rtf)) << rtf;
     const size_t start = rtf.find("{\\*\\wpmergepar{Klienci \\{\\u380?\\}}}\\wpmergestart");
     const size_t row = rtf.find("\\wpmergestart", start + 1);

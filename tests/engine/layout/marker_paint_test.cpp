@@ -52,7 +52,7 @@ std::string Pt(int32_t x, int32_t y)
 }
 
 // Page 0 painted as a page of its own at 600 dpi.
-std::unique_ptr<TRecordingCanvas> PaintPage0(LayoutDoc& d, uint32_t modes)
+std::unique_ptr<TRecordingCanvas> PaintMarkerPage0(LayoutDoc& d, uint32_t modes)
 {
     auto c = std::make_unique<TRecordingCanvas>(600, 600, TSize {5100, 6600});
     TWPVirtPage& page = d.Page(0);
@@ -87,7 +87,7 @@ TEST(MarkerPaintTest, SectionMarkerOnTheFirstLineOfASectionWhileTheSelectionIsSh
     };
     for (const Case& k : cases) {
         d.engine->SetViewOptions(k.view);
-        auto c = PaintPage0(d, k.modes);
+        auto c = PaintMarkerPage0(d, k.modes);
         const auto from = ShapesAfter(*c, "MoveTo " + Pt(60, y));
         const bool drawn = from.size() >= marker.size() && std::equal(marker.begin(), marker.end(), from.begin());
         EXPECT_EQ(drawn, k.drawn) << k.modes << " " << k.view << "\n" << c->LogText();
@@ -113,7 +113,7 @@ TEST(MarkerPaintTest, OutlineTagsStandLeftOfTheirLines)
     test::Table t = test::MakeTable(d, 1, 2, {u"a", u"b"});
     d.doc->Layout.FormatOptions |= 1u << wpfXMLOutlineMode;
     d.Layout();
-    auto c = PaintPage0(d, 0);
+    auto c = PaintMarkerPage0(d, 0);
     // The tag's font: Courier New, an eighth of an inch high.
     TRecordingCanvas measure(600, 600);
     measure.Font().Name = "Courier New";
@@ -140,7 +140,7 @@ TEST(MarkerPaintTest, OutlineTagsStandLeftOfTheirLines)
     EXPECT_EQ(test::LogLinesStartingWith(*c, "TextOut").size(), 3u);
     d.doc->Layout.FormatOptions &= ~(1u << wpfXMLOutlineMode);
     d.Layout();
-    EXPECT_TRUE(test::LogLinesStartingWith(*PaintPage0(d, 0), "TextOut").empty());
+    EXPECT_TRUE(test::LogLinesStartingWith(*PaintMarkerPage0(d, 0), "TextOut").empty());
 }
 
 TEST(MarkerPaintTest, RowIndicatorIsACrossInACircle)
@@ -155,13 +155,13 @@ TEST(MarkerPaintTest, RowIndicatorIsACrossInACircle)
     d.Page(0).AddLine(row);
     const std::vector<std::string> indicator = {"MoveTo 1000,2240", "LineTo 1060,2300", "MoveTo 1060,2240",
                                                 "LineTo 1000,2300"};
-    auto c = PaintPage0(d, PaintMode(wppShowTableRowIndicator));
+    auto c = PaintMarkerPage0(d, PaintMode(wppShowTableRowIndicator));
     const auto from = ShapesAfter(*c, "MoveTo 1000,2240");
     ASSERT_GE(from.size(), 5u) << c->LogText();
     EXPECT_TRUE(std::equal(indicator.begin(), indicator.end(), from.begin())) << c->LogText();
     EXPECT_EQ(from[4], "Ellipse 1000,2240,1060,2300");
     EXPECT_TRUE(Has(*c, "Pen clBlack 0 psSolid"));
-    EXPECT_FALSE(Has(*PaintPage0(d, 0), "Ellipse 1000,2240,1060,2300"));
+    EXPECT_FALSE(Has(*PaintMarkerPage0(d, 0), "Ellipse 1000,2240,1060,2300"));
     // The document's option shows it on the desk.
     const auto window = PaintDeskWithRowIndicator(d);
     EXPECT_TRUE(Has(*window, "Ellipse 1000,2240,1060,2300")) << window->LogText();
@@ -191,7 +191,7 @@ TEST(MarkerPaintTest, ParagraphNamesAndCommandsOnTheFirstLine)
                          Case {wpview::ShowParCalcCommands, false, true},
                          Case {wpview::ShowParCalcNames | wpview::ShowParCalcCommands, true, true}}) {
         d.engine->SetViewOptions(k.view);
-        auto c = PaintPage0(d, 0);
+        auto c = PaintMarkerPage0(d, 0);
         EXPECT_EQ(Has(*c, name), k.name) << c->LogText();
         EXPECT_EQ(Has(*c, command), k.command);
         // Only on the first line, in red and blue on yellow.
@@ -235,7 +235,7 @@ TEST(MarkerPaintTest, ReportBandsGoToTheDocumentsTextEvent)
         canvas.Brush() = TBrush {clRed, bsSolid};  // the painter puts its brush back
     };
     const uint32_t modes = PaintMode(wppShowSelection);
-    auto c = PaintPage0(d, modes);
+    auto c = PaintMarkerPage0(d, modes);
     ASSERT_EQ(calls.size(), 3u);
     // One screen pixel is 6 layout pixels. A group band spans the page less two pixels.
     const TWPVirtPageLine g = d.LineOf(group, 0), b = d.LineOf(data, 0), f = d.LineOf(footer, 0);
@@ -346,7 +346,7 @@ protected:
     }
     std::unique_ptr<TRecordingCanvas> Paint(uint32_t modes)
     {
-        return PaintPage0(d, modes | PaintMode(wppInPaintDesktop));
+        return PaintMarkerPage0(d, modes | PaintMode(wppInPaintDesktop));
     }
     // The colour of the font that drew the text (the last Font line before it).
     static std::string ColourOf(const TRecordingCanvas& c, const std::string& text)
@@ -441,14 +441,14 @@ TEST(MarkerPaintTest, TheTextUnderTheMouseTakesItsHoverColours)
     d.engine->SetHotStyleRange(first, third, 0, 2, 3);
     const std::vector<std::string> hot = {"\"abc\" clBlack", "\"def\" clLime", "\"ghijkl\" clLime", "\"mn\" clLime",
                                           "\"opqr\" clBlack"};
-    EXPECT_EQ(runs(*PaintPage0(d, hover)), hot);
+    EXPECT_EQ(runs(*PaintMarkerPage0(d, hover)), hot);
     const std::vector<std::string> plain = {"\"abcdef\" clBlack", "\"ghijkl\" clBlack", "\"mnopqr\" clBlack"};
-    EXPECT_EQ(runs(*PaintPage0(d, 0)), plain);  // hover styles disabled
+    EXPECT_EQ(runs(*PaintMarkerPage0(d, 0)), plain);  // hover styles disabled
     // A range set before the last change of the cursor is gone.
     second->SetHotMark(0);
-    EXPECT_EQ(runs(*PaintPage0(d, hover))[2], "\"ghijkl\" clBlack");
+    EXPECT_EQ(runs(*PaintMarkerPage0(d, hover))[2], "\"ghijkl\" clBlack");
     d.engine->SetHotStyleRange(nullptr, nullptr, 0, 0, 0);
-    EXPECT_EQ(runs(*PaintPage0(d, hover)), plain);
+    EXPECT_EQ(runs(*PaintMarkerPage0(d, hover)), plain);
 }
 
 TEST(MarkerPaintTest, PlacedHeadersStandAtTheirPlaceWithTheirPagesNumber)

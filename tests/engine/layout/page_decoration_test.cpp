@@ -33,7 +33,7 @@ bool Logged(const TRecordingCanvas& c, const std::string& line)
     return false;
 }
 
-int Count(const TRecordingCanvas& c, const std::string& prefix)
+int CountOps(const TRecordingCanvas& c, const std::string& prefix)
 {
     int n = 0;
     for (const auto& s : c.Log())
@@ -120,7 +120,7 @@ TEST(PageDecorationTest, GridLinesEveryHalfCentimetre)
     EXPECT_TRUE(Logged(*columns, "LineTo 5079,6600"));  // 43 x 118.11
     EXPECT_FALSE(Logged(*columns, "TextOut 0,1 \"0\""));
     EXPECT_TRUE(Logged(*columns, "TextOut 118,1 \"1\""));
-    EXPECT_EQ(Count(*paint(PaintMode(wppPaintHGrid) | PaintMode(wppTextAsBlocks)), "TextOut 0,118"), 0);
+    EXPECT_EQ(CountOps(*paint(PaintMode(wppPaintHGrid) | PaintMode(wppTextAsBlocks)), "TextOut 0,118"), 0);
     d.engine->GridSpacingY = 0;  // nothing to draw, and no endless loop
     EXPECT_FALSE(Logged(*paint(PaintMode(wppPaintHGrid)), "MoveTo 0,0"));
 }
@@ -184,7 +184,7 @@ TEST(PageDecorationTest, TheEndOfTheDocumentIsMarkedOnScreen)
     const std::string y = std::to_string(l.Y + l.Height + 10);
     auto c = paint(screen);
     EXPECT_TRUE(Logged(*c, "MoveTo 783," + y) && Logged(*c, "LineTo 1383," + y)) << c->LogText();
-    EXPECT_EQ(Count(*c, "LineTo 1383,"), 1);  // under the last paragraph only
+    EXPECT_EQ(CountOps(*c, "LineTo 1383,"), 1);  // under the last paragraph only
     EXPECT_FALSE(Logged(*paint(PaintMode(wppShowSymbolsOptional)), "LineTo 1383," + y));  // not on paper
     d.engine->LayoutMode = wplayPageGap;
     EXPECT_FALSE(Logged(*paint(screen), "LineTo 1383," + y));  // not between pages

@@ -27,13 +27,13 @@ std::unique_ptr<TRecordingCanvas> PaintPageOf(LayoutDoc& d, int32_t i, uint32_t 
     return c;
 }
 
-int Count(const TRecordingCanvas& c, const std::string& prefix)
+int CountPainted(const TRecordingCanvas& c, const std::string& prefix)
 {
     return int(test::LogLinesStartingWith(c, prefix).size());
 }
 
 // The advances of an ExtTextOut log line.
-std::vector<int> AdvancesOf(const std::string& line)
+std::vector<int> AdvancesOfLine(const std::string& line)
 {
     std::vector<int> out;
     const size_t open = line.rfind('[');
@@ -58,7 +58,7 @@ TEST(PaintTest, ALineIsPaintedAsOneRunAtTheLaidOutAdvances)
     EXPECT_EQ(test::LogLinesStartingWith(*c, "ExtTextOut"),
               std::vector<std::string> {"ExtTextOut 783,688 - 783,600,1335,719 \"Ala ma kota\" "
                                         "[55,28,55,28,83,55,28,55,55,55,55]"});
-    EXPECT_EQ(Count(*c, "FillRect 0,0,5100,6600"), 1);  // the paper
+    EXPECT_EQ(CountPainted(*c, "FillRect 0,0,5100,6600"), 1);  // the paper
 }
 
 TEST(PaintTest, FourHundredFiftyCharactersGoOutAsRunsOf200200And50)
@@ -74,7 +74,7 @@ TEST(PaintTest, FourHundredFiftyCharactersGoOutAsRunsOf200200And50)
     const size_t sizes[3] = {200, 200, 50};
     const int xs[3] = {783, 783 + 1000, 783 + 2000};
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(AdvancesOf(runs[size_t(k)]).size(), sizes[k]) << runs[size_t(k)];
+        EXPECT_EQ(AdvancesOfLine(runs[size_t(k)]).size(), sizes[k]) << runs[size_t(k)];
         EXPECT_EQ(runs[size_t(k)].rfind("ExtTextOut " + std::to_string(xs[k]) + ",", 0), 0u) << runs[size_t(k)];
     }
     // Each run sits where the layout records put its first character.
@@ -143,8 +143,8 @@ TEST(PaintTest, DottedUnderlineOnAPrinterIsDrawnAsSegments)
     d.Layout();
     auto c = PaintPageOf(d, 0, PaintMode(wppOutputToPrinter));
     // U = 600 / 40 = 15; 110 pixels make round(110 / 15) = 7 dots.
-    EXPECT_EQ(Count(*c, "MoveTo"), 7);
-    EXPECT_EQ(Count(*c, "Pen clBlack 6 psDot"), 0);
+    EXPECT_EQ(CountPainted(*c, "MoveTo"), 7);
+    EXPECT_EQ(CountPainted(*c, "Pen clBlack 6 psDot"), 0);
 }
 
 TEST(PaintTest, UnderlineSpanningTwoColoursIsOneLineAndAColourChangeEndsIt)
@@ -163,7 +163,7 @@ TEST(PaintTest, UnderlineSpanningTwoColoursIsOneLineAndAColourChangeEndsIt)
     p->AppendText(u"ef", word(blue, red));
     d.Layout();
     auto c = PaintPageOf(d, 0);
-    EXPECT_EQ(Count(*c, "ExtTextOut"), 3);
+    EXPECT_EQ(CountPainted(*c, "ExtTextOut"), 3);
     // One blue line under "abcd", one red under "ef".
     EXPECT_EQ(test::LogLinesStartingWith(*c, "LineTo"),
               (std::vector<std::string> {"LineTo 1003,700", "LineTo 1113,700"}));
@@ -191,9 +191,9 @@ TEST(PaintTest, SpellMarksAreWavesOnTheDeskOnly)
     p->AppendText(u"cd", 1u << 26);
     d.Layout();
     auto plain = PaintPageOf(d, 0);
-    EXPECT_EQ(Count(*plain, "Pen clRed"), 0);
+    EXPECT_EQ(CountPainted(*plain, "Pen clRed"), 0);
     auto desk = PaintPageOf(d, 0, PaintMode(wppInPaintDesktop));
-    EXPECT_EQ(Count(*desk, "Pen clRed 0 psSolid"), 1);
+    EXPECT_EQ(CountPainted(*desk, "Pen clRed 0 psSolid"), 1);
     // The wave starts at "c" (after 55 + 55 + 28) two steps below the baseline.
     EXPECT_EQ(test::LogLinesStartingWith(*desk, "MoveTo")[0], "MoveTo 921,700");
 }
@@ -264,7 +264,7 @@ TEST(PaintTest, ShadingAndBordersLieUnderTheText)
         std::find_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("ExtText", 0) == 0; });
     const auto shade = std::find(log.begin(), log.end(), fills[1]);
     EXPECT_LT(shade, text);
-    EXPECT_EQ(Count(*c, "Brush $7F7F7F bsSolid"), 1) << c->LogText();
+    EXPECT_EQ(CountPainted(*c, "Brush $7F7F7F bsSolid"), 1) << c->LogText();
 }
 
 TEST(PaintTest, NeighbouringBorderedParagraphsFormOneBox)
@@ -303,10 +303,10 @@ TEST(PaintTest, NeighbouringBorderedParagraphsFormOneBox)
                     std::to_string(b);
             };
             // Sides of 30 twips: 13 pixels.
-            EXPECT_EQ(Count(*c, fill(l.X, l.Y, l.X + l.Width, l.Y + 13)), k.top[i] ? 1 : 0)
+            EXPECT_EQ(CountPainted(*c, fill(l.X, l.Y, l.X + l.Width, l.Y + 13)), k.top[i] ? 1 : 0)
                 << k.flags[1] << " paragraph " << i << "\n"
                 << c->LogText();
-            EXPECT_EQ(Count(*c, fill(l.X, bottom - 13, l.X + l.Width, bottom)), k.bottom[i] ? 1 : 0)
+            EXPECT_EQ(CountPainted(*c, fill(l.X, bottom - 13, l.X + l.Width, bottom)), k.bottom[i] ? 1 : 0)
                 << k.flags[1] << " paragraph " << i;
         }
     }
@@ -459,7 +459,7 @@ TEST(PaintTest, SpaceDotsOnlyWithTheSymbolsShown)
     d.Par(u"a b");
     d.Layout();
     d.engine->SetViewOptions(1u << 6);  // spaces
-    EXPECT_EQ(Count(*PaintPageOf(d, 0), "SetPixel"), 0);
+    EXPECT_EQ(CountPainted(*PaintPageOf(d, 0), "SetPixel"), 0);
     auto c = PaintPageOf(d, 0, PaintMode(wppShowSymbolsOptional));
     // The space's middle: 783 + 55 + 14, a third of the font height above the baseline.
     EXPECT_EQ(test::LogLinesStartingWith(*c, "SetPixel"), std::vector<std::string> {"SetPixel 852,658 clBlack"});
@@ -474,9 +474,9 @@ TEST(PaintTest, AHyphenatedLineEndsInAShortLineOnScreenAndADashInPdf)
     TWPVirtPage& page = d.Page(0);
     page.Lines[0].Flags |= wpvl::Hyphen;
     auto screen = PaintPageOf(d, 0);
-    EXPECT_EQ(Count(*screen, "Pen clBlack 9 psSolid"), 1) << screen->LogText();
+    EXPECT_EQ(CountPainted(*screen, "Pen clBlack 9 psSolid"), 1) << screen->LogText();
     auto pdf = PaintPageOf(d, 0, PaintMode(wppInPaintForPDF));
-    EXPECT_EQ(Count(*pdf, "TextOut"), 1);
+    EXPECT_EQ(CountPainted(*pdf, "TextOut"), 1);
 }
 
 TEST(PaintTest, EndSymbols)

@@ -27,7 +27,7 @@ namespace {
 using test::LayoutDoc;
 using test::PolishHyphenator;
 
-constexpr const char* kPatterns = OV_TEST_DATA "/layout/hyph_pl_PL.dic";
+constexpr const char* kHyphenPatterns = OV_TEST_DATA "/layout/hyph_pl_PL.dic";
 
 constexpr uint32_t kHyphenBit = 1u << 24, kCheckedBit = 1u << 25, kMisspelledBit = 1u << 26;
 
@@ -66,7 +66,7 @@ public:
 
 private:
     std::unique_ptr<Hunhandle, void (*)(Hunhandle*)> hunspell_;
-    PolishHyphenator hyphenator_ {kPatterns};
+    PolishHyphenator hyphenator_ {kHyphenPatterns};
 };
 
 // One checker for all tests: loading the dictionary takes a second.

@@ -12,8 +12,8 @@
 namespace ov {
 namespace {
 
-constexpr uint16_t kBold = 1u << afsBold;
-constexpr uint16_t kItalic = 1u << afsItalic;
+constexpr uint16_t kBoldStyle = 1u << afsBold;
+constexpr uint16_t kItalicStyle = 1u << afsItalic;
 
 // The opening of a poem published in 1834 (in the public domain).
 const char* const kTitle = "Pan Tadeusz, czyli ostatni zajazd na Litwie";
@@ -51,7 +51,7 @@ protected:
         TWPRTFStyleElement* title = styles.AddStyle("Tytuł", kUsedByAll);
         title->TextStyle().SetFontName("Georgia");
         title->TextStyle().SetAttr(WPAT::CharFontSize, 1800);
-        title->TextStyle().IncludeCharStyles(kBold);
+        title->TextStyle().IncludeCharStyles(kBoldStyle);
         title->TextStyle().SetAttr(WPAT::Alignment, 1);
         title->TextStyle().SetAttr(WPAT::SpaceAfter, 240);
         TWPRTFStyleElement* body = styles.AddStyle("Treść główna", kUsedByAll);
@@ -61,7 +61,7 @@ protected:
         body->TextStyle().SetAttr(WPAT::SpaceAfter, 120);
         TWPRTFStyleElement* quote = styles.AddStyle("Cytat", kUsedByAll);
         quote->TextStyle().SetBaseStyle(&body->TextStyle());
-        quote->TextStyle().IncludeCharStyles(kItalic);
+        quote->TextStyle().IncludeCharStyles(kItalicStyle);
         quote->TextStyle().SetAttr(WPAT::IndentLeft, 720);
         collection.block.DefaultStyleNr = body->ID();
     }
@@ -82,11 +82,11 @@ TEST_F(PolishDocumentTest, EveryParagraphAndCharacterInheritsWhatItShould)
     };
     TWPAttrCache& cache = props.AttrCache();
     TWPCharAttrRecord boldLook, redLarge, notItalic, underlined;
-    boldLook.Set(WPAT::CharStyleMask, kBold);
-    boldLook.Set(WPAT::CharStyleON, kBold);
+    boldLook.Set(WPAT::CharStyleMask, kBoldStyle);
+    boldLook.Set(WPAT::CharStyleON, kBoldStyle);
     redLarge.Set(WPAT::CharColor, uint16_t(props.ColorToIndex(0x0000FF)));
     redLarge.Set(WPAT::CharFontSize, 1400);
-    notItalic.Set(WPAT::CharStyleMask, kItalic);
+    notItalic.Set(WPAT::CharStyleMask, kItalicStyle);
     notItalic.Set(WPAT::CharStyleON, 0);
     underlined.Set(WPAT::UnderlineMode, 1);
     underlined.Set(WPAT::CharFont, uint16_t(props.AddFontName("Courier New")));
@@ -148,8 +148,8 @@ TEST_F(PolishDocumentTest, EveryParagraphAndCharacterInheritsWhatItShould)
             bool italic = is(notItalic) ? false : e.italic;
             uint16_t size = is(redLarge) ? 1400 : e.size;
             std::string font = is(underlined) ? "Courier New" : e.font;
-            ASSERT_EQ((on & kBold) != 0, bold) << "character " << i;
-            ASSERT_EQ((on & kItalic) != 0, italic) << "character " << i;
+            ASSERT_EQ((on & kBoldStyle) != 0, bold) << "character " << i;
+            ASSERT_EQ((on & kItalicStyle) != 0, italic) << "character " << i;
             ASSERT_EQ(eff.Value(WPAT::CharFontSize), size) << "character " << i;
             ASSERT_EQ(props.GetFontName(eff.Value(WPAT::CharFont)), font) << "character " << i;
             ASSERT_EQ(eff.Has(WPAT::CharColor), is(redLarge)) << "character " << i;

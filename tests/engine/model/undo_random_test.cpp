@@ -15,9 +15,9 @@
 namespace ov {
 namespace {
 
-class EditScript {
+class RandomEditScript {
 public:
-    explicit EditScript(uint32_t seed) : rng_(seed)
+    explicit RandomEditScript(uint32_t seed) : rng_(seed)
     {
         for (int round = 0; round < 3; ++round)
             for (const auto& l : test::PolishLines()) ed.AddW(l);
@@ -161,7 +161,7 @@ private:
 
 TEST(UndoScriptTest, ScriptedEditsOfThePolishText)
 {
-    EditScript s(1);
+    RandomEditScript s(1);
     const std::string start = s.ed.Dump();
     s.Step("typing", [&] { s.Nth(0)->InsertText(3, u"Ćma ", 0); });
     s.Step("formatting", [&] { s.Nth(1)->SetAttr(WPAT::IndentFirst, 360); });
@@ -203,7 +203,7 @@ TEST(UndoScriptTest, RandomEditsAreUndoneToTheStart)
 {
     for (uint32_t seed : {11u, 23u, 37u, 41u, 59u, 61u, 73u, 97u}) {
         SCOPED_TRACE(seed);
-        EditScript s(seed);
+        RandomEditScript s(seed);
         const std::string start = s.ed.Dump();
         for (int i = 0; i < 80 && !::testing::Test::HasFatalFailure(); ++i) s.RandomEdit();
         if (::testing::Test::HasFatalFailure()) return;
@@ -219,7 +219,7 @@ TEST(UndoScriptTest, TypingAroundChangesOfTheTreeShape)
 {
     for (uint32_t seed : {5u, 6u, 7u}) {
         SCOPED_TRACE(seed);
-        EditScript s(seed);
+        RandomEditScript s(seed);
         const std::string start = s.ed.Dump();
         for (int i = 0; i < 120 && !::testing::Test::HasFatalFailure(); ++i) {
             switch (i % 10) {

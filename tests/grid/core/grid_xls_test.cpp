@@ -25,7 +25,7 @@ namespace {
 
 using xlsrec::TVariant;
 
-std::vector<uint8_t> Fixture(const std::string& name)
+std::vector<uint8_t> XlsFixture(const std::string& name)
 {
     std::ifstream in(std::string(OV_TEST_DATA) + "/grid/" + name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -61,7 +61,7 @@ void FillWorkbook(TGridWorkbook& book)
     book.SetPrintLandscape(true);
     book.SetPrintGridLines(true);
     int32_t picture = 0;
-    book.CreatePictureObject(6, 2, 8, 6, picture, Fixture("picture.png"), 0, 0, 0);
+    book.CreatePictureObject(6, 2, 8, 6, picture, XlsFixture("picture.png"), 0, 0, 0);
     book.DefineName(u"Stawka", u"=Dane!$A$1");
     book.InsertSheets(2, 1);
     book.SetSheetName(2, u"Wyniki");
@@ -240,7 +240,7 @@ TEST(GridXls, PicturesAreStoredWithTheirAnchors)
 {
     ov::test::TempFolder folder("grid");
     TGridWorkbook book;
-    const std::vector<uint8_t> png = Fixture("picture.png"), jpeg = Fixture("picture.jpg");
+    const std::vector<uint8_t> png = XlsFixture("picture.png"), jpeg = XlsFixture("picture.jpg");
     ASSERT_GT(png.size(), 8u);
     int32_t id = 0;
     book.CreatePictureObject(2.5f, 3.25f, 4, 6, id, png, 0, 0, 0);
@@ -318,7 +318,7 @@ TEST(GridXls, ShapesAndPicturesOfEveryStoredKindAreWritten)
     book.SetObjectOptions(check, options);
     book.ClickObject(check);
     int32_t id = 0;
-    book.CreatePictureObject(10, 2, 11, 4, id, Fixture("picture.bmp"), 0, 0, 0);
+    book.CreatePictureObject(10, 2, 11, 4, id, XlsFixture("picture.bmp"), 0, 0, 0);
     book.CreatePictureObject(10, 6, 11, 8, id, SmallWmf(), 8, 0, 0);
     const int32_t polygon = book.CreateObject(goPolygon, 2, 12, 4, 14);
     book.SetObjectPoints(polygon, {{0, 0}, {1, 0}, {0.5f, 1}});
@@ -333,7 +333,7 @@ TEST(GridXls, ShapesAndPicturesOfEveryStoredKindAreWritten)
     options.SourceRange = u"H1:H3";
     book.SetObjectOptions(combo, options);
     book.ChooseObjectItem(combo, 2);
-    book.CreatePictureObject(10, 12, 11, 14, id, Fixture("picture.gif"), 0, 0, 0);
+    book.CreatePictureObject(10, 12, 11, 14, id, XlsFixture("picture.gif"), 0, 0, 0);
     // Two charts over J1:K3: columns of two series, and a pie of the first.
     for (int32_t r = 1; r <= 3; ++r) {
         book.SetCellNumber(r, 10, r);

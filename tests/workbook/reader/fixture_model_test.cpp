@@ -127,7 +127,7 @@ double F64(const std::vector<uint8_t>& d, size_t at)
     return value;
 }
 
-struct TCell {
+struct TFixtureCell {
     uint16_t XF = 0;
     bool IsText = false;
     int64_t SSTIndex = -1;  // LABELSST cells
@@ -143,7 +143,7 @@ struct TBook {
     std::unique_ptr<TCellFormats> Formats;
     std::unique_ptr<TSST2> SST;
     TMergedCells Merged;
-    std::map<std::pair<int32_t, int32_t>, TCell> Cells;
+    std::map<std::pair<int32_t, int32_t>, TFixtureCell> Cells;
 
     TBook(const std::string& name, const std::u16string& password)
     {
@@ -175,21 +175,21 @@ struct TBook {
     void HandleCell(const TXLSRecord& r)
     {
         const std::vector<uint8_t>& d = r.Data;
-        auto cell = [&]() -> TCell& {
-            TCell& c = Cells[{U16(d, 0), U16(d, 2)}];
+        auto cell = [&]() -> TFixtureCell& {
+            TFixtureCell& c = Cells[{U16(d, 0), U16(d, 2)}];
             c.XF = U16(d, 4);
             return c;
         };
         switch (r.RecId) {
         case BIFF_LABELSST: {
-            TCell& c = cell();
+            TFixtureCell& c = cell();
             c.IsText = true;
             c.SSTIndex = U32(d, 6);
             break;
         }
         case BIFF_LABEL:
         case BIFF_RSTRING: {  // a LABEL followed by its formatting runs
-            TCell& c = cell();
+            TFixtureCell& c = cell();
             c.IsText = true;
             size_t end = 0;
             c.Text = CellString(d, 8, U16(d, 6), end);
@@ -211,7 +211,7 @@ struct TBook {
             break;
         case BIFF_MULRK:  // row, first column, (XF, RK) per column, last column
             for (size_t at = 4, col = U16(d, 2); at + 6 <= d.size() - 2; at += 6, ++col) {
-                TCell& c = Cells[{U16(d, 0), int32_t(col)}];
+                TFixtureCell& c = Cells[{U16(d, 0), int32_t(col)}];
                 c.XF = U16(d, at);
                 c.Number = DecodeRK(U32(d, at + 2));
             }
@@ -221,7 +221,7 @@ struct TBook {
         }
     }
 
-    std::u16string Text(const TCell& c) const
+    std::u16string Text(const TFixtureCell& c) const
     {
         return c.SSTIndex >= 0 ? SST->GetText(*SST->Entry(uint32_t(c.SSTIndex))) : c.Text;
     }
@@ -253,7 +253,7 @@ TEST(FixtureModel, CellTextsFontsAndNumberFormatsAreTheOnesTold)
             SCOPED_TRACE(testing::Message() << "row " << told.Row << " column " << told.Col);
             auto it = book.Cells.find({told.Row, told.Col});
             ASSERT_NE(it, book.Cells.end());
-            const TCell& cell = it->second;
+            const TFixtureCell& cell = it->second;
             if (told.Format == nullptr) {
                 ASSERT_TRUE(cell.IsText);
                 EXPECT_TRUE(book.Text(cell) == InCodePage(told.Text, eightBit));
@@ -315,7 +315,7 @@ TEST(FixtureModel, FormattedStringKeepsItsBoldRun)
     for (const TModelFixture& f : kModelFixtures) {
         SCOPED_TRACE(f.Name);
         TBook book(f.Name, f.Password);
-        const TCell& cell = book.Cells.at({6, 0});
+        const TFixtureCell& cell = book.Cells.at({6, 0});
         EXPECT_TRUE(book.Text(cell) == InCodePage(kRichText, f.Version == xvExcel50));
         // The run starting at "pogrubiony" uses a bold font; the text before it is the
         // cell's own plain font.

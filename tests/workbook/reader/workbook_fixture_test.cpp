@@ -25,7 +25,7 @@ using ::testing::HasSubstr;
 
 using test::DataPath;
 
-void ReadFixture(TXLSWorkbook& book, const std::string& name)
+void ReadWorkbookFixture(TXLSWorkbook& book, const std::string& name)
 {
     book.Filename = Utf8ToUtf16(DataPath(name));
     book.Read();
@@ -47,7 +47,7 @@ const TBookFixture kBooks[] = {
 
 class BookFixtures : public ::testing::TestWithParam<TBookFixture> {
 protected:
-    void SetUp() override { ReadFixture(book, GetParam().Name); }
+    void SetUp() override { ReadWorkbookFixture(book, GetParam().Name); }
     TSheet& Dane() { return book.GetSheet(0); }
     TXLSWorkbook book;
 };
@@ -418,7 +418,7 @@ TEST(WorkbookFixtures, OlderVersionsReadTheirCellsAndDateSystem)
                     TCase {"crlf_CRLFX5_4.XLS", xvExcel40}}) {
         SCOPED_TRACE(c.Name);
         TXLSWorkbook book;
-        ReadFixture(book, c.Name);
+        ReadWorkbookFixture(book, c.Name);
         EXPECT_EQ(book.GetVersion(), c.Version);
         TSheet& s = book.GetSheet(0);
         EXPECT_EQ(s.GetCellText(0, 0), u"Normal");
@@ -437,7 +437,7 @@ TEST(WorkbookFixtures, OlderVersionsReadTheirCellsAndDateSystem)
         }
     }
     TXLSWorkbook book;
-    ReadFixture(book, "1904_1904.xls");
+    ReadWorkbookFixture(book, "1904_1904.xls");
     EXPECT_TRUE(book.Workbook().GetDate1904());
     EXPECT_EQ(book.GetSheet(0).GetCellText(2, 2), u"1904-04-21");
 }
@@ -445,7 +445,7 @@ TEST(WorkbookFixtures, OlderVersionsReadTheirCellsAndDateSystem)
 TEST(WorkbookFixtures, ArrayFormulaMembersShareTheirFormula)
 {
     TXLSWorkbook book;
-    ReadFixture(book, "formulae_test_simple.xls");
+    ReadWorkbookFixture(book, "formulae_test_simple.xls");
     TSheet& s = book.GetSheet(0);
     for (int32_t row = 0; row < 5; ++row) {
         ASSERT_EQ(s.GetCellType(1, row), ckArrayFormula);
@@ -459,8 +459,8 @@ TEST(WorkbookFixtures, ArrayFormulaMembersShareTheirFormula)
 TEST(WorkbookFixtures, ReadingAgainLeavesNothingOfTheFirstFile)
 {
     TXLSWorkbook book;
-    ReadFixture(book, "fixture_book_lo_biff8.xls");
-    ReadFixture(book, "crlf_CRLFX5_2.XLS");
+    ReadWorkbookFixture(book, "fixture_book_lo_biff8.xls");
+    ReadWorkbookFixture(book, "crlf_CRLFX5_2.XLS");
     EXPECT_EQ(book.Sheets().Count(), 1);
     EXPECT_EQ(book.GetSheet(0).GetCellType(5, 0), ckNone);
     EXPECT_EQ(book.GetSheet(0).Hyperlinks().Count(), 0);

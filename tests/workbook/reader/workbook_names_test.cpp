@@ -19,7 +19,7 @@ using test::W;
 using test::operator+;
 using ::testing::HasSubstr;
 
-Bytes Ascii(const std::string& text)
+Bytes AsciiBytes(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
 }
@@ -29,17 +29,17 @@ Bytes Name8(uint16_t options, const std::string& name, const Bytes& formula, uin
             const std::string& description = "")
 {
     return W(options) + Bytes {0, static_cast<uint8_t>(name.size())} + W(tokenLength) + W(0) + W(sheet) +
-        Bytes {0, static_cast<uint8_t>(description.size()), 0, 0} + Bytes {0} + Ascii(name) + formula +
-        (description.empty() ? Bytes {} : Bytes {0} + Ascii(description));
+        Bytes {0, static_cast<uint8_t>(description.size()), 0, 0} + Bytes {0} + AsciiBytes(name) + formula +
+        (description.empty() ? Bytes {} : Bytes {0} + AsciiBytes(description));
 }
 
 // A SUPBOOK of another workbook with 8-bit names.
 Bytes ExternalBook(const std::string& encodedName, const std::vector<std::string>& sheets)
 {
     Bytes data = W(static_cast<uint16_t>(sheets.size())) + W(static_cast<uint16_t>(encodedName.size())) + Bytes {0} +
-        Ascii(encodedName);
+        AsciiBytes(encodedName);
     for (const std::string& sheet : sheets)
-        data = data + W(static_cast<uint16_t>(sheet.size())) + Bytes {0} + Ascii(sheet);
+        data = data + W(static_cast<uint16_t>(sheet.size())) + Bytes {0} + AsciiBytes(sheet);
     return data;
 }
 
@@ -86,9 +86,9 @@ TEST(InternalNames, ReadsBiff5NamesInTheFilesCodePage)
     // "Stawka_ł" with ł as 0xB3 of code page 1250, a one-character name and a BIFF5 formula.
     const Bytes formula = Int(7);
     const Bytes data =
-        W(0) + Bytes {0, 8} + W(3) + W(0) + W(0) + Bytes {0, 0, 0, 0} + Ascii("Stawka_") + Bytes {0xB3} + formula;
+        W(0) + Bytes {0, 8} + W(3) + W(0) + W(0) + Bytes {0, 0, 0, 0} + AsciiBytes("Stawka_") + Bytes {0xB3} + formula;
     names.ReadName(data, xvExcel50, 1250);
-    names.ReadName(W(0) + Bytes {0, 1} + W(3) + W(0) + W(1) + Bytes {0, 0, 0, 0} + Ascii("x") + formula, xvExcel50,
+    names.ReadName(W(0) + Bytes {0, 1} + W(3) + W(0) + W(1) + Bytes {0, 0, 0, 0} + AsciiBytes("x") + formula, xvExcel50,
                    1250);
     ASSERT_EQ(names.Count(), 2);
     EXPECT_EQ(names.GetName(0), u"Stawka_ł");
@@ -101,10 +101,10 @@ TEST(InternalNames, DamagedRecordsEndInTheReadersError)
 {
     TInternalNames names;
     const Bytes cases[] = {
-        W(0) + Bytes {0, 9} + W(0) + W(0) + W(0) + Bytes {0, 0, 0, 0} + Bytes {0} + Ascii("abc"),
+        W(0) + Bytes {0, 9} + W(0) + W(0) + W(0) + Bytes {0, 0, 0, 0} + Bytes {0} + AsciiBytes("abc"),
         Name8(0, "Stawka", Int(1), 9),
         Bytes {1, 2, 3},
-        W(0) + Bytes {0, 1} + W(3) + W(0) + W(0) + Bytes {0, 5, 0, 0} + Bytes {0} + Ascii("a") + Int(1) +
+        W(0) + Bytes {0, 1} + W(3) + W(0) + W(0) + Bytes {0, 5, 0, 0} + Bytes {0} + AsciiBytes("a") + Int(1) +
             Bytes {0, 'x'},
     };
     for (const Bytes& data : cases)
@@ -158,7 +158,7 @@ TEST(ExternalNames, BookNamesBecomePaths)
     ext.ReadSupBook(ExternalBook("\x01\x04\x04wyzej.xls", {"A"}));
     ext.ReadSupBook(W(1) + W(sbAddIn));
     ext.ReadExternSheet(ExternSheets({{0, 1, 1}, {1, 0xFFFE, 0xFFFE}, {2, 0, 0}, {3, 0xFFFE, 0xFFFE}}));
-    ext.ReadExternName(W(0) + W(0) + W(0) + Bytes {7, 0} + Ascii("EOMONTH") + W(2) + Bytes {0x1C, 0x17});
+    ext.ReadExternName(W(0) + W(0) + W(0) + Bytes {7, 0} + AsciiBytes("EOMONTH") + W(2) + Bytes {0x1C, 0x17});
 
     EXPECT_EQ(ext.BookText(0), u"C:\\dir\\[plik.xls]");
     EXPECT_EQ(ext.BookText(1), u"\\\\serwer\\udzial\\f.xls!");
@@ -222,10 +222,11 @@ TEST(ExternalNames, CachedValuesAnswerAtTheirColumn)
     }
 
     // External names: one naming cell C5 of sheet 2 (index 1), a plain one, a DDE and an OLE one.
-    ext.ReadExternName(W(0) + W(0) + W(0) + Bytes {4, 0} + Ascii("Kurs") + W(7) + Bytes {0x3A} + W(1) + W(4) + W(2));
-    ext.ReadExternName(W(0) + W(0) + W(0) + Bytes {5, 0} + Ascii("Tekst") + W(2) + Bytes {0x1C, 0x17});
-    ext.ReadExternName(W(0x0002) + W(0) + W(0) + Bytes {3, 0} + Ascii("dde"));
-    ext.ReadExternName(W(0x0012) + W(9) + W(0) + Bytes {3, 0} + Ascii("ole"));
+    ext.ReadExternName(W(0) + W(0) + W(0) + Bytes {4, 0} + AsciiBytes("Kurs") + W(7) + Bytes {0x3A} + W(1) + W(4) +
+                       W(2));
+    ext.ReadExternName(W(0) + W(0) + W(0) + Bytes {5, 0} + AsciiBytes("Tekst") + W(2) + Bytes {0x1C, 0x17});
+    ext.ReadExternName(W(0x0002) + W(0) + W(0) + Bytes {3, 0} + AsciiBytes("dde"));
+    ext.ReadExternName(W(0x0012) + W(9) + W(0) + Bytes {3, 0} + AsciiBytes("ole"));
     ext.ReadExternSheet(ExternSheets({{0, 0xFFFE, 0xFFFE}, {0, 0, 0}}));
     value = ext.GetExternValue(0, 1);
     EXPECT_EQ(value.Kind, fvString);
@@ -243,10 +244,10 @@ TEST(ExternalNames, CachedValuesAnswerAtTheirColumn)
 TEST(ExternalNames, ExternalNamesAreWrittenBackAsTheyWereRead)
 {
     const Bytes records[] = {
-        W(0) + W(1) + W(0) + Bytes {4, 0} + Ascii("Kurs") + W(7) + Bytes {0x3A} + W(1) + W(4) + W(2),
+        W(0) + W(1) + W(0) + Bytes {4, 0} + AsciiBytes("Kurs") + W(7) + Bytes {0x3A} + W(1) + W(4) + W(2),
         W(0x0001) + W(0) + W(0) + Bytes {2, 1} + W(u'ż') + W(u'x') + W(2) + Bytes {0x1C, 0x17},
-        W(0x7FE2) + W(0) + W(0) + Bytes {6, 0} + Ascii("Temat1") + Bytes {1, 0, 0, 0x02} + W(1) + Bytes {0, 'q'},
-        W(0x0012) + W(0x1234) + W(0x5678) + Bytes {3, 0} + Ascii("ole"),
+        W(0x7FE2) + W(0) + W(0) + Bytes {6, 0} + AsciiBytes("Temat1") + Bytes {1, 0, 0, 0x02} + W(1) + Bytes {0, 'q'},
+        W(0x0012) + W(0x1234) + W(0x5678) + Bytes {3, 0} + AsciiBytes("ole"),
     };
     const TExtNameKind kinds[] = {enName, enName, enDDE, enOLE};
     TExternalNames ext;
@@ -273,10 +274,10 @@ TEST(ExternalNames, ExternalNamesAreWrittenBackAsTheyWereRead)
 TEST(ExternalNames, DamagedRecordsEndInTheReadersError)
 {
     TExternalNames ext;
-    EXPECT_THAT(test::ThrownMessage<EXLSError>([&] { ext.ReadSupBook(W(2) + W(9) + Bytes {0} + Ascii("abc")); }),
+    EXPECT_THAT(test::ThrownMessage<EXLSError>([&] { ext.ReadSupBook(W(2) + W(9) + Bytes {0} + AsciiBytes("abc")); }),
                 HasSubstr("SUPBOOK"));
     EXPECT_THAT(
-        test::ThrownMessage<EXLSError>([&] { ext.ReadSupBook(W(2) + W(5) + Bytes {0} + Ascii("a.xls") + W(9)); }),
+        test::ThrownMessage<EXLSError>([&] { ext.ReadSupBook(W(2) + W(5) + Bytes {0} + AsciiBytes("a.xls") + W(9)); }),
         HasSubstr("SUPBOOK"));
     EXPECT_THAT(test::ThrownMessage<EXLSError>([&] { ext.ReadExternSheet(W(2) + W(0) + W(0) + W(0)); }),
                 HasSubstr("EXTERNSHEET"));

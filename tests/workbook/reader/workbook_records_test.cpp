@@ -58,9 +58,9 @@ struct TBytes {
 
 // A BIFF8 workbook: globals with one font, 21 cell formats and the sheets' BOUNDSHEET records,
 // then each sheet's records between its BOF and EOF.
-class TBook {
+class TRecordsBook {
 public:
-    explicit TBook(int sheetCount = 1)
+    explicit TRecordsBook(int sheetCount = 1)
     {
         Add(BIFF_BOF, TBytes().W(0x0600).W(0x0005).Zeros(12));
         Add(BIFF_FONT, TBytes().W(200).W(0).W(0x7FFF).W(400).W(0).B(0).B(0).B(0).B(0).B(5).B(0).S("Arial"));
@@ -71,14 +71,14 @@ public:
             Add(BIFF_BOUNDSHEET, TBytes().D(0).B(i == 2 ? 2 : 0).B(0).B(uint8_t(name.size())).B(0).S(name));
         }
     }
-    TBook& Add(uint16_t id, const std::vector<uint8_t>& data)
+    TRecordsBook& Add(uint16_t id, const std::vector<uint8_t>& data)
     {
         test::AddRecord(stream_, id, data);
         return *this;
     }
-    TBook& EndGlobals() { return Add(BIFF_EOF, {}); }
-    TBook& BeginSheet() { return Add(BIFF_BOF, TBytes().W(0x0600).W(0x0010).Zeros(12)); }
-    TBook& EndSheet() { return Add(BIFF_EOF, {}); }
+    TRecordsBook& EndGlobals() { return Add(BIFF_EOF, {}); }
+    TRecordsBook& BeginSheet() { return Add(BIFF_BOF, TBytes().W(0x0600).W(0x0010).Zeros(12)); }
+    TRecordsBook& EndSheet() { return Add(BIFF_EOF, {}); }
     std::vector<uint8_t> File() const { return test::BuildCompoundFile({{u"Workbook", false, stream_, {}}}); }
 
     // Reads the workbook into book.
@@ -124,7 +124,7 @@ std::vector<uint8_t> TypedResult(uint8_t type, uint8_t value = 0)
 const std::vector<uint8_t> kRefA1 = {0x24, 0x00, 0x00, 0x00, 0xC0};  // A1
 const std::vector<uint8_t> kExpA1 = {0x01, 0x00, 0x00, 0x00, 0x00};  // part of the formula at A1
 
-std::string ReadError(const TBook& book)
+std::string ReadError(const TRecordsBook& book)
 {
     TXLSWorkbook workbook;
     return ThrownMessage<Exception>([&] { book.ReadInto(workbook); });
@@ -132,7 +132,7 @@ std::string ReadError(const TBook& book)
 
 TEST(WorkbookRecords, CellsOfEveryKind)
 {
-    TBook b;
+    TRecordsBook b;
     b.EndGlobals().BeginSheet();
     b.Add(BIFF_DIMENSIONS, TBytes().D(0).D(4).W(0).W(6).W(0));
     b.Add(BIFF_NUMBER, Cell(0, 0).F(2.5));
@@ -164,7 +164,7 @@ TEST(WorkbookRecords, CellsOfEveryKind)
 
 TEST(WorkbookRecords, FormulaResultsAndTheirStringRecord)
 {
-    TBook b;
+    TRecordsBook b;
     b.EndGlobals().BeginSheet();
     b.Add(BIFF_FORMULA, Formula(0, 0, NumberResult(4), 0, kRefA1));
     b.Add(BIFF_FORMULA, Formula(1, 0, TypedResult(0), 0, kRefA1));
@@ -200,7 +200,7 @@ TEST(WorkbookRecords, FormulaResultsAndTheirStringRecord)
 
 TEST(WorkbookRecords, SharedFormulaIsMadeAbsoluteForEachCell)
 {
-    TBook b;
+    TRecordsBook b;
     b.EndGlobals().BeginSheet();
     // B1:B3 share "A<row>*2" (a relative reference one column to the left).
     const std::vector<uint8_t> shared = {0x2C, 0x00, 0x00, 0xFF, 0xC0, 0x1E, 0x02, 0x00, 0x05};
@@ -220,7 +220,7 @@ TEST(WorkbookRecords, SharedFormulaIsMadeAbsoluteForEachCell)
 
 TEST(WorkbookRecords, SheetSettingsFromTheirRecords)
 {
-    TBook b(2);
+    TRecordsBook b(2);
     b.Add(BIFF_DATEMODE, TBytes().W(1));
     b.Add(BIFF_PALETTE, TBytes().W(1).D(0x00332211));
     b.EndGlobals().BeginSheet();
@@ -269,7 +269,7 @@ TEST(WorkbookRecords, SheetSettingsFromTheirRecords)
 
 TEST(WorkbookRecords, ReadingStopsAfterTheLastSheet)
 {
-    TBook b(3);
+    TRecordsBook b(3);
     b.EndGlobals();
     for (int i = 0; i < 3; ++i) b.BeginSheet().Add(BIFF_NUMBER, Cell(0, 0).F(i)).EndSheet();
     b.BeginSheet().Add(BIFF_NUMBER, Cell(0, 0).F(9)).EndSheet();  // beyond the sheet list
@@ -284,7 +284,7 @@ TEST(WorkbookRecords, ReadingStopsAfterTheLastSheet)
 
 TEST(WorkbookRecords, CustomViewsLongRecordsAndChartsLeaveNoCells)
 {
-    TBook b(2);
+    TRecordsBook b(2);
     b.EndGlobals().BeginSheet();
     b.Add(BIFF_USERSVIEWBEGIN, TBytes().Zeros(4));
     b.Add(BIFF_NUMBER, Cell(0, 0).F(1));
@@ -313,7 +313,7 @@ TEST(WorkbookRecords, CustomViewsLongRecordsAndChartsLeaveNoCells)
 
 TEST(WorkbookRecords, IsMacFromTheGlobalsBof)
 {
-    TBook b;
+    TRecordsBook b;
     b.EndGlobals().BeginSheet().EndSheet();
     TXLSWorkbook book;
     b.ReadInto(book);
@@ -334,37 +334,38 @@ TEST(WorkbookRecords, DamageEndsInTheReadersErrorText)
 {
     struct TCase {
         const char* What;
-        std::function<void(TBook&)> Records;
+        std::function<void(TRecordsBook&)> Records;
         const char* Message;  // the end of the error text
     };
     const TCase cases[] = {
-        {"id with bit 15", [](TBook& b) { b.Add(0x8123, {}); }, "Bad record in file"},
-        {"field past the record", [](TBook& b) { b.Add(BIFF_NUMBER, Cell(0, 0).W(1)); },
+        {"id with bit 15", [](TRecordsBook& b) { b.Add(0x8123, {}); }, "Bad record in file"},
+        {"field past the record", [](TRecordsBook& b) { b.Add(BIFF_NUMBER, Cell(0, 0).W(1)); },
          "NUMBER record: expected at least 10 bytes of data; found 8"},
-        {"LABELSST past the table", [](TBook& b) { b.Add(BIFF_LABELSST, Cell(0, 0).D(3)); },
+        {"LABELSST past the table", [](TRecordsBook& b) { b.Add(BIFF_LABELSST, Cell(0, 0).D(3)); },
          "Shared string 3 expected; the SST holds 0"},
         {"token length past the formula",
-         [](TBook& b) { b.Add(BIFF_FORMULA, Cell(0, 0).F(1).W(0).D(0).W(50).B(0x24)); }, "runs past the record"},
+         [](TRecordsBook& b) { b.Add(BIFF_FORMULA, Cell(0, 0).F(1).W(0).D(0).W(50).B(0x24)); }, "runs past the record"},
         {"SHRFMLA in place of STRING",
-         [](TBook& b) {
+         [](TRecordsBook& b) {
              b.Add(BIFF_FORMULA, Formula(0, 0, TypedResult(0), 0, kRefA1));
              b.Add(BIFF_SHRFMLA, TBytes().Zeros(10));
          },
          "Unxepected SHRFMLA"},
-        {"DV missing", [](TBook& b) { b.Add(BIFF_DVAL, TBytes().W(0).D(0).D(0).D(0xFFFFFFFF).D(1)); },
+        {"DV missing", [](TRecordsBook& b) { b.Add(BIFF_DVAL, TBytes().W(0).D(0).D(0).D(0xFFFFFFFF).D(1)); },
          "Excpected record missing: DV"},
-        {"CF missing", [](TBook& b) { b.Add(BIFF_CONDFMT, TBytes().W(1).W(0).Zeros(8).W(0)); },
+        {"CF missing", [](TRecordsBook& b) { b.Add(BIFF_CONDFMT, TBytes().W(1).W(0).Zeros(8).W(0)); },
          "Excpected record missing: CF"},
-        {"CF count 4", [](TBook& b) { b.Add(BIFF_CONDFMT, TBytes().W(4).W(0).Zeros(8).W(0)); },
+        {"CF count 4", [](TRecordsBook& b) { b.Add(BIFF_CONDFMT, TBytes().W(4).W(0).Zeros(8).W(0)); },
          "Bad number of CF records."},
-        {"pane above 3", [](TBook& b) { b.Add(BIFF_PANE, TBytes().W(0).W(0).W(0).W(0).B(4)); }, "Value out of range"},
+        {"pane above 3", [](TRecordsBook& b) { b.Add(BIFF_PANE, TBytes().W(0).W(0).W(0).W(0).B(4)); },
+         "Value out of range"},
         {"HLINK text past the record",
-         [](TBook& b) { b.Add(BIFF_HLINK, TBytes().W(0).W(0).W(0).W(0).Zeros(20).D(0x17).D(1000).W(65)); },
+         [](TRecordsBook& b) { b.Add(BIFF_HLINK, TBytes().W(0).W(0).W(0).W(0).Zeros(20).D(0x17).D(1000).W(65)); },
          "runs past the record"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
-        TBook b;
+        TRecordsBook b;
         b.EndGlobals().BeginSheet();
         c.Records(b);
         b.EndSheet();
@@ -376,7 +377,7 @@ TEST(WorkbookRecords, DamageEndsInTheReadersErrorText)
 
 TEST(WorkbookRecords, AHeaderOrFooterOfACountAloneIsAnEmptyText)
 {
-    TBook b;
+    TRecordsBook b;
     b.EndGlobals().BeginSheet();
     b.Add(BIFF_HEADER, TBytes().W(0));  // no option byte
     b.Add(BIFF_FOOTER, TBytes().W(3).B(0).S("Str"));
@@ -392,7 +393,7 @@ TEST(WorkbookRecords, AHeaderOrFooterOfACountAloneIsAnEmptyText)
 
 TEST(WorkbookRecords, AReadErrorSeparatesTheOffsetFromTheId)
 {
-    TBook b;
+    TRecordsBook b;
     b.EndGlobals().BeginSheet();
     b.Add(BIFF_HEADER, TBytes().W(5).B(0).S("ab"));  // five characters promised, two there
     b.EndSheet();
@@ -406,7 +407,7 @@ TEST(WorkbookRecords, HyperlinkTakesTheTooltipAfterIt)
     TBytes link = TBytes().W(3).W(3).W(0).W(0).Zeros(20).D(0x03);
     link.Data.insert(link.Data.end(), url, url + 16);
     link.D(8).W(u'a').W(u'.').W(u'p').W(0);
-    TBook b;
+    TRecordsBook b;
     b.EndGlobals().BeginSheet();
     b.Add(BIFF_HLINK, link);
     b.Add(BIFF_HLINKTOOLTIP, TBytes().W(BIFF_HLINKTOOLTIP).W(3).W(3).W(0).W(0).W(u'D').W(u'a').W(0));
@@ -424,7 +425,7 @@ TEST(WorkbookRecords, HyperlinkTakesTheTooltipAfterIt)
 
 TEST(WorkbookRecords, CrnRecordsFollowTheirXct)
 {
-    TBook b;
+    TRecordsBook b;
     b.Add(BIFF_SUPBOOK, TBytes().W(1).W(6).B(0).S("\x01x.xls").W(1).B(0).S("A"));
     b.Add(BIFF_XCT, TBytes().W(2).W(0));
     b.Add(BIFF_CRN, TBytes().B(0).B(0).W(0).B(1).F(5));
@@ -435,7 +436,7 @@ TEST(WorkbookRecords, CrnRecordsFollowTheirXct)
 
 TEST(WorkbookRecords, ACellReplacedWhileReadingKeepsTheFormatIndexesOfLaterCells)
 {
-    TBook b;  // formats 0-20
+    TRecordsBook b;  // formats 0-20
     b.Add(BIFF_XF, TBytes().W(0).W(1).W(1).Zeros(14));  // 21
     b.Add(BIFF_XF, TBytes().W(0).W(2).W(1).Zeros(14));  // 22
     b.EndGlobals().BeginSheet();
@@ -455,7 +456,7 @@ TEST(WorkbookRecords, ACellReplacedWhileReadingKeepsTheFormatIndexesOfLaterCells
 
 TEST(WorkbookRecords, CellsOutsideTheSheetAreSkipped)
 {
-    TBook b;
+    TRecordsBook b;
     b.EndGlobals().BeginSheet();
     b.Add(BIFF_NUMBER, Cell(0, 300).F(1));
     b.Add(BIFF_NUMBER, Cell(0, 44).F(2));  // 300 masked into a byte would land here
@@ -472,7 +473,7 @@ TEST(WorkbookRecords, CellsOutsideTheSheetAreSkipped)
 
 TEST(WorkbookRecords, ProgressRunsFromZeroToHundred)
 {
-    TBook b;
+    TRecordsBook b;
     b.EndGlobals().BeginSheet();
     for (int i = 0; i < 250; ++i) b.Add(BIFF_NUMBER, Cell(uint16_t(i), 0).F(i));
     b.EndSheet();
