@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -110,6 +111,7 @@ TFPageSetup::TFPageSetup(QWidget* parent) : QDialog(parent)
     centringLayout->addWidget(centerH_);
     centringLayout->addWidget(centerV_);
     marginsLayout->addWidget(centring, 5, 0, 1, 3);
+    marginsLayout->setRowStretch(6, 1);
     tabs_->addTab(marginsPage, "Marginesy");
 
     // Nagłówek i stopka.
@@ -148,6 +150,8 @@ TFPageSetup::TFPageSetup(QWidget* parent) : QDialog(parent)
     QObject::connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // All four tabs in sight.
+    setMinimumWidth(tabs_->tabBar()->sizeHint().width() + 40);
 
     portrait_->setChecked(true);
     fitScale_->setChecked(true);
