@@ -504,6 +504,22 @@ TEST_F(PrintDialogsTest, PreviewOfOnePageDisablesBothButtonsAndZooms)
     EXPECT_FALSE(preview.isVisible());
 }
 
+TEST_F(PrintDialogsTest, PrintingFromThePreviewPrintsTheSheetAndCloses)
+{
+    for (int32_t row = 1; row <= 120; ++row) Book().SetCellNumber(row, 1, row);
+    TFPrintPreview preview(Book(), printer_, Paper(9), form_.get());
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    dialogs_.Answer(TDialogAnswer {});
+    Click(preview, "BPrint");
+    ASSERT_FALSE(dialogs_.Questions().empty());
+    EXPECT_EQ(dialogs_.Questions().back().Kind, "Print");
+    EXPECT_EQ(printer_.Log().back(), "EndDoc");
+    EXPECT_GE(printer_.Pages().size(), 2u);
+    EXPECT_FALSE(preview.isVisible());
+    EXPECT_EQ(preview.result(), QDialog::Accepted);
+}
+
 TEST_F(PrintDialogsTest, PreviewWithoutPrinterSettingsConfirmsTheGridsSetUpByItself)
 {
     UseShippedDictionary();
