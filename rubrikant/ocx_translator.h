@@ -7,12 +7,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
 
 #include "rubrikant/ocx_dict.h"
-
-class QWidget;
 
 namespace ov::rubrikant {
 
