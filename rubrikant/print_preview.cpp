@@ -250,7 +250,10 @@ void TFPrintPreview::ApplyZoom()
         zoom_ = std::max(0.05, double(workArea - boxTop - 40) / pageH_);
     }
     double w = pageW_ * zoom_, h = pageH_ * zoom_;
-    const int viewW = box_->viewport()->width(), viewH = box_->viewport()->height();
+    // The room of the scroll box, less its vertical bar when the page is taller than the box.
+    const QSize room = box_->maximumViewportSize();
+    const int viewH = room.height();
+    const int viewW = room.width() - (h > viewH ? box_->verticalScrollBar()->sizeHint().width() : 0);
     if (w > viewW && viewW > 0) {
         h = h * viewW / w;
         w = viewW;

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -475,7 +476,7 @@ TEST_F(PrintDialogsTest, PreviewOfOnePageDisablesBothButtonsAndZooms)
     auto* zoom = preview.findChild<QComboBox*>("CBScale");
     EXPECT_EQ(zoom->currentText(), QString::fromUtf8(kZoomFitHeight));
     auto* box = preview.findChild<QScrollArea*>("SBPage");
-    const int viewW = box->viewport()->width();
+    const QSize room = box->maximumViewportSize();
     struct TCase {
         int Index;
         double Zoom;
@@ -488,7 +489,11 @@ TEST_F(PrintDialogsTest, PreviewOfOnePageDisablesBothButtonsAndZooms)
                 preview.PageH();
         EXPECT_NEAR(preview.Zoom(), expected, 1e-9) << c.Index;
         double w = preview.PageW() * expected, h = preview.PageH() * expected;
+        const int viewW = room.width() - (h > room.height() ? box->verticalScrollBar()->sizeHint().width() : 0);
         if (w > viewW) h = h * viewW / w, w = viewW;
+        // The page fits across: no horizontal scroll bar.
+        QCoreApplication::processEvents();
+        EXPECT_LE(box->widget()->width(), box->viewport()->width()) << c.Index;
         EXPECT_NEAR(preview.Image().width(), w, 1) << c.Index;
         EXPECT_NEAR(preview.Image().height(), h, 1) << c.Index;
         // Cells drawn inside the margins, the margin lines grey across the image.
