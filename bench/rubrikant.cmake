@@ -2,3 +2,5 @@
 ov_add_benchmark(bench_rubrikant_import SOURCES ${CMAKE_CURRENT_LIST_DIR}/rubrikant_import_bench.cpp DEPS ov_rubrikant_import)
 # Undo of a whole workbook in its window.
 ov_add_benchmark(bench_rubrikant_undo SOURCES ${CMAKE_CURRENT_LIST_DIR}/rubrikant_undo_bench.cpp DEPS ov_rubrikant)
+# A page of the print preview of a 100-page sheet, fitted and painted.
+ov_add_benchmark(bench_rubrikant_preview SOURCES ${CMAKE_CURRENT_LIST_DIR}/rubrikant_preview_bench.cpp DEPS ov_rubrikant)

@@ -20,6 +20,7 @@
 
 #include "grid/widget/grid_control.h"
 #include "platform/qt/common_dialogs.h"
+#include "rubrikant/print_commands.h"
 #include "rubrikant/workbook_opening.h"
 #include "rubrikant/workbook_window.h"
 #include "suite/about_box.h"
@@ -170,6 +171,7 @@ void TMainForm::CreateMenus()
     file->addSeparator();
     AddCommand(file, "PrintQuick", "&Drukuj", 0, [](TMDIChild& child) { child.Grid().PrintWorkbook(true); },
                QKeySequence::Print);
+    AddPrintCommands(*this, file);
     file->addSeparator();
     mRecent_ = file->addMenu("Ostatnio otwierane");
     mRecent_->setObjectName("MRecent");

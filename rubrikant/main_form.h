@@ -68,6 +68,8 @@ public:
     void ApplyZoom();
 
 protected:
+    friend void AddPrintCommands(TMainForm& form, QMenu* menu);
+
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -12,6 +12,7 @@
 #include "platform/qt/printer_service.h"
 #include "platform/sys/special_folders.h"
 #include "rubrikant/main_form.h"
+#include "rubrikant/ocx_translator.h"
 #include "rubrikant/workbook_window.h"
 #include "suite/about_box.h"
 #include "suite/one_instance.h"
@@ -71,6 +72,7 @@ int RunRubrikant(int argc, char* argv[])
 
     StartWordEngine();
     TQtPrinterService printer;
+    TOcxTranslator translator(TOcxDict::LoadFile(GetSettingsPath(0, "OcxDict.dat")));
     ShowAboutBox(false);
     try {
         mainForm = std::make_unique<TMainForm>(printer);

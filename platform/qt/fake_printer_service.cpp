@@ -69,6 +69,12 @@ TSize TFakePrinterService::PhysicalPage() const
     return settings_.Orientation == 2 ? TSize{h, w} : TSize{w, h};
 }
 
+TSize TFakePrinterService::PrintableSize() const
+{
+    const TSize page = PhysicalPage();
+    return {std::max(0, page.cx - 2 * edge_), std::max(0, page.cy - 2 * edge_)};
+}
+
 void TFakePrinterService::StartPage()
 {
     const TSize page = PhysicalPage();

@@ -29,6 +29,10 @@ public:
     TPrinterSettings DeviceMode() const override { return settings_; }
     void SetDeviceMode(const TPrinterSettings& settings) override;
     TSize PhysicalPage() const override;
+    // The sheet less the unprintable edge on each side.
+    TSize PrintableSize() const override;
+    // The edge the printer cannot print on, in twips on each side; 0 at first.
+    void SetUnprintableEdge(int32_t twips) { edge_ = twips; }
     void BeginDoc(const std::string& title) override;
     TCanvas& Canvas() override;
     void NewPage() override;
@@ -50,6 +54,7 @@ private:
     std::string file_;
     TPrinterSettings settings_;
     TPrinterSettings pending_;
+    int32_t edge_ = 0;
     bool printing_ = false;
     std::vector<std::unique_ptr<TRecordingCanvas>> pages_;
     std::vector<std::string> log_;

@@ -5,6 +5,7 @@
 #include <QPageSize>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -223,6 +224,18 @@ TSize TQtPrinterService::PhysicalPage() const
     // From millimetres: Qt rounds the page to whole points.
     const QRectF full = printer_.pageLayout().fullRect(QPageLayout::Millimeter);
     return {int32_t(std::lround(full.width() * 1440 / 25.4)), int32_t(std::lround(full.height() * 1440 / 25.4))};
+}
+
+TSize TQtPrinterService::PrintableSize() const
+{
+    // The printer's own unprintable edges, whatever margins a job has set.
+    QPageLayout layout = printer_.pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    const QRectF full = layout.fullRect();
+    const QMarginsF edges = layout.minimumMargins();
+    const double w = std::max(0.0, full.width() - edges.left() - edges.right());
+    const double h = std::max(0.0, full.height() - edges.top() - edges.bottom());
+    return {int32_t(std::lround(w * 1440 / 25.4)), int32_t(std::lround(h * 1440 / 25.4))};
 }
 
 void TQtPrinterService::BeginDoc(const std::string& title)

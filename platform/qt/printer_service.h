@@ -72,6 +72,10 @@ public:
     virtual void SetDeviceMode(const TPrinterSettings& settings) = 0;
     // The whole sheet in twips (points × 20) in the current orientation.
     virtual TSize PhysicalPage() const = 0;
+    // The part of the sheet the printer can print on, in twips, in the current orientation;
+    // what is left of the sheet lies about evenly on both sides. The whole sheet for a
+    // printer that prints to its edges.
+    virtual TSize PrintableSize() const { return PhysicalPage(); }
 
     // A job: pages are drawn on the canvas, the whole sheet being the page.
     virtual void BeginDoc(const std::string& title) = 0;
@@ -102,6 +106,7 @@ public:
     TPrinterSettings DeviceMode() const override;
     void SetDeviceMode(const TPrinterSettings& settings) override;
     TSize PhysicalPage() const override;
+    TSize PrintableSize() const override;
     void BeginDoc(const std::string& title) override;
     TCanvas& Canvas() override;
     void NewPage() override;
