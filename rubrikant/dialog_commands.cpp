@@ -5,6 +5,8 @@
 
 #include "rubrikant/cell_format_dialog.h"
 #include "rubrikant/color_palette_dialog.h"
+#include "rubrikant/filter_dialog.h"
+#include "rubrikant/formula_editor.h"
 #include "rubrikant/insert_cells_dialog.h"
 #include "rubrikant/main_form.h"
 #include "rubrikant/sheet_order_dialog.h"
@@ -69,7 +71,7 @@ void AddDialogCommands(TMainForm& form)
 {
     QMenu* insert = MenuOf(form, "Wstaw", "Tryb");
     QMenu* format = MenuOf(form, "Format", "Tryb");
-    MenuOf(form, "Dane", "Pomoc");
+    QMenu* data = MenuOf(form, "Dane", "Pomoc");
     TMainForm* f = &form;
     form.AddCommand(insert, "editInsertCells", QString::fromUtf8("Komórki..."), 1,
                     [f](TMDIChild& child) { InsertCellsCommand(*f, child.Grid()); });
@@ -79,6 +81,20 @@ void AddDialogCommands(TMainForm& form)
                     [f](TMDIChild& child) { FillColor(*f, child.Grid()); });
     form.AddCommand(format, "editSheetOrder", QString::fromUtf8("Kolejność arkuszy..."), 1,
                     [f](TMDIChild& child) { SheetOrderExecute(f, child.Grid()); });
+    form.AddCommand(insert, "insertFormula", QString::fromUtf8("Formuła..."), 1,
+                    [f](TMDIChild& child) { FormulaEditorExecute(f, child.Grid()); });
+    QAction* removeFilter =
+        form.AddCommand(data, "dataRemoveFilter", QString::fromUtf8("Usuń filtrowanie"), 1, [f](TMDIChild& child) {
+            RemoveFilter(child.Grid());
+            f->Action("dataRemoveFilter")->setEnabled(false);
+        });
+    removeFilter->setEnabled(false);
+    form.AddCommand(data, "dataFilter", "Filtruj...", 1, [f, removeFilter](TMDIChild& child) {
+        if (FilterExecute(f, child.Grid())) removeFilter->setEnabled(true);
+    });
+    // The filter's command comes first in the menu, its removal after it.
+    data->removeAction(removeFilter);
+    data->addAction(removeFilter);
 }
 
 }  // namespace ov::rubrikant
