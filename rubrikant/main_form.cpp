@@ -20,6 +20,7 @@
 
 #include "grid/widget/grid_control.h"
 #include "platform/qt/common_dialogs.h"
+#include "rubrikant/dialog_commands.h"
 #include "rubrikant/print_commands.h"
 #include "rubrikant/workbook_opening.h"
 #include "rubrikant/workbook_window.h"
@@ -222,6 +223,7 @@ void TMainForm::CreateMenus()
 
     QMenu* help = menuBar()->addMenu("Pomoc");
     AddAction(help, "HelpAbout", "O programie...", [] { ShowAboutBox(true); });
+    AddDialogCommands(*this);
 }
 
 void TMainForm::FillWindowMenu()
