@@ -85,6 +85,8 @@ public:
     std::function<void()> AfterChange;
     // The zoom shown changed (percent).
     std::function<void(int32_t)> ZoomChanged;
+    // The active cell or the selection moved (the main window shows its alignment).
+    std::function<void()> SelectionChanged;
     // A file was written (the recent-files list takes it).
     std::function<void(const std::string&)> FileSaved;
 
