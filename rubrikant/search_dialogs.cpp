@@ -228,7 +228,11 @@ bool TSearchCommands::Step(TSearchDialog& dialog, TMDIChild& child, bool replaci
 {
     grid::TGridBook& book = child.Grid();
     const TSearchOptions options = dialog.Options();
-    const TSearchStep step = SearchStep(book, options, child.FindRow, child.FindCol);
+    const int32_t findRow = child.FindRow, findCol = child.FindCol;
+    const TSearchStep step = SearchStep(book, options, findRow, findCol);
+    // The search's own moves do not move its start, wherever the focus is.
+    child.FindRow = findRow;
+    child.FindCol = findCol;
     dialog.Tag = step.Found ? 1 : 0;
     if (step.Found && replacing) {
         // A replacement is a change the history can undo.
@@ -266,9 +270,10 @@ void TSearchCommands::ReplaceAll()
     const int64_t limit = WalkLength(book) + 1;
     int64_t walked = 0;
     bool ended = false;
+    const int32_t findRow = child->FindRow, findCol = child->FindCol;
     try {
         while (replace_->ReplaceAllSet && !ended) {
-            const TSearchStep step = SearchStep(book, options, child->FindRow, child->FindCol);
+            const TSearchStep step = SearchStep(book, options, findRow, findCol);
             walked += step.Steps;
             replace_->Tag = step.Found ? 1 : 0;
             if (step.Found) ReplaceInActiveCell(book, options, replacement);
@@ -279,6 +284,8 @@ void TSearchCommands::ReplaceAll()
         child->ShowError(e.what());
         return;
     }
+    child->FindRow = findRow;
+    child->FindCol = findCol;
     child->CommandDone();
     Ended(*replace_);
 }
