@@ -2,3 +2,5 @@
 ov_add_benchmark(bench_rubrikant_import SOURCES ${CMAKE_CURRENT_LIST_DIR}/rubrikant_import_bench.cpp DEPS ov_rubrikant_import)
 # Undo of a whole workbook in its window.
 ov_add_benchmark(bench_rubrikant_undo SOURCES ${CMAKE_CURRENT_LIST_DIR}/rubrikant_undo_bench.cpp DEPS ov_rubrikant)
+# A find through a whole sheet without a match.
+ov_add_benchmark(bench_rubrikant_search SOURCES ${CMAKE_CURRENT_LIST_DIR}/rubrikant_search_bench.cpp DEPS ov_rubrikant)
