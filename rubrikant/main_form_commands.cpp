@@ -134,7 +134,8 @@ void TMainForm::CreateGridCommands()
         alignments_->addAction(action);
     }
 
-    AddCommand(data, "Autosum", "Autosumowanie", 1, [](TMDIChild& child) { Autosum(child.Grid()); });
+    AddCommand(data, "Autosum", "Autosumowanie", 1, [](TMDIChild& child) { Autosum(child.Grid()); },
+               QKeySequence(Qt::ALT | Qt::Key_Equal));
     AddCommand(data, "AAutonum", "Autonumerowanie", 1, [](TMDIChild& child) { AutoNumber(child.Grid()); });
     data->addSeparator();
     AddCommand(data, "SortAZ", "Sortuj rosnąco", 1, [](TMDIChild& child) { SortSelection(child.Grid(), true); });

@@ -53,7 +53,7 @@ TSearchDialog::TSearchDialog(bool replace, QWidget* parent) : QDialog(parent)
         fields->addWidget(replaceLabel, 1, 0);
         fields->addWidget(replaceText_, 1, 1);
     }
-    matchCase_ = new QCheckBox("Uwzględniaj &wielkość liter", this);
+    matchCase_ = new QCheckBox("Uwzględniaj wielkość &liter", this);
     matchCase_->setObjectName("MatchCase");
     wholeWord_ = new QCheckBox("&Tylko całe komórki", this);
     wholeWord_->setObjectName("WholeWord");
