@@ -20,6 +20,7 @@
 
 #include "grid/widget/grid_control.h"
 #include "platform/qt/common_dialogs.h"
+#include "rubrikant/dialog_commands.h"
 #include "rubrikant/search_dialogs.h"
 #include "rubrikant/workbook_opening.h"
 #include "rubrikant/workbook_window.h"
@@ -228,6 +229,7 @@ void TMainForm::CreateMenus()
 
     QMenu* help = AddMenu("Pomoc");
     AddAction(help, "HelpAbout", "O programie...", [] { ShowAboutBox(true); });
+    AddDialogCommands(*this);
 }
 
 void TMainForm::FillWindowMenu()

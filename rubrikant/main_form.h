@@ -81,6 +81,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Adds the dialog commands through AddCommand.
+    friend void AddDialogCommands(TMainForm& form);
+
     // A command on the active workbook: nothing without one; a tag other than 0 records the
     // workbook before it runs (Undo and Redo excepted). Errors go to the error display.
     QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, int32_t tag,

@@ -1,23 +1,29 @@
 // ov_formulas_dat: writes the formula picker's function list, "Formulas.dat", from the grid's
-// function table, so that the picker offers exactly the functions the grid calculates. Run when
-// the program folder is made, or whenever the table changes.
+// function table and Rubrikant's Polish texts, so that the picker offers exactly the functions
+// the grid calculates, each example with the result the grid gives. Run whenever the table or
+// the texts change; a test of Rubrikant fails while data/Formulas.dat differs from its output.
 //
-//   ov_formulas_dat <output file> [list separator]      (";" by default, as Polish settings have)
+//   ov_formulas_dat <output file>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <string>
 
-#include "grid/core/functions/function_table.h"
-#include "platform/core/unicode.h"
+#include "rubrikant/formula_texts.h"
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3 || (argc == 3 && std::string(argv[2]).size() != 1)) {
-        std::fprintf(stderr, "usage: ov_formulas_dat <output file> [list separator character]\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: ov_formulas_dat <output file>\n");
         return 2;
     }
-    const char16_t separator = argc == 3 ? char16_t(argv[2][0]) : u';';
-    const std::string text = ov::Utf16ToUtf8(ov::grid::functions::FormulasDat(separator));
+    std::string text;
+    try {
+        text = ov::rubrikant::MakeFormulasDat();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ov_formulas_dat: %s\n", e.what());
+        return 1;
+    }
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
@@ -25,6 +31,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ov_formulas_dat: cannot write %s\n", argv[1]);
         return 1;
     }
-    std::printf("%zu functions written to %s\n", ov::grid::functions::FunctionTable().size(), argv[1]);
+    std::printf("Formulas.dat written to %s\n", argv[1]);
     return 0;
 }
