@@ -1,12 +1,15 @@
 // Rubrikant from start to end on book.xls, by keys and mouse as a person works: the start-up
-// opens the workbook, a block is summed, the names sorted, a word replaced inside texts, a title
-// merged and centred, and the workbook saved; the .xls reader then finds each of these in the
-// saved file and every other cell and setting as it was.
+// opens the workbook, a block is summed, the names sorted, a word replaced inside texts, rows
+// filtered, the sheets reordered, a title merged and centred, and the workbook saved; the .xls
+// reader then finds each of these in the saved file and every other cell and setting as it was.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -29,6 +32,7 @@
 #include "rubrikant/workbook_window.h"
 #include "tests/platform/core/temp_folder.h"
 #include "tests/platform/qt/qt_test_support.h"
+#include "tests/platform/qt/service_test_support.h"
 #include "tests/rubrikant/workbook_dump.h"
 #include "workbook/adapter/format_records.h"
 #include "workbook/reader/sheet.h"
@@ -115,6 +119,17 @@ protected:
         QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, modifiers, Grid()->CellRect(row, col).center());
     }
     void Run(const char* action) { form_->Action(action)->trigger(); }
+    // Runs a command whose modal dialog answer works and closes.
+    void RunDialog(const char* action, std::function<void(QWidget*)> answer)
+    {
+        bool answered = false;
+        ov::test::WhenModal([&answered, answer = std::move(answer)](QWidget* dialog) {
+            answered = true;
+            answer(dialog);
+        });
+        Run(action);
+        EXPECT_TRUE(answered) << action;
+    }
 
     TFakeCommonDialogs dialogs_;
     TDialogsOverride override_{dialogs_};
@@ -171,6 +186,31 @@ TEST_F(EndToEndTest, BookIsSummedSortedReplacedMergedSavedAndReadBack)
     QTest::mouseClick(replace.findChild<QPushButton*>("ReplaceAll"), Qt::LeftButton);
     EXPECT_FALSE(replace.isVisible());
 
+    // The rows of one place hidden by the filter over D2:D13.
+    Click(kFirstRow, 4);
+    Click(kLastRow, 4, Qt::ShiftModifier);
+    RunDialog("dataFilter", [](QWidget* dialog) {
+        dialog->findChild<QRadioButton*>("rbRows")->setChecked(true);
+        dialog->findChild<QComboBox*>("cbFunction")->setCurrentIndex(1);  // "not equal"
+        QComboBox* value = dialog->findChild<QComboBox*>("cbData");
+        value->setCurrentIndex(value->findText(QString::fromUtf8("Oddział Gdańsk")));
+        QTest::mouseClick(dialog->findChild<QPushButton*>("BOK"), Qt::LeftButton);
+    });
+    const int32_t hiddenRows[] = {9, 11};  // Nowak and Wąs, after the sort
+    for (int32_t row = kFirstRow; row <= kLastRow; ++row)
+        EXPECT_EQ(Book().GetRowHidden(row), row == 9 || row == 11) << row;
+
+    // The names sheet goes first: two steps up in the sheet-order dialog.
+    RunDialog("editSheetOrder", [](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>("lb");
+        list->setCurrentRow(kNamesSheet - 1);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("BUp"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("BUp"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("BOK"), Qt::LeftButton);
+    });
+    ASSERT_EQ(Book().GetSheetName(1), u"Nazwiska");
+    EXPECT_EQ(Book().GetSheet(), 1);
+
     // A title over the four columns below the table, merged and centred.
     Click(kLastRow + 3, 1);
     Type(Grid(), QString::fromUtf8("Zestawienie oddziałów"));
@@ -181,13 +221,20 @@ TEST_F(EndToEndTest, BookIsSummedSortedReplacedMergedSavedAndReadBack)
     Click(kLastRow + 5, 1);
     KeepShot(*form_, "rubrikant_e2e_edited.png");
 
-    // Saved under its own name.
+    // Saved under its own name (the window active again after the dialogs).
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
     QTest::keySequence(Grid(), QKeySequence::Save);
+    // Nothing asked but the search's end.
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    EXPECT_EQ(dialogs_.Questions()[0].Text, kSearchEndMessage);
     EXPECT_FALSE(child_->ModifiedMark());
 
-    // Read back: the formula, the order, the texts, the alignment.
+    // Read back: the formula, the order, the texts, the hidden rows, the sheet order, the
+    // alignment. The names sheet was third and is first; the two before it moved one on.
     TReadBack before(original), after(path);
-    const int32_t s0 = kNamesSheet - 1;
+    const int32_t s0 = 0, oldS0 = kNamesSheet - 1;
+    const int32_t newPlace[] = {1, 2, 0, 3};
     xls::TSheet& saved = after.reader.GetSheet(s0);
     EXPECT_EQ(Utf16ToUtf8(saved.GetFormulaText(2, kLastRow)), "SUM(C2:C13)");
     test::TDumpOptions options;
@@ -197,9 +244,19 @@ TEST_F(EndToEndTest, BookIsSummedSortedReplacedMergedSavedAndReadBack)
     const test::TWorkbookDump original_dump = test::DumpWorkbook(before.reader, options);
     const test::TWorkbookDump saved_dump = test::DumpWorkbook(after.reader, options);
 
-    // What the original becomes: its rows in the sorted order, "Warszawa" replaced.
-    test::TWorkbookDump expected = original_dump;
-    xls::TSheet& old = before.reader.GetSheet(s0);
+    // What the original becomes: each sheet in its new place, the names' rows in the sorted
+    // order, "Warszawa" replaced.
+    test::TWorkbookDump expected;
+    for (const auto& [key, line] : original_dump) {
+        const size_t bang = key.find('!');
+        if (bang == std::string::npos) {
+            expected[key] = line;
+            continue;
+        }
+        expected[std::to_string(newPlace[std::stoi(key.substr(0, bang))]) + key.substr(bang)] = line;
+    }
+    const test::TWorkbookDump moved = expected;
+    xls::TSheet& old = before.reader.GetSheet(oldS0);
     for (int32_t row = kFirstRow; row <= kLastRow; ++row) {
         const std::string name = Utf16ToUtf8(old.GetCellText(0, row - 1));
         const auto at = std::find(std::begin(kSortedNames), std::end(kSortedNames), name);
@@ -207,8 +264,9 @@ TEST_F(EndToEndTest, BookIsSummedSortedReplacedMergedSavedAndReadBack)
         const int32_t newRow = kFirstRow + int32_t(at - std::begin(kSortedNames));
         for (int32_t col = 0; col < 4; ++col) {
             const std::string from = test::CellKey(s0, col, row - 1), to = test::CellKey(s0, col, newRow - 1);
-            auto line = original_dump.find(from);
-            if (line == original_dump.end())
+            // (Both keys name the names sheet in its new place.)
+            auto line = moved.find(from);
+            if (line == moved.end())
                 expected.erase(to);
             else
                 expected[to] = line->second;
@@ -228,10 +286,18 @@ TEST_F(EndToEndTest, BookIsSummedSortedReplacedMergedSavedAndReadBack)
     std::vector<std::string> skipped = changed;
     for (int32_t row = kLastRow + 1; row <= kLastRow + 3; ++row)
         skipped.push_back(std::to_string(s0) + "!row " + std::to_string(row));
+    for (int32_t row : hiddenRows) skipped.push_back(std::to_string(s0) + "!row " + std::to_string(row));
     std::string report;
     for (const std::string& line : test::DumpDifferences(expected, saved_dump, skipped)) report += line + "\n";
     EXPECT_TRUE(report.empty()) << report;
     for (const std::string& key : changed) ASSERT_TRUE(saved_dump.count(key)) << key;
+    for (int32_t row : hiddenRows) {
+        const std::string key = std::to_string(s0) + "!row " + std::to_string(row);
+        ASSERT_TRUE(saved_dump.count(key)) << key;
+        EXPECT_NE(saved_dump.at(key).find("hidden"), std::string::npos) << saved_dump.at(key);
+    }
+    EXPECT_EQ(Utf16ToUtf8(after.reader.GetSheet(0).Name()), "Nazwiska");
+    EXPECT_EQ(Utf16ToUtf8(after.reader.GetSheet(1).Name()), "Wyniki łączne");
     EXPECT_NE(saved_dump.at(changed[0]).find("SUM(C2:C13)"), std::string::npos) << saved_dump.at(changed[0]);
     EXPECT_NE(saved_dump.at(changed[1]).find("Zestawienie oddziałów"), std::string::npos) << saved_dump.at(changed[1]);
     for (size_t i = 1; i < changed.size(); ++i)
