@@ -63,6 +63,10 @@ if [ "${1:-}" = "--book" ]; then
     sleep 1
     xdotool key Escape
     xdotool windowfocus --sync "$window" || true
+    # The screen as the user sees it, when ImageMagick is there and OV_TEST_OUTPUT is set.
+    if [ -n "${OV_TEST_OUTPUT:-}" ] && command -v import >/dev/null; then
+      mkdir -p "$OV_TEST_OUTPUT" && import -window root "$OV_TEST_OUTPUT/rubrikant_check_e2e_book.png"
+    fi
     xdotool key ctrl+s
     sleep 2
     xdotool key ctrl+q
@@ -98,7 +102,7 @@ for sheet, rows in orig.items():
         # The replaced places, and the sum of the amounts under them in C14.
         want = [[v.replace("Warszawa", "Stolica") for v in r] for r in rows]
         while len(want) < 14: want.append([])
-        want[13] = ["", "", "10313,5"]
+        want[13] = ["", "", "10313.5"]
         def norm(table):
             width = max(len(r) for r in table)
             table = [r + [""] * (width - len(r)) for r in table]
