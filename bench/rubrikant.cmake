@@ -4,3 +4,5 @@ ov_add_benchmark(bench_rubrikant_import SOURCES ${CMAKE_CURRENT_LIST_DIR}/rubrik
 ov_add_benchmark(bench_rubrikant_undo SOURCES ${CMAKE_CURRENT_LIST_DIR}/rubrikant_undo_bench.cpp DEPS ov_rubrikant)
 # A find through a whole sheet without a match.
 ov_add_benchmark(bench_rubrikant_search SOURCES ${CMAKE_CURRENT_LIST_DIR}/rubrikant_search_bench.cpp DEPS ov_rubrikant)
+# The text filter over 65,536 rows and the reordering of 10 sheets of 30,000 cells.
+ov_add_benchmark(bench_rubrikant_dialogs SOURCES ${CMAKE_CURRENT_LIST_DIR}/rubrikant_dialogs_bench.cpp DEPS ov_rubrikant)
