@@ -225,10 +225,10 @@ void TMainForm::CreateMenus()
     FillWindowMenu();
 
     AddMenu("Dane");
-    CreateGridCommands();
-
     QMenu* help = AddMenu("Pomoc");
     AddAction(help, "HelpAbout", "O programie...", [] { ShowAboutBox(true); });
+
+    CreateGridCommands();
     AddDialogCommands(*this);
 }
 

@@ -95,6 +95,7 @@ void TMainForm::CreateGridCommands()
         }
         book.SetModified(false);
         book.OnModified = std::move(handler);
+        child.AcceptState();
     });
     AddCommand(insert, "insertMetafile", "Obraz z pliku...", 1, [this](TMDIChild& child) { InsertPicture(child); });
     AddAction(Menu("Pomoc"), "AVisitSite", "Odwiedź stronę sieciową Orvella",

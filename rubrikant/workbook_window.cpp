@@ -159,6 +159,11 @@ void TMDIChild::CommandDone()
     RefreshGrid();
 }
 
+void TMDIChild::AcceptState()
+{
+    before_ = CurrentState();
+}
+
 void TMDIChild::GridModified()
 {
     if (!book_.GetRepaint()) {

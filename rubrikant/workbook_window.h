@@ -69,6 +69,9 @@ public:
     void TakeSnapshot();
     // A command changed the workbook: its result is what the next change is undone to.
     void CommandDone();
+    // The workbook as it is now is what the next change is undone to, without a mark or a
+    // record (a change that does not count as an edit, such as a new empty sheet).
+    void AcceptState();
     void Undo();
     void Redo();
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -169,6 +170,28 @@ TEST_F(CommandsWindowTest, CommandsWithATagRecordTheWorkbookBeforeThemAndOthersD
     child_ = nullptr;
 }
 
+TEST_F(CommandsWindowTest, EveryCommandHasItsCaptionTagAndAMenu)
+{
+    for (const TForwardCommand& command : ForwardCommands()) {
+        QAction* action = form_->Action(command.Name);
+        ASSERT_NE(action, nullptr) << command.Name;
+        EXPECT_EQ(action->text().toStdString(), command.Caption);
+        EXPECT_EQ(action->data().toInt(), command.Tag);
+    }
+    for (const char* name : {"SelectAll", "editFind", "editFindNext", "editReplace", "editAllowSelectObjects",
+                             "editInsertSheet", "insertMetafile", "AVisitSite", "formatFontDef", "aobjProp",
+                             "aobjName", "alignLeft", "alignCenter", "alignRight", "alignAcross", "Autosum",
+                             "AAutonum", "SortAZ", "SortZA", "editDeleteSheet", "editClearDlg"}) {
+        QAction* action = form_->Action(name);
+        ASSERT_NE(action, nullptr) << name;
+        bool inMenu = false;
+        for (QObject* object : action->associatedObjects()) inMenu = inMenu || qobject_cast<QMenu*>(object) != nullptr;
+        EXPECT_TRUE(inMenu) << name;
+    }
+    EXPECT_EQ(form_->Action("alignAcross")->text().toStdString(), "Scal i wyśrodkuj");
+    EXPECT_EQ(form_->Action("editClearDlg")->text().toStdString(), "Wyczyść...");
+}
+
 TEST_F(CommandsWindowTest, ABlockIsSummedNamesSortedAndATitleMergedAndCentred)
 {
     const char* names[] = {"Żaneta", "Łukasz", "Adam", "Ćma"};
@@ -240,6 +263,11 @@ TEST_F(CommandsWindowTest, NumberingFromSevenAndANewSheetThatIsNoChange)
     EXPECT_TRUE(child_->ModifiedMark());
     EXPECT_EQ(Book().GetCellText(1, 1), u"nowy");
     KeepShot(*form_, "rubrikant_commands_new_sheet.png");
+    // Undoing the typing keeps the new sheet.
+    Run("Undo");
+    EXPECT_EQ(Book().GetNumSheets(), 2);
+    EXPECT_EQ(Book().GetSheetName(1), u"Arkusz 2");
+    EXPECT_EQ(Book().GetCellText(1, 1), u"");
 }
 
 TEST_F(CommandsWindowTest, APictureFileBecomesAnObjectThroughTheClipboard)
@@ -286,6 +314,7 @@ TEST_F(CommandsWindowTest, TheDefaultFontAndTheWebSite)
     Book().GetFont(name, size, b, i, u, s, color, o, sh);
     EXPECT_EQ(name, u"DejaVu Serif");
     EXPECT_EQ(size, 14 * 20);
+    EXPECT_TRUE(form_->Menu("Pomoc")->actions().contains(form_->Action("AVisitSite")));
     TFakeDesktopOpener opener;
     SetDesktopOpener(&opener);
     Run("AVisitSite");
