@@ -31,7 +31,7 @@ std::string ShippedFile()
     return ProgramFolder() + "/" + kFormulasFile;
 }
 
-std::string ReadBytes(const std::string& path)
+std::string FileBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -39,7 +39,7 @@ std::string ReadBytes(const std::string& path)
 
 TEST(FormulasDat, TheShippedFileIsWhatTheTableAndTheTextsMake)
 {
-    const std::string shipped = ReadBytes(ShippedFile());
+    const std::string shipped = FileBytes(ShippedFile());
     ASSERT_FALSE(shipped.empty()) << ShippedFile();
     // When this fails, run: ov_formulas_dat data/Formulas.dat
     EXPECT_EQ(shipped, MakeFormulasDat());

@@ -23,7 +23,7 @@ namespace {
 
 using test::DialogWindowTest;
 
-void Click(QWidget* dialog, const char* name)
+void ClickButton(QWidget* dialog, const char* name)
 {
     auto* button = dialog->findChild<QPushButton*>(name);
     ASSERT_NE(button, nullptr) << name;
@@ -49,11 +49,11 @@ TEST_F(DialogWindowTest, EditedSwatchChangesThePaletteAndFillsTheSelection)
             EXPECT_EQ(swatch->cursor().shape(), Qt::PointingHandCursor);
         }
         QTest::mouseClick(dialog->findChild<QFrame*>("Swatch10"), Qt::LeftButton, {}, QPoint(5, 5));
-        Click(dialog, "BEdit");
+        ClickButton(dialog, "BEdit");
         auto* selected = Named<QFrame>(dialog, "pSelected");
         EXPECT_EQ(selected->palette().color(QPalette::Window), QColor(0x56, 0x34, 0x12));
         ov::test::KeepShot(dialog, "rubrikant_color_palette.png");
-        Click(dialog, "BOK");
+        ClickButton(dialog, "BOK");
     });
     EXPECT_EQ(dialogs_.Questions().back().Kind, "Color");
     EXPECT_EQ(Book().GetPaletteEntry(10), edited);
@@ -71,8 +71,8 @@ TEST_F(DialogWindowTest, CancelledColourPickerChangesNothing)
     dialogs_.AnswerCancel();
     RunCommand("bgColor", [](QWidget* dialog) {
         QTest::mouseClick(dialog->findChild<QFrame*>("Swatch3"), Qt::LeftButton, {}, QPoint(5, 5));
-        Click(dialog, "BEdit");  // the colour dialog cancelled keeps the swatch
-        Click(dialog, "BCancel");
+        ClickButton(dialog, "BEdit");  // the colour dialog cancelled keeps the swatch
+        ClickButton(dialog, "BCancel");
     });
     for (int32_t i = 1; i <= grid::kPaletteSize; ++i) EXPECT_EQ(Book().GetPaletteEntry(i), palette[size_t(i - 1)]);
     int16_t pattern = 0;
@@ -116,7 +116,7 @@ TEST_F(DialogWindowTest, InsertCellsShiftsAsChosen)
                 if (radio->text() == group->Items()[c.Item]) QTest::mouseClick(radio, Qt::LeftButton);
             EXPECT_EQ(group->ItemIndex(), c.Item);
             if (c.Item == 3) ov::test::KeepShot(dialog, "rubrikant_insert_cells.png");
-            Click(dialog, "BOK");
+            ClickButton(dialog, "BOK");
         });
         auto find = [&book](const char16_t* text) {
             for (int32_t row = 1; row <= 5; ++row)
@@ -151,7 +151,7 @@ TEST_F(DialogWindowTest, CellFormatShowsTheAlignmentAndWritesTheChoice)
         wrap->setFocus();
         QTest::keyClick(wrap, Qt::Key_Space);
         ov::test::KeepShot(dialog, "rubrikant_cell_format.png");
-        Click(dialog, "BOK");
+        ClickButton(dialog, "BOK");
     });
     int16_t h = 0, v = 0, x = 0;
     bool wrap = true;
@@ -164,7 +164,7 @@ TEST_F(DialogWindowTest, CellFormatShowsTheAlignmentAndWritesTheChoice)
         EXPECT_EQ(Named<QComboBox>(dialog, "CBHAlign")->currentIndex(), 6);
         EXPECT_EQ(Named<QComboBox>(dialog, "CBVAlign")->currentIndex(), 1);
         EXPECT_FALSE(Named<QCheckBox>(dialog, "CBWordWrap")->isChecked());
-        Click(dialog, "BCancel");
+        ClickButton(dialog, "BCancel");
     });
     Book().GetAlignment(h, wrap, v, x);
     EXPECT_EQ(h, 7);
@@ -245,19 +245,19 @@ TEST_F(DialogWindowTest, SheetOrderMovesWholeSheetsAndLeavesTheClipboard)
         auto* lb = Named<QListWidget>(dialog, "lb");
         ASSERT_EQ(lb->count(), 3);
         lb->setCurrentRow(2);
-        Click(dialog, "BUp");
-        Click(dialog, "BUp");
-        Click(dialog, "BUp");  // already first: stays
+        ClickButton(dialog, "BUp");
+        ClickButton(dialog, "BUp");
+        ClickButton(dialog, "BUp");  // already first: stays
         EXPECT_EQ(lb->currentRow(), 0);
         lb->setCurrentRow(1);  // Alfa
-        Click(dialog, "BDown");
-        Click(dialog, "BDown");  // already last: stays
+        ClickButton(dialog, "BDown");
+        ClickButton(dialog, "BDown");  // already last: stays
         EXPECT_EQ(lb->currentRow(), 2);
         EXPECT_EQ(lb->item(0)->text(), "Gamma");
         EXPECT_EQ(lb->item(1)->text(), "Beta");
         EXPECT_EQ(lb->item(2)->text(), "Alfa");
         ov::test::KeepShot(dialog, "rubrikant_sheet_order.png");
-        Click(dialog, "BOK");
+        ClickButton(dialog, "BOK");
     });
     ASSERT_EQ(book.GetNumSheets(), 3);
     EXPECT_EQ(MarksOf(book, 1), gamma);
