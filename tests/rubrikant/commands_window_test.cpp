@@ -34,7 +34,8 @@
 #include "tests/platform/qt/qt_test_support.h"
 
 namespace ov::rubrikant {
-namespace {
+// Named, so that the helpers stay apart when test files compile in one batch.
+namespace commands_window_test {
 
 const test::TempFolder& Home()
 {
@@ -404,5 +405,5 @@ TEST_F(CommandsWindowTest, ReplaceAllReplacesOccurrencesLeavesFormulasAndEndsAtI
     EXPECT_EQ(Book().GetCellText(2, 1), U("Piotr Nowak"));
 }
 
-}  // namespace
+}  // namespace commands_window_test
 }  // namespace ov::rubrikant

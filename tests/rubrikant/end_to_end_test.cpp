@@ -39,7 +39,8 @@
 #include "workbook/reader/xls_workbook.h"
 
 namespace ov::rubrikant {
-namespace {
+// Named, so that the helpers stay apart when test files compile in one batch.
+namespace end_to_end_test {
 
 const test::TempFolder& Home()
 {
@@ -304,5 +305,5 @@ TEST_F(EndToEndTest, BookIsSummedSortedReplacedMergedSavedAndReadBack)
         EXPECT_NE(saved_dump.at(changed[i]).find("align=6,"), std::string::npos) << saved_dump.at(changed[i]);
 }
 
-}  // namespace
+}  // namespace end_to_end_test
 }  // namespace ov::rubrikant

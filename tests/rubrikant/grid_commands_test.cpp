@@ -12,7 +12,8 @@
 #include "tests/grid/core/grid_book_fake.h"
 
 namespace ov::rubrikant {
-namespace {
+// Named, so that the helpers stay apart when test files compile in one batch.
+namespace grid_commands_test {
 
 using grid::TGridBookFake;
 
@@ -281,5 +282,5 @@ TEST(GridCommands, SelectObjectsTakesEveryObjectOfTheSheet)
     EXPECT_EQ(book.GetSelectedObjectCount(), 3);
 }
 
-}  // namespace
+}  // namespace grid_commands_test
 }  // namespace ov::rubrikant

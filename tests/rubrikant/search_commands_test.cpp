@@ -7,7 +7,8 @@
 #include "rubrikant/search_commands.h"
 
 namespace ov::rubrikant {
-namespace {
+// Named, so that the helpers stay apart when test files compile in one batch.
+namespace search_commands_test {
 
 std::u16string U(const char* text) { return Utf8ToUtf16(text); }
 
@@ -131,5 +132,5 @@ TEST_F(SearchTest, FormulasAreFoundButNotReplaced)
     EXPECT_EQ(book_.GetCellText(4, 1), u"=x");
 }
 
-}  // namespace
+}  // namespace search_commands_test
 }  // namespace ov::rubrikant
