@@ -4,5 +4,7 @@ ov_add_benchmark(bench_rubrikant_import SOURCES ${CMAKE_CURRENT_LIST_DIR}/rubrik
 ov_add_benchmark(bench_rubrikant_undo SOURCES ${CMAKE_CURRENT_LIST_DIR}/rubrikant_undo_bench.cpp DEPS ov_rubrikant)
 # A page of the print preview of a 100-page sheet, fitted and painted.
 ov_add_benchmark(bench_rubrikant_preview SOURCES ${CMAKE_CURRENT_LIST_DIR}/rubrikant_preview_bench.cpp DEPS ov_rubrikant)
+# A find through a whole sheet without a match.
+ov_add_benchmark(bench_rubrikant_search SOURCES ${CMAKE_CURRENT_LIST_DIR}/rubrikant_search_bench.cpp DEPS ov_rubrikant)
 # The text filter over 65,536 rows and the reordering of 10 sheets of 30,000 cells.
 ov_add_benchmark(bench_rubrikant_dialogs SOURCES ${CMAKE_CURRENT_LIST_DIR}/rubrikant_dialogs_bench.cpp DEPS ov_rubrikant)

@@ -22,6 +22,7 @@
 #include "platform/qt/common_dialogs.h"
 #include "rubrikant/dialog_commands.h"
 #include "rubrikant/print_commands.h"
+#include "rubrikant/search_dialogs.h"
 #include "rubrikant/workbook_opening.h"
 #include "rubrikant/workbook_window.h"
 #include "suite/about_box.h"
@@ -91,8 +92,10 @@ TMainForm::TMainForm(ov::TPrinterService& printer, QWidget* parent) : QMainWindo
     FillHintsFromCaptions(this);
     QObject::connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
         SyncModes();
-        if (TMDIChild* child = ActiveChild())
+        if (TMDIChild* child = ActiveChild()) {
             cbScale_->setEditText(QString::number(child->Grid().GetViewScale()) + "%");
+            ShowSelectionAlignment();
+        }
     });
     resize(1024, 700);
 }
@@ -164,7 +167,7 @@ QAction* TMainForm::AddCommand(QMenu* menu, const char* name, const QString& cap
 
 void TMainForm::CreateMenus()
 {
-    QMenu* file = menuBar()->addMenu("&Plik");
+    QMenu* file = AddMenu("&Plik");
     AddAction(file, "FileNew", "&Nowy", [this] { CreateMDIChild(""); }, QKeySequence::New);
     AddAction(file, "FileOpen", "&Otwórz...", [this] { OpenCommand(); }, QKeySequence::Open);
     AddCommand(file, "FileSave", "&Zapisz", 0, [](TMDIChild& child) { child.Save(); }, QKeySequence::Save);
@@ -182,7 +185,7 @@ void TMainForm::CreateMenus()
     file->addSeparator();
     AddAction(file, "FileExit", "Za&kończ", [this] { close(); }, QKeySequence::Quit);
 
-    QMenu* edit = menuBar()->addMenu("&Edycja");
+    QMenu* edit = AddMenu("&Edycja");
     AddCommand(edit, "Undo", "&Cofnij", 1, [](TMDIChild& child) { child.Undo(); }, QKeySequence::Undo);
     AddCommand(edit, "Redo", "&Ponów", 1, [](TMDIChild& child) { child.Redo(); }, QKeySequence::Redo);
     edit->addSeparator();
@@ -196,7 +199,7 @@ void TMainForm::CreateMenus()
     AddCommand(edit, "editPasteSpecial", "Wklej (sformatowany)", 1,
                [](TMDIChild& child) { child.Control().Grid()->Paste(); });
 
-    QMenu* view = menuBar()->addMenu("Widok");
+    QMenu* view = AddMenu("Widok");
     for (size_t i = 0; i < std::size(kToolBarItems); ++i) {
         auto* item = view->addAction(QString::fromUtf8(kToolBarCaptions[i]));
         item->setObjectName(kToolBarItems[i]);
@@ -204,7 +207,9 @@ void TMainForm::CreateMenus()
         actions_[kToolBarItems[i]] = item;
     }
 
-    QMenu* mode = menuBar()->addMenu("Tryb");
+    AddMenu("Wstaw");
+    AddMenu("Format");
+    QMenu* mode = AddMenu("Tryb");
     modes_ = new QActionGroup(this);
     modes_->setExclusive(true);
     for (const TModeAction& m : kModeActions) {
@@ -217,12 +222,15 @@ void TMainForm::CreateMenus()
     }
     actions_["modeNormal"]->setChecked(true);
 
-    windowMenu_ = menuBar()->addMenu("&Okno");
+    windowMenu_ = AddMenu("&Okno");
     QObject::connect(windowMenu_, &QMenu::aboutToShow, this, [this] { FillWindowMenu(); });
     FillWindowMenu();
 
-    QMenu* help = menuBar()->addMenu("Pomoc");
+    AddMenu("Dane");
+    QMenu* help = AddMenu("Pomoc");
     AddAction(help, "HelpAbout", "O programie...", [] { ShowAboutBox(true); });
+
+    CreateGridCommands();
     AddDialogCommands(*this);
 }
 
@@ -269,6 +277,11 @@ void TMainForm::CreateToolBars()
     standard->addWidget(cbScale_);
     QToolBar* table = toolBars_[1];
     table->addAction(actions_["editPasteSpecial"]);
+    for (const char* name : {"Autosum", "AAutonum", "SortAZ", "SortZA", "editInsertRow", "editInsertCol"})
+        table->addAction(actions_[name]);
+    for (const char* name : {"formatCurrency", "formatPercentage", "formatFixed", "alignLeft", "alignCenter",
+                             "alignRight", "alignAcross"})
+        toolBars_[2]->addAction(actions_[name]);
     for (const char* name : {"modeNormal", "modeLine", "modeRectangle", "modeEllipse", "modeArc", "modePolygon", "Chart"})
         toolBars_[3]->addAction(actions_[name]);
     for (const char* name : {"modeButton", "modeCheckBox", "modeComboBox"}) toolBars_[4]->addAction(actions_[name]);
@@ -320,6 +333,19 @@ QAction* TMainForm::Action(const std::string& name) const
 {
     auto it = actions_.find(name);
     return it == actions_.end() ? nullptr : it->second;
+}
+
+QMenu* TMainForm::AddMenu(const char* caption)
+{
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(caption));
+    menus_[caption] = menu;
+    return menu;
+}
+
+QMenu* TMainForm::Menu(const std::string& caption) const
+{
+    auto it = menus_.find(caption);
+    return it == menus_.end() ? nullptr : it->second;
 }
 
 QToolBar* TMainForm::ToolBar(const std::string& name) const
@@ -471,6 +497,9 @@ TMDIChild* TMainForm::CreateMDIChild(const std::string& fileName)
         if (ActiveChild() == child) cbScale_->setEditText(QString::number(zoom) + "%");
     };
     child->FileSaved = [this](const std::string& name) { recent_->AddFile(name); };
+    child->SelectionChanged = [this, child] {
+        if (ActiveChild() == child) ShowSelectionAlignment();
+    };
     child->AttachGrid();
     sub->showMaximized();
 

@@ -25,6 +25,7 @@ class TRecent;
 namespace ov::rubrikant {
 
 class TMDIChild;
+class TSearchCommands;
 
 inline constexpr const char* kMainCaption = "Orvella™ RUBRIKANT";
 inline constexpr const char* kSettingsSection = "Rubrikant";
@@ -57,6 +58,11 @@ public:
     std::vector<TMDIChild*> Children() const;
 
     QAction* Action(const std::string& name) const;
+    // A menu of the menu bar by its caption ("&Plik", "Wstaw", "Format", "Dane", ...).
+    QMenu* Menu(const std::string& caption) const;
+    TSearchCommands& Search() { return *search_; }
+    // Checks the alignment action of the selection's alignment.
+    void ShowSelectionAlignment();
     QToolBar* ToolBar(const std::string& name) const;
     QComboBox* ScaleBox() const { return cbScale_; }
     QMdiArea* MdiArea() const { return mdi_; }
@@ -88,6 +94,11 @@ private:
     QAction* AddAction(QMenu* menu, const char* name, const QString& caption, std::function<void()> handler,
                        const QKeySequence& shortcut = {});
     void CreateMenus();
+    // The commands over the grid: the forwarding table and those with logic of their own.
+    void CreateGridCommands();
+    QMenu* AddMenu(const char* caption);
+    void InsertPicture(TMDIChild& child);
+    void DefaultFont(TMDIChild& child);
     void CreateToolBars();
     void ReadToolBars();
     void WriteToolBars();
@@ -103,7 +114,10 @@ private:
     QComboBox* cbScale_ = nullptr;
     QActionGroup* modes_ = nullptr;
     std::vector<QToolBar*> toolBars_;
+    QActionGroup* alignments_ = nullptr;
     std::map<std::string, QAction*> actions_;
+    std::map<std::string, QMenu*> menus_;
+    std::unique_ptr<TSearchCommands> search_;
     std::unique_ptr<ov::TRecent> recent_;
     std::vector<std::string> startFiles_;
     bool activated_ = false;

@@ -159,6 +159,11 @@ void TMDIChild::CommandDone()
     RefreshGrid();
 }
 
+void TMDIChild::AcceptState()
+{
+    before_ = CurrentState();
+}
+
 void TMDIChild::GridModified()
 {
     if (!book_.GetRepaint()) {
@@ -292,7 +297,9 @@ void TMDIChild::ShowError(const std::string& message)
 
 void TMDIChild::GridSelChange()
 {
-    if (!book_.GetRepaint() || !control_->Grid()->hasFocus()) return;
+    if (!book_.GetRepaint()) return;
+    if (SelectionChanged) SelectionChanged();
+    if (!control_->Grid()->hasFocus()) return;
     FindRow = book_.GetRow();
     FindCol = std::min(std::max(book_.GetRowLastCol(FindRow), book_.GetMinCol()), book_.GetCol());
 }

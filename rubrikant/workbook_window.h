@@ -69,6 +69,9 @@ public:
     void TakeSnapshot();
     // A command changed the workbook: its result is what the next change is undone to.
     void CommandDone();
+    // The workbook as it is now is what the next change is undone to, without a mark or a
+    // record (a change that does not count as an edit, such as a new empty sheet).
+    void AcceptState();
     void Undo();
     void Redo();
 
@@ -85,6 +88,8 @@ public:
     std::function<void()> AfterChange;
     // The zoom shown changed (percent).
     std::function<void(int32_t)> ZoomChanged;
+    // The active cell or the selection moved (the main window shows its alignment).
+    std::function<void()> SelectionChanged;
     // A file was written (the recent-files list takes it).
     std::function<void(const std::string&)> FileSaved;
 

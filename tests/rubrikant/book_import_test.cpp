@@ -20,6 +20,9 @@ using ::testing::Contains;
 const std::string kBook = std::string(OV_TEST_DATA) + "/rubrikant/book.xls";
 const std::string kFirst = "Wyniki łączne";
 const std::string kSecond = "Źródła";
+// Polish names for sorting, filtering and search; a sheet of 3 x 3 printed pages.
+const std::string kThird = "Nazwiska";
+const std::string kFourth = "Wydruk";
 
 // The call after the SetActiveCell of row, col whose name starts with prefix; empty when none.
 std::string CallAt(const std::vector<std::string>& calls, int32_t row, int32_t col, const std::string& prefix)
@@ -150,9 +153,9 @@ TEST(BookImport, TheGridShowsWhatLibreOfficeShows)
     TImportProgress quiet;
     TImportRun run(kBook);
     run.Into(grid, quiet, kBook);
-    ASSERT_EQ(grid.GetNumSheets(), 2);
-    const std::string names[] = {kFirst, kSecond};
-    for (int32_t s = 1; s <= 2; ++s) {
+    ASSERT_EQ(grid.GetNumSheets(), 4);
+    const std::string names[] = {kFirst, kSecond, kThird, kFourth};
+    for (int32_t s = 1; s <= 4; ++s) {
         const auto rows = ReadCsv(std::filesystem::path(std::string(OV_TEST_DATA) + "/rubrikant/book.expected/book-" +
                                                           names[s - 1] + ".csv"));
         ASSERT_FALSE(rows.empty());
@@ -169,7 +172,8 @@ TEST(BookImport, TheGridShowsWhatLibreOfficeShows)
                     << names[s - 1] << " row " << row << " col " << col;
                 ++compared;
             }
-        EXPECT_GE(compared, s == 1 ? 9000 : 6);
+        const int32_t least[] = {9000, 6, 52, 2000};
+        EXPECT_GE(compared, least[s - 1]);
     }
     grid.SetSheet(1);
     EXPECT_EQ(grid.GetCellNumber(2, 2), 123456789012345.0);

@@ -53,10 +53,10 @@ namespace {
 
 // One private home for the whole run: settings, recent files and the single-instance socket
 // never touch the user's own.
-const test::TempFolder& Home()
+const ov::test::TempFolder& Home()
 {
-    static const test::TempFolder* home = [] {
-        auto* folder = new test::TempFolder("rubrikant");
+    static const ov::test::TempFolder* home = [] {
+        auto* folder = new ov::test::TempFolder("rubrikant");
         std::filesystem::create_directories(folder->Path() / "run");
         ::setenv("HOME", folder->Path().c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (folder->Path() / "config").c_str(), 1);
@@ -93,7 +93,7 @@ protected:
     {
         Home();
         // The opening tests of this program may have made the application already.
-        if (QCoreApplication::instance() == nullptr) test::EnsureApplication();
+        if (QCoreApplication::instance() == nullptr) ov::test::EnsureApplication();
         SetRubrikantSettingsFile();
         StartWordEngine();
         form_ = std::make_unique<TMainForm>(printer_);
@@ -202,7 +202,7 @@ TEST_F(RubrikantWindowTest, CopiedCellsReachTheSystemClipboardAsTextAndPasteBack
 
 TEST_F(RubrikantWindowTest, SavingWarnsForOneSheetTypesAndObjectsAndTakesTheDialogsName)
 {
-    const test::TempFolder folder("rubrikant_save");
+    const ov::test::TempFolder folder("rubrikant_save");
     TMDIChild* child = form_->CreateMDIChild("");
     Enter(child, 1, 1, "tekst");
     child->Grid().SetNumSheets(2);
@@ -266,7 +266,7 @@ TEST_F(RubrikantWindowTest, SavingWarnsForOneSheetTypesAndObjectsAndTakesTheDial
 
 TEST_F(RubrikantWindowTest, ClosingAModifiedWorkbookAsks)
 {
-    const test::TempFolder folder("rubrikant_close");
+    const ov::test::TempFolder folder("rubrikant_close");
     TMDIChild* child = form_->CreateMDIChild("");
     QPointer<QMdiSubWindow> sub = SubOf(child);
     // Unchanged: closes without a question.
@@ -388,7 +388,7 @@ TEST_F(RubrikantWindowTest, DrawingModeActionsFollowTheGrid)
 
 TEST_F(RubrikantWindowTest, DroppedFilesOpenOnlyTheFirst)
 {
-    const test::TempFolder folder("rubrikant_drop");
+    const ov::test::TempFolder folder("rubrikant_drop");
     for (const char* name : {"one.vts", "two.vts"}) {
         grid::TGridWorkbook book;
         book.SetCellText(1, 1, Utf8ToUtf16(name));
@@ -415,7 +415,7 @@ TEST_F(RubrikantWindowTest, DroppedFilesOpenOnlyTheFirst)
 
 TEST_F(RubrikantWindowTest, MissingFileOpensEmptyUnderItsName)
 {
-    const test::TempFolder folder("rubrikant_missing");
+    const ov::test::TempFolder folder("rubrikant_missing");
     const int32_t listed = form_->Recent().Files().Count();
     TMDIChild* child = form_->CreateMDIChild(folder / "nowy.vts");
     ASSERT_NE(child, nullptr);
@@ -431,7 +431,7 @@ TEST_F(RubrikantWindowTest, MissingFileOpensEmptyUnderItsName)
 
 TEST_F(RubrikantWindowTest, PrintQuickPrintsTheSheetToPdf)
 {
-    const test::TempFolder folder("rubrikant_print");
+    const ov::test::TempFolder folder("rubrikant_print");
     TQtPrinterService pdf;
     ASSERT_TRUE(pdf.SetPrinter(TPrinterService::kPdfPrinter));
     pdf.SetOutputFile(folder / "arkusz.pdf");
@@ -461,7 +461,7 @@ TEST_F(RubrikantWindowTest, PrintQuickPrintsTheSheetToPdf)
 
 TEST_F(RubrikantWindowTest, SecondStartWithARelativeNameOpensInTheFirst)
 {
-    const test::TempFolder folder("rubrikant_second");
+    const ov::test::TempFolder folder("rubrikant_second");
     {
         grid::TGridWorkbook book;
         book.SetCellText(1, 1, u"druga");
@@ -502,16 +502,16 @@ void ExpectSameWorkbook(const std::string& originalPath, const std::string& save
     TReadBack original(originalPath), saved(savedPath);
     // The grid keeps no merged areas: the import centres their text across the columns. It
     // keeps no paper size either: a sheet prints on the printer's paper.
-    test::TDumpOptions options;
+    ov::test::TDumpOptions options;
     options.MergesCentredAcross = true;
     options.PaperSize = false;
     // The built-in date and time formats show as the locale's dates and times.
     options.LocaleDateFormat = xlsrec::BuiltInFormat;
-    const test::TWorkbookDump before = test::DumpWorkbook(original.reader, options);
-    const test::TWorkbookDump after = test::DumpWorkbook(saved.reader, options);
+    const ov::test::TWorkbookDump before = ov::test::DumpWorkbook(original.reader, options);
+    const ov::test::TWorkbookDump after = ov::test::DumpWorkbook(saved.reader, options);
     std::vector<std::string> skipped;
-    for (const auto& [sheet, col, row] : edited) skipped.push_back(test::CellKey(sheet, col, row));
-    const std::vector<std::string> differences = test::DumpDifferences(before, after, skipped);
+    for (const auto& [sheet, col, row] : edited) skipped.push_back(ov::test::CellKey(sheet, col, row));
+    const std::vector<std::string> differences = ov::test::DumpDifferences(before, after, skipped);
     std::string report;
     for (const std::string& line : differences) report += line + "\n";
     EXPECT_TRUE(differences.empty()) << differences.size() << " differences in " << originalPath << ":\n" << report;
@@ -522,7 +522,7 @@ TEST_F(RubrikantWindowTest, EndToEndRealWorkbooksTypedCopiedSavedAndReadBack)
 {
     for (const char* fixture : {"xls/number_format.xls", "rubrikant/book.xls"}) {
         SCOPED_TRACE(fixture);
-        const test::TempFolder folder("rubrikant_e2e");
+        const ov::test::TempFolder folder("rubrikant_e2e");
         const std::string original = std::string(OV_TEST_DATA) + "/" + fixture;
         const std::string path = folder / "workbook.xls";
         std::filesystem::copy_file(original, path);

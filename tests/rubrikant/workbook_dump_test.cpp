@@ -22,7 +22,7 @@ struct TBook {
 TEST(WorkbookDump, HoldsLooksMergesSizesPrintSettingsAndPictures)
 {
     TBook book;
-    const test::TWorkbookDump dump = test::DumpWorkbook(book.reader);
+    const ov::test::TWorkbookDump dump = ov::test::DumpWorkbook(book.reader);
     ASSERT_TRUE(dump.count("0!B1"));
     EXPECT_NE(dump.at("0!B1").find("text \"Wartość\""), std::string::npos) << dump.at("0!B1");
     EXPECT_NE(dump.at("0!B1").find("fill=1,#DDDDDD"), std::string::npos) << dump.at("0!B1");
@@ -34,9 +34,9 @@ TEST(WorkbookDump, HoldsLooksMergesSizesPrintSettingsAndPictures)
     EXPECT_TRUE(dump.count("0!row 3000"));
 
     // Merges as centred text: the area's cells centre across, the area is not written.
-    test::TDumpOptions options;
+    ov::test::TDumpOptions options;
     options.MergesCentredAcross = true;
-    const test::TWorkbookDump merged = test::DumpWorkbook(book.reader, options);
+    const ov::test::TWorkbookDump merged = ov::test::DumpWorkbook(book.reader, options);
     EXPECT_FALSE(merged.count("0!merge A11:C11"));
     EXPECT_NE(merged.at("0!A11").find("align=6,"), std::string::npos) << merged.at("0!A11");
 }
@@ -47,13 +47,13 @@ TEST(WorkbookDump, DifferencesNameTheCellAndSkipTheListedOnes)
     xls::TSheet& sheet = b.reader.GetSheet(0);
     sheet.AddFloat(1, 1, 99.5, sheet.GetCell(1, 1)->GetFormatIndex());  // B2
     sheet.GetCell(0, 0)->SetFormatOptions(xls::foWrap);  // A1
-    const test::TWorkbookDump before = test::DumpWorkbook(a.reader), after = test::DumpWorkbook(b.reader);
-    const std::vector<std::string> all = test::DumpDifferences(before, after);
+    const ov::test::TWorkbookDump before = ov::test::DumpWorkbook(a.reader), after = ov::test::DumpWorkbook(b.reader);
+    const std::vector<std::string> all = ov::test::DumpDifferences(before, after);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].rfind("0!A1\n", 0), 0u) << all[0];
     EXPECT_EQ(all[1].rfind("0!B2\n", 0), 0u) << all[1];
     EXPECT_NE(all[1].find("now: number 99.5"), std::string::npos) << all[1];
-    EXPECT_EQ(test::DumpDifferences(before, after, {test::CellKey(0, 1, 1), "0!A1"}).size(), 0u);
+    EXPECT_EQ(ov::test::DumpDifferences(before, after, {ov::test::CellKey(0, 1, 1), "0!A1"}).size(), 0u);
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #   negatives, dates), texts ("00123", "1-2", "=x", Polish letters), a Boolean, formulas (SUM, IF,
 #   a reference to the other sheet, #DIV/0!), number formats (grouping, percent, date, currency,
 #   two sections), fonts, colours, fills, borders, alignment, wrap, merges, sizes, page settings
-#   with a Polish header, a PNG at C5, and 3,000 rows on the first sheet;
+#   with a Polish header, a PNG at C5, and 3,000 rows on the first sheet; a third sheet of Polish
+#   names, towns and numbers for sorting, filtering and searching (names with "ą", "ł", "ż" beside
+#   the same names with their base letters, the texts "10" and "9"); a fourth sheet of numbers on
+#   A4 portrait pages with 2 cm margins, 16 columns of 2.5 cm by 125 rows of 0.5 cm: 3 x 3 pages;
 # - book.xls (version 8) and book.ods: LibreOffice's saving of it under a pl-PL profile;
 # - book.expected/book-<sheet>.csv: LibreOffice's reading of book.xls, each sheet's cells as it
 #   shows them (pl-PL), the expected CellText of the grid;
@@ -88,6 +91,23 @@ rows1 = [
 for n in range(len(rows1) + 1, 3001):
     rows1.append(row([text(f"Wiersz {n}"), num(n), num(n * 1.5)]))
 
+sheet3 = "Nazwiska"
+people = [
+    ("Żak", "Łucja", 1200, "Oddział Warszawa"), ("Zak", "Lucyna", 950.5, "Oddział Kraków"),
+    ("Łoś", "Jan", 40, "Oddział Łódź"), ("Los", "Janina", 3100, "Oddział Warszawa"),
+    ("Wąs", "Żaneta", 75, "Oddział Gdańsk"), ("Was", "Zofia", 610, "Oddział Warszawa"),
+    ("Ąbel", "Adam", 10, "Oddział Kraków"), ("Abel", "Ada", 9, "Oddział Łódź"),
+    ("Kowalski", "Piotr", 2500, "Oddział Warszawa"), ("Nowak", "Anna", 1800, "Oddział Gdańsk"),
+]
+rows3 = [row([text("Nazwisko", "bold"), text("Imię", "bold"), text("Kwota", "bold"), text("Miejsce", "bold")], "ro2")]
+for last, first, amount, place in people:
+    rows3.append(row([text(last), text(first), num(amount), text(place)]))
+rows3.append(row([text("10"), text("dziesięć"), num(10), text("Oddział Kraków")]))
+rows3.append(row([text("9"), text("dziewięć"), num(9), text("Oddział Łódź")]))
+
+sheet4 = "Wydruk"
+rows4 = [row([num(r * 100 + c) for c in range(1, 17)], "ro4") for r in range(1, 126)]
+
 rows2 = [
     row([num("42", "currency"), text("Źródło")]),
     row([text("Scalone", "centre", ' table:number-columns-spanned="2" table:number-rows-spanned="2"'),
@@ -117,6 +137,9 @@ doc = f'''<?xml version="1.0" encoding="UTF-8"?>
  <style:style style:name="co2" style:family="table-column"><style:table-column-properties style:column-width="3.5cm"/></style:style>
  <style:style style:name="ro1" style:family="table-row"><style:table-row-properties style:row-height="0.452cm" style:use-optimal-row-height="true"/></style:style>
  <style:style style:name="ro2" style:family="table-row"><style:table-row-properties style:row-height="0.8cm" style:use-optimal-row-height="false"/></style:style>
+ <style:style style:name="co3" style:family="table-column"><style:table-column-properties style:column-width="2.5cm"/></style:style>
+ <style:style style:name="ro4" style:family="table-row"><style:table-row-properties style:row-height="0.5cm" style:use-optimal-row-height="false"/></style:style>
+ <style:style style:name="ta4" style:family="table" style:master-page-name="Portrait"><style:table-properties table:display="true"/></style:style>
  <style:style style:name="ro3" style:family="table-row"><style:table-row-properties style:row-height="1.5cm" style:use-optimal-row-height="false"/></style:style>
  <style:style style:name="bold" style:family="table-cell"><style:table-cell-properties fo:background-color="#dddddd" style:vertical-align="middle"/><style:text-properties fo:font-weight="bold" fo:font-size="12pt" fo:font-family="Liberation Serif"/></style:style>
  <style:style style:name="red" style:family="table-cell"><style:text-properties fo:color="#c00000" style:text-underline-style="solid" style:text-underline-width="auto" style:text-underline-color="font-color"/></style:style>
@@ -131,6 +154,7 @@ doc = f'''<?xml version="1.0" encoding="UTF-8"?>
  <style:style style:name="wrap" style:family="table-cell"><style:table-cell-properties fo:wrap-option="wrap" style:vertical-align="top"/></style:style>
  <style:style style:name="bordered" style:family="table-cell"><style:table-cell-properties fo:border="0.74pt solid #000000" fo:border-bottom="2.49pt double #0000ff"/><style:paragraph-properties fo:text-align="end"/></style:style>
  <style:style style:name="fill" style:family="table-cell"><style:table-cell-properties fo:background-color="#00b050"/><style:text-properties fo:color="#ffffff"/></style:style>
+ <style:page-layout style:name="pm4"><style:page-layout-properties style:print-orientation="portrait" fo:page-width="21cm" fo:page-height="29.7cm" fo:margin-top="2cm" fo:margin-bottom="2cm" fo:margin-left="2cm" fo:margin-right="2cm"/></style:page-layout>
  <style:page-layout style:name="pm1"><style:page-layout-properties style:print-orientation="landscape" fo:page-width="29.7cm" fo:page-height="21cm" fo:margin-top="1.5cm" fo:margin-bottom="1.5cm" fo:margin-left="2cm" fo:margin-right="1cm" style:print="grid headers"/></style:page-layout>
 </office:automatic-styles>
 <office:master-styles>
@@ -138,6 +162,7 @@ doc = f'''<?xml version="1.0" encoding="UTF-8"?>
   <style:header><text:p>Zestawienie łączne – nagłówek</text:p></style:header>
   <style:footer><text:p>Stopka źródłowa</text:p></style:footer>
  </style:master-page>
+ <style:master-page style:name="Portrait" style:page-layout-name="pm4"/>
 </office:master-styles>
 <office:body><office:spreadsheet>
 <table:table table:name="{esc(sheet1)}"><table:table-column table:style-name="co1"/><table:table-column table:number-columns-repeated="4" table:style-name="co2"/>
@@ -145,6 +170,12 @@ doc = f'''<?xml version="1.0" encoding="UTF-8"?>
 </table:table>
 <table:table table:name="{esc(sheet2)}"><table:table-column table:number-columns-repeated="3" table:style-name="co2"/>
 {chr(10).join(rows2)}
+</table:table>
+<table:table table:name="{esc(sheet3)}"><table:table-column table:number-columns-repeated="4" table:style-name="co2"/>
+{chr(10).join(rows3)}
+</table:table>
+<table:table table:name="{esc(sheet4)}" table:style-name="ta4"><table:table-column table:number-columns-repeated="16" table:style-name="co3"/>
+{chr(10).join(rows4)}
 </table:table>
 </office:spreadsheet></office:body></office:document>
 '''

@@ -1,0 +1,49 @@
+// The search over a sheet's cell texts and the replacing of what it finds: the walk cell by
+// cell through the used range, wrapping at its ends and stopping after one pass.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ov::grid {
+class TGridBook;
+}
+
+namespace ov::rubrikant {
+
+inline constexpr const char* kSearchEndMessage = "Rubrikant zakończył przeszukiwanie dokumentu.";
+
+struct TSearchOptions {
+    std::u16string Text;
+    bool Down = true;
+    bool MatchCase = false;
+    // The whole cell text must equal the search text.
+    bool WholeWord = false;
+};
+
+struct TSearchStep {
+    // A cell matched: it is the active cell now.
+    bool Found = false;
+    // The walk came back to where the search started (the message ends the search).
+    bool Ended = false;
+    // Cells the walk moved over.
+    int64_t Steps = 0;
+};
+
+// The cells of one pass of the walk over the used range.
+int64_t WalkLength(const grid::TGridBook& book);
+
+// One step: from the active cell to the next matching cell in the direction of the options.
+// The walk ends at the latest at the start cell (findRow, findCol), checked last; it also ends
+// after one pass over the used range, should the start cell no longer lie on the walk.
+TSearchStep SearchStep(grid::TGridBook& book, const TSearchOptions& options, int32_t findRow, int32_t findCol);
+
+// The cell text with each occurrence of the search text (letter case as the search compares)
+// put in place of the replacement; in whole-word mode the replacement itself.
+std::u16string ReplaceOccurrences(const std::u16string& text, const TSearchOptions& options,
+                                  const std::u16string& replacement);
+
+// Replaces in the active cell; a cell holding a formula is left as it is (false).
+bool ReplaceInActiveCell(grid::TGridBook& book, const TSearchOptions& options, const std::u16string& replacement);
+
+}  // namespace ov::rubrikant
