@@ -1162,8 +1162,10 @@ void TFormulaCalculator::TEvaluation::Function(int32_t number, int32_t count)
     if (stack_.size() < size_t(count)) throw Exception("Empty stack");
     std::vector<TFormulaValue> args(stack_.end() - count, stack_.end());
     stack_.resize(stack_.size() - size_t(count));
-    bool computed = true;
-    TFormulaValue result = Compute(number, args, computed);
+    const std::vector<bool>& handlers = book_.FunctionsOfHandler;
+    bool computed = number < 0 || size_t(number) >= handlers.size() || !handlers[size_t(number)];
+    TFormulaValue result;
+    if (computed) result = Compute(number, args, computed);
     if (computed) return Push(result);
 
     std::u16string funcName(name);
