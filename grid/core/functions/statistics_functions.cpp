@@ -137,7 +137,8 @@ struct TLinearFit {
     double B = 0, SeB = 0, R2 = 0, SeY = 0, F = 0, Df = 0, SsReg = 0, SsResid = 0;
 };
 
-// The inverse of the p x p matrix (row by row); a singular one is #NUM!.
+// The inverse of the p x p matrix (row by row); a singular one (variables that are sums of
+// others) is #VALUE!, as LibreOffice gives.
 std::vector<double> Inverse(std::vector<double> m, size_t p)
 {
     std::vector<double> inv(p * p, 0.0);
@@ -148,8 +149,8 @@ std::vector<double> Inverse(std::vector<double> m, size_t p)
         size_t pivot = col;
         for (size_t r = col + 1; r < p; ++r)
             if (std::fabs(m[r * p + col]) > std::fabs(m[pivot * p + col])) pivot = r;
-        // Variables that are sums of others leave a pivot of rounding noise only.
-        if (std::fabs(m[pivot * p + col]) <= largest * 1e-13 || largest == 0) Fail(xls::errNum);
+        // Dependent variables leave a pivot of rounding noise only.
+        if (std::fabs(m[pivot * p + col]) <= largest * 1e-13 || largest == 0) Fail(xls::errValue);
         for (size_t c = 0; c < p; ++c) {
             std::swap(m[col * p + c], m[pivot * p + c]);
             std::swap(inv[col * p + c], inv[pivot * p + c]);
