@@ -25,10 +25,10 @@ uint8_t ErrorNumberOfText(const std::u16string& text)
     return xls::errValue;
 }
 
-std::u16string FormulaBody(std::u16string_view text)
+std::u16string_view FormulaBody(std::u16string_view text)
 {
     if (!text.empty() && text[0] == u'=') text.remove_prefix(1);
-    return std::u16string(text);
+    return text;
 }
 
 // Whether a formula reads more than its references show: a volatile function, a defined name,
@@ -73,6 +73,15 @@ TGridRecalculation::TGridRecalculation(const ov::TFormatSettings& settings, cons
     for (const TGridSheet* s : sheets) sheetNames.push_back(s->Name);
     context_ = std::make_unique<TFormulaContext>(settings, sheetNames, names);
     caches_ = functions::InstallFunctions(context_->Book());
+    // Room for every formula at once: the indexes grow without rehashing.
+    size_t count = 0;
+    for (const TGridSheet* s : sheets)
+        for (const auto& [row, cells] : s->Rows)
+            for (const auto& [col, cell] : cells) count += cell.Kind == ECellKind::Formula;
+    formulas_.reserve(count);
+    formulaAt_.reserve(count);
+    cellReaders_.reserve(count);
+    cellLinks_.reserve(count * 2);
     for (size_t i = 0; i < sheets.size(); ++i)
         for (auto& [row, cells] : sheets[i]->Rows)
             for (auto& [col, cell] : cells) Mirror(sheets, int32_t(i), row, col, &cell);
@@ -139,11 +148,12 @@ void TGridRecalculation::AddFormula(int32_t sheetIndex, int32_t r, int32_t c, TC
         cell.Result = xls::ErrorNumberToText(xls::errValue);
         return;
     }
-    TFormula formula {sheetIndex, r, c, {}, false, true};
+    TFormula formula {sheetIndex, r, c, false, true};
     const int32_t sheetCount = book.Sheets().Count();
+    refs_.clear();
     try {
-        context_->ChangeReferences(tokens, sheetIndex, [&](TFormulaRef& ref) {
-            if (ref.Sheet >= 0 && ref.Sheet < sheetCount) formula.Refs.push_back(ref);
+        context_->ChangeReferences(tokens, sheetIndex, [this, sheetCount](TFormulaRef& ref) {
+            if (ref.Sheet >= 0 && ref.Sheet < sheetCount) refs_.push_back(ref);
             return true;
         });
         formula.Volatile = IsVolatile(tokens, book);
@@ -151,11 +161,11 @@ void TGridRecalculation::AddFormula(int32_t sheetIndex, int32_t r, int32_t c, TC
         formula.Volatile = true;  // the calculator reports what the walk cannot read
     }
     const auto index = uint32_t(formulas_.size());
-    for (const TFormulaRef& ref : formula.Refs) {
+    for (const TFormulaRef& ref : refs_) {
         if (ref.IsArea && (ref.Row1 != ref.Row2 || ref.Col1 != ref.Col2))
             AddAreaReader(ref, index);
         else
-            cellReaders_[Key(ref.Sheet, ref.Row1 - 1, ref.Col1 - 1)].push_back(index);
+            Link(cellReaders_, cellLinks_, Key(ref.Sheet, ref.Row1 - 1, ref.Col1 - 1), index);
     }
     formulaAt_[Key(sheetIndex, r, c)] = index;
     formulas_.push_back(std::move(formula));
@@ -169,6 +179,14 @@ void TGridRecalculation::RemoveFormula(int32_t sheet, int32_t r, int32_t c)
     if (it == formulaAt_.end()) return;
     formulas_[it->second].Live = false;
     formulaAt_.erase(it);
+}
+
+void TGridRecalculation::Link(std::unordered_map<uint64_t, uint32_t>& heads, std::vector<TLink>& links, uint64_t key,
+                              uint32_t item)
+{
+    const auto [head, added] = heads.try_emplace(key, kEnd);
+    links.push_back({item, head->second});
+    head->second = uint32_t(links.size() - 1);
 }
 
 void TGridRecalculation::AddAreaReader(const TFormulaRef& ref, uint32_t formula)
@@ -191,13 +209,14 @@ void TGridRecalculation::AddAreaReader(const TFormulaRef& ref, uint32_t formula)
     }
     for (int64_t block = firstBlock; block <= lastBlock; ++block)
         for (int32_t col = ref.Col1 - 1; col < ref.Col2; ++col)
-            areasAt_[Key(ref.Sheet, int32_t(block), col)].push_back(at);
+            Link(areasAt_, areaLinks_, Key(ref.Sheet, int32_t(block), col), at);
 }
 
 void TGridRecalculation::Readers(int32_t sheet, int32_t row, int32_t col, std::vector<uint32_t>& out) const
 {
     if (auto it = cellReaders_.find(Key(sheet, row, col)); it != cellReaders_.end())
-        out.insert(out.end(), it->second.begin(), it->second.end());
+        for (uint32_t link = it->second; link != kEnd; link = cellLinks_[link].Next)
+            out.push_back(cellLinks_[link].Item);
     auto holding = [&](uint32_t at) {
         ++areaChecks_;
         const TAreaReaders& area = areaReaders_[at];
@@ -207,7 +226,8 @@ void TGridRecalculation::Readers(int32_t sheet, int32_t row, int32_t col, std::v
     };
     if (row >= 0 && col >= 0 && col < 512)
         if (auto it = areasAt_.find(Key(sheet, row >> kAreaBlockShift, col)); it != areasAt_.end())
-            for (uint32_t at : it->second) holding(at);
+            for (uint32_t link = it->second; link != kEnd; link = areaLinks_[link].Next)
+                holding(areaLinks_[link].Item);
     for (uint32_t at : wideAreas_) holding(at);
 }
 

@@ -43,7 +43,6 @@ public:
 private:
     struct TFormula {
         int32_t Sheet, Row, Col;  // 0-based row and column, as the engine counts
-        std::vector<TFormulaRef> Refs;
         bool Volatile = false;  // reads what its references do not show: calculated after every edit
         bool Live = true;
     };
@@ -59,8 +58,19 @@ private:
     std::unique_ptr<TFormulaContext> context_;
     std::shared_ptr<functions::TFunctionCaches> caches_;  // of the function handler
     std::vector<TFormula> formulas_;
+    std::vector<TFormulaRef> refs_;  // of the formula being added: room kept for the next
     std::unordered_map<uint64_t, uint32_t> formulaAt_;
-    std::unordered_map<uint64_t, std::vector<uint32_t>> cellReaders_;  // of single-cell references
+    // Lists kept in one array each, so that a cell read by a formula costs an entry of a map and
+    // no list of its own: a map gives the newest link of a key's list, each link the next.
+    struct TLink {
+        uint32_t Item, Next;
+    };
+    static constexpr uint32_t kEnd = UINT32_MAX;
+    static void Link(std::unordered_map<uint64_t, uint32_t>& heads, std::vector<TLink>& links, uint64_t key,
+                     uint32_t item);
+    // The formulas reading each cell through a single-cell reference.
+    std::unordered_map<uint64_t, uint32_t> cellReaders_;
+    std::vector<TLink> cellLinks_;
     // Each area once, with the formulas that read it: a table that thousands of lookups read is
     // indexed once, not once per formula.
     struct TAreaReaders {
@@ -82,7 +92,8 @@ private:
     // areas near it; an area touching more than kAreaMostBlocks such places is listed once in
     // wideAreas_ instead, which every cell looks through.
     static constexpr int32_t kAreaBlockShift = 5, kAreaMostBlocks = 2048;
-    std::unordered_map<uint64_t, std::vector<uint32_t>> areasAt_;
+    std::unordered_map<uint64_t, uint32_t> areasAt_;
+    std::vector<TLink> areaLinks_;
     std::vector<uint32_t> wideAreas_;
     size_t lastCount_ = 0;
     mutable size_t areaChecks_ = 0;

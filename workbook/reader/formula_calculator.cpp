@@ -9,6 +9,7 @@
 #include "workbook/reader/byte_order.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -378,6 +379,17 @@ std::u16string FixedText(double value, int32_t decimals, bool grouped, const TFo
     }
     bool zero = value == 0 || text.find_first_not_of(u"0.,\u00A0 ") == std::u16string::npos;
     return (value < 0 && !zero ? u"-" : u"") + text;
+}
+
+// The name of a built-in function as the handler takes it, made once for all calls.
+const std::u16string& FunctionName(int32_t number)
+{
+    static const std::vector<std::u16string> names = [] {
+        std::vector<std::u16string> all;
+        for (int32_t n = 0; n < kExcelFunctionCount; ++n) all.emplace_back(ExcelFunction(n).Name);
+        return all;
+    }();
+    return names[size_t(number)];
 }
 
 }  // namespace
@@ -1156,17 +1168,22 @@ void TFormulaCalculator::TEvaluation::Function(int32_t number, int32_t count)
         throw Exception(text + Utf16ToUtf8(name));
     }
     if (stack_.size() < size_t(count)) throw Exception("Empty stack");
-    std::vector<TFormulaValue> args(stack_.end() - count, stack_.end());
+    std::vector<TFormulaValue>& args = calc_.args_;
+    args.assign(std::make_move_iterator(stack_.end() - count), std::make_move_iterator(stack_.end()));
     stack_.resize(stack_.size() - size_t(count));
-    bool computed = true;
-    TFormulaValue result = Compute(number, args, computed);
+    const std::vector<bool>& handlers = book_.FunctionsOfHandler;
+    bool computed = number < 0 || size_t(number) >= handlers.size() || !handlers[size_t(number)];
+    TFormulaValue result;
+    if (computed) result = Compute(number, args, computed);
     if (computed) return Push(result);
 
-    std::u16string funcName(name);
+    std::u16string addInName;
+    const std::u16string* funcName = &FunctionName(number);
     if (number == kAddInFunction) {
         if (args.empty()) throw Exception("Empty stack");
         if (args[0].Kind == fvError) return Push(args[0]);
-        funcName = Text(args[0]);
+        addInName = Text(args[0]);
+        funcName = &addInName;
         args.erase(args.begin());
     }
     // A handler sees every reference with its sheet, also in unions.
@@ -1188,8 +1205,8 @@ void TFormulaCalculator::TEvaluation::Function(int32_t number, int32_t count)
     result.Kind = fvError;
     result.Error = errNone;
     book_.CallingCell = {frame_.Sheet, frame_.Col, frame_.Row};
-    if (book_.OnFunction) book_.OnFunction(book_, funcName, args, result);
-    if (result.Kind == fvError && result.Error == errNone) throw Exception("Unknown function " + Utf16ToUtf8(funcName));
+    if (book_.OnFunction) book_.OnFunction(book_, *funcName, args, result);
+    if (result.Kind == fvError && result.Error == errNone) throw Exception("Unknown function " + Utf16ToUtf8(*funcName));
     Push(result);
 }
 

@@ -77,6 +77,7 @@ private:
     // Kept from one formula run to the next, so their room is made once.
     TNeed need_;
     std::vector<TFormulaValue> values_;
+    std::vector<TFormulaValue> args_;  // of the function being called
     // A name is calculated for the cell of the formula that uses it: relative parts of its
     // formula point elsewhere from another cell. Keys from NameMark.
     static uint64_t NameMark(int32_t name, const TFrame& frame);

@@ -546,7 +546,8 @@ std::vector<uint8_t> TEncodeFormula::Encode(std::u16string_view text, uint8_t cl
     // Parentheses must pair up before ranges are split at them.
     // Each parenthesis knows its partner, so that groups are stepped over in one move.
     match_.assign(tokens.size(), -1);
-    std::vector<int32_t> open;
+    std::vector<int32_t>& open = scratch_;
+    open.clear();
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].Kind == ttParenL || tokens[i].Kind == ttFunc) {
             open.push_back(int32_t(i));
@@ -742,7 +743,8 @@ void TEncodeFormula::EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vec
     // Binary operators, lowest level first. Operators of one level group from the left: all
     // of the level at depth 0 split the range at once, their operands and operators going out
     // as o0 o1 p1 o2 p2 ..., so that a long chain costs one scan rather than one per operator.
-    std::vector<int32_t> split;
+    std::vector<int32_t>& split = scratch_;
+    split.clear();
     for (const auto& level : kLevels) {
         for (int32_t i = to; i >= from; --i) {
             const TTokenType kind = Tok(i).Kind;
@@ -1017,11 +1019,8 @@ void TEncodeFormula::EncodeFunction(int32_t from, int32_t to, std::vector<TTask>
     const TExcelFunction& entry = ExcelFunction(number);
     if (entry.Forbidden() || entry.EncoderRefuses || number == kAddInFunction) Fail(4, func.Text);
 
-    struct TArg {
-        int32_t From, To;
-        bool Empty;
-    };
-    std::vector<TArg> args;
+    std::vector<TArgSpan>& args = args_;
+    args.clear();
     bool any = false;
     for (int32_t i = from + 1; i < to; ++i)
         if (Tok(i).Kind != ttSpace) any = true;
@@ -1053,17 +1052,16 @@ void TEncodeFormula::EncodeFunction(int32_t from, int32_t to, std::vector<TTask>
     call.Count = count;
     call.Number = uint16_t(number);
     work.push_back(call);
-    std::vector<uint8_t> classes(args.size());
     uint8_t cls = 0;
     for (size_t k = 0; k < args.size(); ++k) {
         if (k < entry.ArgClasses.size() && entry.ArgClasses[k] != 0) cls = entry.ArgClasses[k];
-        classes[k] = cls;
+        args[k].Class = cls;
     }
     for (size_t k = args.size(); k-- > 0;) {
         if (args[k].Empty)
             work.push_back({TTask::tkMissing});
         else
-            work.push_back({TTask::tkRange, args[k].From, args[k].To, classes[k]});
+            work.push_back({TTask::tkRange, args[k].From, args[k].To, args[k].Class});
     }
 }
 

@@ -158,6 +158,15 @@ private:
     std::u16string strFalse_ = u"FALSE";
     std::u16string formula_;
     std::vector<int32_t> match_;  // the partner of each parenthesis and function, else -1
+    // Room kept from one formula to the next (thousands are encoded at a time): open
+    // parentheses while matching, a range's operators, a function's arguments.
+    std::vector<int32_t> scratch_;
+    struct TArgSpan {
+        int32_t From, To;
+        bool Empty;
+        uint8_t Class = 0;
+    };
+    std::vector<TArgSpan> args_;
     std::vector<uint8_t> out_;
     std::vector<uint8_t> extra_;  // the data of array constants, in token order
     bool arrays_ = false;  // whether array constants may be written

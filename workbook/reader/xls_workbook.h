@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ov {
 class TStream;
@@ -167,6 +168,9 @@ public:
     TIntegerEvent OnProgress;
     TPasswordEvent OnPassword;
     TFunctionEvent OnFunction;
+    // Built-in functions (true at their number) that OnFunction computes in place of the
+    // calculator's own: a host with its own number formats gives FIXED and DOLLAR its texts.
+    std::vector<bool> FunctionsOfHandler;
     // The cell whose formula calls OnFunction (each -1 for a formula of no cell): functions that
     // read their own place (INDIRECT without a sheet, a row of an area taken for the cell's row).
     struct TCallingCell {

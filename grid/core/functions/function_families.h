@@ -49,6 +49,8 @@ TFormulaValue Mid(TArgs&);
 TFormulaValue Rept(TArgs&);
 TFormulaValue Value(TArgs&);
 TFormulaValue Text(TArgs&);
+TFormulaValue Fixed(TArgs&);
+TFormulaValue Dollar(TArgs&);
 TFormulaValue Char(TArgs&);
 TFormulaValue Code(TArgs&);
 TFormulaValue Lower(TArgs&);

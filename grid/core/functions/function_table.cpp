@@ -4,6 +4,7 @@
 
 #include "grid/core/functions/function_families.h"
 #include "platform/core/unicode.h"
+#include "workbook/reader/excel_functions.h"
 #include "workbook/reader/xls_workbook.h"
 
 namespace ov::grid::functions {
@@ -66,7 +67,7 @@ constexpr TFunctionEntry kFunctions[] = {
     {u"DGET", 3, 3, EFunctionFamily::Database, &DGet},
     {u"DMAX", 3, 3, EFunctionFamily::Database, &DMax},
     {u"DMIN", 3, 3, EFunctionFamily::Database, &DMin},
-    {u"DOLLAR", 1, 2, EFunctionFamily::Text, nullptr},
+    {u"DOLLAR", 1, 2, EFunctionFamily::Text, &Dollar},
     {u"DPRODUCT", 3, 3, EFunctionFamily::Database, &DProduct},
     {u"DSTDEV", 3, 3, EFunctionFamily::Database, &DStDev},
     {u"DSTDEVP", 3, 3, EFunctionFamily::Database, &DStDevP},
@@ -85,7 +86,7 @@ constexpr TFunctionEntry kFunctions[] = {
     {u"FINV", 3, 3, EFunctionFamily::Statistics, &FInv},
     {u"FISHER", 1, 1, EFunctionFamily::Statistics, &Fisher},
     {u"FISHERINV", 1, 1, EFunctionFamily::Statistics, &FisherInv},
-    {u"FIXED", 1, 3, EFunctionFamily::Text, nullptr},
+    {u"FIXED", 1, 3, EFunctionFamily::Text, &Fixed},
     {u"FLOOR", 2, 2, EFunctionFamily::Math, &Floor},
     {u"FORECAST", 3, 3, EFunctionFamily::Statistics, &Forecast},
     {u"FREQUENCY", 2, 2, EFunctionFamily::Statistics, &Frequency},
@@ -338,6 +339,13 @@ std::u16string FormulasDat(char16_t listSeparator)
 std::shared_ptr<TFunctionCaches> InstallFunctions(xls::TXLSWorkbook& book)
 {
     auto caches = std::make_shared<TFunctionCaches>();
+    // A function of the table with an implementation is always computed here, also where the
+    // calculator knows one of its own (FIXED and DOLLAR: the grid's number formats show them).
+    book.FunctionsOfHandler.assign(size_t(xls::kExcelFunctionCount), false);
+    for (const TFunctionEntry& e : kFunctions) {
+        const int32_t number = xls::FindExcelFunction(e.Name);
+        if (e.Impl && number >= 0) book.FunctionsOfHandler[size_t(number)] = true;
+    }
     book.OnFunction = [caches](xls::TXLSWorkbook& sender, const std::u16string& name, xls::TFormulaValueArray& args,
                                TFormulaValue& result) {
         const TFunctionEntry* entry = FindFunction(name);

@@ -2,6 +2,7 @@
 // and their tests.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "grid/core/functions/function_families.h"
@@ -61,15 +62,225 @@ TFit Fit(const std::vector<double>& x, const std::vector<double>& y, bool consta
     return f;
 }
 
-// y and x of LINEST-like functions: x defaults to 1, 2, 3...
-void Regression(TArgs& a, std::vector<double>& x, std::vector<double>& y)
+// The known values of a regression (LINEST, LOGEST, TREND, GROWTH): y, and one list of x per
+// variable. Known x of y's size is one variable; with y a column, each column of x is a
+// variable; with y a row, each row of x is.
+struct TKnown {
+    std::vector<double> Y;
+    std::vector<std::vector<double>> X;  // X[variable][observation]
+    enum class ELayout { One, Columns, Rows } Layout = ELayout::One;
+    std::vector<double> XGrid;  // the known x as given (1, 2, 3... in y's shape when not given)
+    int32_t XRows = 0, XCols = 0;
+};
+
+// The cells of an argument as numbers, row by row: an error is the result, anything else
+// that is not a number #VALUE!.
+std::vector<double> GridNumbers(TArgs& a, size_t i, int32_t& rows, int32_t& cols)
 {
-    if (a.Has(1)) {
-        Pairs(a, 1, 0, x, y);
-    } else {
-        y = ArrayOf(a, 0);
-        for (size_t i = 0; i < y.size(); ++i) x.push_back(double(i + 1));
+    const std::vector<TFormulaValue> grid = a.Grid(i, rows, cols);
+    std::vector<double> out;
+    out.reserve(grid.size());
+    for (const TFormulaValue& v : grid) {
+        if (v.Kind == xls::fvError) Fail(v.Error);
+        if (v.Kind != xls::fvFloat) Fail(xls::errValue);
+        out.push_back(v.Float);
     }
+    return out;
+}
+
+TKnown Known(TArgs& a, bool logarithm)
+{
+    TKnown k;
+    int32_t rows = 0, cols = 0;
+    k.Y = GridNumbers(a, 0, rows, cols);
+    if (logarithm)
+        for (double& v : k.Y) {
+            if (v <= 0) Fail(xls::errNum);
+            v = std::log(v);
+        }
+    const size_t n = k.Y.size();
+    if (!a.Has(1)) {
+        k.XRows = rows;
+        k.XCols = cols;
+        for (size_t i = 0; i < n; ++i) k.XGrid.push_back(double(i + 1));
+        k.X.push_back(k.XGrid);
+        return k;
+    }
+    k.XGrid = GridNumbers(a, 1, k.XRows, k.XCols);
+    if (k.XGrid.size() == n) {
+        k.X.push_back(k.XGrid);
+    } else if (cols == 1 && k.XRows == rows) {
+        k.Layout = TKnown::ELayout::Columns;
+        k.X.assign(size_t(k.XCols), std::vector<double>(n));
+        for (size_t r = 0; r < n; ++r)
+            for (size_t c = 0; c < size_t(k.XCols); ++c) k.X[c][r] = k.XGrid[r * size_t(k.XCols) + c];
+    } else if (rows == 1 && k.XCols == cols) {
+        k.Layout = TKnown::ELayout::Rows;
+        k.X.assign(size_t(k.XRows), std::vector<double>(n));
+        for (size_t r = 0; r < size_t(k.XRows); ++r)
+            for (size_t c = 0; c < n; ++c) k.X[r][c] = k.XGrid[r * n + c];
+    } else {
+        Fail(xls::errRef);
+    }
+    return k;
+}
+
+// Least squares over any number of variables, with the statistics LINEST gives.
+struct TLinearFit {
+    std::vector<double> M, SeM;  // per variable
+    double B = 0, SeB = 0, R2 = 0, SeY = 0, F = 0, Df = 0, SsReg = 0, SsResid = 0;
+};
+
+// The inverse of the p x p matrix (row by row); a singular one (variables that are sums of
+// others) is #VALUE!, as LibreOffice gives.
+std::vector<double> Inverse(std::vector<double> m, size_t p)
+{
+    std::vector<double> inv(p * p, 0.0);
+    for (size_t i = 0; i < p; ++i) inv[i * p + i] = 1;
+    double largest = 0;
+    for (double v : m) largest = std::max(largest, std::fabs(v));
+    for (size_t col = 0; col < p; ++col) {
+        size_t pivot = col;
+        for (size_t r = col + 1; r < p; ++r)
+            if (std::fabs(m[r * p + col]) > std::fabs(m[pivot * p + col])) pivot = r;
+        // Dependent variables leave a pivot of rounding noise only.
+        if (std::fabs(m[pivot * p + col]) <= largest * 1e-13 || largest == 0) Fail(xls::errValue);
+        for (size_t c = 0; c < p; ++c) {
+            std::swap(m[col * p + c], m[pivot * p + c]);
+            std::swap(inv[col * p + c], inv[pivot * p + c]);
+        }
+        const double d = m[col * p + col];
+        for (size_t c = 0; c < p; ++c) {
+            m[col * p + c] /= d;
+            inv[col * p + c] /= d;
+        }
+        for (size_t r = 0; r < p; ++r) {
+            if (r == col) continue;
+            const double f = m[r * p + col];
+            if (f == 0) continue;
+            for (size_t c = 0; c < p; ++c) {
+                m[r * p + c] -= f * m[col * p + c];
+                inv[r * p + c] -= f * inv[col * p + c];
+            }
+        }
+    }
+    return inv;
+}
+
+TLinearFit FitLinear(const TKnown& k, bool constant)
+{
+    const size_t n = k.Y.size(), p = k.X.size();
+    if (n == 0) Fail(xls::errValue);
+    // With a constant the variables are centred: the intercept follows from the means.
+    std::vector<double> mx(p, 0.0);
+    double my = 0;
+    if (constant) {
+        for (size_t j = 0; j < p; ++j) mx[j] = Mean(k.X[j]);
+        my = Mean(k.Y);
+    }
+    std::vector<double> normal(p * p, 0.0), xy(p, 0.0);
+    for (size_t i = 0; i < p; ++i) {
+        for (size_t j = i; j < p; ++j) {
+            double s = 0;
+            for (size_t o = 0; o < n; ++o) s += (k.X[i][o] - mx[i]) * (k.X[j][o] - mx[j]);
+            normal[i * p + j] = normal[j * p + i] = s;
+        }
+        for (size_t o = 0; o < n; ++o) xy[i] += (k.X[i][o] - mx[i]) * (k.Y[o] - my);
+    }
+    const std::vector<double> inv = Inverse(normal, p);
+    TLinearFit f;
+    f.M.assign(p, 0.0);
+    for (size_t i = 0; i < p; ++i)
+        for (size_t j = 0; j < p; ++j) f.M[i] += inv[i * p + j] * xy[j];
+    if (constant) {
+        f.B = my;
+        for (size_t j = 0; j < p; ++j) f.B -= f.M[j] * mx[j];
+    }
+    double total = 0;
+    for (size_t o = 0; o < n; ++o) {
+        double fitted = f.B;
+        for (size_t j = 0; j < p; ++j) fitted += f.M[j] * k.X[j][o];
+        f.SsResid += (k.Y[o] - fitted) * (k.Y[o] - fitted);
+        total += (k.Y[o] - my) * (k.Y[o] - my);
+    }
+    f.SsReg = total - f.SsResid;
+    f.Df = double(n) - double(p) - (constant ? 1 : 0);
+    if (f.Df < 0) Fail(xls::errNum);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    f.R2 = total == 0 ? nan : f.SsReg / total;
+    f.SeY = f.Df == 0 ? nan : std::sqrt(f.SsResid / f.Df);
+    f.F = f.Df == 0 || f.SsResid == 0 ? nan : (f.SsReg / double(p)) / (f.SsResid / f.Df);
+    for (size_t j = 0; j < p; ++j) f.SeM.push_back(f.SeY * std::sqrt(inv[j * p + j]));
+    if (constant) {
+        double spread = 1 / double(n);
+        for (size_t i = 0; i < p; ++i)
+            for (size_t j = 0; j < p; ++j) spread += mx[i] * inv[i * p + j] * mx[j];
+        f.SeB = f.SeY * std::sqrt(spread);
+    }
+    return f;
+}
+
+// LINEST's and LOGEST's array: the coefficients (the last variable's first) and the constant,
+// and with stats four more rows: their standard errors, r2 and the error of y, F and the degrees
+// of freedom, the regression's and the residual sums of squares; the rest #N/A.
+TFormulaValue RegressionArray(TArgs& a, bool exponential)
+{
+    const TKnown k = Known(a, exponential);
+    const bool constant = a.Boolean(2, true), stats = a.Boolean(3, false);
+    const TLinearFit f = FitLinear(k, constant);
+    const size_t p = f.M.size(), cols = p + 1, rows = stats ? 5 : 1;
+    std::vector<TFormulaValue> items(rows * cols, ErrorResult(xls::errNA));
+    auto put = [&](size_t r, size_t c, double v) {
+        items[r * cols + c] = NumberResult(v);
+    };
+    for (size_t j = 0; j < p; ++j) put(0, p - 1 - j, exponential ? std::exp(f.M[j]) : f.M[j]);
+    put(0, p, exponential ? std::exp(f.B) : f.B);
+    if (stats) {
+        for (size_t j = 0; j < p; ++j) put(1, p - 1 - j, f.SeM[j]);
+        // Without a constant there is no error of it.
+        if (constant) put(1, p, f.SeB);
+        put(2, 0, f.R2);
+        put(2, 1, f.SeY);
+        put(3, 0, f.F);
+        put(3, 1, f.Df);
+        put(4, 0, f.SsReg);
+        put(4, 1, f.SsResid);
+    }
+    return ArrayResult(std::move(items), int32_t(rows), int32_t(cols));
+}
+
+// TREND's and GROWTH's array: the fitted values at new x (the known x when not given), in the
+// shape of new x for one variable, else one value per row (or column) of new x.
+TFormulaValue FittedArray(TArgs& a, bool exponential)
+{
+    const TKnown k = Known(a, exponential);
+    const TLinearFit f = FitLinear(k, a.Boolean(3, true));
+    int32_t rows = k.XRows, cols = k.XCols;
+    const std::vector<double> at = a.Has(2) ? GridNumbers(a, 2, rows, cols) : k.XGrid;
+    const size_t p = f.M.size();
+    std::vector<double> out;
+    auto fitted = [&](const std::vector<double>& x) {
+        double v = f.B;
+        for (size_t j = 0; j < p; ++j) v += f.M[j] * x[j];
+        out.push_back(exponential ? std::exp(v) : v);
+    };
+    if (k.Layout == TKnown::ELayout::One) {
+        for (double x : at) fitted({x});
+        return NumbersResult(out, rows, cols);
+    }
+    if (k.Layout == TKnown::ELayout::Columns) {
+        if (size_t(cols) != p) Fail(xls::errRef);
+        for (int32_t r = 0; r < rows; ++r)
+            fitted(std::vector<double>(at.begin() + r * cols, at.begin() + (r + 1) * cols));
+        return NumbersResult(out, rows, 1);
+    }
+    if (size_t(rows) != p) Fail(xls::errRef);
+    for (int32_t c = 0; c < cols; ++c) {
+        std::vector<double> x;
+        for (int32_t r = 0; r < rows; ++r) x.push_back(at[size_t(r * cols + c)]);
+        fitted(x);
+    }
+    return NumbersResult(out, 1, cols);
 }
 
 double Percentile(std::vector<double> x, double k)
@@ -458,44 +669,22 @@ TFormulaValue Forecast(TArgs& a)
 
 TFormulaValue Linest(TArgs& a)
 {
-    std::vector<double> x, y;
-    Regression(a, x, y);
-    const bool constant = a.Boolean(2, true);
-    // One cell shows the first element: the slope.
-    return NumberResult(Fit(x, y, constant).Slope);
+    return RegressionArray(a, false);
 }
 
 TFormulaValue Logest(TArgs& a)
 {
-    std::vector<double> x, y;
-    Regression(a, x, y);
-    for (double& v : y) {
-        if (v <= 0) Fail(xls::errNum);
-        v = std::log(v);
-    }
-    return NumberResult(std::exp(Fit(x, y, a.Boolean(2, true)).Slope));
+    return RegressionArray(a, true);
 }
 
 TFormulaValue Trend(TArgs& a)
 {
-    std::vector<double> x, y;
-    Regression(a, x, y);
-    const TFit f = Fit(x, y, a.Boolean(3, true));
-    const double at = a.Has(2) ? ArrayOf(a, 2).at(0) : x.at(0);
-    return NumberResult(f.Intercept + f.Slope * at);
+    return FittedArray(a, false);
 }
 
 TFormulaValue Growth(TArgs& a)
 {
-    std::vector<double> x, y;
-    Regression(a, x, y);
-    for (double& v : y) {
-        if (v <= 0) Fail(xls::errNum);
-        v = std::log(v);
-    }
-    const TFit f = Fit(x, y, a.Boolean(3, true));
-    const double at = a.Has(2) ? ArrayOf(a, 2).at(0) : x.at(0);
-    return NumberResult(std::exp(f.Intercept + f.Slope * at));
+    return FittedArray(a, true);
 }
 
 TFormulaValue Frequency(TArgs& a)

@@ -1,9 +1,11 @@
 // Text functions.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "grid/core/functions/function_families.h"
 #include "grid/core/functions/serial_date.h"
+#include "grid/core/functions/special_functions.h"
 #include "grid/core/functions/value_compare.h"
 #include "grid/core/grid_book.h"
 #include "grid/core/number_format.h"
@@ -35,7 +37,84 @@ bool IsLetter(char16_t c)
     return ov::ToUpperChar(c) != ov::ToLowerChar(c);
 }
 
+// The number part of FIXED's and DOLLAR's format: decimals places, grouped or not.
+std::u16string DigitsCode(int32_t decimals, bool grouped)
+{
+    std::u16string code = grouped ? u"#,##0" : u"0";
+    if (decimals > 0) code += u"." + std::u16string(size_t(decimals), u'0');
+    return code;
+}
+
+// A literal of a format code.
+std::u16string Quoted(std::u16string_view text)
+{
+    return text.empty() ? std::u16string() : u"\"" + std::u16string(text) + u"\"";
+}
+
+// The settings' currency format for an amount of decimals places: where the currency string
+// stands, and how a negative amount is written.
+std::u16string CurrencyCode(int32_t decimals, const ov::TFormatSettings& settings)
+{
+    const std::u16string n = DigitsCode(decimals, true), c = settings.CurrencyString;
+    std::u16string positive;
+    switch (settings.CurrencyFormat) {
+    case 0:
+        positive = Quoted(c) + n;
+        break;
+    case 1:
+        positive = n + Quoted(c);
+        break;
+    case 2:
+        positive = Quoted(c + u" ") + n;
+        break;
+    default:
+        positive = n + Quoted(u" " + c);
+        break;
+    }
+    // The negative forms, each as text before and after the number.
+    static constexpr std::pair<const char16_t*, const char16_t*> kNegative[] = {
+        {u"(C", u")"},  {u"-C", u""},    {u"C-", u""},   {u"C", u"-"},   {u"(", u"C)"},   {u"-", u"C"},
+        {u"", u"-C"},   {u"", u"C-"},    {u"-", u" C"},  {u"-C ", u""},  {u"", u" C-"},   {u"C ", u"-"},
+        {u"C -", u""},  {u"", u"- C"},   {u"(C ", u")"}, {u"(", u" C)"}};
+    const auto& [before, after] = kNegative[settings.NegCurrFormat < 16 ? settings.NegCurrFormat : 8];
+    auto fill = [&](std::u16string_view pattern) {
+        std::u16string out;
+        for (char16_t ch : pattern) out += ch == u'C' ? c : std::u16string(1, ch);
+        return Quoted(out);
+    };
+    return positive + u";" + fill(before) + n + fill(after);
+}
+
+// The amount rounded to decimals places (left of the point when negative) and shown through
+// code: what FIXED and DOLLAR give.
+TFormulaValue Formatted(double x, int32_t decimals, const std::u16string& code, const ov::TFormatSettings& settings)
+{
+    double rounded = RoundHalfAway(x, decimals);
+    if (rounded == 0) rounded = 0;  // no "-0,00"
+    return TextResult(TNumberFormat(code).Format(rounded, settings));
+}
+
+int32_t Decimals(TArgs& a, size_t i, double fallback)
+{
+    return int32_t(std::clamp(std::round(a.Number(i, fallback)), -127.0, 127.0));
+}
+
 }  // namespace
+
+TFormulaValue Fixed(TArgs& a)
+{
+    const double x = a.Number(0);
+    const int32_t decimals = Decimals(a, 1, 2);
+    const bool grouped = !a.Boolean(2, false);
+    return Formatted(x, decimals, DigitsCode(std::max(decimals, 0), grouped), a.Settings());
+}
+
+TFormulaValue Dollar(TArgs& a)
+{
+    const double x = a.Number(0);
+    const int32_t decimals = Decimals(a, 1, a.Settings().CurrencyDecimals);
+    return Formatted(x, decimals, CurrencyCode(std::max(decimals, 0), a.Settings()), a.Settings());
+}
 
 TFormulaValue Len(TArgs& a)
 {

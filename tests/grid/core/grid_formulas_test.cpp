@@ -52,7 +52,10 @@ TEST(GridFormulas, ValuesMatchWhatLibreOfficeShows)
         EXPECT_EQ(ov::Utf16ToUtf8(book.GetCellFormula(row, 5)), formula);
         // LibreOffice formats some results by their operands (a percentage): numbers compare as numbers.
         const TCellEntry expected = ParseCellEntry(ov::Utf8ToUtf16(shown), pl);
-        if (expected.Kind == ECellKind::Number)
+        // Texts that look like numbers ("1 234,57") are what these functions give.
+        const bool textResult = formula.starts_with("=FIXED(") || formula.starts_with("=DOLLAR(") ||
+                                formula.starts_with("=TEXT(");
+        if (expected.Kind == ECellKind::Number && !textResult)
             EXPECT_NEAR(book.GetCellNumber(row, 5), expected.Number, 1e-12 * std::fabs(expected.Number)) << formula;
         else
             EXPECT_EQ(ov::Utf16ToUtf8(book.GetCellText(row, 5)), shown) << formula;
