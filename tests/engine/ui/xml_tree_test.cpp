@@ -52,7 +52,7 @@ TEST(XmlReader, ReadsEachLenientCaseAsItsTree)
          "a [x=1] '2\">t'\n", {}},
         {"text after the first child is dropped", "<a>one<b>two</b>three</a>", "a 'one'\n  b 'two'\n", {}},
         {"comments go to the next element, joined", "<!-- one --><!--two--><a/>",
-         "a #one -->\r\n <!-- two\n", {}},
+         "a #one --><!-- two\n", {}},
         {"an empty comment ends at its hyphens", "<!----><a/>", "a\n", {}},
         {"a CDATA section runs to the next hyphen and greater-than sign",
          "<a><![CDATA[1>2]]>t<!-- c --><b/></a>", "a\n  b #[CDATA[1>2]]>t<!-- c\n", {}},
@@ -207,6 +207,32 @@ TEST(XmlWriter, WritesControlBytesAsNumbers)
     again.LoadFromString(written);
     EXPECT_EQ(Picture(again.Root()), Picture(tree.Root()));
     EXPECT_EQ(again.FindPath(nullptr, "a")->Text, std::string("\0\tz\x1F", 4));
+}
+
+// Comments joined before an element's first child are written with nothing between them:
+// whatever lay between would read back as the element's text, growing with every save.
+TEST(XmlWriter, JoinedCommentsReadBackAsTheSameTree)
+{
+    for (const char* text : {"<x><!--a--><!-- b --><y/></x>", "<x>T<!--a-->\r\n<!--b--><!--c--><y>u</y></x>",
+                             "<!--a--><!--b--><x/>"}) {
+        SCOPED_TRACE(text);
+        TWPCustomXMLTree tree;
+        tree.OmitEmptyElements = false;  // y holds nothing but its comments
+        tree.LoadFromString(text);
+        std::string written = tree.SaveToString();
+        for (int save = 0; save < 3; ++save) {
+            TWPCustomXMLTree again;
+            again.OmitEmptyElements = false;
+            again.LoadFromString(written);
+            EXPECT_EQ(Picture(again.Root()), Picture(tree.Root()));
+            EXPECT_EQ(again.SaveToString(), written);
+            written = again.SaveToString();
+        }
+    }
+    TWPCustomXMLTree tree;
+    tree.LoadFromString("<x><!--a--><!-- b --><y/></x>");
+    EXPECT_EQ(tree.FindPath(nullptr, "x")->Text, "");
+    EXPECT_EQ(tree.FindPath(nullptr, "x/y")->CommentText, "a --><!-- b");
 }
 
 TEST(XmlWriter, WritesAnElementCalledLikeTheCloseAllName)
