@@ -3,6 +3,7 @@
 
 #include "engine/ui/xml_entities.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -77,6 +78,39 @@ unsigned char EntityByte(std::string_view name)
     return code < 0 ? '?' : static_cast<unsigned char>(code);
 }
 
+// Appends text with its entities decoded; control bytes are dropped and a zero byte ends it.
+void AppendDecoded(std::string& out, std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // A run of ordinary bytes is appended in one step.
+        std::size_t run = i;
+        while (run < text.size() && static_cast<unsigned char>(text[run]) >= 32 && text[run] != '&')
+            ++run;
+        out.append(text.data() + i, run - i);
+        i = run;
+        if (i == text.size())
+            break;
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 0)
+            break;
+        if (c < 32) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < text.size() && static_cast<unsigned char>(text[j]) > 32 && text[j] != ';')
+            ++j;
+        if (j < text.size() && text[j] != ';') { // a blank or control byte before any semicolon
+            out.push_back('&');
+            ++i;
+            continue;
+        }
+        out.push_back(static_cast<char>(EntityByte(text.substr(i + 1, j - i - 1))));
+        i = j + 1;
+    }
+}
+
 } // namespace
 
 std::string TWPXMLStyleSheet::DisplayText() const
@@ -90,10 +124,15 @@ TWPCustomXMLInterface::~TWPCustomXMLInterface() = default;
 void TWPCustomXMLInterface::LoadFromString(std::string_view text)
 {
     CloseAllSilently();
-    input_.assign(text);
-    Parse();
-    input_.clear();
-    input_.shrink_to_fit();
+    // Read where it lies (not copied): the text is the caller's for the whole reading.
+    input_ = text;
+    try {
+        Parse();
+    } catch (...) {
+        input_ = {};
+        throw;
+    }
+    input_ = {};
     Loaded();
 }
 
@@ -136,7 +175,7 @@ void TWPCustomXMLInterface::Parse()
     enum class Mode { text, tag, comment };
     // Scanning stops at the first zero byte, as a zero-terminated text would.
     const std::size_t zero = input_.find('\0');
-    const std::string_view s = std::string_view(input_).substr(0, zero);
+    const std::string_view s = input_.substr(0, zero);
     Mode mode = Mode::text;
     std::size_t start = 0;
     std::size_t length = 0;
@@ -167,6 +206,16 @@ void TWPCustomXMLInterface::Parse()
 
     std::size_t i = 0;
     while (i < s.size()) {
+        // Only a less-than sign matters in text, only a greater-than sign in a tag or comment:
+        // the ordinary characters before it join the segment in one step.
+        const void* stop = std::memchr(s.data() + i, mode == Mode::text ? '<' : '>', s.size() - i);
+        const std::size_t next = stop ? static_cast<std::size_t>(static_cast<const char*>(stop) - s.data()) : s.size();
+        if (next > i) {
+            length += next - i;
+            last = s[next - 1];
+            i = next;
+            continue;
+        }
         const char c = s[i];
         if (c == '<' && mode == Mode::text) {
             flush(i + 1);
@@ -298,7 +347,6 @@ XmlAttributes TWPCustomXMLInterface::ParseAttributes(std::string_view text)
             return; // e.g. the closing question mark of an instruction
         const std::string_view name = segment.substr(0, eq);
         std::string_view value = segment.substr(eq + 1);
-        std::string stored;
         if (value == "\"\"" || value == "''") {
             value = {};
         } else {
@@ -307,14 +355,30 @@ XmlAttributes TWPCustomXMLInterface::ParseAttributes(std::string_view text)
             if (!value.empty() && value.back() == '"')
                 value.remove_suffix(1);
         }
-        stored = value.find('&') != std::string_view::npos ? DecodeEntities(value) : std::string(value);
-        if (!stored.empty())
-            result.push_back(std::string(name) + "=" + stored);
+        // The line is made in one piece: a file of many attributes pays one allocation each.
+        std::string line;
+        line.reserve(name.size() + 1 + value.size());
+        line.append(name);
+        line.push_back('=');
+        if (value.find('&') != std::string_view::npos)
+            AppendDecoded(line, value);
+        else
+            line.append(value);
+        if (line.size() > name.size() + 1)
+            result.push_back(std::move(line));
     };
+    result.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '=')));
 
     bool inQuote = false;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (inQuote) {
+            // Inside a value only its closing quote matters.
+            const void* close = std::memchr(text.data() + i, quote, text.size() - i);
+            if (!close)
+                break;
+            i = static_cast<std::size_t>(static_cast<const char*>(close) - text.data());
+        }
         const char c = text[i];
         if (c == quote) {
             inQuote = !inQuote;
@@ -336,31 +400,7 @@ std::string TWPCustomXMLInterface::DecodeEntities(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == 0)
-            break;
-        if (c < 32) {
-            ++i;
-            continue;
-        }
-        if (c != '&') {
-            out.push_back(static_cast<char>(c));
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        while (j < text.size() && static_cast<unsigned char>(text[j]) > 32 && text[j] != ';')
-            ++j;
-        if (j < text.size() && text[j] != ';') { // a blank or control byte before any semicolon
-            out.push_back('&');
-            ++i;
-            continue;
-        }
-        out.push_back(static_cast<char>(EntityByte(text.substr(i + 1, j - i - 1))));
-        i = j + 1;
-    }
+    AppendDecoded(out, text);
     return out;
 }
 
