@@ -44,6 +44,16 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
+// A damaged tag such as "<a/ x=\"1\">" leaves slashes at the end of its name; an element
+// written with such a name would read back as an empty element, losing what it holds, so
+// they are no part of the name.
+std::string_view NameWithoutSlashes(std::string_view name)
+{
+    while (name.size() > 1 && name.back() == '/')
+        name.remove_suffix(1);
+    return name;
+}
+
 // The value of a Name=Value line of an attribute list, or empty.
 std::string AttributeValue(const XmlAttributes* attributes, std::string_view name)
 {
@@ -275,7 +285,7 @@ void TWPCustomXMLInterface::HandleTag(std::string_view tag)
     std::size_t cut = 0;
     while (cut < tag.size() && !IsBlank(static_cast<unsigned char>(tag[cut])))
         ++cut;
-    const std::string name(Trim(tag.substr(0, cut)));
+    const std::string name(NameWithoutSlashes(Trim(tag.substr(0, cut))));
     const std::string_view attributeText = cut < tag.size() ? tag.substr(cut + 1) : std::string_view();
     std::unique_ptr<XmlAttributes> attributes;
     if (!attributeText.empty())
@@ -310,7 +320,7 @@ void TWPCustomXMLInterface::HandleEndTag(std::string_view name)
     std::size_t cut = 0;
     while (cut < name.size() && !IsBlank(static_cast<unsigned char>(name[cut])))
         ++cut;
-    name = name.substr(0, cut);
+    name = NameWithoutSlashes(name.substr(0, cut));
     std::size_t found = stack_.size();
     while (found > 0 && !SameText(stack_[found - 1].name, name))
         --found;

@@ -65,6 +65,7 @@ TEST(XmlReader, ReadsEachLenientCaseAsItsTree)
         {"a zero byte ends the text", std::string("<a>x\0<b/></a>", 13), "a 'x'\n", {"2@4"}},
         {"a less-than sign inside a tag is part of it", "<a<b>t</a<b>", "a<b 't'\n", {}},
         {"text outside every element is dropped", "x<a/>y", "a\n", {}},
+        {"slashes ending a name are no part of it", "<a/ x=\"1\">t</a/><b//\x08>u</b>", "a [x=1] 't'\nb 'u'\n", {}},
         {"a tag without a name is skipped", "<a>t< x=\"1\">u<b/></ ></a>", "a 'tu'\n  b\n", {"1@18"}},
     };
     for (const ReadCase& c : cases) {
@@ -209,12 +210,13 @@ TEST(XmlWriter, WritesControlBytesAsNumbers)
     EXPECT_EQ(again.FindPath(nullptr, "a")->Text, std::string("\0\tz\x1F", 4));
 }
 
-// Comments joined before an element's first child are written with nothing between them:
-// whatever lay between would read back as the element's text, growing with every save.
-TEST(XmlWriter, JoinedCommentsReadBackAsTheSameTree)
+// What is written reads back as the same tree, and the same text again: comments joined
+// before an element's first child (whatever lay between them would read back as the
+// element's text, growing with every save) and names that damaged tags leave.
+TEST(XmlWriter, WrittenTreesReadBackAsTheSameTree)
 {
     for (const char* text : {"<x><!--a--><!-- b --><y/></x>", "<x>T<!--a-->\r\n<!--b--><!--c--><y>u</y></x>",
-                             "<!--a--><!--b--><x/>"}) {
+                             "<!--a--><!--b--><x/>", "--b--\x01nyB><</\x08\x08" "eig>0=\"meig", "<a/ x=\"1\">t</a>"}) {
         SCOPED_TRACE(text);
         TWPCustomXMLTree tree;
         tree.OmitEmptyElements = false;  // y holds nothing but its comments
