@@ -566,10 +566,15 @@ void TWPCustomXMLInterface::Loaded()
 
 void TWPCustomXMLInterface::WriteHeader()
 {
-    if (encoding_.empty())
+    // The encoding name and the style sheets' addresses were read as attribute values, with
+    // entities decoded: they are written escaped, so that a quote in them reads back the same.
+    if (encoding_.empty()) {
         output_ += "<?xml version=\"1.0\"?>";
-    else
-        output_ += "<?xml version=\"1.0\" encoding=\"" + encoding_ + "\"?>";
+    } else {
+        output_ += "<?xml version=\"1.0\" encoding=\"";
+        AppendEscaped(output_, encoding_);
+        output_ += "\"?>";
+    }
     output_ += "\r\n";
     for (const TWPXMLStyleSheet& sheet : styleSheets_) {
         if (sheet.Mode == TWPXMLStyleSheetMode::dudazIgnore)
@@ -578,7 +583,9 @@ void TWPCustomXMLInterface::WriteHeader()
             Error(xeStyleSheetWithoutUrl);
             continue;
         }
-        output_ += "<?xml-stylesheet type=\"text/css\" href=\"" + sheet.URL + "\"?>\r\n";
+        output_ += "<?xml-stylesheet type=\"text/css\" href=\"";
+        AppendEscaped(output_, sheet.URL);
+        output_ += "\"?>\r\n";
     }
 }
 

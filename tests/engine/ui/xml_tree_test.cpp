@@ -212,11 +212,13 @@ TEST(XmlWriter, WritesControlBytesAsNumbers)
 
 // What is written reads back as the same tree, and the same text again: comments joined
 // before an element's first child (whatever lay between them would read back as the
-// element's text, growing with every save) and names that damaged tags leave.
+// element's text, growing with every save), names that damaged tags leave, and an encoding
+// name and a style sheet address holding quotes.
 TEST(XmlWriter, WrittenTreesReadBackAsTheSameTree)
 {
     for (const char* text : {"<x><!--a--><!-- b --><y/></x>", "<x>T<!--a-->\r\n<!--b--><!--c--><y>u</y></x>",
-                             "<!--a--><!--b--><x/>", "--b--\x01nyB><</\x08\x08" "eig>0=\"meig", "<a/ x=\"1\">t</a>"}) {
+                             "<!--a--><!--b--><x/>", "--b--\x01nyB><</\x08\x08" "eig>0=\"meig", "<a/ x=\"1\">t</a>",
+                             "<?xml encoding=\xFF\"g?><?xml-stylesheet href=a\"&amp;b?><x/>"}) {
         SCOPED_TRACE(text);
         TWPCustomXMLTree tree;
         tree.OmitEmptyElements = false;  // y holds nothing but its comments
@@ -227,6 +229,10 @@ TEST(XmlWriter, WrittenTreesReadBackAsTheSameTree)
             again.OmitEmptyElements = false;
             again.LoadFromString(written);
             EXPECT_EQ(Picture(again.Root()), Picture(tree.Root()));
+            EXPECT_EQ(again.Encoding(), tree.Encoding());
+            ASSERT_EQ(again.StyleSheets().size(), tree.StyleSheets().size());
+            for (std::size_t i = 0; i < tree.StyleSheets().size(); ++i)
+                EXPECT_EQ(again.StyleSheets()[i].URL, tree.StyleSheets()[i].URL);
             EXPECT_EQ(again.SaveToString(), written);
             written = again.SaveToString();
         }
