@@ -3,6 +3,7 @@
 
 #include "engine/ui/xml_entities.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -43,6 +44,16 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
+// A damaged tag such as "<a/ x=\"1\">" leaves slashes at the end of its name; an element
+// written with such a name would read back as an empty element, losing what it holds, so
+// they are no part of the name.
+std::string_view NameWithoutSlashes(std::string_view name)
+{
+    while (name.size() > 1 && name.back() == '/')
+        name.remove_suffix(1);
+    return name;
+}
+
 // The value of a Name=Value line of an attribute list, or empty.
 std::string AttributeValue(const XmlAttributes* attributes, std::string_view name)
 {
@@ -77,6 +88,39 @@ unsigned char EntityByte(std::string_view name)
     return code < 0 ? '?' : static_cast<unsigned char>(code);
 }
 
+// Appends text with its entities decoded; control bytes are dropped and a zero byte ends it.
+void AppendDecoded(std::string& out, std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // A run of ordinary bytes is appended in one step.
+        std::size_t run = i;
+        while (run < text.size() && static_cast<unsigned char>(text[run]) >= 32 && text[run] != '&')
+            ++run;
+        out.append(text.data() + i, run - i);
+        i = run;
+        if (i == text.size())
+            break;
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 0)
+            break;
+        if (c < 32) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < text.size() && static_cast<unsigned char>(text[j]) > 32 && text[j] != ';')
+            ++j;
+        if (j < text.size() && text[j] != ';') { // a blank or control byte before any semicolon
+            out.push_back('&');
+            ++i;
+            continue;
+        }
+        out.push_back(static_cast<char>(EntityByte(text.substr(i + 1, j - i - 1))));
+        i = j + 1;
+    }
+}
+
 } // namespace
 
 std::string TWPXMLStyleSheet::DisplayText() const
@@ -90,10 +134,15 @@ TWPCustomXMLInterface::~TWPCustomXMLInterface() = default;
 void TWPCustomXMLInterface::LoadFromString(std::string_view text)
 {
     CloseAllSilently();
-    input_.assign(text);
-    Parse();
-    input_.clear();
-    input_.shrink_to_fit();
+    // Read where it lies (not copied): the text is the caller's for the whole reading.
+    input_ = text;
+    try {
+        Parse();
+    } catch (...) {
+        input_ = {};
+        throw;
+    }
+    input_ = {};
     Loaded();
 }
 
@@ -136,7 +185,7 @@ void TWPCustomXMLInterface::Parse()
     enum class Mode { text, tag, comment };
     // Scanning stops at the first zero byte, as a zero-terminated text would.
     const std::size_t zero = input_.find('\0');
-    const std::string_view s = std::string_view(input_).substr(0, zero);
+    const std::string_view s = input_.substr(0, zero);
     Mode mode = Mode::text;
     std::size_t start = 0;
     std::size_t length = 0;
@@ -167,6 +216,16 @@ void TWPCustomXMLInterface::Parse()
 
     std::size_t i = 0;
     while (i < s.size()) {
+        // Only a less-than sign matters in text, only a greater-than sign in a tag or comment:
+        // the ordinary characters before it join the segment in one step.
+        const void* stop = std::memchr(s.data() + i, mode == Mode::text ? '<' : '>', s.size() - i);
+        const std::size_t next = stop ? static_cast<std::size_t>(static_cast<const char*>(stop) - s.data()) : s.size();
+        if (next > i) {
+            length += next - i;
+            last = s[next - 1];
+            i = next;
+            continue;
+        }
         const char c = s[i];
         if (c == '<' && mode == Mode::text) {
             flush(i + 1);
@@ -226,7 +285,7 @@ void TWPCustomXMLInterface::HandleTag(std::string_view tag)
     std::size_t cut = 0;
     while (cut < tag.size() && !IsBlank(static_cast<unsigned char>(tag[cut])))
         ++cut;
-    const std::string name(Trim(tag.substr(0, cut)));
+    const std::string name(NameWithoutSlashes(Trim(tag.substr(0, cut))));
     const std::string_view attributeText = cut < tag.size() ? tag.substr(cut + 1) : std::string_view();
     std::unique_ptr<XmlAttributes> attributes;
     if (!attributeText.empty())
@@ -261,7 +320,7 @@ void TWPCustomXMLInterface::HandleEndTag(std::string_view name)
     std::size_t cut = 0;
     while (cut < name.size() && !IsBlank(static_cast<unsigned char>(name[cut])))
         ++cut;
-    name = name.substr(0, cut);
+    name = NameWithoutSlashes(name.substr(0, cut));
     std::size_t found = stack_.size();
     while (found > 0 && !SameText(stack_[found - 1].name, name))
         --found;
@@ -298,7 +357,6 @@ XmlAttributes TWPCustomXMLInterface::ParseAttributes(std::string_view text)
             return; // e.g. the closing question mark of an instruction
         const std::string_view name = segment.substr(0, eq);
         std::string_view value = segment.substr(eq + 1);
-        std::string stored;
         if (value == "\"\"" || value == "''") {
             value = {};
         } else {
@@ -307,14 +365,30 @@ XmlAttributes TWPCustomXMLInterface::ParseAttributes(std::string_view text)
             if (!value.empty() && value.back() == '"')
                 value.remove_suffix(1);
         }
-        stored = value.find('&') != std::string_view::npos ? DecodeEntities(value) : std::string(value);
-        if (!stored.empty())
-            result.push_back(std::string(name) + "=" + stored);
+        // The line is made in one piece: a file of many attributes pays one allocation each.
+        std::string line;
+        line.reserve(name.size() + 1 + value.size());
+        line.append(name);
+        line.push_back('=');
+        if (value.find('&') != std::string_view::npos)
+            AppendDecoded(line, value);
+        else
+            line.append(value);
+        if (line.size() > name.size() + 1)
+            result.push_back(std::move(line));
     };
+    result.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '=')));
 
     bool inQuote = false;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (inQuote) {
+            // Inside a value only its closing quote matters.
+            const void* close = std::memchr(text.data() + i, quote, text.size() - i);
+            if (!close)
+                break;
+            i = static_cast<std::size_t>(static_cast<const char*>(close) - text.data());
+        }
         const char c = text[i];
         if (c == quote) {
             inQuote = !inQuote;
@@ -336,31 +410,7 @@ std::string TWPCustomXMLInterface::DecodeEntities(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == 0)
-            break;
-        if (c < 32) {
-            ++i;
-            continue;
-        }
-        if (c != '&') {
-            out.push_back(static_cast<char>(c));
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        while (j < text.size() && static_cast<unsigned char>(text[j]) > 32 && text[j] != ';')
-            ++j;
-        if (j < text.size() && text[j] != ';') { // a blank or control byte before any semicolon
-            out.push_back('&');
-            ++i;
-            continue;
-        }
-        out.push_back(static_cast<char>(EntityByte(text.substr(i + 1, j - i - 1))));
-        i = j + 1;
-    }
+    AppendDecoded(out, text);
     return out;
 }
 
@@ -516,10 +566,15 @@ void TWPCustomXMLInterface::Loaded()
 
 void TWPCustomXMLInterface::WriteHeader()
 {
-    if (encoding_.empty())
+    // The encoding name and the style sheets' addresses were read as attribute values, with
+    // entities decoded: they are written escaped, so that a quote in them reads back the same.
+    if (encoding_.empty()) {
         output_ += "<?xml version=\"1.0\"?>";
-    else
-        output_ += "<?xml version=\"1.0\" encoding=\"" + encoding_ + "\"?>";
+    } else {
+        output_ += "<?xml version=\"1.0\" encoding=\"";
+        AppendEscaped(output_, encoding_);
+        output_ += "\"?>";
+    }
     output_ += "\r\n";
     for (const TWPXMLStyleSheet& sheet : styleSheets_) {
         if (sheet.Mode == TWPXMLStyleSheetMode::dudazIgnore)
@@ -528,7 +583,9 @@ void TWPCustomXMLInterface::WriteHeader()
             Error(xeStyleSheetWithoutUrl);
             continue;
         }
-        output_ += "<?xml-stylesheet type=\"text/css\" href=\"" + sheet.URL + "\"?>\r\n";
+        output_ += "<?xml-stylesheet type=\"text/css\" href=\"";
+        AppendEscaped(output_, sheet.URL);
+        output_ += "\"?>\r\n";
     }
 }
 

@@ -128,7 +128,7 @@ private:
     void HandleEndTag(std::string_view name);
     void CloseAllSilently();
 
-    std::string input_;
+    std::string_view input_;  // the text being read, during Parse only
     std::string output_;
     std::string encoding_ = "windows-1250";
     TWPXMLStyleSheetCollection styleSheets_;

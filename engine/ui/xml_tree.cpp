@@ -274,10 +274,13 @@ void TWPCustomXMLTree::Comment(const std::string& text)
     while (to > from && static_cast<unsigned char>(text[to - 1]) <= 32)
         --to;
     const std::string_view trimmed = std::string_view(text).substr(from, to - from);
+    // Comments before one element are joined so that they are written back as the same
+    // comments, nothing between them: a line break there would be read back as text of the
+    // enclosing element, which then grew with every save.
     if (pendingComment_.empty())
         pendingComment_ = trimmed;
     else
-        pendingComment_ += " -->\r\n <!-- " + std::string(trimmed);
+        pendingComment_ += " --><!-- " + std::string(trimmed);
 }
 
 void TWPCustomXMLTree::Text(const std::string& text)

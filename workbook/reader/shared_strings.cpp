@@ -41,35 +41,46 @@ bool IsKnownKind(uint8_t kind)
 
 const char* kMissingContinue = "CONTINUE record is missing in SST";
 
-// Walks the data of an SST record and its joined CONTINUE records. Fixed fields, runs and
-// extension bytes simply run on into the next record; only characters care where a record
-// ends, because each CONTINUE record that goes on with a string's characters begins with
-// its own option byte.
+// Walks the data of an SST record and its CONTINUE records, each record's data a piece of
+// its own (in place in the file's bytes, or copied). Fixed fields, runs and extension bytes
+// simply run on into the next record; only characters care where a record ends, because
+// each CONTINUE record that goes on with a string's characters begins with its own option
+// byte.
 class TSSTCursor {
 public:
-    TSSTCursor(std::span<const uint8_t> data, const std::vector<uint32_t>& starts) : data_(data), starts_(starts) { }
+    explicit TSSTCursor(const std::vector<std::span<const uint8_t>>& records) : records_(records)
+    {
+        for (std::span<const uint8_t> record : records_) left_ += record.size();
+    }
 
-    size_t Position() const { return position_; }
-    size_t Left() const { return data_.size() - position_; }
+    size_t Left() const { return left_; }
     // Bytes left in the record the position is in.
-    size_t LeftInRecord() const { return RecordEnd() - position_; }
-    bool AtEnd() const { return position_ >= data_.size(); }
+    size_t LeftInRecord() const { return record_ < records_.size() ? records_[record_].size() - offset_ : 0; }
+    bool AtEnd() const { return left_ == 0; }
 
     // At the end of a record: steps into the next one (skipping empty ones).
     void NextRecord()
     {
         while (LeftInRecord() == 0) {
             if (AtEnd()) throw EXLSError(kMissingContinue);
-            ++record_;
+            Step();
         }
     }
 
+    // count bytes: in place when the record holds them, else joined in a buffer of the
+    // cursor that the next call reuses.
     std::span<const uint8_t> Bytes(size_t count)
     {
-        if (count > Left()) throw EXLSError(kMissingContinue);
-        auto bytes = data_.subspan(position_, count);
-        position_ += count;
-        return bytes;
+        if (count > left_) throw EXLSError(kMissingContinue);
+        left_ -= count;
+        if (count == 0) return {&kNothing, 0};  // empty, yet a valid place to copy from
+        while (LeftInRecord() == 0) Step();  // bytes are left, so a record with some follows
+        if (count <= LeftInRecord()) {
+            auto bytes = records_[record_].subspan(offset_, count);
+            offset_ += count;
+            return bytes;
+        }
+        return Join(count);
     }
     uint32_t Value(size_t size)
     {
@@ -80,17 +91,35 @@ public:
     }
 
 private:
-    size_t RecordEnd() const
+    // Bytes running on across records, copied together (rare: fields and runs that a record
+    // break cuts).
+    [[gnu::noinline]] std::span<const uint8_t> Join(size_t count)
     {
-        // The record the position is in ends where the next CONTINUE record begins.
-        while (record_ < starts_.size() && starts_[record_] < position_) ++record_;
-        return record_ < starts_.size() ? std::min<size_t>(starts_[record_], data_.size()) : data_.size();
+        if (joined_.size() < count) joined_.resize(count);
+        for (size_t done = 0; done < count;) {
+            if (LeftInRecord() == 0) {
+                Step();
+                continue;
+            }
+            size_t take = std::min(count - done, LeftInRecord());
+            std::memcpy(joined_.data() + done, records_[record_].data() + offset_, take);
+            offset_ += take;
+            done += take;
+        }
+        return std::span<const uint8_t>(joined_).first(count);
+    }
+    void Step()
+    {
+        ++record_;
+        offset_ = 0;
     }
 
-    std::span<const uint8_t> data_;
-    const std::vector<uint32_t>& starts_;
-    size_t position_ = 0;
-    mutable size_t record_ = 0;  // index of the first start at or after the position
+    static constexpr uint8_t kNothing = 0;
+    const std::vector<std::span<const uint8_t>>& records_;
+    size_t record_ = 0;
+    size_t offset_ = 0;  // in the record
+    size_t left_ = 0;  // in this record and all after it
+    std::vector<uint8_t> joined_;
 };
 
 void AppendWideBytes(std::string& key, char16_t c)
@@ -144,9 +173,9 @@ void ReadRuns(std::span<const uint8_t> bytes, uint32_t stringIndex, TXFonts* fon
 }
 
 // One string into an entry of store. Its key is the characters, runs and extension bytes
-// as they stand in the data, which are one piece unless the characters are split: kept
-// is true when the data lives as long as the store, and the key then views it in place;
-// else, and for split characters, the key is made in store.
+// as they stand in the data: kept is true when the data lives as long as the store, and
+// the key then views it in place when it lies whole in one record; else the key is made
+// in store.
 TSSTEntry& ReadSSTString(TSSTCursor& cursor, uint32_t stringIndex, TXFonts* fonts, TSSTStore& store, bool kept)
 {
     uint16_t count = uint16_t(cursor.Value(2));
@@ -175,7 +204,9 @@ TSSTEntry& ReadSSTString(TSSTCursor& cursor, uint32_t stringIndex, TXFonts* font
         auto after = cursor.Bytes(tail);
         ReadRuns(after.first(runBytes), stringIndex, fonts, store, entry);
         keySize = charBytes + tail;
-        if (kept) {
+        // The key is viewed in place when the runs and extension follow the characters in
+        // the same record.
+        if (kept && (tail == 0 || after.data() == chars.data() + charBytes)) {
             key = reinterpret_cast<const char*>(chars.data());
         } else {
             char* copy = store.NewBytes(keySize);
@@ -365,6 +396,7 @@ void TSSTStore::Clear()
     byteBlocks_.clear();
     blockBytes_ = 0;
     kept_.clear();
+    owners_.clear();
     bytes_ = nullptr;
     bytesLeft_ = 0;
     nextBlock_ = kByteBlock;
@@ -407,37 +439,62 @@ TSST2::TSST2(TXFonts* fonts) : fonts_(fonts)
 
 void TSST2::ReadSST(const TXLSRecord& record)
 {
-    ReadStrings(record.Data, record.ContinueStarts, false);
+    std::vector<std::span<const uint8_t>> records;
+    std::span<const uint8_t> data = record.Data;
+    size_t from = 0;
+    for (uint32_t start : record.ContinueStarts) {
+        size_t at = std::clamp<size_t>(start, from, data.size());
+        records.push_back(data.subspan(from, at - from));
+        from = at;
+    }
+    records.push_back(data.subspan(from));
+    ReadStrings(records, false);
 }
 
 void TSST2::ReadSST(TXLSStream& stream, uint16_t recordLength)
 {
-    // The record and its CONTINUE records are joined in room the table keeps (the keys of its
-    // strings are read in place there), made once at their whole length: a table of
-    // megabytes is neither cleared first nor moved while it grows.
-    std::span<uint8_t> data = store_.NewKept(size_t(stream.ContinuedLength(recordLength)));
-    std::vector<uint32_t> starts;
+    // A table that is a large part of the file is read where it lies in the file's bytes,
+    // which the table then holds: a table of megabytes is neither copied nor given fresh
+    // memory. A smaller one (the bytes would outweigh it), or one being decrypted, is
+    // copied into room the table keeps, made once at its whole length.
+    const size_t length = size_t(stream.ContinuedLength(recordLength));
+    std::shared_ptr<const void> owner = stream.BytesOwner();
+    const bool inPlace = owner && !stream.Decrypting() && length >= stream.OwnedBytes() / 4;
+    std::span<uint8_t> room;
+    if (!inPlace) room = store_.NewKept(length);
     size_t filled = 0;
-    auto readPart = [&](uint16_t length, const char* what) {
+    std::vector<std::span<const uint8_t>> records;
+    auto readPart = [&](uint16_t partLength, const char* what) {
+        if (inPlace) {
+            std::span<const uint8_t> bytes = stream.ReadInPlace(partLength);
+            if (bytes.size() == partLength) {
+                records.push_back(bytes);
+                return;
+            }
+            // Across a break between the stream's sectors: that record alone is copied.
+            room = store_.NewKept(partLength);
+            filled = 0;
+        }
         // The room holds what the headers announced: a stream that ends early only shortens it.
-        if (length > data.size() - filled || stream.Read(data.data() + filled, length) != length)
-            throw EXLSError(std::string(what) + ": expected " + std::to_string(length) +
+        if (partLength > room.size() - filled || stream.Read(room.data() + filled, partLength) != partLength)
+            throw EXLSError(std::string(what) + ": expected " + std::to_string(partLength) +
                             " bytes of data; the stream ends before");
-        filled += length;
+        records.push_back(room.subspan(filled, partLength));
+        filled += partLength;
     };
+    if (inPlace) store_.KeepOwner(std::move(owner));
     readPart(recordLength, "SST record");
     while (stream.PeekRecordId() == BIFF_CONTINUE) {
         TXLSRecordHeader header;
         stream.ReadHeader(header);
-        starts.push_back(uint32_t(filled));
         readPart(header.Length, "CONTINUE record");
     }
-    ReadStrings(data.first(filled), starts, true);
+    ReadStrings(records, true);
 }
 
-void TSST2::ReadStrings(std::span<const uint8_t> data, const std::vector<uint32_t>& starts, bool kept)
+void TSST2::ReadStrings(const std::vector<std::span<const uint8_t>>& records, bool kept)
 {
-    TSSTCursor cursor(data, starts);
+    TSSTCursor cursor(records);
     uint32_t total = cursor.Value(4);
     uint32_t unique = cursor.Value(4);
     totalCount_ = total;

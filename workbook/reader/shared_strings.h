@@ -154,6 +154,8 @@ public:
     // Room for size bytes kept until Clear, not cleared first: the caller fills it. A large
     // room is backed by large pages.
     std::span<uint8_t> NewKept(size_t size);
+    // Keeps owner (what holds bytes that keys view in place) until Clear.
+    void KeepOwner(std::shared_ptr<const void> owner) { owners_.push_back(std::move(owner)); }
     // The next block of bytes is made at least this large (the caller bounds it by the data
     // it has in hand).
     void ExpectBytes(size_t size) { nextBlock_ = std::max(nextBlock_, size); }
@@ -182,6 +184,7 @@ private:
         size_t Size = 0;
     };
     std::vector<TKept> kept_;
+    std::vector<std::shared_ptr<const void>> owners_;
     size_t blockBytes_ = 0;  // the sizes of the byte blocks
     char* bytes_ = nullptr;
     size_t bytesLeft_ = 0;
@@ -200,7 +203,8 @@ public:
     // a string is first added or looked up.
     void ReadSST(const TXLSRecord& record);
     // The same from a stream positioned after the SST record's header: reads its data and
-    // that of the CONTINUE records that follow.
+    // that of the CONTINUE records that follow. A large table is read in place in the
+    // stream's bytes, which the table then holds until Clear.
     void ReadSST(TXLSStream& stream, uint16_t recordLength);
 
     // A string with a character above 255 is stored as UTF-16, else as 8-bit characters;
@@ -231,7 +235,8 @@ public:
     size_t HeldBytes() const { return store_.HeldBytes(); }
 
 private:
-    void ReadStrings(std::span<const uint8_t> data, const std::vector<uint32_t>& starts, bool kept);
+    // records: the data of the SST record and of each CONTINUE record after it.
+    void ReadStrings(const std::vector<std::span<const uint8_t>>& records, bool kept);
     void ShareRepeats(size_t first, std::vector<uint64_t>& read);
 
     TXFonts* fonts_;

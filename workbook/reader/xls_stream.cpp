@@ -56,7 +56,8 @@ void TXLSStream::Close()
     pieces_.clear();
     piece_ = 0;
     compound_.reset();
-    bytes_.Reset();
+    bytes_.reset();
+    ownedBytes_ = 0;
     size_ = 0;
     position_ = 0;
     target_ = nullptr;
@@ -90,9 +91,10 @@ TExcelVersion TXLSStream::OpenReadFile(TFileBytes bytes)
 {
     Close();
     if (extraObjects_) extraObjects_->Clear();
-    bytes_ = std::move(bytes);
+    bytes_ = std::make_shared<TFileBytes>(std::move(bytes));
+    ownedBytes_ = bytes_->size();
     try {
-        TExcelVersion version = TCompoundFile::IsCompoundFile(bytes_.Bytes()) ? OpenCompound() : OpenPlain();
+        TExcelVersion version = TCompoundFile::IsCompoundFile(bytes_->Bytes()) ? OpenCompound() : OpenPlain();
         for (const TPiece& piece : pieces_) size_ += static_cast<int64_t>(piece.Bytes.size());
         return version;
     } catch (...) {
@@ -105,7 +107,7 @@ TExcelVersion TXLSStream::OpenPlain()
 {
     // Plain record files are BIFF2-4: the first record must be their BOF. Anything else,
     // BIFF5/8 records outside a compound document included, is no workbook we can read.
-    std::span<const uint8_t> bytes = bytes_.Bytes();
+    std::span<const uint8_t> bytes = bytes_->Bytes();
     if (bytes.size() < 4 || bytes[0] != 0x09) throw EXLSNotWorkbook(kNotWorkbook);
     pieces_.push_back({0, bytes});
     switch (bytes[1]) {
@@ -122,7 +124,8 @@ TExcelVersion TXLSStream::OpenPlain()
 
 TExcelVersion TXLSStream::OpenCompound()
 {
-    compound_ = std::make_unique<TCompoundFile>(std::move(bytes_));
+    compound_ = std::make_shared<TCompoundFile>(std::move(*bytes_));
+    bytes_.reset();
     const TCompoundFile& file = *compound_;
     int32_t workbook = -1, book = -1;
     for (int32_t c : file.Entry(TCompoundFile::RootEntry).Children) {
@@ -270,6 +273,22 @@ int32_t TXLSStream::Read(void* buffer, int32_t count)
     readInRecord_ += n;
     DecryptRead(out, n);
     return n;
+}
+
+std::span<const uint8_t> TXLSStream::ReadInPlace(int32_t count)
+{
+    if (joining_ || decrypting_ || count < 0 || count > size_ - position_) return {};
+    const uint8_t* bytes = InPiece(position_, count);
+    if (!bytes) return {};
+    position_ += count;
+    readInRecord_ += count;
+    return {bytes, static_cast<size_t>(count)};
+}
+
+std::shared_ptr<const void> TXLSStream::BytesOwner() const
+{
+    if (compound_) return compound_;
+    return bytes_;
 }
 
 int32_t TXLSStream::ReadJoined(uint8_t* buffer, int32_t count)

@@ -147,6 +147,15 @@ public:
     // header) and of the CONTINUE records right after it, from their headers, without moving.
     // Nothing past the end of the stream is counted.
     int64_t ContinuedLength(uint16_t recordLength);
+    // count bytes of record data read in place, when they lie whole in memory the stream
+    // holds and it neither joins nor decrypts; else nothing is read and the result is empty.
+    // They stay valid as long as BytesOwner's result is held.
+    std::span<const uint8_t> ReadInPlace(int32_t count);
+    // What holds the bytes of the stream being read (null when none is open): holding it
+    // keeps them after Close.
+    std::shared_ptr<const void> BytesOwner() const;
+    // The size of the bytes it holds (the whole file's).
+    size_t OwnedBytes() const { return ownedBytes_; }
     // Joining of CONTINUE records by Read: on/off. Records are switched at their real end.
     void BeginContinue();
     void EndContinue();
@@ -211,8 +220,10 @@ private:
 
     // The stream is read in place: from the plain file's bytes, or from the compound
     // document's sectors, never copied whole.
-    TFileBytes bytes_;
-    std::unique_ptr<TCompoundFile> compound_;
+    // Shared, so that a reader may keep bytes it refers to (BytesOwner).
+    std::shared_ptr<TFileBytes> bytes_;
+    std::shared_ptr<TCompoundFile> compound_;
+    size_t ownedBytes_ = 0;
     std::vector<TPiece> pieces_;
     size_t piece_ = 0;  // the piece the last read ended in
     int64_t size_ = 0;

@@ -52,7 +52,7 @@ TEST(XmlReader, ReadsEachLenientCaseAsItsTree)
          "a [x=1] '2\">t'\n", {}},
         {"text after the first child is dropped", "<a>one<b>two</b>three</a>", "a 'one'\n  b 'two'\n", {}},
         {"comments go to the next element, joined", "<!-- one --><!--two--><a/>",
-         "a #one -->\r\n <!-- two\n", {}},
+         "a #one --><!-- two\n", {}},
         {"an empty comment ends at its hyphens", "<!----><a/>", "a\n", {}},
         {"a CDATA section runs to the next hyphen and greater-than sign",
          "<a><![CDATA[1>2]]>t<!-- c --><b/></a>", "a\n  b #[CDATA[1>2]]>t<!-- c\n", {}},
@@ -65,6 +65,7 @@ TEST(XmlReader, ReadsEachLenientCaseAsItsTree)
         {"a zero byte ends the text", std::string("<a>x\0<b/></a>", 13), "a 'x'\n", {"2@4"}},
         {"a less-than sign inside a tag is part of it", "<a<b>t</a<b>", "a<b 't'\n", {}},
         {"text outside every element is dropped", "x<a/>y", "a\n", {}},
+        {"slashes ending a name are no part of it", "<a/ x=\"1\">t</a/><b//\x08>u</b>", "a [x=1] 't'\nb 'u'\n", {}},
         {"a tag without a name is skipped", "<a>t< x=\"1\">u<b/></ ></a>", "a 'tu'\n  b\n", {"1@18"}},
     };
     for (const ReadCase& c : cases) {
@@ -207,6 +208,39 @@ TEST(XmlWriter, WritesControlBytesAsNumbers)
     again.LoadFromString(written);
     EXPECT_EQ(Picture(again.Root()), Picture(tree.Root()));
     EXPECT_EQ(again.FindPath(nullptr, "a")->Text, std::string("\0\tz\x1F", 4));
+}
+
+// What is written reads back as the same tree, and the same text again: comments joined
+// before an element's first child (whatever lay between them would read back as the
+// element's text, growing with every save), names that damaged tags leave, and an encoding
+// name and a style sheet address holding quotes.
+TEST(XmlWriter, WrittenTreesReadBackAsTheSameTree)
+{
+    for (const char* text : {"<x><!--a--><!-- b --><y/></x>", "<x>T<!--a-->\r\n<!--b--><!--c--><y>u</y></x>",
+                             "<!--a--><!--b--><x/>", "--b--\x01nyB><</\x08\x08" "eig>0=\"meig", "<a/ x=\"1\">t</a>",
+                             "<?xml encoding=\xFF\"g?><?xml-stylesheet href=a\"&amp;b?><x/>"}) {
+        SCOPED_TRACE(text);
+        TWPCustomXMLTree tree;
+        tree.OmitEmptyElements = false;  // y holds nothing but its comments
+        tree.LoadFromString(text);
+        std::string written = tree.SaveToString();
+        for (int save = 0; save < 3; ++save) {
+            TWPCustomXMLTree again;
+            again.OmitEmptyElements = false;
+            again.LoadFromString(written);
+            EXPECT_EQ(Picture(again.Root()), Picture(tree.Root()));
+            EXPECT_EQ(again.Encoding(), tree.Encoding());
+            ASSERT_EQ(again.StyleSheets().size(), tree.StyleSheets().size());
+            for (std::size_t i = 0; i < tree.StyleSheets().size(); ++i)
+                EXPECT_EQ(again.StyleSheets()[i].URL, tree.StyleSheets()[i].URL);
+            EXPECT_EQ(again.SaveToString(), written);
+            written = again.SaveToString();
+        }
+    }
+    TWPCustomXMLTree tree;
+    tree.LoadFromString("<x><!--a--><!-- b --><y/></x>");
+    EXPECT_EQ(tree.FindPath(nullptr, "x")->Text, "");
+    EXPECT_EQ(tree.FindPath(nullptr, "x/y")->CommentText, "a --><!-- b");
 }
 
 TEST(XmlWriter, WritesAnElementCalledLikeTheCloseAllName)

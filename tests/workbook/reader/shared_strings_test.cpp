@@ -2,6 +2,7 @@
 #include "workbook/reader/shared_strings.h"
 
 #include "platform/core/memory_stream.h"
+#include "tests/platform/core/compound_file_builder.h"
 #include "tests/workbook/reader/record_bytes.h"
 
 #include <gtest/gtest.h>
@@ -552,6 +553,57 @@ TEST(SSTRecord, EveryStringReadIsFoundAtItsFirstPosition)
             EXPECT_EQ(read[i]->Index, i);
         }
         EXPECT_EQ(sst.Count(), 5000);
+    }
+}
+
+// A compound document whose workbook stream holds file (padded to 4096 bytes, so that it
+// lies in regular sectors) with its second and third sectors swapped: the stream then
+// breaks at offsets 512, 1024 and 1536.
+Bytes ScatteredCompound(Bytes file)
+{
+    file.resize(file.size() - 4);  // without its EOF
+    while (file.size() < 4096) test::AddRecord(file, BIFF_LABEL, Bytes(100, 'x'));
+    test::AddRecord(file, BIFF_EOF, {});
+    Bytes compound = test::BuildCompoundFile({test::TCfbNode {u"Workbook", false, file, {}}});
+    EXPECT_TRUE(std::equal(file.begin(), file.begin() + 512, compound.begin() + 512));  // from sector 0 on
+    const size_t fat = 512 + 512 * size_t(test::GetU32At(compound, 76));
+    for (size_t i = 0; i < 512; ++i) std::swap(compound[512 * 2 + i], compound[512 * 3 + i]);
+    test::PutU32(compound, fat + 0 * 4, 2);
+    test::PutU32(compound, fat + 2 * 4, 1);
+    test::PutU32(compound, fat + 1 * 4, 3);
+    return compound;
+}
+
+TEST(SSTRecord, ReadInPlaceAcrossSectorBreaksAndOutlivesTheStream)
+{
+    // A table that is most of the file is read where it lies; records cut by a break
+    // between sectors are copied. The strings stay readable after the stream is gone.
+    std::vector<TTestString> strings;
+    for (int i = 0; i < 30; ++i)
+        for (TTestString s : SampleStrings()) {
+            s.Text += char16_t(u'A' + i % 26);
+            strings.push_back(s);
+        }
+    size_t total = TSSTBuilder().Build(strings, uint32_t(strings.size())).Data.size();
+    ASSERT_GT(total, size_t(2000));
+    for (size_t cut = 0; cut <= total; cut += 7) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        TXLSRecord built = TSSTBuilder(cut).Build(strings, uint32_t(strings.size()));
+        Bytes compound = ScatteredCompound(RecordFile(built));
+        auto fonts = SevenFonts();
+        TSST2 sst(fonts.get());
+        {
+            TXLSStream stream;
+            ASSERT_EQ(stream.OpenReadBytes(compound), xvExcel97);
+            TXLSRecordHeader header;
+            ASSERT_EQ(stream.ReadHeader(header), 4);
+            stream.Seek(header.Length, soCurrent);
+            ASSERT_EQ(stream.ReadHeader(header), 4);
+            ASSERT_EQ(header.RecId, BIFF_SST);
+            sst.ReadSST(stream, header.Length);
+            EXPECT_EQ(stream.PeekRecordId(), BIFF_LABEL);
+        }
+        ExpectTexts(sst, strings);
     }
 }
 
