@@ -102,7 +102,7 @@ void BM_CopyDeepTree(benchmark::State& state)
     state.counters["per_item"] = benchmark::Counter(
         double(depth + 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CopyDeepTree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyDeepTree)->Arg(100)->Arg(1000)->Arg(kMaxParagraphDepth)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ov

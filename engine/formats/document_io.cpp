@@ -174,6 +174,19 @@ bool PasteRowsIntoTable(TWPRTFDataCollection& document, TParagraph& loadedTable,
     return true;
 }
 
+// Whether loaded text inserted at par would nest deeper than the model allows. Whatever the
+// insertion does (into the paragraph, beside it, rows into its table), nothing of the loaded
+// text lands deeper than par's depth plus the depth it had in its own block; asked before the
+// document changes, so that a refused paste leaves it as it was.
+bool PasteTooDeep(const TWPRTFDataBlock& loaded, const TParagraph* par)
+{
+    if (par == nullptr) return false;
+    const int32_t room = kMaxParagraphDepth - par->Depth();
+    for (const TParagraph* p = loaded.PeekFirstPar(); p != nullptr; p = p->Next())
+        if (p->SubtreeHeight(room) > room) return true;
+    return false;
+}
+
 }  // namespace
 
 TVOZadezBasicEnviroment& TWPFormatFilters::Environment(TWPRTFDataCollection& /*document*/) const
@@ -380,6 +393,12 @@ bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPL
         InsertLoadedBlock(document, *loaded, *target, target->GetFirstPar(), 0, resultPos, false, overwriteParAttr);
         document.EndBlockLoad(false, true);
     } else {
+        if (PasteTooDeep(*loaded, request.InsertPoint.Par)) {
+            document.CancelBlockLoad();
+            document.Notify(wpnReformat);
+            document.Notify(wpnRepaint);
+            throw EParagraphTooDeep();
+        }
         document.FireProgress(1, "inserting...");
         int32_t resultPos = 0;
         TParagraph* caret = nullptr;

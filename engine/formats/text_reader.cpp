@@ -117,8 +117,8 @@ TParagraph* TWPCustomTextReader::NewChildParagraph(int32_t capacity)
     if (currentBlock_ == nullptr) return nullptr;
     if (currentPar_ == nullptr) return NewParagraph(capacity);
     (void)capacity;
-    if (nestingLevel_ >= kMaxNestingLevel)
-        throw EReadError("The text nests paragraphs more than " + std::to_string(kMaxNestingLevel) + " levels deep");
+    // Counted here, so that the common case needs no walk up the tree; the model checks too.
+    if (nestingLevel_ >= kMaxParagraphDepth) throw EParagraphTooDeep();
     // A new paragraph cannot be an ancestor: appended as new, it skips the cycle check, which
     // walks all the ancestors.
     TParagraph* par = currentPar_->AppendChild(nullptr);

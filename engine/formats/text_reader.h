@@ -48,10 +48,8 @@ public:
     // current; nil without a current block.
     virtual TParagraph* NewParagraph(int32_t capacity);
     // Appends a child to the current paragraph and makes it current. Input nesting deeper
-    // than kMaxNestingLevel fails the read (EReadError): no real document comes near it, and
-    // a crafted one must not make a tree that later work on it cannot afford.
+    // than the model allows (kMaxParagraphDepth) fails the read with EParagraphTooDeep.
     TParagraph* NewChildParagraph(int32_t capacity);
-    static constexpr int32_t kMaxNestingLevel = 10000;
     bool GoToParent();
     // Makes a paragraph of the current block current again (a table or row that reading
     // returns to); its nesting level is counted from the tree.

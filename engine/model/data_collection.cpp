@@ -206,6 +206,22 @@ std::vector<TWPRTFDataBlock*> TWPRTFDataCollection::Blocks() const
     return result;
 }
 
+TWPRTFDataBlock* TWPRTFDataCollection::BlockAfter(const TWPRTFDataBlock& block) const
+{
+    size_t at = blockAfterHint_;
+    if (at >= blocks_.size() || blocks_[at].get() != &block) {
+        if (at + 1 < blocks_.size() && blocks_[at + 1].get() == &block) {
+            ++at;
+        } else {
+            auto it = std::find_if(blocks_.begin(), blocks_.end(), [&](const auto& b) { return b.get() == &block; });
+            if (it == blocks_.end()) return nullptr;
+            at = size_t(it - blocks_.begin());
+        }
+    }
+    blockAfterHint_ = at;
+    return at + 1 < blocks_.size() ? blocks_[at + 1].get() : nullptr;
+}
+
 TWPRTFDataBlock* TWPRTFDataCollection::GetItem(int32_t index) const
 {
     if (index < 0 || index >= Count()) throw Exception("Block index out of range: " + std::to_string(index));

@@ -52,6 +52,8 @@ public:
     // --- IWPBlockDocument ---
     TWPRTFProps* Props() const override { return rtfProps_; }
     std::vector<TWPRTFDataBlock*> Blocks() const override;
+    // Constant time for a walk from block to block (the place of the last one asked is kept).
+    TWPRTFDataBlock* BlockAfter(const TWPRTFDataBlock& block) const override;
     // Removes a block of this document and frees it; a block of another document is ignored.
     void DeleteBlock(TWPRTFDataBlock& block) override;
     void NotifyEngines(TWPNotifyCode code, TWPRTFDataBlock* block) override
@@ -378,6 +380,7 @@ private:
     IWPTableCursor* tableCursor_ = nullptr;
     std::vector<std::string> tagNames_;
     TWPRTFDataBlock* defaultBody_ = nullptr;
+    mutable size_t blockAfterHint_ = 0;  // where BlockAfter last found its block
     bool blockLoading_ = false;
     int32_t loadGeneration_ = 0;
     bool fastAppend_ = false;

@@ -2,6 +2,7 @@
 // container) with its 16-bit text and one character attribute word per character.
 #include "engine/model/paragraph.h"
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <vector>
@@ -135,6 +136,47 @@ void TParagraph::DeleteChain(TParagraph* chain)
 
 // --- insertion ---
 
+EParagraphTooDeep::EParagraphTooDeep()
+    : Exception("The text nests paragraphs more than " + std::to_string(kMaxParagraphDepth) + " levels deep")
+{
+}
+
+// A walk down and back up by the links, without a stack: the subtree may be as deep as the
+// input that built it.
+int32_t TParagraph::SubtreeHeight(int32_t stopAbove) const
+{
+    int32_t level = 0, height = 0;
+    const TParagraph* p = this;
+    while (true) {
+        if (p->firstChild_) {
+            p = p->firstChild_;
+            height = std::max(height, ++level);
+            if (height > stopAbove) return height;
+            continue;
+        }
+        while (level > 0 && !p->next_) {
+            p = p->parent_;
+            --level;
+        }
+        if (level == 0) return height;
+        p = p->next_;
+    }
+}
+
+// Every node is within the limit, so a chain that goes no deeper than it was needs no walk.
+void TParagraph::RefuseTooDeep(const TParagraph* chain, bool wholeChain, int32_t depth)
+{
+    if (depth > kMaxParagraphDepth) throw EParagraphTooDeep();
+    const int32_t room = kMaxParagraphDepth - depth;
+    for (const TParagraph* p = chain; p; p = wholeChain ? p->next_ : nullptr)
+        if (p->firstChild_ && depth > p->depth_ && p->SubtreeHeight(room) > room) throw EParagraphTooDeep();
+}
+
+void TParagraph::ShiftDepth(int32_t delta)
+{
+    ForEachInSubtree([delta](TParagraph& p) { p.depth_ += delta; });
+}
+
 bool TParagraph::IsDetachedChain(const TParagraph* par)
 {
     return !par->prev_ && !par->parent_ && !(par->Owner() && par->Owner()->FirstPar() == par);
@@ -153,8 +195,11 @@ void TParagraph::RefuseCycle(const TParagraph* chain) const
 // a node that comes from elsewhere needs its subtree walked.
 void TParagraph::AdoptChain(TParagraph* chain, TParagraph* parent)
 {
+    // Siblings of this node share its depth; children lie one deeper.
+    const int32_t depth = parent == this ? depth_ + 1 : depth_;
     for (TParagraph* p = chain; p; p = p->next_) {
         p->parent_ = parent;
+        if (p->depth_ != depth) p->ShiftDepth(depth - p->depth_);
         if (p->Owner() != Owner() || p->RTFProps() != RTFProps()) p->SetOwnerRecursive(Owner(), RTFProps());
     }
 }
@@ -184,6 +229,7 @@ TParagraph* TParagraph::InsertNextPar(TParagraph* par)
     if (par->RTFProps() != RTFProps()) throw Exception("The paragraphs must not use different RTFDataProps!");
     RefuseCycle(par);
     if (next_ == par) return par;
+    RefuseTooDeep(par, IsDetachedChain(par), Depth());
     if (!IsDetachedChain(par)) par->Unlink();
     AdoptChain(par, parent_);
     StructureChanged(this);
@@ -201,6 +247,7 @@ TParagraph* TParagraph::InsertPrevPar(TParagraph* par)
     if (!par || par->RTFProps() != RTFProps()) throw Exception("wrong operation for prevpar");
     if (par == this) throw Exception("Circular reference!");
     RefuseCycle(par);
+    RefuseTooDeep(par, IsDetachedChain(par), Depth());
     if (!IsDetachedChain(par)) par->Unlink();
     AdoptChain(par, parent_);
     StructureChanged(this);
@@ -229,6 +276,7 @@ TParagraph* TParagraph::InsertFirstChild(TParagraph* chain)
     }
     if (chain->RTFProps() != RTFProps()) throw Exception("The paragraphs must not use different RTFDataProps!");
     RefuseCycle(chain);
+    RefuseTooDeep(chain, IsDetachedChain(chain), Depth() + 1);
     if (!IsDetachedChain(chain)) chain->Unlink();
     AdoptChain(chain, this);
     LinkChainAfter(nullptr, chain);
@@ -237,11 +285,13 @@ TParagraph* TParagraph::InsertFirstChild(TParagraph* chain)
 
 TParagraph* TParagraph::AppendChild(TParagraph* par)
 {
-    if (!par)
+    if (!par) {
+        RefuseTooDeep(nullptr, false, Depth() + 1);
         par = new TParagraph(Owner(), RTFProps());
-    else {
+    } else {
         if (par->RTFProps() != RTFProps()) throw Exception("The paragraphs must not use different RTFDataProps!");
         RefuseCycle(par);
+        RefuseTooDeep(par, IsDetachedChain(par), Depth() + 1);
         if (!IsDetachedChain(par)) par->Unlink();
     }
     AdoptChain(par, this);
@@ -259,7 +309,9 @@ void TParagraph::InsertParChain(TParagraph*& chain)
     TParagraph* oldPrev = c->prev_;
     TParagraph* oldParent = c->parent_;
     RefuseCycle(c);
+    RefuseTooDeep(c, true, IsCell() ? Depth() + 1 : Depth());
     StructureChanged(c);
+    if (oldParent) oldParent->lastChildHint_ = oldPrev;
     if (oldPrev)
         oldPrev->next_ = nullptr;
     else if (oldParent && oldParent->firstChild_ == c)
@@ -282,6 +334,7 @@ void TParagraph::Unlink()
 {
     if (Owner()) Owner()->ParagraphUnlinking(*this);
     StructureChanged(this);
+    if (parent_ && parent_->lastChildHint_ == this) parent_->lastChildHint_ = prev_;
     if (prev_)
         prev_->next_ = next_;
     else if (parent_) {
@@ -296,6 +349,7 @@ void TParagraph::Unlink()
 TParagraph* TParagraph::DetachChain()
 {
     StructureChanged(this);
+    if (parent_) parent_->lastChildHint_ = prev_;
     if (prev_)
         prev_->next_ = nullptr;
     else if (parent_)
@@ -361,8 +415,9 @@ int32_t TParagraph::SiblingIndex() const
 
 TParagraph* TParagraph::LastChild() const
 {
-    TParagraph* c = firstChild_;
+    TParagraph* c = lastChildHint_ && lastChildHint_->parent_ == this ? lastChildHint_ : firstChild_;
     while (c && c->next_) c = c->next_;
+    lastChildHint_ = c;
     return c;
 }
 
@@ -536,11 +591,14 @@ void TParagraph::Check() const
         const TParagraph* p = stack.back();
         stack.pop_back();
         if (!seen.insert(p).second) throw Exception("Paragraph tree: a node is reached twice");
+        if (p->lastChildHint_ && p->lastChildHint_->parent_ != p)
+            throw Exception("Paragraph tree: the last-child hint names no child");
         std::set<const TParagraph*> siblings;
         for (const TParagraph* c = p->firstChild_; c; c = c->next_) {
             if (seen.count(c) || !siblings.insert(c).second) throw Exception("Paragraph tree: a child chain loops");
             c->CheckNode(p, Owner());
             if (c->RTFProps() != RTFProps()) throw Exception("Paragraph tree: a node uses other properties");
+            if (c->depth_ != p->depth_ + 1) throw Exception("Paragraph tree: a node's depth is wrong");
             stack.push_back(c);
         }
     }

@@ -14,8 +14,21 @@
 #include "engine/model/obj_index_map.h"
 #include "engine/model/text_obj_base.h"
 #include "engine/model/text_style.h"
+#include "platform/core/exception.h"
 
 namespace ov {
+
+// Paragraphs nest at most this many levels below a top-level paragraph (which is at level 0).
+// No real document comes near it; a crafted file, a paste or a program must not build a tree
+// that later work on it (layout, writers, the editor's walks) cannot afford. Every operation
+// that links paragraphs refuses to go deeper, before it changes anything.
+inline constexpr int32_t kMaxParagraphDepth = 10000;
+
+// A tree would nest paragraphs deeper than kMaxParagraphDepth.
+class EParagraphTooDeep : public Exception {
+public:
+    EParagraphTooDeep();
+};
 
 class TWPRTFProps;
 class IWPParagraphOwner;
@@ -145,7 +158,18 @@ public:
     TParagraph* FirstChild() const { return firstChild_; }
     TParagraph* Parent() const { return parent_; }
     void SetOwnerRecursive(IWPParagraphOwner* block, TWPRTFProps* props);
+    // The number of ancestors: 0 for a top-level paragraph. Kept by every link operation, so
+    // it costs nothing; a detached chain keeps the depth it had (its subtree stays consistent).
+    int32_t Depth() const { return depth_; }
+    // The levels the deepest descendant lies below this node (0 without children), counted
+    // no further than one beyond stopAbove.
+    int32_t SubtreeHeight(int32_t stopAbove = kMaxParagraphDepth) const;
 
+    // Each of these throws EParagraphTooDeep, changing nothing, when a linked node or one of
+    // its descendants would lie deeper than kMaxParagraphDepth.
+    // Throws EParagraphTooDeep when the chain's nodes (only the first unless wholeChain),
+    // placed at depth, or their descendants would lie deeper than kMaxParagraphDepth.
+    static void RefuseTooDeep(const TParagraph* chain, bool wholeChain, int32_t depth);
     TParagraph* InsertNextPar(TParagraph* par);
     TParagraph* InsertPrevPar(TParagraph* par);
     TParagraph* InsertFirstChild(TParagraph* chain);
@@ -509,6 +533,8 @@ private:
     const TParagraph* InheritFrom(int32_t id) const;
     void LinkChainAfter(TParagraph* anchor, TParagraph* chain);
     void RefuseCycle(const TParagraph* chain) const;
+    // Adds delta to the depth of this node and every descendant.
+    void ShiftDepth(int32_t delta);
     static bool IsDetachedChain(const TParagraph* par);
     void AdoptChain(TParagraph* chain, TParagraph* parent);
     // Calls visit for this node and every descendant, parents before children.
@@ -530,6 +556,12 @@ private:
 
     // Position among the siblings, valid while siblingStamp_ is the owner's structure stamp.
     mutable int32_t siblingIndex_ = 0;
+    // Parent's depth_ + 1 (see Depth); never above kMaxParagraphDepth.
+    int32_t depth_ = 0;
+    // One of the children (nil: none known), from which LastChild walks on: it is the last
+    // after an append, so that appending child after child costs no walk over the children.
+    // Every cut of children from this node moves it to a child that stays.
+    mutable TParagraph* lastChildHint_ = nullptr;
     int32_t htmlTagIndex_ = 0;
     // The measured widths stay here: the table layout reads them for every cell, and they
     // fill what the allocation rounds up to anyway.

@@ -206,6 +206,7 @@ bool TParagraph::JoinWithNext()
         // The child's own children take its place, in order.
         TParagraph* chain = other->firstChild_;
         other->firstChild_ = nullptr;
+        other->lastChildHint_ = nullptr;
         for (TParagraph* c = chain; c; c = c->next_) c->parent_ = nullptr;
         other->InsertNextPar(chain);
     }
@@ -346,6 +347,7 @@ TParagraph* TParagraph::CopyTrees(const TParagraph* first, const TParagraph* las
         for (const TParagraph* c = node.source->firstChild_; c; c = c->next_) {
             TParagraph* child = copyOne(*c).release();
             child->parent_ = node.copy;
+            child->depth_ = node.copy->depth_ + 1;
             if (childTail) {
                 childTail->next_ = child;
                 child->prev_ = childTail;

@@ -3,6 +3,7 @@
 #include "engine/model/text_block.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "engine/model/paragraph.h"
@@ -80,14 +81,18 @@ void TWPRTFDataBlock::SetFirstPar(TParagraph* par)
     StructureChanged();
 }
 
+TWPRTFDataBlock* IWPBlockDocument::BlockAfter(const TWPRTFDataBlock& block) const
+{
+    const std::vector<TWPRTFDataBlock*> blocks = Blocks();
+    auto it = std::find(blocks.begin(), blocks.end(), &block);
+    return it == blocks.end() || std::next(it) == blocks.end() ? nullptr : *std::next(it);
+}
+
 TParagraph* TWPRTFDataBlock::NextBlockFirstPar() const
 {
     if (!document_) return nullptr;
-    std::vector<TWPRTFDataBlock*> blocks = document_->Blocks();
-    auto it = std::find(blocks.begin(), blocks.end(), this);
-    if (it == blocks.end()) return nullptr;
-    for (++it; it != blocks.end(); ++it)
-        if ((*it)->firstPar_) return (*it)->firstPar_;
+    for (const TWPRTFDataBlock* b = document_->BlockAfter(*this); b; b = document_->BlockAfter(*b))
+        if (b->firstPar_) return b->firstPar_;
     return nullptr;
 }
 

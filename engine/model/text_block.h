@@ -65,6 +65,8 @@ public:
     virtual TWPRTFProps* Props() const = 0;
     // The document's blocks in collection order.
     virtual std::vector<TWPRTFDataBlock*> Blocks() const = 0;
+    // The block after block in collection order; nil after the last and for a block not held.
+    virtual TWPRTFDataBlock* BlockAfter(const TWPRTFDataBlock& block) const;
     // Removes a block of this document and frees it.
     virtual void DeleteBlock(TWPRTFDataBlock& block) = 0;
     // Tells the attached engines about a change of a block (block cleared, block destroyed).

@@ -237,6 +237,8 @@ void TVOZadezUndoObject::Apply()
         break;
     }
     case wpundoact::ParWithChildren:
+        // Refused before the present children go, should the paragraph now lie deeper.
+        if (chain_) TParagraph::RefuseTooDeep(chain_.get(), true, par->Depth() + 1);
         par->InsertFirstChild(nullptr);
         par->AssignParagraph(*copy_, true);
         par->SetStyleID(styleNumber_);
@@ -274,7 +276,8 @@ void TVOZadezUndoObject::Apply()
         if (!Block->PeekFirstPar()) cursor.PlaceCaret(Block->GetFirstPar(), 0);
         break;
     case wpundoact::Subtree: {
-        TParagraph* copy = copy_.release();
+        // Held until linked: a link refused (too deep) frees it.
+        TParagraph* copy = copy_.get();
         Adopt(copy, *Block);
         if (!par) {
             if (Block->PeekFirstPar())
@@ -289,6 +292,7 @@ void TVOZadezUndoObject::Apply()
         } else {
             par->InsertNextPar(copy);
         }
+        (void)copy_.release();
         if (c.RedoOption) {
             c.applyingUndo_ = false;
             c.RecordUndo(copy, wpundoact::InsertedPar, kUndoNameRedo, 0, false);

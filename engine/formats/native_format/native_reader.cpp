@@ -664,7 +664,6 @@ void TVOZADEZReader::HandleEnd(const Tag& tag)
     } else if (name == "element") {
         SelectBlock(wpIsBody, wpraOnAllPages, "");
         lastClosed_ = nullptr;
-        flattened_ = 0;
         cappedTables_ = 0;
     } else if (name == "foot") {
         SelectBlock(wpIsBody, wpraOnAllPages, "");
@@ -688,7 +687,6 @@ void TVOZADEZReader::StartElement(const Tag& tag)
             break;
         }
     lastClosed_ = nullptr;
-    flattened_ = 0;
     cappedTables_ = 0;
     const bool headerOrFooter = kind == wpIsHeader || kind == wpIsFooter;
     if ((headerOrFooter && (OnlyBody || TWPFormatOptions::OnlyBody || (FormatOptions & kNoHeadersFooters))) ||
@@ -726,12 +724,6 @@ TParagraph* TVOZADEZReader::OpenChild()
     if (CurrentBlock() == nullptr) return nullptr;
     FlushChars();
     TParagraph* current = UnflushedParagraph();
-    if (flattened_ > 0 || (current != nullptr && NestingLevel() + 1 >= kMaxNesting)) {
-        // Too deep: the element becomes the next sibling instead.
-        ++flattened_;
-        lastClosed_ = nullptr;
-        return NewParagraph(100);
-    }
     TParagraph* par;
     if (lastClosed_ != nullptr && lastClosed_->Parent() == current && lastClosed_->Owner() == CurrentBlock()) {
         // After the sibling just closed: no walk over the siblings before it.
@@ -746,10 +738,6 @@ TParagraph* TVOZADEZReader::OpenChild()
 
 void TVOZADEZReader::CloseParagraph()
 {
-    if (flattened_ > 0) {
-        --flattened_;
-        return;
-    }
     FlushChars();
     TParagraph* current = UnflushedParagraph();
     if (current == nullptr) return;
@@ -825,7 +813,7 @@ void TVOZADEZReader::EndTable()
     }
     FlushChars();
     TParagraph* current = UnflushedParagraph();
-    if (current != nullptr && current->ParagraphType() != wpptTable && flattened_ == 0) {
+    if (current != nullptr && current->ParagraphType() != wpptTable) {
         if (TParagraph* table = current->Table()) {
             lastClosed_ = nullptr;
             if (current->ParagraphType() == wpptRow && !current->HasChildren() && current != table) {
@@ -840,7 +828,7 @@ void TVOZADEZReader::EndTable()
 
 void TVOZADEZReader::EndCell()
 {
-    if (cappedTables_ > 0 || flattened_ > 0) {
+    if (cappedTables_ > 0) {
         CloseParagraph();
         return;
     }

@@ -38,8 +38,7 @@ public:
     static constexpr int32_t kMaxNumber = 1 << 24;
     // Tables nest at most this deep; deeper table elements become plain paragraphs.
     static constexpr int32_t kMaxTableNesting = 64;
-    // Paragraphs nest at most this deep; deeper elements become siblings.
-    static constexpr int32_t kMaxNesting = 256;
+    // Paragraphs nest no deeper than the model allows: a deeper element fails the read.
     // Blocks (headers, footers, named) and section page formats one file may add.
     static constexpr int32_t kMaxBlocks = 1000;
     static constexpr int32_t kMaxSections = 1000;
@@ -132,7 +131,6 @@ private:
     std::string skipName_;  // while not empty: everything up to its end tag is dropped
     int32_t mergeNumber_ = 0;
     TParagraph* lastClosed_ = nullptr;  // the paragraph last closed; the next sibling follows it
-    int32_t flattened_ = 0;  // elements opened beyond the nesting limit, still open
     int32_t cappedTables_ = 0;  // table elements beyond the table limit, still open
     int32_t blocksAdded_ = 0;
     int32_t sectionsAdded_ = 0;

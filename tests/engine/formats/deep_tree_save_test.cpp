@@ -16,9 +16,9 @@
 namespace ov {
 namespace {
 
-TEST(DeepTreeSaveTest, EveryWriterSavesAHundredThousandLevels)
+TEST(DeepTreeSaveTest, EveryWriterSavesATreeAsDeepAsTheModelAllows)
 {
-    constexpr int32_t kDepth = 100000;
+    constexpr int32_t kDepth = kMaxParagraphDepth;
     WPEngineStartup();
     WPTextFormatsStartup();
     WPRTFWriterStartup();

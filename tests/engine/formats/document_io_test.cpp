@@ -236,7 +236,7 @@ TEST_F(DocumentIoTest, NestingUpToTheLimitLoadsAndDeeperFailsTheLoad)
     EXPECT_EQ(top->FirstChild()->FirstChild()->Text(), u"b");
     EXPECT_EQ(Par(0)->Text(), u"d");
 
-    const int32_t limit = TWPCustomTextReader::kMaxNestingLevel;
+    const int32_t limit = kMaxParagraphDepth;
     // Going back up frees a level again: only the depth counts, not the number of children.
     ASSERT_TRUE(Load(std::string(size_t(limit - 1), '>') + "<>><>" + "deepest", "NESTED"));
     TParagraph* deepest = Par(0)->LastDescendant();
@@ -249,7 +249,7 @@ TEST_F(DocumentIoTest, NestingUpToTheLimitLoadsAndDeeperFailsTheLoad)
     try {
         Load(std::string(size_t(limit + 1), '>'), "NESTED");
         FAIL() << "no exception";
-    } catch (const EReadError& e) {
+    } catch (const EParagraphTooDeep& e) {
         EXPECT_STREQ(e.what(), "The text nests paragraphs more than 10000 levels deep");
     }
     EXPECT_EQ(BodyLines(), (TextLines {"keep"}));

@@ -208,9 +208,9 @@ TEST_F(TextFormatsTest, TableCellsAreSeparatedByTabsAndRowsEndWithALineBreak)
     EXPECT_EQ(Save("UNICODE"), std::string("b\0e\0f\0o\0r\0e\0\r\0\n\0a\0\t\0b\0\r\0\n\0c\0\t\0d\0\r\0\n\0", 36));
 }
 
-TEST_F(TextFormatsTest, ATreeOfAHundredThousandLevelsSavesAsOneLineEachAndLoadsBack)
+TEST_F(TextFormatsTest, ATreeAsDeepAsTheModelAllowsSavesAsOneLineEachAndLoadsBack)
 {
-    constexpr int32_t kDepth = 100000;
+    constexpr int32_t kDepth = kMaxParagraphDepth;
     ASSERT_TRUE(Load("top", "ANSI"));
     TParagraph* p = doc_.FindBlock(wpIsBody, wpraOnAllPages, "", 0)->GetFirstPar();
     // Only the ends of the chain hold text: the order of the levels between them is the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/model/format_filters.h"
@@ -72,6 +73,28 @@ TEST(DataCollectionTest, BlocksAreFoundByKindRangeNameAndSection)
     EXPECT_EQ(doc.GetItem(3)->UsedForSectionID, 2);
     EXPECT_THROW(doc.GetItem(4), Exception);
     EXPECT_THROW(doc.GetItem(-1), Exception);
+}
+
+TEST(DataCollectionTest, AWalkAcrossBlocksSkipsEmptyOnesAndFollowsDeletions)
+{
+    TWPRTFDataCollection doc;
+    std::vector<TWPRTFDataBlock*> blocks;
+    for (int i = 0; i < 6; ++i) blocks.push_back(doc.AddBlock(wpIsHeader, wpraNamed, "b" + std::to_string(i)));
+    for (int i : {0, 2, 3, 5}) blocks[size_t(i)]->GetFirstPar()->AppendText(std::u16string(1, char16_t(u'a' + i)), 0);
+    auto walk = [&] {
+        std::u16string seen;
+        for (TParagraph* p = blocks[0]->PeekFirstPar(); p; p = p->NextAcrossBlocks()) seen += p->Text();
+        return seen;
+    };
+    EXPECT_EQ(walk(), u"acdf");
+    EXPECT_EQ(doc.BlockAfter(*blocks[5]), nullptr);
+    EXPECT_EQ(doc.BlockAfter(*blocks[1]), blocks[2]);
+    doc.DeleteBlock(*blocks[3]);
+    EXPECT_EQ(walk(), u"acf");
+    EXPECT_EQ(doc.BlockAfter(*blocks[2]), blocks[4]);
+    TWPRTFDataCollection other;
+    EXPECT_EQ(doc.BlockAfter(*other.BodyBlock()), nullptr);
+    EXPECT_EQ(blocks[2]->PeekFirstPar()->NextAcrossBlocks(), blocks[5]->PeekFirstPar());
 }
 
 TEST(DataCollectionTest, BlockLoadsRemoveReplacedOrNewHeadersOnlyWhenAsked)

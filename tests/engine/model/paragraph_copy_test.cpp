@@ -52,7 +52,8 @@ std::u16string Texts(const TParagraph* first)
 
 TEST(ParagraphCopyTest, DeepTreesCopyMoveAndReadWithoutRecursion)
 {
-    constexpr int kDepth = 100000;
+    // Deep enough that the chain moved under the leaf below reaches the model's limit.
+    constexpr int kDepth = (kMaxParagraphDepth - 1) / 2;
     TWPRTFDataCollection doc;
     TWPRTFDataBlock* body = doc.BodyBlock();
     TWPRTFStyleElement* quote = doc.Props()->ParStyles().AddStyle("Cytat", kUsedByAll);

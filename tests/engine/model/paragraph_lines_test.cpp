@@ -148,8 +148,9 @@ TEST_F(ParagraphLinesTest, HeightsOfParagraphsTablesAndRows)
 
 TEST_F(ParagraphLinesTest, DeeplyNestedTablesSumWithoutRecursion)
 {
-    // Each cell holds a line of 10 and, but for the innermost, a nested table.
-    constexpr int kLevels = 30000;
+    // Each cell holds a line of 10 and, but for the innermost, a nested table: as many tables
+    // (three paragraph levels each) as the model's depth limit holds.
+    constexpr int kLevels = (kMaxParagraphDepth + 1) / 3;
     TParagraph* outer = block.Add();
     TParagraph* table = outer;
     for (int level = 0; level < kLevels; ++level) {

@@ -275,10 +275,10 @@ TEST_F(ParagraphTreeTest, DeepNestingInheritsAndFreesWithoutRecursion)
     TParagraph* top = Par("top");
     top->SetAttr(WPAT::CharFontSize, 1300);
     TParagraph* p = top;
-    for (int i = 0; i < 100000; ++i) p = p->AppendChild(nullptr);
+    for (int i = 0; i < kMaxParagraphDepth; ++i) p = p->AppendChild(nullptr);
     EXPECT_EQ(p->GetAttrDef(WPAT::CharFontSize, 0), 1300);
     EXPECT_EQ(p->GetAttrDef(WPAT::Alignment, -1), -1);
-    EXPECT_EQ(p->IndexInBlock(), 100000);
+    EXPECT_EQ(p->IndexInBlock(), kMaxParagraphDepth);
     EXPECT_EQ(top->LastDescendant(), p);
     top->Check();
     top->DeleteParagraph();
