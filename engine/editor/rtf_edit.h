@@ -670,6 +670,8 @@ private:
     bool SelectObjectWithMouse(TWPTextObj* object);
     bool StartFrame(TWPTextObj* object, int32_t handle, int32_t x, int32_t y);
     void FinishFrame();
+    // A positioned object framed to a new place (and size) on its page.
+    bool PlacePositionedObject(TWPTextObj& object, bool resizing, bool undo);
     void StartBorderDrag(int32_t x);
     void DropBorder(int32_t x, int32_t y, bool ctrl);
     void AutoScrollTick();
@@ -685,6 +687,8 @@ private:
     bool InsertDropped(const std::string& bytes, const std::string& format);
     bool DropForeignText(const QMimeData& data, TParagraph* par, int32_t pos);
     bool DropFile(const QString& file, int32_t x, int32_t y);
+    // A dropped picture file placed on its page or paragraph at the drop point.
+    bool DropPositionedPicture(const std::string& fileName, int32_t x, int32_t y);
 
     std::array<char16_t, 41> typedRing_ {};
     int32_t typedIndex_ = 0;
