@@ -248,6 +248,63 @@ TEST(RtfEditMouse, AColumnBorderKeepsBothCellsAtLeast180TwipsWide)
     }
 }
 
+TEST(RtfEditMouse, TheTablesOuterBordersMoveOrWidenItAndPercentWidthsStay)
+{
+    // 60 px at 96 dpi are 900 twips.
+    struct Case {
+        bool right;  // the outer right border, else the left one (else an inner one: inner)
+        bool inner;
+        bool ctrl;
+        bool percent;
+        int32_t indent;  // BoxMarginLeft afterwards
+        int32_t width;  // the row's width afterwards (twips)
+    } cases[] = {
+        {true, false, false, false, 0, 4900},  {false, false, false, false, 900, 4000},
+        {false, false, true, false, 900, 3100}, {true, false, false, true, 0, 0},
+        {false, true, false, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto ed = TableEditor();
+        ed->Memo().ScreenResolution = 96;
+        ed->Memo().EditOptions |= OptionBit(wpTableResizing);
+        if (c.percent) ed->Memo().EditOptionsEx |= OptionBit(wpAlwaysColWidthPC);
+        Settle();
+        const std::string before = Dump(*ed);
+        TParagraph* cell = CellOf(*ed, c.right || c.inner ? u"B1" : u"A1");
+        ASSERT_TRUE(cell);
+        TParagraph* text = cell->FirstChild() ? cell->FirstChild() : cell;
+        int32_t h = 0, w = 0, y = 0, x = 0;
+        ASSERT_TRUE(ed->Memo().GetPositionRect(text, 0, false, -1, -1, true, h, w, y, x));
+        // Along the first row from its text to the border asked for.
+        const auto border = c.inner ? FindPointer(*ed, QPoint(x - 2, y + h / 2), QPoint(-1, 0), 60, Qt::SplitHCursor)
+                                    : FindPointer(*ed, QPoint(x + (c.right ? 20 : -1), y + h / 2),
+                                                  QPoint(c.right ? 1 : -1, 0), 200, Qt::SizeHorCursor);
+        ASSERT_TRUE(border) << "no border found " << c.right << c.inner;
+        const Qt::KeyboardModifiers mods = c.ctrl ? Qt::ControlModifier : Qt::NoModifier;
+        QTest::mousePress(ed->viewport(), Qt::LeftButton, mods, *border);
+        EXPECT_TRUE(ed->BorderDragging());
+        QTest::mouseMove(ed->viewport(), *border + QPoint(60, 0));
+        QTest::mouseRelease(ed->viewport(), Qt::LeftButton, mods, *border + QPoint(60, 0));
+        Settle();
+        TParagraph* a1 = CellOf(*ed, u"A1");
+        TParagraph* table = a1->Table();
+        EXPECT_NEAR(table->GetOwnAttrDef(WPAT::BoxMarginLeft, 0), c.indent, 16) << c.right << c.ctrl;
+        for (TParagraph* row = table->FirstChild(); row; row = row->Next()) {
+            int32_t sum = 0, percent = 0;
+            for (TParagraph* cl = row->FirstChild(); cl; cl = cl->Next()) {
+                sum += cl->GetOwnAttrDef(WPAT::COLWIDTH, 0);
+                percent += cl->GetOwnAttrDef(WPAT::COLWIDTH_PC, 0);
+            }
+            // Every row keeps one right edge; in percent the columns share the whole width.
+            EXPECT_NEAR(sum, c.width, 16) << c.right << c.ctrl << c.percent;
+            EXPECT_EQ(percent, c.percent ? 10000 : 0);
+        }
+        if (c.right && !c.percent) SaveShot(*ed, "editor_table_outer_border_dragged.png");
+        UndoAll(*ed);
+        EXPECT_EQ(Dump(*ed), before);
+    }
+}
+
 TEST(RtfEditMouse, RowHeightsDraggedAndBelow11TwipsRemoved)
 {
     auto ed = TableEditor();
