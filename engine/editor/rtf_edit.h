@@ -27,6 +27,8 @@
 #include "platform/qt/cursor_table.h"
 #include "platform/qt/key_translation.h"
 
+class QMenu;
+
 namespace ov {
 
 class IWPEmbeddedObject;
@@ -577,6 +579,37 @@ public:
     std::function<void(TWPCustomRtfEdit& sender, QPoint point, bool& handled)> OnContextPopup;
     // The mouse rests on text with a hot style or hint: a link, protected or hidden text, a field.
     std::function<void(TWPCustomRtfEdit& sender, TWPTextObj* object, TParagraph* par, int32_t pos)> OnActivateHint;
+    // Words the application calls links though no link marks them: it gets the word around
+    // the mouse (bounded by spaces) and may move its start and length.
+    std::function<void(TWPCustomRtfEdit& sender, TParagraph* par, int32_t& start, int32_t& length, bool& isLink)>
+        OnTestForLinkEvent;
+    // The text of such a link at the position; empty when there is none.
+    std::u16string TestForLink(TParagraph* par, int32_t pos);
+    TCursor HyperLinkCursor = crHandPoint;
+    TCursor TextObjectCursor = crArrow;
+    // A release on a text object (or inside a pair) of a kind in ClickableCodes (bit n: kind n).
+    uint32_t ClickableCodes = 0;
+    std::function<void(TWPCustomRtfEdit& sender, TParagraph* par, int32_t pos, int32_t x, int32_t y,
+                       Qt::MouseButton button, Qt::KeyboardModifiers modifiers, TWPTextObj* object)>
+        OnClickHotText;
+    // The mouse moved over an object, or released while an object is selected (as the press).
+    std::function<void(TWPCustomRtfEdit& sender, TWPTextObj* object, Qt::MouseButton button,
+                       Qt::KeyboardModifiers modifiers, int32_t x, int32_t y)>
+        OnTextObjectMouseMove, OnTextObjectMouseUp;
+    // The word under a press (the right button: for the application's own menu). The handler
+    // may change its text or attribute word; abort ends the press there.
+    std::function<void(TWPCustomRtfEdit& sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int32_t x,
+                       int32_t y, TParagraph* par, int32_t start, int32_t offset, int32_t length, std::u16string& text,
+                       uint32_t& charAttr, bool& abort)>
+        OnMouseDownWord;
+    bool DoMouseDownWord(TParagraph* par, int32_t pos, int32_t x, int32_t y, Qt::KeyboardModifiers modifiers,
+                         Qt::MouseButton button);
+    // Opened by the right button on a picture (not owned).
+    QMenu* GraphicPopupMenu = nullptr;
+    // A click (page of the press, viewport point); ignore stops the link handling after it.
+    std::function<void(TWPCustomRtfEdit& sender, int32_t page, int32_t x, int32_t y, bool& ignore)> OnClick, OnDblClick;
+    // A single click opens a link (else a double click does).
+    bool OneClickHyperlink = true;
     // The sizing handle (1 top-left, clockwise to 8 left) and its cursor.
     static TCursor SizingCursor(int32_t handle);
     // Table borders and the object frame as the mouse left them (for the views and tests).
@@ -676,6 +709,13 @@ private:
     void DropBorder(int32_t x, int32_t y, bool ctrl);
     void AutoScrollTick();
     bool ClickHyperlink(int32_t x, int32_t y);
+    // Hot styles and hints of the text under the resting mouse (rtf_edit_hot_text.cpp).
+    void HoverHotText(const THit& hit);
+    bool ClickHotText(const THit& hit, int32_t x, int32_t y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    bool PopupGraphicMenu(const THit& hit, QPoint at);
+    bool DoClick(int32_t page, int32_t x, int32_t y);
+    bool OpenTestedLink(int32_t x, int32_t y);
+    bool ToggleGroupAt(const THit& hit, int32_t x, int32_t y);
     bool PlaceOnClipboard(bool allText, bool inCut);
     // spare: a picture the reader may use for an image whose file it does not read.
     bool PasteText(const std::string& bytes, const std::string& format,

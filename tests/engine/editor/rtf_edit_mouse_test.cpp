@@ -15,6 +15,7 @@
 #include "engine/model/attr_table.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/special_char_attr.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "tests/engine/editor/editor_input_support.h"
@@ -402,6 +403,8 @@ TEST(RtfEditMouse, ThePointerShowsTextLinksAndTheirHotRange)
     for (QChar ch : QStringLiteral("www.example.org now")) QTest::keyClick(ed.get(), ch.toLatin1());
     Settle();
     std::vector<TParagraph*> hinted;
+    // Links give hints when their attributes ask for them.
+    ed->RTFData()->SpecialAttr(wpsca::Hyperlink).OnHintEventIsActive = true;
     ed->OnActivateHint = [&](TWPCustomRtfEdit&, TWPTextObj* o, TParagraph* p, int32_t) {
         if (o) hinted.push_back(p);
     };
