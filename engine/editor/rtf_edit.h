@@ -667,6 +667,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
 
 public:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -727,6 +728,10 @@ private:
     bool InsertDropped(const std::string& bytes, const std::string& format);
     bool DropForeignText(const QMimeData& data, TParagraph* par, int32_t pos);
     bool DropFile(const QString& file, int32_t x, int32_t y);
+    // Scrolls when dragged text is held at the window's edge; true there.
+    bool DragScroll(int32_t x, int32_t y);
+    void StopDragScroll();
+    int32_t dragScrollKind_ = 0;
     // A dropped picture file placed on its page or paragraph at the drop point.
     bool DropPositionedPicture(const std::string& fileName, int32_t x, int32_t y);
 

@@ -3,6 +3,7 @@
 // inserted. The source editor of a drop is the drop event's source.
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -75,6 +76,7 @@ bool TWPCustomRtfEdit::DragOver(TWPCustomRtfEdit* source, const QMimeData& data,
         accept = content.Has(TClipFormat::Vozadez) || content.Has(TClipFormat::Rtf) ||
             content.Has(TClipFormat::Html) || data.hasFormat(QString::fromLatin1(kTextMime));
     }
+    if (accept && source && DragScroll(x, y)) return true;
     TParagraph* par = nullptr;
     int32_t pos = 0;
     if (accept && source) {
@@ -89,6 +91,37 @@ bool TWPCustomRtfEdit::DragOver(TWPCustomRtfEdit* source, const QMimeData& data,
     }
     if (!accept && OnDragOver) OnDragOver(*this, data, x, y, accept);
     return accept;
+}
+
+bool TWPCustomRtfEdit::DragScroll(int32_t x, int32_t y)
+{
+    // Dragged text held at the window's edge scrolls the view, on a timer while it rests there.
+    const int32_t w = viewport()->width(), h = viewport()->height();
+    int32_t kind = 0;
+    if (!(memo_->EditOptions & OptionBit(wpNoAutoScroll))) {
+        kind = x < 2 ? kAutoScrollLeft : x > w - 2 ? kAutoScrollRight : y < 2 ? kAutoScrollUp : y > h - 4 ? kAutoScrollDown : 0;
+    }
+    dragScrollKind_ = kind;
+    if (kind == 0) {
+        if (!mouseSelecting_) autoScrollTimer_.stop();
+        return false;
+    }
+    AutoScrollStep(kind);
+    if (!autoScrollTimer_.isActive()) autoScrollTimer_.start(AutoScrollInterval);
+    return true;
+}
+
+void TWPCustomRtfEdit::StopDragScroll()
+{
+    if (dragScrollKind_ == 0) return;
+    dragScrollKind_ = 0;
+    if (!mouseSelecting_) autoScrollTimer_.stop();
+}
+
+void TWPCustomRtfEdit::dragLeaveEvent(QDragLeaveEvent* e)
+{
+    StopDragScroll();
+    e->accept();
 }
 
 void TWPCustomRtfEdit::dragEnterEvent(QDragEnterEvent* e)
@@ -255,6 +288,7 @@ TParagraph* WholeTableSelected(const TWPRTFDataCursor& c)
 
 bool TWPCustomRtfEdit::DragDrop(TWPCustomRtfEdit* source, const QMimeData& data, int32_t x, int32_t y, bool copy)
 {
+    StopDragScroll();
     if (!DragOver(source, data, x, y)) return false;
     FlushPendingInput();
     if (!source && AcceptFiles) {

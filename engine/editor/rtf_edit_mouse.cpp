@@ -465,6 +465,11 @@ void TWPCustomRtfEdit::mouseMoveEvent(QMouseEvent* e)
 
 void TWPCustomRtfEdit::AutoScrollTick()
 {
+    // A drag resting at the window's edge keeps scrolling the view under it.
+    if (dragScrollKind_ != 0) {
+        AutoScrollStep(dragScrollKind_);
+        return;
+    }
     if (!AutoScroll || !mouseSelecting_) {
         autoScrollTimer_.stop();
         return;
