@@ -549,6 +549,12 @@ public:
     // The mouse: window points of the viewport.
     bool MoveCursorToPoint(int32_t x, int32_t y, bool extend);
     bool TextPositionAt(int32_t x, int32_t y, TParagraph*& par, int32_t& pos);
+    // Where a character stands on the window (caretMode: the caret's rectangle there).
+    bool GetCharRect(TParagraph* par, int32_t pos, int32_t& x, int32_t& y, int32_t& w, int32_t& h, bool caretMode);
+    // Whether a laid-out page lies under the point, and the point on it in twips from its corner.
+    bool PointToPage(int32_t x, int32_t y, int32_t& pageX, int32_t& pageY);
+    // The paragraph at the top of the window (beside a page: that page's), else the text's first.
+    TParagraph* TopVisibleParagraph();
     // A click on a hyperlink: its text and its target.
     std::function<void(TWPCustomRtfEdit& sender, const std::u16string& text, const std::string& target, int32_t tag)>
         HyperLinkEvent;

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -12,6 +13,7 @@
 #include "engine/model/data_cursor.h"
 #include "engine/model/object_env.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "engine/editor/editor_options.h"
 #include "platform/core/unicode.h"
@@ -62,6 +64,43 @@ bool TWPCustomRtfEdit::TextPositionAt(int32_t x, int32_t y, TParagraph*& par, in
     uint16_t area = 0;
     TWPRTFDataBlock* block = nullptr;
     return memo_->GetPositionAtXY(page, px, 0, true, sizer, object, area, pos, par, block, py) && par;
+}
+
+bool TWPCustomRtfEdit::GetCharRect(TParagraph* par, int32_t pos, int32_t& x, int32_t& y, int32_t& w, int32_t& h,
+                                    bool caretMode)
+{
+    x = y = w = h = 0;
+    return memo_->HasData() && par && memo_->GetPositionRect(par, pos, false, -1, -1, caretMode, h, w, y, x);
+}
+
+bool TWPCustomRtfEdit::PointToPage(int32_t x, int32_t y, int32_t& pageX, int32_t& pageY)
+{
+    pageX = x, pageY = y;
+    if (memo_->HasData() && memo_->ScreenToPage(pageX, pageY, false) >= 0) return true;
+    pageX = pageY = 0;
+    return false;
+}
+
+TParagraph* TWPCustomRtfEdit::TopVisibleParagraph()
+{
+    if (!memo_->HasData()) return nullptr;
+    // The window's top left corner may lie beside the page (or in the gap between pages): the
+    // nearest page's text at that height counts.
+    int32_t px = 0, py = 0;
+    const int32_t page = memo_->ScreenToPage(px, py, true);
+    if (page >= 0) {
+        int32_t sizer = 0, pos = 0;
+        TWPTextObj* object = nullptr;
+        uint16_t area = 0;
+        TParagraph* par = nullptr;
+        TWPRTFDataBlock* found = nullptr;
+        if (memo_->GetPositionAtXY(page, std::max(0, px), 0, true, sizer, object, area, pos, par, found,
+                                   std::max(0, py)) &&
+            par)
+            return par;
+    }
+    TWPRTFDataBlock* block = FindActiveText();
+    return block ? block->GetFirstPar() : nullptr;
 }
 
 bool TWPCustomRtfEdit::MoveCursorToPoint(int32_t x, int32_t y, bool extend)

@@ -490,5 +490,36 @@ TEST(RtfEditMouse, TheSelectionGrowsWhileTheMouseRestsBelowTheWindow)
     SaveShot(*ed, "editor_auto_scroll_selection.png");
 }
 
+TEST(RtfEditMouse, PointsOfTheWindowCharactersAndTheTopParagraph)
+{
+    std::string text;
+    for (int i = 0; i < 80; ++i) text += (i ? "|line " : "line ") + std::to_string(i);
+    auto ed = EditorWith(text);
+    ed->Memo().ScreenResolution = 96;
+    Settle();
+    TParagraph* first = ed->Memo().BodyText()->PeekFirstPar();
+    TParagraph* second = first->NextInTree();
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(ed->GetCharRect(second, 2, x, y, w, h, true));
+    const QPoint caret = PointOf(*ed, 9);  // "line 1", third character
+    EXPECT_EQ(x + 1, caret.x());
+    EXPECT_GT(h, 5);
+    // On the page: a point in the text lies right of the left margin and below the top one.
+    int32_t px = 0, py = 0;
+    ASSERT_TRUE(ed->PointToPage(caret.x(), caret.y(), px, py));
+    EXPECT_GT(px, 1000);
+    EXPECT_GT(py, 1000);
+    EXPECT_FALSE(ed->PointToPage(2, 2, px, py));
+    EXPECT_EQ(ed->TopVisibleParagraph(), first);
+    // Scrolled down to the last line, the paragraph at the top follows.
+    Key(*ed, Qt::Key_End, Qt::ControlModifier);
+    Settle();
+    ASSERT_GT(ed->TopOffset(), 300);
+    TParagraph* top = ed->TopVisibleParagraph();
+    ASSERT_TRUE(top);
+    EXPECT_NE(top, first);
+    EXPECT_EQ(top->Text().substr(0, 5), u"line ");
+}
+
 }  // namespace
 }  // namespace ov
