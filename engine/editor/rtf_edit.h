@@ -27,6 +27,8 @@
 #include "platform/qt/cursor_table.h"
 #include "platform/qt/key_translation.h"
 
+class QMenu;
+
 namespace ov {
 
 class IWPEmbeddedObject;
@@ -547,6 +549,12 @@ public:
     // The mouse: window points of the viewport.
     bool MoveCursorToPoint(int32_t x, int32_t y, bool extend);
     bool TextPositionAt(int32_t x, int32_t y, TParagraph*& par, int32_t& pos);
+    // Where a character stands on the window (caretMode: the caret's rectangle there).
+    bool GetCharRect(TParagraph* par, int32_t pos, int32_t& x, int32_t& y, int32_t& w, int32_t& h, bool caretMode);
+    // Whether a laid-out page lies under the point, and the point on it in twips from its corner.
+    bool PointToPage(int32_t x, int32_t y, int32_t& pageX, int32_t& pageY);
+    // The paragraph at the top of the window (beside a page: that page's), else the text's first.
+    TParagraph* TopVisibleParagraph();
     // A click on a hyperlink: its text and its target.
     std::function<void(TWPCustomRtfEdit& sender, const std::u16string& text, const std::string& target, int32_t tag)>
         HyperLinkEvent;
@@ -577,6 +585,37 @@ public:
     std::function<void(TWPCustomRtfEdit& sender, QPoint point, bool& handled)> OnContextPopup;
     // The mouse rests on text with a hot style or hint: a link, protected or hidden text, a field.
     std::function<void(TWPCustomRtfEdit& sender, TWPTextObj* object, TParagraph* par, int32_t pos)> OnActivateHint;
+    // Words the application calls links though no link marks them: it gets the word around
+    // the mouse (bounded by spaces) and may move its start and length.
+    std::function<void(TWPCustomRtfEdit& sender, TParagraph* par, int32_t& start, int32_t& length, bool& isLink)>
+        OnTestForLinkEvent;
+    // The text of such a link at the position; empty when there is none.
+    std::u16string TestForLink(TParagraph* par, int32_t pos);
+    TCursor HyperLinkCursor = crHandPoint;
+    TCursor TextObjectCursor = crArrow;
+    // A release on a text object (or inside a pair) of a kind in ClickableCodes (bit n: kind n).
+    uint32_t ClickableCodes = 0;
+    std::function<void(TWPCustomRtfEdit& sender, TParagraph* par, int32_t pos, int32_t x, int32_t y,
+                       Qt::MouseButton button, Qt::KeyboardModifiers modifiers, TWPTextObj* object)>
+        OnClickHotText;
+    // The mouse moved over an object, or released while an object is selected (as the press).
+    std::function<void(TWPCustomRtfEdit& sender, TWPTextObj* object, Qt::MouseButton button,
+                       Qt::KeyboardModifiers modifiers, int32_t x, int32_t y)>
+        OnTextObjectMouseMove, OnTextObjectMouseUp;
+    // The word under a press (the right button: for the application's own menu). The handler
+    // may change its text or attribute word; abort ends the press there.
+    std::function<void(TWPCustomRtfEdit& sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int32_t x,
+                       int32_t y, TParagraph* par, int32_t start, int32_t offset, int32_t length, std::u16string& text,
+                       uint32_t& charAttr, bool& abort)>
+        OnMouseDownWord;
+    bool DoMouseDownWord(TParagraph* par, int32_t pos, int32_t x, int32_t y, Qt::KeyboardModifiers modifiers,
+                         Qt::MouseButton button);
+    // Opened by the right button on a picture (not owned).
+    QMenu* GraphicPopupMenu = nullptr;
+    // A click (page of the press, viewport point); ignore stops the link handling after it.
+    std::function<void(TWPCustomRtfEdit& sender, int32_t page, int32_t x, int32_t y, bool& ignore)> OnClick, OnDblClick;
+    // A single click opens a link (else a double click does).
+    bool OneClickHyperlink = true;
     // The sizing handle (1 top-left, clockwise to 8 left) and its cursor.
     static TCursor SizingCursor(int32_t handle);
     // Table borders and the object frame as the mouse left them (for the views and tests).
@@ -634,6 +673,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
 
 public:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -670,10 +710,19 @@ private:
     bool SelectObjectWithMouse(TWPTextObj* object);
     bool StartFrame(TWPTextObj* object, int32_t handle, int32_t x, int32_t y);
     void FinishFrame();
+    // A positioned object framed to a new place (and size) on its page.
+    bool PlacePositionedObject(TWPTextObj& object, bool resizing, bool undo);
     void StartBorderDrag(int32_t x);
     void DropBorder(int32_t x, int32_t y, bool ctrl);
     void AutoScrollTick();
     bool ClickHyperlink(int32_t x, int32_t y);
+    // Hot styles and hints of the text under the resting mouse (rtf_edit_hot_text.cpp).
+    void HoverHotText(const THit& hit);
+    bool ClickHotText(const THit& hit, int32_t x, int32_t y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    bool PopupGraphicMenu(const THit& hit, QPoint at);
+    bool DoClick(int32_t page, int32_t x, int32_t y);
+    bool OpenTestedLink(int32_t x, int32_t y);
+    bool ToggleGroupAt(const THit& hit, int32_t x, int32_t y);
     bool PlaceOnClipboard(bool allText, bool inCut);
     // spare: a picture the reader may use for an image whose file it does not read.
     bool PasteText(const std::string& bytes, const std::string& format,
@@ -685,6 +734,12 @@ private:
     bool InsertDropped(const std::string& bytes, const std::string& format);
     bool DropForeignText(const QMimeData& data, TParagraph* par, int32_t pos);
     bool DropFile(const QString& file, int32_t x, int32_t y);
+    // Scrolls when dragged text is held at the window's edge; true there.
+    bool DragScroll(int32_t x, int32_t y);
+    void StopDragScroll();
+    int32_t dragScrollKind_ = 0;
+    // A dropped picture file placed on its page or paragraph at the drop point.
+    bool DropPositionedPicture(const std::string& fileName, int32_t x, int32_t y);
 
     std::array<char16_t, 41> typedRing_ {};
     int32_t typedIndex_ = 0;

@@ -3,6 +3,7 @@
 // inserted. The source editor of a drop is the drop event's source.
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -11,11 +12,18 @@
 #include <QUrl>
 
 #include "engine/editor/edit_undo_scope.h"
+#include "engine/editor/operation_undo_scope.h"
 #include "engine/editor/rtf_edit.h"
 #include "engine/layout/interaction_support.h"
 #include "engine/model/data_cursor.h"
+#include "engine/model/engine_tables.h"
+#include "engine/model/object_env.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
+#include "engine/model/undo_snapshot.h"
+#include "engine/model/wp_object.h"
+#include "platform/core/exception.h"
 #include "platform/qt/clipboard_adapter.h"
 
 namespace ov {
@@ -68,6 +76,7 @@ bool TWPCustomRtfEdit::DragOver(TWPCustomRtfEdit* source, const QMimeData& data,
         accept = content.Has(TClipFormat::Vozadez) || content.Has(TClipFormat::Rtf) ||
             content.Has(TClipFormat::Html) || data.hasFormat(QString::fromLatin1(kTextMime));
     }
+    if (accept && source && DragScroll(x, y)) return true;
     TParagraph* par = nullptr;
     int32_t pos = 0;
     if (accept && source) {
@@ -82,6 +91,37 @@ bool TWPCustomRtfEdit::DragOver(TWPCustomRtfEdit* source, const QMimeData& data,
     }
     if (!accept && OnDragOver) OnDragOver(*this, data, x, y, accept);
     return accept;
+}
+
+bool TWPCustomRtfEdit::DragScroll(int32_t x, int32_t y)
+{
+    // Dragged text held at the window's edge scrolls the view, on a timer while it rests there.
+    const int32_t w = viewport()->width(), h = viewport()->height();
+    int32_t kind = 0;
+    if (!(memo_->EditOptions & OptionBit(wpNoAutoScroll))) {
+        kind = x < 2 ? kAutoScrollLeft : x > w - 2 ? kAutoScrollRight : y < 2 ? kAutoScrollUp : y > h - 4 ? kAutoScrollDown : 0;
+    }
+    dragScrollKind_ = kind;
+    if (kind == 0) {
+        if (!mouseSelecting_) autoScrollTimer_.stop();
+        return false;
+    }
+    AutoScrollStep(kind);
+    if (!autoScrollTimer_.isActive()) autoScrollTimer_.start(AutoScrollInterval);
+    return true;
+}
+
+void TWPCustomRtfEdit::StopDragScroll()
+{
+    if (dragScrollKind_ == 0) return;
+    dragScrollKind_ = 0;
+    if (!mouseSelecting_) autoScrollTimer_.stop();
+}
+
+void TWPCustomRtfEdit::dragLeaveEvent(QDragLeaveEvent* e)
+{
+    StopDragScroll();
+    e->accept();
 }
 
 void TWPCustomRtfEdit::dragEnterEvent(QDragEnterEvent* e)
@@ -115,15 +155,70 @@ bool TWPCustomRtfEdit::DropFile(const QString& file, int32_t x, int32_t y)
     if (ext == u"rtf" || ext == u"htm" || ext == u"html" || ext == u"txt") {
         ok = LoadFromFile(name, false, "");
     } else {
-        // Any other file is a picture at its own size, when it is one.
-        QImageReader reader(file);
-        const QImage image = reader.read();
-        ok = !image.isNull() && PastePicture(image, false);
+        // Any other file is a picture at its own size, when it is one: in the line, or placed
+        // where it was dropped.
+        const uint32_t placed = OptionBit(wpDropCreatesMovableParObject) | OptionBit(wpDropCreatesMovablePageObject);
+        if (AcceptFilesOptions & placed) {
+            ok = DropPositionedPicture(name, x, y);
+        } else {
+            QImageReader reader(file);
+            const QImage image = reader.read();
+            ok = !image.isNull() && PastePicture(image, false);
+        }
     }
     DelayedReformat();
     viewport()->update();
     if (ok) DoChange();
     return ok;
+}
+
+bool TWPCustomRtfEdit::DropPositionedPicture(const std::string& fileName, int32_t x, int32_t y)
+{
+    std::shared_ptr<TWPObject> picture;
+    try {
+        picture = CreateImageObjectFromFile(fileName, AcceptFilesOptions & OptionBit(wpDropCreatesLinkedImage));
+    } catch (const ov::Exception&) {
+        return false;  // an unreadable file inserts nothing
+    }
+    if (!picture || picture->WidthTW() <= 0 || picture->HeightTW() <= 0) return false;
+    // A damaged file may still tell its size: a picture that does not decode goes nowhere.
+    if (QImageReader reader(QString::fromStdString(fileName)); reader.canRead() && reader.read().isNull())
+        return false;
+    // The drop point in twips from the page's corner, and the paragraph under it.
+    int32_t px = x, py = y;
+    const int32_t page = memo_->ScreenToPage(px, py, false);
+    TParagraph* par = nullptr;
+    int32_t pos = 0;
+    const bool onPage = page >= 0 && TextPositionAt(x, y, par, pos);
+    TWPRTFDataCursor& c = TextCursor();
+    TWPTextObj* object = nullptr;
+    {
+        TOperationUndoScope undo(*RTFData(), FindActiveText(), memo_->EditOptions & OptionBit(wpActivateUndo));
+        c.HideSelection();
+        // The object is anchored at the start of the paragraph it was dropped on.
+        if (onPage) c.MoveToParagraph(par, 0);
+        undo.Record(c.CaretPar(), wpundoact::ParText);
+        object = RTFData()->GetObjectEnv().InsertPositionedObject(picture);
+        if (!object) return false;
+        object->SetWrap((AcceptFilesOptions & OptionBit(wpDropCreatesNoWrapImage)) ? 3 : 4);
+        if (onPage) {
+            object->SetRelX(std::max(0, px));
+            if (AcceptFilesOptions & OptionBit(wpDropCreatesMovableParObject)) {
+                // Below the top of its paragraph on that page.
+                const int32_t screen = std::max(1, memo_->ScreenResolution);
+                IWPObjectLayout* layout = RTFData()->ObjectLayout();
+                const int32_t top = layout ? MulDiv(layout->ParagraphTopOnPage(*par, memo_->DisplayedPages[size_t(page)].PageNr - 1),
+                                                    1440, screen)
+                                           : 0;
+                object->SetRelY(py > top ? py - top : std::max(0, py));
+            } else {
+                object->SetPositionMode(2);
+                object->SetRelY(std::max(0, py));
+            }
+        }
+    }
+    memo_->ReformatAll(false, false);
+    return true;
 }
 
 void TWPCustomRtfEdit::dropEvent(QDropEvent* e)
@@ -193,6 +288,7 @@ TParagraph* WholeTableSelected(const TWPRTFDataCursor& c)
 
 bool TWPCustomRtfEdit::DragDrop(TWPCustomRtfEdit* source, const QMimeData& data, int32_t x, int32_t y, bool copy)
 {
+    StopDragScroll();
     if (!DragOver(source, data, x, y)) return false;
     FlushPendingInput();
     if (!source && AcceptFiles) {

@@ -7,10 +7,12 @@
 #include "engine/editor/rtf_edit.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_cursor.h"
+#include "engine/model/engine_tables.h"
 #include "engine/model/object_env.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_obj.h"
 #include "engine/model/undo_snapshot.h"
+#include "engine/layout/interaction_support.h"
 #include "engine/layout/virt_page.h"
 
 namespace ov {
@@ -103,7 +105,9 @@ void TWPCustomRtfEdit::FinishFrame()
     const bool undo = memo_->EditOptions & OptionBit(wpActivateUndo);
     if (undo) RTFData()->BeginUndoGroup();
     bool changed = false;
-    if (resizing) {
+    if (object->GetPositionMode() != 0) {
+        changed = PlacePositionedObject(*object, resizing, undo);
+    } else if (resizing) {
         // Window pixels back to twips at the view's zoom.
         const double perTwip = memo_->ScreenResolution * memo_->ZoomFactor / 1440.0;
         const int32_t width = int32_t(std::lround(frame_.Width / perTwip));
@@ -142,6 +146,49 @@ void TWPCustomRtfEdit::FinishFrame()
     }
     UpdateCaret();
     viewport()->update();
+}
+
+bool TWPCustomRtfEdit::PlacePositionedObject(TWPTextObj& object, bool resizing, bool undo)
+{
+    // Objects of headers and footers stand at their block's offset; only the laid-out text's
+    // own objects are placed here.
+    if (!object.ParentPar || BlockOfPar(object.ParentPar) != memo_->ActiveText()) return false;
+    IWPObjectLayout* layout = RTFData()->ObjectLayout();
+    int32_t x = frame_.X, y = frame_.Y;
+    const int32_t page = memo_->ScreenToPage(x, y, true);
+    if (!layout || page < 0) return false;
+    x = std::max(0, x);
+    y = std::max(0, y);
+    int32_t width = object.Width(), height = object.Height();
+    if (resizing) {
+        const double perTwip = memo_->ScreenResolution * memo_->ZoomFactor / 1440.0;
+        width = int32_t(std::lround(frame_.Width / perTwip));
+        height = int32_t(std::lround(frame_.Height / perTwip));
+        if (frameHandle_ % 2 == 1 && object.Width() > 0)
+            height = int32_t(std::lround(double(width) * object.Height() / object.Width()));
+        if (width <= 0 || height <= 0) return false;
+    }
+    // The object is anchored to the paragraph that starts at or above its new top.
+    const int32_t screen = std::max(1, memo_->ScreenResolution);
+    const int32_t pageNr = memo_->DisplayedPages[size_t(page)].PageNr - 1;
+    int32_t parTop = 0;
+    TParagraph* par = layout->ParagraphAtPageY(pageNr, MulDiv(y, screen, 1440), parTop);
+    if (!par || BlockOfPar(par) != BlockOfPar(object.ParentPar) || memo_->GetProtection(par, 0, true) != 0)
+        return false;
+    if (undo) {
+        RTFData()->RecordUndo(object.ParentPar, wpundoact::ParText, 0, object.GetCharPos(), false);
+        if (par != object.ParentPar) RTFData()->RecordUndo(par, wpundoact::ParText, 0, 0, false);
+    }
+    if (par != object.ParentPar && !RTFData()->GetObjectEnv().MoveTextObject(object, par, 0)) return false;
+    if (resizing) RTFData()->GetObjectEnv().ResizeTextObject(object, width, height);
+    // A page object keeps its place on the page, a paragraph's object its distance below the
+    // paragraph's top.
+    object.Mode &= ~(wpobjmode::ShapePos3 | wpobjmode::ShapePos2);
+    object.SetRelX(x);
+    const int32_t top = MulDiv(parTop, 1440, screen);
+    object.SetRelY(object.GetPositionMode() == 2 || y < top ? y : y - top);
+    object.ParentPar->IncludeState(wpps::NeedsReformat);
+    return true;
 }
 
 void TWPCustomRtfEdit::StartBorderDrag(int32_t x)
@@ -206,6 +253,30 @@ void TWPCustomRtfEdit::DropBorder(int32_t x, int32_t y, bool ctrl)
                 row->DeleteAttr(WPAT::BoxMaxHeight);
         }
         row->IncludeState(wpps::NeedsReformat);
+    } else if (distance != 0 && (mode & 0x800)) {
+        // The table's outer left border moves the table (Ctrl: its right edge stays, so the
+        // columns become narrower or wider); the outer right one makes the table wider or
+        // narrower, every column in its share.
+        const bool left = (mode & 3) == 1;
+        if (left) {
+            const int32_t indent = table->GetOwnAttrDef(WPAT::BoxMarginLeft, 0) + distance;
+            if (indent != 0)
+                table->SetAttr(WPAT::BoxMarginLeft, indent);
+            else
+                table->DeleteAttr(WPAT::BoxMarginLeft);
+        }
+        if (!left || ctrl) {
+            int32_t cells = 1, width = 0;
+            for (TParagraph* c = row->FirstChild(); c; c = c->Next()) width += CellWidth(*c);
+            for (TParagraph* r = table->FirstChild(); r; r = r->Next()) cells = std::max(cells, r->ChildCount());
+            const int32_t wanted = std::max(width + (left ? -distance : distance), cells * kMinCellWidth);
+            int32_t box = 0;
+            if (table->GetOwnAttr(WPAT::BoxWidth, box)) table->SetAttr(WPAT::BoxWidth, wanted);
+            table->AdjustTableColumnWidths(true, wanted, false);
+            if (memo_->EditOptionsEx & OptionBit(wpAlwaysColWidthPC)) table->AdjustTableColumnWidths(false, 0, true);
+        }
+        table->IncludeState(wpps::NeedsReformat);
+        for (TParagraph* r = table->FirstChild(); r; r = r->Next()) r->IncludeState(wpps::NeedsReformat);
     } else if (distance != 0) {
         TParagraph* next = cell->Next();
         const int32_t wide = CellWidth(*cell) + distance;
@@ -232,6 +303,8 @@ void TWPCustomRtfEdit::DropBorder(int32_t x, int32_t y, bool ctrl)
         } else {
             apply(row);
         }
+        // Tables that follow the text's width keep their columns in percent.
+        if (memo_->EditOptionsEx & OptionBit(wpAlwaysColWidthPC)) table->AdjustTableColumnWidths(false, 0, true);
         table->IncludeState(wpps::NeedsReformat);
     }
     memo_->ReformatAll(true, false);

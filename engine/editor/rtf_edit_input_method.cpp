@@ -5,7 +5,14 @@
 #include <QPainter>
 #include <QTextCharFormat>
 
+#include <cmath>
+
 #include "engine/editor/rtf_edit.h"
+#include "engine/model/attr_interface.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/data_cursor.h"
+#include "engine/model/owned_char_attr.h"
+#include "engine/model/writing_mode_attr.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_convert.h"
 
@@ -40,11 +47,26 @@ void TWPCustomRtfEdit::inputMethodEvent(QInputMethodEvent* e)
 
 QFont TWPCustomRtfEdit::PreeditFont() const
 {
-    // As tall as the text at the caret.
-    int32_t x = 0, y = 0, w = 0, h = 0;
-    memo_->GetCaretRect(x, y, w, h);
-    QFont font = viewport()->font();
-    if (h > 4) font.setPixelSize(std::max(8, h * 3 / 4));
+    // The text is composed in the attributes it will be written with: their font, size and
+    // style at the view's zoom; what they leave open comes from the document's defaults.
+    std::string name;
+    float points = 0;
+    uint32_t styles = 0;
+    TWPRTFDataCollection* doc = memo_->HasData() ? memo_->RTFData() : nullptr;
+    if (doc) {
+        TWPAbstractCharAttrInterface& writing = memo_->BoundCursor().WritingAttr();
+        TWPAbstractCharAttrInterface& defaults = doc->DefaultAttr();
+        if (!writing.GetFontName(name) || name.empty()) defaults.GetFontName(name);
+        if (!writing.GetFontSize(points) || points <= 0) defaults.GetFontSize(points);
+        if (!writing.GetCharStyles(styles)) defaults.GetCharStyles(styles);
+    }
+    QFont font(QString::fromStdString(name.empty() ? std::string("Arial") : name));
+    if (!(points > 0)) points = 11;
+    const double dpi = memo_->ScreenResolution > 0 ? memo_->ScreenResolution : 96;
+    const double zoom = memo_->ZoomFactor > 0 ? memo_->ZoomFactor : 1.0;
+    font.setPixelSize(std::max(1, int(std::lround(points * dpi * zoom / 72.0))));
+    font.setBold(styles & (1u << afsBold));
+    font.setItalic(styles & (1u << afsItalic));
     return font;
 }
 

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -12,6 +13,7 @@
 #include "engine/model/data_cursor.h"
 #include "engine/model/object_env.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "engine/editor/editor_options.h"
 #include "platform/core/unicode.h"
@@ -62,6 +64,43 @@ bool TWPCustomRtfEdit::TextPositionAt(int32_t x, int32_t y, TParagraph*& par, in
     uint16_t area = 0;
     TWPRTFDataBlock* block = nullptr;
     return memo_->GetPositionAtXY(page, px, 0, true, sizer, object, area, pos, par, block, py) && par;
+}
+
+bool TWPCustomRtfEdit::GetCharRect(TParagraph* par, int32_t pos, int32_t& x, int32_t& y, int32_t& w, int32_t& h,
+                                    bool caretMode)
+{
+    x = y = w = h = 0;
+    return memo_->HasData() && par && memo_->GetPositionRect(par, pos, false, -1, -1, caretMode, h, w, y, x);
+}
+
+bool TWPCustomRtfEdit::PointToPage(int32_t x, int32_t y, int32_t& pageX, int32_t& pageY)
+{
+    pageX = x, pageY = y;
+    if (memo_->HasData() && memo_->ScreenToPage(pageX, pageY, false) >= 0) return true;
+    pageX = pageY = 0;
+    return false;
+}
+
+TParagraph* TWPCustomRtfEdit::TopVisibleParagraph()
+{
+    if (!memo_->HasData()) return nullptr;
+    // The window's top left corner may lie beside the page (or in the gap between pages): the
+    // nearest page's text at that height counts.
+    int32_t px = 0, py = 0;
+    const int32_t page = memo_->ScreenToPage(px, py, true);
+    if (page >= 0) {
+        int32_t sizer = 0, pos = 0;
+        TWPTextObj* object = nullptr;
+        uint16_t area = 0;
+        TParagraph* par = nullptr;
+        TWPRTFDataBlock* found = nullptr;
+        if (memo_->GetPositionAtXY(page, std::max(0, px), 0, true, sizer, object, area, pos, par, found,
+                                   std::max(0, py)) &&
+            par)
+            return par;
+    }
+    TWPRTFDataBlock* block = FindActiveText();
+    return block ? block->GetFirstPar() : nullptr;
 }
 
 bool TWPCustomRtfEdit::MoveCursorToPoint(int32_t x, int32_t y, bool extend)
@@ -151,6 +190,14 @@ void TWPCustomRtfEdit::mousePressEvent(QMouseEvent* e)
         int32_t ox = 0, oy = 0, ow = 0, oh = 0;
         const bool known = memo_->GetObjectRect(hit.object, hit.page, oh, ow, oy, ox);
         OnTextObjectMouseDown(*this, hit.object, e->button(), e->modifiers(), known ? x - ox : x, known ? y - oy : y);
+    }
+    // With the option, the right button opens the picture's menu or asks about the word here,
+    // not the context menu.
+    if (e->button() == Qt::RightButton && (memo_->EditOptionsEx & OptionBit(wpDontTriggerPopupInContextEvent))) {
+        if (PopupGraphicMenu(hit, QPoint(x, y))) return;
+        if (!hit.object && hit.par && !(hit.pos < hit.par->CharCount() && hit.par->ObjectAt(hit.pos)) &&
+            !DoMouseDownWord(hit.par, hit.pos, x, y, e->modifiers(), e->button()))
+            return;
     }
     RTFData()->StartNewUndoStep();
     if (!hasFocus() && isEnabled()) setFocus(Qt::MouseFocusReason);
@@ -249,8 +296,13 @@ bool TWPCustomRtfEdit::DoDblClick(int32_t x, int32_t y, const THit& hit)
         OnTextObjectDblClick(*this, object, ignore);
         if (ignore) return true;
     }
+    bool ignore = false;
+    int32_t px = x, py = y;
+    if (OnDblClick) OnDblClick(*this, memo_->ScreenToPage(px, py, false), x, y, ignore);
+    if (ignore) return true;
     // In a page's top or bottom margin: its header or footer, created when asked for.
-    int32_t px = x, py = y, area = 0;
+    int32_t area = 0;
+    px = x, py = y;
     const int32_t page = memo_->GetPageAreaAt(px, py, area);
     if (page >= 0 && (area == 1 || area == 2)) {
         const bool header = area == 1;
@@ -284,6 +336,16 @@ bool TWPCustomRtfEdit::DoDblClick(int32_t x, int32_t y, const THit& hit)
         return false;
     }
     if (ClickHyperlink(x, y)) return true;
+    // Near the page's left edge a group opens or closes.
+    if (ToggleGroupAt(hit, x, y)) return true;
+    if ((hit.flags & 0x200) && (memo_->EditOptions & OptionBit(wpSelectPageOnDblClick))) {
+        // The whole page under the mouse.
+        int32_t px = x, py = y;
+        const int32_t shown = memo_->ScreenToPage(px, py, true);
+        if (shown >= 0) memo_->SetSelectedPage(shown);
+        viewport()->update();
+        return true;
+    }
     if (hit.flags & 0x200) {
         // In the selection bar: the paragraph when the selection stays in it, else the line.
         TWPRTFDataCursor& c = TextCursor();
@@ -317,9 +379,15 @@ void TWPCustomRtfEdit::HoverAt(int32_t x, int32_t y)
     borderCell_ = rowSelectCell_ = nullptr;
     TCursor cursor = crDefault;
     const uint32_t options = memo_->EditOptions, optionsEx = memo_->EditOptionsEx;
+    if (hit.object && OnTextObjectMouseMove) {
+        int32_t ox = 0, oy = 0, ow = 0, oh = 0;
+        const bool known = memo_->GetObjectRect(hit.object, hit.page, oh, ow, oy, ox);
+        OnTextObjectMouseMove(*this, hit.object, Qt::NoButton, QApplication::keyboardModifiers(), known ? x - ox : x,
+                              known ? y - oy : y);
+    }
     if (hit.object && !mouseBlocked_) {
-        // A handle of the selected object resizes it; elsewhere on an object the arrow.
-        cursor = hit.sizer ? SizingCursor(hit.sizer) : TCursor(crArrow);
+        // A handle of the selected object resizes it; elsewhere on an object its own cursor.
+        cursor = hit.sizer ? SizingCursor(hit.sizer) : TextObjectCursor;
     } else if (hit.par && !(hit.flags & 0x1000) && (hit.flags & 0xFF) && !(hit.flags & 0x600)) {
         const int32_t code = hit.flags & 0x0FFF;
         const bool outer = hit.flags & 0x800;
@@ -346,20 +414,12 @@ void TWPCustomRtfEdit::HoverAt(int32_t x, int32_t y)
     }
     viewport()->setCursor(CursorShape(cursor));
     if (mouseBlocked_ || !hit.par) return;
-    // Links, protected and hidden text show their hot style and hints while the mouse rests on them.
-    TParagraph *startPar = nullptr, *endPar = nullptr;
-    int32_t startPos = 0, endPos = 0;
-    TWPTextObj* link = (hit.flags & 0x1000)
-        ? RTFData()->GetObjectEnv().FindEnclosingPair(hit.par, hit.pos, startPar, startPos, endPar, endPos,
-                                                      uint16_t(1u << wpobjHyperlink))
-        : nullptr;
-    const bool changed = link ? memo_->SetHotStyleRange(startPar, endPar, 1, endPos, startPos + 1)
-                              : memo_->SetHotStyleRange(nullptr, nullptr, 0, 0, 0);
-    if (link) {
-        viewport()->setCursor(CursorShape(crHandPoint));
-        if (OnActivateHint) OnActivateHint(*this, link, hit.par, hit.pos);
-    }
-    if (changed) viewport()->update();
+    // Over a character of the line: links, fields, protected and hidden text show their hot
+    // style and hints.
+    if (hit.flags & 0x1000)
+        HoverHotText(hit);
+    else if (memo_->SetHotStyleRange(nullptr, nullptr, 0, 0, 0))
+        viewport()->update();
 }
 
 void TWPCustomRtfEdit::mouseMoveEvent(QMouseEvent* e)
@@ -444,6 +504,11 @@ void TWPCustomRtfEdit::mouseMoveEvent(QMouseEvent* e)
 
 void TWPCustomRtfEdit::AutoScrollTick()
 {
+    // A drag resting at the window's edge keeps scrolling the view under it.
+    if (dragScrollKind_ != 0) {
+        AutoScrollStep(dragScrollKind_);
+        return;
+    }
     if (!AutoScroll || !mouseSelecting_) {
         autoScrollTimer_.stop();
         return;
@@ -467,8 +532,17 @@ void TWPCustomRtfEdit::mouseReleaseEvent(QMouseEvent* e)
         return;
     }
     memo_->MouseSelectionMode = 0;
-    if (e->button() != Qt::LeftButton) return;
     const int32_t x = int32_t(e->position().x()), y = int32_t(e->position().y());
+    if (!frameObject_ && !borderDragging_ && !mouseDragStarted_) {
+        const THit hit = HitTest(x, y);
+        if (!clickConsumed_) ClickHotText(hit, x, y, e->button(), e->modifiers());
+        if (TWPTextObj* selected = TextCursor().SelectedObject; selected && OnTextObjectMouseUp) {
+            int32_t ox = 0, oy = 0, ow = 0, oh = 0;
+            const bool known = memo_->GetObjectRect(selected, hit.page, oh, ow, oy, ox);
+            OnTextObjectMouseUp(*this, selected, e->button(), e->modifiers(), known ? x - ox : x, known ? y - oy : y);
+        }
+    }
+    if (e->button() != Qt::LeftButton) return;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     if (frameObject_) {
         FinishFrame();
@@ -507,7 +581,10 @@ void TWPCustomRtfEdit::mouseReleaseEvent(QMouseEvent* e)
                 return;
             }
         }
-        if (!(e->modifiers() & Qt::ShiftModifier)) ClickHyperlink(x, y);
+        if (!(e->modifiers() & Qt::ShiftModifier)) {
+            int32_t px = x, py = y;
+            DoClick(memo_->ScreenToPage(px, py, false), x, y);
+        }
     }
     pressObject_ = nullptr;
     DoChangeSelection();
@@ -522,9 +599,21 @@ void TWPCustomRtfEdit::contextMenuEvent(QContextMenuEvent* e)
         memo_->GetCaretRect(x, y, w, h);
         at = QPoint(x, y + h);
     } else {
-        at = viewport()->mapFrom(this, at);
+        // Whether it came through the viewport or the frame, the screen point tells where.
+        at = viewport()->mapFromGlobal(e->globalPos());
     }
     bool handled = false;
+    // The picture's own menu, or the word under the mouse for the application's menu (unless
+    // the press has done that already).
+    if (memo_->HasData() && !(memo_->EditOptionsEx & OptionBit(wpDontTriggerPopupInContextEvent))) {
+        const THit hit = HitTest(at.x(), at.y());
+        if (PopupGraphicMenu(hit, at)) {
+            e->accept();
+            return;
+        }
+        if (!hit.object && hit.par && !(hit.pos < hit.par->CharCount() && hit.par->ObjectAt(hit.pos)))
+            handled = !DoMouseDownWord(hit.par, hit.pos, at.x(), at.y(), e->modifiers(), Qt::RightButton);
+    }
     if (OnContextPopup) OnContextPopup(*this, at, handled);
     if (handled) e->accept();
     else

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMimeData>
+#include <QTest>
 
 #include <string>
 
@@ -163,6 +164,54 @@ TEST(RtfEditDragDrop, AWholeTableDraggedMovesBelowTheText)
         UndoAll(*ed);
         EXPECT_EQ(Dump(*ed), before) << bySelectedCells;
     }
+}
+
+TEST(RtfEditDragDrop, DraggedTextHeldAtTheEdgeScrollsTheView)
+{
+    std::string text;
+    for (int i = 0; i < 80; ++i) text += (i ? "|line " : "line ") + std::to_string(i);
+    auto ed = EditorWith(text);
+    ed->AutoScrollInterval = 20;
+    ed->SelectRange(0, 4, false);
+    QMimeData none;
+    const int32_t w = ed->viewport()->width(), h = ed->viewport()->height();
+    struct Case {
+        QPoint at;
+        bool scrolls;
+    } cases[] = {{QPoint(w / 2, h - 2), true}, {QPoint(w / 2, h / 2), false}};
+    for (const Case& c : cases) {
+        const int32_t top = ed->TopOffset();
+        EXPECT_TRUE(ed->DragOver(ed.get(), none, c.at.x(), c.at.y()));
+        test::Settle();
+        const int32_t moved = ed->TopOffset();
+        EXPECT_EQ(moved > top, c.scrolls) << c.at.y();
+        // Resting there, the view goes on scrolling only at the edge.
+        QTest::qWait(200);
+        test::Settle();
+        EXPECT_EQ(ed->TopOffset() > moved, c.scrolls) << c.at.y();
+    }
+    // Held at the top edge it scrolls back.
+    const int32_t low = ed->TopOffset();
+    EXPECT_TRUE(ed->DragOver(ed.get(), none, w / 2, 0));
+    test::Settle();
+    EXPECT_LT(ed->TopOffset(), low);
+    // A drop ends it.
+    EXPECT_TRUE(ed->DragOver(ed.get(), none, w / 2, h - 2));
+    test::Settle();
+    QMimeData outside;
+    outside.setText(QStringLiteral("x"));
+    EXPECT_TRUE(ed->DragDrop(nullptr, outside, w / 2, h / 2));
+    test::Settle();
+    const int32_t left = ed->TopOffset();
+    QTest::qWait(150);
+    test::Settle();
+    EXPECT_EQ(ed->TopOffset(), left);
+    // Without auto-scroll the edge is a place like any other.
+    ed->Memo().EditOptions |= OptionBit(wpNoAutoScroll);
+    const int32_t still = ed->TopOffset();
+    ed->DragOver(ed.get(), none, w / 2, h - 2);
+    test::Settle();
+    EXPECT_EQ(ed->TopOffset(), still);
 }
 
 }  // namespace

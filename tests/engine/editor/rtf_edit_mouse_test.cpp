@@ -15,6 +15,7 @@
 #include "engine/model/attr_table.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/special_char_attr.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "tests/engine/editor/editor_input_support.h"
@@ -248,6 +249,63 @@ TEST(RtfEditMouse, AColumnBorderKeepsBothCellsAtLeast180TwipsWide)
     }
 }
 
+TEST(RtfEditMouse, TheTablesOuterBordersMoveOrWidenItAndPercentWidthsStay)
+{
+    // 60 px at 96 dpi are 900 twips.
+    struct Case {
+        bool right;  // the outer right border, else the left one (else an inner one: inner)
+        bool inner;
+        bool ctrl;
+        bool percent;
+        int32_t indent;  // BoxMarginLeft afterwards
+        int32_t width;  // the row's width afterwards (twips)
+    } cases[] = {
+        {true, false, false, false, 0, 4900},  {false, false, false, false, 900, 4000},
+        {false, false, true, false, 900, 3100}, {true, false, false, true, 0, 0},
+        {false, true, false, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto ed = TableEditor();
+        ed->Memo().ScreenResolution = 96;
+        ed->Memo().EditOptions |= OptionBit(wpTableResizing);
+        if (c.percent) ed->Memo().EditOptionsEx |= OptionBit(wpAlwaysColWidthPC);
+        Settle();
+        const std::string before = Dump(*ed);
+        TParagraph* cell = CellOf(*ed, c.right || c.inner ? u"B1" : u"A1");
+        ASSERT_TRUE(cell);
+        TParagraph* text = cell->FirstChild() ? cell->FirstChild() : cell;
+        int32_t h = 0, w = 0, y = 0, x = 0;
+        ASSERT_TRUE(ed->Memo().GetPositionRect(text, 0, false, -1, -1, true, h, w, y, x));
+        // Along the first row from its text to the border asked for.
+        const auto border = c.inner ? FindPointer(*ed, QPoint(x - 2, y + h / 2), QPoint(-1, 0), 60, Qt::SplitHCursor)
+                                    : FindPointer(*ed, QPoint(x + (c.right ? 20 : -1), y + h / 2),
+                                                  QPoint(c.right ? 1 : -1, 0), 200, Qt::SizeHorCursor);
+        ASSERT_TRUE(border) << "no border found " << c.right << c.inner;
+        const Qt::KeyboardModifiers mods = c.ctrl ? Qt::ControlModifier : Qt::NoModifier;
+        QTest::mousePress(ed->viewport(), Qt::LeftButton, mods, *border);
+        EXPECT_TRUE(ed->BorderDragging());
+        QTest::mouseMove(ed->viewport(), *border + QPoint(60, 0));
+        QTest::mouseRelease(ed->viewport(), Qt::LeftButton, mods, *border + QPoint(60, 0));
+        Settle();
+        TParagraph* a1 = CellOf(*ed, u"A1");
+        TParagraph* table = a1->Table();
+        EXPECT_NEAR(table->GetOwnAttrDef(WPAT::BoxMarginLeft, 0), c.indent, 16) << c.right << c.ctrl;
+        for (TParagraph* row = table->FirstChild(); row; row = row->Next()) {
+            int32_t sum = 0, percent = 0;
+            for (TParagraph* cl = row->FirstChild(); cl; cl = cl->Next()) {
+                sum += cl->GetOwnAttrDef(WPAT::COLWIDTH, 0);
+                percent += cl->GetOwnAttrDef(WPAT::COLWIDTH_PC, 0);
+            }
+            // Every row keeps one right edge; in percent the columns share the whole width.
+            EXPECT_NEAR(sum, c.width, 16) << c.right << c.ctrl << c.percent;
+            EXPECT_EQ(percent, c.percent ? 10000 : 0);
+        }
+        if (c.right && !c.percent) SaveShot(*ed, "editor_table_outer_border_dragged.png");
+        UndoAll(*ed);
+        EXPECT_EQ(Dump(*ed), before);
+    }
+}
+
 TEST(RtfEditMouse, RowHeightsDraggedAndBelow11TwipsRemoved)
 {
     auto ed = TableEditor();
@@ -345,6 +403,8 @@ TEST(RtfEditMouse, ThePointerShowsTextLinksAndTheirHotRange)
     for (QChar ch : QStringLiteral("www.example.org now")) QTest::keyClick(ed.get(), ch.toLatin1());
     Settle();
     std::vector<TParagraph*> hinted;
+    // Links give hints when their attributes ask for them.
+    ed->RTFData()->SpecialAttr(wpsca::Hyperlink).OnHintEventIsActive = true;
     ed->OnActivateHint = [&](TWPCustomRtfEdit&, TWPTextObj* o, TParagraph* p, int32_t) {
         if (o) hinted.push_back(p);
     };
@@ -428,6 +488,37 @@ TEST(RtfEditMouse, TheSelectionGrowsWhileTheMouseRestsBelowTheWindow)
     Settle();
     EXPECT_EQ(ed->SelLength(), released);
     SaveShot(*ed, "editor_auto_scroll_selection.png");
+}
+
+TEST(RtfEditMouse, PointsOfTheWindowCharactersAndTheTopParagraph)
+{
+    std::string text;
+    for (int i = 0; i < 80; ++i) text += (i ? "|line " : "line ") + std::to_string(i);
+    auto ed = EditorWith(text);
+    ed->Memo().ScreenResolution = 96;
+    Settle();
+    TParagraph* first = ed->Memo().BodyText()->PeekFirstPar();
+    TParagraph* second = first->NextInTree();
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(ed->GetCharRect(second, 2, x, y, w, h, true));
+    const QPoint caret = PointOf(*ed, 9);  // "line 1", third character
+    EXPECT_EQ(x + 1, caret.x());
+    EXPECT_GT(h, 5);
+    // On the page: a point in the text lies right of the left margin and below the top one.
+    int32_t px = 0, py = 0;
+    ASSERT_TRUE(ed->PointToPage(caret.x(), caret.y(), px, py));
+    EXPECT_GT(px, 1000);
+    EXPECT_GT(py, 1000);
+    EXPECT_FALSE(ed->PointToPage(2, 2, px, py));
+    EXPECT_EQ(ed->TopVisibleParagraph(), first);
+    // Scrolled down to the last line, the paragraph at the top follows.
+    Key(*ed, Qt::Key_End, Qt::ControlModifier);
+    Settle();
+    ASSERT_GT(ed->TopOffset(), 300);
+    TParagraph* top = ed->TopVisibleParagraph();
+    ASSERT_TRUE(top);
+    EXPECT_NE(top, first);
+    EXPECT_EQ(top->Text().substr(0, 5), u"line ");
 }
 
 }  // namespace

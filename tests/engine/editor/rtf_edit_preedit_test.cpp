@@ -71,5 +71,35 @@ TEST(RtfEditInputMethod, ThePreeditPushesTheLineAsideAndOnlyTheCommitGoesIn)
     EXPECT_EQ(Shown(*ed), plain);
 }
 
+TEST(RtfEditInputMethod, ThePreeditIsDrawnInTheFontTheTextWillHave)
+{
+    // The composed text takes as much room as the committed text takes in the line.
+    for (const char* attributes : {"\\f0\\fs22 ", "\\f1\\fs48\\b ", "\\f1\\fs16\\i "}) {
+        auto ed = test::ShownEditor(700, 400);
+        const std::string rtf = std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}") +
+            attributes + "xyz wide line}";
+        ASSERT_TRUE(ed->LoadFromString(rtf, "RTF", true));
+        ed->activateWindow();
+        ed->setFocus();
+        Settle();
+        ed->SetCPPosition(1);
+        Settle();
+        const QRect caret = ed->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QInputMethodEvent preedit(QStringLiteral(u"ąęść"), {});
+        QApplication::sendEvent(ed.get(), &preedit);
+        Settle();
+        const QRect composed = ed->PreeditRect();
+        if (std::string(attributes).find("fs48") != std::string::npos)
+            SaveShot(*ed, "editor_preedit_large_font.png");
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral(u"ąęść"));
+        QApplication::sendEvent(ed.get(), &commit);
+        Settle();
+        const QRect after = ed->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        EXPECT_EQ(Text(*ed), u"xąęśćyz wide line");
+        EXPECT_NEAR(composed.width(), after.left() - caret.left(), 2) << attributes;
+    }
+}
+
 }  // namespace
 }  // namespace ov
