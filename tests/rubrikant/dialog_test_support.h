@@ -25,7 +25,7 @@
 #include "tests/platform/qt/qt_test_support.h"
 #include "tests/platform/qt/service_test_support.h"
 
-namespace ov::rubrikant::test {
+namespace ov::rubrikant::dialog_test {
 
 // One private home for the whole run: settings and recent files never touch the user's own.
 inline void PrivateHome()
@@ -93,4 +93,4 @@ protected:
     TMDIChild* child_ = nullptr;
 };
 
-}  // namespace ov::rubrikant::test
+}  // namespace ov::rubrikant::dialog_test

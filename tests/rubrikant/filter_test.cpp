@@ -13,7 +13,7 @@
 namespace ov::rubrikant {
 namespace {
 
-using test::DialogWindowTest;
+using dialog_test::DialogWindowTest;
 
 TEST(TextFilter, TheTwelveConditions)
 {

@@ -24,7 +24,7 @@
 namespace ov::rubrikant {
 namespace {
 
-using test::DialogWindowTest;
+using dialog_test::DialogWindowTest;
 
 std::string ShippedFile()
 {

@@ -21,7 +21,7 @@
 namespace ov::rubrikant {
 namespace {
 
-using test::DialogWindowTest;
+using dialog_test::DialogWindowTest;
 
 void ClickButton(QWidget* dialog, const char* name)
 {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
 #include "platform/core/unicode.h"
 #include "tests/engine/editor/editor_test_support.h"
 #include "tests/engine/model/document_dump.h"
@@ -82,6 +84,23 @@ inline QPoint PointOf(TWPCustomRtfEdit& ed, int32_t offset)
     int32_t x = 0, y = 0, w = 0, h = 0;
     ed.Memo().GetCaretRect(x, y, w, h);
     return QPoint(x + 1, y + h / 2);
+}
+
+// The pointer's shape after the mouse moves to a point of the view.
+inline Qt::CursorShape PointerAt(TWPCustomRtfEdit& ed, QPoint at)
+{
+    QTest::mouseMove(ed.viewport(), at);
+    QApplication::processEvents();
+    return ed.viewport()->cursor().shape();
+}
+
+// The first picture of the body text, or null.
+inline TWPTextObj* FirstPicture(TWPCustomRtfEdit& ed)
+{
+    for (TParagraph* p = ed.Memo().BodyText()->PeekFirstPar(); p; p = p->NextInTree())
+        for (int32_t i = 0; i < p->CharCount(); ++i)
+            if (auto* o = dynamic_cast<TWPTextObj*>(p->ObjectAt(i)); o && o->ObjType == wpobjImage) return o;
+    return nullptr;
 }
 
 }  // namespace ov::test::input

@@ -28,13 +28,6 @@ namespace {
 using namespace test::input;
 using test::Settle;
 
-Qt::CursorShape PointerAt(TWPCustomRtfEdit& ed, QPoint at)
-{
-    QTest::mouseMove(ed.viewport(), at);
-    QApplication::processEvents();
-    return ed.viewport()->cursor().shape();
-}
-
 int32_t OffsetOf(TWPCustomRtfEdit& ed, const std::u16string& word)
 {
     return int32_t(Text(ed).find(word));

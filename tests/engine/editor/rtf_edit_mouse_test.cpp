@@ -32,13 +32,6 @@ void Click(TWPCustomRtfEdit& ed, QPoint at, Qt::KeyboardModifiers mods = {})
     QTest::mouseClick(ed.viewport(), Qt::LeftButton, mods, at);
 }
 
-Qt::CursorShape PointerAt(TWPCustomRtfEdit& ed, QPoint at)
-{
-    QTest::mouseMove(ed.viewport(), at);
-    QApplication::processEvents();
-    return ed.viewport()->cursor().shape();
-}
-
 // The first point along the way from `from` in steps of `step` where the pointer takes the shape.
 std::optional<QPoint> FindPointer(TWPCustomRtfEdit& ed, QPoint from, QPoint step, int count, Qt::CursorShape shape)
 {
@@ -123,14 +116,6 @@ std::string PictureDocument()
     image.save(&buffer, "PNG");
     return "{\\rtf1\\ansi ab{\\pict\\pngblip\\picw96\\pich48\\picwgoal1440\\pichgoal720 " +
         png.toHex().toStdString() + "}cd\\par second line of text here}";
-}
-
-TWPTextObj* FirstPicture(TWPCustomRtfEdit& ed)
-{
-    for (TParagraph* p = ed.Memo().BodyText()->PeekFirstPar(); p; p = p->NextInTree())
-        for (int32_t i = 0; i < p->CharCount(); ++i)
-            if (auto* o = dynamic_cast<TWPTextObj*>(p->ObjectAt(i)); o && o->ObjType == wpobjImage) return o;
-    return nullptr;
 }
 
 TEST(RtfEditMouse, APictureIsSelectedResizedAtACornerAndMoved)

@@ -52,14 +52,6 @@ bool DropFile(TWPCustomRtfEdit& ed, const QString& file, QPoint at)
     return drop.isAccepted();
 }
 
-TWPTextObj* FirstPicture(TWPCustomRtfEdit& ed)
-{
-    for (TParagraph* p = ed.Memo().BodyText()->PeekFirstPar(); p; p = p->NextInTree())
-        for (int32_t i = 0; i < p->CharCount(); ++i)
-            if (auto* o = dynamic_cast<TWPTextObj*>(p->ObjectAt(i)); o && o->ObjType == wpobjImage) return o;
-    return nullptr;
-}
-
 // The text without the placeholders of objects.
 std::u16string Words(TWPCustomRtfEdit& ed)
 {
