@@ -319,6 +319,9 @@ public:
     TWPPrintPageInfo PrintPage;
     // The pages shown in the window (the displayed-page table).
     std::vector<TWPDisplayedPage> DisplayedPages;
+    // What the table's records were made with.
+    int32_t PageTableResolution = 0;
+    TColor PageTablePaper = clWhite;
 
     // --- the displayed-page table and painting ---
     int32_t BuildPageTable();
