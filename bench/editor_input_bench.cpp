@@ -1,4 +1,4 @@
-// The editor under the user's hands, in 100- to 3,000-page documents: a typed key with its
+// The editor under the user's hands, in 100- to 10,000-page documents: a typed key with its
 // reformat and repaint, a mouse move that extends a selection with its repaint, and copy and
 // paste of 100 pages in each clipboard format (MB/s of that format's bytes).
 #include <benchmark/benchmark.h>
@@ -88,7 +88,7 @@ void BM_KeystrokeWithReformatAndRepaint(benchmark::State& state)
     }
     state.counters["pages"] = ed->PageCount();
 }
-BENCHMARK(BM_KeystrokeWithReformatAndRepaint)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeWithReformatAndRepaint)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_SelectingMouseMove(benchmark::State& state)
 {
@@ -111,7 +111,7 @@ void BM_SelectingMouseMove(benchmark::State& state)
     QApplication::sendEvent(vp, &release);
     state.counters["pages"] = ed->PageCount();
 }
-BENCHMARK(BM_SelectingMouseMove)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectingMouseMove)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The clipboard options that leave one format: 0 native, 1 RTF, 2 HTML, 3 UTF-16 text, 4 8-bit text.
 uint32_t OnlyFormat(int64_t format)

@@ -619,10 +619,8 @@ void TWPCustomRtfEdit::HandleNotification(int32_t kind, int32_t param)
             break;
         case 16:
             if (RTFData()->NeedReformat) break;
-            if (TWPRTFDataBlock* active = memo_->ActiveText())
-                active->Reformat(RTFData()->ReformatStartPage, RTFData()->ReformatStopPage);
-            memo_->BuildPageTable();
-            memo_->ArrangePages();
+            // A paint in between may have laid the typed pages out already.
+            memo_->ReformatTypedPages();
             if (memo_->LayoutUnfinished()) ChangeNotification(kLayoutStep, 0);
             if (hasFocus()) NotifySelection();
             viewport()->update();

@@ -371,7 +371,7 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
     open_.clear();
     structure_.clear();
     blocksOpen_ = 0;
-    openCounts_.clear();
+    openAt_.clear();
     divStyles_.clear();
     tagStyles_.clear();
     styleRules_.clear();
@@ -742,7 +742,7 @@ void TWPHTMLReader::OpenTag(TWPCustomHTMLTag tag)
         }
     }
     if (open_.size() >= size_t(kMaxOpenElements)) return;
-    ++OpenCount(std::string(name));
+    openAt_[std::string(name)].push_back(open_.size());
     if (IsBlockName(name)) ++blocksOpen_;
     if (IsBlockName(name) || IsContainerName(name)) structure_.push_back(open_.size());
     open_.push_back(OpenElement {std::move(tag)});
@@ -771,20 +771,33 @@ const TWPCSSParserStyleWP* TWPHTMLReader::StyleRule(const TWPCustomHTMLTag& tag,
     return styleRules_.emplace(std::move(key), std::move(rule)).first->second.get();
 }
 
+int32_t TWPHTMLReader::OpenCount(const std::string& lowerName) const
+{
+    const auto found = openAt_.find(lowerName);
+    return found == openAt_.end() ? 0 : int32_t(found->second.size());
+}
+
+size_t TWPHTMLReader::InnermostOpen(const std::string& lowerName) const
+{
+    const auto found = openAt_.find(lowerName);
+    return found == openAt_.end() || found->second.empty() ? std::string::npos : found->second.back();
+}
+
 void TWPHTMLReader::CloseTag(const TWPCustomHTMLTag& tag)
 {
-    const std::string_view name = tag.LowerName();
-    if (OpenCount(std::string(name)) <= 0) return;  // a closing tag without partner
-    for (size_t i = open_.size(); i-- > 0;) {
-        const std::string& n = open_[i].tag.LowerName();
-        if (n == name) {
-            CloseDownTo(i);
-            return;
-        }
-        if (n == "tr" && name != "table") return;
-        if (n == "table") return;
-        if (n == "div" && !IsOneOf(name, {"table", "td", "th", "tr"})) return;
-    }
+    const std::string name(tag.LowerName());
+    const size_t index = InnermostOpen(name);
+    if (index == std::string::npos) return;  // a closing tag without partner
+    // An open row or table inside the element, or a div for other than table elements, ends
+    // the search: the end tag is dropped.
+    auto stops = [&](const char* barrier) {
+        const size_t at = InnermostOpen(barrier);
+        return at != std::string::npos && at > index;
+    };
+    if (stops("table")) return;
+    if (name != "table" && stops("tr")) return;
+    if (!IsOneOf(name, {"table", "td", "th", "tr"}) && stops("div")) return;
+    CloseDownTo(index);
 }
 
 void TWPHTMLReader::CloseDownTo(size_t index)
@@ -793,7 +806,8 @@ void TWPHTMLReader::CloseDownTo(size_t index)
         OpenElement element = std::move(open_.back());
         open_.pop_back();
         if (!structure_.empty() && structure_.back() == open_.size()) structure_.pop_back();
-        --OpenCount(element.tag.LowerName());
+        std::vector<size_t>& at = openAt_[element.tag.LowerName()];
+        if (!at.empty()) at.pop_back();
         if (IsBlockName(element.tag.LowerName())) --blocksOpen_;
         HandleClose(element);
     }

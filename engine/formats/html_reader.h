@@ -102,7 +102,9 @@ private:
     void OpenTag(TWPCustomHTMLTag tag);
     void CloseTag(const TWPCustomHTMLTag& tag);
     void CloseDownTo(size_t index);
-    int32_t& OpenCount(const std::string& lowerName) { return openCounts_[lowerName]; }
+    int32_t OpenCount(const std::string& lowerName) const;
+    // The index in open_ of the innermost open element of that name (npos: none).
+    size_t InnermostOpen(const std::string& lowerName) const;
 
     // --- element handlers ---
     void HandleEmpty(const TWPCustomHTMLTag& tag);
@@ -205,7 +207,9 @@ private:
     TWPCharAttrRecord attrs_;
     std::vector<TWPCharAttrRecord> attrStack_;
     std::vector<OpenElement> open_;
-    std::unordered_map<std::string, int32_t> openCounts_;
+    // Where the open elements of each name stand in open_, innermost last: an end tag finds
+    // its element and the elements that stop its search without walking the open ones.
+    std::unordered_map<std::string, std::vector<size_t>> openAt_;
     int32_t blocksOpen_ = 0;  // open p, li and heading elements
     // Indices in open_ of the open blocks and of the elements that hold blocks, innermost last:
     // the block a new block closes is found without passing the inline elements between.

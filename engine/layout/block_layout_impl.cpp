@@ -77,6 +77,18 @@ private:
     TWPRTFProps* props_;
 };
 
+// Marks the block's pages as being laid out for the length of a run, also when it throws.
+class RunningGuard {
+public:
+    explicit RunningGuard(TWPBlockPages& pages) : pages_(pages) { ++pages_.Running; }
+    ~RunningGuard() { --pages_.Running; }
+    RunningGuard(const RunningGuard&) = delete;
+    RunningGuard& operator=(const RunningGuard&) = delete;
+
+private:
+    TWPBlockPages& pages_;
+};
+
 // Steps `page` back to the nearest page a run can start at: one that begins with a top-level
 // paragraph, or with a row a top-level table can be resumed at. Returns that paragraph or
 // table; none before page 1 (page 0 then starts at the beginning).
@@ -310,6 +322,7 @@ void TWPBlockLayoutImpl::Reformat(TWPRTFDataBlock& block, int32_t startPage, int
         return;
     }
 
+    RunningGuard running(bp);
     const bool partial = stopPage >= 0 && !bp.Pages.empty() && bp.LaidOutGeneration == block.TreeChanges &&
         bp.CarryAtPage.size() >= bp.Pages.size();
     // An unfinished body has no old pages to compare with after its last one.
@@ -399,6 +412,7 @@ bool TWPBlockLayoutImpl::ContinueLayout(TWPRTFDataBlock& block, int32_t pageCoun
     if (!doc || !engine || doc->Layout.UpdateLevel > 0) return false;
     if (pageCount >= 0 && pageCount <= int32_t(bp.Pages.size())) return false;
     UpdatingGuard updating(doc->Props());
+    RunningGuard running(bp);
     const int32_t stop = pageCount < 0 ? -1 : std::max(1, pageCount);
     // The tree changed since the pages were laid out: lay out from the start.
     if (bp.Pages.empty() || bp.LaidOutGeneration != block.TreeChanges || bp.CarryAtPage.size() < bp.Pages.size()) {

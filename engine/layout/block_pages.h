@@ -71,6 +71,8 @@ public:
     // The body's pages end before its text does: ContinueLayout lays out the rest. Every
     // kept page is final; only the count is not.
     bool Unfinished = false;
+    // Set while a run lays pages out: they are not final yet.
+    int32_t Running = 0;
 };
 
 // The block's store, made on first use.

@@ -30,6 +30,7 @@ struct TWPDisplayedPage {
     int32_t LeftPx = 0, TopPx = 0, RightPx = 0, BottomPx = 0;
     int32_t ContentBottom = 0;
     int32_t ContentHeight = 0;
+    uint64_t PageSerial = 0;  // of the laid-out page the record was made from
 };
 
 }  // namespace ov

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/model/engine_tables.h"
+#include "engine/model/inherited_attrs.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/text_block.h"
@@ -378,11 +379,18 @@ void TWPRTFEngineBasis::InitializeParBasis(TWPRTFDataBlock& block, TParagraph& p
     const bool noPadding = (par.ParagraphType() == wpptTable && doc->HasFormatOptionEx(wpDontUseTablePadding)) ||
         (par.ParagraphType() == wpptRow && doc->HasFormatOptionEx(wpDontUseRowPadding));
     if (!noPadding) {
-        const int32_t all = par.GetAttrDef(WPAT::PaddingAll, 0);
-        pad[0] = par.GetAttrDef(WPAT::PaddingLeft, all);
-        pad[1] = par.GetAttrDef(WPAT::PaddingRight, all);
-        pad[2] = par.GetAttrDef(WPAT::PaddingTop, all);
-        pad[3] = par.GetAttrDef(WPAT::PaddingBottom, all);
+        // A hook may have changed attributes the run's reader has already resolved.
+        TWPInheritedAttrs* reader = OnInitializePar || BeforeInitializePar ? nullptr : PaddingReader;
+        auto read = [&](size_t index, uint8_t id, int32_t fallback) {
+            int32_t v = fallback;
+            if (reader) return reader->Get(par, index, v) ? v : fallback;
+            return par.GetAttrDef(id, fallback);
+        };
+        const int32_t all = read(0, WPAT::PaddingAll, 0);
+        pad[0] = read(1, WPAT::PaddingLeft, all);
+        pad[1] = read(2, WPAT::PaddingRight, all);
+        pad[2] = read(3, WPAT::PaddingTop, all);
+        pad[3] = read(4, WPAT::PaddingBottom, all);
         int32_t flags = 0;
         if (par.GetOwnAttr(WPAT::BorderFlags, flags) && flags != 0 && !(flags & (1 << 9))) {
             TParagraph* prev =

@@ -18,6 +18,7 @@ class TWPRTFDataBlock;
 class TWPRTFDataCursor;  // engine/editor's caret and selection; nil until it exists
 class TWPRTFEngineBasis;
 class TWPTextObj;
+class TWPInheritedAttrs;
 class TWPReaderClass;
 class TWPCustomTextReader;
 class TStream;
@@ -203,6 +204,9 @@ public:
     void DoEditFieldFocus(const std::string& name, bool enter, TWPTextObj* field, bool& abort);
     TWPInitializeParEvent OnInitializePar;
     TWPInitializeParEvent BeforeInitializePar;
+    // Set by a layout run for its length: the paragraph's five padding attributes (all, left,
+    // right, top, bottom, in that order) read through it cost the same at any depth.
+    TWPInheritedAttrs* PaddingReader = nullptr;
     TWPInitializeParEvent OnPrepareParForPaint;
     TWPPagePropertyKind ActiveTextKind = wpIsBody;
     TWPPagePropertyRange ActiveTextRange = wpraOnAllPages;

@@ -183,6 +183,8 @@ void TWPRTFEnginePaint::ReformatAll(bool initAll, bool recheckWords)
 {
     LastAttrIndex = -1;
     FontCache = TWPFontCacheObject();
+    // Every page is laid out again, those typed on too.
+    TypedReformatPending = false;
     if (!HasData()) return;
     TWPRTFDataCollection* doc = RTFData();
     try {

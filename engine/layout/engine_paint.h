@@ -115,6 +115,12 @@ public:
     void EnsurePositionLaidOut(TParagraph* par, int32_t pos);
     // Before the view moves down to document pixel bottom of the arranged pages.
     void EnsureHeightLaidOut(int32_t bottom);
+    // Typed text asked for the pages around it to be laid out again (the document's reformat
+    // page range) and the host has not done it yet: a paint must not show the edited
+    // paragraph's stale lines, so it does this first. Both the host and the painter call it;
+    // only the first call lays out, and it renews the page table and the arranged pages.
+    void ReformatTypedPages();
+    bool TypedReformatPending = false;
     int32_t StepLayoutFromChars = 200000;
     // Pages each step lays out (a few milliseconds of work).
     int32_t StepLayoutPages = 8;
@@ -313,6 +319,9 @@ public:
     TWPPrintPageInfo PrintPage;
     // The pages shown in the window (the displayed-page table).
     std::vector<TWPDisplayedPage> DisplayedPages;
+    // What the table's records were made with.
+    int32_t PageTableResolution = 0;
+    TColor PageTablePaper = clWhite;
 
     // --- the displayed-page table and painting ---
     int32_t BuildPageTable();

@@ -472,6 +472,9 @@ void TWPRTFEnginePaint::PaintGrid(TCanvas& canvas, const TWPVirtPage& page, uint
 void TWPRTFEnginePaint::PaintPages(TCanvas& canvas, int32_t width, int32_t height, uint8_t flags)
 {
     if (ViewLocked || !HasData()) return;
+    // A paint that comes before the host's answer to typed text would meet the edited
+    // paragraph without valid lines, and ask for the whole document to be laid out again.
+    if (TypedReformatPending && PaintDepth == 0) ReformatTypedPages();
     LastPaintFlags = uint8_t(flags & ~1u);
     const TColor background = LayoutMode <= wplayShowManualPageBreaks ? PaperColor : DeskColor;
     auto fillBackground = [&](TCanvas& target, const TRect& r) {

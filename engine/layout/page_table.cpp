@@ -56,45 +56,62 @@ int32_t TWPRTFEnginePaint::BuildPageTable()
     }
     TotalContentHeight = 0;
     ReentryGuard guard(building);
-    ClearPageBuffers();
-    const int32_t n = active ? int32_t(PagesOf(*active).Pages.size()) : 0;
+    const TWPBlockPages* bp = active ? &PagesOf(*active) : nullptr;
+    const int32_t sr = ScreenResolution;
+    // After an edit only the pages laid out again are new: the records of the others stay,
+    // so that a keystroke costs the same in a long document as in a short one. A record
+    // depends on nothing but its page, the screen resolution and the paper colour.
+    const bool keep = !SinglePageMode && bp && bp->Running == 0 && PageTableResolution == sr &&
+        PageTablePaper == PaperColor;
+    if (!keep) ClearPageBuffers();
+    PageTableResolution = sr;
+    PageTablePaper = PaperColor;
+    const int32_t n = bp ? int32_t(bp->Pages.size()) : 0;
     int32_t p = 0;
     if (SinglePageMode) {
         CurrentPageIndex = std::clamp(CurrentPageIndex, 0, std::max(0, n - 1));
         p = CurrentPageIndex;
     }
-    const int32_t sr = ScreenResolution;
-    int32_t total = 0, column = 1;
+    int32_t total = 0, column = 1, count = 0;
     while (p < n) {
-        TWPVirtPage* page = PagesOf(*active).Pages[size_t(p)].get();
-        TWPDisplayedPage r;
-        r.Color = PaperColor;
+        TWPVirtPage* page = bp->Pages[size_t(p)].get();
+        const size_t at = size_t(count++);
+        if (at == DisplayedPages.size()) DisplayedPages.emplace_back();
+        TWPDisplayedPage& r = DisplayedPages[at];
         ++p;
-        r.PageNr = p;
-        const int32_t resY = page->ResY > 0 ? page->ResY : sr;
-        r.ContentBottom = MulDiv(ContentBottomOf(*page), sr, resY);
-        r.WidthPx = MulDiv(page->PageWidth, sr, 1440);
-        r.HeightPx = MulDiv(page->PageHeight, sr, 1440);
-        r.LeftPx = MulDiv(page->LeftMargin, sr, 1440);
-        r.TopPx = MulDiv(page->TopMargin, sr, 1440);
-        r.RightPx = MulDiv(page->RightMargin, sr, 1440);
-        r.BottomPx = MulDiv(page->BottomMargin, sr, 1440);
+        if (!keep || r.PageSerial != page->Serial) {
+            r = TWPDisplayedPage();
+            r.PageSerial = page->Serial;
+            r.Color = PaperColor;
+            r.PageNr = p;
+            const int32_t resY = page->ResY > 0 ? page->ResY : sr;
+            r.ContentBottom = MulDiv(ContentBottomOf(*page), sr, resY);
+            r.WidthPx = MulDiv(page->PageWidth, sr, 1440);
+            r.HeightPx = MulDiv(page->PageHeight, sr, 1440);
+            r.LeftPx = MulDiv(page->LeftMargin, sr, 1440);
+            r.TopPx = MulDiv(page->TopMargin, sr, 1440);
+            r.RightPx = MulDiv(page->RightMargin, sr, 1440);
+            r.BottomPx = MulDiv(page->BottomMargin, sr, 1440);
+            r.WidthTw = page->PageWidth;
+            r.HeightTw = page->PageHeight;
+        }
+        // What the arrangement sets is as a new record has it.
+        r.DisplayFlags = 0;
+        r.ClipX = r.ClipY = 0;
         r.ContentHeight = r.ContentBottom - r.TopPx;
-        r.WidthTw = page->PageWidth;
-        r.HeightTw = page->PageHeight;
         r.Left = 0;
         r.Top = total;
         r.Right = r.WidthPx;
         total += r.HeightPx;
         r.Bottom = total;
         TotalContentHeight += r.HeightPx;
-        DisplayedPages.push_back(r);
         ++column;
         if (column > PageColumns) {
             if (SinglePageMode) break;
             column = 1;
         }
     }
+    DisplayedPages.resize(size_t(count));
     return DisplayedPageCount();
 }
 

@@ -52,12 +52,21 @@ TWPReformatRun::TWPReformatRun(TWPRTFDataBlock& block, TWPRTFDataCollection& doc
       pages_(PagesOf(block)),
       body_(block.Kind() == wpIsBody),
       metricsAttrs_ {WPAT::IndentLeft, WPAT::IndentFirst, WPAT::IndentRight, WPAT::SpaceBefore,
-                     WPAT::SpaceAfter, WPAT::LineHeight, WPAT::SpaceBetween}
+                     WPAT::SpaceAfter, WPAT::LineHeight, WPAT::SpaceBetween},
+      paddingAttrs_ {WPAT::PaddingAll, WPAT::PaddingLeft, WPAT::PaddingRight, WPAT::PaddingTop,
+                     WPAT::PaddingBottom},
+      flowAttrs_ {WPAT::ParKeepN, WPAT::ParIsOutline, WPAT::ParKeep}
 {
     xRes_ = doc.Props()->ResolutionX();
     yRes_ = doc.Props()->ResolutionY();
     const int32_t screen = std::max(1, doc.ScreenPixelsPerInch);
     pixelUnit_ = std::max(1, int32_t(std::nearbyint(double(xRes_) / screen + 0.49)));
+}
+
+int32_t TWPReformatRun::FlowAttr(const TParagraph& par, size_t index)
+{
+    int32_t v = 0;
+    return flowAttrs_.Get(par, index, v) ? v : 0;
 }
 
 TWPVirtPage& TWPReformatRun::Page(const TWPLayoutState& st)
@@ -104,6 +113,14 @@ void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t
     TWPLayoutState st = state;
     stopPage_ = stopPage;
     startPar_ = start;
+    // The engine reads paddings through this run's reader while it runs (a header measured
+    // inside a body run brings its own, and gives the body's back).
+    struct ReaderScope {
+        TWPRTFEnginePaint& engine;
+        TWPInheritedAttrs* saved;
+        ~ReaderScope() { engine.PaddingReader = saved; }
+    } readerScope {engine_, engine_.PaddingReader};
+    engine_.PaddingReader = &paddingAttrs_;
     if (carry) {
         numbering_ = carry->Numbering;
         doc_.Layout.CurrentSectionID = carry->SectionID;
@@ -263,9 +280,9 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
             Page(st).FirstParagraph = p;
         }
         EnterSection(*p, st);
-        const bool keepNext = keepN && level == 0 && p->GetAttrDef(WPAT::ParKeepN, 0) != 0;
+        const bool keepNext = keepN && level == 0 && FlowAttr(*p, kFlowKeepN) != 0;
         const bool outlineHeading = body_ && level == 0 && doc_.Layout.Has(wpfKeepOutlineWithNext) &&
-            st.BottomReserve >= -99000 && p->GetAttrDef(WPAT::ParIsOutline, 0) != 0;
+            st.BottomReserve >= -99000 && FlowAttr(*p, kFlowIsOutline) != 0;
         // Paragraphs without visible content after an outline heading stay in its chain.
         const bool kept = keepNext || outlineHeading || (chain && chain->OutlineOnly && !p->HasVisibleContent(false));
         if (chain && keepNext) chain->OutlineOnly = false;
@@ -273,7 +290,7 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
         // predecessor does not keep with it, so that where it begins never depends on where an
         // earlier chain was decided (a run that restarts inside a chain lays it out as it lies).
         const TParagraph* before = p->Prev();
-        const bool chainStart = outlineHeading || !before || before->GetAttrDef(WPAT::ParKeepN, 0) == 0;
+        const bool chainStart = outlineHeading || !before || FlowAttr(*before, kFlowKeepN) == 0;
         if ((keepNext || outlineHeading) && !chain && chainStart) {
             chain = std::make_unique<KeepChain>();
             chain->OutlineOnly = !keepNext;
@@ -587,7 +604,7 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
     par.SetFirstPage(st.PageIndex - restartPage_);
 
     const bool limited = st.BottomReserve >= -99000 && body_;
-    const bool keep = !doc_.Layout.Has(wpfIgnoreKeep) && par.GetAttrDef(WPAT::ParKeep, 0) != 0;
+    const bool keep = !doc_.Layout.Has(wpfIgnoreKeep) && FlowAttr(par, kFlowKeep) != 0;
     const bool widows = doc_.Layout.Has(wpfAvoidWidows), orphans = doc_.Layout.Has(wpfAvoidOrphans);
     const bool snapshot = limited && (keep || widows || orphans);
     // The point the paragraph is laid out from again when a rule takes it back; each rule

@@ -130,6 +130,12 @@ private:
     TWPNumberingCounters numbering_;
     // The attributes the lines of a paragraph need, read at a cost that does not grow with its depth.
     mutable TWPInheritedAttrs metricsAttrs_;
+    // The paddings the engine's paragraph setup reads, in the order it expects.
+    TWPInheritedAttrs paddingAttrs_;
+    // The keep attributes the page breaking reads for every paragraph.
+    static constexpr size_t kFlowKeepN = 0, kFlowIsOutline = 1, kFlowKeep = 2;
+    TWPInheritedAttrs flowAttrs_;
+    int32_t FlowAttr(const TParagraph& par, size_t index);
     int32_t restartPage_ = 0;
     uint16_t lastBorderHash_ = 0;
     TParagraph* currentPar_ = nullptr;  // the paragraph being laid out (its first character still to come)

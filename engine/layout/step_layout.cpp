@@ -94,6 +94,17 @@ bool TWPRTFEnginePaint::ContinueLayout(int32_t pages)
     return done || !LayoutUnfinished() || int32_t(PagesOf(*active).Pages.size()) <= before;
 }
 
+void TWPRTFEnginePaint::ReformatTypedPages()
+{
+    if (!TypedReformatPending) return;
+    TypedReformatPending = false;
+    TWPRTFDataCollection* doc = HasData() ? RTFData() : nullptr;
+    if (!doc) return;
+    if (TWPRTFDataBlock* active = ActiveText()) active->Reformat(doc->ReformatStartPage, doc->ReformatStopPage);
+    BuildPageTable();
+    ArrangePages();
+}
+
 void TWPRTFEnginePaint::EnsurePageLaidOut(int32_t index)
 {
     TWPRTFDataBlock* active = HasData() ? ActiveText() : nullptr;

@@ -429,7 +429,6 @@ void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapsho
     struct Content {
         int32_t Cell;
         TWPVirtPageLine Line;
-        bool Placed = false;
     };
     std::vector<Content> contents;
     int32_t n = 0;
@@ -453,6 +452,21 @@ void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapsho
     const int32_t padBottom = std::max(0, rowBottom - contentBottom);
     pg->SetLineCount(before.Lines);
 
+    // The contents in runs of one cell each: a cell's lines are placed in order, so each run
+    // keeps the index of its first line not placed yet, and a part looks at each run once
+    // past its placed lines. A row taller than many pages so costs its lines plus its parts
+    // times its runs, not its parts times its lines.
+    struct Run {
+        size_t Next, End;
+        size_t Cell;
+    };
+    std::vector<Run> runs;
+    for (size_t i = 0; i < contents.size(); ++i)
+        if (runs.empty() || runs.back().Cell != size_t(contents[i].Cell))
+            runs.push_back({i, i + 1, size_t(contents[i].Cell)});
+        else
+            runs.back().End = i + 1;
+
     std::vector<int32_t> shift(size_t(n) + 1, 0);
     int32_t partTop = rowTop;
     bool fresh = atTop;
@@ -470,28 +484,29 @@ void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapsho
             f.Height = 0;
             rowRecord = pg->AddLine(f);
         }
-        for (Content& k : contents) {
-            if (k.Placed) continue;
-            const size_t c = size_t(k.Cell);
-            TWPVirtPageLine l = k.Line;
-            l.Y -= shift[c];
-            // A line that passes the end goes on, with the rest of its cell; on a page the part
-            // starts at the top of, each cell places at least one line so that the row ends.
-            if (full[c] || (l.Y + l.Height > cut && !(fresh && !placedHere[c]))) {
-                full[c] = true;
-                rest = true;
-                continue;
+        for (Run& run : runs) {
+            const size_t c = run.Cell;
+            for (; run.Next < run.End; ++run.Next) {
+                TWPVirtPageLine l = contents[run.Next].Line;
+                l.Y -= shift[c];
+                // A line that passes the end goes on, with the rest of its cell; on a page the
+                // part starts at the top of, each cell places at least one line so that the
+                // row ends.
+                if (full[c] || (l.Y + l.Height > cut && !(fresh && !placedHere[c]))) {
+                    full[c] = true;
+                    rest = true;
+                    break;
+                }
+                const int32_t index = pg->AddLine(l);
+                if (!(l.Flags & wpvl::Box) && l.Paragraph && l.LineNr >= 0 &&
+                    size_t(l.LineNr) < l.Paragraph->Lines().size()) {
+                    TWPLineRecord& pl = l.Paragraph->MutableLines()[size_t(l.LineNr)];
+                    pl.Page = st.PageIndex - restartPage_;
+                    if (part > 0) pl.PageLineNr = index + 1;
+                }
+                placedHere[c] = true;
+                bottom = std::max(bottom, l.Y + l.Height);
             }
-            const int32_t index = pg->AddLine(l);
-            if (!(l.Flags & wpvl::Box) && l.Paragraph && l.LineNr >= 0 &&
-                size_t(l.LineNr) < l.Paragraph->Lines().size()) {
-                TWPLineRecord& pl = l.Paragraph->MutableLines()[size_t(l.LineNr)];
-                pl.Page = st.PageIndex - restartPage_;
-                if (part > 0) pl.PageLineNr = index + 1;
-            }
-            k.Placed = true;
-            placedHere[c] = true;
-            bottom = std::max(bottom, l.Y + l.Height);
         }
         // The last part ends under its lines with the bottom padding (or what is left of the
         // row's height), but not past the page's end: a row taller than a page (an exact
@@ -516,10 +531,10 @@ void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapsho
         fresh = true;
         // Each cell's next line comes right under the new part's top padding.
         std::vector<bool> set(size_t(n) + 1, false);
-        for (const Content& k : contents) {
-            const size_t c = size_t(k.Cell);
-            if (k.Placed || set[c]) continue;
-            shift[c] = k.Line.Y - (partTop + padTop);
+        for (const Run& run : runs) {
+            const size_t c = run.Cell;
+            if (run.Next == run.End || set[c]) continue;
+            shift[c] = contents[run.Next].Line.Y - (partTop + padTop);
             set[c] = true;
         }
     }

@@ -559,6 +559,7 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
                     doc->ReformatStartPage = doc->ReformatStopPage = -1;
                     doc->Notify(wpnReformat);
                 } else {
+                    const int32_t waitingStart = doc->ReformatStartPage, waitingStop = doc->ReformatStopPage;
                     TParagraph* table = par->OutermostTable();
                     TParagraph* anchor = table ? table : par;
                     const int32_t first = anchor->GetPageIndexOfLine(0);
@@ -569,11 +570,17 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
                     } else {
                         doc->ReformatStopPage = first + ReformatPagesAfter + 1;
                     }
+                    // Text typed elsewhere whose pages still wait is laid out in the same run.
+                    if (TypedReformatPending) {
+                        doc->ReformatStartPage = std::min(doc->ReformatStartPage, waitingStart);
+                        doc->ReformatStopPage = std::max(doc->ReformatStopPage, waitingStop);
+                    }
                     const int32_t remembered = PagesOf(*block).PrevPageCount;
                     if (doc->ReformatStartPage <= 1 && remembered - 2 <= doc->ReformatStopPage) {
                         doc->ReformatStartPage = doc->ReformatStopPage = -1;
                         doc->Notify(wpnReformat);
                     } else {
+                        TypedReformatPending = true;
                         doc->Notify(wpnTextTyped);
                     }
                 }

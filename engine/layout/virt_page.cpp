@@ -37,7 +37,17 @@ TWPRTFDataCollection* DocumentOf(TWPRTFDataBlock* block)
 
 }  // namespace
 
-TWPVirtPage::TWPVirtPage(TWPRTFDataBlock* block) : Block(block)
+namespace {
+
+uint64_t NextPageSerial()
+{
+    static uint64_t last = 0;  // pages are made on the window thread only
+    return ++last;
+}
+
+}  // namespace
+
+TWPVirtPage::TWPVirtPage(TWPRTFDataBlock* block) : Block(block), Serial(NextPageSerial())
 {
     Columns.resize(10);
 }

@@ -167,6 +167,9 @@ public:
 
     bool ForcedBreak = false;
     TWPRTFDataBlock* Block;
+    // No other page of the process has it: a run makes new pages for those it lays out, so
+    // the page table keeps the record of a page whose serial it has seen before.
+    const uint64_t Serial;
     int32_t PageHeight = 0, PageWidth = 0;
     int32_t LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
     int32_t ColumnCount = 0;

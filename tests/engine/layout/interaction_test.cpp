@@ -41,10 +41,8 @@ struct Editor {
         d.engine->OnNotify = [this](TWPRTFEnginePaint& e, TWPNotifyCode& code, const TWPNotifyParam&) {
             if (code == wpnTextTyped) {
                 ++partialRuns;
-                e.ActiveText()->Reformat(d.doc->ReformatStartPage, d.doc->ReformatStopPage);
-                e.BuildPageTable();
-                e.ArrangePages();
-            } else if (code == wpnReformat) {
+                if (answerTyping) e.ReformatTypedPages();
+            } else if (code == wpnReformat || code == wpnLinesInvalid) {
                 ++fullRuns;
             } else if (code == wpnBuildPageTable) {
                 e.BuildPageTable();
@@ -92,6 +90,8 @@ struct Editor {
 
     LayoutDoc d;
     int partialRuns = 0, fullRuns = 0, invalidated = 0;
+    // Off: the host's answer to typing waits in its queue behind a paint.
+    bool answerTyping = true;
 };
 
 // Three pages of text with a table between and a header.
@@ -653,6 +653,45 @@ TEST(InteractionTest, TypedChunksReturnBackspaceAndDeleteWithUndo)
     // A line feed stays a character of its chunk.
     ExpectStep(e, 0, 1, "q\nr", u"xq\nrabcdydrugi\n");
     EXPECT_EQ(e.Cursor().CaretPos(), 4);
+}
+
+TEST(InteractionTest, APaintBeforeTheAnswerToTypingLaysOutOnlyTheTypedPages)
+{
+    Editor e;
+    for (int i = 0; i < 300; ++i) e.d.Par(Words(40, i % 2 ? u"tekst" : u"akapit"));
+    e.Show();
+    const size_t pages = e.d.Pages().Pages.size();
+    ASSERT_GT(pages, 20u);
+    TParagraph* par = ParAt(e, 150);
+    const int32_t page = par->GetPageIndexOfLine(0);
+    const uint64_t first = e.d.Page(0).Serial, last = e.d.Page(int32_t(pages) - 1).Serial;
+    e.answerTyping = false;
+    e.fullRuns = 0;
+    e.Caret(par, 3);
+    e.Type("a");
+    ASSERT_EQ(e.partialRuns, 1);
+    EXPECT_EQ(e.fullRuns, 0);
+    EXPECT_TRUE(e.d.engine->TypedReformatPending);
+    EXPECT_TRUE(par->HasState(wpps::LinesInvalid));
+
+    // The paint shows the typed paragraph: it lays its pages out first instead of asking for
+    // the whole document again, and keeps the pages before and after them.
+    e.d.engine->SetTopOffset(e.d.engine->DisplayedPages[size_t(page)].Top);
+    TRecordingCanvas window(96, 96, {1000, 700});
+    e.d.engine->PaintPages(window, 1000, 700, 2);
+    EXPECT_EQ(e.fullRuns, 0);
+    EXPECT_FALSE(e.d.engine->TypedReformatPending);
+    EXPECT_FALSE(par->HasState(wpps::LinesInvalid));
+    EXPECT_EQ(e.d.Page(0).Serial, first);
+    EXPECT_EQ(e.d.Page(int32_t(pages) - 1).Serial, last);
+    // The host's answer that comes after it lays out nothing more.
+    const uint64_t typed = e.d.Page(page).Serial;
+    e.d.engine->ReformatTypedPages();
+    EXPECT_EQ(e.d.Page(page).Serial, typed);
+    // The pages are those of a full layout.
+    const std::string partial = DumpBlockPages(*e.d.body);
+    e.d.engine->ReformatAll(false, false);
+    EXPECT_EQ(DumpBlockPages(*e.d.body), partial);
 }
 
 // The body's tree in one line: tables "T", rows "R" (with "|" for a page break before), band

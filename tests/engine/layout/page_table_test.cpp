@@ -55,6 +55,83 @@ TEST(PageTableTest, BuildPageTableConvertsThePagesToScreenPixels)
     EXPECT_EQ(d.engine->DisplayedPages[0].PageNr, 3);
 }
 
+// Every field of the table, one line a page.
+std::string TableDump(const TWPRTFEnginePaint& e)
+{
+    std::string out;
+    for (const TWPDisplayedPage& r : e.DisplayedPages) {
+        for (const int64_t v : {int64_t(r.Left), int64_t(r.Top), int64_t(r.Right), int64_t(r.Bottom),
+                                int64_t(r.ClipX), int64_t(r.ClipY), int64_t(r.PageNr), int64_t(r.DisplayFlags),
+                                int64_t(r.WidthPx), int64_t(r.HeightPx), int64_t(r.LeftPx), int64_t(r.TopPx),
+                                int64_t(r.RightPx), int64_t(r.BottomPx), int64_t(r.ContentBottom),
+                                int64_t(r.ContentHeight), int64_t(r.Color)})
+            out += std::to_string(v) + " ";
+        out += "\n";
+    }
+    return out + "total " + std::to_string(e.TotalContentHeight) + " height " + std::to_string(e.DocumentHeight);
+}
+
+// The table made from scratch: what an incremental rebuild must equal.
+std::string FreshTableDump(TWPRTFEnginePaint& e)
+{
+    e.ClearPageBuffers();
+    e.BuildPageTable();
+    e.ArrangePages();
+    return TableDump(e);
+}
+
+TEST(PageTableTest, AfterAnEditOnlyThePagesLaidOutAgainAreNewRecords)
+{
+    for (const int32_t mode : {wplayNormal, wplayPageGap, wplayFullLayout}) {
+        LayoutDoc d;
+        std::vector<TParagraph*> pars;
+        for (int i = 0; i < 200; ++i) pars.push_back(d.Par(test::Words(30 + i % 7, u"tekst")));
+        d.Layout();
+        d.engine->ScreenResolution = 96;
+        d.engine->LayoutMode = mode;
+        d.engine->PageColumns = 2;
+        d.engine->BuildPageTable();
+        d.engine->ArrangePages();
+        const size_t count = d.Pages().Pages.size();
+        ASSERT_GT(count, 10u);
+        const int32_t page = pars[100]->GetPageIndexOfLine(0);
+        const uint64_t before = d.Page(page - 3).Serial, after = d.Page(int32_t(count) - 1).Serial;
+
+        // A word typed into the middle: the pages around it are new, the others stay.
+        pars[100]->InsertText(2, u"słowo ", 0);
+        d.body->Reformat(page - 1, page + 1);
+        ASSERT_EQ(d.Pages().Pages.size(), count);
+        EXPECT_EQ(d.Page(page - 3).Serial, before) << mode;
+        EXPECT_EQ(d.Page(int32_t(count) - 1).Serial, after) << mode;
+        d.engine->BuildPageTable();
+        d.engine->ArrangePages();
+        const std::string incremental = TableDump(*d.engine);
+        EXPECT_EQ(incremental, FreshTableDump(*d.engine)) << mode;
+
+        // Text that adds pages, and text that takes them away again.
+        pars[100]->InsertText(0, test::Words(900, u"dodane"), 0);
+        d.body->Reformat(page - 1, page + 1);
+        d.engine->BuildPageTable();
+        d.engine->ArrangePages();
+        EXPECT_GT(d.engine->DisplayedPageCount(), int32_t(count)) << mode;
+        EXPECT_EQ(TableDump(*d.engine), FreshTableDump(*d.engine)) << mode;
+        ASSERT_TRUE(pars[100]->DeleteChars(0, 900 * 7));
+        d.body->Reformat(page - 1, page + 1);
+        d.engine->BuildPageTable();
+        d.engine->ArrangePages();
+        EXPECT_EQ(TableDump(*d.engine), FreshTableDump(*d.engine)) << mode;
+
+        // A new screen resolution or paper colour renews every record.
+        d.engine->ScreenResolution = 120;
+        d.engine->PaperColor = clYellow;
+        d.engine->BuildPageTable();
+        d.engine->ArrangePages();
+        EXPECT_EQ(d.engine->DisplayedPages[0].WidthPx, 1020) << mode;
+        EXPECT_EQ(d.engine->DisplayedPages.back().Color, clYellow) << mode;
+        EXPECT_EQ(TableDump(*d.engine), FreshTableDump(*d.engine)) << mode;
+    }
+}
+
 TEST(PageTableTest, NormalModeStacksTheUsedHeights)
 {
     LayoutDoc d;
