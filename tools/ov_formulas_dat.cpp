@@ -6,6 +6,7 @@
 //   ov_formulas_dat <output file>
 #include <cstdio>
 #include <exception>
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -31,6 +32,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ov_formulas_dat: cannot write %s\n", argv[1]);
         return 1;
     }
-    std::printf("Formulas.dat written to %s\n", argv[1]);
+    std::printf("%zu functions written to %s\n", size_t(std::count(text.begin(), text.end(), '\n')), argv[1]);
     return 0;
 }
