@@ -706,6 +706,8 @@ private:
     THit HitTest(int32_t x, int32_t y);
     uint32_t MouseNow() const;
     void HoverAt(int32_t x, int32_t y);
+    // Extends the selection to the end (or start) of the paragraph beside the mouse in a margin.
+    void ExtendToParagraphEdge(int32_t x, int32_t y);
     bool DoDblClick(int32_t x, int32_t y, const THit& hit);
     bool SelectObjectWithMouse(TWPTextObj* object);
     bool StartFrame(TWPTextObj* object, int32_t handle, int32_t x, int32_t y);

@@ -496,10 +496,41 @@ void TWPCustomRtfEdit::mouseMoveEvent(QMouseEvent* e)
         if (!autoScrollTimer_.isActive()) autoScrollTimer_.start(AutoScrollInterval);
     } else {
         autoScrollTimer_.stop();
+        TWPRTFDataCursor& c = TextCursor();
+        TParagraph* const wasPar = c.CaretPar();
+        const int32_t wasPos = c.CaretPos();
         MoveCursorToPoint(x, y, true);
+        if (c.CaretPar() == wasPar && c.CaretPos() == wasPos) ExtendToParagraphEdge(x, y);
     }
     lockOutUntil_ = Now(*memo_) + kSelectionLockOut;
     NotifySelection();
+}
+
+void TWPCustomRtfEdit::ExtendToParagraphEdge(int32_t x, int32_t y)
+{
+    // A mouse below the text or in the margin under it stands past the paragraph's last
+    // character; in the margin above it before its first.
+    int32_t px = x, py = y, area = 0;
+    const int32_t page = memo_->GetPageAreaAt(px, py, area);
+    if (page < 0 || (area != 1 && area != 2 && area != 5)) return;
+    // The paragraph beside the mouse: the text met going from the mouse towards it, in steps
+    // smaller than a line, never further than a page is high.
+    TParagraph* par = nullptr;
+    const int32_t step = area == 1 ? 120 : -120;
+    for (int32_t i = 0, ty = py; i < 200 && ty >= 0 && !par; ++i, ty += step) {
+        int32_t sizer = 0, pos = 0;
+        TWPTextObj* object = nullptr;
+        uint16_t flags = 0;
+        TWPRTFDataBlock* block = nullptr;
+        memo_->GetPositionAtXY(page, px, 0, true, sizer, object, flags, pos, par, block, ty);
+    }
+    if (!par) return;
+    const int32_t pos = area == 1 ? 0 : par->CharCount();
+    TWPRTFDataCursor& c = TextCursor();
+    if (c.CaretPar() == par && c.CaretPos() == pos) return;
+    c.ExtendSelectionToCursor(par, pos, false);
+    UpdateCaret();
+    viewport()->update();
 }
 
 void TWPCustomRtfEdit::AutoScrollTick()

@@ -490,6 +490,39 @@ TEST(RtfEditMouse, TheSelectionGrowsWhileTheMouseRestsBelowTheWindow)
     SaveShot(*ed, "editor_auto_scroll_selection.png");
 }
 
+TEST(RtfEditMouse, AMarginBesideAParagraphExtendsTheSelectionToItsEdge)
+{
+    // Pressed inside a paragraph and moved straight into the empty page below it, or into the
+    // margin above, the selection reaches the paragraph's end or start.
+    struct Case {
+        int32_t press;
+        int dy;
+        int32_t start, length;
+    } cases[] = {
+        {23, 150, 23, 12},  // "epsilon zeta", below the text
+        {6, -1, 0, 6},      // "alpha ", in the top margin
+    };
+    for (const Case& k : cases) {
+        auto ed = EditorWith("alpha beta gamma|delta epsilon zeta");
+        ed->Memo().TickCount = [] { return 1000u; };
+        const QPoint top = PointOf(*ed, 0);
+        const QPoint at = PointOf(*ed, k.press);
+        const QPoint to(at.x(), k.dy > 0 ? at.y() + k.dy : top.y() - 40);
+        int32_t px = to.x(), py = to.y(), area = 0;
+        ASSERT_GE(ed->Memo().GetPageAreaAt(px, py, area), 0);
+        EXPECT_EQ(area, k.dy > 0 ? 5 : 1);
+        QTest::mousePress(ed->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(ed->viewport(), to);
+        Settle();
+        EXPECT_EQ(ed->SelStart(), k.start) << k.press;
+        EXPECT_EQ(ed->SelLength(), k.length) << k.press;
+        if (k.dy > 0) SaveShot(*ed, "editor_selection_to_paragraph_end.png");
+        QTest::mouseRelease(ed->viewport(), Qt::LeftButton, {}, to);
+        Settle();
+        EXPECT_EQ(ed->SelLength(), k.length) << k.press;
+    }
+}
+
 TEST(RtfEditMouse, PointsOfTheWindowCharactersAndTheTopParagraph)
 {
     std::string text;
