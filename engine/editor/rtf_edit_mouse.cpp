@@ -612,6 +612,8 @@ void TWPCustomRtfEdit::mouseReleaseEvent(QMouseEvent* e)
                 return;
             }
         }
+        // The hot text's highlight is painted again as the click left it.
+        if (TextCursor().HotRange.First) ChangeNotification(3, 0);
         if (!(e->modifiers() & Qt::ShiftModifier)) {
             int32_t px = x, py = y;
             DoClick(memo_->ScreenToPage(px, py, false), x, y);
