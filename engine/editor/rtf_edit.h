@@ -417,6 +417,7 @@ private:
     bool inResize_ = false;
     bool inReformatNotification_ = false;
     bool caretUpdatePostponed_ = false;
+    TWPTextObj* openingHyperlink_ = nullptr;
     bool updatingScrollBars_ = false;
     bool blinkOn_ = true;
     int32_t updateCount_ = 0;
@@ -558,6 +559,8 @@ public:
     // A click on a hyperlink: its text and its target.
     std::function<void(TWPCustomRtfEdit& sender, const std::u16string& text, const std::string& target, int32_t tag)>
         HyperLinkEvent;
+    // The hyperlink whose HyperLinkEvent is running (none outside it).
+    TWPTextObj* OpeningHyperlink() const { return openingHyperlink_; }
     // The second press counts as a double click within this time (ms) and 2 px of the first;
     // a third such press selects the paragraph.
     int32_t DoubleClickTime = 0;

@@ -139,6 +139,13 @@ bool TWPCustomRtfEdit::ClickHyperlink(int32_t x, int32_t y)
                                                                     uint16_t(1u << wpobjHyperlink));
     if (!link || startPar != endPar || !startPar) return false;
     const std::u16string text = startPar->Text().substr(size_t(startPos + 1), size_t(endPos - startPos - 1));
+    // The handler may ask which link it is opening (its object, not only its text).
+    struct Opening {
+        TWPTextObj*& slot;
+        TWPTextObj* before;
+        ~Opening() { slot = before; }
+    } opening {openingHyperlink_, openingHyperlink_};
+    openingHyperlink_ = link;
     HyperLinkEvent(*this, text, link->Source(), 0);
     return true;
 }
