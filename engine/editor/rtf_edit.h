@@ -774,6 +774,7 @@ private:
     bool borderDragging_ = false;
     int32_t borderOrigin_ = 0, borderMin_ = 0, borderMax_ = INT32_MAX;
     QPoint autoScrollPoint_;
+    int32_t mouseScrollKind_ = kAutoScrollDown;
     QTimer autoScrollTimer_;
     QString preedit_;
     int32_t preeditCursor_ = 0;

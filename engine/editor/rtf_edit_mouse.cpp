@@ -493,14 +493,28 @@ void TWPCustomRtfEdit::mouseMoveEvent(QMouseEvent* e)
     if (!mouseSelecting_) return;
     mouseDragStarted_ = true;
     // Beyond the window's edge the view scrolls, and keeps scrolling on a timer while the
-    // mouse rests there.
-    const int32_t h = viewport()->height();
-    const bool beyond = y < 0 || y >= h;
-    AutoScroll = beyond && !(memo_->EditOptions & OptionBit(wpNoAutoScroll));
+    // mouse rests there; within 2 px of the edge it scrolls one step for each move.
+    const int32_t w = viewport()->width(), h = viewport()->height();
+    const int32_t beyond = x < 0 ? kAutoScrollLeft
+        : x > w                  ? kAutoScrollRight
+        : y < 0                  ? kAutoScrollUp
+        : y > h                  ? kAutoScrollDown
+                                 : 0;
+    const int32_t near = x < 2 ? kAutoScrollLeft
+        : x > w - 2            ? kAutoScrollRight
+        : y < 2                ? kAutoScrollUp
+        : y > h - 2            ? kAutoScrollDown
+                               : 0;
+    const bool scrolls = !(memo_->EditOptions & OptionBit(wpNoAutoScroll));
+    AutoScroll = scrolls && beyond != 0;
     autoScrollPoint_ = QPoint(x, y);
     if (AutoScroll) {
+        mouseScrollKind_ = beyond;
         AutoScrollTick();
         if (!autoScrollTimer_.isActive()) autoScrollTimer_.start(AutoScrollInterval);
+    } else if (scrolls && near != 0) {
+        autoScrollTimer_.stop();
+        AutoScrollStep(near);
     } else {
         autoScrollTimer_.stop();
         TWPRTFDataCursor& c = TextCursor();
@@ -551,11 +565,11 @@ void TWPCustomRtfEdit::AutoScrollTick()
         autoScrollTimer_.stop();
         return;
     }
-    const int32_t h = viewport()->height();
-    const bool up = autoScrollPoint_.y() < 0;
-    AutoScrollStep(up ? kAutoScrollUp : kAutoScrollDown);
-    // The selection follows to the line now at the edge.
-    MoveCursorToPoint(autoScrollPoint_.x(), up ? 0 : std::max(0, h - 1), true);
+    AutoScrollStep(mouseScrollKind_);
+    // The selection follows to the text now at the edge.
+    const int32_t w = viewport()->width(), h = viewport()->height();
+    MoveCursorToPoint(std::clamp(autoScrollPoint_.x(), 0, std::max(0, w - 1)),
+                      std::clamp(autoScrollPoint_.y(), 0, std::max(0, h - 1)), true);
     NotifySelection();
 }
 

@@ -490,6 +490,43 @@ TEST(RtfEditMouse, TheSelectionGrowsWhileTheMouseRestsBelowTheWindow)
     SaveShot(*ed, "editor_auto_scroll_selection.png");
 }
 
+TEST(RtfEditMouse, TheViewScrollsSidewaysAndOneStepInTheEdgeBand)
+{
+    std::string text;
+    for (int i = 0; i < 80; ++i) text += (i ? "|line " : "line ") + std::to_string(i);
+    auto ed = EditorWith(text);
+    ed->Memo().TickCount = [] { return 1000u; };
+    ed->AutoScrollInterval = 20;
+    const QPoint start = PointOf(*ed, 0);
+    const int w = ed->viewport()->width(), h = ed->viewport()->height();
+    QTest::mousePress(ed->viewport(), Qt::LeftButton, {}, start);
+    // Right of the window, then left of it: the page moves under the resting mouse.
+    QTest::mouseMove(ed->viewport(), QPoint(w + 30, start.y()));
+    QTest::qWait(200);
+    Settle();
+    const int32_t right = ed->Memo().LeftOffset;
+    EXPECT_GT(right, 0);
+    EXPECT_GT(ed->SelLength(), 0);
+    QTest::mouseMove(ed->viewport(), QPoint(-30, start.y()));
+    QTest::qWait(200);
+    Settle();
+    EXPECT_LT(ed->Memo().LeftOffset, right);
+    // One pixel above the bottom edge, inside the window: one step for the move, the selection
+    // as it was, and no scrolling while the mouse rests there.
+    const int32_t top = ed->TopOffset();
+    const int32_t selected = ed->SelLength();
+    QTest::mouseMove(ed->viewport(), QPoint(start.x() + 40, h - 1));
+    Settle();
+    const int32_t once = ed->TopOffset();
+    EXPECT_GT(once, top);
+    EXPECT_EQ(ed->SelLength(), selected);
+    QTest::qWait(150);
+    Settle();
+    EXPECT_EQ(ed->TopOffset(), once);
+    SaveShot(*ed, "editor_edge_band_scrolled.png");
+    QTest::mouseRelease(ed->viewport(), Qt::LeftButton, {}, QPoint(start.x() + 40, h - 1));
+}
+
 TEST(RtfEditMouse, AMarginBesideAParagraphExtendsTheSelectionToItsEdge)
 {
     // Pressed inside a paragraph and moved straight into the empty page below it, or into the
