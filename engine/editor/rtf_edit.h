@@ -417,6 +417,7 @@ private:
     bool inResize_ = false;
     bool inReformatNotification_ = false;
     bool caretUpdatePostponed_ = false;
+    TWPTextObj* openingHyperlink_ = nullptr;
     bool updatingScrollBars_ = false;
     bool blinkOn_ = true;
     int32_t updateCount_ = 0;
@@ -558,6 +559,8 @@ public:
     // A click on a hyperlink: its text and its target.
     std::function<void(TWPCustomRtfEdit& sender, const std::u16string& text, const std::string& target, int32_t tag)>
         HyperLinkEvent;
+    // The hyperlink whose HyperLinkEvent is running (none outside it).
+    TWPTextObj* OpeningHyperlink() const { return openingHyperlink_; }
     // The second press counts as a double click within this time (ms) and 2 px of the first;
     // a third such press selects the paragraph.
     int32_t DoubleClickTime = 0;
@@ -706,6 +709,8 @@ private:
     THit HitTest(int32_t x, int32_t y);
     uint32_t MouseNow() const;
     void HoverAt(int32_t x, int32_t y);
+    // Extends the selection to the end (or start) of the paragraph beside the mouse in a margin.
+    void ExtendToParagraphEdge(int32_t x, int32_t y);
     bool DoDblClick(int32_t x, int32_t y, const THit& hit);
     bool SelectObjectWithMouse(TWPTextObj* object);
     bool StartFrame(TWPTextObj* object, int32_t handle, int32_t x, int32_t y);
@@ -769,6 +774,7 @@ private:
     bool borderDragging_ = false;
     int32_t borderOrigin_ = 0, borderMin_ = 0, borderMax_ = INT32_MAX;
     QPoint autoScrollPoint_;
+    int32_t mouseScrollKind_ = kAutoScrollDown;
     QTimer autoScrollTimer_;
     QString preedit_;
     int32_t preeditCursor_ = 0;

@@ -139,6 +139,13 @@ bool TWPCustomRtfEdit::ClickHyperlink(int32_t x, int32_t y)
                                                                     uint16_t(1u << wpobjHyperlink));
     if (!link || startPar != endPar || !startPar) return false;
     const std::u16string text = startPar->Text().substr(size_t(startPos + 1), size_t(endPos - startPos - 1));
+    // The handler may ask which link it is opening (its object, not only its text).
+    struct Opening {
+        TWPTextObj*& slot;
+        TWPTextObj* before;
+        ~Opening() { slot = before; }
+    } opening {openingHyperlink_, openingHyperlink_};
+    openingHyperlink_ = link;
     HyperLinkEvent(*this, text, link->Source(), 0);
     return true;
 }
@@ -486,20 +493,65 @@ void TWPCustomRtfEdit::mouseMoveEvent(QMouseEvent* e)
     if (!mouseSelecting_) return;
     mouseDragStarted_ = true;
     // Beyond the window's edge the view scrolls, and keeps scrolling on a timer while the
-    // mouse rests there.
-    const int32_t h = viewport()->height();
-    const bool beyond = y < 0 || y >= h;
-    AutoScroll = beyond && !(memo_->EditOptions & OptionBit(wpNoAutoScroll));
+    // mouse rests there; within 2 px of the edge it scrolls one step for each move.
+    const int32_t w = viewport()->width(), h = viewport()->height();
+    const int32_t beyond = x < 0 ? kAutoScrollLeft
+        : x > w                  ? kAutoScrollRight
+        : y < 0                  ? kAutoScrollUp
+        : y > h                  ? kAutoScrollDown
+                                 : 0;
+    const int32_t near = x < 2 ? kAutoScrollLeft
+        : x > w - 2            ? kAutoScrollRight
+        : y < 2                ? kAutoScrollUp
+        : y > h - 2            ? kAutoScrollDown
+                               : 0;
+    const bool scrolls = !(memo_->EditOptions & OptionBit(wpNoAutoScroll));
+    AutoScroll = scrolls && beyond != 0;
     autoScrollPoint_ = QPoint(x, y);
     if (AutoScroll) {
+        mouseScrollKind_ = beyond;
         AutoScrollTick();
         if (!autoScrollTimer_.isActive()) autoScrollTimer_.start(AutoScrollInterval);
+    } else if (scrolls && near != 0) {
+        autoScrollTimer_.stop();
+        AutoScrollStep(near);
     } else {
         autoScrollTimer_.stop();
+        TWPRTFDataCursor& c = TextCursor();
+        TParagraph* const wasPar = c.CaretPar();
+        const int32_t wasPos = c.CaretPos();
         MoveCursorToPoint(x, y, true);
+        if (c.CaretPar() == wasPar && c.CaretPos() == wasPos) ExtendToParagraphEdge(x, y);
     }
     lockOutUntil_ = Now(*memo_) + kSelectionLockOut;
     NotifySelection();
+}
+
+void TWPCustomRtfEdit::ExtendToParagraphEdge(int32_t x, int32_t y)
+{
+    // A mouse below the text or in the margin under it stands past the paragraph's last
+    // character; in the margin above it before its first.
+    int32_t px = x, py = y, area = 0;
+    const int32_t page = memo_->GetPageAreaAt(px, py, area);
+    if (page < 0 || (area != 1 && area != 2 && area != 5)) return;
+    // The paragraph beside the mouse: the text met going from the mouse towards it, in steps
+    // smaller than a line, never further than a page is high.
+    TParagraph* par = nullptr;
+    const int32_t step = area == 1 ? 120 : -120;
+    for (int32_t i = 0, ty = py; i < 200 && ty >= 0 && !par; ++i, ty += step) {
+        int32_t sizer = 0, pos = 0;
+        TWPTextObj* object = nullptr;
+        uint16_t flags = 0;
+        TWPRTFDataBlock* block = nullptr;
+        memo_->GetPositionAtXY(page, px, 0, true, sizer, object, flags, pos, par, block, ty);
+    }
+    if (!par) return;
+    const int32_t pos = area == 1 ? 0 : par->CharCount();
+    TWPRTFDataCursor& c = TextCursor();
+    if (c.CaretPar() == par && c.CaretPos() == pos) return;
+    c.ExtendSelectionToCursor(par, pos, false);
+    UpdateCaret();
+    viewport()->update();
 }
 
 void TWPCustomRtfEdit::AutoScrollTick()
@@ -513,11 +565,11 @@ void TWPCustomRtfEdit::AutoScrollTick()
         autoScrollTimer_.stop();
         return;
     }
-    const int32_t h = viewport()->height();
-    const bool up = autoScrollPoint_.y() < 0;
-    AutoScrollStep(up ? kAutoScrollUp : kAutoScrollDown);
-    // The selection follows to the line now at the edge.
-    MoveCursorToPoint(autoScrollPoint_.x(), up ? 0 : std::max(0, h - 1), true);
+    AutoScrollStep(mouseScrollKind_);
+    // The selection follows to the text now at the edge.
+    const int32_t w = viewport()->width(), h = viewport()->height();
+    MoveCursorToPoint(std::clamp(autoScrollPoint_.x(), 0, std::max(0, w - 1)),
+                      std::clamp(autoScrollPoint_.y(), 0, std::max(0, h - 1)), true);
     NotifySelection();
 }
 
@@ -581,6 +633,8 @@ void TWPCustomRtfEdit::mouseReleaseEvent(QMouseEvent* e)
                 return;
             }
         }
+        // The hot text's highlight is painted again as the click left it.
+        if (TextCursor().HotRange.First) ChangeNotification(3, 0);
         if (!(e->modifiers() & Qt::ShiftModifier)) {
             int32_t px = x, py = y;
             DoClick(memo_->ScreenToPage(px, py, false), x, y);

@@ -88,7 +88,9 @@ void TWPCustomRtfEdit::PaintPass(TCanvas& canvas)
         if (ShowPageHint) PaintPageHint(canvas);
         if (!Transparent() && OnPaint) OnPaint(*this);
     }
-    if (caret_.Shown && blinkOn_ && hasFocus() && !IsCaretDisabled()) {
+    // While text is being composed, the composition draws its own cursor: the caret would stand
+    // behind the composed text, beside the rest of the line pushed aside.
+    if (caret_.Shown && blinkOn_ && hasFocus() && !IsCaretDisabled() && preedit_.isEmpty()) {
         const TBrush keep = canvas.Brush();
         canvas.Brush() = TBrush {clBlack, bsSolid};
         canvas.FillRect(caret_.Rect());

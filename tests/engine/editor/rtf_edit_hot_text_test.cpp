@@ -4,6 +4,8 @@
 // selected by a double click left of the text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -116,6 +118,26 @@ TEST(RtfEditHotText, FieldsBookmarksAndProtectedTextShowTheirHotStyleAndHints)
     PointerAt(*ed, PointOf(*ed, OffsetOf(*ed, u"mark") + 1));
     EXPECT_EQ(ed->TextCursor().HotRange.First, nullptr);
     EXPECT_TRUE(hints.empty());
+}
+
+TEST(RtfEditHotText, AClickOnHotTextPaintsItsHighlightAgain)
+{
+    auto ed = HotEditor();
+    ed->RTFData()->SpecialAttr(wpsca::Bookmark).SetHotTextColor(clRed);
+    std::vector<int32_t> kinds;
+    ed->OnDelayedUpdate = [&](TWPCustomRtfEdit&, int32_t& kind, int32_t) { kinds.push_back(kind); };
+    const auto repaints = [&] { return std::count(kinds.begin(), kinds.end(), 3); };
+    for (const char16_t* word : {u"plain", u"mark"}) {
+        const QPoint point = PointOf(*ed, OffsetOf(*ed, word) + 1);
+        PointerAt(*ed, point);
+        Settle();
+        const bool hot = ed->TextCursor().HotRange.First;
+        EXPECT_EQ(hot, std::u16string(word) == u"mark");
+        kinds.clear();
+        QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, point);
+        Settle();
+        EXPECT_EQ(repaints(), hot ? 1 : 0) << Utf16ToUtf8(word);
+    }
 }
 
 TEST(RtfEditHotText, WordsTheApplicationCallsLinksAndClickableObjects)

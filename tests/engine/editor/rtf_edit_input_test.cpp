@@ -164,9 +164,11 @@ TEST(RtfEditKeys, TypedWebAddressesBecomeLinksOnlyInSmallLetters)
             // A click on the link reports its text and target.
             std::string target;
             std::u16string text;
-            ed->HyperLinkEvent = [&](TWPCustomRtfEdit&, const std::u16string& t, const std::string& s, int32_t) {
+            TWPTextObj* opening = nullptr;
+            ed->HyperLinkEvent = [&](TWPCustomRtfEdit& sender, const std::u16string& t, const std::string& s, int32_t) {
                 text = t;
                 target = s;
+                opening = sender.OpeningHyperlink();
             };
             ed->TextCursor().MoveToParagraph(ed->Memo().BodyText()->PeekFirstPar(), 8);
             int32_t x = 0, y = 0, w = 0, h = 0;
@@ -174,6 +176,11 @@ TEST(RtfEditKeys, TypedWebAddressesBecomeLinksOnlyInSmallLetters)
             QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, QPoint(x + 2, y + h / 2));
             EXPECT_EQ(target, "www.example.org");
             EXPECT_EQ(Utf16ToUtf8(text), "www.example.org");
+            // While the event ran, the editor told which link object was being opened.
+            ASSERT_NE(opening, nullptr);
+            EXPECT_EQ(opening->ObjType, wpobjHyperlink);
+            EXPECT_EQ(opening->Source(), "www.example.org");
+            EXPECT_EQ(ed->OpeningHyperlink(), nullptr);
             ed->HyperLinkEvent = nullptr;
         }
         std::u16string plain;

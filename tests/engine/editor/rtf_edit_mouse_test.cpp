@@ -475,6 +475,76 @@ TEST(RtfEditMouse, TheSelectionGrowsWhileTheMouseRestsBelowTheWindow)
     SaveShot(*ed, "editor_auto_scroll_selection.png");
 }
 
+TEST(RtfEditMouse, TheViewScrollsSidewaysAndOneStepInTheEdgeBand)
+{
+    std::string text;
+    for (int i = 0; i < 80; ++i) text += (i ? "|line " : "line ") + std::to_string(i);
+    auto ed = EditorWith(text);
+    ed->Memo().TickCount = [] { return 1000u; };
+    ed->AutoScrollInterval = 20;
+    const QPoint start = PointOf(*ed, 0);
+    const int w = ed->viewport()->width(), h = ed->viewport()->height();
+    QTest::mousePress(ed->viewport(), Qt::LeftButton, {}, start);
+    // Right of the window, then left of it: the page moves under the resting mouse.
+    QTest::mouseMove(ed->viewport(), QPoint(w + 30, start.y()));
+    QTest::qWait(200);
+    Settle();
+    const int32_t right = ed->Memo().LeftOffset;
+    EXPECT_GT(right, 0);
+    EXPECT_GT(ed->SelLength(), 0);
+    QTest::mouseMove(ed->viewport(), QPoint(-30, start.y()));
+    QTest::qWait(200);
+    Settle();
+    EXPECT_LT(ed->Memo().LeftOffset, right);
+    // One pixel above the bottom edge, inside the window: one step for the move, the selection
+    // as it was, and no scrolling while the mouse rests there.
+    const int32_t top = ed->TopOffset();
+    const int32_t selected = ed->SelLength();
+    QTest::mouseMove(ed->viewport(), QPoint(start.x() + 40, h - 1));
+    Settle();
+    const int32_t once = ed->TopOffset();
+    EXPECT_GT(once, top);
+    EXPECT_EQ(ed->SelLength(), selected);
+    QTest::qWait(150);
+    Settle();
+    EXPECT_EQ(ed->TopOffset(), once);
+    SaveShot(*ed, "editor_edge_band_scrolled.png");
+    QTest::mouseRelease(ed->viewport(), Qt::LeftButton, {}, QPoint(start.x() + 40, h - 1));
+}
+
+TEST(RtfEditMouse, AMarginBesideAParagraphExtendsTheSelectionToItsEdge)
+{
+    // Pressed inside a paragraph and moved straight into the empty page below it, or into the
+    // margin above, the selection reaches the paragraph's end or start.
+    struct Case {
+        int32_t press;
+        int dy;
+        int32_t start, length;
+    } cases[] = {
+        {23, 150, 23, 12},  // "epsilon zeta", below the text
+        {6, -1, 0, 6},      // "alpha ", in the top margin
+    };
+    for (const Case& k : cases) {
+        auto ed = EditorWith("alpha beta gamma|delta epsilon zeta");
+        ed->Memo().TickCount = [] { return 1000u; };
+        const QPoint top = PointOf(*ed, 0);
+        const QPoint at = PointOf(*ed, k.press);
+        const QPoint to(at.x(), k.dy > 0 ? at.y() + k.dy : top.y() - 40);
+        int32_t px = to.x(), py = to.y(), area = 0;
+        ASSERT_GE(ed->Memo().GetPageAreaAt(px, py, area), 0);
+        EXPECT_EQ(area, k.dy > 0 ? 5 : 1);
+        QTest::mousePress(ed->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(ed->viewport(), to);
+        Settle();
+        EXPECT_EQ(ed->SelStart(), k.start) << k.press;
+        EXPECT_EQ(ed->SelLength(), k.length) << k.press;
+        if (k.dy > 0) SaveShot(*ed, "editor_selection_to_paragraph_end.png");
+        QTest::mouseRelease(ed->viewport(), Qt::LeftButton, {}, to);
+        Settle();
+        EXPECT_EQ(ed->SelLength(), k.length) << k.press;
+    }
+}
+
 TEST(RtfEditMouse, PointsOfTheWindowCharactersAndTheTopParagraph)
 {
     std::string text;

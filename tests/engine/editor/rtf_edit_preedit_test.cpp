@@ -101,5 +101,38 @@ TEST(RtfEditInputMethod, ThePreeditIsDrawnInTheFontTheTextWillHave)
     }
 }
 
+TEST(RtfEditInputMethod, TheCaretHidesWhileTextIsComposed)
+{
+    auto ed = EditorWith("xyz wide line", 1);
+    ed->SetCaretDisabled(true);
+    const QImage without = Shown(*ed);
+    ed->SetCaretDisabled(false);
+    const auto blinking = [&] {
+        for (int i = 0; i < 200 && !ed->CaretBlinkOn(); ++i) QTest::qWait(5);
+        return Shown(*ed);
+    };
+    const QImage with = blinking();
+    ASSERT_TRUE(ed->Caret().Shown);
+    const QRect caret = ed->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    ASSERT_NE(with, without) << "the caret is drawn when nothing is composed";
+    QInputMethodEvent preedit(QStringLiteral(u"ąę"), {{QInputMethodEvent::Cursor, 0, 1, QVariant()}});
+    QApplication::sendEvent(ed.get(), &preedit);
+    const QImage composing = blinking();
+    SaveShot(*ed, "editor_preedit_no_caret.png");
+    const QRect r = ed->PreeditRect();
+    ASSERT_GT(r.width(), 4);
+    // Right of the composed text the line stands as it was without a caret, the caret's
+    // columns included (the composition's own cursor stands at its start).
+    int differing = 0;
+    for (int y = caret.top(); y <= caret.bottom(); ++y)
+        for (int x = caret.left(); x < caret.left() + 12; ++x)
+            differing += without.pixel(x, y) != composing.pixel(x + r.width(), y);
+    EXPECT_EQ(differing, 0);
+    QInputMethodEvent done;
+    done.setCommitString(QStringLiteral(u"ąę"));
+    QApplication::sendEvent(ed.get(), &done);
+    EXPECT_NE(blinking(), without) << "the caret shows again after the commit";
+}
+
 }  // namespace
 }  // namespace ov
