@@ -31,33 +31,14 @@
 #include "rubrikant/start_up.h"
 #include "rubrikant/workbook_window.h"
 #include "tests/platform/core/temp_folder.h"
+#include "tests/rubrikant/dialog_test_support.h"
 #include "tests/platform/qt/qt_test_support.h"
 
 namespace ov::rubrikant {
 // Named, so that the helpers stay apart when test files compile in one batch.
 namespace commands_window_test {
 
-const test::TempFolder& Home()
-{
-    static const test::TempFolder* home = [] {
-        auto* folder = new test::TempFolder("rubrikant-commands");
-        std::filesystem::create_directories(folder->Path() / "run");
-        ::setenv("HOME", folder->Path().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (folder->Path() / "config").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", (folder->Path() / "run").c_str(), 1);
-        std::filesystem::permissions(folder->Path() / "run", std::filesystem::perms::owner_all);
-        return folder;
-    }();
-    return *home;
-}
-
-void KeepShot(QWidget& window, const char* name)
-{
-    QString folder = qEnvironmentVariable("OV_TEST_OUTPUT");
-    if (folder.isEmpty()) folder = QStringLiteral(OV_TEST_OUTPUT);
-    QDir().mkpath(folder);
-    EXPECT_TRUE(window.grab().save(folder + "/" + name)) << name;
-}
+void KeepShot(QWidget& window, const char* name) { ov::test::KeepShot(&window, name); }
 
 std::u16string U(const char* text) { return Utf8ToUtf16(text); }
 
@@ -72,29 +53,8 @@ void Type(QWidget* target, const QString& text)
     }
 }
 
-class CommandsWindowTest : public ::testing::Test {
+class CommandsWindowTest : public dialog_test::DialogWindowTest {
 protected:
-    void SetUp() override
-    {
-        Home();
-        if (QCoreApplication::instance() == nullptr) test::EnsureApplication();
-        SetRubrikantSettingsFile();
-        StartWordEngine();
-        form_ = std::make_unique<TMainForm>(printer_);
-        form_->show();
-        form_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-        child_ = form_->CreateMDIChild("");
-        ASSERT_NE(child_, nullptr);
-    }
-    void TearDown() override
-    {
-        if (form_)
-            for (TMDIChild* child : form_->Children()) child->SetModifiedMark(false);
-        form_.reset();
-        EXPECT_EQ(dialogs_.AnswersLeft(), 0u);
-    }
-
     grid::TGridWidget* Grid() { return child_->Control().Grid(); }
     grid::TGridWorkbook& Book() { return child_->Grid(); }
     void Click(int32_t row, int32_t col, Qt::KeyboardModifiers modifiers = {})
@@ -127,11 +87,6 @@ protected:
         return n;
     }
 
-    TFakeCommonDialogs dialogs_;
-    TDialogsOverride override_{dialogs_};
-    TFakePrinterService printer_;
-    std::unique_ptr<TMainForm> form_;
-    TMDIChild* child_ = nullptr;
 };
 
 TEST_F(CommandsWindowTest, CommandsWithATagRecordTheWorkbookBeforeThemAndOthersDoNot)

@@ -46,6 +46,7 @@
 #include "rubrikant/workbook_window.h"
 #include "suite/paths.h"
 #include "tests/platform/core/temp_folder.h"
+#include "tests/rubrikant/dialog_test_support.h"
 #include "tests/platform/qt/qt_test_support.h"
 
 namespace ov::rubrikant {
@@ -53,28 +54,7 @@ namespace {
 
 using grid::EGridDialog;
 
-// A private home for settings and recent files, made once for the run.
-void PrivateHome()
-{
-    static const test::TempFolder* home = [] {
-        auto* folder = new test::TempFolder("rubrikant_print");
-        std::filesystem::create_directories(folder->Path() / "run");
-        ::setenv("HOME", folder->Path().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (folder->Path() / "config").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", (folder->Path() / "run").c_str(), 1);
-        ::chmod((folder->Path() / "run").c_str(), 0700);
-        return folder;
-    }();
-    (void)home;
-}
-
-void KeepShot(QWidget& window, const QString& name)
-{
-    QString folder = qEnvironmentVariable("OV_TEST_OUTPUT");
-    if (folder.isEmpty()) folder = QStringLiteral(OV_TEST_OUTPUT);
-    QDir().mkpath(folder);
-    EXPECT_TRUE(window.grab().save(folder + "/" + name)) << name.toStdString();
-}
+void KeepShot(QWidget& window, const QString& name) { ov::test::KeepShot(&window, name); }
 
 // The text as a control shows it, without its accelerator mark.
 QString Shown(QString text)
@@ -176,35 +156,17 @@ protected:
     }
 };
 
-class PrintDialogsTest : public ::testing::Test {
+class PrintDialogsTest : public dialog_test::DialogWindowTest {
 protected:
-    void SetUp() override
-    {
-        PrivateHome();
-        if (QCoreApplication::instance() == nullptr) test::EnsureApplication();
-        SetRubrikantSettingsFile();
-        StartWordEngine();
-        form_ = std::make_unique<TMainForm>(printer_);
-        form_->show();
-        form_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-        child_ = form_->CreateMDIChild("");
-        ASSERT_NE(child_, nullptr);
-    }
+    // These tests answer the dialogs they open themselves; scripted answers may stay unused.
     void TearDown() override
     {
         if (form_)
             for (TMDIChild* child : form_->Children()) child->SetModifiedMark(false);
         form_.reset();
     }
-    grid::TGridWorkbook& Book() { return child_->Grid(); }
     void UseShippedDictionary() { translator_.emplace(TOcxDict::LoadFile(GetSettingsPath(0, "OcxDict.dat"))); }
 
-    TFakeCommonDialogs dialogs_;
-    TDialogsOverride override_ {dialogs_};
-    TFakePrinterService printer_;
-    std::unique_ptr<TMainForm> form_;
-    TMDIChild* child_ = nullptr;
     std::optional<TOcxTranslator> translator_;
 };
 
