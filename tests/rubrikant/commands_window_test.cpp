@@ -31,8 +31,8 @@
 #include "rubrikant/start_up.h"
 #include "rubrikant/workbook_window.h"
 #include "tests/platform/core/temp_folder.h"
-#include "tests/rubrikant/dialog_test_support.h"
 #include "tests/platform/qt/qt_test_support.h"
+#include "tests/rubrikant/dialog_test_support.h"
 
 namespace ov::rubrikant {
 // Named, so that the helpers stay apart when test files compile in one batch.

@@ -46,8 +46,8 @@
 #include "rubrikant/workbook_window.h"
 #include "suite/paths.h"
 #include "tests/platform/core/temp_folder.h"
-#include "tests/rubrikant/dialog_test_support.h"
 #include "tests/platform/qt/qt_test_support.h"
+#include "tests/rubrikant/dialog_test_support.h"
 
 namespace ov::rubrikant {
 namespace {
