@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "rubrikant/dialog_buttons.h"
+
 namespace ov::rubrikant {
 
 namespace {
@@ -47,11 +49,7 @@ TFCellFormat::TFCellFormat(int16_t horizontal, bool wrap, int16_t vertical, QWid
     Choose(cbHAlign_, horizontal);
     Choose(cbVAlign_, vertical);
     cbWordWrap_->setChecked(wrap);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton("OK", QDialogButtonBox::AcceptRole)->setObjectName("BOK");
-    buttons->addButton("Anuluj", QDialogButtonBox::RejectRole)->setObjectName("BCancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addWidget(buttons);

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 
 #include "grid/core/grid_book.h"
+#include "rubrikant/dialog_buttons.h"
 
 namespace ov::rubrikant {
 
@@ -36,11 +37,7 @@ TfFilter::TfFilter(const grid::TGridBook& book, QWidget* parent) : QDialog(paren
     cbData_->addItem("");
     for (const std::u16string& value : FilterValues(book)) cbData_->addItem(QString::fromStdU16String(value));
     cbData_->setCurrentIndex(0);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton("OK", QDialogButtonBox::AcceptRole)->setObjectName("BOK");
-    buttons->addButton("Anuluj", QDialogButtonBox::RejectRole)->setObjectName("BCancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
     auto* kind = new QHBoxLayout;
     kind->addWidget(new QLabel("Filtruj:", this));
     kind->addWidget(rbRows_);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/radio_group.h"
+#include "rubrikant/dialog_buttons.h"
 
 namespace ov::rubrikant {
 
@@ -17,11 +18,7 @@ TFdlginsertCells::TFdlginsertCells(QWidget* parent) : QDialog(parent)
     rgShiftType_->SetItems({"&Przesuń komórki w prawo", QString::fromUtf8("Przesuń komórki w &dół"), "&Cały wiersz",
                             QString::fromUtf8("Cała &kolumna")});
     rgShiftType_->SetItemIndex(0);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton("OK", QDialogButtonBox::AcceptRole)->setObjectName("BOK");
-    buttons->addButton("Anuluj", QDialogButtonBox::RejectRole)->setObjectName("BCancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(rgShiftType_);
     layout->addWidget(buttons);

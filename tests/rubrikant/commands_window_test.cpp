@@ -32,6 +32,7 @@
 #include "rubrikant/workbook_window.h"
 #include "tests/platform/core/temp_folder.h"
 #include "tests/platform/qt/qt_test_support.h"
+#include "tests/platform/qt/service_test_support.h"
 #include "tests/rubrikant/dialog_test_support.h"
 
 namespace ov::rubrikant {
@@ -41,17 +42,6 @@ namespace commands_window_test {
 void KeepShot(QWidget& window, const char* name) { ov::test::KeepShot(&window, name); }
 
 std::u16string U(const char* text) { return Utf8ToUtf16(text); }
-
-// Typed character by character, Polish letters too.
-void Type(QWidget* target, const QString& text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
 
 class CommandsWindowTest : public dialog_test::DialogWindowTest {
 protected:
@@ -64,7 +54,7 @@ protected:
     void Enter(int32_t row, int32_t col, const char* text)
     {
         Click(row, col);
-        Type(Grid(), QString::fromUtf8(text));
+        ov::test::TypeText(Grid(), QString::fromUtf8(text));
         QTest::keyClick(Grid(), Qt::Key_Return);
     }
     void Run(const char* action)

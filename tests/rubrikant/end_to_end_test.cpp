@@ -33,6 +33,7 @@
 #include "tests/platform/core/temp_folder.h"
 #include "tests/platform/qt/qt_test_support.h"
 #include "tests/platform/qt/service_test_support.h"
+#include "tests/rubrikant/dialog_test_support.h"
 #include "tests/rubrikant/workbook_dump.h"
 #include "workbook/adapter/format_records.h"
 #include "workbook/reader/sheet.h"
@@ -42,37 +43,7 @@ namespace ov::rubrikant {
 // Named, so that the helpers stay apart when test files compile in one batch.
 namespace end_to_end_test {
 
-const test::TempFolder& Home()
-{
-    static const test::TempFolder* home = [] {
-        auto* folder = new test::TempFolder("rubrikant-e2e");
-        std::filesystem::create_directories(folder->Path() / "run");
-        ::setenv("HOME", folder->Path().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (folder->Path() / "config").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", (folder->Path() / "run").c_str(), 1);
-        std::filesystem::permissions(folder->Path() / "run", std::filesystem::perms::owner_all);
-        return folder;
-    }();
-    return *home;
-}
-
-void KeepShot(QWidget& window, const char* name)
-{
-    QString folder = qEnvironmentVariable("OV_TEST_OUTPUT");
-    if (folder.isEmpty()) folder = QStringLiteral(OV_TEST_OUTPUT);
-    QDir().mkpath(folder);
-    EXPECT_TRUE(window.grab().save(folder + "/" + name)) << name;
-}
-
-void Type(QWidget* target, const QString& text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
+void KeepShot(QWidget& window, const char* name) { ov::test::KeepShot(&window, name); }
 
 struct TReadBack {
     explicit TReadBack(const std::string& path)
@@ -101,7 +72,7 @@ class EndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Home();
+        dialog_test::PrivateHome();
         if (QCoreApplication::instance() == nullptr) test::EnsureApplication();
         SetRubrikantSettingsFile();
         StartWordEngine();
@@ -181,8 +152,8 @@ TEST_F(EndToEndTest, BookIsSummedSortedReplacedMergedSavedAndReadBack)
     ASSERT_TRUE(replace.isVisible());
     QLineEdit* findText = replace.findChild<QLineEdit*>("FindText");
     findText->selectAll();
-    Type(findText, "warszawa");
-    Type(replace.findChild<QLineEdit*>("ReplaceText"), "Stolica");
+    ov::test::TypeText(findText, "warszawa");
+    ov::test::TypeText(replace.findChild<QLineEdit*>("ReplaceText"), "Stolica");
     dialogs_.AnswerMessage(TMsgResult::Ok);
     QTest::mouseClick(replace.findChild<QPushButton*>("ReplaceAll"), Qt::LeftButton);
     EXPECT_FALSE(replace.isVisible());
@@ -214,7 +185,7 @@ TEST_F(EndToEndTest, BookIsSummedSortedReplacedMergedSavedAndReadBack)
 
     // A title over the four columns below the table, merged and centred.
     Click(kLastRow + 3, 1);
-    Type(Grid(), QString::fromUtf8("Zestawienie oddziałów"));
+    ov::test::TypeText(Grid(), QString::fromUtf8("Zestawienie oddziałów"));
     QTest::keyClick(Grid(), Qt::Key_Return);
     Click(kLastRow + 3, 1);
     Click(kLastRow + 3, 4, Qt::ShiftModifier);

@@ -3,7 +3,6 @@
 // computes to the result it shows; damaged files load what they can; the dialog shows two- and
 // five-field lines and "Wstaw" writes the formula into the active cell.
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>

@@ -42,6 +42,8 @@
 #include "suite/store.h"
 #include "tests/platform/core/temp_folder.h"
 #include "tests/platform/qt/qt_test_support.h"
+#include "tests/platform/qt/service_test_support.h"
+#include "tests/rubrikant/dialog_test_support.h"
 #include "tests/rubrikant/workbook_dump.h"
 #include "workbook/adapter/format_records.h"
 #include "workbook/reader/cell.h"
@@ -51,39 +53,7 @@
 namespace ov::rubrikant {
 namespace {
 
-// One private home for the whole run: settings, recent files and the single-instance socket
-// never touch the user's own.
-const ov::test::TempFolder& Home()
-{
-    static const ov::test::TempFolder* home = [] {
-        auto* folder = new ov::test::TempFolder("rubrikant");
-        std::filesystem::create_directories(folder->Path() / "run");
-        ::setenv("HOME", folder->Path().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (folder->Path() / "config").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", (folder->Path() / "run").c_str(), 1);
-        ::chmod((folder->Path() / "run").c_str(), 0700);
-        return folder;
-    }();
-    return *home;
-}
-
-void KeepShot(QWidget& window, const char* name)
-{
-    QString folder = qEnvironmentVariable("OV_TEST_OUTPUT");
-    if (folder.isEmpty()) folder = QStringLiteral(OV_TEST_OUTPUT);
-    QDir().mkpath(folder);
-    EXPECT_TRUE(window.grab().save(folder + "/" + name)) << name;
-}
-
-void Type(QWidget* target, const QString& text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
+void KeepShot(QWidget& window, const char* name) { ov::test::KeepShot(&window, name); }
 
 std::u16string U(const char* text) { return Utf8ToUtf16(text); }
 
@@ -91,7 +61,7 @@ class RubrikantWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Home();
+        dialog_test::PrivateHome();
         // The opening tests of this program may have made the application already.
         if (QCoreApplication::instance() == nullptr) ov::test::EnsureApplication();
         SetRubrikantSettingsFile();
@@ -119,7 +89,7 @@ protected:
     void Enter(TMDIChild* child, int32_t row, int32_t col, const char* text)
     {
         Click(child, row, col);
-        Type(GridOf(child), QString::fromUtf8(text));
+        ov::test::TypeText(GridOf(child), QString::fromUtf8(text));
         QTest::keyClick(GridOf(child), Qt::Key_Return);
     }
     QMdiSubWindow* SubOf(TMDIChild* child) { return qobject_cast<QMdiSubWindow*>(child->parentWidget()); }
