@@ -534,11 +534,15 @@ TEST_F(PrintDialogsTest, EachOfTheGridsDialogsShowsOnlyPolishTexts)
     const TOcxDict& dict = translator_->Dict();
     const int32_t object = Book().CreateObject(grid::goButton, 2, 2, 4, 4);
     Book().SelectObject(object);
-    const EGridDialog all[] = {EGridDialog::Recalc,       EGridDialog::Palette,      EGridDialog::ColWidth,
-                               EGridDialog::DefineName,   EGridDialog::PrintSetup,   EGridDialog::Border,
-                               EGridDialog::Font,         EGridDialog::NumberFormat, EGridDialog::Pattern,
-                               EGridDialog::ObjectName,   EGridDialog::ObjectOptions, EGridDialog::RowHeight};
-    for (const EGridDialog kind : all) {
+    // Each of the grid's dialogs as the user opens it: through its command.
+    const std::pair<EGridDialog, const char*> all[] = {
+        {EGridDialog::Recalc, "dataCalculationDlg"},  {EGridDialog::Palette, "paletteedit"},
+        {EGridDialog::ColWidth, "formatColDlg"},      {EGridDialog::DefineName, "NameDefineDlg"},
+        {EGridDialog::PrintSetup, "printPrinterSetup"}, {EGridDialog::Border, "formatBorderDlg"},
+        {EGridDialog::Font, "formatFont"},            {EGridDialog::NumberFormat, "formatCellNumberDlg"},
+        {EGridDialog::Pattern, "formatPatternDlg"},   {EGridDialog::ObjectName, "aobjName"},
+        {EGridDialog::ObjectOptions, "aobjProp"},     {EGridDialog::RowHeight, "formatRowDlg"}};
+    for (const auto& [kind, command] : all) {
         // The texts as the grid makes them, before anyone translates them.
         std::vector<QString> english;
         {
@@ -574,8 +578,8 @@ TEST_F(PrintDialogsTest, EachOfTheGridsDialogsShowsOnlyPolishTexts)
             KeepShot(d, QString("rubrikant_grid_dialog_%1.png").arg(int(kind)));
             d.reject();
         });
-        Book().ShowDialog(kind);
-        EXPECT_TRUE(*ran) << english.front().toStdString();
+        form_->Action(command)->trigger();
+        EXPECT_TRUE(*ran) << command;
     }
 }
 
