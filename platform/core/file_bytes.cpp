@@ -2,11 +2,12 @@
 #include "platform/core/file_bytes.h"
 
 #include "platform/core/exception.h"
+#include "platform/core/large_buffer.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -63,7 +64,7 @@ TFileBytes::~TFileBytes()
 
 void TFileBytes::Reset()
 {
-    if (map_) ::munmap(map_, mapSize_);
+    if (map_) FreePages(map_, mapSize_);
     map_ = nullptr;
     mapSize_ = 0;
     view_ = {};
@@ -86,15 +87,19 @@ TFileBytes TFileBytes::Open(const std::string& pathUtf8)
             // The bytes are read, not mapped from the file: another program that shortens the
             // file while we look at it would make every later access to a file mapping fail
             // with a bus error, which ends the whole program and its other windows. They go
-            // into fresh pages that nobody clears first, in large pages where the system has
+            // into fresh pages that nobody clears first, whole large pages where the system has
             // them: for files of tens of megabytes, taking fresh memory costs more than reading.
             const auto size = size_t(info.st_size);
-            void* room = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (room != MAP_FAILED) {
+            void* room = nullptr;
+            try {
+                room = AllocatePages(size);
+            } catch (const std::bad_alloc&) {
+                room = nullptr;  // the system would not give the room: read below, in pieces
+            }
+            if (room) {
                 TFileBytes bytes;
                 bytes.map_ = room;
                 bytes.mapSize_ = size;
-                ::madvise(room, size, MADV_HUGEPAGE);
                 auto* at = static_cast<uint8_t*>(room);
                 size_t have = 0;
                 while (have < size) {

@@ -3,6 +3,8 @@
 
 #include <sys/mman.h>
 
+#include <new>
+
 namespace ov {
 
 namespace {
@@ -39,6 +41,40 @@ void ReserveLarge(std::vector<uint8_t>& bytes, size_t capacity)
     AdviseLargePages(fresh.data(), capacity);
     fresh.insert(fresh.end(), bytes.begin(), bytes.end());
     bytes.swap(fresh);
+}
+
+void* AllocatePages(size_t size)
+{
+    if (size < kLargeRoomFrom) {
+        void* room = ::mmap(nullptr, size ? size : 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (room == MAP_FAILED) throw std::bad_alloc();
+        return room;
+    }
+    if (size > SIZE_MAX - 2 * kLargePage) throw std::bad_alloc();
+    // One large page more than needed, then the parts before the first boundary and after
+    // the last whole page are given back.
+    const size_t whole = (size + kLargePage - 1) & ~(kLargePage - 1);
+    const size_t taken = whole + kLargePage;
+    void* map = ::mmap(nullptr, taken, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) throw std::bad_alloc();
+    const auto begin = reinterpret_cast<uintptr_t>(map);
+    const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    if (first > begin) ::munmap(map, first - begin);
+    const uintptr_t end = begin + taken;
+    if (end > first + whole) ::munmap(reinterpret_cast<void*>(first + whole), end - (first + whole));
+#ifdef MADV_HUGEPAGE
+    (void)madvise(reinterpret_cast<void*>(first), whole, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void*>(first);
+}
+
+void FreePages(void* room, size_t size) noexcept
+{
+    if (!room) return;
+    if (size < kLargeRoomFrom)
+        ::munmap(room, size ? size : 1);
+    else
+        ::munmap(room, (size + kLargePage - 1) & ~(kLargePage - 1));
 }
 
 }  // namespace ov

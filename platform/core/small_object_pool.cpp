@@ -32,14 +32,29 @@ TSmallObjectPool::~TSmallObjectPool() = default;
 char* TSmallObjectPool::NewBlock(size_t& size)
 {
     // Blocks double up to the large-page size, so that a small sheet takes little and a
-    // large one is backed by large pages.
+    // large one is backed by large pages. The smaller ones are cut from one shared block of
+    // a large page, which the first of them makes: a page-by-page start costs a small-page
+    // fault every few objects, several times what it takes to make them.
     size = nextBlock_;
     nextBlock_ = std::min(nextBlock_ * 2, kPoolLargePage);
-    void* block = size >= kPoolLargePage ? std::aligned_alloc(kPoolLargePage, size) : std::malloc(size);
+    if (size < kPoolLargePage && size <= shareLeft_) {
+        char* block = shared_;
+        shared_ += size;
+        shareLeft_ -= size;
+        blockBytes_ += size;
+        return block;
+    }
+    const size_t made = std::max(size, kPoolLargePage);
+    void* block = std::aligned_alloc(kPoolLargePage, made);
     if (!block) throw std::bad_alloc();
-    AdviseLargePages(block, size);
-    blocks_.emplace_back(static_cast<char*>(block));
+    std::unique_ptr<char, TBlockFree> owned(static_cast<char*>(block));
+    AdviseLargePages(block, made);
+    blocks_.push_back(std::move(owned));
     blockBytes_ += size;
+    if (size < made) {
+        shared_ = static_cast<char*>(block) + size;
+        shareLeft_ = made - size;
+    }
     return static_cast<char*>(block);
 }
 

@@ -63,6 +63,8 @@ private:
     std::array<TSizeClass, kLargest / kGrain> classes_ {};
     std::vector<std::unique_ptr<char, TBlockFree>> blocks_;
     size_t blockBytes_ = 0;
+    char* shared_ = nullptr;  // what is left of the block the smaller blocks are cut from
+    size_t shareLeft_ = 0;
     size_t nextBlock_ = size_t(64) << 10;
 };
 

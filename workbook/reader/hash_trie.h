@@ -10,6 +10,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/core/large_buffer.h"
+
 namespace ov::xls {
 
 // Level d of the trie picks its slot with bits 8d..8d+7 of an item's hash. A slot holds
@@ -63,8 +65,10 @@ public:
     // position, so the index is built only when something is first looked up or inserted.
     // The caller vouches that each item equals no other item of the trie, and keeps it
     // alive until Clear or the trie's end.
+    // A list of items, which for a table read in bulk runs to megabytes.
+    using TItemList = TLargeVector<TItem*>;
     void AddUnindexed(TItem& item) { pending_.push_back(&item); }
-    void AddUnindexed(std::vector<TItem*> items)
+    void AddUnindexed(TItemList items)
     {
         if (pending_.empty())
             pending_ = std::move(items);
@@ -202,7 +206,7 @@ private:
     {
         for (TItem* item : pending_) Place(*item, HashOf(*item));
         if (pending_.capacity() > 1024)
-            pending_ = std::vector<TItem*>();  // a bulk list is not kept once indexed
+            pending_ = TItemList();  // a bulk list is not kept once indexed
         else
             pending_.clear();
     }
@@ -295,7 +299,7 @@ private:
     std::vector<std::unique_ptr<TItem>> owned_;
     std::deque<TChain> chains_;
     std::unique_ptr<TTreeItem> root_;
-    std::vector<TItem*> pending_;  // borrowed items not yet in the index
+    TItemList pending_;  // borrowed items not yet in the index
     int64_t count_ = 0;  // items in the index
 };
 

@@ -57,6 +57,17 @@ public:
     // Bytes left in the record the position is in.
     size_t LeftInRecord() const { return record_ < records_.size() ? records_[record_].size() - offset_ : 0; }
     bool AtEnd() const { return left_ == 0; }
+    // The bytes left in the record the position is in.
+    std::span<const uint8_t> RestOfRecord() const
+    {
+        return record_ < records_.size() ? records_[record_].subspan(offset_) : std::span<const uint8_t>();
+    }
+    // Passes over count bytes of the record the position is in (count <= LeftInRecord()).
+    void Skip(size_t count)
+    {
+        offset_ += count;
+        left_ -= count;
+    }
 
     // At the end of a record: steps into the next one (skipping empty ones).
     void NextRecord()
@@ -178,6 +189,28 @@ void ReadRuns(std::span<const uint8_t> bytes, uint32_t stringIndex, TXFonts* fon
 // in store.
 TSSTEntry& ReadSSTString(TSSTCursor& cursor, uint32_t stringIndex, TXFonts* fonts, TSSTStore& store, bool kept)
 {
+    // Most strings are plain characters that lie whole in one record: read straight from it.
+    std::span<const uint8_t> here = cursor.RestOfRecord();
+    if (here.size() >= 3 && (here[2] & ~sstWide) == 0) {
+        const uint16_t count = uint16_t(here[0] | (here[1] << 8));
+        const size_t charBytes = (here[2] & sstWide) ? size_t(count) * 2 : count;
+        if (charBytes <= here.size() - 3) {
+            TSSTEntry& entry = store.NewEntry();
+            entry.Kind = here[2];
+            entry.CharCount = count;
+            entry.Index = stringIndex;
+            const char* chars = reinterpret_cast<const char*>(here.data() + 3);
+            if (kept) {
+                entry.Key.View(chars, uint32_t(charBytes));
+            } else {
+                char* copy = store.NewBytes(charBytes);
+                std::memcpy(copy, chars, charBytes);
+                entry.Key.View(copy, uint32_t(charBytes));
+            }
+            cursor.Skip(3 + charBytes);
+            return entry;
+        }
+    }
     uint16_t count = uint16_t(cursor.Value(2));
     uint8_t option = uint8_t(cursor.Value(1));
     if (!IsKnownKind(option)) {
@@ -258,20 +291,9 @@ uint32_t GroupHash(std::span<const uint8_t> bytes)
     return uint32_t(h >> 32);
 }
 
-// Room for count items, a large new buffer backed by large pages before it is first written.
-template <class T> void ReserveAdvised(std::vector<T>& items, size_t count)
-{
-    if (count <= items.capacity()) return;
-    std::vector<T> fresh;
-    fresh.reserve(count);
-    AdviseLargePages(fresh.data(), count * sizeof(T));
-    fresh.insert(fresh.end(), items.begin(), items.end());
-    items.swap(fresh);
-}
-
 // Sorts values by their upper 32 bits, keeping the order of equal ones (radix sort: a
 // table of a million strings is sorted in a few passes over memory).
-void SortByUpperHalf(std::vector<uint64_t>& values)
+void SortByUpperHalf(TLargeVector<uint64_t>& values)
 {
     if (values.size() < 4096) {
         std::stable_sort(values.begin(), values.end(), [](uint64_t a, uint64_t b) { return (a >> 32) < (b >> 32); });
@@ -280,10 +302,9 @@ void SortByUpperHalf(std::vector<uint64_t>& values)
     // Four passes of a byte each, to and fro, so that the result ends where it began;
     // the room for the other side is never written before it is filled.
     size_t count = values.size();
-    std::unique_ptr<uint64_t[]> other(new uint64_t[count]);
-    AdviseLargePages(other.get(), count * sizeof(uint64_t));
+    TLargeRoom other(count * sizeof(uint64_t));
     uint64_t* from = values.data();
-    uint64_t* to = other.get();
+    uint64_t* to = static_cast<uint64_t*>(other.data());
     for (int shift = 32; shift < 64; shift += 8) {
         std::array<size_t, 256> starts {};
         for (size_t i = 0; i < count; ++i) ++starts[(from[i] >> shift) & 0xFF];
@@ -328,13 +349,12 @@ TSSTEntry& TSSTStore::NewEntry()
 {
     if (entryBlocks_.empty() || entriesUsed_ == entryBlocks_.back().Size) {
         size_t size = std::max(kEntryBlock, nextEntries_);
-        entryBlocks_.push_back({std::unique_ptr<TEntryRoom[]>(new TEntryRoom[size]), size});
         // A table of a million strings takes tens of megabytes of entries.
-        AdviseLargePages(entryBlocks_.back().Rooms.get(), size * sizeof(TEntryRoom));
+        entryBlocks_.push_back({TLargeRoom(size * sizeof(TEntryRoom)), size});
         entriesUsed_ = 0;
         nextEntries_ = kEntryBlock;
     }
-    return *new (entryBlocks_.back().Rooms[entriesUsed_++].Bytes) TSSTEntry();
+    return *new (entryBlocks_.back().Rooms()[entriesUsed_++].Bytes) TSSTEntry();
 }
 
 char* TSSTStore::NewBytes(size_t size)
@@ -368,18 +388,15 @@ std::span<TSSTRun> TSSTStore::NewRuns(size_t count)
 std::span<uint8_t> TSSTStore::NewKept(size_t size)
 {
     if (kept_.size() == kept_.capacity()) kept_.reserve(kept_.size() * 2 + 1);  // placing it cannot fail
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[std::max<size_t>(size, 1)]);
-    AdviseLargePages(bytes.get(), size);
-    std::span<uint8_t> room(bytes.get(), size);
-    kept_.push_back({std::move(bytes), size});
-    return room;
+    kept_.emplace_back(size);
+    return {static_cast<uint8_t*>(kept_.back().data()), size};
 }
 
 size_t TSSTStore::HeldBytes() const
 {
     size_t held = blockBytes_;
     for (const TEntryBlock& block : entryBlocks_) held += block.Size * sizeof(TEntryRoom);
-    for (const TKept& bytes : kept_) held += bytes.Size;
+    for (const TLargeRoom& bytes : kept_) held += bytes.size();
     return held;
 }
 
@@ -388,7 +405,7 @@ void TSSTStore::Clear()
     for (size_t b = 0; b < entryBlocks_.size(); ++b) {
         size_t used = b + 1 < entryBlocks_.size() ? entryBlocks_[b].Size : entriesUsed_;
         for (size_t i = 0; i < used; ++i)
-            std::launder(reinterpret_cast<TSSTEntry*>(entryBlocks_[b].Rooms[i].Bytes))->~TSSTEntry();
+            std::launder(reinterpret_cast<TSSTEntry*>(entryBlocks_[b].Rooms()[i].Bytes))->~TSSTEntry();
     }
     entryBlocks_.clear();
     entriesUsed_ = 0;
@@ -501,9 +518,9 @@ void TSST2::ReadStrings(const std::vector<std::span<const uint8_t>>& records, bo
     // Every string takes at least 3 bytes: never reserve more than the data can hold.
     size_t room = std::min<size_t>(unique, cursor.Left() / 3);
     size_t first = byIndex_.size();
-    ReserveAdvised(byIndex_, first + room);
-    std::vector<uint64_t> read;  // hash and position of each string read
-    ReserveAdvised(read, room);
+    byIndex_.reserve(first + room);
+    TLargeVector<uint64_t> read;  // hash and position of each string read
+    read.reserve(room);
     store_.ExpectEntries(room);
     if (!kept) store_.ExpectBytes(cursor.Left());  // the keys take about the bytes of the strings
     try {
@@ -526,7 +543,7 @@ void TSST2::ReadStrings(const std::vector<std::span<const uint8_t>>& records, bo
 // would. Only strings whose hash another one shares are compared: sorted by hash, with
 // positions in order within one hash. The first occurrences then join the trie unindexed;
 // when the trie already held entries, each string is looked up there as adding would.
-void TSST2::ShareRepeats(size_t first, std::vector<uint64_t>& read)
+void TSST2::ShareRepeats(size_t first, TLargeVector<uint64_t>& read)
 {
     if (Count() > 0) {
         for (size_t i = first; i < byIndex_.size(); ++i) {
@@ -560,8 +577,8 @@ void TSST2::ShareRepeats(size_t first, std::vector<uint64_t>& read)
         }
         at = end;
     }
-    std::vector<TSSTEntry*> firsts;
-    ReserveAdvised(firsts, byIndex_.size() - first);
+    TItemList firsts;
+    firsts.reserve(byIndex_.size() - first);
     for (size_t i = first; i < byIndex_.size(); ++i)
         if (byIndex_[i]->Index == i - first) firsts.push_back(byIndex_[i]);
     AddUnindexed(std::move(firsts));

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/large_buffer.h"
+
 #include "workbook/reader/hash_trie.h"
 #include "workbook/reader/xls_font.h"
 #include "workbook/reader/xls_stream.h"
@@ -172,18 +174,15 @@ private:
         alignas(TSSTEntry) std::byte Bytes[sizeof(TSSTEntry)];
     };
     struct TEntryBlock {
-        std::unique_ptr<TEntryRoom[]> Rooms;
+        TLargeRoom Room;
         size_t Size = 0;
+        TEntryRoom* Rooms() const { return static_cast<TEntryRoom*>(Room.data()); }
     };
     std::vector<TEntryBlock> entryBlocks_;
     size_t entriesUsed_ = 0;  // in the last block
     size_t nextEntries_ = kEntryBlock;
     std::vector<std::unique_ptr<char[]>> byteBlocks_;
-    struct TKept {
-        std::unique_ptr<uint8_t[]> Bytes;
-        size_t Size = 0;
-    };
-    std::vector<TKept> kept_;
+    std::vector<TLargeRoom> kept_;
     std::vector<std::shared_ptr<const void>> owners_;
     size_t blockBytes_ = 0;  // the sizes of the byte blocks
     char* bytes_ = nullptr;
@@ -237,12 +236,12 @@ public:
 private:
     // records: the data of the SST record and of each CONTINUE record after it.
     void ReadStrings(const std::vector<std::span<const uint8_t>>& records, bool kept);
-    void ShareRepeats(size_t first, std::vector<uint64_t>& read);
+    void ShareRepeats(size_t first, TLargeVector<uint64_t>& read);
 
     TXFonts* fonts_;
     TSSTStore store_;
     std::string scratch_;  // the key of a string being added
-    std::vector<TSSTEntry*> byIndex_;
+    TLargeVector<TSSTEntry*> byIndex_;
     uint32_t totalCount_ = 0;
     bool reading_ = false;
 };

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -146,6 +147,35 @@ TEST(LargeBuffer, ReserveKeepsTheContent)
         bytes.resize(capacity, 7);  // the advised room is ordinary memory
         EXPECT_EQ(bytes[capacity - 1], 7);
     }
+}
+
+// Room below and above the large-room size: usable to its last byte; the large room starts
+// on a large-page boundary; a vector keeps its content as it grows into large rooms.
+TEST(LargeBuffer, RoomsOfEverySizeHoldWhatIsWritten)
+{
+    for (size_t size : {size_t(1), size_t(4096), kLargeRoomFrom - 1, kLargeRoomFrom, size_t(5) << 20}) {
+        TLargeRoom room(size);
+        ASSERT_NE(room.data(), nullptr);
+        EXPECT_EQ(room.size(), size);
+        if (size >= kLargeRoomFrom) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(room.data()) % (size_t(2) << 20), 0u);
+        }
+        auto* bytes = static_cast<uint8_t*>(room.data());
+        bytes[size - 1] = 2;
+        bytes[0] = 1;
+        TLargeRoom moved(std::move(room));
+        EXPECT_EQ(room.data(), nullptr);
+        EXPECT_EQ(moved.data(), bytes);
+        EXPECT_EQ(bytes[0], 1);
+        if (size > 1) {
+            EXPECT_EQ(bytes[size - 1], 2);
+        }
+    }
+    TLargeVector<uint32_t> values;
+    for (uint32_t i = 0; i < 3 * kLargeRoomFrom / sizeof(uint32_t); ++i) values.push_back(i * 7);
+    bool kept = true;
+    for (uint32_t i = 0; i < values.size(); ++i) kept = kept && values[i] == i * 7;
+    EXPECT_TRUE(kept);
 }
 
 TEST(MemoryStream, FilesAndStreams)

@@ -94,7 +94,7 @@ TEST(HashTrie, ItemsAddedUnindexedAreCountedVisitedAndFound)
     // Borrowed items, many sharing their low byte, so that indexing them splits levels.
     std::vector<TItem> items;
     for (int i = 0; i < 2000; ++i) items.push_back(TItem {uint32_t(0x42 | (i % 3 == 0 ? 0 : (i << 8))), i});
-    std::vector<TItem*> pointers;
+    TTestTrie::TItemList pointers;
     for (TItem& item : items) pointers.push_back(&item);
     trie.AddUnindexed(std::move(pointers));
     TItem last {0x43, 5000};
