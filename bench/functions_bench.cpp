@@ -1,13 +1,18 @@
 // Worksheet functions and recalculation, counted as a user meets them: each case builds its
 // workbook, calculates it once (cold: one iteration per process run) and times that.
-//  - a workbook of n formulas mixing the families calculated in full (per-formula cost flat);
+//  - a workbook of n typed formulas mixing the families calculated in full (per-formula cost
+//    flat), and the same formulas as texts alone, as a file's come, whose tokens the first
+//    calculation reads;
 //  - 10,000 VLOOKUPs, sorted and exact, over a table of 10,000 rows;
 //  - an edit at the head of a 200,000-formula chain, and an edit to a cell nothing reads.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "grid/core/grid_formulas.h"
 #include "grid/core/grid_recalculation.h"
 #include "platform/core/unicode.h"
 
@@ -65,7 +70,17 @@ void MixedFormulas(TGridSheet& sheet, int64_t count)
         }
 }
 
-void BM_MixedFormulas(benchmark::State& state)
+// What typing leaves on each formula: its tokens, read when it was entered.
+void KeepAsTyped(TGridSheet& sheet)
+{
+    TFormulaContext typing(TFormatSettings::English(), {sheet.Name}, {});
+    for (auto& [r, cells] : sheet.Rows)
+        for (auto& [c, cell] : cells)
+            if (cell.Kind == ECellKind::Formula)
+                cell.Kept = typing.Keep(cell.Text, typing.Encode(std::u16string_view(cell.Text).substr(1), 0), 0);
+}
+
+void MixedFormulasCalculated(benchmark::State& state, bool typed)
 {
     // The sheet and the calculation's index outlive the timed part: a workbook keeps both, and
     // freeing them is no part of calculating.
@@ -74,6 +89,7 @@ void BM_MixedFormulas(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         MixedFormulas(*sheet, state.range(0));
+        if (typed) KeepAsTyped(*sheet);
         std::vector<TGridSheet*> sheets {sheet.get()};
         state.ResumeTiming();
         recalculation = std::make_unique<TGridRecalculation>(TFormatSettings::English(), sheets,
@@ -91,7 +107,18 @@ void BM_MixedFormulas(benchmark::State& state)
     state.counters["ns_per_formula"] = benchmark::Counter(
         double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+void BM_MixedFormulas(benchmark::State& state)
+{
+    MixedFormulasCalculated(state, true);
+}
 BENCHMARK(BM_MixedFormulas)->Arg(10000)->Arg(100000)->Arg(300000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_MixedFormulasAsTexts(benchmark::State& state)
+{
+    MixedFormulasCalculated(state, false);
+}
+BENCHMARK(BM_MixedFormulasAsTexts)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Lookups(benchmark::State& state)
 {

@@ -71,8 +71,15 @@ std::string EncodeMessage(const std::string& message)
 
 TFormulaContext::TFormulaContext(const ov::TFormatSettings& settings, const std::vector<std::u16string>& sheetNames,
                                  const std::vector<TGridName>& names)
-    : book_(std::make_unique<xls::TXLSWorkbook>()), sheetNames_(sheetNames), names_(names)
+    : book_(std::make_unique<xls::TXLSWorkbook>()), sheetIndexes_(sheetNames.size(), -1)
 {
+    auto world = std::make_shared<TFormulaWorld>();
+    world->DecimalSeparator = settings.DecimalSeparator;
+    world->ListSeparator = settings.ListSeparator;
+    world->ArrayRowSeparator = settings.ArrayRowSeparator();
+    world->SheetNames = sheetNames;
+    world->Names = names;
+    world_ = std::move(world);
     book_->FormulaHandler().SetFormatSettings(settings);
     book_->SetStrTRUE(u"PRAWDA");
     book_->SetStrFALSE(u"FAŁSZ");
@@ -107,7 +114,11 @@ TFormulaContext::~TFormulaContext() = default;
 void TFormulaContext::RenameSheet(int32_t sheet, const std::u16string& name)
 {
     book_->GetSheet(sheet).SetName(name);
-    sheetNames_[size_t(sheet)] = name;
+    auto world = std::make_shared<TFormulaWorld>(*world_);
+    world->SheetNames.at(size_t(sheet)) = name;
+    world_ = std::move(world);
+    equalWorld_.reset();
+    otherWorld_.reset();
 }
 
 TFormulaTokens TFormulaContext::Encode(std::u16string_view text, int32_t sheet)
@@ -139,15 +150,79 @@ std::u16string TFormulaContext::Normalize(std::u16string_view text, int32_t shee
 
 uint16_t TFormulaContext::SheetIndex(int32_t sheet)
 {
+    int32_t& known = sheetIndexes_.at(size_t(sheet));
+    if (known >= 0) return uint16_t(known);
     // The engine adds the external-sheet entry of a sheet when a formula first names it.
     std::u16string quoted = u"'";
-    for (char16_t c : sheetNames_.at(size_t(sheet))) {
+    for (char16_t c : world_->SheetNames.at(size_t(sheet))) {
         quoted += c;
         if (c == u'\'') quoted += c;
     }
     const std::vector<uint8_t> tokens = Encode(quoted + u"'!A1").Bytes;
     if (tokens.size() < 3 || (tokens[0] & 0x1F) != 0x1A) throw EGridError("Błąd w formule: odwołanie do arkusza");
-    return Word(tokens, 1);
+    known = Word(tokens, 1);
+    return uint16_t(known);
+}
+
+bool TFormulaContext::SameWorld(const std::shared_ptr<const TFormulaWorld>& world)
+{
+    if (!world || world == otherWorld_) return false;
+    if (world == world_ || world == equalWorld_) return true;
+    (*world == *world_ ? equalWorld_ : otherWorld_) = world;
+    return world == equalWorld_;
+}
+
+std::shared_ptr<const TKeptFormula> TFormulaContext::Keep(std::u16string_view cellText, const TFormulaTokens& tokens,
+                                                          int32_t sheet)
+{
+    auto kept = std::make_shared<TKeptFormula>();
+    kept->World = world_;
+    kept->Sheet = sheet;
+    kept->Text = cellText;
+    kept->Tokens = tokens;
+    std::vector<uint8_t>& bytes = kept->Tokens.Bytes;
+    const size_t end = std::min<size_t>(kept->Tokens.TokenLength, bytes.size());
+    const auto& external = book_->FormulaHandler().ExternalNames();
+    const auto sheetCount = int32_t(world_->SheetNames.size());
+    for (size_t at = 0; at < end;) {
+        const size_t size = xlsrec::TokenSize(bytes.data(), at, end);
+        if (size == 0) return nullptr;
+        const uint8_t id = bytes[at];
+        const uint8_t base = id & 0x1F;
+        if (id >= 0x20 && base == 0x19) return nullptr;  // a name of another workbook
+        if (id >= 0x20 && base >= 0x1A && base <= 0x1D) {
+            const uint16_t index = Word(bytes, at + 1);
+            if (index >= external.ExtSheetCount()) return nullptr;
+            const xls::TExtSheet& entry = external.ExtSheet(index);
+            if (entry.Book < 0 || entry.Book >= external.SupBookCount() ||
+                external.SupBook(entry.Book).Kind != xls::sbSelf || entry.FirstSheet != entry.LastSheet ||
+                entry.FirstSheet < 0 || entry.FirstSheet >= sheetCount)
+                return nullptr;
+            SetWord(bytes, at + 1, uint16_t(entry.FirstSheet));
+            kept->NamesSheets = true;
+        }
+        at += size;
+    }
+    return kept;
+}
+
+bool TFormulaContext::Reuse(const TKeptFormula& kept, std::u16string_view cellText, int32_t sheet,
+                            TFormulaTokens& tokens)
+{
+    if (kept.Sheet != sheet || kept.Text != cellText || !SameWorld(kept.World)) return false;
+    tokens = kept.Tokens;
+    if (!kept.NamesSheets) return true;
+    std::vector<uint8_t>& bytes = tokens.Bytes;
+    const size_t end = std::min<size_t>(tokens.TokenLength, bytes.size());
+    for (size_t at = 0; at < end;) {
+        const size_t size = xlsrec::TokenSize(bytes.data(), at, end);
+        if (size == 0) return false;
+        const uint8_t id = bytes[at];
+        const uint8_t base = id & 0x1F;
+        if (id >= 0x20 && base >= 0x1A && base <= 0x1D) SetWord(bytes, at + 1, SheetIndex(Word(bytes, at + 1)));
+        at += size;
+    }
+    return true;
 }
 
 bool TFormulaContext::ChangeReferences(TFormulaTokens& formula, int32_t formulaSheet, const TRefChange& change,
@@ -193,7 +268,7 @@ bool TFormulaContext::ChangeReferences(TFormulaTokens& formula, int32_t formulaS
             const size_t payload = area ? 8 : 4;
             if (!kept || ref.Row1 < 1 || ref.Row2 > kMaxRows || ref.Col1 < 1 || ref.Col2 > kMaxCols ||
                 ref.Row1 > ref.Row2 || ref.Col1 > ref.Col2 ||
-                (ref.Sheet != before.Sheet && (ref.Sheet < 0 || ref.Sheet >= int32_t(sheetNames_.size())))) {
+                (ref.Sheet != before.Sheet && (ref.Sheet < 0 || ref.Sheet >= int32_t(world_->SheetNames.size())))) {
                 // A lost reference becomes a plain #REF! of its class, without a sheet that may be
                 // gone. The engine writes no jump offsets, so tokens may shrink.
                 tokens[at] = uint8_t((id & 0x60) | (area ? 0x0B : 0x0A));

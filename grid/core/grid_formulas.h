@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,29 @@ struct TFormulaRef {
 
 // A formula as the engine writes it: its tokens, then the data of its array constants.
 using TFormulaTokens = xls::TFormulaBytes;
+
+// What a formula text means besides its own letters: the separators it is written with, the
+// sheets in their order and the defined names. A text encodes to the same tokens wherever
+// the worlds are equal.
+struct TFormulaWorld {
+    char16_t DecimalSeparator = u',', ListSeparator = u';', ArrayRowSeparator = u'|';
+    std::vector<std::u16string> SheetNames;
+    std::vector<TGridName> Names;
+
+    bool operator==(const TFormulaWorld&) const = default;
+};
+
+// A formula's tokens kept on its cell. A reference to another sheet carries the sheet's
+// position instead of the engine's external-sheet index, which depends on the order in
+// which a context first met the sheets. Valid for the same text on the same sheet in an
+// equal world only.
+struct TKeptFormula {
+    std::shared_ptr<const TFormulaWorld> World;
+    int32_t Sheet = 0;  // 0-based, whose names the text saw
+    std::u16string Text;  // the cell's text, with its "="
+    TFormulaTokens Tokens;
+    bool NamesSheets = false;  // some reference carries a sheet's position
+};
 
 // Changes a reference in place; false turns it into #REF!.
 using TRefChange = std::function<bool(TFormulaRef& ref)>;
@@ -61,19 +85,32 @@ public:
                           std::optional<int32_t> targetSheet = std::nullopt);
     // The engine's external-sheet index of a sheet of the workbook (0-based).
     uint16_t SheetIndex(int32_t sheet);
+    // The kept form of tokens this context encoded from cellText (with its "=") on the 0-based
+    // sheet; null when they name what a kept form cannot carry (another workbook, a range of
+    // sheets).
+    std::shared_ptr<const TKeptFormula> Keep(std::u16string_view cellText, const TFormulaTokens& tokens,
+                                             int32_t sheet);
+    // The tokens of a kept form in this context's terms, when it still holds for a cell of the
+    // 0-based sheet with this text; false when the text must be encoded again.
+    bool Reuse(const TKeptFormula& kept, std::u16string_view cellText, int32_t sheet, TFormulaTokens& tokens);
     // Whether the context still matches these sheets and names.
     bool Matches(const std::vector<std::u16string>& sheetNames, const std::vector<TGridName>& names) const
     {
-        return sheetNames == sheetNames_ && names == names_;
+        return sheetNames == world_->SheetNames && names == world_->Names;
     }
     // Gives a sheet another name (texts decoded afterwards name it so).
     void RenameSheet(int32_t sheet, const std::u16string& name);
     xls::TXLSWorkbook& Book() { return *book_; }
 
 private:
+    bool SameWorld(const std::shared_ptr<const TFormulaWorld>& world);
+
     std::unique_ptr<xls::TXLSWorkbook> book_;
-    std::vector<std::u16string> sheetNames_;
-    std::vector<TGridName> names_;
+    std::shared_ptr<const TFormulaWorld> world_;
+    // The last other world found equal and the last found different to this one: kept forms
+    // made by another context share a world, compared once.
+    std::shared_ptr<const TFormulaWorld> equalWorld_, otherWorld_;
+    std::vector<int32_t> sheetIndexes_;  // the external-sheet index of each sheet once known, else -1
 };
 
 }  // namespace ov::grid

@@ -67,7 +67,8 @@ bool IsVolatile(const TFormulaTokens& formula, xls::TXLSWorkbook& book)
 }  // namespace
 
 TGridRecalculation::TGridRecalculation(const ov::TFormatSettings& settings, const std::vector<TGridSheet*>& sheets,
-                                       const std::vector<TGridName>& names)
+                                       const std::vector<TGridName>& names, bool keepTokens)
+    : keepTokens_(keepTokens)
 {
     std::vector<std::u16string> sheetNames;
     for (const TGridSheet* s : sheets) sheetNames.push_back(s->Name);
@@ -140,13 +141,23 @@ void TGridRecalculation::AddFormula(int32_t sheetIndex, int32_t r, int32_t c, TC
     xls::TSheet& mirror = book.GetSheet(sheetIndex);
     const int32_t format = book.DefaultCellFormat();
     TFormulaTokens tokens;
+    bool reused = false;
     try {
-        tokens = context_->Encode(FormulaBody(cell.Text), sheetIndex);
+        reused = cell.Kept && context_->Reuse(*cell.Kept, cell.Text, sheetIndex, tokens);
     } catch (const std::exception&) {
-        mirror.AddError(c, r, xls::errValue, format);
-        cell.ResultKind = ECellKind::Error;
-        cell.Result = xls::ErrorNumberToText(xls::errValue);
-        return;
+        reused = false;  // read from its text below
+    }
+    if (!reused) {
+        cell.Kept.reset();
+        try {
+            tokens = context_->Encode(FormulaBody(cell.Text), sheetIndex);
+        } catch (const std::exception&) {
+            mirror.AddError(c, r, xls::errValue, format);
+            cell.ResultKind = ECellKind::Error;
+            cell.Result = xls::ErrorNumberToText(xls::errValue);
+            return;
+        }
+        if (keepTokens_) cell.Kept = context_->Keep(cell.Text, tokens, sheetIndex);
     }
     TFormula formula {sheetIndex, r, c, false, true};
     const int32_t sheetCount = book.Sheets().Count();

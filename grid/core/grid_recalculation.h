@@ -25,9 +25,11 @@ class TGridRecalculation {
 public:
     // Mirrors the sheets and calculates every formula, keeping each result in its cell. A formula
     // the engine cannot calculate (a circle, a broken text) gets #VALUE!; formulas reading it
-    // take that error in turn.
+    // take that error in turn. A formula's tokens kept on its cell are used while they hold;
+    // with keepTokens, the formulas read from their texts keep theirs for the next calculation
+    // (worth its memory and time for a workbook calculated again, not for one just opened).
     TGridRecalculation(const ov::TFormatSettings& settings, const std::vector<TGridSheet*>& sheets,
-                       const std::vector<TGridName>& names);
+                       const std::vector<TGridName>& names, bool keepTokens = false);
     ~TGridRecalculation();
     TGridRecalculation(const TGridRecalculation&) = delete;
     TGridRecalculation& operator=(const TGridRecalculation&) = delete;
@@ -95,6 +97,7 @@ private:
     std::unordered_map<uint64_t, uint32_t> areasAt_;
     std::vector<TLink> areaLinks_;
     std::vector<uint32_t> wideAreas_;
+    bool keepTokens_ = false;
     size_t lastCount_ = 0;
     mutable size_t areaChecks_ = 0;
 };

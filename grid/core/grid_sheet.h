@@ -4,6 +4,7 @@
 #include <compare>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ struct TCellFormat {
     bool operator==(const TCellFormat&) const = default;
 };
 
+struct TKeptFormula;
+
 struct TCell {
     ECellKind Kind = ECellKind::Empty;
     double Number = 0;  // a number, or a formula's number result
@@ -48,8 +51,12 @@ struct TCell {
     // calculation); Result holds a text or an error's text.
     ECellKind ResultKind = ECellKind::Empty;
     std::u16string Result;
+    // A formula's tokens from when it was typed or last calculated, so that the next
+    // calculation need not read its text again; it carries what it was made from and is
+    // used only while that still holds.
+    std::shared_ptr<const TKeptFormula> Kept;
 
-    // Equal contents; a formula's result is derived and does not count.
+    // Equal contents; a formula's result and kept tokens are derived and do not count.
     bool operator==(const TCell& other) const
     {
         if (Kind != other.Kind || Text != other.Text || Format != other.Format) return false;

@@ -346,6 +346,14 @@ void TGridWorkbook::WriteEntry(int32_t row, int32_t col, const TCellEntry& entry
         cell.Number = 0;
         cell.Boolean = false;
         cell.Text = u"=" + NormalizeFormula(entry.Text, row, col);
+        // Its tokens go with it, so that calculating need not read the text again.
+        try {
+            TFormulaContext& context = Context();
+            cell.Kept = context.Keep(cell.Text, context.Encode(std::u16string_view(cell.Text).substr(1), active_),
+                                     active_);
+        } catch (const std::exception&) {
+            cell.Kept.reset();  // the calculation reads the text
+        }
         if (old && *old == cell) return;
         hasFormulas_ = true;
         formulaTyped_ = true;

@@ -70,7 +70,9 @@ void TGridWorkbook::ImportData(TData data)
     selectedObjects_.clear();
     CancelEdit();
     mode_ = 0;
-    // A file keeps formulas without results: they are calculated when first read.
+    // A file keeps formulas without results: they are calculated when first read, as a new
+    // workbook's.
+    recalculation_.reset();
     hasFormulas_ = true;
     resultsUnknown_ = true;
 }

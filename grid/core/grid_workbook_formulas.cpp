@@ -83,8 +83,10 @@ void TGridWorkbook::Calculate() const
         for (const auto& s : sheets_)
             for (const auto& [r, cells] : s->Rows)
                 for (const auto& [c, cell] : cells) any = any || cell.Kind == ECellKind::Formula;
+        // Formulas calculated before are likely to be again: they keep their tokens.
+        const bool again = recalculation_ != nullptr;
         recalculation_.reset();
-        if (any) recalculation_ = std::make_unique<TGridRecalculation>(settings_, sheets, names_);
+        if (any) recalculation_ = std::make_unique<TGridRecalculation>(settings_, sheets, names_, again);
         hasFormulas_ = any;
     }
     edited_.clear();
@@ -133,6 +135,7 @@ void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
         }
         if (item.Cell) {
             item.Cell->Text = u"=" + text;
+            item.Cell->Kept.reset();
         } else {
             std::u16string& refersTo = names_[item.Name].RefersTo;
             const bool equals = !refersTo.empty() && refersTo[0] == u'=';
