@@ -1,6 +1,7 @@
 // The reformat driver of a block: full and partial runs, pages and their setup with headers
 // and footers, header and footer heights, and the block's page store.
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "engine/layout/block_pages.h"
@@ -496,14 +497,17 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
     int32_t restart = startPage;
     TParagraph* startPar = RestartPar(bp, restart);
     if (restart == 0) startPar = block.PeekFirstPar();
-    if (!startPar) return false;
+    if (!startPar || size_t(restart) >= bp.CarryAtPage.size()) return false;
     doc.Layout.PartialReformatRunning = true;
     std::vector<std::unique_ptr<TWPVirtPage>> old = std::move(bp.Pages);
-    const std::vector<TWPRunCarry> oldCarry = bp.CarryAtPage;
+    // Only the carries from the restart on are replaced: they move aside (a copy of the whole
+    // list, page names and all, made every keystroke cost more the longer the document).
+    std::vector<TWPRunCarry> oldCarry(std::make_move_iterator(bp.CarryAtPage.begin() + restart),
+                                      std::make_move_iterator(bp.CarryAtPage.end()));
+    bp.CarryAtPage.resize(size_t(restart));
     bp.Pages.clear();
     for (int32_t k = 0; k < restart; ++k) bp.Pages.push_back(std::move(old[size_t(k)]));
-    bp.CarryAtPage.resize(size_t(restart));
-    const TWPRunCarry carry = oldCarry[size_t(restart)];
+    const TWPRunCarry carry = oldCarry[0];
     TWPLayoutState st;
     st.Paragraph = startPar;
     st.PageIndex = restart;
@@ -539,12 +543,13 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
         consistent = newLast + 1 == oldCount;
         swapNames = true;
         if (consistent) bp.Unfinished = false;
-    } else if (newLast < oldCount && newLast < int32_t(bp.Pages.size()) && newLast < int32_t(bp.CarryAtPage.size())) {
+    } else if (newLast >= restart && newLast < oldCount && newLast < int32_t(bp.Pages.size()) &&
+               newLast < int32_t(bp.CarryAtPage.size())) {
         // The pages after the re-laid ones are kept when the flow into them is unchanged.
         const TWPVirtPage& fresh = *bp.Pages[size_t(newLast)];
         const TWPVirtPage& kept = *old[size_t(newLast)];
         consistent =
-            fresh.LineCount <= kept.LineCount && SameCarry(bp.CarryAtPage[size_t(newLast)], oldCarry[size_t(newLast)]);
+            fresh.LineCount <= kept.LineCount && SameCarry(bp.CarryAtPage[size_t(newLast)], oldCarry[size_t(newLast - restart)]);
         for (int32_t k = 0; consistent && k < fresh.LineCount; ++k)
             consistent = SameRecord(fresh.Lines[size_t(k)], kept.Lines[size_t(k)]);
         if (consistent) {
@@ -552,7 +557,7 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
             bp.CarryAtPage.resize(size_t(newLast));
             for (int32_t k = newLast; k < oldCount; ++k) {
                 bp.Pages.push_back(std::move(old[size_t(k)]));
-                bp.CarryAtPage.push_back(oldCarry[size_t(k)]);
+                bp.CarryAtPage.push_back(std::move(oldCarry[size_t(k - restart)]));
             }
         }
     }

@@ -738,6 +738,15 @@ void TWPRTFDataCursor::ForgetParagraph(TParagraph& par)
         reversed_ = false;
     }
     if (gone(wordAnchorPar_) || gone(wordEndPar_)) ClearWordState();
+    // A marked paragraph (or one whose children may be) that leaves the tree may come back
+    // outside the remembered spans.
+    if (!markSpans_.empty() &&
+        (par.FirstChild() || par.HasOwnState(wpps::Selected) || par.HasOwnState(wpps::SelectedMark) ||
+         std::any_of(markSpans_.begin(), markSpans_.end(),
+                     [&](const MarkSpan& s) { return gone(s.First) || gone(s.Last); }))) {
+        markSpans_.clear();
+        marksUnknown_ = true;
+    }
     if (SelectedObject && gone(SelectedObject->ParentPar)) SelectedObject = nullptr;
     if (gone(RefreshPar)) RefreshPar = nullptr;
     finder_->ForgetParagraph(par);
@@ -752,6 +761,7 @@ bool TWPRTFDataCursor::UndoActive() const
 void TWPRTFDataCursor::SelectedCellSplit(TParagraph& oldCell, TParagraph& newCell)
 {
     ++cellSelCount_;
+    NoteMarks(&newCell, &newCell);
     if (endPar_ == &oldCell) endPar_ = &newCell;
 }
 

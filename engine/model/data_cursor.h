@@ -245,6 +245,7 @@ private:
     bool AskEditField(TWPTextObj* leaving, TWPTextObj* entering);
     void ReanchorInField(TWPTextObj& field);
     void ClearSelectionMarks();
+    void NoteMarks(TParagraph* first, TParagraph* last);
     bool TableSelection() const { return cellSelCount_ > 0; }
     void FieldAdjust();
     void WordAdjust();
@@ -286,6 +287,16 @@ private:
     TParagraph* wordEndPar_ = nullptr;
     int32_t wordEndPos_ = 0;
     bool anchorSnapped_ = false;
+    // Where selection marks may be set: spans in tree order, each from its first paragraph to its
+    // last with that one's subtree, so that hiding or moving a selection touches only what it had
+    // marked, not the whole document. After a paragraph that may carry marks leaves the tree
+    // (it may come back elsewhere), marksUnknown_ makes the next clearing walk the whole block.
+    struct MarkSpan {
+        TParagraph* First;
+        TParagraph* Last;
+    };
+    std::vector<MarkSpan> markSpans_;
+    bool marksUnknown_ = false;
     // -1 or 1 while MoveLeft or MoveRight moves one step: a selection end that steps onto a
     // field's marker jumps over the field instead of being held at it.
     int32_t horizontalStep_ = 0;

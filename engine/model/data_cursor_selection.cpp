@@ -95,8 +95,30 @@ void TWPRTFDataCursor::SetSelection(TParagraph* startPar, int32_t startPos, int3
 
 void TWPRTFDataCursor::ClearSelectionMarks()
 {
-    if (!activeBlock_) return;
-    for (TParagraph* p = activeBlock_->PeekFirstPar(); p; p = p->NextInTree()) Mark(*p, false, false);
+    if (marksUnknown_) {
+        if (!activeBlock_) return;
+        for (TParagraph* p = activeBlock_->PeekFirstPar(); p; p = p->NextInTree()) Mark(*p, false, false);
+        marksUnknown_ = false;
+    } else {
+        for (const MarkSpan& span : markSpans_) {
+            const TParagraph* stop = span.Last->NextAfterChildren();
+            for (TParagraph* p = span.First; p && p != stop; p = p->NextInTree()) Mark(*p, false, false);
+        }
+    }
+    markSpans_.clear();
+}
+
+// Spans pile up only while marks are kept past HideSelection or rows and cells are added to a
+// selection; past a few the whole block is cheaper to walk once than to remember.
+void TWPRTFDataCursor::NoteMarks(TParagraph* first, TParagraph* last)
+{
+    if (!first || !last || marksUnknown_) return;
+    if (markSpans_.size() >= 32) {
+        marksUnknown_ = true;
+        markSpans_.clear();
+        return;
+    }
+    markSpans_.push_back({first, last});
 }
 
 bool TWPRTFDataCursor::HideSelection()
@@ -135,16 +157,24 @@ bool TWPRTFDataCursor::ExtendSelectionToCursor(TParagraph* par, int32_t position
     cellSelCount_ = 0;
     bool result = false;
     if (par && par != anchorPar_) {
-        bool found = false, anchorFirst = false, seenAnchor = false;
-        for (TParagraph* p = activeBlock_ ? activeBlock_->PeekFirstPar() : nullptr; p; p = p->NextInTree()) {
-            p->SetOwnState(wpps::Selected, false);
-            if (p == anchorPar_) seenAnchor = true;
-            if (p == par) {
-                found = true;
-                anchorFirst = seenAnchor;
+        // Which end comes first: a search out from the anchor both ways, as long as the
+        // selection, not the document.
+        bool found = false, anchorFirst = false;
+        if (activeBlock_ && BlockOfPar(par) == activeBlock_ && BlockOfPar(anchorPar_) == activeBlock_) {
+            TParagraph* ahead = anchorPar_->NextInTree();
+            TParagraph* behind = anchorPar_->PrevInTree();
+            while (ahead || behind) {
+                if (ahead == par || behind == par) {
+                    found = true;
+                    anchorFirst = ahead == par;
+                    break;
+                }
+                if (ahead) ahead = ahead->NextInTree();
+                if (behind) behind = behind->PrevInTree();
             }
         }
         if (found) {
+            ClearSelectionMarks();
             reversed_ = !anchorFirst;
             endPar_ = par;
             endPos_ = position;
@@ -155,8 +185,8 @@ bool TWPRTFDataCursor::ExtendSelectionToCursor(TParagraph* par, int32_t position
             if (anchorCell && endCell && anchorCell != endCell &&
                 anchorCell->OutermostTable() == endCell->OutermostTable()) {
                 // A rectangle of cells of the outermost table.
-                for (TParagraph* p = activeBlock_->PeekFirstPar(); p; p = p->NextInTree()) Mark(*p, false, false);
                 TParagraph* table = anchorCell->OutermostTable();
+                NoteMarks(table, table);
                 TParagraph* a = anchorCell->CellInTable(table);
                 TParagraph* e = endCell->CellInTable(table);
                 int32_t c0 = a->ColumnIndex(), c1 = e->ColumnIndex(), r0 = a->RowIndex(), r1 = e->RowIndex();
@@ -181,10 +211,12 @@ bool TWPRTFDataCursor::ExtendSelectionToCursor(TParagraph* par, int32_t position
                 }
                 if (engine_) engine_->EngineNotify(wpnRepaint);
             } else if (!reversed_) {
+                NoteMarks(anchorPar_, endPar_);
                 if (anchorPar_->CharCount() == 0) anchorPar_->SetOwnState(wpps::Selected, true);
                 for (TParagraph* p = anchorPar_->NextInTree(); p && p != endPar_; p = p->NextInTree())
                     Mark(*p, p->ParagraphType() != wpptTable, false);
             } else {
+                NoteMarks(endPar_, anchorPar_);
                 for (TParagraph* p = anchorPar_->PrevInTree(); p && p != endPar_; p = p->PrevInTree())
                     Mark(*p, true, false);
             }
@@ -207,6 +239,7 @@ bool TWPRTFDataCursor::ExtendSelectionToCursor(TParagraph* par, int32_t position
         if (anchorPar_ != endPar_) {
             TParagraph* from = reversed_ ? endPar_ : anchorPar_;
             TParagraph* to = reversed_ ? anchorPar_ : endPar_;
+            NoteMarks(from, to);
             for (TParagraph* p = from->NextInTree(); p && p != to; p = p->NextInTree()) Mark(*p, true, false);
         }
         if (engine_) engine_->EngineNotify(wpnRepaint);
@@ -451,11 +484,13 @@ bool TWPRTFDataCursor::SelectRange(int32_t offset, int32_t length)
     if (offset == 0 && length == INT32_MAX) {
         cellSelCount_ = 0;
         reversed_ = false;
+        ClearSelectionMarks();
         TParagraph* last = nullptr;
         for (TParagraph* p = activeBlock_->PeekFirstPar(); p; p = p->NextInTree()) {
             Mark(*p, true, false);
             last = p;
         }
+        NoteMarks(activeBlock_->PeekFirstPar(), last);
         anchorPar_ = activeBlock_->PeekFirstPar();
         anchorPos_ = 0;
         endPar_ = last;
@@ -489,6 +524,7 @@ bool TWPRTFDataCursor::SelectRow(bool add)
     TParagraph* cell = caretPar_->Cell();
     if (!cell || !cell->Parent()) return false;
     if (!add || !TableSelection() || reversed_) HideSelection();
+    NoteMarks(cell->Parent(), cell->Parent());
     for (TParagraph* c = cell->Parent()->FirstChild(); c; c = c->Next()) {
         if (!anchorPar_) {
             anchorPar_ = c;
@@ -511,6 +547,7 @@ bool TWPRTFDataCursor::SelectColumn(bool add)
     TParagraph* table = cell ? cell->Table() : nullptr;
     if (!table) return false;
     if (!add || !TableSelection()) HideSelection();
+    NoteMarks(table, table);
     int32_t col = cell->ColumnIndex();
     for (TParagraph* row = table->FirstChild(); row; row = row->Next()) {
         TParagraph* c = row->ChildByIndex(col);
@@ -540,6 +577,7 @@ bool TWPRTFDataCursor::SelectCell(bool add)
     endPar_ = cell->LastDescendant();
     endPos_ = endPar_->CharCount();
     reversed_ = false;
+    NoteMarks(cell, cell);
     cell->IncludeState(wpps::Selected);
     cell->IncludeState(wpps::SelectedMark);
     ++cellSelCount_;

@@ -405,5 +405,151 @@ TEST_F(SelectionTest, DisabledSelectionRefusesEveryWayIn)
     EXPECT_FALSE(cursor.StartSelection(p, 0));
 }
 
+// Text, a 3x3 table with a table nested in its middle cell, text, a second table, text.
+std::vector<TParagraph*> BuildMarksDocument(TWPRTFDataCollection& doc)
+{
+    TWPRTFDataBlock* body = doc.BodyBlock();
+    auto par = [&](const char* text) {
+        TParagraph* p = body->PeekFirstPar() ? body->AppendPar(true) : body->GetFirstPar();
+        p->AppendText(test::U16(text), 0);
+        return p;
+    };
+    par("one");
+    TParagraph* two = par("two");
+    par("three");
+    TParagraph* t = test::BuildTable(two, {{"a1", "b1", "c1"}, {"a2", "b2", "c2"}, {"a3", "b3", "c3"}});
+    test::BuildTable(t->FirstChild()->Next()->FirstChild()->Next(), {{"n1", "n2"}, {"n3", "n4"}});
+    par("four");
+    TParagraph* five = par("five");
+    test::BuildTable(five, {{"x1", "y1"}, {"x2", "y2"}});
+    par("six");
+    par("");
+    par("seven");
+    std::vector<TParagraph*> all;
+    for (TParagraph* p = body->PeekFirstPar(); p; p = p->NextInTree()) all.push_back(p);
+    return all;
+}
+
+// Every paragraph's marks, in tree order: '-' none, 's' selected, 'c' selected cell, 'm' a bare
+// cell mark.
+std::string MarksOf(const std::vector<TParagraph*>& all)
+{
+    std::string out;
+    for (const TParagraph* p : all) {
+        const bool s = p->HasOwnState(wpps::Selected), m = p->HasOwnState(wpps::SelectedMark);
+        out += s && m ? 'c' : s ? 's' : m ? 'm' : '-';
+    }
+    return out;
+}
+
+// A selection dragged about a document with tables, growing, shrinking and turning over the
+// anchor, in and out of cells and nested cells, carries after every move the marks that one
+// drag from the anchor straight to the same end gives in a fresh copy of the document.
+TEST(SelectionMarksTest, MarksAfterEveryMoveEqualThoseOfAFreshSelection)
+{
+    TWPRTFDataCollection doc;
+    test::FakeCursorEngine engine;
+    doc.Cursor().SetEngine(&engine);
+    const std::vector<TParagraph*> all = BuildMarksDocument(doc);
+    ASSERT_GT(all.size(), 30u);
+    const std::string none(all.size(), '-');
+    auto indexOf = [&](std::u16string_view text) {
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i]->Text() == text && !all[i]->FirstChild()) return i;
+        ADD_FAILURE() << Utf16ToUtf8(text);
+        return size_t(0);
+    };
+    struct Step {
+        const char16_t* to;
+        int32_t pos;
+    };
+    struct Drag {
+        const char16_t* anchor;
+        std::vector<Step> steps;
+    };
+    const Drag drags[] = {
+        // From between the tables over both of them, through nested cells, back over the anchor.
+        {u"four",
+         {{u"six", 1}, {u"seven", 2}, {u"y1", 1}, {u"four", 3}, {u"four", 0}, {u"c3", 1}, {u"n2", 1}, {u"a1", 0},
+          {u"one", 1}, {u"two", 2}, {u"c2", 0}, {u"x2", 1}, {u"", 0}, {u"n4", 2}, {u"three", 1}, {u"four", 2},
+          {u"seven", 5}}},
+        // From a cell: rectangles of cells that grow, shrink and turn over, then text beyond.
+        {u"b1",
+         {{u"c2", 1}, {u"c3", 0}, {u"a3", 1}, {u"n3", 1}, {u"a1", 0}, {u"b1", 0}, {u"b1", 2}, {u"c1", 1},
+          {u"four", 1}, {u"x1", 1}, {u"one", 0}, {u"a2", 1}, {u"seven", 1}}},
+    };
+    TWPRTFDataCursor& cursor = doc.Cursor();
+    for (const Drag& drag : drags) {
+        const size_t anchor = indexOf(drag.anchor);
+        cursor.HideSelection();
+        cursor.MoveToParagraph(all[anchor], 1);
+        cursor.SetSelecting(true);
+        std::string previous = MarksOf(all);
+        int changes = 0, cellSelections = 0;
+        for (const Step& step : drag.steps) {
+            const size_t end = indexOf(step.to);
+            cursor.MoveToParagraph(all[end], step.pos);
+
+            TWPRTFDataCollection fresh;
+            test::FakeCursorEngine freshEngine;
+            fresh.Cursor().SetEngine(&freshEngine);
+            const std::vector<TParagraph*> freshAll = BuildMarksDocument(fresh);
+            fresh.Cursor().MoveToParagraph(freshAll[anchor], 1);
+            fresh.Cursor().SetSelecting(true);
+            fresh.Cursor().MoveToParagraph(freshAll[end], step.pos);
+
+            const std::string where = Utf16ToUtf8(drag.anchor) + " to " + Utf16ToUtf8(step.to);
+            const std::string marks = MarksOf(all);
+            EXPECT_EQ(marks, MarksOf(freshAll)) << where << "@" << step.pos;
+            EXPECT_EQ(cursor.CellSelCount(), fresh.Cursor().CellSelCount()) << where;
+            if (marks != previous) ++changes;
+            if (cursor.CellSelCount() > 0) ++cellSelections;
+            previous = marks;
+        }
+        // The drag really grew, shrank and moved the marks, and the one from a cell made cell
+        // selections.
+        EXPECT_GT(changes, int(drag.steps.size()) / 2) << Utf16ToUtf8(drag.anchor);
+        if (all[anchor]->IsCell()) {
+            EXPECT_GT(cellSelections, 4);
+        }
+    }
+    cursor.HideSelection();
+    EXPECT_EQ(MarksOf(all), none);
+
+    // Rows, columns, cells and the whole text leave no mark behind either.
+    TParagraph* c2 = all[indexOf(u"c2")];
+    cursor.MoveToParagraph(c2, 0);
+    ASSERT_TRUE(cursor.SelectRow(false));
+    ASSERT_TRUE(cursor.SelectColumn(true));
+    EXPECT_NE(MarksOf(all), none);
+    cursor.HideSelection();
+    EXPECT_EQ(MarksOf(all), none);
+    ASSERT_TRUE(cursor.SelectRange(0, INT_MAX));
+    EXPECT_EQ(MarksOf(all).find('-'), std::string::npos);
+    cursor.HideSelection();
+    EXPECT_EQ(MarksOf(all), none);
+}
+
+// A marked paragraph that leaves the tree and comes back elsewhere loses its mark with the
+// selection all the same.
+TEST(SelectionMarksTest, AMarkedParagraphMovedOutOfTheSelectionIsClearedWithIt)
+{
+    TWPRTFDataCollection doc;
+    test::FakeCursorEngine engine;
+    doc.Cursor().SetEngine(&engine);
+    std::vector<TParagraph*> all = BuildMarksDocument(doc);
+    TWPRTFDataCursor& cursor = doc.Cursor();
+    cursor.MoveToParagraph(all[0], 1);
+    cursor.SetSelecting(true);
+    cursor.MoveToParagraph(all[2], 1);  // "one" to "three": "two" and the table are marked
+    TParagraph* two = all[1];
+    ASSERT_TRUE(two->HasOwnState(wpps::Selected));
+    two->Unlink();
+    all.back()->InsertNextPar(two);
+    cursor.HideSelection();
+    for (TParagraph* p = doc.BodyBlock()->PeekFirstPar(); p; p = p->NextInTree())
+        EXPECT_FALSE(p->HasOwnState(wpps::Selected) || p->HasOwnState(wpps::SelectedMark)) << test::PathOf(p);
+}
+
 }  // namespace
 }  // namespace ov
