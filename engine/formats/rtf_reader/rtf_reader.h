@@ -362,7 +362,8 @@ private:
     int32_t StyleIdOf(int32_t rtfNumber);
     int32_t CreateStyle(TWPRTFReadStyleEntry& entry);
     void FinishStyleSheet();
-    TWPRTFStyleElement* FindDocumentStyle(const std::string& name);
+    // The document style of the lower-case name, nil when there is none.
+    TWPRTFStyleElement* FindDocumentStyle(const std::string& lowerName);
     bool BaseWouldLoop(const TWPRTFReadStyleEntry& entry, TWPRTFReadStyleEntry* base);
     // The number style of a list's level 1 (the override's own when it restarts a level).
     int32_t ListNumberStyle(TWPRTFReadList& list, TWPRTFReadOverride* o);
@@ -424,8 +425,8 @@ private:
     bool haveSpaceLine_ = false;
     // Style sheet, lists and old-style numbering.
     TWPRTFReadStyleSheet styleSheet_;
-    std::unordered_map<int32_t, TWPTextStyle*> styleById_;
-    std::unordered_map<int32_t, TWPTextStyle*> entryAttrsById_;
+    // The last entry that made each document style (its attributes as read and its style).
+    std::unordered_map<int32_t, TWPRTFReadStyleEntry*> entryById_;
     std::unordered_map<std::string, TWPRTFStyleElement*> styleByName_;  // lower-case names
     int32_t indexedStyles_ = 0;
     TWPRTFReadLists lists_;

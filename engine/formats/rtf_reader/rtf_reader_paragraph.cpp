@@ -243,8 +243,9 @@ TWPTextStyle* TWPRTFReader::GroupStyle()
 {
     const int32_t number = Group().StyleNumber;
     if (number == 0) return nullptr;
-    auto it = styleById_.find(number);
-    return it != styleById_.end() ? it->second : RTFProps()->ParStyles().GetTextStyleByNumber(number);
+    auto it = entryById_.find(number);
+    return it != entryById_.end() ? &it->second->Element->TextStyle()
+                                  : RTFProps()->ParStyles().GetTextStyleByNumber(number);
 }
 
 void TWPRTFReader::SetParAttr(int32_t id, int32_t value, bool styleAware)
@@ -679,14 +680,11 @@ void TWPRTFReader::CleanUpAttributes()
                 continue;
             }
             TWPTextStyle* style = nullptr;
-            if (DontOverwriteStyles || (FormatOptions & kKeepExistingStyles)) {
-                auto it = entryAttrsById_.find(number);
-                if (it != entryAttrsById_.end()) style = it->second;
-            }
-            if (style == nullptr) {
-                auto it = styleById_.find(number);
-                style = it != styleById_.end() ? it->second : RTFProps()->ParStyles().GetTextStyleByNumber(number);
-            }
+            if (auto it = entryById_.find(number); it != entryById_.end())
+                style = DontOverwriteStyles || (FormatOptions & kKeepExistingStyles) ? it->second->Attrs.get()
+                                                                                      : &it->second->Element->TextStyle();
+            else
+                style = RTFProps()->ParStyles().GetTextStyleByNumber(number);
             // Paragraphs drop what their style already says.
             if (style != nullptr) removeEqual(*p, *style);
             if (!haveDefaults) continue;

@@ -54,6 +54,7 @@ TWPTextStyle* TWPRTFReader::DefiningStyle()
 {
     switch (Group().Dest) {
     case wprdStyleSheet:
+        // An entry whose style is made has handed its attributes over (Attrs is nil then).
         return Group().StyleEntryStarted && styleSheet_.Current() != nullptr ? styleSheet_.Current()->Attrs.get()
                                                                              : nullptr;
     case wprdListLevel:
@@ -89,7 +90,7 @@ void TWPRTFReader::HandleStyleWord(int32_t id, int32_t value, bool /*hasParam*/)
         case sw::Hidden:
         case sw::AutoUpdate:
             // Written with 1; the word alone means nothing.
-            if (value > 0)
+            if (value > 0 && entry->Attrs != nullptr)
                 entry->Attrs->SetAttrBits(WPAT::StyleFlags, id == sw::Additive ? 512u : id == sw::Hidden ? 64u : 32u);
             return;
         default:
@@ -118,6 +119,10 @@ void TWPRTFReader::StyleEntryEnd()
     entry->Name = WithoutTrailingBlanks(name);
     destText_.clear();
     if (!OnlyUsedStyles && !(FormatOptions & kOnlyUsedStyles)) CreateStyles();
+    // Once its style holds a copy, the entry's own attributes are needed only when existing
+    // styles are kept (paragraphs then drop what the entry said, not what the kept style says).
+    // Freeing them lets the next entry reuse the memory: a long style sheet touches half the pages.
+    if (entry->Created && !DontOverwriteStyles && !(FormatOptions & kKeepExistingStyles)) entry->Attrs.reset();
 }
 
 void TWPRTFReader::CreateStyles()
@@ -133,7 +138,7 @@ int32_t TWPRTFReader::StyleIdOf(int32_t rtfNumber)
     return entry != nullptr ? CreateStyle(*entry) : 0;
 }
 
-TWPRTFStyleElement* TWPRTFReader::FindDocumentStyle(const std::string& name)
+TWPRTFStyleElement* TWPRTFReader::FindDocumentStyle(const std::string& lowerName)
 {
     TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
     // The document's styles are found through an index of their names, so that a long style
@@ -142,7 +147,7 @@ TWPRTFStyleElement* TWPRTFReader::FindDocumentStyle(const std::string& name)
         TWPRTFStyleElement* e = styles.GetItem(indexedStyles_);
         styleByName_.emplace(ToLowerUtf8(e->Name()), e);
     }
-    auto it = styleByName_.find(ToLowerUtf8(name));
+    auto it = styleByName_.find(lowerName);
     return it != styleByName_.end() ? it->second : nullptr;
 }
 
@@ -151,14 +156,23 @@ int32_t TWPRTFReader::CreateStyle(TWPRTFReadStyleEntry& entry)
     if (entry.Created || entry.Dropped) return entry.StyleId;
     entry.Created = true;
     const std::string name = Utf16ToUtf8(entry.Name);
-    TWPRTFStyleElement* element = name.empty() ? nullptr : FindDocumentStyle(name);
+    std::string lowerName = name.empty() ? std::string() : ToLowerUtf8(name);
+    TWPRTFStyleElement* element = name.empty() ? nullptr : FindDocumentStyle(lowerName);
     const bool keep = element != nullptr && (DontOverwriteStyles || (FormatOptions & kKeepExistingStyles));
-    if (element == nullptr) element = RTFProps()->ParStyles().AddNewStyle(name, kUsedByAll);
+    if (element == nullptr) {
+        TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
+        element = styles.AddNewStyle(name, kUsedByAll);
+        // The name index has seen every other style: the new one goes in under the key just
+        // made, which spares lowering its name a second time.
+        if (!name.empty() && indexedStyles_ == styles.Count() - 1 && element->Name() == name) {
+            styleByName_.emplace(std::move(lowerName), element);
+            ++indexedStyles_;
+        }
+    }
     if (!keep) element->TextStyle().Assign(entry.Attrs.get());
     entry.Element = element;
     entry.StyleId = element->ID();
-    styleById_[entry.StyleId] = &element->TextStyle();
-    entryAttrsById_[entry.StyleId] = entry.Attrs.get();
+    entryById_[entry.StyleId] = &entry;
     return entry.StyleId;
 }
 

@@ -392,6 +392,47 @@ TEST_F(RtfTest, ReaderOptionsLeaveOutWhatTheyName)
     }
 }
 
+// Text pasted into a document that has a style of the same name: the style is replaced, or kept
+// with "-dontoverwritestyles"; either way the pasted paragraphs drop what their own style sheet
+// entry said, and keep what it did not. Many entries (the later ones replacing earlier styles of
+// the same name) take the last entry's attributes.
+TEST_F(RtfTest, PastedStyleSheetReplacesOrKeepsStylesOfTheSameName)
+{
+    struct Case {
+        const char* format;
+        const char* styles;
+        const char* paragraph;
+    };
+    const Case cases[] = {
+        {"RTF", "Style \"A\" IndentLeft=500 SpaceAfter=60\n", "div style=\"A\" IndentRight=7"},
+        {"RTF-dontoverwritestyles", "Style \"A\" IndentLeft=100\n", "div style=\"A\" IndentRight=7"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Load(R"({\rtf1{\stylesheet{\s1\li100 A;}}\pard\s1 a\par})"));
+        std::string pasted = R"({\rtf1{\stylesheet)";
+        for (int i = 0; i < 50; ++i) pasted += R"({\s)" + std::to_string(i + 1) + R"(\li500\sa60 A;})";
+        pasted += R"(}\pard\s50\li500\sa60\ri7 x\par})";
+        TMemoryStream stream;
+        stream.WriteBuffer(pasted.data(), int64_t(pasted.size()));
+        stream.SetPosition(0);
+        TWPLoadRequest request;
+        request.Stream = &stream;
+        request.FormatString = c.format;
+        request.Insert = true;
+        request.InsertPoint = {Body()->PeekFirstPar(), 1};
+        request.InsertAsParagraph = true;
+        ASSERT_TRUE(doc_.LoadFromStream(request)) << c.format;
+        EXPECT_EQ(test::DumpStyles(Props()), c.styles) << c.format;
+        bool found = false;
+        for (const std::string& line : ParagraphLines())
+            if (line.find("IndentRight") != std::string::npos) {
+                EXPECT_EQ(line, std::string("P ") + c.paragraph) << c.format;
+                found = true;
+            }
+        EXPECT_TRUE(found) << c.format;
+    }
+}
+
 TEST_F(RtfTest, StyleSheetEntryWithoutNameGivesAStyleWithAnEmptyName)
 {
     ASSERT_TRUE(Load(R"({\rtf1{\stylesheet{\s5\qc;}}\s5 x})"));
