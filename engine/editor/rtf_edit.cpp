@@ -66,12 +66,7 @@ TWPCustomRtfEdit::TWPCustomRtfEdit(QWidget* parent)
     SetViewPreset(0);
     pageHintTimer_.setSingleShot(true);
     pageHintTimer_.setInterval(kPageHintDelay);
-    QObject::connect(&pageHintTimer_, &QTimer::timeout, [this] {
-        if (destroying_) return;
-        ShowPageHint = false;
-        memo_->OpaqueSelectionPainted = false;
-        viewport()->update();
-    });
+    QObject::connect(&pageHintTimer_, &QTimer::timeout, [this] { TimerExpired(kPageHintTimerId); });
     // The pointer's shape follows the mouse over text, objects and table borders.
     viewport()->setMouseTracking(true);
     QObject::connect(&autoScrollTimer_, &QTimer::timeout, [this] {
@@ -111,6 +106,10 @@ TWPCustomRtfEdit::~TWPCustomRtfEdit()
     destroying_ = true;
     pageHintTimer_.stop();
     blinkTimer_.stop();
+    // Neither side of a preview link may keep pointing at this editor.
+    SetLinkedPreview(nullptr);
+    if (previewSource_ && previewSource_->linkedPreview_ == this) previewSource_->linkedPreview_ = nullptr;
+    previewSource_ = nullptr;
     pending_.fill(false);
     if (currentEditor == this) currentEditor = nullptr;
     // The collections forget this editor; their items call back into a list already empty.

@@ -102,6 +102,22 @@ public:
     void PaintPass(TCanvas& canvas);
     void PaintPageHint(TCanvas& canvas);
     void StartPageHintTimer();
+    // The page-hint timer's identifier among the editor's window timers.
+    static constexpr int32_t kPageHintTimerId = 17;
+    bool PageHintTimerActive() const { return pageHintTimer_.isActive(); }
+    int32_t PageHintTimerInterval() const { return pageHintTimer_.interval(); }
+    // A window timer ran out: the page-hint timer stops, hides the page hint and repaints.
+    void TimerExpired(int32_t id);
+    // The preview control that shows this editor's pages (not owned). Linking one unlinks the
+    // preview linked before and the source the new preview showed; the link is cleared on both
+    // sides when either editor is destroyed.
+    void SetLinkedPreview(TWPCustomRtfEdit* preview);
+    TWPCustomRtfEdit* LinkedPreview() const { return linkedPreview_; }
+    // The editor whose pages this one shows as its preview (nil when none).
+    TWPCustomRtfEdit* PreviewSource() const { return previewSource_; }
+    // The linked preview (unless it is being destroyed) restarts its page-hint timer.
+    void StartPreviewPageHintTimer();
+    bool Destroying() const { return destroying_; }
     // Paints one displayed page on another canvas; Exception "Canvas may not be nil!".
     bool PaintPageOnCanvas(int32_t pageIndex, int32_t x, int32_t y, int32_t width, int32_t height, TCanvas* canvas,
                            uint32_t paintModes, int32_t xRes, int32_t yRes, int32_t clipTop, int32_t clipHeight,
@@ -438,6 +454,8 @@ private:
     std::string lastFileName_;
     QTimer pageHintTimer_;
     QTimer blinkTimer_;
+    TWPCustomRtfEdit* linkedPreview_ = nullptr;
+    TWPCustomRtfEdit* previewSource_ = nullptr;
 
     // ===== Editing operations: paired objects, fields, links, paragraph attributes and pictures
     // (rtf_edit_objects.cpp), tables (rtf_edit_tables.cpp) =====
@@ -621,6 +639,10 @@ public:
     bool OneClickHyperlink = true;
     // The sizing handle (1 top-left, clockwise to 8 left) and its cursor.
     static TCursor SizingCursor(int32_t handle);
+    // The outline a resting mouse shows on the selected object over a field (none: empty).
+    // Ending it tells whether one was shown.
+    QRect HoverFrameRect() const;
+    bool EndHoverFrame();
     // Table borders and the object frame as the mouse left them (for the views and tests).
     int32_t TableBorderMode() const { return borderMode_; }
     bool BorderDragging() const { return borderDragging_; }
@@ -714,6 +736,10 @@ private:
     bool DoDblClick(int32_t x, int32_t y, const THit& hit);
     bool SelectObjectWithMouse(TWPTextObj* object);
     bool StartFrame(TWPTextObj* object, int32_t handle, int32_t x, int32_t y);
+    // Where an object's frame starts on the window; false when it is not shown.
+    bool ObjectFrameRect(TWPTextObj* object, int32_t& x, int32_t& y, int32_t& w, int32_t& h);
+    void UpdateHoverFrame(const THit& hit);
+    TWPTextObj* hoverFrameObject_ = nullptr;
     void FinishFrame();
     // A positioned object framed to a new place (and size) on its page.
     bool PlacePositionedObject(TWPTextObj& object, bool resizing, bool undo);
@@ -736,9 +762,16 @@ private:
     // fitTextArea: a picture larger than the page's text area is made smaller to fit it.
     bool PastePicture(const QImage& image, bool fitTextArea = true);
     static bool DeleteDraggedText(TWPCustomRtfEdit& editor);
+    // The selection in the native format, from the block the cursor is in.
+    std::string DraggedText();
+    // Inserts at the cursor, into the block the cursor is in.
     bool InsertDropped(const std::string& bytes, const std::string& format);
     bool DropForeignText(const QMimeData& data, TParagraph* par, int32_t pos);
     bool DropFile(const QString& file, int32_t x, int32_t y);
+    // The text position of a drop point: with wpAllowDrawDropBetweenTextBlocks in the header,
+    // footer or body under it, else in the text being edited.
+    bool DropPointAt(int32_t x, int32_t y, TParagraph*& par, int32_t& pos);
+    bool TakesDropInto(TWPRTFDataBlock* block);
     // Scrolls when dragged text is held at the window's edge; true there.
     bool DragScroll(int32_t x, int32_t y);
     void StopDragScroll();

@@ -17,6 +17,7 @@
 #include "engine/layout/interaction_support.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/engine_tables.h"
+#include "engine/model/format_filters.h"
 #include "engine/model/object_env.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
@@ -80,9 +81,10 @@ bool TWPCustomRtfEdit::DragOver(TWPCustomRtfEdit* source, const QMimeData& data,
     TParagraph* par = nullptr;
     int32_t pos = 0;
     if (accept && source) {
-        // Text from an editor goes only into the text being edited, and never onto protected text.
-        accept = TextPositionAt(x, y, par, pos) && BlockOfPar(par) == FindActiveText() &&
-            memo_->GetProtection(par, pos, true) == 0;
+        // Text from an editor goes into the text being edited (or, when allowed, into another
+        // writable text block of this editor), and never onto protected text.
+        accept =
+            DropPointAt(x, y, par, pos) && TakesDropInto(BlockOfPar(par)) && memo_->GetProtection(par, pos, true) == 0;
         if (accept && !(ClipboardOptions & OptionBit(wpcoDontMoveCursorDuringDrag))) {
             dropPar_ = par;
             dropPos_ = pos;
@@ -91,6 +93,31 @@ bool TWPCustomRtfEdit::DragOver(TWPCustomRtfEdit* source, const QMimeData& data,
     }
     if (!accept && OnDragOver) OnDragOver(*this, data, x, y, accept);
     return accept;
+}
+
+bool TWPCustomRtfEdit::DropPointAt(int32_t x, int32_t y, TParagraph*& par, int32_t& pos)
+{
+    if (!(memo_->EditOptionsEx & OptionBit(wpAllowDrawDropBetweenTextBlocks))) return TextPositionAt(x, y, par, pos);
+    // The text block under the point, a header or footer as well as the body.
+    par = nullptr;
+    pos = 0;
+    if (!memo_->HasData()) return false;
+    int32_t px = x, py = y;
+    const int32_t page = memo_->ScreenToPage(px, py, false);
+    if (page < 0) return false;
+    int32_t sizer = 0;
+    TWPTextObj* object = nullptr;
+    uint16_t area = 0;
+    TWPRTFDataBlock* block = nullptr;
+    return memo_->GetPositionAtXY(page, px, 2, true, sizer, object, area, pos, par, block, py) && par;
+}
+
+bool TWPCustomRtfEdit::TakesDropInto(TWPRTFDataBlock* block)
+{
+    if (!block) return false;
+    if (block == FindActiveText()) return true;
+    return (memo_->EditOptionsEx & OptionBit(wpAllowDrawDropBetweenTextBlocks)) && !block->Readonly &&
+        RTFData()->HasBlock(block);
 }
 
 bool TWPCustomRtfEdit::DragScroll(int32_t x, int32_t y)
@@ -297,8 +324,21 @@ bool TWPCustomRtfEdit::DragDrop(TWPCustomRtfEdit* source, const QMimeData& data,
     }
     TParagraph* par = nullptr;
     int32_t pos = 0;
-    if (!TextPositionAt(x, y, par, pos) || memo_->GetProtection(par, pos, true) != 0) return false;
-    if (!source) return DropForeignText(data, par, pos);
+    if (!source) {
+        if (!TextPositionAt(x, y, par, pos) || memo_->GetProtection(par, pos, true) != 0) return false;
+        return DropForeignText(data, par, pos);
+    }
+    if (!DropPointAt(x, y, par, pos) || memo_->GetProtection(par, pos, true) != 0) return false;
+    TWPRTFDataBlock* target = BlockOfPar(par);
+    if (!TakesDropInto(target)) return false;
+    // Into a header or footer from the body, or back: the text changes blocks. The document
+    // may keep the cursor out of the other block: asked before anything changes.
+    const bool blockMove = target != FindActiveText();
+    if (blockMove && RTFData()->OnChangeActiveBlock) {
+        bool allowed = true;
+        RTFData()->OnChangeActiveBlock(FindActiveText(), target, allowed);
+        if (!allowed) return false;
+    }
     bool abort = false;
     if (BeforeDropText) BeforeDropText(*this, x, y, par, pos, source, abort);
     if (abort) return false;
@@ -309,34 +349,61 @@ bool TWPCustomRtfEdit::DragDrop(TWPCustomRtfEdit* source, const QMimeData& data,
         sc.LockSelection(false);
         return false;
     }
-    if (!(ClipboardOptions & OptionBit(wpcoNoAutoSelSpaceExtension)) && sc.CellSelCount() == 0)
+    if (!(ClipboardOptions & OptionBit(wpcoNoAutoSelSpaceExtension)) && sc.CellSelCount() == 0 && !blockMove)
         AdjustDraggedSpaces(sc, *par, pos);
     const bool move = source == this ? !copy : (source->ClipboardOptions & OptionBit(wpcoAlwaysDeleteInDragSource));
     const bool sourceWritable = source->IsWritable() && !source->GetReadonly();
     // A whole table travels as a text selection over it, and leaves as selected cells.
     TParagraph* table = WholeTableSelected(sc);
     if (table) sc.SetSelection(FirstLeaf(table), 0, LastLeaf(table)->CharCount(), LastLeaf(table));
-    const std::string bytes = source->SaveToString("VOZADEZ", true);
+    const std::string bytes = source->DraggedText();
     if (bytes.empty()) return false;
     TWPRTFDataCursor& c = TextCursor();
     RTFData()->StartNewUndoStep();
-    bool inserted = false;
+    const bool undoOn = memo_->EditOptions & OptionBit(wpActivateUndo);
+    bool inserted = false, switched = true, deleted = false;
     {
-        EditUndoScope undo(*RTFData(), c.GetActiveBlock(), memo_->EditOptions & OptionBit(wpActivateUndo));
-        // The drop point is kept as a marker while the dragged text leaves: it moves with the text.
-        int32_t marker = c.AddMarkerAt(par, pos);
+        // Both blocks record into the one step: a move between them is undone as one.
+        EditUndoScope undo(*RTFData(), c.GetActiveBlock(), undoOn);
+        EditUndoScope undoTarget(*RTFData(), blockMove ? target : nullptr, undoOn);
+        if (blockMove && undoOn) RTFData()->RecordUndo(nullptr, wpundoact::Caret, 0, 0, false);
+        // Within a block the drop point is kept as a marker while the dragged text leaves: it
+        // moves with the text. Another block's text does not move.
+        const int32_t marker = blockMove ? -1 : c.AddMarkerAt(par, pos);
         if (move && source == this) {
             if (!DeleteDraggedText(*this)) {
-                c.DropMarkers(1);
+                if (!blockMove) c.DropMarkers(1);
                 return false;
             }
+            deleted = true;
         } else {
             c.HideSelection();
         }
-        c.GotoMarker(true, marker);
-        const int32_t start = CPPosition();
-        inserted = InsertDropped(bytes, "VOZADEZ-clipboardoperation,");
-        if (inserted && source == this) c.SelectRange(start, CPPosition() - start);
+        if (blockMove) {
+            c.SetActiveBlock(target);
+            switched = c.GetActiveBlock() == target;
+            if (switched) {
+                c.MoveToParagraph(par, pos);
+                c.RefreshWritingAttr();
+            }
+        } else {
+            c.GotoMarker(true, marker);
+        }
+        if (switched) {
+            const int32_t start = CPPosition();
+            inserted = InsertDropped(bytes, "VOZADEZ-clipboardoperation,");
+            if (inserted && source == this) c.SelectRange(start, CPPosition() - start);
+        }
+    }
+    // The other block refused the cursor after all: the dragged text comes back where it left.
+    if (!switched) {
+        if (deleted && undoOn)
+            Undo();
+        else if (deleted)
+            InsertDropped(bytes, "VOZADEZ-clipboardoperation,");
+        memo_->ReformatAll(false, false);
+        viewport()->update();
+        return false;
     }
     if (inserted && move && source != this && sourceWritable) {
         source->FlushPendingInput();
@@ -372,12 +439,50 @@ bool TWPCustomRtfEdit::DeleteDraggedText(TWPCustomRtfEdit& editor)
     return editor.DeleteSelection(false);
 }
 
+std::string TWPCustomRtfEdit::DraggedText()
+{
+    // The selection of the block the cursor is in, which need not be the text the engine shows.
+    TWPRTFDataBlock* block = FindActiveText();
+    if (!block || block == memo_->ActiveText()) return SaveToString("VOZADEZ", true);
+    TMemoryStream stream;
+    TWPSaveRequest request;
+    request.Stream = &stream;
+    request.Block = block;
+    request.SaveOptions = memo_->SaveOptions;
+    request.FormatString = "VOZADEZ";
+    request.ExtensionHint = memo_->DefaultExtension;
+    NotifyLinked(4);
+    struct Saved {
+        TWPCustomRtfEdit& editor;
+        ~Saved() { editor.NotifyLinked(5); }
+    } saved {*this};
+    if (!RTFData()->SaveSelectionToStream(request)) return {};
+    const uint8_t* bytes = stream.Memory();
+    return bytes ? std::string(reinterpret_cast<const char*>(bytes), size_t(stream.GetSize())) : std::string();
+}
+
 bool TWPCustomRtfEdit::InsertDropped(const std::string& bytes, const std::string& format)
 {
     TMemoryStream stream;
     stream.Write(bytes.data(), int64_t(bytes.size()));
     stream.Seek(0, soBeginning);
-    return memo_->LoadFromStream(stream, true, format, false, nullptr, nullptr);
+    TWPRTFDataBlock* block = FindActiveText();
+    if (!block || block == memo_->ActiveText())
+        return memo_->LoadFromStream(stream, true, format, false, nullptr, nullptr);
+    // Into a header or footer the cursor is in: the engine would load into the text it shows.
+    TWPLoadRequest request;
+    request.Stream = &stream;
+    request.Insert = true;
+    request.FormatString = format;
+    request.ExtensionHint = memo_->DefaultExtension;
+    request.LoadOptions = memo_->LoadOptions;
+    request.TargetBlock = block;
+    NotifyLinked(2);
+    struct Loaded {
+        TWPCustomRtfEdit& editor;
+        ~Loaded() { editor.NotifyLinked(3); }
+    } loaded {*this};
+    return RTFData()->LoadFromStream(request);
 }
 
 bool TWPCustomRtfEdit::DropForeignText(const QMimeData& data, TParagraph* par, int32_t pos)

@@ -10,6 +10,7 @@
 #include "engine/model/engine_tables.h"
 #include "engine/model/object_env.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/special_char_attr.h"
 #include "engine/model/text_obj.h"
 #include "engine/model/undo_snapshot.h"
 #include "engine/layout/interaction_support.h"
@@ -52,9 +53,9 @@ TCursor TWPCustomRtfEdit::SizingCursor(int32_t handle)
     }
 }
 
-bool TWPCustomRtfEdit::StartFrame(TWPTextObj* object, int32_t handle, int32_t x, int32_t y)
+bool TWPCustomRtfEdit::ObjectFrameRect(TWPTextObj* object, int32_t& ox, int32_t& oy, int32_t& w, int32_t& h)
 {
-    int32_t h = 0, w = 0, oy = 0, ox = 0;
+    h = w = oy = ox = 0;
     bool known = memo_->GetObjectRect(object, -1, h, w, oy, ox);
     if (!known && object->ParentPar) {
         // An inline picture: where its handles were painted, else its placeholder's cell.
@@ -76,7 +77,14 @@ bool TWPCustomRtfEdit::StartFrame(TWPTextObj* object, int32_t handle, int32_t x,
             known = memo_->GetPositionRect(object->ParentPar, object->GetCharPos(), false, -1, -1, true, h, w, oy, ox);
         }
     }
-    if (!known || w <= 0 || h <= 0) return false;
+    return known && w > 0 && h > 0;
+}
+
+bool TWPCustomRtfEdit::StartFrame(TWPTextObj* object, int32_t handle, int32_t x, int32_t y)
+{
+    EndHoverFrame();
+    int32_t h = 0, w = 0, oy = 0, ox = 0;
+    if (!ObjectFrameRect(object, ox, oy, w, h)) return false;
     frameObject_ = object;
     frameHandle_ = handle;
     frameDX_ = x - ox, frameDY_ = y - oy;
@@ -86,6 +94,48 @@ bool TWPCustomRtfEdit::StartFrame(TWPTextObj* object, int32_t handle, int32_t x,
     viewport()->setCursor(CursorShape(SizingCursor(handle)));
     viewport()->update();
     return true;
+}
+
+void TWPCustomRtfEdit::UpdateHoverFrame(const THit& hit)
+{
+    // A field resting under the mouse while an object is selected outlines the selected object
+    // (it can be dragged). The outline only shows: it never changes the document, and it goes
+    // when the mouse leaves the field, on Escape and on the next press.
+    TWPTextObj* selected = TextCursor().SelectedObject;
+    TWPTextObj* at = hit.object;
+    if (!at && hit.par && hit.pos >= 0 && hit.pos < hit.par->CharCount())
+        at = dynamic_cast<TWPTextObj*>(hit.par->ObjectAt(hit.pos));
+    const bool wanted = !mouseBlocked_ && !frameObject_ && selected && at && at->ObjType == wpobjTextObject &&
+        (hit.flags & 0x1000) && (memo_->EditOptionsEx & OptionBit(wpTextObjectMoving)) &&
+        !RTFData()->SpecialAttr(wpsca::FieldObject).Hidden();
+    if (!wanted) {
+        EndHoverFrame();
+        return;
+    }
+    if (hoverFrameObject_ == selected) return;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    if (!ObjectFrameRect(selected, x, y, w, h)) {
+        EndHoverFrame();
+        return;
+    }
+    hoverFrameObject_ = selected;
+    frame_.Start(nullptr, 0, x, y, w, h);
+    viewport()->update();
+}
+
+bool TWPCustomRtfEdit::EndHoverFrame()
+{
+    if (!hoverFrameObject_) return false;
+    hoverFrameObject_ = nullptr;
+    frame_.SetActive(false);
+    frame_.Drawn = false;
+    viewport()->update();
+    return true;
+}
+
+QRect TWPCustomRtfEdit::HoverFrameRect() const
+{
+    return hoverFrameObject_ ? QRect(frame_.X, frame_.Y, frame_.Width, frame_.Height) : QRect();
 }
 
 void TWPCustomRtfEdit::FinishFrame()
@@ -253,6 +303,8 @@ void TWPCustomRtfEdit::DropBorder(int32_t x, int32_t y, bool ctrl)
                 row->DeleteAttr(WPAT::BoxMaxHeight);
         }
         row->IncludeState(wpps::NeedsReformat);
+        // The rows below move to other pages: the page hint shows where they went a while.
+        StartPageHintTimer();
     } else if (distance != 0 && (mode & 0x800)) {
         // The table's outer left border moves the table (Ctrl: its right edge stays, so the
         // columns become narrower or wider); the outer right one makes the table wider or

@@ -483,6 +483,11 @@ void TWPCustomRtfEdit::KeyDown(uint16_t& key, TShiftState shift)
         break;
     case VK_ESCAPE:
         FinishTypedHyperlink();
+        // Escape first takes away an outline the resting mouse showed.
+        if (EndHoverFrame()) {
+            key = 0;
+            break;
+        }
         if (TWPRTFDataBlock* block = c.GetActiveBlock();
             block && block->Kind() != wpIsBody && memo_->ReturnCursorToBody())
             NotifySelection();
@@ -529,6 +534,8 @@ void TWPCustomRtfEdit::KeyDown(uint16_t& key, TShiftState shift)
         UpdateCaret();
         viewport()->update();
     }
+    // A page move shows the preview that follows this editor its page number for a while.
+    if (key == VK_HOME || key == VK_END || key == VK_PRIOR || key == VK_NEXT) StartPreviewPageHintTimer();
 }
 
 void TWPCustomRtfEdit::KeyPress(char16_t& key)

@@ -179,6 +179,7 @@ void TWPCustomRtfEdit::mousePressEvent(QMouseEvent* e)
         return;
     }
     inMouseDown_ = true;
+    EndHoverFrame();
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
@@ -382,6 +383,7 @@ void TWPCustomRtfEdit::mouseDoubleClickEvent(QMouseEvent* e)
 void TWPCustomRtfEdit::HoverAt(int32_t x, int32_t y)
 {
     const THit hit = HitTest(x, y);
+    UpdateHoverFrame(hit);
     borderMode_ = 0;
     borderCell_ = rowSelectCell_ = nullptr;
     TCursor cursor = crDefault;
@@ -578,6 +580,11 @@ void TWPCustomRtfEdit::mouseReleaseEvent(QMouseEvent* e)
     AutoScroll = false;
     autoScrollTimer_.stop();
     if (inMouseDown_ || !memo_->HasData()) return;
+    // However the release ends, a preview showing this editor shows its page number a while.
+    struct PreviewHint {
+        TWPCustomRtfEdit& editor;
+        ~PreviewHint() { editor.StartPreviewPageHintTimer(); }
+    } previewHint {*this};
     if (mouseBlocked_) {
         // The click that closed a dialog ends here.
         mouseBlocked_ = false;

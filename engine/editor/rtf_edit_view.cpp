@@ -141,6 +141,34 @@ void TWPCustomRtfEdit::StartPageHintTimer()
     if (!destroying_) pageHintTimer_.start();
 }
 
+void TWPCustomRtfEdit::TimerExpired(int32_t id)
+{
+    if (id != kPageHintTimerId || destroying_) return;
+    pageHintTimer_.stop();
+    ShowPageHint = false;
+    memo_->OpaqueSelectionPainted = false;
+    viewport()->update();
+}
+
+void TWPCustomRtfEdit::SetLinkedPreview(TWPCustomRtfEdit* preview)
+{
+    if (preview == this) preview = nullptr;
+    if (linkedPreview_ == preview) return;
+    if (linkedPreview_ && linkedPreview_->previewSource_ == this) linkedPreview_->previewSource_ = nullptr;
+    linkedPreview_ = nullptr;
+    if (!preview) return;
+    // A preview shows one editor: the one it showed before forgets it.
+    if (preview->previewSource_ && preview->previewSource_->linkedPreview_ == preview)
+        preview->previewSource_->linkedPreview_ = nullptr;
+    preview->previewSource_ = this;
+    linkedPreview_ = preview;
+}
+
+void TWPCustomRtfEdit::StartPreviewPageHintTimer()
+{
+    if (linkedPreview_ && !linkedPreview_->destroying_) linkedPreview_->StartPageHintTimer();
+}
+
 bool TWPCustomRtfEdit::PaintPageOnCanvas(int32_t pageIndex, int32_t x, int32_t y, int32_t width, int32_t height,
                                          TCanvas* canvas, uint32_t paintModes, int32_t xRes, int32_t yRes,
                                          int32_t clipTop, int32_t clipHeight, uint16_t options)

@@ -9,6 +9,7 @@
 
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/text_block.h"
 #include "tests/engine/editor/editor_input_support.h"
 
 namespace ov {
@@ -163,6 +164,130 @@ TEST(RtfEditDragDrop, AWholeTableDraggedMovesBelowTheText)
         SaveShot(*ed, "editor_drag_table.png");
         UndoAll(*ed);
         EXPECT_EQ(Dump(*ed), before) << bySelectedCells;
+    }
+}
+
+// A body "alpha beta gamma" under the header "head words here" and above the footer "foot note".
+std::unique_ptr<TWPCustomRtfEdit> EditorWithHeaderAndFooter()
+{
+    auto ed = test::ShownEditor(700, 500);
+    EXPECT_TRUE(ed->LoadFromString("{\\rtf1\\ansi {\\header head words here\\par}{\\footer foot note\\par}"
+                                   "alpha beta gamma\\par}",
+                                   "RTF", true));
+    ed->Memo().EditOptions |= OptionBit(wpActivateUndo);
+    ed->Memo().EditOptionsEx |= OptionBit(wpAllowDrawDropBetweenTextBlocks);
+    test::Settle();
+    return ed;
+}
+
+std::u16string BlockText(TWPRTFDataBlock* block)
+{
+    std::u16string out;
+    for (TParagraph* p = block ? block->PeekFirstPar() : nullptr; p; p = p->NextInTree()) out += p->Text();
+    return out;
+}
+
+// The window point just right of where the caret stands before a character of the first
+// paragraph of a header, footer or the body.
+QPoint PointInBlock(TWPCustomRtfEdit& ed, TWPRTFDataBlock* block, int32_t pos)
+{
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    EXPECT_TRUE(ed.GetCharRect(block->PeekFirstPar(), pos, x, y, w, h, true));
+    return QPoint(x + 1, y + h / 2);
+}
+
+TEST(RtfEditDragDrop, TextMovesAndCopiesIntoTheHeaderOrFooterAndBack)
+{
+    struct Case {
+        bool header;
+        bool copy;
+        const char16_t* expectedBlock;
+        const char16_t* expectedBody;
+    } cases[] = {
+        {true, false, u"head betawords here", u"alpha  gamma"},
+        {true, true, u"head betawords here", u"alpha beta gamma"},
+        {false, false, u"foot betanote", u"alpha  gamma"},
+        {false, true, u"foot betanote", u"alpha beta gamma"},
+    };
+    for (const Case& c : cases) {
+        auto ed = EditorWithHeaderAndFooter();
+        TWPRTFDataBlock* block = ed->Memo().GetPageBlock(c.header ? 1 : 2, 0);
+        ASSERT_TRUE(block) << c.header;
+        const std::string before = Dump(*ed);
+        const std::u16string blockBefore = BlockText(block);
+        const QPoint into = PointInBlock(*ed, block, 5);
+        QMimeData none;
+        for (int round = 0; round < 2; ++round) {
+            ed->SelectRange(6, 4, false);
+            EXPECT_TRUE(ed->DragOver(ed.get(), none, into.x(), into.y())) << c.header;
+            ASSERT_TRUE(ed->DragDrop(ed.get(), none, into.x(), into.y(), c.copy)) << c.header << c.copy;
+            EXPECT_EQ(BlockText(block), c.expectedBlock) << c.header << c.copy;
+            EXPECT_EQ(Text(*ed), c.expectedBody) << c.header << c.copy;
+            // The dropped words are selected in the block they went to.
+            EXPECT_EQ(ed->FindActiveText(), block);
+            EXPECT_EQ(ed->SelText(), u"beta");
+            if (round == 1) break;
+            // One step takes the drop back in both blocks.
+            ed->Undo();
+            test::Settle();
+            EXPECT_EQ(Dump(*ed), before) << c.header << c.copy;
+            EXPECT_EQ(BlockText(block), blockBefore);
+        }
+        if (c.header && !c.copy) SaveShot(*ed, "editor_drag_into_header.png");
+        const std::string afterFirst = Dump(*ed);
+        // And back from the block into the body, before "gamma".
+        TWPRTFDataBlock* body = ed->Memo().BodyText();
+        const QPoint back = PointInBlock(*ed, body, int32_t(body->PeekFirstPar()->Text().find(u"gamma")));
+        ASSERT_TRUE(ed->DragDrop(ed.get(), none, back.x(), back.y(), c.copy)) << c.header << c.copy;
+        EXPECT_EQ(ed->FindActiveText(), ed->Memo().BodyText());
+        EXPECT_EQ(BlockText(block), c.copy ? c.expectedBlock : blockBefore) << c.header << c.copy;
+        const std::u16string bodyText = Text(*ed);
+        EXPECT_NE(bodyText.find(u"betagamma"), std::u16string::npos) << Utf16ToUtf8(bodyText);
+        if (c.header && !c.copy) SaveShot(*ed, "editor_drag_back_from_header.png");
+        ed->Undo();
+        test::Settle();
+        EXPECT_EQ(Dump(*ed), afterFirst) << c.header << c.copy;
+        UndoAll(*ed);
+        EXPECT_EQ(Dump(*ed), before) << c.header << c.copy;
+    }
+}
+
+TEST(RtfEditDragDrop, AHeaderTakesNoDropWithoutTheOptionReadOnlyOrOntoProtectedText)
+{
+    // The last two: the document refuses the cursor the header; refused only once the text has
+    // left (and without undo), the text comes back where it was.
+    enum Refusal { NoOption, ReadOnlyBlock, Protected, BlockRefused, LateRefusalNoUndo };
+    for (Refusal r : {NoOption, ReadOnlyBlock, Protected, BlockRefused, LateRefusalNoUndo}) {
+        auto ed = EditorWithHeaderAndFooter();
+        TWPRTFDataBlock* header = ed->Memo().GetPageBlock(1, 0);
+        ASSERT_TRUE(header);
+        const QPoint into = PointInBlock(*ed, header, 5);
+        if (r == NoOption) ed->Memo().EditOptionsEx &= ~OptionBit(wpAllowDrawDropBetweenTextBlocks);
+        if (r == ReadOnlyBlock) header->Readonly = true;
+        if (r == Protected) {
+            ed->Memo().ProtectedProp = ProtectBit(wpprotect::ppCheckAllText);
+            ed->Memo().OnCheckProtection = [header](TWPRTFEngineBasis&, TParagraph* par, int32_t,
+                                                    TWPProtectedMode& mode, bool) {
+                if (par && par->Owner() == header) mode = wpprot::All;
+            };
+        }
+        const bool refused = r == BlockRefused || r == LateRefusalNoUndo;
+        int asked = 0;
+        if (refused) {
+            ed->RTFData()->OnChangeActiveBlock = [&](TWPRTFDataBlock*, TWPRTFDataBlock*, bool& allowed) {
+                allowed = r == LateRefusalNoUndo && ++asked == 1;
+            };
+        }
+        if (r == LateRefusalNoUndo) ed->Memo().EditOptions &= ~OptionBit(wpActivateUndo);
+        const std::string before = Dump(*ed);
+        ed->SelectRange(6, 4, false);
+        QMimeData none;
+        EXPECT_EQ(ed->DragOver(ed.get(), none, into.x(), into.y()), refused) << r;
+        EXPECT_FALSE(ed->DragDrop(ed.get(), none, into.x(), into.y())) << r;
+        EXPECT_EQ(Text(*ed), u"alpha beta gamma") << r;
+        EXPECT_EQ(Dump(*ed), before) << r;
+        EXPECT_EQ(ed->FindActiveText(), ed->Memo().BodyText()) << r;
+        if (r != LateRefusalNoUndo) EXPECT_FALSE(ed->GetModified()) << r;
     }
 }
 

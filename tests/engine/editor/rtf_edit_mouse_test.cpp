@@ -301,10 +301,18 @@ TEST(RtfEditMouse, RowHeightsDraggedAndBelow11TwipsRemoved)
     ASSERT_TRUE(ed->Memo().GetPositionRect(text, 0, false, -1, -1, true, h, w, y, x));
     const auto bottom = FindPointer(*ed, QPoint(x + 10, y + h / 2), QPoint(0, 1), 80, Qt::SplitVCursor);
     ASSERT_TRUE(bottom) << "no row border found";
+    // A preview follows this editor: the drag's release shows it the page number a while, as
+    // the editor itself shows it after the rows moved.
+    auto preview = ShownEditor(300, 300);
+    ed->SetLinkedPreview(preview.get());
+    ASSERT_FALSE(preview->PageHintTimerActive());
     // Lower: a minimum height of the dragged size.
     QTest::mousePress(ed->viewport(), Qt::LeftButton, {}, *bottom);
     QTest::mouseMove(ed->viewport(), *bottom + QPoint(0, 30));
     QTest::mouseRelease(ed->viewport(), Qt::LeftButton, {}, *bottom + QPoint(0, 30));
+    EXPECT_TRUE(preview->PageHintTimerActive());
+    EXPECT_TRUE(ed->PageHintTimerActive());
+    ed->SetLinkedPreview(nullptr);
     test::Settle();
     int32_t height = 0;
     EXPECT_TRUE(row->GetOwnAttr(WPAT::BoxMinHeight, height));
