@@ -411,7 +411,11 @@ private:
     void StopTimer() { }
     void AutoScrollStep(int32_t kind);
     void AfterScroll();
+    // A selection is saved from, and inserted text goes into, the block the cursor is in: in
+    // page layout that may be a header or footer while the engine shows the body.
     bool SaveThrough(TStream& stream, const std::string& format, bool selection);
+    bool LoadAtCursor(TStream& stream, bool insert, const std::string& format,
+                      const TWPRTFEngineBasis::TWPLoadCallback& callback = nullptr);
     void UpdateCaret();
     bool CaretMustHide();
     void ScrollBarsBoth()
@@ -762,8 +766,6 @@ private:
     // fitTextArea: a picture larger than the page's text area is made smaller to fit it.
     bool PastePicture(const QImage& image, bool fitTextArea = true);
     static bool DeleteDraggedText(TWPCustomRtfEdit& editor);
-    // The selection in the native format, from the block the cursor is in.
-    std::string DraggedText();
     // Inserts at the cursor, into the block the cursor is in.
     bool InsertDropped(const std::string& bytes, const std::string& format);
     bool DropForeignText(const QMimeData& data, TParagraph* par, int32_t pos);

@@ -202,7 +202,7 @@ bool TWPCustomRtfEdit::PastePicture(const QImage& image, bool fitTextArea)
                 block = nullptr;  // nothing goes in
         };
     }
-    return memo_->LoadFromStream(stream, true, "RTF-clipboardoperation,", false, nullptr, callback);
+    return LoadAtCursor(stream, true, "RTF-clipboardoperation,", callback);
 }
 
 std::shared_ptr<IWPEmbeddedObject> TWPCustomRtfEdit::PictureObject(const QImage& image)
@@ -301,9 +301,10 @@ bool TWPCustomRtfEdit::PasteText(const std::string& bytes, const std::string& fo
     {
         HtmlLoadOptionsScope loadOptions(*memo_, format, bytes);
         SparePictureScope sparePicture(*RTFData(), std::move(spare));
-        ok = memo_->LoadFromStream(stream, insert, format, false, nullptr,
-                                   [this](TStream& s, TWPCustomTextReader& reader, bool onlyBody,
-                                          TWPRTFDataBlock*& block) { DoBeforePasteText(s, reader, onlyBody, block); });
+        ok = LoadAtCursor(stream, insert, format,
+                          [this](TStream& s, TWPCustomTextReader& reader, bool onlyBody, TWPRTFDataBlock*& block) {
+                              DoBeforePasteText(s, reader, onlyBody, block);
+                          });
     }
     par = c.CaretPar();
     if (ok && wantSpace && par && c.CaretPos() > 0 && !InSpaceSet(par->Text()[size_t(c.CaretPos() - 1)], false))

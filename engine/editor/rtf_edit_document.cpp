@@ -8,6 +8,7 @@
 #include "engine/editor/editor_environment.h"
 #include "engine/model/attr_cache.h"
 #include "engine/model/data_cursor.h"
+#include "engine/model/format_filters.h"
 #include "engine/model/owned_char_attr.h"
 #include "engine/model/mail_merge.h"
 #include "engine/model/object_env.h"
@@ -66,11 +67,31 @@ bool TWPCustomRtfEdit::SaveThrough(TStream& stream, const std::string& format, b
     Finally after {[this] { NotifyLinked(5); }};
     TWPSaveRequest request;
     request.Stream = &stream;
-    request.Block = memo_->ActiveText();
+    request.Block = FindActiveText();
     request.SaveOptions = memo_->SaveOptions;
     request.FormatString = format.empty() ? memo_->TextSaveFormat : format;
     request.ExtensionHint = memo_->DefaultExtension;
     return RTFData()->SaveSelectionToStream(request);
+}
+
+bool TWPCustomRtfEdit::LoadAtCursor(TStream& stream, bool insert, const std::string& format,
+                                    const TWPRTFEngineBasis::TWPLoadCallback& callback)
+{
+    TWPRTFDataBlock* block = FindActiveText();
+    if (!block || block == memo_->ActiveText())
+        return memo_->LoadFromStream(stream, insert, format, false, nullptr, callback);
+    // The engine would load into the text it shows, not into the header or footer being edited.
+    NotifyLinked(2);
+    Finally after {[this] { NotifyLinked(3); }};
+    TWPLoadRequest request;
+    request.Stream = &stream;
+    request.Insert = insert;
+    request.FormatString = format;
+    request.ExtensionHint = memo_->DefaultExtension;
+    request.LoadOptions = memo_->LoadOptions;
+    request.TargetBlock = block;
+    request.AfterLoad = callback;
+    return RTFData()->LoadFromStream(request);
 }
 
 bool TWPCustomRtfEdit::SaveToStream(TStream& stream, const std::string& format)

@@ -356,7 +356,7 @@ bool TWPCustomRtfEdit::DragDrop(TWPCustomRtfEdit* source, const QMimeData& data,
     // A whole table travels as a text selection over it, and leaves as selected cells.
     TParagraph* table = WholeTableSelected(sc);
     if (table) sc.SetSelection(FirstLeaf(table), 0, LastLeaf(table)->CharCount(), LastLeaf(table));
-    const std::string bytes = source->DraggedText();
+    const std::string bytes = source->SaveToString("VOZADEZ", true);
     if (bytes.empty()) return false;
     TWPRTFDataCursor& c = TextCursor();
     RTFData()->StartNewUndoStep();
@@ -439,50 +439,12 @@ bool TWPCustomRtfEdit::DeleteDraggedText(TWPCustomRtfEdit& editor)
     return editor.DeleteSelection(false);
 }
 
-std::string TWPCustomRtfEdit::DraggedText()
-{
-    // The selection of the block the cursor is in, which need not be the text the engine shows.
-    TWPRTFDataBlock* block = FindActiveText();
-    if (!block || block == memo_->ActiveText()) return SaveToString("VOZADEZ", true);
-    TMemoryStream stream;
-    TWPSaveRequest request;
-    request.Stream = &stream;
-    request.Block = block;
-    request.SaveOptions = memo_->SaveOptions;
-    request.FormatString = "VOZADEZ";
-    request.ExtensionHint = memo_->DefaultExtension;
-    NotifyLinked(4);
-    struct Saved {
-        TWPCustomRtfEdit& editor;
-        ~Saved() { editor.NotifyLinked(5); }
-    } saved {*this};
-    if (!RTFData()->SaveSelectionToStream(request)) return {};
-    const uint8_t* bytes = stream.Memory();
-    return bytes ? std::string(reinterpret_cast<const char*>(bytes), size_t(stream.GetSize())) : std::string();
-}
-
 bool TWPCustomRtfEdit::InsertDropped(const std::string& bytes, const std::string& format)
 {
     TMemoryStream stream;
     stream.Write(bytes.data(), int64_t(bytes.size()));
     stream.Seek(0, soBeginning);
-    TWPRTFDataBlock* block = FindActiveText();
-    if (!block || block == memo_->ActiveText())
-        return memo_->LoadFromStream(stream, true, format, false, nullptr, nullptr);
-    // Into a header or footer the cursor is in: the engine would load into the text it shows.
-    TWPLoadRequest request;
-    request.Stream = &stream;
-    request.Insert = true;
-    request.FormatString = format;
-    request.ExtensionHint = memo_->DefaultExtension;
-    request.LoadOptions = memo_->LoadOptions;
-    request.TargetBlock = block;
-    NotifyLinked(2);
-    struct Loaded {
-        TWPCustomRtfEdit& editor;
-        ~Loaded() { editor.NotifyLinked(3); }
-    } loaded {*this};
-    return RTFData()->LoadFromStream(request);
+    return LoadAtCursor(stream, true, format);
 }
 
 bool TWPCustomRtfEdit::DropForeignText(const QMimeData& data, TParagraph* par, int32_t pos)

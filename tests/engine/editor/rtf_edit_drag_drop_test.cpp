@@ -2,6 +2,8 @@
 // given the editor the drag started in, as the window's drag events take it from the drag.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
 
@@ -252,6 +254,36 @@ TEST(RtfEditDragDrop, TextMovesAndCopiesIntoTheHeaderOrFooterAndBack)
     }
 }
 
+TEST(RtfEditClipboard, CopyAndPasteInAHeaderOrFooterTakeThatBlocksText)
+{
+    for (const bool header : {true, false}) {
+        SCOPED_TRACE(header ? "header" : "footer");
+        auto ed = EditorWithHeaderAndFooter();
+        TWPRTFDataBlock* block = ed->Memo().GetPageBlock(header ? 1 : 2, 0);
+        ASSERT_TRUE(block);
+        const std::string before = Dump(*ed);
+        // In page layout the cursor edits the header while the engine shows the body.
+        TWPRTFDataCursor& c = ed->TextCursor();
+        c.SetActiveBlock(block);
+        ASSERT_EQ(ed->FindActiveText(), block);
+        ASSERT_NE(ed->Memo().ActiveText(), block);
+        TParagraph* par = block->PeekFirstPar();
+        c.SetSelection(par, 0, 4, par);
+        Key(*ed, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        EXPECT_TRUE(copied.startsWith(header ? "head" : "foot")) << copied.toStdString();
+        EXPECT_FALSE(copied.contains("alpha")) << copied.toStdString();
+        c.HideSelection();
+        c.MoveToParagraph(par, par->CharCount());
+        Key(*ed, Qt::Key_V, Qt::ControlModifier);
+        test::Settle();
+        EXPECT_EQ(BlockText(block), header ? u"head words herehead" : u"foot notefoot");
+        EXPECT_EQ(Text(*ed), u"alpha beta gamma");
+        UndoAll(*ed);
+        EXPECT_EQ(Dump(*ed), before);
+    }
+}
+
 TEST(RtfEditDragDrop, AHeaderTakesNoDropWithoutTheOptionReadOnlyOrOntoProtectedText)
 {
     // The last two: the document refuses the cursor the header; refused only once the text has
@@ -287,7 +319,9 @@ TEST(RtfEditDragDrop, AHeaderTakesNoDropWithoutTheOptionReadOnlyOrOntoProtectedT
         EXPECT_EQ(Text(*ed), u"alpha beta gamma") << r;
         EXPECT_EQ(Dump(*ed), before) << r;
         EXPECT_EQ(ed->FindActiveText(), ed->Memo().BodyText()) << r;
-        if (r != LateRefusalNoUndo) EXPECT_FALSE(ed->GetModified()) << r;
+        if (r != LateRefusalNoUndo) {
+            EXPECT_FALSE(ed->GetModified()) << r;
+        }
     }
 }
 
