@@ -254,9 +254,9 @@ void TWPCustomXMLTree::Parse()
 {
     pendingComment_.clear();
     Clear();
-    // A tree takes about three to four times the bytes of its text; asked for at once, its
-    // memory comes in one block.
-    memory_.Expect(Input().size() * 4);
+    // A tree of short elements with attributes takes about five times the bytes of its text;
+    // asked for at once, its memory comes in one block (only what is used is ever touched).
+    memory_.Expect(Input().size() * 5);
     TWPCustomXMLInterface::Parse();
 }
 

@@ -194,7 +194,7 @@ TEST(XmlTree, KeepsLargeTextsAndManyChildrenThroughEditsAndReadings)
     EXPECT_EQ(tree.FindPath(nullptr, "r/many/PRZEMIANOWANY"), many->Child(5));
     bigNode->Text += "koniec";
     tree.SetAttribute(many, "liczba", std::to_string(many->Count()));
-    tree.FindOrCreatePath(many, "nowy/g\xB3\xEAboki", "tekst")->CommentText = "dopisany";
+    tree.FindOrCreatePath(many, "nowy/g\xB3\xEA" "boki", "tekst")->CommentText = "dopisany";
 
     const std::string written = tree.SaveToString();
     RecordingTree again;
