@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define OV_XML_ARENA_ASAN 1
@@ -90,8 +89,9 @@ void* XmlArena::do_allocate(std::size_t bytes, std::size_t alignment)
     };
     std::byte* piece = fits(next_);
     if (!piece) {
-        const std::size_t standard = nextBlock_ ? nextBlock_ : kSmallestBlock;
-        if (need + alignment > standard / 4 && need + alignment > kSmallestBlock) {
+        // A short text expects little, but its tree may still be given long pieces later.
+        const std::size_t standard = std::max(nextBlock_, kSmallestBlock);
+        if (need + alignment > standard / 4) {
             // A piece large for the blocks of this size gets a block of its own; the current
             // block goes on serving the small pieces after it.
             std::byte* own = NewBlock(need + alignment);
@@ -104,9 +104,7 @@ void* XmlArena::do_allocate(std::size_t bytes, std::size_t alignment)
         next_ = NewBlock(standard);
         end_ = next_ + standard;
         nextBlock_ = std::min(standard * 2, std::max(standard, kLargestBlock));
-        piece = fits(next_);
-        if (!piece)
-            throw std::bad_alloc();
+        piece = fits(next_); // a quarter of the block at most: it fits
     }
     next_ = piece + need;
     MarkUsable(piece, bytes);

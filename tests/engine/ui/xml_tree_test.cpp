@@ -209,6 +209,27 @@ TEST(XmlTree, KeepsLargeTextsAndManyChildrenThroughEditsAndReadings)
     EXPECT_EQ(tree.SaveToString(), written);
 }
 
+// A short text makes the tree expect little memory; texts and lists of any length must still
+// find room afterwards.
+TEST(XmlTree, TakesPiecesOfAnyLengthAfterAShortReading)
+{
+    TWPCustomXMLTree tree;
+    tree.LoadFromString("<a/>");
+    TWPXMLOneLevel* a = tree.FindPath(nullptr, "a");
+    for (const std::size_t length : {1u, 100u, 1000u, 1100u, 3000u, 4096u, 5000u, 100000u}) {
+        a->Text = std::string(length, 'x');
+        TWPXMLOneLevel* b = a->Add("b" + std::to_string(length));
+        b->Text = std::string(length, 't');
+        b->CommentText = std::string(length, 'c');
+        tree.SetAttribute(a, "n" + std::to_string(length), std::string(length, 'v'));
+        EXPECT_EQ(a->Text.size(), length);
+    }
+    TWPCustomXMLTree copy;
+    copy.Assign(&tree);
+    EXPECT_EQ(Picture(copy.Root()), Picture(tree.Root()));
+    EXPECT_EQ(TWPCustomXMLTree::GetAttribute(copy.FindPath(nullptr, "a"), "N4096"), std::string(4096, 'v'));
+}
+
 TEST(XmlTree, SetsGetsAndMergesAttributes)
 {
     TWPCustomXMLTree tree;
