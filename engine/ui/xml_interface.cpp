@@ -59,10 +59,10 @@ std::string AttributeValue(const XmlAttributes* attributes, std::string_view nam
 {
     if (!attributes)
         return {};
-    for (const std::string& line : *attributes) {
+    for (const std::string_view line : *attributes) {
         const std::size_t eq = line.find('=');
-        if (eq != std::string::npos && SameText(std::string_view(line).substr(0, eq), name))
-            return line.substr(eq + 1);
+        if (eq != std::string_view::npos && SameText(line.substr(0, eq), name))
+            return std::string(line.substr(eq + 1));
     }
     return {};
 }
@@ -89,7 +89,8 @@ unsigned char EntityByte(std::string_view name)
 }
 
 // Appends text with its entities decoded; control bytes are dropped and a zero byte ends it.
-void AppendDecoded(std::string& out, std::string_view text)
+template <typename String>
+void AppendDecoded(String& out, std::string_view text)
 {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -287,22 +288,23 @@ void TWPCustomXMLInterface::HandleTag(std::string_view tag)
         ++cut;
     const std::string name(NameWithoutSlashes(Trim(tag.substr(0, cut))));
     const std::string_view attributeText = cut < tag.size() ? tag.substr(cut + 1) : std::string_view();
-    std::unique_ptr<XmlAttributes> attributes;
+    XmlAttributes attributes(ReadMemory());
     if (!attributeText.empty())
-        attributes = std::make_unique<XmlAttributes>(ParseAttributes(attributeText));
+        attributes = ParseAttributes(attributeText, ReadMemory());
+    XmlAttributes* const read = attributeText.empty() ? nullptr : &attributes;
 
     // A tag without a name ("< x>") would make a node that the tree takes for a text node and
     // whose children could never be written: it is skipped as damaged.
     if (name.empty())
         return;
     if (name == "?xml") {
-        const std::string encoding = AttributeValue(attributes.get(), "encoding");
+        const std::string encoding = AttributeValue(read, "encoding");
         if (!encoding.empty())
             encoding_ = encoding;
         return;
     }
     if (name == "?xml-stylesheet") {
-        const std::string href = AttributeValue(attributes.get(), "href");
+        const std::string href = AttributeValue(read, "href");
         if (!href.empty()) {
             TWPXMLStyleSheet sheet;
             sheet.URL = href;
@@ -312,7 +314,7 @@ void TWPCustomXMLInterface::HandleTag(std::string_view tag)
     }
     if (!isEmpty)
         Push(name);
-    StartTag(name, attributes, isEmpty);
+    StartTag(name, read, isEmpty);
 }
 
 void TWPCustomXMLInterface::HandleEndTag(std::string_view name)
@@ -342,9 +344,9 @@ void TWPCustomXMLInterface::CloseAllSilently()
     stack_.clear();
 }
 
-XmlAttributes TWPCustomXMLInterface::ParseAttributes(std::string_view text)
+XmlAttributes TWPCustomXMLInterface::ParseAttributes(std::string_view text, std::pmr::memory_resource* memory)
 {
-    XmlAttributes result;
+    XmlAttributes result(memory);
     const std::size_t firstDouble = text.find('"');
     const std::size_t firstSingle = text.find('\'');
     const char quote = (firstSingle != std::string_view::npos && firstSingle < firstDouble) ? '\'' : '"';
@@ -366,7 +368,7 @@ XmlAttributes TWPCustomXMLInterface::ParseAttributes(std::string_view text)
                 value.remove_suffix(1);
         }
         // The line is made in one piece: a file of many attributes pays one allocation each.
-        std::string line;
+        std::pmr::string line(memory);
         line.reserve(name.size() + 1 + value.size());
         line.append(name);
         line.push_back('=');
@@ -444,23 +446,23 @@ void TWPCustomXMLInterface::WriteRaw(std::string_view bytes)
     output_ += bytes;
 }
 
-void TWPCustomXMLInterface::AppendTag(const std::string& name, const XmlAttributes* attributes, bool emptyForm)
+void TWPCustomXMLInterface::AppendTag(std::string_view name, const XmlAttributes* attributes, bool emptyForm)
 {
     output_ += '<';
     output_ += name;
     if (attributes) {
-        for (const std::string& line : *attributes) {
+        for (const std::string_view line : *attributes) {
             const std::size_t eq = line.find('=');
             // A damaged tag can leave blanks or quotes in a name ("a\" b=c"): no way of writing
             // it reads back as the same attribute, so it is not written.
-            const std::string_view attributeName = std::string_view(line).substr(0, eq);
+            const std::string_view attributeName = line.substr(0, eq);
             if (attributeName.find_first_of(" \"'<>\t\r\n") != std::string_view::npos || attributeName.empty())
                 continue;
             // The value is written as stored, quotes and all: reading "&quot;x&quot;" gives a
             // value in double quotes, which must read back the same.
-            const std::string_view value = eq == std::string::npos ? std::string_view() : std::string_view(line).substr(eq + 1);
+            const std::string_view value = eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
             output_ += ' ';
-            output_ += std::string_view(line).substr(0, eq);
+            output_ += attributeName;
             output_ += "=\"";
             AppendEscaped(output_, value);
             output_ += '"';
@@ -469,7 +471,7 @@ void TWPCustomXMLInterface::AppendTag(const std::string& name, const XmlAttribut
     output_ += emptyForm ? "/>" : ">";
 }
 
-int TWPCustomXMLInterface::WriteStartTag(const std::string& name, const XmlAttributes* attributes)
+int TWPCustomXMLInterface::WriteStartTag(std::string_view name, const XmlAttributes* attributes)
 {
     AppendTag(name, attributes, false);
     Push(name);
@@ -496,10 +498,10 @@ void TWPCustomXMLInterface::WriteEndTags(const std::string& name)
     }
 }
 
-void TWPCustomXMLInterface::Push(const std::string& name)
+void TWPCustomXMLInterface::Push(std::string_view name)
 {
     TWPXMLInterfaceStack record;
-    record.name = name;
+    record.name = std::string(name);
     record.number = ++runningNumber;
     record.userValue = stack_.empty() ? nullptr : stack_.back().userValue;
     stack_.push_back(std::move(record));
@@ -528,10 +530,10 @@ void TWPCustomXMLInterface::Clear()
     encoding_ = "windows-1250";
 }
 
-void TWPCustomXMLInterface::StartTag(const std::string& name, std::unique_ptr<XmlAttributes>& attributes, bool isEmpty)
+void TWPCustomXMLInterface::StartTag(const std::string& name, XmlAttributes* attributes, bool isEmpty)
 {
     if (OnStartTag)
-        OnStartTag(name, attributes.get(), isEmpty);
+        OnStartTag(name, attributes, isEmpty);
 }
 
 void TWPCustomXMLInterface::EndTag(const std::string& name)

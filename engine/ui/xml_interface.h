@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,8 @@ public:
     using Exception::Exception;
 };
 
-// Attributes as "Name=Value" lines, in the order read.
-using XmlAttributes = std::vector<std::string>;
+// Attributes as "Name=Value" lines, in the order read. A tree keeps them in its own memory.
+using XmlAttributes = std::pmr::vector<std::pmr::string>;
 
 // One open element: its name, a running number from one process-wide counter and a user value
 // that a new record inherits from the enclosing one. Kept innermost-last in a vector, so that
@@ -81,12 +82,12 @@ public:
     void WriteText(std::string_view text);
     void WriteRaw(std::string_view bytes);
     // Writes "<name attributes>" and pushes it; returns the new element's running number.
-    int WriteStartTag(const std::string& name, const XmlAttributes* attributes);
+    int WriteStartTag(std::string_view name, const XmlAttributes* attributes);
     // Closes open elements from the innermost outwards down to and including `name` ("$ALL$"
     // closes all); throws EXmlTagNotWritten when `name` is not open.
     void WriteEndTags(const std::string& name);
 
-    void Push(const std::string& name);
+    void Push(std::string_view name);
     void Pop();
     void* UserValue() const;
     void SetUserValue(void* value);
@@ -102,14 +103,16 @@ public:
 
     // Decodes entities and drops bytes below 32 (a zero byte ends the text).
     static std::string DecodeEntities(std::string_view text);
-    // Parses the text after a tag's name into Name=Value lines.
-    static XmlAttributes ParseAttributes(std::string_view text);
+    // Parses the text after a tag's name into Name=Value lines, made in `memory`.
+    static XmlAttributes ParseAttributes(std::string_view text,
+                                         std::pmr::memory_resource* memory = std::pmr::get_default_resource());
     // Escapes <, >, & and " as entities and bytes below 32 as numbers; all other bytes stay.
     static void AppendEscaped(std::string& out, std::string_view text);
 
 protected:
     virtual void Parse();
-    virtual void StartTag(const std::string& name, std::unique_ptr<XmlAttributes>& attributes, bool isEmpty);
+    // `attributes` is null when the tag has no attribute text; an override may take them over.
+    virtual void StartTag(const std::string& name, XmlAttributes* attributes, bool isEmpty);
     virtual void EndTag(const std::string& name);
     virtual void Comment(const std::string& text);
     virtual void Text(const std::string& text);
@@ -120,8 +123,12 @@ protected:
     virtual void WriteEnd();
 
     std::string& Output() { return output_; }
+    // The text being read, during Parse only.
+    std::string_view Input() const { return input_; }
+    // Where the attribute lines of the tags read are made.
+    virtual std::pmr::memory_resource* ReadMemory() { return std::pmr::get_default_resource(); }
     // Appends "<name attributes>" (or "<name attributes/>") without opening anything.
-    void AppendTag(const std::string& name, const XmlAttributes* attributes, bool emptyForm);
+    void AppendTag(std::string_view name, const XmlAttributes* attributes, bool emptyForm);
 
 private:
     void HandleTag(std::string_view tag);

@@ -1,6 +1,9 @@
 // The element tree: building it from reader events, path lookup, attributes and writing back.
 #include "engine/ui/xml_tree.h"
 
+#include <algorithm>
+#include <new>
+
 namespace ov {
 namespace {
 
@@ -35,76 +38,61 @@ void ForEachPart(std::string_view path, Fn part)
 
 } // namespace
 
-TWPXMLOneLevel::TWPXMLOneLevel(TWPCustomXMLTree* tree, std::string name, bool isEmptyElement)
-    : tree_(tree), emptyElement_(isEmptyElement)
+TWPXMLOneLevel::TWPXMLOneLevel(TWPCustomXMLTree* tree, std::string_view name, bool isEmptyElement)
+    : Text(&tree->memory_), CommentText(&tree->memory_), tree_(tree), emptyElement_(isEmptyElement),
+      attributes_(&tree->memory_), children_(&tree->memory_)
 {
-    SetName(std::move(name));
+    SetName(name);
 }
 
-TWPXMLOneLevel::~TWPXMLOneLevel()
-{
-    FreeChildren();
-}
+TWPXMLOneLevel::~TWPXMLOneLevel() = default;
 
-void TWPXMLOneLevel::SetName(std::string name)
+void TWPXMLOneLevel::SetName(std::string_view name)
 {
-    name_ = std::move(name);
-    lowerName_ = LowerCase(name_);
+    name_ = tree_->Keep(name);
+    const bool hasCapitals = std::any_of(name_.begin(), name_.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    lowerName_ = hasCapitals ? tree_->Keep(LowerCase(name_)) : name_;
     if (parent_)
         parent_->index_.reset();
 }
 
-TWPXMLOneLevel* TWPXMLOneLevel::FirstChildNamed(const std::string& lowerName)
+TWPXMLOneLevel* TWPXMLOneLevel::FirstChildNamed(std::string_view lowerName)
 {
     constexpr std::size_t kIndexFrom = 16; // below this a plain scan is as quick
     if (!index_ && children_.size() >= kIndexFrom) {
-        index_ = std::make_unique<std::unordered_map<std::string, TWPXMLOneLevel*>>();
-        for (const auto& child : children_)
+        index_ = std::make_unique<std::unordered_map<std::string_view, TWPXMLOneLevel*>>();
+        for (TWPXMLOneLevel* child : children_)
             if (!child->IsTextNode())
-                index_->emplace(child->lowerName_, child.get());
+                index_->emplace(child->lowerName_, child);
     }
     if (index_) {
         const auto found = index_->find(lowerName);
         return found == index_->end() ? nullptr : found->second;
     }
-    for (const auto& child : children_)
+    for (TWPXMLOneLevel* child : children_)
         if (!child->IsTextNode() && child->lowerName_ == lowerName)
-            return child.get();
+            return child;
     return nullptr;
 }
 
-XmlAttributes& TWPXMLOneLevel::Attributes()
+TWPXMLOneLevel* TWPXMLOneLevel::Add(std::string_view name, bool isEmptyElement)
 {
-    if (!attributes_)
-        attributes_ = std::make_unique<XmlAttributes>();
-    return *attributes_;
-}
-
-TWPXMLOneLevel* TWPXMLOneLevel::Add(std::string name, bool isEmptyElement)
-{
-    return Adopt(std::make_unique<TWPXMLOneLevel>(tree_, std::move(name), isEmptyElement));
-}
-
-TWPXMLOneLevel* TWPXMLOneLevel::Adopt(std::unique_ptr<TWPXMLOneLevel> node)
-{
+    TWPXMLOneLevel* node = tree_->NewNode(name, isEmptyElement);
     node->parent_ = this;
-    node->tree_ = tree_;
     if (index_ && !node->IsTextNode())
-        index_->emplace(node->lowerName_, node.get()); // an earlier sibling of that name stays first
-    children_.push_back(std::move(node));
-    return children_.back().get();
+        index_->emplace(node->lowerName_, node); // an earlier sibling of that name stays first
+    children_.push_back(node);
+    return node;
 }
 
 void TWPXMLOneLevel::Remove(TWPXMLOneLevel* child)
 {
-    for (auto it = children_.begin(); it != children_.end(); ++it) {
-        if (it->get() == child) {
-            std::unique_ptr<TWPXMLOneLevel> gone = std::move(*it);
-            children_.erase(it);
-            index_.reset();
-            return; // `gone` frees the subtree
-        }
-    }
+    const auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end())
+        return;
+    children_.erase(it);
+    index_.reset();
+    tree_->FreeNode(child);
 }
 
 void TWPXMLOneLevel::Clear()
@@ -113,36 +101,61 @@ void TWPXMLOneLevel::Clear()
     SetName({});
     Text.clear();
     CommentText.clear();
-    attributes_.reset();
-    if (tree_)
-        tree_->SetModified(true);
+    attributes_.clear();
+    tree_->SetModified(true);
 }
 
 void TWPXMLOneLevel::FreeChildren()
 {
     index_.reset();
-    // Deep trees come from input: detach grandchildren into a work list before each node dies,
-    // so that no destructor ever runs another that has children of its own.
-    std::vector<std::unique_ptr<TWPXMLOneLevel>> work = std::move(children_);
+    for (TWPXMLOneLevel* child : children_)
+        tree_->FreeNode(child);
     children_.clear();
+}
+
+TWPCustomXMLTree::TWPCustomXMLTree() : root_(NewNode({}, false)) {}
+
+TWPCustomXMLTree::~TWPCustomXMLTree()
+{
+    FreeNode(root_);
+}
+
+TWPXMLOneLevel* TWPCustomXMLTree::NewNode(std::string_view name, bool isEmptyElement)
+{
+    void* room = memory_.allocate(sizeof(TWPXMLOneLevel), alignof(TWPXMLOneLevel));
+    return ::new (room) TWPXMLOneLevel(this, name, isEmptyElement);
+}
+
+void TWPCustomXMLTree::FreeNode(TWPXMLOneLevel* node)
+{
+    if (!node)
+        return;
+    // Deep trees come from input: the subtree is walked with a work list, and each node's
+    // children are taken from it before it is destroyed, so no destructor reaches another node.
+    std::vector<TWPXMLOneLevel*> work{node};
     while (!work.empty()) {
-        std::unique_ptr<TWPXMLOneLevel> node = std::move(work.back());
+        TWPXMLOneLevel* at = work.back();
         work.pop_back();
-        for (auto& child : node->children_)
-            work.push_back(std::move(child));
-        node->children_.clear();
+        work.insert(work.end(), at->children_.begin(), at->children_.end());
+        at->~TWPXMLOneLevel();
+        memory_.deallocate(at, sizeof(TWPXMLOneLevel), alignof(TWPXMLOneLevel));
     }
 }
 
-TWPCustomXMLTree::TWPCustomXMLTree() : root_(std::make_unique<TWPXMLOneLevel>(this, std::string())) {}
-
-TWPCustomXMLTree::~TWPCustomXMLTree() = default;
+std::string_view TWPCustomXMLTree::Keep(std::string_view bytes)
+{
+    if (bytes.empty())
+        return {};
+    auto* room = static_cast<char*>(memory_.allocate(bytes.size(), 1));
+    std::copy(bytes.begin(), bytes.end(), room);
+    return {room, bytes.size()};
+}
 
 TWPXMLOneLevel* TWPCustomXMLTree::Root()
 {
-    if (!root_)
-        root_ = std::make_unique<TWPXMLOneLevel>(this, std::string());
-    return root_.get();
+    if (!root_) // a Clear that ran out of memory
+        root_ = NewNode({}, false);
+    return root_;
 }
 
 TWPXMLOneLevel* TWPCustomXMLTree::FindChild(TWPXMLOneLevel* node, std::string_view name)
@@ -182,14 +195,14 @@ void TWPCustomXMLTree::SetAttribute(TWPXMLOneLevel* node, std::string_view name,
 {
     XmlAttributes& lines = node->Attributes();
     const std::string line = std::string(name) + "=" + value;
-    for (std::string& existing : lines) {
+    for (std::pmr::string& existing : lines) {
         const std::size_t eq = existing.find('=');
         if (SameName(std::string_view(existing).substr(0, eq), name)) {
             existing = line;
             return;
         }
     }
-    lines.push_back(line);
+    lines.emplace_back(line);
 }
 
 std::string TWPCustomXMLTree::GetAttribute(const TWPXMLOneLevel* node, std::string_view name)
@@ -197,21 +210,21 @@ std::string TWPCustomXMLTree::GetAttribute(const TWPXMLOneLevel* node, std::stri
     const XmlAttributes* lines = node ? node->AttributesOrNull() : nullptr;
     if (!lines)
         return {};
-    for (const std::string& line : *lines) {
+    for (const std::string_view line : *lines) {
         const std::size_t eq = line.find('=');
-        if (eq != std::string::npos && SameName(std::string_view(line).substr(0, eq), name))
-            return line.substr(eq + 1);
+        if (eq != std::string_view::npos && SameName(line.substr(0, eq), name))
+            return std::string(line.substr(eq + 1));
     }
     return {};
 }
 
 void TWPCustomXMLTree::MergeAttributes(TWPXMLOneLevel* node, const XmlAttributes& lines)
 {
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
         const std::size_t eq = line.find('=');
-        if (eq == std::string::npos)
+        if (eq == std::string_view::npos)
             continue;
-        SetAttribute(node, std::string_view(line).substr(0, eq), line.substr(eq + 1));
+        SetAttribute(node, line.substr(0, eq), std::string(line.substr(eq + 1)));
     }
 }
 
@@ -229,7 +242,10 @@ void TWPCustomXMLTree::Assign(TWPCustomXMLTree* other)
 void TWPCustomXMLTree::Clear()
 {
     TWPCustomXMLInterface::Clear();
-    Root()->Clear();
+    FreeNode(root_);
+    root_ = nullptr;
+    memory_.Release();
+    root_ = NewNode({}, false);
     current_ = nullptr;
     modified_ = false;
 }
@@ -238,10 +254,13 @@ void TWPCustomXMLTree::Parse()
 {
     pendingComment_.clear();
     Clear();
+    // A tree of short elements with attributes takes about five times the bytes of its text;
+    // asked for at once, its memory comes in one block (only what is used is ever touched).
+    memory_.Expect(Input().size() * 5);
     TWPCustomXMLInterface::Parse();
 }
 
-void TWPCustomXMLTree::StartTag(const std::string& name, std::unique_ptr<XmlAttributes>& attributes, bool isEmpty)
+void TWPCustomXMLTree::StartTag(const std::string& name, XmlAttributes* attributes, bool isEmpty)
 {
     TWPCustomXMLInterface::StartTag(name, attributes, isEmpty);
     // For a non-empty element the stack record was just pushed and still carries its parent's node.
@@ -249,7 +268,8 @@ void TWPCustomXMLTree::StartTag(const std::string& name, std::unique_ptr<XmlAttr
     if (!parent)
         parent = Root();
     TWPXMLOneLevel* node = parent->Add(name, isEmpty);
-    node->TakeAttributes(std::move(attributes));
+    if (attributes)
+        node->attributes_ = std::move(*attributes); // made in this tree's memory: taken over, not copied
     node->CommentText = std::move(pendingComment_);
     pendingComment_.clear();
     if (!isEmpty) {
@@ -303,7 +323,9 @@ void TWPCustomXMLTree::WriteBody()
         if (frame.next == frame.node->Count()) {
             if (frame.node != Root()) {
                 // Closed directly, not by name: an element may be called "$ALL$".
-                WriteRaw("</" + frame.node->Name() + ">\r\n");
+                WriteRaw("</");
+                WriteRaw(frame.node->Name());
+                WriteRaw(">\r\n");
                 Pop();
             }
             frames.pop_back();

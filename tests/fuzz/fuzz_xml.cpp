@@ -19,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     second.LoadFromString(written);
     if (second.SaveToString() != written)
         std::abort();
+    // Read again into the first tree: its memory is given back and taken anew.
+    first.LoadFromString(written);
+    if (first.SaveToString() != written)
+        std::abort();
 
     // Paths and copies on whatever was read.
     (void)first.FindPath(nullptr, "a/b");

@@ -153,9 +153,9 @@ std::string ComparablePicture(TWPXMLOneLevel* top)
         std::set<std::string> inForce = declared[static_cast<std::size_t>(depth)];
         std::vector<std::string> attributes;
         if (node->AttributesOrNull())
-            for (const std::string& line : *node->AttributesOrNull())
-                if (line.rfind("xmlns", 0) != 0 || inForce.insert(line).second)
-                    attributes.push_back(line);
+            for (const std::string_view line : *node->AttributesOrNull())
+                if (line.rfind("xmlns", 0) != 0 || inForce.emplace(line).second)
+                    attributes.emplace_back(line);
         declared.push_back(inForce);
         std::sort(attributes.begin(), attributes.end());
         out += " [";

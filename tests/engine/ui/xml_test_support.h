@@ -22,7 +22,7 @@ inline std::string Picture(TWPXMLOneLevel* root)
         auto [node, depth] = work.back();
         work.pop_back();
         out.append(static_cast<std::size_t>(depth) * 2, ' ');
-        out += node->IsTextNode() ? std::string("#text") : node->Name();
+        out += node->IsTextNode() ? std::string_view("#text") : node->Name();
         if (const XmlAttributes* attributes = node->AttributesOrNull(); attributes && !attributes->empty()) {
             out += " [";
             for (std::size_t i = 0; i < attributes->size(); ++i)

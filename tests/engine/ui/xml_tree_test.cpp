@@ -162,6 +162,74 @@ TEST(XmlTree, FindsTheFirstOfManySiblingsAfterEveryChange)
     EXPECT_EQ(at("n7"), "27");
 }
 
+// A tree keeps its nodes, names, texts and attribute lists in memory of its own: a text larger
+// than its blocks, a list of children that grows many times, edits that give pieces back and a
+// second reading into the same tree must all keep every byte.
+TEST(XmlTree, KeepsLargeTextsAndManyChildrenThroughEditsAndReadings)
+{
+    std::string big;
+    for (int i = 0; big.size() < (3u << 20); ++i)
+        big += "Wiersz " + std::to_string(i) + " \xB3\xF3\x9F; ";
+    constexpr int children = 50000;
+    std::string text = "<r><big>" + big + "</big><many>";
+    for (int i = 0; i < children; ++i)
+        text += "<i" + std::to_string(i % 7) + " n=\"" + std::to_string(i) + "\"/>";
+    text += "</many></r>";
+
+    RecordingTree tree;
+    tree.LoadFromString(text);
+    EXPECT_THAT(tree.errors, IsEmpty());
+    TWPXMLOneLevel* bigNode = tree.FindPath(nullptr, "R/BIG");
+    ASSERT_NE(bigNode, nullptr);
+    EXPECT_EQ(bigNode->Text, std::string_view(big));
+    TWPXMLOneLevel* many = tree.FindPath(nullptr, "r/many");
+    ASSERT_EQ(many->Count(), static_cast<std::size_t>(children));
+    EXPECT_EQ(TWPCustomXMLTree::GetAttribute(many->Child(children - 1), "N"), std::to_string(children - 1));
+
+    for (int i = 0; i < 100; ++i)
+        many->Remove(many->Child(static_cast<std::size_t>(i) * 400));
+    EXPECT_EQ(many->Count(), static_cast<std::size_t>(children - 100));
+    EXPECT_EQ(TWPCustomXMLTree::GetAttribute(tree.FindPath(many, "i0"), "n"), "7") << "0 was removed";
+    many->Child(5)->SetName("Przemianowany");
+    EXPECT_EQ(tree.FindPath(nullptr, "r/many/PRZEMIANOWANY"), many->Child(5));
+    bigNode->Text += "koniec";
+    tree.SetAttribute(many, "liczba", std::to_string(many->Count()));
+    tree.FindOrCreatePath(many, "nowy/g\xB3\xEA" "boki", "tekst")->CommentText = "dopisany";
+
+    const std::string written = tree.SaveToString();
+    RecordingTree again;
+    again.LoadFromString(written);
+    EXPECT_THAT(again.errors, IsEmpty());
+    const std::string picture = Picture(tree.Root());
+    EXPECT_EQ(Picture(again.Root()), picture);
+    EXPECT_EQ(again.FindPath(nullptr, "r/big")->Text, std::string_view(big + "koniec"));
+
+    tree.LoadFromString(written); // into the same tree: its memory is given back and taken anew
+    EXPECT_EQ(Picture(tree.Root()), picture);
+    EXPECT_EQ(tree.SaveToString(), written);
+}
+
+// A short text makes the tree expect little memory; texts and lists of any length must still
+// find room afterwards.
+TEST(XmlTree, TakesPiecesOfAnyLengthAfterAShortReading)
+{
+    TWPCustomXMLTree tree;
+    tree.LoadFromString("<a/>");
+    TWPXMLOneLevel* a = tree.FindPath(nullptr, "a");
+    for (const std::size_t length : {1u, 100u, 1000u, 1100u, 3000u, 4096u, 5000u, 100000u}) {
+        a->Text = std::string(length, 'x');
+        TWPXMLOneLevel* b = a->Add("b" + std::to_string(length));
+        b->Text = std::string(length, 't');
+        b->CommentText = std::string(length, 'c');
+        tree.SetAttribute(a, "n" + std::to_string(length), std::string(length, 'v'));
+        EXPECT_EQ(a->Text.size(), length);
+    }
+    TWPCustomXMLTree copy;
+    copy.Assign(&tree);
+    EXPECT_EQ(Picture(copy.Root()), Picture(tree.Root()));
+    EXPECT_EQ(TWPCustomXMLTree::GetAttribute(copy.FindPath(nullptr, "a"), "N4096"), std::string(4096, 'v'));
+}
+
 TEST(XmlTree, SetsGetsAndMergesAttributes)
 {
     TWPCustomXMLTree tree;
@@ -207,7 +275,7 @@ TEST(XmlWriter, WritesControlBytesAsNumbers)
     TWPCustomXMLTree again;
     again.LoadFromString(written);
     EXPECT_EQ(Picture(again.Root()), Picture(tree.Root()));
-    EXPECT_EQ(again.FindPath(nullptr, "a")->Text, std::string("\0\tz\x1F", 4));
+    EXPECT_EQ(again.FindPath(nullptr, "a")->Text, std::string_view("\0\tz\x1F", 4));
 }
 
 // What is written reads back as the same tree, and the same text again: comments joined
@@ -337,7 +405,7 @@ TEST(XmlTree, HandlesATreeAHundredThousandLevelsDeep)
             node = node->Child(0);
             ++levels;
         }
-        return std::make_pair(levels, node->Text);
+        return std::make_pair(levels, std::string(node->Text));
     };
     {
         RecordingTree tree;
@@ -349,6 +417,8 @@ TEST(XmlTree, HandlesATreeAHundredThousandLevelsDeep)
         TWPCustomXMLTree copy;
         copy.Assign(&tree);
         EXPECT_EQ(deepest(copy.Root()), std::make_pair(depth, std::string("x")));
+        copy.Root()->Remove(copy.Root()->Child(0));
+        EXPECT_EQ(copy.Root()->Count(), 0u);
     }
     RecordingTree unclosed;
     unclosed.LoadFromString(text.substr(0, 3 * depth));
