@@ -2,10 +2,11 @@
 // the text out and saving it as RTF should not grow with the document. Three shapes: plain
 // paragraphs; paragraphs with styles, headings and numbered lists of two levels; tables of three
 // cells a row. Each case is meant to run in a fresh process that opens the text once:
-//   bench_document_scale --benchmark_filter='BM_ScaleLoad/1/100000$'
+//   bench_document_scale --benchmark_filter='BM_ScaleLoad/1/100000/'
 // (the counter us_per_par is the figure to compare across sizes).
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -56,12 +57,13 @@ std::string Header()
         h += "{\\list\\listtemplateid" + std::to_string(list);
         for (int level = 0; level < 9; ++level)
             h += "{\\listlevel\\levelnfc" + std::to_string(list == 1 ? 23 : level % 5) +
-                 "\\levelstartat1{\\leveltext\\'02\\'0" + std::to_string(level) +
-                 ".;}{\\levelnumbers\\'01;}\\fi-360\\li" + std::to_string(720 * (level + 1)) + "}";
+                "\\levelstartat1{\\leveltext\\'02\\'0" + std::to_string(level) +
+                ".;}{\\levelnumbers\\'01;}\\fi-360\\li" + std::to_string(720 * (level + 1)) + "}";
         h += "\\listid" + std::to_string(list) + "}";
     }
-    return h + "}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
-               "{\\listoverride\\listid2\\listoverridecount0\\ls2}}\n";
+    return h +
+        "}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid2\\listoverridecount0\\ls2}}\n";
 }
 
 // paragraphs text paragraphs of the shape (tables: three cells a row, each cell one paragraph).
@@ -85,12 +87,12 @@ std::string MakeRtf(Shape shape, int paragraphs)
                 rtf += "\\pard\\plain\\s2 Akapit " + number + text + "\\par\n";
             else
                 rtf += "\\pard\\plain\\s3\\ls" + std::to_string(1 + i / 10 % 2) + "\\ilvl" + std::to_string(i % 2) +
-                       " Punkt " + number + text + "\\par\n";
+                    " Punkt " + number + text + "\\par\n";
             ++i;
             break;
         case kTables:
             rtf += "\\trowd\\trgaph108\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl Kom\\'f3rka " + number +
-                   "\\cell\\pard\\intbl\\qr 12,50 z\\'b3\\cell\\pard\\intbl" + text + "\\cell\\row\\pard\n";
+                "\\cell\\pard\\intbl\\qr 12,50 z\\'b3\\cell\\pard\\intbl" + text + "\\cell\\row\\pard\n";
             i += 3;
             break;
         }
@@ -131,11 +133,12 @@ void BM_ScaleLoad(benchmark::State& state)
     const int paragraphs = int(state.range(1));
     const std::string rtf = MakeRtf(Shape(state.range(0)), paragraphs);
     for (auto _ : state) {
-        TWPRTFDataCollection doc;
-        Load(doc, rtf);
+        auto doc = std::make_unique<TWPRTFDataCollection>();
+        Load(*doc, rtf);
         state.PauseTiming();  // freeing the document is not loading it
+        doc.reset();
+        state.ResumeTiming();
     }
-    state.ResumeTiming();
     state.counters["MB"] = double(rtf.size()) / (1 << 20);
     PerParagraph(state, paragraphs);
 }
