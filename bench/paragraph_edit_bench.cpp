@@ -21,7 +21,6 @@ public:
     TWPRTFProps* Props() const override { return &props; }
     std::vector<TWPRTFDataBlock*> Blocks() const override { return {}; }
     void DeleteBlock(TWPRTFDataBlock&) override { }
-    bool FastAppend() const override { return true; }  // as the readers load
     void NotifyEngines(TWPNotifyCode, TWPRTFDataBlock*) override { }
     bool DefaultCharAttr(TWPCharAttrRecord&) const override { return false; }
     uint32_t DefaultAttrWord() const override { return 0; }

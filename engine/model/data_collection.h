@@ -60,7 +60,6 @@ public:
     {
         NotifyEngines(code, TWPNotifyParam(block));
     }
-    bool FastAppend() const override { return fastAppend_; }
     int32_t BlockLoadGeneration() const override { return blockLoading_ ? loadGeneration_ : 0; }
     // An announced text object leaving its paragraph is news for the engines (1016).
     void TextObjectDetaching(TWPTextObjBase& object, bool announced) override;
@@ -383,7 +382,6 @@ private:
     mutable size_t blockAfterHint_ = 0;  // where BlockAfter last found its block
     bool blockLoading_ = false;
     int32_t loadGeneration_ = 0;
-    bool fastAppend_ = false;
     int32_t updateLevel_ = 0;
     // Undo state; the stack goes first when the document is freed.
     bool undoInProgress_ = false;

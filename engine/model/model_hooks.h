@@ -128,6 +128,9 @@ public:
     // Before a paragraph leaves the tree: forget cached references to it (last paragraph,
     // saved paragraph, the cursor's caret and selection) and record the undo step.
     virtual void ParagraphUnlinking(TParagraph& /*par*/) { }
+    // Before a top-level paragraph and every sibling after it leave the owner's list at once
+    // (the list then ends before first).
+    virtual void TopChainCutting(TParagraph& /*first*/) { }
     // Before a paragraph is freed: move cursor markers that point into it onward.
     virtual void ParagraphDestroying(TParagraph& /*par*/) { }
     // Before a subtree's children are deleted: move cursor references into it to target.

@@ -160,7 +160,10 @@ TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::Item(int32_t index) const
 TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::GetOrAddByNumber(int32_t number)
 {
     if (number > 0)
-        if (TWPRTFStyleElement* e = FindStyleByNumber(number)) return static_cast<TWPRTFNumberingStyle*>(e);
+        if (TWPRTFStyleElement* e = FindStyleByNumber(number)) {
+            ElementHandedOut();  // the caller may give it another group or level
+            return static_cast<TWPRTFNumberingStyle*>(e);
+        }
     auto* e = static_cast<TWPRTFNumberingStyle*>(AddElement());
     e->SetID(number);
     e->SetUsedBy(kUsedByAll);
@@ -196,8 +199,10 @@ TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::GetOrAddOutline(int32_t group
 {
     if (group < 1) return nullptr;
     if (level < 1 || level > 9) level = 9;
-    for (int32_t i = 0; i < Count(); ++i)
-        if (Item(i)->Group == group && Item(i)->LevelInGroup == level) return Item(i);
+    if (TWPRTFNumberingStyle* n = FirstOfGroup(group, &level)) {
+        ElementHandedOut();
+        return n;
+    }
     auto* n = static_cast<TWPRTFNumberingStyle*>(AddStyle("", kUsedByAll));
     n->Group = group;
     n->LevelInGroup = level;
@@ -207,24 +212,69 @@ TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::GetOrAddOutline(int32_t group
 
 TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::FindNumberingStyle(int32_t number, int32_t level) const
 {
+    UpdateGroupIndex();
+    const TWPRTFNumberingStyle* last = Count() > 0 ? Item(Count() - 1) : nullptr;
+    const auto uses = numberUses_.find(number);
+    if ((uses == numberUses_.end() ? 0 : uses->second) + (last && last->ID() == number ? 1 : 0) > 1)
+        return FindNumberingStyleByWalk(number, level);
+    // The number is unique, so its style belongs to its own group: within a group the first
+    // style of the level is the answer.
+    auto* own = static_cast<TWPRTFNumberingStyle*>(FindStyleByNumber(number));
     int32_t group = 0;
     if (level > 0) {
-        bool found = false;
-        for (int32_t i = 0; i < Count(); ++i)
-            if (Item(i)->ID() == number) {
-                group = Item(i)->Group;
-                found = true;
-            }
-        if (!found && number < 0)
-            for (int32_t i = 0; i < Count(); ++i)
-                if (Item(i)->Group == 1) group = 1;
+        if (own)
+            group = own->Group;
+        else if (number < 0 && FirstOfGroup(1, nullptr))
+            group = 1;
     }
+    return group == 0 ? own : FirstOfGroup(group, &level);
+}
+
+// Two styles of one number (numbers given by hand or read from a file may repeat): the group is
+// that of the last of them, and a style of the number fits whatever its group.
+TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::FindNumberingStyleByWalk(int32_t number, int32_t level) const
+{
+    int32_t group = 0;
+    if (level > 0)
+        for (int32_t i = 0; i < Count(); ++i)
+            if (Item(i)->ID() == number) group = Item(i)->Group;
     for (int32_t i = 0; i < Count(); ++i) {
         TWPRTFNumberingStyle* n = Item(i);
-        bool fits = (group != 0 && n->Group == group) || n->ID() == number;
+        const bool fits = (group != 0 && n->Group == group) || n->ID() == number;
         if (fits && (group == 0 || n->LevelInGroup == level)) return n;
     }
     return nullptr;
+}
+
+void TWPRTFNumberStyleCollection::UpdateGroupIndex() const
+{
+    if (byGroupGeneration_ != Generation()) {
+        byGroupLevel_.clear();
+        byGroup_.clear();
+        numberUses_.clear();
+        indexedCount_ = 0;
+        byGroupGeneration_ = Generation();
+    }
+    // Every style but the last is indexed: the last may still be being filled by whoever
+    // appended it, and is looked at as it is now.
+    for (; indexedCount_ < Count() - 1; ++indexedCount_) {
+        TWPRTFNumberingStyle* n = Item(indexedCount_);
+        byGroupLevel_.try_emplace(GroupLevelKey(n->Group, n->LevelInGroup), n);
+        byGroup_.try_emplace(n->Group, n);
+        ++numberUses_[n->ID()];
+    }
+}
+
+TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::FirstOfGroup(int32_t group, const int32_t* level) const
+{
+    UpdateGroupIndex();
+    if (!level) {
+        if (const auto found = byGroup_.find(group); found != byGroup_.end()) return found->second;
+    } else if (const auto found = byGroupLevel_.find(GroupLevelKey(group, *level)); found != byGroupLevel_.end()) {
+        return found->second;
+    }
+    TWPRTFNumberingStyle* last = Count() > 0 ? Item(Count() - 1) : nullptr;
+    return last && last->Group == group && (!level || last->LevelInGroup == *level) ? last : nullptr;
 }
 
 TWPRTFNumberingStyle* TWPRTFNumberStyleCollection::GetNumberingFor(const TWPTextStyle& textStyle, int32_t& level,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "engine/model/style_collection.h"
 
@@ -88,6 +89,22 @@ private:
     TWPRTFNumberingStyle* AddNumbering(TWPNumberStyle style, int32_t indent, const std::u16string& textB,
                                        const std::u16string& textA);
     TWPRTFNumberingStyle* outlineLevels_[9] = {};
+    // The first style of the group in collection order, of the level when one is given.
+    TWPRTFNumberingStyle* FirstOfGroup(int32_t group, const int32_t* level) const;
+    TWPRTFNumberingStyle* FindNumberingStyleByWalk(int32_t number, int32_t level) const;
+    // Brings the maps below up to the styles (all again after a change other than appending).
+    void UpdateGroupIndex() const;
+    // The first style of each group, and of each group and level, for FindNumberingStyle,
+    // which runs for every numbered paragraph; taken again when the generation moved on.
+    static uint64_t GroupLevelKey(int32_t group, int32_t level)
+    {
+        return uint64_t(uint32_t(group)) << 32 | uint32_t(level);
+    }
+    mutable std::unordered_map<uint64_t, TWPRTFNumberingStyle*> byGroupLevel_;
+    mutable std::unordered_map<int32_t, TWPRTFNumberingStyle*> byGroup_;
+    mutable std::unordered_map<int32_t, int32_t> numberUses_;  // styles of each number
+    mutable int32_t indexedCount_ = 0;  // the styles before this one are in the maps
+    mutable uint64_t byGroupGeneration_ = ~uint64_t(0);
 };
 
 }  // namespace ov

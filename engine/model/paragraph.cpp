@@ -311,7 +311,10 @@ void TParagraph::InsertParChain(TParagraph*& chain)
     RefuseCycle(c);
     RefuseTooDeep(c, true, IsCell() ? Depth() + 1 : Depth());
     StructureChanged(c);
-    if (oldParent) oldParent->lastChildHint_ = oldPrev;
+    if (oldParent)
+        oldParent->lastChildHint_ = oldPrev;
+    else if (c->Owner())
+        c->Owner()->TopChainCutting(*c);
     if (oldPrev)
         oldPrev->next_ = nullptr;
     else if (oldParent && oldParent->firstChild_ == c)
@@ -349,7 +352,10 @@ void TParagraph::Unlink()
 TParagraph* TParagraph::DetachChain()
 {
     StructureChanged(this);
-    if (parent_) parent_->lastChildHint_ = prev_;
+    if (parent_)
+        parent_->lastChildHint_ = prev_;
+    else if (Owner())
+        Owner()->TopChainCutting(*this);
     if (prev_)
         prev_->next_ = nullptr;
     else if (parent_)

@@ -67,7 +67,7 @@ void TParagraph::ShiftMarkers(int32_t from, int32_t delta, bool inclusive)
             m.Pos = std::clamp(m.Pos, 0, CharCount() + std::max(delta, 0));
         }
     }
-    if (!any) ExcludeState(wpps::CursorMarker);
+    if (!any) SetOwnState(wpps::CursorMarker, false);
 }
 
 bool TParagraph::ObjectIndexUsed(int32_t index) const
@@ -492,7 +492,7 @@ bool TParagraph::DeleteMarkedChars()
                     any = true;
                     m.Pos = std::max(0, m.Pos - removedUpTo(m.Pos));
                 }
-        if (!any) ExcludeState(wpps::CursorMarker);
+        if (!any) SetOwnState(wpps::CursorMarker, false);
     }
     if (layout_)
         for (TWPLineRecord& line : layout_->Lines) {

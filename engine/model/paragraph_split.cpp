@@ -72,8 +72,8 @@ static void MoveMarkers(TParagraph& source, TParagraph& target, int32_t from, in
             left = true;
         }
     }
-    if (moved) target.IncludeState(wpps::CursorMarker);
-    if (!left) source.ExcludeState(wpps::CursorMarker);
+    if (moved) target.SetOwnState(wpps::CursorMarker, true);
+    if (!left) source.SetOwnState(wpps::CursorMarker, false);
 }
 
 // The document's default paragraph style when that style exists, else 0.
@@ -506,7 +506,9 @@ void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual,
     };
     MarkAttr = clean(MarkAttr);
     charAttr_.Transform(clean);
-    IncludeState(wpps::NeedsReformat);
+    // Only this paragraph's characters changed: its children keep their lines. (Marking the
+    // subtree made a pass over every paragraph in tree order cost its depth each.)
+    SetOwnState(wpps::NeedsReformat, true);
 }
 
 }  // namespace ov

@@ -141,6 +141,7 @@ void TWPRTFStyleCollection::ElementGone(TWPRTFStyleElement* element)
 {
     if (lastElement_ == element) lastElement_ = nullptr;
     indexValid_ = false;
+    ++generation_;
 }
 
 void TWPRTFStyleCollection::IndexElement(TWPRTFStyleElement* element) const
@@ -176,12 +177,14 @@ void TWPRTFStyleCollection::Delete(int32_t index)
     GetItem(index);
     items_.erase(items_.begin() + index);
     indexValid_ = false;
+    ++generation_;
     missCache_.clear();
 }
 
 void TWPRTFStyleCollection::Clear()
 {
     while (!items_.empty()) items_.pop_back();
+    ++generation_;
     nextNumber_ = kFirstNextNumber;
     lastElement_ = nullptr;
     missCache_.clear();
@@ -356,9 +359,11 @@ int32_t TWPRTFStyleCollection::CheckBaseStyle(const TWPTextStyle* textStyle, int
     if (number == 0) return 0;
     TWPRTFStyleElement* e = FindStyleByNumber(number);
     if (!e) return 1;
-    std::set<const TWPTextStyle*> seen;
+    // A chain without a loop visits each style at most once: a longer walk has met a loop.
+    // Counting steps costs nothing per paragraph, where a set of the visited would.
+    int32_t steps = 0;
     for (const TWPTextStyle* cur = &e->TextStyle(); cur;) {
-        if (cur == textStyle || !seen.insert(cur).second) return 2;
+        if (cur == textStyle || ++steps > Count()) return 2;
         int32_t next = cur->StyleNumber();
         if (next == 0) break;
         TWPRTFStyleElement* ne = FindStyleByNumber(next);

@@ -40,6 +40,8 @@ public:
     void SetID(int32_t id);
     uint8_t Locked = 0;
     bool IsNumberingStyle = false;
+    // Set by whoever made or fetched the element to fill it (AddStyle, GetOrAdd...), right
+    // after that call: the numbering collection looks styles up by group and level.
     int32_t Group = 0;
     int32_t LevelInGroup = 0;
     bool Used = false;
@@ -152,7 +154,17 @@ protected:
     TWPRTFStyleElement* Append(std::unique_ptr<TWPRTFStyleElement> element);
     void ElementGone(TWPRTFStyleElement* element);
     // An element's name or number changed: the look-up index is built again when next used.
-    void ElementChanged() { indexValid_ = false; }
+    void ElementChanged()
+    {
+        indexValid_ = false;
+        ++generation_;
+    }
+    // Changes when an element is removed, renamed or renumbered, or handed out by a derived
+    // collection to be filled again: look-ups of derived collections are kept while it stays.
+    // Appending leaves it: the new element comes last, and is filled by whoever appended it
+    // before anything else is appended.
+    uint64_t Generation() const { return generation_; }
+    void ElementHandedOut() { ++generation_; }
     int32_t TakeNextNumber() { return ++nextNumber_; }
     std::vector<std::unique_ptr<TWPRTFStyleElement>> items_;
 
@@ -176,6 +188,7 @@ private:
     void IndexElement(TWPRTFStyleElement* element) const;
     void EnsureIndex() const;
     mutable bool indexValid_ = false;
+    uint64_t generation_ = 0;
     mutable std::unordered_map<std::string, std::vector<TWPRTFStyleElement*>> byKey_;  // in order
     mutable std::unordered_map<std::string, TWPRTFStyleElement*> byName_;  // lower case: the first
     mutable std::unordered_map<int32_t, TWPRTFStyleElement*> byNumber_;  // the first

@@ -75,8 +75,13 @@ const TWPRTFDataBlock::TNameList& TWPRTFDataBlock::NameLists(int index) const
 
 // --- the paragraph owner ---
 
+// Called for a new head linked before the list and for the head's follower when the head
+// leaves (the unlink notice has moved the hint already): the hint stays. A chain put into an
+// empty block, or an emptied block, starts without one. (Whole chains go only into empty
+// blocks: replacing a list that is still there would leave a hint into the old one.)
 void TWPRTFDataBlock::SetFirstPar(TParagraph* par)
 {
+    if (!par || !firstPar_) lastParHint_ = nullptr;
     firstPar_ = par;
     StructureChanged();
 }
@@ -99,8 +104,17 @@ TParagraph* TWPRTFDataBlock::NextBlockFirstPar() const
 void TWPRTFDataBlock::ParagraphUnlinking(TParagraph& par)
 {
     ++TreeChanges;
-    if (lastParCache_ == &par) lastParCache_ = nullptr;
+    if (lastParHint_ == &par) lastParHint_ = par.Prev();
     if (document_) document_->ForgetParagraph(par);
+}
+
+void TWPRTFDataBlock::TopChainCutting(TParagraph& first)
+{
+    // The hint may lie in the part that leaves. The paragraph before first would end the list,
+    // but first may head a chain already detached, whose paragraphs are not in the list: the
+    // next look walks the list once. (Without a paragraph before, first is the head of the list,
+    // which SetFirstPar empties, or of a detached chain.)
+    if (first.Prev()) lastParHint_ = nullptr;
 }
 
 // A marker may never point at a freed paragraph: it moves to the start of the block (or is
@@ -109,7 +123,7 @@ void TWPRTFDataBlock::ParagraphUnlinking(TParagraph& par)
 void TWPRTFDataBlock::ParagraphDestroying(TParagraph& par)
 {
     ++TreeChanges;
-    if (lastParCache_ == &par) lastParCache_ = nullptr;
+    if (lastParHint_ == &par) lastParHint_ = nullptr;
     std::vector<TWPPositionMarker>* markers = PositionMarkers();
     if (!markers) return;
     for (TWPPositionMarker& m : *markers) {
@@ -117,7 +131,7 @@ void TWPRTFDataBlock::ParagraphDestroying(TParagraph& par)
         m.Par = clearing_ ? nullptr : firstPar_;
         m.Pos = 0;
         m.Displaced = true;
-        if (m.Par) m.Par->IncludeState(wpps::CursorMarker);
+        if (m.Par) m.Par->SetOwnState(wpps::CursorMarker, true);
     }
 }
 
@@ -130,7 +144,7 @@ void TWPRTFDataBlock::MoveCursorRefsTo(TParagraph& subtree, TParagraph& target)
             m.Par = &target;
             m.Pos = 0;
             m.Displaced = true;
-            target.IncludeState(wpps::CursorMarker);
+            target.SetOwnState(wpps::CursorMarker, true);
         }
 }
 
@@ -218,7 +232,6 @@ void TWPRTFDataBlock::Clear(bool noParagraph)
         if (firstPar_) fresh->CopyAttrRange(firstPar_, 1, 59);
     }
     while (firstPar_) firstPar_->DeleteParagraph();
-    lastParCache_ = nullptr;
     SetFirstPar(fresh);
     LaidOutPages = -1;
     clearing_ = false;
@@ -227,7 +240,7 @@ void TWPRTFDataBlock::Clear(bool noParagraph)
             (*markers)[i].Par = firstPar_;
             (*markers)[i].Pos = 0;
             (*markers)[i].Displaced = true;
-            if (firstPar_) firstPar_->IncludeState(wpps::CursorMarker);
+            if (firstPar_) firstPar_->SetOwnState(wpps::CursorMarker, true);
         }
     ContentsChanged = true;
     NeedReformat = true;
@@ -259,11 +272,10 @@ TParagraph* TWPRTFDataBlock::GetFirstPar()
 
 TParagraph* TWPRTFDataBlock::GetLastPar()
 {
-    TParagraph* c = lastParCache_;
-    if (document_ && document_->FastAppend() && c && c->Owner() == this && !c->Parent() && !c->Next() && c->Prev())
-        return c;
-    lastParCache_ = GetFirstPar()->LastSibling();
-    return lastParCache_;
+    TParagraph* p = lastParHint_ ? lastParHint_ : GetFirstPar();
+    while (p->Next()) p = p->Next();
+    lastParHint_ = p;
+    return p;
 }
 
 TParagraph* TWPRTFDataBlock::AppendPar(bool noAttributes)
@@ -273,7 +285,7 @@ TParagraph* TWPRTFDataBlock::AppendPar(bool noAttributes)
     auto* par = new TParagraph(this, props_);
     if (!noAttributes) par->AssignParagraph(*last, false);
     last->InsertNextPar(par);
-    lastParCache_ = par;
+    lastParHint_ = par;
     return par;
 }
 
@@ -311,7 +323,6 @@ TParagraph* TWPRTFDataBlock::AppendParagraphAfter(TParagraph* par, TParagraph* a
             int32_t start = 0;
             if (anchor->GetOwnAttr(WPAT::NumberStart, start)) par->SetAttr(WPAT::NumberStart, start);
             anchor = anchor->DeleteParagraph();
-            lastParCache_ = anchor;
             if (!anchor) par->ExcludeState(wpps::PageBreak);
         }
     }

@@ -76,9 +76,7 @@ public:
     virtual uint32_t WritingAttrWord() const { return 0; }
     // The document's default character attributes; False when it has none.
     virtual bool DefaultCharAttr(TWPCharAttrRecord& record) const = 0;
-    // Fast appending (the last paragraph is cached) and the generation of a running block
-    // load (0 when none runs).
-    virtual bool FastAppend() const { return false; }
+    // The generation of a running block load (0 when none runs).
     virtual int32_t BlockLoadGeneration() const { return 0; }
     virtual bool HasFormatOptionEx(TWPFormatOptionEx option) const = 0;
     // 1-based index of a custom tag name in the document's tag list, added when new (0 = none).
@@ -117,6 +115,7 @@ public:
     int32_t DefaultParStyle() const override { return DefaultStyleNr; }
     TParagraph* NextBlockFirstPar() const override;
     void ParagraphUnlinking(TParagraph& par) override;
+    void TopChainCutting(TParagraph& first) override;
     void ParagraphDestroying(TParagraph& par) override;
     void MoveCursorRefsTo(TParagraph& subtree, TParagraph& target) override;
     bool HasFormatOptionEx(TWPFormatOptionEx option) const override;
@@ -214,7 +213,10 @@ private:
     IWPBlockDocument* document_;
     TWPRTFProps* props_;
     TParagraph* firstPar_ = nullptr;
-    TParagraph* lastParCache_ = nullptr;
+    // One of the top-level paragraphs (nil: none known), from which the walk to the last one
+    // goes on: appending paragraph after paragraph costs O(1). Every cut of the top-level list
+    // moves it to a paragraph that stays or forgets it, so it never names one that left.
+    TParagraph* lastParHint_ = nullptr;
     // The top-level paragraphs in order, for finding one by its path; valid while
     // topParsStamp_ is the structure stamp.
     mutable std::vector<TParagraph*> topPars_;

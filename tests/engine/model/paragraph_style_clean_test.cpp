@@ -64,6 +64,25 @@ TEST_F(ParagraphStyleCleanTest, RemovesWhatTheStyleDefinesOrOnlyEqualValues)
     EXPECT_EQ(Record(p->CharAttrAt(0)).Value(WPAT::CharFont), 2);
 }
 
+// Cleaning a paragraph's characters changes no line of its children: they stay laid out, so a
+// pass over every paragraph of a deep tree costs each paragraph once.
+TEST_F(ParagraphStyleCleanTest, CleaningAParagraphLeavesItsChildrenLaidOut)
+{
+    TWPTextStyle& s = style->TextStyle();
+    s.SetAttr(WPAT::CharFontSize, 1200);
+    TParagraph* parent = collection.Add();
+    parent->AppendText(u"ab", Word({{WPAT::CharFontSize, 1200}}));
+    TParagraph* child = parent->AppendChild(nullptr);
+    child->AppendText(u"cd", Word({{WPAT::CharFontSize, 1200}}));
+    for (TParagraph* p : {parent, child}) p->SetOwnState(wpps::NeedsReformat, false);
+
+    parent->RemoveEqualAttrs(&s);
+    EXPECT_FALSE(Record(parent->CharAttrAt(0)).Has(WPAT::CharFontSize));
+    EXPECT_TRUE(parent->HasOwnState(wpps::NeedsReformat));
+    EXPECT_TRUE(Record(child->CharAttrAt(0)).Has(WPAT::CharFontSize));  // not the child's characters
+    EXPECT_FALSE(child->HasOwnState(wpps::NeedsReformat));
+}
+
 TEST_F(ParagraphStyleCleanTest, ABackgroundRemovedFromCharactersWithoutOneBecomesWhite)
 {
     style->TextStyle().SetAttr(WPAT::CharBGColor, 6);

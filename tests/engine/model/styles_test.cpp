@@ -1,6 +1,8 @@
 // Tests of paragraph and numbering styles: lookups, inheritance, renumbering, numbering texts.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/model/number_styles.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
@@ -277,6 +279,84 @@ TEST_F(StylesTest, NumberingPropertiesAndLookups)
     EXPECT_EQ(numbers.FindNumberingStyle(4242, 0), nullptr);
     EXPECT_EQ(numbers.GetOrAddByNumber(n)->ID(), n);
     EXPECT_EQ(numbers.GetOrAddByNumber(600)->ID(), 600);
+}
+
+// The numbering of a number and level, found by walking every numbering style in order: the
+// style of the number tells the group, within which the first style of the level is meant.
+TWPRTFNumberingStyle* NumberingByWalk(const TWPRTFNumberStyleCollection& numbers, int32_t number, int32_t level)
+{
+    int32_t group = 0;
+    if (level > 0) {
+        bool found = false;
+        for (int32_t i = 0; i < numbers.Count(); ++i)
+            if (numbers.Item(i)->ID() == number) {
+                group = numbers.Item(i)->Group;
+                found = true;
+            }
+        if (!found && number < 0)
+            for (int32_t i = 0; i < numbers.Count(); ++i)
+                if (numbers.Item(i)->Group == 1) group = 1;
+    }
+    for (int32_t i = 0; i < numbers.Count(); ++i) {
+        TWPRTFNumberingStyle* n = numbers.Item(i);
+        const bool fits = (group != 0 && n->Group == group) || n->ID() == number;
+        if (fits && (group == 0 || n->LevelInGroup == level)) return n;
+    }
+    return nullptr;
+}
+
+// Looked up per numbered paragraph, the numbering must still be the one a walk finds after
+// each way the numbering styles change: new styles, styles refilled with another group or
+// level, removed or renumbered styles, a cleared collection.
+TEST_F(StylesTest, NumberingLookupsFollowEveryChangeOfTheNumberingStyles)
+{
+    std::mt19937 rng(7);
+    int checked = 0;
+    for (int step = 0; step < 800; ++step) {
+        switch (rng() % 8) {
+        case 0:
+            numbers.GetOrAddOutline(int32_t(rng() % 4), int32_t(rng() % 10));
+            break;
+        case 1: {  // a reader refills a style it fetched by number
+            TWPRTFNumberingStyle* n = numbers.GetOrAddByNumber(int32_t(100 + rng() % 40));
+            n->Group = int32_t(rng() % 4);
+            n->LevelInGroup = int32_t(rng() % 10);
+            break;
+        }
+        case 2: {  // and one it fetched as an outline level
+            TWPRTFNumberingStyle* n = numbers.GetOrAddOutline(1 + int32_t(rng() % 3), 1 + int32_t(rng() % 9));
+            n->Group = int32_t(rng() % 4);
+            break;
+        }
+        case 3:
+            numbers.FindOrAddNumberStyle(wp_1, u"", int32_t(rng() % 10), int32_t(rng() % 4), false, 0, 0, "", u".");
+            break;
+        case 4:
+            if (numbers.Count() > 0) numbers.Delete(int32_t(rng() % uint32_t(numbers.Count())));
+            break;
+        case 5:
+            if (numbers.Count() > 0)
+                numbers.Item(int32_t(rng() % uint32_t(numbers.Count())))->SetID(int32_t(100000 + step));
+            break;
+        case 6:
+            if (rng() % 10 == 0) numbers.Clear();
+            break;
+        default:
+            break;
+        }
+        for (int32_t number : {-1, 0, 101, 120, 139, 100000 + step}) {
+            for (int32_t level = 0; level <= 9; level += 3) {
+                ASSERT_EQ(numbers.FindNumberingStyle(number, level), NumberingByWalk(numbers, number, level))
+                    << "step " << step << " number " << number << " level " << level;
+                ++checked;
+            }
+        }
+        for (int32_t i = 0; i < numbers.Count(); ++i) {
+            const int32_t id = numbers.Item(i)->ID();
+            ASSERT_EQ(numbers.FindNumberingStyle(id, 2), NumberingByWalk(numbers, id, 2)) << "step " << step;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(StylesTest, NumberingThroughParagraphStyleAndOutlineText)

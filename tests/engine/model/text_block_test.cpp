@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "engine/model/paragraph.h"
+#include "platform/core/exception.h"
 #include "text_block_support.h"
 
 namespace ov {
@@ -48,6 +51,87 @@ TEST_F(TextBlockTest, EmptinessAndFirstAndLastParagraphs)
     EXPECT_EQ(body->PeekFirstPar(), front);
     EXPECT_EQ(body->AddParagraph(nullptr, wpptDiv)->Prev(), second);
     EXPECT_EQ(TWPRTFDataBlock(&doc).GetLastPar()->Prev(), nullptr);  // made on demand
+}
+
+// The block remembers where its list ended so that appending costs nothing per paragraph; the
+// answer must follow every way the top-level list can be cut or rejoined.
+TEST_F(TextBlockTest, TheLastParagraphFollowsEveryChangeOfTheTopLevelList)
+{
+    TWPRTFDataBlock* other = doc.AddBlock(wpIsHeader, wpraOnAllPages);
+    other->GetFirstPar();
+    auto tops = [](TWPRTFDataBlock& b) {
+        std::vector<TParagraph*> all;
+        for (TParagraph* p = b.PeekFirstPar(); p; p = p->Next()) all.push_back(p);
+        return all;
+    };
+    auto nested = [](TWPRTFDataBlock& b) {
+        std::vector<TParagraph*> all;
+        for (TParagraph* p = b.PeekFirstPar(); p; p = p->NextInTree())
+            if (p->Parent()) all.push_back(p);
+        return all;
+    };
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        body->Clear(false);
+        std::mt19937 rng(seed);
+        int kinds[9] = {};
+        for (int step = 0; step < 600; ++step) {
+            std::vector<TParagraph*> top = tops(*body);
+            TParagraph* a = top[rng() % top.size()];
+            TParagraph* b = top[rng() % top.size()];
+            const int kind = int(rng() % 9);
+            ++kinds[kind];
+            try {
+                switch (kind) {
+                case 0:  // appended at the end (often, as a reader does)
+                case 1:
+                    body->AppendPar(rng() % 2 == 0);
+                    break;
+                case 2:  // one paragraph freed, perhaps the last
+                    if (top.size() > 1) (rng() % 2 == 0 ? top.back() : a)->DeleteParagraph();
+                    break;
+                case 3:  // the tail cut off and hung under a paragraph before it
+                    if (a->Prev()) a->Prev()->AppendChild(a->DetachChain());
+                    break;
+                case 4:  // the tail moved into another block
+                    if (a->Prev()) other->GetLastPar()->InsertParChain(a);
+                    break;
+                case 5:  // a nested paragraph moved to the end of the list, or a paragraph to the front
+                    if (std::vector<TParagraph*> inner = nested(*body); !inner.empty())
+                        body->GetLastPar()->InsertNextPar(inner[rng() % inner.size()]);
+                    else
+                        body->PeekFirstPar()->InsertPrevPar(b);
+                    break;
+                case 6:  // a paragraph moved under another one, or after it
+                    if (rng() % 2 == 0)
+                        b->AppendChild(a);
+                    else
+                        b->InsertNextPar(a);
+                    break;
+                case 7:  // paragraphs taken over from the other block
+                    if (TParagraph* theirs = other->PeekFirstPar()) b->InsertNextPar(theirs->LastSibling());
+                    break;
+                case 8:
+                    if (rng() % 20 == 0) {
+                        body->Clear(rng() % 2 == 0);
+                        body->GetLastPar();  // made anew for an empty block
+                    }
+                    break;
+                }
+            } catch (const Exception&) {
+                // a move of a paragraph beside or under itself is refused
+            }
+            for (TWPRTFDataBlock* block : {body, other}) {
+                TParagraph* first = block->PeekFirstPar();
+                if (!first) continue;
+                ASSERT_EQ(block->GetLastPar(), first->LastSibling()) << "seed " << seed << " step " << step;
+                first->Check();
+            }
+        }
+        for (int n : kinds) EXPECT_GT(n, 0);
+    }
+    // Appending after all that lands at the end of the list.
+    TParagraph* appended = body->AppendPar(true);
+    EXPECT_EQ(appended, body->PeekFirstPar()->LastSibling());
 }
 
 TEST_F(TextBlockTest, OffsetsCountEveryParagraphEndAsOneCharacter)
@@ -169,6 +253,37 @@ TEST_F(TextBlockTest, NoMarkerPointsAtAFreedParagraph)
     body->Clear(true);
     EXPECT_EQ(body->PeekFirstPar(), nullptr);
     EXPECT_EQ(doc.markers[0].Par, nullptr);
+}
+
+// A paragraph's marker flag is its own: when an edit finds that no marker is left in a
+// paragraph, its children keep theirs, and their markers go on following their text.
+TEST_F(TextBlockTest, EditingAParagraphLeavesItsChildrensMarkersFollowingTheirText)
+{
+    struct Edit {
+        const char* name;
+        void (*apply)(TParagraph& par);
+    };
+    const Edit edits[] = {
+        {"insert", [](TParagraph& p) { p.InsertText(0, u"12", 0); }},
+        {"delete a character", [](TParagraph& p) { p.DeleteChar(0); }},
+        {"delete a range", [](TParagraph& p) { p.DeleteChars(0, 2); }},
+        {"split", [](TParagraph& p) { p.SplitAt(1, false); }},
+    };
+    for (const Edit& edit : edits) {
+        body->Clear(true);
+        TParagraph* parent = BlockDocument::Par(*body, u"abcd");
+        TParagraph* child = parent->AppendChild(nullptr);
+        child->AppendText(u"xyz", 0);
+        doc.markers = {{child, 3, 0}};
+        child->SetOwnState(wpps::CursorMarker, true);
+        parent->SetOwnState(wpps::CursorMarker, true);  // its marker has gone elsewhere
+        edit.apply(*parent);
+        EXPECT_FALSE(parent->HasOwnState(wpps::CursorMarker)) << edit.name;
+        EXPECT_TRUE(child->HasOwnState(wpps::CursorMarker)) << edit.name;
+        child->InsertText(0, u"q", 0);
+        EXPECT_EQ(doc.markers[0].Par, child) << edit.name;
+        EXPECT_EQ(doc.markers[0].Pos, 4) << edit.name;
+    }
 }
 
 // Freeing a paragraph frees its subtree: markers in any descendant move on, and the block's

@@ -1,0 +1,191 @@
+// Whole documents of 1,000 to 1,000,000 paragraphs: the cost per paragraph of loading RTF, laying
+// the text out and saving it as RTF should not grow with the document. Three shapes: plain
+// paragraphs; paragraphs with styles, headings and numbered lists of two levels; tables of three
+// cells a row. Each case is meant to run in a fresh process that opens the text once:
+//   bench_document_scale --benchmark_filter='BM_ScaleLoad/1/100000/'
+// (the counter us_per_par is the figure to compare across sizes).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/formats/document_io.h"
+#include "engine/formats/engine_globals.h"
+#include "engine/formats/rtf_reader/rtf_reader.h"
+#include "engine/formats/rtf_writer/rtf_writer.h"
+#include "engine/layout/block_pages.h"
+#include "engine/layout/engine_paint.h"
+#include "engine/layout/measure_environment.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/text_block.h"
+#include "platform/core/memory_stream.h"
+#include "platform/core/stream.h"
+#include "platform/gfx/recording_canvas.h"
+
+namespace ov {
+namespace {
+
+enum Shape { kPlain = 0, kStyledLists = 1, kTables = 2 };
+
+// A stream that counts what it is given, so that the figures are the writer's and not those of
+// growing a memory block.
+class TCountingStream : public TStream {
+public:
+    int64_t Read(void*, int64_t) override { return 0; }
+    int64_t Write(const void*, int64_t count) override
+    {
+        size_ += count;
+        return count;
+    }
+    int64_t Seek(int64_t, TSeekOrigin) override { return size_; }
+    int64_t GetSize() const override { return size_; }
+    void SetSize(int64_t size) override { size_ = size; }
+
+private:
+    int64_t size_ = 0;
+};
+
+std::string Header()
+{
+    std::string h = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\froman\\fcharset238 Times New Roman;}"
+                    "{\\f1\\fswiss\\fcharset238 Arial;}}{\\stylesheet{\\s0\\f0\\fs22 Normal;}"
+                    "{\\s1\\sbasedon0\\snext2\\b\\fs32\\sb240\\sa120\\keepn Nag\\'b3\\'f3wek 1;}"
+                    "{\\s2\\sbasedon0\\snext2\\li360\\sa120 Tre\\u347?\\u263? tekstu;}"
+                    "{\\s3\\sbasedon2\\snext3\\fi-360\\li720 Lista;}}{\\*\\listtable";
+    for (int list = 1; list <= 2; ++list) {
+        h += "{\\list\\listtemplateid" + std::to_string(list);
+        for (int level = 0; level < 9; ++level)
+            h += "{\\listlevel\\levelnfc" + std::to_string(list == 1 ? 23 : level % 5) +
+                "\\levelstartat1{\\leveltext\\'02\\'0" + std::to_string(level) +
+                ".;}{\\levelnumbers\\'01;}\\fi-360\\li" + std::to_string(720 * (level + 1)) + "}";
+        h += "\\listid" + std::to_string(list) + "}";
+    }
+    return h +
+        "}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid2\\listoverridecount0\\ls2}}\n";
+}
+
+// paragraphs text paragraphs of the shape (tables: three cells a row, each cell one paragraph).
+std::string MakeRtf(Shape shape, int paragraphs)
+{
+    std::string rtf = Header();
+    rtf.reserve(size_t(paragraphs) * 90);
+    const std::string text = " zdanie do z\\'b3o\\'bfenia w wiersze, za\\'bf\\'f3\\'b3\\'e6 g\\u281?\\u347?l\\u261? "
+                             "ja\\u378?\\u324?.";
+    for (int i = 0; i < paragraphs;) {
+        const std::string number = std::to_string(i);
+        switch (shape) {
+        case kPlain:
+            rtf += "\\pard\\plain\\f0\\fs22 Akapit " + number + text + "\\par\n";
+            ++i;
+            break;
+        case kStyledLists:
+            if (i % 10 == 0)
+                rtf += "\\pard\\plain\\s1 Rozdzia\\'b3 " + number + "\\par\n";
+            else if (i % 10 < 4)
+                rtf += "\\pard\\plain\\s2 Akapit " + number + text + "\\par\n";
+            else
+                rtf += "\\pard\\plain\\s3\\ls" + std::to_string(1 + i / 10 % 2) + "\\ilvl" + std::to_string(i % 2) +
+                    " Punkt " + number + text + "\\par\n";
+            ++i;
+            break;
+        case kTables:
+            rtf += "\\trowd\\trgaph108\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl Kom\\'f3rka " + number +
+                "\\cell\\pard\\intbl\\qr 12,50 z\\'b3\\cell\\pard\\intbl" + text + "\\cell\\row\\pard\n";
+            i += 3;
+            break;
+        }
+    }
+    return rtf + "}";
+}
+
+struct Startup {
+    Startup()
+    {
+        WPEngineStartup();
+        WPTextFormatsStartup();
+        WPRTFReaderStartup(nullptr);
+    }
+};
+
+void Load(TWPRTFDataCollection& doc, const std::string& rtf)
+{
+    static Startup startup;
+    TMemoryStream stream;
+    stream.WriteBuffer(rtf.data(), int64_t(rtf.size()));
+    stream.SetPosition(0);
+    TWPLoadRequest request;
+    request.Stream = &stream;
+    request.FormatString = "RTF";
+    if (!doc.LoadFromStream(request)) throw std::runtime_error("load failed");
+}
+
+void PerParagraph(benchmark::State& state, int paragraphs)
+{
+    state.counters["us_per_par"] = benchmark::Counter(
+        double(paragraphs) / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Arguments: shape, paragraphs.
+void BM_ScaleLoad(benchmark::State& state)
+{
+    const int paragraphs = int(state.range(1));
+    const std::string rtf = MakeRtf(Shape(state.range(0)), paragraphs);
+    for (auto _ : state) {
+        auto doc = std::make_unique<TWPRTFDataCollection>();
+        Load(*doc, rtf);
+        state.PauseTiming();  // freeing the document is not loading it
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["MB"] = double(rtf.size()) / (1 << 20);
+    PerParagraph(state, paragraphs);
+}
+
+void BM_ScaleLayout(benchmark::State& state)
+{
+    const int paragraphs = int(state.range(1));
+    TRecordingCanvas canvas(600, 600);
+    TWPMeasureEnvironment env(&canvas, 600, 96);
+    TWPRTFEnginePaint engine;
+    engine.RTFData()->Props()->SetEnvironment(&env);
+    engine.RTFData()->Props()->UpdateResolution(false);
+    Load(*engine.RTFData(), MakeRtf(Shape(state.range(0)), paragraphs));
+    engine.SetActiveText(engine.BodyText());
+    for (auto _ : state) engine.ReformatAll(true, false);
+    state.counters["pages"] = double(PagesOf(*engine.BodyText()).Pages.size());
+    PerParagraph(state, paragraphs);
+}
+
+void BM_ScaleSave(benchmark::State& state)
+{
+    const int paragraphs = int(state.range(1));
+    TWPRTFDataCollection doc;
+    Load(doc, MakeRtf(Shape(state.range(0)), paragraphs));
+    TWPRTFDataBlock* body = doc.FindBlock(wpIsBody, wpraOnAllPages, "", 0);
+    if (body == nullptr) throw std::runtime_error("no body");
+    int64_t written = 0;
+    for (auto _ : state) {
+        TCountingStream out;
+        TWPRTFWriter writer(&doc, doc.Props());
+        writer.SetOptions("RTF");
+        if (!writer.WriteText(out, *body, nullptr, nullptr, 0, 0)) throw std::runtime_error("save failed");
+        written = out.GetSize();
+    }
+    state.counters["MB"] = double(written) / (1 << 20);
+    PerParagraph(state, paragraphs);
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    for (int shape : {kPlain, kStyledLists, kTables})
+        for (int paragraphs : {1000, 10000, 100000, 1000000}) b->Args({shape, paragraphs});
+    b->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_ScaleLoad)->Apply(Sizes);
+BENCHMARK(BM_ScaleLayout)->Apply(Sizes);
+BENCHMARK(BM_ScaleSave)->Apply(Sizes);
+
+}  // namespace
+}  // namespace ov
