@@ -134,7 +134,7 @@ void TXLSTokenizer::Report(int32_t code, std::u16string_view arg)
 
 TTokenType TXLSTokenizer::LastKind(size_t back) const
 {
-    return tokens_.size() >= back ? tokens_[tokens_.size() - back].Kind : ttNone;
+    return count_ >= back ? tokens_[count_ - back].Kind : ttNone;
 }
 
 bool TXLSTokenizer::IsNameTerminator(char16_t c) const
@@ -147,7 +147,7 @@ bool TXLSTokenizer::IsNameTerminator(char16_t c) const
 
 void TXLSTokenizer::Tokenize(std::u16string_view text)
 {
-    tokens_.clear();
+    count_ = 0;
     error_ = false;
     original_ = text;
     text_.assign(text);
@@ -177,9 +177,9 @@ void TXLSTokenizer::Tokenize(std::u16string_view text)
         case u'!': {
             TTokenType last = LastKind();
             if (last == ttRef || last == ttArea || last == ttName) {
-                tokens_.back().Kind = LastKind(2) == ttFile ? ttSheetNameX : ttSheetName;
+                Last().Kind = LastKind(2) == ttFile ? ttSheetNameX : ttSheetName;
             } else if (last != ttPath) {
-                Report(15, tokens_.empty() ? std::u16string_view() : std::u16string_view(tokens_.back().Text));
+                Report(15, count_ == 0 ? std::u16string_view() : std::u16string_view(Last().Text));
             }
             ++pos;
             break;
@@ -233,7 +233,7 @@ void TXLSTokenizer::Tokenize(std::u16string_view text)
             break;
         case u'(':
             if (LastKind() == ttName)
-                tokens_.back().Kind = ttFunc;
+                Last().Kind = ttFunc;
             else
                 Add(u"(", ttParenL);
             ++pos;
@@ -247,7 +247,7 @@ void TXLSTokenizer::Tokenize(std::u16string_view text)
                 Report(14, std::u16string_view(original_).substr(pos));
                 return;
             }
-            Add(text_.substr(pos + 1, close - pos - 1), ttFile);
+            Add(std::u16string_view(text_).substr(pos + 1, close - pos - 1), ttFile);
             pos = close + 1;
             break;
         }
@@ -263,7 +263,7 @@ void TXLSTokenizer::Tokenize(std::u16string_view text)
                 Report(8, u"}");
                 return;
             }
-            Add(text_.substr(pos + 1, end - pos - 1), ttArray);
+            Add(std::u16string_view(text_).substr(pos + 1, end - pos - 1), ttArray);
             pos = end + 1;
             break;
         }
@@ -284,7 +284,7 @@ void TXLSTokenizer::Tokenize(std::u16string_view text)
                     pos = ReadName(pos);
                 }
             } else if (c == settings_.ListSeparator) {
-                Add(std::u16string(1, c), ttListSep);
+                Add(std::u16string_view(&c, 1), ttListSep);
                 ++pos;
             } else {
                 pos = ReadName(pos);
@@ -340,7 +340,7 @@ size_t TXLSTokenizer::ReadReference(size_t pos)
         kind = area ? ttArea3d : ttRef3d;
     else if (LastKind() == ttSheetNameX)
         kind = area ? ttAreaX : ttRefX;
-    Add(text_.substr(pos, end - pos), kind);
+    Add(std::u16string_view(text_).substr(pos, end - pos), kind);
     return end;
 }
 
@@ -353,7 +353,7 @@ size_t TXLSTokenizer::ReadName(size_t pos)
         Report(2, std::u16string_view(original_).substr(pos, 1));
         return pos + 1;
     }
-    Add(text_.substr(pos, end - pos), LastKind() == ttPath ? ttNameX : ttName);
+    Add(std::u16string_view(text_).substr(pos, end - pos), LastKind() == ttPath ? ttNameX : ttName);
     return end;
 }
 
@@ -377,17 +377,17 @@ size_t TXLSTokenizer::ReadQuoted(size_t pos)
     if (content.size() >= 7 && content[1] == u':' && content[2] == u'\\') {
         const size_t bracket = text_.find(u'[', pos + 1);
         if (bracket != std::u16string::npos && bracket < p) {
-            Add(text_.substr(pos + 1, bracket - pos - 1), ttPath);
+            Add(std::u16string_view(text_).substr(pos + 1, bracket - pos - 1), ttPath);
             return bracket;
         }
-        Add(std::move(content), ttPath);
+        Add(content, ttPath);
         return after;
     }
     if (content.find_first_of(u"*/?[\\]") != std::u16string::npos) {
         Report(13, std::u16string_view(original_).substr(pos));
         return n;
     }
-    Add(std::move(content), ttName);
+    Add(content, ttName);
     return after;
 }
 
@@ -403,7 +403,7 @@ size_t TXLSTokenizer::ReadString(size_t pos)
                 ++p;
                 continue;
             }
-            Add(std::move(content), ttString);
+            Add(content, ttString);
             return p + 1;
         }
         content += text_[p];
@@ -461,7 +461,7 @@ size_t TXLSTokenizer::ReadNumber(size_t pos)
             return n;
         }
     }
-    Add(text_.substr(pos, p - pos), ttNumber);
+    Add(std::u16string_view(text_).substr(pos, p - pos), ttNumber);
     return p;
 }
 
@@ -485,6 +485,8 @@ TEncodeFormula::TEncodeFormula(const TFormatSettings& settings) : settings_(sett
 {
     tokenizer_.OnError = [this](int32_t code, std::u16string_view arg) { Fail(code, arg); };
 }
+
+TEncodeFormula::~TEncodeFormula() = default;
 
 void TEncodeFormula::SetStrTRUE(std::u16string_view text)
 {
@@ -566,7 +568,8 @@ std::vector<uint8_t> TEncodeFormula::Encode(std::u16string_view text, uint8_t cl
     out_.clear();
     capacity_ = bufSize > 0 ? size_t(bufSize) : 0;
     lastToken_ = -1;
-    std::vector<TTask> work;
+    std::vector<TTask>& work = work_;
+    work.clear();
     work.push_back({TTask::tkRange, 0, int32_t(tokens.size()) - 1, cls});
     while (!work.empty()) {
         TTask task = work.back();

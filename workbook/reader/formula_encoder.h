@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,13 +72,21 @@ public:
 
     // Fills the token list; Error() tells whether the text could not be read (braces).
     void Tokenize(std::u16string_view text);
-    const std::vector<TXLSToken>& Tokens() const { return tokens_; }
+    std::span<const TXLSToken> Tokens() const { return {tokens_.data(), count_}; }
     bool Error() const { return error_; }
     TErrorEvent OnError;
 
 private:
     void Report(int32_t code, std::u16string_view arg);
-    void Add(std::u16string text, TTokenType kind) { tokens_.push_back({std::move(text), kind}); }
+    // Thousands of formulas are read at a time: a token's text keeps its room for the next.
+    void Add(std::u16string_view text, TTokenType kind)
+    {
+        if (count_ == tokens_.size()) tokens_.emplace_back();
+        TXLSToken& token = tokens_[count_++];
+        token.Text.assign(text);
+        token.Kind = kind;
+    }
+    TXLSToken& Last() { return tokens_[count_ - 1]; }
     TTokenType LastKind(size_t back = 1) const;
     // The length of a cell reference starting at pos, 0 when none starts there.
     size_t CellRefLength(size_t pos) const;
@@ -92,7 +101,8 @@ private:
     const TFormatSettings& settings_;
     std::u16string text_;  // upper-cased outside quotes
     std::u16string original_;
-    std::vector<TXLSToken> tokens_;
+    std::vector<TXLSToken> tokens_;  // the first count_ are this text's
+    size_t count_ = 0;
     bool error_ = false;
 };
 
@@ -111,6 +121,7 @@ public:
 
     // settings is borrowed and must outlive the encoder.
     explicit TEncodeFormula(const TFormatSettings& settings);
+    ~TEncodeFormula();
 
     TNameLookup OnNameLookup;
     TExternSheetLookup OnExternSheetLookup;
@@ -167,6 +178,7 @@ private:
         uint8_t Class = 0;
     };
     std::vector<TArgSpan> args_;
+    std::vector<TTask> work_;
     std::vector<uint8_t> out_;
     std::vector<uint8_t> extra_;  // the data of array constants, in token order
     bool arrays_ = false;  // whether array constants may be written
