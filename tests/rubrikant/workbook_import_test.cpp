@@ -9,8 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <set>
+#include <tuple>
 
+#include "grid/core/grid_recalculation.h"
 #include "grid/core/grid_workbook.h"
 #include "platform/core/unicode.h"
 #include "rubrikant/import_progress.h"
@@ -267,6 +271,99 @@ TEST(WorkbookImport, ErrorValuesStayErrors)
     for (const auto& [c, r] : errors) {
         EXPECT_EQ(back.GetSheet(0).GetCellType(c, r), xls::ckError) << "row " << r + 1;
         EXPECT_EQ(back.GetSheet(0).GetCellText(c, r), sheet.GetCellText(c, r));
+    }
+}
+
+// Every formula result of the workbook, by sheet, row and column.
+using TResults = std::map<std::tuple<int32_t, int32_t, int32_t>, std::u16string>;
+
+TResults FormulaResults(grid::TGridWorkbook& grid)
+{
+    TResults results;
+    for (int32_t s = 1; s <= grid.GetNumSheets(); ++s) {
+        grid.SetSheet(s);
+        for (const auto& [r, cells] : grid.ActiveSheet().Rows)
+            for (const auto& [c, cell] : cells)
+                if (cell.Kind == grid::ECellKind::Formula) results[{s, r, c}] = grid.GetCellText(r, c);
+    }
+    return results;
+}
+
+// The formula cells' kept token forms; each must be made for its cell's text under the
+// workbook's sheet names as they are now.
+std::vector<std::shared_ptr<const grid::TKeptFormula>> KeptForms(grid::TGridWorkbook& grid)
+{
+    std::vector<std::u16string> names;
+    for (int32_t s = 1; s <= grid.GetNumSheets(); ++s) names.push_back(grid.GetSheetName(s));
+    std::vector<std::shared_ptr<const grid::TKeptFormula>> forms;
+    for (int32_t s = 1; s <= grid.GetNumSheets(); ++s) {
+        grid.SetSheet(s);
+        for (const auto& [r, cells] : grid.ActiveSheet().Rows)
+            for (const auto& [c, cell] : cells) {
+                if (!cell.Kept) continue;
+                EXPECT_EQ(cell.Kept->Text, cell.Text);
+                EXPECT_EQ(cell.Kept->World->SheetNames, names);
+                forms.push_back(cell.Kept);
+            }
+    }
+    return forms;
+}
+
+// The import enters each formula as typed, so its tokens come with it: recalculating a workbook
+// just opened reads no text again, and gives what reading every text gives.
+TEST(WorkbookImport, FormulasReadFromAFileCalculateTheSameWithAndWithoutTheirKeptTokens)
+{
+    for (const char* name : {"functions/math.xls", "functions/lookup.xls", "functions/statistics.xls",
+                             "functions/text.xls", "calc_lo.xls", "formula_lo_biff8.xls"}) {
+        SCOPED_TRACE(name);
+        grid::TGridWorkbook grid;
+        TImportProgress quiet;
+        TImportRun run(Xls(name));
+        run.Into(grid, quiet, Xls(name));
+        const std::vector<std::shared_ptr<const grid::TKeptFormula>> opened = KeptForms(grid);
+        grid.Recalc();
+        const TResults kept = FormulaResults(grid);
+        ASSERT_GT(kept.size(), 10u);
+        EXPECT_GT(opened.size(), kept.size() / 2);
+        EXPECT_EQ(KeptForms(grid), opened) << "the recalculation uses the forms the import made";
+
+        // The same sheets with no kept forms: every formula read from its text.
+        std::vector<grid::TGridSheet> copies;
+        for (int32_t s = 1; s <= grid.GetNumSheets(); ++s) {
+            grid.SetSheet(s);
+            copies.push_back(grid.ActiveSheet());
+            for (auto& [r, cells] : copies.back().Rows)
+                for (auto& [c, cell] : cells) cell.Kept.reset();
+        }
+        std::vector<grid::TGridSheet*> sheets;
+        for (grid::TGridSheet& copy : copies) sheets.push_back(&copy);
+        const grid::TGridRecalculation fromTexts(grid.FormatSettings(), sheets, grid.Names());
+        int64_t compared = 0;
+        for (int32_t s = 1; s <= grid.GetNumSheets(); ++s) {
+            grid.SetSheet(s);
+            for (const auto& [r, cells] : grid.ActiveSheet().Rows)
+                for (const auto& [c, cell] : cells) {
+                    if (cell.Kind != grid::ECellKind::Formula) continue;
+                    const grid::TCell& text = copies[size_t(s - 1)].Rows.at(r).at(c);
+                    EXPECT_EQ(text.ResultKind, cell.ResultKind) << s << " R" << r << "C" << c;
+                    EXPECT_EQ(text.Result, cell.Result) << s << " R" << r << "C" << c;
+                    if (cell.ResultKind == grid::ECellKind::Number) {
+                        EXPECT_EQ(text.Number, cell.Number) << s << " R" << r << "C" << c;
+                    }
+                    ++compared;
+                }
+        }
+        EXPECT_EQ(compared, int64_t(kept.size()));
+
+        // Forms made under the old list of sheets give way once a sheet is added (renaming one
+        // would change what INDIRECT finds).
+        grid.Recalc();
+        const std::vector<std::shared_ptr<const grid::TKeptFormula>> again = KeptForms(grid);
+        grid.InsertSheets(grid.GetNumSheets() + 1, 1);
+        grid.Recalc();
+        EXPECT_EQ(FormulaResults(grid), kept);
+        for (const auto& form : KeptForms(grid))
+            EXPECT_TRUE(std::find(again.begin(), again.end(), form) == again.end());
     }
 }
 
