@@ -1,9 +1,11 @@
 // Opening an .xls workbook into the grid as Rubrikant does: the grid tries the file first, both
 // readers read it, then the import copies it cell by cell. The workbook (numbers and texts, ten columns) is written by the
-// grid itself first; each size is opened once, as a user opens a file.
+// grid itself first; each size is opened once, as a user opens a file. A workbook of formulas
+// mixing the families, opened the same way, is then recalculated (F9) and that is timed.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <exception>
 #include <optional>
 #include <filesystem>
@@ -87,5 +89,72 @@ BENCHMARK(BM_OpenXlsIntoGrid)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// 100,000 formulas of every family over a column of numbers and one of texts, eight a row,
+// typed into the grid and saved by it.
+std::string MakeFormulaWorkbook(int64_t count)
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("ov_rubrikant_formulas_" + std::to_string(count) + ".xls"))
+            .string();
+    ov::grid::TGridWorkbook book;
+    const int64_t rows = (count + 7) / 8;
+    for (int32_t r = 1; r <= rows; ++r) {
+        book.SetCellNumber(r, 1, double(r % 97) + 0.5);
+        book.SetCellText(r, 2, u"tekst " + ov::Utf8ToUtf16(std::to_string(r % 13)));
+    }
+    static const char* kForms[] = {
+        "=SQRT(A{r})*ROUND(A{r};1)",        "=LEN(B{r})&UPPER(LEFT(B{r};2))", "=IF(AND(A{r}>10;ISNUMBER(A{r}));1;0)",
+        "=DATE(2026;1;A{r})+WEEKDAY(A{r})", "=PMT(0,05/12;A{r}+1;1000)",      "=MAX(A{r};A{p})+MEDIAN(A{r};A{p};3)",
+        "=SUMPRODUCT(A{r}:A{p};A{r}:A{p})", "=COUNTIF(A{r}:A{p};\">20\")"};
+    int64_t made = 0;
+    for (int32_t r = 1; r <= rows && made < count; ++r)
+        for (int32_t k = 0; k < 8 && made < count; ++k, ++made) {
+            std::string f = kForms[k];
+            for (size_t at; (at = f.find("{r}")) != std::string::npos;) f.replace(at, 3, std::to_string(r));
+            for (size_t at; (at = f.find("{p}")) != std::string::npos;) f.replace(at, 3, std::to_string(r + 1));
+            book.SetCellFormula(r, 3 + k, ov::Utf8ToUtf16(f));
+        }
+    book.SaveFile(path, ov::grid::kFileExcel5);
+    return path;
+}
+
+// Opens the workbook as Rubrikant does (timed apart, as "open_s") and recalculates it in full.
+void BM_OpenedFormulasRecalculated(benchmark::State& state)
+{
+    const std::string path = MakeFormulaWorkbook(state.range(0));
+    double openSeconds = 0, recalcCpuSeconds = 0, errors = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        ov::grid::TGridWorkbook grid;
+        ov::xlsrec::TXLSAdapter adapter;
+        ov::xlsrec::TXLSImport fci;
+        fci.Adapter = &adapter;
+        ov::xls::TXLSWorkbook reader;
+        reader.Filename = ov::Utf8ToUtf16(path);
+        reader.Read();
+        ov::rubrikant::TImportProgress quiet;
+        ov::rubrikant::TWorkbookImport(grid, reader, fci, quiet).Run(path);
+        benchmark::DoNotOptimize(grid.GetCellText(1, 3));  // the opening's own calculation
+        const Clock::time_point opened = Clock::now();
+        openSeconds = std::chrono::duration<double>(opened - start).count();
+        // The processor's time too: on a busy machine the wall clock says more about the others.
+        const std::clock_t cpuStart = std::clock();
+        grid.Recalc();
+        benchmark::DoNotOptimize(grid.GetCellText(1, 3));
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - opened).count());
+        recalcCpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        // Every formula calculates: no error results.
+        grid.SetSheet(1);
+        for (const auto& [r, cells] : grid.ActiveSheet().Rows)
+            for (const auto& [c, cell] : cells)
+                errors += cell.Kind == ov::grid::ECellKind::Formula && cell.ResultKind == ov::grid::ECellKind::Error;
+    }
+    state.counters["open_s"] = openSeconds;
+    state.counters["recalc_cpu_s"] = recalcCpuSeconds;
+    state.counters["errors"] = errors;
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_OpenedFormulasRecalculated)->Arg(100'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

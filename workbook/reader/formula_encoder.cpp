@@ -6,6 +6,7 @@
 #include "workbook/reader/formula_value.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -142,7 +143,13 @@ bool TXLSTokenizer::IsNameTerminator(char16_t c) const
     if (c >= 128) return false;
     // The list separator ends a name, so that "X;B1" is two arguments.
     if (c == settings_.ListSeparator) return true;
-    return std::u16string_view(u" !\"#%&'()*+-/<=>?[\\]^{}").find(c) != std::u16string_view::npos;
+    // Looked up for every letter of every name, so a table rather than a search.
+    static constexpr auto kTerminators = [] {
+        std::array<bool, 128> table {};
+        for (char mark : std::string_view(" !\"#%&'()*+-/<=>?[\\]^{}")) table[size_t(mark)] = true;
+        return table;
+    }();
+    return kTerminators[c];
 }
 
 void TXLSTokenizer::Tokenize(std::u16string_view text)
