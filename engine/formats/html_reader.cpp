@@ -1448,8 +1448,8 @@ void TWPHTMLReader::HandleAnchorStart(const TWPCustomHTMLTag& tag)
     EnsureParagraph();
     FlushPendingSpace();
     TWPTextObj* object = bookmark
-        ? AddTextObject(wpobjBookmark, Attr(tag, "name"), Attr(tag, "title"), true, false)
-        : AddTextObject(wpobjHyperlink, Attr(tag, "title"), UrlAttr(tag, "href"), true, false);
+        ? AddPairMark(wpobjBookmark, Attr(tag, "name"), Attr(tag, "title"), false)
+        : AddPairMark(wpobjHyperlink, Attr(tag, "title"), UrlAttr(tag, "href"), false);
     if (object == nullptr) return;
     object->NewNumber();
     openLinks_.push_back(object);
@@ -1460,7 +1460,7 @@ void TWPHTMLReader::HandleSpanObjectStart(const TWPCustomHTMLTag& tag)
 {
     EnsureParagraph();
     FlushPendingSpace();
-    TWPTextObj* object = AddTextObject(wpobjSPANStyle, Attr(tag, "name"), Attr(tag, "style"), true, false);
+    TWPTextObj* object = AddPairMark(wpobjSPANStyle, Attr(tag, "name"), Attr(tag, "style"), false);
     if (object == nullptr) return;
     object->NewNumber();
     openSpans_.push_back(object);
@@ -1987,7 +1987,7 @@ void TWPHTMLReader::HandleClose(OpenElement& element)
         FlushPendingSpace();
         const int32_t number = openSpans_.back()->Number;
         openSpans_.pop_back();
-        if (TWPTextObj* end = AddTextObject(wpobjSPANStyle, "", "", true, true)) end->SetNumber(number);
+        if (TWPTextObj* end = AddPairMark(wpobjSPANStyle, "", "", true)) end->SetNumber(number);
     } else if (name == "mergefield") {
         EnsureParagraph();
         FlushPendingSpace();
@@ -1999,7 +1999,7 @@ void TWPHTMLReader::HandleClose(OpenElement& element)
         FlushPendingSpace();
         TWPTextObj* open = openLinks_.back();
         openLinks_.pop_back();
-        if (TWPTextObj* end = AddTextObject(open->ObjType, open->Name(), open->Source(), true, true))
+        if (TWPTextObj* end = AddPairMark(open->ObjType, open->Name(), open->Source(), true))
             end->SetNumber(open->Number);
     }
 }

@@ -39,6 +39,8 @@ TWPRTFDataBlock* TWPCustomTextReader::Parse(TStream& stream)
     input_.Start(stream, StartPosition);
     currentBlock_ = nullptr;
     run_.clear();
+    runEnds_.clear();
+    marks_.clear();
     defaultBlock_ = DataCollection()->AddBlock(wpIsLoadedBody, wpraIgnored, "");
     currentPar_ = nullptr;
     firstPar_ = nullptr;
@@ -75,8 +77,27 @@ void TWPCustomTextReader::LinkNew(TParagraph* par)
 void TWPCustomTextReader::FlushChars()
 {
     if (run_.empty()) return;
-    if (currentPar_ != nullptr) currentPar_->AppendText(run_, runWord_);
+    if (currentPar_ != nullptr) {
+        TParagraph& par = *currentPar_;
+        const int32_t base = par.CharCount();
+        // Room for exactly what arrives (EnsureCapacity keeps one more than it is asked for): the
+        // trim when reading leaves the paragraph then has nothing to copy.
+        par.EnsureCapacity(base + int32_t(run_.size()) - 1);
+        const std::u16string_view text = run_;
+        int32_t start = 0;
+        for (const RunEnd& run : runEnds_) {
+            par.AppendText(text.substr(size_t(start), size_t(run.end - start)), run.word);
+            start = run.end;
+        }
+        par.AppendText(text.substr(size_t(start)), runWord_);
+        for (PendingMark& mark : marks_) {
+            const int32_t index = par.AttachObject(std::move(mark.object));
+            par.SetObjIndex(base + mark.at, uint16_t(index));
+        }
+    }
     run_.clear();
+    runEnds_.clear();
+    marks_.clear();
 }
 
 void TWPCustomTextReader::LeaveParagraph()
@@ -316,6 +337,26 @@ TWPTextObj* TWPCustomTextReader::AddTextObject(uint8_t kind, const std::string& 
     const char16_t placeholder = !paired ? 1 : closing ? 3 : 2;
     TWPTextObj* result = object.get();
     currentPar_->InsertTextObj(currentPar_->CharCount(), std::move(object), word, placeholder);
+    return result;
+}
+
+TWPTextObj* TWPCustomTextReader::AddPairMark(uint8_t kind, const std::string& name, const std::string& source,
+                                            bool closing)
+{
+    if (currentBlock_ == nullptr || currentPar_ == nullptr) return nullptr;
+    const uint32_t word = CurrentAttrIndex & kCharIndexMask;
+    if (PendingChar != 0) {
+        Append(PendingChar, word);
+        PendingChar = 0;
+    }
+    auto object = std::make_unique<TWPTextObj>();
+    object->SetName(kind == 1 ? Unquoted(name) : name);
+    object->SetSource(source);
+    object->SetObjType(kind);
+    object->SetMode(closing ? 17 : 9);
+    TWPTextObj* result = object.get();
+    Append(closing ? char16_t(3) : char16_t(2), word);
+    marks_.push_back({int32_t(run_.size()) - 1, std::move(object)});
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/formats/reader_input.h"
 #include "engine/formats/reader_writer.h"
@@ -104,6 +105,11 @@ public:
     // paragraph owns it. Nil without a current block or paragraph.
     TWPTextObj* AddTextObject(uint8_t kind, const std::string& name, const std::string& source, bool paired,
                               bool closing);
+    // The opening or closing object of a pair (a span, link or bookmark mark) at the end of the
+    // current paragraph, as AddTextObject, but kept with the collected characters until they
+    // move into the paragraph: a mark then costs the paragraph no extra growth of its text. Until
+    // then the object has no paragraph: the caller only sets its number, names and class.
+    TWPTextObj* AddPairMark(uint8_t kind, const std::string& name, const std::string& source, bool closing);
     // Chooses the block from an element tag's "range", "name" and "readonly" attributes (or
     // the given name, range Named); False when the range word is unknown.
     bool SelectBlockFromTag(const TWPCustomHTMLTag& tag, TWPPagePropertyKind kind, const std::string& name,
@@ -165,7 +171,7 @@ private:
     void AddCodePageCharSlow(uint8_t b, int32_t codePage);
     void Append(char16_t c, uint32_t word)
     {
-        if (word != runWord_ && !run_.empty()) FlushChars();
+        if (word != runWord_ && !run_.empty()) runEnds_.push_back({int32_t(run_.size()), runWord_});
         runWord_ = word;
         run_.push_back(c);
     }
@@ -180,10 +186,22 @@ private:
     TParagraph* currentPar_ = nullptr;
     TParagraph* firstPar_ = nullptr;
     TParagraph* newestPar_ = nullptr;  // the paragraph made last, until reading leaves it
-    // Characters appended to the current paragraph but not yet moved into it, all with one
-    // attribute word: appending them as one run costs far less than one at a time.
+    // Characters appended to the current paragraph but not yet moved into it: appending them
+    // at once costs far less than one at a time, and the paragraph's text then takes its room
+    // once instead of growing by doubling. The last run's attribute word is runWord_; each run
+    // before it ends where runEnds_ says. The buffer keeps its room from paragraph to paragraph.
+    struct RunEnd {
+        int32_t end;
+        uint32_t word;
+    };
+    struct PendingMark {
+        int32_t at;
+        std::unique_ptr<TWPTextObj> object;
+    };
     std::u16string run_;
     uint32_t runWord_ = 0;
+    std::vector<RunEnd> runEnds_;
+    std::vector<PendingMark> marks_;
     uint8_t pendingLead_ = 0;
     bool leadPending_ = false;
     // Characters of the 256 bytes of the last single-byte code page used.

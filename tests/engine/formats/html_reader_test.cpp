@@ -292,6 +292,36 @@ TEST(HTMLReaderTest, ObjectsKeepTheirSizesAndTheHorizontalLineItsWidth)
     EXPECT_EQ(line->Height(), 40);
 }
 
+// Characters, attribute changes and the marks of spans and links arrive in a paragraph in the
+// order read, between pictures and rules that are placed at once, and every mark belongs to the
+// paragraph that shows it.
+TEST(HTMLReaderTest, MarksAmongAttributeRunsKeepTheirPlaces)
+{
+    struct Case {
+        std::string html;
+        std::string dump;
+    };
+    const Case cases[] = {
+        {"<p>a<b>b<span class=k>c<a href=\"u.html\">d</a></span></b>e<img src=x.png>f<a name=m>g</a></p>"
+         "<p><span>h</span><i>i</i></p>",
+         "p 3=900 17=0 18=0 20=0 21=150:a{B}b<SPAN |>c<Hyperlink |u.html>d</Hyperlink></SPAN>{}e<Image |x.png>"
+         "f<Bookmark m|>g</Bookmark>\np 3=900 17=0 18=0 20=0 21=150:<SPAN |>h</SPAN>{I}i\n"},
+        {"x<span>y</span><hr>z<span>w", "div:x<SPAN |>y</SPAN>\ndiv:<HorizontalLine |>\ndiv:z<SPAN |>w\n"},
+    };
+    for (const Case& c : cases) {
+        Reading r;
+        Read(r, c.html);
+        EXPECT_EQ(r.dump, c.dump) << c.html;
+        for (const TParagraph* par = r.block->PeekFirstPar(); par != nullptr; par = par->Next()) {
+            for (int32_t i = 0; i < par->CharCount(); ++i) {
+                if (const TWPTextObjBase* object = par->ObjectAt(i)) {
+                    EXPECT_EQ(object->ParentPar, par) << c.html;
+                }
+            }
+        }
+    }
+}
+
 TEST(HTMLReaderTest, HeadTitleAndStyleSheet)
 {
     Reading r;
