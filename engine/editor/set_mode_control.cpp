@@ -53,7 +53,9 @@ TWPSetModeControl::~TWPSetModeControl() = default;
 
 TWPRTFDataCursor* TWPSetModeControl::Cursor()
 {
-    if (!cursor_ && editor_.Memo().HasData()) cursor_ = &editor_.TextCursor();
+    // A load may replace the document without a release: the engine's cursor is asked each
+    // time, so a kept one never outlives its document.
+    cursor_ = editor_.Memo().HasData() ? &editor_.TextCursor() : nullptr;
     return cursor_;
 }
 
@@ -257,27 +259,29 @@ int32_t TWPSetModeControl::GetNumberingKind()
 void TWPSetModeControl::SetNumberingKind(int32_t kind)
 {
     if (!Cursor()) return;
+    // Found first, so that a kind nothing numbers with leaves no empty undo step.
+    int32_t number = 0, level = 0;
+    if (kind != 0) {
+        TWPRTFNumberStyleCollection& styles = editor_.RTFData()->Props()->NumberStyles();
+        styles.SelectOutlineGroup(1);
+        for (int32_t l = 1; l <= 9 && number == 0; ++l) {
+            TWPRTFNumberingStyle* style = styles.GetOutlineLevel(l);
+            if (style && int32_t(style->Style()) == kind) {
+                number = style->Number();
+                level = l;
+            }
+        }
+        if (number == 0 && kind != wp_bullet) return;
+    }
     TBracket bracket(*this);
-    if (kind == 0) {
-        SetParAttr(WPAT::NumberStyle, 0);
-        SetParAttr(WPAT::NumberLevel, 0);
+    if (kind != 0 && number == 0) {
+        number = AddNumberStyle(wp_bullet, std::u16string(1, TWPRTFNumberStyleCollection::kDefaultBullet),
+                                editor_.NumberingIndent, TWPRTFNumberStyleCollection::kDefaultBulletFont);
+        SetParAttr(WPAT::NumberStyle, number);
         return;
     }
-    TWPRTFNumberStyleCollection& styles = editor_.RTFData()->Props()->NumberStyles();
-    styles.SelectOutlineGroup(1);
-    for (int32_t level = 1; level <= 9; ++level) {
-        TWPRTFNumberingStyle* style = styles.GetOutlineLevel(level);
-        if (style && int32_t(style->Style()) == kind) {
-            SetParAttr(WPAT::NumberStyle, style->Number());
-            SetParAttr(WPAT::NumberLevel, level);
-            return;
-        }
-    }
-    if (kind == wp_bullet) {
-        const int32_t number = AddNumberStyle(wp_bullet, std::u16string(1, TWPRTFNumberStyleCollection::kDefaultBullet),
-                                              editor_.NumberingIndent, TWPRTFNumberStyleCollection::kDefaultBulletFont);
-        SetParAttr(WPAT::NumberStyle, number);
-    }
+    SetParAttr(WPAT::NumberStyle, number);
+    SetParAttr(WPAT::NumberLevel, level);
 }
 
 void TWPSetModeControl::IncNumberLevel()

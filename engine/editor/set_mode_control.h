@@ -25,8 +25,8 @@ public:
     TWPSetModeControl(const TWPSetModeControl&) = delete;
     TWPSetModeControl& operator=(const TWPSetModeControl&) = delete;
 
-    // The document cursor, looked up from the editor on first use; the editor drops it when
-    // it lets its document go and sets it when it is given another one.
+    // The document cursor of the editor's engine (nil without a document). The editor drops
+    // it when it lets its document go and sets it when it is given another one.
     TWPRTFDataCursor* Cursor();
     void SetCursor(TWPRTFDataCursor* cursor) { cursor_ = cursor; }
     void DropCursor() { cursor_ = nullptr; }

@@ -253,6 +253,8 @@ TEST_F(RichTextState, AlignmentShadingListsAndTables)
     EXPECT_TRUE((toolBar->enabled[{2048, 8}]));
     for (int32_t i : {3, 4, 5, 6}) EXPECT_TRUE(Down(2048, i)) << i;  // B2 has a box
 
+    ed->viewport()->grab().save(QString::fromStdString(test::TestOutputFolder() + "/rich_text_in_cell.png"));
+
     MoveTo(*ed, "Przerwa", 1);
     EXPECT_TRUE(ed->IsCommandEnabled(2048, 1));
     for (int32_t i : {7, 8, 13, 14, 16}) EXPECT_FALSE(ed->IsCommandEnabled(2048, i)) << i;
@@ -576,6 +578,11 @@ TEST_F(RichTextAttributes, NumberingKindFindsOrAddsOneBulletStyle)
     smc->SetNumberingKind(wp_bullet);
     EXPECT_EQ(smc->GetNumberStyle(), number);
     EXPECT_EQ(styles.Count(), count);
+    // No level of the outline group numbers with leading zeros: nothing changes.
+    const std::string bulleted = Dump(*ed);
+    smc->SetNumberingKind(wp_01);
+    EXPECT_EQ(smc->GetNumberStyle(), number);
+    EXPECT_EQ(Dump(*ed), bulleted);
     smc->SetNumberingKind(0);
     EXPECT_EQ(smc->GetNumberStyle(), 0);
     EXPECT_EQ(smc->GetNumberingKind(), 0);
