@@ -578,12 +578,17 @@ void TWPCustomRtfEdit::HandleNotification(int32_t kind, int32_t param)
             memo_->PaintCacheValid = false;
             viewport()->update();
             break;
+        case 4:
+            UpdateParagraphState();
+            UpdateCharacterState();
+            break;
         case 5:
             UpdateClipboardState();
             memo_->OpaqueSelectionPainted = false;
             memo_->PaintCacheValid = false;
             viewport()->update();
             UpdateCaret();
+            UpdateCharacterState();
             DoChangeSelection();
             break;
         case 6:
@@ -595,12 +600,14 @@ void TWPCustomRtfEdit::HandleNotification(int32_t kind, int32_t param)
             if (hasFocus()) {
                 UpdateCaret();
                 DoChangeCursorPos();
-                if (memo_->HasData() && TextCursor().CaretPar() != rememberedPar_)
+                if (memo_->HasData() && TextCursor().CaretPar() != rememberedPar_) {
                     rememberedPar_ = TextCursor().CaretPar();
+                    UpdateParagraphState();
+                }
             }
             break;
         case 7:
-            if (OnUndoStateChanged) OnUndoStateChanged(*this);
+            UpdateUndoState();
             break;
         case 8: {
             bool abort = false;
@@ -635,6 +642,7 @@ void TWPCustomRtfEdit::HandleNotification(int32_t kind, int32_t param)
             break;
         case 21:
             UpdateClipboardState();
+            UpdateCharacterState();
             DoChangeSelection();
             break;
         case kLayoutStep: {

@@ -76,8 +76,8 @@ public:
     TWPRTFDataBlock* FindActiveText();
     TWPRTFDataBlock* ActiveTextBlock() const { return memo_->ActiveText(); }
     // Makes the engine show another document (not freed by this editor).
-    void AssignRTFData(TWPRTFDataCollection* collection);
-    void ReleaseRTFData();
+    virtual void AssignRTFData(TWPRTFDataCollection* collection);
+    virtual void ReleaseRTFData();
     void AddLinkCollection(TWPEditBoxLinkCollection* collection);
     void RemoveLinkCollection(TWPEditBoxLinkCollection* collection);
     // Whether the editor has its window (created at the first show; never for a window-less one).
@@ -327,7 +327,7 @@ public:
     void DoEngineNotify(TWPNotifyCode& code, const TWPNotifyParam& param);
     void DoEnterEditor();
     void DoExitEditor();
-    void ActivateEditor(bool active);
+    virtual void ActivateEditor(bool active);
     void DoChangeCursorPos()
     {
         if (OnChangeCursorPos) OnChangeCursorPos(*this);
@@ -561,6 +561,13 @@ public:
     // Refreshes what depends on the selection and the clipboard (the cut, copy and paste
     // commands of a full editor); nothing here.
     virtual void UpdateClipboardState() { }
+    // The command state a full editor shows; nothing here but the undo event.
+    virtual void UpdateParagraphState() { }
+    virtual void UpdateCharacterState() { }
+    virtual void UpdateUndoState()
+    {
+        if (OnUndoStateChanged) OnUndoStateChanged(*this);
+    }
     bool CompletingWord() const { return completingWord_; }
     bool TypingHyperlink() const { return typingHyperlink_; }
     // The last count typed characters in typing order, back to the last navigation.

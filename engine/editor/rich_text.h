@@ -1,0 +1,116 @@
+// TWPCustomRichText: the full editor. It can be linked to a tool bar, two rulers, a gutter and
+// an action list, keeps the enabled and pressed state of every command (Group, Index) in two
+// masks per command group, and mirrors the attributes at the insertion point into the linked
+// tool bar and actions. TWPRichText is the one the document windows and dialogs use.
+#pragma once
+
+#include <QPointer>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/editor/rtf_edit.h"
+
+class QFont;
+
+namespace ov {
+
+class TCustomActionList;
+class TWPCustomGutter;
+class TWPCustomRuler;
+class TWPCustomToolCtrl;
+class TWPSetModeControl;
+class TWPTextObj;
+
+class TWPCustomRichText : public TWPCustomRtfEdit {
+public:
+    // The state masks, one per group number (Group shr 8).
+    static constexpr int32_t kMaskCount = 16;
+
+    explicit TWPCustomRichText(QWidget* parent = nullptr);
+    ~TWPCustomRichText() override;
+
+    TWPSetModeControl& SetModeControl() { return *setModeControl_; }
+
+    // --- links (not owned; cleared when the linked object goes) ---
+    void SetWPToolBar(TWPCustomToolCtrl* toolBar);
+    TWPCustomToolCtrl* WPToolBar() const;
+    void SetWPRuler(TWPCustomRuler* ruler);
+    TWPCustomRuler* WPRuler() const;
+    void SetVRuler(TWPCustomRuler* ruler);
+    TWPCustomRuler* VRuler() const;
+    void SetWPGutter(TWPCustomGutter* gutter);
+    TWPCustomGutter* WPGutter() const;
+    void SetActionList(TCustomActionList* list);
+    TCustomActionList* ActionList() const;
+
+    // The kind of text block the cursor works in (0 body, 1 header, 2 footer, ...); 5 without
+    // a document or an active block. Setting a kind other than 0 makes its block when missing.
+    int32_t WorkOnText();
+    void SetWorkOnText(int32_t kind);
+
+    // --- command state ---
+    // Index 0 or below: the whole group (disabled: the low 28 commands). A group number
+    // outside 0-15 or an index above 32 changes no mask; the tool bar is told in every case.
+    void EnableCommand(int32_t group, int32_t index, bool enabled);
+    bool SetCommandDown(int32_t group, int32_t index, bool down);
+    uint32_t DisabledMask(int32_t number) const;
+    uint32_t DownMask(int32_t number) const;
+    bool IsCommandEnabled(int32_t group, int32_t index) const;
+    bool IsCommandDown(int32_t group, int32_t index) const;
+
+    // --- state refresh ---
+    void UpdateParagraphState() override;
+    void UpdateCharacterState() override;
+    void UpdateClipboardState() override;
+    void UpdateUndoState() override;
+    void UpdateRulers();
+
+    // --- overrides ---
+    void HandleNotification(int32_t kind, int32_t param) override;
+    void ReleaseRTFData() override;
+    void AssignRTFData(TWPRTFDataCollection* collection) override;
+    void ActivateEditor(bool active) override;
+
+    // The editor given, else the one that last had the focus (nil when none).
+    static TWPCustomRichText* EditorOrCurrent(TWPCustomRichText* editor);
+    static bool HasEditorOrCurrent(TWPCustomRichText* editor);
+
+    // --- shortcuts ---
+    // Name, the four styles bold, italic, underline, strike-out, colour and size in one step.
+    void ApplyFont(const QFont& font, uint32_t color = 0x1FFFFFFF);
+    // Positions from 262144 twips on are cut to 262143.
+    void ChangeTabStop(int32_t position, TTabKind kind, bool remove, int32_t fill, int32_t fillColor);
+
+    // --- state of the dialogs, find and replace ---
+    bool TextFound = false;
+    int32_t LastFoundOffset = -1;
+    bool InFileDialog = false;
+    std::function<void(TWPCustomRichText& sender, const std::u16string& text, bool& again)> OnTextNotFound;
+    std::string DefaultDirectory;
+    std::string DefaultIOFormat;
+    bool HiddenStyleOn() const { return hiddenStyle_; }
+    bool UpdateActions = false;
+    std::function<void(TWPCustomRichText& sender, TWPSetModeControl& control)> OnCharacterAttrChange;
+    TWPTextObj* LastInsertedPicture = nullptr;
+
+private:
+    std::unique_ptr<TWPSetModeControl> setModeControl_;
+    bool hiddenStyle_ = false;
+    std::array<uint32_t, kMaskCount> disabled_ {};
+    std::array<uint32_t, kMaskCount> down_ {};
+    // A window announces its end while its own class is already gone: the links hold plain
+    // objects and are read through a checked cast.
+    QPointer<QObject> toolBarLink_, rulerLink_, vRulerLink_, gutterLink_, actionListLink_;
+    QMetaObject::Connection toolBarGone_, rulerGone_, vRulerGone_, gutterGone_, actionListGone_;
+};
+
+class TWPRichText : public TWPCustomRichText {
+public:
+    using TWPCustomRichText::TWPCustomRichText;
+};
+
+}  // namespace ov
