@@ -81,6 +81,8 @@ public:
     // The same for the number of pages: PageBase, then two per paragraph and character (a page
     // holds at least a line, or stands empty before an odd or even section start).
     int64_t PageBase = 1000000;
+    // From this page on, a run that leaves six pages empty one after another stops: nothing fits.
+    int32_t EmptyPagesCheckedFrom = 3000;
     // Paragraphs and characters of the block when last counted (-1: not counted in this run).
     int64_t CountedItems = -1;
 };

@@ -382,7 +382,10 @@ void TWPReformatRun::NewPage(TWPLayoutState& st)
 {
     if (newPageGuard_) return;
     newPageGuard_ = true;
-    if (st.PageIndex + 1 > 3000 && st.LastLineIndex == -1) {
+    // Pages left empty one after another mean that nothing fits on a page. The page is asked,
+    // not the frame: rows of a table place their lines in the frames of their cells.
+    const TWPVirtPage& left = Page(st);
+    if (st.PageIndex + 1 > pages_.EmptyPagesCheckedFrom && left.LineCount == 0 && left.ImageCount() == 0) {
         if (++emptyPages_ > 5) {
             newPageGuard_ = false;
             throw Exception("Page too small");
