@@ -18,7 +18,13 @@ namespace ov {
 
 namespace {
 
-constexpr int32_t kMaxPages = 1000000;
+// Stops a run that adds pages without end; counted only when a block reaches PageBase pages.
+int32_t MaxPages(const TWPRTFDataBlock& block, TWPBlockPages& bp)
+{
+    if (int64_t(bp.Pages.size()) < bp.PageBase) return int32_t(bp.PageBase);
+    if (bp.CountedItems < 0) bp.CountedItems = LayoutItemsOf(block);
+    return int32_t(std::min<int64_t>(INT32_MAX, bp.PageBase + 2 * bp.CountedItems));
+}
 
 TWPRTFDataCollection* DocumentOf(TWPRTFDataBlock& block)
 {
@@ -112,6 +118,13 @@ TWPBlockPages& PagesOf(TWPRTFDataBlock& block)
     return static_cast<TWPBlockPages&>(*block.PageStore);
 }
 
+int64_t LayoutItemsOf(const TWPRTFDataBlock& block)
+{
+    int64_t items = 0;
+    for (const TParagraph* p = block.FirstPar(); p; p = p->NextInTree()) items += 1 + p->CharCount();
+    return items;
+}
+
 const TWPBlockPages* PeekPagesOf(const TWPRTFDataBlock& block)
 {
     return static_cast<const TWPBlockPages*>(block.PageStore.get());
@@ -161,7 +174,7 @@ TWPVirtPage* TWPBlockLayoutImpl::GetPage(TWPRTFDataBlock& block, int32_t index)
     TWPBlockPages& bp = PagesOf(block);
     index = std::max(0, index);
     if (block.Kind() == wpIsBody) {
-        while (int32_t(bp.Pages.size()) <= index && int32_t(bp.Pages.size()) < kMaxPages) {
+        while (int32_t(bp.Pages.size()) <= index && int32_t(bp.Pages.size()) < MaxPages(block, bp)) {
             auto page = std::make_unique<TWPVirtPage>(&block);
             page->PageNumber = int32_t(bp.Pages.size());
             TWPVirtPage* raw = page.get();

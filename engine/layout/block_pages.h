@@ -73,10 +73,24 @@ public:
     bool Unfinished = false;
     // Set while a run lays pages out: they are not final yet.
     int32_t Running = 0;
+    // How often one run may lay something out again (keep rules, table rows moved on): RetryBase
+    // times, and once those are spent RetriesPerItem times for every paragraph and character of
+    // the block. A sound document needs a few per paragraph, so any length lays out completely.
+    int64_t RetryBase = 1000000;
+    int64_t RetriesPerItem = 16;
+    // The same for the number of pages: PageBase, then two per paragraph and character (a page
+    // holds at least a line, or stands empty before an odd or even section start).
+    int64_t PageBase = 1000000;
+    // From this page on, a run that leaves six pages empty one after another stops: nothing fits.
+    int32_t EmptyPagesCheckedFrom = 3000;
+    // Paragraphs and characters of the block when last counted (-1: not counted in this run).
+    int64_t CountedItems = -1;
 };
 
 // The block's store, made on first use.
 TWPBlockPages& PagesOf(TWPRTFDataBlock& block);
+// The number of paragraphs and characters in the block (a walk of its whole tree).
+int64_t LayoutItemsOf(const TWPRTFDataBlock& block);
 const TWPBlockPages* PeekPagesOf(const TWPRTFDataBlock& block);
 
 // The page a header or footer block is laid out on (its scratch page, else its first page);

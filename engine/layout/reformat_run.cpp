@@ -22,8 +22,6 @@ namespace {
 
 constexpr int kStateNoSpacing = 27;
 constexpr int kStateRestartPageNumbers = 2;
-// Bounds the retries of keep rules in one run (not the paragraphs: any number lays out).
-constexpr int32_t kStepLimit = 1000000;
 
 // The attributes ReadParagraphMetrics reads, in the order of the indices it reads them by.
 enum MetricsAttr : size_t { kIndentLeft, kIndentFirst, kIndentRight, kSpaceBefore, kSpaceAfter, kLineHeight, kSpaceBetween };
@@ -61,6 +59,25 @@ TWPReformatRun::TWPReformatRun(TWPRTFDataBlock& block, TWPRTFDataCollection& doc
     yRes_ = doc.Props()->ResolutionY();
     const int32_t screen = std::max(1, doc.ScreenPixelsPerInch);
     pixelUnit_ = std::max(1, int32_t(std::nearbyint(double(xRes_) / screen + 0.49)));
+    retryLimit_ = pages_.RetryBase;
+    pages_.CountedItems = -1;
+}
+
+bool TWPReformatRun::AllowRetry()
+{
+    if (++retries_ <= retryLimit_) return true;
+    if (!retryLimitScaled_) {
+        // Only a long document gets here: the walk that counts it is paid once per run.
+        retryLimitScaled_ = true;
+        if (pages_.CountedItems < 0) pages_.CountedItems = LayoutItemsOf(block_);
+        retryLimit_ += pages_.RetriesPerItem * pages_.CountedItems;
+        if (retries_ <= retryLimit_) return true;
+    }
+    if (!retriesReported_) {
+        retriesReported_ = true;
+        doc_.FireProgress(12, "Problem in Text: page breaks laid out without keep rules");
+    }
+    return false;
 }
 
 int32_t TWPReformatRun::FlowAttr(const TParagraph& par, size_t index)
@@ -71,7 +88,9 @@ int32_t TWPReformatRun::FlowAttr(const TParagraph& par, size_t index)
 
 TWPVirtPage& TWPReformatRun::Page(const TWPLayoutState& st)
 {
-    return *layout_.GetPage(block_, st.PageIndex);
+    TWPVirtPage* page = layout_.GetPage(block_, st.PageIndex);
+    if (!page) throw Exception("Problem in Text: too many pages");
+    return *page;
 }
 
 int32_t TWPReformatRun::ColumnTop(const TWPLayoutState& st)
@@ -223,7 +242,7 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
         }
         if (!crossed) return false;
         if (height > Page(st).Columns[0].Height) return false;  // taller than a page: laid out as it is
-        if (++steps_ > kStepLimit) throw Exception("Problem in Text");
+        if (!AllowRetry()) return false;
         st = c->State;
         Page(st).SetLineCount(c->Lines);
         Page(st).SetImageCount(c->Images);
@@ -363,7 +382,10 @@ void TWPReformatRun::NewPage(TWPLayoutState& st)
 {
     if (newPageGuard_) return;
     newPageGuard_ = true;
-    if (st.PageIndex + 1 > 3000 && st.LastLineIndex == -1) {
+    // Pages left empty one after another mean that nothing fits on a page. The page is asked,
+    // not the frame: rows of a table place their lines in the frames of their cells.
+    const TWPVirtPage& left = Page(st);
+    if (st.PageIndex + 1 > pages_.EmptyPagesCheckedFrom && left.LineCount == 0 && left.ImageCount() == 0) {
         if (++emptyPages_ > 5) {
             newPageGuard_ = false;
             throw Exception("Page too small");
@@ -636,7 +658,7 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
             !moved && !atTop && ((keep && st.PageIndex > startPage) || (widows && lines >= 2 && onFirst == 1));
         const bool pullSecondLast = !moveWhole && !pulled && orphans && lines >= 2 && onLast == 1 && secondLast > 0;
         if (!moveWhole && !pullSecondLast) break;
-        if (++steps_ > kStepLimit) throw Exception("Problem in Text");
+        if (!AllowRetry()) break;
         // Take the paragraph back and lay it out again.
         st = saved;
         Page(st).SetLineCount(savedLines);

@@ -125,7 +125,15 @@ private:
     bool newPageGuard_ = false;
     int32_t emptyPages_ = 0;
     int32_t lastPage_ = 0;
-    int32_t steps_ = 100;
+    // Counts one retry: a paragraph or keep chain taken back by a keep rule, a table row moved
+    // to the next page, a part of a row split over pages. False once the run's allowance is
+    // spent (reported once): the caller then lays out as things stand, so the text still gets
+    // its pages while a damaged tree cannot make the run go round for ever.
+    bool AllowRetry();
+    int64_t retries_ = 0;
+    int64_t retryLimit_ = 0;
+    bool retryLimitScaled_ = false;
+    bool retriesReported_ = false;
     TParagraph* startPar_ = nullptr;
     TWPNumberingCounters numbering_;
     // The attributes the lines of a paragraph need, read at a cost that does not grow with its depth.

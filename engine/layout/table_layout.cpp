@@ -470,8 +470,11 @@ void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapsho
     std::vector<int32_t> shift(size_t(n) + 1, 0);
     int32_t partTop = rowTop;
     bool fresh = atTop;
-    for (int32_t part = 0;; ++part) {
-        if (++steps_ > 1000000 || part > 100000) throw Exception("Problem in Text");
+    for (size_t part = 0;; ++part) {
+        // A part that starts a page places a line of every cell with lines left, so there are
+        // never more parts than lines; should that fail, the rest stays on this page, not lost.
+        const bool lastPart = part > contents.size() + 1;
+        if (lastPart) doc_.FireProgress(12, "Problem in Text: a table row placed past the page's end");
         const int32_t cut = ColumnBottom(st) - footerHeight;
         std::vector<bool> full(size_t(n) + 1, false), placedHere(size_t(n) + 1, false);
         bool rest = false;
@@ -492,7 +495,7 @@ void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapsho
                 // A line that passes the end goes on, with the rest of its cell; on a page the
                 // part starts at the top of, each cell places at least one line so that the
                 // row ends.
-                if (full[c] || (l.Y + l.Height > cut && !(fresh && !placedHere[c]))) {
+                if (!lastPart && (full[c] || (l.Y + l.Height > cut && !(fresh && !placedHere[c])))) {
                     full[c] = true;
                     rest = true;
                     break;
@@ -772,10 +775,12 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
                 CheckRowLines(st, *r, before.Lines, ColumnBottom(st) - footerHeight, firstLinesFit, allLinesFit);
             // A row is broken only where a line of it ends the page: one whose cells do not all
             // begin here, or that passes the end only by its padding or height, moves on whole.
-            if (overflows() && !atTop && (!mayBreak || !firstLinesFit || allLinesFit)) {
+            // Once the run may move nothing more, the row is broken where the page ends instead.
+            const bool moveOn = overflows() && !atTop && (!mayBreak || !firstLinesFit || allLinesFit);
+            const bool retriesSpent = moveOn && !AllowRetry();
+            if (moveOn && !retriesSpent) {
                 // The row does not fit under the rows above it: it moves to the next page, where
                 // the header rows are repeated first.
-                if (++steps_ > 1000000) throw Exception("Problem in Text");
                 RollBack(before, st);
                 placeFooters(st);
                 NewPage(st);
@@ -789,7 +794,7 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
             }
             // A row that stands at a page's top and still does not fit breaks, whatever keeps it:
             // it would fit on no other page either.
-            if (overflows() && (mayBreak || atTop)) {
+            if (overflows() && (mayBreak || atTop || retriesSpent)) {
                 // The row goes on over the next pages: each cell's lines that pass the page's end
                 // continue at the top of the next page, below the repeated header rows.
                 SplitRow(*r, st, before, atTop, footerHeight, [&](TWPLayoutState& s) {

@@ -28,22 +28,26 @@ bool TWPInheritedAttrs::InCell(const TParagraph& par)
 const TWPInheritedAttrs::Node& TWPInheritedAttrs::Resolve(const TParagraph& par)
 {
     if (&par == last_) return lastNode_;
-    // The ancestors not met yet, innermost first; then each is resolved from its parent, so
-    // the walk is a loop whatever the depth, and each ancestor is read once.
+    // The ancestors not on the stack, innermost first, up to the innermost one that is; then
+    // each is resolved from its parent, so the walk is a loop whatever the depth.
     chain_.clear();
-    const Node* known = nullptr;
+    size_t kept = 0;
     for (const TParagraph* p = par.Parent(); p && p != &par; p = p->Parent()) {
-        const auto found = parents_.find(p);
-        if (found != parents_.end()) {
-            known = &found->second;
+        const size_t depth = size_t(p->Depth());
+        if (depth < ancestorCount_ && ancestors_[depth].Par == p) {
+            kept = depth + 1;
             break;
         }
         chain_.push_back(p);
     }
+    ancestorCount_ = kept;
+    if (ancestors_.size() < kept + chain_.size()) ancestors_.resize(kept + chain_.size());
+    const Node* known = kept > 0 ? &ancestors_[kept - 1].Resolved : nullptr;
     for (size_t i = chain_.size(); i-- > 0;) {
-        Node& node = parents_[chain_[i]];
-        Fill(*chain_[i], known, node);
-        known = &node;
+        Ancestor& a = ancestors_[ancestorCount_++];
+        a.Par = chain_[i];
+        Fill(*chain_[i], known, a.Resolved);
+        known = &a.Resolved;
     }
     last_ = &par;
     Fill(par, known, lastNode_);

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <unordered_map>
 #include <vector>
 
 namespace ov {
@@ -42,8 +41,15 @@ private:
     void Fill(const TParagraph& par, const Node* parent, Node& node) const;
 
     std::vector<int32_t> ids_;
-    // Ancestors met so far: their children, read one after another, share them.
-    std::unordered_map<const TParagraph*, Node> parents_;
+    // The ancestors of the paragraph read last, outermost first, entry k at depth k: the next
+    // paragraph in tree order shares most of them, so a run costs no more than the tree and
+    // keeps no more than its depth. Entries from ancestorCount_ on only lend their storage.
+    struct Ancestor {
+        const TParagraph* Par = nullptr;
+        Node Resolved;
+    };
+    std::vector<Ancestor> ancestors_;
+    size_t ancestorCount_ = 0;
     const TParagraph* last_ = nullptr;
     Node lastNode_;
     std::vector<const TParagraph*> chain_;

@@ -102,6 +102,86 @@ TEST(PageBreakingTest, WidowsOrphansAndKeepTogether)
     }
 }
 
+// A document that needs a retry on every page: a kept paragraph of two lines, or a table row
+// that may not break, that does not fit under the text above it moves to the next page.
+std::vector<TParagraph*> BuildMovingDocument(LayoutDoc& d, bool rows)
+{
+    std::vector<TParagraph*> moving;
+    d.Par(u"start");
+    if (rows) {
+        test::Table t = test::MakeTable(d, 40, 1, std::vector<std::u16string>(40, Words(300, u"ab")));
+        for (TParagraph* r : t.rows) r->SetAttr(WPAT::ParKeep, 1);
+        for (const auto& cells : t.cells) moving.push_back(cells[0]);
+    } else {
+        for (int i = 0; i < 400; ++i) {
+            moving.push_back(d.Par(std::u16string(100, u'a')));
+            moving.back()->SetAttr(WPAT::ParKeep, 1);
+        }
+    }
+    d.Par(u"end");
+    return moving;
+}
+
+// The pages each line of the paragraphs lies on (-1: the page its record names does not hold it).
+std::vector<std::vector<int32_t>> PagesOfLines(LayoutDoc& d, const std::vector<TParagraph*>& pars)
+{
+    std::vector<std::vector<int32_t>> pages;
+    for (TParagraph* p : pars) {
+        pages.emplace_back();
+        for (int32_t i = 0; i < p->LineCount(); ++i) {
+            const int32_t page = p->Lines()[size_t(i)].Page;
+            const int32_t at = page >= 0 && page < d.PageCount() ? d.Page(page).FindLineOfParagraph(p, i) : -1;
+            const bool held = at >= 0 && d.Page(page).Lines[size_t(at)].LineNr == i &&
+                !(d.Page(page).Lines[size_t(at)].Flags & wpvl::Frame);
+            pages.back().push_back(held ? page : -1);
+        }
+    }
+    return pages;
+}
+
+TEST(PageBreakingTest, ALongDocumentIsLaidOutWholeWhateverItsRetriesAndPages)
+{
+    for (bool rows : {false, true}) {
+        SCOPED_TRACE(rows ? "unbreakable rows" : "kept paragraphs");
+        LayoutDoc reference;
+        const std::vector<TParagraph*> referencePars = BuildMovingDocument(reference, rows);
+        reference.Layout();
+        const auto expected = PagesOfLines(reference, referencePars);
+        ASSERT_GT(reference.PageCount(), 10);
+        EXPECT_TRUE(reference.messages.empty());
+
+        // Fewer retries and pages to start with than the document needs: the allowance grows
+        // with the text, so the layout is the same to the last page.
+        LayoutDoc scaled;
+        const std::vector<TParagraph*> scaledPars = BuildMovingDocument(scaled, rows);
+        scaled.Pages().RetryBase = 2;
+        scaled.Pages().PageBase = 3;
+        scaled.Layout();
+        EXPECT_EQ(PagesOfLines(scaled, scaledPars), expected);
+        EXPECT_EQ(scaled.PageCount(), reference.PageCount());
+        EXPECT_EQ(scaled.PageOfLine(scaled.body->GetLastPar(), 0), scaled.PageCount() - 1);
+        EXPECT_TRUE(scaled.messages.empty());
+
+        // An allowance that runs out (as on a tree that loops) is reported, and the rest is laid
+        // out without moving anything: every line is still on a page, none left out.
+        LayoutDoc spent;
+        const std::vector<TParagraph*> spentPars = BuildMovingDocument(spent, rows);
+        spent.Pages().RetryBase = 2;
+        spent.Pages().RetriesPerItem = 0;
+        spent.Layout();
+        ASSERT_FALSE(spent.messages.empty());
+        for (const std::string& m : spent.messages) EXPECT_EQ(m.rfind("12 Problem in Text", 0), 0u) << m;
+        int32_t split = 0;
+        for (const std::vector<int32_t>& lines : PagesOfLines(spent, spentPars)) {
+            ASSERT_FALSE(lines.empty());
+            for (int32_t page : lines) EXPECT_GE(page, 0);
+            split += lines.front() != lines.back();
+        }
+        EXPECT_GT(split, 0);
+        EXPECT_EQ(spent.PageOfLine(spent.body->GetLastPar(), 0), spent.PageCount() - 1);
+    }
+}
+
 TEST(PageBreakingTest, KeepWithNextMovesTheParagraphWithItsSuccessor)
 {
     for (bool keepN : {false, true}) {

@@ -604,6 +604,29 @@ TEST(TableRowBreakTest, ARowGoesOnOverThePagesItNeeds)
     EXPECT_EQ(TextPageOf(d, t.cells[0][0], 4), 1);
 }
 
+TEST(TableRowBreakTest, ATableOfManyPagesIsLaidOutToItsEnd)
+{
+    LayoutDoc d;
+    ShortPages(d);
+    // The guard against pages left empty one after another watches from the first page here,
+    // not from the three thousandth: rows place their lines in their cells' frames, and the
+    // pages they fill are not empty.
+    d.Pages().EmptyPagesCheckedFrom = 0;
+    Table t = MakeTable(d, 40, 2);
+    TParagraph* after = d.Par(u"po tabeli");
+    d.Layout();
+    EXPECT_TRUE(d.messages.empty());
+    ASSERT_GT(d.PageCount(), 8);
+    int previous = 0;
+    for (const std::vector<TParagraph*>& cells : t.cells) {
+        const int page = TextPageOf(d, cells[0], 0);
+        EXPECT_GE(page, previous);
+        EXPECT_EQ(TextPageOf(d, cells[1], 0), page);
+        previous = page;
+    }
+    EXPECT_EQ(TextPageOf(d, after, 0), d.PageCount() - 1);
+}
+
 TEST(TableRowBreakTest, ALongRowRunsOverThreePagesBelowTheRepeatedHeaderRow)
 {
     LayoutDoc d;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/model/paragraph.h"
 #include "engine/model/style_collection.h"
 #include "model_test_support.h"
@@ -30,26 +33,33 @@ protected:
         quoteStyle = quote->ID();
     }
 
-    // Reads every id of every paragraph in tree order with one reader, as a layout run does.
+    // Reads every id of every paragraph with one reader: in tree order, as a layout run does,
+    // then backwards and jumping about, as a run does that goes back (a row laid out again, the
+    // header rows repeated on a new page).
     void ExpectSameAsGetAttr()
     {
-        TWPInheritedAttrs reader {kIds[0], kIds[1], kIds[2], kIds[3], kIds[4], kIds[5], kIds[6]};
-        int checked = 0;
-        block.ForEach([&](TParagraph& p) {
-            for (size_t i = 0; i < std::size(kIds); ++i) {
-                int32_t expected = -1, got = -1;
-                const bool has = p.GetAttr(kIds[i], expected);
-                ASSERT_EQ(reader.Get(p, i, got), has) << "paragraph " << checked << " id " << kIds[i];
-                if (has) {
-                    EXPECT_EQ(got, expected) << "paragraph " << checked << " id " << kIds[i];
+        std::vector<TParagraph*> pars;
+        block.ForEach([&](TParagraph& p) { pars.push_back(&p); });
+        ASSERT_GT(pars.size(), 60u);
+        std::vector<TParagraph*> backwards(pars.rbegin(), pars.rend()), jumping;
+        for (size_t i = 0; i < pars.size(); ++i) jumping.push_back(pars[i * 37 % pars.size()]);
+        for (const auto* order : {&pars, &backwards, &jumping}) {
+            TWPInheritedAttrs reader {kIds[0], kIds[1], kIds[2], kIds[3], kIds[4], kIds[5], kIds[6]};
+            for (TParagraph* p : *order) {
+                const size_t at = size_t(std::find(pars.begin(), pars.end(), p) - pars.begin());
+                for (size_t i = 0; i < std::size(kIds); ++i) {
+                    int32_t expected = -1, got = -1;
+                    const bool has = p->GetAttr(kIds[i], expected);
+                    ASSERT_EQ(reader.Get(*p, i, got), has) << "paragraph " << at << " id " << kIds[i];
+                    if (has) {
+                        EXPECT_EQ(got, expected) << "paragraph " << at << " id " << kIds[i];
+                    }
                 }
+                bool inCell = false;
+                for (const TParagraph* a = p; a; a = a->Parent()) inCell = inCell || a->IsCell();
+                EXPECT_EQ(reader.InCell(*p), inCell) << "paragraph " << at;
             }
-            bool inCell = false;
-            for (const TParagraph* a = &p; a; a = a->Parent()) inCell = inCell || a->IsCell();
-            EXPECT_EQ(reader.InCell(p), inCell) << "paragraph " << checked;
-            ++checked;
-        });
-        EXPECT_GT(checked, 60);
+        }
     }
 
     TWPRTFProps props;
