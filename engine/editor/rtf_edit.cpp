@@ -373,6 +373,7 @@ void TWPCustomRtfEdit::DoEnterEditor()
 
 void TWPCustomRtfEdit::DoExitEditor()
 {
+    if (OnExit) OnExit(*this);
     blinkTimer_.stop();
     if (HasWindow()) caret_.Show(false);
     if ((ViewOptions() & wpview::HideSelectionNonFocussed) && HasSelection()) {

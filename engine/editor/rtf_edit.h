@@ -390,6 +390,48 @@ public:
                        std::string& loaded, bool& ok)>
         OnRequestHTTPString;
 
+    // --- further published properties (rtf_edit_published.cpp) ---
+    // Kept by the engine: page offsets and gaps (twips), the resize percentage, colours, the
+    // edit options, what counts as protected and the spelling settings.
+    int32_t XOffset() const { return memo_->XOffset; }
+    int32_t YOffset() const { return memo_->YOffset; }
+    int32_t XBetween() const { return memo_->XBetween; }
+    int32_t YBetween() const { return memo_->YBetween; }
+    int32_t Resizing() const { return memo_->Resizing; }
+    void SetResizing(int32_t percent);
+    TColor PaperColor() const { return memo_->PaperColor; }
+    TColor ColorDesktop() const { return memo_->DeskColor; }
+    uint32_t EditOptions() const { return memo_->EditOptions; }
+    void SetEditOptions(uint32_t value) { memo_->EditOptions = value; }
+    uint32_t EditOptionsEx() const { return memo_->EditOptionsEx; }
+    void SetEditOptionsEx(uint32_t value) { memo_->EditOptionsEx = value; }
+    TProtectProp ProtectedProp() const { return memo_->ProtectedProp; }
+    void SetProtectedProp(TProtectProp value) { memo_->ProtectedProp = value; }
+    TWPSpellCheckStrategie SpellCheckStrategie() const { return memo_->SpellCheckStrategie; }
+    void SetSpellCheckStrategie(TWPSpellCheckStrategie value) { memo_->SpellCheckStrategie = value; }
+    uint16_t SpellIgnoredForObj() const { return memo_->SpellIgnoredForObj; }
+    void SetSpellIgnoredForObj(uint16_t types) { memo_->SpellIgnoredForObj = types; }
+    // The editor's own until the document exists, then the document's.
+    uint32_t FormatOptionsEx();
+    void SetFormatOptionsEx(uint32_t value);
+    TWPObjectWriteRTFModeGlobal WriteObjectMode();
+    void SetWriteObjectMode(TWPObjectWriteRTFModeGlobal value);
+    // How special text shows, kept by the document (made when first asked for).
+    TCharacterAttrTags& InsertPointAttr() { return SpecialTags(wpsca::InsertPoint); }
+    TCharacterAttrTags& HyperlinkTextAttr() { return SpecialTags(wpsca::Hyperlink); }
+    TCharacterAttrTags& BookmarkTextAttr() { return SpecialTags(wpsca::Bookmark); }
+    TCharacterAttrTags& SPANObjectTextAttr() { return SpecialTags(wpsca::SPANObject); }
+    TCharacterAttr& HiddenTextAttr() { return RTFData()->SpecialAttr(wpsca::HiddenText); }
+    TCharacterAttr& AutomaticTextAttr() { return RTFData()->SpecialAttr(wpsca::AutomaticText); }
+    TCharacterAttr& ProtectedTextAttr() { return RTFData()->SpecialAttr(wpsca::ProtectedText); }
+    TCharacterAttr& FieldObjectTextAttr() { return RTFData()->SpecialAttr(wpsca::FieldObject); }
+    // A thin frame around the editor (bsSingle) or none.
+    enum TBorderStyle : uint8_t { bsNone = 0, bsSingle };
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle value);
+    // The editor lost the focus.
+    TNotifyEvent OnExit;
+
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -626,7 +668,7 @@ public:
     TCursor HyperLinkCursor = crHandPoint;
     TCursor TextObjectCursor = crArrow;
     // A release on a text object (or inside a pair) of a kind in ClickableCodes (bit n: kind n).
-    uint32_t ClickableCodes = 0;
+    uint32_t ClickableCodes = 1u << wpobjHyperlink;
     std::function<void(TWPCustomRtfEdit& sender, TParagraph* par, int32_t pos, int32_t x, int32_t y,
                        Qt::MouseButton button, Qt::KeyboardModifiers modifiers, TWPTextObj* object)>
         OnClickHotText;
@@ -833,6 +875,10 @@ private:
     bool mergeFlagged_ = false;
     bool inAutoSize_ = false;
     void HandStoredSettings(TWPRTFDataCollection& doc);
+    TCharacterAttrTags& SpecialTags(uint8_t index);
+    uint32_t formatOptionsEx_ = 0;
+    TWPObjectWriteRTFModeGlobal writeObjectMode_ = wobRTF;
+    TBorderStyle borderStyle_ = bsNone;
 };
 
 }  // namespace ov

@@ -853,6 +853,8 @@ void TWPCustomRtfEdit::HandStoredSettings(TWPRTFDataCollection& doc)
     }
     storedHeader_.reset();
     storedVariables_.reset();
+    doc.FormatOptionsEx = formatOptionsEx_;
+    doc.WriteObjectMode = writeObjectMode_;
 }
 
 }  // namespace ov

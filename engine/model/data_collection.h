@@ -23,6 +23,17 @@
 
 namespace ov {
 
+// How a document writes embedded objects to RTF: its own object block, an RTF picture, both,
+// no images at all, or the first two without binary data.
+enum TWPObjectWriteRTFModeGlobal : uint8_t {
+    wobStandard = 0,
+    wobRTF,
+    wobStandardAndRTF,
+    wobDontSaveImages,
+    wobStandardNoBinary,
+    wobRTFNoBinary,
+};
+
 class TWPRTFProps;
 class TWPCustomTextReader;  // engine/formats: only handed through to the handlers
 class TWPCustomTextWriter;
@@ -94,6 +105,8 @@ public:
 
     // The further formatting options, bit n = TWPFormatOptionEx n; empty after creation.
     uint32_t FormatOptionsEx = 0;
+    // How embedded objects are written to RTF (the editor hands its choice over).
+    TWPObjectWriteRTFModeGlobal WriteObjectMode = wobRTF;
     // The default character attributes of the document, and the writing attributes that
     // the next typed character receives. A change to either reaches an empty caret paragraph.
     TWPOwnedCharAttrInterface& DefaultAttr() const { return *defaultAttr_; }
