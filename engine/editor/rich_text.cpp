@@ -10,6 +10,7 @@
 #include "engine/editor/set_mode_control.h"
 #include "engine/editor/tool_ctrl.h"
 #include "engine/model/attr_table.h"
+#include "engine/model/colour_text.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/number_styles.h"
 #include "engine/model/paragraph.h"
@@ -21,7 +22,6 @@ namespace ov {
 
 namespace {
 
-constexpr uint32_t kUnsetColor = 0x1FFFFFFF;
 // The styles whose absence shows the Normal button pressed.
 constexpr uint32_t kNormalStyles = 0x207F;
 
@@ -439,7 +439,7 @@ void TWPCustomRichText::ApplyFont(const QFont& font, uint32_t color)
         const uint32_t off = (bold | italic | underline | strike) & ~on;
         if (off) smc.ExcludeStyles(off);
         if (on) smc.IncludeStyles(on);
-        if (color != kUnsetColor) smc.SetTextColor(smc.ColorToIndex(color, true));
+        if (color != kUndefinedColor) smc.SetTextColor(smc.ColorToIndex(color, true));
         if (font.pointSizeF() > 0) smc.SetFontSize(float(font.pointSizeF()));
     } catch (...) {
         smc.EndUpdate();

@@ -7,6 +7,7 @@
 #include "engine/editor/operation_undo_scope.h"
 #include "engine/editor/rich_text.h"
 #include "engine/model/attr_table.h"
+#include "engine/model/colour_text.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/number_styles.h"
 #include "engine/model/owned_char_attr.h"
@@ -34,7 +35,6 @@ private:
     TWPSetModeControl& control_;
 };
 
-constexpr uint32_t kUnsetColor = 0x1FFFFFFF;
 constexpr uint32_t kLastOfGroup = 0x400;
 
 // 0 leaves the bit, 1 sets it, 2 clears it.
@@ -466,7 +466,7 @@ void TWPSetModeControl::SetBackgroundColor(int32_t index)
 
 int32_t TWPSetModeControl::ColorToIndex(uint32_t rgb, bool add)
 {
-    if (rgb == kUnsetColor || !editor_.Memo().HasData()) return 0;
+    if (rgb == kUndefinedColor || !editor_.Memo().HasData()) return 0;
     TWPRTFProps& props = *editor_.RTFData()->Props();
     if (rgb == 0) return 0;
     int32_t freeIndex = -1;

@@ -30,6 +30,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/clipboard_adapter.h"
+#include "tests/engine/editor/editor_input_support.h"
 #include "tests/engine/editor/editor_test_support.h"
 #include "tests/engine/model/document_dump.h"
 
@@ -98,11 +99,6 @@ public:
     int updates = 0;
     QWidget* lastEditor = nullptr;
 };
-
-std::string Dump(TWPCustomRichText& ed)
-{
-    return test::DumpDocument(*ed.RTFData());
-}
 
 std::unique_ptr<TWPRichText> ShownRichText(int width = 800, int height = 600)
 {
@@ -481,7 +477,7 @@ protected:
         ASSERT_TRUE(ed->CanUndo());
         ed->Undo();
         Settle();
-        EXPECT_EQ(Dump(*ed), before);
+        EXPECT_EQ(test::input::Dump(*ed), before);
     }
     std::unique_ptr<TWPRichText> ed;
     TWPSetModeControl* smc = nullptr;
@@ -490,7 +486,7 @@ protected:
 TEST_F(RichTextAttributes, ShadingLineSpacingAndBordersOnParagraphs)
 {
     ed->TextCursor().MoveToParagraph(FindPar(*ed, "drugi"), 1);
-    std::string before = Dump(*ed);
+    std::string before = test::input::Dump(*ed);
     smc->SetShading(5);
     EXPECT_EQ(smc->GetShading(), 5);
     TParagraph* second = FindPar(*ed, "drugi");
@@ -507,7 +503,7 @@ TEST_F(RichTextAttributes, ShadingLineSpacingAndBordersOnParagraphs)
     EXPECT_EQ(smc->GetSpaceBetween(), 240);
 
     // Borders over three paragraphs: the last one closes the group.
-    before = Dump(*ed);
+    before = test::input::Dump(*ed);
     Select("pierwszy", "trzeci");
     smc->SetBorders(1, 1, 1, 1, 0);
     EXPECT_EQ(FindPar(*ed, "pierwszy")->GetOwnAttrDef(WPAT::BorderFlags, 0), 0xF);
@@ -515,7 +511,7 @@ TEST_F(RichTextAttributes, ShadingLineSpacingAndBordersOnParagraphs)
     EXPECT_EQ(FindPar(*ed, "trzeci")->GetOwnAttrDef(WPAT::BorderFlags, 0), 0x40F);
     EXPECT_EQ(FindPar(*ed, "czwarty")->GetOwnAttrDef(WPAT::BorderFlags, 0), 0);
     Settle();
-    const std::string afterFirst = Dump(*ed);
+    const std::string afterFirst = test::input::Dump(*ed);
     // Leaving every side still moves the group's end.
     Select("pierwszy", "drugi");
     smc->SetBorders(0, 2, 0, 0, 0);
@@ -538,7 +534,7 @@ TEST_F(RichTextAttributes, BordersOnACellSelection)
         for (TParagraph* cell = row->FirstCell(); cell; cell = cell->NextCell()) cells.back().push_back(cell);
     }
     ASSERT_EQ(cells.size(), 3u);
-    const std::string before = Dump(*ed);
+    const std::string before = test::input::Dump(*ed);
     std::vector<std::vector<int32_t>> old(3);
     for (size_t r = 0; r < 3; ++r)
         for (TParagraph* c : cells[r]) old[r].push_back(c->GetOwnAttrDef(WPAT::BorderFlags, 0));
@@ -568,7 +564,7 @@ TEST_F(RichTextAttributes, NumberingKindFindsOrAddsOneBulletStyle)
 {
     ed->TextCursor().MoveToParagraph(FindPar(*ed, "drugi"), 1);
     TWPRTFNumberStyleCollection& styles = ed->RTFData()->Props()->NumberStyles();
-    const std::string before = Dump(*ed);
+    const std::string before = test::input::Dump(*ed);
     smc->SetNumberingKind(wp_bullet);
     const int32_t number = smc->GetNumberStyle();
     ASSERT_GT(number, 0);
@@ -579,10 +575,10 @@ TEST_F(RichTextAttributes, NumberingKindFindsOrAddsOneBulletStyle)
     EXPECT_EQ(smc->GetNumberStyle(), number);
     EXPECT_EQ(styles.Count(), count);
     // No level of the outline group numbers with leading zeros: nothing changes.
-    const std::string bulleted = Dump(*ed);
+    const std::string bulleted = test::input::Dump(*ed);
     smc->SetNumberingKind(wp_01);
     EXPECT_EQ(smc->GetNumberStyle(), number);
-    EXPECT_EQ(Dump(*ed), bulleted);
+    EXPECT_EQ(test::input::Dump(*ed), bulleted);
     smc->SetNumberingKind(0);
     EXPECT_EQ(smc->GetNumberStyle(), 0);
     EXPECT_EQ(smc->GetNumberingKind(), 0);
@@ -615,7 +611,7 @@ TEST_F(RichTextAttributes, ColorToIndexOnAFullPalette)
 TEST_F(RichTextAttributes, ApplyFontAndTabStops)
 {
     Select("drugi", "drugi");
-    std::string before = Dump(*ed);
+    std::string before = test::input::Dump(*ed);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSize(14);
     font.setBold(true);
@@ -641,7 +637,7 @@ TEST_F(RichTextAttributes, ApplyFontAndTabStops)
 
     ed->HideSelection();
     ed->TextCursor().MoveToParagraph(FindPar(*ed, "trzeci"), 1);
-    before = Dump(*ed);
+    before = test::input::Dump(*ed);
     ed->ChangeTabStop(300000, tkLeft, false, 0, 0);
     TParagraph* third = FindPar(*ed, "trzeci");
     ASSERT_EQ(third->TabCount(), 1);
@@ -672,7 +668,7 @@ TEST_F(RichTextAttributes, AssignCopiesTheParagraphAndCharacterSettings)
     target->Memo().EditOptions |= OptionBit(wpActivateUndo);
     ASSERT_TRUE(target->LoadFromString("{\\rtf1\\ansi cel\\par}", "RTF", true));
     Settle();
-    const std::string before = Dump(*target);
+    const std::string before = test::input::Dump(*target);
     TWPSetModeControl& to = target->SetModeControl();
     to.Assign(*smc);
     EXPECT_EQ(to.GetAlignment(), 1);
@@ -690,7 +686,7 @@ TEST_F(RichTextAttributes, AssignCopiesTheParagraphAndCharacterSettings)
     Settle();
     target->Undo();
     Settle();
-    EXPECT_EQ(Dump(*target), before);
+    EXPECT_EQ(test::input::Dump(*target), before);
 }
 
 }  // namespace
