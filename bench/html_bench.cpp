@@ -3,15 +3,10 @@
 // document's format filters: the cost per byte should stay flat across the sizes.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <stdexcept>
 #include <string>
 
+#include "bench/cold_process.h"
 #include "engine/formats/document_io.h"
 #include "engine/formats/environment.h"
 #include "engine/formats/html_reader.h"
@@ -114,50 +109,21 @@ void BM_LoadHTMLFreshMemory(benchmark::State& state)
 }
 BENCHMARK(BM_LoadHTMLFreshMemory)->Arg(4)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
 
-// Each load by a new process that exits after it (a child forked from a process that has loaded
-// nothing), as when a user opens one file: the first touch of every page and an allocator with no
-// free lists yet. Peak memory is the child's peak resident size above its start, as a multiple
-// of the file.
+// Each load by a new process, as when a user opens one file.
 void BM_LoadHTMLColdProcess(benchmark::State& state)
 {
     static Setup setup;
     const std::string html = MakeHTML(size_t(state.range(0)) * 100 * 1024);
     TMemoryStream stream;
     stream.WriteBuffer(html.data(), int64_t(html.size()));
-    double peakRise = 0;
-    double cpuSeconds = 0;
-    for (auto _ : state) {
-        rusage self {};
-        getrusage(RUSAGE_SELF, &self);
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t child = fork();
-        if (child < 0) {
-            state.SkipWithError("fork failed");
-            break;
-        }
-        if (child == 0) {
-            TWPRTFDataCollection doc;
-            stream.SetPosition(0);
-            TWPLoadRequest request;
-            request.Stream = &stream;
-            request.FormatString = "HTML";
-            _exit(doc.LoadFromStream(request) ? 0 : 1);
-        }
-        int status = 0;
-        rusage used {};
-        if (wait4(child, &status, 0, &used) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("load failed");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        peakRise = std::max(peakRise, double(used.ru_maxrss - self.ru_maxrss) * 1024.0 / double(html.size()));
-        cpuSeconds += double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
-            double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(html.size()));
-    state.counters["peak_rise_x_size"] = peakRise;
-    state.counters["child_cpu_MB_per_s"] =
-        cpuSeconds > 0 ? double(state.iterations()) * double(html.size()) / (1 << 20) / cpuSeconds : 0;
+    bench::TimeColdProcess(state, html.size(), [&] {
+        TWPRTFDataCollection doc;
+        stream.SetPosition(0);
+        TWPLoadRequest request;
+        request.Stream = &stream;
+        request.FormatString = "HTML";
+        return doc.LoadFromStream(request);
+    });
 }
 BENCHMARK(BM_LoadHTMLColdProcess)->Arg(4)->Arg(40)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -4,15 +4,11 @@
 // peak memory, and hostile inputs of the same size.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <stdexcept>
 #include <string>
 
+#include "bench/cold_process.h"
 #include "engine/formats/document_io.h"
 #include "engine/formats/engine_globals.h"
 #include "engine/formats/environment.h"
@@ -249,49 +245,19 @@ void BM_LoadFreshMemory(benchmark::State& state)
 }
 BENCHMARK(BM_LoadFreshMemory)->Arg(-1)->Arg(1)->Arg(5)->Arg(7)->MinTime(2)->Unit(benchmark::kMillisecond);
 
-// The same files, each loaded once by a new process that exits after it (a child forked from a
-// process that has loaded nothing), as when a user opens one file: the figures count the first
-// touch of every page and an allocator with no free lists yet. Peak memory is the child's peak
-// resident size above the size it started with, as a multiple of the file.
+// The same files, each loaded once by a new process, as when a user opens one file.
 void BM_LoadColdProcess(benchmark::State& state)
 {
     const int kind = int(state.range(0));
     const std::string rtf = kind < 0 ? MakeDocument(5 * kMB) : MakeHostile(kind, 5 * kMB);
     EnsureSetup();
-    double peakRise = 0;
-    double cpuSeconds = 0;
-    for (auto _ : state) {
-        rusage self {};
-        getrusage(RUSAGE_SELF, &self);
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t child = fork();
-        if (child < 0) throw std::runtime_error("fork failed");
-        if (child == 0) {
-            // A new process has the allocator's default thresholds, not the ones set above.
-            mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-            mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-            try {
-                Load(rtf);
-            } catch (...) {
-                _exit(1);
-            }
-            _exit(0);
-        }
-        int status = 0;
-        rusage used {};
-        if (wait4(child, &status, 0, &used) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("load failed");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        peakRise = std::max(peakRise, double(used.ru_maxrss - self.ru_maxrss) * 1024.0 / double(rtf.size()));
-        cpuSeconds += double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
-            double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rtf.size()));
-    state.counters["peak_rise_x_size"] = peakRise;
-    state.counters["child_cpu_MB_per_s"] =
-        cpuSeconds > 0 ? double(state.iterations()) * double(rtf.size()) / kMB / cpuSeconds : 0;
+    bench::TimeColdProcess(state, rtf.size(), [&] {
+        // A new process has the allocator's default thresholds, not the ones set above.
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        Load(rtf);
+        return true;
+    });
 }
 BENCHMARK(BM_LoadColdProcess)->Arg(-1)->Arg(1)->Arg(5)->Arg(7)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 

@@ -620,7 +620,8 @@ public:
 
     // The mouse: window points of the viewport.
     bool MoveCursorToPoint(int32_t x, int32_t y, bool extend);
-    bool TextPositionAt(int32_t x, int32_t y, TParagraph*& par, int32_t& pos);
+    // hitFlags 2: any text block under the point, not only the one being edited.
+    bool TextPositionAt(int32_t x, int32_t y, TParagraph*& par, int32_t& pos, int32_t hitFlags = 0);
     // Where a character stands on the window (caretMode: the caret's rectangle there).
     bool GetCharRect(TParagraph* par, int32_t pos, int32_t& x, int32_t& y, int32_t& w, int32_t& h, bool caretMode);
     // Whether a laid-out page lies under the point, and the point on it in twips from its corner.

@@ -97,19 +97,10 @@ bool TWPCustomRtfEdit::DragOver(TWPCustomRtfEdit* source, const QMimeData& data,
 
 bool TWPCustomRtfEdit::DropPointAt(int32_t x, int32_t y, TParagraph*& par, int32_t& pos)
 {
-    if (!(memo_->EditOptionsEx & OptionBit(wpAllowDrawDropBetweenTextBlocks))) return TextPositionAt(x, y, par, pos);
-    // The text block under the point, a header or footer as well as the body.
-    par = nullptr;
-    pos = 0;
-    if (!memo_->HasData()) return false;
-    int32_t px = x, py = y;
-    const int32_t page = memo_->ScreenToPage(px, py, false);
-    if (page < 0) return false;
-    int32_t sizer = 0;
-    TWPTextObj* object = nullptr;
-    uint16_t area = 0;
-    TWPRTFDataBlock* block = nullptr;
-    return memo_->GetPositionAtXY(page, px, 2, true, sizer, object, area, pos, par, block, py) && par;
+    // With drops between blocks allowed, the text block under the point: a header or footer as
+    // well as the body.
+    const bool anyBlock = memo_->EditOptionsEx & OptionBit(wpAllowDrawDropBetweenTextBlocks);
+    return TextPositionAt(x, y, par, pos, anyBlock ? 2 : 0);
 }
 
 bool TWPCustomRtfEdit::TakesDropInto(TWPRTFDataBlock* block)

@@ -51,7 +51,7 @@ LastClick& LastRelease()
 
 }  // namespace
 
-bool TWPCustomRtfEdit::TextPositionAt(int32_t x, int32_t y, TParagraph*& par, int32_t& pos)
+bool TWPCustomRtfEdit::TextPositionAt(int32_t x, int32_t y, TParagraph*& par, int32_t& pos, int32_t hitFlags)
 {
     par = nullptr;
     pos = 0;
@@ -63,7 +63,7 @@ bool TWPCustomRtfEdit::TextPositionAt(int32_t x, int32_t y, TParagraph*& par, in
     TWPTextObj* object = nullptr;
     uint16_t area = 0;
     TWPRTFDataBlock* block = nullptr;
-    return memo_->GetPositionAtXY(page, px, 0, true, sizer, object, area, pos, par, block, py) && par;
+    return memo_->GetPositionAtXY(page, px, hitFlags, true, sizer, object, area, pos, par, block, py) && par;
 }
 
 bool TWPCustomRtfEdit::GetCharRect(TParagraph* par, int32_t pos, int32_t& x, int32_t& y, int32_t& w, int32_t& h,
