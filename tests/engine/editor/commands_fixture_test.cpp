@@ -24,7 +24,7 @@ TEST(CommandsFixture, ReadsAsTheScriptAskedFor)
         "{U color=#000000}podkreślony",
         "{font=Liberation Sans size=11pt color=#000000}Bezszeryfowy",
         "{size=14pt color=#000000}Szeryfowy",
-        "{color=#FF0000}Czerwony na żółtym",
+        "{color=#FF0000 bg=#FFFF00}Czerwony na żółtym",
         "div:{color=#000000}Do lewej",
         "div 29=1:{color=#000000}Do środka",
         "div 29=2:{color=#000000}Do prawej",

@@ -35,7 +35,7 @@ using Lines = std::vector<std::string>;
 TEST(RtfControlWords, TableHoldsEveryWordOnceAndTheIndexFindsEach)
 {
     const auto tags = RTFTags();
-    EXPECT_EQ(tags.size(), 583u);  // the published vocabulary and the words the reader adds
+    EXPECT_EQ(tags.size(), 584u);  // the published vocabulary and the words the reader adds
     TWPRTFTagIndex index;
     std::set<std::string_view> names;
     for (const TWPRTFTagParams& row : tags) {
@@ -217,6 +217,13 @@ TEST_F(RtfTest, GroupsRestoreCharacterAttributesAndColoursMapThroughTheTable)
     EXPECT_EQ(Runs(),
               (Lines {"\"a\"", "\"b\" CharColor=#FF0000 Styles=+bold", "\"c\"", "\"d\" CharColor=#000000",
                       "\"e\" CharColor=auto", "\"f\" CharColor=auto CharBGColor=#FF0000"}));
+}
+
+TEST_F(RtfTest, CharacterShadingColourIsTheTextsBackground)
+{
+    // Other word processors write a character's background as its shading pattern colour.
+    ASSERT_TRUE(Load(R"({\rtf1{\colortbl;\red255\green0\blue0;\red255\green255\blue0;}a{\cf1\chcbpat2 b}c})"));
+    EXPECT_EQ(Runs(), (Lines {"\"a\"", "\"b\" CharColor=#FF0000 CharBGColor=#FFFF00", "\"c\""}));
 }
 
 TEST_F(RtfTest, FontTableNamesFontsAndDeffIsTheDefault)
