@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/counting_stream.h"
 #include "engine/formats/document_io.h"
 #include "engine/formats/engine_globals.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
@@ -28,23 +29,7 @@ namespace {
 
 enum Shape { kPlain = 0, kStyledLists = 1, kTables = 2 };
 
-// A stream that counts what it is given, so that the figures are the writer's and not those of
-// growing a memory block.
-class TCountingStream : public TStream {
-public:
-    int64_t Read(void*, int64_t) override { return 0; }
-    int64_t Write(const void*, int64_t count) override
-    {
-        size_ += count;
-        return count;
-    }
-    int64_t Seek(int64_t, TSeekOrigin) override { return size_; }
-    int64_t GetSize() const override { return size_; }
-    void SetSize(int64_t size) override { size_ = size; }
-
-private:
-    int64_t size_ = 0;
-};
+using bench::TCountingStream;
 
 std::string Header()
 {
