@@ -69,6 +69,15 @@ public:
     void UpdateUndoState() override;
     void UpdateRulers();
 
+    // --- commands of tool buttons, actions and combo boxes ---
+    // Kind 6 carries the command (Group, Index) out (a button went down, an unchecked action
+    // ran), 7 withdraws it, 0 only refreshes; most handled commands set Kind to 0. Text is the
+    // sender's command text (a field name); Value is a button's tag.
+    virtual void ExecuteToolCommand(QObject* sender, uint8_t& kind, const std::string& text,
+                                    int32_t group, int32_t index, int32_t value);
+    void ExecuteComboCommand(QObject* sender, uint8_t& kind, const std::string& text,
+                             int32_t value) override;
+
     // --- overrides ---
     void HandleNotification(int32_t kind, int32_t param) override;
     void ReleaseRTFData() override;
@@ -98,6 +107,29 @@ public:
     TWPTextObj* LastInsertedPicture = nullptr;
 
 private:
+    // One dispatched command as a group's handler sees it. A handler sets springBack when a
+    // momentary command's action ran, so that its button is released again.
+    struct TToolCommand {
+        QObject* sender;
+        uint8_t& kind;
+        const std::string& text;
+        int32_t index;
+        // Table commands: 1 when the button went down (switch on), 2 when it went up.
+        int32_t switchMode = 0;
+        bool springBack = false;
+    };
+    // rich_text_commands.cpp
+    void ExecuteCharStyleCommand(TToolCommand& command);
+    void ExecuteAlignmentCommand(TToolCommand& command);
+    void ExecuteEditCommand(TToolCommand& command);
+    void ExecuteFileCommand(TToolCommand& command);
+    void ExecuteViewCommand(TToolCommand& command);
+    void ExecuteParagraphCommand(TToolCommand& command);
+    // rich_text_table_commands.cpp
+    void ExecuteTableCommand(TToolCommand& command);
+    void ExecuteNumberingCommand(TToolCommand& command);
+    void ExecuteFieldCommand(TToolCommand& command);
+
     std::unique_ptr<TWPSetModeControl> setModeControl_;
     bool hiddenStyle_ = false;
     std::array<uint32_t, kMaskCount> disabled_ {};

@@ -610,6 +610,13 @@ public:
     {
         if (OnUndoStateChanged) OnUndoStateChanged(*this);
     }
+    // A combo box of a tool bar chose a font, size, colour, alignment or style (Kind 1-12).
+    // This editor has no tool bars: the full editor applies the choice.
+    virtual void ExecuteComboCommand(QObject* sender, uint8_t& kind, const std::string& text,
+                                     int32_t value)
+    {
+        (void)sender, (void)kind, (void)text, (void)value;
+    }
     bool CompletingWord() const { return completingWord_; }
     bool TypingHyperlink() const { return typingHyperlink_; }
     // The last count typed characters in typing order, back to the last navigation.
