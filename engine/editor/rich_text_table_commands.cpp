@@ -66,6 +66,12 @@ private:
     TWPSetModeControl& control_;
 };
 
+// Scrolls the cursor into view; an editor without a document has none.
+void ShowCursorIfAny(TWPCustomRichText& ed)
+{
+    if (ed.Memo().HasData()) ed.Memo().ShowCursor();
+}
+
 // The paragraph the list commands look back from: the one before the selection, else the one
 // before the insertion point. firstItself: a selection starting the text looks at its own first
 // paragraph.
@@ -242,12 +248,12 @@ void TWPCustomRichText::ExecuteTableCommand(TToolCommand& command)
             InsertRowBefore();
         else
             InsertRowAfter();
-        Memo().ShowCursor();
+        ShowCursorIfAny(*this);
         break;
     case 9:
         // A row holding protected text stays whole.
         if (!Memo().ContainsProtectedText(ActiveRow(), false)) DeleteRow();
-        Memo().ShowCursor();
+        ShowCursorIfAny(*this);
         break;
     case 10:
         DeleteColumn();

@@ -229,6 +229,14 @@ TEST_F(TableCommands, AllBordersOnAndOffAndSidesOfAParagraph)
     EXPECT_EQ(Borders(*ed, "C3") & 0xF, 1u | 2u | 4u | 8u);
     ExpectOneUndoBackTo(*ed, off, "all on");
     ExpectOneUndoBackTo(*ed, before, "all off");
+    // A button going up does the same: these two know no off state.
+    SelectCells(*ed, kBlock);
+    EXPECT_EQ(Send(*ed, kTables, 2, 7), 0);
+    EXPECT_EQ(Dump(*ed), off);
+    SelectCells(*ed, kBlock);
+    EXPECT_EQ(Send(*ed, kTables, 15, 7), 0);
+    EXPECT_EQ(Borders(*ed, "C3") & 0xF, 1u | 2u | 4u | 8u);
+    EXPECT_FALSE(ed->IsCommandDown(kTables, 15));
 
     // Without selected cells the sides go to the paragraph at the cursor.
     MoveTo(*ed, "Do lewej");
@@ -333,6 +341,19 @@ TEST_F(TableCommands, ARowWithProtectedTextIsNotDeleted)
     MoveTo(*ed, "A3");
     EXPECT_EQ(Send(*ed, kTables, 9, 6), 0);
     EXPECT_EQ(Rows(*ed), (std::vector<std::string> {"A1|C1", "A2|B2|C2"}));
+}
+
+TEST_F(TableCommands, TableEditsOutsideATableChangeNothing)
+{
+    MoveTo(*ed, "Do lewej", 2);
+    const std::string before = Dump(*ed);
+    for (int32_t index : {7, 8, 9, 10, 11, 12, 13, 14}) {
+        EXPECT_EQ(Send(*ed, kTables, index, 6), 0) << index;
+        EXPECT_EQ(Dump(*ed), before) << index;
+        EXPECT_FALSE(ed->IsCommandDown(kTables, index)) << index;
+        // Disabled there, as the refresh says.
+        EXPECT_FALSE(ed->IsCommandEnabled(kTables, index)) << index;
+    }
 }
 
 TEST_F(TableCommands, NothingChangesOnAReadOnlyEditor)
@@ -615,6 +636,20 @@ TEST_F(ListCommands, NothingOnAReadOnlyEditor)
             EXPECT_EQ(Dump(*ed), before) << index << " " << int(kind);
         }
     EXPECT_FALSE(ed->GetModified());
+}
+
+TEST(TableAndListCommands, AnEditorWithoutADocumentTakesThemAll)
+{
+    auto ed = ShownRichText();
+    for (int32_t index = 2; index <= 18; ++index)
+        for (uint8_t kind : {uint8_t(6), uint8_t(7)}) EXPECT_EQ(Send(*ed, kTables, index, kind), 0) << index;
+    for (int32_t index = 1; index <= 8; ++index)
+        for (uint8_t kind : {uint8_t(6), uint8_t(7)}) Send(*ed, kLists, index, kind);
+    Send(*ed, kFields, 3, 6);
+    // Typing still works afterwards.
+    ed->InputText(u"dalej");
+    Settle();
+    EXPECT_NE(test::input::Utf8Text(*ed).find("dalej"), std::string::npos);
 }
 
 // --- fields ---
