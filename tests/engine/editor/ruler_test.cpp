@@ -422,7 +422,11 @@ TEST_F(RulerWindow, NothingIsWrittenWhileReadOnly)
     EXPECT_EQ(TabsOf(*Indented()), before);
     EXPECT_EQ(ruler->Marks()[size_t(Find(7))].Position, 1701);
     EXPECT_EQ(ed->RTFData()->Header().LeftMargin(), 1134);
-    EXPECT_EQ(vruler->CanWrite(), false);
+    EXPECT_FALSE(vruler->CanWrite());
+    vruler->repaint();
+    Drag(vruler, QPoint(12, vruler->TopMarginHandle()), QPoint(12, vruler->TopMarginHandle() + 30));
+    EXPECT_EQ(ed->RTFData()->Header().TopMargin(), 1134);
+    EXPECT_EQ(vruler->TopMargin, 1134);
 }
 
 TEST_F(RulerWindow, VerticalRulerDragsTheTopAndBottomMarginsWithinLimits)
