@@ -65,12 +65,19 @@ struct ScalePass {
     }
 
     // v = 0, step, 2 step, ... while below end units; direction +1 forward, -1 backward.
-    void Run(double endUnits, int32_t direction)
+    // Only the values whose pixel lies on the ruler (offset from the start between first and
+    // last) are visited: a page size read from a damaged file must not make a paint walk
+    // millions of ticks.
+    void Run(double endUnits, int32_t direction, double first, double last)
     {
-        for (int64_t i = 0;; ++i) {
+        const double pixelsPerStep = step * pixelsPerUnit;
+        const int64_t from = first > 0 ? int64_t(std::ceil(first / pixelsPerStep)) : 0;
+        for (int64_t i = from;; ++i) {
             const double v = double(i) * step;
             if (v >= endUnits) break;
-            const int32_t at = start + direction * int32_t(std::lround(v * pixelsPerUnit));
+            const double offset = v * pixelsPerUnit;
+            if (offset > last) break;
+            const int32_t at = start + direction * int32_t(std::lround(offset));
             const double frac = v - std::floor(v);
             if (ruler.Zoom > 0.3 && v > 0 && frac < 0.001) {
                 Number(at, int32_t(std::trunc(v + 0.001)));
@@ -100,8 +107,11 @@ void DrawRulerScale(TCanvas& canvas, const TWPCustomRuler& ruler, bool vertical,
     const int32_t numberHeight = canvas.GetTextExtentPoint(u"1").cy;
     ScalePass pass {canvas, ruler, vertical, start, across, RulerScaleStep(resolution, ruler.Zoom, ruler.Units),
                     resolution * ruler.Zoom / unitsPerInch, numberHeight};
-    pass.Run(forwardTwips / 1440.0 * unitsPerInch, 1);
-    if (backwardTwips > 0) pass.Run(backwardTwips / 1440.0 * unitsPerInch, -1);
+    // A number reaches a little beyond its tick.
+    const double length = vertical ? ruler.height() : ruler.width(), spare = 50;
+    pass.Run(forwardTwips / 1440.0 * unitsPerInch, 1, -start - spare, length - start + spare);
+    if (backwardTwips > 0)
+        pass.Run(backwardTwips / 1440.0 * unitsPerInch, -1, start - length - spare, double(start) + spare);
     canvas.Font() = keep;
 }
 

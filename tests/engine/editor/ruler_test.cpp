@@ -513,7 +513,7 @@ TEST(RulerScale, NumbersOnlyAboveAThirdAndTheStepGrowsWhenSmall)
 {
     test::EnsureEditorStartup();
     TWPRuler ruler;
-    ruler.resize(1200, TWPRuler::kHeight);
+    ruler.resize(3400, TWPRuler::kHeight);  // the whole page even at zoom 4
     ruler.Options = 0;  // no selector: only the scale draws lines
     ruler.Origin = 10;
     struct Case {
@@ -525,7 +525,7 @@ TEST(RulerScale, NumbersOnlyAboveAThirdAndTheStepGrowsWhenSmall)
     // margin (2 cm).
     for (const Case& k : {Case {0.25, 0, 0.25}, Case {1, 19 + 2, 0.25}, Case {4, 19 + 2, 0.25}}) {
         ruler.Zoom = k.zoom;
-        TRecordingCanvas canvas(96, 96, {1200, 26});
+        TRecordingCanvas canvas(96, 96, {3400, 26});
         ruler.PaintTo(canvas);
         const ScaleCounts c = CountScale(canvas);
         EXPECT_EQ(c.numbers, k.numbers) << k.zoom;
@@ -540,13 +540,31 @@ TEST(RulerScale, NumbersOnlyAboveAThirdAndTheStepGrowsWhenSmall)
 
     // At zoom 0.05 ticks stand a whole centimetre apart: 96 * 0.05 / 2.54 = 1.9 pixels.
     ruler.Zoom = 0.05;
-    TRecordingCanvas small(96, 96, {1200, 26});
+    TRecordingCanvas small(96, 96, {3400, 26});
     ruler.PaintTo(small);
     const ScaleCounts c = CountScale(small);
     EXPECT_EQ(c.numbers, 0);
     EXPECT_EQ(c.ticks, 20 + 3);  // forward 0..19 cm, back 0..2 cm
     ASSERT_GE(c.tickX.size(), 20u);
     EXPECT_EQ(c.tickX[19] - c.tickX[0], 36);  // 19 cm at 96 * 0.05 / 2.54 pixels a centimetre
+}
+
+TEST(RulerScale, AHugePageStopsAtTheRulersEnd)
+{
+    test::EnsureEditorStartup();
+    TWPRuler ruler;
+    ruler.resize(800, TWPRuler::kHeight);
+    ruler.PageWidth = 2000000000;
+    ruler.LeftMargin = 1000000000;
+    TRecordingCanvas canvas(96, 96, {800, 26});
+    ruler.PaintTo(canvas);
+    EXPECT_LT(canvas.Log().size(), 2000u);
+    TWPVertRuler vertical;
+    vertical.resize(TWPVertRuler::kWidth, 800);
+    vertical.PageHeight = 2000000000;
+    TRecordingCanvas tall(96, 96, {26, 800});
+    vertical.PaintTo(tall);
+    EXPECT_LT(tall.Log().size(), 2000u);
 }
 
 TEST(RulerScale, VerticalNumbersAreTurned)
