@@ -23,6 +23,16 @@ TWPCustomRuler::TWPCustomRuler(QWidget* parent) : QWidget(parent)
 
 void TWPCustomRuler::UpdateFromData(TWPRTFDataCollection* data, QWidget* editor, TParagraph* /*par*/)
 {
+    if (editor != editor_.data()) {
+        QObject::disconnect(editorGone_);
+        editorGone_ = {};
+        if (editor)
+            editorGone_ = connect(editor, &QObject::destroyed, this, [this] {
+                data_ = nullptr;
+                editor_ = nullptr;
+                update();
+            });
+    }
     data_ = data;
     editor_ = editor;
 }

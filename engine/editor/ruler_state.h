@@ -96,6 +96,8 @@ protected:
 private:
     TWPRTFDataCollection* data_ = nullptr;
     QPointer<QWidget> editor_;
+    // The document belongs to the editor: both links go when it does.
+    QMetaObject::Connection editorGone_;
 };
 
 class TWPCustomGutter : public QWidget {

@@ -429,6 +429,21 @@ TEST_F(RulerWindow, NothingIsWrittenWhileReadOnly)
     EXPECT_EQ(vruler->TopMargin, 1134);
 }
 
+TEST_F(RulerWindow, RulersLetGoOfAnEditorThatGoes)
+{
+    delete ed;
+    ed = nullptr;
+    EXPECT_EQ(ruler->Data(), nullptr);
+    EXPECT_EQ(ruler->LinkedEditor(), nullptr);
+    EXPECT_EQ(vruler->Data(), nullptr);
+    // Clicks and drags on the rulers now write nowhere and do not fail.
+    Click(ruler, QPoint(ruler->Origin + ruler->TwipsToPixels(5000), 20));
+    Drag(ruler, QPoint(ruler->LeftMarginHandle(), 12), QPoint(ruler->LeftMarginHandle() + 40, 12));
+    vruler->repaint();
+    Drag(vruler, QPoint(12, vruler->TopMarginHandle()), QPoint(12, vruler->TopMarginHandle() + 30));
+    EXPECT_TRUE(ruler->Marks().empty());
+}
+
 TEST_F(RulerWindow, VerticalRulerDragsTheTopAndBottomMarginsWithinLimits)
 {
     // The whole page in view.
