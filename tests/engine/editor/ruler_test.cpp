@@ -387,6 +387,39 @@ TEST_F(RulerWindow, InsideTheTableNoMarginDragAndBoundariesAreFixed)
     EXPECT_EQ(ed->RTFData()->Header().LeftMargin(), 1134);
 }
 
+TEST_F(RulerWindow, InACellTabsCountFromTheCellsLeftEdge)
+{
+    MoveTo("B1");
+    const int32_t cellLeft = ruler->CellLeft;
+    Click(ruler, QPoint(PixelOf(cellLeft + 1000), 20));
+    TParagraph* cell = FindPar(*ed, "B1");
+    ASSERT_EQ(TabsOf(*cell).size(), 1u);
+    EXPECT_NEAR(TabsOf(*cell)[0].Position, 1000, 15);
+    const int32_t i = Find(7);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(ruler->Marks()[size_t(i)].Position, cellLeft + TabsOf(*cell)[0].Position);
+    // The stop cannot leave its cell.
+    Drag(ruler, Grip(7), QPoint(PixelOf(cellLeft + 4000), Grip(7).y()));
+    EXPECT_EQ(TabsOf(*cell)[0].Position, ruler->CellRight - cellLeft);
+}
+
+TEST_F(RulerWindow, StopsOnPartOfASelectionAreDimmed)
+{
+    TParagraph* first = FindPar(*ed, "Akapit");
+    TParagraph* second = FindPar(*ed, "Zwykły");
+    ed->TextCursor().SetSelection(first, 0, 3, second);
+    Settle();
+    ed->UpdateRulers();
+    int32_t tabs = 0;
+    for (const TWPRulerMark& m : ruler->Marks()) {
+        if (m.Kind < 4 || m.Kind > 8) continue;
+        ++tabs;
+        EXPECT_TRUE(m.Flags & wpmarkInactive) << int(m.Kind);
+    }
+    EXPECT_EQ(tabs, 4);
+    Screenshot("ruler_selection_dimmed.png");
+}
+
 TEST_F(RulerWindow, RefusedChangeRestoresTheValues)
 {
     std::vector<int32_t> asked;
