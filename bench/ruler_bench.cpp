@@ -37,8 +37,8 @@ void EnsureApp()
 std::string Rtf()
 {
     std::string tabs;
-    for (int i = 1; i <= 100; ++i) tabs += (i % 4 == 1 ? "\\tqc" : i % 4 == 2 ? "\\tqr" : "") + std::string("\\tx") +
-            std::to_string(i * 90);
+    for (int i = 1; i <= 100; ++i)
+        tabs += (i % 4 == 1 ? "\\tqc" : i % 4 == 2 ? "\\tqr" : "") + std::string("\\tx") + std::to_string(i * 90);
     std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\fs20 Przed tabel\\'b1.\\par \\trowd";
     for (int i = 1; i <= 60; ++i) rtf += "\\cellx" + std::to_string(i * 150);
     for (int i = 0; i < 60; ++i) rtf += "\\pard\\intbl" + tabs + " k" + std::to_string(i) + "\\cell ";

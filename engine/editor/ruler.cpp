@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/editor/rtf_edit.h"
 #include "engine/editor/ruler_mark_pictures.h"
@@ -104,8 +105,10 @@ int32_t TWPRuler::GetMarkPos(int32_t kind) const
 void TWPRuler::SetMarkPos(int32_t kind, int32_t pos)
 {
     const int32_t i = FindMark(kind);
-    if (i >= 0) marks_[size_t(i)].Position = pos;
-    else AddMark(uint8_t(kind), pos, true, 0, -LeftMargin, PageWidth - LeftMargin);
+    if (i >= 0)
+        marks_[size_t(i)].Position = pos;
+    else
+        AddMark(uint8_t(kind), pos, true, 0, -LeftMargin, PageWidth - LeftMargin);
 }
 
 int32_t TWPRuler::AddMark(uint8_t kind, int32_t pos, bool enabled, int32_t extra, int32_t minPos, int32_t maxPos)
@@ -125,8 +128,10 @@ void TWPRuler::DeleteMark(int32_t index)
 {
     if (index < 0 || index >= int32_t(marks_.size())) return;
     marks_.erase(marks_.begin() + index);
-    if (selected_ == index) selected_ = -1;
-    else if (selected_ > index) --selected_;
+    if (selected_ == index)
+        selected_ = -1;
+    else if (selected_ > index)
+        --selected_;
 }
 
 int32_t TWPRuler::HitTest(int32_t x, int32_t y, bool skipIndents) const
@@ -182,8 +187,10 @@ void TWPRuler::UpdateFromData(TWPRTFDataCollection* data, QWidget* editor, TPara
         if (TParagraph* table = row->Table()) {
             int32_t value = 0;
             if (table->GetOwnAttr(WPAT::BoxMarginLeft, value)) LeftMargin += value;
-            if (table->GetOwnAttr(WPAT::BoxWidth, value) && value > 0) RightMargin = PageWidth - LeftMargin - value;
-            else if (table->GetOwnAttr(WPAT::BoxMarginRight, value)) RightMargin += value;
+            if (table->GetOwnAttr(WPAT::BoxWidth, value) && value > 0)
+                RightMargin = PageWidth - LeftMargin - value;
+            else if (table->GetOwnAttr(WPAT::BoxMarginRight, value))
+                RightMargin += value;
             RightMargin = std::max(0, RightMargin);
         }
         inTable_ = true;
@@ -252,13 +259,16 @@ void TWPRuler::PaintTo(TCanvas& canvas)
     };
     fill(ColorBorder, {0, h - 2, w, h});
     if (!(Options & wpNoVertRulerAttached)) fill(shaded ? kShadeGrey : ColorBack, {0, h - 2, 24, h});
-    if (shaded) GradientFillRect(canvas, {0, 0, w, h - 2}, kShadeGrey, true, kShadeLight);
-    else fill(ColorBack, {0, 0, w, h - 2});
+    if (shaded)
+        GradientFillRect(canvas, {0, 0, w, h - 2}, kShadeGrey, true, kShadeLight);
+    else
+        fill(ColorBack, {0, 0, w, h - 2});
 
     const int32_t paperEnd = Origin + TwipsToPixels(PageWidth - RightOffset());
     fill(ColorPaper, {Origin, 4, paperEnd, h - 7});
     if (CellLeft != 0 || CellRight != 0) {
-        fill(ColorMargin, {Origin + TwipsToPixels(LeftOffset()), 4, Origin + TwipsToPixels(LeftOffset() + CellLeft), h - 7});
+        fill(ColorMargin,
+             {Origin + TwipsToPixels(LeftOffset()), 4, Origin + TwipsToPixels(LeftOffset() + CellLeft), h - 7});
         fill(ColorMargin, {Origin + TwipsToPixels(LeftOffset() + CellRight), 4, paperEnd, h - 7});
     }
     if (MarginFlags & 1) {
@@ -315,9 +325,12 @@ void TWPRuler::DrawMark(TCanvas& canvas, int32_t index)
     const int32_t x = Origin + TwipsToPixels(LeftOffset() + pos) + offset.X;
     const int32_t y = height() / 2 - 3 + offset.Y;
     int32_t row = 2;
-    if (Design == wpRulerSimple) row = 0;
-    else if (outside || (m.Flags & wpmarkInactive)) row = 1;
-    else if (Design == wpRulerBlue) row = 3;
+    if (Design == wpRulerSimple)
+        row = 0;
+    else if (outside || (m.Flags & wpmarkInactive))
+        row = 1;
+    else if (Design == wpRulerBlue)
+        row = 3;
     if (m.Kind == 9) {
         canvas.Brush() = TBrush {ColorTableMarker, bsSolid};
         canvas.FillRect({x - 1, 0, x + 12, height() - 2});
@@ -392,9 +405,12 @@ void TWPRuler::mouseMoveEvent(QMouseEvent* event)
     lastPos_ = event->position().toPoint();
     if (Options & wpRulerReadOnly) return;
     const int32_t x = lastPos_.x(), y = lastPos_.y();
-    if (mouseDown_ && marginMode_ != 0) DragMargin(x);
-    else if (mouseDown_ && selected_ >= 0) DragMark(x, y);
-    else if (!mouseDown_) Hover(x, y);
+    if (mouseDown_ && marginMode_ != 0)
+        DragMargin(x);
+    else if (mouseDown_ && selected_ >= 0)
+        DragMark(x, y);
+    else if (!mouseDown_)
+        Hover(x, y);
 }
 
 void TWPRuler::Hover(int32_t x, int32_t y)
@@ -408,8 +424,10 @@ void TWPRuler::Hover(int32_t x, int32_t y)
     }
     if (!(Options & wpPageMarginsReadOnly) && !inTable_) {
         int32_t mode = 0;
-        if ((MarginFlags & 1) && x >= leftHandle_ - 2 && x <= leftHandle_) mode = 1;
-        else if ((MarginFlags & 2) && x >= rightHandle_ && x <= rightHandle_ + 2) mode = 2;
+        if ((MarginFlags & 1) && x >= leftHandle_ - 2 && x <= leftHandle_)
+            mode = 1;
+        else if ((MarginFlags & 2) && x >= rightHandle_ && x <= rightHandle_ + 2)
+            mode = 2;
         if (mode != 0) {
             selected_ = -1;
             marginMode_ = mode;
@@ -462,8 +480,10 @@ void TWPRuler::DragMark(int32_t x, int32_t y)
     t = std::max(m.MinPos, std::min(m.MaxPos, t));
     t = std::max(-LeftOffset(), std::min(PageWidth - LeftOffset() - RightOffset(), t));
     if (IsTabMark(m.Kind)) {
-        if (y > height() + 3) m.Flags |= wpmarkToRemove;
-        else m.Flags &= uint8_t(~wpmarkToRemove);
+        if (y > height() + 3)
+            m.Flags |= wpmarkToRemove;
+        else
+            m.Flags &= uint8_t(~wpmarkToRemove);
         setCursor(CursorShape(crDrag));
         update();
     }
@@ -503,18 +523,29 @@ void TWPRuler::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     if (selected_ >= 0) {
-        if (IsTabMark(marks_[size_t(selected_)].Kind)) ReleaseTab(lastPos_.y());
-        else ReleaseIndent();
+        if (IsTabMark(marks_[size_t(selected_)].Kind))
+            ReleaseTab(lastPos_.y());
+        else
+            ReleaseIndent();
         return;
     }
     if (lastPos_.x() >= tabSelector_.Left && lastPos_.x() < tabSelector_.Right && lastPos_.y() > tabSelector_.Top &&
         lastPos_.y() < tabSelector_.Bottom && (Options & wrShowTabSelector)) {
         switch (TabKind) {
-        case tkLeft: TabKind = tkRight; break;
-        case tkRight: TabKind = tkCenter; break;
-        case tkCenter: TabKind = tkDecimal; break;
-        case tkDecimal: TabKind = tkLeft; break;
-        case tkBarTab: break;
+        case tkLeft:
+            TabKind = tkRight;
+            break;
+        case tkRight:
+            TabKind = tkCenter;
+            break;
+        case tkCenter:
+            TabKind = tkDecimal;
+            break;
+        case tkDecimal:
+            TabKind = tkLeft;
+            break;
+        case tkBarTab:
+            break;
         }
         update();
     }

@@ -19,7 +19,10 @@ constexpr uint32_t kWhite = MakeArgb(255, 255, 255, 255);
 // One cell of the strip: pixels relative to its top-left corner, clipped to the cell.
 class Cell {
 public:
-    Cell(TRasterImage& image, int32_t kind, int32_t row) : image_(image), x0_(kind * kRulerMarkWidth), y0_(row * kRulerMarkRowHeight) { }
+    Cell(TRasterImage& image, int32_t kind, int32_t row)
+        : image_(image), x0_(kind * kRulerMarkWidth), y0_(row * kRulerMarkRowHeight)
+    {
+    }
 
     void Pixel(int32_t x, int32_t y, uint32_t argb)
     {
@@ -49,8 +52,7 @@ public:
     void Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t line, uint32_t fill)
     {
         for (int32_t y = y1; y <= y2; ++y)
-            for (int32_t x = x1; x <= x2; ++x)
-                Pixel(x, y, y == y1 || y == y2 || x == x1 || x == x2 ? line : fill);
+            for (int32_t x = x1; x <= x2; ++x) Pixel(x, y, y == y1 || y == y2 || x == x1 || x == x2 ? line : fill);
     }
 
 private:
@@ -74,8 +76,10 @@ void DrawKind(Cell& c, int32_t kind, bool simple, uint32_t line, uint32_t fill)
         break;
     case 2:  // first-line indent and right indent: a triangle pointing down
     case 3:
-        if (simple) c.Triangle(8, 6, false, line, fill);
-        else c.Triangle(4, 6, false, line, fill);
+        if (simple)
+            c.Triangle(8, 6, false, line, fill);
+        else
+            c.Triangle(4, 6, false, line, fill);
         break;
     case 4:  // centre tab: an inverted T
         c.VLine(5, 0, 5, line);
@@ -127,8 +131,8 @@ TRasterImage Build()
         bool simple;
         uint32_t line, fill;
     };
-    const Row rows[4] = {{true, kDark, kWhite}, {false, kDimLine, kDimFill}, {false, kBlack, kFace},
-                         {false, kBlueLine, kBlueFill}};
+    const Row rows[4] = {
+        {true, kDark, kWhite}, {false, kDimLine, kDimFill}, {false, kBlack, kFace}, {false, kBlueLine, kBlueFill}};
     for (int32_t row = 0; row < 4; ++row)
         for (int32_t kind = 0; kind < kRulerMarkKinds; ++kind) {
             Cell cell(image, kind, row);

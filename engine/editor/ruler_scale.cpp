@@ -105,8 +105,14 @@ void DrawRulerScale(TCanvas& canvas, const TWPCustomRuler& ruler, bool vertical,
     const TFont keep = canvas.Font();
     canvas.Font().Color = ruler.ColorLines;
     const int32_t numberHeight = canvas.GetTextExtentPoint(u"1").cy;
-    ScalePass pass {canvas, ruler, vertical, start, across, RulerScaleStep(resolution, ruler.Zoom, ruler.Units),
-                    resolution * ruler.Zoom / unitsPerInch, numberHeight};
+    ScalePass pass {canvas,
+                    ruler,
+                    vertical,
+                    start,
+                    across,
+                    RulerScaleStep(resolution, ruler.Zoom, ruler.Units),
+                    resolution * ruler.Zoom / unitsPerInch,
+                    numberHeight};
     // A number reaches a little beyond its tick.
     const double length = vertical ? ruler.height() : ruler.width(), spare = 50;
     pass.Run(forwardTwips / 1440.0 * unitsPerInch, 1, -start - spare, length - start + spare);

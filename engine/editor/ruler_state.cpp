@@ -91,11 +91,20 @@ void TWPCustomRuler::WriteMargin(int32_t element, int32_t value)
     for (TWPRTFSectionProps* props : {section, shown == section ? nullptr : shown}) {
         if (!props) continue;
         switch (element) {
-        case wprulerMarginLeft: props->SetLeftMargin(value); break;
-        case wprulerMarginRight: props->SetRightMargin(value); break;
-        case wprulerMarginTop: props->SetTopMargin(value); break;
-        case wprulerMarginBottom: props->SetBottomMargin(value); break;
-        default: break;
+        case wprulerMarginLeft:
+            props->SetLeftMargin(value);
+            break;
+        case wprulerMarginRight:
+            props->SetRightMargin(value);
+            break;
+        case wprulerMarginTop:
+            props->SetTopMargin(value);
+            break;
+        case wprulerMarginBottom:
+            props->SetBottomMargin(value);
+            break;
+        default:
+            break;
         }
     }
     if (auto* editor = dynamic_cast<TWPCustomRtfEdit*>(LinkedEditor())) editor->ReformatAll(true, true);

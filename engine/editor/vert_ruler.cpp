@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/editor/rtf_edit.h"
 #include "engine/editor/ruler_scale.h"
@@ -52,8 +53,10 @@ void TWPVertRuler::PaintTo(TCanvas& canvas)
         canvas.FillRect(r);
     };
     fill(ColorBorder, {w - 2, 0, w, h});
-    if (DrawOptions & wrShadedBackground) GradientFillRect(canvas, {0, 0, w - 2, h}, kShadeGrey, false, kShadeLight);
-    else fill(ColorBack, {0, 0, w - 2, h});
+    if (DrawOptions & wrShadedBackground)
+        GradientFillRect(canvas, {0, 0, w - 2, h}, kShadeGrey, false, kShadeLight);
+    else
+        fill(ColorBack, {0, 0, w - 2, h});
     fill(ColorPaper, {4, Origin, w - 7, Origin + TwipsToPixels(PageHeight - BottomOffset())});
     if (MarginFlags & 1) {
         const int32_t end = Origin + TwipsToPixels(TopMargin);
@@ -105,8 +108,10 @@ void TWPVertRuler::mouseMoveEvent(QMouseEvent* event)
     }
     if (mouseDown_) return;
     int32_t mode = 0;
-    if ((MarginFlags & 1) && y >= topHandle_ - 4 && y <= topHandle_) mode = 3;
-    else if ((MarginFlags & 2) && y >= bottomHandle_ && y <= bottomHandle_ + 4) mode = 4;
+    if ((MarginFlags & 1) && y >= topHandle_ - 4 && y <= topHandle_)
+        mode = 3;
+    else if ((MarginFlags & 2) && y >= bottomHandle_ && y <= bottomHandle_ + 4)
+        mode = 4;
     if (mode != 0) {
         mode_ = mode;
         setCursor(CursorShape(crSizeNS));
