@@ -386,6 +386,9 @@ void TWPCustomRichText::HandleNotification(int32_t kind, int32_t param)
 void TWPCustomRichText::ReleaseRTFData()
 {
     setModeControl_->DropCursor();
+    // The rulers must not keep the document that goes.
+    for (TWPCustomRuler* ruler : {WPRuler(), VRuler()})
+        if (ruler) ruler->UpdateFromData(nullptr, ruler->LinkedEditor(), nullptr);
     TWPCustomRtfEdit::ReleaseRTFData();
 }
 

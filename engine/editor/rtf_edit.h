@@ -292,6 +292,10 @@ public:
     // --- caret and frame ---
     TWPCaret& Caret() { return caret_; }
     TWPDrawFrameVar& Frame() { return frame_; }
+    // A ruler's dotted guide line over the pages, in viewport pixels; a change repaints the
+    // strips of the old and the new line.
+    void SetGuideLine(bool visible, TPoint from, TPoint to);
+    bool GuideLineShown() const { return guideShown_; }
     void SetCaretDisabled(bool disabled);
     bool IsCaretDisabled() const { return memo_->EditOptionsEx & OptionBit(wpDisableCaret); }
     bool CaretBlinkOn() const { return blinkOn_; }
@@ -469,6 +473,8 @@ private:
     std::unique_ptr<TWPRTFEnginePaint> memo_;
     TWPCaret caret_;
     TWPDrawFrameVar frame_;
+    TPoint guideFrom_, guideTo_;
+    bool guideShown_ = false;
     std::vector<TWPEditBoxLinkCollection*> linkCollections_;
     bool destroying_ = false;
     bool painted_ = false;

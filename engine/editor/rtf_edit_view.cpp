@@ -102,6 +102,28 @@ void TWPCustomRtfEdit::PaintPass(TCanvas& canvas)
         frame_.Toggle();
         frame_.Canvas = nullptr;
     }
+    if (guideShown_) {
+        const TPen keep = canvas.Pen();
+        canvas.Pen() = TPen {clBlack, 0, psDot, pmCopy};
+        canvas.MoveTo(guideFrom_.X, guideFrom_.Y);
+        canvas.LineTo(guideTo_.X, guideTo_.Y);
+        canvas.Pen() = keep;
+    }
+}
+
+void TWPCustomRtfEdit::SetGuideLine(bool visible, TPoint from, TPoint to)
+{
+    if (visible == guideShown_ && (!visible || (from == guideFrom_ && to == guideTo_))) return;
+    // The strip a line covers, with a pixel to spare on each side.
+    auto strip = [this](TPoint a, TPoint b) {
+        viewport()->update(std::min(a.X, b.X) - 1, std::min(a.Y, b.Y) - 1, std::abs(b.X - a.X) + 3,
+                           std::abs(b.Y - a.Y) + 3);
+    };
+    if (guideShown_) strip(guideFrom_, guideTo_);
+    guideShown_ = visible;
+    guideFrom_ = from;
+    guideTo_ = to;
+    if (visible) strip(from, to);
 }
 
 void TWPCustomRtfEdit::PaintPageHint(TCanvas& canvas)
