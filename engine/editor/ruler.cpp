@@ -25,8 +25,6 @@ namespace ov {
 namespace {
 
 constexpr int32_t kMarkHeight = 9;
-constexpr TColor kShadeGrey = 0xBABABA;
-constexpr TColor kShadeLight = 0xF0F0EC;
 
 // Mark kind of each tab kind: left, right, centre, decimal, bar.
 constexpr uint8_t kTabMarkKind[5] = {7, 5, 4, 6, 8};
@@ -258,9 +256,9 @@ void TWPRuler::PaintTo(TCanvas& canvas)
         canvas.FillRect(r);
     };
     fill(ColorBorder, {0, h - 2, w, h});
-    if (!(Options & wpNoVertRulerAttached)) fill(shaded ? kShadeGrey : ColorBack, {0, h - 2, 24, h});
+    if (!(Options & wpNoVertRulerAttached)) fill(shaded ? kRulerShadeGrey : ColorBack, {0, h - 2, 24, h});
     if (shaded)
-        GradientFillRect(canvas, {0, 0, w, h - 2}, kShadeGrey, true, kShadeLight);
+        GradientFillRect(canvas, {0, 0, w, h - 2}, kRulerShadeGrey, true, kRulerShadeLight);
     else
         fill(ColorBack, {0, 0, w, h - 2});
 

@@ -6,10 +6,15 @@
 #include <cstdint>
 
 #include "engine/editor/ruler_state.h"
+#include "platform/gfx/color.h"
 
 namespace ov {
 
 class TCanvas;
+
+// The shaded band both rulers paint outside the page (a gradient from grey to light).
+inline constexpr TColor kRulerShadeGrey = 0xBABABA;
+inline constexpr TColor kRulerShadeLight = 0xF0F0EC;
 
 // The step in units (inches or centimetres) for a resolution and a zoom.
 double RulerScaleStep(int32_t resolution, double zoom, TWPRulerUnit units);

@@ -17,13 +17,6 @@
 
 namespace ov {
 
-namespace {
-
-constexpr TColor kShadeGrey = 0xBABABA;
-constexpr TColor kShadeLight = 0xF0F0EC;
-
-}  // namespace
-
 TWPVertRuler::TWPVertRuler(QWidget* parent) : TWPCustomRuler(parent)
 {
     Origin = 20;
@@ -54,7 +47,7 @@ void TWPVertRuler::PaintTo(TCanvas& canvas)
     };
     fill(ColorBorder, {w - 2, 0, w, h});
     if (DrawOptions & wrShadedBackground)
-        GradientFillRect(canvas, {0, 0, w - 2, h}, kShadeGrey, false, kShadeLight);
+        GradientFillRect(canvas, {0, 0, w - 2, h}, kRulerShadeGrey, false, kRulerShadeLight);
     else
         fill(ColorBack, {0, 0, w - 2, h});
     fill(ColorPaper, {4, Origin, w - 7, Origin + TwipsToPixels(PageHeight - BottomOffset())});

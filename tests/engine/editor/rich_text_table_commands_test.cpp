@@ -28,34 +28,25 @@
 #include "platform/qt/key_translation.h"
 #include "tests/engine/editor/editor_input_support.h"
 #include "tests/engine/editor/editor_test_support.h"
+#include "tests/engine/editor/rich_text_support.h"
 
 namespace ov {
 namespace {
 
+using test::FindPar;
+using test::MoveTo;
 using test::Settle;
-using test::input::Dump;
 
-constexpr int32_t kTables = 2048, kLists = 2304, kFields = 2560;
-
-std::unique_ptr<TWPRichText> ShownRichText()
+// Commands are undone in these tests.
+std::unique_ptr<TWPRichText> UndoableRichText()
 {
-    test::EnsureEditorStartup();
-    auto ed = std::make_unique<TWPRichText>();
-    ed->resize(800, 600);
-    ed->show();
-    Settle();
+    auto ed = test::ShownRichText();
     ed->Memo().EditOptions |= OptionBit(wpActivateUndo);
     return ed;
 }
+using test::input::Dump;
 
-// The first paragraph of the body (cells' paragraphs included) whose text starts so.
-TParagraph* FindPar(TWPCustomRichText& ed, const std::string& start)
-{
-    const std::u16string want = Utf8ToUtf16(start);
-    for (TParagraph* p = ed.BodyText()->PeekFirstPar(); p; p = p->NextInTree())
-        if (!p->HasChildren() && p->Text().compare(0, want.size(), want) == 0) return p;
-    return nullptr;
-}
+constexpr int32_t kTables = 2048, kLists = 2304, kFields = 2560;
 
 // The text of a cell: its paragraphs' texts one after another.
 std::string CellText(const TParagraph& cell)
@@ -104,16 +95,6 @@ uint32_t Borders(TWPCustomRichText& ed, const std::string& cell)
     return c ? uint32_t(c->GetOwnAttrDef(WPAT::BorderFlags, 0)) : 0;
 }
 
-void MoveTo(TWPCustomRichText& ed, const std::string& start, int32_t pos = 0)
-{
-    TParagraph* par = FindPar(ed, start);
-    ASSERT_NE(par, nullptr) << start;
-    ed.HideSelection();
-    ed.TextCursor().MoveToParagraph(par, pos);
-    ed.TextCursor().RefreshWritingAttr();
-    ed.UpdateCharacterState();
-}
-
 // Cells selected one after another, as Ctrl+clicks select them.
 void SelectCells(TWPCustomRichText& ed, const std::vector<std::string>& names)
 {
@@ -148,7 +129,7 @@ protected:
     void SetUp() override { Load(); }
     void Load()
     {
-        ed = ShownRichText();
+        ed = UndoableRichText();
         ASSERT_TRUE(ed->LoadFromFile(std::string(OV_TEST_DATA) + "/editor/commands.rtf"));
         Settle();
         ASSERT_EQ(Rows(*ed), (std::vector<std::string> {"A1|C1", "A2|B2|C2", "A3|B3|C3"}));
@@ -298,10 +279,12 @@ TEST_F(TableCommands, TableEditsWithAndWithoutCtrl)
         MoveTo(*ed, "B2");
         if (!c.select.empty()) SelectCells(*ed, c.select);
         const std::string before = Dump(*ed);
-        std::unique_ptr<TModifierOverride> ctrl;
-        if (c.ctrl) ctrl = std::make_unique<TModifierOverride>(ssCtrl);
-        EXPECT_EQ(Send(*ed, kTables, c.index, 6), 0) << c.name;
-        ctrl.reset();
+        // Held keys stated either way: a Ctrl+click of an earlier test leaves the application
+        // believing Ctrl is still down.
+        {
+            const TModifierOverride held(c.ctrl ? TShiftState(ssCtrl) : TShiftState(0));
+            EXPECT_EQ(Send(*ed, kTables, c.index, 6), 0) << c.name;
+        }
         ExpectRows(*ed, c.rows, c.name);
         // Momentary: the button is up again.
         EXPECT_FALSE(ed->IsCommandDown(kTables, c.index)) << c.name;
@@ -439,7 +422,7 @@ TEST_F(TableCommands, CreateTableOpensThePickerBelowTheButton)
 
 class ListCommands : public ::testing::Test {
 protected:
-    void SetUp() override { ed = ShownRichText(); }
+    void SetUp() override { ed = UndoableRichText(); }
     void Load(const std::vector<std::string>& paragraphs)
     {
         std::string rtf = "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ";
@@ -525,8 +508,7 @@ TEST_F(ListCommands, NumbersRestartAfterBulletsUnlessCtrlIsHeld)
         MoveTo(*ed, "nowy", 0);
         const std::string before = Dump(*ed);
         {
-            std::unique_ptr<TModifierOverride> held;
-            if (ctrl) held = std::make_unique<TModifierOverride>(ssCtrl);
+            const TModifierOverride held(ctrl ? TShiftState(ssCtrl) : TShiftState(0));
             EXPECT_EQ(Send(*ed, kLists, 2, 6), 6);
         }
         // The list above the bullet goes on: from 1 again, or with Ctrl where it stopped.
@@ -640,7 +622,7 @@ TEST_F(ListCommands, NothingOnAReadOnlyEditor)
 
 TEST(TableAndListCommands, AnEditorWithoutADocumentTakesThemAll)
 {
-    auto ed = ShownRichText();
+    auto ed = UndoableRichText();
     for (int32_t index = 2; index <= 18; ++index)
         for (uint8_t kind : {uint8_t(6), uint8_t(7)}) EXPECT_EQ(Send(*ed, kTables, index, kind), 0) << index;
     for (int32_t index = 1; index <= 8; ++index)

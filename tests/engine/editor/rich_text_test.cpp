@@ -18,6 +18,7 @@
 
 #include "engine/editor/editor_action.h"
 #include "engine/editor/rich_text.h"
+#include "tests/engine/editor/rich_text_support.h"
 #include "engine/editor/ruler_state.h"
 #include "engine/editor/set_mode_control.h"
 #include "engine/editor/tool_ctrl.h"
@@ -37,7 +38,10 @@
 namespace ov {
 namespace {
 
+using test::FindPar;
+using test::MoveTo;
 using test::Settle;
+using test::ShownRichText;
 
 // Remembers every call the editor makes, and the state they leave.
 class RecordingToolBar : public TWPCustomToolCtrl {
@@ -99,35 +103,6 @@ public:
     int updates = 0;
     QWidget* lastEditor = nullptr;
 };
-
-std::unique_ptr<TWPRichText> ShownRichText(int width = 800, int height = 600)
-{
-    test::EnsureEditorStartup();
-    auto ed = std::make_unique<TWPRichText>();
-    ed->resize(width, height);
-    ed->show();
-    Settle();
-    return ed;
-}
-
-// The first paragraph of the body (tables included) whose text starts with the given text.
-TParagraph* FindPar(TWPCustomRichText& ed, const std::string& start)
-{
-    const std::u16string want = Utf8ToUtf16(start);
-    for (TParagraph* p = ed.BodyText()->PeekFirstPar(); p; p = p->NextInTree())
-        if (p->Text().compare(0, want.size(), want) == 0) return p;
-    return nullptr;
-}
-
-void MoveTo(TWPCustomRichText& ed, const std::string& start, int32_t pos)
-{
-    TParagraph* par = FindPar(ed, start);
-    ASSERT_NE(par, nullptr) << start;
-    // As a click does: the typing takes the attributes of the text at the new place.
-    ed.TextCursor().MoveToParagraph(par, pos);
-    ed.TextCursor().RefreshWritingAttr();
-    ed.UpdateCharacterState();
-}
 
 class RichTextState : public ::testing::Test {
 protected:

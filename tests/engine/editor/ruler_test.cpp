@@ -27,10 +27,12 @@
 #include "platform/gfx/recording_canvas.h"
 #include "platform/qt/key_translation.h"
 #include "tests/engine/editor/editor_test_support.h"
+#include "tests/engine/editor/rich_text_support.h"
 
 namespace ov {
 namespace {
 
+using test::FindPar;
 using test::Settle;
 
 struct Tab {
@@ -62,14 +64,6 @@ int32_t OwnAttr(const TParagraph& par, int32_t id)
     int32_t value = 0;
     par.GetOwnAttr(id, value);
     return value;
-}
-
-TParagraph* FindPar(TWPCustomRtfEdit& ed, const std::string& start)
-{
-    const std::u16string want = Utf8ToUtf16(start);
-    for (TParagraph* p = ed.BodyText()->PeekFirstPar(); p; p = p->NextInTree())
-        if (p->Text().compare(0, want.size(), want) == 0) return p;
-    return nullptr;
 }
 
 // The document window's arrangement: the horizontal ruler across the top, the vertical ruler
