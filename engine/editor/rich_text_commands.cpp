@@ -99,7 +99,7 @@ void TWPCustomRichText::ExecuteCharStyleCommand(TToolCommand& command)
     const int32_t index = command.index;
     if (index < 1 || index > 12) return;
     if (index == 5) {
-        // A link is edited in a dialog, which asks for itself whether it may change the text.
+        // The link dialog is not bound to a writable editor.
         if (press) OpenDialog(wpEditHyperlink);
         command.kind = 0;
         return;
@@ -222,7 +222,7 @@ void TWPCustomRichText::ExecuteEditCommand(TToolCommand& command)
         return;
     case 11:
         if (!press) return;
-        if (writable && HasSelection() && !SelText().empty()) {
+        if (writable && Memo().HasData() && TextCursor().HasSelection(true)) {
             // One step to undo, as a cut is.
             const EditUndoScope undo(*RTFData(), TextCursor().GetActiveBlock(),
                                      Memo().EditOptions & OptionBit(wpActivateUndo));

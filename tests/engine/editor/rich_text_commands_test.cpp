@@ -20,6 +20,7 @@
 #include "engine/model/text_block.h"
 #include "engine/model/vcl_strings.h"
 #include "platform/core/unicode.h"
+#include "tests/engine/editor/editor_input_support.h"
 #include "tests/engine/editor/editor_test_support.h"
 #include "tests/engine/model/document_dump.h"
 
@@ -29,7 +30,7 @@ namespace {
 using test::Settle;
 
 // The first paragraph of the body (tables included) whose text starts with the given text.
-TParagraph* FindPar(TWPCustomRichText& ed, const std::string& start)
+TParagraph* ParStartingWith(TWPCustomRichText& ed, const std::string& start)
 {
     const std::u16string want = Utf8ToUtf16(start);
     for (TParagraph* p = ed.BodyText()->PeekFirstPar(); p; p = p->NextInTree())
@@ -88,7 +89,7 @@ public:
 
     void Place(const TPlace& place)
     {
-        TParagraph* par = FindPar(*ed, place.par);
+        TParagraph* par = ParStartingWith(*ed, place.par);
         ASSERT_NE(par, nullptr) << place.par;
         TWPRTFDataCursor& cursor = ed->TextCursor();
         cursor.HideSelection();
@@ -146,13 +147,13 @@ struct TCommandCase {
     std::function<void(RichTextDispatcher&)> check;
 };
 
-void Include(RichTextDispatcher& t, TOneWrtStyle style)
+void IncludeAtCursor(RichTextDispatcher& t, TOneWrtStyle style)
 {
     t.ed->SetModeControl().IncludeStyles(StyleBit(style));
     t.ed->UpdateCharacterState();
 }
 
-bool Has(uint32_t styles, TOneWrtStyle style)
+bool StylesHave(uint32_t styles, TOneWrtStyle style)
 {
     return styles & StyleBit(style);
 }
@@ -166,9 +167,9 @@ void ExpectSelection(RichTextDispatcher& t, bool selected)
 std::vector<TCommandCase> CommandCases()
 {
     auto styleOn = [](TOneWrtStyle style, bool on) {
-        return [style, on](RichTextDispatcher& t) { EXPECT_EQ(Has(t.Styles(), style), on); };
+        return [style, on](RichTextDispatcher& t) { EXPECT_EQ(StylesHave(t.Styles(), style), on); };
     };
-    auto prepareStyle = [](TOneWrtStyle style) { return [style](RichTextDispatcher& t) { Include(t, style); }; };
+    auto prepareStyle = [](TOneWrtStyle style) { return [style](RichTextDispatcher& t) { IncludeAtCursor(t, style); }; };
     auto alignment = [](int32_t value) {
         return [value](RichTextDispatcher& t) { EXPECT_EQ(t.ed->SetModeControl().GetAlignment(), value); };
     };
@@ -208,16 +209,16 @@ std::vector<TCommandCase> CommandCases()
          styleOn(afsStrikeOut, false)},
         {"superscript on subscript", 256, 7, 6, kPlainWord, prepareStyle(afsSub), 0, D::Down, true, {},
          [](RichTextDispatcher& t) {
-             EXPECT_TRUE(Has(t.Styles(), afsSuper));
-             EXPECT_FALSE(Has(t.Styles(), afsSub));
+             EXPECT_TRUE(StylesHave(t.Styles(), afsSuper));
+             EXPECT_FALSE(StylesHave(t.Styles(), afsSub));
              EXPECT_FALSE(t.ed->IsCommandDown(256, 8));
          }},
         {"superscript off", 256, 7, 7, kPlainWord, prepareStyle(afsSuper), 0, D::Up, true, {},
          styleOn(afsSuper, false)},
         {"subscript on superscript", 256, 8, 6, kPlainWord, prepareStyle(afsSuper), 0, D::Down, true, {},
          [](RichTextDispatcher& t) {
-             EXPECT_TRUE(Has(t.Styles(), afsSub));
-             EXPECT_FALSE(Has(t.Styles(), afsSuper));
+             EXPECT_TRUE(StylesHave(t.Styles(), afsSub));
+             EXPECT_FALSE(StylesHave(t.Styles(), afsSuper));
          }},
         {"subscript off", 256, 8, 7, kPlainWord, prepareStyle(afsSub), 0, D::Up, true, {}, styleOn(afsSub, false)},
         {"hidden", 256, 9, 6, kPlainWord, {}, 0, D::Down, true, {}, styleOn(afsHidden, true)},
@@ -248,7 +249,7 @@ std::vector<TCommandCase> CommandCases()
         {"copy", 768, 1, 6, kPlainWord, {}, 0, D::Up, false, {}, {}},
         {"copy withdrawn", 768, 1, 7, kPlainWord, {}, 7, D::Flipped, false, {}, {}},
         {"cut", 768, 2, 6, kPlainWord, {}, 0, D::Up, true, {},
-         [](RichTextDispatcher& t) { EXPECT_EQ(FindPar(*t.ed, "Pogrubiony")->CharCount(), 31); }},
+         [](RichTextDispatcher& t) { EXPECT_EQ(ParStartingWith(*t.ed, "Pogrubiony")->CharCount(), 31); }},
         {"cut withdrawn", 768, 2, 7, kPlainWord, {}, 7, D::Flipped, false, {}, {}},
         {"paste", 768, 3, 6, kInPlainWord,
          [](RichTextDispatcher& t) {
@@ -256,7 +257,7 @@ std::vector<TCommandCase> CommandCases()
              t.ed->Copy(false);
              t.Place(kInPlainWord);
          },
-         0, D::Up, true, {}, [](RichTextDispatcher& t) { EXPECT_GT(FindPar(*t.ed, "Pogrubiony")->CharCount(), 37); }},
+         0, D::Up, true, {}, [](RichTextDispatcher& t) { EXPECT_GT(ParStartingWith(*t.ed, "Pogrubiony")->CharCount(), 37); }},
         {"paste withdrawn", 768, 3, 7, kInPlainWord, {}, 7, D::Flipped, false, {}, {}},
         {"select all", 768, 4, 6, kInPlainWord, {}, 0, D::Flipped, false, {},
          [](RichTextDispatcher& t) { EXPECT_GT(t.ed->SelText().size(), 300u); }},
@@ -275,10 +276,10 @@ std::vector<TCommandCase> CommandCases()
              t.ed->InputText(u"xyz");
              Settle();
          },
-         6, D::Up, true, {}, [](RichTextDispatcher& t) { EXPECT_EQ(FindPar(*t.ed, "Pogrubiony")->CharCount(), 37); }},
+         6, D::Up, true, {}, [](RichTextDispatcher& t) { EXPECT_EQ(ParStartingWith(*t.ed, "Pogrubiony")->CharCount(), 37); }},
         {"find next", 768, 10, 6, kInPlainWord, {}, 6, D::Up, false, {wpStartFindNext}, {}},
         {"delete text", 768, 11, 6, kPlainWord, {}, 6, D::Up, true, {},
-         [](RichTextDispatcher& t) { EXPECT_EQ(FindPar(*t.ed, "Pogrubiony")->CharCount(), 31); }},
+         [](RichTextDispatcher& t) { EXPECT_EQ(ParStartingWith(*t.ed, "Pogrubiony")->CharCount(), 31); }},
         {"delete without a selection", 768, 11, 6, kInPlainWord, {}, 6, D::Up, false, {}, {}},
         {"redo", 768, 12, 6, kInPlainWord,
          [](RichTextDispatcher& t) {
@@ -286,7 +287,7 @@ std::vector<TCommandCase> CommandCases()
              Settle();
              t.ed->Undo();
          },
-         6, D::Up, true, {}, [](RichTextDispatcher& t) { EXPECT_EQ(FindPar(*t.ed, "Pogrubiony")->CharCount(), 40); }},
+         6, D::Up, true, {}, [](RichTextDispatcher& t) { EXPECT_EQ(ParStartingWith(*t.ed, "Pogrubiony")->CharCount(), 40); }},
         {"spell as you go", 768, 13, 6, kInPlainWord, {}, 6, D::Flipped, false, {}, spell(2)},
         {"spell as you go off", 768, 13, 7, kInPlainWord, {}, 0, D::Flipped, false, {}, spell(3)},
         {"thesaurus", 768, 14, 6, kInPlainWord, {}, 6, D::Up, false, {}, spell(1)},
@@ -420,7 +421,7 @@ TEST_F(RichTextDispatcher, KindZeroOnlyRefreshes)
     // Any other kind flips the bit but runs nothing.
     EXPECT_EQ(Run(256, 2, 3), 3);
     EXPECT_EQ(Dump(), before);
-    EXPECT_FALSE(Has(Styles(), afsBold));
+    EXPECT_FALSE(StylesHave(Styles(), afsBold));
 }
 
 TEST_F(RichTextDispatcher, ReadOnlyEditorChangesNothing)
@@ -538,7 +539,7 @@ TEST_F(RichTextDispatcher, EveryComboKind)
 {
     auto shading = [](const char* name, int32_t fg, int32_t bg, int32_t value) {
         return [=](RichTextDispatcher& t) {
-            const TParagraph* par = FindPar(*t.ed, name);
+            const TParagraph* par = ParStartingWith(*t.ed, name);
             EXPECT_EQ(par->GetOwnAttrDef(WPAT::FGColor, 0), fg);
             EXPECT_EQ(par->GetOwnAttrDef(WPAT::BGColor, 0), bg);
             EXPECT_EQ(par->GetOwnAttrDef(WPAT::ShadingValue, 0), value);
@@ -647,6 +648,23 @@ TEST_F(RichTextDispatcher, ComboKindsThatDoNothing)
         EXPECT_EQ(refreshes, refreshesBefore);
     }
     EXPECT_EQ(Dump(), before);
+}
+
+// What the commands did is what the page shows.
+TEST_F(RichTextDispatcher, ScreenshotAfterCommands)
+{
+    Place(kPlainWord);
+    Run(256, 2, 6);
+    Run(256, 4, 6);
+    Place(kLeft);
+    Run(512, 4, 6);
+    Combo(10, "", ed->SetModeControl().ColorToIndex(0x80C0FF, true));
+    Place({"Do prawej", 0, 9});
+    Combo(3, "", ed->SetModeControl().ColorToIndex(0x0000C0, true));
+    Combo(2, "", 18);
+    Run(1280, 5, 6);
+    EXPECT_EQ(ed->Zooming(), 120);
+    test::input::SaveShot(*ed, "rich_text_commands.png");
 }
 
 }  // namespace
