@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/editor/rich_text.h"
@@ -385,6 +386,38 @@ TEST_F(RichTextDispatcher, EachCommandPressedAndWithdrawn)
         ed->Undo();
         EXPECT_EQ(Dump(), before);
     }
+}
+
+// Commands that act only when pressed: withdrawn, they keep their Kind and change nothing; the
+// bit stays flipped unless the refresh reads it from the text (the alignments).
+TEST_F(RichTextDispatcher, WithdrawingAPressOnlyCommandDoesNothing)
+{
+    const std::pair<int32_t, int32_t> commands[] = {
+        {512, 2},   {512, 3},   {768, 7},   {768, 8},   {768, 9},   {768, 10},  {768, 11},  {768, 12},
+        {768, 15},  {1024, 1},  {1024, 2},  {1024, 4},  {1024, 5},  {1280, 2},  {1280, 6},  {1280, 7},
+        {1280, 8},  {1280, 9},
+    };
+    // Something to undo, and a selection to delete.
+    Place(kInPlainWord);
+    ed->InputText(u"x");
+    Place(kBoldWord);
+    const std::string before = Dump();
+    for (const auto& [group, index] : commands) {
+        SCOPED_TRACE(std::to_string(group) + " " + std::to_string(index));
+        dialogs.clear();
+        spellModes.clear();
+        const bool wasDown = ed->IsCommandDown(group, index);
+        EXPECT_EQ(Run(group, index, 7), 7);
+        EXPECT_TRUE(dialogs.empty());
+        EXPECT_TRUE(spellModes.empty());
+        EXPECT_TRUE(ed->TextCursor().HasSelection(true));
+        EXPECT_EQ(ed->Zooming(), 100);
+        if (group == 512)
+            EXPECT_FALSE(ed->IsCommandDown(group, index));
+        else
+            EXPECT_NE(ed->IsCommandDown(group, index), wasDown);
+    }
+    EXPECT_EQ(Dump(), before);
 }
 
 TEST_F(RichTextDispatcher, ZoomSteps)
