@@ -607,7 +607,7 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
     parStartCarry_.Names = block_.NameLists(block_.ActiveNameList ^ 1);
     if (par.HasOwnState(wpps::NeedsReformat)) {
         engine_.InitializePar(block_, par, 0, par.CharCount() - 1);
-        par.ExcludeState(wpps::NeedsReformat);
+        par.SetOwnState(wpps::NeedsReformat, false);
     }
     int32_t numberLevel = 0;
     bool isOutline = false;

@@ -93,6 +93,14 @@ TEST(LineOffsetTest, AFullRunCountsWrappedLinesAndChildrenAndLeavesTablesOut)
     EXPECT_EQ(first->GetTextOffset(), 0);
     EXPECT_EQ(parent->GetTextOffset(), first->LineCount());
     EXPECT_EQ(Mismatches(*d.body), "");
+    // Children are measured as their own paragraphs (laying out the parent leaves their
+    // reformat marks alone): each line stands below the one before.
+    int32_t y = d.LineOf(parent, 0).Y;
+    for (TParagraph* c = parent->FirstChild(); c; c = c->Next()) {
+        EXPECT_GT(c->Lines()[0].Height, 0);
+        EXPECT_GT(d.LineOf(c, 0).Y, y);
+        y = d.LineOf(c, c->LineCount() - 1).Y;
+    }
     // The table's lines are not counted: the paragraph after it continues from the one before.
     int32_t beforeTable = parent->GetTextOffset() + parent->LineCount();
     for (TParagraph* c = parent->FirstChild(); c; c = c->Next()) beforeTable += c->LineCount();
