@@ -624,6 +624,20 @@ void TWPCustomRtfEdit::HandleNotification(int32_t kind, int32_t param)
             UpdateCaret();
             DoChangeCursorPos();
             break;
+        case 15:
+            // The preview showing this editor follows what it loaded: the body, its pages again.
+            if (TWPCustomRtfEdit* preview = linkedPreview_; preview && !preview->destroying_ && preview->memo_->HasData()) {
+                TWPRTFEnginePaint& e = *preview->memo_;
+                TWPRTFDataCollection* doc = e.RTFData();
+                TWPRTFDataBlock* active = e.ActiveText();
+                if (!active || !doc->HasBlock(active) || active->Kind() != wpIsBody)
+                    e.SetActiveText(doc->GetOrAddBlock(wpIsBody, wpraOnAllPages, ""));
+                e.BuildPageTable();
+                e.ArrangePages();
+                preview->ScrollBarsBoth();
+                preview->viewport()->update();
+            }
+            break;
         case 16:
             if (RTFData()->NeedReformat) break;
             // A paint in between may have laid the typed pages out already.

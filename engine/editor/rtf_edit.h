@@ -158,7 +158,7 @@ public:
         SB_BOTTOM,
         SB_ENDSCROLL
     };
-    void VScroll(int32_t code, int32_t thumbPosition);
+    virtual void VScroll(int32_t code, int32_t thumbPosition);
     void HScroll(int32_t code, int32_t thumbPosition);
     // One wheel notch (down: towards the end of the text).
     void WheelStep(bool down);
@@ -191,8 +191,10 @@ public:
     // A long document is laid out in steps after its first screen: the count waits for the rest.
     int32_t PageCount() const
     {
-        memo_->FinishLayout();
-        return memo_->DisplayedPageCount();
+        // A preview showing one page at a time counts the pages of the editor it shows.
+        const TWPCustomRtfEdit* shown = memo_->SinglePageMode && previewSource_ ? previewSource_ : this;
+        shown->memo_->FinishLayout();
+        return shown->memo_->DisplayedPageCount();
     }
     int32_t PageNumber() const { return memo_->CurrentPage(); }
     void SetPageNumber(int32_t value);
@@ -446,6 +448,9 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     bool focusNextPrevChild(bool next) override;
+    // This editor became the preview of another editor, or stopped being one (PreviewSource
+    // tells which); a preview borrows its source's document only while it is linked.
+    virtual void PreviewSourceChanged() { }
 
 private:
     struct Windowless { };

@@ -10,6 +10,8 @@
 #include <cstdlib>
 
 #include "engine/editor/rtf_edit.h"
+#include "engine/layout/block_pages.h"
+#include "engine/layout/virt_page.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/object_env.h"
 #include "engine/model/paragraph.h"
@@ -98,6 +100,15 @@ TParagraph* TWPCustomRtfEdit::TopVisibleParagraph()
                                    std::max(0, py)) &&
             par)
             return par;
+        // Nothing under the corner (a margin or the gap between pages): the first line the
+        // page shows, never the block's start, which may lie many pages above.
+        if (TWPRTFDataBlock* shown = memo_->ActiveText(); shown && PeekPagesOf(*shown)) {
+            const auto& pages = PeekPagesOf(*shown)->Pages;
+            const int32_t nr = memo_->DisplayedPages[size_t(page)].PageNr - 1;
+            if (nr >= 0 && nr < int32_t(pages.size()) && pages[size_t(nr)]->LineCount > 0 &&
+                pages[size_t(nr)]->Lines[0].Paragraph)
+                return pages[size_t(nr)]->Lines[0].Paragraph;
+        }
     }
     TWPRTFDataBlock* block = FindActiveText();
     return block ? block->GetFirstPar() : nullptr;

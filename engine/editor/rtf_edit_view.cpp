@@ -176,14 +176,20 @@ void TWPCustomRtfEdit::SetLinkedPreview(TWPCustomRtfEdit* preview)
 {
     if (preview == this) preview = nullptr;
     if (linkedPreview_ == preview) return;
-    if (linkedPreview_ && linkedPreview_->previewSource_ == this) linkedPreview_->previewSource_ = nullptr;
-    linkedPreview_ = nullptr;
+    if (TWPCustomRtfEdit* old = linkedPreview_) {
+        linkedPreview_ = nullptr;
+        if (old->previewSource_ == this) {
+            old->previewSource_ = nullptr;
+            old->PreviewSourceChanged();
+        }
+    }
     if (!preview) return;
     // A preview shows one editor: the one it showed before forgets it.
     if (preview->previewSource_ && preview->previewSource_->linkedPreview_ == preview)
         preview->previewSource_->linkedPreview_ = nullptr;
     preview->previewSource_ = this;
     linkedPreview_ = preview;
+    preview->PreviewSourceChanged();
 }
 
 void TWPCustomRtfEdit::StartPreviewPageHintTimer()
@@ -396,12 +402,20 @@ void TWPCustomRtfEdit::UpdateScrollBar(bool horizontal)
         page = int32_t(client * double(factor));
         pos = int32_t(offset * double(factor));
     };
+    // A preview showing one page at a time turns pages with its vertical bar.
+    const bool pagesOneByOne = !horizontal && e.SinglePageMode && previewSource_ &&
+        (e.LayoutMode == wplayLayout || e.LayoutMode == wplayFullLayout);
     if (horizontal) {
         if (!WordWrap()) {
             int32_t width = e.DocumentWidth;
             if (e.LayoutMode <= wplayPageGap) width -= 2 * MulDiv(e.XOffset, e.ScreenResolution, 1440);
             scale(width, viewport()->width(), e.LeftOffset, HorzScrollFactor);
         }
+    } else if (pagesOneByOne) {
+        extent = PageCount() - 1;
+        page = e.PageColumns;
+        pos = PageNumber();
+        e.ScrollBarWord = 20882;
     } else {
         scale(e.DocumentHeight, viewport()->height(), e.TopOffset, VertScrollFactor);
         e.ScrollBarWord = 20882;
@@ -413,10 +427,13 @@ void TWPCustomRtfEdit::UpdateScrollBar(bool horizontal)
                                   : (ScrollBars == ssVertical || ScrollBars == ssBoth);
     QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
     updatingScrollBars_ = true;
-    // The range is the extent less one page, so that the thumb's value is the window's top.
-    bar->setRange(0, std::max(0, extent - page));
+    // The range is the extent less one page, so that the thumb's value is the window's top;
+    // turning pages, the thumb's value is the page, the last one included.
+    bar->setRange(0, std::max(0, pagesOneByOne ? extent : extent - page));
     bar->setPageStep(std::max(1, page));
-    bar->setSingleStep(std::max(1, int32_t(kLineStep * double(horizontal ? HorzScrollFactor : VertScrollFactor))));
+    bar->setSingleStep(pagesOneByOne ? 1
+                                     : std::max(1, int32_t(kLineStep * double(horizontal ? HorzScrollFactor
+                                                                                          : VertScrollFactor))));
     bar->setValue(pos);
     bar->setSliderPosition(pos);
     updatingScrollBars_ = false;

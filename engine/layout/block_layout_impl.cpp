@@ -50,6 +50,17 @@ bool SameCarry(const TWPRunCarry& a, const TWPRunCarry& b)
         a.RestartPage == b.RestartPage && a.Names == b.Names;
 }
 
+// The paragraphs a partial run left as they were keep their lines, but lines added or removed
+// above them move their line offsets all by the same amount: the change, 0 when none.
+int32_t ShiftLineOffsets(TParagraph* from, int32_t offset)
+{
+    if (!from) return 0;
+    const int32_t delta = offset - from->TextOffset;
+    if (delta == 0) return 0;
+    for (TParagraph* p = from; p; p = p->NextInTree()) p->TextOffset += delta;
+    return delta;
+}
+
 bool HasLastPageHeaderFooter(TWPRTFDataCollection& doc)
 {
     for (TWPRTFDataBlock* b : doc.Blocks())
@@ -566,11 +577,13 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
         for (int32_t k = 0; consistent && k < fresh.LineCount; ++k)
             consistent = SameRecord(fresh.Lines[size_t(k)], kept.Lines[size_t(k)]);
         if (consistent) {
+            const int32_t shift = ShiftLineOffsets(run.StoppedAt(), run.StoppedLineCount());
             bp.Pages.resize(size_t(newLast));
             bp.CarryAtPage.resize(size_t(newLast));
             for (int32_t k = newLast; k < oldCount; ++k) {
                 bp.Pages.push_back(std::move(old[size_t(k)]));
                 bp.CarryAtPage.push_back(std::move(oldCarry[size_t(k - restart)]));
+                bp.CarryAtPage.back().LineCounter += shift;
             }
         }
     }

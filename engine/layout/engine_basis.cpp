@@ -421,7 +421,7 @@ void TWPRTFEngineBasis::InitializeParBasis(TWPRTFDataBlock& block, TParagraph& p
     TWPRTFProps* props = doc->Props();
     par.SetPaddings({MulDiv(pad[0], props->ResolutionX(), 1440), MulDiv(pad[1], props->ResolutionX(), 1440),
                      MulDiv(pad[2], props->ResolutionY(), 1440), MulDiv(pad[3], props->ResolutionY(), 1440)});
-    par.ExcludeState(wpps::NeedsReformat);
+    par.SetOwnState(wpps::NeedsReformat, false);
 }
 
 bool TWPRTFEngineBasis::LoadFromStream(TStream& stream, bool insert, const std::string& format)

@@ -282,7 +282,14 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
             --level;
             continue;
         }
-        if (stopPage_ >= 0 && st.PageIndex > stopPage_) break;
+        if (stopPage_ >= 0 && st.PageIndex > stopPage_) {
+            stoppedAt_ = p;
+            stoppedLines_ = st.LineCounter;
+            break;
+        }
+        // The laid-out lines of the block before this paragraph: a gutter numbers its lines
+        // from here without counting from the block's start.
+        p->TextOffset = st.LineCounter;
         if (p->HasOwnState(wpps::PageBreak) && p != startPar_ && body_ && level == 0) {
             currentPar_ = p;
             parStarted_ = false;
@@ -591,6 +598,7 @@ void TWPReformatRun::FinishLine(TParagraph& par, TWPLayoutState& st, const Metri
 void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*level*/)
 {
     currentPar_ = &par;
+    par.TextOffset = st.LineCounter;
     parStarted_ = false;
     parStartCarry_.Numbering = numbering_;
     parStartCarry_.SectionID = doc_.Layout.CurrentSectionID;
@@ -599,7 +607,7 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
     parStartCarry_.Names = block_.NameLists(block_.ActiveNameList ^ 1);
     if (par.HasOwnState(wpps::NeedsReformat)) {
         engine_.InitializePar(block_, par, 0, par.CharCount() - 1);
-        par.ExcludeState(wpps::NeedsReformat);
+        par.SetOwnState(wpps::NeedsReformat, false);
     }
     int32_t numberLevel = 0;
     bool isOutline = false;

@@ -34,6 +34,10 @@ public:
     int32_t LastPage() const { return lastPage_; }
     // The run laid out every paragraph (it did not stop at a page limit).
     bool Completed() const { return completed_; }
+    // Where a run that did not complete stopped: the first paragraph it left as it was, and
+    // the laid-out lines before it (what that paragraph's line offset is now).
+    TParagraph* StoppedAt() const { return stoppedAt_; }
+    int32_t StoppedLineCount() const { return stoppedLines_; }
     int32_t UsedHeight = 0;
     int32_t UsedHeightText = 0;
 
@@ -120,6 +124,8 @@ private:
     int32_t xRes_, yRes_;
     int32_t pixelUnit_ = 1;
     int32_t stopPage_ = -1;
+    TParagraph* stoppedAt_ = nullptr;
+    int32_t stoppedLines_ = 0;
     bool stop_ = false;
     bool completed_ = false;
     bool newPageGuard_ = false;

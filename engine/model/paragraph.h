@@ -518,7 +518,7 @@ public:
     uint16_t DefaultAscent = 0;  // pixels: the ascent that goes with DefaultExtent
     int32_t Width = 0;  // pixels: width given by the layout; of a cell its column width
     uint32_t MarkAttr = 0;
-    int32_t TextOffset = 0;  // characters before this paragraph in the block
+    int32_t TextOffset = 0;  // laid-out lines before this paragraph in its block (table lines not counted)
     int32_t NumberValue = 0;
     int32_t SectionID = 0;
 

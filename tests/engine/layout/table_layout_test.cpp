@@ -460,7 +460,8 @@ TEST(TableLayoutTest, HostileTablesLayOutAndPaint)
     d.Layout();
     EXPECT_TRUE(d.messages.empty()) << d.messages.front();
     ASSERT_GE(d.PageCount(), 2);
-    EXPECT_GE(d.Page(0).FindLineOfParagraph(wide.cells[0][199], 0), 0);
+    // The cells of the nested tables have their own height: the wide row may start a page.
+    EXPECT_GE(d.PageOfLine(wide.cells[0][199], 0), 0);
     EXPECT_GE(d.LineOf(odd, 0).Width, 1);
     EXPECT_GE(d.LineOf(loneCell, 0).Width, 1);
     for (int32_t i = 0; i < d.PageCount(); ++i) {

@@ -1,0 +1,156 @@
+// The laid-out lines before each paragraph of a block, which the gutter numbers lines from:
+// counted by every run, full or partial, wrapped lines and outline children included, table
+// lines left out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/model/data_cursor.h"
+#include "tests/engine/layout/layout_test_support.h"
+
+namespace ov {
+namespace {
+
+using test::LayoutDoc;
+using test::MakeTable;
+using test::Words;
+
+bool InTable(const TParagraph* p)
+{
+    for (; p; p = p->Parent())
+        if (p->IsCell() || p->ParagraphType() == wpptRow || p->ParagraphType() == wpptTable) return true;
+    return false;
+}
+
+// What each paragraph outside tables should hold, counted from the block's start, against
+// what it holds: "index expected/held" for every paragraph that differs.
+std::string Mismatches(TWPRTFDataBlock& block)
+{
+    std::string out;
+    int32_t count = 0, index = 0;
+    for (TParagraph* p = block.PeekFirstPar(); p; p = p->NextInTree(), ++index) {
+        if (InTable(p)) continue;
+        if (p->GetTextOffset() != count)
+            out += std::to_string(index) + " " + std::to_string(count) + "/" + std::to_string(p->GetTextOffset()) + "; ";
+        count += p->LineCount();
+    }
+    return out;
+}
+
+struct TypingDoc {
+    TypingDoc()
+    {
+        d.engine->ScreenResolution = 96;
+        d.engine->LayoutMode = wplayFullLayout;
+        d.engine->VisibleWidth = 1000;
+        d.engine->VisibleHeight = 700;
+        d.engine->OnNotify = [this](TWPRTFEnginePaint& e, TWPNotifyCode& code, const TWPNotifyParam&) {
+            if (code == wpnTextTyped) {
+                ++partialRuns;
+                e.ReformatTypedPages();
+            } else if (code == wpnBuildPageTable) {
+                e.BuildPageTable();
+            } else if (code == wpnArrangePages) {
+                e.ArrangePages();
+            }
+        };
+    }
+    void Show()
+    {
+        d.Layout();
+        d.engine->BuildPageTable();
+        d.engine->ArrangePages();
+        d.doc->Cursor().SetActiveBlock(d.body);
+    }
+    void Type(TParagraph* par, int32_t pos, const std::string& bytes)
+    {
+        d.doc->Cursor().MoveToParagraph(par, pos, false, true);
+        ASSERT_TRUE(d.engine->InputString(bytes, true, 1252));
+    }
+    LayoutDoc d;
+    int partialRuns = 0;
+};
+
+TEST(LineOffsetTest, AFullRunCountsWrappedLinesAndChildrenAndLeavesTablesOut)
+{
+    LayoutDoc d;
+    TParagraph* first = d.Par(Words(200, u"słowo"));
+    TParagraph* parent = d.Par(u"Rozdział");
+    for (int i = 0; i < 3; ++i) {
+        auto* child = new TParagraph(d.body, d.doc->Props());
+        child->AppendText(Words(60 * (i + 1), u"dziecko"), 0);
+        child->IncludeState(wpps::NeedsReformat);
+        parent->AppendChild(child);
+    }
+    // A collapsed branch is laid out all the same: its lines count.
+    parent->FirstChild()->Next()->SetOwnState(25, true);
+    MakeTable(d, 2, 2, {Words(40, u"komórka"), u"b", u"c", u"d"});
+    TParagraph* after = d.Par(u"po tabeli");
+    TParagraph* last = d.Par(u"");
+    d.Layout();
+    ASSERT_GT(first->LineCount(), 3);
+    EXPECT_EQ(first->GetTextOffset(), 0);
+    EXPECT_EQ(parent->GetTextOffset(), first->LineCount());
+    EXPECT_EQ(Mismatches(*d.body), "");
+    // Children are measured as their own paragraphs (laying out the parent leaves their
+    // reformat marks alone): each line stands below the one before.
+    int32_t y = d.LineOf(parent, 0).Y;
+    for (TParagraph* c = parent->FirstChild(); c; c = c->Next()) {
+        EXPECT_GT(c->Lines()[0].Height, 0);
+        EXPECT_GT(d.LineOf(c, 0).Y, y);
+        y = d.LineOf(c, c->LineCount() - 1).Y;
+    }
+    // The table's lines are not counted: the paragraph after it continues from the one before.
+    int32_t beforeTable = parent->GetTextOffset() + parent->LineCount();
+    for (TParagraph* c = parent->FirstChild(); c; c = c->Next()) beforeTable += c->LineCount();
+    EXPECT_EQ(after->GetTextOffset(), beforeTable);
+    EXPECT_EQ(last->GetTextOffset(), beforeTable + 1);
+}
+
+TEST(LineOffsetTest, PartialRunsKeepTheOffsetsOfThePagesTheyKeep)
+{
+    TypingDoc t;
+    std::vector<TParagraph*> pars;
+    for (int i = 0; i < 40; ++i) {
+        TParagraph* p = t.d.Par(Words(30 + (i % 4) * 10, i % 2 ? u"żółw" : u"kot"));
+        // Forced breaks make the flow after them the same whatever happens above.
+        if (i % 8 == 4) p->IncludeState(wpps::PageBreak);
+        pars.push_back(p);
+    }
+    t.Show();
+    ASSERT_GE(t.d.PageCount(), 5);
+    ASSERT_EQ(Mismatches(*t.d.body), "");
+    const TWPVirtPage* lastPage = &t.d.Page(t.d.PageCount() - 1);
+    std::vector<int32_t> before;
+    for (TParagraph* p : pars) before.push_back(p->GetTextOffset());
+
+    // A line break typed in the first paragraph: every later paragraph moves one line down.
+    t.Type(pars[1], 3, "\n");
+    EXPECT_EQ(t.partialRuns, 1);
+    // The pages after the forced break were kept, not laid out again.
+    EXPECT_EQ(&t.d.Page(t.d.PageCount() - 1), lastPage);
+    EXPECT_EQ(Mismatches(*t.d.body), "");
+    for (size_t i = 2; i < pars.size(); ++i) EXPECT_EQ(pars[i]->GetTextOffset(), before[i] + 1) << i;
+    // Typed words that wrap add lines as well.
+    t.Type(pars[9], pars[9]->CharCount(), std::string(400, 'w'));
+    EXPECT_EQ(Mismatches(*t.d.body), "");
+    EXPECT_GT(pars[30]->GetTextOffset(), before[30] + 1);
+    // A further partial run starts from a kept page's carry: it counts from there as well.
+    t.Type(pars[33], 0, "\n\n");
+    EXPECT_EQ(Mismatches(*t.d.body), "");
+    // Removing the first break takes the line back.
+    const int32_t atEnd = pars.back()->GetTextOffset();
+    t.Type(pars[1], 4, "\b");
+    EXPECT_EQ(pars[1]->Text().find(u'\n'), std::u16string::npos);
+    EXPECT_EQ(Mismatches(*t.d.body), "");
+    EXPECT_EQ(pars.back()->GetTextOffset(), atEnd - 1);
+    // And what the partial runs left is what a full run counts.
+    std::vector<int32_t> partial;
+    for (TParagraph* p : pars) partial.push_back(p->GetTextOffset());
+    t.d.engine->ReformatAll(false, false);
+    for (size_t i = 0; i < pars.size(); ++i) EXPECT_EQ(pars[i]->GetTextOffset(), partial[i]) << i;
+}
+
+}  // namespace
+}  // namespace ov
