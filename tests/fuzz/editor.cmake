@@ -5,3 +5,5 @@ ov_add_fuzzer(fuzz_editor_load SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_editor_loa
 ov_add_fuzzer(fuzz_editor_events SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_editor_events.cpp DEPS ov_editor)
 # Bytes offered on the clipboard in each format a paste reads, pasted at three places.
 ov_add_fuzzer(fuzz_editor_paste SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_editor_paste.cpp DEPS ov_editor)
+# Text typed or pasted into a value edit in every unit: read, stepped and shown again.
+ov_add_fuzzer(fuzz_value_edit_text SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_value_edit_text.cpp DEPS ov_editor)
