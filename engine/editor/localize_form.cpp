@@ -49,10 +49,15 @@ TWPShadedForm::TWPShadedForm(TWPCustomAttrDlg* dialog, QWidget* parent)
     LocalizeGroup = "WPTDlg";
 }
 
+TWPCustomAttrDlg* TWPShadedForm::Dialog() const
+{
+    return static_cast<TWPCustomAttrDlg*>(dialog_.data());
+}
+
 void TWPShadedForm::showEvent(QShowEvent* event)
 {
     TWPLocalizeForm::showEvent(event);
-    if (dialog_) dialog_->DoShowDialog(this);
+    if (TWPCustomAttrDlg* dialog = Dialog()) dialog->DoShowDialog(this);
 }
 
 }  // namespace ov

@@ -39,14 +39,14 @@ public:
     // stands over the window of the component's editor.
     explicit TWPShadedForm(TWPCustomAttrDlg* dialog = nullptr, QWidget* parent = nullptr);
 
-    TWPCustomAttrDlg* Dialog() const { return dialog_; }
+    TWPCustomAttrDlg* Dialog() const;
 
 protected:
     // After the usual show handling the component hears of every show.
     void showEvent(QShowEvent* event) override;
 
 private:
-    QPointer<TWPCustomAttrDlg> dialog_;
+    QPointer<QObject> dialog_;
 };
 
 }  // namespace ov

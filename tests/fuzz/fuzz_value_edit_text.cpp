@@ -36,7 +36,7 @@ void TypeByte(QWidget* edit, uint8_t byte)
         QApplication::sendEvent(edit, &press);
         return;
     }
-    const QString text(QChar(char16_t(byte)));
+    const QString text = QString(QChar(char16_t(byte)));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
     QApplication::sendEvent(edit, &press);
 }

@@ -120,6 +120,8 @@ TEST_F(ValueEditTest, ReadsTheNumberAtTheStartOfTheText)
         {"5-3", euTwips, true, 0, "0"},
         {"-", euTwips, true, 0, nullptr},  // a negative number being typed
         {",", euCm, false, 0, nullptr},
+        {"12,", euCm, false, 6803, nullptr},  // a decimal being typed
+        {",5", euCm, false, 283, nullptr},
         {"99999999999", euTwips, false, kMax, nullptr},  // beyond 32 bits: the nearest limit
         {"-99999999999", euTwips, true, kMin, nullptr},
         {"3000000", euInch, false, kMax, nullptr},
