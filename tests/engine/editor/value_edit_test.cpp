@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/editor/value_edit.h"
 #include "engine/editor/value_edit_text.h"
@@ -251,12 +252,16 @@ TEST_F(ValueEditTest, TypedCharactersOutsideANumberBeep)
     EXPECT_EQ(Text(), QStringLiteral("12,"));
     EXPECT_EQ(edit_->Beeps, 2);
 
-    // With AllowNegative a hanging indent can be typed.
+    // With AllowNegative a hanging indent can be typed, also while a dialog reads every change.
     edit_->AllowNegative = true;
     edit_->Line()->clear();
+    std::vector<int32_t> seen;
+    edit_->OnChange = [&](TWPValueEdit& sender) { seen.push_back(sender.Value()); };
     QTest::keyClicks(edit_.get(), QStringLiteral("-283"));
-    EXPECT_EQ(edit_->Value(), -283);
+    EXPECT_EQ(Text(), QStringLiteral("-283"));
+    EXPECT_EQ(seen, (std::vector<int32_t> {0, -2, -28, -283}));
     EXPECT_EQ(edit_->Beeps, 2);
+    edit_->OnChange = nullptr;
 
     struct Case {
         char16_t key;
@@ -269,6 +274,29 @@ TEST_F(ValueEditTest, TypedCharactersOutsideANumberBeep)
         edit_->AllowNegative = c.allowNegative;
         EXPECT_EQ(edit_->IsValidChar(QChar(c.key)), c.valid) << int(c.key);
     }
+}
+
+TEST_F(ValueEditTest, EnteringByKeySelectsTheText)
+{
+    QWidget panel;
+    auto* layout = new QVBoxLayout(&panel);
+    auto* first = new TWPValueEdit(&panel);
+    auto* second = new TWPValueEdit(&panel);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    second->SetValue(720);
+    panel.show();
+    panel.activateWindow();
+    first->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(second->hasFocus());
+    EXPECT_EQ(second->findChild<QLineEdit*>()->selectedText(), QStringLiteral("720 tw"));
+    second->AutoSelect = false;
+    QTest::keyClick(second, Qt::Key_Backtab);
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(second->hasFocus());
+    EXPECT_EQ(second->findChild<QLineEdit*>()->selectedText(), QString());
 }
 
 TEST_F(ValueEditTest, TypingLeavesTheGreyUndefinedValue)
