@@ -16,6 +16,7 @@ namespace ov {
 
 class TWPCustomRtfEdit;
 class TQtImageCanvas;
+class IWPLocalizationInterface;
 
 class TVOZadezEnviroment : public TVOZadezBasicEnviroment {
 public:
@@ -52,6 +53,9 @@ public:
     int32_t ReferenceResolution = 600;
     // No printer can be used (always, until printing is built).
     bool NoPrinter = true;
+    // A language store an application may leave here for its own use (borrowed); the
+    // environment itself never reads it.
+    IWPLocalizationInterface* VOZadezCustomLanguage = nullptr;
 
     TSimpleEvent AfterCreate, OnLoaded, OnClear, OnSetFocus;
     TDialogEvent BeforeExecuteDialog;

@@ -3,6 +3,7 @@
 #include "engine/model/text_block.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 
@@ -26,19 +27,64 @@ int32_t NextSerialNumber()
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kKindNameDefaults[] = {"Body",    "Header",  "Footer",       "unused",
+                                             "LoadedBody", "Deleted", "OwnerSelected"};
+constexpr const char* kRangeNameDefaults[] = {"all pages",        "odd pages",      "even pages",
+                                              "first page only",  "last page only", "not on first or last pages",
+                                              "not on last page", "named",          "disabled",
+                                              "not on first page"};
+constexpr size_t kKindNameCount = std::size(kKindNameDefaults);
+constexpr size_t kRangeNameCount = std::size(kRangeNameDefaults);
+
+// Written from the user-interface thread only (the localization at start-up).
+std::array<std::string, kKindNameCount>& KindNames()
+{
+    static std::array<std::string, kKindNameCount> names = [] {
+        std::array<std::string, kKindNameCount> t;
+        for (size_t i = 0; i < kKindNameCount; ++i) t[i] = kKindNameDefaults[i];
+        return t;
+    }();
+    return names;
+}
+
+std::array<std::string, kRangeNameCount>& RangeNames()
+{
+    static std::array<std::string, kRangeNameCount> names = [] {
+        std::array<std::string, kRangeNameCount> t;
+        for (size_t i = 0; i < kRangeNameCount; ++i) t[i] = kRangeNameDefaults[i];
+        return t;
+    }();
+    return names;
+}
+
+}  // namespace
+
 const char* PagePropertyKindName(uint8_t kind)
 {
-    static const char* const names[] = {"Body", "Header", "Footer", "unused", "LoadedBody", "Deleted", "OwnerSelected"};
-    return kind < std::size(names) ? names[kind] : "";
+    return kind < kKindNameCount ? KindNames()[kind].c_str() : "";
 }
 
 const char* PagePropertyRangeName(uint8_t range)
 {
-    static const char* const names[] = {"all pages",        "odd pages",      "even pages",
-                                        "first page only",  "last page only", "not on first or last pages",
-                                        "not on last page", "named",          "disabled",
-                                        "not on first page"};
-    return range < std::size(names) ? names[range] : "";
+    return range < kRangeNameCount ? RangeNames()[range].c_str() : "";
+}
+
+void SetPagePropertyKindName(uint8_t kind, const std::string& text)
+{
+    if (kind < kKindNameCount) KindNames()[kind] = text;
+}
+
+void SetPagePropertyRangeName(uint8_t range, const std::string& text)
+{
+    if (range < kRangeNameCount) RangeNames()[range] = text;
+}
+
+void ResetPagePropertyNames()
+{
+    for (size_t i = 0; i < kKindNameCount; ++i) KindNames()[i] = kKindNameDefaults[i];
+    for (size_t i = 0; i < kRangeNameCount; ++i) RangeNames()[i] = kRangeNameDefaults[i];
 }
 
 TWPRTFDataBlock::TWPRTFDataBlock(IWPBlockDocument* document)

@@ -51,9 +51,15 @@ enum TWPPagePropertyRange : uint8_t {
     wpraIgnored,
     wpraNotOnFirstPage,
 };
-// The texts of the kind-name and range-name tables ("" outside them).
+// The texts of the kind-name and range-name tables ("" outside them). The localization replaces
+// them at start-up; a returned text stays valid until its entry is replaced.
 const char* PagePropertyKindName(uint8_t kind);
 const char* PagePropertyRangeName(uint8_t range);
+// Replace one entry (UTF-8); values outside the tables are ignored.
+void SetPagePropertyKindName(uint8_t kind, const std::string& text);
+void SetPagePropertyRangeName(uint8_t range, const std::string& text);
+// Puts both tables back to their built-in texts.
+void ResetPagePropertyNames();
 
 // What a text block needs of the document that holds it. Implemented by the document data
 // collection (TWPRTFDataCollection); tests use a small stand-in. What a document must answer

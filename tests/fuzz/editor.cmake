@@ -7,3 +7,5 @@ ov_add_fuzzer(fuzz_editor_events SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_editor_e
 ov_add_fuzzer(fuzz_editor_paste SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_editor_paste.cpp DEPS ov_editor)
 # Tool commands of any group, index and kind, combo choices, moves and selections on a full editor.
 ov_add_fuzzer(fuzz_editor_commands SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_editor_commands.cpp DEPS ov_editor)
+# Text typed or pasted into a value edit in every unit: read, stepped and shown again.
+ov_add_fuzzer(fuzz_value_edit_text SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_value_edit_text.cpp DEPS ov_editor)
