@@ -209,6 +209,9 @@ bool TWPMMDataProvider::LoadField(const std::string& fieldName, TWPMMInsertTextC
                 // The plain text comes back in the RTF's 8-bit code page of 1252 characters.
                 std::string plain;
                 RTFToPlainText(text, plain);
+                // The paragraph marks and line ends around the text are the RTF's, not the value's.
+                const size_t first = plain.find_first_not_of(" \r\n");
+                plain = first == std::string::npos ? std::string() : plain.substr(first, plain.find_last_not_of(" \r\n") + 1 - first);
                 text = Utf16ToUtf8(CodePageToUtf16(plain, 1252));
             }
             Remember(fieldName, true);
