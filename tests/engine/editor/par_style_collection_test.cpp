@@ -352,6 +352,31 @@ TEST_F(ParStyleEditorTest, BothFormsRoundTripThroughAnEditor)
     }
 }
 
+TEST_F(ParStyleEditorTest, RenamesReachTheEditorsAndOnlyChangedStylesAreApplied)
+{
+    auto ed = TWPCustomRtfEdit::CreateWindowless();
+    AddStyles(*ed);
+    TWPStyleCollection c;
+    c.ControlledMemos().Add();  // a link without an editor is passed over
+    c.ControlledMemos().Add().SetEditBox(ed.get());
+    c.GetFromEditor(nullptr);
+    ASSERT_EQ(c.StyleCount(), 2);
+    c.FindStyle("Podstawa")->SetName("Baza");
+    EXPECT_NE(Sheet(*ed).FindStyle("Baza", "", kUsedByAll), nullptr);
+    EXPECT_EQ(Sheet(*ed).FindStyle("Podstawa", "", kUsedByAll), nullptr);
+
+    c.ApplyToProps(nullptr, true);  // everything read counts as changed
+    EXPECT_FALSE(c.FindStyle("Baza")->Changed());
+    c.FindStyle("Tytuł")->SetValue("IndentRight", "144");
+    Sheet(*ed).FindStyle("Baza", "", kUsedByAll)->TextStyle().SetAttr(WPAT::IndentLeft, 99);
+    c.ApplyToProps(nullptr, true);
+    // The changed style is written; the unchanged one keeps what the document has.
+    EXPECT_EQ(Sheet(*ed).FindStyle("Tytuł", "", kUsedByAll)->TextStyle().GetAttrDef(WPAT::IndentRight, 0), 144);
+    EXPECT_EQ(Sheet(*ed).FindStyle("Baza", "", kUsedByAll)->TextStyle().GetAttrDef(WPAT::IndentLeft, 0), 99);
+    c.ApplyToProps(nullptr, false);
+    EXPECT_EQ(Sheet(*ed).FindStyle("Baza", "", kUsedByAll)->TextStyle().GetAttrDef(WPAT::IndentLeft, 0), 720);
+}
+
 TEST_F(ParStyleEditorTest, AFailedCSSSaveKeepsTheOldFile)
 {
     test::TempFolder dir("styles");
