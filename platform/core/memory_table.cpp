@@ -110,6 +110,11 @@ void TMemoryTable::InsertRecord(int32_t at, std::vector<std::optional<std::strin
     records_.insert(records_.begin() + at, std::move(values));
 }
 
+void TMemoryTable::FieldsDefined()
+{
+    for (auto& r : records_) r.resize(size_t(FieldCount()));
+}
+
 void TMemoryTable::DeleteRecord(int32_t record)
 {
     records_.erase(records_.begin() + record);

@@ -30,6 +30,8 @@ protected:
     void StoreRecord(int32_t record, std::vector<std::optional<std::string>> values) override;
     void InsertRecord(int32_t at, std::vector<std::optional<std::string>> values) override;
     void DeleteRecord(int32_t record) override;
+    // Records made before a field was added get a null value for it.
+    void FieldsDefined() override;
 
 private:
     std::vector<std::vector<std::optional<std::string>>> records_;

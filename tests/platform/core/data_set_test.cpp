@@ -200,6 +200,12 @@ TEST(MemoryTableTest, BlobFieldsKeepBytes)
     static_cast<TBlobField&>(pic).SaveToStream(out);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.Memory()), size_t(out.GetSize())), bytes);
     EXPECT_THROW(t.AddField("Inne", ftString), EDatabaseError);
+    // A field added to a closed table with records is null in each of them.
+    t.Close();
+    t.AddField("Później", ftString);
+    t.Open();
+    EXPECT_TRUE(t.FieldByName("później").IsNull());
+    EXPECT_EQ(t.Field(0).AsString(), "");
 }
 
 }  // namespace
