@@ -39,6 +39,23 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c)
     return int32_t((int64_t(a) * b + c / 2) / c);
 }
 
+// The editor's merge callback as this provider sets it: a named type, so that a provider can
+// tell its own callback from one that another provider set on the same editor since.
+struct ProviderCallback {
+    TWPMMDataProvider* provider;
+    void operator()(TWPCustomRtfEdit&, const std::string& name, TWPMMInsertTextContents& c) const
+    {
+        provider->MergeField(name, c);
+    }
+};
+
+void UnhookEditor(TWPCustomRtfEdit* editor, const TWPMMDataProvider* provider)
+{
+    if (!editor) return;
+    const auto* own = editor->OnMailMergeGetText.target<ProviderCallback>();
+    if (own && own->provider == provider) editor->OnMailMergeGetText = nullptr;
+}
+
 }  // namespace
 
 std::string PictureFormatOfBytes(std::string_view b)
@@ -75,7 +92,7 @@ TWPMMDataProvider::~TWPMMDataProvider()
 {
     link_.ForgetProvider();
     link_.SetDataSource(nullptr);
-    if (editBox_) editBox_->OnMailMergeGetText = nullptr;
+    UnhookEditor(editBox_.data(), this);
     SetNextDataProvider(nullptr);
     for (TWPMMDataProvider* p : referrers_) p->next_ = nullptr;
 }
@@ -83,12 +100,9 @@ TWPMMDataProvider::~TWPMMDataProvider()
 void TWPMMDataProvider::SetEditBox(TWPCustomRichText* editor)
 {
     if (editor == editBox_.data()) return;
-    if (editBox_) editBox_->OnMailMergeGetText = nullptr;
+    UnhookEditor(editBox_.data(), this);
     editBox_ = editor;
-    if (editor)
-        editor->OnMailMergeGetText = [this](TWPCustomRtfEdit&, const std::string& name, TWPMMInsertTextContents& c) {
-            MergeField(name, c);
-        };
+    if (editor) editor->OnMailMergeGetText = ProviderCallback {this};
     Reload();
 }
 

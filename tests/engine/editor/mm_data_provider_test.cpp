@@ -330,6 +330,19 @@ TEST_F(MailMergeTest, LinksEndWithWhatTheyLinked)
     EXPECT_FALSE(bool(ed->OnMailMergeGetText));
     people.Next();  // no provider is told
 
+    // A provider that goes leaves the callback another provider set on the editor since.
+    {
+        TWPMMDataProvider earlier;
+        earlier.SetEditBox(ed.get());
+        TWPMMDataProvider later;
+        later.SetEditBox(ed.get());
+        later.SetDataSource(&source);
+        earlier.SetEditBox(nullptr);
+        ASSERT_TRUE(bool(ed->OnMailMergeGetText));
+        people.First();
+        EXPECT_EQ(FieldText(*ed, "Imię"), "Zażółć");
+    }
+
     provider = std::make_unique<TWPMMDataProvider>();
     provider->SetEditBox(ed.get());
     provider->SetDataSource(&source);
