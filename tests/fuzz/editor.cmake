@@ -9,3 +9,5 @@ ov_add_fuzzer(fuzz_editor_paste SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_editor_pa
 ov_add_fuzzer(fuzz_editor_commands SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_editor_commands.cpp DEPS ov_editor)
 # Text typed or pasted into a value edit in every unit: read, stepped and shown again.
 ov_add_fuzzer(fuzz_value_edit_text SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_value_edit_text.cpp DEPS ov_editor)
+# Paragraph-style files in both forms, applied to a document and written again.
+ov_add_fuzzer(fuzz_style_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_style_file.cpp DEPS ov_editor)

@@ -105,6 +105,12 @@ TEST(RtfPlainText, ExtractsVisibleText)
                    {"{\\rtf1 {\\pict\\bin3 }{}x}y}", "y"},
                    {"{\\rtf1 {\\pict\\bin999999999999999999999 }", ""},
                    {"{\\rtf1 {\\header H}body}", "body"},
+                   // Control words end at their number: the text right after it is text.
+                   {"{\\rtf1 \\b1x\\b0 y\\fs-4z}", "xyz"},
+                   // Unicode characters, with their stand-ins skipped.
+                   {"{\\rtf1 sta\\u322?y \\u233?t}", "sta?y \xE9t"},
+                   {"{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s1 H;}}{\\info{\\title T}}t}", "t"},
+                   {"{\\rtf1\\uc2 a\\u261\\'b9\\'b9b\\uc0\\u-3998 c}", "a?b?c"},
                    {"unbalanced}}}rest", "unbalanced"}}) {
         std::string text;
         RTFToPlainText(c.rtf, text);

@@ -1,0 +1,361 @@
+// The mail-merge data provider over an in-memory table: record moves fill a full editor's merge
+// fields (text, RTF and pictures), posts write them back, and chains pass fields on.
+#include "engine/editor/mm_data_provider.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/editor/rich_text.h"
+#include "engine/model/image_object.h"
+#include "engine/model/mail_merge.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/text_obj.h"
+#include "platform/core/memory_table.h"
+#include "platform/core/unicode.h"
+#include "tests/engine/editor/editor_test_support.h"
+
+namespace ov {
+namespace {
+
+const std::string kData = std::string(OV_TEST_DATA) + "/editor/";
+
+std::string ReadFile(const std::string& name)
+{
+    std::ifstream in(kData + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The opening marker of the merge field of that name (the first one).
+TWPTextObj* FindField(TWPCustomRtfEdit& ed, const std::string& name)
+{
+    TWPTextObj* found = nullptr;
+    ed.RTFData()->ForEachParagraph([&](TParagraph& p) {
+        for (int32_t i = 0; i < p.CharCount() && !found; ++i) {
+            auto* o = dynamic_cast<TWPTextObj*>(p.ObjectAt(i));
+            if (o && o->ObjType == wpobjMergeField && (o->Mode & wpobjmode::OpeningTag) && o->Name() == name) found = o;
+        }
+    });
+    return found;
+}
+
+std::string FieldText(TWPCustomRtfEdit& ed, const std::string& name)
+{
+    TWPTextObj* o = FindField(ed, name);
+    return o ? Utf16ToUtf8(o->GetEmbeddedText()) : "<no field>";
+}
+
+// The picture inside the field, when there is one.
+TWPOImage* FieldPicture(TWPCustomRtfEdit& ed, const std::string& name)
+{
+    TWPTextObj* open = FindField(ed, name);
+    if (!open) return nullptr;
+    TParagraph* p = open->ParentPar;
+    for (int32_t i = open->GetCharPos() + 1; p && i < p->CharCount(); ++i) {
+        auto* o = dynamic_cast<TWPTextObj*>(p->ObjectAt(i));
+        if (!o) continue;
+        if (o->ObjType == wpobjMergeField) return nullptr;
+        if (auto* image = dynamic_cast<TWPOImage*>(o->GetEmbeddedObject().get())) return image;
+    }
+    return nullptr;
+}
+
+class MailMergeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::EnsureEditorStartup();
+        ed = std::make_unique<TWPCustomRichText>();
+        ASSERT_TRUE(ed->LoadFromString("{\\rtf1\\ansi \\par}", "RTF"));
+        for (const char* name : {"Imię", "Nazwisko", "Miasto", "Opis", "Brak"}) {
+            ed->InputString(std::string(name) + ": ");
+            ed->InsertMergeField(name, u"?", false);
+            ed->InputString("\r");
+        }
+        people.LoadFromCSV(ReadFile("merge_people.csv"));
+        source.SetDataSet(&people);
+    }
+    void TearDown() override { provider.reset(); }
+
+    std::unique_ptr<TWPCustomRichText> ed;
+    TMemoryTable people;
+    TDataSource source;
+    std::unique_ptr<TWPMMDataProvider> provider = std::make_unique<TWPMMDataProvider>();
+};
+
+TEST_F(MailMergeTest, RecordMovesFillTheFieldsWithTextAndRTF)
+{
+    provider->SetEditBox(ed.get());
+    provider->SetDataSource(&source);
+    EXPECT_EQ(FieldText(*ed, "Imię"), "Zażółć");
+    EXPECT_EQ(FieldText(*ed, "Miasto"), "Łódź");
+    // The RTF value is loaded as RTF: its text without the markup.
+    EXPECT_EQ(FieldText(*ed, "Opis"), "Pani Zażółć z Łodzi");
+    EXPECT_TRUE(provider->RemembersRTF("opis"));
+    // A field the table lacks is emptied.
+    EXPECT_EQ(FieldText(*ed, "Brak"), "");
+
+    people.Next();
+    EXPECT_EQ(FieldText(*ed, "Nazwisko"), "Żółkiewski");
+    EXPECT_EQ(FieldText(*ed, "Opis"), "Pan Jerzy, stały klient");
+    people.Next();
+    // A null value gives an empty field; the RTF memory stays until a plain value comes.
+    EXPECT_EQ(FieldText(*ed, "Opis"), "");
+    EXPECT_TRUE(provider->RemembersRTF("Opis"));
+    people.Edit();
+    people.FieldByName("Opis").SetAsString("zwykły tekst");
+    people.Post();
+    EXPECT_EQ(FieldText(*ed, "Opis"), "zwykły tekst");
+    EXPECT_FALSE(provider->RemembersRTF("Opis"));
+
+    // Without automatic loading, moves change nothing.
+    provider->SetAutoLoadData(false);
+    people.First();
+    EXPECT_EQ(FieldText(*ed, "Imię"), "Ąnna");
+    provider->SetAutoLoadData(true);
+    EXPECT_EQ(FieldText(*ed, "Imię"), "Zażółć");
+}
+
+TEST_F(MailMergeTest, FieldNamesSpacesAndKeptFields)
+{
+    people.FieldByName("Miasto").SetDisplayLabel("Miejscowość");
+    provider->AppendSpaceToNonEmpty = true;
+    provider->SetEditBox(ed.get());
+    provider->SetDataSource(&source);
+    EXPECT_EQ(FieldText(*ed, "Imię"), "Zażółć ");
+    provider->SetShowFieldNames(true);
+    EXPECT_EQ(FieldText(*ed, "Miasto"), "Miejscowość ");
+    EXPECT_EQ(FieldText(*ed, "Brak"), "Brak ");
+    provider->SetShowFieldNames(false);
+
+    // An empty value stays empty.
+    people.Last();
+    EXPECT_EQ(FieldText(*ed, "Opis"), "");
+    // A field whose command is the single character 0xBB keeps what it holds.
+    FindField(*ed, "Nazwisko")->SetParams(std::string("\xBB"));
+    people.First();
+    EXPECT_EQ(FieldText(*ed, "Imię"), "Zażółć ");
+    EXPECT_EQ(FieldText(*ed, "Nazwisko"), "Śliwińska ");
+
+    // Fields of no open data set show their names when asked to.
+    people.Close();
+    provider->SetShowFieldNames(true);
+    ed->MergeText("");
+    EXPECT_EQ(FieldText(*ed, "Imię"), "Imię");
+}
+
+TEST_F(MailMergeTest, PicturesTakeTheirKindFromTheirBytes)
+{
+    TMemoryTable pictures;
+    pictures.AddField("Imię", ftString);
+    pictures.AddField("Opis", ftGraphic);
+    for (const char* file : {"merge_photo.png", "merge_photo.jpg", "merge_photo.gif", "merge_photo.bmp",
+                             "merge_truncated.png"})
+        pictures.AddRecord({std::string(file), ReadFile(file)});
+    pictures.AddRecord({std::string("tekst"), std::string("to nie jest obraz")});
+    pictures.Open();
+    source.SetDataSet(&pictures);
+    provider->SetEditBox(ed.get());
+    provider->SetDataSource(&source);
+    struct Want {
+        int32_t width, height;  // pixels at 96 per inch
+    };
+    const Want sizes[] = {{40, 30}, {48, 32}, {24, 16}, {30, 20}};
+    for (const Want& w : sizes) {
+        SCOPED_TRACE(FieldText(*ed, "Imię"));
+        TWPOImage* image = FieldPicture(*ed, "Opis");
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->WidthTW(), w.width * 1440 / 96);
+        EXPECT_EQ(image->HeightTW(), w.height * 1440 / 96);
+        EXPECT_EQ(image->WriteRTFMode, wobOnlyRTF);
+        pictures.Next();
+    }
+    // The truncated PNG and bytes that are no picture leave the field empty; the merge goes on.
+    EXPECT_EQ(FieldText(*ed, "Imię"), "merge_truncated.png");
+    EXPECT_EQ(FieldPicture(*ed, "Opis"), nullptr);
+    EXPECT_EQ(FieldText(*ed, "Opis"), "");
+    pictures.Next();
+    EXPECT_EQ(FieldText(*ed, "Imię"), "tekst");
+    EXPECT_EQ(FieldPicture(*ed, "Opis"), nullptr);
+
+    // A field listed as a picture field is one even when its data set says text.
+    source.SetDataSet(&people);
+    provider->BMPFields.Add("imię");
+    people.Refresh();
+    EXPECT_EQ(FieldPicture(*ed, "Imię"), nullptr);
+    EXPECT_EQ(FieldText(*ed, "Imię"), "");
+}
+
+TEST_F(MailMergeTest, OptionsAndDataSetChoice)
+{
+    provider->Options = wpmmConvertRTFToANSI;
+    provider->OnGetDataset = [](TWPMMDataProvider&, const std::string& field, TWPMMInsertTextContents&,
+                                TDataSet*& dataSet) {
+        if (field == "Miasto") dataSet = nullptr;
+    };
+    provider->SetEditBox(ed.get());
+    provider->SetDataSource(&source);
+    EXPECT_EQ(FieldText(*ed, "Miasto"), "?");  // no data set for it: left as it was
+    people.Next();
+    // The RTF's plain text, its characters beyond the 8-bit page as the RTF's fallback.
+    EXPECT_EQ(FieldText(*ed, "Opis"), "Pan Jerzy, sta?y klient");
+    EXPECT_TRUE(provider->RemembersRTF("Opis"));
+
+    // A kept picture object keeps its size and takes the new picture.
+    TMemoryTable pictures;
+    pictures.AddField("Opis", ftGraphic);
+    for (const char* file : {"merge_photo.png", "merge_photo.jpg"}) pictures.AddRecord({ReadFile(file)});
+    pictures.Open();
+    source.SetDataSet(&pictures);
+    provider->Options = wpmmPreserveObjectSize;
+    pictures.Refresh();
+    TWPOImage* image = FieldPicture(*ed, "Opis");
+    ASSERT_NE(image, nullptr);
+    image->SetSizeTW(1000, 800);
+    pictures.Next();
+    ASSERT_EQ(FieldPicture(*ed, "Opis"), image);
+    EXPECT_EQ(image->WidthTW(), 1000);
+    EXPECT_EQ(image->Graphic()->Width(), 48);
+}
+
+TEST_F(MailMergeTest, PostsWriteTheFieldsBackAndRTFAsRTF)
+{
+    provider->AutoSaveData = true;
+    provider->SetEditBox(ed.get());
+    provider->SetDataSource(&source);
+    people.Edit();
+    std::string name;
+    ed->NextEditField(true, name);
+    ASSERT_EQ(name, "Imię");
+    ed->InputString("Pani ");
+    people.Post();
+    EXPECT_EQ(people.FieldByName("Imię").AsString(), "Pani Zażółć");
+    EXPECT_EQ(people.FieldByName("Miasto").AsString(), "Łódź");
+    const std::string rtf = people.FieldByName("Opis").AsString();
+    EXPECT_TRUE(rtf.starts_with("{\\rtf")) << rtf;
+    // Read back as RTF, it is the same text.
+    EXPECT_EQ(FieldText(*ed, "Opis"), "Pani Zażółć z Łodzi");
+    // A field the table lacks writes nothing; RTFFields makes plain fields RTF.
+    provider->RTFFields.Add("miasto");
+    people.Edit();
+    people.Post();
+    EXPECT_TRUE(people.FieldByName("Miasto").AsString().starts_with("{\\rtf"));
+    EXPECT_EQ(FieldText(*ed, "Miasto"), "Łódź");
+
+    // The save event may change or veto the text.
+    provider->RTFFields.Clear();
+    provider->OnSaveFieldData = [](TWPMMDataProvider&, const std::string& field, TWPMMInsertTextContents&,
+                                   std::string& saved, TField*&, bool& ignore) {
+        if (field == "Nazwisko") saved += "-Nowak";
+        ignore = field == "Imię";
+    };
+    people.Edit();
+    people.FieldByName("Imię").SetAsString("Zmienione");
+    people.Post();
+    EXPECT_EQ(people.FieldByName("Nazwisko").AsString(), "Gęślińska-Nowak");
+    EXPECT_EQ(people.FieldByName("Imię").AsString(), "Zmienione");
+}
+
+TEST_F(MailMergeTest, AFailedWriteBackPostsNothingAndClearsTheFlag)
+{
+    provider->AutoSaveData = true;
+    provider->SetEditBox(ed.get());
+    provider->SetDataSource(&source);
+    provider->OnSaveFieldData = [](TWPMMDataProvider&, const std::string&, TWPMMInsertTextContents&, std::string&,
+                                   TField*&, bool&) { throw Exception("baza zajęta"); };
+    people.Edit();
+    people.FieldByName("Miasto").SetAsString("Gdańsk");
+    EXPECT_THROW(people.Post(), Exception);
+    EXPECT_EQ(people.State(), dsEdit);
+    people.Cancel();
+    EXPECT_EQ(people.FieldByName("Miasto").AsString(), "Łódź");
+    // Not saving any more: the next move loads the fields.
+    provider->OnSaveFieldData = nullptr;
+    people.Next();
+    EXPECT_EQ(FieldText(*ed, "Miasto"), "Kraków");
+}
+
+TEST_F(MailMergeTest, ChainsAskEachProviderOnce)
+{
+    TMemoryTable extra;
+    extra.LoadFromCSV("Brak,Miasto\r\nz drugiej tabeli,Gdynia\r\n");
+    TDataSource extraSource;
+    extraSource.SetDataSet(&extra);
+    TWPMMDataProvider second;
+    second.SetDataSource(&extraSource);
+    int asked = 0;
+    second.OnGetTextToInsert = [&](TWPMMDataProvider&, const std::string&, TWPMMInsertTextContents&, bool&) { ++asked; };
+    provider->SetNextDataProvider(&second);
+    second.SetNextDataProvider(provider.get());  // A -> B -> A
+    provider->SetEditBox(ed.get());
+    provider->SetDataSource(&source);
+    EXPECT_EQ(FieldText(*ed, "Brak"), "z drugiej tabeli");
+    EXPECT_EQ(FieldText(*ed, "Miasto"), "Łódź");  // the first provider knows it
+    EXPECT_EQ(asked, 1);
+
+    // A field neither table has goes round the chain once and stays empty.
+    ed->SetCPPosition(INT32_MAX);
+    ed->InputString("\r");
+    ed->InsertMergeField("Nikt", u"?", false);
+    ASSERT_EQ(FieldText(*ed, "Nikt"), "?");
+    asked = 0;
+    ed->MergeText("");
+    EXPECT_EQ(FieldText(*ed, "Nikt"), "");
+    EXPECT_EQ(asked, 2);  // "Brak" and "Nikt"
+
+    // A provider chained to itself is asked once.
+    second.SetNextDataProvider(&second);
+    provider->SetNextDataProvider(&second);
+    asked = 0;
+    ed->MergeText("");
+    EXPECT_EQ(asked, 2);
+
+    // The next provider going away unlinks it.
+    {
+        TWPMMDataProvider gone;
+        provider->SetNextDataProvider(&gone);
+    }
+    EXPECT_EQ(provider->NextDataProvider(), nullptr);
+}
+
+TEST_F(MailMergeTest, LinksEndWithWhatTheyLinked)
+{
+    provider->SetEditBox(ed.get());
+    provider->SetDataSource(&source);
+    EXPECT_TRUE(bool(ed->OnMailMergeGetText));
+    provider.reset();
+    EXPECT_FALSE(bool(ed->OnMailMergeGetText));
+    people.Next();  // no provider is told
+
+    // A provider that goes leaves the callback another provider set on the editor since.
+    {
+        TWPMMDataProvider earlier;
+        earlier.SetEditBox(ed.get());
+        TWPMMDataProvider later;
+        later.SetEditBox(ed.get());
+        later.SetDataSource(&source);
+        earlier.SetEditBox(nullptr);
+        ASSERT_TRUE(bool(ed->OnMailMergeGetText));
+        people.First();
+        EXPECT_EQ(FieldText(*ed, "Imię"), "Zażółć");
+    }
+
+    provider = std::make_unique<TWPMMDataProvider>();
+    provider->SetEditBox(ed.get());
+    provider->SetDataSource(&source);
+    ed.reset();
+    EXPECT_EQ(provider->EditBox(), nullptr);
+    people.Next();
+    {
+        TDataSource gone;
+        gone.SetDataSet(&people);
+        provider->SetDataSource(&gone);
+    }
+    EXPECT_EQ(provider->DataSource(), nullptr);
+}
+
+}  // namespace
+}  // namespace ov
