@@ -22,6 +22,8 @@
 #include "engine/editor/caret.h"
 #include "engine/editor/draw_frame.h"
 #include "engine/editor/editor_options.h"
+#include "engine/editor/paper_definitions.h"
+#include "engine/editor/print_job.h"
 #include "engine/layout/engine_paint.h"
 #include "engine/model/data_collection.h"
 #include "platform/qt/cursor_table.h"
@@ -40,6 +42,7 @@ class TWPRTFExtraDataCollection;
 class TWPMMInsertTextContents;
 class TWPObject;
 class TWPTextStyle;
+struct TPrintQuestion;
 
 class TWPCustomRtfEdit : public QAbstractScrollArea, public TWPCustomRTFControl {
 public:
@@ -432,6 +435,31 @@ public:
     // The editor lost the focus.
     TNotifyEvent OnExit;
 
+    // --- printing on the environment's printer (rtf_edit_print.cpp) ---
+    // Opens the job, or joins the open one (False then). False without a printer.
+    bool BeginPrint(const std::string& title = "", int32_t pageIndex = 0);
+    // True when the job closed (or none was open).
+    bool EndPrint();
+    // Pages from 1, in either direction, inside the open job or one of its own; True when
+    // every page asked for was printed. Exception on a nested call.
+    bool PrintPages(int32_t fromPage, int32_t toPage);
+    bool PrintPage(int32_t pageNo, int32_t x, int32_t y, uint16_t options);
+    // Paper, orientation, duplex and tray of the printer for displayed page pageIndex
+    // (from 0); width and height in twips, 0 to take them from the page.
+    void SetupPrinterForPage(TPrinterService& printer, int32_t pageIndex, int32_t width, int32_t height);
+    // A page list ("3,1-2,7-5") in one job, else the pages PrintParameter's PageSides ask for.
+    bool Print(const std::string& pageList = "");
+    // Prints what the print dialog's answer asks for: all pages or a range, of the document or
+    // of the selection, with copies collated or not; the document first takes the printer's
+    // paper when it nearly matches.
+    bool PrintAnswer(const TPrintQuestion& answer);
+    // The target takes the printer's paper and orientation when its page is within 1 twip of
+    // the paper in either side or lies the other way round; True when it changed.
+    bool AdoptPrinterPaper();
+    TWPPrintJob& PrintJob() { return printJob_; }
+    TWPPaperDefinitionCollection& PaperList() { return paperList_; }
+    TWPSetupPrinterEvent OnSetupPrinterEvent;
+
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -444,6 +472,9 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    bool BeginPrintJob(const std::string& title, int32_t pageIndex, bool fromPrintPages);
+    TWPPrintJob printJob_;
+    TWPPaperDefinitionCollection paperList_ {this};
     struct Windowless { };
     TWPCustomRtfEdit(QWidget* parent, Windowless);
     void WireEngine();
