@@ -4,3 +4,5 @@ ov_add_benchmark(bench_editor SOURCES ${CMAKE_CURRENT_LIST_DIR}/editor_bench.cpp
 # A typed key and a selecting mouse move with their repaint in long documents; copy and paste of
 # 100 pages per clipboard format.
 ov_add_benchmark(bench_editor_input SOURCES ${CMAKE_CURRENT_LIST_DIR}/editor_input_bench.cpp DEPS ov_editor)
+# Printing a document of 10 to 200 text pages to the PDF printer.
+ov_add_benchmark(bench_print SOURCES ${CMAKE_CURRENT_LIST_DIR}/print_bench.cpp DEPS ov_editor)

@@ -5,3 +5,6 @@ ov_add_fuzzer(fuzz_editor_load SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_editor_loa
 ov_add_fuzzer(fuzz_editor_events SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_editor_events.cpp DEPS ov_editor)
 # Bytes offered on the clipboard in each format a paste reads, pasted at three places.
 ov_add_fuzzer(fuzz_editor_paste SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_editor_paste.cpp DEPS ov_editor)
+# The page list typed for printing ("3,1-2,7-5"); the reader alone, without the editor.
+ov_add_fuzzer(fuzz_page_list SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_page_list.cpp
+  ${PROJECT_SOURCE_DIR}/engine/editor/page_list.cpp DEPS ov_platform_core)

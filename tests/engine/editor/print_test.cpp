@@ -244,6 +244,26 @@ TEST_F(PrintTest, PageListsOfTheEightPageFixture)
     EXPECT_EQ(test::PdfPageTexts(path), Pick(layout, {8}));
 }
 
+TEST_F(PrintTest, PrintPageNumbersCountTheSheetsOfAJobOpenedOutsidePrintPages)
+{
+    const char* page = "Strona {\\field{\\*\\fldinst PAGE}{\\fldrslt 9}}";
+    auto ed = Editor(std::string("{\\rtf1\\ansi ") + page + "\\page " + page + "\\page " + page + "\\par}");
+    ASSERT_EQ(ed->PageCount(), 3);
+    std::string path = Output("document_numbers.pdf");
+    EXPECT_TRUE(ed->Print("3,1"));
+    EXPECT_EQ(test::PdfPageTexts(path), (std::vector<std::string> {"Strona 3", "Strona 1"}));
+
+    ed->PrintParameter().PrintOptions |= OptionBit(wpUsePrintPageNumber);
+    path = Output("print_numbers.pdf");
+    EXPECT_TRUE(ed->Print("3,1"));
+    EXPECT_EQ(test::PdfPageTexts(path), (std::vector<std::string> {"Strona 1", "Strona 2"}));
+    // A job of PrintPages' own keeps the document's numbers; so does the view afterwards.
+    path = Output("own_job.pdf");
+    EXPECT_TRUE(ed->PrintPages(3, 2));
+    EXPECT_EQ(test::PdfPageTexts(path), (std::vector<std::string> {"Strona 3", "Strona 2"}));
+    EXPECT_FALSE(ed->Memo().PrintPage.UsePrintPageNumber);
+}
+
 TEST_F(PrintTest, OddAndEvenPages)
 {
     auto ed = EditorOf("pages.rtf");
