@@ -1,25 +1,17 @@
 // TWPPrintJob: the state of an editor's print job - how many BeginPrint calls are open, the
 // sheets sent, the recursion guard of PrintPages and the printer's paper list that the page
-// set-up matches pages against - and the event through which an application adjusts the
-// printer for each page.
+// set-up matches pages against.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/layout/displayed_page.h"
-#include "engine/layout/engine_basis.h"
-#include "platform/core/printer_settings.h"
 #include "platform/gfx/geometry.h"
 
 namespace ov {
 
-class TParagraph;
 class TPrinterService;
-class TWPCustomRtfEdit;
-class TWPVirtPage;
 
 struct TWPPrintJob {
     int32_t Level = 0;  // open BeginPrint calls; the job is open while above 0
@@ -40,16 +32,5 @@ struct TWPPrintJob {
     std::string PaperListPrinter;
     const TPrinterService* PaperListService = nullptr;
 };
-
-// What SetupPrinterForPage may change, by bit number.
-enum TWPSetupPrinterField : uint8_t { wpPageSize = 0, wpOrientation, wpPaperTay, wpDuplexMode };
-using TWPSetupPrinterFields = uint8_t;
-
-// Called before the printer is set up for a page: the device mode may be changed, and so may
-// the set of what the set-up then writes into it.
-using TWPSetupPrinterEvent = std::function<void(
-    TWPCustomRtfEdit& sender, TWPPrintParameter& printParameter, TPrinterService& printer, bool beforeStartDoc,
-    TPrinterSettings& devMode, int32_t paintPageNumber, TParagraph* startPar, int32_t startPosInPar,
-    const TWPDisplayedPage& paintPage, TWPVirtPage* rtfPage, TWPSetupPrinterFields& changeFields)>;
 
 }  // namespace ov

@@ -34,6 +34,7 @@ class QMenu;
 namespace ov {
 
 class IWPEmbeddedObject;
+struct TPrintQuestion;
 class TGraphic;
 class TStream;
 class TTextHeader;
@@ -42,7 +43,9 @@ class TWPRTFExtraDataCollection;
 class TWPMMInsertTextContents;
 class TWPObject;
 class TWPTextStyle;
-struct TPrintQuestion;
+class TPrinterService;
+struct TPrinterSettings;
+struct TWPDisplayedPage;
 
 class TWPCustomRtfEdit : public QAbstractScrollArea, public TWPCustomRTFControl {
 public:
@@ -378,6 +381,14 @@ public:
     TTextHeader& Header();
     TWPRTFExtraDataCollection& RTFVariables();
     TWPPrintParameter& PrintParameter() { return memo_->PrintParameter; }
+    // Asked by printing before the job starts and before each page: the handler may change the
+    // printer's settings for the page and marks the fields it changed (wpPageSize ..., bits 0-3).
+    enum : uint32_t { wpPageSize = 1u << 0, wpOrientation = 1u << 1, wpPaperTay = 1u << 2, wpDuplexMode = 1u << 3 };
+    std::function<void(TWPCustomRtfEdit& sender, TWPPrintParameter& printParameter, TPrinterService& printer,
+                       bool beforeStartDoc, TPrinterSettings& deviceMode, int32_t paintPageNumber,
+                       TParagraph* startPar, int32_t startPosInPar, const TWPDisplayedPage& paintPage,
+                       TWPVirtPage* rtfPage, uint32_t& changeFields)>
+        OnSetupPrinterEvent;
     // Painted tiled behind the pages (the desk is then left unpainted); nil: none.
     std::shared_ptr<const TGraphic> BackgroundGraphic;
     // Fits the window to the text in the normal layouts when EditBoxModes ask for it.
@@ -458,7 +469,6 @@ public:
     bool AdoptPrinterPaper();
     TWPPrintJob& PrintJob() { return printJob_; }
     TWPPaperDefinitionCollection& PaperList() { return paperList_; }
-    TWPSetupPrinterEvent OnSetupPrinterEvent;
 
 protected:
     bool event(QEvent* e) override;

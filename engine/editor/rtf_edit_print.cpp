@@ -298,9 +298,9 @@ void TWPCustomRtfEdit::SetupPrinterForPage(TPrinterService& printer, int32_t pag
     }
 
     const TWPPrintParameter& params = PrintParameter();
-    TWPSetupPrinterFields change = 0;
-    auto add = [&change](TWPSetupPrinterField f) { change |= uint8_t(1u << f); };
-    auto in = [&change](TWPSetupPrinterField f) { return (change >> f) & 1u; };
+    uint32_t change = 0;
+    auto add = [&change](uint32_t field) { change |= field; };
+    auto in = [&change](uint32_t field) { return (change & field) != 0; };
     if (params.FirstPagePaperSource != 0 || params.AllPagePaperSource != 0) add(wpPaperTay);
 
     if (width <= 0 || height <= 0) {

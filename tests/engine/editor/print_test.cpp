@@ -246,21 +246,26 @@ TEST_F(PrintTest, PageListsOfTheEightPageFixture)
 
 TEST_F(PrintTest, PrintPageNumbersCountTheSheetsOfAJobOpenedOutsidePrintPages)
 {
-    const char* page = "Strona {\\field{\\*\\fldinst PAGE}{\\fldrslt 9}}";
+    const char* page =
+        "Strona {\\field{\\*\\fldinst PAGE}{\\fldrslt 9}} z {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 9}}";
     auto ed = Editor(std::string("{\\rtf1\\ansi ") + page + "\\page " + page + "\\page " + page + "\\par}");
     ASSERT_EQ(ed->PageCount(), 3);
     std::string path = Output("document_numbers.pdf");
     EXPECT_TRUE(ed->Print("3,1"));
-    EXPECT_EQ(test::PdfPageTexts(path), (std::vector<std::string> {"Strona 3", "Strona 1"}));
+    EXPECT_EQ(test::PdfPageTexts(path), (std::vector<std::string> {"Strona 3 z 3", "Strona 1 z 3"}));
 
+    // The sheets of the job are counted; the count is the environment's combined count.
     ed->PrintParameter().PrintOptions |= OptionBit(wpUsePrintPageNumber);
+    TVOZadezEnviroment* env = EditorEnvironment();
+    env->CombinedPrintPageCount = 12;
     path = Output("print_numbers.pdf");
     EXPECT_TRUE(ed->Print("3,1"));
-    EXPECT_EQ(test::PdfPageTexts(path), (std::vector<std::string> {"Strona 1", "Strona 2"}));
+    env->CombinedPrintPageCount = 0;
+    EXPECT_EQ(test::PdfPageTexts(path), (std::vector<std::string> {"Strona 1 z 12", "Strona 2 z 12"}));
     // A job of PrintPages' own keeps the document's numbers; so does the view afterwards.
     path = Output("own_job.pdf");
     EXPECT_TRUE(ed->PrintPages(3, 2));
-    EXPECT_EQ(test::PdfPageTexts(path), (std::vector<std::string> {"Strona 3", "Strona 2"}));
+    EXPECT_EQ(test::PdfPageTexts(path), (std::vector<std::string> {"Strona 3 z 3", "Strona 2 z 3"}));
     EXPECT_FALSE(ed->Memo().PrintPage.UsePrintPageNumber);
 }
 
@@ -428,13 +433,13 @@ TEST(PrintSetupTest, PaperFoundExactlyWithinNinetyTwipsOrSentAsAUserSize)
     int events = 0;
     ed->OnSetupPrinterEvent = [&](TWPCustomRtfEdit&, TWPPrintParameter&, TPrinterService&, bool beforeStartDoc,
                                   TPrinterSettings&, int32_t page, TParagraph* par, int32_t, const TWPDisplayedPage&,
-                                  TWPVirtPage* rtfPage, TWPSetupPrinterFields& change) {
+                                  TWPVirtPage* rtfPage, uint32_t& change) {
         ++events;
         EXPECT_TRUE(beforeStartDoc);
         EXPECT_EQ(page, 1);
         EXPECT_NE(par, nullptr);
         EXPECT_NE(rtfPage, nullptr);
-        EXPECT_TRUE(change & (1u << wpPageSize));
+        EXPECT_TRUE(change & TWPCustomRtfEdit::wpPageSize);
         change = 0;
     };
     ed->SetupPrinterForPage(fake, 1, 11906, 16838);
