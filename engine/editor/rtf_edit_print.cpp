@@ -4,8 +4,11 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/page_list.h"
