@@ -189,9 +189,19 @@ TEST_F(PrintTest, AnErrorWhilePaintingClosesTheJobAndTheNextPrintWorks)
     EXPECT_FALSE(ed->PrintJob().InPrintPages);
     EXPECT_FALSE(pdf_.Printing());
 
-    const std::string good = Output("good.pdf");
+    std::string good = Output("good.pdf");
     EXPECT_TRUE(ed->PrintPages(1, 3));
     EXPECT_EQ(test::PdfPageTexts(good), layout);
+
+    // A printer that cannot begin (the PDF printer without a file) fails the same way.
+    ed->Memo().OnPaintWatermark = nullptr;
+    pdf_.SetOutputFile("");
+    EXPECT_THROW(ed->Print("2,3"), Exception);
+    EXPECT_EQ(ed->PrintJob().Level, 0);
+    EXPECT_FALSE(ed->PrintJob().InPrintPages);
+    good = Output("good_again.pdf");
+    EXPECT_TRUE(ed->Print("2,3"));
+    EXPECT_EQ(test::PdfPageTexts(good), Pick(layout, {2, 3}));
 }
 
 TEST_F(PrintTest, PrintPagesRefusesToBeCalledFromItsOwnPainting)
