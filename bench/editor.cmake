@@ -6,3 +6,5 @@ ov_add_benchmark(bench_editor SOURCES ${CMAKE_CURRENT_LIST_DIR}/editor_bench.cpp
 ov_add_benchmark(bench_editor_input SOURCES ${CMAKE_CURRENT_LIST_DIR}/editor_input_bench.cpp DEPS ov_editor)
 # The gutter with line numbers: one screen's paint and a typed key, in 1,000 to 100,000 paragraphs.
 ov_add_benchmark(bench_gutter SOURCES ${CMAKE_CURRENT_LIST_DIR}/gutter_bench.cpp DEPS ov_editor)
+# Printing a document of 10 to 200 text pages to the PDF printer.
+ov_add_benchmark(bench_print SOURCES ${CMAKE_CURRENT_LIST_DIR}/print_bench.cpp DEPS ov_editor)

@@ -275,7 +275,7 @@ void TWPCustomRichText::UpdateCharacterState()
     SetCommandDown(256, 11, HasStyle(styles, afsProtected));
 
     const TVOZadezEnviroment* env = EditorEnvironment();
-    const bool printer = !(env && env->NoPrinter);
+    const bool printer = !(env && TVOZadezEnviroment::NoPrinterInstalled);
     EnableCommand(1280, 1, printer);
     EnableCommand(1280, 9, printer);
 

@@ -22,6 +22,8 @@
 #include "engine/editor/caret.h"
 #include "engine/editor/draw_frame.h"
 #include "engine/editor/editor_options.h"
+#include "engine/editor/paper_definitions.h"
+#include "engine/editor/print_job.h"
 #include "engine/layout/engine_paint.h"
 #include "engine/model/data_collection.h"
 #include "platform/qt/cursor_table.h"
@@ -32,6 +34,7 @@ class QMenu;
 namespace ov {
 
 class IWPEmbeddedObject;
+struct TPrintQuestion;
 class TGraphic;
 class TStream;
 class TTextHeader;
@@ -40,6 +43,9 @@ class TWPRTFExtraDataCollection;
 class TWPMMInsertTextContents;
 class TWPObject;
 class TWPTextStyle;
+class TPrinterService;
+struct TPrinterSettings;
+struct TWPDisplayedPage;
 
 class TWPCustomRtfEdit : public QAbstractScrollArea, public TWPCustomRTFControl {
 public:
@@ -381,6 +387,14 @@ public:
     TTextHeader& Header();
     TWPRTFExtraDataCollection& RTFVariables();
     TWPPrintParameter& PrintParameter() { return memo_->PrintParameter; }
+    // Asked by printing before the job starts and before each page: the handler may change the
+    // printer's settings for the page and marks the fields it changed (wpPageSize ..., bits 0-3).
+    enum : uint32_t { wpPageSize = 1u << 0, wpOrientation = 1u << 1, wpPaperTay = 1u << 2, wpDuplexMode = 1u << 3 };
+    std::function<void(TWPCustomRtfEdit& sender, TWPPrintParameter& printParameter, TPrinterService& printer,
+                       bool beforeStartDoc, TPrinterSettings& deviceMode, int32_t paintPageNumber,
+                       TParagraph* startPar, int32_t startPosInPar, const TWPDisplayedPage& paintPage,
+                       TWPVirtPage* rtfPage, uint32_t& changeFields)>
+        OnSetupPrinterEvent;
     // Painted tiled behind the pages (the desk is then left unpainted); nil: none.
     std::shared_ptr<const TGraphic> BackgroundGraphic;
     // Fits the window to the text in the normal layouts when EditBoxModes ask for it.
@@ -438,6 +452,30 @@ public:
     // The editor lost the focus.
     TNotifyEvent OnExit;
 
+    // --- printing on the environment's printer (rtf_edit_print.cpp) ---
+    // Opens the job, or joins the open one (False then). False without a printer.
+    bool BeginPrint(const std::string& title = "", int32_t pageIndex = 0);
+    // True when the job closed (or none was open).
+    bool EndPrint();
+    // Pages from 1, in either direction, inside the open job or one of its own; True when
+    // every page asked for was printed. Exception on a nested call.
+    bool PrintPages(int32_t fromPage, int32_t toPage);
+    bool PrintPage(int32_t pageNo, int32_t x, int32_t y, uint16_t options);
+    // Paper, orientation, duplex and tray of the printer for displayed page pageIndex
+    // (from 0); width and height in twips, 0 to take them from the page.
+    void SetupPrinterForPage(TPrinterService& printer, int32_t pageIndex, int32_t width, int32_t height);
+    // A page list ("3,1-2,7-5") in one job, else the pages PrintParameter's PageSides ask for.
+    bool Print(const std::string& pageList = "");
+    // Prints what the print dialog's answer asks for: all pages or a range, of the document or
+    // of the selection, with copies collated or not; the document first takes the printer's
+    // paper when it nearly matches.
+    bool PrintAnswer(const TPrintQuestion& answer);
+    // The target takes the printer's paper and orientation when its page is within 1 twip of
+    // the paper in either side or lies the other way round; True when it changed.
+    bool AdoptPrinterPaper();
+    TWPPrintJob& PrintJob() { return printJob_; }
+    TWPPaperDefinitionCollection& PaperList() { return paperList_; }
+
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -453,6 +491,9 @@ protected:
     virtual void PreviewSourceChanged() { }
 
 private:
+    bool BeginPrintJob(const std::string& title, int32_t pageIndex, bool fromPrintPages);
+    TWPPrintJob printJob_;
+    TWPPaperDefinitionCollection paperList_ {this};
     struct Windowless { };
     TWPCustomRtfEdit(QWidget* parent, Windowless);
     void WireEngine();

@@ -227,11 +227,13 @@ bool TQtCommonDialogs::Print(QWidget* parent, TPrinterService& printer, TPrintQu
         qt->setPrintRange(QPrinter::PageRange);
     }
     qt->setCopyCount(std::max(1, question.Copies));
+    qt->setCollateCopies(question.Collate);
     if (dialog.exec() != QDialog::Accepted) return false;
     question.FromPage = qt->printRange() == QPrinter::PageRange ? qt->fromPage() : 0;
     question.ToPage = qt->printRange() == QPrinter::PageRange ? qt->toPage() : 0;
     question.Copies = qt->copyCount();
     question.Selection = qt->printRange() == QPrinter::Selection;
+    question.Collate = qt->collateCopies();
     return true;
 }
 

@@ -36,7 +36,8 @@ struct TFileQuestion {
     bool OverwritePrompt = true;  // save: asks before replacing a file
 };
 
-// The print dialog's question and answer: the page range (0 = all pages) and copies.
+// The print dialog's question and answer: the page range (0 = all pages), copies and whether
+// they are collated.
 struct TPrintQuestion {
     int32_t MinPage = 1;
     int32_t MaxPage = 1;
@@ -44,6 +45,7 @@ struct TPrintQuestion {
     int32_t ToPage = 0;
     int32_t Copies = 1;
     bool Selection = false;  // the selection only was asked for
+    bool Collate = true;  // each copy printed whole before the next
 };
 
 // Page margins in twips, as page set-up shows and returns them.

@@ -11,3 +11,6 @@ ov_add_fuzzer(fuzz_editor_commands SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_editor
 ov_add_fuzzer(fuzz_value_edit_text SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_value_edit_text.cpp DEPS ov_editor)
 # Paragraph-style files in both forms, applied to a document and written again.
 ov_add_fuzzer(fuzz_style_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_style_file.cpp DEPS ov_editor)
+# The page list typed for printing ("3,1-2,7-5"); the reader alone, without the editor.
+ov_add_fuzzer(fuzz_page_list SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_page_list.cpp
+  ${PROJECT_SOURCE_DIR}/engine/editor/page_list.cpp DEPS ov_platform_core)

@@ -24,6 +24,7 @@
 #include "platform/core/code_page.h"
 #include "platform/core/exception.h"
 #include "platform/core/unicode.h"
+#include "platform/qt/printer_service.h"
 #include "platform/gfx/recording_canvas.h"
 #include "tests/engine/editor/editor_test_support.h"
 
@@ -612,7 +613,9 @@ TEST(RtfEditEnvironment, ResolutionsAndTheLock)
     TVOZadezEnviroment* global = EditorEnvironment();
     ASSERT_NE(global, nullptr);
     EXPECT_EQ(global->GetScreenResY(), 600);
-    EXPECT_EQ(global->GetPrinterReference(), global->GetScreenReference());
+    // The PDF printer is always there to measure on.
+    ASSERT_NE(global->GetPrinterReference(), nullptr);
+    EXPECT_EQ(global->GetPrinterResX(), global->PrinterService()->PixelsPerInch());
     for (int32_t res : {600, 1440}) {
         TVOZadezEnviroment env(96);
         env.ReferenceResolution = res;

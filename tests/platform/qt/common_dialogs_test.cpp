@@ -250,6 +250,7 @@ TEST(CommonDialogsTest, PrintAndPageSetupForReal)
     question.FromPage = 2;
     question.ToPage = 4;
     question.Copies = 2;
+    question.Collate = false;
     test::WhenModal([](QWidget* w) {
         test::KeepShot(w, "print_dialog.png");
         static_cast<QDialog*>(w)->accept();
@@ -258,6 +259,7 @@ TEST(CommonDialogsTest, PrintAndPageSetupForReal)
     EXPECT_EQ(question.FromPage, 2);
     EXPECT_EQ(question.ToPage, 4);
     EXPECT_EQ(question.Copies, 2);
+    EXPECT_FALSE(question.Collate);
     test::WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     EXPECT_FALSE(dialogs.Print(nullptr, printer, question));
 
