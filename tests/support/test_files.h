@@ -37,6 +37,9 @@ inline std::vector<uint8_t> FileBytes(const std::string& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The folder of the editor's fixtures, tests/data/editor, with its closing slash.
+inline const std::string kEditorData = std::string(OV_TEST_DATA) + "/editor/";
+
 // The folder of the workbook fixtures, tests/data/xls, with its closing slash.
 inline const std::string kXlsData = std::string(OV_TEST_DATA) + "/xls/";
 

@@ -17,16 +17,15 @@
 #include "platform/core/memory_table.h"
 #include "platform/core/unicode.h"
 #include "tests/engine/editor/editor_test_support.h"
+#include "tests/support/test_files.h"
 
 namespace ov {
 namespace {
 
-const std::string kData = std::string(OV_TEST_DATA) + "/editor/";
-
-std::string ReadFile(const std::string& name)
+// A fixture's bytes.
+std::string Fixture(const std::string& name)
 {
-    std::ifstream in(kData + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test::ReadFile(test::kEditorData + name);
 }
 
 // The opening marker of the merge field of that name (the first one).
@@ -75,7 +74,7 @@ protected:
             ed->InsertMergeField(name, u"?", false);
             ed->InputString("\r");
         }
-        people.LoadFromCSV(ReadFile("merge_people.csv"));
+        people.LoadFromCSV(Fixture("merge_people.csv"));
         source.SetDataSet(&people);
     }
     void TearDown() override { provider.reset(); }
@@ -154,7 +153,7 @@ TEST_F(MailMergeTest, PicturesTakeTheirKindFromTheirBytes)
     pictures.AddField("Opis", ftGraphic);
     for (const char* file : {"merge_photo.png", "merge_photo.jpg", "merge_photo.gif", "merge_photo.bmp",
                              "merge_truncated.png"})
-        pictures.AddRecord({std::string(file), ReadFile(file)});
+        pictures.AddRecord({std::string(file), Fixture(file)});
     pictures.AddRecord({std::string("tekst"), std::string("to nie jest obraz")});
     pictures.Open();
     source.SetDataSet(&pictures);
@@ -207,7 +206,7 @@ TEST_F(MailMergeTest, OptionsAndDataSetChoice)
     // A kept picture object keeps its size and takes the new picture.
     TMemoryTable pictures;
     pictures.AddField("Opis", ftGraphic);
-    for (const char* file : {"merge_photo.png", "merge_photo.jpg"}) pictures.AddRecord({ReadFile(file)});
+    for (const char* file : {"merge_photo.png", "merge_photo.jpg"}) pictures.AddRecord({Fixture(file)});
     pictures.Open();
     source.SetDataSet(&pictures);
     provider->Options = wpmmPreserveObjectSize;

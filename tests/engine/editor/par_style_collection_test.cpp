@@ -17,17 +17,12 @@
 #include "platform/core/memory_stream.h"
 #include "tests/engine/editor/editor_test_support.h"
 #include "tests/platform/core/temp_folder.h"
+#include "tests/support/test_files.h"
 
 namespace ov {
 namespace {
 
-const std::string kData = std::string(OV_TEST_DATA) + "/editor/";
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::ReadFile;
 
 void WriteFile(const std::string& path, const std::string& bytes)
 {
@@ -60,7 +55,7 @@ std::vector<std::string> Names(const TWPStyleCollection& c)
 
 TEST(ParStyleCollectionTest, TheSectionedExampleIsWrittenByteForByteAndReadBack)
 {
-    const std::string expected = ReadFile(kData + "styles_sectioned.sty");
+    const std::string expected = ReadFile(test::kEditorData + "styles_sectioned.sty");
     ASSERT_FALSE(expected.empty());
     TWPStyleCollection c;
     TWPParStyle& normal = c.FindOrAddStyle("Normalny");
@@ -79,7 +74,7 @@ TEST(ParStyleCollectionTest, TheSectionedExampleIsWrittenByteForByteAndReadBack)
     EXPECT_EQ(ReadFile(dir / "c.txt"), expected);
 
     TWPStyleCollection back;
-    back.LoadFromFile(kData + "styles_sectioned.sty");
+    back.LoadFromFile(test::kEditorData + "styles_sectioned.sty");
     ASSERT_EQ(back.StyleCount(), 2);
     EXPECT_EQ(Lines(back.Styles().Items(0)), (std::vector<std::string>{"CharFont=Liberation Serif", "IsDefault=1"}));
     EXPECT_TRUE(back.Styles().Items(0).IsDefaultStyle());
@@ -152,7 +147,7 @@ TEST(ParStyleCollectionTest, MergingAppendsWhereLoadingReplaces)
     test::TempFolder dir("styles");
     WriteFile(dir / "more.sty", "[VOZADEZ-STYLES]\r\n[Normalny]\r\nCharFontSize=1200\r\n[Nowy]\r\nx=1\r\n");
     TWPStyleCollection c;
-    c.LoadFromFile(kData + "styles_sectioned.sty");
+    c.LoadFromFile(test::kEditorData + "styles_sectioned.sty");
     c.MergeFromFile(dir / "more.sty");
     EXPECT_EQ(Names(c), (std::vector<std::string>{"Normalny", "Nagłówek", "Nowy"}));
     EXPECT_EQ(Lines(*c.FindStyle("normalny")),
@@ -266,8 +261,8 @@ TEST(ParStyleCollectionTest, PropertiesLiveInTheValueLines)
 TEST(ParStyleCollectionTest, LibreOfficeCSSGivesTheOraclesRules)
 {
     TWPStyleCollection c;
-    c.LoadFromFile(kData + "styles_office.css");
-    std::istringstream oracle(ReadFile(kData + "styles_office.css.txt"));
+    c.LoadFromFile(test::kEditorData + "styles_office.css");
+    std::istringstream oracle(ReadFile(test::kEditorData + "styles_office.css.txt"));
     // The parser makes one rule of each selector of a group ("td, th").
     std::vector<std::string> selectors;
     for (std::string line; std::getline(oracle, line);) {
@@ -416,7 +411,7 @@ TEST_F(ParStyleEditorTest, ADefaultStyleFileMergesIntoANewDocument)
     TWPStyleCollection c;
     c.GetFromEditor(ed.get());
     const auto before = Lines(*c.FindStyle("Podstawa"));
-    c.MergeFromFile(kData + "styles_sectioned.sty");
+    c.MergeFromFile(test::kEditorData + "styles_sectioned.sty");
     c.ApplyToEditor(*ed);
     TWPRTFStyleCollection& sheet = Sheet(*ed);
     EXPECT_EQ(sheet.Count(), 4);
