@@ -125,6 +125,9 @@ private:
     void ExecuteFileCommand(TToolCommand& command);
     void ExecuteViewCommand(TToolCommand& command);
     void ExecuteParagraphCommand(TToolCommand& command);
+    void RemoveSelection();
+    void ApplyComboStyle(const std::string& name);
+    void ApplyParagraphColor(int32_t color);
     // rich_text_table_commands.cpp
     void ExecuteTableCommand(TToolCommand& command);
     void ExecuteNumberingCommand(TToolCommand& command);
