@@ -1,7 +1,7 @@
 // The full editor's command path in documents of 1,000 to 100,000 paragraphs: the state refresh
 // that ends every command (a command of Kind 0 does nothing else), on a collapsed cursor, should
-// not grow with the document; bold over a selection of the whole document grows with it, no
-// faster than linearly (the command, its undo record, the refresh and the reformat it posts).
+// not grow with the document; the Bold command over a selection of the whole document grows with
+// it, no faster than linearly (the command, its undo record, the refresh and the reformat).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,9 +18,7 @@
 #include "engine/editor/editor_action.h"
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/rich_text.h"
-#include "engine/editor/set_mode_control.h"
 #include "engine/editor/tool_ctrl.h"
-#include "engine/model/char_attr_record.h"
 
 using namespace ov;
 
@@ -135,25 +133,24 @@ void BM_RefreshAfterCommand(benchmark::State& state)
 }
 BENCHMARK(BM_RefreshAfterCommand)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// Bold on and off in turn over the whole document, as the Bold button does it (the set-mode
-// control, DoChange, the refresh), then the reformat that a user waits for before the next key.
+// Bold on and off in turn over the whole document through the Bold command (a press, then a
+// release: the styles, its undo record and the refresh), then the reformat that a user waits
+// for before the next key.
 void BM_BoldOverSelection(benchmark::State& state)
 {
     EnsureApp();
     auto linked = Editor(int(state.range(0)));
     LinkedEditor& ed = *linked;
     ed->SelectAll();
-    TWPSetModeControl& smc = ed->SetModeControl();
-    const uint32_t bold = 1u << afsBold;
-    bool on = true;
+    bool press = true;
     for (auto _ : state) {
-        smc.SetStyles(bold, on);
-        on = !on;
-        ed->DoChange();
-        uint8_t kind = 0;
+        uint8_t kind = press ? 6 : 7;
+        press = !press;
         ed->ExecuteToolCommand(nullptr, kind, "", 256, 2, 0);
         TWPCustomRtfEdit::ProcessPostedNotifications();
     }
+    // The last command pressed Bold (an odd count) or released it: the button shows it.
+    if (ed->IsCommandDown(256, 2) != !press) state.SkipWithError("the Bold command did not reach the text");
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
     state.counters["paragraphs"] = double(ed->CountParagraphs());
 }
