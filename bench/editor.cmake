@@ -8,3 +8,6 @@ ov_add_benchmark(bench_editor_input SOURCES ${CMAKE_CURRENT_LIST_DIR}/editor_inp
 ov_add_benchmark(bench_gutter SOURCES ${CMAKE_CURRENT_LIST_DIR}/gutter_bench.cpp DEPS ov_editor)
 # Printing a document of 10 to 200 text pages to the PDF printer.
 ov_add_benchmark(bench_print SOURCES ${CMAKE_CURRENT_LIST_DIR}/print_bench.cpp DEPS ov_editor)
+# The full editor: the state refresh after a command on a collapsed cursor, and bold over a
+# selection, in documents of 1,000 to 100,000 paragraphs.
+ov_add_benchmark(bench_rich_text SOURCES ${CMAKE_CURRENT_LIST_DIR}/rich_text_bench.cpp DEPS ov_editor)

@@ -1,12 +1,15 @@
-// ov_edit: one editor window on one file, for a person to look at and for checks.
+// ov_edit: one full editor window on one file, for a person to look at and for checks.
 //
-//   ov_edit [--zoom PERCENT] [--layout MODE] [--grab PNG] [--info] [--copy-all] [--paste] [--save OUT]
-//           [--exit] <file>
+//   ov_edit [--zoom PERCENT] [--layout MODE] [--grab PNG] [--info] [--state] [--copy-all] [--paste]
+//           [--save OUT] [--exit] <file>
 //
 //   --zoom      the zoom in percent (a view preset: 50 and below show several pages)
 //   --layout    the layout mode (0 normal .. 7 full page, 8 two pages, 9 thumbnails)
 //   --grab      writes the window's picture after the first paint to PNG
-//   --info      prints "pages: N", "words: N" and "paragraphs: N" after the first paint
+//   --info      prints "pages: N", "words: N" and "paragraphs: N" after the first paint, and
+//               "dark pixels: N", the pixels of the window's picture darker than mid grey (text)
+//   --state     prints the commands the editor shows pressed at the cursor after the first
+//               paint, "down: G:I ..." (group, index), as a linked tool bar would show them
 //   --copy-all  copies the whole text to the clipboard after the first paint
 //   --paste     pastes the clipboard at the end of the text after the first paint
 //   --save      saves the document to OUT (format by its extension) when the window closes
@@ -26,7 +29,7 @@
 #include <vector>
 
 #include "engine/editor/editor_environment.h"
-#include "engine/editor/rtf_edit.h"
+#include "engine/editor/rich_text.h"
 
 using namespace ov;
 
@@ -42,9 +45,30 @@ void OnSignal(int)
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: ov_edit [--zoom PERCENT] [--layout MODE] [--grab PNG] [--info] [--copy-all] [--paste] "
-                 "[--save OUT] [--exit] <file>\n");
+                 "usage: ov_edit [--zoom PERCENT] [--layout MODE] [--grab PNG] [--info] [--state] [--copy-all] "
+                 "[--paste] [--save OUT] [--exit] <file>\n");
     return 2;
+}
+
+int64_t DarkPixels(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int64_t dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) ++dark;
+    return dark;
+}
+
+// The pressed commands of every group, in group and index order.
+std::string DownCommands(const TWPCustomRichText& editor)
+{
+    std::string text = "down:";
+    for (int32_t number = 0; number < TWPCustomRichText::kMaskCount; ++number)
+        for (int32_t index = 1; index <= 32; ++index)
+            if (editor.IsCommandDown(number << 8, index))
+                text += " " + std::to_string(number << 8) + ":" + std::to_string(index);
+    return text;
 }
 
 }  // namespace
@@ -55,7 +79,7 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     int zoom = 0, layout = -1;
     std::string grab, save, file;
-    bool info = false, exitAfterPaint = false, copyAll = false, paste = false;
+    bool info = false, state = false, exitAfterPaint = false, copyAll = false, paste = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> std::string { return i + 1 < args.size() ? args[++i] : std::string(); };
@@ -69,6 +93,8 @@ int main(int argc, char** argv)
             save = value();
         else if (a == "--info")
             info = true;
+        else if (a == "--state")
+            state = true;
         else if (a == "--copy-all")
             copyAll = true;
         else if (a == "--paste")
@@ -83,7 +109,7 @@ int main(int argc, char** argv)
     if (file.empty()) return Usage();
 
     WPEditorStartup();
-    TWPCustomRtfEdit editor;
+    TWPRichText editor;
     editor.resize(1000, 800);
     editor.setWindowTitle(QString::fromStdString("ov_edit: " + file));
     try {
@@ -117,9 +143,17 @@ int main(int argc, char** argv)
         editor.ReformatAll(false, false);
         TWPCustomRtfEdit::ProcessPostedNotifications();
         editor.viewport()->repaint();
-        if (!grab.empty() && !editor.viewport()->grab().toImage().save(QString::fromStdString(grab))) {
+        const QImage picture = editor.viewport()->grab().toImage();
+        if (!grab.empty() && !picture.save(QString::fromStdString(grab))) {
             std::fprintf(stderr, "ov_edit: cannot write %s\n", grab.c_str());
             status = 1;
+        }
+        if (state) {
+            // The refresh a command ends with, as the tool bar and the actions receive it.
+            uint8_t kind = 0;
+            editor.ExecuteToolCommand(nullptr, kind, "", 0, 0, 0);
+            std::printf("%s\n", DownCommands(editor).c_str());
+            std::fflush(stdout);
         }
         if (paste) {
             editor.SetCPPosition(INT32_MAX);
@@ -131,8 +165,8 @@ int main(int argc, char** argv)
             status = 1;
         }
         if (info) {
-            std::printf("pages: %d\nwords: %d\nparagraphs: %d\n", editor.CountPages(), editor.CountWords(),
-                        editor.CountParagraphs());
+            std::printf("pages: %d\nwords: %d\nparagraphs: %d\ndark pixels: %lld\n", editor.CountPages(),
+                        editor.CountWords(), editor.CountParagraphs(), static_cast<long long>(DarkPixels(picture)));
             std::fflush(stdout);
         }
         if (exitAfterPaint) app.quit();

@@ -202,6 +202,9 @@ void TWPCustomRtfEdit::InitializeDocument()
     doc->OnPrepareImageForSaving[0] = [this](TWPCustomTextWriter*, TWPTextObj& object, bool& dontSave) {
         if (OnPrepareImageForSaving) OnPrepareImageForSaving(*this, object, dontSave);
     };
+    doc->OnAfterImageSaving[0] = [this](TWPCustomTextWriter* writer, TWPTextObj& object) {
+        if (AfterImageSaving) AfterImageSaving(*this, writer, object);
+    };
     doc->OnRequestImage[0] = [this](TWPCustomTextReader*, const std::string& loadPath, TWPTextObj& object,
                                     const std::string& url, bool& ok) {
         if (OnRequestHTTPImage) OnRequestHTTPImage(*this, loadPath, object, url, ok);

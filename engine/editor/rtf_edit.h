@@ -395,6 +395,9 @@ public:
                        TParagraph* startPar, int32_t startPosInPar, const TWPDisplayedPage& paintPage,
                        TWPVirtPage* rtfPage, uint32_t& changeFields)>
         OnSetupPrinterEvent;
+    // Printing sets the printer up for every page when a handler wants to, or when the print
+    // options do not keep the printer's own defaults.
+    bool SetsUpPrinterPerPage(uint16_t printOptions) const;
     // Painted tiled behind the pages (the desk is then left unpainted); nil: none.
     std::shared_ptr<const TGraphic> BackgroundGraphic;
     // Fits the window to the text in the normal layouts when EditBoxModes ask for it.
@@ -403,6 +406,12 @@ public:
         OnEditBoxChangeWidth, OnEditBoxChangeHeight;
     // The document's readers and writers reach these through it (wired when it is made).
     std::function<void(TWPCustomRtfEdit& sender, TWPTextObj& object, bool& dontSave)> OnPrepareImageForSaving;
+    std::function<void(TWPCustomRtfEdit& sender, TWPCustomTextWriter* writer, TWPTextObj& object)> AfterImageSaving;
+    // Events the engine or the document keeps: the editor hands them on. Without a document an
+    // empty handler for the document changes nothing (no document is made for it).
+    void SetBeforeDestroyPaintPage(decltype(TWPRTFEnginePaint::BeforeDestroyPaintPage) handler);
+    void SetOnPaintExternPage(decltype(TWPRTFEnginePaint::OnPaintExternPage) handler);
+    void SetOnGetSpecialText(TWPRTFDataCollection::TGetSpecialTextEvent handler);
     std::function<void(TWPCustomRtfEdit& sender, const std::string& loadPath, TWPTextObj& object,
                        const std::string& url, bool& ok)>
         OnRequestHTTPImage;
@@ -732,6 +741,9 @@ public:
     std::function<void(TWPCustomRtfEdit& sender, TParagraph* par, int32_t pos, int32_t x, int32_t y,
                        Qt::MouseButton button, Qt::KeyboardModifiers modifiers, TWPTextObj* object)>
         OnClickHotText;
+    // A left click in text (no drag): the text object there, or the field or link around the
+    // place (nil when none), and the place.
+    std::function<void(TWPCustomRtfEdit& sender, TWPTextObj* object, TParagraph* par, int32_t pos)> OnClickText;
     // The mouse moved over an object, or released while an object is selected (as the press).
     std::function<void(TWPCustomRtfEdit& sender, TWPTextObj* object, Qt::MouseButton button,
                        Qt::KeyboardModifiers modifiers, int32_t x, int32_t y)>
@@ -842,6 +854,7 @@ private:
         int32_t pos = 0;
     };
     THit HitTest(int32_t x, int32_t y);
+    void ClickText(const THit& hit);
     uint32_t MouseNow() const;
     void HoverAt(int32_t x, int32_t y);
     // Extends the selection to the end (or start) of the paragraph beside the mouse in a margin.

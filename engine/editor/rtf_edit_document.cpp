@@ -117,6 +117,8 @@ bool TWPCustomRtfEdit::LoadFromStream(TStream& stream, const std::string& format
         memo_->SetActiveText(memo_->BodyText());
         TextCursor().SetActiveBlock(memo_->ActiveText());
     }
+    // A new document: what is typed first takes the attributes of the text at the caret.
+    if (clear && TextCursor().CaretPar()) TextCursor().RefreshWritingAttr();
     DoChangeCursorPos();
     ActivateEditor(CurrentEditor() == this);
     return ok;
@@ -187,6 +189,8 @@ bool TWPCustomRtfEdit::LoadFromFile(const std::string& fileName, bool clear, con
         TextCursor().SetActiveBlock(memo_->ActiveText());
     }
     if (ok && (clear || wasEmpty)) SetLastFileName(fileName);
+    // A new document: what is typed first takes the attributes of the text at the caret.
+    if (clear && TextCursor().CaretPar()) TextCursor().RefreshWritingAttr();
     ChangeNotification(1, 0);
     DoChangeCursorPos();
     ActivateEditor(CurrentEditor() == this);

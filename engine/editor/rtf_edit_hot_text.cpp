@@ -163,6 +163,20 @@ bool TWPCustomRtfEdit::ClickHotText(const THit& hit, int32_t x, int32_t y, Qt::M
     return true;
 }
 
+void TWPCustomRtfEdit::ClickText(const THit& hit)
+{
+    TWPTextObj* object = hit.object;
+    if (!object && hit.pos >= 0 && hit.pos < hit.par->CharCount())
+        object = dynamic_cast<TWPTextObj*>(hit.par->ObjectAt(hit.pos));
+    if (!object) {
+        TParagraph *startPar = nullptr, *endPar = nullptr;
+        int32_t startPos = 0, endPos = 0;
+        object = RTFData()->GetObjectEnv().FindEnclosingPair(hit.par, hit.pos, startPar, startPos, endPar, endPos,
+                                                             0xFFFF);
+    }
+    OnClickText(*this, object, hit.par, hit.pos);
+}
+
 bool TWPCustomRtfEdit::DoMouseDownWord(TParagraph* par, int32_t pos, int32_t x, int32_t y,
                                        Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
 {

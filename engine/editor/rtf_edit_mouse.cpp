@@ -606,6 +606,7 @@ void TWPCustomRtfEdit::mouseReleaseEvent(QMouseEvent* e)
     if (!frameObject_ && !borderDragging_ && !mouseDragStarted_) {
         const THit hit = HitTest(x, y);
         if (!clickConsumed_) ClickHotText(hit, x, y, e->button(), e->modifiers());
+        if (!clickConsumed_ && OnClickText && hit.par && e->button() == Qt::LeftButton) ClickText(hit);
         if (TWPTextObj* selected = TextCursor().SelectedObject; selected && OnTextObjectMouseUp) {
             int32_t ox = 0, oy = 0, ow = 0, oh = 0;
             const bool known = memo_->GetObjectRect(selected, hit.page, oh, ow, oy, ox);

@@ -2,6 +2,8 @@
 // into the document once it exists, the resize percentage, the frame and the special text.
 #include "engine/editor/rtf_edit.h"
 
+#include <utility>
+
 #include "engine/model/paragraph.h"
 
 namespace ov {
@@ -51,6 +53,31 @@ void TWPCustomRtfEdit::SetBorderStyle(TBorderStyle value)
     borderStyle_ = value;
     setFrameShape(value == bsSingle ? QFrame::Box : QFrame::NoFrame);
     setLineWidth(1);
+}
+
+bool TWPCustomRtfEdit::SetsUpPrinterPerPage(uint16_t printOptions) const
+{
+    return OnSetupPrinterEvent || !(printOptions & (1u << wpDoNotChangePrinterDefaults));
+}
+
+void TWPCustomRtfEdit::SetBeforeDestroyPaintPage(decltype(TWPRTFEnginePaint::BeforeDestroyPaintPage) handler)
+{
+    memo_->BeforeDestroyPaintPage = std::move(handler);
+}
+
+void TWPCustomRtfEdit::SetOnPaintExternPage(decltype(TWPRTFEnginePaint::OnPaintExternPage) handler)
+{
+    memo_->OnPaintExternPage = std::move(handler);
+}
+
+void TWPCustomRtfEdit::SetOnGetSpecialText(TWPRTFDataCollection::TGetSpecialTextEvent handler)
+{
+    if (!handler && !memo_->HasData()) return;
+    TWPRTFDataCollection* doc = RTFData();
+    doc->OnGetSpecialText = std::move(handler);
+    // The pages' headers and footers are chosen again.
+    doc->ForEachParagraph([](TParagraph& p) { p.IncludeState(wpps::NeedsReformat); });
+    DelayedReformat();
 }
 
 }  // namespace ov

@@ -638,8 +638,10 @@ bool TWPHTMLWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& par, int32
             WriteString(" align=\"center\"");
         else if (object->Mode & 64)
             WriteString(" align=\"left\"");
-        return WriteString(" style=\"width:" + Points(object->Width()) + ";height:" + Points(object->Height()) +
-                           ";\"/>");
+        const bool written = WriteString(" style=\"width:" + Points(object->Width()) + ";height:" +
+                                         Points(object->Height()) + ";\"/>");
+        DataCollection()->FireAfterImageSaving(this, *object);
+        return written;
     }
     default:
         return true;

@@ -107,6 +107,21 @@ private:
     TWPBlockPages& pages_;
 };
 
+// The header or footer the host wants on a page instead of the one chosen. Only a block of the
+// document and of the kind asked for is taken: any other would be laid out as a page's header.
+TWPRTFDataBlock* HostsChoice(TWPRTFDataCollection& doc, const std::vector<TWPRTFDataBlock*>& blocks,
+                             TWPRTFDataBlock* chosen, TWPPagePropertyKind kind, int32_t pageNumber, bool last)
+{
+    bool isLastPage = last, useThis = false;
+    TWPRTFDataBlock* block = chosen;
+    // The page is set up before its text is placed: it has no paragraph yet.
+    doc.OnGetSpecialText(nullptr, 0, pageNumber, kind, isLastPage, useThis, block);
+    if (!useThis) return chosen;
+    if (!block) return nullptr;
+    const bool known = std::find(blocks.begin(), blocks.end(), block) != blocks.end();
+    return known && block->Kind() == kind ? block : chosen;
+}
+
 // Steps `page` back to the nearest page a run can start at: one that begins with a top-level
 // paragraph, or with a row a top-level table can be resumed at. Returns that paragraph or
 // table; none before page 1 (page 0 then starts at the beginning).
@@ -249,6 +264,10 @@ void TWPBlockLayoutImpl::InitPage(TWPRTFDataBlock& block, TWPVirtPage& page, int
                 };
                 header = pick(wpIsHeader);
                 footer = pick(wpIsFooter);
+            }
+            if (doc->OnGetSpecialText) {
+                header = HostsChoice(*doc, blocks, header, wpIsHeader, pageNumber, last);
+                footer = HostsChoice(*doc, blocks, footer, wpIsFooter, pageNumber, last);
             }
         }
     }

@@ -24,7 +24,10 @@ struct TWPDisplayedPage {
     int32_t PageNr = 0;  // 1-based page of the active text
     uint16_t DisplayFlags = 0;
     TColor Color = clWhite;
+    // The host's objects for this page (not owned): what the watermark event paints, and a
+    // page of the host's own that it paints in place of the page's content.
     void* WatermarkRef = nullptr;
+    void* ExternPageRef = nullptr;
     int32_t WidthPx = 0, HeightPx = 0;
     int32_t WidthTw = 0, HeightTw = 0;
     int32_t LeftPx = 0, TopPx = 0, RightPx = 0, BottomPx = 0;

@@ -115,9 +115,21 @@ bool TWPRTFEnginePaint::IsBlockDisplayed(TWPRTFDataBlock* block)
     return false;
 }
 
+void TWPRTFEnginePaint::ClearPageBuffers()
+{
+    for (TWPDisplayedPage& record : DisplayedPages) DestroyPaintPage(record);
+    DisplayedPages.clear();
+}
+
+void TWPRTFEnginePaint::DestroyPaintPage(TWPDisplayedPage& record)
+{
+    if (!BeforeDestroyPaintPage || (!record.ExternPageRef && !record.WatermarkRef)) return;
+    BeforeDestroyPaintPage(*this, record.ExternPageRef, record.WatermarkRef);
+}
+
 void TWPRTFEnginePaint::ReleaseRTFData()
 {
-    DisplayedPages.clear();
+    ClearPageBuffers();
     TWPRTFEngineBasis::ReleaseRTFData();
 }
 

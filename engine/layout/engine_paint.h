@@ -95,7 +95,9 @@ public:
     bool IsBlockDisplayed(TWPRTFDataBlock* block) override;
     void ReleaseRTFData() override;
     void ReformatAll(bool initAll, bool recheckWords) override;
-    void ClearPageBuffers() { DisplayedPages.clear(); }
+    void ClearPageBuffers();
+    // A page record that carries the host's objects is about to be discarded.
+    void DestroyPaintPage(TWPDisplayedPage& record);
 
     // --- layout in steps: a long body is shown before all of it is laid out ---
     // ReformatAll, but a body of at least StepLayoutFromChars characters is laid out only as
@@ -421,6 +423,16 @@ public:
     std::function<void(TWPRTFEnginePaint& sender, TCanvas& canvas, const TRect& pageRect, int32_t paintPageNr,
                        int32_t rtfPageNr, void* watermarkRef, int32_t xRes, int32_t yRes, double zoom, uint32_t modes)>
         OnPaintWatermark;
+    // A page record that carries a watermark or an extern page of the host is discarded (the
+    // page was laid out again, the view was cleared, the document released, the engine ends):
+    // the host frees its objects and may clear the references.
+    std::function<void(TWPRTFEnginePaint& sender, void*& externPageRef, void*& watermarkRef)> BeforeDestroyPaintPage;
+    // A page whose record holds an extern page: after the page's background and watermark the
+    // host paints its page into r (destination pixels at the destination's resolution; xOffset
+    // and yOffset are r's top left corner), then the page's own content is painted over it.
+    std::function<void(TWPRTFEnginePaint& sender, TCanvas& canvas, int32_t xOffset, int32_t yOffset, const TRect& r,
+                       int32_t paintPageNr, void* externPageRef, int32_t destXRes, int32_t destYRes)>
+        OnPaintExternPage;
     // Before a floating object is painted: the host may paint it and choose what the painter
     // still draws (wpobjpaint bits in continueMode); modes are the object modes (wppaintobj).
     std::function<void(TWPRTFEnginePaint& sender, TWPTextObj& obj, TCanvas& canvas, int32_t xRes, int32_t yRes,

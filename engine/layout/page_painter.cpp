@@ -218,6 +218,9 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
     if (!page && HasPaintMode(modes, wppShowMargins)) PaintMarginLines(canvas, record, pageRect, desk, options);
     if (!page && OnPaintWatermark && !HasPaintMode(modes, wppNoWatermarks))
         PaintWatermark(canvas, record, pageRect, dispIndex, modes, desk || (options & 16), xRes, yRes, z);
+    if (!page && record.ExternPageRef && OnPaintExternPage)
+        OnPaintExternPage(*this, canvas, pageRect.Left, pageRect.Top, pageRect, dispIndex, record.ExternPageRef, xRes,
+                          yRes);
     if (!page) page = tablePage;
     if (!page) return;
 

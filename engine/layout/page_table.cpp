@@ -80,6 +80,7 @@ int32_t TWPRTFEnginePaint::BuildPageTable()
         TWPDisplayedPage& r = DisplayedPages[at];
         ++p;
         if (!keep || r.PageSerial != page->Serial) {
+            DestroyPaintPage(r);
             r = TWPDisplayedPage();
             r.PageSerial = page->Serial;
             r.Color = PaperColor;
@@ -111,6 +112,7 @@ int32_t TWPRTFEnginePaint::BuildPageTable()
             column = 1;
         }
     }
+    for (size_t gone = size_t(count); gone < DisplayedPages.size(); ++gone) DestroyPaintPage(DisplayedPages[gone]);
     DisplayedPages.resize(size_t(count));
     return DisplayedPageCount();
 }

@@ -15,6 +15,7 @@
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "engine/model/undo_snapshot.h"
+#include "engine/model/writing_mode_attr.h"
 #include "platform/core/code_page.h"
 
 namespace ov {
@@ -445,10 +446,14 @@ bool TWPRTFEnginePaint::InputChunk(const std::u16string& chunk)
             fresh->IncludeState(wpps::NeedsReformat);
             par->IncludeState(wpps::NeedsReformat);
             c.AtLineEnd = true;
-            if (c.MovementLocked)
+            if (c.MovementLocked) {
                 c.PlaceCaret(fresh, 0);
-            else
+            } else {
+                // Typing goes on after the break as it was going before it.
+                const uint32_t typing = c.WritingAttr().GetCharAttrIndex();
                 c.MoveToParagraph(fresh, 0, false, true);
+                c.WritingAttr().SetCharAttrIndex(typing);
+            }
             c.AtLineEnd = false;
         }
         InputNeedsReformat = true;

@@ -289,6 +289,22 @@ public:
         if (OnPrepareImageForSaving[0]) OnPrepareImageForSaving[0](writer, object, dontSave);
         if (!dontSave && OnPrepareImageForSaving[1]) OnPrepareImageForSaving[1](writer, object, dontSave);
     }
+    // Tells the two image-saving handlers that a writer has written an image (one that was
+    // not saved is not reported).
+    using TAfterImageSavingEvent = std::function<void(TWPCustomTextWriter* writer, TWPTextObj& object)>;
+    TAfterImageSavingEvent OnAfterImageSaving[2];
+    void FireAfterImageSaving(TWPCustomTextWriter* writer, TWPTextObj& object)
+    {
+        for (const TAfterImageSavingEvent& handler : OnAfterImageSaving)
+            if (handler) handler(writer, object);
+    }
+    // Lets the host choose the header or footer of a page: kind is wpIsHeader or wpIsFooter,
+    // block the one the document's own rules chose (nil when none); with useThis set, block
+    // is taken instead (nil: none on this page). par is nil while the page has no text yet.
+    using TGetSpecialTextEvent = std::function<void(TParagraph* par, int32_t posInPar, int32_t pageNr,
+                                                    TWPPagePropertyKind kind, bool& isLastPage, bool& useThis,
+                                                    TWPRTFDataBlock*& block)>;
+    TGetSpecialTextEvent OnGetSpecialText;
 
     // The text event: the host paints report bands itself. r is the band's rectangle in the
     // page's layout pixels; kind 1 for the strip of a group, 2 for a collapsed group band, else

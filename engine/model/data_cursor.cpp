@@ -339,6 +339,9 @@ bool TWPRTFDataCursor::MoveToParagraph(TParagraph* par, int32_t position, bool w
             if (r.Start + r.Length == caretPos_) atEnd = true;
         AtLineEnd = atEnd;
     }
+    // What is typed next takes the attributes of the text at the new place, however the caret
+    // got there (a key, a click, a command or a program).
+    if (notify) RefreshWritingAttr();
     bool band = IsReportBand(caretPar_);
     if (band != InReportBand || (band && old != caretPar_)) {
         InReportBand = band;

@@ -431,6 +431,7 @@ bool TVOZADEZWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& par, int3
     auto* embedded = dynamic_cast<TWPObject*>(object->GetEmbeddedObject().get());
     if (embedded == nullptr) {
         WriteString("/>\r\n");
+        if (object->ObjType == wpobjImage) DataCollection()->FireAfterImageSaving(this, *object);
         return ok;
     }
     std::string bytes;
@@ -444,6 +445,7 @@ bool TVOZADEZWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& par, int3
     WriteString("\">\r\n<!--");
     if (!WriteBase64(data)) ok = false;
     WriteString("-->\r\n</txtobj>");
+    if (object->ObjType == wpobjImage) DataCollection()->FireAfterImageSaving(this, *object);
     return ok;
 }
 

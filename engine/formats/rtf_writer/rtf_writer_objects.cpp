@@ -291,27 +291,35 @@ void TWPRTFWriter::WriteImage(TWPTextObj& o)
     if (dontSave) return;
     auto* object = dynamic_cast<TWPObject*>(o.GetEmbeddedObject().get());
     if (object == nullptr) return;
-    std::string out;
+    // The document says in which forms its objects are kept: the engine's own block (which
+    // only this engine reads back), the RTF picture other programs show, or both.
+    const TWPObjectWriteRTFModeGlobal mode = DataCollection()->WriteObjectMode;
+    if (mode == wobDontSaveImages) return;
+    const bool rtfMode = mode == wobRTF || mode == wobRTFNoBinary;
+    const bool picture = object->IsPicture();
+    const bool native = !rtfMode || !picture;
+    const bool rtfPicture = picture && (rtfMode || mode == wobStandardAndRTF);
+    std::string names;
     if (!o.Name().empty()) {
-        out += "{\\*\\wppicname{";
-        AppendRTFTextUtf8(out, o.Name());
-        out += "}}";
+        names += "{\\*\\wppicname{";
+        AppendRTFTextUtf8(names, o.Name());
+        names += "}}";
     }
     if (!o.Source().empty()) {
-        out += "{\\*\\wppicsource{";
-        AppendRTFTextUtf8(out, o.Source());
-        out += "}}";
+        names += "{\\*\\wppicsource{";
+        AppendRTFTextUtf8(names, o.Source());
+        names += "}}";
     }
-    const bool binary = !NoBinary && (SaveOptions & kBinaryData);
-    if (!object->IsPicture()) {
-        // An object other readers cannot show: the engine's own block with its object stream.
+    const bool binary = !NoBinary && (SaveOptions & kBinaryData) && mode != wobStandardNoBinary &&
+        mode != wobRTFNoBinary;
+    if (native) {
         std::string block = "{\\*\\vozadez";
         if (o.Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage))
             // The reader counts "relx" from the left margin the header names.
             block += "\\ppar\\relx" + std::to_string(int64_t(o.RelX()) - pageLeftMargin_) + "\\rely" +
                 std::to_string(o.RelY()) + "\\picwrap" + std::to_string(o.Wrap());
         block += "\\wpomode" + std::to_string(ModeToStored(o.Mode)) + "\\wpoframe" + std::to_string(o.Frame());
-        Raw(block + out + "{");
+        Raw(block + names + "{");
         object->SetSizeTW(o.Width(), o.Height());
         std::string bytes;
         object->SaveToObjectStream(bytes, true);
@@ -326,11 +334,13 @@ void TWPRTFWriter::WriteImage(TWPTextObj& o)
         }
         Raw("}}");
         delimiterPending_ = false;
-        return;
     }
-    Raw(out);
-    object->WriteRTF(*this, &o, binary, SaveOptions);
-    delimiterPending_ = false;
+    if (rtfPicture) {
+        Raw(names);
+        object->WriteRTF(*this, &o, binary, SaveOptions);
+        delimiterPending_ = false;
+    }
+    DataCollection()->FireAfterImageSaving(this, o);
 }
 
 }  // namespace ov

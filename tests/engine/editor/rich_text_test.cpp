@@ -192,6 +192,53 @@ TEST_F(RichTextState, StylesFontsAndSizesFollowTheCursor)
     EXPECT_NE(refresh, toolBar->log.rend());
 }
 
+TEST_F(RichTextState, ProgramMovesTakeTheTypingAttributesOfTheirPlace)
+{
+    TParagraph* first = FindPar(*ed, "Pogrubiony");
+    ASSERT_NE(first, nullptr);
+    const int32_t plain = first->CharCount() - 2;  // inside "zwykły"
+    struct Case {
+        int32_t pos;
+        bool bold;
+    };
+    for (const Case c : {Case {3, true}, Case {plain, false}, Case {5, true}}) {
+        // No click and no key: a program or a command puts the caret there.
+        ed->TextCursor().MoveToParagraph(first, c.pos);
+        uint8_t kind = 0;
+        ed->ExecuteToolCommand(nullptr, kind, "", 0, 0, 0);
+        EXPECT_EQ(Down(256, 2), c.bold) << c.pos;
+    }
+    // Typed after such a move from the bold run into plain text, the letter is as plain as
+    // its neighbours.
+    ed->TextCursor().MoveToParagraph(first, plain);
+    ed->InputText(u"Q");
+    Settle();
+    ASSERT_EQ(first->Text()[size_t(plain)], u'Q');
+    TWPRTFProps& props = *ed->RTFData()->Props();
+    EXPECT_EQ(test::DumpCharAttrs(props, first->CharAttrAt(plain)),
+              test::DumpCharAttrs(props, first->CharAttrAt(plain + 1)));
+    EXPECT_NE(test::DumpCharAttrs(props, first->CharAttrAt(plain)), test::DumpCharAttrs(props, first->CharAttrAt(3)));
+}
+
+TEST_F(RichTextState, AnOpenedDocumentTypesWithTheAttributesAtTheCaret)
+{
+    // The fixture opens with the caret before its bold run: Bold shows pressed at once.
+    uint8_t kind = 0;
+    ed->ExecuteToolCommand(nullptr, kind, "", 0, 0, 0);
+    EXPECT_EQ(ed->TextCursor().CaretPos(), 0);
+    EXPECT_TRUE(Down(256, 2));
+    EXPECT_FALSE(Down(256, 1));
+    // Loaded from a string as well: the first letter typed is as bold as the text after it.
+    ASSERT_TRUE(ed->LoadFromString("{\\rtf1\\ansi {\\b gruby} cienki\\par}", "RTF", true));
+    Settle();
+    ed->InputText(u"Q");
+    Settle();
+    TParagraph* first = ed->BodyText()->PeekFirstPar();
+    ASSERT_EQ(first->Text().substr(0, 2), u"Qg");
+    TWPRTFProps& props = *ed->RTFData()->Props();
+    EXPECT_EQ(test::DumpCharAttrs(props, first->CharAttrAt(0)), test::DumpCharAttrs(props, first->CharAttrAt(1)));
+}
+
 TEST_F(RichTextState, AlignmentShadingListsAndTables)
 {
     const std::vector<std::pair<std::string, int32_t>> alignments = {

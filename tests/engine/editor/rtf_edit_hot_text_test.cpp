@@ -140,6 +140,51 @@ TEST(RtfEditHotText, AClickOnHotTextPaintsItsHighlightAgain)
     }
 }
 
+TEST(RtfEditHotText, AClickInTextReportsThePlaceAndWhatLiesAroundIt)
+{
+    auto ed = HotEditor();
+    const std::string before = Dump(*ed);
+    struct Click {
+        int32_t type;  // -1: no object
+        int32_t pos;
+    };
+    std::vector<Click> clicks;
+    ed->OnClickText = [&](TWPCustomRtfEdit&, TWPTextObj* object, TParagraph* par, int32_t pos) {
+        EXPECT_EQ(par, ed->Memo().BodyText()->PeekFirstPar());
+        clicks.push_back({object ? int32_t(object->ObjType) : -1, pos});
+    };
+    uint32_t now = 5000;
+    ed->Memo().TickCount = [&] { return now; };
+    struct Case {
+        const char16_t* word;
+        int32_t type;
+    };
+    for (const Case c : {Case {u"plain", -1}, Case {u"mark", wpobjBookmark}, Case {u"field", wpobjMergeField},
+                         Case {u"tail", -1}}) {
+        const int32_t offset = OffsetOf(*ed, c.word) + 1;
+        const QPoint at = PointOf(*ed, offset);
+        now += 5000;
+        clicks.clear();
+        QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(clicks.size(), 1u) << Utf16ToUtf8(c.word);
+        EXPECT_EQ(clicks[0].type, c.type) << Utf16ToUtf8(c.word);
+        EXPECT_EQ(clicks[0].pos, offset) << Utf16ToUtf8(c.word);
+    }
+    // Neither the right button nor a drag that selects is a click in the text.
+    clicks.clear();
+    now += 5000;
+    const QPoint from = PointOf(*ed, 1), to = PointOf(*ed, OffsetOf(*ed, u"tail"));
+    QTest::mouseClick(ed->viewport(), Qt::RightButton, {}, from);
+    now += 5000;
+    QTest::mousePress(ed->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(ed->viewport(), to);
+    QTest::mouseRelease(ed->viewport(), Qt::LeftButton, {}, to);
+    Settle();
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_TRUE(ed->TextCursor().HasSelection(false));
+    EXPECT_EQ(Dump(*ed), before);
+}
+
 TEST(RtfEditHotText, WordsTheApplicationCallsLinksAndClickableObjects)
 {
     auto ed = HotEditor();

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/model/special_char_attr.h"
 #include "engine/model/text_header.h"
+#include "engine/model/text_obj.h"
 #include "tests/engine/editor/editor_test_support.h"
 
 namespace ov {
@@ -158,6 +160,73 @@ TEST(RtfEditPublished, OnExitFiresWhenTheFocusLeaves)
     ed->DoEnterEditor();
     ed->DoExitEditor();
     EXPECT_EQ(exits, 1);
+}
+
+TEST(RtfEditPublished, PrinterSetupPerPageFollowsTheHandlerAndThePrintOptions)
+{
+    test::EnsureEditorStartup();
+    TWPCustomRtfEdit ed;
+    const uint16_t keepDefaults = uint16_t(1u << wpDoNotChangePrinterDefaults);
+    EXPECT_FALSE(ed.OnSetupPrinterEvent);
+    EXPECT_TRUE(ed.SetsUpPrinterPerPage(0));
+    EXPECT_FALSE(ed.SetsUpPrinterPerPage(keepDefaults));
+    int calls = 0;
+    ed.OnSetupPrinterEvent = [&](TWPCustomRtfEdit&, TWPPrintParameter&, TPrinterService&, bool, TPrinterSettings&,
+                                 int32_t, TParagraph*, int32_t, const TWPDisplayedPage&, TWPVirtPage*,
+                                 uint32_t& changed) {
+        ++calls;
+        changed = TWPCustomRtfEdit::wpOrientation;
+    };
+    // A handler that wants to see every page is asked even when the printer keeps its defaults.
+    EXPECT_TRUE(ed.SetsUpPrinterPerPage(keepDefaults));
+    EXPECT_EQ(calls, 0);
+    const uint32_t bits[] = {TWPCustomRtfEdit::wpPageSize, TWPCustomRtfEdit::wpOrientation,
+                             TWPCustomRtfEdit::wpPaperTay, TWPCustomRtfEdit::wpDuplexMode};
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(bits[i], 1u << i);
+}
+
+TEST(RtfEditPublished, EngineAndDocumentEventsAreHandedOn)
+{
+    test::EnsureEditorStartup();
+    TWPCustomRtfEdit ed;
+    // An empty handler for the document makes no document for it.
+    ed.SetOnGetSpecialText(nullptr);
+    EXPECT_FALSE(ed.Memo().HasData());
+    int asked = 0;
+    ed.SetOnGetSpecialText([&](TParagraph*, int32_t, int32_t, TWPPagePropertyKind, bool&, bool&,
+                               TWPRTFDataBlock*&) { ++asked; });
+    ASSERT_TRUE(ed.Memo().HasData());
+    EXPECT_TRUE(ed.RTFData()->OnGetSpecialText);
+    ed.SetBeforeDestroyPaintPage([](TWPRTFEnginePaint&, void*&, void*&) { });
+    ed.SetOnPaintExternPage(
+        [](TWPRTFEnginePaint&, TCanvas&, int32_t, int32_t, const TRect&, int32_t, void*, int32_t, int32_t) { });
+    EXPECT_TRUE(ed.Memo().BeforeDestroyPaintPage);
+    EXPECT_TRUE(ed.Memo().OnPaintExternPage);
+
+    // A document with a picture, laid out and saved: the pages' headers are asked for, and the
+    // editor hears of the picture written, as the writer's document tells it.
+    ASSERT_TRUE(ed.LoadFromString("{\\rtf1 a\\par b}", "RTF", true));
+    ed.SetCPPosition(1);
+    ASSERT_NE(ed.InsertImageFromFile(std::string(OV_TEST_DATA) + "/editor/small.bmp"), nullptr);
+    ed.ReformatAll(true, false);
+    EXPECT_GT(asked, 0);
+    std::vector<TWPTextObj*> saved;
+    ed.AfterImageSaving = [&](TWPCustomRtfEdit& sender, TWPCustomTextWriter* writer, TWPTextObj& object) {
+        EXPECT_EQ(&sender, &ed);
+        EXPECT_NE(writer, nullptr);
+        saved.push_back(&object);
+    };
+    for (const char* format : {"RTF", "WPT"}) {
+        saved.clear();
+        EXPECT_FALSE(ed.SaveToString(format).empty()) << format;
+        ASSERT_EQ(saved.size(), 1u) << format;
+        EXPECT_EQ(saved[0]->ObjType, wpobjImage) << format;
+    }
+    // An image the application keeps out of the file is not reported as saved.
+    ed.OnPrepareImageForSaving = [](TWPCustomRtfEdit&, TWPTextObj&, bool& dontSave) { dontSave = true; };
+    saved.clear();
+    EXPECT_FALSE(ed.SaveToString("RTF").empty());
+    EXPECT_TRUE(saved.empty());
 }
 
 }  // namespace

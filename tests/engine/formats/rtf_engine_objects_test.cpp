@@ -296,5 +296,52 @@ TEST_F(RtfEngineObjectsTest, NamesWithQuotesListsWithoutLevelAndThePrintSettingR
     EXPECT_EQ(second.Layout.PrintHeaderFooter, wprNotOnFirstPage);
 }
 
+TEST_F(RtfEngineObjectsTest, TheDocumentChoosesTheFormsItsPicturesAreWrittenIn)
+{
+    // A picture as the engine keeps it, written in each of the document's object modes, with
+    // and without leave for binary data, then read again: the native block, the RTF picture,
+    // both (read back as one picture) or nothing; the image-saving handler hears of each
+    // picture written.
+    const std::string source = "{\\rtf1 a{\\*\\vozadez " + Hex(PngObjectStream(800, 600)) + "}b}";
+    struct Case {
+        TWPObjectWriteRTFModeGlobal mode;
+        bool native, picture, binary;
+    };
+    const Case cases[] = {
+        {wobStandard, true, false, true},        {wobRTF, false, true, true},
+        {wobStandardAndRTF, true, true, true},   {wobDontSaveImages, false, false, false},
+        {wobStandardNoBinary, true, false, false}, {wobRTFNoBinary, false, true, false},
+    };
+    for (const Case& c : cases) {
+        for (const bool binaryAllowed : {false, true}) {
+            TWPRTFDataCollection doc;
+            ASSERT_TRUE(Load(doc, source));
+            ASSERT_EQ(ObjectLines(doc).size(), 1u);
+            doc.WriteObjectMode = c.mode;
+            int saved = 0;
+            doc.OnAfterImageSaving[1] = [&](TWPCustomTextWriter*, TWPTextObj& object) {
+                EXPECT_EQ(object.ObjType, wpobjImage);
+                ++saved;
+            };
+            TWPRTFWriter writer(&doc, doc.Props());
+            writer.SetOptions("RTF");
+            if (binaryAllowed) writer.SaveOptions |= TWPRTFWriter::kBinaryData;
+            TMemoryStream out;
+            ASSERT_TRUE(writer.WriteText(out, *Body(doc), nullptr, nullptr, 0, 0));
+            const auto bytes = out.Bytes();
+            const std::string rtf(bytes.begin(), bytes.end());
+            const std::string label = "mode " + std::to_string(int(c.mode)) + (binaryAllowed ? " binary" : "");
+            // Reported once it is written; an image not written is not reported.
+            EXPECT_EQ(saved, c.mode == wobDontSaveImages ? 0 : 1) << label;
+            EXPECT_EQ(rtf.find("{\\*\\vozadez") != std::string::npos, c.native) << label;
+            EXPECT_EQ(rtf.find("{\\pict") != std::string::npos, c.picture) << label;
+            EXPECT_EQ(rtf.find("\\bin") != std::string::npos, c.binary && binaryAllowed) << label;
+            TWPRTFDataCollection again;
+            ASSERT_TRUE(Load(again, rtf)) << label;
+            EXPECT_EQ(ObjectLines(again).size(), c.mode == wobDontSaveImages ? 0u : 1u) << label << "\n" << rtf;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ov

@@ -3,6 +3,7 @@
 // at the cursor on a landscape section.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,61 @@ TEST(EditorHooksTest, CursorLeavesAHeaderThatIsNotEdited)
     d.engine->SetCursorBlock(header);
     EXPECT_FALSE(d.engine->ReturnCursorToBody());
     EXPECT_EQ(d.engine->CursorBlock(), header);
+}
+
+TEST(EditorHooksTest, TheHostChoosesAPagesHeaderAndFooter)
+{
+    LayoutDoc d;
+    d.Par(u"Pierwsza");
+    d.Par(u"Druga")->IncludeState(wpps::PageBreak);
+    TWPRTFDataBlock* header = d.doc->AddBlock(wpIsHeader, wpraOnAllPages, "");
+    d.Par(u"Nagłówek", 0, header);
+    TWPRTFDataBlock* own = d.doc->AddBlock(wpIsHeader, wpraNamed, "inny");
+    d.Par(u"Inny nagłówek", 0, own);
+    TWPRTFDataBlock* footer = d.doc->AddBlock(wpIsFooter, wpraNamed, "stopka");
+    d.Par(u"Stopka", 0, footer);
+    struct Call {
+        int32_t page;
+        TWPPagePropertyKind kind;
+        TWPRTFDataBlock* chosen;
+    };
+    std::vector<Call> calls;
+    d.doc->OnGetSpecialText = [&](TParagraph* par, int32_t pos, int32_t pageNr, TWPPagePropertyKind kind, bool&,
+                                  bool& useThis, TWPRTFDataBlock*& block) {
+        EXPECT_EQ(par, nullptr);
+        EXPECT_EQ(pos, 0);
+        calls.push_back({pageNr, kind, block});
+        if (kind == wpIsHeader) {
+            // None on the first page, its own on the second.
+            useThis = true;
+            block = pageNr == 1 ? nullptr : own;
+        } else if (pageNr == 2) {
+            // A block of the wrong kind (or of no document) is not taken.
+            useThis = true;
+            block = own;
+        } else {
+            useThis = true;
+            block = footer;
+        }
+    };
+    d.Layout();
+    ASSERT_EQ(d.PageCount(), 2);
+    auto placed = [&](int32_t page) {
+        std::vector<TWPRTFDataBlock*> blocks;
+        const TWPVirtPage& p = d.Page(page);
+        for (int32_t i = 0; i < p.PlacementCount; ++i) blocks.push_back(p.Placements[size_t(i)].Block);
+        return blocks;
+    };
+    EXPECT_EQ(placed(0), (std::vector<TWPRTFDataBlock*> {footer}));
+    EXPECT_EQ(placed(1), (std::vector<TWPRTFDataBlock*> {own}));
+    // Asked for both kinds on both pages, with the block the document's rules chose.
+    for (const int32_t page : {1, 2})
+        for (const TWPPagePropertyKind kind : {wpIsHeader, wpIsFooter}) {
+            const auto it = std::find_if(calls.begin(), calls.end(),
+                                         [&](const Call& c) { return c.page == page && c.kind == kind; });
+            ASSERT_NE(it, calls.end()) << page << " " << int(kind);
+            EXPECT_EQ(it->chosen, kind == wpIsHeader ? header : nullptr) << page;
+        }
 }
 
 TEST(EditorHooksTest, CursorPagePropsComeFromTheLandscapePage)

@@ -264,6 +264,58 @@ TEST(MarkerPaintTest, ReportBandsGoToTheDocumentsTextEvent)
     EXPECT_NE(c->LogText().find("\"text\""), std::string::npos);
 }
 
+TEST(MarkerPaintTest, ExternPagesPaintedByTheHostBetweenWatermarkAndText)
+{
+    LayoutDoc d;
+    d.Par(u"tekst");
+    d.Layout();
+    d.engine->ScreenResolution = 96;
+    d.engine->BuildPageTable();
+    ASSERT_EQ(d.engine->DisplayedPageCount(), 1);
+    int hostsPage = 0;
+    size_t watermarkAt = 0, externAt = 0;
+    int externCalls = 0;
+    TRecordingCanvas* current = nullptr;
+    d.engine->OnPaintWatermark = [&](TWPRTFEnginePaint&, TCanvas&, const TRect&, int32_t, int32_t, void*, int32_t,
+                                     int32_t, double, uint32_t) { watermarkAt = current->Log().size(); };
+    d.engine->OnPaintExternPage = [&](TWPRTFEnginePaint&, TCanvas& canvas, int32_t x, int32_t y, const TRect& r,
+                                      int32_t paintPageNr, void* ref, int32_t xRes, int32_t yRes) {
+        ++externCalls;
+        EXPECT_EQ(&canvas, current);
+        EXPECT_EQ(ref, &hostsPage);
+        EXPECT_EQ(r, TRect(10, 20, 2560, 3320));
+        EXPECT_EQ(x, 10);
+        EXPECT_EQ(y, 20);
+        EXPECT_EQ(paintPageNr, 0);
+        EXPECT_EQ(xRes, 300);
+        EXPECT_EQ(yRes, 300);
+        externAt = current->Log().size();
+        // Something the text must come out above.
+        canvas.FillRect(r);
+    };
+    // Without a host's page nothing is asked.
+    TRecordingCanvas plain(300, 300, {2600, 3400});
+    current = &plain;
+    d.engine->PaintPage(0, 10, 20, 2550, 3300, plain, 0, 300, 300, -1, -1, 0, nullptr);
+    EXPECT_EQ(externCalls, 0);
+    d.engine->DisplayedPages[0].ExternPageRef = &hostsPage;
+    TRecordingCanvas c(300, 300, {2600, 3400});
+    current = &c;
+    d.engine->PaintPage(0, 10, 20, 2550, 3300, c, 0, 300, 300, -1, -1, 0, nullptr);
+    ASSERT_EQ(externCalls, 1);
+    const auto& log = c.Log();
+    const auto text = std::find_if(log.begin(), log.end(),
+                                   [](const std::string& s) { return s.find("\"tekst\"") != std::string::npos; });
+    ASSERT_NE(text, log.end());
+    EXPECT_LE(watermarkAt, externAt);
+    EXPECT_LT(externAt, size_t(text - log.begin()));
+    // A page handed over (printed or a sample) has no record of the table, so no host's page.
+    TRecordingCanvas given(600, 600, {5100, 6600});
+    current = &given;
+    d.engine->PaintPage(-1, 0, 0, 5100, 6600, given, 0, 600, 600, -1, -1, 16, &d.Page(0));
+    EXPECT_EQ(externCalls, 1);
+}
+
 TEST(MarkerPaintTest, WatermarksBeforeThePagesContent)
 {
     LayoutDoc d;

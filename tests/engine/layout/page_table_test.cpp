@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/layout/page_paint_state.h"
 #include "layout_test_support.h"
@@ -53,6 +54,73 @@ TEST(PageTableTest, BuildPageTableConvertsThePagesToScreenPixels)
     EXPECT_EQ(d.engine->BuildPageTable(), 1);
     EXPECT_EQ(d.engine->CurrentPageIndex, 2);
     EXPECT_EQ(d.engine->DisplayedPages[0].PageNr, 3);
+}
+
+TEST(PageTableTest, RecordsCarryingTheHostsObjectsAreReportedBeforeTheyGo)
+{
+    LayoutDoc d;
+    Pages(d, 3);
+    ASSERT_EQ(d.engine->BuildPageTable(), 3);
+    int objects[3] = {};
+    std::vector<void*> reported;
+    int calls = 0;
+    d.engine->BeforeDestroyPaintPage = [&](TWPRTFEnginePaint& sender, void*& externRef, void*& watermark) {
+        EXPECT_EQ(&sender, d.engine.get());
+        ++calls;
+        reported.push_back(externRef);
+        reported.push_back(watermark);
+        externRef = watermark = nullptr;
+    };
+    auto hang = [&] {
+        d.engine->DisplayedPages[0].WatermarkRef = &objects[0];
+        d.engine->DisplayedPages[2].ExternPageRef = &objects[2];
+        d.engine->DisplayedPages[2].WatermarkRef = &objects[1];
+    };
+    hang();
+    // The same layout keeps the records and what hangs on them.
+    d.engine->BuildPageTable();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(d.engine->DisplayedPages[2].ExternPageRef, &objects[2]);
+    const std::vector<void*> both = {nullptr, &objects[0], &objects[2], &objects[1]};
+    // Laid out again: every page is new, each record with objects is reported once.
+    d.Layout();
+    d.engine->BuildPageTable();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(reported, both);
+    // One page fewer: the record of the page that went is reported too.
+    hang();
+    calls = 0;
+    reported.clear();
+    TParagraph* third = d.Page(2).FirstParagraph;
+    ASSERT_NE(third, nullptr);
+    third->ExcludeState(wpps::PageBreak);
+    third->SetOwnState(wpps::PageBreak, false);
+    d.Layout();
+    ASSERT_EQ(d.engine->BuildPageTable(), 2);
+    EXPECT_EQ(reported, both);
+    // The view cleared and the document released report what is left.
+    for (const bool release : {false, true}) {
+        ASSERT_GE(d.engine->BuildPageTable(), 1);
+        d.engine->DisplayedPages[0].ExternPageRef = &objects[0];
+        calls = 0;
+        if (release)
+            d.engine->ReleaseRTFData();
+        else
+            d.engine->ClearPageBuffers();
+        EXPECT_EQ(calls, 1) << release;
+    }
+    // So does the engine's end.
+    LayoutDoc other;
+    Pages(other, 1);
+    ASSERT_EQ(other.engine->BuildPageTable(), 1);
+    other.engine->DisplayedPages[0].WatermarkRef = &objects[1];
+    int ended = 0;
+    other.engine->BeforeDestroyPaintPage = [&](TWPRTFEnginePaint&, void*&, void*& watermark) {
+        EXPECT_EQ(watermark, &objects[1]);
+        ++ended;
+    };
+    other.engine.reset();
+    EXPECT_EQ(ended, 1);
 }
 
 // Every field of the table, one line a page.
