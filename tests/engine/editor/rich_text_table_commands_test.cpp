@@ -351,6 +351,11 @@ TEST_F(TableCommands, ColumnCommandsFollowTheColumnNotTheCellIndex)
         ExpectRows(*ed, c.rows, c.name);
         ExpectOneUndoBackTo(*ed, before, c.name);
     }
+    // The table after deleting column B, with the caret in it: A1 and C1 stay in the first row.
+    Load();
+    MoveTo(*ed, "B2");
+    Send(*ed, kTables, 10, 6);
+    test::input::SaveShot(*ed, "rich_text_delete_column.png");
 }
 
 TEST_F(TableCommands, ARowWithProtectedTextIsNotDeleted)
