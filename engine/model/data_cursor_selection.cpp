@@ -192,22 +192,38 @@ bool TWPRTFDataCursor::ExtendSelectionToCursor(TParagraph* par, int32_t position
                 int32_t c0 = a->ColumnIndex(), c1 = e->ColumnIndex(), r0 = a->RowIndex(), r1 = e->RowIndex();
                 if (c0 > c1) std::swap(c0, c1);
                 if (r0 > r1) std::swap(r0, r1);
+                auto markCell = [&](TParagraph& c) {
+                    Mark(c, true, true);
+                    for (TParagraph* d = c.FirstChild(); d && c.IsAncestorOf(d); d = d->NextInTree())
+                        Mark(*d, true, true);
+                    ++cellSelCount_;
+                };
+                // Where the layout has placed the cells, the rectangle's columns are the span
+                // of the two cells' edges: a wide cell in a row shifts the indexes of the cells
+                // after it, and a column is where a cell stands.
+                bool placed = a->Width > 0 && e->Width > 0;
+                for (int32_t r = r0; r <= r1 && placed; ++r) {
+                    TParagraph* row = table->RowByIndex(r);
+                    placed = row && row->CellsPlaced();
+                }
                 bool toRowEnd = false;
-                for (int32_t r = r0; r <= r1; ++r) {
+                for (int32_t r = r0; r <= r1 && !placed; ++r) {
                     TParagraph* row = table->RowByIndex(r);
                     TParagraph* c = row ? row->ChildByIndex(c1) : nullptr;
                     if (!c || !c->Next()) toRowEnd = true;
                 }
+                const int64_t left = std::min(a->CellLeft(), e->CellLeft());
+                const int64_t right =
+                    std::max(int64_t(a->CellLeft()) + a->Width, int64_t(e->CellLeft()) + e->Width);
                 for (int32_t r = r0; r <= r1; ++r) {
                     TParagraph* row = table->RowByIndex(r);
-                    int32_t col = 0;
-                    for (TParagraph* c = row ? row->FirstChild() : nullptr; c; c = c->Next(), ++col) {
-                        if (col < c0 || (!toRowEnd && col > c1)) continue;
-                        Mark(*c, true, true);
-                        for (TParagraph* d = c->FirstChild(); d && c->IsAncestorOf(d); d = d->NextInTree())
-                            Mark(*d, true, true);
-                        ++cellSelCount_;
+                    if (placed) {
+                        for (TParagraph* c : row->CellsWithin(left, right)) markCell(*c);
+                        continue;
                     }
+                    int32_t col = 0;
+                    for (TParagraph* c = row ? row->FirstChild() : nullptr; c; c = c->Next(), ++col)
+                        if (col >= c0 && (toRowEnd || col <= c1)) markCell(*c);
                 }
                 if (engine_) engine_->EngineNotify(wpnRepaint);
             } else if (!reversed_) {
@@ -548,10 +564,9 @@ bool TWPRTFDataCursor::SelectColumn(bool add)
     if (!table) return false;
     if (!add || !TableSelection()) HideSelection();
     NoteMarks(table, table);
-    int32_t col = cell->ColumnIndex();
-    for (TParagraph* row = table->FirstChild(); row; row = row->Next()) {
-        TParagraph* c = row->ChildByIndex(col);
-        if (!c || c->ColumnIndex() != col) continue;
+    // A column is where the caret cell stands, not its index: a wide cell in another row
+    // (a merged cell written as one cell) shifts the indexes of the cells after it.
+    for (TParagraph* c : cell->ColumnCells()) {
         if (!anchorPar_) {
             anchorPar_ = c;
             anchorPos_ = 0;

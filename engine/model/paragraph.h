@@ -428,6 +428,21 @@ public:
     int32_t ColumnCount() const;
     int32_t ColumnIndex() const;
     int32_t RowIndex() const;
+    // Pixels from the row's left edge to this cell: the widths the table layout gave the cells
+    // before it.
+    int32_t CellLeft() const;
+    // Of a row: whether its cells stand side by side at the widths the table layout gave them.
+    // Not before the layout, nor with cells that continue a merge to their left: those are laid
+    // out without a width of their own, and there a cell's index is its column.
+    bool CellsPlaced() const;
+    // Of a placed row: its cells that lie within the pixels from left to right (their middles
+    // inside, their edges not reaching far out).
+    std::vector<TParagraph*> CellsWithin(int64_t left, int64_t right) const;
+    // The cells of the table that lie in this cell's column, row by row: those within this cell's
+    // left and right edges (their middles inside). A row where a wider cell spans the column
+    // gives none. Before the layout has placed the cells, the cells with this cell's index in the
+    // rows that have as many cells as its own.
+    std::vector<TParagraph*> ColumnCells() const;
     TParagraph* NextCell() const;
     TParagraph* PrevCell() const;
     bool HasNextCell() const { return NextCell() != nullptr; }

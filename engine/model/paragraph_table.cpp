@@ -1,6 +1,7 @@
 // TParagraph: tables in the paragraph tree - building rows, finding cells, rows and
 // columns, merging and splitting cells, column-wide attributes and column widths.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -279,6 +280,67 @@ int32_t TParagraph::ColumnCount() const
 int32_t TParagraph::ColumnIndex() const
 {
     return IsCell() ? SiblingIndex() : -1;
+}
+
+int32_t TParagraph::CellLeft() const
+{
+    int64_t left = 0;
+    for (const TParagraph* c = IsCell() ? prev_ : nullptr; c; c = c->prev_) left += c->Width;
+    return int32_t(std::clamp<int64_t>(left, 0, INT32_MAX));
+}
+
+bool TParagraph::CellsPlaced() const
+{
+    bool placed = false;
+    for (const TParagraph* c = type_ == wpptRow ? firstChild_ : nullptr; c; c = c->next_) {
+        if (c->HasOwnState(wpps::MergedLeft)) return false;
+        placed = placed || c->Width > 0;
+    }
+    return placed;
+}
+
+std::vector<TParagraph*> TParagraph::CellsWithin(int64_t left, int64_t right) const
+{
+    std::vector<TParagraph*> cells;
+    if (type_ != wpptRow) return cells;
+    // Edges in doubled pixels, so that a middle is a whole number. A cell lies within when its
+    // middle does and neither edge sticks out by more than a quarter of the narrower of the two
+    // widths: edges of different rows differ by the pixel that rounding leaves, while a cell
+    // reaching well past the span is a wider cell that also covers a neighbouring column.
+    const int64_t l = 2 * left, r = 2 * right;
+    int64_t x = 0;
+    for (TParagraph* c = firstChild_; c; c = c->next_) {
+        const int64_t next = x + 2 * int64_t(c->Width);
+        const int64_t middle = (x + next) / 2;
+        const int64_t slack = std::min(next - x, r - l) / 4;
+        if (c->IsCell() && middle >= l && middle < r && x >= l - slack && next <= r + slack) cells.push_back(c);
+        x = next;
+    }
+    return cells;
+}
+
+std::vector<TParagraph*> TParagraph::ColumnCells() const
+{
+    std::vector<TParagraph*> cells;
+    TParagraph* cell = Cell();
+    TParagraph* table = cell && IsRow(cell->parent_) ? cell->parent_->parent_ : nullptr;
+    if (!table) return cells;
+    const int32_t left = cell->CellLeft();
+    const bool placed = cell->Width > 0 && cell->parent_->CellsPlaced();
+    const int32_t index = cell->SiblingIndex();
+    const int32_t count = cell->parent_->ChildCount();
+    for (TParagraph* row = table->firstChild_; row; row = row->next_) {
+        if (!IsRow(row)) continue;
+        if (placed && row->CellsPlaced()) {
+            for (TParagraph* c : row->CellsWithin(left, int64_t(left) + cell->Width)) cells.push_back(c);
+            continue;
+        }
+        // Without places to compare, only a row shaped like the cell's own can be matched,
+        // by index.
+        TParagraph* c = row->ChildCount() == count ? row->ChildByIndex(index) : nullptr;
+        if (c && c->IsCell()) cells.push_back(c);
+    }
+    return cells;
 }
 
 int32_t TParagraph::RowIndex() const

@@ -266,9 +266,9 @@ TEST_F(TableCommands, TableEditsWithAndWithoutCtrl)
         {"insert row before (Ctrl)", 8, true, {}, {"A1|C1", "||", "A2|B2|C2", "A3|B3|C3"}},
         {"delete row", 9, false, {}, {"A1|C1", "A3|B3|C3"}},
         {"delete row (Ctrl changes nothing)", 9, true, {}, {"A1|C1", "A3|B3|C3"}},
-        // The first row's wide cell is the column selection's business, not the command's.
-        {"delete column", 10, false, {}, {"*", "A2|C2", "A3|C3"}},
-        {"insert column", 11, false, {}, {"*", "A2|B2||C2", "A3|B3||C3"}},
+        // The first row's A1 spans columns A and B: a column command in B leaves that row alone.
+        {"delete column", 10, false, {}, {"A1|C1", "A2|C2", "A3|C3"}},
+        {"insert column", 11, false, {}, {"A1|C1", "A2|B2||C2", "A3|B3||C3"}},
         {"split cell", 13, false, {}, {"A1|C1", "A2|B2||C2", "A3|B3|C3"}},
         {"combine cells", 14, false, {"B2", "C2"}, {"A1|C1", "A2|B2C2", "A3|B3|C3"}},
         {"select row", 7, false, {}, same},
@@ -305,7 +305,40 @@ TEST_F(TableCommands, SelectRowAndColumnMarkTheirCells)
     MoveTo(*ed, "B2");
     Send(*ed, kTables, 12, 6);
     for (const char* name : {"B2", "B3"}) EXPECT_TRUE(Cell(*ed, name)->HasOwnState(wpps::SelectedMark)) << name;
-    for (const char* name : {"A2", "C3"}) EXPECT_FALSE(Cell(*ed, name)->HasOwnState(wpps::SelectedMark)) << name;
+    for (const char* name : {"A1", "C1", "A2", "C3"})
+        EXPECT_FALSE(Cell(*ed, name)->HasOwnState(wpps::SelectedMark)) << name;
+}
+
+// Column commands act on the cells standing in the caret cell's column, whatever their index in
+// their row: the first row's A1 is one cell as wide as columns A and B together.
+TEST_F(TableCommands, ColumnCommandsFollowTheColumnNotTheCellIndex)
+{
+    struct Case {
+        const char* name;
+        const char* from;
+        int32_t index;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"delete column A", "A3", 10, {"A1|C1", "B2|C2", "B3|C3"}},
+        {"delete column C", "C2", 10, {"A1", "A2|B2", "A3|B3"}},
+        {"delete the wide cell's columns", "A1", 10, {"C1", "C2", "C3"}},
+        {"insert column C", "C3", 11, {"A1|C1|", "A2|B2|C2|", "A3|B3|C3|"}},
+        {"insert column A", "A2", 11, {"A1|C1", "A2||B2|C2", "A3||B3|C3"}},
+    };
+    for (const Case& c : cases) {
+        Load();
+        MoveTo(*ed, c.from);
+        const std::string before = Dump(*ed);
+        Send(*ed, kTables, c.index, 6);
+        ExpectRows(*ed, c.rows, c.name);
+        ExpectOneUndoBackTo(*ed, before, c.name);
+    }
+    // The table after deleting column B, with the caret in it: A1 and C1 stay in the first row.
+    Load();
+    MoveTo(*ed, "B2");
+    Send(*ed, kTables, 10, 6);
+    test::input::SaveShot(*ed, "rich_text_delete_column.png");
 }
 
 TEST_F(TableCommands, ARowWithProtectedTextIsNotDeleted)

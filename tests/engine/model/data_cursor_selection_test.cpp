@@ -204,6 +204,112 @@ TEST_F(SelectionTest, RowsColumnsAndRectanglesOfCells)
     }
 }
 
+// A column is the caret cell's place in its row: with rows of different cell counts, the cells
+// whose middles lie within the caret cell's edges. Widths are given as the table layout gives
+// them (pixels on every cell); a table not laid out yet matches rows by index.
+TEST_F(SelectionTest, AColumnIsWhereTheCaretCellStands)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> rows;
+        std::vector<std::vector<int32_t>> widths;  // empty: not laid out
+        std::string caret;
+        std::vector<std::string> column;
+        std::string continues = "";  // a cell that continues a merge to its left
+    };
+    const std::vector<std::vector<std::string>> regular = {{"a1", "b1", "c1"}, {"a2", "b2", "c2"}, {"a3", "b3", "c3"}};
+    const std::vector<std::vector<int32_t>> even = {{100, 100, 100}, {100, 100, 100}, {100, 100, 100}};
+    // The first row's first cell spans the first two columns of the rows below.
+    const std::vector<std::vector<std::string>> wide = {{"a1", "c1"}, {"a2", "b2", "c2"}, {"a3", "b3", "c3"}};
+    const std::vector<std::vector<int32_t>> wideWidths = {{200, 100}, {100, 100, 100}, {100, 100, 100}};
+    const Case cases[] = {
+        {"regular, first column", regular, even, "b3", {"b1", "b2", "b3"}},
+        {"regular, last column", regular, even, "c1", {"c1", "c2", "c3"}},
+        {"regular, not laid out", regular, {}, "a2", {"a1", "a2", "a3"}},
+        // Rows whose pixel edges differ a little, as rounding leaves them, still line up.
+        {"regular, uneven rounding", regular, {{101, 99, 100}, {100, 100, 100}, {99, 102, 99}}, "b2",
+         {"b1", "b2", "b3"}},
+        {"wide cell, middle column", wide, wideWidths, "b2", {"b2", "b3"}},
+        {"wide cell, last column", wide, wideWidths, "c3", {"c1", "c2", "c3"}},
+        {"wide cell, first column", wide, wideWidths, "a2", {"a2", "a3"}},
+        {"from the wide cell", wide, wideWidths, "a1", {"a1", "a2", "b2", "a3", "b3"}},
+        {"from the cell after it", wide, wideWidths, "c1", {"c1", "c2", "c3"}},
+        // A wide cell whose middle falls in a wide first column still reaches into the second.
+        {"wide cell over a wide column", wide, {{300, 100}, {200, 100, 100}, {200, 100, 100}}, "a2", {"a2", "a3"}},
+        // Without widths only the rows shaped like the caret's are matched.
+        {"wide cell, not laid out", wide, {}, "b2", {"b2", "b3"}},
+        {"a longer row", {{"a1", "b1"}, {"a2", "b2", "c2", "d2"}}, {{200, 200}, {100, 100, 100, 100}}, "b1",
+         {"b1", "c2", "d2"}},
+        // A merge marked on its cells keeps a cell for every column: the index is the column.
+        {"marked merge", regular, {{100, 0, 100}, {100, 100, 100}, {100, 100, 100}}, "b2", {"b1", "b2", "b3"}, "b1"},
+        {"marked merge, last column", regular, {{200, 0, 100}, {100, 100, 100}, {100, 100, 100}}, "c3",
+         {"c1", "c2", "c3"}, "b1"},
+    };
+    for (const Case& c : cases) {
+        // Each case a new table after the ones before.
+        TParagraph* t = test::BuildTable(Par(u"top"), c.rows);
+        TParagraph* caret = nullptr;
+        size_t r = 0;
+        for (TParagraph* row = t->FirstChild(); row; row = row->Next(), ++r) {
+            size_t i = 0;
+            for (TParagraph* cell = row->FirstChild(); cell; cell = cell->Next(), ++i) {
+                if (!c.widths.empty()) cell->Width = c.widths[r][i];
+                if (test::Utf(cell) == c.caret) caret = cell;
+                if (test::Utf(cell) == c.continues) cell->SetOwnState(wpps::MergedLeft, true);
+            }
+        }
+        ASSERT_NE(caret, nullptr) << c.name;
+        cursor.MoveToParagraph(caret, 1);
+        ASSERT_TRUE(cursor.SelectColumn(false)) << c.name;
+        std::vector<std::string> marked;
+        for (TParagraph* p = t; p; p = p->NextInTree())
+            if (p->IsCell() && p->HasOwnState(wpps::SelectedMark)) marked.push_back(test::Utf(p));
+        EXPECT_EQ(marked, c.column) << c.name;
+        EXPECT_EQ(cursor.CellSelCount(), int32_t(c.column.size())) << c.name;
+        cursor.HideSelection();
+    }
+}
+
+// Dragging across a table whose first row has a cell as wide as two columns below: the
+// rectangle holds the cells within the two cells' edges, not those of their indexes.
+TEST_F(SelectionTest, ARectangleIsTheSpanOfItsTwoCells)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        std::vector<std::string> cells;
+    };
+    const Case cases[] = {
+        {"a1", "b2", {"a1", "a2", "b2"}},
+        {"b2", "c1", {"c1", "b2", "c2"}},
+        {"c3", "b2", {"b2", "c2", "b3", "c3"}},
+        {"a2", "c1", {"a1", "c1", "a2", "b2", "c2"}},
+        {"a3", "a1", {"a1", "a2", "b2", "a3", "b3"}},
+    };
+    for (const Case& c : cases) {
+        TParagraph* t = test::BuildTable(Par(u"top"), {{"a1", "c1"}, {"a2", "b2", "c2"}, {"a3", "b3", "c3"}});
+        TParagraph *from = nullptr, *to = nullptr;
+        for (TParagraph* row = t->FirstChild(); row; row = row->Next())
+            for (TParagraph* cell = row->FirstChild(); cell; cell = cell->Next()) {
+                // Pixel widths as the layout gives them: 200 + 100 above, 100 each below.
+                cell->Width = row == t->FirstChild() && cell == row->FirstChild() ? 200 : 100;
+                if (test::Utf(cell) == c.from) from = cell;
+                if (test::Utf(cell) == c.to) to = cell;
+            }
+        ASSERT_TRUE(from && to) << c.from << " " << c.to;
+        cursor.HideSelection();
+        cursor.MoveToParagraph(from, 1);
+        cursor.SetSelecting(true);
+        cursor.MoveToParagraph(to, 1);
+        std::vector<std::string> marked;
+        for (TParagraph* p = t; p; p = p->NextInTree())
+            if (p->IsCell() && p->HasOwnState(wpps::SelectedMark)) marked.push_back(test::Utf(p));
+        EXPECT_EQ(marked, c.cells) << c.from << " to " << c.to;
+        EXPECT_EQ(cursor.CellSelCount(), int32_t(c.cells.size())) << c.from << " to " << c.to;
+        cursor.SetSelecting(false);
+    }
+}
+
 TEST_F(SelectionTest, TableFlagsOfRowsAndOfPlainText)
 {
     TParagraph* top = Par(u"top");
