@@ -21,16 +21,12 @@
 #include "platform/qt/printer_service.h"
 #include "tests/engine/editor/print_test_support.h"
 #include "tests/platform/core/temp_folder.h"
+#include "tests/support/test_files.h"
 
 namespace ov {
 namespace {
 
 const char kThreePages[] = "{\\rtf1\\ansi\\paperw11906\\paperh16838 Strona 1\\page Strona 2\\page Strona 3\\par}";
-
-std::string Fixture(const std::string& name)
-{
-    return std::string(OV_TEST_DATA) + "/editor/" + name;
-}
 
 // The text the layout put on each page, from its dump.
 std::vector<std::string> LayoutPageTexts(TWPCustomRtfEdit& ed)
@@ -84,7 +80,7 @@ protected:
     std::unique_ptr<TWPCustomRtfEdit> EditorOf(const std::string& fixture)
     {
         auto ed = TWPCustomRtfEdit::CreateWindowless();
-        EXPECT_TRUE(ed->LoadFromFile(Fixture(fixture)));
+        EXPECT_TRUE(ed->LoadFromFile(test::kEditorData + fixture));
         ed->ReformatAll(false, false);
         return ed;
     }
