@@ -19,6 +19,10 @@
 
 #include "engine/editor/find_dialog.h"
 #include "engine/editor/rich_text.h"
+#include "engine/editor/set_mode_control.h"
+#include "engine/layout/engine_basis.h"
+#include "engine/model/char_attr_record.h"
+#include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
 #include "engine/model/vcl_strings.h"
@@ -288,6 +292,38 @@ TEST_F(TSearchFixture, AReadOnlyEditorStaysAsItIs)
     EXPECT_EQ(test::DumpDocument(*ed->RTFData()), before);
     EXPECT_FALSE(ed->GetModified());
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(TSearchFixture, AProtectedMatchIsNotReplacedAndNotCounted)
+{
+    // The first line's "gęślą" is protected, and protected text is guarded.
+    TParagraph* first = ed->BodyText()->PeekFirstPar();
+    ed->TextCursor().SetSelection(first, 7, 12, first);
+    ASSERT_EQ(Utf16ToUtf8(ed->SelText()), "gęślą");
+    ed->SetModeControl().IncludeStyles(StyleBit(afsProtected));
+    ed->SetProtectedProp(ProtectBit(wpprotect::ppProtected));
+    ed->SelectRange(0, 0, false);
+    const std::string before = Text();
+    ed->ShowReplaceDialog();
+    TWPReplaceDialog* dialog = ReplaceDialog();
+    Type(dialog->FindEdit(), "gęślą");
+    Type(dialog->ReplaceEdit(), "x");
+    // Replace All: nothing replaced, nothing counted.
+    dialogs.AnswerMessage(TMsgResult::Ok);
+    Click(dialog->ReplaceAllButton());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], VCLString(meTextNotFound));
+    EXPECT_EQ(Text(), before);
+    // Find, then Replace on the found match: refused, and the search goes on past it.
+    ed->SelectRange(0, 0, false);
+    Click(dialog->FindNextButton());
+    ASSERT_TRUE(ed->TextFound);
+    EXPECT_EQ(ed->LastFoundOffset, 7);
+    dialogs.AnswerMessage(TMsgResult::Ok);
+    Click(dialog->ReplaceButton());
+    EXPECT_EQ(Text(), before);
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[1], VCLString(meTextNotFound));
 }
 
 TEST_F(TSearchFixture, TheCountMessageIsNoFormat)
