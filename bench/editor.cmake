@@ -4,3 +4,5 @@ ov_add_benchmark(bench_editor SOURCES ${CMAKE_CURRENT_LIST_DIR}/editor_bench.cpp
 # A typed key and a selecting mouse move with their repaint in long documents; copy and paste of
 # 100 pages per clipboard format.
 ov_add_benchmark(bench_editor_input SOURCES ${CMAKE_CURRENT_LIST_DIR}/editor_input_bench.cpp DEPS ov_editor)
+# One Replace All press in documents of 1,000 to 100,000 paragraphs.
+ov_add_benchmark(bench_find_replace SOURCES ${CMAKE_CURRENT_LIST_DIR}/find_replace_bench.cpp DEPS ov_editor)

@@ -224,8 +224,9 @@ bool TWPCustomRichText::OpenFileDialog(const std::string& initialDir, const std:
     q.FilterIndex = FilterIndexFor(q.Filter, choice ? choice->probe : q.FileName);
     const std::optional<std::string> chosen = Dialogs().OpenFile(this, q);
     if (!chosen) return false;
-    return Guarded(this, meErrorReadingFile, *chosen, [&] { return LoadFromFile(*chosen, true, ""); }) &&
-           (SetLastFileName(*chosen), true);
+    const bool ok = Guarded(this, meErrorReadingFile, *chosen, [&] { return LoadFromFile(*chosen, true, ""); });
+    if (ok) SetLastFileName(*chosen);
+    return ok;
 }
 
 bool TWPCustomRichText::InsertFileDialog(const std::string& initialDir, const std::string& filter)
