@@ -72,5 +72,10 @@ void BM_ReplaceAll(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ReplaceAll)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ReplaceAll)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -13,8 +13,8 @@ class TWPCustomRtfEdit;
 // Open: Insert puts the file at the insertion point (else it replaces the document); with
 // ShowDialog the hook asks for the file itself and the last argument is the folder it starts
 // in, else it is the file. True when a file was loaded.
-using TOpenWithConvertersHook = std::function<bool(TWPCustomRtfEdit& editor, bool insert, bool showDialog,
-                                                   const std::string& fileNameOrFolder)>;
+using TOpenWithConvertersHook =
+    std::function<bool(TWPCustomRtfEdit& editor, bool insert, bool showDialog, const std::string& fileNameOrFolder)>;
 // Save: the two flags are passed as False and not looked at; True when the file was written.
 using TSaveWithConverterHook =
     std::function<bool(TWPCustomRtfEdit& editor, bool unused1, bool unused2, const std::string& fileName)>;

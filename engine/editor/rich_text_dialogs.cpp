@@ -7,16 +7,13 @@
 #include <filesystem>
 
 #include "engine/editor/converter_hooks.h"
-#include "engine/editor/find_dialog.h"
 #include "engine/editor/rich_text.h"
 #include "engine/layout/engine_paint.h"
-#include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "engine/model/vcl_strings.h"
 #include "engine/model/wp_object.h"
-#include "platform/core/exception.h"
 #include "platform/qt/common_dialogs.h"
 
 namespace ov {
@@ -52,8 +49,7 @@ struct TFormatChoice {
 
 const TFormatChoice* ChoiceFor(const std::string& format)
 {
-    static const TFormatChoice choices[] = {
-        {"a.HTM", "HTM"}, {"a.TXT", "TXT"}, {"a.WPT", "WPT"}, {"a.RTF", "RTF"}};
+    static const TFormatChoice choices[] = {{"a.HTM", "HTM"}, {"a.TXT", "TXT"}, {"a.WPT", "WPT"}, {"a.RTF", "RTF"}};
     static const char* const prefixes[] = {"HTML", "ANSI", "VOZADEZ", "RTF"};
     for (int i = 0; i < 4; ++i)
         if (StartsWith(format, prefixes[i])) return &choices[i];
@@ -70,8 +66,7 @@ void ShowFailure(QWidget* owner, TWPVCLString message, const std::string& fileNa
 }
 
 // Runs a load or save and reports its failure, whether it raised or answered False.
-template <typename F>
-bool Guarded(QWidget* owner, TWPVCLString message, const std::string& fileName, F&& operation)
+template <typename F> bool Guarded(QWidget* owner, TWPVCLString message, const std::string& fileName, F&& operation)
 {
     std::string reason;
     bool ok = false;
@@ -91,16 +86,33 @@ bool TWPCustomRichText::OpenDialog(int32_t dialog)
     bool result = TWPCustomRtfEdit::OpenDialog(dialog);
     if (!result) {
         switch (dialog) {
-        case wpStartSave: result = Save(); break;
-        case wpdiaSaveAs: result = SaveAsDialog(); break;
-        case wpdiaLoad: result = OpenFileDialog("", "", true); break;
-        case wpdiaCanClose: result = AskToSave(); break;
-        case wpStartNewDocument: result = NewDocument(); break;
-        case wpEditHyperlink: result = EditHyperlinkDialog(); break;
-        case wpdiaFind: result = ShowFindDialog(); break;
-        case wpdiaReplace: result = ShowReplaceDialog(); break;
+        case wpStartSave:
+            result = Save();
+            break;
+        case wpdiaSaveAs:
+            result = SaveAsDialog();
+            break;
+        case wpdiaLoad:
+            result = OpenFileDialog("", "", true);
+            break;
+        case wpdiaCanClose:
+            result = AskToSave();
+            break;
+        case wpStartNewDocument:
+            result = NewDocument();
+            break;
+        case wpEditHyperlink:
+            result = EditHyperlinkDialog();
+            break;
+        case wpdiaFind:
+            result = ShowFindDialog();
+            break;
+        case wpdiaReplace:
+            result = ShowReplaceDialog();
+            break;
         // Printing, the print dialog and printer set-up are the printing module's.
-        default: break;
+        default:
+            break;
         }
     }
     ActivateEditor(true);
@@ -110,14 +122,18 @@ bool TWPCustomRichText::OpenDialog(int32_t dialog)
 bool TWPCustomRichText::AskToSave()
 {
     if (!GetModified()) return true;
-    const TMsgResult answer = Dialogs().MessageBox(this, VCLString(meSaveChangedText),
-                                                   QApplication::applicationDisplayName().toStdString(),
-                                                   TMsgIcon::Question, TMsgButtons::YesNoCancel);
+    const TMsgResult answer =
+        Dialogs().MessageBox(this, VCLString(meSaveChangedText), QApplication::applicationDisplayName().toStdString(),
+                             TMsgIcon::Question, TMsgButtons::YesNoCancel);
     switch (answer) {
-    case TMsgResult::Yes: return Save();
-    case TMsgResult::No: SetModified(false); return true;
+    case TMsgResult::Yes:
+        return Save();
+    case TMsgResult::No:
+        SetModified(false);
+        return true;
     // Cancel, and whatever else closed the box: the document stays as it is.
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -152,8 +168,7 @@ bool TWPCustomRichText::SaveAsDialog(const std::string& initialDir)
     q.Filter = VCLString(meFilter);
     q.OverwritePrompt = true;
     q.InitialDir = initialDir.empty() ? DefaultDirectory : initialDir;
-    q.FileName = DefaultDirectory.empty() ? LastFileName()
-                                          : std::filesystem::path(LastFileName()).filename().string();
+    q.FileName = DefaultDirectory.empty() ? LastFileName() : std::filesystem::path(LastFileName()).filename().string();
     std::string format = DefaultIOFormat.empty() ? TextSaveFormat() : DefaultIOFormat;
     if (const TFormatChoice* choice = ChoiceFor(format)) {
         q.FilterIndex = FilterIndexFor(q.Filter, choice->probe);
@@ -167,10 +182,18 @@ bool TWPCustomRichText::SaveAsDialog(const std::string& initialDir)
     const std::string ext = std::filesystem::path(name).extension().string();
     if (std::all_of(ext.begin(), ext.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); })) {
         switch (q.FilterIndex) {
-        case 2: name += ".HTM"; break;
-        case 3: name += ".TXT"; break;
-        case 4: name += ".WPT"; break;
-        default: name += ".RTF"; break;
+        case 2:
+            name += ".HTM";
+            break;
+        case 3:
+            name += ".TXT";
+            break;
+        case 4:
+            name += ".WPT";
+            break;
+        default:
+            name += ".RTF";
+            break;
         }
     } else {
         static const char* const known[] = {".HTM", ".HTML", ".WPT", ".RTF", ".DOC", ".TXT", ".XML"};

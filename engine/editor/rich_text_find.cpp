@@ -137,7 +137,8 @@ void TWPCustomRichText::FindHandler(QObject* sender)
     ClearMatchState(finder);
     // A match the last search selected is stepped over in the search direction.
     int32_t start = CPPosition();
-    if (TextFound && HasSelection() && SelStart() == LastFoundOffset) start = down ? SelStart() + SelLength() : SelStart();
+    if (TextFound && HasSelection() && SelStart() == LastFoundOffset)
+        start = down ? SelStart() + SelLength() : SelStart();
     finder.MoveTo(start);
     bool wrapped = down && start == 0;
     SetSearchOptions(finder, options);

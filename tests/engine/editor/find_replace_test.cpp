@@ -198,6 +198,31 @@ TEST_F(TSearchFixture, FindNextMeetsTheOracleAndWrapsThroughTheEvent)
     EXPECT_TRUE(ed->MouseBlocked());
 }
 
+TEST_F(TSearchFixture, FromTheVeryStartASearchDownDoesNotWrap)
+{
+    int32_t wraps = 0;
+    ed->OnTextNotFound = [&](TWPCustomRichText&, const std::u16string&, bool& again) {
+        ++wraps;
+        again = true;
+    };
+    ed->ShowFindDialog();
+    TWPFindDialog* dialog = FindDialog();
+    Type(dialog->FindEdit(), "Warszawa");
+    ed->SelectRange(0, 0, false);
+    dialogs.AnswerMessage(TMsgResult::Ok);
+    Click(dialog->FindNextButton());
+    EXPECT_EQ(wraps, 0);
+    EXPECT_FALSE(ed->HasSelection());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], VCLString(meTextNotFound));
+    // An answer that does not ask to go on ends the search without a message.
+    ed->OnTextNotFound = [&](TWPCustomRichText&, const std::u16string&, bool&) { ++wraps; };
+    ed->SelectRange(5, 0, false);
+    Click(dialog->FindNextButton());
+    EXPECT_EQ(wraps, 1);
+    EXPECT_EQ(Messages().size(), 1u);
+}
+
 TEST_F(TSearchFixture, ReplaceThenFindWalksTheMatches)
 {
     ASSERT_TRUE(ed->OpenDialog(wpdiaReplace));
@@ -259,8 +284,7 @@ TEST_F(TSearchFixture, ASelectionLimitsReplaceAll)
     TParagraph* third = ed->BodyText()->PeekFirstPar()->NextInTree()->NextInTree();
     ASSERT_NE(third, nullptr);
     int32_t start = 0;
-    for (TParagraph* p = ed->BodyText()->PeekFirstPar(); p != third; p = p->NextInTree())
-        start += p->CharCount() + 1;
+    for (TParagraph* p = ed->BodyText()->PeekFirstPar(); p != third; p = p->NextInTree()) start += p->CharCount() + 1;
     ed->SelectRange(start, third->CharCount(), false);
     ed->ShowReplaceDialog();
     TWPReplaceDialog* dialog = ReplaceDialog();

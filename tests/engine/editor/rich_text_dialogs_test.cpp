@@ -173,9 +173,8 @@ TEST(RichTextDialogs, FilterIndexForFindsThePairOfTheExtension)
 {
     auto ed = ShownRichText();
     const std::string filter = VCLString(meFilter);
-    const std::pair<const char*, int32_t> cases[] = {
-        {"a.RTF", 1}, {"b.rtf", 1}, {"a.HTM", 2}, {"c.html", 2}, {"d.txt", 3},
-        {"a.WPT", 4}, {"a.PDF", 0}, {"bez_rozszerzenia", 1}};
+    const std::pair<const char*, int32_t> cases[] = {{"a.RTF", 1}, {"b.rtf", 1}, {"a.HTM", 2}, {"c.html", 2},
+                                                     {"d.txt", 3}, {"a.WPT", 4}, {"a.PDF", 0}, {"bez_rozszerzenia", 1}};
     for (const auto& [name, index] : cases) EXPECT_EQ(ed->FilterIndexFor(filter, name), index) << name;
     EXPECT_EQ(ed->FilterIndexFor("Jeden|*.a|Dwa|*.b;*.c", "x.c"), 2);
     EXPECT_EQ(ed->FilterIndexFor("Jeden|*.a|Dwa", "x.b"), 0);
