@@ -11,3 +11,5 @@ ov_add_benchmark(bench_print SOURCES ${CMAKE_CURRENT_LIST_DIR}/print_bench.cpp D
 # The full editor: the state refresh after a command on a collapsed cursor, and bold over a
 # selection, in documents of 1,000 to 100,000 paragraphs.
 ov_add_benchmark(bench_rich_text SOURCES ${CMAKE_CURRENT_LIST_DIR}/rich_text_bench.cpp DEPS ov_editor)
+# One Replace All press in documents of 1,000 to 100,000 paragraphs.
+ov_add_benchmark(bench_find_replace SOURCES ${CMAKE_CURRENT_LIST_DIR}/find_replace_bench.cpp DEPS ov_editor)

@@ -52,6 +52,7 @@ TWPCustomRichText::~TWPCustomRichText()
     SetActionList(nullptr);
     SetVRuler(nullptr);
     SetWPGutter(nullptr);
+    ReleaseSearchDialogs();
 }
 
 // --- links ---
@@ -410,6 +411,7 @@ void TWPCustomRichText::ActivateEditor(bool active)
     }
     UpdateRulers();
     if (TWPCustomToolCtrl* bar = WPToolBar()) bar->AttachEditor(this);
+    if (active) FollowSearchDialogs();
     UpdateCharacterState();
     UpdateClipboardState();
 }

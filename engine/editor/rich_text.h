@@ -94,6 +94,29 @@ public:
     // Positions from 262144 twips on are cut to 262143.
     void ChangeTabStop(int32_t position, TTabKind kind, bool remove, int32_t fill, int32_t fillColor);
 
+    // --- standard commands with their dialogs (rich_text_dialogs.cpp) ---
+    bool OpenDialog(int32_t dialog) override;
+    bool AskToSave();
+    bool NewDocument();
+    bool Save(const std::string& initialDir = "", const std::string& filter = "");
+    bool SaveAsDialog(const std::string& initialDir = "");
+    bool OpenFileDialog(const std::string& initialDir = "", const std::string& filter = "", bool useHook = true);
+    bool InsertFileDialog(const std::string& initialDir = "", const std::string& filter = "");
+    // The 1-based pair of the filter whose pattern holds "*" and the name's extension; 0 none.
+    int32_t FilterIndexFor(const std::string& filter, const std::string& fileName) const;
+    TWPTextObj* InsertGraphicDialog(const std::string& filter = "", bool linked = false, uint32_t objectFlags = 0);
+    bool EditHyperlinkDialog(const std::u16string& name = u"");
+    // --- find and replace (rich_text_find.cpp) ---
+    bool ShowFindDialog();
+    bool ShowReplaceDialog();
+    // The handlers of the two dialogs (sender: the dialog).
+    void FindHandler(QObject* sender);
+    void ReplaceHandler(QObject* sender);
+    void CloseHandler();
+    // The existing dialogs follow this editor; ReleaseSearchDialogs drops what points at it.
+    void FollowSearchDialogs();
+    void ReleaseSearchDialogs();
+
     // --- state of the dialogs, find and replace ---
     bool TextFound = false;
     int32_t LastFoundOffset = -1;

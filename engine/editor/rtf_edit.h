@@ -333,7 +333,7 @@ public:
     std::function<void(TWPCustomRtfEdit& sender, const std::string& name, bool enter, TWPTextObj* field, bool& abort)>
         OnEditFieldFocus;
     std::function<void(TWPCustomRtfEdit& sender, int32_t dialog, bool& result)> OnOpenDialog;
-    bool OpenDialog(int32_t dialog);
+    virtual bool OpenDialog(int32_t dialog);
 
     // The engine's document notifications (var code: 0 marks one handled).
     void DoEngineNotify(TWPNotifyCode& code, const TWPNotifyParam& param);

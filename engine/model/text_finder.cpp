@@ -341,7 +341,8 @@ void TWPTextFinder::ReplaceFound(const std::u16string& newText)
     if (!p || StartPar != EndPar) return;
     const int32_t a = std::min(StartPos, EndPos), b = std::max(StartPos, EndPos);
     IWPCursorEngine* engine = Cursor.GetEngine();
-    if (engine && engine->ProtectedProp() != 0)
+    // The engine's answer alone decides: its option summary leaves out protected characters.
+    if (engine)
         for (int32_t i = a; i < b; ++i)
             if (engine->GetProtection(p, i, false) & wpprot::NoDeleteChar) {
                 ProtectedHit = true;

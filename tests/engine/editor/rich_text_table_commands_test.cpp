@@ -25,6 +25,7 @@
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "platform/core/unicode.h"
+#include "platform/qt/fake_common_dialogs.h"
 #include "platform/qt/key_translation.h"
 #include "tests/engine/editor/editor_input_support.h"
 #include "tests/engine/editor/editor_test_support.h"
@@ -660,7 +661,12 @@ TEST(TableAndListCommands, AnEditorWithoutADocumentTakesThemAll)
         for (uint8_t kind : {uint8_t(6), uint8_t(7)}) EXPECT_EQ(Send(*ed, kTables, index, kind), 0) << index;
     for (int32_t index = 1; index <= 8; ++index)
         for (uint8_t kind : {uint8_t(6), uint8_t(7)}) Send(*ed, kLists, index, kind);
+    // The link command asks for the address; the question is cancelled.
+    TFakeCommonDialogs dialogs;
+    TDialogsOverride use(dialogs);
+    dialogs.AnswerCancel();
     Send(*ed, kFields, 3, 6);
+    EXPECT_EQ(dialogs.AnswersLeft(), 0u);
     // Typing still works afterwards.
     ed->InputText(u"dalej");
     Settle();
