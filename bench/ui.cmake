@@ -1,3 +1,6 @@
 # The rich-text label: a label opened and painted once, as the about box shows it, and a repaint.
 ov_add_benchmark(bench_ui SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/label_bench.cpp DEPS ov_ui)
 target_compile_definitions(bench_ui PRIVATE OV_PROGRAM_DATA="${PROJECT_SOURCE_DIR}/data")
+# The editor actions: one idle-time update of all 87 actions over a shown editor holding a document.
+ov_add_benchmark(bench_editor_actions SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/editor_actions_bench.cpp DEPS ov_ui)
+target_compile_definitions(bench_editor_actions PRIVATE OV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")

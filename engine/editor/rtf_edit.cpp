@@ -501,6 +501,11 @@ void TWPCustomRtfEdit::ProcessPostedNotifications()
     QCoreApplication::sendPostedEvents(nullptr, TNotificationEvent::kType);
 }
 
+QEvent::Type TWPCustomRtfEdit::NotificationEventType()
+{
+    return TNotificationEvent::kType;
+}
+
 bool TWPCustomRtfEdit::event(QEvent* e)
 {
     if (e->type() != TNotificationEvent::kType) return QAbstractScrollArea::event(e);

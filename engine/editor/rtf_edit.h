@@ -146,6 +146,8 @@ public:
     void NotifySelection() { ChangeNotification(6, 0); }
     // Carries out the posted notifications now (the event loop does it otherwise).
     static void ProcessPostedNotifications();
+    // The type of the event that carries a posted notification, for those who watch the editors.
+    static QEvent::Type NotificationEventType();
     bool NotifyAtOnce = false;
     bool AutoScroll = false;
 

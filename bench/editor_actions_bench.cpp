@@ -1,0 +1,90 @@
+// One idle-time update of the editor actions as a word processor's window meets it: all 87
+// actions in the action list of a shown, focused editor holding a document, brought up to date
+// from the editor's masks after a keystroke. The first update of a fresh process (one iteration,
+// cold) runs first, then the same update again and again. Goal: far below a frame (16 ms).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/editor/editor_action.h"
+#include "engine/editor/editor_environment.h"
+#include "engine/editor/rich_text.h"
+#include "engine/ui/action_idle_updater.h"
+#include "engine/ui/editor_actions.h"
+
+using namespace ov;
+
+namespace {
+
+void StartProgram()
+{
+    static int argc = 1;
+    static char name[] = "bench_editor_actions";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        auto* made = new QApplication(argc, argv);
+        WPEditorStartup();
+        return made;
+    }();
+    (void)app;
+}
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        TWPCustomRtfEdit::ProcessPostedNotifications();
+        QApplication::processEvents();
+    }
+}
+
+// A window with the editor and one action of every row in its action list.
+struct TActionWindow {
+    TActionWindow()
+    {
+        editor = new TWPRichText(&window);
+        list = new TCustomActionList(&window);
+        for (int32_t row = 0; row < kActionStyleCount; ++row)
+            list->Add(TVOZadezCustomAction::CreateCmd(&window, TVOZadezActionStyle(row)));
+        window.resize(800, 600);
+        editor->resize(800, 600);
+        window.show();
+        editor->LoadFromFile(std::string(OV_TEST_DATA) + "/editor/commands.rtf");
+        editor->SetActionList(list);
+        QApplication::setActiveWindow(&window);
+        editor->setFocus();
+        Settle();
+    }
+    QWidget window;
+    TWPRichText* editor = nullptr;
+    TCustomActionList* list = nullptr;
+};
+
+void BM_IdleUpdateOf87Actions(benchmark::State& state)
+{
+    StartProgram();
+    TActionWindow w;
+    TActionIdleUpdater* updater = TActionIdleUpdater::Instance();
+    bool flip = false;
+    for (auto _ : state) {
+        // The masks change as a keystroke changes them, so each update has something to show.
+        state.PauseTiming();
+        flip = !flip;
+        w.editor->SetCommandDown(256, 2, flip);
+        w.editor->EnableCommand(768, 9, flip);
+        state.ResumeTiming();
+        updater->UpdateAll();
+    }
+    state.counters["actions"] = double(TVOZadezCustomAction::LiveActions().size());
+}
+
+}  // namespace
+
+// Registered first so that it runs first: the cold case of a fresh process.
+BENCHMARK(BM_IdleUpdateOf87Actions)->Name("BM_IdleUpdateOf87Actions/cold")->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleUpdateOf87Actions)->Unit(benchmark::kMicrosecond);
