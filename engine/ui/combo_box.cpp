@@ -1,13 +1,13 @@
 #include "engine/ui/combo_box.h"
 
 #include "engine/editor/rich_text.h"
+#include "engine/editor/set_mode_control.h"
 #include "engine/model/attr_interface.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/char_attr_record.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/rtf_props.h"
-#include "engine/model/cursor_attr_interface.h"
 #include "engine/model/selected_text_attr.h"
 #include "engine/model/style_collection.h"
 #include "engine/model/text_style.h"
@@ -182,33 +182,43 @@ void TWPComboBox::RefreshFromEditor()
 {
     TWPCustomRichText* ed = Editor();
     if (!ed || applying_ || !ed->Memo().HasData()) return;
+    // A selection is asked through its attribute interface; the caret through the editor's
+    // writing state, which knows what the text there inherits from its style and the defaults.
     TWPRTFDataCursor& cursor = ed->TextCursor();
-    TWPAbstractCharAttrInterface& attr = cursor.HasSelection(false)
-                                              ? static_cast<TWPAbstractCharAttrInterface&>(cursor.SelectedAttr())
-                                              : static_cast<TWPAbstractCharAttrInterface&>(cursor.CursorAttr());
-    int32_t value = 0;
+    const bool selection = cursor.HasSelection(false);
+    TWPSelectedTextAttrInterface& sel = cursor.SelectedAttr();
+    TWPSetModeControl& caret = ed->SetModeControl();
+    int32_t value = -1;
     if (IsStyleBox()) {
         FillStyles(true);
-    } else if (style_ == cbsColor || style_ == cbsBKColor || style_ == cbsParColor) {
-        const bool found = style_ == cbsColor     ? attr.GetCharColor(value)
-                           : style_ == cbsBKColor ? attr.GetCharBGColor(value)
-                                                  : ed->GetParAttr(WPAT::BGColor, value);
-        SelectValue(found ? value : -1);
+    } else if (style_ == cbsColor) {
+        if (!selection || !sel.GetCharColor(value)) value = selection ? -1 : caret.GetTextColor();
+        SelectValue(value);
+    } else if (style_ == cbsBKColor) {
+        if (!selection || !sel.GetCharBGColor(value)) value = selection ? -1 : caret.GetBackgroundColor();
+        SelectValue(value);
+    } else if (style_ == cbsParColor) {
+        SelectValue(ed->GetParAttr(WPAT::BGColor, value) ? value : -1);
     } else if (style_ == cbsFontSize) {
-        RefreshSize();
+        float points = -1;
+        if (!selection)
+            points = caret.GetFontSize();
+        else if (!sel.GetFontSize(points))
+            points = -1;
+        ShowSize(points > 0 ? points : -1);
     } else if (IsFontBox()) {
         std::string name;
-        SelectFontName(attr.GetFontName(name) ? name : std::string());
+        if (!selection)
+            caret.GetFontName(name);
+        else if (!sel.GetFontName(name))
+            name.clear();
+        SelectFontName(name);
     }
 }
 
-void TWPComboBox::RefreshSize()
+void TWPComboBox::ShowSize(float points)
 {
-    TWPRTFDataCursor& cursor = Editor()->TextCursor();
-    float points = -1;
-    const bool known = cursor.HasSelection(false) ? cursor.SelectedAttr().GetFontSize(points)
-                                                  : cursor.CursorAttr().GetFontSize(points);
-    if (!known || points < 0) {
+    if (points < 0) {
         setCurrentIndex(-1);
         return;
     }

@@ -69,7 +69,7 @@ private:
     void BuildList();
     void FillColors();
     void FillStyles(bool select);
-    void RefreshSize();
+    void ShowSize(float points);
 
     TWPComboBoxStyle style_ = cbsStandard;
     bool applying_ = false;
