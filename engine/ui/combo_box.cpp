@@ -14,6 +14,7 @@
 #include "engine/model/vcl_strings.h"
 #include "engine/ui/combo_item_painter.h"
 #include "engine/ui/font_name_lists.h"
+#include "engine/ui/tool_panel.h"
 
 #include <QAbstractItemView>
 #include <QStyleOptionComboBox>
@@ -181,7 +182,8 @@ void TWPComboBox::SelectValue(int32_t value)
 void TWPComboBox::RefreshFromEditor()
 {
     TWPCustomRichText* ed = Editor();
-    if (!ed || applying_ || !ed->Memo().HasData()) return;
+    // A tool panel shows the editor's state in its boxes itself.
+    if (!ed || applying_ || !ed->Memo().HasData() || dynamic_cast<TWPToolPanel*>(parentWidget())) return;
     // A selection is asked through its attribute interface; the caret through the editor's
     // writing state, which knows what the text there inherits from its style and the defaults.
     TWPRTFDataCursor& cursor = ed->TextCursor();

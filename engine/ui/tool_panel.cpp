@@ -1,0 +1,189 @@
+#include "engine/ui/tool_panel.h"
+
+#include "engine/editor/rich_text.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/vcl_strings.h"
+#include "engine/ui/combo_box.h"
+#include "engine/ui/tool_button.h"
+#include "platform/qt/common_dialogs.h"
+
+#include <QEvent>
+
+namespace ov {
+
+TWPCustomToolPanel::TWPCustomToolPanel(QWidget* parent) : TWPCustomToolCtrl(parent)
+{
+    resize(185, 41);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+}
+
+bool TWPCustomToolPanel::EnterGuard()
+{
+    if (!inside_) return true;
+    // The chain came back here: cut it, so that the next update reaches every panel once.
+    next_ = nullptr;
+    Dialogs().MessageBox(this, VCLString(meRecursiveToolbarUsage), std::string());
+    return false;
+}
+
+template <typename Here, typename Next>
+void TWPCustomToolPanel::Forward(Here here, Next next)
+{
+    if (!EnterGuard()) return;
+    inside_ = true;
+    here();
+    if (TWPCustomToolCtrl* n = next_.data(); n && n != this) next(*n);
+    inside_ = false;
+}
+
+void TWPCustomToolPanel::AttachEditor(TWPCustomRichText* editor)
+{
+    if (!EnterGuard()) return;
+    // Without an editor the panel takes a focused editor of its window, if there is one.
+    if (!editor && parentWidget()) {
+        for (TWPCustomRichText* ed : parentWidget()->findChildren<TWPCustomRichText*>(Qt::FindDirectChildrenOnly))
+            if (ed->hasFocus()) {
+                editor = ed;
+                break;
+            }
+    }
+    inside_ = true;
+    for (TWPSpeedButton* b : findChildren<TWPSpeedButton*>(Qt::FindDirectChildrenOnly)) b->SetEditor(editor);
+    for (TWPTBCombo* c : findChildren<TWPTBCombo*>(Qt::FindDirectChildrenOnly)) c->SetEditor(editor);
+    if (TWPCustomToolCtrl* n = next_.data(); n && n != this) n->AttachEditor(editor);
+    inside_ = false;
+    TWPCustomToolCtrl::AttachEditor(editor);
+    if (AutoEnabling) setEnabled(editor != nullptr);
+    UpdateButtons();
+}
+
+void TWPCustomToolPanel::SelectCommand(int32_t kind, int32_t group, int32_t index)
+{
+    Forward([&] { matched_ = SetDownHere(group, index, true); },
+            [&](TWPCustomToolCtrl& n) { n.SelectCommand(kind, group, index); });
+}
+
+void TWPCustomToolPanel::DeselectCommand(int32_t kind, int32_t group, int32_t index)
+{
+    Forward([&] { matched_ = SetDownHere(group, index, false); },
+            [&](TWPCustomToolCtrl& n) { n.DeselectCommand(kind, group, index); });
+}
+
+void TWPCustomToolPanel::SetCommandEnabled(int32_t kind, int32_t group, int32_t index, bool enabled)
+{
+    Forward([&] { matched_ = SetEnabledHere(group, index, enabled); },
+            [&](TWPCustomToolCtrl& n) { n.SetCommandEnabled(kind, group, index, enabled); });
+}
+
+void TWPCustomToolPanel::UpdateCombo(int32_t comboKind, const std::string& text, int32_t value)
+{
+    Forward([&] { UpdateComboHere(comboKind, text, value); },
+            [&](TWPCustomToolCtrl& n) { n.UpdateCombo(comboKind, text, value); });
+}
+
+void TWPCustomToolPanel::RefreshCombos()
+{
+    for (TWPTBCombo* c : findChildren<TWPTBCombo*>(Qt::FindDirectChildrenOnly)) c->RefreshFromEditor();
+}
+
+void TWPCustomToolPanel::UpdateButtons()
+{
+    const bool enabled = isEnabled();
+    auto update = [&](QWidget& child, bool& remembered, bool& held) {
+        if (!held) {
+            remembered = child.isEnabledTo(this);
+            held = true;
+        }
+        if (enabled) {
+            child.setEnabled(AutoEnabling ? remembered : true);
+            held = false;
+        } else {
+            child.setEnabled(false);
+        }
+    };
+    for (TWPSpeedButton* b : findChildren<TWPSpeedButton*>(Qt::FindDirectChildrenOnly))
+        update(*b, b->RememberedEnabled, b->EnabledRemembered);
+    for (TWPTBCombo* c : findChildren<TWPTBCombo*>(Qt::FindDirectChildrenOnly))
+        update(*c, c->RememberedEnabled, c->EnabledRemembered);
+}
+
+void TWPCustomToolPanel::changeEvent(QEvent* event)
+{
+    TWPCustomToolCtrl::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) UpdateButtons();
+}
+
+TWPToolPanel::TWPToolPanel(QWidget* parent) : TWPCustomToolPanel(parent)
+{
+    alignment_.setExclusive(true);
+}
+
+bool TWPToolPanel::SetDownHere(int32_t group, int32_t index, bool down)
+{
+    bool matched = false;
+    for (TWPToolButton* b : findChildren<TWPToolButton*>(Qt::FindDirectChildrenOnly)) {
+        if (b->StyleGroup() == group && b->StyleNumber() == index) {
+            b->setChecked(down);
+            matched = true;
+        }
+    }
+    return matched;
+}
+
+bool TWPToolPanel::SetEnabledHere(int32_t group, int32_t index, bool enabled)
+{
+    bool matched = false;
+    for (TWPToolButton* b : findChildren<TWPToolButton*>(Qt::FindDirectChildrenOnly)) {
+        if (b->StyleGroup() == group && b->StyleNumber() == index) {
+            b->setEnabled(enabled);
+            matched = true;
+        }
+    }
+    return matched;
+}
+
+void TWPToolPanel::UpdateComboHere(int32_t kind, const std::string& text, int32_t value)
+{
+    for (TWPComboBox* box : findChildren<TWPComboBox*>(Qt::FindDirectChildrenOnly))
+        if (!box->Applying()) UpdateBox(*box, kind, text, value);
+}
+
+void TWPToolPanel::UpdateBox(TWPComboBox& box, int32_t kind, const std::string& text, int32_t value)
+{
+    const TWPComboBoxStyle style = box.ComboBoxStyle();
+    switch (kind) {
+    case 1:
+        if (box.IsFontBox() && box.currentText().toStdString() != text) box.SelectFontName(text);
+        break;
+    case 2:
+        // Sizes 0 to 6 leave the box as it is; -1 (no single size) clears it.
+        if (box.IsSizeBox() && (value < 0 || value > 6)) box.SelectValue(value);
+        break;
+    case 3:
+    case 4:
+    case 10: {
+        const TWPComboBoxStyle wanted = kind == 3 ? cbsColor : kind == 4 ? cbsBKColor : cbsParColor;
+        TWPRTFProps* props = EditorProps();
+        if (style == wanted && props && value <= props->PaletteMax()) box.SelectValue(value);
+        break;
+    }
+    case 11:
+        if (style == cbsParAlignment) box.setCurrentIndex(value);
+        break;
+    case 12:
+        if (box.IsStyleBox()) {
+            const QString name = QString::fromStdString(text);
+            int i = name.isEmpty() ? -1 : box.findText(name);
+            if (!name.isEmpty() && i < 0) {
+                i = std::max(box.count() - 1, 0);
+                box.insertItem(i, name);
+            }
+            box.setCurrentIndex(i);
+        }
+        break;
+    default: break;
+    }
+}
+
+}  // namespace ov
