@@ -9,6 +9,9 @@
 
 #include <QEvent>
 
+#include <algorithm>
+#include <vector>
+
 namespace ov {
 
 TWPCustomToolPanel::TWPCustomToolPanel(QWidget* parent) : TWPCustomToolCtrl(parent)
@@ -184,6 +187,59 @@ void TWPToolPanel::UpdateBox(TWPComboBox& box, int32_t kind, const std::string& 
         break;
     default: break;
     }
+}
+
+void TWPToolPanel::SetGaps(int32_t xGap, int32_t yGap)
+{
+    xGap_ = xGap;
+    yGap_ = yGap;
+    if (Autoalign) ArrangeChildren();
+}
+
+void TWPToolPanel::resizeEvent(QResizeEvent* event)
+{
+    TWPCustomToolPanel::resizeEvent(event);
+    if (Autoalign) ArrangeChildren();
+}
+
+void TWPToolPanel::ArrangeChildren()
+{
+    if (arranging_) return;
+    arranging_ = true;
+    std::vector<QWidget*> children;
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden()) children.push_back(w);
+    // Children keep the reading order they were placed in: by row, then along it.
+    std::stable_sort(children.begin(), children.end(), [this](QWidget* a, QWidget* b) {
+        return Vertical ? std::pair(a->x(), a->y()) < std::pair(b->x(), b->y())
+                        : std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    int x = xGap_, y = yGap_, extent = 0;
+    for (QWidget* w : children) {
+        const int along = Vertical ? w->height() : w->width();
+        const int across = Vertical ? w->width() : w->height();
+        int& pos = Vertical ? y : x;
+        int& line = Vertical ? x : y;
+        const int gap = Vertical ? yGap_ : xGap_;
+        const int crossGap = Vertical ? xGap_ : yGap_;
+        const int room = Vertical ? height() : width();
+        // A child too long for any line still starts one of its own.
+        if (pos + along + gap > room && pos > gap) {
+            line += crossGap + (extent > 0 ? extent : across);
+            pos = gap;
+            extent = 0;
+        }
+        if (w->pos() != QPoint(x, y)) w->move(x, y);
+        pos += along + gap;
+        extent = std::max(extent, across);
+    }
+    // The last line closes the panel's extent.
+    if (Vertical)
+        resize(x + xGap_ + extent, height());
+    else
+        resize(width(), y + yGap_ + extent);
+    updateGeometry();
+    arranging_ = false;
 }
 
 }  // namespace ov

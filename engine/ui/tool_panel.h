@@ -63,7 +63,19 @@ public:
     // The alignment buttons: one of them is down at a time.
     QButtonGroup& AlignmentButtons() { return alignment_; }
 
+    // Lines the visible children up in rows (columns when Vertical) with the gaps between
+    // them, wrapping at the panel's edge, and fits the panel's height (width) to them. Runs on
+    // every resize and gap change while Autoalign is set.
+    void ArrangeChildren();
+    bool Autoalign = false;
+    // Docked at a left or right edge: children go in columns.
+    bool Vertical = false;
+    int32_t XGap() const { return xGap_; }
+    int32_t YGap() const { return yGap_; }
+    void SetGaps(int32_t xGap, int32_t yGap);
+
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     bool SetDownHere(int32_t group, int32_t index, bool down) override;
     bool SetEnabledHere(int32_t group, int32_t index, bool enabled) override;
     void UpdateComboHere(int32_t kind, const std::string& text, int32_t value) override;
@@ -72,6 +84,9 @@ private:
     void UpdateBox(TWPComboBox& box, int32_t kind, const std::string& text, int32_t value);
 
     QButtonGroup alignment_;
+    int32_t xGap_ = 0;
+    int32_t yGap_ = 0;
+    bool arranging_ = false;
 };
 
 }  // namespace ov

@@ -167,5 +167,32 @@ TEST_F(Panel, ChainedPanelsInACycleAreCutOnceWithAMessage)
     EXPECT_EQ(dialogs.Questions().size(), 1u);
 }
 
+TEST(PanelArrangement, FiveButtonsWrapIntoTwoLines)
+{
+    test::EnsureEditorStartup();
+    TWPToolPanel panel;
+    panel.resize(200, 41);
+    std::vector<TWPToolButton*> buttons;
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new TWPToolButton(&panel);
+        b->setGeometry(i * 60, 0, 48, 24);
+        buttons.push_back(b);
+    }
+    panel.Autoalign = true;
+    panel.SetGaps(0, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(buttons[size_t(i)]->pos(), QPoint(i * 48, 0)) << i;
+    EXPECT_EQ(buttons[4]->pos(), QPoint(0, 24));
+    EXPECT_EQ(panel.height(), 48);
+
+    // Gaps go before, between and after; a narrower panel wraps sooner.
+    panel.resize(120, 41);
+    panel.SetGaps(4, 2);
+    EXPECT_EQ(buttons[0]->pos(), QPoint(4, 2));
+    EXPECT_EQ(buttons[1]->pos(), QPoint(56, 2));
+    EXPECT_EQ(buttons[2]->pos(), QPoint(4, 28));
+    EXPECT_EQ(buttons[4]->pos(), QPoint(4, 54));
+    EXPECT_EQ(panel.height(), 2 + 3 * 26);
+}
+
 }  // namespace
 }  // namespace ov
