@@ -8,6 +8,7 @@
 #include "platform/qt/common_dialogs.h"
 
 #include <QEvent>
+#include <QPainter>
 
 #include <algorithm>
 #include <vector>
@@ -115,6 +116,41 @@ void TWPCustomToolPanel::changeEvent(QEvent* event)
 {
     TWPCustomToolCtrl::changeEvent(event);
     if (event->type() == QEvent::EnabledChange) UpdateButtons();
+}
+
+void TWPCustomToolPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QPalette& pal = palette();
+    QRect rect = this->rect();
+    painter.fillRect(rect, pal.color(QPalette::Button));
+    auto bevel = [&](TBevelCut cut) {
+        if (cut == TBevelCut::None) return;
+        const QColor light = pal.color(cut == TBevelCut::Lowered ? QPalette::Dark : QPalette::Light);
+        const QColor dark = pal.color(cut == TBevelCut::Lowered ? QPalette::Light : QPalette::Dark);
+        for (int i = 0; i < BevelWidth && rect.width() > 1 && rect.height() > 1; ++i) {
+            if (cut != TBevelCut::Space) {
+                painter.setPen(light);
+                painter.drawLine(rect.topLeft(), rect.topRight());
+                painter.drawLine(rect.topLeft(), rect.bottomLeft());
+                painter.setPen(dark);
+                painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+                painter.drawLine(rect.topRight(), rect.bottomRight());
+            }
+            rect.adjust(1, 1, -1, -1);
+        }
+    };
+    bevel(BevelOuter);
+    rect.adjust(BorderWidth, BorderWidth, -BorderWidth, -BorderWidth);
+    bevel(BevelInner);
+    auto etch = [&](int y) {
+        painter.setPen(pal.color(QPalette::Dark));
+        painter.drawLine(0, y, width() - 1, y);
+        painter.setPen(Qt::white);
+        painter.drawLine(0, y + 1, width() - 1, y + 1);
+    };
+    if (LineTop) etch(0);
+    if (LineBottom) etch(height() - 2);
 }
 
 TWPToolPanel::TWPToolPanel(QWidget* parent) : TWPCustomToolPanel(parent)

@@ -15,6 +15,8 @@ namespace ov {
 
 class TWPComboBox;
 
+enum class TBevelCut : uint8_t { None, Lowered, Raised, Space };
+
 class TWPCustomToolPanel : public TWPCustomToolCtrl {
 public:
     explicit TWPCustomToolPanel(QWidget* parent = nullptr);
@@ -35,6 +37,15 @@ public:
     // The editor calls the operations above directly; there are no panel messages to map.
     void PanelMessage(int32_t, int32_t) override { }
 
+    // The frame: an outer bevel, a border in the panel's colour, an inner bevel; and etched
+    // lines across the top or bottom edge.
+    TBevelCut BevelOuter = TBevelCut::Raised;
+    TBevelCut BevelInner = TBevelCut::None;
+    int32_t BevelWidth = 1;
+    int32_t BorderWidth = 0;
+    bool LineTop = false;
+    bool LineBottom = false;
+
     // Whether one of this panel's own buttons matched the last command-state call.
     bool LastMatched() const { return matched_; }
 
@@ -44,6 +55,7 @@ protected:
     virtual bool SetEnabledHere(int32_t, int32_t, bool) { return false; }
     virtual void UpdateComboHere(int32_t, const std::string&, int32_t) { }
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // Runs the operation here and then on the next panel, once per panel even in a cycle.

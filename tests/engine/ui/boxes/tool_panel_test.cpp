@@ -194,5 +194,24 @@ TEST(PanelArrangement, FiveButtonsWrapIntoTwoLines)
     EXPECT_EQ(panel.height(), 2 + 3 * 26);
 }
 
+TEST(PanelPainting, RaisedBevelIsLightAboveAndDarkBelow)
+{
+    test::EnsureEditorStartup();
+    TWPToolPanel panel;
+    panel.resize(120, 30);
+    panel.BevelWidth = 2;
+    const QImage raised = panel.grab().toImage();
+    const QPalette pal = panel.palette();
+    EXPECT_EQ(raised.pixel(10, 1), pal.color(QPalette::Light).rgb());
+    EXPECT_EQ(raised.pixel(10, 28), pal.color(QPalette::Dark).rgb());
+    EXPECT_EQ(raised.pixel(60, 15), pal.color(QPalette::Button).rgb());
+    panel.BevelOuter = TBevelCut::Lowered;
+    panel.LineBottom = true;
+    const QImage lowered = panel.grab().toImage();
+    EXPECT_EQ(lowered.pixel(10, 1), pal.color(QPalette::Dark).rgb());
+    EXPECT_EQ(lowered.pixel(60, 29), QColor(Qt::white).rgb());
+    lowered.save(QString::fromStdString(test::TestOutputFolder() + "/panel_lowered.png"));
+}
+
 }  // namespace
 }  // namespace ov
