@@ -53,7 +53,27 @@ QString SizeText(float points)
 TWPComboBox::TWPComboBox(QWidget* parent, TWPComboBoxStyle style) : TWPTBCombo(parent)
 {
     setItemDelegate(new TWPComboItemPainter(this));
+    QAbstractItemModel* items = model();
+    auto stale = [this] { indexValid_ = false; };
+    connect(items, &QAbstractItemModel::rowsInserted, this, stale);
+    connect(items, &QAbstractItemModel::rowsRemoved, this, stale);
+    connect(items, &QAbstractItemModel::rowsMoved, this, stale);
+    connect(items, &QAbstractItemModel::modelReset, this, stale);
+    connect(items, &QAbstractItemModel::layoutChanged, this, stale);
+    connect(items, &QAbstractItemModel::dataChanged, this, stale);
     SetComboBoxStyle(style);
+}
+
+int TWPComboBox::FindItem(const QString& text) const
+{
+    if (!indexValid_) {
+        index_.clear();
+        index_.reserve(count());
+        // From the end, so that of equal names the first one stays.
+        for (int i = count() - 1; i >= 0; --i) index_[itemText(i).toCaseFolded()] = i;
+        indexValid_ = true;
+    }
+    return index_.value(text.toCaseFolded(), -1);
 }
 
 void TWPComboBox::SetComboBoxStyle(TWPComboBoxStyle style)
@@ -147,10 +167,10 @@ void TWPComboBox::SelectFontName(const std::string& name)
         setCurrentIndex(-1);
         return;
     }
-    int i = findText(text, Qt::MatchFixedString);
+    int i = FindItem(text);
     if (i < 0) {
         addItem(text);
-        i = findText(text, Qt::MatchFixedString);
+        i = FindItem(text);
     }
     if (i != currentIndex()) setCurrentIndex(i);
 }

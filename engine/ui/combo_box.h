@@ -5,6 +5,8 @@
 
 #include "engine/ui/tb_combo.h"
 
+#include <QHash>
+
 #include <cstdint>
 #include <string>
 
@@ -53,6 +55,11 @@ public:
     // clears the selection.
     void SelectValue(int32_t value);
 
+    // The first item equal to the text, letter case ignored; -1 when none. Kept in an index
+    // that follows the list's changes, so that a caret move costs the same with any number of
+    // fonts or styles.
+    int FindItem(const QString& text) const;
+
     void RefreshFromEditor() override;
     void showPopup() override;
 
@@ -71,6 +78,8 @@ private:
     void FillStyles(bool select);
     void ShowSize(float points);
 
+    mutable QHash<QString, int> index_;
+    mutable bool indexValid_ = false;
     TWPComboBoxStyle style_ = cbsStandard;
     bool applying_ = false;
 };

@@ -213,7 +213,7 @@ void TWPToolPanel::UpdateBox(TWPComboBox& box, int32_t kind, const std::string& 
     case 12:
         if (box.IsStyleBox()) {
             const QString name = QString::fromStdString(text);
-            int i = name.isEmpty() ? -1 : box.findText(name);
+            int i = name.isEmpty() ? -1 : box.FindItem(name);
             if (!name.isEmpty() && i < 0) {
                 i = std::max(box.count() - 1, 0);
                 box.insertItem(i, name);

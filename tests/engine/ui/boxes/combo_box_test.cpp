@@ -369,5 +369,23 @@ TEST(SizeBox, SelectValueInsertsMissingNumbersInOrder)
     EXPECT_EQ(box.currentIndex(), -1);
 }
 
+TEST(FontNames, ItemLookupFollowsTheListsChanges)
+{
+    test::EnsureEditorStartup();
+    TWPComboBox box(nullptr, cbsAnyFonts);
+    box.addItems({QStringLiteral("Arial"), QStringLiteral("Łódź Sans"), QStringLiteral("arial")});
+    EXPECT_EQ(box.FindItem(QStringLiteral("ARIAL")), 0);
+    EXPECT_EQ(box.FindItem(QStringLiteral("łódź sans")), 1);
+    box.insertItem(0, QStringLiteral("Courier"));
+    EXPECT_EQ(box.FindItem(QStringLiteral("arial")), 1);
+    box.removeItem(1);
+    EXPECT_EQ(box.FindItem(QStringLiteral("Arial")), 2);
+    box.setItemText(2, QStringLiteral("Helvetica"));
+    EXPECT_EQ(box.FindItem(QStringLiteral("Arial")), -1);
+    box.SelectFontName("helvetica");
+    EXPECT_EQ(box.currentIndex(), 2);
+    EXPECT_EQ(box.count(), 3);
+}
+
 }  // namespace
 }  // namespace ov
