@@ -4,3 +4,5 @@ target_compile_definitions(bench_ui PRIVATE OV_PROGRAM_DATA="${PROJECT_SOURCE_DI
 # The editor actions: one idle-time update of all 87 actions over a shown editor holding a document.
 ov_add_benchmark(bench_editor_actions SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/editor_actions_bench.cpp DEPS ov_ui)
 target_compile_definitions(bench_editor_actions PRIVATE OV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+# The formatting tool bar: a caret move updating the six boxes of a tool panel.
+ov_add_benchmark(bench_tool_bar SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tool_bar_bench.cpp DEPS ov_ui)

@@ -1,0 +1,311 @@
+#include "engine/ui/combo_box.h"
+
+#include "engine/editor/rich_text.h"
+#include "engine/editor/set_mode_control.h"
+#include "engine/model/attr_interface.h"
+#include "engine/model/attr_table.h"
+#include "engine/model/char_attr_record.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/data_cursor.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/selected_text_attr.h"
+#include "engine/model/style_collection.h"
+#include "engine/model/text_style.h"
+#include "engine/model/vcl_strings.h"
+#include "engine/ui/combo_item_painter.h"
+#include "engine/ui/font_name_lists.h"
+#include "engine/ui/tool_panel.h"
+
+#include <QAbstractItemView>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+#include <cmath>
+#include <vector>
+
+namespace ov {
+
+namespace {
+
+int ItemNumber(const QString& text, bool* whole = nullptr)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (whole) *whole = ok;
+    return ok ? n : 0;
+}
+
+// " 10" or " 10.5": the size with one leading blank and a "." whatever the locale.
+QString SizeText(float points)
+{
+    const long hundredths = std::lround(double(points) * 100.0);
+    QString text = QStringLiteral(" %1").arg(hundredths / 100);
+    if (long fraction = hundredths % 100) {
+        QString digits = QStringLiteral("%1").arg(fraction, 2, 10, QLatin1Char('0'));
+        if (digits.endsWith(QLatin1Char('0'))) digits.chop(1);
+        text += QLatin1Char('.') + digits;
+    }
+    return text;
+}
+
+}  // namespace
+
+TWPComboBox::TWPComboBox(QWidget* parent, TWPComboBoxStyle style) : TWPTBCombo(parent)
+{
+    setItemDelegate(new TWPComboItemPainter(this));
+    QAbstractItemModel* items = model();
+    auto stale = [this] { indexValid_ = false; };
+    connect(items, &QAbstractItemModel::rowsInserted, this, stale);
+    connect(items, &QAbstractItemModel::rowsRemoved, this, stale);
+    connect(items, &QAbstractItemModel::rowsMoved, this, stale);
+    connect(items, &QAbstractItemModel::modelReset, this, stale);
+    connect(items, &QAbstractItemModel::layoutChanged, this, stale);
+    connect(items, &QAbstractItemModel::dataChanged, this, stale);
+    SetComboBoxStyle(style);
+}
+
+int TWPComboBox::FindItem(const QString& text) const
+{
+    if (!indexValid_) {
+        index_.clear();
+        index_.reserve(count());
+        // From the end, so that of equal names the first one stays.
+        for (int i = count() - 1; i >= 0; --i) index_[itemText(i).toCaseFolded()] = i;
+        indexValid_ = true;
+    }
+    return index_.value(text.toCaseFolded(), -1);
+}
+
+void TWPComboBox::SetComboBoxStyle(TWPComboBoxStyle style)
+{
+    style_ = style;
+    BuildList();
+}
+
+uint8_t TWPComboBox::CommandKind() const
+{
+    if (IsFontBox()) return 1;
+    if (IsSizeBox()) return 2;
+    switch (style_) {
+    case cbsColor: return 3;
+    case cbsBKColor: return 4;
+    case cbsParColor: return 10;
+    case cbsParAlignment: return 11;
+    case cbsStyleNames:
+    case cbsStyleNamesEx: return 12;
+    default: return 0;
+    }
+}
+
+void TWPComboBox::BuildList()
+{
+    TWPFontNameLists& fonts = TWPFontNameLists::Global();
+    switch (style_) {
+    case cbsPrinterFonts:
+    case cbsScreenFonts: {
+        // Printing goes through the screen fonts, so the printer's list is the screen's.
+        std::vector<std::string> names = fonts.ScreenFonts();
+        AddCENamesAndCollapse(names);
+        clear();
+        for (const std::string& n : names) addItem(QString::fromStdString(n));
+        break;
+    }
+    case cbsTrueTypeFonts:
+        clear();
+        for (const std::string& n : fonts.ScreenFonts())
+            if (fonts.IsTrueTypeFont(n)) addItem(QString::fromStdString(n));
+        break;
+    case cbsFontSize:
+        clear();
+        for (int i = 6; i <= 72; ++i) addItem(QStringLiteral(" %1").arg(i));
+        break;
+    case cbsHtmlFontSize:
+        clear();
+        for (int i : {8, 10, 12, 14, 18, 24, 36}) addItem(QStringLiteral(" %1").arg(i));
+        break;
+    case cbsColor:
+    case cbsBKColor:
+    case cbsParColor: FillColors(); break;
+    case cbsParAlignment:
+        clear();
+        for (TWPVCLString s : {meDiaAlLeft, meDiaAlCenter, meDiaAlRight, meDiaAlJustified})
+            addItem(QString::fromStdString(VCLString(s)));
+        setCurrentIndex(0);
+        break;
+    case cbsStyleNames:
+    case cbsStyleNamesEx: FillStyles(true); break;
+    default: break;  // standard, any fonts and manual sizes keep what the program put there
+    }
+}
+
+void TWPComboBox::FillColors()
+{
+    const int index = currentIndex();
+    clear();
+    TWPCustomRichText* ed = Editor();
+    const int count = ed && ed->Memo().HasData() ? ed->RTFData()->Props()->ColorCount() : 16;
+    for (int i = 0; i < std::max(count, 1); ++i) addItem(QString::number(i), i);
+    if (index < count) setCurrentIndex(index);
+}
+
+void TWPComboBox::FillStyles(bool select)
+{
+    clear();
+    TWPCustomRichText* ed = Editor();
+    if (!ed || !ed->Memo().HasData()) return;
+    std::vector<std::string> names;
+    const std::string current = select ? ed->CurrentStyleName() : std::string();
+    const int found = ed->RTFData()->Props()->ParStyles().GetStyleList(names, !NoEditItemsInStyleList, current);
+    for (const std::string& n : names) addItem(QString::fromStdString(n));
+    if (select) setCurrentIndex(found);
+}
+
+void TWPComboBox::SelectFontName(const std::string& name)
+{
+    const QString text = QString::fromStdString(name);
+    if (text.trimmed().isEmpty()) {
+        setCurrentIndex(-1);
+        return;
+    }
+    int i = FindItem(text);
+    if (i < 0) {
+        addItem(text);
+        i = FindItem(text);
+    }
+    if (i != currentIndex()) setCurrentIndex(i);
+}
+
+void TWPComboBox::SelectValue(int32_t value)
+{
+    if (value < 0) {
+        setCurrentIndex(-1);
+        return;
+    }
+    if (currentText().trimmed() == QString::number(value) && currentIndex() >= 0) return;
+    const QString text = QStringLiteral(" %1").arg(value);
+    for (int i = 0; i < count(); ++i) {
+        const int n = ItemNumber(itemText(i));
+        if (n == value) {
+            setCurrentIndex(i);
+            return;
+        }
+        if (n > value) {
+            insertItem(i, text, value);
+            setCurrentIndex(i);
+            return;
+        }
+    }
+    addItem(text, value);
+    setCurrentIndex(count() - 1);
+}
+
+void TWPComboBox::RefreshFromEditor()
+{
+    TWPCustomRichText* ed = Editor();
+    // A tool panel shows the editor's state in its boxes itself.
+    if (!ed || applying_ || !ed->Memo().HasData() || dynamic_cast<TWPToolPanel*>(parentWidget())) return;
+    // A selection is asked through its attribute interface; the caret through the editor's
+    // writing state, which knows what the text there inherits from its style and the defaults.
+    TWPRTFDataCursor& cursor = ed->TextCursor();
+    const bool selection = cursor.HasSelection(false);
+    TWPSelectedTextAttrInterface& sel = cursor.SelectedAttr();
+    TWPSetModeControl& caret = ed->SetModeControl();
+    int32_t value = -1;
+    if (IsStyleBox()) {
+        FillStyles(true);
+    } else if (style_ == cbsColor) {
+        if (!selection || !sel.GetCharColor(value)) value = selection ? -1 : caret.GetTextColor();
+        SelectValue(value);
+    } else if (style_ == cbsBKColor) {
+        if (!selection || !sel.GetCharBGColor(value)) value = selection ? -1 : caret.GetBackgroundColor();
+        SelectValue(value);
+    } else if (style_ == cbsParColor) {
+        SelectValue(ed->GetParAttr(WPAT::BGColor, value) ? value : -1);
+    } else if (style_ == cbsFontSize) {
+        float points = -1;
+        if (!selection)
+            points = caret.GetFontSize();
+        else if (!sel.GetFontSize(points))
+            points = -1;
+        ShowSize(points > 0 ? points : -1);
+    } else if (IsFontBox()) {
+        std::string name;
+        if (!selection)
+            caret.GetFontName(name);
+        else if (!sel.GetFontName(name))
+            name.clear();
+        SelectFontName(name);
+    }
+}
+
+void TWPComboBox::ShowSize(float points)
+{
+    if (points < 0) {
+        setCurrentIndex(-1);
+        return;
+    }
+    const QString text = SizeText(points);
+    if (findText(text) < 0) {
+        // A fractional size goes right after its whole-point size, at the top without one.
+        const int whole = findText(QStringLiteral(" %1").arg(int(points)));
+        insertItem(whole + 1, text);
+    }
+    int found = -1;
+    for (int i = 0; i < count() && found < 0; ++i)
+        if (itemText(i).trimmed().compare(text.trimmed(), Qt::CaseInsensitive) == 0) found = i;
+    setCurrentIndex(found);
+}
+
+void TWPComboBox::showPopup()
+{
+    // Palette and styles may have grown since the list was built.
+    if (Editor()) {
+        if (IsColorBox())
+            FillColors();
+        else if (IsStyleBox())
+            FillStyles(false), setCurrentIndex(findText(QString::fromStdString(Editor()->CurrentStyleName())));
+    }
+    TWPTBCombo::showPopup();
+}
+
+void TWPComboBox::Click()
+{
+    TWPCustomRichText* ed = Editor();
+    if (DontApplyChanges || !ed) return;
+    uint8_t kind = CommandKind();
+    if (kind == 0) return;
+    const std::string text = currentIndex() >= 0 ? currentText().toStdString() : std::string();
+    int32_t value = 0;
+    if (kind == 2) {
+        // " 10.5" or a typed word names no whole size: sending it would mean size 0.
+        bool whole = false;
+        value = ItemNumber(currentText(), &whole);
+        if (!whole || value <= 0) return;
+    } else if (kind == 11) {
+        value = currentIndex();
+    } else if (kind != 1 && kind != 12) {
+        value = ItemNumber(currentText());
+    }
+    applying_ = true;
+    if (ed->isVisible()) ed->setFocus();
+    ed->ExecuteComboCommand(parentWidget(), kind, text, value);
+    applying_ = false;
+}
+
+void TWPComboBox::paintEvent(QPaintEvent* event)
+{
+    if (!IsColorBox()) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    // The closed colour box shows the swatch of its item, not the palette number.
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    if (currentIndex() >= 0) TWPComboItemPainter::PaintColor(*this, painter, field, currentIndex());
+}
+
+}  // namespace ov
