@@ -1,21 +1,29 @@
 // ov_edit: one full editor window on one file, for a person to look at and for checks.
 //
-//   ov_edit [--zoom PERCENT] [--layout MODE] [--grab PNG] [--info] [--state] [--copy-all] [--paste]
-//           [--save OUT] [--exit] <file>
+//   ov_edit [--zoom PERCENT] [--layout MODE] [--rulers] [--preview] [--grab PNG] [--info] [--state]
+//           [--copy-all] [--paste] [--print PDF [FROM TO]] [--save OUT] [--exit] <file>
 //
 //   --zoom      the zoom in percent (a view preset: 50 and below show several pages)
 //   --layout    the layout mode (0 normal .. 7 full page, 8 two pages, 9 thumbnails)
-//   --grab      writes the window's picture after the first paint to PNG
+//   --rulers    shows the document window's frame: the ruler across the top (26 pixels), the
+//               vertical ruler (26 pixels) and the gutter with line numbers (42 pixels) at the left
+//   --preview   shows a page preview of the document beside the editor, one page at a time
+//   --grab      writes the window's picture after the first paint to PNG (the editor's alone
+//               when neither --rulers nor --preview is given)
 //   --info      prints "pages: N", "words: N" and "paragraphs: N" after the first paint, and
-//               "dark pixels: N", the pixels of the window's picture darker than mid grey (text)
+//               "dark pixels: N", the pixels of the window's picture darker than mid grey (text);
+//               with --rulers "ruler dark pixels: N" (the scale's numbers and ticks), with
+//               --preview "preview pages: N"
 //   --state     prints the commands the editor shows pressed at the cursor after the first
 //               paint, "down: G:I ..." (group, index), as a linked tool bar would show them
 //   --copy-all  copies the whole text to the clipboard after the first paint
 //   --paste     pastes the clipboard at the end of the text after the first paint
+//   --print     prints pages FROM to TO (all without them) to the PDF file after the first paint
 //   --save      saves the document to OUT (format by its extension) when the window closes
 //               or the program is asked to stop (SIGTERM)
 //   --exit      ends after the first paint (and the grab, the info and the save)
 #include <QApplication>
+#include <QGridLayout>
 #include <QImage>
 #include <QTimer>
 
@@ -29,7 +37,12 @@
 #include <vector>
 
 #include "engine/editor/editor_environment.h"
+#include "engine/editor/gutter.h"
+#include "engine/editor/preview.h"
 #include "engine/editor/rich_text.h"
+#include "engine/editor/ruler.h"
+#include "engine/editor/vert_ruler.h"
+#include "platform/qt/printer_service.h"
 
 using namespace ov;
 
@@ -45,8 +58,8 @@ void OnSignal(int)
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: ov_edit [--zoom PERCENT] [--layout MODE] [--grab PNG] [--info] [--state] [--copy-all] "
-                 "[--paste] [--save OUT] [--exit] <file>\n");
+                 "usage: ov_edit [--zoom PERCENT] [--layout MODE] [--rulers] [--preview] [--grab PNG] [--info] "
+                 "[--state] [--copy-all] [--paste] [--print PDF [FROM TO]] [--save OUT] [--exit] <file>\n");
     return 2;
 }
 
@@ -71,6 +84,11 @@ std::string DownCommands(const TWPCustomRichText& editor)
     return text;
 }
 
+bool IsNumber(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -78,8 +96,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     int zoom = 0, layout = -1;
-    std::string grab, save, file;
+    std::string grab, save, file, printTo;
+    int32_t printFrom = 1, printUpTo = INT32_MAX;
     bool info = false, state = false, exitAfterPaint = false, copyAll = false, paste = false;
+    bool rulers = false, preview = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> std::string { return i + 1 < args.size() ? args[++i] : std::string(); };
@@ -101,6 +121,19 @@ int main(int argc, char** argv)
             paste = true;
         else if (a == "--exit")
             exitAfterPaint = true;
+        else if (a == "--rulers")
+            rulers = true;
+        else if (a == "--preview")
+            preview = true;
+        else if (a == "--print") {
+            printTo = value();
+            if (printTo.empty()) return Usage();
+            if (i + 2 < args.size() && IsNumber(args[i + 1]) && IsNumber(args[i + 2])) {
+                printFrom = std::atoi(args[i + 1].c_str());
+                printUpTo = std::atoi(args[i + 2].c_str());
+                i += 2;
+            }
+        }
         else if (!a.empty() && a[0] == '-')
             return Usage();
         else
@@ -109,9 +142,38 @@ int main(int argc, char** argv)
     if (file.empty()) return Usage();
 
     WPEditorStartup();
-    TWPRichText editor;
-    editor.resize(1000, 800);
-    editor.setWindowTitle(QString::fromStdString("ov_edit: " + file));
+    // The window: the editor alone, or framed as a document window shows it.
+    QWidget window;
+    auto* grid = new QGridLayout(&window);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    auto* edit = new TWPRichText(&window);
+    TWPRichText& editor = *edit;
+    grid->addWidget(edit, 1, 2);
+    TWPRuler* ruler = nullptr;
+    TWPPreview* pagePreview = nullptr;
+    if (rulers) {
+        ruler = new TWPRuler(&window);
+        ruler->setFixedHeight(26);
+        grid->addWidget(ruler, 0, 0, 1, 3);
+        auto* vruler = new TWPVertRuler(&window);
+        vruler->setFixedWidth(26);
+        grid->addWidget(vruler, 1, 0);
+        auto* gutter = new TWPGutter(&window);
+        gutter->setFixedWidth(42);
+        gutter->ShowLineNumbers = true;
+        grid->addWidget(gutter, 1, 1);
+        editor.SetWPRuler(ruler);
+        editor.SetVRuler(vruler);
+        editor.SetWPGutter(gutter);
+    }
+    if (preview) {
+        pagePreview = new TWPPreview(&window);
+        pagePreview->setMinimumWidth(400);
+        grid->addWidget(pagePreview, 1, 3);
+    }
+    window.resize(1000 + (rulers ? 68 : 0) + (preview ? 400 : 0), 800 + (rulers ? 26 : 0));
+    window.setWindowTitle(QString::fromStdString("ov_edit: " + file));
     try {
         if (!editor.LoadFromFile(file)) {
             std::fprintf(stderr, "ov_edit: no reader took %s\n", file.c_str());
@@ -121,9 +183,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ov_edit: %s: %s\n", file.c_str(), e.what());
         return 1;
     }
-    if (layout >= 0) editor.SetLayoutMode(layout);
+    if (layout >= 0)
+        editor.SetLayoutMode(layout);
+    else if (rulers)
+        editor.SetLayoutMode(wplayLayout);  // pages with their margins, which the rulers show
     if (zoom > 0) editor.SetViewPreset(zoom);
-    editor.show();
+    if (pagePreview) {
+        pagePreview->SetWPRichText(&editor);
+        pagePreview->SetLayoutMode(wplayFullLayout);
+        pagePreview->SetSinglePageMode(true);
+    }
+    window.show();
     editor.setFocus();
 
     int status = 0;
@@ -144,7 +214,8 @@ int main(int argc, char** argv)
         TWPCustomRtfEdit::ProcessPostedNotifications();
         editor.viewport()->repaint();
         const QImage picture = editor.viewport()->grab().toImage();
-        if (!grab.empty() && !picture.save(QString::fromStdString(grab))) {
+        const QImage shown = rulers || preview ? window.grab().toImage() : picture;
+        if (!grab.empty() && !shown.save(QString::fromStdString(grab))) {
             std::fprintf(stderr, "ov_edit: cannot write %s\n", grab.c_str());
             status = 1;
         }
@@ -167,7 +238,24 @@ int main(int argc, char** argv)
         if (info) {
             std::printf("pages: %d\nwords: %d\nparagraphs: %d\ndark pixels: %lld\n", editor.CountPages(),
                         editor.CountWords(), editor.CountParagraphs(), static_cast<long long>(DarkPixels(picture)));
+            if (ruler)
+                std::printf("ruler dark pixels: %lld\n", static_cast<long long>(DarkPixels(ruler->grab().toImage())));
+            if (pagePreview) std::printf("preview pages: %d\n", pagePreview->PageCount());
             std::fflush(stdout);
+        }
+        if (!printTo.empty()) {
+            try {
+                TPrinterService* printer = EditorEnvironment()->PrinterService();
+                if (!printer->SetPrinter(TPrinterService::kPdfPrinter)) throw std::runtime_error("no PDF printer");
+                printer->SetOutputFile(printTo);
+                if (!editor.PrintPages(printFrom, printUpTo)) {
+                    std::fprintf(stderr, "ov_edit: nothing printed to %s\n", printTo.c_str());
+                    status = 1;
+                }
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "ov_edit: cannot print to %s: %s\n", printTo.c_str(), e.what());
+                status = 1;
+            }
         }
         if (exitAfterPaint) app.quit();
     });

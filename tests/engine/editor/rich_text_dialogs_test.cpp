@@ -21,6 +21,7 @@
 #include "platform/core/unicode.h"
 #include "platform/qt/fake_common_dialogs.h"
 #include "tests/engine/editor/editor_test_support.h"
+#include "tests/engine/editor/rich_text_support.h"
 #include "tests/engine/model/document_dump.h"
 
 namespace ov {
@@ -31,15 +32,9 @@ using test::Settle;
 
 const std::string kFindText = std::string(OV_TEST_DATA) + "/editor/find_text.rtf";
 
-std::unique_ptr<TWPRichText> ShownRichText()
+std::unique_ptr<TWPRichText> SmallRichText()
 {
-    test::EnsureEditorStartup();
-    auto ed = std::make_unique<TWPRichText>();
-    ed->resize(700, 400);
-    ed->show();
-    Settle();
-    ed->Memo().EditOptions |= OptionBit(wpActivateUndo);
-    return ed;
+    return test::UndoableRichText(700, 400);
 }
 
 void Shot(QWidget& widget, const std::string& name)
@@ -72,7 +67,7 @@ struct TStringsScope {
 
 TEST(RichTextDialogs, SaveAsEachFilterWritesTheChosenFormatAndReloads)
 {
-    auto ed = ShownRichText();
+    auto ed = SmallRichText();
     ASSERT_TRUE(ed->LoadFromFile(kFindText));
     TTempFolder folder;
     struct Case {
@@ -128,7 +123,7 @@ TEST(RichTextDialogs, SaveAsEachFilterWritesTheChosenFormatAndReloads)
 
 TEST(RichTextDialogs, SaveAsProposesTheDefaultFormatsFilter)
 {
-    auto ed = ShownRichText();
+    auto ed = SmallRichText();
     ed->InputString("Tekst");
     TTempFolder folder;
     const std::pair<const char*, const char*> cases[] = {
@@ -154,7 +149,7 @@ TEST(RichTextDialogs, SaveAsProposesTheDefaultFormatsFilter)
 
 TEST(RichTextDialogs, AFailedSaveSaysWhyAndReturnsFalse)
 {
-    auto ed = ShownRichText();
+    auto ed = SmallRichText();
     ed->InputString("Tekst");
     ed->SetModified(true);
     TFakeCommonDialogs dialogs;
@@ -171,7 +166,7 @@ TEST(RichTextDialogs, AFailedSaveSaysWhyAndReturnsFalse)
 
 TEST(RichTextDialogs, FilterIndexForFindsThePairOfTheExtension)
 {
-    auto ed = ShownRichText();
+    auto ed = SmallRichText();
     const std::string filter = VCLString(meFilter);
     const std::pair<const char*, int32_t> cases[] = {{"a.RTF", 1}, {"b.rtf", 1}, {"a.HTM", 2}, {"c.html", 2},
                                                      {"d.txt", 3}, {"a.WPT", 4}, {"a.PDF", 0}, {"bez_rozszerzenia", 1}};
@@ -187,7 +182,7 @@ TEST(RichTextDialogs, TheSaveQuestionUsesTheStringTableAndItsAnswers)
 {
     TStringsScope restore;
     SetVCLString(meSaveChangedText, "Zapisać zmiany w dokumencie ?");
-    auto ed = ShownRichText();
+    auto ed = SmallRichText();
     TTempFolder folder;
     {
         TFakeCommonDialogs dialogs;
@@ -239,7 +234,7 @@ TEST(RichTextDialogs, TheSaveQuestionUsesTheStringTableAndItsAnswers)
 
 TEST(RichTextDialogs, OpenAsksFirstAndLoadsTheChosenFile)
 {
-    auto ed = ShownRichText();
+    auto ed = SmallRichText();
     ed->InputString("Niezapisany tekst");
     ed->SetModified(true);
     const std::string before = test::DumpDocument(*ed->RTFData());
@@ -290,7 +285,7 @@ TEST(RichTextDialogs, OpenAsksFirstAndLoadsTheChosenFile)
 
 TEST(RichTextDialogs, InsertFilePutsTheFileAtTheCursor)
 {
-    auto ed = ShownRichText();
+    auto ed = SmallRichText();
     TTempFolder folder;
     {
         auto source = TWPCustomRtfEdit::CreateWindowless();
@@ -324,7 +319,7 @@ TEST(RichTextDialogs, TheOpenHookGetsItsArguments)
         calls.push_back({&editor, insert, showDialog, folder});
         return insert;
     };
-    auto ed = ShownRichText();
+    auto ed = SmallRichText();
     ed->DefaultDirectory = "/home/uzytkownik/Dokumenty";
     TFakeCommonDialogs dialogs;
     TDialogsOverride use(dialogs);
@@ -365,7 +360,7 @@ TEST(RichTextDialogs, APictureGoesInRelativeToTheParagraphOrThePage)
                          Case {wpobjmode::RelativeToPage, wpobjmode::RelativeToPage}, Case {0, 0},
                          Case {0xFFFFFFFFu & ~uint32_t(wpobjmode::RelativeToPage), wpobjmode::RelativeToPar}}) {
         SCOPED_TRACE(c.flags);
-        auto ed = ShownRichText();
+        auto ed = SmallRichText();
         ed->InputString("Pierwszy akapit");
         ed->InputString("\r");
         ed->InputString("Drugi akapit z obrazkiem");
@@ -401,7 +396,7 @@ TEST(RichTextDialogs, APictureGoesInRelativeToTheParagraphOrThePage)
         Shot(*ed, "rich_text_picture_" + std::to_string(c.mode));
     }
     // Read-only: nothing is asked and nothing goes in.
-    auto ed = ShownRichText();
+    auto ed = SmallRichText();
     ed->SetReadonly(true);
     TFakeCommonDialogs dialogs;
     TDialogsOverride use(dialogs);
@@ -411,7 +406,7 @@ TEST(RichTextDialogs, APictureGoesInRelativeToTheParagraphOrThePage)
 
 TEST(RichTextDialogs, EditHyperlinkOnALinkOnASelectionAndWithNeither)
 {
-    auto ed = ShownRichText();
+    auto ed = SmallRichText();
     TWPTextObj* link = ed->InsertHyperlink(u"strona", "https://example.org/");
     ASSERT_NE(link, nullptr);
     ed->InputString(" i zaznaczenie");
@@ -485,7 +480,7 @@ TEST(RichTextDialogs, EditHyperlinkOnALinkOnASelectionAndWithNeither)
 
 TEST(RichTextDialogs, NewDocumentClearsAndForgetsTheName)
 {
-    auto ed = ShownRichText();
+    auto ed = SmallRichText();
     ASSERT_TRUE(ed->LoadFromFile(kFindText));
     ASSERT_FALSE(ed->LastFileName().empty());
     TFakeCommonDialogs dialogs;

@@ -26,6 +26,14 @@ inline std::unique_ptr<TWPRichText> ShownRichText(int width = 800, int height = 
     return ed;
 }
 
+// A shown full editor whose edits are undoable.
+inline std::unique_ptr<TWPRichText> UndoableRichText(int width = 800, int height = 600)
+{
+    auto ed = ShownRichText(width, height);
+    ed->Memo().EditOptions |= OptionBit(wpActivateUndo);
+    return ed;
+}
+
 // The first text paragraph of the body (cells' paragraphs included) whose text starts so.
 inline TParagraph* FindPar(TWPCustomRtfEdit& ed, const std::string& start)
 {

@@ -37,14 +37,7 @@ namespace {
 using test::FindPar;
 using test::MoveTo;
 using test::Settle;
-
-// Commands are undone in these tests.
-std::unique_ptr<TWPRichText> UndoableRichText()
-{
-    auto ed = test::ShownRichText();
-    ed->Memo().EditOptions |= OptionBit(wpActivateUndo);
-    return ed;
-}
+using test::UndoableRichText;
 using test::input::Dump;
 
 constexpr int32_t kTables = 2048, kLists = 2304, kFields = 2560;
