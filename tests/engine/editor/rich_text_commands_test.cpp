@@ -21,6 +21,7 @@
 #include "engine/model/text_block.h"
 #include "engine/model/vcl_strings.h"
 #include "platform/core/unicode.h"
+#include "platform/qt/fake_common_dialogs.h"
 #include "tests/engine/editor/editor_input_support.h"
 #include "tests/engine/editor/editor_test_support.h"
 #include "tests/engine/model/document_dump.h"
@@ -68,10 +69,14 @@ public:
         // Dialogs are asked for only from a shown editor.
         ed->show();
         Settle();
+        // The application answers every dialog itself, except the save question and the save
+        // when the case says no: the editor then asks through the common dialogs, which a case
+        // answers, and a question no case expects fails the test instead of waiting for a person.
+        useDialogs = std::make_unique<TDialogsOverride>(fakeDialogs);
         ed->OnOpenDialog = [this](TWPCustomRtfEdit&, int32_t dialog, bool& result) {
             dialogs.push_back(dialog);
             if (dialog == throwOn) throw std::runtime_error("dialog failed");
-            result = dialog == wpdiaCanClose ? canClose : dialog == wpStartSave ? saved : false;
+            result = dialog == wpdiaCanClose ? canClose : dialog == wpStartSave ? saved : true;
         };
         ed->OnStartSpellCheck = [this](TWPCustomRtfEdit&, int32_t mode) { spellModes.push_back(mode); };
         ed->OnCharacterAttrChange = [this](TWPCustomRichText&, TWPSetModeControl&) { ++refreshes; };
@@ -123,6 +128,8 @@ public:
 
     uint32_t Styles() { return ed->SetModeControl().GetCharStyles(); }
 
+    TFakeCommonDialogs fakeDialogs;
+    std::unique_ptr<TDialogsOverride> useDialogs;
     std::unique_ptr<TWPRichText> ed;
     std::vector<int32_t> dialogs, spellModes;
     int32_t throwOn = -1;
@@ -299,12 +306,22 @@ std::vector<TCommandCase> CommandCases()
         // Files: press only.
         {"exit", 1024, 1, 6, kInPlainWord, {}, 6, D::Flipped, false, {}, {}},
         {"new", 1024, 2, 6, kInPlainWord, {}, 0, D::Up, false, {wpdiaCanClose, wpStartNewDocument}, {}},
-        {"new cancelled", 1024, 2, 6, kInPlainWord, [](RichTextDispatcher& t) { t.canClose = false; }, 6, D::Flipped,
+        {"new cancelled", 1024, 2, 6, kInPlainWord, [](RichTextDispatcher& t) {
+             // The editor asks to save the changed text; the person cancels.
+             t.canClose = false;
+             t.ed->SetModified(true);
+             t.fakeDialogs.AnswerMessage(TMsgResult::Cancel);
+         }, 6, D::Flipped,
          false, {wpdiaCanClose}, {}},
         {"open", 1024, 3, 6, kInPlainWord, {}, 0, D::Up, false, {wpdiaLoad}, {}},
         {"save", 1024, 4, 6, kInPlainWord, {}, 0, D::Up, false, {wpdiaSaveAs}, {}},
         {"close", 1024, 5, 6, kInPlainWord, {}, 0, D::Up, false, {wpStartSave, wpStartNewDocument}, {}},
-        {"close not saved", 1024, 5, 6, kInPlainWord, [](RichTextDispatcher& t) { t.saved = false; }, 0, D::Up, false,
+        {"close not saved", 1024, 5, 6, kInPlainWord, [](RichTextDispatcher& t) {
+             // A text without a file name: the editor's save asks for one; the person cancels.
+             t.saved = false;
+             t.ed->SetLastFileName("");
+             t.fakeDialogs.AnswerCancel();
+         }, 0, D::Up, false,
          {wpStartSave}, {}},
         {"open withdrawn", 1024, 3, 7, kInPlainWord, {}, 7, D::Flipped, false, {}, {}},
 
@@ -624,7 +641,8 @@ TEST_F(RichTextDispatcher, EveryComboKind)
         dialogs.clear();
         const int refreshesBefore = refreshes;
         EXPECT_EQ(Combo(c.kind, c.text, c.value), 0);
-        EXPECT_EQ(refreshes, refreshesBefore + 1);
+        // One refresh ends the command; a dialog reactivates the editor, which refreshes too.
+        EXPECT_EQ(refreshes, refreshesBefore + 1 + int(c.dialogs.size()));
         EXPECT_FALSE(ed->UpdateActions);
         EXPECT_EQ(dialogs, c.dialogs);
         if (c.check) c.check(*this);
