@@ -8,15 +8,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/editor/rich_text.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
 #include "engine/model/vcl_strings.h"
+#include "platform/qt/common_dialogs.h"
 #include "tests/fuzz/editor_fuzz_support.h"
 #include "tests/fuzz/fuzz_bytes.h"
 
@@ -118,12 +121,36 @@ void Step(ov::TWPRichText& ed, ov::fuzz::Bytes& in, uint8_t& answers)
     ov::fuzz::CheckDocument(ed);
 }
 
+// Every question the editor asks itself (save, file, link address) is cancelled: a modal window
+// would wait for a person.
+class TCancelDialogs : public ov::TCommonDialogs {
+public:
+    ov::TMsgResult MessageBox(QWidget*, const std::string&, const std::string&, ov::TMsgIcon, ov::TMsgButtons) override
+    {
+        return ov::TMsgResult::Cancel;
+    }
+    std::vector<std::string> OpenFiles(QWidget*, ov::TFileQuestion&) override { return {}; }
+    std::optional<std::string> SaveFile(QWidget*, ov::TFileQuestion&) override { return std::nullopt; }
+    std::optional<std::string> OpenPicture(QWidget*, ov::TFileQuestion&) override { return std::nullopt; }
+    bool Print(QWidget*, ov::TPrinterService&, ov::TPrintQuestion&) override { return false; }
+    bool PageSetup(QWidget*, ov::TPrinterService&, ov::TPageMargins&) override { return false; }
+    std::optional<ov::TColor> Color(QWidget*, ov::TColor) override { return std::nullopt; }
+    std::optional<ov::TFont> Font(QWidget*, const ov::TFont&) override { return std::nullopt; }
+    std::optional<std::string> InputQuery(QWidget*, const std::string&, const std::string&,
+                                          const std::string&) override
+    {
+        return std::nullopt;
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 512) return 0;
     ov::fuzz::EnsureEditorApp();
+    static TCancelDialogs cancel;
+    static const ov::TDialogsOverride useCancel(cancel);
     ov::fuzz::Bytes in(data, size);
     auto ed = std::make_unique<ov::TWPRichText>();
     ed->resize(600, 450);
@@ -131,7 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ed->LoadFromString(kDocument, "RTF", true);
     ed->Memo().EditOptions |= ov::OptionBit(ov::wpActivateUndo) | ov::OptionBit(ov::wpActivateRedo);
     uint8_t answers = 0;
-    // A dialog is answered from the bytes: yes, no, or a failure; none opens a window.
+    // A dialog is answered from the bytes: handled, left to the editor (whose own questions
+    // are cancelled), or a failure; none opens a modal window.
     ed->OnOpenDialog = [&answers](ov::TWPCustomRtfEdit&, int32_t, bool& result) {
         const uint8_t answer = answers % 3;
         answers /= 3;
