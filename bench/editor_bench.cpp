@@ -11,33 +11,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/editor_bench_app.h"
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/rtf_edit.h"
 
 using namespace ov;
 
 namespace {
-
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "bench_editor";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-    WPEditorStartup();
-}
-
-std::string Rtf(int paragraphs)
-{
-    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\fs22 ";
-    for (int i = 0; i < paragraphs; ++i)
-        rtf += "Akapit " + std::to_string(i) +
-            " z tekstem kt\\'f3ry wype\\'b3nia kilka linii strony, {\\b pogrubiony} i {\\i pochylony}, "
-            "aby uk\\'b3ad mia\\'b3 co \\'b3ama\\'e6 na linie i strony.\\par ";
-    return rtf + "}";
-}
 
 std::unique_ptr<TWPCustomRtfEdit> Shown(int w, int h)
 {
@@ -53,7 +33,7 @@ std::string WriteFiveMegabyteRtf(const std::string& name)
 {
     const std::string path = (std::filesystem::temp_directory_path() / name).string();
     std::string rtf;
-    for (int n = 20000; rtf.size() < 5'000'000; n += 2000) rtf = Rtf(n);
+    for (int n = 20000; rtf.size() < 5'000'000; n += 2000) rtf = bench::WrappingParagraphsRtf(n);
     std::ofstream(path, std::ios::binary) << rtf;
     return path;
 }
@@ -66,7 +46,7 @@ void FirstPaint(TWPCustomRtfEdit& ed)
 
 void BM_OpenFiveMegabyteRtf(benchmark::State& state)
 {
-    EnsureApp();
+    bench::EnsureEditorApp();
     const std::string path = WriteFiveMegabyteRtf("ov_bench_5mb.rtf");
     for (auto _ : state) {
         auto ed = Shown(1280, 900);
@@ -85,7 +65,7 @@ BENCHMARK(BM_OpenFiveMegabyteRtf)->Unit(benchmark::kMillisecond)->Iterations(1);
 // The same file until every page is laid out (the steps run without input between them).
 void BM_OpenFiveMegabyteRtfAllPages(benchmark::State& state)
 {
-    EnsureApp();
+    bench::EnsureEditorApp();
     const std::string path = WriteFiveMegabyteRtf("ov_bench_5mb_all.rtf");
     for (auto _ : state) {
         auto ed = Shown(1280, 900);
@@ -99,10 +79,10 @@ BENCHMARK(BM_OpenFiveMegabyteRtfAllPages)->Unit(benchmark::kMillisecond)->Iterat
 
 void BM_PageDownWithPaint(benchmark::State& state)
 {
-    EnsureApp();
+    bench::EnsureEditorApp();
     auto ed = Shown(1280, 900);
     // About 25 of these paragraphs fill a page at 11 pt.
-    ed->LoadFromString(Rtf(int(state.range(0)) * 25), "RTF", true);
+    ed->LoadFromString(bench::WrappingParagraphsRtf(int(state.range(0)) * 25), "RTF", true);
     FirstPaint(*ed);
     for (auto _ : state) {
         ed->VScroll(TWPCustomRtfEdit::SB_PAGEDOWN, 0);
@@ -115,9 +95,9 @@ BENCHMARK(BM_PageDownWithPaint)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark:
 
 void BM_UnchangedRepaintFullHd(benchmark::State& state)
 {
-    EnsureApp();
+    bench::EnsureEditorApp();
     auto ed = Shown(1920, 1080);
-    ed->LoadFromString(Rtf(300), "RTF", true);
+    ed->LoadFromString(bench::WrappingParagraphsRtf(300), "RTF", true);
     FirstPaint(*ed);
     for (auto _ : state) ed->viewport()->repaint();
 }

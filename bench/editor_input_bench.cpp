@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/editor_bench_app.h"
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/rtf_edit.h"
 #include "platform/qt/clipboard_adapter.h"
@@ -20,26 +21,10 @@ using namespace ov;
 
 namespace {
 
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "bench_editor_input";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-    WPEditorStartup();
-}
-
-// About 25 of these paragraphs fill a page at 11 pt.
+// A text of that many pages.
 std::string Rtf(int pages)
 {
-    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\fs22 ";
-    for (int i = 0; i < pages * 25; ++i)
-        rtf += "Akapit " + std::to_string(i) +
-            " z tekstem kt\\'f3ry wype\\'b3nia kilka linii strony, {\\b pogrubiony} i {\\i pochylony}, "
-            "aby uk\\'b3ad mia\\'b3 co \\'b3ama\\'e6 na linie i strony.\\par ";
-    return rtf + "}";
+    return bench::WrappingParagraphsRtf(pages * 25);
 }
 
 // A shown editor with the document, painted once, the cursor in the middle of it and the
@@ -74,7 +59,7 @@ void Show(TWPCustomRtfEdit& ed)
 
 void BM_KeystrokeWithReformatAndRepaint(benchmark::State& state)
 {
-    EnsureApp();
+    bench::EnsureEditorApp();
     auto ed = Editor(int(state.range(0)));
     int i = 0;
     for (auto _ : state) {
@@ -92,7 +77,7 @@ BENCHMARK(BM_KeystrokeWithReformatAndRepaint)->Arg(100)->Arg(1000)->Arg(3000)->A
 
 void BM_SelectingMouseMove(benchmark::State& state)
 {
-    EnsureApp();
+    bench::EnsureEditorApp();
     auto ed = Editor(int(state.range(0)));
     QWidget* vp = ed->viewport();
     const QPoint from(200, 200);
@@ -140,7 +125,7 @@ size_t ClipboardBytes()
 
 void BM_Copy100Pages(benchmark::State& state)
 {
-    EnsureApp();
+    bench::EnsureEditorApp();
     auto ed = Editor(100);
     ed->ClipboardOptions = OnlyFormat(state.range(0));
     ed->SelectAll();
@@ -152,7 +137,7 @@ BENCHMARK(BM_Copy100Pages)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Ite
 
 void BM_Paste100Pages(benchmark::State& state)
 {
-    EnsureApp();
+    bench::EnsureEditorApp();
     {
         auto source = Editor(100);
         source->ClipboardOptions = OnlyFormat(state.range(0));

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/editor_bench_app.h"
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/find_dialog.h"
 #include "engine/editor/rich_text.h"
@@ -18,17 +19,6 @@
 using namespace ov;
 
 namespace {
-
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "bench_find_replace";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-    WPEditorStartup();
-}
 
 std::string Rtf(int paragraphs)
 {
@@ -40,7 +30,7 @@ std::string Rtf(int paragraphs)
 
 void BM_ReplaceAll(benchmark::State& state)
 {
-    EnsureApp();
+    bench::EnsureEditorApp();
     const int paragraphs = int(state.range(0));
     const std::string rtf = Rtf(paragraphs);
     for (auto _ : state) {

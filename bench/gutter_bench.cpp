@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/editor_bench_app.h"
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/gutter.h"
 #include "engine/editor/rich_text.h"
@@ -20,28 +21,6 @@
 using namespace ov;
 
 namespace {
-
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "bench_gutter";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-    WPEditorStartup();
-}
-
-// Each paragraph wraps into two or three lines.
-std::string Rtf(int paragraphs)
-{
-    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\fs22 ";
-    for (int i = 0; i < paragraphs; ++i)
-        rtf += "Akapit " + std::to_string(i) +
-            " z tekstem kt\\'f3ry wype\\'b3nia kilka linii strony, {\\b pogrubiony} i {\\i pochylony}, "
-            "aby uk\\'b3ad mia\\'b3 co \\'b3ama\\'e6 na linie i strony.\\par ";
-    return rtf + "}";
-}
 
 // The document window's left part: the gutter (42 pixels, pictures and numbers) and the editor,
 // the document laid out to its end and the view on the middle paragraph.
@@ -61,7 +40,7 @@ struct Window {
         window.resize(1280, 900);
         editor->SetWPGutter(gutter);
         window.show();
-        editor->LoadFromString(Rtf(paragraphs), "RTF", true);
+        editor->LoadFromString(bench::WrappingParagraphsRtf(paragraphs), "RTF", true);
         TWPCustomRtfEdit::ProcessPostedNotifications();
         QApplication::processEvents();
         (void)editor->PageCount();
@@ -83,7 +62,7 @@ struct Window {
 
 void BM_GutterPaintOfOneScreen(benchmark::State& state)
 {
-    EnsureApp();
+    bench::EnsureEditorApp();
     Window w(int(state.range(0)));
     for (auto _ : state) w.gutter->repaint();
     state.counters["items"] = double(w.gutter->Items().size());
@@ -99,7 +78,7 @@ BENCHMARK(BM_GutterPaintOfOneScreen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(b
 // The second argument 0 hides the gutter: the same keystroke without it, for comparison.
 void BM_KeystrokeWithLineNumbers(benchmark::State& state)
 {
-    EnsureApp();
+    bench::EnsureEditorApp();
     Window w(int(state.range(0)));
     if (state.range(1) == 0) w.gutter->hide();
     int i = 0;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/editor_bench_app.h"
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/rtf_edit.h"
 #include "platform/qt/printer_service.h"
@@ -18,17 +19,6 @@
 using namespace ov;
 
 namespace {
-
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "bench_print";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-    WPEditorStartup();
-}
 
 // About pages pages of A4 text: Polish words, bold and italic runs, a small table each page.
 std::string Rtf(int pages)
@@ -50,7 +40,7 @@ std::string Rtf(int pages)
 
 void BM_PrintToPdf(benchmark::State& state)
 {
-    EnsureApp();
+    bench::EnsureEditorApp();
     const int pages = int(state.range(0));
     TQtPrinterService pdf;
     pdf.SetPrinter(TPrinterService::kPdfPrinter);

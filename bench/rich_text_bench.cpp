@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/editor_bench_app.h"
 #include "engine/editor/editor_action.h"
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/rich_text.h"
@@ -23,17 +24,6 @@
 using namespace ov;
 
 namespace {
-
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "bench_rich_text";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-    WPEditorStartup();
-}
 
 // A tool bar that keeps what it is told, as a panel keeps its buttons' states.
 class StateToolBar : public TWPCustomToolCtrl {
@@ -119,7 +109,7 @@ std::unique_ptr<LinkedEditor> Editor(int paragraphs)
 
 void BM_RefreshAfterCommand(benchmark::State& state)
 {
-    EnsureApp();
+    bench::EnsureEditorApp();
     auto linked = Editor(int(state.range(0)));
     LinkedEditor& ed = *linked;
     for (auto _ : state) {
@@ -138,7 +128,7 @@ BENCHMARK(BM_RefreshAfterCommand)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benc
 // for before the next key.
 void BM_BoldOverSelection(benchmark::State& state)
 {
-    EnsureApp();
+    bench::EnsureEditorApp();
     auto linked = Editor(int(state.range(0)));
     LinkedEditor& ed = *linked;
     ed->SelectAll();

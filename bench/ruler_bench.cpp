@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/editor_bench_app.h"
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/rich_text.h"
 #include "engine/editor/ruler.h"
@@ -21,17 +22,6 @@
 using namespace ov;
 
 namespace {
-
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "bench_ruler";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-    WPEditorStartup();
-}
 
 // A paragraph, then one table row of 60 cells; every cell's paragraph has 100 tab stops.
 std::string Rtf()
@@ -84,7 +74,7 @@ struct Window {
 
 void BM_RulerUpdateFromDataInWideRowWithManyTabs(benchmark::State& state)
 {
-    EnsureApp();
+    bench::EnsureEditorApp();
     Window w;
     if (!w.cells[0] || !w.cells[1]) {
         state.SkipWithError("the cells were not found");
@@ -102,7 +92,7 @@ BENCHMARK(BM_RulerUpdateFromDataInWideRowWithManyTabs)->Unit(benchmark::kMicrose
 
 void BM_RulerPaint(benchmark::State& state)
 {
-    EnsureApp();
+    bench::EnsureEditorApp();
     Window w;
     w.ed->TextCursor().MoveToParagraph(w.cells[0], 0, false, false);
     w.ed->UpdateRulers();
@@ -113,7 +103,7 @@ BENCHMARK(BM_RulerPaint)->Unit(benchmark::kMicrosecond);
 
 void BM_VerticalRulerPaint(benchmark::State& state)
 {
-    EnsureApp();
+    bench::EnsureEditorApp();
     Window w;
     for (auto _ : state) w.vruler->repaint();
 }
