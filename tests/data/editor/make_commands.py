@@ -30,23 +30,13 @@ What it asks for is what the tests expect:
 Needs libreoffice-writer.
 """
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from flat_odt import OPENING, convert  # noqa: E402
 
-DOCUMENT = """<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
- xmlns:xlink="http://www.w3.org/1999/xlink"
- office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
- <office:font-face-decls>
+DOCUMENT = OPENING + """ <office:font-face-decls>
   <style:font-face style:name="Liberation Serif" svg:font-family="'Liberation Serif'" style:font-family-generic="roman"/>
   <style:font-face style:name="Liberation Sans" svg:font-family="'Liberation Sans'" style:font-family-generic="swiss"/>
  </office:font-face-decls>
@@ -140,23 +130,13 @@ DOCUMENT = """<?xml version="1.0" encoding="UTF-8"?>
 
 
 def main():
-    work = tempfile.mkdtemp()
-    try:
-        source = os.path.join(work, "commands.fodt")
-        with open(source, "w", encoding="utf-8") as f:
-            f.write(DOCUMENT)
-        subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + work + "/profile",
-                        "--convert-to", "rtf", "--outdir", work, source], check=True, stdout=subprocess.DEVNULL)
-        with open(os.path.join(work, "commands.rtf"), encoding="latin-1") as f:
-            rtf = f.read()
-        plain = "\nChroniony tekst tutaj}"
-        if rtf.count(plain) != 1:
-            sys.exit("the run to protect was not found once in LibreOffice's RTF")
-        rtf = rtf.replace(plain, "\n{\\protect Chroniony} tekst tutaj}")
-        with open(os.path.join(HERE, "commands.rtf"), "w", encoding="latin-1", newline="") as f:
-            f.write(rtf)
-    finally:
-        shutil.rmtree(work)
+    rtf = convert(DOCUMENT, "commands").decode("latin-1")
+    plain = "\nChroniony tekst tutaj}"
+    if rtf.count(plain) != 1:
+        sys.exit("the run to protect was not found once in LibreOffice's RTF")
+    rtf = rtf.replace(plain, "\n{\\protect Chroniony} tekst tutaj}")
+    with open(os.path.join(HERE, "commands.rtf"), "w", encoding="latin-1", newline="") as f:
+        f.write(rtf)
 
 
 if __name__ == "__main__":

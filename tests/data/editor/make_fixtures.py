@@ -28,6 +28,8 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from flat_odt import OPENING, run_soffice  # noqa: E402
 WORDS = ("zażółć gęślą jaźń książka miasto rzeka góra dom okno drzewo słońce wiatr morze "
          "człowiek praca szkoła ulica droga pociąg most wieś pole las łąka ogród kwiat "
          "żółty zielony niebieski czerwony biały czarny duży mały nowy stary piękny "
@@ -60,17 +62,7 @@ def esc(s):
     return s.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
 
 
-HEAD = """<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
- xmlns:xlink="http://www.w3.org/1999/xlink"
- office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
- <office:font-face-decls>
+HEAD = OPENING + """ <office:font-face-decls>
   <style:font-face style:name="Liberation Serif" svg:font-family="'Liberation Serif'" style:font-family-generic="roman"/>
  </office:font-face-decls>
  <office:styles>
@@ -135,9 +127,7 @@ def write_document(path, chapters, table_rows, picture, rng):
 
 
 def convert(work, name, target):
-    subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + work + "/profile",
-                    "--convert-to", target, "--outdir", work, os.path.join(work, name + ".fodt")],
-                   check=True, stdout=subprocess.DEVNULL)
+    run_soffice(work, os.path.join(work, name + ".fodt"), target)
 
 
 def make_pictures():

@@ -10,20 +10,13 @@ The flat OpenDocument texts written below are converted to RTF by LibreOffice Wr
 Needs libreoffice-writer.
 """
 import os
-import shutil
-import subprocess
-import tempfile
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from flat_odt import OPENING, convert  # noqa: E402
 
-HEAD = """<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
- office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
- <office:font-face-decls>
+HEAD = OPENING + """ <office:font-face-decls>
   <style:font-face style:name="Liberation Serif" svg:font-family="'Liberation Serif'" style:font-family-generic="roman"/>
  </office:font-face-decls>
  <office:styles>
@@ -65,22 +58,10 @@ SECTIONS = ('<text:p>Strona pionowa</text:p>\n'
             '<text:p text:style-name="ToLandscape">Strona pozioma</text:p>\n')
 
 
-def convert(work, name, body):
-    source = os.path.join(work, name + ".fodt")
-    with open(source, "w", encoding="utf-8") as f:
-        f.write(HEAD + body + TAIL)
-    subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + work + "/profile",
-                    "--convert-to", "rtf", "--outdir", work, source], check=True, stdout=subprocess.DEVNULL)
-    shutil.copyfile(os.path.join(work, name + ".rtf"), os.path.join(HERE, name + ".rtf"))
-
-
 def main():
-    work = tempfile.mkdtemp()
-    try:
-        convert(work, "pages", PAGES)
-        convert(work, "sections", SECTIONS)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+    for name, body in (("pages", PAGES), ("sections", SECTIONS)):
+        with open(os.path.join(HERE, name + ".rtf"), "wb") as f:
+            f.write(convert(HEAD + body + TAIL, name))
 
 
 if __name__ == "__main__":

@@ -17,21 +17,13 @@ and LibreOffice's output is committed unchanged. What it asks for is what the te
 Needs libreoffice-writer.
 """
 import os
-import shutil
-import subprocess
-import tempfile
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from flat_odt import OPENING, convert  # noqa: E402
 
-HEAD = """<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
- office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
- <office:font-face-decls>
+HEAD = OPENING + """ <office:font-face-decls>
   <style:font-face style:name="Liberation Serif" svg:font-family="'Liberation Serif'" style:font-family-generic="roman"/>
  </office:font-face-decls>
  <office:styles>
@@ -107,16 +99,8 @@ def nested_list(level, last):
 def main():
     levels = "\n".join(LEVEL.format(n=n, pos=0.5 + n * 0.5) for n in range(1, 10))
     document = HEAD.replace("{levels}", levels) + BODY.replace("{list}", nested_list(1, 9))
-    work = tempfile.mkdtemp()
-    try:
-        source = os.path.join(work, "ruler.fodt")
-        with open(source, "w", encoding="utf-8") as f:
-            f.write(document)
-        subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + work + "/profile",
-                        "--convert-to", "rtf", "--outdir", work, source], check=True, stdout=subprocess.DEVNULL)
-        shutil.copyfile(os.path.join(work, "ruler.rtf"), os.path.join(HERE, "ruler.rtf"))
-    finally:
-        shutil.rmtree(work)
+    with open(os.path.join(HERE, "ruler.rtf"), "wb") as f:
+        f.write(convert(document, "ruler"))
 
 
 if __name__ == "__main__":

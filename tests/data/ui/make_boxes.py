@@ -16,20 +16,13 @@ What it asks for is what the tests expect:
 Needs libreoffice-writer.
 """
 import os
-import shutil
-import subprocess
-import tempfile
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from flat_odt import OPENING, convert  # noqa: E402
 
-DOCUMENT = """<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
- office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
- <office:font-face-decls>
+DOCUMENT = OPENING + """ <office:font-face-decls>
   <style:font-face style:name="Liberation Serif" svg:font-family="'Liberation Serif'" style:font-family-generic="roman"/>
   <style:font-face style:name="Liberation Sans" svg:font-family="'Liberation Sans'" style:font-family-generic="swiss"/>
   <style:font-face style:name="Liberation Mono" svg:font-family="'Liberation Mono'" style:font-family-generic="modern"/>
@@ -74,16 +67,8 @@ DOCUMENT = """<?xml version="1.0" encoding="UTF-8"?>
 
 
 def main():
-    work = tempfile.mkdtemp()
-    try:
-        source = os.path.join(work, "boxes.fodt")
-        with open(source, "w", encoding="utf-8") as f:
-            f.write(DOCUMENT)
-        subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + work + "/profile",
-                        "--convert-to", "rtf", "--outdir", work, source], check=True, stdout=subprocess.DEVNULL)
-        shutil.copyfile(os.path.join(work, "boxes.rtf"), os.path.join(HERE, "boxes.rtf"))
-    finally:
-        shutil.rmtree(work)
+    with open(os.path.join(HERE, "boxes.rtf"), "wb") as f:
+        f.write(convert(DOCUMENT, "boxes"))
 
 
 if __name__ == "__main__":
