@@ -245,6 +245,7 @@ public:
 
     // --- document operations ---
     bool CheckHasBody();
+    // Types UTF-8 text at the cursor as the keyboard would.
     void InputString(const std::string& text);
     // Nested; only the outermost pair switches protection and the engine's update state, and
     // an EndUpdate without its BeginUpdate changes nothing.

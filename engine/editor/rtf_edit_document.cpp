@@ -498,7 +498,7 @@ bool TWPCustomRtfEdit::CheckHasBody()
 void TWPCustomRtfEdit::InputString(const std::string& text)
 {
     if (!CheckHasBody()) return;
-    memo_->InputString(text, false, 0);
+    memo_->InputString(Utf8ToUtf16(text), false);
     DelayedReformat();
 }
 

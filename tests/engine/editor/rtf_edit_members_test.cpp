@@ -84,6 +84,11 @@ TEST(RtfEditStrings, BuffersAndStringsInTheEditorsFormats)
     ed->SetCPPosition(4);
     EXPECT_TRUE(ed->InsertFromString("{\\rtf1\\ansi wielka }"));
     EXPECT_EQ(Body(*ed), u"Ala wielka ma kota");
+
+    // Typed text is the editor's UTF-8, Polish letters included.
+    ed->SetCPPosition(0);
+    ed->InputString("Zażółć ");
+    EXPECT_EQ(Body(*ed), u"Zażółć Ala wielka ma kota");
 }
 
 TEST(RtfEditStyles, ParagraphStylesByNameAndTheWritingAttributeStack)
