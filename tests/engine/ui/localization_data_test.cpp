@@ -96,18 +96,33 @@ const std::vector<std::pair<std::string, std::string>> kDialogs = {
 // alike (letter case aside).
 const std::set<std::string> kSameAsEnglish = {"meDefaultCharSet", "meUnitCm"};
 
+// xmllint's exit status and messages on a file.
+std::pair<int, std::string> Xmllint(const std::string& path)
+{
+    const std::string command = "xmllint --noout '" + path + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, "xmllint did not start"};
+    std::string messages;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) messages.append(buffer, n);
+    return {pclose(pipe), messages};
+}
+
 TEST(LocalizationData, WellFormedFor_xmllint)
 {
     for (const char* name : {"/lirna-pl.xml", "/lirna-pl.utf8.xml"}) {
-        const std::string command = "xmllint --noout '" + LocalizationFolder() + name + "' 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string messages;
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) messages.append(buffer, n);
-        EXPECT_EQ(pclose(pipe), 0) << name << ": " << messages;
+        const auto [status, messages] = Xmllint(LocalizationFolder() + name);
+        EXPECT_EQ(status, 0) << name << ": " << messages;
         EXPECT_EQ(messages, "") << name;
     }
+    // What the store writes back, with a Polish text added, is well-formed too.
+    std::unique_ptr<TWPLanguageControl> store = ShippedStore();
+    store->SaveString("WPString/meExtra", "Zażółć <gęślą> & \"jaźń\"", 238);
+    const std::string path = testing::TempDir() + "lirna-pl-written.xml";
+    store->SaveToFile(path);
+    const auto [status, messages] = Xmllint(path);
+    EXPECT_EQ(status, 0) << messages;
+    std::remove(path.c_str());
 }
 
 TEST(LocalizationData, StoredIn1250AndEqualToTheUtf8Copy)
@@ -226,6 +241,13 @@ TEST(LocalizationData, TheEngineTakesItsStringsThroughTheStore)
     LocalizeEngineStrings();
     EXPECT_EQ(VCLString(meReady), "Gotowy");
     EXPECT_EQ(VCLString(meUndefinedValue), "<domyślna>");
+    // Every entry the text holds reached the engine's table under its own name.
+    for (const auto& [name, entry] : kEngineStrings) {
+        std::string text;
+        int32_t charset = 0;
+        ASSERT_TRUE(store->LoadString("WPString/" + name, text, charset));
+        EXPECT_EQ(VCLString(entry), text) << name;
+    }
     EXPECT_EQ(VCLString(meFilterALL), "Wszystkie pliki (*.*)|*.*");
     EXPECT_EQ(VCLString(wpZoom100), "100%") << "an entry the store lacks keeps its text";
     SetGlobalLocalization(nullptr);
