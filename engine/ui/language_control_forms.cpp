@@ -39,9 +39,10 @@ bool IsStorableName(const QString& name)
     if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) return false;
     for (int i = 0; i < name.size(); ++i) {
         const QChar c = name[i];
-        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                        c == QLatin1Char('_') || (i > 0 && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-                                                            c == QLatin1Char('-') || c == QLatin1Char('.')));
+        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+            (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('_') ||
+            (i > 0 &&
+             ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('.')));
         if (!ok) return false;
     }
     return true;

@@ -56,7 +56,7 @@ TEST(LanguageControl, ValuesAndStringsOfTheShippedTexts)
     values.Add("stale");
     int32_t charset = 77;
     ASSERT_TRUE(store->LoadValues("WPAction/wpaClose", values, charset));
-    EXPECT_EQ(Lines(values), (std::vector<std::string>{"C=Zamknij", "H=Zamknij"}));
+    EXPECT_EQ(Lines(values), (std::vector<std::string> {"C=Zamknij", "H=Zamknij"}));
     EXPECT_EQ(charset, 77) << "an item without CS leaves the charset";
     // Names compare without letter case; texts come out as UTF-8.
     ASSERT_TRUE(store->LoadValues("wpaction/WPAZOOMIN", values, charset));
@@ -80,7 +80,7 @@ TEST(LanguageControl, ValuesAndStringsOfTheShippedTexts)
     values.Clear();
     values.Add("kept");
     EXPECT_FALSE(store->LoadValues("WPAction/wpaNoSuchRow", values, charset));
-    EXPECT_EQ(Lines(values), std::vector<std::string>{"kept"});
+    EXPECT_EQ(Lines(values), std::vector<std::string> {"kept"});
 
     // No fall-back to another language.
     store->SetGlobalLanguage("EN");
@@ -126,7 +126,7 @@ TEST(LanguageControl, SavedStringsAndValuesAreStoredInTheDeclaredCodePage)
     EXPECT_EQ(value, "Gęślą jaźń");
     EXPECT_EQ(charset, 238);
     ASSERT_TRUE(reread.LoadValues("WPTDlg/MyForm/btnSource", values, charset));
-    EXPECT_EQ(Lines(values), (std::vector<std::string>{"C=Źródło", "H=<podpowiedź> & \"cudzysłów\""}));
+    EXPECT_EQ(Lines(values), (std::vector<std::string> {"C=Źródło", "H=<podpowiedź> & \"cudzysłów\""}));
     // The rest of the shipped texts came through.
     ASSERT_TRUE(reread.LoadString("WPString/meReady", value, charset));
     EXPECT_EQ(value, "Gotowy");
@@ -184,7 +184,7 @@ struct TTestDialog {
         paste = menu->addAction("Paste");
         paste->setObjectName("itemPaste");
         paste->setToolTip("Paste the clipboard");
-        for (QWidget* w : std::vector<QWidget*>{label, ok, cancel, speed, group, tabs, radio}) layout->addWidget(w);
+        for (QWidget* w : std::vector<QWidget*> {label, ok, cancel, speed, group, tabs, radio}) layout->addWidget(w);
         dialog.resize(360, 420);
     }
 
@@ -251,7 +251,7 @@ TEST(LanguageControlForms, LoadFormAppliesEveryKindOfControl)
     EXPECT_EQ(d.tabs->tabText(1), "More");
     EXPECT_EQ(d.radio->title(), "Orientacja");
     // Only the items whose I attribute is there change; the choice stays.
-    EXPECT_EQ(d.radio->Items(), (QStringList{"&Pionowa", "&Landscape", "Kwadrat"}));
+    EXPECT_EQ(d.radio->Items(), (QStringList {"&Pionowa", "&Landscape", "Kwadrat"}));
     EXPECT_EQ(d.radio->ItemIndex(), 1);
     EXPECT_EQ(d.copy->text(), "Kopiuj");
     EXPECT_EQ(d.copy->toolTip(), "Kopiuje zaznaczenie");
@@ -320,8 +320,9 @@ TEST(LanguageControlForms, EventsCanIgnoreTheFormOrTakeOverAControl)
 
     TTestDialog other;
     store->LoadForm("WPTDlg/NoSuchDialog", &other.dialog, true, true, true);
-    EXPECT_EQ(calls, (std::vector<std::string>{"before WPTestDialog found", "after found", "before WPTestDialog found",
-                                               "after found", "before WPTestDialog missing", "after missing"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string> {"before WPTestDialog found", "after found", "before WPTestDialog found",
+                                         "after found", "before WPTestDialog missing", "after missing"}));
 
     // Saving: ignored writes no texts; a saver that is done writes its own lines.
     TWPLanguageControl saved;
@@ -348,7 +349,7 @@ TEST(LanguageControlForms, EventsCanIgnoreTheFormOrTakeOverAControl)
     TStringList values;
     int32_t charset = 0;
     ASSERT_TRUE(saved.LoadValues("WPTDlg/WPTestDialog/chkBold", values, charset));
-    EXPECT_EQ(Lines(values), std::vector<std::string>{"C=własny"});
+    EXPECT_EQ(Lines(values), std::vector<std::string> {"C=własny"});
 }
 
 // Sets every text of the dialog to a Polish one, as a translator would in a designer.
@@ -378,11 +379,11 @@ void Translate(TTestDialog& d)
 struct TDialogTexts {
     std::vector<QString> texts;
     explicit TDialogTexts(TTestDialog& d)
-        : texts{d.dialog.windowTitle(), d.dialog.toolTip(), d.label->text(), d.ok->text(), d.ok->toolTip(),
-                d.cancel->text(), d.speed->text(), d.speed->toolTip(), d.group->title(), d.check->text(),
-                d.check->toolTip(), d.tabs->tabText(0), d.tabs->tabText(1), d.tabs->tabToolTip(1),
-                d.radio->title(), d.radio->Items().join("|"), d.copy->text(), d.copy->toolTip(),
-                d.paste->text(), d.paste->toolTip()}
+        : texts {d.dialog.windowTitle(), d.dialog.toolTip(),    d.label->text(),    d.ok->text(),
+                 d.ok->toolTip(),        d.cancel->text(),      d.speed->text(),    d.speed->toolTip(),
+                 d.group->title(),       d.check->text(),       d.check->toolTip(), d.tabs->tabText(0),
+                 d.tabs->tabText(1),     d.tabs->tabToolTip(1), d.radio->title(),   d.radio->Items().join("|"),
+                 d.copy->text(),         d.copy->toolTip(),     d.paste->text(),    d.paste->toolTip()}
     {
     }
 };
@@ -418,11 +419,14 @@ TEST(LanguageControlForms, AShadedFormTakesItsCaptionFromTheShippedTextsWhenShow
     Translate(polish);
     polish.dialog.setWindowTitle("");
     store->SaveForm("WPTDlg/WPTabDialog", &polish.dialog, true, true, true);
-    store->SaveValues("WPTDlg/WPTabDialog", [] {
-        TStringList c;
-        c.Add("C=Tabulatory");
-        return c;
-    }(), 1);
+    store->SaveValues(
+        "WPTDlg/WPTabDialog",
+        [] {
+            TStringList c;
+            c.Add("C=Tabulatory");
+            return c;
+        }(),
+        1);
     SetGlobalLocalization(std::make_unique<TWPLocalizationInterface>(store.get()));
     SetLocalizeOnCreate(true);
 
@@ -442,7 +446,7 @@ TEST(LanguageControlForms, AShadedFormTakesItsCaptionFromTheShippedTextsWhenShow
     EXPECT_EQ(form.windowTitle(), "Tabulatory");
     EXPECT_EQ(layout.check->text(), "Gruby tekst");
     EXPECT_EQ(layout.tabs->tabText(1), "Więcej");
-    EXPECT_EQ(layout.radio->Items(), (QStringList{"&Pionowa", "Pozio&ma", "Kwadratowa"}));
+    EXPECT_EQ(layout.radio->Items(), (QStringList {"&Pionowa", "Pozio&ma", "Kwadratowa"}));
     EXPECT_EQ(layout.copy->text(), "&Kopiuj");
 
     // A person picks the second orientation by its Polish accelerator.

@@ -45,33 +45,103 @@ std::unique_ptr<TWPLanguageControl> ShippedStore()
 }
 
 // The engine strings the shipped texts replace, with the entries they replace.
-#define OV_ENTRY(name) {#name, name}
+#define OV_ENTRY(name)                                                                                                 \
+    {                                                                                                                  \
+#name, name                                                                                                    \
+    }
 const std::vector<std::pair<std::string, TWPVCLString>> kEngineStrings = {
-    OV_ENTRY(meDefaultUnit_INCH_or_CM), OV_ENTRY(meUnitInch), OV_ENTRY(meUnitCm), OV_ENTRY(meDefaultCharSet),
-    OV_ENTRY(meFilterRTF), OV_ENTRY(meFilterHTML), OV_ENTRY(meFilterTXT), OV_ENTRY(meFilterXML),
-    OV_ENTRY(meFilterCSS), OV_ENTRY(meFilterALL), OV_ENTRY(meFilter), OV_ENTRY(meObjGraphicFilter),
-    OV_ENTRY(meObjGraphicFilterExt), OV_ENTRY(meObjTextFilter), OV_ENTRY(meDiaAlLeft), OV_ENTRY(meDiaAlCenter),
-    OV_ENTRY(meDiaAlRight), OV_ENTRY(meDiaAlJustified), OV_ENTRY(meDiaYes), OV_ENTRY(meDiaNo), OV_ENTRY(meTkLeft),
-    OV_ENTRY(meTkCenter), OV_ENTRY(meTkRight), OV_ENTRY(meTkDecimal), OV_ENTRY(meSpacingMultiple),
-    OV_ENTRY(meSpacingAtLeast), OV_ENTRY(meSpacingExact), OV_ENTRY(mePaperCustom), OV_ENTRY(meClearTabs),
-    OV_ENTRY(meObjDelete), OV_ENTRY(meObjInsert), OV_ENTRY(meSaveChangedText), OV_ENTRY(meClearChangedText),
-    OV_ENTRY(meCannotRenameFile), OV_ENTRY(meErrorWriteToFile), OV_ENTRY(meErrorReadingFile),
-    OV_ENTRY(meUserCancel), OV_ENTRY(meWrongFormat), OV_ENTRY(meReportTemplateErr), OV_ENTRY(meTextNotFound),
-    OV_ENTRY(meNoSelection), OV_ENTRY(meObjNotSupported), OV_ENTRY(meObjGraphicNotLinked),
-    OV_ENTRY(meRecursiveToolbarUsage), OV_ENTRY(meWrongScreenmode), OV_ENTRY(meUndefinedInsertpoint),
-    OV_ENTRY(meNotSupportedProperty), OV_ENTRY(meUseOnlyBitmaps), OV_ENTRY(meWrongUsageOfFastAppend),
-    OV_ENTRY(mePaletteCompletelyUsed), OV_ENTRY(meWriterClassNotFound), OV_ENTRY(meReaderClassNotFound),
-    OV_ENTRY(meWrongArgumentError), OV_ENTRY(meIOClassError), OV_ENTRY(meNotSupportedError), OV_ENTRY(meReady),
-    OV_ENTRY(meReading), OV_ENTRY(meWriting), OV_ENTRY(meFormatA), OV_ENTRY(meFormatB), OV_ENTRY(meClearMemory),
-    OV_ENTRY(meRichText), OV_ENTRY(mePlainText), OV_ENTRY(meSysError), OV_ENTRY(meutAny), OV_ENTRY(meutInput),
-    OV_ENTRY(meutDeleteText), OV_ENTRY(meutChangeAttributes), OV_ENTRY(meutChangeIndent),
-    OV_ENTRY(meutChangeSpacing), OV_ENTRY(meutChangeAlignment), OV_ENTRY(meutChangeTabs),
-    OV_ENTRY(meutChangeBorder), OV_ENTRY(meutDeleteSelection), OV_ENTRY(meutDragAndDrop), OV_ENTRY(meutPaste),
-    OV_ENTRY(meutChangeTable), OV_ENTRY(meutChangeGraphic), OV_ENTRY(meutChangeCode), OV_ENTRY(meutUpdateStyle),
-    OV_ENTRY(meutChangeTemplate), OV_ENTRY(meutInsertBookmark), OV_ENTRY(meutInsertHyperlink),
-    OV_ENTRY(meutInsertField), OV_ENTRY(meUnicodeModeNotActivated), OV_ENTRY(meUndefinedValue),
-    OV_ENTRY(meUndefinedStyle), OV_ENTRY(meTransparent), OV_ENTRY(meNeutralColor), OV_ENTRY(meCreateNewStyle),
-    OV_ENTRY(meNewStyleName), OV_ENTRY(meEditCurrStyle),
+    OV_ENTRY(meDefaultUnit_INCH_or_CM),
+    OV_ENTRY(meUnitInch),
+    OV_ENTRY(meUnitCm),
+    OV_ENTRY(meDefaultCharSet),
+    OV_ENTRY(meFilterRTF),
+    OV_ENTRY(meFilterHTML),
+    OV_ENTRY(meFilterTXT),
+    OV_ENTRY(meFilterXML),
+    OV_ENTRY(meFilterCSS),
+    OV_ENTRY(meFilterALL),
+    OV_ENTRY(meFilter),
+    OV_ENTRY(meObjGraphicFilter),
+    OV_ENTRY(meObjGraphicFilterExt),
+    OV_ENTRY(meObjTextFilter),
+    OV_ENTRY(meDiaAlLeft),
+    OV_ENTRY(meDiaAlCenter),
+    OV_ENTRY(meDiaAlRight),
+    OV_ENTRY(meDiaAlJustified),
+    OV_ENTRY(meDiaYes),
+    OV_ENTRY(meDiaNo),
+    OV_ENTRY(meTkLeft),
+    OV_ENTRY(meTkCenter),
+    OV_ENTRY(meTkRight),
+    OV_ENTRY(meTkDecimal),
+    OV_ENTRY(meSpacingMultiple),
+    OV_ENTRY(meSpacingAtLeast),
+    OV_ENTRY(meSpacingExact),
+    OV_ENTRY(mePaperCustom),
+    OV_ENTRY(meClearTabs),
+    OV_ENTRY(meObjDelete),
+    OV_ENTRY(meObjInsert),
+    OV_ENTRY(meSaveChangedText),
+    OV_ENTRY(meClearChangedText),
+    OV_ENTRY(meCannotRenameFile),
+    OV_ENTRY(meErrorWriteToFile),
+    OV_ENTRY(meErrorReadingFile),
+    OV_ENTRY(meUserCancel),
+    OV_ENTRY(meWrongFormat),
+    OV_ENTRY(meReportTemplateErr),
+    OV_ENTRY(meTextNotFound),
+    OV_ENTRY(meNoSelection),
+    OV_ENTRY(meObjNotSupported),
+    OV_ENTRY(meObjGraphicNotLinked),
+    OV_ENTRY(meRecursiveToolbarUsage),
+    OV_ENTRY(meWrongScreenmode),
+    OV_ENTRY(meUndefinedInsertpoint),
+    OV_ENTRY(meNotSupportedProperty),
+    OV_ENTRY(meUseOnlyBitmaps),
+    OV_ENTRY(meWrongUsageOfFastAppend),
+    OV_ENTRY(mePaletteCompletelyUsed),
+    OV_ENTRY(meWriterClassNotFound),
+    OV_ENTRY(meReaderClassNotFound),
+    OV_ENTRY(meWrongArgumentError),
+    OV_ENTRY(meIOClassError),
+    OV_ENTRY(meNotSupportedError),
+    OV_ENTRY(meReady),
+    OV_ENTRY(meReading),
+    OV_ENTRY(meWriting),
+    OV_ENTRY(meFormatA),
+    OV_ENTRY(meFormatB),
+    OV_ENTRY(meClearMemory),
+    OV_ENTRY(meRichText),
+    OV_ENTRY(mePlainText),
+    OV_ENTRY(meSysError),
+    OV_ENTRY(meutAny),
+    OV_ENTRY(meutInput),
+    OV_ENTRY(meutDeleteText),
+    OV_ENTRY(meutChangeAttributes),
+    OV_ENTRY(meutChangeIndent),
+    OV_ENTRY(meutChangeSpacing),
+    OV_ENTRY(meutChangeAlignment),
+    OV_ENTRY(meutChangeTabs),
+    OV_ENTRY(meutChangeBorder),
+    OV_ENTRY(meutDeleteSelection),
+    OV_ENTRY(meutDragAndDrop),
+    OV_ENTRY(meutPaste),
+    OV_ENTRY(meutChangeTable),
+    OV_ENTRY(meutChangeGraphic),
+    OV_ENTRY(meutChangeCode),
+    OV_ENTRY(meutUpdateStyle),
+    OV_ENTRY(meutChangeTemplate),
+    OV_ENTRY(meutInsertBookmark),
+    OV_ENTRY(meutInsertHyperlink),
+    OV_ENTRY(meutInsertField),
+    OV_ENTRY(meUnicodeModeNotActivated),
+    OV_ENTRY(meUndefinedValue),
+    OV_ENTRY(meUndefinedStyle),
+    OV_ENTRY(meTransparent),
+    OV_ENTRY(meNeutralColor),
+    OV_ENTRY(meCreateNewStyle),
+    OV_ENTRY(meNewStyleName),
+    OV_ENTRY(meEditCurrStyle),
 };
 #undef OV_ENTRY
 
@@ -167,10 +237,16 @@ TEST(LocalizationData, EveryCommandRowWithEqualCaptionAndHint)
     }
     TStringList values;
     int32_t charset = 0;
-    for (const auto& [name, caption] : std::vector<std::pair<std::string, std::string>>{
-             {"wpaClose", "Zamknij"}, {"wpaZoomIn", "Powiększ"}, {"wpaBBottom", "Ramka z dołu"},
-             {"wpaHyperlinkStyle", "Styl odnośnika"}, {"wapInsertField", "Wstaw pole"}, {"wpaSave", "Zapisz"},
-             {"wpaFitWidth", "Szerokość strony"}, {"wpaFitHeight", "Cała strona"}, {"wpaCreateTable", "Wstaw tabelę"}}) {
+    for (const auto& [name, caption] :
+         std::vector<std::pair<std::string, std::string>> {{"wpaClose", "Zamknij"},
+                                                           {"wpaZoomIn", "Powiększ"},
+                                                           {"wpaBBottom", "Ramka z dołu"},
+                                                           {"wpaHyperlinkStyle", "Styl odnośnika"},
+                                                           {"wapInsertField", "Wstaw pole"},
+                                                           {"wpaSave", "Zapisz"},
+                                                           {"wpaFitWidth", "Szerokość strony"},
+                                                           {"wpaFitHeight", "Cała strona"},
+                                                           {"wpaCreateTable", "Wstaw tabelę"}}) {
         ASSERT_TRUE(store->LoadValues("WPAction/" + name, values, charset)) << name;
         EXPECT_EQ(values.Values("C"), caption) << name;
     }
@@ -206,9 +282,12 @@ TEST(LocalizationData, EveryEngineStringTranslatedWithItsFilterPatternsKept)
     }
     std::string text;
     int32_t charset = 0;
-    for (const auto& [name, expected] : std::vector<std::pair<std::string, std::string>>{
-             {"meDefaultUnit_INCH_or_CM", "CAL"}, {"meDefaultCharSet", "0"}, {"meReady", "Gotowy"},
-             {"meSaveChangedText", "Zapisać zmiany w dokumencie ?"}, {"meUndefinedValue", "<domyślna>"}}) {
+    for (const auto& [name, expected] :
+         std::vector<std::pair<std::string, std::string>> {{"meDefaultUnit_INCH_or_CM", "CAL"},
+                                                           {"meDefaultCharSet", "0"},
+                                                           {"meReady", "Gotowy"},
+                                                           {"meSaveChangedText", "Zapisać zmiany w dokumencie ?"},
+                                                           {"meUndefinedValue", "<domyślna>"}}) {
         ASSERT_TRUE(store->LoadString("WPString/" + name, text, charset));
         EXPECT_EQ(text, expected) << name;
     }
