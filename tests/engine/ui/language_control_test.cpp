@@ -279,6 +279,31 @@ TEST(LanguageControlForms, MenusOnlyWithMenus)
     EXPECT_EQ(saved.FindItem("WPTDlg/WPTestDialog/itemCopy"), nullptr) << "menu items belong to their menu";
 }
 
+TEST(LanguageControlForms, SavingCaptionsAndHintsOnlyWhenAsked)
+{
+    test::EnsureApplicationAndFormats();
+    TTestDialog source;
+    const std::vector<std::pair<std::pair<bool, bool>, std::vector<std::string>>> cases = {
+        {{true, true}, {"C=OK", "H=Accept"}},
+        {{true, false}, {"C=OK"}},
+        {{false, true}, {"H=Accept"}},
+        {{false, false}, {}},
+    };
+    for (const auto& [options, expected] : cases) {
+        TWPLanguageControl saved;
+        saved.SetGlobalLanguage("PL");
+        saved.SaveForm("WPTDlg/WPTestDialog", &source.dialog, true, options.first, options.second);
+        TStringList values;
+        int32_t charset = 0;
+        ASSERT_TRUE(saved.LoadValues("WPTDlg/WPTestDialog/btnOK", values, charset));
+        EXPECT_EQ(Lines(values), expected) << options.first << options.second;
+        // The form's own texts are always written.
+        ASSERT_TRUE(saved.LoadValues("WPTDlg/WPTestDialog", values, charset));
+        EXPECT_EQ(values.Values("C"), "Test dialog");
+        EXPECT_EQ(charset, 1);
+    }
+}
+
 TEST(LanguageControlForms, EventsCanIgnoreTheFormOrTakeOverAControl)
 {
     test::EnsureApplicationAndFormats();
