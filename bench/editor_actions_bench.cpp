@@ -2,6 +2,8 @@
 // actions in the action list of a shown, focused editor holding a document, brought up to date
 // from the editor's masks after a keystroke. The first update of a fresh process (one iteration,
 // cold) runs first, then the same update again and again. Goal: far below a frame (16 ms).
+// And the start-up step that gives those 87 actions their Polish texts from the shipped
+// localization text (run it alone, --benchmark_filter=Localize, for a fresh process).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include "engine/editor/rich_text.h"
 #include "engine/ui/action_idle_updater.h"
 #include "engine/ui/editor_actions.h"
+#include "engine/ui/language_control.h"
 
 using namespace ov;
 
@@ -83,8 +86,31 @@ void BM_IdleUpdateOf87Actions(benchmark::State& state)
     state.counters["actions"] = double(TVOZadezCustomAction::LiveActions().size());
 }
 
+// The main window's start: the store reads the shipped text, becomes the global store, and the
+// command table with every live action takes its texts. Timed: the last step alone.
+void BM_LocalizeActionStrings(benchmark::State& state)
+{
+    StartProgram();
+    TActionWindow w;
+    TWPLanguageControl store;
+    store.LoadFromFile(TWPLanguageControl::ShippedFileName());
+    store.SetGlobalLanguage("PL");
+    SetGlobalLocalization(std::make_unique<TWPLocalizationInterface>(&store));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetActionStrings();
+        state.ResumeTiming();
+        LocalizeActionStrings();
+    }
+    if (w.list->Action(13)->text() != QStringLiteral("Zamknij")) state.SkipWithError("the actions were not localized");
+    SetGlobalLocalization(nullptr);
+    state.counters["actions"] = double(TVOZadezCustomAction::LiveActions().size());
+}
+
 }  // namespace
 
 // Registered first so that it runs first: the cold case of a fresh process.
 BENCHMARK(BM_IdleUpdateOf87Actions)->Name("BM_IdleUpdateOf87Actions/cold")->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleUpdateOf87Actions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LocalizeActionStrings)->Name("BM_LocalizeActionStrings/cold")->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LocalizeActionStrings)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "engine/editor/localization_interface.h"
 #include "platform/core/exception.h"
+#include "platform/core/string_list.h"
 
 namespace ov {
 namespace {
@@ -166,6 +168,21 @@ void SetActionStrings(TVOZadezActionStyle row, const std::string& caption, const
 {
     Texts().captions[RowIndex(row)] = caption;
     Texts().hints[RowIndex(row)] = hint;
+}
+
+void LocalizeActionStrings()
+{
+    TWPLocalizationInterface* loc = GlobalLocalization();
+    if (!loc) return;
+    TStringList values;
+    for (size_t i = 0; i < kRows.size(); ++i) {
+        values.Clear();
+        int32_t charset = 0;
+        if (!loc->LoadValues(std::string("WPAction/") + kRows[i].name, values, charset)) continue;
+        Texts().captions[i] = values.Values("C");
+        Texts().hints[i] = values.Values("H");
+    }
+    if (const TActionStringsChanged& hook = ActionStringsChangedHook()) hook();
 }
 
 void ResetActionStrings()

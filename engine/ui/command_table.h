@@ -113,6 +113,10 @@ void GetActionCommand(TVOZadezActionStyle row, int32_t& number, int32_t& group);
 const char* ActionStyleName(TVOZadezActionStyle row);
 // Replaces the texts of one row (the localization does this for every row it finds).
 void SetActionStrings(TVOZadezActionStyle row, const std::string& caption, const std::string& hint);
+// Takes the caption (C) and hint (H) of every row from the global localization store, item
+// "WPAction/" + the row's name; a missing attribute gives an empty text, a missing item leaves
+// the row. Then the changed hook runs. Without a global store nothing happens.
+void LocalizeActionStrings();
 // Puts every caption back to its English text and every hint to its caption.
 void ResetActionStrings();
 

@@ -11,24 +11,53 @@
 namespace ov {
 namespace {
 
-std::vector<TVOZadezCustomAction*>& Live()
+// The action module: the list of live actions and its link into the table's changed hook. Made
+// with the first action; at exit it unlinks itself and forgets the actions, so that an action
+// that outlives it (owned by something freed later) neither touches the list nor is refreshed.
+bool moduleGone = false;
+
+class TActionModule {
+public:
+    TActionModule()
+    {
+        TActionStringsChanged& hook = ActionStringsChangedHook();
+        previous_ = hook;
+        // After the table's texts change, every live action shows the new ones at once.
+        hook = [this] {
+            TVOZadezCustomAction::UpdateAllCaptions();
+            if (previous_) previous_();
+        };
+    }
+    ~TActionModule()
+    {
+        ActionStringsChangedHook() = previous_;
+        live.clear();
+        moduleGone = true;
+    }
+    TActionModule(const TActionModule&) = delete;
+    TActionModule& operator=(const TActionModule&) = delete;
+
+    std::vector<TVOZadezCustomAction*> live;
+
+private:
+    TActionStringsChanged previous_;
+};
+
+TActionModule& Module()
 {
-    static std::vector<TVOZadezCustomAction*> actions;
-    return actions;
+    static TActionModule module;
+    return module;
 }
 
-// After the table's texts change, every live action shows the new ones at once. Chained into
-// the table's hook the first time an action is made.
-void ChainCaptionRefresh()
+std::vector<TVOZadezCustomAction*>& Live()
 {
-    static bool chained = false;
-    if (chained) return;
-    chained = true;
-    TActionStringsChanged& hook = ActionStringsChangedHook();
-    hook = [previous = hook] {
-        TVOZadezCustomAction::UpdateAllCaptions();
-        if (previous) previous();
-    };
+    // After the module went there are no live actions left to find.
+    static std::vector<TVOZadezCustomAction*> none;
+    if (moduleGone) {
+        none.clear();
+        return none;
+    }
+    return Module().live;
 }
 
 }  // namespace
@@ -36,8 +65,7 @@ void ChainCaptionRefresh()
 TVOZadezCustomAction::TVOZadezCustomAction(QObject* owner, TVOZadezActionStyle row)
     : TVOZadezBasicCustomAction(owner), row_(row)
 {
-    ChainCaptionRefresh();
-    Live().push_back(this);
+    if (!moduleGone) Live().push_back(this);
     if (TActionIdleUpdater* updater = TActionIdleUpdater::Instance()) updater->Arm();
     if (!UseOwnImageIndex) ImageIndex = int32_t(row);
     GetActionCommand(row, Index, Group);
@@ -47,6 +75,7 @@ TVOZadezCustomAction::TVOZadezCustomAction(QObject* owner, TVOZadezActionStyle r
 
 TVOZadezCustomAction::~TVOZadezCustomAction()
 {
+    if (moduleGone) return;
     std::vector<TVOZadezCustomAction*>& live = Live();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
