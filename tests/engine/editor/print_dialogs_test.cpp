@@ -1,8 +1,11 @@
 // The full editor's print dialog and printer set-up, answered through the scripted common
 // dialogs: the chosen range printed to the PDF printer (read back with pdftotext and pdfinfo),
 // copies, the selection offered or not, Cancel printing nothing, the page taking the printer's
-// paper by the 2-twip rule, the printer set-up turning the document's page, and no printer.
+// paper by the 2-twip rule, the printer set-up turning the document's page, and no printer;
+// and once through the system's own print dialog.
 #include <gtest/gtest.h>
+
+#include <QPrintDialog>
 
 #include <filesystem>
 #include <memory>
@@ -16,6 +19,7 @@
 #include "tests/engine/editor/print_test_support.h"
 #include "tests/engine/editor/rich_text_support.h"
 #include "tests/platform/core/temp_folder.h"
+#include "tests/platform/qt/service_test_support.h"
 #include "tests/support/test_files.h"
 
 namespace ov {
@@ -56,6 +60,11 @@ std::vector<std::string> Strony(std::initializer_list<int> pages)
     return texts;
 }
 
+// The application comes first: the Qt printer needs it.
+struct Application {
+    Application() { test::EnsureEditorStartup(); }
+};
+
 class PrintDialogTest : public ::testing::Test {
 protected:
     PrintDialogTest() : installed_(&pdf_), dialogsInstalled_(dialogs_)
@@ -82,6 +91,7 @@ protected:
         return ed;
     }
 
+    Application application_;
     test::TempFolder folder_ {"print_dialogs"};
     TQtPrinterService pdf_;
     test::PrinterOverride installed_;
@@ -197,6 +207,28 @@ TEST_F(PrintDialogTest, ThePageTakesThePrintersPaperByTheTwoTwipRule)
     ASSERT_EQ(dialogs_.paperAsked.size(), 3u);
     EXPECT_EQ(dialogs_.paperAsked[0].PaperSize, 9);
     EXPECT_EQ(dialogs_.paperAsked[2].PaperSize, 1);
+}
+
+TEST_F(PrintDialogTest, TheSystemsPrintDialogOffersEveryPageAndPrintsThem)
+{
+    auto ed = EightPages();
+    TQtCommonDialogs real;
+    TDialogsOverride use(real);
+    const std::string path = Output("system.pdf");
+    test::WhenModal([](QWidget* w) {
+        auto* dialog = qobject_cast<QPrintDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->minPage(), 1);
+        EXPECT_EQ(dialog->maxPage(), 8);
+        EXPECT_EQ(dialog->printRange(), QAbstractPrintDialog::AllPages);
+        // Should the user pick a range, it runs over every page at first.
+        EXPECT_EQ(dialog->fromPage(), 1);
+        EXPECT_EQ(dialog->toPage(), 8);
+        w->grab().save(QString::fromStdString(test::TestOutputFolder() + "/editor_print_dialog.png"));
+        dialog->accept();
+    });
+    EXPECT_TRUE(ed->PrintDialog());
+    EXPECT_EQ(test::PdfPageTexts(path), Strony({1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 TEST(PrinterSetupDialogTest, TheDocumentTakesThePaperAndOrientationChosen)
