@@ -29,6 +29,17 @@ TWPEditBoxLink& TWPEditBoxLinkCollection::Add()
     return *items_.back();
 }
 
+void TWPEditBoxLinkCollection::Assign(const TWPEditBoxLinkCollection& source)
+{
+    if (&source == this) return;
+    {
+        // The old items go while the list is already empty: each then unlinks its editor.
+        std::vector<std::unique_ptr<TWPEditBoxLink>> gone = std::move(items_);
+        items_.clear();
+    }
+    for (const auto& item : source.items_) Add().Assign(*item);
+}
+
 TWPCustomRtfEdit* TWPEditBoxLinkCollection::FirstEditBox() const
 {
     for (const auto& item : items_)

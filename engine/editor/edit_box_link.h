@@ -41,6 +41,8 @@ public:
     TWPEditBoxLinkCollection& operator=(const TWPEditBoxLinkCollection&) = delete;
 
     TWPEditBoxLink& Add();
+    // Replaces the items by copies of the source's (each naming the same editor).
+    void Assign(const TWPEditBoxLinkCollection& source);
     int32_t Count() const { return int32_t(items_.size()); }
     TWPEditBoxLink& GetItem(int32_t index) const { return *items_.at(size_t(index)); }
     // The editor of the first item that has one; nil when none.

@@ -49,6 +49,12 @@ struct ProviderCallback {
     }
 };
 
+// The same for a merge engine's callback.
+struct SuperMergeCallback {
+    TWPMMDataProvider* provider;
+    void operator()(const std::string& name, TWPMMInsertTextContents& c) const { provider->MergeField(name, c); }
+};
+
 void UnhookEditor(TWPCustomRtfEdit* editor, const TWPMMDataProvider* provider)
 {
     if (!editor) return;
@@ -72,6 +78,13 @@ std::string PictureFormatOfBytes(std::string_view b)
     return std::string();
 }
 
+// --- TWPAbstractSuperMerge ---
+
+TWPAbstractSuperMerge::~TWPAbstractSuperMerge()
+{
+    for (TWPMMDataProvider* p : providers_) p->superMerge_ = nullptr;
+}
+
 // --- TWPMMDatalink ---
 
 void TWPMMDatalink::DataSetChanged()
@@ -93,6 +106,7 @@ TWPMMDataProvider::~TWPMMDataProvider()
     link_.ForgetProvider();
     link_.SetDataSource(nullptr);
     UnhookEditor(editBox_.data(), this);
+    SetSuperMerge(nullptr);
     SetNextDataProvider(nullptr);
     for (TWPMMDataProvider* p : referrers_) p->next_ = nullptr;
 }
@@ -104,6 +118,22 @@ void TWPMMDataProvider::SetEditBox(TWPCustomRichText* editor)
     editBox_ = editor;
     if (editor) editor->OnMailMergeGetText = ProviderCallback {this};
     Reload();
+}
+
+void TWPMMDataProvider::SetSuperMerge(TWPAbstractSuperMerge* merge)
+{
+    if (merge == superMerge_) return;
+    if (superMerge_) {
+        // The engine keeps a callback that another provider gave it since.
+        const auto* own = superMerge_->onGetText_.target<SuperMergeCallback>();
+        if (own && own->provider == this) superMerge_->onGetText_ = nullptr;
+        std::erase(superMerge_->providers_, this);
+    }
+    superMerge_ = merge;
+    if (merge) {
+        merge->providers_.push_back(this);
+        merge->onGetText_ = SuperMergeCallback {this};
+    }
 }
 
 void TWPMMDataProvider::SetDataSource(TDataSource* source)

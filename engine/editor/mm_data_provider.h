@@ -24,6 +24,29 @@ class TWPMMInsertTextContents;
 inline constexpr uint32_t wpmmPreserveObjectSize = 1;  // keep the field's picture object and its size
 inline constexpr uint32_t wpmmConvertRTFToANSI = 2;  // RTF values are merged as their plain text
 
+// A merge engine of its own (outside the editor) that asks for the texts of its fields through
+// a callback; a provider linked to it hands it its own. Providers linked to it forget it when
+// it goes.
+class TWPAbstractSuperMerge {
+public:
+    using TGetText = std::function<void(const std::string& fieldName, TWPMMInsertTextContents& contents)>;
+
+    TWPAbstractSuperMerge() = default;
+    virtual ~TWPAbstractSuperMerge();
+    TWPAbstractSuperMerge(const TWPAbstractSuperMerge&) = delete;
+    TWPAbstractSuperMerge& operator=(const TWPAbstractSuperMerge&) = delete;
+
+    const TGetText& OnGetText() const { return onGetText_; }
+    void SetOnGetText(TGetText callback) { onGetText_ = std::move(callback); }
+    // Fills the engine's fields, asking for each text through the callback.
+    virtual void Merge() = 0;
+
+private:
+    friend class TWPMMDataProvider;
+    TGetText onGetText_;
+    std::vector<TWPMMDataProvider*> providers_;  // linked to this engine
+};
+
 // The provider's link to its data source: moves reload the fields, posts save them.
 class TWPMMDatalink : public TDataLink {
 public:
@@ -50,6 +73,9 @@ public:
     void SetEditBox(TWPCustomRichText* editor);
     TDataSource* DataSource() const { return link_.DataSource(); }
     void SetDataSource(TDataSource* source);
+    // Linking hands the engine this provider's field callback; unlinking takes it back.
+    TWPAbstractSuperMerge* SuperMerge() const { return superMerge_; }
+    void SetSuperMerge(TWPAbstractSuperMerge* merge);
     TWPMMDataProvider* NextDataProvider() const { return next_; }
     void SetNextDataProvider(TWPMMDataProvider* next);
     bool AutoLoadData() const { return autoLoadData_; }
@@ -84,6 +110,9 @@ public:
     bool RemembersRTF(const std::string& fieldName) const;
 
 private:
+    // An engine that goes clears its providers' reference to it.
+    friend class TWPAbstractSuperMerge;
+
     // False when the field was not handled and the next provider may take it.
     bool LoadField(const std::string& fieldName, TWPMMInsertTextContents& contents, TDataSet* dataSet);
     bool LoadPicture(TField* field, TWPMMInsertTextContents& contents);
@@ -92,6 +121,7 @@ private:
 
     QPointer<TWPCustomRichText> editBox_;
     TWPMMDatalink link_ {this};
+    TWPAbstractSuperMerge* superMerge_ = nullptr;
     TWPMMDataProvider* next_ = nullptr;
     std::vector<TWPMMDataProvider*> referrers_;  // providers whose next one this is
     bool autoLoadData_ = true;

@@ -159,6 +159,7 @@ public:
     void SetStyles(const TWPParStyles& source) { styles_.Assign(source); }
     TWPStyleCollectionSaveMode SaveToStreamFormat = wpSaveDUDAZFormat;
     TWPEditBoxLinkCollection& ControlledMemos() { return controlledMemos_; }
+    void SetControlledMemos(const TWPEditBoxLinkCollection& source) { controlledMemos_.Assign(source); }
     std::function<void(TWPStyleCollection& sender)> OnChangeStyleList;
     std::function<void(TWPStyleCollection& sender, TWPParStyle* style)> OnChangeStyle;
 

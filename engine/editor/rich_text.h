@@ -106,6 +106,14 @@ public:
     int32_t FilterIndexFor(const std::string& filter, const std::string& fileName) const;
     TWPTextObj* InsertGraphicDialog(const std::string& filter = "", bool linked = false, uint32_t objectFlags = 0);
     bool EditHyperlinkDialog(const std::u16string& name = u"");
+    // --- printing dialogs (rich_text_print_dialogs.cpp); False without a printer ---
+    // All pages, a range or the selection, with copies collated or not; True when anything
+    // was printed.
+    bool PrintDialog();
+    // Chooses printer, paper and orientation; when confirmed, the document takes the paper.
+    bool PrinterSetupDialog();
+    // The document's page becomes the printer's sheet, in the printer's orientation.
+    void ApplyPrinterPageSize();
     // --- find and replace (rich_text_find.cpp) ---
     bool ShowFindDialog();
     bool ShowReplaceDialog();

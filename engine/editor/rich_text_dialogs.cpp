@@ -1,5 +1,6 @@
 // The full editor's standard commands: the save question, new, open, insert file, save and
-// save as, insert picture and edit hyperlink, reached through OpenDialog or called directly.
+// save as, insert picture, edit hyperlink and printing, reached through OpenDialog or called
+// directly.
 
 #include <QApplication>
 
@@ -110,7 +111,15 @@ bool TWPCustomRichText::OpenDialog(int32_t dialog)
         case wpdiaReplace:
             result = ShowReplaceDialog();
             break;
-        // Printing, the print dialog and printer set-up are the printing module's.
+        case wpStartPrint:
+            result = Print();
+            break;
+        case wpdiaPrint:
+            result = PrintDialog();
+            break;
+        case wpdiaPrinterSetup:
+            result = PrinterSetupDialog();
+            break;
         default:
             break;
         }

@@ -12,6 +12,7 @@
 
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/page_list.h"
+#include "engine/editor/print_view.h"
 #include "engine/editor/rtf_edit.h"
 #include "engine/layout/page_paint_state.h"
 #include "engine/layout/virt_page.h"
@@ -72,46 +73,6 @@ public:
 private:
     TWPRTFEnginePaint& engine_;
     TWPPrintPageInfo saved_;
-};
-
-// Pages are printed in page layout without the insertion-point markers (when the print
-// options say so); the view comes back on every path.
-class TPrintView {
-public:
-    explicit TPrintView(TWPCustomRtfEdit& editor) : editor_(editor)
-    {
-        wordWrap_ = editor.WordWrap();
-        const bool markersShown = !editor.InsertPointAttr().Hidden();
-        const bool hideMarkers = markersShown && Has(editor.PrintParameter().PrintOptions, wpAlwaysHideFieldmarkers);
-        if (wordWrap_ || hideMarkers) {
-            if (hideMarkers) {
-                editor.InsertPointAttr().SetHidden(true);
-                markersHidden_ = true;
-            }
-            editor.SetWordWrap(false);
-            editor.ReformatAll(false, false);
-        } else if (editor.RTFData()->NeedReformat) {
-            editor.ReformatAll(false, false);
-        }
-    }
-    ~TPrintView()
-    {
-        if (markersHidden_) {
-            editor_.SetWordWrap(wordWrap_);
-            editor_.InsertPointAttr().SetHidden(false);
-            editor_.ReformatAll(false, false);
-        } else if (wordWrap_) {
-            editor_.SetWordWrap(true);
-            editor_.ReformatAll(false, false);
-        }
-    }
-    TPrintView(const TPrintView&) = delete;
-    TPrintView& operator=(const TPrintView&) = delete;
-
-private:
-    TWPCustomRtfEdit& editor_;
-    bool wordWrap_ = false;
-    bool markersHidden_ = false;
 };
 
 // Runs body inside a job of the editor's own, closed on every path; an error while closing

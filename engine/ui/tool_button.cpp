@@ -1,6 +1,7 @@
 #include "engine/ui/tool_button.h"
 
 #include "engine/editor/rich_text.h"
+#include "engine/ui/tool_button_pictures.h"
 #include "engine/ui/tool_panel.h"
 
 namespace ov {
@@ -34,6 +35,10 @@ void TWPToolButton::SetStyleName(const std::string& name)
         group_ = 0;
         number_ = 0;
         return;
+    }
+    // A name nobody has a picture for leaves the button's own.
+    if (!UseOwnGylph) {
+        if (const QIcon picture = ToolButtonPicture(name); !picture.isNull()) setIcon(picture);
     }
     JoinGroup();
 }

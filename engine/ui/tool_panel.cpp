@@ -6,8 +6,10 @@
 #include "engine/ui/combo_box.h"
 #include "engine/ui/tool_button.h"
 #include "platform/qt/common_dialogs.h"
+#include "platform/qt/cursor_table.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -20,6 +22,95 @@ TWPCustomToolPanel::TWPCustomToolPanel(QWidget* parent) : TWPCustomToolCtrl(pare
     resize(185, 41);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
+    // The sizing edges show their cursor before a button is pressed.
+    setMouseTracking(true);
+}
+
+void TWPCustomToolPanel::SetBorderStyle(TBorderStyle value)
+{
+    if (value == borderStyle_) return;
+    borderStyle_ = value;
+    update();
+}
+
+void TWPCustomToolPanel::SetAlignment(TAlignment value)
+{
+    if (value == alignment_) return;
+    alignment_ = value;
+    update();
+}
+
+int TWPCustomToolPanel::FrameWidth() const
+{
+    auto bevel = [this](TBevelCut cut) { return cut == TBevelCut::None ? 0 : BevelWidth; };
+    return (borderStyle_ == bsSingle ? 2 : 0) + bevel(BevelOuter) + BorderWidth + bevel(BevelInner);
+}
+
+TWPCustomToolPanel::THitArea TWPCustomToolPanel::HitTest(const QPoint& p) const
+{
+    if (!Moveable && !Sizeable) return THitArea::Client;
+    if (Sizeable) {
+        // Within 2 pixels of the edge: the last three columns or rows.
+        const bool right = p.x() >= width() - 3, bottom = p.y() >= height() - 3;
+        if (right && bottom) return THitArea::BottomRight;
+        if (bottom) return THitArea::Bottom;
+        if (right) return THitArea::Right;
+    }
+    return Moveable ? THitArea::Caption : THitArea::Client;
+}
+
+void TWPCustomToolPanel::mousePressEvent(QMouseEvent* event)
+{
+    dragging_ = event->button() == Qt::LeftButton ? HitTest(event->position().toPoint()) : THitArea::Client;
+    if (dragging_ == THitArea::Client) {
+        TWPCustomToolCtrl::mousePressEvent(event);
+        return;
+    }
+    // Screen positions: the panel moves under the mouse while it is dragged.
+    dragStart_ = event->globalPosition().toPoint();
+    startGeometry_ = geometry();
+    event->accept();
+}
+
+void TWPCustomToolPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragging_ == THitArea::Client || !(event->buttons() & Qt::LeftButton)) {
+        dragging_ = THitArea::Client;
+        const THitArea area = HitTest(event->position().toPoint());
+        const TCursor shape = area == THitArea::Right ? crSizeWE
+            : area == THitArea::Bottom                ? crSizeNS
+            : area == THitArea::BottomRight           ? crSizeNWSE
+                                                      : crDefault;
+        if (shape == crDefault)
+            unsetCursor();
+        else
+            setCursor(CursorShape(shape));
+        TWPCustomToolCtrl::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint delta = event->globalPosition().toPoint() - dragStart_;
+    // Never smaller than the frame with a pixel inside it.
+    const int least = 2 * FrameWidth() + 1;
+    const int w = std::max(least, startGeometry_.width() + delta.x());
+    const int h = std::max(least, startGeometry_.height() + delta.y());
+    switch (dragging_) {
+    case THitArea::Caption: move(startGeometry_.topLeft() + delta); break;
+    case THitArea::Right: resize(w, startGeometry_.height()); break;
+    case THitArea::Bottom: resize(startGeometry_.width(), h); break;
+    case THitArea::BottomRight: resize(w, h); break;
+    case THitArea::Client: break;
+    }
+    event->accept();
+}
+
+void TWPCustomToolPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (dragging_ == THitArea::Client) {
+        TWPCustomToolCtrl::mouseReleaseEvent(event);
+        return;
+    }
+    dragging_ = THitArea::Client;
+    event->accept();
 }
 
 bool TWPCustomToolPanel::EnterGuard()
@@ -124,6 +215,20 @@ void TWPCustomToolPanel::paintEvent(QPaintEvent*)
     const QPalette& pal = palette();
     QRect rect = this->rect();
     painter.fillRect(rect, pal.color(QPalette::Button));
+    if (borderStyle_ == bsSingle && rect.width() > 3 && rect.height() > 3) {
+        // A sunken client edge: shadow over the dark line at the top and left.
+        auto ring = [&](QColor topLeft, QColor bottomRight) {
+            painter.setPen(topLeft);
+            painter.drawLine(rect.topLeft(), rect.topRight());
+            painter.drawLine(rect.topLeft(), rect.bottomLeft());
+            painter.setPen(bottomRight);
+            painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+            painter.drawLine(rect.topRight(), rect.bottomRight());
+            rect.adjust(1, 1, -1, -1);
+        };
+        ring(pal.color(QPalette::Dark), pal.color(QPalette::Light));
+        ring(pal.color(QPalette::Shadow), pal.color(QPalette::Midlight));
+    }
     auto bevel = [&](TBevelCut cut) {
         if (cut == TBevelCut::None) return;
         const QColor light = pal.color(cut == TBevelCut::Lowered ? QPalette::Dark : QPalette::Light);

@@ -46,6 +46,26 @@ public:
     bool LineTop = false;
     bool LineBottom = false;
 
+    // A single border draws a sunken edge round the whole panel, outside the bevels.
+    enum TBorderStyle : uint8_t { bsNone = 0, bsSingle };
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle value);
+    // Where a caption would sit. The panel draws no caption, so a change only repaints.
+    enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment value);
+    // Keeps the panel from being taken as a dockable tool control; it never moves or sizes the
+    // panel.
+    bool Locked = false;
+
+    // Dragging a point on no child moves a Moveable panel; the right and bottom edges (2
+    // pixels) and their corner size a Sizeable one.
+    bool Moveable = false;
+    bool Sizeable = false;
+    enum class THitArea : uint8_t { Client, Caption, Right, Bottom, BottomRight };
+    // What a point of the panel (not on a child) does while the left button is down.
+    THitArea HitTest(const QPoint& point) const;
+
     // Whether one of this panel's own buttons matched the last command-state call.
     bool LastMatched() const { return matched_; }
 
@@ -56,8 +76,20 @@ protected:
     virtual void UpdateComboHere(int32_t, const std::string&, int32_t) { }
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The frame's width on each side: the edge of the border style, bevels and border.
+    int FrameWidth() const;
+
+    TBorderStyle borderStyle_ = bsNone;
+    TAlignment alignment_ = taCenter;
+    // A drag under way: what it does, where the mouse and the panel were when it began.
+    THitArea dragging_ = THitArea::Client;
+    QPoint dragStart_;
+    QRect startGeometry_;
     // Runs the operation here and then on the next panel, once per panel even in a cycle.
     template <typename Here, typename Next>
     void Forward(Here here, Next next);

@@ -18,6 +18,7 @@
 
 #include "platform/core/exception.h"
 #include "platform/qt/printer_service.h"
+#include "platform/qt/printer_setup_dialog.h"
 #include "platform/qt/qt_convert.h"
 
 namespace ov {
@@ -225,6 +226,10 @@ bool TQtCommonDialogs::Print(QWidget* parent, TPrinterService& printer, TPrintQu
     if (question.FromPage > 0) {
         qt->setFromTo(question.FromPage, std::max(question.FromPage, question.ToPage));
         qt->setPrintRange(QPrinter::PageRange);
+    } else {
+        // All pages, with every page offered should the user pick a range.
+        qt->setFromTo(question.MinPage, std::max(question.MinPage, question.MaxPage));
+        qt->setPrintRange(QPrinter::AllPages);
     }
     qt->setCopyCount(std::max(1, question.Copies));
     qt->setCollateCopies(question.Collate);
@@ -254,6 +259,12 @@ bool TQtCommonDialogs::PageSetup(QWidget* parent, TPrinterService& printer, TPag
     }
     qt->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     return accepted;
+}
+
+bool TQtCommonDialogs::PrinterSetup(QWidget* parent, TPrinterService& printer)
+{
+    TPrinterSetupDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 std::optional<TColor> TQtCommonDialogs::Color(QWidget* parent, TColor initial)

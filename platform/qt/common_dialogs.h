@@ -1,5 +1,5 @@
 // The common dialogs every window asks through: message box, file open and save, picture
-// open, print, page set-up, colour, font and an input line. The program uses the Qt ones;
+// open, print, page set-up, printer set-up, colour, font and an input line. The program uses the Qt ones;
 // tests install a scripted fake.
 #pragma once
 
@@ -70,6 +70,9 @@ public:
     virtual bool Print(QWidget* parent, TPrinterService& printer, TPrintQuestion& question) = 0;
     // Chooses the paper and orientation of the service, and the margins; false when cancelled.
     virtual bool PageSetup(QWidget* parent, TPrinterService& printer, TPageMargins& margins) = 0;
+    // Chooses the printer of the service, its paper and orientation; false, with the printer
+    // as it was, when cancelled.
+    virtual bool PrinterSetup(QWidget* parent, TPrinterService& printer) = 0;
     virtual std::optional<TColor> Color(QWidget* parent, TColor initial) = 0;
     virtual std::optional<TFont> Font(QWidget* parent, const TFont& initial) = 0;
     // One line of text: the new value, or nothing when cancelled.
@@ -104,6 +107,7 @@ public:
     std::optional<std::string> OpenPicture(QWidget* parent, TFileQuestion& question) override;
     bool Print(QWidget* parent, TPrinterService& printer, TPrintQuestion& question) override;
     bool PageSetup(QWidget* parent, TPrinterService& printer, TPageMargins& margins) override;
+    bool PrinterSetup(QWidget* parent, TPrinterService& printer) override;
     std::optional<TColor> Color(QWidget* parent, TColor initial) override;
     std::optional<TFont> Font(QWidget* parent, const TFont& initial) override;
     std::optional<std::string> InputQuery(QWidget* parent, const std::string& caption, const std::string& prompt,

@@ -1,5 +1,7 @@
 #include "platform/qt/fake_common_dialogs.h"
 
+#include <algorithm>
+
 #include "platform/core/exception.h"
 #include "platform/qt/printer_service.h"
 
@@ -45,6 +47,30 @@ TDialogQuestion Question(const char* kind, std::string caption, std::string text
     q.Filter = std::move(filter);
     q.FileName = std::move(fileName);
     return q;
+}
+
+// The printer, paper and orientation an answer chose, as the printer's own dialog sets them.
+void ChoosePrinter(const TDialogAnswer& answer, TPrinterService& printer)
+{
+    if (!answer.Printer.empty() && !printer.SetPrinter(answer.Printer))
+        throw Exception("Nie ma drukarki " + answer.Printer);
+    if (answer.Paper == 0 && answer.Orientation == 0) return;
+    TPrinterSettings settings = printer.DeviceMode();
+    if (answer.Paper != 0) {
+        const std::vector<TPaperInfo> papers = printer.Papers();
+        const auto paper =
+            std::find_if(papers.begin(), papers.end(), [&](const TPaperInfo& p) { return p.Code == answer.Paper; });
+        if (paper == papers.end()) throw Exception("Drukarka nie zna papieru " + std::to_string(answer.Paper));
+        settings.PaperSize = paper->Code;
+        settings.PaperWidth = int16_t(paper->Width);
+        settings.PaperLength = int16_t(paper->Height);
+        settings.Fields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+    }
+    if (answer.Orientation != 0) {
+        settings.Orientation = answer.Orientation;
+        settings.Fields |= DM_ORIENTATION;
+    }
+    printer.SetDeviceMode(settings);
 }
 
 }  // namespace
@@ -101,8 +127,7 @@ bool TFakeCommonDialogs::Print(QWidget*, TPrinterService& printer, TPrintQuestio
     const TDialogAnswer answer = Next(Question("Print", printer.PrinterName(),
                                                 std::to_string(question.MinPage) + "-" + std::to_string(question.MaxPage)));
     if (!answer.Accepted) return false;
-    if (!answer.Printer.empty() && !printer.SetPrinter(answer.Printer))
-        throw Exception("Nie ma drukarki " + answer.Printer);
+    ChoosePrinter(answer, printer);
     question = answer.Print;
     return true;
 }
@@ -112,6 +137,14 @@ bool TFakeCommonDialogs::PageSetup(QWidget*, TPrinterService& printer, TPageMarg
     const TDialogAnswer answer = Next(Question("PageSetup", printer.PrinterName()));
     if (!answer.Accepted) return false;
     margins = answer.Margins;
+    return true;
+}
+
+bool TFakeCommonDialogs::PrinterSetup(QWidget*, TPrinterService& printer)
+{
+    const TDialogAnswer answer = Next(Question("PrinterSetup", printer.PrinterName()));
+    if (!answer.Accepted) return false;
+    ChoosePrinter(answer, printer);
     return true;
 }
 

@@ -19,13 +19,18 @@ struct TDialogAnswer {
     TColor Color = clBlack;
     TFont Font;
     TPrintQuestion Print;  // print: the pages and copies chosen
-    std::string Printer;  // print: the printer chosen, empty keeps the service's
+    // Print and printer set-up: the printer chosen (empty keeps the service's), its paper code
+    // and orientation (1 portrait, 2 landscape; 0 keeps the printer's).
+    std::string Printer;
+    int16_t Paper = 0;
+    int16_t Orientation = 0;
     TPageMargins Margins;  // page set-up
 };
 
 // What a dialog was asked: its kind ("MessageBox", "OpenFiles", "SaveFile", "OpenPicture",
-// "Print", "PageSetup", "Color", "Font", "InputQuery"), caption or title, text or prompt,
-// the file filter or proposed name where there is one, and the buttons of a message box.
+// "Print", "PageSetup", "PrinterSetup", "Color", "Font", "InputQuery"), caption or title (the
+// printer's name for the printing dialogs), text or prompt, the file filter or proposed name
+// where there is one, and the buttons of a message box.
 struct TDialogQuestion {
     std::string Kind;
     std::string Caption;
@@ -56,6 +61,7 @@ public:
     std::optional<std::string> OpenPicture(QWidget* parent, TFileQuestion& question) override;
     bool Print(QWidget* parent, TPrinterService& printer, TPrintQuestion& question) override;
     bool PageSetup(QWidget* parent, TPrinterService& printer, TPageMargins& margins) override;
+    bool PrinterSetup(QWidget* parent, TPrinterService& printer) override;
     std::optional<TColor> Color(QWidget* parent, TColor initial) override;
     std::optional<TFont> Font(QWidget* parent, const TFont& initial) override;
     std::optional<std::string> InputQuery(QWidget* parent, const std::string& caption, const std::string& prompt,

@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/editor/editor_environment.h"
 #include "engine/editor/rich_text.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
 #include "engine/model/vcl_strings.h"
 #include "platform/qt/common_dialogs.h"
+#include "platform/qt/fake_printer_service.h"
 #include "tests/fuzz/editor_fuzz_support.h"
 #include "tests/fuzz/fuzz_bytes.h"
 
@@ -121,7 +123,7 @@ void Step(ov::TWPRichText& ed, ov::fuzz::Bytes& in, uint8_t& answers)
     ov::fuzz::CheckDocument(ed);
 }
 
-// Every question the editor asks itself (save, file, link address) is cancelled: a modal window
+// Every question the editor asks itself (save, file, link address, printing) is cancelled: a modal window
 // would wait for a person.
 class TCancelDialogs : public ov::TCommonDialogs {
 public:
@@ -134,6 +136,7 @@ public:
     std::optional<std::string> OpenPicture(QWidget*, ov::TFileQuestion&) override { return std::nullopt; }
     bool Print(QWidget*, ov::TPrinterService&, ov::TPrintQuestion&) override { return false; }
     bool PageSetup(QWidget*, ov::TPrinterService&, ov::TPageMargins&) override { return false; }
+    bool PrinterSetup(QWidget*, ov::TPrinterService&) override { return false; }
     std::optional<ov::TColor> Color(QWidget*, ov::TColor) override { return std::nullopt; }
     std::optional<ov::TFont> Font(QWidget*, const ov::TFont&) override { return std::nullopt; }
     std::optional<std::string> InputQuery(QWidget*, const std::string&, const std::string&,
@@ -151,6 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ov::fuzz::EnsureEditorApp();
     static TCancelDialogs cancel;
     static const ov::TDialogsOverride useCancel(cancel);
+    // The print command prints at once: onto pages in memory, never on a printer of the system.
+    static ov::TFakePrinterService printer;
+    static ov::TPrinterService* const installed = ov::EditorEnvironment()->SetPrinterService(&printer);
+    (void)installed;
     ov::fuzz::Bytes in(data, size);
     auto ed = std::make_unique<ov::TWPRichText>();
     ed->resize(600, 450);

@@ -356,5 +356,58 @@ TEST_F(MailMergeTest, LinksEndWithWhatTheyLinked)
     EXPECT_EQ(provider->DataSource(), nullptr);
 }
 
+// A merge engine of its own: it asks for the city of the current record.
+class CitySuperMerge : public TWPAbstractSuperMerge {
+public:
+    explicit CitySuperMerge(TWPRTFDataCollection& document) : document_(document) { }
+    void Merge() override
+    {
+        TWPMMInsertTextContents contents(document_);
+        contents.FieldName = "Miasto";
+        if (OnGetText()) OnGetText()("Miasto", contents);
+        texts.push_back(contents.ContentsMode == 1 ? contents.StringContents : "<nic>");
+    }
+    std::vector<std::string> texts;
+
+private:
+    TWPRTFDataCollection& document_;
+};
+
+TEST_F(MailMergeTest, ASuperMergeGetsAndLosesTheProvidersCallback)
+{
+    provider->SetDataSource(&source);
+    CitySuperMerge merge(*ed->RTFData());
+    provider->SetSuperMerge(&merge);
+    EXPECT_EQ(provider->SuperMerge(), &merge);
+    merge.Merge();
+    people.Next();
+    merge.Merge();
+    EXPECT_EQ(merge.texts, (std::vector<std::string> {"Łódź", "Kraków"}));
+
+    // Unlinked, the engine asks nobody; another provider's callback stays where it was given.
+    provider->SetSuperMerge(nullptr);
+    EXPECT_FALSE(bool(merge.OnGetText()));
+    {
+        TWPMMDataProvider other;
+        other.SetDataSource(&source);
+        other.SetSuperMerge(&merge);
+        provider->SetSuperMerge(&merge);
+        other.SetSuperMerge(nullptr);
+        EXPECT_TRUE(bool(merge.OnGetText()));
+        provider->SetSuperMerge(nullptr);
+        other.SetSuperMerge(&merge);
+    }
+    // The provider that went took its callback with it.
+    EXPECT_FALSE(bool(merge.OnGetText()));
+
+    // An engine that goes first is forgotten by the providers linked to it.
+    {
+        CitySuperMerge gone(*ed->RTFData());
+        provider->SetSuperMerge(&gone);
+    }
+    EXPECT_EQ(provider->SuperMerge(), nullptr);
+    provider.reset();
+}
+
 }  // namespace
 }  // namespace ov

@@ -435,6 +435,20 @@ TEST_F(ParStyleEditorTest, ADefaultStyleFileMergesIntoANewDocument)
     follower.ControlledMemos().Add().SetEditBox(ed.get());
     ASSERT_TRUE(ed->LoadFromString("{\\rtf1{\\stylesheet{\\s5 Wczytany;}}\\pard\\s5 x\\par}", "RTF"));
     EXPECT_NE(follower.FindStyle("Wczytany"), nullptr);
+
+    // A copy of the list follows the same editors; the links it had before go.
+    auto other = TWPCustomRtfEdit::CreateWindowless();
+    TWPStyleCollection copy;
+    copy.ControlledMemos().Add().SetEditBox(other.get());
+    copy.SetControlledMemos(follower.ControlledMemos());
+    ASSERT_EQ(copy.ControlledMemos().Count(), 1);
+    EXPECT_EQ(copy.ControlledMemos().FirstEditBox(), ed.get());
+    ASSERT_TRUE(other->LoadFromString("{\\rtf1{\\stylesheet{\\s6 Obcy;}}\\pard\\s6 x\\par}", "RTF"));
+    EXPECT_EQ(copy.FindStyle("Obcy"), nullptr);
+    ASSERT_TRUE(ed->LoadFromString("{\\rtf1{\\stylesheet{\\s7 Nowy;}}\\pard\\s7 x\\par}", "RTF"));
+    EXPECT_NE(copy.FindStyle("Nowy"), nullptr);
+    copy.SetControlledMemos(copy.ControlledMemos());
+    EXPECT_EQ(copy.ControlledMemos().Count(), 1);
 }
 
 }  // namespace

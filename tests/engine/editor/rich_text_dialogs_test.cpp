@@ -489,10 +489,13 @@ TEST(RichTextDialogs, NewDocumentClearsAndForgetsTheName)
     EXPECT_TRUE(ed->LastFileName().empty());
     EXPECT_TRUE(ed->IsEmpty());
     EXPECT_EQ(ed->CPPosition(), 0);
-    // The kinds the printing module answers are not this editor's: False, nothing asked.
+    // The print dialog is this editor's now: cancelled, it prints nothing. Spell checking is
+    // not: False, nothing asked.
+    dialogs.AnswerCancel();
     EXPECT_FALSE(ed->OpenDialog(wpdiaPrint));
     EXPECT_FALSE(ed->OpenDialog(wpdiaSpellCheck));
-    EXPECT_TRUE(dialogs.Questions().empty());
+    ASSERT_EQ(dialogs.Questions().size(), 1u);
+    EXPECT_EQ(dialogs.Questions()[0].Kind, "Print");
 }
 
 }  // namespace

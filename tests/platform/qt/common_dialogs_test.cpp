@@ -6,7 +6,9 @@
 
 #include <QAbstractItemView>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -15,12 +17,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "platform/core/exception.h"
 #include "platform/qt/fake_common_dialogs.h"
 #include "platform/qt/fake_printer_service.h"
 #include "platform/qt/printer_service.h"
+#include "platform/qt/printer_setup_dialog.h"
 #include "tests/platform/core/temp_folder.h"
 #include "tests/platform/qt/qt_test_support.h"
 #include "tests/platform/qt/service_test_support.h"
@@ -275,6 +279,51 @@ TEST(CommonDialogsTest, PrintAndPageSetupForReal)
     EXPECT_EQ(printer.QtPrinter()->pageLayout().margins(), QMarginsF(0, 0, 0, 0));
 }
 
+TEST(CommonDialogsTest, PrinterSetupForReal)
+{
+    test::EnsureApplication();
+    TQtCommonDialogs dialogs;
+    TFakePrinterService printer({"Laser"});
+    // Another printer, Letter and across, chosen by keys and clicks, then OK.
+    test::WhenModal([](QWidget* w) {
+        auto* dialog = dynamic_cast<TPrinterSetupDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->PrinterBox().currentText(), QString::fromUtf8(TPrinterService::kPdfPrinter));
+        EXPECT_EQ(dialog->PaperBox().currentText(), QStringLiteral("A4 (210 × 297 mm)"));
+        EXPECT_TRUE(dialog->PortraitButton().isChecked());
+        dialog->PrinterBox().setFocus();
+        QTest::keyClick(&dialog->PrinterBox(), Qt::Key_Home);
+        EXPECT_EQ(dialog->PrinterBox().currentText(), QStringLiteral("Laser"));
+        QTest::keyClick(&dialog->PaperBox(), Qt::Key_Down);
+        EXPECT_EQ(dialog->PaperBox().currentText(), QStringLiteral("Letter (215.9 × 279.4 mm)"));
+        QTest::mouseClick(&dialog->LandscapeButton(), Qt::LeftButton);
+        test::KeepShot(w, "printer_setup.png");
+        auto* box = w->findChild<QDialogButtonBox*>();
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    ASSERT_TRUE(dialogs.PrinterSetup(nullptr, printer));
+    EXPECT_EQ(printer.PrinterName(), "Laser");
+    EXPECT_EQ(printer.DeviceMode().PaperSize, 1);
+    EXPECT_EQ(printer.DeviceMode().Orientation, 2);
+    EXPECT_GT(printer.PhysicalPage().cx, printer.PhysicalPage().cy);
+
+    // Cancelled after choosing another printer and paper: all as it was.
+    test::WhenModal([](QWidget* w) {
+        auto* dialog = dynamic_cast<TPrinterSetupDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->LandscapeButton().isChecked());
+        QTest::keyClick(&dialog->PrinterBox(), Qt::Key_End);
+        QTest::keyClick(&dialog->PaperBox(), Qt::Key_Home);
+        QTest::mouseClick(&dialog->PortraitButton(), Qt::LeftButton);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(dialogs.PrinterSetup(nullptr, printer));
+    EXPECT_EQ(printer.PrinterName(), "Laser");
+    EXPECT_EQ(printer.DeviceMode().PaperSize, 1);
+    EXPECT_EQ(printer.DeviceMode().Orientation, 2);
+}
+
 TEST(FakeCommonDialogsTest, AnswersFromTheScriptAndRecordsEveryQuestion)
 {
     TFakeCommonDialogs fake;
@@ -298,6 +347,11 @@ TEST(FakeCommonDialogsTest, AnswersFromTheScriptAndRecordsEveryQuestion)
     font.Font.Name = "Liberation Mono";
     fake.Answer(font);
     fake.AnswerFiles({"/tmp/obraz.png"});
+    TDialogAnswer setup;
+    setup.Paper = 1;
+    setup.Orientation = 2;
+    fake.Answer(setup);
+    fake.AnswerCancel();
 
     EXPECT_EQ(fake.MessageBox(nullptr, "Zapisać?", "Lirna", TMsgIcon::Question, TMsgButtons::YesNoCancel),
               TMsgResult::No);
@@ -323,14 +377,20 @@ TEST(FakeCommonDialogsTest, AnswersFromTheScriptAndRecordsEveryQuestion)
     TFileQuestion picture;
     picture.Title = "Obraz";
     EXPECT_EQ(fake.OpenPicture(nullptr, picture), std::optional<std::string>("/tmp/obraz.png"));
+    EXPECT_TRUE(fake.PrinterSetup(nullptr, printer));
+    EXPECT_EQ(printer.DeviceMode().PaperSize, 1);
+    EXPECT_EQ(printer.DeviceMode().Orientation, 2);
+    EXPECT_FALSE(fake.PrinterSetup(nullptr, printer));
+    EXPECT_EQ(printer.DeviceMode().Orientation, 2);
     EXPECT_EQ(fake.AnswersLeft(), 0u);
     // A question nobody scripted fails loudly.
     EXPECT_THROW(fake.MessageBox(nullptr, "Jeszcze?", "Lirna", TMsgIcon::None, TMsgButtons::Ok), Exception);
 
     const std::vector<TDialogQuestion>& q = fake.Questions();
-    ASSERT_EQ(q.size(), 10u);
-    const char* kinds[] = {"MessageBox", "OpenFiles", "SaveFile", "Print", "Color",
-                           "InputQuery", "PageSetup", "Font",     "OpenPicture", "MessageBox"};
+    ASSERT_EQ(q.size(), 12u);
+    const char* kinds[] = {"MessageBox", "OpenFiles",   "SaveFile",     "Print",        "Color",
+                           "InputQuery", "PageSetup",   "Font",         "OpenPicture",  "PrinterSetup",
+                           "PrinterSetup", "MessageBox"};
     for (size_t i = 0; i < q.size(); ++i) EXPECT_EQ(q[i].Kind, kinds[i]) << i;
     EXPECT_EQ(q[0].Text, "Zapisać?");
     EXPECT_EQ(q[0].Buttons, TMsgButtons::YesNoCancel);
