@@ -114,7 +114,7 @@ TMainForm::~TMainForm()
     cbScale_->lineEdit()->removeEventFilter(this);
     for (ov::TWPComboBox* box : {cbFontName_, cbFontSize_}) {
         box->OnChange = nullptr;
-        box->lineEdit()->removeEventFilter(this);
+        box->removeEventFilter(this);
     }
     QObject::disconnect(cbScale_, nullptr, this, nullptr);
     QObject::disconnect(mdi_, nullptr, this, nullptr);
@@ -432,7 +432,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         if (!text.isEmpty() && text.at(0).isPrint() && !(text.size() == 1 && text.at(0) >= '0' && text.at(0) <= '9'))
             return true;
     }
-    if (event->type() == QEvent::KeyPress && (watched == cbFontName_->lineEdit() || watched == cbFontSize_->lineEdit())) {
+    if (event->type() == QEvent::KeyPress && (watched == cbFontName_ || watched == cbFontSize_)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             FontBoxChanged();

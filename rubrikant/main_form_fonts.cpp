@@ -111,8 +111,9 @@ void TMainForm::CreateFontBoxes(QToolBar* bar)
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->OnChange = [this](QObject*) { FontBoxChanged(); };
-        // Enter is taken before the line's own handling, which reports it more than once.
-        box->lineEdit()->installEventFilter(this);
+        // Enter is taken where the keys arrive: the box has the focus and hands the rest of
+        // them to its line.
+        box->installEventFilter(this);
         bar->addWidget(box);
     }
     cbFontName_->setMinimumContentsLength(16);

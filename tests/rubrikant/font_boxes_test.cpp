@@ -30,6 +30,25 @@ const std::string kFixture = std::string(OV_TEST_DATA) + "/xls/fixture_lo_biff8.
 
 class FontBoxesTest : public dialog_test::DialogWindowTest {
 protected:
+    // The format bar on a line of its own, as a user puts it, so that all of it shows in the
+    // window; back on the designed line afterwards, since the window stores its place.
+    void SetUp() override
+    {
+        DialogWindowTest::SetUp();
+        form_->insertToolBarBreak(form_->ToolBar("TBFormat"));
+        QTest::qWait(50);
+        ASSERT_TRUE(form_->FontSizeBox()->isVisible());
+        ASSERT_TRUE(form_->ToolBar("TBFormat")->widgetForAction(form_->Action("fontColor"))->isVisible());
+    }
+    void TearDown() override
+    {
+        if (form_) {
+            form_->removeToolBarBreak(form_->ToolBar("TBFormat"));
+            QTest::qWait(50);
+            EXPECT_EQ(form_->ToolBar("TBFormat")->y(), form_->ToolBar("TBStandard")->y());
+        }
+        DialogWindowTest::TearDown();
+    }
     grid::TGridWidget* GridOf(TMDIChild* child) { return child->Control().Grid(); }
     void Click(int32_t row, int32_t col, Qt::KeyboardModifiers modifiers = {})
     {
@@ -74,13 +93,18 @@ protected:
         QTest::qWait(50);
         EXPECT_FALSE(view.isVisible());
     }
+    // Clicks into the box's line, selects its text and types over it, then Enter, all
+    // through the box, which has the focus and hands keys to its line.
     void Type(ov::TWPComboBox& box, const char* text)
     {
         QLineEdit* edit = box.lineEdit();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        ov::test::TypeText(edit, QString::fromUtf8(text));
-        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        // The line passes the focus on to its box.
+        ASSERT_EQ(QApplication::focusWidget(), &box);
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&box, Qt::Key_Delete);
+        ov::test::TypeText(&box, QString::fromUtf8(text));
+        QTest::keyClick(&box, Qt::Key_Return);
     }
     void ClickButton(const char* action)
     {
@@ -160,12 +184,7 @@ TEST_F(FontBoxesTest, TheBoxesListSortedFontsAndTheSizesAndStandOnTheFormatBar)
     for (const char* name : {"fontBold", "fontItalic", "fontUnderline", "fontStrikeout", "fontColor"})
         EXPECT_NE(bar->widgetForAction(form_->Action(name)), nullptr) << name;
 
-    // The tool bar with the font list open, the list drawn where it shows over the window. The
-    // format bar goes to a line of its own, as a user puts it, so that all of it shows.
-    form_->insertToolBarBreak(bar);
-    QTest::qWait(50);
-    EXPECT_TRUE(SizeBox().isVisible());
-    EXPECT_TRUE(bar->widgetForAction(form_->Action("fontColor"))->isVisible());
+    // The tool bar with the font list open, the list drawn where it shows over the window.
     QAbstractItemView& view = OpenList(NameBox());
     QWidget* popup = view.window();
     QImage shot(form_->size(), QImage::Format_ARGB32);
@@ -183,8 +202,6 @@ TEST_F(FontBoxesTest, TheBoxesListSortedFontsAndTheSizesAndStandOnTheFormatBar)
     QTest::qWait(50);
     EXPECT_FALSE(view.isVisible());
     EXPECT_EQ(NameBox().currentText(), "Arial");
-    // Back to the designed line for the other tests.
-    form_->removeToolBarBreak(bar);
 }
 
 TEST_F(FontBoxesTest, NameAndSizeChosenInTheBoxesSetTheSelectionAndAreSaved)
