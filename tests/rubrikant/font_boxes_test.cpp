@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QToolBar>
-#include <QToolButton>
 
 #include <filesystem>
 
