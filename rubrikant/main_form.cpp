@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+#include "engine/ui/combo_box.h"
 #include "grid/widget/grid_control.h"
 #include "platform/qt/common_dialogs.h"
 #include "rubrikant/dialog_commands.h"
@@ -95,6 +96,7 @@ TMainForm::TMainForm(ov::TPrinterService& printer, QWidget* parent) : QMainWindo
         if (TMDIChild* child = ActiveChild()) {
             cbScale_->setEditText(QString::number(child->Grid().GetViewScale()) + "%");
             ShowSelectionAlignment();
+            ShowSelectionFont();
         }
     });
     resize(1024, 700);
@@ -110,6 +112,10 @@ TMainForm::~TMainForm()
     // Nothing the window's parts report while they go reaches it any more.
     for (QToolBar* bar : toolBars_) QObject::disconnect(bar, &QToolBar::visibilityChanged, nullptr, nullptr);
     cbScale_->lineEdit()->removeEventFilter(this);
+    for (ov::TWPComboBox* box : {cbFontName_, cbFontSize_}) {
+        box->OnChange = nullptr;
+        box->removeEventFilter(this);
+    }
     QObject::disconnect(cbScale_, nullptr, this, nullptr);
     QObject::disconnect(mdi_, nullptr, this, nullptr);
     // The windows go before the list they report saved files to.
@@ -140,29 +146,35 @@ QAction* TMainForm::AddCommand(QMenu* menu, const char* name, const QString& cap
 {
     const std::string actionName = name;
     QAction* action = AddAction(
-        menu, name, caption,
-        [this, tag, actionName, handler = std::move(handler)] {
-            TMDIChild* child = ActiveChild();
-            if (child == nullptr) return;
-            const bool recorded = tag != 0 && actionName != "Undo" && actionName != "Redo";
-            if (recorded) {
-                child->Grid().SetModified(true);
-                child->TakeSnapshot();
-            }
-            try {
-                handler(*child);
-            } catch (...) {
-                if (recorded) child->CommandDone();
-                throw;
-            }
-            if (recorded)
-                child->CommandDone();
-            else
-                child->RefreshGrid();
-        },
+        menu, name, caption, [this, tag, actionName, handler = std::move(handler)] { RunCommand(actionName, tag, handler); },
         shortcut);
     action->setData(tag);
     return action;
+}
+
+void TMainForm::RunCommand(const std::string& name, int32_t tag, const std::function<void(TMDIChild&)>& handler)
+{
+    TMDIChild* child = ActiveChild();
+    if (child == nullptr) return;
+    const bool recorded = tag != 0 && name != "Undo" && name != "Redo";
+    if (recorded) {
+        child->Grid().SetModified(true);
+        child->TakeSnapshot();
+    }
+    try {
+        handler(*child);
+    } catch (...) {
+        if (recorded) child->CommandDone();
+        // The tool bar shows the font the selection really has, not what a failed change asked.
+        if (tag != 0) ShowSelectionFont();
+        throw;
+    }
+    if (recorded)
+        child->CommandDone();
+    else
+        child->RefreshGrid();
+    // A change (an undo among them) may have given the selection another font.
+    if (tag != 0) ShowSelectionFont();
 }
 
 void TMainForm::CreateMenus()
@@ -279,6 +291,10 @@ void TMainForm::CreateToolBars()
     table->addAction(actions_["editPasteSpecial"]);
     for (const char* name : {"Autosum", "AAutonum", "SortAZ", "SortZA", "editInsertRow", "editInsertCol"})
         table->addAction(actions_[name]);
+    CreateFontBoxes(toolBars_[2]);
+    for (const char* name : {"fontBold", "fontItalic", "fontUnderline", "fontStrikeout", "fontColor"})
+        toolBars_[2]->addAction(actions_[name]);
+    toolBars_[2]->addSeparator();
     for (const char* name : {"formatCurrency", "formatPercentage", "formatFixed", "alignLeft", "alignCenter",
                              "alignRight", "alignAcross"})
         toolBars_[2]->addAction(actions_[name]);
@@ -416,6 +432,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         if (!text.isEmpty() && text.at(0).isPrint() && !(text.size() == 1 && text.at(0) >= '0' && text.at(0) <= '9'))
             return true;
     }
+    if (event->type() == QEvent::KeyPress && (watched == cbFontName_ || watched == cbFontSize_)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            FontBoxChanged();
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -498,7 +521,9 @@ TMDIChild* TMainForm::CreateMDIChild(const std::string& fileName)
     };
     child->FileSaved = [this](const std::string& name) { recent_->AddFile(name); };
     child->SelectionChanged = [this, child] {
-        if (ActiveChild() == child) ShowSelectionAlignment();
+        if (ActiveChild() != child) return;
+        ShowSelectionAlignment();
+        ShowSelectionFont();
     };
     child->AttachGrid();
     sub->showMaximized();
@@ -529,6 +554,7 @@ TMDIChild* TMainForm::CreateMDIChild(const std::string& fileName)
     child->AfterLoad();
     statusBar()->clearMessage();
     SyncModes();
+    ShowSelectionFont();
     return child;
 }
 

@@ -1,6 +1,6 @@
 // TMainForm: Rubrikant's main window: the workbook windows in an MDI area, menus, tool bars
 // whose visibility and place last across restarts, the recent-files list, dropped files, a
-// second start's command line, the zoom box and the drawing-mode actions.
+// second start's command line, the zoom box, the font boxes and the drawing-mode actions.
 #pragma once
 
 #include <QMainWindow>
@@ -20,6 +20,7 @@ class QToolBar;
 namespace ov {
 class TPrinterService;
 class TRecent;
+class TWPComboBox;
 }  // namespace ov
 
 namespace ov::rubrikant {
@@ -63,6 +64,17 @@ public:
     TSearchCommands& Search() { return *search_; }
     // Checks the alignment action of the selection's alignment.
     void ShowSelectionAlignment();
+    // Shows the selection's font: name and size in the boxes, the four style actions checked
+    // by its flags, and its colour as CurrentFontColor.
+    void ShowSelectionFont();
+    // Sets the selection's font from the name and size boxes, the style actions' checked states
+    // and CurrentFontColor. A size that is not a number gives 10.
+    void FontChange();
+    ov::TWPComboBox* FontNameBox() const { return cbFontName_; }
+    ov::TWPComboBox* FontSizeBox() const { return cbFontSize_; }
+    // The font colour last chosen or read from the selection (RGB, red in the low byte); sent
+    // with every font change.
+    int32_t CurrentFontColor = 0;
     QToolBar* ToolBar(const std::string& name) const;
     QComboBox* ScaleBox() const { return cbScale_; }
     QMdiArea* MdiArea() const { return mdi_; }
@@ -90,12 +102,20 @@ private:
     // workbook before it runs (Undo and Redo excepted). Errors go to the error display.
     QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, int32_t tag,
                         std::function<void(TMDIChild&)> handler, const QKeySequence& shortcut = {});
+    // Runs a command on the active workbook as AddCommand's actions do.
+    void RunCommand(const std::string& name, int32_t tag, const std::function<void(TMDIChild&)>& handler);
     // A command of the program itself.
     QAction* AddAction(QMenu* menu, const char* name, const QString& caption, std::function<void()> handler,
                        const QKeySequence& shortcut = {});
     void CreateMenus();
     // The commands over the grid: the forwarding table and those with logic of their own.
     void CreateGridCommands();
+    // The font style and colour commands, and the font-name and size boxes of TBFormat.
+    void CreateFontCommands();
+    void CreateFontBoxes(QToolBar* bar);
+    void FontColor(TMDIChild& child);
+    // A box's choice or typed Enter: the font change, recorded like a command.
+    void FontBoxChanged();
     QMenu* AddMenu(const char* caption);
     void InsertPicture(TMDIChild& child);
     void DefaultFont(TMDIChild& child);
@@ -112,6 +132,11 @@ private:
     QMenu* mRecent_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QComboBox* cbScale_ = nullptr;
+    ov::TWPComboBox* cbFontName_ = nullptr;
+    ov::TWPComboBox* cbFontSize_ = nullptr;
+    // Set while the boxes are filled from the selection or a font change runs: their change
+    // events are detached meanwhile.
+    bool fontBoxesQuiet_ = false;
     QActionGroup* modes_ = nullptr;
     std::vector<QToolBar*> toolBars_;
     QActionGroup* alignments_ = nullptr;

@@ -141,6 +141,7 @@ void TMainForm::CreateGridCommands()
     data->addSeparator();
     AddCommand(data, "SortAZ", "Sortuj rosnąco", 1, [](TMDIChild& child) { SortSelection(child.Grid(), true); });
     AddCommand(data, "SortZA", "Sortuj malejąco", 1, [](TMDIChild& child) { SortSelection(child.Grid(), false); });
+    CreateFontCommands();
 }
 
 void TMainForm::ShowSelectionAlignment()
