@@ -21,8 +21,6 @@ namespace ov {
 
 namespace {
 
-// Paragraph state bit of a paragraph whose children are hidden.
-constexpr int kStateCollapsed = 25;
 // Paragraph types from this one on (tables, rows, containers) carry no line numbers.
 constexpr uint8_t kFirstContainerType = 6;
 // Paragraphs the editor cannot place (not laid out yet) are passed by, but not without end.
@@ -45,7 +43,7 @@ TParagraph* CursorMark(TParagraph* par)
 
 bool Collapsed(const TParagraph& par)
 {
-    return par.HasChildren() && par.HasOwnState(kStateCollapsed);
+    return par.HidesChildren();
 }
 
 }  // namespace
@@ -297,7 +295,7 @@ void TWPGutter::ActOnParagraph(TParagraph& par, TWPGutterImage image)
     case wpgiHasOpenChildren:
     case wgpiArrowLeft:
         // Opening or closing a branch changes the view, not the text: read-only editors allow it.
-        par.SetOwnState(kStateCollapsed, image == wpgiHasOpenChildren || image == wgpiArrowLeft);
+        par.SetOwnState(wpps::Collapsed, image == wpgiHasOpenChildren || image == wgpiArrowLeft);
         ed->ReformatAll(false, false);
         break;
     case wgpiIndexParagraph:

@@ -25,8 +25,6 @@ namespace ov {
 
 namespace {
 
-// Paragraph state bit of a collapsed group (its children hidden).
-constexpr int kStateCollapsed = 25;
 // A double click nearer than this to the page's left edge (twips) opens or closes a group.
 constexpr int32_t kGroupToggleWidth = 300;
 
@@ -266,7 +264,7 @@ bool TWPCustomRtfEdit::ToggleGroupAt(const THit& hit, int32_t x, int32_t y)
     if (!group) return false;
     int32_t px = x, py = y;
     if (memo_->ScreenToPage(px, py, false) < 0 || px >= kGroupToggleWidth) return false;
-    group->SetOwnState(kStateCollapsed, !group->HasOwnState(kStateCollapsed));
+    group->SetOwnState(wpps::Collapsed, !group->HasOwnState(wpps::Collapsed));
     group->IncludeState(wpps::NeedsReformat);
     memo_->ReformatAll(true, false);
     DelayedReformat();

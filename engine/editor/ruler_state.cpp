@@ -8,6 +8,7 @@
 
 #include "engine/editor/rich_text.h"
 #include "engine/formats/engine_globals.h"
+#include "engine/model/cursor_engine.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/section_props.h"
@@ -86,6 +87,9 @@ void TWPCustomRuler::WriteMargin(int32_t element, int32_t value)
     TParagraph* caret = data_->Cursor().CaretPar();
     TWPRTFSectionProps* section = caret ? caret->GetSectionProps() : nullptr;
     if (!section) section = &data_->Header();
+    // A margin drag is one undo step of its own, as any other change the user makes.
+    if (const IWPCursorEngine* engine = data_->Cursor().GetEngine(); engine && engine->HasEditOption(wpActivateUndo))
+        data_->RecordMarginsUndo(section == &data_->Header() ? 0 : section->SectionID);
     // The cursor page's copy shows the new value until the pages are laid out again.
     TWPRTFSectionProps* shown = PageProps();
     for (TWPRTFSectionProps* props : {section, shown == section ? nullptr : shown}) {

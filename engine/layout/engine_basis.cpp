@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/model/data_cursor.h"
 #include "engine/model/engine_tables.h"
 #include "engine/model/inherited_attrs.h"
 #include "engine/model/paragraph.h"
@@ -328,6 +329,8 @@ void TWPRTFEngineBasis::ReformatAll(bool initAll, bool recheckWords)
     if (!HasData()) return;
     TWPRTFDataCollection* doc = RTFData();
     if (doc->Layout.UpdateLevel >= 1) return;
+    // A branch folded since the last layout may hold the caret.
+    doc->Cursor().LeaveFoldedText();
     TWPRTFDataBlock* block = activeText_;
     if (!block || block->Kind() != wpIsBody || block->Range != wpraOnAllPages || block->UsedForSectionID != 0) {
         if (block) block->Reformat(-1, -1);

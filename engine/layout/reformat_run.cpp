@@ -330,6 +330,7 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
             chain->Names = block_.NameLists(block_.ActiveNameList ^ 1).size();
             chain->BorderHash = lastBorderHash_;
         }
+        const bool folded = p->HidesChildren();
         const bool container = p->ParagraphType() == wpptTable || p->ParagraphType() == wpptRow || p->HasChildren();
         if (container && (p->ParagraphType() == wpptTable || p->ParagraphType() == wpptRow) && p->HasChildren() &&
             LayoutTable(*p, st, level)) {
@@ -345,7 +346,8 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
             p = p->Next();
             continue;
         }
-        if (p->CharCount() > 0 || !container) LayoutText(*p, st, level);
+        // A folded paragraph keeps a line even without text of its own: it stands for its branch.
+        if (p->CharCount() > 0 || !container || folded) LayoutText(*p, st, level);
         lastPage_ = std::max(lastPage_, st.PageIndex);
         if (chain && !kept && level == 0) {
             TParagraph* restart = chain->First;
@@ -355,6 +357,11 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
             }
         }
         previous = p;
+        if (folded) {
+            HideChildren(*p, st);
+            p = p->Next();
+            continue;
+        }
         if (p->HasChildren()) {
             // Tables are laid out as an outline until they have a layout of their own: each
             // level of nesting indents its text.
@@ -367,6 +374,17 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
             continue;
         }
         p = p->Next();
+    }
+}
+
+void TWPReformatRun::HideChildren(TParagraph& par, const TWPLayoutState& st)
+{
+    // Lines from before the fold would still be found by the caret, hit tests and the gutter;
+    // the line numbers after the branch go on from the folded paragraph's.
+    const TParagraph* after = par.NextAfterChildren();
+    for (TParagraph* q = par.FirstChild(); q && q != after; q = q->NextInTree()) {
+        q->ClearLines();
+        q->TextOffset = st.LineCounter;
     }
 }
 

@@ -93,6 +93,8 @@ private:
     void SplitRow(TParagraph& row, TWPLayoutState& st, const Snapshot& before, bool atTop, int32_t footerHeight,
                   const std::function<void(TWPLayoutState&)>& nextPage);
     void LayoutText(TParagraph& par, TWPLayoutState& st, int32_t level);
+    // The descendants of a folded paragraph: no lines, no space.
+    void HideChildren(TParagraph& par, const TWPLayoutState& st);
     // Cuts the paragraph into lines from its first character; forcedBreakAt >= 0 ends a line
     // before that character.
     void LayoutLines(TParagraph& par, TWPLayoutState& st, const Metrics& m, int32_t alignment, bool continuesBox,

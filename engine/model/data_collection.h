@@ -349,6 +349,9 @@ public:
     void BeginUndoGroup() override;
     bool EndUndoGroup() override;
     void StartNewUndoStep();
+    // Records the page margins of a section (0: the page setup) as they are now, as a step
+    // of its own, before they change.
+    void RecordMarginsUndo(int32_t sectionID);
     void DetachLastUndoParagraph();
     void ClearUndo();
     void UndoChanged();
@@ -372,6 +375,7 @@ public:
 
 private:
     friend class TVOZadezUndoObject;
+    friend class TWPMarginsUndoObject;
     IWPFormatFilters& RequireFilters() const;
     bool UndoLocked();
     void LinkOwnStack();

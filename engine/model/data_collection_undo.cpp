@@ -2,6 +2,7 @@
 // undoing and redoing them, groups and locks - and the update level.
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
+#include "engine/model/margins_undo.h"
 #include "engine/model/undo_snapshot.h"
 #include "engine/model/undo_stack.h"
 
@@ -127,6 +128,23 @@ void TWPRTFDataCollection::RecordUndo(TWPTextStyle* object, int32_t action, int3
     auto step = std::make_unique<TVOZadezUndoObject>(*this, *block, action);
     step->Capture(par, position);
     stack.AddOrMergeUndoObject(intoRedo, std::move(step));
+}
+
+void TWPRTFDataCollection::RecordMarginsUndo(int32_t sectionID)
+{
+    if (applyingUndo_ || recordingSuppressed_) return;
+    TWPUndoStack& stack = GetUndoStack();
+    if (stack.IsLocked(this)) return;
+    if (!undoInProgress_ && !redoInProgress_) {
+        stack.ClearRedo();
+        justUndone_ = false;
+        redoRecording_ = false;
+    }
+    auto step = std::make_unique<TWPMarginsUndoObject>(*this, sectionID);
+    if (!step->Captured()) return;
+    if (!redoRecording_) stack.StartNewStepOutsideGroup();
+    stack.AddUndoObject(redoRecording_, std::move(step));
+    UndoChanged();
 }
 
 bool TWPRTFDataCollection::Undo()

@@ -33,6 +33,21 @@ TWPRTFDataBlock* BlockOf(const TParagraph* p)
     return p ? dynamic_cast<TWPRTFDataBlock*>(p->Owner()) : nullptr;
 }
 
+// The next paragraph in tree order that is shown: a folded branch is passed by whole.
+TParagraph* NextShownInTree(const TParagraph* p)
+{
+    return p->HidesChildren() ? p->NextAfterChildren() : p->NextInTree();
+}
+
+// The previous paragraph in tree order that is shown: from below a folded branch, the
+// paragraph that folds it.
+TParagraph* PrevShownInTree(const TParagraph* p)
+{
+    TParagraph* q = p->PrevInTree();
+    TParagraph* folded = q ? q->FoldedAncestor() : nullptr;
+    return folded ? folded : q;
+}
+
 // Line records of a paragraph; a paragraph not laid out is one line of all its characters.
 int32_t Lines(const TParagraph& p)
 {
@@ -300,6 +315,11 @@ bool TWPRTFDataCursor::MoveToParagraph(TParagraph* par, int32_t position, bool w
     GoalColumn = 0;
     GoalX = 0;
     if (MovementLocked) return false;
+    // Folded text is not shown: the caret stops at the end of the paragraph that folds it.
+    if (TParagraph* folded = par ? par->FoldedAncestor() : nullptr) {
+        par = folded;
+        position = folded->CharCount();
+    }
     if (par == caretPar_ && position == caretPos_ && par) return true;
     if (par && par->HasOwnState(wpps::MergedLeft))
         if (TParagraph* owner = par->MergeOwnerCell(); owner && owner != par) {
@@ -367,8 +387,8 @@ bool TWPRTFDataCursor::MoveLeft(int32_t count)
         } else if (pos > 0) {
             --pos;
         } else {
-            TParagraph* q = par->PrevInTree();
-            while (IsTableOrRow(q)) q = q->PrevInTree();
+            TParagraph* q = PrevShownInTree(par);
+            while (IsTableOrRow(q)) q = PrevShownInTree(q);
             if (!q) break;
             par = q;
             pos = q->CharCount();
@@ -417,8 +437,8 @@ bool TWPRTFDataCursor::MoveRight(int32_t count)
             changed = true;
             continue;
         }
-        TParagraph* q = par->NextInTree();
-        while (q && (IsTableOrRow(q) || q->HasOwnState(wpps::MergedLeft))) q = q->NextInTree();
+        TParagraph* q = NextShownInTree(par);
+        while (q && (IsTableOrRow(q) || q->HasOwnState(wpps::MergedLeft))) q = NextShownInTree(q);
         if (!q) break;
         par = q;
         pos = 0;
@@ -499,8 +519,8 @@ bool TWPRTFDataCursor::MoveLineDown()
         found = MoveToParagraph(par, nextStart + c, false, true);
         if (found && x > 0) MoveToX(x);
     } else if (!cell || !lastInCell || (par == cell && par->FirstChild())) {
-        TParagraph* q = par->NextInTree();
-        while (IsTableOrRow(q)) q = q->NextInTree();
+        TParagraph* q = NextShownInTree(par);
+        while (IsTableOrRow(q)) q = NextShownInTree(q);
         if (q) {
             AtLineEnd = false;
             found = MoveToParagraph(q, 0, false, true);
@@ -560,6 +580,7 @@ bool TWPRTFDataCursor::MoveLineUp()
     // Goes to the last line of a paragraph at the goal column (and the goal x when there is one).
     auto toLastLine = [&](TParagraph* target) {
         if (!target) return false;
+        if (TParagraph* folded = target->FoldedAncestor()) target = folded;
         int32_t last = Lines(*target) - 1;
         AtLineEnd = false;
         if (!MoveToParagraph(target, LineStartOf(*target, last), false, true)) return false;
@@ -582,8 +603,8 @@ bool TWPRTFDataCursor::MoveLineUp()
             if (found) MoveToX(x);
         }
     } else if (!cell) {
-        TParagraph* q = par->PrevInTree();
-        while (IsTableOrRow(q)) q = q->PrevInTree();
+        TParagraph* q = PrevShownInTree(par);
+        while (IsTableOrRow(q)) q = PrevShownInTree(q);
         if (q) {
             if (TParagraph* qc = q->Cell()) {
                 // Into a table from below: the caret passes the first cell of that row first.
@@ -596,8 +617,8 @@ bool TWPRTFDataCursor::MoveLineUp()
             }
         }
     } else if (par != cell && (par->Prev() || par->Parent() != cell)) {
-        TParagraph* q = par->PrevInTree();
-        while (IsTableOrRow(q)) q = q->PrevInTree();
+        TParagraph* q = PrevShownInTree(par);
+        while (IsTableOrRow(q)) q = PrevShownInTree(q);
         found = toLastLine(q);
     } else {
         int32_t col = cell->ColumnIndex();
@@ -794,6 +815,19 @@ void TWPRTFDataCursor::PlaceCaret(TParagraph* par, int32_t position)
     if (!par) return;
     if (TWPRTFDataBlock* block = BlockOf(par); block && block != activeBlock_ && collection_.HasBlock(block))
         activeBlock_ = block;
+}
+
+void TWPRTFDataCursor::LeaveFoldedText()
+{
+    TParagraph* folded = caretPar_ ? caretPar_->FoldedAncestor() : nullptr;
+    if (!folded) return;
+    HideSelection();
+    selecting_ = false;
+    AtRowEnd = AtLineEnd = false;
+    caretPar_ = folded;
+    caretPos_ = folded->CharCount();
+    Notify(wpnCaretMoved);
+    RefreshWritingAttr();
 }
 
 void TWPRTFDataCursor::KeepCaretInText()

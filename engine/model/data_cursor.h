@@ -157,6 +157,8 @@ public:
     // Puts the caret at (par, position) without the rules of a move (no notification, no
     // selection extension); the position is clipped to the paragraph. Nil only clears it.
     void PlaceCaret(TParagraph* par, int32_t position);
+    // A caret inside a folded branch goes to the end of the paragraph that folds it.
+    void LeaveFoldedText();
     // After the document changed under the caret: a caret without paragraph goes to the start
     // of the active block, one beyond its paragraph's end to that end.
     void KeepCaretInText();

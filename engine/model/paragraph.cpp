@@ -454,6 +454,14 @@ bool TParagraph::IsAncestorOf(const TParagraph* par) const
     return par && par->HasAncestor(this);
 }
 
+TParagraph* TParagraph::FoldedAncestor() const
+{
+    TParagraph* folded = nullptr;
+    for (TParagraph* p = parent_; p; p = p->parent_)
+        if (p->HidesChildren()) folded = p;
+    return folded;
+}
+
 TParagraph* TParagraph::NextInTree() const
 {
     return firstChild_ ? firstChild_ : NextAfterChildren();

@@ -80,6 +80,7 @@ inline constexpr int Footer = 17;
 inline constexpr int ReadFromHTML = 19;  // of a table or row: made by the HTML reader, fitted to its cells
 inline constexpr int WidthsFixed = 20;  // of a table: column widths fixed from measuring
 inline constexpr int RightToLeft = 21;
+inline constexpr int Collapsed = 25;  // a paragraph whose children are folded away
 inline constexpr int Placeholder = 26;
 inline constexpr int HasDeleted = 28;
 inline constexpr int NoSpanObjects = 36;
@@ -196,6 +197,14 @@ public:
     TParagraph* LastDescendant();
     bool HasAncestor(const TParagraph* par) const;
     bool IsAncestorOf(const TParagraph* par) const;
+    // Folded: the children keep their text but are not laid out, shown or reached by the
+    // caret. Tables, rows and cells hold the table's structure and never fold.
+    bool HidesChildren() const
+    {
+        return firstChild_ && HasOwnState(wpps::Collapsed) && !IsCell() && !IsTableOrRow();
+    }
+    // The outermost ancestor that hides its children; nil when the paragraph is shown.
+    TParagraph* FoldedAncestor() const;
 
     TParagraph* NextInTree() const;
     TParagraph* NextAfterChildren() const;

@@ -14,6 +14,7 @@
 
 #include "engine/editor/gutter.h"
 #include "engine/editor/rich_text.h"
+#include "engine/layout/page_dump.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
@@ -129,6 +130,26 @@ struct GutterWindow {
 private:
     bool started_ = false;
 };
+
+// The y of a paragraph's first line in the page dump (-1 when it has no line on a page).
+int32_t FirstLineY(const std::string& dump, const TParagraph& par)
+{
+    const std::string key = "line p" + std::to_string(par.IndexInBlock()) + ".0 y ";
+    const size_t at = dump.find(key);
+    return at == std::string::npos ? -1 : std::stoi(dump.substr(at + key.size()));
+}
+
+// The heights of every line of a paragraph as the page dump lists them.
+int32_t DumpedHeight(const std::string& dump, const TParagraph& par)
+{
+    const std::string key = "line p" + std::to_string(par.IndexInBlock()) + ".";
+    int32_t sum = 0;
+    for (size_t at = dump.find(key); at != std::string::npos; at = dump.find(key, at + 1)) {
+        const size_t h = dump.find(" h ", at);
+        sum += std::stoi(dump.substr(h + 3));
+    }
+    return sum;
+}
 
 std::vector<std::string> NumbersWritten(const std::vector<std::string>& log, int32_t x)
 {
@@ -284,24 +305,22 @@ TEST(Gutter, LineNumbersCountWrappedLinesAndBranchesAndFollowATypedLineBreak)
     w.gutter->PaintImagesSecond = 0;
     w.gutter->ShowLineNumbers = true;
     const int32_t n = wrapped->LineCount();
+    // The numbers run on without a gap: a folded branch has no lines to count.
     auto expected = [&](int32_t extra, bool childrenShown) {
         std::vector<std::string> v;
-        for (int32_t i = 1; i <= n + extra; ++i) v.push_back(std::to_string(i));
-        v.push_back(std::to_string(n + extra + 1));
-        if (childrenShown) {
-            v.push_back(std::to_string(n + extra + 2));
-            v.push_back(std::to_string(n + extra + 3));
-        }
-        v.push_back(std::to_string(n + extra + 4));
-        v.push_back(std::to_string(n + extra + 5));
+        const int32_t total = n + extra + (childrenShown ? 5 : 3);
+        for (int32_t i = 1; i <= total; ++i) v.push_back(std::to_string(i));
         return v;
     };
     EXPECT_EQ(NumbersWritten(w.Paint(), 12), expected(0, true));
-    // A collapsed branch: its children get no numbers, and their lines still count.
+    EXPECT_EQ(after->GetTextOffset(), n + 3);
+    // A collapsed branch: its children are not laid out, get no numbers and count no lines.
     parent->SetOwnState(kCollapsed, true);
+    w.Relayout();
     EXPECT_EQ(NumbersWritten(w.Paint(), 12), expected(0, false));
     EXPECT_EQ(w.ItemOf(parent->FirstChild()), -1);
-    EXPECT_EQ(after->GetTextOffset(), n + 3);
+    EXPECT_EQ(parent->FirstChild()->LineCount(), 0);
+    EXPECT_EQ(after->GetTextOffset(), n + 1);
     // A line break typed in the first paragraph moves every number below one down.
     w.editor->setFocus();
     w.editor->TextCursor().MoveToParagraph(wrapped, 0);
@@ -310,7 +329,7 @@ TEST(Gutter, LineNumbersCountWrappedLinesAndBranchesAndFollowATypedLineBreak)
     ASSERT_EQ(wrapped->Text()[0], u'\n');
     EXPECT_EQ(wrapped->LineCount(), n + 1);
     EXPECT_EQ(NumbersWritten(w.Paint(), 12), expected(1, false));
-    EXPECT_EQ(last->GetTextOffset(), n + 5);
+    EXPECT_EQ(last->GetTextOffset(), n + 3);
     // A number hook changes the text; the count goes on.
     w.gutter->OnCalcLineNumber = [](TWPGutter&, TParagraph&, int32_t, int32_t lineNr, std::u16string& text) {
         if (lineNr == 0) text += u".";
@@ -318,7 +337,7 @@ TEST(Gutter, LineNumbersCountWrappedLinesAndBranchesAndFollowATypedLineBreak)
     const std::vector<std::string> hooked = NumbersWritten(w.Paint(), 12);
     ASSERT_FALSE(hooked.empty());
     EXPECT_EQ(hooked.front(), "1.");
-    EXPECT_EQ(hooked.back(), std::to_string(n + 6) + ".");
+    EXPECT_EQ(hooked.back(), std::to_string(n + 4) + ".");
     w.gutter->OnCalcLineNumber = nullptr;
     w.Shot("gutter_line_numbers.png");
 }
@@ -362,6 +381,183 @@ TEST(Gutter, ThePlusBoxOpensABranchUnlessTheClickIsTakenAndThenShowsAMinus)
     QTest::mouseClick(w.gutter, Qt::LeftButton, {}, box);
     Settle();
     EXPECT_TRUE(parent->HasOwnState(kCollapsed));
+}
+
+// An outline: a heading with two children (the second with a child of its own), then two
+// paragraphs, then a last heading with a child at the end of the text.
+struct Outline {
+    explicit Outline(GutterWindow& w)
+    {
+        heading = w.Append(u"rozdział pierwszy");
+        first = w.Append(u"dziecko jeden", heading);
+        second = w.Append(u"dziecko dwa", heading);
+        grandchild = w.Append(u"wnuk", second);
+        after = w.Append(u"po gałęzi");
+        w.Append(u"przedostatni");
+        closing = w.Append(u"dodatek");
+        closingChild = w.Append(u"ukryty dodatek", closing);
+        w.Relayout();
+        w.gutter->PaintImages = Set({wpgiHasClosedChildren, wpgiHasOpenChildren});
+        w.gutter->PaintImagesSecond = 0;
+        w.gutter->ShowLineNumbers = true;
+        w.gutter->update();
+        Settle();
+    }
+    TParagraph *heading, *first, *second, *grandchild, *after, *closing, *closingChild;
+};
+
+std::string BodyPages(GutterWindow& w)
+{
+    return DumpBlockPages(*w.editor->Memo().BodyText());
+}
+
+// Whether the first page, painted as for a printer, writes the text.
+bool Painted(GutterWindow& w, const std::string& text)
+{
+    TRecordingCanvas canvas(96, 96, {800, 1100});
+    EXPECT_TRUE(w.editor->PaintPageOnCanvas(0, 0, 0, 0, 0, &canvas, 0, 0, 0, -1, -1, 0));
+    return canvas.LogText().find(text) != std::string::npos;
+}
+
+// A click on a gutter cell as a person makes it: the pointer comes to it first.
+void ClickCell(GutterWindow& w, QPoint at)
+{
+    QTest::mouseMove(w.gutter, at + QPoint(1, 1));
+    QTest::mouseMove(w.gutter, at);
+    QTest::mouseClick(w.gutter, Qt::LeftButton, {}, at);
+    Settle();
+}
+
+TEST(Gutter, TheMinusBoxFoldsABranchAwayAndThePlusBoxLaysItOutAsBefore)
+{
+    GutterWindow w;
+    Outline o(w);
+    const std::string open = BodyPages(w);
+    const int32_t branchHeight = DumpedHeight(open, *o.first) + DumpedHeight(open, *o.second) +
+        DumpedHeight(open, *o.grandchild);
+    ASSERT_GT(branchHeight, 0);
+    const int32_t afterY = FirstLineY(open, *o.after);
+    EXPECT_TRUE(Painted(w, "dziecko dwa"));
+    EXPECT_EQ(NumbersWritten(w.Paint(), 12), (std::vector<std::string> {"1", "2", "3", "4", "5", "6", "7", "8"}));
+    // The point where the first child stands now.
+    int32_t x = 0, y = 0, cw = 0, ch = 0;
+    ASSERT_TRUE(w.editor->GetCharRect(o.first, 2, x, y, cw, ch, false));
+    const QPoint childPoint(x + 1, y + ch / 2);
+
+    const QPoint box = w.CellPoint(o.heading, 0);
+    EXPECT_EQ(w.gutter->Items()[size_t(w.ItemOf(o.heading))].Images[0], wpgiHasOpenChildren);
+    ClickCell(w, box);
+    ASSERT_TRUE(o.heading->HasOwnState(kCollapsed));
+    const std::string folded = BodyPages(w);
+    // The branch takes no room: the next paragraph moves up by its height, and its
+    // paragraphs have no lines, on the pages or of their own.
+    EXPECT_EQ(FirstLineY(folded, *o.after), afterY - branchHeight) << folded;
+    for (TParagraph* hidden : {o.first, o.second, o.grandchild}) {
+        EXPECT_EQ(FirstLineY(folded, *hidden), -1);
+        EXPECT_EQ(hidden->LineCount(), 0);
+        EXPECT_EQ(hidden->GetTextOffset(), 1);
+    }
+    EXPECT_FALSE(Painted(w, "dziecko"));
+    EXPECT_FALSE(Painted(w, "wnuk"));
+    EXPECT_TRUE(Painted(w, "przedostatni"));
+    // The numbers go on after the heading's with the next paragraph.
+    EXPECT_EQ(NumbersWritten(w.Paint(), 12), (std::vector<std::string> {"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(o.after->GetTextOffset(), 1);
+    EXPECT_EQ(w.gutter->Items()[size_t(w.ItemOf(o.heading))].Images[0], wpgiHasClosedChildren);
+    // Where the child stood, the paragraph that moved up is hit.
+    TParagraph* hit = nullptr;
+    int32_t pos = -1;
+    ASSERT_TRUE(w.editor->TextPositionAt(childPoint.x(), childPoint.y(), hit, pos));
+    EXPECT_NE(hit, o.first);
+    EXPECT_FALSE(o.heading->IsAncestorOf(hit));
+    w.Shot("gutter_branch_folded.png");
+
+    // A partial layout after typing keeps the branch folded and the numbers right.
+    w.editor->setFocus();
+    w.editor->TextCursor().MoveToParagraph(o.heading, 0);
+    QTest::keyClick(w.editor, Qt::Key_Return, Qt::ShiftModifier);
+    Settle();
+    EXPECT_EQ(o.heading->LineCount(), 2);
+    EXPECT_EQ(o.first->LineCount(), 0);
+    EXPECT_EQ(o.after->GetTextOffset(), 2);
+    EXPECT_EQ(NumbersWritten(w.Paint(), 12), (std::vector<std::string> {"1", "2", "3", "4", "5", "6"}));
+    QTest::keyClick(w.editor, Qt::Key_Backspace);
+    Settle();
+    ASSERT_EQ(o.heading->LineCount(), 1);
+    EXPECT_EQ(BodyPages(w), folded);
+
+    // The plus box lays the branch out again exactly as it was.
+    ClickCell(w, box);
+    EXPECT_FALSE(o.heading->HasOwnState(kCollapsed));
+    EXPECT_EQ(BodyPages(w), open);
+    EXPECT_TRUE(Painted(w, "wnuk"));
+    EXPECT_EQ(NumbersWritten(w.Paint(), 12), (std::vector<std::string> {"1", "2", "3", "4", "5", "6", "7", "8"}));
+    w.Shot("gutter_branch_unfolded.png");
+}
+
+TEST(Gutter, TheCaretNeverStopsInAFoldedBranch)
+{
+    GutterWindow w;
+    Outline o(w);
+    TWPRTFDataCursor& c = w.editor->TextCursor();
+    w.editor->setFocus();
+    // A caret inside the branch when it folds goes to the end of the heading.
+    c.MoveToParagraph(o.grandchild, 2);
+    const QPoint box = w.CellPoint(o.heading, 0);
+    ClickCell(w, box);
+    ASSERT_TRUE(o.heading->HasOwnState(kCollapsed));
+    EXPECT_EQ(c.CaretPar(), o.heading);
+    EXPECT_EQ(c.CaretPos(), o.heading->CharCount());
+
+    struct Step {
+        const char* what;
+        TParagraph* fromPar;
+        int32_t fromPos;  // -1: the paragraph's end
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        TParagraph* toPar;
+        int32_t toPos;  // -1: the paragraph's end; -2: wherever the goal x leads
+    } steps[] = {
+        {"right from the heading's end", o.heading, -1, Qt::Key_Right, {}, o.after, 0},
+        {"left from the next paragraph", o.after, 0, Qt::Key_Left, {}, o.heading, -1},
+        {"down from the heading", o.heading, 3, Qt::Key_Down, {}, o.after, -2},
+        {"up from the next paragraph", o.after, 3, Qt::Key_Up, {}, o.heading, -2},
+        {"word right from the heading's end", o.heading, -1, Qt::Key_Right, Qt::ControlModifier, o.after, 0},
+        {"end of text", o.heading, 0, Qt::Key_End, Qt::ControlModifier, o.closing, -1},
+    };
+    o.closing->SetOwnState(kCollapsed, true);
+    w.Relayout();
+    for (const Step& s : steps) {
+        c.MoveToParagraph(s.fromPar, s.fromPos < 0 ? s.fromPar->CharCount() : s.fromPos);
+        QTest::keyClick(w.editor, s.key, s.mods);
+        Settle();
+        EXPECT_EQ(c.CaretPar(), s.toPar) << s.what;
+        if (s.toPos != -2) {
+            EXPECT_EQ(c.CaretPos(), s.toPos < 0 ? s.toPar->CharCount() : s.toPos) << s.what;
+        }
+    }
+    // A program that puts the caret into a folded branch finds it at the heading's end.
+    c.MoveToParagraph(o.closingChild, 1);
+    EXPECT_EQ(c.CaretPar(), o.closing);
+    EXPECT_EQ(c.CaretPos(), o.closing->CharCount());
+}
+
+TEST(Gutter, AFoldedBranchKeepsItsTextWhenSaved)
+{
+    GutterWindow w;
+    Outline o(w);
+    o.heading->SetOwnState(kCollapsed, true);
+    w.Relayout();
+    ASSERT_EQ(o.grandchild->LineCount(), 0);
+    const std::string rtf = w.editor->SaveToString("RTF");
+    for (const char* text : {"dziecko jeden", "dziecko dwa", "wnuk", "ukryty dodatek"})
+        EXPECT_NE(rtf.find(text), std::string::npos) << text;
+    TWPRichText copy;
+    ASSERT_TRUE(copy.LoadFromString(rtf, "RTF"));
+    std::u16string all;
+    for (TParagraph* p = copy.BodyText()->PeekFirstPar(); p; p = p->NextInTree()) all += p->Text() + u"|";
+    for (const char16_t* text : {u"dziecko jeden", u"dziecko dwa", u"wnuk", u"po gałęzi"})
+        EXPECT_NE(all.find(text), std::u16string::npos) << Utf16ToUtf8(text);
 }
 
 TEST(Gutter, HoverLightsOnlyActivePictures)

@@ -18,10 +18,12 @@
 #include "engine/editor/ruler.h"
 #include "engine/editor/ruler_scale.h"
 #include "engine/editor/vert_ruler.h"
+#include "engine/layout/page_dump.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/section_props.h"
+#include "engine/model/text_header.h"
 #include "engine/model/text_block.h"
 #include "platform/core/unicode.h"
 #include "platform/gfx/recording_canvas.h"
@@ -355,6 +357,57 @@ TEST_F(RulerWindow, MarginDragReachesThePageSetupAndTheLayout)
 
     auto copy = Reloaded();
     EXPECT_EQ(copy->RTFData()->Header().LeftMargin(), margin);
+}
+
+TEST_F(RulerWindow, EachMarginDragIsOneUndoStep)
+{
+    ed->Memo().EditOptions |= OptionBit(wpActivateUndo) | OptionBit(wpActivateUndoHotkey) |
+        OptionBit(wpActivateRedoHotkey);
+    ed->SetZooming(40);
+    Settle();
+    ed->UpdateRulers();
+    const TTextHeader& page = ed->RTFData()->Header();
+    ed->Memo().ReformatAll(true, false);
+    const std::string pages = DumpBlockPages(*ed->Memo().BodyText());
+    ruler->repaint();
+    Drag(ruler, QPoint(ruler->LeftMarginHandle(), 12), QPoint(ruler->Origin + ruler->TwipsToPixels(2000), 12));
+    const int32_t left = page.LeftMargin();
+    ASSERT_NEAR(left, 2000, 40);
+    vruler->repaint();
+    Drag(vruler, QPoint(12, vruler->TopMarginHandle()), QPoint(12, vruler->Origin + vruler->TwipsToPixels(2000)));
+    const int32_t top = page.TopMargin();
+    ASSERT_NEAR(top, 2000, 40);
+    ASSERT_NE(DumpBlockPages(*ed->Memo().BodyText()), pages);
+
+    // Ctrl+Z takes back the last drag only, then the one before; the rulers and pages follow.
+    ed->setFocus();
+    QTest::keyClick(ed, Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(page.TopMargin(), 1134);
+    EXPECT_EQ(page.LeftMargin(), left);
+    QTest::keyClick(ed, Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(page.LeftMargin(), 1134);
+    EXPECT_EQ(page.TopMargin(), 1134);
+    EXPECT_EQ(page.RightMargin(), 1701);
+    EXPECT_EQ(page.BottomMargin(), 1701);
+    ed->UpdateRulers();
+    EXPECT_EQ(ruler->LeftMargin, 1134);
+    EXPECT_EQ(vruler->TopMargin, 1134);
+    EXPECT_EQ(ed->RTFData()->GetCursorPageProps().LeftMargin(), 1134);
+    EXPECT_EQ(DumpBlockPages(*ed->Memo().BodyText()), pages);
+    Screenshot("ruler_margin_undone.png");
+    // Redone one at a time as well.
+    QTest::keyClick(ed, Qt::Key_Y, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(page.LeftMargin(), left);
+    EXPECT_EQ(page.TopMargin(), 1134);
+    QTest::keyClick(ed, Qt::Key_Y, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(page.TopMargin(), top);
+    auto copy = Reloaded();
+    EXPECT_EQ(copy->RTFData()->Header().LeftMargin(), left);
+    EXPECT_EQ(copy->RTFData()->Header().TopMargin(), top);
 }
 
 TEST_F(RulerWindow, InsideTheTableNoMarginDragAndBoundariesAreFixed)

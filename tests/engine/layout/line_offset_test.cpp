@@ -1,6 +1,6 @@
 // The laid-out lines before each paragraph of a block, which the gutter numbers lines from:
 // counted by every run, full or partial, wrapped lines and outline children included, table
-// lines left out.
+// lines and folded branches left out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,8 +83,8 @@ TEST(LineOffsetTest, AFullRunCountsWrappedLinesAndChildrenAndLeavesTablesOut)
         child->IncludeState(wpps::NeedsReformat);
         parent->AppendChild(child);
     }
-    // A collapsed branch is laid out all the same: its lines count.
-    parent->FirstChild()->Next()->SetOwnState(25, true);
+    // The folded flag on a paragraph without children hides nothing: its lines count.
+    parent->FirstChild()->Next()->SetOwnState(wpps::Collapsed, true);
     MakeTable(d, 2, 2, {Words(40, u"komórka"), u"b", u"c", u"d"});
     TParagraph* after = d.Par(u"po tabeli");
     TParagraph* last = d.Par(u"");
@@ -106,6 +106,80 @@ TEST(LineOffsetTest, AFullRunCountsWrappedLinesAndChildrenAndLeavesTablesOut)
     for (TParagraph* c = parent->FirstChild(); c; c = c->Next()) beforeTable += c->LineCount();
     EXPECT_EQ(after->GetTextOffset(), beforeTable);
     EXPECT_EQ(last->GetTextOffset(), beforeTable + 1);
+}
+
+// Whether any page holds a line of the paragraph.
+bool OnAnyPage(LayoutDoc& d, const TParagraph* par)
+{
+    for (int32_t i = 0; i < d.PageCount(); ++i) {
+        const TWPVirtPage& page = d.Page(i);
+        for (int32_t k = 0; k < page.LineCount; ++k)
+            if (page.Lines[size_t(k)].Paragraph == par) return true;
+    }
+    return false;
+}
+
+TEST(LineOffsetTest, AFoldedBranchHasNoLinesInFullAndPartialRuns)
+{
+    TypingDoc t;
+    std::vector<TParagraph*> pars;
+    for (int i = 0; i < 40; ++i) {
+        TParagraph* p = t.d.Par(Words(30 + (i % 4) * 10, i % 2 ? u"żółw" : u"kot"));
+        if (i % 8 == 4) p->IncludeState(wpps::PageBreak);
+        pars.push_back(p);
+    }
+    // A heading on the first page with a long branch: wrapped children and a grandchild.
+    TParagraph* heading = pars[2];
+    std::vector<TParagraph*> branch;
+    for (int i = 0; i < 3; ++i) {
+        auto* child = new TParagraph(t.d.body, t.d.doc->Props());
+        child->AppendText(Words(80, u"dziecko"), 0);
+        child->IncludeState(wpps::NeedsReformat);
+        heading->AppendChild(child);
+        branch.push_back(child);
+    }
+    auto* grandchild = new TParagraph(t.d.body, t.d.doc->Props());
+    grandchild->AppendText(u"wnuk", 0);
+    grandchild->IncludeState(wpps::NeedsReformat);
+    branch[1]->AppendChild(grandchild);
+    branch.push_back(grandchild);
+    t.Show();
+    const int32_t pagesOpen = t.d.PageCount();
+    const int32_t afterOpen = pars[3]->GetTextOffset();
+    for (TParagraph* p : branch) ASSERT_GT(p->LineCount(), 0);
+
+    heading->SetOwnState(wpps::Collapsed, true);
+    t.Show();
+    for (TParagraph* p : branch) {
+        EXPECT_EQ(p->LineCount(), 0);
+        EXPECT_FALSE(OnAnyPage(t.d, p));
+        EXPECT_EQ(p->GetTextOffset(), heading->GetTextOffset() + heading->LineCount());
+    }
+    EXPECT_EQ(pars[3]->GetTextOffset(), heading->GetTextOffset() + heading->LineCount());
+    EXPECT_LT(pars[3]->GetTextOffset(), afterOpen);
+    EXPECT_LE(t.d.PageCount(), pagesOpen);
+    ASSERT_GE(t.d.PageCount(), 5);
+    EXPECT_EQ(Mismatches(*t.d.body), "");
+
+    // Typing above and in the heading lays out part of the text again: the branch stays folded.
+    t.Type(pars[1], 3, "\n");
+    t.Type(heading, 0, "\n");
+    EXPECT_GE(t.partialRuns, 2);
+    for (TParagraph* p : branch) {
+        EXPECT_EQ(p->LineCount(), 0);
+        EXPECT_FALSE(OnAnyPage(t.d, p));
+    }
+    EXPECT_EQ(Mismatches(*t.d.body), "");
+
+    // Unfolded, the branch has its lines again and the count takes them in.
+    heading->SetOwnState(wpps::Collapsed, false);
+    t.Show();
+    for (TParagraph* p : branch) {
+        EXPECT_GT(p->LineCount(), 0);
+        EXPECT_TRUE(OnAnyPage(t.d, p));
+    }
+    EXPECT_EQ(pars[3]->GetTextOffset(), afterOpen + 2);
+    EXPECT_EQ(Mismatches(*t.d.body), "");
 }
 
 TEST(LineOffsetTest, PartialRunsKeepTheOffsetsOfThePagesTheyKeep)

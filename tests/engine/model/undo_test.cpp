@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "engine/model/data_collection.h"
+#include "engine/model/section_props.h"
+#include "engine/model/text_header.h"
 #include "engine/model/undo_snapshot.h"
 #include "engine/model/undo_stack.h"
 #include "tests/engine/model/editing_support.h"
@@ -278,6 +280,60 @@ TEST_F(DocumentUndoTest, CaretAndMarkersKeepTheirPlaceWhenUndoPutsCopiesBack)
         table = Nth(1);
         ed.doc.Cursor().Markers().resize(size_t(marker - 1));
     }
+}
+
+TEST_F(DocumentUndoTest, MarginChangesAreStepsOfTheirOwnAndGoBackWhereTheyCameFrom)
+{
+    TTextHeader& page = ed.doc.Header();
+    page.SetLeftMargin(1134);
+    page.SetTopMargin(1134);
+    // A section with margins of its own, and one that takes the page setup's.
+    TWPRTFSectionProps* own = ed.doc.AddSectionProps();
+    own->SetLocalFlags(wpsecMargins);
+    own->SetLeftMargin(500);
+    TWPRTFSectionProps* inherits = ed.doc.AddSectionProps();
+    inherits->SetLocalFlags(0);
+    Nth(0)->InsertText(0, u"x", 0);
+    const int32_t before = Stack().UndoCount();
+
+    ed.doc.RecordMarginsUndo(own->SectionID);
+    own->SetLeftMargin(900);
+    ed.doc.RecordMarginsUndo(inherits->SectionID);
+    inherits->SetTopMargin(2000);  // goes to the page setup
+    ed.doc.RecordMarginsUndo(0);
+    page.SetLeftMargin(3000);
+    ASSERT_EQ(page.TopMargin(), 2000);
+    // Each change is one step, separate from the typing before them.
+    EXPECT_EQ(Stack().UndoCount(), before + 3);
+    EXPECT_TRUE(ed.doc.Undo());
+    EXPECT_EQ(page.LeftMargin(), 1134);
+    EXPECT_EQ(page.TopMargin(), 2000);
+    EXPECT_TRUE(ed.doc.Undo());
+    EXPECT_EQ(page.TopMargin(), 1134);
+    EXPECT_EQ(inherits->LocalFlags() & wpsecMargins, 0);
+    EXPECT_EQ(inherits->TopMargin(), 1134);
+    EXPECT_TRUE(ed.doc.Undo());
+    EXPECT_EQ(own->LeftMargin(), 500);
+    EXPECT_EQ(page.LeftMargin(), 1134);
+    EXPECT_NE(Nth(0)->Text().find(u"x"), std::u16string::npos);
+    // Redo, one margin change at a time.
+    ed.doc.Redo();
+    EXPECT_EQ(own->LeftMargin(), 900);
+    EXPECT_EQ(page.TopMargin(), 1134);
+    ed.doc.Redo();
+    EXPECT_EQ(page.TopMargin(), 2000);
+    EXPECT_EQ(page.LeftMargin(), 1134);
+    ed.doc.Redo();
+    EXPECT_EQ(page.LeftMargin(), 3000);
+    // Undone again after the redo.
+    EXPECT_TRUE(ed.doc.Undo());
+    EXPECT_EQ(page.LeftMargin(), 1134);
+    // Nothing is recorded while undo is switched off.
+    ed.doc.DisableUndo();
+    const int32_t count = Stack().UndoCount();
+    ed.doc.RecordMarginsUndo(0);
+    EXPECT_EQ(Stack().UndoCount(), count);
+    ed.doc.EnableUndo();
 }
 
 }  // namespace
