@@ -5,6 +5,7 @@
 #include "engine/editor/rtf_edit.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "platform/core/atomic_file.h"
+#include "platform/core/large_buffer.h"
 #include "platform/core/memory_stream.h"
 #include "platform/sys/registry_store.h"
 #include "platform/sys/special_folders.h"
@@ -21,6 +22,7 @@
 #include <new>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace ov {
 
@@ -183,6 +185,25 @@ std::string FileExtensionUpper(const std::string& fileName)
     return UpperAscii(std::filesystem::path(fileName).extension().string());
 }
 
+// Empties the import's target and gives it room for about the RTF of a file of that size, so
+// that it does not grow (copying what it has, touching fresh memory again) while the plug-in
+// writes: RTF is rarely smaller than the file it comes from. Room that cannot be had is left to
+// grow as needed.
+void PrepareImportTarget(TMemoryStream& stream, const std::string& fileName)
+{
+    constexpr uintmax_t kMaxRoom = uintmax_t(1) << 30;
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(fileName, error);
+    std::vector<uint8_t> room;
+    if (!error) {
+        try {
+            ReserveLarge(room, size_t(std::min(size + size / 4 + 65536, kMaxRoom)));
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    stream.SetBytes(std::move(room));
+}
+
 // Runs one plug-in; the result code, texts of failures added to errorText.
 int32_t RunOne(const std::string& library, const std::string& fileName, TMemoryStream& stream, bool exportMode,
                std::string& errorText)
@@ -218,7 +239,7 @@ int32_t RunOne(const std::string& library, const std::string& fileName, TMemoryS
         result = rtfToForeign(fileName.c_str(), nullptr, Transfer().Buffer.data(), className.c_str(), InputRtf);
         if (result == 0) result = Transfer().Failure;
     } else {
-        stream.Clear();
+        PrepareImportTarget(stream, fileName);
         if (isFormatCorrect(fileName.c_str(), className.c_str()) != 1) {
             AddLine(errorText, library + ":" + TextConverterErrorText(0));
             return kUnknownFormat;

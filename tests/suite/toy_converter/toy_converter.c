@@ -117,21 +117,50 @@ typedef struct {
     int left;
 } Utf8State;
 
+/* "\\u" and the code unit as a signed 16-bit number, then "?" for readers without Unicode. */
+static void PutCodeUnit(Emitter* e, unsigned unit)
+{
+    char text[12];
+    size_t n = 0;
+    int value = (int)(short)unit;
+    text[n++] = '\\';
+    text[n++] = 'u';
+    if (value < 0) {
+        text[n++] = '-';
+        value = -value;
+    }
+    char digits[6];
+    size_t d = 0;
+    do {
+        digits[d++] = (char)('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (d > 0) text[n++] = digits[--d];
+    text[n++] = '?';
+    Put(e, text, n);
+}
+
 static void PutUnicode(Emitter* e, unsigned code)
 {
-    char text[32];
     if (code > 0xFFFF) {
         code -= 0x10000;
-        snprintf(text, sizeof text, "\\u%d?\\u%d?", (int)(short)(0xD800 + (code >> 10)),
-                 (int)(short)(0xDC00 + (code & 0x3FF)));
+        PutCodeUnit(e, 0xD800 + (code >> 10));
+        PutCodeUnit(e, 0xDC00 + (code & 0x3FF));
     } else {
-        snprintf(text, sizeof text, "\\u%d?", (int)(short)code);
+        PutCodeUnit(e, code);
     }
-    PutText(e, text);
 }
 
 static void PutByte(Emitter* e, Utf8State* s, unsigned char c)
 {
+    /* Most bytes are plain characters that go over as they are. */
+    if (c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}' && s->left == 0 && e->sent < e->limit &&
+        !e->stopped) {
+        e->buffer[e->used++] = (char)c;
+        ++e->sent;
+        if (e->used == OV_CONVERTER_BUFFER_SIZE) Flush(e);
+        return;
+    }
     if (s->left > 0) {
         if ((c & 0xC0) == 0x80) {
             s->code = (s->code << 6) | (c & 0x3F);
