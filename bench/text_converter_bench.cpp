@@ -20,8 +20,8 @@ constexpr size_t kMB = 1 << 20;
 // A toy file of about that size: paragraphs of Polish prose, a few letters outside ASCII.
 std::string MakeToyFile(size_t bytes)
 {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("ov_bench_toy_" + std::to_string(bytes) + ".toy")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("ov_bench_toy_" + std::to_string(bytes) + ".toy")).string();
     const std::string line = "Akapit tekstu dokumentu, który wtyczka zamienia na RTF: zdanie po zdaniu, "
                              "słowo po słowie, z nawiasami {takimi} i znakiem \\ w środku.\n";
     std::string text = "TOY1\n";

@@ -218,8 +218,9 @@ int32_t RunOne(const std::string& library, const std::string& fileName, TMemoryS
     const auto foreignToRtf = plugin.Entry<TForeignToRtf>("ForeignToRtf32");
     const auto rtfToForeign = plugin.Entry<TRtfToForeign>("RtfToForeign32");
     if (exportMode ? rtfToForeign == nullptr : (foreignToRtf == nullptr || isFormatCorrect == nullptr)) {
-        AddLine(errorText, library + ":not a text converter (" +
-                               (exportMode ? "no RtfToForeign32" : "no ForeignToRtf32 or IsFormatCorrect32") + ")");
+        AddLine(errorText,
+                library + ":not a text converter (" +
+                    (exportMode ? "no RtfToForeign32" : "no ForeignToRtf32 or IsFormatCorrect32") + ")");
         return kNoConverter;
     }
     // One conversion at a time: a plug-in that starts another from inside its own would find
@@ -408,7 +409,9 @@ int32_t ImportViaOffice(const std::string& fileName, TMemoryStream& stream, std:
 
 TWPWordConverter::TWPWordConverter() = default;
 
-TWPWordConverter::TWPWordConverter(TWPCustomRtfEdit* source) : source_(source) { }
+TWPWordConverter::TWPWordConverter(TWPCustomRtfEdit* source) : source_(source)
+{
+}
 
 TWPWordConverter::~TWPWordConverter() = default;
 
@@ -477,8 +480,7 @@ bool TWPWordConverter::Save(const std::string& fileName)
     lastError_.clear();
     if (!source_) return false;
     TMemoryStream rtf;
-    const bool saved =
-        SelectionSave ? source_->SaveSelectionToStream(rtf, "RTF") : source_->SaveToStream(rtf, "RTF");
+    const bool saved = SelectionSave ? source_->SaveSelectionToStream(rtf, "RTF") : source_->SaveToStream(rtf, "RTF");
     if (!saved) {
         lastError_ = "The document could not be written as RTF";
         return false;

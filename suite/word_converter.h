@@ -96,8 +96,8 @@ std::string GetFileDescription(const std::string& libraryPath);
 // export: stream holds the RTF and the plug-in writes fileName. Returns 0 on success, 14 when
 // no plug-in matched, else the code of the last plug-in that failed. With a given index, a
 // failure with a text raises ETextConverter. converter.LastError() gets the texts.
-int32_t RunTextConverter(TWPWordConverter& converter, const std::string& fileName, TMemoryStream& stream,
-                         int32_t index, bool exportMode);
+int32_t RunTextConverter(TWPWordConverter& converter, const std::string& fileName, TMemoryStream& stream, int32_t index,
+                         bool exportMode);
 
 // Converts the file into RTF in stream through the office suite: 0 on success, 1 on any error
 // (the text in error when given). Its temporary file is removed on every path.

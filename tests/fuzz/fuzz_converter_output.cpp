@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (result != 0 || rtf.GetSize() == 0) return 0;
     // The bridge loads only what starts as RTF, and reads it as RTF.
-    const std::string_view head(reinterpret_cast<const char*>(rtf.Memory()), size_t(std::min<int64_t>(rtf.GetSize(), 16)));
+    const std::string_view head(reinterpret_cast<const char*>(rtf.Memory()),
+                                size_t(std::min<int64_t>(rtf.GetSize(), 16)));
     if (!ov::RTFReaderClass().CanRead(head)) return 0;
     rtf.SetPosition(0);
     ov::TWPRTFDataCollection doc;

@@ -72,9 +72,13 @@ std::string BodyText(TWPCustomRtfEdit& ed)
 class WordConverterTest : public ::testing::Test {
 protected:
     WordConverterTest()
-        : folder_("converter"), config_("XDG_CONFIG_HOME", (folder_ / "config").c_str()),
-          temp_("TMPDIR", (folder_ / "tmp").c_str()), log_("OV_TOY_LOG", (folder_ / "toy.log").c_str()),
-          failA_("OV_TOY_FAIL_A", nullptr), failB_("OV_TOY_FAIL_B", nullptr), office_(folder_.Path() / "office")
+        : folder_("converter"),
+          config_("XDG_CONFIG_HOME", (folder_ / "config").c_str()),
+          temp_("TMPDIR", (folder_ / "tmp").c_str()),
+          log_("OV_TOY_LOG", (folder_ / "toy.log").c_str()),
+          failA_("OV_TOY_FAIL_A", nullptr),
+          failB_("OV_TOY_FAIL_B", nullptr),
+          office_(folder_.Path() / "office")
     {
         fs::create_directories(folder_ / "config");
         fs::create_directories(folder_ / "tmp");
@@ -87,8 +91,8 @@ protected:
     }
     ~WordConverterTest() override { RemoveConverterHooks(); }
 
-    static void Register(bool exportMode, const std::string& name, const std::string& path,
-                         const std::string& title, const std::string& extensions)
+    static void Register(bool exportMode, const std::string& name, const std::string& path, const std::string& title,
+                         const std::string& extensions)
     {
         TRegistryStore store(TRegistryStore::DefaultFileName());
         const std::string key =
@@ -290,9 +294,9 @@ TEST_F(WordConverterTest, LoadSucceedsOnlyWithRtf)
         const char* failure;
         const char* error;  // in the converter's error text
     };
-    for (const Case c : {Case {"garbage", "The converted file is not RTF"},
-                         Case {"overrun", ":Invalid data in conversion file"}, Case {"import:-9", ":Invalid document"},
-                         Case {"import:-77", ""}}) {
+    for (const Case c :
+         {Case {"garbage", "The converted file is not RTF"}, Case {"overrun", ":Invalid data in conversion file"},
+          Case {"import:-9", ":Invalid document"}, Case {"import:-77", ""}}) {
         test::ScopedEnv fail("OV_TOY_FAIL_A", c.failure);
         GiveEditorADocument();
         TWPWordConverter converter(editor_.get());
@@ -532,6 +536,21 @@ TEST_F(WordConverterTest, OfficeImportLeavesNoTemporaryFile)
     EXPECT_EQ(ImportViaOffice(file, stream, &error), 1);
     EXPECT_NE(error.find("soffice"), std::string::npos) << error;
     EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(WordConverterTest, TheConverterForgetsADestroyedEditor)
+{
+    Register(false, "ToyA", kToyA, "Toy A", "toy");
+    auto editor = std::make_unique<TWPRichText>();
+    TWPWordConverter converter(editor.get());
+    EnumTextConverters(converter, nullptr, false);
+    EXPECT_EQ(converter.Source(), editor.get());
+    editor.reset();
+    EXPECT_EQ(converter.Source(), nullptr);
+    EXPECT_FALSE(converter.Load(Toy("sierota.toy", "tekst")));
+    EXPECT_FALSE(converter.Save(Doc("sierota2.toy")));
+    EXPECT_FALSE(fs::exists(Doc("sierota2.toy")));
+    EXPECT_EQ(converter.AsString(), "");
 }
 
 }  // namespace
