@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const std::string path = "/tmp/ov_fuzz_converter_" + std::to_string(::getpid()) + ".toy";
     static bool ready = false;
     if (!ready) {
+        // The toy document of the last run is removed when the fuzzer ends.
+        std::atexit([] { ::unlink(path.c_str()); });
         ov::RegisterTextFormats(env);
         ov::RegisterRTFReader(env);
         ov::SetFormatFilters(&filters);
