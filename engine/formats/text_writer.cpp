@@ -277,6 +277,8 @@ bool TWPCustomTextWriter::WriteParagraph(TParagraph& par, int32_t startPos, bool
 void TWPCustomTextWriter::EnterParagraph(TParagraph& par, int32_t startPos, bool noChildren, bool plain,
                                          std::vector<Frame>& stack)
 {
+    // A folded paragraph, row included, goes with everything under it.
+    if (IgnoreCollapsedPar && par.HasOwnState(wpps::Collapsed)) return;
     const uint8_t type = par.ParagraphType();
     if (!plain && !Flat && type == wpptTable) {
         ++tableLevel_;

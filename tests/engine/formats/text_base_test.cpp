@@ -333,6 +333,18 @@ TEST_F(TableWriterTest, SelectionsAcrossCellsAreWidenedToWholeRowsUnlessTheOptio
     EXPECT_EQ(Write(cells_[4], nullptr, 0, 0).substr(0, 8), "T(R(C(31");
 }
 
+TEST_F(TableWriterTest, CollapsedParagraphsAndRowsAreLeftOutOnlyWhenAsked)
+{
+    a_->IncludeState(wpps::Collapsed);
+    cells_[2]->Parent()->IncludeState(wpps::Collapsed);
+    const std::string all = "[aa][cc][bbbb]T(R(C(11)CC(12)C)RR(C(21)CC(22)C)RR(C(31)CC(32)C)R)T";
+    EXPECT_EQ(Write(), all);
+    writer_.IgnoreCollapsedPar = true;
+    EXPECT_EQ(Write(), "[bbbb]T(R(C(11)CC(12)C)RR(C(31)CC(32)C)R)T");
+    writer_.IgnoreCollapsedPar = false;
+    EXPECT_EQ(Write(), all);
+}
+
 TEST_F(TableWriterTest, ASelectionInsideOneCellHasNoCellCalls)
 {
     EXPECT_EQ(Write(cells_[3], cells_[3], 0, 1), "[222");
