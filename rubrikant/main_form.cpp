@@ -40,6 +40,9 @@ namespace {
 const char* const kToolBarNames[] = {"TBStandard", "TBTable", "TBFormat", "TBDraw", "TBObjects"};
 const char* const kToolBarItems[] = {"MM_TBStandard", "MM_TBTable", "MM_TBFormat", "MM_TBDraw", "MM_TBObjects"};
 const char* const kToolBarCaptions[] = {"Standardowy", "Tabela", "Formatowanie", "Rysowanie", "Obiekty"};
+// The designed lines: with text on the buttons, the formatting bar with its two boxes needs a
+// line of its own to show whole in a window of ordinary width.
+const int32_t kToolBarLines[] = {0, 0, 1, 2, 2};
 const char* const kZoomItems[] = {"25%", "50%", "75%", "100%", "150%", "200%", "400%"};
 
 struct TModeAction {
@@ -315,8 +318,8 @@ void TMainForm::ReadToolBars()
         const std::string name = kToolBarNames[i];
         int32_t top = StoreReadInteger("T" + name, kSettingsSection, kNeverStored, false);
         int32_t left = StoreReadInteger("L" + name, kSettingsSection, kNeverStored, false);
-        // A bar never stored keeps its designed place: the first line, in designed order.
-        if (top == kNeverStored) top = 0;
+        // A bar never stored keeps its designed place: its designed line, in designed order.
+        if (top == kNeverStored) top = kToolBarLines[i];
         if (left == kNeverStored) left = int32_t(i);
         places.push_back({toolBars_[i], top, left});
     }

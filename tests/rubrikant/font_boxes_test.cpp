@@ -29,24 +29,14 @@ const std::string kFixture = std::string(OV_TEST_DATA) + "/xls/fixture_lo_biff8.
 
 class FontBoxesTest : public dialog_test::DialogWindowTest {
 protected:
-    // The format bar on a line of its own, as a user puts it, so that all of it shows in the
-    // window; back on the designed line afterwards, since the window stores its place.
+    // The format bar has a line of its own, so all of it shows in the window.
     void SetUp() override
     {
         DialogWindowTest::SetUp();
-        form_->insertToolBarBreak(form_->ToolBar("TBFormat"));
         QTest::qWait(50);
+        ASSERT_GT(form_->ToolBar("TBFormat")->y(), form_->ToolBar("TBStandard")->y());
         ASSERT_TRUE(form_->FontSizeBox()->isVisible());
         ASSERT_TRUE(form_->ToolBar("TBFormat")->widgetForAction(form_->Action("fontColor"))->isVisible());
-    }
-    void TearDown() override
-    {
-        if (form_) {
-            form_->removeToolBarBreak(form_->ToolBar("TBFormat"));
-            QTest::qWait(50);
-            EXPECT_EQ(form_->ToolBar("TBFormat")->y(), form_->ToolBar("TBStandard")->y());
-        }
-        DialogWindowTest::TearDown();
     }
     grid::TGridWidget* GridOf(TMDIChild* child) { return child->Control().Grid(); }
     void Click(int32_t row, int32_t col, Qt::KeyboardModifiers modifiers = {})

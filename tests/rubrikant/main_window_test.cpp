@@ -274,14 +274,19 @@ TEST_F(RubrikantWindowTest, ToolBarsKeepVisibilityAndPlaceAcrossRestarts)
 {
     QToolBar* format = form_->ToolBar("TBFormat");
     QToolBar* standard = form_->ToolBar("TBStandard");
-    EXPECT_EQ(format->y(), standard->y());
-    // The user hides the drawing bar from the View menu and moves the format bar to a line
-    // of its own.
+    // Designed: the standard and table bars on the first line, the format bar on its own
+    // below, the drawing and object bars under it.
+    EXPECT_EQ(form_->ToolBar("TBTable")->y(), standard->y());
+    EXPECT_GT(format->y(), standard->y());
+    EXPECT_GT(form_->ToolBar("TBDraw")->y(), format->y());
+    EXPECT_EQ(form_->ToolBar("TBObjects")->y(), form_->ToolBar("TBDraw")->y());
+    // The user hides the drawing bar from the View menu and moves the format bar up onto the
+    // first line.
     form_->Action("MM_TBDraw")->trigger();
     EXPECT_TRUE(form_->ToolBar("TBDraw")->isHidden());
-    form_->insertToolBarBreak(format);
+    form_->removeToolBarBreak(format);
     QTest::qWait(50);
-    EXPECT_GT(format->y(), standard->y());
+    EXPECT_EQ(format->y(), standard->y());
     KeepShot(*form_, "rubrikant_toolbars_before.png");
     form_.reset();
     EXPECT_FALSE(StoreReadBool("VTBDraw", kSettingsSection, true));
@@ -292,12 +297,14 @@ TEST_F(RubrikantWindowTest, ToolBarsKeepVisibilityAndPlaceAcrossRestarts)
     EXPECT_TRUE(form_->ToolBar("TBDraw")->isHidden());
     EXPECT_FALSE(form_->Action("MM_TBDraw")->isChecked());
     EXPECT_TRUE(form_->Action("MM_TBTable")->isChecked());
-    EXPECT_GT(form_->ToolBar("TBFormat")->y(), form_->ToolBar("TBStandard")->y());
+    EXPECT_EQ(form_->ToolBar("TBFormat")->y(), form_->ToolBar("TBStandard")->y());
     EXPECT_EQ(form_->ToolBar("TBTable")->y(), form_->ToolBar("TBStandard")->y());
     KeepShot(*form_, "rubrikant_toolbars_after.png");
     // Back to the designed state for the other tests.
     form_->Action("MM_TBDraw")->trigger();
-    form_->removeToolBarBreak(form_->ToolBar("TBFormat"));
+    form_->insertToolBarBreak(form_->ToolBar("TBFormat"));
+    QTest::qWait(50);  // laid out again before the window stores the places
+    EXPECT_GT(form_->ToolBar("TBFormat")->y(), form_->ToolBar("TBStandard")->y());
 }
 
 TEST_F(RubrikantWindowTest, ZoomBoxTakesDigitsOnlyAndKeepsWithinRange)
