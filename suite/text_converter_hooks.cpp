@@ -18,18 +18,6 @@ namespace ov {
 
 namespace {
 
-std::string UpperAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
-
-std::string ExtensionUpper(const std::string& fileName)
-{
-    return UpperAscii(std::filesystem::path(fileName).extension().string());
-}
-
 // Gives the editor its load format back on every path.
 class TLoadFormatScope {
 public:
@@ -64,7 +52,7 @@ int32_t PreselectedFilter(const TWPCustomRtfEdit& editor, const std::string& fil
     const std::string format = UpperAscii(editor.TextLoadFormat());
     if (format == "HTML") return 2;
     if (format == "ANSI") return 3;
-    const std::string extension = ExtensionUpper(fileName);
+    const std::string extension = FileExtensionUpper(fileName);
     if (extension == ".HTM" || extension == ".HTML") return 2;
     if (extension == ".TXT") return 3;
     return 1;
@@ -116,7 +104,7 @@ bool OpenWithConverters(TWPCustomRtfEdit& editor, bool insert, bool showDialog, 
 {
     const TLoadFormatScope keepFormat(editor);
     if (showDialog) return OpenThroughDialog(editor, insert, fileNameOrFolder);
-    const std::string extension = ExtensionUpper(fileNameOrFolder);
+    const std::string extension = FileExtensionUpper(fileNameOrFolder);
     if (extension == ".TXT" || extension == ".RTF" || extension == ".HTML" || extension == ".HTM") {
         editor.SetTextLoadFormat("AUTO-codepage1250");
         return editor.LoadFromFile(fileNameOrFolder, !insert, "");
@@ -130,7 +118,7 @@ bool OpenWithConverters(TWPCustomRtfEdit& editor, bool insert, bool showDialog, 
 
 bool SaveWithConverter(TWPCustomRtfEdit& editor, bool, bool, const std::string& fileName)
 {
-    const std::string extension = ExtensionUpper(fileName);
+    const std::string extension = FileExtensionUpper(fileName);
     if (extension.size() < 2) return false;
     const std::string pattern = "*" + extension;
     TWPWordConverter converter(&editor);

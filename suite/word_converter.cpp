@@ -34,13 +34,6 @@ constexpr int32_t kInternalError = 12;
 // Registry names and values were read into buffers of this size; longer ones are cut.
 constexpr size_t kNameLimit = 255;
 
-std::string UpperAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
-
 void AddLine(std::string& text, const std::string& line)
 {
     if (!text.empty()) text += '\n';
@@ -180,11 +173,6 @@ bool ImportEntryMatches(const std::string& entry, const std::string& extension)
     return entry.find(extension) != std::string::npos;
 }
 
-std::string FileExtensionUpper(const std::string& fileName)
-{
-    return UpperAscii(std::filesystem::path(fileName).extension().string());
-}
-
 // Empties the import's target and gives it room for about the RTF of a file of that size, so
 // that it does not grow (copying what it has, touching fresh memory again) while the plug-in
 // writes: RTF is rarely smaller than the file it comes from. Room that cannot be had is left to
@@ -278,6 +266,18 @@ private:
 };
 
 }  // namespace
+
+std::string UpperAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+std::string FileExtensionUpper(const std::string& fileName)
+{
+    return UpperAscii(std::filesystem::path(fileName).extension().string());
+}
 
 std::string TextConverterErrorText(int32_t code)
 {

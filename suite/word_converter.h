@@ -106,4 +106,9 @@ int32_t ImportViaOffice(const std::string& fileName, TMemoryStream& stream, std:
 // Whether a plug-in entry " DOC DOT=path" lists the extension ("DOC") as a whole word.
 bool ConverterListsExtension(const std::string& entry, const std::string& extension);
 
+// ASCII letters in upper case; other bytes, UTF-8 included, stay.
+std::string UpperAscii(std::string s);
+// The file's extension with its dot, in upper case (".DOC"); empty without one.
+std::string FileExtensionUpper(const std::string& fileName);
+
 }  // namespace ov

@@ -21,6 +21,12 @@ inline void EnsureEditorStartup()
     WPEditorStartup();
 }
 
+// A fixture's first member, so the application and the editor environment exist before the
+// members that need them are made.
+struct EditorStartupFirst {
+    EditorStartupFirst() { EnsureEditorStartup(); }
+};
+
 // The folder for screenshots: $OV_TEST_OUTPUT, else the build's.
 inline std::string TestOutputFolder()
 {

@@ -61,10 +61,6 @@ std::vector<std::string> Strony(std::initializer_list<int> pages)
 }
 
 // The application comes first: the Qt printer needs it.
-struct Application {
-    Application() { test::EnsureEditorStartup(); }
-};
-
 class PrintDialogTest : public ::testing::Test {
 protected:
     PrintDialogTest() : installed_(&pdf_), dialogsInstalled_(dialogs_)
@@ -91,7 +87,7 @@ protected:
         return ed;
     }
 
-    Application application_;
+    test::EditorStartupFirst application_;
     test::TempFolder folder_ {"print_dialogs"};
     TQtPrinterService pdf_;
     test::PrinterOverride installed_;

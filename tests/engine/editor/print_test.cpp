@@ -54,10 +54,6 @@ std::vector<std::string> Pick(const std::vector<std::string>& pages, std::initia
 }
 
 // The application comes first: the Qt printer needs it.
-struct Application {
-    Application() { test::EnsureEditorStartup(); }
-};
-
 class PrintTest : public ::testing::Test {
 protected:
     PrintTest() : installed_(&pdf_)
@@ -92,7 +88,7 @@ protected:
         return path;
     }
 
-    Application application_;
+    test::EditorStartupFirst application_;
     test::TempFolder folder_ {"print"};
     TQtPrinterService pdf_;
     test::PrinterOverride installed_;

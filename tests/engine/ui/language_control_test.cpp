@@ -25,6 +25,7 @@
 #include "engine/ui/language_control.h"
 #include "platform/core/string_list.h"
 #include "platform/qt/radio_group.h"
+#include "tests/engine/ui/language_test_support.h"
 #include "tests/engine/ui/ui_test_support.h"
 
 namespace ov {
@@ -38,13 +39,7 @@ std::vector<std::string> Lines(const TStringList& list)
 }
 
 // The shipped texts, language PL.
-std::unique_ptr<TWPLanguageControl> ShippedStore()
-{
-    auto store = std::make_unique<TWPLanguageControl>();
-    store->LoadFromFile(TWPLanguageControl::ShippedFileName());
-    store->SetGlobalLanguage("PL");
-    return store;
-}
+using test::ShippedStore;
 
 TEST(LanguageControl, ValuesAndStringsOfTheShippedTexts)
 {

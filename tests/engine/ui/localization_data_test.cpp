@@ -20,15 +20,13 @@
 #include "platform/core/code_page.h"
 #include "platform/core/string_list.h"
 #include "platform/core/unicode.h"
+#include "tests/engine/ui/language_test_support.h"
+#include "tests/support/test_files.h"
 
 namespace ov {
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::ReadFile;
 
 std::string LocalizationFolder()
 {
@@ -36,13 +34,7 @@ std::string LocalizationFolder()
     return file.substr(0, file.rfind('/'));
 }
 
-std::unique_ptr<TWPLanguageControl> ShippedStore()
-{
-    auto store = std::make_unique<TWPLanguageControl>();
-    store->LoadFromFile(TWPLanguageControl::ShippedFileName());
-    store->SetGlobalLanguage("PL");
-    return store;
-}
+using test::ShippedStore;
 
 // The engine strings the shipped texts replace, with the entries they replace.
 #define OV_ENTRY(name)                                                                                                 \
