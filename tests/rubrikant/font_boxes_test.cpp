@@ -183,10 +183,7 @@ TEST_F(FontBoxesTest, TheBoxesListSortedFontsAndTheSizesAndStandOnTheFormatBar)
         painter.drawPixmap(0, 0, form_->grab());
         painter.drawPixmap(form_->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
     }
-    QString folder = qEnvironmentVariable("OV_TEST_OUTPUT");
-    if (folder.isEmpty()) folder = "output";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(shot.save(folder + "/rubrikant_font_list_open.png"));
+    ov::test::KeepImage(shot, "rubrikant_font_list_open.png");
     QTest::keyClick(&view, Qt::Key_Escape);
     QTest::qWait(50);
     EXPECT_FALSE(view.isVisible());

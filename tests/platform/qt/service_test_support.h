@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
@@ -15,8 +16,8 @@
 
 namespace ov::test {
 
-// Keeps a picture of the window in the test program's output folder.
-inline void KeepShot(QWidget* window, const QString& name)
+// Keeps a picture in the test program's output folder.
+inline void KeepImage(const QImage& image, const QString& name)
 {
     QString folder = qEnvironmentVariable("OV_TEST_OUTPUT");
 #ifdef OV_TEST_OUTPUT
@@ -24,7 +25,13 @@ inline void KeepShot(QWidget* window, const QString& name)
 #endif
     if (folder.isEmpty()) folder = QStringLiteral("output");
     QDir().mkpath(folder);
-    EXPECT_TRUE(window->grab().save(folder + "/" + name)) << name.toStdString();
+    EXPECT_TRUE(image.save(folder + "/" + name)) << name.toStdString();
+}
+
+// Keeps a picture of the window in the test program's output folder.
+inline void KeepShot(QWidget* window, const QString& name)
+{
+    KeepImage(window->grab().toImage(), name);
 }
 
 // Runs action on the next modal window once it shows (the caller then opens it and waits in
