@@ -1088,6 +1088,34 @@ TEST(InteractionTest, PartialReformatAfterEachKeystrokeEqualsAFullOne)
     EXPECT_GT(e.partialRuns, steps / 2);
 }
 
+// Empty paragraphs, an empty cell and a paragraph emptied by typing: once laid out, a paint of
+// their pages finds every line valid and asks the host for no reformat, or the host's reformat
+// and the next paint would ask again without end.
+TEST(InteractionTest, APaintOfLaidOutEmptyParagraphsAsksForNoReformat)
+{
+    Editor e;
+    e.d.Par(u"");
+    e.d.Par(u"tekst");
+    TParagraph* emptied = e.d.Par(u"ab");
+    e.d.Par(u"");
+    MakeTable(e.d, 2, 2, {u"", u"jeden", u"dwa", u""});
+    e.d.Par(u"");
+    e.Show();
+    e.Caret(emptied, 2);
+    e.Type("\b\b");
+    ASSERT_EQ(emptied->CharCount(), 0);
+    e.d.engine->ReformatAll(false, false);
+    for (TParagraph* p = e.d.body->PeekFirstPar(); p; p = p->NextInTree()) {
+        if (p->ParagraphType() != wpptTable && p->ParagraphType() != wpptRow) {
+            EXPECT_FALSE(p->HasOwnState(wpps::LinesInvalid)) << Utf16ToUtf8(p->Text());
+        }
+    }
+    e.fullRuns = 0;
+    TRecordingCanvas window(96, 96, {1000, 700});
+    for (int i = 0; i < 3; ++i) e.d.engine->PaintPages(window, 1000, 700, 2);
+    EXPECT_EQ(e.fullRuns, 0);
+}
+
 // A table whose first row breaks the page: typing before it, in it and after it lays out the
 // pages as a full reformat does, the table staying at the top of its page.
 TEST(InteractionTest, PartialReformatKeepsATableWhoseFirstRowBreaksThePage)
