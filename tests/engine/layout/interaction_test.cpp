@@ -1116,6 +1116,44 @@ TEST(InteractionTest, APaintOfLaidOutEmptyParagraphsAsksForNoReformat)
     EXPECT_EQ(e.fullRuns, 0);
 }
 
+// The page table after typing keeps the records of the pages the partial run kept: they are
+// those a table built anew gives, also after keys that move later pages (a new line, a page
+// break) or that take lines away.
+TEST(InteractionTest, ThePageTableAfterTypingIsTheOneBuiltAnew)
+{
+    auto records = [](const TWPRTFEnginePaint& engine) {
+        std::vector<std::vector<int64_t>> all;
+        for (const TWPDisplayedPage& r : engine.DisplayedPages)
+            all.push_back({r.Left, r.Top, r.Right, r.Bottom, r.ClipX, r.ClipY, r.PageNr, r.DisplayFlags, r.WidthPx,
+                           r.HeightPx, r.LeftPx, r.TopPx, r.RightPx, r.BottomPx, r.ContentBottom, r.ContentHeight,
+                           int64_t(r.PageSerial)});
+        return all;
+    };
+    Editor e;
+    for (int i = 0; i < 240; ++i) e.d.Par(Words(40, i % 2 ? u"tekst" : u"akapit"));
+    e.Show();
+    e.d.engine->BuildPageTable();
+    e.d.engine->ArrangePages();
+    const size_t pages = e.d.engine->DisplayedPages.size();
+    ASSERT_GT(pages, 15u);
+    std::vector<TParagraph*> pars;
+    for (TParagraph* p = e.d.body->PeekFirstPar(); p; p = p->NextInTree()) pars.push_back(p);
+    const std::string keys[] = {"x", "\b", "\r", "slowo ", "\b\b\b", "\x0c"};
+    for (size_t k : {size_t(3), pars.size() / 2, pars.size() - 2}) {
+        for (const std::string& key : keys) {
+            e.Caret(pars[k], 5);
+            e.Type(key);
+            const auto typed = records(*e.d.engine);
+            // A table made without the records it had.
+            e.d.engine->PageTableResolution = 0;
+            e.d.engine->BuildPageTable();
+            e.d.engine->ArrangePages();
+            ASSERT_EQ(typed, records(*e.d.engine)) << "paragraph " << k << " key " << key;
+        }
+    }
+    EXPECT_GT(e.partialRuns, 0);
+}
+
 // A table whose first row breaks the page: typing before it, in it and after it lays out the
 // pages as a full reformat does, the table staying at the top of its page.
 TEST(InteractionTest, PartialReformatKeepsATableWhoseFirstRowBreaksThePage)
