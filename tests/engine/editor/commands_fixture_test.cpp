@@ -79,6 +79,8 @@ TEST(CommandsFixture, AnIdleEditorStopsPainting)
     TWPCustomRtfEdit::ProcessPostedNotifications();
     EXPECT_EQ(paints, 0);
     EXPECT_FALSE(ed->IsNotificationPending(1));
+    // What the idle window shows: the fixture's first page, empty paragraphs and cells included.
+    ed->grab().save(QString::fromStdString(test::TestOutputFolder() + "/idle_commands_fixture.png"));
 }
 
 }  // namespace
