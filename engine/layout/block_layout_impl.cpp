@@ -98,7 +98,13 @@ private:
 // Marks the block's pages as being laid out for the length of a run, also when it throws.
 class RunningGuard {
 public:
-    explicit RunningGuard(TWPBlockPages& pages) : pages_(pages) { ++pages_.Running; }
+    explicit RunningGuard(TWPBlockPages& pages) : pages_(pages)
+    {
+        ++pages_.Running;
+        ++pages_.Runs;
+        pages_.RunKeptBefore = 0;
+        pages_.RunKeptFrom = INT32_MAX;
+    }
     ~RunningGuard() { --pages_.Running; }
     RunningGuard(const RunningGuard&) = delete;
     RunningGuard& operator=(const RunningGuard&) = delete;
@@ -606,7 +612,12 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
             }
         }
     }
-    for (size_t k = 0; consistent && k < bp.Pages.size(); ++k) consistent = bp.Pages[k]->PageNumber == int32_t(k);
+    // Only the run's own pages can stand at another index than their number: the pages kept
+    // before and after them are back at the places they had. Looking at every page would make
+    // each keystroke cost more the longer the document.
+    const size_t runEnd = std::min(bp.Pages.size(), size_t(std::max(newLast, restart)) + 1);
+    for (size_t k = size_t(restart); consistent && k < runEnd; ++k)
+        consistent = bp.Pages[k]->PageNumber == int32_t(k);
     // The names after the kept pages are those of the last run, which the active list holds.
     if (swapNames) block.ActiveNameList ^= 1;
     doc.Layout.PartialReformatRunning = false;
@@ -619,6 +630,8 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
     }
     bp.LaidOutGeneration = block.TreeChanges;
     block.LaidOutPages = int32_t(bp.Pages.size());
+    bp.RunKeptBefore = restart;
+    bp.RunKeptFrom = run.Completed() ? int32_t(bp.Pages.size()) : newLast;
     doc.FireProgress(4, "Reformat Body");
     return true;
 }

@@ -73,6 +73,13 @@ public:
     bool Unfinished = false;
     // Set while a run lays pages out: they are not final yet.
     int32_t Running = 0;
+    // Counts the runs over the pages. A run that kept pages as they were says which: those
+    // before RunKeptBefore and from RunKeptFrom on are the same pages at the same places as
+    // before it (a run that says nothing keeps the range empty), so that a page table built
+    // before that run need not look at them again.
+    uint64_t Runs = 0;
+    int32_t RunKeptBefore = 0;
+    int32_t RunKeptFrom = INT32_MAX;
     // How often one run may lay something out again (keep rules, table rows moved on): RetryBase
     // times, and once those are spent RetriesPerItem times for every paragraph and character of
     // the block. A sound document needs a few per paragraph, so any length lays out completely.

@@ -22,6 +22,7 @@
 namespace ov {
 
 class TCanvas;
+class TWPBlockPages;
 class TWPCharAttrStack;
 class TWPVirtPage;
 class TWPRTFDataCursor;
@@ -324,6 +325,9 @@ public:
     // What the table's records were made with.
     int32_t PageTableResolution = 0;
     TColor PageTablePaper = clWhite;
+    // The pages the table was built from, and how many runs had been over them then.
+    const TWPBlockPages* PageTablePages = nullptr;
+    uint64_t PageTableRuns = 0;
 
     // --- the displayed-page table and painting ---
     int32_t BuildPageTable();

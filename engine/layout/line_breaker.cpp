@@ -121,6 +121,9 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         FinishLine(par, st, m, 0, 0, 0, frameLeft, textX, frameWidth, sb, m.Pad[3], h == 0 ? wpvl::EmptyPar : 0, true,
                    h);
         st.PendingSpace = m.SpaceAfter;
+        // Its one line is laid out as a text line is: a paint that still saw the lines invalid
+        // would ask for a reformat that never changes them, and so again on every paint.
+        par.ExcludeState(wpps::LinesInvalid);
         return;
     }
 

@@ -67,6 +67,21 @@ int32_t TWPRTFEnginePaint::BuildPageTable()
     PageTableResolution = sr;
     PageTablePaper = PaperColor;
     const int32_t n = bp ? int32_t(bp->Pages.size()) : 0;
+    // When the one run since the last build kept pages as they were, their records stand: a
+    // look at every page would make each keystroke cost more the longer the document. The
+    // records at the edges of what was kept must still name the same pages.
+    int32_t keptBefore = 0, keptFrom = n;
+    if (keep && !SinglePageMode && bp == PageTablePages && bp->Runs == PageTableRuns + 1 &&
+        size_t(n) == DisplayedPages.size()) {
+        keptBefore = std::clamp(bp->RunKeptBefore, 0, n);
+        keptFrom = std::clamp(bp->RunKeptFrom, keptBefore, n);
+        const bool same = (keptBefore == 0 || DisplayedPages[size_t(keptBefore - 1)].PageSerial ==
+                                                   bp->Pages[size_t(keptBefore - 1)]->Serial) &&
+            (keptFrom == n || DisplayedPages[size_t(keptFrom)].PageSerial == bp->Pages[size_t(keptFrom)]->Serial);
+        if (!same) keptBefore = 0, keptFrom = n;
+    }
+    PageTablePages = bp;
+    PageTableRuns = bp ? bp->Runs : 0;
     int32_t p = 0;
     if (SinglePageMode) {
         CurrentPageIndex = std::clamp(CurrentPageIndex, 0, std::max(0, n - 1));
@@ -78,8 +93,9 @@ int32_t TWPRTFEnginePaint::BuildPageTable()
         const size_t at = size_t(count++);
         if (at == DisplayedPages.size()) DisplayedPages.emplace_back();
         TWPDisplayedPage& r = DisplayedPages[at];
+        const bool kept = p < keptBefore || p >= keptFrom;
         ++p;
-        if (!keep || r.PageSerial != page->Serial) {
+        if (!keep || (!kept && r.PageSerial != page->Serial)) {
             DestroyPaintPage(r);
             r = TWPDisplayedPage();
             r.PageSerial = page->Serial;

@@ -2,6 +2,8 @@
 // LibreOffice for (styled runs, fonts, alignments, lists, a table, a protected run, a link).
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <string>
 
 #include "engine/model/text_block.h"
@@ -53,6 +55,32 @@ TEST(CommandsFixture, ReadsAsTheScriptAskedFor)
     size_t rows = 0;
     for (size_t p = dump.find("  tr:"); p != std::string::npos; p = dump.find("  tr:", p + 1)) ++rows;
     EXPECT_EQ(rows, 3u);
+}
+
+// The fixture has empty paragraphs and empty cells. Once it is shown and laid out, an idle
+// editor paints nothing more: no paint may find lines it takes for invalid and ask for a
+// reformat, whose repaint would ask again.
+TEST(CommandsFixture, AnIdleEditorStopsPainting)
+{
+    auto ed = test::ShownEditor(640, 480);
+    ASSERT_TRUE(ed->LoadFromFile(std::string(OV_TEST_DATA) + "/editor/commands.rtf"));
+    // Without the focus the caret does not blink, and a blink's small paint is all there is.
+    ed->clearFocus();
+    test::Settle();
+    int paints = 0;
+    ed->OnPaint = [&](TWPCustomRtfEdit&) { ++paints; };
+    ed->viewport()->repaint();
+    ASSERT_EQ(paints, 1);
+    // The one paint's consequences, then half a second without input.
+    QTest::qWait(100);
+    test::Settle();
+    paints = 0;
+    QTest::qWait(500);
+    TWPCustomRtfEdit::ProcessPostedNotifications();
+    EXPECT_EQ(paints, 0);
+    EXPECT_FALSE(ed->IsNotificationPending(1));
+    // What the idle window shows: the fixture's first page, empty paragraphs and cells included.
+    ed->grab().save(QString::fromStdString(test::TestOutputFolder() + "/idle_commands_fixture.png"));
 }
 
 }  // namespace

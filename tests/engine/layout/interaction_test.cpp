@@ -1088,6 +1088,72 @@ TEST(InteractionTest, PartialReformatAfterEachKeystrokeEqualsAFullOne)
     EXPECT_GT(e.partialRuns, steps / 2);
 }
 
+// Empty paragraphs, an empty cell and a paragraph emptied by typing: once laid out, a paint of
+// their pages finds every line valid and asks the host for no reformat, or the host's reformat
+// and the next paint would ask again without end.
+TEST(InteractionTest, APaintOfLaidOutEmptyParagraphsAsksForNoReformat)
+{
+    Editor e;
+    e.d.Par(u"");
+    e.d.Par(u"tekst");
+    TParagraph* emptied = e.d.Par(u"ab");
+    e.d.Par(u"");
+    MakeTable(e.d, 2, 2, {u"", u"jeden", u"dwa", u""});
+    e.d.Par(u"");
+    e.Show();
+    e.Caret(emptied, 2);
+    e.Type("\b\b");
+    ASSERT_EQ(emptied->CharCount(), 0);
+    e.d.engine->ReformatAll(false, false);
+    for (TParagraph* p = e.d.body->PeekFirstPar(); p; p = p->NextInTree()) {
+        if (p->ParagraphType() != wpptTable && p->ParagraphType() != wpptRow) {
+            EXPECT_FALSE(p->HasOwnState(wpps::LinesInvalid)) << Utf16ToUtf8(p->Text());
+        }
+    }
+    e.fullRuns = 0;
+    TRecordingCanvas window(96, 96, {1000, 700});
+    for (int i = 0; i < 3; ++i) e.d.engine->PaintPages(window, 1000, 700, 2);
+    EXPECT_EQ(e.fullRuns, 0);
+}
+
+// The page table after typing keeps the records of the pages the partial run kept: they are
+// those a table built anew gives, also after keys that move later pages (a new line, a page
+// break) or that take lines away.
+TEST(InteractionTest, ThePageTableAfterTypingIsTheOneBuiltAnew)
+{
+    auto records = [](const TWPRTFEnginePaint& engine) {
+        std::vector<std::vector<int64_t>> all;
+        for (const TWPDisplayedPage& r : engine.DisplayedPages)
+            all.push_back({r.Left, r.Top, r.Right, r.Bottom, r.ClipX, r.ClipY, r.PageNr, r.DisplayFlags, r.WidthPx,
+                           r.HeightPx, r.LeftPx, r.TopPx, r.RightPx, r.BottomPx, r.ContentBottom, r.ContentHeight,
+                           int64_t(r.PageSerial)});
+        return all;
+    };
+    Editor e;
+    for (int i = 0; i < 240; ++i) e.d.Par(Words(40, i % 2 ? u"tekst" : u"akapit"));
+    e.Show();
+    e.d.engine->BuildPageTable();
+    e.d.engine->ArrangePages();
+    const size_t pages = e.d.engine->DisplayedPages.size();
+    ASSERT_GT(pages, 15u);
+    std::vector<TParagraph*> pars;
+    for (TParagraph* p = e.d.body->PeekFirstPar(); p; p = p->NextInTree()) pars.push_back(p);
+    const std::string keys[] = {"x", "\b", "\r", "slowo ", "\b\b\b", "\x0c"};
+    for (size_t k : {size_t(3), pars.size() / 2, pars.size() - 2}) {
+        for (const std::string& key : keys) {
+            e.Caret(pars[k], 5);
+            e.Type(key);
+            const auto typed = records(*e.d.engine);
+            // A table made without the records it had.
+            e.d.engine->PageTableResolution = 0;
+            e.d.engine->BuildPageTable();
+            e.d.engine->ArrangePages();
+            ASSERT_EQ(typed, records(*e.d.engine)) << "paragraph " << k << " key " << key;
+        }
+    }
+    EXPECT_GT(e.partialRuns, 0);
+}
+
 // A table whose first row breaks the page: typing before it, in it and after it lays out the
 // pages as a full reformat does, the table staying at the top of its page.
 TEST(InteractionTest, PartialReformatKeepsATableWhoseFirstRowBreaksThePage)
