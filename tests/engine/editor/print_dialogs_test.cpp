@@ -63,15 +63,7 @@ std::vector<std::string> Strony(std::initializer_list<int> pages)
 // The application comes first: the Qt printer needs it.
 class PrintDialogTest : public ::testing::Test {
 protected:
-    PrintDialogTest() : installed_(&pdf_), dialogsInstalled_(dialogs_)
-    {
-        EXPECT_TRUE(pdf_.SetPrinter(TPrinterService::kPdfPrinter));
-        TPrinterSettings a4;
-        a4.Fields = DM_PAPERSIZE | DM_ORIENTATION;
-        a4.PaperSize = 9;
-        a4.Orientation = 1;
-        pdf_.SetDeviceMode(a4);
-    }
+    PrintDialogTest() : installed_(&pdf_), dialogsInstalled_(dialogs_) { }
     std::string Output(const std::string& name)
     {
         const std::string path = folder_ / name;
@@ -89,7 +81,7 @@ protected:
 
     test::EditorStartupFirst application_;
     test::TempFolder folder_ {"print_dialogs"};
-    TQtPrinterService pdf_;
+    test::PdfA4Printer pdf_;
     test::PrinterOverride installed_;
     RecordingDialogs dialogs_;
     TDialogsOverride dialogsInstalled_;

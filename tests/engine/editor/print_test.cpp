@@ -56,15 +56,7 @@ std::vector<std::string> Pick(const std::vector<std::string>& pages, std::initia
 // The application comes first: the Qt printer needs it.
 class PrintTest : public ::testing::Test {
 protected:
-    PrintTest() : installed_(&pdf_)
-    {
-        EXPECT_TRUE(pdf_.SetPrinter(TPrinterService::kPdfPrinter));
-        TPrinterSettings a4;
-        a4.Fields = DM_PAPERSIZE | DM_ORIENTATION;
-        a4.PaperSize = 9;
-        a4.Orientation = 1;
-        pdf_.SetDeviceMode(a4);
-    }
+    PrintTest() : installed_(&pdf_) { }
 
     std::unique_ptr<TWPCustomRtfEdit> Editor(const std::string& rtf)
     {
@@ -90,7 +82,7 @@ protected:
 
     test::EditorStartupFirst application_;
     test::TempFolder folder_ {"print"};
-    TQtPrinterService pdf_;
+    test::PdfA4Printer pdf_;
     test::PrinterOverride installed_;
 };
 

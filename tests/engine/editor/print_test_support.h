@@ -13,6 +13,7 @@
 #include "engine/editor/editor_environment.h"
 #include "platform/core/exception.h"
 #include "platform/qt/fake_printer_service.h"
+#include "platform/qt/printer_service.h"
 #include "tests/engine/editor/editor_test_support.h"
 
 namespace ov::test {
@@ -31,6 +32,20 @@ public:
 
 private:
     TPrinterService* before_ = nullptr;
+};
+
+// The PDF-file printer on A4 portrait paper, which the print tests print on.
+class PdfA4Printer : public TQtPrinterService {
+public:
+    PdfA4Printer()
+    {
+        EXPECT_TRUE(SetPrinter(kPdfPrinter));
+        TPrinterSettings a4;
+        a4.Fields = DM_PAPERSIZE | DM_ORIENTATION;
+        a4.PaperSize = 9;
+        a4.Orientation = 1;
+        SetDeviceMode(a4);
+    }
 };
 
 // A system without printers.
