@@ -37,7 +37,7 @@ size_t RoundUp(size_t value, size_t step)
 
 }  // namespace
 
-TObjectPool::TObjectPool(size_t slotSize, size_t alignment)
+TObjectPool::TObjectPool(size_t slotSize, size_t alignment, size_t quarantineSlots) : quarantineSlots_(quarantineSlots)
 {
     if (alignment < alignof(void*)) alignment = alignof(void*);
     if (alignment > 16) alignment = 16;
@@ -48,6 +48,7 @@ TObjectPool::TObjectPool(size_t slotSize, size_t alignment)
 
 TObjectPool::~TObjectPool()
 {
+    for (void* slot : quarantine_) Release(slot);
     while (partial_ != nullptr) {
         Slab* slab = partial_;
         UnlinkPartial(slab);
@@ -134,6 +135,19 @@ void TObjectPool::Free(void* slot)
 {
     if (slot == nullptr) return;
     std::lock_guard<std::mutex> lock(mutex_);
+    if (quarantineSlots_ > 0) {
+        OV_POISON(slot, slotSize_);
+        quarantine_.push_back(slot);
+        if (quarantine_.size() <= quarantineSlots_) return;
+        slot = quarantine_.front();
+        quarantine_.pop_front();
+    }
+    Release(slot);
+}
+
+void TObjectPool::Release(void* slot)
+{
+    OV_UNPOISON(slot, slotSize_);
     Slab* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(slot) & ~uintptr_t(kSlabBytes - 1));
     *static_cast<void**>(slot) = slab->freeList;
     slab->freeList = slot;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <mutex>
 #include <new>
 
@@ -19,8 +20,19 @@ class TObjectPool {
 public:
     static constexpr size_t kSlabBytes = size_t(2) << 20;
 
-    // Slots of slotSize bytes (rounded up to alignment, itself at most 16).
-    TObjectPool(size_t slotSize, size_t alignment);
+    // Under the address sanitizer a freed slot waits this many bytes' worth of later frees
+    // before it is handed out again, as the sanitizer's own heap does: a pointer kept past its
+    // object's end then still meets poisoned memory rather than a new object at the same address.
+    static constexpr size_t kSanitizerQuarantineBytes = size_t(16) << 20;
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kSanitized = true;
+#else
+    static constexpr bool kSanitized = false;
+#endif
+
+    // Slots of slotSize bytes (rounded up to alignment, itself at most 16); freed slots are
+    // handed out again only after quarantineSlots later frees.
+    TObjectPool(size_t slotSize, size_t alignment, size_t quarantineSlots = 0);
     // The slabs go back to the system: every object must be gone.
     ~TObjectPool();
     TObjectPool(const TObjectPool&) = delete;
@@ -35,6 +47,7 @@ public:
     size_t SlotsPerSlab() const { return slotsPerSlab_; }
     // Slabs held from the system, the spare one included.
     size_t SlabCount() const;
+    // Slots handed out and not yet back in a free list (those in quarantine included).
     size_t LiveCount() const;
 
 private:
@@ -43,6 +56,7 @@ private:
     void ReleaseSlab(Slab* slab);
     void LinkPartial(Slab* slab);
     void UnlinkPartial(Slab* slab);
+    void Release(void* slot);
 
     size_t slotSize_;
     size_t firstSlot_;  // offset of the first slot past the slab's header
@@ -52,13 +66,16 @@ private:
     Slab* spare_ = nullptr;  // an empty slab kept for the next objects
     size_t slabCount_ = 0;
     size_t liveCount_ = 0;
+    size_t quarantineSlots_;
+    std::deque<void*> quarantine_;  // freed, oldest first, not yet back in a free list
 };
 
 // The pool of class T's objects, alive as long as the program: objects with static storage
 // may be freed after a pool with static storage would have gone.
 template <class T> TObjectPool& PoolOf()
 {
-    static TObjectPool& pool = *new TObjectPool(sizeof(T), alignof(T));
+    static TObjectPool& pool = *new TObjectPool(
+        sizeof(T), alignof(T), TObjectPool::kSanitized ? TObjectPool::kSanitizerQuarantineBytes / sizeof(T) : 0);
     return pool;
 }
 

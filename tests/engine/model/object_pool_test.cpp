@@ -92,6 +92,23 @@ TEST(ObjectPool, RandomScriptKeepsLiveSlotsIntact)
     EXPECT_LE(pool.SlabCount(), 1u);
 }
 
+// A quarantined slot comes back only after as many later frees: a pointer kept past its
+// object's end does not meet a new object at the same address at once.
+TEST(ObjectPool, QuarantineDelaysReuse)
+{
+    TObjectPool pool(32, 8, 3);
+    std::vector<void*> slots;
+    for (int i = 0; i < 5; ++i) slots.push_back(pool.Allocate());
+    pool.Free(slots[0]);
+    EXPECT_EQ(pool.LiveCount(), 5u);  // still waiting
+    void* other = pool.Allocate();
+    EXPECT_NE(other, slots[0]);
+    for (int i = 1; i < 4; ++i) pool.Free(slots[size_t(i)]);
+    // The fourth free pushed the first out of the quarantine.
+    EXPECT_EQ(pool.LiveCount(), 5u);
+    EXPECT_EQ(pool.Allocate(), slots[0]);
+}
+
 // Paragraphs come from the pool and go back to it, also through the base class.
 TEST(ObjectPool, ParagraphsUseThePool)
 {
