@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/model/model_hooks.h"
+#include "engine/model/object_pool.h"
 #include "engine/model/rtf_props.h"
 #include "platform/core/exception.h"
 
@@ -49,6 +50,16 @@ std::unique_ptr<TCustomParagraphObj> TCustomParagraphObj::Clone() const
     SaveToString(state);
     copy->LoadFromString(state);
     return copy;
+}
+
+void* TParagraph::operator new(size_t size)
+{
+    return PooledNew<TParagraph>(size);
+}
+
+void TParagraph::operator delete(void* memory, size_t size)
+{
+    PooledDelete<TParagraph>(memory, size);
 }
 
 TParagraph::TParagraph(IWPParagraphOwner* block, TWPRTFProps* props) : TWPTextStyle(props)

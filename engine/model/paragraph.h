@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -150,6 +151,10 @@ class TParagraph : public TWPTextStyle {
 public:
     TParagraph(IWPParagraphOwner* block, TWPRTFProps* props);
     ~TParagraph() override;
+    // Paragraphs are taken from a pool of large slabs: a document of deep tables or many
+    // sections makes hundreds of thousands of them.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size);
 
     // --- links ---
     uint8_t ParagraphType() const { return type_; }

@@ -7,11 +7,22 @@
 #include <algorithm>
 
 #include "engine/model/engine_tables.h"
+#include "engine/model/object_pool.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/string_builder.h"
 #include "engine/model/text_header.h"
 
 namespace ov {
+
+void* TWPRTFSectionProps::operator new(size_t size)
+{
+    return PooledNew<TWPRTFSectionProps>(size);
+}
+
+void TWPRTFSectionProps::operator delete(void* memory, size_t size)
+{
+    PooledDelete<TWPRTFSectionProps>(memory, size);
+}
 
 TWPRTFSectionProps::TWPRTFSectionProps(IWPSectionOwner* owner) : owner_(owner)
 {

@@ -2,6 +2,7 @@
 // its own or its parent's, with the section text that stores it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,6 +51,10 @@ public:
 
     explicit TWPRTFSectionProps(IWPSectionOwner* owner);
     virtual ~TWPRTFSectionProps();
+    // Section records are taken from a pool of large slabs: a document may hold one for every
+    // few bytes.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size);
     TWPRTFSectionProps(const TWPRTFSectionProps&) = delete;
     TWPRTFSectionProps& operator=(const TWPRTFSectionProps&) = delete;
 

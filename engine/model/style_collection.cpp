@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/model/model_hooks.h"
+#include "engine/model/object_pool.h"
 #include "engine/model/number_styles.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
@@ -28,6 +29,16 @@ std::string Trim(const std::string& s)
 }  // namespace
 
 // --- element ---
+
+void* TWPRTFStyleElement::operator new(size_t size)
+{
+    return PooledNew<TWPRTFStyleElement>(size);
+}
+
+void TWPRTFStyleElement::operator delete(void* memory, size_t size)
+{
+    PooledDelete<TWPRTFStyleElement>(memory, size);
+}
 
 TWPRTFStyleElement::TWPRTFStyleElement(TWPRTFStyleCollection& collection)
     : collection_(collection), textStyle_(std::make_unique<TWPTextStyle>(collection.RTFProps()))

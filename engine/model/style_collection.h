@@ -2,6 +2,7 @@
 // name, or tag and class.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,9 @@ class TWPRTFStyleElement {
 public:
     explicit TWPRTFStyleElement(TWPRTFStyleCollection& collection);
     virtual ~TWPRTFStyleElement();
+    // Taken from a pool of large slabs: a style sheet may hold a style for every few bytes.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size);
     TWPRTFStyleElement(const TWPRTFStyleElement&) = delete;
     TWPRTFStyleElement& operator=(const TWPRTFStyleElement&) = delete;
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 
+#include "engine/model/object_pool.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/section_props.h"
@@ -85,6 +86,16 @@ void ResetPagePropertyNames()
 {
     for (size_t i = 0; i < kKindNameCount; ++i) KindNames()[i] = kKindNameDefaults[i];
     for (size_t i = 0; i < kRangeNameCount; ++i) RangeNames()[i] = kRangeNameDefaults[i];
+}
+
+void* TWPRTFDataBlock::operator new(size_t size)
+{
+    return PooledNew<TWPRTFDataBlock>(size);
+}
+
+void TWPRTFDataBlock::operator delete(void* memory, size_t size)
+{
+    PooledDelete<TWPRTFDataBlock>(memory, size);
 }
 
 TWPRTFDataBlock::TWPRTFDataBlock(IWPBlockDocument* document)

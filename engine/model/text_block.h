@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -112,6 +113,10 @@ class TWPRTFDataBlock : public IWPParagraphOwner {
 public:
     explicit TWPRTFDataBlock(IWPBlockDocument* document);
     ~TWPRTFDataBlock() override;
+    // Blocks are taken from a pool of large slabs: a document of many sections makes a header
+    // block for each.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size);
     TWPRTFDataBlock(const TWPRTFDataBlock&) = delete;
     TWPRTFDataBlock& operator=(const TWPRTFDataBlock&) = delete;
 

@@ -8,11 +8,22 @@
 #include "engine/model/colour_text.h"
 #include "engine/model/model_hooks.h"
 #include "engine/model/number_styles.h"
+#include "engine/model/object_pool.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/style_collection.h"
 #include "platform/core/exception.h"
 
 namespace ov {
+
+void* TWPTextStyle::operator new(size_t size)
+{
+    return PooledNew<TWPTextStyle>(size);
+}
+
+void TWPTextStyle::operator delete(void* memory, size_t size)
+{
+    PooledDelete<TWPTextStyle>(memory, size);
+}
 
 TWPTextStyle::TWPTextStyle(TWPRTFProps* props) : props_(props)
 {

@@ -2,6 +2,7 @@
 // operation on it; the base of paragraphs and the attribute set of a style.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -67,6 +68,9 @@ public:
 
     explicit TWPTextStyle(TWPRTFProps* props);
     virtual ~TWPTextStyle();
+    // Taken from a pool of large slabs: a style sheet may hold a style for every few bytes.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size);
     TWPTextStyle(const TWPTextStyle&) = delete;
     TWPTextStyle& operator=(const TWPTextStyle&) = delete;
 

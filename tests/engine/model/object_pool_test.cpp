@@ -1,0 +1,124 @@
+// Tests of the slab pool behind paragraphs: slots are distinct, aligned and reused; slabs go
+// back to the system when their last slot is freed; and a random script of allocations and
+// frees, with every live slot filled and checked, never sees two slots overlap.
+#include "engine/model/object_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "engine/model/paragraph.h"
+
+namespace ov {
+namespace {
+
+TEST(ObjectPool, SlotsAreDistinctAlignedAndReused)
+{
+    TObjectPool pool(20, 8);
+    EXPECT_EQ(pool.SlotSize(), 24u);
+    std::set<void*> seen;
+    std::vector<void*> slots;
+    for (int i = 0; i < 1000; ++i) {
+        void* slot = pool.Allocate();
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(slot) % 8, 0u);
+        EXPECT_TRUE(seen.insert(slot).second);
+        slots.push_back(slot);
+    }
+    EXPECT_EQ(pool.LiveCount(), 1000u);
+    void* freed = slots[500];
+    pool.Free(freed);
+    EXPECT_EQ(pool.Allocate(), freed);
+    for (void* slot : slots) pool.Free(slot);
+    EXPECT_EQ(pool.LiveCount(), 0u);
+    pool.Free(nullptr);
+    EXPECT_EQ(pool.LiveCount(), 0u);
+}
+
+TEST(ObjectPool, EmptySlabsGoBackKeepingOneSpare)
+{
+    TObjectPool pool(240, 8);
+    const size_t perSlab = pool.SlotsPerSlab();
+    ASSERT_GT(perSlab, 1000u);
+    std::vector<void*> slots;
+    for (size_t i = 0; i < 3 * perSlab + 1; ++i) slots.push_back(pool.Allocate());
+    EXPECT_EQ(pool.SlabCount(), 4u);
+    // Emptying the first slab keeps it as the spare; emptying the second returns the spare.
+    for (size_t i = 0; i < 2 * perSlab; ++i) pool.Free(slots[i]);
+    EXPECT_EQ(pool.SlabCount(), 3u);
+    for (size_t i = 2 * perSlab; i < slots.size(); ++i) pool.Free(slots[i]);
+    EXPECT_EQ(pool.SlabCount(), 1u);
+    EXPECT_EQ(pool.LiveCount(), 0u);
+    // The spare serves the next objects.
+    void* again = pool.Allocate();
+    EXPECT_NE(again, nullptr);
+    EXPECT_EQ(pool.SlabCount(), 1u);
+    pool.Free(again);
+}
+
+TEST(ObjectPool, RandomScriptKeepsLiveSlotsIntact)
+{
+    TObjectPool pool(56, 8);
+    std::mt19937 rng(7);
+    struct Live {
+        unsigned char* slot;
+        unsigned char fill;
+    };
+    std::vector<Live> live;
+    for (int step = 0; step < 200000; ++step) {
+        // Grows past several slabs, then shrinks back, then grows again.
+        const bool grow = (step / 50000) % 2 == 0 ? rng() % 4 != 0 : rng() % 4 == 0;
+        if (grow || live.empty()) {
+            auto* slot = static_cast<unsigned char*>(pool.Allocate());
+            const auto fill = static_cast<unsigned char>(rng());
+            std::memset(slot, fill, pool.SlotSize());
+            live.push_back({slot, fill});
+        } else {
+            const size_t at = rng() % live.size();
+            for (size_t i = 0; i < pool.SlotSize(); ++i) ASSERT_EQ(live[at].slot[i], live[at].fill);
+            pool.Free(live[at].slot);
+            live[at] = live.back();
+            live.pop_back();
+        }
+    }
+    EXPECT_EQ(pool.LiveCount(), live.size());
+    for (const Live& l : live) {
+        for (size_t i = 0; i < pool.SlotSize(); ++i) ASSERT_EQ(l.slot[i], l.fill);
+        pool.Free(l.slot);
+    }
+    EXPECT_LE(pool.SlabCount(), 1u);
+}
+
+// A quarantined slot comes back only after as many later frees: a pointer kept past its
+// object's end does not meet a new object at the same address at once.
+TEST(ObjectPool, QuarantineDelaysReuse)
+{
+    TObjectPool pool(32, 8, 3);
+    std::vector<void*> slots;
+    for (int i = 0; i < 5; ++i) slots.push_back(pool.Allocate());
+    pool.Free(slots[0]);
+    EXPECT_EQ(pool.LiveCount(), 5u);  // still waiting
+    void* other = pool.Allocate();
+    EXPECT_NE(other, slots[0]);
+    for (int i = 1; i < 4; ++i) pool.Free(slots[size_t(i)]);
+    // The fourth free pushed the first out of the quarantine.
+    EXPECT_EQ(pool.LiveCount(), 5u);
+    EXPECT_EQ(pool.Allocate(), slots[0]);
+}
+
+// Paragraphs come from the pool and go back to it, also through the base class.
+TEST(ObjectPool, ParagraphsUseThePool)
+{
+    std::vector<std::unique_ptr<TWPTextStyle>> many;
+    for (int i = 0; i < 20000; ++i) many.push_back(std::make_unique<TParagraph>(nullptr, nullptr));
+    many.clear();
+    auto par = std::make_unique<TParagraph>(nullptr, nullptr);
+    par->AppendText(u"tekst", 0);
+    EXPECT_EQ(par->Text(), u"tekst");
+}
+
+}  // namespace
+}  // namespace ov
