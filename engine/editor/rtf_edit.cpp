@@ -609,8 +609,11 @@ void TWPCustomRtfEdit::HandleNotification(int32_t kind, int32_t param)
             if (hasFocus()) {
                 UpdateCaret();
                 DoChangeCursorPos();
-                if (memo_->HasData() && TextCursor().CaretPar() != rememberedPar_) {
+                const uint64_t generation = memo_->HasData() ? RTFData()->TreeGeneration() : 0;
+                if (memo_->HasData() &&
+                    (TextCursor().CaretPar() != rememberedPar_ || generation != rememberedGeneration_)) {
                     rememberedPar_ = TextCursor().CaretPar();
+                    rememberedGeneration_ = generation;
                     UpdateParagraphState();
                 }
             }

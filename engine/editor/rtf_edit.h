@@ -552,6 +552,7 @@ private:
     int32_t autoScrollSteps_ = 0;
     TCanvas* paintBuffer_ = nullptr;
     TParagraph* rememberedPar_ = nullptr;
+    uint64_t rememberedGeneration_ = 0;  // of the document's tree when rememberedPar_ was taken
     std::array<bool, 201> pending_ {};
     struct {
         int32_t count = 0;

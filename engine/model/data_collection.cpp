@@ -146,6 +146,7 @@ std::vector<TWPPositionMarker>* TWPRTFDataCollection::PositionMarkers()
 
 void TWPRTFDataCollection::ForgetParagraph(TParagraph& par)
 {
+    ++treeGeneration_;
     cursor_->ForgetParagraph(par);
     ForgetUndoParagraph(par);
 }
@@ -240,6 +241,7 @@ void TWPRTFDataCollection::DeleteBlock(TWPRTFDataBlock& block)
     auto found = std::find_if(blocks_.rbegin(), blocks_.rend(), [&](const auto& b) { return b.get() == &block; });
     if (found == blocks_.rend()) return;
     auto it = std::next(found).base();
+    ++treeGeneration_;
     if (defaultBody_ == &block) defaultBody_ = nullptr;
     if (cursor_->GetActiveBlock() == &block) {
         cursor_->HideSelection();

@@ -84,6 +84,10 @@ public:
     std::vector<TWPPositionMarker>* PositionMarkers() override;
     void ForgetParagraph(TParagraph& par) override;
     void BlockCleared(TWPRTFDataBlock& block) override;
+    // Grows whenever a paragraph leaves the tree or a block is deleted. A paragraph's address
+    // alone cannot tell whether something read from it is still good: a new paragraph may be
+    // made at the address of one that went.
+    uint64_t TreeGeneration() const { return treeGeneration_; }
     uint32_t WritingAttrWord() const override;
 
     // --- the cursor ---
@@ -415,6 +419,7 @@ private:
     mutable size_t blockAfterHint_ = 0;  // where BlockAfter last found its block
     bool blockLoading_ = false;
     int32_t loadGeneration_ = 0;
+    uint64_t treeGeneration_ = 0;
     int32_t updateLevel_ = 0;
     // Undo state; the stack goes first when the document is freed.
     bool undoInProgress_ = false;

@@ -43,7 +43,8 @@ void TWPSelectedTextAttrInterface::ResetCollected()
 
 TWPSelectedTextAttrInterface::SelectionKey TWPSelectedTextAttrInterface::CurrentKey() const
 {
-    return {Cursor.AnchorPar(), Cursor.AnchorPos(), Cursor.EndPar(), Cursor.EndPos(), Cursor.CellSelCount()};
+    return {Cursor.AnchorPar(), Cursor.AnchorPos(), Cursor.EndPar(), Cursor.EndPos(), Cursor.CellSelCount(),
+            Cursor.Collection().TreeGeneration()};
 }
 
 // --- reading ---

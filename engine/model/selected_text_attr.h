@@ -107,6 +107,7 @@ private:
         TParagraph* end;
         int32_t endPos;
         int32_t cells;
+        uint64_t treeGeneration;  // the paragraphs above may be new ones at old addresses
         bool operator==(const SelectionKey&) const = default;
     };
     SelectionKey CurrentKey() const;

@@ -402,6 +402,30 @@ TEST_F(SelectionFormat, ReadingCollectsWhatTheSelectionHasInCommon)
     EXPECT_NE(&cursor.GetAttrInterface(), static_cast<TWPAbstractCharAttrInterface*>(&sel));
 }
 
+TEST_F(SelectionFormat, AParagraphBackInTheTreeAtTheSameAddressIsReadAgain)
+{
+    TParagraph* a = Par(u"pierwszy");
+    TParagraph* b = Par(u"drugi");
+    cursor.MoveToParagraph(b, 5);
+    cursor.SetSelection(b, 0, 5, b);
+    TWPSelectedTextAttrInterface& sel = cursor.SelectedAttr();
+    bool on = false;
+    sel.HasStyle(afsBold, on);
+    EXPECT_FALSE(on);
+    // The paragraph leaves the tree and comes back bold at the same address, as a new one made
+    // where a freed one stood does: the same ends of the same selection are no longer the same
+    // text.
+    const uint64_t before = doc.TreeGeneration();
+    b->Unlink();
+    EXPECT_GT(doc.TreeGeneration(), before);
+    SetLook(b, 0, 5, "CharStyleON:1;");
+    a->InsertNextPar(b);
+    cursor.MoveToParagraph(b, 5);
+    cursor.SetSelection(b, 0, 5, b);
+    EXPECT_TRUE(sel.HasStyle(afsBold, on));
+    EXPECT_TRUE(on);
+}
+
 TEST_F(SelectionFormat, SelectedCellsGetTheOperationsWhole)
 {
     TParagraph* top = Par(u"przed");
