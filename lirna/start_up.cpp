@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/editor/editor_environment.h"
+#include "lirna/file_types.h"
 #include "lirna/main_form.h"
 #include "platform/sys/special_folders.h"
 #include "suite/about_box.h"
@@ -31,8 +32,26 @@ std::vector<std::string> AbsoluteArguments(int argc, char* argv[])
     return files;
 }
 
+int RunInstallerMode(int argc, char* argv[])
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode != "ASSOCIATE" && mode != "UNASSOCIATE") return -1;
+    SetLirnaSettingsFile();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Lirna");
+    QApplication::setApplicationDisplayName(kAppTitle);
+    if (mode == "ASSOCIATE")
+        AssociateFileTypes(argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : "");
+    else
+        UnassociateFileTypes();
+    return 0;
+}
+
 int RunLirna(int argc, char* argv[])
 {
+    // The installer's modes come first: a running Lirna must not take them as files to open.
+    const int installerCode = RunInstallerMode(argc, argv);
+    if (installerCode >= 0) return installerCode;
     // Relative names are taken against the folder the program was started in, before anything
     // could change it.
     const std::vector<std::string> files = AbsoluteArguments(argc, argv);

@@ -15,6 +15,9 @@ void SetLirnaSettingsFile();
 void StartWordEngine();
 // Every argument after the program made an absolute file name.
 std::vector<std::string> AbsoluteArguments(int argc, char* argv[]);
+// "ASSOCIATE TextCommand WorkbookCommand" or "UNASSOCIATE" as the first argument: registers or
+// removes the suite's file types without a window and returns 0; -1 for any other start.
+int RunInstallerMode(int argc, char* argv[]);
 // The whole program: returns its exit code.
 int RunLirna(int argc, char* argv[]);
 
