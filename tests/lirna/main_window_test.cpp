@@ -1,0 +1,136 @@
+// Tests of Lirna's main and document windows driven by keys and mouse as a person would:
+// captions, the save question on close, and a second start of the real program.
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/editor/rich_text.h"
+#include "lirna/main_form.h"
+#include "lirna/mdi_child.h"
+#include "lirna/start_up.h"
+#include "platform/qt/fake_common_dialogs.h"
+#include "suite/one_instance.h"
+#include "tests/lirna/lirna_test_support.h"
+#include "tests/platform/core/temp_folder.h"
+#include "tests/platform/qt/qt_test_support.h"
+#include "tests/platform/qt/service_test_support.h"
+
+namespace ov::lirna {
+namespace {
+
+const std::string kLetter = std::string(OV_TEST_DATA) + "/rtf/corpus/formatting.rtf";
+
+class LirnaWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::PrivateHome();
+        ov::test::EnsureApplication();
+        SetLirnaSettingsFile();
+        StartWordEngine();
+        form_ = std::make_unique<TWPMainForm>();
+        form_->show();
+        form_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    }
+    void TearDown() override
+    {
+        if (form_)
+            for (TWPMDIChild* child : form_->Children()) child->WPRichText1().SetModified(false);
+        form_.reset();
+        EXPECT_EQ(dialogs_.AnswersLeft(), 0u);
+    }
+
+    TFakeCommonDialogs dialogs_;
+    TDialogsOverride override_{dialogs_};
+    std::unique_ptr<TWPMainForm> form_;
+};
+
+TEST_F(LirnaWindowTest, NewDocumentsAreNumberedAndAFileShowsItsName)
+{
+    TWPMDIChild* first = form_->CreateMDIChild("");
+    TWPMDIChild* second = form_->CreateMDIChild("");
+    TWPMDIChild* opened = form_->CreateMDIChild(kLetter);
+    ASSERT_TRUE(first && second && opened);
+    EXPECT_EQ(first->windowTitle().toStdString(), "Bez nazwy 1");
+    EXPECT_EQ(second->windowTitle().toStdString(), "Bez nazwy 2");
+    EXPECT_EQ(opened->windowTitle().toStdString(), "formatting.rtf");
+    EXPECT_EQ(opened->FileName(), kLetter);
+    EXPECT_FALSE(opened->WPRichText1().GetModified());
+    EXPECT_EQ(form_->Children().size(), 3u);
+    QTest::qWait(50);
+    ov::test::KeepShot(form_.get(), "lirna-main-window.png");
+}
+
+TEST_F(LirnaWindowTest, ClosingAModifiedDocumentAsksAndCancelKeepsIt)
+{
+    TWPMDIChild* child = form_->CreateMDIChild("");
+    ASSERT_NE(child, nullptr);
+    child->WPRichText1().setFocus();
+    QTest::keyClicks(&child->WPRichText1(), "Zielona");
+    // A key that is not a character puts the waiting characters in.
+    QTest::keyClick(&child->WPRichText1(), Qt::Key_End);
+    QTest::qWait(20);
+    ov::test::KeepShot(form_.get(), "lirna-typed.png");
+    ASSERT_TRUE(child->WPRichText1().GetModified());
+
+    dialogs_.AnswerMessage(TMsgResult::Cancel);
+    form_->MDIArea()->closeActiveSubWindow();
+    QTest::qWait(20);
+    ASSERT_EQ(form_->Children().size(), 1u);
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    EXPECT_EQ(dialogs_.Questions()[0].Text, "Czy zapisać zmiany w dokumencie \"Bez nazwy 1\" ?");
+    EXPECT_EQ(dialogs_.Questions()[0].Caption, "Orvella LIRNA");
+    EXPECT_EQ(dialogs_.Questions()[0].Buttons, TMsgButtons::YesNoCancel);
+
+    // Yes with no way to save yet keeps the window and its text.
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    form_->MDIArea()->closeActiveSubWindow();
+    QTest::qWait(20);
+    ASSERT_EQ(form_->Children().size(), 1u);
+
+    dialogs_.AnswerMessage(TMsgResult::No);
+    form_->MDIArea()->closeActiveSubWindow();
+    QTest::qWait(20);
+    EXPECT_TRUE(form_->Children().empty());
+}
+
+TEST_F(LirnaWindowTest, AnUnmodifiedDocumentClosesWithoutAQuestion)
+{
+    ASSERT_NE(form_->CreateMDIChild(kLetter), nullptr);
+    form_->MDIArea()->closeActiveSubWindow();
+    QTest::qWait(20);
+    EXPECT_TRUE(form_->Children().empty());
+    EXPECT_TRUE(dialogs_.Questions().empty());
+}
+
+TEST_F(LirnaWindowTest, SecondStartWithARelativeNameOpensInTheFirst)
+{
+    const ov::test::TempFolder folder("lirna_second");
+    std::filesystem::copy_file(kLetter, folder / "druga.rtf");
+    TOneInstance instance("lirna");
+    ASSERT_EQ(instance.Start({"lirna"}), irFirst);
+    instance.OnParamLine = [this](const std::string& line) { form_->QueueParamLine(line); };
+    QProcess second;
+    second.setWorkingDirectory(QString::fromStdString(folder.Path().string()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    second.start(OV_LIRNA_PROGRAM, {"druga.rtf"});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    for (int i = 0; i < 600 && second.state() != QProcess::NotRunning; ++i) QTest::qWait(50);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    for (int i = 0; i < 100 && form_->Children().empty(); ++i) QTest::qWait(20);
+    ASSERT_EQ(form_->Children().size(), 1u);
+    EXPECT_EQ(form_->Children()[0]->FileName(), folder / "druga.rtf");
+    EXPECT_EQ(form_->Children()[0]->windowTitle().toStdString(), "druga.rtf");
+}
+
+}  // namespace
+}  // namespace ov::lirna
