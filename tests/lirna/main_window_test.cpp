@@ -2,7 +2,12 @@
 // captions, the save question on close, and a second start of the real program.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QTest>
@@ -14,6 +19,8 @@
 #include "lirna/main_form.h"
 #include "lirna/mdi_child.h"
 #include "lirna/start_up.h"
+#include "lirna/zoom_box.h"
+#include "suite/store.h"
 #include "platform/qt/fake_common_dialogs.h"
 #include "suite/one_instance.h"
 #include "tests/lirna/lirna_test_support.h"
@@ -108,6 +115,99 @@ TEST_F(LirnaWindowTest, AnUnmodifiedDocumentClosesWithoutAQuestion)
     QTest::qWait(20);
     EXPECT_TRUE(form_->Children().empty());
     EXPECT_TRUE(dialogs_.Questions().empty());
+}
+
+TEST_F(LirnaWindowTest, MenusArePolishWithTheirShortcutsAndLaterItemsDisabled)
+{
+    QStringList menus;
+    for (QAction* menu : form_->menuBar()->actions()) menus << menu->text();
+    EXPECT_EQ(menus.join("|").toStdString(), "&Plik|&Widok|&Opcje|&Korespondencja seryjna|Pomo&c");
+    struct TCase {
+        const char* Name;
+        const char* Keys;
+        bool Enabled;
+    };
+    for (const TCase& c : {TCase{"MNew", "Ctrl+N", true}, TCase{"MOpen", "Ctrl+O", true}, TCase{"MExit", "Alt+X", true},
+                           TCase{"MSave", "Ctrl+S", false}, TCase{"MSaveAs", "Ctrl+Shift+S", false},
+                           TCase{"MFileFinder", "Alt+F7", false}}) {
+        QAction* action = form_->Action(c.Name);
+        ASSERT_NE(action, nullptr) << c.Name;
+        EXPECT_EQ(action->shortcut(), QKeySequence(c.Keys)) << c.Name;
+        EXPECT_EQ(action->isEnabled(), c.Enabled) << c.Name;
+    }
+    // Ctrl+N makes a document; Alt+X ends the program once nothing is left unsaved.
+    QTest::keyClick(form_.get(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(form_->Children().size(), 1u);
+    EXPECT_EQ(form_->Children()[0]->windowTitle().toStdString(), "Bez nazwy 1");
+    QTest::keyClick(form_.get(), Qt::Key_X, Qt::AltModifier);
+    QTest::qWait(20);
+    EXPECT_FALSE(form_->isVisible());
+}
+
+TEST(LirnaZoomBox, EntriesAndTypedTexts)
+{
+    EXPECT_EQ(ZoomOfEntry(0), 500);
+    EXPECT_EQ(ZoomOfEntry(3), 100);
+    EXPECT_EQ(ZoomOfEntry(8), kZoomPageWidth);
+    EXPECT_EQ(ZoomOfEntry(9), kZoomWholePage);
+    EXPECT_EQ(ZoomOfEntry(10), -1);
+    EXPECT_EQ(ZoomOfText("250"), 250);
+    EXPECT_EQ(ZoomOfText("250%"), 250);
+    EXPECT_EQ(ZoomOfText("0"), 100);
+    EXPECT_EQ(ZoomOfText("1000"), 100);
+    EXPECT_EQ(ZoomOfText(""), 100);
+    EXPECT_EQ(ZoomOfText("abc"), 100);
+}
+
+TEST_F(LirnaWindowTest, ZoomBoxTakesTypedValuesAndEntries)
+{
+    TWPMDIChild* child = form_->CreateMDIChild(kLetter);
+    ASSERT_NE(child, nullptr);
+    QTest::qWait(20);
+    QLineEdit* edit = form_->CBScale()->lineEdit();
+    struct TCase {
+        const char* Typed;
+        int Zoom;
+    };
+    for (const TCase& c : {TCase{"250", 250}, TCase{"0", 100}, TCase{"7a5", 75}}) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, c.Typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::qWait(20);
+        EXPECT_EQ(child->WPRichText1().Zooming(), c.Zoom) << c.Typed;
+        EXPECT_EQ(form_->CBScale()->currentText().toStdString(), std::to_string(c.Zoom) + "%") << c.Typed;
+    }
+    // "Cała strona" shows the whole page.
+    form_->CBScale()->setCurrentIndex(9);
+    emit form_->CBScale()->activated(9);
+    QTest::qWait(20);
+    EXPECT_EQ(child->WPRichText1().AutoZoom(), wpAutoZoomFullPage);
+    EXPECT_EQ(child->WPRichText1().LayoutMode(), 7);
+    ov::test::KeepShot(form_.get(), "lirna-whole-page.png");
+}
+
+TEST_F(LirnaWindowTest, ToolBarVisibilityLastsAcrossRestarts)
+{
+    QToolBar* table = form_->ToolBar("TBTable");
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isVisible());
+    form_->Action("MTBTable")->trigger();
+    EXPECT_FALSE(table->isVisible());
+    form_.reset();
+    EXPECT_FALSE(StoreReadBool("VTBTable", "Lirna", true));
+
+    form_ = std::make_unique<TWPMainForm>();
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    EXPECT_FALSE(form_->ToolBar("TBTable")->isVisible());
+    EXPECT_FALSE(form_->Action("MTBTable")->isChecked());
+    EXPECT_TRUE(form_->ToolBar("TBStandard")->isVisible());
+    ov::test::KeepShot(form_.get(), "lirna-tool-bars.png");
+    // "Ustawienia domyślne" shows every tool bar again.
+    form_->Action("MDefaultBars")->trigger();
+    EXPECT_TRUE(form_->ToolBar("TBTable")->isVisible());
+    EXPECT_TRUE(form_->Action("MTBTable")->isChecked());
 }
 
 TEST_F(LirnaWindowTest, SecondStartWithARelativeNameOpensInTheFirst)
