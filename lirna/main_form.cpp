@@ -337,6 +337,7 @@ TWPMDIChild* TWPMainForm::CreateMDIChild(const std::string& fileName)
         child->WPRichText1().SetModified(false);
     }
     if (!fileName.empty()) recent_->AddFile(fileName);
+    child->SetAutoSaveMinutes(AutoSaveTime);
     QMdiSubWindow* window = mdiArea_->addSubWindow(child);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->showMaximized();

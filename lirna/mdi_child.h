@@ -27,11 +27,23 @@ public:
     // The save command; a window without one cannot save, and Yes keeps it open.
     std::function<bool(TWPMDIChild&)> Save;
 
+    // Autosave every Minutes while modified; 0 or less turns it off.
+    void SetAutoSaveMinutes(double minutes);
+    // Writes the modified document in the native format to BackupFileName (made on the first
+    // write): into a file beside it, renamed over it when complete, so that a failed write
+    // keeps the last good copy. The modified flag stays. False when the write failed.
+    bool AutoSave();
+    const std::string& BackupFileName() const { return backupFileName_; }
+    // Caption + "." + the local time as "YYYY-MM-DD-HH-NN-SS-ZZZ" + ".bak" in the per-user folder.
+    static std::string GetAutoSaveFileName(const std::string& caption);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     TWPRichText* editor_;
+    class QTimer* autoSaveTimer_;
+    std::string backupFileName_;
 };
 
 }  // namespace ov::lirna

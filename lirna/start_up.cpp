@@ -82,6 +82,10 @@ int RunLirna(int argc, char* argv[])
         throw;
     }
     CloseSplash();
+    // New documents and templates start in the templates folder; the names of the command line
+    // are absolute already.
+    std::error_code ignored;
+    std::filesystem::current_path(std::filesystem::path(ProgramFolder()) / "Szablony", ignored);
     mainForm->SetStartFiles(files);
     for (const std::string& line : waiting) mainForm->QueueParamLine(line);
     mainForm->show();

@@ -13,6 +13,9 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <memory>
 
 #include "engine/editor/rich_text.h"
@@ -208,6 +211,53 @@ TEST_F(LirnaWindowTest, ToolBarVisibilityLastsAcrossRestarts)
     form_->Action("MDefaultBars")->trigger();
     EXPECT_TRUE(form_->ToolBar("TBTable")->isVisible());
     EXPECT_TRUE(form_->Action("MTBTable")->isChecked());
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(LirnaWindowTest, AutosaveWritesACompleteBackupKeepsItOnFailureAndClosingRemovesIt)
+{
+    TWPMDIChild* child = form_->CreateMDIChild("");
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->AutoSave());  // unmodified: nothing written
+    EXPECT_TRUE(child->BackupFileName().empty());
+
+    child->WPRichText1().setFocus();
+    QTest::keyClicks(&child->WPRichText1(), "Pierwsza");
+    QTest::keyClick(&child->WPRichText1(), Qt::Key_End);
+    ASSERT_TRUE(child->AutoSave());
+    const std::string backup = child->BackupFileName();
+    const std::string name = std::filesystem::path(backup).filename().string();
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(Bez nazwy 1\.\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d-\d{3}\.bak)"))) << name;
+    EXPECT_TRUE(child->WPRichText1().GetModified());
+    EXPECT_FALSE(std::filesystem::exists(backup + ".part"));
+    const std::string good = ReadAll(backup);
+    {
+        TWPRichText reader;
+        ASSERT_TRUE(reader.LoadFromFile(backup));
+        EXPECT_NE(reader.GetAsString().find("Pierwsza"), std::string::npos);
+    }
+
+    // A write that cannot finish keeps the last good copy and says so once.
+    std::filesystem::create_directory(backup + ".part");
+    QTest::keyClicks(&child->WPRichText1(), " druga");
+    QTest::keyClick(&child->WPRichText1(), Qt::Key_End);
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    EXPECT_FALSE(child->AutoSave());
+    EXPECT_EQ(ReadAll(backup), good);
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    EXPECT_EQ(dialogs_.Questions()[0].Icon, TMsgIcon::Error);
+    std::filesystem::remove(backup + ".part");
+
+    dialogs_.AnswerMessage(TMsgResult::No);
+    form_->MDIArea()->closeActiveSubWindow();
+    QTest::qWait(20);
+    EXPECT_TRUE(form_->Children().empty());
+    EXPECT_FALSE(std::filesystem::exists(backup));
 }
 
 TEST_F(LirnaWindowTest, SecondStartWithARelativeNameOpensInTheFirst)
