@@ -2,6 +2,10 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -297,6 +301,7 @@ void TWPMainForm::showEvent(QShowEvent* event)
     if (startFilesOpened_) return;
     startFilesOpened_ = true;
     QTimer::singleShot(0, this, [this] {
+        if (startFiles_.empty() && NewOnStart) CreateMDIChild("");
         for (const std::string& file : startFiles_) CreateMDIChild(file);
     });
 }
@@ -350,6 +355,23 @@ std::vector<TWPMDIChild*> TWPMainForm::Children() const
     for (QMdiSubWindow* window : mdiArea_->subWindowList(QMdiArea::CreationOrder))
         if (auto* child = dynamic_cast<TWPMDIChild*>(window->widget())) children.push_back(child);
     return children;
+}
+
+void TWPMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TWPMainForm::dropEvent(QDropEvent* event)
+{
+    // Only the first dropped file opens.
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) {
+            event->acceptProposedAction();
+            const std::string file = url.toLocalFile().toStdString();
+            QTimer::singleShot(0, this, [this, file] { CreateMDIChild(file); });
+            return;
+        }
 }
 
 void TWPMainForm::closeEvent(QCloseEvent* event)

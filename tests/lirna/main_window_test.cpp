@@ -2,7 +2,11 @@
 // captions, the save question on close, and a second start of the real program.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -258,6 +262,25 @@ TEST_F(LirnaWindowTest, AutosaveWritesACompleteBackupKeepsItOnFailureAndClosingR
     QTest::qWait(20);
     EXPECT_TRUE(form_->Children().empty());
     EXPECT_FALSE(std::filesystem::exists(backup));
+}
+
+TEST_F(LirnaWindowTest, TwoDroppedFilesOpenTheFirst)
+{
+    const ov::test::TempFolder folder("lirna_drop");
+    std::filesystem::copy_file(kLetter, folder / "a.rtf");
+    std::filesystem::copy_file(kLetter, folder / "b.rtf");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder / "a.rtf")),
+                  QUrl::fromLocalFile(QString::fromStdString(folder / "b.rtf"))});
+    const QPointF at(form_->width() / 2.0, form_->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &drop);
+    QTest::qWait(50);
+    ASSERT_EQ(form_->Children().size(), 1u);
+    EXPECT_EQ(form_->Children()[0]->windowTitle().toStdString(), "a.rtf");
 }
 
 TEST_F(LirnaWindowTest, SecondStartWithARelativeNameOpensInTheFirst)
