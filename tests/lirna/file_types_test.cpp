@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include "lirna/file_types.h"
 #include "lirna/start_up.h"
 #include "platform/sys/process.h"
+#include "suite/one_instance.h"
 #include "suite/store.h"
 #include "tests/lirna/lirna_test_support.h"
 #include "tests/platform/qt/qt_test_support.h"
@@ -103,6 +105,29 @@ TEST_F(FileTypesTest, AssociateTakesTickedExtensionsKeepsTheFirstBackupAndUnasso
     EXPECT_EQ(StoreReadString(kBackTypeIdent, ".xls", "?"), excelBefore);
     // The spreadsheet's own format stays registered.
     EXPECT_EQ(QueryDefault("application/x-orvella-vts"), "orvella_rubrikant.desktop");
+}
+
+TEST_F(FileTypesTest, UnassociateOfTheRealProgramWorksWhileLirnaRunsAndIsNotHandedToIt)
+{
+    RegisterFileType(kTextTypeKey, OV_LIRNA_PROGRAM, "Dokument Orvella");
+    SetDefaultWithXdg("application/rtf", "other-editor.desktop");
+    SetExtensionType(true, ".rtf", kTextTypeKey);
+    ASSERT_EQ(QueryDefault("application/rtf"), "orvella_lirna.desktop");
+
+    TOneInstance running("lirna");
+    ASSERT_EQ(running.Start({"lirna"}), irFirst);
+    std::vector<std::string> received;
+    running.OnParamLine = [&received](const std::string& line) { received.push_back(line); };
+    QProcess installer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    installer.setProcessEnvironment(env);
+    installer.start(OV_LIRNA_PROGRAM, {"UNASSOCIATE"});
+    ASSERT_TRUE(installer.waitForStarted(10000));
+    for (int i = 0; i < 1200 && installer.state() != QProcess::NotRunning; ++i) QTest::qWait(50);
+    EXPECT_EQ(installer.exitCode(), 0) << installer.readAllStandardError().toStdString();
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(QueryDefault("application/rtf"), "other-editor.desktop");
 }
 
 TEST_F(FileTypesTest, DesktopEntryQuotesTheCommandAndNamesTheType)
