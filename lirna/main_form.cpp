@@ -262,6 +262,7 @@ void TWPMainForm::ShowActiveZoom()
 void TWPMainForm::UpdatePagePanel()
 {
     TWPMDIChild* child = ActiveChild();
+    // Before a page shows, the current page is unknown: the panel says the first.
     if (child == nullptr) {
         pagePanel_->clear();
         pagePanel_->setFixedWidth(0);
@@ -269,7 +270,7 @@ void TWPMainForm::UpdatePagePanel()
     }
     pagePanel_->setFixedWidth(100);
     pagePanel_->setText(QString::fromUtf8("Strona: %1/%2")
-                            .arg(child->WPRichText1().PageNumber() + 1)
+                            .arg(std::max<int32_t>(0, child->WPRichText1().PageNumber()) + 1)
                             .arg(std::max<int32_t>(1, child->WPRichText1().CountPages())));
 }
 

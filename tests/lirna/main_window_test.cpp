@@ -264,6 +264,28 @@ TEST_F(LirnaWindowTest, AutosaveWritesACompleteBackupKeepsItOnFailureAndClosingR
     EXPECT_FALSE(std::filesystem::exists(backup));
 }
 
+TEST_F(LirnaWindowTest, NewOnStartOpensANewDocumentOnlyWhenNoFileIsGiven)
+{
+    StoreWriteBool(true, "NewOnStart", "main");
+    // The other tests start without it, whatever happens here.
+    struct TReset {
+        ~TReset() { StoreWriteBool(false, "NewOnStart", "main"); }
+    } reset;
+    form_ = std::make_unique<TWPMainForm>();
+    form_->show();
+    QTest::qWait(50);
+    ASSERT_EQ(form_->Children().size(), 1u);
+    EXPECT_EQ(form_->Children()[0]->windowTitle().toStdString(), "Bez nazwy 1");
+    EXPECT_EQ(form_->PagePanel()->text().toStdString(), "Strona: 1/1");
+
+    form_ = std::make_unique<TWPMainForm>();
+    form_->SetStartFiles({kLetter});
+    form_->show();
+    QTest::qWait(50);
+    ASSERT_EQ(form_->Children().size(), 1u);
+    EXPECT_EQ(form_->Children()[0]->windowTitle().toStdString(), "formatting.rtf");
+}
+
 TEST_F(LirnaWindowTest, TwoDroppedFilesOpenTheFirst)
 {
     const ov::test::TempFolder folder("lirna_drop");
