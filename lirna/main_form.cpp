@@ -1,0 +1,390 @@
+#include "lirna/main_form.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QLabel>
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QRegularExpressionValidator>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/editor/rich_text.h"
+#include "lirna/mdi_child.h"
+#include "lirna/start_up.h"
+#include "platform/qt/common_dialogs.h"
+#include "lirna/zoom_box.h"
+#include "suite/about_box.h"
+#include "suite/command_line.h"
+#include "suite/recent.h"
+#include "suite/store.h"
+
+namespace ov::lirna {
+
+namespace {
+
+// A stored tool-bar coordinate that keeps the designed place.
+constexpr int32_t kKeepDesigned = 2205;
+
+struct TToolBarDesign {
+    const char* Name;
+    const char* Caption;  // the tick item of "Paski narzędzi"
+    int Row;  // the designed top, also the row "Ustawienia domyślne" puts it on
+};
+
+constexpr TToolBarDesign kToolBars[] = {
+    {"TBStandard", "Standardowy", 2},   {"TBFormat1", "Format I", 28},
+    {"TBFormat2", "Format II", 54},     {"TBTable", "Tabele", 80},
+    {"TBMailMerge", "Korespondencja seryjna", 106}, {"TBAutotekst", "Autotekst", 106},
+};
+
+}  // namespace
+
+TWPMainForm::TWPMainForm()
+    : mdiArea_(new QMdiArea(this))
+{
+    setObjectName("WPMainForm");
+    setWindowTitle(kAppTitle);
+    setCentralWidget(mdiArea_);
+    setAcceptDrops(true);
+    resize(1024, 700);
+    ReadSettings();
+    CreateMenus();
+    CreateToolBars();
+    pagePanel_ = new QLabel(this);
+    pagePanel_->setObjectName("StatusPage");
+    hintPanel_ = new QLabel(this);
+    hintPanel_->setObjectName("StatusHint");
+    statusBar()->setObjectName("StatusLine");
+    statusBar()->addWidget(pagePanel_);
+    statusBar()->addWidget(hintPanel_, 1);
+    recent_ = std::make_unique<TRecent>(mRecent_, "");
+    recent_->OnOpen = [this](const std::string& name, bool, bool) { CreateMDIChild(name); };
+    RestoreToolBars();
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] {
+        ShowActiveZoom();
+        UpdatePagePanel();
+    });
+    auto* pageTimer = new QTimer(this);
+    connect(pageTimer, &QTimer::timeout, this, [this] { UpdatePagePanel(); });
+    pageTimer->start(1000);
+    UpdatePagePanel();
+}
+
+TWPMainForm::~TWPMainForm()
+{
+    // The document windows go after this class: their going must not call back into it.
+    disconnect(mdiArea_, nullptr, this, nullptr);
+    for (auto& [bar, tick] : toolBars_) disconnect(bar, &QToolBar::visibilityChanged, nullptr, nullptr);
+    disconnect(cbScale_, nullptr, this, nullptr);
+    disconnect(cbScale_->lineEdit(), nullptr, this, nullptr);
+    try {
+        SaveToolBars();
+    } catch (const std::exception&) {
+        // Ending the program never fails over its tool-bar layout.
+    }
+}
+
+void TWPMainForm::ReadSettings()
+{
+    NewOnStart = StoreReadBool("NewOnStart", "main", false);
+    DetectHyperlinks = StoreReadBool("DetectHyperlinks", "main", false);
+    AutoSaveTime = StoreReadInteger("AutoSaveTime", "main", 5, false);
+}
+
+QAction* TWPMainForm::AddAction(QMenu* menu, const char* name, const char* caption, const QKeySequence& keys)
+{
+    QAction* action = menu->addAction(QString::fromUtf8(caption));
+    action->setObjectName(name);
+    if (!keys.isEmpty()) action->setShortcut(keys);
+    actions_[name] = action;
+    return action;
+}
+
+void TWPMainForm::CreateMenus()
+{
+    QMenu* file = menuBar()->addMenu(QString::fromUtf8("&Plik"));
+    connect(AddAction(file, "MNew", "&Nowy", QKeySequence("Ctrl+N")), &QAction::triggered, this,
+            [this] { CreateMDIChild(""); });
+    connect(AddAction(file, "MOpen", "&Otwórz...", QKeySequence("Ctrl+O")), &QAction::triggered, this, [this] {
+        TFileQuestion question;
+        question.Filter = "Dokumenty|*.rtf;*.htm;*.html;*.txt;*.wpt|Wszystkie pliki|*.*";
+        for (const std::string& name : Dialogs().OpenFiles(this, question)) CreateMDIChild(name);
+    });
+    mRecent_ = file->addMenu(QString::fromUtf8("Otwórz ponownie"));
+    mRecent_->setObjectName("MRecent");
+    // Saving comes with the action module; its items are there, not yet working.
+    AddAction(file, "MSave", "&Zapisz", QKeySequence("Ctrl+S"))->setEnabled(false);
+    AddAction(file, "MSaveAs", "Zapisz &jako...", QKeySequence("Ctrl+Shift+S"))->setEnabled(false);
+    file->addSeparator();
+    AddAction(file, "MFindInFiles", "Szukaj w plikach...")->setEnabled(false);
+    AddAction(file, "MFileFinder", "Wyszukiwarka plików...", QKeySequence("Alt+F7"))->setEnabled(false);
+    file->addSeparator();
+    connect(AddAction(file, "MExit", "Wyjście", QKeySequence("Alt+X")), &QAction::triggered, this, &QWidget::close);
+
+    QMenu* view = menuBar()->addMenu(QString::fromUtf8("&Widok"));
+    QMenu* bars = view->addMenu(QString::fromUtf8("Paski narzędzi"));
+    bars->setObjectName("MToolBars");
+    for (const TToolBarDesign& design : kToolBars) {
+        QAction* tick = AddAction(bars, (std::string("M") + design.Name).c_str(), design.Caption);
+        tick->setCheckable(true);
+        tick->setChecked(true);
+    }
+    QAction* mainMenu = AddAction(bars, "MMainMenu", "Menu główne");
+    mainMenu->setCheckable(true);
+    mainMenu->setChecked(true);
+    connect(mainMenu, &QAction::toggled, this, [this](bool on) { menuBar()->setVisible(on); });
+    connect(AddAction(bars, "MDefaultBars", "Ustawienia domyślne"), &QAction::triggered, this,
+            [this] { DefaultToolBars(); });
+
+    QMenu* options = menuBar()->addMenu(QString::fromUtf8("&Opcje"));
+    for (const char* name : {"Linie siatki", "Znaki specjalne", "Kody i zakotwiczenia"}) {
+        QAction* tick = options->addAction(QString::fromUtf8(name));
+        tick->setCheckable(true);
+        tick->setEnabled(false);  // view options follow with the editing actions
+    }
+    AddAction(options, "MUserDict", "Słownik użytkownika...")->setEnabled(false);
+    AddAction(options, "MSettings", "Ustawienia...")->setEnabled(false);
+
+    QMenu* mailMerge = menuBar()->addMenu(QString::fromUtf8("&Korespondencja seryjna"));
+    AddAction(mailMerge, "MMMLoad", "Załaduj dane...")->setEnabled(false);
+    AddAction(mailMerge, "MMMSelect", "Wybierz pola...")->setEnabled(false);
+    AddAction(mailMerge, "MMMShow", "Pokaż pola")->setEnabled(false);
+
+    QMenu* help = menuBar()->addMenu(QString::fromUtf8("Pomo&c"));
+    connect(AddAction(help, "MAbout", "O programie..."), &QAction::triggered, this, [] { ShowAboutBox(true); });
+    AddAction(help, "MHomePage", "Odwiedź stronę sieciową Orvella")->setEnabled(false);
+    AddAction(help, "MSupport", "Pomoc techniczna");
+}
+
+void TWPMainForm::CreateToolBars()
+{
+    bool first = true;
+    for (const TToolBarDesign& design : kToolBars) {
+        if (!first && design.Row != kToolBars[0].Row) addToolBarBreak();
+        first = false;
+        QToolBar* bar = addToolBar(QString::fromUtf8(design.Caption));
+        bar->setObjectName(design.Name);
+        QAction* tick = actions_[std::string("M") + design.Name];
+        connect(tick, &QAction::toggled, bar, &QToolBar::setVisible);
+        connect(bar, &QToolBar::visibilityChanged, tick, [this, bar, tick](bool visible) {
+            // Hiding with the window is not the person's choice.
+            if (isVisible()) tick->setChecked(visible || !bar->isHidden());
+        });
+        toolBars_.emplace_back(bar, tick);
+    }
+    QToolBar* standard = ToolBar("TBStandard");
+    standard->addAction(actions_["MNew"]);
+    standard->addAction(actions_["MOpen"]);
+    standard->addAction(actions_["MSave"]);
+    cbScale_ = new QComboBox(standard);
+    cbScale_->setObjectName("CBScale");
+    cbScale_->setToolTip(QString::fromUtf8("Powiększenie"));
+    cbScale_->setEditable(true);
+    cbScale_->setInsertPolicy(QComboBox::NoInsert);
+    for (const char* entry : {"500%", "200%", "150%", "100%", "75%", "50%", "25%", "10%", "Szerokość strony", "Cała strona"})
+        cbScale_->addItem(QString::fromUtf8(entry));
+    cbScale_->view()->setMinimumWidth(90);
+    cbScale_->setCurrentIndex(-1);
+    cbScale_->setEditText("100%");
+    // Only digits can be typed; "%" stays in what the box shows itself.
+    cbScale_->lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*%?"), cbScale_));
+    connect(cbScale_, &QComboBox::activated, this, [this](int index) { ApplyZoom(ZoomOfEntry(index)); });
+    connect(cbScale_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        const int index = cbScale_->findText(cbScale_->currentText(), Qt::MatchExactly);
+        ApplyZoom(index >= 0 ? ZoomOfEntry(index) : ZoomOfText(cbScale_->currentText().toStdString()));
+    });
+    standard->addWidget(cbScale_);
+}
+
+void TWPMainForm::RestoreToolBars()
+{
+    for (auto& [bar, tick] : toolBars_) {
+        const std::string name = bar->objectName().toStdString();
+        const bool visible = StoreReadBool("V" + name, "Lirna", true);
+        bar->setVisible(visible);
+        tick->setChecked(visible);
+    }
+}
+
+void TWPMainForm::SaveToolBars() const
+{
+    for (const auto& [bar, tick] : toolBars_) {
+        const std::string name = bar->objectName().toStdString();
+        StoreWriteBool(tick->isChecked(), "V" + name, "Lirna");
+        StoreWriteInteger(bar->geometry().top(), "T" + name, "Lirna");
+        StoreWriteInteger(bar->geometry().left(), "L" + name, "Lirna");
+    }
+}
+
+void TWPMainForm::DefaultToolBars()
+{
+    for (auto& [bar, tick] : toolBars_) {
+        bar->setVisible(true);
+        tick->setChecked(true);
+    }
+}
+
+void TWPMainForm::ApplyZoom(int32_t zoom)
+{
+    TWPMDIChild* child = ActiveChild();
+    if (child == nullptr) return;
+    TWPRichText& editor = child->WPRichText1();
+    if (zoom == kZoomWholePage) {
+        editor.SetLayoutMode(7);
+        editor.SetAutoZoom(wpAutoZoomFullPage);
+    } else if (zoom == kZoomPageWidth) {
+        editor.SetAutoZoom(wpAutoZoomWidth);
+    } else if (zoom >= 1 && zoom < kZoomUnchanged) {
+        editor.SetAutoZoom(wpAutoZoomOff);
+        editor.SetZooming(zoom);
+    }
+    editor.setFocus();
+    QTimer::singleShot(0, this, [this] { ShowActiveZoom(); });
+}
+
+void TWPMainForm::ShowActiveZoom()
+{
+    if (TWPMDIChild* child = ActiveChild()) cbScale_->setEditText(QString("%1%").arg(child->WPRichText1().CurrentZoom()));
+}
+
+void TWPMainForm::UpdatePagePanel()
+{
+    TWPMDIChild* child = ActiveChild();
+    // Before a page shows, the current page is unknown: the panel says the first.
+    if (child == nullptr) {
+        pagePanel_->clear();
+        pagePanel_->setFixedWidth(0);
+        return;
+    }
+    pagePanel_->setFixedWidth(100);
+    pagePanel_->setText(QString::fromUtf8("Strona: %1/%2")
+                            .arg(std::max<int32_t>(0, child->WPRichText1().PageNumber()) + 1)
+                            .arg(std::max<int32_t>(1, child->WPRichText1().CountPages())));
+}
+
+TWPMDIChild* TWPMainForm::ActiveChild() const
+{
+    QMdiSubWindow* window = mdiArea_->activeSubWindow();
+    if (window == nullptr) window = mdiArea_->currentSubWindow();
+    return window != nullptr ? dynamic_cast<TWPMDIChild*>(window->widget()) : nullptr;
+}
+
+QAction* TWPMainForm::Action(const std::string& name) const
+{
+    const auto found = actions_.find(name);
+    return found != actions_.end() ? found->second : nullptr;
+}
+
+QToolBar* TWPMainForm::ToolBar(const std::string& name) const
+{
+    for (const auto& [bar, tick] : toolBars_)
+        if (bar->objectName().toStdString() == name) return bar;
+    return nullptr;
+}
+
+void TWPMainForm::SetStartFiles(const std::vector<std::string>& files) { startFiles_ = files; }
+
+void TWPMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (startFilesOpened_) return;
+    startFilesOpened_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (startFiles_.empty() && NewOnStart) CreateMDIChild("");
+        for (const std::string& file : startFiles_) CreateMDIChild(file);
+    });
+}
+
+void TWPMainForm::QueueParamLine(const std::string& line)
+{
+    QTimer::singleShot(0, this, [this, line] { OpenParamLine(line); });
+}
+
+void TWPMainForm::OpenParamLine(const std::string& line)
+{
+    std::string token;
+    std::string_view rest = GetNextParam(line, token);  // the program
+    while (true) {
+        rest = GetNextParam(rest, token);
+        if (token.empty()) break;
+        CreateMDIChild(token);
+    }
+}
+
+TWPMDIChild* TWPMainForm::CreateMDIChild(const std::string& fileName)
+{
+    const std::string caption = fileName.empty() ? "Bez nazwy " + std::to_string(++untitledCount_)
+                                                 : std::filesystem::path(fileName).filename().string();
+    auto* child = new TWPMDIChild(caption);
+    if (!fileName.empty()) {
+        bool loaded = false;
+        try {
+            loaded = child->WPRichText1().LoadFromFile(fileName);
+        } catch (const std::exception&) {
+            loaded = false;
+        }
+        if (!loaded) {
+            delete child;
+            Dialogs().MessageBox(this, "Nie można otworzyć pliku \"" + fileName + "\".", kAppTitle, TMsgIcon::Error);
+            return nullptr;
+        }
+        child->WPRichText1().SetModified(false);
+    }
+    if (!fileName.empty()) recent_->AddFile(fileName);
+    child->SetAutoSaveMinutes(AutoSaveTime);
+    QMdiSubWindow* window = mdiArea_->addSubWindow(child);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->showMaximized();
+    return child;
+}
+
+std::vector<TWPMDIChild*> TWPMainForm::Children() const
+{
+    std::vector<TWPMDIChild*> children;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList(QMdiArea::CreationOrder))
+        if (auto* child = dynamic_cast<TWPMDIChild*>(window->widget())) children.push_back(child);
+    return children;
+}
+
+void TWPMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TWPMainForm::dropEvent(QDropEvent* event)
+{
+    // Only the first dropped file opens.
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) {
+            event->acceptProposedAction();
+            const std::string file = url.toLocalFile().toStdString();
+            QTimer::singleShot(0, this, [this, file] { CreateMDIChild(file); });
+            return;
+        }
+}
+
+void TWPMainForm::closeEvent(QCloseEvent* event)
+{
+    // Every document answers the save question before the program ends; one that stays open
+    // keeps the program running.
+    for (TWPMDIChild* child : Children())
+        if (!child->QuerySave()) {
+            event->ignore();
+            return;
+        }
+    event->accept();
+}
+
+}  // namespace ov::lirna

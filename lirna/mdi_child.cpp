@@ -1,0 +1,132 @@
+#include "lirna/mdi_child.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "engine/editor/rich_text.h"
+#include "lirna/start_up.h"
+#include "platform/core/unicode.h"
+#include "platform/qt/common_dialogs.h"
+#include "platform/sys/special_folders.h"
+#include "suite/paths.h"
+
+namespace ov::lirna {
+
+TWPMDIChild::TWPMDIChild(const std::string& caption, QWidget* parent)
+    : QWidget(parent), editor_(new TWPRichText(this)), autoSaveTimer_(new QTimer(this))
+{
+    connect(autoSaveTimer_, &QTimer::timeout, this, [this] { AutoSave(); });
+    setWindowTitle(QString::fromStdString(caption));
+    editor_->setObjectName("WPRichText1");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(editor_);
+}
+
+std::string TWPMDIChild::FileName() const { return editor_->LastFileName(); }
+
+bool TWPMDIChild::QuerySave()
+{
+    if (!editor_->GetModified()) return true;
+    const std::string text = "Czy zapisać zmiany w dokumencie \"" + windowTitle().toStdString() + "\" ?";
+    switch (Dialogs().MessageBox(editor_, text, kAppTitle, TMsgIcon::Question, TMsgButtons::YesNoCancel)) {
+    case TMsgResult::Yes:
+        if (Save) Save(*this);
+        break;
+    case TMsgResult::No:
+        editor_->SetModified(false);
+        break;
+    default:
+        break;
+    }
+    return !editor_->GetModified();
+}
+
+void TWPMDIChild::closeEvent(QCloseEvent* event)
+{
+    if (!QuerySave()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    autoSaveTimer_->stop();
+    // The document is saved or its changes dropped: its backup has nothing left to keep.
+    if (!backupFileName_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(backupFileName_, ignored);
+    }
+}
+
+void TWPMDIChild::SetAutoSaveMinutes(double minutes)
+{
+    if (minutes <= 0) {
+        autoSaveTimer_->stop();
+        return;
+    }
+    autoSaveTimer_->start(static_cast<int>(minutes * 60 * 1000));
+}
+
+std::string TWPMDIChild::GetAutoSaveFileName(const std::string& caption)
+{
+    const std::string stamp = QDateTime::currentDateTime().toString("yyyy-MM-dd-HH-mm-ss-zzz").toStdString();
+    return GetSettingsPath(CSIDL_APPDATA, caption + "." + stamp + ".bak");
+}
+
+namespace {
+
+// Writes the bytes and flushes them to the disk; false on any failure.
+bool WriteDurably(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+}  // namespace
+
+bool TWPMDIChild::AutoSave()
+{
+    if (!editor_->GetModified()) return true;
+    if (backupFileName_.empty()) backupFileName_ = GetAutoSaveFileName(windowTitle().toStdString());
+    const std::string partial = backupFileName_ + ".part";
+    bool written = false;
+    try {
+        written = WriteDurably(partial, editor_->SaveToString("WPT"));
+    } catch (const std::exception&) {
+        written = false;
+    }
+    std::error_code error;
+    if (written) std::filesystem::rename(partial, backupFileName_, error);
+    if (written && !error) return true;
+    std::filesystem::remove(partial, error);
+    // One box at a time: a timer firing again while the first is open adds none.
+    static bool showing = false;
+    if (!showing) {
+        showing = true;
+        Dialogs().MessageBox(this, "Nie można zapisać kopii zapasowej \"" + backupFileName_ + "\".", kAppTitle,
+                             TMsgIcon::Error);
+        showing = false;
+    }
+    return false;
+}
+
+}  // namespace ov::lirna

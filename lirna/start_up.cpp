@@ -1,0 +1,97 @@
+#include "lirna/start_up.h"
+
+#include <QApplication>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/editor/editor_environment.h"
+#include "lirna/file_types.h"
+#include "lirna/main_form.h"
+#include "platform/sys/special_folders.h"
+#include "suite/about_box.h"
+#include "suite/one_instance.h"
+#include "suite/paths.h"
+#include "suite/store.h"
+
+namespace ov::lirna {
+
+void SetLirnaSettingsFile()
+{
+    SettingsFileName = GetSettingsPath(CSIDL_APPDATA, "lirna.ini");
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(SettingsFileName).parent_path(), error);
+}
+
+void StartWordEngine() { WPEditorStartup(); }
+
+std::vector<std::string> AbsoluteArguments(int argc, char* argv[])
+{
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) files.push_back(AbsoluteFileName(argv[i]));
+    return files;
+}
+
+int RunInstallerMode(int argc, char* argv[])
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode != "ASSOCIATE" && mode != "UNASSOCIATE") return -1;
+    SetLirnaSettingsFile();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Lirna");
+    QApplication::setApplicationDisplayName(kAppTitle);
+    if (mode == "ASSOCIATE")
+        AssociateFileTypes(argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : "");
+    else
+        UnassociateFileTypes();
+    return 0;
+}
+
+int RunLirna(int argc, char* argv[])
+{
+    // The installer's modes come first: a running Lirna must not take them as files to open.
+    const int installerCode = RunInstallerMode(argc, argv);
+    if (installerCode >= 0) return installerCode;
+    // Relative names are taken against the folder the program was started in, before anything
+    // could change it.
+    const std::vector<std::string> files = AbsoluteArguments(argc, argv);
+    SetLirnaSettingsFile();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Lirna");
+    QApplication::setApplicationDisplayName(kAppTitle);
+
+    TOneInstance instance("lirna");
+    std::unique_ptr<TWPMainForm> mainForm;
+    std::vector<std::string> waiting;
+    instance.OnParamLine = [&mainForm, &waiting](const std::string& line) {
+        if (mainForm)
+            mainForm->QueueParamLine(line);
+        else
+            waiting.push_back(line);
+    };
+    std::vector<std::string> args{argv[0]};
+    args.insert(args.end(), files.begin(), files.end());
+    if (instance.Start(args) == irHandedOver) return 0;
+
+    StartWordEngine();
+    ShowAboutBox(false);
+    try {
+        mainForm = std::make_unique<TWPMainForm>();
+    } catch (...) {
+        CloseSplash();
+        throw;
+    }
+    CloseSplash();
+    // New documents and templates start in the templates folder; the names of the command line
+    // are absolute already.
+    std::error_code ignored;
+    std::filesystem::current_path(std::filesystem::path(ProgramFolder()) / "Szablony", ignored);
+    mainForm->SetStartFiles(files);
+    for (const std::string& line : waiting) mainForm->QueueParamLine(line);
+    mainForm->show();
+    const int code = QApplication::exec();
+    mainForm.reset();
+    return code;
+}
+
+}  // namespace ov::lirna
