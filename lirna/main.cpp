@@ -1,17 +1,15 @@
-// Lirna start-up: the application object and an empty MDI main window.
-#include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+// Lirna, the word processor.
+#include <cstdio>
+#include <exception>
+
+#include "lirna/start_up.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Lirna");
-
-    QMainWindow mainWindow;
-    mainWindow.setWindowTitle("Lirna");
-    mainWindow.setCentralWidget(new QMdiArea(&mainWindow));
-    mainWindow.resize(1024, 700);
-    mainWindow.show();
-    return app.exec();
+    try {
+        return ov::lirna::RunLirna(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "lirna: %s\n", e.what());
+        return 1;
+    }
 }
