@@ -2,6 +2,8 @@
 // editor holding a document, and its text read back.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
