@@ -1,0 +1,209 @@
+#include "lirna/document_saving.h"
+
+#include <filesystem>
+#include <unordered_set>
+
+#include "engine/editor/converter_hooks.h"
+#include "engine/editor/rich_text.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/text_block.h"
+#include "platform/core/unicode.h"
+#include "platform/qt/common_dialogs.h"
+#include "platform/qt/desktop_opener.h"
+
+namespace ov::lirna {
+
+namespace {
+
+bool InList(std::string_view extension, std::initializer_list<std::string_view> list)
+{
+    const std::string upper = ToUpperUtf8(extension);
+    for (std::string_view item : list)
+        if (upper == item) return true;
+    return false;
+}
+
+std::string Extension(const std::string& fileName)
+{
+    return std::filesystem::path(fileName).extension().string();
+}
+
+std::vector<TParagraph*> BodyParagraphs(TWPCustomRtfEdit& editor)
+{
+    std::vector<TParagraph*> list;
+    if (!editor.RTFData() || !editor.BodyText()) return list;
+    for (TParagraph* par = editor.BodyText()->FirstPar(); par; par = par->NextInTree()) list.push_back(par);
+    return list;
+}
+
+// Takes the tags out and closes the update bracket however the save ends.
+class TSaveScope {
+public:
+    TSaveScope(TWPCustomRichText& editor, bool insertTags) : editor_(editor)
+    {
+        editor_.BeginUpdate();
+        editor_.SetWorkOnText(0);
+        if (insertTags) tags_ = InsertPageMakerTags(editor_);
+    }
+    ~TSaveScope()
+    {
+        try {
+            RemoveInsertedTags(editor_, tags_);
+        } catch (...) {
+            // Nothing may leave a destructor; the tags stay in the text, visible to the user.
+        }
+        editor_.EndUpdate();
+    }
+    TSaveScope(const TSaveScope&) = delete;
+    TSaveScope& operator=(const TSaveScope&) = delete;
+
+private:
+    TWPCustomRichText& editor_;
+    std::vector<TInsertedTag> tags_;
+};
+
+void ShowConverterPageUnreachable()
+{
+    Dialogs().MessageBox(nullptr, "Zestaw konwerterów dostępny jest na stronie domowej pakietu Orvella.",
+                         "Nie można wywołać połączenia internetowego", TMsgIcon::Warning, TMsgButtons::Ok);
+}
+
+// The converter failed: Yes opens the converter page (opened tells whether it did).
+void OfferConverterPack(bool& opened)
+{
+    opened = false;
+    const TMsgResult answer = Dialogs().MessageBox(
+        nullptr,
+        "Nie można zapisać dokumentu w wybranym formacie z powodu braku wymaganego konwertera tekstu.\r\n"
+        "Kliknij przycisk Tak, aby pobrać konwerter.\r\n"
+        "Kliknij przycisk Nie, aby zapisać dokument w innym formacie.\r\n\r\n"
+        "Czy pobrać teraz zestaw konwerterów potrzebnych do zapisania dokumentu ?",
+        "Brak konwertera", TMsgIcon::Question, TMsgButtons::YesNo);
+    if (answer != TMsgResult::Yes) return;
+    opened = DesktopOpener().OpenUrl(kConverterPackUrl);
+    if (!opened) ShowConverterPageUnreachable();
+}
+
+}  // namespace
+
+bool IsNativeSaveExtension(std::string_view extension)
+{
+    return InList(extension, {".RTF", ".TXT", ".HTM", ".HTML", ".HTX", ".OTX", ".OTM"});
+}
+
+bool IsDirectSaveExtension(std::string_view extension)
+{
+    return IsNativeSaveExtension(extension) || InList(extension, {".DOC", ".WPS"});
+}
+
+std::string FilterIndexToExt(std::string_view filter, int32_t index)
+{
+    std::vector<std::string_view> parts;
+    for (size_t start = 0;;) {
+        const size_t bar = filter.find('|', start);
+        parts.push_back(filter.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+        if (bar == std::string_view::npos) break;
+        start = bar + 1;
+    }
+    const size_t patternAt = size_t(index) * 2 - 1;
+    if (index < 1 || patternAt >= parts.size()) return ".rtf";
+    std::string_view pattern = parts[patternAt];
+    pattern = pattern.substr(0, pattern.find(';'));
+    const size_t dot = pattern.rfind('.');
+    if (dot == std::string_view::npos) return ".rtf";
+    return std::string(pattern.substr(dot));
+}
+
+std::vector<TInsertedTag> InsertPageMakerTags(TWPCustomRtfEdit& editor)
+{
+    std::vector<TInsertedTag> tags;
+    for (TParagraph* par : BodyParagraphs(editor)) {
+        if (par->CharCount() == 0 || par->IsTableOrRow() || par->Cell()) continue;
+        if (par->Text()[0] == u'<') continue;
+        std::string style;
+        par->GetStyleName(style);
+        TInsertedTag tag{par, u"<" + Utf8ToUtf16(style) + u">"};
+        par->InsertText(0, tag.Text, par->CharAttrAt(0));
+        tags.push_back(std::move(tag));
+    }
+    return tags;
+}
+
+void RemoveInsertedTags(TWPCustomRtfEdit& editor, const std::vector<TInsertedTag>& tags)
+{
+    if (tags.empty()) return;
+    // A paragraph is touched only while it is still part of the document.
+    const std::vector<TParagraph*> body = BodyParagraphs(editor);
+    const std::unordered_set<TParagraph*> present(body.begin(), body.end());
+    for (const TInsertedTag& tag : tags) {
+        if (!present.count(tag.Paragraph)) continue;
+        if (tag.Paragraph->Text().compare(0, tag.Text.size(), tag.Text) != 0) continue;
+        tag.Paragraph->DeleteChars(0, int32_t(tag.Text.size()));
+    }
+}
+
+bool SaveDocument(TWPCustomRichText& editor, const std::string& fileName, const TSaveSettings& settings,
+                  const TSaveServices& services)
+{
+    bool saved = false;
+    bool runSaveAs = false;
+    {
+        TSaveScope scope(editor, settings.PageMaker_InsertTagsOnSave);
+        if (IsNativeSaveExtension(Extension(fileName))) {
+            saved = editor.SaveToFile(fileName);
+            if (saved) editor.SetModified(false);
+        } else if (SaveWithConverterHook) {
+            saved = SaveWithConverterHook(editor, false, false, fileName);
+            if (!saved) {
+                bool opened = false;
+                OfferConverterPack(opened);
+                // With the download page open the user picks another format in Save as.
+                runSaveAs = opened;
+            }
+        }
+        if (!saved && !runSaveAs && !IsNativeSaveExtension(Extension(fileName))) {
+            editor.SetLastFileName(std::filesystem::path(fileName).replace_extension(".RTF").string());
+            saved = editor.SaveAsDialog();
+        }
+        if (saved && services.AddRecent) services.AddRecent(editor.LastFileName());
+    }
+    if (runSaveAs) return SaveFileAs(editor, settings, services);
+    return saved;
+}
+
+bool SaveFile(TWPCustomRichText& editor, const TSaveSettings& settings, const TSaveServices& services)
+{
+    const std::filesystem::path name(editor.LastFileName());
+    if (IsDirectSaveExtension(name.extension().string()) && name.has_parent_path())
+        return SaveDocument(editor, editor.LastFileName(), settings, services);
+    return SaveFileAs(editor, settings, services);
+}
+
+bool SaveFileAs(TWPCustomRichText& editor, const TSaveSettings& settings, const TSaveServices& services)
+{
+    TFileQuestion question;
+    question.Title = "Zapisz jako";
+    question.Filter = kSaveDialogFilter;
+    question.FileName = editor.LastFileName();
+    // The replace question is ours, asked after the format's extension is added.
+    question.OverwritePrompt = false;
+    for (;;) {
+        question.FileName = std::filesystem::path(question.FileName).replace_extension().string();
+        const std::optional<std::string> chosen = Dialogs().SaveFile(&editor, question);
+        if (!chosen) return false;
+        std::string file = *chosen;
+        const std::string ext = FilterIndexToExt(question.Filter, question.FilterIndex);
+        if (!SameTextUtf8(Extension(file), ext)) file += ext;
+        question.FileName = file;
+        std::error_code error;
+        if (std::filesystem::exists(file, error)) {
+            const TMsgResult answer = Dialogs().MessageBox(&editor,
+                                                           file + " już istnieje.\r\nCzy zamienić go ?",
+                                                           "Zapisz jako", TMsgIcon::Warning, TMsgButtons::YesNo);
+            if (answer != TMsgResult::Yes) continue;
+        }
+        return SaveDocument(editor, file, settings, services);
+    }
+}
+
+}  // namespace ov::lirna

@@ -1,0 +1,195 @@
+// Saving: the formats of the save dialog, the tags put in for the save only, the converter
+// path and Save as with its questions.
+#include <gtest/gtest.h>
+
+#include "engine/editor/converter_hooks.h"
+#include "lirna/document_saving.h"
+#include "platform/qt/desktop_opener.h"
+#include "platform/qt/fake_common_dialogs.h"
+#include "tests/lirna/document_test_support.h"
+
+namespace ov::lirna::test {
+namespace {
+
+TEST(SaveFormats, FilterIndexGivesThePatternsExtension)
+{
+    struct Case {
+        std::string filter;
+        int32_t index;
+        std::string ext;
+    } cases[] = {
+        {kSaveDialogFilter, 1, ".rtf"}, {kSaveDialogFilter, 2, ".txt"}, {kSaveDialogFilter, 3, ".doc"},
+        {kSaveDialogFilter, 4, ".html"}, {kSaveDialogFilter, 5, ".wps"}, {kSaveDialogFilter, 0, ".rtf"},
+        {kSaveDialogFilter, 6, ".rtf"}, {kSaveDialogFilter, -3, ".rtf"}, {"Tekst|*.txt;*.TXT|Inne|*.*", 1, ".txt"},
+        {"Bez wzorca", 1, ".rtf"}, {"", 1, ".rtf"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FilterIndexToExt(c.filter, c.index), c.ext) << c.filter << " " << c.index;
+}
+
+TEST(SaveFormats, ListsMatchWholeExtensionsInAnyCase)
+{
+    struct Case {
+        std::string ext;
+        bool native, direct;
+    } cases[] = {
+        {".rtf", true, true}, {".HTML", true, true}, {".Htm", true, true}, {".otm", true, true},
+        {".doc", false, true}, {".WPS", false, true}, {".HT", false, false}, {".R", false, false},
+        {".T", false, false}, {"", false, false}, {".", false, false}, {".WPT", false, false},
+        {".RTF.TXT", false, false}, {".odt", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsNativeSaveExtension(c.ext), c.native) << c.ext;
+        EXPECT_EQ(IsDirectSaveExtension(c.ext), c.direct) << c.ext;
+    }
+}
+
+TDialogAnswer FileAnswer(const std::string& file, int32_t filterIndex)
+{
+    TDialogAnswer answer;
+    answer.Files = {file};
+    answer.FilterIndex = filterIndex;
+    return answer;
+}
+
+struct Saving : DocumentTestBase {
+    Saving()
+    {
+        editor->LoadFromString("{\\rtf1{\\stylesheet{\\s1 Tytul;}}\\pard\\s1 Tytu\\u322?\\par\\pard <x>zostaje\\par\\pard\\par"
+                               "\\trowd\\cellx2000\\intbl w tabeli\\cell\\row\\pard Koniec\\par}",
+                               "AUTO", true);
+        before = BodyText(*editor);
+        services.AddRecent = [this](const std::string& name) { recent.push_back(name); };
+    }
+    ~Saving() override { SaveWithConverterHook = nullptr; }
+    std::string ReadBack(const std::string& file)
+    {
+        TWPRichText reader;
+        EXPECT_TRUE(reader.LoadFromFile(file, true, "AUTO"));
+        return BodyText(reader);
+    }
+
+    TFakeCommonDialogs dialogs;
+    TDialogsOverride dialogsOverride{dialogs};
+    std::string before;
+    std::vector<std::string> recent;
+    TSaveServices services;
+};
+
+TEST_F(Saving, TagsAreInTheFileOnlyAndExactlyTheInsertedOnesGo)
+{
+    const std::string file = folder.File("list.rtf");
+    editor->SetModified(true);
+    ASSERT_TRUE(SaveDocument(*editor, file, {true}, services));
+    EXPECT_EQ(BodyText(*editor), before);
+    EXPECT_FALSE(editor->GetModified());
+    EXPECT_EQ(recent, std::vector<std::string>{file});
+    // Paragraphs in tables, empty ones and one that begins with "<" get no tag.
+    EXPECT_EQ(ReadBack(file), "<Tytul>Tytuł\n<x>zostaje\nw tabeli\n<>Koniec\n");
+    ASSERT_TRUE(SaveDocument(*editor, file, {false}, services));
+    EXPECT_EQ(ReadBack(file), before);
+}
+
+TEST_F(Saving, TagsGoAlsoWhenTheSaveFails)
+{
+    const std::string file = folder.File("no-such-folder/list.rtf");
+    editor->SetModified(true);
+    try {
+        EXPECT_FALSE(SaveDocument(*editor, file, {true}, services));
+    } catch (const std::exception& e) {
+        EXPECT_FALSE(std::string(e.what()).empty());
+    }
+    EXPECT_EQ(BodyText(*editor), before);
+    EXPECT_TRUE(editor->GetModified());
+    EXPECT_TRUE(recent.empty());
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(Saving, ForeignFormatWithoutConverterDeclinedGoesToSaveAsWithRtf)
+{
+    int converterCalls = 0;
+    SaveWithConverterHook = [&](TWPCustomRtfEdit&, bool, bool, const std::string&) {
+        ++converterCalls;
+        return false;
+    };
+    const std::string chosen = folder.File("list.rtf");
+    dialogs.AnswerMessage(TMsgResult::No);
+    dialogs.AnswerFiles({chosen});
+    ASSERT_TRUE(SaveDocument(*editor, folder.File("list.doc"), {true}, services));
+    EXPECT_EQ(converterCalls, 1);
+    ASSERT_EQ(dialogs.Questions().size(), 2u);
+    EXPECT_EQ(dialogs.Questions()[0].Caption, "Brak konwertera");
+    EXPECT_EQ(dialogs.Questions()[0].Buttons, TMsgButtons::YesNo);
+    EXPECT_EQ(dialogs.Questions()[1].Kind, "SaveFile");
+    EXPECT_TRUE(dialogs.Questions()[1].FileName.ends_with("/list.RTF")) << dialogs.Questions()[1].FileName;
+    EXPECT_EQ(ReadBack(chosen).find("<Tytul>"), 0u);
+    EXPECT_EQ(BodyText(*editor), before);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("list.doc")));
+}
+
+TEST_F(Saving, ConverterPageOpenedLeadsToSaveAs)
+{
+    SaveWithConverterHook = [](TWPCustomRtfEdit&, bool, bool, const std::string&) { return false; };
+    TFakeDesktopOpener opener;
+    opener.Result = true;
+    SetDesktopOpener(&opener);
+    dialogs.AnswerMessage(TMsgResult::Yes);
+    dialogs.AnswerCancel();
+    EXPECT_FALSE(SaveDocument(*editor, folder.File("list.wps"), {true}, services));
+    SetDesktopOpener(nullptr);
+    EXPECT_EQ(opener.Opened, std::vector<std::string>{std::string("url:") + kConverterPackUrl});
+    ASSERT_EQ(dialogs.Questions().size(), 2u);
+    EXPECT_EQ(dialogs.Questions()[1].Kind, "SaveFile");
+    EXPECT_EQ(dialogs.Questions()[1].Caption, "Zapisz jako");
+    EXPECT_EQ(BodyText(*editor), before);
+}
+
+TEST_F(Saving, ConverterThatWorksSavesWithoutQuestions)
+{
+    std::string written;
+    SaveWithConverterHook = [&](TWPCustomRtfEdit& ed, bool, bool, const std::string& name) {
+        written = BodyText(ed);
+        ed.SetLastFileName(name);
+        return true;
+    };
+    ASSERT_TRUE(SaveDocument(*editor, folder.File("list.doc"), {true}, services));
+    EXPECT_EQ(written.find("<Tytul>Tytuł\n"), 0u);
+    EXPECT_TRUE(dialogs.Questions().empty());
+    EXPECT_EQ(recent, std::vector<std::string>{folder.File("list.doc")});
+}
+
+TEST_F(Saving, SaveAsAddsTheFormatsExtensionAndAsksBeforeReplacing)
+{
+    WriteBytes(folder.File("stary.rtf"), "stary");
+    editor->SetLastFileName(folder.File("dokument.wpt"));
+    dialogs.Answer(FileAnswer(folder.File("stary"), 1));
+    dialogs.AnswerMessage(TMsgResult::No);
+    dialogs.Answer(FileAnswer(folder.File("nowy.RTF"), 1));
+    ASSERT_TRUE(SaveFileAs(*editor, {false}, services));
+    ASSERT_EQ(dialogs.Questions().size(), 3u);
+    EXPECT_EQ(dialogs.Questions()[0].FileName, folder.File("dokument"));
+    EXPECT_EQ(dialogs.Questions()[0].Filter, kSaveDialogFilter);
+    EXPECT_EQ(dialogs.Questions()[1].Text, folder.File("stary.rtf") + " już istnieje.\r\nCzy zamienić go ?");
+    EXPECT_EQ(dialogs.Questions()[1].Caption, "Zapisz jako");
+    EXPECT_EQ(ReadBytes(folder.File("stary.rtf")), "stary");
+    EXPECT_EQ(ReadBack(folder.File("nowy.RTF")), before);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("nowy.RTF.rtf")));
+    EXPECT_EQ(editor->LastFileName(), folder.File("nowy.RTF"));
+}
+
+TEST_F(Saving, SaveWritesInPlaceOnlyANamedDocumentOfADirectFormat)
+{
+    editor->SetLastFileName(folder.File("w-miejscu.rtf"));
+    ASSERT_TRUE(SaveFile(*editor, {false}, services));
+    EXPECT_TRUE(dialogs.Questions().empty());
+    EXPECT_EQ(ReadBack(folder.File("w-miejscu.rtf")), before);
+    // A restored backup has no folder, a native document its own format: both ask for a name.
+    for (const char* name : {"Bez nazwy 1", "odzyskany.rtf", "natywny.wpt"}) {
+        editor->SetLastFileName(name == std::string("natywny.wpt") ? folder.File(name) : name);
+        dialogs.AnswerCancel();
+        EXPECT_FALSE(SaveFile(*editor, {false}, services)) << name;
+        EXPECT_EQ(dialogs.Questions().back().Kind, "SaveFile");
+    }
+}
+
+}  // namespace
+}  // namespace ov::lirna::test
