@@ -20,9 +20,11 @@ void TWPDialogForm::AddMeasureField(TWPValueEdit* field)
     measureFields_.push_back(field);
     auto previous = field->OnUnitChange;
     field->OnUnitChange = [this, previous](TWPValueEdit& sender) {
-        if (!showingUnit_) {
-            SetGlobalValueUnit(sender.UnitType());
-            ShowUnit(sender.UnitType());
+        // Only lengths are shared: lines and percent belong to the field that shows them.
+        const TWPEditUnit unit = sender.UnitType();
+        if (!showingUnit_ && (unit == euTwips || unit == euInch || unit == euCm || unit == euPt)) {
+            SetGlobalValueUnit(unit);
+            ShowUnit(unit);
         }
         if (previous) previous(sender);
     };
@@ -32,8 +34,13 @@ void TWPDialogForm::ShowUnit(TWPEditUnit unit)
 {
     showingUnit_ = true;
     for (TWPValueEdit* field : measureFields_)
-        if (field->UnitType() != unit) field->SetUnitType(unit);
+        if (field->UnitType() != unit && FollowsSharedUnit(*field)) field->SetUnitType(unit);
     showingUnit_ = false;
+}
+
+bool TWPDialogForm::FollowsSharedUnit(const TWPValueEdit&) const
+{
+    return true;
 }
 
 void TWPDialogForm::showEvent(QShowEvent* event)

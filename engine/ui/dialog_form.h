@@ -27,6 +27,9 @@ public:
     bool DocumentChanged = false;
 
 protected:
+    // Whether the field shows the shared unit now (a field that may hold another kind of value,
+    // such as lines or percent, keeps it while it does).
+    virtual bool FollowsSharedUnit(const TWPValueEdit& field) const;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,8 +1,6 @@
 // The frame every formatting dialog runs in: the Execute steps with and without an editor, the
 // modified flag after OK and after cancelling, Escape from inside a field, and the display unit
 // that one form's fields share and that the next form takes up.
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -128,25 +126,6 @@ TEST(DialogFrame, AReadOnlyEditorGetsNoForm)
     EXPECT_EQ(dialog.made, 0);
 }
 
-// The unit menu a right click on a field's text opens, and its entry of that caption.
-void ChooseUnit(TWPValueEdit* field, const QString& caption)
-{
-    QLineEdit* line = test::EditLine(field);
-    const QPoint at(10, 5);
-    QTest::mousePress(line, Qt::RightButton, {}, at);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, line->mapToGlobal(at));
-    QApplication::sendEvent(line, &request);
-    QTest::mouseRelease(line, Qt::RightButton, {}, at);
-    QMenu* menu = field->UnitMenu();
-    ASSERT_NE(menu, nullptr);
-    for (QAction* action : menu->actions())
-        if (action->text() == caption) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return;
-        }
-    ADD_FAILURE() << caption.toStdString();
-}
-
 TEST(DialogFrame, AUnitChosenInOneFieldIsTheUnitOfEveryFieldAndOfTheNextForm)
 {
     auto editor = test::ShownEditor(400, 300);
@@ -158,7 +137,7 @@ TEST(DialogFrame, AUnitChosenInOneFieldIsTheUnitOfEveryFieldAndOfTheNextForm)
         auto* right = test::Control<TWPValueEdit>(form, "RightEdit");
         EXPECT_EQ(left->UnitType(), euCm);
         EXPECT_EQ(right->UnitType(), euCm);
-        ChooseUnit(left, QStringLiteral("Inch"));
+        test::ChooseUnit(left, QStringLiteral("Inch"));
         EXPECT_EQ(right->UnitType(), euInch);
         EXPECT_EQ(right->Value(), 1440);
         QTest::keyClick(&form, Qt::Key_Escape);

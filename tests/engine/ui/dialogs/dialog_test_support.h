@@ -2,7 +2,11 @@
 // the active modal window), the named controls, the fixture document and the values it holds.
 #pragma once
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
 #include <QFile>
 #include <QLineEdit>
 #include <QTimer>
@@ -14,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/editor/value_edit.h"
 #include "tests/engine/editor/editor_test_support.h"
 
 namespace ov::test {
@@ -46,6 +51,44 @@ T* Control(QWidget& form, const char* name)
 inline QLineEdit* EditLine(QWidget* control)
 {
     return control->findChild<QLineEdit*>();
+}
+
+// A right click on the field's text opens its unit menu; a left click chooses the entry of that
+// caption.
+inline void ChooseUnit(TWPValueEdit* field, const QString& caption)
+{
+    QLineEdit* line = EditLine(field);
+    const QPoint at(10, 5);
+    QTest::mousePress(line, Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, line->mapToGlobal(at));
+    QApplication::sendEvent(line, &request);
+    QTest::mouseRelease(line, Qt::RightButton, {}, at);
+    QMenu* menu = field->UnitMenu();
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+        if (action->text() == caption) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return;
+        }
+    ADD_FAILURE() << caption.toStdString();
+}
+
+// Replaces the field's text as a person does: into the field, all selected, typed over. A
+// comma in the text stands for the decimal separator a length field takes in this locale.
+inline void TypeInto(QAbstractSpinBox* field, QString text)
+{
+    if (auto* length = dynamic_cast<TWPValueEdit*>(field)) text.replace(QLatin1Char(','), length->DecimalSeparator());
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+// The accelerator letter of a label's text ("Z &lewej" gives L).
+inline Qt::Key AcceleratorKey(const QString& text)
+{
+    const qsizetype amp = text.indexOf(QLatin1Char('&'));
+    if (amp < 0 || amp + 1 >= text.size()) return Qt::Key_unknown;
+    return Qt::Key(QKeySequence(text.mid(amp + 1, 1).toUpper())[0].key());
 }
 
 inline std::string DialogsData(const char* file)
