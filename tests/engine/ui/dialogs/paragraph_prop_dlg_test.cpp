@@ -158,6 +158,8 @@ TEST_F(ParagraphDialog, TypedValuesReachTheDocumentAndSurviveRtf)
     };
     check(*ed_, "in the editor");
     const std::string rtf = ed_->SaveToString("RTF");
+    // Kept for the check script, which has an independent program read it.
+    ASSERT_TRUE(ed_->SaveToFile(test::TestOutputFolder() + "/paragraph_dialog.rtf"));
     auto reread = test::ShownRichText(400, 300);
     ASSERT_TRUE(reread->LoadFromString(rtf, "RTF"));
     check(*reread, "after RTF");
