@@ -80,7 +80,7 @@ void BM_ParagraphApply(benchmark::State& state)
         form.LeftIndent->SetValue(indent);
         form.Apply();
     }
-    state.counters["ns_per_paragraph"] =
+    state.counters["per_paragraph"] =
         benchmark::Counter(double(state.iterations()) * paragraphs, benchmark::Counter::kIsRate |
                                                                        benchmark::Counter::kInvert);
 }

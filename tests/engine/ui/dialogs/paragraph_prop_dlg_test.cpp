@@ -231,6 +231,24 @@ TEST_F(ParagraphDialog, ApplyThenCancelKeepsTheChangeAndTheModifiedMark)
     EXPECT_FALSE(dialog_.Execute());
 }
 
+TEST_F(ParagraphDialog, TheTabStopsButtonShowsOnlyWithItsHandler)
+{
+    QWidget* sender = nullptr;
+    dialog_.OnEditTabsClick = [&sender](QWidget& form) { sender = &form; };
+    test::MoveTo(*ed_, "Tabulatory");
+    QWidget* shownForm = nullptr;
+    test::WhenModal([&shownForm](QWidget& shown) {
+        shownForm = &shown;
+        TWPParagraphProp& form = Form(shown);
+        ASSERT_TRUE(form.ButOpenTabs->isVisible());
+        QTest::mouseClick(form.ButOpenTabs, Qt::LeftButton);
+        QTest::keyClick(&shown, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(dialog_.Execute());
+    EXPECT_NE(sender, nullptr);
+    EXPECT_EQ(sender, shownForm);
+}
+
 TEST_F(ParagraphDialog, AMixedSelectionLeavesEachParagraphsOwnValue)
 {
     test::MoveTo(*ed_, "Wcięcia");
