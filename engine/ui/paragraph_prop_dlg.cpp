@@ -173,9 +173,9 @@ void TWPParagraphProp::PrepareSample()
     sample_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sample_->Clear();
     sample_->SetLayoutMode(0);
-    sample_->Header().DefaultLeftMargin = 0;
-    sample_->Header().DefaultRightMargin = 0;
-    sample_->Header().DefaultPageWidth = 4500;
+    sample_->Header().SetLeftMargin(0);
+    sample_->Header().SetRightMargin(0);
+    sample_->Header().SetPageWidth(4500);
     sample_->ActiveParagraph()->SetAttr(WPAT::CharFontSize, 650);
     sample_->InputString("Aaa bbb ccc ddd eee aaa bbb ccc ddd.\r");
     samplePar_ = sample_->ActiveParagraph();
