@@ -5,6 +5,8 @@
 #include "engine/model/edit_unit.h"
 
 #include <QChildEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QKeyEvent>
 
 namespace ov {
@@ -67,6 +69,27 @@ bool TWPDialogForm::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return TWPShadedForm::eventFilter(watched, event);
+}
+
+QLabel* TWPDialogForm::NewLabel(QWidget* parent, const char* name, const char* text, QWidget* buddy)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setBuddy(buddy);
+    return label;
+}
+
+QPushButton* TWPDialogForm::NewButton(QWidget* parent, const char* name, const char* text)
+{
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QString TWPDialogForm::EngineText(TWPVCLString entry)
+{
+    return QString::fromStdString(VCLString(entry));
 }
 
 }  // namespace ov

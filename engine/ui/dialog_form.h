@@ -5,8 +5,12 @@
 
 #include "engine/editor/localize_form.h"
 #include "engine/model/edit_unit.h"
+#include "engine/model/vcl_strings.h"
 
 #include <vector>
+
+class QLabel;
+class QPushButton;
 
 namespace ov {
 
@@ -27,6 +31,12 @@ public:
     bool DocumentChanged = false;
 
 protected:
+    // The named controls the forms are made of, with the English texts the store replaces.
+    static QLabel* NewLabel(QWidget* parent, const char* name, const char* text, QWidget* buddy);
+    static QPushButton* NewButton(QWidget* parent, const char* name, const char* text);
+    // A list entry from the engine's localizable strings.
+    static QString EngineText(TWPVCLString entry);
+
     // Whether the field shows the shared unit now (a field that may hold another kind of value,
     // such as lines or percent, keeps it while it does).
     virtual bool FollowsSharedUnit(const TWPValueEdit& field) const;

@@ -39,27 +39,6 @@ QComboBox* NewList(QWidget* parent, const char* name)
     return list;
 }
 
-QLabel* NewLabel(QWidget* parent, const char* name, const char* text, QWidget* buddy)
-{
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    return label;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const char* text)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-QString Engine(TWPVCLString entry)
-{
-    return QString::fromStdString(VCLString(entry));
-}
-
 // The five lengths in the order of their fields.
 constexpr int32_t kLengthIds[] = {WPAT::IndentFirst, WPAT::IndentLeft, WPAT::IndentRight, WPAT::SpaceBefore,
                                   WPAT::SpaceAfter};
@@ -201,10 +180,10 @@ void TWPParagraphProp::Load()
 {
     loading_ = true;
     SpacingType->clear();
-    SpacingType->addItems({QString(), Engine(meSpacingMultiple), Engine(meSpacingAtLeast), Engine(meSpacingExact)});
+    SpacingType->addItems({QString(), EngineText(meSpacingMultiple), EngineText(meSpacingAtLeast), EngineText(meSpacingExact)});
     cbxAlignment->clear();
     cbxAlignment->addItems(
-        {QString(), Engine(meDiaAlLeft), Engine(meDiaAlCenter), Engine(meDiaAlRight), Engine(meDiaAlJustified)});
+        {QString(), EngineText(meDiaAlLeft), EngineText(meDiaAlCenter), EngineText(meDiaAlRight), EngineText(meDiaAlJustified)});
     TParagraph* par = nullptr;
     if (editor_ && !editor_->HasSelection()) par = editor_->ActiveParagraph();
 

@@ -42,19 +42,6 @@ TWPValueEdit* NewNumberEdit(QWidget* parent, const char* name, TWPEditUnit unit,
     return edit;
 }
 
-QLabel* NewLabel(QWidget* parent, const char* name, const char* text, QWidget* buddy)
-{
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    return label;
-}
-
-QString Engine(TWPVCLString entry)
-{
-    return QString::fromStdString(VCLString(entry));
-}
-
 }  // namespace
 
 TWPTableDialog::TWPTableDialog(TWPCustomAttrDlg* dialog, TWPCustomRtfEdit* editor)
@@ -74,11 +61,11 @@ TWPTableDialog::TWPTableDialog(TWPCustomAttrDlg* dialog, TWPCustomRtfEdit* edito
     };
     CmbBxAlignment = new QComboBox(this);
     CmbBxAlignment->setObjectName(QStringLiteral("CmbBxAlignment"));
-    CmbBxAlignment->addItems({Engine(meDiaAlCenter), Engine(meDiaAlLeft), Engine(meDiaAlRight)});
+    CmbBxAlignment->addItems({EngineText(meDiaAlCenter), EngineText(meDiaAlLeft), EngineText(meDiaAlRight)});
     CmbBxAlignment->setCurrentIndex(aeLeft);
     CmbBxBorder = new QComboBox(this);
     CmbBxBorder->setObjectName(QStringLiteral("CmbBxBorder"));
-    CmbBxBorder->addItems({Engine(meDiaYes), Engine(meDiaNo)});
+    CmbBxBorder->addItems({EngineText(meDiaYes), EngineText(meDiaNo)});
     CmbBxBorder->setCurrentIndex(0);
     cbNestTable = new QCheckBox(QStringLiteral("Create nested Table"), this);
     cbNestTable->setObjectName(QStringLiteral("cbNestTable"));

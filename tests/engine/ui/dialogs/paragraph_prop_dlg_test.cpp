@@ -59,7 +59,7 @@ protected:
     TWPParagraphPropDlg dialog_;
 };
 
-TWPParagraphProp& Form(QWidget& form)
+TWPParagraphProp& ParagraphForm(QWidget& form)
 {
     return dynamic_cast<TWPParagraphProp&>(form);
 }
@@ -88,7 +88,7 @@ TEST_F(ParagraphDialog, ShowsTheFixturesValuesUnderThePolishCaption)
     for (const Case& c : cases) {
         test::MoveTo(*ed_, c.par);
         test::WhenModal([&](QWidget& shown) {
-            TWPParagraphProp& form = Form(shown);
+            TWPParagraphProp& form = ParagraphForm(shown);
             EXPECT_EQ(form.windowTitle(), QStringLiteral("Format akapitu"));
             EXPECT_NEAR(form.FirstIndent->Value(), c.first, tolerance) << c.par;
             EXPECT_NEAR(form.LeftIndent->Value(), c.left, tolerance) << c.par;
@@ -116,7 +116,7 @@ TEST_F(ParagraphDialog, TypedValuesReachTheDocumentAndSurviveRtf)
 {
     test::MoveTo(*ed_, "Wyjustowany");
     test::WhenModal([](QWidget& shown) {
-        TWPParagraphProp& form = Form(shown);
+        TWPParagraphProp& form = ParagraphForm(shown);
         test::TypeInto(form.LeftIndent, QStringLiteral("1"));
         test::TypeInto(form.FirstIndent, QStringLiteral("-0,25"));
         test::TypeInto(form.RightIndent, QStringLiteral("0,5"));
@@ -171,7 +171,7 @@ TEST_F(ParagraphDialog, CancelEscapeAndEnter)
     const std::string before = Own(Par("Wcięcia"), WPAT::IndentLeft);
     for (const char* how : {"cancel", "escape"}) {
         test::WhenModal([how](QWidget& shown) {
-            TWPParagraphProp& form = Form(shown);
+            TWPParagraphProp& form = ParagraphForm(shown);
             test::TypeInto(form.LeftIndent, QStringLiteral("2"));
             if (std::string(how) == "cancel") QTest::mouseClick(form.ButCancel, Qt::LeftButton);
             else QTest::keyClick(test::EditLine(form.LeftIndent), Qt::Key_Escape);
@@ -181,7 +181,7 @@ TEST_F(ParagraphDialog, CancelEscapeAndEnter)
         EXPECT_FALSE(ed_->GetModified()) << how;
     }
     test::WhenModal([](QWidget& shown) {
-        TWPParagraphProp& form = Form(shown);
+        TWPParagraphProp& form = ParagraphForm(shown);
         test::TypeInto(form.LeftIndent, QStringLiteral("2"));
         form.cbxAlignment->setFocus();
         QTest::keyClick(form.cbxAlignment, Qt::Key_Return);
@@ -194,7 +194,7 @@ TEST_F(ParagraphDialog, AcceleratorsMoveToTheirFields)
 {
     test::MoveTo(*ed_, "Wcięcia");
     test::WhenModal([](QWidget& shown) {
-        TWPParagraphProp& form = Form(shown);
+        TWPParagraphProp& form = ParagraphForm(shown);
         QApplication::setActiveWindow(&form);
         for (const char* label : {"labLeftIndent", "labRightIndent", "labBefore", "labAlignment"}) {
             auto* text = test::Control<QLabel>(form, label);
@@ -213,7 +213,7 @@ TEST_F(ParagraphDialog, ApplyThenCancelKeepsTheChangeAndTheModifiedMark)
 {
     test::MoveTo(*ed_, "Wyjustowany");
     test::WhenModal([this](QWidget& shown) {
-        TWPParagraphProp& form = Form(shown);
+        TWPParagraphProp& form = ParagraphForm(shown);
         test::TypeInto(form.LeftIndent, QStringLiteral("0,5"));
         QTest::mouseClick(form.ButUpdate, Qt::LeftButton);
         EXPECT_EQ(Own(Par("Wyjustowany"), WPAT::IndentLeft), "720");
@@ -225,7 +225,7 @@ TEST_F(ParagraphDialog, ApplyThenCancelKeepsTheChangeAndTheModifiedMark)
 
     dialog_.AutoUpdate = true;
     test::WhenModal([](QWidget& shown) {
-        EXPECT_FALSE(Form(shown).ButUpdate->isVisible());
+        EXPECT_FALSE(ParagraphForm(shown).ButUpdate->isVisible());
         QTest::keyClick(&shown, Qt::Key_Escape);
     });
     EXPECT_FALSE(dialog_.Execute());
@@ -239,7 +239,7 @@ TEST_F(ParagraphDialog, TheTabStopsButtonShowsOnlyWithItsHandler)
     QWidget* shownForm = nullptr;
     test::WhenModal([&shownForm](QWidget& shown) {
         shownForm = &shown;
-        TWPParagraphProp& form = Form(shown);
+        TWPParagraphProp& form = ParagraphForm(shown);
         ASSERT_TRUE(form.ButOpenTabs->isVisible());
         QTest::mouseClick(form.ButOpenTabs, Qt::LeftButton);
         QTest::keyClick(&shown, Qt::Key_Escape);
@@ -257,7 +257,7 @@ TEST_F(ParagraphDialog, AMixedSelectionLeavesEachParagraphsOwnValue)
     test::Settle();
     ASSERT_TRUE(ed_->HasSelection());
     test::WhenModal([](QWidget& shown) {
-        TWPParagraphProp& form = Form(shown);
+        TWPParagraphProp& form = ParagraphForm(shown);
         EXPECT_TRUE(form.LeftIndent->Undefined());
         EXPECT_TRUE(form.LeftIndent->text().isEmpty());
         test::TypeInto(form.RightIndent, QStringLiteral("0,1"));
@@ -274,8 +274,8 @@ TEST_F(ParagraphDialog, EmptiedFieldsAndBodyRemoveTheirAttributes)
 {
     test::MoveTo(*ed_, "Wcięcia");
     test::WhenModal([](QWidget& shown) {
-        test::ChooseUnit(Form(shown).LeftIndent, QStringLiteral("<empty>"));
-        QTest::mouseClick(Form(shown).ButOK, Qt::LeftButton);
+        test::ChooseUnit(ParagraphForm(shown).LeftIndent, QStringLiteral("<empty>"));
+        QTest::mouseClick(ParagraphForm(shown).ButOK, Qt::LeftButton);
     });
     EXPECT_TRUE(dialog_.Execute());
     EXPECT_EQ(Own(Par("Wcięcia"), WPAT::IndentLeft), "none");
@@ -284,7 +284,7 @@ TEST_F(ParagraphDialog, EmptiedFieldsAndBodyRemoveTheirAttributes)
     // An outline level chosen, then "Body" takes it away again.
     test::MoveTo(*ed_, "Rozdział");
     test::WhenModal([](QWidget& shown) {
-        TWPParagraphProp& form = Form(shown);
+        TWPParagraphProp& form = ParagraphForm(shown);
         form.cbxOutlineLevel->setFocus();
         QTest::keyClick(form.cbxOutlineLevel, Qt::Key_Home);
         QTest::keyClick(form.cbxOutlineLevel, Qt::Key_Down);
@@ -294,7 +294,7 @@ TEST_F(ParagraphDialog, EmptiedFieldsAndBodyRemoveTheirAttributes)
     EXPECT_TRUE(dialog_.Execute());
     EXPECT_EQ(Own(Par("Rozdział"), WPAT::NumberLevel), "2");
     test::WhenModal([](QWidget& shown) {
-        TWPParagraphProp& form = Form(shown);
+        TWPParagraphProp& form = ParagraphForm(shown);
         EXPECT_EQ(form.cbxOutlineLevel->currentIndex(), 2);
         form.cbxOutlineLevel->setFocus();
         QTest::keyClick(form.cbxOutlineLevel, Qt::Key_Home);
@@ -311,7 +311,7 @@ TEST_F(ParagraphDialog, LineSpacingKinds)
     test::MoveTo(*ed_, "Wyjustowany");
     ed_->SetParAttr(WPAT::LineHeight, 100);
     test::WhenModal([](QWidget& shown) {
-        TWPParagraphProp& form = Form(shown);
+        TWPParagraphProp& form = ParagraphForm(shown);
         EXPECT_EQ(form.SpacingType->currentIndex(), 1);
         EXPECT_EQ(form.SpacingBetween->UnitType(), euMultiple);
         EXPECT_EQ(form.SpacingBetween->Value(), 240);
@@ -327,7 +327,7 @@ TEST_F(ParagraphDialog, LineSpacingKinds)
 
     // The empty entry takes both away; a unit picked in a length field leaves the lines alone.
     test::WhenModal([](QWidget& shown) {
-        TWPParagraphProp& form = Form(shown);
+        TWPParagraphProp& form = ParagraphForm(shown);
         form.SpacingType->setFocus();
         QTest::keyClick(form.SpacingType, Qt::Key_Home);
         EXPECT_TRUE(form.SpacingBetween->Undefined());
@@ -336,7 +336,7 @@ TEST_F(ParagraphDialog, LineSpacingKinds)
     EXPECT_TRUE(dialog_.Execute());
     EXPECT_EQ(Own(Par("Wyjustowany"), WPAT::SpaceBetween), "none");
     test::WhenModal([](QWidget& shown) {
-        TWPParagraphProp& form = Form(shown);
+        TWPParagraphProp& form = ParagraphForm(shown);
         ASSERT_EQ(form.SpacingBetween->UnitType(), euMultiple);
         test::ChooseUnit(form.LeftIndent, QString::fromStdString(VCLString(meUnitCm)));
         EXPECT_EQ(form.RightIndent->UnitType(), euCm);

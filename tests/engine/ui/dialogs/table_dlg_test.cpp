@@ -63,7 +63,7 @@ protected:
     TWPTableDlg dialog_;
 };
 
-TWPTableDialog& Form(QWidget& form)
+TWPTableDialog& TableForm(QWidget& form)
 {
     return dynamic_cast<TWPTableDialog&>(form);
 }
@@ -79,7 +79,7 @@ TEST_F(TableDialog, DefaultsUnderThePolishCaptionAndCancel)
     const size_t before = Tables().size();
     ASSERT_EQ(before, 1u);  // the fixture's 3 x 3 table
     test::WhenModal([](QWidget& shown) {
-        TWPTableDialog& form = Form(shown);
+        TWPTableDialog& form = TableForm(shown);
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Wstaw tabelę"));
         EXPECT_EQ(form.seColumns->IntValue(), 2);
         EXPECT_EQ(form.seRows->IntValue(), 2);
@@ -93,7 +93,7 @@ TEST_F(TableDialog, DefaultsUnderThePolishCaptionAndCancel)
         QTest::mouseClick(form.btnCancel, Qt::LeftButton);
     });
     EXPECT_FALSE(dialog_.Execute());
-    test::WhenModal([](QWidget& shown) { QTest::keyClick(Form(shown).seRows, Qt::Key_Escape); });
+    test::WhenModal([](QWidget& shown) { QTest::keyClick(TableForm(shown).seRows, Qt::Key_Escape); });
     EXPECT_FALSE(dialog_.Execute());
     EXPECT_EQ(Tables().size(), before);
     EXPECT_FALSE(ed_->GetModified());
@@ -109,7 +109,7 @@ TEST_F(TableDialog, WithoutItsOwnEditorNothingIsShown)
 TEST_F(TableDialog, TypedSizeAndFullWidthBySaveAndReload)
 {
     test::WhenModal([](QWidget& shown) {
-        TWPTableDialog& form = Form(shown);
+        TWPTableDialog& form = TableForm(shown);
         test::TypeInto(form.seColumns, QStringLiteral("4"));
         test::TypeInto(form.seRows, QStringLiteral("3"));
         QTest::keyClick(form.seRows, Qt::Key_Return);  // Enter presses OK
@@ -141,7 +141,7 @@ TEST_F(TableDialog, TypedSizeAndFullWidthBySaveAndReload)
 TEST_F(TableDialog, CountsAndWidthStayWithinTheirBoundsWhileTyping)
 {
     test::WhenModal([](QWidget& shown) {
-        TWPTableDialog& form = Form(shown);
+        TWPTableDialog& form = TableForm(shown);
         test::TypeInto(form.seColumns, QStringLiteral("0"));
         EXPECT_EQ(form.seColumns->IntValue(), 1);
         test::TypeInto(form.seWidth, QStringLiteral("250"));
@@ -172,7 +172,7 @@ TEST_F(TableDialog, ANarrowerTableStaysWithinTheMargins)
     for (const Case& c : cases) {
         test::MoveTo(*ed_, c.at);
         test::WhenModal([&c](QWidget& shown) {
-            TWPTableDialog& form = Form(shown);
+            TWPTableDialog& form = TableForm(shown);
             test::TypeInto(form.seWidth, QStringLiteral("60"));
             form.CmbBxAlignment->setFocus();
             QTest::keyClick(form.CmbBxAlignment, Qt::Key_Home);
@@ -202,7 +202,7 @@ TEST_F(TableDialog, NestingIsOfferedOnlyInsideATable)
     dialog_.Options = wpNestingAsInEditOptions | wpDefaultTableInTable;
     // Outside a table the box stays hidden.
     test::WhenModal([](QWidget& shown) {
-        EXPECT_FALSE(Form(shown).cbNestTable->isVisible());
+        EXPECT_FALSE(TableForm(shown).cbNestTable->isVisible());
         QTest::keyClick(&shown, Qt::Key_Escape);
     });
     EXPECT_FALSE(dialog_.Execute());
@@ -211,7 +211,7 @@ TEST_F(TableDialog, NestingIsOfferedOnlyInsideATable)
     ASSERT_TRUE(ed_->InTable());
     TParagraph* outer = ed_->ActiveTable();
     test::WhenModal([](QWidget& shown) {
-        TWPTableDialog& form = Form(shown);
+        TWPTableDialog& form = TableForm(shown);
         EXPECT_TRUE(form.cbNestTable->isVisible());
         EXPECT_TRUE(form.cbNestTable->isChecked());
         QTest::mouseClick(form.btnOk, Qt::LeftButton);
@@ -225,7 +225,7 @@ TEST_F(TableDialog, NestingIsOfferedOnlyInsideATable)
     ed_->SetEditOptions(ed_->EditOptions() & ~OptionBit(wpAllowCreateTableInTable));
     test::MoveTo(*ed_, "C3");
     test::WhenModal([](QWidget& shown) {
-        EXPECT_FALSE(Form(shown).cbNestTable->isVisible());
+        EXPECT_FALSE(TableForm(shown).cbNestTable->isVisible());
         QTest::keyClick(&shown, Qt::Key_Escape);
     });
     EXPECT_FALSE(dialog_.Execute());
