@@ -1,6 +1,5 @@
 #include "engine/ui/tab_dialog.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -16,6 +15,7 @@
 #include "engine/model/selected_text_attr.h"
 #include "engine/model/text_header.h"
 #include "engine/model/writing_mode_attr.h"
+#include "engine/ui/dialog_execute.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/radio_group.h"
 
@@ -28,19 +28,6 @@ constexpr int kItemHeight = 13;
 constexpr int32_t kMinTabDistance = 4;
 constexpr double kTwipsPerCm = 566.929;
 constexpr double kTwipsPerInch = 1440.0;
-
-// The unit every length of the dialogs shows in; a change made in one dialog holds for the next.
-TWPEditUnit displayUnit = euCm;
-
-TWPEditUnit DialogDisplayUnit()
-{
-    return displayUnit;
-}
-
-void SetDialogDisplayUnit(TWPEditUnit unit)
-{
-    displayUnit = unit;
-}
 
 // Draws each entry of the tab list through the form, on the canvas of the list's painter.
 class TTabEntryDelegate : public QStyledItemDelegate {
@@ -89,10 +76,8 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, QRec
 }  // namespace
 
 TWPTabDialog::TWPTabDialog(TWPCustomAttrDlg* dialog, TWPCustomRtfEdit* editor, QWidget* parent)
-    : TWPShadedForm(dialog, parent), editor_(editor)
+    : TWPDialogForm(dialog, "WPTabDialog", parent), editor_(editor)
 {
-    setObjectName(QStringLiteral("WPTabDialog"));
-    LocalizeGroup = "WPTDlg";
     setWindowTitle(QStringLiteral("Tabs"));
     setFixedSize(472, 300);
 
@@ -143,8 +128,11 @@ TWPTabDialog::TWPTabDialog(TWPCustomAttrDlg* dialog, TWPCustomRtfEdit* editor, Q
     connect(TabList, &QListWidget::currentRowChanged, this, [this] { ListSelectionChanged(); });
     connect(TabList, &QListWidget::itemSelectionChanged, this, [this] { ListSelectionChanged(); });
     veInsertTab->OnChange = [this](TWPValueEdit&) { InsertPositionChanged(); };
-    veTabDefault->OnUnitChange = [this](TWPValueEdit& sender) { UnitChanged(sender); };
-    veInsertTab->OnUnitChange = [this](TWPValueEdit& sender) { UnitChanged(sender); };
+    // The entries show their positions in the shared unit, which either field may change.
+    for (TWPValueEdit* field : {veTabDefault, veInsertTab}) {
+        field->OnUnitChange = [this](TWPValueEdit&) { TabList->viewport()->update(); };
+        AddMeasureField(field);
+    }
     connect(btnInsert, &QPushButton::clicked, this, [this] { InsertClick(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { DeleteClick(); });
     connect(btnDeleteAll, &QPushButton::clicked, this, [this] { DeleteAllClick(); });
@@ -159,7 +147,7 @@ TWPCustomRtfEdit* TWPTabDialog::Editor() const
 
 void TWPTabDialog::showEvent(QShowEvent* event)
 {
-    TWPShadedForm::showEvent(event);
+    TWPDialogForm::showEvent(event);
     // Filled once: coming back to the form must not bring back stops the user deleted.
     if (!filled_) FormActivate();
 }
@@ -168,9 +156,6 @@ void TWPTabDialog::FormActivate()
 {
     filled_ = true;
     TWPCustomRtfEdit* ed = Editor();
-    const TWPEditUnit unit = DialogDisplayUnit();
-    veTabDefault->SetUnitType(unit);
-    veInsertTab->SetUnitType(unit);
     if (ed) {
         veTabDefault->SetIntValue(ed->Header().DefaultTabstop());
         TWPRTFDataCursor& cursor = ed->TextCursor();
@@ -249,15 +234,6 @@ void TWPTabDialog::InsertPositionChanged()
     btnInsert->setEnabled(free);
 }
 
-void TWPTabDialog::UnitChanged(TWPValueEdit& sender)
-{
-    const TWPEditUnit unit = sender.UnitType();
-    SetDialogDisplayUnit(unit);
-    for (TWPValueEdit* edit : {veTabDefault, veInsertTab})
-        if (edit != &sender && edit->UnitType() != unit) edit->SetUnitType(unit);
-    TabList->viewport()->update();
-}
-
 void TWPTabDialog::InsertClick()
 {
     if (veInsertTab->text().trimmed().isEmpty()) return;
@@ -315,20 +291,11 @@ void TWPTabDialog::OkClick()
     accept();
 }
 
-void TWPTabDialog::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    TWPShadedForm::keyPressEvent(event);
-}
-
 void TWPTabDialog::done(int result)
 {
     entries_.clear();
     TabList->clear();
-    TWPShadedForm::done(result);
+    TWPDialogForm::done(result);
 }
 
 void TWPTabDialog::PaintEntry(TCanvas& canvas, const TRect& rect, const TWPTabDlgPrp& entry) const
@@ -352,7 +319,7 @@ void TWPTabDialog::PaintEntry(TCanvas& canvas, const TRect& rect, const TWPTabDl
         case 4: line(x + 4, y + 1, x + 4, b - 1); return;
         default: return;
     }
-    const QString text = DialogDisplayUnit() == euCm
+    const QString text = GlobalValueUnit() == euCm
         ? QString::asprintf("%8.2f cm", entry.Position / kTwipsPerCm)
         : QString::asprintf("%8.2f in", entry.Position / kTwipsPerInch);
     canvas.SetBkMode(TRANSPARENT);
@@ -363,14 +330,9 @@ TWPTabDlg::TWPTabDlg(QObject* parent) : TWPCustomAttrDlg(parent) { }
 
 bool TWPTabDlg::Execute()
 {
-    TWPCustomRtfEdit* ed = EditBox();
-    if (!ed) return false;
-    if (!CanModify()) return false;
-    TWPTabDialog form(this, ed);
-    bool ok = false;
-    if (BeforeExecute(&form)) ok = form.exec() == QDialog::Accepted;
-    if (!ok) ed->SetModified(EditBoxWasModified);
-    return ok;
+    TWPDialogSteps steps;
+    steps.MakeForm = [this](TWPCustomRtfEdit* editor) { return std::make_unique<TWPTabDialog>(this, editor); };
+    return ExecuteAttrDialog(*this, steps);
 }
 
 }  // namespace ov

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/editor/custom_attr_dlg.h"
-#include "engine/editor/localize_form.h"
+#include "engine/ui/dialog_form.h"
 #include "engine/model/edit_unit.h"
 
 class QLabel;
@@ -33,7 +33,7 @@ struct TWPTabDlgPrp {
     int32_t FillColor = 0;
 };
 
-class TWPTabDialog : public TWPShadedForm {
+class TWPTabDialog : public TWPDialogForm {
 public:
     TWPTabDialog(TWPCustomAttrDlg* dialog, TWPCustomRtfEdit* editor, QWidget* parent = nullptr);
 
@@ -58,7 +58,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
 
 private:
@@ -67,7 +66,6 @@ private:
     void ListSelectionChanged();
     void GroupClicked();
     void InsertPositionChanged();
-    void UnitChanged(TWPValueEdit& sender);
     void InsertClick();
     void DeleteClick();
     void DeleteAllClick();

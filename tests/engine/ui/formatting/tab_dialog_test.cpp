@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "engine/editor/value_edit.h"
@@ -17,6 +18,7 @@
 #include "platform/gfx/recording_canvas.h"
 #include "platform/qt/radio_group.h"
 #include "tests/engine/editor/rich_text_support.h"
+#include "tests/engine/ui/dialogs/dialog_test_support.h"
 #include "tests/engine/ui/formatting/dialog_test_support.h"
 
 namespace ov {
@@ -282,10 +284,44 @@ TEST_F(TabDialog, TheUnitFollowsAndEntriesAreDrawnByKind)
     EXPECT_NE(canvas.LogText().find("TextOut 16,0 \"    5.00 cm\""), std::string::npos) << canvas.LogText();
 }
 
+// The fixture's tab paragraph, made by another program: the list shows the stops its script
+// asked for, and OK sets them again unchanged, also through RTF.
+TEST_F(TabDialog, ShowsTheFixturesStopsAndKeepsThemOnOk)
+{
+    ASSERT_TRUE(ed_->LoadFromFile(test::DialogsData("dialogs.rtf")));
+    test::Settle();
+    std::vector<Stop> want;
+    const auto oracle = test::DialogsOracle();
+    const std::map<std::string, int32_t> kinds = {{"left", 0}, {"right", 1}, {"center", 2}, {"decimal", 3}};
+    const std::map<std::string, int32_t> fills = {{"none", 0}, {"dots", 1}, {"line", 4}};
+    for (auto [it, end] = oracle.equal_range("Tabulatory.tab"); it != end; ++it) {
+        std::istringstream words(it->second);
+        std::string kind, fill;
+        int32_t position = 0;
+        words >> position >> kind >> fill;
+        want.push_back({position, kinds.at(kind), fills.at(fill)});
+    }
+    ASSERT_EQ(want.size(), 4u);
+    EXPECT_TRUE(Run("Tabulatory", [&](TWPTabDialog& f) {
+        ASSERT_EQ(f.Entries().size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(f.Entries()[i].Position, want[i].position) << i;
+            EXPECT_EQ(f.Entries()[i].Kind, want[i].kind) << i;
+            EXPECT_EQ(f.Entries()[i].Fill, want[i].fill) << i;
+        }
+        test::Shot(f, "tab_dialog_fixture");
+        QTest::mouseClick(f.btnOk, Qt::LeftButton);
+    }));
+    EXPECT_EQ(StopsOf(*ed_, "Tabulatory"), want);
+    EXPECT_EQ(StopsOf(*Reloaded(), "Tabulatory"), want);
+}
+
 TEST_F(TabDialog, WithoutAnEditorNothingShows)
 {
+    ed_.reset();  // nor a last activated one
     TWPTabDlg lone;
     EXPECT_FALSE(lone.Execute());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace
