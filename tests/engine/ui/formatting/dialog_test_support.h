@@ -55,6 +55,8 @@ bool RunModal(const std::function<bool()>& run, const std::function<void(Form&)>
 
 inline void Shot(QWidget& widget, const std::string& name)
 {
+    // Controls the store's texts made at the first show appear once the queued events run.
+    QApplication::processEvents();
     widget.grab().save(QString::fromStdString(TestOutputFolder() + "/" + name + ".png"));
 }
 
