@@ -6,3 +6,6 @@ ov_add_benchmark(bench_editor_actions SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/editor
 target_compile_definitions(bench_editor_actions PRIVATE OV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
 # The formatting tool bar: a caret move updating the six boxes of a tool panel.
 ov_add_benchmark(bench_tool_bar SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tool_bar_bench.cpp DEPS ov_ui)
+# The formatting dialogs: the tab stops dialog opened, filled and closed, and its OK over 1,000 to
+# 100,000 selected paragraphs.
+ov_add_benchmark(bench_format_dialogs SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/format_dialogs_bench.cpp DEPS ov_ui)
