@@ -1,14 +1,13 @@
 #include "engine/editor/gutter_images.h"
 
+#include "engine/editor/picture_colours.h"
+
 namespace ov {
 
 namespace {
 
-constexpr uint32_t kClear = 0x00000000;
-constexpr uint32_t kBlack = MakeArgb(255, 0, 0, 0);
-constexpr uint32_t kDark = MakeArgb(255, 64, 64, 64);
-constexpr uint32_t kGrey = MakeArgb(255, 150, 150, 150);
-constexpr uint32_t kWhite = MakeArgb(255, 255, 255, 255);
+using namespace picture_colours;
+
 constexpr uint32_t kBlue = MakeArgb(255, 30, 80, 160);
 constexpr uint32_t kGold = MakeArgb(255, 190, 140, 20);
 constexpr uint32_t kNote = MakeArgb(255, 250, 230, 110);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/formats/object_factory.h"
+#include "engine/model/engine_tables.h"
 #include "engine/model/image_object.h"
 #include "engine/model/mail_merge.h"
 #include "engine/model/rtf_plain_text.h"
@@ -32,11 +33,6 @@ bool InList(const TStringList& list, const std::string& name)
 bool IsRTFText(const std::string& text)
 {
     return text.compare(0, 5, "{\\rtf") == 0;
-}
-
-int32_t MulDiv(int32_t a, int32_t b, int32_t c)
-{
-    return int32_t((int64_t(a) * b + c / 2) / c);
 }
 
 // The editor's merge callback as this provider sets it: a named type, so that a provider can

@@ -1,20 +1,20 @@
 #include "engine/editor/ruler_mark_pictures.h"
 
+#include "engine/editor/picture_colours.h"
+
 #include <algorithm>
 
 namespace ov {
 
 namespace {
 
-constexpr uint32_t kClear = 0;
-constexpr uint32_t kBlack = MakeArgb(255, 0, 0, 0);
-constexpr uint32_t kDark = MakeArgb(255, 64, 64, 64);
+using namespace picture_colours;
+
 constexpr uint32_t kFace = MakeArgb(255, 212, 208, 200);
-constexpr uint32_t kDimLine = MakeArgb(255, 150, 150, 150);
+constexpr uint32_t kDimLine = kGrey;
 constexpr uint32_t kDimFill = MakeArgb(255, 226, 226, 226);
 constexpr uint32_t kBlueLine = MakeArgb(255, 0, 40, 140);
 constexpr uint32_t kBlueFill = MakeArgb(255, 120, 170, 235);
-constexpr uint32_t kWhite = MakeArgb(255, 255, 255, 255);
 
 // One cell of the strip: pixels relative to its top-left corner, clipped to the cell.
 class Cell {

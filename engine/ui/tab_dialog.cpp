@@ -23,7 +23,7 @@ namespace ov {
 
 namespace {
 
-constexpr int kItemHeight = 13;
+constexpr int kTabItemHeight = 13;
 // Entries closer than this to the typed position make it a duplicate.
 constexpr int32_t kMinTabDistance = 4;
 constexpr double kTwipsPerCm = 566.929;
@@ -49,7 +49,7 @@ public:
         painter->restore();
     }
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {100, kItemHeight}; }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {100, kTabItemHeight}; }
 
 private:
     TWPTabDialog* form_;

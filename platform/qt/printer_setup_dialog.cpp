@@ -16,16 +16,11 @@ namespace ov {
 
 namespace {
 
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
 // "A4 (210 × 297 mm)": the paper's name and its upright size.
 QString PaperText(const TPaperInfo& paper)
 {
     return QStringLiteral("%1 (%2 × %3 mm)")
-        .arg(Q(paper.Name))
+        .arg(QString::fromStdString(paper.Name))
         .arg(QString::number(paper.Width / 10.0, 'f', paper.Width % 10 ? 1 : 0))
         .arg(QString::number(paper.Height / 10.0, 'f', paper.Height % 10 ? 1 : 0));
 }
@@ -38,8 +33,8 @@ TPrinterSetupDialog::TPrinterSetupDialog(TPrinterService& printer, QWidget* pare
     setWindowTitle(QStringLiteral("Ustawienia drukarki"));
     printerBox_ = new QComboBox;
     printerBox_->setObjectName(QStringLiteral("printer"));
-    for (const std::string& name : printer.Printers()) printerBox_->addItem(Q(name));
-    printerBox_->setCurrentIndex(printerBox_->findText(Q(startPrinter_)));
+    for (const std::string& name : printer.Printers()) printerBox_->addItem(QString::fromStdString(name));
+    printerBox_->setCurrentIndex(printerBox_->findText(QString::fromStdString(startPrinter_)));
     auto* printerGroup = new QGroupBox(QStringLiteral("Drukarka"));
     auto* printerForm = new QFormLayout(printerGroup);
     printerForm->addRow(QStringLiteral("&Nazwa:"), printerBox_);

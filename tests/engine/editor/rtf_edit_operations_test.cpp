@@ -27,10 +27,7 @@ namespace {
 using test::Settle;
 using test::ShownEditor;
 
-std::string Dump(TWPCustomRtfEdit& ed)
-{
-    return test::DumpDocument(*ed.RTFData());
-}
+using test::input::Dump;
 
 // The text of every paragraph that holds text, joined by "|"; the opening marker of a pair
 // shows as "<", the closing one as ">", any other object as "#".
