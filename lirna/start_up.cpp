@@ -25,13 +25,6 @@ void SetLirnaSettingsFile()
 
 void StartWordEngine() { WPEditorStartup(); }
 
-std::vector<std::string> AbsoluteArguments(int argc, char* argv[])
-{
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) files.push_back(AbsoluteFileName(argv[i]));
-    return files;
-}
-
 int RunInstallerMode(int argc, char* argv[])
 {
     const std::string mode = argc > 1 ? argv[1] : "";

@@ -2,9 +2,6 @@
 // engine, the main window and the files named on the command line.
 #pragma once
 
-#include <string>
-#include <vector>
-
 namespace ov::lirna {
 
 inline constexpr const char* kAppTitle = "Orvella LIRNA";
@@ -13,8 +10,6 @@ inline constexpr const char* kAppTitle = "Orvella LIRNA";
 void SetLirnaSettingsFile();
 // Starts the word engine, its formats and the editor's environment once.
 void StartWordEngine();
-// Every argument after the program made an absolute file name.
-std::vector<std::string> AbsoluteArguments(int argc, char* argv[]);
 // "ASSOCIATE TextCommand WorkbookCommand" or "UNASSOCIATE" as the first argument: registers or
 // removes the suite's file types without a window and returns 0; -1 for any other start.
 int RunInstallerMode(int argc, char* argv[]);

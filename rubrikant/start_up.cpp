@@ -39,13 +39,6 @@ void StartWordEngine()
     (void)started;
 }
 
-std::vector<std::string> AbsoluteArguments(int argc, char* argv[])
-{
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) files.push_back(AbsoluteFileName(argv[i]));
-    return files;
-}
-
 int RunRubrikant(int argc, char* argv[])
 {
     // Relative names are taken against the folder the program was started in, before anything

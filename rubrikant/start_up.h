@@ -2,17 +2,12 @@
 // splash, the main window and the files named on the command line.
 #pragma once
 
-#include <string>
-#include <vector>
-
 namespace ov::rubrikant {
 
 // Sets the settings file to "rubrikant.ini" in the per-user folder, creating the folder.
 void SetRubrikantSettingsFile();
 // Starts the word engine and its formats once (the splash and the about box read RTF).
 void StartWordEngine();
-// Every argument after the program made an absolute file name.
-std::vector<std::string> AbsoluteArguments(int argc, char* argv[]);
 // The whole program: returns its exit code.
 int RunRubrikant(int argc, char* argv[]);
 

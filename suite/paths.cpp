@@ -78,4 +78,11 @@ std::string AbsoluteFileName(const std::string& path)
     return (current / path).lexically_normal().string();
 }
 
+std::vector<std::string> AbsoluteArguments(int argc, char* argv[])
+{
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) files.push_back(AbsoluteFileName(argv[i]));
+    return files;
+}
+
 }  // namespace ov

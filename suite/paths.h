@@ -41,5 +41,8 @@ std::string ExpandLongPath(const std::string& path);
 // The path made absolute against the current folder, without resolving links; an absolute
 // path comes back unchanged.
 std::string AbsoluteFileName(const std::string& path);
+// The program's arguments after its name, each made absolute: a program takes them so at its
+// start, before anything could change the current folder.
+std::vector<std::string> AbsoluteArguments(int argc, char* argv[]);
 
 }  // namespace ov

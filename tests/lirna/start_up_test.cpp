@@ -9,6 +9,7 @@
 
 #include "lirna/main_form.h"
 #include "lirna/start_up.h"
+#include "suite/paths.h"
 #include "suite/store.h"
 #include "tests/lirna/lirna_test_support.h"
 #include "tests/platform/qt/qt_test_support.h"
