@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/editor_bench_app.h"
 #include "engine/editor/editor_action.h"
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/rich_text.h"
@@ -23,20 +24,6 @@
 using namespace ov;
 
 namespace {
-
-void StartProgram()
-{
-    static int argc = 1;
-    static char name[] = "bench_editor_actions";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        auto* made = new QApplication(argc, argv);
-        WPEditorStartup();
-        return made;
-    }();
-    (void)app;
-}
 
 void Settle()
 {
@@ -70,7 +57,7 @@ struct TActionWindow {
 
 void BM_IdleUpdateOf87Actions(benchmark::State& state)
 {
-    StartProgram();
+    bench::EnsureEditorApp();
     TActionWindow w;
     TActionIdleUpdater* updater = TActionIdleUpdater::Instance();
     bool flip = false;
@@ -90,7 +77,7 @@ void BM_IdleUpdateOf87Actions(benchmark::State& state)
 // command table with every live action takes its texts. Timed: the last step alone.
 void BM_LocalizeActionStrings(benchmark::State& state)
 {
-    StartProgram();
+    bench::EnsureEditorApp();
     TActionWindow w;
     TWPLanguageControl store;
     store.LoadFromFile(TWPLanguageControl::ShippedFileName());

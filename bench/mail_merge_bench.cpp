@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/editor_bench_app.h"
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/mm_data_provider.h"
 #include "engine/editor/rich_text.h"
@@ -17,20 +18,9 @@
 namespace ov {
 namespace {
 
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "bench_mail_merge";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-    WPEditorStartup();
-}
-
 void MergeEveryRecord(benchmark::State& state)
 {
-    EnsureApp();
+    bench::EnsureEditorApp();
     const int32_t records = int32_t(state.range(0));
     static const char* const kNames[] = {"Imię", "Nazwisko", "Ulica", "Miasto", "Kod", "Opis"};
     TMemoryTable table;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/cold_process.h"
+#include "bench/editor_bench_app.h"
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/par_style_collection.h"
 #include "engine/editor/rtf_edit.h"
@@ -87,13 +88,7 @@ void WriteSectioned(benchmark::State& state)
 // The CSS form's declarations come from an editor's document: its sheet holds the styles.
 void WriteCSS(benchmark::State& state)
 {
-    static int argc = 1;
-    static char name[] = "bench_style_files";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-    WPEditorStartup();
+    bench::EnsureEditorApp();
     auto editor = TWPCustomRtfEdit::CreateWindowless();
     TWPStyleCollection c;
     TMemoryStream in;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/editor_bench_app.h"
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/rich_text.h"
 #include "engine/model/data_cursor.h"
@@ -25,20 +26,6 @@
 using namespace ov;
 
 namespace {
-
-void StartProgram()
-{
-    static int argc = 1;
-    static char name[] = "bench_tool_bar";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        auto* made = new QApplication(argc, argv);
-        WPEditorStartup();
-        return made;
-    }();
-    (void)app;
-}
 
 // A document with the given number of paragraph styles and two differently formatted
 // paragraphs using two of them.
@@ -55,7 +42,7 @@ std::string Document(int styles)
 
 void CaretMoveUpdatesBoxes(benchmark::State& state)
 {
-    StartProgram();
+    bench::EnsureEditorApp();
     const int fonts = int(state.range(0));
     std::vector<TInstalledFontFamily> families;
     for (int i = 0; i < fonts - 2; ++i) families.push_back({"Czcionka " + std::to_string(i), i % 3 != 0});
