@@ -1,5 +1,6 @@
 // What the formatting dialogs' tests share: the modal form as a person meets it (a timer acts on
-// the active modal window), the named controls, the fixture document and the values it holds.
+// the active modal window), the named controls, the shipped Polish texts, screenshots, the fixture
+// document and the values it holds.
 #pragma once
 
 #include <QAbstractSpinBox>
@@ -15,11 +16,14 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/editor/localization_interface.h"
 #include "engine/editor/value_edit.h"
 #include "tests/engine/editor/editor_test_support.h"
+#include "tests/engine/ui/language_test_support.h"
 
 namespace ov::test {
 
@@ -36,6 +40,46 @@ inline void WhenModal(const std::function<void(QWidget& form)>& act, int triesLe
         if (triesLeft > 0) WhenModal(act, triesLeft - 1);
         else ADD_FAILURE() << "no modal form was shown";
     });
+}
+
+// The shipped Polish texts for the forms made from now on. The store lives for the whole test
+// program, as the word processor keeps it; a fixture that put its own store away gets it back.
+inline void UsePolishTexts()
+{
+    static std::unique_ptr<TWPLanguageControl> store = ShippedStore();
+    SetGlobalLocalization(std::make_unique<TWPLocalizationInterface>(store.get()));
+    SetLocalizeOnCreate(true);
+}
+
+// Calls run (which shows a form modally) and, once Form is the active modal window, acts on it.
+// act must close the form. Returns run's result.
+template <class Form>
+bool RunModal(const std::function<bool()>& run, const std::function<void(Form&)>& act)
+{
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = dynamic_cast<Form*>(QApplication::activeModalWidget());
+        EXPECT_NE(form, nullptr) << "no form of the expected class is shown";
+        if (!form) return;
+        acted = true;
+        // Accelerators reach only the active window.
+        QApplication::setActiveWindow(form);
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        act(*form);
+        // A failed assertion inside act returns early; the form must still close.
+        if (form->isVisible()) form->reject();
+    });
+    const bool result = run();
+    EXPECT_TRUE(acted);
+    return result;
+}
+
+inline void Shot(QWidget& widget, const std::string& name)
+{
+    // Controls the store's texts made at the first show appear once the queued events run.
+    QApplication::processEvents();
+    widget.grab().save(QString::fromStdString(TestOutputFolder() + "/" + name + ".png"));
 }
 
 // The named control of the form, or a failed test.

@@ -19,7 +19,6 @@
 #include "platform/qt/radio_group.h"
 #include "tests/engine/editor/rich_text_support.h"
 #include "tests/engine/ui/dialogs/dialog_test_support.h"
-#include "tests/engine/ui/formatting/dialog_test_support.h"
 
 namespace ov {
 namespace {
