@@ -64,8 +64,7 @@ private:
 
 void ShowConverterPageUnreachable()
 {
-    Dialogs().MessageBox(nullptr, "Zestaw konwerterów dostępny jest na stronie domowej pakietu Orvella.",
-                         "Nie można wywołać połączenia internetowego", TMsgIcon::Warning, TMsgButtons::Ok);
+    Dialogs().MessageBox(nullptr, kNoBrowserMessage, kNoBrowserCaption, TMsgIcon::Warning, TMsgButtons::Ok);
 }
 
 // The converter failed: Yes opens the converter page (opened tells whether it did).

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "suite/converter_pack.h"
+
 namespace ov {
 class TParagraph;
 class TWPCustomRtfEdit;
@@ -20,8 +22,6 @@ namespace ov::lirna {
 inline constexpr const char* kSaveDialogFilter =
     "Rich Text Format (*.rtf)|*.rtf|Plik tekstowy ANSI (*.txt)|*.txt|Word 97-2002 & 6.0/95 (*.doc)|*.doc|"
     "Dokument HTML (*.html)|*.html|Works 2000 (*.wps)|*.wps";
-// Where the converter pack can be downloaded.
-inline constexpr const char* kConverterPackUrl = "https://www.orvella.pl/konwertery";
 
 // What saving reads of the settings of section "main".
 struct TSaveSettings {

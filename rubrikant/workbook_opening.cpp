@@ -259,7 +259,7 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
             TOpeningResult ending = closed();
             if (Dialogs().MessageBox(parent, kNoConvertersMessage, kNoConvertersCaption, TMsgIcon::Error,
                                      TMsgButtons::YesNo) == TMsgResult::Yes &&
-                !DesktopOpener().OpenUrl(kConvertersUrl))
+                !DesktopOpener().OpenUrl(kConverterPackUrl))
                 Dialogs().MessageBox(parent, kNoBrowserMessage, kNoBrowserCaption, TMsgIcon::Warning, TMsgButtons::Ok);
             return ending;
         } catch (const ov::Exception& e) {

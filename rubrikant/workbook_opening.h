@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/format_settings.h"
+#include "suite/converter_pack.h"
 
 class QEvent;
 class QWidget;
@@ -25,15 +26,6 @@ inline constexpr const char* kConvertedExt = ".converted";
 inline constexpr const char* kOpeningStatus = "Trwa ładowanie dokumentu. Inicjalizowanie konwertera...";
 inline constexpr const char* kCancelQuestion = "Czy chcesz anualować ładowanie dokumentu ?";
 inline constexpr const char* kCancelCaption = "Trwa ładowanie dokumentu...";
-inline constexpr const char* kNoConvertersCaption = "Brak wymaganych konwerterów";
-inline constexpr const char* kNoConvertersMessage =
-    "Ładowanie dokumentu nie powiodło się z powodu braku wymaganych konwerterów.\r\n"
-    "Aby rozwiązać problem należy pobrać i zainstalować zestaw konwerterów.\r\n\r\n"
-    "Czy chcesz teraz pobrać zestaw konwerterów ?";
-inline constexpr const char* kNoBrowserCaption = "Nie można wywołać połączenia internetowego";
-inline constexpr const char* kNoBrowserMessage = "Zestaw konwerterów dostępny jest na stronie domowej pakietu Orvella.";
-// Where the user is sent for the converters the opening needs.
-inline constexpr const char* kConvertersUrl = "https://www.orvella.pl/konwertery";
 // The caption of errors shown as they come (a conversion that failed).
 inline constexpr const char* kErrorCaption = "Rubrikant";
 

@@ -265,7 +265,7 @@ TEST_F(Opening, WithoutTheSuiteTheUserIsSentForConverters)
         EXPECT_EQ(dialogs->Questions()[0].Icon, TMsgIcon::Error);
         EXPECT_EQ(dialogs->Questions()[0].Buttons, TMsgButtons::YesNo);
         if (c.Answer == TMsgResult::Yes)
-            EXPECT_EQ(desktop.Opened, std::vector<std::string> {std::string("url:") + kConvertersUrl});
+            EXPECT_EQ(desktop.Opened, std::vector<std::string> {std::string("url:") + kConverterPackUrl});
         else
             EXPECT_TRUE(desktop.Opened.empty());
         if (c.Questions == 2) {
