@@ -587,19 +587,31 @@ TEST_F(BorderDialog, UpdateAppliesAsOneUndoStepAndCancelKeepsIt)
     }));
 }
 
-TEST_F(BorderDialog, ASelectionGetsTheBordersOnEveryParagraph)
+TEST_F(BorderDialog, ASelectionShowsWhatItsParagraphsShareAndKeepsTheRest)
 {
+    // Dotted at the bottom, red at the left, a grey box: they share no side, kind or shading.
+    const std::string dotted = OwnBorders(Par("Kropkowana")), red = OwnBorders(Par("Kolorowa"));
     test::MoveTo(*ed_, "Kropkowana");
+    QTest::keyClick(ed_.get(), Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(ed_.get(), Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(ed_.get(), Qt::Key_End, Qt::ShiftModifier);
     test::Settle();
     ASSERT_TRUE(ed_->HasSelection());
     EXPECT_TRUE(test::RunModal<TWPParagraphBord>([this] { return dialog_.Execute(); }, [](TWPParagraphBord& f) {
+        for (QCheckBox* box : {f.btnTop, f.btnLeft, f.btnRight, f.btnBottom, f.drBox, f.Ndouble, f.Dotted})
+            EXPECT_EQ(box->checkState(), Qt::PartiallyChecked) << box->objectName().toStdString();
+        EXPECT_TRUE(f.vePenWidth->Undefined());
+        EXPECT_EQ(f.cbxShading->currentIndex(), -1);
         ClickUntil(f.btnTop, Qt::Checked);
         QTest::mouseClick(f.btnOk, Qt::LeftButton);
     }));
     EXPECT_EQ(Par("Kropkowana")->GetAttrDef(WPAT::BorderFlags, 0), 2 | 8);
     EXPECT_EQ(Par("Kolorowa")->GetAttrDef(WPAT::BorderFlags, 0), 1 | 2);
+    EXPECT_EQ(Par("Ramka")->GetAttrDef(WPAT::BorderFlags, 0), 512 | 2);
+    // Apart from the top side, each keeps its own.
+    EXPECT_EQ(OwnBorders(Par("Kropkowana")), dotted.substr(0, dotted.rfind("flags=")) + "flags=10");
+    EXPECT_EQ(OwnBorders(Par("Kolorowa")), red.substr(0, red.rfind("flags=")) + "flags=3");
+    EXPECT_EQ(Par("Ramka")->GetAttrDef(WPAT::BGColor, 0), grey_);
 }
 
 TEST_F(BorderDialog, WithoutAnEditorNothingShows)
