@@ -536,6 +536,7 @@ TEST_F(BorderDialog, InATableCellTheBorderGoesToTheCellAndDrawBoxHides)
     TParagraph* cell = Par("B2")->Cell();
     ASSERT_NE(cell, nullptr);
     const std::string neighbour = OwnBorders(Par("B1")->Cell());
+    const std::string before = OwnBorders(cell);
     EXPECT_TRUE(Run("B2", [](TWPParagraphBord& f) {
         EXPECT_FALSE(f.drBox->isVisible());
         ClickUntil(f.btnTop, Qt::Checked);
@@ -555,6 +556,9 @@ TEST_F(BorderDialog, InATableCellTheBorderGoesToTheCellAndDrawBoxHides)
     reread->GetBorder(border, true, true);
     EXPECT_EQ(border.Sides & 15, 10);
     EXPECT_EQ(border.Widths[1], 40);
+    // The cell's change undoes as one step (undo gives the paragraphs new objects).
+    ASSERT_TRUE(ed_->Undo());
+    EXPECT_EQ(OwnBorders(Par("B2")->Cell()), before);
 }
 
 TEST_F(BorderDialog, UpdateAppliesAsOneUndoStepAndCancelKeepsIt)
