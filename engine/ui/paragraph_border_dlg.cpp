@@ -83,6 +83,14 @@ TWPValueEdit* NewPointEdit(QWidget* parent, const char* name, QRect where)
     // Points only: the unit is not offered for a change.
     edit->AvailableUnits = 0;
     edit->AllowUndefined = true;
+    // Widths and distances read from files need not be whole points; their fraction shows, so
+    // that the text reads back as the length it was.
+    edit->OnFormatValue = [](TWPValueEdit& sender, TWPEditUnit unit, int32_t value, QString& text) {
+        if (unit != euPt || value % 20 == 0) return;
+        QString number = QString::number(value / 20.0, 'f', 2);
+        while (number.endsWith(QLatin1Char('0'))) number.chop(1);
+        text = number.replace(QLatin1Char('.'), sender.DecimalSeparator()) + QStringLiteral(" pt");
+    };
     edit->setGeometry(where);
     return edit;
 }
@@ -273,8 +281,6 @@ void TWPParagraphBord::Load()
     veSpace->SetUndefined(true);
     cpxShadingValue->SetUndefined(true);
     vePenWidth->setEnabled(true);
-    loadedWidth_ = {};
-    loadedSpace_ = {};
     TWPCustomRtfEdit* editor = Editor();
     drBox->setVisible(!editor || !editor->InTable());
     if (auto* rich = dynamic_cast<TWPCustomRichText*>(editor)) cbxShading->SetEditor(rich);
@@ -309,9 +315,9 @@ void TWPParagraphBord::LoadFrom(TWPTextStyle& par, bool whole)
         // A width or distance shows only when all four sides have it, whether from their own
         // attribute or the common one: applying a shown value gives it to every side.
         const int32_t width = CommonSideValue(par, kSideWidths, WPAT::BorderWidth);
-        if (width >= 0) ShowLength(vePenWidth, loadedWidth_, width);
+        if (width >= 0) vePenWidth->SetValue(width);
         const int32_t space = CommonSideValue(par, kSidePaddings, WPAT::PaddingAll);
-        if (space >= 0) ShowLength(veSpace, loadedSpace_, space);
+        if (space >= 0) veSpace->SetValue(space);
         if (IsChecked(Dotted)) vePenWidth->setEnabled(false);
     }
     int32_t colour = 0;
@@ -320,18 +326,6 @@ void TWPParagraphBord::LoadFrom(TWPTextStyle& par, bool whole)
     else if (whole) cbxShading->SelectValue(0);
     int32_t shading = 0;
     if (par.GetOwnAttr(WPAT::ShadingValue, shading)) cpxShadingValue->SetValue(shading);
-}
-
-void TWPParagraphBord::ShowLength(TWPValueEdit* field, TLoadedLength& loaded, int32_t value)
-{
-    field->SetValue(value);
-    loaded = {field->text(), value};
-}
-
-int32_t TWPParagraphBord::LengthOf(TWPValueEdit* field, const TLoadedLength& loaded)
-{
-    if (!loaded.Text.isEmpty() && field->text() == loaded.Text) return loaded.Value;
-    return field->Value();
 }
 
 uint32_t TWPParagraphBord::PaletteColor(int32_t index) const
@@ -424,7 +418,7 @@ void TWPParagraphBord::DottedClick()
     reacting_ = true;
     if (IsChecked(Dotted)) {
         Ndouble->setCheckState(Qt::PartiallyChecked);
-        if (!vePenWidth->Undefined() && LengthOf(vePenWidth, loadedWidth_) > kMaxDottedWidth)
+        if (!vePenWidth->Undefined() && vePenWidth->Value() > kMaxDottedWidth)
             vePenWidth->SetValue(kMaxDottedWidth);
         vePenWidth->setEnabled(false);
     } else {
@@ -485,7 +479,7 @@ bool TWPParagraphBord::WriteTo(TWPAbstractCharAttrInterface& target)
     if (!cpxShadingValue->Undefined()) target.SetParAttr(WPAT::ShadingValue, cpxShadingValue->Value());
 
     if (!veSpace->Undefined()) {
-        const int32_t space = LengthOf(veSpace, loadedSpace_);
+        const int32_t space = veSpace->Value();
         target.DeleteParAttr(WPAT::PaddingAll);
         for (int32_t id : kSidePaddings) target.SetParAttr(id, space);
         spaced = true;
@@ -512,7 +506,7 @@ bool TWPParagraphBord::WriteTo(TWPAbstractCharAttrInterface& target)
     else if (IsChecked(Dotted)) target.SetParAttr(WPAT::BorderType, kDottedLine);
 
     if (!vePenWidth->Undefined()) {
-        const int32_t width = LengthOf(vePenWidth, loadedWidth_);
+        const int32_t width = vePenWidth->Value();
         for (int32_t id : kSideWidths) target.DeleteParAttr(id);
         target.SetParAttr(WPAT::BorderWidth, width);
     }

@@ -63,21 +63,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // A length shown in whole points reads back rounded; what the paragraph held is written
-    // back unless the user changed the text.
-    struct TLoadedLength {
-        QString Text;
-        int32_t Value = 0;
-    };
-
     void Load();
     // The attribute writes of Update; True when a distance to the text changed.
     bool WriteTo(TWPAbstractCharAttrInterface& target);
     // whole: the attributes of one paragraph, where a missing one means none; else what a
     // selection shares, where a missing one may differ between its paragraphs.
     void LoadFrom(TWPTextStyle& par, bool whole);
-    void ShowLength(TWPValueEdit* field, TLoadedLength& loaded, int32_t value);
-    int32_t LengthOf(TWPValueEdit* field, const TLoadedLength& loaded);
     uint32_t PaletteColor(int32_t index) const;
     int32_t ShadingIndex() const;
     void PickColor(TWPBorderColorButton* button);
@@ -89,7 +80,6 @@ private:
     void ShowUndo();
 
     QPointer<QWidget> editor_;
-    TLoadedLength loadedWidth_, loadedSpace_;
     bool loaded_ = false;
     bool reacting_ = false;
 };

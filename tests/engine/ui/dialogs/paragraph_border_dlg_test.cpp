@@ -398,13 +398,14 @@ TEST_F(BorderDialog, DifferentSideWidthsShowNoWidthAndKeepTheirWidths)
     EXPECT_EQ(OwnBorders(par), "width=60 flags=13");
 }
 
-TEST_F(BorderDialog, AWidthOrDistanceOutsideWholePointsIsKeptUnlessChanged)
+TEST_F(BorderDialog, AWidthOrDistanceBetweenWholePointsShowsAndIsKept)
 {
-    // Half a point wide and 0.05 in (3.6 pt) from the text show as whole points.
+    // Half a point wide and 0.05 in (3.6 pt) from the text, as the file has them.
     TParagraph* par = Par("Ramka");
     EXPECT_TRUE(Run("Ramka", [](TWPParagraphBord& f) {
-        EXPECT_FALSE(f.vePenWidth->Undefined());
-        EXPECT_FALSE(f.veSpace->Undefined());
+        const QChar separator = f.vePenWidth->DecimalSeparator();
+        EXPECT_EQ(f.vePenWidth->text(), QStringLiteral("0") + separator + QStringLiteral("5 pt"));
+        EXPECT_EQ(f.veSpace->text(), QStringLiteral("3") + separator + QStringLiteral("6 pt"));
         QTest::mouseClick(f.btnOk, Qt::LeftButton);
     }));
     TWPBorderRecord border;
