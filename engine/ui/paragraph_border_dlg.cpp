@@ -111,11 +111,11 @@ bool IsUnchecked(const QCheckBox* box)
 int32_t CommonSideValue(TWPTextStyle& par, const int32_t (&sides)[4], int32_t common)
 {
     int32_t shared = -1;
-    par.GetOwnAttr(common, shared);
+    if (!par.GetOwnAttr(common, shared)) shared = -1;
     int32_t result = -1;
     for (int i = 0; i < 4; ++i) {
         int32_t value = shared;
-        par.GetOwnAttr(sides[i], value);
+        if (!par.GetOwnAttr(sides[i], value)) value = shared;
         if (value < 0 || (i > 0 && value != result)) return -1;
         result = value;
     }
