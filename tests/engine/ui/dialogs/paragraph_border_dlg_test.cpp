@@ -537,9 +537,13 @@ TEST_F(BorderDialog, InATableCellTheBorderGoesToTheCellAndDrawBoxHides)
     TParagraph* cell = Par("B2")->Cell();
     ASSERT_NE(cell, nullptr);
     const std::string neighbour = OwnBorders(Par("B1")->Cell());
+    // The form shows the cell it will change, not the paragraph inside it.
+    cell->SetAttr(WPAT::BorderFlags, 4);
     const std::string before = OwnBorders(cell);
     EXPECT_TRUE(Run("B2", [](TWPParagraphBord& f) {
         EXPECT_FALSE(f.drBox->isVisible());
+        EXPECT_EQ(f.btnRight->checkState(), Qt::Checked);
+        EXPECT_EQ(f.btnLeft->checkState(), Qt::Unchecked);
         ClickUntil(f.btnTop, Qt::Checked);
         ClickUntil(f.btnBottom, Qt::Checked);
         ClickUntil(f.btnLeft, Qt::Unchecked);
