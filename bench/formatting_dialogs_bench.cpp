@@ -13,6 +13,7 @@
 #include "bench/editor_bench_app.h"
 #include "engine/editor/rich_text.h"
 #include "engine/editor/value_edit.h"
+#include "engine/ui/paragraph_border_dlg.h"
 #include "engine/ui/paragraph_prop_dlg.h"
 #include "engine/ui/table_dlg.h"
 
@@ -61,6 +62,12 @@ void BM_TableDialogOpenFillClose(benchmark::State& state)
     OpenFillClose<TWPTableDlg>(state);
 }
 BENCHMARK(BM_TableDialogOpenFillClose)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_BorderDialogOpenFillClose(benchmark::State& state)
+{
+    OpenFillClose<TWPParagraphBorderDlg>(state);
+}
+BENCHMARK(BM_BorderDialogOpenFillClose)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ParagraphApply(benchmark::State& state)
 {

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Has LibreOffice Writer (headless) read the RTF the paragraph dialog's test saved and checks
-that the paragraph it changed holds what the test set (not run by the tests or CI).
+"""Has LibreOffice Writer (headless) read the RTF the paragraph and borders dialogs' tests saved
+and checks that the paragraph each changed holds what the test set (not run by the tests or CI).
 
 Usage: check_saved.py OUTPUT_FOLDER (the test program's OV_TEST_OUTPUT, holding
-paragraph_dialog.rtf). Prints each value and exits 1 when one differs. Needs libreoffice-writer.
+paragraph_dialog.rtf and border_dialog.rtf). Prints each value and exits 1 when one differs.
+Needs libreoffice-writer.
 """
 import os
 import re
@@ -22,30 +23,82 @@ EXPECTED = {
 }
 
 
+# What the borders test set for the paragraph "Wyjustowany": a double red line of two points on
+# all four sides, four points from the text, on the grey of the shading.
+BORDER_SIDES = ("left", "right", "top", "bottom")
+BORDER_EXPECTED = {"style": "double", "colour": "#ff0000", "line": 2 / 72, "padding": 4 / 72,
+                   "background": "#c0c0c0"}
+
+
 def inches(text):
     number, unit = re.match(r"(-?[0-9.]+)([a-z]+)", text).groups()
     return float(number) / {"in": 1, "cm": 2.54, "mm": 25.4, "pt": 72}[unit]
 
 
-def main():
+def paragraph_properties(folder, rtf, start):
+    """The paragraph properties LibreOffice gives the paragraph that starts with START."""
     work = tempfile.mkdtemp()
     try:
         source = os.path.join(work, "saved.rtf")
-        shutil.copy(os.path.join(sys.argv[1], "paragraph_dialog.rtf"), source)
+        shutil.copy(os.path.join(folder, rtf), source)
         run_soffice(work, source, "fodt")
         with open(os.path.join(work, "saved.fodt"), encoding="utf-8") as f:
             document = f.read()
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    style = re.search(r'<text:p text:style-name="([^"]+)">(?:<text:span[^>]*>)?Wyjustowany', document).group(1)
-    props = re.search(r'style:name="%s".*?<style:paragraph-properties([^>]*)>' % re.escape(style), document, re.S).group(1)
+    style = re.search(r'<text:p text:style-name="([^"]+)">(?:<text:span[^>]*>)?%s' % start, document).group(1)
+    return re.search(r'style:name="%s".*?<style:paragraph-properties([^>]*)>' % re.escape(style), document, re.S).group(1)
+
+
+def report(name, want, got, same):
+    print("%-24s want %-8s got %s %s" % (name, want, got, "" if same else "DIFFERS"))
+    return not same
+
+
+def attribute(props, name):
+    found = re.search(r'%s="([^"]+)"' % name, props)
+    return found.group(1) if found else None
+
+
+def check_paragraph(folder):
+    props = paragraph_properties(folder, "paragraph_dialog.rtf", "Wyjustowany")
     failed = False
     for name, want in EXPECTED.items():
-        found = re.search(r'%s="([^"]+)"' % name, props)
-        got = found.group(1) if found else None
+        got = attribute(props, name)
         same = got is not None and (got == want if isinstance(want, str) else abs(inches(got) - want) < 0.005)
-        print("%-18s want %-6s got %s %s" % (name, want, got, "" if same else "DIFFERS"))
-        failed = failed or not same
+        failed |= report(name, want, got, same)
+    return failed
+
+
+def check_borders(folder):
+    props = paragraph_properties(folder, "border_dialog.rtf", "Wyjustowany")
+    want = BORDER_EXPECTED
+    failed = False
+    for side in BORDER_SIDES:
+        # One attribute for all four sides when they are alike, else one for each.
+        border = attribute(props, "fo:border-" + side) or attribute(props, "fo:border")
+        lines = attribute(props, "style:border-line-width-" + side) or attribute(props, "style:border-line-width")
+        parts = border.split() if border else []
+        failed |= report(side + " style", want["style"], parts[1] if len(parts) > 1 else None,
+                         len(parts) > 1 and parts[1] == want["style"])
+        failed |= report(side + " colour", want["colour"], parts[2] if len(parts) > 2 else None,
+                         len(parts) > 2 and parts[2] == want["colour"])
+        # Inner line, gap, outer line: both lines as wide as the width the test set.
+        widths = [inches(w) for w in lines.split()] if lines else []
+        failed |= report(side + " line width", "%.4fin" % want["line"], lines,
+                         len(widths) == 3 and abs(widths[0] - want["line"]) < 0.003 and
+                         abs(widths[2] - want["line"]) < 0.003)
+        padding = attribute(props, "fo:padding-" + side) or attribute(props, "fo:padding")
+        failed |= report(side + " padding", "%.4fin" % want["padding"], padding,
+                         padding is not None and abs(inches(padding) - want["padding"]) < 0.003)
+    background = attribute(props, "fo:background-color")
+    failed |= report("background", want["background"], background, background == want["background"])
+    return failed
+
+
+def main():
+    failed = check_paragraph(sys.argv[1])
+    failed = check_borders(sys.argv[1]) or failed
     sys.exit(1 if failed else 0)
 
 
