@@ -3,8 +3,8 @@
 
 #include "engine/editor/editor_options.h"
 #include "engine/editor/rich_text.h"
+#include "engine/layout/engine_basis.h"
 #include "engine/layout/engine_paint.h"
-#include "engine/model/cursor_engine.h"
 #include "engine/model/mail_merge.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_variables.h"
@@ -161,7 +161,11 @@ void TWPDocProperties::BuildFields()
         first = false;
         ed.InsertMergeField(item.Name, Utf8ToUtf16(item.Text), false);
     }
-    ed.SetProtectedProp(OptionBit(ppAllExceptForEditFields));
+    // Every line in the one font, the fields' texts too.
+    ed.SelectAll();
+    ed.ApplyFont(labWords->font());
+    ed.HideSelection();
+    ed.SetProtectedProp(ProtectBit(wpprotect::ppAllExceptForEditFields));
     ed.SetCPPosition(0);
     ed.EndUpdate();
     ed.ReformatAll(true, false);
@@ -181,7 +185,7 @@ void TWPDocProperties::AddNewField()
     ed.SetCPPosition(INT32_MAX);
     ed.InputString((empty ? "" : "\r") + *name + "\t:");
     ed.InsertMergeField(*name, u" ", true);
-    ed.SetProtectedProp(OptionBit(ppAllExceptForEditFields));
+    ed.SetProtectedProp(ProtectBit(wpprotect::ppAllExceptForEditFields));
     ed.EndUpdate();
     ed.ReformatAll(true, false);
     ed.setFocus();

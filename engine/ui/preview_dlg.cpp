@@ -57,6 +57,8 @@ int32_t TypedZoom(QString text)
 TWPPreviewForm::TWPPreviewForm(TWPPreviewDlg* dialog, TWPCustomRtfEdit* editor)
     : TWPDialogForm(dialog, "WPPreviewForm"), editor_(editor)
 {
+    // Filling the zoom list is no choice of the user's.
+    suppressZoom_ = true;
     setWindowTitle(QStringLiteral("Print-Preview"));
     // A window of its own beside the editor's, with the usual frame.
     setWindowFlags(Qt::Window);
@@ -84,6 +86,8 @@ TWPPreviewForm::TWPPreviewForm(TWPPreviewDlg* dialog, TWPCustomRtfEdit* editor)
     cbxZoomModes->setObjectName(QStringLiteral("cbxZoomModes"));
     cbxZoomModes->setEditable(true);
     cbxZoomModes->setInsertPolicy(QComboBox::NoInsert);
+    // A typed "5" is five percent, not the start of "500%".
+    cbxZoomModes->setCompleter(nullptr);
     for (int32_t percent : kPercentEntries) cbxZoomModes->addItem(QString::number(percent) + QLatin1Char('%'));
     cbxZoomModes->addItems({EngineText(wpZoomPageWidth), EngineText(wpZoomPageHeight), EngineText(wpZoomTwoPages)});
     ZoomValue = new QLabel(QStringLiteral("100%"), TopPanel);
@@ -171,6 +175,10 @@ TWPPreviewForm::TWPPreviewForm(TWPPreviewDlg* dialog, TWPCustomRtfEdit* editor)
     connect(btnNextPage, &QPushButton::clicked, this,
             [this] { GoToPage(WPPreview1->PageNumber() + std::max(1, WPPreview1->Columns())); });
     connect(PageNo, &QLineEdit::returnPressed, this, &TWPPreviewForm::PageNoEntered);
+    // An automatic zoom follows the window: the value shown follows it.
+    WPPreview1->OnChangeZooming = [this](TWPCustomRtfEdit& preview) {
+        ZoomValue->setText(QString::number(preview.CurrentZoom()) + QLatin1Char('%'));
+    };
     // Scrolling through the pages shows the page reached.
     connect(WPPreview1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowPageNumber(); });
     connect(this, &QDialog::finished, this, [this] {
@@ -178,6 +186,7 @@ TWPPreviewForm::TWPPreviewForm(TWPPreviewDlg* dialog, TWPCustomRtfEdit* editor)
     });
 
     SetSource(editor);
+    suppressZoom_ = false;
 }
 
 TWPPreviewForm::~TWPPreviewForm()
@@ -472,13 +481,16 @@ bool TWPPreviewDlg::Execute()
     if (!Caption.empty()) form.setWindowTitle(QString::fromStdString(Caption));
 
     if (MinWidth > 0 || MinHeight > 0) form.setMinimumSize(std::max(0, MinWidth), std::max(0, MinHeight));
-    form.resize(DefaultWidth, DefaultHeight);
-    if (DefaultPosition == poScreenCenter) {
-        const QScreen* screen = QApplication::primaryScreen();
-        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-        form.move(area.center() - QPoint(form.width() / 2, form.height() / 2));
-    } else {
-        form.move(DefaultLeft, DefaultTop);
+    // A window already open stays where the user put it.
+    if (!form.isVisible()) {
+        form.resize(DefaultWidth, DefaultHeight);
+        if (DefaultPosition == poScreenCenter) {
+            const QScreen* screen = QApplication::primaryScreen();
+            const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+            form.move(area.center() - QPoint(form.width() / 2, form.height() / 2));
+        } else {
+            form.move(DefaultLeft, DefaultTop);
+        }
     }
     form.WPPreview1->SetSinglePageMode(singlePageMode_);
 

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <regex>
+
 
 #include "engine/editor/editor_options.h"
 #include "engine/editor/localization_interface.h"
@@ -75,11 +77,6 @@ protected:
     std::unique_ptr<TWPRichText> ed_;
     TWPPreviewDlg dialog_;
 };
-
-TWPPreviewForm& Preview(QWidget& form)
-{
-    return dynamic_cast<TWPPreviewForm&>(form);
-}
 
 void ChooseZoomEntry(TWPPreviewForm& form, int entry)
 {
@@ -273,12 +270,10 @@ TEST_F(PreviewWindow, AnOpenWindowStaysAndItsBoundsAreRemembered)
     form.resize(520, 410);
     test::Settle();
     const QRect bounds(form.x(), form.y(), form.width(), form.height());
-    // Executing again shows the same window.
+    // Executing again shows the same window where it is.
     EXPECT_TRUE(dialog_.Execute());
     EXPECT_EQ(dialog_.Form(), &form);
-    form.move(bounds.topLeft());
-    form.resize(bounds.size());
-    test::Settle();
+    EXPECT_EQ(QRect(form.x(), form.y(), form.width(), form.height()), bounds);
     QTest::keyClick(form.WPPreview1, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(dialog_.Form(), nullptr);
@@ -358,7 +353,7 @@ TEST_F(PreviewWindow, ThePrintButtonPrintsEveryPageToThePdfPrinter)
     ASSERT_EQ(dialogs.Questions().size(), 1u);
     EXPECT_EQ(dialogs.Questions()[0].Kind, "Print");
     const std::string info = test::CommandOutput("pdfinfo '" + path + "'");
-    EXPECT_NE(info.find("Pages:          12"), std::string::npos) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex("\nPages: +12\n"))) << info;
     const std::vector<std::string> pages = test::PdfPageTexts(path);
     ASSERT_EQ(pages.size(), 12u);
     EXPECT_EQ(pages.front(), "Strona 1");
