@@ -124,6 +124,16 @@ TWPDocProperties::TWPDocProperties(QWidget* parent) : TWPDialogForm(nullptr, "WP
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+TWPRichText* TWPDocProperties::Source() const
+{
+    return source_;
+}
+
+void TWPDocProperties::SetSource(TWPRichText* source)
+{
+    source_ = source;
+}
+
 int TWPDocProperties::exec()
 {
     if (!source_) throw Exception("Assign TWPRichText to \"Source\"");

@@ -36,8 +36,8 @@ public:
     explicit TWPDocProperties(QWidget* parent = nullptr);
 
     // The editor whose document is shown; its variables take the edited fields on OK.
-    TWPRichText* Source() const { return source_; }
-    void SetSource(TWPRichText* source) { source_ = source; }
+    TWPRichText* Source() const;
+    void SetSource(TWPRichText* source);
 
     // Fills the form from Source and shows it modally. Exception "Assign TWPRichText to "Source""
     // without one.
