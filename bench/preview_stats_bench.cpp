@@ -1,10 +1,14 @@
-// The print preview and the document statistics as a user meets them: a page change in an open
-// preview window (page shown and painted) over 10, 100 and 1,000 pages, which should stay under
-// 20 ms and not grow with the document; and the statistics of the document properties over 10k,
-// 100k and 1M characters, which should cost the same per character at every size.
+// The print preview and the document statistics as a user meets them: the preview window, the
+// document properties and the two-string dialog opened over an editor holding a document, filled
+// and closed (each well under 50 ms); a page change in an open preview window (page shown and
+// painted) over 10, 100 and 1,000 pages, which should stay under 20 ms and not grow with the
+// document; and the statistics of the document properties over 10k, 100k and 1M characters,
+// which should cost the same per character at every size.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -12,8 +16,10 @@
 #include "bench/editor_bench_app.h"
 #include "engine/editor/preview.h"
 #include "engine/editor/rich_text.h"
+#include "engine/model/rtf_variables.h"
 #include "engine/ui/doc_properties.h"
 #include "engine/ui/preview_dlg.h"
+#include "engine/ui/string_dlg.h"
 
 using namespace ov;
 
@@ -43,6 +49,64 @@ std::string CharactersRtf(int characters)
     }
     return rtf + "}";
 }
+
+std::unique_ptr<TWPRichText> FixtureEditor(const char* file)
+{
+    bench::EnsureEditorApp();
+    auto editor = std::make_unique<TWPRichText>();
+    editor->resize(800, 600);
+    editor->show();
+    editor->LoadFromFile(std::string(OV_TEST_DATA) + "/ui/" + file);
+    QApplication::processEvents();
+    return editor;
+}
+
+// Closes the modal form as soon as the event loop runs it, as a quick Escape would.
+void CloseWhenShown()
+{
+    QTimer::singleShot(0, [] {
+        if (auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget())) form->reject();
+    });
+}
+
+void BM_PreviewOpenFillClose(benchmark::State& state)
+{
+    auto editor = FixtureEditor("preview.rtf");
+    TWPPreviewDlg dialog;
+    dialog.SetEditBox(editor.get());
+    for (auto _ : state) {
+        CloseWhenShown();
+        benchmark::DoNotOptimize(dialog.Execute());
+    }
+}
+BENCHMARK(BM_PreviewOpenFillClose)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_DocPropertiesOpenFillClose(benchmark::State& state)
+{
+    auto editor = FixtureEditor("stats.rtf");
+    editor->RTFVariables().SetTextAppend("Title", "Pan Tadeusz", false);
+    for (auto _ : state) {
+        TWPDocProperties form;
+        form.SetSource(editor.get());
+        CloseWhenShown();
+        benchmark::DoNotOptimize(form.exec());
+    }
+}
+BENCHMARK(BM_DocPropertiesOpenFillClose)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_StringDialogOpenFillClose(benchmark::State& state)
+{
+    auto editor = FixtureEditor("stats.rtf");
+    TWPStringDlg dialog;
+    dialog.SetEditBox(editor.get());
+    dialog.UpperText = "Lirna";
+    dialog.LowerText = "http://example.org/";
+    for (auto _ : state) {
+        CloseWhenShown();
+        benchmark::DoNotOptimize(dialog.Execute());
+    }
+}
+BENCHMARK(BM_StringDialogOpenFillClose)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_PreviewPageChange(benchmark::State& state)
 {

@@ -13,6 +13,7 @@
 #include <regex>
 
 
+#include "engine/editor/editor_environment.h"
 #include "engine/editor/editor_options.h"
 #include "engine/editor/localization_interface.h"
 #include "engine/editor/preview.h"
@@ -289,6 +290,32 @@ TEST_F(PreviewWindow, AnOpenWindowStaysAndItsBoundsAreRemembered)
     // SinglePageMode reaches an open window at once.
     dialog_.SetSinglePageMode(true);
     EXPECT_TRUE(again.WPPreview1->SinglePageMode());
+}
+
+TEST_F(PreviewWindow, ThePreparationHandlerSeesTheWindowAndTheEnvironmentMayRefuseIt)
+{
+    TVOZadezEnviroment* environment = EditorEnvironment();
+    ASSERT_NE(environment, nullptr);
+    QObject* asked = nullptr;
+    environment->BeforeExecuteDialog = [&](TVOZadezEnviroment&, TWPCustomRtfEdit*, QObject*, QObject* form,
+                                           bool& show) {
+        asked = form;
+        show = false;
+    };
+    TWPPreviewForm* prepared = nullptr;
+    dialog_.OnPrepareDlg = [&](TWPCustomAttrDlg& sender, TWPPreviewForm& form, TWPPreview& preview) {
+        EXPECT_EQ(&sender, &dialog_);
+        EXPECT_EQ(&preview, form.WPPreview1);
+        EXPECT_FALSE(form.isVisible());
+        prepared = &form;
+    };
+    dialog_.Modal = false;
+    EXPECT_FALSE(dialog_.Execute());
+    environment->BeforeExecuteDialog = nullptr;
+    EXPECT_NE(prepared, nullptr);
+    EXPECT_EQ(asked, prepared);
+    EXPECT_EQ(dialog_.Form(), nullptr);
+    EXPECT_EQ(ed_->LinkedPreview(), nullptr);
 }
 
 TEST_F(PreviewWindow, FreeingTheComponentClosesItsWindow)
