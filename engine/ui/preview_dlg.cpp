@@ -503,7 +503,8 @@ bool TWPPreviewDlg::Execute()
     form.btnPrintSetup->setVisible(offers(wpdiaPrinterSetup));
     form.btnSavePDF->setVisible(offers(wpdiaSaveAsPDF));
     form.btnMail->setVisible(offers(wpdiaSendByEMail));
-    form.btnEditMode->setVisible(AllowEditMode);
+    // Edits in the copy of a word-wrapping editor would be thrown away with the window.
+    form.btnEditMode->setVisible(AllowEditMode && !form.Copy());
 
     form.Timer1->start();
     form.WPPreview1->SetViewOptions(ViewOptions);

@@ -393,8 +393,11 @@ TEST_F(PreviewWindow, AWordWrappingEditorIsPreviewedThroughACopy)
     test::MoveTo(*ed_, "Strona 5", 3);
     const int32_t cursor = ed_->CPPosition();
     const std::string before = ed_->SaveToString("RTF");
+    dialog_.AllowEditMode = true;
     TWPPreviewForm& form = Open();
     ASSERT_NE(form.Copy(), nullptr);
+    // What was typed into the copy would go with the window: no edit mode.
+    EXPECT_FALSE(form.btnEditMode->isVisible());
     EXPECT_EQ(form.Shown(), form.Copy());
     EXPECT_FALSE(form.Copy()->WordWrap());
     EXPECT_EQ(form.Copy()->CPPosition(), cursor);
