@@ -21,7 +21,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <climits>
+#include <cstdint>
 
 namespace ov {
 
