@@ -171,14 +171,19 @@ void TWPDocProperties::BuildFields()
         first = false;
         ed.InsertMergeField(item.Name, Utf8ToUtf16(item.Text), false);
     }
-    // Every line in the one font, the fields' texts too.
-    ed.SelectAll();
-    ed.ApplyFont(labWords->font());
-    ed.HideSelection();
+    UseLabelFont();
     ed.SetProtectedProp(ProtectBit(wpprotect::ppAllExceptForEditFields));
     ed.SetCPPosition(0);
     ed.EndUpdate();
     ed.ReformatAll(true, false);
+}
+
+void TWPDocProperties::UseLabelFont()
+{
+    // Every line in the one font, the fields' texts too.
+    WPEditFields->SelectAll();
+    WPEditFields->ApplyFont(labWords->font());
+    WPEditFields->HideSelection();
 }
 
 void TWPDocProperties::AddNewField()
@@ -194,7 +199,10 @@ void TWPDocProperties::AddNewField()
     const bool empty = !first || (first->CharCount() == 0 && !first->NextInTree());
     ed.SetCPPosition(INT32_MAX);
     ed.InputString((empty ? "" : "\r") + *name + "\t:");
-    ed.InsertMergeField(*name, u" ", true);
+    TWPTextObj* field = ed.InsertMergeField(*name, u" ", true);
+    const int32_t inField = ed.CPPosition();
+    UseLabelFont();
+    if (field) ed.SetCPPosition(inField);
     ed.SetProtectedProp(ProtectBit(wpprotect::ppAllExceptForEditFields));
     ed.EndUpdate();
     ed.ReformatAll(true, false);

@@ -55,6 +55,8 @@ public:
 private:
     void ShowStatistics();
     void BuildFields();
+    // The fields' text in the font of the statistics' labels (protection must be off).
+    void UseLabelFont();
     // Stores every field's text into the variable of its name.
     void StoreFields();
 
