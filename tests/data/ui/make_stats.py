@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""Remakes stats.rtf, the Polish text the document properties' tests count, and stats.oracle, its
+statistics counted here from the text written (not run by the tests or CI).
+
+The rules counted by:
+  words                  a word starts at a character of code 33 or above that is none of . , ! ?
+                         and follows such a separator (or starts the paragraph)
+  characters             characters of code above 32
+  characters_with_spaces characters of code 32 or above, and tabs
+  paragraphs             every paragraph, empty ones too
+A flat OpenDocument text is converted to RTF by LibreOffice Writer (headless). Needs
+libreoffice-writer.
+"""
+import os
+import sys
+from xml.sax.saxutils import escape
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from flat_odt import OPENING, convert  # noqa: E402
+
+PARAGRAPHS = [
+    "Zażółć gęślą jaźń, czyli próba polskich liter.",
+    "Litwo! Ojczyzno moja! ty jesteś jak zdrowie.",
+    "Ile cię trzeba cenić, ten tylko się dowie,kto cię stracił.",
+    "",
+    "Kolumny:\tpierwsza\tdruga\t3,14",
+    "Słowa ...  oddzielone  dwiema spacjami?!Tak.",
+    "Źdźbło, żółw i łódź — trzy wyrazy z kreską.",
+]
+
+
+def is_separator(c):
+    return ord(c) < 33 or c in ".,!?"
+
+
+def counts():
+    words = chars = spaced = 0
+    for text in PARAGRAPHS:
+        in_word = False
+        for c in text:
+            if is_separator(c):
+                in_word = False
+            elif not in_word:
+                in_word = True
+                words += 1
+            if ord(c) > 32:
+                chars += 1
+            if ord(c) >= 32 or c == "\t":
+                spaced += 1
+    return {"words": words, "characters": chars, "characters_with_spaces": spaced,
+            "paragraphs": len(PARAGRAPHS)}
+
+
+def paragraph(text):
+    # ODF keeps runs of blanks and tabs only as elements.
+    out, i = "", 0
+    while i < len(text):
+        c = text[i]
+        if c == "\t":
+            out += "<text:tab/>"
+            i += 1
+        elif c == " " and i + 1 < len(text) and text[i + 1] == " ":
+            run = len(text[i:]) - len(text[i:].lstrip(" "))
+            out += " " + '<text:s text:c="%d"/>' % (run - 1)
+            i += run
+        else:
+            out += escape(c)
+            i += 1
+    return '<text:p text:style-name="Standard">%s</text:p>\n' % out
+
+
+def document():
+    return OPENING + """ <office:font-face-decls>
+  <style:font-face style:name="Liberation Serif" svg:font-family="'Liberation Serif'" style:font-family-generic="roman"/>
+ </office:font-face-decls>
+ <office:styles>
+  <style:default-style style:family="paragraph">
+   <style:text-properties style:font-name="Liberation Serif" fo:font-size="12pt" fo:language="pl" fo:country="PL"/>
+  </style:default-style>
+  <style:style style:name="Standard" style:family="paragraph"/>
+ </office:styles>
+ <office:body>
+  <office:text>
+""" + "".join(paragraph(t) for t in PARAGRAPHS) + """  </office:text>
+ </office:body>
+</office:document>
+"""
+
+
+def main():
+    with open(os.path.join(HERE, "stats.rtf"), "wb") as f:
+        f.write(convert(document(), "stats"))
+    with open(os.path.join(HERE, "stats.oracle"), "w", encoding="utf-8") as f:
+        for key, value in counts().items():
+            f.write("%s=%d\n" % (key, value))
+
+
+if __name__ == "__main__":
+    main()
