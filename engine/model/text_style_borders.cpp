@@ -70,6 +70,9 @@ bool TWPTextStyle::GetBorder(TWPBorderRecord& b, bool overwrite, bool clearFirst
     if (clearFirst) b = TWPBorderRecord();
     int32_t flags = GetOwnAttrDef(WPAT::BorderFlags, 0);
     if (flags != 0) {
+        // A box that names no side of its own ("\\box" in RTF) is drawn on all four.
+        constexpr int32_t box = 512, fourSides = 15;
+        if ((flags & box) && !(flags & fourSides)) flags |= fourSides;
         for (int32_t s = 0; s < kBorderSides; ++s)
             if (flags & kBorderSideTable[s].flag) b.Sides = uint16_t(b.Sides | (1u << s));
         b.Sides |= kBorderPresent;

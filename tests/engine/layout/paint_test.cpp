@@ -240,10 +240,13 @@ TEST(PaintTest, ADotLeaderOfAHundredPixelsHoldsFourteenDotsOfSeven)
 
 TEST(PaintTest, ShadingAndBordersLieUnderTheText)
 {
+    // The four sides, or a box that names no side of its own, as RTF's "\\box" reads.
+    for (const int32_t flags : {15, 512}) {
+    SCOPED_TRACE(flags);
     LayoutDoc d;
     TParagraph* p = d.Par(u"x");
     p->SetAttr(WPAT::ShadingValue, 50);
-    p->SetAttr(WPAT::BorderFlags, 15);
+    p->SetAttr(WPAT::BorderFlags, flags);
     p->SetAttr(WPAT::BorderType, 0);
     p->SetAttr(WPAT::BorderWidth, 30);
     d.Layout();
@@ -265,6 +268,7 @@ TEST(PaintTest, ShadingAndBordersLieUnderTheText)
     const auto shade = std::find(log.begin(), log.end(), fills[1]);
     EXPECT_LT(shade, text);
     EXPECT_EQ(CountPainted(*c, "Brush $7F7F7F bsSolid"), 1) << c->LogText();
+    }
 }
 
 TEST(PaintTest, NeighbouringBorderedParagraphsFormOneBox)
