@@ -201,8 +201,10 @@ TWPSymbolDialog::TWPSymbolDialog(TWPCustomAttrDlg* dialog, TWPCustomRtfEdit* edi
             ShowPreview();
         }
     });
+    // A double click has typed the current character already; OK closes without typing it a
+    // second time. A click on a cell since then clears the mark.
     connect(OKButton, &QPushButton::clicked, this, [this] {
-        if (!(doubleClicked_ && !WithOk())) Insert();
+        if (!doubleClicked_) Insert();
         accept();
     });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -261,6 +263,9 @@ void TWPSymbolDialog::ShowGridCell(int32_t column, int32_t row)
 
 void TWPSymbolDialog::MakeCurrent(int32_t column, int32_t row)
 {
+    // Another character is current: the one a double click typed is no longer (the click that
+    // ends a double click stays on the same cell and keeps the mark).
+    if (column != column_ || row != row_) doubleClicked_ = false;
     column_ = column;
     row_ = row;
     ShowGridCell(column, row);
@@ -289,7 +294,6 @@ void TWPSymbolDialog::PaintPreview(TCanvas& canvas, int32_t height)
 
 void TWPSymbolDialog::CellClicked(int32_t row, int32_t column)
 {
-    doubleClicked_ = false;
     if (row == row_ && column == column_ && PaintBox1->isVisible()) {
         if (!WithOk()) {
             Insert();

@@ -24,6 +24,7 @@
 #include "engine/model/rtf_props.h"
 #include "engine/ui/bullet_dialog.h"
 #include "engine/ui/bullet_style_dialog.h"
+#include "engine/ui/font_name_lists.h"
 #include "engine/ui/symbol_dialog.h"
 #include "platform/core/input_language.h"
 #include "platform/gfx/recording_canvas.h"
@@ -452,6 +453,54 @@ TEST_F(BulletDialog, AnEmptySizeRemovesTheStylesSize)
         QTest::keyClick(&f, Qt::Key_Escape);
     });
     EXPECT_FALSE(edited->TextStyle().HasOwnAttr(WPAT::CharFontSize));
+}
+
+TEST_F(BulletDialog, TheStyleFormsSymbolButtonAndBulletKindsFillTheTextBefore)
+{
+    TWPBulletStyleDialog form(nullptr);
+    form.SetTextB(u"");
+    form.SetType(wp_1 + 128);  // kinds are taken modulo 128
+    EXPECT_EQ(form.Type(), int32_t(wp_1));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    // "*" chosen by the keyboard while the text before is empty: the bullet.
+    form.SelectType->setFocus();
+    QTest::keyClick(form.SelectType, Qt::Key_Home);
+    QTest::keyClick(form.SelectType, Qt::Key_Down);
+    EXPECT_EQ(form.SelectType->currentText(), QStringLiteral("*"));
+    EXPECT_EQ(form.TextB(), u"\u2022");
+    // A text already there stays.
+    form.SetTextB(u"-");
+    QTest::keyClick(form.SelectType, Qt::Key_Down);
+    EXPECT_EQ(form.TextB(), u"-");
+
+    const std::string font = TWPFontNameLists::Global().ScreenFonts().front();
+    WhenNestedModal<TWPSymbolDialog>([&](TWPSymbolDialog& symbol) {
+        EXPECT_TRUE(symbol.OKButton->isVisible());
+        EXPECT_EQ(symbol.Character(), u"1");
+        symbol.cbxFontList->setCurrentIndex(symbol.cbxFontList->findText(QString::fromStdString(font)));
+        QTableWidget* grid = symbol.CharacterGrid;
+        const int code = 0xA7;  // "§"
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(code / 32 - 1, code % 32)).center());
+        QTest::keyClick(grid, Qt::Key_Return);
+    });
+    QTest::mouseClick(form.btnSelectSymbol, Qt::LeftButton);
+    EXPECT_EQ(form.TextB(), u"§");
+    EXPECT_EQ(form.FontName(), font);
+    EXPECT_EQ(form.EditTextB->font().family().toStdString(), font);
+    form.close();
+}
+
+TEST_F(BulletDialog, AltDOpensTheAddMenu)
+{
+    Run("Koniec", [](TWPBulletDialog& f) {
+        QTest::keyClick(&f, Qt::Key_D, Qt::AltModifier);  // "&Dodaj"
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.AddPopup->isVisible(); }, 2000));
+        f.AddPopup->close();
+        QTest::keyClick(&f, Qt::Key_Escape);
+    });
 }
 
 TEST_F(BulletDialog, OutlineTilesOfferNoEditWhenTheComponentSaysSo)

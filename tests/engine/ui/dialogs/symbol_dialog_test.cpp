@@ -44,6 +44,7 @@ void DoubleClickCell(QTableWidget* grid, int column, int row)
 {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellAt(grid, column, row));
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, CellAt(grid, column, row));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, CellAt(grid, column, row));
 }
 
 // The mouse moved over the widget, no button down.
@@ -231,6 +232,25 @@ TEST_F(SymbolDialog, OkAndEnterTypeTheChosenCharacter)
     }));
     ASSERT_EQ(Added(*ed_).size(), 1u);
     EXPECT_EQ(Added(*ed_)[0].first, u"[");
+}
+
+TEST_F(SymbolDialog, OkAfterADoubleClickDoesNotTypeTheCharacterTwice)
+{
+    dlg_.UseOKButton = true;
+    EXPECT_TRUE(Run([&](TWPSymbolDialog& f) {
+        DoubleClickCell(f.CharacterGrid, ColumnOf('A'), RowOf('A'));
+        QTest::mouseClick(f.OKButton, Qt::LeftButton);
+    }));
+    ASSERT_EQ(Added(*ed_).size(), 1u);
+    EXPECT_EQ(Added(*ed_)[0].first, u"A");
+    // A cell chosen after the double click is typed by OK.
+    EXPECT_TRUE(Run([&](TWPSymbolDialog& f) {
+        DoubleClickCell(f.CharacterGrid, ColumnOf('B'), RowOf('B'));
+        ClickCell(f.CharacterGrid, ColumnOf('C'), RowOf('C'));
+        QTest::mouseClick(f.OKButton, Qt::LeftButton);
+    }));
+    ASSERT_EQ(Added(*ed_).size(), 3u);
+    EXPECT_EQ(Added(*ed_)[2].first, u"C");
 }
 
 TEST_F(SymbolDialog, DetachedReturnsThePresetOrTheLastChosenCharacter)
