@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -256,8 +257,14 @@ void TWPSymbolDialog::FillGrid()
 void TWPSymbolDialog::ShowGridCell(int32_t column, int32_t row)
 {
     syncing_ = true;
-    if (CharacterGrid->currentRow() != row || CharacterGrid->currentColumn() != column)
-        CharacterGrid->setCurrentCell(row, column);
+    if (column_ >= 0) {
+        if (CharacterGrid->currentRow() != row || CharacterGrid->currentColumn() != column)
+            CharacterGrid->setCurrentCell(row, column);
+    } else {
+        // Nothing chosen yet: the keyboard's starting place, not marked as a choice.
+        CharacterGrid->selectionModel()->setCurrentIndex(CharacterGrid->model()->index(row, column),
+                                                         QItemSelectionModel::Clear);
+    }
     syncing_ = false;
 }
 
