@@ -6,3 +6,6 @@ target_compile_definitions(bench_formatting_dialogs PRIVATE OV_TEST_DATA="${PROJ
 # page change over 10 to 1,000 pages, and the document statistics over 10k to 1M characters.
 ov_add_benchmark(bench_preview_stats SOURCES ${CMAKE_CURRENT_LIST_DIR}/preview_stats_bench.cpp DEPS ov_ui)
 target_compile_definitions(bench_preview_stats PRIVATE OV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+# The symbol and bullets dialogs opened, filled and closed over an editor holding a fixture.
+ov_add_benchmark(bench_symbol_bullet_dialogs SOURCES ${CMAKE_CURRENT_LIST_DIR}/symbol_bullet_dialogs_bench.cpp DEPS ov_ui)
+target_compile_definitions(bench_symbol_bullet_dialogs PRIVATE OV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
