@@ -116,6 +116,8 @@ void BM_LirnaAutoSave(benchmark::State& state)
     const int pages = int(state.range(0));
     lirna::TWPMDIChild* child = OpenAndPaint(lirna, WritePages(pages));
     child->WPRichText1().InputString("Zmiana ");
+    // Autosave writes only a modified document.
+    child->WPRichText1().SetModified(true);
     const int32_t count = std::max(1, pages > 0 ? pages : child->WPRichText1().PageCount());
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -124,7 +126,8 @@ void BM_LirnaAutoSave(benchmark::State& state)
         state.SetIterationTime(seconds);
         state.counters["us_per_page"] = seconds * 1e6 / count;
     }
-    state.counters["backup_MB"] = double(std::filesystem::file_size(child->BackupFileName())) / (1 << 20);
+    std::error_code error;
+    state.counters["backup_MB"] = double(std::filesystem::file_size(child->BackupFileName(), error)) / (1 << 20);
 }
 BENCHMARK(BM_LirnaAutoSave)->Arg(0)->Arg(100)->Arg(1000)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

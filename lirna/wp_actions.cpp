@@ -38,6 +38,8 @@ TWPActions::TWPActions()
     UpdateActions();
 }
 
+TWPCustomRichText* TWPActions::ActiveEditor() const { return activeEditor_; }
+
 void TWPActions::SetActiveEditor(TWPCustomRichText* editor)
 {
     activeEditor_ = editor;

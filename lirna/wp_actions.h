@@ -24,7 +24,7 @@ public:
 
     // The editor the commands work on; null while no document window is active. Setting it
     // runs the update rule at once.
-    TWPCustomRichText* ActiveEditor() const { return activeEditor_; }
+    TWPCustomRichText* ActiveEditor() const;
     void SetActiveEditor(TWPCustomRichText* editor);
     // Every command is enabled exactly while there is a current editor.
     void UpdateActions();
