@@ -366,6 +366,8 @@ void TWPMainForm::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+    // Closing each window, now unmodified, removes its backups.
+    mdiArea_->closeAllSubWindows();
     event->accept();
 }
 

@@ -332,6 +332,25 @@ TEST_F(DocumentWindowTest, BackupsAreRestoredByANewStartUnderTheirOldCaption)
     EXPECT_TRUE(form_->Children().empty());
 }
 
+TEST_F(DocumentWindowTest, EndingTheProgramWithoutSavingRemovesTheBackups)
+{
+    TWPMDIChild* child = form_->OpenDocument("", true, false);
+    Type(child, QString::fromUtf8("Do wyrzucenia"));
+    ASSERT_TRUE(child->AutoSave());
+    DropForm();
+    StartForm();
+    ASSERT_EQ(form_->Children().size(), 1u);
+    TWPMDIChild* restored = form_->Children()[0];
+    Type(restored, QString::fromUtf8(" i jeszcze"));
+    ASSERT_TRUE(restored->AutoSave());
+    const std::string backups[] = {restored->RestoredBackup(), restored->BackupFileName()};
+    dialogs_.AnswerMessage(TMsgResult::No);
+    QTest::keyClick(form_.get(), Qt::Key_X, Qt::AltModifier);
+    QTest::qWait(20);
+    EXPECT_FALSE(form_->isVisible());
+    for (const std::string& backup : backups) EXPECT_FALSE(std::filesystem::exists(backup)) << backup;
+}
+
 TEST_F(DocumentWindowTest, ARestoredDocumentSavesThroughSaveAsAndItsBackupGoes)
 {
     TWPMDIChild* child = form_->OpenDocument("", true, false);

@@ -74,15 +74,20 @@ soffice --headless "-env:UserInstallation=file://$work/lo" --convert-to "txt:Tex
 sed '1s/^/'"$word"' /' "$here/letter.expected.txt" > "$work/expected.txt"
 # Every expected line, in order, among LibreOffice's lines (cells, header and footer add others).
 python3 - "$work/expected.txt" "$work/out/letter.txt" <<'PY' || fail "saved text differs"
-import sys
-expected = [l.strip() for l in open(sys.argv[1], encoding="utf-8") if l.strip()]
-got = [l.strip().lstrip("\ufeff") for l in open(sys.argv[2], encoding="utf-8") if l.strip()]
+import sys, unicodedata
+def norm(line):
+    # LibreOffice writes list bullets and indents before the text; spacing and the composed
+    # form of letters are not the document's.
+    line = unicodedata.normalize("NFC", line.replace("\ufeff", ""))
+    return " ".join(line.split()).lstrip("•◦▪–- ")
+expected = [norm(l) for l in open(sys.argv[1], encoding="utf-8") if l.strip()]
+got = [norm(l) for l in open(sys.argv[2], encoding="utf-8") if l.strip()]
 at = 0
 for line in expected:
     while at < len(got) and got[at] != line:
         at += 1
     if at == len(got):
-        print("missing:", line, "\nLibreOffice read:\n" + "\n".join(got))
+        print("missing:", repr(line), "\nLibreOffice read:\n" + "\n".join(repr(g) for g in got))
         sys.exit(1)
     at += 1
 PY
