@@ -32,7 +32,7 @@ namespace {
 
 // The settings these tests change, back to their defaults whatever a test did.
 constexpr const char* kOpeningKeys[] = {"UseTemplate", "UseTemplateForExistedFiles", "PageMaker_RemoveTagsOnLoad",
-                                        "PageMaker_InsertTagsOnSave"};
+                                        "PageMaker_InsertTagsOnSave", "SaveFileAfterCreate"};
 
 void RemoveBackups()
 {
@@ -265,6 +265,17 @@ TEST_F(DocumentWindowTest, UntitledWindowsAreNumberedAndTemplatesOpenUntitled)
     EXPECT_NE(text.find("Dopisek do szablonu"), std::string::npos) << text;
     EXPECT_EQ(child->windowTitle().toStdString(), "dopisek.rtf");
     EXPECT_EQ(form_->Recent().Files()[0], file);
+    StoreWriteBool(false, "UseTemplateForExistedFiles", "main");
+
+    // Asked for, a new document gets its name at once; a file opened is not asked about.
+    StoreWriteBool(true, "SaveFileAfterCreate", "main");
+    dialogs_.AnswerFiles({folder_ / "od-razu"});
+    TWPMDIChild* named = form_->OpenDocument("", true, false);
+    EXPECT_EQ(named->windowTitle().toStdString(), "od-razu.rtf");
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "od-razu.rtf"));
+    const size_t asked = dialogs_.Questions().size();
+    form_->OpenDocument(file, true, false);
+    EXPECT_EQ(dialogs_.Questions().size(), asked);
 }
 
 TEST_F(DocumentWindowTest, RepairsRunOnTheOpenedDocumentAsTheSettingsAsk)
