@@ -7,6 +7,7 @@
 #include "engine/editor/rich_text.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
+#include "platform/core/code_page.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/desktop_opener.h"
@@ -61,6 +62,14 @@ private:
     TWPCustomRichText& editor_;
     std::vector<TInsertedTag> tags_;
 };
+
+// The writer chosen by the extension, but ANSI text in the Polish code page: the writer's own
+// default, 1252, would turn every Polish letter but "ó" into a plain one.
+std::string NativeSaveFormat(const std::string& fileName)
+{
+    if (ToUpperUtf8(Extension(fileName)) != ".TXT") return "";
+    return "ANSI-codepage" + std::to_string(DefaultAnsiCodePage());
+}
 
 void ShowConverterPageUnreachable()
 {
@@ -149,7 +158,7 @@ bool SaveDocument(TWPCustomRichText& editor, const std::string& fileName, const 
     {
         TSaveScope scope(editor, settings.PageMaker_InsertTagsOnSave);
         if (IsNativeSaveExtension(Extension(fileName))) {
-            saved = editor.SaveToFile(fileName);
+            saved = editor.SaveToFile(fileName, false, NativeSaveFormat(fileName));
             if (saved) editor.SetModified(false);
         } else if (SaveWithConverterHook) {
             saved = SaveWithConverterHook(editor, false, false, fileName);

@@ -23,6 +23,7 @@
 #include "engine/editor/rich_text.h"
 #include "lirna/mdi_child.h"
 #include "lirna/start_up.h"
+#include "lirna/wp_actions.h"
 #include "platform/qt/common_dialogs.h"
 #include "lirna/zoom_box.h"
 #include "suite/about_box.h"
@@ -52,7 +53,7 @@ constexpr TToolBarDesign kToolBars[] = {
 }  // namespace
 
 TWPMainForm::TWPMainForm()
-    : mdiArea_(new QMdiArea(this))
+    : wpActions_(std::make_unique<TWPActions>()), mdiArea_(new QMdiArea(this))
 {
     setObjectName("WPMainForm");
     setWindowTitle(kAppTitle);
@@ -70,9 +71,15 @@ TWPMainForm::TWPMainForm()
     statusBar()->addWidget(pagePanel_);
     statusBar()->addWidget(hintPanel_, 1);
     recent_ = std::make_unique<TRecent>(mRecent_, "");
-    recent_->OnOpen = [this](const std::string& name, bool, bool) { CreateMDIChild(name); };
+    recent_->OnOpen = [this](const std::string& name, bool, bool) { OpenDocument(name, true, false); };
+    wpActions_->AddRecent = [this](const std::string& name) { recent_->AddFile(name); };
+    wpActions_->OnSaved = [](TWPCustomRichText& editor) {
+        if (auto* child = dynamic_cast<TWPMDIChild*>(editor.parentWidget())) child->DocumentSaved();
+    };
     RestoreToolBars();
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] {
+        TWPMDIChild* child = ActiveChild();
+        wpActions_->SetActiveEditor(child != nullptr ? &child->WPRichText1() : nullptr);
         ShowActiveZoom();
         UpdatePagePanel();
     });
@@ -124,9 +131,10 @@ void TWPMainForm::CreateMenus()
     });
     mRecent_ = file->addMenu(QString::fromUtf8("Otwórz ponownie"));
     mRecent_->setObjectName("MRecent");
-    // Saving comes with the action module; its items are there, not yet working.
-    AddAction(file, "MSave", "&Zapisz", QKeySequence("Ctrl+S"))->setEnabled(false);
-    AddAction(file, "MSaveAs", "Zapisz &jako...", QKeySequence("Ctrl+Shift+S"))->setEnabled(false);
+    // Saving is the action module's: enabled while a document window is active.
+    file->addAction(actions_["MSave"] = wpActions_->ASaveFile);
+    file->addAction(actions_["MSaveAs"] = wpActions_->ASaveAsFile);
+    file->addAction(actions_["MInsertPMTag"] = wpActions_->AInsertPMTag);
     file->addSeparator();
     AddAction(file, "MFindInFiles", "Szukaj w plikach...")->setEnabled(false);
     AddAction(file, "MFileFinder", "Wyszukiwarka plików...", QKeySequence("Alt+F7"))->setEnabled(false);
@@ -304,6 +312,7 @@ void TWPMainForm::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, [this] {
         if (startFiles_.empty() && NewOnStart) CreateMDIChild("");
         for (const std::string& file : startFiles_) CreateMDIChild(file);
+        RecoverBackups();
     });
 }
 
@@ -321,33 +330,6 @@ void TWPMainForm::OpenParamLine(const std::string& line)
         if (token.empty()) break;
         CreateMDIChild(token);
     }
-}
-
-TWPMDIChild* TWPMainForm::CreateMDIChild(const std::string& fileName)
-{
-    const std::string caption = fileName.empty() ? "Bez nazwy " + std::to_string(++untitledCount_)
-                                                 : std::filesystem::path(fileName).filename().string();
-    auto* child = new TWPMDIChild(caption);
-    if (!fileName.empty()) {
-        bool loaded = false;
-        try {
-            loaded = child->WPRichText1().LoadFromFile(fileName);
-        } catch (const std::exception&) {
-            loaded = false;
-        }
-        if (!loaded) {
-            delete child;
-            Dialogs().MessageBox(this, "Nie można otworzyć pliku \"" + fileName + "\".", kAppTitle, TMsgIcon::Error);
-            return nullptr;
-        }
-        child->WPRichText1().SetModified(false);
-    }
-    if (!fileName.empty()) recent_->AddFile(fileName);
-    child->SetAutoSaveMinutes(AutoSaveTime);
-    QMdiSubWindow* window = mdiArea_->addSubWindow(child);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->showMaximized();
-    return child;
 }
 
 std::vector<TWPMDIChild*> TWPMainForm::Children() const
@@ -384,6 +366,8 @@ void TWPMainForm::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+    // Closing each window, now unmodified, removes its backups.
+    mdiArea_->closeAllSubWindows();
     event->accept();
 }
 

@@ -21,6 +21,7 @@ class TRecent;
 
 namespace ov::lirna {
 
+class TWPActions;
 class TWPMDIChild;
 
 class TWPMainForm : public QMainWindow {
@@ -35,9 +36,17 @@ public:
     // each file it names opens in a window of its own.
     void QueueParamLine(const std::string& line);
 
-    // A new document window: empty and called "Bez nazwy N" when FileName is empty, else with
-    // the file loaded (the editor tells the format from the content). Null when loading fails.
-    TWPMDIChild* CreateMDIChild(const std::string& fileName);
+    // A new document window, empty when FileName is empty or names no file, else with the file
+    // loaded through the native reader (".wpt" and backups) or the chain of fallbacks. A file
+    // that fails to load leaves the window open and untitled. ShowMessages allows the question
+    // about missing converters; IsRecovery restores a backup copy under its old caption.
+    TWPMDIChild* OpenDocument(const std::string& fileName, bool showMessages, bool isRecovery);
+    // OpenDocument with messages, as the commands open files.
+    TWPMDIChild* CreateMDIChild(const std::string& fileName) { return OpenDocument(fileName, true, false); }
+    // Opens every backup copy left in the per-user folder, as the first activation does.
+    void RecoverBackups();
+    // The document commands, bound to the active document window's editor.
+    TWPActions& WPActions() const { return *wpActions_; }
     // The document windows in the order they were made.
     std::vector<TWPMDIChild*> Children() const;
     QMdiArea* MDIArea() const { return mdiArea_; }
@@ -76,6 +85,7 @@ private:
     void UpdatePagePanel();
     QAction* AddAction(QMenu* menu, const char* name, const char* caption, const QKeySequence& keys = {});
 
+    std::unique_ptr<TWPActions> wpActions_;
     QMdiArea* mdiArea_;
     QComboBox* cbScale_ = nullptr;
     QLabel* pagePanel_ = nullptr;
@@ -86,7 +96,6 @@ private:
     std::vector<std::pair<QToolBar*, QAction*>> toolBars_;
     std::vector<std::string> startFiles_;
     bool startFilesOpened_ = false;
-    int untitledCount_ = 0;
 };
 
 }  // namespace ov::lirna

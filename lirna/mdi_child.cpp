@@ -58,11 +58,41 @@ void TWPMDIChild::closeEvent(QCloseEvent* event)
     }
     event->accept();
     autoSaveTimer_->stop();
-    // The document is saved or its changes dropped: its backup has nothing left to keep.
+    // The document is saved or its changes dropped: its backups have nothing left to keep.
     if (!backupFileName_.empty()) {
         std::error_code ignored;
         std::filesystem::remove(backupFileName_, ignored);
     }
+    DropRestoredBackup();
+}
+
+void TWPMDIChild::DocumentSaved() { DropRestoredBackup(); }
+
+void TWPMDIChild::DropRestoredBackup()
+{
+    if (restoredBackup_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove(restoredBackup_, ignored);
+    restoredBackup_.clear();
+}
+
+void TWPMDIChild::FileNameChanged()
+{
+    const std::string name = editor_->LastFileName();
+    if (name.empty()) return;
+    const std::string caption = std::filesystem::path(name).filename().string();
+    if (caption == windowTitle().toStdString()) return;
+    setWindowTitle(QString::fromStdString(caption));
+    if (backupFileName_.empty()) return;
+    std::error_code error;
+    if (!std::filesystem::exists(backupFileName_, error)) {
+        backupFileName_.clear();
+        return;
+    }
+    const std::string moved = GetAutoSaveFileName(caption);
+    std::filesystem::rename(backupFileName_, moved, error);
+    // A backup that cannot move keeps its old name, and the next autosave replaces it.
+    if (!error) backupFileName_ = moved;
 }
 
 void TWPMDIChild::SetAutoSaveMinutes(double minutes)
@@ -116,7 +146,11 @@ bool TWPMDIChild::AutoSave()
     }
     std::error_code error;
     if (written) std::filesystem::rename(partial, backupFileName_, error);
-    if (written && !error) return true;
+    if (written && !error) {
+        // This window's own copy now holds everything the restored one did.
+        DropRestoredBackup();
+        return true;
+    }
     std::filesystem::remove(partial, error);
     // One box at a time: a timer firing again while the first is open adds none.
     static bool showing = false;

@@ -34,6 +34,15 @@ public:
     // keeps the last good copy. The modified flag stays. False when the write failed.
     bool AutoSave();
     const std::string& BackupFileName() const { return backupFileName_; }
+    // The backup copy this window was restored from. It stays until the window writes its own
+    // backup, is saved or is closed, so a crash before then loses nothing.
+    void SetRestoredBackup(const std::string& fileName) { restoredBackup_ = fileName; }
+    const std::string& RestoredBackup() const { return restoredBackup_; }
+    // The document was written: the backup it was restored from has nothing left to keep.
+    void DocumentSaved();
+    // The document has a new name: the caption shows it without folder, and a backup already
+    // written moves to a name made of the new caption.
+    void FileNameChanged();
     // Caption + "." + the local time as "YYYY-MM-DD-HH-NN-SS-ZZZ" + ".bak" in the per-user folder.
     static std::string GetAutoSaveFileName(const std::string& caption);
 
@@ -41,9 +50,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void DropRestoredBackup();
+
     TWPRichText* editor_;
     class QTimer* autoSaveTimer_;
     std::string backupFileName_;
+    std::string restoredBackup_;
 };
 
 }  // namespace ov::lirna

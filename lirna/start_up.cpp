@@ -13,6 +13,7 @@
 #include "suite/one_instance.h"
 #include "suite/paths.h"
 #include "suite/store.h"
+#include "suite/text_converter_hooks.h"
 
 namespace ov::lirna {
 
@@ -23,7 +24,12 @@ void SetLirnaSettingsFile()
     std::filesystem::create_directories(std::filesystem::path(SettingsFileName).parent_path(), error);
 }
 
-void StartWordEngine() { WPEditorStartup(); }
+void StartWordEngine()
+{
+    WPEditorStartup();
+    // Files the engine does not read or write itself go through the converters.
+    InstallConverterHooks();
+}
 
 int RunInstallerMode(int argc, char* argv[])
 {

@@ -103,11 +103,13 @@ TEST_F(LirnaWindowTest, ClosingAModifiedDocumentAsksAndCancelKeepsIt)
     EXPECT_EQ(dialogs_.Questions()[0].Caption, "Orvella LIRNA");
     EXPECT_EQ(dialogs_.Questions()[0].Buttons, TMsgButtons::YesNoCancel);
 
-    // Yes with no way to save yet keeps the window and its text.
+    // Yes asks for a name; cancelling that keeps the window and its text.
     dialogs_.AnswerMessage(TMsgResult::Yes);
+    dialogs_.AnswerCancel();
     form_->MDIArea()->closeActiveSubWindow();
     QTest::qWait(20);
     ASSERT_EQ(form_->Children().size(), 1u);
+    EXPECT_EQ(dialogs_.Questions().back().Kind, "SaveFile");
 
     dialogs_.AnswerMessage(TMsgResult::No);
     form_->MDIArea()->closeActiveSubWindow();

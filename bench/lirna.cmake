@@ -1,0 +1,3 @@
+# Lirna: a 5 MB RTF opened through the main window's opening path to its first painted page, its
+# autosave, and both per page in 100- to 3,000-page documents.
+ov_add_benchmark(bench_lirna SOURCES ${CMAKE_CURRENT_LIST_DIR}/lirna_bench.cpp DEPS ov_lirna)

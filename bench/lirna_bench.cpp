@@ -1,0 +1,134 @@
+// Lirna as a person meets it: a file opened through the main window (the loading chain, the
+// repairs, the window and its first painted page) and the autosave of the modified document.
+// Each case is meant to run in a fresh process that opens the file once:
+//   bench_lirna --benchmark_filter='BM_LirnaOpen/3000$'
+// us_per_page is the figure to compare across sizes.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "bench/editor_bench_app.h"
+#include "engine/editor/rich_text.h"
+#include "lirna/main_form.h"
+#include "lirna/mdi_child.h"
+#include "lirna/start_up.h"
+
+using namespace ov;
+
+namespace {
+
+// A private home, so that the settings, recent files and backups are the benchmark's own.
+const std::filesystem::path& BenchHome()
+{
+    static const std::filesystem::path home = [] {
+        std::filesystem::path path = std::filesystem::temp_directory_path() / ("ov_bench_lirna_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        ::setenv("HOME", path.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (path / "config").c_str(), 1);
+        return path;
+    }();
+    return home;
+}
+
+struct TLirna {
+    std::unique_ptr<lirna::TWPMainForm> form;
+    TLirna()
+    {
+        BenchHome();
+        bench::EnsureEditorApp();
+        lirna::SetLirnaSettingsFile();
+        lirna::StartWordEngine();
+        form = std::make_unique<lirna::TWPMainForm>();
+        form->resize(1280, 900);
+        form->show();
+        QApplication::processEvents();
+    }
+    ~TLirna()
+    {
+        for (lirna::TWPMDIChild* child : form->Children()) child->WPRichText1().SetModified(false);
+        form.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(BenchHome(), ignored);
+    }
+};
+
+// About 25 of the paragraphs fill a page; 0 pages: as many as make 5 MB. The file is written
+// before the timing.
+std::string WritePages(int pages)
+{
+    const std::string path = (BenchHome() / ("pages-" + std::to_string(pages) + ".rtf")).string();
+    std::string rtf;
+    if (pages > 0)
+        rtf = bench::WrappingParagraphsRtf(pages * 25);
+    else
+        for (int n = 20000; rtf.size() < 5'000'000; n += 2000) rtf = bench::WrappingParagraphsRtf(n);
+    std::ofstream(path, std::ios::binary) << rtf;
+    return path;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Opens through the main window and paints the first screen.
+lirna::TWPMDIChild* OpenAndPaint(TLirna& lirna, const std::string& path)
+{
+    lirna::TWPMDIChild* child = lirna.form->OpenDocument(path, false, false);
+    TWPCustomRtfEdit::ProcessPostedNotifications();
+    child->WPRichText1().viewport()->repaint();
+    return child;
+}
+
+void BM_LirnaOpen(benchmark::State& state)
+{
+    TLirna lirna;
+    const int pages = int(state.range(0));
+    const std::string path = WritePages(pages);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        lirna::TWPMDIChild* child = OpenAndPaint(lirna, path);
+        const double seconds = Seconds(start);
+        state.SetIterationTime(seconds);
+        const int32_t laidOut = child->WPRichText1().PageCount();
+        state.counters["file_MB"] = double(std::filesystem::file_size(path)) / (1 << 20);
+        state.counters["pages"] = laidOut;
+        state.counters["pages_at_paint"] = child->WPRichText1().Memo().DisplayedPageCount();
+        state.counters["us_per_page"] = seconds * 1e6 / std::max(1, pages > 0 ? pages : laidOut);
+    }
+}
+BENCHMARK(BM_LirnaOpen)->Arg(0)->Arg(100)->Arg(1000)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The autosave of a modified document: the whole document written in the native format to
+// the backup beside it, then renamed over it.
+void BM_LirnaAutoSave(benchmark::State& state)
+{
+    TLirna lirna;
+    const int pages = int(state.range(0));
+    lirna::TWPMDIChild* child = OpenAndPaint(lirna, WritePages(pages));
+    child->WPRichText1().InputString("Zmiana ");
+    // Autosave writes only a modified document.
+    child->WPRichText1().SetModified(true);
+    const int32_t count = std::max(1, pages > 0 ? pages : child->WPRichText1().PageCount());
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!child->AutoSave()) state.SkipWithError("autosave failed");
+        const double seconds = Seconds(start);
+        state.SetIterationTime(seconds);
+        state.counters["us_per_page"] = seconds * 1e6 / count;
+    }
+    std::error_code error;
+    state.counters["backup_MB"] = double(std::filesystem::file_size(child->BackupFileName(), error)) / (1 << 20);
+}
+BENCHMARK(BM_LirnaAutoSave)->Arg(0)->Arg(100)->Arg(1000)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,188 @@
+// TWPMainForm::OpenDocument and the recovery of backups live here, apart from the window's own
+// layout, so that every way of getting a document on screen reads as one path.
+#include "lirna/document_opening.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "engine/editor/par_style_collection.h"
+#include "engine/editor/rich_text.h"
+#include "lirna/document_saving.h"
+#include "lirna/main_form.h"
+#include "lirna/mdi_child.h"
+#include "lirna/start_up.h"
+#include "lirna/wp_actions.h"
+#include "platform/core/exception.h"
+#include "platform/core/unicode.h"
+#include "platform/qt/common_dialogs.h"
+#include "platform/qt/desktop_opener.h"
+#include "platform/sys/special_folders.h"
+#include "suite/paths.h"
+#include "suite/recent.h"
+#include "suite/store.h"
+
+namespace ov::lirna {
+
+namespace {
+
+bool IsExistingFile(const std::string& fileName)
+{
+    std::error_code error;
+    return !fileName.empty() && std::filesystem::is_regular_file(fileName, error);
+}
+
+// Loads an existing file into the window's editor; a failure is raised.
+void LoadExistingFile(TWPRichText& editor, std::string& fileName, bool showMessages, bool isRecovery,
+                      const TOpenSettings& settings)
+{
+    fileName = ExpandLongPath(fileName);
+    const std::string extension = ToUpperUtf8(std::filesystem::path(fileName).extension().string());
+    if (isRecovery || extension == ".WPT") {
+        // Backups and native documents hold RTF too, but they must never be read as a
+        // foreign format.
+        if (!editor.LoadFromFile(fileName, true, "WPT")) throw Exception("Nieznany format pliku.");
+    } else if (LoadWithFallbacks(fileName, editor, settings.UseTemplateForExistedFiles, settings.Load)) {
+        editor.SetLastFileName(fileName);
+    } else {
+        if (!editor.LoadFromFile(fileName, true)) throw Exception("Nieznany format pliku.");
+        if (showMessages) AskForConverters();
+    }
+    RunLoadFixUps(editor, settings.Load);
+}
+
+void MergeDefaultStyles(TWPRichText& editor, const TOpenSettings& settings)
+{
+    if (!settings.LoadDefaultStyles || !IsExistingFile(settings.DefaultStylesFileName)) return;
+    TWPStyleCollection styles;
+    styles.GetFromEditor(&editor);
+    styles.MergeFromFile(settings.DefaultStylesFileName);
+    styles.ApplyToEditor(editor);
+}
+
+}  // namespace
+
+TOpenSettings ReadOpenSettings()
+{
+    TOpenSettings settings;
+    settings.UseTemplate = StoreReadBool("UseTemplate", "main", false);
+    settings.UseTemplateForExistedFiles = StoreReadBool("UseTemplateForExistedFiles", "main", false);
+    settings.TemplateFileName = StoreReadString("TemplateFileName", "main", "");
+    settings.LoadDefaultStyles = StoreReadBool("LoadDefaultStyles", "main", false);
+    settings.DefaultStylesFileName = StoreReadString("DefaultStylesFileName", "main", "");
+    settings.SaveFileAfterCreate = StoreReadBool("SaveFileAfterCreate", "main", false);
+    settings.CharsCode = StoreReadString("CharsCode", "main", "");
+    settings.AutoSaveTime = StoreReadInteger("AutoSaveTime", "main", 5, false);
+    settings.Load.ForceLoadRTFViaRichEdit20 = StoreReadBool("ForceLoadRTFViaRichEdit20", "main", false);
+    settings.Load.ANSIConvertion = StoreReadBool("ANSIConvertion", "main", false);
+    settings.Load.PageMaker_RemoveTagsOnLoad = StoreReadBool("PageMaker_RemoveTagsOnLoad", "main", false);
+    return settings;
+}
+
+void AskForConverters()
+{
+    const TMsgResult answer = Dialogs().MessageBox(
+        nullptr,
+        "Ładowanie dokumentu nie powiodło się z powodu braku wymaganych konwerterów.\n\r"
+        "Aby rozwiązać problem należy pobrać i zainstalować zestaw konwerterów.\n\r\n\r"
+        "Czy chcesz teraz pobrać zestaw konwerterów ?",
+        "Brak wymaganych konwerterów", TMsgIcon::Error, TMsgButtons::YesNo);
+    if (answer != TMsgResult::Yes) return;
+    if (!DesktopOpener().OpenUrl(kConverterPackUrl))
+        Dialogs().MessageBox(nullptr, "Zestaw konwerterów dostępny jest na stronie domowej pakietu Orvella.",
+                             "Nie można wywołać połączenia internetowego", TMsgIcon::Warning, TMsgButtons::Ok);
+}
+
+std::vector<std::string> RecoveryBackups()
+{
+    std::vector<std::string> backups;
+    const std::filesystem::path folder = std::filesystem::path(GetSettingsPath(CSIDL_APPDATA, "x.bak")).parent_path();
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().string();
+        if (IsRecoveryBackupName(name) && it->is_regular_file(error)) backups.push_back(name);
+    }
+    std::sort(backups.begin(), backups.end());
+    return backups;
+}
+
+TWPMDIChild* TWPMainForm::OpenDocument(const std::string& name, bool showMessages, bool isRecovery)
+{
+    const TOpenSettings settings = ReadOpenSettings();
+    std::string fileName = name;
+    std::unique_ptr<TWPMDIChild> owned;
+    try {
+        owned = std::make_unique<TWPMDIChild>("");
+    } catch (const std::exception&) {
+        Dialogs().MessageBox(this, "Brak pamięci. Uruchom ponownie komputer.", kAppTitle, TMsgIcon::Error);
+        return nullptr;
+    }
+    TWPMDIChild* child = owned.get();
+    TWPRichText& editor = child->WPRichText1();
+
+    // CharsCode's Unicode option is not handed to the writers: the RTF writer then leaves out
+    // the code page, and the file reads back with other character sets than it was saved with.
+    bool loaded = false;
+    if (settings.UseTemplateForExistedFiles && IsExistingFile(fileName) && IsExistingFile(settings.TemplateFileName)) {
+        try {
+            editor.LoadFromFile(settings.TemplateFileName, true);
+        } catch (const std::exception&) {
+            // A template that cannot be read leaves the file to open on its own.
+        }
+    }
+    if (settings.UseTemplate && fileName.empty()) fileName = settings.TemplateFileName;
+    if (IsExistingFile(fileName)) {
+        try {
+            LoadExistingFile(editor, fileName, showMessages, isRecovery, settings);
+            loaded = true;
+        } catch (const std::exception& error) {
+            Dialogs().MessageBox(this, "Nie można otworzyć pliku \"" + fileName + "\". " + error.what(), kAppTitle,
+                                 TMsgIcon::Information, TMsgButtons::Ok);
+            // What was read stays to look at, but Save must not write it over the original.
+            editor.SetLastFileName("");
+        }
+        editor.SetPageNumber(0);
+        if (loaded) {
+            if (settings.UseTemplate && fileName == settings.TemplateFileName) {
+                editor.SetLastFileName("");
+            } else if (!isRecovery) {
+                recent_->AddFile(fileName);
+            }
+            if (isRecovery) {
+                // The backup goes once this window has a copy of its own or is closed.
+                child->SetRestoredBackup(fileName);
+                editor.SetLastFileName(RecoveredDocumentName(fileName));
+            }
+        }
+    }
+    MergeDefaultStyles(editor, settings);
+
+    child->Save = [this](TWPMDIChild& window) { return wpActions_->SaveFile(window.WPRichText1()); };
+    QMdiSubWindow* window = mdiArea_->addSubWindow(owned.release());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    editor.SetModified(false);
+    const std::string caption = !editor.LastFileName().empty()
+                                    ? std::filesystem::path(editor.LastFileName()).filename().string()
+                                    : "Bez nazwy " + std::to_string(Children().size());
+    child->setWindowTitle(QString::fromStdString(caption));
+    editor.OnChangeLastFileName = [child](TWPCustomRtfEdit&) { child->FileNameChanged(); };
+    window->showMaximized();
+    wpActions_->SetActiveEditor(&editor);
+    if (settings.SaveFileAfterCreate && editor.LastFileName().empty()) wpActions_->SaveFile(editor);
+    child->SetAutoSaveMinutes(settings.AutoSaveTime);
+    editor.SetModified(isRecovery && loaded);
+    editor.SetCPPosition(0);
+    editor.setFocus();
+    return child;
+}
+
+void TWPMainForm::RecoverBackups()
+{
+    for (const std::string& backup : RecoveryBackups()) OpenDocument(backup, true, true);
+}
+
+}  // namespace ov::lirna

@@ -1,0 +1,453 @@
+// Lirna's document windows as a person uses them: opening files of every kind through the main
+// window, the recovery of backups after a crash, and saving with the keys and the close question.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/editor/rich_text.h"
+#include "lirna/document_opening.h"
+#include "lirna/main_form.h"
+#include "lirna/mdi_child.h"
+#include "lirna/start_up.h"
+#include "lirna/wp_actions.h"
+#include "platform/qt/desktop_opener.h"
+#include "platform/qt/fake_common_dialogs.h"
+#include "platform/sys/special_folders.h"
+#include "suite/paths.h"
+#include "suite/recent.h"
+#include "suite/store.h"
+#include "tests/lirna/document_test_support.h"
+#include "tests/platform/qt/qt_test_support.h"
+#include "tests/platform/qt/service_test_support.h"
+#include "tests/suite/fake_soffice.h"
+
+namespace ov::lirna::test {
+namespace {
+
+// The settings these tests change, back to their defaults whatever a test did.
+constexpr const char* kOpeningKeys[] = {"UseTemplate", "UseTemplateForExistedFiles", "PageMaker_RemoveTagsOnLoad",
+                                        "PageMaker_InsertTagsOnSave", "SaveFileAfterCreate"};
+
+void RemoveBackups()
+{
+    const std::filesystem::path folder = std::filesystem::path(GetSettingsPath(CSIDL_APPDATA, "x.bak")).parent_path();
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().extension() == ".bak") std::filesystem::remove(it->path(), error);
+}
+
+class DocumentWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ov::test::EnsureApplication();
+        SetLirnaSettingsFile();
+        StartWordEngine();
+        RemoveBackups();
+        StartForm();
+    }
+    void TearDown() override
+    {
+        DropForm();
+        for (const char* key : kOpeningKeys) StoreWriteBool(false, key, "main");
+        RemoveBackups();
+        EXPECT_EQ(dialogs_.AnswersLeft(), 0u);
+    }
+    // A fresh main window, as a new start of the program shows it.
+    void StartForm()
+    {
+        form_ = std::make_unique<TWPMainForm>();
+        form_->show();
+        form_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        QTest::qWait(20);
+    }
+    // The main window ends without closing its documents, as when the program is killed.
+    void DropForm()
+    {
+        if (form_)
+            for (TWPMDIChild* child : form_->Children()) child->WPRichText1().SetModified(false);
+        form_.reset();
+    }
+    std::string Copy(const std::string& data, const std::string& name)
+    {
+        std::filesystem::copy_file(LirnaData(data), folder_ / name);
+        return folder_ / name;
+    }
+    bool InRecent(const std::string& name) const
+    {
+        const TStringList& files = form_->Recent().Files();
+        for (int32_t i = 0; i < files.Count(); ++i)
+            if (files[i] == name) return true;
+        return false;
+    }
+    void Type(TWPMDIChild* child, const QString& text)
+    {
+        child->WPRichText1().setFocus();
+        ov::test::TypeText(&child->WPRichText1(), text);
+        // A key that is not a character puts the waiting characters in.
+        QTest::keyClick(&child->WPRichText1(), Qt::Key_Right);
+        QTest::qWait(10);
+    }
+
+    TFakeCommonDialogs dialogs_;
+    TDialogsOverride override_{dialogs_};
+    TFakeDesktopOpener opener_;
+    DocumentStartupFirst startup_;
+    ov::test::TempFolder folder_{"lirna_windows"};
+    ov::test::FakeSoffice soffice_{folder_.Path() / "office"};
+    std::unique_ptr<TWPMainForm> form_;
+};
+
+TEST_F(DocumentWindowTest, FilesOfEveryKindOpenInTheirWindowUnderTheirName)
+{
+    SetDesktopOpener(&opener_);
+    struct TCase {
+        std::string file;  // in the test data
+        std::string name;  // as copied, the caption
+        std::string officeOutput;  // what the fake office hands back; empty when it must not be asked
+        std::string expected;  // a line the opened document holds
+    } cases[] = {
+        {"lirna/letter.rtf", "letter.rtf", "", "Zażółć gęślą jaźń"},
+        // A byte-order mark hides the signature: the file falls through to the converters,
+        // which read RTF themselves.
+        {"lirna/letter.rtf", "marked.rtf", "", "Zażółć gęślą jaźń"},
+        {"lirna/letter.pdf", "letter.pdf", "", "Szanowni Państwo, oto pogrubienie, kursywa, podkreślenie i czerwień."},
+        {"lirna/letter.odt", "letter.odt", "lirna/letter.odt.rtf", "Podpunkt źródłowy"},
+        {"lirna/letter.doc", "letter.doc", "lirna/letter.doc.rtf", "Więcej na https://www.example.org/ – dziękujemy."},
+        {"html/libreoffice.html", "libreoffice.html", "", ""},
+        {"text/polish-cp1250.txt", "polish-cp1250.txt", "", ""},
+    };
+    size_t windows = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Copy(c.file, c.name);
+        if (c.name == "marked.rtf") WriteBytes(file, "\xEF\xBB\xBF" + ReadBytes(file));
+        if (!c.officeOutput.empty()) soffice_.SetOutput(ReadBytes(LirnaData(c.officeOutput)));
+        const size_t callsBefore = soffice_.Calls().size();
+        TWPMDIChild* child = form_->OpenDocument(file, true, false);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(form_->Children().size(), ++windows);
+        EXPECT_EQ(soffice_.Calls().size() - callsBefore, c.officeOutput.empty() ? 0u : 1u);
+        EXPECT_EQ(child->windowTitle().toStdString(), c.name);
+        EXPECT_EQ(child->FileName(), file);
+        EXPECT_FALSE(child->WPRichText1().GetModified());
+        EXPECT_EQ(form_->Recent().Files()[0], file);
+        EXPECT_EQ(form_->WPActions().ActiveEditor(), &child->WPRichText1());
+        const std::string text = BodyText(child->WPRichText1());
+        EXPECT_FALSE(text.empty());
+        if (!c.expected.empty()) {
+            EXPECT_NE(text.find(c.expected + "\n"), std::string::npos) << text;
+        }
+    }
+    EXPECT_TRUE(dialogs_.Questions().empty());
+    EXPECT_TRUE(opener_.Opened.empty());
+    SetDesktopOpener(nullptr);
+    ov::test::KeepShot(form_.get(), "lirna-opened-kinds.png");
+}
+
+TEST_F(DocumentWindowTest, NativeDocumentsNeverGoThroughTheFallbacks)
+{
+    // A native document holding RTF is read as it is, and one the native reader refuses is not
+    // handed to the converters or the office suite either.
+    const std::string native = folder_ / "szablon.WPT";
+    {
+        TWPRichText source;
+        ASSERT_TRUE(source.LoadFromFile(LirnaData("lirna/letter.rtf")));
+        WriteBytes(native, source.SaveToString("WPT"));
+    }
+    TWPMDIChild* child = form_->OpenDocument(native, true, false);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->windowTitle().toStdString(), "szablon.WPT");
+    EXPECT_NE(BodyText(child->WPRichText1()).find("Zażółć gęślą jaźń\n"), std::string::npos);
+    EXPECT_TRUE(soffice_.Calls().empty());
+    EXPECT_TRUE(dialogs_.Questions().empty());
+}
+
+TEST_F(DocumentWindowTest, AFileWithoutConvertersAsksToFetchThem)
+{
+    SetDesktopOpener(&opener_);
+    const std::string file = folder_ / "dziwny.xyz";
+    WriteBytes(file, "Tekst w nieznanym formacie");
+    soffice_.SetMode(ov::test::FakeSoffice::Mode::FailInput);
+    struct TCase {
+        TMsgResult answer;
+        bool openerWorks;
+        std::vector<std::string> opened;
+        size_t questions;
+    } cases[] = {
+        {TMsgResult::No, true, {}, 1},
+        {TMsgResult::Yes, true, {std::string("url:") + kConverterPackUrl}, 1},
+        {TMsgResult::Yes, false, {std::string("url:") + kConverterPackUrl}, 2},
+    };
+    for (const TCase& c : cases) {
+        opener_.Opened.clear();
+        opener_.Result = c.openerWorks;
+        const size_t before = dialogs_.Questions().size();
+        dialogs_.AnswerMessage(c.answer);
+        if (c.questions == 2) dialogs_.AnswerMessage(TMsgResult::Ok);
+        TWPMDIChild* child = form_->OpenDocument(file, true, false);
+        ASSERT_NE(child, nullptr);
+        ASSERT_EQ(dialogs_.Questions().size() - before, c.questions);
+        const TDialogQuestion& question = dialogs_.Questions()[before];
+        EXPECT_EQ(question.Caption, "Brak wymaganych konwerterów");
+        EXPECT_EQ(question.Buttons, TMsgButtons::YesNo);
+        EXPECT_NE(question.Text.find("Czy chcesz teraz pobrać zestaw konwerterów ?"), std::string::npos);
+        if (c.questions == 2) {
+            EXPECT_EQ(dialogs_.Questions()[before + 1].Caption, "Nie można wywołać połączenia internetowego");
+        }
+        EXPECT_EQ(opener_.Opened, c.opened);
+        // The editor read what it could, and the window keeps the file's name.
+        EXPECT_EQ(child->windowTitle().toStdString(), "dziwny.xyz");
+    }
+    // Without messages nothing is asked.
+    ASSERT_NE(form_->OpenDocument(file, false, false), nullptr);
+    SetDesktopOpener(nullptr);
+}
+
+TEST_F(DocumentWindowTest, AFailedLoadLeavesAnUntitledWindowThatSavesNothingOverTheFile)
+{
+    // The engine reads whatever bytes it gets; what fails is reading them. The process's own
+    // memory file is a regular file whose first byte gives an I/O error.
+    const std::string file = "/proc/self/mem";
+    soffice_.SetMode(ov::test::FakeSoffice::Mode::FailInput);
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    TWPMDIChild* child = form_->OpenDocument(file, true, false);
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    EXPECT_EQ(dialogs_.Questions()[0].Text.rfind("Nie można otworzyć pliku \"" + file + "\". ", 0), 0u)
+        << dialogs_.Questions()[0].Text;
+    EXPECT_EQ(dialogs_.Questions()[0].Icon, TMsgIcon::Information);
+    EXPECT_EQ(child->windowTitle().toStdString(), "Bez nazwy 1");
+    EXPECT_TRUE(child->FileName().empty());
+    EXPECT_FALSE(InRecent(file));
+    // Save asks for a name instead of writing over the file.
+    Type(child, "Tekst");
+    dialogs_.AnswerCancel();
+    QTest::keyClick(&child->WPRichText1(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(dialogs_.Questions().size(), 2u);
+    EXPECT_EQ(dialogs_.Questions()[1].Kind, "SaveFile");
+}
+
+TEST_F(DocumentWindowTest, UntitledWindowsAreNumberedAndTemplatesOpenUntitled)
+{
+    const std::string templ = Copy("lirna/letter.rtf", "szablon.rtf");
+    EXPECT_EQ(form_->OpenDocument("", true, false)->windowTitle().toStdString(), "Bez nazwy 1");
+    EXPECT_EQ(form_->OpenDocument(folder_ / "brak.rtf", true, false)->windowTitle().toStdString(), "Bez nazwy 2");
+
+    StoreWriteBool(true, "UseTemplate", "main");
+    StoreWriteString(templ, "TemplateFileName", "main");
+    for (const std::string& name : {std::string(), templ}) {
+        SCOPED_TRACE(name);
+        TWPMDIChild* child = form_->OpenDocument(name, true, false);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->windowTitle().toStdString(), "Bez nazwy " + std::to_string(form_->Children().size()));
+        EXPECT_TRUE(child->FileName().empty());
+        EXPECT_NE(BodyText(child->WPRichText1()).find("Zażółć gęślą jaźń\n"), std::string::npos);
+    }
+    EXPECT_FALSE(InRecent(templ));
+    StoreWriteBool(false, "UseTemplate", "main");
+
+    // A file added to the template keeps both texts and its own name.
+    StoreWriteBool(true, "UseTemplateForExistedFiles", "main");
+    const std::string file = folder_ / "dopisek.rtf";
+    WriteBytes(file, "{\\rtf1\\ansi Dopisek do szablonu\\par}");
+    TWPMDIChild* child = form_->OpenDocument(file, true, false);
+    ASSERT_NE(child, nullptr);
+    const std::string text = BodyText(child->WPRichText1());
+    EXPECT_NE(text.find("Zażółć gęślą jaźń\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Dopisek do szablonu"), std::string::npos) << text;
+    EXPECT_EQ(child->windowTitle().toStdString(), "dopisek.rtf");
+    EXPECT_EQ(form_->Recent().Files()[0], file);
+    StoreWriteBool(false, "UseTemplateForExistedFiles", "main");
+
+    // Asked for, a new document gets its name at once; a file opened is not asked about.
+    StoreWriteBool(true, "SaveFileAfterCreate", "main");
+    dialogs_.AnswerFiles({folder_ / "od-razu"});
+    TWPMDIChild* named = form_->OpenDocument("", true, false);
+    EXPECT_EQ(named->windowTitle().toStdString(), "od-razu.rtf");
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "od-razu.rtf"));
+    const size_t asked = dialogs_.Questions().size();
+    form_->OpenDocument(file, true, false);
+    EXPECT_EQ(dialogs_.Questions().size(), asked);
+}
+
+TEST_F(DocumentWindowTest, RepairsRunOnTheOpenedDocumentAsTheSettingsAsk)
+{
+    const std::string file = folder_ / "tagi.rtf";
+    WriteBytes(file, "{\\rtf1\\ansi\\ansicpg1250 <Nag\\'b3\\'f3wek>Tytu\\'b3\\par <Tre\\'9c\\'e6>Zwyk\\'b3y akapit\\par}");
+    EXPECT_EQ(BodyText(form_->OpenDocument(file, true, false)->WPRichText1()), "<Nagłówek>Tytuł\n<Treść>Zwykły akapit\n");
+    StoreWriteBool(true, "PageMaker_RemoveTagsOnLoad", "main");
+    EXPECT_EQ(BodyText(form_->OpenDocument(file, true, false)->WPRichText1()), "Tytuł\nZwykły akapit\n");
+}
+
+TEST_F(DocumentWindowTest, BackupsAreRestoredByANewStartUnderTheirOldCaption)
+{
+    const std::string file = Copy("lirna/letter.rtf", "letter.rtf");
+    TWPMDIChild* child = form_->OpenDocument(file, true, false);
+    ASSERT_NE(child, nullptr);
+    Type(child, QString::fromUtf8("Źdźbło "));
+    ASSERT_TRUE(child->AutoSave());
+    const std::string backup = child->BackupFileName();
+    TWPMDIChild* untitled = form_->OpenDocument("", true, false);
+    Type(untitled, QString::fromUtf8("Nowa notatka"));
+    ASSERT_TRUE(untitled->AutoSave());
+    // A stray backup without the time stamp is no copy of ours.
+    WriteBytes(GetSettingsPath(CSIDL_APPDATA, "x.bak"), "{\\rtf1 obcy\\par}");
+
+    DropForm();
+    StartForm();
+    ASSERT_EQ(form_->Children().size(), 2u);
+    TWPMDIChild* restored = form_->Children()[0]->windowTitle() == "letter.rtf" ? form_->Children()[0]
+                                                                                 : form_->Children()[1];
+    TWPMDIChild* note = restored == form_->Children()[0] ? form_->Children()[1] : form_->Children()[0];
+    EXPECT_EQ(restored->windowTitle().toStdString(), "letter.rtf");
+    EXPECT_EQ(restored->FileName(), "letter.rtf");
+    EXPECT_TRUE(restored->WPRichText1().GetModified());
+    EXPECT_NE(BodyText(restored->WPRichText1()).find("Źdźbło "), std::string::npos);
+    EXPECT_EQ(note->windowTitle().toStdString(), "Bez nazwy 2");
+    EXPECT_NE(BodyText(note->WPRichText1()).find("Nowa notatka"), std::string::npos);
+    EXPECT_EQ(ReadBytes(file), ReadBytes(LirnaData("lirna/letter.rtf")));
+    EXPECT_FALSE(InRecent("letter.rtf"));
+    ov::test::KeepShot(form_.get(), "lirna-recovered.png");
+
+    // The copy stays until the window writes its own, so a second crash loses nothing.
+    EXPECT_EQ(restored->RestoredBackup(), backup);
+    EXPECT_TRUE(std::filesystem::exists(backup));
+    ASSERT_TRUE(restored->AutoSave());
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    const std::string own = restored->BackupFileName();
+    EXPECT_TRUE(std::filesystem::exists(own));
+
+    // Closed unsaved, both copies of the note go; the stray file stays.
+    const std::string noteBackup = note->RestoredBackup();
+    ASSERT_TRUE(note->AutoSave());
+    const std::string noteOwn = note->BackupFileName();
+    form_->MDIArea()->setActiveSubWindow(nullptr);
+    dialogs_.AnswerMessage(TMsgResult::No);
+    note->parentWidget()->close();
+    QTest::qWait(20);
+    EXPECT_FALSE(std::filesystem::exists(noteBackup));
+    EXPECT_FALSE(std::filesystem::exists(noteOwn));
+    EXPECT_TRUE(std::filesystem::exists(GetSettingsPath(CSIDL_APPDATA, "x.bak")));
+    dialogs_.AnswerMessage(TMsgResult::No);
+    restored->parentWidget()->close();
+    QTest::qWait(20);
+    EXPECT_FALSE(std::filesystem::exists(own));
+    EXPECT_TRUE(form_->Children().empty());
+}
+
+TEST_F(DocumentWindowTest, EndingTheProgramWithoutSavingRemovesTheBackups)
+{
+    TWPMDIChild* child = form_->OpenDocument("", true, false);
+    Type(child, QString::fromUtf8("Do wyrzucenia"));
+    ASSERT_TRUE(child->AutoSave());
+    DropForm();
+    StartForm();
+    ASSERT_EQ(form_->Children().size(), 1u);
+    TWPMDIChild* restored = form_->Children()[0];
+    Type(restored, QString::fromUtf8(" i jeszcze"));
+    ASSERT_TRUE(restored->AutoSave());
+    const std::string backups[] = {restored->RestoredBackup(), restored->BackupFileName()};
+    dialogs_.AnswerMessage(TMsgResult::No);
+    QTest::keyClick(form_.get(), Qt::Key_X, Qt::AltModifier);
+    QTest::qWait(20);
+    EXPECT_FALSE(form_->isVisible());
+    for (const std::string& backup : backups) EXPECT_FALSE(std::filesystem::exists(backup)) << backup;
+}
+
+TEST_F(DocumentWindowTest, ARestoredDocumentSavesThroughSaveAsAndItsBackupGoes)
+{
+    TWPMDIChild* child = form_->OpenDocument("", true, false);
+    Type(child, QString::fromUtf8("Odzyskany tekst"));
+    ASSERT_TRUE(child->AutoSave());
+    DropForm();
+    StartForm();
+    ASSERT_EQ(form_->Children().size(), 1u);
+    TWPMDIChild* restored = form_->Children()[0];
+    const std::string backup = restored->RestoredBackup();
+    ASSERT_TRUE(std::filesystem::exists(backup));
+    // Its name has no folder: Ctrl+S asks for one.
+    const std::string target = folder_ / "odzyskany";
+    dialogs_.AnswerFiles({target});
+    QTest::keyClick(&restored->WPRichText1(), Qt::Key_S, Qt::ControlModifier);
+    QTest::qWait(10);
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    EXPECT_EQ(dialogs_.Questions()[0].Kind, "SaveFile");
+    EXPECT_EQ(dialogs_.Questions()[0].FileName, "Bez nazwy 1");
+    EXPECT_TRUE(std::filesystem::exists(target + ".rtf"));
+    EXPECT_EQ(restored->windowTitle().toStdString(), "odzyskany.rtf");
+    EXPECT_FALSE(restored->WPRichText1().GetModified());
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    EXPECT_EQ(form_->Recent().Files()[0], target + ".rtf");
+}
+
+TEST_F(DocumentWindowTest, SavingByKeysAndByTheCloseQuestion)
+{
+    // No window: the document commands are off.
+    EXPECT_FALSE(form_->Action("MSave")->isEnabled());
+    EXPECT_FALSE(form_->Action("MSaveAs")->isEnabled());
+    const std::string file = Copy("lirna/letter.rtf", "list.rtf");
+    TWPMDIChild* child = form_->OpenDocument(file, true, false);
+    EXPECT_TRUE(form_->Action("MSave")->isEnabled());
+    EXPECT_EQ(form_->Action("MSave"), form_->WPActions().ASaveFile);
+
+    // Ctrl+S writes a named RTF in place without a question.
+    Type(child, QString::fromUtf8("Gżegżółka "));
+    QTest::keyClick(&child->WPRichText1(), Qt::Key_S, Qt::ControlModifier);
+    QTest::qWait(10);
+    EXPECT_TRUE(dialogs_.Questions().empty());
+    EXPECT_FALSE(child->WPRichText1().GetModified());
+    {
+        TWPRichText reader;
+        ASSERT_TRUE(reader.LoadFromFile(file));
+        EXPECT_NE(BodyText(reader).find("Gżegżółka "), std::string::npos);
+    }
+
+    // Ctrl+Shift+S as HTML: the format's extension is added, the caption and the backup follow
+    // the new name.
+    Type(child, QString::fromUtf8("Czajka "));
+    ASSERT_TRUE(child->AutoSave());
+    const std::string oldBackup = child->BackupFileName();
+    TDialogAnswer answer;
+    answer.Files = {folder_ / "strona"};
+    answer.FilterIndex = 4;
+    dialogs_.Answer(answer);
+    QTest::keyClick(&child->WPRichText1(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::qWait(10);
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    EXPECT_EQ(dialogs_.Questions()[0].Filter, kSaveDialogFilter);
+    EXPECT_EQ(child->windowTitle().toStdString(), "strona.html");
+    EXPECT_EQ(child->FileName(), folder_ / "strona.html");
+    EXPECT_EQ(form_->Recent().Files()[0], folder_ / "strona.html");
+    EXPECT_FALSE(std::filesystem::exists(oldBackup));
+    EXPECT_EQ(std::filesystem::path(child->BackupFileName()).filename().string().rfind("strona.html.", 0), 0u);
+    EXPECT_TRUE(std::filesystem::exists(child->BackupFileName()));
+
+    // An untitled document: Yes to the close question asks for a name, saves, then closes.
+    TWPMDIChild* untitled = form_->OpenDocument("", true, false);
+    Type(untitled, QString::fromUtf8("Ostatnie słowo"));
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    dialogs_.AnswerFiles({folder_ / "ostatnie.rtf"});
+    untitled->parentWidget()->close();
+    QTest::qWait(20);
+    EXPECT_EQ(form_->Children().size(), 1u);
+    TWPRichText reader;
+    ASSERT_TRUE(reader.LoadFromFile(folder_ / "ostatnie.rtf"));
+    EXPECT_EQ(BodyText(reader), "Ostatnie słowo\n");
+
+    // The insert-tags command keeps its tick in the settings at once.
+    form_->WPActions().AInsertPMTag->trigger();
+    EXPECT_TRUE(StoreReadBool("PageMaker_InsertTagsOnSave", "main", false));
+    form_->WPActions().AInsertPMTag->trigger();
+    EXPECT_FALSE(StoreReadBool("PageMaker_InsertTagsOnSave", "main", true));
+}
+
+}  // namespace
+}  // namespace ov::lirna::test
