@@ -22,6 +22,7 @@
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/desktop_opener.h"
 #include "platform/sys/special_folders.h"
+#include "suite/converter_pack.h"
 #include "suite/paths.h"
 #include "suite/recent.h"
 #include "suite/store.h"
@@ -85,16 +86,11 @@ TOpenSettings ReadOpenSettings()
 
 void AskForConverters()
 {
-    const TMsgResult answer = Dialogs().MessageBox(
-        nullptr,
-        "Ładowanie dokumentu nie powiodło się z powodu braku wymaganych konwerterów.\n\r"
-        "Aby rozwiązać problem należy pobrać i zainstalować zestaw konwerterów.\n\r\n\r"
-        "Czy chcesz teraz pobrać zestaw konwerterów ?",
-        "Brak wymaganych konwerterów", TMsgIcon::Error, TMsgButtons::YesNo);
+    const TMsgResult answer =
+        Dialogs().MessageBox(nullptr, kNoConvertersMessage, kNoConvertersCaption, TMsgIcon::Error, TMsgButtons::YesNo);
     if (answer != TMsgResult::Yes) return;
     if (!DesktopOpener().OpenUrl(kConverterPackUrl))
-        Dialogs().MessageBox(nullptr, "Zestaw konwerterów dostępny jest na stronie domowej pakietu Orvella.",
-                             "Nie można wywołać połączenia internetowego", TMsgIcon::Warning, TMsgButtons::Ok);
+        Dialogs().MessageBox(nullptr, kNoBrowserMessage, kNoBrowserCaption, TMsgIcon::Warning, TMsgButtons::Ok);
 }
 
 std::vector<std::string> RecoveryBackups()
