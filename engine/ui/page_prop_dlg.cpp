@@ -180,8 +180,9 @@ int32_t TWPPageProp::Twips(TWPValueEdit* edit)
     // given, until the user types another.
     auto known = exact_.find(edit);
     if (known != exact_.end() &&
-        edit->text() == FormatEditValue(known->second, edit->UnitType(), edit->Precision, edit->PlainTwips,
-                                        edit->DecimalSeparator()))
+        edit->text() ==
+            FormatEditValue(known->second, edit->UnitType(), edit->Precision, edit->PlainTwips,
+                            edit->DecimalSeparator()))
         return known->second;
     return edit->Value();
 }
@@ -457,10 +458,10 @@ void TWPPageProp::PagePreviewPaint(TCanvas& canvas, int32_t boxWidth, int32_t bo
     int32_t left = (boxWidth - w) / 2, top = (boxHeight - h) / 2;
     int32_t right = left + w, bottom = top + h;
 
-    canvas.Pen() = TPen{clBlack, 1, psSolid, pmCopy};
-    canvas.Brush() = TBrush{clWhite, bsClear};
+    canvas.Pen() = TPen {clBlack, 1, psSolid, pmCopy};
+    canvas.Brush() = TBrush {clWhite, bsClear};
     canvas.Rectangle(left + 1, top + 1, right + 1, bottom + 1);  // the shadow
-    canvas.Brush() = TBrush{clWhite, bsSolid};
+    canvas.Brush() = TBrush {clWhite, bsSolid};
     canvas.Rectangle(left, top, right, bottom);
     ++left, ++top, --right, --bottom;
 
@@ -470,8 +471,8 @@ void TWPPageProp::PagePreviewPaint(TCanvas& canvas, int32_t boxWidth, int32_t bo
     const int32_t textBottom = bottom - Scaled(Twips(MB), scale);
 
     if (HeaderFooterVisible()) {
-        canvas.Pen() = TPen{clGreen, 1, psDot, pmCopy};
-        canvas.Brush() = TBrush{clWhite, bsClear};
+        canvas.Pen() = TPen {clGreen, 1, psDot, pmCopy};
+        canvas.Brush() = TBrush {clWhite, bsClear};
         const int32_t headerTop = top + Scaled(Twips(MH), scale), headerBottom = textTop - 1;
         if (headerBottom > headerTop) canvas.Rectangle(textLeft, headerTop, textRight, headerBottom);
         const int32_t footerTop = textBottom + 1, footerBottom = bottom - Scaled(Twips(MF), scale) - 1;
@@ -479,7 +480,7 @@ void TWPPageProp::PagePreviewPaint(TCanvas& canvas, int32_t boxWidth, int32_t bo
     }
 
     // Paragraphs of three full lines and a short one, each followed by a blank line.
-    canvas.Pen() = TPen{clBlack, 1, psSolid, pmCopy};
+    canvas.Pen() = TPen {clBlack, 1, psSolid, pmCopy};
     const int32_t pitch = std::max(1, Scaled(288, scale));
     const int32_t quarter = (textRight - textLeft) / 4;
     int count = 1;
@@ -494,8 +495,8 @@ void TWPPageProp::PagePreviewPaint(TCanvas& canvas, int32_t boxWidth, int32_t bo
     }
 
     if (!HeaderFooterVisible()) {
-        canvas.Pen() = TPen{clGray, 1, psDot, pmCopy};
-        canvas.Brush() = TBrush{clWhite, bsClear};
+        canvas.Pen() = TPen {clGray, 1, psDot, pmCopy};
+        canvas.Brush() = TBrush {clWhite, bsClear};
         canvas.Rectangle(textLeft, textTop, textRight, textBottom);
     }
 }

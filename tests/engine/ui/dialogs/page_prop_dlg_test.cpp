@@ -178,6 +178,25 @@ TEST_F(PageDialog, TheFixturesLandscapeA5PageBySaveAndReload)
     auto reread = test::ShownRichText(400, 300);
     ASSERT_TRUE(reread->LoadFromString(rtf, "RTF"));
     expectA5(reread->Header(), "reloaded");
+
+    // The fixture's own A5 section keeps its page: the dialog sets the document's.
+    auto ownSection = [](TWPCustomRtfEdit& ed) -> const TWPRTFSectionProps* {
+        for (int32_t i = 0; i < ed.RTFData()->SectionPropertyCount(); ++i) {
+            const TWPRTFSectionProps* section = ed.RTFData()->GetSectionProperty(i);
+            if (section && section != &ed.Header() && (section->LocalFlags() & wpsecMargins)) return section;
+        }
+        return nullptr;
+    };
+    for (TWPCustomRtfEdit* doc :
+         {static_cast<TWPCustomRtfEdit*>(ed_.get()), static_cast<TWPCustomRtfEdit*>(reread.get())}) {
+        const TWPRTFSectionProps* section = ownSection(*doc);
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(section->TopMargin(), top);
+        EXPECT_EQ(section->BottomMargin(), bottom);
+        EXPECT_EQ(section->LeftMargin(), left);
+        EXPECT_EQ(section->RightMargin(), right);
+        EXPECT_EQ(section->PageWidth(), test::OracleInt(oracle, "Strona A5.width"));
+    }
 }
 
 TEST_F(PageDialog, ThePaperListFixesOrFreesTheSize)
@@ -300,8 +319,7 @@ TEST_F(PageDialog, HeaderAndFooterDistancesAreOfferedOnlyWhenPrinted)
         TWPPrintHeaderFooter printed;
         bool shown;
     };
-    const Case cases[] = {
-        {true, wprOnAllPages, true}, {true, wprNever, false}, {false, wprOnAllPages, false}};
+    const Case cases[] = {{true, wprOnAllPages, true}, {true, wprNever, false}, {false, wprOnAllPages, false}};
     for (const Case& c : cases) {
         ed_->PrintParameter().PrintHeaderFooter = c.printed;
         dialog_.Options = c.option ? PagePropOption(ppoHeaderFooterMargins) : 0;
