@@ -348,6 +348,11 @@ TEST_F(PageDialog, AcceleratorsReachTheirControls)
             QWidget* focus = QApplication::focusWidget();
             EXPECT_TRUE(focus == text->buddy() || text->buddy()->isAncestorOf(focus)) << label;
         }
+        // "Pozio&ma" turns the page, once the store's texts have rebuilt the group's buttons; a
+        // mnemonic presses its button visibly, the click following a moment later.
+        QApplication::processEvents();
+        QTest::keyClick(&form, test::AcceleratorKey(form.Orientation->Items()[1]), Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&form] { return form.Orientation->ItemIndex() == 1; }, 1000));
         QTest::keyClick(&form, Qt::Key_Escape);
     };
     EXPECT_FALSE(test::RunModal<TWPPageProp>([&] { return dialog_.Execute(); }, act));
