@@ -9,3 +9,6 @@ target_compile_definitions(bench_preview_stats PRIVATE OV_TEST_DATA="${PROJECT_S
 # The symbol and bullets dialogs opened, filled and closed over an editor holding a fixture.
 ov_add_benchmark(bench_symbol_bullet_dialogs SOURCES ${CMAKE_CURRENT_LIST_DIR}/symbol_bullet_dialogs_bench.cpp DEPS ov_ui)
 target_compile_definitions(bench_symbol_bullet_dialogs PRIVATE OV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+# The page layout dialog opened, filled, drawn and closed over an editor holding a document.
+ov_add_benchmark(bench_page_dialog SOURCES ${CMAKE_CURRENT_LIST_DIR}/page_prop_dlg_bench.cpp DEPS ov_ui)
+target_compile_definitions(bench_page_dialog PRIVATE OV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")

@@ -238,6 +238,15 @@ TSize TQtPrinterService::PrintableSize() const
     return {int32_t(std::lround(w * 1440 / 25.4)), int32_t(std::lround(h * 1440 / 25.4))};
 }
 
+TPoint TQtPrinterService::PrintableOffset() const
+{
+    // The printer's own unprintable edges on the left and at the top.
+    QPageLayout layout = printer_.pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    const QMarginsF edges = layout.minimumMargins();
+    return {int32_t(std::lround(edges.left() * 1440 / 25.4)), int32_t(std::lround(edges.top() * 1440 / 25.4))};
+}
+
 void TQtPrinterService::BeginDoc(const std::string& title)
 {
     if (Printing()) throw Exception("Drukowanie już trwa");

@@ -4,6 +4,7 @@
 
 #include <QPrinter>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,6 +77,13 @@ public:
     // what is left of the sheet lies about evenly on both sides. The whole sheet for a
     // printer that prints to its edges.
     virtual TSize PrintableSize() const { return PhysicalPage(); }
+    // Where the printable part begins, from the sheet's top-left corner, in twips in the current
+    // orientation; half of what is left of the sheet unless the printer says more.
+    virtual TPoint PrintableOffset() const
+    {
+        const TSize page = PhysicalPage(), printable = PrintableSize();
+        return {std::max(0, page.cx - printable.cx) / 2, std::max(0, page.cy - printable.cy) / 2};
+    }
 
     // A job: pages are drawn on the canvas, the whole sheet being the page.
     virtual void BeginDoc(const std::string& title) = 0;
@@ -107,6 +115,7 @@ public:
     void SetDeviceMode(const TPrinterSettings& settings) override;
     TSize PhysicalPage() const override;
     TSize PrintableSize() const override;
+    TPoint PrintableOffset() const override;
     void BeginDoc(const std::string& title) override;
     TCanvas& Canvas() override;
     void NewPage() override;

@@ -184,5 +184,18 @@ TEST(FakePrinterServiceTest, RecordsPrintersPagesAndSettings)
     EXPECT_EQ(fake.DeviceMode().DeviceName, "Laser");
 }
 
+TEST(PrinterServiceTest, ThePrintablePartBeginsAfterTheUnprintableEdge)
+{
+    TFakePrinterService fake;
+    EXPECT_EQ(fake.PrintableOffset(), TPoint(0, 0));
+    fake.SetUnprintableEdge(300);
+    EXPECT_EQ(fake.PrintableOffset(), TPoint(300, 300));
+    // A PDF file is printed to its edges.
+    TQtPrinterService qt;
+    ASSERT_TRUE(qt.SetPrinter(TPrinterService::kPdfPrinter));
+    EXPECT_EQ(qt.PrintableOffset(), TPoint(0, 0));
+    EXPECT_EQ(qt.PrintableSize(), qt.PhysicalPage());
+}
+
 }  // namespace
 }  // namespace ov

@@ -1,0 +1,68 @@
+// The page layout dialog as a user meets it: opened over an editor holding the dialogs fixture,
+// its paper list read from the printer, filled from the page setup, drawn and closed (it should
+// take well under 50 ms); the first opening, which asks the printer first, apart from the rest.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+
+#include "bench/editor_bench_app.h"
+#include "engine/editor/rich_text.h"
+#include "engine/ui/page_prop_dlg.h"
+
+using namespace ov;
+
+namespace {
+
+std::unique_ptr<TWPRichText> FixtureEditor()
+{
+    bench::EnsureEditorApp();
+    auto editor = std::make_unique<TWPRichText>();
+    editor->resize(800, 600);
+    editor->show();
+    editor->LoadFromFile(std::string(OV_TEST_DATA) + "/ui/dialogs/dialogs.rtf");
+    QApplication::processEvents();
+    return editor;
+}
+
+// Closes the modal form once it has been shown and painted, as a quick Escape would.
+void CloseWhenShown()
+{
+    QTimer::singleShot(0, [] {
+        if (auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            form->repaint();
+            form->reject();
+        }
+    });
+}
+
+void OpenFillClose(benchmark::State& state)
+{
+    static std::unique_ptr<TWPRichText> editor = FixtureEditor();
+    TWPPagePropDlg dialog;
+    dialog.SetEditBox(editor.get());
+    for (auto _ : state) {
+        CloseWhenShown();
+        benchmark::DoNotOptimize(dialog.Execute());
+    }
+}
+
+void BM_PageDialogFirstOpenFillClose(benchmark::State& state)
+{
+    OpenFillClose(state);
+}
+BENCHMARK(BM_PageDialogFirstOpenFillClose)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PageDialogOpenFillClose(benchmark::State& state)
+{
+    OpenFillClose(state);
+}
+BENCHMARK(BM_PageDialogOpenFillClose)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();
