@@ -40,12 +40,6 @@ std::string BulletsData(const char* file)
     return std::string(OV_TEST_DATA) + "/ui/bullets/" + file;
 }
 
-std::string Own(const TParagraph* par, int32_t id)
-{
-    int32_t value = 0;
-    return par->GetOwnAttr(id, value) ? std::to_string(value) : "none";
-}
-
 // Runs act on the modal form of class Form that opens while wait() holds the event loop; wait
 // returns once act closed it.
 template <class Form>
@@ -231,8 +225,8 @@ TEST_F(BulletDialog, NoNumberingChosenWritesZerosAndOkWithoutAChoiceKeepsTheList
         for (TWPBulletDialogBtn* tile : f.Tiles()) EXPECT_EQ(tile->Selected, tile->Style() == nullptr);
         QTest::keyClick(f.TilesOf(f.Numbers).at(0), Qt::Key_Return);  // Enter presses OK
     }));
-    EXPECT_EQ(Own(Par("Jabłka"), WPAT::NumberStyle), "0");
-    EXPECT_EQ(Own(Par("Jabłka"), WPAT::NumberLevel), "0");
+    EXPECT_EQ(test::OwnAttr(Par("Jabłka"), WPAT::NumberStyle), "0");
+    EXPECT_EQ(test::OwnAttr(Par("Jabłka"), WPAT::NumberLevel), "0");
     EXPECT_TRUE(ed_->GetModified());
     ASSERT_TRUE(ed_->SaveToFile(test::TestOutputFolder() + "/bullets_none.rtf"));
     auto copy = Reloaded();
@@ -257,10 +251,10 @@ TEST_F(BulletDialog, OutlineLevelThreeWithoutItsOwnIndentsIndentsByLevel)
         QTest::mouseClick(f.btnOk, Qt::LeftButton);
     }));
     TParagraph* par = Par("Zwykły akapit");
-    EXPECT_EQ(Own(par, WPAT::NumberStyle), std::to_string(level3->Number()));
-    EXPECT_EQ(Own(par, WPAT::NumberLevel), "3");
-    EXPECT_EQ(Own(par, WPAT::IndentLeft), "1080");
-    EXPECT_EQ(Own(par, WPAT::IndentFirst), "-360");
+    EXPECT_EQ(test::OwnAttr(par, WPAT::NumberStyle), std::to_string(level3->Number()));
+    EXPECT_EQ(test::OwnAttr(par, WPAT::NumberLevel), "3");
+    EXPECT_EQ(test::OwnAttr(par, WPAT::IndentLeft), "1080");
+    EXPECT_EQ(test::OwnAttr(par, WPAT::IndentFirst), "-360");
     // The next run opens on the outline tab with that tile chosen.
     Run("Zwykły akapit", [&](TWPBulletDialog& f) {
         EXPECT_EQ(f.PageControl->currentWidget(), f.Outline);
@@ -284,10 +278,10 @@ TEST_F(BulletDialog, SpaceOnAFocusedTileChoosesItAndTheBulletGetsAHangingIndent)
         QTest::keyClick(tile, Qt::Key_Return);
     }));
     TParagraph* par = Par("Koniec");
-    EXPECT_EQ(Own(par, WPAT::NumberStyle), std::to_string(chosen->Number()));
-    EXPECT_EQ(Own(par, WPAT::NumberLevel), "none");
-    EXPECT_EQ(Own(par, WPAT::IndentLeft), "360");
-    EXPECT_EQ(Own(par, WPAT::IndentFirst), "-360");
+    EXPECT_EQ(test::OwnAttr(par, WPAT::NumberStyle), std::to_string(chosen->Number()));
+    EXPECT_EQ(test::OwnAttr(par, WPAT::NumberLevel), "none");
+    EXPECT_EQ(test::OwnAttr(par, WPAT::IndentLeft), "360");
+    EXPECT_EQ(test::OwnAttr(par, WPAT::IndentFirst), "-360");
     auto copy = Reloaded();
     std::u16string want;
     chosen->GetNumberString(1, want);

@@ -22,6 +22,7 @@
 
 #include "engine/editor/localization_interface.h"
 #include "engine/editor/value_edit.h"
+#include "engine/model/paragraph.h"
 #include "tests/engine/editor/editor_test_support.h"
 #include "tests/engine/ui/language_test_support.h"
 
@@ -80,6 +81,13 @@ inline void Shot(QWidget& widget, const std::string& name)
     // Controls the store's texts made at the first show appear once the queued events run.
     QApplication::processEvents();
     widget.grab().save(QString::fromStdString(TestOutputFolder() + "/" + name + ".png"));
+}
+
+// The paragraph's own value of the attribute, or "none".
+inline std::string OwnAttr(const TParagraph* par, int32_t id)
+{
+    int32_t value = 0;
+    return par->GetOwnAttr(id, value) ? std::to_string(value) : "none";
 }
 
 // The named control of the form, or a failed test.

@@ -47,13 +47,6 @@ protected:
     }
 
     TParagraph* Par(const char* start) { return test::FindPar(*ed_, start); }
-    // The paragraph's own value of the attribute, or "none".
-    static std::string Own(const TParagraph* par, int32_t id)
-    {
-        int32_t value = 0;
-        return par->GetOwnAttr(id, value) ? std::to_string(value) : "none";
-    }
-
     std::unique_ptr<TWPLanguageControl> store_;
     std::unique_ptr<TWPRichText> ed_;
     TWPParagraphPropDlg dialog_;
@@ -144,17 +137,17 @@ TEST_F(ParagraphDialog, TypedValuesReachTheDocumentAndSurviveRtf)
     auto check = [this](TWPCustomRichText& ed, const char* when) {
         TParagraph* par = test::FindPar(ed, "Wyjustowany");
         ASSERT_NE(par, nullptr);
-        EXPECT_EQ(Own(par, WPAT::IndentLeft), "1440") << when;
-        EXPECT_EQ(Own(par, WPAT::IndentFirst), "-360") << when;
-        EXPECT_EQ(Own(par, WPAT::IndentRight), "720") << when;
-        EXPECT_EQ(Own(par, WPAT::SpaceBefore), "288") << when;
-        EXPECT_EQ(Own(par, WPAT::SpaceAfter), "144") << when;
-        EXPECT_EQ(Own(par, WPAT::SpaceBetween), "-360") << when;
-        EXPECT_EQ(Own(par, WPAT::LineHeight), "none") << when;
-        EXPECT_EQ(Own(par, WPAT::Alignment), "2") << when;
-        EXPECT_EQ(Own(par, WPAT::NumberLevel), "1") << when;
+        EXPECT_EQ(test::OwnAttr(par, WPAT::IndentLeft), "1440") << when;
+        EXPECT_EQ(test::OwnAttr(par, WPAT::IndentFirst), "-360") << when;
+        EXPECT_EQ(test::OwnAttr(par, WPAT::IndentRight), "720") << when;
+        EXPECT_EQ(test::OwnAttr(par, WPAT::SpaceBefore), "288") << when;
+        EXPECT_EQ(test::OwnAttr(par, WPAT::SpaceAfter), "144") << when;
+        EXPECT_EQ(test::OwnAttr(par, WPAT::SpaceBetween), "-360") << when;
+        EXPECT_EQ(test::OwnAttr(par, WPAT::LineHeight), "none") << when;
+        EXPECT_EQ(test::OwnAttr(par, WPAT::Alignment), "2") << when;
+        EXPECT_EQ(test::OwnAttr(par, WPAT::NumberLevel), "1") << when;
         // The neighbours are as they were.
-        EXPECT_EQ(Own(test::FindPar(ed, "Dokładnie"), WPAT::IndentLeft), "none") << when;
+        EXPECT_EQ(test::OwnAttr(test::FindPar(ed, "Dokładnie"), WPAT::IndentLeft), "none") << when;
     };
     check(*ed_, "in the editor");
     const std::string rtf = ed_->SaveToString("RTF");
@@ -168,7 +161,7 @@ TEST_F(ParagraphDialog, TypedValuesReachTheDocumentAndSurviveRtf)
 TEST_F(ParagraphDialog, CancelEscapeAndEnter)
 {
     test::MoveTo(*ed_, "Wcięcia");
-    const std::string before = Own(Par("Wcięcia"), WPAT::IndentLeft);
+    const std::string before = test::OwnAttr(Par("Wcięcia"), WPAT::IndentLeft);
     for (const char* how : {"cancel", "escape"}) {
         test::WhenModal([how](QWidget& shown) {
             TWPParagraphProp& form = ParagraphForm(shown);
@@ -177,7 +170,7 @@ TEST_F(ParagraphDialog, CancelEscapeAndEnter)
             else QTest::keyClick(test::EditLine(form.LeftIndent), Qt::Key_Escape);
         });
         EXPECT_FALSE(dialog_.Execute()) << how;
-        EXPECT_EQ(Own(Par("Wcięcia"), WPAT::IndentLeft), before) << how;
+        EXPECT_EQ(test::OwnAttr(Par("Wcięcia"), WPAT::IndentLeft), before) << how;
         EXPECT_FALSE(ed_->GetModified()) << how;
     }
     test::WhenModal([](QWidget& shown) {
@@ -187,7 +180,7 @@ TEST_F(ParagraphDialog, CancelEscapeAndEnter)
         QTest::keyClick(form.cbxAlignment, Qt::Key_Return);
     });
     EXPECT_TRUE(dialog_.Execute());
-    EXPECT_EQ(Own(Par("Wcięcia"), WPAT::IndentLeft), "2880");
+    EXPECT_EQ(test::OwnAttr(Par("Wcięcia"), WPAT::IndentLeft), "2880");
 }
 
 TEST_F(ParagraphDialog, AcceleratorsMoveToTheirFields)
@@ -216,11 +209,11 @@ TEST_F(ParagraphDialog, ApplyThenCancelKeepsTheChangeAndTheModifiedMark)
         TWPParagraphProp& form = ParagraphForm(shown);
         test::TypeInto(form.LeftIndent, QStringLiteral("0,5"));
         QTest::mouseClick(form.ButUpdate, Qt::LeftButton);
-        EXPECT_EQ(Own(Par("Wyjustowany"), WPAT::IndentLeft), "720");
+        EXPECT_EQ(test::OwnAttr(Par("Wyjustowany"), WPAT::IndentLeft), "720");
         QTest::mouseClick(form.ButCancel, Qt::LeftButton);
     });
     EXPECT_FALSE(dialog_.Execute());
-    EXPECT_EQ(Own(Par("Wyjustowany"), WPAT::IndentLeft), "720");
+    EXPECT_EQ(test::OwnAttr(Par("Wyjustowany"), WPAT::IndentLeft), "720");
     EXPECT_TRUE(ed_->GetModified());
 
     dialog_.AutoUpdate = true;
@@ -264,10 +257,10 @@ TEST_F(ParagraphDialog, AMixedSelectionLeavesEachParagraphsOwnValue)
         QTest::mouseClick(form.ButOK, Qt::LeftButton);
     });
     EXPECT_TRUE(dialog_.Execute());
-    EXPECT_EQ(Own(Par("Wcięcia"), WPAT::IndentLeft), "1440");
+    EXPECT_EQ(test::OwnAttr(Par("Wcięcia"), WPAT::IndentLeft), "1440");
     EXPECT_EQ(Par("Odstępy")->GetAttrDef(WPAT::IndentLeft, 0), 0);
-    EXPECT_EQ(Own(Par("Wcięcia"), WPAT::IndentRight), "144");
-    EXPECT_EQ(Own(Par("Odstępy"), WPAT::IndentRight), "144");
+    EXPECT_EQ(test::OwnAttr(Par("Wcięcia"), WPAT::IndentRight), "144");
+    EXPECT_EQ(test::OwnAttr(Par("Odstępy"), WPAT::IndentRight), "144");
 }
 
 TEST_F(ParagraphDialog, EmptiedFieldsAndBodyRemoveTheirAttributes)
@@ -278,8 +271,8 @@ TEST_F(ParagraphDialog, EmptiedFieldsAndBodyRemoveTheirAttributes)
         QTest::mouseClick(ParagraphForm(shown).ButOK, Qt::LeftButton);
     });
     EXPECT_TRUE(dialog_.Execute());
-    EXPECT_EQ(Own(Par("Wcięcia"), WPAT::IndentLeft), "none");
-    EXPECT_EQ(Own(Par("Wcięcia"), WPAT::IndentRight), "720");
+    EXPECT_EQ(test::OwnAttr(Par("Wcięcia"), WPAT::IndentLeft), "none");
+    EXPECT_EQ(test::OwnAttr(Par("Wcięcia"), WPAT::IndentRight), "720");
 
     // An outline level chosen, then "Body" takes it away again.
     test::MoveTo(*ed_, "Rozdział");
@@ -292,7 +285,7 @@ TEST_F(ParagraphDialog, EmptiedFieldsAndBodyRemoveTheirAttributes)
         QTest::mouseClick(form.ButOK, Qt::LeftButton);
     });
     EXPECT_TRUE(dialog_.Execute());
-    EXPECT_EQ(Own(Par("Rozdział"), WPAT::NumberLevel), "2");
+    EXPECT_EQ(test::OwnAttr(Par("Rozdział"), WPAT::NumberLevel), "2");
     test::WhenModal([](QWidget& shown) {
         TWPParagraphProp& form = ParagraphForm(shown);
         EXPECT_EQ(form.cbxOutlineLevel->currentIndex(), 2);
@@ -302,7 +295,7 @@ TEST_F(ParagraphDialog, EmptiedFieldsAndBodyRemoveTheirAttributes)
         QTest::mouseClick(form.ButOK, Qt::LeftButton);
     });
     EXPECT_TRUE(dialog_.Execute());
-    EXPECT_EQ(Own(Par("Rozdział"), WPAT::NumberLevel), "none");
+    EXPECT_EQ(test::OwnAttr(Par("Rozdział"), WPAT::NumberLevel), "none");
 }
 
 TEST_F(ParagraphDialog, LineSpacingKinds)
@@ -322,8 +315,8 @@ TEST_F(ParagraphDialog, LineSpacingKinds)
         QTest::mouseClick(form.ButOK, Qt::LeftButton);
     });
     EXPECT_TRUE(dialog_.Execute());
-    EXPECT_EQ(Own(Par("Wyjustowany"), WPAT::SpaceBetween), "-240");
-    EXPECT_EQ(Own(Par("Wyjustowany"), WPAT::LineHeight), "none");
+    EXPECT_EQ(test::OwnAttr(Par("Wyjustowany"), WPAT::SpaceBetween), "-240");
+    EXPECT_EQ(test::OwnAttr(Par("Wyjustowany"), WPAT::LineHeight), "none");
 
     // The empty entry takes both away; a unit picked in a length field leaves the lines alone.
     test::WhenModal([](QWidget& shown) {
@@ -334,7 +327,7 @@ TEST_F(ParagraphDialog, LineSpacingKinds)
         QTest::mouseClick(form.ButOK, Qt::LeftButton);
     });
     EXPECT_TRUE(dialog_.Execute());
-    EXPECT_EQ(Own(Par("Wyjustowany"), WPAT::SpaceBetween), "none");
+    EXPECT_EQ(test::OwnAttr(Par("Wyjustowany"), WPAT::SpaceBetween), "none");
     test::WhenModal([](QWidget& shown) {
         TWPParagraphProp& form = ParagraphForm(shown);
         ASSERT_EQ(form.SpacingBetween->UnitType(), euMultiple);

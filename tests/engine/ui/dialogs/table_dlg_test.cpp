@@ -68,12 +68,6 @@ TWPTableDialog& TableForm(QWidget& form)
     return dynamic_cast<TWPTableDialog&>(form);
 }
 
-std::string Own(const TParagraph* par, int32_t id)
-{
-    int32_t value = 0;
-    return par->GetOwnAttr(id, value) ? std::to_string(value) : "none";
-}
-
 TEST_F(TableDialog, DefaultsUnderThePolishCaptionAndCancel)
 {
     const size_t before = Tables().size();
@@ -122,8 +116,8 @@ TEST_F(TableDialog, TypedSizeAndFullWidthBySaveAndReload)
     EXPECT_EQ(ed_->ActiveTable(), table);
     EXPECT_EQ(table->ChildCount(), 3);
     EXPECT_EQ(table->FirstChild()->ChildCount(), 4);
-    EXPECT_EQ(Own(table, WPAT::BoxWidth_PC), "none");
-    EXPECT_EQ(Own(table, WPAT::BoxMarginLeft), "none");
+    EXPECT_EQ(test::OwnAttr(table, WPAT::BoxWidth_PC), "none");
+    EXPECT_EQ(test::OwnAttr(table, WPAT::BoxMarginLeft), "none");
 
     auto reread = test::ShownRichText(400, 300);
     ASSERT_TRUE(reread->LoadFromString(ed_->SaveToString("RTF"), "RTF"));
@@ -186,8 +180,8 @@ TEST_F(TableDialog, ANarrowerTableStaysWithinTheMargins)
         ASSERT_TRUE(dialog_.Execute());
         TParagraph* table = ed_->ActiveTable();
         ASSERT_NE(table, nullptr);
-        EXPECT_EQ(Own(table, WPAT::BoxWidth_PC), "6000") << c.entry;
-        EXPECT_EQ(Own(table, WPAT::BoxMarginLeft), c.margin) << c.entry;
+        EXPECT_EQ(test::OwnAttr(table, WPAT::BoxWidth_PC), "6000") << c.entry;
+        EXPECT_EQ(test::OwnAttr(table, WPAT::BoxMarginLeft), c.margin) << c.entry;
         // The border option gives the cells their lines.
         TParagraph* cell = table->FirstChild()->FirstChild();
         int32_t borders = 0;
