@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,9 +25,7 @@ TWPMDIChild::TWPMDIChild(const std::string& caption, QWidget* parent)
     connect(autoSaveTimer_, &QTimer::timeout, this, [this] { AutoSave(); });
     setWindowTitle(QString::fromStdString(caption));
     editor_->setObjectName("WPRichText1");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(editor_);
+    BuildView();
 }
 
 std::string TWPMDIChild::FileName() const { return editor_->LastFileName(); }
