@@ -25,6 +25,7 @@
 #include "lirna/mdi_child.h"
 #include "lirna/start_up.h"
 #include "platform/qt/common_dialogs.h"
+#include "platform/qt/desktop_opener.h"
 #include "lirna/zoom_box.h"
 #include "suite/about_box.h"
 #include "suite/command_line.h"
@@ -162,7 +163,8 @@ void TWPMainForm::CreateMenus()
 
     QMenu* help = menuBar()->addMenu(QString::fromUtf8("Pomo&c"));
     connect(AddAction(help, "MAbout", "O programie..."), &QAction::triggered, this, [] { ShowAboutBox(true); });
-    AddAction(help, "MHomePage", "Odwiedź stronę sieciową Orvella")->setEnabled(false);
+    connect(AddAction(help, "MHomePage", "Odwiedź stronę sieciową Orvella"), &QAction::triggered, this,
+            [] { DesktopOpener().OpenUrl(kHomePageUrl); });
     AddAction(help, "MSupport", "Pomoc techniczna");
 }
 

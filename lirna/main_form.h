@@ -28,6 +28,9 @@ namespace ov::lirna {
 
 class TWPMDIChild;
 
+// The maker's home page, opened by "Odwiedź stronę sieciową Orvella".
+inline constexpr const char* kHomePageUrl = "https://www.orvella.pl";
+
 // The settings of section "main" are the form's own fields (TMainSettings).
 class TWPMainForm : public QMainWindow, public TMainSettings {
 public:
@@ -67,6 +70,9 @@ public:
     // Shows a document's load progress in the hint panel: 0 the converter starting, 1-99 the
     // percentage done, 100 or more clears it.
     void ShowLoadProgress(int32_t percent);
+    // The settings dialog was confirmed: every key goes to section "main", and the active
+    // window takes the Unicode choice and the link detection (the others keep theirs).
+    void SettingsConfirmed();
     // The zoom box shows the active editor's zoom.
     void ShowActiveZoom();
 

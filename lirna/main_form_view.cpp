@@ -13,6 +13,7 @@
 #include "engine/editor/editor_action.h"
 #include "engine/editor/localization_interface.h"
 #include "engine/editor/rich_text.h"
+#include "engine/layout/engine_paint.h"
 #include "engine/layout/paint_view.h"
 #include "engine/ui/command_table.h"
 #include "engine/ui/language_control.h"
@@ -141,6 +142,19 @@ void TWPMainForm::SetActiveChild(TWPMDIChild* child, bool activate)
     }
     BindViewItems(active);
     ShowActiveZoom();
+}
+
+void TWPMainForm::SettingsConfirmed()
+{
+    WriteMainSettings();
+    TWPMDIChild* child = ActiveChild();
+    if (child == nullptr) return;
+    uint32_t& options = child->WPRichText1().Memo().SaveOptions;
+    if (CharsCode.empty() || CharsCode == "Unicode")
+        options |= kUnicodeSaveOption;
+    else if (CharsCode == "ANSI")
+        options &= ~kUnicodeSaveOption;
+    child->SetHyperlinkMode(DetectHyperlinks);
 }
 
 void TWPMainForm::ShowLoadProgress(int32_t percent)

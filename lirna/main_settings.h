@@ -5,7 +5,12 @@
 
 #include <string>
 
+#include <cstdint>
+
 namespace ov::lirna {
+
+// The bit of an editor's save options that makes the writers write Unicode.
+inline constexpr uint32_t kUnicodeSaveOption = 0x8000;
 
 struct TMainSettings {
     bool ForceLoadRTFViaRichEdit20 = false;

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "engine/editor/editor_action.h"
+#include "engine/layout/engine_paint.h"
 #include "engine/layout/paint_view.h"
 #include "engine/ui/tool_button.h"
 #include "engine/ui/tool_panel.h"
@@ -166,6 +167,16 @@ TEST_F(LirnaChromeTest, ViewOptionsApplyToEveryDocumentWindow)
     }
 }
 
+TEST_F(LirnaChromeTest, TheHomePageOpensInTheBrowser)
+{
+    QAction* homePage = form_->Action("MHomePage");
+    ASSERT_NE(homePage, nullptr);
+    ASSERT_TRUE(homePage->isEnabled());
+    homePage->trigger();
+    ASSERT_EQ(opener_.Opened.size(), 1u);
+    EXPECT_EQ(opener_.Opened[0], "url:https://www.orvella.pl");
+}
+
 TEST_F(LirnaChromeTest, HintsAndLoadProgressShowInTheHintPanel)
 {
     // The mouse resting on a tool button shows its hint.
@@ -212,6 +223,35 @@ TEST_F(LirnaChromeTest, SettingsOfSectionMainAreReadAndWritten)
     EXPECT_EQ(read.DefaultStylesFileName, "style.sty");
     EXPECT_EQ(read.CharsCode, "ANSI");
     // The other tests start from the defaults.
+    TMainSettings().WriteMainSettings();
+}
+
+TEST_F(LirnaChromeTest, ConfirmedSettingsReachTheActiveWindowOnly)
+{
+    TWPMDIChild* other = NewDocument();
+    TWPMDIChild* active = NewDocument();
+    ASSERT_TRUE(other && active);
+    ASSERT_EQ(form_->ActiveChild(), active);
+    active->WPRichText1().Memo().SaveOptions |= kUnicodeSaveOption;
+    other->WPRichText1().Memo().SaveOptions |= kUnicodeSaveOption;
+    form_->CharsCode = "ANSI";
+    form_->DetectHyperlinks = true;
+    form_->SettingsConfirmed();
+    EXPECT_EQ(active->WPRichText1().Memo().SaveOptions & kUnicodeSaveOption, 0u);
+    EXPECT_TRUE(active->HyperlinkMode());
+    EXPECT_NE(other->WPRichText1().Memo().SaveOptions & kUnicodeSaveOption, 0u);
+    EXPECT_FALSE(other->HyperlinkMode());
+    EXPECT_EQ(StoreReadString("CharsCode", "main", ""), "ANSI");
+    EXPECT_TRUE(StoreReadBool("DetectHyperlinks", "main", false));
+    // Any other word leaves the option as it is; "Unicode" sets it again.
+    form_->CharsCode = "UTF-7";
+    form_->SettingsConfirmed();
+    EXPECT_EQ(active->WPRichText1().Memo().SaveOptions & kUnicodeSaveOption, 0u);
+    form_->CharsCode = "Unicode";
+    form_->DetectHyperlinks = false;
+    form_->SettingsConfirmed();
+    EXPECT_NE(active->WPRichText1().Memo().SaveOptions & kUnicodeSaveOption, 0u);
+    EXPECT_FALSE(active->HyperlinkMode());
     TMainSettings().WriteMainSettings();
 }
 
