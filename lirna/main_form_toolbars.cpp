@@ -54,9 +54,8 @@ int32_t RowOf(int32_t top) { return std::max(0, (top - kFirstRow + kRowHeight / 
 constexpr TVOZadezActionStyle kStandardRows[] = {wpaPrint, wpaCut, wpaCopy, wpaPaste, wpaUndo, wpaRedo, wpaSearch};
 constexpr TVOZadezActionStyle kFormat2Rows[] = {wpaBullets,   wpaNumbers,   wpaDecIndent,    wpaIncIndent,
                                                 wpaStrikeout, wpaSubscript, wpaSuperscript};
-constexpr TVOZadezActionStyle kTableRows[] = {wpaCreateTable, wpaInsRow,    wpaDelRow,       wpaInsCol,
-                                              wpaDelCol,      wpaCombineCell, wpaSplitCells, wpaSelectRow,
-                                              wpaSelectColumn, wpaBAllOn,   wpaBAllOff};
+constexpr TVOZadezActionStyle kTableRows[] = {wpaCreateTable, wpaInsRow,      wpaDelRow,     wpaInsCol,   wpaDelCol,
+                                              wpaCombineCell, wpaSplitCells, wpaSelectRow, wpaSelectColumn};
 
 }  // namespace
 
@@ -181,12 +180,11 @@ void TWPMainForm::CreateToolBars()
     });
     standard->addWidget(cbScale_);
 
-    CreateFormatPanel(ToolBar("TBFormat1"));
-    QToolBar* format2 = ToolBar("TBFormat2");
-    for (TVOZadezActionStyle row : kFormat2Rows) format2->addAction(actions_[ActionStyleName(row)]);
-    format2->addSeparator();
+    QToolBar* format1 = ToolBar("TBFormat1");
+    CreateFormatPanel(format1);
+    format1->addSeparator();
     // The colour boxes follow the editor through the format panel's chain.
-    auto* colours = new TWPToolPanel(format2);
+    auto* colours = new TWPToolPanel(format1);
     colours->setObjectName("WPToolPanel2");
     colours->BevelOuter = TBevelCut::None;
     int x = 0;
@@ -198,9 +196,11 @@ void TWPMainForm::CreateToolBars()
         x += 112;
     }
     colours->setFixedSize(x, 28);
-    format2->addWidget(colours);
+    format1->addWidget(colours);
     formatPanel_->SetNextToolBar(colours);
     colours->AttachEditor(nullptr);
+    QToolBar* format2 = ToolBar("TBFormat2");
+    for (TVOZadezActionStyle row : kFormat2Rows) format2->addAction(actions_[ActionStyleName(row)]);
 
     QToolBar* table = ToolBar("TBTable");
     for (TVOZadezActionStyle row : kTableRows) table->addAction(actions_[ActionStyleName(row)]);
