@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QLabel>
+#include <QMdiArea>
 #include <QTest>
 
 #include <filesystem>
@@ -97,6 +98,35 @@ TEST_F(LirnaDocumentViewTest, TheBannerSaysWhenAHeaderOrFooterIsEdited)
     EXPECT_EQ(child->WPRichText1().WorkOnText(), 0);
     EXPECT_FALSE(child->InfoPanel->isVisible());
     EXPECT_TRUE(child->AEditBody->isChecked());
+}
+
+TEST_F(LirnaDocumentViewTest, ANewNameRenamesTheWindowAndMovesItsBackup)
+{
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    // Never written: a new name leaves nothing behind and the first backup takes it.
+    editor.SetLastFileName("/tmp/lirna-nowhere/pierwszy.rtf");
+    EXPECT_EQ(child->windowTitle().toStdString(), "pierwszy.rtf");
+    EXPECT_TRUE(child->BackupFileName().empty());
+    QTest::keyClicks(&editor, "Tekst");
+    QTest::keyClick(&editor, Qt::Key_End);
+    ASSERT_TRUE(child->AutoSave());
+    const std::string before = child->BackupFileName();
+    EXPECT_EQ(std::filesystem::path(before).filename().string().rfind("pierwszy.rtf.", 0), 0u) << before;
+
+    QTest::qWait(5);  // a later time stamp
+    editor.SetLastFileName("/tmp/lirna-nowhere/drugi.rtf");
+    EXPECT_EQ(child->windowTitle().toStdString(), "drugi.rtf");
+    const std::string after = child->BackupFileName();
+    EXPECT_EQ(std::filesystem::path(after).filename().string().rfind("drugi.rtf.", 0), 0u) << after;
+    EXPECT_FALSE(std::filesystem::exists(before));
+    EXPECT_TRUE(std::filesystem::exists(after));
+    // Closing the window unsaved removes the moved backup.
+    dialogs_.AnswerMessage(TMsgResult::No);
+    form_->MDIArea()->closeActiveSubWindow();
+    QTest::qWait(30);
+    EXPECT_FALSE(std::filesystem::exists(after));
 }
 
 TEST_F(LirnaDocumentViewTest, CtrlShiftDigitAppliesAStyleOfTheDocument)
