@@ -12,6 +12,7 @@
 #include "engine/editor/rich_text.h"
 #include "engine/editor/ruler.h"
 #include "engine/editor/vert_ruler.h"
+#include "engine/layout/engine_paint.h"
 #include "engine/layout/paint_view.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
@@ -141,6 +142,20 @@ void TWPMDIChild::BuildView()
         const std::string fileName = FileName();
         OpenHyperlink(this, Utf16ToUtf8(text), target,
                       fileName.empty() ? std::string() : std::filesystem::path(fileName).parent_path().string());
+    };
+    // A file-name field shows this window's file: the whole path, or only the name with
+    // "NAMEONLY"; "Bez nazwy" before the document has one.
+    editor_->Memo().OnTextObjGetTextEx = [this](TCanvas*, TWPTextObj& object, std::u16string& text, int32_t&, int32_t&,
+                                                 TWPTextObj*&, int32_t, int32_t) {
+        if (QString::fromStdString(object.Name()).compare("FILENAME", Qt::CaseInsensitive) != 0) return;
+        const std::string fileName = FileName();
+        if (fileName.empty())
+            text = u"Bez nazwy";
+        else if (QString::fromStdString(object.Source().empty() ? object.Params() : object.Source())
+                     .compare("NAMEONLY", Qt::CaseInsensitive) == 0)
+            text = Utf8ToUtf16(std::filesystem::path(fileName).filename().string());
+        else
+            text = Utf8ToUtf16(fileName);
     };
     editor_->AfterLoadText = [this](TWPCustomRtfEdit&) {
         if (hyperlinkMode_) DetectHyperlinks(*editor_, true);

@@ -129,6 +129,38 @@ TEST_F(LirnaDocumentViewTest, ANewNameRenamesTheWindowAndMovesItsBackup)
     EXPECT_FALSE(std::filesystem::exists(after));
 }
 
+TEST_F(LirnaDocumentViewTest, FileNameFieldsShowTheWindowsFile)
+{
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    TWPTextObj* nameOnly = editor.InsertTextField("FILENAME", "NAMEONLY");
+    TWPTextObj* full = editor.InsertTextField("filename", "FULL");
+    TWPTextObj* other = editor.InsertTextField("PAGE", "");
+    ASSERT_TRUE(nameOnly && full && other);
+    QTest::qWait(30);
+    // The text a field shows, as the painter asks for it.
+    auto shown = [&](TWPTextObj* field) {
+        int32_t width = 0, height = 0;
+        TWPTextObj* picture = nullptr;
+        bool handled = false;
+        std::u16string text;
+        editor.Memo().GetTextObjectText(*field->ParentPar, field->GetCharPos(), 0, nullptr, width, height, picture,
+                                        nullptr, 0, handled, text);
+        return Utf16ToUtf8(text);
+    };
+    EXPECT_EQ(shown(nameOnly), "Bez nazwy");
+    EXPECT_EQ(shown(full), "Bez nazwy");
+    const std::string pageText = shown(other);
+    EXPECT_NE(pageText, "Bez nazwy");
+    editor.SetLastFileName("/tmp/lirna-nowhere/list.rtf");
+    EXPECT_EQ(shown(nameOnly), "list.rtf");
+    EXPECT_EQ(shown(full), "/tmp/lirna-nowhere/list.rtf");
+    EXPECT_EQ(shown(other), pageText);
+    QTest::qWait(30);
+    ov::test::KeepShot(form_.get(), "lirna-file-name-fields.png");
+}
+
 TEST_F(LirnaDocumentViewTest, CtrlShiftDigitAppliesAStyleOfTheDocument)
 {
     TWPMDIChild* child = NewDocument();
