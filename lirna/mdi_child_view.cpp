@@ -16,6 +16,7 @@
 #include "engine/layout/paint_view.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/rtf_variables.h"
 #include "engine/model/style_collection.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
@@ -157,6 +158,15 @@ void TWPMDIChild::BuildView()
         else
             text = Utf8ToUtf16(fileName);
     };
+    // What goes to the clipboard carries no encoding of this document's own.
+    auto dropEncoding = [](TWPCustomRtfEdit& editor, bool&) {
+        TWPRTFExtraDataCollection& variables = editor.RTFVariables();
+        for (int32_t i = variables.Count() - 1; i >= 0; --i)
+            if (QString::fromStdString(variables.GetItem(i)->Name).compare("documentencoding", Qt::CaseInsensitive) == 0)
+                variables.Delete(i);
+    };
+    editor_->BeforeCopyText = dropEncoding;
+    editor_->BeforeCutText = dropEncoding;
     editor_->AfterLoadText = [this](TWPCustomRtfEdit&) {
         if (hyperlinkMode_) DetectHyperlinks(*editor_, true);
     };

@@ -161,6 +161,21 @@ TEST_F(LirnaDocumentViewTest, FileNameFieldsShowTheWindowsFile)
     ov::test::KeepShot(form_.get(), "lirna-file-name-fields.png");
 }
 
+TEST_F(LirnaDocumentViewTest, CopyingDropsTheDocumentsEncodingVariable)
+{
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    QTest::keyClicks(&editor, "Kopia");
+    QTest::keyClick(&editor, Qt::Key_Home, Qt::ShiftModifier);
+    editor.RTFVariables().SetText("DocumentEncoding", "windows-1250");
+    editor.RTFVariables().SetText("Autor", "Jan");
+    QTest::keyClick(&editor, Qt::Key_C, Qt::ControlModifier);
+    QTest::qWait(20);
+    EXPECT_EQ(editor.RTFVariables().Find("documentencoding", false), nullptr);
+    EXPECT_NE(editor.RTFVariables().Find("Autor", false), nullptr);
+}
+
 TEST_F(LirnaDocumentViewTest, CtrlShiftDigitAppliesAStyleOfTheDocument)
 {
     TWPMDIChild* child = NewDocument();
