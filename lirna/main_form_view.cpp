@@ -31,19 +31,25 @@ namespace {
 constexpr uint32_t kSpecialCharacters = wpview::ShowCR | wpview::ShowNL | wpview::ShowSPC | wpview::ShowHardSPC |
                                         wpview::ShowTAB;
 
-// The View items that act on the active window's own actions.
+// The View items that act on the active window's own actions; a separator before Group items.
 struct TViewItem {
     const char* Name;
     const char* Caption;
     QAction* TWPMDIChild::*Target;
+    bool Checkable;
+    bool Group;
 };
 
 constexpr TViewItem kViewItems[] = {
-    {"PageLayout1", "Układ strony", &TWPMDIChild::ALayoutFullPage},
-    {"NormalLayout1", "Normalny", &TWPMDIChild::ALayoutStandard},
-    {"EditBody1", "Edycja dokumentu", &TWPMDIChild::AEditBody},
-    {"EditHeader1", "Edycja nagłówka", &TWPMDIChild::AEditHeader},
-    {"EditFooter1", "Edycja stopki", &TWPMDIChild::AEditFooter},
+    {"PageLayout1", "Układ strony", &TWPMDIChild::ALayoutFullPage, true, false},
+    {"NormalLayout1", "Normalny", &TWPMDIChild::ALayoutStandard, true, false},
+    {"EditBody1", "Edycja dokumentu", &TWPMDIChild::AEditBody, true, true},
+    {"EditHeader1", "Edycja nagłówka", &TWPMDIChild::AEditHeader, true, false},
+    {"EditFooter1", "Edycja stopki", &TWPMDIChild::AEditFooter, true, false},
+    {"Zoom1001", "Powiększenie 100%", &TWPMDIChild::AZoom100, false, true},
+    {"ZoomWidth1", "Szerokość strony", &TWPMDIChild::AZoomWidth, false, false},
+    {"ZoomFull1", "Cała strona", &TWPMDIChild::AZoomFull, false, false},
+    {"ShowGutter1", "Pokaż margines numeracji", &TWPMDIChild::AShowGutter, true, true},
 };
 
 }  // namespace
@@ -64,9 +70,9 @@ void TWPMainForm::CreateViewItems(QMenu* view)
 {
     view->addSeparator();
     for (const TViewItem& item : kViewItems) {
-        if (item.Target == &TWPMDIChild::AEditBody) view->addSeparator();
+        if (item.Group) view->addSeparator();
         QAction* action = AddAction(view, item.Name, item.Caption);
-        action->setCheckable(true);
+        action->setCheckable(item.Checkable);
         action->setEnabled(false);
     }
     actions_["PageLayout1"]->setChecked(true);

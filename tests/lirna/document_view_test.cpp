@@ -3,6 +3,7 @@
 // and a click opens a link only as its target allows.
 #include <sys/stat.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/editor/gutter.h"
 #include "engine/layout/paint_view.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
@@ -71,6 +73,29 @@ TEST_F(LirnaDocumentViewTest, LayoutModesAreRememberedForTheNextWindow)
     form_->Action("PageLayout1")->trigger();
     EXPECT_EQ(third->WPRichText1().LayoutMode(), 7);
     EXPECT_EQ(StoreReadInteger("PageLayout", "OVL", -1, false), 7);
+}
+
+TEST_F(LirnaDocumentViewTest, ZoomAndGutterItemsActOnTheActiveWindow)
+{
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    form_->Action("ZoomFull1")->trigger();
+    EXPECT_EQ(editor.AutoZoom(), wpAutoZoomFullPage);
+    form_->Action("ZoomWidth1")->trigger();
+    EXPECT_EQ(editor.AutoZoom(), wpAutoZoomWidth);
+    form_->Action("Zoom1001")->trigger();
+    EXPECT_EQ(editor.AutoZoom(), wpAutoZoomOff);
+    EXPECT_EQ(editor.Zooming(), 100);
+    QTest::qWait(30);
+    EXPECT_EQ(form_->CBScale()->currentText().toStdString(), "100%");
+    EXPECT_FALSE(child->WPGutter1->isVisible());
+    form_->Action("ShowGutter1")->trigger();
+    EXPECT_TRUE(child->WPGutter1->isVisible());
+    EXPECT_TRUE(form_->Action("ShowGutter1")->isChecked());
+    form_->Action("ShowGutter1")->trigger();
+    EXPECT_FALSE(child->WPGutter1->isVisible());
+    EXPECT_FALSE(form_->Action("ShowGutter1")->isChecked());
 }
 
 TEST_F(LirnaDocumentViewTest, TheBannerSaysWhenAHeaderOrFooterIsEdited)
