@@ -7,12 +7,10 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QLabel>
-#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
