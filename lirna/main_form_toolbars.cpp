@@ -48,6 +48,15 @@ const TToolBarDesign& DesignOf(const std::string& name)
     return kToolBarDesigns[0];
 }
 
+// A selection box's hint: the localized hint of its command row.
+void GiveHint(QWidget* box, TVOZadezActionStyle row)
+{
+    std::string caption, hint;
+    GetActionStrings(row, caption, hint);
+    box->setToolTip(QString::fromStdString(hint.empty() ? caption : hint));
+    box->setStatusTip(box->toolTip());
+}
+
 int32_t RowOf(int32_t top) { return std::max(0, (top - kFirstRow + kRowHeight / 2) / kRowHeight); }
 
 // The editor commands of the tool bars after the format panel.
@@ -98,10 +107,13 @@ void TWPMainForm::CreateFormatPanel(QToolBar* bar)
         widget->setGeometry(x, 2, width, 24);
         x += width + 2;
     };
-    for (const auto& [style, name, width] : {std::tuple{cbsStyleNames, "CBStyle", 150}, std::tuple{cbsPrinterFonts, "CBFont", 170},
-                                              std::tuple{cbsFontSize, "CBSize", 52}}) {
+    for (const auto& [style, name, width, row] :
+         {std::tuple{cbsStyleNames, "CBStyle", 150, wpaParStyleSelection},
+          std::tuple{cbsPrinterFonts, "CBFont", 170, wpaFontSelection},
+          std::tuple{cbsFontSize, "CBSize", 52, wpaFontSizeSelection}}) {
         auto* box = new TWPComboBox(formatPanel_, style);
         box->setObjectName(name);
+        GiveHint(box, row);
         place(box, width);
     }
     x += 6;
@@ -122,9 +134,7 @@ void TWPMainForm::CreateFormatPanel(QToolBar* bar)
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->SetStyleName(b.Picture);
-        std::string caption, hint;
-        GetActionStrings(b.Row, caption, hint);
-        button->setToolTip(QString::fromStdString(hint));
+        GiveHint(button, b.Row);
         place(button, 24);
     }
     formatPanel_->setFixedSize(x, 28);
@@ -188,10 +198,12 @@ void TWPMainForm::CreateToolBars()
     colours->setObjectName("WPToolPanel2");
     colours->BevelOuter = TBevelCut::None;
     int x = 0;
-    for (const auto& [style, name] : {std::pair{cbsColor, "CBColor"}, std::pair{cbsBKColor, "CBBKColor"},
-                                      std::pair{cbsParColor, "CBParColor"}}) {
+    for (const auto& [style, name, row] : {std::tuple{cbsColor, "CBColor", wpaFontColorSelection},
+                                           std::tuple{cbsBKColor, "CBBKColor", wpaFontBKColorSelection},
+                                           std::tuple{cbsParColor, "CBParColor", wpaParColorSelection}}) {
         auto* box = new TWPComboBox(colours, style);
         box->setObjectName(name);
+        GiveHint(box, row);
         box->setGeometry(x, 2, 110, 24);
         x += 112;
     }

@@ -39,6 +39,9 @@ class LirnaToolBarTest : public LirnaChromeTest {
 protected:
     void SetUp() override
     {
+        // The private settings first: the layout is reset there, never in the user's own.
+        test::PrivateHome();
+        SetLirnaSettingsFile();
         ForgetToolBarLayout();
         LirnaChromeTest::SetUp();
     }
@@ -114,6 +117,13 @@ TEST_F(LirnaToolBarTest, EditingCommandsInPolishFollowTheActiveDocument)
     EXPECT_FALSE(table->text().isEmpty());
     EXPECT_NE(table->text().toStdString(), "Create Table");
     EXPECT_NE(Bar("TBTable")->widgetForAction(table), nullptr);
+    // The boxes and buttons of the format panels give their hints in Polish too.
+    for (const auto& [name, hint] : {std::pair{"CBFont", "Czcionka"}, std::pair{"CBSize", "Rozmiar czcionki"},
+                                     std::pair{"CBParColor", "Tło akapitu"}, std::pair{"TBwpaBold", "Pogrubienie"}}) {
+        QWidget* control = form_->findChild<QWidget*>(name);
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_EQ(control->toolTip().toStdString(), hint) << name;
+    }
     // Nothing to work on: the commands and the format panel are off.
     EXPECT_FALSE(form_->Action("wpaCut")->isEnabled());
     EXPECT_FALSE(form_->FormatPanel()->isEnabled());
