@@ -279,6 +279,8 @@ TWPMDIChild* TWPMainForm::CreateMDIChild(const std::string& fileName)
     QMdiSubWindow* window = mdiArea_->addSubWindow(child);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->showMaximized();
+    // Typing goes into the new document at once.
+    child->WPRichText1().setFocus();
     return child;
 }
 
