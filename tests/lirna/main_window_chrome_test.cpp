@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QStatusTipEvent>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -193,9 +192,14 @@ TEST_F(LirnaChromeTest, HintsAndLoadProgressShowInTheHintPanel)
     QToolBar* standard = form_->ToolBar("TBStandard");
     QWidget* newButton = standard->widgetForAction(form_->Action("MNew"));
     ASSERT_NE(newButton, nullptr);
-    QStatusTipEvent tip(form_->Action("MNew")->statusTip());
-    QApplication::sendEvent(newButton, &tip);
+    QTest::mouseMove(newButton);
+    QTest::qWait(50);
     EXPECT_EQ(form_->HintPanel()->text().toStdString(), "Nowy");
+    QWidget* printButton = standard->widgetForAction(form_->Action("wpaPrint"));
+    ASSERT_NE(printButton, nullptr);
+    QTest::mouseMove(printButton);
+    QTest::qWait(50);
+    EXPECT_EQ(form_->HintPanel()->text().toStdString(), "Drukuj");
     form_->ShowLoadProgress(0);
     EXPECT_EQ(form_->HintPanel()->text().toStdString(), "Trwa otwieranie dokumentu. Inicjalizowanie konwertera...");
     form_->ShowLoadProgress(42);
