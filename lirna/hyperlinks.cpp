@@ -31,15 +31,18 @@ std::string Lower(std::string text)
     return text;
 }
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
 
 // Files a desktop hands to an interpreter or runs itself, whatever their permission bits say.
 bool HasProgramExtension(const std::filesystem::path& path)
 {
-    static constexpr std::array kExtensions = {".desktop", ".sh",  ".bash", ".csh", ".zsh", ".run", ".bin",
-                                               ".appimage", ".exe", ".com",  ".bat", ".cmd", ".msi", ".scr",
-                                               ".pif",     ".jar", ".py",   ".pl",  ".rb",  ".vbs", ".js",
-                                               ".ps1",     ".lnk", ".jnlp", ".deb", ".rpm", ".flatpakref"};
+    static constexpr std::array kExtensions = {".desktop",  ".sh",  ".bash", ".csh", ".zsh", ".run",       ".bin",
+                                               ".appimage", ".exe", ".com",  ".bat", ".cmd", ".msi",       ".scr",
+                                               ".pif",      ".jar", ".py",   ".pl",  ".rb",  ".vbs",       ".js",
+                                               ".ps1",      ".lnk", ".jnlp", ".deb", ".rpm", ".flatpakref"};
     const std::string extension = Lower(path.extension().string());
     return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
 }
@@ -60,7 +63,7 @@ bool WouldRun(const std::string& path)
 {
     if (path.empty()) return false;
     if (HasProgramExtension(path)) return true;
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) != 0) return false;
     return S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
@@ -92,13 +95,14 @@ bool OpenHyperlink(QWidget* owner, const std::string& text, const std::string& t
 {
     std::string address = HyperlinkTarget(target.empty() ? text : target);
     if (address.empty()) return false;
-    if (const std::string path = LocalPathOf(address);
-        !path.empty() && !documentFolder.empty() && std::filesystem::path(path).is_relative() && address.find(':') == std::string::npos)
+    if (const std::string path = LocalPathOf(address); !path.empty() && !documentFolder.empty() &&
+        std::filesystem::path(path).is_relative() && address.find(':') == std::string::npos)
         address = (std::filesystem::path(documentFolder) / path).string();
     switch (DecideHyperlink(address)) {
     case TLinkDecision::Refuse:
-        Dialogs().MessageBox(owner, "Odnośnik \"" + address + "\" wskazuje program. Ze względów bezpieczeństwa nie zostanie otwarty.",
-                             kAppTitle, TMsgIcon::Warning);
+        Dialogs().MessageBox(
+            owner, "Odnośnik \"" + address + "\" wskazuje program. Ze względów bezpieczeństwa nie zostanie otwarty.",
+            kAppTitle, TMsgIcon::Warning);
         return false;
     case TLinkDecision::Ask:
         if (Dialogs().MessageBox(owner, "Czy otworzyć odnośnik \"" + address + "\" ?", kAppTitle, TMsgIcon::Question,
@@ -159,7 +163,8 @@ int DetectInParagraph(TWPCustomRtfEdit& editor, TParagraph& par, TParagraph*& ca
 int DetectHyperlinks(TWPCustomRtfEdit& editor, bool wholeDocument)
 {
     editor.FlushPendingInput();
-    TWPRTFDataBlock* body = editor.Memo().HasData() ? editor.RTFData()->FindBlock(wpIsBody, wpraOnAllPages, "", 0) : nullptr;
+    TWPRTFDataBlock* body =
+        editor.Memo().HasData() ? editor.RTFData()->FindBlock(wpIsBody, wpraOnAllPages, "", 0) : nullptr;
     if (body == nullptr) return 0;
     TWPRTFDataCursor& cursor = editor.TextCursor();
     TParagraph* caretPar = cursor.CaretPar();

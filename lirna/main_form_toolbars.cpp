@@ -32,7 +32,7 @@ constexpr int32_t kFirstRow = 2;
 
 struct TToolBarDesign {
     const char* Name;
-    int32_t Row;   // the designed top, also the row "Ustawienia domyślne" puts it on
+    int32_t Row;  // the designed top, also the row "Ustawienia domyślne" puts it on
     int32_t Left;  // the designed left
 };
 
@@ -57,13 +57,16 @@ void GiveHint(QWidget* box, TVOZadezActionStyle row)
     box->setStatusTip(box->toolTip());
 }
 
-int32_t RowOf(int32_t top) { return std::max(0, (top - kFirstRow + kRowHeight / 2) / kRowHeight); }
+int32_t RowOf(int32_t top)
+{
+    return std::max(0, (top - kFirstRow + kRowHeight / 2) / kRowHeight);
+}
 
 // The editor commands of the tool bars after the format panel.
 constexpr TVOZadezActionStyle kStandardRows[] = {wpaPrint, wpaCut, wpaCopy, wpaPaste, wpaUndo, wpaRedo, wpaSearch};
-constexpr TVOZadezActionStyle kFormat2Rows[] = {wpaBullets,   wpaNumbers,   wpaDecIndent,    wpaIncIndent,
+constexpr TVOZadezActionStyle kFormat2Rows[] = {wpaBullets,   wpaNumbers,   wpaDecIndent,  wpaIncIndent,
                                                 wpaStrikeout, wpaSubscript, wpaSuperscript};
-constexpr TVOZadezActionStyle kTableRows[] = {wpaCreateTable, wpaInsRow,      wpaDelRow,     wpaInsCol,   wpaDelCol,
+constexpr TVOZadezActionStyle kTableRows[] = {wpaCreateTable, wpaInsRow,     wpaDelRow,    wpaInsCol,      wpaDelCol,
                                               wpaCombineCell, wpaSplitCells, wpaSelectRow, wpaSelectColumn};
 
 }  // namespace
@@ -107,10 +110,9 @@ void TWPMainForm::CreateFormatPanel(QToolBar* bar)
         widget->setGeometry(x, 2, width, 24);
         x += width + 2;
     };
-    for (const auto& [style, name, width, row] :
-         {std::tuple{cbsStyleNames, "CBStyle", 150, wpaParStyleSelection},
-          std::tuple{cbsPrinterFonts, "CBFont", 170, wpaFontSelection},
-          std::tuple{cbsFontSize, "CBSize", 52, wpaFontSizeSelection}}) {
+    for (const auto& [style, name, width, row] : {std::tuple {cbsStyleNames, "CBStyle", 150, wpaParStyleSelection},
+                                                  std::tuple {cbsPrinterFonts, "CBFont", 170, wpaFontSelection},
+                                                  std::tuple {cbsFontSize, "CBSize", 52, wpaFontSizeSelection}}) {
         auto* box = new TWPComboBox(formatPanel_, style);
         box->setObjectName(name);
         GiveHint(box, row);
@@ -121,9 +123,10 @@ void TWPMainForm::CreateFormatPanel(QToolBar* bar)
         TVOZadezActionStyle Row;
         const char* Picture;
     };
-    for (const TButton& b : {TButton{wpaBold, "WPI_BOLD"}, TButton{wpaItalic, "WPI_ITALIC"}, TButton{wpaUnderline, "WPI_UNDER"},
-                             TButton{wpaLeft, "WPI_LEFT"}, TButton{wpaCenter, "WPI_CENTER"}, TButton{wpaRight, "WPI_RIGHT"},
-                             TButton{wpaJustified, "WPI_JUSTIFIED"}}) {
+    for (const TButton& b :
+         {TButton {wpaBold, "WPI_BOLD"}, TButton {wpaItalic, "WPI_ITALIC"}, TButton {wpaUnderline, "WPI_UNDER"},
+          TButton {wpaLeft, "WPI_LEFT"}, TButton {wpaCenter, "WPI_CENTER"}, TButton {wpaRight, "WPI_RIGHT"},
+          TButton {wpaJustified, "WPI_JUSTIFIED"}}) {
         if (b.Row == wpaLeft) x += 6;
         auto* button = new TWPToolButton(formatPanel_);
         button->setObjectName(std::string("TB") + ActionStyleName(b.Row));
@@ -176,7 +179,8 @@ void TWPMainForm::CreateToolBars()
     cbScale_->setToolTip(QString::fromUtf8("Powiększenie"));
     cbScale_->setEditable(true);
     cbScale_->setInsertPolicy(QComboBox::NoInsert);
-    for (const char* entry : {"500%", "200%", "150%", "100%", "75%", "50%", "25%", "10%", "Szerokość strony", "Cała strona"})
+    for (const char* entry :
+         {"500%", "200%", "150%", "100%", "75%", "50%", "25%", "10%", "Szerokość strony", "Cała strona"})
         cbScale_->addItem(QString::fromUtf8(entry));
     cbScale_->view()->setMinimumWidth(90);
     cbScale_->setCurrentIndex(-1);
@@ -198,9 +202,9 @@ void TWPMainForm::CreateToolBars()
     colours->setObjectName("WPToolPanel2");
     colours->BevelOuter = TBevelCut::None;
     int x = 0;
-    for (const auto& [style, name, row] : {std::tuple{cbsColor, "CBColor", wpaFontColorSelection},
-                                           std::tuple{cbsBKColor, "CBBKColor", wpaFontBKColorSelection},
-                                           std::tuple{cbsParColor, "CBParColor", wpaParColorSelection}}) {
+    for (const auto& [style, name, row] : {std::tuple {cbsColor, "CBColor", wpaFontColorSelection},
+                                           std::tuple {cbsBKColor, "CBBKColor", wpaFontBKColorSelection},
+                                           std::tuple {cbsParColor, "CBParColor", wpaParColorSelection}}) {
         auto* box = new TWPComboBox(colours, style);
         box->setObjectName(name);
         GiveHint(box, row);
@@ -238,9 +242,8 @@ void TWPMainForm::RestoreToolBars()
         toolBarPlaces_[bar] = {top, left};
         places.push_back({bar, RowOf(top), left});
     }
-    std::stable_sort(places.begin(), places.end(), [](const TPlace& a, const TPlace& b) {
-        return a.Row != b.Row ? a.Row < b.Row : a.Left < b.Left;
-    });
+    std::stable_sort(places.begin(), places.end(),
+                     [](const TPlace& a, const TPlace& b) { return a.Row != b.Row ? a.Row < b.Row : a.Left < b.Left; });
     for (const auto& [bar, tick] : toolBars_) removeToolBar(bar);
     for (size_t i = 0; i < places.size(); ++i) {
         if (i > 0 && places[i].Row != places[i - 1].Row) addToolBarBreak(Qt::TopToolBarArea);

@@ -28,8 +28,8 @@ namespace {
 
 // The special characters "Znaki specjalne" shows: paragraph ends, line breaks, blanks, hard
 // blanks and tabs.
-constexpr uint32_t kSpecialCharacters = wpview::ShowCR | wpview::ShowNL | wpview::ShowSPC | wpview::ShowHardSPC |
-                                        wpview::ShowTAB;
+constexpr uint32_t kSpecialCharacters =
+    wpview::ShowCR | wpview::ShowNL | wpview::ShowSPC | wpview::ShowHardSPC | wpview::ShowTAB;
 
 // The View items that act on the active window's own actions; a separator before Group items.
 struct TViewItem {

@@ -46,7 +46,8 @@ QAction* MakeAction(QWidget* owner, const char* name, const char* caption, bool 
 // Whether the document holds a text object of that name (any case).
 bool HasObjectNamed(TWPRichText& editor, const char* name)
 {
-    TWPRTFDataBlock* body = editor.Memo().HasData() ? editor.RTFData()->FindBlock(wpIsBody, wpraOnAllPages, "", 0) : nullptr;
+    TWPRTFDataBlock* body =
+        editor.Memo().HasData() ? editor.RTFData()->FindBlock(wpIsBody, wpraOnAllPages, "", 0) : nullptr;
     if (body == nullptr) return false;
     const QString wanted = QString::fromLatin1(name);
     for (TParagraph* par = body->PeekFirstPar(); par != nullptr; par = par->NextInTree())
@@ -108,7 +109,9 @@ void TWPMDIChild::BuildView()
     connect(ALayoutStandard, &QAction::triggered, this, [this] { SetLayoutMode(0); });
     connect(ALayoutStandardBreak, &QAction::triggered, this, [this] { SetLayoutMode(3); });
     // What the editor shows when it is made.
-    (editor_->LayoutMode() == 7 ? ALayoutFullPage : editor_->LayoutMode() == 3 ? ALayoutStandardBreak : ALayoutStandard)
+    (editor_->LayoutMode() == 7       ? ALayoutFullPage
+         : editor_->LayoutMode() == 3 ? ALayoutStandardBreak
+                                      : ALayoutStandard)
         ->setChecked(true);
 
     AShowGutter = MakeAction(this, "AShowGutter", "Pokaż margines numeracji", true);
@@ -128,9 +131,18 @@ void TWPMDIChild::BuildView()
     AEditHeader = MakeAction(this, "AEditHeader", "Edycja nagłówka", true);
     AEditFooter = MakeAction(this, "AEditFooter", "Edycja stopki", true);
     AEditBody->setChecked(true);
-    connect(AEditBody, &QAction::triggered, this, [this] { editor_->SetWorkOnText(0); ShowEditedText(); });
-    connect(AEditHeader, &QAction::triggered, this, [this] { editor_->SetWorkOnText(1); ShowEditedText(); });
-    connect(AEditFooter, &QAction::triggered, this, [this] { editor_->SetWorkOnText(2); ShowEditedText(); });
+    connect(AEditBody, &QAction::triggered, this, [this] {
+        editor_->SetWorkOnText(0);
+        ShowEditedText();
+    });
+    connect(AEditHeader, &QAction::triggered, this, [this] {
+        editor_->SetWorkOnText(1);
+        ShowEditedText();
+    });
+    connect(AEditFooter, &QAction::triggered, this, [this] {
+        editor_->SetWorkOnText(2);
+        ShowEditedText();
+    });
 
     editor_->OnWorkOnTextChanged = [this](TWPCustomRtfEdit&) { ShowEditedText(); };
     editor_->OnChangeZooming = [this](TWPCustomRtfEdit&) {
@@ -138,7 +150,8 @@ void TWPMDIChild::BuildView()
     };
     editor_->OnChangeLastFileName = [this](TWPCustomRtfEdit&) { FileNameChanged(); };
     editor_->OnKeyDown = [this](TWPCustomRtfEdit&, uint16_t& key, TShiftState shift) { EditorKeyDown(key, shift); };
-    editor_->HyperLinkEvent = [this](TWPCustomRtfEdit&, const std::u16string& text, const std::string& target, int32_t) {
+    editor_->HyperLinkEvent = [this](TWPCustomRtfEdit&, const std::u16string& text, const std::string& target,
+                                     int32_t) {
         if (!hyperlinkMode_) return;
         const std::string fileName = FileName();
         OpenHyperlink(this, Utf16ToUtf8(text), target,
@@ -147,7 +160,7 @@ void TWPMDIChild::BuildView()
     // A file-name field shows this window's file: the whole path, or only the name with
     // "NAMEONLY"; "Bez nazwy" before the document has one.
     editor_->Memo().OnTextObjGetTextEx = [this](TCanvas*, TWPTextObj& object, std::u16string& text, int32_t&, int32_t&,
-                                                 TWPTextObj*&, int32_t, int32_t) {
+                                                TWPTextObj*&, int32_t, int32_t) {
         if (QString::fromStdString(object.Name()).compare("FILENAME", Qt::CaseInsensitive) != 0) return;
         const std::string fileName = FileName();
         if (fileName.empty())
@@ -162,7 +175,8 @@ void TWPMDIChild::BuildView()
     auto dropEncoding = [](TWPCustomRtfEdit& editor, bool&) {
         TWPRTFExtraDataCollection& variables = editor.RTFVariables();
         for (int32_t i = variables.Count() - 1; i >= 0; --i)
-            if (QString::fromStdString(variables.GetItem(i)->Name).compare("documentencoding", Qt::CaseInsensitive) == 0)
+            if (QString::fromStdString(variables.GetItem(i)->Name).compare("documentencoding", Qt::CaseInsensitive) ==
+                0)
                 variables.Delete(i);
     };
     editor_->BeforeCopyText = dropEncoding;
@@ -181,7 +195,10 @@ void TWPMDIChild::SetLayoutMode(int32_t mode)
         editor_->SetViewOptions(editor_->ViewOptions() | wpview::CenterPaintPages);
     else if (mode == 0)
         editor_->SetViewOptions(editor_->ViewOptions() & ~wpview::CenterPaintPages);
-    QAction* shown = mode == 7 ? ALayoutFullPage : mode == 3 ? ALayoutStandardBreak : mode == 0 ? ALayoutStandard : nullptr;
+    QAction* shown = mode == 7 ? ALayoutFullPage
+        : mode == 3            ? ALayoutStandardBreak
+        : mode == 0            ? ALayoutStandard
+                               : nullptr;
     if (shown != nullptr) shown->setChecked(true);
 }
 

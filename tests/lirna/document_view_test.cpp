@@ -207,7 +207,8 @@ TEST_F(LirnaDocumentViewTest, CtrlShiftDigitAppliesAStyleOfTheDocument)
     ASSERT_NE(child, nullptr);
     TWPRichText& editor = child->WPRichText1();
     std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}{\\stylesheet{\\s0 Normal;}";
-    for (int i = 1; i <= 10; ++i) rtf += "{\\s" + std::to_string(i) + "\\fs" + std::to_string(20 + 2 * i) + " Styl " + std::to_string(i) + ";}";
+    for (int i = 1; i <= 10; ++i)
+        rtf += "{\\s" + std::to_string(i) + "\\fs" + std::to_string(20 + 2 * i) + " Styl " + std::to_string(i) + ";}";
     rtf += "}\\pard\\s0 Akapit\\par}";
     ASSERT_TRUE(editor.LoadFromString(rtf, "RTF"));
     editor.setFocus();

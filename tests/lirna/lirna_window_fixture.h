@@ -65,7 +65,7 @@ protected:
     }
 
     TFakeCommonDialogs dialogs_;
-    TDialogsOverride override_{dialogs_};
+    TDialogsOverride override_ {dialogs_};
     TFakeDesktopOpener opener_;
     std::unique_ptr<TWPMainForm> form_;
 };

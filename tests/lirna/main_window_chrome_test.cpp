@@ -117,8 +117,8 @@ TEST_F(LirnaToolBarTest, EditingCommandsInPolishFollowTheActiveDocument)
     EXPECT_NE(table->text().toStdString(), "Create Table");
     EXPECT_NE(Bar("TBTable")->widgetForAction(table), nullptr);
     // The boxes and buttons of the format panels give their hints in Polish too.
-    for (const auto& [name, hint] : {std::pair{"CBFont", "Czcionka"}, std::pair{"CBSize", "Rozmiar czcionki"},
-                                     std::pair{"CBParColor", "Tło akapitu"}, std::pair{"TBwpaBold", "Pogrubienie"}}) {
+    for (const auto& [name, hint] : {std::pair {"CBFont", "Czcionka"}, std::pair {"CBSize", "Rozmiar czcionki"},
+                                     std::pair {"CBParColor", "Tło akapitu"}, std::pair {"TBwpaBold", "Pogrubienie"}}) {
         QWidget* control = form_->findChild<QWidget*>(name);
         ASSERT_NE(control, nullptr) << name;
         EXPECT_EQ(control->toolTip().toStdString(), hint) << name;
