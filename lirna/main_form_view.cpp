@@ -2,6 +2,7 @@
 // view options follow the window being edited; the Polish texts, the hint panel with the load
 // progress, and the picture in the empty client area.
 #include <QAction>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -9,14 +10,17 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QStatusTipEvent>
+#include <QToolButton>
 
 #include "engine/editor/editor_action.h"
 #include "engine/editor/localization_interface.h"
 #include "engine/editor/rich_text.h"
 #include "engine/layout/engine_paint.h"
 #include "engine/layout/paint_view.h"
+#include "engine/ui/combo_box.h"
 #include "engine/ui/command_table.h"
 #include "engine/ui/language_control.h"
+#include "engine/ui/tool_button.h"
 #include "engine/ui/tool_panel.h"
 #include "lirna/main_form.h"
 #include "lirna/mdi_child.h"
@@ -145,6 +149,16 @@ void TWPMainForm::SetActiveChild(TWPMDIChild* child, bool activate)
             action->setEnabled(false);
         }
         formatPanel_->AttachEditor(nullptr);
+        // With nothing to edit the boxes show nothing, not the last document's font and size.
+        // (The boxes have no meta-object of their own: the zoom box must not be taken for one.)
+        for (QComboBox* combo : findChildren<QComboBox*>())
+            if (auto* box = dynamic_cast<TWPComboBox*>(combo)) {
+                box->setCurrentIndex(-1);
+                if (box->isEditable()) box->clearEditText();
+            }
+        for (QToolButton* tool : formatPanel_->findChildren<QToolButton*>())
+            if (auto* button = dynamic_cast<TWPToolButton*>(tool); button != nullptr && !button->IsAlignment())
+                button->setChecked(false);
     }
     BindViewItems(active);
     ShowActiveZoom();

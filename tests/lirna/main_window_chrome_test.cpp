@@ -1,6 +1,7 @@
 // The main window's chrome driven as a person would: tool bars with the editing commands in
 // Polish, their places across restarts, the view options, the hint panel, the settings of
 // section "main" and the picture in the empty window.
+#include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -152,6 +153,14 @@ TEST_F(LirnaToolBarTest, EditingCommandsInPolishFollowTheActiveDocument)
     EXPECT_FALSE(form_->FormatPanel()->isEnabled());
     EXPECT_FALSE(form_->Action("wpaCut")->isEnabled());
     EXPECT_TRUE(form_->PagePanel()->text().isEmpty());
+    for (const char* name : {"CBFont", "CBSize"}) {
+        auto* box = form_->findChild<QComboBox*>(name);
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_TRUE(box->currentText().isEmpty()) << name << ": " << box->currentText().toStdString();
+    }
+    EXPECT_FALSE(form_->CBScale()->currentText().isEmpty());
+    EXPECT_FALSE(boldButton->isChecked());
+    ov::test::KeepShot(form_.get(), "lirna-no-document.png");
 }
 
 TEST_F(LirnaChromeTest, ViewOptionsApplyToEveryDocumentWindow)
