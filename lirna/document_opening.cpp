@@ -132,6 +132,7 @@ TWPMDIChild* TWPMainForm::OpenDocument(const std::string& name, bool showMessage
     }
     if (settings.UseTemplate && fileName.empty()) fileName = settings.TemplateFileName;
     if (IsExistingFile(fileName)) {
+        ShowLoadProgress(0);
         try {
             LoadExistingFile(editor, fileName, showMessages, isRecovery, settings);
             loaded = true;
@@ -141,6 +142,7 @@ TWPMDIChild* TWPMainForm::OpenDocument(const std::string& name, bool showMessage
             // What was read stays to look at, but Save must not write it over the original.
             editor.SetLastFileName("");
         }
+        ShowLoadProgress(100);
         editor.SetPageNumber(0);
         if (loaded) {
             if (settings.UseTemplate && fileName == settings.TemplateFileName) {
@@ -158,6 +160,8 @@ TWPMDIChild* TWPMainForm::OpenDocument(const std::string& name, bool showMessage
     MergeDefaultStyles(editor, settings);
 
     child->Save = [this](TWPMDIChild& window) { return wpActions_->SaveFile(window.WPRichText1()); };
+    SetupChild(*child);
+    child->ApplyStoredLayout();
     QMdiSubWindow* window = mdiArea_->addSubWindow(owned.release());
     window->setAttribute(Qt::WA_DeleteOnClose);
     editor.SetModified(false);
@@ -165,7 +169,6 @@ TWPMDIChild* TWPMainForm::OpenDocument(const std::string& name, bool showMessage
                                     ? std::filesystem::path(editor.LastFileName()).filename().string()
                                     : "Bez nazwy " + std::to_string(Children().size());
     child->setWindowTitle(QString::fromStdString(caption));
-    editor.OnChangeLastFileName = [child](TWPCustomRtfEdit&) { child->FileNameChanged(); };
     window->showMaximized();
     wpActions_->SetActiveEditor(&editor);
     if (settings.SaveFileAfterCreate && editor.LastFileName().empty()) wpActions_->SaveFile(editor);

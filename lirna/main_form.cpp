@@ -7,12 +7,10 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QLabel>
-#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -21,13 +19,16 @@
 #include <filesystem>
 
 #include "engine/editor/rich_text.h"
+#include "engine/ui/language_control.h"
 #include "lirna/mdi_child.h"
 #include "lirna/start_up.h"
 #include "lirna/wp_actions.h"
 #include "platform/qt/common_dialogs.h"
+#include "platform/qt/desktop_opener.h"
 #include "lirna/zoom_box.h"
 #include "suite/about_box.h"
 #include "suite/command_line.h"
+#include "suite/hints.h"
 #include "suite/recent.h"
 #include "suite/store.h"
 
@@ -35,19 +36,11 @@ namespace ov::lirna {
 
 namespace {
 
-// A stored tool-bar coordinate that keeps the designed place.
-constexpr int32_t kKeepDesigned = 2205;
-
-struct TToolBarDesign {
-    const char* Name;
-    const char* Caption;  // the tick item of "Paski narzędzi"
-    int Row;  // the designed top, also the row "Ustawienia domyślne" puts it on
-};
-
-constexpr TToolBarDesign kToolBars[] = {
-    {"TBStandard", "Standardowy", 2},   {"TBFormat1", "Format I", 28},
-    {"TBFormat2", "Format II", 54},     {"TBTable", "Tabele", 80},
-    {"TBMailMerge", "Korespondencja seryjna", 106}, {"TBAutotekst", "Autotekst", 106},
+// The tick items of "Paski narzędzi", one per tool bar, in the control bar's order.
+constexpr std::pair<const char*, const char*> kToolBarTicks[] = {
+    {"TBStandard", "Standardowy"}, {"TBFormat1", "Format I"},
+    {"TBFormat2", "Format II"},    {"TBTable", "Tabele"},
+    {"TBMailMerge", "Korespondencja seryjna"}, {"TBAutotekst", "Autotekst"},
 };
 
 }  // namespace
@@ -60,16 +53,21 @@ TWPMainForm::TWPMainForm()
     setCentralWidget(mdiArea_);
     setAcceptDrops(true);
     resize(1024, 700);
-    ReadSettings();
+    ReadMainSettings();
+    Localize();
+    CreateEditorActions();
     CreateMenus();
     CreateToolBars();
+    FillHintsFromCaptions(this);
     pagePanel_ = new QLabel(this);
     pagePanel_->setObjectName("StatusPage");
     hintPanel_ = new QLabel(this);
     hintPanel_->setObjectName("StatusHint");
+    hintPanel_->setMinimumWidth(300);
     statusBar()->setObjectName("StatusLine");
     statusBar()->addWidget(pagePanel_);
     statusBar()->addWidget(hintPanel_, 1);
+    CreateBackground();
     recent_ = std::make_unique<TRecent>(mRecent_, "");
     recent_->OnOpen = [this](const std::string& name, bool, bool) { OpenDocument(name, true, false); };
     wpActions_->AddRecent = [this](const std::string& name) { recent_->AddFile(name); };
@@ -77,10 +75,8 @@ TWPMainForm::TWPMainForm()
         if (auto* child = dynamic_cast<TWPMDIChild*>(editor.parentWidget())) child->DocumentSaved();
     };
     RestoreToolBars();
-    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] {
-        TWPMDIChild* child = ActiveChild();
-        wpActions_->SetActiveEditor(child != nullptr ? &child->WPRichText1() : nullptr);
-        ShowActiveZoom();
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        SetActiveChild(window != nullptr ? dynamic_cast<TWPMDIChild*>(window->widget()) : nullptr, true);
         UpdatePagePanel();
     });
     auto* pageTimer = new QTimer(this);
@@ -101,13 +97,9 @@ TWPMainForm::~TWPMainForm()
     } catch (const std::exception&) {
         // Ending the program never fails over its tool-bar layout.
     }
-}
-
-void TWPMainForm::ReadSettings()
-{
-    NewOnStart = StoreReadBool("NewOnStart", "main", false);
-    DetectHyperlinks = StoreReadBool("DetectHyperlinks", "main", false);
-    AutoSaveTime = StoreReadInteger("AutoSaveTime", "main", 5, false);
+    // The document windows go while the tool panels and actions their editors know are whole.
+    delete mdiArea_;
+    mdiArea_ = nullptr;
 }
 
 QAction* TWPMainForm::AddAction(QMenu* menu, const char* name, const char* caption, const QKeySequence& keys)
@@ -144,8 +136,8 @@ void TWPMainForm::CreateMenus()
     QMenu* view = menuBar()->addMenu(QString::fromUtf8("&Widok"));
     QMenu* bars = view->addMenu(QString::fromUtf8("Paski narzędzi"));
     bars->setObjectName("MToolBars");
-    for (const TToolBarDesign& design : kToolBars) {
-        QAction* tick = AddAction(bars, (std::string("M") + design.Name).c_str(), design.Caption);
+    for (const auto& [name, caption] : kToolBarTicks) {
+        QAction* tick = AddAction(bars, (std::string("M") + name).c_str(), caption);
         tick->setCheckable(true);
         tick->setChecked(true);
     }
@@ -156,11 +148,14 @@ void TWPMainForm::CreateMenus()
     connect(AddAction(bars, "MDefaultBars", "Ustawienia domyślne"), &QAction::triggered, this,
             [this] { DefaultToolBars(); });
 
+    CreateViewItems(view);
+
     QMenu* options = menuBar()->addMenu(QString::fromUtf8("&Opcje"));
-    for (const char* name : {"Linie siatki", "Znaki specjalne", "Kody i zakotwiczenia"}) {
-        QAction* tick = options->addAction(QString::fromUtf8(name));
+    for (const auto& [name, caption] : {std::pair{"MGridLines", "Linie siatki"}, std::pair{"MSpecialChars", "Znaki specjalne"},
+                                        std::pair{"MCodes", "Kody i zakotwiczenia"}}) {
+        QAction* tick = AddAction(options, name, caption);
         tick->setCheckable(true);
-        tick->setEnabled(false);  // view options follow with the editing actions
+        connect(tick, &QAction::toggled, this, [this] { ApplyViewOptions(); });
     }
     AddAction(options, "MUserDict", "Słownik użytkownika...")->setEnabled(false);
     AddAction(options, "MSettings", "Ustawienia...")->setEnabled(false);
@@ -172,76 +167,9 @@ void TWPMainForm::CreateMenus()
 
     QMenu* help = menuBar()->addMenu(QString::fromUtf8("Pomo&c"));
     connect(AddAction(help, "MAbout", "O programie..."), &QAction::triggered, this, [] { ShowAboutBox(true); });
-    AddAction(help, "MHomePage", "Odwiedź stronę sieciową Orvella")->setEnabled(false);
+    connect(AddAction(help, "MHomePage", "Odwiedź stronę sieciową Orvella"), &QAction::triggered, this,
+            [] { DesktopOpener().OpenUrl(kHomePageUrl); });
     AddAction(help, "MSupport", "Pomoc techniczna");
-}
-
-void TWPMainForm::CreateToolBars()
-{
-    bool first = true;
-    for (const TToolBarDesign& design : kToolBars) {
-        if (!first && design.Row != kToolBars[0].Row) addToolBarBreak();
-        first = false;
-        QToolBar* bar = addToolBar(QString::fromUtf8(design.Caption));
-        bar->setObjectName(design.Name);
-        QAction* tick = actions_[std::string("M") + design.Name];
-        connect(tick, &QAction::toggled, bar, &QToolBar::setVisible);
-        connect(bar, &QToolBar::visibilityChanged, tick, [this, bar, tick](bool visible) {
-            // Hiding with the window is not the person's choice.
-            if (isVisible()) tick->setChecked(visible || !bar->isHidden());
-        });
-        toolBars_.emplace_back(bar, tick);
-    }
-    QToolBar* standard = ToolBar("TBStandard");
-    standard->addAction(actions_["MNew"]);
-    standard->addAction(actions_["MOpen"]);
-    standard->addAction(actions_["MSave"]);
-    cbScale_ = new QComboBox(standard);
-    cbScale_->setObjectName("CBScale");
-    cbScale_->setToolTip(QString::fromUtf8("Powiększenie"));
-    cbScale_->setEditable(true);
-    cbScale_->setInsertPolicy(QComboBox::NoInsert);
-    for (const char* entry : {"500%", "200%", "150%", "100%", "75%", "50%", "25%", "10%", "Szerokość strony", "Cała strona"})
-        cbScale_->addItem(QString::fromUtf8(entry));
-    cbScale_->view()->setMinimumWidth(90);
-    cbScale_->setCurrentIndex(-1);
-    cbScale_->setEditText("100%");
-    // Only digits can be typed; "%" stays in what the box shows itself.
-    cbScale_->lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*%?"), cbScale_));
-    connect(cbScale_, &QComboBox::activated, this, [this](int index) { ApplyZoom(ZoomOfEntry(index)); });
-    connect(cbScale_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        const int index = cbScale_->findText(cbScale_->currentText(), Qt::MatchExactly);
-        ApplyZoom(index >= 0 ? ZoomOfEntry(index) : ZoomOfText(cbScale_->currentText().toStdString()));
-    });
-    standard->addWidget(cbScale_);
-}
-
-void TWPMainForm::RestoreToolBars()
-{
-    for (auto& [bar, tick] : toolBars_) {
-        const std::string name = bar->objectName().toStdString();
-        const bool visible = StoreReadBool("V" + name, "Lirna", true);
-        bar->setVisible(visible);
-        tick->setChecked(visible);
-    }
-}
-
-void TWPMainForm::SaveToolBars() const
-{
-    for (const auto& [bar, tick] : toolBars_) {
-        const std::string name = bar->objectName().toStdString();
-        StoreWriteBool(tick->isChecked(), "V" + name, "Lirna");
-        StoreWriteInteger(bar->geometry().top(), "T" + name, "Lirna");
-        StoreWriteInteger(bar->geometry().left(), "L" + name, "Lirna");
-    }
-}
-
-void TWPMainForm::DefaultToolBars()
-{
-    for (auto& [bar, tick] : toolBars_) {
-        bar->setVisible(true);
-        tick->setChecked(true);
-    }
 }
 
 void TWPMainForm::ApplyZoom(int32_t zoom)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "lirna/main_settings.h"
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -16,7 +18,10 @@ class QMenu;
 class QToolBar;
 
 namespace ov {
+class TCustomActionList;
 class TRecent;
+class TWPLanguageControl;
+class TWPToolPanel;
 }
 
 namespace ov::lirna {
@@ -24,7 +29,11 @@ namespace ov::lirna {
 class TWPActions;
 class TWPMDIChild;
 
-class TWPMainForm : public QMainWindow {
+// The maker's home page, opened by "Odwiedź stronę sieciową Orvella".
+inline constexpr const char* kHomePageUrl = "https://www.orvella.pl";
+
+// The settings of section "main" are the form's own fields (TMainSettings).
+class TWPMainForm : public QMainWindow, public TMainSettings {
 public:
     TWPMainForm();
     ~TWPMainForm() override;
@@ -61,12 +70,32 @@ public:
     QLabel* PagePanel() const { return pagePanel_; }
     TRecent& Recent() const { return *recent_; }
 
-    // Settings of section "main".
-    bool NewOnStart = false;
-    bool DetectHyperlinks = false;
-    double AutoSaveTime = 5;
+    // A new document window joins the frame: its editor gets the editing actions, the format
+    // tool panel and the view options of the "Opcje" menu.
+    void SetupChild(TWPMDIChild& child);
+    // The active document window changed: the editing actions, the format tool panel, the View
+    // menu's layout and editing items and the zoom box follow it (Activate false: it went).
+    void SetActiveChild(TWPMDIChild* child, bool activate);
+    // Shows a document's load progress in the hint panel: 0 the converter starting, 1-99 the
+    // percentage done, 100 or more clears it.
+    void ShowLoadProgress(int32_t percent);
+    // The settings dialog was confirmed: every key goes to section "main", and the active
+    // window takes the Unicode choice and the link detection (the others keep theirs).
+    void SettingsConfirmed();
+    // The zoom box shows the active editor's zoom.
+    void ShowActiveZoom();
+
+    // The editing actions every document editor shares, and the format tool panel.
+    TCustomActionList& StandardActions() const { return *standardActions_; }
+    TWPToolPanel* FormatPanel() const { return formatPanel_; }
+    QLabel* HintPanel() const { return hintPanel_; }
+    QLabel* Background() const { return background_; }
+    // The process's localization store, with the Polish texts.
+    TWPLanguageControl& Localization() const { return *localization_; }
 
 protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -76,12 +105,18 @@ private:
     void OpenParamLine(const std::string& line);
     void CreateMenus();
     void CreateToolBars();
-    void ReadSettings();
+    void CreateEditorActions();
+    void CreateFormatPanel(QToolBar* bar);
+    void CreateViewItems(QMenu* view);
+    void BindViewItems(TWPMDIChild* child);
+    void ApplyViewOptions();
+    void CreateBackground();
+    void PlaceBackground();
+    void Localize();
     void RestoreToolBars();
     void SaveToolBars() const;
     void DefaultToolBars();
     void ApplyZoom(int32_t zoom);
-    void ShowActiveZoom();
     void UpdatePagePanel();
     QAction* AddAction(QMenu* menu, const char* name, const char* caption, const QKeySequence& keys = {});
 
@@ -91,6 +126,14 @@ private:
     QLabel* pagePanel_ = nullptr;
     QLabel* hintPanel_ = nullptr;
     QMenu* mRecent_ = nullptr;
+    QLabel* background_ = nullptr;
+    TCustomActionList* standardActions_ = nullptr;
+    TWPToolPanel* formatPanel_ = nullptr;
+    std::unique_ptr<TWPLanguageControl> localization_;
+    // Where each tool bar was read from the settings: a hidden bar is written back there.
+    std::map<QToolBar*, std::pair<int32_t, int32_t>> toolBarPlaces_;
+    // The View items bound to the active window's own actions, with their connections.
+    std::vector<QMetaObject::Connection> viewBindings_;
     std::unique_ptr<TRecent> recent_;
     std::map<std::string, QAction*> actions_;
     std::vector<std::pair<QToolBar*, QAction*>> toolBars_;

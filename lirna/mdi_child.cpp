@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,9 +25,7 @@ TWPMDIChild::TWPMDIChild(const std::string& caption, QWidget* parent)
     connect(autoSaveTimer_, &QTimer::timeout, this, [this] { AutoSave(); });
     setWindowTitle(QString::fromStdString(caption));
     editor_->setObjectName("WPRichText1");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(editor_);
+    BuildView();
 }
 
 std::string TWPMDIChild::FileName() const { return editor_->LastFileName(); }
@@ -74,25 +71,6 @@ void TWPMDIChild::DropRestoredBackup()
     std::error_code ignored;
     std::filesystem::remove(restoredBackup_, ignored);
     restoredBackup_.clear();
-}
-
-void TWPMDIChild::FileNameChanged()
-{
-    const std::string name = editor_->LastFileName();
-    if (name.empty()) return;
-    const std::string caption = std::filesystem::path(name).filename().string();
-    if (caption == windowTitle().toStdString()) return;
-    setWindowTitle(QString::fromStdString(caption));
-    if (backupFileName_.empty()) return;
-    std::error_code error;
-    if (!std::filesystem::exists(backupFileName_, error)) {
-        backupFileName_.clear();
-        return;
-    }
-    const std::string moved = GetAutoSaveFileName(caption);
-    std::filesystem::rename(backupFileName_, moved, error);
-    // A backup that cannot move keeps its old name, and the next autosave replaces it.
-    if (!error) backupFileName_ = moved;
 }
 
 void TWPMDIChild::SetAutoSaveMinutes(double minutes)

@@ -3,11 +3,18 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
+class QAction;
+class QLabel;
+
 namespace ov {
+class TWPGutter;
 class TWPRichText;
+class TWPRuler;
+class TWPVertRuler;
 }
 
 namespace ov::lirna {
@@ -46,11 +53,43 @@ public:
     // Caption + "." + the local time as "YYYY-MM-DD-HH-NN-SS-ZZZ" + ".bak" in the per-user folder.
     static std::string GetAutoSaveFileName(const std::string& caption);
 
+    // The view (mdi_child_view.cpp): rulers, gutter, the banner over a header or footer being
+    // edited, and the window's own layout, zoom and editing actions.
+    TWPRuler* WPRuler1 = nullptr;
+    TWPVertRuler* WPVertRuler1 = nullptr;
+    TWPGutter* WPGutter1 = nullptr;
+    QWidget* InfoPanel = nullptr;
+    QLabel* LInfo = nullptr;
+    QAction* ALayoutFullPage = nullptr;
+    QAction* ALayoutStandard = nullptr;
+    QAction* ALayoutStandardBreak = nullptr;
+    QAction* AShowGutter = nullptr;
+    QAction* AZoomWidth = nullptr;
+    QAction* AZoom100 = nullptr;
+    QAction* AZoomFull = nullptr;
+    QAction* AEditBody = nullptr;
+    QAction* AEditHeader = nullptr;
+    QAction* AEditFooter = nullptr;
+    // 0 standard, 3 standard with page breaks, 7 full page; remembered for the next window.
+    void SetLayoutMode(int32_t mode);
+    // The remembered layout: full page or standard; any other value leaves the window's.
+    void ApplyStoredLayout();
+    // Links: clickable and underlined, and typed or loaded addresses become links (on); or
+    // plain text (off).
+    void SetHyperlinkMode(bool on);
+    bool HyperlinkMode() const { return hyperlinkMode_; }
+    // Told when the editor's zoom changed (the main window's zoom box shows it).
+    std::function<void(TWPMDIChild&)> OnZoomChanged;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void DropRestoredBackup();
+    void BuildView();
+    void ShowEditedText();
+    void EditorKeyDown(uint16_t& key, uint16_t shift);
+    bool hyperlinkMode_ = false;
 
     TWPRichText* editor_;
     class QTimer* autoSaveTimer_;

@@ -87,7 +87,7 @@ int RunLirna(int argc, char* argv[])
     std::filesystem::current_path(std::filesystem::path(ProgramFolder()) / "Szablony", ignored);
     mainForm->SetStartFiles(files);
     for (const std::string& line : waiting) mainForm->QueueParamLine(line);
-    mainForm->show();
+    mainForm->showMaximized();
     const int code = QApplication::exec();
     mainForm.reset();
     return code;

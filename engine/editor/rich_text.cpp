@@ -47,6 +47,9 @@ TWPCustomRichText::TWPCustomRichText(QWidget* parent)
 
 TWPCustomRichText::~TWPCustomRichText()
 {
+    // A tool bar still showing this editor lets it go now, while it is whole: later its boxes
+    // would see an editor already half gone.
+    if (TWPCustomToolCtrl* bar = WPToolBar(); bar != nullptr && bar->Editor() == this) bar->AttachEditor(nullptr);
     SetWPToolBar(nullptr);
     SetWPRuler(nullptr);
     SetActionList(nullptr);

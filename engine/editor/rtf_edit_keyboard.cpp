@@ -332,6 +332,13 @@ void TWPCustomRtfEdit::KeyDown(uint16_t& key, TShiftState shift)
     if (!dropsPending && !typesOnly) FlushPendingInput();
     const bool arrow = key >= VK_LEFT && key <= VK_DOWN;
     const bool moving = arrow || key == VK_HOME || key == VK_END || key == VK_PRIOR || key == VK_NEXT;
+    // Typed text is laid out again only when the events are done, but a move by lines reads the
+    // caret's line: it must see the characters just let in (End after typing went to the end of
+    // the old line, or to the first character of an empty one).
+    if (moving) {
+        if (RTFData()->NeedReformat) HandleNotification(1, 0);
+        memo_->ReformatTypedPages();
+    }
     if (moving && !sh && !alt) HideSelection();
     switch (key) {
     case VK_LEFT:

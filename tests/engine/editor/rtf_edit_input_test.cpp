@@ -68,6 +68,26 @@ TEST(RtfEditTyping, TypedTextGoesInInBatchesAndEveryOtherKeyFlushesFirst)
     SaveShot(*ed, "editor_typed_empty_after_undo.png");
 }
 
+TEST(RtfEditTyping, EndRightAfterWaitingCharactersDrawsTheCaretAfterThem)
+{
+    // The End key lets the waiting characters in and moves to the end of the line before the
+    // line is laid out again: the caret must still be drawn after the last of them.
+    for (const char* start : {"", "Ala "}) {
+        auto ed = EditorWith(start, int32_t(std::string(start).size()));
+        QTest::keyClicks(ed.get(), "Zielona");
+        Key(*ed, Qt::Key_End);
+        Settle();
+        const int32_t end = int32_t(std::string(start).size()) + 7;
+        EXPECT_EQ(ed->TextCursor().CaretPos(), end) << start;
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(ed->GetCharRect(ed->TextCursor().CaretPar(), end, x, y, w, h, true));
+        EXPECT_TRUE(ed->Caret().IsShown()) << start;
+        EXPECT_EQ(ed->Caret().X, x) << start;
+        EXPECT_EQ(ed->Caret().Y, y) << start;
+        SaveShot(*ed, std::string("editor_caret_after_end") + (*start ? "_after_text" : "") + ".png");
+    }
+}
+
 TEST(RtfEditTyping, BackspaceTakesBackAWaitingCharacter)
 {
     auto ed = EditorWith("start", 5);

@@ -1,0 +1,365 @@
+// The document window's view driven as a person would: layouts remembered for the next window,
+// the banner over a header or footer, the style keys, and links: typed addresses become links,
+// and a click opens a link only as its target allows.
+#include <sys/stat.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/editor/gutter.h"
+#include "engine/layout/paint_view.h"
+#include "engine/model/data_cursor.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
+#include "lirna/hyperlinks.h"
+#include "platform/core/unicode.h"
+#include "suite/store.h"
+#include "tests/lirna/lirna_window_fixture.h"
+#include "tests/platform/core/temp_folder.h"
+
+namespace ov::lirna {
+namespace {
+
+using test::LirnaChromeTest;
+
+class LirnaDocumentViewTest : public LirnaChromeTest {
+protected:
+    void TearDown() override
+    {
+        LirnaChromeTest::TearDown();
+        StoreWriteInteger(7, "PageLayout", "OVL");
+        StoreWriteBool(false, "DetectHyperlinks", "main");
+    }
+};
+
+TEST_F(LirnaDocumentViewTest, LayoutModesAreRememberedForTheNextWindow)
+{
+    StoreWriteInteger(7, "PageLayout", "OVL");
+    TWPMDIChild* first = NewDocument();
+    ASSERT_NE(first, nullptr);
+    TWPRichText& editor = first->WPRichText1();
+    EXPECT_EQ(editor.LayoutMode(), 7);
+    EXPECT_TRUE(editor.ViewOptions() & wpview::CenterPaintPages);
+    EXPECT_TRUE(form_->Action("PageLayout1")->isChecked());
+
+    // "Normalny" of the View menu acts on the active window.
+    form_->Action("NormalLayout1")->trigger();
+    EXPECT_EQ(editor.LayoutMode(), 0);
+    EXPECT_FALSE(editor.ViewOptions() & wpview::CenterPaintPages);
+    EXPECT_EQ(StoreReadInteger("PageLayout", "OVL", -1, false), 0);
+    EXPECT_TRUE(form_->Action("NormalLayout1")->isChecked());
+    EXPECT_FALSE(form_->Action("PageLayout1")->isChecked());
+    ov::test::KeepShot(form_.get(), "lirna-layout-standard.png");
+
+    TWPMDIChild* second = NewDocument();
+    EXPECT_EQ(second->WPRichText1().LayoutMode(), 0);
+
+    // Page breaks in the standard view: stored, and the centring left as it was.
+    second->WPRichText1().SetViewOptions(second->WPRichText1().ViewOptions() | wpview::CenterPaintPages);
+    second->ALayoutStandardBreak->trigger();
+    EXPECT_EQ(second->WPRichText1().LayoutMode(), 3);
+    EXPECT_TRUE(second->WPRichText1().ViewOptions() & wpview::CenterPaintPages);
+    EXPECT_EQ(StoreReadInteger("PageLayout", "OVL", -1, false), 3);
+    // A stored 3 leaves a new window as the editor makes it.
+    TWPMDIChild* third = NewDocument();
+    EXPECT_EQ(third->WPRichText1().LayoutMode(), 7);
+
+    form_->Action("PageLayout1")->trigger();
+    EXPECT_EQ(third->WPRichText1().LayoutMode(), 7);
+    EXPECT_EQ(StoreReadInteger("PageLayout", "OVL", -1, false), 7);
+}
+
+TEST_F(LirnaDocumentViewTest, ZoomAndGutterItemsActOnTheActiveWindow)
+{
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    form_->Action("ZoomFull1")->trigger();
+    EXPECT_EQ(editor.AutoZoom(), wpAutoZoomFullPage);
+    form_->Action("ZoomWidth1")->trigger();
+    EXPECT_EQ(editor.AutoZoom(), wpAutoZoomWidth);
+    form_->Action("Zoom1001")->trigger();
+    EXPECT_EQ(editor.AutoZoom(), wpAutoZoomOff);
+    EXPECT_EQ(editor.Zooming(), 100);
+    QTest::qWait(30);
+    EXPECT_EQ(form_->CBScale()->currentText().toStdString(), "100%");
+    EXPECT_FALSE(child->WPGutter1->isVisible());
+    form_->Action("ShowGutter1")->trigger();
+    EXPECT_TRUE(child->WPGutter1->isVisible());
+    EXPECT_TRUE(form_->Action("ShowGutter1")->isChecked());
+    form_->Action("ShowGutter1")->trigger();
+    EXPECT_FALSE(child->WPGutter1->isVisible());
+    EXPECT_FALSE(form_->Action("ShowGutter1")->isChecked());
+}
+
+TEST_F(LirnaDocumentViewTest, TheBannerSaysWhenAHeaderOrFooterIsEdited)
+{
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    EXPECT_FALSE(child->InfoPanel->isVisible());
+    form_->Action("EditHeader1")->trigger();
+    QTest::qWait(30);
+    EXPECT_EQ(child->WPRichText1().WorkOnText(), 1);
+    EXPECT_TRUE(child->InfoPanel->isVisible());
+    EXPECT_EQ(child->LInfo->text().toStdString(), "T R Y B   E D Y C J I   N A G Ł Ó W K A");
+    EXPECT_TRUE(child->AEditHeader->isChecked());
+    EXPECT_TRUE(form_->Action("EditHeader1")->isChecked());
+    QTest::keyClicks(&child->WPRichText1(), "Naglowek");
+    QTest::keyClick(&child->WPRichText1(), Qt::Key_End);
+    QTest::qWait(30);
+    ov::test::KeepShot(form_.get(), "lirna-header-banner.png");
+
+    form_->Action("EditFooter1")->trigger();
+    EXPECT_EQ(child->LInfo->text().toStdString(), "T R Y B   E D Y C J I   S T O P K I");
+    EXPECT_FALSE(form_->Action("EditHeader1")->isChecked());
+    EXPECT_TRUE(form_->Action("EditFooter1")->isChecked());
+    form_->Action("EditBody1")->trigger();
+    EXPECT_EQ(child->WPRichText1().WorkOnText(), 0);
+    EXPECT_FALSE(child->InfoPanel->isVisible());
+    EXPECT_TRUE(child->AEditBody->isChecked());
+}
+
+TEST_F(LirnaDocumentViewTest, ANewNameRenamesTheWindowAndMovesItsBackup)
+{
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    // Never written: a new name leaves nothing behind and the first backup takes it.
+    editor.SetLastFileName("/tmp/lirna-nowhere/pierwszy.rtf");
+    EXPECT_EQ(child->windowTitle().toStdString(), "pierwszy.rtf");
+    EXPECT_TRUE(child->BackupFileName().empty());
+    QTest::keyClicks(&editor, "Tekst");
+    QTest::keyClick(&editor, Qt::Key_End);
+    ASSERT_TRUE(child->AutoSave());
+    const std::string before = child->BackupFileName();
+    EXPECT_EQ(std::filesystem::path(before).filename().string().rfind("pierwszy.rtf.", 0), 0u) << before;
+
+    QTest::qWait(5);  // a later time stamp
+    editor.SetLastFileName("/tmp/lirna-nowhere/drugi.rtf");
+    EXPECT_EQ(child->windowTitle().toStdString(), "drugi.rtf");
+    const std::string after = child->BackupFileName();
+    EXPECT_EQ(std::filesystem::path(after).filename().string().rfind("drugi.rtf.", 0), 0u) << after;
+    EXPECT_FALSE(std::filesystem::exists(before));
+    EXPECT_TRUE(std::filesystem::exists(after));
+    // Closing the window unsaved removes the moved backup.
+    dialogs_.AnswerMessage(TMsgResult::No);
+    form_->MDIArea()->closeActiveSubWindow();
+    QTest::qWait(30);
+    EXPECT_FALSE(std::filesystem::exists(after));
+}
+
+TEST_F(LirnaDocumentViewTest, FileNameFieldsShowTheWindowsFile)
+{
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    TWPTextObj* nameOnly = editor.InsertTextField("FILENAME", "NAMEONLY");
+    TWPTextObj* full = editor.InsertTextField("filename", "FULL");
+    TWPTextObj* other = editor.InsertTextField("PAGE", "");
+    ASSERT_TRUE(nameOnly && full && other);
+    QTest::qWait(30);
+    // The text a field shows, as the painter asks for it.
+    auto shown = [&](TWPTextObj* field) {
+        int32_t width = 0, height = 0;
+        TWPTextObj* picture = nullptr;
+        bool handled = false;
+        std::u16string text;
+        editor.Memo().GetTextObjectText(*field->ParentPar, field->GetCharPos(), 0, nullptr, width, height, picture,
+                                        nullptr, 0, handled, text);
+        return Utf16ToUtf8(text);
+    };
+    EXPECT_EQ(shown(nameOnly), "Bez nazwy");
+    EXPECT_EQ(shown(full), "Bez nazwy");
+    const std::string pageText = shown(other);
+    EXPECT_NE(pageText, "Bez nazwy");
+    editor.SetLastFileName("/tmp/lirna-nowhere/list.rtf");
+    EXPECT_EQ(shown(nameOnly), "list.rtf");
+    EXPECT_EQ(shown(full), "/tmp/lirna-nowhere/list.rtf");
+    EXPECT_EQ(shown(other), pageText);
+    QTest::qWait(30);
+    ov::test::KeepShot(form_.get(), "lirna-file-name-fields.png");
+}
+
+TEST_F(LirnaDocumentViewTest, CopyingDropsTheDocumentsEncodingVariable)
+{
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    QTest::keyClicks(&editor, "Kopia");
+    QTest::keyClick(&editor, Qt::Key_Home, Qt::ShiftModifier);
+    editor.RTFVariables().SetText("DocumentEncoding", "windows-1250");
+    editor.RTFVariables().SetText("Autor", "Jan");
+    QTest::keyClick(&editor, Qt::Key_C, Qt::ControlModifier);
+    QTest::qWait(20);
+    EXPECT_EQ(editor.RTFVariables().Find("documentencoding", false), nullptr);
+    EXPECT_NE(editor.RTFVariables().Find("Autor", false), nullptr);
+}
+
+TEST_F(LirnaDocumentViewTest, CtrlShiftDigitAppliesAStyleOfTheDocument)
+{
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}{\\stylesheet{\\s0 Normal;}";
+    for (int i = 1; i <= 10; ++i)
+        rtf += "{\\s" + std::to_string(i) + "\\fs" + std::to_string(20 + 2 * i) + " Styl " + std::to_string(i) + ";}";
+    rtf += "}\\pard\\s0 Akapit\\par}";
+    ASSERT_TRUE(editor.LoadFromString(rtf, "RTF"));
+    editor.setFocus();
+    QTest::qWait(30);
+    auto styleAfter = [&](Qt::Key key) {
+        QTest::keyClick(&editor, key, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::qWait(10);
+        return editor.CurrentStyleName();
+    };
+    const std::string second = styleAfter(Qt::Key_2);
+    EXPECT_FALSE(second.empty());
+    EXPECT_NE(second, styleAfter(Qt::Key_1));
+    const std::string eleventh = styleAfter(Qt::Key_0);
+    EXPECT_NE(eleventh, second);
+    // Index 10 is the eleventh style: with Normal and ten more that is "Styl 10".
+    EXPECT_EQ(eleventh, "Styl 10");
+}
+
+TEST(LirnaHyperlinks, TargetsGetTheirSchemeAndTheDecision)
+{
+    struct TCase {
+        const char* Text;
+        const char* Target;
+        TLinkDecision Decision;
+    };
+    const TCase cases[] = {
+        {"www.orvella.pl", "http://www.orvella.pl", TLinkDecision::Open},
+        {"WWW.Orvella.pl", "http://WWW.Orvella.pl", TLinkDecision::Open},
+        {"ftp.orvella.pl/pub", "ftp://ftp.orvella.pl/pub", TLinkDecision::Open},
+        {"ssl.orvella.pl", "https://ssl.orvella.pl", TLinkDecision::Open},
+        {"jan@orvella.pl", "mailto:jan@orvella.pl", TLinkDecision::Open},
+        {"HTTPS://orvella.pl", "HTTPS://orvella.pl", TLinkDecision::Open},
+        {"mailto:jan@orvella.pl", "mailto:jan@orvella.pl", TLinkDecision::Open},
+        {"notatki.txt", "notatki.txt", TLinkDecision::Ask},
+        {"file:///tmp/notatki.txt", "file:///tmp/notatki.txt", TLinkDecision::Ask},
+        {"smb://serwer/dział", "smb://serwer/dział", TLinkDecision::Ask},
+        {"javascript:alert(1)", "javascript:alert(1)", TLinkDecision::Ask},
+        {"instaluj.sh", "instaluj.sh", TLinkDecision::Refuse},
+        {"file:///usr/share/applications/x.desktop", "file:///usr/share/applications/x.desktop", TLinkDecision::Refuse},
+        {"C:\\Program\\setup.EXE", "C:\\Program\\setup.EXE", TLinkDecision::Refuse},
+        {"file:///bin/sh", "file:///bin/sh", TLinkDecision::Refuse},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(HyperlinkTarget(c.Text), c.Target) << c.Text;
+        EXPECT_EQ(DecideHyperlink(HyperlinkTarget(c.Text)), c.Decision) << c.Text;
+    }
+    // A program without an extension is known by its permission to run.
+    const ov::test::TempFolder folder("lirna_links");
+    const std::string program = folder / "uruchom";
+    std::ofstream(program) << "#!/bin/sh\n";
+    EXPECT_EQ(DecideHyperlink(program), TLinkDecision::Ask);
+    ::chmod(program.c_str(), 0755);
+    EXPECT_EQ(DecideHyperlink(program), TLinkDecision::Refuse);
+    EXPECT_EQ(DecideHyperlink("file://" + program), TLinkDecision::Refuse);
+}
+
+// The hyperlink markers of the document's body.
+int CountLinkMarkers(TWPRichText& editor)
+{
+    int count = 0;
+    for (TParagraph* par = editor.BodyText()->PeekFirstPar(); par != nullptr; par = par->NextInTree())
+        for (int32_t pos = 0; pos < par->CharCount(); ++pos)
+            if (const auto* object = dynamic_cast<const TWPTextObj*>(par->ObjectAt(pos)))
+                if (object->ObjType == wpobjHyperlink) ++count;
+    return count;
+}
+
+// Clicks the middle of the character at pos of the caret's paragraph: between the caret's
+// places before and after it.
+void ClickCharacter(TWPRichText& editor, int32_t pos)
+{
+    TParagraph* par = editor.TextCursor().CaretPar();
+    int32_t x = 0, y = 0, w = 0, h = 0, after = 0;
+    ASSERT_TRUE(editor.GetCharRect(par, pos + 1, after, y, w, h, true));
+    ASSERT_TRUE(editor.GetCharRect(par, pos, x, y, w, h, true));
+    QTest::mouseClick(editor.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint((x + after) / 2, y + h / 2));
+    QTest::qWait(30);
+}
+
+TEST_F(LirnaDocumentViewTest, TypedAddressesBecomeLinksThatOpenOnAClick)
+{
+    form_->DetectHyperlinks = true;
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->HyperlinkMode());
+    TWPRichText& editor = child->WPRichText1();
+    QTest::keyClicks(&editor, "Strona www.orvella.pl i poczta jan@orvella.pl");
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(CountLinkMarkers(editor), 4);
+    // The caret stayed where the typing goes on: the new paragraph.
+    QTest::keyClicks(&editor, "Dalej");
+    QTest::keyClick(&editor, Qt::Key_Space);
+    QTest::qWait(50);
+    EXPECT_EQ(CountLinkMarkers(editor), 4);  // nothing wrapped twice
+    EXPECT_EQ(Utf16ToUtf8(editor.TextCursor().CaretPar()->Text()), "Dalej ");
+    ov::test::KeepShot(form_.get(), "lirna-typed-links.png");
+
+    // Back in the first paragraph, a click on each link opens its address.
+    QTest::keyClick(&editor, Qt::Key_Up);
+    QTest::keyClick(&editor, Qt::Key_Home);
+    QTest::qWait(30);
+    const std::u16string first = editor.TextCursor().CaretPar()->Text();
+    ClickCharacter(editor, int32_t(first.find(u"orvella")));
+    ASSERT_EQ(opener_.Opened.size(), 1u);
+    EXPECT_EQ(opener_.Opened[0], "url:http://www.orvella.pl");
+    ClickCharacter(editor, int32_t(first.find(u"jan@")) + 1);
+    ASSERT_EQ(opener_.Opened.size(), 2u);
+    EXPECT_EQ(opener_.Opened[1], "url:mailto:jan@orvella.pl");
+    EXPECT_TRUE(dialogs_.Questions().empty());
+}
+
+TEST_F(LirnaDocumentViewTest, OtherTargetsAskFirstAndProgramsNeverOpen)
+{
+    form_->DetectHyperlinks = true;
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    QTest::keyClicks(&editor, "Zobacz ");
+    QTest::keyClick(&editor, Qt::Key_End);
+    editor.InsertHyperlink(u"notatki", "notatki.txt");
+    QTest::keyClicks(&editor, " albo ");
+    QTest::keyClick(&editor, Qt::Key_End);
+    editor.InsertHyperlink(u"instalator", "file:///tmp/instaluj.sh");
+    QTest::qWait(50);
+    const std::u16string text = editor.TextCursor().CaretPar()->Text();
+
+    dialogs_.AnswerMessage(TMsgResult::No);
+    ClickCharacter(editor, int32_t(text.find(u"notatki")) + 2);
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    EXPECT_EQ(dialogs_.Questions()[0].Text, "Czy otworzyć odnośnik \"notatki.txt\" ?");
+    EXPECT_EQ(dialogs_.Questions()[0].Buttons, TMsgButtons::YesNo);
+    EXPECT_TRUE(opener_.Opened.empty());
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    ClickCharacter(editor, int32_t(text.find(u"notatki")) + 2);
+    ASSERT_EQ(opener_.Opened.size(), 1u);
+    EXPECT_EQ(opener_.Opened[0], "file:notatki.txt");
+
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    ClickCharacter(editor, int32_t(text.find(u"instalator")) + 2);
+    ASSERT_EQ(dialogs_.Questions().size(), 3u);
+    EXPECT_NE(dialogs_.Questions()[2].Text.find("/tmp/instaluj.sh"), std::string::npos);
+    EXPECT_EQ(dialogs_.Questions()[2].Icon, TMsgIcon::Warning);
+    EXPECT_EQ(opener_.Opened.size(), 1u);
+
+    // Without link detection a click on a link only places the caret.
+    child->SetHyperlinkMode(false);
+    ClickCharacter(editor, int32_t(text.find(u"notatki")) + 2);
+    EXPECT_EQ(opener_.Opened.size(), 1u);
+    EXPECT_EQ(dialogs_.Questions().size(), 3u);
+}
+
+}  // namespace
+}  // namespace ov::lirna
