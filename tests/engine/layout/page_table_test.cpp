@@ -200,6 +200,43 @@ TEST(PageTableTest, AfterAnEditOnlyThePagesLaidOutAgainAreNewRecords)
     }
 }
 
+// Lines added to and taken from one page between forced breaks: the pages after it stay, the
+// page's used height changes. Where the layout mode shows used heights, every later page moves.
+TEST(PageTableTest, AnEditThatChangesOnePagesUsedHeightIsArrangedAsAFreshTable)
+{
+    for (const int32_t mode : {wplayNormal, wplayPageGap, wplayFullLayout, wplayShrunkenLayout}) {
+        LayoutDoc d;
+        std::vector<TParagraph*> pars;
+        for (int i = 0; i < 40; ++i) {
+            pars.push_back(d.Par(test::Words(20 + i % 5, u"tekst")));
+            if (i % 4 == 0 && i > 0) pars.back()->IncludeState(wpps::PageBreak);
+        }
+        d.Layout();
+        d.engine->ScreenResolution = 96;
+        d.engine->LayoutMode = mode;
+        d.engine->BuildPageTable();
+        d.engine->ArrangePages();
+        const size_t count = d.Pages().Pages.size();
+        ASSERT_GE(count, 10u);
+        for (const char16_t* text : {u"\n\n\n", u"\n", u""}) {
+            TParagraph* par = pars[21];
+            const int32_t page = par->GetPageIndexOfLine(0);
+            const uint64_t last = d.Page(int32_t(count) - 1).Serial;
+            if (*text)
+                par->InsertText(3, text, 0);
+            else
+                ASSERT_TRUE(par->DeleteChars(3, 4));
+            d.body->Reformat(page, page + 1);
+            ASSERT_EQ(d.Pages().Pages.size(), count);
+            ASSERT_EQ(d.Page(int32_t(count) - 1).Serial, last) << mode;
+            d.engine->BuildPageTable();
+            d.engine->ArrangePages();
+            const std::string incremental = TableDump(*d.engine);
+            EXPECT_EQ(incremental, FreshTableDump(*d.engine)) << mode;
+        }
+    }
+}
+
 TEST(PageTableTest, NormalModeStacksTheUsedHeights)
 {
     LayoutDoc d;
