@@ -21,7 +21,7 @@ namespace {
 // Stops a run that adds pages without end; counted only when a block reaches PageBase pages.
 int32_t MaxPages(const TWPRTFDataBlock& block, TWPBlockPages& bp)
 {
-    if (int64_t(bp.Pages.size()) < bp.PageBase) return int32_t(bp.PageBase);
+    if (int64_t(bp.RunPageCount()) < bp.PageBase) return int32_t(bp.PageBase);
     if (bp.CountedItems < 0) bp.CountedItems = LayoutItemsOf(block);
     return int32_t(std::min<int64_t>(INT32_MAX, bp.PageBase + 2 * bp.CountedItems));
 }
@@ -50,14 +50,24 @@ bool SameCarry(const TWPRunCarry& a, const TWPRunCarry& b)
         a.RestartPage == b.RestartPage && a.Names == b.Names;
 }
 
-// The paragraphs a partial run left as they were keep their lines, but lines added or removed
-// above them move their line offsets all by the same amount: the change, 0 when none.
-int32_t ShiftLineOffsets(TParagraph* from, int32_t offset)
+// The paragraphs a partial run left as they were, from `from` on, keep their lines, but lines
+// added or removed above them move their line offsets all by the same amount: the change (0
+// when none). Offsets are relative to the numbers of the pages they were laid out on, and
+// the run changed no number: one step moves the numbers of the pages after its last page,
+// and the few kept paragraphs laid out on that page or before it move one by one. Those come
+// first, as the pages of top-level paragraphs only grow in the order of the tree.
+int32_t MoveKeptLineOffsets(TWPRTFDataBlock& block, TParagraph* from, int32_t offset, int32_t lastRunPage)
 {
     if (!from) return 0;
-    const int32_t delta = offset - from->TextOffset;
+    const int32_t delta = offset - from->GetTextOffset();
     if (delta == 0) return 0;
-    for (TParagraph* p = from; p; p = p->NextInTree()) p->TextOffset += delta;
+    for (TParagraph* p = from; p; p = p->NextInTree()) {
+        if (p->LineAnchor <= lastRunPage)
+            p->TextOffset += delta;
+        else if (!p->Parent())
+            break;
+    }
+    block.LineBases().AddFrom(lastRunPage + 1, delta);
     return delta;
 }
 
@@ -93,6 +103,56 @@ public:
 
 private:
     TWPRTFProps* props_;
+};
+
+// A partial run's pages and carries laid out in place, for the length of the run: what they
+// replaced is put back when the run is given up, and dropped when it ends.
+class InPlaceRun {
+public:
+    InPlaceRun(TWPBlockPages& pages, int32_t from)
+        : pages_(pages), oldPages_(pages.Pages.size()), oldCarries_(pages.CarryAtPage.size())
+    {
+        pages_.InPlace = true;
+        pages_.RunFrom = pages_.FreshPages = pages_.FreshCarries = from;
+        pages_.ReplacedPages.clear();
+        pages_.ReplacedCarries.clear();
+    }
+    ~InPlaceRun()
+    {
+        pages_.InPlace = false;
+        pages_.ReplacedPages.clear();
+        pages_.ReplacedCarries.clear();
+    }
+    InPlaceRun(const InPlaceRun&) = delete;
+    InPlaceRun& operator=(const InPlaceRun&) = delete;
+
+    // The pages and carries from `from` on are the old ones again, at the places they had,
+    // and the block has the number of pages it had (count).
+    void KeepFrom(int32_t from, int32_t count)
+    {
+        PutBack(pages_.Pages, pages_.ReplacedPages, from);
+        PutBack(pages_.CarryAtPage, pages_.ReplacedCarries, from);
+        pages_.Pages.resize(size_t(count));
+        pages_.CarryAtPage.resize(size_t(count));
+    }
+    // Everything as before the run.
+    void Restore()
+    {
+        PutBack(pages_.Pages, pages_.ReplacedPages, pages_.RunFrom);
+        PutBack(pages_.CarryAtPage, pages_.ReplacedCarries, pages_.RunFrom);
+        pages_.Pages.resize(oldPages_);
+        pages_.CarryAtPage.resize(oldCarries_);
+    }
+
+private:
+    template <class T> void PutBack(std::vector<T>& list, std::vector<T>& replaced, int32_t from)
+    {
+        for (size_t i = size_t(std::max(0, from - pages_.RunFrom)); i < replaced.size(); ++i)
+            list[size_t(pages_.RunFrom) + i] = std::move(replaced[i]);
+        replaced.resize(std::min(replaced.size(), size_t(std::max(0, from - pages_.RunFrom))));
+    }
+    TWPBlockPages& pages_;
+    size_t oldPages_, oldCarries_;
 };
 
 // Marks the block's pages as being laid out for the length of a run, also when it throws.
@@ -174,17 +234,34 @@ void InstallBlockLayout()
     SetBlockLayout(&layout);
 }
 
+TWPRunCarry& TWPBlockPages::CarryForRun(int32_t pageIndex)
+{
+    if (!InPlace) {
+        if (int32_t(CarryAtPage.size()) <= pageIndex) CarryAtPage.resize(size_t(pageIndex) + 1);
+        return CarryAtPage[size_t(pageIndex)];
+    }
+    for (; FreshCarries <= pageIndex; ++FreshCarries) {
+        if (size_t(FreshCarries) < CarryAtPage.size()) {
+            ReplacedCarries.push_back(std::move(CarryAtPage[size_t(FreshCarries)]));
+            CarryAtPage[size_t(FreshCarries)] = TWPRunCarry();
+        } else {
+            CarryAtPage.emplace_back();
+        }
+    }
+    return CarryAtPage[size_t(pageIndex)];
+}
+
 int32_t TWPBlockLayoutImpl::PageCount(const TWPRTFDataBlock& block) const
 {
     const TWPBlockPages* bp = PeekPagesOf(block);
-    return bp ? int32_t(bp->Pages.size()) : 0;
+    return bp ? bp->RunPageCount() : 0;
 }
 
 bool TWPBlockLayoutImpl::PageHasLine(const TWPRTFDataBlock& block, int32_t pageIndex, const TParagraph& par,
                                      int32_t line) const
 {
     const TWPBlockPages* bp = PeekPagesOf(block);
-    if (!bp || pageIndex < 0 || pageIndex >= int32_t(bp->Pages.size())) return false;
+    if (!bp || pageIndex < 0 || pageIndex >= bp->RunPageCount()) return false;
     const TWPVirtPage& page = *bp->Pages[size_t(pageIndex)];
     for (int32_t i = 0; i < page.LineCount; ++i)
         if (page.Lines[size_t(i)].Paragraph == &par && page.Lines[size_t(i)].LineNr == line) return true;
@@ -194,7 +271,7 @@ bool TWPBlockLayoutImpl::PageHasLine(const TWPRTFDataBlock& block, int32_t pageI
 bool TWPBlockLayoutImpl::PageMetrics(const TWPRTFDataBlock& block, int32_t pageIndex, TWPPageMetrics& metrics) const
 {
     const TWPBlockPages* bp = PeekPagesOf(block);
-    if (!bp || pageIndex < 0 || pageIndex >= int32_t(bp->Pages.size())) return false;
+    if (!bp || pageIndex < 0 || pageIndex >= bp->RunPageCount()) return false;
     const TWPVirtPage& page = *bp->Pages[size_t(pageIndex)];
     metrics = TWPPageMetrics {page.PageWidth,  page.PageHeight,  page.LeftMargin,
                               page.TopMargin,  page.RightMargin, page.BottomMargin};
@@ -206,14 +283,21 @@ TWPVirtPage* TWPBlockLayoutImpl::GetPage(TWPRTFDataBlock& block, int32_t index)
     TWPBlockPages& bp = PagesOf(block);
     index = std::max(0, index);
     if (block.Kind() == wpIsBody) {
-        while (int32_t(bp.Pages.size()) <= index && int32_t(bp.Pages.size()) < MaxPages(block, bp)) {
+        while (bp.RunPageCount() <= index && bp.RunPageCount() < MaxPages(block, bp)) {
+            const int32_t at = bp.RunPageCount();
             auto page = std::make_unique<TWPVirtPage>(&block);
-            page->PageNumber = int32_t(bp.Pages.size());
+            page->PageNumber = at;
             TWPVirtPage* raw = page.get();
-            bp.Pages.push_back(std::move(page));
-            InitPage(block, *raw, int32_t(bp.Pages.size()));
+            if (bp.InPlace && size_t(at) < bp.Pages.size()) {
+                bp.ReplacedPages.push_back(std::move(bp.Pages[size_t(at)]));
+                bp.Pages[size_t(at)] = std::move(page);
+            } else {
+                bp.Pages.push_back(std::move(page));
+            }
+            if (bp.InPlace) ++bp.FreshPages;
+            InitPage(block, *raw, at + 1);
         }
-        return index < int32_t(bp.Pages.size()) ? bp.Pages[size_t(index)].get() : nullptr;
+        return index < bp.RunPageCount() ? bp.Pages[size_t(index)].get() : nullptr;
     }
     if (!bp.Scratch) bp.Scratch = std::make_unique<TWPVirtPage>(&block);
     if (!bp.Measuring && bp.Scratch->WidthPx == 0) {
@@ -300,7 +384,7 @@ void TWPBlockLayoutImpl::InitPage(TWPRTFDataBlock& block, TWPVirtPage& page, int
         page.AddBlockPlacement({footer, shift, widthPx, h, MulDiv(H - f, yRes, 1440), 0});
         bottom = minimum ? f : std::max(f + 57, B);
     }
-    page.PageNumber = int32_t(bp.Pages.size()) - 1;
+    page.PageNumber = bp.RunPageCount() - 1;
     if (H - 200 <= top + bottom) top = bottom = 0;
     const int32_t left = (mirror && pageNumber % 2 == 1) ? R : L;
     const int32_t right = (mirror && pageNumber % 2 == 1) ? L : R;
@@ -405,6 +489,8 @@ void TWPBlockLayoutImpl::RunFull(TWPRTFDataBlock& block, TWPRTFDataCollection& d
     if (!bp.Unfinished) bp.PrevPageCount = int32_t(bp.Pages.size());
     bp.Pages.clear();
     bp.CarryAtPage.clear();
+    // Every paragraph gets its line offset anew: the page numbers they are relative to start over.
+    block.LineBases().Clear();
     bp.BreakPar = block.PeekFirstPar();
     bp.BreakPos = 0;
     block.NameLists(block.ActiveNameList ^ 1).clear();
@@ -548,15 +634,10 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
     if (restart == 0) startPar = block.PeekFirstPar();
     if (!startPar || size_t(restart) >= bp.CarryAtPage.size()) return false;
     doc.Layout.PartialReformatRunning = true;
-    std::vector<std::unique_ptr<TWPVirtPage>> old = std::move(bp.Pages);
-    // Only the carries from the restart on are replaced: they move aside (a copy of the whole
-    // list, page names and all, made every keystroke cost more the longer the document).
-    std::vector<TWPRunCarry> oldCarry(std::make_move_iterator(bp.CarryAtPage.begin() + restart),
-                                      std::make_move_iterator(bp.CarryAtPage.end()));
-    bp.CarryAtPage.resize(size_t(restart));
-    bp.Pages.clear();
-    for (int32_t k = 0; k < restart; ++k) bp.Pages.push_back(std::move(old[size_t(k)]));
-    const TWPRunCarry carry = oldCarry[0];
+    const TWPRunCarry carry = bp.CarryAtPage[size_t(restart)];
+    // The run replaces pages and carries in place, one by one as it reaches them: moving the
+    // rest of a long document aside and back would make every keystroke cost more.
+    InPlaceRun inPlace(bp, restart);
     TWPLayoutState st;
     st.Paragraph = startPar;
     st.PageIndex = restart;
@@ -567,7 +648,6 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
         run.Run(startPar, st, stop, restart > 0 ? &carry : nullptr);
     } catch (...) {
         // The block keeps the pages laid out so far and the old ones after them.
-        for (size_t k = bp.Pages.size(); k < old.size(); ++k) bp.Pages.push_back(std::move(old[k]));
         bp.CarryAtPage.resize(bp.Pages.size());
         block.ActiveNameList ^= 1;
         doc.Layout.PartialReformatRunning = false;
@@ -576,15 +656,14 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
     const int32_t newLast = run.LastPage();
     if (run.ResumeRefused()) {
         // The table resumed has other widths than on the pages kept before it.
-        bp.Pages.clear();
-        for (auto& p : old)
-            if (p) bp.Pages.push_back(std::move(p));
+        inPlace.Restore();
         doc.Layout.PartialReformatRunning = false;
         return false;
     }
     bool swapNames = false;
     // The pages laid out again are centred as a full run centres them.
     if (doc.Layout.Has(wpfCenterOnPageVert)) CenterPages(bp, restart, run.Completed() ? newLast + 1 : newLast);
+    const size_t replaced = size_t(newLast - restart);
     if (run.Completed()) {
         // The run reached the end of the document: the new pages are the whole layout.
         bp.Pages.resize(size_t(newLast) + 1);
@@ -592,24 +671,19 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
         consistent = newLast + 1 == oldCount;
         swapNames = true;
         if (consistent) bp.Unfinished = false;
-    } else if (newLast >= restart && newLast < oldCount && newLast < int32_t(bp.Pages.size()) &&
-               newLast < int32_t(bp.CarryAtPage.size())) {
+    } else if (newLast >= restart && newLast < oldCount && newLast < bp.FreshPages && newLast < bp.FreshCarries &&
+               replaced < bp.ReplacedPages.size() && replaced < bp.ReplacedCarries.size()) {
         // The pages after the re-laid ones are kept when the flow into them is unchanged.
         const TWPVirtPage& fresh = *bp.Pages[size_t(newLast)];
-        const TWPVirtPage& kept = *old[size_t(newLast)];
+        const TWPVirtPage& kept = *bp.ReplacedPages[replaced];
         consistent =
-            fresh.LineCount <= kept.LineCount && SameCarry(bp.CarryAtPage[size_t(newLast)], oldCarry[size_t(newLast - restart)]);
+            fresh.LineCount <= kept.LineCount && SameCarry(bp.CarryAtPage[size_t(newLast)], bp.ReplacedCarries[replaced]);
         for (int32_t k = 0; consistent && k < fresh.LineCount; ++k)
             consistent = SameRecord(fresh.Lines[size_t(k)], kept.Lines[size_t(k)]);
         if (consistent) {
-            const int32_t shift = ShiftLineOffsets(run.StoppedAt(), run.StoppedLineCount());
-            bp.Pages.resize(size_t(newLast));
-            bp.CarryAtPage.resize(size_t(newLast));
-            for (int32_t k = newLast; k < oldCount; ++k) {
-                bp.Pages.push_back(std::move(old[size_t(k)]));
-                bp.CarryAtPage.push_back(std::move(oldCarry[size_t(k - restart)]));
-                bp.CarryAtPage.back().LineCounter += shift;
-            }
+            const int32_t shift = MoveKeptLineOffsets(block, run.StoppedAt(), run.StoppedLineCount(), newLast);
+            inPlace.KeepFrom(newLast, oldCount);
+            bp.CarryAtPage[size_t(newLast)].LineCounter += shift;
         }
     }
     // Only the run's own pages can stand at another index than their number: the pages kept
@@ -623,9 +697,7 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
     doc.Layout.PartialReformatRunning = false;
     if (!consistent) {
         // The page count or the flow after the re-laid pages changed: lay everything out.
-        bp.Pages.clear();
-        for (auto& p : old)
-            if (p) bp.Pages.push_back(std::move(p));
+        inPlace.Restore();
         return false;
     }
     bp.LaidOutGeneration = block.TreeChanges;

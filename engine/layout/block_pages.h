@@ -37,7 +37,7 @@ struct TWPRunCarry {
     TWPNumberingCounters Numbering;
     int32_t SectionID = 0;
     int32_t RestartPage = 0;
-    int32_t LineCounter = 0;
+    int32_t LineCounter = 0;  // less the block's line number of the page (TWPLineBases)
     std::vector<std::pair<std::string, int32_t>> Names;
     // A page that begins with a row of a top-level table (its header rows repeated above it):
     // the table and that row, so that a run can resume the table there.
@@ -92,6 +92,23 @@ public:
     int32_t EmptyPagesCheckedFrom = 3000;
     // Paragraphs and characters of the block when last counted (-1: not counted in this run).
     int64_t CountedItems = -1;
+
+    // A partial run lays its pages out in place: from RunFrom on, the pages up to FreshPages
+    // and the carries up to FreshCarries are its own, and the old ones they replaced wait in
+    // ReplacedPages and ReplacedCarries until the run is kept or given up. The pages after
+    // the run are never moved, so that a keystroke costs no more in a long document.
+    bool InPlace = false;
+    int32_t RunFrom = 0;
+    int32_t FreshPages = 0;
+    int32_t FreshCarries = 0;
+    std::vector<std::unique_ptr<TWPVirtPage>> ReplacedPages;
+    std::vector<TWPRunCarry> ReplacedCarries;
+    // The pages and carries the block has as a run sees them: during an in-place run only those
+    // before it and its own.
+    int32_t RunPageCount() const { return InPlace ? FreshPages : int32_t(Pages.size()); }
+    int32_t RunCarryCount() const { return InPlace ? FreshCarries : int32_t(CarryAtPage.size()); }
+    // The carry a run writes for a page, made on first use (in place: in the old one's stead).
+    TWPRunCarry& CarryForRun(int32_t pageIndex);
 };
 
 // The block's store, made on first use.

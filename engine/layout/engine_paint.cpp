@@ -50,8 +50,8 @@ TWPVirtPage* TWPEngineObjectLayout::PageAt(int32_t pageIndex)
     if (!engine_.HasData()) return nullptr;
     TWPRTFDataBlock* body = engine_.BodyText();
     const TWPBlockPages* pages = PeekPagesOf(*body);
-    if (!pages || pages->Pages.empty()) return nullptr;
-    pageIndex = std::clamp(pageIndex, 0, int32_t(pages->Pages.size()) - 1);
+    if (!pages || pages->RunPageCount() == 0) return nullptr;
+    pageIndex = std::clamp(pageIndex, 0, pages->RunPageCount() - 1);
     return pages->Pages[size_t(pageIndex)].get();
 }
 
@@ -119,6 +119,7 @@ void TWPRTFEnginePaint::ClearPageBuffers()
 {
     for (TWPDisplayedPage& record : DisplayedPages) DestroyPaintPage(record);
     DisplayedPages.clear();
+    arrangedValid_ = false;
 }
 
 void TWPRTFEnginePaint::DestroyPaintPage(TWPDisplayedPage& record)

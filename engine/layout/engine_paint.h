@@ -451,6 +451,24 @@ protected:
     void Attaching(TWPRTFDataCollection& doc, bool attach) override;
 
 private:
+    // What the arrangement of the page table depends on besides the records' sizes, and what
+    // it set: while these stay and the records keep their sizes, the arrangement stands.
+    struct TWPArrangeInputs {
+        const TWPRTFDataBlock* Active;
+        int32_t ActiveKind, Records, ScreenResolution, XOffset, YOffset, XBetween, YBetween, ThumbnailWidth,
+            ThumbnailHeight, LayoutMode, PageGapHeight;
+        uint32_t ViewOptions;
+        int32_t VisibleWidth, VisibleHeight, PageColumns, PageRows, AutoZoom, Zooming;
+        double ZoomFactor;
+        int32_t DocumentWidth, DocumentHeight, TotalContentHeight;
+        bool operator==(const TWPArrangeInputs&) const = default;
+    };
+    TWPArrangeInputs ArrangeInputs() const;
+    bool arrangedValid_ = false;
+    TWPArrangeInputs arrangedInputs_ {};
+    // The records made anew since the last arrangement, placed where the old ones were.
+    int32_t arrangeDirtyFrom_ = INT32_MAX, arrangeDirtyTo_ = 0;
+
     // The document's cursor, linked to this engine on first use.
     TWPRTFDataCursor& Cur();
     void ReleaseCursorLink(TWPRTFDataCollection& doc);

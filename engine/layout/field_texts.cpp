@@ -126,7 +126,7 @@ void TWPRTFEnginePaint::GetTextObjectText(TParagraph& par, int32_t pos, int32_t 
     TWPRTFDataBlock* active = ActiveText();
     const TWPBlockPages* activePages = active ? PeekPagesOf(*active) : nullptr;
     const int32_t prevCount = activePages ? activePages->PrevPageCount : 0;
-    const int32_t curCount = activePages ? int32_t(activePages->Pages.size()) : 0;
+    const int32_t curCount = activePages ? activePages->RunPageCount() : 0;
     auto calc = [&](int32_t n) {
         if (OnCalcPageNr) OnCalcPageNr(*this, obj, pageIndex, pageIndex, n);
         return n;

@@ -549,10 +549,22 @@ void TWPRTFEnginePaint::PaintPages(TCanvas& canvas, int32_t width, int32_t heigh
     OpaqueSelectionPainted = false;
     SizerPageIndex = -1;  // the handles are recorded again as the pages are painted
     const bool gapModes = LayoutMode == wplayPageGap || LayoutMode == wplayExtendedPageGap;
-    for (int32_t i = 0; i < DisplayedPageCount(); ++i) {
+    // The arrangement places pages in rows that only move down, and no page reaches into the
+    // next row: the pages to look at start a row before the row that reaches the buffer's top,
+    // and end below its bottom. Looking at every page would make each paint of a long
+    // document cost more.
+    int32_t first = int32_t(std::upper_bound(DisplayedPages.begin(), DisplayedPages.end(), CacheTop,
+                                             [](int32_t y, const TWPDisplayedPage& r) { return y < r.Top; }) -
+                            DisplayedPages.begin());
+    for (int rows = 0; rows < 2 && first > 0; ++rows) {
+        const int32_t rowTop = DisplayedPages[size_t(first - 1)].Top;
+        while (first > 0 && DisplayedPages[size_t(first - 1)].Top == rowTop) --first;
+    }
+    for (int32_t i = first; i < DisplayedPageCount(); ++i) {
         const TWPDisplayedPage r = DisplayedPages[size_t(i)];
         TRect t {r.Left - CacheLeft, r.Top - CacheTop, r.Right - CacheLeft, r.Bottom - CacheTop};
-        if (t.Right < 0 || t.Bottom < 0 || t.Left > BW || t.Top > BH) continue;
+        if (t.Top > BH) break;
+        if (t.Right < 0 || t.Bottom < 0 || t.Left > BW) continue;
         if (gapModes) {
             const TBrush keep = target.Brush();
             target.Brush() = TBrush {PaperColor, bsSolid};

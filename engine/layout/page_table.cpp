@@ -54,7 +54,6 @@ int32_t TWPRTFEnginePaint::BuildPageTable()
         ForgetActiveText();
         active = nullptr;
     }
-    TotalContentHeight = 0;
     ReentryGuard guard(building);
     const TWPBlockPages* bp = active ? &PagesOf(*active) : nullptr;
     const int32_t sr = ScreenResolution;
@@ -69,19 +68,72 @@ int32_t TWPRTFEnginePaint::BuildPageTable()
     const int32_t n = bp ? int32_t(bp->Pages.size()) : 0;
     // When the one run since the last build kept pages as they were, their records stand: a
     // look at every page would make each keystroke cost more the longer the document. The
-    // records at the edges of what was kept must still name the same pages.
+    // records at the edges of what was kept must still name the same pages. With no run since,
+    // every page is as it was.
     int32_t keptBefore = 0, keptFrom = n;
-    if (keep && !SinglePageMode && bp == PageTablePages && bp->Runs == PageTableRuns + 1 &&
-        size_t(n) == DisplayedPages.size()) {
-        keptBefore = std::clamp(bp->RunKeptBefore, 0, n);
-        keptFrom = std::clamp(bp->RunKeptFrom, keptBefore, n);
-        const bool same = (keptBefore == 0 || DisplayedPages[size_t(keptBefore - 1)].PageSerial ==
-                                                   bp->Pages[size_t(keptBefore - 1)]->Serial) &&
-            (keptFrom == n || DisplayedPages[size_t(keptFrom)].PageSerial == bp->Pages[size_t(keptFrom)]->Serial);
-        if (!same) keptBefore = 0, keptFrom = n;
+    bool runKept = false;
+    if (keep && !SinglePageMode && bp == PageTablePages && size_t(n) == DisplayedPages.size()) {
+        if (bp->Runs == PageTableRuns + 1) {
+            keptBefore = std::clamp(bp->RunKeptBefore, 0, n);
+            keptFrom = std::clamp(bp->RunKeptFrom, keptBefore, n);
+        } else if (bp->Runs == PageTableRuns) {
+            keptBefore = keptFrom = n;
+        }
+        if (bp->Runs == PageTableRuns + 1 || bp->Runs == PageTableRuns) {
+            runKept = (keptBefore == 0 ||
+                       DisplayedPages[size_t(keptBefore - 1)].PageSerial == bp->Pages[size_t(keptBefore - 1)]->Serial) &&
+                (keptFrom == n || DisplayedPages[size_t(keptFrom)].PageSerial == bp->Pages[size_t(keptFrom)]->Serial) &&
+                (n == 0 || DisplayedPages[0].PageSerial == bp->Pages[0]->Serial);
+        }
+        if (!runKept) keptBefore = 0, keptFrom = n;
     }
     PageTablePages = bp;
     PageTableRuns = bp ? bp->Runs : 0;
+    auto makeRecord = [&](const TWPVirtPage& page, int32_t pageNr) {
+        TWPDisplayedPage r;
+        r.PageSerial = page.Serial;
+        r.Color = PaperColor;
+        r.PageNr = pageNr;
+        const int32_t resY = page.ResY > 0 ? page.ResY : sr;
+        r.ContentBottom = MulDiv(ContentBottomOf(page), sr, resY);
+        r.WidthPx = MulDiv(page.PageWidth, sr, 1440);
+        r.HeightPx = MulDiv(page.PageHeight, sr, 1440);
+        r.LeftPx = MulDiv(page.LeftMargin, sr, 1440);
+        r.TopPx = MulDiv(page.TopMargin, sr, 1440);
+        r.RightPx = MulDiv(page.RightMargin, sr, 1440);
+        r.BottomPx = MulDiv(page.BottomMargin, sr, 1440);
+        r.WidthTw = page.PageWidth;
+        r.HeightTw = page.PageHeight;
+        return r;
+    };
+    if (runKept && arrangedValid_) {
+        // The table stays arranged: only the pages the run laid out again get new records,
+        // placed where the old ones were. When one of them has another size, the next
+        // arrangement places every page anew.
+        for (int32_t p = keptBefore; p < keptFrom; ++p) {
+            const TWPVirtPage& page = *bp->Pages[size_t(p)];
+            TWPDisplayedPage& r = DisplayedPages[size_t(p)];
+            if (r.PageSerial == page.Serial) continue;
+            TWPDisplayedPage fresh = makeRecord(page, p + 1);
+            const bool usedHeight = (r.DisplayFlags & wpdisp::UsedHeightOnly) != 0;
+            if (fresh.WidthPx != r.WidthPx || fresh.HeightPx != r.HeightPx || fresh.LeftPx != r.LeftPx ||
+                fresh.TopPx != r.TopPx || fresh.RightPx != r.RightPx || fresh.BottomPx != r.BottomPx ||
+                (usedHeight && fresh.ContentBottom != r.ContentBottom))
+                arrangedValid_ = false;
+            fresh.DisplayFlags = r.DisplayFlags;
+            fresh.ClipX = r.ClipX;
+            fresh.ClipY = r.ClipY;
+            fresh.ContentHeight = r.ContentHeight;
+            fresh.Left = r.Left, fresh.Top = r.Top, fresh.Right = r.Right, fresh.Bottom = r.Bottom;
+            DestroyPaintPage(r);
+            r = fresh;
+            arrangeDirtyFrom_ = std::min(arrangeDirtyFrom_, p);
+            arrangeDirtyTo_ = std::max(arrangeDirtyTo_, p + 1);
+        }
+        return DisplayedPageCount();
+    }
+    arrangedValid_ = false;
+    TotalContentHeight = 0;
     int32_t p = 0;
     if (SinglePageMode) {
         CurrentPageIndex = std::clamp(CurrentPageIndex, 0, std::max(0, n - 1));
@@ -97,20 +149,7 @@ int32_t TWPRTFEnginePaint::BuildPageTable()
         ++p;
         if (!keep || (!kept && r.PageSerial != page->Serial)) {
             DestroyPaintPage(r);
-            r = TWPDisplayedPage();
-            r.PageSerial = page->Serial;
-            r.Color = PaperColor;
-            r.PageNr = p;
-            const int32_t resY = page->ResY > 0 ? page->ResY : sr;
-            r.ContentBottom = MulDiv(ContentBottomOf(*page), sr, resY);
-            r.WidthPx = MulDiv(page->PageWidth, sr, 1440);
-            r.HeightPx = MulDiv(page->PageHeight, sr, 1440);
-            r.LeftPx = MulDiv(page->LeftMargin, sr, 1440);
-            r.TopPx = MulDiv(page->TopMargin, sr, 1440);
-            r.RightPx = MulDiv(page->RightMargin, sr, 1440);
-            r.BottomPx = MulDiv(page->BottomMargin, sr, 1440);
-            r.WidthTw = page->PageWidth;
-            r.HeightTw = page->PageHeight;
+            r = makeRecord(*page, p);
         }
         // What the arrangement sets is as a new record has it.
         r.DisplayFlags = 0;
@@ -177,6 +216,26 @@ int32_t TWPRTFEnginePaint::ArrangePages()
     }
     const bool body = active->Kind() == wpIsBody;
     const bool bodyLike = IsBodyKind(active);
+    if (arrangedValid_ && ArrangeInputs() == arrangedInputs_) {
+        // Nothing the placement depends on changed since the last arrangement, and the records
+        // made anew since have the sizes of those they replaced: they keep their places and
+        // only their own clipping and content height are set. Placing every page again would
+        // make each keystroke cost more the longer the document.
+        const double z = ZoomFactor;
+        const int32_t to = std::min(arrangeDirtyTo_, DisplayedPageCount());
+        for (int32_t i = std::max(0, arrangeDirtyFrom_); i < to; ++i) {
+            TWPDisplayedPage& r = DisplayedPages[size_t(i)];
+            r.ContentHeight = int32_t(std::lround((r.ContentBottom - r.TopPx) * z));
+            r.ClipX = (r.DisplayFlags & wpdisp::HideSideMargins) ? -int32_t(std::lround(r.LeftPx * z)) : 0;
+            r.ClipY =
+                (r.DisplayFlags & wpdisp::HideTopBottomMargins) && bodyLike ? -int32_t(std::lround(r.TopPx * z)) : 0;
+        }
+        arrangeDirtyFrom_ = INT32_MAX, arrangeDirtyTo_ = 0;
+        PaintCacheValid = false;
+        NotifyOwner(TWPNotifyCode(1023), TWPNotifyParam());
+        NotifyOwner(TWPNotifyCode(1027), TWPNotifyParam());
+        return DocumentHeight;
+    }
 
     // 1. Sizes.
     auto shownHeight = [&](const TWPDisplayedPage& r) {
@@ -313,10 +372,41 @@ int32_t TWPRTFEnginePaint::ArrangePages()
             }
         }
     }
+    arrangedValid_ = true;
+    arrangedInputs_ = ArrangeInputs();
+    arrangeDirtyFrom_ = INT32_MAX, arrangeDirtyTo_ = 0;
     PaintCacheValid = false;
     NotifyOwner(TWPNotifyCode(1023), TWPNotifyParam());
     NotifyOwner(TWPNotifyCode(1027), TWPNotifyParam());
     return DocumentHeight;
+}
+
+TWPRTFEnginePaint::TWPArrangeInputs TWPRTFEnginePaint::ArrangeInputs() const
+{
+    const TWPRTFDataBlock* active = ActiveText();
+    return TWPArrangeInputs {active,
+                             active ? int32_t(active->Kind()) : -1,
+                             DisplayedPageCount(),
+                             ScreenResolution,
+                             XOffset,
+                             YOffset,
+                             XBetween,
+                             YBetween,
+                             ThumbnailWidth,
+                             ThumbnailHeight,
+                             LayoutMode,
+                             PageGapHeight,
+                             ViewOptions(),
+                             VisibleWidth,
+                             VisibleHeight,
+                             PageColumns,
+                             PageRows,
+                             int32_t(AutoZoom),
+                             Zooming,
+                             ZoomFactor,
+                             DocumentWidth,
+                             DocumentHeight,
+                             TotalContentHeight};
 }
 
 }  // namespace ov

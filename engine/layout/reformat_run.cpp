@@ -112,19 +112,29 @@ int32_t TWPReformatRun::ColumnLeft(const TWPLayoutState& st)
 void TWPReformatRun::SaveCarry(int32_t pageIndex, const TWPLayoutState& st)
 {
     if (!body_ || pageIndex < 0) return;
-    if (int32_t(pages_.CarryAtPage.size()) <= pageIndex) pages_.CarryAtPage.resize(size_t(pageIndex) + 1);
-    TWPRunCarry& c = pages_.CarryAtPage[size_t(pageIndex)];
+    TWPRunCarry& c = pages_.CarryForRun(pageIndex);
     c.ResumeTable = c.ResumeRow = nullptr;
+    // Like a paragraph's line offset, the count is kept relative to the page's number.
+    const int32_t base = block_.LineBases().At(pageIndex);
     if (currentPar_ && !parStarted_) {
         c = parStartCarry_;
         c.ResumeTable = c.ResumeRow = nullptr;
+        c.LineCounter -= base;
         return;
     }
     c.Numbering = numbering_;
     c.SectionID = doc_.Layout.CurrentSectionID;
     c.RestartPage = restartPage_;
-    c.LineCounter = st.LineCounter;
+    c.LineCounter = st.LineCounter - base;
     c.Names = block_.NameLists(block_.ActiveNameList ^ 1);
+}
+
+void TWPReformatRun::SetLineOffset(TParagraph& par, const TWPLayoutState& st)
+{
+    // Relative to the number of the page the run is on: lines added or removed above later
+    // pages move those numbers, not every paragraph after them.
+    par.LineAnchor = st.PageIndex;
+    par.TextOffset = st.LineCounter - block_.LineBases().At(st.PageIndex);
 }
 
 void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t stopPage, const TWPRunCarry* carry)
@@ -144,7 +154,7 @@ void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t
         numbering_ = carry->Numbering;
         doc_.Layout.CurrentSectionID = carry->SectionID;
         restartPage_ = carry->RestartPage;
-        st.LineCounter = carry->LineCounter;
+        st.LineCounter = carry->LineCounter + block_.LineBases().At(st.PageIndex);
         block_.NameLists(block_.ActiveNameList ^ 1) = carry->Names;
     }
     lastPage_ = st.PageIndex;
@@ -179,7 +189,7 @@ void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t
 
 void TWPReformatRun::MarkResumePoint(const TWPLayoutState& st, TParagraph& table, TParagraph& row, uint64_t widths)
 {
-    if (!body_ || st.PageIndex < 0 || int32_t(pages_.CarryAtPage.size()) <= st.PageIndex) return;
+    if (!body_ || st.PageIndex < 0 || pages_.RunCarryCount() <= st.PageIndex) return;
     TWPRunCarry& c = pages_.CarryAtPage[size_t(st.PageIndex)];
     c.ResumeTable = &table;
     c.ResumeRow = &row;
@@ -289,7 +299,7 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
         }
         // The laid-out lines of the block before this paragraph: a gutter numbers its lines
         // from here without counting from the block's start.
-        p->TextOffset = st.LineCounter;
+        SetLineOffset(*p, st);
         if (p->HasOwnState(wpps::PageBreak) && p != startPar_ && body_ && level == 0) {
             currentPar_ = p;
             parStarted_ = false;
@@ -384,7 +394,7 @@ void TWPReformatRun::HideChildren(TParagraph& par, const TWPLayoutState& st)
     const TParagraph* after = par.NextAfterChildren();
     for (TParagraph* q = par.FirstChild(); q && q != after; q = q->NextInTree()) {
         q->ClearLines();
-        q->TextOffset = st.LineCounter;
+        SetLineOffset(*q, st);
     }
 }
 
@@ -616,7 +626,7 @@ void TWPReformatRun::FinishLine(TParagraph& par, TWPLayoutState& st, const Metri
 void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*level*/)
 {
     currentPar_ = &par;
-    par.TextOffset = st.LineCounter;
+    SetLineOffset(par, st);
     parStarted_ = false;
     parStartCarry_.Numbering = numbering_;
     parStartCarry_.SectionID = doc_.Layout.CurrentSectionID;

@@ -116,6 +116,8 @@ private:
     int32_t ColumnBottom(const TWPLayoutState& st);
     int32_t ColumnLeft(const TWPLayoutState& st);
     void SaveCarry(int32_t pageIndex, const TWPLayoutState& st);
+    // Writes the laid-out lines before par, the state's count, as its line offset.
+    void SetLineOffset(TParagraph& par, const TWPLayoutState& st);
 
     TWPRTFDataBlock& block_;
     TWPRTFDataCollection& doc_;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/model/line_bases.h"
+
 namespace ov {
 
 class TWPTextStyle;
@@ -174,9 +176,15 @@ public:
     uint32_t StructureStamp() const { return structureStamp_; }
     void StructureChanged() { structureStamp_ = NewStructureStamp(); }
 
+    // The numbers of the laid-out pages that the paragraphs' line offsets are relative to;
+    // the layout moves them, readers of a line offset add them.
+    TWPLineBases& LineBases() { return lineBases_; }
+    const TWPLineBases& LineBases() const { return lineBases_; }
+
 private:
     static uint32_t NewStructureStamp();
     uint32_t structureStamp_ = NewStructureStamp();
+    TWPLineBases lineBases_;
 };
 
 }  // namespace ov

@@ -390,7 +390,8 @@ public:
     int32_t LayoutTabs(bool force, int32_t alignWidth);
     // Sum of the line heights; a table sums its rows, a row takes its tallest cell.
     int32_t CalcHeight() const;
-    int32_t GetTextOffset() const { return TextOffset; }
+    // The laid-out lines before this paragraph in its block (table lines not counted).
+    int32_t GetTextOffset() const;
     // The index of the block's page that holds a line (paragraph_pages.cpp); FirstPage when
     // the block has no laid-out pages or none holds it.
     int32_t GetPageIndexOfLine(int32_t line) const;
@@ -547,7 +548,10 @@ public:
     uint16_t DefaultAscent = 0;  // pixels: the ascent that goes with DefaultExtent
     int32_t Width = 0;  // pixels: width given by the layout; of a cell its column width
     uint32_t MarkAttr = 0;
-    int32_t TextOffset = 0;  // laid-out lines before this paragraph in its block (table lines not counted)
+    // The laid-out lines before this paragraph (GetTextOffset), less the number its owner keeps
+    // for the page LineAnchor: the page the layout laid the paragraph out on.
+    int32_t TextOffset = 0;
+    int32_t LineAnchor = 0;
     int32_t NumberValue = 0;
     int32_t SectionID = 0;
 

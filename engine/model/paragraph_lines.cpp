@@ -209,6 +209,12 @@ int32_t OwnHeight(const TParagraph& par)
 // anything else its own height. Nested tables are walked with an explicit stack: the nodes
 // are listed parents first, and their heights worked out in the reverse order, so every
 // part is known before the node that sums it.
+int32_t TParagraph::GetTextOffset() const
+{
+    const IWPParagraphOwner* owner = Owner();
+    return TextOffset + (owner ? owner->LineBases().At(LineAnchor) : 0);
+}
+
 int32_t TParagraph::CalcHeight() const
 {
     if (type_ != wpptTable && type_ != wpptRow) return OwnHeight(*this);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/layout/page_dump.h"
 #include "engine/model/data_cursor.h"
 #include "tests/engine/layout/layout_test_support.h"
 
@@ -224,6 +225,73 @@ TEST(LineOffsetTest, PartialRunsKeepTheOffsetsOfThePagesTheyKeep)
     for (TParagraph* p : pars) partial.push_back(p->GetTextOffset());
     t.d.engine->ReformatAll(false, false);
     for (size_t i = 0; i < pars.size(); ++i) EXPECT_EQ(pars[i]->GetTextOffset(), partial[i]) << i;
+}
+
+// Keystrokes that add and remove lines at many places, each laid out by a partial run: after
+// every one the offsets are what counting from the block's start gives, and the pages and the
+// offsets are what a full run makes of the same text.
+TEST(LineOffsetTest, KeystrokesThatChangeLineCountsKeepWhatAFullRunCounts)
+{
+    TypingDoc t;
+    std::vector<TParagraph*> pars;
+    for (int i = 0; i < 64; ++i) {
+        TParagraph* p = t.d.Par(Words(20 + (i % 5) * 12, i % 2 ? u"żółw" : u"kot"));
+        if (i % 9 == 5) p->IncludeState(wpps::PageBreak);
+        pars.push_back(p);
+        if (i == 30) MakeTable(t.d, 2, 2, {Words(40, u"komórka"), u"b", u"c", Words(25, u"d")});
+    }
+    // A folded branch in the middle of the text.
+    for (int i = 0; i < 2; ++i) {
+        auto* child = new TParagraph(t.d.body, t.d.doc->Props());
+        child->AppendText(Words(50, u"dziecko"), 0);
+        child->IncludeState(wpps::NeedsReformat);
+        pars[40]->AppendChild(child);
+    }
+    pars[40]->SetOwnState(wpps::Collapsed, true);
+    t.Show();
+    ASSERT_GE(t.d.PageCount(), 8);
+    ASSERT_EQ(Mismatches(*t.d.body), "");
+    struct Key {
+        int Par;
+        int Pos;  // -1: at the paragraph's end
+        std::string Bytes;
+    };
+    const std::vector<Key> keys = {
+        {2, 3, "\n"},  {2, 4, "\b"},  {12, -1, std::string(300, 'w')}, {12, 5, "\n\n"}, {29, 0, "\n"},
+        {31, 2, "\n"}, {39, -1, std::string(200, 'z')}, {41, 1, "\n"}, {50, 3, "\n"}, {50, 4, "\b"},
+        {63, -1, "\n"}, {0, 0, "\n"}, {6, 2, "\n"}, {6, 3, "\b"}, {45, -1, std::string(500, 'q')},
+    };
+    for (size_t k = 0; k < keys.size(); ++k) {
+        TParagraph* par = pars[size_t(keys[k].Par)];
+        t.Type(par, keys[k].Pos < 0 ? par->CharCount() : keys[k].Pos, keys[k].Bytes);
+        ASSERT_EQ(Mismatches(*t.d.body), "") << k;
+    }
+    // A key on the page after the last one a run laid out: the next run starts from the
+    // state that run kept for that page, with the lines it added counted.
+    int following = 0;
+    for (int round = 0; round < 5; ++round) {
+        t.Type(pars[size_t(3 + round * 11)], 2, "\n");
+        ASSERT_EQ(Mismatches(*t.d.body), "") << round;
+        const int32_t kept = t.d.Pages().RunKeptFrom;
+        TParagraph* next = nullptr;
+        for (TParagraph* p : pars)
+            if (!next && p->LineCount() > 0 && p->GetPageIndexOfLine(0) == kept + 1) next = p;
+        if (!next) continue;  // the run went on to the end
+        ++following;
+        t.Type(next, 1, "\n");
+        ASSERT_EQ(Mismatches(*t.d.body), "") << round;
+    }
+    EXPECT_GE(following, 3);
+    // Most keys were laid out by partial runs that kept the pages after them.
+    EXPECT_GE(t.partialRuns, int(keys.size()));
+    std::vector<int32_t> partial;
+    for (TParagraph* p = t.d.body->PeekFirstPar(); p; p = p->NextInTree()) partial.push_back(p->GetTextOffset());
+    const std::string pages = DumpBlockPages(*t.d.body);
+    t.d.engine->ReformatAll(false, false);
+    EXPECT_EQ(DumpBlockPages(*t.d.body), pages);
+    size_t i = 0;
+    for (TParagraph* p = t.d.body->PeekFirstPar(); p; p = p->NextInTree(), ++i)
+        EXPECT_EQ(p->GetTextOffset(), partial[i]) << i;
 }
 
 }  // namespace

@@ -200,6 +200,43 @@ TEST(PageTableTest, AfterAnEditOnlyThePagesLaidOutAgainAreNewRecords)
     }
 }
 
+// Lines added to and taken from one page between forced breaks: the pages after it stay, the
+// page's used height changes. Where the layout mode shows used heights, every later page moves.
+TEST(PageTableTest, AnEditThatChangesOnePagesUsedHeightIsArrangedAsAFreshTable)
+{
+    for (const int32_t mode : {wplayNormal, wplayPageGap, wplayFullLayout, wplayShrunkenLayout}) {
+        LayoutDoc d;
+        std::vector<TParagraph*> pars;
+        for (int i = 0; i < 40; ++i) {
+            pars.push_back(d.Par(test::Words(20 + i % 5, u"tekst")));
+            if (i % 4 == 0 && i > 0) pars.back()->IncludeState(wpps::PageBreak);
+        }
+        d.Layout();
+        d.engine->ScreenResolution = 96;
+        d.engine->LayoutMode = mode;
+        d.engine->BuildPageTable();
+        d.engine->ArrangePages();
+        const size_t count = d.Pages().Pages.size();
+        ASSERT_GE(count, 10u);
+        for (const char16_t* text : {u"\n\n\n", u"\n", u""}) {
+            TParagraph* par = pars[21];
+            const int32_t page = par->GetPageIndexOfLine(0);
+            const uint64_t last = d.Page(int32_t(count) - 1).Serial;
+            if (*text)
+                par->InsertText(3, text, 0);
+            else
+                ASSERT_TRUE(par->DeleteChars(3, 4));
+            d.body->Reformat(page, page + 1);
+            ASSERT_EQ(d.Pages().Pages.size(), count);
+            ASSERT_EQ(d.Page(int32_t(count) - 1).Serial, last) << mode;
+            d.engine->BuildPageTable();
+            d.engine->ArrangePages();
+            const std::string incremental = TableDump(*d.engine);
+            EXPECT_EQ(incremental, FreshTableDump(*d.engine)) << mode;
+        }
+    }
+}
+
 TEST(PageTableTest, NormalModeStacksTheUsedHeights)
 {
     LayoutDoc d;
@@ -311,6 +348,47 @@ TEST(PageTableTest, TheDeskFramesEveryPageAndWritesPageNumbersInTheGap)
         if (line.rfind("Rectangle", 0) == 0) ++frames;
     EXPECT_EQ(frames, 3 + 3);  // a frame and a number box for every page
     EXPECT_NE(desk.LogText().find("FillRect 0,0,900,4000"), std::string::npos);
+}
+
+// A paint looks at the pages near the view only, in every arrangement of rows: the pages it
+// paints (each writes its number in the gap) are those that meet the painted area.
+TEST(PageTableTest, APaintPaintsThePagesThatMeetTheViewAndNoOthers)
+{
+    LayoutDoc d;
+    Pages(d, 30);
+    d.engine->SetViewOptions(1u << 18);  // page numbers in the gap
+    std::vector<int32_t> painted;
+    d.engine->OnGetPageGapText = [&](TWPRTFEnginePaint&, int32_t n) {
+        painted.push_back(n);
+        return std::to_string(n);
+    };
+    d.engine->VisibleWidth = 900;
+    d.engine->VisibleHeight = 700;
+    int seen = 0;
+    for (const int32_t mode : {wplayPageGap, wplayExtendedPageGap, wplayFullLayout, wpThumbNailView}) {
+        for (const int32_t columns : {1, 3}) {
+            d.engine->LayoutMode = mode;
+            d.engine->PageColumns = columns;
+            d.engine->BuildPageTable();
+            const int32_t height = d.engine->ArrangePages();
+            for (const int32_t top : {0, 1, height / 3, height / 2 + 7, height - 700, height - 1}) {
+                d.engine->TopOffset = top;
+                painted.clear();
+                TRecordingCanvas window(96, 96, {900, 700});
+                d.engine->PaintPages(window, 900, 700, 1 | 2);
+                std::vector<int32_t> meeting;
+                for (int32_t i = 0; i < d.engine->DisplayedPageCount(); ++i) {
+                    const TWPDisplayedPage& r = d.engine->DisplayedPages[size_t(i)];
+                    const int32_t t = r.Top - d.engine->CacheTop, b = r.Bottom - d.engine->CacheTop;
+                    const int32_t l = r.Left - d.engine->CacheLeft, rt = r.Right - d.engine->CacheLeft;
+                    if (rt >= 0 && b >= 0 && l <= 900 && t <= 700) meeting.push_back(i + 1);
+                }
+                seen += meeting.empty() ? 0 : 1;
+                EXPECT_EQ(painted, meeting) << mode << " " << columns << " " << top;
+            }
+        }
+    }
+    EXPECT_GE(seen, 40);
 }
 
 TEST(PageTableTest, ScrollingInsideTheBufferOnlyCopies)
