@@ -247,12 +247,13 @@ TWPOneStyleDefinition::TWPOneStyleDefinition(TWPOneStyleDlg* dialog, QWidget* pa
     TemplateWP = new TWPRichText(this);
     TemplateWP->setObjectName(QStringLiteral("TemplateWP"));
     TemplateWP->setMinimumSize(360, 110);
-    TemplateWP->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TemplateWP->ScrollBars = ssNone;
     TemplateWP->Clear();
     TemplateWP->SetLayoutMode(0);
-    TemplateWP->Header().SetLeftMargin(100);
-    TemplateWP->Header().SetRightMargin(100);
-    TemplateWP->Header().SetPageWidth(5600);
+    // The sample's lines wrap within the narrowest the form gets.
+    TemplateWP->Header().SetLeftMargin(0);
+    TemplateWP->Header().SetRightMargin(0);
+    TemplateWP->Header().SetPageWidth(5000);
     // The sample is looked at: the dialogs work on it, the user does not type into it.
     TemplateWP->setEnabled(false);
 
@@ -526,7 +527,8 @@ bool TWPOneStyleDlg::Execute()
     if (name.empty() && editor) name = editor->CurrentStyleName();
 
     TWPRichText& sample = *form.TemplateWP;
-    sample.Clear();
+    // The text goes; the sample's narrow page stays.
+    sample.ClearDocument(false, true, false);
     std::string text;
     for (int i = 0; i < 16; ++i) text += "Abcd ";
     sample.InputString(text);

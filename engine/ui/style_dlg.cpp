@@ -107,20 +107,28 @@ TWPStyleDefinition::TWPStyleDefinition(TWPStyleDlg* dialog, TWPCustomRtfEdit* ed
 
     TemplateWP = new TWPRichText(this);
     TemplateWP->setObjectName(QStringLiteral("TemplateWP"));
-    TemplateWP->setMinimumSize(300, 60);
+    TemplateWP->setMinimumWidth(300);
+    TemplateWP->setFixedHeight(56);
     TemplateWP->setFocusPolicy(Qt::NoFocus);
-    TemplateWP->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    TemplateWP->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TemplateWP->ScrollBars = ssNone;
     TemplateWP->Clear();
     TemplateWP->SetLayoutMode(0);
+    TemplateWP->Header().SetLeftMargin(0);
+    TemplateWP->Header().SetRightMargin(0);
+    TemplateWP->Header().SetPageWidth(4400);
     TemplateWP->InputString("Abcd Abcd Abcd Abcd Abcd Abcd Abcd Abcd Abcd Abcd.");
     TemplateWP->SetReadonly(true);
 
     WPRichText1 = new TWPRichText(this);
     WPRichText1->setObjectName(QStringLiteral("WPRichText1"));
     WPRichText1->setMinimumSize(300, 170);
-    WPRichText1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    WPRichText1->ScrollBars = ssNone;
     WPRichText1->Clear();
+    WPRichText1->SetLayoutMode(0);
+    // At half size a page of this width fits the sample's width.
+    WPRichText1->Header().SetLeftMargin(360);
+    WPRichText1->Header().SetRightMargin(360);
+    WPRichText1->Header().SetPageWidth(8400);
     WPRichText1->SetZooming(50);
     std::string filler = "Aaaa";
     for (int i = 0; i < 12; ++i) filler += " bbb ccc ddd eee aaa";
