@@ -15,10 +15,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(os.path.dirname(HERE)))
 from flat_odt import run_soffice  # noqa: E402
 
-# file, style (display name), what the test set, as LibreOffice writes it
+# file, style (display name), what the test set, as LibreOffice writes it. The next style is not
+# checked: LibreOffice reads no next style of a user style from RTF, its own files included.
 EXPECTED = [
     ("one_style_dialog.rtf", "Podtytuł", {
-        "parent": "Nagłówek główny", "next": "Śródtytuł", "fo:font-size": "16.5pt", "fo:font-weight": "bold",
+        "parent": "Nagłówek główny", "fo:font-size": "16.5pt", "fo:font-weight": "bold",
         "fo:color": "#ff0000", "fo:background-color": "#ffff00"}),
     ("one_style_dialog.rtf", "Nagłówek główny", {"fo:font-size": "18pt", "fo:color": "#ff0000"}),
     ("style_manager.rtf", "Treść tekstu", {"fo:font-size": "13pt", "fo:font-weight": "bold", "fo:color": "#000080"}),
@@ -42,9 +43,11 @@ def read_fodt(folder, name):
 def styles_of(document):
     """Display name to (internal name, attributes of the style element and its text properties)."""
     found = {}
-    for match in re.finditer(r'<style:style ([^>]*style:family="paragraph"[^>]*)>(.*?)</style:style>', document, re.S):
+    for match in re.finditer(r'<style:style ([^>]*?)(/>|>(.*?)</style:style>)', document, re.S):
         attrs = dict(re.findall(r'([\w:-]+)="([^"]*)"', match.group(1)))
-        text = re.search(r"<style:text-properties([^>]*)/?>", match.group(2))
+        if attrs.get("style:family") != "paragraph":
+            continue
+        text = re.search(r"<style:text-properties([^>]*)/?>", match.group(3) or "")
         if text:
             attrs.update(re.findall(r'([\w:-]+)="([^"]*)"', text.group(1)))
         found[attrs.get("style:display-name", attrs["style:name"])] = attrs

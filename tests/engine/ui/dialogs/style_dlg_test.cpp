@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -46,6 +47,21 @@ const char* const kSubtitle = "Podtytuł";
 const char* const kMinor = "Śródtytuł";
 const char* const kBody = "Treść tekstu";
 const char* const kFixtureStyles[] = {kHeading, kSubtitle, kMinor, kBody};
+
+// Acts on the one-style form once it is the active modal window (a click by accelerator comes a
+// little later, while the manager is still the active one).
+void WhenOneStyle(const std::function<void(TWPOneStyleDefinition&)>& act, int triesLeft = 200)
+{
+    QTimer::singleShot(10, [act, triesLeft] {
+        if (auto* form = dynamic_cast<TWPOneStyleDefinition*>(QApplication::activeModalWidget());
+            form && form->isVisible()) {
+            act(*form);
+            return;
+        }
+        if (triesLeft > 0) WhenOneStyle(act, triesLeft - 1);
+        else ADD_FAILURE() << "the one-style form was not shown";
+    });
+}
 
 class StyleManager : public ::testing::Test {
 protected:
@@ -110,12 +126,10 @@ protected:
     static void WithOneStyle(QAbstractButton* button, const std::function<void(TWPOneStyleDefinition&)>& act)
     {
         bool acted = false;
-        test::WhenModal([&](QWidget& shown) {
-            auto* form = dynamic_cast<TWPOneStyleDefinition*>(&shown);
-            ASSERT_NE(form, nullptr);
+        WhenOneStyle([&](TWPOneStyleDefinition& form) {
             acted = true;
-            act(*form);
-            if (form->isVisible()) form->reject();
+            act(form);
+            if (form.isVisible()) form.reject();
         });
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_TRUE(acted);
@@ -208,26 +222,40 @@ TEST_F(StyleManager, AChangeReachesTheDocumentOnlyOnOk)
     EXPECT_EQ(StyleOf(*copy, "Część druga"), kSubtitle);
 }
 
-TEST_F(StyleManager, DoubleClickChangesAndEnterOpensTheSelectedStyle)
+TEST_F(StyleManager, EnterDoubleClickAndTheAcceleratorOpenTheSelectedStyle)
 {
     Run([](TWPStyleDefinition& f) {
         ASSERT_TRUE(f.SelectStyle(kMinor));
         bool opened = false;
-        test::WhenModal([&opened](QWidget& shown) {
-            opened = dynamic_cast<TWPOneStyleDefinition*>(&shown) != nullptr;
+        WhenOneStyle([&opened](TWPOneStyleDefinition& shown) {
+            opened = true;
             QTest::keyClick(&shown, Qt::Key_Escape);
         });
         f.ListBox1->setFocus();
         QTest::keyClick(f.ListBox1, Qt::Key_Return);
         EXPECT_TRUE(opened);
         opened = false;
-        test::WhenModal([&opened](QWidget& shown) {
-            opened = dynamic_cast<TWPOneStyleDefinition*>(&shown) != nullptr;
+        WhenOneStyle([&opened](TWPOneStyleDefinition& shown) {
+            opened = true;
             QTest::keyClick(&shown, Qt::Key_Escape);
         });
         const QRect row = f.ListBox1->visualItemRect(f.ListBox1->currentItem());
         QTest::mouseClick(f.ListBox1->viewport(), Qt::LeftButton, {}, row.center());
         QTest::mouseDClick(f.ListBox1->viewport(), Qt::LeftButton, {}, row.center());
+        EXPECT_TRUE(opened);
+        // The change button's accelerator ("&Zmień").
+        EXPECT_EQ(f.btnChangeStyle->text(), QString::fromUtf8("&Zmień"));
+        // Accelerators reach only the active window, which the closed form handed back.
+        QApplication::setActiveWindow(&f);
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        opened = false;
+        WhenOneStyle([&opened](TWPOneStyleDefinition& shown) {
+            opened = true;
+            QTest::keyClick(&shown, Qt::Key_Escape);
+        });
+        QTest::keyClick(&f, test::AcceleratorKey(f.btnChangeStyle->text()), Qt::AltModifier);
+        QTest::qWait(200);
         EXPECT_TRUE(opened);
         QTest::keyClick(&f, Qt::Key_Escape);
         EXPECT_FALSE(f.isVisible());
