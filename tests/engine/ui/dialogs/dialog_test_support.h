@@ -150,16 +150,32 @@ inline std::string DialogsData(const char* file)
 
 // The values the fixture's script asked for: "subject.key" to each value given (tab stops
 // repeat their key).
-inline std::multimap<std::string, std::string> DialogsOracle()
+inline std::multimap<std::string, std::string> ReadOracle(const std::string& path)
 {
     std::multimap<std::string, std::string> values;
-    QFile file(QString::fromStdString(DialogsData("dialogs.oracle")));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
     for (const QByteArray& line : file.readAll().split('\n')) {
         const qsizetype eq = line.indexOf('=');
         if (eq > 0) values.emplace(line.left(eq).toStdString(), line.mid(eq + 1).toStdString());
     }
     return values;
+}
+
+inline std::multimap<std::string, std::string> DialogsOracle()
+{
+    return ReadOracle(DialogsData("dialogs.oracle"));
+}
+
+inline std::string StylesData(const char* file)
+{
+    return std::string(OV_TEST_DATA) + "/ui/styles/" + file;
+}
+
+// The style fixture's values: "style.key" to each value, "paragraph" repeated (style|text).
+inline std::multimap<std::string, std::string> StylesOracle()
+{
+    return ReadOracle(StylesData("styles.oracle"));
 }
 
 inline int OracleInt(const std::multimap<std::string, std::string>& oracle, const std::string& key)
