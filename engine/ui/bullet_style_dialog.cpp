@@ -37,15 +37,6 @@ QColor ToQColor(TColor colour)
     return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
-QComboBox* NewList(QWidget* parent, const char* name, bool editable)
-{
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setEditable(editable);
-    if (editable) list->setInsertPolicy(QComboBox::NoInsert);
-    return list;
-}
-
 QLineEdit* NewLine(QWidget* parent, const char* name)
 {
     auto* line = new QLineEdit(parent);

@@ -5,6 +5,7 @@
 #include "engine/model/edit_unit.h"
 
 #include <QChildEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -85,6 +86,15 @@ QPushButton* TWPDialogForm::NewButton(QWidget* parent, const char* name, const c
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     return button;
+}
+
+QComboBox* TWPDialogForm::NewList(QWidget* parent, const char* name, bool editable)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setEditable(editable);
+    if (editable) list->setInsertPolicy(QComboBox::NoInsert);
+    return list;
 }
 
 QString TWPDialogForm::EngineText(TWPVCLString entry)

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -34,6 +35,8 @@ protected:
     // The named controls the forms are made of, with the English texts the store replaces.
     static QLabel* NewLabel(QWidget* parent, const char* name, const char* text, QWidget* buddy);
     static QPushButton* NewButton(QWidget* parent, const char* name, const char* text);
+    // A drop-down list; an editable one keeps what is typed out of its entries.
+    static QComboBox* NewList(QWidget* parent, const char* name, bool editable = false);
     // A list entry from the engine's localizable strings.
     static QString EngineText(TWPVCLString entry);
 

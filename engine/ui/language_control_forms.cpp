@@ -7,6 +7,7 @@
 #include "engine/ui/language_control.h"
 
 #include "platform/core/string_list.h"
+#include "platform/qt/qt_convert.h"
 #include "platform/qt/radio_group.h"
 
 #include <QAbstractButton>
@@ -21,11 +22,6 @@
 
 namespace ov {
 namespace {
-
-QString Q(const std::string& utf8)
-{
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
 
 std::string U(const QString& text)
 {
@@ -238,8 +234,8 @@ void TWPLanguageControl::LoadForm(const std::string& path, QWidget* form, bool w
     bool ignore = false;
     if (BeforeLoadForm) BeforeLoadForm(*this, form, item, ignore);
     if (!ignore && item) {
-        if (const std::string c = GetAttribute(item, "C"); !c.empty()) form->setWindowTitle(Q(ToUtf8(c)));
-        if (const std::string h = GetAttribute(item, "H"); !h.empty()) form->setToolTip(Q(ToUtf8(h)));
+        if (const std::string c = GetAttribute(item, "C"); !c.empty()) form->setWindowTitle(ToQString(ToUtf8(c)));
+        if (const std::string h = GetAttribute(item, "H"); !h.empty()) form->setToolTip(ToQString(ToUtf8(h)));
         // CS is kept in the text but changes nothing: Qt's fonts are Unicode.
 
         QHash<QString, QObject*> byName;
@@ -250,14 +246,14 @@ void TWPLanguageControl::LoadForm(const std::string& path, QWidget* form, bool w
         for (std::size_t i = 0; i < item->Count(); ++i) {
             TWPXMLOneLevel* child = item->Child(i);
             if (child->IsTextNode()) continue;
-            QObject* control = byName.value(Q(ToUtf8(child->Name())).toLower());
+            QObject* control = byName.value(ToQString(ToUtf8(child->Name())).toLower());
             if (!control) continue;
             if (auto* menu = qobject_cast<QMenu*>(control); menu && withMenus) {
                 for (QAction* action : NamedMenuActions(menu)) {
                     TWPXMLOneLevel* entry = FindChild(child, FromUtf8(U(action->objectName())));
                     if (!entry) continue;
-                    action->setText(Q(ToUtf8(GetAttribute(entry, "C"))));
-                    action->setToolTip(Q(ToUtf8(GetAttribute(entry, "H"))));
+                    action->setText(ToQString(ToUtf8(GetAttribute(entry, "C"))));
+                    action->setToolTip(ToQString(ToUtf8(GetAttribute(entry, "H"))));
                 }
                 continue;
             }
@@ -268,15 +264,15 @@ void TWPLanguageControl::LoadForm(const std::string& path, QWidget* form, bool w
             if (WPLocalLOadObjectStrings) WPLocalLOadObjectStrings(control, entries, done, noDefault);
             if (done) continue;
             QString unused;
-            if (GetCaption(control, unused)) SetCaption(control, Q(ToUtf8(GetAttribute(child, "C"))));
-            if (GetHint(control, unused)) SetHint(control, Q(ToUtf8(GetAttribute(child, "H"))));
+            if (GetCaption(control, unused)) SetCaption(control, ToQString(ToUtf8(GetAttribute(child, "C"))));
+            if (GetHint(control, unused)) SetHint(control, ToQString(ToUtf8(GetAttribute(child, "H"))));
             if (auto* radio = dynamic_cast<TRadioGroup*>(control)) {
                 QStringList items = radio->Items();
                 bool changed = false;
                 for (int n = 0; n < items.size(); ++n) {
                     const std::string text = GetAttribute(child, "I" + std::to_string(n));
                     if (text.empty()) continue;
-                    items[n] = Q(ToUtf8(text));
+                    items[n] = ToQString(ToUtf8(text));
                     changed = true;
                 }
                 if (changed) radio->SetItems(items);

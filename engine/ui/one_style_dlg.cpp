@@ -13,7 +13,9 @@
 #include "engine/model/style_collection.h"
 #include "engine/model/text_block.h"
 #include "engine/model/vcl_strings.h"
+#include "engine/ui/bullet_dialog.h"
 #include "engine/ui/font_name_lists.h"
+#include "engine/ui/paragraph_border_dlg.h"
 #include "engine/ui/paragraph_prop_dlg.h"
 #include "engine/ui/style_commands.h"
 #include "engine/ui/tab_dialog.h"
@@ -24,6 +26,7 @@
 #include "platform/gfx/color.h"
 #include "platform/gfx/pen_brush.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_convert.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,6 +84,18 @@ std::map<TWPStyleFormatDialog, TWPStyleFormatOpener>& FormatDialogs()
             };
             paragraph.Execute();
         };
+        built[sfBorders] = [](TWPCustomRtfEdit& sample, QWidget& form) {
+            TWPParagraphBorderDlg borders(&form);
+            borders.SetEditBox(&sample);
+            borders.Execute();
+        };
+        built[sfNumbers] = [](TWPCustomRtfEdit& sample, QWidget& form) {
+            TWPBulletDlg bullets(&form);
+            bullets.SetEditBox(&sample);
+            // A style takes a bullet or number; the outline styles are the document's own.
+            bullets.NoOutlineEdit = true;
+            bullets.Execute();
+        };
         return built;
     }();
     return dialogs;
@@ -111,13 +126,6 @@ private:
     bool background_;
 };
 
-QComboBox* NewList(QWidget* parent, const char* name)
-{
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    return list;
-}
-
 // A three-state box that a click turns on, then grey (not set), then off, as style boxes go.
 class TStyleStateBox : public QCheckBox {
 public:
@@ -137,11 +145,6 @@ QCheckBox* NewCheck(QWidget* parent, const char* name, const char* text)
     auto* box = new TStyleStateBox(QString::fromUtf8(text), parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
-}
-
-QString Q(const std::string& text)
-{
-    return QString::fromStdString(text);
 }
 
 std::string S(const QString& text)
@@ -193,7 +196,7 @@ TWPOneStyleDefinition::TWPOneStyleDefinition(TWPOneStyleDlg* dialog, QWidget* pa
     FontCombo = NewList(this, "FontCombo");
     FontCombo->addItem(QString());
     try {
-        for (const std::string& name : TWPFontNameLists::Global().ScreenFonts()) FontCombo->addItem(Q(name));
+        for (const std::string& name : TWPFontNameLists::Global().ScreenFonts()) FontCombo->addItem(ToQString(name));
     } catch (const Exception&) {
         // Without a font configuration the list offers only what the style already names.
     }
@@ -340,8 +343,8 @@ void TWPOneStyleDefinition::ShowValues()
     SizeCombo->setEditText(p->GetOwnAttr(WPAT::CharFontSize, size) ? QString::number(size / 100.0) : QString());
     std::string font;
     p->GetFontName(font);
-    if (!font.empty() && FontCombo->findText(Q(font)) < 0) FontCombo->addItem(Q(font));
-    FontCombo->setCurrentIndex(FontCombo->findText(Q(font)));
+    if (!font.empty() && FontCombo->findText(ToQString(font)) < 0) FontCombo->addItem(ToQString(font));
+    FontCombo->setCurrentIndex(FontCombo->findText(ToQString(font)));
     SelectColour(FontColor, WPAT::CharColor);
     SelectColour(BKColor, WPAT::CharBGColor);
     IsOutline->setChecked(p->GetOwnAttrDef(WPAT::ParIsOutline, 0) >= 1);
@@ -358,7 +361,7 @@ void TWPOneStyleDefinition::SelectColour(QComboBox* list, int32_t id)
         list->setCurrentIndex(-1);
         return;
     }
-    const QString text = Q(ColourListText(p->GetColorAttr(id)));
+    const QString text = ToQString(ColourListText(p->GetColorAttr(id)));
     if (list->findText(text) < 0) list->addItem(text);
     list->setCurrentIndex(list->findText(text));
 }
@@ -457,7 +460,7 @@ bool TWPOneStyleDefinition::eventFilter(QObject* watched, QEvent* event)
         (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier)) {
         std::string text;
         if (TParagraph* p = Sample()) p->GetDUDAZ(text);
-        Memo1->setPlainText(Q(text));
+        Memo1->setPlainText(ToQString(text));
         return true;
     }
     return TWPDialogForm::eventFilter(watched, event);
@@ -547,7 +550,7 @@ bool TWPOneStyleDlg::Execute()
     }
     for (QComboBox* list : {form.BasedOnSel, form.NextSel}) {
         list->addItem(QString());
-        for (const std::string& entry : names) list->addItem(Q(entry));
+        for (const std::string& entry : names) list->addItem(ToQString(entry));
     }
     if (newStyleMode_) name.clear();
     form.ckOverwriteParProps->setVisible(OverwriteMode_Show);
@@ -561,24 +564,24 @@ bool TWPOneStyleDlg::Execute()
     TStringList values;
     if (collectionStyle) {
         originalName = collectionStyle->Name();
-        form.BasedOnSel->setCurrentText(Q(collectionStyle->BasedOnStyle()));
-        form.NextSel->setCurrentText(Q(collectionStyle->NextStyle()));
+        form.BasedOnSel->setCurrentText(ToQString(collectionStyle->BasedOnStyle()));
+        form.NextSel->setCurrentText(ToQString(collectionStyle->NextStyle()));
         values = collectionStyle->Values();
     } else if (documentStyle) {
         originalName = documentStyle->Name();
         std::string base;
         documentStyle->TextStyle().GetStyleName(base);
-        form.BasedOnSel->setCurrentText(Q(base));
-        form.NextSel->setCurrentText(Q(documentStyle->GetNextStyleName()));
+        form.BasedOnSel->setCurrentText(ToQString(base));
+        form.NextSel->setCurrentText(ToQString(documentStyle->GetNextStyleName()));
         // Through the attribute texts: fonts and colours are numbers of each document's own tables.
         documentStyle->TextStyle().GetAttrStrings(values, kAllAttributeGroups);
     }
     const bool found = collectionStyle || documentStyle;
     if (found) {
         p->SetAttrStrings(values, kAllAttributeGroups, nullptr);
-        form.NameEdit->setText(Q(originalName));
+        form.NameEdit->setText(ToQString(originalName));
     } else {
-        form.NameEdit->setText(Q(VCLString(meNewStyleName)));
+        form.NameEdit->setText(ToQString(VCLString(meNewStyleName)));
         form.NextSel->setCurrentIndex(0);
         p->ClearCharAttributes(true);
     }
@@ -590,7 +593,7 @@ bool TWPOneStyleDlg::Execute()
         if (form.exec() != QDialog::Accepted) return false;
         const std::string newName = S(form.NameEdit->text().trimmed());
         if (newName.empty()) return false;
-        const bool keepsName = !newStyleMode_ && found && QString::compare(Q(newName), Q(originalName),
+        const bool keepsName = !newStyleMode_ && found && QString::compare(ToQString(newName), ToQString(originalName),
                                                                            Qt::CaseInsensitive) == 0;
         // Another style of the new name is written into only when the user says so; the style
         // that was edited keeps its name, so two styles never share one.

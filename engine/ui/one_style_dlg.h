@@ -31,8 +31,8 @@ struct TRect;
 enum TWPStyleFormatDialog : int { sfParagraph = 1, sfBorders = 3, sfTabs = 4, sfNumbers = 5 };
 // Opens a formatting dialog on the sample editor (the form is the parent of what it shows).
 using TWPStyleFormatOpener = std::function<void(TWPCustomRtfEdit& sample, QWidget& form)>;
-// The dialog the menu entry of that tag opens; an entry without one is disabled. The paragraph
-// and tab dialogs are there from the start; the others are set by whoever builds them.
+// The dialog the menu entry of that tag opens; an entry without one is disabled. The paragraph,
+// borders, tab and bullets dialogs are there from the start; a caller may set others.
 void SetStyleFormatDialog(TWPStyleFormatDialog tag, TWPStyleFormatOpener opener);
 const TWPStyleFormatOpener& StyleFormatDialog(TWPStyleFormatDialog tag);
 

@@ -32,13 +32,6 @@ TWPValueEdit* NewValueEdit(QWidget* parent, const char* name)
     return edit;
 }
 
-QComboBox* NewList(QWidget* parent, const char* name)
-{
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    return list;
-}
-
 // The five lengths in the order of their fields.
 constexpr int32_t kLengthIds[] = {WPAT::IndentFirst, WPAT::IndentLeft, WPAT::IndentRight, WPAT::SpaceBefore,
                                   WPAT::SpaceAfter};

@@ -20,6 +20,7 @@
 #include "platform/core/string_list.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_convert.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -82,11 +83,6 @@ QLabel* HiddenLabel(QWidget* parent, const char* name, const char* text)
     label->setObjectName(QString::fromLatin1(name));
     label->hide();
     return label;
-}
-
-QString Q(const std::string& text)
-{
-    return QString::fromStdString(text);
 }
 
 TParagraph* FirstPar(TWPCustomRtfEdit& editor)
@@ -247,7 +243,7 @@ void TWPStyleDefinition::FillList()
     TemplateWP->RTFData()->Props()->ParStyles().GetStyleList(names, false, std::string());
     const QSignalBlocker quiet(ListBox1);
     ListBox1->clear();
-    for (const std::string& name : names) ListBox1->addItem(Q(name));
+    for (const std::string& name : names) ListBox1->addItem(ToQString(name));
     ListBox1->setCurrentRow(-1);
     DelStyle->setEnabled(!names.empty());
     btnChangeStyle->setEnabled(false);
@@ -263,7 +259,7 @@ std::string TWPStyleDefinition::SelectedName() const
 bool TWPStyleDefinition::SelectStyle(const std::string& name)
 {
     for (int row = 0; row < ListBox1->count(); ++row)
-        if (ListBox1->item(row)->text().compare(Q(name), Qt::CaseInsensitive) == 0) {
+        if (ListBox1->item(row)->text().compare(ToQString(name), Qt::CaseInsensitive) == 0) {
             ListBox1->setCurrentRow(row);
             return true;
         }
@@ -291,12 +287,12 @@ void TWPStyleDefinition::SelectionChanged()
     btnOk->setDefault(!selected);
     LocateThisStyleInText->setEnabled(selected);
     if (selected) {
-        NameEdit->setText(Q(name));
+        NameEdit->setText(ToQString(name));
         if (TWPRTFStyleElement* style = working->ParStyles().FindStyleByName(name)) {
-            NameEdit->setText(Q(style->Name()));
+            NameEdit->setText(ToQString(style->Name()));
             std::string base;
             style->TextStyle().GetStyleName(base);
-            BasedOn->setText(Q(base));
+            BasedOn->setText(ToQString(base));
             preview->CopyAttrRange(&style->TextStyle(), 1, kLastCharAttr);
             if (sample) {
                 // The page sample is another document: the attributes go over as texts.
@@ -307,7 +303,7 @@ void TWPStyleDefinition::SelectionChanged()
             if (Component().ShowValueList) {
                 std::string text;
                 style->TextStyle().GetBaseStyleDUDAZ(text);
-                ValueLines->setPlainText(Q(text));
+                ValueLines->setPlainText(ToQString(text));
                 ValueLines->show();
                 labFontPreview->hide();
             }

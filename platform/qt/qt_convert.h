@@ -24,6 +24,11 @@ inline QString ToQString(const std::u16string& text)
 {
     return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
+// The engine's UTF-8 texts (names, captions, file names).
+inline QString ToQString(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
 inline std::u16string FromQString(const QString& text)
 {
     return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));

@@ -172,6 +172,12 @@ inline std::string StylesData(const char* file)
     return std::string(OV_TEST_DATA) + "/ui/styles/" + file;
 }
 
+// The style fixture's four paragraph styles.
+inline constexpr const char* kHeading = "Nagłówek główny";
+inline constexpr const char* kSubtitle = "Podtytuł";
+inline constexpr const char* kMinor = "Śródtytuł";
+inline constexpr const char* kBody = "Treść tekstu";
+
 // The style fixture's values: "style.key" to each value, "paragraph" repeated (style|text).
 inline std::multimap<std::string, std::string> StylesOracle()
 {

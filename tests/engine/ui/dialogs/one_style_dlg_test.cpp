@@ -34,10 +34,11 @@
 namespace ov {
 namespace {
 
-const char* const kHeading = "Nagłówek główny";
-const char* const kSubtitle = "Podtytuł";
-const char* const kMinor = "Śródtytuł";
-const char* const kBody = "Treść tekstu";
+using test::kBody;
+using test::kHeading;
+using test::kMinor;
+using test::kSubtitle;
+
 
 class OneStyleDialog : public ::testing::Test {
 protected:
@@ -429,9 +430,31 @@ TEST_F(OneStyleDialog, TheFormatMenuOpensTheParagraphDialogOnTheSample)
     EXPECT_EQ(Attr(*copy, kBody, WPAT::IndentLeft), Attr(*ed_, kBody, WPAT::IndentLeft));
 }
 
+TEST_F(OneStyleDialog, TheFormatEntriesOpenTheBordersAndBulletsDialogsOnTheSample)
+{
+    dialog_.StyleName = kBody;
+    for (const char* entry : {"Shading1", "Numbers1"}) {
+        SCOPED_TRACE(entry);
+        QString shown;
+        Run([&](TWPOneStyleDefinition& f) {
+            QAction* action = f.findChild<QAction*>(QString::fromLatin1(entry));
+            ASSERT_NE(action, nullptr);
+            EXPECT_TRUE(action->isEnabled());
+            test::WhenModal([&](QWidget& form) {
+                shown = form.objectName();
+                QTest::keyClick(&form, Qt::Key_Escape);
+            });
+            action->trigger();
+            QTest::mouseClick(f.btnCancel, Qt::LeftButton);
+        });
+        EXPECT_EQ(shown, QString::fromLatin1(std::string_view(entry) == "Shading1" ? "WPParagraphBord" : "WPBulletDialog"));
+    }
+}
+
 TEST_F(OneStyleDialog, FormatEntriesWithoutADialogAreDisabledAndASetDialogIsOpened)
 {
     // A dialog set for the shading entry is what the entry opens; the sample is its editor.
+    const TWPStyleFormatOpener built = StyleFormatDialog(sfBorders);
     TWPCustomRtfEdit* opened = nullptr;
     SetStyleFormatDialog(sfBorders, [&](TWPCustomRtfEdit& sample, QWidget&) {
         opened = &sample;
@@ -451,6 +474,7 @@ TEST_F(OneStyleDialog, FormatEntriesWithoutADialogAreDisabledAndASetDialogIsOpen
         EXPECT_FALSE(f.findChild<QAction*>(QStringLiteral("Shading1"))->isEnabled());
         QTest::mouseClick(f.btnCancel, Qt::LeftButton);
     });
+    SetStyleFormatDialog(sfBorders, built);
 }
 
 TEST(OneStyleColours, ListTextsAndEntriesDrawTheirColour)

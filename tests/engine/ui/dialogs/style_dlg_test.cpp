@@ -42,10 +42,11 @@
 namespace ov {
 namespace {
 
-const char* const kHeading = "Nagłówek główny";
-const char* const kSubtitle = "Podtytuł";
-const char* const kMinor = "Śródtytuł";
-const char* const kBody = "Treść tekstu";
+using test::kBody;
+using test::kHeading;
+using test::kMinor;
+using test::kSubtitle;
+
 const char* const kFixtureStyles[] = {kHeading, kSubtitle, kMinor, kBody};
 
 // Acts on the one-style form once it is the active modal window (a click by accelerator comes a
