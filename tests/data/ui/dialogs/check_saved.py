@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Has LibreOffice Writer (headless) read the RTF the paragraph and borders dialogs' tests saved
-and checks that the paragraph each changed holds what the test set (not run by the tests or CI).
+"""Has LibreOffice Writer (headless) read the RTF the paragraph, borders and tab stops dialogs'
+tests saved and checks that the paragraph each changed holds what the test set (not run by the
+tests or CI).
 
 Usage: check_saved.py OUTPUT_FOLDER (the test program's OV_TEST_OUTPUT, holding
-paragraph_dialog.rtf and border_dialog.rtf). Prints each value and exits 1 when one differs.
+paragraph_dialog.rtf, border_dialog.rtf and tab_dialog.rtf). Prints each value and exits 1 when
+one differs.
 Needs libreoffice-writer.
 """
 import os
@@ -35,8 +37,9 @@ def inches(text):
     return float(number) / {"in": 1, "cm": 2.54, "mm": 25.4, "pt": 72}[unit]
 
 
-def paragraph_properties(folder, rtf, start):
-    """The paragraph properties LibreOffice gives the paragraph that starts with START."""
+def paragraph_properties(folder, rtf, start, whole=False):
+    """The paragraph properties LibreOffice gives the paragraph that starts with START: the
+    element's attributes, or with WHOLE the element with what it holds."""
     work = tempfile.mkdtemp()
     try:
         source = os.path.join(work, "saved.rtf")
@@ -47,6 +50,9 @@ def paragraph_properties(folder, rtf, start):
     finally:
         shutil.rmtree(work, ignore_errors=True)
     style = re.search(r'<text:p text:style-name="([^"]+)">(?:<text:span[^>]*>)?%s' % start, document).group(1)
+    if whole:
+        return re.search(r'style:name="%s".*?(<style:paragraph-properties.*?</style:paragraph-properties>)'
+                         % re.escape(style), document, re.S).group(1)
     return re.search(r'style:name="%s".*?<style:paragraph-properties([^>]*)>' % re.escape(style), document, re.S).group(1)
 
 
@@ -96,9 +102,28 @@ def check_borders(folder):
     return failed
 
 
+# What the tab stops test left on the paragraph "Z tab": the fixture's three stops and a decimal
+# one at 6000 twips with the thick line fill; positions in inches, LibreOffice's names.
+TABS_EXPECTED = [(1134 / 1440, "left", "none"), (2835 / 1440, "right", "dotted"),
+                 (4536 / 1440, "center", "none"), (6000 / 1440, "char", "solid")]
+
+
+def check_tabs(folder):
+    props = paragraph_properties(folder, "tab_dialog.rtf", "Z tab", whole=True)
+    stops = re.findall(r"<style:tab-stop ([^>]*)/>", props)
+    failed = report("tab stops", len(TABS_EXPECTED), len(stops), len(stops) == len(TABS_EXPECTED))
+    for (position, kind, leader), stop in zip(TABS_EXPECTED, stops):
+        got = (inches(attribute(stop, "style:position")), attribute(stop, "style:type") or "left",
+               attribute(stop, "style:leader-style") or "none")
+        same = abs(got[0] - position) < 0.002 and got[1:] == (kind, leader)
+        failed = report("tab %.4fin" % position, "%s/%s" % (kind, leader), "%.4fin %s/%s" % got, same) or failed
+    return failed
+
+
 def main():
     failed = check_paragraph(sys.argv[1])
     failed = check_borders(sys.argv[1]) or failed
+    failed = check_tabs(sys.argv[1]) or failed
     sys.exit(1 if failed else 0)
 
 

@@ -169,6 +169,8 @@ TEST_F(TabDialog, InsertsByAcceleratorsAndEnterSavesIt)
     EXPECT_TRUE(ed_->GetModified());
     auto copy = Reloaded();
     EXPECT_EQ(StopsOf(*copy, "Z tab"), want);
+    // Kept for check_saved.py, which has another program read the stops.
+    EXPECT_TRUE(ed_->SaveToFile(test::TestOutputFolder() + "/tab_dialog.rtf"));
 }
 
 TEST_F(TabDialog, StopsCloserThanFourTwipsCannotBeInserted)
