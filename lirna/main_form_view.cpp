@@ -24,6 +24,7 @@
 #include "engine/ui/tool_panel.h"
 #include "lirna/main_form.h"
 #include "lirna/mdi_child.h"
+#include "lirna/wp_actions.h"
 #include "suite/paths.h"
 
 namespace ov::lirna {
