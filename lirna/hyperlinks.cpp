@@ -163,6 +163,9 @@ int DetectInParagraph(TWPCustomRtfEdit& editor, TParagraph& par, TParagraph*& ca
 int DetectHyperlinks(TWPCustomRtfEdit& editor, bool wholeDocument)
 {
     editor.FlushPendingInput();
+    // A freshly loaded text has no caret yet; placing it later would drop the selection that
+    // marks the first address.
+    if (editor.Memo().HasData() && !editor.CheckHasBody()) return 0;
     TWPRTFDataBlock* body =
         editor.Memo().HasData() ? editor.RTFData()->FindBlock(wpIsBody, wpraOnAllPages, "", 0) : nullptr;
     if (body == nullptr) return 0;

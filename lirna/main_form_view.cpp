@@ -122,7 +122,6 @@ void TWPMainForm::SetupChild(TWPMDIChild& child)
     TWPRichText& editor = child.WPRichText1();
     editor.SetActionList(standardActions_);
     editor.SetWPToolBar(formatPanel_);
-    child.SetHyperlinkMode(DetectHyperlinks);
     child.OnZoomChanged = [this](TWPMDIChild& changed) {
         if (&changed == ActiveChild()) ShowActiveZoom();
     };
