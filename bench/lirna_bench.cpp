@@ -18,9 +18,11 @@
 
 #include "bench/editor_bench_app.h"
 #include "engine/editor/rich_text.h"
+#include "lirna/hyperlinks.h"
 #include "lirna/main_form.h"
 #include "lirna/mdi_child.h"
 #include "lirna/start_up.h"
+#include "suite/store.h"
 
 using namespace ov;
 
@@ -41,12 +43,13 @@ const std::filesystem::path& BenchHome()
 
 struct TLirna {
     std::unique_ptr<lirna::TWPMainForm> form;
-    TLirna()
+    explicit TLirna(bool detectLinks = true)
     {
         BenchHome();
         bench::EnsureEditorApp();
         lirna::SetLirnaSettingsFile();
         lirna::StartWordEngine();
+        StoreWriteBool(detectLinks, "DetectHyperlinks", "main");
         form = std::make_unique<lirna::TWPMainForm>();
         form->resize(1280, 900);
         form->show();
@@ -71,6 +74,15 @@ std::string WritePages(int pages)
         rtf = bench::WrappingParagraphsRtf(pages * 25);
     else
         for (int n = 20000; rtf.size() < 5'000'000; n += 2000) rtf = bench::WrappingParagraphsRtf(n);
+    // One paragraph in ten names a web and a mail address, for the link detection of opening.
+    const std::string end = "\\par ";
+    const std::string addresses = " Strona www.orvella.pl i poczta biuro@orvella.pl.";
+    int n = 0;
+    for (size_t at = rtf.find(end); at != std::string::npos; at = rtf.find(end, at + end.size()))
+        if (++n % 10 == 0) {
+            rtf.insert(at, addresses);
+            at += addresses.size();
+        }
     std::ofstream(path, std::ios::binary) << rtf;
     return path;
 }
@@ -107,6 +119,24 @@ void BM_LirnaOpen(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LirnaOpen)->Arg(0)->Arg(100)->Arg(1000)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The link detection that opening runs, alone: the same file opened without it, then the pass
+// over the whole text.
+void BM_LirnaDetectLinks(benchmark::State& state)
+{
+    TLirna lirna(false);
+    const int pages = int(state.range(0));
+    lirna::TWPMDIChild* child = OpenAndPaint(lirna, WritePages(pages));
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int links = lirna::DetectHyperlinks(child->WPRichText1(), true);
+        const double seconds = Seconds(start);
+        state.SetIterationTime(seconds);
+        state.counters["links"] = links;
+        state.counters["us_per_page"] = seconds * 1e6 / std::max(1, pages > 0 ? pages : child->WPRichText1().PageCount());
+    }
+}
+BENCHMARK(BM_LirnaDetectLinks)->Arg(0)->Arg(100)->Arg(1000)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The autosave of a modified document: the whole document written in the native format to
 // the backup beside it, then renamed over it.
