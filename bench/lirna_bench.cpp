@@ -18,11 +18,13 @@
 
 #include "bench/editor_bench_app.h"
 #include "engine/editor/rich_text.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
 #include "lirna/hyperlinks.h"
 #include "lirna/main_form.h"
 #include "lirna/mdi_child.h"
 #include "lirna/start_up.h"
-#include "suite/store.h"
 
 using namespace ov;
 
@@ -49,8 +51,8 @@ struct TLirna {
         bench::EnsureEditorApp();
         lirna::SetLirnaSettingsFile();
         lirna::StartWordEngine();
-        StoreWriteBool(detectLinks, "DetectHyperlinks", "main");
         form = std::make_unique<lirna::TWPMainForm>();
+        form->DetectHyperlinks = detectLinks;
         form->resize(1280, 900);
         form->show();
         QApplication::processEvents();
@@ -96,9 +98,25 @@ double Seconds(std::chrono::steady_clock::time_point since)
 lirna::TWPMDIChild* OpenAndPaint(TLirna& lirna, const std::string& path)
 {
     lirna::TWPMDIChild* child = lirna.form->OpenDocument(path, false, false);
+    // What the event loop would deliver before the first paint: the editor's notifications,
+    // the after-load event with the link detection among them.
+    QApplication::processEvents();
     TWPCustomRtfEdit::ProcessPostedNotifications();
     child->WPRichText1().viewport()->repaint();
     return child;
+}
+
+// The links of the body: pairs of hyperlink markers.
+int CountLinks(TWPRichText& editor)
+{
+    int markers = 0;
+    if (editor.BodyText() == nullptr) return 0;
+    for (TParagraph* par = editor.BodyText()->PeekFirstPar(); par != nullptr; par = par->NextInTree())
+        if (par->HasObjects())
+            for (int32_t pos = 0; pos < par->CharCount(); ++pos)
+                if (const auto* object = dynamic_cast<const TWPTextObj*>(par->ObjectAt(pos)))
+                    if (object->ObjType == wpobjHyperlink) ++markers;
+    return markers / 2;
 }
 
 void BM_LirnaOpen(benchmark::State& state)
@@ -115,6 +133,7 @@ void BM_LirnaOpen(benchmark::State& state)
         state.counters["file_MB"] = double(std::filesystem::file_size(path)) / (1 << 20);
         state.counters["pages"] = laidOut;
         state.counters["pages_at_paint"] = child->WPRichText1().Memo().DisplayedPageCount();
+        state.counters["links"] = CountLinks(child->WPRichText1());
         state.counters["us_per_page"] = seconds * 1e6 / std::max(1, pages > 0 ? pages : laidOut);
     }
 }
@@ -129,7 +148,7 @@ void BM_LirnaDetectLinks(benchmark::State& state)
     lirna::TWPMDIChild* child = OpenAndPaint(lirna, WritePages(pages));
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const int links = lirna::DetectHyperlinks(child->WPRichText1(), true);
+        const int links = lirna::DetectLoadedHyperlinks(child->WPRichText1());
         const double seconds = Seconds(start);
         state.SetIterationTime(seconds);
         state.counters["links"] = links;

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "engine/editor/editor_options.h"
 #include "engine/editor/rtf_edit.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/object_env.h"
@@ -221,6 +222,20 @@ int DetectHyperlinks(TWPCustomRtfEdit& editor, bool wholeDocument)
         editor.DelayedReformat();
     }
     return made;
+}
+
+int DetectLoadedHyperlinks(TWPCustomRtfEdit& editor)
+{
+    const uint32_t options = editor.EditOptions();
+    editor.SetEditOptions(options & ~OptionBit(wpActivateUndo));
+    try {
+        const int made = DetectHyperlinks(editor, true);
+        editor.SetEditOptions(options);
+        return made;
+    } catch (...) {
+        editor.SetEditOptions(options);
+        throw;
+    }
 }
 
 }  // namespace ov::lirna
