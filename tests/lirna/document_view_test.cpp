@@ -364,6 +364,11 @@ TEST_F(LirnaDocumentViewTest, OpenedFilesGetTheirAddressesAsLinksOnce)
         EXPECT_EQ(editor.TextCursor().CaretPar(), editor.BodyText()->PeekFirstPar());
         EXPECT_EQ(editor.TextCursor().CaretPos(), 0);
         if (c.Detect) {
+            // The links belong to the text as opened: undo has nothing to take back.
+            editor.setFocus();
+            QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+            QTest::qWait(30);
+            EXPECT_EQ(CountLinkMarkers(editor), c.Markers);
             ov::test::KeepShot(form_.get(), "lirna-opened-links.png");
             const std::u16string first = editor.TextCursor().CaretPar()->Text();
             ClickCharacter(editor, int32_t(first.find(u"orvella")));
