@@ -18,6 +18,10 @@
 
 #include "bench/editor_bench_app.h"
 #include "engine/editor/rich_text.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
+#include "lirna/hyperlinks.h"
 #include "lirna/main_form.h"
 #include "lirna/mdi_child.h"
 #include "lirna/start_up.h"
@@ -41,13 +45,14 @@ const std::filesystem::path& BenchHome()
 
 struct TLirna {
     std::unique_ptr<lirna::TWPMainForm> form;
-    TLirna()
+    explicit TLirna(bool detectLinks = true)
     {
         BenchHome();
         bench::EnsureEditorApp();
         lirna::SetLirnaSettingsFile();
         lirna::StartWordEngine();
         form = std::make_unique<lirna::TWPMainForm>();
+        form->DetectHyperlinks = detectLinks;
         form->resize(1280, 900);
         form->show();
         QApplication::processEvents();
@@ -71,6 +76,15 @@ std::string WritePages(int pages)
         rtf = bench::WrappingParagraphsRtf(pages * 25);
     else
         for (int n = 20000; rtf.size() < 5'000'000; n += 2000) rtf = bench::WrappingParagraphsRtf(n);
+    // One paragraph in ten names a web and a mail address, for the link detection of opening.
+    const std::string end = "\\par ";
+    const std::string addresses = " Strona www.orvella.pl i poczta biuro@orvella.pl.";
+    int n = 0;
+    for (size_t at = rtf.find(end); at != std::string::npos; at = rtf.find(end, at + end.size()))
+        if (++n % 10 == 0) {
+            rtf.insert(at, addresses);
+            at += addresses.size();
+        }
     std::ofstream(path, std::ios::binary) << rtf;
     return path;
 }
@@ -84,9 +98,25 @@ double Seconds(std::chrono::steady_clock::time_point since)
 lirna::TWPMDIChild* OpenAndPaint(TLirna& lirna, const std::string& path)
 {
     lirna::TWPMDIChild* child = lirna.form->OpenDocument(path, false, false);
+    // What the event loop would deliver before the first paint: the editor's notifications,
+    // the after-load event with the link detection among them.
+    QApplication::processEvents();
     TWPCustomRtfEdit::ProcessPostedNotifications();
     child->WPRichText1().viewport()->repaint();
     return child;
+}
+
+// The links of the body: pairs of hyperlink markers.
+int CountLinks(TWPRichText& editor)
+{
+    int markers = 0;
+    if (editor.BodyText() == nullptr) return 0;
+    for (TParagraph* par = editor.BodyText()->PeekFirstPar(); par != nullptr; par = par->NextInTree())
+        if (par->HasObjects())
+            for (int32_t pos = 0; pos < par->CharCount(); ++pos)
+                if (const auto* object = dynamic_cast<const TWPTextObj*>(par->ObjectAt(pos)))
+                    if (object->ObjType == wpobjHyperlink) ++markers;
+    return markers / 2;
 }
 
 void BM_LirnaOpen(benchmark::State& state)
@@ -103,10 +133,29 @@ void BM_LirnaOpen(benchmark::State& state)
         state.counters["file_MB"] = double(std::filesystem::file_size(path)) / (1 << 20);
         state.counters["pages"] = laidOut;
         state.counters["pages_at_paint"] = child->WPRichText1().Memo().DisplayedPageCount();
+        state.counters["links"] = CountLinks(child->WPRichText1());
         state.counters["us_per_page"] = seconds * 1e6 / std::max(1, pages > 0 ? pages : laidOut);
     }
 }
 BENCHMARK(BM_LirnaOpen)->Arg(0)->Arg(100)->Arg(1000)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The link detection that opening runs, alone: the same file opened without it, then the pass
+// over the whole text.
+void BM_LirnaDetectLinks(benchmark::State& state)
+{
+    TLirna lirna(false);
+    const int pages = int(state.range(0));
+    lirna::TWPMDIChild* child = OpenAndPaint(lirna, WritePages(pages));
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int links = lirna::DetectLoadedHyperlinks(child->WPRichText1());
+        const double seconds = Seconds(start);
+        state.SetIterationTime(seconds);
+        state.counters["links"] = links;
+        state.counters["us_per_page"] = seconds * 1e6 / std::max(1, pages > 0 ? pages : child->WPRichText1().PageCount());
+    }
+}
+BENCHMARK(BM_LirnaDetectLinks)->Arg(0)->Arg(100)->Arg(1000)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The autosave of a modified document: the whole document written in the native format to
 // the backup beside it, then renamed over it.

@@ -119,6 +119,9 @@ TWPMDIChild* TWPMainForm::OpenDocument(const std::string& name, bool showMessage
     }
     TWPMDIChild* child = owned.get();
     TWPRichText& editor = child->WPRichText1();
+    // The window takes the link mode before the file comes in, so the editor's after-load event
+    // finds the addresses once, over the whole loaded text.
+    child->SetHyperlinkMode(DetectHyperlinks);
 
     // CharsCode's Unicode option is not handed to the writers: the RTF writer then leaves out
     // the code page, and the file reads back with other character sets than it was saved with.

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "engine/editor/editor_options.h"
 #include "engine/editor/rtf_edit.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/object_env.h"
@@ -125,7 +126,46 @@ bool IsHyperlinkMarker(const TParagraph& par, int32_t pos)
     return object != nullptr && object->ObjType == wpobjHyperlink;
 }
 
-int DetectInParagraph(TWPCustomRtfEdit& editor, TParagraph& par, TParagraph*& caretPar, int32_t& caretPos)
+// +1 for the opening marker of a complete link pair at pos, -1 for its closing marker, else 0.
+int LinkStep(const TParagraph& par, int32_t pos)
+{
+    const auto* object = dynamic_cast<const TWPTextObj*>(par.ObjectAt(pos));
+    if (object == nullptr || object->ObjType != wpobjHyperlink) return 0;
+    if (object->Mode & wpobjmode::OpeningTag) return object->GetClosingPartner() != nullptr ? 1 : 0;
+    return object->GetOpeningPartner() != nullptr ? -1 : 0;
+}
+
+// How many links are open at pos of par, counting from the links open at its start.
+int LinkDepthAt(const TParagraph& par, int32_t pos, int depthAtStart)
+{
+    int depth = depthAtStart;
+    if (!par.HasObjects()) return depth;
+    for (int32_t i = 0; i < pos && i < par.CharCount(); ++i) depth = std::max(0, depth + LinkStep(par, i));
+    return depth;
+}
+
+// How many links are open at the start of par: the markers before it read backwards, each
+// closing marker hiding one opening marker further back. Paragraphs without objects cost a test.
+int LinkDepthBefore(const TParagraph& par)
+{
+    int closed = 0, open = 0;
+    for (const TParagraph* p = par.PrevInTree(); p != nullptr; p = p->PrevInTree()) {
+        if (!p->HasObjects()) continue;
+        for (int32_t i = p->CharCount() - 1; i >= 0; --i) {
+            const int step = LinkStep(*p, i);
+            if (step < 0) ++closed;
+            if (step > 0 && closed > 0) --closed;
+            else if (step > 0) ++open;
+        }
+    }
+    return open;
+}
+
+// Marks the addresses of par that are in no link yet; depthAtStart is the number of links open
+// at its start. Looking that up once per paragraph, not per address, keeps a long document's
+// pass linear.
+int DetectInParagraph(TWPCustomRtfEdit& editor, TParagraph& par, int depthAtStart, TParagraph*& caretPar,
+                      int32_t& caretPos)
 {
     int made = 0;
     size_t from = 0;
@@ -139,12 +179,7 @@ int DetectInParagraph(TWPCustomRtfEdit& editor, TParagraph& par, TParagraph*& ca
         if (!FindURL(text, from, start, end)) return made;
         from = end;
         const auto s = int32_t(start), e = int32_t(end);
-        TParagraph *openPar = nullptr, *closePar = nullptr;
-        int32_t openPos = 0, closePos = 0;
-        if (IsHyperlinkMarker(par, s - 1) ||
-            editor.RTFData()->GetObjectEnv().FindEnclosingPair(&par, s, openPar, openPos, closePar, closePos,
-                                                               uint16_t(1u << wpobjHyperlink)) != nullptr)
-            continue;
+        if (IsHyperlinkMarker(par, s - 1) || LinkDepthAt(par, s, depthAtStart) > 0) continue;
         TWPRTFDataCursor& cursor = editor.TextCursor();
         cursor.SetSelection(&par, s, e, &par);
         TWPTextObj* open = editor.InsertTextObjectPair(wpobjHyperlink, "", TWPCustomRtfEdit::kPairEnclose, "");
@@ -163,6 +198,9 @@ int DetectInParagraph(TWPCustomRtfEdit& editor, TParagraph& par, TParagraph*& ca
 int DetectHyperlinks(TWPCustomRtfEdit& editor, bool wholeDocument)
 {
     editor.FlushPendingInput();
+    // A freshly loaded text has no caret yet; placing it later would drop the selection that
+    // marks the first address.
+    if (editor.Memo().HasData() && !editor.CheckHasBody()) return 0;
     TWPRTFDataBlock* body =
         editor.Memo().HasData() ? editor.RTFData()->FindBlock(wpIsBody, wpraOnAllPages, "", 0) : nullptr;
     if (body == nullptr) return 0;
@@ -171,16 +209,33 @@ int DetectHyperlinks(TWPCustomRtfEdit& editor, bool wholeDocument)
     int32_t caretPos = cursor.CaretPos();
     int made = 0;
     if (wholeDocument) {
-        for (TParagraph* par = body->PeekFirstPar(); par != nullptr; par = par->NextInTree())
-            if (par->CharCount() > 0) made += DetectInParagraph(editor, *par, caretPar, caretPos);
+        int depth = 0;
+        for (TParagraph* par = body->PeekFirstPar(); par != nullptr; par = par->NextInTree()) {
+            if (par->CharCount() > 0) made += DetectInParagraph(editor, *par, depth, caretPar, caretPos);
+            depth = LinkDepthAt(*par, par->CharCount(), depth);
+        }
     } else if (caretPar != nullptr && caretPar->CharCount() > 0) {
-        made += DetectInParagraph(editor, *caretPar, caretPar, caretPos);
+        made += DetectInParagraph(editor, *caretPar, LinkDepthBefore(*caretPar), caretPar, caretPos);
     }
     if (made > 0) {
         if (caretPar != nullptr) cursor.MoveToParagraph(caretPar, caretPos);
         editor.DelayedReformat();
     }
     return made;
+}
+
+int DetectLoadedHyperlinks(TWPCustomRtfEdit& editor)
+{
+    const uint32_t options = editor.EditOptions();
+    editor.SetEditOptions(options & ~OptionBit(wpActivateUndo));
+    try {
+        const int made = DetectHyperlinks(editor, true);
+        editor.SetEditOptions(options);
+        return made;
+    } catch (...) {
+        editor.SetEditOptions(options);
+        throw;
+    }
 }
 
 }  // namespace ov::lirna

@@ -33,4 +33,8 @@ bool OpenHyperlink(QWidget* owner, const std::string& text, const std::string& t
 // the character it was at. Returns how many links were made.
 int DetectHyperlinks(TWPCustomRtfEdit& editor, bool wholeDocument);
 
+// The pass over a text just loaded. It records no undo steps: the links belong to the text as
+// it was opened, and there is no earlier edit whose undo they could shift.
+int DetectLoadedHyperlinks(TWPCustomRtfEdit& editor);
+
 }  // namespace ov::lirna

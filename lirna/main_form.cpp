@@ -251,13 +251,12 @@ void TWPMainForm::QueueParamLine(const std::string& line)
 
 void TWPMainForm::OpenParamLine(const std::string& line)
 {
+    // The first token is the program; of what follows, the first name is the document, as a
+    // first start opens only its first name too.
     std::string token;
-    std::string_view rest = GetNextParam(line, token);  // the program
-    while (true) {
-        rest = GetNextParam(rest, token);
-        if (token.empty()) break;
-        CreateMDIChild(token);
-    }
+    const std::string_view rest = GetNextParam(line, token);
+    GetNextParam(rest, token);
+    OpenDocument(token, true, false);
 }
 
 std::vector<TWPMDIChild*> TWPMainForm::Children() const

@@ -24,6 +24,7 @@
 #include "engine/ui/tool_panel.h"
 #include "lirna/main_form.h"
 #include "lirna/mdi_child.h"
+#include "lirna/wp_actions.h"
 #include "suite/paths.h"
 
 namespace ov::lirna {
@@ -121,7 +122,6 @@ void TWPMainForm::SetupChild(TWPMDIChild& child)
     TWPRichText& editor = child.WPRichText1();
     editor.SetActionList(standardActions_);
     editor.SetWPToolBar(formatPanel_);
-    child.SetHyperlinkMode(DetectHyperlinks);
     child.OnZoomChanged = [this](TWPMDIChild& changed) {
         if (&changed == ActiveChild()) ShowActiveZoom();
     };

@@ -182,7 +182,7 @@ void TWPMDIChild::BuildView()
     editor_->BeforeCopyText = dropEncoding;
     editor_->BeforeCutText = dropEncoding;
     editor_->AfterLoadText = [this](TWPCustomRtfEdit&) {
-        if (hyperlinkMode_) DetectHyperlinks(*editor_, true);
+        if (hyperlinkMode_) DetectLoadedHyperlinks(*editor_);
     };
 }
 

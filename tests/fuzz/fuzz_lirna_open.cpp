@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "lirna/document_loading.h"
+#include "lirna/hyperlinks.h"
 #include "suite/find_url.h"
 #include "suite/text_converter_hooks.h"
 #include "tests/fuzz/editor_fuzz_support.h"
@@ -57,6 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ov::lirna::RunLoadFixUps(*ed, {false, true, true});
     } catch (const std::exception&) {
         return 0;  // a clear error for damaged input
+    }
+    ov::fuzz::CheckDocument(*ed);
+    // The window's link detection over the loaded text: every address found gets its pair of
+    // markers, and the tree must stay whole.
+    try {
+        ov::lirna::DetectLoadedHyperlinks(*ed);
+        ov::lirna::DetectHyperlinks(*ed, false);
+    } catch (const std::exception&) {
+        return 0;
     }
     ov::fuzz::CheckDocument(*ed);
     if (ed->RTFData() && ed->BodyText())

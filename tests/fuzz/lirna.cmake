@@ -1,3 +1,3 @@
 # Fuzz target of Lirna's document opening: bytes as a file through the fallbacks, the repairs
 # after loading and the search for links.
-ov_add_fuzzer(fuzz_lirna_open SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_lirna_open.cpp DEPS ov_lirna_documents)
+ov_add_fuzzer(fuzz_lirna_open SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_lirna_open.cpp DEPS ov_lirna)

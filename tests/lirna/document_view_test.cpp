@@ -321,6 +321,65 @@ TEST_F(LirnaDocumentViewTest, TypedAddressesBecomeLinksThatOpenOnAClick)
     EXPECT_TRUE(dialogs_.Questions().empty());
 }
 
+// A paragraph's text with "#" for each object in it.
+std::string MarkedText(TParagraph& par)
+{
+    std::u16string text = par.Text();
+    for (int32_t pos = 0; pos < par.CharCount() && pos < int32_t(text.size()); ++pos)
+        if (par.ObjectAt(pos) != nullptr) text[size_t(pos)] = u'#';
+    return Utf16ToUtf8(text);
+}
+
+// Opening a file finds its addresses once, over the whole text, when the setting asks for it;
+// a click on one then opens it, and reopening with the setting off finds none.
+TEST_F(LirnaDocumentViewTest, OpenedFilesGetTheirAddressesAsLinksOnce)
+{
+    const ov::test::TempFolder folder("lirna_links");
+    const std::string file = folder / "adresy.rtf";
+    ov::test::WriteWholeFile(file, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 "
+                                   "Strona www.orvella.pl dla wszystkich.\\par "
+                                   "Pisz na jan@orvella.pl albo ftp.orvella.pl/pub\\par "
+                                   "Bez adresu.\\par}");
+    struct TCase {
+        bool Detect;
+        int Markers;
+    };
+    for (const TCase& c : {TCase {true, 6}, TCase {false, 0}}) {
+        form_->DetectHyperlinks = c.Detect;
+        TWPMDIChild* child = form_->OpenDocument(file, true, false);
+        ASSERT_NE(child, nullptr);
+        QTest::qWait(50);
+        TWPRichText& editor = child->WPRichText1();
+        EXPECT_EQ(child->HyperlinkMode(), c.Detect);
+        EXPECT_EQ(CountLinkMarkers(editor), c.Markers) << c.Detect;
+        // Each marker pair encloses exactly its address ("#" stands for a marker).
+        TParagraph* first = editor.BodyText()->PeekFirstPar();
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(first->NextInTree(), nullptr);
+        EXPECT_EQ(MarkedText(*first), c.Detect ? "Strona #www.orvella.pl# dla wszystkich." : "Strona www.orvella.pl dla wszystkich.");
+        EXPECT_EQ(MarkedText(*first->NextInTree()),
+                  c.Detect ? "Pisz na #jan@orvella.pl# albo #ftp.orvella.pl/pub#" : "Pisz na jan@orvella.pl albo ftp.orvella.pl/pub");
+        // Finding links is not an edit of the user's: nothing to ask about on closing.
+        EXPECT_FALSE(editor.GetModified());
+        EXPECT_EQ(editor.TextCursor().CaretPar(), editor.BodyText()->PeekFirstPar());
+        EXPECT_EQ(editor.TextCursor().CaretPos(), 0);
+        if (c.Detect) {
+            // The links belong to the text as opened: undo has nothing to take back.
+            editor.setFocus();
+            QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+            QTest::qWait(30);
+            EXPECT_EQ(CountLinkMarkers(editor), c.Markers);
+            ov::test::KeepShot(form_.get(), "lirna-opened-links.png");
+            const std::u16string first = editor.TextCursor().CaretPar()->Text();
+            ClickCharacter(editor, int32_t(first.find(u"orvella")));
+            ASSERT_EQ(opener_.Opened.size(), 1u);
+            EXPECT_EQ(opener_.Opened[0], "url:http://www.orvella.pl");
+        }
+        child->close();
+        QTest::qWait(20);
+    }
+}
+
 TEST_F(LirnaDocumentViewTest, OtherTargetsAskFirstAndProgramsNeverOpen)
 {
     form_->DetectHyperlinks = true;

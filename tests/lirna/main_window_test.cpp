@@ -311,6 +311,7 @@ TEST_F(LirnaWindowTest, SecondStartWithARelativeNameOpensInTheFirst)
 {
     const ov::test::TempFolder folder("lirna_second");
     std::filesystem::copy_file(kLetter, folder / "druga.rtf");
+    std::filesystem::copy_file(kLetter, folder / "trzecia.rtf");
     TOneInstance instance("lirna");
     ASSERT_EQ(instance.Start({"lirna"}), irFirst);
     instance.OnParamLine = [this](const std::string& line) { form_->QueueParamLine(line); };
@@ -319,11 +320,13 @@ TEST_F(LirnaWindowTest, SecondStartWithARelativeNameOpensInTheFirst)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     second.setProcessEnvironment(env);
-    second.start(OV_LIRNA_PROGRAM, {"druga.rtf"});
+    second.start(OV_LIRNA_PROGRAM, {"druga.rtf", "trzecia.rtf"});
     ASSERT_TRUE(second.waitForStarted(10000));
     for (int i = 0; i < 600 && second.state() != QProcess::NotRunning; ++i) QTest::qWait(50);
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     for (int i = 0; i < 100 && form_->Children().empty(); ++i) QTest::qWait(20);
+    QTest::qWait(100);
+    // Only the first name of the line opens.
     ASSERT_EQ(form_->Children().size(), 1u);
     EXPECT_EQ(form_->Children()[0]->FileName(), folder / "druga.rtf");
     EXPECT_EQ(form_->Children()[0]->windowTitle().toStdString(), "druga.rtf");
