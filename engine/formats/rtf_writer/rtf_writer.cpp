@@ -208,14 +208,15 @@ TWPRTFNumberingStyle* TWPRTFWriter::NumberingFor(TWPTextStyle& style, int32_t& l
     return RTFProps()->NumberStyles().GetNumberingFor(style, level, outline);
 }
 
-void TWPRTFWriter::NoteNumbering(TWPRTFNumberingStyle* n, bool styleRef)
+void TWPRTFWriter::NoteNumbering(TWPRTFNumberingStyle* n)
 {
     if (n == nullptr) return;
     n->Used = true;
-    // A style names even a numbering with text around the number through the list table: the
-    // text of an old-style group inside a style entry would become part of the style's name.
-    const bool inTable = !AsPnGroup(*n) || (styleRef && !(SaveOptions & kOldNumbering));
-    if (!inTable || !inListTable_.insert(n).second) return;
+    // Every numbering gets a list table entry unless the old form alone is asked for: other
+    // readers number a paragraph with only an old-style group in a file with a list table as
+    // a continuation of the list before it. A style names a numbering through the table only:
+    // the text of an old-style group inside a style entry would become part of its name.
+    if ((SaveOptions & kOldNumbering) || !inListTable_.insert(n).second) return;
     if (n->Group < 1)
         ++simpleListCount_;
     else if (std::find(outlineGroups_.begin(), outlineGroups_.end(), n->Group) == outlineGroups_.end())
@@ -226,8 +227,8 @@ void TWPRTFWriter::NoteList(TWPTextStyle& style)
 {
     int32_t level = 0;
     bool outline = false;
-    NoteNumbering(NumberingFor(style, level, outline), true);
-    if (style.HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(style), true);
+    NoteNumbering(NumberingFor(style, level, outline));
+    if (style.HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(style));
 }
 
 TWPRTFNumberingStyle* TWPRTFWriter::OwnNumbering(const TWPTextStyle& style) const
@@ -374,7 +375,7 @@ void TWPRTFWriter::Prepare()
             if (!written) continue;
             // Only a list the paragraph names itself is referenced in the text; one through its
             // style is noted with the style.
-            if (p->HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(*p), false);
+            if (p->HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(*p));
             if (!(SaveOptions & kNoStyleRefs) && p->StyleNumber() != previous)
                 if (TWPRTFStyleElement* e = styles.FindStyleByNumber(p->StyleNumber())) styleNumbers_[e] = 1;
             previous = p->StyleNumber();
@@ -659,6 +660,9 @@ void TWPRTFWriter::WriteListLevel(TWPRTFNumberingStyle& style, int32_t level)
         if (value & 32) Control("\\levellegal", 1);
         if (value & 64) Control("\\levelnorestart", 1);
     }
+    // A numbering kept as text before and after the number is written in the text as an
+    // old-style group as well; the mark tells our reader that group is this level's twin.
+    if (AsPnGroup(style) && !(ts.GetOwnAttrDef(WPAT::NumberFLAGS, 0) & 1)) Control("\\levelold", 1);
     if (ts.GetOwnAttr(WPAT::IndentFirst, value)) Control("\\fi", value);
     if (ts.GetOwnAttr(WPAT::IndentLeft, value)) Control("\\li", value);
     std::u16string text;

@@ -608,7 +608,8 @@ TEST(RTFWriterTest, ListTableIdsAndReferences)
     }
     const std::string rtf = WriteRtf(doc, *block);
     // The outline group first, then the simple lists in the order of the numbering styles; the
-    // numbering with a text before and after the number as an old-style group in the text.
+    // numbering with a text before and after the number as an old-style group in the text too,
+    // its list level marked as made from one.
     const char* const expected[] = {
         "{\\list\\listtemplateid1\r\n{\\listlevel\\levelnfc0\\levelfollow2{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'"
         "01;}}",
@@ -624,10 +625,12 @@ TEST(RTFWriterTest, ListTableIdsAndReferences)
         "\\ls1\\ilvl1",
         "\\ls2",
         "{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1\\pnf",
-        "\\pnfs24\\pnprev\\pnhang\\pnindent500{\\pntxtb (}{\\pntxta )}}",
+        "\\pnfs24\\pnprev\\pnhang\\pnindent500{\\pntxtb (}{\\pntxta )}}\\ls4",
+        "{\\list\\listtemplateid4\\listsimple{\\listlevel\\levelnfc4\\levelindent500\\levelfollow2\\levelprev1"
+        "\\levelold1{\\leveltext\\'03(\\'00);}{\\levelnumbers\\'02;}",
     };
     for (const char* piece : expected) EXPECT_NE(rtf.find(piece), std::string::npos) << piece << "\n" << rtf;
-    EXPECT_EQ(rtf.find("\\listid4"), std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("\\listid5"), std::string::npos) << rtf;
     EXPECT_EQ(WriteRtf(doc, *block, TWPRTFWriter::kNoLists).find("listtable"), std::string::npos);
     EXPECT_EQ(WriteRtf(doc, *block, 0, "RTF-nonumberprops").find("\\ls"), std::string::npos);
     // Old-style numbering only: no list table, every list as a group in the text.
