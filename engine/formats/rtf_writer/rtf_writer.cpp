@@ -644,7 +644,12 @@ void TWPRTFWriter::WriteListLevel(TWPRTFNumberingStyle& style, int32_t level)
     } else
         Control("\\levelnfc", 255);
     if (ts.GetOwnAttr(WPAT::Number_ALIGN, value)) Control("\\leveljc", value);
-    if (ts.GetOwnAttr(WPAT::Number_STARTAT, value)) Control("\\levelstartat", value);
+    // A level made from an old-style numbering starts where its group says, 1 without a start
+    // of its own: readers take a level without a start as starting at 0.
+    if (ts.GetOwnAttr(WPAT::Number_STARTAT, value))
+        Control("\\levelstartat", value);
+    else if (AsPnGroup(style))
+        Control("\\levelstartat", 1);
     if (ts.GetOwnAttr(WPAT::Number_SPACE, value)) Control("\\levelspace", value);
     if (ts.GetOwnAttr(WPAT::NumberINDENT, value)) Control("\\levelindent", value);
     if (!ts.GetOwnAttr(WPAT::NumberFLAGS, value)) {
@@ -680,14 +685,22 @@ void TWPRTFWriter::WriteListLevel(TWPRTFNumberingStyle& style, int32_t level)
         AppendRTFText(out, text);
         out += ";}{\\levelnumbers" + numbers + ";}";
     } else {
+        // A bullet or a level without a number shows its texts alone: a number placeholder
+        // in its text would be shown by readers that count it.
+        int32_t mode = 0;
+        const bool counted =
+            !ts.GetOwnAttr(WPAT::NumberMode, mode) || (LevelFormatOfMode(mode) != 23 && LevelFormatOfMode(mode) != 255);
+        const uint32_t number = counted ? 1 : 0;
         std::u16string before = style.TextB(), after = style.TextA();
-        if (before.size() > kMaxLevelText - 1) before.resize(kMaxLevelText - 1);
-        if (before.size() + 1 + after.size() > kMaxLevelText) after.resize(kMaxLevelText - 1 - before.size());
-        out = "{\\leveltext\\'" + Hex2(uint32_t(before.size() + 1 + after.size()));
+        if (before.size() > kMaxLevelText - number) before.resize(kMaxLevelText - number);
+        if (before.size() + number + after.size() > kMaxLevelText) after.resize(kMaxLevelText - number - before.size());
+        out = "{\\leveltext\\'" + Hex2(uint32_t(before.size() + number + after.size()));
         AppendRTFText(out, before);
-        out += "\\'" + Hex2(uint32_t(level - 1));
+        if (counted) out += "\\'" + Hex2(uint32_t(level - 1));
         AppendRTFText(out, after);
-        out += ";}{\\levelnumbers\\'" + Hex2(uint32_t(before.size() + 1)) + ";}";
+        out += ";}{\\levelnumbers";
+        if (counted) out += "\\'" + Hex2(uint32_t(before.size() + 1));
+        out += ";}";
     }
     Raw(out);
     delimiterPending_ = false;
