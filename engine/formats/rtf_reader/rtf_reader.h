@@ -437,6 +437,9 @@ private:
     int32_t pnSectionGroup_ = 0;
     int32_t pnSectionStyles_[10] = {};
     bool oldNumberingRead_ = false;
+    // The numbering the current paragraph's own old-style group gave (0: none since the last
+    // paragraph end).
+    int32_t pnNumber_ = 0;
     // Tables: one stack entry per nesting level, the current level (0 the outermost) and
     // whether "intbl" was read since the last paragraph end.
     std::vector<std::unique_ptr<TWPRTFTableStack>> tables_;

@@ -150,6 +150,7 @@ void TWPRTFReader::ApplyPending()
 void TWPRTFReader::EndParagraph(bool groupTakesAttrs)
 {
     afterPage_ = false;
+    pnNumber_ = 0;
     CurrentAttrIndex = chars_.GetCharAttrIndex();
     ApplyPending();
     if (par_ == nullptr) return;

@@ -321,6 +321,12 @@ void TWPRTFReader::HandleListWord(int32_t id, int32_t value, bool /*hasParam*/)
         TWPRTFReadOverride* o = lists_.FindOverride(value);
         TWPRTFReadList* list = o != nullptr ? lists_.FindList(o->ListId) : nullptr;
         if (list == nullptr) return;  // an override the table does not hold
+        // A paragraph's old-style group followed by a list whose level says it was made from
+        // one: both describe the same numbering, and the group's form is the one kept.
+        if (DefiningStyle() == nullptr && pnNumber_ != 0 && !list->Levels.empty() &&
+            (list->Levels[0]->GetOwnAttrDef(WPAT::NumberFLAGS, 0) & 1) &&
+            Group().ParAttrs.GetOwnAttrDef(WPAT::NumberStyle, 0) == pnNumber_)
+            return;
         const int32_t styleId = ListNumberStyle(*list, o);
         if (styleId == 0) return;
         SetParAttr(WPAT::NumberStyle, styleId, false);
@@ -418,6 +424,7 @@ void TWPRTFReader::PnGroupEnd()
     // The closing group is still on the stack: the words write into its parent's view.
     SetParAttr(WPAT::NumberStyle, id, false);
     if (pn_.Level > 0) SetParAttr(WPAT::NumberLevel, pn_.Level, false);
+    if (DefiningStyle() == nullptr) pnNumber_ = id;
     pn_.Active = false;
 }
 

@@ -208,14 +208,15 @@ TWPRTFNumberingStyle* TWPRTFWriter::NumberingFor(TWPTextStyle& style, int32_t& l
     return RTFProps()->NumberStyles().GetNumberingFor(style, level, outline);
 }
 
-void TWPRTFWriter::NoteNumbering(TWPRTFNumberingStyle* n, bool styleRef)
+void TWPRTFWriter::NoteNumbering(TWPRTFNumberingStyle* n)
 {
     if (n == nullptr) return;
     n->Used = true;
-    // A style names even a numbering with text around the number through the list table: the
-    // text of an old-style group inside a style entry would become part of the style's name.
-    const bool inTable = !AsPnGroup(*n) || (styleRef && !(SaveOptions & kOldNumbering));
-    if (!inTable || !inListTable_.insert(n).second) return;
+    // Every numbering gets a list table entry unless the old form alone is asked for: other
+    // readers number a paragraph with only an old-style group in a file with a list table as
+    // a continuation of the list before it. A style names a numbering through the table only:
+    // the text of an old-style group inside a style entry would become part of its name.
+    if ((SaveOptions & kOldNumbering) || !inListTable_.insert(n).second) return;
     if (n->Group < 1)
         ++simpleListCount_;
     else if (std::find(outlineGroups_.begin(), outlineGroups_.end(), n->Group) == outlineGroups_.end())
@@ -226,8 +227,8 @@ void TWPRTFWriter::NoteList(TWPTextStyle& style)
 {
     int32_t level = 0;
     bool outline = false;
-    NoteNumbering(NumberingFor(style, level, outline), true);
-    if (style.HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(style), true);
+    NoteNumbering(NumberingFor(style, level, outline));
+    if (style.HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(style));
 }
 
 TWPRTFNumberingStyle* TWPRTFWriter::OwnNumbering(const TWPTextStyle& style) const
@@ -374,7 +375,7 @@ void TWPRTFWriter::Prepare()
             if (!written) continue;
             // Only a list the paragraph names itself is referenced in the text; one through its
             // style is noted with the style.
-            if (p->HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(*p), false);
+            if (p->HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(*p));
             if (!(SaveOptions & kNoStyleRefs) && p->StyleNumber() != previous)
                 if (TWPRTFStyleElement* e = styles.FindStyleByNumber(p->StyleNumber())) styleNumbers_[e] = 1;
             previous = p->StyleNumber();
@@ -643,7 +644,12 @@ void TWPRTFWriter::WriteListLevel(TWPRTFNumberingStyle& style, int32_t level)
     } else
         Control("\\levelnfc", 255);
     if (ts.GetOwnAttr(WPAT::Number_ALIGN, value)) Control("\\leveljc", value);
-    if (ts.GetOwnAttr(WPAT::Number_STARTAT, value)) Control("\\levelstartat", value);
+    // A level made from an old-style numbering starts where its group says, 1 without a start
+    // of its own: readers take a level without a start as starting at 0.
+    if (ts.GetOwnAttr(WPAT::Number_STARTAT, value))
+        Control("\\levelstartat", value);
+    else if (AsPnGroup(style))
+        Control("\\levelstartat", 1);
     if (ts.GetOwnAttr(WPAT::Number_SPACE, value)) Control("\\levelspace", value);
     if (ts.GetOwnAttr(WPAT::NumberINDENT, value)) Control("\\levelindent", value);
     if (!ts.GetOwnAttr(WPAT::NumberFLAGS, value)) {
@@ -659,6 +665,9 @@ void TWPRTFWriter::WriteListLevel(TWPRTFNumberingStyle& style, int32_t level)
         if (value & 32) Control("\\levellegal", 1);
         if (value & 64) Control("\\levelnorestart", 1);
     }
+    // A numbering kept as text before and after the number is written in the text as an
+    // old-style group as well; the mark tells our reader that group is this level's twin.
+    if (AsPnGroup(style) && !(ts.GetOwnAttrDef(WPAT::NumberFLAGS, 0) & 1)) Control("\\levelold", 1);
     if (ts.GetOwnAttr(WPAT::IndentFirst, value)) Control("\\fi", value);
     if (ts.GetOwnAttr(WPAT::IndentLeft, value)) Control("\\li", value);
     std::u16string text;
@@ -676,14 +685,22 @@ void TWPRTFWriter::WriteListLevel(TWPRTFNumberingStyle& style, int32_t level)
         AppendRTFText(out, text);
         out += ";}{\\levelnumbers" + numbers + ";}";
     } else {
+        // A bullet or a level without a number shows its texts alone: a number placeholder
+        // in its text would be shown by readers that count it.
+        int32_t mode = 0;
+        const bool counted =
+            !ts.GetOwnAttr(WPAT::NumberMode, mode) || (LevelFormatOfMode(mode) != 23 && LevelFormatOfMode(mode) != 255);
+        const uint32_t number = counted ? 1 : 0;
         std::u16string before = style.TextB(), after = style.TextA();
-        if (before.size() > kMaxLevelText - 1) before.resize(kMaxLevelText - 1);
-        if (before.size() + 1 + after.size() > kMaxLevelText) after.resize(kMaxLevelText - 1 - before.size());
-        out = "{\\leveltext\\'" + Hex2(uint32_t(before.size() + 1 + after.size()));
+        if (before.size() > kMaxLevelText - number) before.resize(kMaxLevelText - number);
+        if (before.size() + number + after.size() > kMaxLevelText) after.resize(kMaxLevelText - number - before.size());
+        out = "{\\leveltext\\'" + Hex2(uint32_t(before.size() + number + after.size()));
         AppendRTFText(out, before);
-        out += "\\'" + Hex2(uint32_t(level - 1));
+        if (counted) out += "\\'" + Hex2(uint32_t(level - 1));
         AppendRTFText(out, after);
-        out += ";}{\\levelnumbers\\'" + Hex2(uint32_t(before.size() + 1)) + ";}";
+        out += ";}{\\levelnumbers";
+        if (counted) out += "\\'" + Hex2(uint32_t(before.size() + 1));
+        out += ";}";
     }
     Raw(out);
     delimiterPending_ = false;

@@ -86,7 +86,7 @@ private:
     // The numbering of a paragraph or style, as the numbering styles give it.
     TWPRTFNumberingStyle* NumberingFor(TWPTextStyle& style, int32_t& level, bool& outline);
     void NoteList(TWPTextStyle& style);
-    void NoteNumbering(TWPRTFNumberingStyle* n, bool styleRef);
+    void NoteNumbering(TWPRTFNumberingStyle* n);
     // The numbering style a paragraph or style names itself (nullptr: none).
     TWPRTFNumberingStyle* OwnNumbering(const TWPTextStyle& style) const;
     // Whether a numbering style is written as an old-style "pn" group in the text: the

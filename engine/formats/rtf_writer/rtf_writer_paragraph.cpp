@@ -582,11 +582,14 @@ void TWPRTFWriter::WriteListReference(TWPTextStyle& x, TWPRTFNumberingStyle& n)
     int32_t level = 0;
     const bool hasLevel = x.GetOwnAttr(WPAT::NumberLevel, level) ||
         (dynamic_cast<TParagraph*>(&x) != nullptr && x.GetAttr(WPAT::NumberLevel, level));
+    const auto id = listIds_.find(&n);
     if (AsPnGroup(n) && (dynamic_cast<TParagraph*>(&x) != nullptr || (SaveOptions & kOldNumbering))) {
+        // Our reader keeps the old-style group's numbering as it was; the list reference after
+        // it is for readers that take the list table over old-style groups.
         Raw("{\\*\\pn\\pnlvlbody" + PnWords(n) + "}");
         delimiterPending_ = false;
+        if (id != listIds_.end()) Control("\\ls", id->second);
     } else {
-        const auto id = listIds_.find(&n);
         if (id == listIds_.end()) return;
         Control("\\ls", id->second);
     }

@@ -474,6 +474,41 @@ TEST_F(RtfTest, ListTablesBecomeNumberingStyles)
     EXPECT_EQ(pars[3], "P div");  // an override the table does not hold
 }
 
+TEST_F(RtfTest, AnOldStyleGroupKeepsItsFormOnlyBeforeAListMadeFromOne)
+{
+    // A list whose level says it was made from an old-style group, referenced right after the
+    // paragraph's own group: the group's numbering stays, and no list numbering is made. Any
+    // other list reference after a group is the paragraph's list, as before.
+    const std::string pn = R"({\*\pn\pnlvlbody\pndec\pnstart1\pnhang\pnindent360{\pntxtb }{\pntxta :}})";
+    const std::string table =
+        R"({\*\listtable{\list\listsimple{\listlevel\levelnfc0\levelstartat1\levelold1{\leveltext\'02\'00:;}}\listid1})"
+        R"({\list\listsimple{\listlevel\levelnfc0\levelstartat1{\leveltext\'02\'00:;}}\listid2}})"
+        R"({\*\listoverridetable{\listoverride\listid1\ls1}{\listoverride\listid2\ls2}})";
+    const std::string oldStyle = "NumberStyle={NumberMode=1 NumberTEXTA=\":\" NumberINDENT=360}";
+    const struct {
+        const char* what;
+        std::string text;
+        bool oldKept;
+        int32_t numberings;  // numbering styles the document holds after reading
+    } cases[] = {
+        {"group, then its twin", R"(\pard)" + pn + R"(\ls1 a\par})", true, 1},
+        {"group, then another list", R"(\pard)" + pn + R"(\ls2 a\par})", false, 2},
+        {"a twin without a group", R"(\pard\ls1 a\par})", false, 1},
+        {"the twin in the next paragraph", R"(\pard)" + pn + R"(a\par\ls1 b\par})", false, 2},
+    };
+    for (const auto& c : cases) {
+        TWPRTFDataCollection doc;
+        ASSERT_TRUE(test::LoadBytes(doc, R"({\rtf1)" + table + c.text, "RTF")) << c.what;
+        TWPRTFDataBlock* body = doc.FindBlock(wpIsBody, wpraOnAllPages, "", 0);
+        ASSERT_NE(body, nullptr) << c.what;
+        TParagraph* last = body->PeekFirstPar();
+        while (last->NextInTree() != nullptr) last = last->NextInTree();
+        const std::string dump = test::DumpParagraphByName(*last);
+        EXPECT_EQ(dump.find(oldStyle) != std::string::npos, c.oldKept) << c.what << "\n" << dump;
+        EXPECT_EQ(doc.Props()->NumberStyles().Count() - Props().NumberStyles().Count(), c.numberings) << c.what;
+    }
+}
+
 TEST(RtfReaderStartupTest, TheGlobalEnvironmentChoosesTheReaderByContentWithTheFontLookup)
 {
     WPEngineStartup();

@@ -608,7 +608,8 @@ TEST(RTFWriterTest, ListTableIdsAndReferences)
     }
     const std::string rtf = WriteRtf(doc, *block);
     // The outline group first, then the simple lists in the order of the numbering styles; the
-    // numbering with a text before and after the number as an old-style group in the text.
+    // numbering with a text before and after the number as an old-style group in the text too,
+    // its list level marked as made from one.
     const char* const expected[] = {
         "{\\list\\listtemplateid1\r\n{\\listlevel\\levelnfc0\\levelfollow2{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'"
         "01;}}",
@@ -624,16 +625,131 @@ TEST(RTFWriterTest, ListTableIdsAndReferences)
         "\\ls1\\ilvl1",
         "\\ls2",
         "{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1\\pnf",
-        "\\pnfs24\\pnprev\\pnhang\\pnindent500{\\pntxtb (}{\\pntxta )}}",
+        "\\pnfs24\\pnprev\\pnhang\\pnindent500{\\pntxtb (}{\\pntxta )}}\\ls4",
+        "{\\list\\listtemplateid4\\listsimple{"
+        "\\listlevel\\levelnfc4\\levelstartat1\\levelindent500\\levelfollow2\\levelprev1"
+        "\\levelold1{\\leveltext\\'03(\\'00);}{\\levelnumbers\\'02;}",
     };
     for (const char* piece : expected) EXPECT_NE(rtf.find(piece), std::string::npos) << piece << "\n" << rtf;
-    EXPECT_EQ(rtf.find("\\listid4"), std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("\\listid5"), std::string::npos) << rtf;
     EXPECT_EQ(WriteRtf(doc, *block, TWPRTFWriter::kNoLists).find("listtable"), std::string::npos);
     EXPECT_EQ(WriteRtf(doc, *block, 0, "RTF-nonumberprops").find("\\ls"), std::string::npos);
     // Old-style numbering only: no list table, every list as a group in the text.
     const std::string oldStyle = WriteRtf(doc, *block, TWPRTFWriter::kOldNumbering);
     EXPECT_EQ(oldStyle.find("listtable"), std::string::npos) << oldStyle;
     EXPECT_NE(oldStyle.find("{\\*\\pn\\pnlvlbody\\pndec"), std::string::npos) << oldStyle;
+}
+
+// A list read from a list table, then numberings as the bullets dialog makes them: text before
+// and after the number, a bullet in a font of its own. Each paragraph with the numbering text
+// another program must show in front of it ("" for none).
+struct ListedParagraph {
+    const char* text;
+    const char* number;
+};
+const ListedParagraph kListedParagraphs[] = {
+    {"Jabłka", "1."}, {"Gruszki", "2."}, {"Pierwszy", "1.)"},   {"Drugi", "2.)"},
+    {"Trzeci", "1:"}, {"Koniec", "ż"},   {"Zwykły akapit", ""},
+};
+
+std::string WriteListedParagraphs(TWPRTFDataCollection& doc)
+{
+    TWPRTFDataBlock* block = ReadRtfInto(
+        doc,
+        "{\\rtf1\\ansi{\\*\\listtable{\\list\\listtemplateid1\\listsimple{\\listlevel\\levelnfc0\\levelstartat1"
+        "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}{\\*\\listoverridetable"
+        "{\\listoverride\\listid1\\listoverridecount0\\ls1}}\\pard\\ls1\\ilvl0\\fi-360\\li720 Jab\\u322?ka\\par "
+        "Gruszki\\par\\pard Pierwszy\\par Drugi\\par Trzeci\\par Koniec\\par Zwyk\\u322?y akapit\\par}");
+    EXPECT_NE(block, nullptr);
+    if (block == nullptr) return "";
+    TWPRTFNumberStyleCollection& numbers = doc.Props()->NumberStyles();
+    const int32_t parenthesis = numbers.FindOrAddNumberStyle(wp_1, u"", 0, 0, false, 0, 360, "", u".)");
+    const int32_t colon = numbers.FindOrAddNumberStyle(wp_1, u"", 0, 0, false, 0, 360, "", u":");
+    const int32_t bullet = numbers.FindOrAddNumberStyle(wp_bullet, u"ż", 0, 0, false, 0, 360, "Wingdings", u"");
+    const int32_t own[] = {0, 0, parenthesis, parenthesis, colon, bullet, 0};
+    size_t i = 0;
+    for (TParagraph* p = block->PeekFirstPar(); p != nullptr && i < std::size(own); p = p->NextInTree(), ++i)
+        if (own[i] != 0) p->SetAttr(WPAT::NumberStyle, own[i]);
+    const std::string rtf = WriteRtf(doc, *block, 48);
+    KeepForCheck(rtf, *block);
+    return rtf;
+}
+
+// The level text of the list each listed paragraph references, "" for none: the reference
+// last written before the paragraph's text, through the override to its list.
+std::map<std::string, std::string> ReferencedLevelTexts(const std::string& rtf)
+{
+    auto numberAfter = [&](size_t at) { return std::atoi(rtf.c_str() + at); };
+    std::map<int32_t, std::string> levelText;  // by list id
+    for (size_t at = rtf.find("{\\list\\listtemplateid"); at != std::string::npos;
+         at = rtf.find("{\\list\\listtemplateid", at + 1)) {
+        const size_t text = rtf.find("{\\leveltext", at);
+        const size_t end = rtf.find(";}", text);
+        const size_t id = rtf.find("\\listid", text);
+        levelText[numberAfter(id + 7)] = rtf.substr(text + 11, end - text - 11);
+    }
+    std::map<std::string, std::string> out;
+    const size_t body = rtf.find("\\pard");
+    for (const ListedParagraph& p : kListedParagraphs) {
+        std::string escaped;
+        AppendRTFTextUtf8(escaped, p.text);
+        const size_t at = rtf.find(escaped, body);
+        const size_t ls = at == std::string::npos ? std::string::npos : rtf.rfind("\\ls", at);
+        const size_t previous = rtf.rfind("\\par", at);
+        const bool own = ls != std::string::npos && ls > body && (previous == std::string::npos || ls > previous);
+        // The override k names the list k (the writer numbers them alike).
+        out[p.text] = own ? levelText[numberAfter(ls + 3)] : std::string(at == std::string::npos ? "missing" : "");
+    }
+    return out;
+}
+
+TEST(RTFWriterTest, EveryNumberingHasAListTableEntryOtherProgramsRead)
+{
+    TWPRTFDataCollection doc;
+    const std::string rtf = WriteListedParagraphs(doc);
+    // Level texts: the length, the number as its level's placeholder, the text around it.
+    const std::map<std::string, std::string> expected = {
+        {"Pierwszy", "\\'03\\'00.)"}, {"Drugi", ""},   {"Trzeci", "\\'02\\'00:"}, {"Koniec", "\\'01\\u380?"},
+        {"Jabłka", "\\'02\\'00."},    {"Gruszki", ""}, {"Zwykły akapit", ""},
+    };
+    EXPECT_EQ(ReferencedLevelTexts(rtf), expected) << rtf;
+    // The bullet is a bullet in its own font; every list level made from a text-around-number
+    // numbering is marked as made from an old-style group, which the text still holds.
+    EXPECT_NE(
+        rtf.find(
+            "\\levelnfc23\\levelstartat1\\levelindent360\\levelold1{\\leveltext\\'01\\u380?;}{\\levelnumbers;}\\f"),
+        std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("{\\*\\pn\\pnlvlbody\\pnlvlblt\\pnstart1\\pnf"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\pntext 1:\\tab}"), std::string::npos) << rtf;
+    // Our reader reads it back to the same document, numbering styles included.
+    TWPRTFDataCollection again;
+    TWPRTFDataBlock* block = ReadRtfInto(again, rtf);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(test::DumpDocumentComplete(again), test::DumpDocumentComplete(doc)) << rtf;
+    // Only the old form asked for: no list table, the old-style groups alone.
+    const std::string old = WriteRtf(doc, *doc.Blocks().front(), 48 | TWPRTFWriter::kOldNumbering);
+    EXPECT_EQ(old.find("listtable"), std::string::npos) << old;
+    EXPECT_EQ(old.find("\\ls"), std::string::npos) << old;
+}
+
+TEST(RTFWriterTest, AnotherProgramShowsTheNumberingTextsSet)
+{
+    // LibreOffice's reading of what the writer writes, made by tests/data/rtf/lists/make_lists.sh:
+    // the committed file is today's output, so its reading is today's.
+    const std::string folder = std::string(OV_TEST_DATA) + "/rtf/lists/";
+    TWPRTFDataCollection doc;
+    EXPECT_EQ(WriteListedParagraphs(doc), ReadFile(folder + "numbering.rtf"))
+        << "the writer's output changed: run make_lists.sh and look at its result";
+    const std::string text = ReadFile(folder + "numbering.lo.txt");
+    for (const ListedParagraph& p : kListedParagraphs) {
+        // Its plain text shows every bullet as the same dot; the bullet's own character is
+        // in the list LibreOffice made, numbering.lo-bullets.txt.
+        const std::string want = std::string(p.number) == "ż" ? "•" : p.number;
+        const std::string line = (want.empty() ? "" : "    " + want + " ") + p.text + "\n";
+        EXPECT_NE(text.find(line), std::string::npos) << p.text << "\n" << text;
+    }
+    EXPECT_EQ(ReadFile(folder + "numbering.lo-bullets.txt"), "ż\n");
 }
 
 TEST(RTFWriterTest, StylesNameOldStyleNumberingsThroughTheListTable)
