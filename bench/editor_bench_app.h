@@ -26,10 +26,14 @@ inline void EnsureEditorApp()
 inline std::string WrappingParagraphsRtf(int paragraphs)
 {
     std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\fs22 ";
-    for (int i = 0; i < paragraphs; ++i)
-        rtf += "Akapit " + std::to_string(i) +
+    for (int i = 0; i < paragraphs; ++i) {
+        // Numbers of one width, so every paragraph and page holds the same text at every size.
+        std::string number = std::to_string(i);
+        number.insert(0, number.size() < 7 ? 7 - number.size() : 0, '0');
+        rtf += "Akapit " + number +
             " z tekstem kt\\'f3ry wype\\'b3nia kilka linii strony, {\\b pogrubiony} i {\\i pochylony}, "
             "aby uk\\'b3ad mia\\'b3 co \\'b3ama\\'e6 na linie i strony.\\par ";
+    }
     return rtf + "}";
 }
 

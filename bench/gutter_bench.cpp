@@ -22,7 +22,10 @@
 #include "engine/editor/rich_text.h"
 #include "engine/layout/block_pages.h"
 #include "engine/layout/engine_paint.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/text_block.h"
 
 using namespace ov;
 
@@ -50,7 +53,12 @@ struct Window {
         TWPCustomRtfEdit::ProcessPostedNotifications();
         QApplication::processEvents();
         (void)editor->PageCount();
-        editor->SetCPPosition(int32_t(int64_t(paragraphs) * 150 / 2));
+        // The start of the middle paragraph: with paragraphs of one length, the same place on
+        // its page at every size, so the window shows the same text.
+        TParagraph* middle = editor->Memo().ActiveText()->FirstPar();
+        for (int i = 0; i < paragraphs / 2 && middle->Next(); ++i) middle = middle->Next();
+        editor->RTFData()->Cursor().MoveToParagraph(middle, 0);
+        editor->SetCPPosition(editor->CPPosition());
         editor->Memo().ShowCursor();
         Show();
     }
@@ -116,9 +124,9 @@ bool RunKeptLaterPages(Window& w)
 // Backspace after it are absorbed by the pages near it: the later pages keep their lines and
 // only their line numbers move. A line break where every later page would lose a line to the
 // next lays the rest of the document out again, which no gutter can make flat.
-void FindRoomForALine(Window& w, int paragraphs)
+void FindRoomForALine(Window& w)
 {
-    const int32_t middle = int32_t(int64_t(paragraphs) * 150 / 2);
+    const int32_t middle = w.editor->CPPosition();
     for (int k = 0; k < 200; ++k) {
         w.editor->SetCPPosition(middle + k * 137);
         w.Show();
@@ -140,7 +148,7 @@ void BM_KeystrokeWithLineNumbers(benchmark::State& state)
     Window w(int(state.range(0)));
     if (state.range(1) == 0) w.gutter->hide();
     const bool lineBreak = state.range(2) == 1;
-    if (lineBreak) FindRoomForALine(w, int(state.range(0)));
+    if (lineBreak) FindRoomForALine(w);
     int i = 0;
     std::vector<double> times, cpu;
     for (auto _ : state) {
