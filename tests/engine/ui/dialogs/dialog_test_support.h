@@ -22,7 +22,9 @@
 
 #include "engine/editor/localization_interface.h"
 #include "engine/editor/value_edit.h"
+#include "engine/model/edit_unit.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/vcl_strings.h"
 #include "tests/engine/editor/editor_test_support.h"
 #include "tests/engine/ui/language_test_support.h"
 
@@ -51,6 +53,33 @@ inline void UsePolishTexts()
     SetGlobalLocalization(std::make_unique<TWPLocalizationInterface>(store.get()));
     SetLocalizeOnCreate(true);
 }
+
+// The shipped Polish texts for the forms and the engine's strings while it lives, as the word
+// processor sets them up at start; then the English texts and the centimetres of the shared
+// display unit again, for the next test.
+class PolishTexts {
+public:
+    PolishTexts() : store_(ShippedStore())
+    {
+        store_->SetActive(true);
+        SetGlobalLocalization(std::make_unique<TWPLocalizationInterface>(store_.get()));
+        SetLocalizeOnCreate(true);
+        LocalizeEngineStrings();
+    }
+    ~PolishTexts()
+    {
+        SetGlobalValueUnit(euCm);
+        ResetVCLStrings();
+        SetLocalizeOnCreate(false);
+        SetGlobalLocalization(nullptr);
+        store_->SetActive(false);
+    }
+    PolishTexts(const PolishTexts&) = delete;
+    PolishTexts& operator=(const PolishTexts&) = delete;
+
+private:
+    std::unique_ptr<TWPLanguageControl> store_;
+};
 
 // Calls run (which shows a form modally) and, once Form is the active modal window, acts on it.
 // act must close the form. Returns run's result.

@@ -44,23 +44,11 @@ class OneStyleDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        store_ = test::ShippedStore();
-        store_->SetActive(true);
-        SetGlobalLocalization(std::make_unique<TWPLocalizationInterface>(store_.get()));
-        SetLocalizeOnCreate(true);
-        LocalizeEngineStrings();
         ed_ = test::ShownRichText(700, 500);
         ASSERT_TRUE(ed_->LoadFromFile(test::StylesData("styles.rtf")));
         test::Settle();
         ed_->SetModified(false);
         dialog_.SetEditBox(ed_.get());
-    }
-    void TearDown() override
-    {
-        ResetVCLStrings();
-        SetLocalizeOnCreate(false);
-        SetGlobalLocalization(nullptr);
-        store_->SetActive(false);
     }
 
     TWPRTFStyleCollection& Sheet(TWPCustomRtfEdit& ed) { return ed.RTFData()->Props()->ParStyles(); }
@@ -91,7 +79,7 @@ protected:
         return test::RunModal<TWPOneStyleDefinition>([&] { return dialog_.Execute(); }, act);
     }
 
-    std::unique_ptr<TWPLanguageControl> store_;
+    test::PolishTexts polish_;
     std::unique_ptr<TWPRichText> ed_;
     TWPOneStyleDlg dialog_;
 };

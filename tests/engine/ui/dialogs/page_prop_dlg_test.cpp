@@ -38,29 +38,16 @@ class PageDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        store_ = test::ShippedStore();
-        store_->SetActive(true);
-        SetGlobalLocalization(std::make_unique<TWPLocalizationInterface>(store_.get()));
-        SetLocalizeOnCreate(true);
-        LocalizeEngineStrings();
         ed_ = test::ShownRichText(700, 500);
         ASSERT_TRUE(ed_->LoadFromFile(test::DialogsData("dialogs.rtf")));
         test::Settle();
         ed_->SetModified(false);
         dialog_.SetEditBox(ed_.get());
     }
-    void TearDown() override
-    {
-        SetGlobalValueUnit(euCm);
-        ResetVCLStrings();
-        SetLocalizeOnCreate(false);
-        SetGlobalLocalization(nullptr);
-        store_->SetActive(false);
-    }
 
     TTextHeader& Header() { return ed_->Header(); }
 
-    std::unique_ptr<TWPLanguageControl> store_;
+    test::PolishTexts polish_;
     TFakePrinterService printer_;
     test::PrinterOverride printerOverride_ {&printer_};
     TFakeCommonDialogs dialogs_;

@@ -24,12 +24,6 @@ class ParagraphDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The program's start-up with the shipped Polish texts.
-        store_ = test::ShippedStore();
-        store_->SetActive(true);
-        SetGlobalLocalization(std::make_unique<TWPLocalizationInterface>(store_.get()));
-        SetLocalizeOnCreate(true);
-        LocalizeEngineStrings();
         SetGlobalValueUnit(euInch);
         ed_ = test::ShownRichText(700, 500);
         ASSERT_TRUE(ed_->LoadFromFile(test::DialogsData("dialogs.rtf")));
@@ -37,17 +31,9 @@ protected:
         ed_->SetModified(false);
         dialog_.SetEditBox(ed_.get());
     }
-    void TearDown() override
-    {
-        SetGlobalValueUnit(euCm);
-        ResetVCLStrings();
-        SetLocalizeOnCreate(false);
-        SetGlobalLocalization(nullptr);
-        store_->SetActive(false);
-    }
 
     TParagraph* Par(const char* start) { return test::FindPar(*ed_, start); }
-    std::unique_ptr<TWPLanguageControl> store_;
+    test::PolishTexts polish_;
     std::unique_ptr<TWPRichText> ed_;
     TWPParagraphPropDlg dialog_;
 };

@@ -40,11 +40,6 @@ class PreviewWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        store_ = test::ShippedStore();
-        store_->SetActive(true);
-        SetGlobalLocalization(std::make_unique<TWPLocalizationInterface>(store_.get()));
-        SetLocalizeOnCreate(true);
-        LocalizeEngineStrings();
         ed_ = test::ShownRichText(700, 500);
         ASSERT_TRUE(ed_->LoadFromFile(PreviewData()));
         ed_->ReformatAll(false, false);
@@ -54,13 +49,6 @@ protected:
         dialog_.SetEditBox(ed_.get());
         dialog_.DefaultWidth = 600;
         dialog_.DefaultHeight = 500;
-    }
-    void TearDown() override
-    {
-        ResetVCLStrings();
-        SetLocalizeOnCreate(false);
-        SetGlobalLocalization(nullptr);
-        store_->SetActive(false);
     }
 
     // The window left open by a non-modal Execute.
@@ -74,7 +62,7 @@ protected:
         return *form;
     }
 
-    std::unique_ptr<TWPLanguageControl> store_;
+    test::PolishTexts polish_;
     std::unique_ptr<TWPRichText> ed_;
     TWPPreviewDlg dialog_;
 };

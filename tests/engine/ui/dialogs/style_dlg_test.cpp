@@ -68,11 +68,6 @@ class StyleManager : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        store_ = test::ShippedStore();
-        store_->SetActive(true);
-        SetGlobalLocalization(std::make_unique<TWPLocalizationInterface>(store_.get()));
-        SetLocalizeOnCreate(true);
-        LocalizeEngineStrings();
         ed_ = test::ShownRichText(700, 500);
         ASSERT_TRUE(ed_->LoadFromFile(test::StylesData("styles.rtf")));
         test::Settle();
@@ -84,10 +79,6 @@ protected:
     void TearDown() override
     {
         QDir(QString::fromStdString(folder_)).removeRecursively();
-        ResetVCLStrings();
-        SetLocalizeOnCreate(false);
-        SetGlobalLocalization(nullptr);
-        store_->SetActive(false);
     }
 
     static TWPRTFStyleCollection& Sheet(TWPCustomRtfEdit& ed) { return ed.RTFData()->Props()->ParStyles(); }
@@ -153,7 +144,7 @@ protected:
         return out.str();
     }
 
-    std::unique_ptr<TWPLanguageControl> store_;
+    test::PolishTexts polish_;
     std::unique_ptr<TWPRichText> ed_;
     TWPStyleDlg dialog_;
     std::string folder_;

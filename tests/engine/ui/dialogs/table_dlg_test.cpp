@@ -28,25 +28,12 @@ class TableDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        store_ = test::ShippedStore();
-        store_->SetActive(true);
-        SetGlobalLocalization(std::make_unique<TWPLocalizationInterface>(store_.get()));
-        SetLocalizeOnCreate(true);
-        LocalizeEngineStrings();
         ed_ = test::ShownRichText(700, 500);
         ASSERT_TRUE(ed_->LoadFromFile(test::DialogsData("dialogs.rtf")));
         test::Settle();
         ed_->SetModified(false);
         dialog_.SetEditBox(ed_.get());
         test::MoveTo(*ed_, "Wyjustowany", 3);
-    }
-    void TearDown() override
-    {
-        SetGlobalValueUnit(euCm);
-        ResetVCLStrings();
-        SetLocalizeOnCreate(false);
-        SetGlobalLocalization(nullptr);
-        store_->SetActive(false);
     }
 
     // The tables of the body, outermost first as they stand in the text.
@@ -58,7 +45,7 @@ protected:
         return tables;
     }
 
-    std::unique_ptr<TWPLanguageControl> store_;
+    test::PolishTexts polish_;
     std::unique_ptr<TWPRichText> ed_;
     TWPTableDlg dialog_;
 };
