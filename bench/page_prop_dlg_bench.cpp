@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/dialog_bench_support.h"
 #include "bench/editor_bench_app.h"
 #include "engine/editor/rich_text.h"
 #include "engine/ui/page_prop_dlg.h"
@@ -18,35 +19,14 @@ using namespace ov;
 
 namespace {
 
-std::unique_ptr<TWPRichText> FixtureEditor()
-{
-    bench::EnsureEditorApp();
-    auto editor = std::make_unique<TWPRichText>();
-    editor->resize(800, 600);
-    editor->show();
-    editor->LoadFromFile(std::string(OV_TEST_DATA) + "/ui/dialogs/dialogs.rtf");
-    QApplication::processEvents();
-    return editor;
-}
-
-// Closes the modal form once it has been shown and painted, as a quick Escape would.
-void CloseWhenShown()
-{
-    QTimer::singleShot(0, [] {
-        if (auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            form->repaint();
-            form->reject();
-        }
-    });
-}
-
 void OpenFillClose(benchmark::State& state)
 {
-    static std::unique_ptr<TWPRichText> editor = FixtureEditor();
+    static std::unique_ptr<TWPRichText> editor =
+        bench::ShownFixtureEditor(std::string(OV_TEST_DATA) + "/ui/dialogs/dialogs.rtf");
     TWPPagePropDlg dialog;
     dialog.SetEditBox(editor.get());
     for (auto _ : state) {
-        CloseWhenShown();
+        bench::CloseModalWhenShown(true);
         benchmark::DoNotOptimize(dialog.Execute());
     }
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/dialog_bench_support.h"
 #include "bench/editor_bench_app.h"
 #include "engine/editor/preview.h"
 #include "engine/editor/rich_text.h"
@@ -50,32 +51,13 @@ std::string CharactersRtf(int characters)
     return rtf + "}";
 }
 
-std::unique_ptr<TWPRichText> FixtureEditor(const char* file)
-{
-    bench::EnsureEditorApp();
-    auto editor = std::make_unique<TWPRichText>();
-    editor->resize(800, 600);
-    editor->show();
-    editor->LoadFromFile(std::string(OV_TEST_DATA) + "/ui/" + file);
-    QApplication::processEvents();
-    return editor;
-}
-
-// Closes the modal form as soon as the event loop runs it, as a quick Escape would.
-void CloseWhenShown()
-{
-    QTimer::singleShot(0, [] {
-        if (auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget())) form->reject();
-    });
-}
-
 void BM_PreviewOpenFillClose(benchmark::State& state)
 {
-    auto editor = FixtureEditor("preview.rtf");
+    auto editor = bench::ShownFixtureEditor(std::string(OV_TEST_DATA) + "/ui/preview.rtf");
     TWPPreviewDlg dialog;
     dialog.SetEditBox(editor.get());
     for (auto _ : state) {
-        CloseWhenShown();
+        bench::CloseModalWhenShown();
         benchmark::DoNotOptimize(dialog.Execute());
     }
 }
@@ -83,12 +65,12 @@ BENCHMARK(BM_PreviewOpenFillClose)->Unit(benchmark::kMillisecond)->Iterations(20
 
 void BM_DocPropertiesOpenFillClose(benchmark::State& state)
 {
-    auto editor = FixtureEditor("stats.rtf");
+    auto editor = bench::ShownFixtureEditor(std::string(OV_TEST_DATA) + "/ui/stats.rtf");
     editor->RTFVariables().SetTextAppend("Title", "Pan Tadeusz", false);
     for (auto _ : state) {
         TWPDocProperties form;
         form.SetSource(editor.get());
-        CloseWhenShown();
+        bench::CloseModalWhenShown();
         benchmark::DoNotOptimize(form.exec());
     }
 }
@@ -96,13 +78,13 @@ BENCHMARK(BM_DocPropertiesOpenFillClose)->Unit(benchmark::kMillisecond)->Iterati
 
 void BM_StringDialogOpenFillClose(benchmark::State& state)
 {
-    auto editor = FixtureEditor("stats.rtf");
+    auto editor = bench::ShownFixtureEditor(std::string(OV_TEST_DATA) + "/ui/stats.rtf");
     TWPStringDlg dialog;
     dialog.SetEditBox(editor.get());
     dialog.UpperText = "Lirna";
     dialog.LowerText = "http://example.org/";
     for (auto _ : state) {
-        CloseWhenShown();
+        bench::CloseModalWhenShown();
         benchmark::DoNotOptimize(dialog.Execute());
     }
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/dialog_bench_support.h"
 #include "bench/editor_bench_app.h"
 #include "engine/editor/rich_text.h"
 #include "engine/model/attr_table.h"
@@ -24,33 +25,14 @@ using namespace ov;
 
 namespace {
 
-std::unique_ptr<TWPRichText> FixtureEditor()
-{
-    bench::EnsureEditorApp();
-    auto editor = std::make_unique<TWPRichText>();
-    editor->resize(800, 600);
-    editor->show();
-    editor->LoadFromFile(std::string(OV_TEST_DATA) + "/ui/styles/styles.rtf");
-    QApplication::processEvents();
-    return editor;
-}
-
-// Closes the modal form as soon as the event loop runs it, as a quick Escape would.
-void CloseWhenShown()
-{
-    QTimer::singleShot(0, [] {
-        if (auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget())) form->reject();
-    });
-}
-
 void BM_OneStyleDialogOpenFillClose(benchmark::State& state)
 {
-    auto editor = FixtureEditor();
+    auto editor = bench::ShownFixtureEditor(std::string(OV_TEST_DATA) + "/ui/styles/styles.rtf");
     TWPOneStyleDlg dialog;
     dialog.SetEditBox(editor.get());
     dialog.StyleName = "Podtytuł";
     for (auto _ : state) {
-        CloseWhenShown();
+        bench::CloseModalWhenShown();
         benchmark::DoNotOptimize(dialog.Execute());
     }
 }
@@ -58,11 +40,11 @@ BENCHMARK(BM_OneStyleDialogOpenFillClose)->Unit(benchmark::kMillisecond)->Iterat
 
 void BM_StyleManagerOpenFillClose(benchmark::State& state)
 {
-    auto editor = FixtureEditor();
+    auto editor = bench::ShownFixtureEditor(std::string(OV_TEST_DATA) + "/ui/styles/styles.rtf");
     TWPStyleDlg dialog;
     dialog.SetEditBox(editor.get());
     for (auto _ : state) {
-        CloseWhenShown();
+        bench::CloseModalWhenShown();
         benchmark::DoNotOptimize(dialog.Execute());
     }
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/dialog_bench_support.h"
 #include "bench/editor_bench_app.h"
 #include "engine/editor/rich_text.h"
 #include "engine/ui/bullet_dialog.h"
@@ -21,32 +22,13 @@ using namespace ov;
 
 namespace {
 
-std::unique_ptr<TWPRichText> FixtureEditor(const char* file)
-{
-    bench::EnsureEditorApp();
-    auto editor = std::make_unique<TWPRichText>();
-    editor->resize(800, 600);
-    editor->show();
-    editor->LoadFromFile(std::string(OV_TEST_DATA) + "/ui/" + file);
-    QApplication::processEvents();
-    return editor;
-}
-
-// Closes the modal form as soon as the event loop runs it, as a quick Escape would.
-void CloseWhenShown()
-{
-    QTimer::singleShot(0, [] {
-        if (auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget())) form->reject();
-    });
-}
-
 template <class Dialog> void OpenFillClose(benchmark::State& state, const char* file)
 {
-    auto editor = FixtureEditor(file);
+    auto editor = bench::ShownFixtureEditor(std::string(OV_TEST_DATA) + "/ui/" + file);
     Dialog dialog;
     dialog.SetEditBox(editor.get());
     for (auto _ : state) {
-        CloseWhenShown();
+        bench::CloseModalWhenShown();
         benchmark::DoNotOptimize(dialog.Execute());
     }
 }
