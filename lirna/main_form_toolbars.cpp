@@ -15,6 +15,7 @@
 #include "engine/ui/tool_button.h"
 #include "engine/ui/tool_panel.h"
 #include "lirna/main_form.h"
+#include "lirna/wp_actions.h"
 #include "lirna/zoom_box.h"
 #include "suite/store.h"
 
@@ -173,6 +174,10 @@ void TWPMainForm::CreateToolBars()
     for (const char* name : {"wpaUndo", "wpaRedo"}) standard->addAction(actions_[name]);
     standard->addSeparator();
     standard->addAction(actions_["wpaSearch"]);
+    standard->addSeparator();
+    // Whether the layout program's tags go into saved files: a switch the tool bar shows.
+    standard->addAction(wpActions_->AInsertPMTag);
+    standard->widgetForAction(wpActions_->AInsertPMTag)->setObjectName("tbTags");
     standard->addSeparator();
     cbScale_ = new QComboBox(standard);
     cbScale_->setObjectName("CBScale");

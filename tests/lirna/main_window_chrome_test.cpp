@@ -53,6 +53,20 @@ protected:
     QToolBar* Bar(const char* name) { return form_->ToolBar(name); }
 };
 
+TEST_F(LirnaToolBarTest, TheStandardBarSwitchesTheLayoutProgramsTags)
+{
+    auto* tags = Bar("TBStandard")->findChild<QToolButton*>("tbTags");
+    ASSERT_NE(tags, nullptr);
+    EXPECT_TRUE(tags->isVisible());
+    ASSERT_NE(NewDocument(), nullptr);
+    const bool before = tags->isChecked();
+    QTest::mouseClick(tags, Qt::LeftButton);
+    EXPECT_NE(tags->isChecked(), before);
+    EXPECT_EQ(StoreReadBool("PageMaker_InsertTagsOnSave", "main", before), !before);
+    QTest::mouseClick(tags, Qt::LeftButton);
+    EXPECT_EQ(tags->isChecked(), before);
+}
+
 TEST_F(LirnaToolBarTest, DesignedRowsWhenNothingIsStored)
 {
     // Standard, the two format bars and the table bar each on a row of their own, top to bottom;
