@@ -152,8 +152,10 @@ private:
     // --- characters ---
     void WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bool noDefaultSize, bool explicitOff, bool force,
                         int32_t index, TWPCharAttrRecord& prev);
+    // alsoAs: a second word written with the same value, for readers that know the value by it.
     void WriteCharAttrOrReset(std::string_view word, int32_t id, int32_t def, bool mapped, TWPTextStyle* context,
-                              const TWPCharAttrRecord& r, bool force, int32_t index, TWPCharAttrRecord& prev);
+                              const TWPCharAttrRecord& r, bool force, int32_t index, TWPCharAttrRecord& prev,
+                              std::string_view alsoAs = {});
 
     // Style output numbers and list ids of this save.
     std::unordered_map<const TWPRTFStyleElement*, int32_t> styleNumbers_;

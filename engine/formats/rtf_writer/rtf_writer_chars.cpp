@@ -63,12 +63,16 @@ bool TWPRTFWriter::CharAttrChange(uint32_t attrIndex)
 
 void TWPRTFWriter::WriteCharAttrOrReset(std::string_view word, int32_t id, int32_t def, bool mapped,
                                         TWPTextStyle* context, const TWPCharAttrRecord& r, bool force, int32_t index,
-                                        TWPCharAttrRecord& prev)
+                                        TWPCharAttrRecord& prev, std::string_view alsoAs)
 {
     auto out = [&](int32_t v) { return mapped ? MapColor(v) : v; };
+    auto write = [&](int32_t v) {
+        Control(word, out(v));
+        if (!alsoAs.empty()) Control(alsoAs, out(v));
+    };
     if (r.Has(id)) {
         if (!force && prev.Has(id) && prev.Value(id) == r.Value(id)) return;
-        Control(word, out(r.Value(id)));
+        write(r.Value(id));
         if (index < 0) prev.Set(id, r.Value(id));
         return;
     }
@@ -76,7 +80,7 @@ void TWPRTFWriter::WriteCharAttrOrReset(std::string_view word, int32_t id, int32
     // brings it, and written here it would read back as the run's own.
     (void)context;
     if (!(prev.Has(id) && prev.Value(id) != 0 && prev.Value(id) != def)) return;
-    Control(word, out(def));
+    write(def);
     prev.Set(id, uint16_t(def));
 }
 
@@ -170,7 +174,9 @@ void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bo
         Control("\\fs", size / 50);
     // 5. Colours and width.
     WriteCharAttrOrReset("\\cf", WPAT::CharColor, 0, true, context, r, force, index, prev);
-    WriteCharAttrOrReset("\\cb", WPAT::CharBGColor, 0, true, context, r, force, index, prev);
+    // Other programs take a character's background from "chcbpat" and pass over "cb"; both read
+    // back as the same value here.
+    WriteCharAttrOrReset("\\cb", WPAT::CharBGColor, 0, true, context, r, force, index, prev, "\\chcbpat");
     WriteCharAttrOrReset("\\charscalex", WPAT::CharWidth, 100, false, context, r, force, index, prev);
     // 6. Raised and lowered text.
     if (r.Has(WPAT::CharLevel)) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -492,6 +493,11 @@ TEST(RTFWriterTest, CharacterFormattingIsTheDifference)
             Rewrite("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs24 " + c.body + "\\par}");
         EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.body << "\n" << rtf;
     }
+    // A character background goes out as "cb" and as "chcbpat", which other programs read, with
+    // the same colour.
+    const std::string shaded = Rewrite("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green255\\blue0;}"
+                                       "\\pard\\plain\\f0\\fs24 a{\\cb1 b}c\\par}");
+    EXPECT_TRUE(std::regex_search(shaded, std::regex(R"(\\cb([1-9][0-9]*)\\chcbpat\1 b)"))) << shaded;
     // A bit the look switches off explicitly is written as off; one it does not name is taken
     // back by "\\plain".
     const std::string off = Rewrite("{\\rtf1\\ansi\\pard a{\\b b\\b0 c}\\par}");
