@@ -21,6 +21,7 @@
 #include "engine/editor/rich_text.h"
 #include "engine/ui/language_control.h"
 #include "lirna/mdi_child.h"
+#include "lirna/settings_dialog.h"
 #include "lirna/start_up.h"
 #include "lirna/wp_actions.h"
 #include "platform/qt/common_dialogs.h"
@@ -98,6 +99,7 @@ TWPMainForm::~TWPMainForm()
         // Ending the program never fails over its tool-bar layout.
     }
     // The document windows go while the tool panels and actions their editors know are whole.
+    for (TWPMDIChild* child : Children()) child->WPRichText1().OnChangeSelection = nullptr;
     delete mdiArea_;
     mdiArea_ = nullptr;
 }
@@ -158,7 +160,14 @@ void TWPMainForm::CreateMenus()
         connect(tick, &QAction::toggled, this, [this] { ApplyViewOptions(); });
     }
     AddAction(options, "MUserDict", "Słownik użytkownika...")->setEnabled(false);
-    AddAction(options, "MSettings", "Ustawienia...")->setEnabled(false);
+    connect(AddAction(options, "MSettings", "Ustawienia..."), &QAction::triggered, this, [this] {
+        if (!ShowSettingsDialog(*this, this)) return;
+        try {
+            SettingsConfirmed();
+        } catch (const std::exception& e) {
+            Dialogs().MessageBox(this, e.what(), "Ustawienia", TMsgIcon::Error);
+        }
+    });
 
     QMenu* mailMerge = menuBar()->addMenu(QString::fromUtf8("&Korespondencja seryjna"));
     AddAction(mailMerge, "MMMLoad", "Załaduj dane...")->setEnabled(false);

@@ -84,6 +84,14 @@ public:
     void SettingsConfirmed();
     // The zoom box shows the active editor's zoom.
     void ShowActiveZoom();
+    // Autotext: "Nowy..." is enabled while the active editor has a selection, the drop-down
+    // while there is an active editor; InsertAutotext puts the stored entry at its insertion
+    // point.
+    void UpdateAutotextActions();
+    void InsertAutotext(const std::string& title);
+    QAction* AAutotekstNew = nullptr;
+    QAction* AAutotekst = nullptr;
+    QMenu* PMAutotekst = nullptr;
 
     // The editing actions every document editor shares, and the format tool panel.
     TCustomActionList& StandardActions() const { return *standardActions_; }
@@ -107,6 +115,9 @@ private:
     void CreateToolBars();
     void CreateEditorActions();
     void CreateFormatPanel(QToolBar* bar);
+    void CreateAutotextActions(QToolBar* bar);
+    void FillAutotextMenu();
+    void NewAutotext();
     void CreateViewItems(QMenu* view);
     void BindViewItems(TWPMDIChild* child);
     void ApplyViewOptions();

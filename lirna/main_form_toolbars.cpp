@@ -227,6 +227,7 @@ void TWPMainForm::CreateToolBars()
     for (TVOZadezActionStyle row : kTableRows) table->addAction(actions_[ActionStyleName(row)]);
     QToolBar* mailMerge = ToolBar("TBMailMerge");
     for (const char* name : {"MMMLoad", "MMMSelect", "MMMShow"}) mailMerge->addAction(actions_[name]);
+    CreateAutotextActions(ToolBar("TBAutotekst"));
 }
 
 void TWPMainForm::RestoreToolBars()

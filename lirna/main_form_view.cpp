@@ -125,6 +125,7 @@ void TWPMainForm::SetupChild(TWPMDIChild& child)
     child.OnZoomChanged = [this](TWPMDIChild& changed) {
         if (&changed == ActiveChild()) ShowActiveZoom();
     };
+    editor.OnChangeSelection = [this](TWPCustomRtfEdit&) { UpdateAutotextActions(); };
     uint32_t options = editor.ViewOptions() & ~(wpview::ShowGridlines | kSpecialCharacters);
     if (actions_["MGridLines"]->isChecked()) options |= wpview::ShowGridlines;
     if (actions_["MSpecialChars"]->isChecked()) options |= kSpecialCharacters;
@@ -163,6 +164,7 @@ void TWPMainForm::SetActiveChild(TWPMDIChild* child, bool activate)
     wpActions_->SetActiveEditor(active != nullptr ? &active->WPRichText1() : nullptr);
     BindViewItems(active);
     ShowActiveZoom();
+    UpdateAutotextActions();
 }
 
 void TWPMainForm::SettingsConfirmed()
