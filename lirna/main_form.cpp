@@ -72,6 +72,8 @@ TWPMainForm::TWPMainForm()
     recent_ = std::make_unique<TRecent>(mRecent_, "");
     recent_->OnOpen = [this](const std::string& name, bool, bool) { OpenDocument(name, true, false); };
     wpActions_->AddRecent = [this](const std::string& name) { recent_->AddFile(name); };
+    // The tool bar's tag switch and the setting are one value.
+    connect(wpActions_->AInsertPMTag, &QAction::toggled, this, [this](bool on) { PageMaker_InsertTagsOnSave = on; });
     wpActions_->OnSaved = [](TWPCustomRichText& editor) {
         if (auto* child = dynamic_cast<TWPMDIChild*>(editor.parentWidget())) child->DocumentSaved();
     };

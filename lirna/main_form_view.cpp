@@ -169,6 +169,8 @@ void TWPMainForm::SetActiveChild(TWPMDIChild* child, bool activate)
 
 void TWPMainForm::SettingsConfirmed()
 {
+    // Saving takes the tags from the switch: it shows the setting as confirmed.
+    wpActions_->AInsertPMTag->setChecked(PageMaker_InsertTagsOnSave);
     WriteMainSettings();
     TWPMDIChild* child = ActiveChild();
     if (child == nullptr) return;
