@@ -108,7 +108,7 @@ void TFAutotekstNew::OKClicked()
     if (StoreReadString(title, kAutotextSection, kMissing) != kMissing &&
         Dialogs().MessageBox(this,
                              "W bazie autotekstu istnieje już wpis o podanym tytule. Czy zastąpić poprzedni wpis nowym ?",
-                             "Autotekst", TMsgIcon::Question, TMsgButtons::YesNo) != TMsgResult::Yes)
+                             "Autotekst", TMsgIcon::Question, TMsgButtons::YesNoDefaultNo) != TMsgResult::Yes)
         return;
     accept();
 }

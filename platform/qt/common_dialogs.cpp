@@ -139,15 +139,18 @@ TMsgResult TQtCommonDialogs::MessageBox(QWidget* parent, const std::string& text
     switch (buttons) {
     case TMsgButtons::Ok: break;
     case TMsgButtons::OkCancel: standard = QMessageBox::Ok | QMessageBox::Cancel, escape = QMessageBox::Cancel; break;
-    case TMsgButtons::YesNo: standard = QMessageBox::Yes | QMessageBox::No, escape = QMessageBox::No; break;
+    case TMsgButtons::YesNo:
+    case TMsgButtons::YesNoDefaultNo: standard = QMessageBox::Yes | QMessageBox::No, escape = QMessageBox::No; break;
     case TMsgButtons::YesNoCancel:
         standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, escape = QMessageBox::Cancel;
         break;
     }
     box.setStandardButtons(standard);
     box.setEscapeButton(escape);
-    box.setDefaultButton(buttons == TMsgButtons::Ok || buttons == TMsgButtons::OkCancel ? QMessageBox::Ok
-                                                                                        : QMessageBox::Yes);
+    if (buttons == TMsgButtons::Ok || buttons == TMsgButtons::OkCancel)
+        box.setDefaultButton(QMessageBox::Ok);
+    else
+        box.setDefaultButton(buttons == TMsgButtons::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     switch (clicked ? box.standardButton(clicked) : escape) {

@@ -20,7 +20,9 @@ namespace ov {
 class TPrinterService;
 
 enum class TMsgIcon { None, Information, Warning, Error, Question };
-enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// The default button (Enter) is Ok or Yes, except for YesNoDefaultNo: a question whose Yes
+// loses something answers No to a hasty Enter.
+enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class TMsgResult { Ok, Cancel, Yes, No };
 
 // A file dialog's question. Filter is "Description|*.a;*.b|Other|*.c"; FilterIndex counts

@@ -256,7 +256,7 @@ TEST_F(LirnaAutotextTest, AnExistingTitleIsReplacedOnlyWhenThePersonAgrees)
         EXPECT_EQ(question.Text,
                   "W bazie autotekstu istnieje już wpis o podanym tytule. Czy zastąpić poprzedni wpis nowym ?");
         EXPECT_EQ(question.Icon, TMsgIcon::Question);
-        EXPECT_EQ(question.Buttons, TMsgButtons::YesNo);
+        EXPECT_EQ(question.Buttons, TMsgButtons::YesNoDefaultNo);
         EXPECT_EQ(ReadSettingsFile(), first);
         TypeTitle(dialog, "kot drugi");
         QTest::mouseClick(dialog.BOK(), Qt::LeftButton);

@@ -84,6 +84,37 @@ TEST(CommonDialogsTest, MessageBoxAnswersItsButtonsAndEsc)
     }
 }
 
+TEST(CommonDialogsTest, EnterAnswersTheDefaultButton)
+{
+    test::EnsureApplication();
+    TQtCommonDialogs dialogs;
+    for (const auto& [buttons, expected] : {std::pair {TMsgButtons::YesNo, TMsgResult::Yes},
+                                            std::pair {TMsgButtons::YesNoCancel, TMsgResult::Yes},
+                                            std::pair {TMsgButtons::YesNoDefaultNo, TMsgResult::No},
+                                            std::pair {TMsgButtons::OkCancel, TMsgResult::Ok}}) {
+        test::WhenModal([](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(dialogs.MessageBox(nullptr, "Zastąpić?", "Lirna", TMsgIcon::Question, buttons), expected);
+    }
+    // Esc and the two buttons still answer as their names say.
+    for (const auto& [click, expected] : {std::pair {QMessageBox::Yes, TMsgResult::Yes},
+                                          std::pair {QMessageBox::NoButton, TMsgResult::No}}) {
+        test::WhenModal([click](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            if (click == QMessageBox::NoButton)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                QTest::mouseClick(box->button(click), Qt::LeftButton);
+        });
+        EXPECT_EQ(dialogs.MessageBox(nullptr, "Zastąpić?", "Lirna", TMsgIcon::Question, TMsgButtons::YesNoDefaultNo),
+                  expected);
+    }
+}
+
 class FileDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
