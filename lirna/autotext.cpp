@@ -136,6 +136,7 @@ bool GetAutotextTitles(std::vector<std::string>* list)
 
 bool InsertAutotext(TWPCustomRtfEdit& editor, const std::string& title)
 {
+    if (editor.GetReadonly()) return false;
     const int32_t size = StoreReadInteger(kAutotextLengthPrefix + title, kAutotextSection, 0, false);
     if (size < 1) return false;
     std::optional<std::vector<uint8_t>> block = StoreReadStruct(size, title, kAutotextSection);

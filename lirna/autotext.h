@@ -58,9 +58,9 @@ bool AddAutotext(QWidget* parent, const std::string& title, std::span<const uint
 // False when no list is given.
 bool GetAutotextTitles(std::vector<std::string>* list);
 
-// Inserts the entry at the editor's insertion point, its format found from its bytes. Nothing
-// happens when the entry is missing or its block is damaged or not of the stored length; true
-// when it was inserted.
+// Inserts the entry at the editor's insertion point, its format found from its bytes, and marks
+// the document modified. Nothing happens in a read-only editor or when the entry is missing or
+// its block is damaged or not of the stored length; true when it was inserted.
 bool InsertAutotext(TWPCustomRtfEdit& editor, const std::string& title);
 
 }  // namespace ov::lirna

@@ -320,6 +320,11 @@ TEST_F(LirnaAutotextTest, DamagedEntriesInsertNothingAndLengthKeysAreNeverListed
     }
     // Nothing was shown to the person either.
     EXPECT_TRUE(dialogs_.Questions().empty());
+    // A read-only document takes no entry, not even a sound one.
+    editor.SetReadonly(true);
+    DropDown("dobry");
+    EXPECT_EQ(ov::test::DumpDocument(*editor.RTFData()), before);
+    editor.SetReadonly(false);
     DropDown("dobry");
     EXPECT_NE(ov::test::DumpDocument(*editor.RTFData()), before);
 
