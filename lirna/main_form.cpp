@@ -58,6 +58,7 @@ TWPMainForm::TWPMainForm()
     CreateEditorActions();
     CreateMenus();
     CreateToolBars();
+    CreateMailMergeCommands();
     FillHintsFromCaptions(this);
     pagePanel_ = new QLabel(this);
     pagePanel_->setObjectName("StatusPage");

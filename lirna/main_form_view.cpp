@@ -162,6 +162,7 @@ void TWPMainForm::SetActiveChild(TWPMDIChild* child, bool activate)
     }
     wpActions_->SetActiveEditor(active != nullptr ? &active->WPRichText1() : nullptr);
     BindViewItems(active);
+    BindMailMerge(active);
     ShowActiveZoom();
 }
 
