@@ -73,7 +73,12 @@ TWPMainForm::TWPMainForm()
     recent_->OnOpen = [this](const std::string& name, bool, bool) { OpenDocument(name, true, false); };
     wpActions_->AddRecent = [this](const std::string& name) { recent_->AddFile(name); };
     wpActions_->OnSaved = [](TWPCustomRichText& editor) {
-        if (auto* child = dynamic_cast<TWPMDIChild*>(editor.parentWidget())) child->DocumentSaved();
+        // The editor sits in the window's document area, beside the mail-merge panel.
+        for (QWidget* owner = editor.parentWidget(); owner != nullptr; owner = owner->parentWidget())
+            if (auto* child = dynamic_cast<TWPMDIChild*>(owner)) {
+                child->DocumentSaved();
+                break;
+            }
     };
     RestoreToolBars();
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
