@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/editor/converter_hooks.h"
 #include "engine/editor/rich_text.h"
 #include "engine/layout/engine_basis.h"
 #include "engine/model/paragraph.h"
@@ -257,6 +258,30 @@ TEST_F(MailMergeTest, DataDocumentsThatFailSayWhyAndKeepTheDataLoaded)
     dialogs_.AnswerMessage(TMsgResult::Ok);
     EXPECT_FALSE(child->LoadMailMergeData(junk.string()));
     EXPECT_NE(dialogs_.Questions().back().Text.find("Plik uszkodzony"), std::string::npos);
+}
+
+TEST_F(MailMergeTest, TheConvertersHookReadsTheDataDocumentWhenItCan)
+{
+    struct RestoreHook {
+        TOpenWithConvertersHook saved = OpenWithConvertersHook;
+        ~RestoreHook() { OpenWithConvertersHook = saved; }
+    } restore;
+    std::vector<std::string> asked;
+    bool converts = true;
+    OpenWithConvertersHook = [&](TWPCustomRtfEdit& editor, bool insert, bool showDialog, const std::string& file) {
+        asked.push_back(file);
+        EXPECT_FALSE(insert);
+        EXPECT_FALSE(showDialog);
+        return converts && editor.LoadFromString("{\\rtf1\\ansi\\trowd\\cellx2000 Z konwertera\\cell\\row}", "RTF");
+    };
+    TWPMDIChild* child = NewDocument();
+    EXPECT_TRUE(child->LoadMailMergeData(MergeData("merge-data.rtf")));
+    EXPECT_EQ(ListedFields(*child), std::vector<std::string> {"Z konwertera"});
+    // A hook that declines leaves the file to the editor's own reading.
+    converts = false;
+    EXPECT_TRUE(child->LoadMailMergeData(MergeData("merge-data.rtf")));
+    EXPECT_EQ(ListedFields(*child).size(), 5u);
+    EXPECT_EQ(asked, (std::vector<std::string> {MergeData("merge-data.rtf"), MergeData("merge-data.rtf")}));
 }
 
 TEST_F(MailMergeTest, SelectingFieldsWithoutDataAsksForThem)
