@@ -153,7 +153,8 @@ void TWPMDIChild::InsertMergeField(const std::string& fieldName)
     // The value is seldom as long as the name: the caret goes back after the field, where
     // typing goes on.
     if (TWPTextObj* closing = field != nullptr ? field->GetClosingPartner() : nullptr)
-        if (closing->ParentPar != nullptr) editor_->TextCursor().MoveToParagraph(closing->ParentPar, closing->GetCharPos() + 1);
+        if (closing->ParentPar != nullptr)
+            editor_->TextCursor().MoveToParagraph(closing->ParentPar, closing->GetCharPos() + 1);
     editor_->setFocus();
 }
 

@@ -46,7 +46,10 @@ std::string LongCell()
     return Utf16ToUtf8(Utf8ToUtf16(text).substr(0, 300));
 }
 
-std::string MergeData(const std::string& name) { return LirnaData("lirna/merge/" + name); }
+std::string MergeData(const std::string& name)
+{
+    return LirnaData("lirna/merge/" + name);
+}
 
 // The opening markers of the merge fields of that name, in document order.
 std::vector<TWPTextObj*> FieldsNamed(TWPCustomRtfEdit& editor, const std::string& name)
@@ -210,7 +213,8 @@ TEST_F(MailMergeTest, HeaderOnlyTableGivesFieldsAndNoRecords)
     EXPECT_EQ(ListedFields(*child), (std::vector<std::string> {"Imię", "Nazwisko", "Kolumna: 3", "Opis", "Adres"}));
     EXPECT_EQ(child->tabMT->RecordCount(), 0);
     EXPECT_EQ(Status(), "Brak rekordów");
-    for (QToolButton* button : {form_->DBNav()->First, form_->DBNav()->Prior, form_->DBNav()->Next, form_->DBNav()->Last})
+    for (QToolButton* button :
+         {form_->DBNav()->First, form_->DBNav()->Prior, form_->DBNav()->Next, form_->DBNav()->Last})
         EXPECT_FALSE(button->isEnabled());
     // A field of no record shows nothing and breaks nothing.
     ClickField(*child, 1);
@@ -229,10 +233,12 @@ TEST_F(MailMergeTest, DataDocumentsThatFailSayWhyAndKeepTheDataLoaded)
     };
     const Case cases[] = {
         {missing, "Plik bazy danych \"" + missing + "\" nie istnieje!"},
-        {MergeData("merge-no-table.rtf"), "Nie można załadować bazy danych \"" + MergeData("merge-no-table.rtf") +
-                                              "\". Plik uszkodzony lub zablokowany przez inny program!"},
-        {MergeData("merge-uneven.rtf"), "Nie można otworzyć bazy danych \"" + MergeData("merge-uneven.rtf") +
-                                            "\". Plik uszkodzony lub zablokowany przez inny program!"},
+        {MergeData("merge-no-table.rtf"),
+         "Nie można załadować bazy danych \"" + MergeData("merge-no-table.rtf") +
+             "\". Plik uszkodzony lub zablokowany przez inny program!"},
+        {MergeData("merge-uneven.rtf"),
+         "Nie można otworzyć bazy danych \"" + MergeData("merge-uneven.rtf") +
+             "\". Plik uszkodzony lub zablokowany przez inny program!"},
     };
     TWPMDIChild* child = NewDocument();
     LoadThroughMenu(MergeData("merge-data.rtf"));
