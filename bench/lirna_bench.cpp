@@ -180,4 +180,50 @@ void BM_LirnaAutoSave(benchmark::State& state)
 }
 BENCHMARK(BM_LirnaAutoSave)->Arg(0)->Arg(100)->Arg(1000)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A table of a header row and Rows records of five columns, one cell of two paragraphs.
+std::string WriteMergeData(int rows)
+{
+    const std::string path = (BenchHome() / ("merge-" + std::to_string(rows) + ".rtf")).string();
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 Dane\\par ";
+    auto row = [&rtf](const std::string& a, const std::string& b, const std::string& c, const std::string& d,
+                      const std::string& e) {
+        rtf += "\\trowd\\cellx1800\\cellx3600\\cellx5400\\cellx7200\\cellx9000 ";
+        for (const std::string* cell : {&a, &b, &c, &d, &e}) rtf += *cell + "\\cell ";
+        rtf += "\\row ";
+    };
+    row("Imi\\u281?", "Nazwisko", "Ulica", "Miasto", "Opis");
+    for (int i = 0; i < rows; ++i)
+        row("Za\\u380?\\u243?\\u322?\\u263? " + std::to_string(i), "G\\u281?\\u347?li\\u324?ska",
+            "ul. \\u377?r\\u243?dlana " + std::to_string(i % 90), "\\u321?\\u243?d\\u378?\\par 90-" + std::to_string(100 + i % 900),
+            "Klient numer " + std::to_string(i) + ", sta\\u322?y od roku " + std::to_string(1990 + i % 30));
+    rtf += "\\pard Koniec.\\par}";
+    std::ofstream(path, std::ios::binary) << rtf;
+    return path;
+}
+
+// The data of a letter's mail merge: the data document read, its first table made into
+// records, the panel's field list filled and the letter's five fields showing the first record.
+void BM_LirnaLoadMergeData(benchmark::State& state)
+{
+    TLirna lirna;
+    const int rows = int(state.range(0));
+    const std::string data = WriteMergeData(rows);
+    lirna::TWPMDIChild* child = OpenAndPaint(lirna, "");
+    for (const char* name : {"Imię", "Nazwisko", "Ulica", "Miasto", "Opis"}) {
+        child->WPRichText1().InputString(std::string(name) + ": ");
+        child->InsertMergeField(name);
+        child->WPRichText1().InputString("\r");
+    }
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!child->LoadMailMergeData(data)) state.SkipWithError("the data did not load");
+        const double seconds = Seconds(start);
+        state.SetIterationTime(seconds);
+        state.counters["records"] = child->tabMT ? child->tabMT->RecordCount() : 0;
+        state.counters["file_kB"] = double(std::filesystem::file_size(data)) / 1024;
+        state.counters["us_per_record"] = seconds * 1e6 / rows;
+    }
+}
+BENCHMARK(BM_LirnaLoadMergeData)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace

@@ -158,6 +158,7 @@ TWPMDIChild* TWPMainForm::OpenDocument(const std::string& name, bool showMessage
                 child->SetRestoredBackup(fileName);
                 editor.SetLastFileName(RecoveredDocumentName(fileName));
             }
+            LoadStoredMergeData(*child, fileName);
         }
     }
     MergeDefaultStyles(editor, settings);

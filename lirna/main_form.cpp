@@ -59,6 +59,7 @@ TWPMainForm::TWPMainForm()
     CreateEditorActions();
     CreateMenus();
     CreateToolBars();
+    CreateMailMergeCommands();
     FillHintsFromCaptions(this);
     pagePanel_ = new QLabel(this);
     pagePanel_->setObjectName("StatusPage");
@@ -75,7 +76,12 @@ TWPMainForm::TWPMainForm()
     // The tool bar's tag switch and the setting are one value.
     connect(wpActions_->AInsertPMTag, &QAction::toggled, this, [this](bool on) { PageMaker_InsertTagsOnSave = on; });
     wpActions_->OnSaved = [](TWPCustomRichText& editor) {
-        if (auto* child = dynamic_cast<TWPMDIChild*>(editor.parentWidget())) child->DocumentSaved();
+        // The editor sits in the window's document area, beside the mail-merge panel.
+        for (QWidget* owner = editor.parentWidget(); owner != nullptr; owner = owner->parentWidget())
+            if (auto* child = dynamic_cast<TWPMDIChild*>(owner)) {
+                child->DocumentSaved();
+                break;
+            }
     };
     RestoreToolBars();
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {

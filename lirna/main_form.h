@@ -26,6 +26,8 @@ class TWPToolPanel;
 
 namespace ov::lirna {
 
+class TDBNavigator;
+class TDBStatus;
 class TWPActions;
 class TWPMDIChild;
 
@@ -92,6 +94,12 @@ public:
     QAction* AAutotekstNew = nullptr;
     QAction* AAutotekst = nullptr;
     QMenu* PMAutotekst = nullptr;
+    // A loaded document names its mail-merge data in the variable DBFileName (a relative name
+    // from the document's folder): the data loads and the mail-merge tool bar shows.
+    void LoadStoredMergeData(TWPMDIChild& child, const std::string& documentName);
+    // The mail-merge tool bar's record navigator and record status, on the active window's data.
+    TDBNavigator* DBNav() const { return dbNav_; }
+    TDBStatus* DBStatus() const { return dbStatus_; }
 
     // The editing actions every document editor shares, and the format tool panel.
     TCustomActionList& StandardActions() const { return *standardActions_; }
@@ -118,6 +126,8 @@ private:
     void CreateAutotextActions(QToolBar* bar);
     void FillAutotextMenu();
     void NewAutotext();
+    void CreateMailMergeCommands();
+    void BindMailMerge(TWPMDIChild* child);
     void CreateViewItems(QMenu* view);
     void BindViewItems(TWPMDIChild* child);
     void ApplyViewOptions();
@@ -140,6 +150,8 @@ private:
     QLabel* background_ = nullptr;
     TCustomActionList* standardActions_ = nullptr;
     TWPToolPanel* formatPanel_ = nullptr;
+    TDBNavigator* dbNav_ = nullptr;
+    TDBStatus* dbStatus_ = nullptr;
     std::unique_ptr<TWPLanguageControl> localization_;
     // Where each tool bar was read from the settings: a hidden bar is written back there.
     std::map<QToolBar*, std::pair<int32_t, int32_t>> toolBarPlaces_;

@@ -163,6 +163,7 @@ void TWPMainForm::SetActiveChild(TWPMDIChild* child, bool activate)
     }
     wpActions_->SetActiveEditor(active != nullptr ? &active->WPRichText1() : nullptr);
     BindViewItems(active);
+    BindMailMerge(active);
     ShowActiveZoom();
     UpdateAutotextActions();
 }

@@ -5,10 +5,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "engine/editor/mm_data_provider.h"
+#include "platform/core/data_set.h"
+#include "platform/core/memory_table.h"
 
 class QAction;
 class QLabel;
+class QSplitter;
 
 namespace ov {
 class TWPGutter;
@@ -81,15 +87,39 @@ public:
     // Told when the editor's zoom changed (the main window's zoom box shows it).
     std::function<void(TWPMDIChild&)> OnZoomChanged;
 
+    // Mail merge (mdi_child_merge.cpp): the records of the first table of another document,
+    // their source, the provider that fills the editor's merge fields from the current record,
+    // and the panel listing the fields beside the document (hidden until asked for).
+    std::unique_ptr<TMemoryTable> tabMT;
+    TDataSource dsMT;
+    TWPMMDataProvider mmMT;
+    class TMailMergePanel* PanelDB = nullptr;
+    QSplitter* SplitterDB = nullptr;
+    // Reads the document's first table into the records (each message of a failure shown
+    // here); the data loaded before stays when it fails. The document's variable DBFileName
+    // names the file from then on. False when nothing was loaded.
+    bool LoadMailMergeData(const std::string& fileName);
+    bool MailMergeDataOpen() const { return tabMT != nullptr && tabMT->Active(); }
+    // A merge field of the column at the insertion point, showing the current record's value;
+    // an empty name asks for a column to be chosen.
+    void InsertMergeField(const std::string& fieldName);
+    // "Pokaż pola": on, the fields show the records' values, cannot take new paragraphs and
+    // their markers are hidden; off, they show the columns' names with their markers. A new
+    // window shows the values with the markers.
+    void SetShowMergedData(bool on);
+    bool ShowMergedData() const { return showMergedData_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void DropRestoredBackup();
     void BuildView();
+    void BuildMergePanel();
     void ShowEditedText();
     void EditorKeyDown(uint16_t& key, uint16_t shift);
     bool hyperlinkMode_ = false;
+    bool showMergedData_ = false;
 
     TWPRichText* editor_;
     class QTimer* autoSaveTimer_;

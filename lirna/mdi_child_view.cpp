@@ -5,6 +5,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSplitter>
+#include <QVBoxLayout>
 
 #include <filesystem>
 
@@ -88,7 +90,15 @@ void TWPMDIChild::BuildView()
     WPGutter1->setObjectName("WPGutter1");
     WPGutter1->setFixedWidth(42);
     WPGutter1->hide();
-    auto* grid = new QGridLayout(this);
+    // The document beside the mail-merge panel.
+    SplitterDB = new QSplitter(Qt::Horizontal, this);
+    SplitterDB->setObjectName("SplitterDB");
+    auto* document = new QWidget(SplitterDB);
+    SplitterDB->addWidget(document);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(SplitterDB);
+    auto* grid = new QGridLayout(document);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     grid->addWidget(InfoPanel, 0, 0, 1, 3);
@@ -99,6 +109,7 @@ void TWPMDIChild::BuildView()
     editor_->SetWPRuler(WPRuler1);
     editor_->SetVRuler(WPVertRuler1);
     editor_->SetWPGutter(WPGutter1);
+    BuildMergePanel();
 
     ALayoutFullPage = MakeAction(this, "ALayoutFullPage", "Układ strony", true);
     ALayoutStandard = MakeAction(this, "ALayoutStandard", "Normalny", true);

@@ -1,0 +1,171 @@
+// The document window's mail merge: the data read from the first table of another document,
+// the panel that lists its fields, inserting a field, and what the fields show.
+#include <QLabel>
+#include <QListWidget>
+#include <QSplitter>
+
+#include <filesystem>
+#include <new>
+#include <optional>
+
+#include "engine/editor/converter_hooks.h"
+#include "engine/editor/rich_text.h"
+#include "engine/layout/engine_basis.h"
+#include "engine/model/data_cursor.h"
+#include "engine/model/rtf_variables.h"
+#include "engine/model/text_obj.h"
+#include "lirna/mail_merge_panel.h"
+#include "lirna/mdi_child.h"
+#include "lirna/merge_table.h"
+#include "lirna/start_up.h"
+#include "platform/core/exception.h"
+#include "platform/core/unicode.h"
+#include "platform/qt/common_dialogs.h"
+
+namespace ov::lirna {
+
+namespace {
+
+// While the fields show the values they take no new paragraphs, so a record's value cannot
+// be split by a stray Enter.
+constexpr TProtectProp kMergedDataProtection = ProtectBit(wpprotect::ppNoNewParagraphsInEditFields);
+
+bool IsExistingFile(const std::string& fileName)
+{
+    std::error_code error;
+    return !fileName.empty() && std::filesystem::is_regular_file(fileName, error);
+}
+
+std::optional<TMergeTable> ReadDataDocument(const std::string& fileName)
+{
+    std::unique_ptr<TWPCustomRichText> hidden;
+    try {
+        hidden = std::make_unique<TWPCustomRichText>();
+    } catch (const std::exception&) {
+        throw std::bad_alloc();
+    }
+    // The converters' hook reads what the editor cannot; when it is not there or declines,
+    // the editor tells the format by the file's content.
+    const bool converted = OpenWithConvertersHook && OpenWithConvertersHook(*hidden, false, false, fileName);
+    if (!converted && !hidden->LoadFromFile(fileName, true)) throw Exception("Nieznany format pliku.");
+    return ReadFirstMergeTable(*hidden->RTFData());
+}
+
+// The records of the table: a string field a column, named after its header cell.
+std::unique_ptr<TMemoryTable> MakeDataSet(const TMergeTable& table)
+{
+    auto data = std::make_unique<TMemoryTable>();
+    for (size_t c = 0; c < table.Header.size(); ++c)
+        data->AddField(table.Header[c].empty() ? "Kolumna: " + std::to_string(c + 1) : table.Header[c], ftString);
+    for (const std::vector<std::string>& row : table.Records)
+        data->AddRecord(std::vector<std::optional<std::string>>(row.begin(), row.end()));
+    data->Open();
+    return data;
+}
+
+}  // namespace
+
+void TWPMDIChild::BuildMergePanel()
+{
+    PanelDB = new TMailMergePanel(SplitterDB);
+    SplitterDB->addWidget(PanelDB);
+    SplitterDB->setCollapsible(0, false);
+    SplitterDB->setStretchFactor(0, 1);
+    SplitterDB->setStretchFactor(1, 0);
+    PanelDB->hide();
+    PanelDB->OnInsertField = [this](const std::string& name) { InsertMergeField(name); };
+    mmMT.SetEditBox(editor_);
+    mmMT.SetDataSource(&dsMT);
+}
+
+bool TWPMDIChild::LoadMailMergeData(const std::string& fileName)
+{
+    const std::string shown = std::filesystem::path(fileName).filename().string();
+    if (!IsExistingFile(fileName)) {
+        Dialogs().MessageBox(this, "Plik bazy danych \"" + fileName + "\" nie istnieje!", kAppTitle, TMsgIcon::Error);
+        return false;
+    }
+    std::optional<TMergeTable> table;
+    std::unique_ptr<TMemoryTable> data;
+    try {
+        table = ReadDataDocument(fileName);
+        if (!table) {
+            Dialogs().MessageBox(this,
+                                 "Nie można załadować bazy danych \"" + fileName +
+                                     "\". Plik uszkodzony lub zablokowany przez inny program!",
+                                 kAppTitle, TMsgIcon::Error);
+            return false;
+        }
+        if (table->Header.empty()) {
+            Dialogs().MessageBox(this, "Plik \"" + fileName + "\" nie zawiera żadnej tabeli!", kAppTitle,
+                                 TMsgIcon::Error);
+            return false;
+        }
+        // The records are made whole before the ones shown now are let go, so a failure keeps them.
+        data = MakeDataSet(*table);
+    } catch (const std::bad_alloc&) {
+        Dialogs().MessageBox(this, "Nie można załadować bazy z powodu braku pamięci!", kAppTitle, TMsgIcon::Error);
+        return false;
+    } catch (const std::exception&) {
+        // Unreadable files, uneven rows and headers naming one column twice alike.
+        Dialogs().MessageBox(this,
+                             "Nie można otworzyć bazy danych \"" + fileName +
+                                 "\". Plik uszkodzony lub zablokowany przez inny program!",
+                             kAppTitle, TMsgIcon::Error);
+        return false;
+    }
+
+    mmMT.SetAutoLoadData(false);
+    PanelDB->LBFieldList->clear();
+    PanelDB->LDBColumn->clear();
+    PanelDB->LDBSource->setText(QString::fromStdString(shown));
+    PanelDB->LDBSource->setToolTip(QString::fromStdString(fileName));
+    data->DisableControls();
+    dsMT.SetDataSet(data.get());
+    tabMT = std::move(data);
+
+    TWPRTFExtraDataCollection& variables = editor_->RTFVariables();
+    std::string stored;
+    variables.GetText("DBFileName", stored);
+    if (stored != fileName) {
+        variables.SetText("DBFileName", fileName);
+        editor_->SetModified(true);
+    }
+
+    mmMT.SetAutoLoadData(true);
+    for (int32_t i = 0; i < tabMT->FieldCount(); ++i)
+        PanelDB->LBFieldList->addItem(QString::fromStdString(tabMT->Field(i).FieldName()));
+    tabMT->EnableControls();
+    // The fields, the navigator and the status take the first record.
+    tabMT->Refresh();
+    return true;
+}
+
+void TWPMDIChild::InsertMergeField(const std::string& fieldName)
+{
+    if (fieldName.empty()) {
+        Dialogs().MessageBox(this, "Wybierz kolumnę do wstawienia.", kAppTitle, TMsgIcon::Information);
+        return;
+    }
+    editor_->FlushPendingInput();
+    TWPTextObj* field = editor_->InsertMergeField(fieldName, Utf8ToUtf16(fieldName), false);
+    mmMT.Reload();
+    // The value is seldom as long as the name: the caret goes back after the field, where
+    // typing goes on.
+    if (TWPTextObj* closing = field != nullptr ? field->GetClosingPartner() : nullptr)
+        if (closing->ParentPar != nullptr)
+            editor_->TextCursor().MoveToParagraph(closing->ParentPar, closing->GetCharPos() + 1);
+    editor_->setFocus();
+}
+
+void TWPMDIChild::SetShowMergedData(bool on)
+{
+    showMergedData_ = on;
+    const TProtectProp protection = editor_->ProtectedProp() & ~kMergedDataProtection;
+    editor_->SetProtectedProp(on ? protection | kMergedDataProtection : protection);
+    editor_->InsertPointAttr().SetHidden(on);
+    mmMT.SetShowFieldNames(!on);
+    editor_->ReformatAll(true, true);
+}
+
+}  // namespace ov::lirna

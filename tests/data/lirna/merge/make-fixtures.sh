@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Remakes the mail-merge data documents of Lirna's tests with LibreOffice Writer (headless) from
+# flat ODF written here. Not run by the tests or CI: it needs LibreOffice Writer and python3.
+#   merge-data.rtf         a table: header row with an empty third cell, three records of Polish
+#                          names, a 300-character cell and a cell of two paragraphs
+#   merge-header-only.rtf  a table of the header row alone
+#   merge-uneven.rtf       a table whose second row has two cells merged into one (LibreOffice
+#                          writes it as a row of fewer cells)
+#   merge-no-table.rtf     paragraphs and no table
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../../../.." && pwd)
+PYTHONPATH="$root/tests/data" python3 - "$here" <<'PY'
+import sys
+from flat_odt import OPENING, convert
+
+here = sys.argv[1]
+LONG = ("Bardzo długi opis klienta: " + "zażółć gęślą jaźń, " * 20)[:300]
+assert len(LONG) == 300
+
+
+def cell(*paragraphs, span=1):
+    attr = ' table:number-columns-spanned="%d"' % span if span > 1 else ""
+    return "<table:table-cell%s>%s</table:table-cell>" % (attr, "".join("<text:p>%s</text:p>" % p for p in paragraphs))
+
+
+def table(rows, columns):
+    body = "".join("<table:table-row>%s</table:table-row>" % "".join(r) for r in rows)
+    return ('<table:table table:name="Dane"><table:table-column table:number-columns-repeated="%d"/>%s</table:table>'
+            % (columns, body))
+
+
+def document(content):
+    return (OPENING + "<office:body><office:text><text:p>Dane do korespondencji</text:p>" + content
+            + "<text:p>Koniec.</text:p></office:text></office:body></office:document>")
+
+
+header = [cell("Imię"), cell("Nazwisko"), cell(""), cell("Opis"), cell("Adres")]
+records = [
+    [cell("Zażółć"), cell("Gęślą-Jaźń"), cell("A1"), cell(LONG), cell("ul. Łąkowa 5", "00-950 Łódź")],
+    [cell("Jerzy"), cell("Żółkiewski"), cell("B2"), cell("Stały klient"), cell("ul. Śliska 2", "31-000 Kraków")],
+    [cell("Ąnna"), cell("Świętochowska"), cell(""), cell(""), cell("Gdańsk")],
+]
+outputs = {
+    "merge-data": document(table([header] + records, 5)),
+    "merge-header-only": document(table([header], 5)),
+    "merge-uneven": document(table([header[:3], [cell("Scalona", span=2), cell("C")], [cell("x"), cell("y"), cell("z")]], 3)),
+    "merge-no-table": document("<text:p>Tu nie ma tabeli, tylko akapit.</text:p>"),
+}
+for name, text in outputs.items():
+    with open("%s/%s.rtf" % (here, name), "wb") as f:
+        f.write(convert(text, name))
+PY
