@@ -108,6 +108,8 @@ private:
     void CreateEditorActions();
     void CreateFormatPanel(QToolBar* bar);
     void CreateViewItems(QMenu* view);
+    // The document commands' items in the File menu, and the Insert, Format and Table menus.
+    void CreateDocumentMenus(QMenu* file);
     void BindViewItems(TWPMDIChild* child);
     void ApplyViewOptions();
     void CreateBackground();
