@@ -36,6 +36,7 @@ void TWPMainForm::CreateDocumentMenus(QMenu* file)
     TWPActions& a = *wpActions_;
     for (QAction* action : a.Actions()) actions_[action->objectName().toStdString()] = action;
 
+    if (file->objectName().isEmpty()) file->setObjectName("MFile");
     // Printing and the document's own data come after saving, before the file searches.
     const QList<QAction*> fileItems = file->actions();
     const auto tags = fileItems.indexOf(a.AInsertPMTag);

@@ -5,9 +5,11 @@
 #include <QStringList>
 
 #include "engine/editor/ruler_state.h"
-#include "engine/editor/set_mode_control.h"
+#include "engine/editor/operation_undo_scope.h"
 #include "engine/editor/rich_text.h"
 #include "engine/layout/paint_view.h"
+#include "engine/model/attr_table.h"
+#include "engine/model/paragraph.h"
 #include "engine/model/vcl_strings.h"
 #include "engine/ui/bullet_dialog.h"
 #include "engine/ui/doc_properties.h"
@@ -146,7 +148,26 @@ bool TWPActions::InsertBookmark(TWPCustomRichText& editor)
 
 void TWPActions::SetCellAlignment(TWPCustomRichText& editor, int32_t alignment)
 {
-    editor.SetModeControl().SetVertAlignment(uint8_t(alignment));
+    // The alignment belongs to the cells, which the table layout and the RTF writer read: the
+    // paragraphs inside a cell would keep it to themselves.
+    std::vector<TParagraph*> cells;
+    TWPRTFDataBlock* text = editor.HasSelection() ? editor.FindActiveText() : nullptr;
+    for (TParagraph* par = text != nullptr ? text->PeekFirstPar() : nullptr; par != nullptr; par = par->NextInTree())
+        if (par->IsCell() && par->HasOwnState(wpps::SelectedMark)) cells.push_back(par);
+    if (cells.empty())
+        if (TParagraph* cell = editor.ActiveCell()) cells.push_back(cell);
+    if (cells.empty()) return;
+    editor.FlushPendingInput();
+    {
+        TOperationUndoScope undo(*editor.RTFData(), editor.FindActiveText(),
+                                 editor.Memo().EditOptions & OptionBit(wpActivateUndo));
+        for (TParagraph* cell : cells) {
+            undo.Record(cell, wpundoact::Attributes);
+            cell->SetAttr(WPAT::VertAlignment, alignment);
+        }
+    }
+    editor.SetModified(true);
+    editor.ReformatAll(true, true);
 }
 
 void TWPActions::ToggleGridLines(TWPCustomRichText& editor)

@@ -24,6 +24,13 @@ namespace {
 
 using TRun = void (*)(TWPActions& actions, TWPCustomRichText& editor);
 
+// As typed on the keyboard, and in the document at once.
+void TypeCharacter(TWPCustomRichText& editor, char16_t character)
+{
+    editor.KeyPress(character);
+    editor.FlushPendingInput();
+}
+
 struct TActionRow {
     QAction* TWPActions::*Member;
     const char* Name;
@@ -87,11 +94,11 @@ constexpr TActionRow kActions[] = {
      }},
     // The dash and section characters of the Polish keyboard layout's code page (151, 150, 167).
     {&TWPActions::AInsertSymbolPause, "AInsertSymbolPause", "— Pauza", "Ctrl+Alt+1", 0,
-     [](TWPActions&, TWPCustomRichText& e) { e.InputText(u"\u2014"); }},
+     [](TWPActions&, TWPCustomRichText& e) { TypeCharacter(e, u'\u2014'); }},
     {&TWPActions::AInsertSymbolHalfPause, "AInsertSymbolHalfPause", "– Półpauza", "Ctrl+Alt+2", 0,
-     [](TWPActions&, TWPCustomRichText& e) { e.InputText(u"\u2013"); }},
+     [](TWPActions&, TWPCustomRichText& e) { TypeCharacter(e, u'\u2013'); }},
     {&TWPActions::AInsertSymbolParagraph, "AInsertSymbolParagraph", "§ Paragraf", "Ctrl+Alt+3", 0,
-     [](TWPActions&, TWPCustomRichText& e) { e.InputText(u"\u00A7"); }},
+     [](TWPActions&, TWPCustomRichText& e) { TypeCharacter(e, u'\u00A7'); }},
     {&TWPActions::AInsertPMTag, "AInsertPMTag", "Wstaw tagi PM podczas zapisu", "", 0, nullptr},
     {&TWPActions::AInsertFile, "AInsertFile", "Wstaw plik", "", 0,
      [](TWPActions&, TWPCustomRichText& e) { e.InsertFileDialog(); }},
