@@ -24,6 +24,7 @@
 #include "engine/ui/table_dlg.h"
 #include "lirna/start_up.h"
 #include "platform/qt/common_dialogs.h"
+#include "suite/hints.h"
 #include "suite/store.h"
 
 namespace ov::lirna {
@@ -49,6 +50,8 @@ TWPActions::TWPActions()
     // These two show the current editor's state.
     AShowGutter->setCheckable(true);
     aShowGridlines->setCheckable(true);
+    // Their hints, in the main window's hint panel, are their captions.
+    FillHintsFromCaptions(this);
     UpdateActions();
 }
 

@@ -320,8 +320,11 @@ TEST_F(DocumentCommandsTest, OutlinePresetsSetTheNineLevelsAndRtfKeepsThem)
         TWPRichText& editor = child->WPRichText1();
         Choose({"MFormat"}, form_->Action(isLegal ? "aCreateLegalOutline" : "aCreateStandardOutline"));
         expectLevels(editor.RTFData()->Props()->NumberStyles(), 1, isLegal, "on screen");
-        // A paragraph on level 2 shows the level's number.
+        // The first paragraph on level 1, the second on level 2, as the screenshot shows them.
+        editor.SetModeControl().SetNumberLevel(1);
+        QTest::keyClick(&editor, Qt::Key_Down);
         editor.SetModeControl().SetNumberLevel(2);
+        QTest::keyClick(&editor, Qt::Key_Up);
         QTest::qWait(20);
         ov::test::KeepShot(form_.get(), isLegal ? "lirna-outline-legal.png" : "lirna-outline-standard.png");
         SaveWithKeys(editor);
@@ -334,7 +337,7 @@ TEST_F(DocumentCommandsTest, OutlinePresetsSetTheNineLevelsAndRtfKeepsThem)
         const TWPRTFNumberingStyle* style =
             reader.RTFData()->Props()->NumberStyles().GetNumberingFor(*numbered, level, isOutline);
         ASSERT_NE(style, nullptr);
-        EXPECT_EQ(level, 2);
+        EXPECT_EQ(level, 1);
         expectLevels(reader.RTFData()->Props()->NumberStyles(), style->Group, isLegal, "read back");
         form_->MDIArea()->closeAllSubWindows();
         QTest::qWait(20);
