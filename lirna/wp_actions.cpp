@@ -42,6 +42,9 @@ TWPActions::TWPActions()
       WPOneStyleDlg1(new TWPOneStyleDlg(this))
 {
     setObjectName("WPActions");
+    // The preview opens large enough for its buttons and a page, in the middle of the screen.
+    WPPreviewDlg1->DefaultWidth = 760;
+    WPPreviewDlg1->DefaultHeight = 700;
     CreateActions();
     AInsertPMTag->setCheckable(true);
     AInsertPMTag->setChecked(StoreReadBool("PageMaker_InsertTagsOnSave", "main", false));
