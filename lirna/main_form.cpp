@@ -159,6 +159,7 @@ void TWPMainForm::CreateMenus()
             [this] { DefaultToolBars(); });
 
     CreateViewItems(view);
+    CreateDocumentMenus(file);
 
     QMenu* options = menuBar()->addMenu(QString::fromUtf8("&Opcje"));
     for (const auto& [name, caption] : {std::pair{"MGridLines", "Linie siatki"}, std::pair{"MSpecialChars", "Znaki specjalne"},

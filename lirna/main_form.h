@@ -129,6 +129,8 @@ private:
     void CreateMailMergeCommands();
     void BindMailMerge(TWPMDIChild* child);
     void CreateViewItems(QMenu* view);
+    // The document commands' items in the File menu, and the Insert, Format and Table menus.
+    void CreateDocumentMenus(QMenu* file);
     void BindViewItems(TWPMDIChild* child);
     void ApplyViewOptions();
     void CreateBackground();

@@ -1,40 +1,60 @@
 #include "lirna/wp_actions.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QStringList>
 
+#include "engine/editor/ruler_state.h"
+#include "engine/editor/operation_undo_scope.h"
 #include "engine/editor/rich_text.h"
+#include "engine/layout/paint_view.h"
+#include "engine/model/attr_table.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/vcl_strings.h"
+#include "engine/ui/bullet_dialog.h"
+#include "engine/ui/doc_properties.h"
+#include "engine/ui/one_style_dlg.h"
+#include "engine/ui/page_prop_dlg.h"
+#include "engine/ui/paragraph_border_dlg.h"
+#include "engine/ui/paragraph_prop_dlg.h"
+#include "engine/ui/preview_dlg.h"
+#include "engine/ui/style_dlg.h"
+#include "engine/ui/symbol_dialog.h"
+#include "engine/ui/tab_dialog.h"
+#include "engine/ui/table_dlg.h"
+#include "lirna/start_up.h"
+#include "platform/qt/common_dialogs.h"
+#include "suite/hints.h"
 #include "suite/store.h"
 
 namespace ov::lirna {
 
-namespace {
-
-QAction* MakeAction(QObject* owner, const char* name, const char* caption, const QKeySequence& keys = {})
-{
-    auto* action = new QAction(QString::fromUtf8(caption), owner);
-    action->setObjectName(name);
-    action->setShortcut(keys);
-    return action;
-}
-
-}  // namespace
-
 TWPActions::TWPActions()
-    : ASaveFile(MakeAction(this, "ASaveFile", "Zapisz", QKeySequence("Ctrl+S"))),
-      ASaveAsFile(MakeAction(this, "ASaveAsFile", "Zapisz jako...", QKeySequence("Ctrl+Shift+S"))),
-      AInsertPMTag(MakeAction(this, "AInsertPMTag", "Wstaw tagi PM podczas zapisu"))
+    : WPPreviewDlg1(new TWPPreviewDlg(this)),
+      WPPagePropDlg1(new TWPPagePropDlg(this)),
+      WPSymbolDlg1(new TWPSymbolDlg(this)),
+      WPTableDlg1(new TWPTableDlg(this)),
+      WPTabDlg1(new TWPTabDlg(this)),
+      WPParagraphPropDlg1(new TWPParagraphPropDlg(this)),
+      WPParagraphBorderDlg1(new TWPParagraphBorderDlg(this)),
+      WPBulletDlg1(new TWPBulletDlg(this)),
+      WPStyleDlg1(new TWPStyleDlg(this)),
+      WPOneStyleDlg1(new TWPOneStyleDlg(this))
 {
     setObjectName("WPActions");
+    // The preview opens large enough for its buttons and a page, in the middle of the screen.
+    WPPreviewDlg1->DefaultWidth = 760;
+    WPPreviewDlg1->DefaultHeight = 700;
+    CreateActions();
     AInsertPMTag->setCheckable(true);
     AInsertPMTag->setChecked(StoreReadBool("PageMaker_InsertTagsOnSave", "main", false));
-    connect(ASaveFile, &QAction::triggered, this, [this] {
-        if (activeEditor_) SaveFile(*activeEditor_);
-    });
-    connect(ASaveAsFile, &QAction::triggered, this, [this] {
-        if (activeEditor_) SaveAsFile(*activeEditor_);
-    });
     connect(AInsertPMTag, &QAction::toggled, this,
             [](bool on) { StoreWriteBool(on, "PageMaker_InsertTagsOnSave", "main"); });
+    // These two show the current editor's state.
+    AShowGutter->setCheckable(true);
+    aShowGridlines->setCheckable(true);
+    // Their hints, in the main window's hint panel, are their captions.
+    FillHintsFromCaptions(this);
     UpdateActions();
 }
 
@@ -42,14 +62,33 @@ TWPCustomRichText* TWPActions::ActiveEditor() const { return activeEditor_; }
 
 void TWPActions::SetActiveEditor(TWPCustomRichText* editor)
 {
+    disconnect(editorGone_);
     activeEditor_ = editor;
+    if (editor != nullptr)
+        editorGone_ = connect(editor, &QObject::destroyed, this, [this] {
+            activeEditor_ = nullptr;
+            UpdateActions();
+        });
     UpdateActions();
 }
 
 void TWPActions::UpdateActions()
 {
-    const bool hasEditor = !activeEditor_.isNull();
-    for (QAction* action : {ASaveFile, ASaveAsFile, AInsertPMTag}) action->setEnabled(hasEditor);
+    TWPCustomRichText* editor = activeEditor_;
+    for (QAction* action : actions_) action->setEnabled(editor != nullptr);
+    if (editor == nullptr) return;
+    aShowGridlines->setChecked(editor->ViewOptions() & wpview::ShowGridlines);
+    AShowGutter->setChecked(editor->WPGutter() != nullptr && !editor->WPGutter()->isHidden());
+}
+
+void TWPActions::RunGuarded(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& error) {
+        Dialogs().MessageBox(nullptr, error.what(), kAppTitle, TMsgIcon::Error, TMsgButtons::Ok);
+    }
+    UpdateActions();
 }
 
 TSaveSettings TWPActions::Settings() const
@@ -78,6 +117,74 @@ bool TWPActions::SaveAsFile(TWPCustomRichText& editor)
     const bool saved = SaveFileAs(editor, Settings(), Services());
     if (saved && OnSaved) OnSaved(editor);
     return saved;
+}
+
+bool TWPActions::RunDialog(TWPCustomAttrDlg& component, TWPCustomRichText& editor)
+{
+    component.SetEditBox(&editor);
+    return component.Execute();
+}
+
+bool TWPActions::RunStyleSheet(TWPCustomRichText& editor)
+{
+    WPStyleDlg1->FilterString = VCLString(meFilterCSS);
+    // Started with "DEBUG" first, the manager also lists each style's attribute values.
+    const QStringList arguments = QCoreApplication::arguments();
+    WPStyleDlg1->ShowValueList = arguments.size() > 1 && arguments[1] == "DEBUG";
+    return RunDialog(*WPStyleDlg1, editor);
+}
+
+void TWPActions::RunDocProperties(TWPCustomRichText& editor)
+{
+    TWPDocProperties form(editor.window());
+    form.SetSource(static_cast<TWPRichText*>(&editor));
+    form.exec();
+}
+
+bool TWPActions::InsertBookmark(TWPCustomRichText& editor)
+{
+    const std::optional<std::string> name = Dialogs().InputQuery(editor.window(), "Wstaw zakładkę:", "Nazwa", "");
+    if (!name) return false;
+    // A bookmark without a name cannot be found again, and files cannot hold one.
+    const size_t first = name->find_first_not_of(" \t");
+    if (first == std::string::npos) return false;
+    const std::string trimmed = name->substr(first, name->find_last_not_of(" \t") - first + 1);
+    return editor.InsertBookmark(trimmed, false) != nullptr;
+}
+
+void TWPActions::SetCellAlignment(TWPCustomRichText& editor, int32_t alignment)
+{
+    // The alignment belongs to the cells, which the table layout and the RTF writer read: the
+    // paragraphs inside a cell would keep it to themselves.
+    std::vector<TParagraph*> cells;
+    TWPRTFDataBlock* text = editor.HasSelection() ? editor.FindActiveText() : nullptr;
+    for (TParagraph* par = text != nullptr ? text->PeekFirstPar() : nullptr; par != nullptr; par = par->NextInTree())
+        if (par->IsCell() && par->HasOwnState(wpps::SelectedMark)) cells.push_back(par);
+    if (cells.empty())
+        if (TParagraph* cell = editor.ActiveCell()) cells.push_back(cell);
+    if (cells.empty()) return;
+    editor.FlushPendingInput();
+    {
+        TOperationUndoScope undo(*editor.RTFData(), editor.FindActiveText(),
+                                 editor.Memo().EditOptions & OptionBit(wpActivateUndo));
+        for (TParagraph* cell : cells) {
+            undo.Record(cell, wpundoact::Attributes);
+            cell->SetAttr(WPAT::VertAlignment, alignment);
+        }
+    }
+    editor.SetModified(true);
+    editor.ReformatAll(true, true);
+}
+
+void TWPActions::ToggleGridLines(TWPCustomRichText& editor)
+{
+    editor.SetViewOptions(editor.ViewOptions() ^ wpview::ShowGridlines);
+    editor.ReformatAll(true, true);
+}
+
+void TWPActions::ToggleGutter(TWPCustomRichText& editor)
+{
+    if (TWPCustomGutter* gutter = editor.WPGutter()) gutter->setVisible(gutter->isHidden());
 }
 
 }  // namespace ov::lirna
