@@ -29,9 +29,10 @@ constexpr auto kSuggestTime = std::chrono::milliseconds(70);
 // that starts the other comes first.
 int CompareWeights(const uint8_t* stem, size_t stemLength, const TLetterWeight* text, size_t textLength)
 {
+    static const TLetterWeight* const weights = ByteWeights();
     const size_t n = std::min(stemLength, textLength);
     for (size_t i = 0; i < n; ++i) {
-        const int d = int(ByteWeight(stem[i])) - int(text[i]);
+        const int d = int(weights[stem[i]]) - int(text[i]);
         if (d != 0) return d;
     }
     return stemLength < textLength ? -1 : stemLength > textLength ? 1 : 0;
@@ -42,10 +43,12 @@ bool SameUserWord(const std::u16string& a, const std::u16string& b)
     return ToLower(a) == ToLower(b);
 }
 
+// In the dictionary's order, so that the user's list reads alphabetically.
 bool UserWordLess(const std::u16string& a, const std::u16string& b)
 {
     const std::u16string la = ToLower(a), lb = ToLower(b);
-    return la < lb;
+    const TWeightText wa = WeightsOfText(la), wb = WeightsOfText(lb);
+    return wa != wb ? wa < wb : la < lb;
 }
 
 }  // namespace
@@ -279,17 +282,19 @@ int TSpellCheck::Compare(const std::u16string& word, int32_t i)
 std::u16string TSpellCheck::Suggest(const std::u16string& word)
 {
     const auto began = std::chrono::steady_clock::now();
-    if (!loaded_ || IsWordCorrect(word)) return {};
+    if (IsWordCorrect(word) || !loaded_) return {};
     const Data& d = *data_;
     const int32_t count = d.Count();
     if (count == 0) return {};
     const int32_t code = SoundexInt(word, 8);
     const int32_t centre = std::clamp(lastIndex_, 0, count - 1);
     std::u16string text;
+    int previousHits = 0;
     int64_t window = 15;
     while (true) {
-        // Each wider window is scanned afresh, so a form found before is not listed twice.
-        text.clear();
+        // Each wider window is scanned afresh, so a form found before is not listed twice; a scan
+        // the clock cuts short keeps the narrower window's forms when it found fewer.
+        std::u16string found;
         int hits = 0;
         const int32_t first = int32_t(std::max<int64_t>(0, centre - window));
         const int32_t last = int32_t(std::min<int64_t>(count - 1, centre + window));
@@ -297,12 +302,16 @@ std::u16string TSpellCheck::Suggest(const std::u16string& word)
         for (int32_t r = first; r <= last && hits < kMaxSuggestions && !late; ++r) {
             for (const std::u16string& form : RecordForms(r)) {
                 if (SoundexInt(form, 8) != code) continue;
-                text += u',';
-                text += form;
+                found += u',';
+                found += form;
                 if (++hits == kMaxSuggestions) break;
             }
             // The whole dictionary takes longer than the limit: the clock is read as it goes.
             if ((r - first) % 512 == 511) late = std::chrono::steady_clock::now() - began > kSuggestTime;
+        }
+        if (!late || hits >= previousHits) {
+            text = std::move(found);
+            previousHits = hits;
         }
         if (hits == kMaxSuggestions || late || (first == 0 && last == count - 1) ||
             std::chrono::steady_clock::now() - began > kSuggestTime)
