@@ -57,12 +57,15 @@ struct TSpellCheck::Data {
     explicit Data(const std::string& fileName) : map(fileName) { }
 
     TMemMapFile map;
-    std::vector<uint32_t> starts;  // record i: stem [starts[i], ends[i]), codes [ends[i], starts[i + 1])
-    std::vector<uint32_t> ends;
+    // Record i: stem [starts[i], ends[i]), codes [ends[i], starts[i + 1]). Filled whole by the
+    // load, so left uncleared: clearing nearly a million entries cost a third of the load.
+    std::unique_ptr<uint32_t[]> starts;
+    std::unique_ptr<uint32_t[]> ends;
+    int32_t count = 0;
     std::vector<std::string> suffixes;  // code n is suffixes[n - 1]
     std::vector<TWeightText> suffixWeights;
 
-    int32_t Count() const { return int32_t(ends.size()); }
+    int32_t Count() const { return count; }
     const uint8_t* Stem(int32_t i) const { return map.Data() + starts[i]; }
     size_t StemLength(int32_t i) const { return ends[i] - starts[i]; }
     const uint8_t* Codes(int32_t i) const { return map.Data() + ends[i]; }
@@ -133,8 +136,9 @@ bool TSpellCheck::LoadIndex()
 {
     if (!data_) return false;
     Data& d = *data_;
-    d.starts.clear();
-    d.ends.clear();
+    d.starts.reset();
+    d.ends.reset();
+    d.count = 0;
     d.suffixes.clear();
     d.suffixWeights.clear();
     try {
@@ -154,31 +158,42 @@ bool TSpellCheck::LoadIndex()
         // The index must walk the .dic file exactly: every record inside it, the last one ending
         // at its end, and every code naming a suffix line.
         const size_t size = data_->map.Size();
-        if (index.size() % 2 != 0 || size > UINT32_MAX) return false;
+        if (index.size() % 2 != 0 || size > UINT32_MAX || index.size() / 2 > size_t(INT32_MAX)) return false;
         const size_t count = index.size() / 2;
-        d.starts.reserve(count + 1);
-        d.ends.reserve(count);
+        d.starts = std::make_unique_for_overwrite<uint32_t[]>(count + 1);
+        d.ends = std::make_unique_for_overwrite<uint32_t[]>(count);
         const uint8_t* bytes = index.data();
         const uint8_t* dic = d.map.Data();
+        // With all 255 suffixes present every code byte names one; only a shorter list needs
+        // each code looked at (which would touch every page of the mapping).
+        const bool checkCodes = d.suffixes.size() < kMaxSuffixes;
         uint64_t at = 0;
-        d.starts.push_back(0);
+        d.starts[0] = 0;
         for (size_t i = 0; i < count; ++i) {
             const uint64_t stemEnd = at + bytes[2 * i];
             const uint64_t recordEnd = stemEnd + bytes[2 * i + 1];
             if (bytes[2 * i] == 0 || recordEnd > size) return false;
-            for (uint64_t c = stemEnd; c < recordEnd; ++c) {
-                if (dic[c] > d.suffixes.size()) return false;
+            if (checkCodes) {
+                for (uint64_t c = stemEnd; c < recordEnd; ++c) {
+                    if (dic[c] > d.suffixes.size()) return false;
+                }
             }
-            d.ends.push_back(uint32_t(stemEnd));
-            d.starts.push_back(uint32_t(recordEnd));
+            d.ends[i] = uint32_t(stemEnd);
+            d.starts[i + 1] = uint32_t(recordEnd);
             at = recordEnd;
         }
         if (at != size) return false;
+        d.count = int32_t(count);
         // The halving search needs the records in order.
+        const TLetterWeight* weights = ByteWeights();
         for (int32_t i = 1; i < d.Count(); ++i) {
-            const std::string_view a(reinterpret_cast<const char*>(d.Stem(i - 1)), d.StemLength(i - 1));
-            const std::string_view b(reinterpret_cast<const char*>(d.Stem(i)), d.StemLength(i));
-            if (CompareDictionaryBytes(a, b) > 0) return false;
+            const uint8_t* a = d.Stem(i - 1);
+            const uint8_t* b = d.Stem(i);
+            const size_t la = d.StemLength(i - 1), lb = d.StemLength(i);
+            const size_t n = std::min(la, lb);
+            size_t k = 0;
+            while (k < n && weights[a[k]] == weights[b[k]]) ++k;
+            if (k < n ? weights[a[k]] > weights[b[k]] : la > lb) return false;
         }
         return true;
     } catch (const Exception&) {
