@@ -283,7 +283,9 @@ bool TSpellCheck::Find(const std::u16string& word, int32_t& index)
 int TSpellCheck::Compare(const std::u16string& word, int32_t i)
 {
     lastIndex_ = i;
-    if (i < 0 || i >= RecordCount()) return 0;
+    // No record there: the word sorts after those before the start and before those past the end.
+    if (i < 0) return 1;
+    if (i >= RecordCount()) return -1;
     const Data& d = *data_;
     const TWeightText key = WeightsOfText(word);
     const size_t stemLength = d.StemLength(i);
