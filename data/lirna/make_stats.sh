@@ -24,7 +24,7 @@ row() {
   printf '{\\colortbl;\\red0\\green255\\blue255;}\n'
   printf '\\paperw11906\\paperh16838\\margl284\\margr284\\margt284\\margb284\n'
   row 'Nazwa pliku' FILENAME
-  row "\\'8cie\\'bfka" FILEPATH
+  row "\\'8ccie\\'bfka" FILEPATH
   row 'Strony' PAGESCOUNT
   row 'Linie' LINESCOUNT
   row "S\\'b3owa" WORDSCOUNT
