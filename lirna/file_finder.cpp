@@ -20,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -75,7 +76,8 @@ bool TFinderQuery::HasTerms() const
 
 bool TFinderQuery::Matches(std::u16string_view upperText) const
 {
-    if (upperText.empty()) return false;
+    // A text of blanks and page breaks (a PDF of pictures) is no text either.
+    if (std::all_of(upperText.begin(), upperText.end(), [](char16_t c) { return c <= u' '; })) return false;
     for (const std::u16string& term : Groups[0])
         if (upperText.find(term) != std::u16string_view::npos) return false;
     for (size_t g = 1; g < Groups.size(); ++g) {

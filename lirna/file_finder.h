@@ -31,7 +31,8 @@ struct TFinderQuery {
     std::vector<std::vector<std::u16string>> Groups {{}};
 
     bool HasTerms() const;
-    // Whether the upper-case text matches; an empty text never does.
+    // Whether the upper-case text matches; an empty text, or one of blanks and control
+    // characters only, never does.
     bool Matches(std::u16string_view upperText) const;
 };
 
