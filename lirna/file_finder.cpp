@@ -28,6 +28,7 @@
 #include "platform/core/string_list.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
+#include "platform/qt/cursor_table.h"
 #include "platform/qt/desktop_opener.h"
 #include "platform/sys/special_folders.h"
 #include "suite/find_files.h"
@@ -366,7 +367,7 @@ void TfFileFinder::SetBusy(bool busy)
         started_ = QDateTime::currentMSecsSinceEpoch();
         // Esc reaches this window through the application while the work lets events through.
         qApp->installEventFilter(this);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QApplication::setOverrideCursor(CursorShape(crHourGlass));
     } else {
         qApp->removeEventFilter(this);
         QApplication::restoreOverrideCursor();
