@@ -341,6 +341,16 @@ TEST_F(LirnaFinderTest, EnterStartsTheSearch)
     EXPECT_TRUE(finder_->isVisible());
 }
 
+TEST_F(LirnaFinderTest, EnterAfterTypedMasksSearchesWithThem)
+{
+    finder_->de()->setText(QString::fromStdString(folder_.Path().string()));
+    finder_->eQuery()->setText("kot");
+    TypeMask("*.txt");
+    QTest::keyClick(finder_->cbFileTypes()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(Relative(finder_->Results()), (Files {"pies.txt", "sub/mysz.txt"}));
+    EXPECT_EQ(finder_->cbFileTypes()->itemText(0), "*.txt");
+}
+
 TEST_F(LirnaFinderTest, OpeningTheTickedResultsOpensADocumentWindowForEach)
 {
     ASSERT_EQ(Search("kot"), (Files {"kot.rtf", "pies.txt", "sub/mysz.txt", "ptak.html"}));
