@@ -43,6 +43,8 @@ constexpr const char* kCaption = "Wyszukiwarka plików";
 constexpr const char* kBusyCaption = "Trwa wyszukiwanie. Aby zatrzymać naciśnij klawisz ESC.";
 // Extensions the editor opens itself; any other file goes to the desktop.
 constexpr const char* kEditorExtensions = ".txt.ini.log.rtf.doc.htm.html.php.php3.wps.wpd.wri.htx.otx.otm";
+// Milliseconds between two looks at the events while the work runs.
+constexpr qint64 kEventsIntervalMs = 40;
 // The list holds at most this many entries before a typed mask goes.
 constexpr int kMaxFileTypes = 20;
 
@@ -365,6 +367,7 @@ void TfFileFinder::SetBusy(bool busy)
     if (busy) {
         stop_ = false;
         started_ = QDateTime::currentMSecsSinceEpoch();
+        lastEvents_ = 0;
         // Esc reaches this window through the application while the work lets events through.
         qApp->installEventFilter(this);
         QApplication::setOverrideCursor(CursorShape(crHourGlass));
@@ -384,7 +387,13 @@ void TfFileFinder::ShowElapsed()
 
 bool TfFileFinder::StopAsked()
 {
-    QCoreApplication::processEvents();
+    // Events are let through a few dozen times a second: often enough for Esc and the status
+    // panels, rarely enough that a folder of small files is not slowed by repainting.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - lastEvents_ >= kEventsIntervalMs) {
+        lastEvents_ = now;
+        QCoreApplication::processEvents();
+    }
     return stop_;
 }
 

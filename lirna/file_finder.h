@@ -122,6 +122,7 @@ private:
     bool busy_ = false;
     bool stop_ = false;
     qint64 started_ = 0;
+    qint64 lastEvents_ = 0;
 };
 
 // Shows the search modally. Exception "FileFinder: B01." without GetText, "FileFinder: B02."
