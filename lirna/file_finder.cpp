@@ -466,7 +466,12 @@ void TfFileFinder::Search()
 void TfFileFinder::OpenOne(const std::string& fileName)
 {
     if (OpensInEditor(fileName)) {
-        openFile_(fileName);
+        try {
+            openFile_(fileName);
+        } catch (const std::exception& error) {
+            // One file that cannot be opened does not end the opening of the others.
+            Dialogs().MessageBox(this, error.what(), kCaption, TMsgIcon::Error);
+        }
     } else if (CouldStartProgram(fileName)) {
         // A search result is a document to read, never a program to run.
         Dialogs().MessageBox(this, "Plik \"" + fileName + "\" jest programem i nie zostanie uruchomiony.", kCaption,

@@ -372,6 +372,25 @@ TEST_F(LirnaFinderTest, OpeningTheTickedResultsOpensADocumentWindowForEach)
     EXPECT_TRUE(opened_.empty());
 }
 
+TEST_F(LirnaFinderTest, AFileThatCannotBeOpenedIsReportedAndTheOthersStillOpen)
+{
+    Files tried;
+    finder_ = std::make_unique<TfFileFinder>(
+        [&](const std::string& name) {
+            tried.push_back(name);
+            if (name == folder_ / "pies.txt") throw Exception("Nie można otworzyć pliku.");
+        },
+        [this](const std::string& name, std::string& text) { form_->ExtractText(name, text); }, form_.get());
+    finder_->show();
+    ASSERT_EQ(Search("kot"), (Files {"kot.rtf", "pies.txt", "sub/mysz.txt", "ptak.html"}));
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    QTest::mouseClick(finder_->bOpenSelected(), Qt::LeftButton);
+    EXPECT_EQ(Relative(tried), (Files {"kot.rtf", "pies.txt", "sub/mysz.txt", "ptak.html"}));
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    EXPECT_EQ(dialogs_.Questions()[0].Text, "Nie można otworzyć pliku.");
+    EXPECT_TRUE(finder_->bFind()->isEnabled());
+}
+
 TEST_F(LirnaFinderTest, OtherFilesGoToTheDesktopButNoProgramIsStarted)
 {
     std::ofstream(folder_ / "skrypt.sh") << "#!/bin/sh\necho rybka\n";
