@@ -20,10 +20,15 @@
 
 #include "engine/editor/rich_text.h"
 #include "engine/ui/language_control.h"
+#include "lirna/document_loading.h"
+#include "lirna/document_stats.h"
+#include "lirna/file_finder.h"
 #include "lirna/mdi_child.h"
 #include "lirna/settings_dialog.h"
 #include "lirna/start_up.h"
 #include "lirna/wp_actions.h"
+#include "platform/core/code_page.h"
+#include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/desktop_opener.h"
 #include "lirna/zoom_box.h"
@@ -73,6 +78,7 @@ TWPMainForm::TWPMainForm()
     recent_ = std::make_unique<TRecent>(mRecent_, "");
     recent_->OnOpen = [this](const std::string& name, bool, bool) { OpenDocument(name, true, false); };
     wpActions_->AddRecent = [this](const std::string& name) { recent_->AddFile(name); };
+    wpActions_->ShowStatistics = [this](TWPCustomRichText& editor) { ShowStatistics(editor); };
     // The tool bar's tag switch and the setting are one value.
     connect(wpActions_->AInsertPMTag, &QAction::toggled, this, [this](bool on) { PageMaker_InsertTagsOnSave = on; });
     wpActions_->OnSaved = [](TWPCustomRichText& editor) {
@@ -138,8 +144,9 @@ void TWPMainForm::CreateMenus()
     file->addAction(actions_["MSaveAs"] = wpActions_->ASaveAsFile);
     file->addAction(actions_["MInsertPMTag"] = wpActions_->AInsertPMTag);
     file->addSeparator();
-    AddAction(file, "MFindInFiles", "Szukaj w plikach...")->setEnabled(false);
-    AddAction(file, "MFileFinder", "Wyszukiwarka plików...", QKeySequence("Alt+F7"))->setEnabled(false);
+    connect(AddAction(file, "MFindInFiles", "Szukaj w plikach..."), &QAction::triggered, this, [this] { FindInFiles(); });
+    connect(AddAction(file, "MFileFinder", "Wyszukiwarka plików...", QKeySequence("Alt+F7")), &QAction::triggered, this,
+            [this] { FindInFiles(); });
     file->addSeparator();
     connect(AddAction(file, "MExit", "Wyjście", QKeySequence("Alt+X")), &QAction::triggered, this, &QWidget::close);
 
@@ -314,6 +321,40 @@ void TWPMainForm::closeEvent(QCloseEvent* event)
     // Closing each window, now unmodified, removes its backups.
     mdiArea_->closeAllSubWindows();
     event->accept();
+}
+
+void TWPMainForm::ExtractText(const std::string& fileName, std::string& text)
+{
+    if (ToUpperUtf8(std::filesystem::path(fileName).extension().string()) == ".PDF") {
+        text = PdfToText(fileName);
+        return;
+    }
+    const std::unique_ptr<TWPCustomRtfEdit> editor = TWPCustomRtfEdit::CreateWindowless();
+    editor->SetTextSaveFormat("ANSI-codepage1250");
+    TLoadSettings settings;
+    settings.ForceLoadRTFViaRichEdit20 = ForceLoadRTFViaRichEdit20;
+    settings.ANSIConvertion = ANSIConvertion;
+    settings.PageMaker_RemoveTagsOnLoad = PageMaker_RemoveTagsOnLoad;
+    if (LoadWithFallbacks(fileName, *editor, false, settings)) {
+        text = Utf16ToUtf8(CodePageToUtf16(editor->GetAsString(), 1250));
+        return;
+    }
+    text = ReadFileToString(fileName);
+    // The search compares letters as text: bytes that are not UTF-8 are read as Polish text of
+    // code page 1250.
+    if (!IsValidUtf8(text)) text = Utf16ToUtf8(CodePageToUtf16(text, 1250));
+}
+
+void TWPMainForm::FindInFiles()
+{
+    ov::lirna::ShowFileFinder([this](const std::string& fileName) { OpenDocument(fileName, false, false); },
+                              [this](const std::string& fileName, std::string& text) { ExtractText(fileName, text); },
+                              this);
+}
+
+void TWPMainForm::ShowStatistics(TWPCustomRichText& editor)
+{
+    ov::lirna::ShowStatistics(&editor, this);
 }
 
 }  // namespace ov::lirna

@@ -19,6 +19,7 @@ class QToolBar;
 
 namespace ov {
 class TCustomActionList;
+class TWPCustomRichText;
 class TRecent;
 class TWPLanguageControl;
 class TWPToolPanel;
@@ -100,6 +101,14 @@ public:
     // The mail-merge tool bar's record navigator and record status, on the active window's data.
     TDBNavigator* DBNav() const { return dbNav_; }
     TDBStatus* DBStatus() const { return dbStatus_; }
+    // The text of a file for the search in files, as UTF-8: a PDF's through the PDF extractor;
+    // any other file loaded as opening loads it and written as code-page 1250 text; a file no
+    // reader takes, its bytes (taken as code page 1250 unless they are UTF-8).
+    void ExtractText(const std::string& fileName, std::string& text);
+    // The search in files, opening what it finds without messages.
+    void FindInFiles();
+    // The statistics window for an editor (what the statistics command runs).
+    void ShowStatistics(TWPCustomRichText& editor);
 
     // The editing actions every document editor shares, and the format tool panel.
     TCustomActionList& StandardActions() const { return *standardActions_; }

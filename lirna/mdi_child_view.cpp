@@ -23,6 +23,7 @@
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "engine/model/text_style.h"
+#include "lirna/document_stats.h"
 #include "lirna/hyperlinks.h"
 #include "lirna/mdi_child.h"
 #include "platform/qt/cursor_table.h"
@@ -169,9 +170,14 @@ void TWPMDIChild::BuildView()
                       fileName.empty() ? std::string() : std::filesystem::path(fileName).parent_path().string());
     };
     // A file-name field shows this window's file: the whole path, or only the name with
-    // "NAMEONLY"; "Bez nazwy" before the document has one.
+    // "NAMEONLY"; "Bez nazwy" before the document has one. A character-count field shows the
+    // count the statistics show.
     editor_->Memo().OnTextObjGetTextEx = [this](TCanvas*, TWPTextObj& object, std::u16string& text, int32_t&, int32_t&,
                                                 TWPTextObj*&, int32_t, int32_t) {
+        if (object.NameMatches("CHARSCOUNT")) {
+            text = Utf8ToUtf16(FormatCount(CountAllCharacters(editor_)));
+            return;
+        }
         if (QString::fromStdString(object.Name()).compare("FILENAME", Qt::CaseInsensitive) != 0) return;
         const std::string fileName = FileName();
         if (fileName.empty())

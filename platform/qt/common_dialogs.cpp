@@ -305,4 +305,12 @@ std::optional<std::string> TQtCommonDialogs::InputQuery(QWidget* parent, const s
     return text.toStdString();
 }
 
+std::optional<std::string> TQtCommonDialogs::SelectFolder(QWidget* parent, const std::string& caption,
+                                                          const std::string& initial)
+{
+    const QString folder = QFileDialog::getExistingDirectory(parent, Q(caption), Q(initial));
+    if (folder.isEmpty()) return std::nullopt;
+    return folder.toStdString();
+}
+
 }  // namespace ov

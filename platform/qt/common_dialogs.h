@@ -80,6 +80,9 @@ public:
     // One line of text: the new value, or nothing when cancelled.
     virtual std::optional<std::string> InputQuery(QWidget* parent, const std::string& caption,
                                                   const std::string& prompt, const std::string& value) = 0;
+    // A folder, starting in Initial; nothing when cancelled.
+    virtual std::optional<std::string> SelectFolder(QWidget* parent, const std::string& caption,
+                                                    const std::string& initial) = 0;
 
     // One file, as OpenFiles with a single choice.
     std::optional<std::string> OpenFile(QWidget* parent, TFileQuestion& question);
@@ -114,6 +117,8 @@ public:
     std::optional<TFont> Font(QWidget* parent, const TFont& initial) override;
     std::optional<std::string> InputQuery(QWidget* parent, const std::string& caption, const std::string& prompt,
                                           const std::string& value) override;
+    std::optional<std::string> SelectFolder(QWidget* parent, const std::string& caption,
+                                            const std::string& initial) override;
 };
 
 // A filter "Text|*.txt;*.TXT|All|*.*" as Qt's name filters, one per pair: the description

@@ -170,4 +170,12 @@ std::optional<std::string> TFakeCommonDialogs::InputQuery(QWidget*, const std::s
     return answer.Text;
 }
 
+std::optional<std::string> TFakeCommonDialogs::SelectFolder(QWidget*, const std::string& caption,
+                                                            const std::string& initial)
+{
+    const TDialogAnswer answer = Next(Question("SelectFolder", caption, {}, {}, initial));
+    if (!answer.Accepted) return std::nullopt;
+    return answer.Text;
+}
+
 }  // namespace ov

@@ -28,7 +28,7 @@ struct TDialogAnswer {
 };
 
 // What a dialog was asked: its kind ("MessageBox", "OpenFiles", "SaveFile", "OpenPicture",
-// "Print", "PageSetup", "PrinterSetup", "Color", "Font", "InputQuery"), caption or title (the
+// "Print", "PageSetup", "PrinterSetup", "Color", "Font", "InputQuery", "SelectFolder"), caption or title (the
 // printer's name for the printing dialogs), text or prompt, the file filter or proposed name
 // where there is one, and the buttons of a message box.
 struct TDialogQuestion {
@@ -66,6 +66,9 @@ public:
     std::optional<TFont> Font(QWidget* parent, const TFont& initial) override;
     std::optional<std::string> InputQuery(QWidget* parent, const std::string& caption, const std::string& prompt,
                                           const std::string& value) override;
+    // Answers the answer's Text; the question's FileName is the initial folder.
+    std::optional<std::string> SelectFolder(QWidget* parent, const std::string& caption,
+                                            const std::string& initial) override;
 
 private:
     TDialogAnswer Next(TDialogQuestion question);

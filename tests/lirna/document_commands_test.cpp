@@ -491,8 +491,15 @@ TEST_F(DocumentCommandsTest, PrintPicturesInsertFileAndStatisticsAskForTheActive
     EXPECT_NE(ov::test::DumpDocument(*editor.RTFData()).find("<"), std::string::npos);
     EXPECT_TRUE(editor.GetModified());
 
-    // Statistics: the window's hook, on the active editor; without one nothing happens.
+    // Statistics: the main window's hook shows the statistics window on the active editor;
+    // another hook gets that editor.
+    QString shownCaption;
+    WhenModal([&](QWidget& form) {
+        shownCaption = form.windowTitle();
+        QTest::keyClick(&form, Qt::Key_Escape);
+    });
     Choose({"MFile"}, form_->Action("AStats"));
+    EXPECT_EQ(shownCaption.toStdString(), "Statystyki");
     TWPCustomRichText* counted = nullptr;
     Actions().ShowStatistics = [&](TWPCustomRichText& e) { counted = &e; };
     Choose({"MFile"}, form_->Action("AStats"));

@@ -138,7 +138,7 @@ TEST_F(LirnaWindowTest, MenusArePolishWithTheirShortcutsAndLaterItemsDisabled)
     };
     for (const TCase& c : {TCase{"MNew", "Ctrl+N", true}, TCase{"MOpen", "Ctrl+O", true}, TCase{"MExit", "Alt+X", true},
                            TCase{"MSave", "Ctrl+S", false}, TCase{"MSaveAs", "Ctrl+Shift+S", false},
-                           TCase{"MFileFinder", "Alt+F7", false}}) {
+                           TCase{"MFileFinder", "Alt+F7", true}}) {
         QAction* action = form_->Action(c.Name);
         ASSERT_NE(action, nullptr) << c.Name;
         EXPECT_EQ(action->shortcut(), QKeySequence(c.Keys)) << c.Name;

@@ -193,6 +193,28 @@ TEST_F(FileDialogTest, SaveAddsTheDefaultExtensionAndCancelGivesNothing)
     EXPECT_NE(picture.Filter.find("*.png"), std::string::npos);
 }
 
+TEST_F(FileDialogTest, FolderChoiceStartsWhereAskedAndCancelGivesNothing)
+{
+    std::filesystem::create_directory(folder / "dokumenty");
+    QString shown;
+    test::WhenModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->directory().absolutePath();
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->clear();
+        QTest::keyClicks(name, "dokumenty");
+        test::KeepShot(dialog, "folder_dialog.png");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.SelectFolder(nullptr, "Katalog", folder.Path().string()),
+              std::optional<std::string>(folder / "dokumenty"));
+    EXPECT_EQ(shown.toStdString(), folder.Path().string());
+    test::WhenModal([&](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(dialogs.SelectFolder(nullptr, "Katalog", folder.Path().string()), std::nullopt);
+}
+
 TEST_F(FileDialogTest, PictureOpenShowsThePictureUnderTheCursor)
 {
     QImage image(64, 32, QImage::Format_RGB32);
