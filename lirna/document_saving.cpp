@@ -86,7 +86,7 @@ void OfferConverterPack(bool& opened)
         "Kliknij przycisk Tak, aby pobrać konwerter.\r\n"
         "Kliknij przycisk Nie, aby zapisać dokument w innym formacie.\r\n\r\n"
         "Czy pobrać teraz zestaw konwerterów potrzebnych do zapisania dokumentu ?",
-        "Brak konwertera", TMsgIcon::Question, TMsgButtons::YesNo);
+        "Brak konwertera", TMsgIcon::Question, TMsgButtons::YesNoDefaultNo);
     if (answer != TMsgResult::Yes) return;
     opened = DesktopOpener().OpenUrl(kConverterPackUrl);
     if (!opened) ShowConverterPageUnreachable();
@@ -207,7 +207,7 @@ bool SaveFileAs(TWPCustomRichText& editor, const TSaveSettings& settings, const 
         if (std::filesystem::exists(file, error)) {
             const TMsgResult answer = Dialogs().MessageBox(&editor,
                                                            file + " już istnieje.\r\nCzy zamienić go ?",
-                                                           "Zapisz jako", TMsgIcon::Warning, TMsgButtons::YesNo);
+                                                           "Zapisz jako", TMsgIcon::Warning, TMsgButtons::YesNoDefaultNo);
             if (answer != TMsgResult::Yes) continue;
         }
         return SaveDocument(editor, file, settings, services);

@@ -527,7 +527,7 @@ void TfFileFinder::DeleteCurrent()
     QListWidgetItem* item = selected.first();
     const std::string fileName = item->text().toStdString();
     if (Dialogs().MessageBox(this, "Czy usunąć plik: \"" + fileName + "\" ?", "Usuwanie  pliku", TMsgIcon::Warning,
-                             TMsgButtons::YesNo) != TMsgResult::Yes)
+                             TMsgButtons::YesNoDefaultNo) != TMsgResult::Yes)
         return;
     std::error_code error;
     std::filesystem::remove(fileName, error);

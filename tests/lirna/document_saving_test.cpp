@@ -118,7 +118,7 @@ TEST_F(Saving, ForeignFormatWithoutConverterDeclinedGoesToSaveAsWithRtf)
     EXPECT_EQ(converterCalls, 1);
     ASSERT_EQ(dialogs.Questions().size(), 2u);
     EXPECT_EQ(dialogs.Questions()[0].Caption, "Brak konwertera");
-    EXPECT_EQ(dialogs.Questions()[0].Buttons, TMsgButtons::YesNo);
+    EXPECT_EQ(dialogs.Questions()[0].Buttons, TMsgButtons::YesNoDefaultNo);
     EXPECT_EQ(dialogs.Questions()[1].Kind, "SaveFile");
     EXPECT_TRUE(dialogs.Questions()[1].FileName.ends_with("/list.RTF")) << dialogs.Questions()[1].FileName;
     EXPECT_EQ(ReadBack(chosen).find("<Tytul>"), 0u);
@@ -170,6 +170,7 @@ TEST_F(Saving, SaveAsAddsTheFormatsExtensionAndAsksBeforeReplacing)
     EXPECT_EQ(dialogs.Questions()[0].Filter, kSaveDialogFilter);
     EXPECT_EQ(dialogs.Questions()[1].Text, folder.File("stary.rtf") + " już istnieje.\r\nCzy zamienić go ?");
     EXPECT_EQ(dialogs.Questions()[1].Caption, "Zapisz jako");
+    EXPECT_EQ(dialogs.Questions()[1].Buttons, TMsgButtons::YesNoDefaultNo);
     EXPECT_EQ(ReadBytes(folder.File("stary.rtf")), "stary");
     EXPECT_EQ(ReadBack(folder.File("nowy.RTF")), before);
     EXPECT_FALSE(std::filesystem::exists(folder.File("nowy.RTF.rtf")));

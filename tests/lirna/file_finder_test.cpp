@@ -436,7 +436,7 @@ TEST_F(LirnaFinderTest, ThePopupOpensGoesToTheFolderAndDeletesOnYes)
     ASSERT_EQ(dialogs_.Questions().size(), 2u);
     EXPECT_EQ(dialogs_.Questions()[1].Caption, "Usuwanie  pliku");
     EXPECT_EQ(dialogs_.Questions()[1].Text, "Czy usunąć plik: \"" + folder_ / "sub/mysz.txt" + "\" ?");
-    EXPECT_EQ(dialogs_.Questions()[1].Buttons, TMsgButtons::YesNo);
+    EXPECT_EQ(dialogs_.Questions()[1].Buttons, TMsgButtons::YesNoDefaultNo);
     EXPECT_EQ(dialogs_.Questions()[1].Icon, TMsgIcon::Warning);
 }
 
