@@ -15,6 +15,7 @@
 #include "engine/ui/tool_button.h"
 #include "engine/ui/tool_panel.h"
 #include "lirna/main_form.h"
+#include "lirna/tool_bar_pictures.h"
 #include "lirna/wp_actions.h"
 #include "lirna/zoom_box.h"
 #include "suite/store.h"
@@ -198,6 +199,12 @@ void TWPMainForm::CreateToolBars()
         ApplyZoom(index >= 0 ? ZoomOfEntry(index) : ZoomOfText(cbScale_->currentText().toStdString()));
     });
     standard->addWidget(cbScale_);
+    // The standard bar shows pictures; their captions stay as hints.
+    standard->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const char* name : {"MNew", "MOpen", "MSave", "wpaPrint", "wpaCut", "wpaCopy", "wpaPaste", "wpaUndo", "wpaRedo",
+                             "wpaSearch"})
+        actions_[name]->setIcon(StandardBarPicture(name, *style()));
+    wpActions_->AInsertPMTag->setIcon(StandardBarPicture("AInsertPMTag", *style()));
 
     QToolBar* format1 = ToolBar("TBFormat1");
     CreateFormatPanel(format1);

@@ -2,6 +2,7 @@
 // Polish, their places across restarts, the view options, the hint panel, the settings of
 // section "main" and the picture in the empty window.
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -65,6 +66,31 @@ TEST_F(LirnaToolBarTest, TheStandardBarSwitchesTheLayoutProgramsTags)
     EXPECT_EQ(StoreReadBool("PageMaker_InsertTagsOnSave", "main", before), !before);
     QTest::mouseClick(tags, Qt::LeftButton);
     EXPECT_EQ(tags->isChecked(), before);
+}
+
+TEST_F(LirnaToolBarTest, TheStandardBarShowsPicturesWithTheCaptionsAsHints)
+{
+    QToolBar* standard = Bar("TBStandard");
+    EXPECT_EQ(standard->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    for (const char* name : {"MNew", "MOpen", "MSave", "wpaPrint", "wpaCut", "wpaCopy", "wpaPaste", "wpaUndo",
+                             "wpaRedo", "wpaSearch", "AInsertPMTag"}) {
+        QAction* action = std::string(name) == "AInsertPMTag" ? form_->WPActions().AInsertPMTag : form_->Action(name);
+        ASSERT_NE(action, nullptr) << name;
+        auto* button = qobject_cast<QToolButton*>(standard->widgetForAction(action));
+        ASSERT_NE(button, nullptr) << name;
+        // A picture with something drawn on it, and the caption for the hint.
+        const QImage picture = button->icon().pixmap(16, 16).toImage();
+        ASSERT_FALSE(picture.isNull()) << name;
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) drawn += qAlpha(picture.pixel(x, y)) > 0 ? 1 : 0;
+        EXPECT_GT(drawn, 10) << name;
+        EXPECT_FALSE(button->toolTip().isEmpty()) << name;
+    }
+    // Every picture is its own.
+    EXPECT_NE(form_->Action("wpaUndo")->icon().pixmap(16, 16).toImage(),
+              form_->Action("wpaRedo")->icon().pixmap(16, 16).toImage());
+    ov::test::KeepShot(standard, "lirna-standard-bar.png");
 }
 
 TEST_F(LirnaToolBarTest, DesignedRowsWhenNothingIsStored)
